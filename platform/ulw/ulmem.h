@@ -1,0 +1,34 @@
+// Memory blocks of the utility library.
+//
+// Movable blocks (ulAlloc) are addressed by a ULHANDLE whose value is the block's first byte; a block
+// never moves while it is held, so code may read through the handle without locking it. They start on
+// a 4096-byte boundary, since the swap file writes them without system buffering. Fixed blocks
+// (ulAllocPtr) are ordinary heap memory. Every new block, and every byte a reallocation adds, is zero.
+// A failure answers null and sets the last error (8 when memory runs out).
+#pragma once
+
+#include <cstddef>
+
+#include "platform/ulw/ulwtypes.h"
+
+using ULHANDLE = void *;
+
+inline constexpr size_t UL_BLOCK_ALIGNMENT = 4096;
+
+// flags are accepted for the callers' sake; blocks are always zero-filled.
+ULHANDLE ulAlloc(size_t size, UINT flags, DWORD *error);
+// Keeps the contents up to the smaller size. On failure answers null and the old block stays valid.
+ULHANDLE ulReAlloc(ULHANDLE handle, size_t size, UINT flags, DWORD *error);
+void *ulLock(ULHANDLE handle);
+BOOL ulUnlock(ULHANDLE handle);
+// A null handle is no error.
+void ulFree(ULHANDLE handle);
+size_t ulGetHandleSize(ULHANDLE handle);
+
+void *ulAllocPtr(size_t size, UINT flags, DWORD *error);
+void *ulReAllocPtr(void *pointer, size_t size, UINT flags, DWORD *error);
+void ulFreePtr(void *pointer);
+size_t ulGetPtrSize(void *pointer);
+
+// Test hook: the next n allocations (of either kind) fail as if memory had run out; -1 restores.
+void ulSetAllocFailureCountdownForTest(int n);
