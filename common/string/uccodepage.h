@@ -1,0 +1,21 @@
+// Conversion between the program's CP932 text and Unicode. The tables come from iconv ("CP932")
+// once per process; only mappings that convert back to the same character are used, so no
+// character is silently replaced by a look-alike.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// False when the system's iconv offers no CP932; every conversion then fails.
+bool ucCodePageAvailable();
+
+// A CP932 byte that starts no known character, or a double-byte code with no Unicode form,
+// becomes U+FFFD. Returns false only when the tables are unavailable.
+bool ucAnsiToUTF16(const char *src, size_t bytes, std::u16string &out);
+// A character with no CP932 form (a lone surrogate among them) becomes '?' and sets *usedDefault.
+bool ucUTF16ToAnsi(const char16_t *src, size_t units, std::string &out, bool *usedDefault);
+
+// Where the program meets Linux (file names, display, clipboard): CP932 to and from UTF-8.
+// Invalid UTF-8 bytes count as characters without a CP932 form.
+bool ucAnsiToUTF8(const char *src, std::string &out);
+bool ucUTF8ToAnsi(const char *src, std::string &out, bool *usedDefault);
