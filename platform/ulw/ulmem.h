@@ -30,5 +30,6 @@ void *ulReAllocPtr(void *pointer, size_t size, UINT flags, DWORD *error);
 void ulFreePtr(void *pointer);
 size_t ulGetPtrSize(void *pointer);
 
-// Test hook: the next n allocations (of either kind) fail as if memory had run out; -1 restores.
+// Test hook: after n more allocations (of either kind) succeed, the next one fails as if memory had run
+// out, once; -1 turns it off.
 void ulSetAllocFailureCountdownForTest(int n);

@@ -1,0 +1,63 @@
+#include "platform/ulw/ulmath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+TEST(UlMath, Double2IntRoundsHalvesAwayFromZero) {
+  const struct {
+    double v;
+    int r;
+  } cases[] = {{0.5, 1}, {1.5, 2}, {2.5, 3}, {-0.5, -1}, {-2.5, -3}, {0.49999999999999994, 0}, {-1.4, -1},
+               {1e12, 2147483647}, {-1e12, -2147483647 - 1}, {std::numeric_limits<double>::quiet_NaN(), 0}};
+  for (const auto &c : cases) EXPECT_EQ(ulDouble2Int(c.v), c.r) << c.v;
+  EXPECT_EQ(ulDouble2Short(2.5), 3);
+  EXPECT_EQ(ulDouble2Short(-40000.0), -32768);
+  EXPECT_EQ(ulDouble2Short(65535.0), 32767);
+}
+
+TEST(UlMath, MulDivRoundsAndSurvivesLargeProducts) {
+  EXPECT_EQ(ulMulDiv(60, 256, 100), 154);  // percent to opacity and back keeps the percent
+  EXPECT_EQ(ulMulDiv(154, 100, 256), 60);
+  EXPECT_EQ(ulMulDiv(128, 100, 256), 50);
+  EXPECT_EQ(ulMulDiv(-3, 1, 2), -2);
+  EXPECT_EQ(ulMulDiv(2000000000, 2000000000, 2000000000), 2000000000);
+  EXPECT_EQ(ulMulDiv(1, 1, 0), -1);
+  EXPECT_EQ(ulMulDiv(2000000000, 4, 1), -1);
+}
+
+TEST(UlMath, DirectionsRunCounterClockwiseWithYUp) {
+  const struct {
+    double x2, y2, a;
+  } cases[] = {{1, 0, 0}, {0, -1, kPi / 2}, {-1, 0, kPi}, {0, 1, 3 * kPi / 2}, {1, 1, 7 * kPi / 4}};
+  for (const auto &c : cases) EXPECT_NEAR(ulRotCalc(0, 0, c.x2, c.y2), c.a, 1e-12) << c.x2 << "," << c.y2;
+  EXPECT_DOUBLE_EQ(ulPointLength(1, 2, 4, 6), 5.0);
+}
+
+TEST(UlMath, RotNormalStaysInZeroToTwoPi) {
+  EXPECT_NEAR(ulRotNormal(-kPi / 2), 3 * kPi / 2, 1e-12);
+  EXPECT_NEAR(ulRotNormal(5 * kPi), kPi, 1e-12);
+  EXPECT_EQ(ulRotNormal(2 * kPi), 0.0);
+  const double r = ulRotNormal(-1e-300);
+  EXPECT_GE(r, 0.0);
+  EXPECT_LT(r, 2 * kPi);
+}
+
+TEST(UlMath, RotatePointTurnsInTheSenseOfRotCalc) {
+  const ULDPOINT centre{10, 10};
+  ULDPOINT p{13, 10};
+  ulRotatePointD(&p, 90, &centre);  // right of the centre turns to above it (smaller y on screen)
+  EXPECT_NEAR(p.x, 10, 1e-12);
+  EXPECT_NEAR(p.y, 7, 1e-12);
+  EXPECT_NEAR(ulRotCalc(centre.x, centre.y, p.x, p.y), kPi / 2, 1e-12);
+  ulRotatePointD(&p, -450, &centre);
+  EXPECT_NEAR(p.x, 13, 1e-12);
+  EXPECT_NEAR(p.y, 10, 1e-12);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "platform/ulw/ulmem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/ulw/ulerror.h"
+
+namespace {
+
+bool AllZero(const void *p, size_t n) {
+  const auto *b = static_cast<const unsigned char *>(p);
+  for (size_t i = 0; i < n; ++i)
+    if (b[i]) return false;
+  return true;
+}
+
+TEST(UlMem, MovableBlocksAreAlignedZeroedAndTheirOwnAddress) {
+  for (size_t size : {size_t{0}, size_t{1}, size_t{1000}, size_t{4096}, size_t{196608}}) {
+    DWORD error = 77;
+    ULHANDLE h = ulAlloc(size, 0, &error);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(error, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(h) % 4096, 0u) << size;
+    EXPECT_EQ(ulLock(h), h);
+    EXPECT_TRUE(AllZero(h, size));
+    EXPECT_EQ(ulGetHandleSize(h), size);
+    ulUnlock(h);
+    ulFree(h);
+  }
+}
+
+TEST(UlMem, ReAllocKeepsContentsAndZeroesTheGrowth) {
+  ULHANDLE h = ulAlloc(100, 0, nullptr);
+  std::memset(h, 0xAB, 100);
+  ULHANDLE g = ulReAlloc(h, 10000, 0, nullptr);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(g) % 4096, 0u);
+  EXPECT_EQ(static_cast<unsigned char *>(g)[99], 0xAB);
+  EXPECT_TRUE(AllZero(static_cast<unsigned char *>(g) + 100, 9900));
+  EXPECT_EQ(ulGetHandleSize(g), 10000u);
+  ulFree(g);
+
+  void *p = ulAllocPtr(3, 0, nullptr);
+  std::memset(p, 0x11, 3);
+  p = ulReAllocPtr(p, 64, 0, nullptr);
+  EXPECT_EQ(static_cast<unsigned char *>(p)[2], 0x11);
+  EXPECT_TRUE(AllZero(static_cast<unsigned char *>(p) + 3, 61));
+  EXPECT_EQ(ulGetPtrSize(p), 64u);
+  ulFreePtr(p);
+}
+
+TEST(UlMem, FailedAllocationsSetError8AndKeepTheOldBlock) {
+  ULHANDLE h = ulAlloc(16, 0, nullptr);
+  void *p = ulAllocPtr(16, 0, nullptr);
+  std::memset(h, 7, 16);
+
+  ulSetAllocFailureCountdownForTest(0);
+  DWORD error = 0;
+  ulSetLastError(0);
+  EXPECT_EQ(ulReAlloc(h, 1 << 20, 0, &error), nullptr);
+  EXPECT_EQ(error, 8u);
+  EXPECT_EQ(ulGetLastError(), 8u);
+  EXPECT_EQ(static_cast<unsigned char *>(h)[15], 7);  // still valid
+  EXPECT_EQ(ulGetHandleSize(h), 16u);
+
+  ulSetAllocFailureCountdownForTest(1);  // one more succeeds, then one fails
+  void *q = ulAllocPtr(8, 0, nullptr);
+  EXPECT_NE(q, nullptr);
+  ulSetLastError(0);
+  EXPECT_EQ(ulReAllocPtr(p, 100, 0, &error), nullptr);
+  EXPECT_EQ(ulGetLastError(), 8u);
+  EXPECT_EQ(ulGetPtrSize(p), 16u);
+  void *r = ulAllocPtr(8, 0, nullptr);  // the failure happens once
+  EXPECT_NE(r, nullptr);
+  ulFreePtr(r);
+
+  ulSetAllocFailureCountdownForTest(-1);
+  ulFreePtr(q);
+  ulFreePtr(p);
+  ulFree(h);
+}
+
+TEST(UlMem, AnImpossibleSizeFailsWithError8) {
+  DWORD error = 0;
+  EXPECT_EQ(ulAlloc(SIZE_MAX / 2, 0, &error), nullptr);
+  EXPECT_EQ(error, 8u);
+  EXPECT_EQ(ulAllocPtr(SIZE_MAX, 0, &error), nullptr);
+  EXPECT_EQ(error, 8u);
+}
+
+}  // namespace
