@@ -45,7 +45,7 @@ class UCString {
   UCString &operator+=(char c);
 
   // Points into a scratch buffer that the next Mid on this string replaces.
-  char *Mid(int start, int count);
+  char *Mid(int start, int count) const;
   char *GetPascal();
   void GetPascal(char *dst) const;
   void SetPascal(char *src);
@@ -102,7 +102,7 @@ class UCString {
 
   char *m_pStr;     // the block: spare byte, text, NUL
   int m_nBlock;     // bytes in m_pStr
-  char *m_pMid;     // scratch for Mid, or null
+  mutable char *m_pMid;  // scratch for Mid, or null
 };
 
 UCString operator+(const UCString &a, const UCString &b);
