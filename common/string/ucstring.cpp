@@ -155,7 +155,8 @@ UCString &UCString::operator+=(char c) {
 char *UCString::Mid(int start, int count) const {
   int length = GetLength();
   if (start < 0) start = 0;
-  if (count < 0 || start > length) count = 0;
+  if (start > length) start = length;
+  if (count < 0) count = 0;
   if (count > length - start) count = length - start;
   char *scratch = AllocText(count + 1);
   std::memcpy(scratch, GetStr() + start, static_cast<size_t>(count));
