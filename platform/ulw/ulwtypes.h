@@ -52,7 +52,9 @@ using COLORREF = DWORD;
   using name = name##__ *
 QV_DECLARE_HANDLE(HINSTANCE);
 using HMODULE = HINSTANCE;
-QV_DECLARE_HANDLE(HWND);
+// Declared only: the window system defines the window handle kind (QV_DECLARE_HANDLE(HWND)).
+struct HWND__;
+using HWND = HWND__ *;
 
 #ifndef TRUE
 #define TRUE 1
