@@ -98,24 +98,6 @@ void EncodeUnit(const CodeTables &t, uint32_t c, std::string &out, bool &usedDef
   }
 }
 
-void AppendUTF8(uint32_t c, std::string &out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The next code point of a UTF-8 text, or UINT32_MAX for a malformed sequence (one byte consumed).
 uint32_t NextUTF8(const unsigned char *&p) {
   unsigned char b = *p++;
@@ -142,6 +124,24 @@ uint32_t NextUTF8(const unsigned char *&p) {
 }
 
 }  // namespace
+
+void ucAppendUTF8(uint32_t c, std::string &out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
 
 bool ucCodePageAvailable() { return Tables().available; }
 
@@ -200,7 +200,7 @@ bool ucAnsiToUTF8(const char *src, std::string &out) {
   std::u16string wide;
   if (!ucAnsiToUTF16(src, std::char_traits<char>::length(src), wide)) return false;
   out.reserve(wide.size() * 3);
-  for (char16_t u : wide) AppendUTF8(u, out);
+  for (char16_t u : wide) ucAppendUTF8(u, out);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // False when the system's iconv offers no CP932; every conversion then fails.
@@ -19,3 +20,5 @@ bool ucUTF16ToAnsi(const char16_t *src, size_t units, std::string &out, bool *us
 // Invalid UTF-8 bytes count as characters without a CP932 form.
 bool ucAnsiToUTF8(const char *src, std::string &out);
 bool ucUTF8ToAnsi(const char *src, std::string &out, bool *usedDefault);
+// Appends one code point as UTF-8 (a surrogate half as the three bytes of its value).
+void ucAppendUTF8(uint32_t c, std::string &out);

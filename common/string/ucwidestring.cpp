@@ -271,20 +271,8 @@ int UCWideString::ConvertWideToAnsi(UCString &out) const {
 
 void UCWideString::ConvertToUTF8(UCString &out) const {
   std::string utf8;
-  for (int i = 0; i < m_nLength; ++i) {
-    unsigned c = m_pStr[i];
-    if (c == 0) continue;
-    if (c < 0x80) {
-      utf8 += static_cast<char>(c);
-    } else if (c < 0x800) {
-      utf8 += static_cast<char>(0xC0 | (c >> 6));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      utf8 += static_cast<char>(0xE0 | (c >> 12));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (int i = 0; i < m_nLength; ++i)
+    if (m_pStr[i]) ucAppendUTF8(m_pStr[i], utf8);
   out += utf8.c_str();
 }
 
