@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/ulw/ulerror.h"
@@ -265,6 +266,22 @@ BOOL ulChangeFileName(const char *newPath, const char *oldPath, DWORD *error) {
   if (lstat(to.c_str(), &st) == 0) return Failed(error, ERROR_FILE_EXISTS);
   if (rename(from.c_str(), to.c_str()) != 0) return FailedOn(from, error);
   return Succeeded(error);
+}
+
+BOOL ulwGetShortcutLink(const char *link, char *buffer, int size) {
+  if (buffer && size > 0) buffer[0] = '\0';
+  std::string native, path;
+  struct stat st;
+  if (!link || !*link || !ulPathToNative(link, native)) return FALSE;
+  if (lstat(native.c_str(), &st) != 0) return FailedErrno(nullptr);
+  if (!S_ISLNK(st.st_mode)) return Failed(nullptr, ERROR_INVALID_PARAMETER);
+  char *resolved = realpath(native.c_str(), nullptr);
+  if (!resolved) return FailedErrno(nullptr);
+  const bool ok = ulPathFromNative(resolved, path);
+  std::free(resolved);
+  if (!ok || !buffer || size <= 0 || path.size() > static_cast<size_t>(size - 1)) return Failed(nullptr, ERROR_INSUFFICIENT_BUFFER);
+  std::memcpy(buffer, path.c_str(), path.size() + 1);
+  return TRUE;
 }
 
 void ulGetFileNamefromFullPath(const char *path, char *buffer, size_t size) {

@@ -45,6 +45,10 @@ BOOL ulDeleteFile(const char *path, DWORD *error);
 // Fails with 80 when newPath exists; never replaces it.
 BOOL ulChangeFileName(const char *newPath, const char *oldPath, DWORD *error);
 
+// A shortcut is a symbolic link here: its resolved target (CP932) into buffer. 0 and an empty buffer
+// when the path is no link or its target cannot be resolved.
+BOOL ulwGetShortcutLink(const char *link, char *buffer, int size);
+
 // The descriptor behind a file handle (-1 for none), for the other stand-ins' file calls.
 int ulFileDescriptor(HANDLE handle);
 

@@ -116,6 +116,21 @@ TEST_F(UlFile, FoldersDeletionAndRenaming) {
   EXPECT_EQ(error, 5u);
 }
 
+TEST_F(UlFile, ShortcutsAreSymbolicLinks) {
+  DWORD error = 0;
+  ulCloseFile(Open(dir + "/target", GENERIC_WRITE, 0, CREATE_NEW, &error));
+  ASSERT_EQ(symlink((dir + "/target").c_str(), (dir + "/link").c_str()), 0);
+  char buffer[MAX_PATH];
+  ASSERT_TRUE(ulwGetShortcutLink((dir + "/link").c_str(), buffer, sizeof(buffer)));
+  char *real = realpath((dir + "/target").c_str(), nullptr);
+  EXPECT_STREQ(buffer, real);
+  std::free(real);
+  EXPECT_FALSE(ulwGetShortcutLink((dir + "/target").c_str(), buffer, sizeof(buffer)));
+  EXPECT_STREQ(buffer, "");
+  ASSERT_EQ(symlink((dir + "/gone").c_str(), (dir + "/dangling").c_str()), 0);
+  EXPECT_FALSE(ulwGetShortcutLink((dir + "/dangling").c_str(), buffer, sizeof(buffer)));
+}
+
 TEST(UlPathParts, SplitsStepOverDoubleByteCharacters) {
   const struct {
     const char *path, *name, *folder, *base, *ext;
