@@ -161,7 +161,10 @@ BOOL ulOpenFile(const char *path, HANDLE *handle, DWORD access, DWORD share, DWO
     case TRUNCATE_EXISTING: oflags |= O_TRUNC; break;
     default: return Failed(error, ERROR_INVALID_PARAMETER);
   }
-  if ((oflags & O_TRUNC) && !writing) return Failed(error, ERROR_INVALID_PARAMETER);
+  // Truncation waits until the sharing lock is held: a refused open must not empty someone's file.
+  const bool truncate = oflags & O_TRUNC;
+  oflags &= ~O_TRUNC;
+  if (truncate && !writing) return Failed(error, ERROR_INVALID_PARAMETER);
   if (flags & FILE_FLAG_WRITE_THROUGH) oflags |= O_DSYNC;
 
   int fd = open(native.c_str(), oflags | ((flags & FILE_FLAG_NO_BUFFERING) ? O_DIRECT : 0), 0666);
@@ -178,6 +181,11 @@ BOOL ulOpenFile(const char *path, HANDLE *handle, DWORD access, DWORD share, DWO
     const int e = errno;
     close(fd);
     return Failed(error, e == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : ulErrnoToError(e));
+  }
+  if (truncate && ftruncate(fd, 0) != 0) {
+    const int e = errno;
+    close(fd);
+    return Failed(error, ulErrnoToError(e));
   }
   if (flags & FILE_FLAG_DELETE_ON_CLOSE) unlink(native.c_str());
   *handle = HandleOf(fd);

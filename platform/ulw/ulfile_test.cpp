@@ -73,6 +73,13 @@ TEST_F(UlFile, OpenFailuresCarryWin32Numbers) {
   EXPECT_EQ(Open(dir + "/a", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, &error), INVALID_HANDLE_VALUE)
       << "a file opened without sharing";
   EXPECT_EQ(error, 32u);
+  DWORD done = 0;
+  ulWriteFile(h, "data", 4, &done, &error);
+  EXPECT_EQ(Open(dir + "/a", GENERIC_WRITE, 0, CREATE_ALWAYS, &error), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(error, 32u);
+  struct stat st;
+  ASSERT_EQ(stat((dir + "/a").c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 4) << "a refused open does not empty the file";
   ulCloseFile(h);
 
   EXPECT_EQ(Open(dir + "/a", GENERIC_READ, 1, 9, &error), INVALID_HANDLE_VALUE);
