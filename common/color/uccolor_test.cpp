@@ -24,6 +24,16 @@ TEST(UCColor, PackedChannels) {
   EXPECT_EQ(UCColor(r).GetColor(), 0xFF000012u);
   EXPECT_EQ(r.GetChannel(0), 0x12FF);
   EXPECT_EQ(r.GetChannel(7), 0);
+  r.SetChannel(2, 9);
+  r.SetChannel(4, 1);
+  EXPECT_TRUE(r == UCRgbColor(0xFFFF, 0x12FF, 0, 9));
+  UCHsvColor h;
+  h.SetColor(1, 2, 3, 4);
+  h.SetChannel(3, 5);
+  h.SetChannel(9, 6);
+  EXPECT_EQ(h.GetChannel(0), 2);
+  EXPECT_EQ(h.GetChannel(3), 5);
+  EXPECT_EQ(h.GetChannel(4), 0);
 }
 
 struct HsvCase {
