@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/archive/ucarchive.h"
 #include "common/base/ucexception.h"
 #include "common/string/ucstring.h"
 
@@ -165,3 +166,17 @@ unsigned int UCTime::GetElapsedTime(unsigned int start) { return StartElapsedTim
 int UCTime::IsZeroElapsedTime(unsigned int t) { return t == 0 ? 1 : 0; }
 
 void UCTime::SetElapsedTime(unsigned int &t, uint64_t value) { t = static_cast<unsigned int>(value); }
+
+UCArchive &operator<<(UCArchive &ar, const UCTime &t) { return ar << static_cast<int32_t>(t.m_time); }
+
+UCArchive &operator>>(UCArchive &ar, UCTime &t) {
+  int32_t value = 0;
+  ar >> value;
+  if (value == -1) {
+    t.Clear();
+    return ar;
+  }
+  t.m_time = value;
+  t.Recompute();
+  return ar;
+}

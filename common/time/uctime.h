@@ -5,6 +5,7 @@
 
 #include "platform/ulw/ulwtypes.h"
 
+class UCArchive;
 class UCString;
 
 class UCTime {
@@ -49,6 +50,11 @@ class UCTime {
   static void SetElapsedTime(unsigned int &t, uint64_t value);
 
  private:
+  // Stored as the 4-byte time alone, -1 for no time. Reading never raises for a bad time: the value is
+  // kept so that it is written back as it came, and only a convertible one renews the records.
+  friend UCArchive &operator<<(UCArchive &ar, const UCTime &t);
+  friend UCArchive &operator>>(UCArchive &ar, UCTime &t);
+
   // Fills both records from m_time; false when the time has no broken-down form.
   bool Recompute();
   [[noreturn]] void Fail();
@@ -57,3 +63,6 @@ class UCTime {
   tm m_local;
   tm m_utc;
 };
+
+UCArchive &operator<<(UCArchive &ar, const UCTime &t);
+UCArchive &operator>>(UCArchive &ar, UCTime &t);

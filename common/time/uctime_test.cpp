@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "common/archive/ucarchivemem.h"
 #include "common/base/ucexception.h"
 #include "common/string/ucstring.h"
 
@@ -155,6 +157,30 @@ TEST_F(UCTimeTest, NowIsValid) {
   t.GetTime();
   EXPECT_EQ(1, t.IsValid());
   EXPECT_GT(static_cast<LONG>(t), 1600000000);
+}
+
+TEST_F(UCTimeTest, ArchiveFormIsTheFourByteTime) {
+  UCArchiveMem out(UCARCHIVE_STORE, 0);
+  UCTime none, some;
+  some = static_cast<LONG>(0x12345678);
+  out << none << some << int32_t{-5};  // the last one as a damaged file would hold it
+  const std::vector<unsigned char> expected = {0xFF, 0xFF, 0xFF, 0xFF, 0x12, 0x34, 0x56, 0x78, 0xFF, 0xFF, 0xFF, 0xFB};
+  EXPECT_EQ(expected, std::vector<unsigned char>(out.GetData(), out.GetData() + out.GetDataSize()));
+
+  out.SetMode(UCARCHIVE_LOAD | UCARCHIVE_BIGENDIAN);
+  struct Case {
+    LONG time;
+    int valid, dayOfMonth;
+  } cases[] = {{-1, 0, 0}, {0x12345678, 1, 6}, {-5, 1, 2}};  // a bad time keeps the records it had
+  for (const Case &c : cases) {
+    UCTime back;
+    back = static_cast<LONG>(86400);
+    out >> back;
+    EXPECT_TRUE(back == c.time);
+    EXPECT_EQ(c.valid, back.IsValid());
+    tm local = back;
+    EXPECT_EQ(c.dayOfMonth, local.tm_mday) << c.time;
+  }
 }
 
 TEST(UCTimeElapsed, DifferencesHoldAcrossTheWrap) {
