@@ -2,18 +2,8 @@
 
 #include <cstring>
 
-#include "common/base/ucexception.h"
+#include "common/memory/ucblock_p.h"
 #include "common/memory/ucpointer.h"
-#include "platform/ulw/ulerror.h"
-
-namespace {
-
-[[noreturn]] void ThrowLastError() {
-  const DWORD code = ulGetLastError();
-  ucThrowError(code ? static_cast<int>(code) : static_cast<int>(ERROR_NOT_ENOUGH_MEMORY));
-}
-
-}  // namespace
 
 UCHandle::UCHandle(ULHANDLE handle, DWORD size, int purge) {
   Initialize();
@@ -81,7 +71,7 @@ void UCHandle::Alloc(DWORD size, UINT flags, int purge) {
   Cleanup();
   DWORD error = 0;
   ULHANDLE h = ulAlloc(size, flags, &error);
-  if (!h) ThrowLastError();
+  if (!h) ucThrowBlockAllocError();
   TakeBlock(h, size, purge);
 }
 
@@ -92,7 +82,7 @@ void UCHandle::ReAlloc(DWORD size, UINT flags) {
   }
   DWORD error = 0;
   ULHANDLE h = ulReAlloc(m_handle, size, flags, &error);
-  if (!h) ThrowLastError();
+  if (!h) ucThrowBlockAllocError();
   m_handle = h;
   m_size = size;
   m_lockCount = 0;
@@ -126,16 +116,11 @@ void UCHandle::Copy(ULHANDLE const src, DWORD n, int dstOffset, int srcOffset) {
 }
 
 void UCHandle::Copy(const void *src, DWORD n, int dstOffset, int srcOffset) {
-  if (n == 0) return;
-  if (!src || !m_handle) ucThrowError(UC_ERR_PARAMETER);
-  std::memmove(static_cast<unsigned char *>(m_handle) + dstOffset, static_cast<const unsigned char *>(src) + srcOffset, n);
+  ucBlockCopy(m_handle, dstOffset, src, srcOffset, n);
 }
 
 void UCHandle::BlockMove(DWORD n, int dstOffset, int srcOffset) {
-  if (n == 0) return;
-  if (!m_handle) ucThrowError(UC_ERR_PARAMETER);
-  unsigned char *base = static_cast<unsigned char *>(m_handle);
-  std::memmove(base + dstOffset, base + srcOffset, n);
+  ucBlockCopy(m_handle, dstOffset, m_handle, srcOffset, n);
 }
 
 UCAutoHandle::UCAutoHandle(ULHANDLE handle) : m_handle(nullptr), m_address(nullptr) { *this = handle; }

@@ -2,18 +2,8 @@
 
 #include <cstring>
 
-#include "common/base/ucexception.h"
+#include "common/memory/ucblock_p.h"
 #include "common/memory/uchandle.h"
-#include "platform/ulw/ulerror.h"
-
-namespace {
-
-[[noreturn]] void ThrowLastError() {
-  const DWORD code = ulGetLastError();
-  ucThrowError(code ? static_cast<int>(code) : static_cast<int>(ERROR_NOT_ENOUGH_MEMORY));
-}
-
-}  // namespace
 
 UCPointer::UCPointer(void *pointer, DWORD size, int purge) {
   Initialize();
@@ -68,7 +58,7 @@ void UCPointer::Alloc(DWORD size, UINT flags, int purge) {
   Cleanup();
   DWORD error = 0;
   void *p = ulAllocPtr(size, flags, &error);
-  if (!p) ThrowLastError();
+  if (!p) ucThrowBlockAllocError();
   m_pointer = p;
   m_size = size;
   m_purge = purge;
@@ -81,7 +71,7 @@ void UCPointer::ReAlloc(DWORD size, UINT flags) {
   }
   DWORD error = 0;
   void *p = ulReAllocPtr(m_pointer, size, flags, &error);
-  if (!p) ThrowLastError();
+  if (!p) ucThrowBlockAllocError();
   m_pointer = p;
   m_size = size;
 }
@@ -115,17 +105,11 @@ void UCPointer::Copy(ULHANDLE const src, DWORD n, int dstOffset, int srcOffset) 
 }
 
 void UCPointer::Copy(const void *src, DWORD n, int dstOffset, int srcOffset) {
-  if (n == 0) return;
-  if (!src || !m_pointer) ucThrowError(UC_ERR_PARAMETER);
-  std::memmove(static_cast<unsigned char *>(m_pointer) + dstOffset, static_cast<const unsigned char *>(src) + srcOffset,
-               n);
+  ucBlockCopy(m_pointer, dstOffset, src, srcOffset, n);
 }
 
 void UCPointer::BlockMove(DWORD n, int dstOffset, int srcOffset) {
-  if (n == 0) return;
-  if (!m_pointer) ucThrowError(UC_ERR_PARAMETER);
-  unsigned char *base = static_cast<unsigned char *>(m_pointer);
-  std::memmove(base + dstOffset, base + srcOffset, n);
+  ucBlockCopy(m_pointer, dstOffset, m_pointer, srcOffset, n);
 }
 
 UCAutoPointer::UCAutoPointer(void *pointer, void *heap) : m_heap(heap), m_pointer(pointer) {}
