@@ -8,6 +8,7 @@
 
 class UCArchive;
 class UCPreferenceFile;
+class UCRegKey;
 class UCString;
 
 struct _ULLENGTH {
@@ -78,6 +79,8 @@ class UCLength : public _ULLENGTH {
   // format prints the data (null: "%4.3lf").
   void WritePreference(UCPreferenceFile &file, const char *name, double resolution,
                        const char *format = nullptr) const;
+  int ReadPreference(UCRegKey &key, const char *name, double resolution);
+  void WritePreference(UCRegKey &key, const char *name, double resolution) const;
 
   // 20 bytes: data, unit, resolution in the archive's byte order.
   void ReadArchive(UCArchive &ar);
