@@ -51,6 +51,11 @@ void UCFile::Open(const UCFilePath &path, int access, int share, int creation, i
 void UCFile::Read(void *buffer, DWORD size, DWORD *done) {
   DWORD local = 0, error = 0;
   if (!ulReadFile(m_hFile, buffer, size, done ? done : &local, &error)) Raise(error ? error : ulGetLastError());
+  // A caller that asks for no count cannot see a short read, so it must not pass for a whole one.
+  if (!done && local != size) {
+    ulSetLastError(ERROR_HANDLE_EOF);
+    Raise(ERROR_HANDLE_EOF);
+  }
 }
 
 void UCFile::Write(void const *buffer, DWORD size, DWORD *done) {

@@ -22,6 +22,7 @@ class UCFile {
               int flags);
   // Opens an existing file; a creating disposition (1 or 2) raises 0x20010008.
   void Open(const UCFilePath &path, int access, int share, int creation, int flags);
+  // Without done, fewer bytes than asked (the end of the file) raise 38.
   void Read(void *buffer, DWORD size, DWORD *done = nullptr);
   void Write(void const *buffer, DWORD size, DWORD *done = nullptr);
   // method: 0 from the start, 1 from the current position, 2 from the end.

@@ -45,6 +45,8 @@ TEST_F(UCFileTest, WriteSeekReadAndEnd) {
   file.Read(buffer, 8, &done);
   EXPECT_EQ(4u, done);  // the end of the file cuts a read short
   EXPECT_STREQ("cdef", buffer);
+  file.Seek(4, 0);
+  EXPECT_EQ(38, ErrorOf([&] { file.Read(buffer, 4); }));  // no count asked: a short read is an error
   file.Seek(3, 0);
   file.SetEOF();
   EXPECT_EQ(3, file.GetLength());
