@@ -17,6 +17,8 @@ class UCPointBase : public UCGeomFamily<T>::Point {
   UCPointBase() : P{0, 0} {}
   UCPointBase(T x, T y) : P{x, y} {}
   UCPointBase(const P &p) : P(p) {}
+  operator P *() { return this; }
+  operator const P *() const { return this; }
 
   void SetPt(T x, T y) {
     this->x = x;
@@ -115,6 +117,8 @@ class UCSizeBase : public UCGeomFamily<T>::Size {
   UCSizeBase(T cx, T cy) : S{cx, cy} {}
   UCSizeBase(const S &s) : S(s) {}
   UCSizeBase(const P &p) : S{p.x, p.y} {}
+  operator S *() { return this; }
+  operator const S *() const { return this; }
 
   bool operator==(const S &s) const { return ucGeomNear(this->cx, s.cx) && ucGeomNear(this->cy, s.cy); }
   bool operator!=(const S &s) const { return !(*this == s); }

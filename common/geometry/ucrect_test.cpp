@@ -20,6 +20,9 @@ TEST(UCRect, RecordLayoutAndCornerReferences) {
   UCRect r(1, 2, 3, 4);
   tagRECT *rec = r;
   EXPECT_EQ(rec, static_cast<tagRECT *>(&r));
+  UCPointD pd(1, 2);
+  const tagPOINTD *pdr = pd;
+  EXPECT_EQ(pdr->y, 2);
   r.BottomRight() = UCPoint(30, 40);
   r.TopLeft().x = 10;
   EXPECT_TRUE(Is(r, 10, 2, 30, 40));
