@@ -2,6 +2,14 @@
 
 #include <cstring>
 
+#include "common/base/ucexception.h"
+#include "common/file/ucfile.h"
+#include "common/fileop/ucfileop.h"
+#include "common/memory/uchandle.h"
+#include "common/pack/ucsafeoutput.h"
+#include "common/path/ucfilepath.h"
+#include "platform/ulw/ulfile.h"
+
 namespace {
 
 // Entry i is the bit position that bit i moves to. These values are part of every scrambled file:
@@ -181,5 +189,43 @@ int UCObfuscation::DecodeObfuscationFaceBinMemory(const unsigned char *src, unsi
   } else {
     copyBytes(src, dst, n);
   }
+  return 1;
+}
+
+int UCObfuscation::EncodeObfuscationFile(UCFilePath path) { return TransformFile(path, 1); }
+
+int UCObfuscation::DecodeObfuscationFile(UCFilePath path) { return TransformFile(path, 0); }
+
+int UCObfuscation::TransformFile(const UCFilePath &path, int encode) {
+  if (!UCFileOperation::IsExistence(path) || GetObfuscationTableSize() == 0) return 0;
+  UCTHandle<unsigned char> source, result;
+  DWORD length = 0;
+  {
+    UCFile file;
+    file.Open(path, static_cast<int>(GENERIC_READ), FILE_SHARE_READ, OPEN_EXISTING, 0);
+    const int64_t size = file.GetLength();
+    // The memory forms count in int.
+    if (size > INT32_MAX) ucThrowError(static_cast<int>(ERROR_NOT_SUPPORTED));
+    length = static_cast<DWORD>(size);
+    source.Alloc(length ? length : 1);
+    result.Alloc(length ? length : 1);
+    std::memset(source.GetData(), 0, length);
+    std::memset(result.GetData(), 0, length);
+    DWORD done = 0;
+    file.Read(source.GetData(), length, &done);
+    if (done != length) ucThrowError(ERROR_READ_FAULT);
+  }
+  const int n = static_cast<int>(length);
+  if (encode)
+    EncodeObfuscationMemory(source.GetData(), result.GetData(), n, 0);
+  else
+    DecodeObfuscationMemory(source.GetData(), result.GetData(), n, 0);
+
+  UCSafeOutput output(path, "uco");
+  UCFile file;
+  file.Create(output.GetTempPath(), 0, 0, static_cast<int>(GENERIC_WRITE), FILE_SHARE_WRITE, CREATE_ALWAYS, 0);
+  file.Write(result.GetData(), length);
+  file.Close();
+  output.Commit();
   return 1;
 }

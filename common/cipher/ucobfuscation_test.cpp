@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <vector>
+
+#include "common/path/ucfilepath.h"
 
 namespace {
 
@@ -177,4 +183,37 @@ TEST(UCObfuscation, CopiesOwnTheirTable) {
   c = b;
   EXPECT_EQ(c.DecodeObfuscationDataByte(0x00), 0x00);
   EXPECT_EQ(a.DecodeObfuscationDataByte(0x12), 0);
+}
+
+TEST(UCObfuscation, FilesAreRewrittenInPlace) {
+  namespace fs = std::filesystem;
+  std::string dir = (fs::temp_directory_path() / "obfXXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const fs::path file = fs::path(dir) / "data.bin";
+  const std::vector<unsigned char> original = pattern(7000);
+  {
+    std::ofstream f(file, std::ios::binary);
+    f.write(reinterpret_cast<const char *>(original.data()), static_cast<std::streamsize>(original.size()));
+  }
+  auto contents = [&] {
+    std::ifstream f(file, std::ios::binary);
+    std::string s(std::istreambuf_iterator<char>(f), {});
+    return std::vector<unsigned char>(s.begin(), s.end());
+  };
+  const UCFilePath path(file.string().c_str());
+  UCObfuscation o = withTable(12);
+  EXPECT_EQ(o.EncodeObfuscationFile(path), 1);
+  std::vector<unsigned char> expected(7000);
+  o.EncodeObfuscationMemory(original.data(), expected.data(), 7000, 0);
+  EXPECT_EQ(contents(), expected);
+  EXPECT_EQ(o.DecodeObfuscationFile(path), 1);
+  EXPECT_EQ(contents(), original);
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+  UCObfuscation seven = withTable(7);
+  EXPECT_EQ(seven.EncodeObfuscationFile(path), 0);
+  EXPECT_EQ(o.EncodeObfuscationFile(UCFilePath((fs::path(dir) / "missing").string().c_str())), 0);
+  EXPECT_EQ(contents(), original);
+  fs::remove_all(dir);
 }
