@@ -8,13 +8,15 @@
 
 namespace {
 
-// Starts a thread that enters and leaves the section; answers whether it got in within a short while.
-bool OtherThreadEnters(UCCriticalSection &section, std::thread &worker, std::atomic<bool> &entered) {
+// Starts a thread that enters and leaves the section; answers whether it got in within the patience.
+// A thread that must get in is given long (it answers as soon as it did); one that must not, briefly.
+constexpr int kGetsIn = 5000, kStaysOut = 50;
+bool OtherThreadEnters(UCCriticalSection &section, std::thread &worker, std::atomic<bool> &entered, int patienceMs) {
   worker = std::thread([&section, &entered] {
     UCCriticalSectionAutoLeave hold(&section);
     entered = true;
   });
-  for (int i = 0; i < 50 && !entered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < patienceMs && !entered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return entered;
 }
 
@@ -28,7 +30,7 @@ TEST(UCCriticalSection, ReEntrantForTheOwnerAndExclusiveForOthers) {
 
   std::thread worker;
   std::atomic<bool> entered{false};
-  EXPECT_FALSE(OtherThreadEnters(section, worker, entered));  // still held once
+  EXPECT_FALSE(OtherThreadEnters(section, worker, entered, kStaysOut));  // still held once
   section.LeaveSection();
   worker.join();
   EXPECT_TRUE(entered);
@@ -39,7 +41,7 @@ TEST(UCCriticalSection, UninitialisedLocksNothing) {
   section.EnterSection();
   std::thread worker;
   std::atomic<bool> entered{false};
-  EXPECT_TRUE(OtherThreadEnters(section, worker, entered));
+  EXPECT_TRUE(OtherThreadEnters(section, worker, entered, kGetsIn));
   worker.join();
   section.LeaveSection();
 
@@ -57,14 +59,14 @@ TEST(UCCriticalSection, ACopyLocksTheSourceAndItsEndLeavesTheSourceIntact) {
     copy.EnterSection();
     std::thread worker;
     std::atomic<bool> entered{false};
-    EXPECT_FALSE(OtherThreadEnters(section, worker, entered));
+    EXPECT_FALSE(OtherThreadEnters(section, worker, entered, kStaysOut));
     copy.LeaveSection();
     worker.join();
   }
   section.EnterSection();
   std::thread worker;
   std::atomic<bool> entered{false};
-  EXPECT_FALSE(OtherThreadEnters(section, worker, entered));
+  EXPECT_FALSE(OtherThreadEnters(section, worker, entered, kStaysOut));
   section.LeaveSection();
   worker.join();
 }
@@ -79,7 +81,7 @@ TEST(UCCriticalSectionAutoLeave, HoldsForItsScopeAndIgnoresNull) {
   std::atomic<bool> entered{false};
   {
     UCCriticalSectionAutoLeave hold(&section);
-    EXPECT_FALSE(OtherThreadEnters(section, worker, entered));
+    EXPECT_FALSE(OtherThreadEnters(section, worker, entered, kStaysOut));
   }
   worker.join();
   EXPECT_TRUE(entered);
@@ -90,7 +92,7 @@ TEST(UCCriticalSectionAutoLeave, HoldsForItsScopeAndIgnoresNull) {
   early.Leave();  // holds nothing any more
   std::thread again;
   std::atomic<bool> enteredAgain{false};
-  EXPECT_TRUE(OtherThreadEnters(section, again, enteredAgain));
+  EXPECT_TRUE(OtherThreadEnters(section, again, enteredAgain, kGetsIn));
   again.join();
 }
 
