@@ -2,8 +2,11 @@
 
 #include <cmath>
 
-#include "common/archive/ucarchive.h"
+#include "common/archive/ucarchivefile.h"
 #include "common/base/ucexception.h"
+#include "common/pack/ucsafeoutput.h"
+#include "common/path/ucfilepath.h"
+#include "platform/ulw/ulfile.h"
 
 UCDPoint::UCDPoint() {
   m_real.SetSize(kMaxPoints);
@@ -149,4 +152,32 @@ void UCDPoint::SerializeEx(UCArchive &ar) {
     m_color = color;
   }
   ar.EndSection();
+}
+
+void UCDPoint::Save(const UCFilePath &path, uint32_t creator) {
+  UCSafeOutput output(path, "udp");
+  UCArchiveFile ar(UCARCHIVE_STORE | UCARCHIVE_BIGENDIAN, UCARCHIVE_CACHESIZE);
+  ar.FileCreate(output.GetTempPath(), creator, kFileType, static_cast<int>(GENERIC_WRITE), FILE_SHARE_WRITE,
+                CREATE_ALWAYS, 0);
+  Serialize(ar, 1);
+  SerializeEx(ar);
+  ar.DoFlush();
+  ar.FileClose();
+  output.Commit();
+}
+
+void UCDPoint::Open(const UCFilePath &path) {
+  UCArchiveFile ar(UCARCHIVE_LOAD | UCARCHIVE_BIGENDIAN, UCARCHIVE_CACHESIZE);
+  ar.FileOpen(path, static_cast<int>(GENERIC_READ), FILE_SHARE_READ, OPEN_EXISTING, 0);
+  UCDPoint loaded(*this);
+  loaded.Serialize(ar, 1);
+  // Files written before the trailing section existed end after the angle.
+  if (ar.GetPosition() < ar.GetLength()) {
+    loaded.SerializeEx(ar);
+  } else {
+    loaded.m_opacity = kDefaultOpacity;
+    loaded.m_color = kDefaultColor;
+  }
+  ar.FileClose();
+  *this = loaded;
 }
