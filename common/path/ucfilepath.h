@@ -69,6 +69,8 @@ class UCFilePath {
   int ChangeSubFolderName(const char *name);
   void SetDefaultPath();
   // Creates an empty file with a fresh name in this path's folder (sameFolder) or the temporary folder.
+  // 0, with the reason in the utility library's last error, when no name can be made (206 when it
+  // would be too long); the path is then unchanged.
   int MakeTempPath(const char *prefix, int sameFolder);
 
   static int DeleteBackDelimiter(char *buffer);
