@@ -1,0 +1,559 @@
+#include "common/fileop/ucfileop.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/base/ucexception.h"
+#include "common/fileop/uctrash.h"
+#include "common/string/ucstring.h"
+#include "common/time/uctime.h"
+#include "platform/ulw/ulerror.h"
+#include "platform/ulw/ulfile.h"
+
+// Index: hooks - native helpers - tests - attributes - folders - delete and rename - copy and move -
+// sizes and times.
+
+namespace {
+
+// --- hooks ---------------------------------------------------------------------------------------
+
+std::atomic<UCFileOperationFaultProc> g_faultProc{nullptr};
+std::atomic<int> g_delayScale{100};
+
+constexpr int kSafeRetries = 31;
+constexpr uint32_t kSafeDelay = 300;
+constexpr int kLockRetries = 11;
+
+void Pause(uint32_t ms) {
+  const uint32_t d = UCFileOperation::RetryDelay(ms);
+  if (d > 0) std::this_thread::sleep_for(std::chrono::milliseconds(d));
+}
+
+// --- native helpers ------------------------------------------------------------------------------
+
+// The file system's form of a path; raises the conversion's error.
+std::string Native(const char *path) {
+  std::string native;
+  if (!path || !ulPathToNative(path, native)) {
+    const DWORD e = ulGetLastError();
+    ucThrowError(static_cast<int>(e ? e : ERROR_INVALID_NAME));
+  }
+  return native;
+}
+
+// The same without raising: empty when the path cannot be converted.
+std::string TryNative(const char *path) {
+  std::string native;
+  if (!path || !*path || !ulPathToNative(path, native)) return std::string();
+  return native;
+}
+
+[[noreturn]] void ThrowErrno(int err) { ucThrowError(static_cast<int>(ulSetLastErrorFromErrno(err))); }
+
+std::string StripTrailing(std::string p) {
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
+std::string BaseName(const std::string &p) {
+  const std::string s = StripTrailing(p);
+  const size_t slash = s.rfind('/');
+  return slash == std::string::npos ? s : s.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string &p) {
+  const std::string s = StripTrailing(p);
+  const size_t slash = s.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return s.substr(0, slash);
+}
+
+std::string Join(const std::string &folder, const std::string &name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+bool NativeExists(const std::string &n) {
+  struct stat st;
+  return !n.empty() && lstat(n.c_str(), &st) == 0;
+}
+
+bool NativeIsFolder(const std::string &n) {
+  struct stat st;
+  return !n.empty() && stat(n.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool SameNameIgnoringCase(const std::string &a, const std::string &b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x < 0x80 && y < 0x80) {
+      if (std::tolower(x) != std::tolower(y)) return false;
+    } else if (x != y) {
+      return false;
+    }
+  }
+  return true;
+}
+
+int RemoveEntry(const char *p, const struct stat *, int flag, struct FTW *) {
+  return (flag == FTW_DP ? rmdir(p) : unlink(p)) == 0 ? 0 : errno;
+}
+
+// Deletes a file or a whole tree; answers 0 or the errno of the first failure.
+int RemoveTree(const std::string &n) {
+  struct stat st;
+  if (lstat(n.c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return unlink(n.c_str()) == 0 ? 0 : errno;
+  const int r = nftw(n.c_str(), RemoveEntry, 32, FTW_DEPTH | FTW_PHYS);
+  return r == 0 ? 0 : (r > 0 ? r : errno);
+}
+
+// Writes what the kernel holds of the file to the disk; answers 0 or errno.
+int SyncFile(const std::string &n) {
+  const int fd = open(n.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int r = fsync(fd) == 0 ? 0 : errno;
+  close(fd);
+  return r == EINVAL ? 0 : r;  // some file systems cannot sync; the rename still holds
+}
+
+void SyncFolder(const std::string &folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Copies the bytes and the mode of source into a fresh temporary beside destination and renames it over
+// destination, so a reader never sees half a file. Answers 0 or errno.
+int CopyReplacing(const std::string &destination, const std::string &source) {
+  const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  struct stat st;
+  if (fstat(in, &st) != 0) {
+    const int e = errno;
+    close(in);
+    return e;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    close(in);
+    return EISDIR;
+  }
+  std::string temp = Join(FolderOf(destination), ".ucf-XXXXXX");
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back(0);
+  const int out = mkstemp(name.data());
+  if (out < 0) {
+    const int e = errno;
+    close(in);
+    return e;
+  }
+  temp = name.data();
+  int err = 0;
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    const ssize_t got = read(in, buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      break;
+    }
+    if (got == 0) break;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = write(out, buffer.data() + done, static_cast<size_t>(got - done));
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        err = errno;
+        break;
+      }
+      done += put;
+    }
+    if (err) break;
+  }
+  close(in);
+  if (!err && fchmod(out, st.st_mode & 07777) != 0) err = errno;
+  if (!err && fsync(out) != 0 && errno != EINVAL) err = errno;
+  if (close(out) != 0 && !err) err = errno;
+  if (!err && rename(temp.c_str(), destination.c_str()) != 0) err = errno;
+  if (err) unlink(temp.c_str());
+  return err;
+}
+
+}  // namespace
+
+UCFileOperationFaultProc ucSetFileOperationFaultProcForTest(UCFileOperationFaultProc proc) {
+  return g_faultProc.exchange(proc);
+}
+
+void ucSetFileOperationDelayScaleForTest(int percent) { g_delayScale = percent < 0 ? 100 : percent; }
+
+void ucCheckFileOperationFault(int operation, const char *path) {
+  if (UCFileOperationFaultProc proc = g_faultProc.load()) {
+    if (const DWORD e = proc(operation, path)) {
+      ulSetLastError(e);
+      ucThrowError(static_cast<int>(e));
+    }
+  }
+}
+
+uint32_t UCFileOperation::RetryDelay(uint32_t standard) {
+  return static_cast<uint32_t>(static_cast<uint64_t>(standard) * static_cast<uint32_t>(g_delayScale.load()) / 100);
+}
+
+// --- tests ---------------------------------------------------------------------------------------
+
+int UCFileOperation::IsExistence(const char *path) { return NativeExists(TryNative(path)) ? 1 : 0; }
+
+int UCFileOperation::IsFolder(const char *path) { return NativeIsFolder(TryNative(path)) ? 1 : 0; }
+
+int UCFileOperation::IsRoot(const char *path) {
+  const std::string n = TryNative(path);
+  return !n.empty() && n.find_first_not_of('/') == std::string::npos ? 1 : 0;
+}
+
+int UCFileOperation::IsHidden(const char *path) {
+  const std::string n = TryNative(path);
+  if (!NativeExists(n)) return 0;
+  const std::string name = BaseName(n);
+  return !name.empty() && name[0] == '.' && name != "." && name != ".." ? 1 : 0;
+}
+
+int UCFileOperation::GetReadOnly(const char *path) {
+  const std::string n = TryNative(path);
+  struct stat st;
+  if (n.empty() || stat(n.c_str(), &st) != 0) return 0;
+  return (st.st_mode & 0222) == 0 ? 1 : 0;
+}
+
+int UCFileOperation::IsFolderEmpty(const char *path) {
+  const std::string n = TryNative(path);
+  DIR *d = n.empty() ? nullptr : opendir(n.c_str());
+  if (!d) return 0;
+  int empty = 1;
+  while (dirent *e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+      empty = 0;
+      break;
+    }
+  }
+  closedir(d);
+  return empty;
+}
+
+int UCFileOperation::IsChildFolder(const char *folder, const char *other) {
+  const std::string self = StripTrailing(TryNative(folder));
+  std::string walk = StripTrailing(TryNative(other));
+  if (self.empty() || walk.empty()) return 0;
+  for (;;) {
+    if (walk == self) return 1;
+    if (walk == "/" || walk == ".") return 0;
+    const std::string up = FolderOf(walk);
+    if (up == walk) return 0;
+    walk = up;
+  }
+}
+
+int UCFileOperation::IsFileLocking(const char *path) {
+  const std::string n = TryNative(path);
+  if (!NativeExists(n) || NativeIsFolder(n)) return 0;
+  for (int attempt = 0;; ++attempt) {
+    const int fd = open(n.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    // Every open of the file layer holds a shared or exclusive lock, so any holder blocks this one.
+    const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    if (!locked) return 0;
+    if (attempt >= kLockRetries - 1 || !NativeExists(n)) return 1;
+    Pause(kSafeDelay);
+  }
+}
+
+int UCFileOperation::CanSaveFile(const char *path) {
+  const std::string n = TryNative(path);
+  if (n.empty()) return 0;
+  std::string probe = Join(FolderOf(n), ".ucd-XXXXXX");
+  std::vector<char> name(probe.begin(), probe.end());
+  name.push_back(0);
+  const int fd = mkstemp(name.data());
+  if (fd < 0) return 0;
+  close(fd);
+  unlink(name.data());
+  return 1;
+}
+
+// --- attributes ----------------------------------------------------------------------------------
+
+void UCFileOperation::SetHidden(const char *path, int) {
+  const std::string n = Native(path);
+  struct stat st;
+  if (lstat(n.c_str(), &st) != 0) ThrowErrno(errno);
+}
+
+void UCFileOperation::SetReadOnly(const char *path, int readOnly) {
+  const std::string n = Native(path);
+  struct stat st;
+  if (stat(n.c_str(), &st) != 0) ThrowErrno(errno);
+  const mode_t now = st.st_mode & 07777;
+  const bool isReadOnly = (now & 0222) == 0;
+  if (isReadOnly == (readOnly != 0)) return;
+  const mode_t want = readOnly ? (now & ~static_cast<mode_t>(0222)) : (now | S_IWUSR);
+  if (chmod(n.c_str(), want) != 0) ThrowErrno(errno);
+}
+
+// --- folders -------------------------------------------------------------------------------------
+
+void UCFileOperation::CreateFolder(const char *path) {
+  ucCheckFileOperationFault(UCFILEOP_CREATEFOLDER, path);
+  std::string p = path ? path : "";
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  DWORD error = 0;
+  if (ulCreateFolder(p.c_str(), nullptr, &error)) return;
+  if (error == ERROR_ALREADY_EXISTS) {
+    if (IsFolder(p.c_str())) return;
+    ucThrowError(UC_ERR_EXISTS);
+  }
+  ucThrowError(static_cast<int>(error ? error : ulGetLastError()));
+}
+
+void UCFileOperation::CreateFolder2(const char *path) {
+  try {
+    CreateFolder(path);
+    return;
+  } catch (const UCException &first) {
+    if (first.GetErrorCode() == UC_ERR_EXISTS) throw;
+    std::vector<std::string> missing{StripTrailing(path ? path : "")};
+    std::string walk = missing.back();
+    for (;;) {
+      const std::string up = FolderOf(walk);
+      if (up == walk || up == ".") throw;
+      if (IsExistence(up.c_str())) break;
+      if (missing.size() > 5) throw;
+      missing.push_back(up);
+      walk = up;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) CreateFolder(it->c_str());
+  }
+}
+
+// --- delete and rename ---------------------------------------------------------------------------
+
+namespace {
+
+// Answers 0 or the Win32 error of the failure.
+DWORD DeleteOnce(const char *path, int toRecycleBin) {
+  const std::string n = TryNative(path);
+  if (!NativeExists(n)) return 0;
+  if (UCFileOperationFaultProc proc = g_faultProc.load()) {
+    if (const DWORD e = proc(UCFILEOP_DELETE, path)) return e;
+  }
+  if (toRecycleBin && ucMoveToTrash(n)) return 0;
+  const int err = RemoveTree(n);
+  return err == 0 || err == ENOENT ? 0 : ulErrnoToError(err);
+}
+
+}  // namespace
+
+void UCFileOperation::Delete(const char *path, int toRecycleBin) {
+  if (!path || !*path) return;
+  DeleteOnce(path, toRecycleBin);
+}
+
+void UCFileOperation::SafeDelete(const char *path, int toRecycleBin) {
+  if (!path || !*path) return;
+  for (int retry = 0;; ++retry) {
+    const DWORD e = DeleteOnce(path, toRecycleBin);
+    if (e == 0) return;
+    if (retry >= kSafeRetries || !IsExistence(path)) {
+      ulSetLastError(e);
+      ucThrowError(static_cast<int>(e));
+    }
+    Pause(kSafeDelay);
+  }
+}
+
+void UCFileOperation::Rename(const char *newPath, const char *oldPath) {
+  ucCheckFileOperationFault(UCFILEOP_RENAME, oldPath);
+  DWORD error = 0;
+  if (!ulChangeFileName(newPath, oldPath, &error)) ucThrowError(static_cast<int>(error ? error : ulGetLastError()));
+}
+
+void UCFileOperation::SafeRename(const char *newPath, const char *oldPath) {
+  for (int retry = 0;; ++retry) {
+    try {
+      Rename(newPath, oldPath);
+      return;
+    } catch (const UCException &) {
+      if (retry >= kSafeRetries || !IsExistence(oldPath)) throw;
+    }
+    Pause(kSafeDelay);
+  }
+}
+
+// --- copy and move -------------------------------------------------------------------------------
+
+void UCFileOperation::ReplaceFile(const char *target, const char *temp) {
+  ucCheckFileOperationFault(UCFILEOP_REPLACE, target);
+  const std::string t = Native(target);
+  const std::string s = Native(temp);
+  if (const int e = SyncFile(s)) ThrowErrno(e);
+  if (rename(s.c_str(), t.c_str()) != 0) ThrowErrno(errno);
+  SyncFolder(FolderOf(t));
+}
+
+void UCFileOperation::CopyFileA(const char *destination, const char *source, int failIfExists) {
+  ucCheckFileOperationFault(UCFILEOP_COPY, source);
+  const std::string d = Native(destination);
+  const std::string s = Native(source);
+  if (failIfExists && NativeExists(d)) ucThrowError(UC_ERR_EXISTS);
+  if (const int e = CopyReplacing(d, s)) ThrowErrno(e);
+}
+
+void UCFileOperation::MoveFileA(const char *destination, const char *source, int failIfExists) {
+  ucCheckFileOperationFault(UCFILEOP_MOVE, source);
+  const std::string d = Native(destination);
+  const std::string s = Native(source);
+  if (failIfExists && NativeExists(d)) ucThrowError(UC_ERR_EXISTS);
+  // rename replaces an existing destination in one step; the old file is never deleted first.
+  if (rename(s.c_str(), d.c_str()) == 0) return;
+  if (errno != EXDEV) ThrowErrno(errno);
+  if (const int e = CopyReplacing(d, s)) ThrowErrno(e);
+  if (unlink(s.c_str()) != 0) ThrowErrno(errno);
+}
+
+namespace {
+
+void CopyTree(const std::string &destinationFolder, const std::string &source) {
+  const std::string target = SameNameIgnoringCase(BaseName(destinationFolder), BaseName(source))
+                                 ? StripTrailing(destinationFolder)
+                                 : Join(StripTrailing(destinationFolder), BaseName(source));
+  struct stat st;
+  if (stat(source.c_str(), &st) != 0) ThrowErrno(errno);
+  if (!S_ISDIR(st.st_mode)) {
+    if (NativeExists(target)) ucThrowError(UC_ERR_EXISTS);
+    if (const int e = CopyReplacing(target, source)) ThrowErrno(e);
+    return;
+  }
+  if (!NativeExists(target)) {
+    if (mkdir(target.c_str(), st.st_mode & 07777) != 0) ThrowErrno(errno);
+  }
+  DIR *dir = opendir(source.c_str());
+  if (!dir) ThrowErrno(errno);
+  std::vector<std::string> names;
+  while (dirent *e = readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+  }
+  closedir(dir);
+  for (const std::string &name : names) {
+    const std::string entry = Join(source, name);
+    if (NativeIsFolder(entry)) {
+      CopyTree(Join(target, name), entry);
+    } else {
+      const std::string to = Join(target, name);
+      if (NativeExists(to)) ucThrowError(UC_ERR_EXISTS);
+      if (const int e = CopyReplacing(to, entry)) ThrowErrno(e);
+    }
+  }
+}
+
+}  // namespace
+
+void UCFileOperation::CopyFolder(const char *destinationFolder, const char *source, int failIfExists) {
+  ucCheckFileOperationFault(UCFILEOP_COPY, source);
+  const std::string d = Native(destinationFolder);
+  const std::string s = StripTrailing(Native(source));
+  if (failIfExists && NativeExists(Join(StripTrailing(d), BaseName(s)))) ucThrowError(UC_ERR_EXISTS);
+  CopyTree(d, s);
+}
+
+void UCFileOperation::MoveFolder(const char *destinationFolder, const char *source, int failIfExists) {
+  ucCheckFileOperationFault(UCFILEOP_MOVE, source);
+  const std::string d = StripTrailing(Native(destinationFolder));
+  const std::string s = StripTrailing(Native(source));
+  const std::string target = Join(d, BaseName(s));
+  if (failIfExists && NativeExists(target)) ucThrowError(UC_ERR_EXISTS);
+  if (!NativeExists(target) && rename(s.c_str(), target.c_str()) == 0) return;
+  if (NativeExists(target) && !NativeIsFolder(target) && !NativeIsFolder(s)) {
+    if (rename(s.c_str(), target.c_str()) == 0) return;
+  }
+  // Across devices, or into a folder that holds the name already: copy, then remove the source.
+  const int saved = errno;
+  if (!NativeExists(s)) ThrowErrno(saved ? saved : ENOENT);
+  CopyTree(d, s);
+  if (const int e = RemoveTree(s)) ThrowErrno(e);
+}
+
+// --- sizes and times -----------------------------------------------------------------------------
+
+uint32_t UCFileOperation::GetDiskClusterSize(const char *path) {
+  ulSetLastError(0);
+  struct statvfs v;
+  const std::string n = TryNative(path);
+  if (n.empty() || statvfs(n.c_str(), &v) != 0) return 0;
+  return static_cast<uint32_t>(v.f_bsize);
+}
+
+uint32_t UCFileOperation::GetDiskSectorSize(const char *path) {
+  ulSetLastError(0);
+  struct statvfs v;
+  const std::string n = TryNative(path);
+  if (n.empty() || statvfs(n.c_str(), &v) != 0) return 0;
+  return v.f_frsize ? static_cast<uint32_t>(v.f_frsize) : 512u;
+}
+
+uint64_t UCFileOperation::GetDiskSpace(const char *path) {
+  ulSetLastError(0);
+  struct statvfs v;
+  const std::string n = TryNative(path);
+  if (n.empty() || statvfs(n.c_str(), &v) != 0) return 0;
+  return static_cast<uint64_t>(v.f_blocks) * v.f_frsize;
+}
+
+uint64_t UCFileOperation::GetDiskFreeSpaceA(const char *path) {
+  ulSetLastError(0);
+  struct statvfs v;
+  const std::string n = TryNative(path);
+  if (n.empty() || statvfs(n.c_str(), &v) != 0) return 0;
+  return static_cast<uint64_t>(v.f_bavail) * v.f_frsize;
+}
+
+void UCFileOperation::GetTime(const char *path, UCTime &t) {
+  ulSetLastError(0);
+  const std::string n = TryNative(path);
+  struct stat st;
+  if (n.empty() || stat(n.c_str(), &st) != 0) {
+    ulSetLastErrorFromErrno(n.empty() ? ENOENT : errno);
+    return;
+  }
+  t = static_cast<LONG>(st.st_mtime);
+}
+
+int UCFileOperation::GetVersionInfo(const char *, UCString &out, const char *) {
+  out.Empty();
+  return 0;
+}
+
+int UCFileOperation::ResolveAliasFile(const char *path, UCString &out) {
+  if (!path || !*path) return 0;
+  char target[MAX_PATH] = {};
+  if (!ulwGetShortcutLink(path, target, MAX_PATH) || !IsExistence(target)) return 0;
+  out = target;
+  return 1;
+}
