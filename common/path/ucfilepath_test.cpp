@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -93,6 +94,26 @@ TEST(UCFilePath, NamesAndExtensions) {
   EXPECT_EQ("/A/c.txt", Full(q));
   q.SetFileName("d");
   EXPECT_EQ("/A/d", Full(q));
+}
+
+TEST(UCFilePath, RootAndDefaultFolder) {
+  UCFilePath root;
+  UCFilePath("/A/b").GetRootPath(root);
+  EXPECT_EQ("/", Full(root));
+  UCFilePath("rel/b").GetRootPath(root);
+  EXPECT_EQ(1, root.IsEmpty());
+
+  const char *saved = getenv("XDG_DATA_HOME");
+  std::string keep = saved ? saved : "";
+  setenv("XDG_DATA_HOME", "/data/home", 1);
+  UCFilePath p;
+  p.SetDefaultPath();
+  EXPECT_EQ("/data/home/Quillvessel", Full(p));
+  if (saved) {
+    setenv("XDG_DATA_HOME", keep.c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
 }
 
 TEST(UCFilePath, DivideSubPath) {
