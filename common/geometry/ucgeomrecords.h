@@ -7,10 +7,6 @@
 
 #include "platform/ulw/ulwtypes.h"
 
-using tagPOINT = POINT;
-using tagSIZE = SIZE;
-using tagRECT = RECT;
-
 struct tagPOINTF {
   float x;
   float y;

@@ -67,20 +67,23 @@ using HWND = HWND__ *;
 #endif
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 
-struct POINT {
+struct tagPOINT {
   LONG x;
   LONG y;
 };
-struct SIZE {
+struct tagSIZE {
   LONG cx;
   LONG cy;
 };
-struct RECT {
+struct tagRECT {
   LONG left;
   LONG top;
   LONG right;
   LONG bottom;
 };
+using POINT = tagPOINT;
+using SIZE = tagSIZE;
+using RECT = tagRECT;
 using LPPOINT = POINT *;
 using LPSIZE = SIZE *;
 using LPRECT = RECT *;
