@@ -1,0 +1,35 @@
+// Extracts arbitrary bytes as a zip archive into a scratch folder, and checks that nothing appears
+// beside that folder.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "common/path/ucfilepath.h"
+#include "common/zip/ucunzip.h"
+
+namespace fs = std::filesystem;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static const fs::path root = [] {
+    std::string pattern = (fs::temp_directory_path() / "fuzzunzipXXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    return fs::path(pattern);
+  }();
+  const fs::path input = root / "in.zip", out = root / "out";
+  {
+    std::ofstream f(input, std::ios::binary);
+    f.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
+  }
+  ucUnzip(UCFilePath(input.string().c_str()), UCFilePath(out.string().c_str()));
+  for (const auto &e : fs::directory_iterator(root))
+    if (e.path() != input && e.path() != out) {
+      std::fprintf(stderr, "written outside the target: %s\n", e.path().c_str());
+      std::abort();
+    }
+  fs::remove_all(out);
+  return 0;
+}
