@@ -1,0 +1,450 @@
+// The tiled raster image: width x height pixels of one depth (1, 2, 8, 16, 24 or 32 bits) in blocks of
+// 256 x 256 pixels that get memory from the virtual memory when first written. Pixels are reached
+// through the one cursor of the image while the image is locked (ucvoffscreenlock.h).
+//
+// Sections of the class: creation and geometry; blocks and settings; the cursor and pixel access;
+// locks, block areas and protection; extents and upkeep; the image stream.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "common/geometry/ucpoint.h"
+#include "common/geometry/ucrect.h"
+#include "common/memory/uctarray.h"
+#include "platform/ulw/ulmem.h"
+
+class UCArchive;
+class IUCAbort;
+class UCSwapBlock;
+class UCVirtualMemory;
+class UCVOffscreenCache;
+class UCVOffscreenBackup;
+
+class UCVOffscreenBlock {
+ public:
+  UCVOffscreenBlock() = default;
+  UCVOffscreenBlock(const UCRect &rect, UCSwapBlock *swap) : m_rect(rect), m_pSwapBlock(swap) {}
+  UCVOffscreenBlock(const UCVOffscreenBlock &) = default;
+  UCVOffscreenBlock &operator=(const UCVOffscreenBlock &) = default;
+  virtual ~UCVOffscreenBlock() = default;
+
+  const UCRect &GetRect() const { return m_rect; }
+  UCSwapBlock *GetSwapBlock() const { return m_pSwapBlock; }
+  void SetSwapBlock(UCSwapBlock *swap) { m_pSwapBlock = swap; }
+  int IsInside(int x, int y) const { return IsInsideX(x) && IsInsideY(y); }
+  int IsInsideX(int x) const { return x >= m_rect.left && x < m_rect.right; }
+  int IsInsideY(int y) const { return y >= m_rect.top && y < m_rect.bottom; }
+
+ private:
+  UCRect m_rect;
+  UCSwapBlock *m_pSwapBlock = nullptr;
+};
+
+class UCVOffscreenCursor {
+ public:
+  UCVOffscreenCursor() = default;
+  virtual ~UCVOffscreenCursor() = default;
+
+  int IsEnable() const { return m_nBlockIndex >= 0; }
+  int GetBlockIndex() const { return m_nBlockIndex; }
+  unsigned char *GetBaseAddress() const { return m_pBase; }
+  unsigned char *GetCurAddress() const { return m_pCur; }
+  int GetX() const { return m_x; }
+  int GetY() const { return m_y; }
+
+ private:
+  friend class UCVOffscreen;
+  friend class UCVOffscreen1Bit;
+  friend class UCVOffscreen2Bit;
+  friend class UCVOffscreen8Bit;
+  friend class UCVOffscreen16Bit;
+  friend class UCVOffscreen24Bit;
+  friend class UCVOffscreen32Bit;
+
+  int m_nBlockIndex = -1;
+  unsigned char *m_pBase = nullptr;
+  unsigned char *m_pCur = nullptr;
+  int m_x = 0;
+  int m_y = 0;
+  unsigned char m_bBitMask = 0;
+  // The current block's top-left pixel, kept so that steps test the block's columns without a division.
+  int m_nBlockLeft = 0;
+  int m_nBlockTop = 0;
+};
+
+class UCVOffscreen {
+ public:
+  enum DEALLOCATE_BLOCK_TYPE { DEALLOCATE_LEFT = 0, DEALLOCATE_TOP = 1, DEALLOCATE_RIGHT = 2, DEALLOCATE_BOTTOM = 3 };
+  enum AREA_TYPE { AREA_NONE = 0, AREA_EMPTY = 1, AREA_DATA = 2 };
+
+  static constexpr int kBlockSize = 256;
+  static constexpr int kBlockShift = 8;
+
+  // Pixel constants.
+  static const unsigned char cbTransmit, cbNotTransmit, cbBlack, cbWhite;
+  static const unsigned char cbTransmit1Bit, cbNotTransmit1Bit, cbTransmit1BitFill, cbNotTransmit1BitFill;
+  static const unsigned char cbTransmit2Bit, cbNotDefine2Bit, cbWhite2Bit, cbBlack2Bit, cbNotTransmit2Bit;
+  static const unsigned char cbTransmitMask2Bit;
+  static const unsigned char cbTransmit2BitFill, cbWhite2BitFill, cbBlack2BitFill, cbNotTransmit2BitFill;
+  static const uint32_t cdwTransmitMask2Bit;
+  static const unsigned char cbTransmit8Bit, cbNotTransmit8Bit;
+  static const uint32_t ccrTransmit16Bit, ccrNotTransmit16Bit, ccrBlack16Bit, ccrWhite16Bit;
+  static const uint32_t ccrBlack24Bit, ccrWhite24Bit;
+  static const uint32_t ccrTransmit32Bit, ccrNotTransmit32Bit, ccrBlack32Bit, ccrWhite32Bit;
+  static const uint32_t ccrSelect32Bit, ccrNotSelect32Bit;
+  static const unsigned char cb1BitMask[8], cb1BitShift[8], cb2BitMask[4], cb2BitShift[4];
+  static const unsigned char cbDitherTable256[256];
+  static const unsigned char cbDitherTable[17][4][4];
+  static const unsigned char cbDitherTable2[17][4][4];
+
+  virtual ~UCVOffscreen();
+  UCVOffscreen(const UCVOffscreen &) = delete;
+  UCVOffscreen &operator=(const UCVOffscreen &) = delete;
+
+  // ---- creation and geometry
+
+  // A new, empty image of that depth (null for another bit count); it has no size until Create.
+  static UCVOffscreen *CreateOffscreen(int bitCount);
+  static void DeleteOffscreen(UCVOffscreen *image);
+  static UCVOffscreenCache *CreateOffscreenCache(int bitCount);
+  static UCVOffscreenBackup *CreateOffscreenBackup(int bitCount);
+  static void DeleteOffscreenCache(UCVOffscreenCache *cache);
+  static void DeleteOffscreenBackup(UCVOffscreenBackup *backup);
+
+  virtual void Create(UCVirtualMemory *memory, int width, int height, double resolution);
+  virtual void Destroy();
+  // Grows the image by whole blocks so that it covers area; out (when given) receives where the old
+  // pixel (0, 0) now lies as its left and top. 0 on failure, with the image as it was.
+  virtual int AllocateRect(const UCRect &area, UCRect *out);
+  virtual int DeallocateBlock(DEALLOCATE_BLOCK_TYPE type);
+  virtual int DeallocateRect(UCRect area, UCPoint &shift);
+  // Fills a block's memory (null: the cursor's current block) as a new block of this kind.
+  virtual void ClearBlock(unsigned char *block) = 0;
+
+  UCVOffscreen *CreateSameSizeOffscr();
+
+  int GetWidth() const { return m_nWidth; }
+  int GetHeight() const { return m_nHeight; }
+  int GetBitCount() const { return m_nBitCount; }
+  UCRect GetRect() const { return UCRect(0, 0, m_nWidth, m_nHeight); }
+  void GetRect(UCRect &r) const { r = GetRect(); }
+  double GetResolution() const { return m_dResolution; }
+  void SetResolution(double r) { m_dResolution = r; }
+  const UCPoint &GetOffset() const { return m_ptOffset; }
+  void SetOffset(const UCPoint &p) { m_ptOffset = p; }
+  int GetBlockRowBytes() const { return m_nBlockRowBytes; }
+  int GetBlockBytes() const { return m_nBlockRowBytes * kBlockSize; }
+  int GetBlockCount(int *across, int *down) const;
+  UCVirtualMemory *GetVirtualMemory() const { return m_pVirtualMemory; }
+
+  // ---- blocks and settings
+
+  int GetBlockIndex(int x, int y) const;
+  int GetBlockIndexFast(int x, int y) const { return (y >> kBlockShift) * m_nBlocksAcross + (x >> kBlockShift); }
+  UCRect GetBlockRect(int index) const;
+  int GetBlockExist(int x, int y) const;
+  int GetBlockExist(int index) const;
+  int IsBlockExist() const;
+  int IsCreatedBlockByIndex(int column, int row) const;
+  int CheckBlockLock(int index) const;
+  UCSwapBlock *GetSwapBlock(int index) const;
+
+  void GetClearColor(unsigned char *c) const { *c = m_bClearColor; }
+  void GetClearColor(uint32_t *c) const { *c = m_crClearColor; }
+  void SetClearColor(unsigned char c) { m_bClearColor = c; }
+  void SetClearColor(uint32_t c) { m_crClearColor = c; }
+  int IsEnableClear() const { return m_bEnableClear; }
+  void EnableClear(int on) { m_bEnableClear = on; }
+  int GetTransparency() const { return m_nTransparency; }
+  void SetTransparency(int t) { m_nTransparency = t; }
+  int GetSpecialtyOffscr() const { return m_bSpecialty; }
+  void SetSpecialtyOffscr(int on) { m_bSpecialty = on; }
+  void AllowBreak(int on) { m_bAllowBreak = on; }
+  int IsAllowBreak() const { return m_bAllowBreak; }
+  int GetIndexColor(int index) const { return static_cast<int>(m_crIndex[index & 0xFF]); }
+  void SetIndexColor(int index, uint32_t colour) { m_crIndex[index & 0xFF] = colour; }
+  int GetEditLockChecker() const { return m_bEditLockChecker; }
+  void SetEditLockChecker() { m_bEditLockChecker = 1; }
+  void ResetEditLockChecker() { m_bEditLockChecker = 0; }
+  void SetLoadImage(int on) { m_bLoadImage = on; }
+  int IsLoadImage() const { return m_bLoadImage; }
+
+  int GetMonoBWThreshold() const { return m_nMonoBWThreshold; }
+  void SetMonoBWThreshold(int v) { m_nMonoBWThreshold = v; }
+  int GetMonoTransThreshold() const { return m_nMonoTransThreshold; }
+  void SetMonoTransThreshold(int v) { m_nMonoTransThreshold = v; }
+  int IsMonoBlack(int v) const { return v < m_nMonoBWThreshold; }
+  int IsMonoNotTrans(int v) const { return v > m_nMonoTransThreshold; }
+  static int IsMonoBlackDef(int v) { return v < 128; }
+  static int IsMonoNotTransDef(int v) { return v >= 128; }
+
+  int ConvertPointX(const UCVOffscreen *other, int x) const;
+  int ConvertPointY(const UCVOffscreen *other, int y) const;
+  void ConvertPoint(UCPoint &out, const UCVOffscreen *other, const UCPoint &point) const;
+
+  // ---- the cursor and pixel access
+
+  void MoveCursor(int x, int y);
+  void MoveCursorFast(int x, int y);
+  void MoveCursorFastest(int x, int y) {
+    SetCurrentCursorAddress(x, y);
+    m_cursor.m_x = x;
+    m_cursor.m_y = y;
+  }
+  void MoveCursorX(int x) { MoveCursor(x, m_cursor.m_y); }
+  void MoveCursorY(int y) { MoveCursor(m_cursor.m_x, y); }
+  void MoveCursorXFast(int x) { MoveCursorFast(x, m_cursor.m_y); }
+  void MoveCursorYFast(int y) { MoveCursorFast(m_cursor.m_x, y); }
+  void MoveCursorXFastest(int x) { MoveCursorFastest(x, m_cursor.m_y); }
+  void MoveCursorYFastest(int y) { MoveCursorFastest(m_cursor.m_x, y); }
+  void OffsetCursor(int dx, int dy) { MoveCursor(m_cursor.m_x + dx, m_cursor.m_y + dy); }
+  void OffsetCursorX(int dx) { MoveCursor(m_cursor.m_x + dx, m_cursor.m_y); }
+  void OffsetCursorY(int dy) { MoveCursor(m_cursor.m_x, m_cursor.m_y + dy); }
+  void OffsetCursorFast(int dx, int dy) { MoveCursorFast(m_cursor.m_x + dx, m_cursor.m_y + dy); }
+  void OffsetCursorXFast(int dx) { MoveCursorFast(m_cursor.m_x + dx, m_cursor.m_y); }
+  void OffsetCursorYFast(int dy) { MoveCursorFast(m_cursor.m_x, m_cursor.m_y + dy); }
+  void OffsetCursorFastest(int dx, int dy) { MoveCursorFastest(m_cursor.m_x + dx, m_cursor.m_y + dy); }
+  void OffsetCursorXFastest(int dx) { MoveCursorFastest(m_cursor.m_x + dx, m_cursor.m_y); }
+  void OffsetCursorYFastest(int dy) { MoveCursorFastest(m_cursor.m_x, m_cursor.m_y + dy); }
+  virtual void NextCursorX();
+  virtual void NextCursorXFastest();
+  virtual void PrevCursorX();
+  virtual void PrevCursorXFastest();
+  void NextCursorY();
+  void PrevCursorY();
+  void NextCursorYFastest() {
+    ++m_cursor.m_y;
+    m_cursor.m_pCur += m_nBlockRowBytes;
+  }
+  void PrevCursorYFastest() {
+    --m_cursor.m_y;
+    m_cursor.m_pCur -= m_nBlockRowBytes;
+  }
+  void SetCurrentBlock();
+  unsigned char *MoveCursorFake32(int x, int y);
+  unsigned char *SetCurrentCursorAddressFake32(int x, int y);
+  void GetCursorPos(int &x, int &y) const {
+    x = m_cursor.m_x;
+    y = m_cursor.m_y;
+  }
+  int GetCursorPosX() const { return m_cursor.m_x; }
+  int GetCursorPosY() const { return m_cursor.m_y; }
+  unsigned char *GetCurrentAddress() const { return m_cursor.m_pCur; }
+  unsigned char *GetBaseAddress() const { return m_cursor.m_pBase; }
+  int GetCurrentBlock(UCRect &rect, unsigned char *&base) const;
+  const UCVOffscreenCursor &GetCursor() const { return m_cursor; }
+  uint32_t Get8BitColorOnlyQuad() const;
+  void Set8BitColorOnlyQuad(uint32_t v);
+
+  // Colour accessors: the Fast forms need a current address; the plain forms read neutral values where
+  // there is none.
+  virtual uint32_t GetColor() const = 0;
+  virtual unsigned char Get1BitColorFast() const { return 0; }
+  virtual unsigned char Get1BitColor() const;
+  virtual unsigned char Get2BitColorFast() const { return 0; }
+  virtual unsigned char Get2BitColor() const;
+  virtual unsigned char Get8BitColorFast() const { return 0; }
+  virtual unsigned char Get8BitColor() const;
+  virtual uint32_t Get16BitColorFast() const { return 0; }
+  virtual uint32_t Get16BitColor() const;
+  virtual uint32_t Get24BitColorFast() const { return 0; }
+  virtual uint32_t Get24BitColor() const;
+  virtual uint32_t Get24BitColorAddress(unsigned char *pixel) const;
+  virtual uint32_t Get32BitColorFast() const { return 0; }
+  virtual uint32_t Get32BitColor() const;
+  virtual void SetColor(uint32_t c) = 0;
+  virtual void Set1BitColor(unsigned char) {}
+  virtual void Set2BitColor(unsigned char) {}
+  virtual void Set8BitColor(unsigned char) {}
+  virtual void Set16BitColor(uint32_t) {}
+  virtual void Set24BitColor(uint32_t) {}
+  virtual void Set32BitColor(uint32_t) {}
+  virtual void CopyCurrentColor(UCVOffscreen *) {}
+  virtual void CopyCurrentColorFast(UCVOffscreen *) {}
+  virtual uint32_t MakeNativeColor(uint32_t) const { return 0; }
+  virtual unsigned char Get8BitImageFast() const { return 0; }
+  virtual unsigned char Get8BitImage() const;
+  virtual uint32_t Get24BitImageFast() const { return 0; }
+  virtual uint32_t Get24BitImage() const;
+  virtual unsigned char Get8BitMaskFast() const { return 0; }
+  virtual unsigned char Get8BitMask() const;
+
+  static unsigned char ULCOLORREFtoBYTE1(uint32_t c);
+  static unsigned char ULCOLORREFtoBYTE2(uint32_t c);
+  static unsigned char ULCOLORREFtoBYTE8(uint32_t c);
+  static uint32_t BYTE1toULCOLORREF(unsigned char x);
+  static uint32_t BYTE8toULCOLORREF(unsigned char x);
+  static int IsEqualB(unsigned char a, unsigned char b, int margin);
+  static int IsEqualRGB(uint32_t a, uint32_t b, int margin);
+  static int IsEqualRGBA(uint32_t a, uint32_t b, int margin);
+  static int IsEqualRGBANoMargin(uint32_t a, uint32_t b);
+  static int GetDitherValue16(int level, int x, int y);
+  static int GetDitherValue255(int value, int x, int y);
+  static const unsigned char *GetDitherTable256() { return cbDitherTable256; }
+  int GetDitherValue16(int level) const { return GetDitherValue16(level, m_cursor.m_x, m_cursor.m_y); }
+  int GetDitherValue255(int value) const { return GetDitherValue255(value, m_cursor.m_x, m_cursor.m_y); }
+  int GetDitherValue(int value) const;
+
+  // ---- locks, block areas and protection
+
+  // Counted: the first lock places the cursor at (x, y). A write lock gives missing blocks memory.
+  void Lock(int x, int y, int write);
+  void Unlock();
+  int GetLockCount() const { return m_nLockCount; }
+  int IsWriteMode() const { return m_bWriteMode; }
+  void SetWriteMode(int on) { m_bWriteMode = on; }
+
+  int GetBlockArea(const UCRect &area, UCTArray<tagRECT> &pieces, int clip) const;
+  int GetBlockArea(const UCRect &area, int index, tagRECT *piece, int clip) const;
+  int GetBlockAreaIndex(const UCRect &area, int &firstColumn, int &lastColumn, int &firstRow, int &lastRow) const;
+  AREA_TYPE CheckAreaType(int x, int y) const;
+  AREA_TYPE CheckAreaType(int index) const;
+  int IsBlockOnMemory(int x, int y) const;
+  int IsBlockOnMemory(int index) const;
+  int IsBlockAbsoluteProtect(int x, int y) const;
+  int IsBlockAbsoluteProtect(int index) const;
+  int IsCurrentBlockEmpty(const UCRect &area);
+  int IsCurrentBlockEmpty();
+  int DestroyBlock(int index);
+  int DestroyBlock(int x, int y);
+  int DestroyBlockByIndex(int column, int row);
+  int DestroyAllBlock();
+  void UnloadAllBlock();
+  void SetProtectArea(const UCRect &area);
+  void SetProtectBlockArea(const UCRect &area);
+  void ClearProtectArea();
+  const UCRect &GetProtectArea() const { return m_rcProtect; }
+
+  // ---- extents and upkeep
+
+  int GetExtentBlock(tagRECT &out);
+  virtual int GetExtentRect(tagRECT &out, tagRECT *limit);
+  int IsExtentEmpty(const UCRect &area);
+  int IsExtentEmpty();
+  int CheckClearBlock(int index);
+  int CheckClearBlock(UCRect area);
+  virtual void Optimize();
+  virtual void OptimizeBlock(tagRECT area);
+  uint64_t GetUsedMemory(int inMemoryOnly) const;
+  void ClearAlpha(uint32_t colour);
+  int GetUseColorCount();
+  void ReplaceColor(uint32_t newColour, uint32_t oldColour);
+  void RenderBackground(const UCRect &area, uint32_t colour1, uint32_t colour2, int allBlocks);
+  static int IsEqual(UCVOffscreen *a, UCVOffscreen *b);
+
+  // ---- the image stream
+
+  static void Write(UCArchive &ar, UCVOffscreen *image, int compress);
+  // Null when cancelled through abort.
+  static UCVOffscreen *Read(UCArchive &ar, IUCAbort *abort);
+  // The blocks stay as stored bytes until the image is first locked.
+  static UCVOffscreen *ReadHeader(UCArchive &ar);
+  static int ReadHeader(int *width, int *height, int *bitCount, double *resolution, UCArchive &ar);
+  void LoadImageA(int decode);
+
+ protected:
+  UCVOffscreen();
+  virtual void Initialize();
+  // Resets what a kind's own initialisation resets.
+  void InitializeKind(int bitCount, uint32_t clearColour);
+  virtual void SetCurrentCursorAddress(int x, int y);
+  void *LockBlock(int index);
+  void UnlockBlock(int index);
+  int IsProtected(int index) const;
+  // Makes the raw stream data real blocks before the block table changes.
+  void DecodeRawBeforeResize();
+  void FreeRawData();
+  // Content test of one block's part inside area (the image-clipped block rectangle for extents).
+  bool IsBlockAreaClear(const unsigned char *base, const UCRect &blockRect, const UCRect &area) const;
+  bool PixelHasContent(const unsigned char *base, int dx, int dy) const;
+
+  // Cursor helpers of the kinds. The bit forms address the pixel under the cursor inside its byte.
+  void ChangeBlockAfterStep();
+  unsigned char Bit1() const { return (*m_cursor.m_pCur & m_cursor.m_bBitMask) ? 1 : 0; }
+  void PutBit1(bool on) {
+    if (on)
+      *m_cursor.m_pCur |= m_cursor.m_bBitMask;
+    else
+      *m_cursor.m_pCur &= static_cast<unsigned char>(~m_cursor.m_bBitMask);
+  }
+  unsigned char Bit2() const { return (*m_cursor.m_pCur >> cb2BitShift[m_cursor.m_x & 3]) & 3; }
+  void PutBit2(unsigned char v) {
+    const int n = m_cursor.m_x & 3;
+    *m_cursor.m_pCur = static_cast<unsigned char>((*m_cursor.m_pCur & cb2BitMask[n]) | (v << cb2BitShift[n]));
+  }
+  void Put16(unsigned a, unsigned g) {
+    m_cursor.m_pCur[0] = static_cast<unsigned char>(a);
+    m_cursor.m_pCur[1] = static_cast<unsigned char>(g);
+  }
+  void NextCursorXFastest1() {
+    if (m_cursor.m_bBitMask == 0x01) {
+      ++m_cursor.m_pCur;
+      m_cursor.m_bBitMask = 0x80;
+    } else {
+      m_cursor.m_bBitMask >>= 1;
+    }
+  }
+  void PrevCursorXFastest1() {
+    if (m_cursor.m_bBitMask == 0x80) {
+      --m_cursor.m_pCur;
+      m_cursor.m_bBitMask = 0x01;
+    } else {
+      m_cursor.m_bBitMask = static_cast<unsigned char>(m_cursor.m_bBitMask << 1);
+    }
+  }
+  void NextCursorXFastest2() {
+    if (m_cursor.m_bBitMask == 0x03) {
+      ++m_cursor.m_pCur;
+      m_cursor.m_bBitMask = 0xC0;
+    } else {
+      m_cursor.m_bBitMask >>= 2;
+    }
+  }
+  void PrevCursorXFastest2() {
+    if (m_cursor.m_bBitMask == 0xC0) {
+      --m_cursor.m_pCur;
+      m_cursor.m_bBitMask = 0x03;
+    } else {
+      m_cursor.m_bBitMask = static_cast<unsigned char>(m_cursor.m_bBitMask << 2);
+    }
+  }
+
+  UCVirtualMemory *m_pVirtualMemory = nullptr;
+  int m_nWidth = 0;
+  int m_nHeight = 0;
+  int m_nBitCount = 0;
+  double m_dResolution = 0;
+  UCPoint m_ptOffset;
+  int m_nBlockRowBytes = 0;
+  int m_nBlocksAcross = 0;
+  int m_nBlocksDown = 0;
+  std::vector<UCVOffscreenBlock> m_blocks;
+  int m_nLockCount = 0;
+  int m_bWriteMode = 0;
+  int m_bAllowBreak = 0;
+  UCRect m_rcProtect;
+  UCVOffscreenCursor m_cursor;
+  unsigned char m_bClearColor = 0;
+  uint32_t m_crClearColor = 0x00FFFFFF;
+  int m_bEnableClear = 1;
+  int m_nTransparency = 256;
+  int m_bSpecialty = 0;
+  int m_nMonoBWThreshold = 128;
+  int m_nMonoTransThreshold = 127;
+  uint32_t m_crIndex[256] = {};
+  int m_bLoadImage = 1;
+  ULHANDLE m_hRawData = nullptr;
+  uint32_t m_nRawSize = 0;
+  int m_nRawWidth = -1;
+  int m_nRawHeight = -1;
+  UCRect m_rcRawExtent;
+  int m_nRawBlockCount = 0;
+  unsigned char m_bRawCompressed = 0;
+  unsigned char m_bRawChannelOrder = 0;
+  int m_nRawEndianMode = 0;
+  int m_bEditLockChecker = 0;
+
+ private:
+  static void BuildBlockTable(int across, int down, std::vector<UCVOffscreenBlock> &table);
+};

@@ -1,0 +1,373 @@
+// The image lock and block locks, block areas, block states and the protect area.
+#include "common/image/ucvoffscreenlock.h"
+
+#include "common/vmem/ucvirtualmemory.h"
+
+// ---- the image lock
+
+void UCVOffscreen::Lock(int x, int y, int write) {
+  if (!m_bLoadImage) LoadImageA(1);
+  if (write) {
+    m_bWriteMode = 1;
+    m_bEditLockChecker = 1;
+  }
+  try {
+    if (m_nLockCount++ > 0) {
+      MoveCursor(x, y);
+    } else {
+      m_cursor.m_x = x;
+      m_cursor.m_y = y;
+      SetCurrentBlock();
+    }
+  } catch (...) {
+    // A failed lock holds nothing: the scope object that asked for it never sees it taken.
+    Unlock();
+    throw;
+  }
+}
+
+void UCVOffscreen::Unlock() {
+  if (m_nLockCount == 0) return;
+  if (--m_nLockCount > 0) return;
+  const int index = m_cursor.m_nBlockIndex;
+  if (index >= 0 && GetSwapBlock(index)) UnlockBlock(index);
+  m_cursor.m_nBlockIndex = -1;
+  m_cursor.m_pBase = m_cursor.m_pCur = nullptr;
+  m_bWriteMode = 0;
+}
+
+void *UCVOffscreen::LockBlock(int index) {
+  if (!m_pVirtualMemory || index < 0 || size_t(index) >= m_blocks.size()) return nullptr;
+  UCVOffscreenBlock &entry = m_blocks[size_t(index)];
+  UCSwapBlock *swap = entry.GetSwapBlock();
+  bool fresh = false;
+  if (!swap) {
+    if (!m_bWriteMode) return nullptr;
+    swap = m_pVirtualMemory->Allocate(static_cast<unsigned int>(GetBlockBytes()));
+    entry.SetSwapBlock(swap);
+    if (m_bAllowBreak) {
+      const bool prot = !m_rcProtect.IsRectEmpty() && IsProtected(index);
+      swap->SetTemporary(prot ? 0 : 1);
+      swap->SetAbsoluteProtect(prot ? 1 : 0);
+    }
+    fresh = true;
+  }
+  const bool wasInMemory = swap->IsOnMemory();
+  int wasRead = 0;
+  void *p = m_pVirtualMemory->Lock(swap, m_bWriteMode, &wasRead);
+  // Memory that came back without its contents (a dropped temporary block) or is new holds garbage.
+  if (p && m_bEnableClear && !wasRead && (fresh || !wasInMemory)) ClearBlock(static_cast<unsigned char *>(p));
+  return p;
+}
+
+void UCVOffscreen::UnlockBlock(int index) {
+  UCSwapBlock *swap = GetSwapBlock(index);
+  if (swap && m_pVirtualMemory) m_pVirtualMemory->Unlock(swap);
+}
+
+// ---- block areas
+
+int UCVOffscreen::GetBlockArea(const UCRect &area, UCTArray<tagRECT> &pieces, int clip) const {
+  pieces.SetSize(0);
+  const UCRect image = GetRect();
+  const UCRect r = area & image;
+  if (r.IsRectEmpty()) return 0;
+  const UCRect &bound = clip ? r : image;
+  for (int row = r.top >> kBlockShift; row <= (r.bottom - 1) >> kBlockShift; ++row) {
+    for (int col = r.left >> kBlockShift; col <= (r.right - 1) >> kBlockShift; ++col) {
+      UCRect b(col * kBlockSize, row * kBlockSize, (col + 1) * kBlockSize, (row + 1) * kBlockSize);
+      UCRect piece = b & bound;
+      if (!piece.IsRectEmpty()) pieces.Add(piece);
+    }
+  }
+  return pieces.GetSize();
+}
+
+int UCVOffscreen::GetBlockArea(const UCRect &area, int index, tagRECT *piece, int clip) const {
+  if (index < 0 || size_t(index) >= m_blocks.size()) return 0;
+  const UCRect &b = m_blocks[size_t(index)].GetRect();
+  const UCRect inter = b & area;
+  if (inter.IsRectEmpty()) return 0;
+  if (piece) *piece = clip ? inter : b;
+  return 1;
+}
+
+int UCVOffscreen::GetBlockAreaIndex(const UCRect &area, int &firstColumn, int &lastColumn, int &firstRow,
+                                    int &lastRow) const {
+  const UCRect r = area & GetRect();
+  if (r.IsRectEmpty()) return 0;
+  firstColumn = r.left >> kBlockShift;
+  lastColumn = (r.right - 1) >> kBlockShift;
+  firstRow = r.top >> kBlockShift;
+  lastRow = (r.bottom - 1) >> kBlockShift;
+  return (lastColumn - firstColumn + 1) * (lastRow - firstRow + 1);
+}
+
+// ---- block states
+
+UCVOffscreen::AREA_TYPE UCVOffscreen::CheckAreaType(int x, int y) const { return CheckAreaType(GetBlockIndex(x, y)); }
+
+UCVOffscreen::AREA_TYPE UCVOffscreen::CheckAreaType(int index) const {
+  const UCSwapBlock *s = GetSwapBlock(index);
+  if (!s) return AREA_NONE;
+  return s->IsEnable() ? AREA_DATA : AREA_EMPTY;
+}
+
+int UCVOffscreen::IsBlockOnMemory(int x, int y) const { return IsBlockOnMemory(GetBlockIndex(x, y)); }
+
+int UCVOffscreen::IsBlockOnMemory(int index) const {
+  const UCSwapBlock *s = GetSwapBlock(index);
+  return (s && !s->IsOnMemory()) ? 0 : 1;
+}
+
+int UCVOffscreen::IsBlockAbsoluteProtect(int x, int y) const { return IsBlockAbsoluteProtect(GetBlockIndex(x, y)); }
+
+int UCVOffscreen::IsBlockAbsoluteProtect(int index) const {
+  const UCSwapBlock *s = GetSwapBlock(index);
+  return s ? s->IsAbsoluteProtect() : 1;
+}
+
+int UCVOffscreen::IsCurrentBlockEmpty() {
+  if (m_cursor.m_nBlockIndex < 0) return 1;
+  return IsCurrentBlockEmpty(m_blocks[size_t(m_cursor.m_nBlockIndex)].GetRect());
+}
+
+int UCVOffscreen::IsCurrentBlockEmpty(const UCRect &area) {
+  if (m_cursor.m_nBlockIndex < 0) return 1;
+  const UCRect &block = m_blocks[size_t(m_cursor.m_nBlockIndex)].GetRect();
+  const UCRect r = block & area;
+  const unsigned char *base = m_cursor.m_pBase;
+  if (r.IsRectEmpty() || !base) return 1;
+  if (m_nBitCount == 24) return 0;
+  return IsBlockAreaClear(base, block, r) ? 1 : 0;
+}
+
+// Whether a pixel has content: a set bit, an opaque 2-bit value, a non-zero byte or alpha. 24-bit pixels
+// always have content.
+bool UCVOffscreen::PixelHasContent(const unsigned char *base, int dx, int dy) const {
+  const unsigned char *row = base + size_t(dy) * size_t(m_nBlockRowBytes);
+  switch (m_nBitCount) {
+    case 1:
+      return (row[dx >> 3] >> (7 - (dx & 7))) & 1;
+    case 2:
+      return (row[dx >> 2] >> (6 - 2 * (dx & 3))) & 2;
+    case 8:
+      return row[dx] != 0;
+    case 16:
+      return row[2 * dx] != 0;
+    case 32:
+      return row[4 * dx + 3] != 0;
+    default:
+      return true;
+  }
+}
+
+bool UCVOffscreen::IsBlockAreaClear(const unsigned char *base, const UCRect &block, const UCRect &r) const {
+  const int x0 = r.left - block.left, x1 = r.right - block.left;
+  if (x0 == 0 && x1 == kBlockSize && m_nBitCount != 32) {
+    for (int y = r.top - block.top; y < r.bottom - block.top; ++y) {
+      const unsigned char *row = base + size_t(y) * size_t(m_nBlockRowBytes);
+      switch (m_nBitCount) {
+        case 1:
+        case 8:
+          for (int i = 0; i < m_nBlockRowBytes; ++i)
+            if (row[i]) return false;
+          break;
+        case 2:
+          for (int i = 0; i < m_nBlockRowBytes; ++i)
+            if (row[i] & 0xAA) return false;
+          break;
+        case 16:
+          for (int i = 0; i < m_nBlockRowBytes; i += 2)
+            if (row[i]) return false;
+          break;
+        default:
+          return false;
+      }
+    }
+    return true;
+  }
+  for (int y = r.top - block.top; y < r.bottom - block.top; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (PixelHasContent(base, x, y)) return false;
+  return true;
+}
+
+// ---- freeing blocks
+
+int UCVOffscreen::DestroyBlock(int index) {
+  UCSwapBlock *s = GetSwapBlock(index);
+  if (!s) return 0;
+  if (index == m_cursor.m_nBlockIndex) {
+    m_cursor.m_nBlockIndex = -1;
+    m_cursor.m_pBase = m_cursor.m_pCur = nullptr;
+  }
+  m_pVirtualMemory->Free(s);
+  m_blocks[size_t(index)].SetSwapBlock(nullptr);
+  return 1;
+}
+
+int UCVOffscreen::DestroyBlock(int x, int y) {
+  const int index = GetBlockIndex(x, y);
+  return index < 0 ? 0 : DestroyBlock(index);
+}
+
+int UCVOffscreen::DestroyBlockByIndex(int column, int row) {
+  if (column < 0 || row < 0 || column >= m_nBlocksAcross || row >= m_nBlocksDown) return 0;
+  return DestroyBlock(column + row * m_nBlocksAcross);
+}
+
+int UCVOffscreen::DestroyAllBlock() {
+  int any = 0;
+  for (size_t i = 0; i < m_blocks.size(); ++i) any |= DestroyBlock(int(i));
+  return any;
+}
+
+void UCVOffscreen::UnloadAllBlock() {
+  if (!m_pVirtualMemory) return;
+  for (const UCVOffscreenBlock &b : m_blocks)
+    if (UCSwapBlock *s = b.GetSwapBlock(); s && s->IsOnMemory()) m_pVirtualMemory->Purge(s);
+}
+
+// ---- the protect area
+
+void UCVOffscreen::SetProtectArea(const UCRect &area) {
+  ClearProtectArea();
+  if (area.IsRectEmpty()) return;
+  int fc, lc, fr, lr;
+  if (!GetBlockAreaIndex(area, fc, lc, fr, lr)) return;
+  m_rcProtect = UCRect(fc * kBlockSize, fr * kBlockSize, (lc + 1) * kBlockSize, (lr + 1) * kBlockSize);
+  for (int r = fr; r <= lr; ++r) {
+    for (int c = fc; c <= lc; ++c) {
+      if (UCSwapBlock *s = GetSwapBlock(r * m_nBlocksAcross + c)) {
+        s->SetTemporary(0);
+        s->SetAbsoluteProtect(1);
+      }
+    }
+  }
+}
+
+void UCVOffscreen::SetProtectBlockArea(const UCRect &area) {
+  if (area.IsRectEmpty()) return;
+  const int index = GetBlockIndex(area.left, area.top);
+  if (index < 0) return;
+  if (UCSwapBlock *s = GetSwapBlock(index)) {
+    s->SetTemporary(0);
+    s->SetAbsoluteProtect(1);
+  }
+  const UCRect &b = m_blocks[size_t(index)].GetRect();
+  if (m_rcProtect.IsRectEmpty())
+    m_rcProtect = b;
+  else
+    m_rcProtect = m_rcProtect | b;
+}
+
+void UCVOffscreen::ClearProtectArea() {
+  m_rcProtect.SetRectEmpty();
+  for (const UCVOffscreenBlock &b : m_blocks) {
+    if (UCSwapBlock *s = b.GetSwapBlock()) {
+      s->SetTemporary(1);
+      s->SetAbsoluteProtect(0);
+    }
+  }
+}
+
+int UCVOffscreen::IsProtected(int index) const {
+  if (m_blocks.empty() || m_nBlocksAcross == 0) return 0;
+  const int x = (index % m_nBlocksAcross) * kBlockSize;
+  const int y = (index / m_nBlocksAcross) * kBlockSize;
+  return x >= m_rcProtect.left && x < m_rcProtect.right && y >= m_rcProtect.top && y < m_rcProtect.bottom;
+}
+
+// ---- UCVOffscreenAutoLock
+
+void UCVOffscreenAutoLock::Initialize() {
+  m_pImage = nullptr;
+  m_bNested = 0;
+  m_nSavedX = m_nSavedY = 0;
+  m_bSavedWriteMode = 0;
+}
+
+void UCVOffscreenAutoLock::Lock(UCVOffscreen *image, int x, int y, int write) {
+  m_bNested = 0;
+  m_pImage = nullptr;
+  if (!image) return;
+  if (image->GetLockCount() > 0) {
+    m_bNested = 1;
+    image->GetCursorPos(m_nSavedX, m_nSavedY);
+    m_bSavedWriteMode = image->IsWriteMode();
+  }
+  image->Lock(x, y, write);
+  m_pImage = image;
+}
+
+void UCVOffscreenAutoLock::Unlock() {
+  if (m_pImage) m_pImage->Unlock();
+  m_pImage = nullptr;
+}
+
+UCVOffscreenAutoLock::~UCVOffscreenAutoLock() {
+  if (!m_pImage) return;
+  m_pImage->Unlock();
+  if (m_bNested) {
+    m_pImage->SetWriteMode(m_bSavedWriteMode);
+    try {
+      m_pImage->MoveCursor(m_nSavedX, m_nSavedY);
+    } catch (...) {
+      // The outer cursor then holds no block; its next move locks one again.
+    }
+  }
+}
+
+// ---- UCVOffscreenParamLock
+
+void UCVOffscreenParamLock::Lock(UCVOffscreen *image, int transThreshold, int bwThreshold) {
+  if (!image) return;
+  m_pImage = image;
+  m_nSavedTrans = image->GetMonoTransThreshold();
+  m_nSavedBW = image->GetMonoBWThreshold();
+  image->SetMonoTransThreshold(transThreshold);
+  image->SetMonoBWThreshold(bwThreshold);
+}
+
+void UCVOffscreenParamLock::Unlock() {
+  if (!m_pImage) return;
+  m_pImage->SetMonoTransThreshold(m_nSavedTrans);
+  m_pImage->SetMonoBWThreshold(m_nSavedBW);
+  m_pImage = nullptr;
+}
+
+// ---- UCBlockGetter
+
+UCBlockGetter::UCBlockGetter(UCVOffscreen *image, const UCRect &area, int clip) {
+  const UCRect whole = image->GetRect();
+  const UCRect r = area & whole;
+  if (!r.IsRectEmpty()) {
+    m_nFirstColumn = r.left >> UCVOffscreen::kBlockShift;
+    m_nLastColumn = (r.right - 1) >> UCVOffscreen::kBlockShift;
+    m_nFirstRow = r.top >> UCVOffscreen::kBlockShift;
+    m_nLastRow = (r.bottom - 1) >> UCVOffscreen::kBlockShift;
+  } else {
+    m_nFirstColumn = 0;
+    m_nLastColumn = -1;
+    m_nFirstRow = 0;
+    m_nLastRow = -1;
+  }
+  m_nCurRow = m_nFirstRow;
+  m_nCurColumn = m_nFirstColumn - 1;
+  m_rcClip = clip ? r : whole;
+}
+
+int UCBlockGetter::GetNextBlock(UCRect &piece) {
+  for (;;) {
+    if (++m_nCurColumn > m_nLastColumn) {
+      m_nCurColumn = m_nFirstColumn;
+      ++m_nCurRow;
+    }
+    if (m_nCurRow > m_nLastRow) return 0;
+    const int s = UCVOffscreen::kBlockSize;
+    piece = UCRect(m_nCurColumn * s, m_nCurRow * s, (m_nCurColumn + 1) * s, (m_nCurRow + 1) * s) & m_rcClip;
+    if (!piece.IsRectEmpty()) return 1;
+    piece.SetRectEmpty();
+  }
+}

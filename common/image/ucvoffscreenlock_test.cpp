@@ -1,0 +1,195 @@
+#include "common/image/ucvoffscreenlock.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "common/image/testsupport/imagetestenv.h"
+#include "common/vmem/ucswap.h"
+#include "common/vmem/ucvirtualmemory.h"
+
+namespace {
+
+TEST(ImageLock, AReadLockNeverAllocatesAndAWriteLockFillsWithTheClearColour) {
+  ImagePtr image(NewImage(8, 300, 300));
+  image->SetClearColor(static_cast<unsigned char>(7));
+  {
+    UCVOffscreenAutoLock lock(image.get(), 10, 10, 0);
+    EXPECT_EQ(image->GetCurrentAddress(), nullptr);
+    image->MoveCursor(299, 299);
+    EXPECT_EQ(image->GetCurrentAddress(), nullptr);
+  }
+  EXPECT_FALSE(image->IsBlockExist());
+  EXPECT_EQ(image->GetEditLockChecker(), 0);
+  UCVOffscreenAutoLock lock(image.get(), 10, 10, 1);
+  ASSERT_NE(image->GetCurrentAddress(), nullptr);
+  EXPECT_EQ(image->Get8BitColor(), 7);
+  EXPECT_EQ(image->GetEditLockChecker(), 1);
+}
+
+TEST(ImageLock, NestedLocksRestoreTheOuterCursorAndMode) {
+  ImagePtr image(NewImage(8, 1000, 1000));
+  UCVOffscreenAutoLock outer(image.get(), 10, 10, 0);
+  {
+    UCVOffscreenAutoLock inner(image.get(), 700, 700, 1);
+    EXPECT_EQ(image->GetLockCount(), 2);
+    EXPECT_NE(image->GetCurrentAddress(), nullptr);
+    image->Set8BitColor(5);
+  }
+  EXPECT_EQ(image->GetLockCount(), 1);
+  EXPECT_EQ(image->GetCursorPosX(), 10);
+  EXPECT_EQ(image->GetCursorPosY(), 10);
+  EXPECT_EQ(image->IsWriteMode(), 0);
+  image->MoveCursor(300, 300);
+  EXPECT_EQ(image->GetCurrentAddress(), nullptr);  // read mode again: nothing allocated
+  EXPECT_FALSE(image->GetBlockExist(300, 300));
+  image->MoveCursor(700, 700);
+  EXPECT_EQ(image->Get8BitColor(), 5);
+}
+
+TEST(ImageLock, ExplicitUnlockOfANestedLockDoesNotRestore) {
+  ImagePtr image(NewImage(8, 1000, 1000));
+  UCVOffscreenAutoLock outer(image.get(), 10, 10, 0);
+  UCVOffscreenAutoLock inner(image.get(), 700, 700, 1);
+  inner.Unlock();
+  EXPECT_EQ(image->GetCursorPosX(), 700);
+  EXPECT_EQ(image->GetLockCount(), 1);
+}
+
+TEST(ImageLock, TheLastUnlockReleasesTheBlock) {
+  ImagePtr image(NewImage(32, 300, 300));
+  {
+    UCVOffscreenAutoLock lock(image.get(), 0, 0, 1);
+    EXPECT_EQ(image->CheckBlockLock(0), 1);
+  }
+  EXPECT_EQ(image->CheckBlockLock(0), 0);
+  EXPECT_EQ(image->GetLockCount(), 0);
+  EXPECT_EQ(image->IsWriteMode(), 0);
+}
+
+TEST(ImageLock, ParamLockSetsAndRestoresThresholds) {
+  ImagePtr image(NewImage(32, 10, 10));
+  {
+    UCVOffscreenParamLock p(image.get(), 10, 20);
+    EXPECT_EQ(image->GetMonoTransThreshold(), 10);
+    EXPECT_EQ(image->GetMonoBWThreshold(), 20);
+  }
+  EXPECT_EQ(image->GetMonoTransThreshold(), 127);
+  EXPECT_EQ(image->GetMonoBWThreshold(), 128);
+}
+
+TEST(BlockAreas, GetterAndListAgree) {
+  ImagePtr image(NewImage(8, 300, 300));
+  UCBlockGetter g(image.get(), UCRect(250, 250, 260, 260), 1);
+  std::vector<UCRect> got;
+  UCRect piece;
+  while (g.GetNextBlock(piece)) got.push_back(piece);
+  EXPECT_EQ(got, (std::vector<UCRect>{{250, 250, 256, 256}, {256, 250, 260, 256}, {250, 256, 256, 260}, {256, 256, 260, 260}}));
+  UCBlockGetter none(image.get(), UCRect(400, 400, 500, 500), 1);
+  EXPECT_EQ(none.IsExist(), 0);
+  EXPECT_EQ(none.GetNextBlock(piece), 0);
+
+  UCTArray<tagRECT> pieces;
+  EXPECT_EQ(image->GetBlockArea(UCRect(0, 0, 1, 1), pieces, 0), 1);
+  EXPECT_EQ(UCRect(pieces[0]), UCRect(0, 0, 256, 256));
+  EXPECT_EQ(image->GetBlockArea(UCRect(255, 0, 257, 1), pieces, 0), 2);
+  EXPECT_EQ(UCRect(pieces[1]), UCRect(256, 0, 300, 256));
+  EXPECT_EQ(image->GetBlockArea(UCRect(255, 0, 257, 1), pieces, 1), 2);
+  EXPECT_EQ(UCRect(pieces[1]), UCRect(256, 0, 257, 1));
+  int fc, lc, fr, lr;
+  EXPECT_EQ(image->GetBlockAreaIndex(UCRect(10, 260, 290, 270), fc, lc, fr, lr), 2);
+  EXPECT_EQ(fc, 0);
+  EXPECT_EQ(lc, 1);
+  EXPECT_EQ(fr, 1);
+  EXPECT_EQ(lr, 1);
+}
+
+TEST(BlockStates, AreaTypesEmptinessAndDestroy) {
+  ImagePtr image(NewImage(2, 300, 300));
+  EXPECT_EQ(image->CheckAreaType(0, 0), UCVOffscreen::AREA_NONE);
+  EXPECT_EQ(image->IsBlockOnMemory(0), 1);
+  EXPECT_EQ(image->IsBlockAbsoluteProtect(-1), 1);
+  EXPECT_EQ(image->DestroyBlock(0), 0);
+  {
+    UCVOffscreenAutoLock lock(image.get(), 0, 0, 1);
+    image->GetCurrentAddress()[0] = 0x55;  // four pixels of value 1: not defined, still transparent
+    EXPECT_EQ(image->IsCurrentBlockEmpty(), 1);
+    image->GetCurrentAddress()[300] = 0x80;
+    EXPECT_EQ(image->IsCurrentBlockEmpty(), 0);
+    EXPECT_EQ(image->IsCurrentBlockEmpty(UCRect(0, 0, 256, 4)), 1);  // byte 300 is in row 4 of 64-byte rows
+    EXPECT_EQ(image->IsCurrentBlockEmpty(UCRect(0, 4, 256, 5)), 0);
+  }
+  EXPECT_EQ(image->CheckAreaType(0), UCVOffscreen::AREA_DATA);
+  EXPECT_EQ(image->DestroyBlock(0), 1);
+  EXPECT_FALSE(image->IsBlockExist());
+  ImagePtr rgb(NewImage(24, 300, 300));
+  UCVOffscreenAutoLock lock(rgb.get(), 0, 0, 1);
+  EXPECT_EQ(rgb->IsCurrentBlockEmpty(), 0);
+}
+
+TEST(BlockStates, ProtectAreaKeepsCacheBlocksInMemory) {
+  ImagePtr image(NewImage(8, 600, 300));
+  image->AllowBreak(1);
+  image->SetProtectArea(UCRect(0, 0, 10, 10));
+  EXPECT_EQ(image->GetProtectArea(), UCRect(0, 0, 256, 256));
+  {
+    UCVOffscreenAutoLock lock(image.get(), 0, 0, 1);
+    image->MoveCursor(300, 0);
+  }
+  EXPECT_EQ(image->IsBlockAbsoluteProtect(0), 1);
+  EXPECT_EQ(image->GetSwapBlock(0)->IsTemporary(), 0);
+  EXPECT_EQ(image->GetSwapBlock(1)->IsTemporary(), 1);
+  image->SetProtectArea(UCRect(10, 10, 300, 20));
+  EXPECT_EQ(image->GetProtectArea(), UCRect(0, 0, 512, 256));
+  EXPECT_EQ(image->IsBlockAbsoluteProtect(1), 1);
+  image->ClearProtectArea();
+  EXPECT_EQ(image->IsBlockAbsoluteProtect(0), 0);
+  EXPECT_EQ(image->GetSwapBlock(0)->IsTemporary(), 1);
+  image->SetProtectBlockArea(UCRect(260, 0, 270, 5));
+  EXPECT_EQ(image->GetProtectArea(), UCRect(256, 0, 512, 256));
+  EXPECT_EQ(image->IsBlockAbsoluteProtect(1), 1);
+}
+
+TEST(BlockStates, UnloadedBlocksComeBackFromTheSwapFile) {
+  ImagePtr image(NewImage(32, 300, 300));
+  {
+    UCVOffscreenAutoLock lock(image.get(), 299, 299, 1);
+    image->Set32BitColor(0x80112233);
+  }
+  image->UnloadAllBlock();
+  EXPECT_EQ(image->IsBlockOnMemory(299, 299), 0);
+  UCVOffscreenAutoLock lock(image.get(), 299, 299, 0);
+  EXPECT_EQ(image->Get32BitColor(), 0x80112233u);
+}
+
+// Far more pixels than the budget holds, from two threads at once: every block goes through the swap file.
+TEST(ImageThreads, TwoImagesWorkedFromTwoThreadsWhileBlocksOfBothAreEvicted) {
+  const int side = 1536;  // 36 blocks of 256 KiB per image against a 6 MiB budget
+  ImagePtr a(NewImage(32, side, side)), b(NewImage(32, side, side));
+  auto work = [side](UCVOffscreen *image, uint32_t seed) {
+    for (int pass = 0; pass < 2; ++pass) {
+      UCVOffscreenAutoLock lock(image, pass == 0);
+      for (int y = 3; y < side; y += 97)
+        for (int x = 5; x < side; x += 89) {
+          image->MoveCursor(x, y);
+          const uint32_t c = 0xFF000000u | ((seed + uint32_t(x * 7 + y * 13)) & 0xFFFFFF);
+          if (pass == 0)
+            image->Set32BitColor(c);
+          else if (image->Get32BitColor() != c)
+            return false;
+        }
+    }
+    return true;
+  };
+  bool okA = false, okB = false;
+  std::thread ta([&] { okA = work(a.get(), 1); });
+  std::thread tb([&] { okB = work(b.get(), 0x555555); });
+  ta.join();
+  tb.join();
+  EXPECT_TRUE(okA);
+  EXPECT_TRUE(okB);
+  EXPECT_GT(ucGetVirtualMemory()->GetUsedDiskSize(), 0u);
+  EXPECT_LE(ucGetVirtualMemory()->GetUsedPhysicalMemorySize(), ucGetVirtualMemory()->GetPhysicalMemorySize());
+}
+
+}  // namespace
