@@ -1,0 +1,213 @@
+// What a window does with a message its own procedure leaves to the system.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/win/core/wincore_p.h"
+#include "platform/win/core/winpos_p.h"
+
+namespace qvw {
+
+void startSystemMoveResize(Window *top, LRESULT hit);  // surface.cpp
+
+namespace {
+
+LRESULT hitTest(Window *w, POINT screen) {
+  RECT wr = windowScreenRect(w);
+  if (!PtInRect(&wr, screen)) return HTNOWHERE;
+  RECT cr = clientScreenRect(w);
+  if (PtInRect(&cr, screen)) return HTCLIENT;
+  if (w->style & WS_THICKFRAME) {
+    int f = metric(SM_CXFRAME);
+    bool l = screen.x < wr.left + f, r = screen.x >= wr.right - f;
+    bool t = screen.y < wr.top + f, b = screen.y >= wr.bottom - f;
+    if (t && l) return HTTOPLEFT;
+    if (t && r) return HTTOPRIGHT;
+    if (b && l) return HTBOTTOMLEFT;
+    if (b && r) return HTBOTTOMRIGHT;
+    if (l) return HTLEFT;
+    if (r) return HTRIGHT;
+    if (t) return HTTOP;
+    if (b) return HTBOTTOM;
+  }
+  if ((w->style & WS_CAPTION) == WS_CAPTION && screen.y < cr.top) {
+    int cap = metric(SM_CYCAPTION);
+    if ((w->style & WS_SYSMENU) && screen.x >= cr.right - cap) return HTCLOSE;
+    return HTCAPTION;
+  }
+  return HTBORDER;
+}
+
+// The frame: a dark line outside, the caption bar in the caption colour, the face colour between.
+void paintFrame(Window *w) {
+  if (!(w->style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) && !(w->exStyle & (WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME | WS_EX_STATICEDGE)))
+    return;
+  HDC dc = GetWindowDC(w->handle);
+  if (!dc) return;
+  int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+  RECT all{0, 0, width, height};
+  RECT client = w->client;
+  HRGN frame = CreateRectRgnIndirect(&all);
+  HRGN inner = CreateRectRgnIndirect(&client);
+  CombineRgn(frame, frame, inner, RGN_DIFF);
+  HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+  FillRgn(dc, frame, face);
+  DeleteObject(face);
+  HBRUSH line = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
+  FrameRect(dc, &all, line);
+  DeleteObject(line);
+  if ((w->style & WS_CAPTION) == WS_CAPTION) {
+    RECT cap{client.left, client.top - metric(SM_CYCAPTION), client.right, client.top - 1};
+    bool active = GetActiveWindow() == w->handle;
+    HBRUSH cb = CreateSolidBrush(GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    FillRect(dc, &cap, cb);
+    DeleteObject(cb);
+  }
+  if (w->exStyle & WS_EX_CLIENTEDGE) {
+    RECT e = client;
+    InflateRect(&e, 2, 2);
+    HBRUSH sh = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+    FrameRect(dc, &e, sh);
+    DeleteObject(sh);
+  }
+  DeleteObject(frame);
+  DeleteObject(inner);
+  ReleaseDC(w->handle, dc);
+}
+
+}  // namespace
+
+}  // namespace qvw
+
+using namespace qvw;
+
+LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Window *w = findWindow(hwnd);
+  if (!w) return 0;
+  switch (msg) {
+    case WM_NCCREATE: {
+      auto *cs = reinterpret_cast<const CREATESTRUCTA *>(lParam);
+      if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
+      return TRUE;
+    }
+    case WM_NCCALCSIZE: {
+      RECT *r = reinterpret_cast<RECT *>(lParam);  // rgrc[0] leads NCCALCSIZE_PARAMS
+      RECT ins = nonClientInsets(w->style, w->exStyle);
+      if (!w->parent && w->menu) ins.top += metric(SM_CYMENU);
+      r->left += ins.left;
+      r->top += ins.top;
+      r->right = std::max(r->left, r->right - ins.right);
+      r->bottom = std::max(r->top, r->bottom - ins.bottom);
+      return 0;
+    }
+    case WM_NCHITTEST: return hitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCPAINT: paintFrame(w); return 0;
+    case WM_NCACTIVATE:
+      if (!w->parent) paintFrame(w);
+      return TRUE;
+    case WM_ACTIVATE: defaultActivate(hwnd, wParam); return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      HBRUSH b = w->cls->background;
+      if (!b) return 0;
+      // A class brush may be a system colour index plus one.
+      if (reinterpret_cast<uintptr_t>(b) <= 31) b = GetSysColorBrush(static_cast<int>(reinterpret_cast<uintptr_t>(b) - 1));
+      RECT rc;
+      GetClientRect(hwnd, &rc);
+      FillRect(reinterpret_cast<HDC>(wParam), &rc, b);
+      return 1;
+    }
+    case WM_WINDOWPOSCHANGED: {
+      auto *wp = reinterpret_cast<const WINDOWPOS *>(lParam);
+      if (!(wp->flags & SWP_NOMOVE))
+        SendMessageA(hwnd, WM_MOVE, 0,
+                     MAKELPARAM(static_cast<WORD>(w->rect.left + w->client.left), static_cast<WORD>(w->rect.top + w->client.top)));
+      if ((w = findWindow(hwnd)) && (!(wp->flags & SWP_NOSIZE) || (wp->flags & SWP_FRAMECHANGED))) {
+        WPARAM kind = w->maximized ? SIZE_MAXIMIZED : w->minimized ? SIZE_MINIMIZED : SIZE_RESTORED;
+        SendMessageA(hwnd, WM_SIZE, kind,
+                     MAKELPARAM(static_cast<WORD>(w->client.right - w->client.left),
+                                static_cast<WORD>(w->client.bottom - w->client.top)));
+      }
+      return 0;
+    }
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); return 0;
+        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
+        case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); return 0;
+        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+      }
+      return 0;
+    case WM_SETTEXT:
+      w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+      if (!w->parent && (w->style & WS_CAPTION) == WS_CAPTION) w->updateFrame = true;
+      return TRUE;
+    case WM_GETTEXT: {
+      int size = static_cast<int>(wParam);
+      char *buf = reinterpret_cast<char *>(lParam);
+      if (!buf || size <= 0) return 0;
+      int n = std::min<int>(static_cast<int>(w->text.size()), size - 1);
+      std::memcpy(buf, w->text.data(), static_cast<size_t>(n));
+      buf[n] = 0;
+      return n;
+    }
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_SETREDRAW:
+      w->redraw = wParam != 0;
+      return 0;
+    case WM_SETCURSOR: {
+      if (w->parent && (w->style & WS_CHILD)) {
+        if (SendMessageA(w->parent->handle, WM_SETCURSOR, wParam, lParam)) return TRUE;
+        if (!(w = findWindow(hwnd))) return FALSE;
+      }
+      if (static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(lParam))) == HTCLIENT && w->cls->cursor) {
+        SetCursor(w->cls->cursor);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_MOUSEACTIVATE:
+      if (w->parent && (w->style & WS_CHILD)) {
+        LRESULT r = SendMessageA(w->parent->handle, WM_MOUSEACTIVATE, wParam, lParam);
+        if (r) return r;
+      }
+      return MA_ACTIVATE;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+      if (w->parent && (w->style & WS_CHILD)) return SendMessageA(w->parent->handle, msg, wParam, lParam);
+      return 0;
+    case WM_NCLBUTTONDOWN:
+      if (!w->parent) {
+        LRESULT hit = static_cast<LRESULT>(wParam);
+        if (hit == HTCLOSE) {
+          SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+          return 0;
+        }
+        if (hit == HTCAPTION || (hit >= HTLEFT && hit <= HTBOTTOMRIGHT)) startSystemMoveResize(w, hit);
+      }
+      return 0;
+    case WM_GETMINMAXINFO:
+    case WM_SHOWWINDOW:
+    case WM_WINDOWPOSCHANGING:
+      return 0;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      SetBkColor(dc, GetSysColor(msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ? COLOR_WINDOW : COLOR_BTNFACE));
+      return reinterpret_cast<LRESULT>(
+          GetSysColorBrush(msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ? COLOR_WINDOW : COLOR_BTNFACE));
+    }
+  }
+  return 0;
+}

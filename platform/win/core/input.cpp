@@ -1,0 +1,371 @@
+// The one input injector: native events and tests both come through here. It keeps the key, button
+// and cursor tables that GetKeyState, GetAsyncKeyState and GetCursorPos read, and queues the messages.
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <functional>
+
+#include "platform/win/core/wincore_p.h"
+#include "platform/win/core/winpos_p.h"
+#include "platform/win/windriver.h"
+
+namespace qvw {
+
+namespace {
+
+struct InputState {
+  std::mutex lock;
+  std::array<uint8_t, 256> keys{};  // 0x80 down, 0x01 toggled
+  POINT cursor{0, 0};
+  HWND capture = nullptr;
+  HWND hover = nullptr;  // the window under the cursor, for WM_MOUSELEAVE
+  HCURSOR cursorShape = nullptr;
+  int cursorCount = 0;
+  bool swapped = false;
+  // Double clicks: the last button press.
+  int lastButton = 0;
+  uint64_t lastTime = 0;
+  POINT lastPos{0, 0};
+  HWND lastHwnd = nullptr;
+  std::deque<std::function<void()>> polled;
+};
+
+InputState &state() {
+  static InputState s;
+  return s;
+}
+
+void setKey(int vk, bool down) {
+  auto &k = state().keys[static_cast<size_t>(vk & 0xFF)];
+  if (down && !(k & 0x80)) k ^= 0x01;
+  k = static_cast<uint8_t>(down ? (k | 0x80) : (k & ~0x80));
+}
+
+bool keyDown(int vk) { return state().keys[static_cast<size_t>(vk & 0xFF)] & 0x80; }
+
+WPARAM mouseKeys() {
+  WPARAM k = 0;
+  if (keyDown(VK_LBUTTON)) k |= MK_LBUTTON;
+  if (keyDown(VK_RBUTTON)) k |= MK_RBUTTON;
+  if (keyDown(VK_MBUTTON)) k |= MK_MBUTTON;
+  if (keyDown(VK_SHIFT)) k |= MK_SHIFT;
+  if (keyDown(VK_CONTROL)) k |= MK_CONTROL;
+  return k;
+}
+
+LPARAM pointParam(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
+
+// The window that gets mouse input at a point, and how it is hit there.
+Window *mouseTarget(POINT screen, LRESULT *hit) {
+  *hit = HTCLIENT;
+  if (Window *c = findWindow(state().capture)) return c;
+  Window *w = findWindow(WindowFromPoint(screen));
+  while (w) {
+    HWND h = w->handle;
+    *hit = sendTo(w, WM_NCHITTEST, 0, pointParam(screen));
+    if (!(w = findWindow(h))) return nullptr;
+    if (*hit != HTTRANSPARENT || !w->parent) break;
+    w = w->parent;
+  }
+  if (w && (w->style & WS_DISABLED)) return nullptr;
+  return w;
+}
+
+void queueMouse(Window *w, LRESULT hit, UINT clientMsg, WPARAM extra, POINT screen) {
+  MSG m{w->handle, clientMsg, mouseKeys() | extra, 0, static_cast<DWORD>(nowMs()), screen};
+  if (hit == HTCLIENT || state().capture == w->handle) {
+    POINT c = screen;
+    POINT o = clientOrigin(w);
+    c.x -= o.x;
+    c.y -= o.y;
+    m.lParam = pointParam(c);
+  } else {
+    m.message = clientMsg - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+    m.wParam = static_cast<WPARAM>(hit);
+    m.lParam = pointParam(screen);
+  }
+  postInput(w, m);
+}
+
+void setCursorFor(Window *w, LRESULT hit, UINT mouseMsg) {
+  if (state().capture) return;
+  sendTo(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w->handle), MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(mouseMsg)));
+}
+
+void trackLeave(Window *now) {
+  HWND nowH = now ? now->handle : nullptr;
+  HWND old = state().hover;
+  if (old == nowH) return;
+  state().hover = nowH;
+  Window *o = findWindow(old);
+  if (o && (o->trackMouse & TME_LEAVE)) {
+    o->trackMouse &= ~TME_LEAVE;
+    postInput(o, MSG{old, WM_MOUSELEAVE, 0, 0, static_cast<DWORD>(nowMs()), state().cursor});
+  }
+}
+
+int charForKey(int vk, bool shift, bool ctrl, bool caps) {
+  if (vk >= 'A' && vk <= 'Z') {
+    if (ctrl) return vk - 'A' + 1;
+    return (shift != caps) ? vk : vk - 'A' + 'a';
+  }
+  if (ctrl) return vk == VK_RETURN ? 10 : vk == VK_BACK ? 127 : 0;
+  if (vk >= '0' && vk <= '9') return shift ? ")!@#$%^&*("[vk - '0'] : vk;
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return '0' + vk - VK_NUMPAD0;
+  switch (vk) {
+    case VK_SPACE: return ' ';
+    case VK_RETURN: return '\r';
+    case VK_BACK: return '\b';
+    case VK_TAB: return '\t';
+    case VK_ESCAPE: return 27;
+    case VK_MULTIPLY: return '*';
+    case VK_ADD: return '+';
+    case VK_SUBTRACT: return '-';
+    case VK_DECIMAL: return '.';
+    case VK_DIVIDE: return '/';
+    case VK_OEM_1: return shift ? ':' : ';';
+    case VK_OEM_PLUS: return shift ? '+' : '=';
+    case VK_OEM_COMMA: return shift ? '<' : ',';
+    case VK_OEM_MINUS: return shift ? '_' : '-';
+    case VK_OEM_PERIOD: return shift ? '>' : '.';
+    case VK_OEM_2: return shift ? '?' : '/';
+    case VK_OEM_3: return shift ? '~' : '`';
+    case VK_OEM_4: return shift ? '{' : '[';
+    case VK_OEM_5: return shift ? '|' : '\\';
+    case VK_OEM_6: return shift ? '}' : ']';
+    case VK_OEM_7: return shift ? '"' : '\'';
+  }
+  return 0;
+}
+
+Window *keyTarget() {
+  if (Window *f = focusWindow()) return f;
+  return activeWindow();
+}
+
+}  // namespace
+
+void takeInPendingInput() {
+  if (onGuiThread()) processNativeEvents(false, 0);
+  std::function<void()> next;
+  {
+    std::lock_guard<std::mutex> g(state().lock);
+    if (!state().polled.empty()) {
+      next = std::move(state().polled.front());
+      state().polled.pop_front();
+    }
+  }
+  if (next) next();
+}
+
+void forgetInputState(Window *w) {
+  if (state().hover == w->handle) state().hover = nullptr;
+  if (state().lastHwnd == w->handle) state().lastHwnd = nullptr;
+}
+
+void releaseCaptureOf(Window *w) {
+  if (state().capture == w->handle) ReleaseCapture();
+}
+
+}  // namespace qvw
+
+using namespace qvw;
+
+void winDriverQueuePolledInput(std::function<void()> inject) {
+  std::lock_guard<std::mutex> g(state().lock);
+  state().polled.push_back(std::move(inject));
+}
+
+void winDriverClearPolledInput() {
+  std::lock_guard<std::mutex> g(state().lock);
+  state().polled.clear();
+}
+
+void winInjectMouseMove(POINT screen) {
+  state().cursor = screen;
+  LRESULT hit;
+  Window *w = mouseTarget(screen, &hit);
+  trackLeave(w && hit == HTCLIENT ? w : nullptr);
+  if (!w) return;
+  HWND h = w->handle;
+  setCursorFor(w, hit, WM_MOUSEMOVE);
+  if ((w = findWindow(h))) queueMouse(w, hit, WM_MOUSEMOVE, 0, screen);
+}
+
+void winInjectMouseButton(int vkButton, bool down, POINT screen) {
+  state().cursor = screen;
+  setKey(vkButton, down);
+  LRESULT hit;
+  Window *w = mouseTarget(screen, &hit);
+  if (!w) return;
+  HWND h = w->handle;
+  UINT base = vkButton == VK_RBUTTON ? WM_RBUTTONDOWN : vkButton == VK_MBUTTON ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+  UINT msg = down ? base : base + 1;
+  if (down) {
+    Window *top = topLevelOf(w);
+    if (top->handle != GetActiveWindow() && !(top->exStyle & WS_EX_NOACTIVATE)) {
+      LRESULT ma = sendTo(w, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->handle),
+                          MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(msg)));
+      if ((top = findWindow(top->handle)) && (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT)) activate(top, WA_CLICKACTIVE);
+      if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return;
+    }
+    if (!(w = findWindow(h))) return;
+    setCursorFor(w, hit, msg);
+    if (!(w = findWindow(h))) return;
+    auto &s = state();
+    uint64_t now = nowMs();
+    bool dbl = (w->cls->style & CS_DBLCLKS) && s.lastButton == vkButton && s.lastHwnd == h && now - s.lastTime <= 500 &&
+               std::abs(screen.x - s.lastPos.x) <= metric(SM_CXDOUBLECLK) / 2 &&
+               std::abs(screen.y - s.lastPos.y) <= metric(SM_CYDOUBLECLK) / 2;
+    if (dbl) {
+      msg = base + 2;
+      s.lastButton = 0;
+    } else {
+      s.lastButton = vkButton;
+      s.lastTime = now;
+      s.lastPos = screen;
+      s.lastHwnd = h;
+    }
+  }
+  queueMouse(w, hit, msg, 0, screen);
+}
+
+void winInjectMouseWheel(int delta, POINT screen, bool horizontal) {
+  state().cursor = screen;
+  Window *w = keyTarget();
+  if (!w) return;
+  WPARAM wp = MAKEWPARAM(static_cast<WORD>(mouseKeys()), static_cast<WORD>(static_cast<SHORT>(delta)));
+  postInput(w, MSG{w->handle, horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, wp, pointParam(screen),
+                   static_cast<DWORD>(nowMs()), screen});
+}
+
+void winInjectKey(int vk, bool down) {
+  bool wasDown = keyDown(vk);
+  setKey(vk, down);
+  if (vk == VK_LSHIFT || vk == VK_RSHIFT) setKey(VK_SHIFT, down);
+  if (vk == VK_LCONTROL || vk == VK_RCONTROL) setKey(VK_CONTROL, down);
+  if (vk == VK_LMENU || vk == VK_RMENU) setKey(VK_MENU, down);
+  Window *w = keyTarget();
+  if (!w) return;
+  bool sys = keyDown(VK_MENU) && !keyDown(VK_CONTROL);
+  UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys || vk == VK_MENU ? WM_SYSKEYUP : WM_KEYUP);
+  LPARAM lp = 1 | (static_cast<LPARAM>(vk & 0xFF) << 16);
+  if (sys) lp |= 1 << 29;
+  if (wasDown) lp |= 1 << 30;
+  if (!down) lp |= static_cast<LPARAM>(1u << 31);
+  postInput(w, MSG{w->handle, msg, static_cast<WPARAM>(vk), lp, static_cast<DWORD>(nowMs()), state().cursor});
+}
+
+void winInjectChars(const char *cp932) {
+  Window *w = keyTarget();
+  if (!w || !cp932) return;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(cp932); *p; ++p)
+    postInput(w, MSG{w->handle, WM_CHAR, *p, 1, static_cast<DWORD>(nowMs()), state().cursor});
+}
+
+BOOL TranslateMessage(const MSG *msg) {
+  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+  int vk = static_cast<int>(msg->wParam);
+  int ch = charForKey(vk, keyDown(VK_SHIFT), keyDown(VK_CONTROL) && !keyDown(VK_MENU),
+                      state().keys[VK_CAPITAL] & 1);
+  if (!ch) return FALSE;
+  PostMessageA(msg->hwnd, msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(ch), msg->lParam);
+  return TRUE;
+}
+
+SHORT GetKeyState(int vk) {
+  takeInPendingInput();
+  uint8_t k = state().keys[static_cast<size_t>(vk & 0xFF)];
+  return static_cast<SHORT>(((k & 0x80) ? 0x8000 : 0) | (k & 1));
+}
+
+SHORT GetAsyncKeyState(int vk) {
+  takeInPendingInput();
+  if (state().swapped && (vk == VK_LBUTTON || vk == VK_RBUTTON)) vk = vk == VK_LBUTTON ? VK_RBUTTON : VK_LBUTTON;
+  return keyDown(vk) ? static_cast<SHORT>(0x8000) : 0;
+}
+
+BOOL GetKeyboardState(BYTE *keys) {
+  if (!keys) return FALSE;
+  std::memcpy(keys, state().keys.data(), 256);
+  return TRUE;
+}
+
+BOOL GetCursorPos(LPPOINT pt) {
+  if (!pt) return FALSE;
+  takeInPendingInput();
+  *pt = state().cursor;
+  return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+  state().cursor = POINT{x, y};
+  return TRUE;
+}
+
+BOOL SwapMouseButton(BOOL swap) {
+  bool old = state().swapped;
+  state().swapped = swap;
+  return old;
+}
+
+HWND SetCapture(HWND hwnd) {
+  Window *w = liveWindow(hwnd);
+  if (!w) return nullptr;
+  HWND old = state().capture;
+  if (old == hwnd) return old;
+  state().capture = hwnd;
+  if (Window *o = findWindow(old)) sendTo(o, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  return findWindow(old) ? old : nullptr;
+}
+
+BOOL ReleaseCapture() {
+  HWND old = state().capture;
+  state().capture = nullptr;
+  if (Window *o = findWindow(old)) sendTo(o, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+HWND GetCapture() { return findWindow(state().capture) ? state().capture : nullptr; }
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT *tme) {
+  if (!tme || tme->cbSize != sizeof(TRACKMOUSEEVENT)) {
+    setLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Window *w = liveWindow(tme->hwndTrack);
+  if (!w) return FALSE;
+  if (tme->dwFlags & TME_CANCEL) {
+    w->trackMouse &= ~tme->dwFlags;
+    return TRUE;
+  }
+  w->trackMouse |= tme->dwFlags & (TME_LEAVE | TME_HOVER);
+  // Not over the window any more: the leave comes at once.
+  if ((tme->dwFlags & TME_LEAVE) && state().hover != w->handle) {
+    w->trackMouse &= ~TME_LEAVE;
+    postInput(w, MSG{w->handle, WM_MOUSELEAVE, 0, 0, static_cast<DWORD>(nowMs()), state().cursor});
+  }
+  return TRUE;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  HCURSOR old = state().cursorShape;
+  state().cursorShape = cursor;
+  return old;
+}
+
+HCURSOR GetCursor() { return state().cursorShape; }
+
+int ShowCursor(BOOL show) { return state().cursorCount += show ? 1 : -1; }
+
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
+  // System cursors are their ids; the program's own cursors come with the resource library.
+  if (!instance && IS_INTRESOURCE(name)) return reinterpret_cast<HCURSOR>(reinterpret_cast<uintptr_t>(name));
+  notBuilt("LoadCursorA of a module cursor");
+  return nullptr;
+}
+
+BOOL MessageBeep(UINT) { return TRUE; }

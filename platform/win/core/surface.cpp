@@ -1,0 +1,297 @@
+// Top-level surfaces and the native windows that present them. Each top-level window owns one 32-bit
+// image; the layer draws frame, client and children into it and copies what changed to a frameless
+// QWindow through its QBackingStore. Native events come back through the input injector.
+#include <QBackingStore>
+#include <QCoreApplication>
+#include <QAbstractEventDispatcher>
+#include <QExposeEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QThread>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <cstdlib>
+
+#include <unistd.h>
+
+#include "platform/win/core/surface_p.h"
+#include "platform/win/core/wincore_p.h"
+#include "platform/win/windriver.h"
+
+namespace qvw {
+
+namespace {
+
+bool g_native = true;
+
+int vkFromQt(int key) {
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Menu: return VK_APPS;
+    case Qt::Key_NumLock: return VK_NUMLOCK;
+    case Qt::Key_ScrollLock: return VK_SCROLL;
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon: return VK_OEM_1;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus: return VK_OEM_PLUS;
+    case Qt::Key_Comma:
+    case Qt::Key_Less: return VK_OEM_COMMA;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: return VK_OEM_MINUS;
+    case Qt::Key_Period:
+    case Qt::Key_Greater: return VK_OEM_PERIOD;
+    case Qt::Key_Slash:
+    case Qt::Key_Question: return VK_OEM_2;
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde: return VK_OEM_3;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft: return VK_OEM_4;
+    case Qt::Key_Backslash:
+    case Qt::Key_Bar: return VK_OEM_5;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight: return VK_OEM_6;
+    case Qt::Key_Apostrophe:
+    case Qt::Key_QuoteDbl: return VK_OEM_7;
+    case Qt::Key_Henkan: return VK_CONVERT;
+    case Qt::Key_Muhenkan: return VK_NONCONVERT;
+    case Qt::Key_Zenkaku_Hankaku: return VK_KANJI;
+  }
+  return 0;
+}
+
+int vkFromButton(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return VK_LBUTTON;
+    case Qt::RightButton: return VK_RBUTTON;
+    case Qt::MiddleButton: return VK_MBUTTON;
+    default: return 0;
+  }
+}
+
+POINT screenPoint(const QPointF &global) { return POINT{static_cast<LONG>(global.x()), static_cast<LONG>(global.y())}; }
+
+}  // namespace
+
+class NativeWindow : public QWindow {
+ public:
+  NativeWindow(HWND hwnd, bool popup) : hwnd_(hwnd), store_(this) {
+    setFlags((popup ? Qt::Tool : Qt::Window) | Qt::FramelessWindowHint);
+  }
+  void present(const QImage &image, const QRegion &rgn) {
+    if (!isExposed()) return;
+    if (store_.size() != image.size()) store_.resize(image.size());
+    QRegion r = rgn & QRegion(0, 0, image.width(), image.height());
+    if (r.isEmpty()) return;
+    store_.beginPaint(r);
+    {
+      QPainter p(store_.paintDevice());
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      for (const QRect &rect : r) p.drawImage(rect, image, rect);
+    }
+    store_.endPaint();
+    store_.flush(r);
+  }
+  bool settingGeometry = false;
+
+ protected:
+  void exposeEvent(QExposeEvent *) override {
+    qvw::Window *w = findWindow(hwnd_);
+    if (w && w->surface && isExposed()) present(w->surface->image, QRegion(0, 0, w->surface->image.width(), w->surface->image.height()));
+  }
+  void resizeEvent(QResizeEvent *) override { followNative(); }
+  void moveEvent(QMoveEvent *) override { followNative(); }
+  void mousePressEvent(QMouseEvent *e) override {
+    if (int vk = vkFromButton(e->button())) winInjectMouseButton(vk, true, screenPoint(e->globalPosition()));
+  }
+  void mouseReleaseEvent(QMouseEvent *e) override {
+    if (int vk = vkFromButton(e->button())) winInjectMouseButton(vk, false, screenPoint(e->globalPosition()));
+  }
+  void mouseDoubleClickEvent(QMouseEvent *e) override { mousePressEvent(e); }
+  void mouseMoveEvent(QMouseEvent *e) override { winInjectMouseMove(screenPoint(e->globalPosition())); }
+  void wheelEvent(QWheelEvent *e) override {
+    QPoint d = e->angleDelta();
+    if (d.y()) winInjectMouseWheel(d.y(), screenPoint(e->globalPosition()), false);
+    if (d.x()) winInjectMouseWheel(d.x(), screenPoint(e->globalPosition()), true);
+  }
+  void keyPressEvent(QKeyEvent *e) override {
+    if (int vk = vkFromQt(e->key())) winInjectKey(vk, true);
+  }
+  void keyReleaseEvent(QKeyEvent *e) override {
+    if (int vk = vkFromQt(e->key()); vk && !e->isAutoRepeat()) winInjectKey(vk, false);
+  }
+  bool event(QEvent *e) override {
+    if (e->type() == QEvent::Close) {
+      PostMessageA(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
+      e->ignore();
+      return true;
+    }
+    return QWindow::event(e);
+  }
+
+ private:
+  // The window manager moved or sized the window (a system move or resize): the layer follows.
+  void followNative() {
+    if (settingGeometry) return;
+    qvw::Window *w = findWindow(hwnd_);
+    if (!w) return;
+    QRect g = geometry();
+    RECT r = w->rect;
+    if (g.x() == r.left && g.y() == r.top && g.width() == r.right - r.left && g.height() == r.bottom - r.top) return;
+    SetWindowPos(hwnd_, nullptr, g.x(), g.y(), g.width(), g.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  HWND hwnd_;
+  QBackingStore store_;
+};
+
+Surface::Surface() = default;
+Surface::~Surface() = default;
+
+bool ensureGui() {
+  if (QCoreApplication::instance()) return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+  if (static_cast<pid_t>(currentThreadId()) != getpid()) return false;  // Qt's GUI lives on the main thread
+  // X11 gives the global screen coordinates palettes, popups and the cursor need; without a display
+  // the windows stay off screen.
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", std::getenv("DISPLAY") ? "xcb" : "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "quillvessel";
+  static char *argv[] = {name, nullptr};
+  new QGuiApplication(argc, argv);
+  return true;
+}
+
+bool onGuiThread() {
+  QCoreApplication *app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
+void wakeGuiThread() {
+  QCoreApplication *app = QCoreApplication::instance();
+  if (!app) return;
+  if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance(app->thread())) d->wakeUp();
+}
+
+bool processNativeEvents(bool wait, int timeoutMs) {
+  if (!onGuiThread()) return false;
+  if (!wait) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return true;
+  }
+  QTimer limit;
+  if (timeoutMs >= 0) {
+    limit.setSingleShot(true);
+    limit.start(timeoutMs);
+  }
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  return true;
+}
+
+void surfaceResize(Window *top) {
+  if (!top->surface) top->surface = std::make_unique<Surface>();
+  int w = std::max<int>(top->rect.right - top->rect.left, 1), h = std::max<int>(top->rect.bottom - top->rect.top, 1);
+  QImage &img = top->surface->image;
+  if (img.width() == w && img.height() == h) return;
+  QImage next(w, h, QImage::Format_RGB32);
+  next.fill(0xFFFFFFFF);
+  if (!img.isNull()) {
+    QPainter p(&next);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, img);
+  }
+  img = std::move(next);
+}
+
+void surfaceShow(Window *top, bool show) {
+  if (!top->surface) surfaceResize(top);
+  Surface &s = *top->surface;
+  if (!s.native && show && g_native && ensureGui() && onGuiThread())
+    s.native = std::make_unique<NativeWindow>(top->handle, (top->style & WS_POPUP) || (top->exStyle & WS_EX_TOOLWINDOW));
+  if (!s.native) return;
+  s.native->settingGeometry = true;
+  s.native->setGeometry(top->rect.left, top->rect.top, std::max<int>(top->rect.right - top->rect.left, 1),
+                        std::max<int>(top->rect.bottom - top->rect.top, 1));
+  s.native->setVisible(show);
+  s.native->settingGeometry = false;
+}
+
+void surfaceFlush(Window *top, const QRegion &rgn) {
+  if (top->surface && top->surface->native) top->surface->native->present(top->surface->image, rgn);
+}
+
+void surfaceDestroy(Window *top) {
+  if (!top->surface) return;
+  if (top->surface->native && !onGuiThread()) top->surface->native.release()->deleteLater();
+  top->surface.reset();
+}
+
+void startSystemMoveResize(Window *top, LRESULT hit) {
+  if (!top->surface || !top->surface->native) return;
+  NativeWindow *n = top->surface->native.get();
+  if (hit == HTCAPTION) {
+    n->startSystemMove();
+    return;
+  }
+  Qt::Edges e;
+  if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) e |= Qt::LeftEdge;
+  if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT) e |= Qt::RightEdge;
+  if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) e |= Qt::TopEdge;
+  if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) e |= Qt::BottomEdge;
+  n->startSystemResize(e);
+}
+
+}  // namespace qvw
+
+using namespace qvw;
+
+void winDriverSetNativeWindows(bool on) { g_native = on; }
+
+bool winDriverSurface(HWND topLevel, WinSurfacePixels *out) {
+  Window *w = findWindow(topLevel);
+  if (!w || w->parent || !w->surface || !out) return false;
+  const QImage &img = w->surface->image;
+  out->pixels = reinterpret_cast<const uint32_t *>(img.constBits());
+  out->width = img.width();
+  out->height = img.height();
+  out->stride = static_cast<int>(img.bytesPerLine() / 4);
+  return true;
+}
+
+bool winDriverSaveSurface(HWND topLevel, const char *path) {
+  Window *w = findWindow(topLevel);
+  if (!w || w->parent || !w->surface || !path) return false;
+  return w->surface->image.save(QString::fromUtf8(path), "PNG");
+}
+
+bool winDriverHasNativeWindow(HWND topLevel) {
+  Window *w = findWindow(topLevel);
+  return w && w->surface && w->surface->native;
+}

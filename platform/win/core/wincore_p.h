@@ -1,0 +1,171 @@
+// The window system's own state: classes, windows, thread queues, timers and the clock. Only the
+// implementation includes this header.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <QRegion>
+
+#include "platform/win/core/surface_p.h"
+#include "platform/win/windows.h"
+
+namespace qvw {
+
+struct ThreadQueue;
+
+struct WndClass {
+  std::string name;
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int cbClsExtra = 0;
+  int cbWndExtra = 0;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HICON iconSm = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  std::string menuName;
+  bool system = false;
+  int windows = 0;
+};
+
+struct Window {
+  HWND handle = nullptr;
+  DWORD threadId = 0;
+  std::shared_ptr<ThreadQueue> queue;
+  WndClass *cls = nullptr;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HINSTANCE instance = nullptr;
+  LONG_PTR id = 0;
+  LONG_PTR userData = 0;
+  std::vector<uint8_t> extra;
+  std::string text;
+  Window *parent = nullptr;  // the real parent of a child; null for top-levels
+  Window *owner = nullptr;
+  std::vector<Window *> children;  // z-order, topmost first
+  RECT rect{};    // in the parent's client coordinates, screen coordinates for top-levels
+  RECT client{};  // relative to the window's own top-left corner
+  QRegion update;  // in client coordinates
+  bool updateErase = false;
+  bool updateFrame = false;
+  bool internalPaint = false;
+  bool redraw = true;
+  bool destroying = false;
+  bool dead = false;
+  bool minimized = false;
+  bool maximized = false;
+  RECT normalRect{};
+  HMENU menu = nullptr;
+  std::unique_ptr<Surface> surface;  // top-levels only
+  int paintNesting = 0;
+  DWORD trackMouse = 0;
+};
+
+// A message sent from another thread, waiting for the receiver's next retrieval.
+struct SentMessage {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+  LRESULT result = 0;
+  bool done = false;
+  bool notify = false;  // nobody waits for the answer
+};
+
+struct Timer {
+  HWND hwnd;
+  UINT_PTR id;
+  UINT elapse;
+  uint64_t due;
+  TIMERPROC proc;
+};
+
+struct ThreadQueue {
+  DWORD threadId = 0;
+  std::mutex lock;
+  std::condition_variable wake;
+  std::deque<MSG> posted;
+  std::deque<MSG> input;
+  std::deque<std::shared_ptr<SentMessage>> sent;
+  bool quit = false;
+  int quitCode = 0;
+  std::vector<Timer> timers;
+  bool woken = false;
+  // Owned by the thread itself.
+  SentMessage *replying = nullptr;
+  MSG last{};
+};
+
+// Process-wide tables. Every window, class and queue lives behind this one lock.
+std::recursive_mutex &registryLock();
+
+Window *findWindow(HWND hwnd);   // null for a dead or unknown handle; takes the lock
+Window *liveWindow(HWND hwnd);   // as findWindow, and sets the last error when the handle is bad
+std::vector<Window *> &topLevels();  // z-order, topmost first
+std::shared_ptr<ThreadQueue> currentQueue();
+std::shared_ptr<ThreadQueue> queueOf(DWORD threadId);
+DWORD currentThreadId();
+
+void setLastError(DWORD code);
+DWORD lastError();
+// A function of the interface that is not built yet.
+void notBuilt(const char *function);
+
+// Rectangles of a window in screen coordinates.
+RECT windowScreenRect(const Window *w);
+RECT clientScreenRect(const Window *w);
+POINT clientOrigin(const Window *w);  // client top-left in screen coordinates
+Window *topLevelOf(Window *w);
+bool isVisibleChain(const Window *w);
+LRESULT callProc(Window *w, UINT msg, WPARAM wParam, LPARAM lParam);
+// Sends on the caller's thread or across threads; the window must be alive.
+LRESULT sendTo(Window *w, UINT msg, WPARAM wParam, LPARAM lParam);
+void wakeQueue(ThreadQueue &q);
+void postInput(Window *w, const MSG &msg);
+
+// Painting (paint.cpp).
+// children: 0 the window alone, 1 also children unless the window clips them, 2 all children.
+void invalidate(Window *w, const QRegion &clientRgn, bool erase, int children);
+// The part of the top-level surface a window's device context may draw in, and where its origin lies.
+QRegion visibleRegion(Window *w, bool whole);
+POINT surfaceOrigin(Window *w, bool whole);
+bool needsPaint(const Window *w);
+Window *findPaintWindow(ThreadQueue &q, HWND filter);
+void forgetPaintState(Window *w);
+void paintNow(Window *w, bool children);
+
+// The clock (timer.cpp), in milliseconds.
+uint64_t nowMs();
+bool testClock();
+bool takeTimerMessage(ThreadQueue &q, HWND filter, bool remove, MSG *out);
+int64_t msToNextTimer(ThreadQueue &q);
+void killTimersOf(HWND hwnd);
+
+// Input (input.cpp).
+void takeInPendingInput();
+void forgetInputState(Window *w);
+void releaseCaptureOf(Window *w);
+
+// Metrics (metrics.cpp).
+int metric(int index);
+RECT nonClientInsets(DWORD style, DWORD exStyle);
+
+// Surfaces (surface.cpp).
+void surfaceResize(Window *top);
+void surfaceShow(Window *top, bool show);
+void surfaceFlush(Window *top, const QRegion &surfaceRgn);
+void surfaceDestroy(Window *top);
+// Lets Qt deliver native events; waits for more when wait is set, up to timeoutMs (-1: no limit).
+bool processNativeEvents(bool wait, int timeoutMs);
+bool onGuiThread();
+void wakeGuiThread();
+
+}  // namespace qvw

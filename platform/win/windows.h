@@ -1,0 +1,8 @@
+// The window system in one include: windows, messages and input, drawing and text.
+#pragma once
+
+#include "platform/win/winbase.h"
+#include "platform/win/windef.h"
+#include "platform/win/wingdi.h"
+#include "platform/win/winmsg.h"
+#include "platform/win/winuser.h"

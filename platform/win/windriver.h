@@ -1,0 +1,50 @@
+// The headless driver: what tests use to stand in for the user, the clock and the display. The same
+// injector takes the native input of real windows, so a test drives exactly the path a user does.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/win/windef.h"
+
+// Clock. Under the test clock time moves only when advanced; due timers post WM_TIMER as it passes them.
+void winDriverUseTestClock(bool on);
+void winDriverAdvanceClock(DWORD ms);
+
+// Input. Points are in screen coordinates; buttons are VK_LBUTTON, VK_RBUTTON or VK_MBUTTON.
+void winInjectMouseMove(POINT screen);
+void winInjectMouseButton(int vkButton, bool down, POINT screen);
+void winInjectMouseWheel(int delta, POINT screen, bool horizontal);
+void winInjectKey(int vk, bool down);
+// Characters in CP932; a double-byte character arrives as two WM_CHARs.
+void winInjectChars(const char *cp932);
+
+// Input that a polling loop takes in at its next state query, one event per query, as native input would
+// arrive while the loop runs. Each entry is run by the injector.
+void winDriverQueuePolledInput(std::function<void()> inject);
+void winDriverClearPolledInput();
+
+// Display: monitors in virtual screen coordinates and the logical DPI (96 or 144 in tests).
+struct WinDriverMonitor {
+  RECT rcMonitor;
+  RECT rcWork;
+};
+void winDriverSetMonitors(const WinDriverMonitor *monitors, int count);
+void winDriverSetDpi(int dpi);
+int winDriverDpi();
+
+// Surfaces. A top-level window's surface as 32-bit pixels (blue, green, red, unused), rows top-down.
+struct WinSurfacePixels {
+  const uint32_t *pixels;
+  int width;
+  int height;
+  int stride;  // in pixels
+};
+bool winDriverSurface(HWND topLevel, WinSurfacePixels *out);
+// Writes a top-level window's surface as a PNG.
+bool winDriverSaveSurface(HWND topLevel, const char *path);
+// Whether a native window backs the surface (false in a headless process without a display).
+bool winDriverHasNativeWindow(HWND topLevel);
+
+// Native windows on or off; off keeps every window a pure layer object (the default without a display).
+void winDriverSetNativeWindows(bool on);
