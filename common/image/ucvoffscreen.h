@@ -377,36 +377,41 @@ class UCVOffscreen {
     m_cursor.m_pCur[0] = static_cast<unsigned char>(a);
     m_cursor.m_pCur[1] = static_cast<unsigned char>(g);
   }
-  void NextCursorXFastest1() {
-    if (m_cursor.m_bBitMask == 0x01) {
-      ++m_cursor.m_pCur;
-      m_cursor.m_bBitMask = 0x80;
+  // One pixel right (dir 1) or left (-1) inside the current block, without tests.
+  void AdvanceCursorX(int dir) {
+    m_cursor.m_x += dir;
+    AdvanceAddressX(dir);
+  }
+  // One pixel right or left, changing blocks when the step leaves the current block's columns.
+  void StepCursorX(int dir) {
+    m_cursor.m_x += dir;
+    if (m_cursor.m_nBlockIndex >= 0 && m_cursor.m_x >= m_cursor.m_nBlockLeft &&
+        m_cursor.m_x < m_cursor.m_nBlockLeft + kBlockSize) {
+      if (m_cursor.m_pCur) AdvanceAddressX(dir);
     } else {
-      m_cursor.m_bBitMask >>= 1;
+      ChangeBlockAfterStep();
     }
   }
-  void PrevCursorXFastest1() {
-    if (m_cursor.m_bBitMask == 0x80) {
+  void AdvanceAddressX(int dir) {
+    if (m_nBitCount >= 8) {
+      m_cursor.m_pCur += dir * (m_nBitCount >> 3);
+      return;
+    }
+    // Bit masks: the leftmost pixel of a byte is in its high bits.
+    const int bits = m_nBitCount;
+    const unsigned char first = bits == 1 ? 0x80 : 0xC0, last = bits == 1 ? 0x01 : 0x03;
+    if (dir > 0) {
+      if (m_cursor.m_bBitMask == last) {
+        ++m_cursor.m_pCur;
+        m_cursor.m_bBitMask = first;
+      } else {
+        m_cursor.m_bBitMask = static_cast<unsigned char>(m_cursor.m_bBitMask >> bits);
+      }
+    } else if (m_cursor.m_bBitMask == first) {
       --m_cursor.m_pCur;
-      m_cursor.m_bBitMask = 0x01;
+      m_cursor.m_bBitMask = last;
     } else {
-      m_cursor.m_bBitMask = static_cast<unsigned char>(m_cursor.m_bBitMask << 1);
-    }
-  }
-  void NextCursorXFastest2() {
-    if (m_cursor.m_bBitMask == 0x03) {
-      ++m_cursor.m_pCur;
-      m_cursor.m_bBitMask = 0xC0;
-    } else {
-      m_cursor.m_bBitMask >>= 2;
-    }
-  }
-  void PrevCursorXFastest2() {
-    if (m_cursor.m_bBitMask == 0xC0) {
-      --m_cursor.m_pCur;
-      m_cursor.m_bBitMask = 0x03;
-    } else {
-      m_cursor.m_bBitMask = static_cast<unsigned char>(m_cursor.m_bBitMask << 2);
+      m_cursor.m_bBitMask = static_cast<unsigned char>(m_cursor.m_bBitMask << bits);
     }
   }
 

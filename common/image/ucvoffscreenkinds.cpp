@@ -26,31 +26,6 @@ void UCVOffscreen1Bit::ClearBlock(unsigned char *block) {
   if (block) std::memset(block, m_bClearColor, size_t(GetBlockBytes()));
 }
 
-void UCVOffscreen1Bit::NextCursorX() {
-  ++m_cursor.m_x;
-  if (m_cursor.m_nBlockIndex >= 0 && m_cursor.m_x < m_cursor.m_nBlockLeft + kBlockSize) {
-    if (m_cursor.m_pCur) NextCursorXFastest1();
-  } else {
-    ChangeBlockAfterStep();
-  }
-}
-void UCVOffscreen1Bit::NextCursorXFastest() {
-  ++m_cursor.m_x;
-  NextCursorXFastest1();
-}
-void UCVOffscreen1Bit::PrevCursorX() {
-  --m_cursor.m_x;
-  if (m_cursor.m_nBlockIndex >= 0 && m_cursor.m_x >= m_cursor.m_nBlockLeft) {
-    if (m_cursor.m_pCur) PrevCursorXFastest1();
-  } else {
-    ChangeBlockAfterStep();
-  }
-}
-void UCVOffscreen1Bit::PrevCursorXFastest() {
-  --m_cursor.m_x;
-  PrevCursorXFastest1();
-}
-
 unsigned char UCVOffscreen1Bit::Get1BitColorFast() const { return Bit1(); }
 unsigned char UCVOffscreen1Bit::Get2BitColorFast() const { return Bit1() ? 3 : 0; }
 unsigned char UCVOffscreen1Bit::Get8BitColorFast() const { return Bit1() ? 255 : 0; }
@@ -119,31 +94,6 @@ void UCVOffscreen2Bit::ClearBlock(unsigned char *block) {
   if (block) std::memset(block, 0, size_t(GetBlockBytes()));
 }
 
-void UCVOffscreen2Bit::NextCursorX() {
-  ++m_cursor.m_x;
-  if (m_cursor.m_nBlockIndex >= 0 && m_cursor.m_x < m_cursor.m_nBlockLeft + kBlockSize) {
-    if (m_cursor.m_pCur) NextCursorXFastest2();
-  } else {
-    ChangeBlockAfterStep();
-  }
-}
-void UCVOffscreen2Bit::NextCursorXFastest() {
-  ++m_cursor.m_x;
-  NextCursorXFastest2();
-}
-void UCVOffscreen2Bit::PrevCursorX() {
-  --m_cursor.m_x;
-  if (m_cursor.m_nBlockIndex >= 0 && m_cursor.m_x >= m_cursor.m_nBlockLeft) {
-    if (m_cursor.m_pCur) PrevCursorXFastest2();
-  } else {
-    ChangeBlockAfterStep();
-  }
-}
-void UCVOffscreen2Bit::PrevCursorXFastest() {
-  --m_cursor.m_x;
-  PrevCursorXFastest2();
-}
-
 unsigned char UCVOffscreen2Bit::Get1BitColorFast() const { return Bit2() == 3 ? 1 : 0; }
 unsigned char UCVOffscreen2Bit::Get2BitColorFast() const {
   unsigned char v = Bit2();
@@ -201,37 +151,20 @@ void UCVOffscreen8Bit::ClearBlock(unsigned char *block) {
   if (block) std::memset(block, m_bClearColor, size_t(GetBlockBytes()));
 }
 
-#define QV_BYTE_STEPS(Kind, n)                                                            \
-  void Kind::NextCursorX() {                                                              \
-    ++m_cursor.m_x;                                                                       \
-    if (m_cursor.m_nBlockIndex >= 0 && m_cursor.m_x < m_cursor.m_nBlockLeft + kBlockSize) { \
-      if (m_cursor.m_pCur) m_cursor.m_pCur += n;                                          \
-    } else {                                                                              \
-      ChangeBlockAfterStep();                                                             \
-    }                                                                                     \
-  }                                                                                       \
-  void Kind::NextCursorXFastest() {                                                       \
-    ++m_cursor.m_x;                                                                       \
-    m_cursor.m_pCur += n;                                                                 \
-  }                                                                                       \
-  void Kind::PrevCursorX() {                                                              \
-    --m_cursor.m_x;                                                                       \
-    if (m_cursor.m_nBlockIndex >= 0 && m_cursor.m_x >= m_cursor.m_nBlockLeft) {           \
-      if (m_cursor.m_pCur) m_cursor.m_pCur -= n;                                          \
-    } else {                                                                              \
-      ChangeBlockAfterStep();                                                             \
-    }                                                                                     \
-  }                                                                                       \
-  void Kind::PrevCursorXFastest() {                                                       \
-    --m_cursor.m_x;                                                                       \
-    m_cursor.m_pCur -= n;                                                                 \
-  }
+// Every kind steps the same way; the pixel size comes from the bit count.
+#define QV_KIND_STEPS(Kind)                                  \
+  void Kind::NextCursorX() { StepCursorX(1); }               \
+  void Kind::NextCursorXFastest() { AdvanceCursorX(1); }     \
+  void Kind::PrevCursorX() { StepCursorX(-1); }              \
+  void Kind::PrevCursorXFastest() { AdvanceCursorX(-1); }
 
-QV_BYTE_STEPS(UCVOffscreen8Bit, 1)
-QV_BYTE_STEPS(UCVOffscreen16Bit, 2)
-QV_BYTE_STEPS(UCVOffscreen24Bit, 3)
-QV_BYTE_STEPS(UCVOffscreen32Bit, 4)
-#undef QV_BYTE_STEPS
+QV_KIND_STEPS(UCVOffscreen1Bit)
+QV_KIND_STEPS(UCVOffscreen2Bit)
+QV_KIND_STEPS(UCVOffscreen8Bit)
+QV_KIND_STEPS(UCVOffscreen16Bit)
+QV_KIND_STEPS(UCVOffscreen24Bit)
+QV_KIND_STEPS(UCVOffscreen32Bit)
+#undef QV_KIND_STEPS
 
 unsigned char UCVOffscreen8Bit::Get1BitColorFast() const { return *m_cursor.m_pCur > m_nMonoTransThreshold ? 1 : 0; }
 unsigned char UCVOffscreen8Bit::Get2BitColorFast() const { return *m_cursor.m_pCur > m_nMonoTransThreshold ? 3 : 0; }

@@ -127,6 +127,21 @@ struct PtrBuffer {
   }
 };
 
+// Enters the outer section and makes the image the header describes, with clearing off.
+UCVOffscreen *StartReading(UCArchive &ar, StreamHeader &h) {
+  BeginChecked(ar, 0);
+  ReadStreamHeader(ar, h);
+  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(h.bitCount);
+  try {
+    image->Create(ucGetVirtualMemory(), h.width, h.height, h.resolution);
+  } catch (...) {
+    UCVOffscreen::DeleteOffscreen(image);
+    throw;
+  }
+  image->EnableClear(0);
+  return image;
+}
+
 }  // namespace
 
 void UCVOffscreen::Write(UCArchive &ar, UCVOffscreen *image, int compress) {
@@ -201,12 +216,8 @@ void UCVOffscreen::Write(UCArchive &ar, UCVOffscreen *image, int compress) {
 UCVOffscreen *UCVOffscreen::Read(UCArchive &ar, IUCAbort *abort) {
   UCVOffscreen *image = nullptr;
   try {
-    BeginChecked(ar, 0);
     StreamHeader h;
-    ReadStreamHeader(ar, h);
-    image = CreateOffscreen(h.bitCount);
-    image->Create(ucGetVirtualMemory(), h.width, h.height, h.resolution);
-    image->EnableClear(0);
+    image = StartReading(ar, h);
     if (h.count > 0) {
       UCRect extent;
       unsigned char compressed = 0;
@@ -280,12 +291,8 @@ UCVOffscreen *UCVOffscreen::Read(UCArchive &ar, IUCAbort *abort) {
 UCVOffscreen *UCVOffscreen::ReadHeader(UCArchive &ar) {
   UCVOffscreen *image = nullptr;
   try {
-    BeginChecked(ar, 0);
     StreamHeader h;
-    ReadStreamHeader(ar, h);
-    image = CreateOffscreen(h.bitCount);
-    image->Create(ucGetVirtualMemory(), h.width, h.height, h.resolution);
-    image->EnableClear(0);
+    image = StartReading(ar, h);
     if (h.count < 1) {
       image->m_bLoadImage = 1;
     } else {

@@ -357,6 +357,19 @@ void UCVirtualMemory::FreeHandle(UCVMHandle &handle, unsigned int size) {
   }
 }
 
+bool UCVirtualMemory::ObtainHandle(unsigned int size, UCVMHandle &handle) {
+  bool ok = false;
+  try {
+    ok = AllocHandle(size, handle) != 0;
+  } catch (...) {
+    handle.Clear();
+    int retry = 0;
+    ok = AllocHandle2(size, handle, retry) != 0;
+  }
+  if (!ok && !handle.IsEmpty()) FreeHandle(handle, size);
+  return ok;
+}
+
 UCSwapBlock *UCVirtualMemory::Allocate(unsigned int size) {
   BothLocks locks(m_lock);
   UCSwapBlock *block = m_pSwap->Allocate(size);
@@ -367,16 +380,7 @@ UCSwapBlock *UCVirtualMemory::Allocate(unsigned int size) {
     ucThrowError(ERROR_NOT_ENOUGH_MEMORY, UC_ALERT_SYSTEM_ERROR);
   }
   UCVMHandle handle;
-  bool ok = false;
-  try {
-    ok = AllocHandle(bytes, handle) != 0;
-  } catch (...) {
-    handle.Clear();
-    int retry = 0;
-    ok = AllocHandle2(bytes, handle, retry) != 0;
-  }
-  if (!ok) {
-    if (!handle.IsEmpty()) FreeHandle(handle, bytes);
+  if (!ObtainHandle(bytes, handle)) {
     m_pSwap->Deallocate(block);
     ucThrowError(ERROR_NOT_ENOUGH_MEMORY, UC_ALERT_SYSTEM_ERROR);
   }
@@ -402,18 +406,7 @@ void *UCVirtualMemory::Lock(UCSwapBlock *block, int forWriting, int *wasRead) {
   // Locking must not fail for want of room: the budget may be exceeded for a while.
   m_cache.Request(m_pSwap, bytes);
   UCVMHandle handle;
-  bool ok = false;
-  try {
-    ok = AllocHandle(bytes, handle) != 0;
-  } catch (...) {
-    handle.Clear();
-    int retry = 0;
-    ok = AllocHandle2(bytes, handle, retry) != 0;
-  }
-  if (!ok) {
-    if (!handle.IsEmpty()) FreeHandle(handle, bytes);
-    return nullptr;
-  }
+  if (!ObtainHandle(bytes, handle)) return nullptr;
   if (!block->IsTemporary() && block->IsSwapped()) {
     void *p = handle.Lock();
     int read = m_pSwap->Read(p, block);

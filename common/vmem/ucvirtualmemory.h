@@ -97,6 +97,8 @@ class UCVirtualMemory {
  private:
   friend class UCVMCache;
   static int PoolIndex(unsigned int size);
+  // Memory for a block, evicting others when the first attempt fails; false when none can be had.
+  bool ObtainHandle(unsigned int size, UCVMHandle &handle);
 
   UCSwap *m_pSwap;
   uint32_t m_nPhysicalSize = 0;
