@@ -98,35 +98,43 @@ void OpenInput(UCFile &file, const UCFilePath &path) {
   file.Open(path, static_cast<int>(GENERIC_READ), FILE_SHARE_READ, OPEN_EXISTING, 0);
 }
 
-void CreateOutput(UCFile &file, const UCFilePath &path) {
-  file.Create(path, 0, 0, static_cast<int>(GENERIC_WRITE), FILE_SHARE_WRITE, CREATE_ALWAYS, 0);
-}
-
 }  // namespace
 
-int UCEncryption::ToFile(const char *key, int encipher, UCFilePath &output, UCFilePath &input) {
-  std::lock_guard<std::recursive_mutex> hold(state().lock);
-  UCFile in;
-  OpenInput(in, input);
+int UCEncryption::ToFile(const char *key, int encipher, UCFile &input, int64_t start, UCFilePath &output,
+                         const char *storedKey) {
   // The output may be the input itself: it replaces the old file only once it is complete.
   UCSafeOutput safe(output, "uce");
   UCFile out;
-  CreateOutput(out, safe.GetTempPath());
+  out.Create(safe.GetTempPath(), 0, 0, static_cast<int>(GENERIC_WRITE), FILE_SHARE_WRITE, CREATE_ALWAYS, 0);
+  if (storedKey) {
+    const uint32_t n = static_cast<uint32_t>(std::strlen(storedKey));
+    const unsigned char length[4] = {static_cast<unsigned char>(n & 0xFF), static_cast<unsigned char>((n >> 8) & 0xFF),
+                                     static_cast<unsigned char>((n >> 16) & 0xFF),
+                                     static_cast<unsigned char>((n >> 24) & 0xFF)};
+    out.Write(length, 4);
+    out.Write(storedKey, n);
+  }
   KeySet(key);
   MakeKey(encipher);
-  Ecb(in, 0, &out, nullptr, 0);
+  Ecb(input, start, &out, nullptr, 0);
   out.Close();
-  in.Close();
+  input.Close();
   safe.Commit();
   return 1;
 }
 
 int UCEncryption::Encrypt(const char *key, UCFilePath &output, UCFilePath &input) {
-  return ToFile(key, 1, output, input);
+  std::lock_guard<std::recursive_mutex> hold(state().lock);
+  UCFile in;
+  OpenInput(in, input);
+  return ToFile(key, 1, in, 0, output, nullptr);
 }
 
 int UCEncryption::Decrypt(const char *key, UCFilePath &output, UCFilePath &input) {
-  return ToFile(key, 0, output, input);
+  std::lock_guard<std::recursive_mutex> hold(state().lock);
+  UCFile in;
+  OpenInput(in, input);
+  return ToFile(key, 0, in, 0, output, nullptr);
 }
 
 int UCEncryption::Decrypt(const char *key, char *buffer, int size, UCFilePath &input) {
@@ -144,22 +152,7 @@ int UCEncryption::EncryptWithKey(const char *key, UCFilePath &output, UCFilePath
   std::lock_guard<std::recursive_mutex> hold(state().lock);
   UCFile in;
   OpenInput(in, input);
-  UCSafeOutput safe(output, "uce");
-  UCFile out;
-  CreateOutput(out, safe.GetTempPath());
-  const uint32_t n = static_cast<uint32_t>(k);
-  const unsigned char length[4] = {static_cast<unsigned char>(n & 0xFF), static_cast<unsigned char>((n >> 8) & 0xFF),
-                                   static_cast<unsigned char>((n >> 16) & 0xFF),
-                                   static_cast<unsigned char>((n >> 24) & 0xFF)};
-  out.Write(length, 4);
-  out.Write(key, n);
-  KeySet(key);
-  MakeKey(1);
-  Ecb(in, 0, &out, nullptr, 0);
-  out.Close();
-  in.Close();
-  safe.Commit();
-  return 1;
+  return ToFile(key, 1, in, 0, output, key);
 }
 
 int UCEncryption::ReadStoredKey(UCFile &input, char key[kMaxStoredKey + 1]) {
@@ -183,16 +176,7 @@ int UCEncryption::DecryptWithKey(UCFilePath &output, UCFilePath &input) {
   char key[kMaxStoredKey + 1];
   const int k = ReadStoredKey(in, key);
   if (!k) return 0;
-  UCSafeOutput safe(output, "uce");
-  UCFile out;
-  CreateOutput(out, safe.GetTempPath());
-  KeySet(key);
-  MakeKey(0);
-  Ecb(in, 4 + k, &out, nullptr, 0);
-  out.Close();
-  in.Close();
-  safe.Commit();
-  return 1;
+  return ToFile(key, 0, in, 4 + k, output, nullptr);
 }
 
 int UCEncryption::DecryptWithKey(char *buffer, int size, UCFilePath &input) {

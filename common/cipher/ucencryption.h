@@ -41,7 +41,8 @@ class UCEncryption {
   static int HexCode(char c);
 
  private:
-  int ToFile(const char *key, int encipher, UCFilePath &output, UCFilePath &input);
+  // Transforms input from start into output through a temporary file, behind the stored key if given.
+  int ToFile(const char *key, int encipher, UCFile &input, int64_t start, UCFilePath &output, const char *storedKey);
   // Reads the stored key of a key file; 0 when its length is not one a writer makes.
   static int ReadStoredKey(UCFile &input, char key[kMaxStoredKey + 1]);
 };

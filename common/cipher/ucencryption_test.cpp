@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/path/ucfilepath.h"
 #include "common/string/ucstring.h"
 #include "platform/ulw/ulrand.h"
@@ -20,12 +20,6 @@ const char kKey[] = "0123456789ABCDEF0123456789ABCDEF";
 
 class CipherTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "cipherXXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-  }
-  void TearDown() override { fs::remove_all(root); }
 
   UCFilePath write(const std::string &name, const std::string &bytes) {
     std::ofstream f(root / name, std::ios::binary);
@@ -52,7 +46,8 @@ class CipherTest : public ::testing::Test {
     return s;
   }
 
-  fs::path root;
+  UCTestFolder scratch;
+  fs::path root{scratch.Path()};
   UCEncryption cipher;
 };
 

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <cstring>
 #include <vector>
 
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/path/ucfilepath.h"
 
 namespace {
@@ -187,8 +187,8 @@ TEST(UCObfuscation, CopiesOwnTheirTable) {
 
 TEST(UCObfuscation, FilesAreRewrittenInPlace) {
   namespace fs = std::filesystem;
-  std::string dir = (fs::temp_directory_path() / "obfXXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  UCTestFolder scratch;
+  const std::string dir = scratch.Path();
   const fs::path file = fs::path(dir) / "data.bin";
   const std::vector<unsigned char> original = pattern(7000);
   {
@@ -215,5 +215,4 @@ TEST(UCObfuscation, FilesAreRewrittenInPlace) {
   EXPECT_EQ(seven.EncodeObfuscationFile(path), 0);
   EXPECT_EQ(o.EncodeObfuscationFile(UCFilePath((fs::path(dir) / "missing").string().c_str())), 0);
   EXPECT_EQ(contents(), original);
-  fs::remove_all(dir);
 }

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +12,7 @@
 
 #include "common/archive/ucarchivemem.h"
 #include "common/base/ucexception.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/path/ucfilepath.h"
 #include "common/string/ucstring.h"
 
@@ -22,16 +22,6 @@ namespace {
 
 class PackTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "packXXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-  }
-  void TearDown() override {
-    for (const auto &e : fs::recursive_directory_iterator(root)) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(root);
-  }
-
   static void writeFile(const fs::path &p, const std::string &bytes, time_t mtime = 0) {
     {
       std::ofstream f(p, std::ios::binary);
@@ -97,7 +87,8 @@ class PackTest : public ::testing::Test {
     writeFile(p, std::string(reinterpret_cast<const char *>(ar.GetData()), ar.GetDataSize()));
   }
 
-  fs::path root;
+  UCTestFolder scratch;
+  fs::path root{scratch.Path()};
 };
 
 }  // namespace

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "common/archive/ucarchivemem.h"
 #include "common/base/ucexception.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/path/ucfilepath.h"
 
 namespace fs = std::filesystem;
@@ -17,14 +17,6 @@ namespace {
 
 class PointFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pointsXXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    file = UCFilePath((root / "p.wdp").string().c_str());
-  }
-  void TearDown() override { fs::remove_all(root); }
-
   std::string read() {
     std::ifstream f(root / "p.wdp", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
@@ -47,8 +39,9 @@ class PointFileTest : public ::testing::Test {
     write(std::string(reinterpret_cast<const char *>(ar.GetData()), ar.GetDataSize()));
   }
 
-  fs::path root;
-  UCFilePath file;
+  UCTestFolder scratch;
+  fs::path root{scratch.Path()};
+  UCFilePath file{(root / "p.wdp").string().c_str()};
 };
 
 }  // namespace

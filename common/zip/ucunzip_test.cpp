@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "common/fileop/ucfileop.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/path/ucfilepath.h"
 #include "common/zip/testsupport/ziptestwriter.h"
 
@@ -17,12 +17,6 @@ namespace {
 
 class UnzipTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "unzipXXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-  }
-  void TearDown() override { fs::remove_all(root); }
 
   void writeFile(const fs::path &p, const std::string &bytes) {
     std::ofstream f(p, std::ios::binary);
@@ -46,7 +40,8 @@ class UnzipTest : public ::testing::Test {
     return names;
   }
 
-  fs::path root;
+  UCTestFolder scratch;
+  fs::path root{scratch.Path()};
 };
 
 UCFilePath P(const fs::path &p) { return UCFilePath(p.string().c_str()); }
