@@ -239,7 +239,8 @@ void UCFileCompression::DecompressFolder(const UCFilePath &parent) {
   m_Archive >> name >> count;
   if (count < 0) Damaged();
   UCFilePath target = Below(parent, name);
-  if (UCFileOperation::IsExistence(target)) target.GetSequencialFilePath(parent, 4, nullptr, "mt");
+  if (UCFileOperation::IsExistence(target) && !target.GetSequencialFilePath(parent, 4, nullptr, "mt"))
+    ucThrowError(UC_ERR_EXISTS);
   UCFileOperation::CreateFolder(target);
   for (int32_t i = 0; i < count; ++i) {
     uint16_t kind = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -54,6 +55,20 @@ TEST_F(UnzipTest, FoldersAndFilesFollowTheEntryNames) {
   EXPECT_EQ(ucUnzip(P(zip), P(out)), 1);
   EXPECT_EQ(tree(out), (std::vector<std::string>{"a", "a/b", "a/b/c.txt", "a/d", "top.txt"}));
   EXPECT_EQ(readFile(out / "a/b/c.txt"), "hello");
+}
+
+TEST_F(UnzipTest, CompressedEntriesExpand) {
+  const char *source = std::getenv("QV_TEST_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const fs::path out = root / "out";
+  EXPECT_EQ(ucUnzip(P(fs::path(source) / "testdata/deflated.zip"), P(out)), 1);
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "text ";
+  EXPECT_EQ(readFile(out / "docs/readme.txt"), text);
+  std::string bytes;
+  for (int k = 0; k < 8; ++k)
+    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+  EXPECT_EQ(readFile(out / "img.bin"), bytes);
 }
 
 TEST_F(UnzipTest, NamesLeadingOutsideAreRefusedAndReported) {
