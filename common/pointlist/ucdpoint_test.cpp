@@ -147,6 +147,12 @@ TEST(UCDPoint, ListOperations) {
   EXPECT_EQ(list.GetAngle(), 5);
   EXPECT_EQ(list.GetOpacity(), 100);
   EXPECT_EQ(list.GetColor(), 0x969696u);
+  tagPOINT truncated{};
+  list.SetPoint(tagPOINTD{1.5, -0.01}, 0);
+  list.GetPoint(truncated, 0);
+  EXPECT_EQ(truncated.x, 135);
+  EXPECT_EQ(truncated.y, 0);
+  EXPECT_EQ(list.GetCount(), 0);
   for (int i = 0; i < 3; ++i) list.AddPoint(tagPOINTD{double(i), 0.5});
   list.RemovePoint(5);
   EXPECT_EQ(list.GetCount(), 3);
