@@ -33,6 +33,11 @@ struct InputState {
   std::deque<std::function<void()>> polled;
 };
 
+constexpr LPARAM kShiftSnapshot = LPARAM{1} << 32;
+constexpr LPARAM kControlSnapshot = LPARAM{1} << 33;
+constexpr LPARAM kAltSnapshot = LPARAM{1} << 34;
+constexpr LPARAM kCapsSnapshot = LPARAM{1} << 35;
+
 InputState &state() {
   static InputState s;
   return s;
@@ -70,7 +75,9 @@ Window *mouseTarget(POINT screen, LRESULT *hit) {
     if (*hit != HTTRANSPARENT || !w->parent) break;
     w = w->parent;
   }
-  if (w && (w->style & WS_DISABLED)) return nullptr;
+  // A disabled window, and every child of one, gets no mouse input: a modal dialog's owner stays still.
+  for (Window *a = w; a; a = a->parent)
+    if (a->style & WS_DISABLED) return nullptr;
   return w;
 }
 
@@ -256,6 +263,11 @@ void winInjectKey(int vk, bool down) {
   if (sys) lp |= 1 << 29;
   if (wasDown) lp |= 1 << 30;
   if (!down) lp |= static_cast<LPARAM>(1u << 31);
+  // Above the 32 bits a key message defines, the modifiers as they were, for TranslateMessage.
+  if (keyDown(VK_SHIFT)) lp |= kShiftSnapshot;
+  if (keyDown(VK_CONTROL)) lp |= kControlSnapshot;
+  if (keyDown(VK_MENU)) lp |= kAltSnapshot;
+  if (state().keys[VK_CAPITAL] & 1) lp |= kCapsSnapshot;
   postInput(w, MSG{w->handle, msg, static_cast<WPARAM>(vk), lp, static_cast<DWORD>(nowMs()), state().cursor});
 }
 
@@ -269,10 +281,11 @@ void winInjectChars(const char *cp932) {
 BOOL TranslateMessage(const MSG *msg) {
   if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
   int vk = static_cast<int>(msg->wParam);
-  int ch = charForKey(vk, keyDown(VK_SHIFT), keyDown(VK_CONTROL) && !keyDown(VK_MENU),
-                      state().keys[VK_CAPITAL] & 1);
+  const LPARAM lp = msg->lParam;
+  int ch = charForKey(vk, lp & kShiftSnapshot, (lp & kControlSnapshot) && !(lp & kAltSnapshot), lp & kCapsSnapshot);
   if (!ch) return FALSE;
-  PostMessageA(msg->hwnd, msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(ch), msg->lParam);
+  PostMessageA(msg->hwnd, msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(ch),
+               msg->lParam & 0xFFFFFFFF);
   return TRUE;
 }
 
