@@ -8,6 +8,7 @@
 #include "common/archive/ucarchivemem.h"
 #include "common/archive/ucguid.h"
 #include "common/base/ucexception.h"
+#include "common/fileop/testsupport/ucerrorof.h"
 #include "common/color/uccolor.h"
 #include "common/memory/uchandle.h"
 #include "common/string/ucstring.h"
@@ -30,15 +31,6 @@ struct Loader {
   }
   UCArchiveMem ar;
 };
-
-int ErrorOf(const std::function<void()> &fn) {
-  try {
-    fn();
-  } catch (const UCException &e) {
-    return e.GetErrorCode();
-  }
-  return 0;
-}
 
 TEST(UCArchive, NumbersInBothByteOrders) {
   struct Case {
@@ -148,7 +140,7 @@ TEST(UCArchive, OverlongTextIsRefusedBeforeWriting) {
   std::memset(big.GetStr(), 'x', 65536);
   UCArchiveMem ar(1, 0);
   ar << int32_t{7};
-  EXPECT_EQ(ErrorOf([&] { ar << big; }), UC_ERR_PARAMETER);
+  EXPECT_EQ(ucErrorOf([&] { ar << big; }), UC_ERR_PARAMETER);
   EXPECT_EQ(ar.GetDataSize(), 4u);
   // 65536 bytes with one CR LF pair reduce to 65535 and fit.
   big.At(100) = '\r';
@@ -158,7 +150,7 @@ TEST(UCArchive, OverlongTextIsRefusedBeforeWriting) {
 
   std::vector<char16_t> wide(32768, u'w');
   wide.push_back(0);
-  EXPECT_EQ(ErrorOf([&] { ar << UCWideString(wide.data()); }), UC_ERR_PARAMETER);
+  EXPECT_EQ(ucErrorOf([&] { ar << UCWideString(wide.data()); }), UC_ERR_PARAMETER);
 }
 
 TEST(UCArchive, TZLengths) {
@@ -284,7 +276,7 @@ TEST(UCArchive, SeekAndPositions) {
 
 TEST(UCArchive, WritingToALoadingArchiveIsRefused) {
   Loader in(Bytes{1, 2});
-  EXPECT_EQ(ErrorOf([&] { in.ar << int32_t{1}; }), UC_ERR_PARAMETER);
+  EXPECT_EQ(ucErrorOf([&] { in.ar << int32_t{1}; }), UC_ERR_PARAMETER);
 }
 
 TEST(UCArchive, DamagedInputRaisesAndStaysInside) {
@@ -297,7 +289,7 @@ TEST(UCArchive, DamagedInputRaisesAndStaysInside) {
   int which = 0;
   for (const Bytes &b : damaged) {
     Loader in(b);
-    EXPECT_EQ(ErrorOf([&] {
+    EXPECT_EQ(ucErrorOf([&] {
                 UCString s;
                 int32_t v;
                 UCHandle h;

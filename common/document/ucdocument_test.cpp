@@ -6,6 +6,7 @@
 
 #include "common/archive/ucarchive.h"
 #include "common/base/ucexception.h"
+#include "common/fileop/testsupport/ucerrorof.h"
 #include "common/base/ucmessagebox.h"
 #include "common/fileop/testsupport/uctempfolder.h"
 #include "common/fileop/ucfileop.h"
@@ -39,15 +40,6 @@ class NumberDocument : public UCDocument {
  private:
   uint32_t m_endian;
 };
-
-int ErrorOf(const std::function<void()> &fn) {
-  try {
-    fn();
-  } catch (const UCException &e) {
-    return e.GetErrorCode();
-  }
-  return 0;
-}
 
 int g_denials = 0;
 int g_replaceCalls = 0;
@@ -100,7 +92,7 @@ TEST_F(UCDocumentTest, SavedFileStartsWithTheVersionBlock) {
 TEST_F(UCDocumentTest, AccessDeniedBeyondTheRetriesLeavesTheOldFile) {
   ucSetFileOperationFaultProcForTest(DenyReplace);
   g_denials = -1;  // for good
-  EXPECT_EQ(ErrorOf([&] { doc.OnSaveDocument(nullptr); }), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ucErrorOf([&] { doc.OnSaveDocument(nullptr); }), ERROR_ACCESS_DENIED);
   EXPECT_EQ(g_replaceCalls, 6);
   EXPECT_EQ(UCTempFolder::ReadBytes(file), before);
   EXPECT_TRUE(OnlyTheDocument());
@@ -119,10 +111,10 @@ TEST_F(UCDocumentTest, TwoAccessDeniedAnswersStillSave) {
 
 TEST_F(UCDocumentTest, AFullDiskLeavesTheOldFile) {
   ucSetFileOperationFaultProcForTest(FullDisk);
-  EXPECT_EQ(ErrorOf([&] { doc.OnSaveDocument(nullptr); }), ERROR_HANDLE_DISK_FULL);
+  EXPECT_EQ(ucErrorOf([&] { doc.OnSaveDocument(nullptr); }), ERROR_HANDLE_DISK_FULL);
   ucSetFileOperationFaultProcForTest(nullptr);
   doc.failWriting = true;
-  EXPECT_EQ(ErrorOf([&] { doc.OnSaveDocument(nullptr); }), ERROR_DISK_FULL);
+  EXPECT_EQ(ucErrorOf([&] { doc.OnSaveDocument(nullptr); }), ERROR_DISK_FULL);
   EXPECT_EQ(UCTempFolder::ReadBytes(file), before);
   EXPECT_TRUE(OnlyTheDocument());
   EXPECT_EQ(doc.GetModifyCount(), 1);
@@ -164,7 +156,7 @@ TEST_F(UCDocumentTest, VersionChecks) {
                                     7, 0, 0, 0});
     NumberDocument in;
     UCFilePath p(file.c_str());
-    EXPECT_EQ(ErrorOf([&] { in.OnOpenDocument(p); }), c.error) << c.version;
+    EXPECT_EQ(ucErrorOf([&] { in.OnOpenDocument(p); }), c.error) << c.version;
     if (c.error == 0) {
       EXPECT_EQ(in.GetSerializeVersion(), c.version);
       EXPECT_EQ(in.value, 7);
@@ -176,7 +168,7 @@ TEST_F(UCDocumentTest, VersionChecks) {
 
 TEST_F(UCDocumentTest, ABigEndianClassRetriesLittleEndian) {
   NumberDocument strict(0x0500, 8);
-  EXPECT_EQ(ErrorOf([&] { strict.OnOpenDocument(path); }), UC_ERR_FILE_FORMAT);
+  EXPECT_EQ(ucErrorOf([&] { strict.OnOpenDocument(path); }), UC_ERR_FILE_FORMAT);
   NumberDocument lenient(0x0500, 8);
   lenient.RetryLittleEndian();
   EXPECT_EQ(lenient.OnOpenDocument(path), 1);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/base/ucexception.h"
+#include "common/fileop/testsupport/ucerrorof.h"
 #include "common/fileop/testsupport/uctempfolder.h"
 #include "common/fileop/uctrash.h"
 #include "platform/ulw/ulfile.h"
@@ -14,15 +15,6 @@
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-int ErrorOf(const std::function<void()> &fn) {
-  try {
-    fn();
-  } catch (const UCException &e) {
-    return e.GetErrorCode();
-  }
-  return 0;
-}
 
 // Retries run without their pauses, and every test leaves the fault hook as it found it.
 class UCFileOperationTest : public ::testing::Test {
@@ -39,11 +31,11 @@ TEST_F(UCFileOperationTest, CreateFolderAndMissingParents) {
   UCFileOperation::CreateFolder((dir / "a").c_str());
   UCFileOperation::CreateFolder((dir / "a/").c_str());  // exists: nothing
   UCTempFolder::WriteBytes(dir / "file", {1});
-  EXPECT_EQ(ErrorOf([&] { UCFileOperation::CreateFolder((dir / "file").c_str()); }), UC_ERR_EXISTS);
+  EXPECT_EQ(ucErrorOf([&] { UCFileOperation::CreateFolder((dir / "file").c_str()); }), UC_ERR_EXISTS);
 
   UCFileOperation::CreateFolder2((dir / "p1/p2/p3/leaf").c_str());
   EXPECT_TRUE(UCFileOperation::IsFolder((dir / "p1/p2/p3/leaf").c_str()));
-  const int e = ErrorOf([&] { UCFileOperation::CreateFolder2((dir / "q1/q2/q3/q4/q5/q6/leaf").c_str()); });
+  const int e = ucErrorOf([&] { UCFileOperation::CreateFolder2((dir / "q1/q2/q3/q4/q5/q6/leaf").c_str()); });
   EXPECT_EQ(e, ERROR_PATH_NOT_FOUND);
   EXPECT_FALSE(UCTempFolder::Exists(dir / "q1"));
 }
@@ -115,25 +107,25 @@ TEST_F(UCFileOperationTest, SafeDeleteRetriesWhileThePathExists) {
   EXPECT_FALSE(UCTempFolder::Exists(dir / "f"));
   UCTempFolder::WriteBytes(dir / "f", {1});
   g_failures = 32;
-  EXPECT_EQ(ErrorOf([&] { UCFileOperation::SafeDelete((dir / "f").c_str(), 0); }), ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(ucErrorOf([&] { UCFileOperation::SafeDelete((dir / "f").c_str(), 0); }), ERROR_SHARING_VIOLATION);
   EXPECT_TRUE(UCTempFolder::Exists(dir / "f"));
 }
 
 TEST_F(UCFileOperationTest, CopyAndMoveFiles) {
   UCTempFolder::WriteBytes(dir / "a", {1});
   UCTempFolder::WriteBytes(dir / "b", {2, 2});
-  EXPECT_EQ(ErrorOf([&] { UCFileOperation::CopyFileA((dir / "b").c_str(), (dir / "a").c_str(), 1); }),
+  EXPECT_EQ(ucErrorOf([&] { UCFileOperation::CopyFileA((dir / "b").c_str(), (dir / "a").c_str(), 1); }),
             UC_ERR_EXISTS);
   UCFileOperation::CopyFileA((dir / "b").c_str(), (dir / "a").c_str(), 0);
   EXPECT_EQ(UCTempFolder::ReadBytes(dir / "b"), (Bytes{1}));
   UCTempFolder::WriteBytes(dir / "c", {3, 3, 3});
-  EXPECT_EQ(ErrorOf([&] { UCFileOperation::MoveFileA((dir / "b").c_str(), (dir / "c").c_str(), 1); }),
+  EXPECT_EQ(ucErrorOf([&] { UCFileOperation::MoveFileA((dir / "b").c_str(), (dir / "c").c_str(), 1); }),
             UC_ERR_EXISTS);
   UCFileOperation::MoveFileA((dir / "b").c_str(), (dir / "c").c_str(), 0);
   EXPECT_EQ(UCTempFolder::ReadBytes(dir / "b"), (Bytes{3, 3, 3}));
   EXPECT_FALSE(UCTempFolder::Exists(dir / "c"));
   EXPECT_EQ(std::system(("test $(ls -A '" + dir.Path() + "' | wc -l) -eq 2").c_str()), 0);  // no temporaries
-  EXPECT_NE(ErrorOf([&] { UCFileOperation::MoveFileA((dir / "x").c_str(), (dir / "gone").c_str(), 0); }), 0);
+  EXPECT_NE(ucErrorOf([&] { UCFileOperation::MoveFileA((dir / "x").c_str(), (dir / "gone").c_str(), 0); }), 0);
 }
 
 TEST_F(UCFileOperationTest, CopyAndMoveFolders) {
@@ -146,7 +138,7 @@ TEST_F(UCFileOperationTest, CopyAndMoveFolders) {
   UCFileOperation::CopyFolder((dir / "d2").c_str(), (dir / "src/A").c_str(), 0);    // creates d2/A
   EXPECT_EQ(UCTempFolder::ReadBytes(dir / "d1/A/inner/g"), (Bytes{2}));
   EXPECT_EQ(UCTempFolder::ReadBytes(dir / "d2/A/f"), (Bytes{1}));
-  EXPECT_EQ(ErrorOf([&] { UCFileOperation::CopyFolder((dir / "d2").c_str(), (dir / "src/A").c_str(), 1); }),
+  EXPECT_EQ(ucErrorOf([&] { UCFileOperation::CopyFolder((dir / "d2").c_str(), (dir / "src/A").c_str(), 1); }),
             UC_ERR_EXISTS);
   UCFileOperation::CreateFolder((dir / "d3").c_str());
   UCFileOperation::MoveFolder((dir / "d3").c_str(), (dir / "src/A").c_str(), 1);

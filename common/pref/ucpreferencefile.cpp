@@ -63,12 +63,6 @@ int UCPreferenceFile::OpenPreferenceFile(int mode, const UCFilePath &path) {
   return exists;
 }
 
-void UCPreferenceFile::LoadPref() {
-  if (m_isLoaded) return;
-  m_isLoaded = 1;
-  m_loaded = ucPrefReadFile(m_path);
-}
-
 void UCPreferenceFile::SearchSet() {
   const std::vector<unsigned char> old = ucPrefReadFile(m_path);
   const std::vector<unsigned char> merged =
@@ -89,14 +83,12 @@ void UCPreferenceFile::ClosePreferenceFile() {
   } catch (...) {
     if (m_records) m_records->MemFree();
     m_path.Empty();
-    m_loaded.clear();
-    m_isLoaded = 0;
+    m_loaded.Reset();
     throw;
   }
   if (m_records) m_records->MemFree();
   m_path.Empty();
-  m_loaded.clear();
-  m_isLoaded = 0;
+  m_loaded.Reset();
 }
 
 // --- writing -------------------------------------------------------------------------------------
@@ -202,22 +194,15 @@ void UCPreferenceFile::SetPreferenceFile(const char *label, const UCLength &leng
 // --- reading -------------------------------------------------------------------------------------
 
 bool UCPreferenceFile::SearchLabel(const char *label, const unsigned char *&data, uint32_t &size) {
-  if (m_state != kReading) return false;
-  LoadPref();
-  if (m_loaded.empty()) return false;
   UCPrefValue value;
-  if (!UCPrefRecordList(m_loaded.data(), static_cast<uint32_t>(m_loaded.size())).Find(label, value)) return false;
+  if (m_state != kReading || !m_loaded.Find(m_path, label, value)) return false;
   data = value.data;
   size = value.size;
   return true;
 }
 
 int UCPreferenceFile::GetFixed(const char *label, void *value, uint32_t size) {
-  const unsigned char *data = nullptr;
-  uint32_t found = 0;
-  if (!SearchLabel(label, data, found) || found != size) return 0;
-  std::memcpy(value, data, size);
-  return 1;
+  return m_state == kReading && m_loaded.GetFixed(m_path, label, value, size) ? 1 : 0;
 }
 
 int UCPreferenceFile::GetPreferenceFile(const char *label, int16_t &value) {

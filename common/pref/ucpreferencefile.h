@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/path/ucfilepath.h"
+#include "common/pref/ucprefrecords.h"
 #include "common/geometry/ucgeomrecords.h"
 #include "platform/ulw/ulwtypes.h"
 
@@ -72,7 +73,6 @@ class UCPreferenceFile {
   enum State { kClosed, kReading, kWritingNew, kWritingOver };
   // The value bytes of the label's first record, loading the file on first use.
   bool SearchLabel(const char *label, const unsigned char *&data, uint32_t &size);
-  void LoadPref();
   void SearchSet();
   void Record(const char *label, const void *value, uint32_t size);
   int GetFixed(const char *label, void *value, uint32_t size);
@@ -80,6 +80,5 @@ class UCPreferenceFile {
   UCFilePath m_path;
   State m_state = kClosed;
   UCArchiveMem *m_records = nullptr;
-  std::vector<unsigned char> m_loaded;
-  int m_isLoaded = 0;
+  UCPrefLoadedFile m_loaded;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/base/ucexception.h"
+#include "common/fileop/testsupport/ucerrorof.h"
 #include "common/color/uccolor.h"
 #include "common/fileop/testsupport/uctempfolder.h"
 #include "common/fileop/ucfileop.h"
@@ -18,15 +19,6 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 UCFilePath P(const std::string &s) { return UCFilePath(s.c_str()); }
-
-int ErrorOf(const std::function<void()> &fn) {
-  try {
-    fn();
-  } catch (const UCException &e) {
-    return e.GetErrorCode();
-  }
-  return 0;
-}
 
 // One record of label and value bytes, as the file holds it.
 Bytes RecordBytes(const std::string &label, const Bytes &value) {
@@ -250,7 +242,7 @@ TEST(UCPreferenceFile, DamagedFilesRaiseOrFindNothing) {
     UCPreferenceFile in;
     in.OpenPreferenceFile(0, P(dir / "d.pff"));
     int32_t v = 0;
-    EXPECT_EQ(ErrorOf([&] { EXPECT_EQ(in.GetPreferenceFile("a", v), 0); }), c.error);
+    EXPECT_EQ(ucErrorOf([&] { EXPECT_EQ(in.GetPreferenceFile("a", v), 0); }), c.error);
   }
 }
 
@@ -259,12 +251,12 @@ TEST(UCPreferenceFile, OverlongValuesAreRefused) {
   UCPreferenceFile out;
   out.OpenPreferenceFile(1, P(dir / "x.pff"));
   std::vector<char> big(32768, 'x');
-  EXPECT_EQ(ErrorOf([&] { out.SetPreferenceFile("b", 32768, big.data()); }), UC_ERR_PARAMETER);
+  EXPECT_EQ(ucErrorOf([&] { out.SetPreferenceFile("b", 32768, big.data()); }), UC_ERR_PARAMETER);
   big.push_back(0);
-  EXPECT_EQ(ErrorOf([&] { out.SetPreferenceFile("t", big.data()); }), UC_ERR_PARAMETER);
+  EXPECT_EQ(ucErrorOf([&] { out.SetPreferenceFile("t", big.data()); }), UC_ERR_PARAMETER);
   const std::string longLabel(254, 'L');
-  EXPECT_EQ(ErrorOf([&] { out.SetPreferenceFile(longLabel.c_str(), tagRECT{}); }), UC_ERR_PARAMETER);
-  EXPECT_EQ(ErrorOf([&] { out.SetPreferenceFile("d", 1e300, "%f"); }), UC_ERR_PARAMETER);
+  EXPECT_EQ(ucErrorOf([&] { out.SetPreferenceFile(longLabel.c_str(), tagRECT{}); }), UC_ERR_PARAMETER);
+  EXPECT_EQ(ucErrorOf([&] { out.SetPreferenceFile("d", 1e300, "%f"); }), UC_ERR_PARAMETER);
   out.SetPreferenceFile("ok", int32_t{1});
   out.ClosePreferenceFile();
   EXPECT_EQ(UCTempFolder::ReadBytes(dir / "x.pff"), RecordBytes("ok", {0, 0, 0, 1}));
@@ -281,7 +273,7 @@ TEST(UCPreferenceFile, AFailedReplaceLeavesTheOldFile) {
   UCPreferenceFile out;
   out.OpenPreferenceFile(1, P(path));
   out.SetPreferenceFile("a", int32_t{2});
-  EXPECT_EQ(ErrorOf([&] { out.ClosePreferenceFile(); }), ERROR_DISK_FULL);
+  EXPECT_EQ(ucErrorOf([&] { out.ClosePreferenceFile(); }), ERROR_DISK_FULL);
   ucSetFileOperationFaultProcForTest(nullptr);
   EXPECT_EQ(UCTempFolder::ReadBytes(path), before);
   EXPECT_EQ(std::system(("test $(ls -A '" + dir.Path() + "' | wc -l) -eq 1").c_str()), 0);

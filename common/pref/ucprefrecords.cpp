@@ -162,3 +162,19 @@ void ucPrefReadText(const unsigned char *data, uint32_t size, UCString &out) {
   if (text == " ") text.Empty();
   out = text;
 }
+
+bool UCPrefLoadedFile::Find(const UCFilePath &path, const char *label, UCPrefValue &value) {
+  if (!m_loaded) {
+    m_loaded = true;
+    m_bytes = ucPrefReadFile(path);
+  }
+  if (m_bytes.empty()) return false;
+  return UCPrefRecordList(m_bytes.data(), static_cast<uint32_t>(m_bytes.size())).Find(label, value);
+}
+
+bool UCPrefLoadedFile::GetFixed(const UCFilePath &path, const char *label, void *out, uint32_t size) {
+  UCPrefValue value;
+  if (!Find(path, label, value) || value.size != size) return false;
+  if (size > 0) std::memcpy(out, value.data, size);
+  return true;
+}

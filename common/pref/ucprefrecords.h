@@ -35,6 +35,23 @@ class UCPrefRecordList {
   uint32_t m_size;
 };
 
+// A settings file's bytes, read on the first lookup and kept until Reset.
+class UCPrefLoadedFile {
+ public:
+  void Reset() {
+    m_bytes.clear();
+    m_loaded = false;
+  }
+  // The value of the label's first record; a missing or empty file has none.
+  bool Find(const UCFilePath &path, const char *label, UCPrefValue &value);
+  // Exactly size bytes into out, found only when the record holds that many.
+  bool GetFixed(const UCFilePath &path, const char *label, void *out, uint32_t size);
+
+ private:
+  std::vector<unsigned char> m_bytes;
+  bool m_loaded = false;
+};
+
 class UCString;
 // A text record's value as an archive text (the size is its count); a stored " " reads as empty.
 void ucPrefReadText(const unsigned char *data, uint32_t size, UCString &out);

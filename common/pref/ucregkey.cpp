@@ -163,15 +163,13 @@ void UCRegKey::Close() {
     }
   } catch (...) {
     if (m_records) m_records->MemFree();
-    m_loaded.clear();
-    m_isLoaded = 0;
+    m_loaded.Reset();
     m_folder.Empty();
     m_file.Empty();
     throw;
   }
   if (m_records) m_records->MemFree();
-  m_loaded.clear();
-  m_isLoaded = 0;
+  m_loaded.Reset();
   m_folder.Empty();
   m_file.Empty();
 }
@@ -273,29 +271,16 @@ void UCRegKey::SetValue(const void *block, int size, const char *label) {
 
 // --- reading -------------------------------------------------------------------------------------
 
-void UCRegKey::LoadPref() {
-  if (m_isLoaded) return;
-  m_isLoaded = 1;
-  m_loaded = ucPrefReadFile(m_file);
-}
-
 bool UCRegKey::SearchLabel(const char *label, const unsigned char *&data, uint32_t &size) {
-  if (m_mode != kRead) return false;
-  LoadPref();
-  if (m_loaded.empty()) return false;
   UCPrefValue value;
-  if (!UCPrefRecordList(m_loaded.data(), static_cast<uint32_t>(m_loaded.size())).Find(label, value)) return false;
+  if (m_mode != kRead || !m_loaded.Find(m_file, label, value)) return false;
   data = value.data;
   size = value.size;
   return true;
 }
 
 int UCRegKey::GetFixed(const char *label, void *value, uint32_t size) {
-  const unsigned char *data = nullptr;
-  uint32_t found = 0;
-  if (!SearchLabel(label, data, found) || found != size) return 0;
-  std::memcpy(value, data, size);
-  return 1;
+  return m_mode == kRead && m_loaded.GetFixed(m_file, label, value, size) ? 1 : 0;
 }
 
 template <class T>

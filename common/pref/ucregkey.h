@@ -8,6 +8,7 @@
 
 #include "common/geometry/ucgeomrecords.h"
 #include "common/path/ucfilepath.h"
+#include "common/pref/ucprefrecords.h"
 #include "platform/ulw/ulwtypes.h"
 
 class UCArchiveMem;
@@ -92,7 +93,6 @@ class UCRegKey {
   // The key's folder below root; false for a component that cannot name a folder.
   static bool KeyFolder(const UCFilePath &root, const char *key, std::vector<UCString> &components);
   bool SearchLabel(const char *label, const unsigned char *&data, uint32_t &size);
-  void LoadPref();
   void Record(const char *label, const void *value, uint32_t size);
   int GetFixed(const char *label, void *value, uint32_t size);
   template <class T>
@@ -103,7 +103,6 @@ class UCRegKey {
   UCFilePath m_folder;
   UCFilePath m_file;
   UCArchiveMem *m_records = nullptr;
-  std::vector<unsigned char> m_loaded;
+  UCPrefLoadedFile m_loaded;
   uint16_t m_mode = 0;
-  int m_isLoaded = 0;
 };
