@@ -230,7 +230,7 @@ void UCFileCompression::DecompressFile(const UCFilePath &folder) {
   }
   file.Close();
   output.Commit();
-  if (attributes & UC_FILE_ATTRIBUTE_READONLY) UCFileOperation::SetReadOnly(target, 1);
+  UCFileOperation::SetReadOnly(target, (attributes & UC_FILE_ATTRIBUTE_READONLY) ? 1 : 0);
 }
 
 void UCFileCompression::DecompressFolder(const UCFilePath &parent) {

@@ -1,8 +1,13 @@
 #include "common/pack/ucsafeoutput.h"
 
+#include <sys/stat.h>
+
+#include <string>
+
 #include "common/base/ucexception.h"
 #include "common/fileop/ucfileop.h"
 #include "platform/ulw/ulerror.h"
+#include "platform/ulw/ulfile.h"
 
 UCSafeOutput::UCSafeOutput(const UCFilePath &target, const char *prefix) : m_Target(target), m_Temp(target) {
   ulSetLastError(0);
@@ -17,6 +22,12 @@ UCSafeOutput::~UCSafeOutput() {
 }
 
 void UCSafeOutput::Commit() {
+  // The new file keeps the permissions of the one it replaces.
+  std::string target, temp;
+  struct stat st;
+  if (ulPathToNative(m_Target, target) && ulPathToNative(m_Temp, temp) && stat(target.c_str(), &st) == 0 &&
+      S_ISREG(st.st_mode))
+    chmod(temp.c_str(), st.st_mode & 07777);
   UCFileOperation::ReplaceFile(m_Target, m_Temp);
   m_committed = true;
 }
