@@ -175,20 +175,24 @@ TEST(UCArchive, TZLengths) {
 }
 
 TEST(UCArchive, SectionsBackFillTheirLengths) {
-  UCArchiveMem ar(1, 0);
-  ar.BeginSection();
-  ar << int32_t{0x11223344};
-  ar.EndSection();
-  ar.BeginSection();
-  ar.EndSection();
-  ar.BeginSection();
-  ar.BeginSection();
-  ar << static_cast<unsigned char>(0x7F);
-  ar.EndSection();
-  ar.EndSection();
-  ar.EndSection();  // none open: nothing happens
-  const Bytes expected = {0, 0, 0, 4, 0x11, 0x22, 0x33, 0x44, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 1, 0x7F};
-  EXPECT_EQ(Stored(ar), expected);
+  for (uint32_t flags : {1u, 5u}) {
+    UCArchiveMem ar(flags, 0);
+    ar.BeginSection();
+    ar << int32_t{0x11223344};
+    ar.EndSection();
+    ar.BeginSection();
+    ar.EndSection();
+    ar.BeginSection();
+    ar.BeginSection();
+    ar << static_cast<unsigned char>(0x7F);
+    ar.EndSection();
+    ar.EndSection();
+    ar.EndSection();  // none open: nothing happens
+    ar << UCString("a\r\nb");
+    const Bytes be = {0, 0, 0, 4, 0x11, 0x22, 0x33, 0x44, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 1, 0x7F, 0, 3, 'a', '\r', 'b'};
+    const Bytes le = {4, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 0, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0x7F, 3, 0, 'a', '\r', 'b'};
+    EXPECT_EQ(Stored(ar), flags == 1 ? be : le);
+  }
 }
 
 TEST(UCArchive, ReaderSkipsWhatItDidNotRead) {

@@ -22,11 +22,14 @@ UCFilePath P(const std::string &s) { return UCFilePath(s.c_str()); }
 
 // One record of label and value bytes, as the file holds it.
 Bytes RecordBytes(const std::string &label, const Bytes &value) {
-  Bytes r = {static_cast<unsigned char>(label.size() >> 8), static_cast<unsigned char>(label.size())};
-  r.insert(r.end(), label.begin(), label.end());
+  Bytes r;
+  r.reserve(4 + label.size() + value.size());
+  r.push_back(static_cast<unsigned char>(label.size() >> 8));
+  r.push_back(static_cast<unsigned char>(label.size()));
+  for (char c : label) r.push_back(static_cast<unsigned char>(c));
   r.push_back(static_cast<unsigned char>(value.size() >> 8));
   r.push_back(static_cast<unsigned char>(value.size()));
-  r.insert(r.end(), value.begin(), value.end());
+  for (unsigned char c : value) r.push_back(c);
   return r;
 }
 
