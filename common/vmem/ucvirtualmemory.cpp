@@ -10,9 +10,9 @@
 #include <string>
 
 #include "common/base/ucexception.h"
+#include "common/path/ucfilepath.h"
 #include "platform/ulw/ulerror.h"
 #include "platform/ulw/ulfile.h"
-#include "platform/ulw/ulrand.h"
 
 namespace {
 
@@ -40,35 +40,6 @@ bool IsSwapFileName(const char *name) {
     ++digits;
   }
   return digits >= 1 && digits <= 4 && std::strcmp(p, ".TMP") == 0;
-}
-
-std::string SystemTempFolder() {
-  const char *t = std::getenv("TMPDIR");
-  if (t && *t) return t;
-  return "/tmp";
-}
-
-// Reserves a fresh swap file name in folder (native form) by creating it exclusively.
-bool MakeSwapPath(const std::string &folder, std::string &out) {
-  if (folder.empty()) return false;
-  std::string base = folder;
-  if (base.back() != '/') base += '/';
-  unsigned start = static_cast<unsigned>(getpid()) ^ static_cast<unsigned>(reinterpret_cast<uintptr_t>(&out));
-  for (unsigned i = 0; i < 0x10000; ++i) {
-    unsigned n = (start + i) & 0xFFFF;
-    if (n == 0) continue;
-    char name[16];
-    std::snprintf(name, sizeof name, "SWP%04X.TMP", n);
-    std::string path = base + name;
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      close(fd);
-      out = path;
-      return true;
-    }
-    if (errno != EEXIST) return false;
-  }
-  return false;
 }
 
 void DeleteOldSwapFiles(const std::string &folder, const std::string &keep) {
@@ -242,27 +213,31 @@ const std::vector<UCVMPoolChunk *> *UCVirtualMemory::GetPoolList(unsigned int sl
   return i < 0 ? nullptr : &m_pools[i];
 }
 
-void UCVirtualMemory::Create(unsigned int size, UCFilePath *folder, int deleteOld) {
-  (void)folder;
-  Create(size, static_cast<const char *>(nullptr), deleteOld);
+void UCVirtualMemory::Create(unsigned int size, const char *folder, int deleteOld) {
+  UCFilePath path(folder && *folder ? folder : "");
+  Create(size, folder && *folder ? &path : nullptr, deleteOld);
 }
 
-void UCVirtualMemory::Create(unsigned int size, const char *folder, int deleteOld) {
+void UCVirtualMemory::Create(unsigned int size, UCFilePath *folder, int deleteOld) {
   UCCriticalSectionAutoLeave global(&GetGlobalLock());
-  std::string native;
-  if (folder && *folder) {
-    if (!ulPathToNative(folder, native)) ucThrowError(UC_ERR_SWAP_PATH, UC_ALERT_SYSTEM_ERROR);
+  UCFilePath path;
+  int named;
+  if (folder && !folder->IsEmpty()) {
+    path = *folder;
+    path.CatSubPath("dummy.tmp");
+    named = path.MakeTempPath("SWP", 1);
   } else {
-    native = SystemTempFolder();
+    named = path.MakeTempPath("SWP", 0);
   }
-  while (native.size() > 1 && native.back() == '/') native.pop_back();
-  std::string path;
-  if (!MakeSwapPath(native, path)) ucThrowError(UC_ERR_SWAP_PATH, UC_ALERT_SYSTEM_ERROR);
-  if (deleteOld == 1) DeleteOldSwapFiles(native, path);
-  std::string cp932;
+  std::string native;
+  if (!named || !ulPathToNative(path, native)) ucThrowError(UC_ERR_SWAP_PATH, UC_ALERT_SYSTEM_ERROR);
+  if (deleteOld == 1) {
+    const size_t slash = native.rfind('/');
+    DeleteOldSwapFiles(slash == 0 ? "/" : native.substr(0, slash), native);
+  }
   unsigned int rounded = size;
-  if (!ulPathFromNative(path.c_str(), cp932) || !m_pSwap->Create(&rounded, cp932.c_str(), 0)) {
-    unlink(path.c_str());
+  if (!m_pSwap->Create(&rounded, path, 0)) {
+    unlink(native.c_str());
     ucThrowError(UC_ERR_SWAP_FILE, UC_ALERT_SYSTEM_ERROR);
   }
   long page = sysconf(_SC_PAGESIZE);
