@@ -104,7 +104,7 @@ bool UCRegKey::KeyFolder(const UCFilePath &, const char *key, std::vector<UCStri
 
 int UCRegKey::IsExistKey(const UCFilePath &root, const char *key) {
   std::vector<UCString> components;
-  if (!KeyFolder(root, key, components)) return 0;
+  if (root.IsEmpty() || !KeyFolder(root, key, components)) return 0;
   UCFilePath folder(root);
   for (const UCString &c : components) folder += c.GetStr();
   return UCFileOperation::IsFolder(folder);
@@ -112,6 +112,8 @@ int UCRegKey::IsExistKey(const UCFilePath &root, const char *key) {
 
 int UCRegKey::Open(const UCFilePath &root, const char *key, uint16_t mode) {
   Close();
+  // No root (a closed parent, say) must not turn the key into a path below the working folder.
+  if (root.IsEmpty()) return 0;
   if (mode & kRead) {
     mode = kRead;
   } else if (mode & kWrite) {

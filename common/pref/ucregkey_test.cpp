@@ -43,6 +43,8 @@ TEST(UCRegKey, KeysMapToFolders) {
   EXPECT_EQ(key.Open(P(dir.Path()), "Data\\..\\..", UCRegKey::kWrite), 0);
   EXPECT_EQ(key.Open(P(dir.Path()), std::string(108, 'k').c_str(), UCRegKey::kWrite), 0);
   EXPECT_EQ(key.Open(P(dir.Path()), "Data", 4), 0);
+  UCRegKey closed;
+  EXPECT_EQ(key.Open(closed, "Data", UCRegKey::kWrite), 0);
 }
 
 TEST(UCRegKey, WritingNothingTouchesNothing) {
