@@ -46,8 +46,6 @@ void UCArchive::Init(uint32_t flags, uint32_t cacheSize) {
       m_cacheSize = cacheSize;
     }
   } else {
-    // A cache of no bytes could never drain: it is no cache at all.
-    m_cacheEnabled = 0;
     m_cache.reset();
     m_cacheSize = 0;
   }
@@ -93,7 +91,7 @@ void UCArchive::ClearCache() {
 }
 
 void UCArchive::DoFlush() {
-  if (m_cacheEnabled && m_cacheState == 2 && m_cacheFill > 0) {
+  if (UseCache() && m_cacheState == 2 && m_cacheFill > 0) {
     const uint32_t fill = m_cacheFill;
     ClearCache();
     const uint32_t done = WriteSelf(m_cache.get(), fill);
@@ -161,7 +159,7 @@ uint32_t UCArchive::ReadCache(void *data, uint32_t n) {
 void UCArchive::Write(const void *data, uint32_t n) {
   if (IsLoading()) ucThrowError(UC_ERR_PARAMETER);
   if (n == 0) return;
-  if (m_cacheEnabled) {
+  if (UseCache()) {
     WriteCache(data, n);
     return;
   }
@@ -173,7 +171,7 @@ void UCArchive::Write(const void *data, uint32_t n) {
 
 uint32_t UCArchive::Read(void *data, uint32_t n) {
   if (n == 0) return 0;
-  if (m_cacheEnabled) return ReadCache(data, n);
+  if (UseCache()) return ReadCache(data, n);
   const uint32_t done = std::min(ReadSelf(data, n), n);
   if (done < n) std::memset(static_cast<unsigned char *>(data) + done, 0, n - done);
   m_position += done;
@@ -519,7 +517,7 @@ void UCArchive::EndSection() {
   const uint32_t length = end - start;
   const uint32_t field = start - 4;
   // While the length field is still in the cache it is patched there, sparing two seeks.
-  if (m_cacheEnabled && m_cacheState == 2 && field >= m_position) {
+  if (UseCache() && m_cacheState == 2 && field >= m_position) {
     unsigned char b[4];
     for (int i = 0; i < 4; ++i) {
       const unsigned char byte = static_cast<unsigned char>(length >> (8 * i));

@@ -109,6 +109,8 @@ class UCArchive {
   virtual uint32_t SeekSelf(int32_t offset, uint32_t origin) = 0;
 
   void EnableCache(int enable) { m_cacheEnabled = enable; }
+  // A cache of no bytes could never drain: it is no cache at all.
+  bool UseCache() const { return m_cacheEnabled && m_cacheSize > 0; }
   // A medium that has just been opened: read or write from its start, over length bytes.
   void ResetMedium(uint32_t length);
   void Cleanup();
