@@ -6,6 +6,7 @@
 #include "common/base/ucbasestrings.h"
 #include "common/base/ucerror.h"
 #include "common/base/ucmessagebox.h"
+#include "common/resource/ucstringresource.h"
 #include "common/string/ucstring.h"
 #include "platform/ulw/ulfile.h"
 #include "platform/ulw/ultext.h"
@@ -157,7 +158,7 @@ void UCAlert::SetProgramModule(HMODULE module) { ProgramModule() = module; }
 
 HMODULE UCAlert::GetProgramModule() { return ProgramModule(); }
 
-void UCAlert::GetAlertMessage(UCString &out, UCStringResource *) const {
+void UCAlert::GetAlertMessage(UCString &out, UCStringResource *table) const {
   char text[UC_ALERT_MESSAGE_SIZE] = {};
   if (m_systemError) {
     const int code = static_cast<int>(m_alertId);
@@ -171,7 +172,8 @@ void UCAlert::GetAlertMessage(UCString &out, UCStringResource *) const {
   const UCAlertIDParts p = ucDecodeAlertID(m_alertId);
   switch (p.source) {
     case UC_ALERT_SOURCE_TABLE:
-      // String tables arrive with their own library; until then such texts are empty.
+      if (UCStringResource *t = table ? table : ucGetStringResource())
+        t->LoadStringA(text, sizeof(text), static_cast<int>(p.stringId));
       break;
     case UC_ALERT_SOURCE_LIBRARY:
       ulLoadString(ucGetLibraryInstance(), p.stringId, p.selector, text, sizeof(text));

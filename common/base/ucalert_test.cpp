@@ -7,6 +7,7 @@
 
 #include "common/base/ucexception.h"
 #include "common/base/ucmessagebox.h"
+#include "common/resource/ucstringresource.h"
 #include "common/string/uccodepage.h"
 #include "common/string/ucstring.h"
 #include "platform/ulw/ultext.h"
@@ -152,6 +153,23 @@ TEST_F(Alerts, ProgramTextsAreFormattedSafely) {
   EXPECT_STREQ(message, "");
   ulUnregisterStringTables(program);
   UCAlert::SetProgramModule(before);
+}
+
+TEST_F(Alerts, TableTextsComeFromTheGivenTable) {
+  UCStringResource table;
+  const char text[] = "12 \"%s could not be read.\"\n";
+  ASSERT_EQ(table.AddText(text, sizeof(text) - 1), 1);
+  try {
+    ucThrowError(&table, 0x0A80000C, "tone.png");  // text 12 of a table, one argument, OK and Cancel
+  } catch (UCException &e) {
+    UCString message;
+    e.GetAlertMessage(message);
+    EXPECT_STREQ(message, "tone.png could not be read.");
+    g_answer = IDCANCEL;
+    EXPECT_EQ(e.doAlert(), IDCANCEL);
+  }
+  ASSERT_EQ(g_shown.size(), 1u);
+  EXPECT_EQ(g_shown[0].style, MB_ICONERROR | MB_OKCANCEL);
 }
 
 TEST_F(Alerts, WithoutATitleTheBoxIsNamedAfterTheProgram) {
