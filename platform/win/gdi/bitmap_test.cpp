@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/win/gdi/testsupport/canvas.h"
+#include "platform/win/windows.h"
+
+namespace {
+
+using Picture = std::vector<std::string>;
+
+struct Dib {
+  BITMAPINFOHEADER h{};
+  RGBQUAD colours[256]{};
+  BITMAPINFO *info() { return reinterpret_cast<BITMAPINFO *>(this); }
+  Dib(int w, int ht, int bpp) {
+    h.biSize = sizeof h;
+    h.biWidth = w;
+    h.biHeight = ht;
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<WORD>(bpp);
+  }
+};
+
+TEST(Bitmap, DibSectionWrittenDirectlyIsBlittedInBothOrientations) {
+  for (bool topDown : {true, false}) {
+    Canvas src(3, 2, topDown);
+    // Row 0 is the top row on screen whatever the layout in memory.
+    uint32_t *top = topDown ? src.bits : src.bits + 3;
+    uint32_t *bottom = topDown ? src.bits + 3 : src.bits;
+    top[0] = 0xFF0000;
+    top[2] = 0x0000FF;
+    bottom[1] = 0x000000;
+    GdiFlush();
+    Canvas dst(5, 3);
+    BitBlt(dst.dc, 1, 1, 3, 2, src.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(dst.picture(), (Picture{".....",  //
+                                      ".r.b.",  //
+                                      "..#.."}))
+        << topDown;
+  }
+}
+
+TEST(Bitmap, StretchIsNearestPixelAndMirrors) {
+  Canvas src(2, 2);
+  SetPixel(src.dc, 0, 0, RGB(255, 0, 0));
+  SetPixel(src.dc, 1, 1, RGB(0, 0, 0));
+  Canvas dst(6, 4);
+  StretchBlt(dst.dc, 0, 0, 4, 4, src.dc, 0, 0, 2, 2, SRCCOPY);
+  StretchBlt(dst.dc, 5, 0, -1, 2, src.dc, 0, 0, 2, 2, SRCCOPY);  // shrunk, mirrored
+  EXPECT_EQ(dst.picture(), (Picture{"rr....",  //
+                                    "rr...#",  //
+                                    "..##..",  //
+                                    "..##.."}));
+}
+
+TEST(Bitmap, TernaryCodesMixSourcePatternAndDestination) {
+  Canvas src(1, 1, true, RGB(0x0F, 0xF0, 0x33));
+  struct Case {
+    DWORD rop;
+    uint32_t want;
+  } cases[] = {{SRCCOPY, 0x0FF033},    {SRCPAINT, 0x0FF033 | 0x55AA66}, {SRCAND, 0x0FF033 & 0x55AA66},
+               {SRCINVERT, 0x0FF033 ^ 0x55AA66}, {NOTSRCCOPY, ~0x0FF033u & 0xFFFFFF},
+               {DSTINVERT, ~0x55AA66u & 0xFFFFFF}, {PATCOPY, 0xFF0000}, {PATINVERT, 0xFF0000 ^ 0x55AA66},
+               {BLACKNESS, 0}, {WHITENESS, 0xFFFFFF}, {MERGECOPY, 0x0FF033 & 0xFF0000}};
+  for (const Case &c : cases) {
+    Canvas dst(1, 1, true, RGB(0x55, 0xAA, 0x66));
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HGDIOBJ old = SelectObject(dst.dc, red);
+    BitBlt(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, c.rop);
+    EXPECT_EQ(dst.pixel(0, 0), c.want) << std::hex << c.rop;
+    SelectObject(dst.dc, old);
+    DeleteObject(red);
+  }
+}
+
+TEST(Bitmap, MonochromeBlitsUseTextAndBackgroundColours) {
+  // Colour to mono: the source's background colour becomes white, everything else black.
+  Canvas colour(3, 1);
+  SetPixel(colour.dc, 0, 0, RGB(10, 20, 30));
+  SetPixel(colour.dc, 1, 0, RGB(250, 250, 250));
+  SetBkColor(colour.dc, RGB(10, 20, 30));
+  HDC mdc = CreateCompatibleDC(nullptr);
+  HBITMAP mono = CreateCompatibleBitmap(mdc, 3, 1);  // a fresh memory DC makes monochrome bitmaps
+  BITMAP info;
+  GetObjectA(mono, sizeof info, &info);
+  EXPECT_EQ(info.bmBitsPixel, 1);
+  HGDIOBJ old = SelectObject(mdc, mono);
+  BitBlt(mdc, 0, 0, 3, 1, colour.dc, 0, 0, SRCCOPY);
+  EXPECT_EQ(GetPixel(mdc, 0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(mdc, 1, 0), RGB(0, 0, 0));  // light grey is not the background colour
+  EXPECT_EQ(GetPixel(mdc, 2, 0), RGB(0, 0, 0));
+  // Mono to colour: white takes the destination's background colour, black its text colour.
+  Canvas out(3, 1);
+  SetTextColor(out.dc, RGB(0, 0, 255));
+  SetBkColor(out.dc, RGB(255, 0, 0));
+  BitBlt(out.dc, 0, 0, 3, 1, mdc, 0, 0, SRCCOPY);
+  EXPECT_EQ(out.picture(), (Picture{"rbb"}));
+  SelectObject(mdc, old);
+  DeleteObject(mono);
+  DeleteDC(mdc);
+}
+
+TEST(Bitmap, DibTransfersRoundTripEveryDepth) {
+  Canvas src(5, 3);
+  const COLORREF colours[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), RGB(0, 0, 255)};
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) SetPixel(src.dc, x, y, colours[(x + y) % 4]);
+  SelectObject(src.dc, src.old);  // GetDIBits reads bitmaps that no DC holds
+  for (int bpp : {4, 8, 16, 24, 32}) {
+    for (int sign : {1, -1}) {
+      Dib d(5, 3 * sign, bpp);
+      for (int i = 0; i < 4; ++i) {
+        d.colours[i].rgbRed = GetRValue(colours[i]);
+        d.colours[i].rgbGreen = GetGValue(colours[i]);
+        d.colours[i].rgbBlue = GetBValue(colours[i]);
+      }
+      d.h.biClrUsed = bpp <= 8 ? 4 : 0;
+      // Reading an indexed layout from a colour bitmap needs a bitmap with that palette: go through a
+      // DIB section of the layout.
+      void *bits = nullptr;
+      HBITMAP section = CreateDIBSection(nullptr, d.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+      ASSERT_TRUE(section) << bpp;
+      HDC sdc = CreateCompatibleDC(nullptr);
+      HGDIOBJ o = SelectObject(sdc, section);
+      SelectObject(src.dc, src.bitmap);
+      BitBlt(sdc, 0, 0, 5, 3, src.dc, 0, 0, SRCCOPY);
+      SelectObject(src.dc, src.old);
+      SelectObject(sdc, o);
+      std::vector<uint8_t> raw(static_cast<size_t>(((5 * bpp + 31) / 32) * 4 * 3));
+      std::memcpy(raw.data(), bits, raw.size());
+      HBITMAP back = CreateBitmap(5, 3, 1, 32, nullptr);
+      EXPECT_EQ(SetDIBits(nullptr, back, 0, 3, raw.data(), d.info(), DIB_RGB_COLORS), 3) << bpp;
+      HDC bdc = CreateCompatibleDC(nullptr);
+      HGDIOBJ ob = SelectObject(bdc, back);
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(GetPixel(bdc, x, y), colours[(x + y) % 4]) << bpp << " " << sign;
+      SelectObject(bdc, ob);
+      DeleteDC(bdc);
+      DeleteDC(sdc);
+      DeleteObject(back);
+      DeleteObject(section);
+    }
+  }
+  // GetDIBits with a 32-bit request, bottom-up, and the header query.
+  Dib q(0, 0, 0);
+  EXPECT_EQ(GetDIBits(nullptr, src.bitmap, 0, 3, nullptr, q.info(), DIB_RGB_COLORS), 3);
+  EXPECT_EQ(q.h.biWidth, 5);
+  EXPECT_EQ(q.h.biBitCount, 32);
+  Dib r(5, 3, 32);
+  uint32_t px[15];
+  EXPECT_EQ(GetDIBits(nullptr, src.bitmap, 0, 3, px, r.info(), DIB_RGB_COLORS), 3);
+  EXPECT_EQ(px[0] & 0xFFFFFF, 0xFF0000u);  // bottom-left: (0 + 2) % 4 is red
+  SelectObject(src.dc, src.bitmap);
+}
+
+TEST(Bitmap, DamagedDibHeadersAreRefused) {
+  Dib d(4, 4, 7);
+  void *bits = reinterpret_cast<void *>(1);
+  EXPECT_EQ(CreateDIBSection(nullptr, d.info(), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+  EXPECT_EQ(bits, nullptr);
+  Dib e(0, 4, 32);
+  EXPECT_EQ(CreateDIBSection(nullptr, e.info(), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+  Dib f(4, 4, 8);
+  f.h.biCompression = BI_RLE8;
+  EXPECT_EQ(CreateDIBSection(nullptr, f.info(), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+  Canvas c(2, 2);
+  uint8_t raw[16] = {};
+  EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 2, 2, 0, 0, 2, 2, raw, d.info(), DIB_RGB_COLORS, SRCCOPY), 0);
+}
+
+TEST(Bitmap, StretchDibitsCountsSourceRowsFromTheBottom) {
+  Dib d(2, 2, 24);
+  // Bottom-up: the first row in memory is the bottom one.
+  uint8_t raw[16] = {0, 0, 255, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0};
+  Canvas c(2, 2);
+  StretchDIBits(c.dc, 0, 0, 2, 1, 0, 1, 2, 1, raw, d.info(), DIB_RGB_COLORS, SRCCOPY);
+  EXPECT_EQ(c.picture(), (Picture{"..", ".."}));  // the top source row is white
+  StretchDIBits(c.dc, 0, 1, 2, 1, 0, 0, 2, 1, raw, d.info(), DIB_RGB_COLORS, SRCCOPY);
+  EXPECT_EQ(c.picture(), (Picture{"..", "r#"}));
+}
+
+}  // namespace
