@@ -35,6 +35,26 @@ TEST(UCArchiveFile, CloseAndDestructorWriteWhatTheCacheHolds) {
   EXPECT_EQ(UCTempFolder::ReadBytes(dir / "destroyed"), (Bytes{4, 3, 2, 1}));
 }
 
+TEST(UCArchiveFile, AFailedFlushRaisesFromCloseAndNotFromTheDestructor) {
+  if (!UCTempFolder::Exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  UCFilePath full("/dev/full");
+  {
+    UCArchiveFile ar(1, UCARCHIVE_CACHESIZE);
+    ar.FileCreate(full, 0, 0, static_cast<int>(GENERIC_WRITE), FILE_SHARE_WRITE, OPEN_EXISTING, 0);
+    ar << int32_t{1};
+    try {
+      ar.FileClose();
+      FAIL() << "the lost bytes were not reported";
+    } catch (const UCException &e) {
+      EXPECT_EQ(e.GetErrorCode(), ERROR_HANDLE_DISK_FULL);
+    }
+    EXPECT_FALSE(ar.IsValid());
+  }
+  UCArchiveFile ar(1, UCARCHIVE_CACHESIZE);
+  ar.FileCreate(full, 0, 0, static_cast<int>(GENERIC_WRITE), FILE_SHARE_WRITE, OPEN_EXISTING, 0);
+  ar << int32_t{1};
+}  // the destructor reports and does not throw
+
 // Small caches make every path cross a cache boundary: sections whose length field has left the cache,
 // reads that refill it, seeks inside and outside it.
 TEST(UCArchiveFile, SectionsAndReadsAcrossCacheBoundaries) {

@@ -215,6 +215,12 @@ TEST(UCPreferenceFile, ReadingFindsNothingWhereNothingCanBe) {
     in.ClosePreferenceFile();
   }
   EXPECT_FALSE(UCTempFolder::Exists(dir / "missing.pff"));
+  {
+    UCPreferenceFile out;  // closing with nothing set still makes the file
+    out.OpenPreferenceFile(1, P(dir / "new.pff"));
+    out.ClosePreferenceFile();
+    EXPECT_TRUE(UCTempFolder::Exists(dir / "new.pff"));
+  }
   UCTempFolder::WriteBytes(dir / "zero.pff", {});
   UCPreferenceFile in;
   EXPECT_EQ(in.OpenPreferenceFile(0, P(dir / "zero.pff")), 1);
