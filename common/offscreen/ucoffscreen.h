@@ -236,8 +236,9 @@ class UCOffscreen {
   void SetRCImageInfo();
   void AttachImage(ULHANDLE image, int bitCount);
   void CopyImageFrom(const UCOffscreen &src);
-  int RowBufferFirstByte();
-  BYTE *RowBuffer();
+  int PolygonWindow(RECT &window);
+  void PolygonSpan(const RECT &window, int y, int x0, int x1);
+  void PolygonHorizontalEdges(const POINT *points, int count, const RECT &window);
 
   UCHandle *m_image;
   UCHandle *m_rowBuffer;
