@@ -46,5 +46,10 @@ bool winDriverSaveSurface(HWND topLevel, const char *path);
 // Whether a native window backs the surface (false in a headless process without a display).
 bool winDriverHasNativeWindow(HWND topLevel);
 
+// Fonts. A font file registered for this process (tests use a fixture font), answering its family name;
+// and where a face name the program asks for is found.
+const char *winDriverAddFont(const char *path);
+void winDriverSubstituteFace(const char *face, const char *installed);
+
 // Native windows on or off; off keeps every window a pure layer object (the default without a display).
 void winDriverSetNativeWindows(bool on);

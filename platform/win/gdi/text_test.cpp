@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <QImage>
+
+#include "platform/win/gdi/testsupport/canvas.h"
+#include "platform/win/windows.h"
+#include "platform/win/windriver.h"
+
+namespace {
+
+std::string testData(const char *name) {
+  const char *dir = std::getenv("QV_TEST_SOURCE_DIR");
+  return std::string(dir ? dir : ".") + "/../testdata/" + name;
+}
+
+struct TextTest : ::testing::Test {
+  static const char *family() {
+    static const char *f = winDriverAddFont(testData("DejaVuSansMono.ttf").c_str());
+    return f;
+  }
+  HFONT font(const char *face, int height, int escapement = 0) {
+    LOGFONTA lf{};
+    lf.lfHeight = height;
+    lf.lfEscapement = escapement;
+    lf.lfWeight = FW_NORMAL;
+    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    HFONT f = CreateFontIndirectA(&lf);
+    made.push_back(f);
+    return f;
+  }
+  void SetUp() override {
+    ASSERT_NE(family(), nullptr);
+    winDriverSubstituteFace("QvFixture", family());
+  }
+  void TearDown() override {
+    for (HFONT f : made) DeleteObject(f);
+  }
+  std::vector<HFONT> made;
+};
+
+// A golden image beside the test; QV_WRITE_GOLDEN=1 writes it instead of comparing.
+void expectGolden(const Canvas &c, const char *name) {
+  QImage img(c.width, c.height, QImage::Format_RGB32);
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x) img.setPixel(x, y, 0xFF000000u | c.pixel(x, y));
+  std::string path = testData(name);
+  if (std::getenv("QV_WRITE_GOLDEN")) {
+    ASSERT_TRUE(img.save(QString::fromStdString(path)));
+    return;
+  }
+  QImage want(QString::fromStdString(path));
+  ASSERT_FALSE(want.isNull()) << path;
+  EXPECT_EQ(img, want.convertToFormat(QImage::Format_RGB32)) << name;
+}
+
+TEST_F(TextTest, MeasuresWithTheFixtureFont) {
+  Canvas c(10, 10);
+  SelectObject(c.dc, font("QvFixture", -16));
+  SIZE one, three, pref;
+  ASSERT_TRUE(GetTextExtentPoint32A(c.dc, "a", 1, &one));
+  GetTextExtentPoint32A(c.dc, "abc", 3, &three);
+  EXPECT_GT(one.cx, 0);
+  EXPECT_EQ(three.cx, 3 * one.cx);  // a fixed-pitch face
+  const WCHAR wide[] = u"abc";
+  GetTextExtentPoint32W(c.dc, wide, 3, &pref);
+  EXPECT_EQ(pref.cx, three.cx);
+  TEXTMETRICA tm;
+  ASSERT_TRUE(GetTextMetricsA(c.dc, &tm));
+  EXPECT_EQ(tm.tmHeight, three.cy);
+  EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+  EXPECT_EQ(tm.tmAveCharWidth, one.cx);
+  EXPECT_GE(tm.tmHeight, 16);
+  char face[LF_FACESIZE];
+  GetTextFaceA(c.dc, sizeof face, face);
+  EXPECT_STREQ(face, "QvFixture");
+}
+
+TEST_F(TextTest, DrawsHorizontallyWithoutAntialiasingIntoAGoldenImage) {
+  Canvas c(64, 20);
+  SelectObject(c.dc, font("QvFixture", -14));
+  SetTextColor(c.dc, RGB(0, 0, 255));
+  SetBkMode(c.dc, TRANSPARENT);
+  TextOutA(c.dc, 2, 1, "Qv-4.0", 6);
+  int ink = c.count(RGB(0, 0, 255));
+  EXPECT_GT(ink, 40);
+  EXPECT_EQ(ink + c.count(RGB(255, 255, 255)), 64 * 20);  // only pure colours
+  expectGolden(c, "text_horizontal.png");
+
+  // Opaque background fills the text cell in the background colour.
+  Canvas o(64, 20);
+  SelectObject(o.dc, font("QvFixture", -14));
+  SetBkColor(o.dc, RGB(255, 0, 0));
+  SIZE s;
+  GetTextExtentPoint32A(o.dc, "Qv", 2, &s);
+  TextOutA(o.dc, 0, 0, "Qv", 2);
+  EXPECT_EQ(o.count(RGB(255, 0, 0)) + o.count(RGB(0, 0, 0)), s.cx * s.cy);
+}
+
+TEST_F(TextTest, AlignmentAndTheCurrentPosition) {
+  Canvas a(80, 30), b(80, 30);
+  SelectObject(a.dc, font("QvFixture", -14));
+  SelectObject(b.dc, font("QvFixture", -14));
+  TEXTMETRICA tm;
+  GetTextMetricsA(a.dc, &tm);
+  SIZE s;
+  GetTextExtentPoint32A(a.dc, "xyz", 3, &s);
+  TextOutA(a.dc, 10, 5, "xyz", 3);
+  SetTextAlign(b.dc, TA_RIGHT | TA_BASELINE);
+  TextOutA(b.dc, 10 + s.cx, 5 + tm.tmAscent, "xyz", 3);
+  EXPECT_EQ(a.picture(), b.picture());
+  Canvas c(80, 30);
+  SelectObject(c.dc, font("QvFixture", -14));
+  SetTextAlign(c.dc, TA_UPDATECP);
+  MoveToEx(c.dc, 10, 5, nullptr);
+  TextOutA(c.dc, 0, 0, "x", 1);
+  TextOutA(c.dc, 0, 0, "yz", 2);
+  EXPECT_EQ(a.picture(), c.picture());
+  POINT p;
+  GetCurrentPositionEx(c.dc, &p);
+  EXPECT_EQ(p.x, 10 + s.cx);
+}
+
+TEST_F(TextTest, AtFaceRunsDownThePageAsTheHorizontalRunTurned) {
+  Canvas h(40, 40), v(40, 40);
+  SelectObject(h.dc, font("QvFixture", -14));
+  SelectObject(v.dc, font("@QvFixture", -14, 2700));
+  SetBkMode(h.dc, TRANSPARENT);
+  SetBkMode(v.dc, TRANSPARENT);
+  TextOutA(h.dc, 4, 4, "Ab1", 3);
+  TextOutA(v.dc, 30, 4, "Ab1", 3);
+  // Latin letters lie along the line: the vertical run is the horizontal one turned a quarter clockwise
+  // about the reference point.
+  int inked = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      if (h.pixel(x, y) != 0) continue;
+      ++inked;
+      int ox = x - 4, oy = y - 4;
+      int vx = 30 - oy - 1, vy = 4 + ox;
+      ASSERT_TRUE(vx >= 0 && vx < 40 && vy >= 0 && vy < 40);
+      EXPECT_EQ(v.pixel(vx, vy), 0u) << x << "," << y;
+    }
+  EXPECT_GT(inked, 20);
+  EXPECT_EQ(v.count(RGB(0, 0, 0)), inked);
+  expectGolden(v, "text_vertical.png");
+}
+
+TEST_F(TextTest, DrawTextLaysOutLinesAndEllipses) {
+  Canvas c(120, 60);
+  SelectObject(c.dc, font("QvFixture", -12));
+  SIZE s;
+  GetTextExtentPoint32A(c.dc, "File", 4, &s);
+  RECT r{0, 0, 200, 0};
+  EXPECT_EQ(DrawTextA(c.dc, "&File", -1, &r, DT_SINGLELINE | DT_CALCRECT), s.cy);
+  EXPECT_EQ(r, (RECT{0, 0, s.cx, s.cy}));  // the prefix mark takes no room
+  r = RECT{0, 0, 200, 0};
+  DrawTextA(c.dc, "&File", -1, &r, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
+  EXPECT_GT(r.right, s.cx);
+
+  // Word breaks: two words that do not fit on one line of the width make two lines.
+  SIZE word;
+  GetTextExtentPoint32A(c.dc, "alpha", 5, &word);
+  r = RECT{0, 0, word.cx + word.cx / 2, 0};
+  EXPECT_EQ(DrawTextA(c.dc, "alpha beta", -1, &r, DT_WORDBREAK | DT_CALCRECT), 2 * s.cy);
+  EXPECT_EQ(r.right, word.cx);
+
+  // An ending ellipsis keeps the ink inside the rectangle.
+  SetBkMode(c.dc, TRANSPARENT);
+  RECT box{10, 10, 60, 30};
+  DrawTextA(c.dc, "a rather long caption", -1, &box, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOCLIP);
+  int right = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 120; ++x)
+      if (c.pixel(x, y) == 0) right = std::max(right, x);
+  EXPECT_LT(right, 60);
+  EXPECT_GT(right, 40);
+
+  // Centred in both directions.
+  Canvas d(100, 40);
+  SelectObject(d.dc, font("QvFixture", -12));
+  SetBkColor(d.dc, RGB(255, 0, 0));
+  RECT all{0, 0, 100, 40};
+  DrawTextA(d.dc, "mid", -1, &all, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  GetTextExtentPoint32A(d.dc, "mid", 3, &s);
+  EXPECT_EQ(d.pixel((100 - s.cx) / 2, (40 - s.cy) / 2) != 0xFFFFFFu, true);
+  EXPECT_EQ(d.pixel((100 - s.cx) / 2 - 1, 20), 0xFFFFFFu);
+}
+
+TEST_F(TextTest, EmptyOpaqueTextFillsItsRectangle) {
+  Canvas c(10, 6);
+  SetBkColor(c.dc, RGB(0, 255, 0));
+  RECT r{2, 1, 8, 5};
+  ExtTextOutA(c.dc, 0, 0, ETO_OPAQUE, &r, "", 0, nullptr);
+  EXPECT_EQ(c.count(RGB(0, 255, 0)), 24);
+  EXPECT_EQ(c.pixel(2, 1), 0x00FF00u);
+  EXPECT_EQ(c.pixel(8, 1), 0xFFFFFFu);
+}
+
+}  // namespace
