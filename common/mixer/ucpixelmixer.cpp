@@ -1,0 +1,332 @@
+#include "common/mixer/ucpixelmixer.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "common/image/ucvoffscreen.h"
+#include "common/mixer/ucmixertables.h"
+
+namespace {
+
+inline int Ch(uint32_t c, int shift) { return int((c >> shift) & 0xFF); }
+inline uint32_t Pack(int r, int g, int b, int a) {
+  return uint32_t(r & 0xFF) | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF) << 16 | uint32_t(a & 0xFF) << 24;
+}
+inline bool IsEmpty32(uint32_t c) { return c == 0 || c == 0x00FFFFFF; }
+// d + w * (s - d) / 255 with the signed product truncated toward zero.
+inline int Toward(int d, int s, int w) { return d + w * (s - d) / 255; }
+
+}  // namespace
+
+// ---- base: a plain store
+
+void UCPixelMixer::Do2Bit(unsigned char *pixel, unsigned char value, unsigned char) { *pixel = value; }
+void UCPixelMixer::Do8Bit(unsigned char *pixel, unsigned char value, unsigned char) { *pixel = value; }
+void UCPixelMixer::Do24Bit(uint32_t *pixel, uint32_t colour, unsigned char) { *pixel = colour; }
+void UCPixelMixer::Do32Bit(uint32_t *pixel, uint32_t colour, unsigned char) { *pixel = colour; }
+
+// ---- blend
+
+void UCPixelMixerBlend::Do8Bit(unsigned char *pixel, unsigned char v, unsigned char alpha) {
+  const int d = *pixel;
+  if (v == 0 || d == 255 || alpha == 0) return;
+  const int s = alpha == 255 ? v : v * alpha / 255;
+  if (d == 0)
+    *pixel = static_cast<unsigned char>(s);
+  else if (v == 255 && alpha == 255)
+    *pixel = 255;
+  else
+    *pixel = static_cast<unsigned char>(std::min(d + (255 - d) * s / 255, 255));
+}
+
+void UCPixelMixerBlend::Do24Bit(uint32_t *pixel, uint32_t c, unsigned char alpha) {
+  const int A = Ch(c, 24);
+  if (A == 0) return;
+  const int a = alpha == 255 ? A : A * alpha / 255;
+  if (a == 255) {
+    *pixel = c & 0x00FFFFFF;
+    return;
+  }
+  const uint32_t d = *pixel;
+  *pixel = Pack(Toward(Ch(d, 0), Ch(c, 0), a), Toward(Ch(d, 8), Ch(c, 8), a), Toward(Ch(d, 16), Ch(c, 16), a), 0);
+}
+
+void UCPixelMixerBlend::Do32Bit(uint32_t *pixel, uint32_t c, unsigned char alpha) {
+  const int A = Ch(c, 24);
+  if (A == 0) return;
+  const int a = alpha == 255 ? A : A * alpha / 255;
+  const uint32_t d = *pixel;
+  const int dA = Ch(d, 24);
+  if (a == 255) {
+    *pixel = m_bNotChangeAlpha ? (c & 0x00FFFFFF) | (d & 0xFF000000) : c;
+    return;
+  }
+  if (dA == 0) {
+    *pixel = (c & 0x00FFFFFF) | (m_bNotChangeAlpha ? 0u : uint32_t(a) << 24);
+    return;
+  }
+  if (dA == 255) {
+    // Blended as ink (255 - channel) so that truncation errs toward the lighter colour.
+    int out[3];
+    for (int i = 0; i < 3; ++i) {
+      const unsigned s = unsigned(Ch(c, 8 * i)), dc = unsigned(Ch(d, 8 * i));
+      out[i] = int(255u - ((255u - s) * unsigned(a) + (255u - dc) * (255u - unsigned(a))) / 255u);
+    }
+    *pixel = Pack(out[0], out[1], out[2], 255);
+    return;
+  }
+  const double h = (255 - a) * dA / 255.0;
+  const double l = a + h;
+  const int n = std::min(int(l + 0.5), 255);
+  if (n < 1) {
+    *pixel = m_bNotChangeAlpha ? (d & 0xFF000000) | 0x00FFFFFF : 0x00FFFFFF;
+    return;
+  }
+  const double r = 1.0 / l;
+  int out[3];
+  for (int i = 0; i < 3; ++i) {
+    const int s = Ch(c, 8 * i), dc = Ch(d, 8 * i);
+    out[i] = std::max(0, 255 - int(((255 - s) * a + h * (255 - dc)) * r + 0.5));
+  }
+  *pixel = Pack(out[0], out[1], out[2], m_bNotChangeAlpha ? dA : n);
+}
+
+// ---- weight copy
+
+void UCPixelMixerWeightCopy::Do8Bit(unsigned char *pixel, unsigned char v, unsigned char alpha) {
+  *pixel = alpha == 255 ? v : static_cast<unsigned char>(Toward(*pixel, v, alpha));
+}
+
+void UCPixelMixerWeightCopy::Do32Bit(uint32_t *pixel, uint32_t c, unsigned char alpha) {
+  if (alpha == 255) {
+    *pixel = c;
+    return;
+  }
+  const uint32_t d = *pixel;
+  *pixel = Pack(Toward(Ch(d, 0), Ch(c, 0), alpha), Toward(Ch(d, 8), Ch(c, 8), alpha),
+                Toward(Ch(d, 16), Ch(c, 16), alpha), Toward(Ch(d, 24), Ch(c, 24), alpha));
+}
+
+// ---- add and subtract
+
+void UCPixelMixerAddAndSubtract::Do8Bit(unsigned char *pixel, unsigned char v, unsigned char alpha) {
+  if (alpha == 0) return;
+  const int amount = v * alpha / 255;
+  *pixel = static_cast<unsigned char>(m_nMode == 0 ? AddColorChannel(*pixel, amount, m_nUpper)
+                                                   : std::max(*pixel - amount, m_nLower));
+}
+
+void UCPixelMixerAddAndSubtract::Do32Bit(uint32_t *pixel, uint32_t c, unsigned char alpha) {
+  if (alpha == 0) return;
+  const uint32_t d = *pixel;
+  int out[3];
+  for (int i = 0; i < 3; ++i) {
+    const int amount = Ch(c, 8 * i) * alpha / 255;
+    out[i] = m_nMode == 0 ? AddColorChannel(Ch(d, 8 * i), amount, m_nUpper) : std::max(Ch(d, 8 * i) - amount, m_nLower);
+  }
+  *pixel = Pack(out[0], out[1], out[2], Ch(d, 24));
+}
+
+// ---- darken and lighten
+
+void UCPixelMixerDarkenAndLighten::Do8Bit(unsigned char *pixel, unsigned char v, unsigned char alpha) {
+  const int c = (alpha * (v + 1)) >> 8;
+  if (m_nMode == 0 ? *pixel < c : c < *pixel) *pixel = static_cast<unsigned char>(c);
+}
+
+void UCPixelMixerDarkenAndLighten::Do32Bit(uint32_t *pixel, uint32_t colour, unsigned char alpha) {
+  const int c = (alpha * (Ch(colour, 24) + 1)) >> 8;
+  const int dA = Ch(*pixel, 24);
+  if (m_nMode == 0 ? dA < c : c < dA) *pixel = (colour & 0x00FFFFFF) | uint32_t(c) << 24;
+}
+
+// ---- correct: erase, darker, lighter
+
+void UCPixelMixerCorrect::Do8Bit(unsigned char *pixel, unsigned char v, unsigned char alpha) {
+  if (v == 0 || alpha == 0) return;
+  const int g = (alpha * (v + 1)) >> 8;
+  const int d = *pixel;
+  if (m_nMode == 0) {
+    *pixel = static_cast<unsigned char>(std::max(d - g, 0));
+    return;
+  }
+  if (d == 0) return;
+  const int k = g / 5;
+  if (m_nMode == 1)
+    *pixel = static_cast<unsigned char>(std::min(d + k, 255));
+  else if (m_nMode == 2)
+    *pixel = static_cast<unsigned char>(std::max(d - k, 0));
+}
+
+void UCPixelMixerCorrect::Do32Bit(uint32_t *pixel, uint32_t c, unsigned char alpha) {
+  const int A = Ch(c, 24);
+  if (A == 0 || alpha == 0) return;
+  const int g = (alpha * (A + 1)) >> 8;
+  const uint32_t d = *pixel;
+  const int dA = Ch(d, 24);
+  if (m_nMode == 0) {
+    *pixel = (d & 0x00FFFFFF) | uint32_t(std::max(dA - g, 0)) << 24;
+    return;
+  }
+  if (dA == 0 || (m_nMode != 1 && m_nMode != 2)) return;
+  const int k = g / 5;
+  int out[3];
+  for (int i = 0; i < 3; ++i)
+    out[i] = m_nMode == 1 ? std::max(Ch(d, 8 * i) - k, 0) : std::min(Ch(d, 8 * i) + k, 255);
+  *pixel = Pack(out[0], out[1], out[2], dA);
+}
+
+// ---- alpha edit
+
+void UCPixelMixerAlphaEdit::Do8Bit(unsigned char *pixel, unsigned char, unsigned char alpha) {
+  if (alpha == 0) return;
+  if (m_nMode == 0)
+    *pixel = static_cast<unsigned char>(std::min(*pixel + alpha, 255));
+  else if (m_nMode == 1)
+    *pixel = static_cast<unsigned char>(std::max(*pixel - alpha, 0));
+}
+
+void UCPixelMixerAlphaEdit::Do32Bit(uint32_t *pixel, uint32_t, unsigned char alpha) {
+  if (alpha == 0) return;
+  const int dA = Ch(*pixel, 24);
+  int n = dA;
+  if (m_nMode == 0)
+    n = std::min(dA + alpha, 255);
+  else if (m_nMode == 1)
+    n = std::max(dA - alpha, 0);
+  *pixel = (*pixel & 0x00FFFFFF) | uint32_t(n) << 24;
+}
+
+// ---- smudge
+
+void UCPixelMixerSmudge::Do8Bit(unsigned char *pixel, unsigned char v, unsigned char alpha) {
+  AddColorChannel8(*pixel);
+  if (m_nMode == 0) m_weightCopy.Do8Bit(pixel, v, alpha);
+}
+
+void UCPixelMixerSmudge::Do32Bit(uint32_t *pixel, uint32_t c, unsigned char alpha) {
+  const uint32_t d = *pixel;
+  AddColorChannel32(d);
+  if (m_nMode != 0) return;
+  if (!IsEmpty32(c)) {
+    if (!IsEmpty32(d))
+      m_weightCopy.Do32Bit(pixel, c, alpha);
+    else
+      *pixel = (c & 0x00FFFFFF) | uint32_t(Ch(c, 24) * alpha / 255) << 24;
+  } else {
+    const int dA = Ch(d, 24);
+    *pixel = (d & 0x00FFFFFF) | uint32_t(dA - dA * alpha / 255) << 24;
+  }
+}
+
+void UCPixelMixerSmudge::AddColorChannel(unsigned a, unsigned r, unsigned g, unsigned b) {
+  m_nSumA += a;
+  m_nSumR += r;
+  m_nSumG += g;
+  m_nSumB += b;
+  ++m_nCalls;
+  // Keeps sums of 8-bit channels inside 32 bits.
+  if (++m_nSamples == 0x1010101u) {
+    m_nSumA /= 0x1010101u;
+    m_nSumR /= 0x1010101u;
+    m_nSumG /= 0x1010101u;
+    m_nSumB /= 0x1010101u;
+    m_nSamples = 1;
+  }
+}
+
+void UCPixelMixerSmudge::AddColorChannel32(uint32_t c) {
+  if (IsEmpty32(c)) {
+    ++m_nEmpty;
+    ++m_nCalls;
+    return;
+  }
+  AddColorChannel(c >> 24, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+void UCPixelMixerSmudge::AddColorChannel64(uint64_t c) {
+  AddColorChannel(unsigned(c >> 48) & 0xFFFF, unsigned(c) & 0xFFFF, unsigned(c >> 16) & 0xFFFF, unsigned(c >> 32) & 0xFFFF);
+}
+
+int UCPixelMixerSmudge::GetAverageColor(uint32_t &colour) const {
+  if (m_nCalls == 0) return 0;
+  const uint32_t n = m_nSamples;
+  if (n > 0)
+    colour = Pack(int(m_nSumR / n), int(m_nSumG / n), int(m_nSumB / n), int(m_nSumA / (n + m_nEmpty)));
+  else
+    colour = Pack(int(m_nSumR), int(m_nSumG), int(m_nSumB), int(m_nSumA));
+  return 1;
+}
+
+int UCPixelMixerSmudge::GetAverageColor64(uint64_t &colour) const {
+  if (m_nCalls == 0) return 0;
+  const uint32_t n = m_nSamples ? m_nSamples : 1;
+  const uint64_t r = m_nSumR / n, g = m_nSumG / n, b = m_nSumB / n, a = m_nSumA / n;
+  colour = (r & 0xFFFF) | (g & 0xFFFF) << 16 | (b & 0xFFFF) << 32 | (a & 0xFFFF) << 48;
+  return 1;
+}
+
+void UCPixelMixerSmudge::ClearAverageColor() {
+  m_nSumA = m_nSumR = m_nSumG = m_nSumB = 0;
+  m_nSamples = m_nCalls = m_nEmpty = 0;
+}
+
+// ---- Gaussian fall-off
+
+void UCPixelMixerGaussian::SetMapInfo(UCVOffscreen *map, const UCPointD &centre, double width, double height) {
+  m_pMap = map;
+  m_nCentreX = int(centre.x);
+  m_nCentreY = int(centre.y);
+  m_nWidth = int(width) ? int(width) : 1;
+  m_nHeight = int(height) ? int(height) : 1;
+  m_fScale = static_cast<float>(std::min(std::max(m_nWidth, m_nHeight) * 0.0625, 1.0));
+}
+
+unsigned char UCPixelMixerGaussian::GetGaussValue(unsigned char alpha) const {
+  if (m_bBaseup == 0) return alpha;
+  const int x = m_pMap ? m_pMap->GetCursorPosX() : 0;
+  const int y = m_pMap ? m_pMap->GetCursorPosY() : 0;
+  int dx = 2 * std::abs(x - m_nCentreX);
+  if (dx > 0) --dx;
+  int dy = 2 * std::abs(y - m_nCentreY);
+  if (dy > 0) --dy;
+  const int ix = kMixerGaussLast * dx / m_nWidth;
+  const int iy = kMixerGaussLast * dy / m_nHeight;
+  if (ix > kMixerGaussLast || iy > kMixerGaussLast) return 0;
+  const uint32_t *T = ucMixerGaussTable();
+  uint32_t g = (T[iy] * T[ix]) >> 12;
+  g *= m_bStrength;
+  const int64_t f = static_cast<int64_t>(g * m_fScale);
+  const uint64_t v = (uint64_t(f >> 12) * alpha) / m_bBaseup;
+  return static_cast<unsigned char>(std::min<uint64_t>(v, alpha));
+}
+
+void UCPixelMixerGaussian::Do8Bit(unsigned char *pixel, unsigned char v, unsigned char alpha) {
+  Do8BitNext(pixel, v, GetGaussValue(alpha));
+}
+void UCPixelMixerGaussian::Do24Bit(uint32_t *pixel, uint32_t c, unsigned char alpha) {
+  Do24BitNext(pixel, c, GetGaussValue(alpha));
+}
+void UCPixelMixerGaussian::Do32Bit(uint32_t *pixel, uint32_t c, unsigned char alpha) {
+  Do32BitNext(pixel, c, GetGaussValue(alpha));
+}
+
+// ---- ordered dither
+
+bool UCPixelMixerDither::Pass(int c) const {
+  if (c >= 255) return true;
+  if (c == 0) return false;
+  const int x = m_pMap ? m_pMap->GetCursorPosX() : 0;
+  const int y = m_pMap ? m_pMap->GetCursorPosY() : 0;
+  return ucMixerBayer(x, y) <= c;
+}
+
+void UCPixelMixerDither::Do8Bit(unsigned char *pixel, unsigned char v, unsigned char alpha) {
+  if (Pass((alpha * (v + 1)) >> 8)) Do8BitNext(pixel, 255, 255);
+}
+void UCPixelMixerDither::Do24Bit(uint32_t *pixel, uint32_t c, unsigned char alpha) {
+  if (Pass(((alpha + 1) * int(c >> 24)) >> 8)) Do24BitNext(pixel, c | 0xFF000000u, 255);
+}
+void UCPixelMixerDither::Do32Bit(uint32_t *pixel, uint32_t c, unsigned char alpha) {
+  if (Pass(((alpha + 1) * int(c >> 24)) >> 8)) Do32BitNext(pixel, c | 0xFF000000u, 255);
+}

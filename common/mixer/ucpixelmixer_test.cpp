@@ -1,0 +1,223 @@
+// The pixel mixers' formulas per kind and depth, and the tables behind them.
+#include "common/mixer/ucpixelmixer.h"
+
+#include <gtest/gtest.h>
+
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/mixer/testsupport/mixertestenv.h"
+#include "common/mixer/ucmixertables.h"
+
+namespace {
+
+TEST(MixerTables, FastDivisionBy255IsExactFloorDivision) {
+  const unsigned char *table = ucMixerDivTable();
+  for (unsigned x = 0; x <= 65025; ++x) {
+    ASSERT_EQ(ucDiv255(x), x / 255) << x;
+    ASSERT_EQ(table[x], x / 255) << x;
+  }
+}
+
+TEST(MixerTables, BayerMatrixRowsColumnsAndTheImageStoresTable) {
+  const unsigned char row0[] = {0, 128, 32, 160, 8, 136, 40, 168, 2, 130, 34, 162, 10, 138, 42, 170};
+  const unsigned char col0[] = {0, 192, 48, 240, 12, 204, 60, 252, 3, 195, 51, 243, 15, 207, 63, 255};
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(ucMixerBayer(i, 0), row0[i]);
+    EXPECT_EQ(ucMixerBayer(0, i), col0[i]);
+  }
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(ucMixerBayerMatrix()[i], UCVOffscreen::cbDitherTable256[i]);
+}
+
+TEST(MixerTables, GaussianTables) {
+  EXPECT_EQ(ucMixerGaussTable()[0], 4096u);
+  EXPECT_EQ(ucMixerGaussTable()[384], 45u);  // 4096 e^-4.5 = 45.5
+  EXPECT_FLOAT_EQ(ucMixerGaussFloatTable()[0], 1.0f);
+  EXPECT_NEAR(ucMixerGaussFloatTable()[384], 0.011109, 1e-6);
+}
+
+struct Case8 {
+  const char *name;
+  UCPixelMixer *mixer;
+  int d, v, alpha, expected;
+};
+
+TEST(PixelMixer, EightBitFormulas) {
+  UCPixelMixer plain;
+  UCPixelMixerBlend blend;
+  UCPixelMixerWeightCopy copy;
+  UCPixelMixerAddAndSubtract add, sub;
+  sub.SetMode(1);
+  UCPixelMixerAddAndSubtract addLimited;
+  addLimited.SetChannelRange(10, 200);
+  UCPixelMixerAddAndSubtract subLimited;
+  subLimited.SetMode(1);
+  subLimited.SetChannelRange(10, 200);
+  UCPixelMixerDarkenAndLighten larger, smaller;
+  smaller.SetMode(1);
+  UCPixelMixerCorrect erase, darker, lighter;
+  darker.SetMode(1);
+  lighter.SetMode(2);
+  UCPixelMixerAlphaEdit alphaAdd, alphaSub;
+  alphaAdd.SetMode(0);
+  const Case8 cases[] = {
+      {"plain stores", &plain, 40, 90, 0, 90},
+      {"blend v 0", &blend, 40, 0, 255, 40},
+      {"blend alpha 0", &blend, 40, 200, 0, 40},
+      {"blend full pixel", &blend, 255, 200, 100, 255},
+      {"blend onto empty", &blend, 0, 200, 128, 200 * 128 / 255},
+      {"blend full ink", &blend, 3, 255, 255, 255},
+      {"blend union", &blend, 100, 200, 255, 100 + 155 * 200 / 255},
+      {"copy full", &copy, 100, 20, 255, 20},
+      {"copy toward", &copy, 100, 20, 128, 100 + 128 * (20 - 100) / 255},
+      {"add", &add, 250, 100, 255, 255},
+      {"add limit", &addLimited, 150, 100, 255, 200},
+      {"add alpha 0", &add, 150, 100, 0, 150},
+      {"subtract", &sub, 50, 100, 255, 0},
+      {"subtract limit", &subLimited, 50, 100, 255, 10},
+      {"larger keeps", &larger, 200, 100, 255, 200},
+      {"larger raises", &larger, 50, 100, 255, 100},
+      {"smaller alpha 0 clears", &smaller, 50, 100, 0, 0},
+      {"erase", &erase, 100, 255, 255, 0},
+      {"erase part", &erase, 100, 255, 50, 50},
+      {"darker", &darker, 100, 255, 255, 151},
+      {"darker never on empty", &darker, 0, 255, 255, 0},
+      {"lighter", &lighter, 100, 255, 255, 49},
+      {"lighter v 0", &lighter, 100, 0, 255, 100},
+      {"alpha add", &alphaAdd, 200, 0, 100, 255},
+      {"alpha subtract", &alphaSub, 200, 0, 100, 100},
+  };
+  for (const Case8 &c : cases) {
+    unsigned char p = static_cast<unsigned char>(c.d);
+    c.mixer->Do8Bit(&p, static_cast<unsigned char>(c.v), static_cast<unsigned char>(c.alpha));
+    EXPECT_EQ(p, c.expected) << c.name;
+  }
+}
+
+struct Case32 {
+  const char *name;
+  UCPixelMixer *mixer;
+  uint32_t d, c;
+  int alpha;
+  uint32_t expected;
+};
+
+TEST(PixelMixer, ThirtyTwoBitFormulas) {
+  UCPixelMixerBlend blend, keep;
+  keep.SetNotChangeAlpha(1);
+  UCPixelMixerWeightCopy copy;
+  UCPixelMixerAddAndSubtract add, sub;
+  sub.SetMode(1);
+  UCPixelMixerDarkenAndLighten larger;
+  UCPixelMixerCorrect erase, darker, lighter;
+  darker.SetMode(1);
+  lighter.SetMode(2);
+  UCPixelMixerAlphaEdit alphaSub;
+  const Case32 cases[] = {
+      {"blend transparent colour", &blend, 0x80102030, 0x00FFFFFF, 255, 0x80102030},
+      {"blend opaque", &blend, 0x80102030, 0xFF0000FF, 255, 0xFF0000FF},
+      {"blend opaque keeps alpha", &keep, 0x80102030, 0xFF0000FF, 255, 0x800000FF},
+      {"blend onto transparent", &blend, 0x00000000, 0xFF0000FF, 100, 0x640000FF},
+      {"blend onto transparent keeps alpha 0", &keep, 0x00000000, 0xFF0000FF, 100, 0x000000FF},
+      // ink blend: 255 - ((255)*a + 0) / 255 for red, ... on an opaque white pixel with a = 128
+      {"blend onto opaque", &blend, 0xFFFFFFFF, 0xFF000000, 128, 0xFF7F7F7F},
+      // real path: h = 127 * 128 / 255, new alpha 192, ink 255 * 128 / (128 + h) = 170
+      {"blend onto half transparent", &blend, 0x80FFFFFF, 0xFF000000, 128, 0xC0555555},
+      {"copy half", &copy, 0x00000000, 0xFFFFFFFF, 128, 0x80808080},
+      {"add keeps alpha", &add, 0x40F01010, 0xFF202020, 255, 0x40FF3030},
+      {"subtract keeps alpha", &sub, 0x40F01010, 0xFF202020, 255, 0x40D00000},
+      {"larger wins", &larger, 0x20000000, 0xFF112233, 255, 0xFF112233},
+      {"erase alpha", &erase, 0xFF123456, 0xFF000000, 255, 0x00123456},
+      {"darker channels", &darker, 0x80646464, 0xFF000000, 255, 0x80313131},
+      {"lighter channels", &lighter, 0x80646464, 0xFF000000, 255, 0x80979797},
+      {"darker never on transparent", &darker, 0x00646464, 0xFF000000, 255, 0x00646464},
+      {"alpha subtract", &alphaSub, 0xC0112233, 0, 100, 0x5C112233},
+  };
+  for (const Case32 &c : cases) {
+    uint32_t p = c.d;
+    c.mixer->Do32Bit(&p, c.c, static_cast<unsigned char>(c.alpha));
+    EXPECT_EQ(p, c.expected) << c.name << std::hex << " got " << p;
+  }
+}
+
+TEST(PixelMixer, BlendTwentyFourBitLeavesNoAlpha) {
+  UCPixelMixerBlend blend;
+  uint32_t p = 0x00FFFFFF;
+  blend.Do24Bit(&p, 0xFF000000, 255);
+  EXPECT_EQ(p, 0u);
+  p = 0x00FFFFFF;
+  blend.Do24Bit(&p, 0x80000000, 255);
+  EXPECT_EQ(p >> 24, 0u);
+  EXPECT_EQ(p & 0xFF, uint32_t(255 + 128 * (0 - 255) / 255));
+}
+
+TEST(PixelMixer, DitherPassesTheCellsAtOrBelowTheWeight) {
+  MixerImage map = NewMixerImage(8, 16, 16);
+  UCVOffscreenAutoLock lock(map.get(), 0);
+  UCPixelMixer plain;
+  UCPixelMixerDither dither;
+  dither.SetMapInfo(map.get());
+  dither.SetNext(&plain);
+  for (int weight : {0, 128, 255}) {
+    int passed = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        map->MoveCursor(x, y);
+        unsigned char p = 0;
+        // c = (alpha (v + 1)) >> 8 with v = 255 is the weight itself
+        dither.Do8Bit(&p, 255, static_cast<unsigned char>(weight));
+        passed += p == 255;
+      }
+    EXPECT_EQ(passed, weight == 0 ? 0 : (weight == 128 ? 129 : 256)) << weight;
+  }
+  UCPixelMixerDither alone;
+  unsigned char p = 7;
+  alone.Do8Bit(&p, 255, 255);
+  EXPECT_EQ(p, 7) << "without a next mixer nothing happens";
+}
+
+TEST(PixelMixer, GaussianFallOff) {
+  MixerImage map = NewMixerImage(8, 64, 64);
+  UCVOffscreenAutoLock lock(map.get(), 0);
+  UCPixelMixerGaussian gauss;
+  gauss.SetMapInfo(map.get(), UCPointD(32, 32), 32, 32);
+  map->MoveCursor(32, 32);
+  EXPECT_EQ(gauss.GetGaussValue(200), 200) << "base-up 0 passes the weight";
+  gauss.SetBaseup(127);
+  EXPECT_EQ(gauss.GetGaussValue(200), 200) << "the centre passes the weight";
+  map->MoveCursor(32 + 17, 32);
+  EXPECT_EQ(gauss.GetGaussValue(200), 0) << "beyond half the width";
+  map->MoveCursor(32 + 10, 32);
+  const int mid = gauss.GetGaussValue(200);
+  EXPECT_GT(mid, 0);
+  EXPECT_LT(mid, 200);
+  UCPixelMixer plain;
+  gauss.SetNext(&plain);
+  unsigned char p = 0;
+  gauss.Do8Bit(&p, 9, 200);
+  EXPECT_EQ(p, 9) << "the value passes unchanged to the next mixer";
+}
+
+TEST(PixelMixer, SmudgeAverages) {
+  UCPixelMixerSmudge smudge;
+  uint32_t avg = 1;
+  EXPECT_EQ(smudge.GetAverageColor(avg), 0);
+  uint32_t p = 0;
+  smudge.Do32Bit(&p, 0, 255);
+  p = 0x00FFFFFF;
+  smudge.Do32Bit(&p, 0, 255);
+  ASSERT_EQ(smudge.GetAverageColor(avg), 1);
+  EXPECT_EQ(avg, 0u) << "only empty pixels";
+  smudge.ClearAverageColor();
+  p = 0xFF0000FF;
+  smudge.Do32Bit(&p, 0, 0);
+  p = 0;
+  smudge.Do32Bit(&p, 0, 0);
+  ASSERT_EQ(smudge.GetAverageColor(avg), 1);
+  EXPECT_EQ(avg, 0x7F0000FFu) << "empty pixels dilute the alpha, not the colour";
+  // mixing: a colour onto an empty pixel takes the colour with the weighted alpha
+  p = 0;
+  smudge.Do32Bit(&p, 0xFF00FF00, 128);
+  EXPECT_EQ(p, 0x8000FF00u);
+}
+
+}  // namespace
