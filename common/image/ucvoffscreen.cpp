@@ -288,6 +288,10 @@ int UCVOffscreen::DeallocateBlock(DEALLOCATE_BLOCK_TYPE type) {
   } catch (...) {
     return 0;
   }
+  // The cursor lets go of its block before any block is freed; its next move takes one again.
+  if (m_cursor.m_nBlockIndex >= 0) UnlockBlock(m_cursor.m_nBlockIndex);
+  m_cursor.m_nBlockIndex = -1;
+  m_cursor.m_pBase = m_cursor.m_pCur = nullptr;
   const int dropCol = type == DEALLOCATE_LEFT ? 0 : (type == DEALLOCATE_RIGHT ? m_nBlocksAcross - 1 : -1);
   const int dropRow = type == DEALLOCATE_TOP ? 0 : (type == DEALLOCATE_BOTTOM ? m_nBlocksDown - 1 : -1);
   for (int r = 0; r < m_nBlocksDown; ++r) {
@@ -305,8 +309,6 @@ int UCVOffscreen::DeallocateBlock(DEALLOCATE_BLOCK_TYPE type) {
   m_blocks.swap(table);
   m_nBlocksAcross = across;
   m_nBlocksDown = down;
-  m_cursor.m_nBlockIndex = -1;
-  m_cursor.m_pBase = m_cursor.m_pCur = nullptr;
   switch (type) {
     case DEALLOCATE_LEFT:
       m_ptOffset.x += kBlockSize;

@@ -111,6 +111,18 @@ TEST(UCVOffscreen, ShrinkingByBlocks) {
   EXPECT_EQ(image->DeallocateBlock(UCVOffscreen::DEALLOCATE_RIGHT), 0);
   EXPECT_EQ(image->GetWidth(), 256);
 
+  // shrinking under a lock whose cursor stands on a block that goes
+  ImagePtr locked(NewImage(8, 600, 300));
+  {
+    UCVOffscreenAutoLock lock(locked.get(), 590, 5, 1);
+    locked->Set8BitColor(3);
+    EXPECT_EQ(locked->DeallocateBlock(UCVOffscreen::DEALLOCATE_RIGHT), 1);
+    EXPECT_EQ(locked->GetCurrentAddress(), nullptr);
+    locked->MoveCursor(10, 5);
+    locked->Set8BitColor(4);
+  }
+  EXPECT_EQ(locked->GetWidth(), 512);
+
   ImagePtr wide(NewImage(8, 600, 300));
   {
     UCVOffscreenAutoLock lock(wide.get(), 300, 10, 1);

@@ -38,6 +38,8 @@ void UCVOffscreen::Unlock() {
 
 void *UCVOffscreen::LockBlock(int index) {
   if (!m_pVirtualMemory || index < 0 || size_t(index) >= m_blocks.size()) return nullptr;
+  // Whether the block comes back without its contents is decided under the lock that eviction takes.
+  UCCriticalSectionAutoLeave global(&UCVirtualMemory::GetGlobalLock());
   UCVOffscreenBlock &entry = m_blocks[size_t(index)];
   UCSwapBlock *swap = entry.GetSwapBlock();
   bool fresh = false;

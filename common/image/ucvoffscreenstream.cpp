@@ -255,6 +255,8 @@ UCVOffscreen *UCVOffscreen::Read(UCArchive &ar, IUCAbort *abort) {
           image->MoveCursor(pieces[i].left, pieces[i].top);
           unsigned char *base = image->GetBaseAddress();
           if (!base) ucThrowError(ERROR_NOT_ENOUGH_MEMORY, UC_ALERT_SYSTEM_ERROR);
+          // A short record or stream must not leave memory of someone else's block behind.
+          if (compressed || s < blockBytes) image->ClearBlock(base);
           if (compressed) {
             if (l + 4 > stream.size) {
               ulFreePtr(stream.p);
@@ -391,6 +393,7 @@ void UCVOffscreen::LoadImageA(int decode) {
         MoveCursor(pieces[i].left, pieces[i].top);
         unsigned char *base = m_cursor.m_pBase;
         if (!base) ucThrowError(ERROR_NOT_ENOUGH_MEMORY, UC_ALERT_SYSTEM_ERROR);
+        if (m_bRawCompressed || s < blockBytes) ClearBlock(base);
         if (m_bRawCompressed) {
           const uint32_t l = LoadU32(data + pos, bigEndian);
           zlib.Decompress(data + pos, base, s, bigEndian ? 1 : 0, work.p, work.size);

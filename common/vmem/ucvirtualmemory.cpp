@@ -220,6 +220,8 @@ void UCVirtualMemory::Create(unsigned int size, const char *folder, int deleteOl
 
 void UCVirtualMemory::Create(unsigned int size, UCFilePath *folder, int deleteOld) {
   UCCriticalSectionAutoLeave global(&GetGlobalLock());
+  // The budget and the swap file are fixed once made: blocks already handed out live in them.
+  if (IsCreated()) return;
   UCFilePath path;
   int named;
   if (folder && !folder->IsEmpty()) {

@@ -48,6 +48,15 @@ TEST_F(VirtualMemoryTest, SwapFileIsUnlinkedAndSizedToTheBudget) {
   EXPECT_EQ(vm.GetFreePhysicalMemorySize(), vm.GetPhysicalMemorySize());
 }
 
+TEST_F(VirtualMemoryTest, ASecondCreateChangesNothing) {
+  UCSwapBlock *b = vm.Allocate(kBlock24);
+  Fill(b, 5);
+  const uint32_t budget = vm.GetPhysicalMemorySize();
+  vm.Create(64 * kMiB, folder.Path().c_str(), 1);
+  EXPECT_EQ(vm.GetPhysicalMemorySize(), budget);
+  EXPECT_TRUE(Holds(b, 5));
+}
+
 TEST_F(VirtualMemoryTest, SixtyFourBlocksSurviveEvictionThroughTheSwapFile) {
   std::vector<UCSwapBlock *> blocks;
   for (uint32_t i = 0; i < 64; ++i) {
