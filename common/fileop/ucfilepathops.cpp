@@ -1,9 +1,5 @@
-#include "common/fileop/ucfilepathops.h"
-
 #include "common/fileop/ucfileop.h"
 #include "common/path/ucfilepath.h"
-
-#ifdef UCFILEPATH_HAS_FILE_OPERATIONS
 
 #include "common/string/ucstring.h"
 
@@ -81,5 +77,3 @@ int UCFilePath::ResolveAliasFile() {
   *this = target;
   return 1;
 }
-
-#endif

@@ -7,6 +7,7 @@
 #include "platform/ulw/ulwtypes.h"
 
 struct tagFindInfo;
+class UCTime;
 
 class UCFilePath {
  public:
@@ -89,6 +90,37 @@ class UCFilePath {
   // The next free numbered name in the folder; nothing is created.
   int GetSequencialFilePath(const UCFilePath &folder, int digits, const char *extension, const char *prefix);
   int GetSequencialFilePath2(const UCFilePath &folder, int digits, const char *extension, const char *prefix);
+
+  // Acting on the file system; defined over UCFileOperation in common/fileop.
+  int IsExistence() const;
+  int IsFolder() const;
+  int IsRoot() const;
+  int IsHidden() const;
+  int GetReadOnly() const;
+  int IsFolderEmpty() const;
+  int IsChildFolder(const UCFilePath &other) const;
+  int IsAliasFile(int *isFolder = nullptr) const;
+  int CanSaveFile() const;
+  int IsFileLocking() const;
+  void SetHidden(int hidden) const;
+  void SetReadOnly(int readOnly) const;
+  void CreateFolder() const;
+  void CreateFolder2() const;
+  void Delete(int toRecycleBin = 0) const;
+  void SafeDelete(int toRecycleBin = 0) const;
+  void Rename(const char *newName);
+  void SafeRename(const char *newName);
+  static void CopyFileA(const UCFilePath &destination, const UCFilePath &source, int failIfExists);
+  static void MoveFileA(const UCFilePath &destination, const UCFilePath &source, int failIfExists);
+  static void CopyFolder(const UCFilePath &destination, const UCFilePath &source, int failIfExists);
+  static void MoveFolder(const UCFilePath &destination, const UCFilePath &source, int failIfExists);
+  static uint32_t GetDiskClusterSize(const UCFilePath &path);
+  static uint32_t GetDiskSectorSize(const UCFilePath &path);
+  static uint64_t GetDiskSpace(const UCFilePath &path);
+  static uint64_t GetDiskFreeSpaceA(const UCFilePath &path);
+  void GetTime(UCTime &time) const;
+  int GetVersionInfo(UCString &out, const char *key = nullptr) const;
+  int ResolveAliasFile();
 
  private:
   void SetupFileInfo(tagFindInfo &record) const;
