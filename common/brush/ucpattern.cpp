@@ -1,0 +1,323 @@
+#include "common/brush/ucpattern.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/brush/ucbrushimage_p.h"
+#include "common/brush/ucpolygon.h"
+#include "common/brush/uctexturemap.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/mixer/ucvoffpixelmask.h"
+#include "common/mixer/ucvoffpixelmixer.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "platform/ulw/ulmath.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+UCRect ToRect(const tagRECT &r) { return UCRect(r.left, r.top, r.right, r.bottom); }
+
+}  // namespace
+
+// ---- UCPattern
+
+int UCPattern::Draw(tagRECT *, UCVOffscreen *, UCVOffPixelMixer *, UCFastPixelMixer *, UCVOffPixelMask *,
+                    const UCPointD &, float) {
+  return 1;
+}
+
+int UCPattern::UseOverSampling(const UCVOffscreen *dst) const { return m_bOverSampling && dst->GetBitCount() >= 8; }
+
+void UCPattern::GrowAndClip(tagRECT *out, const UCVOffscreen *dst, const UCRect &touched) {
+  if (!out) return;
+  UCRect r(touched.left - 1, touched.top - 1, touched.right + 1, touched.bottom + 1);
+  const UCRect whole = dst->GetRect();
+  if (!r.IntersectRect(&r, &whole)) r.SetRectEmpty();
+  *out = r;
+}
+
+// ---- circle, rectangle, polygon
+
+int UCCirclePattern::Draw(tagRECT *out, UCVOffscreen *dst, UCVOffPixelMixer *, UCFastPixelMixer *fast,
+                          UCVOffPixelMask *, const UCPointD &centre, float size) {
+  if (!fast) return 0;
+  const int aa = UseOverSampling(dst);
+  if (m_fYScale != m_fXScale) {
+    tagRECT r{};
+    const int drew = UCPolygon(fast).DrawEllipse(&r, dst, centre.x, centre.y, double(size * m_fXScale),
+                                                 double(size * m_fYScale), m_fAngle, aa);
+    if (drew) GrowAndClip(out, dst, ToRect(r));
+    return drew;
+  }
+  const double r = size / 2.0;
+  if (aa)
+    ucbrushimage::CircleFillAA(dst, centre.x, centre.y, r, fast);
+  else
+    ucbrushimage::CircleFill(dst, centre.x, centre.y, r, fast);
+  GrowAndClip(out, dst,
+              UCRect(ulDouble2Int(centre.x - r), ulDouble2Int(centre.y - r), ulDouble2Int(centre.x + r),
+                     ulDouble2Int(centre.y + r)));
+  return 1;
+}
+
+int UCRectPattern::Draw(tagRECT *out, UCVOffscreen *dst, UCVOffPixelMixer *, UCFastPixelMixer *fast,
+                        UCVOffPixelMask *, const UCPointD &centre, float size) {
+  if (!fast) return 0;
+  tagRECT r{};
+  const int drew = UCPolygon(fast).DrawRect(&r, dst, centre.x, centre.y, double(size * m_fXScale),
+                                            double(size * m_fYScale), m_fAngle, UseOverSampling(dst));
+  if (drew) GrowAndClip(out, dst, ToRect(r));
+  return drew;
+}
+
+UCPolygonPattern::UCPolygonPattern() : UCPattern(TYPE_POLYGON) {
+  m_points.Add(tagPOINTD{0, -1});
+  m_points.Add(tagPOINTD{1, 1});
+  m_points.Add(tagPOINTD{-1, 1});
+}
+
+UCPolygonPattern::UCPolygonPattern(const UCTArray<tagPOINTD> &points) : UCPattern(TYPE_POLYGON), m_points(points) {}
+
+UCPolygonPattern::UCPolygonPattern(const tagPOINT *points, int count, float scale) : UCPattern(TYPE_POLYGON) {
+  SetPolygon(points, count, scale);
+}
+
+void UCPolygonPattern::SetPolygon(const tagPOINT *points, int count, float scale) {
+  m_points.SetSize(0);
+  for (int i = 0; i < count; ++i) m_points.Add(tagPOINTD{points[i].x * double(scale), points[i].y * double(scale)});
+}
+
+int UCPolygonPattern::PresetPolygon(int count, double a, double b, double c, double d) {
+  if (count < 3 || count > 16) return 0;
+  m_points.SetSize(0);
+  if (count == 3) {
+    m_points.Add(tagPOINTD{0, c});
+    m_points.Add(tagPOINTD{a, d});
+    m_points.Add(tagPOINTD{b, d});
+  } else if (count == 4) {
+    m_points.Add(tagPOINTD{a, c});
+    m_points.Add(tagPOINTD{a, d});
+    m_points.Add(tagPOINTD{b, d});
+    m_points.Add(tagPOINTD{b, c});
+  } else {
+    const double radius = (b - a) / 2;
+    const ULDPOINT origin{0, 0};
+    for (int k = 0; k < count; ++k) {
+      ULDPOINT p{radius, 0};
+      ulRotatePointD(&p, 90.0 + k * 360.0 / count, &origin);
+      m_points.Add(tagPOINTD{p.x, p.y});
+    }
+  }
+  return 1;
+}
+
+int UCPolygonPattern::Draw(tagRECT *out, UCVOffscreen *dst, UCVOffPixelMixer *, UCFastPixelMixer *fast,
+                           UCVOffPixelMask *, const UCPointD &centre, float size) {
+  if (!fast) return 0;
+  const double h = size / 2.0;
+  const double c = std::cos(m_fAngle), s = std::sin(m_fAngle);
+  UCPolyVertex v;
+  for (int i = 0; i < m_points.GetSize(); ++i) {
+    const double x = m_fXScale * (h * m_points[i].x), y = h * m_points[i].y * m_fYScale;
+    v.Add(x * c - y * s + centre.x, x * s + y * c + centre.y);
+  }
+  tagRECT r{};
+  UCPolygon polygon(fast);
+  const int drew = UseOverSampling(dst) ? polygon.DrawPolygonAA(&r, dst, &v) : polygon.DrawPolygon(&r, dst, &v);
+  if (drew) GrowAndClip(out, dst, ToRect(r));
+  return drew;
+}
+
+// ---- image
+
+void UCImagePattern::Cleanup() {
+  for (UCVOffscreen *&image : m_pImage) {
+    if (image) UCVOffscreen::DeleteOffscreen(image);
+    image = nullptr;
+  }
+}
+
+int UCImagePattern::SetPattern(UCVOffscreen *image) {
+  if (!image) return 0;
+  Cleanup();
+  const int bits = image->GetBitCount();
+  UCVOffscreen *copy = UCVOffscreen::CreateOffscreen(bits);
+  try {
+    copy->Create(ucGetVirtualMemory(), image->GetWidth(), image->GetHeight(), image->GetResolution());
+    UCVOffscreenAutoLock to(copy, 1), from(image, 0);
+    for (int y = 0; y < image->GetHeight(); ++y)
+      for (int x = 0; x < image->GetWidth(); ++x) {
+        image->MoveCursor(x, y);
+        copy->MoveCursor(x, y);
+        if (bits == 8)
+          copy->Set8BitColor(image->Get8BitColor());
+        else if (bits < 8)
+          copy->Set2BitColor(image->Get2BitColor());
+        else
+          copy->Set32BitColor(image->Get32BitColor());
+      }
+  } catch (...) {
+    UCVOffscreen::DeleteOffscreen(copy);
+    throw;
+  }
+  m_pImage[0] = copy;
+  return 1;
+}
+
+void UCImagePattern::SetPatternOffscreen(UCVOffscreen *image) {
+  if (m_pImage[0] && m_pImage[0] != image) UCVOffscreen::DeleteOffscreen(m_pImage[0]);
+  m_pImage[0] = image;
+}
+
+void UCImagePattern::GetPatternOffscreenSize(int *width, int *height) const {
+  *width = m_pImage[0] ? m_pImage[0]->GetWidth() : 0;
+  *height = m_pImage[0] ? m_pImage[0]->GetHeight() : 0;
+}
+
+UCVOffscreen *UCImagePattern::GetPatternSample(int scale) const {
+  switch (scale) {
+    case 1000: return m_pImage[0];
+    case 500: return m_pImage[1];
+    case 250: return m_pImage[2];
+    case 125: return m_pImage[3];
+    default: return nullptr;
+  }
+}
+
+int UCImagePattern::Draw(tagRECT *out, UCVOffscreen *dst, UCVOffPixelMixer *mixer, UCFastPixelMixer *,
+                         UCVOffPixelMask *mask, const UCPointD &centre, float size) {
+  if (!m_pImage[0]) return 0;
+  PLOTPATTERN dab;
+  dab.image = m_pImage[0];
+  dab.x = centre.x;
+  dab.y = centre.y;
+  dab.xScale = m_fXScale;
+  dab.yScale = m_fYScale;
+  dab.angle = m_fAngle;
+  // A colour image stamps 8-bit destinations by its ink density.
+  if (mixer) mixer->Use8BitColorBrightness(m_pImage[0]->GetBitCount() > 8);
+  if (mask && !mask->GetMaskInfo(0).m_pImage) mask = nullptr;
+  tagRECT r{};
+  PlotPattern(&r, dst, mixer, mask, std::max(static_cast<int>(size), 1), dab, UCRect());
+  GrowAndClip(out, dst, ToRect(r));
+  return 1;
+}
+
+UCImagePattern::MAPPING UCImagePattern::GetPlotMappingParam(const PLOTPATTERN &dab, int limit) {
+  MAPPING m;
+  const int w = dab.image->GetWidth(), h = dab.image->GetHeight();
+  m.sx = dab.xScale;
+  m.sy = dab.yScale;
+  if (limit >= 1) {
+    const double k = h >= w ? double(limit) / h : double(limit) / w;
+    m.sx *= k;
+    m.sy *= k;
+  }
+  m.u = w * m.sx / 2;
+  m.v = h * m.sy / 2;
+  const double c = std::cos(dab.angle), s = std::sin(dab.angle);
+  int l = 0, t = 0, r = 0, b = 0;
+  const double corners[4][2] = {{-m.u, -m.v}, {m.u, -m.v}, {m.u, m.v}, {-m.u, m.v}};
+  for (const auto &p : corners) {
+    const int x = static_cast<int>(p[0] * c - p[1] * s), y = static_cast<int>(p[0] * s + p[1] * c);
+    l = std::min(l, x);
+    r = std::max(r, x);
+    t = std::min(t, y);
+    b = std::max(b, y);
+  }
+  if (r == l) ++r;
+  if (b == t) ++b;
+  const int cx = static_cast<int>(dab.x), cy = static_cast<int>(dab.y);
+  m.box = UCRect(l + cx, t + cy, r + cx, b + cy);
+  m.sinA = std::sin(2 * kPi - dab.angle);
+  m.cosA = std::cos(2 * kPi - dab.angle);
+  return m;
+}
+
+int UCImagePattern::PlotPattern(tagRECT *out, UCVOffscreen *dst, UCVOffPixelMixer *mixer, UCVOffPixelMask *mask,
+                                int limit, const PLOTPATTERN &dab, const UCRect &clip) {
+  *out = tagRECT{-1, -1, -1, -1};
+  const MAPPING m = GetPlotMappingParam(dab, limit);
+  UCRect box = m.box;
+  const UCRect whole = dst->GetRect();
+  if (!box.IntersectRect(&box, &whole)) return 0;
+  if (!clip.IsRectEmpty() && !box.IntersectRect(&box, &clip)) return 0;
+  {
+    UCVOffscreenAutoLock to(dst, 1), from(dab.image, 0);
+    const bool mono = dst->GetBitCount() < 8;
+    // Any weight sets a pixel of a bilevel image while the dab is mapped.
+    if (mono) dst->SetMonoTransThreshold(0);
+    try {
+      UCTextureMap(mixer, mask).Texmap(dst, static_cast<int>(dab.x), static_cast<int>(dab.y), dab.angle, m.sx, m.sy,
+                                       dab.image);
+    } catch (...) {
+      // A failed dab keeps what it drew; the stroke goes on.
+    }
+    if (mono) dst->SetMonoTransThreshold(127);
+  }
+  *out = box;
+  return box.IsRectEmpty() ? 0 : 1;
+}
+
+int UCImagePattern::DrawBendedPattern(tagRECT *out, UCVOffscreen *dst, UCVOffPixelMixer *mixer, UCVOffPixelMask *mask,
+                                      const UCPointD &start, float startScale, double startAngle, const UCPointD &end,
+                                      float endScale, double endAngle, int orientation, double startRow,
+                                      double endRow) {
+  UCVOffscreen *image = m_pImage[0];
+  if (!image) return 0;
+  const double g = m_fXScale;
+  const double h1 = g / 2 * startScale, h2 = g / 2 * endScale;
+  const double c1 = std::cos(startAngle) * h1, s1 = std::sin(startAngle) * h1;
+  const double c2 = std::cos(endAngle) * h2, s2 = std::sin(endAngle) * h2;
+  const double P[4][2] = {
+      {start.x + c1, start.y + s1}, {start.x - c1, start.y - s1}, {end.x - c2, end.y - s2}, {end.x + c2, end.y + s2}};
+  const double W = image->GetWidth(), H = image->GetHeight(), e = startRow, f = endRow;
+  double T[4][2];
+  switch (orientation) {
+    case 1: {
+      const double t[4][2] = {{e, H}, {e, 0}, {f, 0}, {f, H}};
+      std::copy(&t[0][0], &t[0][0] + 8, &T[0][0]);
+      break;
+    }
+    case 2: {
+      const double t[4][2] = {{W, H - e}, {0, H - e}, {0, H - f}, {W, H - f}};
+      std::copy(&t[0][0], &t[0][0] + 8, &T[0][0]);
+      break;
+    }
+    case 3: {
+      const double t[4][2] = {{W - e, 0}, {W - e, H}, {W - f, H}, {W - f, 0}};
+      std::copy(&t[0][0], &t[0][0] + 8, &T[0][0]);
+      break;
+    }
+    default: {
+      const double t[4][2] = {{0, e}, {W, e}, {W, f}, {0, f}};
+      std::copy(&t[0][0], &t[0][0] + 8, &T[0][0]);
+      break;
+    }
+  }
+  UCTexMapVertex v;
+  for (int i = 0; i < 4; ++i) v.Add(P[i][0], P[i][1], T[i][0], T[i][1]);
+  {
+    UCVOffscreenAutoLock to(dst, 1), from(image, 0);
+    const bool mono = dst->GetBitCount() < 8;
+    if (mono) dst->SetMonoTransThreshold(0);
+    try {
+      UCTextureMap(mixer, mask).Texmap(dst, image, &v, 1);
+    } catch (...) {
+      if (mono) dst->SetMonoTransThreshold(127);
+      throw;
+    }
+    if (mono) dst->SetMonoTransThreshold(127);
+  }
+  double l = P[0][0], t = P[0][1], r = l, b = t;
+  for (const auto &p : P) {
+    l = std::min(l, p[0]);
+    r = std::max(r, p[0]);
+    t = std::min(t, p[1]);
+    b = std::max(b, p[1]);
+  }
+  if (out) *out = tagRECT{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r) + 2, static_cast<LONG>(b) + 2};
+  return 1;
+}

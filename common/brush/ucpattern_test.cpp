@@ -1,0 +1,151 @@
+#include "common/brush/ucpattern.h"
+
+#include <gtest/gtest.h>
+
+#include "common/brush/testsupport/brushtestenv.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/mixer/ucfastpixelmixer.h"
+#include "common/mixer/ucpixelmixer.h"
+#include "common/mixer/ucvoffpixelmixer.h"
+
+namespace {
+
+// Draws one dab of the pattern into a fresh 8-bit image with opaque replacing ink.
+UCVOffscreen *Dab(UCPattern &pattern, double cx, double cy, float size, tagRECT *out = nullptr, int w = 100,
+                  int h = 100) {
+  UCVOffscreen *image = NewBrushImage(8, w, h);
+  UCVOffscreenAutoLock lock(image, 1);
+  UCFastPixelMixer fast;
+  fast.SetDstOffscreen(image);
+  fast.SetColor(0xFF000000u);
+  fast.SetDrawCompositioin(0);
+  EXPECT_EQ(pattern.Draw(out, image, nullptr, &fast, nullptr, UCPointD(cx, cy), size), 1);
+  return image;
+}
+
+int RowRun(UCVOffscreen *image, int y) {
+  int n = 0;
+  for (int x = 0; x < image->GetWidth(); ++x) n += Pixel8(image, x, y) ? 1 : 0;
+  return n;
+}
+
+int ColumnRun(UCVOffscreen *image, int x) {
+  int n = 0;
+  for (int y = 0; y < image->GetHeight(); ++y) n += Pixel8(image, x, y) ? 1 : 0;
+  return n;
+}
+
+TEST(UCCirclePattern, EqualScalesDrawADiscOfDiameterSize) {
+  UCCirclePattern circle;
+  tagRECT r{};
+  BrushImagePtr one(Dab(circle, 50, 50, 20, &r));
+  EXPECT_EQ(RowRun(one.get(), 50), 20);
+  EXPECT_EQ(r.left, 39);
+  EXPECT_EQ(r.top, 39);
+  EXPECT_EQ(r.right, 61);
+  EXPECT_EQ(r.bottom, 61);
+  circle.SetParameter(2, 2, 0);
+  BrushImagePtr two(Dab(circle, 50, 50, 20));
+  EXPECT_EQ(HashPixels(one.get()), HashPixels(two.get())) << "a common scale is not applied";
+  circle.SetParameter(2, 1, 0);
+  BrushImagePtr wide(Dab(circle, 50, 50, 20));
+  EXPECT_NEAR(RowRun(wide.get(), 50), 40, 1);
+  EXPECT_NEAR(ColumnRun(wide.get(), 50), 20, 1);
+  circle.SetParameter(2, 1, 3.14159265358979323846 / 2);
+  BrushImagePtr tall(Dab(circle, 50, 50, 20));
+  EXPECT_NEAR(RowRun(tall.get(), 50), 20, 1);
+  EXPECT_NEAR(ColumnRun(tall.get(), 50), 40, 1);
+}
+
+TEST(UCCirclePattern, OverSamplingSoftensTheRim) {
+  UCCirclePattern circle;
+  circle.OverSampling(1);
+  BrushImagePtr image(Dab(circle, 50.3, 50.3, 21));
+  EXPECT_EQ(Pixel8(image.get(), 50, 50), 255);
+  int partial = 0;
+  for (int x = 30; x < 70; ++x) {
+    const int v = Pixel8(image.get(), x, 50);
+    if (v > 0 && v < 255) ++partial;
+  }
+  EXPECT_GT(partial, 0);
+}
+
+TEST(UCPolygonPattern, PresetCounts) {
+  UCPolygonPattern p;
+  EXPECT_EQ(p.GetPolygon().GetSize(), 3);
+  EXPECT_EQ(p.PresetPolygon(2, -1, 1, -1, 1), 0);
+  EXPECT_EQ(p.PresetPolygon(17, -1, 1, -1, 1), 0);
+  EXPECT_EQ(p.GetPolygon().GetSize(), 3) << "a refused count keeps the old points";
+  EXPECT_EQ(p.GetPolygon()[0].y, -1);
+  ASSERT_EQ(p.PresetPolygon(4, -1, 1, -0.5, 0.5), 1);
+  ASSERT_EQ(p.GetPolygon().GetSize(), 4);
+  EXPECT_EQ(p.GetPolygon()[2].x, 1);
+  EXPECT_EQ(p.GetPolygon()[2].y, 0.5);
+  ASSERT_EQ(p.PresetPolygon(6, -1, 1, 0, 0), 1);
+  ASSERT_EQ(p.GetPolygon().GetSize(), 6);
+  EXPECT_NEAR(p.GetPolygon()[0].x, 0, 1e-12);
+  EXPECT_NEAR(p.GetPolygon()[0].y, -1, 1e-12) << "the first corner points up";
+  ASSERT_EQ(p.PresetPolygon(16, -2, 2, 0, 0), 1);
+  EXPECT_EQ(p.GetPolygon().GetSize(), 16);
+}
+
+TEST(UCPolygonPattern, DrawsTheScaledUnitShape) {
+  UCPolygonPattern square;
+  square.PresetPolygon(4, -1, 1, -1, 1);
+  BrushImagePtr image(Dab(square, 50.5, 50.5, 20));
+  EXPECT_EQ(RowRun(image.get(), 50), 21);  // spans include both ends
+  EXPECT_EQ(Pixel8(image.get(), 40, 40), 0);
+  EXPECT_EQ(Pixel8(image.get(), 41, 41), 255);
+}
+
+TEST(UCImagePattern, DabOutsideTheImageTouchesNothing) {
+  BrushImagePtr tip(NewBrushImage(8, 8, 8)), dst(NewBrushImage(8, 50, 50));
+  UCImagePattern pattern;
+  EXPECT_EQ(pattern.GetPatternSample(1000), nullptr);
+  ASSERT_EQ(pattern.SetPattern(tip.get()), 1);
+  EXPECT_NE(pattern.GetPatternSample(1000), tip.get());
+  EXPECT_EQ(pattern.GetPatternSample(300), nullptr);
+  int w = 0, h = 0;
+  pattern.GetPatternOffscreenSize(&w, &h);
+  EXPECT_EQ(w, 8);
+  UCImagePattern::PLOTPATTERN dab;
+  dab.image = pattern.GetPatternOffscreen();
+  dab.x = -40;
+  dab.y = 20;
+  tagRECT r{};
+  UCVOffscreenAutoLock lock(dst.get(), 1);
+  EXPECT_EQ(UCImagePattern::PlotPattern(&r, dst.get(), nullptr, nullptr, 8, dab, UCRect()), 0);
+  EXPECT_EQ(r.left, -1);
+  EXPECT_EQ(r.bottom, -1);
+  UCVOffPixelMixer mixer;
+  EXPECT_EQ(pattern.Draw(&r, dst.get(), &mixer, nullptr, nullptr, UCPointD(-40, 20), 8), 1);
+}
+
+TEST(UCImagePattern, StampsItsImageThroughTheMixer) {
+  BrushImagePtr tip(NewBrushImage(8, 10, 10)), dst(NewBrushImage(8, 60, 60));
+  {
+    UCVOffscreenAutoLock lock(tip.get(), 1);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x) {
+        tip->MoveCursor(x, y);
+        tip->Set8BitColor(255);
+      }
+  }
+  UCImagePattern pattern;
+  pattern.SetPattern(tip.get());
+  UCVOffscreenAutoLock lock(dst.get(), 1);
+  UCVOffPixelMixer mixer;
+  mixer.SetDstOffscreen(dst.get());
+  UCPixelMixerBlend blend;
+  mixer.PushNode(&blend);
+  mixer.SetColor(UCComplexColor(0xFF000000u));
+  mixer.SetAlpha(255);
+  tagRECT r{};
+  ASSERT_EQ(pattern.Draw(&r, dst.get(), &mixer, nullptr, nullptr, UCPointD(30, 30), 20), 1);
+  EXPECT_GT(Pixel8(dst.get(), 30, 30), 0);
+  EXPECT_EQ(Pixel8(dst.get(), 5, 5), 0);
+  EXPECT_LE(r.left, 20);
+  EXPECT_GE(r.right, 40);
+}
+
+}  // namespace
