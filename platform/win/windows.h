@@ -5,4 +5,5 @@
 #include "platform/win/windef.h"
 #include "platform/win/wingdi.h"
 #include "platform/win/winmsg.h"
+#include "platform/win/winshell.h"
 #include "platform/win/winuser.h"

@@ -430,3 +430,20 @@ BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA *metrics);
 int GetTextFaceA(HDC hdc, int size, LPSTR face);
 int DrawTextA(HDC hdc, LPCSTR text, int length, LPRECT rect, UINT format);
 int DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format);
+
+// Icons and cursors
+struct ICONINFO {
+  BOOL fIcon;
+  DWORD xHotspot;
+  DWORD yHotspot;
+  HBITMAP hbmMask;
+  HBITMAP hbmColor;
+};
+enum : UINT { DI_MASK = 0x0001, DI_IMAGE = 0x0002, DI_NORMAL = 0x0003, DI_DEFAULTSIZE = 0x0008 };
+// The icon keeps copies of the bitmaps; GetIconInfo hands out new copies the caller deletes.
+HICON CreateIconIndirect(const ICONINFO *info);
+BOOL GetIconInfo(HICON icon, ICONINFO *info);
+BOOL DestroyIcon(HICON icon);
+HICON CopyIcon(HICON icon);
+BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flicker, UINT flags);
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);

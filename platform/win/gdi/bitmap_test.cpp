@@ -181,3 +181,36 @@ TEST(Bitmap, StretchDibitsCountsSourceRowsFromTheBottom) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Icon, DrawsThroughItsMaskAndCopiesItsBitmaps) {
+  // 2 x 1 icon: the left pixel is transparent (mask 1, image black), the right one is red.
+  const BYTE maskBits[2] = {0x80, 0};
+  HBITMAP mask = CreateBitmap(2, 1, 1, 1, maskBits);
+  HBITMAP colour = CreateBitmap(2, 1, 1, 32, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, colour);
+  SetPixel(dc, 1, 0, RGB(255, 0, 0));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ICONINFO ii{TRUE, 0, 0, mask, colour};
+  HICON icon = CreateIconIndirect(&ii);
+  DeleteObject(mask);
+  DeleteObject(colour);
+  ASSERT_TRUE(icon);
+  Canvas c(3, 1, true, RGB(0, 0, 255));
+  EXPECT_TRUE(DrawIconEx(c.dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
+  EXPECT_EQ(c.picture(), (std::vector<std::string>{"brb"}));
+  ICONINFO got{};
+  ASSERT_TRUE(GetIconInfo(icon, &got));
+  EXPECT_TRUE(DestroyIcon(icon));
+  BITMAP bm;
+  EXPECT_EQ(GetObjectA(got.hbmColor, sizeof bm, &bm), static_cast<int>(sizeof bm));  // still the caller's
+  EXPECT_EQ(bm.bmWidth, 2);
+  DeleteObject(got.hbmColor);
+  DeleteObject(got.hbmMask);
+  EXPECT_FALSE(DestroyIcon(icon));
+}
+
+}  // namespace

@@ -382,7 +382,8 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
       releaseSelected(old);
       return old;
     }
-    case ObjKind::Palette: return nullptr;
+    case ObjKind::Palette:
+    case ObjKind::Icon: return nullptr;
   }
   HGDIOBJ old = *slot;
   *slot = obj;

@@ -13,7 +13,7 @@ namespace qvw {
 
 struct Window;
 
-enum class ObjKind { Pen, Brush, Bitmap, Region, Font, Palette };
+enum class ObjKind { Pen, Brush, Bitmap, Region, Font, Palette, Icon };
 
 struct GdiObject {
   explicit GdiObject(ObjKind k) : kind(k) {}

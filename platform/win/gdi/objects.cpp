@@ -219,6 +219,7 @@ DWORD GetObjectType(HGDIOBJ h) {
     case ObjKind::Region: return OBJ_REGION;
     case ObjKind::Font: return OBJ_FONT;
     case ObjKind::Palette: return OBJ_PAL;
+    case ObjKind::Icon: return 0;
   }
   return 0;
 }

@@ -1,0 +1,124 @@
+// Drop-file blocks and the known folders.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "platform/ulw/ulerror.h"
+#include "platform/ulw/ulfile.h"
+#include "platform/win/core/wincore_p.h"
+#include "platform/win/winshell.h"
+
+namespace {
+
+const char *pathAt(const char *block, size_t size, UINT index, bool *found) {
+  size_t off = sizeof(DROPFILES);
+  *found = false;
+  for (UINT i = 0; off < size && block[off]; ++i) {
+    const char *p = block + off;
+    size_t len = strnlen(p, size - off);
+    if (off + len >= size) return nullptr;  // a path that runs past the block
+    if (i == index) {
+      *found = true;
+      return p;
+    }
+    off += len + 1;
+  }
+  return nullptr;
+}
+
+std::string home() {
+  const char *h = std::getenv("HOME");
+  return h && *h ? h : "/tmp";
+}
+
+std::string xdg(const char *var, const char *fallback) {
+  const char *v = std::getenv(var);
+  return v && *v == '/' ? std::string(v) : home() + fallback;
+}
+
+}  // namespace
+
+using namespace qvw;
+
+UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size) {
+  auto *block = static_cast<const char *>(GlobalLock(reinterpret_cast<HGLOBAL>(drop)));
+  if (!block) return 0;
+  size_t total = GlobalSize(reinterpret_cast<HGLOBAL>(drop));
+  DWORD listAt;
+  std::memcpy(&listAt, block, sizeof listAt);
+  UINT result = 0;
+  if (total >= sizeof(DROPFILES) && listAt == sizeof(DROPFILES)) {
+    if (index == 0xFFFFFFFFu) {
+      bool found = true;
+      while (found && pathAt(block, total, result, &found)) ++result;
+    } else {
+      bool found;
+      const char *p = pathAt(block, total, index, &found);
+      if (p) {
+        UINT len = static_cast<UINT>(std::strlen(p));
+        result = len;
+        if (buffer && size > 0) {
+          UINT n = len < size - 1 ? len : size - 1;
+          std::memcpy(buffer, p, n);
+          buffer[n] = 0;
+          result = n;
+        }
+      }
+    }
+  }
+  GlobalUnlock(reinterpret_cast<HGLOBAL>(drop));
+  return result;
+}
+
+BOOL DragQueryPoint(HDROP drop, LPPOINT pt) {
+  auto *df = static_cast<const DROPFILES *>(GlobalLock(reinterpret_cast<HGLOBAL>(drop)));
+  if (!df || !pt) return FALSE;
+  *pt = df->pt;
+  BOOL client = !df->fNC;
+  GlobalUnlock(reinterpret_cast<HGLOBAL>(drop));
+  return client;
+}
+
+void DragFinish(HDROP drop) { GlobalFree(reinterpret_cast<HGLOBAL>(drop)); }
+
+void DragAcceptFiles(HWND hwnd, BOOL accept) {
+  Window *w = liveWindow(hwnd);
+  if (!w) return;
+  if (accept)
+    w->exStyle |= WS_EX_ACCEPTFILES;
+  else
+    w->exStyle &= ~WS_EX_ACCEPTFILES;
+}
+
+LONG SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path) {
+  if (!path) return E_INVALIDARG;
+  path[0] = 0;
+  const bool create = folder & CSIDL_FLAG_CREATE;
+  std::string native;
+  switch (folder & 0xFF) {
+    case CSIDL_APPDATA: native = xdg("XDG_CONFIG_HOME", "/.config"); break;
+    case CSIDL_LOCAL_APPDATA:
+    case CSIDL_COMMON_APPDATA: native = xdg("XDG_DATA_HOME", "/.local/share"); break;
+    case CSIDL_PERSONAL: native = xdg("XDG_DATA_HOME", "/.local/share") + "/Quillvessel"; break;
+    case CSIDL_MYPICTURES: native = home() + "/Pictures"; break;
+    case CSIDL_DESKTOP: native = home() + "/Desktop"; break;
+    case CSIDL_WINDOWS:
+    case CSIDL_DRIVES: native = "/"; break;
+    case CSIDL_PROGRAM_FILES: native = "/usr/lib"; break;
+    default: return E_INVALIDARG;
+  }
+  struct stat st;
+  if (stat(native.c_str(), &st) != 0) {
+    if (!create) return E_FAIL;
+    // Made with its parents, as the shell makes a known folder on first use.
+    for (size_t i = 1; i <= native.size(); ++i)
+      if (i == native.size() || native[i] == '/') mkdir(native.substr(0, i).c_str(), 0700);
+    if (stat(native.c_str(), &st) != 0) return E_FAIL;
+  }
+  std::string cp932;
+  if (!ulPathFromNative(native.c_str(), cp932) || cp932.size() >= MAX_PATH) return E_FAIL;
+  std::memcpy(path, cp932.c_str(), cp932.size() + 1);
+  return S_OK;
+}
