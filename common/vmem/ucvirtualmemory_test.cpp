@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/base/ucexception.h"
+#include "common/path/ucfilepath.h"
 #include "common/vmem/testsupport/tempfolder.h"
 
 namespace {
@@ -202,6 +203,49 @@ TEST_F(VirtualMemoryTest, PurgingAChunkTakesItsLowerCompanionsAlong) {
     }
   for (const UCBlockListItem *n = vm.GetCache().GetList().GetHead(); n; n = n->m_pNext)
     EXPECT_TRUE(n->m_pBlock->IsOnMemory());
+}
+
+TEST_F(VirtualMemoryTest, LockingKeepsTheOrderOfEntryIntoMemory) {
+  UCSwapBlock *a = vm.Allocate(kBlock24);
+  UCSwapBlock *b = vm.Allocate(kBlock24);
+  auto order = [this] {
+    std::vector<UCSwapBlock *> out;
+    for (const UCBlockListItem *n = vm.GetCache().GetList().GetHead(); n; n = n->m_pNext) out.push_back(n->m_pBlock);
+    return out;
+  };
+  vm.Lock(a, 1, nullptr);
+  vm.Unlock(a);
+  EXPECT_EQ(order(), (std::vector<UCSwapBlock *>{a, b}));
+  ASSERT_EQ(vm.Purge(a), 1);
+  vm.Lock(a, 0, nullptr);
+  vm.Unlock(a);
+  EXPECT_EQ(order(), (std::vector<UCSwapBlock *>{b, a}));
+}
+
+TEST(VirtualMemoryCreate, TheSingleInstanceIsMadeOnceAndAFailureMayBeRetried) {
+  TempFolder folder;
+  // one percent of the machine's memory keeps the swap file small wherever the test runs
+  ucSetMinVMAllocationPercent(1);
+  UCFilePath missing("/nonexistent-folder-for-swap");
+  _CREATEVMPARAM param{16, &missing, 1, 1};
+  EXPECT_THROW(ucCreateVirtualMemory(&param), UCException);
+  EXPECT_FALSE(ucGetVirtualMemory()->IsCreated());
+  UCFilePath good(folder.Path().c_str());
+  param.m_pSwapFolder = &good;
+  ucCreateVirtualMemory(&param);
+  UCVirtualMemory *vm = ucGetVirtualMemory();
+  ASSERT_TRUE(vm->IsCreated());
+  const uint64_t wanted = ucGetAllocateMemorySize(1, 1), sector = vm->GetSwap()->GetSectorSize();
+  EXPECT_EQ(vm->GetPhysicalMemorySize() % sector, 0u);
+  EXPECT_LE(vm->GetPhysicalMemorySize(), 0x7FFFFFFFu);
+  EXPECT_GE(uint64_t(vm->GetPhysicalMemorySize()) + 2 * sector, wanted);  // at most two sectors short at the cap
+  const uint32_t budget = vm->GetPhysicalMemorySize();
+  param.m_nPercent = 80;
+  ucCreateVirtualMemory(&param);
+  EXPECT_EQ(ucGetVirtualMemory(), vm);
+  EXPECT_EQ(vm->GetPhysicalMemorySize(), budget);
+  EXPECT_TRUE(folder.Names().empty());
+  ucSetMinVMAllocationPercent(20);
 }
 
 TEST(VirtualMemoryCreate, DeletesOnlyOldFilesOfItsOwnPattern) {
