@@ -66,6 +66,25 @@ TEST(UCOffscreenRotate, NinetyDegreesTurnsTheImage) {
   bilinear.Unlock();
 }
 
+TEST(UCOffscreenRotate, BilinearSamplesLeftOfTheSourceStayInRange) {
+  // Samples between -1 and 0 carry weights outside 0..1; a grey source must still give grey pixels.
+  LockedImage src(9, 9, 24);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 9; ++x)
+      if ((x + y) % 2) src->Set24BitPixel(0x000000, x, y);
+  for (int angle : {30, 45, 135, 200, 300}) {
+    UCOffscreen turned;
+    turned.CreateRotationImage(src.image, angle, 1);
+    turned.Lock();
+    for (int y = 0; y < turned.GetHeight(); ++y)
+      for (int x = 0; x < turned.GetWidth(); ++x) {
+        const DWORD v = turned.Get24BitPixel(x, y);
+        ASSERT_EQ(v, (v & 0xFF) * 0x010101) << angle << " at " << x << "," << y;
+      }
+    turned.Unlock();
+  }
+}
+
 TEST(UCOffscreenRotate, DrawingIntoASmallerObjectIsClipped) {
   LockedImage src(20, 10, 24);
   Pattern(src.image);
