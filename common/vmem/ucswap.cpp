@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "common/path/ucfilepath.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "platform/ulw/ulerror.h"
 #include "platform/ulw/ulfile.h"
@@ -115,37 +116,16 @@ void UCSwapBlock::Unlock() {
 
 // ---- UCSwap
 
-namespace {
-
-bool FolderSpace(const std::string &folder, uint32_t *blockSize, uint64_t *freeBytes) {
-  struct statvfs st;
-  if (statvfs(folder.c_str(), &st) != 0) {
-    ulSetLastErrorFromErrno();
-    return false;
-  }
-  if (blockSize) *blockSize = static_cast<uint32_t>(st.f_bsize);
-  if (freeBytes) *freeBytes = uint64_t(st.f_bavail) * uint64_t(st.f_frsize);
-  return true;
-}
-
-std::string FolderOf(const std::string &native) {
-  size_t slash = native.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return native.substr(0, slash);
-}
-
-}  // namespace
-
 UCSwap::~UCSwap() { Destroy(); }
 
 int UCSwap::Create(unsigned int *size, const char *path, int buffered) {
   std::string native;
   if (!ulPathToNative(path, native)) return 0;
-  std::string folder = FolderOf(native);
-  uint32_t sector = 0;
-  uint64_t freeBytes = 0;
-  if (!FolderSpace(folder, &sector, &freeBytes)) return 0;
+  // The disk is asked about the folder: the file itself may not exist yet.
+  UCFilePath folder;
+  UCFilePath(path).GetFolderPath(folder);
+  uint32_t sector = UCFilePath::GetDiskSectorSize(folder);
+  if (sector == 0) return 0;
   // The file system's block size is a whole number of device sectors, which is what unbuffered
   // transfers need; keep it within the sizes any disk uses.
   if (sector < 512 || (sector & (sector - 1)) != 0) sector = 4096;
@@ -153,10 +133,8 @@ int UCSwap::Create(unsigned int *size, const char *path, int buffered) {
   uint64_t initial = (uint64_t(*size) + sector - 1) / sector * sector;
   if (initial > 0x7FFFFFFFull) initial = (uint64_t(*size) / sector - 1) * sector;
   if (initial == 0) initial = sector;
-  if (freeBytes == 0) {
-    ulSetLastError(ERROR_HANDLE_DISK_FULL);
-    return 0;
-  }
+  const uint64_t freeBytes = UCFilePath::GetDiskFreeSpaceA(folder);
+  if (freeBytes == 0) return 0;
   if (freeBytes < initial) {
     ulSetLastError(ERROR_HANDLE_DISK_FULL);
     return 0;
