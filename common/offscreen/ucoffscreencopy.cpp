@@ -149,20 +149,12 @@ void UCOffscreen::CopyScamp(int x, int y, int width, int height, UCOffscreen *sr
   int right = std::min({x + width, GetWidth(), src->GetWidth()});
   const int bottom = std::min({y + height, GetHeight(), src->GetHeight()});
   if (left >= right || top >= bottom) return;
-  const int bits = GetBitCount();
-  if (bits == 1) {
-    left &= ~31;
-    right = Align32Bit(right);
-  } else if (bits == 8) {
-    left &= ~3;
-    right = (right + 3) & ~3;
-  }
-  const int bytes = bits == 1 ? (right - left) / 8 : (right - left) * (bits / 8);
-  for (int row = top; row < bottom; ++row) {
-    BYTE *dRow = GetBaseAddress() + static_cast<intptr_t>(row) * GetRowBytes();
-    BYTE *sRow = src->GetBaseAddress() + static_cast<intptr_t>(row) * src->GetRowBytes();
-    std::memmove(PixelAt(dRow, left, bits), PixelAt(sRow, left, bits), static_cast<size_t>(bytes));
-  }
+  int offset = 0, bytes = 0;
+  ucOffscreenWidenSpan(GetBitCount(), left, right, offset, bytes);
+  for (int row = top; row < bottom; ++row)
+    std::memmove(GetBaseAddress() + static_cast<intptr_t>(row) * GetRowBytes() + offset,
+                 src->GetBaseAddress() + static_cast<intptr_t>(row) * src->GetRowBytes() + offset,
+                 static_cast<size_t>(bytes));
 }
 
 void UCOffscreen::CopyAlign8Bit(int x, int y, int width, int height, UCOffscreen *src, int sx, int sy) {

@@ -9,6 +9,19 @@ int SumOf(DWORD color) { return static_cast<int>((color & 0xFF) + ((color >> 8) 
 
 }  // namespace
 
+void UCOffscreenCursor::SetBit(bool black) {
+  if (black)
+    *m_cur |= UCOffscreen::cbBitArray[m_bit];
+  else
+    *m_cur &= UCOffscreen::cbXorBitArray[m_bit];
+}
+
+// A grey colour of a 24- or 32-bit pixel; alpha takes the same value.
+void UCOffscreenCursor::SetGrey(BYTE v) {
+  GetRReference() = GetGReference() = GetBReference() = v;
+  if (m_image->GetBitCount() == 32) GetAReference() = v;
+}
+
 BYTE UCOffscreenCursor::Get1BitPixel() const {
   switch (m_image->GetBitCount()) {
     case 1:
@@ -68,21 +81,15 @@ DWORD UCOffscreenCursor::Get32BitPixel() const {
 void UCOffscreenCursor::Set1BitPixel(const BYTE &value) {
   switch (m_image->GetBitCount()) {
     case 1:
-      if (value == 1)
-        *m_cur |= UCOffscreen::cbBitArray[m_bit];
-      else
-        *m_cur &= UCOffscreen::cbXorBitArray[m_bit];
+      SetBit(value == 1);
       break;
     case 8:
       *m_cur = value == 1 ? 255 : 0;
       break;
     case 24:
-    case 32: {
-      const BYTE v = value == 1 ? 0 : 255;
-      GetRReference() = GetGReference() = GetBReference() = v;
-      if (m_image->GetBitCount() == 32) GetAReference() = v;
+    case 32:
+      SetGrey(value == 1 ? 0 : 255);
       break;
-    }
     default:
       break;
   }
@@ -91,21 +98,15 @@ void UCOffscreenCursor::Set1BitPixel(const BYTE &value) {
 void UCOffscreenCursor::Set8BitPixel(const BYTE &value) {
   switch (m_image->GetBitCount()) {
     case 1:
-      if (value >= 128)
-        *m_cur |= UCOffscreen::cbBitArray[m_bit];
-      else
-        *m_cur &= UCOffscreen::cbXorBitArray[m_bit];
+      SetBit(value >= 128);
       break;
     case 8:
       *m_cur = value;
       break;
     case 24:
-    case 32: {
-      const BYTE v = static_cast<BYTE>(255 - value);
-      GetRReference() = GetGReference() = GetBReference() = v;
-      if (m_image->GetBitCount() == 32) GetAReference() = v;
+    case 32:
+      SetGrey(static_cast<BYTE>(255 - value));
       break;
-    }
     default:
       break;
   }
@@ -114,10 +115,7 @@ void UCOffscreenCursor::Set8BitPixel(const BYTE &value) {
 void UCOffscreenCursor::Set24BitPixel(const DWORD &color) {
   switch (m_image->GetBitCount()) {
     case 1:
-      if (SumOf(color) > 381)
-        *m_cur &= UCOffscreen::cbXorBitArray[m_bit];
-      else
-        *m_cur |= UCOffscreen::cbBitArray[m_bit];
+      SetBit(SumOf(color) <= 381);
       break;
     case 8:
       *m_cur = DensityOf(SumOf(color));

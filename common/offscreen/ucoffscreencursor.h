@@ -131,6 +131,9 @@ class UCOffscreenCursor {
   }
 
  private:
+  void SetBit(bool black);
+  void SetGrey(BYTE v);
+
   UCOffscreen *m_image = nullptr;
   int m_x = 0;
   int m_y = 0;

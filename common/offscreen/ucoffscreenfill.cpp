@@ -59,16 +59,8 @@ void UCOffscreen::RectFillScamp(const RECT &rect) {
   const int bottom = std::min<int>(rect.bottom, GetHeight());
   if (left >= right || top >= bottom) return;
   if (m_rowBufferStale) FillRowLineBuffer();
-  const int bits = GetBitCount();
-  if (bits == 1) {
-    left &= ~31;
-    right = Align32Bit(right);
-  } else if (bits == 8) {
-    left &= ~3;
-    right = (right + 3) & ~3;
-  }
-  const int offset = bits == 1 ? left / 8 : left * GetPixelSize();
-  const int bytes = bits == 1 ? (right - left) / 8 : (right - left) * GetPixelSize();
+  int offset = 0, bytes = 0;
+  ucOffscreenWidenSpan(GetBitCount(), left, right, offset, bytes);
   for (int y = top; y < bottom; ++y)
     std::memcpy(GetBaseAddress() + static_cast<intptr_t>(y) * GetRowBytes() + offset, m_rowBufferAddress,
                 static_cast<size_t>(bytes));
