@@ -3,6 +3,7 @@
 
 #include "platform/win/winbase.h"
 #include "platform/win/windef.h"
+#include "platform/win/winctl.h"
 #include "platform/win/wingdi.h"
 #include "platform/win/winmsg.h"
 #include "platform/win/winshell.h"

@@ -12,6 +12,7 @@
 #include "platform/win/core/wincore_p.h"
 #include "platform/win/core/winpos_p.h"
 #include "platform/ulw/ulerror.h"
+#include "platform/win/winctl.h"
 
 namespace qvw {
 
@@ -318,6 +319,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   {
     std::lock_guard<std::recursive_mutex> g(registryLock());
     cls = className ? findClass(className, instance) : nullptr;
+  }
+  if (!cls && className) {
+    winRegisterControlClasses();
+    std::lock_guard<std::recursive_mutex> g(registryLock());
+    cls = findClass(className, instance);
   }
   if (!cls) {
     setLastError(ERROR_CANNOT_FIND_WND_CLASS);

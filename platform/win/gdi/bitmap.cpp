@@ -478,3 +478,30 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD w, DWORD h, int sx, int sy, U
              ? static_cast<int>(scanLines)
              : 0;
 }
+
+BOOL ScrollDC(HDC hdc, int dx, int dy, LPCRECT scroll, LPCRECT clip, HRGN update, LPRECT updateRect) {
+  DC *dc = findDC(hdc);
+  if (!dc) return FALSE;
+  RECT box;
+  GetClipBox(hdc, &box);
+  QRect area = scroll ? QRect(scroll->left, scroll->top, scroll->right - scroll->left, scroll->bottom - scroll->top)
+                      : QRect(box.left, box.top, box.right - box.left, box.bottom - box.top);
+  QRect limit = clip ? QRect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top) : area;
+  QRect src = area & limit;
+  QRect dst = src.translated(dx, dy) & limit;
+  if (!dst.isEmpty()) {
+    QRect from = dst.translated(-dx, -dy);
+    int saved = SaveDC(hdc);
+    IntersectClipRect(hdc, limit.left(), limit.top(), limit.left() + limit.width(), limit.top() + limit.height());
+    BitBlt(hdc, dst.left(), dst.top(), dst.width(), dst.height(), hdc, from.left(), from.top(), SRCCOPY);
+    RestoreDC(hdc, saved);
+  }
+  // What the moved pixels no longer cover needs painting.
+  QRegion uncovered = QRegion(src) - QRegion(dst);
+  if (Region *r = update ? regionOf(update) : nullptr) r->rgn = uncovered;
+  if (updateRect) {
+    QRect b = uncovered.boundingRect();
+    *updateRect = uncovered.isEmpty() ? RECT{0, 0, 0, 0} : RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+  }
+  return TRUE;
+}

@@ -1,0 +1,159 @@
+// The button control: push buttons, check boxes, radio buttons and group boxes, with their check state
+// and click notification complete and their drawing plain.
+#include <mutex>
+#include <string>
+
+#include "platform/win/core/wincore_p.h"
+#include "platform/win/controls/controls_p.h"
+#include "platform/win/winctl.h"
+
+namespace qvw {
+
+namespace {
+
+struct ButtonState {
+  WPARAM check = BST_UNCHECKED;
+  bool pushed = false;
+};
+
+ButtonState *stateOf(HWND hwnd) { return reinterpret_cast<ButtonState *>(GetWindowLongPtrA(hwnd, 0)); }
+
+DWORD kindOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)) & BS_TYPEMASK; }
+
+void notifyParent(HWND hwnd, WORD code) {
+  HWND parent = GetParent(hwnd);
+  if (parent)
+    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
+                 reinterpret_cast<LPARAM>(hwnd));
+}
+
+void paint(HWND hwnd, const ButtonState &s) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  RECT r;
+  GetClientRect(hwnd, &r);
+  const DWORD kind = kindOf(hwnd);
+  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  char text[256];
+  int n = GetWindowTextA(hwnd, text, sizeof text);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON) {
+    FrameRect(dc, &r, GetSysColorBrush(s.pushed ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW));
+    DrawTextA(dc, text, n, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  } else if (kind == BS_GROUPBOX) {
+    RECT f{r.left, r.top + 6, r.right, r.bottom};
+    FrameRect(dc, &f, GetSysColorBrush(COLOR_BTNSHADOW));
+    RECT t{r.left + 8, r.top, r.right, r.top + 14};
+    DrawTextA(dc, text, n, &t, DT_SINGLELINE);
+  } else {
+    int box = 13, top = (r.bottom - box) / 2;
+    RECT b{0, top, box, top + box};
+    FillRect(dc, &b, GetSysColorBrush(COLOR_WINDOW));
+    FrameRect(dc, &b, GetSysColorBrush(COLOR_BTNSHADOW));
+    if (s.check) {
+      RECT m{3, top + 3, box - 3, top + box - 3};
+      FillRect(dc, &m, GetSysColorBrush(s.check == BST_CHECKED ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    }
+    RECT t{box + 4, r.top, r.right, r.bottom};
+    DrawTextA(dc, text, n, &t, DT_SINGLELINE | DT_VCENTER);
+  }
+  EndPaint(hwnd, &ps);
+}
+
+void click(HWND hwnd, ButtonState &s) {
+  switch (kindOf(hwnd)) {
+    case BS_AUTOCHECKBOX: s.check = s.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED; break;
+    case BS_AUTO3STATE: s.check = (s.check + 1) % 3; break;
+    case BS_AUTORADIOBUTTON: {
+      // The other automatic radio buttons of the group are cleared.
+      HWND parent = GetParent(hwnd);
+      for (HWND c = parent ? GetWindow(parent, GW_CHILD) : nullptr; c; c = GetWindow(c, GW_HWNDNEXT))
+        if (c != hwnd && kindOf(c) == BS_AUTORADIOBUTTON) SendMessageA(c, BM_SETCHECK, BST_UNCHECKED, 0);
+      s.check = BST_CHECKED;
+      break;
+    }
+  }
+  InvalidateRect(hwnd, nullptr, TRUE);
+  notifyParent(hwnd, BN_CLICKED);
+}
+
+LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ButtonState *s = stateOf(hwnd);
+  switch (msg) {
+    case WM_NCCREATE: SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(new ButtonState)); break;
+    case WM_NCDESTROY:
+      delete s;
+      SetWindowLongPtrA(hwnd, 0, 0);
+      return 0;
+    case WM_PAINT:
+      if (s && kindOf(hwnd) != BS_OWNERDRAW) {
+        paint(hwnd, *s);
+        return 0;
+      }
+      break;
+    case WM_ERASEBKGND: return 1;
+    case BM_GETCHECK: return s ? static_cast<LRESULT>(s->check) : 0;
+    case BM_SETCHECK:
+      if (s && s->check != wParam) {
+        s->check = wParam;
+        InvalidateRect(hwnd, nullptr, TRUE);
+      }
+      return 0;
+    case BM_GETSTATE: return s ? static_cast<LRESULT>(s->check | (s->pushed ? static_cast<WPARAM>(BST_PUSHED) : WPARAM{0})) : 0;
+    case BM_SETSTATE:
+      if (s) {
+        s->pushed = wParam != 0;
+        InvalidateRect(hwnd, nullptr, TRUE);
+      }
+      return 0;
+    case WM_LBUTTONDOWN:
+      if (s) {
+        s->pushed = true;
+        SetCapture(hwnd);
+        InvalidateRect(hwnd, nullptr, TRUE);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (s && s->pushed) {
+        s->pushed = false;
+        ReleaseCapture();
+        RECT r;
+        GetClientRect(hwnd, &r);
+        if (PtInRect(&r, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) click(hwnd, *s);
+      }
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (GetWindowLongA(hwnd, GWL_STYLE) & BS_NOTIFY) notifyParent(hwnd, BN_DOUBLECLICKED);
+      return 0;
+    case WM_SETTEXT: {
+      LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return r;
+    }
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+void registerButton() {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
+  wc.lpfnWndProc = buttonProc;
+  wc.cbWndExtra = sizeof(void *);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.lpszClassName = "Button";
+  RegisterClassExA(&wc);
+}
+
+}  // namespace qvw
+
+void winRegisterControlClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    qvw::registerScrollBar();
+    qvw::registerButton();
+  });
+}

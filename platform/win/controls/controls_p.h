@@ -1,0 +1,9 @@
+// Registration of the standard control classes.
+#pragma once
+
+namespace qvw {
+
+void registerScrollBar();
+void registerButton();
+
+}  // namespace qvw

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "platform/win/windows.h"
+#include "platform/win/windriver.h"
+
+namespace {
+
+struct Parent {
+  HWND hwnd;
+  static inline std::vector<WPARAM> commands;
+  Parent() {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpszClassName = "QvControlsParent";
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      if (m == WM_COMMAND) commands.push_back(w);
+      return DefWindowProcA(h, m, w, l);
+    };
+    RegisterClassExA(&wc);
+    hwnd = CreateWindowExA(0, "QvControlsParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                           nullptr, nullptr);
+    commands.clear();
+  }
+  ~Parent() {
+    DestroyWindow(hwnd);
+    UnregisterClassA("QvControlsParent", nullptr);
+  }
+};
+
+void pump() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+}
+
+TEST(Controls, ScrollInfoClampsToTheRangeAndPage) {
+  Parent p;
+  HWND sb = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 17, 100, p.hwnd,
+                            reinterpret_cast<HMENU>(5), nullptr, nullptr);
+  ASSERT_TRUE(sb);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 95, 0};
+  EXPECT_EQ(SetScrollInfo(sb, SB_CTL, &si, TRUE), 90);  // the last page starts at 90
+  SCROLLINFO got{sizeof got, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(sb, SB_CTL, &got));
+  EXPECT_EQ(got.nMin, 0);
+  EXPECT_EQ(got.nMax, 99);
+  EXPECT_EQ(got.nPage, 10u);
+  EXPECT_EQ(got.nPos, 90);
+  EXPECT_EQ(SetScrollPos(sb, SB_CTL, -5, FALSE), 90);
+  EXPECT_EQ(GetScrollPos(sb, SB_CTL), 0);
+  SCROLLINFO big{sizeof big, SIF_PAGE, 0, 0, 500, 0, 0};
+  SetScrollInfo(sb, SB_CTL, &big, FALSE);
+  GetScrollInfo(sb, SB_CTL, &got);
+  EXPECT_EQ(got.nPage, 100u);  // no page larger than the range
+  EXPECT_TRUE(EnableScrollBar(sb, SB_CTL, ESB_DISABLE_BOTH));
+  UpdateWindow(p.hwnd);
+}
+
+TEST(Controls, ButtonsKeepTheirCheckAndNotifyTheirParent) {
+  Parent p;
+  HWND a = CreateWindowExA(0, "button", "A", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 0, 60, 19, p.hwnd,
+                           reinterpret_cast<HMENU>(11), nullptr, nullptr);
+  HWND b = CreateWindowExA(0, "Button", "B", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 20, 60, 19, p.hwnd,
+                           reinterpret_cast<HMENU>(12), nullptr, nullptr);
+  HWND c = CreateWindowExA(0, "Button", "C", WS_CHILD | WS_VISIBLE | BS_CHECKBOX, 0, 40, 60, 19, p.hwnd,
+                           reinterpret_cast<HMENU>(13), nullptr, nullptr);
+  SendMessageA(a, BM_SETCHECK, BST_CHECKED, 0);
+  winInjectMouseButton(VK_LBUTTON, true, POINT{5, 25});
+  winInjectMouseButton(VK_LBUTTON, false, POINT{5, 25});
+  winInjectMouseButton(VK_LBUTTON, true, POINT{5, 45});
+  winInjectMouseButton(VK_LBUTTON, false, POINT{5, 45});
+  pump();
+  EXPECT_EQ(SendMessageA(a, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(SendMessageA(b, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessageA(c, BM_GETCHECK, 0, 0), BST_UNCHECKED);  // a plain check box leaves it to its owner
+  EXPECT_EQ(Parent::commands, (std::vector<WPARAM>{MAKEWPARAM(12, BN_CLICKED), MAKEWPARAM(13, BN_CLICKED)}));
+  // A press released outside the button is no click.
+  winInjectMouseButton(VK_LBUTTON, true, POINT{5, 45});
+  winInjectMouseButton(VK_LBUTTON, false, POINT{150, 90});
+  pump();
+  EXPECT_EQ(Parent::commands.size(), 2u);
+  UpdateWindow(p.hwnd);
+}
+
+TEST(Controls, ScrollDCMovesPixelsAndReportsWhatItUncovered) {
+  Parent p;
+  HDC dc = GetDC(p.hwnd);
+  RECT all{0, 0, 20, 10};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetPixel(dc, 5, 5, RGB(255, 0, 0));
+  HRGN upd = CreateRectRgn(0, 0, 0, 0);
+  RECT ur;
+  ASSERT_TRUE(ScrollDC(dc, 3, -2, &all, &all, upd, &ur));
+  EXPECT_EQ(GetPixel(dc, 8, 3), RGB(255, 0, 0));
+  EXPECT_EQ(ur, (RECT{0, 0, 20, 10}));
+  EXPECT_TRUE(PtInRegion(upd, 1, 1));   // the left strip
+  EXPECT_TRUE(PtInRegion(upd, 10, 9));  // the bottom strip
+  EXPECT_FALSE(PtInRegion(upd, 10, 3));
+  DeleteObject(upd);
+  ReleaseDC(p.hwnd, dc);
+}
+
+}  // namespace
