@@ -391,7 +391,9 @@ void UCOffscreen::Read(UCArchive &ar, int invert) {
     CalcRowLineBufferSize(1, bitCount);  // refuses an unknown bit count
     const int64_t bytes = static_cast<int64_t>(UCImageBlock::RowBytes(width, static_cast<DWORD>(bitCount))) * height;
     // A damaged size must not make a huge image the section cannot fill.
-    if (bytes > static_cast<int64_t>(ar.GetRemainingSectionSize())) ucThrowError(UC_ERR_PARAMETER, UC_ALERT_SYSTEM_ERROR);
+    const int64_t left = std::min<int64_t>(ar.GetRemainingSectionSize(),
+                                           static_cast<int64_t>(ar.GetLength()) - ar.GetPosition());
+    if (bytes > left) ucThrowError(UC_ERR_PARAMETER, UC_ALERT_SYSTEM_ERROR);
     Create(width, height, bitCount, 0xFFFFFFFF, 0);
     UCStLockOff lock(this);
     if (ar.Read(GetBaseAddress(), static_cast<uint32_t>(GetBufferSize())) != static_cast<uint32_t>(GetBufferSize()))

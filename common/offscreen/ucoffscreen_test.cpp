@@ -233,6 +233,16 @@ TEST(UCOffscreen, DamagedStreamsAreRefused) {
   }
 }
 
+TEST(UCOffscreen, SectionLongerThanTheFileIsRefused) {
+  Stored s([](UCArchive &ar) {
+    ar << uint32_t{0xFFFFFF00} << int32_t{4000} << int32_t{4000} << int32_t{32};
+    ar << int32_t{0};
+  });
+  UCOffscreen back;
+  EXPECT_EQ(ErrorOf([&] { back.Serialize(s.in, 0); }), UC_ERR_PARAMETER);
+  EXPECT_FALSE(back.IsValid());
+}
+
 TEST(UCOffscreen, SafetyAreaMovesAllPointsTogether) {
   const RECT rects[2] = {{0, 0, 20, 20}, {0, 0, 10, 10}};
   POINT points[2] = {{-5, 10}, {0, 0}};

@@ -49,6 +49,20 @@ TEST(UCOffscreenCopy, OverlappingBlockMoves) {
   }
 }
 
+TEST(UCOffscreenCopy, WordAlignedAndByteAlignedCopies) {
+  LockedImage dst(64, 2, 1), src(64, 2, 1, 0x000000);
+  dst->CopyScamp(33, 1, 2, 1, &src.image);  // widened to the word of pixels 32-63
+  EXPECT_EQ(Picture(dst.image)[1], std::string(32, '.') + std::string(32, '#'));
+  EXPECT_EQ(Picture(dst.image)[0], std::string(64, '.'));
+
+  LockedImage bytes(24, 1, 1);
+  bytes->CopyAlign8Bit(9, 0, 3, 1, &src.image, 0, 0);  // whole bytes: pixels 8-15
+  EXPECT_EQ(Picture(bytes.image)[0], std::string(8, '.') + std::string(8, '#') + std::string(8, '.'));
+  LockedImage grey(6, 2, 8), greySrc(6, 2, 8, 0x000000);
+  grey->CopyAlign8Bit(1, 1, 2, 1, &greySrc.image, 0, 0);
+  EXPECT_EQ(Picture(grey.image)[1], ".##...");
+}
+
 TEST(UCOffscreenCopy, MaskAndColourSelections) {
   LockedImage dst(4, 1, 24, 0x00FF00), src(4, 1, 24), mask(4, 1, 1);
   src->Set24BitPixel(0x112233, 1, 0);
