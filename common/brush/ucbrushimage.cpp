@@ -17,4 +17,10 @@ void CircleFillAA(UCVOffscreen *img, double cx, double cy, double r, UCFastPixel
   ucvdraw::CircleFillAA(img, cx, cy, r, mixer, nullptr);
 }
 
+void CompositAlpha(UCVOffscreen *dst, const UCRect &rect, UCVOffscreen *colourSrc, UCVOffscreen *alphaSrc,
+                   UCVOffPixelMixer *mixer) {
+  ucvdraw::CompositAlpha(dst, rect.left, rect.top, rect.Width(), rect.Height(), colourSrc, alphaSrc, rect.left,
+                         rect.top, mixer);
+}
+
 }  // namespace ucbrushimage

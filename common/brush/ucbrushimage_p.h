@@ -7,6 +7,7 @@
 
 class UCVOffscreen;
 class UCFastPixelMixer;
+class UCVOffPixelMixer;
 
 namespace ucbrushimage {
 
@@ -15,4 +16,9 @@ void FillSpan(UCVOffscreen *img, int x0, int x1, uint32_t colour, int mode, UCVO
               const unsigned char *ditherRow, int level);
 void CircleFill(UCVOffscreen *img, double cx, double cy, double r, UCFastPixelMixer *mixer);
 void CircleFillAA(UCVOffscreen *img, double cx, double cy, double r, UCFastPixelMixer *mixer);
+// Every pixel of rect in dst whose weight in alphaSrc is not 0 is recomputed from colourSrc's pixel and
+// the mixer's colour.
+void CompositAlpha(UCVOffscreen *dst, const UCRect &rect, UCVOffscreen *colourSrc, UCVOffscreen *alphaSrc,
+                   UCVOffPixelMixer *mixer);
+
 }  // namespace ucbrushimage
