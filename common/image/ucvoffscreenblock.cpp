@@ -131,16 +131,26 @@ void Copy(UCVOffscreen *dst, int dx, int dy, int w, int h, UCVOffscreen *src, in
           }
           continue;
         }
+        if (bits >= 8) {
+          // The destination row crosses at most one block edge: one run of bytes on each side.
+          for (int x = p.left; x < p.right;) {
+            const int tx = x + ox;
+            const int run = std::min(int(p.right) - x, bs - (tx & (bs - 1)));
+            dst->MoveCursor(tx, y + oy);
+            if (unsigned char *q = dst->GetCurrentAddress())
+              std::memcpy(q, sp + size_t(x - p.left) * bpp, size_t(run) * bpp);
+            x += run;
+          }
+          continue;
+        }
         for (int x = p.left; x < p.right; ++x, src->NextCursorX()) {
           dst->MoveCursor(x + ox, y + oy);
           unsigned char *q = dst->GetCurrentAddress();
           if (!q) continue;
           if (bits == 1)
             dst->Set1BitColor(src->Get1BitColorFast());
-          else if (bits == 2)
-            dst->Set2BitColor(src->Get2BitColorFast());
           else
-            std::memcpy(q, src->GetCurrentAddress(), size_t(bpp));
+            dst->Set2BitColor(src->Get2BitColorFast());
         }
       }
     }

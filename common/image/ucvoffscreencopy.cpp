@@ -145,7 +145,6 @@ void CommonCopy(UCVOffscreen *dst, int dx, int dy, int w, int h, UCVOffscreen *s
   const int bits = dst->GetBitCount();
   const bool sameDepth = bits == src->GetBitCount();
   const bool samePos = ox == 0 && oy == 0;
-  const bool aligned = (ox & 0xFF) == 0 && (oy & 0xFF) == 0;
   const int bpp = bits / 8;
   UCBlockGetter blocks(src, R, 1);
   UCRect r;
@@ -160,8 +159,19 @@ void CommonCopy(UCVOffscreen *dst, int dx, int dy, int w, int h, UCVOffscreen *s
     for (int y = r.top; y < r.bottom; ++y) {
       src->MoveCursor(r.left, y);
       dst->MoveCursor(r.left + ox, y + oy);
-      if (sameDepth && !merge && !skip && aligned && bits >= 8) {
-        std::memcpy(dst->GetCurrentAddress(), src->GetCurrentAddress(), size_t(r.Width()) * bpp);
+      if (sameDepth && !merge && !skip && bits >= 8) {
+        // Bytes as they are: one run on each side of the destination's block edge.
+        const unsigned char *sp = src->GetCurrentAddress();
+        for (int x = r.left; x < r.right;) {
+          const int tx = x + ox;
+          const int run = std::min(int(r.right) - x, UCVOffscreen::kBlockSize - (tx & (UCVOffscreen::kBlockSize - 1)));
+          dst->MoveCursor(tx, y + oy);
+          if (unsigned char *dp = dst->GetCurrentAddress()) {
+            if (sp)
+              std::memcpy(dp, sp + size_t(x - r.left) * bpp, size_t(run) * bpp);
+          }
+          x += run;
+        }
         continue;
       }
       for (int x = r.left; x < r.right; ++x, src->NextCursorX(), dst->NextCursorX()) {

@@ -1,0 +1,198 @@
+// The fast scan-line mixer's span rate for a round dab, and the whole-image copy and alpha composite of
+// a 4096 x 4096 32-bit image, each beside memcpy of the same bytes and pixman's OVER composite of the
+// same buffers.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreendraw_p.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/mixer/ucfastpixelmixer.h"
+#include "common/mixer/ucpixelmixer.h"
+#include "common/mixer/ucvoffpixelmixer.h"
+#include "common/vmem/ucvirtualmemory.h"
+
+namespace {
+
+UCVirtualMemory *Memory() {
+  static UCVirtualMemory *vm = [] {
+    UCVirtualMemory *m = ucGetVirtualMemory();
+    m->Create(1024u << 20, static_cast<const char *>(nullptr), 0);
+    return m;
+  }();
+  return vm;
+}
+
+UCVOffscreen *NewImage(int bits, int width, int height) {
+  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(bits);
+  image->Create(Memory(), width, height, 600);
+  return image;
+}
+
+// ---- a round dab of 30 px
+
+constexpr int kDab = 30;
+
+struct Dab {
+  std::vector<int> first, last;
+  int pixels = 0;
+  Dab() {
+    const double r = kDab / 2.0, c = kDab / 2.0;
+    for (int y = 0; y < kDab; ++y) {
+      const double dy = y + 0.5 - c, h = std::sqrt(std::max(0.0, r * r - dy * dy));
+      first.push_back(int(c - h));
+      last.push_back(int(c + h) - 1);
+      pixels += last.back() - first.back() + 1;
+    }
+  }
+};
+
+// Dabs along a row of a 256 x 256 block, blended at half opacity.
+void BM_FastMixerDab(benchmark::State &state) {
+  const int bits = int(state.range(0));
+  UCVOffscreen *image = NewImage(bits, 256, 256);
+  const Dab dab;
+  UCVOffscreenAutoLock lock(image, 1);
+  UCFastPixelMixer mixer;
+  mixer.SetDstOffscreen(image);
+  mixer.SetDrawCompositioin(1);
+  mixer.SetColor(0xFF3060C0);
+  mixer.SetMixAlpha(128);
+  int64_t pixels = 0;
+  int x0 = 0;
+  for (auto _ : state) {
+    for (int y = 0; y < kDab; ++y) mixer.DoLineRow(x0 + dab.first[y], x0 + dab.last[y], 100 + y, nullptr);
+    pixels += dab.pixels;
+    x0 = (x0 + 7) % (256 - kDab);
+  }
+  state.SetItemsProcessed(pixels);
+  state.SetBytesProcessed(pixels * bits / 8);
+  lock.Unlock();
+  UCVOffscreen::DeleteOffscreen(image);
+}
+
+void BM_MemcpyDab(benchmark::State &state) {
+  const int bpp = int(state.range(0)) / 8;
+  const Dab dab;
+  std::vector<unsigned char> a(256 * 256 * 4, 1), b(256 * 256 * 4, 2);
+  int64_t pixels = 0;
+  for (auto _ : state) {
+    for (int y = 0; y < kDab; ++y) {
+      const size_t off = size_t(100 + y) * 256 * bpp + size_t(dab.first[y]) * bpp;
+      std::memcpy(b.data() + off, a.data() + off, size_t(dab.last[y] - dab.first[y] + 1) * bpp);
+    }
+    benchmark::ClobberMemory();
+    pixels += dab.pixels;
+  }
+  state.SetItemsProcessed(pixels);
+  state.SetBytesProcessed(pixels * bpp);
+}
+
+// pixman's OVER of a solid colour at half opacity over the dab's spans.
+void BM_PixmanDab(benchmark::State &state) {
+  const int bits = int(state.range(0));
+  const pixman_format_code_t format = bits == 8 ? PIXMAN_a8 : PIXMAN_a8r8g8b8;
+  std::vector<uint32_t> buffer(256 * 256, 0);
+  pixman_image_t *dst = pixman_image_create_bits(format, 256, 256, buffer.data(), 256 * bits / 8);
+  const pixman_color_t colour = {0x6060, 0x3030, 0x1818, 0x8080};
+  pixman_image_t *solid = pixman_image_create_solid_fill(&colour);
+  const Dab dab;
+  int64_t pixels = 0;
+  for (auto _ : state) {
+    for (int y = 0; y < kDab; ++y)
+      pixman_image_composite32(PIXMAN_OP_OVER, solid, nullptr, dst, 0, 0, 0, 0, dab.first[y], 100 + y,
+                               dab.last[y] - dab.first[y] + 1, 1);
+    pixels += dab.pixels;
+  }
+  state.SetItemsProcessed(pixels);
+  state.SetBytesProcessed(pixels * bits / 8);
+  pixman_image_unref(solid);
+  pixman_image_unref(dst);
+}
+
+// ---- 4096 x 4096 32-bit images
+
+constexpr int kSide = 4096;
+constexpr int64_t kBytes = int64_t(kSide) * kSide * 4;
+
+struct Pages {
+  UCVOffscreen *src, *dst, *alpha;
+  Pages() : src(NewImage(32, kSide, kSide)), dst(NewImage(32, kSide, kSide)), alpha(NewImage(8, kSide, kSide)) {
+    ucvdraw::RectFill(src, UCRect(0, 0, kSide, kSide), 0, 0x80336699);
+    ucvdraw::RectFill(dst, UCRect(0, 0, kSide, kSide), 0, 0xFFFFFFFF);
+    ucvdraw::RectFill(alpha, UCRect(0, 0, kSide, kSide), 0, 0xFF000080);  // density 127
+  }
+};
+
+Pages &GetPages() {
+  static Pages p;
+  return p;
+}
+
+void BM_Copy(benchmark::State &state) {
+  Pages &p = GetPages();
+  const int shift = int(state.range(0));
+  for (auto _ : state) ucvdraw::Copy(p.dst, shift, shift, kSide, kSide, p.src, 0, 0, 1);
+  state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
+void BM_CompositAlpha(benchmark::State &state) {
+  Pages &p = GetPages();
+  UCPixelMixerBlend blend;
+  UCVOffPixelMixer mixer;
+  mixer.SetDstOffscreen(p.dst);
+  mixer.SetNode(&blend);
+  mixer.SetColor(UCComplexColor(uint32_t(0xFF0000FF)));
+  mixer.SetAlpha(255);
+  for (auto _ : state) ucvdraw::CompositAlpha(p.dst, 0, 0, kSide, kSide, p.src, p.alpha, 0, 0, &mixer);
+  state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
+struct Flat {
+  std::vector<uint32_t> src, dst;
+  std::vector<uint8_t> alpha;
+  Flat() : src(size_t(kSide) * kSide, 0x80336699), dst(size_t(kSide) * kSide, 0xFFFFFFFF), alpha(size_t(kSide) * kSide, 127) {}
+};
+
+Flat &GetFlat() {
+  static Flat f;
+  return f;
+}
+
+void BM_MemcpyPage(benchmark::State &state) {
+  Flat &f = GetFlat();
+  for (auto _ : state) {
+    std::memcpy(f.dst.data(), f.src.data(), size_t(kBytes));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
+// OVER of the source, without (range 0) or with (range 1) the 8-bit mask.
+void BM_PixmanOverPage(benchmark::State &state) {
+  Flat &f = GetFlat();
+  pixman_image_t *src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, f.src.data(), kSide * 4);
+  pixman_image_t *dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, f.dst.data(), kSide * 4);
+  pixman_image_t *mask =
+      state.range(0) ? pixman_image_create_bits(PIXMAN_a8, kSide, kSide, reinterpret_cast<uint32_t *>(f.alpha.data()), kSide)
+                     : nullptr;
+  for (auto _ : state) pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, 0, 0, 0, 0, kSide, kSide);
+  state.SetBytesProcessed(state.iterations() * kBytes);
+  if (mask) pixman_image_unref(mask);
+  pixman_image_unref(src);
+  pixman_image_unref(dst);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FastMixerDab)->Arg(8)->Arg(32);
+BENCHMARK(BM_MemcpyDab)->Arg(8)->Arg(32);
+BENCHMARK(BM_PixmanDab)->Arg(8)->Arg(32);
+BENCHMARK(BM_Copy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompositAlpha)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixmanOverPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
