@@ -107,19 +107,24 @@ std::string TempFolder() {
   return t && *t ? t : "/tmp";
 }
 
+std::vector<UCSwapBlock *> WriteBlocks(UCVirtualMemory &vm) {
+  std::vector<UCSwapBlock *> blocks;
+  for (unsigned i = 0; i < kBlocks; ++i) {
+    UCSwapBlock *b = vm.Allocate(kBlockBytes);
+    std::memset(vm.Lock(b, 1, nullptr), int(i), kBlockBytes);
+    vm.Unlock(b);
+    blocks.push_back(b);
+  }
+  return blocks;
+}
+
 // 64 blocks through an 8 MiB budget: written, then all read back, so every block goes to the swap file
 // and comes back once.
 void BM_BlocksThroughSwap(benchmark::State &state) {
   UCVirtualMemory vm;
   vm.Create(8u << 20, TempFolder().c_str(), 0);
   for (auto _ : state) {
-    std::vector<UCSwapBlock *> blocks;
-    for (unsigned i = 0; i < kBlocks; ++i) {
-      UCSwapBlock *b = vm.Allocate(kBlockBytes);
-      std::memset(vm.Lock(b, 1, nullptr), int(i), kBlockBytes);
-      vm.Unlock(b);
-      blocks.push_back(b);
-    }
+    std::vector<UCSwapBlock *> blocks = WriteBlocks(vm);
     unsigned sum = 0;
     for (UCSwapBlock *b : blocks) {
       sum += static_cast<unsigned char *>(vm.Lock(b, 0, nullptr))[100];
@@ -137,13 +142,7 @@ void BM_BlocksInMemory(benchmark::State &state) {
   UCVirtualMemory vm;
   vm.Create(64u << 20, TempFolder().c_str(), 0);
   for (auto _ : state) {
-    std::vector<UCSwapBlock *> blocks;
-    for (unsigned i = 0; i < kBlocks; ++i) {
-      UCSwapBlock *b = vm.Allocate(kBlockBytes);
-      std::memset(vm.Lock(b, 1, nullptr), int(i), kBlockBytes);
-      vm.Unlock(b);
-      blocks.push_back(b);
-    }
+    std::vector<UCSwapBlock *> blocks = WriteBlocks(vm);
     for (UCSwapBlock *b : blocks) vm.Free(b);
   }
   state.SetBytesProcessed(state.iterations() * int64_t(kBlocks) * kBlockBytes);

@@ -1,6 +1,7 @@
 // Creation, destruction, growth and shrinking of the tiled image, its constants and settings.
 #include "common/image/ucvoffscreen.h"
 
+#include <cstring>
 #include <new>
 
 #include "common/base/ucexception.h"
@@ -165,6 +166,22 @@ void UCVOffscreen::DeleteOffscreenBackup(UCVOffscreenBackup *backup) {
   DeleteOffscreen(backup->GetThisOffscreen());
   backup->SetThisOffscreen(nullptr);
   delete backup;
+}
+
+void UCVOffscreen::FillBlockWithClearColour(unsigned char *block, int pixelBytes) {
+  if (!block) block = m_cursor.m_pBase;
+  if (!block) return;
+  const size_t bytes = size_t(GetBlockBytes());
+  if (m_crClearColor == 0xFFFFFFFF || m_crClearColor == 0) {
+    std::memset(block, m_crClearColor ? 255 : 0, bytes);
+    return;
+  }
+  const uint32_t c = m_crClearColor;
+  // 16-bit pixels are alpha then grey (bits 24-31, 16-23); the others blue, green, red(, alpha).
+  const unsigned char pixel[4] = {
+      static_cast<unsigned char>(pixelBytes == 2 ? c >> 24 : c >> 16), static_cast<unsigned char>(pixelBytes == 2 ? c >> 16 : c >> 8),
+      static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 24)};
+  for (size_t i = 0; i < bytes; i += size_t(pixelBytes)) std::memcpy(block + i, pixel, size_t(pixelBytes));
 }
 
 void UCVOffscreen::BuildBlockTable(int across, int down, std::vector<UCVOffscreenBlock> &table) {

@@ -359,6 +359,9 @@ class UCVOffscreen {
   bool IsBlockAreaClear(const unsigned char *base, const UCRect &blockRect, const UCRect &area) const;
   bool PixelHasContent(const unsigned char *base, int dx, int dy) const;
 
+  // The fill of a new 16-, 24- or 32-bit block (null: the cursor's block) from the clear colour.
+  void FillBlockWithClearColour(unsigned char *block, int pixelBytes);
+
   // Cursor helpers of the kinds. The bit forms address the pixel under the cursor inside its byte.
   void ChangeBlockAfterStep();
   unsigned char Bit1() const { return (*m_cursor.m_pCur & m_cursor.m_bBitMask) ? 1 : 0; }

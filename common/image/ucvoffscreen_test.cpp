@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "common/image/testsupport/imagetestenv.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -66,6 +68,28 @@ TEST(UCVOffscreen, FreshImagesReadTheirClearColourBeforeAndAfterAWrite) {
   check(true);
   EXPECT_TRUE(rgb->GetBlockExist(0));
   EXPECT_FALSE(rgb->GetBlockExist(1));
+}
+
+TEST(UCVOffscreen, NewBlocksAreFilledWithTheClearColourOfTheirKind) {
+  struct Case {
+    int bits;
+    uint32_t clear;
+    std::vector<int> bytes;
+  } cases[] = {{16, 0x80402010, {0x80, 0x40}}, {16, 0xFFFFFFFF, {255, 255}}, {24, 0x80402010, {0x40, 0x20, 0x10}},
+               {24, 0, {0, 0, 0}}, {32, 0x80402010, {0x40, 0x20, 0x10, 0x80}}, {32, 0xFFFFFFFF, {255, 255, 255, 255}}};
+  for (const Case &c : cases) {
+    ImagePtr image(NewImage(c.bits, 300, 300));
+    image->SetClearColor(c.clear);
+    UCVOffscreenAutoLock lock(image.get(), 255, 255, 1);
+    const unsigned char *p = image->GetCurrentAddress();
+    for (size_t i = 0; i < c.bytes.size(); ++i) EXPECT_EQ(p[i], c.bytes[i]) << c.bits << " " << std::hex << c.clear;
+  }
+  ImagePtr one(NewImage(1, 300, 300)), two(NewImage(2, 300, 300));
+  one->SetClearColor(static_cast<unsigned char>(0xFF));
+  two->SetClearColor(static_cast<unsigned char>(0xFF));  // 2-bit blocks start transparent whatever the colour
+  UCVOffscreenAutoLock l1(one.get(), 0, 0, 1), l2(two.get(), 0, 0, 1);
+  EXPECT_EQ(one->Get1BitColor(), 1);
+  EXPECT_EQ(two->GetCurrentAddress()[0], 0);
 }
 
 TEST(UCVOffscreen, GrowingLeftByOnePixelAddsAColumnAndKeepsThePixels) {

@@ -421,27 +421,8 @@ int UCVOffscreen::IsEqual(UCVOffscreen *a, UCVOffscreen *b) {
     for (int x = 0; x < a->m_nWidth; ++x) {
       a->MoveCursor(x, y);
       b->MoveCursor(x, y);
-      bool same;
-      switch (a->m_nBitCount) {
-        case 1:
-          same = a->Get1BitColor() == b->Get1BitColor();
-          break;
-        case 2:
-          same = a->Get2BitColor() == b->Get2BitColor();
-          break;
-        case 8:
-          same = a->Get8BitColor() == b->Get8BitColor();
-          break;
-        case 16:
-          same = a->Get16BitColor() == b->Get16BitColor();
-          break;
-        case 24:
-          same = a->Get24BitColor() == b->Get24BitColor();
-          break;
-        default:
-          same = a->Get32BitColor() == b->Get32BitColor();
-          break;
-      }
+      // Each kind's own form: Get1BitColor for 1 bit, ..., Get32BitColor for 32.
+      const bool same = a->GetColor() == b->GetColor();
       if (!same) return 0;
     }
   }

@@ -206,23 +206,7 @@ UCVOffscreen16Bit::UCVOffscreen16Bit() {
 UCVOffscreen16Bit::~UCVOffscreen16Bit() { Destroy(); }
 void UCVOffscreen16Bit::Initialize() { InitializeKind(16, 0); }
 
-void UCVOffscreen16Bit::ClearBlock(unsigned char *block) {
-  if (!block) block = m_cursor.m_pBase;
-  if (!block) return;
-  const size_t bytes = size_t(GetBlockBytes());
-  if (m_crClearColor == 0xFFFFFFFF) {
-    std::memset(block, 255, bytes);
-  } else if (m_crClearColor == 0) {
-    std::memset(block, 0, bytes);
-  } else {
-    const unsigned char a = static_cast<unsigned char>(m_crClearColor >> 24);
-    const unsigned char g = static_cast<unsigned char>(m_crClearColor >> 16);
-    for (size_t i = 0; i < bytes; i += 2) {
-      block[i] = a;
-      block[i + 1] = g;
-    }
-  }
-}
+void UCVOffscreen16Bit::ClearBlock(unsigned char *block) { FillBlockWithClearColour(block, 2); }
 
 unsigned char UCVOffscreen16Bit::Get1BitColorFast() const { return m_cursor.m_pCur[0] > m_nMonoTransThreshold ? 1 : 0; }
 unsigned char UCVOffscreen16Bit::Get2BitColorFast() const {
@@ -276,18 +260,7 @@ UCVOffscreen24Bit::UCVOffscreen24Bit() {
 UCVOffscreen24Bit::~UCVOffscreen24Bit() { Destroy(); }
 void UCVOffscreen24Bit::Initialize() { InitializeKind(24, 0x00FFFFFF); }
 
-void UCVOffscreen24Bit::ClearBlock(unsigned char *block) {
-  if (!block) block = m_cursor.m_pBase;
-  if (!block) return;
-  const size_t bytes = size_t(GetBlockBytes());
-  if (m_crClearColor == 0xFFFFFFFF) {
-    std::memset(block, 255, bytes);
-  } else if (m_crClearColor == 0) {
-    std::memset(block, 0, bytes);
-  } else {
-    for (size_t i = 0; i < bytes; i += 3) PutBGR(block + i, m_crClearColor);
-  }
-}
+void UCVOffscreen24Bit::ClearBlock(unsigned char *block) { FillBlockWithClearColour(block, 3); }
 
 unsigned char UCVOffscreen24Bit::Get1BitColorFast() const { return LumP(m_cursor.m_pCur) > m_nMonoTransThreshold ? 1 : 0; }
 unsigned char UCVOffscreen24Bit::Get2BitColorFast() const { return LumP(m_cursor.m_pCur) < m_nMonoBWThreshold ? 3 : 2; }
@@ -330,18 +303,7 @@ UCVOffscreen32Bit::UCVOffscreen32Bit() {
 UCVOffscreen32Bit::~UCVOffscreen32Bit() { Destroy(); }
 void UCVOffscreen32Bit::Initialize() { InitializeKind(32, 0x00FFFFFF); }
 
-void UCVOffscreen32Bit::ClearBlock(unsigned char *block) {
-  if (!block) block = m_cursor.m_pBase;
-  if (!block) return;
-  const size_t bytes = size_t(GetBlockBytes());
-  if (m_crClearColor == 0xFFFFFFFF) {
-    std::memset(block, 255, bytes);
-  } else if (m_crClearColor == 0) {
-    std::memset(block, 0, bytes);
-  } else {
-    for (size_t i = 0; i < bytes; i += 4) PutBGRA(block + i, m_crClearColor);
-  }
-}
+void UCVOffscreen32Bit::ClearBlock(unsigned char *block) { FillBlockWithClearColour(block, 4); }
 
 unsigned char UCVOffscreen32Bit::Get1BitColorFast() const { return InkP(m_cursor.m_pCur) > m_nMonoTransThreshold ? 1 : 0; }
 unsigned char UCVOffscreen32Bit::Get2BitColorFast() const {
