@@ -361,6 +361,9 @@ HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
 HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags);
 HMONITOR MonitorFromPoint(POINT pt, DWORD flags);
 BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO *info);
+using MONITORENUMPROC = BOOL (*)(HMONITOR, HDC, LPRECT, LPARAM);
+// Monitors in order, the primary one first.
+BOOL EnumDisplayMonitors(HDC hdc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data);
 
 // Rectangles
 BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom);
@@ -500,3 +503,9 @@ enum : uintptr_t {
 #define IDC_SIZEALL MAKEINTRESOURCEA(32646)
 #define IDC_NO MAKEINTRESOURCEA(32648)
 #define IDC_HAND MAKEINTRESOURCEA(32649)
+
+// Images from modules: these come with the resource library.
+enum : UINT { IMAGE_BITMAP = 0, IMAGE_ICON = 1, IMAGE_CURSOR = 2 };
+enum : UINT { LR_DEFAULTCOLOR = 0x0000, LR_CREATEDIBSECTION = 0x2000, LR_DEFAULTSIZE = 0x0040, LR_SHARED = 0x8000 };
+HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
+HICON LoadIconA(HINSTANCE instance, LPCSTR name);

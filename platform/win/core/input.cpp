@@ -382,3 +382,13 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
 }
 
 BOOL MessageBeep(UINT) { return TRUE; }
+
+HANDLE LoadImageA(HINSTANCE, LPCSTR, UINT, int, int, UINT) {
+  notBuilt("LoadImageA");
+  return nullptr;
+}
+
+HICON LoadIconA(HINSTANCE, LPCSTR) {
+  notBuilt("LoadIconA");
+  return nullptr;
+}

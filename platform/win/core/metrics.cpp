@@ -240,3 +240,13 @@ BOOL SubtractRect(LPRECT dst, LPCRECT a, LPCRECT b) {
   return !IsRectEmpty(dst);
 }
 BOOL EqualRect(LPCRECT a, LPCRECT b) { return a && b && *a == *b; }
+
+BOOL EnumDisplayMonitors(HDC, LPCRECT clip, MONITORENUMPROC proc, LPARAM data) {
+  if (!proc) return FALSE;
+  for (size_t i = 0; i < display().monitors.size(); ++i) {
+    RECT r = display().monitors[i].rcMonitor, x;
+    if (clip && !IntersectRect(&x, &r, clip)) continue;
+    if (!proc(monitorHandle(i), nullptr, &r, data)) break;
+  }
+  return TRUE;
+}

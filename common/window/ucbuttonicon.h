@@ -1,0 +1,40 @@
+// The icon image of a button, owned (destroyed on release) or only referred to.
+#pragma once
+
+#include "common/geometry/ucrect.h"
+#include "platform/win/windows.h"
+
+// Loads an icon resource by numeric id at its own size with the default colours.
+HICON ulLoadButtonIconResource(HINSTANCE instance, int id);
+
+class UCButtonIcon {
+ public:
+  UCButtonIcon() = default;
+  UCButtonIcon(HICON icon) { Attach(icon, 0); }
+  UCButtonIcon(const UCButtonIcon &other) = default;
+  UCButtonIcon operator=(const UCButtonIcon &other);
+  UCButtonIcon &operator=(HICON icon) {
+    Attach(icon, 0);
+    return *this;
+  }
+  virtual ~UCButtonIcon() { Cleanup(); }
+  operator HICON() const { return m_hIcon; }
+  int IsValid() const { return m_hIcon != nullptr; }
+
+  void Attach(HICON icon, int own);
+  void Cleanup();
+  void Destroy();
+  void Detach();
+  // From the module, or the executable when it is null; 1 when loaded.
+  int LoadIconA(int id, HINSTANCE instance);
+
+  void GetSize(UCRect &size) const;
+  int GetWidth() const;
+  int GetHeight() const;
+  int GetBitCount() const;
+
+ private:
+  int32_t m_owned = 0;
+  int32_t m_attached = 0;
+  HICON m_hIcon = nullptr;
+};

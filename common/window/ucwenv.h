@@ -1,0 +1,34 @@
+// The process-wide picture of the user-interface environment (module, main and client windows, the
+// count of dialogs shown, the host's dialog font) and the helpers around it: memory status, drop-file
+// blocks, known folders, bitmaps from icons, monitors and new identifiers.
+#pragma once
+
+#include "platform/win/windows.h"
+
+HINSTANCE ucwGetInstanceHandle();
+HINSTANCE ucwSetInstanceHandle(HINSTANCE instance);
+void ucwSetMainWnd(HWND main, HWND client);
+HWND ucwGetMainWnd();
+HWND ucwGetClientWnd();
+int ucwIsMDIChildWnd(HWND hwnd);
+int ucwIsModalDlgVisible();
+// Adds one for a non-zero argument, takes one away for 0; the count may go below 0.
+void ucwIncrementShowDlgCount(int show);
+void ucwSetQueryHDDialogUIFontProc(HFONT (*proc)());
+HFONT ucwQueryHDDialogUIFont();
+
+LONG ucwSHGetFolderPath(HWND hwnd, int folder, void *token, unsigned long flags, char *path);
+void ucwGlobalMemoryStatus(MEMORYSTATUSEX *status);
+
+// A new, empty drop-file block for a drop at a screen point over the window (none: at 0, 0).
+HDROP ucwDragCreateFiles(HWND hwnd, POINT screen);
+// Appends one path; 0 when the block is null or cannot grow, and then it stays as it was.
+int ucwDragAppendFile(HDROP *drop, const char *path);
+
+int ucwIsUseCommCtlVersion60();
+// A 32-bit bottom-up DIB section of the icon's colour image; null for a monochrome icon.
+HBITMAP ucwCreateBitmapFromIcon(HICON icon);
+
+int ucGetMonitorCount();
+void ucGetMonitorRect(RECT &rect, int monitor, int workArea);
+void ucCreateULUID(GUID &id);
