@@ -241,16 +241,23 @@ int UCVOffscreen::AllocateRect(const UCRect &area, UCRect *out) {
   }
   try {
     DecodeRawBeforeResize();
-    const int L = area.left < 0 ? (-area.left + kBlockSize - 1) / kBlockSize : 0;
-    const int T = area.top < 0 ? (-area.top + kBlockSize - 1) / kBlockSize : 0;
-    int growW = L * kBlockSize + (area.right > m_nWidth ? area.right - m_nWidth : 0);
-    int growH = T * kBlockSize + (area.bottom > m_nHeight ? area.bottom - m_nHeight : 0);
+    // In 64 bits: an area far outside the image must fail, not overflow.
+    const int64_t kBig = 0x7FFFFFFF;
+    const int64_t l64 = area.left < 0 ? (-int64_t(area.left) + kBlockSize - 1) / kBlockSize : 0;
+    const int64_t t64 = area.top < 0 ? (-int64_t(area.top) + kBlockSize - 1) / kBlockSize : 0;
+    const int64_t w64 = m_nWidth + l64 * kBlockSize + (area.right > m_nWidth ? area.right - m_nWidth : 0);
+    const int64_t h64 = m_nHeight + t64 * kBlockSize + (area.bottom > m_nHeight ? area.bottom - m_nHeight : 0);
+    if (w64 > kBig - kBlockSize || h64 > kBig - kBlockSize) return 0;
+    const int L = int(l64), T = int(t64);
+    const int growW = int(w64) - m_nWidth, growH = int(h64) - m_nHeight;
     int addCols = area.right > m_nWidth ? (area.right + kBlockSize - 1) / kBlockSize + L - m_nBlocksAcross : L;
     int addRows = T + (area.bottom > m_nHeight ? (area.bottom + kBlockSize - 1) / kBlockSize - m_nBlocksDown : 0);
     if (addCols < 0) addCols = 0;
     if (addRows < 0) addRows = 0;
     const int across = m_nBlocksAcross + addCols;
     const int down = m_nBlocksDown + addRows;
+    // A block table beyond any canvas (4M blocks, a trillion pixels) is refused rather than tried.
+    if (int64_t(across) * down > (int64_t(1) << 22)) return 0;
     // Built aside: a failure leaves the image as it was.
     std::vector<UCVOffscreenBlock> table;
     if (addCols || addRows) {

@@ -128,6 +128,25 @@ TEST(UCVOffscreen, GrowingInsideChangesNothingAndGrowingRightAndDownAddsBlocks) 
   EXPECT_EQ(image->GetOffset(), UCPoint(-512, -256));
 }
 
+TEST(UCVOffscreen, GrowingThatCannotBeDoneLeavesTheImageAsItWas) {
+  ImagePtr image(NewImage(8, 300, 300));
+  {
+    UCVOffscreenAutoLock lock(image.get(), 5, 7, 1);
+    image->Set8BitColor(99);
+  }
+  for (const UCRect &area : {UCRect(-0x7FFFFFFF, 0, 10, 10), UCRect(0, 0, 0x40000000, 0x40000000)}) {
+    UCRect out(1, 2, 3, 4);
+    EXPECT_EQ(image->AllocateRect(area, &out), 0);
+    EXPECT_EQ(out, UCRect(1, 2, 3, 4));
+    EXPECT_EQ(image->GetWidth(), 300);
+    EXPECT_EQ(image->GetHeight(), 300);
+    EXPECT_EQ(image->GetOffset(), UCPoint(0, 0));
+    EXPECT_EQ(image->GetBlockCount(nullptr, nullptr), 4);
+  }
+  UCVOffscreenAutoLock lock(image.get(), 5, 7, 0);
+  EXPECT_EQ(image->Get8BitColor(), 99);
+}
+
 TEST(UCVOffscreen, ShrinkingByBlocks) {
   ImagePtr image(NewImage(8, 300, 300));
   EXPECT_EQ(image->DeallocateBlock(UCVOffscreen::DEALLOCATE_RIGHT), 1);
