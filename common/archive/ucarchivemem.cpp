@@ -23,6 +23,8 @@ void UCArchiveMem::Expand(uint32_t n) {
   if (need <= m_capacity) return;
   uint64_t capacity = m_capacity;
   while (capacity < need) capacity += (n < kGrowStep) ? kGrowStep : static_cast<uint64_t>(n) + 1024;
+  // At least doubling keeps a long run of writes linear; the capacity is never stored anywhere.
+  capacity = std::max(capacity, std::min<uint64_t>(static_cast<uint64_t>(m_capacity) * 2, UINT32_MAX));
   if (capacity > UINT32_MAX) ucThrowError(ERROR_NOT_ENOUGH_MEMORY);
   DWORD error = 0;
   ULHANDLE grown = m_block ? ulReAlloc(m_block, capacity, 0, &error) : ulAlloc(capacity, 0, &error);

@@ -81,7 +81,10 @@ std::u16string ucWideFormatV(const char16_t *f, va_list args) {
         precision = 0;
         while (IsDigit(*f)) precision = precision * 10 + (*f++ - u'0');
       }
-      if (precision >= 0) spec += "." + std::to_string(precision);
+      if (precision >= 0) {
+        spec += '.';
+        spec += std::to_string(precision);
+      }
     }
     Size size = Size::None;
     if (f[0] == u'h' && f[1] == u'h') {
