@@ -1,0 +1,92 @@
+#include "common/bitmap/ucbitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+
+namespace {
+
+struct ImageDeleter {
+  void operator()(UCVOffscreen *image) const { UCVOffscreen::DeleteOffscreen(image); }
+};
+using ImagePtr = std::unique_ptr<UCVOffscreen, ImageDeleter>;
+
+ImagePtr NewImage(int width, int height) {
+  static const bool ready = [] {
+    ucGetVirtualMemory()->Create(4u << 20, static_cast<const char *>(nullptr), 0);
+    return true;
+  }();
+  (void)ready;
+  ImagePtr image(UCVOffscreen::CreateOffscreen(32));
+  image->Create(ucGetVirtualMemory(), width, height, 600);
+  return image;
+}
+
+TEST(UCBitmap, RowBytesAndPalette) {
+  UCBitmap b24, b32, b8;
+  b24.Create(nullptr, 10, 10, 24, 1);
+  b32.Create(nullptr, 10, 10, 32, 1);
+  b8.Create(nullptr, 4, 1, 8, 1);
+  EXPECT_EQ(b24.GetRowBytes(), 32);
+  EXPECT_EQ(b32.GetRowBytes(), 40);
+  EXPECT_EQ(b24.GetPixelSize(), 3);
+  b8.Lock();
+  BYTE *row = b8.GetBaseAddress();
+  row[0] = 0;
+  row[1] = 255;
+  b8.Unlock();
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, b8);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));  // index 0 shows white
+  EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 0, 0));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+}
+
+TEST(UCBitmap, CopiesAttachWithoutOwning) {
+  UCBitmap owner;
+  owner.Create(nullptr, 4, 4, 24, 1);
+  {
+    UCBitmap copy(owner);
+    UCBitmap assigned;
+    assigned = owner;
+    EXPECT_EQ(static_cast<HBITMAP>(copy), static_cast<HBITMAP>(owner));
+  }
+  EXPECT_EQ(owner.GetWidth(), 4);  // still alive after the copies went
+  owner.Lock();
+  EXPECT_NE(owner.GetBaseAddress(), nullptr);
+  owner.Unlock();
+  EXPECT_EQ(owner.GetBaseAddress(), nullptr);
+  UCBitmap ddb;
+  ddb.Create(nullptr, 4, 4, 32, 0);
+  ddb.Lock();
+  EXPECT_EQ(ddb.GetBaseAddress(), nullptr);
+}
+
+TEST(UCBitmap, BottomUpDibLandsTheRightWayUp) {
+  for (int bits : {24, 32}) {
+    UCBitmap bmp;
+    bmp.Create(nullptr, 3, 2, bits, 1);
+    bmp.Lock();
+    UCBitmapCursor top(&bmp, 0, 0), bottom(&bmp, 2, 1);
+    top.SetBitPixel(RGB(10, 20, 30));
+    bottom.SetBitPixel(RGB(40, 50, 60));
+    // Image row 0 is the last memory row of a bottom-up section.
+    EXPECT_EQ(bmp.GetBaseAddress() + bmp.GetRowBytes(), &top.GetBReference());
+    bmp.Unlock();
+    ImagePtr image = NewImage(300, 300);
+    ASSERT_EQ(bmp.CopyToOffscreen(image.get(), 255, 7), 1);
+    UCVOffscreenAutoLock lock(image.get(), 0);
+    image->MoveCursor(255, 7);
+    const DWORD alpha = bits == 24 ? 0xFF000000 : 0;
+    EXPECT_EQ(image->Get32BitColor(), alpha | RGB(10, 20, 30)) << bits;
+    image->MoveCursor(257, 8);
+    EXPECT_EQ(image->Get32BitColor(), alpha | RGB(40, 50, 60)) << bits;
+  }
+}
+
+}  // namespace
