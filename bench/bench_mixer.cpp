@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/image/ucvoffscreen.h"
-#include "common/image/ucvoffscreendraw_p.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/mixer/ucfastpixelmixer.h"
 #include "common/mixer/ucpixelmixer.h"
@@ -122,9 +121,9 @@ constexpr int64_t kBytes = int64_t(kSide) * kSide * 4;
 struct Pages {
   UCVOffscreen *src, *dst, *alpha;
   Pages() : src(NewImage(32, kSide, kSide)), dst(NewImage(32, kSide, kSide)), alpha(NewImage(8, kSide, kSide)) {
-    ucvdraw::RectFill(src, UCRect(0, 0, kSide, kSide), 0, 0x80336699);
-    ucvdraw::RectFill(dst, UCRect(0, 0, kSide, kSide), 0, 0xFFFFFFFF);
-    ucvdraw::RectFill(alpha, UCRect(0, 0, kSide, kSide), 0, 0xFF000080);  // density 127
+    src->RectFill(UCRect(0, 0, kSide, kSide), 0, 0x80336699);
+    dst->RectFill(UCRect(0, 0, kSide, kSide), 0, 0xFFFFFFFF);
+    alpha->RectFill(UCRect(0, 0, kSide, kSide), 0, 0xFF000080);  // density 127
   }
 };
 
@@ -136,7 +135,7 @@ Pages &GetPages() {
 void BM_Copy(benchmark::State &state) {
   Pages &p = GetPages();
   const int shift = int(state.range(0));
-  for (auto _ : state) ucvdraw::Copy(p.dst, shift, shift, kSide, kSide, p.src, 0, 0, 1);
+  for (auto _ : state) p.dst->Copy(shift, shift, kSide, kSide, p.src, 0, 0, 1);
   state.SetBytesProcessed(state.iterations() * kBytes);
 }
 
@@ -148,7 +147,7 @@ void BM_CompositAlpha(benchmark::State &state) {
   mixer.SetNode(&blend);
   mixer.SetColor(UCComplexColor(uint32_t(0xFF0000FF)));
   mixer.SetAlpha(255);
-  for (auto _ : state) ucvdraw::CompositAlpha(p.dst, 0, 0, kSide, kSide, p.src, p.alpha, 0, 0, &mixer);
+  for (auto _ : state) p.dst->CompositAlpha(0, 0, kSide, kSide, p.src, p.alpha, 0, 0, &mixer);
   state.SetBytesProcessed(state.iterations() * kBytes);
 }
 

@@ -20,6 +20,9 @@ class UCSwapBlock;
 class UCVirtualMemory;
 class UCVOffscreenCache;
 class UCVOffscreenBackup;
+class UCFastPixelMixer;
+class UCVOffPixelMixer;
+class UCVOffPixelMask;
 
 class UCVOffscreenBlock {
  public:
@@ -342,6 +345,71 @@ class UCVOffscreen {
   static UCVOffscreen *ReadHeader(UCArchive &ar);
   static int ReadHeader(int *width, int *height, int *bitCount, double *resolution, UCArchive &ar);
   void LoadImageA(int decode);
+
+  // Drawing and copying
+  // Row primitives, fills, lines, copies and tones; the kernels are in the files that
+  // ucvoffscreendraw_p.h names. Spans are inclusive, rectangles half-open; all is cut to the image.
+
+  // Fill with one colour; clear writes the depth's clear value; behind composites under the pixels.
+  virtual void RectFill(const UCRect &rect, int clear, uint32_t colour);
+  virtual void RectFill(const UCRect &rect, int clear, uint32_t colour, int behind);
+  // A whole column (direction 1) or row, or a run of one, in the depth's own value of colour.
+  virtual void DrawSimpleLine(int direction, int position, uint32_t colour);
+  virtual void DrawSimpleSegment(int direction, int position, int start, int length, uint32_t colour);
+  // A square pen of side width from (x0, y0) to (x1, y1); the second form centres the pen on the line.
+  virtual void DrawSegment(int x0, int y0, int x1, int y1, int width, uint32_t colour, int behind, int angle);
+  virtual void DrawSegment2(int x0, int y0, int x1, int y1, int width, uint32_t colour, int behind, int angle);
+  // 1 every pixel of the row range set, 0 none, -1 mixed (the range possibly narrowed).
+  virtual int CheckLinePixel(int row, int &x0, int &x1);
+  // On the cursor's row: mode 0 replace, 1 darken only, 2 blend, 3 erase; mask and dither optional.
+  virtual void FillLineRowForPolygon(int x0, int x1, uint32_t colour, int mode, UCVOffscreen *mask, int maskOffsetX,
+                                     const unsigned char *ditherRow, int level);
+  // The same, except that on 2-bit images white never covers what is drawn.
+  virtual void FillLineRowForPolygonClipBlack(int x0, int x1, uint32_t colour, int mode, UCVOffscreen *mask,
+                                              int maskOffsetX, const unsigned char *ditherRow, int level);
+  virtual void FillLineRow(int x0, int x1, int row, uint32_t colour, const tagRECT *clip);
+  // How strongly anything is drawn on the span of the cursor's row, 0-255.
+  virtual int SearchLineRowForPolygon(int x0, int x1);
+  // Same-depth copy that leaves missing source blocks missing; mode 1 clears where they are missing.
+  virtual void Copy(int dx, int dy, int width, int height, UCVOffscreen *source, int sx, int sy, int mode);
+
+  void RectFill(const UCRect &rect, UCFastPixelMixer *mixer, const tagRECT *clip);
+  // Even-odd fill sampled at integer rows, both span ends included (less one with endFlag 1); a level
+  // below 255 dithers. Errors reach the caller.
+  void FillPolygon(const UCPoint *points, int count, const tagRECT *clip, uint32_t colour, int endFlag, int level);
+  void ArcFill(int left, int top, int right, int bottom, uint32_t colour, const tagRECT *clip);
+  int SearchPolygon(const UCPoint *points, int count);
+  int SearchPolygon(const UCPoint *points, int count, int threshold);
+  void CircleFill(double cx, double cy, double r, UCFastPixelMixer *mixer, const tagRECT *clip);
+  void CircleFillAA(double cx, double cy, double r, UCFastPixelMixer *mixer, const tagRECT *clip);
+  void CircleFill(int left, int top, int diameter, const uint32_t &colour, int mode, UCVOffscreen *mask,
+                  const tagPOINT &maskOffset, const tagRECT *clip, const unsigned char *dither, int level);
+  void Circle(int cx, int cy, int r, int unused, UCVOffPixelMixer *mixer, UCVOffPixelMask *mask, const tagRECT *clip,
+              unsigned char *unused2);
+  // Clears the rectangle, giving blocks that it covers whole back to memory.
+  void ClrRect(const tagRECT &rect);
+
+  // mode 0 passes over missing source blocks, 1 clears there; merge puts the source under this image.
+  void CommonCopy(int dx, int dy, int width, int height, UCVOffscreen *source, int sx, int sy, int mode, int merge,
+                  int skip);
+  void CommonCopy2(int dx, int dy, int width, int height, UCVOffscreen *source, int sx, int sy, int mode, int merge);
+  void CommonCopy3(int dx, int dy, int width, int height, UCVOffscreen *source, int sx, int sy,
+                   UCVOffPixelMixer *mixer, uint32_t colour, int mode);
+  void CompositAlpha(int dx, int dy, int width, int height, UCVOffscreen *colourSource, UCVOffscreen *alphaSource,
+                     int sx, int sy, UCVOffPixelMixer *mixer);
+  void CopyAll(UCVOffscreen *source);
+  // Records of three channels and an alpha; the source goes under the destination.
+  void AlphaMergePixelCore(unsigned char *source, unsigned char *destination);
+  void AlphaMergePixel(uint32_t source, uint32_t destination);
+  void AlphaMergePixel(uint32_t source, uint32_t destination, int x, int y);
+  void AlphaMergeColorPixel(uint32_t bottom, uint32_t top);
+
+  void Monochromic(int dx, int dy, int width, int height, UCVOffscreen *source, int sx, int sy, int reverse,
+                   int plainDither);
+  void Grayish(int dx, int dy, int width, int height, UCVOffscreen *source, int sx, int sy, int grey);
+  void ReverseImage(UCVOffscreen *mask, int left, int top, int width, int height);
+  // Inverts an 8-bit image; other depths are left.
+  void ReversePixel();
 
  protected:
   UCVOffscreen();

@@ -8,7 +8,6 @@
 
 #include "common/image/testsupport/imagetestenv.h"
 #include "common/image/ucvoffscreen.h"
-#include "common/image/ucvoffscreendraw_p.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/mixer/ucpixelmixer.h"
 #include "common/mixer/ucvoffpixelmixer.h"
@@ -77,7 +76,7 @@ TEST(Copy, AlignedAndUnalignedEqualAPixelReference) {
         Randomise(src.get(), 7);
         Randomise(dst.get(), 11);
         Randomise(before.get(), 11);
-        ucvdraw::Copy(dst.get(), s.dx, s.dy, s.w, s.h, src.get(), s.sx, s.sy, mode);
+        dst->Copy(s.dx, s.dy, s.w, s.h, src.get(), s.sx, s.sy, mode);
         UCVOffscreenAutoLock a(src.get(), 0), b(dst.get(), 0), c(before.get(), 0);
         int bad = 0;
         for (int y = 0; y < 290 && bad < 3; ++y)
@@ -107,17 +106,17 @@ TEST(Copy, AlignedAndUnalignedEqualAPixelReference) {
 
 TEST(Copy, MissingBlocksAndTwoBitValues) {
   ImagePtr src(NewImage(8, 512, 256)), dst(NewImage(8, 768, 256));
-  ucvdraw::RectFill(dst.get(), UCRect(0, 0, 768, 256), 0, 0xFF000000);
-  ucvdraw::Copy(dst.get(), 256, 0, 256, 256, src.get(), 0, 0, 0);
+  dst->RectFill(UCRect(0, 0, 768, 256), 0, 0xFF000000);
+  dst->Copy(256, 0, 256, 256, src.get(), 0, 0, 0);
   EXPECT_FALSE(dst->GetBlockExist(1)) << "a missing source block removes the destination block";
-  ucvdraw::Copy(dst.get(), 3, 0, 10, 10, src.get(), 0, 0, 0);
+  dst->Copy(3, 0, 10, 10, src.get(), 0, 0, 0);
   EXPECT_TRUE(dst->GetBlockExist(0));
   {
     UCVOffscreenAutoLock lock(dst.get(), 0);
     dst->MoveCursor(5, 5);
     EXPECT_EQ(dst->Get8BitColor(), 255) << "mode 0 leaves the destination";
   }
-  ucvdraw::Copy(dst.get(), 3, 0, 10, 10, src.get(), 0, 0, 1);
+  dst->Copy(3, 0, 10, 10, src.get(), 0, 0, 1);
   {
     UCVOffscreenAutoLock lock(dst.get(), 0);
     dst->MoveCursor(5, 5);
@@ -129,7 +128,7 @@ TEST(Copy, MissingBlocksAndTwoBitValues) {
       UCVOffscreenAutoLock lock(a.get(), 1);
       PutRaw(a.get(), 1, 1, 1);
     }
-    ucvdraw::Copy(b.get(), 1 + shift, 1, 1, 1, a.get(), 1, 1, 0);
+    b->Copy(1 + shift, 1, 1, 1, a.get(), 1, 1, 0);
     UCVOffscreenAutoLock lock(b.get(), 0);
     EXPECT_EQ(Raw(b.get(), 1 + shift, 1), shift == 256 ? 1u : 0u) << shift;
   }
@@ -137,8 +136,8 @@ TEST(Copy, MissingBlocksAndTwoBitValues) {
 
 TEST(Copy, SpecialtyCellsWidenTheRectangle) {
   ImagePtr src(NewImage(1, 32, 8)), dst(NewImage(1, 32, 8));
-  ucvdraw::RectFill(src.get(), UCRect(0, 0, 32, 8), 0, 0xFF000000);
-  ucvdraw::Copy(dst.get(), 3, 3, 10, 1, src.get(), 3, 3, 0);
+  src->RectFill(UCRect(0, 0, 32, 8), 0, 0xFF000000);
+  dst->Copy(3, 3, 10, 1, src.get(), 3, 3, 0);
   {
     UCVOffscreenAutoLock lock(dst.get(), 0);
     EXPECT_EQ(Raw(dst.get(), 2, 3), 0u);
@@ -148,7 +147,7 @@ TEST(Copy, SpecialtyCellsWidenTheRectangle) {
   }
   ImagePtr cells(NewImage(1, 32, 8));
   cells->SetSpecialtyOffscr(1);
-  ucvdraw::Copy(cells.get(), 3, 3, 10, 1, src.get(), 3, 3, 0);
+  cells->Copy(3, 3, 10, 1, src.get(), 3, 3, 0);
   UCVOffscreenAutoLock lock(cells.get(), 0);
   EXPECT_EQ(Raw(cells.get(), 0, 2), 1u);
   EXPECT_EQ(Raw(cells.get(), 15, 3), 1u);
@@ -167,16 +166,17 @@ TEST(Merge, EightBitTableAndRecords) {
       PutRaw(s.get(), 1, 1, uint32_t(c.src));
       PutRaw(d.get(), 1, 1, uint32_t(c.dst));
     }
-    ucvdraw::CommonCopy(d.get(), 0, 0, 4, 4, s.get(), 0, 0, 0, 1, 0);
+    d->CommonCopy(0, 0, 4, 4, s.get(), 0, 0, 0, 1, 0);
     UCVOffscreenAutoLock lock(d.get(), 0);
     EXPECT_EQ(Raw(d.get(), 1, 1), uint32_t(c.expected)) << c.src << " under " << c.dst;
   }
+  ImagePtr any(NewImage(32, 1, 1));
   unsigned char src[4] = {10, 20, 30, 200}, dst[4] = {1, 2, 3, 255};
-  ucvdraw::AlphaMergePixelCore(src, dst);
+  any->AlphaMergePixelCore(src, dst);
   EXPECT_EQ(dst[0], 1);
   unsigned char clear[4] = {1, 2, 3, 0};
   unsigned char s2[4] = {10, 20, 30, 200};
-  ucvdraw::AlphaMergePixelCore(s2, clear);
+  any->AlphaMergePixelCore(s2, clear);
   EXPECT_EQ(std::memcmp(clear, s2, 4), 0) << "a transparent destination becomes the source";
   // Union copy: 255 - (255 * 155) / 256 = 101
   ImagePtr u(NewImage(8, 4, 4)), v(NewImage(8, 4, 4));
@@ -186,7 +186,7 @@ TEST(Merge, EightBitTableAndRecords) {
     PutRaw(v.get(), 0, 0, 100);
     PutRaw(u.get(), 1, 0, 60);
   }
-  ucvdraw::CommonCopy2(v.get(), 0, 0, 4, 4, u.get(), 0, 0, 0, 1);
+  v->CommonCopy2(0, 0, 4, 4, u.get(), 0, 0, 0, 1);
   UCVOffscreenAutoLock lock(v.get(), 0);
   EXPECT_EQ(Raw(v.get(), 0, 0), 101u);
   EXPECT_EQ(Raw(v.get(), 1, 0), 60u);
@@ -194,29 +194,29 @@ TEST(Merge, EightBitTableAndRecords) {
 
 TEST(CommonCopy, ModesAndSkip) {
   ImagePtr src(NewImage(32, 300, 10)), dst(NewImage(32, 300, 10));
-  ucvdraw::RectFill(dst.get(), UCRect(0, 0, 300, 10), 0, 0xFF112233);
+  dst->RectFill(UCRect(0, 0, 300, 10), 0, 0xFF112233);
   {
     UCVOffscreenAutoLock a(src.get(), 1);
     PutRaw(src.get(), 1, 1, 0x00445566);  // alpha 0
     PutRaw(src.get(), 2, 1, 0xFF445566);
   }
-  ucvdraw::CommonCopy(dst.get(), 0, 0, 256, 10, src.get(), 0, 0, 0, 0, 1);
+  dst->CommonCopy(0, 0, 256, 10, src.get(), 0, 0, 0, 0, 1);
   {
     UCVOffscreenAutoLock lock(dst.get(), 0);
     EXPECT_EQ(Raw(dst.get(), 1, 1), 0xFF332211u) << "skip keeps the destination under alpha 0";
     EXPECT_EQ(Raw(dst.get(), 2, 1), 0xFF445566u);
   }
-  ucvdraw::CommonCopy(dst.get(), 0, 0, 300, 10, src.get(), 0, 0, 1, 0, 0);
+  dst->CommonCopy(0, 0, 300, 10, src.get(), 0, 0, 1, 0, 0);
   EXPECT_FALSE(dst->GetBlockExist(1)) << "the whole-image copy equals CopyAll";
   ImagePtr rgbS(NewImage(24, 20, 4)), rgbD(NewImage(24, 20, 4));
-  ucvdraw::RectFill(rgbD.get(), UCRect(0, 0, 20, 4), 0, 0x00FFFFFF);
-  ucvdraw::RectFill(rgbS.get(), UCRect(0, 0, 20, 4), 0, 0x00000000);
-  ucvdraw::CommonCopy(rgbD.get(), 1, 0, 10, 4, rgbS.get(), 0, 0, 0, 0, 1);
+  rgbD->RectFill(UCRect(0, 0, 20, 4), 0, 0x00FFFFFF);
+  rgbS->RectFill(UCRect(0, 0, 20, 4), 0, 0x00000000);
+  rgbD->CommonCopy(1, 0, 10, 4, rgbS.get(), 0, 0, 0, 0, 1);
   {
     UCVOffscreenAutoLock lock(rgbD.get(), 0);
     EXPECT_EQ(Raw(rgbD.get(), 2, 0), 0xFFFFFFu) << "24-bit black is skipped off the same position";
   }
-  ucvdraw::CommonCopy(rgbD.get(), 0, 0, 10, 4, rgbS.get(), 0, 0, 0, 0, 1);
+  rgbD->CommonCopy(0, 0, 10, 4, rgbS.get(), 0, 0, 0, 0, 1);
   UCVOffscreenAutoLock lock(rgbD.get(), 0);
   EXPECT_EQ(Raw(rgbD.get(), 2, 0), 0u) << "at the same position every 24-bit pixel is copied";
 }
@@ -234,9 +234,9 @@ TEST(CompositAlpha, MixesThroughTheWeights) {
   mixer.SetNode(&copy);
   mixer.SetColor(UCComplexColor(uint32_t(0xFF0000FF)));
   mixer.SetAlpha(255);
-  ucvdraw::CompositAlpha(dst.get(), 0, 0, 8, 4, colour.get(), other.get(), 0, 0, &mixer);
+  dst->CompositAlpha(0, 0, 8, 4, colour.get(), other.get(), 0, 0, &mixer);
   EXPECT_FALSE(dst->GetBlockExist(0)) << "sources of different sizes: nothing";
-  ucvdraw::CompositAlpha(dst.get(), 0, 0, 8, 4, colour.get(), alpha.get(), 0, 0, &mixer);
+  dst->CompositAlpha(0, 0, 8, 4, colour.get(), alpha.get(), 0, 0, &mixer);
   UCVOffscreenAutoLock lock(dst.get(), 0);
   dst->MoveCursor(2, 1);
   EXPECT_EQ(dst->Get32BitColor(), 0xFF0000FFu);
@@ -254,7 +254,7 @@ TEST(CommonCopy3, EightBitSourceThroughTheMixer) {
   UCVOffPixelMixer mixer;
   mixer.SetDstOffscreen(dst.get());
   mixer.SetNode(&plain);
-  ucvdraw::CommonCopy3(dst.get(), 0, 0, 4, 4, src.get(), 0, 0, &mixer, 0x000000FF, 0);
+  dst->CommonCopy3(0, 0, 4, 4, src.get(), 0, 0, &mixer, 0x000000FF, 0);
   UCVOffscreenAutoLock lock(dst.get(), 0);
   dst->MoveCursor(1, 1);
   EXPECT_EQ(dst->Get32BitColor(), 0x000000FFu) << "alpha 0 gives a transparent record, still mixed";

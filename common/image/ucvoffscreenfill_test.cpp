@@ -7,7 +7,7 @@
 
 #include "common/image/testsupport/imagetestenv.h"
 #include "common/image/ucvoffscreen.h"
-#include "common/image/ucvoffscreendraw_p.h"
+#include "common/image/ucvoffscreenkinds.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/mixer/ucfastpixelmixer.h"
 
@@ -64,7 +64,7 @@ TEST(FillLineRowForPolygon, ModesPerDepth) {
     img->MoveCursor(3, 1);
     img->Set32BitColor(c.before);
     img->MoveCursor(0, 1);
-    ucvdraw::FillLineRowForPolygon(img.get(), 2, 4, c.colour, c.mode, nullptr, 0, nullptr, 0);
+    img->FillLineRowForPolygon(2, 4, c.colour, c.mode, nullptr, 0, nullptr, 0);
     img->MoveCursor(3, 1);
     EXPECT_EQ(img->Get32BitColor(), c.expected) << c.bits << " bits, mode " << c.mode << std::hex << " colour " << c.colour;
   }
@@ -74,7 +74,7 @@ TEST(FillLineRowForPolygon, DitherMaskAndClipBlack) {
   ImagePtr img(NewImage(8, 32, 16));
   UCVOffscreenAutoLock lock(img.get(), 1);
   img->MoveCursor(0, 0);
-  ucvdraw::FillLineRowForPolygon(img.get(), 0, 15, 0xFF000000, 0, nullptr, 0, UCVOffscreen::cbDitherTable256, 0);
+  img->FillLineRowForPolygon(0, 15, 0xFF000000, 0, nullptr, 0, UCVOffscreen::cbDitherTable256, 0);
   EXPECT_EQ(Drawn(img.get()), (Pixels{{0, 0}})) << "level 0 writes only the threshold-0 pixel";
 
   ImagePtr mask(NewImage(1, 32, 16));
@@ -83,7 +83,7 @@ TEST(FillLineRowForPolygon, DitherMaskAndClipBlack) {
   mask->Set1BitColor(1);
   mask->MoveCursor(0, 3);
   img->MoveCursor(0, 3);
-  ucvdraw::FillLineRowForPolygon(img.get(), 0, 20, 0xFF000000, 0, mask.get(), 2, nullptr, 0);
+  img->FillLineRowForPolygon(0, 20, 0xFF000000, 0, mask.get(), 2, nullptr, 0);
   img->MoveCursor(5, 3);
   EXPECT_EQ(img->Get8BitColor(), 255) << "pixel 5 reads the mask at 5 + 2";
   img->MoveCursor(6, 3);
@@ -96,7 +96,7 @@ TEST(FillLineRowForPolygon, DitherMaskAndClipBlack) {
   two->MoveCursor(2, 0);
   two->Set2BitColor(2);
   two->MoveCursor(0, 0);
-  ucvdraw::FillLineRowForPolygonClipBlack(two.get(), 0, 2, 0xFFFFFFFF, 0, nullptr, 0, nullptr, 0);
+  two->FillLineRowForPolygonClipBlack(0, 2, 0xFFFFFFFF, 0, nullptr, 0, nullptr, 0);
   const int expected[] = {3, 2, 2};
   for (int x = 0; x < 3; ++x) {
     two->MoveCursor(x, 0);
@@ -109,9 +109,9 @@ TEST(FillLineRowForPolygon, TwoBitRunAndPixelPathsTakeDifferentRules) {
   UCVOffscreenAutoLock lock(img.get(), 1);
   const uint32_t red = 0xFF0000C8;
   img->MoveCursor(0, 0);
-  ucvdraw::FillLineRowForPolygon(img.get(), 0, 3, red, 0, nullptr, 0, nullptr, 0);
+  img->FillLineRowForPolygon(0, 3, red, 0, nullptr, 0, nullptr, 0);
   img->MoveCursor(0, 1);
-  ucvdraw::FillLineRowForPolygon(img.get(), 0, 3, red, 0, nullptr, 0, UCVOffscreen::cbDitherTable256, 255);
+  img->FillLineRowForPolygon(0, 3, red, 0, nullptr, 0, UCVOffscreen::cbDitherTable256, 255);
   img->MoveCursor(1, 0);
   EXPECT_EQ(img->Get2BitColor(), 3) << "run path: grey 28 is black";
   img->MoveCursor(1, 1);
@@ -128,24 +128,31 @@ TEST(RowPrimitives, SearchFillLineRowAndSimpleLines) {
       g->Set32BitColor(alphas[x]);
     }
     g->MoveCursor(0, 0);
-    EXPECT_EQ(ucvdraw::SearchLineRowForPolygon(g.get(), 0, 2), 40);
-    EXPECT_EQ(ucvdraw::SearchLineRowForPolygon(g.get(), 2, 1), 0);
+    EXPECT_EQ(g->SearchLineRowForPolygon(0, 2), 40);
+    EXPECT_EQ(g->SearchLineRowForPolygon(2, 1), 0);
   }
   ImagePtr img(NewImage(8, 300, 300));
   const tagRECT clip = {0, 5, 300, 6};
-  ucvdraw::FillLineRow(img.get(), 0, 10, 4, 0xFF000000, &clip);
+  img->FillLineRow(0, 10, 4, 0xFF000000, &clip);
   EXPECT_TRUE(Drawn(img.get()).empty()) << "a row outside the clip";
-  ucvdraw::FillLineRow(img.get(), -10, 310, 5, 0xFF000000, nullptr);
+  img->FillLineRow(-10, 310, 5, 0xFF000000, nullptr);
   EXPECT_EQ(Drawn(img.get()), Box(0, 5, 299, 5));
 
   ImagePtr one(NewImage(1, 300, 4));
-  ucvdraw::DrawSimpleLine(one.get(), 0, 2, 0xFF000000);
+  one->DrawSimpleLine(0, 2, 0xFF000000);
   EXPECT_EQ(Drawn(one.get()), Box(0, 2, 299, 2));
   ImagePtr seg(NewImage(8, 300, 4));
-  ucvdraw::DrawSimpleSegment(seg.get(), 0, 1, 250, 10, 0xFF000000);
+  seg->DrawSimpleSegment(0, 1, 250, 10, 0xFF000000);
   EXPECT_EQ(Drawn(seg.get()), Box(250, 1, 259, 1));
+  ImagePtr two(NewImage(2, 16, 2));
+  {
+    UCVOffscreenAutoLock lock(two.get(), 1);
+    two->MoveCursor(0, 1);
+    static_cast<UCVOffscreen2Bit *>(two.get())->DrawLineHorizon(1, 10, 0xFF000000);
+  }
+  EXPECT_EQ(Drawn(two.get()), Box(1, 1, 10, 1));
   ImagePtr col(NewImage(8, 4, 300));
-  ucvdraw::DrawSimpleSegment(col.get(), 1, 2, 250, 10, 0xFF000000);
+  col->DrawSimpleSegment(1, 2, 250, 10, 0xFF000000);
   EXPECT_EQ(Drawn(col.get()), Box(2, 250, 2, 259));
 }
 
@@ -162,7 +169,7 @@ TEST(RectFill, ValuesPerDepthAndClipping) {
   };
   for (const Case &c : cases) {
     ImagePtr img(NewImage(c.bits, 300, 20));
-    ucvdraw::RectFill(img.get(), UCRect(-5, -5, 250, 10), c.clear, c.colour);
+    img->RectFill(UCRect(-5, -5, 250, 10), c.clear, c.colour);
     UCVOffscreenAutoLock lock(img.get(), 0);
     img->MoveCursor(249, 9);
     EXPECT_EQ(img->Get32BitColor(), c.expected32) << c.bits << std::hex << " " << c.colour;
@@ -171,7 +178,7 @@ TEST(RectFill, ValuesPerDepthAndClipping) {
   }
   ImagePtr sixteen(NewImage(16, 4, 4));
   sixteen->SetClearColor(uint32_t(0x80FFFFFF));
-  ucvdraw::RectFill(sixteen.get(), UCRect(0, 0, 4, 4), 1, 0);
+  sixteen->RectFill(UCRect(0, 0, 4, 4), 1, 0);
   UCVOffscreenAutoLock lock(sixteen.get(), 0);
   sixteen->MoveCursor(1, 1);
   EXPECT_EQ(sixteen->Get16BitColor(), 0x80FFFFFFu) << "the clear colour's alpha and grey";
@@ -188,8 +195,8 @@ TEST(RectFill, Behind) {
     img->MoveCursor(2, 0);
     img->Set32BitColor(0);
   }
-  ucvdraw::RectFill(img.get(), UCRect(0, 0, 2, 1), 0, 0xFFFFFFFF, 1);
-  ucvdraw::RectFill(img.get(), UCRect(2, 0, 3, 1), 0, 0x800000FF, 1);
+  img->RectFill(UCRect(0, 0, 2, 1), 0, 0xFFFFFFFF, 1);
+  img->RectFill(UCRect(2, 0, 3, 1), 0, 0x800000FF, 1);
   UCVOffscreenAutoLock lock(img.get(), 0);
   img->MoveCursor(0, 0);
   EXPECT_EQ(img->Get32BitColor(), 0xFF7F7F7Fu);
@@ -205,33 +212,33 @@ TEST(RectFill, ThroughTheMixer) {
   UCFastPixelMixer mixer;
   mixer.SetDstOffscreen(img.get());
   mixer.SetColor(0xFF000000);
-  ucvdraw::RectFill(img.get(), UCRect(3, 4, 3, 4), &mixer, nullptr);
-  ucvdraw::RectFill(img.get(), UCRect(8, 4, 8, 9), &mixer, nullptr);
+  img->RectFill(UCRect(3, 4, 3, 4), &mixer, nullptr);
+  img->RectFill(UCRect(8, 4, 8, 9), &mixer, nullptr);
   EXPECT_EQ(Drawn(img.get()), (Pixels{{3, 4}}));
-  ucvdraw::RectFill(img.get(), UCRect(10, 10, 20, 20), &mixer, nullptr);
+  img->RectFill(UCRect(10, 10, 20, 20), &mixer, nullptr);
   EXPECT_EQ(Drawn(img.get()).size(), 1u + 36u);
 }
 
 TEST(FillPolygon, SquareWithInclusiveEdges) {
   const UCPoint square[] = {UCPoint(0, 0), UCPoint(10, 0), UCPoint(10, 10), UCPoint(0, 10)};
   ImagePtr img(NewImage(8, 20, 20));
-  ucvdraw::FillPolygon(img.get(), square, 4, nullptr, 0xFF000000, 0, 255);
+  img->FillPolygon(square, 4, nullptr, 0xFF000000, 0, 255);
   EXPECT_EQ(Drawn(img.get()), Box(0, 0, 10, 10));
   ImagePtr end(NewImage(8, 20, 20));
-  ucvdraw::FillPolygon(end.get(), square, 4, nullptr, 0xFF000000, 1, 255);
+  end->FillPolygon(square, 4, nullptr, 0xFF000000, 1, 255);
   EXPECT_EQ(Drawn(end.get()), Box(0, 0, 9, 10));
   ImagePtr point(NewImage(8, 20, 20));
   const UCPoint one[] = {UCPoint(4, 5)};
-  ucvdraw::FillPolygon(point.get(), one, 1, nullptr, 0xFF000000, 0, 255);
+  point->FillPolygon(one, 1, nullptr, 0xFF000000, 0, 255);
   const UCPoint two[] = {UCPoint(7, 8), UCPoint(2, 8)};
-  ucvdraw::FillPolygon(point.get(), two, 2, nullptr, 0xFF000000, 0, 255);
+  point->FillPolygon(two, 2, nullptr, 0xFF000000, 0, 255);
   Pixels expected = Box(2, 8, 7, 8);
   expected.insert({4, 5});
   EXPECT_EQ(Drawn(point.get()), expected);
   // Outside the image nothing is written, partly outside is clipped.
   const UCPoint big[] = {UCPoint(-50, -50), UCPoint(50, -50), UCPoint(50, 50), UCPoint(-50, 50)};
   ImagePtr clipped(NewImage(8, 20, 20));
-  ucvdraw::FillPolygon(clipped.get(), big, 4, nullptr, 0xFF000000, 0, 255);
+  clipped->FillPolygon(big, 4, nullptr, 0xFF000000, 0, 255);
   EXPECT_EQ(Drawn(clipped.get()), Box(0, 0, 19, 19));
 }
 
@@ -239,14 +246,14 @@ TEST(FillPolygon, DitherLevels) {
   const UCPoint tile[] = {UCPoint(0, 0), UCPoint(16, 0), UCPoint(16, 16), UCPoint(0, 16)};
   for (int level : {0, 254, 255}) {
     ImagePtr img(NewImage(8, 16, 16));
-    ucvdraw::FillPolygon(img.get(), tile, 4, nullptr, 0xFF000000, 0, level);
+    img->FillPolygon(tile, 4, nullptr, 0xFF000000, 0, level);
     EXPECT_EQ(Drawn(img.get()).size(), level == 0 ? 1u : (level == 254 ? 255u : 256u)) << level;
   }
 }
 
 TEST(ArcFill, DiscsInsideTheirRectangles) {
   ImagePtr img(NewImage(8, 20, 20));
-  ucvdraw::ArcFill(img.get(), 0, 0, 10, 10, 0xFF000000, nullptr);
+  img->ArcFill(0, 0, 10, 10, 0xFF000000, nullptr);
   const Pixels disc = Drawn(img.get());
   int minX = 99, maxX = -1, minY = 99, maxY = -1;
   for (auto [x, y] : disc) minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
@@ -257,47 +264,47 @@ TEST(ArcFill, DiscsInsideTheirRectangles) {
   EXPECT_TRUE(disc.count({5, 5}) && disc.count({0, 5}) && disc.count({10, 5}) && disc.count({5, 10}));
   EXPECT_FALSE(disc.count({0, 0}) || disc.count({10, 10}));
   ImagePtr none(NewImage(8, 20, 20));
-  ucvdraw::ArcFill(none.get(), 0, 0, 1, 1, 0xFF000000, nullptr);
+  none->ArcFill(0, 0, 1, 1, 0xFF000000, nullptr);
   EXPECT_TRUE(Drawn(none.get()).empty());
-  ucvdraw::ArcFill(none.get(), 0, 0, 2, 0, 0xFF000000, nullptr);
+  none->ArcFill(0, 0, 2, 0, 0xFF000000, nullptr);
   EXPECT_EQ(Drawn(none.get()), Box(0, 0, 2, 0));
 }
 
 TEST(SearchPolygon, EmptyInkAndThreshold) {
   const UCPoint square[] = {UCPoint(0, 0), UCPoint(10, 0), UCPoint(10, 10), UCPoint(0, 10)};
   ImagePtr img(NewImage(1, 300, 300));
-  EXPECT_EQ(ucvdraw::SearchPolygon(img.get(), square, 4), 0);
+  EXPECT_EQ(img->SearchPolygon(square, 4), 0);
   {
     UCVOffscreenAutoLock lock(img.get(), 1);
     img->MoveCursor(5, 5);
     img->Set1BitColor(1);
   }
-  EXPECT_EQ(ucvdraw::SearchPolygon(img.get(), square, 4), 255);
-  EXPECT_EQ(ucvdraw::SearchPolygon(img.get(), square, 4, 1), 1);
+  EXPECT_EQ(img->SearchPolygon(square, 4), 255);
+  EXPECT_EQ(img->SearchPolygon(square, 4, 1), 1);
   const UCPoint away[] = {UCPoint(20, 20), UCPoint(30, 20), UCPoint(30, 30)};
-  EXPECT_EQ(ucvdraw::SearchPolygon(img.get(), away, 3, 1), 0);
+  EXPECT_EQ(img->SearchPolygon(away, 3, 1), 0);
   ImagePtr eight(NewImage(8, 20, 20));
   {
     UCVOffscreenAutoLock lock(eight.get(), 1);
     eight->MoveCursor(3, 3);
     eight->Set8BitColor(90);
   }
-  EXPECT_EQ(ucvdraw::SearchPolygon(eight.get(), square, 4), 90);
-  EXPECT_EQ(ucvdraw::SearchPolygon(eight.get(), square, 4, 91), 0);
+  EXPECT_EQ(eight->SearchPolygon(square, 4), 90);
+  EXPECT_EQ(eight->SearchPolygon(square, 4, 91), 0);
 }
 
 TEST(CheckLinePixel, Classes) {
   ImagePtr one(NewImage(1, 64, 2));
-  ucvdraw::RectFill(one.get(), UCRect(8, 0, 24, 1), 0, 0xFF000000);
+  one->RectFill(UCRect(8, 0, 24, 1), 0, 0xFF000000);
   int a = 8, b = 23;
-  EXPECT_EQ(ucvdraw::CheckLinePixel(one.get(), 0, a, b), 1);
+  EXPECT_EQ(one->CheckLinePixel(0, a, b), 1);
   a = 0, b = 40;
-  EXPECT_EQ(ucvdraw::CheckLinePixel(one.get(), 0, a, b), -1);
+  EXPECT_EQ(one->CheckLinePixel(0, a, b), -1);
   EXPECT_EQ(a, 8) << "narrowed to where set pixels begin";
   a = 0, b = 63;
-  EXPECT_EQ(ucvdraw::CheckLinePixel(one.get(), 1, a, b), 0);
+  EXPECT_EQ(one->CheckLinePixel(1, a, b), 0);
   ImagePtr rgb(NewImage(24, 8, 1));
-  EXPECT_EQ(ucvdraw::CheckLinePixel(rgb.get(), 0, a, b), -1);
+  EXPECT_EQ(rgb->CheckLinePixel(0, a, b), -1);
 }
 
 }  // namespace

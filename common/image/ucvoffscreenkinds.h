@@ -52,6 +52,9 @@ class UCVOffscreen2Bit : public UCVOffscreen {
   QV_OFFSCREEN_KIND_MEMBERS
  public:
   UCVOffscreen2Bit();
+  // Drawing and copying
+  // The cursor's row in the 2-bit value of colour by the image's thresholds.
+  void DrawLineHorizon(int x0, int x1, uint32_t colour);
 };
 #undef UCVOffscreenKindName
 

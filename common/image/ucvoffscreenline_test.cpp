@@ -6,7 +6,6 @@
 
 #include "common/image/testsupport/imagetestenv.h"
 #include "common/image/ucvoffscreen.h"
-#include "common/image/ucvoffscreendraw_p.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/mixer/ucfastpixelmixer.h"
 #include "common/mixer/ucpixelmixer.h"
@@ -52,9 +51,9 @@ TEST(DrawSegment, PixelSets) {
   for (const Case &c : cases) {
     ImagePtr img(NewImage(8, 20, 20));
     if (c.second)
-      ucvdraw::DrawSegment2(img.get(), c.x0, c.y0, c.x1, c.y1, c.width, 0xFF000000, 0, c.angle);
+      img->DrawSegment2(c.x0, c.y0, c.x1, c.y1, c.width, 0xFF000000, 0, c.angle);
     else
-      ucvdraw::DrawSegment(img.get(), c.x0, c.y0, c.x1, c.y1, c.width, 0xFF000000, 0, c.angle);
+      img->DrawSegment(c.x0, c.y0, c.x1, c.y1, c.width, 0xFF000000, 0, c.angle);
     EXPECT_EQ(Drawn(img.get()), c.expected) << c.name;
   }
 }
@@ -71,9 +70,9 @@ TEST(DrawSegment, AngleCorrectedPen) {
     // A short diagonal stamped square by square would show the pen; a long one is the hexagon, so
     // look at the rows of its first point.
     if (c.second)
-      ucvdraw::DrawSegment2(img.get(), 10, 10, 11, 11, c.width, 0xFF000000, 1, 1);
+      img->DrawSegment2(10, 10, 11, 11, c.width, 0xFF000000, 1, 1);
     else
-      ucvdraw::DrawSegment(img.get(), 10, 10, 11, 11, c.width, 0xFF000000, 1, 1);
+      img->DrawSegment(10, 10, 11, 11, c.width, 0xFF000000, 1, 1);
     const Pixels d = Drawn(img.get());
     Pixels expected = Box(10 + c.offset, 10 + c.offset, 10 + c.offset + c.side - 1, 10 + c.offset + c.side - 1);
     const Pixels second = Box(11 + c.offset, 11 + c.offset, 11 + c.offset + c.side - 1, 11 + c.offset + c.side - 1);
@@ -88,9 +87,9 @@ TEST(CircleFill, ThroughTheMixer) {
   UCFastPixelMixer mixer;
   mixer.SetDstOffscreen(img.get());
   mixer.SetColor(0xFF000000);
-  ucvdraw::CircleFill(img.get(), 10.5, 10.5, 0.5, &mixer, nullptr);
+  img->CircleFill(10.5, 10.5, 0.5, &mixer, nullptr);
   EXPECT_TRUE(Drawn(img.get()).empty()) << "rows 10 and 11 both give g = 0";
-  ucvdraw::CircleFill(img.get(), 256, 20, 5, &mixer, nullptr);
+  img->CircleFill(256, 20, 5, &mixer, nullptr);
   const Pixels d = Drawn(img.get());
   EXPECT_TRUE(d.count({251, 20}) && d.count({260, 20}) && !d.count({261, 20}) && d.count({256, 16}));
   const int row20 = int(std::count_if(d.begin(), d.end(), [](auto p) { return p.second == 20; }));
@@ -104,7 +103,7 @@ TEST(CircleFillAA, Coverage) {
   mixer.SetDstOffscreen(img.get());
   mixer.SetColor(0xFF000000);
   mixer.SetMixAlpha(255);
-  ucvdraw::CircleFillAA(img.get(), 20, 20, 8.3, &mixer, nullptr);
+  img->CircleFillAA(20, 20, 8.3, &mixer, nullptr);
   int full = 0, partial = 0;
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 40; ++x) {
@@ -130,10 +129,10 @@ TEST(CircleFillAA, Coverage) {
 TEST(CircleFill, SmallAndLargeDiameters) {
   ImagePtr img(NewImage(8, 20, 20));
   const tagPOINT origin = {0, 0};
-  ucvdraw::CircleFill(img.get(), 2, 2, 2, 0xFF000000, 0, nullptr, origin, nullptr, nullptr, 255);
+  img->CircleFill(2, 2, 2, 0xFF000000, 0, nullptr, origin, nullptr, nullptr, 255);
   EXPECT_EQ(Drawn(img.get()), (Pixels{{3, 2}, {2, 3}, {3, 3}, {4, 3}, {3, 4}})) << "the plus of diameter 2";
   ImagePtr four(NewImage(8, 20, 20));
-  ucvdraw::CircleFill(four.get(), 5, 5, 4, 0xFF000000, 0, nullptr, origin, nullptr, nullptr, 255);
+  four->CircleFill(5, 5, 4, 0xFF000000, 0, nullptr, origin, nullptr, nullptr, 255);
   const Pixels d = Drawn(four.get());
   std::set<int> rows;
   for (auto [x, y] : d) rows.insert(y);
@@ -162,7 +161,7 @@ TEST(Circle, OutlineVisits) {
     info.m_nKind = 1;
     info.m_pImage = m.get();
     mask.SetMaskInfo(0, info);
-    ucvdraw::Circle(img.get(), 5, 5, 0, &mixer, masked ? &mask : nullptr, nullptr);
+    img->Circle(5, 5, 0, 0, &mixer, masked ? &mask : nullptr, nullptr, nullptr);
     img->MoveCursor(5, 5);
     EXPECT_EQ(img->Get8BitColor(), masked ? 8 : 4);
   }
@@ -171,14 +170,14 @@ TEST(Circle, OutlineVisits) {
 TEST(ClrRect, FreesWholeBlocks) {
   for (int pass = 0; pass < 2; ++pass) {
     ImagePtr img(NewImage(8, 512, 512));
-    ucvdraw::RectFill(img.get(), UCRect(0, 0, 512, 512), 0, 0xFF000000);
+    img->RectFill(UCRect(0, 0, 512, 512), 0, 0xFF000000);
     int across = 0, down = 0;
     const int blocks = img->GetBlockCount(&across, &down);
     if (pass == 0) {
-      ucvdraw::ClrRect(img.get(), UCRect(0, 0, 512, 512));
+      img->ClrRect(UCRect(0, 0, 512, 512));
       for (int i = 0; i < blocks; ++i) EXPECT_FALSE(img->GetBlockExist(i)) << i;
     } else {
-      ucvdraw::ClrRect(img.get(), UCRect(10, 10, 300, 300));
+      img->ClrRect(UCRect(10, 10, 300, 300));
       for (int i = 0; i < blocks; ++i) EXPECT_TRUE(img->GetBlockExist(i)) << i;
       UCVOffscreenAutoLock lock(img.get(), 0);
       img->MoveCursor(299, 299);
@@ -191,10 +190,10 @@ TEST(ClrRect, FreesWholeBlocks) {
   }
   // An edge block reaching beyond the image is freed only when the rectangle covers its whole square.
   ImagePtr edge(NewImage(8, 300, 10));
-  ucvdraw::RectFill(edge.get(), UCRect(0, 0, 300, 10), 0, 0xFF000000);
-  ucvdraw::ClrRect(edge.get(), UCRect(256, 0, 300, 10));
+  edge->RectFill(UCRect(0, 0, 300, 10), 0, 0xFF000000);
+  edge->ClrRect(UCRect(256, 0, 300, 10));
   EXPECT_TRUE(edge->GetBlockExist(1));
-  ucvdraw::ClrRect(edge.get(), UCRect(256, 0, 512, 256));
+  edge->ClrRect(UCRect(256, 0, 512, 256));
   EXPECT_FALSE(edge->GetBlockExist(1));
 }
 

@@ -3,7 +3,6 @@
 
 #include "common/image/testsupport/imagetestenv.h"
 #include "common/image/ucvoffscreen.h"
-#include "common/image/ucvoffscreendraw_p.h"
 #include "common/image/ucvoffscreenlock.h"
 
 namespace {
@@ -15,7 +14,7 @@ int Mono(int destBits, uint32_t colour, int x, int y, int reverse, int plain, in
     src->MoveCursor(x, y);
     src->Set32BitColor(colour);
   }
-  ucvdraw::Monochromic(dst.get(), 0, 0, 8, 8, src.get(), 0, 0, reverse, plain);
+  dst->Monochromic(0, 0, 8, 8, src.get(), 0, 0, reverse, plain);
   UCVOffscreenAutoLock lock(dst.get(), 0);
   dst->MoveCursor(x, y);
   return dst->Get2BitColor();
@@ -49,8 +48,8 @@ TEST(Grayish, DensitiesAndPlainCopies) {
     src->MoveCursor(260, 1);
     src->Set24BitColor(0x000000FF);
   }
-  ucvdraw::Grayish(dst.get(), 0, 0, 300, 4, src.get(), 0, 0, 0);
-  ucvdraw::Grayish(moved.get(), 1, 0, 300, 4, src.get(), 0, 0, 0);
+  dst->Grayish(0, 0, 300, 4, src.get(), 0, 0, 0);
+  moved->Grayish(1, 0, 300, 4, src.get(), 0, 0, 0);
   {
     UCVOffscreenAutoLock a(dst.get(), 0), b(moved.get(), 0);
     dst->MoveCursor(260, 1);
@@ -66,7 +65,7 @@ TEST(Grayish, DensitiesAndPlainCopies) {
     g16->MoveCursor(2, 2);
     g16->Set16BitColor(0x80333333);
   }
-  ucvdraw::Grayish(d16.get(), 0, 0, 4, 4, g16.get(), 0, 0, 0);
+  d16->Grayish(0, 0, 4, 4, g16.get(), 0, 0, 0);
   UCVOffscreenAutoLock lock(d16.get(), 0);
   d16->MoveCursor(2, 2);
   EXPECT_EQ(d16->Get16BitColor(), 0x80333333u);
@@ -85,7 +84,7 @@ TEST(ReverseImage, GroundsFromTheMask) {
       mask->Set8BitColor(static_cast<unsigned char>(m[x]));
     }
   }
-  ucvdraw::ReverseImage(img.get(), mask.get(), 0, 0, 4, 1);
+  img->ReverseImage(mask.get(), 0, 0, 4, 1);
   UCVOffscreenAutoLock lock(img.get(), 0);
   const uint32_t expected[] = {0xFF000000, 0xFF2D2D2D, 0xFFFFFFFF, 0x80646464};
   for (int x = 0; x < 4; ++x) {
@@ -101,7 +100,7 @@ TEST(ReversePixel, TwiceRestores) {
     img->MoveCursor(3, 3);
     img->Set8BitColor(40);
   }
-  ucvdraw::ReversePixel(img.get());
+  img->ReversePixel();
   {
     UCVOffscreenAutoLock lock(img.get(), 0);
     img->MoveCursor(3, 3);
@@ -109,7 +108,7 @@ TEST(ReversePixel, TwiceRestores) {
     img->MoveCursor(290, 0);
     EXPECT_EQ(img->Get8BitColor(), 255) << "missing blocks are made and inverted";
   }
-  ucvdraw::ReversePixel(img.get());
+  img->ReversePixel();
   UCVOffscreenAutoLock lock(img.get(), 0);
   img->MoveCursor(3, 3);
   EXPECT_EQ(img->Get8BitColor(), 40);
