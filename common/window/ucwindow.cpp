@@ -1,9 +1,11 @@
 #include "common/window/ucwindow.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "common/window/uccontrol.h"
+#include "common/window/ucgdi.h"
 #include "common/window/ucrgn.h"
 #include "common/window/ucwenv.h"
 
@@ -197,6 +199,21 @@ void UCWindow::EnableButton(int id, int enable) {
 
 void UCWindow::ShowButton(int id, int show) {
   if (HWND h = FindControl(id)) UCButton(h).ShowControl(show);
+}
+
+UCGdi *UCWindow::GetGDI() {
+  HDC dc = m_hWnd ? ::GetDC(m_hWnd) : nullptr;
+  if (!dc) return nullptr;
+  UCGdi *gdi = new (std::nothrow) UCGdi(dc);
+  if (!gdi) ::ReleaseDC(m_hWnd, dc);
+  return gdi;
+}
+
+void UCWindow::ReleaseGDI(UCGdi *gdi) {
+  if (!gdi) return;
+  ::ReleaseDC(m_hWnd, *gdi);
+  gdi->Detach();
+  delete gdi;
 }
 
 void UCWindow::SetTimer(unsigned int id, unsigned int ms) { ::SetTimer(m_hWnd, id, ms, nullptr); }

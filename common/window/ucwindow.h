@@ -7,6 +7,7 @@
 #include "platform/ulw/ulmem.h"
 #include "platform/win/windows.h"
 
+class UCGdi;
 class UCRgn;
 
 // Move flags of MoveWindow, SmoothMoveWindow and UCControl::MoveControl.
@@ -77,6 +78,10 @@ class UCWindow {
   void ShowControl(int id, int show);
   void EnableButton(int id, int enable);
   void ShowButton(int id, int show);
+
+  // A new surface on the window's device context, or null; ReleaseGDI gives both back.
+  UCGdi *GetGDI();
+  void ReleaseGDI(UCGdi *gdi);
 
   void SetTimer(unsigned int id, unsigned int ms);
   void KillTimer(unsigned int id);

@@ -1,0 +1,444 @@
+#include "common/window/ucgdi.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "common/window/ucwindow.h"
+
+namespace {
+
+int sign(int v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+
+template <class T>
+void copyStack(UCTArray<T> &to, const UCTArray<T> &from) {
+  to.SetSize(0);
+  for (int i = 0; i < from.GetSize(); ++i) to.Add(from[i]);
+}
+
+// A pen or brush selected for one drawing call, deleted afterwards.
+struct Selected {
+  HDC dc;
+  HGDIOBJ made, old;
+  Selected(HDC d, HGDIOBJ o) : dc(d), made(o), old(SelectObject(d, o)) {}
+  ~Selected() {
+    SelectObject(dc, old);
+    DeleteObject(made);
+  }
+};
+
+enum { kRect, kRound, kEllipse };
+
+}  // namespace
+
+UCGdi::UCGdi(const UCGdi &o)
+    : m_attached(o.m_attached), m_hDC(o.m_hDC), m_hBitmap(o.m_hBitmap), m_lock(o.m_lock), m_bitmapFlag(o.m_bitmapFlag) {
+  copyStack(m_rgnStack, o.m_rgnStack);
+  copyStack(m_fontStack, o.m_fontStack);
+  copyStack(m_ropStack, o.m_ropStack);
+}
+
+UCGdi &UCGdi::operator=(const UCGdi &o) {
+  if (this == &o) return *this;
+  m_attached = o.m_attached;
+  m_hDC = o.m_hDC;
+  m_hBitmap = o.m_hBitmap;
+  m_lock = o.m_lock;
+  m_bitmapFlag = o.m_bitmapFlag;
+  copyStack(m_rgnStack, o.m_rgnStack);
+  copyStack(m_fontStack, o.m_fontStack);
+  copyStack(m_ropStack, o.m_ropStack);
+  return *this;
+}
+
+void UCGdi::Attach(HDC dc) {
+  m_attached = 1;
+  m_hDC = dc;
+  m_bitmapFlag = 0;
+}
+
+void UCGdi::Attach(HDC dc, HBITMAP bitmap) {
+  m_attached = 1;
+  m_hDC = dc;
+  m_hBitmap = bitmap;
+  m_bitmapFlag = 1;
+}
+
+void UCGdi::Detach() {
+  m_attached = 0;
+  m_hDC = nullptr;
+}
+
+void UCGdi::PushRgn(HRGN rgn) {
+  if (!m_attached || !rgn) return;
+  LockPort();
+  SelectClipRgn(m_hDC, rgn);
+  m_rgnStack.Add(rgn);
+  UnlockPort();
+}
+
+void UCGdi::PopRgn() {
+  int n = m_rgnStack.GetSize();
+  if (n == 0) return;
+  LockPort();
+  SelectClipRgn(m_hDC, n >= 2 ? m_rgnStack[n - 2] : nullptr);
+  m_rgnStack.RemoveAt(n - 1);
+  UnlockPort();
+}
+
+void UCGdi::PushFont(HFONT font) {
+  if (!m_attached || !font) return;
+  m_fontStack.Add(static_cast<HFONT>(SelectObject(m_hDC, font)));
+}
+
+void UCGdi::PopFont() {
+  int n = m_fontStack.GetSize();
+  if (n == 0) return;
+  SelectObject(m_hDC, m_fontStack[n - 1]);
+  m_fontStack.RemoveAt(n - 1);
+}
+
+int UCGdi::MixOf(int code) {
+  static const int mixes[8] = {R2_COPYPEN, R2_NOTCOPYPEN, R2_MERGEPEN, R2_MERGENOTPEN,
+                               R2_MASKPEN, R2_MASKNOTPEN, R2_XORPEN,   R2_NOTXORPEN};
+  return code >= 0 && code < 8 ? mixes[code] : code;
+}
+
+void UCGdi::PushROP(int code) { m_ropStack.Add(SetROP2(m_hDC, MixOf(code))); }
+
+void UCGdi::PopROP() {
+  int n = m_ropStack.GetSize();
+  if (n == 0) return;
+  SetROP2(m_hDC, m_ropStack[n - 1]);
+  m_ropStack.RemoveAt(n - 1);
+}
+
+void UCGdi::DrawLine(int x1, int y1, int x2, int y2, int width, COLORREF colour, int) {
+  if (!IsValid()) return;
+  Selected pen(m_hDC, CreatePen(PS_SOLID, width, colour & 0xFFFFFF));
+  MoveToEx(m_hDC, x1, y1, nullptr);
+  LineTo(m_hDC, x2 + sign(x2 - x1), y2 + sign(y2 - y1));
+}
+
+void UCGdi::DrawLine(const POINT *points, int count, int width, COLORREF colour, int) {
+  if (!IsValid() || !points || count < 2) return;
+  Selected pen(m_hDC, CreatePen(PS_SOLID, width, colour & 0xFFFFFF));
+  MoveToEx(m_hDC, points[0].x, points[0].y, nullptr);
+  // The extensions add up, so each segment starts where the one before ended.
+  POINT off{0, 0};
+  for (int i = 1; i < count; ++i) {
+    off.x += sign(points[i].x - points[i - 1].x);
+    off.y += sign(points[i].y - points[i - 1].y);
+    LineTo(m_hDC, points[i].x + off.x, points[i].y + off.y);
+  }
+}
+
+void UCGdi::DrawLine2(int x1, int y1, int x2, int y2, int width, COLORREF colour, int) {
+  if (!IsValid()) return;
+  Selected pen(m_hDC, CreatePen(PS_SOLID, width, colour & 0xFFFFFF));
+  MoveToEx(m_hDC, x1, y1, nullptr);
+  LineTo(m_hDC, x2, y2);
+}
+
+void UCGdi::RectFill(int l, int t, int r, int b, COLORREF colour, int) {
+  if (!IsValid()) return;
+  RECT rc{l, t, r, b};
+  SetBkColor(m_hDC, colour & 0xFFFFFF);
+  ExtTextOutA(m_hDC, 0, 0, ETO_OPAQUE, &rc, "", 0, nullptr);
+}
+
+void UCGdi::InvertRect(int l, int t, int r, int b) {
+  if (!IsValid()) return;
+  LockPort();
+  RECT rc{l, t, r, b};
+  ::InvertRect(m_hDC, &rc);
+  UnlockPort();
+}
+
+void UCGdi::FrameRect(int l, int t, int r, int b, int width, COLORREF colour, int) {
+  if (!IsValid() || width <= 0) return;
+  // A box of bands the width thick, inside the rectangle.
+  HBRUSH br = CreateSolidBrush(colour & 0xFFFFFF);
+  RECT bands[4] = {{l, t, r, t + width}, {l, b - width, r, b}, {l, t + width, l + width, b - width},
+                   {r - width, t + width, r, b - width}};
+  for (const RECT &band : bands)
+    if (!IsRectEmpty(&band)) FillRect(m_hDC, &band, br);
+  DeleteObject(br);
+}
+
+void UCGdi::shape(int kind, int l, int t, int r, int b, int cw, int ch, int width, COLORREF colour, bool filled) {
+  if (!IsValid()) return;
+  Selected pen(m_hDC, CreatePen(PS_SOLID, width, colour & 0xFFFFFF));
+  HGDIOBJ oldBrush = nullptr;
+  HBRUSH made = nullptr;
+  if (filled)
+    oldBrush = SelectObject(m_hDC, made = CreateSolidBrush(colour & 0xFFFFFF));
+  else
+    oldBrush = SelectObject(m_hDC, GetStockObject(HOLLOW_BRUSH));
+  if (kind == kRound)
+    RoundRect(m_hDC, l, t, r, b, cw, ch);
+  else if (kind == kEllipse)
+    Ellipse(m_hDC, l, t, r, b);
+  else
+    Rectangle(m_hDC, l, t, r, b);
+  SelectObject(m_hDC, oldBrush);
+  if (made) DeleteObject(made);
+}
+
+void UCGdi::invertShape(int kind, int l, int t, int r, int b, int cw, int ch) {
+  if (!IsValid()) return;
+  int old = SetROP2(m_hDC, R2_NOT);
+  if (kind == kRound)
+    RoundRect(m_hDC, l, t, r, b, cw, ch);
+  else
+    Ellipse(m_hDC, l, t, r, b);
+  SetROP2(m_hDC, old);
+}
+
+void UCGdi::RoundFill(int l, int t, int r, int b, int cw, int ch, COLORREF c, int) { shape(kRound, l, t, r, b, cw, ch, 1, c, true); }
+void UCGdi::FrameRound(int l, int t, int r, int b, int cw, int ch, int w, COLORREF c, int) { shape(kRound, l, t, r, b, cw, ch, w, c, false); }
+void UCGdi::InvertRound(int l, int t, int r, int b, int cw, int ch) { invertShape(kRound, l, t, r, b, cw, ch); }
+void UCGdi::CircleFill(int l, int t, int r, int b, COLORREF c, int) { shape(kEllipse, l, t, r, b, 0, 0, 1, c, true); }
+void UCGdi::FrameCircle(int l, int t, int r, int b, int w, COLORREF c, int) { shape(kEllipse, l, t, r, b, 0, 0, w, c, false); }
+void UCGdi::InvertCircle(int l, int t, int r, int b) { invertShape(kEllipse, l, t, r, b, 0, 0); }
+
+void UCGdi::RgnFill(HRGN rgn, COLORREF colour, int) {
+  if (!IsValid()) return;
+  HBRUSH br = CreateSolidBrush(colour & 0xFFFFFF);
+  FillRgn(m_hDC, rgn, br);
+  DeleteObject(br);
+}
+
+void UCGdi::FrameRgn(HRGN rgn, int width, COLORREF colour, int) {
+  if (!IsValid()) return;
+  HBRUSH br = CreateSolidBrush(colour & 0xFFFFFF);
+  ::FrameRgn(m_hDC, rgn, br, width, width);
+  DeleteObject(br);
+}
+
+void UCGdi::InvertRgn(HRGN rgn) {
+  if (!IsValid()) return;
+  int old = SetROP2(m_hDC, R2_NOT);
+  PaintRgn(m_hDC, rgn);
+  SetROP2(m_hDC, old);
+}
+
+void UCGdi::PolygonFill(const POINT *points, int count, int penWidth, COLORREF pen, COLORREF fill, int filled, int, int) {
+  if (!IsValid() || !points || count < 2) return;
+  Selected p(m_hDC, CreatePen(PS_INSIDEFRAME, penWidth, pen & 0xFFFFFF));
+  HBRUSH made = filled ? CreateSolidBrush(fill & 0xFFFFFF) : nullptr;
+  HGDIOBJ oldBrush = SelectObject(m_hDC, made ? made : GetStockObject(HOLLOW_BRUSH));
+  BeginPath(m_hDC);
+  MoveToEx(m_hDC, points[0].x, points[0].y, nullptr);
+  for (int i = 1; i < count; ++i) LineTo(m_hDC, points[i].x, points[i].y);
+  CloseFigure(m_hDC);
+  EndPath(m_hDC);
+  StrokeAndFillPath(m_hDC);
+  SelectObject(m_hDC, oldBrush);
+  if (made) DeleteObject(made);
+}
+
+void UCGdi::InvertLine(int x1, int y1, int x2, int y2, int width) {
+  PushROP(6);
+  DrawLine(x1, y1, x2, y2, width, RGB(255, 255, 255));
+  PopROP();
+}
+
+void UCGdi::InvertFrameRect(int l, int t, int r, int b, int width) {
+  PushROP(6);
+  // The box is filled band by band, so the XOR goes through the pen rather than a fill.
+  if (IsValid() && width > 0) {
+    Selected pen(m_hDC, CreatePen(PS_INSIDEFRAME, width, RGB(255, 255, 255)));
+    HGDIOBJ oldBrush = SelectObject(m_hDC, GetStockObject(HOLLOW_BRUSH));
+    Rectangle(m_hDC, l, t, r, b);
+    SelectObject(m_hDC, oldBrush);
+  }
+  PopROP();
+}
+
+void UCGdi::InvertFrameRound(int l, int t, int r, int b, int cw, int ch, int width) {
+  PushROP(6);
+  FrameRound(l, t, r, b, cw, ch, width, RGB(255, 255, 255));
+  PopROP();
+}
+
+void UCGdi::InvertFrameCircle(int l, int t, int r, int b, int width) {
+  PushROP(6);
+  FrameCircle(l, t, r, b, width, RGB(255, 255, 255));
+  PopROP();
+}
+
+void UCGdi::InvertFrameRgn(HRGN rgn, int width) {
+  if (!IsValid()) return;
+  // Region frames fill with a brush, which ignores the mix: the frame is made a region and inverted.
+  HRGN inner = CreateRectRgn(0, 0, 0, 0), frame = CreateRectRgn(0, 0, 0, 0);
+  CombineRgn(inner, rgn, nullptr, RGN_COPY);
+  HRGN probe = CreateRectRgn(0, 0, 0, 0);
+  for (POINT d : {POINT{width, 0}, POINT{-width, 0}, POINT{0, width}, POINT{0, -width}}) {
+    CombineRgn(probe, rgn, nullptr, RGN_COPY);
+    OffsetRgn(probe, d.x, d.y);
+    CombineRgn(inner, inner, probe, RGN_AND);
+  }
+  CombineRgn(frame, rgn, inner, RGN_DIFF);
+  PushROP(6);
+  HGDIOBJ oldBrush = SelectObject(m_hDC, GetStockObject(WHITE_BRUSH));
+  PaintRgn(m_hDC, frame);
+  SelectObject(m_hDC, oldBrush);
+  PopROP();
+  for (HRGN h : {inner, frame, probe}) DeleteObject(h);
+}
+
+void UCGdi::DrawString(int x, int y, const char *text, COLORREF colour, int) {
+  if (!IsValid() || !text || !*text) return;
+  int mode = SetBkMode(m_hDC, TRANSPARENT);
+  COLORREF old = SetTextColor(m_hDC, colour & 0xFFFFFF);
+  TextOutA(m_hDC, x, y, text, static_cast<int>(std::char_traits<char>::length(text)));
+  SetTextColor(m_hDC, old);
+  SetBkMode(m_hDC, mode);
+}
+
+void UCGdi::DrawString(int x, int y, const WCHAR *text, COLORREF colour, int) {
+  if (!IsValid() || !text || !*text) return;
+  int mode = SetBkMode(m_hDC, TRANSPARENT);
+  COLORREF old = SetTextColor(m_hDC, colour & 0xFFFFFF);
+  RECT r{x, y, x + 10, y + 10};
+  DrawTextW(m_hDC, text, -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+  SetTextColor(m_hDC, old);
+  SetBkMode(m_hDC, mode);
+}
+
+namespace {
+UINT alignFlags(int align) { return align == 1 ? DT_RIGHT : align == 2 ? DT_CENTER : DT_LEFT; }
+}  // namespace
+
+void UCGdi::DrawStringEx(int left, int top, int right, const char *text, COLORREF colour, int align, int, short ellipsis) {
+  if (!IsValid() || !text || !*text) return;
+  SIZE s = GetTextSize(text);
+  RECT r{left, top, right, top + s.cy};
+  UINT f = DT_SINGLELINE | DT_NOPREFIX | alignFlags(align);
+  if (ellipsis == 0) f |= DT_END_ELLIPSIS;
+  if (static_cast<unsigned short>(ellipsis) == 0x4000) f |= DT_PATH_ELLIPSIS;
+  int mode = SetBkMode(m_hDC, TRANSPARENT);
+  COLORREF old = SetTextColor(m_hDC, colour & 0xFFFFFF);
+  DrawTextA(m_hDC, text, -1, &r, f);
+  SetTextColor(m_hDC, old);
+  SetBkMode(m_hDC, mode);
+}
+
+void UCGdi::DrawStringEx(const UCRect &rect, const char *text, COLORREF colour, int align, int) {
+  if (!IsValid() || !text || !*text) return;
+  RECT r = rect;
+  int mode = SetBkMode(m_hDC, TRANSPARENT);
+  COLORREF old = SetTextColor(m_hDC, colour & 0xFFFFFF);
+  DrawTextA(m_hDC, text, -1, &r, DT_WORDBREAK | DT_NOPREFIX | alignFlags(align));
+  SetTextColor(m_hDC, old);
+  SetBkMode(m_hDC, mode);
+}
+
+void UCGdi::DrawStringEx(const UCRect &rect, const WCHAR *text, COLORREF colour, int align, int) {
+  if (!IsValid() || !text || !*text) return;
+  RECT r = rect;
+  int mode = SetBkMode(m_hDC, TRANSPARENT);
+  COLORREF old = SetTextColor(m_hDC, colour & 0xFFFFFF);
+  DrawTextW(m_hDC, text, -1, &r, DT_WORDBREAK | DT_NOPREFIX | alignFlags(align));
+  SetTextColor(m_hDC, old);
+  SetBkMode(m_hDC, mode);
+}
+
+SIZE UCGdi::GetTextSize(const char *text) {
+  SIZE s{0, 0};
+  if (!IsValid() || !text) return s;
+  LockPort();
+  GetTextExtentPoint32A(m_hDC, text, static_cast<int>(std::char_traits<char>::length(text)), &s);
+  UnlockPort();
+  return s;
+}
+
+SIZE UCGdi::GetTextSize(const WCHAR *text) {
+  SIZE s{0, 0};
+  if (!IsValid() || !text) return s;
+  LockPort();
+  GetTextExtentPoint32W(m_hDC, text, static_cast<int>(std::char_traits<char16_t>::length(text)), &s);
+  UnlockPort();
+  return s;
+}
+
+namespace {
+DWORD blitCode(int mode, bool passOthers) {
+  switch (mode) {
+    case 0: return SRCCOPY;
+    case 1: return SRCPAINT;
+    case 2: return SRCAND;
+    case 3: return SRCINVERT;
+  }
+  return passOthers ? static_cast<DWORD>(mode) : SRCCOPY;
+}
+}  // namespace
+
+void UCGdi::DrawGDI(int x, int y, int w, int h, UCGdi *src, int sx, int sy, int mode) {
+  if (!IsValid() || !src) return;
+  BitBlt(m_hDC, x, y, w, h, src->m_hDC, sx, sy, blitCode(mode, true));
+}
+
+void UCGdi::StretchDrawGDI(int x, int y, int w, int h, UCGdi *src, int sx, int sy, int sw, int sh, int mode) {
+  if (!IsValid() || !src) return;
+  StretchBlt(m_hDC, x, y, w, h, src->m_hDC, sx, sy, sw, sh, blitCode(mode, false));
+}
+
+void UCGdi::TransparentDrawGDI(int x, int y, int w, int h, UCGdi *image, UCGdi *mask, int sx, int sy) {
+  if (!IsValid() || !image || !mask) return;
+  BitBlt(m_hDC, x, y, w, h, mask->m_hDC, sx, sy, SRCAND);
+  BitBlt(m_hDC, x, y, w, h, image->m_hDC, sx, sy, SRCPAINT);
+}
+
+void UCGdi::TransparentDrawPicture(int x, int y, int w, int h, HBITMAP image, HBITMAP mask) {
+  if (!IsValid()) return;
+  HDC mdc = CreateCompatibleDC(m_hDC), idc = CreateCompatibleDC(m_hDC);
+  HGDIOBJ om = SelectObject(mdc, mask), oi = SelectObject(idc, image);
+  BitBlt(m_hDC, x, y, w, h, mdc, 0, 0, SRCAND);
+  BitBlt(m_hDC, x, y, w, h, idc, 0, 0, SRCPAINT);
+  SelectObject(mdc, om);
+  SelectObject(idc, oi);
+  DeleteDC(mdc);
+  DeleteDC(idc);
+}
+
+void UCGdi::DrawIcon(int x, int y, int w, int h, HICON icon) {
+  if (!IsValid()) return;
+  DrawIconEx(m_hDC, x, y, icon, w, h, 0, nullptr, DI_NORMAL);
+}
+
+void UCGdi::SetPixel(int x, int y, COLORREF colour) {
+  if (!IsValid()) return;
+  ::SetPixel(m_hDC, x, y, colour);
+}
+
+UCAutoGDI::UCAutoGDI(UCWindow *window) : m_pWindow(window) {
+  m_pGdi = window ? window->GetGDI() : nullptr;
+  m_release = 1;
+  if (m_pGdi)
+    m_pGdi->LockPort();
+  else
+    m_pWindow = nullptr, m_release = 0;
+}
+
+UCAutoGDI::UCAutoGDI(UCWindow *window, UCGdi *gdi) : m_pWindow(window), m_pGdi(gdi) {
+  if (!m_pGdi && window) {
+    m_pGdi = window->GetGDI();
+    m_release = 1;
+  }
+  if (m_pGdi)
+    m_pGdi->LockPort();
+  else
+    m_pWindow = nullptr, m_release = 0;
+}
+
+void UCAutoGDI::Release() {
+  if (m_pGdi) {
+    m_pGdi->UnlockPort();
+    if (m_release && m_pWindow) m_pWindow->ReleaseGDI(m_pGdi);
+  }
+  m_pWindow = nullptr;
+  m_pGdi = nullptr;
+  m_pBitmap = nullptr;
+  m_release = 0;
+}

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/window/ucgdi.h"
+#include "common/window/ucwindow.h"
+
+namespace {
+
+struct Surface {
+  HDC dc;
+  HBITMAP bm;
+  HGDIOBJ old;
+  uint32_t *bits = nullptr;
+  int w, h;
+  Surface(int width, int height) : w(width), h(height) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void *p;
+    bm = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+    bits = static_cast<uint32_t *>(p);
+    dc = CreateCompatibleDC(nullptr);
+    old = SelectObject(dc, bm);
+    PatBlt(dc, 0, 0, w, h, WHITENESS);
+  }
+  ~Surface() {
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bm);
+  }
+  bool black(int x, int y) const { return (bits[y * w + x] & 0xFFFFFF) == 0; }
+  std::string row(int y) const {
+    std::string s;
+    for (int x = 0; x < w; ++x) s += black(x, y) ? '#' : '.';
+    return s;
+  }
+};
+
+TEST(Gdi, LinesDrawTheirEndPixel) {
+  Surface s(14, 13);
+  UCGdi g(s.dc);
+  g.DrawLine(0, 0, 10, 0, 1, RGB(0, 0, 0));
+  EXPECT_EQ(s.row(0), "###########...");
+  g.DrawLine2(0, 1, 10, 1, 1, RGB(0, 0, 0));
+  EXPECT_EQ(s.row(1), "##########....");
+  g.DrawLine(5, 5, 5, 5, 1, RGB(0, 0, 0));
+  EXPECT_FALSE(s.black(5, 5));
+  POINT zig[] = {{0, 2}, {10, 2}, {10, 11}};
+  g.DrawLine(zig, 3, 1, RGB(0, 0, 0));
+  EXPECT_EQ(s.row(2), "############..");  // to (11, 2), where the second segment starts
+  EXPECT_TRUE(s.black(11, 3));
+  EXPECT_TRUE(s.black(11, 11));
+  EXPECT_FALSE(s.black(11, 12));
+  EXPECT_FALSE(s.black(10, 5));
+}
+
+TEST(Gdi, RestoreStacks) {
+  Surface s(4, 4);
+  UCGdi g(s.dc);
+  HRGN a = CreateRectRgn(0, 0, 2, 2), b = CreateRectRgn(1, 1, 3, 3);
+  RECT box;
+  g.PushRgn(a);
+  g.PushRgn(b);
+  g.PopRgn();
+  GetClipBox(s.dc, &box);
+  EXPECT_EQ(box, (RECT{0, 0, 2, 2}));
+  g.PopRgn();
+  GetClipBox(s.dc, &box);
+  EXPECT_EQ(box, (RECT{0, 0, 4, 4}));  // no clipping
+  g.PopRgn();
+  DeleteObject(a);
+  DeleteObject(b);
+
+  HGDIOBJ before = GetCurrentObject(s.dc, OBJ_FONT);
+  HFONT f = CreateFontA(-12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "x");
+  g.PushFont(f);
+  EXPECT_EQ(GetCurrentObject(s.dc, OBJ_FONT), f);
+  g.PopFont();
+  EXPECT_EQ(GetCurrentObject(s.dc, OBJ_FONT), before);
+  DeleteObject(f);
+
+  g.PushROP(6);
+  EXPECT_EQ(GetROP2(s.dc), R2_XORPEN);
+  g.PushROP(16);
+  EXPECT_EQ(GetROP2(s.dc), 16);
+  g.PushROP(7);
+  EXPECT_EQ(GetROP2(s.dc), R2_NOTXORPEN);
+  g.PopROP();
+  EXPECT_EQ(GetROP2(s.dc), 16);
+  g.PopROP();
+  g.PopROP();
+  EXPECT_EQ(GetROP2(s.dc), R2_COPYPEN);
+}
+
+TEST(Gdi, BlitModesFillsAndText) {
+  Surface src(2, 1), dst(2, 2);
+  ::SetPixel(src.dc, 0, 0, RGB(0, 0, 0));
+  UCGdi from(src.dc), to(dst.dc);
+  to.DrawGDI(0, 0, 2, 1, &from, 0, 0, static_cast<int>(NOTSRCCOPY));
+  EXPECT_EQ(dst.row(0), ".#");  // inverted
+  to.StretchDrawGDI(0, 1, 2, 1, &from, 0, 0, 2, 1, static_cast<int>(NOTSRCCOPY));
+  EXPECT_EQ(dst.row(1), "#.");  // other modes copy
+
+  Surface f(6, 4);
+  UCGdi g(f.dc);
+  g.RectFill(1, 1, 4, 3, RGB(255, 0, 0));
+  EXPECT_EQ(GetBkColor(f.dc), RGB(255, 0, 0));
+  EXPECT_EQ(f.bits[1 * 6 + 1] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(f.bits[3 * 6 + 1] & 0xFFFFFF, 0xFFFFFFu);
+  g.FrameRect(0, 0, 6, 4, 1, RGB(0, 0, 0));
+  EXPECT_EQ(f.row(0), "######");
+  EXPECT_TRUE(f.black(5, 2));
+  EXPECT_FALSE(f.black(4, 2));
+
+  UCGdi empty;
+  SIZE none = empty.GetTextSize("abc");
+  EXPECT_EQ(none.cx, 0);
+  empty.DrawLine(0, 0, 5, 5, 1, 0);  // nothing to draw on
+  SIZE some = g.GetTextSize("abc");
+  EXPECT_GT(some.cx, 0);
+  EXPECT_EQ(g.LockCount(), 0);
+}
+
+TEST(Gdi, EllipsisModesOfDrawStringEx) {
+  Surface wide(200, 20), cut(200, 20), ell(200, 20);
+  const char *text = "a fairly long line of text that cannot fit";
+  UCGdi w(wide.dc), c(cut.dc), e(ell.dc);
+  w.DrawStringEx(0, 0, 200, text, RGB(0, 0, 0), 0, 0, 1);
+  c.DrawStringEx(0, 0, 60, text, RGB(0, 0, 0), 0, 0, 1);
+  e.DrawStringEx(0, 0, 60, text, RGB(0, 0, 0), 0, 0, 0);
+  auto inkRight = [](const Surface &s) {
+    int r = -1;
+    for (int y = 0; y < s.h; ++y)
+      for (int x = 0; x < s.w; ++x)
+        if (s.black(x, y)) r = std::max(r, x);
+    return r;
+  };
+  EXPECT_GT(inkRight(wide), 60);
+  EXPECT_LT(inkRight(cut), 60);
+  EXPECT_LT(inkRight(ell), 60);
+  // The ellipsis ends the line: its last dots differ from the cut text's last letters.
+  bool same = true;
+  for (int y = 0; y < 20; ++y) same = same && cut.row(y) == ell.row(y);
+  EXPECT_FALSE(same);
+}
+
+TEST(Gdi, AutoGdiGivesTheWindowSurfaceBack) {
+  UCWindow none;
+  {
+    UCAutoGDI g(&none);
+    EXPECT_EQ(static_cast<UCGdi *>(g), nullptr);
+  }
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "QvGdiTest";
+  RegisterClassExA(&wc);
+  HWND h = CreateWindowExA(0, "QvGdiTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);
+  UCWindow w(h);
+  {
+    UCAutoGDI g(&w);
+    ASSERT_NE(static_cast<UCGdi *>(g), nullptr);
+    EXPECT_EQ(g->LockCount(), 1);
+    g->SetPixel(3, 3, RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(*g, 3, 3), RGB(0, 0, 255));
+  }
+  DestroyWindow(h);
+  UnregisterClassA("QvGdiTest", nullptr);
+}
+
+}  // namespace
