@@ -62,6 +62,14 @@ void stampLine(SpanSet &set, POINT a, POINT b, int width) {
     for (const Span &s : disc) set.add(p.y - h + s.y, p.x - h + s.x0, p.x - h + s.x1);
 }
 
+void pathPoint(DC *dc, POINT p) {
+  if (dc->path.figures.empty() || dc->path.closed.back()) {
+    dc->path.figures.push_back({dc->s.pos});
+    dc->path.closed.push_back(false);
+  }
+  dc->path.figures.back().push_back(p);
+}
+
 void strokeSegments(Drawing &d, const POINT *pts, int n, bool closed) {
   Paint pen = penPaint(d.dc);
   if (pen.null || n < 2) return;
@@ -161,6 +169,10 @@ BOOL MoveToEx(HDC h, int x, int y, LPPOINT old) {
   if (!dc) return FALSE;
   if (old) *old = dc->s.pos;
   dc->s.pos = POINT{x, y};
+  if (dc->path.open) {
+    dc->path.figures.push_back({POINT{x, y}});
+    dc->path.closed.push_back(false);
+  }
   return TRUE;
 }
 
@@ -172,6 +184,11 @@ BOOL GetCurrentPositionEx(HDC h, LPPOINT pt) {
 }
 
 BOOL LineTo(HDC h, int x, int y) {
+  if (DC *dc = findDC(h); dc && dc->path.open) {
+    pathPoint(dc, POINT{x, y});
+    dc->s.pos = POINT{x, y};
+    return TRUE;
+  }
   Drawing d(h);
   if (!d.dc) return FALSE;
   POINT pts[2] = {d.dc->s.pos, POINT{x, y}};
@@ -181,6 +198,11 @@ BOOL LineTo(HDC h, int x, int y) {
 }
 
 BOOL Polyline(HDC h, const POINT *points, int count) {
+  if (DC *dc = findDC(h); dc && dc->path.open && points && count >= 2) {
+    MoveToEx(h, points[0].x, points[0].y, nullptr);
+    for (int i = 1; i < count; ++i) pathPoint(dc, points[i]);
+    return TRUE;
+  }
   Drawing d(h);
   if (!d.dc || !points || count < 2) return FALSE;
   if (d.ok) strokeSegments(d, points, count, false);
@@ -188,6 +210,15 @@ BOOL Polyline(HDC h, const POINT *points, int count) {
 }
 
 BOOL PolyPolygon(HDC h, const POINT *points, const INT *counts, int polygons) {
+  if (DC *dc = findDC(h); dc && dc->path.open && points && counts) {
+    const POINT *p = points;
+    for (int i = 0; i < polygons; ++i) {
+      dc->path.figures.emplace_back(p, p + counts[i]);
+      dc->path.closed.push_back(true);
+      p += counts[i];
+    }
+    return TRUE;
+  }
   Drawing d(h);
   if (!d.dc || !points || !counts || polygons <= 0) return FALSE;
   if (!d.ok) return TRUE;
@@ -245,4 +276,94 @@ int FrameRect(HDC h, LPCRECT rect, HBRUSH brush) {
 BOOL InvertRect(HDC h, LPCRECT rect) {
   if (!rect) return FALSE;
   return PatBlt(h, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, DSTINVERT);
+}
+
+namespace {
+
+// The closed figures of a path as one set of polygons.
+void pathPolygons(const DC::Path &path, std::vector<POINT> &pts, std::vector<INT> &counts) {
+  for (size_t i = 0; i < path.figures.size(); ++i) {
+    const auto &f = path.figures[i];
+    if (f.size() < 2) continue;
+    pts.insert(pts.end(), f.begin(), f.end());
+    counts.push_back(static_cast<INT>(f.size()));
+  }
+}
+
+void clearPath(DC *dc) { dc->path = DC::Path{}; }
+
+BOOL paintPath(HDC h, bool fill, bool stroke) {
+  DC *dc = findDC(h);
+  if (!dc || !dc->path.done) {
+    setLastError(ERROR_CAN_NOT_COMPLETE);
+    return FALSE;
+  }
+  DC::Path path = dc->path;
+  clearPath(dc);
+  Drawing d(h);
+  if (!d.ok) return TRUE;
+  if (fill) {
+    std::vector<POINT> pts;
+    std::vector<INT> counts;
+    pathPolygons(path, pts, counts);
+    for (POINT &p : pts) p = d.dev(p.x, p.y);
+    if (!counts.empty())
+      fillSpans(d.t, polygonSpans(pts.data(), counts.data(), static_cast<int>(counts.size()), dc->s.fillMode),
+                brushPaint(dc, dc->s.brush), dc->s.rop2);
+  }
+  if (stroke)
+    for (size_t i = 0; i < path.figures.size(); ++i) {
+      const auto &f = path.figures[i];
+      // Figures filled are closed by the fill; stroked ones only when closed.
+      strokeSegments(d, f.data(), static_cast<int>(f.size()), path.closed[i] || fill);
+    }
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL BeginPath(HDC h) {
+  DC *dc = findDC(h);
+  if (!dc) return FALSE;
+  clearPath(dc);
+  dc->path.open = true;
+  return TRUE;
+}
+
+BOOL EndPath(HDC h) {
+  DC *dc = findDC(h);
+  if (!dc || !dc->path.open) return FALSE;
+  dc->path.open = false;
+  dc->path.done = true;
+  return TRUE;
+}
+
+BOOL AbortPath(HDC h) {
+  DC *dc = findDC(h);
+  if (!dc) return FALSE;
+  clearPath(dc);
+  return TRUE;
+}
+
+BOOL CloseFigure(HDC h) {
+  DC *dc = findDC(h);
+  if (!dc || !dc->path.open || dc->path.figures.empty()) return FALSE;
+  dc->path.closed.back() = true;
+  return TRUE;
+}
+
+BOOL StrokePath(HDC h) { return paintPath(h, false, true); }
+BOOL FillPath(HDC h) { return paintPath(h, true, false); }
+BOOL StrokeAndFillPath(HDC h) { return paintPath(h, true, true); }
+
+HRGN PathToRegion(HDC h) {
+  DC *dc = findDC(h);
+  if (!dc || !dc->path.done) return nullptr;
+  std::vector<POINT> pts;
+  std::vector<INT> counts;
+  pathPolygons(dc->path, pts, counts);
+  int mode = dc->s.fillMode;
+  clearPath(dc);
+  if (counts.empty()) return CreateRectRgn(0, 0, 0, 0);
+  return CreatePolyPolygonRgn(pts.data(), counts.data(), static_cast<int>(counts.size()), mode);
 }

@@ -240,4 +240,29 @@ TEST(Draw, ViewportOriginAndSaveRestore) {
   EXPECT_TRUE(DeleteObject(red));
 }
 
+TEST(Draw, PathsStrokeAndFillAsTheShapesDo) {
+  POINT v[] = {{1, 1}, {9, 2}, {4, 8}};
+  Canvas shape(10, 10), path(10, 10);
+  for (Canvas *c : {&shape, &path}) SelectObject(c->dc, GetStockObject(GRAY_BRUSH));
+  Polygon(shape.dc, v, 3);
+  BeginPath(path.dc);
+  MoveToEx(path.dc, v[0].x, v[0].y, nullptr);
+  LineTo(path.dc, v[1].x, v[1].y);
+  LineTo(path.dc, v[2].x, v[2].y);
+  CloseFigure(path.dc);
+  EXPECT_EQ(path.count(RGB(0, 0, 0)), 0);  // nothing is drawn while the path is open
+  EndPath(path.dc);
+  EXPECT_TRUE(StrokeAndFillPath(path.dc));
+  EXPECT_EQ(shape.picture(), path.picture());
+  EXPECT_FALSE(StrokePath(path.dc));  // the path was used up
+  BeginPath(path.dc);
+  Polygon(path.dc, v, 3);
+  EndPath(path.dc);
+  HRGN r = PathToRegion(path.dc);
+  HRGN want = CreatePolygonRgn(v, 3, ALTERNATE);
+  EXPECT_TRUE(EqualRgn(r, want));
+  DeleteObject(r);
+  DeleteObject(want);
+}
+
 }  // namespace

@@ -116,6 +116,13 @@ struct DC {
   bool paint = false;   // from BeginPaint
   QRegion paintClip;    // the update region a BeginPaint DC is limited to, device coordinates
   QRegion dirty;        // surface pixels a paint DC changed, shown at EndPaint
+  // Figures in logical coordinates gathered between BeginPath and EndPath.
+  struct Path {
+    bool open = false;
+    bool done = false;
+    std::vector<std::vector<POINT>> figures;
+    std::vector<bool> closed;
+  } path;
   DCState s;
   std::vector<DCState> saved;
 };
