@@ -9,6 +9,7 @@
 #include "common/brush/ucbrushdebug.h"
 #include "common/brush/ucpattern.h"
 #include "common/brush/ucpatterndrawmethod.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "platform/ulw/ulrand.h"
 
 namespace {
@@ -229,6 +230,173 @@ TEST(UCPatternDraw, SeededAirbrushStrokeMatchesItsGolden) {
   EXPECT_EQ(first, AirbrushStroke(1234)) << "the same seed draws the same stroke";
   EXPECT_NE(first, AirbrushStroke(99));
   EXPECT_EQ(first, 0x5a470d5faabeab9bull) << std::hex << first;
+}
+
+}  // namespace
+
+namespace {
+
+struct CompositeRig {
+  CompositeRig(int bits, int w, int h) : dst(NewBrushImage(bits, w, h)), composite(NewBrushImage(bits, w, h)) {
+    UCPatternDraw::PDOFFSCREENINFO info;
+    info.pDst = dst.get();
+    info.pComposite = composite.get();
+    draw.SetOffscreen(info, 0);
+  }
+  BrushImagePtr dst, composite;
+  UCPatternDraw draw;
+};
+
+UCPatternDrawParam HardRound(int size, int opacity, int intervalPercent) {
+  UCPatternDrawParam param;
+  UCPatternDrawParam::PDPARAM_SIZE s;
+  s.nSize = size;
+  param.SetSizeParam(s);
+  UCPatternDrawParam::PDPARAM_COLOR c;
+  c.nOpacity = opacity;
+  param.SetColorParam(c);
+  UCPatternDrawParam::PDPARAM_INTERVAL interval;
+  interval.nFull = intervalPercent;
+  param.SetIntervalParam(interval);
+  UCPatternDrawParam::PDPARAM_ETC etc;
+  etc.bOverSampling = 0;
+  param.SetEtcParam(etc);
+  return param;
+}
+
+TEST(UCPatternDraw, OverlappingDabsDoNotBuildUpThroughTheCache) {
+  // Across a block edge, so the dabs and the cache cross blocks too.
+  CompositeRig rig(8, 300, 40);
+  const UCPatternDrawParam param = HardRound(16, 128, 25);
+  rig.draw.BeginDraw(&param);
+  UCLinerStroke path;
+  path.FirstStore(At(230, 20));
+  path.Store(At(280, 20));
+  UCRect out;
+  ASSERT_EQ(rig.draw.DrawStroke(&out, &path, 1), 1);
+  rig.draw.EndDraw(nullptr);
+  const int once = Pixel8(rig.dst.get(), 224, 20);  // reached by the first dab only
+  EXPECT_GT(once, 0);
+  EXPECT_EQ(Pixel8(rig.dst.get(), 255, 20), once) << "four dabs overlap here";
+  EXPECT_EQ(Pixel8(rig.dst.get(), 257, 20), once);
+  EXPECT_EQ(Pixel8(rig.dst.get(), 255, 2), 0);
+  EXPECT_LE(out.left, 222);
+  EXPECT_EQ(out.right, 287);  // the last dab at 278, radius 8, grown by a pixel
+}
+
+TEST(UCPatternDraw, ImageTipsStampAndComposite) {
+  BrushImagePtr tipImage(NewBrushImage(8, 8, 8));
+  {
+    UCVOffscreenAutoLock lock(tipImage.get(), 1);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        tipImage->MoveCursor(x, y);
+        tipImage->Set8BitColor(255);
+      }
+  }
+  UCImagePattern tip;
+  tip.SetPattern(tipImage.get());
+  for (int composite : {0, 1}) {
+    BrushImagePtr dst(NewBrushImage(32, 60, 30)), base(NewBrushImage(32, 60, 30));
+    UCPatternDraw draw;
+    UCPatternDraw::PDOFFSCREENINFO info;
+    info.pDst = dst.get();
+    info.pComposite = composite ? base.get() : nullptr;
+    info.bUseComposite = composite;
+    draw.SetOffscreen(info, 0);
+    UCPatternDrawParam param = HardRound(8, 255, 100);
+    UCPatternDrawParam::PDPARAM_PATTERN pattern;
+    pattern.nKind = UCPatternDrawParam::KIND_IMAGES;
+    pattern.pPatterns[0] = &tip;
+    pattern.nPatternCount = 1;
+    param.SetPatternParam(pattern);
+    param.SetDrawColor(0xFF0000FFu);
+    draw.BeginDraw(&param);
+    UCLinerStroke path;
+    path.FirstStore(At(10, 15));
+    path.Store(At(40, 15));
+    UCRect out;
+    EXPECT_EQ(draw.DrawStroke(&out, &path, 1), 1) << composite;
+    draw.EndDraw(nullptr);
+    EXPECT_EQ(Pixel32(dst.get(), 10, 15), 0xFF0000FFu) << composite;
+    EXPECT_EQ(Pixel32(dst.get(), 25, 15), 0xFF0000FFu) << composite;
+    EXPECT_EQ(Pixel32(dst.get(), 25, 2) >> 24, 0u) << composite;
+  }
+}
+
+TEST(UCPatternDraw, BentPatternStretchesAlongTheStroke) {
+  BrushImagePtr tipImage(NewBrushImage(8, 6, 10));
+  {
+    UCVOffscreenAutoLock lock(tipImage.get(), 1);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 6; ++x) {
+        tipImage->MoveCursor(x, y);
+        tipImage->Set8BitColor(255);
+      }
+  }
+  UCImagePattern tip;
+  tip.SetPattern(tipImage.get());
+  BrushImagePtr dst(NewBrushImage(8, 100, 40));
+  UCPatternDraw draw;
+  UCPatternDraw::PDOFFSCREENINFO info;
+  info.pDst = dst.get();
+  info.bUseComposite = 0;
+  draw.SetOffscreen(info, 0);
+  UCPatternDrawParam param = HardRound(6, 255, 100);
+  UCPatternDrawParam::PDPARAM_PATTERN pattern;
+  pattern.nKind = UCPatternDrawParam::KIND_IMAGES;
+  pattern.pPatterns[0] = &tip;
+  pattern.nPatternCount = 1;
+  param.SetPatternParam(pattern);
+  UCPatternDrawParam::PDPARAM_ETC etc;
+  etc.bBendPattern = 1;
+  param.SetEtcParam(etc);
+  draw.BeginDraw(&param);
+  UCLinerStroke path;
+  path.FirstStore(At(5, 20));
+  path.Store(At(10, 20));
+  UCRect out;
+  EXPECT_EQ(draw.DrawStroke(&out, &path, 1), 0) << "the first segment only starts the direction";
+  path.Store(At(90, 20));
+  EXPECT_EQ(draw.DrawStroke(&out, &path, 1), 1);
+  draw.EndDraw(nullptr);
+  EXPECT_GT(Pixel8(dst.get(), 30, 20), 0);
+  EXPECT_GT(Pixel8(dst.get(), 80, 20), 0) << "the image repeats when it runs out";
+  EXPECT_EQ(Pixel8(dst.get(), 50, 5), 0);
+  EXPECT_LE(out.left, 10);
+  EXPECT_GE(out.right, 90);
+}
+
+TEST(UCPatternDraw, BilevelDestinationsDither) {
+  for (int dither : {0, 1}) {
+    // Partial weights reach a bilevel image through the stroke cache.
+    BrushImagePtr dst(NewBrushImage(1, 64, 32)), base(NewBrushImage(1, 64, 32));
+    UCPatternDraw draw;
+    UCPatternDraw::PDOFFSCREENINFO info;
+    info.pDst = dst.get();
+    info.pComposite = base.get();
+    draw.SetOffscreen(info, dither);
+    const UCPatternDrawParam param = HardRound(20, 96, 300);
+    draw.BeginDraw(&param);
+    UCLinerStroke path;
+    path.FirstStore(At(32, 16));
+    path.Store(At(33, 16));
+    draw.DrawStroke(nullptr, &path, 1);
+    draw.EndDraw(nullptr);
+    int set = 0;
+    UCVOffscreenAutoLock lock(dst.get(), 0);
+    for (int y = 10; y < 22; ++y)
+      for (int x = 26; x < 38; ++x) {
+        dst->MoveCursor(x, y);
+        set += dst->Get1BitColor() ? 1 : 0;
+      }
+    if (dither) {
+      EXPECT_GT(set, 0) << "a partial weight sets some pixels";
+      EXPECT_LT(set, 144) << "but not all";
+    } else {
+      EXPECT_EQ(set, 144) << "without dithering every covered pixel is set";
+    }
+  }
 }
 
 }  // namespace
