@@ -122,15 +122,7 @@ TEST(UCImagePattern, DabOutsideTheImageTouchesNothing) {
 }
 
 TEST(UCImagePattern, StampsItsImageThroughTheMixer) {
-  BrushImagePtr tip(NewBrushImage(8, 10, 10)), dst(NewBrushImage(8, 60, 60));
-  {
-    UCVOffscreenAutoLock lock(tip.get(), 1);
-    for (int y = 0; y < 10; ++y)
-      for (int x = 0; x < 10; ++x) {
-        tip->MoveCursor(x, y);
-        tip->Set8BitColor(255);
-      }
-  }
+  BrushImagePtr tip(SolidImage8(10, 10, 255)), dst(NewBrushImage(8, 60, 60));
   UCImagePattern pattern;
   pattern.SetPattern(tip.get());
   UCVOffscreenAutoLock lock(dst.get(), 1);

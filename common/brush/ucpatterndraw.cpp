@@ -93,6 +93,11 @@ int UCPatternDraw::BeginDraw(const UCPatternDrawParam *param) {
     m_pParam = new UCPatternDrawParam(*param);
     if (m_pParam->IsBendPattern()) m_pBendPattern = NextBendPattern(m_pParam);
   }
+  StartStroke();
+  return 1;
+}
+
+void UCPatternDraw::StartStroke() {
   m_dStrokeLength = 0;
   m_dLastDab = 0;
   m_dInterval = 0;
@@ -101,7 +106,6 @@ int UCPatternDraw::BeginDraw(const UCPatternDrawParam *param) {
   m_rcTouched.SetRectEmpty();
   m_bDrawing = 1;
   m_bStopped = 0;
-  return 1;
 }
 
 void UCPatternDraw::EndDraw(UCRect *out) {
@@ -118,15 +122,8 @@ void UCPatternDraw::EndDraw(UCRect *out) {
 
 void UCPatternDraw::ReStartDraw(UCRect *out) {
   if (out) *out = m_rcTouched;
-  m_nDabCount = 0;
-  m_dStrokeLength = 0;
-  m_dLastDab = 0;
-  m_dInterval = 0;
-  m_dDirection = 0;
   m_dBendRow = 0;
-  m_rcTouched.SetRectEmpty();
-  m_bDrawing = 1;
-  m_bStopped = 0;
+  StartStroke();
   if (m_pParam) m_pParam->ResetPatternState();
 }
 
@@ -234,15 +231,9 @@ int UCPatternDraw::PlotPattern(tagRECT *out, UCPatternDrawParam::PLOTPATTERNPARA
 
   if (pattern->GetType() == UCPattern::TYPE_IMAGE) {
     UCVOffPixelMixer mixer;
-    if (!m_pMethod->GetDrawPixelMixer(mixer, 0, dab.crColor, dab.crSubColor, dab.nOpacity, dab.fOpacityScale,
-                                      dab.bNotChangeAlpha))
-      return 0;
-    const bool dither = low && m_bDither;
     UCPixelMixerDither ditherNode;
-    if (dither && !m_pMethod->IsNeedComposit()) {
-      ditherNode.SetMapInfo(mixer.GetDstOffscreen());
-      mixer.FrontNode(&ditherNode);
-    }
+    if (!ImageMixer(mixer, ditherNode, dab)) return 0;
+    const bool dither = low && m_bDither;
     if (low && !m_bDither) dab.crColor |= 0xFF000000u;
     if (low) pattern->OverSampling(0);
     m_pMethod->GetCloneSrcInfo(mixer, dab.ptCenter, s);
@@ -302,6 +293,19 @@ int UCPatternDraw::PlotPattern(tagRECT *out, UCPatternDrawParam::PLOTPATTERNPARA
 
 // ---- bent patterns
 
+bool UCPatternDraw::ImageMixer(UCVOffPixelMixer &mixer, UCPixelMixerDither &ditherNode,
+                               const UCPatternDrawParam::PLOTPATTERNPARAM &dab) const {
+  if (!m_pMethod->GetDrawPixelMixer(mixer, 0, dab.crColor, dab.crSubColor, dab.nOpacity, dab.fOpacityScale,
+                                    dab.bNotChangeAlpha))
+    return false;
+  // Straight into a bilevel image, partial weights become a dither; through the cache the merge does it.
+  if (m_pMethod->GetDstOffscreen()->GetBitCount() < 8 && m_bDither && !m_pMethod->IsNeedComposit()) {
+    ditherNode.SetMapInfo(mixer.GetDstOffscreen());
+    mixer.FrontNode(&ditherNode);
+  }
+  return true;
+}
+
 UCImagePattern *UCPatternDraw::NextBendPattern(UCPatternDrawParam *param) {
   UCPattern *p = param->ConvertPattern();
   return p && p->GetType() == UCPattern::TYPE_IMAGE ? static_cast<UCImagePattern *>(p) : nullptr;
@@ -318,17 +322,10 @@ void UCPatternDraw::DrawBendSegment(UCRect &rect, UCPatternDrawParam *param, con
   int orientation = 0;
   param->ParamForBendPattern(a, b, dab, &endScale, &orientation);
   UCVOffPixelMixer mixer;
-  if (!m_pMethod->GetDrawPixelMixer(mixer, 0, dab.crColor, dab.crSubColor, dab.nOpacity, dab.fOpacityScale,
-                                    dab.bNotChangeAlpha))
-    return;
-  UCVOffscreen *dst = m_pMethod->GetDstOffscreen();
-  const bool low = dst->GetBitCount() < 8;
-  const bool dither = low && m_bDither;
   UCPixelMixerDither ditherNode;
-  if (dither && !m_pMethod->IsNeedComposit()) {
-    ditherNode.SetMapInfo(mixer.GetDstOffscreen());
-    mixer.FrontNode(&ditherNode);
-  }
+  if (!ImageMixer(mixer, ditherNode, dab)) return;
+  const bool low = m_pMethod->GetDstOffscreen()->GetBitCount() < 8;
+  const bool dither = low && m_bDither;
   double w1 = dab.fSize * double(dab.fSizeScale);
   const double w2 = dab.fSize * double(endScale);
   if ((w1 + w2) / 2 < 0.01) return;

@@ -18,6 +18,8 @@
 class IUCAbort;
 class UCImagePattern;
 class UCPatternDrawMethod;
+class UCPixelMixerDither;
+class UCVOffPixelMixer;
 class UCVOffscreen;
 
 class UCPatternDraw {
@@ -80,6 +82,10 @@ class UCPatternDraw {
   int GetDivSCurveLength() const { return m_nCurveDivision; }
 
  private:
+  void StartStroke();
+  // The scan-line mixer of an image dab or bent segment; false when the method gives none.
+  bool ImageMixer(UCVOffPixelMixer &mixer, UCPixelMixerDither &ditherNode,
+                  const UCPatternDrawParam::PLOTPATTERNPARAM &dab) const;
   bool IsAbort() const;
   // Throws the cancel error when the stroke must stop.
   void CheckAbort() const;

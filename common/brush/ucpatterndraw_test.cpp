@@ -27,14 +27,6 @@ class RecordingPattern : public UCPattern {
   std::vector<UCPointD> centres;
 };
 
-UCStrokePoint At(double x, double y, float pressure = 1.0f) {
-  UCStrokePoint p;
-  p.x = x;
-  p.y = y;
-  p.pressure = pressure;
-  return p;
-}
-
 struct Rig {
   explicit Rig(int bits = 8, int w = 64, int h = 64, double scale = 1.0) : image(NewBrushImage(bits, w, h)) {
     UCPatternDraw::PDOFFSCREENINFO info;
@@ -69,15 +61,15 @@ TEST(UCPatternDraw, SpacingCarriesOverBetweenSegments) {
   const UCPatternDrawParam param = rig.Interval(3);
   ASSERT_EQ(rig.draw.BeginDraw(&param), 1);
   UCLinerStroke path;
-  path.FirstStore(At(0, 5));
+  path.FirstStore(StrokeAt(0, 5));
   UCRect out;
   EXPECT_EQ(rig.draw.DrawStroke(&out, &path, 1), 0) << "one vertex draws nothing";
-  path.Store(At(10, 5));
+  path.Store(StrokeAt(10, 5));
   EXPECT_EQ(rig.draw.DrawStroke(&out, &path, 1), 1);
   EXPECT_EQ(Xs(rig.tip), (std::vector<double>{0, 3, 6, 9}));
   EXPECT_EQ(out.left, 0);
   EXPECT_EQ(out.right, 10);
-  path.Store(At(20, 5));
+  path.Store(StrokeAt(20, 5));
   rig.draw.DrawStroke(&out, &path, 1);
   EXPECT_EQ(Xs(rig.tip), (std::vector<double>{0, 3, 6, 9, 12, 15, 18})) << "the next dab 2 units into the segment";
   UCRect touched;
@@ -92,8 +84,8 @@ TEST(UCPatternDraw, LogUnitsAndAZeroScale) {
     const UCPatternDrawParam param = rig.Interval(3);
     rig.draw.BeginDraw(&param);
     UCLinerStroke path;
-    path.FirstStore(At(0, 0));
-    path.Store(At(20, 0));
+    path.FirstStore(StrokeAt(0, 0));
+    path.Store(StrokeAt(20, 0));
     UCRect out;
     rig.draw.DrawStroke(&out, &path, 1);
     rig.draw.EndDraw(nullptr);
@@ -116,12 +108,12 @@ TEST(UCPatternDraw, DirectionControlSkipsTheFirstSegment) {
   param.SetRotateParam(rot);
   rig.draw.BeginDraw(&param);
   UCLinerStroke path;
-  path.FirstStore(At(0, 0));
-  path.Store(At(10, 0));
+  path.FirstStore(StrokeAt(0, 0));
+  path.Store(StrokeAt(10, 0));
   UCRect out;
   EXPECT_EQ(rig.draw.DrawStroke(&out, &path, 1), 0);
   EXPECT_TRUE(rig.tip.centres.empty());
-  path.Store(At(20, 0));
+  path.Store(StrokeAt(20, 0));
   EXPECT_EQ(rig.draw.DrawStroke(&out, &path, 1), 1);
   EXPECT_EQ(Xs(rig.tip), (std::vector<double>{10, 15}));
 }
@@ -142,9 +134,9 @@ TEST(UCPatternDraw, StoppedStrokesKeepWhatTheyDrew) {
     g_abortCalls = 0;
     rig.draw.BeginDraw(&param);
     UCLinerStroke path;
-    path.FirstStore(At(0, 1));
-    path.Store(At(4, 1));
-    path.Store(At(40, 1));
+    path.FirstStore(StrokeAt(0, 1));
+    path.Store(StrokeAt(4, 1));
+    path.Store(StrokeAt(40, 1));
     UCRect out;
     // Checks: segment 1, dabs 0 and 2, segment 2, dab 4, then the check before dab 6 stops the stroke.
     EXPECT_EQ(rig.draw.DrawStroke(&out, &path, 1), 1);
@@ -152,7 +144,7 @@ TEST(UCPatternDraw, StoppedStrokesKeepWhatTheyDrew) {
     EXPECT_EQ(Xs(rig.tip), (std::vector<double>{0, 2, 4}));
     EXPECT_EQ(out.left, 0);
     EXPECT_EQ(out.right, 5) << "the interrupted segment's dab is in the rectangle";
-    path.Store(At(60, 1));
+    path.Store(StrokeAt(60, 1));
     EXPECT_EQ(rig.draw.DrawStroke(&out, &path, 1), 0);
     EXPECT_TRUE(out.IsRectNull());
     UCRect touched;
@@ -168,8 +160,8 @@ TEST(UCPatternDraw, StoppedStrokesKeepWhatTheyDrew) {
     rig.draw.BeginDraw(&param);
     rig.draw.ProcessAbort();
     UCLinerStroke path;
-    path.FirstStore(At(0, 1));
-    path.Store(At(10, 1));
+    path.FirstStore(StrokeAt(0, 1));
+    path.Store(StrokeAt(10, 1));
     EXPECT_EQ(rig.draw.DrawStroke(nullptr, &path, 1), 0);
     EXPECT_TRUE(rig.tip.centres.empty());
     LONG flag = 1;
@@ -216,10 +208,10 @@ uint64_t AirbrushStroke(uint32_t seed) {
   ulSRand(seed);
   draw.BeginDraw(&param);
   UCBezierStroke path;
-  path.FirstStore(At(10, 30, 0.3f));
-  path.Store(At(30, 10, 0.6f));
-  path.Store(At(50, 50, 0.9f));
-  path.Store(At(70, 30, 1.0f));
+  path.FirstStore(StrokeAt(10, 30, 0.3f));
+  path.Store(StrokeAt(30, 10, 0.6f));
+  path.Store(StrokeAt(50, 50, 0.9f));
+  path.Store(StrokeAt(70, 30, 1.0f));
   draw.DrawStroke(nullptr, &path, 1);
   draw.EndDraw(nullptr);
   return HashPixels(image.get());
@@ -270,8 +262,8 @@ TEST(UCPatternDraw, OverlappingDabsDoNotBuildUpThroughTheCache) {
   const UCPatternDrawParam param = HardRound(16, 128, 25);
   rig.draw.BeginDraw(&param);
   UCLinerStroke path;
-  path.FirstStore(At(230, 20));
-  path.Store(At(280, 20));
+  path.FirstStore(StrokeAt(230, 20));
+  path.Store(StrokeAt(280, 20));
   UCRect out;
   ASSERT_EQ(rig.draw.DrawStroke(&out, &path, 1), 1);
   rig.draw.EndDraw(nullptr);
@@ -285,15 +277,7 @@ TEST(UCPatternDraw, OverlappingDabsDoNotBuildUpThroughTheCache) {
 }
 
 TEST(UCPatternDraw, ImageTipsStampAndComposite) {
-  BrushImagePtr tipImage(NewBrushImage(8, 8, 8));
-  {
-    UCVOffscreenAutoLock lock(tipImage.get(), 1);
-    for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 8; ++x) {
-        tipImage->MoveCursor(x, y);
-        tipImage->Set8BitColor(255);
-      }
-  }
+  BrushImagePtr tipImage(SolidImage8(8, 8, 255));
   UCImagePattern tip;
   tip.SetPattern(tipImage.get());
   for (int composite : {0, 1}) {
@@ -313,8 +297,8 @@ TEST(UCPatternDraw, ImageTipsStampAndComposite) {
     param.SetDrawColor(0xFF0000FFu);
     draw.BeginDraw(&param);
     UCLinerStroke path;
-    path.FirstStore(At(10, 15));
-    path.Store(At(40, 15));
+    path.FirstStore(StrokeAt(10, 15));
+    path.Store(StrokeAt(40, 15));
     UCRect out;
     EXPECT_EQ(draw.DrawStroke(&out, &path, 1), 1) << composite;
     draw.EndDraw(nullptr);
@@ -325,15 +309,7 @@ TEST(UCPatternDraw, ImageTipsStampAndComposite) {
 }
 
 TEST(UCPatternDraw, BentPatternStretchesAlongTheStroke) {
-  BrushImagePtr tipImage(NewBrushImage(8, 6, 10));
-  {
-    UCVOffscreenAutoLock lock(tipImage.get(), 1);
-    for (int y = 0; y < 10; ++y)
-      for (int x = 0; x < 6; ++x) {
-        tipImage->MoveCursor(x, y);
-        tipImage->Set8BitColor(255);
-      }
-  }
+  BrushImagePtr tipImage(SolidImage8(6, 10, 255));
   UCImagePattern tip;
   tip.SetPattern(tipImage.get());
   BrushImagePtr dst(NewBrushImage(8, 100, 40));
@@ -353,11 +329,11 @@ TEST(UCPatternDraw, BentPatternStretchesAlongTheStroke) {
   param.SetEtcParam(etc);
   draw.BeginDraw(&param);
   UCLinerStroke path;
-  path.FirstStore(At(5, 20));
-  path.Store(At(10, 20));
+  path.FirstStore(StrokeAt(5, 20));
+  path.Store(StrokeAt(10, 20));
   UCRect out;
   EXPECT_EQ(draw.DrawStroke(&out, &path, 1), 0) << "the first segment only starts the direction";
-  path.Store(At(90, 20));
+  path.Store(StrokeAt(90, 20));
   EXPECT_EQ(draw.DrawStroke(&out, &path, 1), 1);
   draw.EndDraw(nullptr);
   EXPECT_GT(Pixel8(dst.get(), 30, 20), 0);
@@ -379,8 +355,8 @@ TEST(UCPatternDraw, BilevelDestinationsDither) {
     const UCPatternDrawParam param = HardRound(20, 96, 300);
     draw.BeginDraw(&param);
     UCLinerStroke path;
-    path.FirstStore(At(32, 16));
-    path.Store(At(33, 16));
+    path.FirstStore(StrokeAt(32, 16));
+    path.Store(StrokeAt(33, 16));
     draw.DrawStroke(nullptr, &path, 1);
     draw.EndDraw(nullptr);
     int set = 0;

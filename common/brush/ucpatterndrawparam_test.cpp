@@ -4,54 +4,47 @@
 
 #include <cmath>
 
+#include "common/brush/testsupport/brushtestenv.h"
 #include "common/brush/ucpattern.h"
 #include "platform/ulw/ulrand.h"
 
 namespace {
 
 
-UCStrokePoint At(double x, double y, float pressure = 1.0f) {
-  UCStrokePoint p;
-  p.x = x;
-  p.y = y;
-  p.pressure = pressure;
-  return p;
-}
-
 TEST(UCPatternDrawParam, IntervalFollowsTheDabSize) {
   UCPatternDrawParam param;
   UCPatternDrawParam::PDPARAM_SIZE size;
   size.nSize = 10;
   param.SetSizeParam(size);
-  EXPECT_DOUBLE_EQ(param.GetNextInterval(At(0, 0), 0), 3);
-  EXPECT_DOUBLE_EQ(param.GetNextInterval(At(0, 0), 2), 6) << "the factor turns pixels into log units";
+  EXPECT_DOUBLE_EQ(param.GetNextInterval(StrokeAt(0, 0), 0), 3);
+  EXPECT_DOUBLE_EQ(param.GetNextInterval(StrokeAt(0, 0), 2), 6) << "the factor turns pixels into log units";
   size.nSize = 1;
   param.SetSizeParam(size);
-  EXPECT_DOUBLE_EQ(param.GetNextInterval(At(0, 0), 0), 1) << "never below one pixel";
+  EXPECT_DOUBLE_EQ(param.GetNextInterval(StrokeAt(0, 0), 0), 1) << "never below one pixel";
   UCPatternDrawParam::PDPARAM_INTERVAL interval;
   interval.nMode = 1;
   interval.nFull = 7;
   interval.nControl = UCPatternDrawParam::CONTROL_PRESSURE;
   param.SetIntervalParam(interval);
-  EXPECT_DOUBLE_EQ(param.GetNextInterval(At(0, 0, 0.5f), 0), 54);  // 100 + trunc((7 - 100) * 0.5)
+  EXPECT_DOUBLE_EQ(param.GetNextInterval(StrokeAt(0, 0, 0.5f), 0), 54);  // 100 + trunc((7 - 100) * 0.5)
   UCPatternDrawParam::PDPARAM_ETC etc;
   etc.bContinue = 1;
   param.SetEtcParam(etc);
-  EXPECT_EQ(param.GetNextInterval(At(0, 0), 1), 0);
+  EXPECT_EQ(param.GetNextInterval(StrokeAt(0, 0), 1), 0);
 }
 
 TEST(UCPatternDrawParam, AirbrushPlotCount) {
   UCPatternDrawParam param;
-  EXPECT_EQ(param.ConvertPlotCount(At(0, 0)), 1);
+  EXPECT_EQ(param.ConvertPlotCount(StrokeAt(0, 0)), 1);
   UCPatternDrawParam::PDPARAM_AIRBRUSH air;
   air.nMode = UCPatternDrawParam::AIRBRUSH_SCATTER;
   air.nCountControl = UCPatternDrawParam::CONTROL_PRESSURE;
   param.SetAirbrushParam(air);
-  EXPECT_EQ(param.ConvertPlotCount(At(0, 0, 0.0f)), 100);
-  EXPECT_EQ(param.ConvertPlotCount(At(0, 0, 1.0f)), 4);
+  EXPECT_EQ(param.ConvertPlotCount(StrokeAt(0, 0, 0.0f)), 100);
+  EXPECT_EQ(param.ConvertPlotCount(StrokeAt(0, 0, 1.0f)), 4);
   air.nCountZero = 900;
   param.SetAirbrushParam(air);
-  EXPECT_EQ(param.ConvertPlotCount(At(0, 0, 0.0f)), 256);
+  EXPECT_EQ(param.ConvertPlotCount(StrokeAt(0, 0, 0.0f)), 256);
 }
 
 TEST(UCPatternDrawParam, BackAndForthOrder) {
@@ -82,11 +75,11 @@ TEST(UCPatternDrawParam, RotationControls) {
   UCPatternDrawParam::PDPARAM_ROTATE rot;
   rot.fAngle = 0.25f;
   param.SetRotateParam(rot);
-  EXPECT_FLOAT_EQ(float(param.ConvertRotate(At(0, 0), 1.0, UCPointD())), 0.25f);
+  EXPECT_FLOAT_EQ(float(param.ConvertRotate(StrokeAt(0, 0), 1.0, UCPointD())), 0.25f);
   rot.nControl = UCPatternDrawParam::CONTROL_AZIMUTH;
   rot.fRange = 0.5f;
   param.SetRotateParam(rot);
-  UCStrokePoint p = At(0, 0);
+  UCStrokePoint p = StrokeAt(0, 0);
   p.azimuth = 90;
   EXPECT_NEAR(param.ConvertRotate(p, 0, UCPointD()), 0.75, 1e-6) << "limited to the range, plus the angle";
   p.azimuth = 300;  // beyond pi counts as negative
@@ -121,9 +114,9 @@ TEST(UCPatternDrawParam, PlotsOfADab) {
   size.nSize = 12;
   param.SetSizeParam(size);
   param.SetDrawColor(0xFF112233u);
-  param.BeginPlotParam(nullptr, 0, At(5, 6));
+  param.BeginPlotParam(nullptr, 0, StrokeAt(5, 6));
   UCPatternDrawParam::PLOTPATTERNPARAM plot;
-  ASSERT_EQ(param.NextPlotParam(plot, At(5, 6), 0), 1);
+  ASSERT_EQ(param.NextPlotParam(plot, StrokeAt(5, 6), 0), 1);
   ASSERT_NE(plot.pPattern, nullptr);
   EXPECT_EQ(plot.pPattern->GetType(), UCPattern::TYPE_CIRCLE);
   EXPECT_EQ(plot.pPattern->IsOverSampling(), 1);
@@ -131,7 +124,7 @@ TEST(UCPatternDrawParam, PlotsOfADab) {
   EXPECT_EQ(plot.fSize, 12.0f);
   EXPECT_EQ(plot.ptCenter.x, 5);
   EXPECT_EQ(plot.ptCenter.y, 6);
-  EXPECT_EQ(param.NextPlotParam(plot, At(5, 6), 0), 0);
+  EXPECT_EQ(param.NextPlotParam(plot, StrokeAt(5, 6), 0), 0);
   param.EndPlotParam();
   // A copy carries the settings but not the generated pattern.
   UCPatternDrawParam copy(param);
@@ -148,14 +141,14 @@ TEST(UCPatternDrawParam, NearPreviousPlotsStartAtTheCentre) {
   air.nCountFull = 8;
   param.SetAirbrushParam(air);
   ulSRand(7);
-  param.BeginPlotParam(nullptr, 0, At(50, 50));
+  param.BeginPlotParam(nullptr, 0, StrokeAt(50, 50));
   UCPatternDrawParam::PLOTPATTERNPARAM plot;
-  ASSERT_EQ(param.NextPlotParam(plot, At(50, 50), 0), 1);
+  ASSERT_EQ(param.NextPlotParam(plot, StrokeAt(50, 50), 0), 1);
   EXPECT_EQ(plot.ptCenter.x, 50);
   EXPECT_EQ(plot.ptCenter.y, 50);
   UCPointD previous = plot.ptCenter;
   int plots = 1;
-  while (param.NextPlotParam(plot, At(50, 50), 0)) {
+  while (param.NextPlotParam(plot, StrokeAt(50, 50), 0)) {
     const double dx = plot.ptCenter.x - previous.x, dy = plot.ptCenter.y - previous.y;
     EXPECT_LE(dx * dx + dy * dy, 100 + 1e-9);
     previous = plot.ptCenter;

@@ -22,6 +22,25 @@ UCVOffscreen *NewBrushImage(int bits, int width, int height, double resolution) 
   return image;
 }
 
+UCVOffscreen *SolidImage8(int width, int height, unsigned char value) {
+  UCVOffscreen *image = NewBrushImage(8, width, height);
+  UCVOffscreenAutoLock lock(image, 1);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      image->MoveCursor(x, y);
+      image->Set8BitColor(value);
+    }
+  return image;
+}
+
+UCStrokePoint StrokeAt(double x, double y, float pressure) {
+  UCStrokePoint p;
+  p.x = x;
+  p.y = y;
+  p.pressure = pressure;
+  return p;
+}
+
 unsigned char Pixel8(UCVOffscreen *image, int x, int y) {
   UCVOffscreenAutoLock lock(image, 0);
   image->MoveCursor(x, y);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "common/brush/ucstroke.h"
 #include "common/image/ucvoffscreen.h"
 
 struct BrushImageDeleter {
@@ -13,6 +14,10 @@ struct BrushImageDeleter {
 using BrushImagePtr = std::unique_ptr<UCVOffscreen, BrushImageDeleter>;
 
 UCVOffscreen *NewBrushImage(int bits, int width, int height, double resolution = 600);
+// An 8-bit image with every pixel at value.
+UCVOffscreen *SolidImage8(int width, int height, unsigned char value);
+// A pen point with neutral channels but the pressure.
+UCStrokePoint StrokeAt(double x, double y, float pressure = 1.0f);
 // 8-bit value, or the 32-bit colour; pixels of missing blocks read as their clear value.
 unsigned char Pixel8(UCVOffscreen *image, int x, int y);
 uint32_t Pixel32(UCVOffscreen *image, int x, int y);
