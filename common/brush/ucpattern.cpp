@@ -8,6 +8,7 @@
 #include "common/brush/uctexturemap.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/mixer/ucpixelmixer.h"
 #include "common/mixer/ucvoffpixelmask.h"
 #include "common/mixer/ucvoffpixelmixer.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -184,6 +185,24 @@ UCVOffscreen *UCImagePattern::GetPatternSample(int scale) const {
     case 125: return m_pImage[3];
     default: return nullptr;
   }
+}
+
+UCVOffscreen *UCImagePattern::CreateThumbnail() {
+  UCVOffscreen *thumb = UCVOffscreen::CreateOffscreen(24);
+  try {
+    thumb->Create(ucGetVirtualMemory(), 64, 64, 600);
+    UCVOffPixelMixer mixer;
+    mixer.SetDstOffscreen(thumb);
+    mixer.SetColor(UCComplexColor(0xFF000000u));
+    UCPixelMixerBlend blend;
+    mixer.PushNode(&blend);
+    const float side = static_cast<float>(std::max(thumb->GetWidth(), thumb->GetHeight()));
+    Draw(nullptr, thumb, &mixer, nullptr, nullptr, UCPointD(thumb->GetWidth() / 2, thumb->GetHeight() / 2), side);
+  } catch (...) {
+    UCVOffscreen::DeleteOffscreen(thumb);
+    throw;
+  }
+  return thumb;
 }
 
 int UCImagePattern::Draw(tagRECT *out, UCVOffscreen *dst, UCVOffPixelMixer *mixer, UCFastPixelMixer *,

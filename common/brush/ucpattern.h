@@ -125,6 +125,8 @@ class UCImagePattern : public UCPattern {
   // 1000 the full image, 500, 250 and 125 the reduced levels; null otherwise.
   UCVOffscreen *GetPatternSample(int scale) const;
   void Cleanup();
+  // A new 64 x 64 24-bit picture of the tip in black, for brush lists; the caller owns it.
+  UCVOffscreen *CreateThumbnail();
 
   int Draw(tagRECT *out, UCVOffscreen *dst, UCVOffPixelMixer *mixer, UCFastPixelMixer *fast, UCVOffPixelMask *mask,
            const UCPointD &centre, float size) override;

@@ -138,6 +138,11 @@ TEST(UCImagePattern, StampsItsImageThroughTheMixer) {
   EXPECT_EQ(Pixel8(dst.get(), 5, 5), 0);
   EXPECT_LE(r.left, 20);
   EXPECT_GE(r.right, 40);
+  BrushImagePtr thumb(pattern.CreateThumbnail());
+  ASSERT_EQ(thumb->GetBitCount(), 24);
+  EXPECT_EQ(thumb->GetWidth(), 64);
+  EXPECT_EQ(Pixel32(thumb.get(), 32, 32) & 0xFFFFFFu, 0u) << "the tip fills the picture in black";
+  EXPECT_EQ(Pixel32(thumb.get(), 1, 32) & 0xFFFFFFu, 0u);
 }
 
 }  // namespace
