@@ -457,3 +457,53 @@ BOOL StrokePath(HDC hdc);
 BOOL FillPath(HDC hdc);
 BOOL StrokeAndFillPath(HDC hdc);
 HRGN PathToRegion(HDC hdc);
+
+// Blends and gradients
+struct BLENDFUNCTION {
+  BYTE BlendOp;
+  BYTE BlendFlags;
+  BYTE SourceConstantAlpha;
+  BYTE AlphaFormat;
+};
+enum : BYTE { AC_SRC_OVER = 0x00, AC_SRC_ALPHA = 0x01 };
+struct TRIVERTEX {
+  LONG x;
+  LONG y;
+  USHORT Red;
+  USHORT Green;
+  USHORT Blue;
+  USHORT Alpha;
+};
+struct GRADIENT_RECT {
+  ULONG UpperLeft;
+  ULONG LowerRight;
+};
+enum : ULONG { GRADIENT_FILL_RECT_H = 0, GRADIENT_FILL_RECT_V = 1, GRADIENT_FILL_TRIANGLE = 2 };
+// Pixels of the key colour stay out.
+BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, UINT key);
+// The source over the destination; with AC_SRC_ALPHA the source is premultiplied 32-bit with alpha.
+BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, BLENDFUNCTION blend);
+BOOL GradientFill(HDC hdc, TRIVERTEX *vertices, ULONG count, void *mesh, ULONG meshCount, ULONG mode);
+
+// Edges of DrawEdge
+enum : UINT {
+  BDR_RAISEDOUTER = 0x0001,
+  BDR_SUNKENOUTER = 0x0002,
+  BDR_RAISEDINNER = 0x0004,
+  BDR_SUNKENINNER = 0x0008,
+  EDGE_RAISED = 0x0005,
+  EDGE_SUNKEN = 0x000A,
+  EDGE_ETCHED = 0x0006,
+  EDGE_BUMP = 0x0009,
+  BF_LEFT = 0x0001,
+  BF_TOP = 0x0002,
+  BF_RIGHT = 0x0004,
+  BF_BOTTOM = 0x0008,
+  BF_RECT = 0x000F,
+  BF_MIDDLE = 0x0800,
+  BF_SOFT = 0x1000,
+  BF_ADJUST = 0x2000,
+  BF_FLAT = 0x4000,
+  BF_MONO = 0x8000,
+};
+BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags);

@@ -9,6 +9,8 @@ namespace {
 
 using Picture = std::vector<std::string>;
 
+uint32_t toPixelForTest(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
 struct Dib {
   BITMAPINFOHEADER h{};
   RGBQUAD colours[256]{};
@@ -211,6 +213,47 @@ TEST(Icon, DrawsThroughItsMaskAndCopiesItsBitmaps) {
   DeleteObject(got.hbmColor);
   DeleteObject(got.hbmMask);
   EXPECT_FALSE(DestroyIcon(icon));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Blend, TransparentAlphaGradientAndEdges) {
+  Canvas src(2, 1);
+  SetPixel(src.dc, 0, 0, RGB(255, 0, 255));  // the key
+  SetPixel(src.dc, 1, 0, RGB(0, 0, 0));
+  Canvas dst(4, 1, true, RGB(0, 0, 255));
+  EXPECT_TRUE(TransparentBlt(dst.dc, 0, 0, 4, 1, src.dc, 0, 0, 2, 1, RGB(255, 0, 255)));
+  EXPECT_EQ(dst.picture(), (std::vector<std::string>{"bb##"}));
+
+  // Constant alpha 128: halfway, floor division by 255.
+  Canvas white(1, 1), black(1, 1, true, RGB(0, 0, 0));
+  BLENDFUNCTION half{AC_SRC_OVER, 0, 128, 0};
+  EXPECT_TRUE(AlphaBlend(black.dc, 0, 0, 1, 1, white.dc, 0, 0, 1, 1, half));
+  EXPECT_EQ(black.pixel(0, 0), 0x808080u);
+  // Per-pixel alpha: a premultiplied half-transparent red over blue.
+  Canvas red(1, 1, true, RGB(0, 0, 0));
+  red.bits[0] = 0x80800000;
+  Canvas blue(1, 1, true, RGB(0, 0, 255));
+  BLENDFUNCTION perPixel{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  AlphaBlend(blue.dc, 0, 0, 1, 1, red.dc, 0, 0, 1, 1, perPixel);
+  EXPECT_EQ(blue.pixel(0, 0), 0x80007Fu);
+
+  Canvas g(1, 3);
+  TRIVERTEX v[2] = {{0, 0, 0, 0, 0, 0}, {1, 3, 0xFF00, 0, 0, 0}};
+  GRADIENT_RECT gr{0, 1};
+  EXPECT_TRUE(GradientFill(g.dc, v, 2, &gr, 1, GRADIENT_FILL_RECT_V));
+  EXPECT_EQ(g.pixel(0, 0), 0x000000u);
+  EXPECT_EQ(g.pixel(0, 1), 0x550000u);
+  EXPECT_EQ(g.pixel(0, 2), 0xAA0000u);
+
+  Canvas e(4, 4);
+  RECT r{0, 0, 4, 4};
+  EXPECT_TRUE(DrawEdge(e.dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST));
+  EXPECT_EQ(r, (RECT{2, 2, 2, 2}));
+  EXPECT_EQ(e.pixel(0, 0), toPixelForTest(GetSysColor(COLOR_BTNSHADOW)));
+  EXPECT_EQ(e.pixel(3, 3), toPixelForTest(GetSysColor(COLOR_BTNHIGHLIGHT)));
 }
 
 }  // namespace
