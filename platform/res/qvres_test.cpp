@@ -45,6 +45,7 @@ TEST(Resources, EveryIdInUseLoads) {
       {"qvwCmn", qvResIntResource(QVRES_TYPE_BITMAP), qvResIntResource(105)},
       {"qvwRes", QVRES_TYPE_TEXT, qvResIntResource(1)},
       {"qvwRes", QVRES_TYPE_TEXT, qvResIntResource(2)},
+      {"qvwRes", QVRES_TYPE_TEXT, "FIXTURE"},
       {"qvwRes", qvResIntResource(QVRES_TYPE_DIALOG), "FIXTURE_NOTE"},
       {"qvwRes", qvResIntResource(QVRES_TYPE_DIALOG), "FIXTURE_CONTROLS"},
       {"qvwRes", qvResIntResource(QVRES_TYPE_GROUP_ICON), "FIXTURE"},
@@ -84,6 +85,15 @@ TEST(Resources, LibraryTextsAreCP932InJapaneseAndPlainInEnglish) {
   ulSetUILanguage(LANG_ID_ENGLISH);
   ulLoadString(TestModule(), 18, 0, text, sizeof(text));
   EXPECT_STREQ(text, "Error occurred during vector data processing!\nThe vector data may be corrupted.");
+}
+
+TEST(Resources, TextTablesAreTheAuthoredLinesInCP932) {
+  const HMODULE m = qvResGetModule();
+  const std::vector<unsigned char> b = Bytes(m, qvResFindEx(m, QVRES_TYPE_TEXT, "FIXTURE", LANG_ID_JAPANESE));
+  const std::string text(b.begin(), b.end());
+  // 表示, then タブ, a written tab escape and ここ; escapes stay for the reader of the table.
+  EXPECT_NE(text.find("\n1 \"\x95\x5C\x8E\xA6\"\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n2 \"\x83\x5E\x83\x75\\t\x82\xB1\x82\xB1\"\n"), std::string::npos) << text;
 }
 
 TEST(Resources, DetachedModuleFindsNothing) {
