@@ -108,11 +108,16 @@ BOOL qvResAttachModule(HMODULE module, const char *name) {
   for (int i = 0; i < kQVResEntryCount && !carried; ++i) carried = std::strcmp(kQVResEntries[i].module, name) == 0;
   for (int i = 0; i < kQVResStringsCount && !carried; ++i) carried = std::strcmp(kQVResStrings[i].module, name) == 0;
   if (!carried) return FALSE;
+  bool rebound = false;
   {
     Bindings &b = TheBindings();
     std::lock_guard<std::mutex> guard(b.lock);
-    b.names[module] = name;
+    auto [it, fresh] = b.names.try_emplace(module, name);
+    rebound = !fresh && it->second != name;
+    it->second = name;
   }
+  // A handle carries one module's texts at a time.
+  if (rebound) ulUnregisterStringTables(module);
   for (int i = 0; i < kQVResStringsCount; ++i) {
     const QVResStrings &s = kQVResStrings[i];
     if (std::strcmp(s.module, name) == 0) ulRegisterStringTable(module, s.language, 0, s.entries, s.count);
