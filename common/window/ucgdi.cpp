@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "common/base/ucexception.h"
 #include "common/window/ucwindow.h"
 
 namespace {
@@ -27,6 +28,14 @@ struct Selected {
 };
 
 enum { kRect, kRound, kEllipse };
+
+void closedPath(HDC dc, const POINT *points, int count) {
+  BeginPath(dc);
+  MoveToEx(dc, points[0].x, points[0].y, nullptr);
+  for (int i = 1; i < count; ++i) LineTo(dc, points[i].x, points[i].y);
+  CloseFigure(dc);
+  EndPath(dc);
+}
 
 }  // namespace
 
@@ -227,11 +236,7 @@ void UCGdi::PolygonFill(const POINT *points, int count, int penWidth, COLORREF p
   Selected p(m_hDC, CreatePen(PS_INSIDEFRAME, penWidth, pen & 0xFFFFFF));
   HBRUSH made = filled ? CreateSolidBrush(fill & 0xFFFFFF) : nullptr;
   HGDIOBJ oldBrush = SelectObject(m_hDC, made ? made : GetStockObject(HOLLOW_BRUSH));
-  BeginPath(m_hDC);
-  MoveToEx(m_hDC, points[0].x, points[0].y, nullptr);
-  for (int i = 1; i < count; ++i) LineTo(m_hDC, points[i].x, points[i].y);
-  CloseFigure(m_hDC);
-  EndPath(m_hDC);
+  closedPath(m_hDC, points, count);
   StrokeAndFillPath(m_hDC);
   SelectObject(m_hDC, oldBrush);
   if (made) DeleteObject(made);
@@ -410,6 +415,72 @@ void UCGdi::DrawIcon(int x, int y, int w, int h, HICON icon) {
 void UCGdi::SetPixel(int x, int y, COLORREF colour) {
   if (!IsValid()) return;
   ::SetPixel(m_hDC, x, y, colour);
+}
+
+HBITMAP UCGdi::s_hbmpDotLine = nullptr;
+HGLOBAL UCGdi::s_rthDotLine[4] = {};
+
+namespace {
+
+// An 8 x 8 one-bit packed DIB in global memory: diagonal dashes four pixels long, moved two pixels per
+// phase. These stand in for the library's pattern bitmaps until the resource library provides them.
+HGLOBAL makeDashPattern(int phase) {
+  const size_t size = sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD) + 8 * 4;
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  if (!h) ucThrowError(ERROR_NOT_ENOUGH_MEMORY, 0xFFFFFFFFu);
+  auto *bi = static_cast<BITMAPINFO *>(GlobalLock(h));
+  bi->bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 8, 8, 1, 1, BI_RGB, 32, 0, 0, 2, 0};
+  RGBQUAD *colours = bi->bmiColors;
+  colours[0] = RGBQUAD{0, 0, 0, 0};
+  colours[1] = RGBQUAD{255, 255, 255, 0};
+  auto *rows = reinterpret_cast<BYTE *>(colours + 2);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      if (((x + y + 2 * phase) / 4) % 2) rows[y * 4] |= static_cast<BYTE>(0x80 >> x);
+  GlobalUnlock(h);
+  return h;
+}
+
+}  // namespace
+
+void UCGdi::InitGDI() {
+  try {
+    for (int i = 0; i < 4; ++i)
+      if (!s_rthDotLine[i]) s_rthDotLine[i] = makeDashPattern(i);
+    if (!s_hbmpDotLine) {
+      const BYTE dots[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
+      s_hbmpDotLine = CreateBitmap(8, 8, 1, 1, dots);
+      if (!s_hbmpDotLine) ucThrowError(ERROR_NOT_ENOUGH_MEMORY, 0xFFFFFFFFu);
+    }
+  } catch (...) {
+    ExitGDI();
+    throw;
+  }
+}
+
+void UCGdi::ExitGDI() {
+  if (s_hbmpDotLine) DeleteObject(s_hbmpDotLine);
+  s_hbmpDotLine = nullptr;
+  for (HGLOBAL &h : s_rthDotLine) {
+    if (h) GlobalFree(h);
+    h = nullptr;
+  }
+}
+
+void UCGdi::PolygonFrameSelect(const POINT *points, int count, int phase) {
+  if (!IsValid() || !points || count < 2 || phase < 0 || phase > 3 || !s_rthDotLine[phase]) return;
+  // The outline is stroked with a one-pixel geometric pen whose brush is the phase's pattern.
+  LOGBRUSH lb{BS_DIBPATTERNPT, 0, reinterpret_cast<ULONG_PTR>(GlobalLock(s_rthDotLine[phase]))};
+  HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID, 1, &lb, 0, nullptr);
+  GlobalUnlock(s_rthDotLine[phase]);
+  if (!pen) return;
+  HGDIOBJ oldPen = SelectObject(m_hDC, pen);
+  HGDIOBJ oldBrush = SelectObject(m_hDC, GetStockObject(HOLLOW_BRUSH));
+  closedPath(m_hDC, points, count);
+  StrokePath(m_hDC);
+  SelectObject(m_hDC, oldBrush);
+  SelectObject(m_hDC, oldPen);
+  DeleteObject(pen);
 }
 
 UCAutoGDI::UCAutoGDI(UCWindow *window) : m_pWindow(window) {

@@ -81,11 +81,19 @@ class UCGdi {
   void TransparentDrawGDI(int x, int y, int w, int h, UCGdi *image, UCGdi *mask, int sx, int sy);
   void TransparentDrawPicture(int x, int y, int w, int h, HBITMAP image, HBITMAP mask);
   void DrawIcon(int x, int y, int w, int h, HICON icon);
+  // The marching-ants outline; phase 0 to 3 picks one of four dash patterns.
+  void PolygonFrameSelect(const POINT *points, int count, int phase);
+  // The class-wide patterns of the outline: made once before the first outline, freed at the end.
+  static void InitGDI();
+  static void ExitGDI();
   void SetPixel(int x, int y, COLORREF colour);
 
  private:
   void shape(int kind, int l, int t, int r, int b, int cw, int ch, int width, COLORREF pen, bool filled);
   void invertShape(int kind, int l, int t, int r, int b, int cw, int ch);
+
+  static HBITMAP s_hbmpDotLine;
+  static HGLOBAL s_rthDotLine[4];
 
   int32_t m_attached = 0;
   HDC m_hDC = nullptr;

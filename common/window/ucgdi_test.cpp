@@ -172,4 +172,27 @@ TEST(Gdi, AutoGdiGivesTheWindowSurfaceBack) {
   UnregisterClassA("QvGdiTest", nullptr);
 }
 
+TEST(Gdi, MarchingAntsMoveWithThePhase) {
+  UCGdi::InitGDI();
+  POINT box[] = {{1, 1}, {17, 1}, {17, 9}, {1, 9}};
+  std::vector<std::string> first, second;
+  for (int phase : {0, 1}) {
+    Surface s(20, 12);
+    UCGdi g(s.dc);
+    g.PolygonFrameSelect(box, 4, phase);
+    std::vector<std::string> &rows = phase == 0 ? first : second;
+    for (int y = 0; y < 12; ++y) rows.push_back(s.row(y));
+    // Only the outline is touched, in dashes.
+    EXPECT_EQ(rows[5].substr(2, 14), std::string(14, '.'));
+    EXPECT_NE(rows[1].find('#'), std::string::npos);
+    EXPECT_NE(rows[1].find('.', 1), std::string::npos);
+  }
+  EXPECT_NE(first, second);
+  UCGdi::ExitGDI();
+  Surface s(20, 12);
+  UCGdi g(s.dc);
+  g.PolygonFrameSelect(box, 4, 0);  // without the patterns nothing is drawn
+  EXPECT_EQ(s.row(1), std::string(20, '.'));
+}
+
 }  // namespace
