@@ -25,6 +25,11 @@ function(qv_library target dir)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_compile_options(${target} PRIVATE ${QV_WARNINGS})
 
+  # Fuzz and benchmark builds need the libraries only.
+  if(QV_FUZZ OR QV_BENCH)
+    return()
+  endif()
+
   set(folders "")
   foreach(t IN LISTS tests)
     get_filename_component(d "${t}" DIRECTORY)
