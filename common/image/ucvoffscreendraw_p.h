@@ -31,6 +31,8 @@ void DrawLineHorizon(UCVOffscreen *img, int x0, int x1, uint32_t colour);
 void RectFill(UCVOffscreen *img, const UCRect &rect, int clear, uint32_t colour);
 void RectFill(UCVOffscreen *img, const UCRect &rect, int clear, uint32_t colour, int behind);
 void RectFill(UCVOffscreen *img, const UCRect &rect, UCFastPixelMixer *mixer, const tagRECT *clip);
+// Composites colour behind the pixel under the cursor, through the image's colour values.
+void BehindPixel(UCVOffscreen *img, uint32_t colour);
 void FillPolygon(UCVOffscreen *img, const UCPoint *points, int count, const tagRECT *clip, uint32_t colour, int endFlag,
                  int level);
 void ArcFill(UCVOffscreen *img, int left, int top, int right, int bottom, uint32_t colour, const tagRECT *clip);

@@ -70,6 +70,32 @@ void RectFill(UCVOffscreen *img, const UCRect &rect, int clear, uint32_t colour)
   }
 }
 
+namespace {
+
+// Composites colour behind channels ch of opacity ea; returns the new alpha.
+unsigned BehindMix(uint32_t colour, unsigned ea, unsigned *ch, const unsigned *fill, int n) {
+  const unsigned A = colour >> 24;
+  const unsigned I = A * (255 - ea) / 255;
+  for (int i = 0; i < n; ++i) {
+    const int v = int(ch[i]) - int((255 - fill[i]) * I / 255);
+    ch[i] = unsigned(std::max(v, 0));
+  }
+  return 255 - (255 - A) * (255 - ea) / 255;
+}
+
+}  // namespace
+
+// Behind the pixel under the cursor through its colour value, so that the depth's own thresholds apply.
+void BehindPixel(UCVOffscreen *img, uint32_t colour) {
+  const unsigned fc[3] = {(colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF};  // B, G, R
+  const uint32_t e = img->Get32BitColor();
+  const unsigned ea = e >> 24;
+  unsigned ch[3] = {(e >> 16) & 0xFF, (e >> 8) & 0xFF, e & 0xFF};
+  if (ea == 0) ch[0] = ch[1] = ch[2] = 255;
+  const unsigned na = BehindMix(colour, ea, ch, fc, 3);
+  img->Set32BitColor(na << 24 | ch[0] << 16 | ch[1] << 8 | ch[2]);
+}
+
 void RectFill(UCVOffscreen *img, const UCRect &rect, int clear, uint32_t colour, int behind) {
   if (!behind) {
     RectFill(img, rect, clear, colour);
@@ -80,17 +106,10 @@ void RectFill(UCVOffscreen *img, const UCRect &rect, int clear, uint32_t colour,
   UCVOffscreenAutoLock lock(img, 1);
   const int bits = img->GetBitCount();
   if (bits == 8) return;
-  const unsigned A = colour >> 24;
   const unsigned fc[3] = {(colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF};  // B, G, R
   const unsigned fillGrey = unsigned(LumC(colour));
-  // Composites the fill behind channels ch of opacity ea; returns the new alpha.
-  auto behindMix = [&](unsigned ea, unsigned *ch, const unsigned *fill, int n) {
-    const unsigned I = A * (255 - ea) / 255;
-    for (int i = 0; i < n; ++i) {
-      const int v = int(ch[i]) - int((255 - fill[i]) * I / 255);
-      ch[i] = unsigned(std::max(v, 0));
-    }
-    return 255 - (255 - A) * (255 - ea) / 255;
+  auto behindMix = [colour](unsigned ea, unsigned *ch, const unsigned *fill, int n) {
+    return BehindMix(colour, ea, ch, fill, n);
   };
   for (int y = r.top; y < r.bottom; ++y) {
     img->MoveCursor(r.left, y);
@@ -98,12 +117,7 @@ void RectFill(UCVOffscreen *img, const UCRect &rect, int clear, uint32_t colour,
       unsigned char *p = img->GetCurrentAddress();
       if (!p) continue;
       if (bits == 1 || bits == 2) {
-        const uint32_t e = img->Get32BitColor();
-        const unsigned ea = e >> 24;
-        unsigned ch[3] = {(e >> 16) & 0xFF, (e >> 8) & 0xFF, e & 0xFF};
-        if (ea == 0) ch[0] = ch[1] = ch[2] = 255;
-        const unsigned na = behindMix(ea, ch, fc, 3);
-        img->Set32BitColor(na << 24 | ch[0] << 16 | ch[1] << 8 | ch[2]);
+        BehindPixel(img, colour);
       } else if (bits == 16) {
         const unsigned ea = p[0];
         unsigned g = ea == 0 ? 255 : p[1];

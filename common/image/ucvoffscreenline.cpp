@@ -44,14 +44,15 @@ void Segment(UCVOffscreen *img, int x0, int y0, int x1, int y1, int width, uint3
     auto stamp = [&](int px, int py) {
       const UCRect sq = UCRect(px, py, px + e, py + e) & image;
       if (sq.IsRectEmpty()) return;
-      if (behind) {
-        RectFill(img, sq, 0, colour, 1);
-        return;
-      }
       for (int y = sq.top; y < sq.bottom; ++y) {
         img->MoveCursor(sq.left, y);
-        for (int x = sq.left; x < sq.right; ++x, img->NextCursorX())
-          if (img->GetCurrentAddress()) img->SetColor(native);
+        for (int x = sq.left; x < sq.right; ++x, img->NextCursorX()) {
+          if (!img->GetCurrentAddress()) continue;
+          if (behind)
+            BehindPixel(img, colour);
+          else
+            img->SetColor(native);
+        }
       }
     };
     const int adx = std::abs(dx), ady = std::abs(dy);

@@ -1,6 +1,7 @@
 #include "common/mixer/ucvoffpixelmask.h"
 
 #include "common/image/ucvoffscreen.h"
+#include "common/vmem/ucvirtualmemory.h"
 
 void UCVOffPixelMask::Initialize() {
   for (MaskInfo &m : m_info) m = MaskInfo();
@@ -55,4 +56,21 @@ unsigned char UCVOffPixelMask::GetMaskFreeValueX(UCVOffscreen *dst, int x) const
 void UCVOffPixelMask::MoveCursorY(UCVOffscreen *dst, int y) const {
   for (const MaskInfo &m : m_info)
     if (m.m_pImage) m.m_pImage->MoveCursor(m.m_pImage->GetCursorPosX(), m.m_pImage->ConvertPointY(dst, y - m.m_ptOffset.y));
+}
+
+UCVOffscreen *UCVOffPixelMask::CreateMask(UCVOffscreen *image, double resolution) {
+  if (!image || image->GetResolution() <= 0 || resolution <= 0) return nullptr;
+  const double scale = resolution / image->GetResolution();
+  const int width = int(image->GetWidth() * scale), height = int(image->GetHeight() * scale);
+  UCVOffscreen *mask = UCVOffscreen::CreateOffscreen(image->GetBitCount());
+  if (!mask) return nullptr;
+  try {
+    mask->Create(ucGetVirtualMemory(), width, height, resolution);
+    mask->ChangeResolution2(0, 0, width, height, image, 0, 0, image->GetWidth(), image->GetHeight(),
+                            UCVOffscreen::CHANGE_RESOLUTION_AREA, 0);
+  } catch (...) {
+    UCVOffscreen::DeleteOffscreen(mask);
+    throw;
+  }
+  return mask;
 }

@@ -35,6 +35,8 @@ class UCVOffPixelMask {
   int IsMaskFreeXEx(UCVOffscreen *dst, int x) const;
   unsigned char GetMaskFreeValueX(UCVOffscreen *dst, int x) const;
   void MoveCursorY(UCVOffscreen *dst, int y) const;
+  // A copy of image resampled to resolution in the process-wide virtual memory; the caller owns it.
+  static UCVOffscreen *CreateMask(UCVOffscreen *image, double resolution);
 
  private:
   void MoveMask(UCVOffscreen *dst, int x, int y) const;

@@ -141,3 +141,30 @@ TEST(VOffPixelMask, KindsAndFreeValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VOffPixelMask, CreateMaskResamples) {
+  MixerImage src = NewMixerImage(8, 100, 50, 600);
+  {
+    UCVOffscreenAutoLock lock(src.get(), 1);
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 50; ++x) {
+        src->MoveCursor(x, y);
+        src->Set8BitColor(255);
+      }
+  }
+  MixerImage mask(UCVOffPixelMask::CreateMask(src.get(), 300));
+  ASSERT_TRUE(mask);
+  EXPECT_EQ(mask->GetWidth(), 50);
+  EXPECT_EQ(mask->GetHeight(), 25);
+  EXPECT_EQ(mask->GetBitCount(), 8);
+  EXPECT_EQ(mask->GetResolution(), 300);
+  UCVOffscreenAutoLock lock(mask.get(), 0);
+  mask->MoveCursor(10, 10);
+  EXPECT_EQ(mask->Get8BitColor(), 255);
+  mask->MoveCursor(40, 10);
+  EXPECT_EQ(mask->Get8BitColor(), 0);
+}
+
+}  // namespace
