@@ -70,3 +70,16 @@ BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
 
 // Registers the standard control classes; CreateWindowExA does it on first use.
 void winRegisterControlClasses();
+
+// Common controls, visual styles and desktop composition: the controls are the layer's own, always
+// present; styles and composition are unavailable.
+struct INITCOMMONCONTROLSEX {
+  DWORD dwSize;
+  DWORD dwICC;
+};
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX *init);
+QV_DECLARE_HANDLE(HTHEME);
+HTHEME OpenThemeData(HWND hwnd, LPCWSTR classes);
+LONG CloseThemeData(HTHEME theme);
+BOOL IsThemeActive();
+LONG DwmIsCompositionEnabled(BOOL *enabled);

@@ -89,3 +89,30 @@ TEST(Shell, IdentifiersAreRandomVersionFour) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(System, FixedVersionInEitherRecordAndNoStylesOrComposition) {
+  OSVERSIONINFOA v{};
+  v.dwOSVersionInfoSize = sizeof v;
+  ASSERT_TRUE(GetVersionExA(&v));
+  EXPECT_EQ(sizeof v, 148u);
+  EXPECT_EQ(v.dwPlatformId, static_cast<DWORD>(VER_PLATFORM_WIN32_NT));
+  EXPECT_GT(v.dwMajorVersion, 5u);
+  OSVERSIONINFOEXA ex{};
+  ex.dwOSVersionInfoSize = sizeof ex;
+  EXPECT_EQ(sizeof ex, 156u);
+  EXPECT_TRUE(GetVersionExA(reinterpret_cast<OSVERSIONINFOA *>(&ex)));
+  EXPECT_EQ(ex.wServicePackMajor, 1);
+  OSVERSIONINFOA bad{};
+  bad.dwOSVersionInfoSize = 100;
+  EXPECT_FALSE(GetVersionExA(&bad));
+  EXPECT_EQ(OpenThemeData(nullptr, u"Window"), nullptr);
+  BOOL on = TRUE;
+  EXPECT_EQ(DwmIsCompositionEnabled(&on), 0);
+  EXPECT_FALSE(on);
+  INITCOMMONCONTROLSEX icc{8, 0x715};
+  EXPECT_TRUE(InitCommonControlsEx(&icc));
+}
+
+}  // namespace
