@@ -81,6 +81,16 @@ TEST(DrawSegment, AngleCorrectedPen) {
   }
 }
 
+// The behind form composites through colour values, so 8-bit images take it as well; 24-bit pixels
+// are opaque, so nothing shows behind them.
+TEST(DrawSegment, BehindOnEveryDepth) {
+  for (int bits : {1, 2, 8, 16, 24, 32}) {
+    ImagePtr img(NewImage(bits, 20, 20));
+    img->DrawSegment(2, 3, 8, 3, 1, 0xFF000000, 1, 0);
+    EXPECT_EQ(Drawn(img.get()), bits == 24 ? Pixels() : Box(2, 3, 8, 3)) << bits;
+  }
+}
+
 TEST(CircleFill, ThroughTheMixer) {
   ImagePtr img(NewImage(8, 300, 40));
   UCVOffscreenAutoLock lock(img.get(), 1);
