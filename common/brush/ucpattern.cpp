@@ -187,6 +187,68 @@ UCVOffscreen *UCImagePattern::GetPatternSample(int scale) const {
   }
 }
 
+namespace {
+
+// A new image of the source's depth and resolution; deleted again when Create throws.
+UCVOffscreen *NewLike(const UCVOffscreen *source, int width, int height) {
+  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(source->GetBitCount());
+  try {
+    image->Create(ucGetVirtualMemory(), width, height, source->GetResolution());
+  } catch (...) {
+    UCVOffscreen::DeleteOffscreen(image);
+    throw;
+  }
+  return image;
+}
+
+}  // namespace
+
+int UCImagePattern::CreateMipMapPattern() {
+  UCVOffscreen *full = m_pImage[0];
+  if (!full) return 0;
+  for (int i = 1; i < 4; ++i) {
+    if (m_pImage[i]) UCVOffscreen::DeleteOffscreen(m_pImage[i]);
+    m_pImage[i] = nullptr;
+  }
+  for (int i = 1; i < 4; ++i) {
+    UCVOffscreen *upper = m_pImage[i - 1];
+    // A tip too small for a level has none (and none below it).
+    if ((full->GetWidth() >> i) == 0 || (full->GetHeight() >> i) == 0) break;
+    UCVOffscreen *level = NewLike(full, full->GetWidth() >> i, full->GetHeight() >> i);
+    m_pImage[i] = level;
+    UCVOffscreenAutoLock to(level, 1), from(upper, 0);
+    level->ChangeResolutionHalf(0, 0, level->GetWidth(), level->GetHeight(), upper, 0, 0, 0);
+  }
+  return 1;
+}
+
+int UCImagePattern::GetPattern(PATTERNINFO &info, int width, int height, int resize) {
+  info = PATTERNINFO();
+  UCVOffscreen *full = m_pImage[0];
+  if (!full) return 0;
+  const float fx = float(width) / float(full->GetWidth()), fy = float(height) / float(full->GetHeight());
+  if (resize && (fx != 1.0f || fy != 1.0f)) {
+    UCVOffscreen *sized = NewLike(full, width, height);
+    try {
+      UCVOffscreenAutoLock to(sized, 1), from(full, 0);
+      sized->ChangeResolutionLow(0, 0, width, height, full, 0, 0, full->GetWidth(), full->GetHeight(), 0);
+    } catch (...) {
+      UCVOffscreen::DeleteOffscreen(sized);
+      throw;
+    }
+    info.image = sized;
+    info.owned = 1;
+    return 1;
+  }
+  info.image = full;
+  return 1;
+}
+
+void UCImagePattern::ReleasePattern(PATTERNINFO &info) {
+  if (info.owned && info.image) UCVOffscreen::DeleteOffscreen(info.image);
+  info = PATTERNINFO();
+}
+
 UCVOffscreen *UCImagePattern::CreateThumbnail() {
   UCVOffscreen *thumb = UCVOffscreen::CreateOffscreen(24);
   try {

@@ -124,6 +124,12 @@ class UCImagePattern : public UCPattern {
   void GetPatternOffscreenSize(int *width, int *height) const;
   // 1000 the full image, 500, 250 and 125 the reduced levels; null otherwise.
   UCVOffscreen *GetPatternSample(int scale) const;
+  // The reduced levels, each halved from the one above; 0 without an image.
+  int CreateMipMapPattern();
+  // The image at the requested size: with resize and another size a new owned copy, else the image
+  // itself; 0 without an image.
+  int GetPattern(PATTERNINFO &info, int width, int height, int resize);
+  static void ReleasePattern(PATTERNINFO &info);
   void Cleanup();
   // A new 64 x 64 24-bit picture of the tip in black, for brush lists; the caller owns it.
   UCVOffscreen *CreateThumbnail();

@@ -146,3 +146,35 @@ TEST(UCImagePattern, StampsItsImageThroughTheMixer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UCImagePattern, MipLevelsAndSizedCopies) {
+  BrushImagePtr tipImage(SolidImage8(40, 20, 200));
+  UCImagePattern tip;
+  EXPECT_EQ(tip.CreateMipMapPattern(), 0);
+  UCImagePattern::PATTERNINFO info;
+  EXPECT_EQ(tip.GetPattern(info, 10, 10, 1), 0);
+  tip.SetPattern(tipImage.get());
+  ASSERT_EQ(tip.CreateMipMapPattern(), 1);
+  const int widths[] = {40, 20, 10, 5}, scales[] = {1000, 500, 250, 125};
+  for (int i = 0; i < 4; ++i) {
+    UCVOffscreen *level = tip.GetPatternSample(scales[i]);
+    ASSERT_NE(level, nullptr) << i;
+    EXPECT_EQ(level->GetWidth(), widths[i]);
+    EXPECT_EQ(level->GetHeight(), widths[i] / 2);
+    EXPECT_EQ(Pixel8(level, 1, 1), 200) << "a flat tip stays flat at every level";
+  }
+  ASSERT_EQ(tip.GetPattern(info, 40, 20, 1), 1);
+  EXPECT_EQ(info.image, tip.GetPatternOffscreen());
+  EXPECT_EQ(info.owned, 0);
+  ASSERT_EQ(tip.GetPattern(info, 16, 8, 1), 1);
+  ASSERT_NE(info.image, tip.GetPatternOffscreen());
+  EXPECT_EQ(info.owned, 1);
+  EXPECT_EQ(info.image->GetWidth(), 16);
+  EXPECT_EQ(Pixel8(info.image, 8, 4), 200);
+  UCImagePattern::ReleasePattern(info);
+  EXPECT_EQ(info.image, nullptr);
+}
+
+}  // namespace

@@ -27,13 +27,19 @@ class RecordingPattern : public UCPattern {
   std::vector<UCPointD> centres;
 };
 
+// Hands the images to the drawing: through a stroke cache over composite, or straight without one.
+void Attach(UCPatternDraw &draw, UCVOffscreen *dst, UCVOffscreen *composite, int dither = 0, double scale = 1.0) {
+  UCPatternDraw::PDOFFSCREENINFO info;
+  info.pDst = dst;
+  info.pComposite = composite;
+  info.bUseComposite = composite ? 1 : 0;
+  info.dScale = scale;
+  draw.SetOffscreen(info, dither);
+}
+
 struct Rig {
   explicit Rig(int bits = 8, int w = 64, int h = 64, double scale = 1.0) : image(NewBrushImage(bits, w, h)) {
-    UCPatternDraw::PDOFFSCREENINFO info;
-    info.pDst = image.get();
-    info.bUseComposite = 0;
-    info.dScale = scale;
-    draw.SetOffscreen(info, 0);
+    Attach(draw, image.get(), nullptr, 0, scale);
   }
   // Fixed interval in pixels, drawn by the recording tip.
   UCPatternDrawParam Interval(int pixels) {
@@ -182,10 +188,7 @@ TEST(UCPatternDraw, NormalWithoutCompositeDrawsAsReplace) {
 uint64_t AirbrushStroke(uint32_t seed) {
   BrushImagePtr image(NewBrushImage(8, 80, 60));
   UCPatternDraw draw;
-  UCPatternDraw::PDOFFSCREENINFO info;
-  info.pDst = image.get();
-  info.bUseComposite = 0;
-  draw.SetOffscreen(info, 0);
+  Attach(draw, image.get(), nullptr);
   UCPatternDrawParam param;
   UCPatternDrawParam::PDPARAM_SIZE size;
   size.nSize = 6;
@@ -230,10 +233,7 @@ namespace {
 
 struct CompositeRig {
   CompositeRig(int bits, int w, int h) : dst(NewBrushImage(bits, w, h)), composite(NewBrushImage(bits, w, h)) {
-    UCPatternDraw::PDOFFSCREENINFO info;
-    info.pDst = dst.get();
-    info.pComposite = composite.get();
-    draw.SetOffscreen(info, 0);
+    Attach(draw, dst.get(), composite.get());
   }
   BrushImagePtr dst, composite;
   UCPatternDraw draw;
@@ -253,6 +253,16 @@ UCPatternDrawParam HardRound(int size, int opacity, int intervalPercent) {
   UCPatternDrawParam::PDPARAM_ETC etc;
   etc.bOverSampling = 0;
   param.SetEtcParam(etc);
+  return param;
+}
+
+UCPatternDrawParam ImageTip(UCPattern *tip, int size) {
+  UCPatternDrawParam param = HardRound(size, 255, 100);
+  UCPatternDrawParam::PDPARAM_PATTERN pattern;
+  pattern.nKind = UCPatternDrawParam::KIND_IMAGES;
+  pattern.pPatterns[0] = tip;
+  pattern.nPatternCount = 1;
+  param.SetPatternParam(pattern);
   return param;
 }
 
@@ -283,17 +293,8 @@ TEST(UCPatternDraw, ImageTipsStampAndComposite) {
   for (int composite : {0, 1}) {
     BrushImagePtr dst(NewBrushImage(32, 60, 30)), base(NewBrushImage(32, 60, 30));
     UCPatternDraw draw;
-    UCPatternDraw::PDOFFSCREENINFO info;
-    info.pDst = dst.get();
-    info.pComposite = composite ? base.get() : nullptr;
-    info.bUseComposite = composite;
-    draw.SetOffscreen(info, 0);
-    UCPatternDrawParam param = HardRound(8, 255, 100);
-    UCPatternDrawParam::PDPARAM_PATTERN pattern;
-    pattern.nKind = UCPatternDrawParam::KIND_IMAGES;
-    pattern.pPatterns[0] = &tip;
-    pattern.nPatternCount = 1;
-    param.SetPatternParam(pattern);
+    Attach(draw, dst.get(), composite ? base.get() : nullptr);
+    UCPatternDrawParam param = ImageTip(&tip, 8);
     param.SetDrawColor(0xFF0000FFu);
     draw.BeginDraw(&param);
     UCLinerStroke path;
@@ -314,16 +315,8 @@ TEST(UCPatternDraw, BentPatternStretchesAlongTheStroke) {
   tip.SetPattern(tipImage.get());
   BrushImagePtr dst(NewBrushImage(8, 100, 40));
   UCPatternDraw draw;
-  UCPatternDraw::PDOFFSCREENINFO info;
-  info.pDst = dst.get();
-  info.bUseComposite = 0;
-  draw.SetOffscreen(info, 0);
-  UCPatternDrawParam param = HardRound(6, 255, 100);
-  UCPatternDrawParam::PDPARAM_PATTERN pattern;
-  pattern.nKind = UCPatternDrawParam::KIND_IMAGES;
-  pattern.pPatterns[0] = &tip;
-  pattern.nPatternCount = 1;
-  param.SetPatternParam(pattern);
+  Attach(draw, dst.get(), nullptr);
+  UCPatternDrawParam param = ImageTip(&tip, 6);
   UCPatternDrawParam::PDPARAM_ETC etc;
   etc.bBendPattern = 1;
   param.SetEtcParam(etc);
@@ -348,10 +341,7 @@ TEST(UCPatternDraw, BilevelDestinationsDither) {
     // Partial weights reach a bilevel image through the stroke cache.
     BrushImagePtr dst(NewBrushImage(1, 64, 32)), base(NewBrushImage(1, 64, 32));
     UCPatternDraw draw;
-    UCPatternDraw::PDOFFSCREENINFO info;
-    info.pDst = dst.get();
-    info.pComposite = base.get();
-    draw.SetOffscreen(info, dither);
+    Attach(draw, dst.get(), base.get(), dither);
     const UCPatternDrawParam param = HardRound(20, 96, 300);
     draw.BeginDraw(&param);
     UCLinerStroke path;

@@ -221,10 +221,10 @@ void UCPatternDrawParam::AirbrushFixedPlot_FireWork(PDPARAM_AIRBRUSH &airbrush, 
 // ---- per stroke
 
 UCPattern *UCPatternDrawParam::ConvertPattern() {
-  const int n = m_pattern.nPatternCount;
+  const int n = std::min(m_pattern.nPatternCount, kMaxPatterns);
   if (n <= 0) return nullptr;
   if (n == 1) return m_pattern.pPatterns[0];
-  const int a = std::clamp(m_nPatternIndex, 0, std::min(n, kMaxPatterns) - 1);
+  const int a = std::clamp(m_nPatternIndex, 0, n - 1);
   const bool hold = m_bKeepPattern && m_nPlotIndex < m_nPlotCount - 1;
   if (!hold) {
     switch (m_pattern.nOrder) {
