@@ -1,5 +1,5 @@
-// The common library's own texts (English and Japanese), registered with the utility library's string
-// loader under the library's module handle.
+// The common library's own texts (English and Japanese) and drawing patterns come from the resource
+// library, attached under the library's module handle.
 #pragma once
 
 #include "platform/ulw/ulwtypes.h"

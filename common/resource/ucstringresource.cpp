@@ -155,10 +155,11 @@ int UCStringResource::AddText(const char *text, size_t length) {
   return 1;
 }
 
-int UCStringResource::AddResource(HINSTANCE, HRSRC resource) {
+int UCStringResource::AddResource(HINSTANCE instance, HRSRC resource) {
   if (!resource) return 0;
-  DWORD size = 0;
-  const void *bytes = ucGetResourceBytes(resource, &size);
+  HGLOBAL loaded = qvResLoad(instance, resource);
+  const DWORD size = qvResSize(instance, resource);
+  const void *bytes = loaded ? qvResLock(loaded) : nullptr;
   if (!bytes || size == 0) return 0;
   return AddText(static_cast<const char *>(bytes), size);
 }

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "common/resource/ucresourcebytes.h"
 #include "common/thread/uccriticalsection.h"
+#include "platform/res/qvres.h"
 #include "platform/ulw/ulwtypes.h"
 
 class UCString;

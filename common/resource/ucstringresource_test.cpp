@@ -98,13 +98,10 @@ TEST(UCStringResource, FilesAndResources) {
   EXPECT_EQ(table.AddTextFile(path), 1);
   EXPECT_EQ(Text(table, 12), "from a file");
 
-  static const char body[] = "13 \"from a resource\"";
-  HMODULE module = reinterpret_cast<HMODULE>(&table);
-  ucRegisterResourceBytes(module, "TEXT", 1, body, sizeof body - 1);
-  EXPECT_EQ(table.AddResource(module, ucFindResourceBytes(module, 1, "TEXT")), 1);
-  EXPECT_EQ(table.AddResource(module, ucFindResourceBytes(module, 2, "TEXT")), 0);
-  EXPECT_EQ(Text(table, 13), "from a resource");
-  ucUnregisterResourceBytes(module);
+  const HMODULE module = qvResGetModule();
+  EXPECT_EQ(table.AddResource(module, qvResFindEx(module, QVRES_TYPE_TEXT, "FIXTURE", LANG_ID_ENGLISH)), 1);
+  EXPECT_EQ(table.AddResource(module, qvResFind(module, "NOSUCHTABLE", QVRES_TYPE_TEXT)), 0);
+  EXPECT_EQ(Text(table, 2), "Tab\there");
 }
 
 TEST(UCStringResource, LookupsFromManyThreads) {
