@@ -149,6 +149,10 @@ LRESULT sendAcross(Window *w, UINT msg, WPARAM wParam, LPARAM lParam, bool notif
   }
   {
     std::lock_guard<std::mutex> g(target->lock);
+    if (target->closed) {
+      senderOf(m.get());
+      return 0;
+    }
     target->sent.push_back(m);
   }
   wakeQueue(*target);
@@ -173,6 +177,16 @@ void wakeQueue(ThreadQueue &q) {
     q.wake.notify_all();
   }
   wakeGuiThread();
+}
+
+void closeQueue(ThreadQueue &q) {
+  std::deque<std::shared_ptr<SentMessage>> waiting;
+  {
+    std::lock_guard<std::mutex> g(q.lock);
+    q.closed = true;
+    waiting.swap(q.sent);
+  }
+  for (auto &m : waiting) complete(m.get(), 0);
 }
 
 LRESULT sendTo(Window *w, UINT msg, WPARAM wParam, LPARAM lParam) {

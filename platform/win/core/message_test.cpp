@@ -257,4 +257,26 @@ TEST(Message, CaptureAndFocusMessages) {
   EXPECT_EQ(GetFocus(), nullptr);  // a disabled window loses the focus
 }
 
+TEST(Message, ASendToAThreadThatEndsIsAnsweredWithZero) {
+  std::atomic<HWND> theirs{nullptr};
+  std::atomic<bool> go{false};
+  std::thread other([&] {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpszClassName = "QvEndingThread";
+    wc.lpfnWndProc = DefWindowProcA;
+    RegisterClassExA(&wc);
+    theirs = CreateWindowExA(0, "QvEndingThread", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    while (!go) std::this_thread::yield();
+    // Ends without ever looking at its queue again.
+  });
+  while (!theirs) std::this_thread::yield();
+  std::atomic<LRESULT> answer{-1};
+  std::thread sender([&] { answer = SendMessageA(theirs, WM_GETTEXTLENGTH, 0, 0); });
+  go = true;
+  other.join();
+  sender.join();
+  EXPECT_EQ(answer, 0);
+}
+
 }  // namespace

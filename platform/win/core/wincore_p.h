@@ -99,6 +99,7 @@ struct ThreadQueue {
   int quitCode = 0;
   std::vector<Timer> timers;
   bool woken = false;
+  bool closed = false;  // the thread has ended: nothing more is answered
   // Owned by the thread itself.
   SentMessage *replying = nullptr;
   MSG last{};
@@ -129,6 +130,8 @@ LRESULT callProc(Window *w, UINT msg, WPARAM wParam, LPARAM lParam);
 // Sends on the caller's thread or across threads; the window must be alive.
 LRESULT sendTo(Window *w, UINT msg, WPARAM wParam, LPARAM lParam);
 void wakeQueue(ThreadQueue &q);
+// The thread of the queue ends: every message still waiting for its answer gets 0.
+void closeQueue(ThreadQueue &q);
 void postInput(Window *w, const MSG &msg);
 
 // Painting (paint.cpp).

@@ -37,8 +37,11 @@ struct QueueHolder {
   std::shared_ptr<ThreadQueue> queue;
   ~QueueHolder() {
     if (!queue) return;
-    std::lock_guard<std::recursive_mutex> g(registry().lock);
-    registry().queues.erase(queue->threadId);
+    {
+      std::lock_guard<std::recursive_mutex> g(registry().lock);
+      registry().queues.erase(queue->threadId);
+    }
+    closeQueue(*queue);
   }
 };
 thread_local QueueHolder t_queue;
