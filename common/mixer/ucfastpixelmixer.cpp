@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/image/ucvoffscreen.h"
 #include "common/mixer/ucmixertables.h"
@@ -470,6 +471,37 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
 
   const unsigned t0 = D < 8 ? 255u : ((cA == 255 || comp == 12) ? mixA : (mixA == 255 ? cA : Div(cA * mixA)));
   if (!m_pMask && !coverage && !gauss) {
+    // The common dab and fill spans, kept tight.
+    const int n = end - start + 1;
+    if (comp == 0 && D == 8) {
+      std::memset(row, int(t0), size_t(n));
+      return;
+    }
+    if (comp == 1 && D == 8) {
+      for (unsigned char *P = row; P < row + n; ++P) {
+        const unsigned d = *P;
+        if (d == 255) continue;
+        *P = static_cast<unsigned char>(d == 0 ? t0 : (t0 == 255 ? 255u : std::min(d + Div((255u - d) * t0), 255u)));
+      }
+      return;
+    }
+    if (comp == 1 && D == 32) {
+      const unsigned char a = static_cast<unsigned char>(t0);
+      for (unsigned char *P = row; P < row + 4 * n; P += 4) {
+        const unsigned dA = P[3];
+        if (t0 == 255 || dA == 0) {
+          P[0] = col[0], P[1] = col[1], P[2] = col[2];
+          if (!m_bNotChangeAlpha) P[3] = a;
+        } else if (dA == 255) {
+          for (int i = 0; i < 3; ++i)
+            P[i] = static_cast<unsigned char>(255u - Div((255u - col[i]) * t0 + (255u - P[i]) * (255u - t0)));
+        } else {
+          const unsigned char b[4] = {P[0], P[1], P[2], P[3]};
+          BlendReal(P, b, t0, col, m_bNotChangeAlpha);
+        }
+      }
+      return;
+    }
     for (int x = start; x <= end; ++x) {
       if (D < 8)
         setPen(x);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "common/image/ucvoffscreenlock.h"
 #include "common/mixer/testsupport/mixertestenv.h"
 
@@ -213,6 +215,38 @@ TEST(FastPixelMixer, CloneSpan) {
   s.mixer.DoLineRow(0, 4, 0, nullptr);
   EXPECT_EQ(At32(s.dst.get(), 2, 0), 0xFF00FF00u);
   EXPECT_EQ(At32(s.dst.get(), 1, 0), 0x00FFFFFFu) << "a fresh source pixel is copied as it is";
+}
+
+}  // namespace
+
+namespace {
+
+// The tight span fill and the per-pixel path (a coverage of 255 everywhere) give the same pixels.
+TEST(FastPixelMixer, SpanFillEqualsThePerPixelPath) {
+  std::vector<unsigned char> full(256, 255);
+  for (int bits : {8, 24, 32})
+    for (int comp : {0, 1})
+      for (unsigned char mix : {255, 128, 3}) {
+        MixerImage a = NewMixerImage(bits, 256, 1), b = NewMixerImage(bits, 256, 1);
+        UCVOffscreenAutoLock la(a.get(), 1), lb(b.get(), 1);
+        for (int x = 0; x < 256; ++x) {
+          const uint32_t v = uint32_t(x * 2654435761u);
+          for (UCVOffscreen *img : {a.get(), b.get()}) {
+            img->MoveCursor(x, 0);
+            img->Set32BitColor(x < 4 ? (x == 0 ? 0u : (x == 1 ? 0xFF000000u : v | 0xFF000000u)) : v);
+          }
+        }
+        UCFastPixelMixer m;
+        m.SetColor(0xC02080F0);
+        m.SetMixAlpha(mix);
+        m.SetDrawCompositioin(comp);
+        m.SetDstOffscreen(a.get());
+        m.DoLineRow(0, 255, 0, nullptr);
+        m.SetDstOffscreen(b.get());
+        m.DoLineRow(0, 255, 0, full.data());
+        for (int x = 0; x < 256; ++x)
+          ASSERT_EQ(At32(a.get(), x, 0), At32(b.get(), x, 0)) << bits << " bits, composition " << comp << ", x " << x;
+      }
 }
 
 }  // namespace
