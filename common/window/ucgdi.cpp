@@ -407,6 +407,20 @@ void UCGdi::TransparentDrawPicture(int x, int y, int w, int h, HBITMAP image, HB
   DeleteDC(idc);
 }
 
+void UCGdi::TransparentDrawGDIColor(int x, int y, int w, int h, UCGdi *src, int sx, int sy, COLORREF transparent) {
+  if (!IsValid() || !src) return;
+  ::TransparentBlt(m_hDC, x, y, w, h, src->m_hDC, sx, sy, w, h, transparent);
+}
+
+void UCGdi::TransparentDrawPicture(int x, int y, int w, int h, HBITMAP image, COLORREF transparent) {
+  if (!IsValid()) return;
+  HDC idc = CreateCompatibleDC(m_hDC);
+  HGDIOBJ old = SelectObject(idc, image);
+  ::TransparentBlt(m_hDC, x, y, w, h, idc, 0, 0, w, h, transparent);
+  SelectObject(idc, old);
+  DeleteDC(idc);
+}
+
 void UCGdi::DrawIcon(int x, int y, int w, int h, HICON icon) {
   if (!IsValid()) return;
   DrawIconEx(m_hDC, x, y, icon, w, h, 0, nullptr, DI_NORMAL);

@@ -80,6 +80,9 @@ class UCGdi {
   void StretchDrawGDI(int x, int y, int w, int h, UCGdi *src, int sx, int sy, int sw, int sh, int mode);
   void TransparentDrawGDI(int x, int y, int w, int h, UCGdi *image, UCGdi *mask, int sx, int sy);
   void TransparentDrawPicture(int x, int y, int w, int h, HBITMAP image, HBITMAP mask);
+  // Every pixel but those of the transparent colour (0x00BBGGRR), at the source's own size.
+  void TransparentDrawGDIColor(int x, int y, int w, int h, UCGdi *src, int sx, int sy, COLORREF transparent);
+  void TransparentDrawPicture(int x, int y, int w, int h, HBITMAP image, COLORREF transparent);
   void DrawIcon(int x, int y, int w, int h, HICON icon);
   // The marching-ants outline; phase 0 to 3 picks one of four dash patterns.
   void PolygonFrameSelect(const POINT *points, int count, int phase);

@@ -116,6 +116,16 @@ TEST(Gdi, BlitModesFillsAndText) {
   EXPECT_TRUE(f.black(5, 2));
   EXPECT_FALSE(f.black(4, 2));
 
+  // The transparent colour lets the destination show through.
+  Surface key(2, 1), onto(2, 1);
+  ::SetPixel(key.dc, 0, 0, RGB(255, 0, 255));
+  ::SetPixel(key.dc, 1, 0, RGB(0, 0, 0));
+  ::SetPixel(onto.dc, 0, 0, RGB(0, 0, 0));
+  ::SetPixel(onto.dc, 1, 0, RGB(255, 255, 255));
+  UCGdi kg(key.dc), og(onto.dc);
+  og.TransparentDrawGDIColor(0, 0, 2, 1, &kg, 0, 0, RGB(255, 0, 255));
+  EXPECT_EQ(onto.row(0), "##");
+
   UCGdi empty;
   SIZE none = empty.GetTextSize("abc");
   EXPECT_EQ(none.cx, 0);
