@@ -411,6 +411,98 @@ class UCVOffscreen {
   // Inverts an 8-bit image; other depths are left.
   void ReversePixel();
 
+  // Resampling and transforms
+  // The image called on is the destination. Kernels and resamplers lock both images themselves.
+
+  // 0 maps each destination pixel to a box of source pixels; 1 weights source cells by covered area.
+  enum CHANGE_RESOLUTION_MODE { CHANGE_RESOLUTION_BOX = 0, CHANGE_RESOLUTION_AREA = 1 };
+  // The source cells that one destination interval covers: middle cells weigh 1.
+  struct _UCRESOLUTIONTABLE {
+    int first;
+    int last;
+    int span;
+    double firstWeight;
+    double lastWeight;
+  };
+
+  // Fixed ratios: the source rectangle starts at (sx, sy) and is the destination's size times (or over)
+  // the factor. Empty source blocks leave their destination pixels as they were.
+  virtual void ChangeResolutionHalf(int dx, int dy, int dw, int dh, UCVOffscreen *source, int sx, int sy, int merge);
+  virtual void ChangeResolutionQuarter(int dx, int dy, int dw, int dh, UCVOffscreen *source, int sx, int sy, int merge);
+  virtual void ChangeResolutionOctantal(int dx, int dy, int dw, int dh, UCVOffscreen *source, int sx, int sy,
+                                        int merge);
+  virtual void ChangeResolutionDouble(int dx, int dy, int dw, int dh, UCVOffscreen *source, int sx, int sy, int merge);
+  virtual void ChangeResolutionFourfold(int dx, int dy, int dw, int dh, UCVOffscreen *source, int sx, int sy,
+                                        int merge);
+  // Whole images; this image has the source's size over (or times) the factor.
+  virtual void ChangeResolutionHalfAll(UCVOffscreen *source);
+  virtual void ChangeResolutionQuarterAll(UCVOffscreen *source);
+  virtual void ChangeResolutionOctantalAll(UCVOffscreen *source);
+  virtual void ChangeResolutionDoubleAll(UCVOffscreen *source);
+  virtual void ChangeResolutionFourfoldAll(UCVOffscreen *source);
+
+  void ChangeResolution(int dx, int dy, int dw, int dh, UCVOffscreen *source, int sx, int sy, int sw, int sh,
+                        CHANGE_RESOLUTION_MODE mode, int merge);
+  // As ChangeResolution, but ratios near 2, 4 and 8 go to the fixed-ratio kernels.
+  void ChangeResolution2(int dx, int dy, int dw, int dh, UCVOffscreen *source, int sx, int sy, int sw, int sh,
+                         CHANGE_RESOLUTION_MODE mode, int merge);
+  virtual void ChangeResolutionLow(int dx, int dy, int dw, int dh, UCVOffscreen *source, int sx, int sy, int sw,
+                                   int sh, int merge);
+  // The area-weighted colour of this (source) image over one destination cell; the source is locked.
+  virtual void CalcPixelValue(const _UCRESOLUTIONTABLE *column, const _UCRESOLUTIONTABLE *row, int left, int top,
+                              double scale, uint32_t &result);
+  static void SetResolutionTable(_UCRESOLUTIONTABLE *record, const double &start, const double &end);
+  // Rows of 1, 8, 24 or 32 bits; a negative bitmap height means bottom-up rows.
+  void CopyBitmap(int dx, int dy, int dw, int dh, unsigned char *bits, int bitsPerPixel, int stride, int redOffset,
+                  int greenOffset, int blueOffset, int alphaOffset, int bitmapLeft, int bitmapTop, int bitmapWidth,
+                  int bitmapHeight, CHANGE_RESOLUTION_MODE mode);
+
+  // Nearest-pixel scaling of native values between images of one depth.
+  virtual void StretchCopy(int dx, int dy, int dw, int dh, UCVOffscreen *source, int sx, int sy, int sw, int sh);
+  // Takes the rectangle's pixels out of source into this image at the same place, clearing them there.
+  void Move(int left, int top, int width, int height, UCVOffscreen *source);
+  // Move that also takes half-transparent pixels back off white.
+  void MoveAndRevision(int left, int top, int width, int height, UCVOffscreen *source);
+  // A new image holding the polygon's inside (mode 0) or this image with it cut out (mode 1).
+  UCVOffscreen *CopyPolygon(const UCPoint *points, int count, const tagRECT *clip, int mode, int exclusive);
+
+  // Re-creates this image as source turned by angle degrees (counter-clockwise on screen).
+  void CreateRotationImage(UCVOffscreen &source, int angle, int interpolate);
+  // A new image turned a quarter counter-clockwise; null on failure.
+  UCVOffscreen *CreateAndRotate90();
+
+  // Fills the 4-connected region about seed whose reference pixels match the seed's. 1 when filled.
+  int FloodFill(UCRect &result, const UCPoint &seed, uint32_t colour, UCVOffscreen *reference,
+                UCVOffscreen *reference2, const UCPoint &offset, const UCRect &bounds, int margin, int *count,
+                int abort);
+  static int FloodFillFrom1Bit(UCVOffscreen *target, UCRect &result, const UCPoint &seed, uint32_t colour,
+                               UCVOffscreen *reference, UCVOffscreen *reference2, const UCPoint &offset,
+                               const UCRect &bounds, int *count, int abort);
+  static int FloodFillFrom2Bit(UCVOffscreen *target, UCRect &result, const UCPoint &seed, uint32_t colour,
+                               UCVOffscreen *reference, const UCPoint &offset, const UCRect &bounds, int *count,
+                               int abort);
+  static int FloodFillFrom8Bit(UCVOffscreen *target, UCRect &result, const UCPoint &seed, uint32_t colour,
+                               UCVOffscreen *reference, const UCPoint &offset, const UCRect &bounds, int margin,
+                               int *count, int abort);
+  static int FloodFillFrom16Bit(UCVOffscreen *target, UCRect &result, const UCPoint &seed, uint32_t colour,
+                                UCVOffscreen *reference, const UCPoint &offset, const UCRect &bounds, int margin,
+                                int *count, int abort);
+  static int FloodFillFrom32Bit(UCVOffscreen *target, UCRect &result, const UCPoint &seed, uint32_t colour,
+                                UCVOffscreen *reference, const UCPoint &offset, const UCRect &bounds, int margin,
+                                int *count, int abort);
+  static int FloodFillFrom8BitNoMargin(UCVOffscreen *target, UCRect &result, const UCPoint &seed, uint32_t colour,
+                                       UCVOffscreen *reference, const UCPoint &offset, const UCRect &bounds,
+                                       int *count, int abort);
+  static int FloodFillFrom16BitNoMargin(UCVOffscreen *target, UCRect &result, const UCPoint &seed, uint32_t colour,
+                                        UCVOffscreen *reference, const UCPoint &offset, const UCRect &bounds,
+                                        int *count, int abort);
+  static int FloodFillFrom32BitNoMargin(UCVOffscreen *target, UCRect &result, const UCPoint &seed, uint32_t colour,
+                                        UCVOffscreen *reference, const UCPoint &offset, const UCRect &bounds,
+                                        int *count, int abort);
+  static int FloodFillFromGeneric(UCVOffscreen *target, UCRect &result, const UCPoint &seed, uint32_t colour,
+                                  UCVOffscreen *reference, UCVOffscreen *reference2, const UCPoint &offset,
+                                  int margin, int *count, int abort);
+
  protected:
   UCVOffscreen();
   virtual void Initialize();

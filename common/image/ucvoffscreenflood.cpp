@@ -1,0 +1,316 @@
+// Seed fill by row segments on a stack. The region is found in a reference image and written into a
+// target; the workers differ only in how they read, write and compare pixels.
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "common/base/ucexception.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreen_p.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/memory/uctarray.h"
+#include "common/thread/ucabort.h"
+
+namespace {
+
+// 16- and 32-bit values of exactly 0 compare as transparent white.
+inline uint32_t Norm(uint32_t c) { return c == 0 ? 0x00FFFFFFu : c; }
+
+enum class Kind { Bit1, Bit2, Bit8, Bit16, Bit32, Generic };
+
+struct Rules {
+  Kind kind;
+  int margin = 0;
+  bool noMargin = false;
+  uint32_t fill = 0;  // what is written
+  uint32_t seed = 0, seed2 = 0;
+
+  uint32_t ReadTarget(const UCVOffscreen *t) const {
+    switch (kind) {
+      case Kind::Bit1: return t->Get1BitColor();
+      case Kind::Bit2: return t->Get2BitColor();
+      case Kind::Bit8: return t->Get8BitColor();
+      case Kind::Bit16: return Norm(t->Get16BitColor());
+      case Kind::Bit32: return Norm(t->Get32BitColor());
+      case Kind::Generic: return t->Get24BitColor();
+    }
+    return 0;
+  }
+  void WriteTarget(UCVOffscreen *t) const {
+    switch (kind) {
+      case Kind::Bit1: t->Set1BitColor(static_cast<unsigned char>(fill)); break;
+      case Kind::Bit2: t->Set2BitColor(static_cast<unsigned char>(fill)); break;
+      case Kind::Bit8: t->Set8BitColor(static_cast<unsigned char>(fill)); break;
+      case Kind::Bit16:
+      case Kind::Bit32: t->Set32BitColor(fill); break;
+      case Kind::Generic: t->Set24BitColor(fill); break;
+    }
+  }
+  uint32_t ReadReference(const UCVOffscreen *r) const {
+    switch (kind) {
+      case Kind::Bit1: return r->Get1BitColor();
+      case Kind::Bit2: return r->Get2BitColor();
+      case Kind::Bit8: return r->Get8BitColor();
+      case Kind::Bit16: return Norm(r->Get16BitColor());
+      case Kind::Bit32: return Norm(r->Get32BitColor());
+      case Kind::Generic: return r->Get24BitColor();
+    }
+    return 0;
+  }
+  uint32_t ReadReference2(const UCVOffscreen *r) const {
+    return kind == Kind::Bit1 ? r->Get1BitColor() : r->Get8BitColor();
+  }
+  bool Match(uint32_t v) const {
+    switch (kind) {
+      case Kind::Bit1:
+      case Kind::Bit2: return v == seed;
+      case Kind::Bit8: return noMargin ? v == seed : std::abs(int(v) - int(seed)) <= margin;
+      case Kind::Bit16:
+      case Kind::Bit32: return noMargin ? v == seed : UCVOffscreen::IsEqualRGBA(seed, v, margin) != 0;
+      case Kind::Generic: return UCVOffscreen::IsEqualRGB(seed, v, margin) != 0;
+    }
+    return false;
+  }
+  bool Match2(uint32_t v) const {
+    return kind == Kind::Bit1 ? v == seed2 : std::abs(int(v) - int(seed2)) <= margin;
+  }
+};
+
+struct Segment {
+  int row, x1, x2, dir;
+};
+
+class Flood {
+ public:
+  Flood(UCVOffscreen *t, UCVOffscreen *r, UCVOffscreen *r2, const UCPoint &off, const UCRect &bounds, Rules &rules)
+      : m_t(t), m_r(r), m_r2(r2), m_ox(off.x), m_oy(off.y), m_rules(rules) {
+    m_left = bounds.left, m_right = bounds.right - 1, m_top = bounds.top, m_bottom = bounds.bottom - 1;
+    m_w = t->GetWidth(), m_h = t->GetHeight();
+  }
+
+  int Run(UCRect &result, const UCPoint &seed, int *count, int abort) {
+    const int sx = seed.x, sy = seed.y;
+    if (sx < 0 || sx >= m_w || sy < 0 || sy >= m_h) return 0;
+    UCVOffscreenAutoLock lt(m_t, sx, sy, 1), lr(m_r, sx - m_ox, sy - m_oy, 0);
+    // Held for the whole fill: its cursor is moved and read on every pixel.
+    UCVOffscreenAutoLock lr2;
+    if (m_r2) lr2.Lock(m_r2, sx - m_ox, sy - m_oy, 0);
+    m_t->MoveCursor(sx, sy);
+    m_fillRead = ReadBack();
+    if (m_rules.ReadTarget(m_t) == m_fillRead) return 0;
+    Place(sx, sy);
+    m_rules.seed = m_rules.ReadReference(m_r);
+    if (m_r2) m_rules.seed2 = m_rules.ReadReference2(m_r2);
+    if ((m_rules.kind == Kind::Bit16 || m_rules.kind == Kind::Bit32) && (m_rules.seed >> 24) == 0)
+      m_rules.seed = 0x00FFFFFF;
+    m_visited.assign((size_t(m_w) * size_t(m_h) + 63) / 64, 0);
+
+    result = UCRect(sx, sy, sx, sy);
+    m_count = 0;
+    UCTArray<Segment> stack;
+    if (RowIn(sy + 1)) stack.Add({sy, sx, sx, +1});
+    stack.Add({sy + 1, sx, sx, -1});
+    UCAbort check(1, 0);
+    try {
+      while (stack.GetSize() > 0) {
+        if (abort == 1) check.CheckAbort();
+        const Segment s = stack[stack.GetSize() - 1];
+        stack.RemoveAt(stack.GetSize() - 1);
+        const int y = s.row + s.dir;
+        Grow(result, s.x1, y);
+        Grow(result, s.x2, y);
+        if (s.x1 < 0 || s.x1 >= m_w || y < 0 || y >= m_h) continue;
+        int x = s.x1;
+        while (x >= m_left && x >= 0 && Open(x, y)) {
+          Write(x, y);
+          --x;
+        }
+        int l = x + 1;
+        if (x == s.x1) goto skip;
+        if (l < s.x1 && RowIn(y - s.dir)) stack.Add({y, l, s.x1 - 1, -s.dir});
+        x = s.x1 + 1;
+        for (;;) {
+          if (abort == 1) check.CheckAbort();
+          while (x <= m_right && x < m_w && Open(x, y)) {
+            Write(x, y);
+            ++x;
+          }
+          if (RowIn(y + s.dir)) stack.Add({y, l, x - 1, s.dir});
+          if (x > s.x2 + 1 && RowIn(y - s.dir)) stack.Add({y, s.x2 + 1, x - 1, -s.dir});
+        skip:
+          for (++x; x <= s.x2 && !Matches(x, y); ++x) {
+          }
+          l = x;
+          if (x > s.x2) break;
+        }
+      }
+    } catch (const UCException &e) {
+      result.right += 1;
+      result.bottom += 1;
+      if (count) *count = m_count;
+      if (e.GetErrorCode() == UC_ERR_CANCEL) ucThrowError(UC_ERR_CANCEL, UC_ALERT_SYSTEM_ERROR);
+      throw;
+    }
+    result.right += 1;
+    result.bottom += 1;
+    if (count) *count = m_count;
+    return 1;
+  }
+
+ private:
+  bool RowIn(int y) const { return y >= m_top && y <= m_bottom; }
+  static void Grow(UCRect &r, int x, int y) {
+    if (x < r.left) r.left = x;
+    if (x > r.right) r.right = x;
+    if (y < r.top) r.top = y;
+    if (y > r.bottom) r.bottom = y;
+  }
+  void Place(int x, int y) {
+    m_t->MoveCursor(x, y);
+    m_r->MoveCursor(x - m_ox, y - m_oy);
+    if (m_r2) m_r2->MoveCursor(x - m_ox, y - m_oy);
+  }
+  bool Matches(int x, int y) {
+    Place(x, y);
+    if (!m_rules.Match(m_rules.ReadReference(m_r))) return false;
+    return !m_r2 || m_rules.Match2(m_rules.ReadReference2(m_r2));
+  }
+  // Not filled yet and inside the region.
+  bool Open(int x, int y) {
+    const size_t i = size_t(y) * size_t(m_w) + size_t(x);
+    if (m_visited[i >> 6] >> (i & 63) & 1) return false;
+    if (!Matches(x, y)) return false;
+    return m_rules.ReadTarget(m_t) != m_fillRead;
+  }
+  void Write(int x, int y) {
+    const size_t i = size_t(y) * size_t(m_w) + size_t(x);
+    m_visited[i >> 6] |= uint64_t(1) << (i & 63);
+    m_rules.WriteTarget(m_t);
+    ++m_count;
+  }
+  // What the target reads after one write of the fill value; the pixel under the cursor is restored.
+  uint32_t ReadBack() {
+    unsigned char *p = m_t->GetCurrentAddress();
+    const int bytes = m_t->GetBitCount() >= 8 ? m_t->GetBitCount() / 8 : 1;
+    unsigned char saved[4] = {};
+    if (p) std::memcpy(saved, p, size_t(bytes));
+    m_rules.WriteTarget(m_t);
+    const uint32_t v = m_rules.ReadTarget(m_t);
+    if (p) std::memcpy(p, saved, size_t(bytes));
+    return v;
+  }
+
+  UCVOffscreen *m_t, *m_r, *m_r2;
+  int m_ox, m_oy;
+  Rules &m_rules;
+  int m_left, m_right, m_top, m_bottom, m_w, m_h;
+  uint32_t m_fillRead = 0;
+  int m_count = 0;
+  std::vector<uint64_t> m_visited;
+};
+
+int RunFlood(UCVOffscreen *target, UCRect &result, const UCPoint &seed, UCVOffscreen *reference,
+             UCVOffscreen *reference2, const UCPoint &offset, const UCRect &bounds, Rules rules, int *count, int abort) {
+  if (!target || !reference) return 0;
+  Flood flood(target, reference, reference2, offset, bounds, rules);
+  return flood.Run(result, seed, count, abort);
+}
+
+Rules MakeRules(Kind kind, uint32_t colour, int margin, bool noMargin) {
+  Rules r;
+  r.kind = kind;
+  r.margin = margin;
+  r.noMargin = noMargin;
+  switch (kind) {
+    case Kind::Bit1: r.fill = UCVOffscreen::ULCOLORREFtoBYTE1(colour) == 1 ? 1 : 0; break;
+    case Kind::Bit2: r.fill = UCVOffscreen::ULCOLORREFtoBYTE2(colour); break;
+    case Kind::Bit8: r.fill = uint32_t(ucvoffscreen_p::InkC(colour)); break;
+    case Kind::Bit16:
+    case Kind::Bit32: r.fill = Norm(colour); break;
+    case Kind::Generic: r.fill = colour; break;
+  }
+  return r;
+}
+
+}  // namespace
+
+int UCVOffscreen::FloodFill(UCRect &result, const UCPoint &seed, uint32_t colour, UCVOffscreen *reference,
+                            UCVOffscreen *reference2, const UCPoint &offset, const UCRect &bounds, int margin,
+                            int *count, int abort) {
+  if (!reference) {
+    reference = reference2;
+    reference2 = nullptr;
+  }
+  if (!reference) return 0;
+  switch (reference->GetBitCount()) {
+    case 1: return FloodFillFrom1Bit(this, result, seed, colour, reference, reference2, offset, bounds, count, abort);
+    case 2: return FloodFillFrom2Bit(this, result, seed, colour, reference, offset, bounds, count, abort);
+    case 8:
+      return margin ? FloodFillFrom8Bit(this, result, seed, colour, reference, offset, bounds, margin, count, abort)
+                    : FloodFillFrom8BitNoMargin(this, result, seed, colour, reference, offset, bounds, count, abort);
+    case 16:
+      return margin ? FloodFillFrom16Bit(this, result, seed, colour, reference, offset, bounds, margin, count, abort)
+                    : FloodFillFrom16BitNoMargin(this, result, seed, colour, reference, offset, bounds, count, abort);
+    case 32:
+      return margin ? FloodFillFrom32Bit(this, result, seed, colour, reference, offset, bounds, margin, count, abort)
+                    : FloodFillFrom32BitNoMargin(this, result, seed, colour, reference, offset, bounds, count, abort);
+    default:
+      return FloodFillFromGeneric(this, result, seed, colour, reference, reference2, offset, margin, count, abort);
+  }
+}
+
+int UCVOffscreen::FloodFillFrom1Bit(UCVOffscreen *target, UCRect &result, const UCPoint &seed, uint32_t colour,
+                                    UCVOffscreen *reference, UCVOffscreen *reference2, const UCPoint &offset,
+                                    const UCRect &bounds, int *count, int abort) {
+  return RunFlood(target, result, seed, reference, reference2, offset, bounds, MakeRules(Kind::Bit1, colour, 0, true),
+                  count, abort);
+}
+int UCVOffscreen::FloodFillFrom2Bit(UCVOffscreen *target, UCRect &result, const UCPoint &seed, uint32_t colour,
+                                    UCVOffscreen *reference, const UCPoint &offset, const UCRect &bounds, int *count,
+                                    int abort) {
+  return RunFlood(target, result, seed, reference, nullptr, offset, bounds, MakeRules(Kind::Bit2, colour, 0, true),
+                  count, abort);
+}
+int UCVOffscreen::FloodFillFrom8Bit(UCVOffscreen *target, UCRect &result, const UCPoint &seed, uint32_t colour,
+                                    UCVOffscreen *reference, const UCPoint &offset, const UCRect &bounds, int margin,
+                                    int *count, int abort) {
+  return RunFlood(target, result, seed, reference, nullptr, offset, bounds,
+                  MakeRules(Kind::Bit8, colour, margin, false), count, abort);
+}
+int UCVOffscreen::FloodFillFrom16Bit(UCVOffscreen *target, UCRect &result, const UCPoint &seed, uint32_t colour,
+                                     UCVOffscreen *reference, const UCPoint &offset, const UCRect &bounds, int margin,
+                                     int *count, int abort) {
+  return RunFlood(target, result, seed, reference, nullptr, offset, bounds,
+                  MakeRules(Kind::Bit16, colour, margin, false), count, abort);
+}
+int UCVOffscreen::FloodFillFrom32Bit(UCVOffscreen *target, UCRect &result, const UCPoint &seed, uint32_t colour,
+                                     UCVOffscreen *reference, const UCPoint &offset, const UCRect &bounds, int margin,
+                                     int *count, int abort) {
+  return RunFlood(target, result, seed, reference, nullptr, offset, bounds,
+                  MakeRules(Kind::Bit32, colour, margin, false), count, abort);
+}
+int UCVOffscreen::FloodFillFrom8BitNoMargin(UCVOffscreen *target, UCRect &result, const UCPoint &seed,
+                                            uint32_t colour, UCVOffscreen *reference, const UCPoint &offset,
+                                            const UCRect &bounds, int *count, int abort) {
+  return RunFlood(target, result, seed, reference, nullptr, offset, bounds, MakeRules(Kind::Bit8, colour, 0, true),
+                  count, abort);
+}
+int UCVOffscreen::FloodFillFrom16BitNoMargin(UCVOffscreen *target, UCRect &result, const UCPoint &seed,
+                                             uint32_t colour, UCVOffscreen *reference, const UCPoint &offset,
+                                             const UCRect &bounds, int *count, int abort) {
+  return RunFlood(target, result, seed, reference, nullptr, offset, bounds, MakeRules(Kind::Bit16, colour, 0, true),
+                  count, abort);
+}
+int UCVOffscreen::FloodFillFrom32BitNoMargin(UCVOffscreen *target, UCRect &result, const UCPoint &seed,
+                                             uint32_t colour, UCVOffscreen *reference, const UCPoint &offset,
+                                             const UCRect &bounds, int *count, int abort) {
+  return RunFlood(target, result, seed, reference, nullptr, offset, bounds, MakeRules(Kind::Bit32, colour, 0, true),
+                  count, abort);
+}
+int UCVOffscreen::FloodFillFromGeneric(UCVOffscreen *target, UCRect &result, const UCPoint &seed, uint32_t colour,
+                                       UCVOffscreen *reference, UCVOffscreen *reference2, const UCPoint &offset,
+                                       int margin, int *count, int abort) {
+  if (!target) return 0;
+  return RunFlood(target, result, seed, reference, reference2, offset, target->GetRect(),
+                  MakeRules(Kind::Generic, colour, margin, false), count, abort);
+}

@@ -1,0 +1,359 @@
+// Resampling between rectangles of any two sizes: the box resampler, the area-weighted resampler with its
+// per-column tables, the choice of the fixed-ratio kernels, and raw pixel buffers brought into an image.
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "common/base/ucexception.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/memory/ucpointer.h"
+#include "platform/ulw/ulmath.h"
+
+namespace {
+
+inline unsigned char Merge8(unsigned d, unsigned v) {
+  return static_cast<unsigned char>(255 - ((255 - d) * (255 - v)) / 255);
+}
+
+// Clips each rectangle to its own image; false when either becomes empty.
+bool ClipBoth(const UCVOffscreen *dst, int &dx, int &dy, int &dw, int &dh, const UCVOffscreen *src, int &sx, int &sy,
+              int &sw, int &sh) {
+  UCRect d(dx, dy, dx + dw, dy + dh), s(sx, sy, sx + sw, sy + sh);
+  if (d.IsRectEmpty() || s.IsRectEmpty()) return false;
+  d &= dst->GetRect();
+  s &= src->GetRect();
+  if (d.IsRectEmpty() || s.IsRectEmpty()) return false;
+  dx = d.left, dy = d.top, dw = d.Width(), dh = d.Height();
+  sx = s.left, sy = s.top, sw = s.Width(), sh = s.Height();
+  return true;
+}
+
+void PutColour(UCVOffscreen *dst, uint32_t c, int merge) {
+  if (merge)
+    dst->AlphaMergePixel(c, dst->Get32BitColor());
+  else
+    dst->Set32BitColor(c);
+}
+
+// The box resampler's combination of the box at the source cursor rows [r0, r1] x columns [c0, c1].
+void BoxPixel(UCVOffscreen *dst, UCVOffscreen *src, int c0, int c1, int r0, int r1, int merge) {
+  const int db = dst->GetBitCount(), sb = src->GetBitCount();
+  const int kind = db == sb && (db == 1 || db == 2 || db == 8) ? db : 0;
+  uint64_t sum = 0, a = 0, r = 0, g = 0, b = 0;
+  int n = 0, m = 0, n3 = 0, n2 = 0;
+  for (int y = r0; y <= r1; ++y) {
+    src->MoveCursor(c0, y);
+    for (int x = c0; x <= c1; ++x, src->NextCursorX(), ++n) {
+      switch (kind) {
+        case 8:
+          sum += src->Get8BitColor();
+          break;
+        case 2: {
+          const int v = src->Get2BitColor();
+          n3 += v == 3;
+          n2 += v == 2;
+          break;
+        }
+        case 1:
+          n3 += src->Get1BitColor();
+          break;
+        default: {
+          const uint32_t c = src->Get32BitColor();
+          if (!(c >> 24)) break;
+          ++m;
+          a += c >> 24;
+          r += c & 0xFF;
+          g += (c >> 8) & 0xFF;
+          b += (c >> 16) & 0xFF;
+        }
+      }
+    }
+  }
+  switch (kind) {
+    case 8: {
+      const unsigned v = unsigned(sum / unsigned(n));
+      if (!merge)
+        dst->Set8BitColor(static_cast<unsigned char>(v));
+      else if (v)
+        dst->Set8BitColor(Merge8(dst->Get8BitColor(), v));
+      return;
+    }
+    case 2: {
+      const int others = n - n3 - n2;
+      if (others >= n3 && others >= n2) {
+        if (!merge) dst->Set2BitColor(0);
+        return;
+      }
+      if (!merge || dst->Get2BitColor() == 0) dst->Set2BitColor(n3 > n2 ? 3 : 2);
+      return;
+    }
+    case 1: {
+      const unsigned char v = n3 > n - n3 ? 1 : 0;
+      if (!merge)
+        dst->Set1BitColor(v);
+      else if (v && dst->Get1BitColor() == 0)
+        dst->Set1BitColor(1);
+      return;
+    }
+    default: {
+      const uint32_t alpha = uint32_t(a / unsigned(n));
+      if (!alpha) return;
+      const uint32_t c = alpha << 24 | uint32_t(b / m) << 16 | uint32_t(g / m) << 8 | uint32_t(r / m);
+      PutColour(dst, c, merge);
+    }
+  }
+}
+
+// The area-weighted resampler; the rectangles are clipped.
+void AreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffscreen *src, int sx, int sy, int sw, int sh,
+                  int merge) {
+  const double stepX = double(sw) / dw, stepY = double(sh) / dh, k = 1.0 / (stepX * stepY);
+  UCTPointer<UCVOffscreen::_UCRESOLUTIONTABLE> columns;
+  columns.Alloc(static_cast<DWORD>(dw));
+  UCVOffscreen::_UCRESOLUTIONTABLE *col = columns.GetData();
+  if (!col) ucThrowError(8, UC_ALERT_SYSTEM_ERROR);
+  double start = 0;
+  for (int i = 0; i < dw; ++i) {
+    const double end = start + stepX;
+    UCVOffscreen::SetResolutionTable(&col[i], start, end);
+    start = end;
+  }
+  UCVOffscreenAutoLock ls(src, 0), ld(dst, 1);
+  const bool bytes = dst->GetBitCount() == 8;
+  double rowStart = 0;
+  for (int r = 0; r < dh; ++r) {
+    const double rowEnd = rowStart + stepY;
+    UCVOffscreen::_UCRESOLUTIONTABLE row;
+    UCVOffscreen::SetResolutionTable(&row, rowStart, rowEnd);
+    rowStart = rowEnd;
+    dst->MoveCursor(dx, dy + r);
+    for (int i = 0; i < dw; ++i, dst->NextCursorX()) {
+      uint32_t c = 0;
+      src->CalcPixelValue(&col[i], &row, sx, sy, k, c);
+      if (bytes) {
+        const unsigned v = c >> 24;
+        if (!merge)
+          dst->Set8BitColor(static_cast<unsigned char>(v));
+        else if (v)
+          dst->Set8BitColor(Merge8(dst->Get8BitColor(), v));
+      } else {
+        PutColour(dst, c, merge);
+      }
+    }
+  }
+}
+
+inline int Cap(double v) { return std::min(ulDouble2Int(v), 255); }
+
+}  // namespace
+
+void UCVOffscreen::SetResolutionTable(_UCRESOLUTIONTABLE *t, const double &start, const double &end) {
+  t->first = static_cast<int>(start);
+  t->last = static_cast<int>(end);
+  if (t->first == t->last) {
+    t->span = 0;
+    t->firstWeight = end - start;
+    t->lastWeight = 0;
+    return;
+  }
+  t->firstWeight = 1 - (start - t->first);
+  t->lastWeight = end - t->last;
+  if (t->lastWeight == 0) {
+    --t->last;
+    t->lastWeight = t->last == t->first ? 0 : 1;
+  }
+  t->span = t->last - t->first;
+}
+
+// One override serves every depth: the sample per cell is the only thing that differs.
+void UCVOffscreen::CalcPixelValue(const _UCRESOLUTIONTABLE *column, const _UCRESOLUTIONTABLE *row, int left, int top,
+                                  double k, uint32_t &result) {
+  const int bits = m_nBitCount;
+  if (bits != 1 && bits != 2 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return;
+  double S[4] = {0, 0, 0, 0};  // per depth: bit / (coverage, black) / value / (alpha, grey) / B G R A
+  for (int i = 0; i <= row->span; ++i) {
+    const int y = top + row->first + i;
+    if (y < 0) continue;
+    if (y >= m_nHeight) break;
+    const double wy = i == 0 ? row->firstWeight : (i == row->span ? row->lastWeight : 1.0);
+    double R[4] = {0, 0, 0, 0};
+    const int x0 = left + column->first;
+    MoveCursor(x0, y);
+    for (int j = 0; j <= column->span; ++j, NextCursorX()) {
+      const int x = x0 + j;
+      if (x < 0) continue;
+      if (x >= m_nWidth) break;
+      const double w = j == 0 ? column->firstWeight : (j == column->span ? column->lastWeight : 1.0);
+      switch (bits) {
+        case 1:
+          R[0] += w * Get1BitColor();
+          break;
+        case 2: {
+          const int v = Get2BitColor();
+          if (v == 2 || v == 3) R[0] += w;
+          if (v == 3) R[1] += w;
+          break;
+        }
+        case 8:
+          R[0] += w * Get8BitColor();
+          break;
+        case 16: {
+          const uint32_t c = Get16BitColor();
+          R[0] += w * double(c >> 24);
+          R[1] += w * double(c & 0xFF);
+          break;
+        }
+        default: {
+          const uint32_t c = bits == 24 ? Get24BitColor() : Get32BitColor();
+          R[0] += w * double((c >> 16) & 0xFF);
+          R[1] += w * double((c >> 8) & 0xFF);
+          R[2] += w * double(c & 0xFF);
+          R[3] += w * double(c >> 24);
+        }
+      }
+    }
+    for (int c = 0; c < 4; ++c) S[c] += wy * R[c];
+  }
+  switch (bits) {
+    case 1:
+    case 8: {
+      const int e = ulDouble2Int(bits == 1 ? k * S[0] * 255 : k * S[0]);
+      result = e >= 256 ? 0xFF000000u : (e <= 0 ? 0x00FFFFFFu : uint32_t(e) << 24);
+      return;
+    }
+    case 2: {
+      const uint32_t g = uint32_t(Cap(k * S[1] * 255)), a = uint32_t(Cap(k * S[0] * 255));
+      result = a << 24 | (255 - g) * 0x010101u;
+      return;
+    }
+    case 16:
+      result = uint32_t(Cap(k * S[0])) << 24 | uint32_t(Cap(k * S[1])) * 0x010101u;
+      return;
+    default: {
+      const uint32_t b = uint32_t(Cap(k * S[0])), g = uint32_t(Cap(k * S[1])), r = uint32_t(Cap(k * S[2]));
+      const uint32_t a = bits == 24 ? 255u : uint32_t(Cap(k * S[3]));
+      result = a << 24 | b << 16 | g << 8 | r;
+    }
+  }
+}
+
+void UCVOffscreen::ChangeResolution(int dx, int dy, int dw, int dh, UCVOffscreen *source, int sx, int sy, int sw,
+                                    int sh, CHANGE_RESOLUTION_MODE mode, int merge) {
+  if (!source || !ClipBoth(this, dx, dy, dw, dh, source, sx, sy, sw, sh)) return;
+  if (dw == sw && dh == sh) {
+    if (merge)
+      CommonCopy(dx, dy, dw, dh, source, sx, sy, 1, merge, 0);
+    else
+      Copy(dx, dy, dw, dh, source, sx, sy, 1);
+    return;
+  }
+  if (mode == CHANGE_RESOLUTION_BOX) {
+    ChangeResolutionLow(dx, dy, dw, dh, source, sx, sy, sw, sh, merge);
+  } else if (mode == CHANGE_RESOLUTION_AREA) {
+    if (2 * dw == sw && 2 * dh == sh)
+      ChangeResolutionHalf(dx, dy, dw, dh, source, sx, sy, merge);
+    else if (4 * dw == sw && 4 * dh == sh)
+      ChangeResolutionQuarter(dx, dy, dw, dh, source, sx, sy, merge);
+    else
+      AreaResample(this, dx, dy, dw, dh, source, sx, sy, sw, sh, merge);
+  }
+}
+
+void UCVOffscreen::ChangeResolution2(int dx, int dy, int dw, int dh, UCVOffscreen *source, int sx, int sy, int sw,
+                                     int sh, CHANGE_RESOLUTION_MODE mode, int merge) {
+  if (!source || !ClipBoth(this, dx, dy, dw, dh, source, sx, sy, sw, sh)) return;
+  auto near = [](int big, int small, int f) { return std::abs(f * small - big) <= f; };
+  if (near(dw, sw, 4) && near(dh, sh, 4))
+    ChangeResolutionFourfold(dx, dy, dw, dh, source, sx, sy, merge);
+  else if (near(dw, sw, 2) && near(dh, sh, 2))
+    ChangeResolutionDouble(dx, dy, dw, dh, source, sx, sy, merge);
+  else if (near(sw, dw, 2) && near(sh, dh, 2))
+    ChangeResolutionHalf(dx, dy, dw, dh, source, sx, sy, merge);
+  else if (near(sw, dw, 4) && near(sh, dh, 4))
+    ChangeResolutionQuarter(dx, dy, dw, dh, source, sx, sy, merge);
+  else if (near(sw, dw, 8) && near(sh, dh, 8))
+    ChangeResolutionOctantal(dx, dy, dw, dh, source, sx, sy, merge);
+  else
+    ChangeResolution(dx, dy, dw, dh, source, sx, sy, sw, sh, mode, merge);
+}
+
+void UCVOffscreen::ChangeResolutionLow(int dx, int dy, int dw, int dh, UCVOffscreen *source, int sx, int sy, int sw,
+                                       int sh, int merge) {
+  if (!source || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  UCVOffscreenAutoLock ls(source, 0), ld(this, 1);
+  UCBlockGetter blocks(this, UCRect(dx, dy, dx + dw, dy + dh), 1);
+  UCRect piece;
+  while (blocks.GetNextBlock(piece)) {
+    for (int y = piece.top; y < piece.bottom; ++y) {
+      const int64_t ry = y - dy;
+      const int r0 = int(ry * sh / dh);
+      const int r1 = dh < sh ? std::max(int((ry + 1) * sh / dh) - 1, r0) : r0;
+      for (int x = piece.left; x < piece.right; ++x) {
+        const int64_t rx = x - dx;
+        const int c0 = int(rx * sw / dw);
+        const int c1 = dw < sw ? std::max(int((rx + 1) * sw / dw) - 1, c0) : c0;
+        MoveCursor(x, y);
+        BoxPixel(this, source, sx + c0, sx + c1, sy + r0, sy + r1, merge);
+      }
+    }
+  }
+}
+
+void UCVOffscreen::CopyBitmap(int dx, int dy, int dw, int dh, unsigned char *bits, int bitsPerPixel, int stride,
+                              int redOffset, int greenOffset, int blueOffset, int alphaOffset, int bitmapLeft,
+                              int bitmapTop, int bitmapWidth, int bitmapHeight, CHANGE_RESOLUTION_MODE mode) {
+  if (!bits) return;
+  if (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32) return;
+  ptrdiff_t rowStep = stride;
+  int firstRow = bitmapTop;
+  if (bitmapHeight < 0) {
+    bitmapHeight = -bitmapHeight;
+    firstRow = bitmapTop + bitmapHeight - 1;
+    rowStep = -ptrdiff_t(stride);
+  }
+  if (bitmapWidth <= 0 || bitmapHeight <= 0) return;
+  struct Deleter {
+    void operator()(UCVOffscreen *p) const { UCVOffscreen::DeleteOffscreen(p); }
+  };
+  std::unique_ptr<UCVOffscreen, Deleter> temp;
+  UCVOffscreen *target = this;
+  int ox = dx, oy = dy;
+  if (dw != bitmapWidth || dh != bitmapHeight) {
+    temp.reset(CreateOffscreen(bitsPerPixel));
+    if (!temp) ucThrowError(8, UC_ALERT_SYSTEM_ERROR);
+    temp->Create(m_pVirtualMemory, bitmapWidth, bitmapHeight, m_dResolution);
+    target = temp.get();
+    ox = oy = 0;
+  }
+  {
+    UCVOffscreenAutoLock lock(target, 1);
+    const int W = target->GetWidth(), H = target->GetHeight();
+    const unsigned char *row = bits + ptrdiff_t(firstRow) * stride;
+    for (int i = 0; i < bitmapHeight; ++i, row += rowStep) {
+      const int ty = oy + i;
+      if (ty < 0 || ty >= H) continue;
+      for (int j = 0; j < bitmapWidth; ++j) {
+        const int tx = ox + j;
+        if (tx < 0 || tx >= W) continue;
+        target->MoveCursor(tx, ty);
+        const int col = bitmapLeft + j;
+        if (bitsPerPixel == 1) {
+          target->Set1BitColor((row[col >> 3] >> (7 - (col & 7))) & 1);
+        } else if (bitsPerPixel == 8) {
+          target->Set8BitColor(row[col]);
+        } else {
+          const unsigned char *p = row + ptrdiff_t(col) * (bitsPerPixel >> 3);
+          uint32_t c = uint32_t(p[redOffset]) | uint32_t(p[greenOffset]) << 8 | uint32_t(p[blueOffset]) << 16;
+          if (bitsPerPixel == 24) {
+            target->Set24BitColor(c);
+          } else {
+            c |= uint32_t(p[alphaOffset]) << 24;
+            target->Set32BitColor(c);
+          }
+        }
+      }
+    }
+  }
+  if (temp) ChangeResolution(dx, dy, dw, dh, temp.get(), 0, 0, bitmapWidth, bitmapHeight, mode, 0);
+}

@@ -1,0 +1,138 @@
+// Rotated copies: any whole angle (nearest pixel in 12-bit fixed point, or four-pixel interpolation) and
+// the quarter turn, which keeps empty blocks empty.
+#include <algorithm>
+#include <cmath>
+
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "platform/ulw/ulmath.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr uint32_t kWhite = 0x00FFFFFF;
+
+UCVirtualMemory *MemoryFor(const UCVOffscreen &dst, const UCVOffscreen &src) {
+  if (dst.GetVirtualMemory()) return dst.GetVirtualMemory();
+  return src.GetVirtualMemory() ? src.GetVirtualMemory() : ucGetVirtualMemory();
+}
+
+void RotateNearest(UCVOffscreen &dst, UCVOffscreen &src, double s, double c) {
+  const int W = src.GetWidth(), H = src.GetHeight();
+  int minX = 0, maxX = 0, minY = 0, maxY = 0;
+  const int corners[3][2] = {{W, 0}, {0, H}, {W, H}};
+  for (const auto &p : corners) {
+    const int x = static_cast<int>(p[0] * c + p[1] * s), y = static_cast<int>(p[1] * c - p[0] * s);
+    minX = std::min(minX, x), maxX = std::max(maxX, x);
+    minY = std::min(minY, y), maxY = std::max(maxY, y);
+  }
+  const int width = maxX - minX, height = maxY - minY;
+  dst.Create(MemoryFor(dst, src), width, height,
+             src.GetResolution());
+  const int64_t S = static_cast<int64_t>(4096 * s), C = static_cast<int64_t>(4096 * c);
+  const int64_t Cx = width / 2, Cy = height / 2, cx = W / 2, cy = H / 2;
+  UCVOffscreenAutoLock ls(&src, 0), ld(&dst, 1);
+  for (int Y = 0; Y < height; ++Y) {
+    for (int X = 0; X < width; ++X) {
+      const int64_t nx = 4096 * cx + C * (X - Cx) - S * (Y - Cy);
+      const int64_t ny = 4096 * cy + S * (X - Cx) + C * (Y - Cy);
+      if (nx < 0 || ny < 0 || (nx >> 12) >= W || (ny >> 12) >= H) continue;
+      src.MoveCursor(int(nx >> 12), int(ny >> 12));
+      dst.MoveCursor(X, Y);
+      dst.Set24BitColor(src.Get24BitColor());
+    }
+  }
+}
+
+void RotateSmooth(UCVOffscreen &dst, UCVOffscreen &src, int angle, double s, double c) {
+  const int W = src.GetWidth(), H = src.GetHeight();
+  const double cx = (W - 1) / 2.0, cy = (H - 1) / 2.0;
+  const ULDPOINT centre{cx, cy};
+  ULDPOINT corners[4] = {{0, 0}, {double(W - 1), 0}, {double(W - 1), double(H - 1)}, {0, double(H - 1)}};
+  double minX = 0, maxX = 0, minY = 0, maxY = 0;
+  for (int i = 0; i < 4; ++i) {
+    ulRotatePointD(&corners[i], angle, &centre);
+    if (i == 0 || corners[i].x < minX) minX = corners[i].x;
+    if (i == 0 || corners[i].x > maxX) maxX = corners[i].x;
+    if (i == 0 || corners[i].y < minY) minY = corners[i].y;
+    if (i == 0 || corners[i].y > maxY) maxY = corners[i].y;
+  }
+  const double ew = maxX - minX, eh = maxY - minY;
+  const int width = static_cast<int>(ew) + 1, height = static_cast<int>(eh) + 1;
+  dst.Create(MemoryFor(dst, src), width, height,
+             src.GetResolution());
+  const double Cx = ew / 2, Cy = eh / 2;
+  UCVOffscreenAutoLock ls(&src, 0), ld(&dst, 1);
+  auto read = [&](int x, int y) -> uint32_t {
+    if (x < 0 || y < 0 || x >= W || y >= H) return kWhite;
+    src.MoveCursor(x, y);
+    return src.Get24BitColor() & kWhite;
+  };
+  for (int Y = 0; Y < height; ++Y) {
+    for (int X = 0; X < width; ++X) {
+      const double sx = cx + (X - Cx) * c - (Y - Cy) * s;
+      const double sy = cy + (X - Cx) * s + (Y - Cy) * c;
+      if (sx < 0 || sy < 0 || sx >= W || sy >= H) continue;
+      const int ix = static_cast<int>(std::floor(sx)), iy = static_cast<int>(std::floor(sy));
+      const double fx = sx - ix, fy = sy - iy;
+      const uint32_t c00 = read(ix, iy), c10 = read(ix + 1, iy), c01 = read(ix, iy + 1), c11 = read(ix + 1, iy + 1);
+      uint32_t out = c00;
+      if (c00 == c10 && c00 == c01 && c00 == c11) {
+        if (c00 == kWhite) continue;
+      } else {
+        out = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+          auto ch = [shift](uint32_t v) { return double((v >> shift) & 0xFF); };
+          const double v = fy * (fx * ch(c11) + (1 - fx) * ch(c01)) + (1 - fy) * (fx * ch(c10) + (1 - fx) * ch(c00));
+          out |= uint32_t(static_cast<int>(v)) << shift;
+        }
+      }
+      dst.MoveCursor(X, Y);
+      dst.Set24BitColor(out);
+    }
+  }
+}
+
+}  // namespace
+
+void UCVOffscreen::CreateRotationImage(UCVOffscreen &source, int angle, int interpolate) {
+  const double theta = angle * kPi / 180.0;
+  const double s = std::sin(theta), c = std::cos(theta);
+  try {
+    if (interpolate)
+      RotateSmooth(*this, source, angle, s, c);
+    else
+      RotateNearest(*this, source, s, c);
+  } catch (...) {
+    Destroy();
+    throw;
+  }
+}
+
+UCVOffscreen *UCVOffscreen::CreateAndRotate90() {
+  UCVOffscreen *out = CreateOffscreen(m_nBitCount);
+  if (!out) return nullptr;
+  try {
+    out->Create(m_pVirtualMemory ? m_pVirtualMemory : ucGetVirtualMemory(), m_nHeight, m_nWidth,
+                m_dResolution);
+    UCVOffscreenAutoLock ls(this, 0), ld(out, 1);
+    UCBlockGetter blocks(this, GetRect(), 1);
+    UCRect part;
+    const int W = m_nWidth;
+    while (blocks.GetNextBlock(part)) {
+      if (!GetBlockExist(part.left, part.top)) continue;
+      for (int y = part.top; y < part.bottom; ++y) {
+        MoveCursor(part.left, y);
+        for (int x = part.left; x < part.right; ++x, NextCursorX()) {
+          out->MoveCursor(y, W - 1 - x);
+          out->SetColor(GetColor());
+        }
+      }
+    }
+  } catch (...) {
+    DeleteOffscreen(out);
+    return nullptr;
+  }
+  return out;
+}

@@ -1,0 +1,311 @@
+// Scaling by 2, 4 and 8: reductions that average f x f boxes, enlargements that repeat pixels.
+//
+// Sections: the box rules; the per-pixel walk; the block-byte walk for aligned same-depth reductions;
+// the enlargements; the members.
+#include <algorithm>
+
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreen_p.h"
+#include "common/image/ucvoffscreenlock.h"
+
+namespace {
+
+// ---- the box rules
+
+enum class BoxRule { Colour, Byte8, Mono, Index2, Coverage };
+
+// Whole-image reductions have their own rules for a few depth pairs; the rectangle forms do not.
+BoxRule ChooseRule(const UCVOffscreen *dst, const UCVOffscreen *src, int f, bool whole) {
+  const int db = dst->GetBitCount(), sb = src->GetBitCount();
+  if (db == 8 && sb == 8) return BoxRule::Byte8;
+  if (!whole) return BoxRule::Colour;
+  if (db == 1 && sb == 1) return f == 8 ? BoxRule::Colour : BoxRule::Mono;
+  if (sb == 2 && (db == 16 || db == 24 || db == 32)) return BoxRule::Index2;
+  if (sb == 1 && f >= 4 && (db == 8 || db == 16 || db == 32)) return BoxRule::Coverage;
+  return BoxRule::Colour;
+}
+
+inline unsigned char Merge8(unsigned d, unsigned v) {
+  if (v == 0) return static_cast<unsigned char>(d);
+  return static_cast<unsigned char>(255 - ((255 - d) * (255 - v)) / 255);
+}
+
+// The running sums of one box in the colour rule: pixels with alpha 0 are left out of the channels.
+struct ColourSum {
+  unsigned a = 0, r = 0, g = 0, b = 0, kept = 0;
+  void Add(uint32_t c) {
+    const unsigned alpha = c >> 24;
+    if (!alpha) return;
+    a += alpha;
+    r += c & 0xFF;
+    g += (c >> 8) & 0xFF;
+    b += (c >> 16) & 0xFF;
+    ++kept;
+  }
+  uint32_t Result(unsigned cells) const {
+    return (a / cells) << 24 | (b / kept) << 16 | (g / kept) << 8 | (r / kept);
+  }
+};
+
+// Writes the value at the destination cursor; 8-bit values (byte) or colour values (colour).
+void PutByte(UCVOffscreen *dst, unsigned v, int merge) {
+  if (merge) {
+    if (v) dst->Set8BitColor(Merge8(dst->Get8BitColor(), v));
+  } else {
+    dst->Set8BitColor(static_cast<unsigned char>(v));
+  }
+}
+void PutColour(UCVOffscreen *dst, uint32_t c, int merge) {
+  if (merge)
+    dst->AlphaMergePixel(c, dst->Get32BitColor());
+  else
+    dst->Set32BitColor(c);
+}
+
+// ---- the per-pixel walk
+
+// One destination pixel from the f x f box at (x, y) of the source; the destination cursor is on it.
+void ReduceOne(UCVOffscreen *dst, UCVOffscreen *src, int x, int y, int f, BoxRule rule, int merge) {
+  const unsigned cells = unsigned(f * f);
+  switch (rule) {
+    case BoxRule::Byte8: {
+      unsigned sum = 0;
+      for (int j = 0; j < f; ++j) {
+        src->MoveCursor(x, y + j);
+        for (int i = 0; i < f; ++i, src->NextCursorX()) sum += src->Get8BitColor();
+      }
+      PutByte(dst, sum / cells, merge);
+      return;
+    }
+    case BoxRule::Mono:
+    case BoxRule::Coverage: {
+      int set = 0;
+      for (int j = 0; j < f; ++j) {
+        src->MoveCursor(x, y + j);
+        for (int i = 0; i < f; ++i, src->NextCursorX()) set += src->Get1BitColor();
+      }
+      if (rule == BoxRule::Mono) {
+        const int limit = dst->GetMonoTransThreshold() / (f == 2 ? 64 : 16);
+        dst->Set1BitColor(set > limit ? 1 : 0);
+        return;
+      }
+      if (!set) return;
+      const unsigned cover = 255u * unsigned(set) / cells;
+      if (dst->GetBitCount() == 8)
+        dst->Set8BitColor(static_cast<unsigned char>(cover));
+      else
+        dst->Set32BitColor(cover << 24);
+      return;
+    }
+    case BoxRule::Index2:
+    case BoxRule::Colour: {
+      ColourSum s;
+      for (int j = 0; j < f; ++j) {
+        src->MoveCursor(x, y + j);
+        for (int i = 0; i < f; ++i, src->NextCursorX()) {
+          if (rule == BoxRule::Index2) {
+            const int index = src->Get2BitColor();
+            if (index) s.Add(0xFF000000u | (uint32_t(src->GetIndexColor(index)) & 0x00FFFFFFu));
+          } else {
+            s.Add(src->Get32BitColor());
+          }
+        }
+      }
+      if (s.kept) PutColour(dst, s.Result(cells), merge);
+      return;
+    }
+  }
+}
+
+// ---- the block-byte walk
+
+// Same-depth reduction of one existing source block into one destination block, on the bytes. Only
+// boxes that lie inside the source image and the source rectangle are done here; the caller does the rest.
+bool ReduceBlockBytes(UCVOffscreen *dst, UCVOffscreen *src, const UCRect &piece, int dx, int dy, int sx, int sy,
+                      int f, int merge, const UCRect &dstClip, const UCRect &srcArea, UCRect &done) {
+  const int bits = src->GetBitCount();
+  if (bits != dst->GetBitCount() || bits < 8 || (bits != 8 && merge)) return false;
+  // Destination pixels whose boxes start in this piece and lie whole in the source area.
+  UCRect srcIn;
+  srcIn.IntersectRect(&piece, &srcArea);
+  if (srcIn.IsRectEmpty()) return false;
+  const int X0 = (srcIn.left - sx + f - 1) / f, Y0 = (srcIn.top - sy + f - 1) / f;
+  const int X1 = (srcIn.right - sx) / f, Y1 = (srcIn.bottom - sy) / f;
+  UCRect d(dx + X0, dy + Y0, dx + X1, dy + Y1);
+  d.IntersectRect(&d, &dstClip);
+  if (d.IsRectEmpty()) return false;
+  src->MoveCursor(piece.left, piece.top);
+  const unsigned char *sbase = src->GetBaseAddress();
+  if (!sbase) return false;
+  dst->MoveCursor(d.left, d.top);
+  unsigned char *dbase = dst->GetBaseAddress();
+  if (!dbase) return false;
+  const UCRect sblock = src->GetBlockRect(src->GetBlockIndexFast(piece.left, piece.top));
+  const UCRect dblock = dst->GetBlockRect(dst->GetBlockIndexFast(d.left, d.top));
+  // Only the part inside the first destination block; the per-pixel walk takes the rest.
+  d.right = std::min(d.right, dblock.right);
+  d.bottom = std::min(d.bottom, dblock.bottom);
+  const int pb = bits >> 3, srow = src->GetBlockRowBytes(), drow = dst->GetBlockRowBytes();
+  const unsigned cells = unsigned(f * f);
+  for (int Y = d.top; Y < d.bottom; ++Y) {
+    const int y = sy + f * (Y - dy);
+    unsigned char *dp = dbase + ptrdiff_t(Y - dblock.top) * drow + ptrdiff_t(d.left - dblock.left) * pb;
+    for (int X = d.left; X < d.right; ++X, dp += pb) {
+      const int x = sx + f * (X - dx);
+      const unsigned char *sp = sbase + ptrdiff_t(y - sblock.top) * srow + ptrdiff_t(x - sblock.left) * pb;
+      if (bits == 8) {
+        unsigned sum = 0;
+        for (int j = 0; j < f; ++j, sp += srow)
+          for (int i = 0; i < f; ++i) sum += sp[i];
+        const unsigned v = sum / cells;
+        *dp = merge ? Merge8(*dp, v) : static_cast<unsigned char>(v);
+        continue;
+      }
+      unsigned a = 0, c0 = 0, c1 = 0, c2 = 0, kept = 0;
+      for (int j = 0; j < f; ++j, sp += srow)
+        for (int i = 0; i < f; ++i) {
+          const unsigned char *p = sp + i * pb;
+          const unsigned alpha = bits == 16 ? p[0] : bits == 24 ? 255u : p[3];
+          if (!alpha) continue;
+          a += alpha;
+          ++kept;
+          if (bits == 16) {
+            c0 += p[1];
+          } else {
+            c0 += p[0];
+            c1 += p[1];
+            c2 += p[2];
+          }
+        }
+      if (!kept) continue;
+      if (bits == 16) {
+        dp[0] = static_cast<unsigned char>(a / cells);
+        dp[1] = static_cast<unsigned char>(c0 / kept);
+      } else {
+        dp[0] = static_cast<unsigned char>(c0 / kept);
+        dp[1] = static_cast<unsigned char>(c1 / kept);
+        dp[2] = static_cast<unsigned char>(c2 / kept);
+        if (bits == 32) dp[3] = static_cast<unsigned char>(a / cells);
+      }
+    }
+  }
+  done = d;
+  return true;
+}
+
+void Reduce(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffscreen *src, int sx, int sy, int f, int merge,
+            bool whole) {
+  if (!src || dw <= 0 || dh <= 0) return;
+  const BoxRule rule = ChooseRule(dst, src, f, whole);
+  UCVOffscreenAutoLock ls(src, 0), ld(dst, 1);
+  UCRect dstClip(dx, dy, dx + dw, dy + dh);
+  dstClip &= dst->GetRect();
+  if (dstClip.IsRectEmpty()) return;
+  UCRect srcArea(sx, sy, sx + f * dw, sy + f * dh);
+  const UCRect srcImage = src->GetRect();
+  UCRect walk;
+  walk.IntersectRect(&srcArea, &srcImage);
+  UCRect srcInside = walk;
+  if (walk.IsRectEmpty()) return;
+  const bool bytes = rule == BoxRule::Byte8 || rule == BoxRule::Colour;
+  UCBlockGetter blocks(src, walk, 1);
+  UCRect piece;
+  while (blocks.GetNextBlock(piece)) {
+    if (!src->GetBlockExist(piece.left, piece.top)) continue;
+    UCRect done;
+    if (!bytes || !ReduceBlockBytes(dst, src, piece, dx, dy, sx, sy, f, merge, dstClip, srcInside, done))
+      done = UCRect();
+    // Pixels whose box starts in this piece, less what the byte walk did.
+    const int X0 = std::max((piece.left - sx + f - 1) / f, 0), Y0 = std::max((piece.top - sy + f - 1) / f, 0);
+    const int X1 = (piece.right - sx + f - 1) / f, Y1 = (piece.bottom - sy + f - 1) / f;
+    for (int Y = Y0; Y < Y1; ++Y) {
+      const int ty = dy + Y;
+      if (ty < dstClip.top || ty >= dstClip.bottom) continue;
+      for (int X = X0; X < X1; ++X) {
+        const int tx = dx + X;
+        if (tx < dstClip.left || tx >= dstClip.right) continue;
+        if (tx >= done.left && tx < done.right && ty >= done.top && ty < done.bottom) continue;
+        dst->MoveCursor(tx, ty);
+        ReduceOne(dst, src, sx + f * X, sy + f * Y, f, rule, merge);
+      }
+    }
+  }
+}
+
+// ---- the enlargements
+
+void Enlarge(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffscreen *src, int sx, int sy, int f, int merge) {
+  if (!src || dw <= 0 || dh <= 0) return;
+  const bool bytes = dst->GetBitCount() == 8 && src->GetBitCount() == 8;
+  UCVOffscreenAutoLock ls(src, 0), ld(dst, 1);
+  const int sw = (dw + f - 1) / f, sh = (dh + f - 1) / f;
+  UCRect walk(sx, sy, sx + sw, sy + sh);
+  walk &= src->GetRect();
+  if (walk.IsRectEmpty()) return;
+  const int W = dst->GetWidth(), H = dst->GetHeight();
+  UCBlockGetter blocks(src, walk, 1);
+  UCRect piece;
+  while (blocks.GetNextBlock(piece)) {
+    if (!src->GetBlockExist(piece.left, piece.top)) continue;
+    for (int y = piece.top; y < piece.bottom; ++y) {
+      const int ty = dy + f * (y - sy);
+      src->MoveCursor(piece.left, y);
+      for (int x = piece.left; x < piece.right; ++x, src->NextCursorX()) {
+        const int tx = dx + f * (x - sx);
+        const unsigned v = bytes ? src->Get8BitColor() : 0;
+        const uint32_t c = bytes ? 0 : src->Get32BitColor();
+        for (int j = 0; j < f; ++j) {
+          if (ty + j < 0 || ty + j >= H) continue;
+          for (int i = 0; i < f; ++i) {
+            if (tx + i < 0 || tx + i >= W) continue;
+            dst->MoveCursor(tx + i, ty + j);
+            if (bytes)
+              PutByte(dst, v, merge);
+            else
+              PutColour(dst, c, merge);
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// ---- the members
+
+void UCVOffscreen::ChangeResolutionHalf(int dx, int dy, int dw, int dh, UCVOffscreen *source, int sx, int sy,
+                                        int merge) {
+  Reduce(this, dx, dy, dw, dh, source, sx, sy, 2, merge, false);
+}
+void UCVOffscreen::ChangeResolutionQuarter(int dx, int dy, int dw, int dh, UCVOffscreen *source, int sx, int sy,
+                                           int merge) {
+  Reduce(this, dx, dy, dw, dh, source, sx, sy, 4, merge, false);
+}
+void UCVOffscreen::ChangeResolutionOctantal(int dx, int dy, int dw, int dh, UCVOffscreen *source, int sx, int sy,
+                                            int merge) {
+  Reduce(this, dx, dy, dw, dh, source, sx, sy, 8, merge, false);
+}
+void UCVOffscreen::ChangeResolutionDouble(int dx, int dy, int dw, int dh, UCVOffscreen *source, int sx, int sy,
+                                          int merge) {
+  Enlarge(this, dx, dy, dw, dh, source, sx, sy, 2, merge);
+}
+void UCVOffscreen::ChangeResolutionFourfold(int dx, int dy, int dw, int dh, UCVOffscreen *source, int sx, int sy,
+                                            int merge) {
+  Enlarge(this, dx, dy, dw, dh, source, sx, sy, 4, merge);
+}
+void UCVOffscreen::ChangeResolutionHalfAll(UCVOffscreen *source) {
+  Reduce(this, 0, 0, m_nWidth, m_nHeight, source, 0, 0, 2, 0, true);
+}
+void UCVOffscreen::ChangeResolutionQuarterAll(UCVOffscreen *source) {
+  Reduce(this, 0, 0, m_nWidth, m_nHeight, source, 0, 0, 4, 0, true);
+}
+void UCVOffscreen::ChangeResolutionOctantalAll(UCVOffscreen *source) {
+  Reduce(this, 0, 0, m_nWidth, m_nHeight, source, 0, 0, 8, 0, true);
+}
+void UCVOffscreen::ChangeResolutionDoubleAll(UCVOffscreen *source) {
+  if (source) Enlarge(this, 0, 0, m_nWidth, m_nHeight, source, 0, 0, 2, 0);
+}
+void UCVOffscreen::ChangeResolutionFourfoldAll(UCVOffscreen *source) {
+  if (source) Enlarge(this, 0, 0, m_nWidth, m_nHeight, source, 0, 0, 4, 0);
+}
