@@ -286,6 +286,20 @@ TEST(UCPatternDraw, OverlappingDabsDoNotBuildUpThroughTheCache) {
   EXPECT_EQ(out.right, 287);  // the last dab at 278, radius 8, grown by a pixel
 }
 
+TEST(UCPatternDraw, ColourStrokeOnA32BitImage) {
+  CompositeRig rig(32, 60, 30);
+  UCPatternDrawParam param = HardRound(10, 255, 25);
+  param.SetDrawColor(0xFF0000FFu);
+  rig.draw.BeginDraw(&param);
+  UCLinerStroke path;
+  path.FirstStore(StrokeAt(10, 15));
+  path.Store(StrokeAt(50, 15));
+  ASSERT_EQ(rig.draw.DrawStroke(nullptr, &path, 1), 1);
+  rig.draw.EndDraw(nullptr);
+  EXPECT_EQ(Pixel32(rig.dst.get(), 30, 15), 0xFF0000FFu);
+  EXPECT_EQ(Pixel32(rig.dst.get(), 30, 2) >> 24, 0u);
+}
+
 TEST(UCPatternDraw, ImageTipsStampAndComposite) {
   BrushImagePtr tipImage(SolidImage8(8, 8, 255));
   UCImagePattern tip;
