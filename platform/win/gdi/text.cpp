@@ -92,14 +92,16 @@ QString resolveFace(const QString &face) {
 }
 
 struct Resolved {
+  bool ok = false;  // false where no font can be made: before the GUI exists, off the main thread
   QFont font;
   bool vertical = false;  // an @ face
   int escapement = 0;     // tenths of a degree, counter-clockwise
 };
 
 Resolved resolve(const LOGFONTA &lf) {
-  ensureGui();
   Resolved r;
+  if (!ensureGui()) return r;
+  r.ok = true;
   QString face = textOf(lf.lfFaceName, static_cast<int>(strnlen(lf.lfFaceName, LF_FACESIZE)));
   if (face.startsWith(QLatin1Char('@'))) {
     r.vertical = true;
@@ -128,11 +130,40 @@ Resolved resolve(const LOGFONTA &lf) {
   return r;
 }
 
+// Resolving a face asks the font database; the program draws with few fonts, so they are kept until
+// the faces change.
+struct FontCache {
+  std::mutex lock;
+  std::map<std::string, Resolved> fonts;
+};
+
+FontCache &fontCache() {
+  static FontCache c;
+  return c;
+}
+
+void forgetFonts() {
+  std::lock_guard<std::mutex> g(fontCache().lock);
+  fontCache().fonts.clear();
+}
+
 Resolved fontOf(DC *dc) {
   Font *f = objectAs<Font>(dc->s.font, ObjKind::Font);
   LOGFONTA lf{};
   if (f) lf = f->lf;
-  return resolve(lf);
+  FontCache &c = fontCache();
+  std::string key(reinterpret_cast<const char *>(&lf), sizeof lf);
+  {
+    std::lock_guard<std::mutex> g(c.lock);
+    auto it = c.fonts.find(key);
+    if (it != c.fonts.end()) return it->second;
+  }
+  Resolved r = resolve(lf);
+  if (!r.ok) return r;
+  std::lock_guard<std::mutex> g(c.lock);
+  if (c.fonts.size() > 256) c.fonts.clear();
+  c.fonts[key] = r;
+  return r;
 }
 
 // ---- Drawing a run ----
@@ -265,6 +296,10 @@ BOOL textOut(HDC h, int x, int y, UINT options, LPCRECT rect, const QString &s, 
   }
   if (!s.isEmpty()) {
     Resolved r = fontOf(dc);
+    if (!r.ok) {
+      endTarget(t);
+      return FALSE;
+    }
     QFontMetrics m(r.font);
     const int advance = runAdvance(r, s), height = m.ascent() + m.descent();
     UINT align = dc->s.textAlign;
@@ -289,6 +324,10 @@ BOOL extent(HDC h, const QString &s, LPSIZE size) {
   DC *dc = findDC(h);
   if (!dc || !size) return FALSE;
   Resolved r = fontOf(dc);
+  if (!r.ok) {
+    *size = SIZE{0, 0};
+    return FALSE;
+  }
   QFontMetrics m(r.font);
   size->cx = runAdvance(r, s);
   size->cy = m.ascent() + m.descent();
@@ -370,6 +409,7 @@ int drawText(HDC h, QString s, LPRECT rect, UINT format) {
   DC *dc = findDC(h);
   if (!dc || !rect) return 0;
   Resolved r = fontOf(dc);
+  if (!r.ok) return 0;
   QFontMetrics m(r.font);
   const int lineHeight = m.ascent() + m.descent();
   if (format & DT_EXPANDTABS) s.replace(QLatin1Char('\t'), QString(8, QLatin1Char(' ')));
@@ -426,12 +466,16 @@ const char *winDriverAddFont(const char *path) {
   QStringList fams = QFontDatabase::applicationFontFamilies(id);
   if (fams.isEmpty()) return nullptr;
   family = fams.front().toStdString();
+  forgetFonts();
   return family.c_str();
 }
 
 void winDriverSubstituteFace(const char *face, const char *installed) {
-  std::lock_guard<std::mutex> g(faces().lock);
-  faces().substitutes[QString::fromUtf8(face).toLower()] = QString::fromUtf8(installed);
+  {
+    std::lock_guard<std::mutex> g(faces().lock);
+    faces().substitutes[QString::fromUtf8(face).toLower()] = QString::fromUtf8(installed);
+  }
+  forgetFonts();
 }
 
 HFONT CreateFontIndirectA(const LOGFONTA *lf) {
@@ -484,6 +528,7 @@ BOOL GetTextMetricsA(HDC h, TEXTMETRICA *tm) {
   DC *dc = findDC(h);
   if (!dc || !tm) return FALSE;
   Resolved r = fontOf(dc);
+  if (!r.ok) return FALSE;
   QFontMetrics m(r.font);
   Font *f = objectAs<Font>(dc->s.font, ObjKind::Font);
   *tm = TEXTMETRICA{};
