@@ -15,7 +15,11 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <cerrno>
 #include <cstdlib>
+#include <string>
+
+#include <iconv.h>
 
 #include <unistd.h>
 
@@ -97,6 +101,26 @@ int vkFromButton(Qt::MouseButton b) {
   }
 }
 
+void injectText(const QString &text) {
+  QByteArray utf8 = text.toUtf8();
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return;
+  std::string out(static_cast<size_t>(utf8.size()) * 2 + 1, '\0');
+  char *in = utf8.data(), *o = out.data();
+  size_t inLeft = static_cast<size_t>(utf8.size()), outLeft = out.size() - 1;
+  // A character CP932 has no code for is left out.
+  while (inLeft > 0 && iconv(cd, &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1)) {
+    if (errno != EILSEQ) break;
+    do {
+      ++in;
+      --inLeft;
+    } while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
+  }
+  iconv_close(cd);
+  *o = 0;
+  winInjectChars(out.c_str());
+}
+
 POINT screenPoint(const QPointF &global) { return POINT{static_cast<LONG>(global.x()), static_cast<LONG>(global.y())}; }
 
 }  // namespace
@@ -144,6 +168,9 @@ class NativeWindow : public QWindow {
   }
   void keyPressEvent(QKeyEvent *e) override {
     if (int vk = vkFromQt(e->key())) winInjectKey(vk, true);
+    // Text beyond what TranslateMessage makes from a key comes as characters in CP932.
+    QString text = e->text();
+    if (!text.isEmpty() && (text.size() > 1 || text[0].unicode() >= 0x80)) injectText(text);
   }
   void keyReleaseEvent(QKeyEvent *e) override {
     if (int vk = vkFromQt(e->key()); vk && !e->isAutoRepeat()) winInjectKey(vk, false);

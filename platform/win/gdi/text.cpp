@@ -217,20 +217,20 @@ QImage runMask(const Resolved &r, const QString &s, int advance, int height) {
   } else {
     int x = slack;
     for (int i = 0; i < s.size(); ++i) {
-      QString piece = s.mid(i, s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1);
-      if (piece.size() == 2) ++i;
-      int w = m.horizontalAdvance(piece);
-      if (upright(piece[0])) {
+      QString unit = s.mid(i, s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1);
+      if (unit.size() == 2) ++i;
+      int w = m.horizontalAdvance(unit);
+      if (upright(unit[0])) {
         // Turned against the line's own turn, so it stands upright when the line runs down the page.
-        QString glyph = piece.size() == 1 ? QString(verticalForm(piece[0])) : piece;
-        if (!QFontMetrics(r.font).inFont(glyph[0])) glyph = piece;
+        QString glyph = unit.size() == 1 ? QString(verticalForm(unit[0])) : unit;
+        if (!QFontMetrics(r.font).inFont(glyph[0])) glyph = unit;
         p.save();
         p.translate(x + w / 2.0, height / 2.0);
         p.rotate(-90);
         p.drawText(QPointF(-m.horizontalAdvance(glyph) / 2.0, m.ascent() - height / 2.0), glyph);
         p.restore();
       } else {
-        p.drawText(QPointF(x, m.ascent()), piece);
+        p.drawText(QPointF(x, m.ascent()), unit);
       }
       x += w;
     }
