@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "common/image/testsupport/transformtestutil.h"
+
+namespace {
+
+using Table = UCVOffscreen::_UCRESOLUTIONTABLE;
+
+TEST(Resample, ResolutionTables) {
+  struct Case {
+    double start, end;
+    int first, last, span;
+    double firstWeight, lastWeight;
+  } cases[] = {
+      {0.5, 2.0, 0, 1, 1, 0.5, 1.0},
+      {0.0, 1.0, 0, 0, 0, 1.0, 0.0},
+      {0.25, 0.75, 0, 0, 0, 0.5, 0.0},
+      {1.5, 4.25, 1, 4, 3, 0.5, 0.25},
+      {2.0, 3.0, 2, 2, 0, 1.0, 0.0},
+  };
+  for (const Case &c : cases) {
+    Table t;
+    UCVOffscreen::SetResolutionTable(&t, c.start, c.end);
+    EXPECT_EQ(t.first, c.first) << c.start << ".." << c.end;
+    EXPECT_EQ(t.last, c.last) << c.start << ".." << c.end;
+    EXPECT_EQ(t.span, c.span) << c.start << ".." << c.end;
+    EXPECT_DOUBLE_EQ(t.firstWeight, c.firstWeight) << c.start << ".." << c.end;
+    EXPECT_DOUBLE_EQ(t.lastWeight, c.lastWeight) << c.start << ".." << c.end;
+  }
+}
+
+void Set8(UCVOffscreen *image, const std::vector<int> &values) {
+  UCVOffscreenAutoLock l(image, 1);
+  for (int y = 0; y < image->GetHeight(); ++y)
+    for (int x = 0; x < image->GetWidth(); ++x) {
+      image->MoveCursor(x, y);
+      image->Set8BitColor(static_cast<unsigned char>(values[size_t(y * image->GetWidth() + x)]));
+    }
+}
+
+TEST(Resample, BoxModeAveragesAndRepeats) {
+  ImagePtr src(NewImage(8, 4, 4));
+  std::vector<int> v(16);
+  for (int i = 0; i < 16; ++i) v[size_t(i)] = i * 13;
+  Set8(src.get(), v);
+  ImagePtr small(NewImage(8, 2, 2));
+  small->ChangeResolution(0, 0, 2, 2, src.get(), 0, 0, 4, 4, UCVOffscreen::CHANGE_RESOLUTION_BOX, 0);
+  const Snapshot s = Snap(small.get(), Native);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) {
+      const int a = v[size_t(2 * y * 4 + 2 * x)], b = v[size_t(2 * y * 4 + 2 * x + 1)], c = v[size_t((2 * y + 1) * 4 + 2 * x)],
+                d = v[size_t((2 * y + 1) * 4 + 2 * x + 1)];
+      EXPECT_EQ(int(s.at(x, y, 0)), (a + b + c + d) / 4);
+    }
+  ImagePtr big(NewImage(8, 8, 8));
+  big->ChangeResolution(0, 0, 8, 8, src.get(), 0, 0, 4, 4, UCVOffscreen::CHANGE_RESOLUTION_BOX, 0);
+  const Snapshot b = Snap(big.get(), Native);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(int(b.at(x, y, 0)), v[size_t(y / 2 * 4 + x / 2)]);
+
+  // A tie between ones and zeros gives 0.
+  ImagePtr mono(NewImage(1, 2, 1)), one(NewImage(1, 1, 1));
+  {
+    UCVOffscreenAutoLock l(mono.get(), 0, 0, 1);
+    mono->Set1BitColor(1);
+  }
+  one->ChangeResolution(0, 0, 1, 1, mono.get(), 0, 0, 2, 1, UCVOffscreen::CHANGE_RESOLUTION_BOX, 0);
+  UCVOffscreenAutoLock l(one.get(), 0, 0, 0);
+  EXPECT_EQ(one->Get1BitColor(), 0);
+}
+
+TEST(Resample, AreaModeWeighsCoveredCells) {
+  // 3 columns onto 2: each destination cell covers 1.5 source cells.
+  ImagePtr src(NewImage(8, 3, 1)), dst(NewImage(8, 2, 1));
+  Set8(src.get(), {90, 30, 210});
+  dst->ChangeResolution(0, 0, 2, 1, src.get(), 0, 0, 3, 1, UCVOffscreen::CHANGE_RESOLUTION_AREA, 0);
+  const Snapshot s = Snap(dst.get(), Native);
+  EXPECT_EQ(s.at(0, 0, 0), 70u);   // (90 + 0.5 * 30) / 1.5
+  EXPECT_EQ(s.at(1, 0, 0), 150u);  // (0.5 * 30 + 210) / 1.5
+  // 32-bit: colours averaged by area, alpha too.
+  ImagePtr c(NewImage(32, 3, 1)), cd(NewImage(32, 2, 1));
+  {
+    UCVOffscreenAutoLock l(c.get(), 1);
+    const uint32_t px[3] = {0xFF0000FFu, 0xFF00FF00u, 0x00FFFFFFu};
+    for (int x = 0; x < 3; ++x) {
+      c->MoveCursor(x, 0);
+      c->Set32BitColor(px[x]);
+    }
+  }
+  cd->ChangeResolution(0, 0, 2, 1, c.get(), 0, 0, 3, 1, UCVOffscreen::CHANGE_RESOLUTION_AREA, 0);
+  const Snapshot t = Snap(cd.get(), Colour32);
+  EXPECT_EQ(t.at(0, 0, 0), 0xFF0055AAu);
+  EXPECT_EQ(t.at(1, 0, 0), 0x55AAFFAAu) << "channels by area, not by alpha";
+}
+
+TEST(Resample, SecondFormPicksFixedRatiosWithinTheTolerance) {
+  // A 100 x 100 source of one value per 2 x 2 cell: the doubling repeats it exactly, resampling blurs.
+  ImagePtr src(NewImage(8, 100, 100));
+  std::vector<int> v(100 * 100);
+  for (int i = 0; i < 100 * 100; ++i) v[size_t(i)] = (i * 37) & 0xFF;
+  Set8(src.get(), v);
+  struct Case {
+    int w, h;
+    bool doubled;
+  } cases[] = {{202, 199, true}, {203, 200, false}, {210, 200, false}};
+  for (const Case &c : cases) {
+    ImagePtr a(NewImage(8, c.w, c.h)), b(NewImage(8, c.w, c.h));
+    a->ChangeResolution2(0, 0, c.w, c.h, src.get(), 0, 0, 100, 100, UCVOffscreen::CHANGE_RESOLUTION_BOX, 0);
+    if (c.doubled)
+      b->ChangeResolutionDouble(0, 0, c.w, c.h, src.get(), 0, 0, 0);
+    else
+      b->ChangeResolution(0, 0, c.w, c.h, src.get(), 0, 0, 100, 100, UCVOffscreen::CHANGE_RESOLUTION_BOX, 0);
+    EXPECT_TRUE(UCVOffscreen::IsEqual(a.get(), b.get())) << c.w << " x " << c.h;
+  }
+  // Equal sizes copy.
+  ImagePtr same(NewImage(8, 100, 100));
+  same->ChangeResolution(0, 0, 100, 100, src.get(), 0, 0, 100, 100, UCVOffscreen::CHANGE_RESOLUTION_AREA, 0);
+  EXPECT_TRUE(UCVOffscreen::IsEqual(same.get(), src.get()));
+}
+
+TEST(Resample, CopyBitmapRowsAndDepths) {
+  // Two rows of 24-bit pixels stored bottom-up: the last stored row lands on top.
+  unsigned char bits[2][8] = {{1, 2, 3, 4, 5, 6, 0, 0}, {7, 8, 9, 10, 11, 12, 0, 0}};
+  ImagePtr dst(NewImage(24, 2, 2));
+  dst->CopyBitmap(0, 0, 2, 2, &bits[0][0], 24, 8, 2, 1, 0, 0, 0, 0, 2, -2, UCVOffscreen::CHANGE_RESOLUTION_BOX);
+  Snapshot s = Snap(dst.get(), Native);
+  EXPECT_EQ(s.at(0, 0, 0), 0x070809u);  // blue byte 9 at offset 0 of a pixel (7, 8, 9): red 9
+  EXPECT_EQ(s.at(1, 1, 0), 0x040506u);
+  // 16-bit buffers copy nothing; rescaled copies go through a temporary.
+  ImagePtr untouched(NewImage(24, 2, 2));
+  untouched->CopyBitmap(0, 0, 2, 2, &bits[0][0], 16, 8, 2, 1, 0, 0, 0, 0, 2, 2, UCVOffscreen::CHANGE_RESOLUTION_BOX);
+  EXPECT_FALSE(untouched->IsBlockExist());
+  unsigned char grey[1][4] = {{10, 20, 30, 40}};
+  ImagePtr wide(NewImage(8, 8, 2));
+  wide->CopyBitmap(0, 0, 8, 2, &grey[0][0], 8, 4, 0, 0, 0, 0, 0, 0, 4, 1, UCVOffscreen::CHANGE_RESOLUTION_BOX);
+  s = Snap(wide.get(), Native);
+  EXPECT_EQ(s.at(0, 1, 0), 10u);
+  EXPECT_EQ(s.at(7, 0, 0), 40u);
+}
+
+}  // namespace
