@@ -12,6 +12,7 @@
 #include "common/mixer/ucvoffpixelmask.h"
 #include "common/mixer/ucvoffpixelmixer.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "common/window/ucgdi.h"
 #include "platform/ulw/ulmath.h"
 
 namespace {
@@ -27,6 +28,29 @@ UCRect ToRect(const tagRECT &r) { return UCRect(r.left, r.top, r.right, r.bottom
 int UCPattern::Draw(tagRECT *, UCVOffscreen *, UCVOffPixelMixer *, UCFastPixelMixer *, UCVOffPixelMask *,
                     const UCPointD &, float) {
   return 1;
+}
+
+int UCPattern::DrawGDI(UCGdi &, int, const tagPOINT &, float, uint32_t) { return 1; }
+
+void UCPattern::PolygonFill(UCGdi *gdi, const tagPOINT *points, int count, int mode, uint32_t outline, uint32_t fill,
+                            int) {
+  gdi->PolygonFill(points, count, 1, outline, fill, mode, 0, 0);
+}
+
+void UCPattern::PolygonFill(UCGdi *gdi, const tagPOINT &centre, float size, float xScale, float yScale, float angle,
+                            const tagPOINTD *unit, int count, int mode, uint32_t colour, int reserved) {
+  const int r = static_cast<int>(size / 2);
+  const double a = ulRotNormal(angle);
+  const double c = std::cos(a), s = std::sin(a);
+  // Halves go away from zero, so the outline stays symmetric about the centre.
+  auto away = [](double v) { return static_cast<LONG>(v < 0 ? v - 0.5 : v + 0.5); };
+  UCTArray<tagPOINT> points;
+  points.SetSize(count);
+  for (int i = 0; i < count; ++i) {
+    const double k = r * unit[i].x * xScale, l = r * unit[i].y * yScale;
+    points[i] = tagPOINT{away(k * c - l * s) + centre.x, away(l * c + k * s) + centre.y};
+  }
+  PolygonFill(gdi, points.GetData(), count, mode, colour, colour, reserved);
 }
 
 int UCPattern::UseOverSampling(const UCVOffscreen *dst) const { return m_bOverSampling && dst->GetBitCount() >= 8; }
@@ -60,6 +84,34 @@ int UCCirclePattern::Draw(tagRECT *out, UCVOffscreen *dst, UCVOffPixelMixer *, U
   GrowAndClip(out, dst,
               UCRect(ulDouble2Int(centre.x - r), ulDouble2Int(centre.y - r), ulDouble2Int(centre.x + r),
                      ulDouble2Int(centre.y + r)));
+  return 1;
+}
+
+void UCCirclePattern::MakeOutline(float size, UCTArray<tagPOINTD> &points) {
+  const int n = size > 14 ? 20 : 8;
+  points.SetSize(0);
+  for (int k = 0; k <= n; ++k) {
+    const double t = 2 * kPi * k / n;
+    points.Add(tagPOINTD{std::cos(t), -std::sin(t)});
+  }
+}
+
+int UCCirclePattern::DrawGDI(UCGdi &gdi, int mode, const tagPOINT &centre, float size, uint32_t colour) {
+  UCTArray<tagPOINTD> unit;
+  MakeOutline(size, unit);
+  PolygonFill(&gdi, centre, size, m_fXScale, m_fYScale, m_fAngle, unit.GetData(), unit.GetSize(), mode, colour, 0);
+  return 1;
+}
+
+int UCRectPattern::DrawGDI(UCGdi &gdi, int mode, const tagPOINT &centre, float size, uint32_t colour) {
+  static const tagPOINTD kUnit[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  PolygonFill(&gdi, centre, size, m_fXScale, m_fYScale, m_fAngle, kUnit, 4, mode, colour, 0);
+  return 1;
+}
+
+int UCPolygonPattern::DrawGDI(UCGdi &gdi, int mode, const tagPOINT &centre, float size, uint32_t colour) {
+  PolygonFill(&gdi, centre, size, m_fXScale, m_fYScale, m_fAngle, m_points.GetData(), m_points.GetSize(), mode, colour,
+              0);
   return 1;
 }
 

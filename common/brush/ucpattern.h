@@ -9,6 +9,7 @@
 #include "common/geometry/ucrect.h"
 #include "common/memory/uctarray.h"
 
+class UCGdi;
 class UCVOffscreen;
 class UCVOffPixelMixer;
 class UCFastPixelMixer;
@@ -32,6 +33,16 @@ class UCPattern {
   // rectangle grown by a pixel and clipped to the destination.
   virtual int Draw(tagRECT *out, UCVOffscreen *dst, UCVOffPixelMixer *mixer, UCFastPixelMixer *fast,
                    UCVOffPixelMask *mask, const UCPointD &centre, float size);
+
+  // The outline of the tip filled in colour on a drawing surface, for previews and cursors; 1.
+  virtual int DrawGDI(UCGdi &gdi, int mode, const tagPOINT &centre, float size, uint32_t colour);
+
+  // mode is the surface's fill flag.
+  static void PolygonFill(UCGdi *gdi, const tagPOINT *points, int count, int mode, uint32_t outline, uint32_t fill,
+                          int reserved);
+  // Unit points scaled by half the size and the scales, turned by the angle, about the centre.
+  static void PolygonFill(UCGdi *gdi, const tagPOINT &centre, float size, float xScale, float yScale, float angle,
+                          const tagPOINTD *unit, int count, int mode, uint32_t colour, int reserved);
 
   int GetType() const { return m_nType; }
   void OverSampling(int on) { m_bOverSampling = on; }
@@ -60,6 +71,11 @@ class UCCirclePattern : public UCPattern {
   // ellipse of size x xScale by size x yScale turned by the angle.
   int Draw(tagRECT *out, UCVOffscreen *dst, UCVOffPixelMixer *mixer, UCFastPixelMixer *fast, UCVOffPixelMask *mask,
            const UCPointD &centre, float size) override;
+  int DrawGDI(UCGdi &gdi, int mode, const tagPOINT &centre, float size, uint32_t colour) override;
+
+ protected:
+  // 8 segments up to size 14, 20 above, closed: the first point again at the end.
+  static void MakeOutline(float size, UCTArray<tagPOINTD> &points);
 };
 
 class UCRectPattern : public UCPattern {
@@ -67,6 +83,7 @@ class UCRectPattern : public UCPattern {
   UCRectPattern() : UCPattern(TYPE_RECT) {}
   int Draw(tagRECT *out, UCVOffscreen *dst, UCVOffPixelMixer *mixer, UCFastPixelMixer *fast, UCVOffPixelMask *mask,
            const UCPointD &centre, float size) override;
+  int DrawGDI(UCGdi &gdi, int mode, const tagPOINT &centre, float size, uint32_t colour) override;
 };
 
 class UCPolygonPattern : public UCPattern {
@@ -85,6 +102,7 @@ class UCPolygonPattern : public UCPattern {
 
   int Draw(tagRECT *out, UCVOffscreen *dst, UCVOffPixelMixer *mixer, UCFastPixelMixer *fast, UCVOffPixelMask *mask,
            const UCPointD &centre, float size) override;
+  int DrawGDI(UCGdi &gdi, int mode, const tagPOINT &centre, float size, uint32_t colour) override;
 
  private:
   UCTArray<tagPOINTD> m_points;

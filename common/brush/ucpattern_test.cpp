@@ -7,6 +7,7 @@
 #include "common/mixer/ucfastpixelmixer.h"
 #include "common/mixer/ucpixelmixer.h"
 #include "common/mixer/ucvoffpixelmixer.h"
+#include "common/window/ucgdi.h"
 
 namespace {
 
@@ -175,6 +176,81 @@ TEST(UCImagePattern, MipLevelsAndSizedCopies) {
   EXPECT_EQ(Pixel8(info.image, 8, 4), 200);
   UCImagePattern::ReleasePattern(info);
   EXPECT_EQ(info.image, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class OutlineProbe : public UCCirclePattern {
+ public:
+  using UCCirclePattern::MakeOutline;
+};
+
+// A white 32-bit memory surface.
+struct Surface {
+  Surface(int width, int height) : w(width), h(height) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void *p = nullptr;
+    bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+    bits = static_cast<uint32_t *>(p);
+    dc = CreateCompatibleDC(nullptr);
+    old = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, w, h, WHITENESS);
+  }
+  ~Surface() {
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+  }
+  bool Black(int x, int y) const { return (bits[y * w + x] & 0xFFFFFF) == 0; }
+  int Run(int y) const {
+    int n = 0;
+    for (int x = 0; x < w; ++x) n += Black(x, y) ? 1 : 0;
+    return n;
+  }
+  int w, h;
+  HBITMAP bitmap;
+  HDC dc;
+  HGDIOBJ old;
+  uint32_t *bits = nullptr;
+};
+
+TEST(UCPattern, OutlinesOnADrawingSurface) {
+  UCTArray<tagPOINTD> outline;
+  OutlineProbe::MakeOutline(14, outline);
+  EXPECT_EQ(outline.GetSize(), 9) << "8 segments, closed";
+  OutlineProbe::MakeOutline(15, outline);
+  EXPECT_EQ(outline.GetSize(), 21);
+  EXPECT_NEAR(outline[5].y, -1, 1e-12) << "a quarter turn points up";
+
+  Surface s(40, 40);
+  UCGdi gdi(s.dc);
+  UCCirclePattern circle;
+  EXPECT_EQ(circle.DrawGDI(gdi, 1, tagPOINT{20, 20}, 20, 0xFF000000u), 1);
+  EXPECT_TRUE(s.Black(20, 20));
+  EXPECT_FALSE(s.Black(2, 2));
+  EXPECT_NEAR(s.Run(20), 21, 2);
+
+  Surface r(40, 40);
+  UCGdi rgdi(r.dc);
+  UCRectPattern rect;
+  rect.SetParameter(2, 1, 0);
+  rect.DrawGDI(rgdi, 1, tagPOINT{20, 20}, 10, 0xFF000000u);
+  EXPECT_NEAR(r.Run(20), 21, 1);
+  EXPECT_TRUE(r.Black(20, 16));
+  EXPECT_FALSE(r.Black(20, 10));
+
+  Surface i(10, 10);
+  UCGdi igdi(i.dc);
+  UCImagePattern image;
+  EXPECT_EQ(image.DrawGDI(igdi, 1, tagPOINT{5, 5}, 8, 0xFF000000u), 1);
+  EXPECT_FALSE(i.Black(5, 5)) << "an image tip has no outline";
 }
 
 }  // namespace
