@@ -59,6 +59,15 @@ UCRect CopyArea(UCVOffscreen *dst, int dx, int dy, int w, int h, UCVOffscreen *s
   return R;
 }
 
+// Writes under over top at the cursor by the general merge.
+void WriteMerged(UCVOffscreen *img, uint32_t under, uint32_t over) {
+  unsigned char s[4], d[4];
+  ToRecord(under, s);
+  ToRecord(over, d);
+  MergeGeneral(s, d);
+  img->Set32BitColor(FromRecord(d));
+}
+
 inline uint8_t Merge8(unsigned v, unsigned d) {
   if (v == 0 || d == 255) return static_cast<uint8_t>(d);
   if (d == 0) return static_cast<uint8_t>(v);
@@ -82,11 +91,7 @@ void AlphaMergePixel(UCVOffscreen *img, uint32_t src, uint32_t dst) {
     img->Set32BitColor(src);
     return;
   }
-  unsigned char s[4], d[4];
-  ToRecord(src, s);
-  ToRecord(dst, d);
-  MergeGeneral(s, d);
-  img->Set32BitColor(FromRecord(d));
+  WriteMerged(img, src, dst);
 }
 
 void AlphaMergeColorPixel(UCVOffscreen *img, uint32_t bottom, uint32_t top) {
@@ -95,11 +100,7 @@ void AlphaMergeColorPixel(UCVOffscreen *img, uint32_t bottom, uint32_t top) {
     img->Set32BitColor(top);
     return;
   }
-  unsigned char s[4], d[4];
-  ToRecord(bottom, s);
-  ToRecord(top, d);
-  MergeGeneral(s, d);
-  img->Set32BitColor(FromRecord(d));
+  WriteMerged(img, bottom, top);
 }
 
 void CopyAll(UCVOffscreen *dst, UCVOffscreen *src) {

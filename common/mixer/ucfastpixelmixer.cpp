@@ -142,25 +142,23 @@ void UCFastPixelMixer::DoLineRow(int start, int end, int y, const unsigned char 
   }
   if (m_bCacheAlpha == 0) return;
   if ((m_bMixAlpha == 0 || m_bA == 0) && m_nComposition != 12) return;
+  ForEachPiece(start, end, y, coverage, &UCFastPixelMixer::DoPiece);
+}
+
+// Spans are cut to the image and at block edges, so nothing is written outside the image.
+void UCFastPixelMixer::ForEachPiece(int start, int end, int y, const unsigned char *coverage, PieceFunc piece) {
   if (!m_pDst || end < start || y < 0 || y >= m_pDst->GetHeight()) return;
-  // Spans are cut to the image and at block edges, so nothing is written outside the image.
   const int first = std::max(start, 0), last = std::min(end, m_pDst->GetWidth() - 1);
   for (int s = first; s <= last;) {
     const int e = std::min(last, s | (UCVOffscreen::kBlockSize - 1));
-    DoPiece(s, e, y, coverage ? coverage + (s - start) : nullptr);
+    (this->*piece)(s, e, y, coverage ? coverage + (s - start) : nullptr);
     s = e + 1;
   }
 }
 
 void UCFastPixelMixer::DoLineRowClone(int start, int end, int y, const unsigned char *coverage) {
   if (m_bCacheAlpha == 0 || m_bMixAlpha == 0) return;
-  if (!m_pDst || end < start || y < 0 || y >= m_pDst->GetHeight()) return;
-  const int first = std::max(start, 0), last = std::min(end, m_pDst->GetWidth() - 1);
-  for (int s = first; s <= last;) {
-    const int e = std::min(last, s | (UCVOffscreen::kBlockSize - 1));
-    DoPieceClone(s, e, y, coverage ? coverage + (s - start) : nullptr);
-    s = e + 1;
-  }
+  ForEachPiece(start, end, y, coverage, &UCFastPixelMixer::DoPieceClone);
 }
 
 // ---- mask and Gaussian helpers

@@ -75,7 +75,8 @@ class UCFastPixelMixer {
   void DoLineRowClone(int start, int end, int y, const unsigned char *coverage);
 
  private:
-  struct Span;
+  using PieceFunc = void (UCFastPixelMixer::*)(int, int, int, const unsigned char *);
+  void ForEachPiece(int start, int end, int y, const unsigned char *coverage, PieceFunc piece);
   void DoPiece(int start, int end, int y, const unsigned char *coverage);
   void DoPieceClone(int start, int end, int y, const unsigned char *coverage);
   bool MaskValue(int x, int my, int &m) const;
