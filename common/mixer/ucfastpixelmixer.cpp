@@ -195,9 +195,8 @@ double UCFastPixelMixer::GaussProfile(int ix, int iy) const {
 
 // ---- the composition rules
 
-void UCFastPixelMixer::MixThroughPixelMixer(int x, int y, int t, const unsigned char *base, bool cacheMode) {
-  PixelMixerSet set;
-  UCPixelMixer *mixer = set.Pick(m_nComposition, m_bNotChangeAlpha);
+void UCFastPixelMixer::MixThroughPixelMixer(UCPixelMixer *mixer, int x, int y, int t, const unsigned char *base,
+                                            bool cacheMode) {
   const unsigned char w = static_cast<unsigned char>(t);
   const uint32_t colour = uint32_t(m_bR) | uint32_t(m_bG) << 8 | uint32_t(m_bB) << 16;
   // The plain store takes the weight as the value; the other kinds take full ink under the weight.
@@ -297,10 +296,12 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
   const unsigned char col[3] = {m_bB, m_bG, m_bR};  // memory order
   const unsigned cA = m_bA, mixA = m_bMixAlpha;
 
+  PixelMixerSet set;
+  UCPixelMixer *const fallback = set.Pick(comp, m_bNotChangeAlpha);
   // Applies the rule of the composition with weight t to pixel P over base B (null: absent).
   auto apply = [&](int x, unsigned char *P, const unsigned char *B, unsigned t, bool cacheMode) {
     if (D == 16) {
-      MixThroughPixelMixer(x, y, int(t), B, cacheMode);
+      MixThroughPixelMixer(fallback, x, y, int(t), B, cacheMode);
       return;
     }
     if (!cacheMode) B = P;
@@ -318,7 +319,7 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
           if (!B) {
             *P = static_cast<unsigned char>(t);
           } else if (*B == 255) {
-            if (!cacheMode) return;
+            return;  // a full base leaves the pixel
           } else if (*B == 0) {
             *P = static_cast<unsigned char>(t);
           } else if (t == 255) {
@@ -398,7 +399,7 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
       default:
         break;
     }
-    MixThroughPixelMixer(x, y, int(t), cacheMode ? B : nullptr, cacheMode);
+    MixThroughPixelMixer(fallback, x, y, int(t), cacheMode ? B : nullptr, cacheMode);
   };
 
   if (m_pCache) {

@@ -9,6 +9,7 @@
 #include "common/geometry/ucpoint.h"
 
 class UCVOffscreen;
+class UCPixelMixer;
 
 class UCFastPixelMixer {
  public:
@@ -84,7 +85,7 @@ class UCFastPixelMixer {
   bool GaussColumn(int x, int &ix) const;
   double GaussProfile(int ix, int iy) const;
   // Compositions without a rule of their own go through the pixel mixer of the same number.
-  void MixThroughPixelMixer(int x, int y, int t, const unsigned char *base, bool cacheMode);
+  void MixThroughPixelMixer(UCPixelMixer *mixer, int x, int y, int t, const unsigned char *base, bool cacheMode);
 
   uint32_t m_nStyle = 0;
   int m_nComposition = 0;
