@@ -83,3 +83,36 @@ HTHEME OpenThemeData(HWND hwnd, LPCWSTR classes);
 LONG CloseThemeData(HTHEME theme);
 BOOL IsThemeActive();
 LONG DwmIsCompositionEnabled(BOOL *enabled);
+
+// The multiple-document client: document windows inside the main frame.
+enum : UINT {
+  WM_MDICREATE = 0x0220,
+  WM_MDIRESTORE = 0x0223,
+  WM_MDINEXT = 0x0224,
+  WM_MDIMAXIMIZE = 0x0225,
+  WM_MDITILE = 0x0226,
+  WM_MDICASCADE = 0x0227,
+  WM_MDIICONARRANGE = 0x0228,
+  WM_MDIGETACTIVE = 0x0229,
+  WM_CHILDACTIVATE = 0x0022,
+};
+enum : UINT { MDITILE_VERTICAL = 0x0000, MDITILE_HORIZONTAL = 0x0001, MDITILE_SKIPDISABLED = 0x0002 };
+struct CLIENTCREATESTRUCT {
+  HMENU hWindowMenu;
+  UINT idFirstChild;
+};
+struct MDICREATESTRUCTA {
+  LPCSTR szClass;
+  LPCSTR szTitle;
+  HANDLE hOwner;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  DWORD style;
+  LPARAM lParam;
+};
+LRESULT DefFrameProcA(HWND frame, HWND client, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT DefMDIChildProcA(HWND child, UINT msg, WPARAM wParam, LPARAM lParam);
+WORD CascadeWindows(HWND parent, UINT how, const RECT *rect, UINT count, const HWND *kids);
+WORD TileWindows(HWND parent, UINT how, const RECT *rect, UINT count, const HWND *kids);

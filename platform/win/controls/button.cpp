@@ -155,5 +155,6 @@ void winRegisterControlClasses() {
   std::call_once(once, [] {
     qvw::registerScrollBar();
     qvw::registerButton();
+    qvw::registerMdiClient();
   });
 }

@@ -5,5 +5,6 @@ namespace qvw {
 
 void registerScrollBar();
 void registerButton();
+void registerMdiClient();
 
 }  // namespace qvw
