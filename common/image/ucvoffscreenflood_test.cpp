@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "common/base/ucexception.h"
+#include "common/image/testsupport/transformtestutil.h"
+#include "common/thread/ucabort.h"
+
+namespace {
+
+void Set1(UCVOffscreen *image, int x, int y) {
+  UCVOffscreenAutoLock l(image, x, y, 1);
+  image->Set1BitColor(1);
+}
+
+// A closed square outline from (2, 2) to (8, 8) in a 12 x 12 1-bit reference.
+ImagePtr Outline(bool cornerGap) {
+  ImagePtr ref(NewImage(1, 12, 12));
+  for (int i = 2; i <= 8; ++i) {
+    Set1(ref.get(), i, 2), Set1(ref.get(), i, 8), Set1(ref.get(), 2, i), Set1(ref.get(), 8, i);
+  }
+  if (cornerGap) {
+    UCVOffscreenAutoLock l(ref.get(), 2, 2, 1);
+    ref->Set1BitColor(0);
+  }
+  return ref;
+}
+
+int CountSet(UCVOffscreen *image, uint32_t value) {
+  const Snapshot s = Snap(image, Native);
+  int n = 0;
+  for (uint32_t v : s.v) n += v == value;
+  return n;
+}
+
+TEST(FloodFill, FillsTheInsideOfAnOutlineAndADiagonalGapHolds) {
+  for (bool gap : {false, true}) {
+    ImagePtr ref = Outline(gap), target(NewImage(1, 12, 12));
+    UCRect result;
+    int count = -1;
+    ASSERT_EQ(target->FloodFill(result, UCPoint(5, 5), 0xFF000000, ref.get(), nullptr, UCPoint(0, 0),
+                                target->GetRect(), 0, &count, 0),
+              1);
+    EXPECT_EQ(count, 25) << gap;
+    EXPECT_EQ(CountSet(target.get(), 1), 25) << gap;
+    const Snapshot s = Snap(target.get(), Native);
+    EXPECT_EQ(s.at(2, 5, 9), 0u);
+    EXPECT_EQ(s.at(3, 3, 9), 1u);
+    EXPECT_EQ(result, UCRect(3, 2, 8, 9)) << "filled columns, rows with the examined one above and below";
+    // The seed is now filled: nothing more happens.
+    UCRect again(1, 1, 1, 1);
+    int untouched = -7;
+    EXPECT_EQ(target->FloodFill(again, UCPoint(5, 5), 0xFF000000, ref.get(), nullptr, UCPoint(0, 0),
+                                target->GetRect(), 0, &untouched, 0),
+              0);
+    EXPECT_EQ(untouched, -7);
+    EXPECT_EQ(again, UCRect(1, 1, 1, 1));
+  }
+}
+
+TEST(FloodFill, MarginsOfAnEightBitReference) {
+  ImagePtr ref(NewImage(8, 3, 1));
+  {
+    UCVOffscreenAutoLock l(ref.get(), 1);
+    const unsigned char v[3] = {100, 104, 110};
+    for (int x = 0; x < 3; ++x) {
+      ref->MoveCursor(x, 0);
+      ref->Set8BitColor(v[x]);
+    }
+  }
+  for (auto [margin, want] : {std::pair{4, 2}, {10, 3}, {0, 1}}) {
+    ImagePtr target(NewImage(8, 3, 1));
+    UCRect result;
+    int count = 0;
+    target->FloodFill(result, UCPoint(0, 0), 0xFF000000, ref.get(), nullptr, UCPoint(0, 0), target->GetRect(),
+                      margin, &count, 0);
+    EXPECT_EQ(count, want) << margin;
+  }
+}
+
+TEST(FloodFill, BoundsAndTheGenericWorker) {
+  // The last row of the bounds never fills the row below.
+  ImagePtr ref8(NewImage(8, 10, 10)), t8(NewImage(8, 10, 10));
+  UCRect result;
+  int count = 0;
+  t8->FloodFill(result, UCPoint(3, 4), 0xFF000000, ref8.get(), nullptr, UCPoint(0, 0), UCRect(0, 0, 10, 5), 0,
+                &count, 0);
+  EXPECT_EQ(count, 50);
+  // A 24-bit reference: the whole target limits the fill, not the bounds.
+  ImagePtr ref24(NewImage(24, 10, 10)), t24(NewImage(24, 10, 10));
+  t24->FloodFill(result, UCPoint(3, 4), 0x000000FF, ref24.get(), nullptr, UCPoint(0, 0), UCRect(0, 0, 10, 5), 0,
+                 &count, 0);
+  EXPECT_EQ(count, 100);
+  // Colour 0 from a 32-bit reference: target pixels that read 0 count as filled already.
+  ImagePtr ref32(NewImage(32, 10, 1)), t32(NewImage(32, 10, 1));
+  {
+    UCVOffscreenAutoLock l(t32.get(), 1);
+    for (int x = 0; x < 10; ++x) {
+      t32->MoveCursor(x, 0);
+      t32->Set32BitColor(x == 6 ? 0u : 0xFF808080u);
+    }
+  }
+  t32->FloodFill(result, UCPoint(2, 0), 0, ref32.get(), nullptr, UCPoint(0, 0), t32->GetRect(), 0, &count, 0);
+  EXPECT_EQ(count, 6) << "columns 0-5";
+}
+
+TEST(FloodFill, ARingOnASixteenBitTargetTerminates) {
+  // Red does not survive a 16-bit pixel: what the target reads back decides what is filled.
+  ImagePtr ref(NewImage(16, 40, 40)), target(NewImage(16, 40, 40));
+  {
+    UCVOffscreenAutoLock l(ref.get(), 1);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const bool ring = x >= 5 && x < 35 && y >= 5 && y < 35 && !(x >= 15 && x < 25 && y >= 15 && y < 25);
+        ref->MoveCursor(x, y);
+        ref->Set16BitColor(ring ? 0xFF000000u : 0xFFFFFFFFu);
+      }
+  }
+  UCRect result;
+  int count = 0;
+  ASSERT_EQ(target->FloodFill(result, UCPoint(6, 20), 0xFF0000FF, ref.get(), nullptr, UCPoint(0, 0),
+                              target->GetRect(), 0, &count, 0),
+            1);
+  EXPECT_EQ(count, 30 * 30 - 10 * 10);
+  EXPECT_EQ(result, UCRect(5, 4, 35, 36));
+}
+
+int g_abortCalls = 0;
+int AbortAfterSome() { return ++g_abortCalls > 20 ? UCAbort::kStop : UCAbort::kContinue; }
+
+TEST(FloodFill, AnAbortEndsWithTheCancelErrorAndTheCountSoFar) {
+  ImagePtr ref(NewImage(8, 64, 64)), target(NewImage(8, 64, 64));
+  g_abortCalls = 0;
+  UCAbort::SetCallback(AbortAfterSome);
+  UCRect result;
+  int count = -1, code = 0;
+  try {
+    target->FloodFill(result, UCPoint(30, 30), 0xFF000000, ref.get(), nullptr, UCPoint(0, 0), target->GetRect(), 0,
+                      &count, 1);
+  } catch (const UCException &e) {
+    code = e.GetErrorCode();
+  }
+  UCAbort::SetCallback(nullptr);
+  EXPECT_EQ(code, 0x20010004);
+  EXPECT_GT(count, 0);
+  EXPECT_LT(count, 64 * 64);
+  EXPECT_EQ(CountSet(target.get(), 255), count);
+}
+
+}  // namespace
