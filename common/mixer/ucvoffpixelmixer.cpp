@@ -155,7 +155,11 @@ void UCVOffPixelMixer::DoClone(int alpha) {
 
 void UCVOffPixelMixer::DoLineRow(int start, int end, int y, const UCVOffPixelMask *mask, const UCComplexColor *colour,
                                  const UCPoint &offset) {
-  if (end < start || !m_pDst) return;
+  if (!m_pDst || y < 0 || y >= m_pDst->GetHeight()) return;
+  // Cut to the image: the cursor would step on into a block's memory beyond the right edge.
+  start = std::max(start, 0);
+  end = std::min(end, m_pDst->GetWidth() - 1);
+  if (end < start) return;
   m_pDst->MoveCursor(start, y);
   if (mask) mask->MoveCursorY(m_pDst, y);
   const UCComplexColor c = colour ? *colour : m_color;
@@ -194,7 +198,13 @@ void UCVOffPixelMixer::DoLineRow(int start, int end, int y, const UCVOffPixelMas
 void UCVOffPixelMixer::DoLineRowBuffer(const unsigned char *weights, int start, int end, int y,
                                        const UCVOffPixelMask *mask, const UCComplexColor *colour,
                                        const UCPoint &offset) {
-  if (end < start || !m_pDst || !weights) return;
+  if (!m_pDst || !weights || y < 0 || y >= m_pDst->GetHeight()) return;
+  if (start < 0) {
+    weights -= start;
+    start = 0;
+  }
+  end = std::min(end, m_pDst->GetWidth() - 1);
+  if (end < start) return;
   m_pDst->MoveCursor(start, y);
   if (mask) mask->MoveCursorY(m_pDst, y);
   const UCComplexColor c = colour ? *colour : m_color;
@@ -229,12 +239,21 @@ void UCVOffPixelMixer::DoLineRowBuffer(const unsigned char *weights, int start, 
 
 void UCVOffPixelMixer::DoLineRowCopy(int start, int end, UCVOffscreen *source, double sx, double sy, double dx,
                                      double dy, const UCVOffPixelMask *mask) {
-  if (end <= start || !m_pDst || !source) return;
+  if (!m_pDst || !source) return;
+  const int row = m_pDst->GetCursorPosY();
+  if (row < 0 || row >= m_pDst->GetHeight()) return;
   UCComplexColor c = m_color;
   const int g = c.GetA(), w = g + 1;
-  m_pDst->MoveCursor(start, m_pDst->GetCursorPosY());
   int X = int(sx * 65536), Y = int(sy * 65536);
   const int DX = int(dx * 65536), DY = int(dy * 65536);
+  if (start < 0) {
+    X += DX * -start;
+    Y += DY * -start;
+    start = 0;
+  }
+  end = std::min(end, m_pDst->GetWidth());
+  if (end <= start) return;
+  m_pDst->MoveCursor(start, row);
   const bool normal = mask && mask->IsNormalMask();
   const bool extension = mask && mask->IsExtensionMask();
   const int sbits = source->GetBitCount(), dbits = m_pDst->GetBitCount();

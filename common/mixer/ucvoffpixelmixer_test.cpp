@@ -168,3 +168,29 @@ TEST(VOffPixelMask, CreateMaskResamples) {
 }
 
 }  // namespace
+
+namespace {
+
+// The block memory beyond the right edge of an image whose width is not a multiple of 256 stays as it was.
+TEST(VOffPixelMixer, SpansStopAtTheImageEdge) {
+  MixerImage img = NewMixerImage(8, 300, 2);
+  UCVOffscreenAutoLock lock(img.get(), 1);
+  UCPixelMixer plain;
+  UCVOffPixelMixer mixer;
+  mixer.SetDstOffscreen(img.get());
+  mixer.SetNode(&plain);
+  mixer.DoLineRow(290, 320, 1, nullptr, nullptr, UCPoint());
+  const unsigned char weights[40] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                     255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  mixer.DoLineRowBuffer(weights, 290, 320, 0, nullptr, nullptr, UCPoint());
+  for (int y = 0; y < 2; ++y) {
+    img->MoveCursor(299, y);
+    EXPECT_EQ(img->Get8BitColor(), 255);
+    const unsigned char *beyond = img->GetCurrentAddress() + 1;
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(beyond[i], 0) << y << " " << i;
+  }
+  mixer.DoLineRow(0, 5, 2, nullptr, nullptr, UCPoint());
+  mixer.DoLineRow(0, 5, -1, nullptr, nullptr, UCPoint());
+}
+
+}  // namespace
