@@ -26,6 +26,9 @@ void FillLineRowForPolygonClipBlack(UCVOffscreen *img, int x0, int x1, uint32_t 
 void FillLineRow(UCVOffscreen *img, int x0, int x1, int row, uint32_t colour, const tagRECT *clip);
 int SearchLineRowForPolygon(UCVOffscreen *img, int x0, int x1);
 void DrawLineHorizon(UCVOffscreen *img, int x0, int x1, uint32_t colour);
+// Row y from x0 to x1 in the depth's own value (1- and 2-bit codes, the 8-bit value, alpha and grey in
+// bits 24-31 and 16-23 at 16 bits, colour values above), cut to the image; the image is write-locked.
+void FillNative(UCVOffscreen *img, int x0, int x1, int y, uint32_t native);
 
 // ---- area fills
 void RectFill(UCVOffscreen *img, const UCRect &rect, int clear, uint32_t colour);

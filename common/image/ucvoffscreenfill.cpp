@@ -33,41 +33,17 @@ void RectFill(UCVOffscreen *img, const UCRect &rect, int clear, uint32_t colour)
   } else if (bits == 8) {
     byte = static_cast<unsigned char>(255 - (colour & 0xFF));
   }
-  const int stride = img->GetBlockRowBytes();
+  uint32_t v = byte;
+  if (bits == 16)
+    v = (c & 0xFF000000u) | uint32_t(LumC(c)) << 16;
+  else if (bits == 24)
+    v = c & 0x00FFFFFFu;
+  else if (bits == 32)
+    v = c;
   UCBlockGetter blocks(img, r, 1);
   UCRect piece;
-  while (blocks.GetNextBlock(piece)) {
-    for (int y = piece.top; y < piece.bottom; ++y) {
-      img->MoveCursor(piece.left, y);
-      unsigned char *p = img->GetCurrentAddress();
-      if (!p) continue;
-      switch (bits) {
-        case 1:
-        case 2:
-          for (int x = piece.left; x < piece.right; ++x, img->NextCursorX()) {
-            if (bits == 1)
-              img->Set1BitColor(byte);
-            else
-              img->Set2BitColor(byte);
-          }
-          break;
-        case 8: std::fill(p, p + piece.Width(), byte); break;
-        case 16:
-          for (int x = 0; x < piece.Width(); ++x, p += 2) {
-            p[0] = static_cast<unsigned char>(c >> 24);
-            p[1] = static_cast<unsigned char>(LumC(c));
-          }
-          break;
-        case 24:
-          for (int x = 0; x < piece.Width(); ++x, p += 3) PutBGR(p, c);
-          break;
-        default:
-          for (int x = 0; x < piece.Width(); ++x, p += 4) PutBGRA(p, c);
-          break;
-      }
-    }
-    (void)stride;
-  }
+  while (blocks.GetNextBlock(piece))
+    for (int y = piece.top; y < piece.bottom; ++y) FillNative(img, piece.left, piece.right - 1, y, v);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Row primitives of every depth: the spans that the fills, lines, discs and rasterizers are made of.
 #include <algorithm>
+#include <cstring>
 
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreen_p.h"
@@ -17,18 +18,63 @@ bool CursorRowInside(const UCVOffscreen *img) {
   return y >= 0 && y < img->GetHeight();
 }
 
-// Writes the depth's own value of colour on [x0, x1] of row y, cut to the image.
-void WriteNativeRun(UCVOffscreen *img, int x0, int x1, int y, uint32_t native) {
+}  // namespace
+
+// Whole bytes where the layout allows, one block run at a time.
+void FillNative(UCVOffscreen *img, int x0, int x1, int y, uint32_t native) {
   if (y < 0 || y >= img->GetHeight()) return;
   x0 = std::max(x0, 0);
   x1 = std::min(x1, img->GetWidth() - 1);
-  if (x1 < x0) return;
-  img->MoveCursor(x0, y);
-  for (int x = x0; x <= x1; ++x) {
-    if (img->GetCurrentAddress()) img->SetColor(native);
-    img->NextCursorX();
+  const int bits = img->GetBitCount();
+  const int bs = UCVOffscreen::kBlockSize;
+  for (int a = x0; a <= x1;) {
+    const int b = std::min(x1, a | (bs - 1));
+    img->MoveCursor(a, y);
+    unsigned char *p = img->GetCurrentAddress();
+    const int n = b - a + 1;
+    if (p) {
+      switch (bits) {
+        case 1:
+        case 2: {
+          const int ppb = 8 / bits;
+          const unsigned code = native & (bits == 1 ? 1u : 3u);
+          const unsigned char fill = static_cast<unsigned char>(bits == 1 ? (code ? 0xFF : 0) : code * 0x55);
+          unsigned char *row = p - (a & (bs - 1)) / ppb;
+          for (int x = a & (bs - 1), e = b & (bs - 1); x <= e;) {
+            if (x % ppb == 0 && x + ppb - 1 <= e) {
+              row[x / ppb] = fill;
+              x += ppb;
+              continue;
+            }
+            const int shift = bits == 1 ? 7 - (x & 7) : 6 - 2 * (x & 3);
+            const unsigned mask = (bits == 1 ? 1u : 3u) << shift;
+            row[x / ppb] = static_cast<unsigned char>((row[x / ppb] & ~mask) | (code << shift));
+            ++x;
+          }
+          break;
+        }
+        case 8: std::memset(p, int(native & 0xFF), size_t(n)); break;
+        case 16:
+          for (int i = 0; i < n; ++i, p += 2) {
+            p[0] = static_cast<unsigned char>(native >> 24);
+            p[1] = static_cast<unsigned char>(native >> 16);
+          }
+          break;
+        case 24:
+          for (int i = 0; i < n; ++i, p += 3) PutBGR(p, native);
+          break;
+        default:
+          for (int i = 0; i < n; ++i, p += 4) PutBGRA(p, native);
+          break;
+      }
+    }
+    a = b + 1;
   }
 }
+
+namespace {
+
+void WriteNativeRun(UCVOffscreen *img, int x0, int x1, int y, uint32_t native) { FillNative(img, x0, x1, y, native); }
 
 // A pixel written by FillLineRowForPolygon in mode 0-3 at the cursor.
 struct PolygonPen {
@@ -142,6 +188,13 @@ void FillLineRowForPolygon(UCVOffscreen *img, int x0, int x1, uint32_t colour, i
     if (CursorRowInside(img)) DrawLineHorizon(img, x0, x1, colour);
     return;
   }
+  if (mode == 0 && !mask && !ditherRow && (bits == 1 || bits == 8 || bits == 32)) {
+    if (CursorRowInside(img)) {
+      const uint32_t v = bits == 1 ? UCVOffscreen::ULCOLORREFtoBYTE1(colour) : (bits == 8 ? colour >> 24 : colour);
+      FillNative(img, x0, x1, img->GetCursorPosY(), v);
+    }
+    return;
+  }
   const PolygonPen pen(bits, colour, mode);
   PolygonSpan(img, x0, x1, mask, maskOffsetX, ditherRow, level, [&] { pen.Put(img); });
 }
@@ -192,17 +245,16 @@ void FillLineRow(UCVOffscreen *img, int x0, int x1, int row, uint32_t colour, co
   x1 = std::min(x1, int(c.right) - 1);
   if (x1 < x0) return;
   UCVOffscreenAutoLock lock(img, x0, row, 1);
-  const int bits = img->GetBitCount();
-  for (int x = x0; x <= x1; ++x, img->NextCursorX()) {
-    if (!img->GetCurrentAddress()) continue;
-    switch (bits) {
-      case 1: img->Set1BitColor(UCVOffscreen::ULCOLORREFtoBYTE1(colour)); break;
-      case 2: img->Set2BitColor(UCVOffscreen::ULCOLORREFtoBYTE2(colour)); break;
-      case 8: img->Set8BitColor(static_cast<unsigned char>(255 - (colour & 0xFF))); break;
-      case 16: img->Set16BitColor(colour); break;
-      default: img->Set24BitColor(colour); break;
-    }
+  uint32_t v;
+  switch (img->GetBitCount()) {
+    case 1: v = UCVOffscreen::ULCOLORREFtoBYTE1(colour); break;
+    case 2: v = UCVOffscreen::ULCOLORREFtoBYTE2(colour); break;
+    case 8: v = 255 - (colour & 0xFF); break;
+    case 16: v = colour & 0xFFFF0000u; break;  // alpha, and the grey from bits 16-23
+    case 24: v = colour & 0x00FFFFFFu; break;
+    default: v = colour | 0xFF000000u; break;
   }
+  FillNative(img, x0, x1, row, v);
 }
 
 void DrawSimpleLine(UCVOffscreen *img, int direction, int position, uint32_t colour) {
