@@ -503,6 +503,13 @@ class UCVOffscreen {
                                   UCVOffscreen *reference, UCVOffscreen *reference2, const UCPoint &offset,
                                   int margin, int *count, int abort);
 
+  // One line of text as solid pixels of one colour. Horizontal alignment 1 right, 2 centre, else left;
+  // vertical 3 top, 2 centre, else bottom. A text larger than the rectangle draws nothing.
+  void DrawString(const char *text, tagRECT rect, class UCFont &font, uint32_t colour, int hAlign, int vAlign);
+  // The same within a memory budget in bytes for the rendering (0 or less: none).
+  void DrawString2(const char *text, tagRECT rect, class UCFont &font, uint32_t colour, int hAlign, int vAlign,
+                   int budget);
+
  protected:
   UCVOffscreen();
   virtual void Initialize();

@@ -1,0 +1,173 @@
+// Reductions by 2 and 4 and area-weighted resampling of a 6000 x 8500 8-bit and a 4000 x 4000 32-bit
+// image, a turn by 30 degrees, and a seed fill of a 4000 x 4000 region with holes; pixman's scaled and
+// rotated composites with a bilinear filter over the same pixels stand beside them.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+
+#if __has_include(<pixman.h>)
+#include <pixman.h>
+#define QV_BENCH_PIXMAN 1
+#elif __has_include(<pixman-1/pixman.h>)
+#include <pixman-1/pixman.h>
+#define QV_BENCH_PIXMAN 1
+#endif
+
+namespace {
+
+UCVirtualMemory *Memory() {
+  static UCVirtualMemory *vm = [] {
+    UCVirtualMemory *m = ucGetVirtualMemory();
+    m->Create(1536u << 20, static_cast<const char *>(nullptr), 0);
+    return m;
+  }();
+  return vm;
+}
+
+UCVOffscreen *Blank(int bits, int w, int h) {
+  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(bits);
+  image->Create(Memory(), w, h, 600);
+  return image;
+}
+
+// Random bytes into every block, written on the block memory.
+UCVOffscreen *Noise(int bits, int w, int h) {
+  UCVOffscreen *image = Blank(bits, w, h);
+  std::mt19937 rng(7);
+  UCVOffscreenAutoLock lock(image, 1);
+  for (int y = 0; y < h; y += 256)
+    for (int x = 0; x < w; x += 256) {
+      image->MoveCursor(x, y);
+      auto *p = reinterpret_cast<uint32_t *>(image->GetBaseAddress());
+      for (int i = 0; i < image->GetBlockBytes() / 4; ++i) p[i] = rng();
+    }
+  return image;
+}
+
+struct Sample {
+  int bits, w, h;
+  UCVOffscreen *image;
+  std::vector<uint32_t> flat;  // the same pixels, rows of 32-bit words for pixman
+};
+
+Sample &Source(int bits) {
+  static Sample s8{8, 6000, 8500, nullptr, {}}, s32{32, 4000, 4000, nullptr, {}};
+  Sample &s = bits == 8 ? s8 : s32;
+  if (!s.image) {
+    s.image = Noise(bits, s.w, s.h);
+    const int stride = bits == 8 ? (s.w + 3) / 4 : s.w;
+    s.flat.assign(size_t(stride) * size_t(s.h), 0);
+    UCVOffscreenAutoLock lock(s.image, 0);
+    for (int y = 0; y < s.h; ++y) {
+      s.image->MoveCursor(0, y);
+      auto *row = reinterpret_cast<unsigned char *>(s.flat.data() + size_t(y) * size_t(stride));
+      for (int x = 0; x < s.w; ++x, s.image->NextCursorX()) {
+        if (bits == 8)
+          row[x] = s.image->Get8BitColor();
+        else
+          std::memcpy(row + 4 * x, s.image->GetCurrentAddress(), 4);
+      }
+    }
+  }
+  return s;
+}
+
+// range(0): depth; range(1): divisor (2, 4; 3 for the area-weighted resampler).
+void BM_Reduce(benchmark::State &state) {
+  const int bits = int(state.range(0)), f = int(state.range(1));
+  Sample &s = Source(bits);
+  UCVOffscreen *dst = Blank(bits, s.w / f, s.h / f);
+  for (auto _ : state) {
+    if (f == 2)
+      dst->ChangeResolutionHalfAll(s.image);
+    else if (f == 4)
+      dst->ChangeResolutionQuarterAll(s.image);
+    else
+      dst->ChangeResolution(0, 0, s.w / f, s.h / f, s.image, 0, 0, s.w, s.h, UCVOffscreen::CHANGE_RESOLUTION_AREA, 0);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * s.w * s.h);
+  UCVOffscreen::DeleteOffscreen(dst);
+}
+BENCHMARK(BM_Reduce)->Args({8, 2})->Args({8, 4})->Args({8, 3})->Args({32, 2})->Args({32, 4})->Args({32, 3})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_Rotate30(benchmark::State &state) {
+  Sample &s = Source(32);
+  for (auto _ : state) {
+    UCVOffscreen *out = UCVOffscreen::CreateOffscreen(32);
+    out->CreateRotationImage(*s.image, 30, int(state.range(0)));
+    UCVOffscreen::DeleteOffscreen(out);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * s.w * s.h);
+}
+BENCHMARK(BM_Rotate30)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A 4000 x 4000 8-bit reference of one value with one-pixel holes every 37 pixels each way.
+void BM_FloodFill(benchmark::State &state) {
+  static UCVOffscreen *ref = [] {
+    UCVOffscreen *r = Blank(8, 4000, 4000);
+    UCVOffscreenAutoLock lock(r, 1);
+    for (int y = 0; y < 4000; y += 37)
+      for (int x = 0; x < 4000; x += 37) {
+        r->MoveCursor(x, y);
+        r->Set8BitColor(200);
+      }
+    return r;
+  }();
+  UCVOffscreen *target = Blank(8, 4000, 4000);
+  int count = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    target->DestroyAllBlock();
+    state.ResumeTiming();
+    UCRect result;
+    target->FloodFill(result, UCPoint(1, 1), 0xFF000000, ref, nullptr, UCPoint(0, 0), target->GetRect(), 0, &count,
+                      0);
+  }
+  state.counters["filled"] = count;
+  state.SetItemsProcessed(int64_t(state.iterations()) * count);
+  UCVOffscreen::DeleteOffscreen(target);
+}
+BENCHMARK(BM_FloodFill)->Unit(benchmark::kMillisecond);
+
+#ifdef QV_BENCH_PIXMAN
+// pixman's bilinear composite of the same pixels: scale by 1/f (range(1)) or turn by 30 degrees (f 0).
+void BM_Pixman(benchmark::State &state) {
+  const int bits = int(state.range(0)), f = int(state.range(1));
+  Sample &s = Source(bits);
+  const pixman_format_code_t format = bits == 8 ? PIXMAN_a8 : PIXMAN_a8r8g8b8;
+  const int stride = bits == 8 ? (s.w + 3) / 4 * 4 : s.w * 4;
+  pixman_image_t *src = pixman_image_create_bits(format, s.w, s.h, s.flat.data(), stride);
+  int dw = f ? s.w / f : 0, dh = f ? s.h / f : 0;
+  pixman_transform_t t;
+  if (f) {
+    pixman_transform_init_scale(&t, pixman_int_to_fixed(f), pixman_int_to_fixed(f));
+  } else {
+    const double a = 30 * 3.141592653589793 / 180, c = std::cos(a), sn = std::sin(a);
+    dw = int(s.w * c + s.h * sn) + 1, dh = int(s.w * sn + s.h * c) + 1;
+    pixman_f_transform_t ft;
+    pixman_f_transform_init_translate(&ft, -dw / 2.0, -dh / 2.0);
+    pixman_f_transform_rotate(&ft, nullptr, c, -sn);
+    pixman_f_transform_translate(&ft, nullptr, s.w / 2.0, s.h / 2.0);
+    pixman_transform_from_pixman_f_transform(&t, &ft);
+  }
+  pixman_image_set_transform(src, &t);
+  pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_image_t *dst = pixman_image_create_bits(format, dw, dh, nullptr, 0);
+  for (auto _ : state) pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, dw, dh);
+  state.SetItemsProcessed(int64_t(state.iterations()) * s.w * s.h);
+  pixman_image_unref(dst);
+  pixman_image_unref(src);
+}
+BENCHMARK(BM_Pixman)->Args({8, 2})->Args({8, 4})->Args({8, 3})->Args({32, 2})->Args({32, 4})->Args({32, 3})
+    ->Args({32, 0})->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace
