@@ -156,5 +156,7 @@ void winRegisterControlClasses() {
     qvw::registerScrollBar();
     qvw::registerButton();
     qvw::registerMdiClient();
+    qvw::registerEdit();
+    qvw::registerStatic();
   });
 }

@@ -6,5 +6,7 @@ namespace qvw {
 void registerScrollBar();
 void registerButton();
 void registerMdiClient();
+void registerEdit();
+void registerStatic();
 
 }  // namespace qvw

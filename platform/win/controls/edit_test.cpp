@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win/windows.h"
+#include "platform/win/windriver.h"
+
+namespace {
+
+std::vector<WPARAM> g_commands;
+std::vector<UINT> g_parentClicks;
+
+LRESULT parentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND) g_commands.push_back(w);
+  if (m == WM_LBUTTONDOWN) g_parentClicks.push_back(m);
+  return DefWindowProcA(h, m, w, l);
+}
+
+struct EditTest : ::testing::Test {
+  HWND parent = nullptr;
+  void SetUp() override {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = parentProc;
+    wc.lpszClassName = "QvEditParent";
+    RegisterClassExA(&wc);
+    parent = CreateWindowExA(0, "QvEditParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100, nullptr, nullptr, nullptr,
+                             nullptr);
+    g_commands.clear();
+    g_parentClicks.clear();
+  }
+  void TearDown() override {
+    DestroyWindow(parent);
+    UnregisterClassA("QvEditParent", nullptr);
+  }
+  HWND edit(DWORD style, const char *text = "") {
+    return CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", text, WS_CHILD | WS_VISIBLE | style, 0, 0, 200, 22, parent,
+                           reinterpret_cast<HMENU>(21), nullptr, nullptr);
+  }
+  static std::string text(HWND h) {
+    char buf[256];
+    GetWindowTextA(h, buf, sizeof buf);
+    return buf;
+  }
+  static void pump() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+  }
+};
+
+TEST_F(EditTest, SelectionReplaceAndLimitKeepDoubleByteCharactersWhole) {
+  HWND e = edit(ES_AUTOHSCROLL, "ab\x82\xa0" "cd");
+  EXPECT_EQ(text(e), "ab\x82\xa0" "cd");
+  SendMessageA(e, EM_SETSEL, 0, -1);
+  DWORD a = 0, b = 0;
+  SendMessageA(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(a, 0u);
+  EXPECT_EQ(b, 6u);
+  SendMessageA(e, EM_SETSEL, 3, 5);  // 3 is inside the double-byte character
+  SendMessageA(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(a, 2u);
+  SendMessageA(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("X"));
+  EXPECT_EQ(text(e), "abXd");
+  EXPECT_TRUE(SendMessageA(e, EM_GETMODIFY, 0, 0));
+  EXPECT_TRUE(SendMessageA(e, EM_CANUNDO, 0, 0));
+  SendMessageA(e, EM_UNDO, 0, 0);
+  EXPECT_EQ(text(e), "ab\x82\xa0" "cd");
+
+  SendMessageA(e, EM_LIMITTEXT, 7, 0);
+  SendMessageA(e, EM_SETSEL, 6, 6);
+  SendMessageA(e, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("\x82\xa2"));  // room for one byte only
+  EXPECT_EQ(text(e), "ab\x82\xa0" "cd");
+  EXPECT_EQ(g_commands.back(), MAKEWPARAM(21, EN_MAXTEXT));
+  char small[4];
+  GetWindowTextA(e, small, 4);  // cut before the lead byte
+  EXPECT_STREQ(small, "ab");
+}
+
+TEST_F(EditTest, TypingNumbersOnlyBackspaceAndNotifications) {
+  HWND e = edit(ES_NUMBER);
+  SetFocus(e);
+  EXPECT_EQ(g_commands.back(), MAKEWPARAM(21, EN_SETFOCUS));
+  g_commands.clear();
+  winInjectChars("1a2");
+  pump();
+  EXPECT_EQ(text(e), "12");
+  EXPECT_EQ(std::count(g_commands.begin(), g_commands.end(), MAKEWPARAM(21, EN_CHANGE)), 2);
+
+  HWND t = edit(0);
+  SetFocus(t);
+  winInjectChars("x\x82\xa0");
+  pump();
+  EXPECT_EQ(text(t), "x\x82\xa0");
+  winInjectKey(VK_BACK, true);
+  winInjectKey(VK_BACK, false);
+  pump();
+  EXPECT_EQ(text(t), "x");  // one key takes the whole double-byte character
+  SendMessageA(t, EM_SETREADONLY, TRUE, 0);
+  winInjectChars("y");
+  pump();
+  EXPECT_EQ(text(t), "x");
+  UpdateWindow(parent);
+}
+
+TEST_F(EditTest, StaticsNotifyOnlyWhenAsked) {
+  HWND quiet = CreateWindowExA(0, "STATIC", "label", WS_CHILD | WS_VISIBLE, 0, 30, 100, 20, parent,
+                               reinterpret_cast<HMENU>(31), nullptr, nullptr);
+  HWND loud = CreateWindowExA(0, "Static", "link", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 0, 60, 100, 20, parent,
+                              reinterpret_cast<HMENU>(32), nullptr, nullptr);
+  ASSERT_TRUE(quiet && loud);
+  winInjectMouseButton(VK_LBUTTON, true, POINT{10, 35});
+  winInjectMouseButton(VK_LBUTTON, false, POINT{10, 35});
+  winInjectMouseButton(VK_LBUTTON, true, POINT{10, 65});
+  winInjectMouseButton(VK_LBUTTON, false, POINT{10, 65});
+  pump();
+  EXPECT_EQ(g_parentClicks.size(), 1u);  // through the quiet label to its parent
+  EXPECT_EQ(g_commands, (std::vector<WPARAM>{MAKEWPARAM(32, STN_CLICKED)}));
+  UpdateWindow(parent);
+}
+
+}  // namespace
