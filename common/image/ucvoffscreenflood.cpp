@@ -25,7 +25,8 @@ struct Rules {
   uint32_t fill = 0;  // what is written
   uint32_t seed = 0, seed2 = 0;
 
-  uint32_t ReadTarget(const UCVOffscreen *t) const {
+  // Target and reference pixels are read alike.
+  uint32_t Read(const UCVOffscreen *t) const {
     switch (kind) {
       case Kind::Bit1: return t->Get1BitColor();
       case Kind::Bit2: return t->Get2BitColor();
@@ -45,17 +46,6 @@ struct Rules {
       case Kind::Bit32: t->Set32BitColor(fill); break;
       case Kind::Generic: t->Set24BitColor(fill); break;
     }
-  }
-  uint32_t ReadReference(const UCVOffscreen *r) const {
-    switch (kind) {
-      case Kind::Bit1: return r->Get1BitColor();
-      case Kind::Bit2: return r->Get2BitColor();
-      case Kind::Bit8: return r->Get8BitColor();
-      case Kind::Bit16: return Norm(r->Get16BitColor());
-      case Kind::Bit32: return Norm(r->Get32BitColor());
-      case Kind::Generic: return r->Get24BitColor();
-    }
-    return 0;
   }
   uint32_t ReadReference2(const UCVOffscreen *r) const {
     return kind == Kind::Bit1 ? r->Get1BitColor() : r->Get8BitColor();
@@ -97,9 +87,9 @@ class Flood {
     if (m_r2) lr2.Lock(m_r2, sx - m_ox, sy - m_oy, 0);
     m_t->MoveCursor(sx, sy);
     m_fillRead = ReadBack();
-    if (m_rules.ReadTarget(m_t) == m_fillRead) return 0;
+    if (m_rules.Read(m_t) == m_fillRead) return 0;
     Place(sx, sy);
-    m_rules.seed = m_rules.ReadReference(m_r);
+    m_rules.seed = m_rules.Read(m_r);
     if (m_r2) m_rules.seed2 = m_rules.ReadReference2(m_r2);
     if ((m_rules.kind == Kind::Bit16 || m_rules.kind == Kind::Bit32) && (m_rules.seed >> 24) == 0)
       m_rules.seed = 0x00FFFFFF;
@@ -172,7 +162,7 @@ class Flood {
   }
   bool Matches(int x, int y) {
     Place(x, y);
-    if (!m_rules.Match(m_rules.ReadReference(m_r))) return false;
+    if (!m_rules.Match(m_rules.Read(m_r))) return false;
     return !m_r2 || m_rules.Match2(m_rules.ReadReference2(m_r2));
   }
   // Not filled yet and inside the region.
@@ -180,7 +170,7 @@ class Flood {
     const size_t i = size_t(y) * size_t(m_w) + size_t(x);
     if (m_visited[i >> 6] >> (i & 63) & 1) return false;
     if (!Matches(x, y)) return false;
-    return m_rules.ReadTarget(m_t) != m_fillRead;
+    return m_rules.Read(m_t) != m_fillRead;
   }
   void Write(int x, int y) {
     const size_t i = size_t(y) * size_t(m_w) + size_t(x);
@@ -195,7 +185,7 @@ class Flood {
     unsigned char saved[4] = {};
     if (p) std::memcpy(saved, p, size_t(bytes));
     m_rules.WriteTarget(m_t);
-    const uint32_t v = m_rules.ReadTarget(m_t);
+    const uint32_t v = m_rules.Read(m_t);
     if (p) std::memcpy(p, saved, size_t(bytes));
     return v;
   }

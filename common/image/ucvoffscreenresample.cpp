@@ -7,14 +7,14 @@
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/image/ucvoffscreenresample_p.h"
 #include "common/memory/ucpointer.h"
 #include "platform/ulw/ulmath.h"
 
 namespace {
 
-inline unsigned char Merge8(unsigned d, unsigned v) {
-  return static_cast<unsigned char>(255 - ((255 - d) * (255 - v)) / 255);
-}
+using ucvresample::PutByte;
+using ucvresample::PutColour;
 
 // Clips each rectangle to its own image; false when either becomes empty.
 bool ClipBoth(const UCVOffscreen *dst, int &dx, int &dy, int &dw, int &dh, const UCVOffscreen *src, int &sx, int &sy,
@@ -27,13 +27,6 @@ bool ClipBoth(const UCVOffscreen *dst, int &dx, int &dy, int &dw, int &dh, const
   dx = d.left, dy = d.top, dw = d.Width(), dh = d.Height();
   sx = s.left, sy = s.top, sw = s.Width(), sh = s.Height();
   return true;
-}
-
-void PutColour(UCVOffscreen *dst, uint32_t c, int merge) {
-  if (merge)
-    dst->AlphaMergePixel(c, dst->Get32BitColor());
-  else
-    dst->Set32BitColor(c);
 }
 
 // The box resampler's combination of the box at the source cursor rows [r0, r1] x columns [c0, c1].
@@ -72,11 +65,7 @@ void BoxPixel(UCVOffscreen *dst, UCVOffscreen *src, int c0, int c1, int r0, int 
   }
   switch (kind) {
     case 8: {
-      const unsigned v = unsigned(sum / unsigned(n));
-      if (!merge)
-        dst->Set8BitColor(static_cast<unsigned char>(v));
-      else if (v)
-        dst->Set8BitColor(Merge8(dst->Get8BitColor(), v));
+      PutByte(dst, unsigned(sum / unsigned(n)), merge);
       return;
     }
     case 2: {
@@ -131,15 +120,10 @@ void AreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffscree
     for (int i = 0; i < dw; ++i, dst->NextCursorX()) {
       uint32_t c = 0;
       src->CalcPixelValue(&col[i], &row, sx, sy, k, c);
-      if (bytes) {
-        const unsigned v = c >> 24;
-        if (!merge)
-          dst->Set8BitColor(static_cast<unsigned char>(v));
-        else if (v)
-          dst->Set8BitColor(Merge8(dst->Get8BitColor(), v));
-      } else {
+      if (bytes)
+        PutByte(dst, c >> 24, merge);
+      else
         PutColour(dst, c, merge);
-      }
     }
   }
 }

@@ -7,8 +7,13 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreen_p.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/image/ucvoffscreenresample_p.h"
 
 namespace {
+
+using ucvresample::Merge8;
+using ucvresample::PutByte;
+using ucvresample::PutColour;
 
 // ---- the box rules
 
@@ -23,11 +28,6 @@ BoxRule ChooseRule(const UCVOffscreen *dst, const UCVOffscreen *src, int f, bool
   if (sb == 2 && (db == 16 || db == 24 || db == 32)) return BoxRule::Index2;
   if (sb == 1 && f >= 4 && (db == 8 || db == 16 || db == 32)) return BoxRule::Coverage;
   return BoxRule::Colour;
-}
-
-inline unsigned char Merge8(unsigned d, unsigned v) {
-  if (v == 0) return static_cast<unsigned char>(d);
-  return static_cast<unsigned char>(255 - ((255 - d) * (255 - v)) / 255);
 }
 
 // The running sums of one box in the colour rule: pixels with alpha 0 are left out of the channels.
@@ -46,21 +46,6 @@ struct ColourSum {
     return (a / cells) << 24 | (b / kept) << 16 | (g / kept) << 8 | (r / kept);
   }
 };
-
-// Writes the value at the destination cursor; 8-bit values (byte) or colour values (colour).
-void PutByte(UCVOffscreen *dst, unsigned v, int merge) {
-  if (merge) {
-    if (v) dst->Set8BitColor(Merge8(dst->Get8BitColor(), v));
-  } else {
-    dst->Set8BitColor(static_cast<unsigned char>(v));
-  }
-}
-void PutColour(UCVOffscreen *dst, uint32_t c, int merge) {
-  if (merge)
-    dst->AlphaMergePixel(c, dst->Get32BitColor());
-  else
-    dst->Set32BitColor(c);
-}
 
 // ---- the per-pixel walk
 
