@@ -188,6 +188,34 @@ bool UCFastPixelMixer::GaussColumn(int x, int &ix) const {
   return ix <= kMixerGaussLast;
 }
 
+// The weight of one pixel from the span's weight w: coverage, then the mask, then the Gaussian profile;
+// false when the pixel is skipped. Without scaling (low depths) only the mask's blocking applies.
+bool UCFastPixelMixer::Weigh(int x, const unsigned char *coverage, int my, bool gauss, int iy, bool scale,
+                             unsigned &w) const {
+  const unsigned full = w;
+  unsigned ch = full;
+  int m = 255;
+  if (m_pMask && !MaskValue(x, my, m)) return false;
+  if (scale) {
+    if (coverage) {
+      const unsigned k = *coverage;
+      if (k == 0) return false;
+      if (k != 255) w = Div(k * full);
+    }
+    if (m_pMask && m != 255) {
+      w = Div(w * unsigned(m));
+      ch = Div(full * unsigned(m));
+    }
+  }
+  if (gauss) {
+    int ix = 0;
+    if (!GaussColumn(x, ix)) return false;
+    const double J = m_dGaussFactor * GaussProfile(ix, iy) * w * 255.0;
+    w = ch <= J ? ch : unsigned(J);
+  }
+  return true;
+}
+
 double UCFastPixelMixer::GaussProfile(int ix, int iy) const {
   const float *F = ucMixerGaussFloatTable();
   return double(F[ix] * F[iy] - F[kMixerGaussLast]);
@@ -511,29 +539,13 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
   }
   for (int x = start; x <= end; ++x) {
     const int i = x - start;
-    int m = 255;
-    if (m_pMask && !MaskValue(x, my, m)) continue;
     if (D < 8) {
-      setPen(x);
+      int m = 255;
+      if (!m_pMask || MaskValue(x, my, m)) setPen(x);
       continue;
     }
-    unsigned b = t0, ch = t0;
-    if (coverage) {
-      const unsigned k = coverage[i];
-      if (k == 0) continue;
-      if (k != 255) b = Div(k * t0);
-    }
-    if (m_pMask && m != 255) {
-      ch = Div(t0 * unsigned(m));
-      b = Div(b * unsigned(m));
-    }
-    if (gauss) {
-      int ix = 0;
-      if (!GaussColumn(x, ix)) continue;
-      const double J = m_dGaussFactor * GaussProfile(ix, iy) * b * 255.0;
-      b = ch <= J ? ch : unsigned(J);
-    }
-    apply(x, row + i * p, nullptr, b, false);
+    unsigned b = t0;
+    if (Weigh(x, coverage ? coverage + i : nullptr, my, gauss, iy, true, b)) apply(x, row + i * p, nullptr, b, false);
   }
 }
 
@@ -549,26 +561,8 @@ void UCFastPixelMixer::DoPieceClone(int start, int end, int y, const unsigned ch
   const unsigned a = m_bMixAlpha;
   for (int x = start; x <= end; ++x) {
     const int i = x - start;
-    unsigned e = a, ch = a;
-    int m = 255;
-    if (m_pMask && !MaskValue(x, my, m)) continue;
-    if (D >= 8) {
-      if (coverage) {
-        const unsigned k = coverage[i];
-        if (k == 0) continue;
-        if (k != 255) e = Div(k * a);
-      }
-      if (m_pMask && m != 255) {
-        e = Div(e * unsigned(m));
-        ch = Div(a * unsigned(m));
-      }
-    }
-    if (gauss) {
-      int ix = 0;
-      if (!GaussColumn(x, ix)) continue;
-      const double J = m_dGaussFactor * GaussProfile(ix, iy) * e * 255.0;
-      e = ch <= J ? ch : unsigned(J);
-    }
+    unsigned e = a;
+    if (!Weigh(x, coverage ? coverage + i : nullptr, my, gauss, iy, D >= 8, e)) continue;
     m_pClone->MoveCursor(x + m_nCloneOffsetX, y + m_nCloneOffsetY);
     const uint32_t s = m_pClone->Get32BitColor();  // an unallocated block reads as transparent black
     dst->MoveCursor(x, y);

@@ -84,6 +84,7 @@ class UCFastPixelMixer {
   bool GaussRow(int y, int &iy) const;
   bool GaussColumn(int x, int &ix) const;
   double GaussProfile(int ix, int iy) const;
+  bool Weigh(int x, const unsigned char *coverage, int my, bool gauss, int iy, bool scale, unsigned &w) const;
   // Compositions without a rule of their own go through the pixel mixer of the same number.
   void MixThroughPixelMixer(UCPixelMixer *mixer, int x, int y, int t, const unsigned char *base, bool cacheMode);
 

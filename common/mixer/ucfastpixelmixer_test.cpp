@@ -250,3 +250,25 @@ TEST(FastPixelMixer, SpanFillEqualsThePerPixelPath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FastPixelMixer, GaussianSoftEdge) {
+  MixerImage img = NewMixerImage(8, 64, 64);
+  UCVOffscreenAutoLock lock(img.get(), 1);
+  UCFastPixelMixer m;
+  m.SetDstOffscreen(img.get());
+  m.SetColor(0xFF000000);
+  m.SetStyle(UCFastPixelMixer::STYLE_GAUSS);
+  m.SetGaussInfo(127, UCPointD(32, 32), 32, 32);
+  m.DoLineRow(0, 63, 32, nullptr);
+  m.DoLineRow(0, 63, 60, nullptr);  // beyond the profile's rows
+  const int centre = At8(img.get(), 32, 32), mid = At8(img.get(), 42, 32);
+  EXPECT_GT(centre, 240);
+  EXPECT_GT(mid, 0);
+  EXPECT_LT(mid, centre);
+  EXPECT_EQ(At8(img.get(), 32 + 18, 32), 0) << "beyond the profile's columns";
+  EXPECT_EQ(At8(img.get(), 32, 60), 0);
+}
+
+}  // namespace
