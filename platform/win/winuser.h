@@ -510,3 +510,18 @@ enum : UINT { IMAGE_BITMAP = 0, IMAGE_ICON = 1, IMAGE_CURSOR = 2 };
 enum : UINT { LR_DEFAULTCOLOR = 0x0000, LR_CREATEDIBSECTION = 0x2000, LR_DEFAULTSIZE = 0x0040, LR_SHARED = 0x8000 };
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+
+// Keyboard layout and accelerators. The layout is the US one.
+SHORT VkKeyScanA(CHAR ch);
+enum : UINT { MAPVK_VK_TO_VSC = 0, MAPVK_VSC_TO_VK = 1, MAPVK_VK_TO_CHAR = 2 };
+UINT MapVirtualKeyA(UINT code, UINT mapType);
+struct ACCEL {
+  BYTE fVirt;
+  WORD key;
+  WORD cmd;
+};
+enum : BYTE { FVIRTKEY = 0x01, FNOINVERT = 0x02, FSHIFT = 0x04, FCONTROL = 0x08, FALT = 0x10 };
+HACCEL CreateAcceleratorTableA(const ACCEL *accels, int count);
+BOOL DestroyAcceleratorTable(HACCEL table);
+// A key message that matches an entry becomes WM_COMMAND (HIWORD 1) sent to the window.
+int TranslateAcceleratorA(HWND hwnd, HACCEL table, LPMSG msg);

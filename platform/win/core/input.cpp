@@ -168,6 +168,12 @@ void takeInPendingInput() {
   if (next) next();
 }
 
+void keyModifiers(const MSG &msg, bool *shift, bool *ctrl, bool *alt) {
+  *shift = msg.lParam & kShiftSnapshot;
+  *ctrl = msg.lParam & kControlSnapshot;
+  *alt = msg.lParam & kAltSnapshot;
+}
+
 void forgetInputState(Window *w) {
   if (state().hover == w->handle) state().hover = nullptr;
   if (state().lastHwnd == w->handle) state().lastHwnd = nullptr;

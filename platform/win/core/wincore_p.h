@@ -154,6 +154,8 @@ void killTimersOf(HWND hwnd);
 
 // Input (input.cpp).
 void takeInPendingInput();
+// The modifiers as they were when a key message was queued.
+void keyModifiers(const MSG &msg, bool *shift, bool *ctrl, bool *alt);
 void forgetInputState(Window *w);
 void releaseCaptureOf(Window *w);
 
