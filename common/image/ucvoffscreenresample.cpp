@@ -164,6 +164,26 @@ void UCVOffscreen::CalcPixelValue(const _UCRESOLUTIONTABLE *column, const _UCRES
     double R[4] = {0, 0, 0, 0};
     const int x0 = left + column->first;
     MoveCursor(x0, y);
+    const int xl = x0 + column->span;
+    if (bits >= 8 && m_cursor.m_pCur && x0 >= 0 && xl < m_nWidth && xl < m_cursor.m_nBlockLeft + kBlockSize) {
+      // The whole run lies in one block: the same sums in the same order, on the bytes.
+      const int pb = bits >> 3;
+      const unsigned char *p = m_cursor.m_pCur;
+      for (int j = 0; j <= column->span; ++j, p += pb) {
+        const double w = j == 0 ? column->firstWeight : (j == column->span ? column->lastWeight : 1.0);
+        if (bits <= 16) {
+          R[0] += w * p[0];
+          if (bits == 16) R[1] += w * p[1];
+        } else {
+          R[0] += w * p[0];
+          R[1] += w * p[1];
+          R[2] += w * p[2];
+          R[3] += w * (bits == 32 ? p[3] : 0);
+        }
+      }
+      for (int c = 0; c < 4; ++c) S[c] += wy * R[c];
+      continue;
+    }
     for (int j = 0; j <= column->span; ++j, NextCursorX()) {
       const int x = x0 + j;
       if (x < 0) continue;

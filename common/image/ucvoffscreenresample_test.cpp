@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/image/testsupport/transformtestutil.h"
+#include "platform/ulw/ulmath.h"
 
 namespace {
 
@@ -91,6 +94,64 @@ TEST(Resample, AreaModeWeighsCoveredCells) {
   const Snapshot t = Snap(cd.get(), Colour32);
   EXPECT_EQ(t.at(0, 0, 0), 0xFF0055AAu);
   EXPECT_EQ(t.at(1, 0, 0), 0x55AAFFAAu) << "channels by area, not by alpha";
+}
+
+// The area-weighted colour of one destination cell, summed in the resampler's order.
+uint32_t AreaReference(const Snapshot &s, int bits, const Table &col, const Table &row, double k) {
+  double S[4] = {0, 0, 0, 0};
+  for (int i = 0; i <= row.span; ++i) {
+    const int y = row.first + i;
+    if (y >= s.h) break;
+    const double wy = i == 0 ? row.firstWeight : (i == row.span ? row.lastWeight : 1.0);
+    double R[4] = {0, 0, 0, 0};
+    for (int j = 0; j <= col.span; ++j) {
+      const int x = col.first + j;
+      if (x >= s.w) break;
+      const double w = j == 0 ? col.firstWeight : (j == col.span ? col.lastWeight : 1.0);
+      const uint32_t c = s.at(x, y, 0);
+      if (bits == 8) {
+        R[0] += w * double(c);
+      } else {
+        R[0] += w * double((c >> 16) & 0xFF), R[1] += w * double((c >> 8) & 0xFF);
+        R[2] += w * double(c & 0xFF), R[3] += w * double(c >> 24);
+      }
+    }
+    for (int c = 0; c < 4; ++c) S[c] += wy * R[c];
+  }
+  auto cap = [](double v) { return uint32_t(std::min(ulDouble2Int(v), 255)); };
+  if (bits == 8) {
+    const int e = ulDouble2Int(k * S[0]);
+    return e >= 256 ? 0xFF000000u : (e <= 0 ? 0x00FFFFFFu : uint32_t(e) << 24);
+  }
+  return cap(k * S[3]) << 24 | cap(k * S[0]) << 16 | cap(k * S[1]) << 8 | cap(k * S[2]);
+}
+
+TEST(Resample, AreaModeEqualsABruteForceReferenceAcrossBlocks) {
+  for (int bits : {8, 32}) {
+    ImagePtr src(NewImage(bits, 600, 300)), dst(NewImage(32, 130, 170));
+    FillRandom(src.get(), 11);
+    const Snapshot s = bits == 8 ? Snap(src.get(), [](UCVOffscreen *i) { return uint32_t(i->Get8BitColor()); })
+                                 : Snap(src.get(), Colour32);
+    dst->ChangeResolution(0, 0, 130, 170, src.get(), 0, 0, 600, 300, UCVOffscreen::CHANGE_RESOLUTION_AREA, 0);
+    const Snapshot d = Snap(dst.get(), Colour32);
+    const double sx = 600.0 / 130, sy = 300.0 / 170, k = 1.0 / (sx * sy);
+    std::vector<Table> cols(130);
+    double start = 0;
+    for (Table &t : cols) {
+      const double end = start + sx;
+      UCVOffscreen::SetResolutionTable(&t, start, end);
+      start = end;
+    }
+    double rowStart = 0;
+    for (int y = 0; y < 170; ++y) {
+      Table row;
+      const double rowEnd = rowStart + sy;
+      UCVOffscreen::SetResolutionTable(&row, rowStart, rowEnd);
+      rowStart = rowEnd;
+      for (int x = 0; x < 130; ++x)
+        ASSERT_EQ(d.at(x, y, 0), AreaReference(s, bits, cols[size_t(x)], row, k)) << bits << ": " << x << "," << y;
+    }
+  }
 }
 
 TEST(Resample, SecondFormPicksFixedRatiosWithinTheTolerance) {

@@ -104,6 +104,67 @@ void ReduceOne(UCVOffscreen *dst, UCVOffscreen *src, int x, int y, int f, BoxRul
 
 // ---- the block-byte walk
 
+// One block's boxes on the bytes: h rows of w destination pixels from F x F source boxes.
+template <int Bits, int F>
+void BoxRows(const unsigned char *src, int srow, unsigned char *dst, int drow, int w, int h, int merge) {
+  constexpr int pb = Bits / 8;
+  constexpr unsigned cells = unsigned(F * F);
+  for (int Y = 0; Y < h; ++Y, src += ptrdiff_t(F) * srow, dst += drow) {
+    unsigned char *dp = dst;
+    for (int X = 0; X < w; ++X, dp += pb) {
+      const unsigned char *sp = src + ptrdiff_t(X) * F * pb;
+      if constexpr (Bits == 8) {
+        unsigned sum = 0;
+        for (int j = 0; j < F; ++j, sp += srow)
+          for (int i = 0; i < F; ++i) sum += sp[i];
+        const unsigned v = sum / cells;
+        *dp = merge ? Merge8(*dp, v) : static_cast<unsigned char>(v);
+      } else if constexpr (Bits == 24) {
+        unsigned c0 = 0, c1 = 0, c2 = 0;
+        for (int j = 0; j < F; ++j, sp += srow)
+          for (int i = 0; i < F; ++i) {
+            c0 += sp[3 * i], c1 += sp[3 * i + 1], c2 += sp[3 * i + 2];
+          }
+        dp[0] = static_cast<unsigned char>(c0 / cells);
+        dp[1] = static_cast<unsigned char>(c1 / cells);
+        dp[2] = static_cast<unsigned char>(c2 / cells);
+      } else {
+        // Pixels with alpha 0 are left out of the channels, without a branch.
+        unsigned a = 0, c0 = 0, c1 = 0, c2 = 0, kept = 0;
+        for (int j = 0; j < F; ++j, sp += srow)
+          for (int i = 0; i < F; ++i) {
+            const unsigned char *p = sp + i * pb;
+            const unsigned alpha = Bits == 16 ? p[0] : p[3];
+            const unsigned keep = alpha ? ~0u : 0u;
+            a += alpha;
+            kept += keep & 1u;
+            if constexpr (Bits == 16) {
+              c0 += p[1] & keep;
+            } else {
+              c0 += p[0] & keep, c1 += p[1] & keep, c2 += p[2] & keep;
+            }
+          }
+        if (!kept) continue;
+        if constexpr (Bits == 16) {
+          dp[0] = static_cast<unsigned char>(a / cells);
+          dp[1] = static_cast<unsigned char>(c0 / kept);
+        } else {
+          dp[0] = static_cast<unsigned char>(c0 / kept);
+          dp[1] = static_cast<unsigned char>(c1 / kept);
+          dp[2] = static_cast<unsigned char>(c2 / kept);
+          dp[3] = static_cast<unsigned char>(a / cells);
+        }
+      }
+    }
+  }
+}
+
+using BoxKernel = void (*)(const unsigned char *, int, unsigned char *, int, int, int, int);
+constexpr BoxKernel kBoxKernels[12] = {
+    BoxRows<8, 2>,  BoxRows<8, 4>,  BoxRows<8, 8>,  BoxRows<16, 2>, BoxRows<16, 4>, BoxRows<16, 8>,
+    BoxRows<24, 2>, BoxRows<24, 4>, BoxRows<24, 8>, BoxRows<32, 2>, BoxRows<32, 4>, BoxRows<32, 8>,
+};
+
 // Same-depth reduction of one existing source block into one destination block, on the bytes. Only
 // boxes that lie inside the source image and the source rectangle are done here; the caller does the rest.
 bool ReduceBlockBytes(UCVOffscreen *dst, UCVOffscreen *src, const UCRect &piece, int dx, int dy, int sx, int sy,
@@ -131,49 +192,11 @@ bool ReduceBlockBytes(UCVOffscreen *dst, UCVOffscreen *src, const UCRect &piece,
   d.right = std::min(d.right, dblock.right);
   d.bottom = std::min(d.bottom, dblock.bottom);
   const int pb = bits >> 3, srow = src->GetBlockRowBytes(), drow = dst->GetBlockRowBytes();
-  const unsigned cells = unsigned(f * f);
-  for (int Y = d.top; Y < d.bottom; ++Y) {
-    const int y = sy + f * (Y - dy);
-    unsigned char *dp = dbase + ptrdiff_t(Y - dblock.top) * drow + ptrdiff_t(d.left - dblock.left) * pb;
-    for (int X = d.left; X < d.right; ++X, dp += pb) {
-      const int x = sx + f * (X - dx);
-      const unsigned char *sp = sbase + ptrdiff_t(y - sblock.top) * srow + ptrdiff_t(x - sblock.left) * pb;
-      if (bits == 8) {
-        unsigned sum = 0;
-        for (int j = 0; j < f; ++j, sp += srow)
-          for (int i = 0; i < f; ++i) sum += sp[i];
-        const unsigned v = sum / cells;
-        *dp = merge ? Merge8(*dp, v) : static_cast<unsigned char>(v);
-        continue;
-      }
-      unsigned a = 0, c0 = 0, c1 = 0, c2 = 0, kept = 0;
-      for (int j = 0; j < f; ++j, sp += srow)
-        for (int i = 0; i < f; ++i) {
-          const unsigned char *p = sp + i * pb;
-          const unsigned alpha = bits == 16 ? p[0] : bits == 24 ? 255u : p[3];
-          if (!alpha) continue;
-          a += alpha;
-          ++kept;
-          if (bits == 16) {
-            c0 += p[1];
-          } else {
-            c0 += p[0];
-            c1 += p[1];
-            c2 += p[2];
-          }
-        }
-      if (!kept) continue;
-      if (bits == 16) {
-        dp[0] = static_cast<unsigned char>(a / cells);
-        dp[1] = static_cast<unsigned char>(c0 / kept);
-      } else {
-        dp[0] = static_cast<unsigned char>(c0 / kept);
-        dp[1] = static_cast<unsigned char>(c1 / kept);
-        dp[2] = static_cast<unsigned char>(c2 / kept);
-        if (bits == 32) dp[3] = static_cast<unsigned char>(a / cells);
-      }
-    }
-  }
+  const unsigned char *sp = sbase + ptrdiff_t(sy + f * (d.top - dy) - sblock.top) * srow +
+                            ptrdiff_t(sx + f * (d.left - dx) - sblock.left) * pb;
+  unsigned char *dp = dbase + ptrdiff_t(d.top - dblock.top) * drow + ptrdiff_t(d.left - dblock.left) * pb;
+  const int which = (bits == 8 ? 0 : bits == 16 ? 1 : bits == 24 ? 2 : 3) * 3 + (f == 2 ? 0 : f == 4 ? 1 : 2);
+  kBoxKernels[which](sp, srow, dp, drow, d.Width(), d.Height(), merge);
   done = d;
   return true;
 }
