@@ -3,6 +3,7 @@
 // Sections: the box rules; the per-pixel walk; the block-byte walk for aligned same-depth reductions;
 // the enlargements; the members.
 #include <algorithm>
+#include <cstring>
 
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreen_p.h"
@@ -129,6 +130,26 @@ void BoxRows(const unsigned char *src, int srow, unsigned char *dst, int drow, i
         dp[1] = static_cast<unsigned char>(c1 / cells);
         dp[2] = static_cast<unsigned char>(c2 / cells);
       } else {
+        if constexpr (Bits == 32) {
+          // Two channels per 32-bit lane pair: up to 64 bytes of 255 fit 16 bits.
+          uint32_t even = 0, odd = 0, holes = 0;
+          const unsigned char *q = sp;
+          for (int j = 0; j < F; ++j, q += srow)
+            for (int i = 0; i < F; ++i) {
+              uint32_t v;
+              std::memcpy(&v, q + 4 * i, 4);
+              even += v & 0x00FF00FFu;
+              odd += (v >> 8) & 0x00FF00FFu;
+              holes |= (v >> 24) == 0;
+            }
+          if (!holes) {
+            dp[0] = static_cast<unsigned char>((even & 0xFFFF) / cells);
+            dp[1] = static_cast<unsigned char>((odd & 0xFFFF) / cells);
+            dp[2] = static_cast<unsigned char>((even >> 16) / cells);
+            dp[3] = static_cast<unsigned char>((odd >> 16) / cells);
+            continue;
+          }
+        }
         // Pixels with alpha 0 are left out of the channels, without a branch.
         unsigned a = 0, c0 = 0, c1 = 0, c2 = 0, kept = 0;
         for (int j = 0; j < F; ++j, sp += srow)
@@ -148,6 +169,12 @@ void BoxRows(const unsigned char *src, int srow, unsigned char *dst, int drow, i
         if constexpr (Bits == 16) {
           dp[0] = static_cast<unsigned char>(a / cells);
           dp[1] = static_cast<unsigned char>(c0 / kept);
+        } else if (kept == cells) {
+          // The usual opaque box: a constant divisor is a shift.
+          dp[0] = static_cast<unsigned char>(c0 / cells);
+          dp[1] = static_cast<unsigned char>(c1 / cells);
+          dp[2] = static_cast<unsigned char>(c2 / cells);
+          dp[3] = static_cast<unsigned char>(a / cells);
         } else {
           dp[0] = static_cast<unsigned char>(c0 / kept);
           dp[1] = static_cast<unsigned char>(c1 / kept);

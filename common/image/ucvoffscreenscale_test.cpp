@@ -139,6 +139,8 @@ TEST(ScaleKernels, ReductionsEqualABruteForceReference) {
       {8, 8, 8, true, false, 520, 1030, 0, 0, 0, 0},
       {32, 32, 2, true, false, 513, 260, 0, 0, 0, 0},
       {32, 32, 4, true, false, 300, 300, 0, 0, 0, 0},
+      {32, 32, 8, true, false, 1030, 260, 0, 0, 0, 0},
+      {16, 16, 8, true, false, 300, 300, 0, 0, 0, 0},
       {24, 24, 8, true, false, 520, 300, 0, 0, 0, 0},
       {16, 16, 2, true, false, 300, 257, 0, 0, 0, 0},
       // The whole-image depth pairs of their own.
