@@ -154,6 +154,66 @@ TEST(Resample, AreaModeEqualsABruteForceReferenceAcrossBlocks) {
   }
 }
 
+TEST(Resample, AreaResultPerSourceDepth) {
+  // Two source pixels onto one: every cell weighs a half.
+  struct Case {
+    int bits;
+    uint32_t a, b, want;
+  } cases[] = {
+      {1, 1, 0, 0x80000000u},           {1, 1, 1, 0xFF000000u},          {1, 0, 0, 0x00FFFFFFu},
+      {2, 3, 2, 0xFF7F7F7Fu},           {8, 100, 201, 0x97000000u},      {16, 0xFF646464u, 0, 0x80323232u},
+      {24, 0x0000FFu, 0x00FF00u, 0xFF008080u}, {32, 0xFF0000FFu, 0, 0x80000080u},
+  };
+  for (const Case &c : cases) {
+    ImagePtr src(NewImage(c.bits, 2, 1)), dst(NewImage(32, 1, 1));
+    {
+      UCVOffscreenAutoLock l(src.get(), 1);
+      for (int x = 0; x < 2; ++x) {
+        src->MoveCursor(x, 0);
+        const uint32_t v = x ? c.b : c.a;
+        if (c.bits == 16)
+          src->Set16BitColor(v);
+        else if (c.bits >= 24)
+          src->Set32BitColor(v);
+        else
+          src->SetColor(v);
+      }
+    }
+    dst->ChangeResolution(0, 0, 1, 1, src.get(), 0, 0, 2, 1, UCVOffscreen::CHANGE_RESOLUTION_AREA, 0);
+    UCVOffscreenAutoLock l(dst.get(), 0, 0, 0);
+    EXPECT_EQ(dst->Get32BitColor(), c.want) << c.bits << " bits";
+  }
+}
+
+TEST(Resample, BoxModeTwoBitAndColourRulesWithTheMerge) {
+  // 2-bit: 3 more frequent than 2 and others fewer gives 3; with the merge only an empty pixel takes it.
+  ImagePtr two(NewImage(2, 3, 1)), one(NewImage(2, 2, 1));
+  {
+    UCVOffscreenAutoLock l(two.get(), 1);
+    const unsigned char v[3] = {3, 3, 2};
+    for (int x = 0; x < 3; ++x) {
+      two->MoveCursor(x, 0);
+      two->Set2BitColor(v[x]);
+    }
+    UCVOffscreenAutoLock m(one.get(), 1, 0, 1);
+    one->Set2BitColor(2);
+  }
+  one->ChangeResolutionLow(0, 0, 1, 1, two.get(), 0, 0, 3, 1, 1);
+  one->ChangeResolutionLow(1, 0, 1, 1, two.get(), 0, 0, 3, 1, 1);
+  Snapshot s = Snap(one.get(), Native);
+  EXPECT_EQ(s.at(0, 0, 9), 3u);
+  EXPECT_EQ(s.at(1, 0, 9), 2u) << "a set pixel stays under the merge";
+  // Colour: alpha over all pixels, channels over the visible ones only.
+  ImagePtr rgba(NewImage(32, 2, 1)), out(NewImage(32, 1, 1));
+  {
+    UCVOffscreenAutoLock l(rgba.get(), 0, 0, 1);
+    rgba->Set32BitColor(0xFF0000C8);
+  }
+  out->ChangeResolution(0, 0, 1, 1, rgba.get(), 0, 0, 2, 1, UCVOffscreen::CHANGE_RESOLUTION_BOX, 0);
+  s = Snap(out.get(), Colour32);
+  EXPECT_EQ(s.at(0, 0, 0), 0x7F0000C8u);
+}
+
 TEST(Resample, SecondFormPicksFixedRatiosWithinTheTolerance) {
   // A 100 x 100 source of one value per 2 x 2 cell: the doubling repeats it exactly, resampling blurs.
   ImagePtr src(NewImage(8, 100, 100));

@@ -40,6 +40,27 @@ TEST(Move, TakesPixelsOutAcrossBlocksAndLeavesTransparentOnes) {
   EXPECT_EQ(s.at(255, 5, 0), 0x00445566u) << "alpha 0 stays in the source";
 }
 
+TEST(Move, SixteenBitAndOneBitImages) {
+  ImagePtr src(NewImage(16, 4, 1)), dst(NewImage(16, 4, 1));
+  {
+    UCVOffscreenAutoLock l(src.get(), 1);
+    src->MoveCursor(1, 0);
+    src->Set16BitColor(0x80404040);
+  }
+  dst->Move(0, 0, 4, 1, src.get());
+  EXPECT_EQ(Snap(dst.get(), [](UCVOffscreen *i) { return i->Get16BitColor(); }).at(1, 0, 0), 0x80404040u);
+  EXPECT_EQ(Snap(src.get(), [](UCVOffscreen *i) { return i->Get16BitColor() >> 24; }).at(1, 0, 9), 0u);
+  // Low depths move every pixel and leave the clear value behind.
+  ImagePtr m(NewImage(1, 4, 1)), md(NewImage(1, 4, 1));
+  {
+    UCVOffscreenAutoLock l(m.get(), 2, 0, 1);
+    m->Set1BitColor(1);
+  }
+  md->Move(0, 0, 4, 1, m.get());
+  EXPECT_EQ(Snap(md.get(), Native).at(2, 0, 9), 1u);
+  EXPECT_EQ(Snap(m.get(), Native).at(2, 0, 9), 0u);
+}
+
 TEST(Move, RevisionTakesHalfTransparentPixelsOffWhite) {
   ImagePtr src(NewImage(32, 4, 4)), dst(NewImage(32, 4, 4));
   {
