@@ -56,6 +56,28 @@ TEST(FloodFill, FillsTheInsideOfAnOutlineAndADiagonalGapHolds) {
   }
 }
 
+TEST(FloodFill, ASecondReferenceAlsoBoundsTheRegion) {
+  // The first reference is empty; the second holds a wall at column 300, beyond the first block.
+  ImagePtr ref(NewImage(1, 320, 4)), wall(NewImage(1, 320, 4)), target(NewImage(1, 320, 4));
+  for (int y = 0; y < 4; ++y) Set1(wall.get(), 300, y);
+  UCRect result;
+  int count = 0;
+  ASSERT_EQ(target->FloodFill(result, UCPoint(1, 1), 0xFF000000, ref.get(), wall.get(), UCPoint(0, 0),
+                              target->GetRect(), 0, &count, 0),
+            1);
+  EXPECT_EQ(count, 300 * 4);
+  EXPECT_EQ(wall->GetLockCount(), 0);
+  // Without a first reference the second takes its place.
+  ImagePtr other(NewImage(1, 320, 4));
+  ASSERT_EQ(other->FloodFill(result, UCPoint(1, 1), 0xFF000000, nullptr, wall.get(), UCPoint(0, 0),
+                             other->GetRect(), 0, &count, 0),
+            1);
+  EXPECT_EQ(count, 300 * 4);
+  EXPECT_EQ(other->FloodFill(result, UCPoint(1, 1), 0xFF000000, nullptr, nullptr, UCPoint(0, 0), other->GetRect(), 0,
+                             &count, 0),
+            0);
+}
+
 TEST(FloodFill, MarginsOfAnEightBitReference) {
   ImagePtr ref(NewImage(8, 3, 1));
   {
