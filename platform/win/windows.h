@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/win/winbase.h"
+#include "platform/win/dialog/windialog.h"
 #include "platform/win/windef.h"
 #include "platform/win/winctl.h"
 #include "platform/win/wingdi.h"

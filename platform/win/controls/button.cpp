@@ -158,5 +158,7 @@ void winRegisterControlClasses() {
     qvw::registerMdiClient();
     qvw::registerEdit();
     qvw::registerStatic();
+    qvw::registerListBox();
+    qvw::registerComboBox();
   });
 }

@@ -8,5 +8,7 @@ void registerButton();
 void registerMdiClient();
 void registerEdit();
 void registerStatic();
+void registerListBox();
+void registerComboBox();
 
 }  // namespace qvw

@@ -112,7 +112,7 @@ LRESULT editProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_PAINT: paint(h, *s); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_GETDLGCODE: return 0x0001 | 0x0004 | 0x0080;  // arrows, characters, selection on tabbing in
+    case WM_GETDLGCODE: return 0x0001 | 0x0008 | 0x0080;  // arrows, characters, selection on tabbing in
     case WM_SETTEXT:
       s->text = lParam ? reinterpret_cast<const char *>(lParam) : "";
       s->selStart = s->selEnd = 0;

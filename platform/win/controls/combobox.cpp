@@ -1,0 +1,295 @@
+// The combo box: a drop-down list with or without an edit field. Its item list, selection, item data,
+// text limit, dropped state and notifications are complete; the closed box draws plainly and the open
+// list draws below it in the same window.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/win/controls/controls_p.h"
+#include "platform/win/controls/listbox_p.h"
+
+namespace qvw {
+
+namespace {
+
+constexpr int kEditId = 1001;
+
+struct ComboState {
+  ListModel items;
+  int current = -1;
+  bool dropped = false;
+  int itemHeight = 16;
+  int closedHeight = 0;
+  UINT limit = 0;
+  HFONT font = nullptr;
+  HWND edit = nullptr;
+};
+
+ComboState *stateOf(HWND hwnd) { return reinterpret_cast<ComboState *>(GetWindowLongPtrA(hwnd, 0)); }
+DWORD kindOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)) & 0x3; }
+
+void showText(HWND hwnd, ComboState &s) {
+  if (s.edit)
+    SetWindowTextA(s.edit, s.current >= 0 ? s.items.at(static_cast<WPARAM>(s.current)).text.c_str() : "");
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void setDropped(HWND hwnd, ComboState &s, bool on) {
+  if (s.dropped == on) return;
+  if (on) notifyCommand(hwnd, CBN_DROPDOWN);
+  s.dropped = on;
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  int h = on ? s.closedHeight + std::max(1, std::min(s.items.count(), 8)) * s.itemHeight : s.closedHeight;
+  SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!on) notifyCommand(hwnd, CBN_CLOSEUP);
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void choose(HWND hwnd, ComboState &s, int i) {
+  if (i < 0 || i >= s.items.count() || i == s.current) return;
+  s.current = i;
+  showText(hwnd, s);
+  notifyCommand(hwnd, CBN_SELCHANGE);
+}
+
+void paint(HWND hwnd, ComboState &s) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  RECT r;
+  GetClientRect(hwnd, &r);
+  RECT box{0, 0, r.right, s.closedHeight};
+  FillRect(dc, &box, GetSysColorBrush(IsWindowEnabled(hwnd) ? COLOR_WINDOW : COLOR_BTNFACE));
+  FrameRect(dc, &box, GetSysColorBrush(COLOR_BTNSHADOW));
+  RECT arrow{r.right - s.closedHeight, 1, r.right - 1, s.closedHeight - 1};
+  FillRect(dc, &arrow, GetSysColorBrush(COLOR_BTNFACE));
+  HGDIOBJ old = SelectObject(dc, controlFont(s.font));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+  if (!s.edit && s.current >= 0) {
+    const std::string &t = s.items.at(static_cast<WPARAM>(s.current)).text;
+    RECT tr{3, 0, arrow.left, s.closedHeight};
+    DrawTextA(dc, t.c_str(), static_cast<int>(t.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  }
+  if (s.dropped) {
+    RECT list{0, s.closedHeight, r.right, r.bottom};
+    FillRect(dc, &list, GetSysColorBrush(COLOR_WINDOW));
+    FrameRect(dc, &list, GetSysColorBrush(COLOR_WINDOWFRAME));
+    for (int i = 0, y = s.closedHeight; i < s.items.count() && y < r.bottom; ++i, y += s.itemHeight) {
+      RECT row{1, y, r.right - 1, y + s.itemHeight};
+      if (i == s.current) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+      SetTextColor(dc, GetSysColor(i == s.current ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      const std::string &t = s.items.at(static_cast<WPARAM>(i)).text;
+      RECT tr{row.left + 2, row.top, row.right, row.bottom};
+      DrawTextA(dc, t.c_str(), static_cast<int>(t.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+  }
+  SelectObject(dc, old);
+  EndPaint(hwnd, &ps);
+}
+
+LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ComboState *s = stateOf(hwnd);
+  if (!s && msg != WM_NCCREATE) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  switch (msg) {
+    case WM_NCCREATE: SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(new ComboState)); break;
+    case WM_CREATE: {
+      RECT r;
+      GetClientRect(hwnd, &r);
+      // The template's height is that of the open box; the closed box is one line.
+      s->closedHeight = std::min<int>(r.bottom, s->itemHeight + 6);
+      if (kindOf(hwnd) == CBS_DROPDOWN || kindOf(hwnd) == CBS_SIMPLE) {
+        s->edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 2, 2,
+                                  std::max(1, static_cast<int>(r.right) - s->closedHeight - 2), s->closedHeight - 4,
+                                  hwnd, reinterpret_cast<HMENU>(static_cast<uintptr_t>(kEditId)), nullptr, nullptr);
+      }
+      RECT w;
+      GetWindowRect(hwnd, &w);
+      SetWindowPos(hwnd, nullptr, 0, 0, w.right - w.left, s->closedHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_NCDESTROY:
+      delete s;
+      SetWindowLongPtrA(hwnd, 0, 0);
+      return 0;
+    case WM_PAINT: paint(hwnd, *s); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_SETFONT:
+      s->font = reinterpret_cast<HFONT>(wParam);
+      if (s->edit) SendMessageA(s->edit, WM_SETFONT, wParam, lParam);
+      return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->dropped ? LRESULT{DLGC_WANTALLKEYS} : LRESULT{0});
+    case WM_COMMAND:
+      // The edit field's changes are the box's.
+      if (s->edit && reinterpret_cast<HWND>(lParam) == s->edit) {
+        if (HIWORD(wParam) == EN_CHANGE) notifyCommand(hwnd, CBN_EDITCHANGE);
+        if (HIWORD(wParam) == EN_UPDATE) notifyCommand(hwnd, CBN_EDITUPDATE);
+        if (HIWORD(wParam) == EN_SETFOCUS) notifyCommand(hwnd, CBN_SETFOCUS);
+        if (HIWORD(wParam) == EN_KILLFOCUS) notifyCommand(hwnd, CBN_KILLFOCUS);
+      }
+      return 0;
+    case WM_SETTEXT:
+      if (s->edit) return SendMessageA(s->edit, WM_SETTEXT, wParam, lParam);
+      {
+        int i = s->items.find(-1, reinterpret_cast<const char *>(lParam), true);
+        if (i < 0) return CB_ERR;
+        s->current = i;
+        InvalidateRect(hwnd, nullptr, TRUE);
+      }
+      return TRUE;
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: {
+      if (s->edit) return SendMessageA(s->edit, msg, wParam, lParam);
+      std::string t = s->current >= 0 ? s->items.at(static_cast<WPARAM>(s->current)).text : std::string();
+      if (msg == WM_GETTEXTLENGTH) return static_cast<LRESULT>(t.size());
+      char *buf = reinterpret_cast<char *>(lParam);
+      if (!buf || wParam == 0) return 0;
+      size_t n = std::min(t.size(), static_cast<size_t>(wParam) - 1);
+      std::memcpy(buf, t.data(), n);
+      buf[n] = 0;
+      return static_cast<LRESULT>(n);
+    }
+    case CB_ADDSTRING: {
+      int i = s->items.add(reinterpret_cast<const char *>(lParam),
+                           (static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)) & CBS_SORT) != 0);
+      if (s->current >= i) ++s->current;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return i;
+    }
+    case CB_INSERTSTRING: {
+      int i = s->items.insert(static_cast<int>(wParam), reinterpret_cast<const char *>(lParam));
+      if (i < 0) return CB_ERR;
+      if (s->current >= i) ++s->current;
+      return i;
+    }
+    case CB_DELETESTRING: {
+      int n = s->items.remove(wParam);
+      if (n < 0) return CB_ERR;
+      int i = static_cast<int>(wParam);
+      if (s->current == i) {
+        s->current = -1;
+        showText(hwnd, *s);
+      } else if (s->current > i) {
+        --s->current;
+      }
+      return n;
+    }
+    case CB_RESETCONTENT:
+      s->items.clear();
+      s->current = -1;
+      showText(hwnd, *s);
+      return CB_OKAY;
+    case CB_GETCOUNT: return s->items.count();
+    case CB_GETCURSEL: return s->current;
+    case CB_SETCURSEL:
+      // No notification: the program sets it.
+      if (static_cast<int>(wParam) == -1 || !s->items.valid(wParam)) {
+        s->current = -1;
+        showText(hwnd, *s);
+        return CB_ERR;
+      }
+      s->current = static_cast<int>(wParam);
+      showText(hwnd, *s);
+      return s->current;
+    case CB_GETLBTEXT: return s->items.copyText(wParam, lParam);
+    case CB_GETLBTEXTLEN: return s->items.valid(wParam) ? static_cast<LRESULT>(s->items.at(wParam).text.size()) : CB_ERR;
+    case CB_GETITEMDATA: return s->items.valid(wParam) ? s->items.at(wParam).data : CB_ERR;
+    case CB_SETITEMDATA:
+      if (!s->items.valid(wParam)) return CB_ERR;
+      s->items.at(wParam).data = lParam;
+      return CB_OKAY;
+    case CB_FINDSTRING:
+    case CB_FINDSTRINGEXACT:
+      return s->items.find(static_cast<int>(wParam), reinterpret_cast<const char *>(lParam), msg == CB_FINDSTRINGEXACT);
+    case CB_SELECTSTRING: {
+      int i = s->items.find(static_cast<int>(wParam), reinterpret_cast<const char *>(lParam), false);
+      if (i < 0) return CB_ERR;
+      s->current = i;
+      showText(hwnd, *s);
+      return i;
+    }
+    case CB_LIMITTEXT:
+      s->limit = static_cast<UINT>(wParam);
+      if (s->edit) SendMessageA(s->edit, EM_LIMITTEXT, wParam, 0);
+      return TRUE;
+    case CB_GETEDITSEL: return s->edit ? SendMessageA(s->edit, EM_GETSEL, wParam, lParam) : CB_ERR;
+    case CB_SETEDITSEL:
+      if (!s->edit) return CB_ERR;
+      SendMessageA(s->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(lParam)))),
+                   static_cast<SHORT>(HIWORD(static_cast<uintptr_t>(lParam))));
+      return TRUE;
+    case CB_SHOWDROPDOWN: setDropped(hwnd, *s, wParam != 0); return TRUE;
+    case CB_GETDROPPEDSTATE: return s->dropped;
+    case CB_GETITEMHEIGHT: return static_cast<int>(wParam) == -1 ? s->closedHeight : s->itemHeight;
+    case CB_SETITEMHEIGHT:
+      if (LOWORD(static_cast<uintptr_t>(lParam)) == 0) return CB_ERR;
+      if (static_cast<int>(wParam) == -1) s->closedHeight = LOWORD(static_cast<uintptr_t>(lParam));
+      else s->itemHeight = LOWORD(static_cast<uintptr_t>(lParam));
+      return 0;
+    case CB_GETDROPPEDCONTROLRECT: {
+      if (!lParam) return CB_ERR;
+      RECT r;
+      GetWindowRect(hwnd, &r);
+      r.bottom = r.top + s->closedHeight + std::max(1, std::min(s->items.count(), 8)) * s->itemHeight;
+      *reinterpret_cast<RECT *>(lParam) = r;
+      return TRUE;
+    }
+    case WM_LBUTTONDOWN: {
+      if (!s->edit) SetFocus(hwnd);
+      int y = GET_Y_LPARAM(lParam);
+      if (s->dropped && y >= s->closedHeight) {
+        int i = (y - s->closedHeight) / std::max(1, s->itemHeight);
+        choose(hwnd, *s, i);
+        notifyCommand(hwnd, CBN_SELENDOK);
+        setDropped(hwnd, *s, false);
+      } else {
+        setDropped(hwnd, *s, !s->dropped);
+      }
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      int i = s->current;
+      switch (wParam) {
+        case VK_UP: i = std::max(0, i - 1); break;
+        case VK_DOWN: i = std::min(s->items.count() - 1, i + 1); break;
+        case VK_HOME: i = 0; break;
+        case VK_END: i = s->items.count() - 1; break;
+        case VK_F1 + 3: setDropped(hwnd, *s, !s->dropped); return 0;
+        case VK_RETURN:
+        case VK_ESCAPE:
+          if (s->dropped) {
+            notifyCommand(hwnd, wParam == VK_RETURN ? CBN_SELENDOK : CBN_SELENDCANCEL);
+            setDropped(hwnd, *s, false);
+          }
+          return 0;
+        default: return 0;
+      }
+      choose(hwnd, *s, i);
+      return 0;
+    }
+    case WM_KILLFOCUS:
+      if (s->dropped) setDropped(hwnd, *s, false);
+      if (!s->edit) notifyCommand(hwnd, CBN_KILLFOCUS);
+      return 0;
+    case WM_SETFOCUS:
+      if (s->edit) SetFocus(s->edit);
+      else notifyCommand(hwnd, CBN_SETFOCUS);
+      return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+void registerComboBox() {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
+  wc.lpfnWndProc = comboProc;
+  wc.cbWndExtra = sizeof(void *);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.lpszClassName = "ComboBox";
+  RegisterClassExA(&wc);
+}
+
+}  // namespace qvw

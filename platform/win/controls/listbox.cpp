@@ -1,0 +1,309 @@
+// The list box: its items, single and multiple selection, item data, scrolling by the top index, the
+// selection notifications, and a plain drawing of one text line per item.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/win/controls/controls_p.h"
+#include "platform/win/controls/listbox_p.h"
+
+namespace qvw {
+
+namespace {
+
+int compareText(const std::string &a, const char *b, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    int x = static_cast<unsigned char>(i < a.size() ? a[i] : 0), y = static_cast<unsigned char>(b[i]);
+    if (x < 0x80) x = std::tolower(x);
+    if (y < 0x80) y = std::tolower(y);
+    if (x != y) return x < y ? -1 : 1;
+    if (!x) return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int ListModel::add(const char *text, bool sorted) {
+  std::string t = text ? text : "";
+  size_t at = items_.size();
+  if (sorted) {
+    at = 0;
+    while (at < items_.size() && compareText(items_[at].text, t.c_str(), t.size() + 1) <= 0) ++at;
+  }
+  items_.insert(items_.begin() + static_cast<ptrdiff_t>(at), ListItem{t, 0, false});
+  return static_cast<int>(at);
+}
+
+int ListModel::insert(int index, const char *text) {
+  if (index < -1 || index > count()) return -1;
+  size_t at = index == -1 ? items_.size() : static_cast<size_t>(index);
+  items_.insert(items_.begin() + static_cast<ptrdiff_t>(at), ListItem{text ? text : "", 0, false});
+  return static_cast<int>(at);
+}
+
+int ListModel::remove(WPARAM index) {
+  if (!valid(index)) return -1;
+  items_.erase(items_.begin() + static_cast<ptrdiff_t>(index));
+  return count();
+}
+
+int ListModel::find(int start, const char *text, bool exact) const {
+  if (!text) return -1;
+  const size_t n = std::strlen(text);
+  const int c = count();
+  int from = start < 0 || start >= c ? 0 : start + 1;
+  for (int k = 0; k < c; ++k) {
+    int i = (from + k) % c;
+    const std::string &s = items_[static_cast<size_t>(i)].text;
+    if (exact ? (s.size() == n && compareText(s, text, n) == 0) : (s.size() >= n && compareText(s, text, n) == 0))
+      return i;
+  }
+  return -1;
+}
+
+LRESULT ListModel::copyText(WPARAM i, LPARAM buffer) const {
+  if (!valid(i)) return -1;
+  const std::string &s = at(i).text;
+  if (buffer) {
+    std::memcpy(reinterpret_cast<char *>(buffer), s.c_str(), s.size() + 1);
+  }
+  return static_cast<LRESULT>(s.size());
+}
+
+void notifyCommand(HWND control, WORD code) {
+  HWND parent = GetParent(control);
+  if (parent)
+    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
+                 reinterpret_cast<LPARAM>(control));
+}
+
+HFONT controlFont(HFONT font) { return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+
+namespace {
+
+struct ListBoxState {
+  ListModel items;
+  int current = -1;  // the selection of a single-selection box; the caret of a multiple one
+  int top = 0;
+  int itemHeight = 16;
+  HFONT font = nullptr;
+};
+
+ListBoxState *stateOf(HWND hwnd) { return reinterpret_cast<ListBoxState *>(GetWindowLongPtrA(hwnd, 0)); }
+DWORD styleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
+bool multiple(HWND hwnd) { return (styleOf(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+
+int visibleRows(HWND hwnd, const ListBoxState &s) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  return std::max(1, static_cast<int>((r.bottom - r.top) / std::max(1, s.itemHeight)));
+}
+
+void ensureVisible(HWND hwnd, ListBoxState &s, int i) {
+  if (i < 0) return;
+  int rows = visibleRows(hwnd, s);
+  if (i < s.top) s.top = i;
+  else if (i >= s.top + rows) s.top = i - rows + 1;
+}
+
+void paint(HWND hwnd, ListBoxState &s) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  RECT r;
+  GetClientRect(hwnd, &r);
+  FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+  HGDIOBJ old = SelectObject(dc, controlFont(s.font));
+  SetBkMode(dc, TRANSPARENT);
+  const bool multi = multiple(hwnd);
+  for (int i = s.top, y = 0; i < s.items.count() && y < r.bottom; ++i, y += s.itemHeight) {
+    RECT row{0, y, r.right, y + s.itemHeight};
+    bool sel = multi ? s.items.at(static_cast<WPARAM>(i)).selected : i == s.current;
+    if (sel) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetTextColor(dc, GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    RECT t{row.left + 2, row.top, row.right, row.bottom};
+    const std::string &text = s.items.at(static_cast<WPARAM>(i)).text;
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  }
+  SelectObject(dc, old);
+  EndPaint(hwnd, &ps);
+}
+
+void select(HWND hwnd, ListBoxState &s, int i, bool notify) {
+  if (i < 0 || i >= s.items.count()) return;
+  if (multiple(hwnd)) {
+    ListItem &it = s.items.at(static_cast<WPARAM>(i));
+    it.selected = !it.selected;
+  }
+  bool changed = s.current != i || multiple(hwnd);
+  s.current = i;
+  ensureVisible(hwnd, s, i);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  if (changed && notify && (styleOf(hwnd) & LBS_NOTIFY)) notifyCommand(hwnd, LBN_SELCHANGE);
+}
+
+LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ListBoxState *s = stateOf(hwnd);
+  if (!s && msg != WM_NCCREATE) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  auto changed = [&] {
+    if (!(styleOf(hwnd) & LBS_NOREDRAW)) InvalidateRect(hwnd, nullptr, TRUE);
+  };
+  switch (msg) {
+    case WM_NCCREATE: SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(new ListBoxState)); break;
+    case WM_NCDESTROY:
+      delete s;
+      SetWindowLongPtrA(hwnd, 0, 0);
+      return 0;
+    case WM_PAINT: paint(hwnd, *s); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_SETFONT:
+      s->font = reinterpret_cast<HFONT>(wParam);
+      if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case LB_ADDSTRING: {
+      int i = s->items.add(reinterpret_cast<const char *>(lParam), (styleOf(hwnd) & LBS_SORT) != 0);
+      if (s->current >= i) ++s->current;
+      changed();
+      return i;
+    }
+    case LB_INSERTSTRING: {
+      int i = s->items.insert(static_cast<int>(wParam), reinterpret_cast<const char *>(lParam));
+      if (i < 0) return LB_ERR;
+      if (s->current >= i) ++s->current;
+      changed();
+      return i;
+    }
+    case LB_DELETESTRING: {
+      int n = s->items.remove(wParam);
+      if (n < 0) return LB_ERR;
+      int i = static_cast<int>(wParam);
+      if (s->current == i) s->current = -1;
+      else if (s->current > i) --s->current;
+      s->top = std::min(s->top, std::max(0, n - 1));
+      changed();
+      return n;
+    }
+    case LB_RESETCONTENT:
+      s->items.clear();
+      s->current = -1;
+      s->top = 0;
+      changed();
+      return 0;
+    case LB_GETCOUNT: return s->items.count();
+    case LB_GETCURSEL: return s->current;
+    case LB_SETCURSEL:
+      if (multiple(hwnd)) return LB_ERR;
+      if (static_cast<int>(wParam) == -1 || !s->items.valid(wParam)) {
+        s->current = -1;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return static_cast<int>(wParam) == -1 ? 0 : LB_ERR;
+      }
+      s->current = static_cast<int>(wParam);
+      ensureVisible(hwnd, *s, s->current);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return s->current;
+    case LB_SETSEL: {
+      if (!multiple(hwnd)) return LB_ERR;
+      int i = static_cast<int>(lParam);
+      for (int k = 0; k < s->items.count(); ++k)
+        if (i == -1 || k == i) s->items.at(static_cast<WPARAM>(k)).selected = wParam != 0;
+      if (i != -1 && !s->items.valid(static_cast<WPARAM>(i))) return LB_ERR;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    }
+    case LB_GETSEL:
+      if (!s->items.valid(wParam)) return LB_ERR;
+      return multiple(hwnd) ? s->items.at(wParam).selected : static_cast<int>(wParam) == s->current;
+    case LB_GETSELCOUNT: {
+      if (!multiple(hwnd)) return LB_ERR;
+      int n = 0;
+      for (int k = 0; k < s->items.count(); ++k) n += s->items.at(static_cast<WPARAM>(k)).selected;
+      return n;
+    }
+    case LB_GETTEXT: return s->items.copyText(wParam, lParam);
+    case LB_GETTEXTLEN: return s->items.valid(wParam) ? static_cast<LRESULT>(s->items.at(wParam).text.size()) : LB_ERR;
+    case LB_GETITEMDATA: return s->items.valid(wParam) ? s->items.at(wParam).data : LB_ERR;
+    case LB_SETITEMDATA:
+      if (!s->items.valid(wParam)) return LB_ERR;
+      s->items.at(wParam).data = lParam;
+      return 0;
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT:
+      return s->items.find(static_cast<int>(wParam), reinterpret_cast<const char *>(lParam), msg == LB_FINDSTRINGEXACT);
+    case LB_SELECTSTRING: {
+      int i = s->items.find(static_cast<int>(wParam), reinterpret_cast<const char *>(lParam), false);
+      if (i < 0 || multiple(hwnd)) return LB_ERR;
+      s->current = i;
+      ensureVisible(hwnd, *s, i);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return i;
+    }
+    case LB_GETTOPINDEX: return s->top;
+    case LB_SETTOPINDEX:
+      if (!s->items.valid(wParam)) return LB_ERR;
+      s->top = static_cast<int>(wParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case LB_GETITEMHEIGHT: return s->itemHeight;
+    case LB_SETITEMHEIGHT:
+      if (LOWORD(static_cast<uintptr_t>(lParam)) == 0) return LB_ERR;
+      s->itemHeight = LOWORD(static_cast<uintptr_t>(lParam));
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case LB_GETITEMRECT: {
+      if (!s->items.valid(wParam) || !lParam) return LB_ERR;
+      RECT c;
+      GetClientRect(hwnd, &c);
+      int y = (static_cast<int>(wParam) - s->top) * s->itemHeight;
+      *reinterpret_cast<RECT *>(lParam) = RECT{0, y, c.right, y + s->itemHeight};
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      SetFocus(hwnd);
+      int i = s->top + GET_Y_LPARAM(lParam) / std::max(1, s->itemHeight);
+      if (i < s->items.count()) {
+        select(hwnd, *s, i, true);
+        if (msg == WM_LBUTTONDBLCLK && (styleOf(hwnd) & LBS_NOTIFY)) notifyCommand(hwnd, LBN_DBLCLK);
+      }
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      int i = s->current, n = s->items.count(), rows = visibleRows(hwnd, *s);
+      switch (wParam) {
+        case VK_UP: i = std::max(0, i - 1); break;
+        case VK_DOWN: i = std::min(n - 1, i + 1); break;
+        case VK_PRIOR: i = std::max(0, i - rows); break;
+        case VK_NEXT: i = std::min(n - 1, i + rows); break;
+        case VK_HOME: i = 0; break;
+        case VK_END: i = n - 1; break;
+        default: return 0;
+      }
+      if (n > 0 && !multiple(hwnd) && i != s->current) select(hwnd, *s, i, true);
+      return 0;
+    }
+    case WM_SETFOCUS:
+      if (styleOf(hwnd) & LBS_NOTIFY) notifyCommand(hwnd, LBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      if (styleOf(hwnd) & LBS_NOTIFY) notifyCommand(hwnd, LBN_KILLFOCUS);
+      return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+void registerListBox() {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
+  wc.lpfnWndProc = listBoxProc;
+  wc.cbWndExtra = sizeof(void *);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.lpszClassName = "ListBox";
+  RegisterClassExA(&wc);
+}
+
+}  // namespace qvw

@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/res/qvres.h"
+#include "platform/win/dialog/dlgtemplate_p.h"
+#include "platform/win/windows.h"
+#include "platform/win/windriver.h"
+
+namespace {
+
+std::vector<WPARAM> g_commands;
+
+INT_PTR endOnCommand(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    SetWindowLongPtrA(dlg, DWLP_USER, lParam);
+    return TRUE;
+  }
+  if (msg == WM_COMMAND) {
+    g_commands.push_back(wParam);
+    if (HIWORD(wParam) == BN_CLICKED && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL))
+      EndDialog(dlg, LOWORD(wParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// Records commands without ending, for the keyboard tests on a modeless dialog.
+INT_PTR recordCommands(HWND, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_COMMAND) g_commands.push_back(wParam);
+  return msg == WM_INITDIALOG;
+}
+
+HWND plainWindow(const char *title) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "QvDialogTestTop";
+  RegisterClassExA(&wc);
+  return CreateWindowExA(0, "QvDialogTestTop", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr,
+                         nullptr, nullptr, nullptr);
+}
+
+void pumpDialog(HWND dlg) {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+    if (!IsDialogMessageA(dlg, &m)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+}
+
+void pressKey(HWND dlg, int vk) {
+  winInjectKey(vk, true);
+  winInjectKey(vk, false);
+  pumpDialog(dlg);
+}
+
+POINT centreOf(HWND hwnd) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+TEST(Dialog, ModalFromTemplateEndsWithTheClickedDefaultButton) {
+  g_commands.clear();
+  HWND owner = plainWindow("Owner");
+  HWND palette = plainWindow("Palette");
+  HWND idle = plainWindow("Disabled before");
+  EnableWindow(idle, FALSE);
+  bool ownerDisabled = false, paletteDisabled = false;
+  LONG_PTR user = 0;
+  winDriverOnDialog("FIXTURE_NOTE", [&](HWND dlg) {
+    ownerDisabled = !IsWindowEnabled(owner);
+    paletteDisabled = !IsWindowEnabled(palette);
+    user = GetWindowLongPtrA(dlg, DWLP_USER);
+    EXPECT_EQ(SendMessageA(dlg, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
+    POINT p = centreOf(GetDlgItem(dlg, IDOK));
+    winInjectMouseMove(p);
+    winInjectMouseButton(VK_LBUTTON, true, p);
+    winInjectMouseButton(VK_LBUTTON, false, p);
+  });
+  INT_PTR r = DialogBoxParamA(nullptr, "fixture_note", owner, endOnCommand, 77);
+  winDriverClearDialogScripts();
+  EXPECT_EQ(r, IDOK);
+  EXPECT_EQ(user, 77);
+  EXPECT_TRUE(ownerDisabled);
+  EXPECT_TRUE(paletteDisabled);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  EXPECT_TRUE(IsWindowEnabled(palette));
+  EXPECT_FALSE(IsWindowEnabled(idle));
+  ASSERT_EQ(g_commands.size(), 1u);
+  EXPECT_EQ(g_commands[0], MAKEWPARAM(IDOK, BN_CLICKED));
+  DestroyWindow(idle);
+  DestroyWindow(palette);
+  DestroyWindow(owner);
+}
+
+TEST(Dialog, MissingTemplateAndNestedModalDialogs) {
+  EXPECT_EQ(DialogBoxParamA(nullptr, "NO_SUCH_DIALOG", nullptr, endOnCommand, 0), -1);
+  EXPECT_EQ(CreateDialogParamA(nullptr, "NO_SUCH_DIALOG", nullptr, endOnCommand, 0), nullptr);
+
+  // The inner dialog disables the outer one and gives it back; Escape ends each with IDCANCEL.
+  HWND outerSeen = nullptr;
+  bool outerDisabledInside = false;
+  INT_PTR inner = 0;
+  winDriverOnDialog("FIXTURE_CONTROLS", [&](HWND dlg) {
+    outerSeen = dlg;
+    winDriverOnDialog("FIXTURE_NOTE", [&](HWND) {
+      outerDisabledInside = !IsWindowEnabled(outerSeen);
+      winInjectKey(VK_ESCAPE, true);
+      winInjectKey(VK_ESCAPE, false);
+    });
+    inner = DialogBoxParamA(nullptr, "FIXTURE_NOTE", dlg, endOnCommand, 0);
+    EXPECT_TRUE(IsWindowEnabled(dlg));
+    winInjectKey(VK_ESCAPE, true);
+    winInjectKey(VK_ESCAPE, false);
+  });
+  EXPECT_EQ(DialogBoxParamA(nullptr, "FIXTURE_CONTROLS", nullptr, endOnCommand, 0), IDCANCEL);
+  winDriverClearDialogScripts();
+  EXPECT_EQ(inner, IDCANCEL);
+  EXPECT_TRUE(outerDisabledInside);
+  EXPECT_FALSE(IsWindow(outerSeen));
+}
+
+TEST(Dialog, TabOrderGroupsAndTheDefaultButton) {
+  g_commands.clear();
+  HWND dlg = CreateDialogParamA(nullptr, "FIXTURE_CONTROLS", nullptr, recordCommands, 0);
+  ASSERT_TRUE(dlg);
+  ShowWindow(dlg, SW_SHOW);
+  SetActiveWindow(dlg);
+  HWND edit = GetDlgItem(dlg, 1001);
+  EXPECT_EQ(GetFocus(), edit);  // the first tab stop gets the focus
+
+  // Tab runs through the tab stops in template order, skipping the group's second radio and the
+  // statics, and wraps; Shift+Tab goes back.
+  const int order[] = {1002, 1003, 1004, 1006, 1007, 1008, IDOK, IDCANCEL, 1001};
+  for (int id : order) {
+    pressKey(dlg, VK_TAB);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), id);
+  }
+  winInjectKey(VK_SHIFT, true);
+  pressKey(dlg, VK_TAB);
+  winInjectKey(VK_SHIFT, false);
+  pumpDialog(dlg);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDCANCEL);
+
+  // A focused push button is the default while it has the focus.
+  HWND ok = GetDlgItem(dlg, IDOK), cancel = GetDlgItem(dlg, IDCANCEL);
+  EXPECT_EQ(GetWindowLongA(cancel, GWL_STYLE) & BS_TYPEMASK, static_cast<LONG>(BS_DEFPUSHBUTTON));
+  EXPECT_EQ(GetWindowLongA(ok, GWL_STYLE) & BS_TYPEMASK, static_cast<LONG>(BS_PUSHBUTTON));
+  g_commands.clear();
+  pressKey(dlg, VK_RETURN);
+  ASSERT_EQ(g_commands.size(), 1u);
+  EXPECT_EQ(LOWORD(g_commands[0]), IDCANCEL);
+
+  // Back in the edit, Enter presses the dialog's default again.
+  SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
+  EXPECT_EQ(GetWindowLongA(ok, GWL_STYLE) & BS_TYPEMASK, static_cast<LONG>(BS_DEFPUSHBUTTON));
+  g_commands.clear();
+  pressKey(dlg, VK_RETURN);
+  pressKey(dlg, VK_ESCAPE);
+  ASSERT_EQ(g_commands.size(), 2u);
+  EXPECT_EQ(LOWORD(g_commands[0]), IDOK);
+  EXPECT_EQ(LOWORD(g_commands[1]), IDCANCEL);
+  // A disabled default button is not pressed.
+  EnableWindow(ok, FALSE);
+  g_commands.clear();
+  pressKey(dlg, VK_RETURN);
+  EXPECT_TRUE(g_commands.empty());
+
+  // Arrows move inside the radio group and check the automatic radio button they reach.
+  SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dlg, 1004)), TRUE);
+  pressKey(dlg, VK_DOWN);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 1005);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 1005), static_cast<UINT>(BST_CHECKED));
+  pressKey(dlg, VK_UP);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 1004);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 1005), static_cast<UINT>(BST_UNCHECKED));
+  DestroyWindow(dlg);
+}
+
+TEST(Dialog, ControlsArePlacedInDialogUnitsOfTheTemplateFont) {
+  HWND dlg = CreateDialogParamA(nullptr, "FIXTURE_CONTROLS", nullptr, recordCommands, 0);
+  ASSERT_TRUE(dlg);
+  RECT du{50, 7, 50 + 143, 7 + 12};
+  ASSERT_TRUE(MapDialogRect(dlg, &du));
+  HWND edit = GetDlgItem(dlg, 1001);
+  RECT r;
+  GetWindowRect(edit, &r);
+  POINT tl{r.left, r.top};
+  ScreenToClient(dlg, &tl);
+  EXPECT_EQ(tl.x, du.left);
+  EXPECT_EQ(tl.y, du.top);
+  EXPECT_EQ(r.right - r.left, du.right - du.left);
+  EXPECT_EQ(r.bottom - r.top, du.bottom - du.top);
+  RECT client;
+  GetClientRect(dlg, &client);
+  RECT whole{0, 0, 200, 150};
+  MapDialogRect(dlg, &whole);
+  EXPECT_EQ(client.right, whole.right);
+  EXPECT_EQ(client.bottom, whole.bottom);
+  EXPECT_NE(SendMessageA(dlg, WM_GETFONT, 0, 0), 0);
+  char caption[64];
+  GetWindowTextA(dlg, caption, sizeof caption);
+  EXPECT_STREQ(caption, "\x83\x52\x83\x93\x83\x67\x83\x8D\x81\x5B\x83\x8B");  // the caption in CP932
+  SetDlgItemInt(dlg, 1001, static_cast<UINT>(-42), TRUE);
+  BOOL ok = FALSE;
+  EXPECT_EQ(static_cast<int>(GetDlgItemInt(dlg, 1001, &ok, TRUE)), -42);
+  EXPECT_TRUE(ok);
+  GetDlgItemInt(dlg, 1001, &ok, FALSE);
+  EXPECT_FALSE(ok);
+  DestroyWindow(dlg);
+}
+
+const std::vector<BYTE> &noteBytes() {
+  static std::vector<BYTE> b = [] {
+    HMODULE m = qvResGetModule();
+    HRSRC r = qvResFind(m, "FIXTURE_NOTE", qvResIntResource(QVRES_TYPE_DIALOG));
+    auto *p = static_cast<const BYTE *>(qvResLock(qvResLoad(m, r)));
+    return std::vector<BYTE>(p, p + qvResSize(m, r));
+  }();
+  return b;
+}
+
+TEST(DialogTemplate, BothFormsParseAndShortBytesFail) {
+  qvw::DlgTemplate t;
+  const std::vector<BYTE> &ex = noteBytes();
+  ASSERT_TRUE(qvw::parseDialogTemplate(ex.data(), ex.size(), t));
+  EXPECT_TRUE(t.extended);
+  EXPECT_EQ(t.cx, 120);
+  EXPECT_EQ(t.title, "Note");
+  EXPECT_EQ(t.pointSize, 9);
+  EXPECT_EQ(t.face, "MS UI Gothic");
+  ASSERT_EQ(t.items.size(), 2u);
+  EXPECT_EQ(t.items[1].id, static_cast<DWORD>(IDOK));
+  EXPECT_TRUE(t.items[1].cls.isNumber);
+  EXPECT_EQ(t.items[1].cls.number, 0x80);
+  EXPECT_EQ(t.items[0].title.text, "Saved.");
+  // Every cut inside the template is refused.
+  for (size_t n = 1; n + 2 < ex.size(); ++n) EXPECT_FALSE(qvw::parseDialogTemplate(ex.data(), n, t)) << n;
+
+  // The short form: a header, class by name, no font, an item with creation data.
+  std::vector<WORD> w;
+  auto dword = [&](DWORD v) {
+    w.push_back(static_cast<WORD>(v));
+    w.push_back(static_cast<WORD>(v >> 16));
+  };
+  auto text = [&](const char16_t *s) {
+    for (; *s; ++s) w.push_back(*s);
+    w.push_back(0);
+  };
+  dword(WS_POPUP | WS_CAPTION);
+  dword(WS_EX_TOOLWINDOW);
+  w.push_back(1);
+  for (short v : {1, 2, 30, 40}) w.push_back(static_cast<WORD>(v));
+  w.push_back(0);  // no menu
+  text(u"MyClass");
+  text(u"Short");
+  if (w.size() % 2) w.push_back(0);
+  dword(WS_CHILD | WS_VISIBLE);
+  dword(0);
+  for (short v : {3, 4, 20, 10}) w.push_back(static_cast<WORD>(v));
+  w.push_back(55);
+  w.push_back(0xFFFF);
+  w.push_back(0x82);
+  w.push_back(0xFFFF);
+  w.push_back(300);  // an image by number
+  w.push_back(2);
+  w.push_back(0xABCD);
+  ASSERT_TRUE(qvw::parseDialogTemplate(w.data(), w.size() * 2, t));
+  EXPECT_FALSE(t.extended);
+  EXPECT_EQ(t.exStyle, static_cast<DWORD>(WS_EX_TOOLWINDOW));
+  EXPECT_EQ(t.cls.text, "MyClass");
+  EXPECT_EQ(t.title, "Short");
+  EXPECT_FALSE(t.hasFont);
+  ASSERT_EQ(t.items.size(), 1u);
+  EXPECT_EQ(t.items[0].id, 55u);
+  EXPECT_EQ(t.items[0].cx, 20);
+  EXPECT_TRUE(t.items[0].title.isNumber);
+  EXPECT_EQ(t.items[0].title.number, 300);
+  EXPECT_EQ(t.items[0].extra, (std::vector<BYTE>{0xCD, 0xAB}));
+  EXPECT_FALSE(qvw::parseDialogTemplate(w.data(), w.size() * 2 - 1, t));
+}
+
+TEST(Dialog, IndirectCreationFromACopyIsAnsweredByCaption) {
+  std::vector<BYTE> copy = noteBytes();
+  winDriverOnDialog("Note", [](HWND dlg) { PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
+  INT_PTR r = DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(copy.data()), nullptr, endOnCommand, 0);
+  winDriverClearDialogScripts();
+  EXPECT_EQ(r, IDOK);
+  // Closing the modeless form through the close box asks for cancel.
+  g_commands.clear();
+  HWND dlg = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(copy.data()), nullptr, recordCommands, 0);
+  ASSERT_TRUE(dlg);
+  SendMessageA(dlg, WM_CLOSE, 0, 0);
+  ASSERT_EQ(g_commands.size(), 1u);
+  EXPECT_EQ(LOWORD(g_commands[0]), IDCANCEL);
+  EXPECT_TRUE(EndDialog(dlg, 5));
+  EXPECT_FALSE(IsWindowVisible(dlg));
+  DestroyWindow(dlg);
+  EXPECT_FALSE(EndDialog(dlg, 5));
+}
+
+}  // namespace
