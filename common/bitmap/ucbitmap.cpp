@@ -1,12 +1,16 @@
 #include "common/bitmap/ucbitmap.h"
 
 #include <cstring>
+#include <new>
 
 #include "common/base/ucexception.h"
 #include "common/geometry/ucrect.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/window/ucgdi.h"
+#include "common/window/ucwenv.h"
 #include "platform/ulw/ulmem.h"
+#include "platform/ulw/ultext.h"
 
 UCBitmap::UCBitmap()
     : m_attached(0),
@@ -110,11 +114,61 @@ void UCBitmap::Create(HWND window, int width, int height, int bitCount, int dib)
 }
 
 int UCBitmap::LoadImageA(UINT id, HINSTANCE instance, int dib) {
+  if (!instance) instance = ulGetModuleHandle(nullptr);
   HANDLE image = ::LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0,
                               dib ? LR_CREATEDIBSECTION : LR_DEFAULTCOLOR);
   if (!image) return 0;
   Attach(static_cast<HBITMAP>(image), 1);
   return 1;
+}
+
+int UCBitmap::LoadIconA(UINT id, HINSTANCE instance) {
+  if (!instance) instance = ulGetModuleHandle(nullptr);
+  HICON icon = static_cast<HICON>(::LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
+  if (!icon) return 0;
+  HBITMAP bitmap = ucwCreateBitmapFromIcon(icon);
+  DestroyIcon(icon);
+  // A monochrome icon gives no colour bitmap: that is a failure, not an empty success.
+  if (!bitmap) return 0;
+  Attach(bitmap, 1);
+  return 1;
+}
+
+UCGdi *UCBitmap::GetGDI(HWND window) {
+  // The bitmap can sit in one memory context only, and the held window context would be lost.
+  if (!m_bitmap || m_gdiOut) return nullptr;
+  UCGdi *gdi = new (std::nothrow) UCGdi;
+  if (!gdi) return nullptr;
+  HDC windowDC = GetDC(window);
+  HDC dc = windowDC ? CreateCompatibleDC(windowDC) : nullptr;
+  HGDIOBJ previous = dc ? SelectObject(dc, m_bitmap) : nullptr;
+  if (!previous) {
+    if (dc) DeleteDC(dc);
+    if (windowDC) ReleaseDC(window, windowDC);
+    delete gdi;
+    return nullptr;
+  }
+  m_gdiOut = 1;
+  m_window = window;
+  m_windowDC = windowDC;
+  m_previous = previous;
+  gdi->Attach(dc);
+  return gdi;
+}
+
+void UCBitmap::ReleaseGDI(UCGdi *gdi) {
+  if (!gdi) return;
+  m_gdiOut = 0;
+  if (HDC dc = *gdi) {
+    SelectObject(dc, m_previous);
+    DeleteDC(dc);
+  }
+  if (m_windowDC) ReleaseDC(m_window, m_windowDC);
+  m_previous = nullptr;
+  m_window = nullptr;
+  m_windowDC = nullptr;
+  gdi->Detach();
+  delete gdi;
 }
 
 void UCBitmap::Lock() {

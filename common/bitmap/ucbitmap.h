@@ -6,6 +6,7 @@
 
 #include "platform/win/windows.h"
 
+class UCGdi;
 class UCRect;
 class UCVOffscreen;
 
@@ -26,7 +27,14 @@ class UCBitmap {
 
   // Throws the system's last error when the format block cannot be had, 8 when no bitmap can be made.
   void Create(HWND window, int width, int height, int bitCount, int dib);
+  // A null instance is the program's own module. Both keep the bitmap held before when they fail.
   int LoadImageA(UINT id, HINSTANCE instance, int dib);
+  int LoadIconA(UINT id, HINSTANCE instance);
+
+  // A drawing surface on a memory context holding the bitmap, owned by the caller until ReleaseGDI;
+  // null without a bitmap, or while another surface is still out.
+  UCGdi *GetGDI(HWND window);
+  void ReleaseGDI(UCGdi *gdi);
 
   // Both do nothing while a drawing context lent out has not come back; they do not nest.
   void Lock();

@@ -7,6 +7,7 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "common/window/ucgdi.h"
 
 namespace {
 
@@ -87,6 +88,41 @@ TEST(UCBitmap, BottomUpDibLandsTheRightWayUp) {
     image->MoveCursor(257, 8);
     EXPECT_EQ(image->Get32BitColor(), alpha | RGB(40, 50, 60)) << bits;
   }
+}
+
+TEST(UCBitmap, DrawingSurfaceBlocksDirectAccessUntilReturned) {
+  UCBitmap empty;
+  EXPECT_EQ(empty.GetGDI(nullptr), nullptr);
+
+  UCBitmap bmp;
+  bmp.Create(nullptr, 4, 3, 32, 1);
+  UCGdi *gdi = bmp.GetGDI(nullptr);
+  ASSERT_NE(gdi, nullptr);
+  EXPECT_EQ(bmp.GetGDI(nullptr), nullptr);  // one surface at a time
+  gdi->RectFill(1, 0, 3, 2, RGB(255, 0, 0));
+  bmp.Lock();
+  EXPECT_EQ(bmp.GetBaseAddress(), nullptr);
+  ImagePtr image = NewImage(8, 8);
+  EXPECT_EQ(bmp.CopyToOffscreen(image.get(), 0, 0), 0);
+  bmp.ReleaseGDI(gdi);
+  bmp.ReleaseGDI(nullptr);
+
+  bmp.Lock();
+  ASSERT_NE(bmp.GetBaseAddress(), nullptr);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) {
+      UCBitmapCursor c(&bmp, x, y);
+      const bool inside = x >= 1 && x < 3 && y < 2;
+      EXPECT_EQ(c.GetBitPixel(), inside ? RGB(255, 0, 0) : RGB(0, 0, 0)) << x << "," << y;
+    }
+  // Locked now, a new surface still comes out and the lock cannot be dropped until it is back.
+  gdi = bmp.GetGDI(nullptr);
+  ASSERT_NE(gdi, nullptr);
+  bmp.Unlock();
+  EXPECT_NE(bmp.GetBaseAddress(), nullptr);
+  bmp.ReleaseGDI(gdi);
+  bmp.Unlock();
+  EXPECT_EQ(bmp.GetBaseAddress(), nullptr);
 }
 
 }  // namespace

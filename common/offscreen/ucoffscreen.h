@@ -5,7 +5,7 @@
 //
 // The members live in several files by family: ucoffscreen.cpp (object, state, pixels, stream),
 // ucoffscreencopy.cpp, ucoffscreenfill.cpp, ucoffscreenpolygon.cpp, ucoffscreenseed.cpp,
-// ucoffscreenresample.cpp, ucoffscreenrotate.cpp, ucoffscreensmooth.cpp.
+// ucoffscreenresample.cpp, ucoffscreenrotate.cpp, ucoffscreensmooth.cpp, ucoffscreentext.cpp.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "platform/ulw/ulwtypes.h"
 
 class UCArchive;
+class UCFont;
 class UCHandle;
 class UCOffscreenCursor;
 struct tagULRGBCOLOR16;
@@ -150,6 +151,9 @@ class UCOffscreen {
   void TransparentPlot(int x, int y);
   void Line(int x1, int y1, int x2, int y2, int penSize);
   void RectFrame(const RECT &rect, int penSize);
+  // One line of text, top-aligned in the rectangle; alignment 1 right, 2 centred, else left. Pixels that
+  // rendered exactly black take the fore colour. Throws 8 when the rendering bitmap cannot be had.
+  void DrawString(const char *text, const RECT &rect, UCFont &font, int alignment);
 
   // Area fills; the polygon fills and TrueArcFill honour mode, transparency and clip.
   void FillPolygon(const POINT *points, int count);
