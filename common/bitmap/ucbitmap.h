@@ -84,6 +84,7 @@ class UCBitmapCursor {
 
   void MoveCursor(int x, int y);
   void ResetCursor() { MoveCursor(0, 0); }
+  void ResetCursorX() { MoveCursorX(0); }
   void ResetCursorY() { OffsetCursorY(-m_y); }
   void MoveCursorX(int x) {
     m_x = x;

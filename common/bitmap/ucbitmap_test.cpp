@@ -90,6 +90,34 @@ TEST(UCBitmap, BottomUpDibLandsTheRightWayUp) {
   }
 }
 
+TEST(UCBitmap, CursorStepsMatchPlacement) {
+  for (int height : {3, -3}) {
+    UCBitmap bmp;
+    bmp.Create(nullptr, 5, height, 24, 1);
+    bmp.Lock();
+    UCBitmapCursor walk(&bmp, 0, 0);
+    walk.OffsetCursor(2, 1);
+    walk.NextCursorY();
+    walk.PrevCursorX();
+    UCBitmapCursor placed(&bmp, 1, 2);
+    EXPECT_EQ(&walk.GetBReference(), &placed.GetBReference()) << height;
+    EXPECT_TRUE(walk.CursorInBitmap());
+    walk.ResetCursorX();
+    EXPECT_EQ(&walk.GetBReference(), &UCBitmapCursor(&bmp, 0, 2).GetBReference());
+    // Image row 2 is the first memory row of a bottom-up bitmap and the last of a top-down one.
+    EXPECT_EQ(&walk.GetBReference(), bmp.GetBaseAddress() + (height > 0 ? 0 : 2 * bmp.GetRowBytes()));
+    walk.OffsetCursorY(1);
+    EXPECT_FALSE(walk.CursorInBitmap());
+  }
+  UCBitmap grey;
+  grey.Create(nullptr, 4, 1, 8, 1);
+  grey.Lock();
+  UCBitmapCursor c(&grey, 0, 0);
+  BYTE *r = nullptr, *g = nullptr, *b = nullptr;
+  c.GetRGBReference(r, g, b);
+  EXPECT_EQ(r, nullptr);
+}
+
 TEST(UCBitmap, DrawingSurfaceBlocksDirectAccessUntilReturned) {
   UCBitmap empty;
   EXPECT_EQ(empty.GetGDI(nullptr), nullptr);
