@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/brush/ucbrushimage_p.h"
 #include "common/brush/ucpolygon.h"
 #include "common/brush/uctexturemap.h"
 #include "common/image/ucvoffscreen.h"
@@ -78,9 +77,9 @@ int UCCirclePattern::Draw(tagRECT *out, UCVOffscreen *dst, UCVOffPixelMixer *, U
   }
   const double r = size / 2.0;
   if (aa)
-    ucbrushimage::CircleFillAA(dst, centre.x, centre.y, r, fast);
+    dst->CircleFillAA(centre.x, centre.y, r, fast, nullptr);
   else
-    ucbrushimage::CircleFill(dst, centre.x, centre.y, r, fast);
+    dst->CircleFill(centre.x, centre.y, r, fast, nullptr);
   GrowAndClip(out, dst,
               UCRect(ulDouble2Int(centre.x - r), ulDouble2Int(centre.y - r), ulDouble2Int(centre.x + r),
                      ulDouble2Int(centre.y + r)));

@@ -1,6 +1,5 @@
 #include "common/brush/ucpatterndrawmethod.h"
 
-#include "common/brush/ucbrushimage_p.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/mixer/uccomplexcolor.h"
 #include "common/mixer/ucfastpixelmixer.h"
@@ -171,7 +170,8 @@ int UCPatternDrawMethod::Composit(const UCRect &rect, uint32_t colour, int opaci
     m_dither.SetMapInfo(m_pDst);
     mixer.FrontNode(&m_dither);
   }
-  ucbrushimage::CompositAlpha(m_pDst, rect, m_pComposite, m_pCache, &mixer);
+  m_pDst->CompositAlpha(rect.left, rect.top, rect.Width(), rect.Height(), m_pComposite, m_pCache, rect.left, rect.top,
+                        &mixer);
   return 1;
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/brush/ucbrushimage_p.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/mixer/ucfastpixelmixer.h"
@@ -304,6 +303,6 @@ int UCPolygon::FillLineRowForPolygon(UCVOffscreen *dst, int x0, int x1, int y, u
   x1 = std::min(x1, dst->GetWidth() - 1);
   dst->MoveCursor(x0, y);
   const unsigned char *dither = level >= 255 ? nullptr : UCVOffscreen::cbDitherTable256 + (y % 16) * 16;
-  ucbrushimage::FillSpan(dst, x0, x1, colour, mode, mask, maskOffsetX, dither, level);
+  dst->FillLineRowForPolygon(x0, x1, colour, mode, mask, maskOffsetX, dither, level);
   return 1;
 }
