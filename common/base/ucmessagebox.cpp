@@ -1,19 +1,13 @@
 #include "common/base/ucmessagebox.h"
 
 #include <atomic>
-#include <cstdio>
-#include <string>
 
-#include "common/string/uccodepage.h"
+#include "platform/win/windows.h"
 
 namespace {
 
-int DefaultMessageBox(HWND, const char *text, const char *title, UINT style) {
-  std::string t, m;
-  if (!ucAnsiToUTF8(title ? title : "", t)) t = title ? title : "";
-  if (!ucAnsiToUTF8(text ? text : "", m)) m = text ? text : "";
-  std::fprintf(stderr, "%s: %s\n", t.c_str(), m.c_str());
-  return ucDefaultMessageBoxAnswer(style);
+int DefaultMessageBox(HWND owner, const char *text, const char *title, UINT style) {
+  return MessageBoxA(owner, text, title, style);
 }
 
 std::atomic<UCMessageBoxProc> g_proc{DefaultMessageBox};

@@ -1,6 +1,5 @@
-// The one modal message box of the library. The window system routes it through a real dialog by
-// installing its own procedure; until then the default writes the text to stderr and answers the
-// default button.
+// The one modal message box of the library: by default the window system's message box, a real modal
+// dialog; tests may install a procedure of their own.
 #pragma once
 
 #include "platform/ulw/ulwtypes.h"

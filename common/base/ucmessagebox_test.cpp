@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win/windows.h"
+
 namespace {
 
 TEST(MessageBox, DefaultAnswersTheDefaultButton) {
@@ -33,6 +35,15 @@ TEST(MessageBox, ReplacingAndRestoring) {
   EXPECT_EQ(ucMessageBox(nullptr, "t", "c", MB_YESNO), IDYES);
   ucSetMessageBoxProc(nullptr);
   EXPECT_EQ(ucMessageBox(nullptr, "t", "c", MB_OKCANCEL), IDOK);
+}
+
+TEST(MessageBox, TheDefaultIsTheWindowSystemsBox) {
+  winDriverClearMessageBoxes();
+  winDriverAnswerMessageBox("Replace", IDNO);
+  EXPECT_EQ(ucMessageBox(nullptr, "Replace the file?", "Save", MB_YESNO | MB_ICONQUESTION), IDNO);
+  ASSERT_EQ(winDriverMessageBoxes().size(), 1u);
+  EXPECT_EQ(winDriverMessageBoxes()[0].style, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+  winDriverClearMessageBoxes();
 }
 
 }  // namespace

@@ -49,6 +49,16 @@ std::map<std::string, std::function<void(HWND)>> &scripts() {
   return s;
 }
 
+}  // namespace
+
+bool hasDialogScript(HWND dlg, const std::string &key) {
+  char caption[256];
+  GetWindowTextA(dlg, caption, sizeof caption);
+  return scripts().count(key) || scripts().count(caption);
+}
+
+namespace {
+
 void runScript(HWND dlg, const std::string &key) {
   auto &s = scripts();
   auto it = s.find(key);

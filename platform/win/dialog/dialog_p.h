@@ -12,6 +12,8 @@ HWND createDialog(HINSTANCE instance, const void *bytes, size_t size, HWND owner
                   bool modal, const std::string &key);
 // Runs the modal loop of a dialog made by createDialog and destroys it; answers the EndDialog result.
 INT_PTR runModalDialog(HWND dialog, const std::string &key);
+// Whether the driver has a script for the dialog (by key or caption).
+bool hasDialogScript(HWND dialog, const std::string &key);
 // Whether a window is a push button (plain or default).
 bool isPushButton(HWND hwnd);
 

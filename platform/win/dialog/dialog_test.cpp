@@ -304,3 +304,45 @@ TEST(Dialog, IndirectCreationFromACopyIsAnsweredByCaption) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MessageBox, ScriptedAnswersAreRecordedWithTextAndStyle) {
+  winDriverClearMessageBoxes();
+  winDriverAnswerMessageBox("overwrite", IDNO);
+  EXPECT_EQ(MessageBoxA(nullptr, "Do you overwrite the file?", "Save", MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
+  // Unanswered boxes in a headless process take their default button.
+  EXPECT_EQ(MessageBoxA(nullptr, "Discard?", "Close", MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONWARNING), IDCANCEL);
+  EXPECT_EQ(MessageBoxA(nullptr, "Done.", nullptr, MB_OK), IDOK);
+  const auto &r = winDriverMessageBoxes();
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].text, "Do you overwrite the file?");
+  EXPECT_EQ(r[0].caption, "Save");
+  EXPECT_EQ(r[0].style, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
+  EXPECT_EQ(r[0].answer, IDNO);
+  EXPECT_EQ(r[1].answer, IDCANCEL);
+  winDriverClearMessageBoxes();
+}
+
+TEST(MessageBox, TheBoxIsADialogDrivenByItsKeys) {
+  // A yes/no box has no cancel button: Escape does nothing, Tab and Enter press the second button.
+  HWND seen = nullptr;
+  winDriverOnDialog("Ask", [&](HWND dlg) {
+    seen = dlg;
+    EXPECT_TRUE(GetDlgItem(dlg, IDYES));
+    EXPECT_TRUE(GetDlgItem(dlg, IDNO));
+    EXPECT_FALSE(GetDlgItem(dlg, IDCANCEL));
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDYES);
+    for (int vk : {VK_ESCAPE, VK_TAB, VK_RETURN}) {
+      winInjectKey(vk, true);
+      winInjectKey(vk, false);
+    }
+  });
+  INT_PTR r = MessageBoxA(nullptr, "Keep it?", "Ask", MB_YESNO);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(r, IDNO);
+  winDriverClearDialogScripts();
+  winDriverClearMessageBoxes();
+}
+
+}  // namespace

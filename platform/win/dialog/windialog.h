@@ -121,8 +121,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 void winDriverOnDialog(const char *key, std::function<void(HWND dialog)> script);
 void winDriverClearDialogScripts();
 // Message boxes: the first answer whose text is part of the box's text (an empty text matches any box)
-// is taken once. A box without an answer in a process without native windows answers its default
-// button at once, so that no test waits for a user.
+// is taken once. A box without an answer or a dialog script (by caption), in a process without native
+// windows, answers its default button at once, so that no test waits for a user.
 struct WinDriverMessageBox {
   std::string text;
   std::string caption;
