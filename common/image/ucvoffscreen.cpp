@@ -394,6 +394,18 @@ UCVOffscreen *UCVOffscreen::CreateSameSizeOffscr() {
   return image;
 }
 
+UCVOffscreen *UCVOffscreen::CreateAndCopyAll() {
+  UCVOffscreen *image = CreateSameSizeOffscr();
+  if (!image) return nullptr;
+  try {
+    image->CopyAll(this);
+  } catch (...) {
+    delete image;
+    throw;
+  }
+  return image;
+}
+
 int UCVOffscreen::GetBlockCount(int *across, int *down) const {
   if (across) *across = m_nBlocksAcross;
   if (down) *down = m_nBlocksDown;

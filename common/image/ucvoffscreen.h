@@ -126,6 +126,8 @@ class UCVOffscreen {
   virtual void ClearBlock(unsigned char *block) = 0;
 
   UCVOffscreen *CreateSameSizeOffscr();
+  // The same, holding a copy of every pixel of this image.
+  UCVOffscreen *CreateAndCopyAll();
 
   int GetWidth() const { return m_nWidth; }
   int GetHeight() const { return m_nHeight; }

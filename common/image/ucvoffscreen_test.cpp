@@ -193,6 +193,26 @@ TEST(UCVOffscreen, SameSizeCopyKeepsClearColourButNotOffset) {
   EXPECT_EQ(same->GetResolution(), 350);
 }
 
+TEST(UCVOffscreen, FullCopyHoldsEveryPixelAcrossBlocks) {
+  ImagePtr image(NewImage(8, 300, 300, 350));
+  {
+    UCVOffscreenAutoLock lock(image.get(), 1);
+    image->MoveCursor(299, 299);
+    image->Set8BitColor(200);
+    image->MoveCursor(3, 4);
+    image->Set8BitColor(9);
+  }
+  ImagePtr copy(image->CreateAndCopyAll());
+  UCVOffscreenAutoLock lock(copy.get(), 0);
+  copy->MoveCursor(299, 299);
+  EXPECT_EQ(copy->Get8BitColor(), 200);
+  copy->MoveCursor(3, 4);
+  EXPECT_EQ(copy->Get8BitColor(), 9);
+  copy->MoveCursor(100, 100);
+  EXPECT_EQ(copy->Get8BitColor(), 0);
+  EXPECT_FALSE(copy->GetBlockExist(100, 100) && !image->GetBlockExist(100, 100));
+}
+
 TEST(UCVOffscreen, ConvertPointBetweenResolutions) {
   ImagePtr a(NewImage(8, 10, 10, 600));
   ImagePtr b(NewImage(8, 10, 10, 300));

@@ -129,9 +129,8 @@ UCVOffscreen *UCVOffscreen::CopyPolygon(const UCPoint *points, int count, const 
   struct Deleter {
     void operator()(UCVOffscreen *p) const { UCVOffscreen::DeleteOffscreen(p); }
   };
-  std::unique_ptr<UCVOffscreen, Deleter> out(CreateSameSizeOffscr());
+  std::unique_ptr<UCVOffscreen, Deleter> out(mode == 1 ? CreateAndCopyAll() : CreateSameSizeOffscr());
   if (!out) return nullptr;
-  if (mode == 1) out->CopyAll(this);
   for (int i = 0; i < count; ++i) {
     const UCPoint &a = points[i], &b = points[(i + 1) % count];
     if (a.y == b.y) continue;
