@@ -8,6 +8,7 @@
 #include "common/image/testsupport/transformtestutil.h"
 #include "common/window/ucfont.h"
 #include "platform/win/windows.h"
+#include "platform/win/testsupport/fixturefont.h"
 #include "platform/win/windriver.h"
 
 namespace {
@@ -20,14 +21,7 @@ std::string SourcePath(const char *relative) {
 class DrawStringTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const char *family = winDriverAddFont(SourcePath("../../platform/win/testdata/DejaVuSansMono.ttf").c_str());
-    ASSERT_NE(family, nullptr);
-    winDriverSubstituteFace("QvFixture", family);
-    LOGFONTA lf{};
-    lf.lfHeight = -16;
-    lf.lfWeight = FW_NORMAL;
-    std::strncpy(lf.lfFaceName, "QvFixture", LF_FACESIZE - 1);
-    m_font.Attach(CreateFontIndirectA(&lf), 1);
+    m_font.Attach(qvTestFixtureFont(-16), 1);
     ASSERT_TRUE(m_font.IsValid());
   }
   SIZE Extent(const char *text) {

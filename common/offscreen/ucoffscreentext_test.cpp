@@ -9,6 +9,7 @@
 #include "common/offscreen/ucoffscreen.h"
 #include "common/window/ucfont.h"
 #include "platform/win/windows.h"
+#include "platform/win/testsupport/fixturefont.h"
 #include "platform/win/windriver.h"
 
 namespace {
@@ -21,14 +22,7 @@ std::string SourcePath(const char *relative) {
 class OffscreenText : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const char *family = winDriverAddFont(SourcePath("../../platform/win/testdata/DejaVuSansMono.ttf").c_str());
-    ASSERT_NE(family, nullptr);
-    winDriverSubstituteFace("QvFixture", family);
-    LOGFONTA lf{};
-    lf.lfHeight = -16;
-    lf.lfWeight = FW_NORMAL;
-    std::strncpy(lf.lfFaceName, "QvFixture", LF_FACESIZE - 1);
-    m_font.Attach(CreateFontIndirectA(&lf), 1);
+    m_font.Attach(qvTestFixtureFont(-16), 1);
     ASSERT_TRUE(m_font.IsValid());
   }
   int TextWidth(const char *text) {
