@@ -17,6 +17,8 @@
 #define QV_BENCH_MYPAINT 1
 #endif
 
+#include "bench/benchimage.h"
+
 namespace {
 
 constexpr int kSide = 1024;
@@ -27,20 +29,7 @@ constexpr double kLineStart = 20, kLineEnd = 1000, kLineY = 512;
 const int kLineDabs = int((kLineEnd - kLineStart) / kSpacing) + 1;
 constexpr int kStrokePoints = 1000;
 
-UCVirtualMemory *Memory() {
-  static UCVirtualMemory *vm = [] {
-    UCVirtualMemory *m = ucGetVirtualMemory();
-    m->Create(512u << 20, static_cast<const char *>(nullptr), 0);
-    return m;
-  }();
-  return vm;
-}
-
-UCVOffscreen *NewImage(int bits) {
-  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(bits);
-  image->Create(Memory(), kSide, kSide, 600);
-  return image;
-}
+UCVOffscreen *NewImage(int bits) { return qvBenchImage(bits, kSide, kSide); }
 
 // A round anti-aliased tip of 30 px at 10 % spacing; size follows pressure when asked.
 UCPatternDrawParam RoundTip(int pressureSize) {

@@ -17,22 +17,11 @@
 #include "platform/ulw/ulfile.h"
 #include "common/vmem/ucvirtualmemory.h"
 
+#include "bench/benchimage.h"
+
 namespace {
 
-UCVirtualMemory *Memory() {
-  static UCVirtualMemory *vm = [] {
-    UCVirtualMemory *m = ucGetVirtualMemory();
-    m->Create(512u << 20, static_cast<const char *>(nullptr), 0);
-    return m;
-  }();
-  return vm;
-}
-
-UCVOffscreen *NewImage(int bits, int width, int height) {
-  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(bits);
-  image->Create(Memory(), width, height, 600);
-  return image;
-}
+UCVOffscreen *NewImage(int bits, int width, int height) { return qvBenchImage(bits, width, height); }
 
 // ---- per-pixel cursor access
 

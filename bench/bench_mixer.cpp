@@ -15,22 +15,11 @@
 #include "common/mixer/ucvoffpixelmixer.h"
 #include "common/vmem/ucvirtualmemory.h"
 
+#include "bench/benchimage.h"
+
 namespace {
 
-UCVirtualMemory *Memory() {
-  static UCVirtualMemory *vm = [] {
-    UCVirtualMemory *m = ucGetVirtualMemory();
-    m->Create(1024u << 20, static_cast<const char *>(nullptr), 0);
-    return m;
-  }();
-  return vm;
-}
-
-UCVOffscreen *NewImage(int bits, int width, int height) {
-  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(bits);
-  image->Create(Memory(), width, height, 600);
-  return image;
-}
+UCVOffscreen *NewImage(int bits, int width, int height) { return qvBenchImage(bits, width, height); }
 
 // ---- a round dab of 30 px
 

@@ -20,22 +20,11 @@
 #define QV_BENCH_PIXMAN 1
 #endif
 
+#include "bench/benchimage.h"
+
 namespace {
 
-UCVirtualMemory *Memory() {
-  static UCVirtualMemory *vm = [] {
-    UCVirtualMemory *m = ucGetVirtualMemory();
-    m->Create(1536u << 20, static_cast<const char *>(nullptr), 0);
-    return m;
-  }();
-  return vm;
-}
-
-UCVOffscreen *Blank(int bits, int w, int h) {
-  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(bits);
-  image->Create(Memory(), w, h, 600);
-  return image;
-}
+UCVOffscreen *Blank(int bits, int w, int h) { return qvBenchImage(bits, w, h); }
 
 // Random bytes into every block, written on the block memory.
 UCVOffscreen *Noise(int bits, int w, int h) {
