@@ -3,6 +3,7 @@
 
 #include "platform/win/winbase.h"
 #include "platform/win/dialog/windialog.h"
+#include "platform/win/menu/winmenu.h"
 #include "platform/win/windef.h"
 #include "platform/win/winctl.h"
 #include "platform/win/wingdi.h"

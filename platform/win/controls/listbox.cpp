@@ -197,7 +197,7 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (static_cast<int>(wParam) == -1 || !s->items.valid(wParam)) {
         s->current = -1;
         InvalidateRect(hwnd, nullptr, TRUE);
-        return static_cast<int>(wParam) == -1 ? 0 : LB_ERR;
+        return LB_ERR;  // also for -1, which clears it
       }
       s->current = static_cast<int>(wParam);
       ensureVisible(hwnd, *s, s->current);

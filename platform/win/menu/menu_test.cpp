@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "platform/win/windows.h"
+
+namespace {
+
+// File (10 Open, 11 Save, separator, Recent > (20 a, 21 b > (30 deep))), 12 Quit.
+struct Tree {
+  HMENU root = CreatePopupMenu(), recent = CreatePopupMenu(), deeper = CreatePopupMenu();
+  Tree() {
+    AppendMenuA(deeper, MF_STRING, 30, "Deep");
+    AppendMenuA(recent, MF_STRING, 20, "a.qv");
+    AppendMenuA(recent, MF_POPUP, reinterpret_cast<UINT_PTR>(deeper), "More");
+    AppendMenuA(root, MF_STRING, 10, "&Open");
+    AppendMenuA(root, MF_STRING, 11, "&Save");
+    AppendMenuA(root, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(root, MF_POPUP, reinterpret_cast<UINT_PTR>(recent), "Recent");
+    AppendMenuA(root, MF_STRING, 12, "&Quit");
+  }
+  ~Tree() { DestroyMenu(root); }
+};
+
+TEST(Menu, ItemsByPositionAndByCommandThroughPopups) {
+  Tree t;
+  EXPECT_EQ(GetMenuItemCount(t.root), 5);
+  EXPECT_EQ(GetSubMenu(t.root, 3), t.recent);
+  EXPECT_EQ(GetMenuItemID(t.root, 3), static_cast<UINT>(-1));
+  EXPECT_EQ(GetMenuItemID(t.root, 4), 12u);
+  char buf[32];
+  EXPECT_EQ(GetMenuStringA(t.root, 30, buf, sizeof buf, MF_BYCOMMAND), 4);
+  EXPECT_STREQ(buf, "Deep");
+  EXPECT_EQ(CheckMenuItem(t.root, 1, MF_BYPOSITION | MF_CHECKED), 0u);
+  EXPECT_EQ(GetMenuState(t.root, 11, MF_BYCOMMAND) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+  EXPECT_EQ(EnableMenuItem(t.root, 30, MF_BYCOMMAND | MF_GRAYED), FALSE);
+  EXPECT_EQ(GetMenuState(t.deeper, 0, MF_BYPOSITION) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+  EXPECT_EQ(GetMenuState(t.root, 99, MF_BYCOMMAND), static_cast<UINT>(-1));
+  EXPECT_EQ(CheckMenuItem(t.root, 99, MF_BYCOMMAND | MF_CHECKED), static_cast<DWORD>(-1));
+
+  InsertMenuA(t.root, 11, MF_BYCOMMAND | MF_STRING, 13, "Save &as");
+  EXPECT_EQ(GetMenuItemID(t.root, 1), 13u);
+  ModifyMenuA(t.root, 0, MF_BYPOSITION | MF_STRING, 14, "Open again");
+  EXPECT_EQ(GetMenuItemID(t.root, 0), 14u);
+
+  MENUITEMINFOA mi{};
+  mi.cbSize = sizeof mi;
+  mi.fMask = MIIM_STRING | MIIM_ID | MIIM_DATA | MIIM_BITMAP;
+  mi.wID = 15;
+  mi.dwItemData = 0xBEEF;
+  mi.hbmpItem = HBMMENU_MBAR_CLOSE;
+  mi.dwTypeData = const_cast<char *>("Close");
+  ASSERT_TRUE(InsertMenuItemA(t.root, 0, TRUE, &mi));
+  MENUITEMINFOA got{};
+  got.cbSize = sizeof got;
+  got.fMask = MIIM_STRING | MIIM_ID | MIIM_DATA | MIIM_BITMAP | MIIM_SUBMENU;
+  got.dwTypeData = buf;
+  got.cch = sizeof buf;
+  ASSERT_TRUE(GetMenuItemInfoA(t.root, 15, FALSE, &got));
+  EXPECT_STREQ(buf, "Close");
+  EXPECT_EQ(got.dwItemData, 0xBEEFu);
+  EXPECT_EQ(got.hbmpItem, HBMMENU_MBAR_CLOSE);
+  EXPECT_EQ(got.hSubMenu, nullptr);
+  got.cbSize = 12;
+  EXPECT_FALSE(GetMenuItemInfoA(t.root, 15, FALSE, &got));
+}
+
+TEST(Menu, RemoveKeepsThePopupAndDeleteDestroysIt) {
+  Tree t;
+  ASSERT_TRUE(RemoveMenu(t.root, 3, MF_BYPOSITION));
+  EXPECT_TRUE(IsMenu(t.recent));
+  EXPECT_EQ(GetMenuItemCount(t.root), 4);
+  AppendMenuA(t.root, MF_POPUP, reinterpret_cast<UINT_PTR>(t.recent), "Recent");
+  ASSERT_TRUE(DeleteMenu(t.root, 4, MF_BYPOSITION));
+  EXPECT_FALSE(IsMenu(t.recent));
+  EXPECT_FALSE(IsMenu(t.deeper));
+  EXPECT_EQ(GetMenuItemCount(t.recent), -1);
+  EXPECT_FALSE(DeleteMenu(t.root, 77, MF_BYCOMMAND));
+  HMENU lone = CreateMenu();
+  EXPECT_TRUE(DestroyMenu(lone));
+  EXPECT_FALSE(DestroyMenu(lone));
+}
+
+LRESULT recordCommand(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND) SetWindowLongPtrA(h, GWLP_USERDATA, static_cast<LONG_PTR>(w));
+  return DefWindowProcA(h, m, w, l);
+}
+
+TEST(Menu, TrackingReturnsTheChoosersItemOrPostsIt) {
+  Tree t;
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = recordCommand;
+  wc.lpszClassName = "QvMenuTestOwner";
+  RegisterClassExA(&wc);
+  HWND owner = CreateWindowExA(0, "QvMenuTestOwner", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+  POINT seen{};
+  winDriverSetMenuChooser([&](HMENU m, POINT p, UINT) {
+    seen = p;
+    EXPECT_EQ(m, t.root);
+    return 30u;
+  });
+  EXPECT_EQ(TrackPopupMenuEx(t.root, TPM_RETURNCMD | TPM_RIGHTBUTTON, 40, 50, owner, nullptr), 30);
+  EXPECT_EQ(seen.x, 40);
+  EXPECT_EQ(GetWindowLongPtrA(owner, GWLP_USERDATA), 0);
+  EXPECT_TRUE(TrackPopupMenu(t.root, 0, 1, 2, 0, owner, nullptr));
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  EXPECT_EQ(GetWindowLongPtrA(owner, GWLP_USERDATA), 30);
+  winDriverSetMenuChooser([](HMENU, POINT, UINT) { return 0u; });
+  EXPECT_EQ(TrackPopupMenuEx(t.root, TPM_RETURNCMD, 0, 0, owner, nullptr), 0);
+  winDriverSetMenuChooser(nullptr);
+  DestroyWindow(owner);
+}
+
+}  // namespace
