@@ -61,13 +61,13 @@ void Substitute(const char *format, const char *const args[], int count, char *o
     int j = i + 1;
     while (format[j] && std::strchr("-+ #0123456789.", format[j])) ++j;
     if (format[j] == 's') {
-      char spec[32];
+      char directive[32];
       char piece[UC_ALERT_MESSAGE_SIZE];
       const int len = j - i + 1;
-      if (len < static_cast<int>(sizeof(spec))) {
-        std::memcpy(spec, format + i, static_cast<size_t>(len));
-        spec[len] = '\0';
-        std::snprintf(piece, sizeof(piece), spec, next < count ? args[next] : "");
+      if (len < static_cast<int>(sizeof(directive))) {
+        std::memcpy(directive, format + i, static_cast<size_t>(len));
+        directive[len] = '\0';
+        std::snprintf(piece, sizeof(piece), directive, next < count ? args[next] : "");
         put(piece, static_cast<int>(std::strlen(piece)));
       }
       ++next;

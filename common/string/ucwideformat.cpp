@@ -12,13 +12,13 @@ namespace {
 enum class Size { None, Char, Short, Long, LongLong, LongDouble, SizeT, IntMax, PtrDiff, Wide };
 
 template <class T>
-void PrintNarrow(const std::string &spec, T value, std::u16string &out) {
+void PrintNarrow(const std::string &directive, T value, std::u16string &out) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+  int n = std::snprintf(nullptr, 0, directive.c_str(), value);
   if (n <= 0) return;
   std::string text(static_cast<size_t>(n) + 1, '\0');
-  std::snprintf(text.data(), text.size(), spec.c_str(), value);
+  std::snprintf(text.data(), text.size(), directive.c_str(), value);
 #pragma GCC diagnostic pop
   for (int i = 0; i < n; ++i) out += static_cast<char16_t>(static_cast<unsigned char>(text[i]));
 }
@@ -48,11 +48,11 @@ std::u16string ucWideFormatV(const char16_t *f, va_list args) {
       ++f;
       continue;
     }
-    std::string spec = "%";
+    std::string directive = "%";
     bool left = false;
     while (*f && *f < 0x80 && std::strchr("-+ #0", static_cast<char>(*f))) {
       if (*f == u'-') left = true;
-      spec += static_cast<char>(*f++);
+      directive += static_cast<char>(*f++);
     }
     int width = -1;
     if (*f == u'*') {
@@ -61,14 +61,14 @@ std::u16string ucWideFormatV(const char16_t *f, va_list args) {
       if (width < 0) {
         left = true;
         width = -width;
-        spec += '-';
+        directive += '-';
       }
-      spec += std::to_string(width);
+      directive += std::to_string(width);
     } else if (IsDigit(*f)) {
       width = 0;
       while (IsDigit(*f)) {
         width = width * 10 + (*f - u'0');
-        spec += static_cast<char>(*f++);
+        directive += static_cast<char>(*f++);
       }
     }
     int precision = -1;
@@ -82,8 +82,8 @@ std::u16string ucWideFormatV(const char16_t *f, va_list args) {
         while (IsDigit(*f)) precision = precision * 10 + (*f++ - u'0');
       }
       if (precision >= 0) {
-        spec += '.';
-        spec += std::to_string(precision);
+        directive += '.';
+        directive += std::to_string(precision);
       }
     }
     Size size = Size::None;
@@ -132,7 +132,7 @@ std::u16string ucWideFormatV(const char16_t *f, va_list args) {
           case Size::Short: v = static_cast<short>(va_arg(args, int)); break;
           default: v = va_arg(args, int); break;
         }
-        PrintNarrow(spec + "lld", v, out);
+        PrintNarrow(directive + "lld", v, out);
         break;
       }
       case u'u':
@@ -150,7 +150,7 @@ std::u16string ucWideFormatV(const char16_t *f, va_list args) {
           case Size::Short: v = static_cast<unsigned short>(va_arg(args, unsigned)); break;
           default: v = va_arg(args, unsigned); break;
         }
-        PrintNarrow(spec + "ll" + static_cast<char>(conversion), v, out);
+        PrintNarrow(directive + "ll" + static_cast<char>(conversion), v, out);
         break;
       }
       case u'e':
@@ -162,12 +162,12 @@ std::u16string ucWideFormatV(const char16_t *f, va_list args) {
       case u'a':
       case u'A':
         if (size == Size::LongDouble)
-          PrintNarrow(spec + "L" + static_cast<char>(conversion), va_arg(args, long double), out);
+          PrintNarrow(directive + "L" + static_cast<char>(conversion), va_arg(args, long double), out);
         else
-          PrintNarrow(spec + static_cast<char>(conversion), va_arg(args, double), out);
+          PrintNarrow(directive + static_cast<char>(conversion), va_arg(args, double), out);
         break;
       case u'p':
-        PrintNarrow(spec + "p", va_arg(args, void *), out);
+        PrintNarrow(directive + "p", va_arg(args, void *), out);
         break;
       case u'c':
       case u'C': {
