@@ -1,7 +1,10 @@
 #include "common/window/ucwenv.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "common/thread/ucabort.h"
 #include "platform/ulw/ultext.h"
 
 namespace {
@@ -22,7 +25,21 @@ Environment &env() {
 
 HINSTANCE executable() { return ulGetModuleHandle(nullptr); }
 
+// Dispatches the waiting messages of one kind. A window that answers its paint without validating comes
+// back at once; it is left for the next round rather than looping here.
+void dispatchWaiting(UINT message) {
+  std::vector<HWND> done;
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, message, message, PM_REMOVE)) {
+    if (std::find(done.begin(), done.end(), msg.hwnd) != done.end()) break;
+    done.push_back(msg.hwnd);
+    DispatchMessageA(&msg);
+  }
+}
+
 }  // namespace
+
+void ucwInitialize() { UCAbort::SetDispatchProc(dispatchWaiting); }
 
 HINSTANCE ucwGetInstanceHandle() {
   if (!env().instance) env().instance = executable();

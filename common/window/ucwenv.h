@@ -5,6 +5,10 @@
 
 #include "platform/win/windows.h"
 
+// Sets up the window helpers of the process; the host calls it once at start-up on the user-interface
+// thread. From then on an abort check that is told to wait repaints the waiting windows.
+void ucwInitialize();
+
 HINSTANCE ucwGetInstanceHandle();
 HINSTANCE ucwSetInstanceHandle(HINSTANCE instance);
 void ucwSetMainWnd(HWND main, HWND client);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/thread/ucabort.h"
 #include "common/window/ucwenv.h"
 
 namespace {
@@ -135,6 +136,51 @@ TEST(WindowEnv, BitmapsFromIcons) {
   DestroyIcon(m);
   DeleteObject(mask);
   DeleteObject(colour);
+}
+
+// The abort check repaints while the host says "wait", and leaves every other message queued.
+struct PaintCount {
+  static int paints, answers;
+  static LRESULT proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_PAINT) {
+      ++paints;
+      PAINTSTRUCT ps;
+      BeginPaint(h, &ps);
+      EndPaint(h, &ps);
+      return 0;
+    }
+    return DefWindowProcA(h, m, w, l);
+  }
+  // Wait twice, then go on.
+  static int callback() { return ++answers <= 2 ? UCAbort::kWait : UCAbort::kContinue; }
+};
+int PaintCount::paints = 0;
+int PaintCount::answers = 0;
+
+TEST(WindowEnv, AbortCheckThatWaitsRepaintsOnly) {
+  ucwInitialize();
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = PaintCount::proc;
+  wc.lpszClassName = "QvAbortPaint";
+  RegisterClassExA(&wc);
+  HWND a = CreateWindowExA(0, "QvAbortPaint", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, nullptr, nullptr, nullptr, nullptr);
+  HWND b = CreateWindowExA(0, "QvAbortPaint", "", WS_POPUP | WS_VISIBLE, 50, 0, 40, 30, nullptr, nullptr, nullptr, nullptr);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  PostMessageA(a, WM_USER + 7, 0, 0);
+  InvalidateRect(a, nullptr, TRUE);
+  InvalidateRect(b, nullptr, TRUE);
+  PaintCount::paints = PaintCount::answers = 0;
+  UCAbort::SetCallback(PaintCount::callback);
+  EXPECT_EQ(UCAbort(0, 0).CheckAbort(), 0);
+  UCAbort::SetCallback(nullptr);
+  EXPECT_EQ(PaintCount::answers, 3);
+  EXPECT_EQ(PaintCount::paints, 2);  // both windows, once each
+  EXPECT_TRUE(PeekMessageA(&m, a, WM_USER + 7, WM_USER + 7, PM_REMOVE));
+  DestroyWindow(a);
+  DestroyWindow(b);
+  UnregisterClassA("QvAbortPaint", nullptr);
 }
 
 TEST(WindowEnv, KnownFolderPassesThrough) {
