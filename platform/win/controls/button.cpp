@@ -14,6 +14,7 @@ namespace {
 struct ButtonState {
   WPARAM check = BST_UNCHECKED;
   bool pushed = false;
+  HFONT font = nullptr;
 };
 
 ButtonState *stateOf(HWND hwnd) { return reinterpret_cast<ButtonState *>(GetWindowLongPtrA(hwnd, 0)); }
@@ -34,6 +35,7 @@ void paint(HWND hwnd, const ButtonState &s) {
   GetClientRect(hwnd, &r);
   const DWORD kind = kindOf(hwnd);
   FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  HGDIOBJ oldFont = s.font ? SelectObject(dc, s.font) : nullptr;
   char text[256];
   int n = GetWindowTextA(hwnd, text, sizeof text);
   SetBkMode(dc, TRANSPARENT);
@@ -58,6 +60,7 @@ void paint(HWND hwnd, const ButtonState &s) {
     RECT t{box + 4, r.top, r.right, r.bottom};
     DrawTextA(dc, text, n, &t, DT_SINGLELINE | DT_VCENTER);
   }
+  if (oldFont) SelectObject(dc, oldFont);
   EndPaint(hwnd, &ps);
 }
 
@@ -93,6 +96,11 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_ERASEBKGND: return 1;
+    case WM_SETFONT:
+      if (s) s->font = reinterpret_cast<HFONT>(wParam);
+      if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT: return s ? reinterpret_cast<LRESULT>(s->font) : 0;
     case BM_GETCHECK: return s ? static_cast<LRESULT>(s->check) : 0;
     case BM_SETCHECK:
       if (s && s->check != wParam) {
