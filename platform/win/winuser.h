@@ -505,11 +505,22 @@ enum : uintptr_t {
 #define IDC_NO MAKEINTRESOURCEA(32648)
 #define IDC_HAND MAKEINTRESOURCEA(32649)
 
-// Images from modules: these come with the resource library.
+// Images from the resource library's modules; a null instance asks for the system's icons and cursors.
+// Shared images (LR_SHARED, and every LoadIconA and LoadCursorA) are made once and never destroyed.
 enum : UINT { IMAGE_BITMAP = 0, IMAGE_ICON = 1, IMAGE_CURSOR = 2 };
 enum : UINT { LR_DEFAULTCOLOR = 0x0000, LR_CREATEDIBSECTION = 0x2000, LR_DEFAULTSIZE = 0x0040, LR_SHARED = 0x8000 };
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
+#define IDI_APPLICATION MAKEINTRESOURCEA(32512)
+#define IDI_HAND MAKEINTRESOURCEA(32513)
+#define IDI_ERROR IDI_HAND
+#define IDI_QUESTION MAKEINTRESOURCEA(32514)
+#define IDI_EXCLAMATION MAKEINTRESOURCEA(32515)
+#define IDI_WARNING IDI_EXCLAMATION
+#define IDI_ASTERISK MAKEINTRESOURCEA(32516)
+#define IDI_INFORMATION IDI_ASTERISK
+#define IDI_WINLOGO MAKEINTRESOURCEA(32517)
 
 // Keyboard layout and accelerators. The layout is the US one.
 SHORT VkKeyScanA(CHAR ch);

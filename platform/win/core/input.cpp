@@ -380,21 +380,4 @@ HCURSOR GetCursor() { return state().cursorShape; }
 
 int ShowCursor(BOOL show) { return state().cursorCount += show ? 1 : -1; }
 
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
-  // System cursors are their ids; the program's own cursors come with the resource library.
-  if (!instance && IS_INTRESOURCE(name)) return reinterpret_cast<HCURSOR>(reinterpret_cast<uintptr_t>(name));
-  notBuilt("LoadCursorA of a module cursor");
-  return nullptr;
-}
-
 BOOL MessageBeep(UINT) { return TRUE; }
-
-HANDLE LoadImageA(HINSTANCE, LPCSTR, UINT, int, int, UINT) {
-  notBuilt("LoadImageA");
-  return nullptr;
-}
-
-HICON LoadIconA(HINSTANCE, LPCSTR) {
-  notBuilt("LoadIconA");
-  return nullptr;
-}

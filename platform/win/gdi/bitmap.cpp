@@ -377,7 +377,12 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPIN
     int yOut = out.topDown ? static_cast<int>(line) : out.height - 1 - static_cast<int>(line);
     int ySrc = yOut;
     if (ySrc >= b->height) continue;
-    for (int x = 0; x < std::min(out.width, b->width); ++x) writePixel(out, x, yOut, readPixel(*b, x, ySrc));
+    const int n = std::min(out.width, b->width);
+    // 32 bits to 32 bits keeps the fourth byte, where icons and blends keep their alpha.
+    if (b->bpp == 32 && out.bpp == 32 && h.biCompression == BI_RGB)
+      std::memcpy(out.row(yOut), b->row(ySrc), static_cast<size_t>(n) * 4);
+    else
+      for (int x = 0; x < n; ++x) writePixel(out, x, yOut, readPixel(*b, x, ySrc));
     ++copied;
   }
   return copied;
@@ -399,7 +404,12 @@ int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void *bits, con
     rowView.topDown = true;
     rowView.height = 1;
     rowView.bits = in.bits + static_cast<ptrdiff_t>(line - start) * in.stride;
-    for (int x = 0; x < std::min(in.width, b->width); ++x) writePixel(*b, x, yDst, readPixel(rowView, x, 0));
+    const int n = std::min(in.width, b->width);
+    if (b->bpp == 32 && in.bpp == 32 && info->bmiHeader.biSize >= sizeof(BITMAPINFOHEADER) &&
+        info->bmiHeader.biCompression == BI_RGB)
+      std::memcpy(b->row(yDst), rowView.row(0), static_cast<size_t>(n) * 4);
+    else
+      for (int x = 0; x < n; ++x) writePixel(*b, x, yDst, readPixel(rowView, x, 0));
     ++copied;
   }
   return copied;

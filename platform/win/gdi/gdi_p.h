@@ -151,6 +151,8 @@ struct Target {
 };
 
 bool beginTarget(DC *dc, Target &t);
+// An icon or cursor that takes over its bitmaps; a shared one outlives every DestroyIcon.
+HICON makeIcon(HBITMAP colour, HBITMAP mask, bool isIcon, POINT hotspot, bool shared);
 void endTarget(Target &t);
 
 inline uint32_t toPixel(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }

@@ -1,4 +1,7 @@
 // Icons: a colour image and a mask, drawn as the mask ANDed and the image XORed onto the destination.
+#include <cstring>
+#include <initializer_list>
+
 #include "platform/win/core/wincore_p.h"
 #include "platform/win/gdi/gdi_p.h"
 
@@ -9,6 +12,7 @@ namespace {
 struct Icon : GdiObject {
   Icon() : GdiObject(ObjKind::Icon) {}
   ICONINFO info{};
+  bool shared = false;  // loaded once for every caller, never destroyed
   ~Icon() override {
     if (info.hbmMask) DeleteObject(info.hbmMask);
     if (info.hbmColor) DeleteObject(info.hbmColor);
@@ -23,12 +27,55 @@ HBITMAP copyBitmap(HBITMAP src) {
   HBITMAP out = CreateBitmap(b->width, b->height, 1, b->bpp == 1 ? 1 : 32, nullptr);
   Bitmap *o = objectAs<Bitmap>(out, ObjKind::Bitmap);
   if (!o) return nullptr;
-  for (int y = 0; y < b->height; ++y)
+  for (int y = 0; y < b->height; ++y) {
+    // 32-bit colour keeps its alpha byte, which an icon drawn with alpha reads.
+    if (b->bpp == 32) {
+      std::memcpy(o->row(y), b->row(y), static_cast<size_t>(b->width) * 4);
+      continue;
+    }
     for (int x = 0; x < b->width; ++x) writePixel(*o, x, y, readPixel(*b, x, y));
+  }
   return out;
 }
 
+bool hasAlpha(const Bitmap *b) {
+  if (!b || b->bpp != 32) return false;
+  for (int y = 0; y < b->height; ++y)
+    for (int x = 0; x < b->width; ++x)
+      if (reinterpret_cast<const uint32_t *>(b->row(y))[x] >> 24) return true;
+  return false;
+}
+
+// An icon whose colour carries alpha is blended over the destination, its mask unused.
+void drawBlended(HDC hdc, int x, int y, int width, int height, const Bitmap &colour) {
+  BITMAPINFO bi{};
+  bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), colour.width, -colour.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void *bits = nullptr;
+  HBITMAP pre = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!pre) return;
+  auto *out = static_cast<uint32_t *>(bits);
+  for (int j = 0; j < colour.height; ++j)
+    for (int i = 0; i < colour.width; ++i) {
+      uint32_t p = reinterpret_cast<const uint32_t *>(colour.row(j))[i], a = p >> 24, v = a << 24;
+      for (int shift : {0, 8, 16}) v |= (((p >> shift) & 0xFF) * a / 255) << shift;
+      out[static_cast<size_t>(j) * colour.width + i] = v;
+    }
+  HDC src = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(src, pre);
+  AlphaBlend(hdc, x, y, width, height, src, 0, 0, colour.width, colour.height, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+  SelectObject(src, old);
+  DeleteDC(src);
+  DeleteObject(pre);
+}
+
 }  // namespace
+
+HICON makeIcon(HBITMAP colour, HBITMAP mask, bool isIcon, POINT hotspot, bool shared) {
+  auto icon = std::make_unique<Icon>();
+  icon->info = ICONINFO{isIcon ? TRUE : FALSE, static_cast<DWORD>(hotspot.x), static_cast<DWORD>(hotspot.y), mask, colour};
+  icon->shared = shared;
+  return reinterpret_cast<HICON>(addObject(std::move(icon)));
+}
 
 }  // namespace qvw
 
@@ -64,10 +111,12 @@ HICON CopyIcon(HICON h) {
 }
 
 BOOL DestroyIcon(HICON h) {
-  if (!iconOf(h)) {
+  Icon *icon = iconOf(h);
+  if (!icon) {
     setLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  if (icon->shared) return TRUE;
   return DeleteObject(reinterpret_cast<HGDIOBJ>(h));
 }
 
@@ -80,6 +129,10 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON h, int width, int height, UINT, HBR
   int w = mask->width, ht = colour ? mask->height : mask->height / 2;
   if (width == 0) width = w;
   if (height == 0) height = ht;
+  if ((flags & DI_NORMAL) == DI_NORMAL && hasAlpha(colour)) {
+    drawBlended(hdc, x, y, width, height, *colour);
+    return TRUE;
+  }
   HDC src = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(src, icon->info.hbmMask);
   COLORREF text = SetTextColor(hdc, RGB(0, 0, 0)), bk = SetBkColor(hdc, RGB(255, 255, 255));
