@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/win/windows.h"
+#include "platform/win/windriver.h"
 
 namespace {
 
@@ -109,6 +112,52 @@ TEST(Menu, TrackingReturnsTheChoosersItemOrPostsIt) {
   winDriverSetMenuChooser([](HMENU, POINT, UINT) { return 0u; });
   EXPECT_EQ(TrackPopupMenuEx(t.root, TPM_RETURNCMD, 0, 0, owner, nullptr), 0);
   winDriverSetMenuChooser(nullptr);
+  DestroyWindow(owner);
+}
+
+int popupsOf(HWND sameThread) {
+  int n = 0;
+  EnumThreadWindows(
+      GetWindowThreadProcessId(sameThread, nullptr),
+      [](HWND h, LPARAM count) {
+        char cls[16];
+        GetClassNameA(h, cls, sizeof cls);
+        if (std::string(cls) == "#32768") ++*reinterpret_cast<int *>(count);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&n));
+  return n;
+}
+
+TEST(Menu, TheTrackingLoopTakesKeysAndLeavesNoPopupBehind) {
+  Tree t;
+  EnableMenuItem(t.root, 11, MF_BYCOMMAND | MF_GRAYED);
+  HWND owner = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  if (!winDriverHasNativeWindow(owner)) {
+    DestroyWindow(owner);
+    GTEST_SKIP() << "no native windows";
+  }
+  // Keys as they reach the loop: messages of the thread, whichever window has the focus.
+  auto keys = [&](std::initializer_list<int> vks) {
+    for (int vk : vks) {
+      PostMessageA(owner, WM_KEYDOWN, static_cast<WPARAM>(vk), 0);
+      PostMessageA(owner, WM_KEYUP, static_cast<WPARAM>(vk), 0);
+    }
+  };
+  // Down reaches Open; a greyed item cannot be chosen, so Return on Save does nothing and Escape leaves.
+  keys({VK_DOWN, VK_RETURN});
+  EXPECT_EQ(TrackPopupMenuEx(t.root, TPM_RETURNCMD, 10, 10, owner, nullptr), 10);
+  keys({VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE});
+  EXPECT_EQ(TrackPopupMenuEx(t.root, TPM_RETURNCMD, 10, 10, owner, nullptr), 0);
+  // Up from the top wraps to Quit; Right enters Recent, then More, down to Deep.
+  keys({VK_UP, VK_RETURN});
+  EXPECT_EQ(TrackPopupMenuEx(t.root, TPM_RETURNCMD, 10, 10, owner, nullptr), 12);
+  keys({VK_UP, VK_UP, VK_RIGHT, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN});
+  EXPECT_EQ(TrackPopupMenuEx(t.root, TPM_RETURNCMD, 10, 10, owner, nullptr), 30);
+  // Left closes the submenu only.
+  keys({VK_UP, VK_UP, VK_RIGHT, VK_LEFT, VK_DOWN, VK_RETURN});
+  EXPECT_EQ(TrackPopupMenuEx(t.root, TPM_RETURNCMD, 10, 10, owner, nullptr), 12);
+  EXPECT_EQ(popupsOf(owner), 0);
   DestroyWindow(owner);
 }
 
