@@ -1,10 +1,18 @@
 #include "common/window/ucgdi.h"
 
+#include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
+#include "common/base/ucbasestrings.h"
 #include "common/base/ucexception.h"
+#include "common/bitmap/ucbitmap.h"
+#include "common/offscreen/ucoffscreen.h"
 #include "common/window/ucwindow.h"
+#include "platform/res/qvres.h"
+#include "platform/ulw/ulerror.h"
 
 namespace {
 
@@ -426,6 +434,85 @@ void UCGdi::DrawIcon(int x, int y, int w, int h, HICON icon) {
   DrawIconEx(m_hDC, x, y, icon, w, h, 0, nullptr, DI_NORMAL);
 }
 
+void UCGdi::DrawPicture(int x, int y, int w, int h, HBITMAP picture) {
+  if (!IsValid() || !picture) return;
+  HDC pdc = CreateCompatibleDC(m_hDC);
+  HGDIOBJ old = SelectObject(pdc, picture);
+  BitBlt(m_hDC, x, y, w, h, pdc, 0, 0, SRCCOPY);
+  SelectObject(pdc, old);
+  DeleteDC(pdc);
+}
+
+namespace {
+
+// The rectangle of an image as rows the window system draws: 1-bit and 8-bit rows as they stand with a
+// palette (a set bit and a full density are black), 24 and 32 bits as blue, green, red words.
+struct OffscreenRows {
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[256];
+  } info{};
+  std::vector<uint32_t> converted;
+  const void *bits = nullptr;
+  int x0 = 0, y0 = 0;  // where the source rectangle starts in the rows handed over
+
+  bool Take(UCOffscreen &image, int sx, int sy, int sw, int sh) {
+    const int bpp = image.GetBitCount(), width = image.GetWidth(), height = image.GetHeight();
+    const BYTE *base = image.GetBaseAddress();
+    if (!base || width <= 0 || height <= 0) return false;
+    info.header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, static_cast<WORD>(bpp), BI_RGB, 0, 0, 0, 0, 0};
+    if (bpp == 1) {
+      info.colours[0] = RGBQUAD{255, 255, 255, 0};
+      info.colours[1] = RGBQUAD{0, 0, 0, 0};
+      info.header.biClrUsed = 2;
+    } else if (bpp == 8) {
+      for (int i = 0; i < 256; ++i) {
+        const BYTE v = static_cast<BYTE>(255 - i);
+        info.colours[i] = RGBQUAD{v, v, v, 0};
+      }
+      info.header.biClrUsed = 256;
+    }
+    if (bpp == 1 || bpp == 8) {
+      bits = base;
+      x0 = sx;
+      y0 = sy;
+      return true;
+    }
+    if (bpp != 24 && bpp != 32) return false;
+    // Only the source rectangle, clipped to the image, is converted.
+    const int left = std::max(sx, 0), top = std::max(sy, 0);
+    const int right = std::min(sx + sw, width), bottom = std::min(sy + sh, height);
+    if (right <= left || bottom <= top) return false;
+    const int cw = right - left, ch = bottom - top, pixel = bpp / 8;
+    const int r = image.GetOffsetByteRed(), g = image.GetOffsetByteGreen(), b = image.GetOffsetByteBlue();
+    converted.assign(static_cast<size_t>(cw) * ch, 0);
+    for (int y = 0; y < ch; ++y) {
+      const BYTE *row = base + static_cast<ptrdiff_t>(top + y) * image.GetRowBytes() + static_cast<ptrdiff_t>(left) * pixel;
+      for (int x = 0; x < cw; ++x, row += pixel)
+        converted[static_cast<size_t>(y) * cw + x] = (static_cast<uint32_t>(row[r]) << 16) | (row[g] << 8) | row[b];
+    }
+    info.header.biWidth = cw;
+    info.header.biHeight = -ch;
+    info.header.biBitCount = 32;
+    bits = converted.data();
+    x0 = sx - left;
+    y0 = sy - top;
+    return true;
+  }
+};
+
+}  // namespace
+
+void UCGdi::DrawOffscreen(int x, int y, int w, int h, UCOffscreen *image, int sx, int sy, int sw, int sh, int mode) {
+  if (!IsValid() || !image || !image->IsValid() || sw <= 0 || sh <= 0) return;
+  image->Lock();
+  OffscreenRows rows;
+  if (rows.Take(*image, sx, sy, sw, sh))
+    StretchDIBits(m_hDC, x, y, w, h, rows.x0, rows.y0, sw, sh, rows.bits, reinterpret_cast<BITMAPINFO *>(&rows.info),
+                  DIB_RGB_COLORS, blitCode(mode, false));
+  image->Unlock();
+}
+
 void UCGdi::SetPixel(int x, int y, COLORREF colour) {
   if (!IsValid()) return;
   ::SetPixel(m_hDC, x, y, colour);
@@ -436,21 +523,15 @@ HGLOBAL UCGdi::s_rthDotLine[4] = {};
 
 namespace {
 
-// An 8 x 8 one-bit packed DIB in global memory: diagonal dashes four pixels long, moved two pixels per
-// phase. These stand in for the library's pattern bitmaps until the resource library provides them.
-HGLOBAL makeDashPattern(int phase) {
-  const size_t size = sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD) + 8 * 4;
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+// A copy of one of the library's packed bitmaps in global memory, as pattern brushes take them.
+HGLOBAL patternResource(HMODULE module, int id) {
+  HRSRC r = qvResFind(module, qvResIntResource(static_cast<WORD>(id)), qvResIntResource(QVRES_TYPE_BITMAP));
+  const void *bytes = r ? qvResLock(qvResLoad(module, r)) : nullptr;
+  if (!bytes) ucThrowError(ulGetLastError(), 0xFFFFFFFFu);
+  const DWORD size = qvResSize(module, r);
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size);
   if (!h) ucThrowError(ERROR_NOT_ENOUGH_MEMORY, 0xFFFFFFFFu);
-  auto *bi = static_cast<BITMAPINFO *>(GlobalLock(h));
-  bi->bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 8, 8, 1, 1, BI_RGB, 32, 0, 0, 2, 0};
-  RGBQUAD *colours = bi->bmiColors;
-  colours[0] = RGBQUAD{0, 0, 0, 0};
-  colours[1] = RGBQUAD{255, 255, 255, 0};
-  auto *rows = reinterpret_cast<BYTE *>(colours + 2);
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x)
-      if (((x + y + 2 * phase) / 4) % 2) rows[y * 4] |= static_cast<BYTE>(0x80 >> x);
+  std::memcpy(GlobalLock(h), bytes, size);
   GlobalUnlock(h);
   return h;
 }
@@ -458,13 +539,14 @@ HGLOBAL makeDashPattern(int phase) {
 }  // namespace
 
 void UCGdi::InitGDI() {
+  static const int phases[4] = {104, 102, 103, 101};
+  const HMODULE module = ucGetLibraryInstance();
   try {
     for (int i = 0; i < 4; ++i)
-      if (!s_rthDotLine[i]) s_rthDotLine[i] = makeDashPattern(i);
+      if (!s_rthDotLine[i]) s_rthDotLine[i] = patternResource(module, phases[i]);
     if (!s_hbmpDotLine) {
-      const BYTE dots[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
-      s_hbmpDotLine = CreateBitmap(8, 8, 1, 1, dots);
-      if (!s_hbmpDotLine) ucThrowError(ERROR_NOT_ENOUGH_MEMORY, 0xFFFFFFFFu);
+      s_hbmpDotLine = static_cast<HBITMAP>(LoadImageA(module, MAKEINTRESOURCEA(105), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+      if (!s_hbmpDotLine) ucThrowError(ulGetLastError(), 0xFFFFFFFFu);
     }
   } catch (...) {
     ExitGDI();
@@ -517,10 +599,22 @@ UCAutoGDI::UCAutoGDI(UCWindow *window, UCGdi *gdi) : m_pWindow(window), m_pGdi(g
     m_pWindow = nullptr, m_release = 0;
 }
 
+UCAutoGDI::UCAutoGDI(UCWindow *window, UCBitmap &bitmap) : m_pWindow(window), m_pBitmap(&bitmap) {
+  m_pGdi = bitmap.GetGDI(window ? static_cast<HWND>(*window) : nullptr);
+  m_release = 1;
+  if (m_pGdi)
+    m_pGdi->LockPort();
+  else
+    m_pWindow = nullptr, m_pBitmap = nullptr, m_release = 0;
+}
+
 void UCAutoGDI::Release() {
   if (m_pGdi) {
     m_pGdi->UnlockPort();
-    if (m_release && m_pWindow) m_pWindow->ReleaseGDI(m_pGdi);
+    if (m_pBitmap)
+      m_pBitmap->ReleaseGDI(m_pGdi);
+    else if (m_release && m_pWindow)
+      m_pWindow->ReleaseGDI(m_pGdi);
   }
   m_pWindow = nullptr;
   m_pGdi = nullptr;

@@ -7,6 +7,8 @@
 #include "common/memory/uctarray.h"
 #include "platform/win/windows.h"
 
+class UCBitmap;
+class UCOffscreen;
 class UCWindow;
 
 class UCGdi {
@@ -84,6 +86,10 @@ class UCGdi {
   void TransparentDrawGDIColor(int x, int y, int w, int h, UCGdi *src, int sx, int sy, COLORREF transparent);
   void TransparentDrawPicture(int x, int y, int w, int h, HBITMAP image, COLORREF transparent);
   void DrawIcon(int x, int y, int w, int h, HICON icon);
+  // The bitmap from its top-left corner, unstretched.
+  void DrawPicture(int x, int y, int w, int h, HBITMAP picture);
+  // The image's rectangle (sx, sy, sw, sh) stretched onto (x, y, w, h); modes as StretchDrawGDI.
+  void DrawOffscreen(int x, int y, int w, int h, UCOffscreen *image, int sx, int sy, int sw, int sh, int mode);
   // The marching-ants outline; phase 0 to 3 picks one of four dash patterns.
   void PolygonFrameSelect(const POINT *points, int count, int phase);
   // The class-wide patterns of the outline: made once before the first outline, freed at the end.
@@ -108,11 +114,13 @@ class UCGdi {
   UCTArray<int> m_ropStack;
 };
 
-// Holds a window's surface for a scope and gives it back at the end.
+// Holds a window's or a bitmap's surface for a scope and gives it back at the end.
 class UCAutoGDI {
  public:
   explicit UCAutoGDI(UCWindow *window);
   UCAutoGDI(UCWindow *window, UCGdi *gdi);
+  // The bitmap's surface, on a context compatible with the window's (the screen's without a window).
+  UCAutoGDI(UCWindow *window, UCBitmap &bitmap);
   ~UCAutoGDI() { Release(); }
   void Release();
   operator UCGdi *() const { return m_pGdi; }
@@ -121,6 +129,6 @@ class UCAutoGDI {
  private:
   UCWindow *m_pWindow = nullptr;
   UCGdi *m_pGdi = nullptr;
-  void *m_pBitmap = nullptr;  // a bitmap's surface; bitmaps come with the image library
+  UCBitmap *m_pBitmap = nullptr;  // set for a bitmap's surface
   int32_t m_release = 0;
 };

@@ -2,8 +2,12 @@
 
 #include <string>
 
+#include "common/base/ucbasestrings.h"
+#include "common/bitmap/ucbitmap.h"
+#include "common/offscreen/ucoffscreen.h"
 #include "common/window/ucgdi.h"
 #include "common/window/ucwindow.h"
+#include "platform/res/qvres.h"
 
 namespace {
 
@@ -33,6 +37,7 @@ struct Surface {
     DeleteObject(bm);
   }
   bool black(int x, int y) const { return (bits[y * w + x] & 0xFFFFFF) == 0; }
+  uint32_t at(int x, int y) const { return bits[y * w + x] & 0xFFFFFF; }  // 0x00RRGGBB
   std::string row(int y) const {
     std::string s;
     for (int x = 0; x < w; ++x) s += black(x, y) ? '#' : '.';
@@ -203,6 +208,100 @@ TEST(Gdi, MarchingAntsMoveWithThePhase) {
   UCGdi g(s.dc);
   g.PolygonFrameSelect(box, 4, 0);  // without the patterns nothing is drawn
   EXPECT_EQ(s.row(1), std::string(20, '.'));
+}
+
+TEST(Gdi, MarchingAntsUseTheLibrarysDashPatterns) {
+  UCGdi::InitGDI();
+  const HMODULE m = ucGetLibraryInstance();
+  const int phases[4] = {104, 102, 103, 101};
+  for (int phase = 0; phase < 4; ++phase) {
+    HRSRC r = qvResFind(m, qvResIntResource(static_cast<WORD>(phases[phase])), qvResIntResource(QVRES_TYPE_BITMAP));
+    ASSERT_NE(r, nullptr);
+    const auto *dib = static_cast<const BYTE *>(qvResLock(qvResLoad(m, r)));
+    Surface s(20, 12);
+    UCGdi g(s.dc);
+    POINT box[] = {{1, 1}, {17, 1}, {17, 9}, {1, 9}};
+    g.PolygonFrameSelect(box, 4, phase);
+    // The top edge shows the pattern's row 1 (rows are stored from the bottom), tiled from the origin.
+    for (int x = 2; x < 17; ++x) {
+      const BYTE *px = dib + 40 + (8 - 1 - 1) * 24 + (x % 8) * 3;
+      EXPECT_EQ(s.at(x, 1), static_cast<uint32_t>((px[2] << 16) | (px[1] << 8) | px[0])) << phase << " " << x;
+    }
+  }
+  UCGdi::ExitGDI();
+}
+
+TEST(Gdi, PicturesDrawFromTheirCornerUnstretched) {
+  const uint32_t px[12] = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000, 0x111111, 0x222222,
+                           0x333333, 0x444444, 0x555555, 0x666666, 0x777777, 0x888888};
+  HBITMAP picture = CreateBitmap(4, 3, 1, 32, px);
+  Surface s(8, 6);
+  UCGdi g(s.dc);
+  g.DrawPicture(2, 1, 3, 2, picture);
+  EXPECT_EQ(s.at(2, 1), 0xFF0000u);
+  EXPECT_EQ(s.at(4, 1), 0x0000FFu);
+  EXPECT_EQ(s.at(2, 2), 0x111111u);
+  EXPECT_EQ(s.at(4, 2), 0x333333u);
+  EXPECT_EQ(s.at(5, 1), 0xFFFFFFu);  // the fourth column is not drawn
+  EXPECT_EQ(s.at(2, 3), 0xFFFFFFu);
+  UCGdi empty;
+  empty.DrawPicture(0, 0, 3, 2, picture);  // nothing to draw on: no effect
+  DeleteObject(picture);
+}
+
+// Each depth's rows reach the context the right way round: (1, 1) and (2, 2) are marked, the source
+// rectangle (1, 1, 2, 2) is drawn twice as large.
+TEST(Gdi, ContiguousImagesOfEveryDepthDrawStretched) {
+  struct Case {
+    int bits;
+    uint32_t mark;  // as the surface shows it, 0x00RRGGBB
+  } cases[] = {{1, 0x000000}, {8, 0x000000}, {24, 0xFF0000}, {32, 0x0000FF}};
+  for (const Case &c : cases) {
+    UCOffscreen image;
+    image.Create(5, 4, c.bits, 0x00FFFFFF, 1);
+    image.Lock();
+    for (int p : {1, 2}) {
+      if (c.bits == 1) image.Set1BitPixel(1, p, p);
+      if (c.bits == 8) image.Set8BitPixel(255, p, p);
+      if (c.bits == 24) image.Set24BitPixel(RGB(255, 0, 0), p, p);
+      if (c.bits == 32) image.Set32BitPixel(0xFF000000u | RGB(0, 0, 255), p, p);
+    }
+    if (c.bits == 24) image.Set24BitPixel(RGB(0, 255, 0), 2, 1);
+    image.Unlock();
+    Surface s(6, 6);
+    UCGdi g(s.dc);
+    g.DrawOffscreen(1, 1, 4, 4, &image, 1, 1, 2, 2, 0);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 6; ++x) {
+        const bool inside = x >= 1 && x < 5 && y >= 1 && y < 5;
+        const bool diagonal = inside && (x - 1) / 2 == (y - 1) / 2;
+        uint32_t want = diagonal ? c.mark : 0xFFFFFF;
+        if (c.bits == 24 && inside && (x - 1) / 2 == 1 && (y - 1) / 2 == 0) want = 0x00FF00;
+        EXPECT_EQ(s.at(x, y), want) << c.bits << " bits at " << x << "," << y;
+      }
+    // The xor mode drawn twice leaves the surface as it was.
+    g.DrawOffscreen(1, 1, 4, 4, &image, 1, 1, 2, 2, 3);
+    g.DrawOffscreen(1, 1, 4, 4, &image, 1, 1, 2, 2, 3);
+    EXPECT_EQ(s.at(1, 1), c.mark) << c.bits;
+    EXPECT_EQ(s.at(3, 1), c.bits == 24 ? 0x00FF00u : 0xFFFFFFu) << c.bits;
+  }
+}
+
+TEST(Gdi, AutoGdiLendsABitmapsSurfaceOnceAtATime) {
+  UCBitmap bitmap;
+  bitmap.Create(nullptr, 4, 4, 32, 1);
+  {
+    UCAutoGDI g(nullptr, bitmap);
+    ASSERT_NE(static_cast<UCGdi *>(g), nullptr);
+    EXPECT_EQ(g->LockCount(), 1);
+    g->RectFill(0, 0, 2, 2, RGB(255, 0, 0));
+    UCAutoGDI second(nullptr, bitmap);
+    EXPECT_EQ(static_cast<UCGdi *>(second), nullptr);  // the bitmap sits in the first surface
+  }
+  UCAutoGDI again(nullptr, bitmap);
+  ASSERT_NE(static_cast<UCGdi *>(again), nullptr);  // given back at the end of the scope
+  EXPECT_EQ(GetPixel(*again, 1, 1), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(*again, 2, 2), RGB(0, 0, 0));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ void dispatchWaiting(UINT message) {
 
 }  // namespace
 
-void ucwInitialize() { UCAbort::SetDispatchProc(dispatchWaiting); }
+void ucwInitializeWindowEnvironment() { UCAbort::SetDispatchProc(dispatchWaiting); }
 
 HINSTANCE ucwGetInstanceHandle() {
   if (!env().instance) env().instance = executable();
@@ -149,6 +149,15 @@ HBITMAP ucwCreateBitmapFromIcon(HICON icon) {
   if (ii.hbmColor) DeleteObject(ii.hbmColor);
   if (ii.hbmMask) DeleteObject(ii.hbmMask);
   return result;
+}
+
+HBITMAP ucwCreateBitmapFromIconResource(HINSTANCE module, int id) {
+  HICON icon = static_cast<HICON>(
+      LoadImageA(module, MAKEINTRESOURCEA(static_cast<uintptr_t>(id)), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
+  if (!icon) return nullptr;
+  HBITMAP bitmap = ucwCreateBitmapFromIcon(icon);
+  DestroyIcon(icon);
+  return bitmap;
 }
 
 int ucGetMonitorCount() { return GetSystemMetrics(SM_CMONITORS); }

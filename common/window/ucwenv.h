@@ -7,7 +7,7 @@
 
 // Sets up the window helpers of the process; the host calls it once at start-up on the user-interface
 // thread. From then on an abort check that is told to wait repaints the waiting windows.
-void ucwInitialize();
+void ucwInitializeWindowEnvironment();
 
 HINSTANCE ucwGetInstanceHandle();
 HINSTANCE ucwSetInstanceHandle(HINSTANCE instance);
@@ -32,6 +32,8 @@ int ucwDragAppendFile(HDROP *drop, const char *path);
 int ucwIsUseCommCtlVersion60();
 // A 32-bit bottom-up DIB section of the icon's colour image; null for a monochrome icon.
 HBITMAP ucwCreateBitmapFromIcon(HICON icon);
+// The same from an icon resource of the module at its own size; the icon is destroyed again.
+HBITMAP ucwCreateBitmapFromIconResource(HINSTANCE module, int id);
 
 int ucGetMonitorCount();
 void ucGetMonitorRect(RECT &rect, int monitor, int workArea);

@@ -158,7 +158,7 @@ int PaintCount::paints = 0;
 int PaintCount::answers = 0;
 
 TEST(WindowEnv, AbortCheckThatWaitsRepaintsOnly) {
-  ucwInitialize();
+  ucwInitializeWindowEnvironment();
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = PaintCount::proc;
@@ -181,6 +181,21 @@ TEST(WindowEnv, AbortCheckThatWaitsRepaintsOnly) {
   DestroyWindow(a);
   DestroyWindow(b);
   UnregisterClassA("QvAbortPaint", nullptr);
+}
+
+// The system's warning mark: opaque inside, fully transparent in the corners, with its alpha kept.
+TEST(WindowEnv, BitmapsFromIconResourcesKeepTheirAlpha) {
+  HBITMAP dib = ucwCreateBitmapFromIconResource(nullptr, 32515);
+  ASSERT_TRUE(dib);
+  DIBSECTION ds{};
+  ASSERT_EQ(GetObjectA(dib, sizeof ds, &ds), static_cast<int>(sizeof ds));
+  ASSERT_EQ(ds.dsBm.bmBitsPixel, 32);
+  const int w = ds.dsBm.bmWidth, h = ds.dsBm.bmHeight;
+  const auto *px = static_cast<const uint32_t *>(ds.dsBm.bmBits);
+  EXPECT_EQ(px[static_cast<size_t>(h - 1) * w] >> 24, 0u);           // top-left, bottom-up rows
+  EXPECT_EQ(px[static_cast<size_t>(3) * w + w / 2] >> 24, 255u);     // near the bottom middle
+  DeleteObject(dib);
+  EXPECT_EQ(ucwCreateBitmapFromIconResource(nullptr, 4242), nullptr);
 }
 
 TEST(WindowEnv, KnownFolderPassesThrough) {
