@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/res/qvres.h"
+#include "platform/ulw/ultext.h"
 #include "platform/win/core/wincore_p.h"
 #include "platform/win/dialog/dialog_p.h"
 #include "platform/win/dialog/dlgtemplate_p.h"
@@ -175,6 +176,46 @@ void pressCancel(HWND dlg) {
     return;
   }
   SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(b));
+}
+
+// The control whose text marks the character with '&'. A static's mnemonic leads to the next control.
+bool pressMnemonic(HWND dlg, unsigned char ch) {
+  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c; };
+  if (ch < 0x21 || ch >= 0x80) return false;
+  std::vector<HWND> kids = childrenOf(dlg);
+  for (size_t i = 0; i < kids.size(); ++i) {
+    HWND c = kids[i];
+    if (!canFocus(c) && !classIs(c, "Static")) continue;
+    char text[256];
+    GetWindowTextA(c, text, sizeof text);
+    bool hit = false;
+    for (const char *p = text; *p && !hit; ++p) {
+      if (ulIsCP932LeadByte(static_cast<unsigned char>(*p)) && p[1]) {
+        ++p;
+        continue;
+      }
+      if (*p == '&' && p[1] && p[1] != '&') hit = lower(static_cast<unsigned char>(p[1])) == lower(ch);
+      else if (*p == '&') ++p;
+    }
+    if (!hit) continue;
+    if (classIs(c, "Static")) {
+      if ((styleOf(c) & 0x80) || i + 1 >= kids.size()) return false;  // SS_NOPREFIX
+      HWND next = GetNextDlgTabItem(dlg, c, FALSE);
+      focusControl(dlg, next, true);
+      return true;
+    }
+    if (!IsWindowEnabled(c)) return false;
+    focusControl(dlg, c, true);
+    if (classIs(c, "Button")) {
+      const DWORD kind = styleOf(c) & BS_TYPEMASK;
+      if (kind != BS_GROUPBOX) {
+        SendMessageA(c, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+        SendMessageA(c, WM_LBUTTONUP, 0, 0);
+      }
+    }
+    return true;
+  }
+  return false;
 }
 
 LRESULT defaultDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -487,6 +528,11 @@ BOOL IsDialogMessageA(HWND dlg, LPMSG msg) {
   if (!msg || !dlg || !stateOf(dlg)) return FALSE;
   if (msg->hwnd != dlg && !IsChild(dlg, msg->hwnd)) return FALSE;
   const bool key = msg->message == WM_KEYDOWN, chr = msg->message == WM_CHAR;
+  // Alt with a letter, or the letter alone where the focused control takes no characters.
+  if (msg->message == WM_SYSCHAR && pressMnemonic(dlg, static_cast<unsigned char>(msg->wParam))) return TRUE;
+  if (chr && !(dlgCode(msg->hwnd, msg) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) &&
+      pressMnemonic(dlg, static_cast<unsigned char>(msg->wParam)))
+    return TRUE;
   if (key || chr) {
     LRESULT code = dlgCode(msg->hwnd, msg);
     if (!(code & DLGC_WANTALLKEYS)) {

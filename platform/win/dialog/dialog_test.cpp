@@ -170,6 +170,23 @@ TEST(Dialog, TabOrderGroupsAndTheDefaultButton) {
   pressKey(dlg, VK_RETURN);
   EXPECT_TRUE(g_commands.empty());
 
+  // Mnemonics: a letter on a button presses the marked control; Alt with a static's letter leads to the
+  // control after it; in an edit the letter is typed.
+  SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dlg, 1003)), TRUE);
+  PostMessageA(GetFocus(), WM_CHAR, 'c', 0);
+  pumpDialog(dlg);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 1002);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 1002), static_cast<UINT>(BST_CHECKED));
+  PostMessageA(GetFocus(), WM_SYSCHAR, 'N', 0);
+  pumpDialog(dlg);
+  EXPECT_EQ(GetFocus(), edit);
+  SetWindowTextA(edit, "");
+  PostMessageA(edit, WM_CHAR, 'c', 0);
+  pumpDialog(dlg);
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 1002), static_cast<UINT>(BST_CHECKED));
+  EXPECT_EQ(GetWindowTextLengthA(edit), 1);
+
   // Arrows move inside the radio group and check the automatic radio button they reach.
   SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dlg, 1004)), TRUE);
   pressKey(dlg, VK_DOWN);
