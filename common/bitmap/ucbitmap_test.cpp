@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "common/base/ucbasestrings.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -154,3 +155,17 @@ TEST(UCBitmap, DrawingSurfaceBlocksDirectAccessUntilReturned) {
 }
 
 }  // namespace
+
+TEST(UCBitmap, LoadsLibraryBitmapsAndKeepsTheOldOneOnAMissingId) {
+  UCBitmap bitmap;
+  ASSERT_EQ(bitmap.LoadImageA(101, ucGetLibraryInstance(), 1), 1);
+  EXPECT_EQ(bitmap.GetWidth(), 8);
+  EXPECT_EQ(bitmap.GetHeight(), 8);
+  EXPECT_EQ(bitmap.GetBitCount(), 24);
+  const HBITMAP loaded = bitmap;
+
+  EXPECT_EQ(bitmap.LoadImageA(9999, ucGetLibraryInstance(), 1), 0);
+  EXPECT_EQ(static_cast<HBITMAP>(bitmap), loaded);
+  EXPECT_EQ(bitmap.LoadIconA(9999, ucGetLibraryInstance()), 0);
+  EXPECT_EQ(static_cast<HBITMAP>(bitmap), loaded);
+}
