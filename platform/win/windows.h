@@ -9,4 +9,5 @@
 #include "platform/win/wingdi.h"
 #include "platform/win/winmsg.h"
 #include "platform/win/winshell.h"
+#include "platform/win/wintablet.h"
 #include "platform/win/winuser.h"

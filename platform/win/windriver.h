@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/win/windef.h"
+#include "platform/win/wintablet.h"
 
 // Clock. Under the test clock time moves only when advanced; due timers post WM_TIMER as it passes them.
 void winDriverUseTestClock(bool on);
@@ -18,6 +19,23 @@ void winInjectMouseWheel(int delta, POINT screen, bool horizontal);
 void winInjectKey(int vk, bool down);
 // Characters in CP932; a double-byte character arrives as two WM_CHARs.
 void winInjectChars(const char *cp932);
+
+// Tablet samples at screen points with their fraction, posted as packet messages to the window under the
+// point (or the capture): a press, batches of moves, a release. A mouse reports pressure 1 and no angles.
+// The mouse messages a pen also makes are injected apart, as native input brings them apart.
+struct WinTabletSample {
+  double x, y;
+  double pressure;
+  double tiltDirection, tiltAngle, rotation;
+  bool eraser;
+  bool mouse;
+  bool notLeft;  // a press of the pen's side button
+};
+void winInjectTabletDown(const WinTabletSample &sample);
+void winInjectTabletMoves(const WinTabletSample *samples, int count);
+void winInjectTabletUp(const WinTabletSample &sample);
+// Whether the pen touches, and its last packet in screen coordinates.
+bool winTabletState(QVDPacket *last);
 
 // Input that a polling loop takes in at its next state query, one event per query, as native input would
 // arrive while the loop runs. Each entry is run by the injector.

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/win/core/wincore_p.h"
 #include "platform/win/core/winpos_p.h"
@@ -31,7 +35,20 @@ struct InputState {
   POINT lastPos{0, 0};
   HWND lastHwnd = nullptr;
   std::deque<std::function<void()>> polled;
+  bool penDown = false;
+  QVDPacket lastPacket{};  // in screen coordinates
 };
+
+// Packet arrays posted to windows, kept until their message is dispatched or their window is gone.
+struct PostedPackets {
+  std::mutex lock;
+  std::vector<std::pair<HWND, std::unique_ptr<std::vector<QVDPacket>>>> batches;
+};
+
+PostedPackets &posted() {
+  static PostedPackets p;
+  return p;
+}
 
 constexpr LPARAM kShiftSnapshot = LPARAM{1} << 32;
 constexpr LPARAM kControlSnapshot = LPARAM{1} << 33;
@@ -148,6 +165,50 @@ int charForKey(int vk, bool shift, bool ctrl, bool caps) {
   return 0;
 }
 
+QVDPacket packetOf(const WinTabletSample &s, POINT origin) {
+  QVDPacket p{};
+  p.fx = s.x - origin.x;
+  p.fy = s.y - origin.y;
+  p.x = static_cast<int32_t>(std::floor(p.fx));
+  p.y = static_cast<int32_t>(std::floor(p.fy));
+  p.pointerKind = s.eraser ? QVD_POINTER_ERASER : QVD_POINTER_PEN;
+  if (s.mouse) {
+    p.pressure = 1.0;
+    return p;
+  }
+  p.pressure = s.pressure;
+  p.tiltDirection = s.tiltDirection;
+  p.tiltAngle = s.tiltAngle;
+  p.rotation = s.rotation;
+  p.penKind = QVD_ANGLES_VALID;
+  return p;
+}
+
+// Posts the samples to the window under the last of them; the array lives until the message is dispatched.
+void postPackets(UINT msg, const WinTabletSample *samples, int count) {
+  if (!samples || count <= 0) return;
+  const WinTabletSample &last = samples[count - 1];
+  POINT screen{static_cast<LONG>(std::floor(last.x)), static_cast<LONG>(std::floor(last.y))};
+  state().cursor = screen;
+  state().lastPacket = packetOf(last, POINT{0, 0});
+  if (msg == WM_QVD_PENDOWN) state().lastPacket.button = last.notLeft ? 1 : 0;
+  LRESULT hit;
+  Window *w = mouseTarget(screen, &hit);
+  if (!w || hit != HTCLIENT) return;
+  const POINT o = clientOrigin(w);
+  auto batch = std::make_unique<std::vector<QVDPacket>>();
+  for (int i = 0; i < count; ++i) batch->push_back(packetOf(samples[i], o));
+  if (msg == WM_QVD_PENDOWN) batch->front().button = last.notLeft ? 1 : 0;
+  MSG m{w->handle, msg, reinterpret_cast<WPARAM>(batch->data()), count, static_cast<DWORD>(nowMs()), screen};
+  {
+    std::lock_guard<std::mutex> g(posted().lock);
+    auto &list = posted().batches;
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto &b) { return !findWindow(b.first); }), list.end());
+    list.emplace_back(w->handle, std::move(batch));
+  }
+  postInput(w, m);
+}
+
 Window *keyTarget() {
   if (Window *f = focusWindow()) return f;
   return activeWindow();
@@ -166,6 +227,17 @@ void takeInPendingInput() {
     }
   }
   if (next) next();
+}
+
+void releasePostedPackets(const MSG &msg) {
+  if (msg.message != WM_QVD_PACKETS && msg.message != WM_QVD_PENDOWN && msg.message != WM_QVD_PENUP) return;
+  std::lock_guard<std::mutex> g(posted().lock);
+  auto &list = posted().batches;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->first == msg.hwnd && reinterpret_cast<WPARAM>(it->second->data()) == msg.wParam) {
+      list.erase(it);
+      return;
+    }
 }
 
 void keyModifiers(const MSG &msg, bool *shift, bool *ctrl, bool *alt) {
@@ -253,6 +325,23 @@ void winInjectMouseWheel(int delta, POINT screen, bool horizontal) {
   WPARAM wp = MAKEWPARAM(static_cast<WORD>(mouseKeys()), static_cast<WORD>(static_cast<SHORT>(delta)));
   postInput(w, MSG{w->handle, horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, wp, pointParam(screen),
                    static_cast<DWORD>(nowMs()), screen});
+}
+
+void winInjectTabletDown(const WinTabletSample &sample) {
+  state().penDown = true;
+  postPackets(WM_QVD_PENDOWN, &sample, 1);
+}
+
+void winInjectTabletMoves(const WinTabletSample *samples, int count) { postPackets(WM_QVD_PACKETS, samples, count); }
+
+void winInjectTabletUp(const WinTabletSample &sample) {
+  state().penDown = false;
+  postPackets(WM_QVD_PENUP, &sample, 1);
+}
+
+bool winTabletState(QVDPacket *last) {
+  if (last) *last = state().lastPacket;
+  return state().penDown;
 }
 
 void winInjectKey(int vk, bool down) {

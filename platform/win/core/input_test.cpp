@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/win/core/testsupport/msglog.h"
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
@@ -139,6 +141,76 @@ TEST_F(InputTest, ClickOnAnInactiveTopLevelActivatesIt) {
   winInjectMouseButton(VK_LBUTTON, false, POINT{150, 150});
   pumpMessages();
   EXPECT_TRUE(log.trace({WM_LBUTTONUP}).empty());
+}
+
+// Pen samples reach the window under the pen as packet messages in its client coordinates; the packets
+// are read while the message is handled.
+TEST_F(InputTest, TabletSamplesArePostedAsPacketMessages) {
+  struct Got {
+    HWND hwnd;
+    UINT msg;
+    std::vector<QVDPacket> packets;
+  };
+  std::vector<Got> got;
+  log.hook = [&](HWND h, UINT m, WPARAM w, LPARAM l, LRESULT *) {
+    if (m == WM_QVD_PACKETS || m == WM_QVD_PENDOWN || m == WM_QVD_PENUP) {
+      auto *p = reinterpret_cast<const QVDPacket *>(w);
+      got.push_back(Got{h, m, std::vector<QVDPacket>(p, p + l)});
+    }
+    return false;
+  };
+  WinTabletSample pen{250.5, 130.25, 0.5, 90, 60, 15, false, false, false};
+  winInjectTabletDown(pen);
+  WinTabletSample moves[3] = {pen, pen, pen};
+  for (int i = 0; i < 3; ++i) moves[i].x += i + 1, moves[i].pressure = 0.25 * i;
+  winInjectTabletMoves(moves, 3);
+  QVDPacket last{};
+  EXPECT_TRUE(winTabletState(&last));
+  EXPECT_EQ(last.x, 253);  // the state table keeps screen coordinates
+  WinTabletSample eraser = moves[2];
+  eraser.eraser = true;
+  winInjectTabletUp(eraser);
+  EXPECT_FALSE(winTabletState(nullptr));
+  WinTabletSample mouse{120, 110, 0.1, 30, 30, 30, false, true, true};
+  winInjectTabletDown(mouse);
+  pumpMessages();
+
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].hwnd, right);
+  EXPECT_EQ(got[0].msg, WM_QVD_PENDOWN);
+  ASSERT_EQ(got[0].packets.size(), 1u);
+  const QVDPacket &d = got[0].packets[0];
+  EXPECT_EQ(d.x, 50);
+  EXPECT_EQ(d.y, 30);
+  EXPECT_DOUBLE_EQ(d.fx, 50.5);
+  EXPECT_DOUBLE_EQ(d.fy, 30.25);
+  EXPECT_DOUBLE_EQ(d.pressure, 0.5);
+  EXPECT_DOUBLE_EQ(d.tiltDirection, 90);
+  EXPECT_DOUBLE_EQ(d.tiltAngle, 60);
+  EXPECT_DOUBLE_EQ(d.rotation, 15);
+  EXPECT_EQ(d.pointerKind, QVD_POINTER_PEN);
+  EXPECT_EQ(d.penKind, QVD_ANGLES_VALID);
+  EXPECT_EQ(d.button, 0);
+
+  EXPECT_EQ(got[1].msg, WM_QVD_PACKETS);
+  ASSERT_EQ(got[1].packets.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(got[1].packets[static_cast<size_t>(i)].x, 51 + i);
+    EXPECT_DOUBLE_EQ(got[1].packets[static_cast<size_t>(i)].pressure, 0.25 * i);
+  }
+  EXPECT_EQ(got[2].msg, WM_QVD_PENUP);
+  EXPECT_EQ(got[2].packets[0].pointerKind, QVD_POINTER_ERASER);
+
+  // A mouse presses with full pressure and no angles; its side button is not a left press.
+  EXPECT_EQ(got[3].hwnd, left);
+  const QVDPacket &m = got[3].packets[0];
+  EXPECT_DOUBLE_EQ(m.pressure, 1.0);
+  EXPECT_DOUBLE_EQ(m.tiltAngle, 0);
+  EXPECT_EQ(m.penKind, 0);
+  EXPECT_EQ(m.button, 1);
+  winInjectTabletUp(mouse);
+  pumpMessages();
+  log.hook = nullptr;
 }
 
 }  // namespace

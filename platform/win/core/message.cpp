@@ -309,7 +309,10 @@ LRESULT DispatchMessageA(const MSG *msg) {
   if (!msg->hwnd) return 0;
   Window *w = liveWindow(msg->hwnd);
   if (!w || w->threadId != currentThreadId()) return 0;
-  return callProc(w, msg->message, msg->wParam, msg->lParam);
+  const MSG copy = *msg;  // the handler may reuse the caller's record
+  LRESULT r = callProc(w, copy.message, copy.wParam, copy.lParam);
+  releasePostedPackets(copy);
+  return r;
 }
 
 void PostQuitMessage(int exitCode) {

@@ -158,6 +158,8 @@ void takeInPendingInput();
 void keyModifiers(const MSG &msg, bool *shift, bool *ctrl, bool *alt);
 void forgetInputState(Window *w);
 void releaseCaptureOf(Window *w);
+// Frees the packets a tablet message carried, once it has been dispatched.
+void releasePostedPackets(const MSG &msg);
 
 // Metrics (metrics.cpp).
 int metric(int index);
