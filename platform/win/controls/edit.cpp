@@ -21,6 +21,7 @@ struct EditState {
   std::string undo;
   bool canUndo = false;
   int pendingLead = -1;  // the lead byte of a double-byte character whose trail byte is still to come
+  HFONT font = nullptr;
 };
 
 EditState *stateOf(HWND h) { return reinterpret_cast<EditState *>(GetWindowLongPtrA(h, 0)); }
@@ -78,6 +79,7 @@ void paint(HWND h, const EditState &s) {
     if (b) bg = reinterpret_cast<HBRUSH>(b);
   }
   FillRect(dc, &r, bg);
+  HGDIOBJ oldFont = s.font ? SelectObject(dc, s.font) : nullptr;
   SetBkMode(dc, TRANSPARENT);
   std::string shown = (styleOf(h) & ES_PASSWORD) ? std::string(s.text.size(), '*') : s.text;
   RECT t{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
@@ -90,6 +92,7 @@ void paint(HWND h, const EditState &s) {
     RECT caret{t.left + before.cx, t.top, t.left + before.cx + 1, t.top + std::max<LONG>(before.cy, 12)};
     InvertRect(dc, &caret);
   }
+  if (oldFont) SelectObject(dc, oldFont);
   EndPaint(h, &ps);
 }
 
@@ -113,6 +116,11 @@ LRESULT editProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: paint(h, *s); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return 0x0001 | 0x0008 | 0x0080;  // arrows, characters, selection on tabbing in
+    case WM_SETFONT:
+      if (s) s->font = reinterpret_cast<HFONT>(wParam);
+      if (lParam) InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT: return s ? reinterpret_cast<LRESULT>(s->font) : 0;
     case WM_SETTEXT:
       s->text = lParam ? reinterpret_cast<const char *>(lParam) : "";
       s->selStart = s->selEnd = 0;

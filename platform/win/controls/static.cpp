@@ -8,6 +8,8 @@ namespace qvw {
 
 namespace {
 
+constexpr int kFontIndex = sizeof(void *);  // after the image
+
 void paint(HWND h) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
@@ -33,6 +35,8 @@ void paint(HWND h) {
     }
     default: {
       FillRect(dc, &r, bg);
+      HGDIOBJ oldFont = nullptr;
+      if (HFONT font = reinterpret_cast<HFONT>(GetWindowLongPtrA(h, kFontIndex))) oldFont = SelectObject(dc, font);
       char text[1024];
       int n = GetWindowTextA(h, text, sizeof text);
       SetBkMode(dc, TRANSPARENT);
@@ -42,6 +46,7 @@ void paint(HWND h) {
       if ((style & SS_PATHELLIPSIS) == SS_PATHELLIPSIS) f = (f & ~DT_WORDBREAK) | DT_SINGLELINE | DT_PATH_ELLIPSIS;
       else if (style & SS_ENDELLIPSIS) f = (f & ~DT_WORDBREAK) | DT_SINGLELINE | DT_END_ELLIPSIS;
       DrawTextA(dc, text, n, &r, f);
+      if (oldFont) SelectObject(dc, oldFont);
     }
   }
   if (style & SS_SUNKEN) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
@@ -73,6 +78,11 @@ LRESULT staticProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case STM_GETICON:
     case STM_GETIMAGE: return GetWindowLongPtrA(h, 0);
+    case WM_SETFONT:
+      SetWindowLongPtrA(h, kFontIndex, static_cast<LONG_PTR>(wParam));
+      if (lParam) InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT: return GetWindowLongPtrA(h, kFontIndex);
     case WM_SETTEXT: {
       LRESULT r = DefWindowProcA(h, msg, wParam, lParam);
       InvalidateRect(h, nullptr, TRUE);
@@ -89,7 +99,7 @@ void registerStatic() {
   wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
   wc.lpfnWndProc = staticProc;
-  wc.cbWndExtra = sizeof(void *);
+  wc.cbWndExtra = 2 * sizeof(void *);
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.lpszClassName = "Static";
   RegisterClassExA(&wc);

@@ -72,7 +72,13 @@ INT_PTR boxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return c;
     };
-    if (icon) make("Static", "", SS_BLACKRECT, margin, margin, icon, icon, kIconId);
+    if (icon) {
+      static const uintptr_t kIcons[] = {32513, 32514, 32515, 32516};  // hand, question, exclamation, asterisk
+      const UINT kind = ((box.type & MB_ICONMASK) >> 4) - 1;
+      HWND mark = make("Static", "", SS_ICON, margin, margin, icon, icon, kIconId);
+      HICON image = kind < 4 ? LoadIconA(nullptr, MAKEINTRESOURCEA(kIcons[kind])) : nullptr;
+      if (mark && image) SendMessageA(mark, STM_SETICON, reinterpret_cast<WPARAM>(image), 0);
+    }
     make("Static", box.text, SS_NOPREFIX, textLeft, margin, tr.right, textHeight, kTextId);
     const int def = defaultAnswer(box.type);
     HWND focus = nullptr;

@@ -107,6 +107,32 @@ TEST(DialogOnScreen, ControlsOfATemplateAreShownAndCaptured) {
   EXPECT_TRUE(shot.save("dialog_screenshot.png"));
   EXPECT_TRUE(winDriverSaveSurface(dlg, "dialog_surface.png"));
   DestroyWindow(dlg);
+
+  // A message box is a dialog like the others: shown, captured, answered by its keys. It is centred on
+  // the monitor the layer knows, here the virtual screen.
+  WinDriverMonitor screen{{0, 0, 800, 600}, {0, 0, 800, 600}};
+  winDriverSetMonitors(&screen, 1);
+  bool boxSeen = false;
+  winDriverOnDialog("Save", [&](HWND box) {
+    RECT r;
+    GetWindowRect(box, &r);
+    for (int i = 0; i < 300 && !boxSeen; ++i) {
+      MSG m;
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+        if (!IsDialogMessageA(box, &m)) DispatchMessageA(&m);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+      boxSeen = !shot.isNull() && shot.pixel(r.right - 4, r.bottom - 4) == rgbOf(GetSysColor(COLOR_BTNFACE));
+    }
+    shot.save("messagebox_screenshot.png");
+    PostMessageA(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+    PostMessageA(GetFocus(), WM_KEYDOWN, VK_RETURN, 0);
+  });
+  EXPECT_EQ(MessageBoxA(nullptr, "The page has changed.\nSave it before closing?", "Save",
+                        MB_YESNOCANCEL | MB_ICONQUESTION),
+            IDNO);
+  winDriverClearDialogScripts();
+  EXPECT_TRUE(boxSeen);
 }
 
 }  // namespace
