@@ -1,7 +1,10 @@
 #include "common/window/ucwindow.h"
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "common/window/uccontrol.h"
@@ -26,6 +29,36 @@ RECT placedRect(HWND hwnd) {
   return r;
 }
 
+// The windows whose slot holds an object: a foreign value in a slot is never taken for one.
+struct Linked {
+  std::mutex lock;
+  std::vector<std::pair<HWND, UCWindow *>> windows;
+};
+
+Linked &linked() {
+  static Linked l;
+  return l;
+}
+
+bool isDialog(HWND hwnd) {
+  char name[16] = "";
+  return GetClassNameA(hwnd, name, sizeof name) && std::strcmp(name, "#32770") == 0;
+}
+
+void link(HWND hwnd, UCWindow *object) {
+  std::lock_guard<std::mutex> g(linked().lock);
+  auto &list = linked().windows;
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto &e) { return e.first == hwnd || !IsWindow(e.first); }),
+             list.end());
+  list.emplace_back(hwnd, object);
+}
+
+void unlink(UCWindow *object) {
+  std::lock_guard<std::mutex> g(linked().lock);
+  auto &list = linked().windows;
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto &e) { return e.second == object; }), list.end());
+}
+
 }  // namespace
 
 UCWindow UCWindow::operator=(const UCWindow &other) {
@@ -34,12 +67,31 @@ UCWindow UCWindow::operator=(const UCWindow &other) {
 }
 
 UCWindow::~UCWindow() {
+  unlink(this);
   if (m_hWnd) ::KillTimer(m_hWnd, 0);
   m_hWnd = nullptr;
 }
 
 void UCWindow::RelativeWindow() {
-  if (m_hWnd) SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  if (!m_hWnd) return;
+  SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  link(m_hWnd, this);
+}
+
+void UCWindow::RelativeDialog() {
+  if (!m_hWnd) return;
+  SetWindowLongPtrA(m_hWnd, DWLP_USER, reinterpret_cast<LONG_PTR>(this));
+  link(m_hWnd, this);
+}
+
+UCWindow *UCWindow::FromHandle(HWND hwnd) {
+  if (!hwnd || !IsWindow(hwnd)) return nullptr;
+  const LONG_PTR held = GetWindowLongPtrA(hwnd, isDialog(hwnd) ? DWLP_USER : GWLP_USERDATA);
+  if (!held) return nullptr;
+  std::lock_guard<std::mutex> g(linked().lock);
+  for (const auto &[h, object] : linked().windows)
+    if (h == hwnd) return reinterpret_cast<LONG_PTR>(object) == held ? object : nullptr;
+  return nullptr;
 }
 
 void UCWindow::ShowWindow(int show) { ::ShowWindow(m_hWnd, show ? SW_SHOW : SW_HIDE); }

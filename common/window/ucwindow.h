@@ -30,8 +30,13 @@ class UCWindow {
   operator HWND() const { return m_hWnd; }
   int IsValid() const { return ::IsWindow(m_hWnd) ? 1 : 0; }
   void FlushBuffer() {}
-  // Links the window to this object through its user data slot.
+  // Links the window to this object through its user data slot (a dialog's user slot for
+  // RelativeDialog); only windows linked so answer FromHandle.
   void RelativeWindow();
+  void RelativeDialog();
+  // The object a window of the program keeps in its slot: the dialog's user slot for a dialog, else the
+  // user data. Null for any window whose slot holds something this library did not put there.
+  static UCWindow *FromHandle(HWND hwnd);
 
   int IsVisible() const { return ::IsWindowVisible(m_hWnd) ? 1 : 0; }
   int IsEnabled() const { return ::IsWindowEnabled(m_hWnd) ? 1 : 0; }

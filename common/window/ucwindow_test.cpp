@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "common/window/ucbuttonicon.h"
@@ -248,6 +249,49 @@ TEST(Rgn, CombinationModesAndBitmapRuns) {
   EXPECT_EQ(none.EmptyRgn(), 1);
   DeleteObject(bm);
   DeleteObject(plain);
+}
+
+// Only a window the program linked to its object answers one; a value someone else put in a window's
+// slot is never taken for an object.
+TEST_F(Windows, WindowObjectsAreFoundOnlyInWindowsTheProgramLinked) {
+  HWND other = CreateWindowExA(0, "QvWrapperTest", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  UCWindow unlinked(other);
+  SetWindowLongPtrA(other, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&unlinked));  // foreign code, same kind of value
+  EXPECT_EQ(UCWindow::FromHandle(other), nullptr);
+  SetWindowLongPtrA(other, GWLP_USERDATA, 0x5A5A5A5A);
+  EXPECT_EQ(UCWindow::FromHandle(other), nullptr);
+
+  EXPECT_EQ(UCWindow::FromHandle(top), nullptr);
+  {
+    UCWindow object(top);
+    object.RelativeWindow();
+    EXPECT_EQ(UCWindow::FromHandle(top), &object);
+    EXPECT_EQ(UCWindow::FromHandle(other), nullptr);
+    // Someone else takes the slot over: the window no longer holds the object.
+    SetWindowLongPtrA(top, GWLP_USERDATA, 77);
+    EXPECT_EQ(UCWindow::FromHandle(top), nullptr);
+    object.RelativeWindow();
+  }
+  EXPECT_EQ(UCWindow::FromHandle(top), nullptr);  // the object is gone, its address still in the slot
+  EXPECT_EQ(UCWindow::FromHandle(nullptr), nullptr);
+
+  // A dialog keeps its object in the dialog's user slot, not in the user data.
+  // A template without menu, class, title or font: the header, then three zero words.
+  alignas(4) WORD words[16] = {};
+  const DLGTEMPLATE header{WS_POPUP, 0, 0, 0, 0, 50, 50};
+  std::memcpy(words, &header, 18);
+  HWND dlg = CreateDialogIndirectParamA(nullptr, reinterpret_cast<const DLGTEMPLATE *>(words), nullptr,
+                                        [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  ASSERT_TRUE(dlg);
+  UCWindow dialog(dlg);
+  dialog.RelativeDialog();
+  EXPECT_EQ(UCWindow::FromHandle(dlg), &dialog);
+  dialog.RelativeWindow();
+  SetWindowLongPtrA(dlg, DWLP_USER, 0);
+  EXPECT_EQ(UCWindow::FromHandle(dlg), nullptr);
+  DestroyWindow(dlg);
+  EXPECT_EQ(UCWindow::FromHandle(dlg), nullptr);
+  DestroyWindow(other);
 }
 
 }  // namespace
