@@ -691,4 +691,11 @@ void winDriverOnDialog(const char *key, std::function<void(HWND)> script) {
     scripts().erase(key);
 }
 
+void winDriverAnswerDialog(const char *key, int controlId) {
+  winDriverOnDialog(key, [controlId](HWND dlg) {
+    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(controlId), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dlg, controlId)));
+  });
+}
+
 void winDriverClearDialogScripts() { scripts().clear(); }

@@ -99,6 +99,11 @@ TEST(Dialog, ModalFromTemplateEndsWithTheClickedDefaultButton) {
 
 TEST(Dialog, MissingTemplateAndNestedModalDialogs) {
   EXPECT_EQ(DialogBoxParamA(nullptr, "NO_SUCH_DIALOG", nullptr, endOnCommand, 0), -1);
+  g_commands.clear();
+  winDriverAnswerDialog("FIXTURE_NOTE", IDCANCEL);
+  EXPECT_EQ(DialogBoxParamA(nullptr, "FIXTURE_NOTE", nullptr, endOnCommand, 0), IDCANCEL);
+  EXPECT_EQ(g_commands, std::vector<WPARAM>{MAKEWPARAM(IDCANCEL, BN_CLICKED)});
+  winDriverClearDialogScripts();
   EXPECT_EQ(CreateDialogParamA(nullptr, "NO_SUCH_DIALOG", nullptr, endOnCommand, 0), nullptr);
 
   // The inner dialog disables the outer one and gives it back; Escape ends each with IDCANCEL.

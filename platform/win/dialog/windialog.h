@@ -119,6 +119,9 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // input or end the dialog. The key is a template's number ("#123"), its name ("NAME"), or its caption,
 // which also reaches templates created from copies.
 void winDriverOnDialog(const char *key, std::function<void(HWND dialog)> script);
+// The script that presses the control with the id (IDOK, IDCANCEL, ...) as a click would: the dialog's
+// procedure sees the command and ends the dialog itself.
+void winDriverAnswerDialog(const char *key, int controlId);
 void winDriverClearDialogScripts();
 // Message boxes: the first answer whose text is part of the box's text (an empty text matches any box)
 // is taken once. A box without an answer or a dialog script (by caption), in a process without native
