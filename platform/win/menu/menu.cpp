@@ -574,17 +574,18 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
   }
   const bool notify = !(flags & TPM_NONOTIFY);
   int cmd = 0;
+  if (notify) SendMessageA(owner, WM_ENTERMENULOOP, TRUE, 0);
   if (menus().chooser) {
-    if (notify) SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    if (notify && IsWindow(owner)) SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
     auto chooser = menus().chooser;
     cmd = static_cast<int>(chooser(menu, POINT{x, y}, flags));
   } else {
-    if (notify) SendMessageA(owner, WM_ENTERMENULOOP, TRUE, 0);
     // A headless process has nobody to choose: the menu is dismissed.
     HWND top = GetAncestor(owner, GA_ROOT);
-    if (winDriverHasNativeWindow(top ? top : owner)) cmd = std::max(0, trackLevel(menu, POINT{x, y}, flags, owner, notify));
-    if (notify && IsWindow(owner)) SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
+    if (IsWindow(owner) && winDriverHasNativeWindow(top ? top : owner))
+      cmd = std::max(0, trackLevel(menu, POINT{x, y}, flags, owner, notify));
   }
+  if (notify && IsWindow(owner)) SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
   if (flags & TPM_RETURNCMD) return cmd;
   if (cmd && IsWindow(owner)) PostMessageA(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(cmd), 0), 0);
   return cmd != 0;

@@ -82,7 +82,10 @@ TEST(Menu, RemoveKeepsThePopupAndDeleteDestroysIt) {
   EXPECT_FALSE(DestroyMenu(lone));
 }
 
+int g_menuNotes = 0;
+
 LRESULT recordCommand(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_ENTERMENULOOP || m == WM_INITMENUPOPUP || m == WM_EXITMENULOOP) ++g_menuNotes;
   if (m == WM_COMMAND) SetWindowLongPtrA(h, GWLP_USERDATA, static_cast<LONG_PTR>(w));
   return DefWindowProcA(h, m, w, l);
 }
@@ -102,8 +105,13 @@ TEST(Menu, TrackingReturnsTheChoosersItemOrPostsIt) {
     EXPECT_EQ(m, t.root);
     return 30u;
   });
+  g_menuNotes = 0;
   EXPECT_EQ(TrackPopupMenuEx(t.root, TPM_RETURNCMD | TPM_RIGHTBUTTON, 40, 50, owner, nullptr), 30);
   EXPECT_EQ(seen.x, 40);
+  EXPECT_EQ(g_menuNotes, 3);  // enter, the popup's initialisation, exit
+  g_menuNotes = 0;
+  TrackPopupMenuEx(t.root, TPM_RETURNCMD | TPM_NONOTIFY, 40, 50, owner, nullptr);
+  EXPECT_EQ(g_menuNotes, 0);
   EXPECT_EQ(GetWindowLongPtrA(owner, GWLP_USERDATA), 0);
   EXPECT_TRUE(TrackPopupMenu(t.root, 0, 1, 2, 0, owner, nullptr));
   MSG m;
