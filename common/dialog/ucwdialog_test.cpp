@@ -230,4 +230,47 @@ TEST(Library, StartReadsTheScreenAndInstallsTheAllocationHandler) {
   *ucwGetHiDpiHelper() = saved;
 }
 
+// A 32-bit top-down section filled with a pattern of magenta and two colours.
+HBITMAP section(int w, int h, uint32_t **bits) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void *p = nullptr;
+  HBITMAP b = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+  *bits = static_cast<uint32_t *>(p);
+  return b;
+}
+
+TEST(Themes, TransparentBlitMatchesItsMaskMethod) {
+  const int w = 8, h = 6;
+  uint32_t *srcBits, *a, *b;
+  HBITMAP src = section(w, h, &srcBits), da = section(2 * w, 2 * h, &a), db = section(2 * w, 2 * h, &b);
+  for (int i = 0; i < w * h; ++i) srcBits[i] = (i % 3 == 0) ? 0xFF00FFu : (i % 3 == 1) ? 0x102030u : 0xC0A080u;
+  for (int i = 0; i < 4 * w * h; ++i) a[i] = b[i] = 0x00FF00u;
+  HDC s = CreateCompatibleDC(nullptr), ca = CreateCompatibleDC(nullptr), cb = CreateCompatibleDC(nullptr);
+  SelectObject(s, src);
+  SelectObject(ca, da);
+  SelectObject(cb, db);
+  ucwTransparentBlt(ca, 1, 2, 2 * w - 2, 2 * h - 3, s, 0, 0, w, h, RGB(255, 0, 255));
+  ucwSetTransparentBltUnavailable(true);
+  ucwTransparentBlt(cb, 1, 2, 2 * w - 2, 2 * h - 3, s, 0, 0, w, h, RGB(255, 0, 255));
+  ucwSetTransparentBltUnavailable(false);
+  GdiFlush();
+  int kept = 0;
+  for (int i = 0; i < 4 * w * h; ++i) {
+    EXPECT_EQ(a[i] & 0xFFFFFFu, b[i] & 0xFFFFFFu) << i;
+    kept += (b[i] & 0xFFFFFFu) == 0x00FF00u;
+  }
+  EXPECT_GT(kept, 4 * w * h - (2 * w - 2) * (2 * h - 3));  // the magenta pixels left the green through
+  EXPECT_EQ(GetBkColor(cb), RGB(255, 255, 255));
+  EXPECT_EQ(GetTextColor(cb), RGB(0, 0, 0));
+  DeleteDC(s);
+  DeleteDC(ca);
+  DeleteDC(cb);
+  for (HBITMAP x : {src, da, db}) DeleteObject(x);
+}
+
 }  // namespace

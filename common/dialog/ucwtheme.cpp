@@ -69,7 +69,44 @@ int ucwDisableAeroGlass(HWND) {
   return 0;
 }
 
+namespace {
+
+bool g_bltUnavailable = false;
+
+// The mask method for systems without the transparent blit.
+void emulateTransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int sw, int sh,
+                           DWORD transparent) {
+  HDC colourDC = CreateCompatibleDC(dst), maskDC = CreateCompatibleDC(dst);
+  HBITMAP colour = CreateCompatibleBitmap(dst, width, height);
+  HBITMAP mask = CreateBitmap(width, height, 1, 1, nullptr);
+  HGDIOBJ oldColour = SelectObject(colourDC, colour), oldMask = SelectObject(maskDC, mask);
+  SetStretchBltMode(colourDC, COLORONCOLOR);
+  StretchBlt(colourDC, 0, 0, width, height, src, sx, sy, sw, sh, SRCCOPY);
+  SetBkColor(colourDC, transparent);
+  BitBlt(maskDC, 0, 0, width, height, colourDC, 0, 0, SRCCOPY);
+  SetBkColor(colourDC, RGB(0, 0, 0));
+  SetTextColor(colourDC, RGB(255, 255, 255));
+  BitBlt(colourDC, 0, 0, width, height, maskDC, 0, 0, SRCAND);
+  SetBkColor(dst, RGB(255, 255, 255));
+  SetTextColor(dst, RGB(0, 0, 0));
+  BitBlt(dst, x, y, width, height, maskDC, 0, 0, SRCAND);
+  BitBlt(dst, x, y, width, height, colourDC, 0, 0, SRCPAINT);
+  SelectObject(colourDC, oldColour);
+  SelectObject(maskDC, oldMask);
+  DeleteObject(colour);
+  DeleteObject(mask);
+  DeleteDC(colourDC);
+  DeleteDC(maskDC);
+}
+
+}  // namespace
+
+void ucwSetTransparentBltUnavailable(bool unavailable) { g_bltUnavailable = unavailable; }
+
 void ucwTransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int sw, int sh,
                        DWORD transparent) {
-  TransparentBlt(dst, x, y, width, height, src, sx, sy, sw, sh, transparent);
+  if (g_bltUnavailable)
+    emulateTransparentBlt(dst, x, y, width, height, src, sx, sy, sw, sh, transparent);
+  else
+    TransparentBlt(dst, x, y, width, height, src, sx, sy, sw, sh, transparent);
 }

@@ -16,3 +16,6 @@ int ucwDisableAeroGlass(HWND hwnd);
 
 void ucwTransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int sw, int sh,
                        DWORD transparent);
+// The system here always has the transparent blit; tests switch to the mask method a system without
+// it would take.
+void ucwSetTransparentBltUnavailable(bool unavailable);
