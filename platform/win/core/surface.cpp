@@ -10,12 +10,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTabletEvent>
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -161,6 +163,25 @@ class NativeWindow : public QWindow {
   }
   void mouseDoubleClickEvent(QMouseEvent *e) override { mousePressEvent(e); }
   void mouseMoveEvent(QMouseEvent *e) override { winInjectMouseMove(screenPoint(e->globalPosition())); }
+  // Pen samples become packets; left unaccepted, the event also comes back as the mouse events Qt makes of it.
+  void tabletEvent(QTabletEvent *e) override {
+    const QPointF p = e->globalPosition();
+    // Tilt from the two axis angles: its direction round the vertical and its height above the tablet.
+    const double tx = std::tan(e->xTilt() * M_PI / 180), ty = std::tan(e->yTilt() * M_PI / 180);
+    double direction = std::atan2(ty, tx) * 180 / M_PI;
+    if (direction < 0) direction += 360;
+    const double height = 90 - std::atan(std::hypot(tx, ty)) * 180 / M_PI;
+    WinTabletSample s{p.x(), p.y(), e->pressure(), direction, height, e->rotation(),
+                      e->pointerType() == QPointingDevice::PointerType::Eraser,
+                      e->pointerType() == QPointingDevice::PointerType::Cursor, e->button() != Qt::LeftButton};
+    if (e->type() == QEvent::TabletPress)
+      winInjectTabletDown(s);
+    else if (e->type() == QEvent::TabletRelease)
+      winInjectTabletUp(s);
+    else
+      winInjectTabletMoves(&s, 1);
+    e->ignore();
+  }
   void wheelEvent(QWheelEvent *e) override {
     QPoint d = e->angleDelta();
     if (d.y()) winInjectMouseWheel(d.y(), screenPoint(e->globalPosition()), false);
