@@ -61,6 +61,16 @@ void paintFrame(Window *w) {
     HBRUSH cb = CreateSolidBrush(GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
     FillRect(dc, &cap, cb);
     DeleteObject(cb);
+    if (!w->text.empty()) {
+      RECT title = cap;
+      title.left += 4;
+      title.right -= 4;
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+      HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+      DrawTextA(dc, w->text.c_str(), -1, &title, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+      SelectObject(dc, old);
+    }
   }
   if (w->exStyle & WS_EX_CLIENTEDGE) {
     RECT e = client;
