@@ -4,6 +4,7 @@
 
 #include "common/base/ucbasestrings.h"
 #include "common/dialog/ucwdialog.h"
+#include "common/window/ucwenv.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ void ucwInitializeLibrary() {
   g_started = true;
   *ucwGetHiDpiHelper() = CHiDpiHelper::FromScreen();
   ucGetLibraryInstance();
+  ucwInitializeWindowEnvironment();
   g_previous = std::set_new_handler(outOfMemory);
 }
 
