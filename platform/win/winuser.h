@@ -1,6 +1,7 @@
 // Windows, classes, messages, timers, painting and input of the window system.
 #pragma once
 
+#include "platform/win/wingdi.h"
 #include "platform/win/winmsg.h"
 
 // Window styles
@@ -276,6 +277,26 @@ struct MONITORINFO {
 enum : DWORD { MONITOR_DEFAULTTONULL = 0, MONITOR_DEFAULTTOPRIMARY = 1, MONITOR_DEFAULTTONEAREST = 2 };
 enum : DWORD { MONITORINFOF_PRIMARY = 1 };
 
+struct NONCLIENTMETRICSA {
+  UINT cbSize;
+  int iBorderWidth;
+  int iScrollWidth;
+  int iScrollHeight;
+  int iCaptionWidth;
+  int iCaptionHeight;
+  LOGFONTA lfCaptionFont;
+  int iSmCaptionWidth;
+  int iSmCaptionHeight;
+  LOGFONTA lfSmCaptionFont;
+  int iMenuWidth;
+  int iMenuHeight;
+  LOGFONTA lfMenuFont;
+  LOGFONTA lfStatusFont;
+  LOGFONTA lfMessageFont;
+  int iPaddedBorderWidth;
+};
+enum : UINT { SPI_GETNONCLIENTMETRICS = 0x0029, SPI_GETWORKAREA = 0x0030 };
+
 // Errors of the window system
 enum : DWORD {
   ERROR_INVALID_WINDOW_HANDLE = 1400,
@@ -362,6 +383,8 @@ HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
 HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags);
 HMONITOR MonitorFromPoint(POINT pt, DWORD flags);
 BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO *info);
+// SPI_GETNONCLIENTMETRICS wants cbSize set; a smaller record without the padded border is accepted.
+BOOL SystemParametersInfoA(UINT action, UINT param, void *data, UINT winIni);
 using MONITORENUMPROC = BOOL (*)(HMONITOR, HDC, LPRECT, LPARAM);
 // Monitors in order, the primary one first.
 BOOL EnumDisplayMonitors(HDC hdc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data);

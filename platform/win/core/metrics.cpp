@@ -1,6 +1,7 @@
 // System metrics, monitors, the DPI and system colours, all configurable by the headless driver.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/win/core/wincore_p.h"
@@ -28,6 +29,16 @@ long distance(const RECT &r, POINT p) {
   long dx = p.x < r.left ? r.left - p.x : p.x >= r.right ? p.x - r.right + 1 : 0;
   long dy = p.y < r.top ? r.top - p.y : p.y >= r.bottom ? p.y - r.bottom + 1 : 0;
   return dx * dx + dy * dy;
+}
+
+// The UI face at 9 points for the configured DPI, the size the non-client areas use.
+LOGFONTA nonClientFont(LONG weight) {
+  LOGFONTA lf{};
+  lf.lfHeight = -((9 * display().dpi + 36) / 72);
+  lf.lfWeight = weight;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  std::strncpy(lf.lfFaceName, "MS UI Gothic", LF_FACESIZE - 1);
+  return lf;
 }
 
 }  // namespace
@@ -157,6 +168,41 @@ BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO *info) {
   info->rcWork = display().monitors[i].rcWork;
   info->dwFlags = i == 0 ? static_cast<DWORD>(MONITORINFOF_PRIMARY) : 0u;
   return TRUE;
+}
+
+BOOL SystemParametersInfoA(UINT action, UINT, void *data, UINT) {
+  if (!data) {
+    setLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  switch (action) {
+    case SPI_GETWORKAREA:
+      *static_cast<RECT *>(data) = display().monitors[0].rcWork;
+      return TRUE;
+    case SPI_GETNONCLIENTMETRICS: {
+      auto *m = static_cast<NONCLIENTMETRICSA *>(data);
+      UINT size = m->cbSize;
+      if (size != sizeof(NONCLIENTMETRICSA) && size != offsetof(NONCLIENTMETRICSA, iPaddedBorderWidth)) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+      }
+      NONCLIENTMETRICSA n{};
+      n.cbSize = size;
+      n.iBorderWidth = 1;
+      n.iScrollWidth = metric(SM_CXVSCROLL);
+      n.iScrollHeight = metric(SM_CYHSCROLL);
+      n.iCaptionWidth = n.iCaptionHeight = metric(SM_CYCAPTION);
+      n.lfCaptionFont = nonClientFont(FW_BOLD);
+      n.iSmCaptionWidth = n.iSmCaptionHeight = scaled(17);
+      n.lfSmCaptionFont = nonClientFont(FW_BOLD);
+      n.iMenuWidth = n.iMenuHeight = metric(SM_CYMENU);
+      n.lfMenuFont = n.lfStatusFont = n.lfMessageFont = nonClientFont(FW_NORMAL);
+      std::memcpy(m, &n, size);
+      return TRUE;
+    }
+  }
+  setLastError(ERROR_INVALID_PARAMETER);
+  return FALSE;
 }
 
 DWORD GetSysColor(int index) {

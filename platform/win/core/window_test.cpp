@@ -220,6 +220,23 @@ TEST(Window, MonitorsAndDpiAreConfigured) {
   HDC screen = GetDC(nullptr);
   EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 144);
   ReleaseDC(nullptr, screen);
+  // The work area is the primary monitor's; the non-client fonts follow the DPI.
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+  EXPECT_EQ(work, (RECT{0, 0, 1280, 984}));
+  NONCLIENTMETRICSA ncm{};
+  ncm.cbSize = sizeof ncm;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0));
+  EXPECT_EQ(ncm.lfStatusFont.lfHeight, -18);
+  EXPECT_EQ(ncm.lfCaptionFont.lfWeight, FW_BOLD);
+  EXPECT_EQ(ncm.iScrollWidth, GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_STREQ(ncm.lfMessageFont.lfFaceName, "MS UI Gothic");
+  NONCLIENTMETRICSA bad{};
+  bad.cbSize = 12;
+  EXPECT_FALSE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, 12, &bad, 0));
+  winDriverSetDpi(96);
+  SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+  EXPECT_EQ(ncm.lfMenuFont.lfHeight, -12);
   WinDriverMonitor one = {{0, 0, 1920, 1080}, {0, 0, 1920, 1040}};
   winDriverSetMonitors(&one, 1);
   winDriverSetDpi(96);
