@@ -507,3 +507,22 @@ enum : UINT {
   BF_MONO = 0x8000,
 };
 BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags);
+
+// DrawStateA: the kind in the low bits, the state above.
+enum : UINT {
+  DST_COMPLEX = 0x0000,
+  DST_TEXT = 0x0001,
+  DST_PREFIXTEXT = 0x0002,
+  DST_ICON = 0x0003,
+  DST_BITMAP = 0x0004,
+  DSS_NORMAL = 0x0000,
+  DSS_UNION = 0x0010,
+  DSS_DISABLED = 0x0020,
+  DSS_MONO = 0x0080,
+};
+using DRAWSTATEPROC = BOOL (*)(HDC hdc, LPARAM data, WPARAM wData, int cx, int cy);
+// Text comes as a pointer in data and its length in wData (0: up to the NUL); a bitmap as its handle in
+// data. A cx or cy of 0 takes the size of the text or bitmap. DSS_DISABLED embosses the shape: every
+// pixel that is not white, in the highlight colour one pixel down and right, then in the shadow colour.
+BOOL DrawStateA(HDC hdc, HBRUSH fore, DRAWSTATEPROC proc, LPARAM data, WPARAM wData, int x, int y, int cx, int cy,
+                UINT flags);

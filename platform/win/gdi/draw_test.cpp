@@ -265,4 +265,48 @@ TEST(Draw, PathsStrokeAndFillAsTheShapesDo) {
   DeleteObject(want);
 }
 
+TEST(Draw, DisabledStateEmbossesTheShape) {
+  Canvas image(3, 3);  // an L of black and red on white
+  for (POINT p : {POINT{0, 0}, POINT{0, 1}, POINT{0, 2}, POINT{1, 2}}) SetPixel(image.dc, p.x, p.y, RGB(0, 0, 0));
+  SetPixel(image.dc, 2, 2, RGB(255, 0, 0));
+  SelectObject(image.dc, image.old);  // the bitmap may be selected into one DC at a time
+  Canvas c(6, 5, true, RGB(0, 0, 255));
+  EXPECT_TRUE(DrawStateA(c.dc, nullptr, nullptr, reinterpret_cast<LPARAM>(image.bitmap), 0, 1, 1, 0, 0,
+                         DST_BITMAP | DSS_DISABLED));
+  // '?' is the shadow grey, '.' the white highlight one pixel down and right.
+  EXPECT_EQ(c.picture(), (Picture{"bbbbbb",  //
+                                  "b?bbbb",  //
+                                  "b?.bbb",  //
+                                  "b???bb",  //
+                                  "bb...b"}));
+  EXPECT_EQ(c.pixel(1, 1), 0xA0A0A0u);  // the button shadow
+  Canvas plain(6, 5, true, RGB(0, 0, 255));
+  DrawStateA(plain.dc, nullptr, nullptr, reinterpret_cast<LPARAM>(image.bitmap), 0, 1, 1, 0, 0, DST_BITMAP);
+  EXPECT_EQ(plain.picture(), (Picture{"bbbbbb", "b#..bb", "b#..bb", "b##rbb", "bbbbbb"}));
+  image.old = SelectObject(image.dc, image.bitmap);
+}
+
+TEST(Draw, DisabledTextShadowsWhereTheTextInks) {
+  const char *text = "Hi&x";
+  Canvas normal(40, 20), disabled(40, 20);
+  RECT r{2, 2, 40, 20};
+  SetBkMode(normal.dc, TRANSPARENT);
+  DrawTextA(normal.dc, text, -1, &r, DT_SINGLELINE | DT_NOCLIP);
+  EXPECT_TRUE(DrawStateA(disabled.dc, nullptr, nullptr, reinterpret_cast<LPARAM>(text), 0, 2, 2, 0, 0,
+                         DST_PREFIXTEXT | DSS_DISABLED));
+  int inked = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) {
+      bool ink = normal.pixel(x, y) == 0;
+      inked += ink;
+      EXPECT_EQ(disabled.pixel(x, y) == (GetSysColor(COLOR_BTNSHADOW) & 0xFFFFFF), ink) << x << "," << y;
+    }
+  EXPECT_GT(inked, 0);
+  // As plain text the marker stays in and is drawn.
+  Canvas prefix(40, 20), literal(40, 20);
+  DrawStateA(prefix.dc, nullptr, nullptr, reinterpret_cast<LPARAM>(text), 0, 2, 2, 0, 0, DST_PREFIXTEXT);
+  DrawStateA(literal.dc, nullptr, nullptr, reinterpret_cast<LPARAM>(text), 0, 2, 2, 0, 0, DST_TEXT);
+  EXPECT_NE(prefix.picture(), literal.picture());
+}
+
 }  // namespace
