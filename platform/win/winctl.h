@@ -167,6 +167,59 @@ LRESULT DefMDIChildProcA(HWND child, UINT msg, WPARAM wParam, LPARAM lParam);
 WORD CascadeWindows(HWND parent, UINT how, const RECT *rect, UINT count, const HWND *kids);
 WORD TileWindows(HWND parent, UINT how, const RECT *rect, UINT count, const HWND *kids);
 
+// Owner-drawn controls
+enum : UINT { ODT_MENU = 1, ODT_LISTBOX = 2, ODT_COMBOBOX = 3, ODT_BUTTON = 4, ODT_STATIC = 5 };
+enum : UINT { ODA_DRAWENTIRE = 1, ODA_SELECT = 2, ODA_FOCUS = 4 };
+enum : UINT {
+  ODS_SELECTED = 0x0001,
+  ODS_GRAYED = 0x0002,
+  ODS_DISABLED = 0x0004,
+  ODS_CHECKED = 0x0008,
+  ODS_FOCUS = 0x0010,
+  ODS_DEFAULT = 0x0020,
+  ODS_COMBOBOXEDIT = 0x1000,
+};
+struct DRAWITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  UINT itemAction;
+  UINT itemState;
+  HWND hwndItem;
+  HDC hDC;
+  RECT rcItem;
+  ULONG_PTR itemData;
+};
+struct MEASUREITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  UINT itemWidth;
+  UINT itemHeight;
+  ULONG_PTR itemData;
+};
+struct DELETEITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  HWND hwndItem;
+  ULONG_PTR itemData;
+};
+struct COMPAREITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  HWND hwndItem;
+  UINT itemID1;
+  ULONG_PTR itemData1;
+  UINT itemID2;
+  ULONG_PTR itemData2;
+  DWORD dwLocaleId;
+};
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT *;
+using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT *;
+using LPDELETEITEMSTRUCT = DELETEITEMSTRUCT *;
+using LPCOMPAREITEMSTRUCT = COMPAREITEMSTRUCT *;
+
 // List boxes
 enum : DWORD {
   LBS_NOTIFY = 0x0001,
@@ -174,6 +227,7 @@ enum : DWORD {
   LBS_NOREDRAW = 0x0004,
   LBS_MULTIPLESEL = 0x0008,
   LBS_OWNERDRAWFIXED = 0x0010,
+  LBS_OWNERDRAWVARIABLE = 0x0020,
   LBS_HASSTRINGS = 0x0040,
   LBS_NOINTEGRALHEIGHT = 0x0100,
   LBS_WANTKEYBOARDINPUT = 0x0400,
@@ -214,6 +268,7 @@ enum : DWORD {
   CBS_DROPDOWN = 0x0002,
   CBS_DROPDOWNLIST = 0x0003,
   CBS_OWNERDRAWFIXED = 0x0010,
+  CBS_OWNERDRAWVARIABLE = 0x0020,
   CBS_AUTOHSCROLL = 0x0040,
   CBS_SORT = 0x0100,
   CBS_HASSTRINGS = 0x0200,

@@ -64,6 +64,26 @@ void paint(HWND hwnd, const ButtonState &s) {
   EndPaint(hwnd, &ps);
 }
 
+// The owner draws the whole button, told whether it is pushed, focused or disabled.
+void paintOwnerDrawn(HWND hwnd, const ButtonState &s) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  DRAWITEMSTRUCT d{};
+  d.CtlType = ODT_BUTTON;
+  d.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
+  d.itemAction = ODA_DRAWENTIRE;
+  if (s.pushed) d.itemState |= ODS_SELECTED;
+  if (GetFocus() == hwnd) d.itemState |= ODS_FOCUS;
+  if (!IsWindowEnabled(hwnd)) d.itemState |= ODS_DISABLED;
+  d.hwndItem = hwnd;
+  d.hDC = dc;
+  GetClientRect(hwnd, &d.rcItem);
+  HGDIOBJ oldFont = s.font ? SelectObject(dc, s.font) : nullptr;
+  if (HWND parent = GetParent(hwnd)) SendMessageA(parent, WM_DRAWITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
+  if (oldFont) SelectObject(dc, oldFont);
+  EndPaint(hwnd, &ps);
+}
+
 void click(HWND hwnd, ButtonState &s) {
   switch (kindOf(hwnd)) {
     case BS_AUTOCHECKBOX: s.check = s.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED; break;
@@ -90,10 +110,19 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetWindowLongPtrA(hwnd, 0, 0);
       return 0;
     case WM_PAINT:
-      if (s && kindOf(hwnd) != BS_OWNERDRAW) {
+      if (s && kindOf(hwnd) == BS_OWNERDRAW) {
+        paintOwnerDrawn(hwnd, *s);
+        return 0;
+      }
+      if (s) {
         paint(hwnd, *s);
         return 0;
       }
+      break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE:
+      if (kindOf(hwnd) == BS_OWNERDRAW) InvalidateRect(hwnd, nullptr, TRUE);
       break;
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:

@@ -22,10 +22,34 @@ struct ComboState {
   UINT limit = 0;
   HFONT font = nullptr;
   HWND edit = nullptr;
+  OwnerDraw owner;
 };
 
 ComboState *stateOf(HWND hwnd) { return reinterpret_cast<ComboState *>(GetWindowLongPtrA(hwnd, 0)); }
 DWORD kindOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)) & 0x3; }
+
+int heightOf(const ComboState &s, int i) {
+  if (s.owner.variable && s.items.valid(static_cast<WPARAM>(i))) return std::max(1, s.items.at(static_cast<WPARAM>(i)).height);
+  return std::max(1, s.itemHeight);
+}
+
+// The height of the open list: up to eight items.
+int listHeight(const ComboState &s) {
+  int h = 0;
+  for (int i = 0; i < std::min(s.items.count(), 8); ++i) h += heightOf(s, i);
+  return std::max(h, s.itemHeight);
+}
+
+int addItem(HWND hwnd, ComboState &s, int index, LPARAM value, bool sorted) {
+  ListItem it = s.owner.make(value);
+  if (sorted) index = s.owner.sortedPosition(s.items, it);
+  if (index < -1 || index > s.items.count()) return -1;
+  if (s.owner.variable) it.height = s.owner.measure(index == -1 ? s.items.count() : index, it.data, s.itemHeight);
+  int i = s.items.place(index, std::move(it));
+  if (s.current >= i) ++s.current;
+  InvalidateRect(hwnd, nullptr, TRUE);
+  return i;
+}
 
 void showText(HWND hwnd, ComboState &s) {
   if (s.edit)
@@ -39,7 +63,7 @@ void setDropped(HWND hwnd, ComboState &s, bool on) {
   s.dropped = on;
   RECT r;
   GetWindowRect(hwnd, &r);
-  int h = on ? s.closedHeight + std::max(1, std::min(s.items.count(), 8)) * s.itemHeight : s.closedHeight;
+  int h = on ? s.closedHeight + listHeight(s) : s.closedHeight;
   SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (!on) notifyCommand(hwnd, CBN_CLOSEUP);
   InvalidateRect(hwnd, nullptr, TRUE);
@@ -65,7 +89,14 @@ void paint(HWND hwnd, ComboState &s) {
   HGDIOBJ old = SelectObject(dc, controlFont(s.font));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-  if (!s.edit && s.current >= 0) {
+  if (!s.edit && s.owner.on) {
+    UINT state = ODS_COMBOBOXEDIT;
+    if (GetFocus() == hwnd) state |= ODS_SELECTED | ODS_FOCUS;
+    if (!IsWindowEnabled(hwnd)) state |= ODS_DISABLED;
+    RECT field{1, 1, arrow.left, s.closedHeight - 1};
+    LPARAM data = s.current >= 0 ? s.items.at(static_cast<WPARAM>(s.current)).data : 0;
+    s.owner.draw(dc, s.current, ODA_DRAWENTIRE, state, field, data);
+  } else if (!s.edit && s.current >= 0) {
     const std::string &t = s.items.at(static_cast<WPARAM>(s.current)).text;
     RECT tr{3, 0, arrow.left, s.closedHeight};
     DrawTextA(dc, t.c_str(), static_cast<int>(t.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
@@ -74,8 +105,13 @@ void paint(HWND hwnd, ComboState &s) {
     RECT list{0, s.closedHeight, r.right, r.bottom};
     FillRect(dc, &list, GetSysColorBrush(COLOR_WINDOW));
     FrameRect(dc, &list, GetSysColorBrush(COLOR_WINDOWFRAME));
-    for (int i = 0, y = s.closedHeight; i < s.items.count() && y < r.bottom; ++i, y += s.itemHeight) {
-      RECT row{1, y, r.right - 1, y + s.itemHeight};
+    for (int i = 0, y = s.closedHeight; i < s.items.count() && y < r.bottom; y += heightOf(s, i), ++i) {
+      RECT row{1, y, r.right - 1, y + heightOf(s, i)};
+      if (s.owner.on) {
+        s.owner.draw(dc, i, ODA_DRAWENTIRE, i == s.current ? UINT{ODS_SELECTED} : 0u, row,
+                     s.items.at(static_cast<WPARAM>(i)).data);
+        continue;
+      }
       if (i == s.current) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
       SetTextColor(dc, GetSysColor(i == s.current ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
       const std::string &t = s.items.at(static_cast<WPARAM>(i)).text;
@@ -91,12 +127,24 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ComboState *s = stateOf(hwnd);
   if (!s && msg != WM_NCCREATE) return DefWindowProcA(hwnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_NCCREATE: SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(new ComboState)); break;
+    case WM_NCCREATE: {
+      auto *st = new ComboState;
+      const auto *cs = reinterpret_cast<const CREATESTRUCTA *>(lParam);
+      st->owner = OwnerDraw::of(hwnd, ODT_COMBOBOX, static_cast<DWORD>(cs->style), CBS_OWNERDRAWFIXED,
+                                CBS_OWNERDRAWVARIABLE, CBS_HASSTRINGS);
+      SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(st));
+      break;
+    }
     case WM_CREATE: {
       RECT r;
       GetClientRect(hwnd, &r);
       // The template's height is that of the open box; the closed box is one line.
       s->closedHeight = std::min<int>(r.bottom, s->itemHeight + 6);
+      if (s->owner.on) {
+        // The selection field first, then (for a fixed list) the items.
+        s->closedHeight = s->owner.measure(-1, 0, s->itemHeight) + 6;
+        if (!s->owner.variable) s->itemHeight = s->owner.measure(0, 0, s->itemHeight);
+      }
       if (kindOf(hwnd) == CBS_DROPDOWN || kindOf(hwnd) == CBS_SIMPLE) {
         s->edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 2, 2,
                                   std::max(1, static_cast<int>(r.right) - s->closedHeight - 2), s->closedHeight - 4,
@@ -107,6 +155,10 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetWindowPos(hwnd, nullptr, 0, 0, w.right - w.left, s->closedHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
+    case WM_DESTROY:
+      s->owner.removedAll(s->items);
+      s->items.clear();
+      break;
     case WM_NCDESTROY:
       delete s;
       SetWindowLongPtrA(hwnd, 0, 0);
@@ -149,22 +201,16 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       buf[n] = 0;
       return static_cast<LRESULT>(n);
     }
-    case CB_ADDSTRING: {
-      int i = s->items.add(reinterpret_cast<const char *>(lParam),
-                           (static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)) & CBS_SORT) != 0);
-      if (s->current >= i) ++s->current;
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return i;
-    }
+    case CB_ADDSTRING:
+      return addItem(hwnd, *s, -1, lParam, (static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)) & CBS_SORT) != 0);
     case CB_INSERTSTRING: {
-      int i = s->items.insert(static_cast<int>(wParam), reinterpret_cast<const char *>(lParam));
-      if (i < 0) return CB_ERR;
-      if (s->current >= i) ++s->current;
-      return i;
+      int i = addItem(hwnd, *s, static_cast<int>(wParam), lParam, false);
+      return i < 0 ? CB_ERR : i;
     }
     case CB_DELETESTRING: {
+      if (!s->items.valid(wParam)) return CB_ERR;
+      s->owner.removed(static_cast<int>(wParam), s->items.at(wParam).data);
       int n = s->items.remove(wParam);
-      if (n < 0) return CB_ERR;
       int i = static_cast<int>(wParam);
       if (s->current == i) {
         s->current = -1;
@@ -175,6 +221,7 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return n;
     }
     case CB_RESETCONTENT:
+      s->owner.removedAll(s->items);
       s->items.clear();
       s->current = -1;
       showText(hwnd, *s);
@@ -191,8 +238,10 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       s->current = static_cast<int>(wParam);
       showText(hwnd, *s);
       return s->current;
-    case CB_GETLBTEXT: return s->items.copyText(wParam, lParam);
-    case CB_GETLBTEXTLEN: return s->items.valid(wParam) ? static_cast<LRESULT>(s->items.at(wParam).text.size()) : CB_ERR;
+    case CB_GETLBTEXT: return s->owner.strings ? s->items.copyText(wParam, lParam) : s->items.copyData(wParam, lParam);
+    case CB_GETLBTEXTLEN:
+      if (!s->items.valid(wParam)) return CB_ERR;
+      return s->owner.strings ? static_cast<LRESULT>(s->items.at(wParam).text.size()) : static_cast<LRESULT>(sizeof(LPARAM));
     case CB_GETITEMDATA: return s->items.valid(wParam) ? s->items.at(wParam).data : CB_ERR;
     case CB_SETITEMDATA:
       if (!s->items.valid(wParam)) return CB_ERR;
@@ -200,6 +249,7 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return CB_OKAY;
     case CB_FINDSTRING:
     case CB_FINDSTRINGEXACT:
+      if (!s->owner.strings) return s->items.findData(static_cast<int>(wParam), lParam);
       return s->items.find(static_cast<int>(wParam), reinterpret_cast<const char *>(lParam), msg == CB_FINDSTRINGEXACT);
     case CB_SELECTSTRING: {
       int i = s->items.find(static_cast<int>(wParam), reinterpret_cast<const char *>(lParam), false);
@@ -220,17 +270,22 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case CB_SHOWDROPDOWN: setDropped(hwnd, *s, wParam != 0); return TRUE;
     case CB_GETDROPPEDSTATE: return s->dropped;
-    case CB_GETITEMHEIGHT: return static_cast<int>(wParam) == -1 ? s->closedHeight : s->itemHeight;
+    case CB_GETITEMHEIGHT:
+      if (static_cast<int>(wParam) == -1) return s->closedHeight;
+      if (s->owner.variable) return s->items.valid(wParam) ? heightOf(*s, static_cast<int>(wParam)) : CB_ERR;
+      return s->itemHeight;
     case CB_SETITEMHEIGHT:
       if (LOWORD(static_cast<uintptr_t>(lParam)) == 0) return CB_ERR;
       if (static_cast<int>(wParam) == -1) s->closedHeight = LOWORD(static_cast<uintptr_t>(lParam));
-      else s->itemHeight = LOWORD(static_cast<uintptr_t>(lParam));
+      else if (!s->owner.variable) s->itemHeight = LOWORD(static_cast<uintptr_t>(lParam));
+      else if (s->items.valid(wParam)) s->items.at(wParam).height = LOWORD(static_cast<uintptr_t>(lParam));
+      else return CB_ERR;
       return 0;
     case CB_GETDROPPEDCONTROLRECT: {
       if (!lParam) return CB_ERR;
       RECT r;
       GetWindowRect(hwnd, &r);
-      r.bottom = r.top + s->closedHeight + std::max(1, std::min(s->items.count(), 8)) * s->itemHeight;
+      r.bottom = r.top + s->closedHeight + listHeight(*s);
       *reinterpret_cast<RECT *>(lParam) = r;
       return TRUE;
     }
@@ -238,7 +293,14 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!s->edit) SetFocus(hwnd);
       int y = GET_Y_LPARAM(lParam);
       if (s->dropped && y >= s->closedHeight) {
-        int i = (y - s->closedHeight) / std::max(1, s->itemHeight);
+        int i = s->items.count();
+        for (int k = 0, top = s->closedHeight; k < s->items.count(); ++k) {
+          top += heightOf(*s, k);
+          if (y < top) {
+            i = k;
+            break;
+          }
+        }
         choose(hwnd, *s, i);
         notifyCommand(hwnd, CBN_SELENDOK);
         setDropped(hwnd, *s, false);
@@ -268,10 +330,12 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_KILLFOCUS:
+      if (s->owner.on) InvalidateRect(hwnd, nullptr, TRUE);
       if (s->dropped) setDropped(hwnd, *s, false);
       if (!s->edit) notifyCommand(hwnd, CBN_KILLFOCUS);
       return 0;
     case WM_SETFOCUS:
+      if (s->owner.on) InvalidateRect(hwnd, nullptr, TRUE);
       if (s->edit) SetFocus(s->edit);
       else notifyCommand(hwnd, CBN_SETFOCUS);
       return 0;

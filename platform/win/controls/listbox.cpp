@@ -34,11 +34,98 @@ int ListModel::add(const char *text, bool sorted) {
   return static_cast<int>(at);
 }
 
-int ListModel::insert(int index, const char *text) {
+int ListModel::insert(int index, const char *text) { return place(index, ListItem{text ? text : "", 0, false, 0}); }
+
+int ListModel::place(int index, ListItem item) {
   if (index < -1 || index > count()) return -1;
   size_t at = index == -1 ? items_.size() : static_cast<size_t>(index);
-  items_.insert(items_.begin() + static_cast<ptrdiff_t>(at), ListItem{text ? text : "", 0, false});
+  items_.insert(items_.begin() + static_cast<ptrdiff_t>(at), std::move(item));
   return static_cast<int>(at);
+}
+
+LRESULT ListModel::copyData(WPARAM i, LPARAM buffer) const {
+  if (!valid(i)) return -1;
+  if (buffer) std::memcpy(reinterpret_cast<char *>(buffer), &at(i).data, sizeof(LPARAM));
+  return static_cast<LRESULT>(sizeof(LPARAM));
+}
+
+int ListModel::findData(int start, LPARAM value) const {
+  const int c = count();
+  int from = start < 0 || start >= c ? 0 : start + 1;
+  for (int k = 0; k < c; ++k) {
+    int i = (from + k) % c;
+    if (items_[static_cast<size_t>(i)].data == value) return i;
+  }
+  return -1;
+}
+
+OwnerDraw OwnerDraw::of(HWND control, UINT type, DWORD style, DWORD fixed, DWORD variable, DWORD hasStrings) {
+  OwnerDraw o;
+  o.control = control;
+  o.type = type;
+  o.variable = (style & variable) != 0;
+  o.on = o.variable || (style & fixed) != 0;
+  o.strings = !o.on || (style & hasStrings) != 0;
+  return o;
+}
+
+ListItem OwnerDraw::make(LPARAM value) const {
+  ListItem it;
+  if (strings) {
+    const char *t = reinterpret_cast<const char *>(value);
+    it.text = t ? t : "";
+  } else {
+    it.data = value;
+  }
+  return it;
+}
+
+int OwnerDraw::measure(int id, LPARAM data, int fallback) const {
+  HWND owner = GetParent(control);
+  MEASUREITEMSTRUCT m{type, static_cast<UINT>(GetDlgCtrlID(control)), static_cast<UINT>(id), 0,
+                      static_cast<UINT>(fallback), static_cast<ULONG_PTR>(data)};
+  if (owner) SendMessageA(owner, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
+  return m.itemHeight ? static_cast<int>(std::min<UINT>(m.itemHeight, 255)) : fallback;
+}
+
+void OwnerDraw::draw(HDC dc, int id, UINT action, UINT state, const RECT &rect, LPARAM data) const {
+  HWND owner = GetParent(control);
+  DRAWITEMSTRUCT d{type, static_cast<UINT>(GetDlgCtrlID(control)), static_cast<UINT>(id), action, state, control, dc, rect,
+                   static_cast<ULONG_PTR>(data)};
+  if (owner) SendMessageA(owner, WM_DRAWITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
+}
+
+void OwnerDraw::removed(int id, LPARAM data) const {
+  if (!on && !data) return;
+  HWND owner = GetParent(control);
+  DELETEITEMSTRUCT d{type, static_cast<UINT>(GetDlgCtrlID(control)), static_cast<UINT>(id), control,
+                     static_cast<ULONG_PTR>(data)};
+  if (owner) SendMessageA(owner, WM_DELETEITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
+}
+
+void OwnerDraw::removedAll(const ListModel &items) const {
+  // From the last, so that every id the owner sees is still the item's index.
+  for (int i = items.count() - 1; i >= 0; --i) removed(i, items.at(static_cast<WPARAM>(i)).data);
+}
+
+int OwnerDraw::sortedPosition(const ListModel &items, const ListItem &item) const {
+  int at = 0;
+  if (strings) {
+    while (at < items.count() &&
+           compareText(items.at(static_cast<WPARAM>(at)).text, item.text.c_str(), item.text.size() + 1) <= 0)
+      ++at;
+    return at;
+  }
+  HWND owner = GetParent(control);
+  while (at < items.count()) {
+    COMPAREITEMSTRUCT c{type, static_cast<UINT>(GetDlgCtrlID(control)), control, static_cast<UINT>(at),
+                        static_cast<ULONG_PTR>(items.at(static_cast<WPARAM>(at)).data), static_cast<UINT>(-1),
+                        static_cast<ULONG_PTR>(item.data), 0};
+    LRESULT r = owner ? SendMessageA(owner, WM_COMPAREITEM, c.CtlID, reinterpret_cast<LPARAM>(&c)) : 0;
+    if (r > 0) break;
+    ++at;
+  }
+  return at;
 }
 
 int ListModel::remove(WPARAM index) {
@@ -87,23 +174,81 @@ struct ListBoxState {
   int top = 0;
   int itemHeight = 16;
   HFONT font = nullptr;
+  OwnerDraw owner;
 };
 
 ListBoxState *stateOf(HWND hwnd) { return reinterpret_cast<ListBoxState *>(GetWindowLongPtrA(hwnd, 0)); }
 DWORD styleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
 bool multiple(HWND hwnd) { return (styleOf(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 
-int visibleRows(HWND hwnd, const ListBoxState &s) {
+int heightOf(const ListBoxState &s, int i) {
+  if (s.owner.variable && s.items.valid(static_cast<WPARAM>(i))) return std::max(1, s.items.at(static_cast<WPARAM>(i)).height);
+  return std::max(1, s.itemHeight);
+}
+
+// The y of item i's top edge, measured from the first shown item.
+int rowTop(const ListBoxState &s, int i) {
+  int y = 0;
+  for (int k = s.top; k < i; ++k) y += heightOf(s, k);
+  for (int k = i; k < s.top; ++k) y -= heightOf(s, k);
+  return y;
+}
+
+int hitItem(const ListBoxState &s, int y) {
+  if (y < 0) return -1;
+  for (int i = s.top, top = 0; i < s.items.count(); ++i) {
+    top += heightOf(s, i);
+    if (y < top) return i;
+  }
+  return -1;
+}
+
+int clientHeight(HWND hwnd) {
   RECT r;
   GetClientRect(hwnd, &r);
-  return std::max(1, static_cast<int>((r.bottom - r.top) / std::max(1, s.itemHeight)));
+  return static_cast<int>(r.bottom - r.top);
+}
+
+int visibleRows(HWND hwnd, const ListBoxState &s) {
+  return std::max(1, clientHeight(hwnd) / std::max(1, s.itemHeight));
 }
 
 void ensureVisible(HWND hwnd, ListBoxState &s, int i) {
   if (i < 0) return;
-  int rows = visibleRows(hwnd, s);
-  if (i < s.top) s.top = i;
-  else if (i >= s.top + rows) s.top = i - rows + 1;
+  if (i < s.top) {
+    s.top = i;
+    return;
+  }
+  const int h = clientHeight(hwnd);
+  while (s.top < i && rowTop(s, i) + heightOf(s, i) > h) ++s.top;
+}
+
+// A new item: measured by the owner of a variable list, then put in its place.
+int addItem(HWND hwnd, ListBoxState &s, int index, LPARAM value, bool sorted) {
+  ListItem it = s.owner.make(value);
+  if (sorted) index = s.owner.sortedPosition(s.items, it);
+  if (index < -1 || index > s.items.count()) return -1;
+  if (s.owner.variable) it.height = s.owner.measure(index == -1 ? s.items.count() : index, it.data, s.itemHeight);
+  int i = s.items.place(index, std::move(it));
+  if (s.current >= i) ++s.current;
+  if (!(styleOf(hwnd) & LBS_NOREDRAW)) InvalidateRect(hwnd, nullptr, TRUE);
+  return i;
+}
+
+void selectIndex(HWND hwnd, ListBoxState &s, int i, bool notify);
+
+// The owner's answer to WM_VKEYTOITEM or WM_CHARTOITEM: -2 it handled the key, -1 the box does, or an item.
+bool askOwner(HWND hwnd, ListBoxState &s, UINT msg, WPARAM key) {
+  HWND parent = GetParent(hwnd);
+  if (!parent) return false;
+  LRESULT r = SendMessageA(parent, msg, MAKEWPARAM(static_cast<WORD>(key), static_cast<WORD>(std::max(0, s.current))),
+                           reinterpret_cast<LPARAM>(hwnd));
+  if (r == -2) return true;
+  if (r >= 0 && r < s.items.count()) {
+    if (!multiple(hwnd)) selectIndex(hwnd, s, static_cast<int>(r), true);
+    return true;
+  }
+  return false;
 }
 
 void paint(HWND hwnd, ListBoxState &s) {
@@ -115,9 +260,17 @@ void paint(HWND hwnd, ListBoxState &s) {
   HGDIOBJ old = SelectObject(dc, controlFont(s.font));
   SetBkMode(dc, TRANSPARENT);
   const bool multi = multiple(hwnd);
-  for (int i = s.top, y = 0; i < s.items.count() && y < r.bottom; ++i, y += s.itemHeight) {
-    RECT row{0, y, r.right, y + s.itemHeight};
+  for (int i = s.top, y = 0; i < s.items.count() && y < r.bottom; y += heightOf(s, i), ++i) {
+    RECT row{0, y, r.right, y + heightOf(s, i)};
     bool sel = multi ? s.items.at(static_cast<WPARAM>(i)).selected : i == s.current;
+    if (s.owner.on) {
+      UINT state = 0;
+      if (sel) state |= ODS_SELECTED;
+      if (!IsWindowEnabled(hwnd)) state |= ODS_DISABLED;
+      if (GetFocus() == hwnd && i == s.current) state |= ODS_FOCUS;
+      s.owner.draw(dc, i, ODA_DRAWENTIRE, state, row, s.items.at(static_cast<WPARAM>(i)).data);
+      continue;
+    }
     if (sel) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
     SetTextColor(dc, GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     RECT t{row.left + 2, row.top, row.right, row.bottom};
@@ -128,7 +281,7 @@ void paint(HWND hwnd, ListBoxState &s) {
   EndPaint(hwnd, &ps);
 }
 
-void select(HWND hwnd, ListBoxState &s, int i, bool notify) {
+void selectIndex(HWND hwnd, ListBoxState &s, int i, bool notify) {
   if (i < 0 || i >= s.items.count()) return;
   if (multiple(hwnd)) {
     ListItem &it = s.items.at(static_cast<WPARAM>(i));
@@ -148,7 +301,21 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!(styleOf(hwnd) & LBS_NOREDRAW)) InvalidateRect(hwnd, nullptr, TRUE);
   };
   switch (msg) {
-    case WM_NCCREATE: SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(new ListBoxState)); break;
+    case WM_NCCREATE: {
+      auto *st = new ListBoxState;
+      const auto *cs = reinterpret_cast<const CREATESTRUCTA *>(lParam);
+      st->owner = OwnerDraw::of(hwnd, ODT_LISTBOX, static_cast<DWORD>(cs->style), LBS_OWNERDRAWFIXED,
+                                LBS_OWNERDRAWVARIABLE, LBS_HASSTRINGS);
+      SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(st));
+      break;
+    }
+    case WM_CREATE:
+      if (s->owner.on && !s->owner.variable) s->itemHeight = s->owner.measure(0, 0, s->itemHeight);
+      break;
+    case WM_DESTROY:
+      s->owner.removedAll(s->items);
+      s->items.clear();
+      break;
     case WM_NCDESTROY:
       delete s;
       SetWindowLongPtrA(hwnd, 0, 0);
@@ -161,22 +328,15 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case LB_ADDSTRING: {
-      int i = s->items.add(reinterpret_cast<const char *>(lParam), (styleOf(hwnd) & LBS_SORT) != 0);
-      if (s->current >= i) ++s->current;
-      changed();
-      return i;
-    }
+    case LB_ADDSTRING: return addItem(hwnd, *s, -1, lParam, (styleOf(hwnd) & LBS_SORT) != 0);
     case LB_INSERTSTRING: {
-      int i = s->items.insert(static_cast<int>(wParam), reinterpret_cast<const char *>(lParam));
-      if (i < 0) return LB_ERR;
-      if (s->current >= i) ++s->current;
-      changed();
-      return i;
+      int i = addItem(hwnd, *s, static_cast<int>(wParam), lParam, false);
+      return i < 0 ? LB_ERR : i;
     }
     case LB_DELETESTRING: {
+      if (!s->items.valid(wParam)) return LB_ERR;
+      s->owner.removed(static_cast<int>(wParam), s->items.at(wParam).data);
       int n = s->items.remove(wParam);
-      if (n < 0) return LB_ERR;
       int i = static_cast<int>(wParam);
       if (s->current == i) s->current = -1;
       else if (s->current > i) --s->current;
@@ -185,6 +345,7 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return n;
     }
     case LB_RESETCONTENT:
+      s->owner.removedAll(s->items);
       s->items.clear();
       s->current = -1;
       s->top = 0;
@@ -221,8 +382,10 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       for (int k = 0; k < s->items.count(); ++k) n += s->items.at(static_cast<WPARAM>(k)).selected;
       return n;
     }
-    case LB_GETTEXT: return s->items.copyText(wParam, lParam);
-    case LB_GETTEXTLEN: return s->items.valid(wParam) ? static_cast<LRESULT>(s->items.at(wParam).text.size()) : LB_ERR;
+    case LB_GETTEXT: return s->owner.strings ? s->items.copyText(wParam, lParam) : s->items.copyData(wParam, lParam);
+    case LB_GETTEXTLEN:
+      if (!s->items.valid(wParam)) return LB_ERR;
+      return s->owner.strings ? static_cast<LRESULT>(s->items.at(wParam).text.size()) : static_cast<LRESULT>(sizeof(LPARAM));
     case LB_GETITEMDATA: return s->items.valid(wParam) ? s->items.at(wParam).data : LB_ERR;
     case LB_SETITEMDATA:
       if (!s->items.valid(wParam)) return LB_ERR;
@@ -230,6 +393,7 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
+      if (!s->owner.strings) return s->items.findData(static_cast<int>(wParam), lParam);
       return s->items.find(static_cast<int>(wParam), reinterpret_cast<const char *>(lParam), msg == LB_FINDSTRINGEXACT);
     case LB_SELECTSTRING: {
       int i = s->items.find(static_cast<int>(wParam), reinterpret_cast<const char *>(lParam), false);
@@ -245,31 +409,39 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       s->top = static_cast<int>(wParam);
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case LB_GETITEMHEIGHT: return s->itemHeight;
+    case LB_GETITEMHEIGHT:
+      if (s->owner.variable) return s->items.valid(wParam) ? heightOf(*s, static_cast<int>(wParam)) : LB_ERR;
+      return s->itemHeight;
     case LB_SETITEMHEIGHT:
       if (LOWORD(static_cast<uintptr_t>(lParam)) == 0) return LB_ERR;
-      s->itemHeight = LOWORD(static_cast<uintptr_t>(lParam));
+      if (s->owner.variable) {
+        if (!s->items.valid(wParam)) return LB_ERR;
+        s->items.at(wParam).height = LOWORD(static_cast<uintptr_t>(lParam));
+      } else {
+        s->itemHeight = LOWORD(static_cast<uintptr_t>(lParam));
+      }
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case LB_GETITEMRECT: {
       if (!s->items.valid(wParam) || !lParam) return LB_ERR;
       RECT c;
       GetClientRect(hwnd, &c);
-      int y = (static_cast<int>(wParam) - s->top) * s->itemHeight;
-      *reinterpret_cast<RECT *>(lParam) = RECT{0, y, c.right, y + s->itemHeight};
+      int y = rowTop(*s, static_cast<int>(wParam));
+      *reinterpret_cast<RECT *>(lParam) = RECT{0, y, c.right, y + heightOf(*s, static_cast<int>(wParam))};
       return 0;
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       SetFocus(hwnd);
-      int i = s->top + GET_Y_LPARAM(lParam) / std::max(1, s->itemHeight);
-      if (i < s->items.count()) {
-        select(hwnd, *s, i, true);
+      int i = hitItem(*s, GET_Y_LPARAM(lParam));
+      if (i >= 0) {
+        selectIndex(hwnd, *s, i, true);
         if (msg == WM_LBUTTONDBLCLK && (styleOf(hwnd) & LBS_NOTIFY)) notifyCommand(hwnd, LBN_DBLCLK);
       }
       return 0;
     }
     case WM_KEYDOWN: {
+      if ((styleOf(hwnd) & LBS_WANTKEYBOARDINPUT) && askOwner(hwnd, *s, WM_VKEYTOITEM, wParam)) return 0;
       int i = s->current, n = s->items.count(), rows = visibleRows(hwnd, *s);
       switch (wParam) {
         case VK_UP: i = std::max(0, i - 1); break;
@@ -280,13 +452,27 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case VK_END: i = n - 1; break;
         default: return 0;
       }
-      if (n > 0 && !multiple(hwnd) && i != s->current) select(hwnd, *s, i, true);
+      if (n > 0 && !multiple(hwnd) && i != s->current) selectIndex(hwnd, *s, i, true);
+      return 0;
+    }
+    case WM_CHAR: {
+      if (!s->owner.strings) {
+        if (styleOf(hwnd) & LBS_WANTKEYBOARDINPUT) askOwner(hwnd, *s, WM_CHARTOITEM, wParam);
+        return 0;
+      }
+      if ((styleOf(hwnd) & LBS_WANTKEYBOARDINPUT) && askOwner(hwnd, *s, WM_CHARTOITEM, wParam)) return 0;
+      // A typed character moves to the next item that starts with it.
+      const char prefix[2] = {static_cast<char>(wParam), 0};
+      int i = s->items.find(s->current, prefix, false);
+      if (i >= 0 && !multiple(hwnd) && i != s->current) selectIndex(hwnd, *s, i, true);
       return 0;
     }
     case WM_SETFOCUS:
+      if (s->owner.on) InvalidateRect(hwnd, nullptr, TRUE);
       if (styleOf(hwnd) & LBS_NOTIFY) notifyCommand(hwnd, LBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
+      if (s->owner.on) InvalidateRect(hwnd, nullptr, TRUE);
       if (styleOf(hwnd) & LBS_NOTIFY) notifyCommand(hwnd, LBN_KILLFOCUS);
       return 0;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/win/windows.h"
@@ -7,6 +8,50 @@
 namespace {
 
 std::vector<WPARAM> g_notes;
+
+// What the owner of an owner-drawn list is asked, one line per message.
+std::vector<std::string> g_asked;
+LRESULT g_keyAnswer = -1;
+
+std::string line(const char *what, UINT id, UINT a = 0, UINT b = 0) {
+  return std::string(what) + " " + std::to_string(static_cast<int>(id)) + " " + std::to_string(a) + " " +
+         std::to_string(b);
+}
+
+bool recordOwnerMessage(UINT m, WPARAM w, LPARAM l, LRESULT &r) {
+  switch (m) {
+    case WM_MEASUREITEM: {
+      auto *mi = reinterpret_cast<MEASUREITEMSTRUCT *>(l);
+      mi->itemHeight = 10 + static_cast<UINT>(mi->itemData);  // variable lists: data 0..n gives 10..
+      g_asked.push_back(line("measure", mi->itemID, static_cast<UINT>(mi->itemData), mi->CtlType));
+      r = TRUE;
+      return true;
+    }
+    case WM_DRAWITEM: {
+      auto *d = reinterpret_cast<DRAWITEMSTRUCT *>(l);
+      g_asked.push_back(line("draw", d->itemID, d->itemState, static_cast<UINT>(d->rcItem.top)));
+      r = TRUE;
+      return true;
+    }
+    case WM_DELETEITEM: {
+      auto *d = reinterpret_cast<DELETEITEMSTRUCT *>(l);
+      g_asked.push_back(line("delete", d->itemID, static_cast<UINT>(d->itemData)));
+      r = TRUE;
+      return true;
+    }
+    case WM_COMPAREITEM: {
+      auto *c = reinterpret_cast<COMPAREITEMSTRUCT *>(l);
+      r = c->itemData1 < c->itemData2 ? -1 : c->itemData1 > c->itemData2 ? 1 : 0;
+      return true;
+    }
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+      g_asked.push_back(line(m == WM_VKEYTOITEM ? "vkey" : "char", LOWORD(w), HIWORD(w)));
+      r = g_keyAnswer;
+      return true;
+  }
+  return false;
+}
 
 struct Host {
   HWND hwnd;
@@ -16,11 +61,15 @@ struct Host {
     wc.lpszClassName = "QvListHost";
     wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
       if (m == WM_COMMAND) g_notes.push_back(w);
+      LRESULT r = 0;
+      if (recordOwnerMessage(m, w, l, r)) return r;
       return DefWindowProcA(h, m, w, l);
     };
     RegisterClassExA(&wc);
     hwnd = CreateWindowExA(0, "QvListHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
     g_notes.clear();
+    g_asked.clear();
+    g_keyAnswer = -1;
   }
   ~Host() { DestroyWindow(hwnd); }
   HWND child(const char *cls, DWORD style, int id) {
@@ -106,6 +155,139 @@ TEST(ComboBox, DropDownListSelectionAndTheEditOfADropDown) {
   EXPECT_STREQ(buf, "one");
   SetWindowTextA(dd, "typed");
   EXPECT_EQ(GetWindowTextLengthA(dd), 5);
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(OwnerDrawnListBox, VariableHeightsAreMeasuredPerItemAndDrawnWithTheirState) {
+  Host h;
+  HWND lb = h.child("LISTBOX", LBS_OWNERDRAWVARIABLE | LBS_NOTIFY, 5);
+  ASSERT_TRUE(lb);
+  EXPECT_TRUE(g_asked.empty());  // a variable list measures nothing until it has items
+  for (LPARAM d : {4, 2, 6}) SendMessageA(lb, LB_ADDSTRING, 0, d);
+  EXPECT_EQ(g_asked, (Lines{"measure 0 4 2", "measure 1 2 2", "measure 2 6 2"}));
+  EXPECT_EQ(SendMessageA(lb, LB_GETITEMDATA, 1, 0), 2);  // without texts the added value is the data
+  EXPECT_EQ(SendMessageA(lb, LB_GETITEMHEIGHT, 2, 0), 16);
+  RECT r;
+  SendMessageA(lb, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(r.top, 26);
+  EXPECT_EQ(r.bottom, 42);
+  // A click lands on the item under it, by the measured heights.
+  SendMessageA(lb, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 25));
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 1);
+  g_asked.clear();
+  InvalidateRect(lb, nullptr, TRUE);
+  UpdateWindow(lb);
+  EXPECT_EQ(g_asked, (Lines{"draw 0 0 0", "draw 1 " + std::to_string(ODS_SELECTED | ODS_FOCUS) + " 14", "draw 2 0 26"}));
+  EnableWindow(lb, FALSE);
+  g_asked.clear();
+  InvalidateRect(lb, nullptr, TRUE);
+  UpdateWindow(lb);
+  ASSERT_EQ(g_asked.size(), 3u);
+  EXPECT_EQ(g_asked[0], "draw 0 " + std::to_string(ODS_DISABLED) + " 0");
+  // Removing items tells the owner, last first when the whole list goes.
+  g_asked.clear();
+  SendMessageA(lb, LB_DELETESTRING, 0, 0);
+  SendMessageA(lb, LB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(g_asked, (Lines{"delete 0 4 0", "delete 1 6 0", "delete 0 2 0"}));
+}
+
+TEST(OwnerDrawnListBox, FixedHeightSortedByTheOwnerAndDeletedOnDestroy) {
+  Host h;
+  HWND lb = h.child("LISTBOX", LBS_OWNERDRAWFIXED | LBS_SORT, 6);
+  EXPECT_EQ(g_asked, (Lines{"measure 0 0 2"}));  // once, when created
+  EXPECT_EQ(SendMessageA(lb, LB_GETITEMHEIGHT, 0, 0), 10);
+  for (LPARAM d : {30, 10, 20, 10}) SendMessageA(lb, LB_ADDSTRING, 0, d);
+  std::vector<LRESULT> order;
+  for (WPARAM i = 0; i < 4; ++i) order.push_back(SendMessageA(lb, LB_GETITEMDATA, i, 0));
+  EXPECT_EQ(order, (std::vector<LRESULT>{10, 10, 20, 30}));
+  EXPECT_EQ(SendMessageA(lb, LB_FINDSTRING, static_cast<WPARAM>(-1), 20), 2);  // by data
+  g_asked.clear();
+  DestroyWindow(lb);
+  EXPECT_EQ(g_asked, (Lines{"delete 3 30 0", "delete 2 20 0", "delete 1 10 0", "delete 0 10 0"}));
+
+  // A text list tells the owner only of items that carry data.
+  HWND plain = h.child("LISTBOX", 0, 7);
+  SendMessageA(plain, LB_ADDSTRING, 0, text("a"));
+  SendMessageA(plain, LB_ADDSTRING, 0, text("b"));
+  SendMessageA(plain, LB_SETITEMDATA, 1, 9);
+  g_asked.clear();
+  SendMessageA(plain, LB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(g_asked, (Lines{"delete 1 9 0"}));
+}
+
+TEST(OwnerDrawnListBox, KeysGoToTheOwnerFirst) {
+  Host h;
+  HWND lb = h.child("LISTBOX", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_WANTKEYBOARDINPUT, 8);
+  for (const char *t : {"alpha", "beta", "gamma"}) SendMessageA(lb, LB_ADDSTRING, 0, text(t));
+  char buf[8];
+  EXPECT_EQ(SendMessageA(lb, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(buf)), 4);
+  EXPECT_STREQ(buf, "beta");
+  SendMessageA(lb, LB_SETCURSEL, 0, 0);
+  struct Case {
+    LRESULT answer;
+    WPARAM key;
+    bool isChar;
+    int selected;
+  };
+  // -1: the box handles the key itself; -2: the owner did; an index: the owner chose that item.
+  for (Case c : {Case{-1, VK_DOWN, false, 1}, Case{-2, VK_DOWN, false, 1}, Case{0, VK_DOWN, false, 0},
+                 Case{-1, 'g', true, 2}, Case{-2, 'a', true, 2}, Case{1, 'a', true, 1}}) {
+    g_keyAnswer = c.answer;
+    int caret = static_cast<int>(SendMessageA(lb, LB_GETCURSEL, 0, 0));
+    g_asked.clear();
+    SendMessageA(lb, c.isChar ? WM_CHAR : WM_KEYDOWN, c.key, 0);
+    EXPECT_EQ(g_asked, (Lines{line(c.isChar ? "char" : "vkey", static_cast<UINT>(c.key), static_cast<UINT>(caret))}))
+        << c.key;
+    EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), c.selected) << c.key << " " << c.answer;
+  }
+}
+
+TEST(OwnerDrawnComboBox, MeasuresItsFieldAndDrawsFieldAndList) {
+  Host h;
+  HWND cb = h.child("COMBOBOX", static_cast<DWORD>(CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_SORT), 9);
+  ASSERT_TRUE(cb);
+  EXPECT_EQ(g_asked, (Lines{"measure -1 0 3"}));
+  EXPECT_EQ(SendMessageA(cb, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 16);
+  for (LPARAM d : {5, 1}) SendMessageA(cb, CB_ADDSTRING, 0, d);
+  EXPECT_EQ(SendMessageA(cb, CB_GETITEMDATA, 0, 0), 1);  // sorted by the owner's comparison
+  SendMessageA(cb, CB_SETCURSEL, 1, 0);
+  g_asked.clear();
+  InvalidateRect(cb, nullptr, TRUE);
+  UpdateWindow(cb);
+  EXPECT_EQ(g_asked, (Lines{"draw 1 " + std::to_string(ODS_COMBOBOXEDIT) + " 1"}));
+  SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  g_asked.clear();
+  UpdateWindow(cb);
+  EXPECT_EQ(g_asked, (Lines{"draw 1 " + std::to_string(ODS_COMBOBOXEDIT) + " 1", "draw 0 0 16",
+                            "draw 1 " + std::to_string(ODS_SELECTED) + " 27"}));
+  // A click on the second row of the open list (heights 11 and 15) picks it.
+  SendMessageA(cb, CB_SETCURSEL, 0, 0);
+  SendMessageA(cb, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 16 + 12));
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1);
+  g_asked.clear();
+  SendMessageA(cb, CB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(g_asked, (Lines{"delete 1 5 0", "delete 0 1 0"}));
+}
+
+TEST(OwnerDrawnButton, TheOwnerDrawsItPushedFocusedOrDisabled) {
+  Host h;
+  HWND b = h.child("BUTTON", BS_OWNERDRAW, 10);
+  ASSERT_TRUE(b);
+  struct Case {
+    bool pushed, focused, enabled;
+    UINT state;
+  };
+  for (Case c : {Case{false, false, true, 0}, Case{true, false, true, ODS_SELECTED}, Case{false, true, true, ODS_FOCUS},
+                 Case{false, false, false, ODS_DISABLED}}) {
+    SendMessageA(b, BM_SETSTATE, c.pushed, 0);
+    SetFocus(c.focused ? b : h.hwnd);
+    EnableWindow(b, c.enabled);
+    InvalidateRect(b, nullptr, TRUE);
+    g_asked.clear();
+    UpdateWindow(b);
+    EXPECT_EQ(g_asked, (Lines{line("draw", 0, c.state, 0)})) << c.state;
+  }
 }
 
 }  // namespace

@@ -228,6 +228,8 @@ LRESULT defaultDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 1;
     }
     case WM_CLOSE: pressCancel(dlg); return 0;
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM: return -1;  // the list box handles the key itself
     case WM_GETFONT: return s ? reinterpret_cast<LRESULT>(s->font) : 0;
     case WM_SETFONT:
       if (s && reinterpret_cast<HFONT>(wParam) != s->font) {
