@@ -57,8 +57,11 @@ void showText(HWND hwnd, ComboState &s) {
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+// A simple box shows its list all the time and never drops it.
+bool isSimple(HWND hwnd) { return kindOf(hwnd) == CBS_SIMPLE; }
+
 void setDropped(HWND hwnd, ComboState &s, bool on) {
-  if (s.dropped == on) return;
+  if (s.dropped == on || isSimple(hwnd)) return;
   if (on) notifyCommand(hwnd, CBN_DROPDOWN);
   s.dropped = on;
   RECT r;
@@ -84,8 +87,9 @@ void paint(HWND hwnd, ComboState &s) {
   RECT box{0, 0, r.right, s.closedHeight};
   FillRect(dc, &box, GetSysColorBrush(IsWindowEnabled(hwnd) ? COLOR_WINDOW : COLOR_BTNFACE));
   FrameRect(dc, &box, GetSysColorBrush(COLOR_BTNSHADOW));
-  RECT arrow{r.right - s.closedHeight, 1, r.right - 1, s.closedHeight - 1};
-  FillRect(dc, &arrow, GetSysColorBrush(COLOR_BTNFACE));
+  const bool simple = isSimple(hwnd);
+  RECT arrow{simple ? r.right : r.right - s.closedHeight, 1, r.right - 1, s.closedHeight - 1};
+  if (!simple) FillRect(dc, &arrow, GetSysColorBrush(COLOR_BTNFACE));
   HGDIOBJ old = SelectObject(dc, controlFont(s.font));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
@@ -101,7 +105,7 @@ void paint(HWND hwnd, ComboState &s) {
     RECT tr{3, 0, arrow.left, s.closedHeight};
     DrawTextA(dc, t.c_str(), static_cast<int>(t.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   }
-  if (s.dropped) {
+  if (s.dropped || simple) {
     RECT list{0, s.closedHeight, r.right, r.bottom};
     FillRect(dc, &list, GetSysColorBrush(COLOR_WINDOW));
     FrameRect(dc, &list, GetSysColorBrush(COLOR_WINDOWFRAME));
@@ -146,10 +150,12 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!s->owner.variable) s->itemHeight = s->owner.measure(0, 0, s->itemHeight);
       }
       if (kindOf(hwnd) == CBS_DROPDOWN || kindOf(hwnd) == CBS_SIMPLE) {
+        const int arrow = isSimple(hwnd) ? 0 : s->closedHeight;
         s->edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 2, 2,
-                                  std::max(1, static_cast<int>(r.right) - s->closedHeight - 2), s->closedHeight - 4,
+                                  std::max(1, static_cast<int>(r.right) - arrow - 4), s->closedHeight - 4,
                                   hwnd, reinterpret_cast<HMENU>(static_cast<uintptr_t>(kEditId)), nullptr, nullptr);
       }
+      if (isSimple(hwnd)) return 0;  // the template's height holds the list
       RECT w;
       GetWindowRect(hwnd, &w);
       SetWindowPos(hwnd, nullptr, 0, 0, w.right - w.left, s->closedHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -289,10 +295,12 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       *reinterpret_cast<RECT *>(lParam) = r;
       return TRUE;
     }
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      if (msg == WM_LBUTTONDBLCLK && !isSimple(hwnd)) break;
       if (!s->edit) SetFocus(hwnd);
       int y = GET_Y_LPARAM(lParam);
-      if (s->dropped && y >= s->closedHeight) {
+      if ((s->dropped || isSimple(hwnd)) && y >= s->closedHeight) {
         int i = s->items.count();
         for (int k = 0, top = s->closedHeight; k < s->items.count(); ++k) {
           top += heightOf(*s, k);
@@ -304,7 +312,8 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         choose(hwnd, *s, i);
         notifyCommand(hwnd, CBN_SELENDOK);
         setDropped(hwnd, *s, false);
-      } else {
+        if (isSimple(hwnd) && msg == WM_LBUTTONDBLCLK) notifyCommand(hwnd, CBN_DBLCLK);
+      } else if (!isSimple(hwnd)) {
         setDropped(hwnd, *s, !s->dropped);
       }
       return 0;

@@ -290,4 +290,33 @@ TEST(OwnerDrawnButton, TheOwnerDrawsItPushedFocusedOrDisabled) {
   }
 }
 
+TEST(ComboBox, ASimpleBoxKeepsItsListShown) {
+  Host h;
+  HWND cb = h.child("COMBOBOX", CBS_SIMPLE, 11);
+  ASSERT_TRUE(cb);
+  RECT r;
+  GetWindowRect(cb, &r);
+  EXPECT_EQ(r.bottom - r.top, 100);  // not shrunk to its edit line
+  HWND edit = GetDlgItem(cb, 1001);
+  ASSERT_TRUE(edit);
+  for (const char *s : {"red", "green", "blue"}) SendMessageA(cb, CB_ADDSTRING, 0, text(s));
+  SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  int field = static_cast<int>(SendMessageA(cb, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+  g_notes.clear();
+  SendMessageA(cb, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, field + 16 + 2));
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1);
+  char buf[16];
+  GetWindowTextA(edit, buf, sizeof buf);
+  EXPECT_STREQ(buf, "green");
+  SendMessageA(cb, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, field + 2));
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 0);
+  std::vector<WORD> codes;
+  for (WPARAM w : g_notes)
+    if (HIWORD(w) != CBN_EDITCHANGE && HIWORD(w) != CBN_EDITUPDATE) codes.push_back(HIWORD(w));
+  EXPECT_EQ(codes, (std::vector<WORD>{CBN_SELCHANGE, CBN_SELENDOK, CBN_SELCHANGE, CBN_SELENDOK, CBN_DBLCLK}));
+  GetWindowRect(cb, &r);
+  EXPECT_EQ(r.bottom - r.top, 100);  // choosing never closes it
+}
+
 }  // namespace
