@@ -427,6 +427,14 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, LPCRECT rect, LPCWSTR text
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int length, LPSIZE size);
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int length, LPSIZE size);
 BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA *metrics);
+struct ABC {
+  int abcA;   // the gap before the ink
+  UINT abcB;  // the ink
+  int abcC;   // the gap after it; A + B + C is the advance
+};
+// A double-byte character is asked for as lead * 256 + trail.
+BOOL GetCharABCWidthsA(HDC hdc, UINT first, UINT last, ABC *widths);
+int GetTextCharset(HDC hdc);
 int GetTextFaceA(HDC hdc, int size, LPSTR face);
 int DrawTextA(HDC hdc, LPCSTR text, int length, LPRECT rect, UINT format);
 int DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format);

@@ -530,7 +530,6 @@ BOOL GetTextMetricsA(HDC h, TEXTMETRICA *tm) {
   Resolved r = fontOf(dc);
   if (!r.ok) return FALSE;
   QFontMetrics m(r.font);
-  Font *f = objectAs<Font>(dc->s.font, ObjKind::Font);
   *tm = TEXTMETRICA{};
   tm->tmHeight = m.ascent() + m.descent();
   tm->tmAscent = m.ascent();
@@ -548,8 +547,43 @@ BOOL GetTextMetricsA(HDC h, TEXTMETRICA *tm) {
   tm->tmItalic = r.font.italic();
   tm->tmUnderlined = r.font.underline();
   tm->tmStruckOut = r.font.strikeOut();
-  tm->tmCharSet = f ? f->lf.lfCharSet : static_cast<BYTE>(SHIFTJIS_CHARSET);
+  tm->tmCharSet = static_cast<BYTE>(GetTextCharset(h));
   return TRUE;
+}
+
+BOOL GetCharABCWidthsA(HDC h, UINT first, UINT last, ABC *widths) {
+  DC *dc = findDC(h);
+  if (!dc || !widths || last < first) {
+    setLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Resolved r = fontOf(dc);
+  if (!r.ok) return FALSE;
+  QFontMetrics m(r.font);
+  for (UINT code = first; code <= last; ++code) {
+    char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    QString s = code > 0xFF ? textOf(bytes, 2) : textOf(bytes + 1, 1);
+    int advance = runAdvance(r, s);
+    QRect ink = s.size() == 1 ? m.boundingRect(s[0]) : m.boundingRect(s);
+    ABC &w = widths[code - first];
+    if (ink.width() <= 0 || s.trimmed().isEmpty()) {
+      w = ABC{0, static_cast<UINT>(std::max(advance, 0)), 0};  // a blank has no ink to place
+    } else {
+      w.abcA = ink.left();
+      w.abcB = static_cast<UINT>(ink.width());
+      w.abcC = advance - ink.left() - ink.width();
+    }
+  }
+  return TRUE;
+}
+
+int GetTextCharset(HDC h) {
+  DC *dc = findDC(h);
+  if (!dc) return DEFAULT_CHARSET;
+  Font *f = objectAs<Font>(dc->s.font, ObjKind::Font);
+  // The system's own code page is CP932, so a font that asks for the default gets Shift-JIS.
+  if (!f || f->lf.lfCharSet == DEFAULT_CHARSET) return SHIFTJIS_CHARSET;
+  return f->lf.lfCharSet;
 }
 
 int GetTextFaceA(HDC h, int size, LPSTR face) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -77,6 +78,48 @@ TEST_F(TextTest, MeasuresWithTheFixtureFont) {
   char face[LF_FACESIZE];
   GetTextFaceA(c.dc, sizeof face, face);
   EXPECT_STREQ(face, "QvFixture");
+}
+
+TEST_F(TextTest, CharacterWidthsAndTheDescentMatchTheInk) {
+  Canvas c(40, 24);
+  SelectObject(c.dc, font("QvFixture", -16));
+  ABC abc[3];
+  ASSERT_TRUE(GetCharABCWidthsA(c.dc, 'i', 'k', abc));
+  SIZE one;
+  GetTextExtentPoint32A(c.dc, "i", 1, &one);
+  for (const ABC &w : abc) EXPECT_EQ(w.abcA + static_cast<int>(w.abcB) + w.abcC, one.cx);
+  SetBkMode(c.dc, TRANSPARENT);
+  TextOutA(c.dc, 10, 0, "i", 1);
+  int left = 40, right = -1, bottom = -1;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 40; ++x)
+      if (c.pixel(x, y) == 0) left = std::min(left, x), right = std::max(right, x);
+  EXPECT_EQ(left, 10 + abc[0].abcA);
+  EXPECT_EQ(right + 1, 10 + abc[0].abcA + static_cast<int>(abc[0].abcB));
+  // A descender inks below the ascent and no further than the descent.
+  TEXTMETRICA tm;
+  GetTextMetricsA(c.dc, &tm);
+  TextOutA(c.dc, 25, 0, "g", 1);
+  for (int y = 0; y < 24; ++y)
+    for (int x = 25; x < 40; ++x)
+      if (c.pixel(x, y) == 0) bottom = y;
+  EXPECT_GT(tm.tmDescent, 0);
+  EXPECT_GE(bottom, tm.tmAscent);
+  EXPECT_LT(bottom, tm.tmAscent + tm.tmDescent);
+  // A double-byte character comes as lead * 256 + trail and measures as the two bytes do.
+  ABC wide;
+  ASSERT_TRUE(GetCharABCWidthsA(c.dc, 0x82A0, 0x82A0, &wide));
+  SIZE two;
+  GetTextExtentPoint32A(c.dc, "\x82\xA0", 2, &two);
+  EXPECT_EQ(wide.abcA + static_cast<int>(wide.abcB) + wide.abcC, two.cx);
+  EXPECT_GT(wide.abcB, 0u);
+  EXPECT_FALSE(GetCharABCWidthsA(c.dc, 'k', 'i', abc));
+  EXPECT_EQ(GetTextCharset(c.dc), ANSI_CHARSET);
+  EXPECT_EQ(tm.tmCharSet, ANSI_CHARSET);
+  HFONT byDefault = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "QvFixture");
+  made.push_back(byDefault);
+  SelectObject(c.dc, byDefault);
+  EXPECT_EQ(GetTextCharset(c.dc), SHIFTJIS_CHARSET);  // the system code page
 }
 
 TEST_F(TextTest, DrawsHorizontallyWithoutAntialiasingIntoAGoldenImage) {
