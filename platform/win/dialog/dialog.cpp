@@ -125,11 +125,47 @@ std::vector<HWND> childrenOf(HWND dlg) {
 
 bool canFocus(HWND c) { return IsWindowVisible(c) && IsWindowEnabled(c); }
 
-// The dialog's child that holds or contains the focus.
+bool isControlParent(HWND hwnd) {
+  return (styleOf(hwnd) & WS_CHILD) && (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
+}
+
+// The dialog's controls in tab order. A nested dialog or other control parent is no control itself:
+// its own controls stand in its place, so that the keyboard walks through it.
+void collectItems(HWND parent, std::vector<HWND> &out) {
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (!isControlParent(c)) out.push_back(c);
+    else if (canFocus(c)) collectItems(c, out);
+  }
+}
+
+std::vector<HWND> itemsOf(HWND dlg) {
+  std::vector<HWND> out;
+  collectItems(dlg, out);
+  return out;
+}
+
+// The control that holds or contains the focus: the focus window or its ancestor that is one of the
+// dialog's controls.
 HWND focusChild(HWND dlg) {
   HWND f = GetFocus();
-  while (f && GetParent(f) != dlg) f = GetParent(f);
-  return f;
+  if (!f || !IsChild(dlg, f)) return nullptr;
+  for (;;) {
+    HWND p = GetParent(f);
+    if (!p) return nullptr;
+    if (p == dlg || isControlParent(p)) return f;
+    f = p;
+  }
+}
+
+// Keys in a nested dialog are the outermost dialog's to navigate.
+HWND rootDialog(HWND dlg) {
+  HWND root = dlg;
+  for (HWND w = dlg; isControlParent(w);) {
+    w = GetParent(w);
+    if (!w) break;
+    if (stateOf(w)) root = w;
+  }
+  return root;
 }
 
 void setButtonKind(HWND b, DWORD kind) {
@@ -144,7 +180,7 @@ void showDefault(HWND dlg, HWND focus) {
   DialogState *s = stateOf(dlg);
   if (!s) return;
   HWND def = focus && isPushButton(focus) ? focus : GetDlgItem(dlg, s->defId);
-  for (HWND c : childrenOf(dlg))
+  for (HWND c : itemsOf(dlg))
     if (isPushButton(c)) setButtonKind(c, c == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
 }
 
@@ -166,7 +202,9 @@ void pressDefault(HWND dlg) {
     MessageBeep(0);
     return;
   }
-  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(b));
+  // A focused button of a nested dialog is that dialog's to answer, as a click would be.
+  HWND to = b && GetParent(b) ? GetParent(b) : dlg;
+  SendMessageA(to, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(b));
 }
 
 void pressCancel(HWND dlg) {
@@ -182,7 +220,7 @@ void pressCancel(HWND dlg) {
 bool pressMnemonic(HWND dlg, unsigned char ch) {
   auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c; };
   if (ch < 0x21 || ch >= 0x80) return false;
-  std::vector<HWND> kids = childrenOf(dlg);
+  std::vector<HWND> kids = itemsOf(dlg);
   for (size_t i = 0; i < kids.size(); ++i) {
     HWND c = kids[i];
     if (!canFocus(c) && !classIs(c, "Static")) continue;
@@ -414,7 +452,9 @@ HWND createDialog(HINSTANCE instance, const void *bytes, size_t size, HWND owner
   HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
   LRESULT focus = SendMessageA(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
   if (!IsWindow(dlg)) return nullptr;
-  if (focus && first && IsWindow(first)) focusControl(dlg, first, true);
+  // A nested dialog leaves the focus to the dialog it sits in.
+  const bool nested = (t.style & DS_CONTROL) && (t.style & WS_CHILD);
+  if (focus && first && IsWindow(first) && !nested) focusControl(dlg, first, true);
   if (!modal) {
     if (t.style & WS_VISIBLE) ShowWindow(dlg, SW_SHOWNORMAL);
     runScript(dlg, key);
@@ -529,6 +569,7 @@ BOOL EndDialog(HWND dlg, INT_PTR result) {
 BOOL IsDialogMessageA(HWND dlg, LPMSG msg) {
   if (!msg || !dlg || !stateOf(dlg)) return FALSE;
   if (msg->hwnd != dlg && !IsChild(dlg, msg->hwnd)) return FALSE;
+  dlg = rootDialog(dlg);
   const bool key = msg->message == WM_KEYDOWN, chr = msg->message == WM_CHAR;
   // Alt with a letter, or the letter alone where the focused control takes no characters.
   if (msg->message == WM_SYSCHAR && pressMnemonic(dlg, static_cast<unsigned char>(msg->wParam))) return TRUE;
@@ -575,7 +616,7 @@ BOOL IsDialogMessageA(HWND dlg, LPMSG msg) {
 }
 
 HWND GetNextDlgTabItem(HWND dlg, HWND control, BOOL previous) {
-  std::vector<HWND> kids = childrenOf(dlg);
+  std::vector<HWND> kids = itemsOf(dlg);
   if (kids.empty()) return nullptr;
   if (previous) std::reverse(kids.begin(), kids.end());
   auto at = std::find(kids.begin(), kids.end(), control);
@@ -588,7 +629,8 @@ HWND GetNextDlgTabItem(HWND dlg, HWND control, BOOL previous) {
 }
 
 HWND GetNextDlgGroupItem(HWND dlg, HWND control, BOOL previous) {
-  std::vector<HWND> kids = childrenOf(dlg);
+  // A group lies within one parent, the dialog or a dialog nested in it.
+  std::vector<HWND> kids = childrenOf(control && IsChild(dlg, control) ? GetParent(control) : dlg);
   auto at = std::find(kids.begin(), kids.end(), control);
   if (at == kids.end()) return kids.empty() ? nullptr : kids.front();
   size_t i = static_cast<size_t>(at - kids.begin());

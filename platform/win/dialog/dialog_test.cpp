@@ -367,4 +367,130 @@ TEST(MessageBox, TheBoxIsADialogDrivenByItsKeys) {
   winDriverClearMessageBoxes();
 }
 
+// A template in the older binary form, enough for nesting tests: controls of the button (0x80) and
+// edit (0x81) classes.
+struct TemplateItem {
+  DWORD style;
+  WORD id;
+  WORD atom;
+  const char *title;
+};
+
+std::vector<WORD> buildTemplate(DWORD style, DWORD exStyle, std::initializer_list<TemplateItem> items) {
+  std::vector<WORD> w;
+  auto dword = [&](DWORD v) {
+    w.push_back(static_cast<WORD>(v & 0xFFFF));
+    w.push_back(static_cast<WORD>(v >> 16));
+  };
+  auto text = [&](const char *t) {
+    for (; *t; ++t) w.push_back(static_cast<WORD>(static_cast<unsigned char>(*t)));
+    w.push_back(0);
+  };
+  dword(style);
+  dword(exStyle);
+  w.push_back(static_cast<WORD>(items.size()));
+  for (short v : {0, 0, 160, 100}) w.push_back(static_cast<WORD>(v));
+  w.push_back(0);  // no menu
+  w.push_back(0);  // the dialog class
+  text("");
+  short y = 4;
+  for (const TemplateItem &it : items) {
+    if (w.size() % 2) w.push_back(0);  // items start on a 32-bit boundary
+    dword(it.style | WS_CHILD | WS_VISIBLE);
+    dword(0);
+    for (short v : {short{4}, y, short{60}, short{12}}) w.push_back(static_cast<WORD>(v));
+    y = static_cast<short>(y + 14);
+    w.push_back(it.id);
+    w.push_back(0xFFFF);
+    w.push_back(it.atom);
+    text(it.title);
+    w.push_back(0);
+  }
+  return w;
+}
+
+std::vector<std::pair<HWND, WPARAM>> g_commandsTo;
+
+INT_PTR recordCommandsTo(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) g_commandsTo.emplace_back(dlg, wParam);
+  return msg == WM_INITDIALOG;
+}
+
+TEST(Dialog, TheKeyboardWalksIntoAndOutOfANestedDialog) {
+  g_commandsTo.clear();
+  const WORD kButton = 0x80, kEdit = 0x81;
+  const DWORD kTab = WS_TABSTOP, kChild = WS_CHILD | WS_VISIBLE;
+  std::vector<WORD> outerT = buildTemplate(DWORD{WS_POPUP | WS_CAPTION}, 0,
+                                           {{kTab | WS_BORDER, 10, kEdit, ""},
+                                            {kTab | BS_DEFPUSHBUTTON, IDOK, kButton, "OK"},
+                                            {kTab | BS_PUSHBUTTON, IDCANCEL, kButton, "Cancel"}});
+  std::vector<WORD> innerT = buildTemplate(kChild | DS_CONTROL, 0,
+                                           {{kTab | WS_BORDER, 20, kEdit, ""},
+                                            {kTab | BS_PUSHBUTTON, 21, kButton, "&Go"},
+                                            {kTab | WS_GROUP | BS_AUTORADIOBUTTON, 22, kButton, "One"},
+                                            {BS_AUTORADIOBUTTON, 23, kButton, "Two"},
+                                            {WS_GROUP, 24, 0x82, ""}});
+  HWND outer = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(outerT.data()), nullptr,
+                                          recordCommandsTo, 0);
+  ASSERT_TRUE(outer);
+  HWND inner = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(innerT.data()), outer,
+                                          recordCommandsTo, 0);
+  ASSERT_TRUE(inner);
+  EXPECT_EQ(GetParent(inner), outer);
+  EXPECT_TRUE(GetWindowLongA(inner, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
+  // The nested dialog sits after the edit in the tab order.
+  SetWindowPos(inner, GetDlgItem(outer, 10), 0, 70, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  ShowWindow(outer, SW_SHOW);
+  SetActiveWindow(outer);
+  SetFocus(GetDlgItem(outer, 10));
+
+  const int order[] = {20, 21, 22, IDOK, IDCANCEL, 10, 20};
+  for (int id : order) {
+    pressKey(outer, VK_TAB);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), id);
+  }
+  winInjectKey(VK_SHIFT, true);
+  pressKey(outer, VK_TAB);
+  pressKey(outer, VK_TAB);
+  winInjectKey(VK_SHIFT, false);
+  pumpDialog(outer);
+  EXPECT_EQ(GetFocus(), GetDlgItem(outer, IDCANCEL));
+
+  // Arrows stay in the nested dialog's group.
+  SetFocus(GetDlgItem(inner, 22));
+  pressKey(outer, VK_DOWN);
+  EXPECT_EQ(GetFocus(), GetDlgItem(inner, 23));
+  EXPECT_EQ(IsDlgButtonChecked(inner, 23), static_cast<UINT>(BST_CHECKED));
+
+  // Enter in the nested edit presses the outer default; on the nested button it presses that button,
+  // which then looks like the default.
+  SetFocus(GetDlgItem(inner, 20));
+  pressKey(outer, VK_RETURN);
+  SendMessageA(outer, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(inner, 21)), TRUE);
+  EXPECT_EQ(GetWindowLongA(GetDlgItem(inner, 21), GWL_STYLE) & BS_TYPEMASK, static_cast<LONG>(BS_DEFPUSHBUTTON));
+  EXPECT_EQ(GetWindowLongA(GetDlgItem(outer, IDOK), GWL_STYLE) & BS_TYPEMASK, static_cast<LONG>(BS_PUSHBUTTON));
+  pressKey(outer, VK_RETURN);
+  // A mnemonic reaches the nested button from the outer edit.
+  SetFocus(GetDlgItem(outer, 10));
+  PostMessageA(GetFocus(), WM_SYSCHAR, 'g', 0);
+  pumpDialog(outer);
+  EXPECT_EQ(GetFocus(), GetDlgItem(inner, 21));
+  using Cmd = std::pair<HWND, WPARAM>;
+  EXPECT_EQ(g_commandsTo, (std::vector<Cmd>{{inner, MAKEWPARAM(23, BN_CLICKED)},
+                                            {outer, MAKEWPARAM(IDOK, BN_CLICKED)},
+                                            {inner, MAKEWPARAM(21, BN_CLICKED)},
+                                            {inner, MAKEWPARAM(21, BN_CLICKED)}}));
+  // Filtered by the nested dialog, Tab still leaves it for the outer controls.
+  SetFocus(GetDlgItem(inner, 23));
+  pressKey(inner, VK_TAB);
+  EXPECT_EQ(GetFocus(), GetDlgItem(outer, IDOK));
+  // A hidden nested dialog drops out of the tab order.
+  ShowWindow(inner, SW_HIDE);
+  SetFocus(GetDlgItem(outer, 10));
+  pressKey(outer, VK_TAB);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDOK);
+  DestroyWindow(outer);
+  EXPECT_FALSE(IsWindow(inner));
+}
+
 }  // namespace
