@@ -28,10 +28,7 @@ struct ComboState {
 ComboState *stateOf(HWND hwnd) { return reinterpret_cast<ComboState *>(GetWindowLongPtrA(hwnd, 0)); }
 DWORD kindOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)) & 0x3; }
 
-int heightOf(const ComboState &s, int i) {
-  if (s.owner.variable && s.items.valid(static_cast<WPARAM>(i))) return std::max(1, s.items.at(static_cast<WPARAM>(i)).height);
-  return std::max(1, s.itemHeight);
-}
+int heightOf(const ComboState &s, int i) { return s.owner.heightOf(s.items, i, s.itemHeight); }
 
 // The height of the open list: up to eight items.
 int listHeight(const ComboState &s) {
@@ -41,11 +38,8 @@ int listHeight(const ComboState &s) {
 }
 
 int addItem(HWND hwnd, ComboState &s, int index, LPARAM value, bool sorted) {
-  ListItem it = s.owner.make(value);
-  if (sorted) index = s.owner.sortedPosition(s.items, it);
-  if (index < -1 || index > s.items.count()) return -1;
-  if (s.owner.variable) it.height = s.owner.measure(index == -1 ? s.items.count() : index, it.data, s.itemHeight);
-  int i = s.items.place(index, std::move(it));
+  int i = s.owner.add(s.items, index, value, sorted, s.itemHeight);
+  if (i < 0) return -1;
   if (s.current >= i) ++s.current;
   InvalidateRect(hwnd, nullptr, TRUE);
   return i;

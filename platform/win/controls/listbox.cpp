@@ -23,19 +23,6 @@ int compareText(const std::string &a, const char *b, size_t n) {
 
 }  // namespace
 
-int ListModel::add(const char *text, bool sorted) {
-  std::string t = text ? text : "";
-  size_t at = items_.size();
-  if (sorted) {
-    at = 0;
-    while (at < items_.size() && compareText(items_[at].text, t.c_str(), t.size() + 1) <= 0) ++at;
-  }
-  items_.insert(items_.begin() + static_cast<ptrdiff_t>(at), ListItem{t, 0, false});
-  return static_cast<int>(at);
-}
-
-int ListModel::insert(int index, const char *text) { return place(index, ListItem{text ? text : "", 0, false, 0}); }
-
 int ListModel::place(int index, ListItem item) {
   if (index < -1 || index > count()) return -1;
   size_t at = index == -1 ? items_.size() : static_cast<size_t>(index);
@@ -106,6 +93,19 @@ void OwnerDraw::removed(int id, LPARAM data) const {
 void OwnerDraw::removedAll(const ListModel &items) const {
   // From the last, so that every id the owner sees is still the item's index.
   for (int i = items.count() - 1; i >= 0; --i) removed(i, items.at(static_cast<WPARAM>(i)).data);
+}
+
+int OwnerDraw::add(ListModel &items, int index, LPARAM value, bool sorted, int fallbackHeight) const {
+  ListItem it = make(value);
+  if (sorted) index = sortedPosition(items, it);
+  if (index < -1 || index > items.count()) return -1;
+  if (variable) it.height = measure(index == -1 ? items.count() : index, it.data, fallbackHeight);
+  return items.place(index, std::move(it));
+}
+
+int OwnerDraw::heightOf(const ListModel &items, int i, int fixedHeight) const {
+  if (variable && items.valid(static_cast<WPARAM>(i))) return std::max(1, items.at(static_cast<WPARAM>(i)).height);
+  return std::max(1, fixedHeight);
 }
 
 int OwnerDraw::sortedPosition(const ListModel &items, const ListItem &item) const {
@@ -181,10 +181,7 @@ ListBoxState *stateOf(HWND hwnd) { return reinterpret_cast<ListBoxState *>(GetWi
 DWORD styleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
 bool multiple(HWND hwnd) { return (styleOf(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 
-int heightOf(const ListBoxState &s, int i) {
-  if (s.owner.variable && s.items.valid(static_cast<WPARAM>(i))) return std::max(1, s.items.at(static_cast<WPARAM>(i)).height);
-  return std::max(1, s.itemHeight);
-}
+int heightOf(const ListBoxState &s, int i) { return s.owner.heightOf(s.items, i, s.itemHeight); }
 
 // The y of item i's top edge, measured from the first shown item.
 int rowTop(const ListBoxState &s, int i) {
@@ -225,11 +222,8 @@ void ensureVisible(HWND hwnd, ListBoxState &s, int i) {
 
 // A new item: measured by the owner of a variable list, then put in its place.
 int addItem(HWND hwnd, ListBoxState &s, int index, LPARAM value, bool sorted) {
-  ListItem it = s.owner.make(value);
-  if (sorted) index = s.owner.sortedPosition(s.items, it);
-  if (index < -1 || index > s.items.count()) return -1;
-  if (s.owner.variable) it.height = s.owner.measure(index == -1 ? s.items.count() : index, it.data, s.itemHeight);
-  int i = s.items.place(index, std::move(it));
+  int i = s.owner.add(s.items, index, value, sorted, s.itemHeight);
+  if (i < 0) return -1;
   if (s.current >= i) ++s.current;
   if (!(styleOf(hwnd) & LBS_NOREDRAW)) InvalidateRect(hwnd, nullptr, TRUE);
   return i;

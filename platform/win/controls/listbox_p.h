@@ -37,16 +37,17 @@ struct OwnerDraw {
   void removedAll(const ListModel &items) const;
   // Where a sorted list puts a new item: by text, or by the owner's comparison when there are none.
   int sortedPosition(const ListModel &items, const ListItem &item) const;
+  // Adds the value at index (-1: at the end; sorted: in its place), measured by the owner of a variable
+  // list; answers the index, or -1 when the index lies beyond the end.
+  int add(ListModel &items, int index, LPARAM value, bool sorted, int fallbackHeight) const;
+  // An item's height in a list whose fixed height is fixedHeight.
+  int heightOf(const ListModel &items, int i, int fixedHeight) const;
 };
 
 class ListModel {
  public:
   int count() const { return static_cast<int>(items_.size()); }
   bool valid(WPARAM i) const { return static_cast<size_t>(i) < items_.size(); }
-  // Appends, or inserts in order when sorted; answers the index.
-  int add(const char *text, bool sorted);
-  // Inserts before index (-1: at the end); -1 when the index lies beyond the end.
-  int insert(int index, const char *text);
   // Inserts the item at index (-1: at the end); -1 when the index lies beyond the end.
   int place(int index, ListItem item);
   // The remaining count, or -1.
