@@ -421,6 +421,16 @@ DWORD GetMessagePos();
 // Timers and time
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
+
+// The caret: one per thread, hidden until shown, inverted into its window so that drawing it twice
+// restores the pixels. A bitmap of (HBITMAP)1 makes it grey.
+BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height);
+BOOL DestroyCaret();
+BOOL ShowCaret(HWND hwnd);
+BOOL HideCaret(HWND hwnd);
+BOOL SetCaretPos(int x, int y);
+BOOL GetCaretPos(LPPOINT point);
+UINT GetCaretBlinkTime();
 DWORD GetTickCount();
 ULONGLONG GetTickCount64();
 DWORD timeGetTime();

@@ -115,7 +115,8 @@ bool retrieve(MSG *out, HWND filter, UINT lo, UINT hi, bool remove) {
       found = true;
     }
   }
-  if (!found && inRange(WM_TIMER, lo, hi)) found = takeTimerMessage(*q, filter, remove, out);
+  if (!found && (inRange(WM_TIMER, lo, hi) || inRange(WM_SYSTIMER, lo, hi)))
+    found = takeTimerMessage(*q, filter, remove, inRange(WM_TIMER, lo, hi), inRange(WM_SYSTIMER, lo, hi), out);
   if (found) {
     if (!out->time) out->time = static_cast<DWORD>(nowMs());
     if (remove) q->last = *out;
@@ -302,8 +303,8 @@ BOOL WaitMessage() {
 
 LRESULT DispatchMessageA(const MSG *msg) {
   if (!msg) return 0;
-  if (msg->message == WM_TIMER && msg->lParam) {
-    reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(nowMs()));
+  if ((msg->message == WM_TIMER || msg->message == WM_SYSTIMER) && msg->lParam) {
+    reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, msg->message, msg->wParam, static_cast<DWORD>(nowMs()));
     return 0;
   }
   if (!msg->hwnd) return 0;

@@ -135,6 +135,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT *ps) {
   w->update = QRegion();
   w->updateErase = false;
   w->internalPaint = false;
+  caretHideForPaint(hwnd);
   HDC dc = createWindowDC(w, false, &rgn);
   *ps = PAINTSTRUCT{};
   ps->hdc = dc;
@@ -145,9 +146,11 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT *ps) {
   return dc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT *ps) {
-  if (!ps || !ps->hdc) return FALSE;
-  destroyWindowDC(ps->hdc);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT *ps) {
+  if (!ps) return FALSE;
+  if (ps->hdc) destroyWindowDC(ps->hdc);
+  caretShowAfterPaint(hwnd);
+  if (!ps->hdc) return FALSE;
   return TRUE;
 }
 

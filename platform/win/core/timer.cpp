@@ -31,13 +31,13 @@ void wakeAllQueues();
 uint64_t nowMs() { return g_testClock ? g_testNow.load() : realNow(); }
 bool testClock() { return g_testClock; }
 
-bool takeTimerMessage(ThreadQueue &q, HWND filter, bool remove, MSG *out) {
+bool takeTimerMessage(ThreadQueue &q, HWND filter, bool remove, bool timers, bool systemTimers, MSG *out) {
   uint64_t now = nowMs();
   std::vector<Timer> due;
   {
     std::lock_guard<std::mutex> g(q.lock);
     for (const Timer &t : q.timers)
-      if (t.due <= now) due.push_back(t);
+      if (t.due <= now && (t.system ? systemTimers : timers)) due.push_back(t);
   }
   // The window filter looks at the tree, so it runs outside the queue's lock.
   const Timer *best = nullptr;
@@ -47,11 +47,11 @@ bool takeTimerMessage(ThreadQueue &q, HWND filter, bool remove, MSG *out) {
     if (!best || t.due < best->due) best = &t;
   }
   if (!best) return false;
-  *out = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(now), {0, 0}};
+  *out = MSG{best->hwnd, best->system ? WM_SYSTIMER : WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(now), {0, 0}};
   if (remove) {
     std::lock_guard<std::mutex> g(q.lock);
     for (Timer &t : q.timers)
-      if (t.hwnd == best->hwnd && t.id == best->id) t.due = now + t.elapse;
+      if (t.hwnd == best->hwnd && t.id == best->id && t.system == best->system) t.due = now + t.elapse;
   }
   return true;
 }
@@ -72,6 +72,30 @@ void killTimersOf(HWND hwnd) {
   std::lock_guard<std::mutex> g(w->queue->lock);
   auto &ts = w->queue->timers;
   ts.erase(std::remove_if(ts.begin(), ts.end(), [&](const Timer &t) { return t.hwnd == hwnd; }), ts.end());
+}
+
+void setSystemTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+  Window *w = findWindow(hwnd);
+  if (!w) return;
+  std::shared_ptr<ThreadQueue> q = w->queue;
+  uint64_t due = nowMs() + elapse;
+  {
+    std::lock_guard<std::mutex> g(q->lock);
+    auto &ts = q->timers;
+    ts.erase(std::remove_if(ts.begin(), ts.end(), [&](const Timer &t) { return t.system && t.hwnd == hwnd && t.id == id; }),
+             ts.end());
+    ts.push_back(Timer{hwnd, id, elapse, due, proc, true});
+  }
+  wakeQueue(*q);
+}
+
+void killSystemTimer(HWND hwnd, UINT_PTR id) {
+  Window *w = findWindow(hwnd);
+  if (!w) return;
+  std::lock_guard<std::mutex> g(w->queue->lock);
+  auto &ts = w->queue->timers;
+  ts.erase(std::remove_if(ts.begin(), ts.end(), [&](const Timer &t) { return t.system && t.hwnd == hwnd && t.id == id; }),
+           ts.end());
 }
 
 namespace {
@@ -122,7 +146,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   {
     std::lock_guard<std::mutex> g(q->lock);
     for (Timer &t : q->timers)
-      if (t.hwnd == hwnd && t.id == id) {
+      if (t.hwnd == hwnd && t.id == id && !t.system) {
         t.elapse = elapse;
         t.due = due;
         t.proc = proc;
@@ -148,7 +172,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   }
   std::lock_guard<std::mutex> g(q->lock);
   auto &ts = q->timers;
-  auto it = std::find_if(ts.begin(), ts.end(), [&](const Timer &t) { return t.hwnd == hwnd && t.id == id; });
+  auto it = std::find_if(ts.begin(), ts.end(), [&](const Timer &t) { return t.hwnd == hwnd && t.id == id && !t.system; });
   if (it == ts.end()) {
     setLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

@@ -86,6 +86,7 @@ struct Timer {
   UINT elapse;
   uint64_t due;
   TIMERPROC proc;
+  bool system = false;  // posts WM_SYSTIMER, out of reach of SetTimer and KillTimer
 };
 
 struct ThreadQueue {
@@ -148,7 +149,10 @@ void paintNow(Window *w, bool children);
 // The clock (timer.cpp), in milliseconds.
 uint64_t nowMs();
 bool testClock();
-bool takeTimerMessage(ThreadQueue &q, HWND filter, bool remove, MSG *out);
+bool takeTimerMessage(ThreadQueue &q, HWND filter, bool remove, bool timers, bool systemTimers, MSG *out);
+// The layer's own timers (the caret's blink), on the window's thread.
+void setSystemTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+void killSystemTimer(HWND hwnd, UINT_PTR id);
 int64_t msToNextTimer(ThreadQueue &q);
 void killTimersOf(HWND hwnd);
 
@@ -160,6 +164,11 @@ void forgetInputState(Window *w);
 void releaseCaptureOf(Window *w);
 // Frees the packets a tablet message carried, once it has been dispatched.
 void releasePostedPackets(const MSG &msg);
+
+// The caret (caret.cpp): hidden while its window paints, gone with its window.
+void caretHideForPaint(HWND hwnd);
+void caretShowAfterPaint(HWND hwnd);
+void caretWindowDestroyed(HWND hwnd);
 
 // Metrics (metrics.cpp).
 int metric(int index);

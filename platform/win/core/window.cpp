@@ -102,6 +102,7 @@ void finalDestroy(Window *w) {
   for (Window *c : w->children) kids.push_back(c->handle);
   for (HWND k : kids)
     if (Window *c = findWindow(k)) finalDestroy(c);
+  caretWindowDestroyed(w->handle);
   killTimersOf(w->handle);
   releaseCaptureOf(w);
   forgetInputState(w);
