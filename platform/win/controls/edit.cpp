@@ -1,5 +1,5 @@
 // The edit control, single- and multi-line: its text, selection, limit, modify mark, read-only state,
-// character input and change notifications are complete; the drawing is the text and a plain caret.
+// character input and change notifications are complete; the drawing is the text, with the caret.
 // Text is CP932: a double-byte character is never split by the selection or by deleting.
 #include <algorithm>
 #include <string>
@@ -86,17 +86,63 @@ void paint(HWND h, const EditState &s) {
   UINT align = (styleOf(h) & ES_RIGHT) ? DT_RIGHT : (styleOf(h) & ES_CENTER) ? DT_CENTER : DT_LEFT;
   DrawTextA(dc, shown.c_str(), static_cast<int>(shown.size()), &t,
             align | DT_NOPREFIX | ((styleOf(h) & ES_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE));
-  if (GetFocus() == h) {
-    SIZE before{0, 0};
-    GetTextExtentPoint32A(dc, shown.c_str(), s.selEnd, &before);
-    RECT caret{t.left + before.cx, t.top, t.left + before.cx + 1, t.top + std::max<LONG>(before.cy, 12)};
-    InvertRect(dc, &caret);
-  }
   if (oldFont) SelectObject(dc, oldFont);
   EndPaint(h, &ps);
 }
 
+// Where the caret stands before the selection's end: after the text of its line, as the line is
+// aligned, one text line down per line break before it.
+POINT caretPoint(HWND h, const EditState &s, int *height) {
+  std::string shown = (styleOf(h) & ES_PASSWORD) ? std::string(s.text.size(), '*') : s.text;
+  size_t lineStart = shown.rfind('\n', s.selEnd > 0 ? static_cast<size_t>(s.selEnd - 1) : 0);
+  lineStart = (lineStart == std::string::npos || s.selEnd == 0) ? 0 : lineStart + 1;
+  size_t lineEnd = shown.find_first_of("\r\n", lineStart);
+  if (lineEnd == std::string::npos) lineEnd = shown.size();
+  int line = static_cast<int>(std::count(shown.begin(), shown.begin() + static_cast<long>(lineStart), '\n'));
+  HDC dc = GetDC(h);
+  HGDIOBJ oldFont = s.font ? SelectObject(dc, s.font) : nullptr;
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SIZE before{0, 0}, whole{0, 0};
+  GetTextExtentPoint32A(dc, shown.c_str() + lineStart, s.selEnd - static_cast<int>(lineStart), &before);
+  GetTextExtentPoint32A(dc, shown.c_str() + lineStart, static_cast<int>(lineEnd - lineStart), &whole);
+  if (oldFont) SelectObject(dc, oldFont);
+  ReleaseDC(h, dc);
+  RECT r;
+  GetClientRect(h, &r);
+  int room = (r.right - r.left - 2) - whole.cx;
+  int offset = (styleOf(h) & ES_RIGHT) ? room : (styleOf(h) & ES_CENTER) ? room / 2 : 0;
+  *height = tm.tmHeight > 0 ? tm.tmHeight : 12;
+  return POINT{r.left + 1 + std::max(offset, 0) + before.cx, r.top + 1 + line * *height};
+}
+
+LRESULT handle(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The caret follows the selection after every message the focused edit handles.
 LRESULT editProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) {
+    if (msg == WM_KILLFOCUS) DestroyCaret();
+    LRESULT r = handle(h, msg, wParam, lParam);
+    if (msg == WM_SETFOCUS && stateOf(h)) {
+      int height = 0;
+      POINT p = caretPoint(h, *stateOf(h), &height);
+      CreateCaret(h, nullptr, 1, height);
+      SetCaretPos(p.x, p.y);
+      ShowCaret(h);
+    }
+    return r;
+  }
+  LRESULT r = handle(h, msg, wParam, lParam);
+  if (msg != WM_PAINT && msg != WM_NCDESTROY && GetFocus() == h)
+    if (const EditState *s = stateOf(h)) {
+      int height = 0;
+      POINT p = caretPoint(h, *s, &height);
+      SetCaretPos(p.x, p.y);
+    }
+  return r;
+}
+
+LRESULT handle(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   EditState *s = stateOf(h);
   switch (msg) {
     case WM_NCCREATE: {

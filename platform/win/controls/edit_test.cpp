@@ -106,6 +106,43 @@ TEST_F(EditTest, TypingNumbersOnlyBackspaceAndNotifications) {
   UpdateWindow(parent);
 }
 
+TEST_F(EditTest, TheCaretFollowsTheSelectionWhileFocused) {
+  HWND e = edit(0, "abc");
+  POINT p;
+  EXPECT_FALSE(GetCaretPos(&p));  // no caret without the focus
+  SetFocus(e);
+  ASSERT_TRUE(GetCaretPos(&p));
+  EXPECT_EQ(p.x, 1);
+  HDC dc = GetDC(e);
+  SIZE ab;
+  GetTextExtentPoint32A(dc, "ab", 2, &ab);
+  ReleaseDC(e, dc);
+  SendMessageA(e, EM_SETSEL, 2, 2);
+  GetCaretPos(&p);
+  EXPECT_EQ(p.x, 1 + ab.cx);
+  EXPECT_EQ(p.y, 1);
+  winInjectKey(VK_LEFT, true);
+  winInjectKey(VK_LEFT, false);
+  pump();
+  GetCaretPos(&p);
+  EXPECT_LT(p.x, 1 + ab.cx);
+  EXPECT_GT(p.x, 1);
+  // The caret is the one inverted column: painting the edit again leaves it standing once.
+  UpdateWindow(parent);
+  WinSurfacePixels px{};
+  ASSERT_TRUE(winDriverSurface(parent, &px));
+  POINT at = p;
+  ClientToScreen(e, &at);
+  ScreenToClient(parent, &at);
+  const uint32_t inverted = px.pixels[(at.y + 2) * px.stride + at.x] & 0xFFFFFF;
+  InvalidateRect(e, nullptr, TRUE);
+  UpdateWindow(e);
+  EXPECT_EQ(px.pixels[(at.y + 2) * px.stride + at.x] & 0xFFFFFF, inverted);
+  SetFocus(parent);
+  EXPECT_FALSE(GetCaretPos(&p));  // gone with the focus
+  EXPECT_NE(px.pixels[(at.y + 2) * px.stride + at.x] & 0xFFFFFF, inverted);
+}
+
 TEST_F(EditTest, StaticsNotifyOnlyWhenAsked) {
   HWND quiet = CreateWindowExA(0, "STATIC", "label", WS_CHILD | WS_VISIBLE, 0, 30, 100, 20, parent,
                                reinterpret_cast<HMENU>(31), nullptr, nullptr);
