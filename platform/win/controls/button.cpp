@@ -34,7 +34,14 @@ void paint(HWND hwnd, const ButtonState &s) {
   RECT r;
   GetClientRect(hwnd, &r);
   const DWORD kind = kindOf(hwnd);
-  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  HBRUSH bg = GetSysColorBrush(COLOR_BTNFACE);
+  if (HWND p = GetParent(hwnd)) {
+    // Push buttons ask for button colours; the others are drawn on the parent like statics.
+    const UINT ask = kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC;
+    LRESULT b = SendMessageA(p, ask, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd));
+    if (b) bg = reinterpret_cast<HBRUSH>(b);
+  }
+  FillRect(dc, &r, bg);
   HGDIOBJ oldFont = s.font ? SelectObject(dc, s.font) : nullptr;
   char text[256];
   int n = GetWindowTextA(hwnd, text, sizeof text);

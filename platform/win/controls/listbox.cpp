@@ -250,7 +250,12 @@ void paint(HWND hwnd, ListBoxState &s) {
   HDC dc = BeginPaint(hwnd, &ps);
   RECT r;
   GetClientRect(hwnd, &r);
-  FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+  HBRUSH bg = GetSysColorBrush(COLOR_WINDOW);
+  if (HWND p = GetParent(hwnd)) {
+    LRESULT b = SendMessageA(p, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd));
+    if (b) bg = reinterpret_cast<HBRUSH>(b);
+  }
+  FillRect(dc, &r, bg);
   HGDIOBJ old = SelectObject(dc, controlFont(s.font));
   SetBkMode(dc, TRANSPARENT);
   const bool multi = multiple(hwnd);

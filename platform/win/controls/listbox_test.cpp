@@ -12,6 +12,7 @@ std::vector<WPARAM> g_notes;
 // What the owner of an owner-drawn list is asked, one line per message.
 std::vector<std::string> g_asked;
 LRESULT g_keyAnswer = -1;
+std::vector<UINT> g_colours;
 
 std::string line(const char *what, UINT id, UINT a = 0, UINT b = 0) {
   return std::string(what) + " " + std::to_string(static_cast<int>(id)) + " " + std::to_string(a) + " " +
@@ -44,6 +45,12 @@ bool recordOwnerMessage(UINT m, WPARAM w, LPARAM l, LRESULT &r) {
       r = c->itemData1 < c->itemData2 ? -1 : c->itemData1 > c->itemData2 ? 1 : 0;
       return true;
     }
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSTATIC:
+      g_colours.push_back(m);
+      r = 0;
+      return true;
     case WM_VKEYTOITEM:
     case WM_CHARTOITEM:
       g_asked.push_back(line(m == WM_VKEYTOITEM ? "vkey" : "char", LOWORD(w), HIWORD(w)));
@@ -70,6 +77,7 @@ struct Host {
     g_notes.clear();
     g_asked.clear();
     g_keyAnswer = -1;
+    g_colours.clear();
   }
   ~Host() { DestroyWindow(hwnd); }
   HWND child(const char *cls, DWORD style, int id) {
@@ -317,6 +325,20 @@ TEST(ComboBox, ASimpleBoxKeepsItsListShown) {
   EXPECT_EQ(codes, (std::vector<WORD>{CBN_SELCHANGE, CBN_SELENDOK, CBN_SELCHANGE, CBN_SELENDOK, CBN_DBLCLK}));
   GetWindowRect(cb, &r);
   EXPECT_EQ(r.bottom - r.top, 100);  // choosing never closes it
+}
+
+TEST(Controls, ListBoxesAndButtonsAskTheirParentForColours) {
+  Host h;
+  HWND lb = h.child("LISTBOX", 0, 12);
+  HWND push = h.child("BUTTON", BS_PUSHBUTTON, 13);
+  HWND check = h.child("BUTTON", BS_AUTOCHECKBOX, 14);
+  HWND drawn = h.child("BUTTON", BS_OWNERDRAW, 15);
+  g_colours.clear();
+  for (HWND c : {lb, push, check, drawn}) {
+    InvalidateRect(c, nullptr, TRUE);
+    UpdateWindow(c);
+  }
+  EXPECT_EQ(g_colours, (std::vector<UINT>{WM_CTLCOLORLISTBOX, WM_CTLCOLORBTN, WM_CTLCOLORSTATIC}));
 }
 
 }  // namespace
