@@ -66,6 +66,20 @@ void setDropped(HWND hwnd, ComboState &s, bool on) {
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+WNDPROC g_editProc = nullptr;
+
+// The edit field passes the keys that work the list on to its box.
+LRESULT comboEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_KEYDOWN) {
+    HWND box = GetParent(edit);
+    const bool dropped = box && SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0);
+    if (box && (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_F1 + 3 ||
+                (dropped && (wParam == VK_RETURN || wParam == VK_ESCAPE))))
+      return SendMessageA(box, WM_KEYDOWN, wParam, lParam);
+  }
+  return CallWindowProcA(g_editProc, edit, msg, wParam, lParam);
+}
+
 void choose(HWND hwnd, ComboState &s, int i) {
   if (i < 0 || i >= s.items.count() || i == s.current) return;
   s.current = i;
@@ -148,6 +162,11 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         s->edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 2, 2,
                                   std::max(1, static_cast<int>(r.right) - arrow - 4), s->closedHeight - 4,
                                   hwnd, reinterpret_cast<HMENU>(static_cast<uintptr_t>(kEditId)), nullptr, nullptr);
+        if (s->edit) {
+          auto previous = reinterpret_cast<WNDPROC>(
+              SetWindowLongPtrA(s->edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(comboEditProc)));
+          if (!g_editProc) g_editProc = previous;
+        }
       }
       if (isSimple(hwnd)) return 0;  // the template's height holds the list
       RECT w;

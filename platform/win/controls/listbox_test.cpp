@@ -325,6 +325,14 @@ TEST(ComboBox, ASimpleBoxKeepsItsListShown) {
   EXPECT_EQ(codes, (std::vector<WORD>{CBN_SELCHANGE, CBN_SELENDOK, CBN_SELCHANGE, CBN_SELENDOK, CBN_DBLCLK}));
   GetWindowRect(cb, &r);
   EXPECT_EQ(r.bottom - r.top, 100);  // choosing never closes it
+  // The arrows in its edit field work the list.
+  g_notes.clear();
+  SendMessageA(edit, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1);
+  GetWindowTextA(edit, buf, sizeof buf);
+  EXPECT_STREQ(buf, "green");
+  ASSERT_FALSE(g_notes.empty());
+  EXPECT_EQ(g_notes.back(), MAKEWPARAM(11, CBN_SELCHANGE));
 }
 
 TEST(Controls, ListBoxesAndButtonsAskTheirParentForColours) {
