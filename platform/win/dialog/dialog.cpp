@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,23 @@ struct DialogState {
   HWND lastFocus = nullptr;
 };
 
+// The states of live dialogs, so that a window of another class with as many extra bytes is never
+// taken for one.
+std::mutex g_statesLock;
+std::set<const DialogState *> g_states;
+
+void keepState(const DialogState *s, bool live) {
+  std::lock_guard<std::mutex> lock(g_statesLock);
+  if (live) g_states.insert(s);
+  else g_states.erase(s);
+}
+
 DialogState *stateOf(HWND dlg) {
   Window *w = findWindow(dlg);
   if (!w || w->extra.size() < static_cast<size_t>(DLGWINDOWEXTRA)) return nullptr;
-  return reinterpret_cast<DialogState *>(GetWindowLongPtrA(dlg, kStateIndex));
+  auto *s = reinterpret_cast<DialogState *>(GetWindowLongPtrA(dlg, kStateIndex));
+  std::lock_guard<std::mutex> lock(g_statesLock);
+  return g_states.count(s) ? s : nullptr;
 }
 
 int mulDiv(int a, int b, int c) {
@@ -297,6 +311,7 @@ LRESULT defaultDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY:
       if (s) {
         if (s->ownFont) DeleteObject(s->font);
+        keepState(s, false);
         delete s;
         SetWindowLongPtrA(dlg, kStateIndex, 0);
       }
@@ -410,6 +425,7 @@ HWND createDialog(HINSTANCE instance, const void *bytes, size_t size, HWND owner
   HWND dlg = CreateWindowExA(exStyle, cls, t.title.c_str(), style, x, y, w, h, owner, nullptr, instance, nullptr);
   if (!dlg) return nullptr;
   auto *s = new DialogState;
+  keepState(s, true);
   s->font = font;
   s->ownFont = font != nullptr;
   s->baseX = bx;
@@ -418,6 +434,7 @@ HWND createDialog(HINSTANCE instance, const void *bytes, size_t size, HWND owner
   if (!SetWindowLongPtrA(dlg, kStateIndex, reinterpret_cast<LONG_PTR>(s)) && lastError() == ERROR_INVALID_INDEX) {
     // A class of the program's own without room for the manager.
     if (font) DeleteObject(font);
+    keepState(s, false);
     delete s;
     DestroyWindow(dlg);
     return nullptr;

@@ -493,4 +493,20 @@ TEST(Dialog, TheKeyboardWalksIntoAndOutOfANestedDialog) {
   EXPECT_FALSE(IsWindow(inner));
 }
 
+TEST(Dialog, AWindowWithRoomForADialogIsNoDialog) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.cbWndExtra = DLGWINDOWEXTRA + 8;
+  wc.lpszClassName = "QvRoomyWindow";
+  RegisterClassExA(&wc);
+  HWND w = CreateWindowExA(0, "QvRoomyWindow", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(w);
+  SetWindowLongPtrA(w, 24, 0x1234);
+  MSG m{w, WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+  EXPECT_FALSE(IsDialogMessageA(w, &m));
+  EXPECT_FALSE(EndDialog(w, 1));
+  DestroyWindow(w);
+}
+
 }  // namespace
