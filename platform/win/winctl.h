@@ -117,6 +117,7 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
 int GetScrollPos(HWND hwnd, int bar);
 BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw);
 BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
 
 // Registers the standard control classes; CreateWindowExA does it on first use.
 void winRegisterControlClasses();

@@ -16,6 +16,11 @@ LRESULT hitTest(Window *w, POINT screen) {
   if (!PtInRect(&wr, screen)) return HTNOWHERE;
   RECT cr = clientScreenRect(w);
   if (PtInRect(&cr, screen)) return HTCLIENT;
+  for (int bar : {SB_VERT, SB_HORZ}) {
+    RECT sb = frameScrollRect(w, bar);
+    OffsetRect(&sb, wr.left, wr.top);
+    if (PtInRect(&sb, screen)) return bar == SB_VERT ? HTVSCROLL : HTHSCROLL;
+  }
   if (w->style & WS_THICKFRAME) {
     int f = metric(SM_CXFRAME);
     bool l = screen.x < wr.left + f, r = screen.x >= wr.right - f;
@@ -103,6 +108,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       RECT *r = reinterpret_cast<RECT *>(lParam);  // rgrc[0] leads NCCALCSIZE_PARAMS
       RECT ins = nonClientInsets(w->style, w->exStyle);
       if (!w->parent && w->menu) ins.top += metric(SM_CYMENU);
+      if (w->style & WS_VSCROLL) ins.right += metric(SM_CXVSCROLL);
+      if (w->style & WS_HSCROLL) ins.bottom += metric(SM_CYHSCROLL);
       r->left += ins.left;
       r->top += ins.top;
       r->right = std::max(r->left, r->right - ins.right);
@@ -110,9 +117,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_NCHITTEST: return hitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    case WM_NCPAINT: paintFrame(w); return 0;
+    case WM_NCPAINT:
+      paintFrame(w);
+      paintFrameScrollBars(w);
+      return 0;
     case WM_NCACTIVATE:
-      if (!w->parent) paintFrame(w);
+      if (!w->parent) paintFrame(w), paintFrameScrollBars(w);
       return TRUE;
     case WM_ACTIVATE: defaultActivate(hwnd, wParam); return 0;
     case WM_PAINT: {
@@ -192,6 +202,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (w->parent && (w->style & WS_CHILD)) return SendMessageA(w->parent->handle, msg, wParam, lParam);
       return 0;
     case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+      if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
+        trackFrameScrollBar(hwnd, static_cast<LRESULT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+      }
+      if (msg == WM_NCLBUTTONDBLCLK) return 0;
       if (!w->parent) {
         LRESULT hit = static_cast<LRESULT>(wParam);
         if (hit == HTCLOSE) {

@@ -35,6 +35,14 @@ struct WndClass {
   int windows = 0;
 };
 
+// A scroll bar's model: the range, the page, the position, the position of a thumb being dragged.
+struct ScrollModel {
+  int min = 0, max = 100;
+  UINT page = 0;
+  int pos = 0, track = 0;
+  UINT disabled = 0;  // ESB_* arrows
+};
+
 struct Window {
   HWND handle = nullptr;
   DWORD threadId = 0;
@@ -67,6 +75,7 @@ struct Window {
   std::unique_ptr<Surface> surface;  // top-levels only
   int paintNesting = 0;
   DWORD trackMouse = 0;
+  ScrollModel frameBars[2];  // SB_HORZ, SB_VERT, shown by WS_HSCROLL and WS_VSCROLL
 };
 
 // A message sent from another thread, waiting for the receiver's next retrieval.
@@ -169,6 +178,12 @@ void releasePostedPackets(const MSG &msg);
 void caretHideForPaint(HWND hwnd);
 void caretShowAfterPaint(HWND hwnd);
 void caretWindowDestroyed(HWND hwnd);
+
+// Scroll bars of a window's frame (controls/scrollbar.cpp), in window coordinates.
+RECT frameScrollRect(const Window *w, int bar);
+void paintFrameScrollBars(Window *w);
+// Runs the mouse tracking of a press on a frame scroll bar, sending WM_HSCROLL or WM_VSCROLL.
+void trackFrameScrollBar(HWND hwnd, LRESULT hit, POINT screen);
 
 // Metrics (metrics.cpp).
 int metric(int index);
