@@ -120,10 +120,11 @@ LRESULT handle(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // The caret follows the selection after every message the focused edit handles.
 LRESULT editProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) {
-    if (msg == WM_KILLFOCUS) DestroyCaret();
+  // A new font while focused makes a caret of the new height.
+  if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS || (msg == WM_SETFONT && GetFocus() == h)) {
+    if (msg != WM_SETFOCUS) DestroyCaret();
     LRESULT r = handle(h, msg, wParam, lParam);
-    if (msg == WM_SETFOCUS && stateOf(h)) {
+    if (msg != WM_KILLFOCUS && stateOf(h)) {
       int height = 0;
       POINT p = caretPoint(h, *stateOf(h), &height);
       CreateCaret(h, nullptr, 1, height);

@@ -401,7 +401,11 @@ BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
 }
 
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
-  if (bar == SB_CTL) return ShowWindow(hwnd, show ? SW_SHOW : SW_HIDE), TRUE;
+  if (bar == SB_CTL) {
+    if (!liveWindow(hwnd)) return FALSE;
+    ShowWindow(hwnd, show ? SW_SHOW : SW_HIDE);
+    return TRUE;
+  }
   if (!liveWindow(hwnd)) return FALSE;
   if (bar != SB_HORZ && bar != SB_VERT && bar != SB_BOTH) {
     setLastError(ERROR_INVALID_PARAMETER);

@@ -87,6 +87,15 @@ TEST_F(FrameScroll, TheFrameMakesRoomAndPaintsTheBars) {
   UpdateWindow(top);
   EXPECT_EQ(pixelAt(top, 100, 30), 0xC8C8C8u);
   EXPECT_EQ(pixelAt(top, 100, 52), 0xF0F0F0u);  // now at the bottom
+  // A client edge runs round the bar as well as the client area.
+  HWND edged = CreateWindowExA(WS_EX_CLIENTEDGE, "QvScrollLog", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 120, 10, 60, 50,
+                               top, nullptr, nullptr, nullptr);
+  UpdateWindow(top);
+  RECT e;
+  GetClientRect(edged, &e);
+  EXPECT_EQ(e.right, 60 - 4 - GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(pixelAt(top, 179, 30), 0xA0A0A0u);
+  EXPECT_EQ(pixelAt(top, 120 + 2 + e.right + 1, 30), 0xF0F0F0u);  // the thumb, not an edge
 }
 
 TEST_F(FrameScroll, ClicksSendLineAndPageCodesAndRepeatWhileHeld) {

@@ -78,7 +78,9 @@ void paintFrame(Window *w) {
     }
   }
   if (w->exStyle & WS_EX_CLIENTEDGE) {
-    RECT e = client;
+    RECT e = client;  // the edge runs round the frame's scroll bars too
+    if (w->style & WS_VSCROLL) e.right += metric(SM_CXVSCROLL);
+    if (w->style & WS_HSCROLL) e.bottom += metric(SM_CYHSCROLL);
     InflateRect(&e, 2, 2);
     HBRUSH sh = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
     FrameRect(dc, &e, sh);
