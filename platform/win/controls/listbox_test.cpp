@@ -251,6 +251,25 @@ TEST(OwnerDrawnListBox, KeysGoToTheOwnerFirst) {
   }
 }
 
+TEST(OwnerDrawnListBox, AParentLeavingKeysToTheDefaultLetsTheBoxHandleThem) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpszClassName = "QvPlainListParent";
+  wc.lpfnWndProc = DefWindowProcA;
+  RegisterClassExA(&wc);
+  HWND parent = CreateWindowExA(0, "QvPlainListParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                                nullptr, nullptr);
+  HWND lb = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | LBS_WANTKEYBOARDINPUT, 0, 0, 100, 100, parent,
+                            reinterpret_cast<HMENU>(static_cast<intptr_t>(3)), nullptr, nullptr);
+  for (const char *t : {"alpha", "beta", "gamma"}) SendMessageA(lb, LB_ADDSTRING, 0, text(t));
+  SendMessageA(lb, LB_SETCURSEL, 0, 0);
+  SendMessageA(lb, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 1);
+  SendMessageA(lb, WM_CHAR, 'g', 0);
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 2);
+  DestroyWindow(parent);
+}
+
 TEST(OwnerDrawnComboBox, MeasuresItsFieldAndDrawsFieldAndList) {
   Host h;
   HWND cb = h.child("COMBOBOX", static_cast<DWORD>(CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_SORT), 9);

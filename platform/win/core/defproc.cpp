@@ -157,6 +157,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    // -1: the list box handles the key itself; 0 would select the first item on every key.
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM: return -1;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
         case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); return 0;
