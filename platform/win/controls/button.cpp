@@ -182,14 +182,7 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void registerButton() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
-  wc.lpfnWndProc = buttonProc;
-  wc.cbWndExtra = sizeof(void *);
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.lpszClassName = "Button";
-  RegisterClassExA(&wc);
+  registerControlClass("Button", buttonProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 1, IDC_ARROW);
 }
 
 }  // namespace qvw

@@ -367,15 +367,6 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void registerComboBox() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = comboProc;
-  wc.cbWndExtra = sizeof(void *);
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.lpszClassName = "ComboBox";
-  RegisterClassExA(&wc);
-}
+void registerComboBox() { registerControlClass("ComboBox", comboProc, CS_DBLCLKS, 1, IDC_ARROW); }
 
 }  // namespace qvw

@@ -291,15 +291,6 @@ LRESULT handle(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void registerEdit() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = editProc;
-  wc.cbWndExtra = sizeof(void *);
-  wc.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
-  wc.lpszClassName = "Edit";
-  RegisterClassExA(&wc);
-}
+void registerEdit() { registerControlClass("Edit", editProc, CS_DBLCLKS, 1, IDC_IBEAM); }
 
 }  // namespace qvw

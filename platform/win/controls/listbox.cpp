@@ -480,15 +480,6 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void registerListBox() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = listBoxProc;
-  wc.cbWndExtra = sizeof(void *);
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.lpszClassName = "ListBox";
-  RegisterClassExA(&wc);
-}
+void registerListBox() { registerControlClass("ListBox", listBoxProc, CS_DBLCLKS, 1, IDC_ARROW); }
 
 }  // namespace qvw

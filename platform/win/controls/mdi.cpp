@@ -104,15 +104,7 @@ LRESULT clientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void registerMdiClient() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_GLOBALCLASS;
-  wc.lpfnWndProc = clientProc;
-  wc.cbWndExtra = sizeof(void *);
-  wc.lpszClassName = "MDIClient";
-  RegisterClassExA(&wc);
-}
+void registerMdiClient() { registerControlClass("MDIClient", clientProc, 0, 1, nullptr); }
 
 }  // namespace qvw
 

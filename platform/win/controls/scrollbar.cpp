@@ -241,13 +241,7 @@ LRESULT scrollProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void registerScrollBar() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
-  wc.lpfnWndProc = scrollProc;
-  wc.cbWndExtra = sizeof(void *);
-  wc.lpszClassName = "ScrollBar";
-  RegisterClassExA(&wc);
+  registerControlClass("ScrollBar", scrollProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 1, nullptr);
 }
 
 }  // namespace qvw

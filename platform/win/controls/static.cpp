@@ -94,15 +94,6 @@ LRESULT staticProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void registerStatic() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = staticProc;
-  wc.cbWndExtra = 2 * sizeof(void *);
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.lpszClassName = "Static";
-  RegisterClassExA(&wc);
-}
+void registerStatic() { registerControlClass("Static", staticProc, CS_DBLCLKS, 2, IDC_ARROW); }
 
 }  // namespace qvw
