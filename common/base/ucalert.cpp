@@ -6,8 +6,10 @@
 #include "common/base/ucbasestrings.h"
 #include "common/base/ucerror.h"
 #include "common/base/ucmessagebox.h"
+#include "common/dialog/ucwdialog.h"
 #include "common/resource/ucstringresource.h"
 #include "common/string/ucstring.h"
+#include "common/window/ucwenv.h"
 #include "platform/ulw/ulfile.h"
 #include "platform/ulw/ultext.h"
 
@@ -198,7 +200,17 @@ int UCAlert::doAlert(HWND owner, UCStringResource *table) {
   GetTitleText(title);
   GetAlertMessage(message, table);
   const UINT style = ucAlertStyle(m_alertId, m_systemError != 0);
-  const int answer = ucMessageBox(owner, message, title, style);
+  if (!owner) owner = ucwGetMainWnd();
+  // Counted as a modal dialog, so the program's other windows stay disabled while the box is up.
+  ucwModalDlgInitialize(nullptr, 0);
+  int answer;
+  try {
+    answer = ucMessageBox(owner, message, title, style);
+  } catch (...) {
+    ucwModalDlgDestroy(nullptr);
+    throw;
+  }
+  ucwModalDlgDestroy(nullptr);
   InitializeAlertID();
   return answer;
 }

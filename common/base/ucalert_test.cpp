@@ -7,9 +7,11 @@
 
 #include "common/base/ucexception.h"
 #include "common/base/ucmessagebox.h"
+#include "common/dialog/ucwdialog.h"
 #include "common/resource/ucstringresource.h"
 #include "common/string/uccodepage.h"
 #include "common/string/ucstring.h"
+#include "common/window/ucwenv.h"
 #include "platform/ulw/ultext.h"
 
 namespace {
@@ -19,12 +21,13 @@ struct ShownBox {
   HWND owner;
   std::string text, title;
   UINT style;
+  int modalWhileShown;
 };
 std::vector<ShownBox> g_shown;
 int g_answer = IDOK;
 
 int RecordingBox(HWND owner, const char *text, const char *title, UINT style) {
-  g_shown.push_back({owner, text, title, style});
+  g_shown.push_back({owner, text, title, style, ucwIsModalDlgVisible()});
   return g_answer;
 }
 
@@ -260,6 +263,27 @@ TEST_F(Alerts, LibraryTextsOfSourceOne) {
   EXPECT_EQ(a.doAlert(), IDOK);
   ASSERT_EQ(g_shown.size(), 1u);
   EXPECT_EQ(g_shown[0].style, MB_ICONINFORMATION | MB_OK);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Alerts, ABoxWithoutOwnerBelongsToTheMainWindowAndCountsAsModal) {
+  HWND main = CreateWindowExA(0, "Static", "main", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                              nullptr);
+  ASSERT_TRUE(main);
+  ucwSetMainWnd(main, nullptr);
+  UCAlert alert;
+  alert.SetAlertID(0xE2400064, 0, "page", nullptr, nullptr, nullptr, nullptr);
+  alert.doAlert(nullptr, nullptr);
+  ASSERT_EQ(g_shown.size(), 1u);
+  EXPECT_EQ(g_shown[0].owner, main);
+  EXPECT_EQ(g_shown[0].modalWhileShown, 1);
+  EXPECT_EQ(ucwIsModalDlgVisible(), 0);
+  EXPECT_TRUE(IsWindowEnabled(main));
+  ucwSetMainWnd(nullptr, nullptr);
+  DestroyWindow(main);
 }
 
 }  // namespace
