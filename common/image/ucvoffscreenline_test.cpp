@@ -11,28 +11,9 @@
 #include "common/mixer/ucpixelmixer.h"
 #include "common/mixer/ucvoffpixelmask.h"
 #include "common/mixer/ucvoffpixelmixer.h"
+#include "common/image/testsupport/pixelset.h"
 
 namespace {
-
-using Pixels = std::set<std::pair<int, int>>;
-
-Pixels Drawn(UCVOffscreen *img) {
-  Pixels out;
-  UCVOffscreenAutoLock lock(img, 0);
-  for (int y = 0; y < img->GetHeight(); ++y)
-    for (int x = 0; x < img->GetWidth(); ++x) {
-      img->MoveCursor(x, y);
-      if (img->Get8BitColor()) out.insert({x, y});
-    }
-  return out;
-}
-
-Pixels Box(int x0, int y0, int x1, int y1) {
-  Pixels out;
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) out.insert({x, y});
-  return out;
-}
 
 TEST(DrawSegment, PixelSets) {
   struct Case {

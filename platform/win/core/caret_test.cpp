@@ -5,23 +5,9 @@
 #include "platform/win/core/testsupport/msglog.h"
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
+#include "platform/win/core/testsupport/surfacepixels.h"
 
 namespace {
-
-std::vector<uint32_t> surfaceCopy(HWND top) {
-  WinSurfacePixels s{};
-  EXPECT_TRUE(winDriverSurface(top, &s));
-  std::vector<uint32_t> out;
-  for (int y = 0; y < s.height; ++y)
-    for (int x = 0; x < s.width; ++x) out.push_back(s.pixels[y * s.stride + x] & 0xFFFFFF);
-  return out;
-}
-
-uint32_t pixelAt(HWND top, int x, int y) {
-  WinSurfacePixels s{};
-  EXPECT_TRUE(winDriverSurface(top, &s));
-  return s.pixels[y * s.stride + x] & 0xFFFFFF;
-}
 
 struct CaretTest : ::testing::Test {
   MsgLog log;
@@ -56,23 +42,23 @@ TEST_F(CaretTest, ShownByInversionAndBlinkingOnTheClock) {
   SetCaretPos(4, 3);
   EXPECT_EQ(surfaceCopy(top), clean);  // hidden until shown
   ASSERT_TRUE(ShowCaret(top));
-  EXPECT_EQ(pixelAt(top, 4, 3), 0x000000u);
-  EXPECT_EQ(pixelAt(top, 5, 7), 0x000000u);
-  EXPECT_EQ(pixelAt(top, 6, 3), 0xFFFFFFu);
-  EXPECT_EQ(pixelAt(top, 4, 8), 0xFFFFFFu);
+  EXPECT_EQ(surfacePixel(top, 4, 3), 0x000000u);
+  EXPECT_EQ(surfacePixel(top, 5, 7), 0x000000u);
+  EXPECT_EQ(surfacePixel(top, 6, 3), 0xFFFFFFu);
+  EXPECT_EQ(surfacePixel(top, 4, 8), 0xFFFFFFu);
   winDriverAdvanceClock(GetCaretBlinkTime());
   pumpMessages();
   EXPECT_EQ(surfaceCopy(top), clean);  // the blink drew it again, restoring the bytes
   winDriverAdvanceClock(GetCaretBlinkTime());
   pumpMessages();
-  EXPECT_EQ(pixelAt(top, 4, 3), 0x000000u);
+  EXPECT_EQ(surfacePixel(top, 4, 3), 0x000000u);
   // Moving takes it off the old place; hiding counts.
   SetCaretPos(10, 2);
   POINT p;
   ASSERT_TRUE(GetCaretPos(&p));
   EXPECT_EQ(p.x, 10);
-  EXPECT_EQ(pixelAt(top, 4, 3), 0xFFFFFFu);
-  EXPECT_EQ(pixelAt(top, 10, 2), 0x000000u);
+  EXPECT_EQ(surfacePixel(top, 4, 3), 0xFFFFFFu);
+  EXPECT_EQ(surfacePixel(top, 10, 2), 0x000000u);
   HideCaret(top);
   HideCaret(top);
   ShowCaret(top);
@@ -81,7 +67,7 @@ TEST_F(CaretTest, ShownByInversionAndBlinkingOnTheClock) {
   pumpMessages();
   EXPECT_EQ(surfaceCopy(top), clean);  // no blinking while hidden
   ShowCaret(top);
-  EXPECT_EQ(pixelAt(top, 10, 2), 0x000000u);
+  EXPECT_EQ(surfacePixel(top, 10, 2), 0x000000u);
   EXPECT_FALSE(ShowCaret(log.create("other", WS_POPUP, 0, 0, 5, 5)));  // not the owner
 }
 
@@ -93,10 +79,10 @@ TEST_F(CaretTest, PaintingHidesItAndDestroyingRestoresTheSurface) {
   UpdateWindow(top);
   ASSERT_EQ(paints, before + 1);
   // The paint went under a hidden caret, which came back after it: one column inverted, no more.
-  EXPECT_EQ(pixelAt(top, 0, 0), 0x000000u);
-  EXPECT_EQ(pixelAt(top, 1, 0), 0xFFFFFFu);
+  EXPECT_EQ(surfacePixel(top, 0, 0), 0x000000u);
+  EXPECT_EQ(surfacePixel(top, 1, 0), 0xFFFFFFu);
   EXPECT_TRUE(DestroyCaret());
-  EXPECT_EQ(pixelAt(top, 0, 0), 0xFFFFFFu);
+  EXPECT_EQ(surfacePixel(top, 0, 0), 0xFFFFFFu);
   EXPECT_FALSE(DestroyCaret());
   EXPECT_FALSE(SetCaretPos(1, 1));
   // A caret goes with its window.

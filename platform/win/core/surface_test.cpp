@@ -5,23 +5,9 @@
 #include "platform/win/core/testsupport/msglog.h"
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
+#include "platform/win/core/testsupport/surfacepixels.h"
 
 namespace {
-
-std::vector<uint32_t> surfaceCopy(HWND top) {
-  WinSurfacePixels s{};
-  EXPECT_TRUE(winDriverSurface(top, &s));
-  std::vector<uint32_t> out;
-  for (int y = 0; y < s.height; ++y)
-    for (int x = 0; x < s.width; ++x) out.push_back(s.pixels[y * s.stride + x] & 0xFFFFFF);
-  return out;
-}
-
-uint32_t surfacePixel(HWND top, int x, int y) {
-  WinSurfacePixels s{};
-  EXPECT_TRUE(winDriverSurface(top, &s));
-  return s.pixels[y * s.stride + x] & 0xFFFFFF;
-}
 
 struct SurfaceTest : ::testing::Test {
   MsgLog log;
