@@ -9,14 +9,10 @@
 #include "common/window/ucfont.h"
 #include "platform/win/windows.h"
 #include "platform/win/testsupport/fixturefont.h"
+#include "platform/win/testsupport/goldentext.h"
 #include "platform/win/windriver.h"
 
 namespace {
-
-std::string SourcePath(const char *relative) {
-  const char *dir = std::getenv("QV_TEST_SOURCE_DIR");
-  return std::string(dir ? dir : ".") + "/" + relative;
-}
 
 class DrawStringTest : public ::testing::Test {
  protected:
@@ -51,21 +47,7 @@ TEST_F(DrawStringTest, OneBitImageMatchesItsGolden) {
   ImagePtr image(NewImage(1, 40, 24));
   image->DrawString("Ag", RECT{2, 2, 38, 22}, m_font, 0xFF000000, 0, 3);
   const std::string got = Picture(image.get());
-  const std::string path = SourcePath("ucvoffscreentext_test.txt");
-  if (std::getenv("QV_WRITE_GOLDEN")) {
-    FILE *f = std::fopen(path.c_str(), "w");
-    ASSERT_TRUE(f);
-    std::fputs(got.c_str(), f);
-    std::fclose(f);
-    return;
-  }
-  FILE *f = std::fopen(path.c_str(), "r");
-  ASSERT_TRUE(f) << path;
-  std::string want;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, f)) want += buf;
-  std::fclose(f);
-  EXPECT_EQ(got, want);
+  qvExpectGoldenText(got, "ucvoffscreentext_test.txt");
 }
 
 TEST_F(DrawStringTest, PlacementFitAndClipping) {

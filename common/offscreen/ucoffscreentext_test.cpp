@@ -10,14 +10,10 @@
 #include "common/window/ucfont.h"
 #include "platform/win/windows.h"
 #include "platform/win/testsupport/fixturefont.h"
+#include "platform/win/testsupport/goldentext.h"
 #include "platform/win/windriver.h"
 
 namespace {
-
-std::string SourcePath(const char *relative) {
-  const char *dir = std::getenv("QV_TEST_SOURCE_DIR");
-  return std::string(dir ? dir : ".") + "/" + relative;
-}
 
 class OffscreenText : public ::testing::Test {
  protected:
@@ -60,21 +56,7 @@ TEST_F(OffscreenText, OneBitTextMatchesItsGolden) {
   image->SetForeColor(DWORD{0});
   image->DrawString("Ag", RECT{2, 2, 38, 22}, m_font, 0);
   const std::string got = Joined(image.image);
-  const std::string path = SourcePath("ucoffscreentext_test.txt");
-  if (std::getenv("QV_WRITE_GOLDEN")) {
-    FILE *f = std::fopen(path.c_str(), "w");
-    ASSERT_TRUE(f);
-    std::fputs(got.c_str(), f);
-    std::fclose(f);
-    return;
-  }
-  FILE *f = std::fopen(path.c_str(), "r");
-  ASSERT_TRUE(f) << path;
-  std::string want;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, f)) want += buf;
-  std::fclose(f);
-  EXPECT_EQ(got, want);
+  qvExpectGoldenText(got, "ucoffscreentext_test.txt");
 }
 
 TEST_F(OffscreenText, ColourTextInksTheSamePixelsInTheForeColour) {
