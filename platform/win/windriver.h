@@ -8,6 +8,9 @@
 #include "platform/win/windef.h"
 #include "platform/win/wintablet.h"
 
+// The next count GetMessageA calls of the calling thread fail (-1), as a failing system call would.
+void winDriverFailGetMessage(int count);
+
 // Clock. Under the test clock time moves only when advanced; due timers post WM_TIMER as it passes them.
 void winDriverUseTestClock(bool on);
 void winDriverAdvanceClock(DWORD ms);
