@@ -211,23 +211,12 @@ INT_PTR UCWDialogImplT<T>::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
   }
   LRESULT result = 0;
   if (!self->ProcessWindowMessage(hwnd, msg, wParam, lParam, result, 0)) return FALSE;
-  switch (msg) {
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-    case WM_COMPAREITEM:
-    case WM_VKEYTOITEM:
-    case WM_CHARTOITEM:
-    case WM_QUERYDRAGICON:
-    case WM_INITDIALOG: return static_cast<INT_PTR>(result);
-    default:
-      SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, result);
-      return TRUE;
-  }
+  // These answer with the handler's result itself (a brush, an index), the others through the message result.
+  if (ucwIsCtlColorMessage(msg) || msg == WM_COMPAREITEM || msg == WM_VKEYTOITEM || msg == WM_CHARTOITEM ||
+      msg == WM_QUERYDRAGICON || msg == WM_INITDIALOG)
+    return static_cast<INT_PTR>(result);
+  SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, result);
+  return TRUE;
 }
 
 template <class T>

@@ -125,47 +125,42 @@ int UCWEdit::GetFilePath(UCFilePath &path, int mustExist) {
   return 1;
 }
 
-int UCWEdit::GetInt(int &value, int report) {
-  UCString text;
-  if (!GetText(text)) {
-    value = static_cast<int>(m_defaultValue);
-    if (report) {
-      SetInt(value);
-      MessageBeep(MB_ICONWARNING);
-    }
-    return 0;
+namespace {
+
+// The parsed value when it stands, else the default (nothing read) or the nearer bound; a value that had
+// to change is shown and warned of when report is set.
+template <class T, class Show>
+int settle(T &value, bool read, T parsed, T fallback, T low, T high, bool anyValue, int report, Show show) {
+  if (read) {
+    value = parsed;
+    if (anyValue || (value <= high && value >= low)) return 1;
+    value = value > high ? high : low;
+  } else {
+    value = fallback;
   }
-  value = text.GetINT32();
-  if (m_maximum == 0 && m_minimum == 0 && m_defaultValue == 0) return 1;
-  const int high = static_cast<int>(m_maximum), low = static_cast<int>(m_minimum);
-  if (value <= high && value >= low) return 1;
-  value = value > high ? high : low;
   if (report) {
-    SetInt(value);
+    show(value);
     MessageBeep(MB_ICONWARNING);
   }
   return 0;
 }
 
+}  // namespace
+
+int UCWEdit::GetInt(int &value, int report) {
+  UCString text;
+  const bool read = GetText(text) != 0;
+  const bool anyValue = m_maximum == 0 && m_minimum == 0 && m_defaultValue == 0;
+  return settle(value, read, read ? static_cast<int>(text.GetINT32()) : 0, static_cast<int>(m_defaultValue),
+                static_cast<int>(m_minimum), static_cast<int>(m_maximum), anyValue, report, [this](int v) { SetInt(v); });
+}
+
 int UCWEdit::GetDouble(double &value, int report) {
   UCString text;
-  if (!GetText(text)) {
-    value = m_defaultValue;
-    if (report) {
-      SetDouble(value);
-      MessageBeep(MB_ICONWARNING);
-    }
-    return 0;
-  }
-  value = text.GetDOUBLE();
-  if (m_maximum == 0 && m_minimum == 0 && m_defaultValue == 0) return 1;
-  if (value <= m_maximum && value >= m_minimum) return 1;
-  value = value > m_maximum ? m_maximum : m_minimum;
-  if (report) {
-    SetDouble(value);
-    MessageBeep(MB_ICONWARNING);
-  }
-  return 0;
+  const bool read = GetText(text) != 0;
+  const bool anyValue = m_maximum == 0 && m_minimum == 0 && m_defaultValue == 0;
+  return settle(value, read, read ? text.GetDOUBLE() : 0.0, m_defaultValue, m_minimum, m_maximum, anyValue, report,
+                [this](double v) { SetDouble(v); });
 }
 
 void UCWEdit::SetText(const char *text) {

@@ -5,29 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/controls/ucwdialogimpl.h"
-#include "platform/res/qvres.h"
+#include "app/controls/testsupport/fieldsdialog.h"
 #include "platform/win/windriver.h"
 
 namespace {
 
-class FieldsDialog : public UCWDialogImplT<UCWindow> {
- public:
-  FieldsDialog() { SetModule(qvResGetModule()); }
-  int GetTemplateID() override { return 64001; }
-  void AttachControls() override {
-    AttachControl(1001, angle);
-    AttachControl(1002, width);
-    AttachControl(1003, name);
-    AttachControl(1004, note);
-  }
-  BOOL ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT &, DWORD) override {
-    if (msg == WM_COMMAND && HIWORD(wParam) == 1) enters.push_back(LOWORD(wParam));
-    return msg == WM_COMMAND;
-  }
-  UCWEdit angle, width, name, note;
-  std::vector<int> enters;
-};
+using FieldsDialog = QvTestFieldsDialog;
 
 class Edit : public ::testing::Test {
  protected:

@@ -29,13 +29,6 @@ LRESULT ucwReflectNotifications(HWND parent, HWND filter, UINT msg, WPARAM wPara
     case WM_CHARTOITEM:
     case WM_HSCROLL:
     case WM_VSCROLL:
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
     case UCW_POPUPSLIDER_NOTIFY: target = reinterpret_cast<HWND>(lParam); break;
     case WM_PARENTNOTIFY:
       if (LOWORD(wParam) == WM_CREATE || LOWORD(wParam) == WM_DESTROY)
@@ -43,7 +36,9 @@ LRESULT ucwReflectNotifications(HWND parent, HWND filter, UINT msg, WPARAM wPara
       else
         target = itemOf(parent, HIWORD(wParam));
       break;
-    default: break;
+    default:
+      if (ucwIsCtlColorMessage(msg)) target = reinterpret_cast<HWND>(lParam);
+      break;
   }
   if (!target || (filter && filter != target)) {
     handled = FALSE;

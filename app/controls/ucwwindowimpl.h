@@ -15,6 +15,8 @@ inline constexpr UINT UCW_REFLECT_BASE = 0x2000;
 // The popup slider's message, reflected like a notification.
 inline constexpr UINT UCW_POPUPSLIDER_NOTIFY = 0x2400;
 
+inline bool ucwIsCtlColorMessage(UINT msg) { return msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC; }
+
 class UCWMessageMap {
  public:
   // Non-zero when the message was handled; result is then the answer. Map 0 is the window's own.

@@ -13,23 +13,17 @@
 #include <thread>
 #include <vector>
 
-#include "app/controls/ucwdialogimpl.h"
-#include "app/controls/ucwedit.h"
-#include "platform/res/qvres.h"
+#include "app/controls/testsupport/fieldsdialog.h"
 #include "platform/win/testsupport/xserver.h"
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
 
 namespace {
 
-class FieldsDialog : public UCWDialogImplT<UCWindow> {
+class FieldsDialog : public QvTestFieldsDialog {
  public:
-  FieldsDialog() { SetModule(qvResGetModule()); }
-  int GetTemplateID() override { return 64001; }
   void AttachControls() override {
-    AttachControl(1001, angle);
-    AttachControl(1002, width);
-    AttachControl(1003, name);
+    QvTestFieldsDialog::AttachControls();
     angle.SetNumberRange(0, 180, -180, 0, 0);
     width.SetNumberRange(1.0, 100, 5, 25, 0);
     width.SetUnitText("mm");
@@ -41,7 +35,6 @@ class FieldsDialog : public UCWDialogImplT<UCWindow> {
     name.SetText("page");
     return 1;
   }
-  UCWEdit angle, width, name;
 };
 
 std::string textOf(HWND hwnd) {
