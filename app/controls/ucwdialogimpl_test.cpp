@@ -157,6 +157,35 @@ TEST_F(DialogTemplate, ASubclassedControlLetsGoWhicheverDiesFirst) {
   dialog.Destroy();
 }
 
+struct PlainEdit : UCWControl {
+  void GetWndClassName(UCString &name) override { name = "EDIT"; }
+};
+
+TEST_F(DialogTemplate, ACreatedControlIsAttachedAndTakesTheDialogFontAtHighResolution) {
+  FieldsDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  static HFONT font;
+  font = reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  ucwSetQueryHDDialogUIFontProc([] { return font; });
+  const CHiDpiHelper saved = *ucwGetHiDpiHelper();
+  for (int dpi : {96, 144}) {
+    *ucwGetHiDpiHelper() = CHiDpiHelper(dpi, dpi);
+    PlainEdit edit;
+    ASSERT_EQ(edit.Create(dialog, RECT{5, 5, 85, 25}, WS_CHILD | WS_VISIBLE, 0, 2001, "made"), 1);
+    EXPECT_EQ(GetDlgCtrlID(edit), 2001);
+    EXPECT_EQ(UCWindow::FromHandle(edit), &edit);
+    RECT r;
+    GetWindowRect(edit, &r);
+    EXPECT_EQ(r.right - r.left, 80);
+    const bool patched = reinterpret_cast<HFONT>(SendMessageA(edit, WM_GETFONT, 0, 0)) == font;
+    EXPECT_EQ(patched, dpi == 144);
+    DestroyWindow(edit);
+  }
+  *ucwGetHiDpiHelper() = saved;
+  ucwSetQueryHDDialogUIFontProc(nullptr);
+  dialog.Destroy();
+}
+
 class Palette : public UCWModelessDialogImplT<UCWindow> {
  public:
   explicit Palette(int closes) {

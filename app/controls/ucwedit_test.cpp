@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,34 @@ TEST_F(Edit, AFocusMoveToOkDoesNotValidateButOkDoes) {
   SetWindowTextA(e, "1");
   SetFocus(dialog.name);
   EXPECT_EQ(textOf(e), "5");
+}
+
+TEST_F(Edit, AnExistingPathMustExistAndOtherTextMustNotBeEmpty) {
+  UCWEdit &e = dialog.name;
+  e.SetKind(UCWEdit::KIND_EXISTING_PATH, 0);
+  SetWindowTextA(e, "/no/such/folder/anywhere");
+  beeps.clear();
+  EXPECT_FALSE(e.Validate());
+  EXPECT_EQ(beeps, std::vector<UINT>{MB_OK});
+  DWORD from = 9, to = 0;
+  SendMessageA(e, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  EXPECT_EQ(from, 0u);
+  EXPECT_EQ(to, 24u);
+  const char *root = std::getenv("QV_SOURCE_DIR");
+  SetWindowTextA(e, root ? root : "/");
+  EXPECT_TRUE(e.Validate());
+  e.SetKind(UCWEdit::KIND_TEXT, 0);
+  SetWindowTextA(e, "");
+  EXPECT_FALSE(e.Validate());
+  // Switched off, read-only or hidden fields always pass.
+  e.SetValidateEnabled(0);
+  EXPECT_TRUE(e.Validate());
+  e.SetValidateEnabled(1);
+  SendMessageA(e, EM_SETREADONLY, 1, 0);
+  EXPECT_TRUE(e.Validate());
+  SendMessageA(e, EM_SETREADONLY, 0, 0);
+  ShowWindow(e, SW_HIDE);
+  EXPECT_TRUE(e.Validate());
 }
 
 DWORD modeOf(HWND hwnd, BOOL *open) {
