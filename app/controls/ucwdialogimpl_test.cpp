@@ -214,6 +214,7 @@ TEST_F(DialogTemplate, AModelessDialogThatKeepsOkAndCancelPassesEnterAndEscapeOn
     ShowWindow(dlg, SW_SHOW);
     SetFocus(GetDlgItem(dlg, 1003));
     PostMessageA(GetDlgItem(dlg, 1003), WM_KEYDOWN, VK_RETURN, 0);
+    if (!closes) PostMessageA(GetDlgItem(dlg, 1003), WM_KEYDOWN, VK_ESCAPE, 0);
     PostMessageA(GetDlgItem(dlg, 1003), WM_KEYDOWN, 'A', 0);
     PostQuitMessage(0);
     loop.Run();
@@ -222,7 +223,7 @@ TEST_F(DialogTemplate, AModelessDialogThatKeepsOkAndCancelPassesEnterAndEscapeOn
       EXPECT_FALSE(IsWindow(dlg));
       EXPECT_FALSE(loop.RemoveMessageFilter(&palette));  // it left the loop with its window
     } else {
-      EXPECT_EQ(rest.keys, std::vector<WPARAM>{VK_RETURN});
+      EXPECT_EQ(rest.keys, (std::vector<WPARAM>{VK_RETURN, VK_ESCAPE}));
       EXPECT_TRUE(IsWindow(dlg));
       SendMessageA(dlg, WM_COMMAND, IDOK, 0);
       SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
