@@ -6,6 +6,8 @@
 #include <new>
 #include <vector>
 
+#include "common/base/ucexception.h"
+
 namespace {
 
 int32_t &inputMethodSwitch() {
@@ -99,6 +101,10 @@ int UCWEdit::GetText(UCString &text) {
       if (char *blank = std::strchr(buffer.data(), ' ')) *blank = '\0';
     text = buffer.data();
   } catch (const std::bad_alloc &) {
+    text.Empty();
+    return 0;
+  } catch (const UCException &e) {
+    if (e.GetErrorCode() != ERROR_NOT_ENOUGH_MEMORY) throw;
     text.Empty();
     return 0;
   }
