@@ -235,7 +235,19 @@ TEST_F(DialogTemplate, AModelessDialogThatKeepsOkAndCancelPassesEnterAndEscapeOn
   }
 }
 
+std::vector<WinDriverMonitor> currentMonitors() {
+  std::vector<WinDriverMonitor> all;
+  EnumDisplayMonitors(nullptr, nullptr, [](HMONITOR m, HDC, LPRECT, LPARAM data) -> BOOL {
+    MONITORINFO mi{sizeof mi, {}, {}, 0};
+    GetMonitorInfoA(m, &mi);
+    reinterpret_cast<std::vector<WinDriverMonitor> *>(data)->push_back({mi.rcMonitor, mi.rcWork});
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&all));
+  return all;
+}
+
 TEST_F(DialogTemplate, CenterWindowKeepsTheDialogInsideTheWorkArea) {
+  const std::vector<WinDriverMonitor> saved = currentMonitors();
   const WinDriverMonitor screen{{0, 0, 1000, 760}, {0, 0, 1000, 720}};
   winDriverSetMonitors(&screen, 1);
   for (int dpi : {96, 144}) {
@@ -261,7 +273,7 @@ TEST_F(DialogTemplate, CenterWindowKeepsTheDialogInsideTheWorkArea) {
     dialog.Destroy();
   }
   winDriverSetDpi(96);
-  winDriverSetMonitors(nullptr, 0);
+  winDriverSetMonitors(saved.data(), static_cast<int>(saved.size()));
 }
 
 }  // namespace
