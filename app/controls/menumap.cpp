@@ -4,8 +4,13 @@
 
 CMenuItem::CMenuItem(int32_t kind, CMenuItem *parent, int32_t commandId, int32_t textId, int32_t tipId,
                      int32_t reasonId, const char *name)
-    : m_kind(kind), m_commandId(commandId), m_textId(textId), m_tipId(tipId), m_reasonId(reasonId),
-      m_name(name ? name : ""), m_parent(parent) {}
+    : m_kind(kind),
+      m_commandId(commandId),
+      m_textId(textId),
+      m_tipId(tipId),
+      m_reasonId(reasonId),
+      m_name(name ? name : ""),
+      m_parent(parent) {}
 
 CMenuItem::~CMenuItem() { DeleteChildren(); }
 
@@ -45,7 +50,8 @@ const CMenuItem *walk(const CMenuItem *node, const Match &match) {
 }  // namespace
 
 bool CMenuMap::GetCommandName(UCString &name, int32_t commandId, const CMenuItem *start) const {
-  const CMenuItem *hit = walk(start ? start : m_root, [&](const CMenuItem &n) { return n.GetCommandId() == commandId; });
+  const CMenuItem *hit =
+      walk(start ? start : m_root, [&](const CMenuItem &n) { return n.GetCommandId() == commandId; });
   if (!hit) return false;
   name = hit->GetName();
   return true;
@@ -53,7 +59,8 @@ bool CMenuMap::GetCommandName(UCString &name, int32_t commandId, const CMenuItem
 
 int32_t CMenuMap::FindCommandId(const char *name, const CMenuItem *start) const {
   const std::string wanted = name ? name : "";
-  const CMenuItem *hit = walk(start ? start : m_root, [&](const CMenuItem &n) { return wanted == n.GetName().GetStr(); });
+  const CMenuItem *hit =
+      walk(start ? start : m_root, [&](const CMenuItem &n) { return wanted == n.GetName().GetStr(); });
   return hit ? hit->GetCommandId() : 0;
 }
 
@@ -156,7 +163,8 @@ bool StripMenuText(UCString &text, bool dropEllipsis) {
       if (i + 1 < n && !text.IsDoubleByte(i + 1) && in[static_cast<size_t>(i) + 1] == '&') out += '&';
       continue;
     }
-    if (dropEllipsis && c == '.' && i + 2 < n && in[static_cast<size_t>(i) + 1] == '.' && in[static_cast<size_t>(i) + 2] == '.') {
+    if (dropEllipsis && c == '.' && i + 2 < n && in[static_cast<size_t>(i) + 1] == '.' &&
+        in[static_cast<size_t>(i) + 2] == '.') {
       i += 2;
       continue;
     }

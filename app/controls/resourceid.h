@@ -24,7 +24,8 @@ class CResourceID {
   constexpr bool IsSystem() const { return m_name != 0; }
   // Usable directly as a resource-name argument: the system name when set, else the id.
   LPCSTR GetName() const {
-    return m_name ? reinterpret_cast<LPCSTR>(m_name) : MAKEINTRESOURCEA(static_cast<uintptr_t>(static_cast<uint32_t>(m_id)));
+    return m_name ? reinterpret_cast<LPCSTR>(m_name)
+                  : MAKEINTRESOURCEA(static_cast<uintptr_t>(static_cast<uint32_t>(m_id)));
   }
   // A system cursor has no id, so it is not valid.
   constexpr bool IsValid() const { return m_id != 0; }

@@ -22,7 +22,8 @@ WNDPROC UCWControl::Attach(HWND control) {
   if (!control || !IsWindow(control)) return nullptr;
   OnAttach();
   RelativeWindow();
-  m_previousProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc)));
+  m_previousProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc)));
   return m_previousProc;
 }
 

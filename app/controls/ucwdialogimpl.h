@@ -24,7 +24,11 @@ template <class T>
 class UCWDialogImplT : public UCWWindowImplRootT<T> {
  public:
   UCWDialogImplT() = default;
-  ~UCWDialogImplT() override = default;
+  // An object that goes before its window leaves it unbound, so later messages find no object.
+  ~UCWDialogImplT() override {
+    if (this->m_hWnd && IsWindow(this->m_hWnd) && ObjectOf(this->m_hWnd) == this)
+      SetWindowLongPtrA(this->m_hWnd, DWLP_USER, 0);
+  }
 
   // Restores the subclassed children first.
   void Destroy() override;
@@ -117,9 +121,9 @@ template <class T>
 INT_PTR UCWDialogImplT<T>::DoModal(HWND owner, LPARAM initParam) {
   m_initParam = initParam;
   m_isModal = 1;
-  const INT_PTR result = ucwDoModalDialog(this->ResolveModule(), MAKEINTRESOURCEA(GetTemplateID()),
-                                          owner ? owner : ucwGetMainWnd(), DialogProc,
-                                          reinterpret_cast<LPARAM>(static_cast<void *>(this)));
+  const INT_PTR result =
+      ucwDoModalDialog(this->ResolveModule(), MAKEINTRESOURCEA(GetTemplateID()), owner ? owner : ucwGetMainWnd(),
+                       DialogProc, reinterpret_cast<LPARAM>(static_cast<void *>(this)));
   m_isModal = 0;
   return result;
 }
@@ -128,8 +132,9 @@ template <class T>
 BOOL UCWDialogImplT<T>::Create(HWND owner, LPARAM initParam) {
   m_initParam = initParam;
   m_isModal = 0;
-  return ucwCreateModelessDialog(this->ResolveModule(), MAKEINTRESOURCEA(GetTemplateID()), owner ? owner : ucwGetMainWnd(),
-                                 DialogProc, reinterpret_cast<LPARAM>(static_cast<void *>(this))) != nullptr;
+  return ucwCreateModelessDialog(this->ResolveModule(), MAKEINTRESOURCEA(GetTemplateID()),
+                                 owner ? owner : ucwGetMainWnd(), DialogProc,
+                                 reinterpret_cast<LPARAM>(static_cast<void *>(this))) != nullptr;
 }
 
 template <class T>
@@ -173,7 +178,8 @@ void UCWDialogImplT<T>::OnCommand(int id, HWND control, int code) {
     return;
   }
   LRESULT ignored = 0;
-  this->ProcessWindowMessage(this->m_hWnd, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control), ignored, 0);
+  this->ProcessWindowMessage(this->m_hWnd, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control), ignored,
+                             0);
 }
 
 template <class T>

@@ -237,12 +237,15 @@ TEST_F(DialogTemplate, AModelessDialogThatKeepsOkAndCancelPassesEnterAndEscapeOn
 
 std::vector<WinDriverMonitor> currentMonitors() {
   std::vector<WinDriverMonitor> all;
-  EnumDisplayMonitors(nullptr, nullptr, [](HMONITOR m, HDC, LPRECT, LPARAM data) -> BOOL {
-    MONITORINFO mi{sizeof mi, {}, {}, 0};
-    GetMonitorInfoA(m, &mi);
-    reinterpret_cast<std::vector<WinDriverMonitor> *>(data)->push_back({mi.rcMonitor, mi.rcWork});
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&all));
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR m, HDC, LPRECT, LPARAM data) -> BOOL {
+        MONITORINFO mi{sizeof mi, {}, {}, 0};
+        GetMonitorInfoA(m, &mi);
+        reinterpret_cast<std::vector<WinDriverMonitor> *>(data)->push_back({mi.rcMonitor, mi.rcWork});
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&all));
   return all;
 }
 
@@ -263,8 +266,8 @@ TEST_F(DialogTemplate, CenterWindowKeepsTheDialogInsideTheWorkArea) {
     EXPECT_EQ(r.left, 500 - w / 2) << dpi;
     EXPECT_EQ(r.top, 360 - h / 2) << dpi;
     // Over an owner in the corner: pulled inside the work area.
-    HWND owner = CreateWindowExA(0, "#32770", "", WS_POPUP | WS_VISIBLE, 900, 650, 200, 200, nullptr, nullptr, nullptr,
-                                 nullptr);
+    HWND owner =
+        CreateWindowExA(0, "#32770", "", WS_POPUP | WS_VISIBLE, 900, 650, 200, 200, nullptr, nullptr, nullptr, nullptr);
     dialog.CenterWindow(owner);
     GetWindowRect(dialog, &r);
     EXPECT_EQ(r.right, 1000) << dpi;

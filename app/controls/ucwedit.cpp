@@ -33,8 +33,10 @@ int UCWEdit::IsInputMethodControl() { return inputMethodSwitch(); }
 
 int UCWEdit::GetTextLimit() const {
   switch (m_kind) {
-    case KIND_EXISTING_PATH: return 260;
-    case KIND_FILE_NAME: return 256;
+    case KIND_EXISTING_PATH:
+      return 260;
+    case KIND_FILE_NAME:
+      return 256;
     case KIND_DECIMAL:
     case KIND_DECIMAL_POSITIVE:
     case KIND_INTEGER:
@@ -48,14 +50,16 @@ int UCWEdit::GetTextLimit() const {
       if (!m_unitText.IsEmpty()) limit += m_unitText.GetLength() + 1;
       return limit;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
 void UCWEdit::ApplyKindToWindow() {
   if (!m_hWnd) return;
   SendMessageA(m_hWnd, EM_LIMITTEXT, static_cast<WPARAM>(GetTextLimit()), 0);
-  if (m_kind != KIND_TEXT) SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(GetStyle() & ~static_cast<DWORD>(ES_NUMBER)));
+  if (m_kind != KIND_TEXT)
+    SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(GetStyle() & ~static_cast<DWORD>(ES_NUMBER)));
 }
 
 void UCWEdit::OnAttach() { ApplyKindToWindow(); }
@@ -158,7 +162,8 @@ int UCWEdit::GetInt(int &value, int report) {
   const bool read = GetText(text) != 0;
   const bool anyValue = m_maximum == 0 && m_minimum == 0 && m_defaultValue == 0;
   return settle(value, read, read ? static_cast<int>(text.GetINT32()) : 0, static_cast<int>(m_defaultValue),
-                static_cast<int>(m_minimum), static_cast<int>(m_maximum), anyValue, report, [this](int v) { SetInt(v); });
+                static_cast<int>(m_minimum), static_cast<int>(m_maximum), anyValue, report,
+                [this](int v) { SetInt(v); });
 }
 
 int UCWEdit::GetDouble(double &value, int report) {
@@ -279,11 +284,21 @@ bool UCWEdit::OnChar(unsigned ch, LPARAM lParam) {
     case KIND_DECIMAL:
       pass = ch == '\b' || isDigit(ch) || (ch == '.' && point()) || (ch == '-' && SelectionStart() == 0);
       break;
-    case KIND_DECIMAL_POSITIVE: pass = ch == '\b' || isDigit(ch) || (ch == '.' && point()); break;
-    case KIND_INTEGER: pass = ch == '\b' || isDigit(ch) || (ch == '-' && SelectionStart() == 0); break;
-    case KIND_INTEGER_POSITIVE: pass = ch == '\b' || isDigit(ch); break;
-    case KIND_FREE_NUMBER: pass = ch == '\b' || ch == '+' || ch == '.' || isDigit(ch); break;
-    default: pass = true; break;
+    case KIND_DECIMAL_POSITIVE:
+      pass = ch == '\b' || isDigit(ch) || (ch == '.' && point());
+      break;
+    case KIND_INTEGER:
+      pass = ch == '\b' || isDigit(ch) || (ch == '-' && SelectionStart() == 0);
+      break;
+    case KIND_INTEGER_POSITIVE:
+      pass = ch == '\b' || isDigit(ch);
+      break;
+    case KIND_FREE_NUMBER:
+      pass = ch == '\b' || ch == '+' || ch == '.' || isDigit(ch);
+      break;
+    default:
+      pass = true;
+      break;
   }
   if (pass) return false;
   refuse();
@@ -312,8 +327,9 @@ void UCWEdit::OnSetFocus() {
   DWORD current = 0;
   uint32_t mode = m_savedImeMode;
   if (mode == kNoImeMode)
-    mode = ImmGetConversionStatus(context, &current, nullptr) ? (current | IME_CMODE_FULLSHAPE | IME_CMODE_NATIVE)
-                                                              : (IME_CMODE_FULLSHAPE | IME_CMODE_NATIVE | IME_CMODE_ROMAN);
+    mode = ImmGetConversionStatus(context, &current, nullptr)
+               ? (current | IME_CMODE_FULLSHAPE | IME_CMODE_NATIVE)
+               : (IME_CMODE_FULLSHAPE | IME_CMODE_NATIVE | IME_CMODE_ROMAN);
   ImmReleaseContext(m_hWnd, context);
   const bool text = m_kind <= KIND_FILE_NAME;
   if (text && !m_imeKeepOn) mode = kNoImeMode;
@@ -349,6 +365,7 @@ BOOL UCWEdit::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
       if (!OnChar(static_cast<unsigned>(wParam), lParam)) return FALSE;
       result = 0;
       return TRUE;
-    default: return DefaultReflectionHandler(hwnd, msg, wParam, lParam, result);
+    default:
+      return DefaultReflectionHandler(hwnd, msg, wParam, lParam, result);
   }
 }

@@ -57,12 +57,12 @@ TEST_F(Edit, TypedCharactersAreFilteredByKindAndPostedOnesAreNot) {
     bool taken;
   };
   const Case cases[] = {
-      {5, "12", 0, "-", true},  {5, "12", 2, "-", false}, {5, "12", 2, "7", true},   {5, "12", 2, "a", false},
-      {5, "12", 2, "\b", true}, {6, "12", 0, "-", false}, {6, "12", 2, "9", true},   {3, "1.5", 3, ".", false},
-      {3, "", 0, ".", false},   {3, "12", 2, ".", true},  {3, "12", 0, "-", true},   {4, "12", 0, "-", false},
-      {4, "12", 2, ".", true},  {7, "1", 1, "+", true},   {7, "1", 1, ".", true},    {7, "1", 1, "-", false},
-      {7, "1", 1, "e", false},  {1, "a", 1, "/", false},  {1, "a", 1, "\\", true},   {1, "a", 1, ":", true},
-      {1, "a", 1, "?", false},  {2, "a", 1, "\\", false}, {2, "a", 1, ":", false},   {2, "a", 1, "|", false},
+      {5, "12", 0, "-", true},  {5, "12", 2, "-", false}, {5, "12", 2, "7", true},       {5, "12", 2, "a", false},
+      {5, "12", 2, "\b", true}, {6, "12", 0, "-", false}, {6, "12", 2, "9", true},       {3, "1.5", 3, ".", false},
+      {3, "", 0, ".", false},   {3, "12", 2, ".", true},  {3, "12", 0, "-", true},       {4, "12", 0, "-", false},
+      {4, "12", 2, ".", true},  {7, "1", 1, "+", true},   {7, "1", 1, ".", true},        {7, "1", 1, "-", false},
+      {7, "1", 1, "e", false},  {1, "a", 1, "/", false},  {1, "a", 1, "\\", true},       {1, "a", 1, ":", true},
+      {1, "a", 1, "?", false},  {2, "a", 1, "\\", false}, {2, "a", 1, ":", false},       {2, "a", 1, "|", false},
       {2, "a", 1, "b", true},   {0, "a", 1, "/", true},   {1, "a", 1, "\x82\xa0", true},
   };
   dialog.name.SetNumberRange(1.0, 1000, -1000, 0, 0);
@@ -70,8 +70,10 @@ TEST_F(Edit, TypedCharactersAreFilteredByKindAndPostedOnesAreNot) {
     dialog.name.SetKind(c.kind, 0);
     type(dialog.name, c.text, c.caret, c.typed);
     const bool changed = textOf(dialog.name) != c.text;
-    EXPECT_EQ(changed, c.taken) << "kind " << c.kind << " '" << c.typed << "' at " << c.caret << " in \"" << c.text << "\"";
-    EXPECT_EQ(beeps, c.taken ? std::vector<UINT>{} : std::vector<UINT>{MB_OK}) << "kind " << c.kind << " '" << c.typed << "'";
+    EXPECT_EQ(changed, c.taken) << "kind " << c.kind << " '" << c.typed << "' at " << c.caret << " in \"" << c.text
+                                << "\"";
+    EXPECT_EQ(beeps, c.taken ? std::vector<UINT>{} : std::vector<UINT>{MB_OK})
+        << "kind " << c.kind << " '" << c.typed << "'";
   }
   // A program's own character carries no scan code and goes in unchecked.
   dialog.name.SetKind(5, 0);

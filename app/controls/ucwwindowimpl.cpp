@@ -23,13 +23,17 @@ LRESULT ucwReflectNotifications(HWND parent, HWND filter, UINT msg, WPARAM wPara
     case WM_COMPAREITEM:
       if (wParam) target = itemOf(parent, reinterpret_cast<COMPAREITEMSTRUCT *>(lParam)->CtlID);
       break;
-    case WM_NOTIFY: target = reinterpret_cast<NMHDR *>(lParam)->hwndFrom; break;
+    case WM_NOTIFY:
+      target = reinterpret_cast<NMHDR *>(lParam)->hwndFrom;
+      break;
     case WM_COMMAND:
     case WM_VKEYTOITEM:
     case WM_CHARTOITEM:
     case WM_HSCROLL:
     case WM_VSCROLL:
-    case UCW_POPUPSLIDER_NOTIFY: target = reinterpret_cast<HWND>(lParam); break;
+    case UCW_POPUPSLIDER_NOTIFY:
+      target = reinterpret_cast<HWND>(lParam);
+      break;
     case WM_PARENTNOTIFY:
       if (LOWORD(wParam) == WM_CREATE || LOWORD(wParam) == WM_DESTROY)
         target = reinterpret_cast<HWND>(lParam);

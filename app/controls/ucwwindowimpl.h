@@ -74,6 +74,11 @@ template <class T>
 class UCWWindowImplT : public UCWWindowImplRootT<T> {
  public:
   UCWWindowImplT() = default;
+  // An object that goes before its window leaves it unbound, so later messages find no object.
+  ~UCWWindowImplT() override {
+    if (this->m_hWnd && IsWindow(this->m_hWnd) && ObjectOf(this->m_hWnd) == this)
+      SetWindowLongPtrA(this->m_hWnd, GWLP_USERDATA, 0);
+  }
 
   virtual void GetWndClassName(UCString &name) { name.Empty(); }
   virtual void OnAttach() {}
@@ -123,8 +128,8 @@ void UCWWindowImplT<T>::GetWndClassInfo(WNDCLASSEXA &wc) {
 }
 
 template <class T>
-int UCWWindowImplT<T>::Create(HWND parent, DWORD style, DWORD exStyle, UINT_PTR idOrMenu, const char *text, int x, int y,
-                              int width, int height) {
+int UCWWindowImplT<T>::Create(HWND parent, DWORD style, DWORD exStyle, UINT_PTR idOrMenu, const char *text, int x,
+                              int y, int width, int height) {
   const HINSTANCE module = this->ResolveModule();
   const bool mdi = (exStyle & WS_EX_MDICHILD) != 0;
   UCString name;
@@ -144,11 +149,12 @@ int UCWWindowImplT<T>::Create(HWND parent, DWORD style, DWORD exStyle, UINT_PTR 
   HWND made;
   if (mdi) {
     // The client hands the object on in the MDICREATESTRUCT that the creation parameter points to.
-    MDICREATESTRUCTA mc{name, text, module, x, y, width, height, style, reinterpret_cast<LPARAM>(static_cast<void *>(this))};
+    MDICREATESTRUCTA mc{
+        name, text, module, x, y, width, height, style, reinterpret_cast<LPARAM>(static_cast<void *>(this))};
     made = reinterpret_cast<HWND>(SendMessageA(ucwGetClientWnd(), WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mc)));
   } else {
-    made = CreateWindowExA(exStyle, name, text, style, x, y, width, height, parent,
-                           reinterpret_cast<HMENU>(idOrMenu), module, static_cast<void *>(this));
+    made = CreateWindowExA(exStyle, name, text, style, x, y, width, height, parent, reinterpret_cast<HMENU>(idOrMenu),
+                           module, static_cast<void *>(this));
   }
   if (!made) {
     this->Detach();
@@ -159,7 +165,9 @@ int UCWWindowImplT<T>::Create(HWND parent, DWORD style, DWORD exStyle, UINT_PTR 
 
 template <class T>
 LRESULT UCWWindowImplT<T>::Route(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool mdi) {
-  const auto fallback = [&] { return mdi ? DefMDIChildProcA(hwnd, msg, wParam, lParam) : DefWindowProcA(hwnd, msg, wParam, lParam); };
+  const auto fallback = [&] {
+    return mdi ? DefMDIChildProcA(hwnd, msg, wParam, lParam) : DefWindowProcA(hwnd, msg, wParam, lParam);
+  };
   UCWWindowImplT *self = ObjectOf(hwnd);
   if (msg == WM_NCCREATE && !self) {
     void *param = reinterpret_cast<CREATESTRUCTA *>(lParam)->lpCreateParams;

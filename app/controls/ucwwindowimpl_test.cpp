@@ -34,7 +34,9 @@ class TestWindow : public UCWWindowImplT<UCWindow> {
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT &result, DWORD) override {
     events_.seen.push_back(msg);
     switch (msg) {
-      case WM_CREATE: events_.boundAtCreate = UCWindow::FromHandle(hwnd) == this && m_hWnd == hwnd; break;
+      case WM_CREATE:
+        events_.boundAtCreate = UCWindow::FromHandle(hwnd) == this && m_hWnd == hwnd;
+        break;
       case WM_USER + 1:
         m_bHandled = 1;
         result = 42;
@@ -106,6 +108,20 @@ TEST(WindowTemplate, AClassIsRegisteredOncePerModuleAndName) {
   for (TestWindow *w : {&a, &b, &c}) w->Destroy();
 }
 
+TEST(WindowTemplate, AWindowOutlivingItsObjectFallsBackToTheDefaults) {
+  Events events;
+  HWND hwnd;
+  {
+    TestWindow window(events);
+    ASSERT_EQ(window.Create(nullptr, WS_POPUP, 0, 0, "", 0, 0, 10, 10), 1);
+    hwnd = window;
+  }
+  EXPECT_EQ(GetWindowLongPtrA(hwnd, GWLP_USERDATA), 0);
+  EXPECT_EQ(SendMessageA(hwnd, WM_USER + 1, 0, 0), 0);
+  DestroyWindow(hwnd);
+  EXPECT_EQ(events.finalFor, nullptr);
+}
+
 TEST(WindowTemplate, AnObjectDestroyedInsideItsHandlerIsFinishedWhenTheHandlerReturns) {
   Events events;
   auto *window = new TestWindow(events);
@@ -129,7 +145,8 @@ TEST(WindowTemplate, AnMdiChildIsMadeUnderTheClientWindow) {
   HWND frame = CreateWindowExA(0, "QvTestFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400, nullptr,
                                nullptr, nullptr, nullptr);
   CLIENTCREATESTRUCT ccs{nullptr, 61000};
-  HWND client = CreateWindowExA(0, "MDICLIENT", "", WS_CHILD | WS_VISIBLE, 0, 0, 600, 400, frame, nullptr, nullptr, &ccs);
+  HWND client =
+      CreateWindowExA(0, "MDICLIENT", "", WS_CHILD | WS_VISIBLE, 0, 0, 600, 400, frame, nullptr, nullptr, &ccs);
   ASSERT_TRUE(client);
   ucwSetMainWnd(frame, client);
 
@@ -193,7 +210,9 @@ TEST(Reflection, NotificationsGoBackToTheControlTheyConcern) {
   parent.ReflectNotifications(parent, nullptr, WM_USER, 0, reinterpret_cast<LPARAM>(child), handled);
   EXPECT_FALSE(handled);
   // The popup slider's message goes back as 0x4400, answered by default; another message 0x400 higher is not.
-  EXPECT_EQ(parent.ReflectNotifications(parent, nullptr, UCW_POPUPSLIDER_NOTIFY, 0, reinterpret_cast<LPARAM>(child), handled), 0);
+  EXPECT_EQ(
+      parent.ReflectNotifications(parent, nullptr, UCW_POPUPSLIDER_NOTIFY, 0, reinterpret_cast<LPARAM>(child), handled),
+      0);
   EXPECT_EQ(SendMessageA(child, UCW_REFLECT_BASE + WM_USER, 0, 0), 99);
   EXPECT_EQ(reflected, (std::vector<UINT>{0x2111, 0x202C, 0x204E, 0x2210, 0x4400, 0x2400}));
   parent.Destroy();

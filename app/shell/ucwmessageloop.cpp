@@ -5,8 +5,10 @@ BOOL UCWMessageLoop::IsIdleMessage(MSG *msg) {
     case WM_PAINT:
     case WM_NCMOUSEMOVE:
     case WM_SYSTIMER:
-    case WM_MOUSEMOVE: return FALSE;
-    default: return TRUE;
+    case WM_MOUSEMOVE:
+      return FALSE;
+    default:
+      return TRUE;
   }
 }
 

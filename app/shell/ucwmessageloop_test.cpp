@@ -87,7 +87,8 @@ TEST_F(MessageLoop, MouseMovesAfterAnIdlePassCallNoIdleAndOneKeyCallsOne) {
       }
       sync();
       PostMessageA(window, WM_KEYDOWN, 'A', 0);
-      for (int wait = 0; wait < 500 && idle.calls < 2; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      for (int wait = 0; wait < 500 && idle.calls < 2; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       sync();
       PostMessageA(window, WM_QUIT, 7, 0);
     });

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-
 #include <chrono>
 #include <string>
 #include <thread>

@@ -2,16 +2,16 @@
 // the test then runs real native windows on it. Runs once per process, before the first window.
 #pragma once
 
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
-
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 extern char **environ;
 
@@ -37,8 +37,9 @@ class QvTestXServer {
       if (stat(socket.c_str(), &st) == 0) continue;
       std::string name = ":" + std::to_string(display);
       std::string size = screen;
-      char *argv[] = {const_cast<char *>("Xvfb"), name.data(), const_cast<char *>("-screen"), const_cast<char *>("0"),
-                      size.data(), const_cast<char *>("-nolisten"), const_cast<char *>("tcp"), nullptr};
+      char *argv[] = {const_cast<char *>("Xvfb"), name.data(), const_cast<char *>("-screen"),
+                      const_cast<char *>("0"),    size.data(), const_cast<char *>("-nolisten"),
+                      const_cast<char *>("tcp"),  nullptr};
       if (posix_spawn(&pid_, kServer, nullptr, nullptr, argv, environ) != 0) return false;
       for (int wait = 0; wait < 250; ++wait) {
         if (stat(socket.c_str(), &st) == 0) {
