@@ -162,9 +162,9 @@ void ucwModalDlgDestroy(HWND dialog) {
   w.windows.clear();
 }
 
-void ucwCenterDialog(HWND dialog) {
+void ucwCenterDialog(HWND dialog, HWND over) {
   const bool child = (GetWindowLongA(dialog, GWL_STYLE) & WS_CHILD) != 0;
-  HWND ref = child ? GetParent(dialog) : GetWindow(dialog, GW_OWNER);
+  HWND ref = child ? GetParent(dialog) : over ? over : GetWindow(dialog, GW_OWNER);
   RECT me;
   GetWindowRect(dialog, &me);
   const int width = me.right - me.left, height = me.bottom - me.top;

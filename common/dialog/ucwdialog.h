@@ -23,5 +23,6 @@ bool ucwPatchDialogFontPoint(unsigned char *copy, size_t size, CHiDpiHelper &hel
 
 void ucwModalDlgInitialize(HWND dialog, LONG_PTR user);
 void ucwModalDlgDestroy(HWND dialog);
-// Centres a dialog over its parent (child dialogs) or owner, inside the work area.
-void ucwCenterDialog(HWND dialog);
+// Centres a dialog over its parent (child dialogs) or owner, or over the window given instead of the
+// owner, inside the work area.
+void ucwCenterDialog(HWND dialog, HWND over = nullptr);

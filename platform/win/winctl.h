@@ -180,6 +180,13 @@ enum : UINT {
   ODS_DEFAULT = 0x0020,
   ODS_COMBOBOXEDIT = 0x1000,
 };
+// The header every WM_NOTIFY record starts with.
+struct NMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;
+};
+
 struct DRAWITEMSTRUCT {
   UINT CtlType;
   UINT CtlID;

@@ -8,6 +8,9 @@
 #include "platform/win/windef.h"
 #include "platform/win/wintablet.h"
 
+// The next count GetMessageA calls of the calling thread fail (-1), as a failing system call would.
+void winDriverFailGetMessage(int count);
+
 // Clock. Under the test clock time moves only when advanced; due timers post WM_TIMER as it passes them.
 void winDriverUseTestClock(bool on);
 void winDriverAdvanceClock(DWORD ms);
@@ -17,8 +20,11 @@ void winInjectMouseMove(POINT screen);
 void winInjectMouseButton(int vkButton, bool down, POINT screen);
 void winInjectMouseWheel(int delta, POINT screen, bool horizontal);
 void winInjectKey(int vk, bool down);
-// Characters in CP932; a double-byte character arrives as two WM_CHARs.
+// Characters in CP932; a double-byte character arrives as two WM_CHARs. Each carries a scan code in bits
+// 16-23 of lParam, as a typed character does; a program's posted WM_CHAR has none.
 void winInjectChars(const char *cp932);
+// Every MessageBeep is reported with its type while an observer is set (none: unset).
+void winDriverOnBeep(std::function<void(UINT)> observer);
 
 // Tablet samples at screen points with their fraction, posted as packet messages to the window under the
 // point (or the capture): a press, batches of moves, a release. A mouse reports pressure 1 and no angles.

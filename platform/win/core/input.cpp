@@ -369,8 +369,13 @@ void winInjectKey(int vk, bool down) {
 void winInjectChars(const char *cp932) {
   Window *w = keyTarget();
   if (!w || !cp932) return;
-  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(cp932); *p; ++p)
-    postInput(w, MSG{w->handle, WM_CHAR, *p, 1, static_cast<DWORD>(nowMs()), state().cursor});
+  // A typed character carries its key's code in bits 16-23, as TranslateMessage gives it; bytes that no
+  // key of the layout makes came through the input method.
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(cp932); *p; ++p) {
+    const SHORT key = *p < 0x80 ? VkKeyScanA(static_cast<CHAR>(*p)) : -1;
+    const LPARAM scan = key == -1 || (key & 0xFF) == 0 ? VK_PROCESSKEY : (key & 0xFF);
+    postInput(w, MSG{w->handle, WM_CHAR, *p, 1 | (scan << 16), static_cast<DWORD>(nowMs()), state().cursor});
+  }
 }
 
 BOOL TranslateMessage(const MSG *msg) {
@@ -469,4 +474,16 @@ HCURSOR GetCursor() { return state().cursorShape; }
 
 int ShowCursor(BOOL show) { return state().cursorCount += show ? 1 : -1; }
 
-BOOL MessageBeep(UINT) { return TRUE; }
+namespace {
+std::function<void(UINT)> &beepObserver() {
+  static std::function<void(UINT)> f;
+  return f;
+}
+}  // namespace
+
+void winDriverOnBeep(std::function<void(UINT)> observer) { beepObserver() = std::move(observer); }
+
+BOOL MessageBeep(UINT type) {
+  if (beepObserver()) beepObserver()(type);
+  return TRUE;
+}

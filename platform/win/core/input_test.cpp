@@ -93,6 +93,21 @@ TEST_F(InputTest, KeysGoToTheFocusAndTranslateToCharacters) {
   winInjectKey('1', false);
 }
 
+TEST_F(InputTest, TypedCharactersCarryAScanCodeAndPostedOnesNone) {
+  SetFocus(right);
+  winInjectKey('B', true);
+  winInjectChars("b-\x82\xa0");
+  PostMessageA(right, WM_CHAR, 'c', 1);
+  pumpMessages();
+  std::vector<std::pair<WPARAM, int>> scans;
+  for (auto &m : log.messages)
+    if (m.msg == WM_CHAR) scans.emplace_back(m.wParam, static_cast<int>((m.lParam >> 16) & 0xFF));
+  // Posted messages come before input, as they do in the system.
+  EXPECT_EQ(scans, (std::vector<std::pair<WPARAM, int>>{
+                       {'c', 0}, {'b', 'B'}, {'b', 'B'}, {'-', VK_OEM_MINUS}, {0x82, VK_PROCESSKEY}, {0xa0, VK_PROCESSKEY}}));
+  winInjectKey('B', false);
+}
+
 TEST_F(InputTest, TrackingLoopEndsWhenTheInjectorReleasesTheButton) {
   winInjectMouseButton(VK_LBUTTON, true, POINT{110, 110});
   pumpMessages();

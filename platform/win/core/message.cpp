@@ -285,8 +285,19 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
   return retrieve(msg, hwnd, filterMin, filterMax, removeMsg & PM_REMOVE) ? TRUE : FALSE;
 }
 
+namespace {
+thread_local int t_failingRetrievals = 0;
+}  // namespace
+
+void winDriverFailGetMessage(int count) { t_failingRetrievals = count; }
+
 BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   if (!msg) return -1;
+  if (t_failingRetrievals > 0) {
+    --t_failingRetrievals;
+    setLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
   auto q = currentQueue();
   for (;;) {
     if (onGuiThread()) processNativeEvents(false, 0);

@@ -266,7 +266,9 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance) {
 
 BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR className, WNDCLASSEXA *wc) {
   std::lock_guard<std::recursive_mutex> g(registryLock());
+  // Only the module's own classes and the system's answer, as a registration asks it.
   WndClass *c = findClass(className, instance);
+  if (c && !c->system && c->instance != instance) c = nullptr;
   if (!c || !wc) {
     setLastError(ERROR_CLASS_DOES_NOT_EXIST);
     return FALSE;

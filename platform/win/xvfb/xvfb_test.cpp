@@ -8,60 +8,15 @@
 #include <QScreen>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "platform/win/testsupport/xserver.h"
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
 
-extern char **environ;
-
 namespace {
-
-struct VirtualDisplay {
-  pid_t pid = -1;
-  ~VirtualDisplay() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-  bool start() {
-    const char *server = "/usr/bin/Xvfb";
-    if (access(server, X_OK) != 0) return false;
-    for (int n = 90 + getpid() % 50; n < 200; ++n) {
-      std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      struct stat st;
-      if (stat(socket.c_str(), &st) == 0) continue;
-      std::string name = ":" + std::to_string(n);
-      char *argv[] = {const_cast<char *>("Xvfb"), name.data(), const_cast<char *>("-screen"), const_cast<char *>("0"),
-                      const_cast<char *>("640x480x24"), const_cast<char *>("-nolisten"), const_cast<char *>("tcp"),
-                      nullptr};
-      if (posix_spawn(&pid, server, nullptr, nullptr, argv, environ) != 0) return false;
-      for (int i = 0; i < 250; ++i) {
-        if (stat(socket.c_str(), &st) == 0) {
-          setenv("DISPLAY", name.c_str(), 1);
-          setenv("QT_QPA_PLATFORM", "xcb", 1);
-          return true;
-        }
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-          pid = -1;
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-      if (pid > 0) return false;
-    }
-    return false;
-  }
-};
 
 LRESULT paintGreen(HWND h, UINT msg, WPARAM w, LPARAM l) {
   if (msg == WM_PAINT) {
@@ -79,8 +34,8 @@ LRESULT paintGreen(HWND h, UINT msg, WPARAM w, LPARAM l) {
 }
 
 TEST(Xvfb, RealWindowPaintsAndIsCaptured) {
-  VirtualDisplay display;
-  if (!display.start()) GTEST_SKIP() << "no virtual X server here";
+  QvTestXServer display;
+  if (!display.Start("640x480x24", 90)) GTEST_SKIP() << "no virtual X server here";
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = paintGreen;

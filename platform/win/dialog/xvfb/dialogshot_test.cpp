@@ -8,69 +8,21 @@
 #include <QScreen>
 
 #include <chrono>
-#include <csignal>
-#include <string>
 #include <thread>
 
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "platform/win/testsupport/xserver.h"
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
 
-extern char **environ;
-
 namespace {
-
-// An X server of our own for the life of the test, on the first free display from a per-process start.
-class XServer {
- public:
-  ~XServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool Start() {
-    static const char kServer[] = "/usr/bin/Xvfb";
-    if (access(kServer, X_OK) != 0) return false;
-    for (int display = 200 + getpid() % 50; display < 300; ++display) {
-      const std::string lock = "/tmp/.X11-unix/X" + std::to_string(display);
-      struct stat st;
-      if (stat(lock.c_str(), &st) == 0) continue;
-      std::string name = ":" + std::to_string(display);
-      std::string screen = "800x600x24";
-      char *argv[] = {const_cast<char *>("Xvfb"), name.data(), const_cast<char *>("-screen"), const_cast<char *>("0"),
-                      screen.data(), const_cast<char *>("-nolisten"), const_cast<char *>("tcp"), nullptr};
-      if (posix_spawn(&pid_, kServer, nullptr, nullptr, argv, environ) != 0) return false;
-      for (int wait = 0; wait < 250; ++wait) {
-        if (stat(lock.c_str(), &st) == 0) {
-          setenv("DISPLAY", name.c_str(), 1);
-          setenv("QT_QPA_PLATFORM", "xcb", 1);
-          return true;
-        }
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-      pid_ = -1;
-      return false;
-    }
-    return false;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
 
 INT_PTR keepOpen(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
 
 QRgb rgbOf(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 TEST(DialogOnScreen, ControlsOfATemplateAreShownAndCaptured) {
-  XServer x;
-  if (!x.Start()) GTEST_SKIP() << "no virtual X server here";
+  QvTestXServer x;
+  if (!x.Start("800x600x24", 200)) GTEST_SKIP() << "no virtual X server here";
   HWND dlg = CreateDialogParamA(nullptr, "FIXTURE_CONTROLS", nullptr, keepOpen, 0);
   ASSERT_TRUE(dlg);
   SetWindowPos(dlg, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
