@@ -1,0 +1,32 @@
+// Memory archives for the document tests: the bytes a storing archive holds, and a loading archive over
+// a copy of given bytes in either byte order.
+#pragma once
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "common/archive/ucarchivemem.h"
+#include "platform/ulw/ulmem.h"
+
+using QVBytes = std::vector<unsigned char>;
+
+inline QVBytes qvStoredBytes(const UCArchiveMem &ar) {
+  return QVBytes(ar.GetData(), ar.GetData() + ar.GetDataSize());
+}
+
+inline std::unique_ptr<UCArchiveMem> qvLoadingArchive(const QVBytes &bytes, uint32_t order = 4) {
+  auto ar = std::make_unique<UCArchiveMem>(UCARCHIVE_LOAD, 0);
+  DWORD error = 0;
+  ULHANDLE h = ulAlloc(bytes.empty() ? 1 : bytes.size(), 0, &error);
+  if (!bytes.empty()) std::memcpy(h, bytes.data(), bytes.size());
+  ar->Attach(h, static_cast<uint32_t>(bytes.size()));
+  ar->SetEndianMode(order);
+  return ar;
+}
+
+// A storing memory archive in the given byte order (4 or 8).
+inline std::unique_ptr<UCArchiveMem> qvStoringArchive(uint32_t order = 4) {
+  return std::make_unique<UCArchiveMem>(UCARCHIVE_STORE | (order == 8 ? UCARCHIVE_BIGENDIAN : UCARCHIVE_LITTLEENDIAN),
+                                        0);
+}
