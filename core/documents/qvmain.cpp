@@ -6,7 +6,9 @@
 #include "common/pref/ucregkey.h"
 #include "common/resource/ucstringresource.h"
 #include "core/documents/qvcorelibrary.h"
+#include "core/documents/qvprintsettings.h"
 #include "core/documents/qvvectorsetting.h"
+#include "core/documents/qvwritesettings.h"
 
 namespace {
 
@@ -25,14 +27,24 @@ constexpr const char *kCoreKey = "QVCore";
 }  // namespace
 
 QVMain::QVMain() {
+  std::unique_ptr<QVWriteSettings> write(new QVWriteSettings);
+  write->m_details.SetDefaultWrite(nullptr);
+  std::unique_ptr<QVPrintSettings> print(new QVPrintSettings);
+  print->m_details.SetDefaultPrint(nullptr);
   std::unique_ptr<QVVectorSetting> vector(new QVVectorSetting);
   std::unique_ptr<UCStringResource> table(new UCStringResource);
+  m_writeSettings = write.release();
+  m_printSettings = print.release();
   m_vectorSetting = vector.release();
   m_stringResource = table.release();
   Instance() = this;
 }
 
 QVMain::~QVMain() {
+  delete m_writeSettings;
+  m_writeSettings = nullptr;
+  delete m_printSettings;
+  m_printSettings = nullptr;
   delete m_vectorSetting;
   m_vectorSetting = nullptr;
   delete m_stringResource;
@@ -132,13 +144,16 @@ void QVMain::RegQueryValueA() {
   if (m_settingsFolder.IsEmpty() || !m_settingsFolder.IsExistence()) return;
   UCRegKey core;
   if (!core.Open(m_settingsFolder, kCoreKey, UCRegKey::kRead)) return;
-  {
+  auto sub = [&](const char *name, auto *settings) {
     UCRegKey key;
-    if (m_vectorSetting && key.Open(core, "VectorSetting", UCRegKey::kRead)) {
-      m_vectorSetting->RegQueryValueA(key);
+    if (settings && key.Open(core, name, UCRegKey::kRead)) {
+      settings->RegQueryValueA(key);
       key.Close();
     }
-  }
+  };
+  sub("OutputSetting", m_writeSettings);
+  sub("PrintSetting", m_printSettings);
+  sub("VectorSetting", m_vectorSetting);
   core.GetValue(m_colorSelectArea, "ColorSelectArea");
   core.Close();
 }
@@ -147,13 +162,16 @@ void QVMain::RegSetValueA() {
   if (m_settingsFolder.IsEmpty() || !m_settingsFolder.IsExistence()) return;
   UCRegKey core;
   if (!core.Open(m_settingsFolder, kCoreKey, UCRegKey::kWrite)) return;
-  {
+  auto sub = [&](const char *name, const auto *settings) {
     UCRegKey key;
-    if (m_vectorSetting && key.Open(core, "VectorSetting", UCRegKey::kWrite)) {
-      m_vectorSetting->RegSetValueA(key);
+    if (settings && key.Open(core, name, UCRegKey::kWrite)) {
+      settings->RegSetValueA(key);
       key.Close();
     }
-  }
+  };
+  sub("OutputSetting", m_writeSettings);
+  sub("PrintSetting", m_printSettings);
+  sub("VectorSetting", m_vectorSetting);
   core.SetValue(m_colorSelectArea, "ColorSelectArea");
   core.Close();
 }

@@ -6,7 +6,9 @@
 #include "common/memory/uctarray.h"
 #include "common/resource/ucstringresource.h"
 #include "common/string/ucstring.h"
+#include "core/documents/qvprintsettings.h"
 #include "core/documents/qvvectorsetting.h"
+#include "core/documents/qvwritesettings.h"
 #include "core/documents/testsupport/qvmaintest.h"
 
 namespace {
@@ -30,6 +32,9 @@ TEST(QVMain, WithoutSettingsFolderTheDefaultsHoldAndNothingIsWritten) {
       EXPECT_EQ(main->m_useDocBitCount, 1);
       EXPECT_EQ(main->m_reloadAfterSave, 0);
       EXPECT_EQ(main->m_globalLengthUnit, 2);
+      // Export and print records start from their presets.
+      EXPECT_EQ(main->m_writeSettings->m_details.m_area, 2u);
+      EXPECT_EQ(main->m_printSettings->m_details.m_tombow, 1);
       main->m_colorSelectArea = 3;
     }
     EXPECT_EQ(QVMain::GetMain(), nullptr);
@@ -50,6 +55,10 @@ TEST(QVMain, SettingsWrittenAtTheEndReadBackAtTheNextStart) {
     main->m_vectorSetting->ToggleCenterLine();
     main->m_vectorSetting->SetVecSelectType(7);
     main->m_colorSelectArea = 2;
+    main->m_writeSettings->m_zoom = 250;
+    main->m_writeSettings->m_details.m_quality = 70;
+    main->m_printSettings->m_outputSize = 4;
+    main->m_printSettings->m_details.m_subsets.AddSubsetEntry(UCString("Lang"), UCString("en"));
   }
   std::system(("rm -rf '" + dir / "QVCore/Filter" + "'").c_str());
   QVTestMain main(&root);
@@ -57,6 +66,10 @@ TEST(QVMain, SettingsWrittenAtTheEndReadBackAtTheNextStart) {
   EXPECT_EQ(main->m_vectorSetting->IsCenterLine(), 1);
   EXPECT_EQ(main->m_vectorSetting->GetSelectType(), 7u);
   EXPECT_EQ(main->m_colorSelectArea, 2);
+  EXPECT_EQ(main->m_writeSettings->m_zoom, 250);
+  EXPECT_EQ(main->m_writeSettings->m_details.m_quality, 70);
+  EXPECT_EQ(main->m_printSettings->m_outputSize, 4u);
+  EXPECT_EQ(main->m_printSettings->m_details.m_subsets.GetSubsetEntryCount(UCString("lang")), 1);
   // The filter folder is made again at start.
   EXPECT_TRUE(UCTempFolder::Exists(dir / "QVCore/Filter"));
 }
