@@ -36,16 +36,6 @@ QVBytes Head(uint32_t type, uint16_t version, uint32_t edition, uint32_t order) 
   return qvStoredBytes(*ar);
 }
 
-int ErrorOf(const std::function<void()> &f, unsigned *alert = nullptr) {
-  try {
-    f();
-  } catch (const UCException &e) {
-    if (alert) *alert = e.GetAlertID();
-    return e.GetErrorCode();
-  }
-  return 0;
-}
-
 TEST(QVDocument, HeadCarriesTheEditionWordInTheInstancesByteOrder) {
   for (uint32_t edition : {0x80000000u, 0x20000000u}) {
     QVTestMain main(nullptr, edition);
@@ -88,11 +78,11 @@ TEST(QVDocument, ReadingAcceptsAnyMinorVersionAndEditionWord) {
     const QVBytes head = Head(c.type, c.version, c.edition, 4);
     TestDocument doc;
     auto ar = qvLoadingArchive(head);
-    EXPECT_EQ(ErrorOf([&] { doc.ReadVersionInfo(*ar); }), c.error) << std::hex << c.version;
+    EXPECT_EQ(qvErrorOf([&] { doc.ReadVersionInfo(*ar); }), c.error) << std::hex << c.version;
     EXPECT_EQ(doc.GetSerializeVersion(), c.error ? 0x500 : c.version);
     auto ar2 = qvLoadingArchive(head);
     uint16_t version = 0;
-    EXPECT_EQ(ErrorOf([&] { version = QVDocument::ReadVersionInfoStatic(*ar2, kPage, 0x500); }), c.error);
+    EXPECT_EQ(qvErrorOf([&] { version = QVDocument::ReadVersionInfoStatic(*ar2, kPage, 0x500); }), c.error);
     if (!c.error) {
       EXPECT_EQ(version, c.version);
       EXPECT_EQ(ar2->GetPosition(), 10u);
@@ -105,16 +95,16 @@ TEST(QVDocument, HeadInTheOtherByteOrder) {
   const QVBytes head = Head(kPage, 0x500, QVMAIN_EDITION_DEFAULT, 8);
   unsigned alert = 0;
   auto ar = qvLoadingArchive(head, 4);
-  ErrorOf([&] { QVDocument::ReadVersionInfoStatic(*ar, kPage, 0x500); }, &alert);
+  qvErrorOf([&] { QVDocument::ReadVersionInfoStatic(*ar, kPage, 0x500); }, &alert);
   EXPECT_EQ(alert, QVALERT_OTHER_BYTE_ORDER);
   // A document object reports it as a file of another type.
   TestDocument doc;
   auto ar2 = qvLoadingArchive(head, 4);
-  EXPECT_EQ(ErrorOf([&] { doc.ReadVersionInfo(*ar2); }), UC_ERR_FILE_FORMAT);
+  EXPECT_EQ(qvErrorOf([&] { doc.ReadVersionInfo(*ar2); }), UC_ERR_FILE_FORMAT);
   // Another type in the same order is no byte-order alert.
   auto ar3 = qvLoadingArchive(Head(0x51564C59, 0x500, 0, 4), 4);
   alert = 0;
-  EXPECT_EQ(ErrorOf([&] { QVDocument::ReadVersionInfoStatic(*ar3, kPage, 0x500); }, &alert), UC_ERR_FILE_FORMAT);
+  EXPECT_EQ(qvErrorOf([&] { QVDocument::ReadVersionInfoStatic(*ar3, kPage, 0x500); }, &alert), UC_ERR_FILE_FORMAT);
   EXPECT_NE(alert, QVALERT_OTHER_BYTE_ORDER);
 }
 
@@ -124,10 +114,10 @@ TEST(QVDocument, ShortHeadIsDamagedAndChangesNothing) {
   for (size_t n = 0; n < head.size(); ++n) {
     TestDocument doc;
     auto ar = qvLoadingArchive(QVBytes(head.begin(), head.begin() + static_cast<long>(n)));
-    EXPECT_EQ(ErrorOf([&] { doc.ReadVersionInfo(*ar); }), UC_ERR_FILE_FORMAT) << n;
+    EXPECT_EQ(qvErrorOf([&] { doc.ReadVersionInfo(*ar); }), UC_ERR_FILE_FORMAT) << n;
     EXPECT_EQ(doc.GetSerializeVersion(), 0x500) << n;
     auto ar2 = qvLoadingArchive(QVBytes(head.begin(), head.begin() + static_cast<long>(n)));
-    EXPECT_EQ(ErrorOf([&] { QVDocument::ReadVersionInfoStatic(*ar2, kPage, 0x500); }), UC_ERR_FILE_FORMAT) << n;
+    EXPECT_EQ(qvErrorOf([&] { QVDocument::ReadVersionInfoStatic(*ar2, kPage, 0x500); }), UC_ERR_FILE_FORMAT) << n;
   }
 }
 

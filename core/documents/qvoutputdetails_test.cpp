@@ -20,15 +20,6 @@ const Preset kPresets[] = {&QVOutputDetails::SetDefault1,     &QVOutputDetails::
                            &QVOutputDetails::SetDefaultPrint, &QVOutputDetails::SetDefaultWrite,
                            &QVOutputDetails::SetDefaultWrite2};
 
-int ErrorOf(const std::function<void()> &f) {
-  try {
-    f();
-  } catch (const UCException &e) {
-    return e.GetErrorCode();
-  }
-  return 0;
-}
-
 std::string Subsets(const QVOutputDetails &d) {
   std::string out;
   for (int i = 0; i < d.m_subsets.GetSubsetCount(); ++i) {
@@ -289,7 +280,7 @@ TEST(QVOutputDetails, DamagedGroupsChangeNothing) {
   for (const auto &c : cases) {
     QVOutputDetails d = before;
     auto in = qvLoadingArchive(c.bytes);
-    EXPECT_EQ(ErrorOf([&] { (d.*c.read)(*in); }), UC_ERR_FILE_FORMAT);
+    EXPECT_EQ(qvErrorOf([&] { (d.*c.read)(*in); }), UC_ERR_FILE_FORMAT);
     EXPECT_EQ(StoredFields(d), StoredFields(before));
     EXPECT_EQ(Subsets(d), Subsets(before));
   }

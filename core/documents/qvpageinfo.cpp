@@ -249,36 +249,47 @@ UCLength QVPageInfo::GetInnerMargin() const {
   return FromUnit((w + tw) / 2 - (ew + InUnit(m_edgeOffsetX) + (w - ew) / 2));
 }
 
+namespace {
+
+struct AxisMargin {
+  double edge, offset;
+};
+
+// One axis of the inner frame with margin m on one side and the opposite margin kept; nearSide is the
+// side the offset points to (head, outer).
+AxisMargin KeepOpposite(double m, double opposite, double page, double frame, bool nearSide) {
+  const double edge = frame - opposite - m;
+  return {edge, nearSide ? (page - frame) / 2 + m - (page - edge) / 2 : opposite - (frame - edge) / 2};
+}
+
+}  // namespace
+
 void QVPageInfo::SetHeadMargin(const UCLength &margin) {
-  const double m = InUnit(margin), tail = InUnit(GetTailMargin());
-  const double h = InUnit(m_height), th = InUnit(m_tombowHeight);
-  const double eh = th - tail - m;
-  m_edgeHeight = FromUnit(eh);
-  m_edgeOffsetY = FromUnit((h - th) / 2 + m - (h - eh) / 2);
+  const AxisMargin a = KeepOpposite(InUnit(margin), InUnit(GetTailMargin()), InUnit(m_height),
+                                    InUnit(m_tombowHeight), true);
+  m_edgeHeight = FromUnit(a.edge);
+  m_edgeOffsetY = FromUnit(a.offset);
 }
 
 void QVPageInfo::SetTailMargin(const UCLength &margin) {
-  const double m = InUnit(margin), head = InUnit(GetHeadMargin());
-  const double th = InUnit(m_tombowHeight);
-  const double eh = th - head - m;
-  m_edgeHeight = FromUnit(eh);
-  m_edgeOffsetY = FromUnit(head - (th - eh) / 2);
+  const AxisMargin a = KeepOpposite(InUnit(margin), InUnit(GetHeadMargin()), InUnit(m_height),
+                                    InUnit(m_tombowHeight), false);
+  m_edgeHeight = FromUnit(a.edge);
+  m_edgeOffsetY = FromUnit(a.offset);
 }
 
 void QVPageInfo::SetOuterMargin(const UCLength &margin) {
-  const double m = InUnit(margin), inner = InUnit(GetInnerMargin());
-  const double w = InUnit(m_width), tw = InUnit(m_tombowWidth);
-  const double ew = tw - inner - m;
-  m_edgeWidth = FromUnit(ew);
-  m_edgeOffsetX = FromUnit((w - tw) / 2 + m - (w - ew) / 2);
+  const AxisMargin a = KeepOpposite(InUnit(margin), InUnit(GetInnerMargin()), InUnit(m_width),
+                                    InUnit(m_tombowWidth), true);
+  m_edgeWidth = FromUnit(a.edge);
+  m_edgeOffsetX = FromUnit(a.offset);
 }
 
 void QVPageInfo::SetInnerMargin(const UCLength &margin) {
-  const double m = InUnit(margin), outer = InUnit(GetOuterMargin());
-  const double tw = InUnit(m_tombowWidth);
-  const double ew = tw - outer - m;
-  m_edgeWidth = FromUnit(ew);
-  m_edgeOffsetX = FromUnit(outer - (tw - ew) / 2);
+  const AxisMargin a = KeepOpposite(InUnit(margin), InUnit(GetOuterMargin()), InUnit(m_width),
+                                    InUnit(m_tombowWidth), false);
+  m_edgeWidth = FromUnit(a.edge);
+  m_edgeOffsetX = FromUnit(a.offset);
 }
 
 // --- stored forms ----------------------------------------------------------------------------------

@@ -20,15 +20,6 @@ namespace {
 double MM(const UCLength &l) { return l.GetAs(2); }
 UCLength Mm(double v) { return UCLength(v, 2, 600); }
 
-int ErrorOf(const std::function<void()> &f) {
-  try {
-    f();
-  } catch (const UCException &e) {
-    return e.GetErrorCode();
-  }
-  return 0;
-}
-
 // At 254 pixels per inch a millimetre is 10 pixels.
 QVPageInfo TenPixelsPerMM() {
   QVPageInfo p;
@@ -388,7 +379,7 @@ TEST(QVPageInfo, DamagedFormChangesNothing) {
     // The section claims what the data no longer holds.
     QVPageInfo p = before;
     auto in = qvLoadingArchive(cut);
-    EXPECT_EQ(ErrorOf([&] { p.Read(*in); }), UC_ERR_FILE_FORMAT) << n;
+    EXPECT_EQ(qvErrorOf([&] { p.Read(*in); }), UC_ERR_FILE_FORMAT) << n;
     ExpectSame(p, before);
   }
 }

@@ -123,13 +123,7 @@ TEST(QVPrintSettings, DamagedDocumentFormChangesNothing) {
   for (size_t n : {size_t{0}, size_t{10}, size_t{60}, whole.size() - 1}) {
     QVPrintSettings p = Unusual();
     auto in = qvLoadingArchive(QVBytes(whole.begin(), whole.begin() + static_cast<long>(n)));
-    int code = 0;
-    try {
-      p.ReadForDocument(*in, word);
-    } catch (const UCException &e) {
-      code = e.GetErrorCode();
-    }
-    EXPECT_EQ(code, UC_ERR_FILE_FORMAT) << n;
+    EXPECT_EQ(qvErrorOf([&] { p.ReadForDocument(*in, word); }), UC_ERR_FILE_FORMAT) << n;
     EXPECT_EQ(word, 3);
     ExpectSameDocumentPart(p, Unusual());
     EXPECT_EQ(p.m_printerName, UCString("Printer"));

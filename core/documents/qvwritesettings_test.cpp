@@ -151,13 +151,7 @@ TEST(QVWriteSettings, DamagedArchiveFormChangesNothing) {
   QVWriteSettings w;
   w.m_zoom = 33;
   auto in = qvLoadingArchive(QVBytes(whole.begin(), whole.begin() + 30));
-  int code = 0;
-  try {
-    w.ReadForSettings(*in);
-  } catch (const UCException &e) {
-    code = e.GetErrorCode();
-  }
-  EXPECT_EQ(code, UC_ERR_FILE_FORMAT);
+  EXPECT_EQ(qvErrorOf([&] { w.ReadForSettings(*in); }), UC_ERR_FILE_FORMAT);
   EXPECT_EQ(w.m_zoom, 33);
 }
 

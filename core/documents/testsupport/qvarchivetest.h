@@ -1,12 +1,14 @@
-// Memory archives for the document tests: the bytes a storing archive holds, and a loading archive over
-// a copy of given bytes in either byte order.
+// Memory archives for the document tests: the bytes a storing archive holds, a loading archive over a
+// copy of given bytes in either byte order, and the error a read raises.
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "common/archive/ucarchivemem.h"
+#include "common/base/ucexception.h"
 #include "platform/ulw/ulmem.h"
 
 using QVBytes = std::vector<unsigned char>;
@@ -29,4 +31,15 @@ inline std::unique_ptr<UCArchiveMem> qvLoadingArchive(const QVBytes &bytes, uint
 inline std::unique_ptr<UCArchiveMem> qvStoringArchive(uint32_t order = 4) {
   return std::make_unique<UCArchiveMem>(UCARCHIVE_STORE | (order == 8 ? UCARCHIVE_BIGENDIAN : UCARCHIVE_LITTLEENDIAN),
                                         0);
+}
+
+// The error code f raised (0 when none); its alert id into *alert when asked.
+inline int qvErrorOf(const std::function<void()> &f, unsigned *alert = nullptr) {
+  try {
+    f();
+  } catch (const UCException &e) {
+    if (alert) *alert = e.GetAlertID();
+    return e.GetErrorCode();
+  }
+  return 0;
 }
