@@ -128,7 +128,7 @@ uint32_t QVMain::SetEndianMode(uint32_t mode, int read) {
 
 int QVMain::GetFilterSettingsFolder(UCFilePath &out) const {
   if (m_filterSettingsFolder.IsEmpty()) return 0;
-  if (!m_filterSettingsFolder.IsExistence()) {
+  if (!m_filterSettingsFolder.IsFolder()) {
     // Each step is a no-op for a folder that is there; a file in the way raises 0x2001000A.
     UCFilePath step(m_settingsFolder);
     step.CreateFolder();

@@ -84,6 +84,17 @@ TEST(QVMain, FilterFolderIsMadeAgainWhenMissing) {
   EXPECT_TRUE(UCTempFolder::Exists(dir / "QVCore/Filter"));
 }
 
+TEST(QVMain, AFileInPlaceOfTheFilterFolderDoesNotStopTheStart) {
+  UCTempFolder dir;
+  UCFilePath root(dir.Path().c_str());
+  std::system(("mkdir -p '" + dir / "QVCore" + "'").c_str());
+  UCTempFolder::WriteBytes(dir / "QVCore/Filter", {1});
+  QVTestMain main(&root);
+  ASSERT_NE(QVMain::GetMain(), nullptr);
+  UCFilePath filter;
+  EXPECT_EQ(main->GetFilterSettingsFolder(filter), 0);
+}
+
 TEST(QVMain, EditionWordSelectsTheByteOrder) {
   const struct {
     uint32_t edition;

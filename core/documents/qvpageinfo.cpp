@@ -309,7 +309,7 @@ void QVPageInfo::Read(UCArchive &ar) {
     if (ar.GetRemainingSectionSize() > 0)
       ar >> read.m_tombowMergeDitch;
     else
-      read.m_tombowMergeDitch = UCLength(mergeMM, 2);
+      read.m_tombowMergeDitch = read.Millimetres(mergeMM);
     if (ar.GetRemainingSectionSize() > 0) ar >> read.m_edgeOffsetY >> read.m_pageMode;
     ar.EndSection();
   });
