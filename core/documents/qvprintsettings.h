@@ -3,6 +3,7 @@
 // and the output details of printing. Page files and group layers store only the document form.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "common/string/ucstring.h"
@@ -40,10 +41,16 @@ class QVPrintSettings {
   int IsMultiInPaper() const;
 
   // Placement i (0 to 4) of each side.
-  QVPrintPlacement &GetLeftData(int i) { return i == 0 ? m_left0 : m_left[i - 1]; }
-  QVPrintPlacement &GetRightData(int i) { return i == 0 ? m_right0 : m_right[i - 1]; }
-  const QVPrintPlacement &GetLeftData(int i) const { return i == 0 ? m_left0 : m_left[i - 1]; }
-  const QVPrintPlacement &GetRightData(int i) const { return i == 0 ? m_right0 : m_right[i - 1]; }
+  QVPrintPlacement &GetLeftData(int i) {
+    assert(i >= 0 && i < QVPRINT_PLACEMENTS);
+    return i == 0 ? m_left0 : m_left[i - 1];
+  }
+  QVPrintPlacement &GetRightData(int i) {
+    assert(i >= 0 && i < QVPRINT_PLACEMENTS);
+    return i == 0 ? m_right0 : m_right[i - 1];
+  }
+  const QVPrintPlacement &GetLeftData(int i) const { return const_cast<QVPrintSettings *>(this)->GetLeftData(i); }
+  const QVPrintPlacement &GetRightData(int i) const { return const_cast<QVPrintSettings *>(this)->GetRightData(i); }
 
   // The placements moved to the other page of the page's spread.
   void CopyLeftToRightData(const QVPageInfo *page);
