@@ -1,12 +1,4 @@
-// The 16-byte identifier record, in the platform's layout.
+// The identifier record the archive reads and writes; the platform layer declares it once.
 #pragma once
 
-#include <cstdint>
-
-struct _GUID {
-  uint32_t Data1;
-  uint16_t Data2;
-  uint16_t Data3;
-  uint8_t Data4[8];
-};
-using GUID = _GUID;
+#include "platform/ulw/ulwtypes.h"

@@ -1,5 +1,6 @@
 #include "platform/ulw/ulmath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -31,6 +32,22 @@ int ulMulDiv(int a, int b, int c) {
   const int64_t r = negative ? -static_cast<int64_t>(q) : static_cast<int64_t>(q);
   if (r > INT32_MAX || r < INT32_MIN) return -1;
   return static_cast<int>(r);
+}
+
+void ulCalcThumbSize(int width, int height, int boxWidth, int boxHeight, int *outWidth, int *outHeight) {
+  int w = 0, h = 0;
+  if (width > 0 && height > 0 && boxWidth > 0 && boxHeight > 0) {
+    // The side that fills the box first decides the scale.
+    if (static_cast<int64_t>(width) * boxHeight >= static_cast<int64_t>(height) * boxWidth) {
+      w = boxWidth;
+      h = std::max(1, ulMulDiv(height, boxWidth, width));
+    } else {
+      h = boxHeight;
+      w = std::max(1, ulMulDiv(width, boxHeight, height));
+    }
+  }
+  if (outWidth) *outWidth = w;
+  if (outHeight) *outHeight = h;
 }
 
 double ulPointLength(double x1, double y1, double x2, double y2) {

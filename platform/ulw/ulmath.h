@@ -15,6 +15,9 @@ SHORT ulDouble2Short(double value);
 // a * b / c with a 64-bit intermediate, rounded to nearest (halves away from zero); -1 when c is 0 or the
 // result does not fit.
 int ulMulDiv(int a, int b, int c);
+// The size of width x height fitted into boxWidth x boxHeight with its proportions kept, at least 1 x 1
+// for a size that is not empty; 0 x 0 for an empty size or box.
+void ulCalcThumbSize(int width, int height, int boxWidth, int boxHeight, int *outWidth, int *outHeight);
 
 double ulPointLength(double x1, double y1, double x2, double y2);
 // a brought into [0, 2pi).

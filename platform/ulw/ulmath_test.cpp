@@ -31,6 +31,19 @@ TEST(UlMath, MulDivRoundsAndSurvivesLargeProducts) {
   EXPECT_EQ(ulMulDiv(2000000000, 4, 1), -1);
 }
 
+TEST(UlMath, ThumbSizeKeepsTheProportions) {
+  const struct {
+    int w, h, bw, bh, ow, oh;
+  } cases[] = {{4960, 7016, 100, 100, 71, 100}, {7016, 4960, 100, 100, 100, 71}, {50, 50, 200, 100, 100, 100},
+               {1000, 1, 10, 10, 10, 1}, {0, 10, 10, 10, 0, 0}, {10, 10, 0, 10, 0, 0}};
+  for (const auto &c : cases) {
+    int w = -1, h = -1;
+    ulCalcThumbSize(c.w, c.h, c.bw, c.bh, &w, &h);
+    EXPECT_EQ(w, c.ow) << c.w << "x" << c.h;
+    EXPECT_EQ(h, c.oh) << c.w << "x" << c.h;
+  }
+}
+
 TEST(UlMath, DirectionsRunCounterClockwiseWithYUp) {
   const struct {
     double x2, y2, a;

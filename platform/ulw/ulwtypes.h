@@ -104,6 +104,16 @@ struct SYSTEMTIME {
   WORD wMilliseconds;
 };
 
+// The 16-byte identifier record, one type for the window system, which makes identifiers, and the
+// archive, which writes them (Data1 to Data3 in the archive's byte order, Data4 as the bytes lie).
+struct _GUID {
+  DWORD Data1;
+  WORD Data2;
+  WORD Data3;
+  BYTE Data4[8];
+};
+using GUID = _GUID;
+
 inline constexpr WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 inline constexpr WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
 inline constexpr BYTE LOBYTE(uintptr_t v) { return static_cast<BYTE>(v & 0xFF); }

@@ -39,12 +39,6 @@ struct MEMORYSTATUSEX {
 };
 BOOL GlobalMemoryStatusEx(MEMORYSTATUSEX *status);
 
-struct GUID {
-  DWORD Data1;
-  WORD Data2;
-  WORD Data3;
-  BYTE Data4[8];
-};
 // A new random identifier (version 4).
 LONG UuidCreate(GUID *uuid);
 
