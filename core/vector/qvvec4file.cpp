@@ -14,7 +14,7 @@ enum { kPenHeads, kLineScales, kCorners, kCurves, kStrokes, kPools };
 
 // Slots a file may make us allocate beyond what its records fill, per pool: ample for stores whose
 // early records were deleted, small enough that a damaged head cannot exhaust memory.
-constexpr uint64_t kUnfilledBudget = uint64_t{64} << 20;
+constexpr uint64_t kUnfilledBudget = uint64_t{16} << 20;
 
 // Every stored record takes at least its index and its section length.
 constexpr uint64_t kSmallestRecord = 8;

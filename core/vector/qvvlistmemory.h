@@ -54,15 +54,14 @@ class UCTListMemory {
     AddBlock();
   }
 
+  // A block is N records followed by its usage words, zero when new, in one fixed allocation.
   void AddBlock() {
     const int b = m_blocks.GetSize();
-    m_flags.Add(Flag{});
     m_blocks.Add(nullptr);
     DWORD error = 0;
-    void *block = ulAlloc(sizeof(T) * N, 0, &error);
+    void *block = ulAlloc(sizeof(T) * N + sizeof(Flag), 0, &error);
     if (!block) {
       m_blocks.SetSize(b);
-      m_flags.SetSize(b);
       ucThrowError(ERROR_NOT_ENOUGH_MEMORY);
     }
     m_blocks[b] = static_cast<T *>(block);
@@ -71,7 +70,7 @@ class UCTListMemory {
   T *New() {
     const int index = m_nextFree;
     T *record = Slot(index);
-    m_flags[index >> S].Set(index & (N - 1));
+    Flags(index >> S).Set(index & (N - 1));
     m_cachedBlock = index >> S;
     FindNextFree();
     record->Init();
@@ -80,7 +79,7 @@ class UCTListMemory {
 
   // The block of the index must exist; the record is handed back as it lies.
   T *NewAt(int index) {
-    m_flags[index >> S].Set(index & (N - 1));
+    Flags(index >> S).Set(index & (N - 1));
     m_cachedBlock = index >> S;
     if (index == m_nextFree)
       FindNextFree();
@@ -106,7 +105,7 @@ class UCTListMemory {
   int Delete(T *record) {
     int index;
     if (!GetIndex(record, index)) return 0;
-    m_flags[index >> S].Clear(index & (N - 1));
+    Flags(index >> S).Clear(index & (N - 1));
     if (index < m_nextFree) {
       m_nextFree = index;
       if (index == m_lastUsed) --m_lastUsed;
@@ -120,7 +119,6 @@ class UCTListMemory {
     m_active = 0;
     for (int b = 0; b < m_blocks.GetSize(); ++b) ulFree(m_blocks[b]);
     m_blocks.SetSize(0);
-    m_flags.SetSize(0);
     m_nextFree = 0;
     m_lastUsed = -1;
   }
@@ -131,7 +129,7 @@ class UCTListMemory {
   int GetNextFree() const { return m_nextFree; }
   int GetLastUsed() const { return m_lastUsed; }
   int IsUsed(int index) const {
-    return index >= 0 && index < GetCapacity() && m_flags[index >> S].IsUsed(index & (N - 1));
+    return index >= 0 && index < GetCapacity() && Flags(index >> S).IsUsed(index & (N - 1));
   }
   // The slot's address, used or not; the index must lie inside the blocks.
   T *Slot(int index) const { return m_blocks[index >> S] + (index & (N - 1)); }
@@ -158,7 +156,7 @@ class UCTListMemory {
       m_nextFree = GetCapacity();
       for (int b = 0; b < m_blocks.GetSize(); ++b) {
         int slot;
-        if (m_flags[b].FindFree(slot)) {
+        if (Flags(b).FindFree(slot)) {
           m_nextFree = (b << S) | slot;
           break;
         }
@@ -167,9 +165,10 @@ class UCTListMemory {
     if (m_nextFree >= GetCapacity()) AddBlock();
   }
 
+  Flag &Flags(int b) const { return *reinterpret_cast<Flag *>(m_blocks[b] + N); }
+
   int32_t m_active = 0;
   UCTArray<T *> m_blocks;
-  UCTArray<Flag> m_flags;
   int32_t m_nextFree = 0;
   int32_t m_lastUsed = -1;
   int32_t m_cachedBlock = 0;

@@ -1,16 +1,29 @@
 // Bounds, points along curves, moving, transforming, reversing and copying strokes.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "core/vector/qvlinesegment.h"
 #include "core/vector/qvmath.h"
 #include "core/vector/qvvec4database.h"
 
+namespace {
+
+// Truncation toward zero that saturates: stored floats may be anything.
+int32_t Truncate(double v) {
+  if (v != v) return 0;
+  if (v <= -2147483648.0) return INT32_MIN;
+  if (v >= 2147483647.0) return INT32_MAX;
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
 // --- corners -------------------------------------------------------------------------------------
 
 UCPoint QVVCorner::CalcCornerPoint(const UCPoint &p) const {
-  return UCPoint(p.x + static_cast<int32_t>(tip.x * tipLength), p.y + static_cast<int32_t>(tip.y * tipLength));
+  return UCPoint(p.x + Truncate(tip.x * tipLength), p.y + Truncate(tip.y * tipLength));
 }
 
 void QVVCorner::MultiplyMatrix(const UCMatrix2D &m) {
@@ -94,7 +107,7 @@ float QVVCurve::CalcDirection(float t) const {
 int QVVStroke::HalfWidth(float w) const {
   // A stroke read without a pen head (radius 0 is the only such stroke) counts as elliptic.
   if (penHead && penHead->kind != 0) w *= 1.5f;
-  return static_cast<int32_t>(std::ceil(w));
+  return Truncate(std::ceil(w));
 }
 
 void QVVStroke::RecalcRect() {
