@@ -77,31 +77,28 @@ UCPointD QVLinearLine::GetPointD(float t) const {
 
 UCPoint QVLinearLine::GetPoint(float t) const { return FloorPoint(GetPointD(t)); }
 
-int QVLinearLine::CalcParamT(const UCPoint &p, float &t) const {
-  const int64_t dx = int64_t{m_end.x} - m_start.x, dy = int64_t{m_end.y} - m_start.y;
-  if (dx == 0 && dy == 0) {
-    t = 0;
-    return 0;
-  }
-  if (std::llabs(dy) < std::llabs(dx))
-    t = static_cast<float>(static_cast<double>(int64_t{p.x} - m_start.x) / static_cast<double>(dx));
-  else
-    t = static_cast<float>(static_cast<double>(int64_t{p.y} - m_start.y) / static_cast<double>(dy));
-  return InUnit(t) ? 1 : 0;
-}
+namespace {
+// Along the axis of larger extent; a UCPointD numerator is rounded to single precision first.
+double Numerator(int32_t v, int32_t origin) { return static_cast<double>(int64_t{v} - origin); }
+double Numerator(double v, int32_t origin) { return static_cast<float>(v - origin); }
 
-int QVLinearLine::CalcParamT(const UCPointD &p, float &t) const {
-  const int64_t dx = int64_t{m_end.x} - m_start.x, dy = int64_t{m_end.y} - m_start.y;
+template <class P>
+int LinearParam(const UCPoint &s, const UCPoint &e, const P &p, float &t) {
+  const int64_t dx = int64_t{e.x} - s.x, dy = int64_t{e.y} - s.y;
   if (dx == 0 && dy == 0) {
     t = 0;
     return 0;
   }
   if (std::llabs(dy) < std::llabs(dx))
-    t = static_cast<float>(static_cast<float>(p.x - m_start.x) / static_cast<double>(dx));
+    t = static_cast<float>(Numerator(p.x, s.x) / static_cast<double>(dx));
   else
-    t = static_cast<float>(static_cast<float>(p.y - m_start.y) / static_cast<double>(dy));
+    t = static_cast<float>(Numerator(p.y, s.y) / static_cast<double>(dy));
   return InUnit(t) ? 1 : 0;
 }
+}  // namespace
+
+int QVLinearLine::CalcParamT(const UCPoint &p, float &t) const { return LinearParam(m_start, m_end, p, t); }
+int QVLinearLine::CalcParamT(const UCPointD &p, float &t) const { return LinearParam(m_start, m_end, p, t); }
 
 int QVLinearLine::CalcParamTFromX(double x, float t[2], int bias) const {
   return LinearFromAxis(m_start.x, m_end.x, x, bias ? 0.01f : 0.0f, x == m_start.x, t);
@@ -252,23 +249,21 @@ int QVBezier::CalcParamTFromY(double y, float t[2], int bias) const {
   return CalcParamTFromYMain(y + (bias ? 0.01 : 0.0), t);
 }
 
-int QVBezier::CalcParamT(const UCPointD &p, float &t) const {
+namespace {
+template <class P>
+int BezierParam(const QVBezier &c, const P &p, float &t) {
   float roots[2];
-  const bool alongX = std::llabs(int64_t{m_end.x} - m_start.x) > std::llabs(int64_t{m_end.y} - m_start.y);
-  const int n = alongX ? CalcParamTFromX(p.x, roots, 0) : CalcParamTFromY(p.y, roots, 0);
+  const UCPoint &s = c.GetStart(), &e = c.GetEnd();
+  const bool alongX = std::llabs(int64_t{e.x} - s.x) > std::llabs(int64_t{e.y} - s.y);
+  const int n = alongX ? c.CalcParamTFromX(p.x, roots, 0) : c.CalcParamTFromY(p.y, roots, 0);
   if (n == 0) return 0;
   t = roots[0];
   return 1;
 }
+}  // namespace
 
-int QVBezier::CalcParamT(const UCPoint &p, float &t) const {
-  float roots[2];
-  const bool alongX = std::llabs(int64_t{m_end.x} - m_start.x) > std::llabs(int64_t{m_end.y} - m_start.y);
-  const int n = alongX ? CalcParamTFromX(p.x, roots, 0) : CalcParamTFromY(p.y, roots, 0);
-  if (n == 0) return 0;
-  t = roots[0];
-  return 1;
-}
+int QVBezier::CalcParamT(const UCPointD &p, float &t) const { return BezierParam(*this, p, t); }
+int QVBezier::CalcParamT(const UCPoint &p, float &t) const { return BezierParam(*this, p, t); }
 
 double QVBezier::CalcLengthFast() const {
   double sum = 0;

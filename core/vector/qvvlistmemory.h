@@ -174,9 +174,10 @@ class UCTListMemory {
   int32_t m_cachedBlock = 0;
 };
 
-// Doubly linked through the records' own next and prev; destroying the list frees nothing.
+// What both list kinds share: the pool they allocate from, head, tail and count. Destroying a list
+// frees nothing.
 template <class T, int N, int S>
-class UCTWList {
+class UCTListBase {
  public:
   using Pool = UCTListMemory<T, N, S>;
 
@@ -189,8 +190,37 @@ class UCTWList {
     m_head = m_tail = nullptr;
     m_count = 0;
   }
+  void RemoveAll() {
+    for (T *r = m_head; r;) {
+      T *next = r->next;
+      m_pool->Delete(r);
+      r = next;
+    }
+    Reset();
+  }
+  T *GetHead() const { return m_head; }
+  T *GetTail() const { return m_tail; }
+  int GetCount() const { return m_count; }
+  Pool *GetPool() const { return m_pool; }
+
+ protected:
+  Pool *m_pool;
+  T *m_head;
+  T *m_tail;
+  int32_t m_count;
+};
+
+// Doubly linked through the records' own next and prev.
+template <class T, int N, int S>
+class UCTWList : public UCTListBase<T, N, S> {
+  using Base = UCTListBase<T, N, S>;
+  using Base::m_count;
+  using Base::m_head;
+  using Base::m_tail;
+
+ public:
   T *AddTail() {
-    T *r = m_pool->New();
+    T *r = this->m_pool->New();
     LinkTail(r);
     return r;
   }
@@ -231,14 +261,6 @@ class UCTWList {
     r->next = r->prev = nullptr;
     --m_count;
   }
-  void RemoveAll() {
-    for (T *r = m_head; r;) {
-      T *next = r->next;
-      m_pool->Delete(r);
-      r = next;
-    }
-    Reset();
-  }
   // Turns the list round: next and prev of every record, head and tail.
   void ReverseLinks() {
     for (T *r = m_head; r;) {
@@ -251,35 +273,19 @@ class UCTWList {
     m_head = m_tail;
     m_tail = h;
   }
-
-  T *GetHead() const { return m_head; }
-  T *GetTail() const { return m_tail; }
-  int GetCount() const { return m_count; }
-  Pool *GetPool() const { return m_pool; }
-
- private:
-  Pool *m_pool;
-  T *m_head;
-  T *m_tail;
-  int32_t m_count;
 };
 
 // Singly linked through next.
 template <class T, int N, int S>
-class UCTList {
- public:
-  using Pool = UCTListMemory<T, N, S>;
+class UCTList : public UCTListBase<T, N, S> {
+  using Base = UCTListBase<T, N, S>;
+  using Base::m_count;
+  using Base::m_head;
+  using Base::m_tail;
 
-  void Bind(Pool *pool) {
-    m_pool = pool;
-    Reset();
-  }
-  void Reset() {
-    m_head = m_tail = nullptr;
-    m_count = 0;
-  }
+ public:
   T *AddTail() {
-    T *r = m_pool->New();
+    T *r = this->m_pool->New();
     LinkTail(r);
     return r;
   }
@@ -291,14 +297,6 @@ class UCTList {
       m_head = r;
     m_tail = r;
     ++m_count;
-  }
-  void RemoveAll() {
-    for (T *r = m_head; r;) {
-      T *next = r->next;
-      m_pool->Delete(r);
-      r = next;
-    }
-    Reset();
   }
   // Puts the records in the opposite order.
   void ReverseOrder() {
@@ -312,17 +310,6 @@ class UCTList {
     }
     m_head = prev;
   }
-
-  T *GetHead() const { return m_head; }
-  T *GetTail() const { return m_tail; }
-  int GetCount() const { return m_count; }
-  Pool *GetPool() const { return m_pool; }
-
- private:
-  Pool *m_pool;
-  T *m_head;
-  T *m_tail;
-  int32_t m_count;
 };
 
 template <class T>
