@@ -153,8 +153,11 @@ class UCTListMemory {
       ++m_nextFree;
       ++m_lastUsed;
     } else {
+      // nextFree is always the lowest free slot, so every block below the one just taken from is
+      // full: the scan from block 0 may start there and finds the same slot.
+      const int from = m_nextFree >> S;
       m_nextFree = GetCapacity();
-      for (int b = 0; b < m_blocks.GetSize(); ++b) {
+      for (int b = from; b < m_blocks.GetSize(); ++b) {
         int slot;
         if (Flags(b).FindFree(slot)) {
           m_nextFree = (b << S) | slot;
@@ -190,6 +193,22 @@ class UCTListBase {
     m_head = m_tail = nullptr;
     m_count = 0;
   }
+  // A new record from the pool, linked after the tail.
+  T *AddTail() {
+    T *r = m_pool->New();
+    LinkTail(r);
+    return r;
+  }
+  void LinkTail(T *r) {
+    r->next = nullptr;
+    if constexpr (requires { r->prev; }) r->prev = m_tail;
+    if (m_tail)
+      m_tail->next = r;
+    else
+      m_head = r;
+    m_tail = r;
+    ++m_count;
+  }
   void RemoveAll() {
     for (T *r = m_head; r;) {
       T *next = r->next;
@@ -219,21 +238,7 @@ class UCTWList : public UCTListBase<T, N, S> {
   using Base::m_tail;
 
  public:
-  T *AddTail() {
-    T *r = this->m_pool->New();
-    LinkTail(r);
-    return r;
-  }
-  void LinkTail(T *r) {
-    r->next = nullptr;
-    r->prev = m_tail;
-    if (m_tail)
-      m_tail->next = r;
-    else
-      m_head = r;
-    m_tail = r;
-    ++m_count;
-  }
+  using Base::LinkTail;
   // Links r directly in front of before (a member of this list), or at the tail when before is null.
   void LinkBefore(T *r, T *before) {
     if (!before) {
@@ -284,20 +289,6 @@ class UCTList : public UCTListBase<T, N, S> {
   using Base::m_tail;
 
  public:
-  T *AddTail() {
-    T *r = this->m_pool->New();
-    LinkTail(r);
-    return r;
-  }
-  void LinkTail(T *r) {
-    r->next = nullptr;
-    if (m_tail)
-      m_tail->next = r;
-    else
-      m_head = r;
-    m_tail = r;
-    ++m_count;
-  }
   // Puts the records in the opposite order.
   void ReverseOrder() {
     T *prev = nullptr;
