@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "common/bitmap/ucbitmap.h"
 #include "common/window/ucgdi.h"
 #include "common/window/ucrgn.h"
 
@@ -166,31 +167,25 @@ TEST(QVSegment, DrawToRgn) {
 // Both kinds draw through the device context shifted up and left by half the width.
 TEST(QVSegment, DrawToGDI) {
   const int w = 40, h = 20;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void *p = nullptr;
-  HBITMAP bm = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, bm);
-  PatBlt(dc, 0, 0, w, h, WHITENESS);
-  const uint32_t *bits = static_cast<const uint32_t *>(p);
-  auto black = [&](int x, int y) { return (bits[y * w + x] & 0xFFFFFF) == 0; };
-  {
-    UCGdi g(dc);
-    QVLinearLine(3, 5, 13, 5).DrawToGDI(&g, 1, 0);
-    QVBezier(3, 12, 18, 12, 33, 12).DrawToGDI(&g, 3, 0);
-  }
+  UCBitmap bitmap;
+  bitmap.Create(nullptr, w, -h, 32, 1);
+  UCGdi *g = bitmap.GetGDI(nullptr);
+  ASSERT_NE(g, nullptr);
+  PatBlt(*g, 0, 0, w, h, WHITENESS);
+  QVLinearLine(3, 5, 13, 5).DrawToGDI(g, 1, 0);
+  QVBezier(3, 12, 18, 12, 33, 12).DrawToGDI(g, 3, 0);
+  bitmap.ReleaseGDI(g);
+  bitmap.Lock();
+  const BYTE *bits = bitmap.GetBaseAddress();
+  auto black = [&](int x, int y) {
+    const BYTE *px = bits + y * bitmap.GetRowBytes() + x * 4;
+    return px[0] == 0 && px[1] == 0 && px[2] == 0;
+  };
   EXPECT_TRUE(black(2, 4) && black(12, 4));
   EXPECT_FALSE(black(13, 4) || black(2, 5));
   EXPECT_TRUE(black(1, 10) && black(20, 10) && black(31, 10));
   EXPECT_FALSE(black(20, 14));
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(bm);
+  bitmap.Unlock();
 }
 
 TEST(QVSegment, StraightCrossings) {

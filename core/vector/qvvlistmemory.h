@@ -284,7 +284,6 @@ class UCTWList : public UCTListBase<T, N, S> {
 template <class T, int N, int S>
 class UCTList : public UCTListBase<T, N, S> {
   using Base = UCTListBase<T, N, S>;
-  using Base::m_count;
   using Base::m_head;
   using Base::m_tail;
 
