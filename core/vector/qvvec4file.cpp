@@ -49,13 +49,19 @@ int32_t ReadCount(UCArchive &ar) {
   return count;
 }
 
+// The blocks a stored lastUsed asks for, refused when they exceed what the rest of the file can fill
+// plus the allowance for deleted records.
 template <class T, int N, int S>
-void GrowForHead(UCTListMemory<T, N, S> &pool, int32_t lastUsed, uint64_t bytesLeft) {
-  if (lastUsed < -1) QVVec4DataBase::Refuse();
+int64_t BlocksForHead(const UCTListMemory<T, N, S> &, int32_t lastUsed, uint64_t bytesLeft) {
   const int64_t blocks = lastUsed < 0 ? 0 : (int64_t{lastUsed} >> S) + 1;
   const uint64_t blockBytes = uint64_t{sizeof(T)} * N;
   const uint64_t filled = (bytesLeft / kSmallestRecord + N - 1) / N;
-  if (static_cast<uint64_t>(blocks) > filled + kUnfilledBudget / blockBytes) QVVec4DataBase::Refuse();
+  if (lastUsed < -1 || static_cast<uint64_t>(blocks) > filled + kUnfilledBudget / blockBytes) QVVec4DataBase::Refuse();
+  return blocks;
+}
+
+template <class T, int N, int S>
+void GrowTo(UCTListMemory<T, N, S> &pool, int64_t blocks) {
   while (pool.GetBlockCount() < blocks) pool.AddBlock();
 }
 
@@ -155,13 +161,15 @@ void QVVec4DataBase::ReadListHead(UCArchive &ar) {
   ar.EndSection();
   const uint64_t left = ar.GetLength() > ar.GetPosition() ? ar.GetLength() - ar.GetPosition() : 0;
   // Every value is checked before any pool grows.
-  for (int k = 0; k < kPools; ++k)
-    if (v[k] < -1) Refuse();
-  GrowForHead(m_memPenHead, v[kPenHeads], left);
-  GrowForHead(m_memLineScale, v[kLineScales], left);
-  GrowForHead(m_memCorner, v[kCorners], left);
-  GrowForHead(m_memCurve, v[kCurves], left);
-  GrowForHead(m_memStroke, v[kStrokes], left);
+  const int64_t blocks[kPools] = {
+      BlocksForHead(m_memPenHead, v[kPenHeads], left), BlocksForHead(m_memLineScale, v[kLineScales], left),
+      BlocksForHead(m_memCorner, v[kCorners], left), BlocksForHead(m_memCurve, v[kCurves], left),
+      BlocksForHead(m_memStroke, v[kStrokes], left)};
+  GrowTo(m_memPenHead, blocks[kPenHeads]);
+  GrowTo(m_memLineScale, blocks[kLineScales]);
+  GrowTo(m_memCorner, blocks[kCorners]);
+  GrowTo(m_memCurve, blocks[kCurves]);
+  GrowTo(m_memStroke, blocks[kStrokes]);
   for (int k = 0; k < kPools; ++k) m_storedLastUsed[k] = v[k];
 }
 

@@ -153,8 +153,10 @@ TEST(QVVec4File, DamagedFilesAreRefused) {
     EXPECT_THROW(ReadStore(store, bad, 8), UCException) << d.what;
     // Nothing half-read is left behind, and no pool grew.
     EXPECT_EQ(store.GetStroke().GetCount(), 0) << d.what;
-    EXPECT_LE(store.GetMemCurve().GetBlockCount(), 1) << d.what;
-    EXPECT_LE(store.GetMemPenHead().GetBlockCount(), 1) << d.what;
+    for (int blocks : {store.GetMemPenHead().GetBlockCount(), store.GetMemLineScale().GetBlockCount(),
+                       store.GetMemCorner().GetBlockCount(), store.GetMemCurve().GetBlockCount(),
+                       store.GetMemStroke().GetBlockCount()})
+      EXPECT_LE(blocks, 1) << d.what;
   }
 }
 
