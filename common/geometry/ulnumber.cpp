@@ -96,6 +96,40 @@ struct Sample {
 
 }  // namespace
 
+void ulFillBsplineIntTable(const tagPOINT *pts, unsigned n, int *table, unsigned size, unsigned steps, double x0,
+                           double step) {
+  bool first = true;
+  Sample prev{};
+  for (unsigned s = 1; s + 1 < n; ++s) {
+    // The end points are held by mirroring their neighbours beyond them.
+    Sample a{static_cast<double>(pts[s - 1].x), static_cast<double>(pts[s - 1].y)};
+    const Sample b{static_cast<double>(pts[s].x), static_cast<double>(pts[s].y)};
+    Sample c{static_cast<double>(pts[s + 1].x), static_cast<double>(pts[s + 1].y)};
+    if (s == 1) a = Sample{2.0 * pts[0].x - pts[1].x, 2.0 * pts[0].y - pts[1].y};
+    if (s == n - 2) c = Sample{2.0 * pts[n - 1].x - pts[n - 2].x, 2.0 * pts[n - 1].y - pts[n - 2].y};
+    for (unsigned j = 0; j <= steps; ++j) {
+      const double t = static_cast<double>(j) / steps;
+      const double wa = 0.5 * (1 - t) * (1 - t), wb = 0.5 + t - t * t, wc = 0.5 * t * t;
+      const Sample cur{wa * a.x + wb * b.x + wc * c.x, wa * a.y + wb * b.y + wc * c.y};
+      if (first) {
+        first = false;
+      } else {
+        const double lo = std::min(prev.x, cur.x), span = std::fabs(cur.x - prev.x);
+        // A zero step (no x span) lands every sample on the first entry, once.
+        for (int k = 0; step > 0 ? k * step <= span : k == 0; ++k) {
+          const double x = lo + k * step;
+          const int i = step > 0 ? static_cast<int>((x - x0) / step + 0.5) : 0;
+          // Samples left of the first one (a curve that doubles back) would index below the table.
+          if (i >= 0 && static_cast<unsigned>(i) < size) {
+            table[i] = static_cast<int>(ulGet2PointsToLineY(x, prev.x, prev.y, cur.x, cur.y) + 0.5);
+          }
+        }
+      }
+      prev = cur;
+    }
+  }
+}
+
 int ulGetBsplineIntTable(const tagPOINT *pts, unsigned n, int *table, unsigned size) {
   if (n < 2 || size == 0) return 0;
   const double step = std::fabs(static_cast<double>(pts[n - 1].x) - pts[0].x) / size;
@@ -106,36 +140,7 @@ int ulGetBsplineIntTable(const tagPOINT *pts, unsigned n, int *table, unsigned s
     }
     return 1;
   }
-  bool first = true;
-  double x0 = 0;
-  Sample prev{};
-  for (unsigned s = 1; s + 1 < n; ++s) {
-    // The end points are held by mirroring their neighbours beyond them.
-    Sample a{static_cast<double>(pts[s - 1].x), static_cast<double>(pts[s - 1].y)};
-    const Sample b{static_cast<double>(pts[s].x), static_cast<double>(pts[s].y)};
-    Sample c{static_cast<double>(pts[s + 1].x), static_cast<double>(pts[s + 1].y)};
-    if (s == 1) a = Sample{2.0 * pts[0].x - pts[1].x, 2.0 * pts[0].y - pts[1].y};
-    if (s == n - 2) c = Sample{2.0 * pts[n - 1].x - pts[n - 2].x, 2.0 * pts[n - 1].y - pts[n - 2].y};
-    for (int j = 0; j <= 32; ++j) {
-      const double t = j / 32.0;
-      const double wa = 0.5 * (1 - t) * (1 - t), wb = 0.5 + t - t * t, wc = 0.5 * t * t;
-      const Sample cur{wa * a.x + wb * b.x + wc * c.x, wa * a.y + wb * b.y + wc * c.y};
-      if (first) {
-        x0 = cur.x;
-        first = false;
-      } else {
-        const double lo = std::min(prev.x, cur.x), span = std::fabs(cur.x - prev.x);
-        for (int k = 0; k * step <= span; ++k) {
-          const double x = lo + k * step;
-          const int i = static_cast<int>((x - x0) / step + 0.5);
-          // Samples left of the first one (a curve that doubles back) would index below the table.
-          if (i >= 0 && static_cast<unsigned>(i) < size) {
-            table[i] = static_cast<int>(ulGet2PointsToLineY(x, prev.x, prev.y, cur.x, cur.y) + 0.5);
-          }
-        }
-      }
-      prev = cur;
-    }
-  }
+  // The curve starts at pts[0], so the first sample is the table's origin.
+  ulFillBsplineIntTable(pts, n, table, size, 32, pts[0].x, step);
   return 1;
 }

@@ -26,3 +26,7 @@ int ulJacobiEigenvalue(int n, double **a, double **v, double eps);
 // Fills table[0..size-1] with the curve through the control points, sampled at size equal x steps over
 // the points' x span; entries no sample reaches keep their contents. 0 for fewer than 2 points or no span.
 int ulGetBsplineIntTable(const tagPOINT *pts, unsigned n, int *table, unsigned size);
+// The spline part of the table: steps samples per segment joined by straight lines, entry k at
+// x0 + k * step (a zero step writes the first entry only).
+void ulFillBsplineIntTable(const tagPOINT *pts, unsigned n, int *table, unsigned size, unsigned steps, double x0,
+                           double step);

@@ -1,0 +1,132 @@
+// The vector store's hot paths beside flat references doing the same work: finding strokes in a
+// rectangle (against testing every stroke's bound), taking and freeing pooled records (against the
+// heap), and reading a stored store (against copying its bytes).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "common/archive/ucarchivemem.h"
+#include "core/vector/qvvec4search.h"
+
+namespace {
+
+constexpr int kLayer = 4000;  // pixels
+constexpr int kStrokes = 20000;
+
+// A store of short two-curve strokes spread over the layer, with its index.
+struct Scene {
+  QVVec4DataBase store{nullptr};
+  QVVec4Search search{&store};
+  Scene() {
+    store.InitList();
+    search.Init(kLayer * 16, kLayer * 16);
+    std::mt19937 rng(34);
+    std::uniform_int_distribution<int> pos(0, kLayer * 16), step(-800, 800);
+    PEN_HEAD_STRUCT round{1.0f, 0, 0, 0, {}};
+    QVVPenHead *tip = store.GetSamePenHead(&round);
+    for (int i = 0; i < kStrokes; ++i) {
+      QVVStroke *s = store.AddStroke(QVV_SCALE_RADIUS, tip, 24, 0xFF000000, nullptr);
+      const UCPoint a(pos(rng), pos(rng));
+      const UCPoint b(a.x + step(rng), a.y + step(rng));
+      s->AddCurve(a, UCPoint(a.x + step(rng), a.y + step(rng)))->AddLineScale(0.8f, 0.5f);
+      s->AddCurve(b, UCPoint(b.x + step(rng), b.y + step(rng)))->AddLineScale(1.0f, 0.5f);
+      s->SetTailPoint(UCPoint(b.x + step(rng), b.y + step(rng)));
+      s->RecalcRect();
+      search.AddStrokeDirect(s);
+    }
+  }
+};
+
+Scene &TheScene() {
+  static Scene scene;
+  return scene;
+}
+
+const UCRect kView(16 * 1000, 16 * 1000, 16 * 1512, 16 * 1512);  // a 512-pixel view
+
+void BM_SearchRect(benchmark::State &state) {
+  Scene &s = TheScene();
+  for (auto _ : state) {
+    QVVStrokeIterator it;
+    int n = 0;
+    for (int more = it.BeginSearch(&s.search, kView); more; more = it.NextStroke()) ++n;
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(BM_SearchRect);
+
+void BM_SearchRect_FlatLoop(benchmark::State &state) {
+  Scene &s = TheScene();
+  for (auto _ : state) {
+    int n = 0;
+    for (const QVVStroke *k = s.store.GetStroke().GetHead(); k; k = k->next) n += k->GetBound().IsIntersectRect(&kView);
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(BM_SearchRect_FlatLoop);
+
+void BM_PoolNewDelete(benchmark::State &state) {
+  QVVec4DataBase store(nullptr);
+  store.InitList();
+  std::vector<QVVCurve *> taken(100000);
+  for (auto _ : state) {
+    for (QVVCurve *&c : taken) c = store.GetMemCurve().New();
+    for (QVVCurve *c : taken) store.GetMemCurve().Delete(c);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PoolNewDelete);
+
+void BM_PoolNewDelete_Malloc(benchmark::State &state) {
+  std::vector<void *> taken(100000);
+  for (auto _ : state) {
+    for (void *&c : taken) {
+      c = std::malloc(sizeof(QVVCurve));
+      std::memset(c, 0, sizeof(QVVCurve));
+    }
+    for (void *c : taken) std::free(c);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PoolNewDelete_Malloc);
+
+std::vector<unsigned char> Stored() {
+  UCArchiveMem ar(UCARCHIVE_STORE | UCARCHIVE_BIGENDIAN, 0);
+  TheScene().store.SerializeListHead(ar);
+  TheScene().store.SerializeList(ar);
+  return std::vector<unsigned char>(ar.GetData(), ar.GetData() + ar.GetDataSize());
+}
+
+void BM_ReadStore(benchmark::State &state) {
+  const std::vector<unsigned char> bytes = Stored();
+  for (auto _ : state) {
+    UCArchiveMem ar(UCARCHIVE_LOAD, 0);
+    DWORD error = 0;
+    ULHANDLE h = ulAlloc(bytes.size(), 0, &error);
+    std::memcpy(h, bytes.data(), bytes.size());
+    ar.Attach(h, static_cast<uint32_t>(bytes.size()));
+    QVVec4DataBase store(nullptr);
+    store.InitList();
+    store.SerializeListHead(ar);
+    store.SerializeList(ar);
+    benchmark::DoNotOptimize(store.GetStroke().GetCount());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ReadStore)->Unit(benchmark::kMillisecond);
+
+void BM_ReadStore_Memcpy(benchmark::State &state) {
+  const std::vector<unsigned char> bytes = Stored();
+  std::vector<unsigned char> copy(bytes.size());
+  for (auto _ : state) {
+    std::memcpy(copy.data(), bytes.data(), bytes.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ReadStore_Memcpy)->Unit(benchmark::kMillisecond);
+
+}  // namespace
