@@ -4,6 +4,9 @@
 // Sections: the pixel blender, the normal 1:1 row, the kernels, copy and merge, exported names.
 #include <cmath>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/render/qvdisplaykernels.h"
 #include "core/render/qvkernel_p.h"
@@ -75,9 +78,28 @@ void BlendPixelRGB(int mode, const uint8_t *s, unsigned sa, uint8_t *p, bool kee
 }
 
 // Normal mode without keep-coverage: sa = 0 and sa = 255 fall out of the blend formula itself, so the row
-// needs no branch.
+// needs no branch; four pixels at a time in 16-bit lanes where SSE2 exists.
 void NormalRow(uint8_t *d, const uint8_t *s, int n, unsigned opacity) {
-  for (int x = 0; x < n; ++x, d += 4, s += 4) {
+  int x = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128(), op = _mm_set1_epi16(short(opacity)), c255 = _mm_set1_epi16(255);
+  const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0), one = _mm_set1_epi16(1);
+  auto half = [&](__m128i dv, __m128i sv) {
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sv, 0xFF), 0xFF);
+    __m128i sa = _mm_srli_epi16(_mm_mullo_epi16(a, op), 8), na = _mm_sub_epi16(c255, sa);
+    sv = _mm_or_si128(_mm_andnot_si128(alphaLane, sv), _mm_and_si128(alphaLane, c255));
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(dv, na), _mm_mullo_epi16(sv, sa));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+  };
+  for (; x + 4 <= n; x += 4, d += 16, s += 16) {
+    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d));
+    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+    __m128i lo = half(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero));
+    __m128i hi = half(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; x < n; ++x, d += 4, s += 4) {
     unsigned sa = (s[3] * opacity) >> 8, na = 255 - sa;
     d[0] = uint8_t(Div255(d[0] * na + s[0] * sa));
     d[1] = uint8_t(Div255(d[1] * na + s[1] * sa));
