@@ -57,8 +57,8 @@ std::vector<Family> &Families() {
   static std::vector<Family> f = [] {
     for (int i = 0; i < 256; ++i) gTable[i] = uint8_t(255 - i), gEntries[i] = 0xFF000000u | uint32_t(i * 0x010101);
     std::vector<Family> v;
-    using F1 = void (*)(int32_t, const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t, uint32_t,
-                        int32_t);
+    using F1 =
+        void (*)(int32_t, const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t, uint32_t, int32_t);
     using F2 = void (*)(int32_t, const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t, uint32_t,
                         uint32_t, int32_t);
     using F8 = void (*)(int32_t, const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t,
@@ -66,8 +66,8 @@ std::vector<Family> &Families() {
     using F16 = void (*)(int32_t, const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t,
                          const uint32_t *, int32_t);
     using F24 = void (*)(int32_t, const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t, int32_t);
-    using F32 = void (*)(int32_t, const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t, int32_t,
-                         int32_t);
+    using F32 =
+        void (*)(int32_t, const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t, int32_t, int32_t);
     using FE = void (*)(const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t, uint32_t);
     static const F1 g1[] = QV_ZOOMS(RenderGRAY, _1bit), c1[] = QV_ZOOMS(RenderRGB, _1bit);
     static const F2 g2[] = QV_ZOOMS(RenderGRAY, _2bit), c2[] = QV_ZOOMS(RenderRGB, _2bit);
@@ -76,8 +76,12 @@ std::vector<Family> &Families() {
     static const F16 g16[] = QV_ZOOMS(RenderGRAY, _16bit), c16[] = QV_ZOOMS(RenderRGB, _16bit);
     static const F24 g24[] = QV_ZOOMS(RenderGRAY, _24bit), c24[] = QV_ZOOMS(RenderRGB, _24bit);
     static const F24 g32[] = QV_ZOOMS(RenderGRAY, _32bit);
-    static const F32 c32[] = {nullptr, RenderRGB050_32bit, RenderRGB025_32bit, RenderRGB012_5_32bit,
-                              RenderRGB006_25_32bit, RenderRGB003_125_32bit};
+    static const F32 c32[] = {nullptr,
+                              RenderRGB050_32bit,
+                              RenderRGB025_32bit,
+                              RenderRGB012_5_32bit,
+                              RenderRGB006_25_32bit,
+                              RenderRGB003_125_32bit};
     static const FE cr[] = QV_ZOOMS(RenderRGB, _Reverse), gm[] = QV_ZOOMS(RenderGRAY, _Mask);
     v.push_back({"Gray1bit", 1, 2, [](int z, const RECT *r, uint8_t *d, const uint8_t *s, int ds, int ss) {
                    z ? Pick(g1, z)(256, r, d, s, ds, ss, kColour, 0)

@@ -53,7 +53,7 @@ std::vector<Geo> Geometries() {
   std::vector<Geo> g;
   g.push_back({0, 2, {5, 3, 205, 193}, 5});
   g.push_back({0, 4, {5, 6, 255, 256}, 3});
-  g.push_back({1, 0, {3, 2, 253, 253}, 0});
+  g.push_back({1, 0, {1, 2, 256, 253}, 0});  // 255 wide: every step of the vector rows
   for (int z = 2; z <= 32; z *= 2) {
     g.push_back({z, 0, {0, 0, kSide, kSide}, 0});
     int left = z <= 4 ? 4 : 0;
@@ -85,8 +85,8 @@ void Compare(Kind kind, bool gray, int srcBits, const std::vector<Variant> &vari
         for (size_t v = 0; v < variants.size(); ++v) {
           std::memcpy(a.bytes.data(), display.bytes.data(), display.bytes.size());
           std::memcpy(b.bytes.data(), display.bytes.data(), display.bytes.size());
-          kref::CallKernel(kind, gray, g, variants[v].opacity, a.Origin(), a.stride, src.data(), ss,
-                           variants[v].extra, keep);
+          kref::CallKernel(kind, gray, g, variants[v].opacity, a.Origin(), a.stride, src.data(), ss, variants[v].extra,
+                           keep);
           kref::Render(kind, gray, g, variants[v].opacity, b.Origin(), b.stride, src.data(), ss, variants[v].extra,
                        keep);
           if (a.bytes != b.bytes) {
@@ -95,8 +95,8 @@ void Compare(Kind kind, bool gray, int srcBits, const std::vector<Variant> &vari
             size_t off = i - size_t(kMargin * a.stride + kMargin * a.bpp);
             ADD_FAILURE() << Describe(g, keep, sparse, variants[v].opacity, int(v)) << ": pixel ("
                           << (off % size_t(a.stride)) / size_t(a.bpp) << ", " << off / size_t(a.stride) << ") byte "
-                          << off % size_t(a.bpp) << " kernel " << int(a.bytes[i]) << " reference "
-                          << int(b.bytes[i]) << " was " << int(display.bytes[i]);
+                          << off % size_t(a.bpp) << " kernel " << int(a.bytes[i]) << " reference " << int(b.bytes[i])
+                          << " was " << int(display.bytes[i]);
             return;
           }
         }
@@ -113,9 +113,9 @@ Extra Colours(uint32_t c1, uint32_t c2 = 0) {
 class Families : public ::testing::TestWithParam<bool> {};
 
 TEST_P(Families, OneBit) {
-  Compare(Kind::k1bit, GetParam(), 1,
-          {{256, Colours(0xFF3070C0)}, {200, Colours(0xFF3070C0)}, {256, Colours(0x00102030)},
-           {200, Colours(0x00102030)}});
+  Compare(
+      Kind::k1bit, GetParam(), 1,
+      {{256, Colours(0xFF3070C0)}, {200, Colours(0xFF3070C0)}, {256, Colours(0x00102030)}, {200, Colours(0x00102030)}});
 }
 
 TEST_P(Families, TwoBit) {

@@ -7,6 +7,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "core/render/qvdisplaykernels.h"
 #include "core/render/qvkernel_p.h"
@@ -79,23 +82,25 @@ void BlendPixelRGB(int mode, const uint8_t *s, unsigned sa, uint8_t *p, bool kee
 
 // Normal mode without keep-coverage: sa = 0 and sa = 255 fall out of the blend formula itself, so the row
 // needs no branch; four pixels at a time in 16-bit lanes where SSE2 exists.
-void NormalRow(uint8_t *d, const uint8_t *s, int n, unsigned opacity) {
+template <bool Opaque>
+void NormalRowT(uint8_t *d, const uint8_t *s, int n, unsigned opacity) {
   int x = 0;
 #ifdef __SSE2__
   const __m128i zero = _mm_setzero_si128(), op = _mm_set1_epi16(short(opacity)), c255 = _mm_set1_epi16(255);
-  const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0), one = _mm_set1_epi16(1);
-  auto half = [&](__m128i dv, __m128i sv) {
-    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sv, 0xFF), 0xFF);
-    __m128i sa = _mm_srli_epi16(_mm_mullo_epi16(a, op), 8), na = _mm_sub_epi16(c255, sa);
-    sv = _mm_or_si128(_mm_andnot_si128(alphaLane, sv), _mm_and_si128(alphaLane, c255));
-    __m128i t = _mm_add_epi16(_mm_mullo_epi16(dv, na), _mm_mullo_epi16(sv, sa));
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+  const __m128i alpha8 = _mm_set1_epi32(int(0xFF000000u)), div = _mm_set1_epi16(short(0x8081));
+  // t / 255 for t <= 65535 is (t * 0x8081) >> 23.
+  auto half = [&](__m128i dv, __m128i sv, __m128i sv255) {
+    __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sv, 0xFF), 0xFF);
+    if (!Opaque) sa = _mm_srli_epi16(_mm_mullo_epi16(sa, op), 8);
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(dv, _mm_sub_epi16(c255, sa)), _mm_mullo_epi16(sv255, sa));
+    return _mm_srli_epi16(_mm_mulhi_epu16(t, div), 7);
   };
   for (; x + 4 <= n; x += 4, d += 16, s += 16) {
     __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d));
     __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
-    __m128i lo = half(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero));
-    __m128i hi = half(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero));
+    __m128i s255 = _mm_or_si128(sv, alpha8);  // the coverage lane blends toward 255
+    __m128i lo = half(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(s255, zero));
+    __m128i hi = half(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(s255, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_packus_epi16(lo, hi));
   }
 #endif
@@ -106,6 +111,53 @@ void NormalRow(uint8_t *d, const uint8_t *s, int n, unsigned opacity) {
     d[2] = uint8_t(Div255(d[2] * na + s[2] * sa));
     d[3] = uint8_t(Div255(d[3] * na + 255 * sa));
   }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same row eight pixels at a time on processors with AVX2; lanes pair up as in the SSE2 form.
+template <bool Opaque>
+__attribute__((target("avx2"))) void NormalRowAvx2(uint8_t *d, const uint8_t *s, int n, unsigned opacity) {
+  const __m256i zero = _mm256_setzero_si256(), op = _mm256_set1_epi16(short(opacity)),
+                c255 = _mm256_set1_epi16(255);
+  const __m256i alpha8 = _mm256_set1_epi32(int(0xFF000000u)), div = _mm256_set1_epi16(short(0x8081));
+  auto half = [&](__m256i dv, __m256i sv, __m256i sv255) __attribute__((target("avx2"))) {
+    __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sv, 0xFF), 0xFF);
+    if (!Opaque) sa = _mm256_srli_epi16(_mm256_mullo_epi16(sa, op), 8);
+    __m256i t =
+        _mm256_add_epi16(_mm256_mullo_epi16(dv, _mm256_sub_epi16(c255, sa)), _mm256_mullo_epi16(sv255, sa));
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(t, div), 7);
+  };
+  int x = 0;
+  for (; x + 8 <= n; x += 8, d += 32, s += 32) {
+    __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(d));
+    __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s));
+    __m256i s255 = _mm256_or_si256(sv, alpha8);
+    __m256i lo = half(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero),
+                      _mm256_unpacklo_epi8(s255, zero));
+    __m256i hi = half(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero),
+                      _mm256_unpackhi_epi8(s255, zero));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(d), _mm256_packus_epi16(lo, hi));
+  }
+  // Leave no upper register state behind: SSE code after it would pay for the transition.
+  _mm256_zeroupper();
+  NormalRowT<Opaque>(d, s, n - x, opacity);
+}
+#endif
+
+void NormalRow(uint8_t *d, const uint8_t *s, int n, unsigned opacity) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (__builtin_cpu_supports("avx2")) {
+    if (opacity >= 256)
+      NormalRowAvx2<true>(d, s, n, 256);
+    else
+      NormalRowAvx2<false>(d, s, n, opacity);
+    return;
+  }
+#endif
+  if (opacity >= 256)
+    NormalRowT<true>(d, s, n, 256);
+  else
+    NormalRowT<false>(d, s, n, opacity);
 }
 
 void Render32(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const uint8_t *src, int ds, int ss,
@@ -188,9 +240,9 @@ void RenderRGBX00_32bit(QV_32_ARGS, int32_t zoom, int32_t keep, int32_t mode) {
 void RenderRGB100_32bit(QV_32_ARGS, const RECT *clip, int32_t keep, int32_t mode) {
   Render32(1, 0, o, r, d, s, ds, ss, clip, keep != 0, mode);
 }
-#define QV_32_ZOOM(z, n)                                                            \
-  void RenderRGB##z##_32bit(QV_32_ARGS, int32_t keep, int32_t mode) {               \
-    Render32(n, 0, o, r, d, s, ds, ss, nullptr, keep != 0, mode);                   \
+#define QV_32_ZOOM(z, n)                                              \
+  void RenderRGB##z##_32bit(QV_32_ARGS, int32_t keep, int32_t mode) { \
+    Render32(n, 0, o, r, d, s, ds, ss, nullptr, keep != 0, mode);     \
   }
 QV_32_ZOOM(050, 2)
 QV_32_ZOOM(025, 4)

@@ -17,8 +17,7 @@ constexpr bool kGray = std::is_same_v<P, GrayPx>;
 // Calls one(d, v, x, y) per destination pixel of a source value v at X00 and 1:1 (x, y the destination
 // pixel relative to the rectangle), cell(d, row, col, cw, ch, i, rowsLeft) per cell when reducing.
 template <class P, class One, class Cell>
-void Walk8(int zoom, int m, const RECT *r, uint8_t *dst, const uint8_t *src, int ds, int ss, One &&one,
-           Cell &&cell) {
+void Walk8(int zoom, int m, const RECT *r, uint8_t *dst, const uint8_t *src, int ds, int ss, One &&one, Cell &&cell) {
   constexpr int bpp = P::kBytes;
   if (zoom == kMag) {
     WalkMag(r, dst, ds, bpp, src, ss, m, [&](uint8_t *d, int n, const uint8_t *row, int col, int x, int y) {
@@ -211,30 +210,30 @@ using namespace qvk;
 #define QV_8BIT_ARGS int32_t o, const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss
 #define QV_LKUP_TABLES const unsigned char *t1, const unsigned char *t2, const unsigned char *t3
 
-#define QV_8BIT_ZOOM(z, n)                                                                                     \
-  void RenderGRAY##z##_8bit(QV_8BIT_ARGS, uint32_t c, int32_t f) {                                             \
-    Render8<GrayPx>(n, 0, o, r, d, s, ds, ss, c, f != 0);                                                      \
-  }                                                                                                            \
-  void RenderRGB##z##_8bit(QV_8BIT_ARGS, const _QVLRENDERPARAM *p, int32_t f) {                                \
-    RenderRgb8(n, 0, o, r, d, s, ds, ss, p, f != 0);                                                           \
-  }                                                                                                            \
-  void RenderGRAY##z##_8bitThreshold(QV_8BIT_ARGS, uint32_t c, int32_t t, int32_t f) {                         \
-    RenderThreshold<GrayPx>(n, 0, o, r, d, s, ds, ss, c, t, f != 0);                                           \
-  }                                                                                                            \
-  void RenderRGB##z##_8bitThreshold(QV_8BIT_ARGS, uint32_t c, int32_t t, int32_t f) {                          \
-    RenderThreshold<RgbPx>(n, 0, o, r, d, s, ds, ss, c, t, f != 0);                                            \
-  }                                                                                                            \
-  void RenderGRAY##z##_8bitDither(QV_8BIT_ARGS, uint32_t c, int32_t f) {                                       \
-    RenderDither<GrayPx>(n, 0, o, r, d, s, ds, ss, c, f != 0);                                                 \
-  }                                                                                                            \
-  void RenderRGB##z##_8bitDither(QV_8BIT_ARGS, uint32_t c, int32_t f) {                                        \
-    RenderDither<RgbPx>(n, 0, o, r, d, s, ds, ss, c, f != 0);                                                  \
-  }                                                                                                            \
-  void RenderGRAY##z##_8bit_Lkup(QV_8BIT_ARGS, uint32_t, int32_t f, QV_LKUP_TABLES) {                          \
-    RenderLookup<GrayPx>(n, 0, o, r, d, s, ds, ss, nullptr, f != 0, t1, t2, t3);                               \
-  }                                                                                                            \
-  void RenderRGB##z##_8bit_Lkup(QV_8BIT_ARGS, const _QVLRENDERPARAM *p, int32_t f, QV_LKUP_TABLES) {           \
-    RenderLookup<RgbPx>(n, 0, o, r, d, s, ds, ss, p, f != 0, t1, t2, t3);                                      \
+#define QV_8BIT_ZOOM(z, n)                                                                           \
+  void RenderGRAY##z##_8bit(QV_8BIT_ARGS, uint32_t c, int32_t f) {                                   \
+    Render8<GrayPx>(n, 0, o, r, d, s, ds, ss, c, f != 0);                                            \
+  }                                                                                                  \
+  void RenderRGB##z##_8bit(QV_8BIT_ARGS, const _QVLRENDERPARAM *p, int32_t f) {                      \
+    RenderRgb8(n, 0, o, r, d, s, ds, ss, p, f != 0);                                                 \
+  }                                                                                                  \
+  void RenderGRAY##z##_8bitThreshold(QV_8BIT_ARGS, uint32_t c, int32_t t, int32_t f) {               \
+    RenderThreshold<GrayPx>(n, 0, o, r, d, s, ds, ss, c, t, f != 0);                                 \
+  }                                                                                                  \
+  void RenderRGB##z##_8bitThreshold(QV_8BIT_ARGS, uint32_t c, int32_t t, int32_t f) {                \
+    RenderThreshold<RgbPx>(n, 0, o, r, d, s, ds, ss, c, t, f != 0);                                  \
+  }                                                                                                  \
+  void RenderGRAY##z##_8bitDither(QV_8BIT_ARGS, uint32_t c, int32_t f) {                             \
+    RenderDither<GrayPx>(n, 0, o, r, d, s, ds, ss, c, f != 0);                                       \
+  }                                                                                                  \
+  void RenderRGB##z##_8bitDither(QV_8BIT_ARGS, uint32_t c, int32_t f) {                              \
+    RenderDither<RgbPx>(n, 0, o, r, d, s, ds, ss, c, f != 0);                                        \
+  }                                                                                                  \
+  void RenderGRAY##z##_8bit_Lkup(QV_8BIT_ARGS, uint32_t, int32_t f, QV_LKUP_TABLES) {                \
+    RenderLookup<GrayPx>(n, 0, o, r, d, s, ds, ss, nullptr, f != 0, t1, t2, t3);                     \
+  }                                                                                                  \
+  void RenderRGB##z##_8bit_Lkup(QV_8BIT_ARGS, const _QVLRENDERPARAM *p, int32_t f, QV_LKUP_TABLES) { \
+    RenderLookup<RgbPx>(n, 0, o, r, d, s, ds, ss, p, f != 0, t1, t2, t3);                            \
   }
 
 QV_8BIT_ZOOM(100, 1)

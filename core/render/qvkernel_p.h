@@ -30,9 +30,7 @@ inline unsigned GrayOf(unsigned r, unsigned g, unsigned b) { return (r + 4 * g +
 // Gray display pixel: byte 0 coverage, byte 1 value.
 struct GrayPx {
   static constexpr int kBytes = 2, kChannels = 1, kCov = 0, kFirst = 1;
-  static Colour FromWord(uint32_t w) {
-    return {{uint8_t(GrayOf(w & 255, (w >> 8) & 255, (w >> 16) & 255)), 0, 0}};
-  }
+  static Colour FromWord(uint32_t w) { return {{uint8_t(GrayOf(w & 255, (w >> 8) & 255, (w >> 16) & 255)), 0, 0}}; }
   static Colour FromBgr(unsigned b, unsigned g, unsigned r) { return {{uint8_t(GrayOf(r, g, b)), 0, 0}}; }
 };
 
@@ -106,8 +104,8 @@ inline int Mod(int v, int m) {
 // Enlarged walk: fn(dst, n, srcRow, col, x, y) once per run of n destination pixels showing source column
 // col of srcRow; x, y are the run's first pixel relative to the rectangle.
 template <class Fn>
-inline void WalkMag(const RECT *r, uint8_t *dst, int dstStride, int bpp, const uint8_t *src, int srcStride,
-                    int m, Fn &&fn) {
+inline void WalkMag(const RECT *r, uint8_t *dst, int dstStride, int bpp, const uint8_t *src, int srcStride, int m,
+                    Fn &&fn) {
   int w = r->right - r->left, h = r->bottom - r->top;
   if (w <= 0 || h <= 0 || m < 1) return;
   int firstX = m - Mod(r->left, m);
@@ -175,8 +173,8 @@ inline void Count2(const uint8_t *row, int stride, int pos, int n, int ch, unsig
 
 // Mosaic cell tables (256 x 256 words, row-major): mean colour in bytes 0-2 (red, green, blue), 0xFF on top
 // when a pixel of the cell is covered.
-void MosaicCellStatistics(uint32_t *table, const RECT *rect, const uint8_t *dst, int dstStride, int scale,
-                          int cellSize, int phaseX, int phaseY);
+void MosaicCellStatistics(uint32_t *table, const RECT *rect, const uint8_t *dst, int dstStride, int scale, int cellSize,
+                          int phaseX, int phaseY);
 void BuildMosaicCells(uint32_t *table, const RECT *rect, const uint8_t *dst, int dstStride, int zoom, int cellSize,
                       int offsetX, int offsetY);
 

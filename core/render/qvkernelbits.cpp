@@ -222,38 +222,38 @@ void RenderEffect(int zoom, int m, const RECT *r, uint8_t *dst, const uint8_t *s
 
 using namespace qvk;
 
-#define QV_BITS_ZOOM(z, n)                                                                                         \
-  void RenderGRAY##z##_1bit(int32_t o, const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds,         \
-                            int32_t ss, uint32_t c, int32_t f) {                                                    \
-    Render1<GrayPx>(n, 0, o, r, d, s, ds, ss, c, 0, f != 0);                                                       \
-  }                                                                                                                \
-  void RenderRGB##z##_1bit(int32_t o, const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds,          \
-                           int32_t ss, uint32_t c, int32_t f) {                                                     \
-    Render1<RgbPx>(n, 0, o, r, d, s, ds, ss, c, 0, f != 0);                                                        \
-  }                                                                                                                \
-  void RenderGRAY##z##_2bit(int32_t o, const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds,         \
-                            int32_t ss, uint32_t c1, uint32_t c2, int32_t f) {                                      \
-    Render2<GrayPx>(n, 0, o, r, d, s, ds, ss, c1, c2, 0, f != 0);                                                  \
-  }                                                                                                                \
-  void RenderRGB##z##_2bit(int32_t o, const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds,          \
-                           int32_t ss, uint32_t c1, uint32_t c2, int32_t f) {                                       \
-    Render2<RgbPx>(n, 0, o, r, d, s, ds, ss, c1, c2, 0, f != 0);                                                   \
-  }                                                                                                                \
-  void RenderGRAY##z##_Reverse(const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss,     \
-                               uint32_t e) {                                                                       \
-    RenderEffect<GrayPx, true>(n, 0, r, d, s, ds, ss, e, 0);                                                       \
-  }                                                                                                                \
-  void RenderRGB##z##_Reverse(const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss,      \
-                              uint32_t e) {                                                                        \
-    RenderEffect<RgbPx, true>(n, 0, r, d, s, ds, ss, e, 0);                                                        \
-  }                                                                                                                \
-  void RenderGRAY##z##_Mask(const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss,        \
-                            uint32_t e) {                                                                          \
-    RenderEffect<GrayPx, false>(n, 0, r, d, s, ds, ss, e, 0);                                                      \
-  }                                                                                                                \
-  void RenderRGB##z##_Mask(const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss,         \
-                           uint32_t e) {                                                                           \
-    RenderEffect<RgbPx, false>(n, 0, r, d, s, ds, ss, e, 0);                                                       \
+#define QV_BITS_ZOOM(z, n)                                                                                             \
+  void RenderGRAY##z##_1bit(int32_t o, const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds,            \
+                            int32_t ss, uint32_t c, int32_t f) {                                                       \
+    Render1<GrayPx>(n, 0, o, r, d, s, ds, ss, c, 0, f != 0);                                                           \
+  }                                                                                                                    \
+  void RenderRGB##z##_1bit(int32_t o, const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss, \
+                           uint32_t c, int32_t f) {                                                                    \
+    Render1<RgbPx>(n, 0, o, r, d, s, ds, ss, c, 0, f != 0);                                                            \
+  }                                                                                                                    \
+  void RenderGRAY##z##_2bit(int32_t o, const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds,            \
+                            int32_t ss, uint32_t c1, uint32_t c2, int32_t f) {                                         \
+    Render2<GrayPx>(n, 0, o, r, d, s, ds, ss, c1, c2, 0, f != 0);                                                      \
+  }                                                                                                                    \
+  void RenderRGB##z##_2bit(int32_t o, const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss, \
+                           uint32_t c1, uint32_t c2, int32_t f) {                                                      \
+    Render2<RgbPx>(n, 0, o, r, d, s, ds, ss, c1, c2, 0, f != 0);                                                       \
+  }                                                                                                                    \
+  void RenderGRAY##z##_Reverse(const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss,        \
+                               uint32_t e) {                                                                           \
+    RenderEffect<GrayPx, true>(n, 0, r, d, s, ds, ss, e, 0);                                                           \
+  }                                                                                                                    \
+  void RenderRGB##z##_Reverse(const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss,         \
+                              uint32_t e) {                                                                            \
+    RenderEffect<RgbPx, true>(n, 0, r, d, s, ds, ss, e, 0);                                                            \
+  }                                                                                                                    \
+  void RenderGRAY##z##_Mask(const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss,           \
+                            uint32_t e) {                                                                              \
+    RenderEffect<GrayPx, false>(n, 0, r, d, s, ds, ss, e, 0);                                                          \
+  }                                                                                                                    \
+  void RenderRGB##z##_Mask(const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss,            \
+                           uint32_t e) {                                                                               \
+    RenderEffect<RgbPx, false>(n, 0, r, d, s, ds, ss, e, 0);                                                           \
   }
 
 QV_BITS_ZOOM(100, 1)
@@ -279,8 +279,8 @@ void RenderRGBX00_2bit(int32_t o, const RECT *r, unsigned char *d, const unsigne
                        uint32_t c1, uint32_t c2, int32_t zoom, int32_t srcX, int32_t f) {
   Render2<RgbPx>(kMag, zoom, o, r, d, s, ds, ss, c1, c2, srcX, f != 0);
 }
-void RenderGRAYX00_Reverse(const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss,
-                           uint32_t e, int32_t zoom, int32_t srcX) {
+void RenderGRAYX00_Reverse(const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss, uint32_t e,
+                           int32_t zoom, int32_t srcX) {
   RenderEffect<GrayPx, true>(kMag, zoom, r, d, s, ds, ss, e, srcX);
 }
 void RenderRGBX00_Reverse(const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss, uint32_t e,

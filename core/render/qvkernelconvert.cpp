@@ -154,7 +154,6 @@ void Render8Bit025_1bit(int32_t o, const RECT *r, unsigned char *dst, const unsi
                         int32_t ss) {
   Cell025(o, r, dst, src, ds, ss, false);
 }
-void Erase8Bit025_1bit(int32_t o, const RECT *r, unsigned char *dst, const unsigned char *src, int32_t ds,
-                       int32_t ss) {
+void Erase8Bit025_1bit(int32_t o, const RECT *r, unsigned char *dst, const unsigned char *src, int32_t ds, int32_t ss) {
   Cell025(o, r, dst, src, ds, ss, true);
 }

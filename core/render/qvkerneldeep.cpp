@@ -15,8 +15,8 @@ constexpr bool kGray = std::is_same_v<P, GrayPx>;
 
 // Calls one(d, srcPixel) per destination pixel at X00 and 1:1, cell(d, row, col, cw, ch) per reduced cell.
 template <class P, class One, class Cell>
-void WalkDeep(int zoom, int m, int srcBytes, const RECT *r, uint8_t *dst, const uint8_t *src, int ds, int ss,
-              One &&one, Cell &&cell) {
+void WalkDeep(int zoom, int m, int srcBytes, const RECT *r, uint8_t *dst, const uint8_t *src, int ds, int ss, One &&one,
+              Cell &&cell) {
   constexpr int bpp = P::kBytes;
   if (zoom == kMag) {
     WalkMag(r, dst, ds, bpp, src, ss, m, [&](uint8_t *d, int n, const uint8_t *row, int col, int, int) {
@@ -42,7 +42,8 @@ void Render16(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const u
     return P::FromWord(ramp[g]);
   };
   WalkDeep<P>(
-      zoom, m, 2, r, dst, src, ds, ss, [&](uint8_t *d, const uint8_t *s) { PutE<P>(d, colourOf(s[1]), op * s[0], keep); },
+      zoom, m, 2, r, dst, src, ds, ss,
+      [&](uint8_t *d, const uint8_t *s) { PutE<P>(d, colourOf(s[1]), op * s[0], keep); },
       [&](uint8_t *d, const uint8_t *row, int col, int cw, int ch) {
         unsigned n = 0, sa = 0, sg = 0;
         for (int y = 0; y < ch; ++y)
@@ -118,15 +119,15 @@ using namespace qvk;
 
 #define QV_DEEP_ARGS int32_t o, const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss
 
-#define QV_DEEP_ZOOM(z, n)                                                                                        \
-  void RenderGRAY##z##_16bit(QV_DEEP_ARGS, const uint32_t *t, int32_t f) {                                        \
-    Render16<GrayPx>(n, 0, o, r, d, s, ds, ss, t, f != 0);                                                        \
-  }                                                                                                               \
-  void RenderRGB##z##_16bit(QV_DEEP_ARGS, const uint32_t *t, int32_t f) {                                         \
-    Render16<RgbPx>(n, 0, o, r, d, s, ds, ss, t, f != 0);                                                         \
-  }                                                                                                               \
-  void RenderGRAY##z##_24bit(QV_DEEP_ARGS, int32_t f) { Render24<GrayPx>(n, 0, o, r, d, s, ds, ss, f != 0); }     \
-  void RenderRGB##z##_24bit(QV_DEEP_ARGS, int32_t f) { Render24<RgbPx>(n, 0, o, r, d, s, ds, ss, f != 0); }       \
+#define QV_DEEP_ZOOM(z, n)                                                                                    \
+  void RenderGRAY##z##_16bit(QV_DEEP_ARGS, const uint32_t *t, int32_t f) {                                    \
+    Render16<GrayPx>(n, 0, o, r, d, s, ds, ss, t, f != 0);                                                    \
+  }                                                                                                           \
+  void RenderRGB##z##_16bit(QV_DEEP_ARGS, const uint32_t *t, int32_t f) {                                     \
+    Render16<RgbPx>(n, 0, o, r, d, s, ds, ss, t, f != 0);                                                     \
+  }                                                                                                           \
+  void RenderGRAY##z##_24bit(QV_DEEP_ARGS, int32_t f) { Render24<GrayPx>(n, 0, o, r, d, s, ds, ss, f != 0); } \
+  void RenderRGB##z##_24bit(QV_DEEP_ARGS, int32_t f) { Render24<RgbPx>(n, 0, o, r, d, s, ds, ss, f != 0); }   \
   void RenderGRAY##z##_32bit(QV_DEEP_ARGS, int32_t f) { RenderGray32(n, 0, o, r, d, s, ds, ss, f != 0); }
 
 QV_DEEP_ZOOM(100, 1)

@@ -122,8 +122,8 @@ TEST(GrayKernels, ReverseAndMaskStrengths) {
     uint32_t k;
     Px2 in, out;
   } cases[] = {
-      {true, 255, {255, 40}, {255, 215}}, {true, 255, {0, 255}, {255, 0}},  {true, 127, {255, 255}, {255, 65}},
-      {true, 127, {255, 0}, {255, 191}},  {true, 0, {255, 0}, {255, 0}},    {false, 255, {200, 30}, {0, 255}},
+      {true, 255, {255, 40}, {255, 215}}, {true, 255, {0, 255}, {255, 0}}, {true, 127, {255, 255}, {255, 65}},
+      {true, 127, {255, 0}, {255, 191}},  {true, 0, {255, 0}, {255, 0}},   {false, 255, {200, 30}, {0, 255}},
       {false, 100, {255, 30}, {155, 30}},
   };
   uint8_t mask = 0x80;
@@ -367,7 +367,8 @@ TEST(Effects, MosaicUnderAFullMask) {
   const uint8_t mask[2] = {0xC0, 0xC0};
   RECT r = Rect(0, 0, 2, 2);
   RenderRGB100_Mosaic(&r, dst.data(), mask, 8, 1, 2, 0, 0);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ((Px4{dst[4 * i], dst[4 * i + 1], dst[4 * i + 2], dst[4 * i + 3]}), (Px4{60, 90, 120, 255}));
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ((Px4{dst[4 * i], dst[4 * i + 1], dst[4 * i + 2], dst[4 * i + 3]}), (Px4{60, 90, 120, 255}));
   // An empty cell is untouched.
   std::vector<uint8_t> blank(16, 0);
   RenderRGB100_Mosaic(&r, blank.data(), mask, 8, 1, 2, 0, 0);
@@ -436,7 +437,7 @@ TEST(CopyAndMerge, ThirtyTwoBit) {
   for (size_t i = 0; i < src.size(); ++i) src[i] = uint8_t(i * 7);
   RECT whole = Rect(0, 0, 4, 4), part = Rect(0, 0, 3, 4);
   Copy100_32bit(&whole, a.data(), src.data(), 16);  // one piece
-  Copy100_32bit(&part, b.data(), src.data(), 16);  // row by row
+  Copy100_32bit(&part, b.data(), src.data(), 16);   // row by row
   EXPECT_EQ(a, src);
   for (int y = 0; y < 4; ++y) {
     EXPECT_EQ(std::memcmp(b.data() + 16 * y, src.data() + 16 * y, 12), 0);

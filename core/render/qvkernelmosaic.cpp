@@ -82,8 +82,8 @@ void Mix(uint8_t *p, uint32_t t, unsigned s, int zoom) {
 }
 
 template <class P>
-void Mosaic(int zoom, int m, const RECT *r, uint8_t *dst, const uint8_t *mask, int ds, int ms, int cellSize,
-            int offX, int offY, int maskX) {
+void Mosaic(int zoom, int m, const RECT *r, uint8_t *dst, const uint8_t *mask, int ds, int ms, int cellSize, int offX,
+            int offY, int maskX) {
   const int w = r->right - r->left, h = r->bottom - r->top;
   if (w <= 0 || h <= 0 || cellSize < 1) return;
   constexpr int bpp = P::kBytes;
@@ -118,16 +118,17 @@ void Mosaic(int zoom, int m, const RECT *r, uint8_t *dst, const uint8_t *mask, i
     return;
   }
   const int shift = 2 * Log2(zoom), b0 = Mod(r->left, 8), rows = (h + zoom - 1) / zoom;
-  WalkCells(r, zoom, dst, ds, bpp, mask, ms, [&](uint8_t *d, const uint8_t *row, int col, int cw, int ch, int i, int left) {
-    unsigned s = (Count1(row, ms, b0 + col, cw, ch) * 255) >> shift;
-    if (s) mix(d, s, i, rows - left);
-  });
+  WalkCells(r, zoom, dst, ds, bpp, mask, ms,
+            [&](uint8_t *d, const uint8_t *row, int col, int cw, int ch, int i, int left) {
+              unsigned s = (Count1(row, ms, b0 + col, cw, ch) * 255) >> shift;
+              if (s) mix(d, s, i, rows - left);
+            });
 }
 
 }  // namespace
 
-void MosaicCellStatistics(uint32_t *table, const RECT *rect, const uint8_t *dst, int dstStride, int scale,
-                          int cellSize, int phaseX, int phaseY) {
+void MosaicCellStatistics(uint32_t *table, const RECT *rect, const uint8_t *dst, int dstStride, int scale, int cellSize,
+                          int phaseX, int phaseY) {
   CellStatistics<GrayPx>(table, rect, dst, dstStride, scale, cellSize, phaseX, phaseY);
 }
 void BuildMosaicCells(uint32_t *table, const RECT *rect, const uint8_t *dst, int dstStride, int zoom, int cellSize,
@@ -139,12 +140,11 @@ void BuildMosaicCells(uint32_t *table, const RECT *rect, const uint8_t *dst, int
 
 using namespace qvk;
 
-#define QV_MOSAIC_ARGS                                                                                    \
-  const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss, int32_t cell, int32_t px, \
-      int32_t py
+#define QV_MOSAIC_ARGS \
+  const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss, int32_t cell, int32_t px, int32_t py
 
-#define QV_MOSAIC_ZOOM(z, n)                                                                                  \
-  void RenderGRAY##z##_Mosaic(QV_MOSAIC_ARGS) { Mosaic<GrayPx>(n, 0, r, d, s, ds, ss, cell, px, py, 0); }     \
+#define QV_MOSAIC_ZOOM(z, n)                                                                              \
+  void RenderGRAY##z##_Mosaic(QV_MOSAIC_ARGS) { Mosaic<GrayPx>(n, 0, r, d, s, ds, ss, cell, px, py, 0); } \
   void RenderRGB##z##_Mosaic(QV_MOSAIC_ARGS) { Mosaic<RgbPx>(n, 0, r, d, s, ds, ss, cell, px, py, 0); }
 QV_MOSAIC_ZOOM(100, 1)
 QV_MOSAIC_ZOOM(050, 2)

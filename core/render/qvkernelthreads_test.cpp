@@ -31,14 +31,19 @@ void Draw(Job &j) {
 }
 
 TEST(KernelThreads, FourThreadsMatchOne) {
-  const Kind kinds[] = {Kind::k1bit, Kind::k2bit, Kind::k8bit, Kind::kDither, Kind::k24bit, Kind::k32bit,
-                        Kind::kReverse, Kind::kMosaic};
+  const Kind kinds[] = {Kind::k1bit,  Kind::k2bit,  Kind::k8bit,    Kind::kDither,
+                        Kind::k24bit, Kind::k32bit, Kind::kReverse, Kind::kMosaic};
   std::mt19937 rng(5);
   std::vector<Job> jobs;
   for (int i = 0; i < 16; ++i) {
     Kind k = kinds[i % 8];
     bool gray = (i / 8) == 0 && k != Kind::k8bit;  // the colour 8-bit kernel needs a render parameter
-    Job j{k, gray, i % 3 == 0 ? 0 : 1 << (i % 6), 2, std::vector<uint8_t>(1024 * 300), std::vector<uint8_t>(1024 * 4 * 320)};
+    Job j{k,
+          gray,
+          i % 3 == 0 ? 0 : 1 << (i % 6),
+          2,
+          std::vector<uint8_t>(1024 * 300),
+          std::vector<uint8_t>(1024 * 4 * 320)};
     if (k == Kind::k8bit) j.kind = Kind::kThreshold;
     for (auto &b : j.src) b = uint8_t(rng());
     for (auto &b : j.dst) b = uint8_t(rng());

@@ -20,10 +20,10 @@ using Fn2 = void (*)(int32_t, const RECT *, unsigned char *, const unsigned char
                      uint32_t, int32_t);
 using Fn8 = void (*)(int32_t, const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t,
                      const _QVLRENDERPARAM *, int32_t);
-using FnT = void (*)(int32_t, const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t, uint32_t,
-                     int32_t, int32_t);
-using Fn16 = void (*)(int32_t, const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t,
-                      const uint32_t *, int32_t);
+using FnT = void (*)(int32_t, const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t, uint32_t, int32_t,
+                     int32_t);
+using Fn16 = void (*)(int32_t, const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t, const uint32_t *,
+                      int32_t);
 using Fn24 = void (*)(int32_t, const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t, int32_t);
 using Fn32 = void (*)(int32_t, const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t, int32_t,
                       int32_t);
@@ -33,8 +33,7 @@ using FnLc = void (*)(int32_t, const RECT *, unsigned char *, const unsigned cha
                       const _QVLRENDERPARAM *, int32_t, const unsigned char *, const unsigned char *,
                       const unsigned char *);
 using FnE = void (*)(const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t, uint32_t);
-using FnM = void (*)(const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t, int32_t, int32_t,
-                     int32_t);
+using FnM = void (*)(const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t, int32_t, int32_t, int32_t);
 
 const Fn1 kGray1[] = QV_ZOOMS(RenderGRAY, _1bit), kRgb1[] = QV_ZOOMS(RenderRGB, _1bit);
 const Fn2 kGray2[] = QV_ZOOMS(RenderGRAY, _2bit), kRgb2[] = QV_ZOOMS(RenderRGB, _2bit);
@@ -45,8 +44,12 @@ const Fn1 kGrayD[] = QV_ZOOMS(RenderGRAY, _8bitDither), kRgbD[] = QV_ZOOMS(Rende
 const Fn16 kGray16[] = QV_ZOOMS(RenderGRAY, _16bit), kRgb16[] = QV_ZOOMS(RenderRGB, _16bit);
 const Fn24 kGray24[] = QV_ZOOMS(RenderGRAY, _24bit), kRgb24[] = QV_ZOOMS(RenderRGB, _24bit);
 const Fn24 kGray32[] = QV_ZOOMS(RenderGRAY, _32bit);
-const Fn32 kRgb32[] = {nullptr, RenderRGB050_32bit, RenderRGB025_32bit, RenderRGB012_5_32bit,
-                       RenderRGB006_25_32bit, RenderRGB003_125_32bit};
+const Fn32 kRgb32[] = {nullptr,
+                       RenderRGB050_32bit,
+                       RenderRGB025_32bit,
+                       RenderRGB012_5_32bit,
+                       RenderRGB006_25_32bit,
+                       RenderRGB003_125_32bit};
 const FnLg kGrayL[] = QV_ZOOMS(RenderGRAY, _8bit_Lkup);
 const FnLc kRgbL[] = QV_ZOOMS(RenderRGB, _8bit_Lkup);
 const FnE kGrayR[] = QV_ZOOMS(RenderGRAY, _Reverse), kRgbR[] = QV_ZOOMS(RenderRGB, _Reverse);
@@ -82,8 +85,8 @@ void CallKernel(Kind kind, bool gray, const Geo &g, int op, uint8_t *d, int ds, 
       break;
     case Kind::kThreshold:
       if (mag)
-        (gray ? RenderGRAYX00_8bitThreshold : RenderRGBX00_8bitThreshold)(op, r, d, s, ds, ss, x.color1, m,
-                                                                            x.threshold, k);
+        (gray ? RenderGRAYX00_8bitThreshold : RenderRGBX00_8bitThreshold)(op, r, d, s, ds, ss, x.color1, m, x.threshold,
+                                                                          k);
       else
         (gray ? kGrayT : kRgbT)[z](op, r, d, s, ds, ss, x.color1, x.threshold, k);
       break;

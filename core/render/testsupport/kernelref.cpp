@@ -108,7 +108,6 @@ int FirstBit(const Geo &g, int per) {
   return ((v % per) + per) % per;
 }
 
-
 void BlendRgb32(int mode, const int s[3], int sa, Pix px, bool keep) {
   int dc = px.Cov();
   if (mode == 0) {
@@ -128,13 +127,21 @@ void BlendRgb32(int mode, const int s[3], int sa, Pix px, bool keep) {
   for (int i = 0; i < 3; ++i) {
     int d = Partial(dc) ? Uncomp(px.Ch(i), dc) : px.Ch(i), b = 0, sv = s[i];
     switch (mode) {
-      case 0x203: b = 255 - (255 - d) * (255 - sv) / 255; break;
-      case 0x204: b = d + sv > 255 ? 255 : d == 0 ? 0 : d * 255 / (255 - sv); break;
-      case 0x301: b = d < 128 ? 2 * d * sv / 255 : 2 * (d + sv - d * sv / 255) - 255; break;
+      case 0x203:
+        b = 255 - (255 - d) * (255 - sv) / 255;
+        break;
+      case 0x204:
+        b = d + sv > 255 ? 255 : d == 0 ? 0 : d * 255 / (255 - sv);
+        break;
+      case 0x301:
+        b = d < 128 ? 2 * d * sv / 255 : 2 * (d + sv - d * sv / 255) - 255;
+        break;
       case 0x302:
         b = int(255.0 * std::pow(d / 255.0, sv < 128 ? (255.0 - sv) / 128.0 : 128.0 / sv));
         break;
-      default: b = sv < 128 ? 2 * d * sv / 255 : 255 - 2 * (255 - d) * (255 - sv) / 255; break;
+      default:
+        b = sv < 128 ? 2 * d * sv / 255 : 255 - 2 * (255 - d) * (255 - sv) / 255;
+        break;
     }
     int rr = b >= d ? d + (b - d) * sa / 255 : d - (d - b) * sa / 255;
     out[i] = (dc * rr + (255 - dc) * sv) / 255;
