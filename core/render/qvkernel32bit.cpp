@@ -188,14 +188,7 @@ void Render32(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const u
   }
   const int shift = 2 * Log2(zoom);
   WalkCells(r, zoom, dst, ds, 4, src, ss, [&](uint8_t *d, const uint8_t *row, int col, int cw, int ch, int, int) {
-    unsigned n = 0, sum[4] = {0, 0, 0, 0};
-    for (int y = 0; y < ch; ++y)
-      for (int x = 0; x < cw; ++x) {
-        const uint8_t *s = row + y * ss + 4 * (col + x);
-        if (!s[3]) continue;
-        ++n;
-        for (int i = 0; i < 4; ++i) sum[i] += s[i];
-      }
+    unsigned sum[4], n = SumCell32(row, ss, col, cw, ch, sum);
     if (!n) return;
     uint8_t c[3];
     for (int i = 0; i < 3; ++i) c[i] = uint8_t(sum[i] / n);

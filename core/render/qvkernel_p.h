@@ -171,6 +171,39 @@ inline void Count2(const uint8_t *row, int stride, int pos, int n, int ch, unsig
   }
 }
 
+// Sums of the blue, green, red and alpha bytes of the cell's 32-bit pixels whose alpha is not 0; their
+// number is the result.
+inline unsigned SumCell32(const uint8_t *row, int stride, int col, int cw, int ch, unsigned sum[4]) {
+  unsigned n = 0;
+  sum[0] = sum[1] = sum[2] = sum[3] = 0;
+  for (int y = 0; y < ch; ++y, row += stride)
+    for (int x = 0; x < cw; ++x) {
+      const uint8_t *s = row + 4 * (col + x);
+      if (!s[3]) continue;
+      ++n;
+      for (int i = 0; i < 4; ++i) sum[i] += s[i];
+    }
+  return n;
+}
+
+// The 1:1 walk over a 1-bit source: fn(dst, x, y) per set pixel, empty bytes at a byte boundary skipped
+// whole.
+template <class Fn>
+inline void WalkBits100(const RECT *r, uint8_t *dst, int dstStride, int bpp, const uint8_t *src, int srcStride,
+                        Fn &&fn) {
+  const int w = r->right - r->left, h = r->bottom - r->top, b0 = Mod(r->left, 8);
+  for (int y = 0; y < h; ++y, src += srcStride, dst += dstStride)
+    for (int x = 0; x < w;) {
+      int n = b0 + x;
+      if ((n & 7) == 0 && src[n >> 3] == 0) {
+        x += 8;
+        continue;
+      }
+      if (Bit1(src, n)) fn(dst + x * bpp, x, y);
+      ++x;
+    }
+}
+
 // Mosaic cell tables (256 x 256 words, row-major): mean colour in bytes 0-2 (red, green, blue), 0xFF on top
 // when a pixel of the cell is covered.
 void MosaicCellStatistics(uint32_t *table, const RECT *rect, const uint8_t *dst, int dstStride, int scale, int cellSize,

@@ -33,18 +33,7 @@ void Render1(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const ui
       });
       return;
     }
-    int w = r->right - r->left, h = r->bottom - r->top, b0 = Mod(r->left, 8);
-    for (int y = 0; y < h; ++y, src += ss, dst += ds) {
-      for (int x = 0; x < w;) {
-        int n = b0 + x;
-        if ((n & 7) == 0 && src[n >> 3] == 0) {
-          x += 8;
-          continue;
-        }
-        if (Bit1(src, n)) Put<P>(dst + x * bpp, k, f, keep);
-        ++x;
-      }
-    }
+    WalkBits100(r, dst, ds, bpp, src, ss, [&](uint8_t *d, int, int) { Put<P>(d, k, f, keep); });
     return;
   }
   const unsigned cells = unsigned(zoom * zoom);
@@ -196,18 +185,7 @@ void RenderEffect(int zoom, int m, const RECT *r, uint8_t *dst, const uint8_t *s
     return;
   }
   if (zoom == 1) {
-    int w = r->right - r->left, h = r->bottom - r->top, b0 = Mod(r->left, 8);
-    for (int y = 0; y < h; ++y, src += ss, dst += ds) {
-      for (int x = 0; x < w;) {
-        int n = b0 + x;
-        if ((n & 7) == 0 && src[n >> 3] == 0) {
-          x += 8;
-          continue;
-        }
-        if (Bit1(src, n)) Effect<P, Reverse>(dst + x * bpp, e);
-        ++x;
-      }
-    }
+    WalkBits100(r, dst, ds, bpp, src, ss, [&](uint8_t *d, int, int) { Effect<P, Reverse>(d, e); });
     return;
   }
   const int shift = 2 * Log2(zoom), b0 = Mod(r->left, 8);

@@ -42,9 +42,6 @@ void EachToBits(const RECT *r, int dstX, uint8_t *dst, const uint8_t *src, int d
   }
 }
 
-// An empty 1-bit source byte at a byte boundary skips 8 pixels (2-bit sources: 4) at once.
-inline bool SkipEmpty1(const uint8_t *row, int n) { return (n & 7) == 0 && row[n >> 3] == 0; }
-
 void Cell025(int opacity, const RECT *r, uint8_t *dst, const uint8_t *src, int ds, int ss, bool erase) {
   const int b0 = Mod(r->left, 8);
   WalkCells(r, 4, dst, ds, 1, src, ss, [&](uint8_t *d, const uint8_t *row, int col, int cw, int ch, int, int) {
@@ -79,16 +76,7 @@ void Render100_1bit_To2bit(const RECT *r, int32_t dstX, unsigned char *dst, cons
 }
 
 void Render100_1bit_To8bit(const RECT *r, unsigned char *dst, const unsigned char *src, int32_t ds, int32_t ss) {
-  const int w = r->right - r->left, h = r->bottom - r->top, b0 = Mod(r->left, 8);
-  for (int y = 0; y < h; ++y, src += ss, dst += ds)
-    for (int x = 0; x < w;) {
-      if (SkipEmpty1(src, b0 + x)) {
-        x += 8;
-        continue;
-      }
-      if (Bit1(src, b0 + x)) dst[x] = 0;
-      ++x;
-    }
+  WalkBits100(r, dst, ds, 1, src, ss, [](uint8_t *d, int, int) { *d = 0; });
 }
 
 void Render100_2bit_To1bit(const RECT *r, int32_t dstX, unsigned char *dst, const unsigned char *src, int32_t ds,

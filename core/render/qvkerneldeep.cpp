@@ -98,14 +98,7 @@ void RenderGray32(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, con
         if (s[3]) PutE<GrayPx>(d, GrayPx::FromBgr(s[0], s[1], s[2]), op * s[3], keep);
       },
       [&](uint8_t *d, const uint8_t *row, int col, int cw, int ch) {
-        unsigned n = 0, sum[4] = {0, 0, 0, 0};
-        for (int y = 0; y < ch; ++y)
-          for (int x = 0; x < cw; ++x) {
-            const uint8_t *s = row + y * ss + 4 * (col + x);
-            if (!s[3]) continue;
-            ++n;
-            for (int i = 0; i < 4; ++i) sum[i] += s[i];
-          }
+        unsigned sum[4], n = SumCell32(row, ss, col, cw, ch, sum);
         if (!n) return;
         unsigned c = (op * sum[3]) >> shift;
         if (c) Put<GrayPx>(d, GrayPx::FromBgr(sum[0] / n, sum[1] / n, sum[2] / n), std::min(c, 255u), keep);

@@ -104,17 +104,7 @@ void Mosaic(int zoom, int m, const RECT *r, uint8_t *dst, const uint8_t *mask, i
     return;
   }
   if (zoom == 1) {
-    const int b0 = Mod(r->left, 8);
-    for (int y = 0; y < h; ++y, mask += ms, dst += ds)
-      for (int x = 0; x < w;) {
-        int n = b0 + x;
-        if ((n & 7) == 0 && mask[n >> 3] == 0) {
-          x += 8;
-          continue;
-        }
-        if (Bit1(mask, n)) mix(dst + x * bpp, 255, x, y);
-        ++x;
-      }
+    WalkBits100(r, dst, ds, bpp, mask, ms, [&](uint8_t *d, int x, int y) { mix(d, 255, x, y); });
     return;
   }
   const int shift = 2 * Log2(zoom), b0 = Mod(r->left, 8), rows = (h + zoom - 1) / zoom;
