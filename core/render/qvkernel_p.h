@@ -186,21 +186,25 @@ inline unsigned SumCell32(const uint8_t *row, int stride, int col, int cw, int c
   return n;
 }
 
-// The 1:1 walk over a 1-bit source: fn(dst, x, y) per set pixel, empty bytes at a byte boundary skipped
-// whole.
+// The 1:1 walk over a 1-bit source: fn(dst, x, y) per set pixel, left to right, a byte at a time so that
+// empty bytes cost one test and set bits are found without testing the clear ones.
 template <class Fn>
 inline void WalkBits100(const RECT *r, uint8_t *dst, int dstStride, int bpp, const uint8_t *src, int srcStride,
                         Fn &&fn) {
   const int w = r->right - r->left, h = r->bottom - r->top, b0 = Mod(r->left, 8);
+  if (w <= 0 || h <= 0) return;
+  const int last = (b0 + w - 1) >> 3;
+  const unsigned firstMask = 0xFFu >> b0, lastMask = 0xFFu << (7 - ((b0 + w - 1) & 7));
   for (int y = 0; y < h; ++y, src += srcStride, dst += dstStride)
-    for (int x = 0; x < w;) {
-      int n = b0 + x;
-      if ((n & 7) == 0 && src[n >> 3] == 0) {
-        x += 8;
-        continue;
+    for (int k = 0; k <= last; ++k) {
+      unsigned bits = src[k];
+      if (k == 0) bits &= firstMask;
+      if (k == last) bits &= lastMask;
+      while (bits) {
+        int bit = __builtin_clz(bits) - 24, x = k * 8 + bit - b0;
+        fn(dst + x * bpp, x, y);
+        bits &= ~(0x80u >> bit);
       }
-      if (Bit1(src, n)) fn(dst + x * bpp, x, y);
-      ++x;
     }
 }
 

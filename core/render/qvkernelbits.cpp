@@ -67,18 +67,22 @@ void Render2(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const ui
     return;
   }
   if (zoom == 1) {
-    int w = r->right - r->left, h = r->bottom - r->top, b0 = Mod(r->left, 4);
-    for (int y = 0; y < h; ++y, src += ss, dst += ds) {
-      for (int x = 0; x < w;) {
-        int n = b0 + x;
-        if ((n & 3) == 0 && (src[n >> 2] & 0xAA) == 0) {
-          x += 4;
-          continue;
+    // A byte at a time: only the high bit of a pixel makes it visible.
+    const int w = r->right - r->left, h = r->bottom - r->top, b0 = Mod(r->left, 4);
+    if (w <= 0 || h <= 0) return;
+    const int last = (b0 + w - 1) >> 2;
+    const unsigned firstMask = 0xFFu >> (2 * b0), lastMask = 0xFFu << (6 - 2 * ((b0 + w - 1) & 3));
+    for (int y = 0; y < h; ++y, src += ss, dst += ds)
+      for (int k = 0; k <= last; ++k) {
+        unsigned byte = src[k], visible = byte & 0xAA;
+        if (k == 0) visible &= firstMask;
+        if (k == last) visible &= lastMask;
+        while (visible) {
+          int bit = 31 - __builtin_clz(visible), x = k * 4 + (7 - bit) / 2 - b0;
+          draw(dst + x * bpp, (byte >> (bit - 1)) & 3);
+          visible &= ~(1u << bit);
         }
-        draw(dst + x * bpp, Pix2(src, n));
-        ++x;
       }
-    }
     return;
   }
   const unsigned cells = unsigned(zoom * zoom);
