@@ -48,6 +48,20 @@ void Render8(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const ui
              uint32_t colour, bool keep) {
   const Colour k = P::FromWord(colour);
   const unsigned op = unsigned(opacity), shift = unsigned(2 * Log2(zoom));
+  if (zoom == 1 && !keep && op <= 256) {
+    // In plain mode f = e >> 8 covers all three cases (0 leaves the pixel, 255 writes the colour), so the
+    // row runs without a branch.
+    const int w = r->right - r->left, h = r->bottom - r->top;
+    for (int y = 0; y < h; ++y, src += ss, dst += ds) {
+      uint8_t *d = dst;
+      for (int x = 0; x < w; ++x, d += P::kBytes) {
+        const unsigned f = (src[x] * op) >> 8, nf = 255 - f;
+        for (int i = 0; i < P::kChannels; ++i) d[P::kFirst + i] = uint8_t(Div255(k.c[i] * f + d[P::kFirst + i] * nf));
+        d[P::kCov] = uint8_t(Div255(d[P::kCov] * nf + 255 * f));
+      }
+    }
+    return;
+  }
   Walk8<P>(
       zoom, m, r, dst, src, ds, ss, [&](uint8_t *d, unsigned v, int, int) { PutE<P>(d, k, op * v, keep); },
       [&](uint8_t *d, const uint8_t *row, int col, int cw, int ch, int, int) {
