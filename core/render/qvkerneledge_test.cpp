@@ -309,6 +309,15 @@ TEST(BlendModes, EdgeValues) {
   EXPECT_EQ(Blend(Px4{1, 2, 3, 4}, Px4{200, 100, 50, 255}, 256, 0, 0x102), (Px4{1, 2, 3, 4}));
 }
 
+TEST(BlendModes, ClipRectangleOfTheFullSizeKernel) {
+  // The clip is in the rectangle's coordinates: of pixels 4, 5 and 6 only 5 is drawn.
+  const uint8_t src[12] = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+  std::vector<uint8_t> dst(12, 255);
+  RECT r = Rect(4, 0, 7, 1), clip = Rect(5, 0, 6, 1);
+  RenderRGB100_32bit(256, &r, dst.data(), src, 12, 12, &clip, 0, 0);
+  EXPECT_EQ(dst, (std::vector<uint8_t>{255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}));
+}
+
 TEST(BlendModes, HalfSizeSquares) {
   const uint8_t clear[16] = {9, 9, 9, 0, 9, 9, 9, 0, 9, 9, 9, 0, 9, 9, 9, 0};
   const uint8_t one[16] = {40, 80, 120, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
