@@ -117,14 +117,12 @@ void NormalRowT(uint8_t *d, const uint8_t *s, int n, unsigned opacity) {
 // The same row eight pixels at a time on processors with AVX2; lanes pair up as in the SSE2 form.
 template <bool Opaque>
 __attribute__((target("avx2"))) void NormalRowAvx2(uint8_t *d, const uint8_t *s, int n, unsigned opacity) {
-  const __m256i zero = _mm256_setzero_si256(), op = _mm256_set1_epi16(short(opacity)),
-                c255 = _mm256_set1_epi16(255);
+  const __m256i zero = _mm256_setzero_si256(), op = _mm256_set1_epi16(short(opacity)), c255 = _mm256_set1_epi16(255);
   const __m256i alpha8 = _mm256_set1_epi32(int(0xFF000000u)), div = _mm256_set1_epi16(short(0x8081));
   auto half = [&](__m256i dv, __m256i sv, __m256i sv255) __attribute__((target("avx2"))) {
     __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sv, 0xFF), 0xFF);
     if (!Opaque) sa = _mm256_srli_epi16(_mm256_mullo_epi16(sa, op), 8);
-    __m256i t =
-        _mm256_add_epi16(_mm256_mullo_epi16(dv, _mm256_sub_epi16(c255, sa)), _mm256_mullo_epi16(sv255, sa));
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(dv, _mm256_sub_epi16(c255, sa)), _mm256_mullo_epi16(sv255, sa));
     return _mm256_srli_epi16(_mm256_mulhi_epu16(t, div), 7);
   };
   int x = 0;
@@ -132,10 +130,8 @@ __attribute__((target("avx2"))) void NormalRowAvx2(uint8_t *d, const uint8_t *s,
     __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(d));
     __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s));
     __m256i s255 = _mm256_or_si256(sv, alpha8);
-    __m256i lo = half(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero),
-                      _mm256_unpacklo_epi8(s255, zero));
-    __m256i hi = half(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero),
-                      _mm256_unpackhi_epi8(s255, zero));
+    __m256i lo = half(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(s255, zero));
+    __m256i hi = half(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(s255, zero));
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(d), _mm256_packus_epi16(lo, hi));
   }
   // Leave no upper register state behind: SSE code after it would pay for the transition.

@@ -150,23 +150,57 @@ inline uint64_t Bits(const uint8_t *row, int pos, int nbits) {
   return (v >> (bytes * 8 - off - nbits)) & ((uint64_t(1) << nbits) - 1);
 }
 
+// Set bits of every byte value (the processors of the baseline have no population-count instruction).
+struct BitCountTable {
+  uint8_t n[256];
+  constexpr BitCountTable() : n() {
+    for (int i = 0; i < 256; ++i)
+      n[i] = uint8_t((i & 1) + ((i >> 1) & 1) + ((i >> 2) & 1) + ((i >> 3) & 1) + ((i >> 4) & 1) + ((i >> 5) & 1) +
+                     ((i >> 6) & 1) + ((i >> 7) & 1));
+  }
+};
+inline constexpr BitCountTable kBitCount{};
+
+inline unsigned PopCount(uint64_t v) {
+  unsigned k = 0;
+  for (; v; v >>= 8) k += kBitCount.n[v & 255];
+  return k;
+}
+
 // Set pixels of n 1-bit pixels from pixel pos, over ch rows.
 inline unsigned Count1(const uint8_t *row, int stride, int pos, int n, int ch) {
   unsigned k = 0;
-  for (int y = 0; y < ch; ++y, row += stride) k += unsigned(__builtin_popcountll(Bits(row, pos, n)));
+  if ((n == 2 || n == 4) && (pos & (n - 1)) == 0) {
+    // Half and quarter size: the cell's bits of a row lie in one byte.
+    const int byte = pos >> 3, shift = 8 - n - (pos & 7);
+    const unsigned mask = (1u << n) - 1;
+    for (int y = 0; y < ch; ++y, row += stride) k += kBitCount.n[(row[byte] >> shift) & mask];
+    return k;
+  }
+  for (int y = 0; y < ch; ++y, row += stride) k += PopCount(Bits(row, pos, n));
   return k;
 }
 
 // Visible (value 2, 3) and value-3 pixels of n 2-bit pixels from pixel pos, over ch rows.
 inline void Count2(const uint8_t *row, int stride, int pos, int n, int ch, unsigned &visible, unsigned &first) {
   visible = first = 0;
+  if ((n == 2 || n == 4) && (pos & (n - 1)) == 0) {
+    const int byte = pos >> 2, shift = 8 - 2 * n - 2 * (pos & 3);
+    const unsigned mask = (1u << (2 * n)) - 1;
+    for (int y = 0; y < ch; ++y, row += stride) {
+      unsigned v = (row[byte] >> shift) & mask, hi = v & 0xAA;
+      visible += kBitCount.n[hi];
+      first += kBitCount.n[hi & (v << 1) & 0xFF];
+    }
+    return;
+  }
   for (int y = 0; y < ch; ++y, row += stride) {
     for (int done = 0; done < n; done += 16) {
       int m = std::min(16, n - done);
       uint64_t v = Bits(row, 2 * (pos + done), 2 * m);
       uint64_t hi = v & 0xAAAAAAAAull;
-      visible += unsigned(__builtin_popcountll(hi));
-      first += unsigned(__builtin_popcountll(hi & (v << 1)));
+      visible += PopCount(hi);
+      first += PopCount(hi & (v << 1));
     }
   }
 }

@@ -36,11 +36,10 @@ void Render1(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const ui
     WalkBits100(r, dst, ds, bpp, src, ss, [&](uint8_t *d, int, int) { Put<P>(d, k, f, keep); });
     return;
   }
-  const unsigned cells = unsigned(zoom * zoom);
-  const int b0 = Mod(r->left, 8);
+  const int shift = 2 * Log2(zoom), b0 = Mod(r->left, 8);
   WalkCells(r, zoom, dst, ds, bpp, src, ss, [&](uint8_t *d, const uint8_t *row, int col, int cw, int ch, int, int) {
     unsigned n = Count1(row, ss, b0 + col, cw, ch);
-    if (n) PutE<P>(d, k, unsigned(opacity) * (255 * n / cells), keep);
+    if (n) PutE<P>(d, k, unsigned(opacity) * ((255 * n) >> shift), keep);
   });
 }
 
@@ -86,14 +85,14 @@ void Render2(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const ui
     return;
   }
   const unsigned cells = unsigned(zoom * zoom);
-  const int b0 = Mod(r->left, 4);
+  const int shift = 2 * Log2(zoom), b0 = Mod(r->left, 4);
   WalkCells(r, zoom, dst, ds, bpp, src, ss, [&](uint8_t *d, const uint8_t *row, int col, int cw, int ch, int, int) {
     unsigned nv, nc;
     Count2(row, ss, b0 + col, cw, ch, nv, nc);
     if (!nv) return;
     // From 1:8 down a fully drawn cell with an opaque colour is drawn at full coverage.
     const bool fast = zoom >= 8 && nv == cells && (a1 == 255 || a2 == 255);
-    const unsigned cov = 255 * nv / cells, w = 255 * nc / nv;
+    const unsigned cov = (255 * nv) >> shift, w = 255 * nc / nv;
     Colour out{};
     unsigned alpha;
     if constexpr (kGray<P>) {

@@ -165,8 +165,7 @@ TEST(CopyAndMerge, AgainstReference) {
 
       got = dst, want = dst;
       (bpp == 2 ? Copy100_16bit : Copy100_32bit)(&r, got.data() + o, src.data() + o, stride);
-      for (int y = r.top; y < r.bottom; ++y)
-        std::copy(at(src, r.left, y), at(src, r.right, y), at(want, r.left, y));
+      for (int y = r.top; y < r.bottom; ++y) std::copy(at(src, r.left, y), at(src, r.right, y), at(want, r.left, y));
       ASSERT_EQ(got, want) << "copy " << bpp;
     }
   }
