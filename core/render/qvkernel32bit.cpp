@@ -140,22 +140,6 @@ __attribute__((target("avx2"))) void NormalRowAvx2(uint8_t *d, const uint8_t *s,
 }
 #endif
 
-void NormalRow(uint8_t *d, const uint8_t *s, int n, unsigned opacity) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (__builtin_cpu_supports("avx2")) {
-    if (opacity >= 256)
-      NormalRowAvx2<true>(d, s, n, 256);
-    else
-      NormalRowAvx2<false>(d, s, n, opacity);
-    return;
-  }
-#endif
-  if (opacity >= 256)
-    NormalRowT<true>(d, s, n, 256);
-  else
-    NormalRowT<false>(d, s, n, opacity);
-}
-
 void Render32(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const uint8_t *src, int ds, int ss,
               const RECT *clip, bool keep, int mode) {
   const unsigned op = unsigned(opacity);
@@ -171,7 +155,7 @@ void Render32(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const u
     int w = r->right - r->left, h = r->bottom - r->top;
     for (int y = 0; y < h; ++y, src += ss, dst += ds) {
       if (!clip && !keep && mode == kNormal) {
-        NormalRow(dst, src, w, op);
+        BlendRowNormal(dst, src, w, op);
         continue;
       }
       for (int x = 0; x < w; ++x) {
@@ -217,6 +201,23 @@ void EachPixel(const RECT *r, int stride, Fn &&fn) {
 }
 
 }  // namespace
+
+void BlendRowNormal(uint8_t *d, const uint8_t *s, int n, unsigned opacity) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (__builtin_cpu_supports("avx2")) {
+    if (opacity >= 256)
+      NormalRowAvx2<true>(d, s, n, 256);
+    else
+      NormalRowAvx2<false>(d, s, n, opacity);
+    return;
+  }
+#endif
+  if (opacity >= 256)
+    NormalRowT<true>(d, s, n, 256);
+  else
+    NormalRowT<false>(d, s, n, opacity);
+}
+
 }  // namespace qvk
 
 using namespace qvk;

@@ -52,6 +52,18 @@ void Render8(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const ui
     // In plain mode f = e >> 8 covers all three cases (0 leaves the pixel, 255 writes the colour), so the
     // row runs without a branch.
     const int w = r->right - r->left, h = r->bottom - r->top;
+    if constexpr (!kGray<P>) {
+      // The colour with the source value as its alpha is a row of the normal 32-bit blend.
+      uint8_t row[4 * 256];
+      for (int i = 0; i < 256; ++i) row[4 * i] = k.c[0], row[4 * i + 1] = k.c[1], row[4 * i + 2] = k.c[2];
+      for (int y = 0; y < h; ++y, src += ss, dst += ds)
+        for (int x0 = 0; x0 < w; x0 += 256) {
+          const int n = std::min(256, w - x0);
+          for (int i = 0; i < n; ++i) row[4 * i + 3] = src[x0 + i];
+          BlendRowNormal(dst + 4 * x0, row, n, op);
+        }
+      return;
+    }
     for (int y = 0; y < h; ++y, src += ss, dst += ds) {
       uint8_t *d = dst;
       for (int x = 0; x < w; ++x, d += P::kBytes) {

@@ -242,6 +242,11 @@ inline void WalkBits100(const RECT *r, uint8_t *dst, int dstStride, int bpp, con
     }
 }
 
+// Normal blend of n straight-alpha pixels (blue, green, red, alpha) into colour display pixels, plain mode:
+// each byte becomes (d (255 - sa) + s sa) / 255 with sa = (alpha x opacity) >> 8, the coverage blending
+// toward 255.
+void BlendRowNormal(uint8_t *d, const uint8_t *s, int n, unsigned opacity);
+
 // Mosaic cell tables (256 x 256 words, row-major): mean colour in bytes 0-2 (red, green, blue), 0xFF on top
 // when a pixel of the cell is covered.
 void MosaicCellStatistics(uint32_t *table, const RECT *rect, const uint8_t *dst, int dstStride, int scale, int cellSize,
