@@ -1,0 +1,281 @@
+// Kernels of 1-bit and 2-bit sources: line art in one or two colours, the 25 % coverage eraser, and the
+// reverse and mask effects that use a 1-bit image as their mask.
+//
+// Sections: 1-bit, 2-bit, erase, reverse and mask, exported names.
+#include <type_traits>
+
+#include "core/render/qvdisplaykernels.h"
+#include "core/render/qvkernel_p.h"
+
+namespace qvk {
+namespace {
+
+template <class P>
+constexpr bool kGray = std::is_same_v<P, GrayPx>;
+
+template <class P>
+void Render1(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const uint8_t *src, int ds, int ss,
+             uint32_t colour, int srcX, bool keep) {
+  const Colour k = P::FromWord(colour);
+  constexpr int bpp = P::kBytes;
+  if (zoom <= 1) {
+    // The gray 1:1 kernel weighs the colour's own coverage byte even when opaque; the others draw an
+    // opaque layer at full coverage.
+    unsigned e = (unsigned(opacity) * (colour >> 24)) >> 8;
+    bool full = opacity >= 256 && !(kGray<P> && zoom == 1);
+    unsigned f = full ? 255 : std::min(e, 255u);
+    if (kGray<P> && f == 0) return;
+    if (zoom == kMag) {
+      int b0 = Mod(srcX, 8);
+      WalkMag(r, dst, ds, bpp, src, ss, m, [&](uint8_t *d, int n, const uint8_t *row, int col, int, int) {
+        if (!Bit1(row, b0 + col)) return;
+        for (int i = 0; i < n; ++i) Put<P>(d + i * bpp, k, f, keep);
+      });
+      return;
+    }
+    WalkBits100(r, dst, ds, bpp, src, ss, [&](uint8_t *d, int, int) { Put<P>(d, k, f, keep); });
+    return;
+  }
+  const int shift = 2 * Log2(zoom), b0 = Mod(r->left, 8);
+  WalkCells(r, zoom, dst, ds, bpp, src, ss, [&](uint8_t *d, const uint8_t *row, int col, int cw, int ch, int, int) {
+    unsigned n = Count1(row, ss, b0 + col, cw, ch);
+    if (n) PutE<P>(d, k, unsigned(opacity) * ((255 * n) >> shift), keep);
+  });
+}
+
+template <class P>
+void Render2(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const uint8_t *src, int ds, int ss,
+             uint32_t colour1, uint32_t colour2, int srcX, bool keep) {
+  const Colour k1 = P::FromWord(colour1), k2 = P::FromWord(colour2);
+  const unsigned a1 = (unsigned(opacity) * (colour1 >> 24)) >> 8, a2 = (unsigned(opacity) * (colour2 >> 24)) >> 8;
+  constexpr int bpp = P::kBytes;
+  auto draw = [&](uint8_t *d, unsigned v) {
+    if (v == 3) {
+      if (a1) Put<P>(d, k1, a1, keep);
+    } else if (v == 2) {
+      if (a2) Put<P>(d, k2, a2, keep);
+    }
+  };
+  if (zoom == kMag) {
+    int b0 = Mod(srcX, 4);
+    WalkMag(r, dst, ds, bpp, src, ss, m, [&](uint8_t *d, int n, const uint8_t *row, int col, int, int) {
+      unsigned v = Pix2(row, b0 + col);
+      if (v & 2)
+        for (int i = 0; i < n; ++i) draw(d + i * bpp, v);
+    });
+    return;
+  }
+  if (zoom == 1) {
+    // A byte at a time: only the high bit of a pixel makes it visible.
+    const int w = r->right - r->left, h = r->bottom - r->top, b0 = Mod(r->left, 4);
+    if (w <= 0 || h <= 0) return;
+    const int last = (b0 + w - 1) >> 2;
+    const unsigned firstMask = 0xFFu >> (2 * b0), lastMask = 0xFFu << (6 - 2 * ((b0 + w - 1) & 3));
+    for (int y = 0; y < h; ++y, src += ss, dst += ds)
+      for (int k = 0; k <= last; ++k) {
+        unsigned byte = src[k], visible = byte & 0xAA;
+        if (k == 0) visible &= firstMask;
+        if (k == last) visible &= lastMask;
+        while (visible) {
+          int bit = 31 - __builtin_clz(visible), x = k * 4 + (7 - bit) / 2 - b0;
+          draw(dst + x * bpp, (byte >> (bit - 1)) & 3);
+          visible &= ~(1u << bit);
+        }
+      }
+    return;
+  }
+  const unsigned cells = unsigned(zoom * zoom);
+  const int shift = 2 * Log2(zoom), b0 = Mod(r->left, 4);
+  WalkCells(r, zoom, dst, ds, bpp, src, ss, [&](uint8_t *d, const uint8_t *row, int col, int cw, int ch, int, int) {
+    unsigned nv, nc;
+    Count2(row, ss, b0 + col, cw, ch, nv, nc);
+    if (!nv) return;
+    // From 1:8 down a fully drawn cell with an opaque colour is drawn at full coverage.
+    const bool fast = zoom >= 8 && nv == cells && (a1 == 255 || a2 == 255);
+    const unsigned cov = (255 * nv) >> shift, w = 255 * nc / nv;
+    Colour out{};
+    unsigned alpha;
+    if constexpr (kGray<P>) {
+      const unsigned g1 = k1.c[0], g2 = k2.c[0];
+      unsigned g;
+      if (w == 0) {
+        if (!a2) return;
+        g = g2, alpha = a2 * cov / 255;
+      } else if (w == 255) {
+        if (!a1) return;
+        g = g1, alpha = a1 * cov / 255;
+      } else if (!a2) {
+        g = g1 * w / 255, alpha = a1 * cov / 255;
+      } else if (!a1) {
+        g = g2 * (255 - w) / 255, alpha = a2 * cov / 255;
+      } else {
+        g = g1 * w / 255 + g2 * (255 - w) / 255, alpha = a1 * a2 * cov / 65535;
+      }
+      out.c[0] = uint8_t(g);
+      if (fast) alpha = 255;
+    } else {
+      if (w == 255) {
+        out = k1, alpha = Div255(cov * a1);
+      } else if (w == 0) {
+        out = k2, alpha = Div255(cov * a2);
+      } else if (a1 && a2) {
+        for (int i = 0; i < 3; ++i) out.c[i] = uint8_t(Div255(k1.c[i] * w + k2.c[i] * (255 - w)));
+        alpha = a1 * a2 * cov / 65025;
+      } else if (!a2) {
+        for (int i = 0; i < 3; ++i) out.c[i] = uint8_t(Div255(k1.c[i] * w));
+        alpha = Div255(cov * a1);
+      } else {
+        for (int i = 0; i < 3; ++i) out.c[i] = uint8_t(Div255(k2.c[i] * (255 - w)));
+        alpha = Div255(cov * a2);
+      }
+      if (alpha && fast) alpha = 255;
+    }
+    if (alpha) Put<P>(d, out, std::min(alpha, 255u), keep);
+  });
+}
+
+void Erase025(int opacity, const RECT *r, uint8_t *dst, const uint8_t *src, int ds, int ss) {
+  const int b0 = Mod(r->left, 8);
+  WalkCells(r, 4, dst, ds, 4, src, ss, [&](uint8_t *d, const uint8_t *row, int col, int cw, int ch, int, int) {
+    if (!d[3]) return;
+    unsigned n = Count1(row, ss, b0 + col, cw, ch);
+    unsigned e = n ? ((255 * n / 16) * unsigned(opacity)) >> 8 : 0;
+    if (e) d[3] = uint8_t(d[3] > e ? d[3] - e : 0);
+  });
+}
+
+// One pixel of the reverse or mask effect at strength s (1..255).
+template <class P, bool Reverse>
+inline void Effect(uint8_t *p, unsigned s) {
+  uint8_t *ch = p + P::kFirst;
+  uint8_t &a = p[P::kCov];
+  if constexpr (!Reverse) {
+    if (s >= 255) {
+      for (int i = 0; i < P::kChannels; ++i) ch[i] = 255;
+      a = 0;
+    } else {
+      a = uint8_t(kGray<P> ? (255 - s) * a / 255 : Div255((255 - s) * a));
+    }
+    return;
+  } else {
+    if constexpr (kGray<P>) {
+      if (a != 255) a = uint8_t(255 - (((255 - s) * (255u - a)) >> 8));
+    } else if (a == 0) {
+      for (int i = 0; i < 3; ++i) ch[i] = 255;
+      a = uint8_t(s);
+    } else if (a != 255) {
+      a = uint8_t(255 - Div255((255 - s) * (255u - a)));
+    }
+    for (int i = 0; i < P::kChannels; ++i) {
+      int v = s >= 255 ? 255 - ch[i] : 128 + int(s) * (127 - int(ch[i])) / 255;
+      ch[i] = uint8_t(std::min(v, 255));
+    }
+  }
+}
+
+template <class P, bool Reverse>
+void RenderEffect(int zoom, int m, const RECT *r, uint8_t *dst, const uint8_t *src, int ds, int ss, uint32_t word,
+                  int srcX) {
+  const unsigned e = word >> 24;
+  if (!e) return;
+  constexpr int bpp = P::kBytes;
+  if (zoom == kMag) {
+    int b0 = Mod(srcX, 8);
+    WalkMag(r, dst, ds, bpp, src, ss, m, [&](uint8_t *d, int n, const uint8_t *row, int col, int, int) {
+      if (Bit1(row, b0 + col))
+        for (int i = 0; i < n; ++i) Effect<P, Reverse>(d + i * bpp, e);
+    });
+    return;
+  }
+  if (zoom == 1) {
+    WalkBits100(r, dst, ds, bpp, src, ss, [&](uint8_t *d, int, int) { Effect<P, Reverse>(d, e); });
+    return;
+  }
+  const int shift = 2 * Log2(zoom), b0 = Mod(r->left, 8);
+  WalkCells(r, zoom, dst, ds, bpp, src, ss, [&](uint8_t *d, const uint8_t *row, int col, int cw, int ch, int, int) {
+    unsigned s = (Count1(row, ss, b0 + col, cw, ch) * e) >> shift;
+    if (s) Effect<P, Reverse>(d, s);
+  });
+}
+
+}  // namespace
+}  // namespace qvk
+
+using namespace qvk;
+
+#define QV_BITS_ZOOM(z, n)                                                                                             \
+  void RenderGRAY##z##_1bit(int32_t o, const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds,            \
+                            int32_t ss, uint32_t c, int32_t f) {                                                       \
+    Render1<GrayPx>(n, 0, o, r, d, s, ds, ss, c, 0, f != 0);                                                           \
+  }                                                                                                                    \
+  void RenderRGB##z##_1bit(int32_t o, const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss, \
+                           uint32_t c, int32_t f) {                                                                    \
+    Render1<RgbPx>(n, 0, o, r, d, s, ds, ss, c, 0, f != 0);                                                            \
+  }                                                                                                                    \
+  void RenderGRAY##z##_2bit(int32_t o, const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds,            \
+                            int32_t ss, uint32_t c1, uint32_t c2, int32_t f) {                                         \
+    Render2<GrayPx>(n, 0, o, r, d, s, ds, ss, c1, c2, 0, f != 0);                                                      \
+  }                                                                                                                    \
+  void RenderRGB##z##_2bit(int32_t o, const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss, \
+                           uint32_t c1, uint32_t c2, int32_t f) {                                                      \
+    Render2<RgbPx>(n, 0, o, r, d, s, ds, ss, c1, c2, 0, f != 0);                                                       \
+  }                                                                                                                    \
+  void RenderGRAY##z##_Reverse(const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss,        \
+                               uint32_t e) {                                                                           \
+    RenderEffect<GrayPx, true>(n, 0, r, d, s, ds, ss, e, 0);                                                           \
+  }                                                                                                                    \
+  void RenderRGB##z##_Reverse(const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss,         \
+                              uint32_t e) {                                                                            \
+    RenderEffect<RgbPx, true>(n, 0, r, d, s, ds, ss, e, 0);                                                            \
+  }                                                                                                                    \
+  void RenderGRAY##z##_Mask(const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss,           \
+                            uint32_t e) {                                                                              \
+    RenderEffect<GrayPx, false>(n, 0, r, d, s, ds, ss, e, 0);                                                          \
+  }                                                                                                                    \
+  void RenderRGB##z##_Mask(const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss,            \
+                           uint32_t e) {                                                                               \
+    RenderEffect<RgbPx, false>(n, 0, r, d, s, ds, ss, e, 0);                                                           \
+  }
+
+QV_BITS_ZOOM(100, 1)
+QV_BITS_ZOOM(050, 2)
+QV_BITS_ZOOM(025, 4)
+QV_BITS_ZOOM(012_5, 8)
+QV_BITS_ZOOM(006_25, 16)
+QV_BITS_ZOOM(003_125, 32)
+
+void RenderGRAYX00_1bit(int32_t o, const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss,
+                        uint32_t c, int32_t zoom, int32_t srcX, int32_t f) {
+  Render1<GrayPx>(kMag, zoom, o, r, d, s, ds, ss, c, srcX, f != 0);
+}
+void RenderRGBX00_1bit(int32_t o, const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss,
+                       uint32_t c, int32_t zoom, int32_t srcX, int32_t f) {
+  Render1<RgbPx>(kMag, zoom, o, r, d, s, ds, ss, c, srcX, f != 0);
+}
+void RenderGRAYX00_2bit(int32_t o, const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss,
+                        uint32_t c1, uint32_t c2, int32_t zoom, int32_t srcX, int32_t f) {
+  Render2<GrayPx>(kMag, zoom, o, r, d, s, ds, ss, c1, c2, srcX, f != 0);
+}
+void RenderRGBX00_2bit(int32_t o, const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss,
+                       uint32_t c1, uint32_t c2, int32_t zoom, int32_t srcX, int32_t f) {
+  Render2<RgbPx>(kMag, zoom, o, r, d, s, ds, ss, c1, c2, srcX, f != 0);
+}
+void RenderGRAYX00_Reverse(const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss, uint32_t e,
+                           int32_t zoom, int32_t srcX) {
+  RenderEffect<GrayPx, true>(kMag, zoom, r, d, s, ds, ss, e, srcX);
+}
+void RenderRGBX00_Reverse(const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss, uint32_t e,
+                          int32_t zoom, int32_t srcX) {
+  RenderEffect<RgbPx, true>(kMag, zoom, r, d, s, ds, ss, e, srcX);
+}
+void RenderGRAYX00_Mask(const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss, uint32_t e,
+                        int32_t zoom, int32_t srcX) {
+  RenderEffect<GrayPx, false>(kMag, zoom, r, d, s, ds, ss, e, srcX);
+}
+void RenderRGBX00_Mask(const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss, uint32_t e,
+                       int32_t zoom, int32_t srcX) {
+  RenderEffect<RgbPx, false>(kMag, zoom, r, d, s, ds, ss, e, srcX);
+}
+void EraseRGB025_1bit(int32_t o, const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds, int32_t ss) {
+  Erase025(o, r, d, s, ds, ss);
+}
