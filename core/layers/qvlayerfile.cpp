@@ -198,10 +198,11 @@ void QVLayer::WriteSelf(UCArchive &ar) {
 // ---- writing --------------------------------------------------------------------------------------
 
 void QVLayer::Write(UCArchive &ar) {
-  const uint16_t version = GetSerializeVersion();
   UCVOffscreen *image = m_image;
   const int32_t hasImage = image ? 1 : 0;
   WriteVersionInfo(ar);
+  // The version the head has just recorded.
+  const uint16_t version = GetSerializeVersion();
   ar.BeginSection();
   ar << m_name << m_kind << int32_t(m_width) << int32_t(m_height);
   const bool rulerDown = version <= 0x400 && (m_kind == QVKIND_RULER || m_kind == QVKIND_FRAME_LINE);
@@ -502,7 +503,7 @@ void QVLayer::PushTemporary(UCFilePath &folder) {
     if (!temp.MakeTempPath("qsl", 1)) ucThrowError(static_cast<int>(ulGetLastError()));
     try {
       UCArchiveFile ar(UCARCHIVE_STORE | UCARCHIVE_LITTLEENDIAN, UCARCHIVE_CACHESIZE);
-      ar.FileOpen(temp, static_cast<int>(GENERIC_WRITE), 0, CREATE_ALWAYS, 0);
+      ar.FileCreate(temp, 0, 0, static_cast<int>(GENERIC_WRITE), FILE_SHARE_WRITE, CREATE_ALWAYS, 0);
       ar.BeginSection();
       ar << int32_t(m_image ? 1 : 0) << int32_t(m_mipLevels.GetCount() > 0 ? 1 : 0);
       ar.EndSection();
