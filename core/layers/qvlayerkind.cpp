@@ -129,6 +129,14 @@ QVLayerMaker qvGetLayerMaker(uint32_t kind) {
   return i < 0 ? nullptr : Makers()[i];
 }
 
+int qvGetRegisteredLayerKinds(uint32_t *out, int capacity) {
+  EnsureBuiltIns();
+  int n = 0;
+  for (int i = 0; i < kKindCount; ++i)
+    if (Makers()[i] && n < capacity) out[n++] = kKinds[i].kind;
+  return n;
+}
+
 // ---- QVLayer: kind tests -------------------------------------------------------------------------
 
 int QVLayer::IsRulerLayer() const {

@@ -65,3 +65,5 @@ uint32_t qvGetLayerKindOfExtension(const char *extension);
 using QVLayerMaker = QVLayer *(*)();
 QVLayerMaker qvRegisterLayerClass(uint32_t kind, QVLayerMaker make);
 QVLayerMaker qvGetLayerMaker(uint32_t kind);
+// The kind words that have a class now, in the table's order.
+int qvGetRegisteredLayerKinds(uint32_t *out, int capacity);

@@ -85,6 +85,21 @@ TEST(QVLayerKind, FactoryMakesPlaceholdersOnlyWhenAsked) {
   EXPECT_TRUE(alias->IsAliasLayer());
 }
 
+TEST(QVLayerKind, LowerRulersWaitForTheRulerKinds) {
+  QVPageDocument page;
+  QVTestLayer folder, plain;
+  folder.SetPageDocument(&page);
+  folder.SetLayerType(QVKIND_RASTER_V3);
+  plain.SetLayerType(QVKIND_BITMAP);
+  EXPECT_EQ(folder.CreateLowerRuler(QVKIND_RULER), nullptr);
+  EXPECT_EQ(plain.CreateLowerRuler(QVKIND_RULER), nullptr);
+  uint32_t kinds[64];
+  const int n = qvGetRegisteredLayerKinds(kinds, 64);
+  ASSERT_GE(n, 2);
+  EXPECT_EQ(kinds[0], QVKIND_UNKNOWN);
+  EXPECT_EQ(kinds[1], QVKIND_ALIAS);
+}
+
 TEST(QVLayerKind, LayerIdsWrapBeforeTheLargestNumber) {
   QVLayer::ResetLayerIDCounter(0x7FFFFFFE);
   EXPECT_EQ(QVLayer::NextLayerID(), 0x7FFFFFFE);

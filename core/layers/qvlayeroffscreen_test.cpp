@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
+#include "platform/ulw/ulerror.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/documents/testsupport/qvarchivetest.h"
@@ -149,6 +151,19 @@ TEST(QVLayerThumbnail, CopiesCarryThePlainFieldsOnly) {
   a.Destroy();
   EXPECT_EQ(a.GetRenderedLayerID(), -1);
   EXPECT_EQ(a.GetWidth(), 0);
+}
+
+TEST(QVLayerThumbnail, DrawingFailsLoudlyUntilTheDisplayBitmapExists) {
+  QVLayerThumbnail thumbnail;
+  thumbnail.Create(4, 4);
+  int code = 0;
+  try {
+    thumbnail.DrawGDI(nullptr, 0, 0);
+  } catch (const UCException &e) {
+    code = e.GetErrorCode();
+  }
+  EXPECT_EQ(code, ERROR_CALL_NOT_IMPLEMENTED);
+  EXPECT_EQ(ulGetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
 }
 
 }  // namespace
