@@ -178,23 +178,33 @@ UCPoint QVLayer::LayerToLayer(const UCPoint &p, const QVLayer &other) const {
   return Rounded(LayerToLayer(Real(p), other));
 }
 
+namespace {
+
+// A rectangle converts its two corners.
+template <class Rect, class Point, class Convert>
+Rect Corners(const Rect &r, Convert convert) {
+  return Rect(convert(Point(r.left, r.top)), convert(Point(r.right, r.bottom)));
+}
+
+}  // namespace
+
 UCRectD QVLayer::LayerToPage(const UCRectD &r) const {
-  return UCRectD(LayerToPage(UCPointD(r.left, r.top)), LayerToPage(UCPointD(r.right, r.bottom)));
+  return Corners<UCRectD, UCPointD>(r, [this](const UCPointD &p) { return LayerToPage(p); });
 }
 UCRectD QVLayer::PageToLayer(const UCRectD &r) const {
-  return UCRectD(PageToLayer(UCPointD(r.left, r.top)), PageToLayer(UCPointD(r.right, r.bottom)));
+  return Corners<UCRectD, UCPointD>(r, [this](const UCPointD &p) { return PageToLayer(p); });
 }
 UCRectD QVLayer::LayerToLayer(const UCRectD &r, const QVLayer &other) const {
-  return UCRectD(LayerToLayer(UCPointD(r.left, r.top), other), LayerToLayer(UCPointD(r.right, r.bottom), other));
+  return Corners<UCRectD, UCPointD>(r, [&](const UCPointD &p) { return LayerToLayer(p, other); });
 }
 UCRect QVLayer::LayerToPage(const UCRect &r) const {
-  return UCRect(LayerToPage(UCPoint(r.left, r.top)), LayerToPage(UCPoint(r.right, r.bottom)));
+  return Corners<UCRect, UCPoint>(r, [this](const UCPoint &p) { return LayerToPage(p); });
 }
 UCRect QVLayer::PageToLayer(const UCRect &r) const {
-  return UCRect(PageToLayer(UCPoint(r.left, r.top)), PageToLayer(UCPoint(r.right, r.bottom)));
+  return Corners<UCRect, UCPoint>(r, [this](const UCPoint &p) { return PageToLayer(p); });
 }
 UCRect QVLayer::LayerToLayer(const UCRect &r, const QVLayer &other) const {
-  return UCRect(LayerToLayer(UCPoint(r.left, r.top), other), LayerToLayer(UCPoint(r.right, r.bottom), other));
+  return Corners<UCRect, UCPoint>(r, [&](const UCPoint &p) { return LayerToLayer(p, other); });
 }
 
 UCRect QVLayer::ConvertRect(const UCRect &r, double resolution) const {
@@ -386,6 +396,34 @@ int QVLayer::IsThisParentLayer(QVLayer *layer) const {
   for (QVLayer *up = list->GetFirstUpperIndentLayer(const_cast<QVLayer *>(this), index); up;
        up = list->GetNextUpperIndentLayer(up, index))
     if (up == layer) return 1;
+  return 0;
+}
+
+namespace {
+
+bool IsOpenFrameFolder(const QVLayer *layer) {
+  return layer && layer->GetLayerType() == QVKIND_FRAME_FOLDER && layer->IsOpen() == 1;
+}
+
+bool UnderOpenFrameFolder(QVLayer *layer, QVLayerArray *list) {
+  if (!list) return false;
+  for (QVLayer *up = layer; up && up->GetPaletteIndent() > 0;) {
+    up = list->GetUpperIndentLayer(up);
+    if (IsOpenFrameFolder(up)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int QVLayer::NeedRenderWithCurrentChange(QVLayer *oldLayer, QVLayer *newLayer) {
+  if (oldLayer == newLayer) return 0;
+  for (QVLayer *layer : {oldLayer, newLayer}) {
+    if (!layer) continue;
+    if (layer->IsMaskLayer() || IsOpenFrameFolder(layer)) return 1;
+  }
+  for (QVLayer *layer : {oldLayer, newLayer})
+    if (layer && UnderOpenFrameFolder(layer, layer->PageLayers())) return 1;
   return 0;
 }
 

@@ -386,6 +386,9 @@ class QVLayer : public QVDocument {
 
   // The layers enclosing this one in its page's list, walking the folder tree upwards.
   int IsThisParentLayer(QVLayer *layer) const;
+  // Whether changing the current layer from one to the other needs the page drawn again (masks and
+  // open frame folders show differently around the current layer).
+  static int NeedRenderWithCurrentChange(QVLayer *oldLayer, QVLayer *newLayer);
   QVLayer *IsFrameChild() const;
   QVLayer *GetSelectedParentLayer() const;
 

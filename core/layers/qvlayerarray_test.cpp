@@ -269,6 +269,24 @@ TEST(QVLayerArray, FoldersPassTheirStatusOnToTheirMembers) {
   EXPECT_EQ(list.GetUniqueLayerName(name, folder), 0);
 }
 
+TEST(QVLayerArray, MasksAndOpenFrameFoldersNeedARedrawWhenTheCurrentLayerChanges) {
+  class FrameFolder : public QVTestLayer {
+   public:
+    int IsOpen() const override { return open; }
+    int open = 1;
+  };
+  QVTestLayer a, b, mask;
+  FrameFolder frame;
+  frame.SetLayerType(QVKIND_FRAME_FOLDER);
+  mask.SetLayerType(QVKIND_MASK);
+  EXPECT_EQ(QVLayer::NeedRenderWithCurrentChange(&a, &a), 0);
+  EXPECT_EQ(QVLayer::NeedRenderWithCurrentChange(&a, &b), 0);
+  EXPECT_EQ(QVLayer::NeedRenderWithCurrentChange(&a, &mask), 1);
+  EXPECT_EQ(QVLayer::NeedRenderWithCurrentChange(&frame, &b), 1);
+  frame.open = 0;
+  EXPECT_EQ(QVLayer::NeedRenderWithCurrentChange(&frame, &b), 0);
+}
+
 TEST(QVStatusKeeper, RejectGivesBackSelectionVisibilityAndACurrentLayer) {
   const struct {
     std::vector<uint32_t> categories;

@@ -6,6 +6,7 @@
 
 #include "common/archive/ucarchivemem.h"
 #include "common/base/ucexception.h"
+#include "common/fileop/testsupport/ucerrorof.h"
 #include "common/fileop/testsupport/uctempfolder.h"
 #include "common/image/ucvoffscreen.h"
 #include "core/documents/testsupport/qvarchivetest.h"
@@ -16,15 +17,6 @@
 #include "core/layers/testsupport/qvtestlayer.h"
 
 namespace {
-
-int ErrorOf(const std::function<void()> &f) {
-  try {
-    f();
-  } catch (const UCException &e) {
-    return e.GetErrorCode();
-  }
-  return 0;
-}
 
 void UseByteOrder(uint32_t order) {
   QVMain::GetMain()->SetEndianMode(order, 0);
@@ -273,7 +265,7 @@ TEST(QVLayerFile, DamagedFilesRaiseAndLeaveTheLayerAsItWas) {
   UCVOffscreen *image = layer.GetOffscreenImage();
   for (size_t cut = 0; cut < good.size(); cut += (cut < 400 ? 1 : 97)) {
     const QVBytes damaged(good.begin(), good.begin() + static_cast<long>(cut));
-    const int error = ErrorOf([&] { layer.Read(*qvLoadingArchive(damaged)); });
+    const int error = ucErrorOf([&] { layer.Read(*qvLoadingArchive(damaged)); });
     EXPECT_EQ(error, UC_ERR_FILE_FORMAT) << cut;
     EXPECT_EQ(layer.GetName(), "kept");
     EXPECT_EQ(layer.GetWidth(), 5);
@@ -297,7 +289,7 @@ TEST(QVLayerFile, AnImpossibleMipLevelCountIsRefusedBeforeAnythingIsMade) {
   EXPECT_EQ(bytes[at], 1);  // one level
   bytes[at + 3] = 0x40;
   QVTestLayer layer;
-  EXPECT_EQ(ErrorOf([&] { layer.Read(*qvLoadingArchive(bytes)); }), UC_ERR_FILE_FORMAT);
+  EXPECT_EQ(ucErrorOf([&] { layer.Read(*qvLoadingArchive(bytes)); }), UC_ERR_FILE_FORMAT);
   EXPECT_EQ(layer.GetOffscreenImage(), nullptr);
 }
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "common/base/ucexception.h"
+#include "common/fileop/testsupport/ucerrorof.h"
 #include "common/image/ucvoffscreen.h"
 #include "platform/ulw/ulerror.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -156,13 +156,7 @@ TEST(QVLayerThumbnail, CopiesCarryThePlainFieldsOnly) {
 TEST(QVLayerThumbnail, DrawingFailsLoudlyUntilTheDisplayBitmapExists) {
   QVLayerThumbnail thumbnail;
   thumbnail.Create(4, 4);
-  int code = 0;
-  try {
-    thumbnail.DrawGDI(nullptr, 0, 0);
-  } catch (const UCException &e) {
-    code = e.GetErrorCode();
-  }
-  EXPECT_EQ(code, ERROR_CALL_NOT_IMPLEMENTED);
+  EXPECT_EQ(ucErrorOf([&] { thumbnail.DrawGDI(nullptr, 0, 0); }), ERROR_CALL_NOT_IMPLEMENTED);
   EXPECT_EQ(ulGetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
 }
 
