@@ -199,7 +199,6 @@ class QVLayer : public QVDocument {
   virtual void SetToneSettings(const QVLayerToneSettings &) {}
   virtual void GetMonoTraceType(int &type, int &threshold) const { type = threshold = 0; }
   virtual void SetMonoTraceType(int, int) {}
-  virtual void SetRulerCallbacks(QVRulerCallback, QVRulerCallback) {}
   virtual void SetRulerAddCallback(QVRulerCallback) {}
   virtual void SetRulerDelCallback(QVRulerCallback) {}
   virtual void CreateVectorObject() {}
@@ -417,7 +416,6 @@ class QVLayer : public QVDocument {
 
  private:
   struct Header;
-  friend class QVLayerFile;
   void CaptureHeader(Header &h) const;
   void ApplyHeader(const Header &h);
   double PageOffsetResolution() const;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/layers/qvpagedocument.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 
 namespace {
@@ -269,6 +270,46 @@ TEST(QVLayerArray, FoldersPassTheirStatusOnToTheirMembers) {
   EXPECT_EQ(list.GetUniqueLayerName(name, folder), 0);
 }
 
+// A group that owns a list of its members, as group layers do.
+class Group : public QVTestLayer {
+ public:
+  Group() {
+    SetLayerType(QVKIND_GROUP);
+    SetLayerID(QVLayer::NextLayerID());
+  }
+  QVLayerArray *GetLayerArray() override { return &members; }
+  QVLayerArray members;
+};
+
+TEST(QVLayerArray, LookupsAndForcedOperationsDescendIntoGroups) {
+  QVLayerArray list;
+  Fill(list, {O});
+  auto *outer = new Group, *inner = new Group;
+  list.SimpleInsert(outer, -1);
+  outer->members.SimpleInsert(Layer(O), -1);
+  outer->members.SimpleInsert(inner, -1);
+  QVLayer *deep = Layer(O);
+  deep->CreateAliasID();
+  inner->members.SimpleInsert(deep, -1);
+  EXPECT_EQ(list.FindLayerID(deep->GetLayerID()), deep);
+  EXPECT_EQ(list.FindAliasLayer(&deep->GetAliasID()), deep);
+  EXPECT_EQ(list.FindLayerArray(inner->GetLayerID()), &inner->members);
+  int32_t owner = 0;
+  EXPECT_EQ(list.FindOwnerLayerArray(deep->GetLayerID(), &owner), &inner->members);
+  EXPECT_EQ(owner, inner->GetLayerID());
+  EXPECT_EQ(list.FindOwnerLayerArray(-7, &owner), nullptr);
+  EXPECT_EQ(owner, -1);
+  list.SetForceCurrentLayer(deep, 0);
+  EXPECT_EQ(inner->members.GetCurrentLayer(), deep);
+  EXPECT_EQ(list.GetCurrentIndex(), -1);
+  QVLayer *added = Layer(O);
+  EXPECT_EQ(list.ForceInsert(added, -1, 1), 2);
+  EXPECT_EQ(outer->members.GetLayer(2), added);
+  list.ForceDelete(deep, 1);
+  EXPECT_EQ(inner->members.GetCount(), 0);
+  EXPECT_EQ(list.FindLayerID(added->GetLayerID()), added);
+}
+
 TEST(QVLayerArray, MasksAndOpenFrameFoldersNeedARedrawWhenTheCurrentLayerChanges) {
   class FrameFolder : public QVTestLayer {
    public:
@@ -285,6 +326,22 @@ TEST(QVLayerArray, MasksAndOpenFrameFoldersNeedARedrawWhenTheCurrentLayerChanges
   EXPECT_EQ(QVLayer::NeedRenderWithCurrentChange(&frame, &b), 1);
   frame.open = 0;
   EXPECT_EQ(QVLayer::NeedRenderWithCurrentChange(&frame, &b), 0);
+  // A layer inside an open frame folder of its page.
+  QVPageDocument page;
+  auto *member = Layer(O);
+  auto *folder = new FrameFolder;
+  folder->SetLayerType(QVKIND_FRAME_FOLDER);
+  member->SetPaletteIndent(1);
+  member->SetPageDocument(&page);
+  page.GetLayerArray()->SimpleInsert(member, -1);
+  page.GetLayerArray()->SimpleInsert(folder, -1);
+  EXPECT_EQ(QVLayer::NeedRenderWithCurrentChange(&a, member), 1);
+  EXPECT_EQ(member->IsFrameChild(), folder);
+  EXPECT_TRUE(member->IsThisParentLayer(folder));
+  folder->open = 0;
+  EXPECT_EQ(QVLayer::NeedRenderWithCurrentChange(&a, member), 0);
+  folder->Select(1);
+  EXPECT_EQ(member->GetSelectedParentLayer(), folder);
 }
 
 TEST(QVStatusKeeper, RejectGivesBackSelectionVisibilityAndACurrentLayer) {
