@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/layers/qvpagedocument.h"
+#include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 
 namespace {
@@ -150,6 +151,30 @@ TEST(QVLayer, FlagsAttributesAndRenderMask) {
   layer.SetResolution(600);
   layer.SetRenderClipArea(UCRect(0, 10, 100, 201), 1200);
   EXPECT_EQ(layer.GetRenderClipArea(), UCRect(0, 5, 50, 100));
+}
+
+TEST(QVLayer, RenderRequestsIntersectTheImagesBlocks) {
+  QVPageDocument page;
+  QVTestLayer layer;
+  _RENDERLAYERINFO info;
+  info.targetRect = UCRect(0, 0, 50, 50);
+  EXPECT_EQ(layer.IsIntersect(600, info), 0);  // no image
+  layer.SetPageDocument(&page);
+  layer.Create(300, 300, 8, 600, "");
+  EXPECT_EQ(layer.IsIntersect(600, info), 0);  // nothing drawn
+  layer.GetOffscreenImage()->RectFill(UCRect(0, 0, 10, 10), 0, 0xFF000000u);
+  layer.SetOffset(UCPoint(1200, 0));
+  const struct {
+    double resolution;
+    UCRect target;
+    int expected;
+  } cases[] = {{600, UCRect(600, 0, 650, 50), 1}, {600, UCRect(0, 0, 50, 50), 0},
+               {150, UCRect(150, 0, 200, 50), 1}, {150, UCRect(0, 0, 100, 50), 0},
+               {700, UCRect(0, 0, 1, 1), 1}};
+  for (const auto &c : cases) {
+    info.targetRect = c.target;
+    EXPECT_EQ(layer.IsIntersect(c.resolution, info), c.expected) << c.resolution;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "core/documents/qvpageinfo.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvpagedocument.h"
+#include "core/layers/qvunknownlayer.h"
 #include "platform/ulw/ulerror.h"
 #include "platform/ulw/ulfile.h"
 
@@ -418,7 +419,8 @@ QVLayer *QVLayer::CreateLayer(UCArchive &ar, QVPageDocument *page, int placehold
   uint32_t kind = 0;
   try {
     qvReadStoredForm([&] {
-      QVDocument::ReadVersionInfoStatic(ar, QVLAYER_FILE_TYPE, QVLAYER_VERSION);
+      QVUnknownLayer probe;
+      probe.ReadVersionInfo(ar);
       ar.BeginSection();
       SectionReader in(ar);
       UCString name;
