@@ -1,0 +1,30 @@
+// The record handed to every layer's drawing operations for one call.
+#pragma once
+
+#include <cstdint>
+
+#include "common/geometry/ucpoint.h"
+#include "common/geometry/ucrect.h"
+
+class QVSelectArea;
+
+// Bits of the render-flags word.
+enum : uint32_t {
+  QVRENDER_PRINT = 0x1,
+  QVRENDER_USE_FOLDER_PREVIEW = 0x40,
+  QVRENDER_OUTPUT = 0x100,
+  QVRENDER_NO_MAIN_COLOR = 0x1000,
+  QVRENDER_NO_SUB_COLOR = 0x2000,
+  QVRENDER_NO_PAGE_VIEW = 0x100000,
+  QVRENDER_MASK_AS_IMAGE = 0x200000,
+};
+
+struct _RENDERLAYERINFO {
+  UCRect targetRect;   // destination pixels
+  UCPoint origin;      // page position of the destination's pixel (0, 0), at the page's offset resolution
+  uint32_t renderFlags = 0;
+  int32_t clipping = 0;
+  QVSelectArea *selectArea = nullptr;
+  int32_t directRender = 0;
+  int32_t suppressOutside = 0;
+};

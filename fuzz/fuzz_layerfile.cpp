@@ -1,0 +1,66 @@
+// Reads arbitrary bytes as a layer file through the factory. The first byte picks one of the kind
+// words that have a class (so every registered kind is covered), the second the byte order; the rest
+// is the file. What reads is written again.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "common/archive/ucarchivemem.h"
+#include "common/base/ucexception.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvpagedocument.h"
+#include "platform/ulw/ulmem.h"
+
+namespace {
+
+std::unique_ptr<UCArchiveMem> Loading(const uint8_t *data, size_t size, uint32_t order) {
+  auto ar = std::make_unique<UCArchiveMem>(UCARCHIVE_LOAD, 0);
+  DWORD error = 0;
+  ULHANDLE h = ulAlloc(size ? size : 1, 0, &error);
+  if (size) std::memcpy(h, data, size);
+  ar->Attach(h, static_cast<uint32_t>(size));
+  ar->SetEndianMode(order);
+  return ar;
+}
+
+void ReadAndWrite(QVLayer &layer, const uint8_t *data, size_t size, uint32_t order) {
+  try {
+    auto ar = Loading(data, size, order);
+    layer.Read(*ar);
+  } catch (const UCException &) {
+    return;
+  }
+  UCArchiveMem out(UCARCHIVE_STORE | (order == 8 ? UCARCHIVE_BIGENDIAN : UCARCHIVE_LITTLEENDIAN), 0);
+  try {
+    layer.Write(out);
+  } catch (const UCException &) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static const bool ready = [] {
+    ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+    return true;
+  }();
+  (void)ready;
+  if (size < 2) return 0;
+  uint32_t kinds[64];
+  const int count = qvGetRegisteredLayerKinds(kinds, 64);
+  if (count == 0) return 0;
+  const uint32_t order = (data[1] & 1) ? 8 : 4;
+  QVPageDocument page;
+  std::unique_ptr<QVLayer> chosen(QVLayer::CreateLayer(kinds[data[0] % count], 0xFFFFFFFF, &page, 1));
+  if (chosen) ReadAndWrite(*chosen, data + 2, size - 2, order);
+  // The header's own kind word decides when the factory reads the file itself.
+  try {
+    auto ar = Loading(data + 2, size - 2, order);
+    std::unique_ptr<QVLayer> made(QVLayer::CreateLayer(*ar, &page, 1));
+    if (made) ReadAndWrite(*made, data + 2, size - 2, order);
+  } catch (const UCException &) {
+  }
+  return 0;
+}
