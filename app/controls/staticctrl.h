@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/controls/basecontrol.h"
+#include "app/controls/resourceid.h"
 #include "common/bitmap/ucbitmap.h"
 
 enum : uint32_t {
