@@ -5,6 +5,7 @@
 
 #include "app/controls/resourceid.h"
 #include "app/windows/basewindow.h"
+#include "common/bitmap/ucbitmap.h"
 #include "common/window/ucfont.h"
 #include "common/window/ucgdi.h"
 #include "common/window/ucpict.h"
@@ -304,6 +305,21 @@ HFONT GetSharedUIFont(int index) {
     ReleaseDC(nullptr, screen);
   }
   return s.fonts[index];
+}
+
+bool PrepareControlImage(UCBitmap &image, const RECT &rect) {
+  const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+  if (w <= 0 || h <= 0) return false;
+  if (!image.IsValid() || image.GetWidth() != w || image.GetHeight() != h) image.Create(nullptr, w, h, 32, 1);
+  return image.IsValid() != 0;
+}
+
+void CopyControlImage(HDC to, const RECT &dest, HBITMAP image, int sx, int sy) {
+  HDC from = CreateCompatibleDC(to);
+  HGDIOBJ old = SelectObject(from, image);
+  BitBlt(to, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, from, sx, sy, SRCCOPY);
+  SelectObject(from, old);
+  DeleteDC(from);
 }
 
 int IsPrimaryButtonDown() {

@@ -123,5 +123,10 @@ HBITMAP MakeDisabledBitmap(HBITMAP bitmap, int alpha, COLORREF mask);
 COLORREF BlendControlColor(COLORREF background, COLORREF colour, int k);
 // The shared dialog UI fonts of the program: 0 regular, 1 bold.
 HFONT GetSharedUIFont(int index);
+// A control's 32-bit image of the size of its rectangle, made again only when the size changed; false
+// for an empty rectangle.
+bool PrepareControlImage(UCBitmap &image, const RECT &rect);
+// Copies the part of an image at (sx, sy) to the rectangle of the context.
+void CopyControlImage(HDC to, const RECT &dest, HBITMAP image, int sx, int sy);
 // Whether the primary mouse button is down now, honouring swapped buttons.
 int IsPrimaryButtonDown();

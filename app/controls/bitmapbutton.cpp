@@ -8,6 +8,23 @@
 #include "common/window/ucpict.h"
 #include "common/window/ucwenv.h"
 
+namespace {
+
+// A new 32-bit image of the part of a bitmap.
+bool copyPart(UCBitmap &to, HBITMAP from, int x, int y, int w, int h) {
+  to.Create(nullptr, w, h, 32, 1);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, static_cast<HBITMAP>(to));
+  CopyControlImage(dc, RECT{0, 0, w, h}, from, x, y);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return true;
+}
+
+}  // namespace
+
 int LoadButtonImage(UCBitmap &out, const CResourceID &id, const RECT *part, int icon, int32_t &width,
                     int32_t &height) {
   const HINSTANCE module = id.GetModuleHandle();
@@ -23,16 +40,7 @@ int LoadButtonImage(UCBitmap &out, const CResourceID &id, const RECT *part, int 
   int ok = 0;
   if (w > 0 && h > 0) {
     try {
-      out.Create(nullptr, w, h, 32, 1);
-      HDC screen = GetDC(nullptr);
-      HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
-      HGDIOBJ a = SelectObject(from, whole), b = SelectObject(to, static_cast<HBITMAP>(out));
-      ok = BitBlt(to, 0, 0, w, h, from, part->left, part->top, SRCCOPY) ? 1 : 0;
-      SelectObject(from, a);
-      SelectObject(to, b);
-      DeleteDC(from);
-      DeleteDC(to);
-      ReleaseDC(nullptr, screen);
+      ok = copyPart(out, whole, part->left, part->top, w, h) ? 1 : 0;
     } catch (...) {
       ok = 0;
     }
@@ -65,17 +73,7 @@ void loadText(UCString &out, uint32_t flags, uint32_t byId, uint32_t inlineFlag,
 // A 32-bit copy of a bitmap, or an empty one.
 void copyImage(UCBitmap &to, const UCBitmap &from) {
   to.Destroy();
-  if (!from.IsValid()) return;
-  to.Create(nullptr, from.GetWidth(), from.GetHeight(), 32, 1);
-  HDC screen = GetDC(nullptr);
-  HDC a = CreateCompatibleDC(screen), b = CreateCompatibleDC(screen);
-  HGDIOBJ oa = SelectObject(a, static_cast<HBITMAP>(from)), ob = SelectObject(b, static_cast<HBITMAP>(to));
-  BitBlt(b, 0, 0, from.GetWidth(), from.GetHeight(), a, 0, 0, SRCCOPY);
-  SelectObject(a, oa);
-  SelectObject(b, ob);
-  DeleteDC(a);
-  DeleteDC(b);
-  ReleaseDC(nullptr, screen);
+  if (from.IsValid()) copyPart(to, from, 0, 0, from.GetWidth(), from.GetHeight());
 }
 
 }  // namespace
@@ -226,13 +224,10 @@ void CBitmapButton::Draw(UCGdi *gdi, const RECT *clip) {
 void CBitmapButton::Update() { Draw(nullptr, nullptr); }
 
 void CBitmapButton::Render() {
-  const int w = m_rect.Width(), h = m_rect.Height();
-  if (w <= 0 || h <= 0) return;
-  if (!m_composition.IsValid() || m_composition.GetWidth() != w || m_composition.GetHeight() != h)
-    m_composition.Create(nullptr, w, h, 32, 1);
+  if (!PrepareControlImage(m_composition, m_rect)) return;
   UCAutoGDI gdi(m_owner, m_composition);
   if (!gdi) return;
-  const RECT r{0, 0, w, h};
+  const RECT r{0, 0, m_rect.Width(), m_rect.Height()};
   const int enabled = IsEnabled();
   FillControlBackground(gdi, r, this, enabled && (m_pressed || (m_checked && !m_hot)));
   if (!(m_flags & BB_FLAT) && enabled) DrawButtonFrame(gdi, r, m_pressed, m_checked, m_hot);
@@ -254,12 +249,7 @@ void CBitmapButton::Present(UCGdi *gdi, const RECT *rect) {
   const RECT r = rect ? *rect : static_cast<const RECT &>(m_rect);
   gdi->LockPort();
   if (IsVisible()) {
-    HDC from = CreateCompatibleDC(*gdi);
-    HGDIOBJ old = SelectObject(from, static_cast<HBITMAP>(m_composition));
-    BitBlt(*gdi, r.left, r.top, r.right - r.left, r.bottom - r.top, from, r.left - m_rect.left, r.top - m_rect.top,
-           SRCCOPY);
-    SelectObject(from, old);
-    DeleteDC(from);
+    CopyControlImage(*gdi, r, m_composition, r.left - m_rect.left, r.top - m_rect.top);
   } else {
     FillControlBackground(gdi, r, this, 0);
   }

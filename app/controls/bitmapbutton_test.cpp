@@ -70,33 +70,11 @@ struct Fixture {
     winDriverClearPolledInput();
     winDriverUseTestClock(false);
   }
-  POINT screen(int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(host, &p);
-    return p;
-  }
-  // A press at the point with the given input arriving while the button polls; the codes posted.
   std::vector<int> press(POINT pt, int dbl, const std::vector<std::function<void()>> &during) {
-    winInjectMouseMove(screen(pt.x, pt.y));
-    winInjectMouseButton(VK_LBUTTON, true, screen(pt.x, pt.y));
-    for (const auto &e : during) winDriverQueuePolledInput(e);
-    button->OnLButtonDown(pt, dbl);
-    winDriverClearPolledInput();
-    if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) winInjectMouseButton(VK_LBUTTON, false, screen(pt.x, pt.y));
-    host.notices.clear();
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
-      if (m.message < WM_LBUTTONDOWN || m.message > WM_MBUTTONDBLCLK) DispatchMessageA(&m);  // no second press
-    std::vector<int> codes;
-    for (const QvNotice &n : host.notices) codes.push_back(n.code);
-    return codes;
+    return qvPressPolled(host, pt, during, [&] { button->OnLButtonDown(pt, dbl); });
   }
-  std::function<void()> moveTo(int x, int y) {
-    return [this, x, y] { winInjectMouseMove(screen(x, y)); };
-  }
-  std::function<void()> release(int x, int y) {
-    return [this, x, y] { winInjectMouseButton(VK_LBUTTON, false, screen(x, y)); };
-  }
+  std::function<void()> moveTo(int x, int y) { return qvMoveTo(host, x, y); }
+  std::function<void()> release(int x, int y) { return qvRelease(host, x, y); }
 };
 
 const std::function<void()> kNothing = [] {};

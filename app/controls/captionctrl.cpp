@@ -54,10 +54,8 @@ void CCaptionCtrl::Update() {
 void CCaptionCtrl::Draw(UCGdi *gdi, const RECT *clip) { Present(gdi, clip); }
 
 void CCaptionCtrl::Render() {
+  if (!PrepareControlImage(m_composition, m_rect)) return;
   const int w = m_rect.Width(), h = m_rect.Height();
-  if (w <= 0 || h <= 0) return;
-  if (!m_composition.IsValid() || m_composition.GetWidth() != w || m_composition.GetHeight() != h)
-    m_composition.Create(nullptr, w, h, 32, 1);
   {
     UCAutoGDI gdi(m_owner, m_composition);
     if (!gdi) return;
@@ -84,12 +82,7 @@ void CCaptionCtrl::Present(UCGdi *gdi, const RECT *clip) {
   UCGdi *own = nullptr;
   if (!gdi) gdi = own = m_owner->GetGDI();
   if (!gdi) return;
-  HDC from = CreateCompatibleDC(*gdi);
-  HGDIOBJ old = SelectObject(from, static_cast<HBITMAP>(m_composition));
-  BitBlt(*gdi, r.left, r.top, r.right - r.left, r.bottom - r.top, from, r.left - m_rect.left, r.top - m_rect.top,
-         SRCCOPY);
-  SelectObject(from, old);
-  DeleteDC(from);
+  CopyControlImage(*gdi, r, m_composition, r.left - m_rect.left, r.top - m_rect.top);
   if (own) m_owner->ReleaseGDI(own);
 }
 

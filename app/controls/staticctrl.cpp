@@ -50,10 +50,8 @@ void CStatic::Update() {
 
 void CStatic::Render(UCGdi *target) {
   if (!IsVisible() || !target) return;
+  if (!PrepareControlImage(m_composition, m_rect)) return;
   const int w = m_rect.Width(), h = m_rect.Height();
-  if (w <= 0 || h <= 0) return;
-  if (!m_composition.IsValid() || m_composition.GetWidth() != w || m_composition.GetHeight() != h)
-    m_composition.Create(nullptr, w, h, 32, 1);
   {
     UCAutoGDI gdi(m_owner, m_composition);
     if (!gdi) return;
@@ -96,11 +94,7 @@ void CStatic::Render(UCGdi *target) {
       SelectObject(dc, oldFont);
     }
   }
-  HDC from = CreateCompatibleDC(*target);
-  HGDIOBJ old = SelectObject(from, static_cast<HBITMAP>(m_composition));
-  BitBlt(*target, m_rect.left, m_rect.top, w, h, from, 0, 0, SRCCOPY);
-  SelectObject(from, old);
-  DeleteDC(from);
+  CopyControlImage(*target, m_rect, m_composition, 0, 0);
   m_composition.Destroy();
 }
 

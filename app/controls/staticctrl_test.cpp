@@ -112,26 +112,11 @@ struct Caption : Host {
     winDriverClearPolledInput();
     winDriverUseTestClock(false);
   }
-  POINT screen(int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(host, &p);
-    return p;
-  }
   std::vector<int> press(POINT pt, int dbl, std::vector<POINT> moves, POINT up) {
-    winInjectMouseMove(screen(pt.x, pt.y));
-    winInjectMouseButton(VK_LBUTTON, true, screen(pt.x, pt.y));
-    for (POINT m : moves) winDriverQueuePolledInput([this, m] { winInjectMouseMove(screen(m.x, m.y)); });
-    winDriverQueuePolledInput([this, up] { winInjectMouseButton(VK_LBUTTON, false, screen(up.x, up.y)); });
-    caption->OnLButtonDown(pt, dbl);
-    winDriverClearPolledInput();
-    if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) winInjectMouseButton(VK_LBUTTON, false, screen(up.x, up.y));
-    host.notices.clear();
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
-      if (m.message < WM_MOUSEFIRST || m.message > WM_MOUSELAST) DispatchMessageA(&m);
-    std::vector<int> codes;
-    for (const QvNotice &n : host.notices) codes.push_back(n.code);
-    return codes;
+    std::vector<std::function<void()>> during;
+    for (POINT m : moves) during.push_back(qvMoveTo(host, m.x, m.y));
+    during.push_back(qvRelease(host, up.x, up.y));
+    return qvPressPolled(host, pt, during, [&] { caption->OnLButtonDown(pt, dbl); });
   }
 };
 

@@ -1,6 +1,7 @@
 // A top-level host window for the control tests, with probes that record what the host does to them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "app/controls/toolhint.h"
 #include "app/windows/basewindow.h"
 #include "common/window/ucgdi.h"
+#include "platform/win/windriver.h"
 
 struct QvNotice {
   CBaseControl *control;
@@ -69,3 +71,35 @@ class QvProbe : public CBaseControl {
   std::string name_;
   COLORREF colour_;
 };
+
+inline POINT qvScreenPoint(HWND host, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(host, &p);
+  return p;
+}
+inline std::function<void()> qvMoveTo(HWND host, int x, int y) {
+  return [host, x, y] { winInjectMouseMove(qvScreenPoint(host, x, y)); };
+}
+inline std::function<void()> qvRelease(HWND host, int x, int y) {
+  return [host, x, y] { winInjectMouseButton(VK_LBUTTON, false, qvScreenPoint(host, x, y)); };
+}
+
+// The button goes down at a client point and press runs the control's handling, which polls the input
+// given, one entry per query; answers the codes the control posted. The button is up again afterwards.
+template <class Press>
+std::vector<int> qvPressPolled(QvTestHost &host, POINT pt, const std::vector<std::function<void()>> &during,
+                               Press press) {
+  winInjectMouseMove(qvScreenPoint(host, pt.x, pt.y));
+  winInjectMouseButton(VK_LBUTTON, true, qvScreenPoint(host, pt.x, pt.y));
+  for (const auto &e : during) winDriverQueuePolledInput(e);
+  press();
+  winDriverClearPolledInput();
+  if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) winInjectMouseButton(VK_LBUTTON, false, qvScreenPoint(host, pt.x, pt.y));
+  host.notices.clear();
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+    if (m.message < WM_MOUSEFIRST || m.message > WM_MOUSELAST) DispatchMessageA(&m);  // no second press
+  std::vector<int> codes;
+  for (const QvNotice &n : host.notices) codes.push_back(n.code);
+  return codes;
+}
