@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/resourceid.h"
 #include "app/controls/testsupport/testhost.h"
 
 namespace {
@@ -191,6 +192,36 @@ TEST(BaseControl, PostedAndSentNotificationsReachTheHandler) {
   EXPECT_EQ(record.control, a);
   EXPECT_EQ(record.id, 7);
   EXPECT_EQ(record.value, 99);
+}
+
+TEST(BaseControl, ARemovedControlLosesItsHintAndTheHover) {
+  Fixture f;
+  QvProbe *a = f.add("a", 1, RECT{10, 10, 60, 60});
+  f.add("b", 2, RECT{100, 10, 150, 60});
+  a->SetToolTipText("tip", 0, "");
+  SendMessageA(f.host, WM_MOUSEMOVE, 0, at(120, 20));
+  EXPECT_EQ(f.host.GetHoverIndex(), 1);
+  f.host.RemoveControl(a);
+  EXPECT_EQ(f.host.GetControlCount(), 1);
+  EXPECT_EQ(f.host.GetHoverIndex(), -1);
+  EXPECT_EQ(f.host.GetToolHints()->GetHintCount(), 0);
+  f.log.clear();
+  SendMessageA(f.host, WM_LBUTTONDOWN, MK_LBUTTON, at(20, 20));
+  EXPECT_TRUE(f.log.empty());
+  delete a;  // the caller's again
+}
+
+TEST(BaseControl, MaskedResourcesLeaveTheirMagentaOut) {
+  Fixture f;
+  HDC dc = GetDC(f.host);
+  UCGdi gdi(dc);
+  FillControlBackground(&gdi, RECT{0, 0, 48, 16}, nullptr, 0);
+  EXPECT_EQ(DrawMaskedResource(&gdi, RECT{0, 0, 48, 16}, CResourceID(9901, 1)), 1);
+  EXPECT_EQ(DrawMaskedResource(&gdi, RECT{0, 0, 48, 16}, CResourceID(4242, 1)), 0);
+  gdi.Detach();
+  ReleaseDC(f.host, dc);
+  EXPECT_EQ(pixel(f.host, 0, 0), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(pixel(f.host, 24, 8), RGB(0, 0, 200));
 }
 
 TEST(BaseControl, TheHostDestroysItsControlsAndTheirHints) {

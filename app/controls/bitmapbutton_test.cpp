@@ -154,7 +154,9 @@ TEST(BitmapButton, WithoutAPressedImageThePressedStateMovesTheImage) {
   ASSERT_GE(f.button->shots.size(), 2u);
   const std::vector<uint32_t> &pressed = f.button->shots[0], &after = f.button->shots.back();
   // The dark square sits at 3..12 of the 16-pixel image, centred at 4 in the 24-pixel button.
-  const auto px = [](const std::vector<uint32_t> &s, int x, int y) { return s[static_cast<size_t>(y) * 24 + x] & 0xFFFFFF; };
+  const auto px = [](const std::vector<uint32_t> &s, int x, int y) {
+    return s[static_cast<size_t>(y) * 24 + x] & 0xFFFFFF;
+  };
   EXPECT_EQ(px(after, 7, 7), 0u);
   EXPECT_NE(px(after, 17, 17), 0u);
   EXPECT_NE(px(pressed, 7, 7), 0u);
