@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "common/base/ucexception.h"
+#include "common/dialog/uchidpihelper.h"
+#include "common/dialog/ucwdialog.h"
 
 namespace {
 
@@ -76,6 +78,20 @@ void UCFont::Create(HDC dc, const char *face, int, int points, int style) {
   Cleanup();
   LOGFONTA lf;
   GetLogFont(lf, dc, face, points, style);
+  CreateFrom(lf);
+}
+
+void UCFont::CreateDialogUIFont(HDC dc, const char *face, int, int points, int style) {
+  Cleanup();
+  LOGFONTA lf;
+  GetLogFont(lf, dc, face, points, style);
+  CHiDpiHelper *dpi = ucwGetHiDpiHelper();
+  lf.lfHeight = dpi->ConvDialogFontLogSizeY(static_cast<short>(lf.lfHeight));
+  lf.lfWidth = dpi->ConvDialogFontLogSizeX(static_cast<short>(lf.lfWidth));
+  CreateFrom(lf);
+}
+
+void UCFont::CreateFrom(const LOGFONTA &lf) {
   HFONT f = CreateFontIndirectA(&lf);
   if (!f) ucThrowError(ERROR_NOT_ENOUGH_MEMORY, 0xFFFFFFFFu);
   m_hFont = f;

@@ -29,8 +29,12 @@ class UCFont {
   static void GetLogFont(LOGFONTA &lf, HDC dc, const char *face, int points, int style);
   // Error 8 when the font cannot be made.
   void Create(HDC dc, const char *face, int, int points, int style);
+  // The same at the pixel size the font has at 96 DPI, however the dialogs are scaled.
+  void CreateDialogUIFont(HDC dc, const char *face, int, int points, int style);
 
  private:
+  void CreateFrom(const LOGFONTA &lf);
+
   int32_t m_attached = 0;
   int32_t m_owned = 0;
   HFONT m_hFont = nullptr;

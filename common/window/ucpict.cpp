@@ -37,11 +37,15 @@ void UCPict::Attach(HBITMAP picture, int own) {
   }
 }
 
+HBITMAP ulLoadPictResource(HINSTANCE module, int id) {
+  return static_cast<HBITMAP>(
+      LoadImageA(module, MAKEINTRESOURCEA(static_cast<uintptr_t>(id)), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+}
+
 int UCPict::Load(int id, HINSTANCE module) {
   Clear();
   if (!module) module = ucwGetInstanceHandle();
-  HBITMAP picture = static_cast<HBITMAP>(
-      LoadImageA(module, MAKEINTRESOURCEA(static_cast<uintptr_t>(id)), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  HBITMAP picture = ulLoadPictResource(module, id);
   if (!picture) return 0;
   Attach(picture, 1);
   return 1;

@@ -4,6 +4,10 @@
 
 #include "platform/win/windows.h"
 
+// A bitmap resource of the module by numeric id as a picture the caller deletes; null when it cannot be
+// loaded.
+HBITMAP ulLoadPictResource(HINSTANCE module, int id);
+
 class UCPict {
  public:
   UCPict() = default;

@@ -12,4 +12,5 @@
 #include "platform/win/winnls.h"
 #include "platform/win/winshell.h"
 #include "platform/win/wintablet.h"
+#include "platform/win/wintooltip.h"
 #include "platform/win/winuser.h"

@@ -197,5 +197,6 @@ void winRegisterControlClasses() {
     qvw::registerStatic();
     qvw::registerListBox();
     qvw::registerComboBox();
+    qvw::registerToolTip();
   });
 }

@@ -16,5 +16,6 @@ void registerEdit();
 void registerStatic();
 void registerListBox();
 void registerComboBox();
+void registerToolTip();
 
 }  // namespace qvw

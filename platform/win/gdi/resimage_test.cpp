@@ -187,8 +187,8 @@ TEST(ResourceImages, MissingImagesAndBadArgumentsFail) {
     UINT type;
     DWORD error;
   } cases[] = {{m, "NO_SUCH_ICON", IMAGE_ICON, 1814},
-               {m, MAKEINTRESOURCEA(4242), IMAGE_BITMAP, 1813},  // the module holds no bitmaps
-               {m, "FIXTURE", IMAGE_BITMAP, 1813},
+               {m, MAKEINTRESOURCEA(4242), IMAGE_BITMAP, 1814},
+               {m, "FIXTURE", IMAGE_BITMAP, 1814},
                {nullptr, "FIXTURE", IMAGE_ICON, 1814},
                {nullptr, MAKEINTRESOURCEA(1), IMAGE_ICON, 1814},
                {m, nullptr, IMAGE_ICON, ERROR_INVALID_PARAMETER},

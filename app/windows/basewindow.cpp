@@ -1,0 +1,256 @@
+#include "app/windows/basewindow.h"
+
+#include "app/controls/basecontrol.h"
+#include "app/controls/toolhint.h"
+#include "common/base/ucexception.h"
+#include "common/window/ucgdi.h"
+
+namespace {
+
+UCWMessageLoop *g_loop = nullptr;
+// Wheel deltas below one notch add up across windows and messages.
+int g_wheelCarry = 0;
+
+POINT pointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+
+}  // namespace
+
+CBaseWindow::CBaseWindow() = default;
+
+CBaseWindow::~CBaseWindow() {
+  if (m_hWnd && IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+  OnDestroy();  // a window that never was leaves its controls all the same
+}
+
+void CBaseWindow::SetMessageLoop(UCWMessageLoop *loop) { g_loop = loop; }
+UCWMessageLoop *CBaseWindow::GetMessageLoop() { return g_loop; }
+
+int CBaseWindow::CreateWindowHandle(HWND parent, const RECT *rect) {
+  const RECT r = rect ? *rect : RECT{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
+  const bool given = rect != nullptr;
+  return UCWWindowImplT<UCWindow>::Create(parent, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, "",
+                                          r.left, r.top, given ? r.right - r.left : CW_USEDEFAULT,
+                                          given ? r.bottom - r.top : CW_USEDEFAULT);
+}
+
+void CBaseWindow::Create(HWND parent, const RECT *rect) {
+  if (!CreateWindowHandle(parent, rect)) ucThrowError(GetLastError() ? GetLastError() : ERROR_NOT_ENOUGH_MEMORY);
+  if (!m_toolHints) {
+    m_toolHints = new UCWToolHintContainer;
+    m_toolHints->Initialize(g_loop, m_hWnd);
+  }
+  ResetControls();
+}
+
+void CBaseWindow::AddControl(CBaseControl *control) {
+  if (control) m_controls.Add(control);
+}
+
+void CBaseWindow::RemoveControl(CBaseControl *control) {
+  for (int i = 0; i < m_controls.GetSize(); ++i)
+    if (m_controls[i] == control) {
+      RemoveToolHint(control->GetID());
+      if (m_captureControl == control) ReleaseCapture();
+      m_controls.RemoveAt(i);
+      m_hoverIndex = -1;
+      return;
+    }
+}
+
+void CBaseWindow::ResetControls() {
+  if (!m_hWnd) return;
+  for (int i = 0; i < m_controls.GetSize(); ++i) m_controls[i]->Update();
+}
+
+void CBaseWindow::Update(int hint, void *) {
+  if (hint != 0 && !(hint & 1)) return;
+  for (int i = 0; i < m_controls.GetSize(); ++i)
+    if (m_controls[i]->IsVisible()) m_controls[i]->Update();
+}
+
+int CBaseWindow::OnControlNotify(CBaseControl *, int, int, CONTROLNOTIFY *) { return 0; }
+
+void CBaseWindow::SetCapture(CBaseControl *control) {
+  if (!m_hWnd) return;
+  ::SetCapture(m_hWnd);
+  m_captureControl = control;
+}
+
+void CBaseWindow::ReleaseCapture() {
+  m_captureControl = nullptr;
+  if (m_hWnd && ::GetCapture() == m_hWnd) ::ReleaseCapture();
+}
+
+int CBaseWindow::IsCaptured(CBaseControl *control) const {
+  if (!m_hWnd || ::GetCapture() != m_hWnd) return 0;
+  return !control || control == m_captureControl ? 1 : 0;
+}
+
+void CBaseWindow::SetToolHint(int id, const char *text, const RECT *rect, int flags) {
+  if (m_toolHints) m_toolHints->SetHint(id, text, rect, flags);
+}
+
+void CBaseWindow::RemoveToolHint(int id) {
+  if (m_toolHints) m_toolHints->RemoveHint(id);
+}
+
+void CBaseWindow::OnDestroy() {
+  ReleaseCapture();
+  for (int i = 0; i < m_controls.GetSize(); ++i) m_controls[i]->OnHostDestroy();
+  // Each control takes its hint away as it goes, so the container outlives them.
+  while (m_controls.GetSize() > 0) {
+    CBaseControl *c = m_controls[0];
+    m_controls.RemoveAt(0);
+    delete c;
+  }
+  m_hoverIndex = -1;
+  delete m_toolHints;
+  m_toolHints = nullptr;
+}
+
+int CBaseWindow::HitControl(POINT pt) const {
+  for (int i = 0; i < m_controls.GetSize(); ++i) {
+    CBaseControl *c = m_controls[i];
+    if (c->IsVisible() && PtInRect(&c->GetRect(), pt)) return i;
+  }
+  return -1;
+}
+
+void CBaseWindow::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(m_hWnd, &ps);
+  UCGdi gdi(dc);
+  gdi.LockPort();
+  for (int i = 0; i < m_controls.GetSize(); ++i) {
+    CBaseControl *c = m_controls[i];
+    RECT clip;
+    if (c->IsVisible() && IntersectRect(&clip, &c->GetRect(), &ps.rcPaint)) c->Draw(&gdi, &clip);
+  }
+  gdi.UnlockPort();
+  gdi.Detach();
+  EndPaint(m_hWnd, &ps);
+}
+
+template <class Press>
+int CBaseWindow::RouteButton(POINT pt, Press press) {
+  if (::GetCapture() == m_hWnd) return m_captureControl ? press(m_captureControl) : 0;
+  const int i = HitControl(pt);
+  return i >= 0 ? press(m_controls[i]) : 0;
+}
+
+int CBaseWindow::OnLButtonDown(POINT pt, int dbl) {
+  return RouteButton(pt, [&](CBaseControl *c) { return c->OnLButtonDown(pt, dbl); });
+}
+int CBaseWindow::OnLButtonUp(POINT pt) {
+  return RouteButton(pt, [&](CBaseControl *c) { return c->OnLButtonUp(pt); });
+}
+int CBaseWindow::OnRButtonDown(POINT pt, int dbl) {
+  return RouteButton(pt, [&](CBaseControl *c) { return c->OnRButtonDown(pt, dbl); });
+}
+int CBaseWindow::OnRButtonUp(POINT pt) {
+  return RouteButton(pt, [&](CBaseControl *c) { return c->OnRButtonUp(pt); });
+}
+
+void CBaseWindow::OnMouseMove(POINT pt) {
+  if (::GetCapture() == m_hWnd) {
+    if (m_captureControl) m_captureControl->OnMouseMove(pt);
+    return;
+  }
+  if (m_hoverIndex >= 0 && m_hoverIndex < m_controls.GetSize()) {
+    CBaseControl *hovered = m_controls[m_hoverIndex];
+    if (hovered->IsVisible() && !PtInRect(&hovered->GetRect(), pt)) {
+      hovered->OnMouseLeave();
+      m_hoverIndex = -1;
+    }
+  }
+  const int i = HitControl(pt);
+  if (i < 0) return;
+  m_hoverIndex = i;
+  m_controls[i]->OnMouseMove(pt);
+}
+
+void CBaseWindow::OnMouseLeave() {
+  if (m_hoverIndex >= 0 && m_hoverIndex < m_controls.GetSize()) m_controls[m_hoverIndex]->OnMouseLeave();
+  m_hoverIndex = -1;
+}
+
+int CBaseWindow::OnMouseWheel(POINT pt, int notches, int control, int shift, int alt, int vertical) {
+  HWND child = ChildWindowFromPoint(m_hWnd, pt);
+  if (child && child != m_hWnd) {
+    if (auto *w = dynamic_cast<CBaseWindow *>(UCWindow::FromHandle(child))) {
+      POINT rel = pt;
+      MapWindowPoints(m_hWnd, child, &rel, 1);
+      return w->OnMouseWheel(rel, notches, control, shift, alt, vertical);
+    }
+    return 0;
+  }
+  const int i = HitControl(pt);
+  if (i < 0) return 0;
+  m_controls[i]->OnMouseWheel(pt, notches, control, shift, alt, vertical);
+  return 1;
+}
+
+BOOL CBaseWindow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
+                                       DWORD) {
+  if (m_toolHints && hwnd == m_hWnd && m_toolHints->ProcessWindowMessage(hwnd, msg, wParam, lParam, result, 0))
+    return TRUE;
+  switch (msg) {
+    case QV_CONTROL_POSTNOTIFY:
+      OnControlNotify(reinterpret_cast<CBaseControl *>(lParam), 0, static_cast<int>(wParam), nullptr);
+      result = 0;
+      return TRUE;
+    case QV_CONTROL_SENDNOTIFY: {
+      auto *record = reinterpret_cast<CONTROLNOTIFY *>(lParam);
+      if (record) OnControlNotify(record->control, 1, record->code, record);
+      result = 0;
+      return TRUE;
+    }
+    case WM_PAINT:
+      OnPaint();
+      result = 0;
+      return TRUE;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      result = 0;
+      return OnLButtonDown(pointOf(lParam), msg == WM_LBUTTONDBLCLK ? 1 : 0) ? TRUE : FALSE;
+    case WM_LBUTTONUP: result = 0; return OnLButtonUp(pointOf(lParam)) ? TRUE : FALSE;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      result = 0;
+      return OnRButtonDown(pointOf(lParam), msg == WM_RBUTTONDBLCLK ? 1 : 0) ? TRUE : FALSE;
+    case WM_RBUTTONUP: result = 0; return OnRButtonUp(pointOf(lParam)) ? TRUE : FALSE;
+    case WM_MOUSEMOVE:
+      if (!m_tracking) {
+        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_hWnd, 0};
+        m_tracking = TrackMouseEvent(&tme) ? 1 : 0;
+      }
+      OnMouseMove(pointOf(lParam));
+      result = 0;
+      return TRUE;
+    case WM_MOUSELEAVE:
+      m_tracking = 0;
+      OnMouseLeave();
+      result = 0;
+      return TRUE;
+    case WM_MOUSEWHEEL: {
+      g_wheelCarry += GET_WHEEL_DELTA_WPARAM(wParam);
+      const int notches = g_wheelCarry / WHEEL_DELTA;
+      g_wheelCarry %= WHEEL_DELTA;
+      if (notches == 0) {
+        result = 0;
+        return TRUE;
+      }
+      POINT pt = pointOf(lParam);
+      ::ScreenToClient(m_hWnd, &pt);
+      const WORD keys = LOWORD(wParam);
+      OnMouseWheel(pt, notches, (keys & MK_CONTROL) ? 1 : 0, (keys & MK_SHIFT) ? 1 : 0,
+                   GetKeyState(VK_MENU) < 0 ? 1 : 0, 1);
+      result = 0;
+      return TRUE;
+    }
+    case WM_DESTROY:
+      OnDestroy();
+      return FALSE;
+  }
+  return FALSE;
+}

@@ -1,0 +1,84 @@
+// The window base of palettes, panes and document windows as far as windowless controls rely on it: the
+// host owns an ordered list of controls, paints them, routes the mouse to them, keeps their tool hints
+// and hands their notifications to one handler.
+#pragma once
+
+#include <cstdint>
+
+#include "app/controls/ucwwindowimpl.h"
+#include "common/memory/uctarray.h"
+#include "platform/win/windows.h"
+
+class CBaseControl;
+class UCWMessageLoop;
+class UCWToolHintContainer;
+struct CONTROLNOTIFY;
+
+// The messages of the controls: posted with the code in wParam and the control in lParam, or sent with a
+// record in lParam.
+inline constexpr UINT QV_CONTROL_POSTNOTIFY = WM_USER + 150;
+inline constexpr UINT QV_CONTROL_SENDNOTIFY = WM_USER + 151;
+
+class CBaseWindow : public UCWWindowImplT<UCWindow> {
+ public:
+  CBaseWindow();
+  CBaseWindow(const CBaseWindow &) = delete;
+  CBaseWindow &operator=(const CBaseWindow &) = delete;
+  ~CBaseWindow() override;
+
+  // The loop whose message filters the windows' tool hints join; the application sets it once.
+  static void SetMessageLoop(UCWMessageLoop *loop);
+  static UCWMessageLoop *GetMessageLoop();
+
+  // Makes the window through CreateWindowHandle; the last error is raised when that fails.
+  virtual void Create(HWND parent, const RECT *rect);
+  // The window takes the control over and deletes it with itself.
+  void AddControl(CBaseControl *control);
+  // Gives the control back to the caller: out of the list, its hint gone.
+  void RemoveControl(CBaseControl *control);
+  int GetControlCount() const { return m_controls.GetSize(); }
+  CBaseControl *GetControl(int index) const { return m_controls[index]; }
+
+  virtual void ResetControls();
+  // Hint 0 or with bit 0 set: every attached, visible control rebuilds itself.
+  virtual void Update(int hint, void *param);
+  virtual int OnControlNotify(CBaseControl *control, int sent, int code, CONTROLNOTIFY *record);
+
+  void SetCapture(CBaseControl *control);
+  void ReleaseCapture();
+  int IsCaptured(CBaseControl *control) const;
+  CBaseControl *GetCaptureControl() const { return m_captureControl; }
+  int GetHoverIndex() const { return m_hoverIndex; }
+
+  void SetToolHint(int id, const char *text, const RECT *rect, int flags);
+  void RemoveToolHint(int id);
+  UCWToolHintContainer *GetToolHints() const { return m_toolHints; }
+
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
+
+ protected:
+  // The handle itself; non-zero when made. By default a visible child of the parent at the rectangle.
+  virtual int CreateWindowHandle(HWND parent, const RECT *rect);
+  virtual void OnDestroy();
+  virtual void OnPaint();
+  virtual int OnLButtonDown(POINT pt, int doubleClick);
+  virtual int OnLButtonUp(POINT pt);
+  virtual int OnRButtonDown(POINT pt, int doubleClick);
+  virtual int OnRButtonUp(POINT pt);
+  virtual void OnMouseMove(POINT pt);
+  virtual void OnMouseLeave();
+ public:
+  virtual int OnMouseWheel(POINT pt, int notches, int control, int shift, int alt, int vertical);
+
+ protected:
+  // The first attached, visible control containing the point, or -1.
+  int HitControl(POINT pt) const;
+  template <class Press>
+  int RouteButton(POINT pt, Press press);
+
+  UCTArray<CBaseControl *> m_controls;
+  CBaseControl *m_captureControl = nullptr;
+  int32_t m_hoverIndex = -1;
+  UCWToolHintContainer *m_toolHints = nullptr;
+  int32_t m_tracking = 0;  // a leave notice is asked for
+};
