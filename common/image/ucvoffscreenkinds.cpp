@@ -151,19 +151,19 @@ void UCVOffscreen8Bit::ClearBlock(unsigned char *block) {
   if (block) std::memset(block, m_bClearColor, size_t(GetBlockBytes()));
 }
 
-// Every kind steps the same way; the pixel size comes from the bit count.
-#define QV_KIND_STEPS(Kind)                                  \
-  void Kind::NextCursorX() { StepCursorX(1); }               \
-  void Kind::NextCursorXFastest() { AdvanceCursorX(1); }     \
-  void Kind::PrevCursorX() { StepCursorX(-1); }              \
-  void Kind::PrevCursorXFastest() { AdvanceCursorX(-1); }
+// Every kind steps the same way, with its pixel size fixed at compile time.
+#define QV_KIND_STEPS(Kind, Bits)                                  \
+  void Kind::NextCursorX() { StepCursorXT<Bits>(1); }              \
+  void Kind::NextCursorXFastest() { AdvanceCursorXT<Bits>(1); }    \
+  void Kind::PrevCursorX() { StepCursorXT<Bits>(-1); }             \
+  void Kind::PrevCursorXFastest() { AdvanceCursorXT<Bits>(-1); }
 
-QV_KIND_STEPS(UCVOffscreen1Bit)
-QV_KIND_STEPS(UCVOffscreen2Bit)
-QV_KIND_STEPS(UCVOffscreen8Bit)
-QV_KIND_STEPS(UCVOffscreen16Bit)
-QV_KIND_STEPS(UCVOffscreen24Bit)
-QV_KIND_STEPS(UCVOffscreen32Bit)
+QV_KIND_STEPS(UCVOffscreen1Bit, 1)
+QV_KIND_STEPS(UCVOffscreen2Bit, 2)
+QV_KIND_STEPS(UCVOffscreen8Bit, 8)
+QV_KIND_STEPS(UCVOffscreen16Bit, 16)
+QV_KIND_STEPS(UCVOffscreen24Bit, 24)
+QV_KIND_STEPS(UCVOffscreen32Bit, 32)
 #undef QV_KIND_STEPS
 
 unsigned char UCVOffscreen8Bit::Get1BitColorFast() const { return *m_cursor.m_pCur > m_nMonoTransThreshold ? 1 : 0; }
