@@ -106,13 +106,41 @@ void ReduceOne(UCVOffscreen *dst, UCVOffscreen *src, int x, int y, int f, BoxRul
 // ---- the block-byte walk
 
 // One block's boxes on the bytes: h rows of w destination pixels from F x F source boxes.
+// The 32-bit halving row, boxes without holes only: every byte channel the mean of its four, in a form
+// the compiler vectorises; boxes holding a pixel of alpha 0 are left for the caller. Non-zero when there
+// are such boxes.
+unsigned HalfRow32(const unsigned char *__restrict r0, const unsigned char *__restrict r1, unsigned char *__restrict dp,
+                   int w) {
+  unsigned holes = 0;
+  for (int X = 0; X < w; ++X) {
+    const unsigned hole = (r0[8 * X + 3] == 0) | (r0[8 * X + 7] == 0) | (r1[8 * X + 3] == 0) | (r1[8 * X + 7] == 0);
+    holes |= hole;
+    for (int c = 0; c < 4; ++c) {
+      const unsigned v = (unsigned(r0[8 * X + c]) + r0[8 * X + 4 + c] + r1[8 * X + c] + r1[8 * X + 4 + c]) >> 2;
+      dp[4 * X + c] = static_cast<unsigned char>(hole ? dp[4 * X + c] : v);
+    }
+  }
+  return holes;
+}
+
 template <int Bits, int F>
 void BoxRows(const unsigned char *src, int srow, unsigned char *dst, int drow, int w, int h, int merge) {
   constexpr int pb = Bits / 8;
   constexpr unsigned cells = unsigned(F * F);
   for (int Y = 0; Y < h; ++Y, src += ptrdiff_t(F) * srow, dst += drow) {
     unsigned char *dp = dst;
+    if constexpr (Bits == 32 && F == 2) {
+      if (!HalfRow32(src, src + srow, dst, w)) continue;
+    }
     for (int X = 0; X < w; ++X, dp += pb) {
+      if constexpr (Bits == 32 && F == 2) {
+        const unsigned char *a = src + 8 * X + 3, *b = a + srow;
+        if (a[0] && a[4] && b[0] && b[4]) continue;
+      }
+      if constexpr (Bits == 32 && F == 2) {
+        const unsigned char *a = src + 8 * X + 3, *b = a + srow;
+        if (a[0] && a[4] && b[0] && b[4]) continue;
+      }
       const unsigned char *sp = src + ptrdiff_t(X) * F * pb;
       if constexpr (Bits == 8) {
         unsigned sum = 0;
@@ -256,10 +284,14 @@ void Reduce(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffscreen *src
     for (int Y = Y0; Y < Y1; ++Y) {
       const int ty = dy + Y;
       if (ty < dstClip.top || ty >= dstClip.bottom) continue;
+      const bool doneRow = ty >= done.top && ty < done.bottom;
       for (int X = X0; X < X1; ++X) {
         const int tx = dx + X;
         if (tx < dstClip.left || tx >= dstClip.right) continue;
-        if (tx >= done.left && tx < done.right && ty >= done.top && ty < done.bottom) continue;
+        if (doneRow && tx >= done.left && tx < done.right) {
+          X = done.right - dx - 1;
+          continue;
+        }
         dst->MoveCursor(tx, ty);
         ReduceOne(dst, src, sx + f * X, sy + f * Y, f, rule, merge);
       }

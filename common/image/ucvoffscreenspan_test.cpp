@@ -119,4 +119,86 @@ TEST(SpanKernels, CompositAlphaThroughTheBlendEqualsThePixelPath) {
   }
 }
 
+// ---- same-depth copies at offsets
+
+TEST(SpanKernels, OffsetCopyEqualsThePixelPath) {
+  struct Case {
+    int w, h, dx, dy, sx, sy, cw, ch;
+  };
+  const Case cases[] = {
+      {300, 290, 1, 1, 0, 0, 300, 290},      // one pixel: four parts a block
+      {530, 280, 255, 3, 0, 0, 400, 270},    // one column short of a block
+      {530, 280, 7, 0, 300, 11, 200, 260},   // source at an odd place, rows aligned
+      {300, 300, -3, -9, 0, 0, 300, 300},    // past the top-left corner
+  };
+  int n = 0;
+  for (const int bits : {8, 16, 24, 32})
+    for (const Case &c : cases) {
+      SCOPED_TRACE(testing::Message() << bits << " bits, case " << n++);
+      ImagePtr src(NewImage(bits, c.w, c.h)), dst(NewImage(bits, c.w, c.h));
+      FillRuns(src.get(), 41 + uint32_t(n));
+      FillRuns(dst.get(), 43 + uint32_t(n));
+      ImagePtr want(dst->CreateAndCopyAll());
+      dst->Copy(c.dx, c.dy, c.cw, c.ch, src.get(), c.sx, c.sy, 0);
+      {
+        UCVOffscreenAutoLock sl(src.get(), 0), wl(want.get(), 1);
+        for (int y = 0; y < c.ch; ++y)
+          for (int x = 0; x < c.cw; ++x) {
+            const int X = c.sx + x, Y = c.sy + y, DX = c.dx + x, DY = c.dy + y;
+            if (X < 0 || Y < 0 || X >= c.w || Y >= c.h || DX < 0 || DY < 0 || DX >= c.w || DY >= c.h) continue;
+            const uint32_t v = Raw(src.get(), X, Y);
+            if (v != 0xDEAD) PutRaw(want.get(), DX, DY, v);  // missing source blocks leave the pixel (mode 0)
+          }
+      }
+      ExpectSame(dst.get(), want.get(), "Copy");
+    }
+}
+
+// ---- the 32-bit halving
+
+TEST(SpanKernels, ThirtyTwoBitHalvingEqualsTheBoxRule) {
+  struct Case {
+    int w, h, dx, dy, dw, dh, sx, sy;
+  };
+  const Case cases[] = {
+      {600, 540, 0, 0, 300, 270, 0, 0},       // whole blocks and a partial one
+      {600, 540, 3, 5, 250, 200, 13, 77},     // odd offsets on both sides
+      {600, 540, 200, 0, 150, 270, 255, 1},   // source boxes across block edges
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(n++);
+    ImagePtr src(NewImage(32, c.w, c.h)), dst(NewImage(32, c.w / 2, c.h / 2));
+    FillRuns(src.get(), 51 + uint32_t(n));
+    FillRuns(dst.get(), 53 + uint32_t(n));
+    ImagePtr want(dst->CreateAndCopyAll());
+    dst->ChangeResolutionHalf(c.dx, c.dy, c.dw, c.dh, src.get(), c.sx, c.sy, 0);
+    {
+      UCVOffscreenAutoLock sl(src.get(), 0), wl(want.get(), 1);
+      for (int Y = 0; Y < c.dh; ++Y)
+        for (int X = 0; X < c.dw; ++X) {
+          const int tx = c.dx + X, ty = c.dy + Y;
+          if (tx >= want->GetWidth() || ty >= want->GetHeight()) continue;
+          // A box starting in a missing block is left; pixels of alpha 0 (and missing or outside ones)
+          // stay out of the channels.
+          if (Raw(src.get(), c.sx + 2 * X, c.sy + 2 * Y) == 0xDEAD) continue;
+          unsigned a = 0, ch[3] = {0, 0, 0}, kept = 0;
+          for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i) {
+              const int x = c.sx + 2 * X + i, y = c.sy + 2 * Y + j;
+              if (x >= c.w || y >= c.h) continue;
+              const uint32_t v = Raw(src.get(), x, y);
+              if (v == 0xDEAD || (v >> 24) == 0) continue;
+              a += v >> 24;
+              for (int k = 0; k < 3; ++k) ch[k] += (v >> (8 * k)) & 0xFF;
+              ++kept;
+            }
+          if (!kept) continue;
+          PutRaw(want.get(), tx, ty, (a / 4) << 24 | (ch[2] / kept) << 16 | (ch[1] / kept) << 8 | (ch[0] / kept));
+        }
+    }
+    ExpectSame(dst.get(), want.get(), "ChangeResolutionHalf");
+  }
+}
+
 }  // namespace
