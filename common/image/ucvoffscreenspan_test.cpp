@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "common/image/testsupport/imagetestenv.h"
 #include "common/image/testsupport/rawpixel.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/mixer/ucfastpixelmixer.h"
 #include "common/mixer/ucmixertables.h"
 #include "common/mixer/ucpixelmixer.h"
 #include "common/mixer/ucvoffpixelmixer.h"
@@ -198,6 +200,119 @@ TEST(SpanKernels, ThirtyTwoBitHalvingEqualsTheBoxRule) {
         }
     }
     ExpectSame(dst.get(), want.get(), "ChangeResolutionHalf");
+  }
+}
+
+// ---- the anti-aliased disc
+
+// Every pixel of the disc's box weighed alone and mixed run by run, as the disc was drawn before its
+// rows went to the mixer whole.
+void DiscReference(UCVOffscreen *img, double cx, double cy, double r, UCFastPixelMixer *mixer) {
+  const bool cache = mixer->IsUseCache();
+  const int A = cache ? mixer->GetCacheAlpha() : mixer->GetMixAlpha(), q = A / 25;
+  auto setAlpha = [&](int a) {
+    if (cache)
+      mixer->SetCacheAlpha(static_cast<unsigned char>(a));
+    else
+      mixer->SetMixAlpha(static_cast<unsigned char>(a));
+  };
+  const int cx32 = int(cx * 32), cy32 = int(cy * 32), cx5 = int(cx * 5), cy5 = int(cy * 5);
+  const long long r32 = (long long)int(r * 32) * int(r * 32), r5 = (long long)((r * 5) * (r * 5));
+  const UCRect box = UCRect(int(cx - r), int(cy - r), int(cx + r) + 1, int(cy + r) + 1) & img->GetRect();
+  for (int y = box.top; y < box.bottom; ++y) {
+    int runStart = -1;
+    auto flush = [&](int end) {
+      if (runStart < 0) return;
+      setAlpha(A);
+      mixer->DoLineRow(runStart, end, y, nullptr);
+      runStart = -1;
+    };
+    // Runs end at block edges, as the drawing walks block by block.
+    for (int x = box.left; x < box.right; ++x) {
+      if (x > box.left && (x & 255) == 0) flush(x - 1);
+      int corners = 4, coverage = -1;
+      if (r > 3) {
+        corners = 0;
+        for (int k = 0; k < 4; ++k) {
+          const long long ddx = x * 32 - cx32 + (k & 1) * 32, ddy = y * 32 - cy32 + (k >> 1) * 32;
+          if (ddx * ddx + ddy * ddy <= r32) ++corners;
+        }
+        if (corners == 0) coverage = 0;
+      }
+      if (r <= 3 || (corners > 0 && corners < 4)) {
+        int n = 0;
+        for (int l = 0; l < 5; ++l)
+          for (int k = 0; k < 5; ++k) {
+            const long long ddx = x * 5 - cx5 + k, ddy = y * 5 - cy5 + l;
+            if (ddx * ddx + ddy * ddy < r5) ++n;
+          }
+        coverage = n * q;
+      }
+      if (coverage < 0 || coverage == A) {
+        if (runStart < 0) runStart = x;
+        continue;
+      }
+      flush(x - 1);
+      if (coverage > 0) {
+        setAlpha(coverage);
+        mixer->DoLineRow(x, x, y, nullptr);
+      }
+    }
+    flush(box.right - 1);
+  }
+}
+
+TEST(SpanKernels, AntiAliasedDiscEqualsThePixelPath) {
+  struct Case {
+    int bits;
+    double cx, cy, r;
+    int composition, cache, alpha;
+    uint32_t colour;
+  };
+  const Case cases[] = {
+      {8, 40.3, 50.7, 15, 1, 0, 128, 0xFF000000},       // a 30 px dab, blended
+      {32, 255.6, 256.2, 15, 1, 0, 200, 0xC0204080},    // across four blocks
+      {32, 100.5, 30.25, 2.5, 1, 0, 255, 0xFF112233},   // small: every pixel sampled
+      {8, 250.1, 10.9, 40, 1, 1, 90, 0xFF000000},       // through the stroke cache
+      {32, 12.2, 255.5, 9, 1, 1, 255, 0x80FF0000},      // cache, half-transparent colour
+      {32, 300.4, 60.6, 20, 0, 0, 100, 0xFF00FF00},     // plain store
+      {32, 70.7, 70.7, 12, 12, 0, 150, 0xFF804020},     // smudge: every pixel in order
+      {8, -5.5, 100.2, 14, 1, 0, 60, 0xFF000000},       // past the left edge
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(n++);
+    ImagePtr dst(NewImage(c.bits, 520, 300)), cache(NewImage(8, 520, 300));
+    FillRuns(dst.get(), 61 + uint32_t(n));
+    ImagePtr want(dst->CreateAndCopyAll()), wantCache(cache->CreateAndCopyAll());
+    auto run = [&](UCVOffscreen *img, UCVOffscreen *cacheImg, bool reference) {
+      UCVOffscreenAutoLock il(img, 1), cl(cacheImg, 1);
+      UCFastPixelMixer mixer;
+      mixer.SetDstOffscreen(img);
+      if (c.cache) {
+        mixer.SetCacheOffscreen(cacheImg);
+        mixer.SetStyle(UCFastPixelMixer::STYLE_CACHE_UNION);
+        mixer.SetCacheAlpha(static_cast<unsigned char>(c.alpha));
+      } else {
+        mixer.SetMixAlpha(static_cast<unsigned char>(c.alpha));
+      }
+      mixer.SetDrawCompositioin(c.composition);
+      mixer.SetColor(c.colour);
+      UCFastPixelMixer::ClearAverageColor();
+      for (int k = 0; k < 3; ++k) {  // overlapping dabs, each from the alpha the last one left
+        if (reference)
+          DiscReference(img, c.cx + 3 * k, c.cy + k, c.r, &mixer);
+        else
+          img->CircleFillAA(c.cx + 3 * k, c.cy + k, c.r, &mixer, nullptr);
+      }
+      uint32_t smudge = 0;
+      UCFastPixelMixer::ConvertSmudgeColor(smudge);
+      return std::pair<int, uint32_t>(c.cache ? mixer.GetCacheAlpha() : mixer.GetMixAlpha(), smudge);
+    };
+    const auto got = run(dst.get(), cache.get(), false), expected = run(want.get(), wantCache.get(), true);
+    EXPECT_EQ(got, expected) << "the alpha left set and the smudge sample";
+    ExpectSame(dst.get(), want.get(), "CircleFillAA");
+    ExpectSame(cache.get(), wantCache.get(), "CircleFillAA cache");
   }
 }
 
