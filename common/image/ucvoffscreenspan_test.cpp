@@ -316,4 +316,55 @@ TEST(SpanKernels, AntiAliasedDiscEqualsThePixelPath) {
   }
 }
 
+// ---- the area-weighted resampler
+
+TEST(SpanKernels, AreaResamplingEqualsTheCellSums) {
+  struct Case {
+    int sbits, dbits, sw, sh, dw, dh, sx, sy;
+  };
+  const Case cases[] = {
+      {8, 8, 540, 300, 180, 100, 0, 0},     // a third, past block edges
+      {32, 32, 540, 300, 180, 100, 0, 0},
+      {24, 32, 520, 300, 223, 129, 7, 3},   // 7 over 3, at an offset
+      {16, 16, 520, 300, 150, 100, 100, 0}, // ends in a partial block
+      {32, 8, 300, 300, 97, 101, 0, 0},     // into another depth
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(n++);
+    ImagePtr src(NewImage(c.sbits, c.sw + c.sx, c.sh + c.sy)), dst(NewImage(c.dbits, c.dw, c.dh));
+    FillRuns(src.get(), 71 + uint32_t(n));
+    ImagePtr want(dst->CreateAndCopyAll());
+    dst->ChangeResolution(0, 0, c.dw, c.dh, src.get(), c.sx, c.sy, c.sw, c.sh, UCVOffscreen::CHANGE_RESOLUTION_AREA, 0);
+    {
+      UCVOffscreenAutoLock sl(src.get(), 0), wl(want.get(), 1);
+      const double stepX = double(c.sw) / c.dw, stepY = double(c.sh) / c.dh, k = 1.0 / (stepX * stepY);
+      std::vector<UCVOffscreen::_UCRESOLUTIONTABLE> cols(size_t(c.dw));
+      double start = 0;
+      for (auto &t : cols) {
+        const double end = start + stepX;
+        UCVOffscreen::SetResolutionTable(&t, start, end);
+        start = end;
+      }
+      double rowStart = 0;
+      for (int r = 0; r < c.dh; ++r) {
+        const double rowEnd = rowStart + stepY;
+        UCVOffscreen::_UCRESOLUTIONTABLE row;
+        UCVOffscreen::SetResolutionTable(&row, rowStart, rowEnd);
+        rowStart = rowEnd;
+        for (int i = 0; i < c.dw; ++i) {
+          uint32_t v = 0;
+          src->CalcPixelValue(&cols[size_t(i)], &row, c.sx, c.sy, k, v);
+          want->MoveCursor(i, r);
+          if (c.dbits == 8)
+            want->Set8BitColor(static_cast<unsigned char>(v >> 24));
+          else
+            want->Set32BitColor(v);
+        }
+      }
+    }
+    ExpectSame(dst.get(), want.get(), "area resampling");
+  }
+}
+
 }  // namespace
