@@ -2,6 +2,7 @@
 // areas cross block edges, start at odd offsets and end in partial blocks, compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "common/mixer/ucmixertables.h"
 #include "common/mixer/ucpixelmixer.h"
 #include "common/mixer/ucvoffpixelmixer.h"
+#include "platform/ulw/ulmath.h"
 
 namespace {
 
@@ -364,6 +366,77 @@ TEST(SpanKernels, AreaResamplingEqualsTheCellSums) {
       }
     }
     ExpectSame(dst.get(), want.get(), "area resampling");
+  }
+}
+
+// ---- the interpolating rotation
+
+// Every destination pixel from its four source pixels through the cursor, as the rotation did before it
+// read and wrote block rows.
+void RotateReference(UCVOffscreen &dst, UCVOffscreen &src, int angle) {
+  const double theta = angle * 3.141592653589793 / 180.0, s = std::sin(theta), c = std::cos(theta);
+  const int W = src.GetWidth(), H = src.GetHeight();
+  const double cx = (W - 1) / 2.0, cy = (H - 1) / 2.0;
+  const ULDPOINT centre{cx, cy};
+  ULDPOINT corners[4] = {{0, 0}, {double(W - 1), 0}, {double(W - 1), double(H - 1)}, {0, double(H - 1)}};
+  double minX = 0, maxX = 0, minY = 0, maxY = 0;
+  for (int i = 0; i < 4; ++i) {
+    ulRotatePointD(&corners[i], angle, &centre);
+    if (i == 0 || corners[i].x < minX) minX = corners[i].x;
+    if (i == 0 || corners[i].x > maxX) maxX = corners[i].x;
+    if (i == 0 || corners[i].y < minY) minY = corners[i].y;
+    if (i == 0 || corners[i].y > maxY) maxY = corners[i].y;
+  }
+  const double ew = maxX - minX, eh = maxY - minY;
+  const int width = int(ew) + 1, height = int(eh) + 1;
+  dst.Create(src.GetVirtualMemory(), width, height, src.GetResolution());
+  UCVOffscreenAutoLock ls(&src, 0), ld(&dst, 1);
+  auto read = [&](int x, int y) -> uint32_t {
+    if (x < 0 || y < 0 || x >= W || y >= H) return 0x00FFFFFF;
+    src.MoveCursor(x, y);
+    return src.Get24BitColor() & 0x00FFFFFF;
+  };
+  for (int Y = 0; Y < height; ++Y)
+    for (int X = 0; X < width; ++X) {
+      const double sx = cx + (X - ew / 2) * c - (Y - eh / 2) * s, sy = cy + (X - ew / 2) * s + (Y - eh / 2) * c;
+      if (sx < 0 || sy < 0 || sx >= W || sy >= H) continue;
+      const int ix = int(std::floor(sx)), iy = int(std::floor(sy));
+      const double fx = sx - ix, fy = sy - iy;
+      const uint32_t c00 = read(ix, iy), c10 = read(ix + 1, iy), c01 = read(ix, iy + 1), c11 = read(ix + 1, iy + 1);
+      uint32_t out = c00;
+      if (c00 == c10 && c00 == c01 && c00 == c11) {
+        if (c00 == 0x00FFFFFF) continue;
+      } else {
+        out = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+          auto ch = [shift](uint32_t v) { return double((v >> shift) & 0xFF); };
+          const double v = fy * (fx * ch(c11) + (1 - fx) * ch(c01)) + (1 - fy) * (fx * ch(c10) + (1 - fx) * ch(c00));
+          out |= uint32_t(int(v)) << shift;
+        }
+      }
+      dst.MoveCursor(X, Y);
+      dst.Set24BitColor(out);
+    }
+}
+
+TEST(SpanKernels, InterpolatingRotationEqualsThePixelPath) {
+  struct Case {
+    int sbits, dbits, w, h, angle;
+  };
+  const Case cases[] = {
+      {32, 32, 300, 280, 30}, {24, 24, 270, 300, 17}, {32, 24, 260, 261, -45}, {8, 32, 280, 270, 123}, {24, 8, 200, 300, 75},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(n++);
+    ImagePtr src(NewImage(c.sbits, c.w, c.h)), got(UCVOffscreen::CreateOffscreen(c.dbits)),
+        want(UCVOffscreen::CreateOffscreen(c.dbits));
+    FillRuns(src.get(), 81 + uint32_t(n));
+    got->CreateRotationImage(*src, c.angle, 1);
+    RotateReference(*want, *src, c.angle);
+    ASSERT_EQ(got->GetWidth(), want->GetWidth());
+    ASSERT_EQ(got->GetHeight(), want->GetHeight());
+    ExpectSame(got.get(), want.get(), "rotation");
   }
 }
 
