@@ -178,6 +178,51 @@ void BM_FloodFill(benchmark::State &state) {
 }
 BENCHMARK(BM_FloodFill)->Unit(benchmark::kMillisecond);
 
+// A flat scan-line fill of the same region: the same reference on one plain buffer, spans of matching
+// pixels written into a plain target, with a stack of row segments.
+void BM_FlatFloodFill(benchmark::State &state) {
+  constexpr int kW = 4000, kH = 4000;
+  std::vector<unsigned char> ref(size_t(kW) * kH, 0), target(ref.size());
+  for (int y = 0; y < kH; y += 37)
+    for (int x = 0; x < kW; x += 37) ref[size_t(y) * kW + size_t(x)] = 200;
+  int64_t filled = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::fill(target.begin(), target.end(), 0);
+    state.ResumeTiming();
+    filled = 0;
+    struct Seg {
+      int y, x1, x2;
+    };
+    std::vector<Seg> stack{{1, 1, 1}};
+    const unsigned char seed = ref[size_t(kW) + 1];
+    auto open = [&](int x, int y) {
+      const size_t i = size_t(y) * kW + size_t(x);
+      return ref[i] == seed && !target[i];
+    };
+    while (!stack.empty()) {
+      const Seg s = stack.back();
+      stack.pop_back();
+      int x = s.x1;
+      if (!open(x, s.y)) continue;
+      while (x > 0 && open(x - 1, s.y)) --x;
+      int e = s.x1;
+      while (e + 1 < kW && open(e + 1, s.y)) ++e;
+      std::memset(&target[size_t(s.y) * kW + size_t(x)], 255, size_t(e - x + 1));
+      filled += e - x + 1;
+      for (const int ny : {s.y - 1, s.y + 1}) {
+        if (ny < 0 || ny >= kH) continue;
+        for (int i = x; i <= e; ++i)
+          if (open(i, ny) && (i == x || !open(i - 1, ny))) stack.push_back({ny, i, i});
+      }
+    }
+    benchmark::DoNotOptimize(target.data());
+  }
+  state.counters["filled"] = double(filled);
+  state.SetItemsProcessed(int64_t(state.iterations()) * filled);
+}
+BENCHMARK(BM_FlatFloodFill)->Unit(benchmark::kMillisecond);
+
 #ifdef QV_BENCH_PIXMAN
 // pixman's bilinear composite of the same pixels: scale by 1/f (range(1)) or turn by 30 degrees (f 0).
 void BM_Pixman(benchmark::State &state) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <utility>
 #include <vector>
@@ -437,6 +438,66 @@ TEST(SpanKernels, InterpolatingRotationEqualsThePixelPath) {
     ASSERT_EQ(got->GetWidth(), want->GetWidth());
     ASSERT_EQ(got->GetHeight(), want->GetHeight());
     ExpectSame(got.get(), want.get(), "rotation");
+  }
+}
+
+// ---- the seed fill on bytes
+
+TEST(SpanKernels, EightBitSeedFillOnBytesEqualsThePixelPath) {
+  struct Case {
+    int w, h, seedX, seedY, offX, offY, margin;
+    UCRect bounds;
+  };
+  const Case cases[] = {
+      {600, 300, 10, 10, 0, 0, 0, UCRect(0, 0, 600, 300)},
+      {600, 300, 300, 100, 5, -3, 40, UCRect(0, 0, 600, 300)},     // offset reference, a margin
+      {530, 290, 257, 258, -20, 7, 200, UCRect(100, 50, 520, 280)},  // bounds inside, reference off the image
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(n++);
+    ImagePtr target(NewImage(8, c.w, c.h)), ref(NewImage(8, c.w, c.h));
+    {
+      // Walls of 200 with gaps on a field of 0, a few pixels already filled in the target.
+      std::mt19937 rng(90 + uint32_t(n));
+      UCVOffscreenAutoLock rl(ref.get(), 1), tl(target.get(), 1);
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+          if (((x >> 8) + (y >> 8)) % 3 == 2) continue;  // missing reference blocks read 0
+          if ((x % 23 == 0 || y % 19 == 0) && rng() % 5) PutRaw(ref.get(), x, y, 200);
+          if (rng() % 97 == 0) PutRaw(ref.get(), x, y, 30);
+          if (rng() % 61 == 0) PutRaw(target.get(), x, y, 255);
+        }
+    }
+    // A 16-bit target holding the same values as alpha reads and writes alike through the pixel-by-pixel
+    // path, so it must end with the same region.
+    ImagePtr want(NewImage(16, c.w, c.h));
+    {
+      UCVOffscreenAutoLock tl(target.get(), 0), wl(want.get(), 1);
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+          const uint32_t v = Raw(target.get(), x, y);
+          PutRaw(want.get(), x, y, v == 0xDEAD ? 0 : v);
+        }
+    }
+    const UCPoint seed(c.seedX, c.seedY), off(c.offX, c.offY);
+    UCRect result, wantResult;
+    int count = 0, wantCount = 0;
+    const int filled = target->FloodFill(result, seed, 0xFF000000, ref.get(), nullptr, off, c.bounds, c.margin, &count, 0);
+    const int wantFilled =
+        want->FloodFill(wantResult, seed, 0xFF000000, ref.get(), nullptr, off, c.bounds, c.margin, &wantCount, 0);
+    EXPECT_EQ(filled, wantFilled);
+    EXPECT_GT(count, 1000);
+    EXPECT_EQ(count, wantCount);
+    EXPECT_TRUE(result == wantResult);
+    UCVOffscreenAutoLock tl(target.get(), 0), wl(want.get(), 0);
+    int differ = 0;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const uint32_t a = Raw(target.get(), x, y), b = Raw(want.get(), x, y);
+        differ += (a == 0xDEAD ? 0 : a) != (b == 0xDEAD ? 0 : b & 0xFF);
+      }
+    EXPECT_EQ(differ, 0);
   }
 }
 
