@@ -310,6 +310,21 @@ void BM_MemcpyPageBlocks(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * PageBytes());
 }
 
+// What the store-only stream write must do at least: each block's bytes copied twice, into the archive's
+// cache and from there into the file's pages. Compare on CPU time, with TMPDIR on a tmpfs folder.
+void BM_TwoCopiesPageBlocks(benchmark::State &state) {
+  const auto &blocks = PageBlocks();
+  std::vector<unsigned char> cache(blocks.front().size()), file(blocks.front().size());
+  for (auto _ : state)
+    for (const auto &b : blocks) {
+      std::memcpy(cache.data(), b.data(), b.size());
+      benchmark::ClobberMemory();
+      std::memcpy(file.data(), cache.data(), b.size());
+      benchmark::ClobberMemory();
+    }
+  state.SetBytesProcessed(state.iterations() * PageBytes());
+}
+
 void BM_ZlibCompressPageBlocks(benchmark::State &state) {
   const auto &blocks = PageBlocks();
   std::vector<unsigned char> out(compressBound(uLong(blocks.front().size())));
@@ -345,6 +360,7 @@ void BM_ZlibUncompressPageBlocks(benchmark::State &state) {
 BENCHMARK(BM_StreamWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyPageBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoCopiesPageBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibCompressPageBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibUncompressPageBlocks)->Unit(benchmark::kMillisecond);
 
