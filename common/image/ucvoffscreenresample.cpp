@@ -135,6 +135,15 @@ void BoxPixel(UCVOffscreen *dst, UCVOffscreen *src, int c0, int c1, int r0, int 
   }
 }
 
+// The table of the interval of one step from start; start moves on to its end.
+UCVOffscreen::_UCRESOLUTIONTABLE NextTable(double &start, double step) {
+  UCVOffscreen::_UCRESOLUTIONTABLE t;
+  const double end = start + step;
+  UCVOffscreen::SetResolutionTable(&t, start, end);
+  start = end;
+  return t;
+}
+
 // The area-weighted resampler for sources of whole bytes a pixel: each source row is read once into a
 // plain row per destination row it weighs in, and every destination cell sums its cells in the order and
 // with the operations of CalcPixelValue, so the results are the same to the bit.
@@ -181,10 +190,7 @@ void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffsc
   const bool unitColumns = std::all_of(weights.begin(), weights.end(), [](double w) { return w == 1.0; });
   double rowStart = 0;
   for (int r = 0; r < dh; ++r) {
-    const double rowEnd = rowStart + stepY;
-    UCVOffscreen::_UCRESOLUTIONTABLE row;
-    UCVOffscreen::SetResolutionTable(&row, rowStart, rowEnd);
-    rowStart = rowEnd;
+    const UCVOffscreen::_UCRESOLUTIONTABLE row = NextTable(rowStart, stepY);
     std::fill(sums.begin(), sums.end(), 0.0);
     for (int i = 0; i <= row.span; ++i) {
       const int y = sy + row.first + i;
@@ -270,11 +276,7 @@ void AreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffscree
   UCVOffscreen::_UCRESOLUTIONTABLE *col = columns.GetData();
   if (!col) ucThrowError(8, UC_ALERT_SYSTEM_ERROR);
   double start = 0;
-  for (int i = 0; i < dw; ++i) {
-    const double end = start + stepX;
-    UCVOffscreen::SetResolutionTable(&col[i], start, end);
-    start = end;
-  }
+  for (int i = 0; i < dw; ++i) col[i] = NextTable(start, stepX);
   UCVOffscreenAutoLock ls(src, 0), ld(dst, 1);
   const bool bytes = dst->GetBitCount() == 8;
   const int sbits = src->GetBitCount();
@@ -289,10 +291,7 @@ void AreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffscree
   }
   double rowStart = 0;
   for (int r = 0; r < dh; ++r) {
-    const double rowEnd = rowStart + stepY;
-    UCVOffscreen::_UCRESOLUTIONTABLE row;
-    UCVOffscreen::SetResolutionTable(&row, rowStart, rowEnd);
-    rowStart = rowEnd;
+    const UCVOffscreen::_UCRESOLUTIONTABLE row = NextTable(rowStart, stepY);
     dst->MoveCursor(dx, dy + r);
     for (int i = 0; i < dw; ++i, dst->NextCursorX()) {
       uint32_t c = 0;

@@ -6,6 +6,7 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreen_p.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/image/ucvoffscreenrotate_p.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "platform/ulw/ulmath.h"
 
@@ -49,17 +50,8 @@ void RotateNearest(UCVOffscreen &dst, UCVOffscreen &src, double s, double c) {
 void RotateSmooth(UCVOffscreen &dst, UCVOffscreen &src, int angle, double s, double c) {
   const int W = src.GetWidth(), H = src.GetHeight();
   const double cx = (W - 1) / 2.0, cy = (H - 1) / 2.0;
-  const ULDPOINT centre{cx, cy};
-  ULDPOINT corners[4] = {{0, 0}, {double(W - 1), 0}, {double(W - 1), double(H - 1)}, {0, double(H - 1)}};
-  double minX = 0, maxX = 0, minY = 0, maxY = 0;
-  for (int i = 0; i < 4; ++i) {
-    ulRotatePointD(&corners[i], angle, &centre);
-    if (i == 0 || corners[i].x < minX) minX = corners[i].x;
-    if (i == 0 || corners[i].x > maxX) maxX = corners[i].x;
-    if (i == 0 || corners[i].y < minY) minY = corners[i].y;
-    if (i == 0 || corners[i].y > maxY) maxY = corners[i].y;
-  }
-  const double ew = maxX - minX, eh = maxY - minY;
+  double ew = 0, eh = 0;
+  ucvrotate::RotatedExtent(W, H, angle, ew, eh);
   const int width = static_cast<int>(ew) + 1, height = static_cast<int>(eh) + 1;
   dst.Create(MemoryFor(dst, src), width, height,
              src.GetResolution());

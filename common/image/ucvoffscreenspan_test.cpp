@@ -12,11 +12,11 @@
 #include "common/image/testsupport/rawpixel.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/image/ucvoffscreenrotate_p.h"
 #include "common/mixer/ucfastpixelmixer.h"
 #include "common/mixer/ucmixertables.h"
 #include "common/mixer/ucpixelmixer.h"
 #include "common/mixer/ucvoffpixelmixer.h"
-#include "platform/ulw/ulmath.h"
 
 namespace {
 
@@ -378,17 +378,8 @@ void RotateReference(UCVOffscreen &dst, UCVOffscreen &src, int angle) {
   const double theta = angle * 3.141592653589793 / 180.0, s = std::sin(theta), c = std::cos(theta);
   const int W = src.GetWidth(), H = src.GetHeight();
   const double cx = (W - 1) / 2.0, cy = (H - 1) / 2.0;
-  const ULDPOINT centre{cx, cy};
-  ULDPOINT corners[4] = {{0, 0}, {double(W - 1), 0}, {double(W - 1), double(H - 1)}, {0, double(H - 1)}};
-  double minX = 0, maxX = 0, minY = 0, maxY = 0;
-  for (int i = 0; i < 4; ++i) {
-    ulRotatePointD(&corners[i], angle, &centre);
-    if (i == 0 || corners[i].x < minX) minX = corners[i].x;
-    if (i == 0 || corners[i].x > maxX) maxX = corners[i].x;
-    if (i == 0 || corners[i].y < minY) minY = corners[i].y;
-    if (i == 0 || corners[i].y > maxY) maxY = corners[i].y;
-  }
-  const double ew = maxX - minX, eh = maxY - minY;
+  double ew = 0, eh = 0;
+  ucvrotate::RotatedExtent(W, H, angle, ew, eh);
   const int width = int(ew) + 1, height = int(eh) + 1;
   dst.Create(src.GetVirtualMemory(), width, height, src.GetResolution());
   UCVOffscreenAutoLock ls(&src, 0), ld(&dst, 1);
