@@ -1,5 +1,6 @@
 // Seed fill by row segments on a stack. The region is found in a reference image and written into a
 // target; the workers differ only in how they read, write and compare pixels.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -133,6 +134,7 @@ class Flood {
         Grow(result, s.x2, y);
         if (s.x1 < 0 || s.x1 >= m_w || y < 0 || y >= m_h) continue;
         int x = s.x1;
+        if (m_bytes) x = ScanBytes(x, y, -1);
         while (x >= m_left && x >= 0 && Open(x, y)) {
           Write(x, y);
           --x;
@@ -143,6 +145,7 @@ class Flood {
         x = s.x1 + 1;
         for (;;) {
           if (abort == 1) check.CheckAbort();
+          if (m_bytes) x = ScanBytes(x, y, +1);
           while (x <= m_right && x < m_w && Open(x, y)) {
             Write(x, y);
             ++x;
@@ -219,6 +222,33 @@ class Flood {
       return (t ? *t : 0u) != m_fillRead;
     }
     return m_rules.Read(m_t) != m_fillRead;
+  }
+  // Fills open pixels from x in direction dir on the bytes of block rows, as Open and Write one by one
+  // would; answers where it stopped, for the pixel-by-pixel loop to go on (or end) from.
+  int ScanBytes(int x, int y, int dir) {
+    if (!m_rules.noMargin && m_rules.margin < 0) return x;  // nothing matches: the slow path says so
+    const int limit = dir > 0 ? std::min(m_right, m_w - 1) : std::max(m_left, 0);
+    const unsigned lo = m_rules.noMargin ? m_rules.seed : unsigned(std::max(int(m_rules.seed) - m_rules.margin, 0));
+    const unsigned range = m_rules.noMargin ? 0 : m_rules.seed + unsigned(m_rules.margin) - lo;
+    const unsigned char fill = static_cast<unsigned char>(m_rules.fill);
+    const size_t rowIndex = size_t(y) * size_t(m_w);
+    while (dir > 0 ? x <= limit : x >= limit) {
+      unsigned char *t = m_targetRow.At(x, y);
+      const unsigned char *r = m_refRow.At(x - m_ox, y - m_oy);
+      if (!t || !r) return x;
+      // Pixels left in both block rows in this direction.
+      const int n = dir > 0 ? std::min({limit - x + 1, m_targetRow.end - x, m_refRow.end - (x - m_ox)})
+                            : std::min({x - limit + 1, x - m_targetRow.left + 1, x - m_ox - m_refRow.left + 1});
+      for (int k = 0; k < n; ++k, x += dir) {
+        const ptrdiff_t d = ptrdiff_t(k) * dir;
+        const size_t i = rowIndex + size_t(x);
+        if ((m_visited[i >> 6] >> (i & 63) & 1) || unsigned(r[d]) - lo > range || t[d] == m_fillRead) return x;
+        m_visited[i >> 6] |= uint64_t(1) << (i & 63);
+        t[d] = fill;
+        ++m_count;
+      }
+    }
+    return x;
   }
   void Write(int x, int y) {
     const size_t i = size_t(y) * size_t(m_w) + size_t(x);
