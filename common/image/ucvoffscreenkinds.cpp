@@ -158,6 +158,19 @@ void UCVOffscreen8Bit::ClearBlock(unsigned char *block) {
   void Kind::PrevCursorX() { StepCursorXT<Bits>(-1); }             \
   void Kind::PrevCursorXFastest() { AdvanceCursorXT<Bits>(-1); }
 
+// The plain getters of each kind read its own pixel directly (the kinds are final, so the Fast forms
+// inline here); without a pixel they give the base's neutral values.
+#define QV_KIND_GETTERS(Kind)                                                                            \
+  unsigned char Kind::Get1BitColor() const { return m_cursor.m_pCur ? Get1BitColorFast() : UCVOffscreen::Get1BitColor(); } \
+  unsigned char Kind::Get2BitColor() const { return m_cursor.m_pCur ? Get2BitColorFast() : UCVOffscreen::Get2BitColor(); } \
+  unsigned char Kind::Get8BitColor() const { return m_cursor.m_pCur ? Get8BitColorFast() : UCVOffscreen::Get8BitColor(); } \
+  uint32_t Kind::Get16BitColor() const { return m_cursor.m_pCur ? Get16BitColorFast() : UCVOffscreen::Get16BitColor(); }   \
+  uint32_t Kind::Get24BitColor() const { return m_cursor.m_pCur ? Get24BitColorFast() : UCVOffscreen::Get24BitColor(); }   \
+  uint32_t Kind::Get32BitColor() const { return m_cursor.m_pCur ? Get32BitColorFast() : UCVOffscreen::Get32BitColor(); }   \
+  unsigned char Kind::Get8BitImage() const { return m_cursor.m_pCur ? Get8BitImageFast() : UCVOffscreen::Get8BitImage(); } \
+  uint32_t Kind::Get24BitImage() const { return m_cursor.m_pCur ? Get24BitImageFast() : UCVOffscreen::Get24BitImage(); }   \
+  unsigned char Kind::Get8BitMask() const { return m_cursor.m_pCur ? Get8BitMaskFast() : UCVOffscreen::Get8BitMask(); }
+
 QV_KIND_STEPS(UCVOffscreen1Bit, 1)
 QV_KIND_STEPS(UCVOffscreen2Bit, 2)
 QV_KIND_STEPS(UCVOffscreen8Bit, 8)
@@ -347,3 +360,11 @@ void UCVOffscreen32Bit::CopyCurrentColorFast(UCVOffscreen *source) {
   std::memcpy(m_cursor.m_pCur, source->GetCurrentAddress(), 4);
 }
 uint32_t UCVOffscreen32Bit::MakeNativeColor(uint32_t c) const { return c; }
+
+QV_KIND_GETTERS(UCVOffscreen1Bit)
+QV_KIND_GETTERS(UCVOffscreen2Bit)
+QV_KIND_GETTERS(UCVOffscreen8Bit)
+QV_KIND_GETTERS(UCVOffscreen16Bit)
+QV_KIND_GETTERS(UCVOffscreen24Bit)
+QV_KIND_GETTERS(UCVOffscreen32Bit)
+#undef QV_KIND_GETTERS

@@ -32,6 +32,15 @@
   unsigned char Get8BitImageFast() const override;                \
   uint32_t Get24BitImageFast() const override;                    \
   unsigned char Get8BitMaskFast() const override;                 \
+  unsigned char Get1BitColor() const override;                    \
+  unsigned char Get2BitColor() const override;                    \
+  unsigned char Get8BitColor() const override;                    \
+  uint32_t Get16BitColor() const override;                        \
+  uint32_t Get24BitColor() const override;                        \
+  uint32_t Get32BitColor() const override;                        \
+  unsigned char Get8BitImage() const override;                    \
+  uint32_t Get24BitImage() const override;                        \
+  unsigned char Get8BitMask() const override;                     \
                                                                   \
  protected:                                                       \
   void Initialize() override;
