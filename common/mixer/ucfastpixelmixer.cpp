@@ -567,6 +567,8 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
     }
     if (comp == 1 && D == 32) {
       const unsigned char a = static_cast<unsigned char>(t0);
+      unsigned char table[3][256];
+      int tableAlpha = -1, tableN = 0, lastAlpha = -1, run = 0;
       for (unsigned char *P = row; P < row + 4 * n; P += 4) {
         const unsigned dA = P[3];
         if (t0 == 255 || dA == 0) {
@@ -575,9 +577,30 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
         } else if (dA == 255) {
           for (int i = 0; i < 3; ++i)
             P[i] = static_cast<unsigned char>(255u - Div((255u - col[i]) * t0 + (255u - P[i]) * (255u - t0)));
+        } else if (int(dA) == tableAlpha) {
+          // The weight is fixed over the span: a run of one pixel alpha takes the table of its results.
+          if (tableN < 1) continue;
+          P[0] = table[0][P[0]], P[1] = table[1][P[1]], P[2] = table[2][P[2]];
+          if (!m_bNotChangeAlpha) P[3] = static_cast<unsigned char>(tableN);
         } else {
           const unsigned char b[4] = {P[0], P[1], P[2], P[3]};
           BlendReal(P, b, t0, col, m_bNotChangeAlpha);
+          if (int(dA) != lastAlpha) {
+            lastAlpha = int(dA);
+            run = 0;
+          }
+          if (++run == 32) {
+            // 768 results: worth it once an alpha repeats.
+            tableN = std::min(int((255.0 - t0) * dA / 255.0 + t0 + 0.5), 255);
+            for (int v = 0; v < 256; ++v) {
+              unsigned char q[4] = {0, 0, 0, 0};
+              const unsigned char g[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v),
+                                          static_cast<unsigned char>(v), static_cast<unsigned char>(dA)};
+              BlendReal(q, g, t0, col, 1);
+              for (int i = 0; i < 3; ++i) table[i][v] = q[i];
+            }
+            tableAlpha = int(dA);
+          }
         }
       }
       return;
