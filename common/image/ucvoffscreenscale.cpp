@@ -106,19 +106,30 @@ void ReduceOne(UCVOffscreen *dst, UCVOffscreen *src, int x, int y, int f, BoxRul
 // ---- the block-byte walk
 
 // One block's boxes on the bytes: h rows of w destination pixels from F x F source boxes.
-// The 32-bit halving row, boxes without holes only: every byte channel the mean of its four, in a form
-// the compiler vectorises; boxes holding a pixel of alpha 0 are left for the caller. Non-zero when there
-// are such boxes.
+// The 32-bit halving row, boxes without holes only: every byte channel the mean of its four, two
+// channels at a time in 16-bit lanes of one word, without branches so that the compiler vectorises it.
+// Boxes holding a pixel of alpha 0 keep their pixel and are marked in hole[] for the caller. Non-zero
+// when there are such boxes.
 unsigned HalfRow32(const unsigned char *__restrict r0, const unsigned char *__restrict r1, unsigned char *__restrict dp,
-                   int w) {
+                   unsigned char *__restrict hole, int w) {
+  constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
   unsigned holes = 0;
   for (int X = 0; X < w; ++X) {
-    const unsigned hole = (r0[8 * X + 3] == 0) | (r0[8 * X + 7] == 0) | (r1[8 * X + 3] == 0) | (r1[8 * X + 7] == 0);
-    holes |= hole;
-    for (int c = 0; c < 4; ++c) {
-      const unsigned v = (unsigned(r0[8 * X + c]) + r0[8 * X + 4 + c] + r1[8 * X + c] + r1[8 * X + 4 + c]) >> 2;
-      dp[4 * X + c] = static_cast<unsigned char>(hole ? dp[4 * X + c] : v);
-    }
+    uint64_t a, b;
+    std::memcpy(&a, r0 + 8 * X, 8);
+    std::memcpy(&b, r1 + 8 * X, 8);
+    const unsigned h = unsigned(((a >> 24) & 0xFF) == 0) | unsigned((a >> 56) == 0) | unsigned(((b >> 24) & 0xFF) == 0) |
+                       unsigned((b >> 56) == 0);
+    uint64_t even = (a & kLanes) + (b & kLanes), odd = ((a >> 8) & kLanes) + ((b >> 8) & kLanes);
+    even += even >> 32;
+    odd += odd >> 32;
+    const uint32_t v = uint32_t((even >> 2) & 0x00FF00FFu) | uint32_t((odd >> 2) & 0x00FF00FFu) << 8;
+    uint32_t old;
+    std::memcpy(&old, dp + 4 * X, 4);
+    const uint32_t out = h ? old : v;
+    std::memcpy(dp + 4 * X, &out, 4);
+    hole[X] = static_cast<unsigned char>(h);
+    holes |= h;
   }
   return holes;
 }
@@ -129,13 +140,13 @@ void BoxRows(const unsigned char *src, int srow, unsigned char *dst, int drow, i
   constexpr unsigned cells = unsigned(F * F);
   for (int Y = 0; Y < h; ++Y, src += ptrdiff_t(F) * srow, dst += drow) {
     unsigned char *dp = dst;
+    unsigned char hole[UCVOffscreen::kBlockSize];
     if constexpr (Bits == 32 && F == 2) {
-      if (!HalfRow32(src, src + srow, dst, w)) continue;
+      if (!HalfRow32(src, src + srow, dst, hole, w)) continue;
     }
     for (int X = 0; X < w; ++X, dp += pb) {
       if constexpr (Bits == 32 && F == 2) {
-        const unsigned char *a = src + 8 * X + 3, *b = a + srow;
-        if (a[0] && a[4] && b[0] && b[4]) continue;
+        if (!hole[X]) continue;
       }
       if constexpr (Bits == 32 && F == 2) {
         const unsigned char *a = src + 8 * X + 3, *b = a + srow;
