@@ -180,8 +180,9 @@ void CircleFillAA(UCVOffscreen *img, double cx, double cy, double r, UCFastPixel
       }
     return n * q;
   };
-  std::vector<int> cover(size_t(box.Width()));
-  std::vector<unsigned char> alphas(size_t(box.Width()));
+  // One block piece of a row at a time: never wider than a block.
+  int cover[UCVOffscreen::kBlockSize];
+  unsigned char alphas[UCVOffscreen::kBlockSize];
   int lastAlpha = -1;
   UCBlockGetter blocks(img, box, 1);
   UCRect piece;
@@ -190,7 +191,7 @@ void CircleFillAA(UCVOffscreen *img, double cx, double cy, double r, UCFastPixel
       // Pixels whose four corners lie in the disc form one run of the row: only the pixels on either
       // side of it are weighed.
       const int x0 = piece.left, x1 = piece.right;
-      int *cv = cover.data() - x0;
+      int *cv = cover - x0;
       int l = x0;
       for (; l < x1; ++l)
         if ((cv[l] = coverageAt(l, y)) < 0 && !small) break;
@@ -217,7 +218,7 @@ void CircleFillAA(UCVOffscreen *img, double cx, double cy, double r, UCFastPixel
         if (first < 0) first = x;
         last = x;
       }
-      if (first >= 0) mixer->DoLineRowAlphas(first, last, y, alphas.data() + (first - x0));
+      if (first >= 0) mixer->DoLineRowAlphas(first, last, y, alphas + (first - x0));
     }
   }
   if (lastAlpha >= 0) setAlpha(lastAlpha);
