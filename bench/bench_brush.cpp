@@ -1,6 +1,6 @@
 // Brush dabs along strokes: a 30 px round tip at a spacing of 10 % of its size on 8-bit and 32-bit
-// images, and a 1000-point stroke with pressure, beside libmypaint's dab rendering of the same sizes
-// when it is installed.
+// images, and a 1000-point stroke with pressure, beside libmypaint's dab rendering of the same dabs
+// (count and size) when it is installed. Our images are cleared before every round.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -52,6 +52,12 @@ struct Canvas {
     info.pComposite = composite;
     draw.SetOffscreen(info, 0);
   }
+  // Back to blank with the blocks kept, so that every round blends over fresh pixels and no round
+  // pays for new blocks.
+  void Clear() {
+    dst->RectFill(dst->GetRect(), 1, 0);
+    composite->RectFill(composite->GetRect(), 1, 0);
+  }
   ~Canvas() {
     draw.ReleaseOffscreen();
     UCVOffscreen::DeleteOffscreen(dst);
@@ -81,6 +87,9 @@ void BM_RoundTipLine(benchmark::State &state) {
   Canvas canvas(int(state.range(0)));
   const UCPatternDrawParam param = RoundTip(0);
   for (auto _ : state) {
+    state.PauseTiming();
+    canvas.Clear();
+    state.ResumeTiming();
     canvas.draw.BeginDraw(&param);
     UCLinerStroke path;
     path.FirstStore(Point(kLineStart, kLineY, 1));
@@ -97,6 +106,9 @@ void BM_PressureStroke(benchmark::State &state) {
   Canvas canvas(int(state.range(0)));
   const UCPatternDrawParam param = RoundTip(1);
   for (auto _ : state) {
+    state.PauseTiming();
+    canvas.Clear();
+    state.ResumeTiming();
     canvas.draw.BeginDraw(&param);
     UCLinerStroke path;
     path.FirstStore(WavePoint(0));

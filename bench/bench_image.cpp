@@ -12,6 +12,7 @@
 
 #include "common/archive/ucarchivefile.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreen_p.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/path/ucfilepath.h"
 #include "platform/ulw/ulfile.h"
@@ -70,6 +71,72 @@ void BM_CursorReadPixels(benchmark::State &state) {
   UCVOffscreen::DeleteOffscreen(image);
 }
 
+// The same conversions as the cursor's 32-bit setter and getter of each depth, on one flat buffer of
+// that depth's layout: what the per-pixel calls cost over the work itself.
+void BM_FlatWritePixels(benchmark::State &state) {
+  using namespace ucvoffscreen_p;
+  const int bits = int(state.range(0));
+  const size_t rowBytes = size_t(kSide) * size_t(bits) / 8;
+  std::vector<unsigned char> buffer(rowBytes * kSide);
+  for (auto _ : state) {
+    for (int y = 0; y < kSide; ++y) {
+      unsigned char *row = buffer.data() + size_t(y) * rowBytes;
+      for (int x = 0; x < kSide; ++x) {
+        const uint32_t c = 0xFF000000u | uint32_t(x * y);
+        switch (bits) {
+          case 1: {
+            const unsigned char m = static_cast<unsigned char>(0x80 >> (x & 7));
+            row[x >> 3] = InkC(c) > 127 ? row[x >> 3] | m : row[x >> 3] & ~m;
+            break;
+          }
+          case 2: {
+            const unsigned v = Alpha(c) <= 127 ? 0 : LumC(c) < 128 ? 3 : 2, s = 6 - 2 * (x & 3);
+            row[x >> 2] = static_cast<unsigned char>((row[x >> 2] & ~(3u << s)) | v << s);
+            break;
+          }
+          case 8: row[x] = static_cast<unsigned char>(InkC(c)); break;
+          case 16:
+            row[2 * x] = static_cast<unsigned char>(Alpha(c));
+            row[2 * x + 1] = static_cast<unsigned char>(LumC(c));
+            break;
+          case 24: PutBGR(row + 3 * x, c); break;
+          default: PutBGRA(row + 4 * x, c); break;
+        }
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+  state.SetBytesProcessed(state.iterations() * int64_t(kSide) * kSide * bits / 8);
+}
+
+void BM_FlatReadPixels(benchmark::State &state) {
+  using namespace ucvoffscreen_p;
+  const int bits = int(state.range(0));
+  const size_t rowBytes = size_t(kSide) * size_t(bits) / 8;
+  std::vector<unsigned char> buffer(rowBytes * kSide, 0x5A);
+  const uint32_t index[4] = {0, 0, 0xFFFFFFFFu, 0xFF000000u};
+  uint32_t sum = 0;
+  for (auto _ : state) {
+    for (int y = 0; y < kSide; ++y) {
+      const unsigned char *row = buffer.data() + size_t(y) * rowBytes;
+      for (int x = 0; x < kSide; ++x) {
+        switch (bits) {
+          case 1: sum += (row[x >> 3] >> (7 - (x & 7))) & 1 ? 0xFF000000u : 0u; break;
+          case 2: sum += index[(row[x >> 2] >> (6 - 2 * (x & 3))) & 3]; break;
+          case 8: sum += uint32_t(row[x]) << 24; break;
+          case 16: sum += Pixel16(row + 2 * x); break;
+          case 24: sum += 0xFF000000u | ColourP(row + 3 * x); break;
+          default: sum += uint32_t(row[4 * x + 3]) << 24 | ColourP(row + 4 * x); break;
+        }
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+  state.SetBytesProcessed(state.iterations() * int64_t(kSide) * kSide * bits / 8);
+}
+
 // The same bytes as one image of that depth, moved by memcpy.
 void BM_MemcpyImageBytes(benchmark::State &state) {
   const size_t bytes = size_t(kSide) * kSide * size_t(state.range(0)) / 8;
@@ -84,6 +151,8 @@ void BM_MemcpyImageBytes(benchmark::State &state) {
 
 BENCHMARK(BM_CursorWritePixels)->Arg(1)->Arg(2)->Arg(8)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CursorReadPixels)->Arg(1)->Arg(2)->Arg(8)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlatWritePixels)->Arg(1)->Arg(2)->Arg(8)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlatReadPixels)->Arg(1)->Arg(2)->Arg(8)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyImageBytes)->Arg(1)->Arg(2)->Arg(8)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
 
 // ---- block allocation and eviction under a small budget
@@ -241,6 +310,21 @@ void BM_MemcpyPageBlocks(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * PageBytes());
 }
 
+// What the store-only stream write must do at least: each block's bytes copied twice, into the archive's
+// cache and from there into the file's pages. Compare on CPU time, with TMPDIR on a tmpfs folder.
+void BM_TwoCopiesPageBlocks(benchmark::State &state) {
+  const auto &blocks = PageBlocks();
+  std::vector<unsigned char> cache(blocks.front().size()), file(blocks.front().size());
+  for (auto _ : state)
+    for (const auto &b : blocks) {
+      std::memcpy(cache.data(), b.data(), b.size());
+      benchmark::ClobberMemory();
+      std::memcpy(file.data(), cache.data(), b.size());
+      benchmark::ClobberMemory();
+    }
+  state.SetBytesProcessed(state.iterations() * PageBytes());
+}
+
 void BM_ZlibCompressPageBlocks(benchmark::State &state) {
   const auto &blocks = PageBlocks();
   std::vector<unsigned char> out(compressBound(uLong(blocks.front().size())));
@@ -276,6 +360,7 @@ void BM_ZlibUncompressPageBlocks(benchmark::State &state) {
 BENCHMARK(BM_StreamWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyPageBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoCopiesPageBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibCompressPageBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibUncompressPageBlocks)->Unit(benchmark::kMillisecond);
 

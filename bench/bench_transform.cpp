@@ -3,6 +3,7 @@
 // rotated composites with a bilinear filter over the same pixels stand beside them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -87,13 +88,64 @@ void BM_Reduce(benchmark::State &state) {
 BENCHMARK(BM_Reduce)->Args({8, 2})->Args({8, 4})->Args({8, 3})->Args({32, 2})->Args({32, 4})->Args({32, 3})
     ->Unit(benchmark::kMillisecond);
 
+// A plain separable area-weighted reduction by f of the same pixels: each row's columns weighed by the
+// cell overlap into a float row, then the rows, per channel. The same work as the area resampler.
+void BM_SeparableReference(benchmark::State &state) {
+  const int bits = int(state.range(0)), f = int(state.range(1));
+  Sample &s = Source(bits);
+  const int channels = bits / 8, stride = bits == 8 ? (s.w + 3) / 4 * 4 : s.w * 4;
+  const int dw = s.w / f, dh = s.h / f;
+  const double step = double(s.w) / dw, stepY = double(s.h) / dh;
+  struct Tap {
+    int first, count;
+    float w[8];
+  };
+  auto taps = [](int n, double step) {
+    std::vector<Tap> t(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const double a = i * step, b = a + step;
+      Tap &p = t[size_t(i)];
+      p.first = int(a);
+      p.count = 0;
+      for (int x = p.first; x < b && p.count < 8; ++x)
+        p.w[p.count++] = float((std::min(b, x + 1.0) - std::max(a, double(x))) / step);
+    }
+    return t;
+  };
+  const std::vector<Tap> cols = taps(dw, step), rows = taps(dh, stepY);
+  std::vector<float> line(size_t(dw) * size_t(channels)), acc(line.size());
+  std::vector<unsigned char> out(size_t(dw) * size_t(dh) * size_t(channels));
+  const auto *bytes = reinterpret_cast<const unsigned char *>(s.flat.data());
+  for (auto _ : state) {
+    for (int r = 0; r < dh; ++r) {
+      std::fill(acc.begin(), acc.end(), 0.0f);
+      const Tap &ry = rows[size_t(r)];
+      for (int j = 0; j < ry.count; ++j) {
+        const unsigned char *src = bytes + size_t(ry.first + j) * size_t(stride);
+        for (int c = 0; c < dw; ++c) {
+          const Tap &cx = cols[size_t(c)];
+          for (int ch = 0; ch < channels; ++ch) {
+            float v = 0;
+            for (int i = 0; i < cx.count; ++i) v += cx.w[i] * src[size_t(cx.first + i) * size_t(channels) + size_t(ch)];
+            acc[size_t(c) * size_t(channels) + size_t(ch)] += ry.w[j] * v;
+          }
+        }
+      }
+      unsigned char *o = out.data() + size_t(r) * size_t(dw) * size_t(channels);
+      for (size_t i = 0; i < acc.size(); ++i) o[i] = static_cast<unsigned char>(std::min(acc[i] + 0.5f, 255.0f));
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * s.w * s.h);
+}
+BENCHMARK(BM_SeparableReference)->Args({8, 3})->Args({32, 3})->Unit(benchmark::kMillisecond);
+
+// The output image is made once, as pixman's is: each round re-creates it in place.
 void BM_Rotate30(benchmark::State &state) {
   Sample &s = Source(32);
-  for (auto _ : state) {
-    UCVOffscreen *out = UCVOffscreen::CreateOffscreen(32);
-    out->CreateRotationImage(*s.image, 30, int(state.range(0)));
-    UCVOffscreen::DeleteOffscreen(out);
-  }
+  UCVOffscreen *out = UCVOffscreen::CreateOffscreen(32);
+  for (auto _ : state) out->CreateRotationImage(*s.image, 30, int(state.range(0)));
+  UCVOffscreen::DeleteOffscreen(out);
   state.SetItemsProcessed(int64_t(state.iterations()) * s.w * s.h);
 }
 BENCHMARK(BM_Rotate30)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -125,6 +177,51 @@ void BM_FloodFill(benchmark::State &state) {
   UCVOffscreen::DeleteOffscreen(target);
 }
 BENCHMARK(BM_FloodFill)->Unit(benchmark::kMillisecond);
+
+// A flat scan-line fill of the same region: the same reference on one plain buffer, spans of matching
+// pixels written into a plain target, with a stack of row segments.
+void BM_FlatFloodFill(benchmark::State &state) {
+  constexpr int kW = 4000, kH = 4000;
+  std::vector<unsigned char> ref(size_t(kW) * kH, 0), target(ref.size());
+  for (int y = 0; y < kH; y += 37)
+    for (int x = 0; x < kW; x += 37) ref[size_t(y) * kW + size_t(x)] = 200;
+  int64_t filled = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::fill(target.begin(), target.end(), 0);
+    state.ResumeTiming();
+    filled = 0;
+    struct Seg {
+      int y, x1, x2;
+    };
+    std::vector<Seg> stack{{1, 1, 1}};
+    const unsigned char seed = ref[size_t(kW) + 1];
+    auto open = [&](int x, int y) {
+      const size_t i = size_t(y) * kW + size_t(x);
+      return ref[i] == seed && !target[i];
+    };
+    while (!stack.empty()) {
+      const Seg s = stack.back();
+      stack.pop_back();
+      int x = s.x1;
+      if (!open(x, s.y)) continue;
+      while (x > 0 && open(x - 1, s.y)) --x;
+      int e = s.x1;
+      while (e + 1 < kW && open(e + 1, s.y)) ++e;
+      std::memset(&target[size_t(s.y) * kW + size_t(x)], 255, size_t(e - x + 1));
+      filled += e - x + 1;
+      for (const int ny : {s.y - 1, s.y + 1}) {
+        if (ny < 0 || ny >= kH) continue;
+        for (int i = x; i <= e; ++i)
+          if (open(i, ny) && (i == x || !open(i - 1, ny))) stack.push_back({ny, i, i});
+      }
+    }
+    benchmark::DoNotOptimize(target.data());
+  }
+  state.counters["filled"] = double(filled);
+  state.SetItemsProcessed(int64_t(state.iterations()) * filled);
+}
+BENCHMARK(BM_FlatFloodFill)->Unit(benchmark::kMillisecond);
 
 #ifdef QV_BENCH_PIXMAN
 // pixman's bilinear composite of the same pixels: scale by 1/f (range(1)) or turn by 30 degrees (f 0).

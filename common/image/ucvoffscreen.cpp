@@ -181,7 +181,10 @@ void UCVOffscreen::FillBlockWithClearColour(unsigned char *block, int pixelBytes
   const unsigned char pixel[4] = {
       static_cast<unsigned char>(pixelBytes == 2 ? c >> 24 : c >> 16), static_cast<unsigned char>(pixelBytes == 2 ? c >> 16 : c >> 8),
       static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 24)};
-  for (size_t i = 0; i < bytes; i += size_t(pixelBytes)) std::memcpy(block + i, pixel, size_t(pixelBytes));
+  // One row pixel by pixel, then whole rows.
+  const size_t row = size_t(m_nBlockRowBytes);
+  for (size_t i = 0; i < row; i += size_t(pixelBytes)) std::memcpy(block + i, pixel, size_t(pixelBytes));
+  for (size_t i = row; i < bytes; i += row) std::memcpy(block + i, block, row);
 }
 
 void UCVOffscreen::BuildBlockTable(int across, int down, std::vector<UCVOffscreenBlock> &table) {

@@ -239,6 +239,16 @@ class UCVOffscreen {
   unsigned char *GetBaseAddress() const { return m_cursor.m_pBase; }
   int GetCurrentBlock(UCRect &rect, unsigned char *&base) const;
   const UCVOffscreenCursor &GetCursor() const { return m_cursor; }
+  // For the library's own pixel loops on a locked image: the address of the byte holding pixel (x, y)
+  // (null where there is no pixel data) and in count the pixels from x to the end of its block row,
+  // cut at the image's right edge (0 outside the image). The cursor moves there and holds the block.
+  unsigned char *GetSpan(int x, int y, int &count) {
+    MoveCursor(x, y);
+    count = (x < 0 || x >= m_nWidth || y < 0 || y >= m_nHeight)
+                ? 0
+                : ((m_nWidth < ((x | (kBlockSize - 1)) + 1)) ? m_nWidth : ((x | (kBlockSize - 1)) + 1)) - x;
+    return m_cursor.m_pCur;
+  }
   uint32_t Get8BitColorOnlyQuad() const;
   void Set8BitColorOnlyQuad(uint32_t v);
 
@@ -549,41 +559,43 @@ class UCVOffscreen {
     m_cursor.m_pCur[0] = static_cast<unsigned char>(a);
     m_cursor.m_pCur[1] = static_cast<unsigned char>(g);
   }
-  // One pixel right (dir 1) or left (-1) inside the current block, without tests.
-  void AdvanceCursorX(int dir) {
+  // One pixel right (dir 1) or left (-1) inside the current block, without tests; the bit count is the
+  // kind's own.
+  template <int Bits>
+  void AdvanceCursorXT(int dir) {
     m_cursor.m_x += dir;
-    AdvanceAddressX(dir);
+    AdvanceAddressXT<Bits>(dir);
   }
   // One pixel right or left, changing blocks when the step leaves the current block's columns.
-  void StepCursorX(int dir) {
+  template <int Bits>
+  void StepCursorXT(int dir) {
     m_cursor.m_x += dir;
-    if (m_cursor.m_nBlockIndex >= 0 && m_cursor.m_x >= m_cursor.m_nBlockLeft &&
-        m_cursor.m_x < m_cursor.m_nBlockLeft + kBlockSize) {
-      if (m_cursor.m_pCur) AdvanceAddressX(dir);
+    if (m_cursor.m_nBlockIndex >= 0 && unsigned(m_cursor.m_x - m_cursor.m_nBlockLeft) < unsigned(kBlockSize)) {
+      if (m_cursor.m_pCur) AdvanceAddressXT<Bits>(dir);
     } else {
       ChangeBlockAfterStep();
     }
   }
-  void AdvanceAddressX(int dir) {
-    if (m_nBitCount >= 8) {
-      m_cursor.m_pCur += dir * (m_nBitCount >> 3);
-      return;
-    }
-    // Bit masks: the leftmost pixel of a byte is in its high bits.
-    const int bits = m_nBitCount;
-    const unsigned char first = bits == 1 ? 0x80 : 0xC0, last = bits == 1 ? 0x01 : 0x03;
-    if (dir > 0) {
-      if (m_cursor.m_bBitMask == last) {
-        ++m_cursor.m_pCur;
-        m_cursor.m_bBitMask = first;
-      } else {
-        m_cursor.m_bBitMask = static_cast<unsigned char>(m_cursor.m_bBitMask >> bits);
-      }
-    } else if (m_cursor.m_bBitMask == first) {
-      --m_cursor.m_pCur;
-      m_cursor.m_bBitMask = last;
+  template <int Bits>
+  void AdvanceAddressXT(int dir) {
+    if constexpr (Bits >= 8) {
+      m_cursor.m_pCur += dir * (Bits >> 3);
     } else {
-      m_cursor.m_bBitMask = static_cast<unsigned char>(m_cursor.m_bBitMask << bits);
+      // Bit masks: the leftmost pixel of a byte is in its high bits.
+      constexpr unsigned char first = Bits == 1 ? 0x80 : 0xC0, last = Bits == 1 ? 0x01 : 0x03;
+      if (dir > 0) {
+        if (m_cursor.m_bBitMask == last) {
+          ++m_cursor.m_pCur;
+          m_cursor.m_bBitMask = first;
+        } else {
+          m_cursor.m_bBitMask = static_cast<unsigned char>(m_cursor.m_bBitMask >> Bits);
+        }
+      } else if (m_cursor.m_bBitMask == first) {
+        --m_cursor.m_pCur;
+        m_cursor.m_bBitMask = last;
+      } else {
+        m_cursor.m_bBitMask = static_cast<unsigned char>(m_cursor.m_bBitMask << Bits);
+      }
     }
   }
 

@@ -112,6 +112,24 @@ void Copy(UCVOffscreen *dst, int dx, int dy, int w, int h, UCVOffscreen *src, in
           std::memcpy(dst->GetCurrentAddress(), src->GetCurrentAddress(), size_t(p.Height()) * rowBytes);
         continue;
       }
+      if (!columns && bits >= 8) {
+        // Parts that lie in one block on both sides, so that neither cursor changes blocks inside one.
+        for (int ty = shifted.top; ty < shifted.bottom;) {
+          const int ty1 = std::min(int(shifted.bottom), (ty | (bs - 1)) + 1);
+          for (int tx = shifted.left; tx < shifted.right;) {
+            const int tx1 = std::min(int(shifted.right), (tx | (bs - 1)) + 1);
+            int count = 0;
+            const unsigned char *sp = src->GetSpan(tx - ox, ty - oy, count);
+            unsigned char *q = dst->GetSpan(tx, ty, count);
+            if (sp && q)
+              for (int y = 0; y < ty1 - ty; ++y)
+                std::memcpy(q + size_t(y) * size_t(rowBytes), sp + size_t(y) * size_t(rowBytes), size_t(tx1 - tx) * bpp);
+            tx = tx1;
+          }
+          ty = ty1;
+        }
+        continue;
+      }
       for (int y = p.top; y < p.bottom; ++y) {
         src->MoveCursor(p.left, y);
         dst->MoveCursor(shifted.left, y + oy);
@@ -128,18 +146,6 @@ void Copy(UCVOffscreen *dst, int dx, int dy, int w, int h, UCVOffscreen *src, in
             const unsigned char *srow = sp - (bits == 1 ? bx >> 3 : bx >> 2);
             unsigned char *drow = dp - (bits == 1 ? bx >> 3 : bx >> 2);
             for (int x = bx; x < bx + p.Width(); ++x) PutBits(drow, x, bits, GetBits(srow, x, bits));
-          }
-          continue;
-        }
-        if (bits >= 8) {
-          // The destination row crosses at most one block edge: one run of bytes on each side.
-          for (int x = p.left; x < p.right;) {
-            const int tx = x + ox;
-            const int run = std::min(int(p.right) - x, bs - (tx & (bs - 1)));
-            dst->MoveCursor(tx, y + oy);
-            if (unsigned char *q = dst->GetCurrentAddress())
-              std::memcpy(q, sp + size_t(x - p.left) * bpp, size_t(run) * bpp);
-            x += run;
           }
           continue;
         }

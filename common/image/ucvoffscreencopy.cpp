@@ -11,6 +11,7 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "common/mixer/uccomplexcolor.h"
 #include "common/mixer/ucmixertables.h"
+#include "common/mixer/ucpixelmixer.h"
 #include "common/mixer/ucvoffpixelmixer.h"
 
 namespace ucvdraw {
@@ -333,17 +334,36 @@ void CompositAlpha(UCVOffscreen *dst, int dx, int dy, int w, int h, UCVOffscreen
   const int colourBits = colourSrc->GetBitCount();
   UCComplexColor transparentWhite;
   transparentWhite.SetColor(0, 255, 255, 255);
+  const UCPixelMixer *blendHead = mixer->GetBlend32Head();
+  const bool rows = blendHead && mixer->GetDstOffscreen() == dst && colourBits == 32 && dst != colourSrc &&
+                    dst != alphaSrc;
+  UCBlend32 blend(mix.GetColor(), blendHead ? blendHead->IsNotChangeAlpha() : 0);
   UCBlockGetter blocks(alphaSrc, R, 1);
   UCRect r;
   while (blocks.GetNextBlock(r)) {
     if (!alphaSrc->GetBlockExist(r.left, r.top)) continue;
     const bool colourExists = colourSrc->GetBlockExist(r.left, r.top) != 0;
     for (int y = r.top; y < r.bottom; ++y) {
-      alphaSrc->MoveCursor(r.left, y);
-      colourSrc->MoveCursor(r.left, y);
+      int count = 0;
+      const unsigned char *ap = alphaSrc->GetSpan(r.left, y, count);
+      const unsigned char *cp = colourSrc->GetSpan(r.left, y, count);
+      if (rows) {
+        if (!ap) continue;
+        if (!colourExists) cp = nullptr;
+        // The destination row may cross one block edge.
+        for (int x = r.left; x < r.right;) {
+          unsigned char *dp = dst->GetSpan(x + ox, y + oy, count);
+          const int run = std::min(count, int(r.right) - x);
+          if (run <= 0) break;
+          if (dp) {
+            const int i0 = x - r.left;
+            blend.DoRow(cp ? cp + 4 * i0 : nullptr, dp, ap + i0, m, run);
+          }
+          x += run;
+        }
+        continue;
+      }
       dst->MoveCursor(r.left + ox, y + oy);
-      const unsigned char *ap = alphaSrc->GetCurrentAddress();
-      const unsigned char *cp = colourSrc->GetCurrentAddress();
       for (int i = 0; i < r.Width(); ++i, dst->NextCursorX()) {
         const unsigned wv = ap ? ap[i] : 0;
         if (!wv || !dst->GetCurrentAddress()) continue;

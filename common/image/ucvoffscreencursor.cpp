@@ -64,6 +64,7 @@ const unsigned char UCVOffscreen::cbDitherTable2[17][4][4] = {
 
 // ---- the cursor
 
+// The cursor moves call this one directly, not through the table: no kind has its own.
 void UCVOffscreen::SetCurrentCursorAddress(int x, int y) {
   unsigned char *base = m_cursor.m_pBase;
   if (!base) {
@@ -98,7 +99,7 @@ void UCVOffscreen::SetCurrentBlock() {
   m_cursor.m_nBlockTop = (y >> kBlockShift) << kBlockShift;
   m_cursor.m_pBase = static_cast<unsigned char *>(LockBlock(index));
   m_cursor.m_nBlockIndex = index;
-  SetCurrentCursorAddress(x, y);
+  UCVOffscreen::SetCurrentCursorAddress(x, y);
 }
 
 void UCVOffscreen::ChangeBlockAfterStep() {
@@ -113,7 +114,7 @@ void UCVOffscreen::MoveCursor(int x, int y) {
     m_cursor.m_x = x;
     m_cursor.m_y = y;
     if (index >= 0)
-      SetCurrentCursorAddress(x, y);
+      UCVOffscreen::SetCurrentCursorAddress(x, y);
     else
       m_cursor.m_pBase = m_cursor.m_pCur = nullptr;
     return;
@@ -133,7 +134,7 @@ void UCVOffscreen::MoveCursorFast(int x, int y) {
   m_cursor.m_x = x;
   m_cursor.m_y = y;
   if (index == m_cursor.m_nBlockIndex) {
-    SetCurrentCursorAddress(x, y);
+    UCVOffscreen::SetCurrentCursorAddress(x, y);
     return;
   }
   if (m_cursor.m_nBlockIndex >= 0) UnlockBlock(m_cursor.m_nBlockIndex);

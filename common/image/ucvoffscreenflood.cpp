@@ -1,5 +1,6 @@
 // Seed fill by row segments on a stack. The region is found in a reference image and written into a
 // target; the workers differ only in how they read, write and compare pixels.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -25,8 +26,18 @@ struct Rules {
   uint32_t fill = 0;  // what is written
   uint32_t seed = 0, seed2 = 0;
 
-  // Target and reference pixels are read alike.
+  // Target and reference pixels are read alike. The common pairs of rule and depth are read here on the
+  // cursor's pixel, as the getters read it.
   uint32_t Read(const UCVOffscreen *t) const {
+    const int bits = t->GetBitCount();
+    if (kind == Kind::Bit8 && bits == 8) {
+      const unsigned char *p = t->GetCurrentAddress();
+      return p ? *p : 0;
+    }
+    if (kind == Kind::Bit32 && bits == 32) {
+      const unsigned char *p = t->GetCurrentAddress();
+      return Norm(p ? uint32_t(p[3]) << 24 | ucvoffscreen_p::ColourP(p) : 0);
+    }
     switch (kind) {
       case Kind::Bit1: return t->Get1BitColor();
       case Kind::Bit2: return t->Get2BitColor();
@@ -38,6 +49,15 @@ struct Rules {
     return 0;
   }
   void WriteTarget(UCVOffscreen *t) const {
+    const int bits = t->GetBitCount();
+    if (kind == Kind::Bit8 && bits == 8) {
+      *t->GetCurrentAddress() = static_cast<unsigned char>(fill);
+      return;
+    }
+    if ((kind == Kind::Bit16 || kind == Kind::Bit32) && bits == 32) {
+      ucvoffscreen_p::PutBGRA(t->GetCurrentAddress(), fill);
+      return;
+    }
     switch (kind) {
       case Kind::Bit1: t->Set1BitColor(static_cast<unsigned char>(fill)); break;
       case Kind::Bit2: t->Set2BitColor(static_cast<unsigned char>(fill)); break;
@@ -94,6 +114,9 @@ class Flood {
     if ((m_rules.kind == Kind::Bit16 || m_rules.kind == Kind::Bit32) && (m_rules.seed >> 24) == 0)
       m_rules.seed = 0x00FFFFFF;
     m_visited.assign((size_t(m_w) * size_t(m_h) + 63) / 64, 0);
+    m_bytes = m_rules.kind == Kind::Bit8 && !m_r2 && m_r != m_t && m_r->GetBitCount() == 8 && m_t->GetBitCount() == 8;
+    m_refRow.image = m_r;
+    m_targetRow.image = m_t;
 
     result = UCRect(sx, sy, sx, sy);
     m_count = 0;
@@ -111,6 +134,7 @@ class Flood {
         Grow(result, s.x2, y);
         if (s.x1 < 0 || s.x1 >= m_w || y < 0 || y >= m_h) continue;
         int x = s.x1;
+        if (m_bytes) x = ScanBytes(x, y, -1);
         while (x >= m_left && x >= 0 && Open(x, y)) {
           Write(x, y);
           --x;
@@ -121,6 +145,7 @@ class Flood {
         x = s.x1 + 1;
         for (;;) {
           if (abort == 1) check.CheckAbort();
+          if (m_bytes) x = ScanBytes(x, y, +1);
           while (x <= m_right && x < m_w && Open(x, y)) {
             Write(x, y);
             ++x;
@@ -160,7 +185,29 @@ class Flood {
     m_r->MoveCursor(x - m_ox, y - m_oy);
     if (m_r2) m_r2->MoveCursor(x - m_ox, y - m_oy);
   }
+  // The block row of one image holding a pixel, through that image's cursor: one lock per block row.
+  struct RowSpan {
+    UCVOffscreen *image = nullptr;
+    int y = -1, left = 0, end = 0;
+    unsigned char *p = nullptr;
+    unsigned char *At(int x, int row) {
+      if (row != y || x < left || x >= end) {
+        int n = 0;
+        left = x & ~(UCVOffscreen::kBlockSize - 1);
+        p = image->GetSpan(left, row, n);
+        end = left + n;
+        y = row;
+        if (x >= end) return nullptr;  // outside the image
+      }
+      return p ? p + (x - left) : nullptr;
+    }
+  };
+  // With an 8-bit target and an 8-bit reference, two distinct images, the bytes are read in place.
   bool Matches(int x, int y) {
+    if (m_bytes) {
+      const unsigned char *p = m_refRow.At(x - m_ox, y - m_oy);
+      return m_rules.Match(p ? *p : 0);
+    }
     Place(x, y);
     if (!m_rules.Match(m_rules.Read(m_r))) return false;
     return !m_r2 || m_rules.Match2(m_rules.ReadReference2(m_r2));
@@ -170,12 +217,46 @@ class Flood {
     const size_t i = size_t(y) * size_t(m_w) + size_t(x);
     if (m_visited[i >> 6] >> (i & 63) & 1) return false;
     if (!Matches(x, y)) return false;
+    if (m_bytes) {
+      const unsigned char *t = m_targetRow.At(x, y);
+      return (t ? *t : 0u) != m_fillRead;
+    }
     return m_rules.Read(m_t) != m_fillRead;
+  }
+  // Fills open pixels from x in direction dir on the bytes of block rows, as Open and Write one by one
+  // would; answers where it stopped, for the pixel-by-pixel loop to go on (or end) from.
+  int ScanBytes(int x, int y, int dir) {
+    if (!m_rules.noMargin && m_rules.margin < 0) return x;  // nothing matches: the slow path says so
+    const int limit = dir > 0 ? std::min(m_right, m_w - 1) : std::max(m_left, 0);
+    const unsigned lo = m_rules.noMargin ? m_rules.seed : unsigned(std::max(int(m_rules.seed) - m_rules.margin, 0));
+    const unsigned range = m_rules.noMargin ? 0 : m_rules.seed + unsigned(m_rules.margin) - lo;
+    const unsigned char fill = static_cast<unsigned char>(m_rules.fill);
+    const size_t rowIndex = size_t(y) * size_t(m_w);
+    while (dir > 0 ? x <= limit : x >= limit) {
+      unsigned char *t = m_targetRow.At(x, y);
+      const unsigned char *r = m_refRow.At(x - m_ox, y - m_oy);
+      if (!t || !r) return x;
+      // Pixels left in both block rows in this direction.
+      const int n = dir > 0 ? std::min({limit - x + 1, m_targetRow.end - x, m_refRow.end - (x - m_ox)})
+                            : std::min({x - limit + 1, x - m_targetRow.left + 1, x - m_ox - m_refRow.left + 1});
+      for (int k = 0; k < n; ++k, x += dir) {
+        const ptrdiff_t d = ptrdiff_t(k) * dir;
+        const size_t i = rowIndex + size_t(x);
+        if ((m_visited[i >> 6] >> (i & 63) & 1) || unsigned(r[d]) - lo > range || t[d] == m_fillRead) return x;
+        m_visited[i >> 6] |= uint64_t(1) << (i & 63);
+        t[d] = fill;
+        ++m_count;
+      }
+    }
+    return x;
   }
   void Write(int x, int y) {
     const size_t i = size_t(y) * size_t(m_w) + size_t(x);
     m_visited[i >> 6] |= uint64_t(1) << (i & 63);
-    m_rules.WriteTarget(m_t);
+    if (m_bytes)
+      *m_targetRow.At(x, y) = static_cast<unsigned char>(m_rules.fill);
+    else
+      m_rules.WriteTarget(m_t);
     ++m_count;
   }
   // What the target reads after one write of the fill value; the pixel under the cursor is restored.
@@ -197,6 +278,8 @@ class Flood {
   uint32_t m_fillRead = 0;
   int m_count = 0;
   std::vector<uint64_t> m_visited;
+  bool m_bytes = false;
+  RowSpan m_refRow, m_targetRow;
 };
 
 int RunFlood(UCVOffscreen *target, UCRect &result, const UCPoint &seed, UCVOffscreen *reference,

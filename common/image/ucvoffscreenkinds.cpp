@@ -151,19 +151,32 @@ void UCVOffscreen8Bit::ClearBlock(unsigned char *block) {
   if (block) std::memset(block, m_bClearColor, size_t(GetBlockBytes()));
 }
 
-// Every kind steps the same way; the pixel size comes from the bit count.
-#define QV_KIND_STEPS(Kind)                                  \
-  void Kind::NextCursorX() { StepCursorX(1); }               \
-  void Kind::NextCursorXFastest() { AdvanceCursorX(1); }     \
-  void Kind::PrevCursorX() { StepCursorX(-1); }              \
-  void Kind::PrevCursorXFastest() { AdvanceCursorX(-1); }
+// Every kind steps the same way, with its pixel size fixed at compile time.
+#define QV_KIND_STEPS(Kind, Bits)                                  \
+  void Kind::NextCursorX() { StepCursorXT<Bits>(1); }              \
+  void Kind::NextCursorXFastest() { AdvanceCursorXT<Bits>(1); }    \
+  void Kind::PrevCursorX() { StepCursorXT<Bits>(-1); }             \
+  void Kind::PrevCursorXFastest() { AdvanceCursorXT<Bits>(-1); }
 
-QV_KIND_STEPS(UCVOffscreen1Bit)
-QV_KIND_STEPS(UCVOffscreen2Bit)
-QV_KIND_STEPS(UCVOffscreen8Bit)
-QV_KIND_STEPS(UCVOffscreen16Bit)
-QV_KIND_STEPS(UCVOffscreen24Bit)
-QV_KIND_STEPS(UCVOffscreen32Bit)
+// The plain getters of each kind read its own pixel directly (the kinds are final, so the Fast forms
+// inline here); without a pixel they give the base's neutral values.
+#define QV_KIND_GETTERS(Kind)                                                                            \
+  unsigned char Kind::Get1BitColor() const { return m_cursor.m_pCur ? Get1BitColorFast() : UCVOffscreen::Get1BitColor(); } \
+  unsigned char Kind::Get2BitColor() const { return m_cursor.m_pCur ? Get2BitColorFast() : UCVOffscreen::Get2BitColor(); } \
+  unsigned char Kind::Get8BitColor() const { return m_cursor.m_pCur ? Get8BitColorFast() : UCVOffscreen::Get8BitColor(); } \
+  uint32_t Kind::Get16BitColor() const { return m_cursor.m_pCur ? Get16BitColorFast() : UCVOffscreen::Get16BitColor(); }   \
+  uint32_t Kind::Get24BitColor() const { return m_cursor.m_pCur ? Get24BitColorFast() : UCVOffscreen::Get24BitColor(); }   \
+  uint32_t Kind::Get32BitColor() const { return m_cursor.m_pCur ? Get32BitColorFast() : UCVOffscreen::Get32BitColor(); }   \
+  unsigned char Kind::Get8BitImage() const { return m_cursor.m_pCur ? Get8BitImageFast() : UCVOffscreen::Get8BitImage(); } \
+  uint32_t Kind::Get24BitImage() const { return m_cursor.m_pCur ? Get24BitImageFast() : UCVOffscreen::Get24BitImage(); }   \
+  unsigned char Kind::Get8BitMask() const { return m_cursor.m_pCur ? Get8BitMaskFast() : UCVOffscreen::Get8BitMask(); }
+
+QV_KIND_STEPS(UCVOffscreen1Bit, 1)
+QV_KIND_STEPS(UCVOffscreen2Bit, 2)
+QV_KIND_STEPS(UCVOffscreen8Bit, 8)
+QV_KIND_STEPS(UCVOffscreen16Bit, 16)
+QV_KIND_STEPS(UCVOffscreen24Bit, 24)
+QV_KIND_STEPS(UCVOffscreen32Bit, 32)
 #undef QV_KIND_STEPS
 
 unsigned char UCVOffscreen8Bit::Get1BitColorFast() const { return *m_cursor.m_pCur > m_nMonoTransThreshold ? 1 : 0; }
@@ -347,3 +360,11 @@ void UCVOffscreen32Bit::CopyCurrentColorFast(UCVOffscreen *source) {
   std::memcpy(m_cursor.m_pCur, source->GetCurrentAddress(), 4);
 }
 uint32_t UCVOffscreen32Bit::MakeNativeColor(uint32_t c) const { return c; }
+
+QV_KIND_GETTERS(UCVOffscreen1Bit)
+QV_KIND_GETTERS(UCVOffscreen2Bit)
+QV_KIND_GETTERS(UCVOffscreen8Bit)
+QV_KIND_GETTERS(UCVOffscreen16Bit)
+QV_KIND_GETTERS(UCVOffscreen24Bit)
+QV_KIND_GETTERS(UCVOffscreen32Bit)
+#undef QV_KIND_GETTERS

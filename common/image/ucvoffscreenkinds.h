@@ -32,12 +32,21 @@
   unsigned char Get8BitImageFast() const override;                \
   uint32_t Get24BitImageFast() const override;                    \
   unsigned char Get8BitMaskFast() const override;                 \
+  unsigned char Get1BitColor() const override;                    \
+  unsigned char Get2BitColor() const override;                    \
+  unsigned char Get8BitColor() const override;                    \
+  uint32_t Get16BitColor() const override;                        \
+  uint32_t Get24BitColor() const override;                        \
+  uint32_t Get32BitColor() const override;                        \
+  unsigned char Get8BitImage() const override;                    \
+  uint32_t Get24BitImage() const override;                        \
+  unsigned char Get8BitMask() const override;                     \
                                                                   \
  protected:                                                       \
   void Initialize() override;
 
 #define UCVOffscreenKindName UCVOffscreen1Bit
-class UCVOffscreen1Bit : public UCVOffscreen {
+class UCVOffscreen1Bit final : public UCVOffscreen {
   QV_OFFSCREEN_KIND_MEMBERS
  public:
   UCVOffscreen1Bit();
@@ -48,7 +57,7 @@ class UCVOffscreen1Bit : public UCVOffscreen {
 #undef UCVOffscreenKindName
 
 #define UCVOffscreenKindName UCVOffscreen2Bit
-class UCVOffscreen2Bit : public UCVOffscreen {
+class UCVOffscreen2Bit final : public UCVOffscreen {
   QV_OFFSCREEN_KIND_MEMBERS
  public:
   UCVOffscreen2Bit();
@@ -59,7 +68,7 @@ class UCVOffscreen2Bit : public UCVOffscreen {
 #undef UCVOffscreenKindName
 
 #define UCVOffscreenKindName UCVOffscreen8Bit
-class UCVOffscreen8Bit : public UCVOffscreen {
+class UCVOffscreen8Bit final : public UCVOffscreen {
   QV_OFFSCREEN_KIND_MEMBERS
  public:
   UCVOffscreen8Bit();
@@ -67,7 +76,7 @@ class UCVOffscreen8Bit : public UCVOffscreen {
 #undef UCVOffscreenKindName
 
 #define UCVOffscreenKindName UCVOffscreen16Bit
-class UCVOffscreen16Bit : public UCVOffscreen {
+class UCVOffscreen16Bit final : public UCVOffscreen {
   QV_OFFSCREEN_KIND_MEMBERS
  public:
   UCVOffscreen16Bit();
@@ -75,7 +84,7 @@ class UCVOffscreen16Bit : public UCVOffscreen {
 #undef UCVOffscreenKindName
 
 #define UCVOffscreenKindName UCVOffscreen24Bit
-class UCVOffscreen24Bit : public UCVOffscreen {
+class UCVOffscreen24Bit final : public UCVOffscreen {
   QV_OFFSCREEN_KIND_MEMBERS
  public:
   UCVOffscreen24Bit();
@@ -83,7 +92,7 @@ class UCVOffscreen24Bit : public UCVOffscreen {
 #undef UCVOffscreenKindName
 
 #define UCVOffscreenKindName UCVOffscreen32Bit
-class UCVOffscreen32Bit : public UCVOffscreen {
+class UCVOffscreen32Bit final : public UCVOffscreen {
   QV_OFFSCREEN_KIND_MEMBERS
  public:
   UCVOffscreen32Bit();

@@ -160,50 +160,68 @@ void CircleFillAA(UCVOffscreen *img, double cx, double cy, double r, UCFastPixel
   const bool small = r <= 3;
   const UCRect box = UCRect(int(cx - r), int(cy - r), int(cx + r) + 1, int(cy + r) + 1) & c;
   if (box.IsRectEmpty()) return;
+  // Coverage of pixel (x, y): -1 full, else the weight.
+  auto coverageAt = [&](int x, int y) {
+    int corners = 4;
+    if (!small) {
+      corners = 0;
+      for (int k = 0; k < 4; ++k) {
+        const long long ddx = x * 32 - cx32 + (k & 1) * 32, ddy = y * 32 - cy32 + (k >> 1) * 32;
+        if (ddx * ddx + ddy * ddy <= r32) ++corners;
+      }
+      if (corners == 4) return -1;
+      if (corners == 0) return 0;
+    }
+    int n = 0;
+    for (int l = 0; l < 5; ++l)
+      for (int k = 0; k < 5; ++k) {
+        const long long ddx = x * 5 - cx5 + k, ddy = y * 5 - cy5 + l;
+        if (ddx * ddx + ddy * ddy < r5) ++n;
+      }
+    return n * q;
+  };
+  // One block piece of a row at a time: never wider than a block.
+  int cover[UCVOffscreen::kBlockSize];
+  unsigned char alphas[UCVOffscreen::kBlockSize];
+  int lastAlpha = -1;
   UCBlockGetter blocks(img, box, 1);
   UCRect piece;
   while (blocks.GetNextBlock(piece)) {
     for (int y = piece.top; y < piece.bottom; ++y) {
-      int runStart = -1;
-      auto flush = [&](int end) {
-        if (runStart < 0) return;
-        setAlpha(A);
-        mixer->DoLineRow(runStart, end, y, nullptr);
-        runStart = -1;
-      };
-      for (int x = piece.left; x < piece.right; ++x) {
-        int coverage = -1;  // -1: full
-        int corners = 4;
-        if (!small) {
-          corners = 0;
-          for (int k = 0; k < 4; ++k) {
-            const long long ddx = x * 32 - cx32 + (k & 1) * 32, ddy = y * 32 - cy32 + (k >> 1) * 32;
-            if (ddx * ddx + ddy * ddy <= r32) ++corners;
-          }
-          if (corners == 0) coverage = 0;
-        }
-        if (small || (corners > 0 && corners < 4)) {
-          int n = 0;
-          for (int l = 0; l < 5; ++l)
-            for (int k = 0; k < 5; ++k) {
-              const long long ddx = x * 5 - cx5 + k, ddy = y * 5 - cy5 + l;
-              if (ddx * ddx + ddy * ddy < r5) ++n;
-            }
-          coverage = n * q;
-        }
-        if (coverage < 0 || coverage == A) {
-          if (runStart < 0) runStart = x;
-          continue;
-        }
-        flush(x - 1);
-        if (coverage > 0) {
-          setAlpha(coverage);
-          mixer->DoLineRow(x, x, y, nullptr);
-        }
+      // Pixels whose four corners lie in the disc form one run of the row: only the pixels on either
+      // side of it are weighed.
+      const int x0 = piece.left, x1 = piece.right;
+      int *cv = cover - x0;
+      int l = x0;
+      for (; l < x1; ++l)
+        if ((cv[l] = coverageAt(l, y)) < 0 && !small) break;
+      if (l < x1) {
+        int r = x1 - 1;
+        for (; r > l; --r)
+          if ((cv[r] = coverageAt(r, y)) < 0) break;
+        for (int x = l + 1; x < r; ++x) cv[x] = -1;
       }
-      flush(piece.right - 1);
+      // One call a row, each pixel at the alpha that the run or the single pixel would be mixed at;
+      // the mixer is left at the alpha last set, as mixing run by run leaves it.
+      int first = -1, last = -1;
+      for (int x = x0; x < x1; ++x) {
+        const int coverage = cv[x];
+        unsigned char &a = alphas[size_t(x - x0)];
+        if (coverage < 0 || coverage == A) {
+          a = static_cast<unsigned char>(A);
+        } else {
+          a = static_cast<unsigned char>(coverage);
+          if (coverage > 0) lastAlpha = coverage;
+          if (coverage == 0) continue;
+        }
+        if (coverage < 0 || coverage == A) lastAlpha = A;
+        if (first < 0) first = x;
+        last = x;
+      }
+      if (first >= 0) mixer->DoLineRowAlphas(first, last, y, alphas + (first - x0));
     }
   }
+  if (lastAlpha >= 0) setAlpha(lastAlpha);
 }
 
 // ---- disc with mode, mask and dither

@@ -2,10 +2,13 @@
 // per-column tables, the choice of the fixed-ratio kernels, and raw pixel buffers brought into an image.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreen_p.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/image/ucvoffscreenresample_p.h"
 #include "common/memory/ucpointer.h"
@@ -15,6 +18,44 @@ namespace {
 
 using ucvresample::PutByte;
 using ucvresample::PutColour;
+
+// ulDouble2Int without the library call for the values a cell gives: halves away from zero.
+inline int RoundCell(double v) {
+  if (!(v > -1e9 && v < 1e9)) return ulDouble2Int(v);
+  const int i = int(v);
+  const double f = v - i;  // exact for these magnitudes
+  return i + int(f >= 0.5) - int(f <= -0.5);
+}
+inline int Cap(double v) { return std::min(RoundCell(v), 255); }
+
+// The colour of one destination cell from its weighted sums (per depth: bit / coverage and black /
+// value / alpha and grey / blue, green, red, alpha) and the cell's area factor.
+uint32_t AreaResult(int bits, const double *S, double k) {
+  uint32_t result = 0;
+  switch (bits) {
+    case 1:
+    case 8: {
+      const int e = RoundCell(bits == 1 ? k * S[0] * 255 : k * S[0]);
+      result = e >= 256 ? 0xFF000000u : (e <= 0 ? 0x00FFFFFFu : uint32_t(e) << 24);
+      return result;
+    }
+    case 2: {
+      const uint32_t g = uint32_t(Cap(k * S[1] * 255)), a = uint32_t(Cap(k * S[0] * 255));
+      result = a << 24 | (255 - g) * 0x010101u;
+      return result;
+    }
+    case 16:
+      result = uint32_t(Cap(k * S[0])) << 24 | uint32_t(Cap(k * S[1])) * 0x010101u;
+      return result;
+    default: {
+      const uint32_t b = uint32_t(Cap(k * S[0])), g = uint32_t(Cap(k * S[1])), r = uint32_t(Cap(k * S[2]));
+      const uint32_t a = bits == 24 ? 255u : uint32_t(Cap(k * S[3]));
+      result = a << 24 | b << 16 | g << 8 | r;
+    }
+  }
+  return result;
+}
+
 
 // Clips each rectangle to its own image; false when either becomes empty.
 bool ClipBoth(const UCVOffscreen *dst, int &dx, int &dy, int &dw, int &dh, const UCVOffscreen *src, int &sx, int &sy,
@@ -94,6 +135,138 @@ void BoxPixel(UCVOffscreen *dst, UCVOffscreen *src, int c0, int c1, int r0, int 
   }
 }
 
+// The table of the interval of one step from start; start moves on to its end.
+UCVOffscreen::_UCRESOLUTIONTABLE NextTable(double &start, double step) {
+  UCVOffscreen::_UCRESOLUTIONTABLE t;
+  const double end = start + step;
+  UCVOffscreen::SetResolutionTable(&t, start, end);
+  start = end;
+  return t;
+}
+
+// The area-weighted resampler for sources of whole bytes a pixel: each source row is read once into a
+// plain row per destination row it weighs in, and every destination cell sums its cells in the order and
+// with the operations of CalcPixelValue, so the results are the same to the bit.
+template <int Bits>
+void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffscreen *src, int sx, int sy,
+                     const UCVOffscreen::_UCRESOLUTIONTABLE *col, double stepY, double k, int merge) {
+  constexpr int bits = Bits, pb = Bits / 8;
+  // The sums the result reads: the others stay 0.
+  constexpr int kSums = Bits == 8 ? 1 : Bits == 16 ? 2 : 4;
+  const int dbits = dst->GetBitCount();
+  const int width = src->GetWidth(), height = src->GetHeight();
+  const bool bytes = dst->GetBitCount() == 8;
+  // The source columns any cell reads, cut to the image.
+  const int xmin = std::max(sx + col[0].first, 0);
+  const int xmax = std::min(sx + col[dw - 1].first + col[dw - 1].span, width - 1);
+  if (xmax < xmin) return;
+  // A missing block reads as the depth's neutral colour would through the cursor.
+  unsigned char neutral[4] = {0, 0, 0, 0};
+  if (bits == 24) neutral[0] = neutral[1] = neutral[2] = 255;
+  std::vector<unsigned char> line(size_t(xmax - xmin + 1) * size_t(pb));
+  std::vector<double> sums(size_t(dw) * 4);
+  // Per cell the taps inside the image, with their weights, in the order CalcPixelValue takes them.
+  struct Taps {
+    int first = 0, count = 0;
+    size_t weights = 0;
+  };
+  std::vector<Taps> taps(static_cast<size_t>(dw));
+  std::vector<double> weights;
+  for (int c = 0; c < dw; ++c) {
+    const UCVOffscreen::_UCRESOLUTIONTABLE &t = col[c];
+    Taps &tp = taps[size_t(c)];
+    tp.weights = weights.size();
+    tp.first = -1;
+    for (int j = 0; j <= t.span; ++j) {
+      const int x = sx + t.first + j;
+      if (x < 0) continue;
+      if (x >= width) break;
+      if (tp.first < 0) tp.first = x - xmin;
+      weights.push_back(j == 0 ? t.firstWeight : (j == t.span ? t.lastWeight : 1.0));
+      ++tp.count;
+    }
+  }
+  // Where every column weight is 1 the row sums are whole numbers, exact in integers as in doubles.
+  const bool unitColumns = std::all_of(weights.begin(), weights.end(), [](double w) { return w == 1.0; });
+  double rowStart = 0;
+  for (int r = 0; r < dh; ++r) {
+    const UCVOffscreen::_UCRESOLUTIONTABLE row = NextTable(rowStart, stepY);
+    std::fill(sums.begin(), sums.end(), 0.0);
+    for (int i = 0; i <= row.span; ++i) {
+      const int y = sy + row.first + i;
+      if (y < 0) continue;
+      if (y >= height) break;
+      const double wy = i == 0 ? row.firstWeight : (i == row.span ? row.lastWeight : 1.0);
+      for (int x = xmin; x <= xmax;) {
+        int count = 0;
+        const unsigned char *p = src->GetSpan(x, y, count);
+        const int n = std::min(count, xmax - x + 1);
+        unsigned char *q = line.data() + size_t(x - xmin) * size_t(pb);
+        if (p) {
+          std::memcpy(q, p, size_t(n) * size_t(pb));
+        } else {
+          for (int j = 0; j < n; ++j) std::memcpy(q + size_t(j) * size_t(pb), neutral, size_t(pb));
+        }
+        x += n;
+      }
+      if (unitColumns) {
+        for (int c = 0; c < dw; ++c) {
+          const Taps &tp = taps[size_t(c)];
+          const unsigned char *p = line.data() + size_t(tp.first) * size_t(pb);
+          unsigned R[4] = {0, 0, 0, 0};
+          for (int j = 0; j < tp.count; ++j, p += pb)
+            for (int ch = 0; ch < std::min(pb, 4); ++ch) R[ch] += p[ch];
+          double *S = &sums[size_t(c) * 4];
+          for (int ch = 0; ch < kSums; ++ch) S[ch] += wy * double(R[ch]);
+        }
+        continue;
+      }
+      for (int c = 0; c < dw; ++c) {
+        const Taps &tp = taps[size_t(c)];
+        const double *w = weights.data() + tp.weights;
+        const unsigned char *p = line.data() + size_t(tp.first) * size_t(pb);
+        double R[4] = {0, 0, 0, 0};
+        for (int j = 0; j < tp.count; ++j, p += pb) {
+          R[0] += w[j] * p[0];
+          if constexpr (bits >= 16) R[1] += w[j] * p[1];
+          if constexpr (bits >= 24) {
+            R[2] += w[j] * p[2];
+            R[3] += w[j] * (bits == 32 ? p[3] : 0);
+          }
+        }
+        double *S = &sums[size_t(c) * 4];
+        for (int ch = 0; ch < kSums; ++ch) S[ch] += wy * R[ch];
+      }
+    }
+    if (!merge && (dbits == 8 || dbits == 32)) {
+      // The values as the setters store them, on the destination's block rows.
+      for (int c = 0; c < dw;) {
+        int count = 0;
+        unsigned char *q = dst->GetSpan(dx + c, dy + r, count);
+        const int n = std::min(count, dw - c);
+        if (n <= 0) break;
+        for (int i = 0; i < n && q; ++i) {
+          const uint32_t v = AreaResult(bits, &sums[size_t(c + i) * 4], k);
+          if (dbits == 8)
+            q[i] = static_cast<unsigned char>(v >> 24);
+          else
+            ucvoffscreen_p::PutBGRA(q + 4 * i, v);
+        }
+        c += n;
+      }
+      continue;
+    }
+    dst->MoveCursor(dx, dy + r);
+    for (int c = 0; c < dw; ++c, dst->NextCursorX()) {
+      const uint32_t v = AreaResult(bits, &sums[size_t(c) * 4], k);
+      if (bytes)
+        PutByte(dst, v >> 24, merge);
+      else
+        PutColour(dst, v, merge);
+    }
+  }
+}
+
 // The area-weighted resampler; the rectangles are clipped.
 void AreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffscreen *src, int sx, int sy, int sw, int sh,
                   int merge) {
@@ -103,19 +276,22 @@ void AreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffscree
   UCVOffscreen::_UCRESOLUTIONTABLE *col = columns.GetData();
   if (!col) ucThrowError(8, UC_ALERT_SYSTEM_ERROR);
   double start = 0;
-  for (int i = 0; i < dw; ++i) {
-    const double end = start + stepX;
-    UCVOffscreen::SetResolutionTable(&col[i], start, end);
-    start = end;
-  }
+  for (int i = 0; i < dw; ++i) col[i] = NextTable(start, stepX);
   UCVOffscreenAutoLock ls(src, 0), ld(dst, 1);
   const bool bytes = dst->GetBitCount() == 8;
+  const int sbits = src->GetBitCount();
+  if (sbits >= 8) {
+    switch (sbits) {
+      case 8: RowAreaResample<8>(dst, dx, dy, dw, dh, src, sx, sy, col, stepY, k, merge); break;
+      case 16: RowAreaResample<16>(dst, dx, dy, dw, dh, src, sx, sy, col, stepY, k, merge); break;
+      case 24: RowAreaResample<24>(dst, dx, dy, dw, dh, src, sx, sy, col, stepY, k, merge); break;
+      default: RowAreaResample<32>(dst, dx, dy, dw, dh, src, sx, sy, col, stepY, k, merge); break;
+    }
+    return;
+  }
   double rowStart = 0;
   for (int r = 0; r < dh; ++r) {
-    const double rowEnd = rowStart + stepY;
-    UCVOffscreen::_UCRESOLUTIONTABLE row;
-    UCVOffscreen::SetResolutionTable(&row, rowStart, rowEnd);
-    rowStart = rowEnd;
+    const UCVOffscreen::_UCRESOLUTIONTABLE row = NextTable(rowStart, stepY);
     dst->MoveCursor(dx, dy + r);
     for (int i = 0; i < dw; ++i, dst->NextCursorX()) {
       uint32_t c = 0;
@@ -128,7 +304,6 @@ void AreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffscree
   }
 }
 
-inline int Cap(double v) { return std::min(ulDouble2Int(v), 255); }
 
 }  // namespace
 
@@ -219,27 +394,7 @@ void UCVOffscreen::CalcPixelValue(const _UCRESOLUTIONTABLE *column, const _UCRES
     }
     for (int c = 0; c < 4; ++c) S[c] += wy * R[c];
   }
-  switch (bits) {
-    case 1:
-    case 8: {
-      const int e = ulDouble2Int(bits == 1 ? k * S[0] * 255 : k * S[0]);
-      result = e >= 256 ? 0xFF000000u : (e <= 0 ? 0x00FFFFFFu : uint32_t(e) << 24);
-      return;
-    }
-    case 2: {
-      const uint32_t g = uint32_t(Cap(k * S[1] * 255)), a = uint32_t(Cap(k * S[0] * 255));
-      result = a << 24 | (255 - g) * 0x010101u;
-      return;
-    }
-    case 16:
-      result = uint32_t(Cap(k * S[0])) << 24 | uint32_t(Cap(k * S[1])) * 0x010101u;
-      return;
-    default: {
-      const uint32_t b = uint32_t(Cap(k * S[0])), g = uint32_t(Cap(k * S[1])), r = uint32_t(Cap(k * S[2]));
-      const uint32_t a = bits == 24 ? 255u : uint32_t(Cap(k * S[3]));
-      result = a << 24 | b << 16 | g << 8 | r;
-    }
-  }
+  result = AreaResult(bits, S, k);
 }
 
 void UCVOffscreen::ChangeResolution(int dx, int dy, int dw, int dh, UCVOffscreen *source, int sx, int sy, int sw,

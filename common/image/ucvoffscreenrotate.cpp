@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreen_p.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/image/ucvoffscreenrotate_p.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "platform/ulw/ulmath.h"
 
@@ -48,26 +50,58 @@ void RotateNearest(UCVOffscreen &dst, UCVOffscreen &src, double s, double c) {
 void RotateSmooth(UCVOffscreen &dst, UCVOffscreen &src, int angle, double s, double c) {
   const int W = src.GetWidth(), H = src.GetHeight();
   const double cx = (W - 1) / 2.0, cy = (H - 1) / 2.0;
-  const ULDPOINT centre{cx, cy};
-  ULDPOINT corners[4] = {{0, 0}, {double(W - 1), 0}, {double(W - 1), double(H - 1)}, {0, double(H - 1)}};
-  double minX = 0, maxX = 0, minY = 0, maxY = 0;
-  for (int i = 0; i < 4; ++i) {
-    ulRotatePointD(&corners[i], angle, &centre);
-    if (i == 0 || corners[i].x < minX) minX = corners[i].x;
-    if (i == 0 || corners[i].x > maxX) maxX = corners[i].x;
-    if (i == 0 || corners[i].y < minY) minY = corners[i].y;
-    if (i == 0 || corners[i].y > maxY) maxY = corners[i].y;
-  }
-  const double ew = maxX - minX, eh = maxY - minY;
+  double ew = 0, eh = 0;
+  ucvrotate::RotatedExtent(W, H, angle, ew, eh);
   const int width = static_cast<int>(ew) + 1, height = static_cast<int>(eh) + 1;
   dst.Create(MemoryFor(dst, src), width, height,
              src.GetResolution());
   const double Cx = ew / 2, Cy = eh / 2;
   UCVOffscreenAutoLock ls(&src, 0), ld(&dst, 1);
+  const int sbits = src.GetBitCount(), dbits = dst.GetBitCount();
+  // 24- and 32-bit sources are read on the block under the cursor, the way Get24BitColor reads them.
+  const bool direct = sbits == 24 || sbits == 32;
+  const int spb = sbits / 8, srow = src.GetBlockRowBytes();
+  const unsigned char *base = nullptr;
+  int blockLeft = 0, blockTop = 0;
+  bool haveBlock = false;
   auto read = [&](int x, int y) -> uint32_t {
     if (x < 0 || y < 0 || x >= W || y >= H) return kWhite;
-    src.MoveCursor(x, y);
-    return src.Get24BitColor() & kWhite;
+    if (!direct) {
+      src.MoveCursor(x, y);
+      return src.Get24BitColor() & kWhite;
+    }
+    if (!haveBlock || unsigned(x - blockLeft) >= unsigned(UCVOffscreen::kBlockSize) ||
+        unsigned(y - blockTop) >= unsigned(UCVOffscreen::kBlockSize)) {
+      src.MoveCursor(x, y);
+      base = src.GetBaseAddress();
+      blockLeft = x & ~(UCVOffscreen::kBlockSize - 1);
+      blockTop = y & ~(UCVOffscreen::kBlockSize - 1);
+      haveBlock = true;
+    }
+    if (!base) return kWhite;  // a missing block reads white
+    const unsigned char *p = base + ptrdiff_t(y - blockTop) * srow + ptrdiff_t(x - blockLeft) * spb;
+    return (sbits == 32 ? ucvoffscreen_p::Premultiplied24(p) : ucvoffscreen_p::ColourP(p)) & kWhite;
+  };
+  // 24- and 32-bit destinations are written on their block rows, as Set24BitColor stores.
+  unsigned char *span = nullptr;
+  int spanY = -1, spanLeft = 0, spanEnd = 0;
+  auto write = [&](int X, int Y, uint32_t v) {
+    if (dbits != 24 && dbits != 32) {
+      dst.MoveCursor(X, Y);
+      dst.Set24BitColor(v);
+      return;
+    }
+    if (Y != spanY || X < spanLeft || X >= spanEnd) {
+      int count = 0;
+      span = dst.GetSpan(X, Y, count);
+      spanY = Y, spanLeft = X, spanEnd = X + count;
+    }
+    if (!span) return;
+    unsigned char *q = span + ptrdiff_t(X - spanLeft) * (dbits / 8);
+    if (dbits == 32)
+      ucvoffscreen_p::PutBGRA(q, 0xFF000000u | (v & 0x00FFFFFFu));
+    else
+      ucvoffscreen_p::PutBGR(q, v);
   };
   for (int Y = 0; Y < height; ++Y) {
     for (int X = 0; X < width; ++X) {
@@ -88,8 +122,7 @@ void RotateSmooth(UCVOffscreen &dst, UCVOffscreen &src, int angle, double s, dou
           out |= uint32_t(static_cast<int>(v)) << shift;
         }
       }
-      dst.MoveCursor(X, Y);
-      dst.Set24BitColor(out);
+      write(X, Y, out);
     }
   }
 }

@@ -106,13 +106,52 @@ void ReduceOne(UCVOffscreen *dst, UCVOffscreen *src, int x, int y, int f, BoxRul
 // ---- the block-byte walk
 
 // One block's boxes on the bytes: h rows of w destination pixels from F x F source boxes.
+// The 32-bit halving row, boxes without holes only: every byte channel the mean of its four, two
+// channels at a time in 16-bit lanes of one word, without branches so that the compiler vectorises it.
+// Boxes holding a pixel of alpha 0 keep their pixel and are marked in hole[] for the caller. Non-zero
+// when there are such boxes.
+unsigned HalfRow32(const unsigned char *__restrict r0, const unsigned char *__restrict r1, unsigned char *__restrict dp,
+                   unsigned char *__restrict hole, int w) {
+  constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
+  unsigned holes = 0;
+  for (int X = 0; X < w; ++X) {
+    uint64_t a, b;
+    std::memcpy(&a, r0 + 8 * X, 8);
+    std::memcpy(&b, r1 + 8 * X, 8);
+    const unsigned h = unsigned(((a >> 24) & 0xFF) == 0) | unsigned((a >> 56) == 0) | unsigned(((b >> 24) & 0xFF) == 0) |
+                       unsigned((b >> 56) == 0);
+    uint64_t even = (a & kLanes) + (b & kLanes), odd = ((a >> 8) & kLanes) + ((b >> 8) & kLanes);
+    even += even >> 32;
+    odd += odd >> 32;
+    const uint32_t v = uint32_t((even >> 2) & 0x00FF00FFu) | uint32_t((odd >> 2) & 0x00FF00FFu) << 8;
+    uint32_t old;
+    std::memcpy(&old, dp + 4 * X, 4);
+    const uint32_t out = h ? old : v;
+    std::memcpy(dp + 4 * X, &out, 4);
+    hole[X] = static_cast<unsigned char>(h);
+    holes |= h;
+  }
+  return holes;
+}
+
 template <int Bits, int F>
 void BoxRows(const unsigned char *src, int srow, unsigned char *dst, int drow, int w, int h, int merge) {
   constexpr int pb = Bits / 8;
   constexpr unsigned cells = unsigned(F * F);
   for (int Y = 0; Y < h; ++Y, src += ptrdiff_t(F) * srow, dst += drow) {
     unsigned char *dp = dst;
+    unsigned char hole[UCVOffscreen::kBlockSize];
+    if constexpr (Bits == 32 && F == 2) {
+      if (!HalfRow32(src, src + srow, dst, hole, w)) continue;
+    }
     for (int X = 0; X < w; ++X, dp += pb) {
+      if constexpr (Bits == 32 && F == 2) {
+        if (!hole[X]) continue;
+      }
+      if constexpr (Bits == 32 && F == 2) {
+        const unsigned char *a = src + 8 * X + 3, *b = a + srow;
+        if (a[0] && a[4] && b[0] && b[4]) continue;
+      }
       const unsigned char *sp = src + ptrdiff_t(X) * F * pb;
       if constexpr (Bits == 8) {
         unsigned sum = 0;
@@ -256,10 +295,14 @@ void Reduce(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffscreen *src
     for (int Y = Y0; Y < Y1; ++Y) {
       const int ty = dy + Y;
       if (ty < dstClip.top || ty >= dstClip.bottom) continue;
+      const bool doneRow = ty >= done.top && ty < done.bottom;
       for (int X = X0; X < X1; ++X) {
         const int tx = dx + X;
         if (tx < dstClip.left || tx >= dstClip.right) continue;
-        if (tx >= done.left && tx < done.right && ty >= done.top && ty < done.bottom) continue;
+        if (doneRow && tx >= done.left && tx < done.right) {
+          X = done.right - dx - 1;
+          continue;
+        }
         dst->MoveCursor(tx, ty);
         ReduceOne(dst, src, sx + f * X, sy + f * Y, f, rule, merge);
       }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "common/image/ucvoffscreen.h"
 #include "common/mixer/ucmixertables.h"
@@ -146,6 +147,31 @@ void UCFastPixelMixer::DoLineRow(int start, int end, int y, const unsigned char 
 }
 
 // Spans are cut to the image and at block edges, so nothing is written outside the image.
+void UCFastPixelMixer::DoLineRowAlphas(int start, int end, int y, const unsigned char *alphas) {
+  const bool cache = m_pCache != nullptr;
+  if (m_pClone) {
+    // The clone path weighs by the set alphas: pixel by pixel.
+    const unsigned char mix = m_bMixAlpha, cacheAlpha = m_bCacheAlpha;
+    for (int x = start; x <= end; ++x) {
+      (cache ? m_bCacheAlpha : m_bMixAlpha) = alphas[x - start];
+      DoLineRow(x, x, y, nullptr);
+    }
+    m_bMixAlpha = mix;
+    m_bCacheAlpha = cacheAlpha;
+    return;
+  }
+  if (cache ? (m_bMixAlpha == 0 || m_bA == 0) && m_nComposition != 12 : m_bCacheAlpha == 0) return;
+  m_pAlphaRow = alphas;
+  m_nAlphaRowStart = start;
+  try {
+    ForEachPiece(start, end, y, nullptr, &UCFastPixelMixer::DoPiece);
+  } catch (...) {
+    m_pAlphaRow = nullptr;
+    throw;
+  }
+  m_pAlphaRow = nullptr;
+}
+
 void UCFastPixelMixer::ForEachPiece(int start, int end, int y, const unsigned char *coverage, PieceFunc piece) {
   if (!m_pDst || end < start || y < 0 || y >= m_pDst->GetHeight()) return;
   const int first = std::max(start, 0), last = std::min(end, m_pDst->GetWidth() - 1);
@@ -324,12 +350,17 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
   const unsigned char col[3] = {m_bB, m_bG, m_bR};  // memory order
   const unsigned cA = m_bA, mixA = m_bMixAlpha;
 
-  PixelMixerSet set;
-  UCPixelMixer *const fallback = set.Pick(comp, m_bNotChangeAlpha);
+  // Built only when a pixel needs a composition without a rule here: the common spans never do.
+  std::optional<PixelMixerSet> set;
+  UCPixelMixer *fallback = nullptr;
+  auto pickFallback = [&]() {
+    if (!fallback) fallback = set.emplace().Pick(comp, m_bNotChangeAlpha);
+    return fallback;
+  };
   // Applies the rule of the composition with weight t to pixel P over base B (null: absent).
   auto apply = [&](int x, unsigned char *P, const unsigned char *B, unsigned t, bool cacheMode) {
     if (D == 16) {
-      MixThroughPixelMixer(fallback, x, y, int(t), B, cacheMode);
+      MixThroughPixelMixer(pickFallback(), x, y, int(t), B, cacheMode);
       return;
     }
     if (!cacheMode) B = P;
@@ -427,12 +458,13 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
       default:
         break;
     }
-    MixThroughPixelMixer(fallback, x, y, int(t), cacheMode ? B : nullptr, cacheMode);
+    MixThroughPixelMixer(pickFallback(), x, y, int(t), cacheMode ? B : nullptr, cacheMode);
   };
 
+  const unsigned char *const alphas = m_pAlphaRow ? m_pAlphaRow + (start - m_nAlphaRowStart) : nullptr;
   if (m_pCache) {
     const unsigned cacheA = m_bCacheAlpha;
-    const unsigned w = cA == 255 ? cacheA : (cacheA == 255 ? cA : Div(cA * cacheA));
+    const unsigned w0 = cA == 255 ? cacheA : (cacheA == 255 ? cA : Div(cA * cacheA));
     m_pCache->MoveCursor(start, y);
     unsigned char *const cache = m_pCache->GetCurrentAddress();
     if (!cache) return;
@@ -445,6 +477,12 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
       const int i = x - start;
       const unsigned c = cache[i];
       if (c == 255) continue;
+      unsigned w = w0;
+      if (alphas) {
+        const unsigned a = alphas[i];
+        if (a == 0) continue;
+        w = cA == 255 ? a : (a == 255 ? cA : Div(cA * a));
+      }
       unsigned u = cA, e = w;
       int m = 255;
       if (m_pMask && !MaskValue(x, my, m)) continue;
@@ -497,6 +535,21 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
   }
 
   const unsigned t0 = D < 8 ? 255u : ((cA == 255 || comp == 12) ? mixA : (mixA == 255 ? cA : Div(cA * mixA)));
+  if (alphas) {
+    for (int x = start; x <= end; ++x) {
+      const int i = x - start;
+      const unsigned a = alphas[i];
+      if ((a == 0 || cA == 0) && comp != 12) continue;
+      if (D < 8) {
+        int m = 255;
+        if (!m_pMask || MaskValue(x, my, m)) setPen(x);
+        continue;
+      }
+      unsigned b = (cA == 255 || comp == 12) ? a : (a == 255 ? cA : Div(cA * a));
+      if (Weigh(x, nullptr, my, gauss, iy, true, b)) apply(x, row + i * p, nullptr, b, false);
+    }
+    return;
+  }
   if (!m_pMask && !coverage && !gauss) {
     // The common dab and fill spans, kept tight.
     const int n = end - start + 1;
@@ -514,6 +567,8 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
     }
     if (comp == 1 && D == 32) {
       const unsigned char a = static_cast<unsigned char>(t0);
+      unsigned char table[3][256];
+      int tableAlpha = -1, tableN = 0, lastAlpha = -1, run = 0;
       for (unsigned char *P = row; P < row + 4 * n; P += 4) {
         const unsigned dA = P[3];
         if (t0 == 255 || dA == 0) {
@@ -522,9 +577,30 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
         } else if (dA == 255) {
           for (int i = 0; i < 3; ++i)
             P[i] = static_cast<unsigned char>(255u - Div((255u - col[i]) * t0 + (255u - P[i]) * (255u - t0)));
+        } else if (int(dA) == tableAlpha) {
+          // The weight is fixed over the span: a run of one pixel alpha takes the table of its results.
+          if (tableN < 1) continue;
+          P[0] = table[0][P[0]], P[1] = table[1][P[1]], P[2] = table[2][P[2]];
+          if (!m_bNotChangeAlpha) P[3] = static_cast<unsigned char>(tableN);
         } else {
           const unsigned char b[4] = {P[0], P[1], P[2], P[3]};
           BlendReal(P, b, t0, col, m_bNotChangeAlpha);
+          if (int(dA) != lastAlpha) {
+            lastAlpha = int(dA);
+            run = 0;
+          }
+          if (++run == 32) {
+            // 768 results: worth it once an alpha repeats.
+            tableN = std::min(int((255.0 - t0) * dA / 255.0 + t0 + 0.5), 255);
+            for (int v = 0; v < 256; ++v) {
+              unsigned char q[4] = {0, 0, 0, 0};
+              const unsigned char g[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v),
+                                          static_cast<unsigned char>(v), static_cast<unsigned char>(dA)};
+              BlendReal(q, g, t0, col, 1);
+              for (int i = 0; i < 3; ++i) table[i][v] = q[i];
+            }
+            tableAlpha = int(dA);
+          }
         }
       }
       return;

@@ -67,6 +67,9 @@ class UCFastPixelMixer {
   // Mixes pixels start..end of row y; coverage, when given, holds one weight per pixel (index x - start).
   void DoLineRow(int start, int end, int y, const unsigned char *coverage);
 
+  // The same as, for each pixel x of the span in turn, setting the mix alpha (the cache alpha when a
+  // cache is set) to alphas[x - start] and mixing pixel x alone; the alphas set stay as they were.
+  void DoLineRowAlphas(int start, int end, int y, const unsigned char *alphas);
   // The process-wide smudge accumulator: one smudge stroke at a time.
   static void ClearAverageColor();
   // Moves colour halfway toward what was sampled since the last call; 0 when nothing was sampled.
@@ -105,4 +108,7 @@ class UCFastPixelMixer {
   int m_nGaussX = 0, m_nGaussY = 0;
   double m_dGaussScaleX = 0, m_dGaussScaleY = 0, m_dGaussFactor = 0;
   int m_bNotChangeAlpha = 0;
+  // Per-pixel alphas of DoLineRowAlphas while it runs, indexed by x - m_nAlphaRowStart.
+  const unsigned char *m_pAlphaRow = nullptr;
+  int m_nAlphaRowStart = 0;
 };

@@ -249,6 +249,37 @@ TEST(FastPixelMixer, SpanFillEqualsThePerPixelPath) {
       }
 }
 
+// Runs of one half-transparent alpha over the span take the blend's table: the same as pixel by pixel.
+TEST(FastPixelMixer, ThirtyTwoBitBlendOverAlphaRunsEqualsThePerPixelPath) {
+  std::vector<unsigned char> full(256, 255);
+  for (int keep = 0; keep < 2; ++keep)
+    for (unsigned char mix : {200, 77, 1})
+      for (unsigned runAlpha : {128u, 1u, 254u}) {
+        MixerImage a = NewMixerImage(32, 256, 1), b = NewMixerImage(32, 256, 1);
+        UCVOffscreenAutoLock la(a.get(), 1), lb(b.get(), 1);
+        for (int x = 0; x < 256; ++x) {
+          const uint32_t v = uint32_t(x * 2654435761u) & 0x00FFFFFFu;
+          // A long run of one alpha with a few others inside it.
+          const uint32_t alpha = x % 61 == 7 ? 9u : runAlpha;
+          for (UCVOffscreen *img : {a.get(), b.get()}) {
+            img->MoveCursor(x, 0);
+            img->Set32BitColor(v | alpha << 24);
+          }
+        }
+        UCFastPixelMixer m;
+        m.SetColor(0xC02080F0);
+        m.SetMixAlpha(mix);
+        m.SetDrawCompositioin(1);
+        m.SetNotChangeAlpha(keep);
+        m.SetDstOffscreen(a.get());
+        m.DoLineRow(0, 255, 0, nullptr);
+        m.SetDstOffscreen(b.get());
+        m.DoLineRow(0, 255, 0, full.data());
+        for (int x = 0; x < 256; ++x)
+          ASSERT_EQ(At32(a.get(), x, 0), At32(b.get(), x, 0)) << "mix " << int(mix) << ", alpha " << runAlpha << ", x " << x;
+      }
+}
+
 }  // namespace
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/image/ucvoffscreen.h"
 #include "common/mixer/ucmixertables.h"
@@ -89,6 +90,114 @@ void UCPixelMixerBlend::Do32Bit(uint32_t *pixel, uint32_t c, unsigned char alpha
     out[i] = std::max(0, 255 - int(((255 - s) * a + h * (255 - dc)) * r + 0.5));
   }
   *pixel = Pack(out[0], out[1], out[2], m_bNotChangeAlpha ? dA : n);
+}
+
+UCBlend32::UCBlend32(uint32_t colour, int notChangeAlpha) : m_nA(colour >> 24), m_bKeepAlpha(notChangeAlpha) {
+  for (int i = 0; i < 3; ++i) {
+    m_bgr[i] = static_cast<unsigned char>(colour >> (16 - 8 * i));
+    m_ink[i] = 255u - m_bgr[i];
+  }
+}
+
+// Do32Bit's real-number branch, operation for operation.
+void UCBlend32::Direct(const unsigned char *in, unsigned char *out, unsigned a, unsigned dA) const {
+  const double h = int(255 - a) * int(dA) / 255.0;
+  const double l = int(a) + h;
+  const int n = std::min(int(l + 0.5), 255);
+  if (n < 1) {
+    out[0] = out[1] = out[2] = 255;
+    out[3] = m_bKeepAlpha ? static_cast<unsigned char>(dA) : 0;
+    return;
+  }
+  const double r = 1.0 / l;
+  for (int i = 0; i < 3; ++i)
+    out[i] = static_cast<unsigned char>(std::max(0, 255 - int((int(m_ink[i]) * int(a) + h * (255 - in[i])) * r + 0.5)));
+  out[3] = static_cast<unsigned char>(m_bKeepAlpha ? int(dA) : n);
+}
+
+void UCBlend32::General(const unsigned char *in, unsigned char *out, unsigned a, unsigned dA) {
+  const int key = int(a << 8 | dA);
+  if (key != m_nTableKey) {
+    if (key != m_nLastKey) {
+      m_nLastKey = key;
+      m_nRun = 0;
+    }
+    // A table costs 768 channel values: worth it once a pair repeats.
+    if (++m_nRun < 32) {
+      Direct(in, out, a, dA);
+      return;
+    }
+    unsigned char px[4] = {0, 0, 0, static_cast<unsigned char>(dA)}, res[4];
+    for (int v = 0; v < 256; ++v) {
+      px[0] = px[1] = px[2] = static_cast<unsigned char>(v);
+      Direct(px, res, a, dA);
+      for (int i = 0; i < 3; ++i) m_table[i][v] = res[i];
+    }
+    m_nTableAlpha = res[3];
+    m_nTableKey = key;
+  }
+  for (int i = 0; i < 3; ++i) out[i] = m_table[i][in[i]];
+  out[3] = static_cast<unsigned char>(m_nTableAlpha);
+}
+
+void UCBlend32::DoRow(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n) {
+  static const unsigned char kTransparentWhite[4] = {255, 255, 255, 0};
+  if (m_nA == 0) {
+    for (int i = 0; i < n; ++i)
+      if (mask[i]) std::memcpy(out + 4 * i, in ? in + 4 * i : kTransparentWhite, 4);
+    return;
+  }
+  // Members in locals: stores through out may alias anything of char type.
+  const unsigned A = m_nA, keep = unsigned(m_bKeepAlpha);
+  const uint32_t rgb = uint32_t(m_bgr[0]) | uint32_t(m_bgr[1]) << 8 | uint32_t(m_bgr[2]) << 16;
+  const uint32_t full = rgb | (keep ? 0u : A << 24);
+  const unsigned ink0 = m_ink[0], ink1 = m_ink[1], ink2 = m_ink[2];
+  const unsigned char *t0 = m_table[0], *t1 = m_table[1], *t2 = m_table[2];
+  // The mask value and pixel alpha that last met the table, so a run of them skips the weighing.
+  unsigned runMask = 256, runAlpha = 256;
+  uint32_t tableAlpha = uint32_t(m_nTableAlpha) << 24;
+  int i = 0;
+  while (i < n) {
+    if (in) {
+      for (; i < n && mask[i] == runMask && in[4 * i + 3] == runAlpha; ++i) {
+        const unsigned char *p = in + 4 * i;
+        const uint32_t v = uint32_t(t0[p[0]]) | uint32_t(t1[p[1]]) << 8 | uint32_t(t2[p[2]]) << 16 | tableAlpha;
+        std::memcpy(out + 4 * i, &v, 4);
+      }
+      if (i >= n) break;
+    }
+    const unsigned w = mask[i];
+    if (!w) {
+      ++i;
+      continue;
+    }
+    const unsigned char *p = in ? in + 4 * i : kTransparentWhite;
+    unsigned char *q = out + 4 * i;
+    const unsigned alpha = ucDiv255(w * scale) & 0xFF;
+    const unsigned a = alpha == 255 ? A : A * alpha / 255;
+    const unsigned dA = p[3];
+    uint32_t v;
+    if (a == 255) {
+      v = keep ? rgb | dA << 24 : full;
+    } else if (dA == 0) {
+      v = rgb | (keep ? 0u : a << 24);
+    } else if (dA == 255) {
+      const unsigned b = 255u - a;
+      v = (255u - (ink0 * a + (255u - p[0]) * b) / 255u) | (255u - (ink1 * a + (255u - p[1]) * b) / 255u) << 8 |
+          (255u - (ink2 * a + (255u - p[2]) * b) / 255u) << 16 | 0xFF000000u;
+    } else {
+      General(p, q, a, dA);
+      if (int(a << 8 | dA) == m_nTableKey) {
+        runMask = w;
+        runAlpha = dA;
+        tableAlpha = uint32_t(m_nTableAlpha) << 24;
+      }
+      ++i;
+      continue;
+    }
+    std::memcpy(q, &v, 4);
+    ++i;
+  }
 }
 
 // ---- weight copy

@@ -62,6 +62,63 @@ class UCPixelMixerBlend : public UCPixelMixer {
   void Do32Bit(uint32_t *pixel, uint32_t colour, unsigned char alpha) override;
 };
 
+// The blend's 32-bit rule for one colour over many pixels in memory order (blue, green, red, alpha
+// bytes), giving what Do32Bit gives. The real-number branch is kept as a table per pair of weighted and
+// pixel alpha while pixels repeat that pair, so runs of equal alpha cost a table look-up per channel.
+class UCBlend32 {
+ public:
+  UCBlend32(uint32_t colour, int notChangeAlpha);
+
+  // in and out may be the same pixel.
+  void Do(const unsigned char *in, unsigned char *out, unsigned alpha) {
+    if (m_nA == 0) {
+      if (in != out) CopyPixel(in, out);
+      return;
+    }
+    const unsigned a = alpha == 255 ? m_nA : m_nA * alpha / 255;
+    const unsigned dA = in[3];
+    if (a == 255) {
+      out[0] = m_bgr[0];
+      out[1] = m_bgr[1];
+      out[2] = m_bgr[2];
+      out[3] = m_bKeepAlpha ? static_cast<unsigned char>(dA) : static_cast<unsigned char>(m_nA);
+    } else if (dA == 0) {
+      out[0] = m_bgr[0];
+      out[1] = m_bgr[1];
+      out[2] = m_bgr[2];
+      out[3] = m_bKeepAlpha ? 0 : static_cast<unsigned char>(a);
+    } else if (dA == 255) {
+      // Blended as ink (255 - channel) so that truncation errs toward the lighter colour.
+      for (int i = 0; i < 3; ++i)
+        out[i] = static_cast<unsigned char>(255u - (m_ink[i] * a + (255u - in[i]) * (255u - a)) / 255u);
+      out[3] = 255;
+    } else if (int(a << 8 | dA) == m_nTableKey) {
+      for (int i = 0; i < 3; ++i) out[i] = m_table[i][in[i]];
+      out[3] = static_cast<unsigned char>(m_nTableAlpha);
+    } else {
+      General(in, out, a, dA);
+    }
+  }
+  // Do over n pixels, pixel i at weight ucDiv255(mask[i] * scale) (scale 0-255); a zero mask value
+  // leaves out[i] alone. A null in reads transparent white. in and out do not overlap.
+  void DoRow(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n);
+
+ private:
+  static void CopyPixel(const unsigned char *in, unsigned char *out) {
+    for (int i = 0; i < 4; ++i) out[i] = in[i];
+  }
+  void General(const unsigned char *in, unsigned char *out, unsigned a, unsigned dA);
+  void Direct(const unsigned char *in, unsigned char *out, unsigned a, unsigned dA) const;
+
+  unsigned m_nA;
+  unsigned char m_bgr[3];
+  unsigned m_ink[3];  // 255 - channel, blue first
+  int m_bKeepAlpha;
+  int m_nTableKey = -1, m_nLastKey = -1, m_nRun = 0;
+  int m_nTableAlpha = 0;
+  unsigned char m_table[3][256];
+};
+
 class UCPixelMixerWeightCopy : public UCPixelMixer {
  public:
   void Do8Bit(unsigned char *pixel, unsigned char value, unsigned char alpha) override;

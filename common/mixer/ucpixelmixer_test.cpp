@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/mixer/testsupport/mixertestenv.h"
@@ -137,6 +140,43 @@ TEST(PixelMixer, ThirtyTwoBitFormulas) {
     c.mixer->Do32Bit(&p, c.c, static_cast<unsigned char>(c.alpha));
     EXPECT_EQ(p, c.expected) << c.name << std::hex << " got " << p;
   }
+}
+
+// The row form of the blend against Do32Bit: every colour alpha class, runs of one weight and pixel
+// alpha (the table path) and single pixels (the direct path), with and without the alpha kept.
+TEST(PixelMixer, BlendRowsEqualTheThirtyTwoBitRule) {
+  std::mt19937 rng(5);
+  const uint32_t colours[] = {0xFF204060, 0x80336699, 0x00FFFFFF, 0x01000000, 0xFE0A0B0C};
+  for (int keep = 0; keep < 2; ++keep)
+    for (uint32_t colour : colours) {
+      UCPixelMixerBlend blend;
+      blend.SetNotChangeAlpha(keep);
+      UCBlend32 rows(colour, keep);
+      const int n = 4000;
+      std::vector<unsigned char> in(4 * n), out(4 * n, 0x5A), mask(n);
+      for (int i = 0; i < n;) {
+        const int run = rng() % 3 ? 1 : int(rng() % 80);
+        const unsigned m = rng() % 5 == 0 ? 0 : rng() % 256, a = rng() % 4 == 0 ? (rng() % 2) * 255 : rng() % 256;
+        for (int k = 0; k < run && i < n; ++k, ++i) {
+          mask[size_t(i)] = static_cast<unsigned char>(m);
+          for (int c = 0; c < 3; ++c) in[size_t(4 * i + c)] = static_cast<unsigned char>(rng());
+          in[size_t(4 * i + 3)] = static_cast<unsigned char>(a);
+        }
+      }
+      const unsigned scale = 200;
+      rows.DoRow(in.data(), out.data(), mask.data(), scale, n);
+      for (int i = 0; i < n; ++i) {
+        const unsigned char *p = &in[size_t(4 * i)];
+        uint32_t want = 0x5A5A5A5A;
+        if (mask[size_t(i)]) {
+          want = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | uint32_t(p[3]) << 24;
+          blend.Do32Bit(&want, colour, static_cast<unsigned char>(ucDiv255(mask[size_t(i)] * scale)));
+        }
+        const unsigned char *q = &out[size_t(4 * i)];
+        const uint32_t got = uint32_t(q[2]) | uint32_t(q[1]) << 8 | uint32_t(q[0]) << 16 | uint32_t(q[3]) << 24;
+        ASSERT_EQ(got, want) << std::hex << "colour " << colour << " pixel " << std::dec << i << " keep " << keep;
+      }
+    }
 }
 
 TEST(PixelMixer, BlendTwentyFourBitLeavesNoAlpha) {

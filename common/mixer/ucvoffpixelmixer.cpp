@@ -1,6 +1,7 @@
 #include "common/mixer/ucvoffpixelmixer.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "common/image/ucvoffscreen.h"
 #include "common/mixer/ucpixelmixer.h"
@@ -121,6 +122,13 @@ void UCVOffPixelMixer::FrontNode(UCPixelMixer *mixer) {
     last->SetNext(m_pHead);
   }
   m_pHead = mixer;
+}
+
+const UCPixelMixer *UCVOffPixelMixer::GetBlend32Head() const {
+  if (m_pfnTwoColor != K::Two32 || !m_pDst || m_pDst->GetBitCount() != 32 || !m_pHead ||
+      typeid(*m_pHead) != typeid(UCPixelMixerBlend))
+    return nullptr;
+  return m_pHead;
 }
 
 void UCVOffPixelMixer::RelativeCloneCursor(int x, int y) {

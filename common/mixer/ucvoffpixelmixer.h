@@ -71,6 +71,9 @@ class UCVOffPixelMixer {
   void Do(const UCComplexColor &c, const UCComplexColor &sub, int alpha) {
     if (m_pfnTwoColor) m_pfnTwoColor(*this, c, sub, alpha);
   }
+  // The blend head when the two-colour step is exactly the blend's 32-bit rule into a 32-bit
+  // destination, so that a caller may run it over whole rows; null otherwise.
+  const UCPixelMixer *GetBlend32Head() const;
   void DoClone();
   void DoClone(int alpha);
 

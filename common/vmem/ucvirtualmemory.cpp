@@ -253,7 +253,7 @@ int UCVirtualMemory::AllocHandle(unsigned int size, UCVMHandle &handle) {
   int pool = PoolIndex(size);
   DWORD error = 0;
   if (pool < 0) {
-    ULHANDLE mem = ulAlloc(size, 0, &error);
+    ULHANDLE mem = ulAllocUncleared(size, 0, &error);
     if (!mem) ucThrowError(static_cast<int>(error ? error : ERROR_NOT_ENOUGH_MEMORY), UC_ALERT_SYSTEM_ERROR);
     handle.m_pChunk = nullptr;
     handle.m_nSlot = 0;
@@ -271,7 +271,7 @@ int UCVirtualMemory::AllocHandle(unsigned int size, UCVMHandle &handle) {
   }
   if (!chunk) {
     own.Leave();
-    ULHANDLE mem = ulAlloc(UCVMPoolChunk::kChunkBytes, 0, &error);
+    ULHANDLE mem = ulAllocUncleared(UCVMPoolChunk::kChunkBytes, 0, &error);
     if (!mem) ucThrowError(static_cast<int>(error ? error : ERROR_NOT_ENOUGH_MEMORY), UC_ALERT_SYSTEM_ERROR);
     own.Enter(&m_lock);
     try {

@@ -36,11 +36,11 @@ void *Fail(DWORD *error, DWORD code) {
   return nullptr;
 }
 
-void *NewAligned(size_t size) {
+void *NewAligned(size_t size, bool zero = true) {
   if (InjectedFailure()) return nullptr;
   void *p = nullptr;
   if (posix_memalign(&p, UL_BLOCK_ALIGNMENT, size ? size : 1) != 0) return nullptr;
-  std::memset(p, 0, size);
+  if (zero) std::memset(p, 0, size);
   return p;
 }
 
@@ -58,8 +58,10 @@ PtrHeader *HeaderOf(void *pointer) {
 
 }  // namespace
 
-ULHANDLE ulAlloc(size_t size, UINT, DWORD *error) {
-  void *p = NewAligned(size);
+ULHANDLE ulAlloc(size_t size, UINT flags, DWORD *error) { return ulAllocUncleared(size, flags, error, true); }
+
+ULHANDLE ulAllocUncleared(size_t size, UINT, DWORD *error, bool zero) {
+  void *p = NewAligned(size, zero);
   if (!p) return Fail(error, ERROR_NOT_ENOUGH_MEMORY);
   {
     BlockTable &t = Blocks();

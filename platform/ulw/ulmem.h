@@ -17,6 +17,9 @@ inline constexpr size_t UL_BLOCK_ALIGNMENT = 4096;
 
 // flags are accepted for the callers' sake; blocks are always zero-filled.
 ULHANDLE ulAlloc(size_t size, UINT flags, DWORD *error);
+// The same with the contents left as they come when zero is false, for owners that fill every block
+// before its first read (the image store's blocks).
+ULHANDLE ulAllocUncleared(size_t size, UINT flags, DWORD *error, bool zero = false);
 // Keeps the contents up to the smaller size. On failure answers null and the old block stays valid.
 ULHANDLE ulReAlloc(ULHANDLE handle, size_t size, UINT flags, DWORD *error);
 void *ulLock(ULHANDLE handle);
