@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "core/vector/qvmath.h"
 
@@ -410,7 +411,8 @@ int FindTwoStrokeIntersect(QVVStroke *a, QVVStroke *b, UCTArray<TWO_LINE_INTERSE
     curves.Add(c);
   }
 
-  UCTArray<HEAD_TAIL_INFO> probes;
+  // Probes hold a segment with its virtual table, which the plain array's raw copies would not carry.
+  std::vector<HEAD_TAIL_INFO> probes;
   auto addEnd = [&](const UCPoint &end, const UCPoint &inner, const UCPoint *cut, int head) {
     const UCPoint E = end + offset, P = inner + offset, C1 = cut[0] + offset, C2 = cut[1] + offset;
     const UCPointF U = QVLinearLine(P, E).UnitVector();
@@ -425,7 +427,7 @@ int FindTwoStrokeIntersect(QVVStroke *a, QVVStroke *b, UCTArray<TWO_LINE_INTERSE
       info.line = QVLinearLine(from, to);
       info.bound = info.line.GetRect();
       info.head = head;
-      probes.Add(info);
+      probes.push_back(info);
     };
     add(at(C1, -(e1 + 16)), at(C1, l - e1 + 16));
     add(at(C2, -(e2 + 16)), at(C2, l - e2 + 16));
@@ -454,7 +456,7 @@ int FindTwoStrokeIntersect(QVVStroke *a, QVVStroke *b, UCTArray<TWO_LINE_INTERSE
         found = 1;
       }
     }
-    for (int p = 0; p < probes.GetSize(); ++p) {
+    for (int p = 0; p < static_cast<int>(probes.size()); ++p) {
       const HEAD_TAIL_INFO &probe = probes[p];
       if (!probe.bound.IsIntersectRect(&QA)) continue;
       if (same && ((probe.head && !CA->prev) || (!probe.head && !CA->next))) continue;
@@ -462,7 +464,7 @@ int FindTwoStrokeIntersect(QVVStroke *a, QVVStroke *b, UCTArray<TWO_LINE_INTERSE
       SA.Get()->FindCrossPoints(&probe.line, cross, 0);
       for (int i = 0; i < cross.GetSize(); ++i) {
         out.Add({CA, cross[i].t, probe.head ? b->curves.GetHead() : b->curves.GetTail(), probe.head ? 0.0f : 1.0f,
-                 p == probes.GetSize() - 1 ? 1 : 0});
+                 p == static_cast<int>(probes.size()) - 1 ? 1 : 0});
         found = 1;
       }
     }
