@@ -34,6 +34,14 @@ UCRect PointBox(const QVVCurve *c) {
   return r;
 }
 
+// A nearest point found: the outputs the caller asked for.
+void TakeNearest(const UCPoint &q, float at, QVVCurve *c, UCPoint &nearest, QVVCurve **curve, float *t) {
+  nearest = q;
+  if (!curve) return;
+  *curve = c;
+  if (t) *t = at;
+}
+
 QVVLineScale *AppendCopy(QVVCurve *c, const QVVLineScale *src, float t) {
   QVVLineScale *w = c->lineScales.AddTail();
   w->Copy(src);
@@ -100,11 +108,7 @@ int FindNearestPoint(QVVStroke *stroke, const UCPoint &p, int r, UCPoint &neares
     const int d = QVMATH::PointSquareDist(p, q);
     if (bestSq < d) continue;
     bestSq = d;
-    nearest = q;
-    if (curve) {
-      *curve = c;
-      if (t) *t = at;
-    }
+    TakeNearest(q, at, c, nearest, curve, t);
     found = 1;
   }
   return found;
@@ -132,11 +136,7 @@ int FindNearestPointFast(QVVStroke *stroke, const UCPoint &p, int r, UCPoint &ne
     const int d = QVMATH::PointSquareDist(p, q);
     if (d >= limit) continue;
     limit = d;
-    nearest = q;
-    if (curve) {
-      *curve = c;
-      if (t) *t = at;
-    }
+    TakeNearest(q, at, c, nearest, curve, t);
     found = 1;
   }
   return found;

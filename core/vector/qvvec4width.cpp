@@ -47,6 +47,13 @@ UCPointF Project(const UCPointF &x, const UCPointF &n) {
   return UCPointF(k * n.x, k * n.y);
 }
 
+// Outline points of tips other than round circles, brought onto the normals of their own directions.
+void ProjectOntoNormals(UCPointF &F, UCPointF &G, float cross, const UCPointF &arriving, const UCPointF &leaving) {
+  const UCPointF &f = cross < 0 ? arriving : leaving, &g = cross < 0 ? leaving : arriving;
+  F = Project(F, UCPointF(f.y, -f.x));
+  G = Project(G, UCPointF(-g.y, g.x));
+}
+
 // Where the outline edges through F and G, each at right angles to its own radius, meet; 0 when
 // they run (nearly) parallel.
 int MitreTip(const UCPointF &F, const UCPointF &G, bool keepAtLimit, UCPointF &T) {
@@ -209,15 +216,7 @@ QVVCorner *MakeCorner(QVVCurve *curve) {
 
   if (dot < 0.866f) {
     const QVVPenHead *h = s->penHead;
-    if (h->kind != 0 || h->ratio < 1 || t1.ratio < 1 || t2.ratio < 1) {
-      if (cross < 0) {
-        F = Project(F, UCPointF(u1.y, -u1.x));
-        G = Project(G, UCPointF(-u2.y, u2.x));
-      } else {
-        F = Project(F, UCPointF(u2.y, -u2.x));
-        G = Project(G, UCPointF(-u1.y, u1.x));
-      }
-    }
+    if (h->kind != 0 || h->ratio < 1 || t1.ratio < 1 || t2.ratio < 1) ProjectOntoNormals(F, G, cross, u1, u2);
     UCPointF T;
     if (!MitreTip(F, G, false, T) || !(T.x * T.x + T.y * T.y > 0)) return corner;
     corner->kind = 1;
@@ -278,15 +277,7 @@ void SharpenClosedStrokeEdge(QVVStroke *stroke) {
   stroke->penHead->CalcFarestPoint(r, uH, 0, 1, 0, H1, H2);
   if (dot < 0.866f) {
     UCPointF F = cross < 0 ? T1 : H1, G = cross < 0 ? H2 : T2;
-    if (stroke->penHead->kind != 0) {
-      if (cross < 0) {
-        F = Project(F, UCPointF(uT.y, -uT.x));
-        G = Project(G, UCPointF(-uH.y, uH.x));
-      } else {
-        F = Project(F, UCPointF(uH.y, -uH.x));
-        G = Project(G, UCPointF(-uT.y, uT.x));
-      }
-    }
+    if (stroke->penHead->kind != 0) ProjectOntoNormals(F, G, cross, uT, uH);
     UCPointF T;
     if (!MitreTip(F, G, true, T)) return;
     const UCPoint tip = Floor(S, T);
