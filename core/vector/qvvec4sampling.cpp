@@ -39,10 +39,10 @@ template <int N>
 void QVVec4SampleRing<N>::Push(const Sample &s) {
   data[tail] = s;
   ++end;
-  tail = (tail + 1) % capacity;
+  tail = (tail + 1) % N;
   if (tail == head) {
     ++first;
-    head = (head + 1) % capacity;
+    head = (head + 1) % N;
   }
 }
 
@@ -50,14 +50,14 @@ template <int N>
 void QVVec4SampleRing<N>::Drop(int k) {
   if (k > end - first) k = end - first;
   if (k <= 0) return;
-  head = (head + k) % capacity;
+  head = (head + k) % N;
   first += k;
 }
 
 template <int N>
 QVVec4Sampling::Sample *QVVec4SampleRing<N>::Get(int i) {
   if (i < first || i >= end) return nullptr;
-  return &data[(head + (i - first)) % capacity];
+  return &data[(head + (i - first)) % N];
 }
 
 template struct QVVec4SampleRing<32>;
@@ -564,21 +564,28 @@ int QVVec4Sampling::LineSampling() {
   if (chord < m_minDistance) return -1;
   const int64_t limit = static_cast<int64_t>(static_cast<double>(m_minDistance) * m_minDistance * 4.0);
   const int chordSq = QVMATH::PointSquareDist(p, q);
-  const QVLinearLine line(p, q);
+  // The scan runs over the whole run for every packet: distances and the triangle area are worked
+  // out here, as PointSquareDist (saturated) and CalcTriangleArea do.
+  auto squareDist = [](const Sample &a, const Sample &b) {
+    const int64_t dx = int64_t{a.x} - b.x, dy = int64_t{a.y} - b.y;
+    const uint64_t d = static_cast<uint64_t>(dx * dx) + static_cast<uint64_t>(dy * dy);
+    return d > 2147483647u ? int64_t{2147483647} : static_cast<int64_t>(d);
+  };
+  const double ux = static_cast<double>(Q.x) - P.x, uy = static_cast<double>(Q.y) - P.y;
   UCPoint next = q;
   for (int i = run.end - 1; i > run.first; --i) {
-    const UCPoint r = Pos(*run.Get(i));
-    const int toP = QVMATH::PointSquareDist(p, r);
-    if (toP > limit && QVMATH::PointSquareDist(q, r) > limit) {
+    const Sample &R = *run.Get(i);
+    const int64_t toP = squareDist(P, R);
+    if (toP > limit && squareDist(Q, R) > limit) {
       if (toP > chordSq) return i;
-      const double A = line.CalcTriangleArea(r);
+      const double A = std::fabs(ux * (static_cast<double>(R.y) - P.y) - uy * (static_cast<double>(R.x) - P.x)) * 0.5;
       if (m_relativeDeviation) {
-        if (200 * A > m_minDistance * chord * QVMATH::PointDist(next, r)) return i;
+        if (200 * A > m_minDistance * chord * QVMATH::PointDist(next, Pos(R))) return i;
       } else if (2 * A > m_minDistance * chord) {
         return i;
       }
     }
-    next = r;
+    next = Pos(R);
   }
   return -1;
 }
