@@ -152,6 +152,7 @@ int QVVec4Sampling::StartSampling(float minDistance, float inLength, float outLe
   QVVec4SamplingBuffer &b = *m_buffer;
   if (b.active || !m_dataBase) return 0;
   b.active = 1;
+  m_holdsBuffer = 1;
   b.PrepareArray();
 
   m_minDistance = minDistance;
@@ -192,7 +193,7 @@ int QVVec4Sampling::StartSampling(float minDistance, float inLength, float outLe
 int QVVec4Sampling::Sampling(int x, int y, float pressure, float angle, float ratio, int type, int packetIndex,
                              UCRect &curveRect, UCRect &feedbackRect, UCRect *extraRect) {
   QVVec4SamplingBuffer &b = *m_buffer;
-  if (!b.active) return 0;
+  if (!b.active || !m_holdsBuffer) return 0;
   b.curveQueue.SetSize(0);
   m_curveRect.SetRectEmpty();
   m_preSampleRect.SetRectEmpty();
@@ -260,8 +261,9 @@ int QVVec4Sampling::Sampling(int x, int y, float pressure, float angle, float ra
 
 int QVVec4Sampling::EndSampling(UCRect &rect) {
   QVVec4SamplingBuffer &b = *m_buffer;
-  if (!b.active) return 0;
+  if (!b.active || !m_holdsBuffer) return 0;
   b.active = 0;
+  m_holdsBuffer = 0;
   if (m_feedbackStrokes) {
     for (QVVStroke **f : {&m_connect, &m_preSample}) {
       if (*f && (*f)->curves.GetCount()) UniteInto(rect, (*f)->bound);
@@ -274,6 +276,7 @@ int QVVec4Sampling::EndSampling(UCRect &rect) {
 }
 
 void QVVec4Sampling::RestartSampling(UCRect &rect) {
+  if (!m_holdsBuffer) return;
   m_arcLength = 0;
   m_counter = 0;
   m_cornerPending = m_shortCorner = 0;
@@ -295,7 +298,9 @@ void QVVec4Sampling::Clear() {
     DeleteStroke(m_sampled);
     DeleteStroke(m_straight);
   }
-  m_buffer->Clear();
+  // A shared buffer another sampler is drawing with stays as it is.
+  if (m_holdsBuffer || !m_buffer->active) m_buffer->Clear();
+  m_holdsBuffer = 0;
   m_arcLength = 0;
   m_counter = 0;
   EmptyLists();
@@ -333,7 +338,7 @@ void QVVec4Sampling::FlickerReduction(UCPoint &point, float &pressure) {
 
 int QVVec4Sampling::AddDirect(int x, int y, float pressure, float angle, float ratio, int type, UCRect &rect,
                               int replace) {
-  if (!m_buffer->active) return 0;
+  if (!m_buffer->active || !m_holdsBuffer) return 0;
   const UCPoint p(x, y);
   if (type == 1) {
     m_lastPoint = p;

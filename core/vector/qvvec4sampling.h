@@ -125,6 +125,8 @@ class QVVec4Sampling {
   int32_t m_cornerPending = 0, m_shortCorner = 0, m_flickerCount = 0;
   QVVec4SamplingBuffer *m_buffer;
   int32_t m_ownBuffer;
+  // This sampler opened the stroke the buffer holds: a shared buffer's state belongs to one sampler.
+  int32_t m_holdsBuffer = 0;
   NodeList m_taperList;
   NodeList m_keyList;
 

@@ -83,7 +83,11 @@ TEST(QVVec4Sampling, OneSampleAndSharedBuffer) {
   EXPECT_EQ(b.StartSampling(8, 0, 0, 0.01f, 25, 0, &tip, 8, 0, 0, 0, 0), 0);
   EXPECT_EQ(own.StartSampling(8, 0, 0, 0.01f, 25, 0, &tip, 8, 0, 0, 0, 0), 1);
   UCRect r1, r2;
+  // The other sampler on the shared buffer neither samples into it nor clears it.
   EXPECT_EQ(b.Sampling(1, 1, 1, 0, 1, 1, 0, r1, r2, nullptr), 0);
+  b.Clear();
+  EXPECT_EQ(a.IsSampling(), 1);
+  b.SetLayer(&layer, 1, 0);
   UCRect r;
   EXPECT_EQ(a.EndSampling(r), 0);
   EXPECT_EQ(b.StartSampling(8, 0, 0, 0.01f, 25, 0, &tip, 8, 0, 0, 0, 0), 1);
@@ -251,6 +255,43 @@ TEST(QVVec4Sampling, DirectAndStraightLines) {
   EXPECT_EQ(line, st->GetBound());
   s.Clear();
   EXPECT_EQ(layer.GetDataBase()->GetStroke().GetCount(), 0);
+}
+
+TEST(QVVec4Sampling, RestartAndFlicker) {
+  QVVectorV4Layer layer(100, 100);
+  QVVec4Sampling s(1);
+  PEN_HEAD_STRUCT tip{1.0f, 0, 0, 0, {}};
+  s.SetLayer(&layer, 1, 0);
+  ASSERT_EQ(s.StartSampling(0, 0, 0, 0.01f, 25, QVV_SCALE_RADIUS, &tip, 8, 0, 0, 0, 0), 1);
+  UCRect a, b;
+  s.Sampling(0, 0, 1, 0, 1, 1, 0, a, b, nullptr);
+  s.Sampling(100, 0, 1, 0, 1, 0, 1, a, b, nullptr);
+  UCRect gone;
+  s.RestartSampling(gone);
+  EXPECT_FALSE(gone.IsRectEmpty());
+  EXPECT_EQ(s.GetSampledStroke()->GetCurve().GetCount(), 0);
+  s.Sampling(0, 50, 1, 0, 1, 1, 0, a, b, nullptr);
+  s.Sampling(30, 50, 1, 0, 1, 2, 1, a, b, nullptr);
+  UCRect r;
+  EXPECT_EQ(s.EndSampling(r), 1);
+  EXPECT_EQ(Vertices(s.GetSampledStroke()), (std::vector<UCPoint>{{0, 50}, {30, 50}}));
+  EXPECT_EQ(s.GetSampledStroke()->GetCurve().GetHead()->GetLineScale().GetTail()->t, 1);
+
+  // Fewer positions than the count: the oldest pads the average; a count of 0 passes through.
+  s.InitFlicker(3);
+  UCPoint p(0, 0);
+  float pressure = 1;
+  s.FlickerReduction(p, pressure);
+  EXPECT_EQ(p, UCPoint(0, 0));
+  p = UCPoint(30, -30);
+  pressure = 0.4f;
+  s.FlickerReduction(p, pressure);
+  EXPECT_EQ(p, UCPoint(10, -10));
+  EXPECT_FLOAT_EQ(pressure, 0.8f);
+  s.InitFlicker(0);
+  p = UCPoint(7, 8);
+  s.FlickerReduction(p, pressure);
+  EXPECT_EQ(p, UCPoint(7, 8));
 }
 
 // --- recorded drags ------------------------------------------------------------------------------
