@@ -67,6 +67,29 @@ std::vector<float> Widths(const QVVStroke *s) {
   return v;
 }
 
+TEST(QVVec4Sampling, BufferRing) {
+  QVVec4SamplingBuffer b;
+  EXPECT_EQ(b.raw, nullptr);
+  b.PrepareArray();
+  ASSERT_NE(b.raw, nullptr);
+  EXPECT_EQ(b.raw->capacity, 65536);
+  EXPECT_EQ(b.raw->head + b.raw->tail + b.raw->first + b.raw->end, 0);
+  EXPECT_EQ(b.raw->data[65535].x, 0);
+  QVVec4SamplingBuffer::RawRing *ring = b.raw;
+  b.Clear();
+  b.PrepareArray();
+  EXPECT_EQ(b.raw, ring);  // made once, kept
+
+  // A ring holds capacity - 1 entries and drops the oldest beyond that.
+  QVVec4SampleRing<32> &f = b.flicker;
+  for (int i = 0; i < 40; ++i) f.Push(QVVec4Sampling::Sample{i, 0, 1, 0, 1, 0, 0, i});
+  EXPECT_EQ(f.Count(), 31);
+  EXPECT_EQ(f.Get(f.first)->x, 9);
+  EXPECT_EQ(f.Get(8), nullptr);
+  f.Drop(100);
+  EXPECT_EQ(f.Count(), 0);
+}
+
 TEST(QVVec4Sampling, OneSampleAndSharedBuffer) {
   QVVectorV4Layer layer(100, 100);
   QVVec4Sampling a(0), b(0), own(1);
