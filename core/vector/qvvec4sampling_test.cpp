@@ -364,9 +364,10 @@ TEST(QVVec4Sampling, RecordedDrags) {
       EXPECT_GT(k->GetCurve().GetCount(), n == "circle" ? 4 : 1);
     }
     EXPECT_EQ(k->GetHeadPoint(), UCPoint(packets.front().x, packets.front().y));
-    if (std::string(name) != "hook") {
-      EXPECT_EQ(k->GetTailPoint(), UCPoint(packets.back().x, packets.back().y));
-    }
+    EXPECT_EQ(k->GetTailPoint(), UCPoint(packets.back().x, packets.back().y));
+    int corners = 0;
+    for (QVVCurve *c = k->GetCurve().GetHead(); c; c = c->next) corners += c->GetCorner() != nullptr;
+    EXPECT_EQ(corners, n == "hook" ? 1 : 0);  // the hook turns back too far to be cut off
     for (QVVCurve *c = k->GetCurve().GetHead(); c; c = c->next) {
       // Smooth joints lie halfway between the control samples around them.
       if (c->prev && !c->GetCorner() && !c->prev->GetCorner()) {
