@@ -46,6 +46,13 @@ int Draw(QVVec4Sampling &s, QVVectorV4Layer &layer, const Pen &pen, std::vector<
   return s.EndSampling(rect);
 }
 
+// Binds the layer and opens a stroke with a round pen of 8 whose width follows the pressure.
+int Open(QVVec4Sampling &s, QVVectorV4Layer &layer, float minDistance, int feedback) {
+  const PEN_HEAD_STRUCT tip{1.0f, 0, 0, 0, {}};
+  s.SetLayer(&layer, feedback, 0);
+  return s.StartSampling(minDistance, 0, 0, 0.01f, 25, QVV_SCALE_RADIUS, &tip, 8, 0, 0, 0, 0);
+}
+
 std::vector<Packet> Straight(int n, int step, float pressure = 1.0f) {
   std::vector<Packet> v;
   for (int i = 0; i < n; ++i) v.push_back({100 + i * step, 200, pressure});
@@ -257,8 +264,7 @@ TEST(QVVec4Sampling, DirectAndStraightLines) {
   QVVectorV4Layer layer(100, 100);
   QVVec4Sampling s(1);
   PEN_HEAD_STRUCT tip{1.0f, 0, 0, 0, {}};
-  s.SetLayer(&layer, 0, 0);
-  ASSERT_EQ(s.StartSampling(8, 0, 0, 0.01f, 25, QVV_SCALE_RADIUS, &tip, 8, 0, 0, 0, 0), 1);
+  ASSERT_EQ(Open(s, layer, 8, 0), 1);
   UCRect r;
   EXPECT_EQ(s.AddDirect(0, 0, 0.5f, 0, 1, 1, r, 1), 0);
   EXPECT_EQ(s.AddDirect(0, 0, 0.5f, 0, 1, 0, r, 1), 0);  // no movement
@@ -283,9 +289,7 @@ TEST(QVVec4Sampling, DirectAndStraightLines) {
 TEST(QVVec4Sampling, RestartAndFlicker) {
   QVVectorV4Layer layer(100, 100);
   QVVec4Sampling s(1);
-  PEN_HEAD_STRUCT tip{1.0f, 0, 0, 0, {}};
-  s.SetLayer(&layer, 1, 0);
-  ASSERT_EQ(s.StartSampling(0, 0, 0, 0.01f, 25, QVV_SCALE_RADIUS, &tip, 8, 0, 0, 0, 0), 1);
+  ASSERT_EQ(Open(s, layer, 0, 1), 1);
   UCRect a, b;
   s.Sampling(0, 0, 1, 0, 1, 1, 0, a, b, nullptr);
   s.Sampling(100, 0, 1, 0, 1, 0, 1, a, b, nullptr);
