@@ -304,8 +304,8 @@ void DivideLongCurve(QVVStroke *stroke, int maxLength) {
     const int d2 = QVMATH::PointSquareDist(c->vertex, c->GetNextPoint());
     if (d2 > limit && maxLength > 0) {
       const int n = static_cast<int>(std::sqrt(static_cast<double>(d2)) / maxLength);
-      QVVCurve *piece = c, *first;
-      for (int k = 0, parts = n + 1; k < n; ++k, --parts) DivideCurve(piece, 1.0f / parts, first, piece);
+      QVVCurve *rest = c, *first;
+      for (int k = 0, parts = n + 1; k < n; ++k, --parts) DivideCurve(rest, 1.0f / parts, first, rest);
     }
     c = next;
   }
