@@ -1,14 +1,17 @@
 // The vector store's hot paths beside flat references doing the same work: finding strokes in a
 // rectangle (against testing every stroke's bound), taking and freeing pooled records (against the
-// heap), and reading a stored store (against copying its bytes).
+// heap), reading a stored store (against copying its bytes), and sampling a pen drag into curves
+// (against a flat loop doing its per-packet arithmetic: arc length and the deviation scan).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "common/archive/ucarchivemem.h"
+#include "core/vector/qvvec4sampling.h"
 #include "core/vector/qvvec4search.h"
 
 namespace {
@@ -130,3 +133,71 @@ void BM_ReadStore_Memcpy(benchmark::State &state) {
 BENCHMARK(BM_ReadStore_Memcpy)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A wavy drag of 2000 packets with a pressure swell, in stroke units.
+struct Drag {
+  std::vector<int> x, y;
+  std::vector<float> p;
+  Drag() {
+    for (int i = 0; i < 2000; ++i) {
+      x.push_back(1000 + 20 * i);
+      y.push_back(20000 + static_cast<int>(3000 * std::sin(i * 0.01)));
+      p.push_back(0.2f + 0.8f * static_cast<float>(std::sin(i * 3.14159 / 2000)));
+    }
+  }
+};
+
+void BM_SampleDrag(benchmark::State &state) {
+  static const Drag drag;
+  QVVec4DataBase store(nullptr);
+  store.InitList();
+  QVVec4Sampling sampler(1);
+  sampler.BindStore(&store, 1, 1);
+  PEN_HEAD_STRUCT round{1.0f, 0, 0, 0, {}};
+  const int n = static_cast<int>(drag.x.size());
+  for (auto _ : state) {
+    sampler.StartSampling(64, 64, 64, 0.05f, 193, QVV_SCALE_RADIUS | QVV_CORNER_BOUND, &round, 32, 0xFF000000, 0, 0,
+                          64);
+    UCRect a, b;
+    for (int i = 0; i < n; ++i)
+      sampler.Sampling(drag.x[i], drag.y[i], drag.p[i], 0, 1, i == 0 ? 1 : i == n - 1 ? 2 : 0, i, a, b, nullptr);
+    sampler.EndSampling(a);
+    benchmark::DoNotOptimize(sampler.GetSampledStroke()->GetCurve().GetCount());
+    store.DeleteStroke(sampler.GetSampledStroke());
+    sampler.ProtectSampledStroke();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_SampleDrag);
+
+void BM_SampleDrag_FlatLoop(benchmark::State &state) {
+  static const Drag drag;
+  const int n = static_cast<int>(drag.x.size());
+  const double minDistance = 64;
+  for (auto _ : state) {
+    int first = 0, controls = 0;
+    float length = 0;
+    for (int i = 1; i < n; ++i) {
+      length += static_cast<float>(std::hypot(drag.x[i] - drag.x[i - 1], drag.y[i] - drag.y[i - 1]));
+      const double px = drag.x[first], py = drag.y[first], qx = drag.x[i], qy = drag.y[i];
+      const double chord = std::hypot(qx - px, qy - py);
+      if (chord < minDistance) continue;
+      const double limit = minDistance * minDistance * 4, chordSq = chord * chord;
+      for (int k = i - 1; k > first; --k) {
+        const double rx = drag.x[k], ry = drag.y[k];
+        const double toP = (rx - px) * (rx - px) + (ry - py) * (ry - py);
+        if (!(toP > limit && (rx - qx) * (rx - qx) + (ry - qy) * (ry - qy) > limit)) continue;
+        const double area = std::fabs((qx - px) * (ry - py) - (qy - py) * (rx - px)) * 0.5;
+        if (toP > chordSq || 2 * area > minDistance * chord) {
+          first = k;
+          ++controls;
+          break;
+        }
+      }
+    }
+    benchmark::DoNotOptimize(length);
+    benchmark::DoNotOptimize(controls);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_SampleDrag_FlatLoop);

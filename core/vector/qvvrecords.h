@@ -42,6 +42,11 @@ struct QVVPenHead {
   void SetPrev(QVVPenHead *p) { prev = p; }
   void Release() {}
   void Serialize(UCArchive &ar, QVVec4DataBase *store);
+  // The two outermost points of the tip, relative to its centre, on either side of a path moving
+  // along the unit vector direction: first on the side of (dy, -dx). Kinds other than 0, 1 and 2
+  // write nothing.
+  void CalcFarestPoint(float radius, const UCPointF &direction, float angle, float ratioFactor, int relative,
+                       UCPointF &first, UCPointF &second) const;
 };
 
 struct QVVLineScale {
