@@ -1,5 +1,6 @@
 // Every stretch-copy kernel against a reference that maps each destination pixel to its source pixel
 // with the closed form of the error-term walk, over random sizes, starting errors and clipped starts.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -224,6 +225,13 @@ TEST(StretchKernels, SeventyMembersMatchTheReferenceWalk) {
                            << " at " << a.dx << "," << a.dy;
     }
   }
+}
+
+TEST(StretchKernels, EveryMemberHasItsCName) {
+  void *self = dlopen(nullptr, RTLD_NOW);
+  ASSERT_NE(self, nullptr);
+  for (const Member &m : kMembers) EXPECT_NE(dlsym(self, m.name), nullptr) << m.name;
+  dlclose(self);
 }
 
 // Source columns that one 8-bit row of a few pixels lands on.
