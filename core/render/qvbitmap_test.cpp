@@ -11,6 +11,7 @@
 #include "common/bitmap/ucbitmap.h"
 #include "common/geometry/ucpoint.h"
 #include "common/geometry/ucrect.h"
+#include "core/render/testsupport/bitmaptest.h"
 #include "core/render/testsupport/goldenpng.h"
 #include "platform/win/testsupport/fixturefont.h"
 
@@ -18,25 +19,12 @@ namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
 
-// A bitmap of the depth filled with one byte.
-QVBitmap Filled(int w, int h, int bits, unsigned char byte) {
-  QVBitmap b;
-  b.Create(w, h, bits);
-  std::memset(b.GetBaseAddress(), byte, size_t(b.GetRowBytes()) * h);
-  return b;
-}
-
-unsigned char *At(QVBitmap &b, int x, int y) {
-  return b.GetBaseAddress() + y * b.GetRowBytes() + x * (b.GetBitCount() / 8);
-}
-bool BitAt(QVBitmap &b, int x, int y) { return (b.GetBaseAddress()[y * b.GetRowBytes() + x / 8] >> (7 - x % 8)) & 1; }
-
 // The pixels of an 8-bit bitmap that are no longer 0.
 Pixels Drawn(QVBitmap &b) {
   Pixels out;
   for (int y = 0; y < b.GetHeight(); ++y)
     for (int x = 0; x < b.GetWidth(); ++x)
-      if (*At(b, x, y)) out.insert({x, y});
+      if (*qvPixelAt(b, x, y)) out.insert({x, y});
   return out;
 }
 
@@ -73,27 +61,27 @@ TEST(QVBitmap, HeaderDescribesTheRows) {
 }
 
 TEST(QVBitmap, SegmentStampsItsPoints) {
-  QVBitmap b = Filled(8, 4, 8, 0);
+  QVBitmap b = qvFilledBitmap(8, 4, 8, 0);
   b.DrawSegment(0, 0, 4, 2, 1, 0xFFFFFFFF, 0);
   EXPECT_EQ(Drawn(b), (Pixels{{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}));
-  QVBitmap none = Filled(8, 4, 8, 0);
+  QVBitmap none = qvFilledBitmap(8, 4, 8, 0);
   none.DrawSegment(0, 0, 4, 2, 0, 0xFFFFFFFF, 0);
   EXPECT_TRUE(Drawn(none).empty());
   // A thick stamp is the square below and right of each point, cut at the edge.
-  QVBitmap thick = Filled(4, 4, 8, 0);
+  QVBitmap thick = qvFilledBitmap(4, 4, 8, 0);
   thick.DrawSegment(2, 2, 2, 2, 3, 0xFFFFFFFF, 0);
   EXPECT_EQ(Drawn(thick), (Pixels{{2, 2}, {3, 2}, {2, 3}, {3, 3}}));
   // Coinciding ends stamp twice: a blend is applied twice.
-  QVBitmap twice = Filled(1, 1, 32, 255);
+  QVBitmap twice = qvFilledBitmap(1, 1, 32, 255);
   twice.DrawSegment(0, 0, 0, 0, 1, 0x80000000, 1);
   // First onto fourth byte 255: nothing; black at 128 onto a pixel of fourth byte 0 then blends once more.
-  EXPECT_EQ(At(twice, 0, 0)[0], 255);
-  QVBitmap clear = Filled(1, 1, 32, 255);
-  At(clear, 0, 0)[3] = 0;
+  EXPECT_EQ(qvPixelAt(twice, 0, 0)[0], 255);
+  QVBitmap clear = qvFilledBitmap(1, 1, 32, 255);
+  qvPixelAt(clear, 0, 0)[3] = 0;
   clear.DrawSegment(0, 0, 0, 0, 1, 0x80000000, 1);
   // 0 -> black at 128; then k = 127 x 128 / 255 = 63 darkens black no further, alpha 255 - 127 x 127 / 255.
-  EXPECT_EQ(At(clear, 0, 0)[0], 0);
-  EXPECT_EQ(At(clear, 0, 0)[3], 255 - 127 * 127 / 255);
+  EXPECT_EQ(qvPixelAt(clear, 0, 0)[0], 0);
+  EXPECT_EQ(qvPixelAt(clear, 0, 0)[3], 255 - 127 * 127 / 255);
 }
 
 TEST(QVBitmap, PixelRuleByDepth) {
@@ -102,11 +90,11 @@ TEST(QVBitmap, PixelRuleByDepth) {
     int expect;
   } gray[] = {{0xFF0000FF, 36}, {0xFF00FF00, 145}, {0xFFFF0000, 72}};
   for (const Case &c : gray) {
-    QVBitmap b = Filled(1, 1, 8, 0);
+    QVBitmap b = qvFilledBitmap(1, 1, 8, 0);
     b.DrawSimpleSegment(0, 0, 0, 1, c.colour, 0);
-    EXPECT_EQ(*At(b, 0, 0), c.expect) << std::hex << c.colour;
+    EXPECT_EQ(*qvPixelAt(b, 0, 0), c.expect) << std::hex << c.colour;
   }
-  QVBitmap bits = Filled(8, 1, 1, 0xFF);
+  QVBitmap bits = qvFilledBitmap(8, 1, 1, 0xFF);
   bits.DrawSimpleSegment(1, 2, 0, 1, 0x00FFFFFF, 0);
   EXPECT_EQ(bits.GetBaseAddress()[0], 0xDF);
   bits.DrawSimpleSegment(1, 2, 0, 1, 0xFF000000, 0);
@@ -117,21 +105,22 @@ TEST(QVBitmap, PixelRuleByDepth) {
     unsigned char fourth, colour, alpha;
   } blends[] = {{255, 255, 255}, {0, 0, 128}, {100, 178, 178}};
   for (const Blend &c : blends) {
-    QVBitmap b = Filled(1, 1, 32, 255);
-    At(b, 0, 0)[3] = c.fourth;
+    QVBitmap b = qvFilledBitmap(1, 1, 32, 255);
+    qvPixelAt(b, 0, 0)[3] = c.fourth;
     b.DrawSimpleSegment(0, 0, 0, 1, 0x80000000, 1);
-    const unsigned char *p = At(b, 0, 0);
+    const unsigned char *p = qvPixelAt(b, 0, 0);
     EXPECT_EQ(p[0], c.colour);
     EXPECT_EQ(p[2], c.colour);
     EXPECT_EQ(p[3], c.alpha) << int(c.fourth);
   }
-  QVBitmap plain = Filled(1, 1, 32, 0);
+  QVBitmap plain = qvFilledBitmap(1, 1, 32, 0);
   plain.DrawSimpleSegment(0, 0, 0, 1, 0x40302010, 0);
-  EXPECT_EQ(std::vector<int>(At(plain, 0, 0), At(plain, 0, 0) + 4), (std::vector<int>{0x30, 0x20, 0x10, 0x40}));
+  EXPECT_EQ(std::vector<int>(qvPixelAt(plain, 0, 0), qvPixelAt(plain, 0, 0) + 4),
+            (std::vector<int>{0x30, 0x20, 0x10, 0x40}));
 }
 
 TEST(QVBitmap, SixteenBitDrawingChangesNothing) {
-  QVBitmap b = Filled(16, 16, 16, 0x5A);
+  QVBitmap b = qvFilledBitmap(16, 16, 16, 0x5A);
   const QVBitmap before(b);
   const UCPoint square[4] = {UCPoint(0, 0), UCPoint(10, 0), UCPoint(10, 10), UCPoint(0, 10)};
   b.DrawSegment(0, 0, 15, 15, 3, 0xFF000000, 0);
@@ -144,24 +133,25 @@ TEST(QVBitmap, SixteenBitDrawingChangesNothing) {
 }
 
 TEST(QVBitmap, CircleChords) {
-  QVBitmap b = Filled(41, 41, 8, 0);
+  QVBitmap b = qvFilledBitmap(41, 41, 8, 0);
   b.DrawCircle(20, 20, 10, 4, 1, 0xFFFFFFFF, 0);
-  for (auto [x, y] : {std::pair{30, 20}, {20, 10}, {10, 20}, {20, 30}, {25, 15}}) EXPECT_TRUE(*At(b, x, y)) << x << "," << y;
-  EXPECT_FALSE(*At(b, 20, 20));
+  for (auto [x, y] : {std::pair{30, 20}, {20, 10}, {10, 20}, {20, 30}, {25, 15}})
+    EXPECT_TRUE(*qvPixelAt(b, x, y)) << x << "," << y;
+  EXPECT_FALSE(*qvPixelAt(b, 20, 20));
   // Seven chords turn by whole degrees: 51 degrees, not 51.43, gives x = 20 + 63 at radius 100.
-  QVBitmap big = Filled(241, 241, 8, 0);
+  QVBitmap big = qvFilledBitmap(241, 241, 8, 0);
   big.DrawCircle(120, 120, 100, 7, 1, 0xFFFFFFFF, 0);
-  EXPECT_TRUE(*At(big, 183, 42));
-  EXPECT_TRUE(*At(big, 220, 120));
-  QVBitmap none = Filled(9, 9, 8, 0);
+  EXPECT_TRUE(*qvPixelAt(big, 183, 42));
+  EXPECT_TRUE(*qvPixelAt(big, 220, 120));
+  QVBitmap none = qvFilledBitmap(9, 9, 8, 0);
   none.DrawCircle(4, 4, 3, 0, 1, 0xFFFFFFFF, 0);
   EXPECT_TRUE(Drawn(none).empty());
   // The arc form goes from the start angle to the end angle.
-  QVBitmap arc = Filled(41, 41, 8, 0);
+  QVBitmap arc = qvFilledBitmap(41, 41, 8, 0);
   arc.DrawCircle(20, 20, 10, 2, 0.0, 90.0, 1, 0xFFFFFFFF, 0);
-  EXPECT_TRUE(*At(arc, 30, 20));
-  EXPECT_TRUE(*At(arc, 20, 10));
-  EXPECT_FALSE(*At(arc, 10, 20));
+  EXPECT_TRUE(*qvPixelAt(arc, 30, 20));
+  EXPECT_TRUE(*qvPixelAt(arc, 20, 10));
+  EXPECT_FALSE(*qvPixelAt(arc, 10, 20));
 }
 
 TEST(QVBitmap, PolygonFills) {
@@ -170,7 +160,7 @@ TEST(QVBitmap, PolygonFills) {
   for (int y = 0; y <= 10; ++y)
     for (int x = 0; x < 10; ++x) want.insert({x, y});
   for (bool convex : {false, true}) {
-    QVBitmap b = Filled(16, 16, 8, 0);
+    QVBitmap b = qvFilledBitmap(16, 16, 8, 0);
     if (convex)
       b.FillPolygonConvex(square, 4, 0xFFFFFFFF, 0);
     else
@@ -178,25 +168,25 @@ TEST(QVBitmap, PolygonFills) {
     EXPECT_EQ(Drawn(b), want) << convex;
   }
   // Covering the whole bitmap fills its last column and row.
-  QVBitmap whole = Filled(7, 5, 8, 0);
+  QVBitmap whole = qvFilledBitmap(7, 5, 8, 0);
   const UCPoint cover[4] = {UCPoint(-3, -2), UCPoint(9, -2), UCPoint(9, 8), UCPoint(-3, 8)};
   whole.FillPolygon(cover, 4, 0xFFFFFFFF, 0);
   EXPECT_EQ(Drawn(whole).size(), 35u);
   // A concave outline leaves its notch.
-  QVBitmap notch = Filled(12, 12, 8, 0);
+  QVBitmap notch = qvFilledBitmap(12, 12, 8, 0);
   const UCPoint vee[5] = {UCPoint(0, 0), UCPoint(5, 6), UCPoint(10, 0), UCPoint(10, 10), UCPoint(0, 10)};
   notch.FillPolygon(vee, 5, 0xFFFFFFFF, 0);
-  EXPECT_FALSE(*At(notch, 5, 2));
-  EXPECT_TRUE(*At(notch, 1, 2));
-  EXPECT_TRUE(*At(notch, 5, 8));
+  EXPECT_FALSE(*qvPixelAt(notch, 5, 2));
+  EXPECT_TRUE(*qvPixelAt(notch, 1, 2));
+  EXPECT_TRUE(*qvPixelAt(notch, 5, 8));
   // The convex fill of a triangle: each row runs between its two edges.
-  QVBitmap tri = Filled(12, 12, 8, 0);
+  QVBitmap tri = qvFilledBitmap(12, 12, 8, 0);
   const UCPoint t[3] = {UCPoint(0, 0), UCPoint(8, 8), UCPoint(0, 8)};
   tri.FillPolygonConvex(t, 3, 0xFFFFFFFF, 0);
-  EXPECT_TRUE(*At(tri, 3, 4));
-  EXPECT_FALSE(*At(tri, 5, 4));
+  EXPECT_TRUE(*qvPixelAt(tri, 3, 4));
+  EXPECT_FALSE(*qvPixelAt(tri, 5, 4));
   // 1-bit bitmaps take no convex fill, rectangle fill or text.
-  QVBitmap bits = Filled(16, 16, 1, 0);
+  QVBitmap bits = qvFilledBitmap(16, 16, 1, 0);
   bits.FillPolygonConvex(square, 4, 0xFF000000, 0);
   bits.RectFill(UCRect(0, 0, 16, 16), 0xFF000000, 0);
   HFONT font = qvTestFixtureFont(-12);
@@ -206,7 +196,7 @@ TEST(QVBitmap, PolygonFills) {
 }
 
 TEST(QVBitmap, RectanglesClearAndFill) {
-  QVBitmap b = Filled(6, 4, 8, 0);
+  QVBitmap b = qvFilledBitmap(6, 4, 8, 0);
   b.RectFill(UCRect(-2, 2, 3, 9), 0xFFFFFFFF, 0);
   EXPECT_EQ(Drawn(b), (Pixels{{0, 2}, {1, 2}, {2, 2}, {0, 3}, {1, 3}, {2, 3}}));
   struct Case {
@@ -214,25 +204,25 @@ TEST(QVBitmap, RectanglesClearAndFill) {
     std::vector<int> pixel;
   } cases[] = {{8, {0}}, {24, {255, 255, 255}}, {32, {255, 255, 255, 0}}};
   for (const Case &c : cases) {
-    QVBitmap r = Filled(4, 2, c.bits, 0x42);
+    QVBitmap r = qvFilledBitmap(4, 2, c.bits, 0x42);
     r.ClearRect(UCRect(1, 0, 3, 2), 0);
     const int n = c.bits / 8;
-    EXPECT_EQ(std::vector<int>(At(r, 1, 1), At(r, 1, 1) + n), c.pixel) << c.bits;
-    EXPECT_EQ(*At(r, 3, 1), 0x42) << c.bits;
+    EXPECT_EQ(std::vector<int>(qvPixelAt(r, 1, 1), qvPixelAt(r, 1, 1) + n), c.pixel) << c.bits;
+    EXPECT_EQ(*qvPixelAt(r, 3, 1), 0x42) << c.bits;
   }
-  QVBitmap bits = Filled(16, 1, 1, 0xFF);
+  QVBitmap bits = qvFilledBitmap(16, 1, 1, 0xFF);
   bits.ClearRect(UCRect(3, 0, 13, 1), 0);
   EXPECT_EQ(bits.GetBaseAddress()[0], 0xE0);
   EXPECT_EQ(bits.GetBaseAddress()[1], 0x07);
-  QVBitmap bytes = Filled(16, 1, 1, 0xFF);
+  QVBitmap bytes = qvFilledBitmap(16, 1, 1, 0xFF);
   bytes.ClearRect(UCRect(3, 0, 9, 1), 1);
   EXPECT_EQ(bytes.GetBaseAddress()[0], 0);
   EXPECT_EQ(bytes.GetBaseAddress()[1], 0);
-  QVBitmap pairs = Filled(8, 1, 2, 0xFF);
+  QVBitmap pairs = qvFilledBitmap(8, 1, 2, 0xFF);
   pairs.ClearRect(UCRect(1, 0, 3, 1), 0);
   EXPECT_EQ(pairs.GetBaseAddress()[0], 0xC3);
   // A 1-bit run changes exactly its pixels, whole bytes at once between its ends.
-  QVBitmap run = Filled(24, 1, 1, 0);
+  QVBitmap run = qvFilledBitmap(24, 1, 1, 0);
   run.DrawSimpleSegment(0, 0, 3, 3, 0xFF000000, 0);
   EXPECT_EQ(run.GetBaseAddress()[0], 0x1C);
   run.DrawSimpleSegment(0, 0, 6, 15, 0xFF000000, 0);
@@ -241,23 +231,24 @@ TEST(QVBitmap, RectanglesClearAndFill) {
 
 TEST(QVBitmap, SelectionOutline) {
   // A 5 x 5 area with a filled 3 x 3 square at (1, 1), in a mask with a one-pixel margin.
-  QVBitmap mask = Filled(7, 7, 1, 0);
+  QVBitmap mask = qvFilledBitmap(7, 7, 1, 0);
   for (int y = 2; y <= 4; ++y)
     for (int x = 2; x <= 4; ++x) mask.GetBaseAddress()[y * mask.GetRowBytes()] |= uint8_t(0x80 >> x);
   mask.DigSelectArea(UCRect(0, 0, 5, 5));
   int left = 0;
   for (int y = 2; y <= 4; ++y)
-    for (int x = 2; x <= 4; ++x) left += BitAt(mask, x, y);
+    for (int x = 2; x <= 4; ++x) left += qvBitAt(mask, x, y);
   EXPECT_EQ(left, 8);
-  EXPECT_FALSE(BitAt(mask, 3, 3));
+  EXPECT_FALSE(qvBitAt(mask, 3, 3));
 
-  QVBitmap area = Filled(8, 8, 1, 0);
+  QVBitmap area = qvFilledBitmap(8, 8, 1, 0);
   area.GetBaseAddress()[area.GetRowBytes()] = 0x70;  // mask (1..3, 1): area pixels (0..2, 0)
-  QVBitmap target = Filled(8, 8, 32, 0x11);
+  QVBitmap target = qvFilledBitmap(8, 8, 32, 0x11);
   area.DrawSelectArea(target, UCRect(0, 0, 8, 8), 0);
-  EXPECT_EQ(std::vector<int>(At(target, 0, 0), At(target, 0, 0) + 4), (std::vector<int>{0, 0, 0, 255}));
-  EXPECT_EQ(std::vector<int>(At(target, 2, 0), At(target, 2, 0) + 4), (std::vector<int>{255, 255, 255, 255}));
-  EXPECT_EQ(*At(target, 3, 0), 0x11);
+  EXPECT_EQ(std::vector<int>(qvPixelAt(target, 0, 0), qvPixelAt(target, 0, 0) + 4), (std::vector<int>{0, 0, 0, 255}));
+  EXPECT_EQ(std::vector<int>(qvPixelAt(target, 2, 0), qvPixelAt(target, 2, 0) + 4),
+            (std::vector<int>{255, 255, 255, 255}));
+  EXPECT_EQ(*qvPixelAt(target, 3, 0), 0x11);
 }
 
 TEST(QVBitmap, WindowBitmapCopy) {
@@ -270,13 +261,13 @@ TEST(QVBitmap, WindowBitmapCopy) {
   std::memcpy(row0, magenta, 3);
   std::memcpy(row0 + 3, teal, 3);
   w24.Unlock();
-  QVBitmap b = Filled(4, 4, 32, 7);
+  QVBitmap b = qvFilledBitmap(4, 4, 32, 7);
   b.Copy(w24, -1, 0, 300);  // the first column is dropped
-  EXPECT_EQ(std::vector<int>(At(b, 0, 0), At(b, 0, 0) + 4), (std::vector<int>{128, 128, 0, 255}));
-  QVBitmap e = Filled(4, 4, 32, 7);
+  EXPECT_EQ(std::vector<int>(qvPixelAt(b, 0, 0), qvPixelAt(b, 0, 0) + 4), (std::vector<int>{128, 128, 0, 255}));
+  QVBitmap e = qvFilledBitmap(4, 4, 32, 7);
   e.Copy(w24, 1, 1, 0, 0, 3, 2, 300);
-  EXPECT_EQ(*At(e, 1, 1), 7);  // under magenta
-  EXPECT_EQ(At(e, 2, 1)[3], 255);
+  EXPECT_EQ(*qvPixelAt(e, 1, 1), 7);  // under magenta
+  EXPECT_EQ(qvPixelAt(e, 2, 1)[3], 255);
 
   UCBitmap w32;
   w32.Create(nullptr, 1, 1, 32, 1);
@@ -284,12 +275,12 @@ TEST(QVBitmap, WindowBitmapCopy) {
   const unsigned char px[4] = {10, 20, 30, 128};
   std::memcpy(w32.GetBaseAddress(), px, 4);
   w32.Unlock();
-  QVBitmap c = Filled(1, 1, 32, 0);
+  QVBitmap c = qvFilledBitmap(1, 1, 32, 0);
   c.Copy(w32, 0, 0, 100);
-  EXPECT_EQ(std::vector<int>(At(c, 0, 0), At(c, 0, 0) + 4), (std::vector<int>{10, 20, 30, 50}));
-  QVBitmap d = Filled(1, 1, 24, 0);
+  EXPECT_EQ(std::vector<int>(qvPixelAt(c, 0, 0), qvPixelAt(c, 0, 0) + 4), (std::vector<int>{10, 20, 30, 50}));
+  QVBitmap d = qvFilledBitmap(1, 1, 24, 0);
   d.Copy(w32, 0, 0, 100);
-  EXPECT_EQ(*At(d, 0, 0), 0);
+  EXPECT_EQ(*qvPixelAt(d, 0, 0), 0);
 }
 
 TEST(QVBitmap, TextInEachDepthMatchesItsPicture) {
@@ -299,13 +290,13 @@ TEST(QVBitmap, TextInEachDepthMatchesItsPicture) {
   Pixels painted[3];
   int i = 0;
   for (int bits : {8, 24, 32}) {
-    QVBitmap b = Filled(48, 20, bits, 0xFF);
+    QVBitmap b = qvFilledBitmap(48, 20, bits, 0xFF);
     b.DrawString("Qv 12", 24, 10, 0xFF2040C0, 1, 0, 0, &font);
     qvExpectGoldenImage(qvPictureOf(b), names[i]);
     // Only fully black text pixels are painted: every pixel is the colour or untouched.
     for (int y = 0; y < 20; ++y)
       for (int x = 0; x < 48; ++x) {
-        const unsigned char *p = At(b, x, y);
+        const unsigned char *p = qvPixelAt(b, x, y);
         const bool untouched = bits == 8 ? p[0] == 255 : p[0] == 255 && p[1] == 255 && p[2] == 255;
         if (untouched) continue;
         if (bits == 8)

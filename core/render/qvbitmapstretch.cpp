@@ -91,34 +91,26 @@ inline void SetBit(unsigned char *row, int x) { row[x >> 3] |= uint8_t(0x80 >> (
 int QVBitmap::StretchCopy(QVBitmap &dst, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) const {
   if (dw < 1 || dh < 1) return 0;
   int w = dw, h = dh, ws = sw, hs = sh, px = dw, py = dh;
-  if (dx < 0) {
-    w = dx + dw;
-    if (w < 1) return 0;
-    const int64_t n = int64_t(-dx) * sw;
-    px = dw - int(n % dw);
-    const int advance = int(n / dw);
-    sx += advance;
-    ws -= advance;
-    dx = 0;
-  }
-  if (dy < 0) {
-    h = dy + dh;
-    if (h < 1) return 0;
-    const int64_t n = int64_t(-dy) * sh;
-    py = dh - int(n % dh);
-    const int advance = int(n / dh);
-    sy += advance;
-    hs -= advance;
-    dy = 0;
-  }
-  if (dx + w > dst.m_width) {
-    ws = int(int64_t(dst.m_width - dx) * ws / w);
-    w = dst.m_width - dx;
-  }
-  if (dy + h > dst.m_height) {
-    hs = int(int64_t(dst.m_height - dy) * hs / h);
-    h = dst.m_height - dy;
-  }
+  // One axis: a start left of (above) the destination moves the source on and sets the phase; the far
+  // edge cuts the source in proportion.
+  auto clip = [](int &d, int full, int limit, int &s, int srcFull, int &work, int &srcWork, int &phase) {
+    if (d < 0) {
+      work = d + full;
+      if (work < 1) return false;
+      const int64_t n = int64_t(-d) * srcFull;
+      phase = full - int(n % full);
+      const int advance = int(n / full);
+      s += advance;
+      srcWork -= advance;
+      d = 0;
+    }
+    if (d + work > limit) {
+      srcWork = int(int64_t(limit - d) * srcWork / work);
+      work = limit - d;
+    }
+    return true;
+  };
+  if (!clip(dx, dw, dst.m_width, sx, sw, w, ws, px) || !clip(dy, dh, dst.m_height, sy, sh, h, hs, py)) return 0;
   if (ws < 1 || hs < 1 || w < 1 || h < 1) return 0;
   const Kernels *k = FindKernels(m_bitCount, dst.m_bitCount);
   if (!k || !m_base || !dst.m_base) return 1;

@@ -16,22 +16,10 @@
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/render/qvbitmap.h"
 #include "core/render/qvpixelblender.h"
+#include "core/render/testsupport/bitmaptest.h"
 #include "platform/res/qvres.h"
 
 namespace {
-
-QVBitmap Filled(int w, int h, int bits, unsigned char byte) {
-  QVBitmap b;
-  b.Create(w, h, bits);
-  std::memset(b.GetBaseAddress(), byte, size_t(b.GetRowBytes()) * h);
-  return b;
-}
-unsigned char *At(const QVBitmap &b, int x, int y) {
-  return b.GetBaseAddress() + y * b.GetRowBytes() + x * (b.GetBitCount() / 8);
-}
-std::vector<int> Px(const QVBitmap &b, int x, int y) {
-  return std::vector<int>(At(b, x, y), At(b, x, y) + b.GetBitCount() / 8);
-}
 
 // Answers the source pixel's first byte as red and counts its calls.
 class SourceRed : public QVPixelBlender {
@@ -44,50 +32,50 @@ class SourceRed : public QVPixelBlender {
 };
 
 TEST(QVBitmapBlendRenderer, WritesWhatTheBlenderAnswers) {
-  QVBitmap t24 = Filled(4, 4, 24, 0), t32 = Filled(4, 4, 32, 0), t16 = Filled(4, 4, 16, 0x11);
-  const QVBitmap src = Filled(4, 4, 24, 0);
+  QVBitmap t24 = qvFilledBitmap(4, 4, 24, 0), t32 = qvFilledBitmap(4, 4, 32, 0), t16 = qvFilledBitmap(4, 4, 16, 0x11);
+  const QVBitmap src = qvFilledBitmap(4, 4, 24, 0);
   QVBitmapBlendRenderer(t24, nullptr).DrawSegment(src, 0, 0, 3, 0, 1, 0x80102030);
-  EXPECT_EQ(Px(t24, 3, 0), (std::vector<int>{0x10, 0x20, 0x30}));
+  EXPECT_EQ(qvPixelBytes(t24, 3, 0), (std::vector<int>{0x10, 0x20, 0x30}));
   QVBitmapBlendRenderer(t32, nullptr).DrawSegment(src, 0, 0, 3, 0, 1, 0x80102030);
-  EXPECT_EQ(Px(t32, 3, 0), (std::vector<int>{0x10, 0x20, 0x30, 0x80}));
+  EXPECT_EQ(qvPixelBytes(t32, 3, 0), (std::vector<int>{0x10, 0x20, 0x30, 0x80}));
   QVBitmapBlendRenderer(t16, nullptr).DrawSegment(src, 0, 0, 3, 3, 2, 0xFF000000);
-  EXPECT_EQ(Px(t16, 1, 1), (std::vector<int>{0x11, 0x11}));
+  EXPECT_EQ(qvPixelBytes(t16, 1, 1), (std::vector<int>{0x11, 0x11}));
 
   // A segment beyond a smaller source stops at its edge.
-  QVBitmap wide = Filled(8, 2, 8, 0);
-  const QVBitmap narrow = Filled(3, 2, 8, 0);
+  QVBitmap wide = qvFilledBitmap(8, 2, 8, 0);
+  const QVBitmap narrow = qvFilledBitmap(3, 2, 8, 0);
   QVBitmapBlendRenderer(wide, nullptr).DrawSegment(narrow, 0, 0, 7, 0, 1, 0xFFFFFFFF);
-  EXPECT_EQ(*At(wide, 2, 0), 255);
-  EXPECT_EQ(*At(wide, 3, 0), 0);
+  EXPECT_EQ(*qvPixelAt(wide, 2, 0), 255);
+  EXPECT_EQ(*qvPixelAt(wide, 3, 0), 0);
 
   // The source pixel at the same place reaches the blender.
-  QVBitmap target = Filled(4, 1, 24, 0), source = Filled(4, 1, 24, 0);
-  At(source, 2, 0)[0] = 0x77;
+  QVBitmap target = qvFilledBitmap(4, 1, 24, 0), source = qvFilledBitmap(4, 1, 24, 0);
+  qvPixelAt(source, 2, 0)[0] = 0x77;
   SourceRed blender;
   QVBitmapBlendRenderer r(target, &blender);
   EXPECT_EQ(r.GetPixelBlenderHandle(), &blender);
   r.DrawSimpleSegment(source, 0, 0, 0, 4, 0xFF000000);
-  EXPECT_EQ(At(target, 2, 0)[2], 0x77);
+  EXPECT_EQ(qvPixelAt(target, 2, 0)[2], 0x77);
   EXPECT_EQ(blender.calls, 4);
 }
 
 TEST(QVBitmapBlendRenderer, RunsNeedEqualDepths) {
   const UCPoint tri[3] = {UCPoint(0, 0), UCPoint(3, 0), UCPoint(0, 3)};
-  QVBitmap t = Filled(4, 4, 24, 0);
-  const QVBitmap other = Filled(4, 4, 32, 0);
+  QVBitmap t = qvFilledBitmap(4, 4, 24, 0);
+  const QVBitmap other = qvFilledBitmap(4, 4, 32, 0);
   QVBitmapBlendRenderer r(t, nullptr);
   r.DrawSimpleSegment(other, 1, 0, 0, 4, 0xFFFFFFFF);
   r.RectFill(other, UCRect(0, 0, 4, 4), 0xFFFFFFFF);
   r.FillPolygonConvex(other, tri, 3, 0xFFFFFFFF);
   for (int i = 0; i < t.GetRowBytes() * 4; ++i) ASSERT_EQ(t.GetBaseAddress()[i], 0);
   // Equal depths: the rectangle is clipped to the smaller bitmap, the polygon scanned inside it.
-  const QVBitmap small = Filled(2, 4, 24, 0);
+  const QVBitmap small = qvFilledBitmap(2, 4, 24, 0);
   r.RectFill(small, UCRect(-1, 1, 9, 2), 0xFFFFFFFF);
-  EXPECT_EQ(*At(t, 1, 1), 255);
-  EXPECT_EQ(*At(t, 2, 1), 0);
-  const QVBitmap same = Filled(4, 4, 24, 0);
+  EXPECT_EQ(*qvPixelAt(t, 1, 1), 255);
+  EXPECT_EQ(*qvPixelAt(t, 2, 1), 0);
+  const QVBitmap same = qvFilledBitmap(4, 4, 24, 0);
   r.FillPolygonConvex(same, tri, 3, 0xFF0000FF);
-  EXPECT_EQ(Px(t, 1, 0), (std::vector<int>{0, 0, 255}));
+  EXPECT_EQ(qvPixelBytes(t, 1, 0), (std::vector<int>{0, 0, 255}));
 }
 
 TEST(QVBitmapBlendRenderer, WindowBitmapsDrawInverted) {
@@ -97,11 +85,11 @@ TEST(QVBitmapBlendRenderer, WindowBitmapsDrawInverted) {
   const unsigned char px[6] = {255, 255, 255, 255, 0, 255};  // white, then magenta
   std::memcpy(w24.GetBaseAddress(), px, 6);
   w24.Unlock();
-  QVBitmap t = Filled(2, 1, 32, 0x40);
-  const QVBitmap src = Filled(2, 1, 32, 0);
+  QVBitmap t = qvFilledBitmap(2, 1, 32, 0x40);
+  const QVBitmap src = qvFilledBitmap(2, 1, 32, 0);
   QVBitmapBlendRenderer(t, nullptr).Copy(src, w24, 0, 0, 1);
-  EXPECT_EQ(Px(t, 0, 0), (std::vector<int>{0, 0, 0, 255}));
-  EXPECT_EQ(Px(t, 1, 0), (std::vector<int>{0x40, 0x40, 0x40, 0x40}));
+  EXPECT_EQ(qvPixelBytes(t, 0, 0), (std::vector<int>{0, 0, 0, 255}));
+  EXPECT_EQ(qvPixelBytes(t, 1, 0), (std::vector<int>{0x40, 0x40, 0x40, 0x40}));
 
   UCBitmap w32;
   w32.Create(nullptr, 2, 1, 32, 1);
@@ -109,13 +97,13 @@ TEST(QVBitmapBlendRenderer, WindowBitmapsDrawInverted) {
   const unsigned char px32[8] = {0, 0, 0, 254, 10, 20, 30, 255};
   std::memcpy(w32.GetBaseAddress(), px32, 8);
   w32.Unlock();
-  QVBitmap u = Filled(2, 1, 32, 0x40);
+  QVBitmap u = qvFilledBitmap(2, 1, 32, 0x40);
   QVBitmapBlendRenderer(u, nullptr).Copy(src, w32, 0, 0, 1);
-  EXPECT_EQ(Px(u, 0, 0), (std::vector<int>{0x40, 0x40, 0x40, 0x40}));
-  EXPECT_EQ(Px(u, 1, 0), (std::vector<int>{245, 235, 225, 255}));
-  QVBitmap off = Filled(2, 1, 32, 0x40);
+  EXPECT_EQ(qvPixelBytes(u, 0, 0), (std::vector<int>{0x40, 0x40, 0x40, 0x40}));
+  EXPECT_EQ(qvPixelBytes(u, 1, 0), (std::vector<int>{245, 235, 225, 255}));
+  QVBitmap off = qvFilledBitmap(2, 1, 32, 0x40);
   QVBitmapBlendRenderer(off, nullptr).Copy(src, w32, 0, 0, 0);
-  EXPECT_EQ(Px(off, 1, 0), (std::vector<int>{0x40, 0x40, 0x40, 0x40}));
+  EXPECT_EQ(qvPixelBytes(off, 1, 0), (std::vector<int>{0x40, 0x40, 0x40, 0x40}));
 }
 
 TEST(QVLayerBlendModeUtility, NamesOfTheKnownModes) {
