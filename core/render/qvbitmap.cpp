@@ -169,10 +169,10 @@ void QVBitmap::Pixel(unsigned char *row, int x, uint32_t c, int blend) {
 void QVBitmap::Stamp(int x, int y, int size, uint32_t colour, int blend) {
   const int x0 = std::max(x, 0), x1 = std::min(x + size, m_width);
   const int y0 = std::max(y, 0), y1 = std::min(y + size, m_height);
-  for (int j = y0; j < y1; ++j) {
-    unsigned char *row = Row(j);
-    for (int i = x0; i < x1; ++i) Pixel(row, i, colour, blend);
-  }
+  if (x1 - x0 == 1)
+    for (int j = y0; j < y1; ++j) Pixel(Row(j), x0, colour, blend);
+  else if (x1 > x0)
+    for (int j = y0; j < y1; ++j) DrawSimpleSegment(0, j, x0, x1 - x0, colour, blend);
 }
 
 void QVBitmap::DrawSegment(int x0, int y0, int x1, int y1, int size, uint32_t colour, int blend) {
@@ -197,6 +197,17 @@ void QVBitmap::DrawSimpleSegment(int vertical, int fixed, int start, int length,
     return;
   }
   unsigned char *row = Row(fixed);
+  // Plain runs are filled without the per-pixel rule.
+  if (m_bitCount == 8) {
+    std::memset(row + start, int(GrayOf(colour)), size_t(length));
+    return;
+  }
+  if (m_bitCount == 32 && !blend) {
+    const uint32_t px = (colour & 0xFF00FF00u) | ((colour & 0xFF) << 16) | ((colour >> 16) & 0xFF);
+    unsigned char *p = row + 4 * start;
+    for (int i = 0; i < length; ++i, p += 4) std::memcpy(p, &px, 4);
+    return;
+  }
   if (m_bitCount != 1) {
     for (int x = start; x < start + length; ++x) Pixel(row, x, colour, blend);
     return;

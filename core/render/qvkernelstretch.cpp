@@ -72,6 +72,8 @@ inline void Put(uint8_t *drow, int dx, const uint8_t *srow, int sx, unsigned thr
       d[0] = d[1] = d[2] = s[1];
       if constexpr (D == 32) d[3] = s[0];
     }
+  } else if constexpr (S == 32 && D == 32) {
+    std::memcpy(drow + 4 * dx, srow + 4 * sx, 4);
   } else {
     const uint8_t *s = srow + sx * (S / 8);
     uint8_t *d = drow + dx * (D / 8);
