@@ -307,6 +307,13 @@ TEST(QVBitmap, TextInEachDepthMatchesItsPicture) {
       }
     ++i;
   }
+  // Without a font the screen's own draws.
+  QVBitmap plain = qvFilledBitmap(64, 32, 24, 0xFF);
+  plain.DrawString("Qv", 0, 0, 0xFF000000, 0, 0, 0, nullptr);
+  int inked = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) inked += *qvPixelAt(plain, x, y) == 0;
+  EXPECT_GT(inked, 0);
   EXPECT_FALSE(painted[0].empty());
   EXPECT_EQ(painted[0], painted[1]);
   EXPECT_EQ(painted[1], painted[2]);

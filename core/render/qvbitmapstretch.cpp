@@ -445,6 +445,9 @@ void QVBitmap::DrawOffscreenToGDI(UCGdi *gdi, int dx, int dy, int dw, int dh, UC
         // Ink shows black on white.
         temp.GetPalettes()[0] = RGBQUAD{255, 255, 255, 0};
         temp.GetPalettes()[1] = RGBQUAD{0, 0, 0, 0};
+      } else if (temp.m_bitCount == 8) {
+        // An enlarged 8-bit block comes without the gray ramp that a reduced one gets.
+        temp.SetMonochromePalettes();
       } else if (temp.m_bitCount == 16) {
         QVBitmap gray;
         gray.Create(temp.m_width, temp.m_height, 24);

@@ -202,6 +202,16 @@ TEST(QVBitmapStretch, TiledImageOntoADeviceContext) {
     EXPECT_EQ(got.pixel(150, 150) & 0xFFFFFF, 0xFFFFFFu) << smooth;  // a block never drawn into
     EXPECT_EQ(got.pixel(2, 2) & 0xFFFFFF, 0x808080u);                // outside the destination
   }
+  // An enlarged 8-bit block shows its gray levels in the smoothing mode too, as the plain mode does.
+  for (int smooth : {0, 1}) {
+    auto gray = PatchedImage(8);
+    QVTestMemoryDC dc(600, 600, RGB(128, 128, 128));
+    UCGdi gdi(dc.dc());
+    QVBitmap::DrawOffscreenToGDI(&gdi, 0, 0, 600, 600, gray.get(), 0, 0, 300, 300, smooth);
+    const QImage got = dc.Read();
+    EXPECT_EQ(got.pixel(150, 250) & 0xFFFFFF, 0xFFFFFFu) << smooth;  // drawn: 255
+    EXPECT_EQ(got.pixel(10, 10) & 0xFFFFFF, 0u) << smooth;           // clear: 0
+  }
   // 1-bit blocks show black ink on white in the smoothing mode.
   auto mono = PatchedImage(1);
   QVTestMemoryDC dc(150, 150, RGB(128, 128, 128));
