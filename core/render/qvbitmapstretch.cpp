@@ -319,6 +319,16 @@ inline unsigned Overlap(int o, int s, int a, int b, int n) {
   return hi > lo ? unsigned(hi - lo) : 0;
 }
 
+// Creates the output of a box reduction or scaling; depths that are not averaged are copied through the
+// kernels instead, and the answer is then false.
+bool BoxOutput(const QVBitmap &src, QVBitmap &output, int w, int h) {
+  output.Create(w, h, src.GetBitCount());
+  if (src.GetBitCount() == 8) output.SetMonochromePalettes();
+  if (Averaged(src.GetBitCount())) return true;
+  src.StretchCopy(output, 0, 0, w, h, 0, 0, src.GetWidth(), src.GetHeight());
+  return false;
+}
+
 }  // namespace
 
 void QVBitmap::Reduction(QVBitmap &output, int factor) const {
@@ -326,12 +336,7 @@ void QVBitmap::Reduction(QVBitmap &output, int factor) const {
     output.Copy(*this);
     return;
   }
-  output.Create((m_width + factor - 1) / factor, (m_height + factor - 1) / factor, m_bitCount);
-  if (m_bitCount == 8) output.SetMonochromePalettes();
-  if (!Averaged(m_bitCount)) {
-    StretchCopy(output, 0, 0, output.m_width, output.m_height, 0, 0, m_width, m_height);
-    return;
-  }
+  if (!BoxOutput(*this, output, (m_width + factor - 1) / factor, (m_height + factor - 1) / factor)) return;
   const int ch = Channels(m_bitCount), bpp = m_bitCount / 8;
   std::vector<unsigned> sums(size_t(output.m_width) * (ch + 1));
   for (int oy = 0; oy < output.m_height; ++oy) {
@@ -376,12 +381,8 @@ void QVBitmap::Scaling(QVBitmap &output, int a, int b, int reduce) const {
     Scaling(output, a / p, b / p, 0);
     return;
   }
-  output.Create(int((int64_t(b) * m_width + a - 1) / a), int((int64_t(b) * m_height + a - 1) / a), m_bitCount);
-  if (m_bitCount == 8) output.SetMonochromePalettes();
-  if (!Averaged(m_bitCount)) {
-    StretchCopy(output, 0, 0, output.m_width, output.m_height, 0, 0, m_width, m_height);
+  if (!BoxOutput(*this, output, int((int64_t(b) * m_width + a - 1) / a), int((int64_t(b) * m_height + a - 1) / a)))
     return;
-  }
   const int ch = Channels(m_bitCount), bpp = m_bitCount / 8;
   std::vector<unsigned> sums(size_t(output.m_width) * (ch + 1));
   for (int oy = 0; oy < output.m_height; ++oy) {

@@ -191,33 +191,28 @@ std::unique_ptr<UCVOffscreen, ImageDeleter> PatchedImage(int bits) {
   return image;
 }
 
+// The whole 300 x 300 image drawn at (at, at) with side x side pixels onto a gray memory DC of frame pixels.
+QImage Drawn(int bits, int frame, int at, int side, int smooth) {
+  auto image = PatchedImage(bits);
+  QVTestMemoryDC dc(frame, frame, RGB(128, 128, 128));
+  UCGdi gdi(dc.dc());
+  QVBitmap::DrawOffscreenToGDI(&gdi, at, at, side, side, image.get(), 0, 0, 300, 300, smooth);
+  return dc.Read();
+}
+
 TEST(QVBitmapStretch, TiledImageOntoADeviceContext) {
   for (int smooth : {0, 1}) {
-    auto image = PatchedImage(32);
-    QVTestMemoryDC dc(160, 160, RGB(128, 128, 128));
-    UCGdi gdi(dc.dc());
-    QVBitmap::DrawOffscreenToGDI(&gdi, 5, 5, 150, 150, image.get(), 0, 0, 300, 300, smooth);
-    const QImage got = dc.Read();
+    const QImage got = Drawn(32, 160, 5, 150, smooth);
     qvExpectGoldenImage(got, smooth ? "qvbitmap_offscreen_smooth.png" : "qvbitmap_offscreen.png");
     EXPECT_EQ(got.pixel(150, 150) & 0xFFFFFF, 0xFFFFFFu) << smooth;  // a block never drawn into
     EXPECT_EQ(got.pixel(2, 2) & 0xFFFFFF, 0x808080u);                // outside the destination
-  }
-  // An enlarged 8-bit block shows its gray levels in the smoothing mode too, as the plain mode does.
-  for (int smooth : {0, 1}) {
-    auto gray = PatchedImage(8);
-    QVTestMemoryDC dc(600, 600, RGB(128, 128, 128));
-    UCGdi gdi(dc.dc());
-    QVBitmap::DrawOffscreenToGDI(&gdi, 0, 0, 600, 600, gray.get(), 0, 0, 300, 300, smooth);
-    const QImage got = dc.Read();
-    EXPECT_EQ(got.pixel(150, 250) & 0xFFFFFF, 0xFFFFFFu) << smooth;  // drawn: 255
-    EXPECT_EQ(got.pixel(10, 10) & 0xFFFFFF, 0u) << smooth;           // clear: 0
+    // An enlarged 8-bit block shows its gray levels in the smoothing mode too, as the plain mode does.
+    const QImage gray = Drawn(8, 600, 0, 600, smooth);
+    EXPECT_EQ(gray.pixel(150, 250) & 0xFFFFFF, 0xFFFFFFu) << smooth;  // drawn: 255
+    EXPECT_EQ(gray.pixel(10, 10) & 0xFFFFFF, 0u) << smooth;           // clear: 0
   }
   // 1-bit blocks show black ink on white in the smoothing mode.
-  auto mono = PatchedImage(1);
-  QVTestMemoryDC dc(150, 150, RGB(128, 128, 128));
-  UCGdi gdi(dc.dc());
-  QVBitmap::DrawOffscreenToGDI(&gdi, 0, 0, 150, 150, mono.get(), 0, 0, 300, 300, 1);
-  qvExpectGoldenImage(dc.Read(), "qvbitmap_offscreen_mono.png");
+  qvExpectGoldenImage(Drawn(1, 150, 0, 150, 1), "qvbitmap_offscreen_mono.png");
 }
 
 }  // namespace
