@@ -13,6 +13,7 @@
 #include "common/window/ucgdi.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
+#include "platform/win/testsupport/goldenimage.h"
 #include "platform/win/windows.h"
 
 namespace {
@@ -418,43 +419,14 @@ TEST(QVPageInfo, SettingsFormRoundTripsUnderItsNames) {
   EXPECT_TRUE(name.IsEmpty());  // names and memos stay with the documents
 }
 
-std::string GoldenPath(const char *name) {
-  const char *dir = std::getenv("QV_TEST_SOURCE_DIR");
-  return std::string(dir ? dir : ".") + "/" + name;
-}
-
 // Draws the preview into a 32-bit memory DC and compares it with its picture beside the test.
 void ExpectPreview(const QVPageInfo &p, int w, int h, const char *name) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void *bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ASSERT_NE(bitmap, nullptr);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, bitmap);
+  QVTestMemoryDC dc(w, h, RGB(128, 128, 128));
   {
-    UCGdi gdi(dc);
-    gdi.RectFill(0, 0, w, h, RGB(128, 128, 128));
+    UCGdi gdi(dc.dc());
     p.DrawGDI(gdi, RECT{0, 0, w, h}, 1);
   }
-  QImage got(w, h, QImage::Format_RGB32);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) got.setPixel(x, y, 0xFF000000u | (static_cast<uint32_t *>(bits)[y * w + x] & 0xFFFFFF));
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(bitmap);
-  const std::string path = GoldenPath(name);
-  if (std::getenv("QV_WRITE_GOLDEN")) {
-    ASSERT_TRUE(got.save(QString::fromStdString(path)));
-    return;
-  }
-  QImage want(QString::fromStdString(path));
-  ASSERT_FALSE(want.isNull()) << path;
-  EXPECT_EQ(got, want.convertToFormat(QImage::Format_RGB32)) << name;
+  qvExpectGoldenImage(dc.Read(), name);
 }
 
 TEST(QVPageInfo, PreviewMatchesItsPicture) {
