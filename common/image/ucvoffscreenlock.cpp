@@ -71,15 +71,17 @@ void UCVOffscreen::UnlockBlock(int index) {
 
 int UCVOffscreen::GetBlockArea(const UCRect &area, UCTArray<tagRECT> &pieces, int clip) const {
   pieces.SetSize(0);
-  const UCRect image = GetRect();
-  const UCRect r = area & image;
-  if (r.IsRectEmpty()) return 0;
-  const UCRect &bound = clip ? r : image;
-  for (int row = r.top >> kBlockShift; row <= (r.bottom - 1) >> kBlockShift; ++row) {
-    for (int col = r.left >> kBlockShift; col <= (r.right - 1) >> kBlockShift; ++col) {
-      UCRect b(col * kBlockSize, row * kBlockSize, (col + 1) * kBlockSize, (row + 1) * kBlockSize);
-      UCRect piece = b & bound;
-      if (!piece.IsRectEmpty()) pieces.Add(piece);
+  int firstColumn, lastColumn, firstRow, lastRow;
+  if (!GetBlockAreaIndex(area, firstColumn, lastColumn, firstRow, lastRow)) return 0;
+  // Every block of the index range meets the area, so the count is known before the list is filled.
+  pieces.SetSize((lastColumn - firstColumn + 1) * (lastRow - firstRow + 1));
+  const UCRect r = area & GetRect();
+  const UCRect bound = clip ? r : GetRect();
+  tagRECT *out = pieces.GetData();
+  for (int row = firstRow; row <= lastRow; ++row) {
+    for (int col = firstColumn; col <= lastColumn; ++col) {
+      const UCRect b(col * kBlockSize, row * kBlockSize, (col + 1) * kBlockSize, (row + 1) * kBlockSize);
+      *out++ = b & bound;
     }
   }
   return pieces.GetSize();

@@ -66,7 +66,9 @@ void ReadExtent(UCArchive &ar, UCVOffscreen *image, int32_t count, UCRect &exten
   if (compressed > 1 || extent.IsRectEmpty() || extent.left < 0 || extent.top < 0 ||
       extent.right > image->GetWidth() || extent.bottom > image->GetHeight())
     Damaged();
-  if (image->GetBlockArea(extent, pieces, 0) != count) Damaged();
+  int firstColumn, lastColumn, firstRow, lastRow;
+  if (image->GetBlockAreaIndex(extent, firstColumn, lastColumn, firstRow, lastRow) != count) Damaged();
+  image->GetBlockArea(extent, pieces, 0);
 }
 
 uint32_t LoadU32(const unsigned char *p, bool bigEndian) {
@@ -131,6 +133,9 @@ struct PtrBuffer {
 UCVOffscreen *StartReading(UCArchive &ar, StreamHeader &h) {
   BeginChecked(ar, 0);
   ReadStreamHeader(ar, h);
+  // Each record takes at least its has-data byte, after the extent section and the block section's
+  // length: a count the stream cannot hold is refused before anything is sized from it.
+  if (h.count > 0 && int64_t(h.count) + 4 + kExtentBytes + 4 > int64_t(ar.GetRemainingSectionSize())) Damaged();
   UCVOffscreen *image = UCVOffscreen::CreateOffscreen(h.bitCount);
   try {
     image->Create(ucGetVirtualMemory(), h.width, h.height, h.resolution);

@@ -17,7 +17,8 @@ inline constexpr size_t UL_BLOCK_ALIGNMENT = 4096;
 
 // flags are accepted for the callers' sake; blocks are always zero-filled.
 ULHANDLE ulAlloc(size_t size, UINT flags, DWORD *error);
-// Keeps the contents up to the smaller size. On failure answers null and the old block stays valid.
+// Keeps the contents up to the smaller size. On failure answers null and the old block stays valid. A
+// block that must move takes twice its room, so a block grown step by step moves O(log n) times.
 ULHANDLE ulReAlloc(ULHANDLE handle, size_t size, UINT flags, DWORD *error);
 void *ulLock(ULHANDLE handle);
 BOOL ulUnlock(ULHANDLE handle);
@@ -33,3 +34,6 @@ size_t ulGetPtrSize(void *pointer);
 // Test hook: after n more allocations (of either kind) succeed, the next one fails as if memory had run
 // out, once; -1 turns it off.
 void ulSetAllocFailureCountdownForTest(int n);
+// Test hook: how many blocks (of either kind) were made so far, a movable block that a reallocation
+// moved counting as a new one.
+size_t ulGetBlocksMadeForTest();
