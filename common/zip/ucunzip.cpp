@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,11 @@ constexpr size_t kStreamBuffer = 65536;
 struct ZipStream {
   HANDLE handle;
   int failed;
-  std::vector<unsigned char> buffer;
+  std::unique_ptr<unsigned char[]> buffer{new unsigned char[kStreamBuffer]};
   uint64_t bufferStart = 0;  // file offset of buffer[0]
   size_t filled = 0, at = 0;
+  // Known once a read came up short: the reader of a damaged archive keeps asking past the end.
+  uint64_t fileSize = UINT64_MAX;
 
   uint64_t Position() const { return bufferStart + at; }
 };
@@ -46,9 +49,7 @@ voidpf ZCALLBACK zipOpen(voidpf, const void *path, int mode) {
   if (!ulOpenFile(static_cast<const char *>(path), &handle, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0, 0, 0,
                   &error))
     return nullptr;
-  auto *s = new ZipStream{handle, 0, {}};
-  s->buffer.resize(kStreamBuffer);
-  return s;
+  return new ZipStream{handle, 0};
 }
 
 uLong ZCALLBACK zipRead(voidpf, voidpf stream, void *buffer, uLong size) {
@@ -57,26 +58,30 @@ uLong ZCALLBACK zipRead(voidpf, voidpf stream, void *buffer, uLong size) {
   uLong done = 0;
   while (done < size) {
     if (s->at == s->filled) {
+      if (s->Position() >= s->fileSize) break;
       // The file position always sits at the buffer's end.
       s->bufferStart += s->filled;
       s->filled = s->at = 0;
       DWORD got = 0, error = 0;
       if (size - done >= kStreamBuffer) {
         // Large reads (entry data) go straight to the caller.
-        if (!ulReadFile(s->handle, out + done, static_cast<DWORD>(size - done), &got, &error)) s->failed = 1;
+        const DWORD wanted = static_cast<DWORD>(size - done);
+        if (!ulReadFile(s->handle, out + done, wanted, &got, &error)) s->failed = 1;
         s->bufferStart += got;
+        if (got < wanted && !s->failed) s->fileSize = s->bufferStart;
         done += got;
         break;
       }
-      if (!ulReadFile(s->handle, s->buffer.data(), static_cast<DWORD>(kStreamBuffer), &got, &error)) {
+      if (!ulReadFile(s->handle, s->buffer.get(), static_cast<DWORD>(kStreamBuffer), &got, &error)) {
         s->failed = 1;
         break;
       }
-      if (got == 0) break;
       s->filled = got;
+      if (got < kStreamBuffer) s->fileSize = s->bufferStart + got;
+      if (got == 0) break;
     }
     const size_t n = std::min<size_t>(size - done, s->filled - s->at);
-    std::memcpy(out + done, s->buffer.data() + s->at, n);
+    std::memcpy(out + done, s->buffer.get() + s->at, n);
     s->at += n;
     done += n;
   }
@@ -99,7 +104,7 @@ long ZCALLBACK zipSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
       s->failed = 1;
       return -1;
     }
-    s->bufferStart = static_cast<uint64_t>(end);
+    s->bufferStart = s->fileSize = static_cast<uint64_t>(end);
     s->filled = s->at = 0;
     target = s->bufferStart + offset;
   }
