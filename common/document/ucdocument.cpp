@@ -8,6 +8,7 @@
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
 #include "common/fileop/ucfileop.h"
+#include "common/pack/ucsafeoutput.h"
 #include "platform/ulw/ulfile.h"
 
 namespace {
@@ -147,21 +148,15 @@ int UCDocument::OnOpenDocument(UCFilePath &path) {
 // --- saving --------------------------------------------------------------------------------------
 
 void UCDocument::SaveAttempt() {
-  UCFilePath temp(m_path);
-  if (!temp.MakeTempPath("ucd", 1)) ucThrowError(ERROR_INVALID_NAME);
-  try {
-    UCArchiveFile ar(UCARCHIVE_STORE | (GetEndianMode(0) == 8 ? UCARCHIVE_BIGENDIAN : UCARCHIVE_LITTLEENDIAN),
-                     UCARCHIVE_CACHESIZE);
-    ar.SetExtMode(GetArchiveExtMode(0));
-    ar.FileCreate(temp, m_creator, m_fileType, static_cast<int>(GENERIC_WRITE), FILE_SHARE_WRITE, CREATE_ALWAYS, 0);
-    Serialize(ar);
-    ar.FileClose();
-    UCFileOperation::ReplaceFile(m_path, temp);
-  } catch (...) {
-    // Whatever the attempt left under the temporary name is of no use to anyone.
-    UCFileOperation::Delete(temp, 0);
-    throw;
-  }
+  UCSafeOutput output(m_path, "ucd");
+  UCArchiveFile ar(UCARCHIVE_STORE | (GetEndianMode(0) == 8 ? UCARCHIVE_BIGENDIAN : UCARCHIVE_LITTLEENDIAN),
+                   UCARCHIVE_CACHESIZE);
+  ar.SetExtMode(GetArchiveExtMode(0));
+  ar.FileCreate(output.GetTempPath(), m_creator, m_fileType, static_cast<int>(GENERIC_WRITE), FILE_SHARE_WRITE,
+                CREATE_ALWAYS, 0);
+  Serialize(ar);
+  ar.FileClose();
+  output.Commit();
 }
 
 int UCDocument::OnSaveDocument(UCFilePath *path) {

@@ -142,60 +142,168 @@ void SyncFolder(const std::string &folder) {
   close(fd);
 }
 
-// Copies the bytes and the mode of source into a fresh temporary beside destination and renames it over
-// destination, so a reader never sees half a file. Answers 0 or errno.
-int CopyReplacing(const std::string &destination, const std::string &source) {
+// Copies the bytes and the mode of source into a replacement of destination, so a reader never sees
+// half a file.
+void CopyReplacing(const std::string &destination, const std::string &source) {
   const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return errno;
+  if (in < 0) ThrowErrno(errno);
   struct stat st;
-  if (fstat(in, &st) != 0) {
-    const int e = errno;
+  int err = fstat(in, &st) != 0 ? errno : 0;
+  if (!err && S_ISDIR(st.st_mode)) err = EISDIR;
+  if (err) {
     close(in);
-    return e;
+    ThrowErrno(err);
   }
-  if (S_ISDIR(st.st_mode)) {
-    close(in);
-    return EISDIR;
-  }
-  std::string temp = Join(FolderOf(destination), ".ucf-XXXXXX");
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back(0);
-  const int out = mkstemp(name.data());
-  if (out < 0) {
-    const int e = errno;
-    close(in);
-    return e;
-  }
-  temp = name.data();
-  int err = 0;
-  std::vector<char> buffer(1 << 16);
-  for (;;) {
-    const ssize_t got = read(in, buffer.data(), buffer.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      break;
-    }
-    if (got == 0) break;
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = write(out, buffer.data() + done, static_cast<size_t>(got - done));
-      if (put < 0) {
+  try {
+    UCReplacementFile out(destination);
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+      const ssize_t got = read(in, buffer.data(), buffer.size());
+      if (got < 0) {
         if (errno == EINTR) continue;
-        err = errno;
-        break;
+        ThrowErrno(errno);
       }
-      done += put;
+      if (got == 0) break;
+      for (ssize_t done = 0; done < got;) {
+        const ssize_t put = write(out.GetDescriptor(), buffer.data() + done, static_cast<size_t>(got - done));
+        if (put < 0) {
+          if (errno == EINTR) continue;
+          ThrowErrno(errno);
+        }
+        done += put;
+      }
     }
-    if (err) break;
+    if (fchmod(out.GetDescriptor(), st.st_mode & 07777) != 0) ThrowErrno(errno);
+    out.Commit(0);
+  } catch (...) {
+    close(in);
+    throw;
   }
   close(in);
-  if (!err && fchmod(out, st.st_mode & 07777) != 0) err = errno;
-  if (!err && fsync(out) != 0 && errno != EINVAL) err = errno;
-  if (close(out) != 0 && !err) err = errno;
-  if (!err && rename(temp.c_str(), destination.c_str()) != 0) err = errno;
-  if (err) unlink(temp.c_str());
-  return err;
 }
+
+// --- replacement files ---------------------------------------------------------------------------
+
+std::atomic<int> g_unnamedAllowed{1};
+
+// Replacements of one target that may be under way at once (several program instances saving).
+constexpr int kReplacementSlots = 8;
+
+// The hidden name of slot k for target's replacement: fixed for a target, so the next save finds it.
+std::string SlotPath(const std::string &target, int k) {
+  uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a of the target's name
+  for (unsigned char c : BaseName(target)) h = (h ^ c) * 0x100000001b3ull;
+  char name[48];
+  std::snprintf(name, sizeof name, ".qvsave-%016llx-%d.tmp", static_cast<unsigned long long>(h), k);
+  return Join(FolderOf(target), name);
+}
+
+bool SameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Removes what a save of target that never finished left under a slot name: only a regular file of
+// ours that no running save holds.
+void RemoveStaleSlots(const std::string &target) {
+  for (int k = 0; k < kReplacementSlots; ++k) {
+    const std::string slot = SlotPath(target, k);
+    struct stat named;
+    if (lstat(slot.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != geteuid()) continue;
+    const int fd = open(slot.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && lstat(slot.c_str(), &named) == 0 &&
+        SameFile(held, named))
+      unlink(slot.c_str());
+    close(fd);
+  }
+}
+
+}  // namespace
+
+void UCReplacementFile::SetUnnamedForTest(int allowed) { g_unnamedAllowed = allowed ? 1 : 0; }
+
+UCReplacementFile::UCReplacementFile(const std::string &target) : m_target(target) {
+  RemoveStaleSlots(target);
+  const std::string folder = FolderOf(target);
+  if (g_unnamedAllowed) {
+    m_fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (m_fd >= 0) {
+      // Writers that open by name reach the unnamed file through its descriptor's entry.
+      m_path = "/proc/self/fd/" + std::to_string(m_fd);
+      struct stat viaProc, own;
+      if (flock(m_fd, LOCK_SH) == 0 && stat(m_path.c_str(), &viaProc) == 0 && fstat(m_fd, &own) == 0 &&
+          SameFile(viaProc, own)) {
+        m_unnamed = true;
+        return;
+      }
+      close(m_fd);
+      m_fd = -1;
+    }
+  }
+  // The named form. A save in progress holds its file with a shared lock, so no other save removes it.
+  int err = EEXIST;
+  for (int k = 0; k < kReplacementSlots && m_fd < 0; ++k) {
+    const std::string slot = SlotPath(target, k);
+    const int fd = open(slot.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      err = errno;
+      if (err == EEXIST) continue;
+      break;
+    }
+    struct stat own, named;
+    if (flock(fd, LOCK_SH) == 0 && fstat(fd, &own) == 0 && lstat(slot.c_str(), &named) == 0 && SameFile(own, named)) {
+      m_fd = fd;
+      m_path = slot;
+    } else {
+      close(fd);  // removed by another save between creating and locking it
+      err = EEXIST;
+    }
+  }
+  if (m_fd < 0) ThrowErrno(err);
+}
+
+UCReplacementFile::~UCReplacementFile() {
+  if (m_fd < 0) return;
+  if (!m_committed && !m_unnamed) {
+    struct stat own, named;
+    if (fstat(m_fd, &own) == 0 && lstat(m_path.c_str(), &named) == 0 && SameFile(own, named)) unlink(m_path.c_str());
+  }
+  close(m_fd);
+}
+
+void UCReplacementFile::Commit(int keepMode) {
+  ucCheckFileOperationFault(UCFILEOP_REPLACE, m_target.c_str());
+  struct stat st;
+  if (keepMode && stat(m_target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) fchmod(m_fd, st.st_mode & 07777);
+  // Some file systems cannot sync; the rename still holds.
+  if (fsync(m_fd) != 0 && errno != EINVAL) ThrowErrno(errno);
+  ucCheckFileOperationFault(UCFILEOP_SAVE_FLUSHED, m_target.c_str());
+  std::string named = m_path;
+  if (m_unnamed) {
+    // A name exists only from here to the rename; the next save of the target removes it after a crash.
+    int err = EEXIST;
+    named.clear();
+    for (int k = 0; k < kReplacementSlots && named.empty(); ++k) {
+      const std::string slot = SlotPath(m_target, k);
+      if (linkat(AT_FDCWD, m_path.c_str(), AT_FDCWD, slot.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        named = slot;
+      } else if ((err = errno) != EEXIST) {
+        break;
+      }
+    }
+    if (named.empty()) ThrowErrno(err);
+  }
+  try {
+    ucCheckFileOperationFault(UCFILEOP_SAVE_NAMED, m_target.c_str());
+    if (rename(named.c_str(), m_target.c_str()) != 0) ThrowErrno(errno);
+  } catch (...) {
+    if (m_unnamed) unlink(named.c_str());
+    throw;
+  }
+  m_committed = true;
+  SyncFolder(FolderOf(m_target));
+}
+
+namespace {
 
 }  // namespace
 
@@ -423,7 +531,7 @@ void UCFileOperation::CopyFileA(const char *destination, const char *source, int
   const std::string d = Native(destination);
   const std::string s = Native(source);
   if (failIfExists && NativeExists(d)) ucThrowError(UC_ERR_EXISTS);
-  if (const int e = CopyReplacing(d, s)) ThrowErrno(e);
+  CopyReplacing(d, s);
 }
 
 void UCFileOperation::MoveFileA(const char *destination, const char *source, int failIfExists) {
@@ -434,7 +542,7 @@ void UCFileOperation::MoveFileA(const char *destination, const char *source, int
   // rename replaces an existing destination in one step; the old file is never deleted first.
   if (rename(s.c_str(), d.c_str()) == 0) return;
   if (errno != EXDEV) ThrowErrno(errno);
-  if (const int e = CopyReplacing(d, s)) ThrowErrno(e);
+  CopyReplacing(d, s);
   if (unlink(s.c_str()) != 0) ThrowErrno(errno);
 }
 
@@ -448,7 +556,7 @@ void CopyTree(const std::string &destinationFolder, const std::string &source) {
   if (stat(source.c_str(), &st) != 0) ThrowErrno(errno);
   if (!S_ISDIR(st.st_mode)) {
     if (NativeExists(target)) ucThrowError(UC_ERR_EXISTS);
-    if (const int e = CopyReplacing(target, source)) ThrowErrno(e);
+    CopyReplacing(target, source);
     return;
   }
   if (!NativeExists(target)) {
@@ -468,7 +576,7 @@ void CopyTree(const std::string &destinationFolder, const std::string &source) {
     } else {
       const std::string to = Join(target, name);
       if (NativeExists(to)) ucThrowError(UC_ERR_EXISTS);
-      if (const int e = CopyReplacing(to, entry)) ThrowErrno(e);
+      CopyReplacing(to, entry);
     }
   }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/ulw/ulwtypes.h"
 
@@ -17,8 +18,12 @@ enum UCFileOperationKind : int {
   UCFILEOP_RENAME = 2,
   UCFILEOP_COPY = 3,
   UCFILEOP_MOVE = 4,
+  // Also the first step of a replacement, once the new contents are written.
   UCFILEOP_REPLACE = 5,
   UCFILEOP_CREATEFOLDER = 6,
+  // The later steps of a replacement: the new contents are on disk; they are about to take the name.
+  UCFILEOP_SAVE_FLUSHED = 7,
+  UCFILEOP_SAVE_NAMED = 8,
 };
 
 class UCFileOperation {
@@ -75,6 +80,37 @@ class UCFileOperation {
 
   // Pauses between retries, in milliseconds.
   static uint32_t RetryDelay(uint32_t standard);
+};
+
+// The new contents of a file, written beside it and put in its place in one step, so that a failure or
+// a crash leaves the old file or the new one and nothing else that outlives the next save. The file is
+// opened unnamed where the file system allows it and is named only to be renamed over the target;
+// elsewhere it carries a hidden name of this program's own pattern, derived from the target's name,
+// which the next replacement of that target removes when no save holds it. Paths are native; failures
+// raise UCException.
+class UCReplacementFile {
+ public:
+  explicit UCReplacementFile(const std::string &target);
+  UCReplacementFile(const UCReplacementFile &) = delete;
+  UCReplacementFile &operator=(const UCReplacementFile &) = delete;
+  // Drops the new contents unless they were committed.
+  ~UCReplacementFile();
+
+  int GetDescriptor() const { return m_fd; }
+  // A native path that opens the new file again, for writers that open files by name.
+  const std::string &GetPath() const { return m_path; }
+  // Flushes the file to disk and renames it over the target; keepMode gives it the target's permissions.
+  void Commit(int keepMode);
+
+  // Test hook: 0 makes every replacement use the named form, as on a file system without unnamed files.
+  static void SetUnnamedForTest(int allowed);
+
+ private:
+  std::string m_target;
+  std::string m_path;  // the file's own name, or its descriptor's entry under /proc when unnamed
+  int m_fd = -1;
+  bool m_unnamed = false;
+  bool m_committed = false;
 };
 
 // Test hooks: proc answers the Win32 error an operation must fail with (0: go on); the delay scale

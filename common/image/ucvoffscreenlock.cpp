@@ -69,28 +69,30 @@ void UCVOffscreen::UnlockBlock(int index) {
 
 // ---- block areas
 
-int UCVOffscreen::GetBlockArea(const UCRect &area, UCTArray<tagRECT> &pieces, int clip) const {
-  pieces.SetSize(0);
-  const UCRect image = GetRect();
-  const UCRect r = area & image;
-  if (r.IsRectEmpty()) return 0;
-  const UCRect &bound = clip ? r : image;
-  for (int row = r.top >> kBlockShift; row <= (r.bottom - 1) >> kBlockShift; ++row) {
-    for (int col = r.left >> kBlockShift; col <= (r.right - 1) >> kBlockShift; ++col) {
-      UCRect b(col * kBlockSize, row * kBlockSize, (col + 1) * kBlockSize, (row + 1) * kBlockSize);
-      UCRect piece = b & bound;
-      if (!piece.IsRectEmpty()) pieces.Add(piece);
+int UCVOffscreen::GetBlockArea(const UCRect &area, UCTArray<tagRECT> &areas, int clip) const {
+  areas.SetSize(0);
+  int firstColumn, lastColumn, firstRow, lastRow;
+  if (!GetBlockAreaIndex(area, firstColumn, lastColumn, firstRow, lastRow)) return 0;
+  // Every block of the index range meets the area, so the count is known before the list is filled.
+  areas.SetSize((lastColumn - firstColumn + 1) * (lastRow - firstRow + 1));
+  const UCRect r = area & GetRect();
+  const UCRect bound = clip ? r : GetRect();
+  tagRECT *out = areas.GetData();
+  for (int row = firstRow; row <= lastRow; ++row) {
+    for (int col = firstColumn; col <= lastColumn; ++col) {
+      const UCRect b(col * kBlockSize, row * kBlockSize, (col + 1) * kBlockSize, (row + 1) * kBlockSize);
+      *out++ = b & bound;
     }
   }
-  return pieces.GetSize();
+  return areas.GetSize();
 }
 
-int UCVOffscreen::GetBlockArea(const UCRect &area, int index, tagRECT *piece, int clip) const {
+int UCVOffscreen::GetBlockArea(const UCRect &area, int index, tagRECT *rect, int clip) const {
   if (index < 0 || size_t(index) >= m_blocks.size()) return 0;
   const UCRect &b = m_blocks[size_t(index)].GetRect();
   const UCRect inter = b & area;
   if (inter.IsRectEmpty()) return 0;
-  if (piece) *piece = clip ? inter : b;
+  if (rect) *rect = clip ? inter : b;
   return 1;
 }
 

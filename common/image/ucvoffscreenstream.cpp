@@ -58,7 +58,7 @@ void ReadStreamHeader(UCArchive &ar, StreamHeader &h) {
 
 // Reads and checks the extent section: inside the image and giving exactly count records.
 void ReadExtent(UCArchive &ar, UCVOffscreen *image, int32_t count, UCRect &extent, unsigned char &compressed,
-                UCTArray<tagRECT> &pieces) {
+                UCTArray<tagRECT> &areas) {
   BeginChecked(ar, 1);
   if (ar.GetSectionSize() < kExtentBytes) Damaged();
   ar >> extent.left >> extent.top >> extent.right >> extent.bottom >> compressed;
@@ -66,7 +66,9 @@ void ReadExtent(UCArchive &ar, UCVOffscreen *image, int32_t count, UCRect &exten
   if (compressed > 1 || extent.IsRectEmpty() || extent.left < 0 || extent.top < 0 ||
       extent.right > image->GetWidth() || extent.bottom > image->GetHeight())
     Damaged();
-  if (image->GetBlockArea(extent, pieces, 0) != count) Damaged();
+  int firstColumn, lastColumn, firstRow, lastRow;
+  if (image->GetBlockAreaIndex(extent, firstColumn, lastColumn, firstRow, lastRow) != count) Damaged();
+  image->GetBlockArea(extent, areas, 0);
 }
 
 uint32_t LoadU32(const unsigned char *p, bool bigEndian) {
@@ -131,6 +133,9 @@ struct PtrBuffer {
 UCVOffscreen *StartReading(UCArchive &ar, StreamHeader &h) {
   BeginChecked(ar, 0);
   ReadStreamHeader(ar, h);
+  // Each record takes at least its has-data byte, after the extent section and the block section's
+  // length: a count the stream cannot hold is refused before anything is sized from it.
+  if (h.count > 0 && int64_t(h.count) + 4 + kExtentBytes + 4 > int64_t(ar.GetRemainingSectionSize())) Damaged();
   UCVOffscreen *image = UCVOffscreen::CreateOffscreen(h.bitCount);
   try {
     image->Create(ucGetVirtualMemory(), h.width, h.height, h.resolution);
@@ -159,7 +164,7 @@ void UCVOffscreen::Write(UCArchive &ar, UCVOffscreen *image, int compress) {
   }
   UCRect extent;
   int32_t count = 0;
-  UCTArray<tagRECT> pieces;
+  UCTArray<tagRECT> areas;
   if (raw) {
     extent = image->m_rcRawExtent;
     count = image->m_nRawBlockCount;
@@ -167,7 +172,7 @@ void UCVOffscreen::Write(UCArchive &ar, UCVOffscreen *image, int compress) {
     tagRECT e;
     if (image->GetExtentBlock(e)) {
       extent = e;
-      count = image->GetBlockArea(extent, pieces, 0);
+      count = image->GetBlockArea(extent, areas, 0);
     }
   }
   const int bits = image->m_nBitCount;
@@ -195,7 +200,7 @@ void UCVOffscreen::Write(UCArchive &ar, UCVOffscreen *image, int compress) {
       UCZLib zlib;
       UCVOffscreenAutoLock lock(image, 0);
       for (int i = 0; i < count; ++i) {
-        image->MoveCursor(pieces[i].left, pieces[i].top);
+        image->MoveCursor(areas[i].left, areas[i].top);
         UCRect rect;
         unsigned char *base = nullptr;
         image->GetCurrentBlock(rect, base);
@@ -221,8 +226,8 @@ UCVOffscreen *UCVOffscreen::Read(UCArchive &ar, IUCAbort *abort) {
     if (h.count > 0) {
       UCRect extent;
       unsigned char compressed = 0;
-      UCTArray<tagRECT> pieces;
-      ReadExtent(ar, image, h.count, extent, compressed, pieces);
+      UCTArray<tagRECT> areas;
+      ReadExtent(ar, image, h.count, extent, compressed, areas);
       const uint32_t blockBytes = uint32_t(image->GetBlockBytes());
       PtrBuffer stream, work;
       if (compressed) {
@@ -252,7 +257,7 @@ UCVOffscreen *UCVOffscreen::Read(UCArchive &ar, IUCAbort *abort) {
           } else if (s > ar.GetRemainingSectionSize()) {
             Damaged();
           }
-          image->MoveCursor(pieces[i].left, pieces[i].top);
+          image->MoveCursor(areas[i].left, areas[i].top);
           unsigned char *base = image->GetBaseAddress();
           if (!base) ucThrowError(ERROR_NOT_ENOUGH_MEMORY, UC_ALERT_SYSTEM_ERROR);
           // A short record or stream must not leave memory of someone else's block behind.
@@ -300,8 +305,8 @@ UCVOffscreen *UCVOffscreen::ReadHeader(UCArchive &ar) {
     } else {
       UCRect extent;
       unsigned char compressed = 0;
-      UCTArray<tagRECT> pieces;
-      ReadExtent(ar, image, h.count, extent, compressed, pieces);
+      UCTArray<tagRECT> areas;
+      ReadExtent(ar, image, h.count, extent, compressed, areas);
       BeginChecked(ar, 1);
       const uint32_t size = ar.GetRemainingSectionSize();
       DWORD error = 0;
@@ -372,8 +377,8 @@ void UCVOffscreen::LoadImageA(int decode) {
   const bool bigEndian = m_nRawEndianMode == 8;
   const uint32_t blockBytes = uint32_t(GetBlockBytes());
   try {
-    UCTArray<tagRECT> pieces;
-    if (GetBlockArea(m_rcRawExtent, pieces, 0) != m_nRawBlockCount) Damaged();
+    UCTArray<tagRECT> areas;
+    if (GetBlockArea(m_rcRawExtent, areas, 0) != m_nRawBlockCount) Damaged();
     const unsigned char *data = static_cast<const unsigned char *>(ulLock(m_hRawData));
     const bool ok = CheckRawRecords(data, m_nRawSize, m_nRawBlockCount, blockBytes, m_bRawCompressed != 0, bigEndian);
     ulUnlock(m_hRawData);
@@ -390,7 +395,7 @@ void UCVOffscreen::LoadImageA(int decode) {
         if (!flag) continue;
         const uint32_t s = LoadU32(data + pos, bigEndian);
         pos += 4;
-        MoveCursor(pieces[i].left, pieces[i].top);
+        MoveCursor(areas[i].left, areas[i].top);
         unsigned char *base = m_cursor.m_pBase;
         if (!base) ucThrowError(ERROR_NOT_ENOUGH_MEMORY, UC_ALERT_SYSTEM_ERROR);
         if (m_bRawCompressed || s < blockBytes) ClearBlock(base);

@@ -304,6 +304,33 @@ TEST(ImageStream, DamagedFieldsAreRefusedBeforeAnyBlockIsWritten) {
   EXPECT_EQ(ReadOutcome(compressedFlag, true), UC_ERR_FILE_FORMAT);
 }
 
+TEST(ImageStream, AHugeExtentOverAFewBytesIsRefusedBeforeAnythingIsSizedFromIt) {
+  ImagePtr image(NewImage(1, 256, 256));
+  {
+    UCVOffscreenAutoLock lock(image.get(), 0, 0, 1);
+    image->Set8BitColor(1);
+  }
+  Bytes b = WriteStream(image.get(), 8, 0);
+  // 256 x 268,435,456 pixels, one extent over all of them (2^20 blocks), and nothing behind it.
+  b.resize(57);
+  Patch32(b, 0, 53);
+  Patch32(b, 14, 268435456);
+  Patch32(b, 30, 1u << 20);
+  Patch32(b, 51, 268435456);
+  for (bool lazy : {false, true}) {
+    const size_t before = ulGetBlocksMadeForTest();
+    EXPECT_EQ(ReadOutcome(b, lazy), UC_ERR_FILE_FORMAT);
+    EXPECT_LE(ulGetBlocksMadeForTest() - before, 4u) << (lazy ? "lazy" : "");
+  }
+  // Enough bytes for every record (each a missing block) make a valid stream of that shape.
+  b.resize(60 + (1u << 20), 0);
+  Patch32(b, 0, uint32_t(b.size() - 4));
+  Patch32(b, 56, 1u << 20);
+  ImagePtr empty(ReadStream(b, 8, false));
+  EXPECT_EQ(empty->GetHeight(), 268435456);
+  EXPECT_EQ(empty->GetBlockExist(0), 0);
+}
+
 TEST(ImageStream, TruncatedAndScrambledStreamsNeverCrash) {
   ImagePtr image(NewImage(32, 300, 300));
   Paint(image.get());

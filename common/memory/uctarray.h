@@ -1,13 +1,16 @@
 // The growable arrays used in place of standard containers. Elements lie contiguously in one block of
 // the utility library and are moved as bytes, so T must be safe to move with memmove. The capacity grows
 // in whole steps (256 elements for UCTArray, 8 for UCTPtrArray) and never shrinks; neither array
-// destroys its elements, except through AllDelete on an array of object pointers.
+// destroys its elements, except through AllDelete on an array of object pointers. The block underneath
+// doubles its room when it must move, so filling n elements one by one costs O(n).
 #pragma once
 
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
+#include "common/base/ucexception.h"
 #include "common/memory/uchandle.h"
 #include "common/memory/ucpointer.h"
 
@@ -31,12 +34,14 @@ class UCTArrayBase {
   void SetSize(int n) {
     if (n < 0) n = 0;
     if (n > m_capacity) {
-      const int capacity = m_capacity + Step * ((n - m_capacity + Step - 1) / Step);
+      const int64_t capacity = m_capacity + int64_t(Step) * ((int64_t(n) - m_capacity + Step - 1) / Step);
+      // Beyond what a block size can express: as if memory had run out.
+      if (capacity > INT32_MAX || uint64_t(capacity) * sizeof(T) > UINT32_MAX) ucThrowError(static_cast<int>(ERROR_NOT_ENOUGH_MEMORY));
       if (m_capacity == 0)
         m_block.Alloc(static_cast<DWORD>(capacity), 0, 1);
       else
         m_block.ReAlloc(static_cast<DWORD>(capacity), 0);
-      m_capacity = capacity;
+      m_capacity = static_cast<int>(capacity);
     }
     m_count = n;
   }

@@ -35,6 +35,21 @@ TEST(UCTArray, CapacityGrowsInWholeStepsAndNeverShrinks) {
   }
 }
 
+TEST(UCTArray, FillingAMillionEntriesMovesTheBlockLogarithmicallyOften) {
+  UCTArray<Point> a;
+  const size_t before = ulGetBlocksMadeForTest();
+  for (int i = 0; i < 1000000; ++i) a.Add(Point{i, -i});
+  const size_t made = ulGetBlocksMadeForTest() - before;
+  // 3907 growth steps of 256; doubling underneath makes about log2(3907) = 12 blocks.
+  EXPECT_LE(made, 14u);
+  EXPECT_EQ(a.GetCapacity(), 1000192);
+  EXPECT_EQ(a[999999].x, 999999);
+  EXPECT_EQ(a[123456].y, -123456);
+  UCTArray<int64_t> huge;
+  EXPECT_THROW(huge.SetSize(INT32_MAX), UCException);  // more bytes than a block size holds
+  EXPECT_EQ(huge.GetCapacity(), 0);
+}
+
 TEST(UCTArray, AppendInsertRemoveKeepOrder) {
   UCTArray<int> a;
   for (int i = 0; i < 300; ++i) a.PushBack(i);  // crosses a growth step

@@ -1,33 +1,34 @@
 #include "common/pack/ucsafeoutput.h"
 
-#include <sys/stat.h>
-
 #include <string>
 
 #include "common/base/ucexception.h"
-#include "common/fileop/ucfileop.h"
 #include "platform/ulw/ulerror.h"
 #include "platform/ulw/ulfile.h"
 
-UCSafeOutput::UCSafeOutput(const UCFilePath &target, const char *prefix) : m_Target(target), m_Temp(target) {
-  ulSetLastError(0);
-  if (!m_Temp.MakeTempPath(prefix, 1)) {
+namespace {
+
+std::string NativeOf(const UCFilePath &path) {
+  std::string native;
+  if (!ulPathToNative(path, native)) {
     const DWORD error = ulGetLastError();
     ucThrowError(static_cast<int>(error ? error : static_cast<DWORD>(ERROR_INVALID_NAME)));
   }
+  return native;
 }
 
-UCSafeOutput::~UCSafeOutput() {
-  if (!m_committed) UCFileOperation::Delete(m_Temp, 0);
+UCFilePath PathOf(const std::string &native) {
+  std::string path;
+  if (!ulPathFromNative(native.c_str(), path)) {
+    const DWORD error = ulGetLastError();
+    ucThrowError(static_cast<int>(error ? error : static_cast<DWORD>(ERROR_INVALID_NAME)));
+  }
+  return UCFilePath(path.c_str());
 }
 
-void UCSafeOutput::Commit() {
-  // The new file keeps the permissions of the one it replaces.
-  std::string target, temp;
-  struct stat st;
-  if (ulPathToNative(m_Target, target) && ulPathToNative(m_Temp, temp) && stat(target.c_str(), &st) == 0 &&
-      S_ISREG(st.st_mode))
-    chmod(temp.c_str(), st.st_mode & 07777);
-  UCFileOperation::ReplaceFile(m_Target, m_Temp);
-  m_committed = true;
-}
+}  // namespace
+
+UCSafeOutput::UCSafeOutput(const UCFilePath &target, const char *)
+    : m_Target(target), m_File(NativeOf(target)), m_Temp(PathOf(m_File.GetPath())) {}
+
+void UCSafeOutput::Commit() { m_File.Commit(1); }

@@ -7,6 +7,7 @@
 #include "common/archive/ucarchivemem.h"
 #include "common/base/ucexception.h"
 #include "common/fileop/ucfileop.h"
+#include "common/pack/ucsafeoutput.h"
 #include "common/path/ucfilepath.h"
 #include "common/string/ucstring.h"
 #include "platform/ulw/ulfile.h"
@@ -136,18 +137,13 @@ std::vector<unsigned char> ucPrefReadFile(const UCFilePath &path) {
 }
 
 void ucPrefWriteFile(const UCFilePath &path, const unsigned char *data, uint32_t size) {
-  UCFilePath temp(path);
-  if (!temp.MakeTempPath("tmp", 1)) ucThrowError(ERROR_INVALID_NAME);
-  try {
-    UCArchiveFile file(UCARCHIVE_STORE | UCARCHIVE_BIGENDIAN, UCARCHIVE_CACHESIZE);
-    file.FileCreate(temp, 0, UCPREF_FILETYPE, static_cast<int>(GENERIC_WRITE), FILE_SHARE_WRITE, CREATE_ALWAYS, 0);
-    if (size > 0) file.Write(data, size);
-    file.FileClose();
-    UCFileOperation::ReplaceFile(path, temp);
-  } catch (...) {
-    UCFileOperation::Delete(temp, 0);
-    throw;
-  }
+  UCSafeOutput output(path, "tmp");
+  UCArchiveFile file(UCARCHIVE_STORE | UCARCHIVE_BIGENDIAN, UCARCHIVE_CACHESIZE);
+  file.FileCreate(output.GetTempPath(), 0, UCPREF_FILETYPE, static_cast<int>(GENERIC_WRITE), FILE_SHARE_WRITE,
+                  CREATE_ALWAYS, 0);
+  if (size > 0) file.Write(data, size);
+  file.FileClose();
+  output.Commit();
 }
 
 void ucPrefReadText(const unsigned char *data, uint32_t size, UCString &out) {

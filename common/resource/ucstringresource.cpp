@@ -25,7 +25,8 @@ inline size_t CharWidth(const unsigned char *s, size_t i, size_t n) {
 constexpr size_t kMaxIdToken = 63;
 
 // Reads one line's definition into table; a line that defines nothing leaves it as it was.
-bool ParseLine(const unsigned char *s, size_t n, std::vector<char *> &table) {
+template <class Table>
+bool ParseLine(const unsigned char *s, size_t n, Table &table) {
   size_t i = 0;
   while (i < n && IsBlank(s[i])) ++i;
   if (i >= n) return true;
@@ -39,7 +40,7 @@ bool ParseLine(const unsigned char *s, size_t n, std::vector<char *> &table) {
     id = id * 10 + (s[k] - '0');
     if (id > UCSTRINGRESOURCE_IDS) break;
   }
-  if (id < 1 || id > UCSTRINGRESOURCE_IDS || table[static_cast<size_t>(id - 1)] != nullptr) return true;
+  if (id < 1 || id > UCSTRINGRESOURCE_IDS || table.Get(static_cast<int>(id)) != nullptr) return true;
 
   // The text runs from the first double quote after the id to the last one of the line.
   size_t open = n;
@@ -88,12 +89,9 @@ bool ParseLine(const unsigned char *s, size_t n, std::vector<char *> &table) {
     text[out++] = static_cast<char>(c);
     ++k;
   }
-  if (closed) {
-    table[static_cast<size_t>(id - 1)] = text;
-  } else {
-    std::free(text);
-  }
-  return true;
+  if (closed && table.Set(static_cast<int>(id), text)) return true;
+  std::free(text);
+  return !closed;
 }
 
 }  // namespace
@@ -106,21 +104,35 @@ UCStringResource::~UCStringResource() {
   m_lock.Delete();
 }
 
-void UCStringResource::FreeTable(Table *table) {
-  if (!table) return;
-  for (char *text : *table) std::free(text);
-  delete table;
+UCStringResource::Table::~Table() {
+  for (const auto &page : m_pages)
+    if (page)
+      for (int i = 0; i < (1 << kPageShift); ++i) std::free(page[i]);
 }
+
+const char *UCStringResource::Table::Get(int id) const {
+  const size_t page = static_cast<size_t>(id - 1) >> kPageShift;
+  if (page >= m_pages.size() || !m_pages[page]) return nullptr;
+  return m_pages[page][(id - 1) & ((1 << kPageShift) - 1)];
+}
+
+bool UCStringResource::Table::Set(int id, char *text) {
+  const size_t page = static_cast<size_t>(id - 1) >> kPageShift;
+  try {
+    if (m_pages.empty()) m_pages.resize((UCSTRINGRESOURCE_IDS >> kPageShift) + 1);
+    if (!m_pages[page]) m_pages[page].reset(new char *[1 << kPageShift]());
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  m_pages[page][(id - 1) & ((1 << kPageShift) - 1)] = text;
+  return true;
+}
+
+void UCStringResource::FreeTable(Table *table) { delete table; }
 
 UCStringResource::Table *UCStringResource::CreateTextResource(const char *text, size_t length) {
   Table *table = new (std::nothrow) Table();
   if (!table) return nullptr;
-  try {
-    table->assign(UCSTRINGRESOURCE_IDS, nullptr);
-  } catch (const std::bad_alloc &) {
-    delete table;
-    return nullptr;
-  }
   const auto *s = reinterpret_cast<const unsigned char *>(text);
   size_t i = 0;
   while (i < length) {
@@ -192,7 +204,7 @@ int UCStringResource::LoadStringA(UCString &out, int id) {
   out.Empty();
   int found = 0;
   for (Table *t : m_tables) {
-    if (const char *text = (*t)[static_cast<size_t>(id - 1)]) {
+    if (const char *text = t->Get(id)) {
       try {
         out = text;
       } catch (...) {

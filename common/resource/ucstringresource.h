@@ -2,6 +2,7 @@
 // by id. One table object is process-wide (ucGetStringResource).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "common/thread/uccriticalsection.h"
@@ -42,7 +43,23 @@ class UCStringResource {
   int GetTableCount() const { return static_cast<int>(m_tables.size()); }
 
  private:
-  using Table = std::vector<char *>;  // entry i: the text of id i + 1, or null
+  // Texts by id in pages of 256 ids, each made when one of its ids is first defined: a table of a few
+  // texts stays small.
+  class Table {
+   public:
+    Table() = default;
+    Table(const Table &) = delete;
+    Table &operator=(const Table &) = delete;
+    ~Table();
+    // Null when id (1 to 65535) has no text.
+    const char *Get(int id) const;
+    // Takes text over; false when memory ran out (text is not taken).
+    bool Set(int id, char *text);
+
+   private:
+    static constexpr int kPageShift = 8;
+    std::vector<std::unique_ptr<char *[]>> m_pages;
+  };
   static Table *CreateTextResource(const char *text, size_t length);
   static void FreeTable(Table *table);
 

@@ -37,7 +37,8 @@ TEST(UCStringResource, LineFormat) {
       "123 \"Save as \\\"copy\\\"\\n\"\n"
       "\n\r\n\r\r"
       "9 \"\x95\x5C\" \"\x95\x5C\"\"\n"
-      "10 \"ends with backslash\\\"");
+      "10 \"ends with backslash\\\"\n"
+      "256 \"end of a page\"\n257 \"next page\"\n65535 \"last\"");
   EXPECT_EQ(Text(table, 1), "first");
   EXPECT_EQ(Text(table, 2), "indented");
   EXPECT_EQ(Text(table, 3), "<none:>");
@@ -52,6 +53,11 @@ TEST(UCStringResource, LineFormat) {
   EXPECT_EQ(Text(table, 10), "ends with backslash\\");
   EXPECT_EQ(Text(table, 0), "<none:unchanged>");
   EXPECT_EQ(Text(table, 65536), "<none:unchanged>");
+  EXPECT_EQ(Text(table, 256), "end of a page");
+  EXPECT_EQ(Text(table, 257), "next page");
+  EXPECT_EQ(Text(table, 258), "<none:>");
+  EXPECT_EQ(Text(table, 65535), "last");
+  EXPECT_EQ(Text(table, 65534), "<none:>");
 }
 
 TEST(UCStringResource, TheFirstTableAddedWins) {

@@ -3,6 +3,10 @@
 #include <unistd.h>
 #include <unzip.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,10 +26,20 @@ constexpr int kReadBlock = 8192;
 constexpr uLong kUtf8NameFlag = 0x800;
 
 // The archive is read through the utility library, so that its CP932 path meets the file system the
-// same way every other path does.
+// same way every other path does. The zip reader asks for headers a few bytes at a time, so reads go
+// through a buffer; seeks inside it cost nothing.
+constexpr size_t kStreamBuffer = 65536;
+
 struct ZipStream {
   HANDLE handle;
   int failed;
+  std::unique_ptr<unsigned char[]> buffer{new unsigned char[kStreamBuffer]};
+  uint64_t bufferStart = 0;  // file offset of buffer[0]
+  size_t filled = 0, at = 0;
+  // Known once a read came up short: the reader of a damaged archive keeps asking past the end.
+  uint64_t fileSize = UINT64_MAX;
+
+  uint64_t Position() const { return bufferStart + at; }
 };
 
 voidpf ZCALLBACK zipOpen(voidpf, const void *path, int mode) {
@@ -40,35 +54,70 @@ voidpf ZCALLBACK zipOpen(voidpf, const void *path, int mode) {
 
 uLong ZCALLBACK zipRead(voidpf, voidpf stream, void *buffer, uLong size) {
   auto *s = static_cast<ZipStream *>(stream);
-  DWORD done = 0, error = 0;
-  if (!ulReadFile(s->handle, buffer, static_cast<DWORD>(size), &done, &error)) {
-    s->failed = 1;
-    return 0;
+  auto *out = static_cast<unsigned char *>(buffer);
+  uLong done = 0;
+  while (done < size) {
+    if (s->at == s->filled) {
+      if (s->Position() >= s->fileSize) break;
+      // The file position always sits at the buffer's end.
+      s->bufferStart += s->filled;
+      s->filled = s->at = 0;
+      DWORD got = 0, error = 0;
+      if (size - done >= kStreamBuffer) {
+        // Large reads (entry data) go straight to the caller.
+        const DWORD wanted = static_cast<DWORD>(size - done);
+        if (!ulReadFile(s->handle, out + done, wanted, &got, &error)) s->failed = 1;
+        s->bufferStart += got;
+        if (got < wanted && !s->failed) s->fileSize = s->bufferStart;
+        done += got;
+        break;
+      }
+      if (!ulReadFile(s->handle, s->buffer.get(), static_cast<DWORD>(kStreamBuffer), &got, &error)) {
+        s->failed = 1;
+        break;
+      }
+      s->filled = got;
+      if (got < kStreamBuffer) s->fileSize = s->bufferStart + got;
+      if (got == 0) break;
+    }
+    const size_t n = std::min<size_t>(size - done, s->filled - s->at);
+    std::memcpy(out + done, s->buffer.get() + s->at, n);
+    s->at += n;
+    done += n;
   }
   return done;
 }
 
 uLong ZCALLBACK zipWrite(voidpf, voidpf, const void *, uLong) { return 0; }
 
-ZPOS64_T ZCALLBACK zipTell(voidpf, voidpf stream) {
-  auto *s = static_cast<ZipStream *>(stream);
-  const off_t at = lseek(ulFileDescriptor(s->handle), 0, SEEK_CUR);
-  if (at < 0) {
-    s->failed = 1;
-    return static_cast<ZPOS64_T>(-1);
-  }
-  return static_cast<ZPOS64_T>(at);
-}
+ZPOS64_T ZCALLBACK zipTell(voidpf, voidpf stream) { return static_cast<ZipStream *>(stream)->Position(); }
 
 long ZCALLBACK zipSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
   auto *s = static_cast<ZipStream *>(stream);
-  int whence = SEEK_SET;
-  if (origin == ZLIB_FILEFUNC_SEEK_CUR) whence = SEEK_CUR;
-  else if (origin == ZLIB_FILEFUNC_SEEK_END) whence = SEEK_END;
-  if (lseek(ulFileDescriptor(s->handle), static_cast<off_t>(offset), whence) < 0) {
+  const int fd = ulFileDescriptor(s->handle);
+  uint64_t target = offset;
+  if (origin == ZLIB_FILEFUNC_SEEK_CUR) {
+    target = s->Position() + offset;
+  } else if (origin == ZLIB_FILEFUNC_SEEK_END) {
+    const off_t end = lseek(fd, 0, SEEK_END);
+    if (end < 0) {
+      s->failed = 1;
+      return -1;
+    }
+    s->bufferStart = s->fileSize = static_cast<uint64_t>(end);
+    s->filled = s->at = 0;
+    target = s->bufferStart + offset;
+  }
+  if (target >= s->bufferStart && target - s->bufferStart <= s->filled) {
+    s->at = static_cast<size_t>(target - s->bufferStart);
+    return 0;
+  }
+  if (target > static_cast<uint64_t>(INT64_MAX) || lseek(fd, static_cast<off_t>(target), SEEK_SET) < 0) {
     s->failed = 1;
     return -1;
   }
+  s->bufferStart = target;
+  s->filled = s->at = 0;
   return 0;
 }
 

@@ -57,6 +57,20 @@ TEST_F(UnzipTest, FoldersAndFilesFollowTheEntryNames) {
   EXPECT_EQ(readFile(out / "a/b/c.txt"), "hello");
 }
 
+// Headers and data that straddle the reader's 64 KiB buffer, and entries larger than it.
+TEST_F(UnzipTest, EntriesOfEverySizeAroundTheReadBufferComeOutWhole) {
+  std::vector<ZipTestEntry> entries;
+  for (size_t size : {size_t{65400}, size_t{1}, size_t{70000}, size_t{0}, size_t{200000}, size_t{3}}) {
+    std::string data(size, '\0');
+    for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>((i * 131 + size) % 251);
+    entries.push_back({"f" + std::to_string(size) + ".bin", data});
+  }
+  const fs::path zip = writeZip("big.zip", entries);
+  const fs::path out = root / "out";
+  EXPECT_EQ(ucUnzip(P(zip), P(out)), 1);
+  for (const ZipTestEntry &e : entries) EXPECT_EQ(readFile(out / e.name), e.data) << e.name;
+}
+
 TEST_F(UnzipTest, CompressedEntriesExpand) {
   const char *source = std::getenv("QV_TEST_SOURCE_DIR");
   ASSERT_NE(source, nullptr);

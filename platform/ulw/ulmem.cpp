@@ -21,6 +21,14 @@ BlockTable &Blocks() {
 }
 
 std::atomic<int> g_failCountdown{-1};
+std::atomic<size_t> g_blocksMade{0};
+
+// Movable blocks that grew by reallocation, with the bytes reserved behind them: a block that keeps
+// growing doubles its room, so n small growths copy O(n) bytes in all rather than O(n^2).
+std::unordered_map<void *, size_t> &Reserved() {
+  static auto *reserved = new std::unordered_map<void *, size_t>;  // guarded by Blocks().lock
+  return *reserved;
+}
 
 bool InjectedFailure() {
   int n = g_failCountdown.load();
@@ -36,13 +44,16 @@ void *Fail(DWORD *error, DWORD code) {
   return nullptr;
 }
 
-void *NewAligned(size_t size, bool zero = true) {
+// Zeroes the first clear bytes of a new block of room bytes.
+void *NewAligned(size_t room, size_t clear) {
   if (InjectedFailure()) return nullptr;
   void *p = nullptr;
-  if (posix_memalign(&p, UL_BLOCK_ALIGNMENT, size ? size : 1) != 0) return nullptr;
-  if (zero) std::memset(p, 0, size);
+  if (posix_memalign(&p, UL_BLOCK_ALIGNMENT, room ? room : 1) != 0) return nullptr;
+  std::memset(p, 0, clear);
+  g_blocksMade.fetch_add(1, std::memory_order_relaxed);
   return p;
 }
+void *NewAligned(size_t size) { return NewAligned(size, size); }
 
 // Fixed blocks carry their size in a header that keeps the block 16-byte aligned.
 struct alignas(16) PtrHeader {
@@ -61,7 +72,7 @@ PtrHeader *HeaderOf(void *pointer) {
 ULHANDLE ulAlloc(size_t size, UINT flags, DWORD *error) { return ulAllocUncleared(size, flags, error, true); }
 
 ULHANDLE ulAllocUncleared(size_t size, UINT, DWORD *error, bool zero) {
-  void *p = NewAligned(size, zero);
+  void *p = NewAligned(size, zero ? size : 0);
   if (!p) return Fail(error, ERROR_NOT_ENOUGH_MEMORY);
   {
     BlockTable &t = Blocks();
@@ -75,26 +86,35 @@ ULHANDLE ulAllocUncleared(size_t size, UINT, DWORD *error, bool zero) {
 ULHANDLE ulReAlloc(ULHANDLE handle, size_t size, UINT flags, DWORD *error) {
   if (!handle) return ulAlloc(size, flags, error);
   BlockTable &t = Blocks();
-  size_t old;
+  size_t old, room;
   {
     std::lock_guard<std::mutex> g(t.lock);
     auto it = t.sizes.find(handle);
     if (it == t.sizes.end()) return Fail(error, ERROR_INVALID_HANDLE);
     old = it->second;
-    if (size <= old) {
-      // Shrinking keeps the block where it is.
+    const auto r = Reserved().find(handle);
+    room = r == Reserved().end() ? old : r->second;
+    if (size <= room) {
+      // In place: bytes a shrink gave up and bytes of the room come back zeroed.
+      if (size > old) std::memset(static_cast<unsigned char *>(handle) + old, 0, size - old);
       it->second = size;
       if (error) *error = 0;
       return handle;
     }
   }
-  void *p = NewAligned(size);
+  const size_t doubled = room <= SIZE_MAX / 2 ? room * 2 : SIZE_MAX;
+  size_t grown = size > doubled ? size : doubled;
+  void *p = NewAligned(grown, 0);
+  if (!p && grown > size) p = NewAligned(grown = size, 0);  // no room to spare: the exact size may still fit
   if (!p) return Fail(error, ERROR_NOT_ENOUGH_MEMORY);
   std::memcpy(p, handle, old);
+  std::memset(static_cast<unsigned char *>(p) + old, 0, size - old);
   {
     std::lock_guard<std::mutex> g(t.lock);
     t.sizes.erase(handle);
+    Reserved().erase(handle);
     t.sizes[p] = size;
+    Reserved()[p] = grown;
   }
   std::free(handle);
   if (error) *error = 0;
@@ -117,6 +137,7 @@ void ulFree(ULHANDLE handle) {
       ulSetLastError(ERROR_INVALID_HANDLE);
       return;
     }
+    Reserved().erase(handle);
   }
   std::free(handle);
 }
@@ -133,6 +154,7 @@ void *ulAllocPtr(size_t size, UINT, DWORD *error) {
   if (size > SIZE_MAX - sizeof(PtrHeader) || InjectedFailure()) return Fail(error, ERROR_NOT_ENOUGH_MEMORY);
   auto *h = static_cast<PtrHeader *>(std::calloc(1, sizeof(PtrHeader) + size));
   if (!h) return Fail(error, ERROR_NOT_ENOUGH_MEMORY);
+  g_blocksMade.fetch_add(1, std::memory_order_relaxed);
   h->size = size;
   h->magic = kPtrMagic;
   if (error) *error = 0;
@@ -171,3 +193,5 @@ size_t ulGetPtrSize(void *pointer) {
 }
 
 void ulSetAllocFailureCountdownForTest(int n) { g_failCountdown.store(n); }
+
+size_t ulGetBlocksMadeForTest() { return g_blocksMade.load(); }

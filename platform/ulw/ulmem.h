@@ -20,7 +20,8 @@ ULHANDLE ulAlloc(size_t size, UINT flags, DWORD *error);
 // The same with the contents left as they come when zero is false, for owners that fill every block
 // before its first read (the image store's blocks).
 ULHANDLE ulAllocUncleared(size_t size, UINT flags, DWORD *error, bool zero = false);
-// Keeps the contents up to the smaller size. On failure answers null and the old block stays valid.
+// Keeps the contents up to the smaller size. On failure answers null and the old block stays valid. A
+// block that must move takes twice its room, so a block grown step by step moves O(log n) times.
 ULHANDLE ulReAlloc(ULHANDLE handle, size_t size, UINT flags, DWORD *error);
 void *ulLock(ULHANDLE handle);
 BOOL ulUnlock(ULHANDLE handle);
@@ -36,3 +37,6 @@ size_t ulGetPtrSize(void *pointer);
 // Test hook: after n more allocations (of either kind) succeed, the next one fails as if memory had run
 // out, once; -1 turns it off.
 void ulSetAllocFailureCountdownForTest(int n);
+// Test hook: how many blocks (of either kind) were made so far, a movable block that a reallocation
+// moved counting as a new one.
+size_t ulGetBlocksMadeForTest();

@@ -51,6 +51,24 @@ TEST(UlMem, ReAllocKeepsContentsAndZeroesTheGrowth) {
   ulFreePtr(p);
 }
 
+TEST(UlMem, GrowingInSmallStepsDoublesTheRoomAndZeroesWhatComesBack) {
+  const size_t before = ulGetBlocksMadeForTest();
+  ULHANDLE h = ulAlloc(4096, 0, nullptr);
+  for (size_t size = 8192; size <= (size_t(64) << 20); size += 4096) {
+    h = ulReAlloc(h, size, 0, nullptr);
+    ASSERT_NE(h, nullptr);
+    static_cast<unsigned char *>(h)[size - 1] = 0xEE;
+  }
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(h) % 4096, 0u);
+  EXPECT_LE(ulGetBlocksMadeForTest() - before, 16u);  // 16383 growths, about log2(16384) moves
+  // Bytes given up by a shrink are zero again when the block grows back into its room.
+  h = ulReAlloc(h, 4096, 0, nullptr);
+  EXPECT_EQ(ulGetHandleSize(h), 4096u);
+  h = ulReAlloc(h, 3 * 4096, 0, nullptr);
+  EXPECT_TRUE(AllZero(static_cast<unsigned char *>(h) + 4096, 2 * 4096));
+  ulFree(h);
+}
+
 TEST(UlMem, FailedAllocationsSetError8AndKeepTheOldBlock) {
   ULHANDLE h = ulAlloc(16, 0, nullptr);
   void *p = ulAllocPtr(16, 0, nullptr);

@@ -15,7 +15,7 @@ std::string Fixture(const char *name) { return std::string(std::getenv("QV_TEST_
 
 std::vector<unsigned char> Header(int w, int h, int bits, int imageBytes) {
   auto le = [](std::vector<unsigned char> &b, uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    for (int i = 0; i < n; ++i) b.push_back(static_cast<unsigned char>(i < 4 ? v >> (8 * i) : 0));
   };
   std::vector<unsigned char> b;
   le(b, 40, 4);

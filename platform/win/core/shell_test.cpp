@@ -19,7 +19,8 @@ HDROP makeDrop(const std::string &list) {
 }
 
 TEST(Shell, DropFileBlocksAreRead) {
-  HDROP d = makeDrop(std::string("/a/one.qvp\0/b/\x83\x5c.png\0", 25));
+  static constexpr char kList[] = "/a/one.qvp\0/b/\x83\x5c.png\0";
+  HDROP d = makeDrop(std::string(kList, sizeof kList - 1));
   EXPECT_EQ(DragQueryFileA(d, 0xFFFFFFFF, nullptr, 0), 2u);
   char buf[64];
   EXPECT_EQ(DragQueryFileA(d, 1, buf, sizeof buf), 9u);
