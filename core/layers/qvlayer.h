@@ -54,6 +54,21 @@ struct QVLayerToneSettings {
 
 class QVLayer : public QVDocument {
  public:
+  // One pass of checking layers for saving at an older version, and what the pass made to write.
+  struct CHECKANDCONVERTINFO {
+    uint16_t saveVersion = 0x500;
+    int layerCount = 0;
+    int inGroup = 0;
+    // Set for the members a folder conversion checks.
+    int nested = 0;
+    int templateSeen = 0;
+    // Written in place of the checked layer; owned by the caller.
+    QVLayer *converted = nullptr;
+    // Written after it; owned by the caller.
+    QVLayerPtrArray extraLayers;
+    int checkOnly = 0;
+  };
+
   ~QVLayer() override;
   QVLayer(const QVLayer &) = delete;
   QVLayer &operator=(const QVLayer &) = delete;
@@ -202,6 +217,51 @@ class QVLayer : public QVDocument {
   virtual void SetRulerAddCallback(QVRulerCallback) {}
   virtual void SetRulerDelCallback(QVRulerCallback) {}
   virtual void CreateVectorObject() {}
+  // Conversions for the older save versions; null when the layer cannot take the older form.
+  virtual int CanConvertToGroup() const { return 0; }
+  virtual QVLayer *ConvertToGroup(CHECKANDCONVERTINFO &, int) { return nullptr; }
+  virtual QVLayer *ConvertToFrameGroup(CHECKANDCONVERTINFO &) { return nullptr; }
+  virtual QVLayer *ConvertV2Layer() { return nullptr; }
+  virtual QVLayer *ConvertV3Layer() { return nullptr; }
+  // Sets the record's converted layer (null on failure) and appends the text layers it makes.
+  virtual void ConvertToRasterAndText(CHECKANDCONVERTINFO &info, QVLayerPtrArray &) { info.converted = nullptr; }
+  // The older vector layer's strokes from this current vector layer; extra layers may be appended.
+  virtual void ConvertVectorTo(QVLayer &, QVLayerPtrArray &) {}
+  // Folders.
+  virtual void SetOpen(int) {}
+  virtual void OpenClose(int) {}
+  virtual int IsEdit() const { return 0; }
+  virtual int IsUsePreview() const { return 0; }
+  virtual int IsClippingMask() const { return 0; }
+  virtual uint32_t GetExtraDataType() const { return 0; }
+  virtual QVRulerObject *Get3DVanishObject() const { return nullptr; }
+  // The panel frame area in layer pixels; empty when no frame limits the layer.
+  virtual UCRect GetFrameArea() const { return UCRect(); }
+  virtual int GetLayerizeRuler() const { return 0; }
+  virtual void SetLayerizeRuler(int) {}
+  virtual int GetInvisibleRuler() const { return 0; }
+  virtual void SetInvisibleRuler(int) {}
+  virtual int IsInvisibleRuler() const { return 0; }
+  virtual int IsInvisibleFrame() const { return 0; }
+  virtual int IsSeparateFrame() const { return 0; }
+  // Tones (tone layers and the 8-bit third-generation raster kind).
+  virtual int GetToneType() const { return 0; }
+  virtual void SetToneType(int) {}
+  virtual void CreateGrayTone() {}
+  // The tone of the other layer becomes this layer's, its image information read again.
+  virtual void AssignTone(const QVLayer &) {}
+  virtual int IsVisibleMaskArea() const { return 0; }
+  virtual void SetVisibleMaskArea(int) {}
+  virtual void DisposeWorkData() {}
+  // Texts and balloons.
+  virtual uint32_t GetTextAttribute() const { return 0; }
+  virtual void SetTextAttribute(uint32_t) {}
+  virtual QVLayer *GetTextLayer() const { return nullptr; }
+  virtual void SetFrameVisible(int visible) { SetVisibility(visible); }
+  // Rulers: the objects of the layer's ruler.
+  virtual int GetRulerCount() const { return 0; }
+  virtual QVRulerObject *GetRulerObject(int) const { return nullptr; }
+  void GetTypeRuler(UCTArray<QVRulerObject *> &out, int type) const;
 
  protected:
   virtual void CreateMipmap() {}
