@@ -33,6 +33,7 @@ class QVPageView;
 class QVRulerObject;
 class UCGdi;
 class UCVOffscreen;
+struct _LAYER_PROP;
 struct _RENDERLAYERINFO;
 
 using QVLayerPtrArray = UCTArray<QVLayer *>;
@@ -41,6 +42,22 @@ using QVRulerCallback = void (*)(QVRulerObject *);
 inline constexpr uint32_t QVLAYER_FILE_TYPE = 0x51564C59u;  // 'QVLY'
 inline constexpr uint16_t QVLAYER_VERSION = 0x500;
 inline constexpr uint32_t QVLAYER_LUMORA_NOT_SET = 0xFFFFFFFFu;
+
+// Parts of a preset that ResetProperty applies.
+enum : uint32_t {
+  QVPROP_RESET_NAME = 0x1,
+  QVPROP_RESET_RESOLUTION = 0x2,
+  QVPROP_RESET_BITCOUNT = 0x4,
+  QVPROP_RESET_OPACITY = 0x8,
+  QVPROP_RESET_COLORIZE = 0x10,
+  QVPROP_RESET_MAINCOLOR = 0x20,
+  QVPROP_RESET_SUBCOLOR = 0x40,
+  QVPROP_RESET_PALETTECOLOR = 0x80,
+  QVPROP_RESET_LOCK = 0x100,
+  QVPROP_RESET_MASKAREA = 0x200,
+  QVPROP_RESET_PRINTABILITY = 0x400,
+  QVPROP_RESET_MASKCOLOR = 0x800,
+};
 
 // Settings of a tone that the lock scopes record and give back (tone and third-generation raster kinds).
 struct QVLayerToneSettings {
@@ -451,6 +468,27 @@ class QVLayer : public QVDocument {
   QVLayer *IsFrameChild() const;
   QVLayer *GetSelectedParentLayer() const;
 
+  // ---- properties (qvlayerproperty.cpp)
+
+  // The factory defaults of the user-interface kind; a kind without defaults leaves the record.
+  static void GetDefaultLayerProperty(_LAYER_PROP *prop, int kind);
+  // Applies the parts of the layer's preset that the QVPROP_RESET flags select.
+  void ResetProperty(uint32_t flags);
+  void GetProperty(_LAYER_PROP &out) const;
+  static void CopyProperty(QVLayer *dst, QVLayer *src);
+  // Also the names of a group's members, pairwise as far as both lists reach.
+  static void CopyLayerName(QVLayer *dst, QVLayer *src);
+  // A new layer of the same kind with the base's state; size, resolution, image, lock, selection and
+  // alias identity are the kinds' to copy. Null when the factory does not know the kind.
+  virtual QVLayer *CopyLayer(int, QVPageDocument *page, uint32_t, int);
+
+  // ---- saving down (qvlayerconvert.cpp)
+
+  // 1 when the layer can be saved at the record's version; unless the record only checks, the record
+  // then holds what to write in its place.
+  int CheckAndConvertLayer(CHECKANDCONVERTINFO &info);
+  void IsLayerMerge(QVLayer *other, int &canMerge, int &needsConversion) const;
+
   // ---- layer files (qvlayerfile.cpp)
 
   // The next free numbered file of the page's "layer" folder, created empty at once.
@@ -467,6 +505,8 @@ class QVLayer : public QVDocument {
 
  protected:
   QVLayer();
+  // Names a copy with the copy suffix, made unique in the page when it had the suffix already.
+  virtual void AddCopyFooter(int flag, QVLayer *reference);
 
   // Flags the kinds set in their constructors.
   int m_canLock = 1;
