@@ -22,6 +22,9 @@ class QVFolderLayer : public QVLayer {
   UCRect GetFrameArea() const override { return m_frameArea; }
   void SetFrameArea(const UCRect &area) { m_frameArea = area; }
   void ClearFrameArea() { m_frameArea.SetRectEmpty(); }
+  // Whether a folder above the layer becomes a group when saved down: the first enclosing folder that
+  // draws a preview or holds a layout decides, unless it is a text folder.
+  static int IsExistConvertToGroupInRoot(const QVLayer *layer);
   // A folder that draws a preview, or holds a 2D or 3D layout, becomes a group for the older versions.
   int CanConvertToGroup() const override {
     return GetLayerType() == QVKIND_FOLDER && (m_usePreview == 1 || (m_extraDataType & 0x11) != 0);
