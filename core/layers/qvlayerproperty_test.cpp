@@ -12,14 +12,9 @@
 #include "core/layers/qvlayerutility.h"
 #include "core/layers/qvpagedocument.h"
 #include "core/layers/testsupport/qvtestlayer.h"
+#include "core/layers/testsupport/qvtesttext.h"
 
 namespace {
-
-std::string Text(int id) {
-  UCString s;
-  qvLoadCoreText(s, static_cast<uint32_t>(id));
-  return s.GetStr();
-}
 
 TEST(QVLayerPresets, FactoryDefaultsOfEveryKind) {
   const struct {
@@ -68,7 +63,7 @@ TEST(QVLayerPresets, FactoryDefaultsOfEveryKind) {
     const auto &r = rows[i];
     const _LAYER_PROP &p = *table[i];
     ASSERT_EQ(kQVPresetLayerKinds[i], r.kind) << i;
-    EXPECT_EQ(std::string(p.name.GetStr()), r.id ? Text(r.id) : "") << std::hex << r.kind;
+    EXPECT_EQ(std::string(p.name.GetStr()), r.id ? qvCoreText(r.id) : "") << std::hex << r.kind;
     EXPECT_EQ(p.resolution, r.dpi) << std::hex << r.kind;
     EXPECT_EQ(p.bitCount, r.bits) << std::hex << r.kind;
     EXPECT_EQ(p.colorize, r.colorize) << std::hex << r.kind;
@@ -170,7 +165,7 @@ TEST(QVLayerPresets, ReadingStopsAtTheFirstMissingValue) {
   EXPECT_EQ(back[4]->resolution, 42.0);
   EXPECT_EQ(back[4]->monoTraceType, 2u);
   EXPECT_EQ(back[4]->threshold, 55);
-  EXPECT_EQ(std::string(back[5]->name.GetStr()), Text(1055));
+  EXPECT_EQ(std::string(back[5]->name.GetStr()), qvCoreText(1055));
   QVMain::DeleteLayerPropertyArray(four);
   QVMain::DeleteLayerPropertyArray(back);
 }
@@ -272,7 +267,7 @@ TEST(QVLayerProperties, PresetResolutionTakesThePagesOwnClass) {
   rough.SetLayerType(1);
   rough.SetPrintability(2);
   rough.ResetProperty(QVPROP_RESET_NAME | QVPROP_RESET_BITCOUNT | QVPROP_RESET_RESOLUTION);
-  EXPECT_EQ(std::string(rough.GetName().GetStr()), Text(1051));
+  EXPECT_EQ(std::string(rough.GetName().GetStr()), qvCoreText(1051));
   EXPECT_EQ(rough.GetBitCount(), 1);
   EXPECT_EQ(rough.GetResolution(), 300.0);  // no page: the nominal class
 }
@@ -330,7 +325,7 @@ TEST(QVLayerProperties, CopyLayerDropsSpecialAttributeSeven) {
 
 TEST(QVLayerProperties, CopyFooter) {
   QVTestMain main;
-  const std::string s = Text(10001);
+  const std::string s = qvCoreText(10001);
   QVPageDocument page;
   auto *other = new QVTestLayer;
   other->SetName(("Layer" + s).c_str());

@@ -61,6 +61,20 @@ bool In(int kind, const int (&list)[N]) {
   return false;
 }
 
+// The combo box names 24 bits apart from 32 and has no name for 4.
+int BitCountNameID(unsigned bits, bool combo) {
+  switch (bits) {
+    case 1: return 1200;
+    case 2: return 1201;
+    case 4: return combo ? 0 : 1202;
+    case 8: return 1202;
+    case 16: return 1203;
+    case 24: return combo ? 1204 : 1205;
+    case 32: return 1205;
+    default: return 0;
+  }
+}
+
 int Load(UCString &out, int id) { return id ? (qvLoadCoreText(out, static_cast<uint32_t>(id)) ? 1 : 0) : 0; }
 
 }  // namespace
@@ -188,17 +202,8 @@ void QVLayerUtility::GetLayerColorizeString(int kind, int bits, UCString &first,
 }
 
 void QVLayerUtility::GetLayerBitCountName(UCString &out, unsigned bits) {
-  int id = 0;
-  switch (bits) {
-    case 1: id = 1200; break;
-    case 2: id = 1201; break;
-    case 4: case 8: id = 1202; break;
-    case 16: id = 1203; break;
-    case 24: case 32: id = 1205; break;
-    default: break;
-  }
   out = "";
-  Load(out, id);
+  Load(out, BitCountNameID(bits, false));
 }
 
 void QVLayerUtility::GetLayerPrintabilityName(UCString &out, unsigned long printability) {
@@ -356,18 +361,8 @@ void QVLayerUtility::MakeBitCountCombo(UCWComboBox &box, LayerKind kind, unsigne
   unsigned bits[4];
   const int n = GetBitCountList(kind, bits, 4);
   for (int i = 0; i < n; ++i) {
-    int id = 0;
-    switch (bits[i]) {
-      case 1: id = 1200; break;
-      case 2: id = 1201; break;
-      case 8: id = 1202; break;
-      case 16: id = 1203; break;
-      case 24: id = 1204; break;
-      case 32: id = 1205; break;
-      default: break;
-    }
     UCString label;
-    Load(label, id);
+    Load(label, BitCountNameID(bits[i], true));
     AddItem<uint32_t>(box, label.GetStr(), bits[i]);
   }
   const uint32_t wanted = current ? *current : 0;

@@ -12,14 +12,9 @@
 #include "core/layers/qvtonelayer.h"
 #include "core/layers/qvunknownlayer.h"
 #include "core/layers/testsupport/qvtestlayer.h"
+#include "core/layers/testsupport/qvtesttext.h"
 
 namespace {
-
-std::string Text(int id) {
-  UCString s;
-  qvLoadCoreText(s, static_cast<uint32_t>(id));
-  return s.GetStr();
-}
 
 TEST(QVLayerUtility, KindOfEveryKindWord) {
   const struct {
@@ -44,7 +39,7 @@ TEST(QVLayerUtility, KindOfEveryKindWord) {
     UCString name;
     EXPECT_EQ(QVLayerUtility::GetLayerKindName(name, static_cast<LayerKind>(r.kind)), r.nameId ? 1 : 0) << r.kind;
     if (r.nameId) {
-      EXPECT_EQ(std::string(name.GetStr()), Text(r.nameId)) << r.kind;
+      EXPECT_EQ(std::string(name.GetStr()), qvCoreText(r.nameId)) << r.kind;
     }
   }
   QVToneLayer gray;
@@ -53,7 +48,7 @@ TEST(QVLayerUtility, KindOfEveryKindWord) {
   EXPECT_EQ(QVLayerUtility::GetLayerTypeToKind(&gray), LAYERKIND_GRAY_TONE);
   UCString name;
   EXPECT_EQ(QVLayerUtility::GetLayerTypeName(name, &gray), 1);
-  EXPECT_EQ(std::string(name.GetStr()), Text(1137));
+  EXPECT_EQ(std::string(name.GetStr()), qvCoreText(1137));
   for (auto [stored, kind] : {std::pair{0x201u, 263}, {0x1000u, 4097}, {0x77u, 0}}) {
     QVUnknownLayer unknown;
     unknown.SetLayerType(QVKIND_UNKNOWN);
@@ -65,7 +60,7 @@ TEST(QVLayerUtility, KindOfEveryKindWord) {
   EXPECT_EQ(bits[0], 1u);
   EXPECT_EQ(bits[1], 8u);
   EXPECT_EQ(QVLayerUtility::GetLayerCategoryName(name, LAYERKIND_MASK), 1);
-  EXPECT_EQ(std::string(name.GetStr()), Text(1165));
+  EXPECT_EQ(std::string(name.GetStr()), qvCoreText(1165));
   EXPECT_EQ(QVLayerUtility::GetLayerCategoryName(name, LAYERKIND_UNKNOWN), 0);
 }
 
@@ -105,11 +100,11 @@ TEST(QVLayerUtility, ColoursAndNames) {
   EXPECT_EQ(a, 1181);
   UCString name;
   QVLayerUtility::GetLayerBitCountName(name, 24);
-  EXPECT_EQ(std::string(name.GetStr()), Text(1205));
+  EXPECT_EQ(std::string(name.GetStr()), qvCoreText(1205));
   QVLayerUtility::GetLayerBitCountName(name, 3);
   EXPECT_TRUE(name.IsEmpty());
   QVLayerUtility::GetLayerPrintabilityName(name, 0);
-  EXPECT_EQ(std::string(name.GetStr()), Text(1213));
+  EXPECT_EQ(std::string(name.GetStr()), qvCoreText(1213));
   QVLayerUtility::GetLayerPrintabilityName(name, 4);
   EXPECT_TRUE(name.IsEmpty());
   EXPECT_EQ(QVLayerUtility::IsUseLayerMaskColor(LAYERKIND_GRAY_TONE), 1);
@@ -171,7 +166,7 @@ TEST(QVLayerUtility, CombosCarryTheirValues) {
   ASSERT_EQ(c.box.GetCount(), 4);
   EXPECT_EQ(c.box.GetCurSel(), 3);
   EXPECT_EQ(*reinterpret_cast<uint32_t *>(c.box.GetItemData(3)), 32u);
-  EXPECT_EQ(c.Label(2), Text(1202));
+  EXPECT_EQ(c.Label(2), qvCoreText(1202));
   QVLayerUtility::MakeBitCountCombo(c.box, LAYERKIND_RASTER_V3, nullptr, 0);
   EXPECT_EQ(c.box.GetCurSel(), 0);
 
@@ -188,7 +183,7 @@ TEST(QVLayerUtility, CombosCarryTheirValues) {
   QVLayerUtility::MakeResolutionCombo(page.get(), c.box, LAYERKIND_VECTOR, 600, &resolution, 1);
   ASSERT_EQ(c.box.GetCount(), 4);
   EXPECT_EQ(c.box.GetCurSel(), 3);
-  EXPECT_EQ(c.Label(3), Text(1188));
+  EXPECT_EQ(c.Label(3), qvCoreText(1188));
   EXPECT_EQ(*reinterpret_cast<double *>(c.box.GetItemData(0)), 150.0);
 }
 

@@ -18,8 +18,8 @@ void QVToneLayer::CreateGrayTone() {
     }
     Destroy();
     SetOffscreenImage(gray);
+    SetBitCount(8);
   }
-  if (GetBitCount() != 0) SetBitCount(8);
   m_toneType = QVTONE_TYPE_GRAY;
 }
 
