@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerarray.h"
@@ -157,6 +158,30 @@ TEST(QVLayerConvert, FoldersThatBecomeGroups) {
   folder->SetLayerType(QVKIND_TEXT_FOLDER);
   EXPECT_EQ(Check(*member, 0x400, 0), 1);
   EXPECT_EQ(Check(*folder, 0x200, 1), 0);
+}
+
+TEST(QVLayerConvert, OnlyTheFirstMaskOfAFrameFolder) {
+  QVTestKinds kinds({QVKIND_MASK});
+  QVPageDocument page;
+  QVLayerArray &list = *page.GetLayerArray();
+  QVTestLayer *lower = new QVTestLayer, *upper = new QVTestLayer, *frame = new QVTestLayer, *loose = new QVTestLayer;
+  for (auto [layer, kind, indent] : {std::tuple{lower, QVKIND_MASK, 1}, {upper, QVKIND_MASK, 1},
+                                     {frame, QVKIND_FRAME_FOLDER, 0}, {loose, QVKIND_MASK, 0}}) {
+    layer->SetLayerType(kind);
+    layer->SetPaletteIndent(indent);
+    layer->SetPageDocument(&page);
+    list.SimpleInsert(layer, -1);
+  }
+  EXPECT_EQ(Check(*lower, 0x400, 0), 0);
+  EXPECT_EQ(Check(*loose, 0x400, 0), 0) << "outside a frame folder";
+  Info info;
+  ASSERT_EQ(Check(*upper, 0x400, 0, &info), 1);
+  std::unique_ptr<QVLayer> copy(info.converted);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->GetPaletteIndent(), 0);
+  Info group;
+  group.inGroup = 1;
+  EXPECT_EQ(Check(*lower, 0x400, 0, &group), 1);
 }
 
 TEST(QVLayerConvert, MergeCompatibility) {

@@ -323,6 +323,26 @@ TEST(QVLayerProperties, CopyLayerDropsSpecialAttributeSeven) {
   }
 }
 
+TEST(QVLayerProperties, GroupMemberNamesCopyPairwise) {
+  struct Group : QVTestLayer {
+    Group() { SetLayerType(QVKIND_GROUP); }
+    QVLayerArray *GetLayerArray() override { return &members; }
+    QVLayerArray members;
+  };
+  Group from, to;
+  from.SetName("outer");
+  for (const char *name : {"a", "b", "c"}) {
+    auto *m = new QVTestLayer;
+    m->SetName(name);
+    from.members.SimpleInsert(m, -1);
+  }
+  for (int i = 0; i < 2; ++i) to.members.SimpleInsert(new QVTestLayer, -1);
+  QVLayer::CopyLayerName(&to, &from);
+  EXPECT_EQ(std::string(to.GetName().GetStr()), "outer");
+  EXPECT_EQ(std::string(to.members.GetLayer(0)->GetName().GetStr()), "a");
+  EXPECT_EQ(std::string(to.members.GetLayer(1)->GetName().GetStr()), "b");
+}
+
 TEST(QVLayerProperties, CopyFooter) {
   QVTestMain main;
   const std::string s = qvCoreText(10001);
