@@ -4,7 +4,7 @@
 #include "core/layers/qvpagedocument.h"
 
 namespace {
-const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_FOLDER, [] { return static_cast<QVLayer *>(new QVFolderLayer); });
+const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_FOLDER, qvMakeLayer<QVFolderLayer>);
 }  // namespace
 
 int QVFolderLayer::IsExistConvertToGroupInRoot(const QVLayer *layer) {

@@ -65,6 +65,10 @@ uint32_t qvGetLayerKindOfExtension(const char *extension);
 // Returns the maker registered before (null when none).
 using QVLayerMaker = QVLayer *(*)();
 QVLayerMaker qvRegisterLayerClass(uint32_t kind, QVLayerMaker make);
+template <class T>
+QVLayer *qvMakeLayer() {
+  return new T;
+}
 QVLayerMaker qvGetLayerMaker(uint32_t kind);
 // The kind words that have a class now, in the table's order.
 int qvGetRegisteredLayerKinds(uint32_t *out, int capacity);

@@ -258,7 +258,8 @@ void QVLayer::AddCopyFooter(int flag, QVLayer *reference) {
   }
   m_name.SetLength(p);
   m_name += suffix;
-  if (QVLayerArray *list = PageLayers()) list->GetUniqueLayerName(m_name, reference ? reference->IsFrameChild() : nullptr);
+  if (QVLayerArray *list = PageLayers())
+    list->GetUniqueLayerName(m_name, reference ? reference->IsFrameChild() : nullptr);
 }
 
 // ---- the preset table ----------------------------------------------------------------------------

@@ -142,7 +142,8 @@ TEST(QVLayerPresets, ReadingStopsAtTheFirstMissingValue) {
     // preset 5 without its threshold
     key.SetValue("fifth", "PrefLayerName_05");
     key.SetValue(42.0, "PrefLayerDpi2_05");
-    for (const char *v : {"BitCount", "Opacity", "MaskOpacity", "Colorize"}) key.SetValue(int32_t(5), (std::string("PrefLayer") + v + "_05").c_str());
+    for (const char *v : {"BitCount", "Opacity", "MaskOpacity", "Colorize"})
+      key.SetValue(int32_t(5), (std::string("PrefLayer") + v + "_05").c_str());
     for (const char *v : {"MainColor", "SubColor", "MaskColor", "PaletteColor"})
       key.SetValue(uint32_t(5), (std::string("PrefLayer") + v + "_05").c_str());
     key.SetValue(int32_t(1), "PrefLayerLock_05");

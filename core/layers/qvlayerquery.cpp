@@ -89,7 +89,9 @@ int QVLayerArray::GetTypeLayerG(QVLayerPtrArray &out, uint32_t kind) const {
 
 namespace {
 
-bool Selected(const QVLayer *l, int withUpper) { return l->IsSelected() || (withUpper == 1 && l->IsUpperSelected() == 1); }
+bool Selected(const QVLayer *l, int withUpper) {
+  return l->IsSelected() || (withUpper == 1 && l->IsUpperSelected() == 1);
+}
 
 }  // namespace
 

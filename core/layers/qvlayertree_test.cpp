@@ -86,7 +86,8 @@ TEST(QVLayerTree, MembersTakeTheFrameAndClipIntersection) {
   f->SetFrameArea(UCRect(0, 0, 100, 100));
   f->SetRenderClipArea(UCRect(50, 50, 200, 200));
   EXPECT_EQ(list.RefreshLowerStatus(f), 3);
-  for (const char *name : {"m", "inner", "deep"}) EXPECT_EQ(Named(list, name)->GetRenderClipArea(), UCRect(50, 50, 100, 100)) << name;
+  for (const char *name : {"m", "inner", "deep"})
+    EXPECT_EQ(Named(list, name)->GetRenderClipArea(), UCRect(50, 50, 100, 100)) << name;
 
   // with neither a frame nor a clip the members keep theirs
   f->ClearFrameArea();

@@ -35,7 +35,8 @@ TEST(QVLayerUtility, KindOfEveryKindWord) {
   };
   QVTestMain main;
   for (const auto &r : rows) {
-    EXPECT_EQ(QVLayerUtility::GetLayerTypeToKind(r.kindWord, r.printability, nullptr), r.kind) << std::hex << r.kindWord;
+    EXPECT_EQ(QVLayerUtility::GetLayerTypeToKind(r.kindWord, r.printability, nullptr), r.kind)
+        << std::hex << r.kindWord;
     UCString name;
     EXPECT_EQ(QVLayerUtility::GetLayerKindName(name, static_cast<LayerKind>(r.kind)), r.nameId ? 1 : 0) << r.kind;
     if (r.nameId) {

@@ -1,7 +1,7 @@
 #include "core/layers/qvrulerlayer.h"
 
 namespace {
-const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_RULER, [] { return static_cast<QVLayer *>(new QVRulerLayer); });
+const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_RULER, qvMakeLayer<QVRulerLayer>);
 }  // namespace
 
 void QVLayer::GetTypeRuler(UCTArray<QVRulerObject *> &out, int type) const {

@@ -1,5 +1,5 @@
 #include "core/layers/qvtextlayer.h"
 
 namespace {
-const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_TEXT, [] { return static_cast<QVLayer *>(new QVTextLayer); });
+const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_TEXT, qvMakeLayer<QVTextLayer>);
 }  // namespace

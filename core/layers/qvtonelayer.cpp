@@ -4,7 +4,7 @@
 #include "common/vmem/ucvirtualmemory.h"
 
 namespace {
-const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_TONE, [] { return static_cast<QVLayer *>(new QVToneLayer); });
+const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_TONE, qvMakeLayer<QVToneLayer>);
 }  // namespace
 
 void QVToneLayer::CreateGrayTone() {
