@@ -49,6 +49,7 @@ QVMain::~QVMain() {
   m_vectorSetting = nullptr;
   delete m_stringResource;
   m_stringResource = nullptr;
+  DeleteLayerPropertyArray(m_layerProperties);
   if (Instance() == this) Instance() = nullptr;
 }
 
@@ -72,6 +73,7 @@ void QVMain::Initialize(const QVMAININITIALIZE &init) {
   } else if (init.textFile) {
     main->m_stringResource->AddTextFile(*init.textFile);
   }
+  InitLayerPropertyArray(main->m_layerProperties);
   if (init.settingsFolder && !init.settingsFolder->IsEmpty() && init.settingsFolder->IsExistence()) {
     main->m_settingsFolder = *init.settingsFolder;
     main->RegQueryValueA();

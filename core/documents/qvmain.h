@@ -7,18 +7,24 @@
 #include <cstdint>
 
 #include "common/length/uclength.h"
+#include "common/memory/uctarray.h"
 #include "common/path/ucfilepath.h"
 #include "platform/res/qvres.h"
 #include "platform/ulw/ulwtypes.h"
 
 class QVDummyLayerManager;
+class QVLayer;
 class QVFPIManager;
 class QVLPIManager;
 class QVPrintSettings;
 class QVVectorSetting;
 class QVWriteSettings;
 class UCStringResource;
+class UCRegKey;
 class UCWFontList;
+struct _LAYER_PROP;
+
+using QVLayerPropertyArray = UCTArray<_LAYER_PROP *>;
 
 // The start-up record the host fills in; read once by Initialize.
 struct QVMAININITIALIZE {
@@ -65,6 +71,21 @@ class QVMain {
   // The filter plug-ins' settings folder, made again when it is missing; 0 when there is none.
   int GetFilterSettingsFolder(UCFilePath &out) const;
   UCStringResource *GetStringResource() const { return m_stringResource; }
+
+  // Layer presets, one per preset kind in the list's order. The static forms work on any array (the
+  // host keeps a copy of its own); reading needs the array's records there already.
+  static void InitLayerPropertyArray(QVLayerPropertyArray &array);
+  static void DeleteLayerPropertyArray(QVLayerPropertyArray &array);
+  static void CopyLayerPropertyArray(QVLayerPropertyArray &dst, const QVLayerPropertyArray &src);
+  static void RegQueryLayerProperty(UCRegKey &key, QVLayerPropertyArray &array);
+  static void RegSetLayerProperty(UCRegKey &key, const QVLayerPropertyArray &array);
+  // A kind outside the list gives a cleared record, and is not set.
+  void GetLayerProperty(_LAYER_PROP &out, int kind) const;
+  void SetLayerProperty(const _LAYER_PROP &prop, int kind);
+  void GetLayerProperty(_LAYER_PROP &out, QVLayer *layer) const;
+  void SetLayerProperty(const _LAYER_PROP &prop, QVLayer *layer);
+  void GetLayerPropertyArray(QVLayerPropertyArray &dst) const { CopyLayerPropertyArray(dst, m_layerProperties); }
+  void SetLayerPropertyArray(const QVLayerPropertyArray &src) { CopyLayerPropertyArray(m_layerProperties, src); }
 
  protected:
   void RegQueryValueA();
@@ -115,4 +136,5 @@ class QVMain {
   UCWFontList *m_fontList = nullptr;  // not owned
   // Layer files read their image again after saving it; set by the host, not stored.
   int32_t m_reloadAfterSave = 0;
+  QVLayerPropertyArray m_layerProperties;
 };

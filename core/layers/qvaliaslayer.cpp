@@ -38,8 +38,7 @@ void QVAliasLayer::SetOrgLayer(QVLayer *source, int rename) {
   m_sourceCategory = source->GetLayerCategory();
   if (rename) {
     UCString name(source->GetName()), suffix;
-    const QVMain *main = QVMain::GetMain();
-    if (main && main->GetStringResource()) main->GetStringResource()->LoadStringA(suffix, kCoreTextAliasSuffix);
+    qvLoadCoreText(suffix, kCoreTextAliasSuffix);
     name += suffix;
     SetName(name);
   }

@@ -33,6 +33,7 @@ class QVPageView;
 class QVRulerObject;
 class UCGdi;
 class UCVOffscreen;
+struct _LAYER_PROP;
 struct _RENDERLAYERINFO;
 
 using QVLayerPtrArray = UCTArray<QVLayer *>;
@@ -41,6 +42,22 @@ using QVRulerCallback = void (*)(QVRulerObject *);
 inline constexpr uint32_t QVLAYER_FILE_TYPE = 0x51564C59u;  // 'QVLY'
 inline constexpr uint16_t QVLAYER_VERSION = 0x500;
 inline constexpr uint32_t QVLAYER_LUMORA_NOT_SET = 0xFFFFFFFFu;
+
+// Parts of a preset that ResetProperty applies.
+enum : uint32_t {
+  QVPROP_RESET_NAME = 0x1,
+  QVPROP_RESET_RESOLUTION = 0x2,
+  QVPROP_RESET_BITCOUNT = 0x4,
+  QVPROP_RESET_OPACITY = 0x8,
+  QVPROP_RESET_COLORIZE = 0x10,
+  QVPROP_RESET_MAINCOLOR = 0x20,
+  QVPROP_RESET_SUBCOLOR = 0x40,
+  QVPROP_RESET_PALETTECOLOR = 0x80,
+  QVPROP_RESET_LOCK = 0x100,
+  QVPROP_RESET_MASKAREA = 0x200,
+  QVPROP_RESET_PRINTABILITY = 0x400,
+  QVPROP_RESET_MASKCOLOR = 0x800,
+};
 
 // Settings of a tone that the lock scopes record and give back (tone and third-generation raster kinds).
 struct QVLayerToneSettings {
@@ -54,6 +71,21 @@ struct QVLayerToneSettings {
 
 class QVLayer : public QVDocument {
  public:
+  // One pass of checking layers for saving at an older version, and what the pass made to write.
+  struct CHECKANDCONVERTINFO {
+    uint16_t saveVersion = 0x500;
+    int layerCount = 0;
+    int inGroup = 0;
+    // Set for the members a folder conversion checks.
+    int nested = 0;
+    int templateSeen = 0;
+    // Written in place of the checked layer; owned by the caller.
+    QVLayer *converted = nullptr;
+    // Written after it; owned by the caller.
+    QVLayerPtrArray extraLayers;
+    int checkOnly = 0;
+  };
+
   ~QVLayer() override;
   QVLayer(const QVLayer &) = delete;
   QVLayer &operator=(const QVLayer &) = delete;
@@ -202,6 +234,51 @@ class QVLayer : public QVDocument {
   virtual void SetRulerAddCallback(QVRulerCallback) {}
   virtual void SetRulerDelCallback(QVRulerCallback) {}
   virtual void CreateVectorObject() {}
+  // Conversions for the older save versions; null when the layer cannot take the older form.
+  virtual int CanConvertToGroup() const { return 0; }
+  virtual QVLayer *ConvertToGroup(CHECKANDCONVERTINFO &, int) { return nullptr; }
+  virtual QVLayer *ConvertToFrameGroup(CHECKANDCONVERTINFO &) { return nullptr; }
+  virtual QVLayer *ConvertV2Layer() { return nullptr; }
+  virtual QVLayer *ConvertV3Layer() { return nullptr; }
+  // Sets the record's converted layer (null on failure) and appends the text layers it makes.
+  virtual void ConvertToRasterAndText(CHECKANDCONVERTINFO &info, QVLayerPtrArray &) { info.converted = nullptr; }
+  // The older vector layer's strokes from this current vector layer; extra layers may be appended.
+  virtual void ConvertVectorTo(QVLayer &, QVLayerPtrArray &) {}
+  // Folders.
+  virtual void SetOpen(int) {}
+  virtual void OpenClose(int) {}
+  virtual int IsEdit() const { return 0; }
+  virtual int IsUsePreview() const { return 0; }
+  virtual int IsClippingMask() const { return 0; }
+  virtual uint32_t GetExtraDataType() const { return 0; }
+  virtual QVRulerObject *Get3DVanishObject() const { return nullptr; }
+  // The panel frame area in layer pixels; empty when no frame limits the layer.
+  virtual UCRect GetFrameArea() const { return UCRect(); }
+  virtual int GetLayerizeRuler() const { return 0; }
+  virtual void SetLayerizeRuler(int) {}
+  virtual int GetInvisibleRuler() const { return 0; }
+  virtual void SetInvisibleRuler(int) {}
+  virtual int IsInvisibleRuler() const { return 0; }
+  virtual int IsInvisibleFrame() const { return 0; }
+  virtual int IsSeparateFrame() const { return 0; }
+  // Tones (tone layers and the 8-bit third-generation raster kind).
+  virtual int GetToneType() const { return 0; }
+  virtual void SetToneType(int) {}
+  virtual void CreateGrayTone() {}
+  // The tone of the other layer becomes this layer's, its image information read again.
+  virtual void AssignTone(const QVLayer &) {}
+  virtual int IsVisibleMaskArea() const { return 0; }
+  virtual void SetVisibleMaskArea(int) {}
+  virtual void DisposeWorkData() {}
+  // Texts and balloons.
+  virtual uint32_t GetTextAttribute() const { return 0; }
+  virtual void SetTextAttribute(uint32_t) {}
+  virtual QVLayer *GetTextLayer() const { return nullptr; }
+  virtual void SetFrameVisible(int visible) { SetVisibility(visible); }
+  // Rulers: the objects of the layer's ruler.
+  virtual int GetRulerCount() const { return 0; }
+  virtual QVRulerObject *GetRulerObject(int) const { return nullptr; }
+  void GetTypeRuler(UCTArray<QVRulerObject *> &out, int type) const;
 
  protected:
   virtual void CreateMipmap() {}
@@ -391,6 +468,27 @@ class QVLayer : public QVDocument {
   QVLayer *IsFrameChild() const;
   QVLayer *GetSelectedParentLayer() const;
 
+  // ---- properties (qvlayerproperty.cpp)
+
+  // The factory defaults of the user-interface kind; a kind without defaults leaves the record.
+  static void GetDefaultLayerProperty(_LAYER_PROP *prop, int kind);
+  // Applies the parts of the layer's preset that the QVPROP_RESET flags select.
+  void ResetProperty(uint32_t flags);
+  void GetProperty(_LAYER_PROP &out) const;
+  static void CopyProperty(QVLayer *dst, QVLayer *src);
+  // Also the names of a group's members, pairwise as far as both lists reach.
+  static void CopyLayerName(QVLayer *dst, QVLayer *src);
+  // A new layer of the same kind with the base's state; size, resolution, image, lock, selection and
+  // alias identity are the kinds' to copy. Null when the factory does not know the kind.
+  virtual QVLayer *CopyLayer(int, QVPageDocument *page, uint32_t, int);
+
+  // ---- saving down (qvlayerconvert.cpp)
+
+  // 1 when the layer can be saved at the record's version; unless the record only checks, the record
+  // then holds what to write in its place.
+  int CheckAndConvertLayer(CHECKANDCONVERTINFO &info);
+  void IsLayerMerge(QVLayer *other, int &canMerge, int &needsConversion) const;
+
   // ---- layer files (qvlayerfile.cpp)
 
   // The next free numbered file of the page's "layer" folder, created empty at once.
@@ -407,6 +505,8 @@ class QVLayer : public QVDocument {
 
  protected:
   QVLayer();
+  // Names a copy with the copy suffix, made unique in the page when it had the suffix already.
+  virtual void AddCopyFooter(int flag, QVLayer *reference);
 
   // Flags the kinds set in their constructors.
   int m_canLock = 1;

@@ -468,29 +468,3 @@ int QVLayerArray::GetLowerIndentLayer(QVLayer *folder, int withSelf) const {
   if (f < 0) return 0;
   return LowerCount(f) + (withSelf == 1 ? 1 : 0);
 }
-
-int QVLayerArray::RefreshLowerStatus(QVLayer *layer) {
-  if (!layer) return 0;
-  auto inherit = [&](QVLayer *l) {
-    QVLayer *parent = GetUpperIndentLayer(l);
-    l->SetUpperVisibility(parent && !parent->IsEssentialVisibility() ? 0 : 1);
-    l->UpperLock(parent && parent->IsEssentialLocked() ? 1 : 0);
-    l->UpperSelect(parent && parent->IsEssentialSelected() ? 1 : 0);
-  };
-  inherit(layer);
-  if (!layer->IsFolderLayer()) return 0;
-  const UCRect clip = layer->GetRenderClipArea();
-  const bool clipSet = !clip.IsRectEmpty();
-  QVLayerPtrArray members;
-  GetLowerIndentLayer(layer, 0, members);
-  for (int i = 0; i < members.GetSize();) {
-    if (clipSet) members[i]->SetRenderClipArea(clip);
-    i += RefreshLowerStatus(members[i]) + 1;
-  }
-  return members.GetSize();
-}
-
-void QVLayerArray::RefreshLowerStatus() {
-  for (int i = 0; i < GetCount(); ++i) m_entries[i].layer->ClearRenderClipArea();
-  for (int i = GetCount() - 1; i >= 0; --i) i -= RefreshLowerStatus(m_entries[i].layer);
-}

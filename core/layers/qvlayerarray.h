@@ -123,11 +123,136 @@ class QVLayerArray {
   // The members of a folder from just below it downwards, after the folder itself with withSelf.
   void GetLowerIndentLayer(QVLayer *folder, int withSelf, QVLayerPtrArray &out) const;
   int GetLowerIndentLayer(QVLayer *folder, int withSelf) const;
-  // Passes the folders' visibility, lock and selection on to their members.
+  // Appends the ancestors, nearest first; returns the list's count.
+  int GetUpperIndentLayer(QVLayer *layer, QVLayerPtrArray &out) const;
+  QVLayer *GetFirstLowerIndentLayer(QVLayer *folder, int &index) const;
+  QVLayer *GetNextLowerIndentLayer(QVLayer *folder, int &index) const;
+  void GetLowerIndentLayerForBitmapFolder(QVLayer *folder, int, QVLayerPtrArray &out) const;
+  // The next index above (below) with the same indent, -1 at a smaller indent or the end; with
+  // visibleOnly only essentially visible layers are looked at.
+  int FindNextSameIndentLayer(int visibleOnly, int index) const;
+  int FindPrevSameIndentLayer(int visibleOnly, int index) const;
+
+  // ---- inherited status (qvlayertree.cpp)
+
+  void SetUpperVisibility(QVLayer *layer) const;
+  void SetUpperLock(QVLayer *layer) const;
+  void SetUpperSelect(QVLayer *layer) const;
+  // The layer or one of its ancestors is selected.
+  int IsUpperSelected(QVLayer *layer) const;
+  // Passes the folders' visibility, lock, selection and clip on to their members; returns the
+  // number of members covered.
   int RefreshLowerStatus(QVLayer *layer);
   void RefreshLowerStatus();
+  void RefreshLowerStatusForGroup();
+  // Every ancestor is an open normal folder.
+  int IsDisplayLayer(QVLayer *layer) const;
+  // Opens the closed normal folders above the layer; 1 when it opened any.
+  int DisplayLayer(QVLayer *layer);
+  int IsIncludeClippingMaskFolder(int index) const;
+  int IsClippingMaskRender(int index) const;
+
+  // ---- order
+
+  // The indent of layers dropped between below and above.
+  int RevisionIndent(QVLayer *above, QVLayer *below) const;
+  void RevisionIndent(QVLayer *layer, QVLayer *above, QVLayer *below) const;
+  // Moves the selected layers of the category to the target position (positions count that
+  // category's layers from the bottom); the source position decides the direction only.
+  void ChangeOrder(uint32_t category, int targetPos, int sourcePos);
+
+  // ---- queries (qvlayerquery.cpp); groups are not descended unless said
+
+  int GetTypeCount(uint32_t kind) const;
+  QVLayer *GetTypeLayer(uint32_t kind, int n) const;
+  int GetTypeLayer(QVLayerPtrArray &out, uint32_t kind) const;
+  // Searches groups' lists in place of the groups; returns the list's count.
+  int GetTypeLayerG(QVLayerPtrArray &out, uint32_t kind) const;
+  int GetClassCount(uint32_t layerClass) const;
+  QVLayer *GetClassLayer(uint32_t layerClass, int n) const;
+  int GetClassLayer(QVLayerPtrArray &out, uint32_t layerClass) const;
+  int GetClassIndex(uint32_t layerClass, const QVLayer *layer) const;
+  int GetCategoryCount(uint32_t category) const;
+  QVLayer *GetCategoryLayer(uint32_t category, int n) const;
+  int GetCategoryLayer(QVLayerPtrArray &out, uint32_t category) const;
+  int GetCategoryIndex(uint32_t category, const QVLayer *layer) const;
+  QVLayer *GetGridLayer() const { return GetTypeLayer(QVKIND_GRID, 0); }
+
+  int GetSelectedLayerCount(int withUpper) const;
+  QVLayer *GetSelectedLayer(int n, int withUpper) const;
+  void GetSelectedLayer(QVLayerPtrArray &out, int visibleOnly, int unlockedOnly, int drawableOnly,
+                        int withUpper) const;
+  void SelectNormality();
+  int GetTransformTargetLayer(QVLayerPtrArray &out, int ownLock) const;
+  int GetHaveEffectLayer(int visibleOnly, int from, int to) const;
+  int IsShownObjectLayer(QVLayer *layer) const;
+  int GetObjectLayer(QVLayerPtrArray &out) const;
+  unsigned GetEmptyTextLinkIndex() const;
+  void RefreshLayerExtentBlock();
+
+  // ---- rulers a tool snaps to
+
+  int GetTargetRulerLayer(QVLayerPtrArray &out, QVLayer *layer) const;
+  int GetRulerCount(int type, int snapOnly) const;
+  QVRulerObject *GetRulerObject(int type, int snapOnly, int vanish3D, int unique, int selectedOnly) const;
+  void GetRulerObject(UCTArray<QVRulerObject *> &out, int type, int snapOnly, int vanish3D) const;
+  void GetRulerObject2(UCTArray<QVRulerObject *> &out, int type, int snapOnly, int vanish3D) const;
+  void SetSnapRulerObject(QVRulerObject *object);
+  void SetAllSnapOff();
+
+  // ---- broadcasts over families of layers; groups pass them on to their own lists
+
+  void AllNameLayerVisible(int visible);
+  void AllTemplateLayerVisible(int visible);
+  void AllFinishLayerVisible(int visible);
+  void AllTextLayerVisible(int visible);
+  void AllToneLayerVisible(int visible);
+  void AllTombowLayerVisible(int visible);
+  void AllGridLayerVisible(int visible);
+  void AllNombreLayerVisible(int visible);
+  void AllStoryNameLayerVisible(int visible);
+  void AllAuthorLayerVisible(int visible);
+  void AllPageNumberLayerVisible(int visible);
+  void OnlyTextAndFrameVisible();
+  void AllNameLayerColor(uint32_t mode, uint32_t main, uint32_t sub);
+  void AllTemplateLayerColor(uint32_t mode, uint32_t main, uint32_t sub);
+  void AllFinishLayerColor(uint32_t mode, uint32_t main, uint32_t sub);
+  void AllTextLayerColor(uint32_t mode, uint32_t main, uint32_t sub);
+  void AllTombowLayerColor(uint32_t mode, uint32_t main, uint32_t sub);
+  void AllGridLayerColor(uint32_t mode, uint32_t main, uint32_t sub);
+  void AllReverseLayerColor(uint32_t mode, uint32_t main, uint32_t sub);
+  void AllNombreLayerColor(uint32_t mode, uint32_t main, uint32_t sub);
+  void AllStoryNameLayerColor(uint32_t mode, uint32_t main, uint32_t sub);
+  void AllAuthorLayerColor(uint32_t mode, uint32_t main, uint32_t sub);
+  void AllPageNumberLayerColor(uint32_t mode, uint32_t main, uint32_t sub);
+  void AllToneLayerColor(uint32_t mode, int forcePrint, uint32_t main, uint32_t sub);
+  void AllSelectAreaLayerTransparency(int opacity);
+  void AllNameLayerTransparency(int opacity);
+  void AllTemplateLayerTransparency(int opacity);
+  void AllFinishLayerTransparency(int opacity);
+  void AllToneLayerTransparency(int opacity);
+  void AllTextLayerTransparency(int opacity);
+  void AllTombowLayerTransparency(int opacity);
+  void AllGridLayerTransparency(int opacity);
+  void AllNombreLayerTransparency(int opacity);
+  void AllStoryNameLayerTransparency(int opacity);
+  void AllAuthorLayerTransparency(int opacity);
+  void AllPageNumberLayerTransparency(int opacity);
+  void AllInGroupLayerTransparency(int opacity);
+  void AllInFolderLayerTransparency(int opacity);
+  void AllRasterV3LayerMonoTraceType(uint32_t mode, int type, int threshold);
+  void AllToneLayerViewType(uint32_t mode, int type, int lineRevision, double resolution, double amount,
+                            double amountWhite);
+  void AllToneLayerGrayRender();
+  void AllVectorLayerSimpleRender(int on);
+  void GetViewLumoraAttribute(int flags[9]) const;
+  void SetViewLumoraAttribute(const int flags[9]);
 
  private:
+  enum Family : int;
+  void FamilyVisible(Family family, int visible);
+  void FamilyColor(Family family, uint32_t mode, int forcePrint, uint32_t main, uint32_t sub);
+  void FamilyTransparency(Family family, int opacity);
   _LAYERINFO MakeEntry(QVLayer *layer);
   int InsertEntry(const _LAYERINFO &entry, int position);
   int CategoryOf(int index, uint32_t category) const;

@@ -90,11 +90,6 @@ struct ImageDeleter {
 };
 using ImageHolder = std::unique_ptr<UCVOffscreen, ImageDeleter>;
 
-void LoadCoreText(UCString &out, uint32_t id) {
-  const QVMain *main = QVMain::GetMain();
-  if (main && main->GetStringResource()) main->GetStringResource()->LoadStringA(out, static_cast<int>(id));
-}
-
 }  // namespace
 
 void QVLayer::CaptureHeader(Header &h) const {
@@ -567,7 +562,7 @@ QVLayer *QVLayer::CreateLowerRuler(uint32_t kind) {
   QVLayer *layer = CreateLayer(kind, 0xFFFFFFFFu, m_page, 0);
   if (!layer) return nullptr;
   UCString name;
-  LoadCoreText(name, kind == QVKIND_FRAME_LINE ? kCoreTextFrameLine : kCoreTextRuler);
+  qvLoadCoreText(name, kind == QVKIND_FRAME_LINE ? kCoreTextFrameLine : kCoreTextRuler);
   const QVPageInfo *page = GetPageInfo();
   try {
     layer->Create(0, 0, 0, page ? page->GetBaseResolution() : m_resolution, name);

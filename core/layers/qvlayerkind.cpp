@@ -9,7 +9,9 @@
 #include "common/archive/ucarchive.h"
 #include "common/archive/ucarchivefile.h"
 #include "common/base/ucexception.h"
+#include "common/resource/ucstringresource.h"
 #include "core/documents/qvformerror.h"
+#include "core/documents/qvmain.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvunknownlayer.h"
 #include "core/layers/qvaliaslayer.h"
@@ -79,6 +81,11 @@ struct BuiltInKinds {
 void EnsureBuiltIns() { static BuiltInKinds once; }
 
 }  // namespace
+
+int qvLoadCoreText(UCString &out, uint32_t id) {
+  const QVMain *main = QVMain::GetMain();
+  return main && main->GetStringResource() ? main->GetStringResource()->LoadStringA(out, static_cast<int>(id)) : 0;
+}
 
 uint32_t qvGetLayerClass(uint32_t kind) {
   switch (kind) {

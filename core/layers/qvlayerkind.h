@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class QVLayer;
+class UCString;
 
 enum QVLayerKindWord : uint32_t {
   QVKIND_NONE = 0,
@@ -64,6 +65,13 @@ uint32_t qvGetLayerKindOfExtension(const char *extension);
 // Returns the maker registered before (null when none).
 using QVLayerMaker = QVLayer *(*)();
 QVLayerMaker qvRegisterLayerClass(uint32_t kind, QVLayerMaker make);
+template <class T>
+QVLayer *qvMakeLayer() {
+  return new T;
+}
 QVLayerMaker qvGetLayerMaker(uint32_t kind);
 // The kind words that have a class now, in the table's order.
 int qvGetRegisteredLayerKinds(uint32_t *out, int capacity);
+
+// A text of the core library's table; 0 and the text left as it was when there is none.
+int qvLoadCoreText(UCString &out, uint32_t id);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvpagedocument.h"
@@ -85,19 +86,24 @@ TEST(QVLayerKind, FactoryMakesPlaceholdersOnlyWhenAsked) {
   EXPECT_TRUE(alias->IsAliasLayer());
 }
 
-TEST(QVLayerKind, LowerRulersWaitForTheRulerKinds) {
+TEST(QVLayerKind, LowerRulersOfBitmapFolders) {
   QVPageDocument page;
   QVTestLayer folder, plain;
   folder.SetPageDocument(&page);
   folder.SetLayerType(QVKIND_RASTER_V3);
+  folder.SetPaletteIndent(1);
   plain.SetLayerType(QVKIND_BITMAP);
-  EXPECT_EQ(folder.CreateLowerRuler(QVKIND_RULER), nullptr);
+  std::unique_ptr<QVLayer> ruler(folder.CreateLowerRuler(QVKIND_RULER));
+  ASSERT_TRUE(ruler);
+  EXPECT_EQ(ruler->GetLayerType(), QVKIND_RULER);
+  EXPECT_EQ(ruler->GetPaletteIndent(), 2);
+  EXPECT_EQ(folder.CreateLowerRuler(QVKIND_FRAME_LINE), nullptr);  // no frame-line class yet
   EXPECT_EQ(plain.CreateLowerRuler(QVKIND_RULER), nullptr);
   uint32_t kinds[64];
   const int n = qvGetRegisteredLayerKinds(kinds, 64);
-  ASSERT_GE(n, 2);
-  EXPECT_EQ(kinds[0], QVKIND_UNKNOWN);
-  EXPECT_EQ(kinds[1], QVKIND_ALIAS);
+  const std::vector<uint32_t> expected = {QVKIND_TONE,   QVKIND_TEXT,      QVKIND_UNKNOWN, QVKIND_ALIAS,
+                                          QVKIND_FOLDER, QVKIND_VECTOR_V4, QVKIND_RULER};
+  EXPECT_EQ(std::vector<uint32_t>(kinds, kinds + n), expected);
 }
 
 TEST(QVLayerKind, LayerIdsWrapBeforeTheLargestNumber) {

@@ -1,0 +1,33 @@
+#include "core/layers/qvrulerlayer.h"
+
+namespace {
+const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_RULER, qvMakeLayer<QVRulerLayer>);
+}  // namespace
+
+void QVLayer::GetTypeRuler(UCTArray<QVRulerObject *> &out, int type) const {
+  for (int i = 0; i < GetRulerCount(); ++i)
+    if (QVRulerObject *object = GetRulerObject(i); object && object->GetType() == type) out.Add(object);
+}
+
+QVRulerLayer::~QVRulerLayer() { m_objects.AllDelete(); }
+
+void QVRulerLayer::AddRulerObject(QVRulerObject *object) {
+  try {
+    m_objects.Add(object);
+  } catch (...) {
+    delete object;
+    throw;
+  }
+}
+
+int QVRulerLayer::DeleteFlew(int side, int width) {
+  if (side != 4 && side != 8) return m_objects.GetSize() == 0;
+  for (int i = m_objects.GetSize() - 1; i >= 0; --i) {
+    const UCRectD page = LayerToPage(m_objects[i]->GetBoundingBox());
+    if ((side == 8 && page.right < width) || (side == 4 && page.left >= width)) {
+      delete m_objects[i];
+      m_objects.RemoveAt(i);
+    }
+  }
+  return m_objects.GetSize() == 0;
+}

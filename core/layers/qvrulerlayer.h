@@ -1,0 +1,43 @@
+// The ruler layer (kind word 0x2000001) as far as the layer model asks about it: a list of ruler
+// objects with their type, snapping and selection. The panel-frame and ruler classes replace both.
+#pragma once
+
+#include "common/geometry/ucrect.h"
+#include "core/layers/qvlayer.h"
+
+class QVRulerObject {
+ public:
+  explicit QVRulerObject(int type = 0, const UCRectD &box = UCRectD()) : m_type(type), m_box(box) {}
+  virtual ~QVRulerObject() = default;
+
+  int GetType() const { return m_type; }
+  int GetSnapThis() const { return m_snap; }
+  void SetSnapThis(int on) { m_snap = on; }
+  virtual int IsSelected() const { return m_selectID != 0; }
+  void SetSelectID(int id) { m_selectID = id; }
+  // In layer pixels.
+  const UCRectD &GetBoundingBox() const { return m_box; }
+
+ private:
+  int m_type;
+  int m_snap = 0;
+  int m_selectID = 0;
+  UCRectD m_box;
+};
+
+class QVRulerLayer : public QVLayer {
+ public:
+  QVRulerLayer() = default;
+  ~QVRulerLayer() override;
+
+  int GetRulerCount() const override { return m_objects.GetSize(); }
+  QVRulerObject *GetRulerObject(int i) const override { return m_objects.GetAt(i); }
+  // The layer owns the object.
+  void AddRulerObject(QVRulerObject *object);
+  // Deletes the objects on the other page of a spread of the width in pixels: side 8 those whose
+  // right edge is below it, side 4 those whose left edge is at or beyond it. 1 when none is left.
+  int DeleteFlew(int side, int width);
+
+ private:
+  UCTArray<QVRulerObject *> m_objects;
+};

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "common/image/ucvoffscreen.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvrulerlayer.h"
+#include "core/layers/qvtextlayer.h"
+#include "core/layers/qvtonelayer.h"
+
+namespace {
+
+TEST(QVStandInKinds, GrayToneTakesAnEightBitImage) {
+  std::unique_ptr<QVLayer> layer(QVLayer::CreateLayer(QVKIND_TONE, 0, nullptr, 0));
+  auto *tone = dynamic_cast<QVToneLayer *>(layer.get());
+  ASSERT_TRUE(tone);
+  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(1);
+  image->Create(ucGetVirtualMemory(), 40, 30, 600);
+  tone->SetOffscreenImage(image);
+  tone->SetBitCount(1);
+  tone->CreateGrayTone();
+  EXPECT_EQ(tone->GetToneType(), QVTONE_TYPE_GRAY);
+  ASSERT_TRUE(tone->GetOffscreenImage());
+  EXPECT_EQ(tone->GetOffscreenImage()->GetBitCount(), 8);
+  EXPECT_EQ(tone->GetOffscreenImage()->GetWidth(), 40);
+  EXPECT_EQ(tone->GetOffscreenImage()->GetResolution(), 600.0);
+  EXPECT_EQ(tone->GetBitCount(), 8);
+
+  // the page's tones: a gray preview, and view settings within their ranges
+  QVLayerArray list;
+  list.SimpleInsert(layer.release(), -1);
+  QVLayerToneSettings s;
+  s.density = 95;
+  tone->SetToneType(1);
+  tone->SetToneSettings(s);
+  list.AllToneLayerViewType(1, 1, 1, 300, 0, -20);  // a white tone takes the white amount
+  tone->GetToneSettings(s);
+  EXPECT_EQ(s.viewType, 2);
+  EXPECT_EQ(s.density, 100);
+  EXPECT_EQ(s.lineRevision, 1);
+  list.AllToneLayerGrayRender();  // already gray
+  EXPECT_EQ(tone->GetWorkDataDisposed(), 1);
+  s.viewType = 1;
+  tone->SetToneSettings(s);
+  list.AllToneLayerGrayRender();
+  tone->GetToneSettings(s);
+  EXPECT_EQ(s.viewType, 2);
+  EXPECT_EQ(tone->GetWorkDataDisposed(), 2);
+}
+
+TEST(QVStandInKinds, TextAttributesStayInRange) {
+  QVTextLayer text;
+  text.SetTextAttribute(8);
+  EXPECT_EQ(text.GetTextAttribute(), 8u);
+  text.SetTextAttribute(9);
+  EXPECT_EQ(text.GetTextAttribute(), 0u);
+  text.SetString("line");
+  EXPECT_EQ(std::string(text.GetString().GetStr()), "line");
+}
+
+TEST(QVStandInKinds, RulerObjectsOnTheOtherPageAreDeleted) {
+  QVRulerLayer ruler;
+  ruler.SetResolution(600);  // page geometry defaults: the layer's pixels are the page's
+  ruler.AddRulerObject(new QVRulerObject(0, UCRectD(10, 0, 90, 50)));
+  ruler.AddRulerObject(new QVRulerObject(1, UCRectD(110, 0, 190, 50)));
+  EXPECT_EQ(ruler.DeleteFlew(2, 100), 0);
+  EXPECT_EQ(ruler.GetRulerCount(), 2);
+  EXPECT_EQ(ruler.DeleteFlew(8, 100), 0);
+  ASSERT_EQ(ruler.GetRulerCount(), 1);
+  EXPECT_EQ(ruler.GetRulerObject(0)->GetType(), 1);
+  EXPECT_EQ(ruler.DeleteFlew(4, 100), 1);
+}
+
+}  // namespace

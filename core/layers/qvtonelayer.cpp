@@ -1,0 +1,29 @@
+#include "core/layers/qvtonelayer.h"
+
+#include "common/image/ucvoffscreen.h"
+#include "common/vmem/ucvirtualmemory.h"
+
+namespace {
+const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_TONE, qvMakeLayer<QVToneLayer>);
+}  // namespace
+
+void QVToneLayer::CreateGrayTone() {
+  if (UCVOffscreen *image = GetOffscreenImage(); image && image->GetBitCount() != 8) {
+    UCVOffscreen *gray = UCVOffscreen::CreateOffscreen(8);
+    try {
+      gray->Create(ucGetVirtualMemory(), image->GetWidth(), image->GetHeight(), image->GetResolution());
+    } catch (...) {
+      UCVOffscreen::DeleteOffscreen(gray);
+      throw;
+    }
+    Destroy();
+    SetOffscreenImage(gray);
+    SetBitCount(8);
+  }
+  m_toneType = QVTONE_TYPE_GRAY;
+}
+
+void QVToneLayer::AssignTone(const QVLayer &other) {
+  m_toneType = other.GetToneType();
+  other.GetToneSettings(m_tone);
+}

@@ -1,0 +1,33 @@
+// The tone layer (kind word 0x101) as far as the layer model asks about it: its tone type (7 a gray
+// tone), the mask-area display and the tone's view settings. The screen-tone classes replace it.
+#pragma once
+
+#include "core/layers/qvlayer.h"
+
+inline constexpr int QVTONE_TYPE_GRAY = 7;
+
+class QVToneLayer : public QVLayer {
+ public:
+  QVToneLayer() = default;
+
+  int GetToneType() const override { return m_toneType; }
+  void SetToneType(int type) override { m_toneType = type; }
+  // An 8-bit image of the same size and resolution in place of one of another depth; a gray tone.
+  void CreateGrayTone() override;
+  void AssignTone(const QVLayer &other) override;
+  int IsVisibleMaskArea() const override { return m_visibleMaskArea; }
+  void SetVisibleMaskArea(int on) override { m_visibleMaskArea = on; }
+  int GetToneSettings(QVLayerToneSettings &out) const override {
+    out = m_tone;
+    return 1;
+  }
+  void SetToneSettings(const QVLayerToneSettings &tone) override { m_tone = tone; }
+  void DisposeWorkData() override { ++m_workDataDisposed; }
+  int GetWorkDataDisposed() const { return m_workDataDisposed; }
+
+ private:
+  int m_toneType = 0;
+  int m_visibleMaskArea = 0;
+  int m_workDataDisposed = 0;
+  QVLayerToneSettings m_tone;
+};

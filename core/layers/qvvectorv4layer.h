@@ -1,0 +1,17 @@
+// The current vector layer (kind word 0x80001) as far as saving down asks about it: its bit count and
+// the conversion of its strokes. The full vector layer replaces this class.
+#pragma once
+
+#include "core/layers/qvlayer.h"
+
+class QVVectorV4Layer : public QVLayer {
+ public:
+  QVVectorV4Layer() = default;
+  void Create(int width, int height, int bitCount, double resolution, UCString name) override {
+    SetWidth(width);
+    SetHeight(height);
+    SetBitCount(bitCount);
+    SetResolution(resolution);
+    SetName(name);
+  }
+};
