@@ -10,10 +10,15 @@
 
 namespace {
 
-// Sizes of the movable blocks, by address: a header would cost a whole aligned page per block.
+// Sizes of the movable blocks, by address: a header would cost a whole aligned page per block. A block
+// that shrank keeps its memory, so growing it again up to that capacity copies nothing.
+struct BlockSize {
+  size_t size;
+  size_t capacity;
+};
 struct BlockTable {
   std::mutex lock;
-  std::unordered_map<void *, size_t> sizes;
+  std::unordered_map<void *, BlockSize> sizes;
 };
 BlockTable &Blocks() {
   static BlockTable *table = new BlockTable;  // never destroyed: blocks may be freed during exit
@@ -64,7 +69,7 @@ ULHANDLE ulAlloc(size_t size, UINT, DWORD *error) {
   {
     BlockTable &t = Blocks();
     std::lock_guard<std::mutex> g(t.lock);
-    t.sizes[p] = size;
+    t.sizes[p] = BlockSize{size, size};
   }
   if (error) *error = 0;
   return p;
@@ -78,10 +83,11 @@ ULHANDLE ulReAlloc(ULHANDLE handle, size_t size, UINT flags, DWORD *error) {
     std::lock_guard<std::mutex> g(t.lock);
     auto it = t.sizes.find(handle);
     if (it == t.sizes.end()) return Fail(error, ERROR_INVALID_HANDLE);
-    old = it->second;
-    if (size <= old) {
-      // Shrinking keeps the block where it is.
-      it->second = size;
+    old = it->second.size;
+    if (size <= it->second.capacity) {
+      // Shrinking keeps the block where it is; regrowing within it reads zeros, as a new block does.
+      if (size > old) std::memset(static_cast<unsigned char *>(handle) + old, 0, size - old);
+      it->second.size = size;
       if (error) *error = 0;
       return handle;
     }
@@ -92,7 +98,7 @@ ULHANDLE ulReAlloc(ULHANDLE handle, size_t size, UINT flags, DWORD *error) {
   {
     std::lock_guard<std::mutex> g(t.lock);
     t.sizes.erase(handle);
-    t.sizes[p] = size;
+    t.sizes[p] = BlockSize{size, size};
   }
   std::free(handle);
   if (error) *error = 0;
@@ -124,7 +130,7 @@ size_t ulGetHandleSize(ULHANDLE handle) {
   BlockTable &t = Blocks();
   std::lock_guard<std::mutex> g(t.lock);
   auto it = t.sizes.find(handle);
-  return it == t.sizes.end() ? 0 : it->second;
+  return it == t.sizes.end() ? 0 : it->second.size;
 }
 
 void *ulAllocPtr(size_t size, UINT, DWORD *error) {
