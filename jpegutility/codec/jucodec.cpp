@@ -203,9 +203,11 @@ void JUJpegCompressManager::Destroy() {
 }
 
 void JUJpegCompressManager::SetStream(JUStreamInterface *stream, const JUJpegCommonProperty &property) {
+  // The libjpeg record, not the manager: a plain cast of this would point at the manager's table.
   if (!dest) {
     dest = static_cast<jpeg_destination_mgr *>(
-        (*mem->alloc_small)(reinterpret_cast<j_common_ptr>(this), JPOOL_PERMANENT, sizeof(Destination)));
+        (*mem->alloc_small)(reinterpret_cast<j_common_ptr>(static_cast<j_compress_ptr>(this)), JPOOL_PERMANENT,
+                            sizeof(Destination)));
   }
   auto *d = reinterpret_cast<Destination *>(dest);
   d->pub.init_destination = InitializeDestination;
@@ -295,10 +297,12 @@ void JUJpegDecompressManager::Destroy() {
 void JUJpegDecompressManager::SetStream(JUStreamInterface *stream, const JUJpegCommonProperty &property) {
   // libjpeg's end marker needs two bytes, whatever the buffer size asks.
   const uint32_t size = std::max<uint32_t>(property.GetBufferSize(), 2);
+  // The libjpeg record, not the manager: a plain cast of this would point at the manager's table.
+  const auto common = reinterpret_cast<j_common_ptr>(static_cast<j_decompress_ptr>(this));
   if (!src) {
     auto *s = static_cast<Source *>(
-        (*mem->alloc_small)(reinterpret_cast<j_common_ptr>(this), JPOOL_PERMANENT, sizeof(Source)));
-    s->buffer = static_cast<JOCTET *>((*mem->alloc_large)(reinterpret_cast<j_common_ptr>(this), JPOOL_PERMANENT, size));
+        (*mem->alloc_small)(common, JPOOL_PERMANENT, sizeof(Source)));
+    s->buffer = static_cast<JOCTET *>((*mem->alloc_large)(common, JPOOL_PERMANENT, size));
     s->size = size;
     src = &s->pub;
   }
@@ -533,8 +537,8 @@ void JUJpegTranscoder::Create() {
   m_decompress.Create(&m_error);
 }
 
-void JUJpegTranscoder::SetStream(JUStreamInterface &source, JUStreamInterface &destination) {
-  m_decompress.SetStream(&source, m_property);
+void JUJpegTranscoder::SetStream(JUStreamInterface &, JUStreamInterface &destination) {
+  // The source is read whole before the header, for the transformer: libjpeg reads it from memory.
   m_compress.SetStream(&destination, m_property);
 }
 
