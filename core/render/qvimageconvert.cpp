@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "common/base/ucerror.h"
 #include "common/base/ucexception.h"
@@ -17,6 +18,7 @@
 #include "jpegutility/cargo/jtproperty.h"
 #include "jpegutility/codec/jucodec.h"
 #include "platform/ulw/ulfile.h"
+#include "platform/win/winuser.h"
 
 namespace {
 
@@ -69,6 +71,58 @@ void StoreDIBRow(UCVOffscreen *image, int y, const unsigned char *in, const unsi
 }
 
 }  // namespace
+
+// ---- window bitmaps
+
+UCVOffscreen *qvPictToOffscreen(HBITMAP bitmap) {
+  BITMAP bm{};
+  if (!GetObjectA(bitmap, sizeof bm, &bm)) ucThrowError(ERROR_INVALID_HANDLE);
+  const int bits = bm.bmBitsPixel == 16 ? 16 : (bm.bmBitsPixel == 24 || bm.bmBitsPixel == 32 ? 24 : 0);
+  if (!bits) ucThrowError(ERROR_NOT_ENOUGH_MEMORY);
+  const int width = bm.bmWidth;
+  const int height = bm.bmHeight;
+  struct Screen {
+    HDC dc = GetDC(nullptr);
+    ~Screen() { ReleaseDC(nullptr, dc); }
+  } screen;
+  std::unique_ptr<UCVOffscreen> image(UCVOffscreen::CreateOffscreen(24));
+  image->Create(ucGetVirtualMemory(), width, height, 600.0);
+  std::vector<unsigned char> row(RowBytes(uint32_t(width), uint32_t(bits)));
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = static_cast<WORD>(bits);
+  info.bmiHeader.biCompression = BI_RGB;
+  UCVOffscreenAutoLock lock(image.get(), 0, 0, 1);
+  for (int y = 0; y < height; ++y) {
+    // Scan lines of a bottom-up request count from the bottom.
+    GetDIBits(screen.dc, bitmap, static_cast<UINT>(height - 1 - y), 1, row.data(), &info, DIB_RGB_COLORS);
+    if (bits == 24) {
+      StoreDIBRow<24>(image.get(), y, row.data(), nullptr, width);
+      continue;
+    }
+    image->MoveCursor(0, y);
+    for (int x = 0; x < width; ++x) {
+      const unsigned v = row[2 * x] | row[2 * x + 1] << 8;
+      const uint32_t r = ((v >> 10) & 31) * 255 / 31, g = ((v >> 5) & 31) * 255 / 31, b = (v & 31) * 255 / 31;
+      image->Set24BitColor(r | g << 8 | b << 16);
+      image->NextCursorX();
+    }
+  }
+  lock.Unlock();
+  return image.release();
+}
+
+UCVOffscreen *qvRawToOffscreen(const unsigned char *rows, int width, int height, int rowBytes) {
+  std::unique_ptr<UCVOffscreen> image(UCVOffscreen::CreateOffscreen(24));
+  image->Create(ucGetVirtualMemory(), width, height, 72.0);
+  UCVOffscreenAutoLock lock(image.get(), 1);
+  for (int y = 0; y < height; ++y) StoreDIBRow<24>(image.get(), y, rows + size_t(y) * rowBytes, nullptr, width);
+  lock.Unlock();
+  return image.release();
+}
 
 // ---- device-independent bitmaps
 
@@ -233,10 +287,10 @@ void qvOffscreenToJPEG(UCHandle &out, int &size, UCVOffscreen *image, int qualit
   size = static_cast<int>(out.GetMemSize());
 }
 
-void qvOffscreenToJPEG(const UCFilePath &path, unsigned int creator, UCVOffscreen *image, int quality) {
-  UCHandle data;
-  int size = 0;
-  qvOffscreenToJPEG(data, size, image, quality);
+namespace {
+
+// The encoded bytes under a temporary name first, then over the target in one step.
+void WriteWhole(const UCFilePath &path, unsigned int creator, UCHandle &data, int size) {
   UCFilePath temp(path);
   if (!temp.MakeTempPath("ucj", 1)) ucThrowError(ERROR_INVALID_NAME);
   try {
@@ -252,6 +306,50 @@ void qvOffscreenToJPEG(const UCFilePath &path, unsigned int creator, UCVOffscree
     UCFileOperation::Delete(temp, 0);
     throw;
   }
+}
+
+}  // namespace
+
+void qvOffscreenToJPEG(const UCFilePath &path, unsigned int creator, UCVOffscreen *image, int quality) {
+  UCHandle data;
+  int size = 0;
+  qvOffscreenToJPEG(data, size, image, quality);
+  WriteWhole(path, creator, data, size);
+}
+
+void qvHBITMAPToJPEG(UCHandle &out, int &size, HBITMAP bitmap, int quality) {
+  BITMAP bm{};
+  if (!GetObjectA(bitmap, sizeof bm, &bm)) ucThrowError(ERROR_INVALID_HANDLE);
+  const int width = bm.bmWidth;
+  const int height = bm.bmHeight;
+  const uint32_t rowBytes = static_cast<uint32_t>(RowBytes(uint32_t(width), 24));
+  UCHandle buffer;
+  buffer.Alloc(40 + uint32_t(height) * rowBytes);
+  HandleLock lock(buffer);
+  auto *info = reinterpret_cast<BITMAPINFO *>(const_cast<unsigned char *>(lock.base));
+  info->bmiHeader = BITMAPINFOHEADER{};
+  info->bmiHeader.biSize = 40;
+  info->bmiHeader.biWidth = width;
+  info->bmiHeader.biHeight = -height;
+  info->bmiHeader.biPlanes = 1;
+  info->bmiHeader.biBitCount = 24;
+  info->bmiHeader.biCompression = BI_RGB;
+  info->bmiHeader.biSizeImage = uint32_t(height) * rowBytes;
+  {
+    HDC dc = GetDC(nullptr);
+    GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), const_cast<unsigned char *>(lock.base) + 40, info,
+              DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+  }
+  std::unique_ptr<UCVOffscreen> image(qvRawToOffscreen(lock.base + 40, width, height, static_cast<int>(rowBytes)));
+  qvOffscreenToJPEG(out, size, image.get(), quality);
+}
+
+void qvHBITMAPToJPEG(const UCFilePath &path, unsigned int creator, HBITMAP bitmap, int quality) {
+  UCHandle data;
+  int size = 0;
+  qvHBITMAPToJPEG(data, size, bitmap, quality);
+  WriteWhole(path, creator, data, size);
 }
 
 UCVOffscreen *qvJPEGToOffscreen(UCHandle &jpeg, int, IUCAbort *abort) {

@@ -5,12 +5,18 @@
 
 #include <cstdint>
 
+#include "platform/win/windef.h"
 #include "platform/win/wingdi.h"
 
 class IUCAbort;
 class UCFilePath;
 class UCHandle;
 class UCVOffscreen;
+
+// A new 24-bit image at 600 dpi of a bitmap of 16, 24 or 32 bits; error 8 for another depth.
+UCVOffscreen *qvPictToOffscreen(HBITMAP bitmap);
+// A new 24-bit image at 72 dpi of top-down rows of 3-byte pixels (blue, green, red).
+UCVOffscreen *qvRawToOffscreen(const unsigned char *rows, int width, int height, int rowBytes);
 
 // 1; the handle holds a packed 24-bit bitmap, bottom row first.
 int qvOffscreenToDIB(UCHandle &out, UCVOffscreen *image);
@@ -24,6 +30,8 @@ int qvReadDIBHeader(const unsigned char *&pos, const unsigned char *end, BITMAPI
 void qvOffscreenToJPEG(UCHandle &out, int &size, UCVOffscreen *image, int quality);
 // The file is replaced in one step once the whole stream is written; on failure the old file stays.
 void qvOffscreenToJPEG(const UCFilePath &path, unsigned int creator, UCVOffscreen *image, int quality);
+void qvHBITMAPToJPEG(UCHandle &out, int &size, HBITMAP bitmap, int quality);
+void qvHBITMAPToJPEG(const UCFilePath &path, unsigned int creator, HBITMAP bitmap, int quality);
 // A new 24-bit image, or null when the data are no decodable JPEG.
 UCVOffscreen *qvJPEGToOffscreen(UCHandle &jpeg, int ignored, IUCAbort *abort);
 UCVOffscreen *qvJPEGToOffscreen(const UCFilePath &path, int ignored, IUCAbort *abort);

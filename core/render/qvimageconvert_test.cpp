@@ -18,6 +18,7 @@
 #include "common/memory/uchandle.h"
 #include "common/path/ucfilepath.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "platform/win/wingdi.h"
 
 namespace {
 
@@ -271,6 +272,59 @@ TEST_F(ImageConvert, JPEGFilesAreReplacedWhole) {
   EXPECT_EQ(back->GetWidth(), 64);
 
   EXPECT_THROW(qvJPEGToOffscreen(UCFilePath((dir / "missing.jpg").c_str()), -1, nullptr), UCException);
+}
+
+// A bottom-up DIB section of one row per entry of rows, each row's pixels as stored.
+HBITMAP Section(int bits, int width, const std::vector<Bytes> &rows) {
+  std::vector<unsigned char> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
+  auto *bi = reinterpret_cast<BITMAPINFO *>(info.data());
+  bi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi->bmiHeader.biWidth = width;
+  bi->bmiHeader.biHeight = static_cast<LONG>(rows.size());
+  bi->bmiHeader.biPlanes = 1;
+  bi->bmiHeader.biBitCount = static_cast<WORD>(bits);
+  void *px = nullptr;
+  HBITMAP h = CreateDIBSection(nullptr, bi, DIB_RGB_COLORS, &px, nullptr, 0);
+  const size_t stride = (size_t(width) * bits + 31) / 32 * 4;
+  for (size_t i = 0; i < rows.size(); ++i)
+    std::memcpy(static_cast<unsigned char *>(px) + (rows.size() - 1 - i) * stride, rows[i].data(), rows[i].size());
+  return h;
+}
+
+TEST_F(ImageConvert, WindowBitmapsBecomeImages) {
+  // 16 bits: five bits a channel, red on top.
+  HBITMAP b16 = Section(16, 3, {{0xFF, 0x7F, 0x00, 0x7C, 0x01, 0x00}});
+  ASSERT_NE(b16, nullptr);
+  Image i16(qvPictToOffscreen(b16));
+  EXPECT_EQ(Colour(i16, 0, 0), 0xFFFFFFu);
+  EXPECT_EQ(Colour(i16, 1, 0), 0x0000FFu);
+  EXPECT_EQ(Colour(i16, 2, 0), 0x080000u);
+  EXPECT_DOUBLE_EQ(i16->GetResolution(), 600.0);
+
+  // 24 bits, two rows: the top row stays on top.
+  HBITMAP b24 = Section(24, 1, {{1, 2, 3}, {4, 5, 6}});
+  Image i24(qvPictToOffscreen(b24));
+  EXPECT_EQ(Colour(i24, 0, 0), 0x010203u);
+  EXPECT_EQ(Colour(i24, 0, 1), 0x040506u);
+
+  HBITMAP b8 = Section(8, 4, {{0, 1, 2, 3}});
+  ASSERT_NE(b8, nullptr);
+  try {
+    qvPictToOffscreen(b8);
+    ADD_FAILURE() << "an 8-bit bitmap was taken";
+  } catch (const UCException &e) {
+    EXPECT_EQ(e.GetErrorCode(), 8);
+  }
+
+  UCHandle jpeg;
+  int size = 0;
+  qvHBITMAPToJPEG(jpeg, size, b24, 100);
+  Image back(qvJPEGToOffscreen(jpeg, -1, nullptr));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetWidth(), 1);
+  EXPECT_EQ(back->GetHeight(), 2);
+  EXPECT_NEAR(int(Colour(back, 0, 1) & 0xFF), 6, 3);
+  for (HBITMAP b : {b16, b24, b8}) DeleteObject(b);
 }
 
 }  // namespace
