@@ -222,6 +222,11 @@ UCVOffscreen *qvDIBToOffscreen(UCHandle &dib, int skipFour) {
   int core = 0;
   if (!qvReadDIBHeader(pos, end, h, core)) return nullptr;
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == LONG(0x80000000u)) return nullptr;
+  // A depth without rows to measure would let any size through.
+  switch (h.biBitCount) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default: return nullptr;
+  }
 
   // Entries past the stored ones read black.
   unsigned char palette[256][3] = {};

@@ -185,6 +185,8 @@ TEST_F(ImageConvert, RefusedAndDamagedDIBsGiveNull) {
       truncatedPalette,
       with(InfoHeader(2, 1, 24, 0, 0xFFFFFFFFu)),
       with(InfoHeader(0x7FFFFFFF, 0x7FFFFFFF, 24)),
+      with(InfoHeader(0x7FFFFFFF, 0x7FFFFFFF, 0)),
+      with(InfoHeader(2, 1, 7)),
       Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'},
       Bytes{},
   };
