@@ -389,6 +389,13 @@ TEST(JUJpegTranscoder, MarkersAndOptions) {
   EXPECT_EQ(h.components, 1);
   EXPECT_EQ(h.progressive, 1);
 
+  // The transformer writes baseline output with the standard tables, whatever the switch says.
+  JUJpegTranscoderProperty optimise;
+  optimise.SetOptimizeHuffmanTable(1);
+  JUJpegEncoderProperty standard;
+  standard.SetOptimizeHuffmanTable(0);
+  EXPECT_EQ(HuffmanTables(Transcode(jpeg, optimise, &r)), HuffmanTables(Encode(img.get(), standard)));
+
   EXPECT_TRUE(Transcode({}, JUJpegTranscoderProperty(), &r).empty());
   EXPECT_EQ(r, 0);
 }
