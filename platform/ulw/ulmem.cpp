@@ -97,6 +97,7 @@ ULHANDLE ulReAlloc(ULHANDLE handle, size_t size, UINT flags, DWORD *error) {
     if (size <= room) {
       // In place: bytes a shrink gave up and bytes of the room come back zeroed.
       if (size > old) std::memset(static_cast<unsigned char *>(handle) + old, 0, size - old);
+      if (r == Reserved().end() && size < old) Reserved()[handle] = old;  // a shrink keeps the room
       it->second = size;
       if (error) *error = 0;
       return handle;

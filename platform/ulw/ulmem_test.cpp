@@ -69,6 +69,20 @@ TEST(UlMem, GrowingInSmallStepsDoublesTheRoomAndZeroesWhatComesBack) {
   ulFree(h);
 }
 
+TEST(UlMem, ABlockThatShrankGrowsBackInPlaceWithZeros) {
+  ULHANDLE h = ulAlloc(1000, 0, nullptr);
+  std::memset(h, 0xCD, 1000);
+  ASSERT_EQ(ulReAlloc(h, 10, 0, nullptr), h);
+  EXPECT_EQ(ulGetHandleSize(h), 10u);
+  ASSERT_EQ(ulReAlloc(h, 1000, 0, nullptr), h);
+  EXPECT_EQ(static_cast<unsigned char *>(h)[9], 0xCD);
+  EXPECT_TRUE(AllZero(static_cast<unsigned char *>(h) + 10, 990));
+  ULHANDLE g = ulReAlloc(h, 1001, 0, nullptr);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(ulGetHandleSize(g), 1001u);
+  ulFree(g);
+}
+
 TEST(UlMem, FailedAllocationsSetError8AndKeepTheOldBlock) {
   ULHANDLE h = ulAlloc(16, 0, nullptr);
   void *p = ulAllocPtr(16, 0, nullptr);

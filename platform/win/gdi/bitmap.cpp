@@ -374,15 +374,19 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPIN
   int copied = 0;
   // Scan lines count from the bottom in a bottom-up DIB, from the top in a top-down one.
   for (UINT line = start; line < start + lines && static_cast<int>(line) < out.height; ++line) {
-    int yOut = out.topDown ? static_cast<int>(line) : out.height - 1 - static_cast<int>(line);
-    int ySrc = yOut;
+    int ySrc = out.topDown ? static_cast<int>(line) : out.height - 1 - static_cast<int>(line);
     if (ySrc >= b->height) continue;
+    // The bits receive only the lines from start on, in the DIB's own scan order.
+    Bitmap rowView = out;
+    rowView.topDown = true;
+    rowView.height = 1;
+    rowView.bits = out.bits + static_cast<ptrdiff_t>(line - start) * out.stride;
     const int n = std::min(out.width, b->width);
     // 32 bits to 32 bits keeps the fourth byte, where icons and blends keep their alpha.
     if (b->bpp == 32 && out.bpp == 32 && h.biCompression == BI_RGB)
-      std::memcpy(out.row(yOut), b->row(ySrc), static_cast<size_t>(n) * 4);
+      std::memcpy(rowView.row(0), b->row(ySrc), static_cast<size_t>(n) * 4);
     else
-      for (int x = 0; x < n; ++x) writePixel(out, x, yOut, readPixel(*b, x, ySrc));
+      for (int x = 0; x < n; ++x) writePixel(rowView, x, 0, readPixel(*b, x, ySrc));
     ++copied;
   }
   return copied;
