@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/layers/qvlayer.h"
+#include "core/layers/qvstoredsection.h"
 
 class QVFolderLayer : public QVLayer {
  public:
@@ -30,6 +31,10 @@ class QVFolderLayer : public QVLayer {
     return GetLayerType() == QVKIND_FOLDER && (m_usePreview == 1 || (m_extraDataType & 0x11) != 0);
   }
 
+  // The class section stays as stored until the full class reads it.
+  void ReadSelf(UCArchive &ar) override { m_stored.Read(ar); }
+  void WriteSelf(UCArchive &ar) override { m_stored.Write(ar); }
+
  private:
   int m_open = 1;
   int m_editCount = 0;
@@ -37,4 +42,5 @@ class QVFolderLayer : public QVLayer {
   int m_clippingMask = 0;
   uint32_t m_extraDataType = 0;
   UCRect m_frameArea;
+  QVStoredSection m_stored;
 };

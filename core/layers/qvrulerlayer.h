@@ -4,6 +4,7 @@
 
 #include "common/geometry/ucrect.h"
 #include "core/layers/qvlayer.h"
+#include "core/layers/qvstoredsection.h"
 
 class QVRulerObject {
  public:
@@ -38,6 +39,11 @@ class QVRulerLayer : public QVLayer {
   // right edge is below it, side 4 those whose left edge is at or beyond it. 1 when none is left.
   int DeleteFlew(int side, int width);
 
+  // The class section stays as stored until the full class reads it.
+  void ReadSelf(UCArchive &ar) override { m_stored.Read(ar); }
+  void WriteSelf(UCArchive &ar) override { m_stored.Write(ar); }
+
  private:
   UCTArray<QVRulerObject *> m_objects;
+  QVStoredSection m_stored;
 };

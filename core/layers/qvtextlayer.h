@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/layers/qvlayer.h"
+#include "core/layers/qvstoredsection.h"
 
 class QVTextLayer : public QVLayer {
  public:
@@ -14,7 +15,12 @@ class QVTextLayer : public QVLayer {
   const UCString &GetString() const { return m_text; }
   void SetString(const char *text) { m_text = text ? text : ""; }
 
+  // The class section stays as stored until the full class reads it.
+  void ReadSelf(UCArchive &ar) override { m_stored.Read(ar); }
+  void WriteSelf(UCArchive &ar) override { m_stored.Write(ar); }
+
  private:
   uint32_t m_attribute = 0;
   UCString m_text;
+  QVStoredSection m_stored;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/layers/qvlayer.h"
+#include "core/layers/qvstoredsection.h"
 
 inline constexpr int QVTONE_TYPE_GRAY = 7;
 
@@ -25,9 +26,14 @@ class QVToneLayer : public QVLayer {
   void DisposeWorkData() override { ++m_workDataDisposed; }
   int GetWorkDataDisposed() const { return m_workDataDisposed; }
 
+  // The class section stays as stored until the full class reads it.
+  void ReadSelf(UCArchive &ar) override { m_stored.Read(ar); }
+  void WriteSelf(UCArchive &ar) override { m_stored.Write(ar); }
+
  private:
   int m_toneType = 0;
   int m_visibleMaskArea = 0;
   int m_workDataDisposed = 0;
   QVLayerToneSettings m_tone;
+  QVStoredSection m_stored;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/layers/qvlayer.h"
+#include "core/layers/qvstoredsection.h"
 
 class QVVectorV4Layer : public QVLayer {
  public:
@@ -14,4 +15,10 @@ class QVVectorV4Layer : public QVLayer {
     SetResolution(resolution);
     SetName(name);
   }
+  // The class section stays as stored until the full class reads it.
+  void ReadSelf(UCArchive &ar) override { m_stored.Read(ar); }
+  void WriteSelf(UCArchive &ar) override { m_stored.Write(ar); }
+
+ private:
+  QVStoredSection m_stored;
 };

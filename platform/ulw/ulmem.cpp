@@ -53,7 +53,6 @@ void *NewAligned(size_t room, size_t clear) {
   g_blocksMade.fetch_add(1, std::memory_order_relaxed);
   return p;
 }
-void *NewAligned(size_t size) { return NewAligned(size, size); }
 
 // Fixed blocks carry their size in a header that keeps the block 16-byte aligned.
 struct alignas(16) PtrHeader {

@@ -1,0 +1,20 @@
+// The class section of a kind whose own class is not part of the library yet, kept as it was read so
+// that saving the layer again loses none of its data.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class UCArchive;
+
+class QVStoredSection {
+ public:
+  void Read(UCArchive &ar);
+  // Writes the kept bytes back; a section read in the other byte order cannot be written, since its
+  // fields are unknown here (error 50), and a layer never read writes an empty section.
+  void Write(UCArchive &ar) const;
+
+ private:
+  std::vector<uint8_t> m_bytes;
+  uint32_t m_endian = 0;
+};

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "common/archive/ucarchivemem.h"
+#include "core/documents/testsupport/qvarchivetest.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/layers/qvpagedocument.h"
+#include "core/layers/qvstoredsection.h"
+#include "core/layers/qvtonelayer.h"
+
+namespace {
+
+QVBytes SectionOf(uint32_t order) {
+  auto ar = qvStoringArchive(order);
+  ar->BeginSection();
+  *ar << int32_t(-7) << uint16_t(0x1234) << 2.5;
+  ar->EndSection();
+  return qvStoredBytes(*ar);
+}
+
+// A tone layer whose own class wrote fields this library does not know yet.
+class ToneWithFields : public QVToneLayer {
+ public:
+  void WriteSelf(UCArchive &ar) override {
+    ar.BeginSection();
+    ar << int32_t(3) << uint32_t(0xFF8040C0) << 0.125;
+    ar.EndSection();
+  }
+};
+
+TEST(QVStoredSection, ASectionIsWrittenBackAsItWasRead) {
+  for (uint32_t order : {4u, 8u}) {
+    const QVBytes stored = SectionOf(order);
+    QVStoredSection kept;
+    kept.Read(*qvLoadingArchive(stored, order));
+    auto out = qvStoringArchive(order);
+    kept.Write(*out);
+    EXPECT_EQ(qvStoredBytes(*out), stored);
+  }
+}
+
+TEST(QVStoredSection, TheOtherByteOrderAndACutSectionAreRefused) {
+  QVStoredSection kept;
+  kept.Read(*qvLoadingArchive(SectionOf(4), 4));
+  EXPECT_EQ(qvErrorOf([&] { kept.Write(*qvStoringArchive(8)); }), 50);
+
+  QVBytes cut = SectionOf(4);
+  cut.resize(cut.size() - 3);
+  QVStoredSection other;
+  EXPECT_EQ(qvErrorOf([&] { other.Read(*qvLoadingArchive(cut, 4)); }), int(UC_ERR_FILE_FORMAT));
+  // A layer never read writes an empty section.
+  auto out = qvStoringArchive(4);
+  other.Write(*out);
+  EXPECT_EQ(qvStoredBytes(*out).size(), 4u);
+}
+
+TEST(QVStoredSection, AStandInLayerSavedAgainKeepsItsClassData) {
+  QVTestMain main;
+  QVPageDocument page;
+  ToneWithFields original;
+  original.SetPageDocument(&page);
+  original.SetLayerType(0x101);
+  original.Create(300, 257, 8, 600, "Tone");
+  auto first = qvStoringArchive(4);
+  original.Write(*first);
+  const QVBytes stored = qvStoredBytes(*first);
+
+  QVToneLayer standIn;
+  standIn.SetPageDocument(&page);
+  standIn.Read(*qvLoadingArchive(stored, 4));
+  auto again = qvStoringArchive(4);
+  standIn.Write(*again);
+  // The class section is the file's last part: its length word and the 16 bytes of fields.
+  const QVBytes second = qvStoredBytes(*again);
+  ASSERT_EQ(second.size(), stored.size());
+  EXPECT_TRUE(std::equal(stored.end() - 20, stored.end(), second.end() - 20));
+}
+
+}  // namespace
