@@ -1,0 +1,19 @@
+#include "app/controls/cachedctrl.h"
+
+#include "app/controls/basecontrol.h"
+
+int CopyCacheToWindow(HWND window, HDC dc, const RECT *clip, const RECT &rect, HBITMAP cache) {
+  if (!cache) return 0;
+  RECT r = rect;
+  if (clip && !IntersectRect(&r, clip, &rect)) return 1;
+  HDC own = nullptr;
+  if (!dc) dc = own = GetDC(window);
+  if (!dc) return 0;
+  CopyControlImage(dc, r, cache, r.left - rect.left, r.top - rect.top);
+  if (own) ReleaseDC(window, own);
+  return 1;
+}
+
+void NotifyParentCommand(HWND window, int id, int code) {
+  SendMessageA(GetParent(window), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(window));
+}
