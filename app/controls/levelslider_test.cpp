@@ -2,22 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/controls/testsupport/testhost.h"
+#include "app/controls/testsupport/commandhost.h"
 
 namespace {
 
-// Records the commands of its children.
-class CommandHost : public QvTestHost {
- public:
-  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override {
-    if (msg == WM_COMMAND) commands.push_back(HIWORD(wParam));
-    return QvTestHost::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
-  }
-  std::vector<int> commands;
-};
-
 struct Fixture {
-  CommandHost host;
+  QvCommandHost host;
   CWLevelSliderCtrl window;
   CLevelSliderCtrl *slider = nullptr;
   explicit Fixture(int showMid) {
