@@ -17,3 +17,12 @@ int CopyCacheToWindow(HWND window, HDC dc, const RECT *clip, const RECT &rect, H
 void NotifyParentCommand(HWND window, int id, int code) {
   SendMessageA(GetParent(window), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(window));
 }
+
+void JoinPoints(HDC dc, const POINT *points, int count, COLORREF colour) {
+  if (!dc || !points || count < 2) return;
+  HPEN pen = CreatePen(PS_SOLID, 1, colour & 0xFFFFFF);
+  HGDIOBJ old = SelectObject(dc, pen);
+  Polyline(dc, points, count);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}

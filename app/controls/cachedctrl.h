@@ -1,5 +1,5 @@
-// What the editing child windows (level slider, curve graph) share: a 32-bit picture of the whole
-// window copied on paint, and the command they send their parent.
+// What the editing controls share: a 32-bit picture of the whole window copied on paint, the command
+// the child windows send their parent, and plain polylines.
 #pragma once
 
 #include "platform/win/windows.h"
@@ -9,3 +9,6 @@
 int CopyCacheToWindow(HWND window, HDC dc, const RECT *clip, const RECT &rect, HBITMAP cache);
 // WM_COMMAND to the parent: the id in the low word, the code in the high word, the window as lParam.
 void NotifyParentCommand(HWND window, int id, int code);
+// Joins the points with plain 1-pixel segments: the drawing library's polyline lengthens every segment
+// by a pixel, which drifts over a long row of points.
+void JoinPoints(HDC dc, const POINT *points, int count, COLORREF colour);

@@ -110,7 +110,7 @@ void CCurveGraphCtrl::DrawPoints(UCGdi *gdi) {
   if (n == 0) return;
   std::vector<POINT> px(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) px[i] = ValueToPixel(m_points[i]);
-  if (n > 2) gdi->DrawLine(px.data(), n, 1, 0xFF9696);
+  if (n > 2) JoinPoints(*gdi, px.data(), n, 0xFF9696);
   const int r = static_cast<int>(m_radius);
   for (int i = 0; i < n; ++i) {
     int x = px[i].x;
@@ -141,7 +141,7 @@ void CCurveGraphCtrl::DrawCurve(UCGdi *gdi) {
     return;
   std::vector<POINT> line(static_cast<size_t>(w));
   for (int i = 0; i < w; ++i) line[i] = POINT{p.left + i, ValueToPixel(POINT{i, table[i]}).y};
-  gdi->DrawLine(line.data(), w, 1, 0x646464);
+  JoinPoints(*gdi, line.data(), w, 0x646464);
 }
 
 int CCurveGraphCtrl::CopyToWindow(HDC dc, const RECT *clip) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/controls/cachedctrl.h"
 #include "app/windows/basewindow.h"
 #include "common/window/ucgdi.h"
 
@@ -319,12 +320,11 @@ void CTabCtrl::DrawTab(UCGdi *gdi, int index) {
   else
     gdi->DrawStringEx(t.textEdge, top + 4, t.right, t.text, text, 2, 0, 0);
   gdi->PopFont();
-  gdi->DrawLine(pts, 3, 1, GetSysColor(COLOR_3DDKSHADOW));
-  gdi->DrawLine(pts[2].x, pts[2].y, pts[3].x, pts[3].y, 1, GetSysColor(COLOR_3DDKSHADOW));
+  JoinPoints(*gdi, pts, 4, GetSysColor(COLOR_3DDKSHADOW));
   if (isSelected) {
     const int side = left ? 1 : -1;
     const POINT inner[3] = {{pts[0].x + side, bottom}, {pts[1].x + side, top + 1}, {pts[2].x - side, top + 1}};
-    gdi->DrawLine(inner, 3, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+    JoinPoints(*gdi, inner, 3, GetSysColor(COLOR_BTNHIGHLIGHT));
     if (t.hasClose) DrawClose(gdi, t.closeRect, fill, m_closePressed, m_closeHot == index, t.enabled);
   }
 }
