@@ -73,17 +73,7 @@ POINT CCurveGraphCtrl::PixelToValue(POINT px) const {
 }
 
 int CCurveGraphCtrl::HitTest(int x, int y) const {
-  int bestX = 10, bestY = 10, result = -1;
-  for (int i = m_points.GetSize() - 1; i >= 0; --i) {
-    const POINT p = ValueToPixel(m_points[i]);
-    const int dx = std::abs(x - p.x), dy = std::abs(y - p.y);
-    if (dx <= bestX && dy <= bestY) {
-      result = i;
-      bestX = dx;
-      bestY = dy;
-    }
-  }
-  return result;
+  return HitNearestPoint(m_points.GetSize(), [this](int i) { return ValueToPixel(m_points[i]); }, x, y);
 }
 
 void CCurveGraphCtrl::Paint() {

@@ -1,5 +1,6 @@
 #include "app/controls/dropdownbox.h"
 
+#include "app/controls/cachedctrl.h"
 #include "app/windows/basewindow.h"
 #include "common/menu/ucmenu.h"
 #include "common/window/ucgdi.h"
@@ -161,16 +162,7 @@ int CDropDownBox::OnLButtonDown(POINT pt, int) {
 }
 
 void CDropDownBox::Draw(UCGdi *gdi, const RECT *clip) {
-  if (!IsAttached() || !m_cache.IsValid()) return;
-  UCGdi *own = nullptr;
-  if (!gdi) gdi = own = m_owner->GetGDI();
-  if (!gdi) return;
-  const RECT r = clip ? *clip : static_cast<const RECT &>(m_rect);
-  if (IsVisible())
-    CopyControlImage(*gdi, r, m_cache, r.left - m_rect.left, r.top - m_rect.top);
-  else
-    FillControlBackground(gdi, r, this, 0);
-  if (own) m_owner->ReleaseGDI(own);
+  PresentControlImage(*this, gdi, clip, m_cache.IsValid() ? static_cast<HBITMAP>(m_cache) : nullptr);
 }
 
 void CDropDownBox::Update() {

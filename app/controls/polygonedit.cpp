@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "app/controls/cachedctrl.h"
 #include "app/controls/resourceids.h"
 #include "app/windows/basewindow.h"
 #include "common/window/ucgdi.h"
@@ -72,17 +73,7 @@ POINT CPolygonEditCtrl::PixelToValue(POINT px) const {
 }
 
 int CPolygonEditCtrl::HitTest(int x, int y) const {
-  int bestX = 10, bestY = 10, result = -1;
-  for (int i = m_points.GetSize() - 1; i >= 0; --i) {
-    const POINT p = ValueToPixel(m_points[i]);
-    const int dx = std::abs(x - p.x), dy = std::abs(y - p.y);
-    if (dx <= bestX && dy <= bestY) {
-      result = i;
-      bestX = dx;
-      bestY = dy;
-    }
-  }
-  return result;
+  return HitNearestPoint(m_points.GetSize(), [this](int i) { return ValueToPixel(m_points[i]); }, x, y);
 }
 
 int CPolygonEditCtrl::CanMovePoint(int index, int x, int y) const {
@@ -172,16 +163,7 @@ void CPolygonEditCtrl::Update() {
 }
 
 void CPolygonEditCtrl::Draw(UCGdi *gdi, const RECT *clip) {
-  if (!IsAttached() || !m_cache.IsValid()) return;
-  UCGdi *own = nullptr;
-  if (!gdi) gdi = own = m_owner->GetGDI();
-  if (!gdi) return;
-  const RECT r = clip ? *clip : static_cast<const RECT &>(m_rect);
-  if (IsVisible())
-    CopyControlImage(*gdi, r, m_cache, r.left - m_rect.left, r.top - m_rect.top);
-  else
-    FillControlBackground(gdi, r, this, 0);
-  if (own) m_owner->ReleaseGDI(own);
+  PresentControlImage(*this, gdi, clip, m_cache.IsValid() ? static_cast<HBITMAP>(m_cache) : nullptr);
 }
 
 void CPolygonEditCtrl::Paint() {

@@ -261,16 +261,7 @@ void CTabCtrl::Update() {
 }
 
 void CTabCtrl::Draw(UCGdi *gdi, const RECT *clip) {
-  if (!IsAttached() || !m_image.IsValid()) return;
-  UCGdi *own = nullptr;
-  if (!gdi) gdi = own = m_owner->GetGDI();
-  if (!gdi) return;
-  const RECT r = clip ? *clip : static_cast<const RECT &>(m_rect);
-  if (IsVisible())
-    CopyControlImage(*gdi, r, m_image, r.left - m_rect.left, r.top - m_rect.top);
-  else
-    FillControlBackground(gdi, r, this, 0);
-  if (own) m_owner->ReleaseGDI(own);
+  PresentControlImage(*this, gdi, clip, m_image.IsValid() ? static_cast<HBITMAP>(m_image) : nullptr);
 }
 
 void CTabCtrl::Render() {
