@@ -73,3 +73,11 @@ void ulRotatePointD(ULDPOINT *point, double degrees, const ULDPOINT *centre) {
   point->x = centre->x + dx * c + dy * s;
   point->y = centre->y - dx * s + dy * c;
 }
+
+void ulRotatePoint(POINT *point, double degrees, const POINT *centre) {
+  ULDPOINT p{static_cast<double>(point->x), static_cast<double>(point->y)};
+  const ULDPOINT c{static_cast<double>(centre->x), static_cast<double>(centre->y)};
+  ulRotatePointD(&p, degrees, &c);
+  point->x = ulDouble2Int(p.x);
+  point->y = ulDouble2Int(p.y);
+}

@@ -26,3 +26,5 @@ double ulRotNormal(double a);
 double ulRotCalc(double x1, double y1, double x2, double y2);
 // Turns point about centre by degrees in the sense of ulRotCalc (counter-clockwise on screen).
 void ulRotatePointD(ULDPOINT *point, double degrees, const ULDPOINT *centre);
+// The same turn on whole pixels, each coordinate rounded to the nearest (halves away from zero).
+void ulRotatePoint(POINT *point, double degrees, const POINT *centre);

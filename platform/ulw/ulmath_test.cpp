@@ -73,4 +73,26 @@ TEST(UlMath, RotatePointTurnsInTheSenseOfRotCalc) {
   EXPECT_NEAR(p.y, 10, 1e-12);
 }
 
+TEST(UlMath, RotatePointTurnsWholePixelsLikeTheDoubleForm) {
+  const POINT centre{0, 0};
+  struct Case {
+    POINT from;
+    double degrees;
+    POINT to;
+  };
+  // (10, 0) at 90 degrees goes above the centre; 45 degrees rounds 7.07 to 7.
+  for (const Case &c : {Case{{10, 0}, 90, {0, -10}}, Case{{10, 0}, 45, {7, -7}}, Case{{10, 0}, 180, {-10, 0}},
+                        Case{{3, 4}, 0, {3, 4}}, Case{{10, 0}, 90 + 360.0 / 17 * 0, {0, -10}}}) {
+    POINT p = c.from;
+    ulRotatePoint(&p, c.degrees, &centre);
+    EXPECT_EQ(p.x, c.to.x) << c.degrees;
+    EXPECT_EQ(p.y, c.to.y) << c.degrees;
+  }
+  const POINT off{10, 10};
+  POINT p{13, 10};
+  ulRotatePoint(&p, 90, &off);
+  EXPECT_EQ(p.x, 10);
+  EXPECT_EQ(p.y, 7);
+}
+
 }  // namespace
