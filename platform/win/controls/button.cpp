@@ -198,5 +198,7 @@ void winRegisterControlClasses() {
     qvw::registerListBox();
     qvw::registerComboBox();
     qvw::registerToolTip();
+    qvw::registerStatusBar();
+    qvw::registerProgress();
   });
 }

@@ -17,5 +17,7 @@ void registerStatic();
 void registerListBox();
 void registerComboBox();
 void registerToolTip();
+void registerStatusBar();
+void registerProgress();
 
 }  // namespace qvw
