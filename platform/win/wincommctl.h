@@ -49,3 +49,33 @@ struct PBRANGE {
   int iLow;
   int iHigh;
 };
+
+// Tab control: a row of tabs along the top over a display area.
+enum : UINT { TCIF_TEXT = 0x0001, TCIF_IMAGE = 0x0002, TCIF_PARAM = 0x0008 };
+enum : UINT {
+  TCM_GETITEMCOUNT = 0x1300 + 4,
+  TCM_GETITEMA = 0x1300 + 5,
+  TCM_SETITEMA = 0x1300 + 6,
+  TCM_INSERTITEMA = 0x1300 + 7,
+  TCM_DELETEITEM = 0x1300 + 8,
+  TCM_DELETEALLITEMS = 0x1300 + 9,
+  TCM_GETITEMRECT = 0x1300 + 10,
+  TCM_GETCURSEL = 0x1300 + 11,
+  TCM_SETCURSEL = 0x1300 + 12,
+  TCM_ADJUSTRECT = 0x1300 + 40,
+  TCM_GETITEM = TCM_GETITEMA,
+  TCM_SETITEM = TCM_SETITEMA,
+  TCM_INSERTITEM = TCM_INSERTITEMA,
+};
+inline constexpr UINT TCN_SELCHANGE = static_cast<UINT>(-551);
+inline constexpr UINT TCN_SELCHANGING = static_cast<UINT>(-552);
+struct TCITEMA {
+  UINT mask;
+  DWORD dwState;
+  DWORD dwStateMask;
+  LPSTR pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+};
+using TCITEM = TCITEMA;

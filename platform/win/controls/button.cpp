@@ -200,5 +200,6 @@ void winRegisterControlClasses() {
     qvw::registerToolTip();
     qvw::registerStatusBar();
     qvw::registerProgress();
+    qvw::registerTab();
   });
 }

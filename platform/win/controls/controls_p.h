@@ -19,5 +19,6 @@ void registerComboBox();
 void registerToolTip();
 void registerStatusBar();
 void registerProgress();
+void registerTab();
 
 }  // namespace qvw
