@@ -36,3 +36,7 @@ inline constexpr LONG E_INVALIDARG = static_cast<LONG>(0x80070057u);
 // Where the platform's known folders lie here: the XDG folders of the user, CP932, without a trailing
 // separator, in a buffer of MAX_PATH bytes.
 LONG SHGetFolderPathA(HWND hwnd, int folder, HANDLE token, DWORD flags, LPSTR path);
+
+// Opens an http or https address, or an existing file, with the desktop's handler; any other target,
+// verb or parameter is refused with 2. Above 32 on success.
+HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int show);
