@@ -201,5 +201,6 @@ void winRegisterControlClasses() {
     qvw::registerStatusBar();
     qvw::registerProgress();
     qvw::registerTab();
+    qvw::registerTreeView();
   });
 }

@@ -20,5 +20,6 @@ void registerToolTip();
 void registerStatusBar();
 void registerProgress();
 void registerTab();
+void registerTreeView();
 
 }  // namespace qvw
