@@ -6,37 +6,12 @@
 #include <vector>
 
 #include "app/controls/hyperlink.h"
+#include "app/controls/testsupport/reflectingparent.h"
 #include "platform/win/windriver.h"
 
 namespace {
 
-// A parent that sends its children's notifications back to them, counting the drawings it passes on.
-struct Parent {
-  HWND hwnd;
-  static inline int draws = 0;
-  Parent() {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpszClassName = "QvReflectingParent";
-    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-      if (m == WM_DRAWITEM) ++draws;
-      BOOL handled = FALSE;
-      LRESULT r = ucwReflectNotifications(h, nullptr, m, w, l, handled);
-      return handled ? r : DefWindowProcA(h, m, w, l);
-    };
-    RegisterClassExA(&wc);
-    hwnd = CreateWindowExA(0, "QvReflectingParent", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 400, 300, nullptr, nullptr,
-                           nullptr, nullptr);
-    draws = 0;
-  }
-  ~Parent() {
-    DestroyWindow(hwnd);
-    UnregisterClassA("QvReflectingParent", nullptr);
-  }
-  HWND page() const {
-    return CreateWindowExA(0, "Static", "", WS_CHILD, 0, 0, 10, 10, hwnd, nullptr, nullptr, nullptr);
-  }
-};
+using Parent = QvReflectingParent;
 
 void clickTab(HWND tab, int index) {
   RECT r{};
