@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/win/controls/controls_p.h"
 #include "platform/win/windows.h"
 
 namespace {
@@ -30,13 +31,7 @@ bool pixelsOf(HBITMAP bitmap, int &width, int &height, std::vector<uint32_t> &ou
   if (!bitmap || !GetObjectA(bitmap, sizeof bm, &bm)) return false;
   width = bm.bmWidth;
   height = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO bi = qvw::topDown32(width, height);
   out.assign(static_cast<size_t>(width) * height, 0);
   HDC dc = GetDC(nullptr);
   const int lines = GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), out.data(), &bi, DIB_RGB_COLORS);
@@ -163,13 +158,7 @@ BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT) {
     cx = l->cx;
     cy = l->cy;
   }
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = cx;
-  bi.bmiHeader.biHeight = -cy;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO bi = qvw::topDown32(cx, cy);
   void *bits = nullptr;
   HBITMAP section = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!section) return FALSE;

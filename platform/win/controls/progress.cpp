@@ -72,16 +72,7 @@ void paint(HWND h, const Progress &p) {
 }
 
 LRESULT progressProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Progress *p = progressOf(h);
-  switch (msg) {
-    case WM_NCCREATE:
-      SetWindowLongPtrA(h, 0, reinterpret_cast<LONG_PTR>(new Progress));
-      break;
-    case WM_NCDESTROY:
-      delete p;
-      SetWindowLongPtrA(h, 0, 0);
-      break;
-  }
+  Progress *p = controlState<Progress>(h, msg);
   if (!p) return DefWindowProcA(h, msg, wParam, lParam);
   switch (msg) {
     case WM_PAINT: paint(h, *p); return 0;

@@ -20,8 +20,6 @@ struct Bar {
   HFONT font = nullptr;
 };
 
-Bar *barOf(HWND h) { return reinterpret_cast<Bar *>(GetWindowLongPtrA(h, 0)); }
-
 int barHeight(HWND h, Bar &b) {
   HDC dc = GetDC(h);
   HGDIOBJ old = b.font ? SelectObject(dc, b.font) : nullptr;
@@ -107,16 +105,7 @@ LRESULT textOf(const Bar &b, int part, char *out) {
 }
 
 LRESULT statusProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Bar *b = barOf(h);
-  switch (msg) {
-    case WM_NCCREATE:
-      SetWindowLongPtrA(h, 0, reinterpret_cast<LONG_PTR>(new Bar));
-      break;
-    case WM_NCDESTROY:
-      delete b;
-      SetWindowLongPtrA(h, 0, 0);
-      break;
-  }
+  Bar *b = controlState<Bar>(h, msg);
   if (!b) return DefWindowProcA(h, msg, wParam, lParam);
   switch (msg) {
     case WM_CREATE: {
@@ -175,10 +164,7 @@ LRESULT statusProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     case WM_SETFONT:
-      b->font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(b->font);
+    case WM_GETFONT: return fontMessage(h, b->font, msg, wParam, lParam);
   }
   return DefWindowProcA(h, msg, wParam, lParam);
 }

@@ -25,8 +25,6 @@ struct Tabs {
   HFONT font = nullptr;
 };
 
-Tabs *tabsOf(HWND h) { return reinterpret_cast<Tabs *>(GetWindowLongPtrA(h, 0)); }
-
 template <class F>
 void withDC(HWND h, const Tabs &t, F f) {
   HDC dc = GetDC(h);
@@ -134,16 +132,7 @@ void copyIn(const TCITEMA &in, Item &item) {
 }
 
 LRESULT tabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Tabs *t = tabsOf(h);
-  switch (msg) {
-    case WM_NCCREATE:
-      SetWindowLongPtrA(h, 0, reinterpret_cast<LONG_PTR>(new Tabs));
-      break;
-    case WM_NCDESTROY:
-      delete t;
-      SetWindowLongPtrA(h, 0, 0);
-      break;
-  }
+  Tabs *t = controlState<Tabs>(h, msg);
   if (!t) return DefWindowProcA(h, msg, wParam, lParam);
   const int count = static_cast<int>(t->items.size());
   const int index = static_cast<int>(wParam);
@@ -202,10 +191,7 @@ LRESULT tabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (auto *r = reinterpret_cast<RECT *>(lParam)) adjust(h, *t, static_cast<BOOL>(wParam), *r);
       return 0;
     case WM_SETFONT:
-      t->font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(t->font);
+    case WM_GETFONT: return fontMessage(h, t->font, msg, wParam, lParam);
   }
   return DefWindowProcA(h, msg, wParam, lParam);
 }

@@ -36,7 +36,6 @@ struct Tree {
   HFONT font = nullptr;
 };
 
-Tree *treeOf(HWND h) { return reinterpret_cast<Tree *>(GetWindowLongPtrA(h, 0)); }
 uintptr_t idOf(HTREEITEM item) { return item == TVI_ROOT ? kRootId : reinterpret_cast<uintptr_t>(item); }
 HTREEITEM handleOf(uintptr_t id) { return id == kRootId ? nullptr : reinterpret_cast<HTREEITEM>(id); }
 
@@ -314,16 +313,7 @@ HTREEITEM nextItem(const Tree &t, UINT how, HTREEITEM item) {
 }
 
 LRESULT treeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Tree *t = treeOf(h);
-  switch (msg) {
-    case WM_NCCREATE:
-      SetWindowLongPtrA(h, 0, reinterpret_cast<LONG_PTR>(new Tree));
-      break;
-    case WM_NCDESTROY:
-      delete t;
-      SetWindowLongPtrA(h, 0, 0);
-      break;
-  }
+  Tree *t = controlState<Tree>(h, msg);
   if (!t) return DefWindowProcA(h, msg, wParam, lParam);
   switch (msg) {
     case WM_DESTROY: erase(h, *t, kRootId); break;
@@ -442,10 +432,7 @@ LRESULT treeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case TVM_GETIMAGELIST: return wParam == TVSIL_NORMAL ? reinterpret_cast<LRESULT>(t->images) : 0;
     case WM_SETFONT:
-      t->font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(t->font);
+    case WM_GETFONT: return fontMessage(h, t->font, msg, wParam, lParam);
   }
   return DefWindowProcA(h, msg, wParam, lParam);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ulw/ulfile.h"
+#include "platform/win/controls/controls_p.h"
 #include "platform/win/windows.h"
 
 namespace {
@@ -17,13 +18,7 @@ constexpr uint32_t kKey = 0xFF00FF;
 
 // Folder, open folder and file, drawn into a strip with the magenta key around them.
 HBITMAP drawStrip() {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = 3 * kSize;
-  bi.bmiHeader.biHeight = -kSize;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO bi = qvw::topDown32(3 * kSize, kSize);
   void *bits = nullptr;
   HBITMAP strip = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!strip) return nullptr;
