@@ -98,6 +98,8 @@ void UCWDialogBar::Dock(const int *x) {
   ::SetWindowPos(m_hWnd, nullptr, x ? *x : 0, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   if (m_dialog && IsWindow(*m_dialog))
     ::SetWindowPos(*m_dialog, nullptr, DockedOnly() ? 0 : kGripper, 0, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+  // A new parent shows the bar and its dialog afresh.
+  ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   RECT none{};
   Notify(UCW_DIALOGBAR_LAYOUT, none);
 }
@@ -116,6 +118,8 @@ void UCWDialogBar::Float(const POINT *screen) {
   ::SetWindowPos(m_hWnd, nullptr, screen ? screen->x : 0, screen ? screen->y : 0, width, height, flags);
   if (m_dialog && IsWindow(*m_dialog))
     ::SetWindowPos(*m_dialog, nullptr, 0, kCaption, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+  // A new parent shows the bar and its dialog afresh.
+  ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   RECT none{};
   Notify(UCW_DIALOGBAR_LAYOUT, none);
 }
