@@ -6,6 +6,7 @@
 #include "platform/win/menu/winmenu.h"
 #include "platform/win/windef.h"
 #include "platform/win/winctl.h"
+#include "platform/win/wincommctl.h"
 #include "platform/win/wingdi.h"
 #include "platform/win/winimm.h"
 #include "platform/win/winmsg.h"

@@ -75,5 +75,11 @@ bool winDriverHasNativeWindow(HWND topLevel);
 const char *winDriverAddFont(const char *path);
 void winDriverSubstituteFace(const char *face, const char *installed);
 
+// Shell opening: while recording, ShellExecuteA notes each accepted target (as handed to the opener) and
+// starts nothing. Switching recording on clears the notes.
+void winDriverRecordShellExecute(bool on);
+int winDriverShellExecuteCount();
+const char *winDriverShellExecuteTarget(int index);
+
 // Native windows on or off; off keeps every window a pure layer object (the default without a display).
 void winDriverSetNativeWindows(bool on);

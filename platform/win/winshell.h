@@ -36,3 +36,27 @@ inline constexpr LONG E_INVALIDARG = static_cast<LONG>(0x80070057u);
 // Where the platform's known folders lie here: the XDG folders of the user, CP932, without a trailing
 // separator, in a buffer of MAX_PATH bytes.
 LONG SHGetFolderPathA(HWND hwnd, int folder, HANDLE token, DWORD flags, LPSTR path);
+
+// Opens an http or https address, or an existing file, with the desktop's handler; any other target,
+// verb or parameter is refused with 2. Above 32 on success.
+HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int show);
+
+// File information: with SHGFI_SYSICONINDEX the shell's own small image list (folder, open folder, file)
+// is answered and iIcon set to the path's image in it; 0 when the path does not exist.
+struct SHFILEINFOA {
+  HICON hIcon;
+  int iIcon;
+  DWORD dwAttributes;
+  char szDisplayName[260];
+  char szTypeName[80];
+};
+enum : UINT {
+  SHGFI_LARGEICON = 0x0000,
+  SHGFI_SMALLICON = 0x0001,
+  SHGFI_OPENICON = 0x0002,
+  SHGFI_USEFILEATTRIBUTES = 0x0010,
+  SHGFI_DISPLAYNAME = 0x0200,
+  SHGFI_SYSICONINDEX = 0x4000,
+};
+enum : DWORD { FILE_ATTRIBUTE_HIDDEN = 0x02, FILE_ATTRIBUTE_DIRECTORY = 0x10 };
+DWORD_PTR SHGetFileInfoA(LPCSTR path, DWORD attributes, SHFILEINFOA *info, UINT size, UINT flags);

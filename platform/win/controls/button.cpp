@@ -198,5 +198,9 @@ void winRegisterControlClasses() {
     qvw::registerListBox();
     qvw::registerComboBox();
     qvw::registerToolTip();
+    qvw::registerStatusBar();
+    qvw::registerProgress();
+    qvw::registerTab();
+    qvw::registerTreeView();
   });
 }

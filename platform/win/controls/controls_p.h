@@ -9,6 +9,41 @@ namespace qvw {
 // bytes for its state; a null cursor leaves the cursor to the control.
 void registerControlClass(const char *name, WNDPROC proc, UINT style, int extraPointers, LPCSTR cursor);
 
+// A control's state in its first extra pointer: made at WM_NCCREATE, freed at WM_NCDESTROY (null then).
+template <class State>
+State *controlState(HWND h, UINT msg) {
+  auto *state = reinterpret_cast<State *>(GetWindowLongPtrA(h, 0));
+  if (msg == WM_NCCREATE && !state) {
+    state = new State;
+    SetWindowLongPtrA(h, 0, reinterpret_cast<LONG_PTR>(state));
+  } else if (msg == WM_NCDESTROY) {
+    delete state;
+    SetWindowLongPtrA(h, 0, 0);
+    return nullptr;
+  }
+  return state;
+}
+
+// WM_SETFONT and WM_GETFONT on a control's font.
+inline LRESULT fontMessage(HWND h, HFONT &font, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_GETFONT) return reinterpret_cast<LRESULT>(font);
+  font = reinterpret_cast<HFONT>(wParam);
+  if (lParam) InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+// The header of a 32-bit top-down device-independent bitmap.
+inline BITMAPINFO topDown32(int width, int height) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  return bi;
+}
+
 void registerScrollBar();
 void registerButton();
 void registerMdiClient();
@@ -17,5 +52,9 @@ void registerStatic();
 void registerListBox();
 void registerComboBox();
 void registerToolTip();
+void registerStatusBar();
+void registerProgress();
+void registerTab();
+void registerTreeView();
 
 }  // namespace qvw

@@ -59,10 +59,28 @@ void notify(HWND h, WORD code) {
     SendMessageA(p, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(h)), code), reinterpret_cast<LPARAM>(h));
 }
 
+void drawByOwner(HWND h) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  DRAWITEMSTRUCT di{};
+  di.CtlType = ODT_STATIC;
+  di.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+  di.itemAction = ODA_DRAWENTIRE;
+  di.itemState = IsWindowEnabled(h) ? 0u : UINT{ODS_DISABLED};
+  di.hwndItem = h;
+  di.hDC = dc;
+  GetClientRect(h, &di.rcItem);
+  if (HWND p = GetParent(h)) SendMessageA(p, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
+  EndPaint(h, &ps);
+}
+
 LRESULT staticProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_PAINT:
-      if ((GetWindowLongA(h, GWL_STYLE) & SS_TYPEMASK) == SS_OWNERDRAW) break;
+      if ((GetWindowLongA(h, GWL_STYLE) & SS_TYPEMASK) == SS_OWNERDRAW) {
+        drawByOwner(h);
+        return 0;
+      }
       paint(h);
       return 0;
     case WM_ERASEBKGND: return 1;

@@ -1,0 +1,173 @@
+// Image lists: every image kept as premultiplied 32-bit pixels of the list's size, so that drawing is one
+// alpha blend whatever the source's transparency was.
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/win/controls/controls_p.h"
+#include "platform/win/windows.h"
+
+namespace {
+
+struct List {
+  int cx = 0, cy = 0;
+  UINT flags = 0;
+  std::vector<std::vector<uint32_t>> images;  // top-down rows, premultiplied
+};
+
+std::mutex g_lock;
+std::unordered_map<uintptr_t, List> g_lists;
+uintptr_t g_next = 0x10000;
+
+List *find(HIMAGELIST h) {
+  auto it = g_lists.find(reinterpret_cast<uintptr_t>(h));
+  return it == g_lists.end() ? nullptr : &it->second;
+}
+
+// The bitmap's pixels as top-down 32-bit words (0x00RRGGBB plus whatever alpha it held).
+bool pixelsOf(HBITMAP bitmap, int &width, int &height, std::vector<uint32_t> &out) {
+  BITMAP bm{};
+  if (!bitmap || !GetObjectA(bitmap, sizeof bm, &bm)) return false;
+  width = bm.bmWidth;
+  height = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
+  BITMAPINFO bi = qvw::topDown32(width, height);
+  out.assign(static_cast<size_t>(width) * height, 0);
+  HDC dc = GetDC(nullptr);
+  const int lines = GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), out.data(), &bi, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  return lines == height;
+}
+
+uint32_t premultiply(uint32_t rgb, uint32_t a) {
+  auto ch = [&](int shift) { return (((rgb >> shift) & 0xFF) * a + 127) / 255 << shift; };
+  return (a << 24) | ch(16) | ch(8) | ch(0);
+}
+
+// Cuts the strip into images; transparent(x, y, pixel) says which pixels are left out.
+template <class Transparent>
+int addStrip(List &l, const std::vector<uint32_t> &px, int width, int height, Transparent transparent) {
+  if (height < l.cy || width < l.cx) return -1;
+  bool alpha = false;
+  if (l.flags & ILC_COLOR32)
+    for (uint32_t p : px) alpha |= (p >> 24) != 0;
+  const int first = static_cast<int>(l.images.size());
+  for (int left = 0; left + l.cx <= width; left += l.cx) {
+    std::vector<uint32_t> image(static_cast<size_t>(l.cx) * l.cy);
+    for (int y = 0; y < l.cy; ++y)
+      for (int x = 0; x < l.cx; ++x) {
+        const uint32_t p = px[static_cast<size_t>(y) * width + left + x];
+        uint32_t a = alpha ? p >> 24 : 255;
+        if (transparent(left + x, y, p)) a = 0;
+        image[static_cast<size_t>(y) * l.cx + x] = premultiply(p & 0xFFFFFF, a);
+      }
+    l.images.push_back(std::move(image));
+  }
+  return first;
+}
+
+uint32_t rgbOf(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+}  // namespace
+
+HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int) {
+  if (cx <= 0 || cy <= 0) return nullptr;
+  std::lock_guard<std::mutex> hold(g_lock);
+  const uintptr_t id = g_next++;
+  g_lists[id] = List{cx, cy, flags, {}};
+  return reinterpret_cast<HIMAGELIST>(id);
+}
+
+BOOL ImageList_Destroy(HIMAGELIST list) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  return g_lists.erase(reinterpret_cast<uintptr_t>(list)) ? TRUE : FALSE;
+}
+
+int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask) {
+  int w = 0, h = 0, mw = 0, mh = 0;
+  std::vector<uint32_t> px, mpx;
+  if (!pixelsOf(image, w, h, px)) return -1;
+  if (mask && !pixelsOf(mask, mw, mh, mpx)) return -1;
+  std::lock_guard<std::mutex> hold(g_lock);
+  List *l = find(list);
+  if (!l) return -1;
+  return addStrip(*l, px, w, h, [&](int x, int y, uint32_t) {
+    return mask && x < mw && y < mh && (mpx[static_cast<size_t>(y) * mw + x] & 0xFFFFFF) != 0;
+  });
+}
+
+int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF key) {
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;
+  if (!pixelsOf(image, w, h, px)) return -1;
+  std::lock_guard<std::mutex> hold(g_lock);
+  List *l = find(list);
+  if (!l) return -1;
+  const uint32_t k = rgbOf(key);
+  return addStrip(*l, px, w, h, [&](int, int, uint32_t p) { return (p & 0xFFFFFF) == k; });
+}
+
+int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
+  ICONINFO info{};
+  if (!icon || !GetIconInfo(icon, &info)) return -1;
+  int w = 0, h = 0, mw = 0, mh = 0;
+  std::vector<uint32_t> px, mpx;
+  const bool ok = pixelsOf(info.hbmColor, w, h, px) && (!info.hbmMask || pixelsOf(info.hbmMask, mw, mh, mpx));
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  if (!ok) return -1;
+  std::lock_guard<std::mutex> hold(g_lock);
+  List *l = find(list);
+  if (!l || index < -1 || index >= static_cast<int>(l->images.size())) return -1;
+  List one{l->cx, l->cy, l->flags | ILC_COLOR32, {}};
+  if (addStrip(one, px, std::min(w, l->cx), h, [&](int x, int y, uint32_t) {
+        return !mpx.empty() && x < mw && y < mh && (mpx[static_cast<size_t>(y) * mw + x] & 0xFFFFFF) != 0;
+      }) < 0)
+    return -1;
+  if (index == -1) {
+    l->images.push_back(std::move(one.images[0]));
+    return static_cast<int>(l->images.size()) - 1;
+  }
+  l->images[index] = std::move(one.images[0]);
+  return index;
+}
+
+int ImageList_GetImageCount(HIMAGELIST list) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  List *l = find(list);
+  return l ? static_cast<int>(l->images.size()) : 0;
+}
+
+BOOL ImageList_GetIconSize(HIMAGELIST list, int *cx, int *cy) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  List *l = find(list);
+  if (!l || !cx || !cy) return FALSE;
+  *cx = l->cx;
+  *cy = l->cy;
+  return TRUE;
+}
+
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT) {
+  std::vector<uint32_t> image;
+  int cx = 0, cy = 0;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    List *l = find(list);
+    if (!l || index < 0 || index >= static_cast<int>(l->images.size())) return FALSE;
+    image = l->images[index];
+    cx = l->cx;
+    cy = l->cy;
+  }
+  BITMAPINFO bi = qvw::topDown32(cx, cy);
+  void *bits = nullptr;
+  HBITMAP section = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!section) return FALSE;
+  std::memcpy(bits, image.data(), image.size() * sizeof(uint32_t));
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(mem, section);
+  const BOOL done = AlphaBlend(dc, x, y, cx, cy, mem, 0, 0, cx, cy, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(section);
+  return done;
+}

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/win/windows.h"
+#include "platform/win/windriver.h"
+
+namespace {
+
+struct Parent {
+  HWND hwnd;
+  static inline std::vector<std::pair<UINT, LPARAM>> heard;  // code, the item's data word
+  static inline bool refuseExpand = false;
+  static inline HWND tree = nullptr;
+  static inline HTREEITEM addOnExpand = nullptr;
+  Parent() {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpszClassName = "QvTreeParent";
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      if (m != WM_NOTIFY) return DefWindowProcA(h, m, w, l);
+      const auto *nm = reinterpret_cast<const NMTREEVIEWA *>(l);
+      const bool old = nm->hdr.code == TVN_DELETEITEMA;
+      heard.emplace_back(nm->hdr.code, old ? nm->itemOld.lParam : nm->itemNew.lParam);
+      if (nm->hdr.code == TVN_ITEMEXPANDINGA && nm->itemNew.hItem == addOnExpand && nm->action == TVE_EXPAND) {
+        TVINSERTSTRUCTA in{addOnExpand, TVI_LAST, {}};
+        in.item.mask = TVIF_TEXT;
+        in.item.pszText = const_cast<char *>("late");
+        SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&in));
+      }
+      return nm->hdr.code == TVN_ITEMEXPANDINGA && refuseExpand;
+    };
+    RegisterClassExA(&wc);
+    hwnd = CreateWindowExA(0, "QvTreeParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr, nullptr,
+                           nullptr);
+    tree = CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, 0, 0, 300,
+                           300, hwnd, nullptr, nullptr, nullptr);
+    heard.clear();
+    refuseExpand = false;
+    addOnExpand = nullptr;
+  }
+  ~Parent() {
+    DestroyWindow(hwnd);
+    UnregisterClassA("QvTreeParent", nullptr);
+  }
+  HTREEITEM add(HTREEITEM parent, const char *text, LPARAM data, HTREEITEM after = TVI_LAST, int children = 0) {
+    TVINSERTSTRUCTA in{parent, after, {}};
+    in.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN;
+    in.item.pszText = const_cast<char *>(text);
+    in.item.lParam = data;
+    in.item.cChildren = children;
+    return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&in)));
+  }
+  HTREEITEM next(UINT how, HTREEITEM item) const {
+    return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+  }
+  std::string text(HTREEITEM item) const {
+    char buffer[32] = {};
+    TVITEMA it{};
+    it.mask = TVIF_TEXT;
+    it.hItem = item;
+    it.pszText = buffer;
+    it.cchTextMax = sizeof buffer;
+    return SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&it)) ? buffer : "?";
+  }
+  std::string children(HTREEITEM parent) const {
+    std::string s;
+    for (HTREEITEM c = next(TVGN_CHILD, parent); c; c = next(TVGN_NEXT, c)) s += text(c) + " ";
+    return s;
+  }
+  UINT state(HTREEITEM item) const {
+    TVITEMA it{};
+    it.mask = TVIF_STATE;
+    it.hItem = item;
+    it.stateMask = 0xFFFF;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&it));
+    return it.state;
+  }
+};
+
+TEST(TreeView, ItemsInsertWalkSortAndDelete) {
+  Parent p;
+  HTREEITEM a = p.add(TVI_ROOT, "a", 1);
+  HTREEITEM c = p.add(TVI_ROOT, "c", 3);
+  HTREEITEM b = p.add(TVI_ROOT, "b", 2, a);
+  p.add(TVI_ROOT, "first", 0, TVI_FIRST);
+  EXPECT_EQ(p.children(TVI_ROOT), "first a b c ");
+  HTREEITEM a1 = p.add(a, "a1", 11);
+  p.add(a, "a0", 10, TVI_FIRST);
+  EXPECT_EQ(p.next(TVGN_PARENT, a1), a);
+  EXPECT_EQ(p.next(TVGN_PARENT, a), nullptr);
+  EXPECT_EQ(p.next(TVGN_PREVIOUS, b), a);
+  EXPECT_EQ(p.next(TVGN_NEXT, c), nullptr);
+  EXPECT_EQ(SendMessageA(p.tree, TVM_GETCOUNT, 0, 0), 6);
+
+  TVSORTCB sort{TVI_ROOT, [](LPARAM x, LPARAM y, LPARAM descending) {
+                  return static_cast<int>(descending ? y - x : x - y);
+                }, 1};
+  ASSERT_TRUE(SendMessageA(p.tree, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort)));
+  EXPECT_EQ(p.children(TVI_ROOT), "c b a first ");
+  EXPECT_EQ(p.children(a), "a0 a1 ");  // not recursive
+
+  p.heard.clear();
+  ASSERT_TRUE(SendMessageA(p.tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(a)));
+  std::vector<LPARAM> freed;
+  for (auto &[code, data] : p.heard)
+    if (code == TVN_DELETEITEMA) freed.push_back(data);
+  EXPECT_EQ(freed, (std::vector<LPARAM>{10, 11, 1}));  // children first
+  EXPECT_EQ(p.text(a1), "?");  // a deleted item's handle is dead
+  EXPECT_FALSE(SendMessageA(p.tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(a)));
+  HTREEITEM again = p.add(TVI_ROOT, "again", 4);
+  EXPECT_NE(again, a);
+  EXPECT_NE(again, a1);
+}
+
+TEST(TreeView, ExpandingAsksTheParentOnceAndKeepsTheExpandedOnceState) {
+  Parent p;
+  HTREEITEM lazy = p.add(TVI_ROOT, "lazy", 7, TVI_LAST, 1);
+  HTREEITEM leaf = p.add(TVI_ROOT, "leaf", 8);
+  p.refuseExpand = true;
+  EXPECT_FALSE(SendMessageA(p.tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(lazy)));
+  EXPECT_EQ(p.state(lazy) & TVIS_EXPANDED, 0u);
+  p.refuseExpand = false;
+  p.addOnExpand = lazy;
+  p.heard.clear();
+  EXPECT_TRUE(SendMessageA(p.tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(lazy)));
+  EXPECT_EQ(p.children(lazy), "late ");
+  EXPECT_EQ(p.state(lazy) & (TVIS_EXPANDED | TVIS_EXPANDEDONCE), UINT{TVIS_EXPANDED | TVIS_EXPANDEDONCE});
+  EXPECT_EQ(p.heard.front().first, TVN_ITEMEXPANDINGA);
+  EXPECT_EQ(p.heard.front().second, 7);
+  SendMessageA(p.tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(lazy));
+  EXPECT_EQ(p.state(lazy) & (TVIS_EXPANDED | TVIS_EXPANDEDONCE), UINT{TVIS_EXPANDEDONCE});
+  p.heard.clear();
+  EXPECT_TRUE(SendMessageA(p.tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(lazy)));
+  for (auto &[code, data] : p.heard) EXPECT_NE(code, TVN_ITEMEXPANDINGA);
+  EXPECT_EQ(p.children(lazy), "late ");
+  EXPECT_FALSE(SendMessageA(p.tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(leaf)));  // nothing below
+
+  // The state word keeps what the caller sets, except the selection.
+  TVITEMA set{};
+  set.mask = TVIF_STATE | TVIF_CHILDREN;
+  set.hItem = leaf;
+  set.state = TVIS_EXPANDEDONCE | TVIS_SELECTED;
+  set.stateMask = TVIS_EXPANDEDONCE | TVIS_SELECTED;
+  set.cChildren = 1;
+  ASSERT_TRUE(SendMessageA(p.tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&set)));
+  EXPECT_EQ(p.state(leaf), UINT{TVIS_EXPANDEDONCE});
+  TVITEMA got{};
+  got.mask = TVIF_CHILDREN;
+  got.hItem = leaf;
+  SendMessageA(p.tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&got));
+  EXPECT_EQ(got.cChildren, 1);
+}
+
+TEST(TreeView, ClicksSelectOrToggleAndHitTestsNameTheParts) {
+  Parent p;
+  HTREEITEM top = p.add(TVI_ROOT, "top", 1, TVI_LAST, 1);
+  HTREEITEM second = p.add(TVI_ROOT, "second", 2);
+  p.add(top, "inner", 3);
+  RECT row{};
+  std::memcpy(&row, &second, sizeof second);
+  ASSERT_TRUE(SendMessageA(p.tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&row)));
+  TVHITTESTINFO hit{{row.left + 2, (row.top + row.bottom) / 2}, 0, nullptr};
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageA(p.tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))), second);
+  EXPECT_EQ(hit.flags, UINT{TVHT_ONITEMLABEL});
+  hit = TVHITTESTINFO{{10, row.bottom + 50}, 0, nullptr};
+  SendMessageA(p.tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+  EXPECT_EQ(hit.hItem, nullptr);
+  EXPECT_EQ(hit.flags, UINT{TVHT_NOWHERE});
+
+  p.heard.clear();
+  SendMessageA(p.tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(row.left + 2), static_cast<WORD>(row.top + 2)));
+  EXPECT_EQ(p.next(TVGN_CARET, nullptr), second);
+  EXPECT_TRUE(p.state(second) & TVIS_SELECTED);
+  ASSERT_EQ(p.heard.size(), 2u);
+  EXPECT_EQ(p.heard[1], (std::pair<UINT, LPARAM>{TVN_SELCHANGEDA, 2}));
+
+  // The button of the first row opens it; the inner item then comes before the second.
+  TVHITTESTINFO button{{5, row.top - (row.bottom - row.top) / 2}, 0, nullptr};
+  SendMessageA(p.tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&button));
+  EXPECT_EQ(button.hItem, top);
+  EXPECT_EQ(button.flags, UINT{TVHT_ONITEMBUTTON});
+  SendMessageA(p.tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(button.pt.x), static_cast<WORD>(button.pt.y)));
+  EXPECT_TRUE(p.state(top) & TVIS_EXPANDED);
+  EXPECT_EQ(p.text(p.next(TVGN_NEXTVISIBLE, top)), "inner");
+  EXPECT_TRUE(SendMessageA(p.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(top)));
+  EXPECT_FALSE(p.state(second) & TVIS_SELECTED);
+  EXPECT_EQ(SendMessageA(p.tree, TVM_SETBKCOLOR, 0, 0x00FFFFFF), -1);
+  EXPECT_EQ(SendMessageA(p.tree, TVM_GETBKCOLOR, 0, 0), 0x00FFFFFF);
+  UpdateWindow(p.hwnd);
+}
+
+// Pixels of a 32-bit top-down DIB section, and the section.
+HBITMAP section(int w, int h, uint32_t **px) {
+  BITMAPINFO bi{};
+  bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, reinterpret_cast<void **>(px), nullptr, 0);
+}
+
+TEST(ImageList, ImagesKeepTheirTransparencyWhenDrawn) {
+  HIMAGELIST list = ImageList_Create(4, 4, ILC_COLOR32 | ILC_MASK, 2, 2);
+  ASSERT_TRUE(list);
+  uint32_t *px = nullptr;
+  HBITMAP strip = section(8, 4, &px);
+  for (int i = 0; i < 32; ++i) px[i] = (i % 8) < 4 ? 0x00FF0000 : 0x00FF00FF;  // red, then magenta
+  px[0] = 0x00FF00FF;
+  EXPECT_EQ(ImageList_AddMasked(list, strip, RGB(255, 0, 255)), 0);
+  EXPECT_EQ(ImageList_GetImageCount(list), 2);
+  uint32_t *mpx = nullptr;
+  HBITMAP mask = section(4, 4, &mpx);
+  for (int i = 0; i < 16; ++i) mpx[i] = i < 8 ? 0xFFFFFF : 0;  // top half transparent
+  EXPECT_EQ(ImageList_Add(list, strip, mask), 2);  // two more from the strip
+  EXPECT_EQ(ImageList_GetImageCount(list), 4);
+
+  uint32_t *dst = nullptr;
+  HBITMAP target = section(8, 4, &dst);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, target);
+  for (int i = 0; i < 32; ++i) dst[i] = 0x000000FF;  // blue
+  EXPECT_TRUE(ImageList_Draw(list, 0, dc, 0, 0, ILD_TRANSPARENT));
+  EXPECT_TRUE(ImageList_Draw(list, 2, dc, 4, 0, ILD_TRANSPARENT));
+  EXPECT_FALSE(ImageList_Draw(list, 4, dc, 0, 0, ILD_TRANSPARENT));
+  GdiFlush();
+  EXPECT_EQ(dst[0] & 0xFFFFFF, 0x0000FFu);       // the keyed pixel
+  EXPECT_EQ(dst[1] & 0xFFFFFF, 0xFF0000u);       // red
+  EXPECT_EQ(dst[4] & 0xFFFFFF, 0x0000FFu);       // masked
+  EXPECT_EQ(dst[3 * 8 + 5] & 0xFFFFFF, 0xFF0000u);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+
+  // An icon replaces an image or is appended.
+  ICONINFO ii{TRUE, 0, 0, mask, strip};
+  HICON icon = CreateIconIndirect(&ii);
+  EXPECT_EQ(ImageList_ReplaceIcon(list, 1, icon), 1);
+  EXPECT_EQ(ImageList_ReplaceIcon(list, -1, icon), 4);
+  EXPECT_EQ(ImageList_ReplaceIcon(list, 9, icon), -1);
+  DestroyIcon(icon);
+  EXPECT_TRUE(ImageList_Destroy(list));
+  EXPECT_FALSE(ImageList_Destroy(list));
+  EXPECT_EQ(ImageList_AddMasked(list, strip, 0), -1);
+  DeleteObject(strip);
+  DeleteObject(mask);
+  DeleteObject(target);
+}
+
+TEST(ShellFileInfo, FoldersAndFilesGetTheirSmallImages) {
+  char folder[] = "/tmp/qvinfoXXXXXX";
+  ASSERT_TRUE(mkdtemp(folder));
+  const std::string file = std::string(folder) + "/page.txt";
+  std::FILE *f = std::fopen(file.c_str(), "w");
+  std::fclose(f);
+  SHFILEINFOA info{};
+  const UINT small = SHGFI_SYSICONINDEX | SHGFI_SMALLICON;
+  const DWORD_PTR list = SHGetFileInfoA(folder, 0, &info, sizeof info, small);
+  ASSERT_NE(list, 0u);
+  const int closed = info.iIcon;
+  EXPECT_EQ(SHGetFileInfoA(folder, 0, &info, sizeof info, small | SHGFI_OPENICON), list);
+  const int open = info.iIcon;
+  EXPECT_EQ(SHGetFileInfoA(file.c_str(), 0, &info, sizeof info, small), list);
+  const int plain = info.iIcon;
+  EXPECT_NE(closed, open);
+  EXPECT_NE(closed, plain);
+  EXPECT_NE(open, plain);
+  EXPECT_EQ(ImageList_GetImageCount(reinterpret_cast<HIMAGELIST>(list)), 3);
+  EXPECT_EQ(SHGetFileInfoA((std::string(folder) + "/gone").c_str(), 0, &info, sizeof info, small), 0u);
+  EXPECT_EQ(SHGetFileInfoA("anything", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof info, small | SHGFI_USEFILEATTRIBUTES),
+            list);
+  EXPECT_EQ(info.iIcon, closed);
+  std::remove(file.c_str());
+  rmdir(folder);
+}
+
+}  // namespace

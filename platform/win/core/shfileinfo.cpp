@@ -1,0 +1,85 @@
+// The shell's file information: the small icon images of folders and files, from one built-in list.
+#include <sys/stat.h>
+
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/ulw/ulfile.h"
+#include "platform/win/controls/controls_p.h"
+#include "platform/win/windows.h"
+
+namespace {
+
+enum : int { kFolder = 0, kOpenFolder = 1, kFile = 2 };
+constexpr int kSize = 16;
+constexpr uint32_t kKey = 0xFF00FF;
+
+// Folder, open folder and file, drawn into a strip with the magenta key around them.
+HBITMAP drawStrip() {
+  BITMAPINFO bi = qvw::topDown32(3 * kSize, kSize);
+  void *bits = nullptr;
+  HBITMAP strip = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!strip) return nullptr;
+  auto *px = static_cast<uint32_t *>(bits);
+  auto fill = [&](int image, int l, int t, int r, int b, uint32_t c) {
+    for (int y = t; y < b; ++y)
+      for (int x = l; x < r; ++x) px[y * 3 * kSize + image * kSize + x] = c;
+  };
+  fill(0, 0, 0, 3 * kSize, kSize, kKey);
+  const uint32_t edge = 0x806020, body = 0xF0C850, light = 0xFFE8A0, paper = 0xFFFFFF, line = 0x606060;
+  fill(kFolder, 1, 3, 7, 5, edge);
+  fill(kFolder, 1, 4, 15, 14, edge);
+  fill(kFolder, 2, 5, 14, 13, body);
+  fill(kOpenFolder, 1, 3, 7, 5, edge);
+  fill(kOpenFolder, 1, 4, 15, 14, edge);
+  fill(kOpenFolder, 2, 5, 14, 13, body);
+  fill(kOpenFolder, 4, 8, 16, 14, edge);
+  fill(kOpenFolder, 5, 9, 15, 13, light);
+  fill(kFile, 3, 1, 13, 15, line);
+  fill(kFile, 4, 2, 12, 14, paper);
+  for (int y = 5; y < 13; y += 2) fill(kFile, 5, y, 11, y + 1, line);
+  return strip;
+}
+
+HIMAGELIST smallList() {
+  static std::once_flag once;
+  static HIMAGELIST list = nullptr;
+  std::call_once(once, [] {
+    list = ImageList_Create(kSize, kSize, ILC_COLOR32 | ILC_MASK, 3, 0);
+    if (HBITMAP strip = drawStrip()) {
+      ImageList_AddMasked(list, strip, RGB(0xFF, 0x00, 0xFF));
+      DeleteObject(strip);
+    }
+  });
+  return list;
+}
+
+}  // namespace
+
+DWORD_PTR SHGetFileInfoA(LPCSTR path, DWORD attributes, SHFILEINFOA *info, UINT size, UINT flags) {
+  if (!path || (info && size < sizeof(SHFILEINFOA))) return 0;
+  bool folder = false;
+  if (flags & SHGFI_USEFILEATTRIBUTES) {
+    folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  } else {
+    std::string native;
+    struct stat st{};
+    if (!ulPathToNative(path, native) || stat(native.c_str(), &st) != 0) return 0;
+    folder = S_ISDIR(st.st_mode);
+  }
+  if (info) {
+    std::memset(info, 0, sizeof *info);
+    info->iIcon = folder ? ((flags & SHGFI_OPENICON) ? kOpenFolder : kFolder) : kFile;
+    if (flags & SHGFI_DISPLAYNAME) {
+      std::string name = path;
+      while (name.size() > 1 && name.back() == '/') name.pop_back();
+      const size_t slash = name.rfind('/');
+      if (slash != std::string::npos && name.size() > 1) name = name.substr(slash + 1);
+      std::strncpy(info->szDisplayName, name.c_str(), sizeof info->szDisplayName - 1);
+    }
+  }
+  if (flags & SHGFI_SYSICONINDEX) return reinterpret_cast<DWORD_PTR>(smallList());
+  return 1;
+}
