@@ -490,7 +490,8 @@ void UCWFlatButton::OnLButtonDown(int doubleClick, LPARAM lParam) {
     sendCommand(self, BN_CLICKED);
     if (!IsWindow(self)) return;
     Paint(nullptr, nullptr, 1, 0, GetFocus() == self);
-    std::thread(AutoRepeatProc, self).detach();
+    // The delays count from the press, not from whenever the thread gets going.
+    std::thread(AutoRepeatProc, self, GetTickCount()).detach();
     return;
   }
   CallPreviousProc(WM_LBUTTONDOWN, MK_LBUTTON, lParam);
@@ -515,8 +516,8 @@ void UCWFlatButton::OnLButtonDown(int doubleClick, LPARAM lParam) {
   }
 }
 
-void UCWFlatButton::AutoRepeatProc(HWND button) {
-  DWORD last = GetTickCount();
+void UCWFlatButton::AutoRepeatProc(HWND button, DWORD pressed) {
+  DWORD last = pressed;
   DWORD delay = 500;
   while (IsPrimaryButtonDown()) {
     const DWORD now = GetTickCount();

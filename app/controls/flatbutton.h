@@ -147,7 +147,7 @@ class UCWFlatButton : public UCWButton {
   void InvalidateButton();
   // Waits up to 500 ms while the primary button stays down; 1 when it is still down.
   static int HoldPrimary();
-  static void AutoRepeatProc(HWND button);
+  static void AutoRepeatProc(HWND button, DWORD pressed);
 
   uint32_t m_style;
   HDC m_cacheDC = nullptr;

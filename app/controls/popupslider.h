@@ -55,6 +55,8 @@ class UCWPopupSlider : public UCWWindowImplT<UCWindow> {
   UCWEdit *GetEdit() const { return m_edit; }
   UCWFlatButton &GetArrowButton(int id) { return m_arrows[id - 100]; }
   int IsDragging() const { return m_dragging; }
+  int IsDragMode() const { return m_dragMode; }
+  int IsOpen() const { return m_hWnd && IsWindow(m_hWnd) ? 1 : 0; }
 
   static HBITMAP MakeArrowBitmap(int id);
 
