@@ -115,6 +115,7 @@ void UCWPopupSlider::Notify(WORD code) {
 }
 
 int UCWPopupSlider::OnCreate() {
+  m_open = 0;
   Notify(UCWPS_OPENING);
   if (m_minimum >= m_maximum) return -1;
   if (m_edit && HWND(*m_edit)) {
@@ -149,6 +150,7 @@ int UCWPopupSlider::OnCreate() {
   m_image.Create(m_hWnd, c.right, c.bottom, 24, 1);
   Render();
   if (m_dragMode) ::SetCapture(m_hWnd);
+  m_open = 1;
   return 0;
 }
 
@@ -314,7 +316,9 @@ BOOL UCWPopupSlider::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LP
       return TRUE;
     }
     case WM_DESTROY:
-      Notify(UCWPS_DESTROYING);
+      // A refused creation does not report a closing.
+      if (m_open) Notify(UCWPS_DESTROYING);
+      m_open = 0;
       m_dragging = 0;
       m_image.Destroy();
       return TRUE;

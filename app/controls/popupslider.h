@@ -81,6 +81,7 @@ class UCWPopupSlider : public UCWWindowImplT<UCWindow> {
   UCPoint m_press;
   int32_t m_dragMode = 0;
   int32_t m_dragging = 0;
+  int32_t m_open = 0;
   uint16_t m_style = UCWPS_STYLE_BUTTONS;
   // In the order of their ids 100-103: line up, line down, page up, page down.
   UCWFlatButton m_arrows[4];
