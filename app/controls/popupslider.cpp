@@ -107,7 +107,11 @@ uint16_t UCWPopupSlider::ModifyStyle(uint16_t remove, uint16_t add, int redraw) 
 int UCWPopupSlider::Show(HWND owner, int dragMode) {
   m_owner = owner;
   m_dragMode = dragMode ? 1 : 0;
-  return Create(owner, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, "", CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
+  if (!Create(owner, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, "", CW_USEDEFAULT, CW_USEDEFAULT, 0, 0)) return 0;
+  // The buttons were made before the window showed: they paint now.
+  for (UCWFlatButton &b : m_arrows)
+    if (HWND(b)) ::InvalidateRect(HWND(b), nullptr, TRUE);
+  return 1;
 }
 
 void UCWPopupSlider::Notify(WORD code) {

@@ -107,6 +107,30 @@ TEST_F(PopupSlider, DraggingStartsOutsideThePressPointAndAClickJumps) {
   EXPECT_EQ(r.left, 188);
   EXPECT_EQ(r.top, 400 - 74 + 32);
   EXPECT_EQ(r.right - r.left, 44);  // with the arrow buttons
+  {
+    UCWFlatButton &up = slider.GetArrowButton(100);
+    ASSERT_EQ(up.GetEntryCount(), 1);
+    HDC screenDc = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screenDc);
+    HBITMAP image = CreateCompatibleBitmap(screenDc, 16, 16);
+    HGDIOBJ old = SelectObject(dc, image);
+    RECT all{0, 0, 16, 16};
+    up.Paint(dc, &all, 0, 0, 0);
+    int black = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) black += GetPixel(dc, x, y) == 0;
+    EXPECT_GT(black, 5);
+    SelectObject(dc, old);
+    DeleteObject(image);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screenDc);
+  }
+  // On the slider's surface too, once painted.
+  QvButtonParent::Pump();
+  WinSurfacePixels px{};
+  ASSERT_TRUE(winDriverSurface(window(), &px));
+  const uint32_t tip = px.pixels[(25 + 6) * px.stride + 22 + 7] & 0xFFFFFF;
+  EXPECT_EQ(tip, 0u);
   const POINT press = {12, 42};  // the press point in client coordinates
   winInjectMouseButton(VK_LBUTTON, true, screen(press.x + 1, press.y + 1));
   QvButtonParent::Pump();
@@ -144,6 +168,32 @@ TEST_F(PopupSlider, AnEmptyRangeRefusesToOpenAfterTheFirstNotice) {
   QvButtonParent::Pump();
   EXPECT_FALSE(slider.IsOpen());
   EXPECT_EQ(parent.sliderCodes.back(), UCWPS_DESTROYING);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PopupSliderArrows, ArrowBitmapsAreBlackTrianglesOnTheMask) {
+  for (int id = 100; id <= 103; ++id) {
+    HBITMAP b = UCWPopupSlider::MakeArrowBitmap(id);
+    ASSERT_NE(b, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, b);
+    int black = 0, mask = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const COLORREF c = GetPixel(dc, x, y);
+        black += c == 0;
+        mask += c == 0x00FF00FF;
+      }
+    EXPECT_GT(black, 5) << id;
+    EXPECT_EQ(black + mask, 256) << id;
+    EXPECT_EQ(GetPixel(dc, 7, 5), id == 100 || id == 102 ? 0u : GetPixel(dc, 7, 5)) << id;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(b);
+  }
 }
 
 }  // namespace
