@@ -245,19 +245,11 @@ BOOL UCWColorPicker::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LP
         m_hot = hot;
         ::InvalidateRect(hwnd, nullptr, FALSE);
       }
-      MSG m{hwnd, msg, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
-      const DWORD pos = GetMessagePos();
-      m.pt = POINT{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
-      if (HWND(m_toolTip)) m_toolTip.RelayEvent(&m);
+      if (HWND(m_toolTip)) m_toolTip.RelayMouseMove(hwnd, wParam, lParam);
       return TRUE;
     }
     case WM_MOUSELEAVE: {
-      POINT screen, client;
-      ::GetCursorPos(&screen);
-      client = screen;
-      ::ScreenToClient(hwnd, &client);
-      MSG m{hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y), static_cast<DWORD>(GetTickCount()), screen};
-      if (HWND(m_toolTip)) m_toolTip.RelayEvent(&m);
+      if (HWND(m_toolTip)) m_toolTip.RelayPointer(hwnd);
       m_hot = -1;
       ::InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;

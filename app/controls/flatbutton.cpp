@@ -24,23 +24,6 @@ std::atomic<int> g_repeatPoll{5};
 int widthOf(const RECT &r) { return r.right - r.left; }
 int heightOf(const RECT &r) { return r.bottom - r.top; }
 
-HBITMAP copyRect(HBITMAP source, int x, int y, int w, int h) {
-  if (!source || w <= 0 || h <= 0) return nullptr;
-  HDC screen = GetDC(nullptr);
-  HBITMAP made = CreateCompatibleBitmap(screen, w, h);
-  if (made) {
-    HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
-    HGDIOBJ oldFrom = SelectObject(from, source), oldTo = SelectObject(to, made);
-    BitBlt(to, 0, 0, w, h, from, x, y, SRCCOPY);
-    SelectObject(from, oldFrom);
-    SelectObject(to, oldTo);
-    DeleteDC(from);
-    DeleteDC(to);
-  }
-  ReleaseDC(nullptr, screen);
-  return made;
-}
-
 void sendCommand(HWND button, WORD code) {
   if (HWND parent = GetParent(button))
     SendMessageA(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(button)), code),
@@ -131,11 +114,11 @@ HBITMAP UCWFBResource::MakeDisabledBitmap(HBITMAP source) const { return ::MakeD
 HBITMAP UCWFBResource::CopyBitmap(HBITMAP source) {
   BITMAP bm{};
   if (!source || !GetObjectA(source, sizeof bm, &bm)) return nullptr;
-  return copyRect(source, 0, 0, bm.bmWidth, bm.bmHeight);
+  return ulwCopyBitmapRect(nullptr, source, 0, 0, bm.bmWidth, bm.bmHeight);
 }
 
 HBITMAP UCWFBResource::CopyBitmapRect(HBITMAP source, const RECT &rect) {
-  return copyRect(source, rect.left, rect.top, widthOf(rect), heightOf(rect));
+  return ulwCopyBitmapRect(nullptr, source, rect.left, rect.top, widthOf(rect), heightOf(rect));
 }
 
 // --- the button ---
@@ -409,21 +392,13 @@ BOOL UCWFlatButton::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPA
         TrackMouseEvent(&tme);
         InvalidateButton();
       }
-      MSG m{m_hWnd, msg, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
-      const DWORD pos = GetMessagePos();
-      m.pt = POINT{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
-      if (HWND(m_toolTip)) m_toolTip.RelayEvent(&m);
+      if (HWND(m_toolTip)) m_toolTip.RelayMouseMove(m_hWnd, wParam, lParam);
       m_hot = 1;
       return TRUE;
     }
     case WM_MOUSELEAVE: {
       m_hot = 0;
-      POINT screen, client;
-      ::GetCursorPos(&screen);
-      client = screen;
-      ::ScreenToClient(m_hWnd, &client);
-      MSG m{m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y), static_cast<DWORD>(GetTickCount()), screen};
-      if (HWND(m_toolTip)) m_toolTip.RelayEvent(&m);
+      if (HWND(m_toolTip)) m_toolTip.RelayPointer(m_hWnd);
       if (IsWindowEnabled(m_hWnd)) InvalidateButton();
       result = 0;
       return TRUE;
@@ -457,7 +432,7 @@ BOOL UCWFlatButton::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPA
       if (h->code == TTN_GETDISPINFO)
         OnToolTipNeedText(reinterpret_cast<NMTTDISPINFOA *>(lParam));
       else if (h->code == TTN_POP && m_toolTipOwner)
-        SendMessageA(m_toolTipOwner, UCW_STATUSHELP_CLEAR, reinterpret_cast<WPARAM>(m_hWnd), 0);
+        SendMessageA(m_toolTipOwner, QV_STATUS_CLEARHELP, reinterpret_cast<WPARAM>(m_hWnd), 0);
       return TRUE;
     }
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/controls/toolhint.h"
 #include "app/controls/tooltipctrl.h"
 #include "app/controls/ucwcontrol.h"
 #include "common/memory/uctarray.h"
@@ -66,8 +67,6 @@ enum : uint32_t {
 };
 // The button's own notifications, in the high word of WM_COMMAND.
 enum : WORD { UCWFB_NOTIFY_POPUPLIST = 0x1000, UCWFB_NOTIFY_COLOR = 0x2000, UCWFB_NOTIFY_REPEATEND = 0x4000 };
-// Sent to the tool-tip owner when the tip hides (wParam the button).
-inline constexpr UINT UCW_STATUSHELP_CLEAR = 2024;
 
 class UCWButton : public UCWControl {
  public:

@@ -21,27 +21,30 @@ HICON ulLoadButtonIconResource(HINSTANCE instance, int id) {
                                        LR_DEFAULTCOLOR));
 }
 
-HBITMAP ulwOpenResourceDDB(HWND owner, HINSTANCE instance, int id) {
-  HBITMAP loaded = static_cast<HBITMAP>(
-      LoadImageA(instance, MAKEINTRESOURCEA(static_cast<uintptr_t>(id)), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
-  BITMAP bm{};
-  if (!loaded || !GetObjectA(loaded, sizeof bm, &bm)) {
-    if (loaded) DeleteObject(loaded);
-    return nullptr;
-  }
+HBITMAP ulwCopyBitmapRect(HWND owner, HBITMAP source, int x, int y, int width, int height) {
+  if (!source || width <= 0 || height <= 0) return nullptr;
   HDC screen = GetDC(owner);
-  HBITMAP made = CreateCompatibleBitmap(screen, bm.bmWidth, bm.bmHeight);
+  HBITMAP made = CreateCompatibleBitmap(screen, width, height);
   if (made) {
     HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
-    HGDIOBJ oldFrom = SelectObject(from, loaded), oldTo = SelectObject(to, made);
-    BitBlt(to, 0, 0, bm.bmWidth, bm.bmHeight, from, 0, 0, SRCCOPY);
+    HGDIOBJ oldFrom = SelectObject(from, source), oldTo = SelectObject(to, made);
+    BitBlt(to, 0, 0, width, height, from, x, y, SRCCOPY);
     SelectObject(from, oldFrom);
     SelectObject(to, oldTo);
     DeleteDC(from);
     DeleteDC(to);
   }
   ReleaseDC(owner, screen);
-  DeleteObject(loaded);
+  return made;
+}
+
+HBITMAP ulwOpenResourceDDB(HWND owner, HINSTANCE instance, int id) {
+  HBITMAP loaded = static_cast<HBITMAP>(
+      LoadImageA(instance, MAKEINTRESOURCEA(static_cast<uintptr_t>(id)), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+  BITMAP bm{};
+  HBITMAP made = nullptr;
+  if (loaded && GetObjectA(loaded, sizeof bm, &bm)) made = ulwCopyBitmapRect(owner, loaded, 0, 0, bm.bmWidth, bm.bmHeight);
+  if (loaded) DeleteObject(loaded);
   return made;
 }
 
