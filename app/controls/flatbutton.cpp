@@ -220,7 +220,7 @@ int UCWFlatButton::SetIcon(HICON icon, int index) {
 }
 
 int UCWFlatButton::LoadBitmap(int id, int index, int twoFrames, COLORREF mask, HINSTANCE module) {
-  HBITMAP loaded = ulwOpenResourceDDB(ucwGetMainWnd(), ucwWindowModule(m_hWnd, module ? module : m_hModule), id);
+  HBITMAP loaded = ulwOpenResourceDDB(ucwGetMainWnd(), module ? module : ucwWindowModule(m_hWnd, m_hModule), id);
   if (!loaded) return 0;
   const int done = SetBitmap(loaded, index, twoFrames, mask);
   DeleteObject(loaded);

@@ -10,6 +10,7 @@
 #include "app/controls/popupslider.h"
 #include "app/controls/testsupport/buttonparent.h"
 #include "app/controls/ucwedit.h"
+#include "platform/res/qvres.h"
 #include "platform/ulw/ulmath.h"
 
 namespace {
@@ -169,6 +170,25 @@ TEST_F(FlatButton, ToolTipTexts) {
   NMHDR pop{b.GetToolTip(), 1000, TTN_POP};
   SendMessageA(b, WM_NOTIFY, 1000, reinterpret_cast<LPARAM>(&pop));
   EXPECT_EQ(parent.cleared, std::vector<HWND>{b});
+}
+
+TEST_F(FlatButton, ResourcesLoadIntoEntries) {
+  UCWFlatButton b;
+  make(b);
+  EXPECT_EQ(b.LoadBitmap(9901, -1, 0, 0x00FF00FF, qvResGetModule()), 1);
+  EXPECT_EQ(b.LoadIcon(9903, -1, qvResGetModule()), 1);
+  ASSERT_EQ(b.GetEntryCount(), 2);
+  EXPECT_EQ(b.GetEntry(0)->m_frameWidth, 48);
+  EXPECT_EQ(b.GetEntry(1)->m_alpha, 1);
+  EXPECT_EQ(b.LoadIcon(9999, -1, qvResGetModule()), 0);
+  EXPECT_EQ(b.LoadBitmap(9999, -1, 0, 0x00FF00FF, qvResGetModule()), 0);
+  EXPECT_EQ(b.GetEntryCount(), 2);
+  // A shared entry stays with its owner when its slot goes.
+  UCWFBResource shared;
+  shared.m_caption = "shared";
+  EXPECT_EQ(b.SetResource(&shared, 0, nullptr, 1, 0), 1);
+  EXPECT_EQ(b.SetResource(new UCWFBResource, 0, nullptr, 1, 1), 1);
+  EXPECT_EQ(shared.m_caption, UCString("shared"));
 }
 
 TEST_F(FlatButton, CheckStateAndTheCheckedHotLook) {
