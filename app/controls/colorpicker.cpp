@@ -1,6 +1,8 @@
 #include "app/controls/colorpicker.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "app/controls/basecontrol.h"
 #include "app/palettes/monitorfit.h"
@@ -178,7 +180,10 @@ void UCWColorPicker::OnLButtonDown(POINT pt) {
     POINT now;
     ::GetCursorPos(&now);
     ::ScreenToClient(self, &now);
-    if (now.x == last.x && now.y == last.y) continue;
+    if (now.x == last.x && now.y == last.y) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
     last = now;
     const bool over = HitTest(now) == item;
     m_hot = over ? item : -1;
