@@ -26,7 +26,8 @@ enum : int {
   QV_CC_GREEN = 707,
   QV_CC_BLUE = 708,
   QV_CC_PREVIEW = 709,
-  QV_CC_BASIC = 720,  // the 16 basic colours, 720-735
+  QV_CC_BASIC = 720,   // the 16 basic colours, 720-735
+  QV_CC_CUSTOM = 740,  // the 16 custom colours of the caller's array, 740-755
 };
 
 // TRUE when confirmed, with rgbResult the chosen colour; without CC_RGBINIT the dialog starts at black.

@@ -32,6 +32,14 @@ void showColour(HWND dialog, ColourState &s) {
   InvalidateRect(GetDlgItem(dialog, QV_CC_PREVIEW), nullptr, TRUE);
 }
 
+// The colour of a basic or custom cell by control id; none for other ids (and for custom cells without
+// the caller's array).
+const COLORREF *cellColour(const ColourState &s, int id) {
+  if (id >= QV_CC_BASIC && id < QV_CC_BASIC + 16) return &kBasic[id - QV_CC_BASIC];
+  if (id >= QV_CC_CUSTOM && id < QV_CC_CUSTOM + 16 && s.cc->lpCustColors) return &s.cc->lpCustColors[id - QV_CC_CUSTOM];
+  return nullptr;
+}
+
 INT_PTR colourProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto *s = reinterpret_cast<ColourState *>(GetWindowLongPtrA(dialog, DWLP_USER));
   switch (msg) {
@@ -51,9 +59,9 @@ INT_PTR colourProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       return FALSE;
     case WM_DRAWITEM: {
       auto *d = reinterpret_cast<DRAWITEMSTRUCT *>(lParam);
-      const int i = static_cast<int>(d->CtlID) - QV_CC_BASIC;
-      if (i < 0 || i >= 16) return FALSE;
-      HBRUSH b = CreateSolidBrush(kBasic[i]);
+      const COLORREF *c = s ? cellColour(*s, static_cast<int>(d->CtlID)) : nullptr;
+      if (!c) return FALSE;
+      HBRUSH b = CreateSolidBrush(*c & 0xFFFFFF);
       FillRect(d->hDC, &d->rcItem, b);
       DeleteObject(b);
       FrameRect(d->hDC, &d->rcItem, GetSysColorBrush(COLOR_BTNSHADOW));
@@ -62,8 +70,8 @@ INT_PTR colourProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND: {
       if (!s) return FALSE;
       const int id = LOWORD(wParam);
-      if (id >= QV_CC_BASIC && id < QV_CC_BASIC + 16 && HIWORD(wParam) == BN_CLICKED) {
-        s->colour = kBasic[id - QV_CC_BASIC];
+      if (const COLORREF *c = cellColour(*s, id); c && HIWORD(wParam) == BN_CLICKED) {
+        s->colour = *c & 0xFFFFFF;
         showColour(dialog, *s);
         return TRUE;
       }

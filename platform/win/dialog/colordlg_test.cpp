@@ -47,6 +47,15 @@ TEST_F(ColourDialog, ABasicColourIsTakenAndCancelKeepsTheColour) {
   COLORREF out;
   EXPECT_TRUE(run(RGB(1, 2, 3), CC_RGBINIT, &out));
   EXPECT_EQ(out, RGB(255, 0, 0));
+  // A custom colour of the caller's array.
+  custom[5] = RGB(7, 8, 9);
+  winDriverOnDialog(QV_CHOOSECOLOR_TEMPLATE, [](HWND d) {
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(QV_CC_CUSTOM + 5, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(d, QV_CC_CUSTOM + 5)));
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
+  });
+  EXPECT_TRUE(run(RGB(1, 2, 3), CC_RGBINIT | CC_FULLOPEN, &out));
+  EXPECT_EQ(out, RGB(7, 8, 9));
   winDriverAnswerDialog(QV_CHOOSECOLOR_TEMPLATE, IDCANCEL);
   EXPECT_FALSE(run(RGB(1, 2, 3), CC_RGBINIT, &out));
   EXPECT_EQ(out, RGB(1, 2, 3));
