@@ -47,6 +47,22 @@ void UCWToolTipCtrl::NewToolRect(HWND window, UINT id, const RECT &rect) {
 
 void UCWToolTipCtrl::Activate(BOOL active) { SendMessageA(m_hWnd, TTM_ACTIVATE, active, 0); }
 void UCWToolTipCtrl::RelayEvent(MSG *msg) { SendMessageA(m_hWnd, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg)); }
+void UCWToolTipCtrl::RelayMouseMove(HWND window, WPARAM wParam, LPARAM lParam) {
+  const DWORD pos = GetMessagePos();
+  MSG m{window, WM_MOUSEMOVE, wParam, lParam, static_cast<DWORD>(GetMessageTime()),
+        POINT{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))}};
+  RelayEvent(&m);
+}
+
+void UCWToolTipCtrl::RelayPointer(HWND window) {
+  POINT screen, client;
+  ::GetCursorPos(&screen);
+  client = screen;
+  ::ScreenToClient(window, &client);
+  MSG m{window, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y), static_cast<DWORD>(GetTickCount()), screen};
+  RelayEvent(&m);
+}
+
 int UCWToolTipCtrl::SetMaxTipWidth(int width) {
   return static_cast<int>(SendMessageA(m_hWnd, TTM_SETMAXTIPWIDTH, 0, width));
 }

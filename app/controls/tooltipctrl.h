@@ -17,6 +17,10 @@ class UCWToolTipCtrl : public UCWControl {
   void NewToolRect(HWND window, UINT id, const RECT &rect);
   void Activate(BOOL active);
   void RelayEvent(MSG *msg);
+  // Relays the window's mouse move being handled, with its time and screen position.
+  void RelayMouseMove(HWND window, WPARAM wParam, LPARAM lParam);
+  // Relays a mouse move at the pointer's position now, as a window does when the mouse leaves it.
+  void RelayPointer(HWND window);
   int SetMaxTipWidth(int width);
   void UpdateTip();
   int GetToolCount() const;

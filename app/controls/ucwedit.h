@@ -46,6 +46,8 @@ class UCWEdit : public UCWControl {
   void SetValidateEnabled(int enabled) { m_validateEnabled = enabled; }
   void SetImeKeepOn(int on) { m_imeKeepOn = on; }
   int GetKind() const { return m_kind; }
+  double GetMinimum() const { return m_minimum; }
+  double GetMaximum() const { return m_maximum; }
   // The text limit the kind, range, format and unit give (0: none).
   int GetTextLimit() const;
 

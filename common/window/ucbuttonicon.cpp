@@ -21,6 +21,48 @@ HICON ulLoadButtonIconResource(HINSTANCE instance, int id) {
                                        LR_DEFAULTCOLOR));
 }
 
+HBITMAP ulwCopyBitmapRect(HWND owner, HBITMAP source, int x, int y, int width, int height) {
+  if (!source || width <= 0 || height <= 0) return nullptr;
+  HDC screen = GetDC(owner);
+  HBITMAP made = CreateCompatibleBitmap(screen, width, height);
+  if (made) {
+    HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
+    HGDIOBJ oldFrom = SelectObject(from, source), oldTo = SelectObject(to, made);
+    BitBlt(to, 0, 0, width, height, from, x, y, SRCCOPY);
+    SelectObject(from, oldFrom);
+    SelectObject(to, oldTo);
+    DeleteDC(from);
+    DeleteDC(to);
+  }
+  ReleaseDC(owner, screen);
+  return made;
+}
+
+HBITMAP ulwOpenResourceDDB(HWND owner, HINSTANCE instance, int id) {
+  HBITMAP loaded = static_cast<HBITMAP>(
+      LoadImageA(instance, MAKEINTRESOURCEA(static_cast<uintptr_t>(id)), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+  BITMAP bm{};
+  HBITMAP made = nullptr;
+  if (loaded && GetObjectA(loaded, sizeof bm, &bm)) made = ulwCopyBitmapRect(owner, loaded, 0, 0, bm.bmWidth, bm.bmHeight);
+  if (loaded) DeleteObject(loaded);
+  return made;
+}
+
+int ulwColorDialog(HWND owner, HWND mainWnd, COLORREF &colour) {
+  // The custom colours stay for the session, as the system dialog keeps them while it runs.
+  static COLORREF custom[16] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+                                0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+  CHOOSECOLORA cc{};
+  cc.lStructSize = sizeof cc;
+  cc.hwndOwner = owner ? owner : mainWnd;
+  cc.rgbResult = colour & 0xFFFFFF;
+  cc.lpCustColors = custom;
+  cc.Flags = CC_RGBINIT | CC_FULLOPEN;
+  if (!ChooseColorA(&cc)) return 0;
+  colour = cc.rgbResult;
+  return 1;
+}
+
 UCButtonIcon UCButtonIcon::operator=(const UCButtonIcon &other) {
   Attach(other.m_hIcon, 0);
   return *this;

@@ -6,6 +6,15 @@
 
 // Loads an icon resource by numeric id at its own size with the default colours.
 HICON ulLoadButtonIconResource(HINSTANCE instance, int id);
+// Loads a bitmap resource by numeric id as a bitmap compatible with the owner window's screen (none: the
+// screen's); null when it is missing. The caller deletes it.
+HBITMAP ulwOpenResourceDDB(HWND owner, HINSTANCE instance, int id);
+// A new bitmap compatible with the owner window's screen (none: the screen's) holding a plain copy of the
+// rectangle of the source at its origin; null for an empty rectangle or when it cannot be made.
+HBITMAP ulwCopyBitmapRect(HWND owner, HBITMAP source, int x, int y, int width, int height);
+// The modal colour chooser, started at the colour; non-zero when the user confirmed, with the chosen
+// colour written back. The main window owns it when no owner is given.
+int ulwColorDialog(HWND owner, HWND mainWnd, COLORREF &colour);
 
 class UCButtonIcon {
  public:

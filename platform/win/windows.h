@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/win/winbase.h"
+#include "platform/win/wincolordlg.h"
 #include "platform/win/dialog/windialog.h"
 #include "platform/win/menu/winmenu.h"
 #include "platform/win/windef.h"

@@ -60,13 +60,17 @@ InputState &state() {
   return s;
 }
 
+// Key bytes are read by worker threads too (GetAsyncKeyState), so each is loaded and stored whole.
 void setKey(int vk, bool down) {
-  auto &k = state().keys[static_cast<size_t>(vk & 0xFF)];
-  if (down && !(k & 0x80)) k ^= 0x01;
-  k = static_cast<uint8_t>(down ? (k | 0x80) : (k & ~0x80));
+  std::atomic_ref<uint8_t> k(state().keys[static_cast<size_t>(vk & 0xFF)]);
+  uint8_t v = k.load(std::memory_order_relaxed);
+  if (down && !(v & 0x80)) v ^= 0x01;
+  k.store(static_cast<uint8_t>(down ? (v | 0x80) : (v & ~0x80)), std::memory_order_relaxed);
 }
 
-bool keyDown(int vk) { return state().keys[static_cast<size_t>(vk & 0xFF)] & 0x80; }
+bool keyDown(int vk) {
+  return std::atomic_ref<uint8_t>(state().keys[static_cast<size_t>(vk & 0xFF)]).load(std::memory_order_relaxed) & 0x80;
+}
 
 WPARAM mouseKeys() {
   WPARAM k = 0;
@@ -207,6 +211,14 @@ void postPackets(UINT msg, const WinTabletSample *samples, int count) {
     list.emplace_back(w->handle, std::move(batch));
   }
   postInput(w, m);
+}
+
+bool ownsTopLevel() {
+  std::lock_guard<std::recursive_mutex> g(registryLock());
+  const DWORD self = currentThreadId();
+  for (const Window *w : topLevels())
+    if (w->threadId == self) return true;
+  return false;
 }
 
 Window *keyTarget() {
@@ -396,7 +408,9 @@ SHORT GetKeyState(int vk) {
 }
 
 SHORT GetAsyncKeyState(int vk) {
-  takeInPendingInput();
+  // A thread without windows (a worker) reads the shared state as it stands; only a thread with windows
+  // takes native and polled input in.
+  if (ownsTopLevel()) takeInPendingInput();
   if (state().swapped && (vk == VK_LBUTTON || vk == VK_RBUTTON)) vk = vk == VK_LBUTTON ? VK_RBUTTON : VK_LBUTTON;
   return keyDown(vk) ? static_cast<SHORT>(0x8000) : 0;
 }

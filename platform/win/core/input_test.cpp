@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <vector>
 
 #include "platform/win/core/testsupport/msglog.h"
@@ -129,6 +131,19 @@ TEST_F(InputTest, TrackingLoopEndsWhenTheInjectorReleasesTheButton) {
   EXPECT_TRUE(log.trace({WM_MOUSEMOVE, WM_LBUTTONUP}).empty());
   pumpMessages();
   EXPECT_EQ(log.trace({WM_LBUTTONUP}).size(), 1u);
+}
+
+TEST_F(InputTest, AWorkerReadsTheButtonWithoutTakingInInput) {
+  winInjectMouseButton(VK_LBUTTON, true, POINT{110, 110});
+  winDriverQueuePolledInput([] { winInjectMouseButton(VK_LBUTTON, false, POINT{110, 110}); });
+  SHORT seen = 0;
+  std::thread([&] { seen = GetAsyncKeyState(VK_LBUTTON); }).join();
+  EXPECT_EQ(seen & 0x8000, 0x8000);  // the queued release stays for the window thread
+  EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON) & 0x8000, 0);
+  SHORT after = 1;
+  std::thread([&] { after = GetAsyncKeyState(VK_LBUTTON); }).join();
+  EXPECT_EQ(after & 0x8000, 0);
+  pumpMessages();
 }
 
 TEST_F(InputTest, MouseLeaveIsReportedOnceTracked) {
