@@ -1,0 +1,255 @@
+#include "core/vector/qvvec4draw.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/vector/testsupport/vectorfixture.h"
+
+namespace {
+
+struct ImageDel {
+  void operator()(UCVOffscreen *p) const { UCVOffscreen::DeleteOffscreen(p); }
+};
+using Image = std::unique_ptr<UCVOffscreen, ImageDel>;
+
+Image NewImage(int bits, int w = 256, int h = 256, double dpi = 600) {
+  static const bool ready = [] {
+    ucGetVirtualMemory()->Create(32u << 20, static_cast<const char *>(nullptr), 0);
+    return true;
+  }();
+  (void)ready;
+  Image im(UCVOffscreen::CreateOffscreen(bits));
+  im->Create(ucGetVirtualMemory(), w, h, dpi);
+  return im;
+}
+
+const unsigned char *Pixel(UCVOffscreen *im, int x, int y) {
+  int count = 0;
+  return im->GetSpan(x, y, count);
+}
+
+int Byte(UCVOffscreen *im, int x, int y, int k = 0) {
+  UCVOffscreenAutoLock lock(im, 0);
+  const unsigned char *p = Pixel(im, x, y);
+  return p ? p[k] : -1;
+}
+
+// A drawer on one block of an image, ready for FillPolygon.
+struct Scan {
+  QVVectorV4Layer layer{256, 256};
+  Image image;
+  QVVec4Draw draw{layer.GetSearch()};
+  explicit Scan(int bits, UCRect clip = UCRect(0, 0, 256, 256)) : image(NewImage(bits)) {
+    draw.Initialize(image.get(), 0);
+    draw.clipRect = clip;
+    image->MoveCursor(clip.left, clip.top);
+  }
+  void Fill(std::vector<UCPointD> pts, uint32_t colour = 0xFF000000, int white = 0) {
+    for (const UCPointD &p : pts) draw.GetPolygon().Add(p);
+    draw.FillPolygon(colour, white, 255);
+    EXPECT_EQ(draw.GetPolygon().GetSize(), 0);
+  }
+  int Count(int value) {
+    int n = 0;
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) n += Byte(image.get(), x, y) == value;
+    return n;
+  }
+};
+
+TEST(QVVec4Draw, ScanConversionCases) {
+  struct Case {
+    const char *name;
+    std::vector<UCPointD> pts;
+    UCRect clip;
+    int filled;
+  } cases[] = {
+      {"square", {{2, 2}, {6, 2}, {6, 6}, {2, 6}}, UCRect(0, 0, 256, 256), 16},
+      {"one point", {{3, 3}}, UCRect(0, 0, 256, 256), 0},
+      {"two points", {{3, 3}, {9, 9}}, UCRect(0, 0, 256, 256), 0},
+      {"narrower than a pixel", {{3.2, 2}, {3.7, 2}, {3.7, 9}, {3.2, 9}}, UCRect(0, 0, 256, 256), 0},
+      {"starts outside the clip", {{-50, 10}, {20, 10}, {20, 14}, {-50, 14}}, UCRect(0, 0, 256, 256), 80},
+      {"clipped", {{-50, 10}, {20, 10}, {20, 14}, {-50, 14}}, UCRect(5, 0, 256, 12), 30},
+      {"box misses the clip", {{300, 10}, {320, 10}, {320, 14}}, UCRect(0, 0, 256, 256), 0},
+      // Two squares listed as one polygon overlap in the middle: even-odd leaves the overlap empty.
+      {"even-odd", {{0, 0}, {8, 0}, {8, 8}, {0, 8}, {0, 0}, {4, 4}, {12, 4}, {12, 12}, {4, 12}, {4, 4}},
+       UCRect(0, 0, 256, 256), 64 + 64 - 32},
+      {"far outside vertices", {{-1e9, 20}, {1e9, 20}, {1e9, 22}, {-1e9, 22}}, UCRect(0, 0, 256, 256), 512},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Scan s(8, c.clip);
+    s.Fill(c.pts);
+    EXPECT_EQ(s.Count(255), c.filled);
+  }
+  Scan s(8);
+  s.Fill({{2, 2}, {6, 2}, {4, 6}});  // flat top on an integer row starts on that row
+  EXPECT_EQ(Byte(s.image.get(), 3, 2), 255);
+  EXPECT_EQ(Byte(s.image.get(), 3, 1), 0);
+}
+
+TEST(QVVec4Draw, SpansPerDepth) {
+  Scan one(1);
+  one.Fill({{3, 0}, {13, 0}, {13, 1}, {3, 1}});
+  {
+    UCVOffscreenAutoLock lock(one.image.get(), 0);
+    const unsigned char *p = Pixel(one.image.get(), 0, 0);
+    EXPECT_EQ(p[0], 0x1F);
+    EXPECT_EQ(p[1], 0xF8);
+  }
+  Scan two(2);
+  two.Fill({{0, 0}, {4, 0}, {4, 1}, {0, 1}});                   // black
+  two.draw.clipBlack = 1;
+  two.Fill({{2, 0}, {8, 0}, {8, 1}, {2, 1}}, 0xFFFFFFFF, 1);  // white never covers black
+  EXPECT_EQ(Byte(two.image.get(), 0, 0) & 0xFF, 0xFF);
+  Scan c32(32);
+  c32.Fill({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 0x80332211);
+  EXPECT_EQ(Byte(c32.image.get(), 1, 0, 0), 0x33);
+  EXPECT_EQ(Byte(c32.image.get(), 1, 0, 2), 0x11);
+  EXPECT_EQ(Byte(c32.image.get(), 1, 0, 3), 0x80);
+}
+
+TEST(QVVec4Draw, PenHeadOutlines) {
+  QVVectorV4Layer layer(256, 256);
+  QVVec4Draw draw(layer.GetSearch());
+  Image im = NewImage(8);
+  draw.Initialize(im.get(), 0);
+  QVVPenHead head;
+  head.Init();
+  head.ratio = 1;
+  head.kind = 0;
+  draw.StorePenHeadPoint(UCPoint(0, 0), &head, 0, 0, 1);
+  EXPECT_EQ(draw.GetPolygon().GetSize(), 6);
+  draw.GetPolygon().SetSize(0);
+  draw.StorePenHeadPoint(UCPoint(0, 0), &head, 5000, 0, 1);
+  EXPECT_EQ(draw.GetPolygon().GetSize(), 66);
+  draw.GetPolygon().SetSize(0);
+  // A polygon tip at 90 degrees is the tip's points turned by 90 degrees.
+  head.kind = 2;
+  head.pointCount = 3;
+  head.points[0] = UCPoint(30, 0), head.points[1] = UCPoint(0, 30), head.points[2] = UCPoint(-30, -30);
+  head.angle = 90;
+  draw.StorePenHeadPoint(UCPoint(0, 0), &head, 16, 0, 1);
+  ASSERT_EQ(draw.GetPolygon().GetSize(), 3);
+  const UCPointD p = draw.GetPolygon()[2];  // the first point, stored last, in pixels
+  EXPECT_NEAR(p.x, 0, 1e-5);
+  EXPECT_NEAR(p.y, 1, 1e-5);
+  // At 5 dpi the step would round to 0.
+  Image low = NewImage(8, 256, 256, 5);
+  draw.Initialize(low.get(), 0);
+  EXPECT_GE(draw.stepLength, 1);
+}
+
+TEST(QVVec4AntiAlias, ResolvesCoverage) {
+  QVVectorV4Layer layer(256, 256);
+  {  // 1 bit: 8 of 16 sub-pixels
+    Image im = NewImage(8);
+    QVVec4AntiAlias aa(1);
+    aa.ClearRect(UCRect(0, 0, 256, 256), 0, 0);
+    for (int r = 0; r < 2; ++r) aa.GetBaseAddress()[r * aa.GetRowBytes()] = 0xF0;
+    UCVOffscreenAutoLock lock(im.get(), 0, 0, 1);
+    aa.Output(im.get(), 0, UCRect(0, 0, 2, 1), 0, 0, nullptr, nullptr);
+    EXPECT_EQ(im->GetBaseAddress()[0], 127);
+    EXPECT_EQ(im->GetBaseAddress()[1], 0);
+  }
+  {  // 2 bits: 8 black and 8 white
+    Image im = NewImage(16);
+    QVVec4AntiAlias aa(2);
+    aa.ClearRect(UCRect(0, 0, 256, 256), 0, 0);
+    for (int r = 0; r < 4; ++r) aa.GetBaseAddress()[r * aa.GetRowBytes()] = 0xFA;  // 3 3 2 2
+    UCVOffscreenAutoLock lock(im.get(), 0, 0, 1);
+    aa.Output(im.get(), 0, UCRect(0, 0, 2, 1), 0, 0, nullptr, nullptr);
+    EXPECT_EQ(im->GetBaseAddress()[0], 255);
+    EXPECT_EQ(im->GetBaseAddress()[1], 127);
+    EXPECT_EQ(im->GetBaseAddress()[2], 0);  // uncovered: alpha 0
+  }
+  {  // 32 bits: uncovered mode 0 is transparent white; mode 1 never lowers alpha
+    Image im = NewImage(32);
+    QVVec4AntiAlias aa(1);
+    aa.ClearRect(UCRect(0, 0, 256, 256), 0, 0);
+    aa.GetBaseAddress()[0] = 0xF0;
+    UCVOffscreenAutoLock lock(im.get(), 0, 0, 1);
+    unsigned char *p = im->GetBaseAddress();
+    const uint32_t red = 0xFF0000FF;
+    aa.Output(im.get(), 0, UCRect(0, 0, 2, 1), 0, 0, &red, nullptr);
+    EXPECT_EQ(p[3], 63);
+    EXPECT_EQ(p[2], 255);
+    EXPECT_EQ(p[4], 255);
+    EXPECT_EQ(p[7], 0);
+    p[3] = 200;
+    aa.Output(im.get(), 1, UCRect(0, 0, 1, 1), 0, 0, &red, nullptr);
+    EXPECT_EQ(p[3], 200);
+  }
+}
+
+// A layer with one horizontal stroke across the first block, 4 pixels wide.
+struct StrokeLayer {
+  QVVectorV4Layer layer{512, 256};
+  QVVStroke *stroke;
+  explicit StrokeLayer(uint32_t type = 0) {
+    QVVec4DataBase *store = layer.GetDataBase();
+    PEN_HEAD_STRUCT ph{};
+    ph.ratio = 1;
+    QVVPenHead *head = store->AddPenHead(&ph);
+    stroke = store->AddStroke(type | QVV_NO_LINESCALE, head, 32, 0xFF000000, nullptr);
+    stroke->AddCurve(UCPoint(16 * 40, 16 * 100), UCPoint(16 * 80, 16 * 100));
+    stroke->SetTailPoint(UCPoint(16 * 120, 16 * 100));
+    stroke->RecalcRect();
+    layer.GetSearch()->AddStrokeDirect(stroke);
+  }
+};
+
+TEST(QVVec4Draw, RendersStrokesIntoBlocks) {
+  for (int aa : {0, 1}) {
+    SCOPED_TRACE(aa);
+    StrokeLayer s;
+    Image im = NewImage(8, 512, 256);
+    QVVec4Draw draw(s.layer.GetSearch());
+    draw.Initialize(im.get(), 1);
+    draw.RenderNormal(UCRect(0, 0, 512, 256), aa, 1);
+    draw.Finalize();
+    EXPECT_EQ(Byte(im.get(), 80, 100), 255);
+    EXPECT_EQ(Byte(im.get(), 80, 110), 0);
+    EXPECT_GT(Byte(im.get(), 38, 100), 0);  // the round start cap
+    EXPECT_EQ(Byte(im.get(), 30, 100), 0);
+    EXPECT_EQ(im->CheckAreaType(300, 100), UCVOffscreen::AREA_NONE);  // the empty block released
+  }
+  StrokeLayer cut(QVV_HEAD_CUT | QVV_TAIL_CUT);
+  cut.stroke->SetHeadCutPoint(UCPoint(16 * 40, 16 * 98), UCPoint(16 * 40, 16 * 102));
+  cut.stroke->SetTailCutPoint(UCPoint(16 * 120, 16 * 102), UCPoint(16 * 120, 16 * 98));
+  Image im = NewImage(8);
+  QVVec4Draw draw(cut.layer.GetSearch());
+  draw.Initialize(im.get(), 0);
+  draw.RenderNormal(UCRect(0, 0, 256, 256), 0, 1);
+  draw.Finalize();
+  EXPECT_EQ(Byte(im.get(), 80, 100), 255);
+  EXPECT_EQ(Byte(im.get(), 38, 100), 0);  // no caps
+  EXPECT_EQ(Byte(im.get(), 122, 100), 0);
+}
+
+TEST(QVVec4Draw, AntiAliasedRendersOnTwoThreads) {
+  auto run = [](std::vector<int> *out) {
+    StrokeLayer s;
+    Image im = NewImage(8);
+    QVVec4Draw draw(s.layer.GetSearch());
+    for (int i = 0; i < 20; ++i) {
+      draw.Initialize(im.get(), 1);
+      draw.RenderNormal(UCRect(0, 0, 256, 256), 1, 1);
+      draw.Finalize();
+    }
+    for (int y = 95; y < 106; ++y) out->push_back(Byte(im.get(), 60, y));
+  };
+  std::vector<int> a, b, alone;
+  std::thread t1(run, &a), t2(run, &b);
+  t1.join();
+  t2.join();
+  run(&alone);
+  EXPECT_EQ(a, alone);
+  EXPECT_EQ(b, alone);
+}
+
+}  // namespace
