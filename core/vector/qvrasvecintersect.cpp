@@ -146,8 +146,11 @@ int QVRasVecIntersect::IsCurveInArea(QVVCurve *curve, int whole) {
     }
     return whole;
   }
+  if (straight) {
+    UCPoint pts[2];
+    return whole ? 1 : QVLinearLine(s, e).CrossWithRect(bound, pts) > 0;
+  }
   UCTArray<QVLineSegment::CROSS_POINT> crossings;
-  if (straight) return whole ? 1 : QVLinearLine(s, e).CrossWithRect(bound, crossings) > 0 || crossings.GetSize() > 0;
   if (whole && IsPointInArea(c)) return 1;
   QVBezier(s, c, e).CrossWithRect(bound, crossings);
   return whole ? crossings.GetSize() == 0 : crossings.GetSize() > 0;

@@ -1,0 +1,291 @@
+#include "core/vector/qvvec4cut.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/vector/qvlinesegment.h"
+#include "core/vector/qvmath.h"
+#include "core/vector/qvvec4operation.h"
+
+namespace {
+
+UCPointF Unit(const UCPoint &from, const UCPoint &to) {
+  const double dx = to.x - from.x, dy = to.y - from.y, l = std::sqrt(dx * dx + dy * dy);
+  return l > 0 ? UCPointF(float(dx / l), float(dy / l)) : UCPointF(0, 0);
+}
+
+void RemoveCurve(QVVStroke *s, QVVCurve *c) {
+  s->GetCurve().Unlink(c);
+  s->GetCurve().GetPool()->Delete(c);
+}
+
+// Scale, angle and ratio of the stroke's width where a sample gives them.
+struct Width {
+  float r, angle = 0, ratio = 1;
+};
+Width WidthOf(QVVStroke *s, float scale, float angle, float ratio) {
+  Width w{s->GetPenRadius()};
+  if (s->GetTypeFlag(QVV_NO_LINESCALE)) return w;
+  if (s->GetTypeFlag(QVV_SCALE_RADIUS)) w.r *= scale;
+  if (s->GetTypeFlag(QVV_SCALE_ANGLE) && !s->GetTypeFlag(QVV_TURN_PEN)) w.angle = angle;
+  if (s->GetTypeFlag(QVV_SCALE_RATIO)) w.ratio = ratio;
+  return w;
+}
+
+}  // namespace
+
+void QVVec4Cut::Copy(QVVStroke *stroke, QVVec4Search *dest) {
+  QVVStroke *c = dest->AddStroke(nullptr);
+  c->Copy(stroke, nullptr, 0);
+}
+
+int QVVec4Cut::CutLineInOffscreen(QVVec4Search *search, unsigned mode, UCRect &changed, QVVec4Search *dest,
+                                  UCRect *destChanged) {
+  std::vector<QVVStroke *> hit;
+  QVVStrokeIterator it;
+  for (int more = it.BeginSearch(search, bound); more; more = it.NextStroke())
+    if (IsStrokeInArea(it.GetStroke(), mode == 2)) hit.push_back(it.GetStroke());
+  if (hit.empty()) return 0;
+  for (QVVStroke *s : hit) {
+    if (mode == 0) {
+      CutStrokeAtIntersect(s, search, dest, 0, nullptr);
+    } else {
+      if (dest) Copy(s, dest);
+      search->DeleteStroke(s);
+    }
+  }
+  search->ApplyEditStroke(changed, 1, 1);
+  if (dest) {
+    UCRect r(0, 0, 0, 0);
+    dest->ApplyEditStroke(r, 1, 1);
+    if (destChanged) destChanged->UnionRect(&r);
+  }
+  return 1;
+}
+
+int QVVec4Cut::ChangeColorInOffscreen(QVVec4Search *search, int layerDepth, uint32_t colour, UCRect &changed) {
+  const int twoBit = layerDepth <= 16, white = colour == 0xFFFFFFFF;
+  std::vector<QVVStroke *> hit;
+  QVVStrokeIterator it;
+  for (int more = it.BeginSearch(search, bound); more; more = it.NextStroke())
+    if (IsStrokeInArea(it.GetStroke(), 0)) hit.push_back(it.GetStroke());
+  for (QVVStroke *s : hit) {
+    int inside = IsPointInArea(s->GetHeadPoint());
+    const int head = inside;
+    UCTArray<LINE_INTERSECT> list;
+    IntersectStroke(s, list, inside, 1);
+    UCTArray<QVVStroke *> pieces;
+    UCTArray<int> flags;
+    DivideStrokeAtIntersect(s, list, head, search, pieces, flags);
+    for (int i = 0; i < pieces.GetSize(); ++i) {
+      if (!flags[i]) continue;
+      QVVStroke *p = pieces[i];
+      if (!twoBit) {
+        p->Set32BitColor(colour);
+      } else {
+        p->Set32BitColor(white ? 0xFFFFFFFF : 0xFF000000);
+        p->SetTypeFlag(QVV_BLACK_2BIT, !white);
+        p->SetTypeFlag(QVV_WHITE_2BIT, white);
+      }
+      changed.UnionRect(&p->GetBound());
+    }
+  }
+  if (hit.empty()) return 0;
+  search->ApplyEditStroke(changed, 1, 1);
+  return 1;
+}
+
+void QVVec4Cut::CutStrokeAtIntersect(QVVStroke *stroke, QVVec4Search *search, QVVec4Search *dest, int deleteOutside,
+                                     UCTArray<QVVStroke *> *kept) {
+  const int h = IsPointInArea(stroke->GetHeadPoint());
+  int state = h;
+  UCTArray<LINE_INTERSECT> list;
+  IntersectStroke(stroke, list, state, 1);
+  UCTArray<QVVStroke *> pieces;
+  UCTArray<int> flags;
+  DivideStrokeAtIntersect(stroke, list, h, search, pieces, flags);
+  for (int i = 0; i < pieces.GetSize(); ++i) {
+    if (deleteOutside ? !flags[i] : flags[i]) {
+      if (dest) Copy(pieces[i], dest);
+      search->DeleteStroke(pieces[i]);
+    } else if (kept) {
+      kept->Add(pieces[i]);
+    }
+  }
+}
+
+void QVVec4Cut::DivideStrokeAtIntersect(QVVStroke *stroke, UCTArray<LINE_INTERSECT> &list, int inside,
+                                        QVVec4Search *search, UCTArray<QVVStroke *> &pieces, UCTArray<int> &flags) {
+  std::vector<STROKE_CUT_INFO> records;
+  STROKE_CUT_INFO cur{};
+  QVVStroke *rest = stroke;
+  QVVCurve *prevCurve = nullptr;
+  float prevT = 0;
+  int skip = 0, dividedBefore = 0, state = inside;
+  for (int i = 0; i < list.GetSize(); ++i) {
+    const LINE_INTERSECT &x = list[i];
+    int s = x.kind == 0;
+    QVVCurve *curve = x.curve;
+    float t = x.t;
+    if (x.curve == prevCurve) {
+      if (skip) {
+        state = s;
+        continue;
+      }
+      // The curve was split by the previous crossing: its rest heads the remainder.
+      if (dividedBefore) {
+        t = (x.t - prevT) / (1 - prevT);
+        curve = rest->GetCurve().GetHead();
+      }
+    } else {
+      skip = 0;
+    }
+    UCPoint P = curve->GetPointFromT(t);
+    QVVStroke *F = nullptr, *G = nullptr;
+    int atStart = 0, atEnd = 0;
+    const int isTail = curve == rest->GetCurve().GetTail();
+    dividedBefore = QVVEC4OPERATION::DivideStroke(search, P, curve, t, F, G, atStart, atEnd);
+    if (dividedBefore) {
+      const int entering = x.kind == 0;
+      cur.stroke = F;
+      cur.inside = x.kind != 0;
+      cur.tailType = 1;
+      cur.tailA = entering ? x.edgeFrom : x.edgeTo;
+      cur.tailB = entering ? x.edgeTo : x.edgeFrom;
+      records.push_back(cur);
+      cur = STROKE_CUT_INFO{};
+      cur.headType = 1;
+      cur.headA = entering ? x.edgeTo : x.edgeFrom;
+      cur.headB = entering ? x.edgeFrom : x.edgeTo;
+      rest = G;
+      if (atEnd) skip = 1;
+    } else if (isTail && atEnd) {
+      skip = 1;
+      s = !s;
+    }
+    prevCurve = x.curve;
+    prevT = x.t;
+    state = s;
+  }
+  cur.stroke = rest;
+  cur.inside = state;
+  records.push_back(cur);
+  for (const STROKE_CUT_INFO &r : records) {
+    int keep = 1;
+    if (r.headType == 1) keep = MakeEraserEdge(r.stroke, 1, r.headA, r.headB);
+    if (keep && r.tailType == 1) keep = MakeEraserEdge(r.stroke, 0, r.tailA, r.tailB);
+    if (!keep) {
+      search->DeleteStroke(r.stroke);
+      continue;
+    }
+    pieces.Add(r.stroke);
+    flags.Add(r.inside);
+  }
+}
+
+int QVVec4Cut::MakeEraserEdge(QVVStroke *stroke, int atHead, const UCPoint &A, const UCPoint &B) {
+  QVVCurve *end = atHead ? stroke->GetCurve().GetHead() : stroke->GetCurve().GetTail();
+  QVVPenHead *head = stroke->GetPenHead();
+  if (!end || !head) return 0;
+  const UCPoint E = atHead ? end->GetVertexPoint() : stroke->GetTailPoint();
+  const UCPoint other = atHead ? end->GetNextPoint() : end->GetVertexPoint();
+  const UCPointF d = end->GetControlPoint() != E ? Unit(end->GetControlPoint(), E) : Unit(other, E);
+  const float alpha = QVMATH::UnitVectorToDegree(d);
+  float N = QVLinearLine(B, A).CalcDirectionDegree() - alpha;
+  if (N < 0) N += 360;
+  if (N > 180) N -= 180;
+  N = std::clamp(N, 30.0f, 150.0f);
+  const int square = N >= 89 && N <= 91;
+
+  const QVVLineScale *w = atHead ? end->GetLineScale().GetHead() : end->GetLineScale().GetTail();
+  const Width wd = w ? WidthOf(stroke, w->scale, w->angle, w->ratio) : WidthOf(stroke, 1, 0, 1);
+  const int turn = stroke->GetTypeFlag(QVV_TURN_PEN);
+  UCPointF P1, P2;
+  head->CalcFarestPoint(wd.r, d, head->angle + wd.angle, wd.ratio, turn, P1, P2);
+  const UCPointF n(d.y, -d.x);
+  const float u1 = P1.x * n.x + P1.y * n.y, u2 = -(P2.x * n.x + P2.y * n.y);
+  UCPointD c1(E.x + double(u1 * n.x), E.y + double(u1 * n.y)), c2(E.x - double(u2 * n.x), E.y - double(u2 * n.y));
+
+  if (!(square && head->kind == 0)) {
+    float X = 0;
+    if (!square) {
+      const float c = 1.0f / std::tan(N * 3.1415927f / 180.0f);
+      if (N < 90) {
+        c2 = UCPointD(c2.x + double(d.x * c * u2), c2.y + double(d.y * c * u2));
+        X = c * u1;
+      } else {
+        c1 = UCPointD(c1.x - double(d.x * c * u1), c1.y - double(d.y * c * u1));
+        X = -c * u2;
+      }
+    }
+    QVVCurve *C = nullptr;
+    float t = 0;
+    int beyond = 0;
+    UCPoint V = QVVEC4OPERATION::CalcPointFromDistanceRough(stroke, X, atHead, C, t, beyond);
+    if (beyond) return 0;
+    const UCPoint cs = C->GetVertexPoint(), ce = C->GetNextPoint();
+    UCPointF q = stroke->GetTypeFlag(QVV_STRAIGHT) ? Unit(cs, ce) : QVBezier(cs, C->GetControlPoint(), ce).CalcTangent(t);
+    if (atHead) q = UCPointF(-q.x, -q.y);
+    Width wv = WidthOf(stroke, 1, 0, 1);
+    if (!stroke->GetTypeFlag(QVV_NO_LINESCALE) && stroke->GetTypeFlag(QVV_SCALE_RADIUS)) {
+      float s = 1, a = 0, r = 1;
+      QVVEC4OPERATION::CalcLineScaleFromT(C, t, stroke->GetTypeFlag(QVV_SCALE_ANGLE) && !turn,
+                                          stroke->GetTypeFlag(QVV_SCALE_RATIO), s, a, r);
+      wv = WidthOf(stroke, s, a, r);
+    }
+    UCPointF R1, R2;
+    head->CalcFarestPoint(wv.r, q, head->angle + wv.angle, wv.ratio, turn, R1, R2);
+    const UCPointF m(q.y, -q.x);
+    const QVLinearLine chord(cs, ce);
+    if (N < 90) {
+      const double z1 = chord.DistFromLine(UCPointD(V.x + double(R1.x), V.y + double(R1.y)));
+      c1 = UCPointD(V.x + z1 * m.x, V.y + z1 * m.y);
+    } else {
+      const double z2 = chord.DistFromLine(UCPointD(V.x + double(R2.x), V.y + double(R2.y)));
+      c2 = UCPointD(V.x - z2 * m.x, V.y - z2 * m.y);
+    }
+    if (head->kind != 0) {
+      X += wv.r;
+      V = QVVEC4OPERATION::CalcPointFromDistanceRough(stroke, X, atHead, C, t, beyond);
+      if (beyond) return 0;
+    }
+    // Trim the stroke back to V.
+    if (!atHead) {
+      stroke->SetTailPoint(C->GetNextPoint());
+      while (stroke->GetCurve().GetTail() != C) RemoveCurve(stroke, stroke->GetCurve().GetTail());
+    } else {
+      while (stroke->GetCurve().GetHead() != C) RemoveCurve(stroke, stroke->GetCurve().GetHead());
+    }
+    const int nearStart = QVMATH::PointSquareDist(V, C->GetVertexPoint()) <= 16;
+    const int nearEnd = QVMATH::PointSquareDist(V, C->GetNextPoint()) <= 16;
+    if ((t <= 0.5f && !nearStart) || (t > 0.5f && !nearEnd)) {
+      QVVCurve *a, *b;
+      QVVEC4OPERATION::DivideCurve(C, t, a, b);
+      if (atHead) {
+        RemoveCurve(stroke, a);
+      } else {
+        RemoveCurve(stroke, b);
+        stroke->SetTailPoint(V);
+      }
+    } else if ((atHead && nearStart) || (!atHead && nearEnd)) {
+      // nothing more to remove
+    } else if (!atHead) {
+      if (!C->Prev()) return 0;
+      stroke->SetTailPoint(C->GetVertexPoint());
+      RemoveCurve(stroke, C);
+    } else {
+      if (!C->Next()) return 0;
+      RemoveCurve(stroke, C);
+    }
+  }
+  const UCPoint p1(int(std::floor(c1.x)), int(std::floor(c1.y))), p2(int(std::floor(c2.x)), int(std::floor(c2.y)));
+  if (atHead) {
+    stroke->SetHeadCutPoint(p1, p2);
+    stroke->SetTypeFlag(QVV_HEAD_CUT, 1);
+  } else {
+    stroke->SetTailCutPoint(p1, p2);
+    stroke->SetTypeFlag(QVV_TAIL_CUT, 1);
+  }
+  return 1;
+}
