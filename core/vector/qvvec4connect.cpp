@@ -148,8 +148,7 @@ void QVVec4Connect::FindSeparatePoint(QVVCurve *curve, float t, QVVCurve *&separ
     float refT = 0;
     UCPoint refNearest;
     int refD = 0;
-    const int n =
-        t < 1 ? int(QVMATH::PointDist(c->GetPointFromT(t), c->GetNextPoint())) / distance + 1 : 0;
+    const int n = t < 1 ? int(QVMATH::PointDist(c->GetPointFromT(t), c->GetNextPoint())) / distance + 1 : 0;
     const float step = n ? (1 - t) / float(n) : 0;
     for (int i = 0; i <= n; ++i) {
       const float ti = i == n ? 1.0f : t + float(i) * step;
@@ -463,7 +462,8 @@ void QVVec4Connect::MergePressure(float R) {
       kept.insert(at, s);
     }
     if (!kept.empty()) {
-      if (kept.front().t > 0) kept.insert(kept.begin(), Sample{kept.front().scale, 0, kept.front().angle, kept.front().ratio});
+      if (kept.front().t > 0)
+        kept.insert(kept.begin(), Sample{kept.front().scale, 0, kept.front().angle, kept.front().ratio});
       if (kept.back().t < 1) kept.push_back(Sample{kept.back().scale, 1, kept.back().angle, kept.back().ratio});
     }
     c->GetLineScale().RemoveAll();

@@ -42,8 +42,7 @@ class QVVec4Connect : public QVRasVecIntersect {
   QVVStroke *stroke = nullptr;
   QVVStroke *partner = nullptr;
   int32_t distance = 0;
-  int32_t noPressure = 0, partnerNoPressure = 0, useAngle = 0, partnerUseAngle = 0, useRatio = 0,
-          partnerUseRatio = 0;
+  int32_t noPressure = 0, partnerNoPressure = 0, useAngle = 0, partnerUseAngle = 0, useRatio = 0, partnerUseRatio = 0;
   UCTArray<QVVStroke *> candidates;
   UCTArray<PRES_PAIR_DATA> pairs;
   int32_t headMode = 0, tailMode = 0, onePair = 0;

@@ -35,6 +35,15 @@ Width WidthOf(QVVStroke *s, float scale, float angle, float ratio) {
 
 }  // namespace
 
+void QVVec4Cut::DivideAtBorder(QVVStroke *stroke, QVVec4Search *search, UCTArray<QVVStroke *> &pieces,
+                               UCTArray<int> &flags) {
+  const int h = IsPointInArea(stroke->GetHeadPoint());
+  int state = h;
+  UCTArray<LINE_INTERSECT> list;
+  IntersectStroke(stroke, list, state, 1);
+  DivideStrokeAtIntersect(stroke, list, h, search, pieces, flags);
+}
+
 void QVVec4Cut::Copy(QVVStroke *stroke, QVVec4Search *dest) {
   QVVStroke *c = dest->AddStroke(nullptr);
   c->Copy(stroke, nullptr, 0);
@@ -71,13 +80,9 @@ int QVVec4Cut::ChangeColorInOffscreen(QVVec4Search *search, int layerDepth, uint
   for (int more = it.BeginSearch(search, bound); more; more = it.NextStroke())
     if (IsStrokeInArea(it.GetStroke(), 0)) hit.push_back(it.GetStroke());
   for (QVVStroke *s : hit) {
-    int inside = IsPointInArea(s->GetHeadPoint());
-    const int head = inside;
-    UCTArray<LINE_INTERSECT> list;
-    IntersectStroke(s, list, inside, 1);
     UCTArray<QVVStroke *> pieces;
     UCTArray<int> flags;
-    DivideStrokeAtIntersect(s, list, head, search, pieces, flags);
+    DivideAtBorder(s, search, pieces, flags);
     for (int i = 0; i < pieces.GetSize(); ++i) {
       if (!flags[i]) continue;
       QVVStroke *p = pieces[i];
@@ -98,13 +103,9 @@ int QVVec4Cut::ChangeColorInOffscreen(QVVec4Search *search, int layerDepth, uint
 
 void QVVec4Cut::CutStrokeAtIntersect(QVVStroke *stroke, QVVec4Search *search, QVVec4Search *dest, int deleteOutside,
                                      UCTArray<QVVStroke *> *kept) {
-  const int h = IsPointInArea(stroke->GetHeadPoint());
-  int state = h;
-  UCTArray<LINE_INTERSECT> list;
-  IntersectStroke(stroke, list, state, 1);
   UCTArray<QVVStroke *> pieces;
   UCTArray<int> flags;
-  DivideStrokeAtIntersect(stroke, list, h, search, pieces, flags);
+  DivideAtBorder(stroke, search, pieces, flags);
   for (int i = 0; i < pieces.GetSize(); ++i) {
     if (deleteOutside ? !flags[i] : flags[i]) {
       if (dest) Copy(pieces[i], dest);
@@ -225,7 +226,8 @@ int QVVec4Cut::MakeEraserEdge(QVVStroke *stroke, int atHead, const UCPoint &A, c
     UCPoint V = QVVEC4OPERATION::CalcPointFromDistanceRough(stroke, X, atHead, C, t, beyond);
     if (beyond) return 0;
     const UCPoint cs = C->GetVertexPoint(), ce = C->GetNextPoint();
-    UCPointF q = stroke->GetTypeFlag(QVV_STRAIGHT) ? Unit(cs, ce) : QVBezier(cs, C->GetControlPoint(), ce).CalcTangent(t);
+    UCPointF q =
+        stroke->GetTypeFlag(QVV_STRAIGHT) ? Unit(cs, ce) : QVBezier(cs, C->GetControlPoint(), ce).CalcTangent(t);
     if (atHead) q = UCPointF(-q.x, -q.y);
     Width wv = WidthOf(stroke, 1, 0, 1);
     if (!stroke->GetTypeFlag(QVV_NO_LINESCALE) && stroke->GetTypeFlag(QVV_SCALE_RADIUS)) {

@@ -26,8 +26,7 @@ class QVVec4Cut : public QVRasVecIntersect {
 
   // mode 0 erases the parts inside, 1 every stroke touching the area, 2 every stroke wholly inside;
   // what is removed is copied into dest when given.
-  int CutLineInOffscreen(QVVec4Search *search, unsigned mode, UCRect &changed, QVVec4Search *dest,
-                         UCRect *destChanged);
+  int CutLineInOffscreen(QVVec4Search *search, unsigned mode, UCRect &changed, QVVec4Search *dest, UCRect *destChanged);
   template <class Layer>
   int CutLineInOffscreen(Layer *layer, unsigned mode, UCRect &changed, Layer *dest, UCRect *destChanged) {
     return CutLineInOffscreen(layer->GetSearch(), mode, changed, dest ? dest->GetSearch() : nullptr, destChanged);
@@ -43,5 +42,6 @@ class QVVec4Cut : public QVRasVecIntersect {
   int MakeEraserEdge(QVVStroke *stroke, int atHead, const UCPoint &A, const UCPoint &B);
 
  private:
+  void DivideAtBorder(QVVStroke *stroke, QVVec4Search *search, UCTArray<QVVStroke *> &pieces, UCTArray<int> &flags);
   void Copy(QVVStroke *stroke, QVVec4Search *dest);
 };

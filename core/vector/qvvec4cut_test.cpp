@@ -49,9 +49,9 @@ TEST(QVVec4Cut, DeleteModes) {
   } cases[] = {{1, 1}, {2, 2}};
   for (const Case &c : cases) {
     QVVectorV4Layer layer(256, 256);
-    Line(layer, UCPoint(100, 500), UCPoint(3000, 500));  // crosses the border
-    Line(layer, UCPoint(100, 600), UCPoint(800, 600));   // wholly inside
-    Line(layer, UCPoint(2000, 600), UCPoint(3000, 600)); // outside
+    Line(layer, UCPoint(100, 500), UCPoint(3000, 500));   // crosses the border
+    Line(layer, UCPoint(100, 600), UCPoint(800, 600));    // wholly inside
+    Line(layer, UCPoint(2000, 600), UCPoint(3000, 600));  // outside
     QVVectorV4Layer dest(256, 256);
     QVVec4Cut cut;
     cut.SetIntersectAreaByVecRect(UCRect(0, 0, 1000, 1000));
@@ -104,7 +104,8 @@ TEST(QVVec4Cut, NothingRemainsInsideAfterAnErase) {
   const UCRect area(1200, 1200, 2800, 2800);
   for (int round = 0; round < 40; ++round) {
     QVVectorV4Layer layer(256, 256);
-    for (int i = 0; i < 5; ++i) Line(layer, UCPoint(coord(random), coord(random)), UCPoint(coord(random), coord(random)));
+    for (int i = 0; i < 5; ++i)
+      Line(layer, UCPoint(coord(random), coord(random)), UCPoint(coord(random), coord(random)));
     QVVec4Cut cut;
     cut.SetIntersectAreaByVecRect(area);
     UCRect changed(0, 0, 0, 0);

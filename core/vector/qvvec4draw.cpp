@@ -302,7 +302,8 @@ void QVVec4Draw::RenderStroke(QVVStroke *stroke) {
   const int straight = stroke->GetTypeFlag(QVV_STRAIGHT);
   if (head->kind == 1 || head->kind == 2) {
     for (QVVCurve *c = first; c; c = c->Next())
-      if (c->CalcRect().IsIntersectRect(&vectorClipRect)) RenderCurveByConvex(c, straight, stroke->GetPenRadius(), head);
+      if (c->CalcRect().IsIntersectRect(&vectorClipRect))
+        RenderCurveByConvex(c, straight, stroke->GetPenRadius(), head);
     return;
   }
   if (!stroke->GetTypeFlag(QVV_HEAD_CUT)) StoreCap(stroke, first, first->GetVertexPoint(), 0, 1);
@@ -619,8 +620,7 @@ void QVVec4Draw::FillPolygon(uint32_t colour, int white, int threshold) {
       if (!rowFill)
         FillSpan(base + size_t(y) * size_t(rowBytes), a, b, bits, colour, white, aa);
       else if (clipBlack)
-        target->FillLineRowForPolygonClipBlack(a + ox, b + ox, colour, fillMode, mask, maskOffset.x, dither,
-                                               threshold);
+        target->FillLineRowForPolygonClipBlack(a + ox, b + ox, colour, fillMode, mask, maskOffset.x, dither, threshold);
       else
         target->FillLineRowForPolygon(a + ox, b + ox, colour, fillMode, mask, maskOffset.x, dither, threshold);
     }

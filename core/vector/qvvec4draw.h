@@ -128,8 +128,8 @@ class QVVec4Draw {
   void RenderPencilCurve(QVVCurve *curve, int straight, float radius, QVVPenHead *head);
   void RenderCurveByConvex(QVVCurve *curve, int straight, float radius, QVVPenHead *head);
   void Directions(QVVCurve *curve, int straight, UCPointF &b, UCPointF &f) const;
-  void Farest(QVVStroke *stroke, QVVPenHead *head, const Values &v, const UCPointF &dir, int startPlace,
-              UCPointF &o1, UCPointF &o2) const;
+  void Farest(QVVStroke *stroke, QVVPenHead *head, const Values &v, const UCPointF &dir, int startPlace, UCPointF &o1,
+              UCPointF &o2) const;
   void FillSpan(unsigned char *row, int a, int b, int bits, uint32_t colour, int white, int aa);
 
   QVVec4Search *m_search;

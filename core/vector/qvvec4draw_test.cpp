@@ -76,8 +76,10 @@ TEST(QVVec4Draw, ScanConversionCases) {
       {"clipped", {{-50, 10}, {20, 10}, {20, 14}, {-50, 14}}, UCRect(5, 0, 256, 12), 30},
       {"box misses the clip", {{300, 10}, {320, 10}, {320, 14}}, UCRect(0, 0, 256, 256), 0},
       // Two squares listed as one polygon overlap in the middle: even-odd leaves the overlap empty.
-      {"even-odd", {{0, 0}, {8, 0}, {8, 8}, {0, 8}, {0, 0}, {4, 4}, {12, 4}, {12, 12}, {4, 12}, {4, 4}},
-       UCRect(0, 0, 256, 256), 64 + 64 - 32},
+      {"even-odd",
+       {{0, 0}, {8, 0}, {8, 8}, {0, 8}, {0, 0}, {4, 4}, {12, 4}, {12, 12}, {4, 12}, {4, 4}},
+       UCRect(0, 0, 256, 256),
+       64 + 64 - 32},
       {"far outside vertices", {{-1e9, 20}, {1e9, 20}, {1e9, 22}, {-1e9, 22}}, UCRect(0, 0, 256, 256), 512},
   };
   for (const Case &c : cases) {
@@ -102,7 +104,7 @@ TEST(QVVec4Draw, SpansPerDepth) {
     EXPECT_EQ(p[1], 0xF8);
   }
   Scan two(2);
-  two.Fill({{0, 0}, {4, 0}, {4, 1}, {0, 1}});                   // black
+  two.Fill({{0, 0}, {4, 0}, {4, 1}, {0, 1}});  // black
   two.draw.clipBlack = 1;
   two.Fill({{2, 0}, {8, 0}, {8, 1}, {2, 1}}, 0xFFFFFFFF, 1);  // white never covers black
   EXPECT_EQ(Byte(two.image.get(), 0, 0) & 0xFF, 0xFF);

@@ -19,7 +19,8 @@ struct Sample {
 
 std::vector<Sample> Samples(QVVCurve *c) {
   std::vector<Sample> v;
-  for (QVVLineScale *w = c->GetLineScale().GetHead(); w; w = w->Next()) v.push_back({w->scale, w->t, w->angle, w->ratio});
+  for (QVVLineScale *w = c->GetLineScale().GetHead(); w; w = w->Next())
+    v.push_back({w->scale, w->t, w->angle, w->ratio});
   return v;
 }
 
