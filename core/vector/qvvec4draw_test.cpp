@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -252,6 +256,79 @@ TEST(QVVec4Draw, AntiAliasedRendersOnTwoThreads) {
   run(&alone);
   EXPECT_EQ(a, alone);
   EXPECT_EQ(b, alone);
+}
+
+// Strokes of every drawing method within one 256 x 256 block.
+void BuildFixture(QVVectorV4Layer &layer) {
+  QVVec4DataBase *store = layer.GetDataBase();
+  PEN_HEAD_STRUCT ph{};
+  ph.ratio = 1;
+  QVVPenHead *round = store->AddPenHead(&ph);
+  ph.ratio = 0.5f;
+  ph.angle = 45;
+  QVVPenHead *flat = store->AddPenHead(&ph);
+  ph.kind = 1;
+  ph.angle = 30;
+  ph.ratio = 0.6f;
+  QVVPenHead *rect = store->AddPenHead(&ph);
+  ph.kind = 2;
+  ph.angle = 0;
+  ph.ratio = 1;
+  ph.pointCount = 3;
+  ph.points[0] = UCPoint(0, -30), ph.points[1] = UCPoint(26, 15), ph.points[2] = UCPoint(-26, 15);
+  QVVPenHead *tri = store->AddPenHead(&ph);
+  auto add = [&](uint32_t type, QVVPenHead *head, float radius, uint32_t colour, std::vector<UCPoint> pts) {
+    QVVStroke *s = store->AddStroke(type, head, radius, colour, nullptr);
+    for (size_t i = 0; i + 2 < pts.size(); i += 2) {
+      QVVCurve *c = s->AddCurve(pts[i], pts[i + 1]);
+      if (!(type & QVV_NO_LINESCALE)) {
+        c->AddLineScale(0.3f + 0.2f * float(i), 0);
+        c->AddLineScale(1, 0.5f);
+        c->AddLineScale(0.6f, 1);
+      }
+    }
+    s->SetTailPoint(pts.back());
+    s->RecalcRect();
+    layer.GetSearch()->AddStrokeDirect(s);
+    return s;
+  };
+  add(QVV_SCALE_RADIUS, round, 40, 0xFF2040C0, {{300, 300}, {1200, 200}, {2000, 900}, {2800, 1600}, {3700, 700}});
+  add(QVV_NO_LINESCALE | QVV_TURN_PEN | QVV_WHITE_2BIT, flat, 60, 0xFFFFFFFF,
+      {{400, 1800}, {1500, 3000}, {2600, 1900}});
+  add(QVV_NO_LINESCALE | QVV_STRAIGHT, rect, 50, 0xFF10A030, {{600, 3600}, {0, 0}, {1800, 3300}, {0, 0}, {2500, 3800}});
+  add(QVV_SCALE_RADIUS, tri, 70, 0xC0000000, {{3000, 2400}, {3800, 2800}, {3400, 3800}});
+}
+
+TEST(QVVec4Draw, FixtureMatchesGoldenImages) {
+  struct Case {
+    int bits, aa, aaDepth;
+  } cases[] = {{1, 0, 1}, {2, 0, 1}, {8, 0, 1}, {32, 0, 1}, {8, 1, 1}, {32, 1, 32}, {32, 1, 2}};
+  const char *dir = std::getenv("QV_TEST_SOURCE_DIR");
+  ASSERT_TRUE(dir);
+  for (const Case &c : cases) {
+    const std::string name = std::string(dir) + "/testdata/render" + std::to_string(c.bits) + "_aa" +
+                             std::to_string(c.aa ? c.aaDepth : 0) + ".raw";
+    SCOPED_TRACE(name);
+    QVVectorV4Layer layer(256, 256);
+    BuildFixture(layer);
+    Image im = NewImage(c.bits);
+    QVVec4Draw draw(layer.GetSearch());
+    draw.Initialize(im.get(), 1);
+    draw.RenderNormal(UCRect(0, 0, 256, 256), c.aa, c.aaDepth);
+    draw.Finalize();
+    std::string got;
+    {
+      UCVOffscreenAutoLock lock(im.get(), 0, 0, 0);
+      const char *base = reinterpret_cast<const char *>(im->GetBaseAddress());
+      ASSERT_TRUE(base);
+      got.assign(base, size_t(im->GetBlockBytes()));
+    }
+    if (std::getenv("QV_UPDATE_GOLDEN")) std::ofstream(name, std::ios::binary) << got;
+    std::ifstream in(name, std::ios::binary);
+    ASSERT_TRUE(in) << "missing";
+    const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(got == want);
+  }
 }
 
 }  // namespace
