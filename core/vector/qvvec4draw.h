@@ -79,6 +79,8 @@ class QVVec4Draw {
   void FillPolygon(uint32_t colour, int white, int threshold);
   void StorePenHeadPoint(const UCPoint &centre, QVVPenHead *head, float radius, float angleAdd, float ratioFactor);
   void StoreCornerPoint(const UCPoint &vertex, QVVCorner *corner, int minRadius);
+  // One closed outline polygon of a curve drawn with an elliptic tip.
+  void StoreCurvePoint(QVVCurve *curve, int straight, int noSamples, float radius, QVVPenHead *head);
   void Store(const UCPoint &p) { polygon.Add(UCPointD(p.x * pixelsPerUnit, p.y * pixelsPerUnit)); }
   void Store(const UCPointD &p) { polygon.Add(UCPointD(p.x * pixelsPerUnit, p.y * pixelsPerUnit)); }
   UCRect RectOffscrToVector(const UCRect &r) const;
@@ -124,7 +126,6 @@ class QVVec4Draw {
   void Fill(float scale);
   void StoreCap(QVVStroke *stroke, QVVCurve *curve, const UCPoint &centre, float t, int testRect);
   void StoreCutPoints(QVVStroke *stroke, const UCPoint &p1, const UCPoint &p2, const UCPointF &u, const UCPoint &v);
-  void StoreCurvePoint(QVVCurve *curve, int straight, int noSamples, float radius, QVVPenHead *head);
   void RenderPencilCurve(QVVCurve *curve, int straight, float radius, QVVPenHead *head);
   void RenderCurveByConvex(QVVCurve *curve, int straight, float radius, QVVPenHead *head);
   void Directions(QVVCurve *curve, int straight, UCPointF &b, UCPointF &f) const;

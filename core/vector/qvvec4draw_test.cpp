@@ -237,6 +237,31 @@ TEST(QVVec4Draw, RendersStrokesIntoBlocks) {
   EXPECT_EQ(Byte(im.get(), 122, 100), 0);
 }
 
+std::string RenderBytes(StrokeLayer &s) {
+  Image im = NewImage(8);
+  QVVec4Draw draw(s.layer.GetSearch());
+  draw.Initialize(im.get(), 0);
+  draw.RenderNormal(UCRect(0, 0, 256, 256), 0, 1);
+  draw.Finalize();
+  UCVOffscreenAutoLock lock(im.get(), 0, 0, 0);
+  return std::string(reinterpret_cast<const char *>(im->GetBaseAddress()), size_t(im->GetBlockBytes()));
+}
+
+TEST(QVVec4Draw, SamplesAndEmptyCurves) {
+  StrokeLayer plain(QVV_SCALE_RADIUS), unread(QVV_SCALE_RADIUS);
+  // Samples that would thin the stroke to nothing are never read under 0x1.
+  unread.stroke->GetCurve().GetHead()->AddLineScale(0, 0);
+  unread.stroke->GetCurve().GetHead()->AddLineScale(0, 1);
+  EXPECT_EQ(RenderBytes(plain), RenderBytes(unread));
+  // A curve whose vertex is its end point draws only the caps.
+  StrokeLayer dot;
+  dot.stroke->SetTailPoint(dot.stroke->GetHeadPoint());
+  dot.stroke->RecalcRect();
+  const std::string bytes = RenderBytes(dot);
+  EXPECT_EQ(uint8_t(bytes[100 * 256 + 40]), 255);
+  EXPECT_EQ(uint8_t(bytes[100 * 256 + 60]), 0);
+}
+
 TEST(QVVec4Draw, AntiAliasedRendersOnTwoThreads) {
   auto run = [](std::vector<int> *out) {
     StrokeLayer s;
