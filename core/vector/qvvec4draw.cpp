@@ -47,6 +47,7 @@ void QVVec4Draw::Initialize(UCVOffscreen *image, int clear) {
   layerColor2 = 0xFFFFFFFF;
   unitsPerPixel = 16.0;
   pixelsPerUnit = 0.0625;
+  useMatrix = 0;
   blockOriginX = blockOriginY = 0;
   prevRotate = nullptr;
   clearBlocks = clear;
@@ -95,20 +96,17 @@ void QVVec4Draw::SetMask(UCVOffscreen *m, const UCPoint &offset) {
 }
 
 UCRect QVVec4Draw::RectOffscrToVector(const UCRect &r) const {
+  if (useMatrix) return toVectorMatrix.MultiplyBound(r);
   return UCRect(int(std::floor(r.left * unitsPerPixel)), int(std::floor(r.top * unitsPerPixel)),
                 int(std::floor(r.right * unitsPerPixel)), int(std::floor(r.bottom * unitsPerPixel)));
 }
 
 // ---- rendering blocks
 
-void QVVec4Draw::RenderNormal(UCRect rect, int aa, int aaDepth) {
+template <class Fn>
+void QVVec4Draw::Guarded(Fn fn) {
   try {
-    rect.InflateRect(1, 1);
-    if (aa && !antiAlias) antiAlias = new QVVec4AntiAlias(aaDepth);
-    m_aaActive = aa && antiAlias;
-    UCBlockGetter blocks(target, rect, 1);
-    UCRect piece;
-    while (blocks.GetNextBlock(piece)) RenderBlockNormal(piece);
+    fn();
   } catch (const UCException &e) {
     Finalize();
     if (e.GetErrorCode() != kAbort) throw;
@@ -118,31 +116,102 @@ void QVVec4Draw::RenderNormal(UCRect rect, int aa, int aaDepth) {
   }
 }
 
+void QVVec4Draw::PrepareAntiAlias(int aa, int aaDepth) {
+  if (aa && !antiAlias) antiAlias = new QVVec4AntiAlias(aaDepth);
+  m_aaActive = aa && antiAlias;
+}
+
+void QVVec4Draw::RenderNormal(UCRect rect, int aa, int aaDepth) {
+  Guarded([&] {
+    rect.InflateRect(1, 1);
+    PrepareAntiAlias(aa, aaDepth);
+    useMatrix = 0;
+    UCBlockGetter blocks(target, rect, 1);
+    UCRect piece;
+    while (blocks.GetNextBlock(piece)) RenderBlockNormal(piece);
+  });
+}
+
 void QVVec4Draw::RenderBlockNormal(const UCRect &piece) {
   clipRect = piece;
   vectorClipRect = RectOffscrToVector(piece);
   const int full = !((piece.left | piece.top | piece.right | piece.bottom) & 255);
-  QVVStrokePtrList *strokes = nullptr;
+  m_pieceStrokes.SetSize(0);
   const UCSize size = m_search->GetImageSize();
   if (vectorClipRect.left >= 0 && vectorClipRect.top >= 0 && vectorClipRect.left < size.cx &&
       vectorClipRect.top < size.cy)
-    strokes = &m_search->GetBlockStroke(vectorClipRect.left, vectorClipRect.top);
-  if (strokes && strokes->GetHead()) {
+    for (auto *n = m_search->GetBlockStroke(vectorClipRect.left, vectorClipRect.top).GetHead(); n; n = n->next)
+      if (full || n->data->GetBound().IsIntersectRect(&vectorClipRect)) m_pieceStrokes.Add(n->data);
+  RenderPiece(piece, m_pieceStrokes.GetData(), m_pieceStrokes.GetSize(), 1, 1);
+}
+
+void QVVec4Draw::RenderTransform(UCRect rect, const UCMatrix2D &toTarget, int aa, int aaDepth) {
+  Guarded([&] {
+    rect.InflateRect(1, 1);
+    PrepareAntiAlias(aa, aaDepth);
+    useMatrix = 1;
+    toTargetMatrix = toTarget;
+    toTarget.CalcInverse(toVectorMatrix);
+    pixelsPerUnit = toTarget.GetScale();
+    unitsPerPixel = pixelsPerUnit > 0 ? 1 / pixelsPerUnit : 0;
+    const float u = float(unitsPerPixel), R = float(target->GetResolution());
+    // Far zoomed in the step would be 0, and every division by it would fail.
+    stepLength = std::max(1, int(u * R * 0.15f / 25.4f));
+    radiusAdd = u * 0.2f;
+    radiusMin = u * 0.55f;
+    UCBlockGetter blocks(target, rect, 1);
+    UCRect piece;
+    while (blocks.GetNextBlock(piece)) {
+      clipRect = piece;
+      vectorClipRect = RectOffscrToVector(piece);
+      m_pieceStrokes.SetSize(0);
+      QVVStrokeIterator it;
+      for (int more = it.BeginSearch(m_search, vectorClipRect); more; more = it.NextStroke())
+        m_pieceStrokes.Add(it.GetStroke());
+      RenderPiece(piece, m_pieceStrokes.GetData(), m_pieceStrokes.GetSize(), 1, 1);
+    }
+  });
+}
+
+void QVVec4Draw::RenderTempLine(UCRect rect, QVVStroke *s1, QVVStroke *s2, QVVStroke *s3, QVVStroke *s4, int aa,
+                                int black, int alpha) {
+  Guarded([&] {
+    rect.InflateRect(1, 1);
+    PrepareAntiAlias(aa, 1);
+    clipBlack = black;
+    keepAlpha = alpha;
+    QVVStroke *const given[4] = {s1, s2, s3, s4};
+    UCBlockGetter blocks(target, rect, 1);
+    UCRect piece;
+    while (blocks.GetNextBlock(piece)) {
+      clipRect = piece;
+      vectorClipRect = RectOffscrToVector(piece);
+      QVVStroke *drawn[4];
+      int count = 0;
+      for (QVVStroke *s : given)
+        if (s && s->GetBound().IsIntersectRect(&vectorClipRect)) drawn[count++] = s;
+      RenderPiece(piece, drawn, count, 0, 0);
+    }
+  });
+}
+
+void QVVec4Draw::RenderPiece(const UCRect &piece, QVVStroke *const *strokes, int count, int bothColours,
+                             int releaseFull) {
+  if (count) {
     if (clearBlocks) target->RectFill(piece, 1, 0);
     target->MoveCursor(piece.left, piece.top);
     blockOriginX = piece.left & ~255;
     blockOriginY = piece.top & ~255;
     if (m_aaActive) antiAlias->ClearRect(piece, blockOriginX, blockOriginY);
-    for (auto *n = strokes->GetHead(); n; n = n->next) {
-      QVVStroke *s = n->data;
-      if (full || s->GetBound().IsIntersectRect(&vectorClipRect)) RenderStroke(s);
-    }
+    for (int i = 0; i < count; ++i) RenderStroke(strokes[i]);
     if (m_aaActive) {
       target->MoveCursor(piece.left, piece.top);
-      antiAlias->Output(target, drawMode == 2 ? 1 : 0, piece, blockOriginX, blockOriginY, &layerColor1, &layerColor2);
+      antiAlias->Output(target, drawMode == 2 ? 1 : 0, piece, blockOriginX, blockOriginY, &layerColor1,
+                        bothColours ? &layerColor2 : nullptr);
     }
   } else if (clearBlocks) {
-    if (full)
+    const int full = !((piece.left | piece.top | piece.right | piece.bottom) & 255);
+    if (full && releaseFull)
       target->DestroyBlock(piece.left, piece.top);
     else if (target->CheckAreaType(piece.left, piece.top) == UCVOffscreen::AREA_DATA)
       target->RectFill(piece, 1, 0);

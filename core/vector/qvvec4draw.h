@@ -73,6 +73,11 @@ class QVVec4Draw {
   // the caller, except a user abort, after which the region is left partly drawn.
   void RenderNormal(UCRect rect, int antiAlias, int aaDepth);
   void RenderBlockNormal(const UCRect &piece);
+  // Every stroke through a stroke-unit-to-target-pixel matrix.
+  void RenderTransform(UCRect rect, const UCMatrix2D &toTarget, int antiAlias, int aaDepth);
+  // Up to four loose strokes being edited; null ones are skipped.
+  void RenderTempLine(UCRect rect, QVVStroke *s1, QVVStroke *s2, QVVStroke *s3, QVVStroke *s4, int antiAlias,
+                      int clipBlack, int keepAlpha);
   void RenderStroke(QVVStroke *stroke);
 
   // Fills and empties the polygon within clipRect of the current block.
@@ -81,8 +86,10 @@ class QVVec4Draw {
   void StoreCornerPoint(const UCPoint &vertex, QVVCorner *corner, int minRadius);
   // One closed outline polygon of a curve drawn with an elliptic tip.
   void StoreCurvePoint(QVVCurve *curve, int straight, int noSamples, float radius, QVVPenHead *head);
-  void Store(const UCPoint &p) { polygon.Add(UCPointD(p.x * pixelsPerUnit, p.y * pixelsPerUnit)); }
-  void Store(const UCPointD &p) { polygon.Add(UCPointD(p.x * pixelsPerUnit, p.y * pixelsPerUnit)); }
+  void Store(const UCPoint &p) { Store(UCPointD(p.x, p.y)); }
+  void Store(const UCPointD &p) {
+    polygon.Add(useMatrix ? toTargetMatrix.MultiplyPoint(p) : UCPointD(p.x * pixelsPerUnit, p.y * pixelsPerUnit));
+  }
   UCRect RectOffscrToVector(const UCRect &r) const;
   UCTArray<UCPointD> &GetPolygon() { return polygon; }
 
@@ -103,6 +110,9 @@ class QVVec4Draw {
   uint32_t layerColor2 = 0xFFFFFFFF;
   double unitsPerPixel = 0;
   double pixelsPerUnit = 0;
+  int32_t useMatrix = 0;
+  UCMatrix2D toVectorMatrix;
+  UCMatrix2D toTargetMatrix;
   int32_t stepLength = 1;
   float radiusAdd = 0;
   float radiusMin = 0;
@@ -115,6 +125,13 @@ class QVVec4Draw {
   QVVec4AntiAlias *antiAlias = nullptr;
 
  private:
+  // Finalises on every error and passes it on, except a user abort.
+  template <class Fn>
+  void Guarded(Fn fn);
+  void PrepareAntiAlias(int aa, int aaDepth);
+  // Draws the strokes into the piece; without strokes, clearBlocks empties it (releasing a full block
+  // when releaseFull is set).
+  void RenderPiece(const UCRect &piece, QVVStroke *const *strokes, int count, int bothColours, int releaseFull);
   struct Values {
     float scale = 1, angle = 0, ratio = 1;
   };
@@ -146,4 +163,5 @@ class QVVec4Draw {
   UCTArray<POLYGON_SEGMENT> m_edges;
   UCTArray<int32_t> m_order;
   UCTArray<int32_t> m_active;
+  UCTArray<QVVStroke *> m_pieceStrokes;
 };

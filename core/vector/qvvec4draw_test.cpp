@@ -262,6 +262,46 @@ TEST(QVVec4Draw, SamplesAndEmptyCurves) {
   EXPECT_EQ(uint8_t(bytes[100 * 256 + 60]), 0);
 }
 
+TEST(QVVec4Draw, TransformsAndLooseStrokes) {
+  StrokeLayer s;
+  const std::string normal = RenderBytes(s);
+  {  // The plain scale of stroke units draws what the layer's own render draws.
+    Image im = NewImage(8);
+    QVVec4Draw draw(s.layer.GetSearch());
+    draw.Initialize(im.get(), 0);
+    UCMatrix2D m;
+    m *= 0.0625;
+    draw.RenderTransform(UCRect(0, 0, 256, 256), m, 0, 1);
+    draw.Finalize();
+    UCVOffscreenAutoLock lock(im.get(), 0, 0, 0);
+    const std::string got(reinterpret_cast<const char *>(im->GetBaseAddress()), size_t(im->GetBlockBytes()));
+    EXPECT_TRUE(got == normal);
+  }
+  {  // At 3200 % the step stays at least 1 unit.
+    Image im = NewImage(8, 1536, 3328);
+    QVVec4Draw draw(s.layer.GetSearch());
+    draw.Initialize(im.get(), 0);
+    UCMatrix2D m;
+    m *= 2.0;
+    draw.RenderTransform(UCRect(1300, 3050, 1500, 3250), m, 1, 1);
+    EXPECT_GE(draw.stepLength, 1);
+    draw.Finalize();
+    EXPECT_EQ(Byte(im.get(), 1400, 3200), 255);
+    EXPECT_EQ(Byte(im.get(), 1400, 3100), 0);
+  }
+  {  // A loose stroke drawn alone, not through the index.
+    QVVectorV4Layer empty(256, 256);
+    Image im = NewImage(8);
+    QVVec4Draw draw(empty.GetSearch());
+    draw.Initialize(im.get(), 0);
+    draw.RenderTempLine(UCRect(0, 0, 256, 256), nullptr, s.stroke, nullptr, nullptr, 0, 0, 0);
+    draw.Finalize();
+    UCVOffscreenAutoLock lock(im.get(), 0, 0, 0);
+    const std::string got(reinterpret_cast<const char *>(im->GetBaseAddress()), size_t(im->GetBlockBytes()));
+    EXPECT_TRUE(got == normal);
+  }
+}
+
 TEST(QVVec4Draw, AntiAliasedRendersOnTwoThreads) {
   auto run = [](std::vector<int> *out) {
     StrokeLayer s;
