@@ -73,6 +73,45 @@ int QVVec4Cut::CutLineInOffscreen(QVVec4Search *search, unsigned mode, UCRect &c
   return 1;
 }
 
+int QVVec4Cut::CopyLineInOffscreen(QVVec4Search *search, unsigned mode, UCRect &changed, QVVec4Search *dest,
+                                   UCRect &destChanged) {
+  std::vector<QVVStroke *> hit;
+  QVVStrokeIterator it;
+  for (int more = it.BeginSearch(search, bound); more; more = it.NextStroke())
+    if (IsStrokeInArea(it.GetStroke(), mode == 2)) hit.push_back(it.GetStroke());
+  if (hit.empty()) return 0;
+  for (QVVStroke *s : hit) {
+    QVVStroke *c = dest->AddStroke(nullptr);
+    c->Copy(s, nullptr, 0);
+    if (mode == 0) {
+      c->RecalcRect();
+      CutStrokeAtIntersect(c, dest, nullptr, 1, nullptr);
+    }
+  }
+  search->ApplyEditStroke(changed, 1, 1);
+  dest->ApplyEditStroke(destChanged, 1, 1);
+  return 1;
+}
+
+int QVVec4Cut::CutOrCopySelectedLine(QVVec4Search *search, int cut, UCRect &changed, QVVec4Search *dest,
+                                     UCRect *destChanged) {
+  int any = 0;
+  for (QVVStroke *s = search->GetDataBase()->GetStroke().GetHead(); s; s = s->Next()) {
+    if (!s->GetTypeFlag(QVV_SELECTED)) continue;
+    any = 1;
+    if (dest) dest->AddStroke(nullptr)->Copy(s, nullptr, 0);
+    if (cut) search->DeleteStroke(s);
+  }
+  if (!any) return 0;
+  if (cut) search->ApplyEditStroke(changed, 1, 1);
+  if (dest) {
+    UCRect r(0, 0, 0, 0);
+    dest->ApplyEditStroke(r, 1, 1);
+    if (destChanged) destChanged->UnionRect(&r);
+  }
+  return 1;
+}
+
 int QVVec4Cut::ChangeColorInOffscreen(QVVec4Search *search, int layerDepth, uint32_t colour, UCRect &changed) {
   const int twoBit = layerDepth <= 16, white = colour == 0xFFFFFFFF;
   std::vector<QVVStroke *> hit;

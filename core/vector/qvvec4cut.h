@@ -31,6 +31,12 @@ class QVVec4Cut : public QVRasVecIntersect {
   int CutLineInOffscreen(Layer *layer, unsigned mode, UCRect &changed, Layer *dest, UCRect *destChanged) {
     return CutLineInOffscreen(layer->GetSearch(), mode, changed, dest ? dest->GetSearch() : nullptr, destChanged);
   }
+  // Copies the strokes inside into dest; mode 0 keeps only the parts inside.
+  int CopyLineInOffscreen(QVVec4Search *search, unsigned mode, UCRect &changed, QVVec4Search *dest,
+                          UCRect &destChanged);
+  // The selected strokes, copied into dest when given and removed when cut is set.
+  static int CutOrCopySelectedLine(QVVec4Search *search, int cut, UCRect &changed, QVVec4Search *dest,
+                                   UCRect *destChanged);
   // layerDepth 16 or less recolours to 2-bit black or white.
   int ChangeColorInOffscreen(QVVec4Search *search, int layerDepth, uint32_t colour, UCRect &changed);
   void CutStrokeAtIntersect(QVVStroke *stroke, QVVec4Search *search, QVVec4Search *dest, int deleteOutside,

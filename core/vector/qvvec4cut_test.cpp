@@ -62,6 +62,26 @@ TEST(QVVec4Cut, DeleteModes) {
   }
 }
 
+TEST(QVVec4Cut, CopiesAndSelections) {
+  QVVectorV4Layer layer(256, 256);
+  QVVStroke *s = Line(layer, UCPoint(100, 500), UCPoint(3000, 500));
+  QVVectorV4Layer dest(256, 256);
+  QVVec4Cut cut;
+  cut.SetIntersectAreaByVecRect(UCRect(0, 0, 1000, 1000));
+  UCRect changed(0, 0, 0, 0), destChanged(0, 0, 0, 0);
+  ASSERT_EQ(cut.CopyLineInOffscreen(layer.GetSearch(), 0, changed, dest.GetSearch(), destChanged), 1);
+  EXPECT_EQ(Count(layer), 1);  // the source is left whole
+  ASSERT_EQ(Count(dest), 1);   // only the part inside is copied
+  EXPECT_LT(dest.GetDataBase()->GetStroke().GetHead()->GetTailPoint().x, 1010);
+
+  EXPECT_EQ(QVVec4Cut::CutOrCopySelectedLine(layer.GetSearch(), 1, changed, nullptr, nullptr), 0);
+  s->SetTypeFlag(QVV_SELECTED, 1);
+  ASSERT_EQ(QVVec4Cut::CutOrCopySelectedLine(layer.GetSearch(), 1, changed, dest.GetSearch(), &destChanged), 1);
+  EXPECT_EQ(Count(layer), 0);
+  ASSERT_EQ(Count(dest), 2);
+  EXPECT_FALSE(dest.GetDataBase()->GetStroke().GetTail()->GetTypeFlag(QVV_SELECTED));
+}
+
 TEST(QVVec4Cut, ObliqueCutsAreClamped) {
   // Edges at 10 and at 30 degrees from the stroke's end direction give the same cut.
   auto cutAt = [](double degrees) {
