@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/vector/qvlinesegment.h"
+#include "core/vector/qvvec4operation.h"
 
 namespace {
 
@@ -265,4 +266,108 @@ void QVRasVecIntersect::TraceSeveralPixel(const UCPoint &in, const UCPoint &out,
     }
     (walk == 0 ? first : second) = PosOffscrToVector(at);
   }
+}
+
+void QVRasVecIntersect::TraceShortVector(QVVCurve *curve, float t, UCPoint &after, UCPoint &before) {
+  int haveBefore = 0;
+  if (t > 0) {
+    before = curve->GetPointFromT(t - 0.2f);
+    haveBefore = 1;
+  } else if (curve->Prev()) {
+    before = curve->Prev()->GetPointFromT(0.8f);
+    haveBefore = 1;
+  }
+  if (t < 1) {
+    after = curve->GetPointFromT(t + 0.2f);
+    if (!haveBefore) before = curve->GetNextPoint() * 2 - after;
+  } else if (curve->Next()) {
+    after = curve->Next()->GetPointFromT(0.2f);
+  } else {
+    after = curve->GetVertexPoint() * 2 - before;
+  }
+}
+
+int QVRasVecIntersect::CalcButtPoint(QVVStroke *stroke, QVVCurve *C, float t, QVVStroke *S2, QVVCurve *C2, float t2,
+                                     const UCPoint &d, LINE_INTERSECT &r) {
+  const int atHead = t2 < 0.5f;
+  UCPoint A, B;
+  if (atHead ? !(S2->GetTypeFlag(QVV_HEAD_CUT) && S2->GetHeadCutPoint(A, B))
+             : !(S2->GetTypeFlag(QVV_TAIL_CUT) && S2->GetTailCutPoint(A, B)))
+    return 0;
+  A = A + d;
+  B = B + d;
+  const UCPoint E = (atHead ? C2->GetVertexPoint() : S2->GetTailPoint()) + d;
+  const UCPoint ctl = C2->GetControlPoint() + d;
+  const double vx = E.x - ctl.x, vy = E.y - ctl.y, vl = std::sqrt(vx * vx + vy * vy);
+  if (vl == 0) return 0;
+  const double ux = vx / vl, uy = vy / vl;
+  const UCPointF T = QVBezier(C->GetVertexPoint(), C->GetControlPoint(), C->GetNextPoint()).CalcTangent(t);
+  const UCPointD P = C->GetPointDFromT(t);
+  float rad = stroke->GetPenRadius(), scale = 1, angle = 0, ratio = 1;
+  const int turn = stroke->GetTypeFlag(QVV_TURN_PEN);
+  if (!stroke->GetTypeFlag(QVV_NO_LINESCALE))
+    QVVEC4OPERATION::CalcLineScaleFromT(C, t, stroke->GetTypeFlag(QVV_SCALE_ANGLE) && !turn,
+                                        stroke->GetTypeFlag(QVV_SCALE_RATIO), scale, angle, ratio);
+  if (stroke->GetTypeFlag(QVV_SCALE_RADIUS)) rad *= scale;
+  const double L = 4.0 * rad;
+  UCPointF left(0, 0), right(0, 0);
+  if (QVVPenHead *h = stroke->GetPenHead()) h->CalcFarestPoint(rad, T, h->angle + angle, ratio, turn, left, right);
+  const double dot = ux * T.x + uy * T.y, cross = uy * T.x - T.y * ux;
+  r.sameDirection = dot > 0;
+  UCPointD X(P.x + T.x * L, P.y + T.y * L);
+  if (cross != 0) {
+    const UCPointF off = cross > 0 ? right : left;
+    const UCPointD Q(P.x + off.x, P.y + off.y);
+    const UCPoint M = cross * dot > 0 ? A : B;
+    // The line through Q along T meets the line through M along u.
+    const double den = double(T.x) * uy - double(T.y) * ux;
+    if (den != 0) {
+      const double k = ((M.x - Q.x) * uy - (M.y - Q.y) * ux) / den;
+      X = UCPointD(Q.x + T.x * k, Q.y + T.y * k);
+    }
+    const double dx = X.x - P.x, dy = X.y - P.y, len = std::sqrt(dx * dx + dy * dy);
+    if (len > L) X = UCPointD(P.x + dx * L / len, P.y + dy * L / len);
+  }
+  r.buttPoint = UCPoint(int(std::floor(X.x + 0.5)), int(std::floor(X.y + 0.5)));
+  return 1;
+}
+
+int QVRasVecIntersect::IntersectStrokeAtOtherLine(QVVStroke *stroke, UCTArray<OTHER_LINE> &others,
+                                                  UCTArray<LINE_INTERSECT> &out, int withEdge) {
+  int any = 0;
+  UCTArray<QVVEC4OPERATION::TWO_LINE_INTERSECT> found;
+  for (int i = 0; i < others.GetSize(); ++i) {
+    QVVStroke *S2 = others[i].stroke;
+    const UCPoint d = others[i].offset;
+    UCRect r2 = S2->GetBound();
+    r2.OffsetRect(d.x, d.y);
+    if (!r2.IsIntersectRect(&stroke->GetBound())) continue;
+    found.SetSize(0);
+    if (!QVVEC4OPERATION::FindTwoStrokeIntersect(stroke, S2, found, d, 1)) continue;
+    for (int k = 0; k < found.GetSize(); ++k) {
+      const QVVEC4OPERATION::TWO_LINE_INTERSECT &x = found[k];
+      LINE_INTERSECT r{};
+      r.kind = 2;
+      r.curve = x.curve;
+      r.t = x.t;
+      r.otherEndCut = x.endFlag;
+      if (withEdge) {
+        if (r.otherEndCut) {
+          if (!CalcButtPoint(stroke, x.curve, x.t, S2, x.otherCurve, x.otherT, d, r))
+            r.otherEndCut = 0;
+          else
+            r.otherEnd = (x.otherT < 0.5f ? x.otherCurve->GetVertexPoint() : x.otherCurve->GetNextPoint()) + d;
+        }
+        if (!r.otherEndCut) {
+          UCPoint a, b;
+          TraceShortVector(x.otherCurve, x.otherT, a, b);
+          r.edgeFrom = a + d;
+          r.edgeTo = b + d;
+        }
+      }
+      out.Add(r);
+      any = 1;
+    }
+  }
+  return any;
 }

@@ -61,9 +61,16 @@ class QVRasVecIntersect {
   // inside carries the state from curve to curve; prime it with the stroke's first point.
   int IntersectCurve(QVVCurve *curve, int straight, UCTArray<LINE_INTERSECT> &out, int &inside, int withEdge);
   int IntersectStroke(QVVStroke *stroke, UCTArray<LINE_INTERSECT> &out, int &inside, int withEdge);
+  // Appends the crossings with the other lines (kind 2).
+  int IntersectStrokeAtOtherLine(QVVStroke *stroke, UCTArray<OTHER_LINE> &others, UCTArray<LINE_INTERSECT> &out,
+                                 int withEdge);
 
  protected:
   void TraceSeveralPixel(const UCPoint &in, const UCPoint &out, int steps, UCPoint &first, UCPoint &second);
+  void TraceShortVector(QVVCurve *curve, float t, UCPoint &after, UCPoint &before);
+  // Where this stroke's outline meets the cut edge of the other line's end; 0 when that end has no cut.
+  int CalcButtPoint(QVVStroke *stroke, QVVCurve *curve, float t, QVVStroke *other, QVVCurve *otherCurve, float otherT,
+                    const UCPoint &d, LINE_INTERSECT &r);
   int MaskPixel(int x, int y);
   UCRect CurveBox(QVVCurve *curve, int straight) const;
 

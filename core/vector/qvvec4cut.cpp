@@ -50,12 +50,31 @@ void QVVec4Cut::Copy(QVVStroke *stroke, QVVec4Search *dest) {
 }
 
 int QVVec4Cut::CutLineInOffscreen(QVVec4Search *search, unsigned mode, UCRect &changed, QVVec4Search *dest,
-                                  UCRect *destChanged) {
+                                  UCRect *destChanged, int trim, const UCTArray<TRIM_LAYER> *pageLayers) {
   std::vector<QVVStroke *> hit;
   QVVStrokeIterator it;
   for (int more = it.BeginSearch(search, bound); more; more = it.NextStroke())
     if (IsStrokeInArea(it.GetStroke(), mode == 2)) hit.push_back(it.GetStroke());
   if (hit.empty()) return 0;
+  if (trim) {
+    UCTArray<TRIM_LAYER> layers;
+    if (trim == 1 || !pageLayers)
+      layers.Add(TRIM_LAYER{search, UCPoint(0, 0)});
+    else
+      for (int i = 0; i < pageLayers->GetSize(); ++i) layers.Add((*pageLayers)[i]);
+    UCRect r(0, 0, 0, 0);
+    for (QVVStroke *s : hit) {
+      CutLCurveAtOtherLine(s, search, layers, dest);
+      search->ApplyEditStroke(changed, 1, 0);
+      if (dest) dest->ApplyEditStroke(r, 1, 0);
+    }
+    search->SortStroke(changed);
+    if (dest) {
+      dest->SortStroke(r);
+      if (destChanged) destChanged->UnionRect(&r);
+    }
+    return 1;
+  }
   for (QVVStroke *s : hit) {
     if (mode == 0) {
       CutStrokeAtIntersect(s, search, dest, 0, nullptr);
@@ -190,14 +209,22 @@ void QVVec4Cut::DivideStrokeAtIntersect(QVVStroke *stroke, UCTArray<LINE_INTERSE
       const int entering = x.kind == 0;
       cur.stroke = F;
       cur.inside = x.kind != 0;
-      cur.tailType = 1;
-      cur.tailA = entering ? x.edgeFrom : x.edgeTo;
-      cur.tailB = entering ? x.edgeTo : x.edgeFrom;
+      STROKE_CUT_INFO next{};
+      if (!x.otherEndCut) {
+        cur.tailType = 1;
+        cur.tailA = entering ? x.edgeFrom : x.edgeTo;
+        cur.tailB = entering ? x.edgeTo : x.edgeFrom;
+        next.headType = 1;
+        next.headA = entering ? x.edgeTo : x.edgeFrom;
+        next.headB = entering ? x.edgeFrom : x.edgeTo;
+      } else {
+        cur.tailType = x.sameDirection ? 2 : 3;
+        cur.tailA = x.sameDirection ? x.buttPoint : x.otherEnd;
+        next.headType = x.sameDirection ? 3 : 2;
+        next.headA = x.sameDirection ? x.otherEnd : x.buttPoint;
+      }
       records.push_back(cur);
-      cur = STROKE_CUT_INFO{};
-      cur.headType = 1;
-      cur.headA = entering ? x.edgeTo : x.edgeFrom;
-      cur.headB = entering ? x.edgeFrom : x.edgeTo;
+      cur = next;
       rest = G;
       if (atEnd) skip = 1;
     } else if (isTail && atEnd) {
@@ -213,7 +240,9 @@ void QVVec4Cut::DivideStrokeAtIntersect(QVVStroke *stroke, UCTArray<LINE_INTERSE
   records.push_back(cur);
   for (const STROKE_CUT_INFO &r : records) {
     int keep = 1;
+    if (r.headType == 2 || r.headType == 3) MakeEraserExtendLine(r.stroke, 1, r.headA, r.headType);
     if (r.headType == 1) keep = MakeEraserEdge(r.stroke, 1, r.headA, r.headB);
+    if (keep && (r.tailType == 2 || r.tailType == 3)) MakeEraserExtendLine(r.stroke, 0, r.tailA, r.tailType);
     if (keep && r.tailType == 1) keep = MakeEraserEdge(r.stroke, 0, r.tailA, r.tailB);
     if (!keep) {
       search->DeleteStroke(r.stroke);
@@ -329,4 +358,121 @@ int QVVec4Cut::MakeEraserEdge(QVVStroke *stroke, int atHead, const UCPoint &A, c
     stroke->SetTypeFlag(QVV_TAIL_CUT, 1);
   }
   return 1;
+}
+
+void QVVec4Cut::MakeEraserExtendLine(QVVStroke *stroke, int atHead, const UCPoint &target, int type) {
+  if (type == 2 && stroke->GetTypeFlag(QVV_NO_LINESCALE)) QVVEC4OPERATION::MakeDefaultPressure(stroke);
+  const int samples = !stroke->GetTypeFlag(QVV_NO_LINESCALE);
+  QVVCurveList &curves = stroke->GetCurve();
+  QVVCurve *old = atHead ? curves.GetHead() : curves.GetTail();
+  if (!old) return;
+  const UCPoint end = atHead ? old->GetVertexPoint() : stroke->GetTailPoint();
+  const UCPoint mid((end.x + target.x) >> 1, (end.y + target.y) >> 1);
+  QVVCurve *c = curves.GetPool()->New();
+  c->Setup(stroke, atHead ? target : end, mid);
+  auto reset = [](QVVCurve *k) {
+    if (k->GetCorner())
+      k->GetCorner()->Init();
+    else
+      k->AddCorner()->Init();
+  };
+  if (atHead) {
+    curves.LinkBefore(c, old);
+    if (samples) {
+      const QVVLineScale *S = old->GetLineScale().GetHead();
+      const float sc = S ? S->scale : 1, an = S ? S->angle : 0, ra = S ? S->ratio : 1;
+      if (type == 2)
+        c->AddLineScale(0, 0);
+      else
+        c->AddLineScale(sc, 0, an, ra);
+      c->AddLineScale(sc, 1, an, ra);
+    }
+    reset(old);
+    stroke->SetTypeFlag(QVV_HEAD_CUT, 0);
+  } else {
+    curves.LinkTail(c);
+    stroke->SetTailPoint(target);
+    if (samples) {
+      const QVVLineScale *S = old->GetLineScale().GetTail();
+      const float sc = S ? S->scale : 1, an = S ? S->angle : 0, ra = S ? S->ratio : 1;
+      c->AddLineScale(sc, 0, an, ra);
+      if (type == 2)
+        c->AddLineScale(0, 1);
+      else
+        c->AddLineScale(sc, 1, an, ra);
+    }
+    reset(c);
+    stroke->SetTypeFlag(QVV_TAIL_CUT, 0);
+  }
+}
+
+void QVVec4Cut::CutLCurveAtOtherLine(QVVStroke *stroke, QVVec4Search *own, const UCTArray<TRIM_LAYER> &layers,
+                                     QVVec4Search *dest) {
+  UCTArray<OTHER_LINE> others;
+  for (int i = 0; i < layers.GetSize(); ++i) {
+    UCRect r = stroke->GetBound();
+    r.OffsetRect(-layers[i].offset.x, -layers[i].offset.y);
+    QVVStrokeIterator it;
+    for (int more = it.BeginSearch(layers[i].search, r); more; more = it.NextStroke())
+      others.Add(OTHER_LINE{it.GetStroke(), layers[i].offset});
+  }
+  int h = IsPointInArea(stroke->GetHeadPoint());
+  int state = h;
+  UCTArray<LINE_INTERSECT> list;
+  IntersectStroke(stroke, list, state, 0);
+  IntersectStrokeAtOtherLine(stroke, others, list, 1);
+  // Per curve from head to tail, by t; at one t a border crossing wins over another line.
+  std::vector<LINE_INTERSECT> ordered;
+  for (QVVCurve *c = stroke->GetCurve().GetHead(); c; c = c->Next()) {
+    std::vector<LINE_INTERSECT> on;
+    for (int i = 0; i < list.GetSize(); ++i) {
+      const LINE_INTERSECT &x = list[i];
+      if (x.curve != c) continue;
+      auto same = std::find_if(on.begin(), on.end(), [&](const LINE_INTERSECT &y) { return y.t == x.t; });
+      if (same == on.end())
+        on.push_back(x);
+      else if (x.kind != 2)
+        *same = x;
+    }
+    std::stable_sort(on.begin(), on.end(), [](const LINE_INTERSECT &a, const LINE_INTERSECT &b) { return a.t < b.t; });
+    ordered.insert(ordered.end(), on.begin(), on.end());
+  }
+  UCTArray<LINE_INTERSECT> cuts;
+  int in = h, pending = 0;
+  for (size_t i = 0; i < ordered.size(); ++i) {
+    const LINE_INTERSECT &x = ordered[i];
+    if (in) {
+      if (x.kind == 1) in = 0, pending = 1;
+    } else if (pending) {
+      if (x.kind == 2) {
+        if (i + 1 == ordered.size() || ordered[i + 1].kind == 2) {
+          LINE_INTERSECT leave = x;
+          leave.kind = 1;
+          cuts.Add(leave);
+          pending = 0;
+        }
+      } else if (x.kind == 0) {
+        // The stretch outside between two erased stretches goes too.
+        pending = 0;
+        in = 1;
+      }
+    } else if (x.kind == 0) {
+      if (i == 0) {
+        h = 1;
+      } else if (ordered[i - 1].kind == 2) {
+        LINE_INTERSECT enter = ordered[i - 1];
+        enter.kind = 0;
+        cuts.Add(enter);
+      }
+      in = 1;
+    }
+  }
+  UCTArray<QVVStroke *> pieces;
+  UCTArray<int> flags;
+  DivideStrokeAtIntersect(stroke, cuts, h, own, pieces, flags);
+  for (int i = 0; i < pieces.GetSize(); ++i) {
+    if (!flags[i]) continue;
+    if (dest) Copy(pieces[i], dest);
+    own->DeleteStroke(pieces[i]);
+  }
 }

@@ -19,6 +19,12 @@ class QVVec4Cut : public QVRasVecIntersect {
     UCPoint tailA, tailB;
   };
 
+  // A layer to trim against: its index and (its real offset - this layer's) x 16.
+  struct TRIM_LAYER {
+    QVVec4Search *search;
+    UCPoint offset;
+  };
+
   QVVec4Cut() = default;
   QVVec4Cut(const QVVec4Cut &) = default;
   QVVec4Cut &operator=(const QVVec4Cut &) = default;
@@ -26,11 +32,17 @@ class QVVec4Cut : public QVRasVecIntersect {
 
   // mode 0 erases the parts inside, 1 every stroke touching the area, 2 every stroke wholly inside;
   // what is removed is copied into dest when given.
-  int CutLineInOffscreen(QVVec4Search *search, unsigned mode, UCRect &changed, QVVec4Search *dest, UCRect *destChanged);
+  // trim 1 erases back to the crossings with the layer's own strokes, 2 with those of the layers given
+  // (the visible vector layers of the page).
+  int CutLineInOffscreen(QVVec4Search *search, unsigned mode, UCRect &changed, QVVec4Search *dest, UCRect *destChanged,
+                         int trim = 0, const UCTArray<TRIM_LAYER> *pageLayers = nullptr);
   template <class Layer>
   int CutLineInOffscreen(Layer *layer, unsigned mode, UCRect &changed, Layer *dest, UCRect *destChanged) {
     return CutLineInOffscreen(layer->GetSearch(), mode, changed, dest ? dest->GetSearch() : nullptr, destChanged);
   }
+  void MakeEraserExtendLine(QVVStroke *stroke, int atHead, const UCPoint &target, int type);
+  void CutLCurveAtOtherLine(QVVStroke *stroke, QVVec4Search *own, const UCTArray<TRIM_LAYER> &layers,
+                            QVVec4Search *dest);
   // Copies the strokes inside into dest; mode 0 keeps only the parts inside.
   int CopyLineInOffscreen(QVVec4Search *search, unsigned mode, UCRect &changed, QVVec4Search *dest,
                           UCRect &destChanged);

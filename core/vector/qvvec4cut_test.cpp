@@ -118,6 +118,43 @@ TEST(QVVec4Cut, RecolourOfTwoBitLayers) {
   EXPECT_EQ(black, 1);
 }
 
+TEST(QVVec4Cut, TrimsBackToOtherLines) {
+  struct Case {
+    const char *name;
+    UCPoint from, to;
+    int trim, otherInOwnLayer;
+    int left;              // strokes of the erased layer left, the other line included
+    int keptFrom, keptTo;  // x range of the trimmed stroke's rest
+  } cases[] = {
+      {"leaving to the other line", {100, 500}, {3000, 500}, 1, 1, 2, 2000, 3000},
+      {"entering after the other line", {3000, 500}, {100, 500}, 1, 1, 2, 3000, 2000},
+      {"entering with no line before", {100, 1500}, {900, 500}, 1, 1, 1, 0, 0},
+      {"leaving with no line after", {100, 500}, {1500, 500}, 1, 1, 1, 0, 0},
+      {"the page's other layer", {100, 500}, {3000, 500}, 2, 0, 1, 2000, 3000},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QVVectorV4Layer layer(256, 256), other(256, 256);
+    QVVStroke *s = Line(layer, c.from, c.to);
+    Line(c.otherInOwnLayer ? layer : other, UCPoint(2000, 0), UCPoint(2000, 1000));
+    QVVec4Cut cut;
+    cut.SetIntersectAreaByVecRect(UCRect(0, 0, 1000, 1000));
+    UCTArray<QVVec4Cut::TRIM_LAYER> page;
+    page.Add(QVVec4Cut::TRIM_LAYER{other.GetSearch(), UCPoint(0, 0)});
+    UCRect changed(0, 0, 0, 0);
+    ASSERT_EQ(cut.CutLineInOffscreen(layer.GetSearch(), 0, changed, nullptr, nullptr, c.trim, &page), 1);
+    EXPECT_EQ(Count(layer), c.left);
+    if (!c.keptFrom && !c.keptTo) continue;
+    QVVStroke *rest = nullptr;
+    for (QVVStroke *x = layer.GetDataBase()->GetStroke().GetHead(); x; x = x->Next())
+      if (x->GetHeadPoint().y == 500 || x->GetTailPoint().y == 500) rest = x;
+    ASSERT_TRUE(rest);
+    EXPECT_NE(rest, s);
+    EXPECT_NEAR(rest->GetHeadPoint().x, c.keptFrom, 40);
+    EXPECT_NEAR(rest->GetTailPoint().x, c.keptTo, 40);
+  }
+}
+
 TEST(QVVec4Cut, NothingRemainsInsideAfterAnErase) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> coord(0, 4000);
