@@ -58,6 +58,84 @@ void QVVec4Draw::Initialize(UCVOffscreen *image, int clear) {
   radiusMin = 16 * 0.55f;
 }
 
+void QVVec4Draw::Initialize(QVBitmap *display) {
+  Finalize();
+  bitmap = display;
+  depth = display->GetBitCount();
+  mask = nullptr;
+  maskOffset = UCPoint(0, 0);
+  drawColorSet = 0;
+  drawColor = 0xFF000000;
+  drawAlpha = 255;
+  drawMode = erase = clipBlack = keepAlpha = pressureAlpha = 0;
+  layerColor1 = 0xFF000000;
+  layerColor2 = 0xFFFFFFFF;
+  unitsPerPixel = pixelsPerUnit = 1.0;
+  useMatrix = 0;
+  stepLength = 1;
+  radiusAdd = radiusMin = 0;
+  clearBlocks = 0;
+  prevRotate = nullptr;
+}
+
+uint32_t QVVec4Draw::CalcSelectColor(uint32_t c) {
+  uint32_t r = 0xFFFFFFFF;
+  if ((c & 0xFF) >= 128) r -= 0xFF;
+  if (((c >> 8) & 0xFF) >= 128) r -= 0xFF00;
+  if (((c >> 16) & 0xFF) >= 128) r -= 0xFF0000;
+  return r;
+}
+
+void QVVec4Draw::RenderCenterLine(UCRect rect, UCMatrix2D *toTarget, int selectedOnly) {
+  Guarded([&] {
+    if (toTarget) {
+      useMatrix = 1;
+      toTargetMatrix = *toTarget;
+      toTarget->CalcInverse(toVectorMatrix);
+      pixelsPerUnit = toTarget->GetScale();
+      unitsPerPixel = pixelsPerUnit > 0 ? 1 / pixelsPerUnit : 0;
+      stepLength = std::max(1, int(4 / pixelsPerUnit));
+    }
+    clipRect = rect;
+    vectorClipRect = RectOffscrToVector(rect);
+    QVVStrokeIterator it;
+    for (int more = it.BeginSearch(m_search, vectorClipRect); more; more = it.NextStroke())
+      if (!selectedOnly || it.GetStroke()->GetTypeFlag(QVV_SELECTED)) DrawCenterLine(it.GetStroke());
+  });
+}
+
+void QVVec4Draw::DrawCenterLine(QVVStroke *stroke) {
+  uint32_t colour = stroke->Get32BitColor();
+  if (stroke->GetTypeFlag(QVV_BLACK_2BIT)) colour = layerColor1;
+  if (stroke->GetTypeFlag(QVV_WHITE_2BIT)) colour = layerColor2;
+  if (bitmap)
+    colour = colour == 0xFF000000 ? 0xFFFF00FF : colour == 0xFFFFFFFF ? 0xFF00FF00 : CalcSelectColor(colour);
+  else if (depth != 32)
+    colour = 0xFF000000;
+  polygon.SetSize(0);
+  for (QVVCurve *c = stroke->GetCurve().GetHead(); c; c = c->Next()) {
+    Store(c->GetVertexPoint());
+    if (stroke->GetTypeFlag(QVV_STRAIGHT)) continue;
+    const QVBezier bz(c->GetVertexPoint(), c->GetControlPoint(), c->GetNextPoint());
+    const int n = std::max(2, int(bz.CalcLengthFast() / double(stepLength)));
+    for (int i = 1; i < n; ++i) Store(bz.GetPointD(float(i) / float(n)));
+  }
+  Store(stroke->GetTailPoint());
+  const int n = polygon.GetSize();
+  for (int i = 0; n >= 2 && i + 1 < n; ++i) {
+    const int x0 = int(std::floor(polygon[i].x)), y0 = int(std::floor(polygon[i].y));
+    const int x1 = int(std::floor(polygon[i + 1].x)), y1 = int(std::floor(polygon[i + 1].y));
+    if ((x0 < clipRect.left && x1 < clipRect.left) || (x0 >= clipRect.right && x1 >= clipRect.right) ||
+        (y0 < clipRect.top && y1 < clipRect.top) || (y0 >= clipRect.bottom && y1 >= clipRect.bottom))
+      continue;
+    if (bitmap)
+      bitmap->DrawSegment(x0, y0, x1, y1, 1, colour, 0);
+    else
+      target->DrawSegment2(x0, y0, x1, y1, 1, colour, 0, 0);
+  }
+  polygon.SetSize(0);
+}
+
 void QVVec4Draw::Finalize() {
   delete antiAlias;
   antiAlias = nullptr;
@@ -65,6 +143,7 @@ void QVVec4Draw::Finalize() {
   if (target) m_targetLock.Unlock();
   if (mask) m_maskLock.Unlock();
   target = nullptr;
+  bitmap = nullptr;
   mask = nullptr;
   sideBuffer.SetSize(0);
   polygon.SetSize(0);

@@ -61,6 +61,8 @@ class QVVec4Draw {
   virtual ~QVVec4Draw();
 
   void Initialize(UCVOffscreen *target, int clearBlocks);
+  // The display bitmap takes centre lines only.
+  void Initialize(QVBitmap *bitmap);
   // Harmless when repeated.
   void Finalize();
 
@@ -79,6 +81,10 @@ class QVVec4Draw {
   void RenderTempLine(UCRect rect, QVVStroke *s1, QVVStroke *s2, QVVStroke *s3, QVVStroke *s4, int antiAlias,
                       int clipBlack, int keepAlpha);
   void RenderStroke(QVVStroke *stroke);
+  // One-pixel centre lines of the strokes (of the selected ones only when asked); matrix may be null.
+  void RenderCenterLine(UCRect rect, UCMatrix2D *toTarget, int selectedOnly);
+  void DrawCenterLine(QVVStroke *stroke);
+  static uint32_t CalcSelectColor(uint32_t colour);
 
   // Fills and empties the polygon within clipRect of the current block.
   void FillPolygon(uint32_t colour, int white, int threshold);
@@ -95,6 +101,7 @@ class QVVec4Draw {
 
   // Settings, written by the setters or directly between Initialize and a render.
   UCVOffscreen *target = nullptr;
+  QVBitmap *bitmap = nullptr;
   int32_t depth = 0;
   UCVOffscreen *mask = nullptr;
   UCPoint maskOffset{0, 0};

@@ -302,6 +302,33 @@ TEST(QVVec4Draw, TransformsAndLooseStrokes) {
   }
 }
 
+TEST(QVVec4Draw, CentreLines) {
+  EXPECT_EQ(QVVec4Draw::CalcSelectColor(0xFF0080FF), 0xFFFF0000u);
+  EXPECT_EQ(QVVec4Draw::CalcSelectColor(0xFF7F7F7F), 0xFFFFFFFFu);
+  StrokeLayer s;
+  QVBitmap display;
+  display.Create(256, 256, 32);
+  display.ClearRect(UCRect(0, 0, 256, 256), 0);
+  QVVec4Draw draw(s.layer.GetSearch());
+  draw.Initialize(&display);
+  UCMatrix2D m;
+  m *= 0.0625;
+  draw.RenderCenterLine(UCRect(0, 0, 256, 256), &m, 0);
+  draw.Finalize();
+  const unsigned char *on = display.GetBaseAddress() + 100 * display.GetRowBytes() + 4 * 80;
+  EXPECT_EQ(on[0], 255);  // black strokes show magenta
+  EXPECT_EQ(on[1], 0);
+  EXPECT_EQ(on[2], 255);
+  const unsigned char *off = display.GetBaseAddress() + 102 * display.GetRowBytes() + 4 * 80;
+  EXPECT_EQ(off[1], 255);
+  // Only selected strokes: none here.
+  display.ClearRect(UCRect(0, 0, 256, 256), 0);
+  draw.Initialize(&display);
+  draw.RenderCenterLine(UCRect(0, 0, 256, 256), &m, 1);
+  draw.Finalize();
+  EXPECT_EQ(on[1], 255);
+}
+
 TEST(QVVec4Draw, AntiAliasedRendersOnTwoThreads) {
   auto run = [](std::vector<int> *out) {
     StrokeLayer s;
