@@ -302,6 +302,29 @@ TEST(QVVec4Draw, TransformsAndLooseStrokes) {
   }
 }
 
+TEST(QVVec4Draw, PressureSetsOpacity) {
+  struct Case {
+    float scale;
+    int value;
+  } cases[] = {{0, 0}, {0.5f, 127}, {1, 255}};
+  for (const Case &c : cases) {
+    StrokeLayer s;
+    s.stroke->SetTypeFlag(QVV_NO_LINESCALE, 0);
+    for (QVVCurve *k = s.stroke->GetCurve().GetHead(); k; k = k->Next()) {
+      k->AddLineScale(c.scale, 0);
+      k->AddLineScale(c.scale, 1);
+    }
+    Image im = NewImage(8);
+    QVVec4Draw draw(s.layer.GetSearch());
+    draw.Initialize(im.get(), 0);
+    draw.SetDrawColor(0xFF000000, 255, 0, 0, 1);
+    draw.RenderNormal(UCRect(0, 0, 256, 256), 0, 1);
+    draw.Finalize();
+    EXPECT_EQ(std::max(0, Byte(im.get(), 80, 100)), c.value) << c.scale;
+    EXPECT_EQ(std::max(0, Byte(im.get(), 38, 100)), c.value) << c.scale;  // the cap too
+  }
+}
+
 TEST(QVVec4Draw, CentreLines) {
   EXPECT_EQ(QVVec4Draw::CalcSelectColor(0xFF0080FF), 0xFFFF0000u);
   EXPECT_EQ(QVVec4Draw::CalcSelectColor(0xFF7F7F7F), 0xFFFFFFFFu);
