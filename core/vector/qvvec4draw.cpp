@@ -32,11 +32,7 @@ QVVec4Draw::QVVec4Draw(QVVec4Search *search) : m_search(search) {}
 
 QVVec4Draw::~QVVec4Draw() { Finalize(); }
 
-void QVVec4Draw::Initialize(UCVOffscreen *image, int clear) {
-  Finalize();
-  target = image;
-  m_targetLock.Lock(image, 1);
-  depth = image->GetBitCount();
+void QVVec4Draw::ResetColours() {
   mask = nullptr;
   maskOffset = UCPoint(0, 0);
   drawColorSet = 0;
@@ -45,11 +41,19 @@ void QVVec4Draw::Initialize(UCVOffscreen *image, int clear) {
   drawMode = erase = clipBlack = keepAlpha = pressureAlpha = 0;
   layerColor1 = 0xFF000000;
   layerColor2 = 0xFFFFFFFF;
-  unitsPerPixel = 16.0;
-  pixelsPerUnit = 0.0625;
   useMatrix = 0;
   blockOriginX = blockOriginY = 0;
   prevRotate = nullptr;
+}
+
+void QVVec4Draw::Initialize(UCVOffscreen *image, int clear) {
+  Finalize();
+  target = image;
+  m_targetLock.Lock(image, 1);
+  depth = image->GetBitCount();
+  ResetColours();
+  unitsPerPixel = 16.0;
+  pixelsPerUnit = 0.0625;
   clearBlocks = clear;
   const float R = float(image->GetResolution());
   // Below about 10.6 dpi the step would be 0, and every division by it would fail.
@@ -62,20 +66,11 @@ void QVVec4Draw::Initialize(QVBitmap *display) {
   Finalize();
   bitmap = display;
   depth = display->GetBitCount();
-  mask = nullptr;
-  maskOffset = UCPoint(0, 0);
-  drawColorSet = 0;
-  drawColor = 0xFF000000;
-  drawAlpha = 255;
-  drawMode = erase = clipBlack = keepAlpha = pressureAlpha = 0;
-  layerColor1 = 0xFF000000;
-  layerColor2 = 0xFFFFFFFF;
+  ResetColours();
   unitsPerPixel = pixelsPerUnit = 1.0;
-  useMatrix = 0;
   stepLength = 1;
   radiusAdd = radiusMin = 0;
   clearBlocks = 0;
-  prevRotate = nullptr;
 }
 
 uint32_t QVVec4Draw::CalcSelectColor(uint32_t c) {

@@ -132,6 +132,8 @@ class QVVec4Draw {
   QVVec4AntiAlias *antiAlias = nullptr;
 
  private:
+  // The settings both targets start from.
+  void ResetColours();
   // Finalises on every error and passes it on, except a user abort.
   template <class Fn>
   void Guarded(Fn fn);
