@@ -48,6 +48,7 @@ int QVVec4Connect::ConnectStroke(QVVec4Search *search, QVVStroke *&a, int dist, 
   }
   if (!candidates.GetSize()) return 0;
   int joined = 0;
+  const int deletesBefore = search->GetStrokeToDelete().GetSize();
   try {
     for (int again = 1; again;) {
       again = 0;
@@ -75,8 +76,15 @@ int QVVec4Connect::ConnectStroke(QVVec4Search *search, QVVStroke *&a, int dist, 
       }
     }
   } catch (...) {
-    // Staged deletes would free the user's strokes at some later, unrelated apply.
-    search->CancelEditStroke();
+    // The staged deletes would free the user's strokes (the pieces of a divided stroke hold its curves):
+    // only emptied strokes go, and nothing is left staged for a later, unrelated apply.
+    UCTArray<QVVStroke *> &dels = search->GetStrokeToDelete();
+    int keep = deletesBefore;
+    for (int i = deletesBefore; i < dels.GetSize(); ++i)
+      if (!dels[i]->GetCurve().GetHead()) dels[keep++] = dels[i];
+    dels.SetSize(keep);
+    search->RefreshStroke(stroke);
+    search->ApplyEditStroke(changed, 1, 1);
     candidates.SetSize(0);
     ClearTempParam();
     throw;

@@ -22,8 +22,8 @@ class QVVec4Connect : public QVRasVecIntersect {
   QVVec4Connect &operator=(const QVVec4Connect &) = default;
   ~QVVec4Connect() override = default;
 
-  // 1 when a join was made; deleted receives the strokes the join freed. When a join fails, the
-  // edits this call staged are cancelled, both strokes stay, and the error is passed on.
+  // 1 when a join was made; deleted receives the strokes the join freed. When a join fails, no stroke
+  // that still has curves is deleted, what was done is applied, and the error is passed on.
   int ConnectStroke(QVVec4Search *search, QVVStroke *&stroke, int distance, UCRect &changed,
                     UCTArray<QVVStroke *> *deleted);
 
