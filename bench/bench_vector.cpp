@@ -1,7 +1,8 @@
 // The vector store's hot paths beside flat references doing the same work: finding strokes in a
 // rectangle (against testing every stroke's bound), taking and freeing pooled records (against the
 // heap), reading a stored store (against copying its bytes), and sampling a pen drag into curves
-// (against a flat loop doing its per-packet arithmetic: arc length and the deviation scan).
+// (against a flat loop doing its per-packet arithmetic: arc length and the deviation scan), and drawing
+// strokes into a block (against pixman rasterising the same outlines).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,7 +11,12 @@
 #include <random>
 #include <vector>
 
+#include <pixman.h>
+
 #include "common/archive/ucarchivemem.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/vector/qvvec4draw.h"
 #include "core/vector/qvvec4sampling.h"
 #include "core/vector/qvvec4search.h"
 
@@ -201,3 +207,110 @@ void BM_SampleDrag_FlatLoop(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_SampleDrag_FlatLoop);
+
+// ---- drawing strokes into a block
+
+namespace {
+
+constexpr int kDrawStrokes = 1000;
+
+// 1000 two-curve strokes of elliptic tips within one 256 x 256 block.
+struct DrawScene {
+  QVVec4DataBase store{nullptr};
+  QVVec4Search search{&store};
+  DrawScene() {
+    store.InitList();
+    search.Init(4096, 4096);
+    std::mt19937 rng(36);
+    std::uniform_int_distribution<int> pos(200, 3900), step(-600, 600);
+    std::uniform_real_distribution<float> radius(8, 40);
+    PEN_HEAD_STRUCT round{1.0f, 0, 0, 0, {}};
+    QVVPenHead *tip = store.GetSamePenHead(&round);
+    auto clamp = [](int v) { return std::min(4000, std::max(100, v)); };
+    for (int i = 0; i < kDrawStrokes; ++i) {
+      QVVStroke *s = store.AddStroke(QVV_NO_LINESCALE, tip, radius(rng), 0xFF000000, nullptr);
+      const UCPoint a(pos(rng), pos(rng));
+      const UCPoint b(clamp(a.x + step(rng)), clamp(a.y + step(rng)));
+      s->AddCurve(a, UCPoint(clamp(a.x + step(rng)), clamp(a.y + step(rng))));
+      s->AddCurve(b, UCPoint(clamp(b.x + step(rng)), clamp(b.y + step(rng))));
+      s->SetTailPoint(UCPoint(clamp(b.x + step(rng)), clamp(b.y + step(rng))));
+      s->RecalcRect();
+      search.AddStrokeDirect(s);
+    }
+  }
+};
+
+DrawScene &TheDrawScene() {
+  static DrawScene scene;
+  return scene;
+}
+
+UCVOffscreen *BlockImage(int bits) {
+  static const bool ready = [] {
+    ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+    return true;
+  }();
+  (void)ready;
+  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(bits);
+  image->Create(ucGetVirtualMemory(), 256, 256, 600);
+  return image;
+}
+
+// Arg: the work image depth, 0 for none (8-bit target; 2 and 32 draw into a 32-bit target).
+void BM_RenderNormal(benchmark::State &state) {
+  DrawScene &scene = TheDrawScene();
+  const int aa = int(state.range(0));
+  UCVOffscreen *image = BlockImage(aa >= 2 ? 32 : 8);
+  QVVec4Draw draw(&scene.search);
+  for (auto _ : state) {
+    draw.Initialize(image, 0);
+    draw.RenderNormal(UCRect(0, 0, 256, 256), aa != 0, aa ? aa : 1);
+    draw.Finalize();
+  }
+  state.SetItemsProcessed(state.iterations() * kDrawStrokes);
+  UCVOffscreen::DeleteOffscreen(image);
+}
+BENCHMARK(BM_RenderNormal)->Arg(0)->Arg(1)->Arg(2)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// The same outline polygons (one per curve, and the two caps) rasterised by pixman as triangle fans into
+// an a8 image; the outlines are built once, outside the timing.
+void BM_RenderNormal_Pixman(benchmark::State &state) {
+  DrawScene &scene = TheDrawScene();
+  UCVOffscreen *image = BlockImage(8);
+  QVVec4Draw draw(&scene.search);
+  draw.Initialize(image, 0);
+  std::vector<pixman_triangle_t> tris;
+  auto take = [&]() {
+    UCTArray<UCPointD> &poly = draw.GetPolygon();
+    auto fx = [](double v) { return pixman_double_to_fixed(v); };
+    for (int i = 1; i + 1 < poly.GetSize(); ++i)
+      tris.push_back({{fx(poly[0].x), fx(poly[0].y)}, {fx(poly[i].x), fx(poly[i].y)},
+                      {fx(poly[i + 1].x), fx(poly[i + 1].y)}});
+    poly.SetSize(0);
+  };
+  for (QVVStroke *s = scene.store.GetStroke().GetHead(); s; s = s->Next()) {
+    const float r = s->GetPenRadius() + draw.radiusAdd;
+    draw.StorePenHeadPoint(s->GetHeadPoint(), s->GetPenHead(), r, 0, 1);
+    take();
+    for (QVVCurve *c = s->GetCurve().GetHead(); c; c = c->Next()) {
+      draw.StoreCurvePoint(c, 0, 1, s->GetPenRadius(), s->GetPenHead());
+      take();
+    }
+    draw.StorePenHeadPoint(s->GetTailPoint(), s->GetPenHead(), r, 0, 1);
+    take();
+  }
+  draw.Finalize();
+  UCVOffscreen::DeleteOffscreen(image);
+  std::vector<uint32_t> pixels(256 * 256 / 4);
+  pixman_image_t *a8 = pixman_image_create_bits(PIXMAN_a8, 256, 256, pixels.data(), 256);
+  for (auto _ : state) {
+    std::memset(pixels.data(), 0, pixels.size() * 4);
+    pixman_add_triangles(a8, 0, 0, int(tris.size()), tris.data());
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  pixman_image_unref(a8);
+  state.SetItemsProcessed(state.iterations() * kDrawStrokes);
+}
+BENCHMARK(BM_RenderNormal_Pixman)->Unit(benchmark::kMillisecond);
+
+}  // namespace

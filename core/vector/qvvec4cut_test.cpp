@@ -1,0 +1,181 @@
+#include "core/vector/qvvec4cut.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/vector/testsupport/vectorfixture.h"
+
+namespace {
+
+QVVStroke *Line(QVVectorV4Layer &layer, UCPoint a, UCPoint b, uint32_t colour = 0xFF000000) {
+  QVVec4DataBase *store = layer.GetDataBase();
+  PEN_HEAD_STRUCT ph{};
+  ph.ratio = 1;
+  QVVStroke *s = store->AddStroke(QVV_STRAIGHT | QVV_NO_LINESCALE, store->AddPenHead(&ph), 16, colour, nullptr);
+  s->AddCurve(a, (a + b) / 2);
+  s->SetTailPoint(b);
+  s->RecalcRect();
+  layer.GetSearch()->AddStrokeDirect(s);
+  return s;
+}
+
+int Count(QVVectorV4Layer &layer) { return layer.GetDataBase()->GetStroke().GetCount(); }
+
+TEST(QVVec4Cut, EraseInsideCutsAlongTheBorder) {
+  QVVectorV4Layer layer(256, 256);
+  Line(layer, UCPoint(100, 500), UCPoint(3000, 500));
+  QVVec4Cut cut;
+  cut.SetIntersectAreaByVecRect(UCRect(0, 0, 1000, 1000));
+  UCRect changed(0, 0, 0, 0);
+  ASSERT_EQ(cut.CutLineInOffscreen(layer.GetSearch(), 0, changed, nullptr, nullptr), 1);
+  ASSERT_EQ(Count(layer), 1);
+  QVVStroke *tail = layer.GetDataBase()->GetStroke().GetHead();
+  EXPECT_TRUE(tail->GetTypeFlag(QVV_HEAD_CUT));
+  EXPECT_NEAR(tail->GetHeadPoint().x, 1000, 4);
+  EXPECT_EQ(tail->GetTailPoint(), UCPoint(3000, 500));
+  UCPoint a, b;
+  ASSERT_TRUE(tail->GetHeadCutPoint(a, b));
+  EXPECT_NEAR(a.x, 1000, 4);  // the cut follows the vertical border
+  EXPECT_NEAR(b.x, 1000, 4);
+  EXPECT_GT(std::abs(a.y - b.y), 16);
+  EXPECT_FALSE(changed.IsRectEmpty());
+}
+
+TEST(QVVec4Cut, DeleteModes) {
+  struct Case {
+    unsigned mode;
+    int left;
+  } cases[] = {{1, 1}, {2, 2}};
+  for (const Case &c : cases) {
+    QVVectorV4Layer layer(256, 256);
+    Line(layer, UCPoint(100, 500), UCPoint(3000, 500));   // crosses the border
+    Line(layer, UCPoint(100, 600), UCPoint(800, 600));    // wholly inside
+    Line(layer, UCPoint(2000, 600), UCPoint(3000, 600));  // outside
+    QVVectorV4Layer dest(256, 256);
+    QVVec4Cut cut;
+    cut.SetIntersectAreaByVecRect(UCRect(0, 0, 1000, 1000));
+    UCRect changed(0, 0, 0, 0), destChanged(0, 0, 0, 0);
+    EXPECT_EQ(cut.CutLineInOffscreen(layer.GetSearch(), c.mode, changed, dest.GetSearch(), &destChanged), 1);
+    EXPECT_EQ(Count(layer), c.left) << c.mode;
+    EXPECT_EQ(Count(dest), 3 - c.left) << c.mode;
+  }
+}
+
+TEST(QVVec4Cut, CopiesAndSelections) {
+  QVVectorV4Layer layer(256, 256);
+  QVVStroke *s = Line(layer, UCPoint(100, 500), UCPoint(3000, 500));
+  QVVectorV4Layer dest(256, 256);
+  QVVec4Cut cut;
+  cut.SetIntersectAreaByVecRect(UCRect(0, 0, 1000, 1000));
+  UCRect changed(0, 0, 0, 0), destChanged(0, 0, 0, 0);
+  ASSERT_EQ(cut.CopyLineInOffscreen(layer.GetSearch(), 0, changed, dest.GetSearch(), destChanged), 1);
+  EXPECT_EQ(Count(layer), 1);  // the source is left whole
+  ASSERT_EQ(Count(dest), 1);   // only the part inside is copied
+  EXPECT_LT(dest.GetDataBase()->GetStroke().GetHead()->GetTailPoint().x, 1010);
+
+  EXPECT_EQ(QVVec4Cut::CutOrCopySelectedLine(layer.GetSearch(), 1, changed, nullptr, nullptr), 0);
+  s->SetTypeFlag(QVV_SELECTED, 1);
+  ASSERT_EQ(QVVec4Cut::CutOrCopySelectedLine(layer.GetSearch(), 1, changed, dest.GetSearch(), &destChanged), 1);
+  EXPECT_EQ(Count(layer), 0);
+  ASSERT_EQ(Count(dest), 2);
+  EXPECT_FALSE(dest.GetDataBase()->GetStroke().GetTail()->GetTypeFlag(QVV_SELECTED));
+}
+
+TEST(QVVec4Cut, ObliqueCutsAreClamped) {
+  // Edges at 10 and at 30 degrees from the stroke's end direction give the same cut.
+  auto cutAt = [](double degrees) {
+    QVVectorV4Layer layer(256, 256);
+    QVVStroke *s = Line(layer, UCPoint(1000, 1000), UCPoint(3000, 1000));
+    const double r = degrees * 3.14159265358979 / 180;
+    QVVec4Cut cut;
+    // The head's outward direction is -x.
+    const UCPoint A(1000 - int(std::lround(1000 * std::cos(r))), 1000 - int(std::lround(1000 * std::sin(r))));
+    EXPECT_EQ(cut.MakeEraserEdge(s, 1, A, UCPoint(1000, 1000)), 1);
+    UCPoint a, b;
+    s->GetHeadCutPoint(a, b);
+    return std::make_pair(a, b);
+  };
+  EXPECT_EQ(cutAt(10), cutAt(30));
+  EXPECT_EQ(cutAt(170), cutAt(150));
+  EXPECT_NE(cutAt(30), cutAt(60));
+}
+
+TEST(QVVec4Cut, RecolourOfTwoBitLayers) {
+  QVVectorV4Layer layer(256, 256);
+  Line(layer, UCPoint(100, 500), UCPoint(3000, 500), 0xFFFFFFFF);
+  QVVec4Cut cut;
+  cut.SetIntersectAreaByVecRect(UCRect(0, 0, 1000, 1000));
+  UCRect changed(0, 0, 0, 0);
+  ASSERT_EQ(cut.ChangeColorInOffscreen(layer.GetSearch(), 8, 0xFF336699, changed), 1);
+  ASSERT_EQ(Count(layer), 2);
+  int black = 0;
+  for (QVVStroke *s = layer.GetDataBase()->GetStroke().GetHead(); s; s = s->Next())
+    if (s->Get32BitColor() == 0xFF000000 && s->GetTypeFlag(QVV_BLACK_2BIT) && !s->GetTypeFlag(QVV_WHITE_2BIT)) {
+      ++black;
+      EXPECT_LT(s->GetHeadPoint().x, 1000);
+    }
+  EXPECT_EQ(black, 1);
+}
+
+TEST(QVVec4Cut, TrimsBackToOtherLines) {
+  struct Case {
+    const char *name;
+    UCPoint from, to;
+    int trim, otherInOwnLayer;
+    int left;              // strokes of the erased layer left, the other line included
+    int keptFrom, keptTo;  // x range of the trimmed stroke's rest
+  } cases[] = {
+      {"leaving to the other line", {100, 500}, {3000, 500}, 1, 1, 2, 2000, 3000},
+      {"entering after the other line", {3000, 500}, {100, 500}, 1, 1, 2, 3000, 2000},
+      {"entering with no line before", {100, 1500}, {900, 500}, 1, 1, 1, 0, 0},
+      {"leaving with no line after", {100, 500}, {1500, 500}, 1, 1, 1, 0, 0},
+      {"the page's other layer", {100, 500}, {3000, 500}, 2, 0, 1, 2000, 3000},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QVVectorV4Layer layer(256, 256), other(256, 256);
+    QVVStroke *s = Line(layer, c.from, c.to);
+    Line(c.otherInOwnLayer ? layer : other, UCPoint(2000, 0), UCPoint(2000, 1000));
+    QVVec4Cut cut;
+    cut.SetIntersectAreaByVecRect(UCRect(0, 0, 1000, 1000));
+    UCTArray<QVVec4Cut::TRIM_LAYER> page;
+    page.Add(QVVec4Cut::TRIM_LAYER{other.GetSearch(), UCPoint(0, 0)});
+    UCRect changed(0, 0, 0, 0);
+    ASSERT_EQ(cut.CutLineInOffscreen(layer.GetSearch(), 0, changed, nullptr, nullptr, c.trim, &page), 1);
+    EXPECT_EQ(Count(layer), c.left);
+    if (!c.keptFrom && !c.keptTo) continue;
+    QVVStroke *rest = nullptr;
+    for (QVVStroke *x = layer.GetDataBase()->GetStroke().GetHead(); x; x = x->Next())
+      if (x->GetHeadPoint().y == 500 || x->GetTailPoint().y == 500) rest = x;
+    ASSERT_TRUE(rest);
+    EXPECT_NE(rest, s);
+    EXPECT_NEAR(rest->GetHeadPoint().x, c.keptFrom, 40);
+    EXPECT_NEAR(rest->GetTailPoint().x, c.keptTo, 40);
+  }
+}
+
+TEST(QVVec4Cut, NothingRemainsInsideAfterAnErase) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> coord(0, 4000);
+  const UCRect area(1200, 1200, 2800, 2800);
+  for (int round = 0; round < 40; ++round) {
+    QVVectorV4Layer layer(256, 256);
+    for (int i = 0; i < 5; ++i)
+      Line(layer, UCPoint(coord(random), coord(random)), UCPoint(coord(random), coord(random)));
+    QVVec4Cut cut;
+    cut.SetIntersectAreaByVecRect(area);
+    UCRect changed(0, 0, 0, 0);
+    cut.CutLineInOffscreen(layer.GetSearch(), 0, changed, nullptr, nullptr);
+    UCRect inner = area;
+    inner.DeflateRect(4, 4);
+    for (QVVStroke *s = layer.GetDataBase()->GetStroke().GetHead(); s; s = s->Next())
+      for (QVVCurve *c = s->GetCurve().GetHead(); c; c = c->Next())
+        for (int k = 0; k <= 20; ++k) {
+          const UCPoint p = c->GetPointFromT(float(k) / 20);
+          EXPECT_FALSE(inner.PtInRect(p)) << round << ": " << p.x << "," << p.y;
+        }
+  }
+}
+
+}  // namespace
