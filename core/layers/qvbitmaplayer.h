@@ -40,6 +40,12 @@ class QVBitmapLayer : public QVLayer {
   void ReadSelf(UCArchive &ar) override;
   void WriteSelf(UCArchive &ar) override;
   UCRect GetFrameArea() const override { return m_frameArea; }
+  // A copy for the page, which may have other resolutions: a layer of another resolution has its
+  // frame area and filter offset carried over to the copy's resolution and offset. Conversions of the
+  // pixels to another resolution are the resolution converter's.
+  QVLayer *CopyLayer(int copyImage, QVPageDocument *page, uint32_t whiteMode, int addCopySuffix) override;
+  // This layer's filter and plug-in become copies of the source's; the filter offset stays.
+  void CopyFilter(const QVBitmapLayer &source);
 
   // ---- accessors
   int IsValidFilter() const { return m_filter != nullptr; }

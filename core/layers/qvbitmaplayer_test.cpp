@@ -137,8 +137,8 @@ TEST(QVBitmapLayer, ClassSectionRoundTripsThroughTheLayerFile) {
             const QVBytes section = SectionBytes(s, order);
             QVBitmapLayer layer;
             layer.SetPageDocument(&page);
-            layer.Create(300, 257, bits, 600, "Layer");
-            layer.GetOffscreenImage()->RectFill(UCRect(10, 20, 290, 40), 0, 0xFF000000u);
+            layer.Create(40, 30, bits, 600, "Layer");
+            layer.GetOffscreenImage()->RectFill(UCRect(10, 20, 35, 28), 0, 0xFF000000u);
             layer.ReadSelf(*qvLoadingArchive(section, order));
 
             EXPECT_EQ(layer.IsValidFilter(), type != 0);
@@ -236,4 +236,80 @@ TEST(QVBitmapLayer, DestroyReleasesImageFilterAndSettings) {
   EXPECT_FALSE(layer.IsValidFilter());
   EXPECT_FALSE(layer.IsUseSetting());
   EXPECT_FALSE(layer.GetLPISettingParam().IsValid());
+}
+
+namespace {
+
+// A drawn raster layer on the page with a frame area, a filter and a filter offset.
+std::unique_ptr<QVBitmapLayer> FramedLayer(QVPageDocument &page, double resolution) {
+  auto layer = std::make_unique<QVBitmapLayer>();
+  layer->SetPageDocument(&page);
+  layer->Create(300, 257, 8, resolution, "Ink");
+  layer->GetOffscreenImage()->RectFill(UCRect(10, 20, 290, 40), 0, 0xFF000000u);
+  layer->SetOffset(UCPoint(100, 50));
+  layer->SetOffsetOnlyMove(1);
+  layer->ReadSelf(*qvLoadingArchive(SectionBytes({2, 0, 7, 9, UCRect(10, 12, 200, 100)}, 4)));
+  return layer;
+}
+
+}  // namespace
+
+TEST(QVBitmapLayer, CopyIntoAPageOfTheSameResolutionsKeepsEverything) {
+  QVTestMain main;
+  QVPageDocument from, to;
+  auto layer = FramedLayer(from, 600);
+  std::unique_ptr<QVLayer> made(layer->CopyLayer(1, &to, 0, 0));
+  auto *copy = dynamic_cast<QVBitmapLayer *>(made.get());
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy->GetOffscreenImage(), layer->GetOffscreenImage());
+  EXPECT_TRUE(UCVOffscreen::IsEqual(copy->GetOffscreenImage(), layer->GetOffscreenImage()));
+  EXPECT_EQ(copy->GetResolution(), 600);
+  EXPECT_EQ(copy->GetOffset(), UCPoint(100, 50));
+  EXPECT_EQ(copy->GetFrameArea(), UCRect(10, 12, 200, 100));
+  EXPECT_EQ(copy->GetFilterOffset(), UCPoint(7, 9));
+  EXPECT_EQ(copy->GetOffsetOnlyMove(), 1);
+  ASSERT_TRUE(copy->IsValidFilter());
+  EXPECT_NE(copy->GetFilter(), layer->GetFilter());
+  EXPECT_EQ(copy->GetFilter()->GetType(), 2u);
+  EXPECT_EQ(WrittenSection(*copy, 4), WrittenSection(*layer, 4));
+
+  // Without its image the copy keeps no frame area.
+  std::unique_ptr<QVLayer> bare(layer->CopyLayer(0, &to, 0, 0));
+  EXPECT_TRUE(bare->GetFrameArea().IsRectEmpty());
+  ASSERT_NE(bare->GetOffscreenImage(), nullptr);
+  EXPECT_EQ(bare->GetOffscreenImage()->GetBitCount(), 8);
+}
+
+// A 300 dpi layer of a 600 dpi page (offsets at 1200) copied into a 300 dpi page (offsets at 300):
+// the image is copied and frame area and filter offset follow the change of the layer's offset.
+TEST(QVBitmapLayer, CopyIntoAPageOfOtherOffsetsMovesFrameAndFilterOffset) {
+  QVTestMain main;
+  QVPageDocument from, to;
+  to.GetPageInfo()->SetBaseResolution(300);
+  auto layer = FramedLayer(from, 300);
+  std::unique_ptr<QVLayer> made(layer->CopyLayer(1, &to, 0, 0));
+  auto *copy = dynamic_cast<QVBitmapLayer *>(made.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(UCVOffscreen::IsEqual(copy->GetOffscreenImage(), layer->GetOffscreenImage()));
+  EXPECT_EQ(copy->GetOffsetResolution(), 300);
+  // The old offset in the copy's pixels is (25, 12), its real offset (100, 50): d = (75, 38).
+  EXPECT_EQ(copy->GetFrameArea(), UCRect(10 - 75, 12 - 38, 200 - 75, 100 - 38));
+  EXPECT_EQ(copy->GetFilterOffset(), UCPoint(7 / 4 - 75, 9 / 4 - 38));
+}
+
+TEST(QVBitmapLayer, ReducedCopiesAreKeptOnlyForSmallLowestResolutions) {
+  QVPageDocument page;
+  const double lowest = page.GetPageInfo()->GetLowestResolution();
+  const double ratio = page.GetPageInfo()->GetBaseResolution() / lowest;
+  for (int bits : {1, 2, 8, 32}) {
+    SCOPED_TRACE(bits);
+    QVBitmapLayer layer;
+    layer.SetPageDocument(&page);
+    layer.Create(300, 257, bits, 600, "a");
+    struct Probe : QVBitmapLayer {
+      using QVBitmapLayer::NeedRefreshMipmap;
+    };
+    const int expected = ratio >= 8 || (bits >= 8 && ratio > 2);
+    EXPECT_EQ(static_cast<Probe &>(layer).NeedRefreshMipmap(), expected);
+  }
 }
