@@ -45,7 +45,7 @@ void QVBitmapLayer::Create(int width, int height, int bitCount, double resolutio
     image->Create(ucGetVirtualMemory(), width, height, resolution);
   } catch (...) {
     UCVOffscreen::DeleteOffscreen(image);
-    SetOffscreenImage(nullptr);
+    QVLayer::Destroy();
     throw;
   }
   QVLayer::Destroy();
