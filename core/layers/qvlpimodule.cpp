@@ -5,6 +5,7 @@
 #include "common/archive/ucarchive.h"
 #include "common/base/ucexception.h"
 #include "common/memory/uchandle.h"
+#include "core/layers/qvstoredsection.h"
 
 int QVLPIModule::Serialize(UCArchive &ar, UCHandle &settings) {
   try {
@@ -12,9 +13,9 @@ int QVLPIModule::Serialize(UCArchive &ar, UCHandle &settings) {
       if (settings.IsValid() && settings.GetMemSize() > 0) ar.Write(settings.GetHandle(), settings.GetMemSize());
       return 1;
     }
-    const uint32_t n = ar.GetRemainingSectionSize();
-    std::vector<uint8_t> bytes(n);
-    if (n > 0 && ar.Read(bytes.data(), n) != n) return 0;
+    std::vector<uint8_t> bytes;
+    qvReadSectionRest(ar, bytes);
+    const auto n = static_cast<DWORD>(bytes.size());
     if (n == 0) {
       settings.Free();
       return 1;
