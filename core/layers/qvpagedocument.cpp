@@ -1,5 +1,7 @@
 #include "core/layers/qvpagedocument.h"
 
+#include <cmath>
+
 #include "core/documents/qvmain.h"
 
 namespace {
@@ -12,3 +14,14 @@ uint32_t ProductCode() {
 QVPageDocument::QVPageDocument() : QVDocument(ProductCode(), QVPAGE_FILE_TYPE, 0x500) {}
 
 QVPageDocument::~QVPageDocument() = default;
+
+double QVPageDocument::RevisionResolution(double resolution) const {
+  const double own[] = {m_pageInfo.GetBaseResolution(), m_pageInfo.GetLowResolution(),
+                        m_pageInfo.GetLowerResolution(), m_pageInfo.GetLowestResolution()};
+  double best = own[0];
+  for (double r : own) {
+    if (r == resolution) return r;
+    if (std::fabs(r - resolution) < std::fabs(best - resolution)) best = r;
+  }
+  return best;
+}

@@ -15,6 +15,11 @@ class QVPageDocument : public QVDocument {
 
   QVPageInfo *GetPageInfo() { return &m_pageInfo; }
   QVLayerArray *GetLayerArray() { return &m_layers; }
+  double GetBaseResolution() const { return m_pageInfo.GetBaseResolution(); }
+  double GetOffsetResolution() const { return m_pageInfo.GetOffsetResolution(); }
+  // The resolution itself when it is one of the page's four (base, low, lower, lowest), else the
+  // nearest of them, a tie going to the earlier.
+  double RevisionResolution(double resolution) const;
 
  private:
   QVPageInfo m_pageInfo;

@@ -4,13 +4,23 @@
 #include "common/base/ucexception.h"
 #include "core/documents/qvformerror.h"
 
+void qvReadSectionRest(UCArchive &ar, std::vector<uint8_t> &out) {
+  constexpr uint32_t kStep = 1u << 16;
+  out.clear();
+  for (uint32_t left = ar.GetRemainingSectionSize(); left > 0;) {
+    const uint32_t n = left < kStep ? left : kStep;
+    const size_t at = out.size();
+    out.resize(at + n);
+    if (ar.Read(out.data() + at, n) != n) ucThrowError(UC_ERR_PARAMETER);
+    left -= n;
+  }
+}
+
 void QVStoredSection::Read(UCArchive &ar) {
   std::vector<uint8_t> bytes;
   qvReadStoredForm([&] {
     ar.BeginSection();
-    bytes.resize(ar.GetRemainingSectionSize());
-    if (!bytes.empty() && ar.Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size())
-      ucThrowError(UC_ERR_FILE_FORMAT);
+    qvReadSectionRest(ar, bytes);
     ar.EndSection();
   });
   m_bytes.swap(bytes);

@@ -7,6 +7,10 @@
 
 class UCArchive;
 
+// The rest of the open section, read in steps so that a length beyond the data raises 0x20010008
+// before it is allocated whole.
+void qvReadSectionRest(UCArchive &ar, std::vector<uint8_t> &out);
+
 class QVStoredSection {
  public:
   void Read(UCArchive &ar);

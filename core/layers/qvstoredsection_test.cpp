@@ -49,6 +49,9 @@ TEST(QVStoredSection, TheOtherByteOrderAndACutSectionAreRefused) {
   cut.resize(cut.size() - 3);
   QVStoredSection other;
   EXPECT_EQ(qvErrorOf([&] { other.Read(*qvLoadingArchive(cut, 4)); }), int(UC_ERR_FILE_FORMAT));
+  // A length far beyond the data is refused without being allocated.
+  const QVBytes lying = {0xF0, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(qvErrorOf([&] { other.Read(*qvLoadingArchive(lying, 4)); }), int(UC_ERR_FILE_FORMAT));
   // A layer never read writes an empty section.
   auto out = qvStoringArchive(4);
   other.Write(*out);

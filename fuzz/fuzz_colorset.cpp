@@ -1,0 +1,33 @@
+// Reads arbitrary bytes as a colour-set file: the first byte picks the byte order, the rest is the
+// file. What reads is written again.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "common/archive/ucarchivemem.h"
+#include "common/base/ucexception.h"
+#include "core/render/qvcolorset.h"
+#include "platform/ulw/ulmem.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size < 1) return 0;
+  const uint32_t order = (data[0] & 1) ? 8 : 4;
+  QVColorSet set;
+  try {
+    UCArchiveMem ar(UCARCHIVE_LOAD, 0);
+    DWORD error = 0;
+    ULHANDLE h = ulAlloc(size, 0, &error);
+    if (size > 1) std::memcpy(h, data + 1, size - 1);
+    ar.Attach(h, static_cast<uint32_t>(size - 1));
+    ar.SetEndianMode(order);
+    set.Serialize(ar);
+  } catch (const UCException &) {
+    return 0;
+  }
+  UCArchiveMem out(UCARCHIVE_STORE | (order == 8 ? UCARCHIVE_BIGENDIAN : UCARCHIVE_LITTLEENDIAN), 0);
+  try {
+    set.Serialize(out);
+  } catch (const UCException &) {
+  }
+  return 0;
+}
