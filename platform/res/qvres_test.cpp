@@ -50,6 +50,9 @@ TEST(Resources, EveryIdInUseLoads) {
       {"qvwRes", qvResIntResource(QVRES_TYPE_DIALOG), "FIXTURE_CONTROLS"},
       {"qvwRes", qvResIntResource(QVRES_TYPE_GROUP_ICON), "FIXTURE"},
       {"qvwRes", qvResIntResource(QVRES_TYPE_GROUP_CURSOR), "FIXTURE"},
+      {"qvwRes", qvResIntResource(QVRES_TYPE_GROUP_CURSOR), qvResIntResource(156)},
+      {"qvwRes", qvResIntResource(QVRES_TYPE_GROUP_CURSOR), qvResIntResource(798)},
+      {"qvwRes", qvResIntResource(QVRES_TYPE_DIALOG), "CHOOSECOLOR"},
   };
   for (const Use &u : uses) {
     const HMODULE m = qvResGetModuleHandle(u.module);
