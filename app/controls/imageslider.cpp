@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/controls/controlnotifyfrom.h"
+#include "app/controls/editvalue.h"
 #include "app/controls/toolhint.h"
 #include "app/controls/ucwedit.h"
 #include "app/windows/basewindow.h"
@@ -14,10 +15,6 @@
 namespace {
 
 constexpr int kKnobWidth = 20, kKnobHeight = 10, kBarWidth = 5, kButtonSize = 15;
-
-bool decimalKind(const UCWEdit *edit) {
-  return edit && (edit->GetKind() == UCWEdit::KIND_DECIMAL || edit->GetKind() == UCWEdit::KIND_DECIMAL_POSITIVE);
-}
 
 // The whole text as a number, blanks around it allowed.
 bool readNumber(const char *text, double &out) {
@@ -58,31 +55,18 @@ void CImageSlider::SetImages(const CResourceID &up, const CResourceID &down) {
   m_images[1] = down;
 }
 
-int CImageSlider::IsDecimal() const { return decimalKind(m_edit) && m_decimals > 0 ? 1 : 0; }
-
-double CImageSlider::GetDisplayValue() const {
-  return IsDecimal() ? m_value / std::pow(10.0, m_decimals) : static_cast<double>(m_value);
-}
+double CImageSlider::GetDisplayValue() const { return m_value / EditUnitScale(m_edit, m_decimals); }
 
 int CImageSlider::SetValue(int value, int updateEdit) {
   if (m_low < m_high) value = std::clamp(value, m_low, m_high);
   if (value == m_value) return 0;
   m_value = value;
-  if (updateEdit && m_edit && HWND(*m_edit)) {
-    double d = GetDisplayValue();
-    if (m_edit->GetMinimum() <= m_edit->GetMaximum()) d = std::clamp(d, m_edit->GetMinimum(), m_edit->GetMaximum());
-    if (decimalKind(m_edit))
-      m_edit->SetDouble(d);
-    else
-      m_edit->SetInt(static_cast<int>(d));
-  }
+  if (updateEdit) ShowValueInEdit(m_edit, GetDisplayValue());
   return 1;
 }
 
 int CImageSlider::SetDisplayValue(double value, int updateEdit) {
-  if (IsDecimal()) value *= std::pow(10.0, m_decimals);
-  // Toward zero, but 0.29 x 100 landing just under 29 stays 29.
-  return SetValue(static_cast<int>(value + std::copysign(1e-7, value)), updateEdit);
+  return SetValue(TruncateScaled(value * EditUnitScale(m_edit, m_decimals)), updateEdit);
 }
 
 RECT CImageSlider::GetBarRect() const {
@@ -151,7 +135,7 @@ void CImageSlider::SyncFromEdit() {
   Notify(IMAGESLIDER_SYNCING);
   UCString text;
   if (m_edit && HWND(*m_edit) && m_edit->GetText(text)) {
-    if (decimalKind(m_edit)) {
+    if (IsDecimalEditKind(m_edit)) {
       double v;
       if (readNumber(text, v)) SetDisplayValue(v, 0);
     } else {
@@ -257,10 +241,7 @@ void CImageSlider::OnMouseMove(POINT pt) {
   const int oldHot = m_hotPart;
   m_hotPart = HitTest(pt);
   bool changed = m_hotPart != oldHot;
-  if (!HasCapture()) {
-    if (changed) Invalidate();
-    return;
-  }
+  if (!HasCapture()) return;
   if (m_pressedPart == IMAGESLIDER_KNOB) {
     const RECT still{m_pressPoint.x - 2, m_pressPoint.y - 2, m_pressPoint.x + 2, m_pressPoint.y + 2};
     if (!m_knobMoved && !PtInRect(&still, pt)) m_knobMoved = 1;

@@ -70,7 +70,6 @@ class CImageSlider : public CBaseControl {
 
  protected:
   void Paint();
-  int IsDecimal() const;
   void Notify(int code);
   // The owner's answer to a query: non-zero refuses.
   int32_t Query(int code);

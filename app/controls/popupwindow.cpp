@@ -6,6 +6,7 @@
 
 #include "app/controls/basecontrol.h"
 #include "app/controls/bitmapbutton.h"
+#include "app/controls/editvalue.h"
 #include "app/controls/pageviewscale.h"
 #include "app/controls/popupslider.h"
 #include "app/controls/ucwedit.h"
@@ -17,13 +18,6 @@ namespace {
 
 constexpr int kTrackTop = 6, kTrackBottom = 70, kTrackLength = 64;
 constexpr DWORD kPopupStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME;
-
-bool decimalKind(const UCWEdit *edit) {
-  return edit && (edit->GetKind() == UCWEdit::KIND_DECIMAL || edit->GetKind() == UCWEdit::KIND_DECIMAL_POSITIVE);
-}
-
-// Toward zero, but a product such as 0.29 x 100 that lands just under a whole number stays on it.
-int truncScaled(double v) { return static_cast<int>(v + std::copysign(1e-7, v)); }
 
 }  // namespace
 
@@ -102,6 +96,11 @@ BOOL CPopupWindow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPAR
 void CPopupList::ResetControls() {
   auto *owner = dynamic_cast<CBitmapButton *>(m_ownerControl);
   if (!m_hWnd || !owner || !owner->GetOwner()) return;
+  // Laid out once per opening: the buttons go with the window.
+  if (GetControlCount() > 0) {
+    CBaseWindow::ResetControls();
+    return;
+  }
   const int count = owner->GetResourceCount(), current = owner->GetCurrent();
   const int ow = owner->GetRect().Width(), oh = owner->GetRect().Height();
   const uint32_t flags = (owner->GetButtonFlags() & BB_HORIZONTAL) ? 0x11000001u : 0x21000001u;
@@ -164,9 +163,7 @@ int CPopupSlider::ButtonsShown() const {
   return (m_style & POPUPSLIDER_BUTTONS) && !(m_style & POPUPSLIDER_DRAG) ? 1 : 0;
 }
 
-double CPopupSlider::Scale() const {
-  return decimalKind(m_linkedEdit) && m_digits > 0 ? std::pow(10.0, m_digits) : 1.0;
-}
+double CPopupSlider::Scale() const { return EditUnitScale(m_linkedEdit, m_digits); }
 
 void CPopupSlider::SetRange(int high, int low, int position) {
   m_high = high;
@@ -192,20 +189,12 @@ int CPopupSlider::SetPos(int value, int updateEdit) {
   if (m_low < m_high) value = std::clamp(value, m_low, m_high);
   if (value == m_position) return 0;
   m_position = value;
-  if (updateEdit && m_linkedEdit && HWND(*m_linkedEdit)) {
-    const double lo = m_linkedEdit->GetMinimum(), hi = m_linkedEdit->GetMaximum();
-    double v = GetValue();
-    if (lo <= hi) v = std::clamp(v, lo, hi);
-    if (decimalKind(m_linkedEdit))
-      m_linkedEdit->SetDouble(v);
-    else
-      m_linkedEdit->SetInt(static_cast<int>(v));
-  }
+  if (updateEdit) ShowValueInEdit(m_linkedEdit, GetValue());
   return 1;
 }
 
 int CPopupSlider::SetValue(double value, int updateEdit) {
-  return SetPos(truncScaled(value * Scale()), updateEdit);
+  return SetPos(TruncateScaled(value * Scale()), updateEdit);
 }
 
 void CPopupSlider::LinkEdit(UCWEdit *edit, int digits) {
@@ -213,10 +202,10 @@ void CPopupSlider::LinkEdit(UCWEdit *edit, int digits) {
   m_digits = digits;
   if (!edit) return;
   const double scale = Scale();
-  m_high = truncScaled(edit->GetMaximum() * scale);
-  m_low = truncScaled(edit->GetMinimum() * scale);
+  m_high = TruncateScaled(edit->GetMaximum() * scale);
+  m_low = TruncateScaled(edit->GetMinimum() * scale);
   double v = 0;
-  m_position = HWND(*edit) && edit->GetDouble(v, 0) ? truncScaled(v * scale) : m_low;
+  m_position = HWND(*edit) && edit->GetDouble(v, 0) ? TruncateScaled(v * scale) : m_low;
 }
 
 uint16_t CPopupSlider::SetStyle(uint16_t style, int redraw) {
@@ -281,7 +270,7 @@ void CPopupSlider::ResetControls() {
   if (!m_hWnd) return;
   NotifyOwner(POPUPNOTIFY_OPENING);
   if (m_linkedEdit && HWND(*m_linkedEdit)) {
-    if (decimalKind(m_linkedEdit)) {
+    if (IsDecimalEditKind(m_linkedEdit)) {
       double v;
       if (m_linkedEdit->GetDouble(v, 0)) SetValue(v, 0);
     } else {
