@@ -89,19 +89,6 @@ TEST(PopupWindowScale, TheZoomRangeEndsExactly) {
   EXPECT_EQ(s.GetZoom(), 0.78125);
 }
 
-TEST(PopupWindowSlider, AnEmptyRangeStoresAnyPositionAndStillPlacesTheThumb) {
-  CPopupSliderObject s;
-  s.SetRange(5, 5, 5);
-  EXPECT_EQ(s.SetPos(1000, 0), 1);
-  EXPECT_EQ(s.GetPos(), 1000);
-  EXPECT_EQ(s.SetPos(1000, 0), 0);
-  // Measured against 1: (5 - 1000) x 64.
-  EXPECT_EQ(s.GetThumbRect().top, 67 + (5 - 1000) * 64);
-  s.SetRange(10, 0, 5);
-  EXPECT_EQ(s.SetPos(-4, 0), 1);
-  EXPECT_EQ(s.GetPos(), 0);
-}
-
 TEST(PopupWindowSlider, StyleRulesAndGeometry) {
   struct Case {
     uint16_t style;
@@ -175,6 +162,39 @@ struct OpenSlider : Opener {
     host.Pump();
   }
 };
+
+TEST(PopupWindowSlider, AnEmptyRangeStoresAnyPositionAndStillDrawsTheThumb) {
+  OpenSlider f;
+  f.slider.SetRange(5, 5, 5);
+  EXPECT_EQ(f.slider.SetPos(1000, 0), 1);
+  EXPECT_EQ(f.slider.GetPos(), 1000);
+  EXPECT_EQ(f.slider.SetPos(1000, 0), 0);
+  // Measured against 1: (5 - 1000) x 64.
+  EXPECT_EQ(f.slider.GetThumbRect().top, 67 + (5 - 1000) * 64);
+  f.slider.SetPos(5, 0);
+  f.open(POINT{200, 200});
+  const UCBitmap &image = f.slider.GetImage();
+  ASSERT_TRUE(image.IsValid());
+  const int w = image.GetWidth(), h = image.GetHeight();
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof bi.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+  HDC screen = GetDC(nullptr);
+  GetDIBits(screen, image, 0, h, px.data(), &bi, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  const auto at = [&](int x, int y) {
+    const uint32_t p = px[static_cast<size_t>(y) * w + x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  };
+  // The thumb (2, 67, 14, 73): framed and filled over the track's end.
+  EXPECT_EQ(at(2, 70), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(at(8, 70), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(at(8, 40), GetSysColor(COLOR_3DDKSHADOW));  // the track above it
+  CPopupSliderObject ranged;
+  ranged.SetRange(10, 0, 5);
+  EXPECT_EQ(ranged.SetPos(-4, 0), 1);
+  EXPECT_EQ(ranged.GetPos(), 0);
+}
 
 TEST(PopupWindowSlider, TheThumbFollowsOnlyOnceTheCursorLeavesThePressBox) {
   struct Case {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/controls/pageviewscale.h"
 #include "app/controls/testsupport/testhost.h"
 
 namespace {
@@ -117,6 +118,22 @@ TEST(SliderButton, ACompactSliderOpensOnTheReleaseWithoutDragMode) {
   ASSERT_TRUE(button->GetSlider()->IsOpen());
   EXPECT_EQ(button->GetSlider()->GetStyle() & POPUPSLIDER_DRAG, 0);
   EXPECT_EQ(button->GetSlider()->GetClientSize().cx, 22);
+}
+
+TEST(SliderButton, TheZoomButtonCarriesAScalePopupWithItsStyle) {
+  CSliderScaleButton button(POPUPSLIDER_COMPACT, 0);
+  CPopupSliderScale *scale = button.GetScaleSlider();
+  EXPECT_EQ(dynamic_cast<CPopupSliderScale *>(button.GetSlider()), scale);
+  EXPECT_EQ(scale->GetStyle(), POPUPSLIDER_COMPACT | POPUPSLIDER_BUTTONS);
+  UCString name;
+  scale->GetWndClassName(name);
+  EXPECT_EQ(name, UCString("CPopupSliderScale"));
+  struct View : CPageViewScale {
+    double GetScale() const override { return 1.0; }
+    void SetScale(double, const POINT *) override {}
+  } view;
+  button.SetPageView(&view);
+  EXPECT_EQ(scale->GetPageView(), &view);
 }
 
 TEST(PopupListButton, OneImageSetOpensNothingAndClicksLikeABitmapButton) {
