@@ -58,6 +58,7 @@ int CPopupWindow::CreateWindowHandle(HWND parent, const RECT *rect) {
 }
 
 void CPopupWindow::Open(HWND parent, int show) {
+  Close();  // one window per popup object
   Create(parent, nullptr);
   ::ShowWindow(m_hWnd, show);
   ::SetFocus(m_hWnd);
