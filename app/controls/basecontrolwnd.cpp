@@ -7,7 +7,10 @@
 
 CBaseControlWnd::~CBaseControlWnd() = default;
 
-void CBaseControlWnd::GetWndClassInfo(WNDCLASSEXA &wc) { FillControlWindowClass(wc, ResolveModule()); }
+void CBaseControlWnd::GetWndClassInfo(WNDCLASSEXA &wc) {
+  CBaseWindow::GetWndClassInfo(wc);
+  AddControlWindowIcon(wc);
+}
 
 int CBaseControlWnd::CreateWindowHandle(HWND parent, const RECT *rect) {
   const bool given = rect != nullptr;

@@ -31,23 +31,19 @@ int32_t SendNotifyFrom(CBaseControl *control, int code, int value, void *from) {
   return record.result;
 }
 
-void FillControlWindowClass(WNDCLASSEXA &wc, HINSTANCE module) {
-  wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
-  wc.cbClsExtra = 0;
-  wc.cbWndExtra = 4;
-  wc.hInstance = module;
-  wc.hIcon = static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(126), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-  wc.hIconSm = static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(126), IMAGE_ICON, 16, 16, 0));
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1));
-  wc.lpszMenuName = nullptr;
+void AddControlWindowIcon(WNDCLASSEXA &wc) {
+  wc.hIcon = static_cast<HICON>(LoadImageA(wc.hInstance, MAKEINTRESOURCEA(126), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+  wc.hIconSm = static_cast<HICON>(LoadImageA(wc.hInstance, MAKEINTRESOURCEA(126), IMAGE_ICON, 16, 16, 0));
 }
 
 // ---- CPopupWindow
 
 CPopupWindow::~CPopupWindow() = default;
 
-void CPopupWindow::GetWndClassInfo(WNDCLASSEXA &wc) { FillControlWindowClass(wc, ResolveModule()); }
+void CPopupWindow::GetWndClassInfo(WNDCLASSEXA &wc) {
+  CBaseWindow::GetWndClassInfo(wc);
+  AddControlWindowIcon(wc);
+}
 
 int CPopupWindow::CreateWindowHandle(HWND parent, const RECT *rect) {
   const bool given = rect != nullptr;

@@ -16,9 +16,8 @@ class CPageViewScale;
 class UCGdi;
 class UCWEdit;
 
-// The class registration of the program's own control windows: the template's, with icon 126 of the
-// module (and its 16 x 16 form as the small icon).
-void FillControlWindowClass(WNDCLASSEXA &wc, HINSTANCE module);
+// The program's control windows show icon 126 of the class's module (its 16 x 16 form as the small one).
+void AddControlWindowIcon(WNDCLASSEXA &wc);
 
 class CPopupWindow : public CBaseWindow {
  public:
