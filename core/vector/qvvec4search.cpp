@@ -89,14 +89,24 @@ void QVVec4Search::RefreshStrokeDirect(QVVStroke *stroke, UCRect &changed) {
 QVVStroke *QVVec4Search::AddStroke(unsigned int type, QVVPenHead *head, float radius, unsigned long color,
                                    QVVStroke *before) {
   QVVStroke *s = m_dataBase->AddStroke(type, head, radius, color, before);
-  m_strokesToAdd.Add(s);
+  Stage(s);
   return s;
 }
 
 QVVStroke *QVVec4Search::AddStroke(QVVStroke *before) {
   QVVStroke *s = m_dataBase->AddStroke(before);
-  m_strokesToAdd.Add(s);
+  Stage(s);
   return s;
+}
+
+void QVVec4Search::Stage(QVVStroke *stroke) {
+  try {
+    m_strokesToAdd.Add(stroke);
+  } catch (...) {
+    // Unstaged, the stroke would stay in the store without ever reaching the index.
+    m_dataBase->DeleteStroke(stroke);
+    throw;
+  }
 }
 
 void QVVec4Search::RefreshStroke(QVVStroke *stroke) {

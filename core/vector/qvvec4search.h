@@ -57,6 +57,7 @@ class QVVec4Search {
 
   QVVec4DataBase *GetDataBase() const { return m_dataBase; }
   UCTArray<QVVBlockData> &GetData() { return m_blocks; }
+  UCTArray<QVVStroke *> &GetStrokeToAdd() { return m_strokesToAdd; }
   UCTArray<QVVStroke *> &GetStrokeToDelete() { return m_strokesToDelete; }
   int GetColumnCount() const { return m_columns; }
   int GetRowCount() const { return m_rows; }
@@ -74,6 +75,8 @@ class QVVec4Search {
   QVVBlockData &Block(int column, int row) { return m_blocks[row * m_columns + column]; }
 
  private:
+  void Stage(QVVStroke *stroke);
+
   QVVec4DataBase *m_dataBase;
   UCTArray<QVVBlockData> m_blocks;
   int32_t m_columns = 0;
