@@ -178,4 +178,72 @@ TEST(QVVec4Cut, NothingRemainsInsideAfterAnErase) {
   }
 }
 
+std::vector<std::pair<float, float>> Samples(QVVCurve *c) {
+  std::vector<std::pair<float, float>> out;
+  for (QVVLineScale *w = c->GetLineScale().GetHead(); w; w = w->Next()) out.emplace_back(w->scale, w->t);
+  return out;
+}
+
+TEST(QVVec4Cut, ExtendLinesToAPoint) {
+  using S = std::vector<std::pair<float, float>>;
+  struct Case {
+    int atHead, type, samples;
+    S added;  // of the new curve
+  } cases[] = {
+      {1, 2, 1, {{0, 0}, {0.5f, 1}}},  // narrowing to nothing at the target
+      {1, 3, 1, {{0.5f, 0}, {0.5f, 1}}},
+      {0, 2, 1, {{0.6f, 0}, {0, 1}}},
+      {0, 3, 1, {{0.6f, 0}, {0.6f, 1}}},
+      {1, 2, 0, {{0, 0}, {1, 1}}},  // a stroke without samples gets its default ones first
+      {1, 3, 0, {}},
+      {0, 2, 0, {{1, 0}, {0, 1}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "head " << c.atHead << " type " << c.type << " samples " << c.samples);
+    QVVectorV4Layer layer(256, 256);
+    QVVec4DataBase *store = layer.GetDataBase();
+    PEN_HEAD_STRUCT ph{};
+    ph.ratio = 1;
+    QVVStroke *s = store->AddStroke(c.samples ? QVV_SCALE_RADIUS : QVV_NO_LINESCALE, store->AddPenHead(&ph), 16,
+                                    0xFF000000, nullptr);
+    QVVCurve *first = s->AddCurve(UCPoint(1000, 1000), UCPoint(1500, 1000));
+    QVVCurve *last = s->AddCurve(UCPoint(2000, 1000), UCPoint(2500, 1000));
+    s->SetTailPoint(UCPoint(3000, 1000));
+    if (c.samples) {
+      first->AddLineScale(0.5f, 0);
+      first->AddLineScale(0.8f, 1);
+      last->AddLineScale(0.8f, 0);
+      last->AddLineScale(0.6f, 1);
+    }
+    first->AddCorner()->kind = 1;
+    s->SetHeadCutPoint(UCPoint(1000, 990), UCPoint(1000, 1010));
+    s->SetTailCutPoint(UCPoint(3000, 1010), UCPoint(3000, 990));
+    // The control point is the midpoint by arithmetic shift: (1000 - 1001) >> 1 is -1, not 0.
+    const UCPoint headTarget(-1001, 1001), tailTarget(4001, 999);
+    QVVec4Cut cut;
+    cut.MakeEraserExtendLine(s, c.atHead, c.atHead ? headTarget : tailTarget, c.type);
+    ASSERT_EQ(s->GetCurve().GetCount(), 3);
+    QVVCurve *added = c.atHead ? s->GetCurve().GetHead() : s->GetCurve().GetTail();
+    if (c.atHead) {
+      EXPECT_EQ(added->GetVertexPoint(), headTarget);
+      EXPECT_EQ(added->GetControlPoint(), UCPoint(-1, 1000));
+      EXPECT_EQ(added->Next(), first);
+      ASSERT_TRUE(first->GetCorner());
+      EXPECT_EQ(first->GetCorner()->kind, 0);
+      EXPECT_FALSE(s->GetTypeFlag(QVV_HEAD_CUT));
+      EXPECT_TRUE(s->GetTypeFlag(QVV_TAIL_CUT));
+    } else {
+      EXPECT_EQ(added->GetVertexPoint(), UCPoint(3000, 1000));
+      EXPECT_EQ(added->GetControlPoint(), UCPoint(3500, 999));
+      EXPECT_EQ(s->GetTailPoint(), tailTarget);
+      ASSERT_TRUE(added->GetCorner());
+      EXPECT_EQ(added->GetCorner()->kind, 0);
+      EXPECT_FALSE(s->GetTypeFlag(QVV_TAIL_CUT));
+      EXPECT_TRUE(s->GetTypeFlag(QVV_HEAD_CUT));
+    }
+    EXPECT_EQ(Samples(added), c.added);
+    EXPECT_EQ(s->GetTypeFlag(QVV_NO_LINESCALE), !c.samples && c.type == 3);
+  }
+}
+
 }  // namespace
