@@ -148,6 +148,7 @@ TEST(QVVec4Draw, PenHeadOutlines) {
   Image low = NewImage(8, 256, 256, 5);
   draw.Initialize(low.get(), 0);
   EXPECT_GE(draw.stepLength, 1);
+  draw.Finalize();  // before the image goes
 }
 
 TEST(QVVec4AntiAlias, ResolvesCoverage) {
