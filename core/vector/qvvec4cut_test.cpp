@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "core/vector/testsupport/vectorfixture.h"
@@ -243,6 +244,99 @@ TEST(QVVec4Cut, ExtendLinesToAPoint) {
     }
     EXPECT_EQ(Samples(added), c.added);
     EXPECT_EQ(s->GetTypeFlag(QVV_NO_LINESCALE), !c.samples && c.type == 3);
+  }
+}
+
+struct ButtCut : QVVec4Cut {
+  using QVRasVecIntersect::CalcButtPoint;
+};
+
+// A straight stroke from start to end whose tail is cut along A-B.
+QVVStroke *CutTail(QVVectorV4Layer &layer, UCPoint start, UCPoint end, UCPoint A, UCPoint B) {
+  QVVStroke *s = Line(layer, start, end);
+  s->SetTailCutPoint(A, B);
+  return s;
+}
+
+TEST(QVVec4Cut, ButtPointsAtCutEnds) {
+  struct Case {
+    const char *name;
+    UCPoint start, end;  // of the other line, whose tail is cut at end
+    int same, clamped;
+    UCPoint butt;
+  } cases[] = {
+      // The outline edge y = 516 meets the line through cut point (1983, 497) along (1, 1).
+      {"ending forwards", {1500, 0}, {1990, 490}, 1, 0, {2002, 516}},
+      // Backwards the other cut point (2017, 497) is taken, along (-1, 1).
+      {"ending backwards", {2500, 0}, {2010, 490}, 0, 0, {1998, 516}},
+      {"nearly along the stroke", {0, 400}, {1990, 490}, 1, 1, {0, 0}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QVVectorV4Layer layer(256, 256);
+    QVVStroke *s = Line(layer, UCPoint(0, 500), UCPoint(4000, 500));
+    const UCPoint d = c.end - c.start;
+    const double len = std::sqrt(double(d.x) * d.x + double(d.y) * d.y);
+    const double ux = d.x / len, uy = d.y / len;
+    const UCPoint A(c.end.x + int(std::lround(-10 * uy)), c.end.y + int(std::lround(10 * ux)));
+    const UCPoint B(c.end.x + int(std::lround(10 * uy)), c.end.y + int(std::lround(-10 * ux)));
+    QVVStroke *o = CutTail(layer, c.start, c.end, A, B);
+    ButtCut cut;
+    QVRasVecIntersect::LINE_INTERSECT r{};
+    QVVCurve *C = s->GetCurve().GetHead();
+    ASSERT_EQ(cut.CalcButtPoint(s, C, 0.5f, o, o->GetCurve().GetTail(), 1, UCPoint(0, 0), r), 1);
+    EXPECT_EQ(r.sameDirection, c.same);
+    // Where an outline edge of the stroke (radius 16) meets the line through a cut point along the other
+    // line's end, but never more than 4 radii from the crossing.
+    const UCPoint P(2000, 500), X = r.buttPoint;
+    const double dist = std::hypot(X.x - P.x, X.y - P.y);
+    if (c.clamped) {
+      EXPECT_NEAR(dist, 64, 1);
+      EXPECT_GT(X.x, P.x);
+    } else {
+      EXPECT_EQ(X, c.butt);
+    }
+    // An end without cut points has no butt point.
+    o->SetTypeFlag(QVV_TAIL_CUT, 0);
+    EXPECT_EQ(cut.CalcButtPoint(s, C, 0.5f, o, o->GetCurve().GetTail(), 1, UCPoint(0, 0), r), 0);
+  }
+}
+
+TEST(QVVec4Cut, CutEndCrossingsExtendBothPieces) {
+  for (int same : {1, 0}) {
+    SCOPED_TRACE(same);
+    QVVectorV4Layer layer(256, 256);
+    QVVStroke *s = Line(layer, UCPoint(0, 500), UCPoint(4000, 500));
+    UCTArray<QVRasVecIntersect::LINE_INTERSECT> list;
+    QVRasVecIntersect::LINE_INTERSECT x{};
+    x.kind = 2;
+    x.curve = s->GetCurve().GetHead();
+    x.t = 0.5f;
+    x.otherEndCut = 1;
+    x.sameDirection = same;
+    x.buttPoint = UCPoint(2036, 516);
+    x.otherEnd = UCPoint(1990, 490);
+    list.Add(x);
+    QVVec4Cut cut;
+    UCTArray<QVVStroke *> pieces;
+    UCTArray<int> flags;
+    cut.DivideStrokeAtIntersect(s, list, 0, layer.GetSearch(), pieces, flags);
+    ASSERT_EQ(pieces.GetSize(), 2);
+    QVVStroke *before = pieces[0], *after = pieces[1];
+    // The side reaching the butt point narrows to nothing there; the other keeps its width to the end.
+    EXPECT_EQ(before->GetTailPoint(), same ? x.buttPoint : x.otherEnd);
+    EXPECT_EQ(after->GetHeadPoint(), same ? x.otherEnd : x.buttPoint);
+    QVVStroke *narrowed = same ? before : after;
+    QVVCurve *end = same ? narrowed->GetCurve().GetTail() : narrowed->GetCurve().GetHead();
+    ASSERT_FALSE(narrowed->GetTypeFlag(QVV_NO_LINESCALE));
+    const QVVLineScale *w = same ? end->GetLineScale().GetTail() : end->GetLineScale().GetHead();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->scale, 0);
+    EXPECT_TRUE((same ? after : before)->GetTypeFlag(QVV_NO_LINESCALE));
+    EXPECT_FALSE(before->GetTypeFlag(QVV_TAIL_CUT));
+    EXPECT_FALSE(after->GetTypeFlag(QVV_HEAD_CUT));
+    ASSERT_EQ(layer.GetSearch()->GetStrokeToDelete().GetSize(), 1);
+    EXPECT_EQ(layer.GetSearch()->GetStrokeToDelete()[0], s);
   }
 }
 
