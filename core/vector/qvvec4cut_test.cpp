@@ -340,4 +340,25 @@ TEST(QVVec4Cut, CutEndCrossingsExtendBothPieces) {
   }
 }
 
+TEST(QVVec4Cut, TrimmingToACutEndMeetsThatEnd) {
+  // The other line ends just above the stroke, its end cut across: only the probe along its axis
+  // reaches the stroke, so the trimmed rest runs on to that end.
+  QVVectorV4Layer layer(256, 256);
+  QVVStroke *s = Line(layer, UCPoint(100, 500), UCPoint(3000, 500));
+  CutTail(layer, UCPoint(1200, 440), UCPoint(1990, 499), UCPoint(1989, 509), UCPoint(1991, 489));
+  QVVec4Cut cut;
+  cut.SetIntersectAreaByVecRect(UCRect(0, 0, 1000, 1000));
+  UCRect changed(0, 0, 0, 0);
+  ASSERT_EQ(cut.CutLineInOffscreen(layer.GetSearch(), 0, changed, nullptr, nullptr, 1), 1);
+  ASSERT_EQ(Count(layer), 2);
+  QVVStroke *rest = nullptr;
+  for (QVVStroke *x = layer.GetDataBase()->GetStroke().GetHead(); x; x = x->Next())
+    if (x->GetTailPoint() == UCPoint(3000, 500)) rest = x;
+  ASSERT_TRUE(rest);
+  EXPECT_NE(rest, s);
+  EXPECT_EQ(rest->GetHeadPoint(), UCPoint(1990, 499));
+  EXPECT_FALSE(rest->GetTypeFlag(QVV_HEAD_CUT));
+  EXPECT_TRUE(rest->GetTypeFlag(QVV_NO_LINESCALE));  // its width is kept to the end
+}
+
 }  // namespace
