@@ -57,10 +57,11 @@ int QVVec4Connect::ConnectStroke(QVVec4Search *search, QVVStroke *&a, int dist, 
   auto save = [&](QVVStroke *s) {
     for (int i = 0; i < saved.GetSize(); ++i)
       if (saved[i].stroke == s) return;
-    saved.Add(SAVED_STROKE{s, nullptr});
+    saved.Add(SAVED_STROKE{s, nullptr, 0});
     QVVStroke *copy = store->AddStroke(s->GetType(), s->GetPenHead(), s->GetPenRadius(), s->Get32BitColor(), nullptr);
     saved[saved.GetSize() - 1].copy = copy;
     copy->Copy(s, nullptr, 1);
+    saved[saved.GetSize() - 1].complete = 1;  // a copy cut short must never be put back
   };
   auto dropCopies = [&]() {
     for (int i = 0; i < saved.GetSize(); ++i)
@@ -105,7 +106,7 @@ int QVVec4Connect::ConnectStroke(QVVec4Search *search, QVVStroke *&a, int dist, 
     // Back to the strokes as they were, and nothing of this call left staged: the staged deletes would
     // otherwise free the user's strokes at a later, unrelated apply.
     for (int i = 0; i < saved.GetSize(); ++i)
-      if (saved[i].copy) Restore(saved[i].stroke, saved[i].copy);
+      if (saved[i].complete) Restore(saved[i].stroke, saved[i].copy);
     UCTArray<QVVStroke *> &adds = search->GetStrokeToAdd();
     for (int i = addsBefore; i < adds.GetSize(); ++i) store->DeleteStroke(adds[i]);
     adds.SetSize(addsBefore);

@@ -51,6 +51,7 @@ class QVVec4Connect : public QVRasVecIntersect {
   float partnerRadius = 0;  // B's radius before the merge
   struct SAVED_STROKE {
     QVVStroke *stroke, *copy;
+    int32_t complete;
   };
   UCTArray<SAVED_STROKE> saved;
 };
