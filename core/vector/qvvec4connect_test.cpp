@@ -99,40 +99,49 @@ std::string Describe(QVVectorV4Layer &layer) {
 TEST(QVVec4Connect, AllocationFailureKeepsBothStrokes) {
   // B overlaps A's tail and runs on past it with another width: its far part is divided off and
   // attached, and both width profiles are rebuilt.
-  int failures = 0;
-  for (int countdown = 0;; ++countdown) {
-    Layer l;
-    QVVStroke *b = l.Line(UCPoint(3000, 1008), UCPoint(6000, 1008));
-    b->SetPenRadius(24);
-    QVVStroke *a = l.Line(UCPoint(0, 1000), UCPoint(4000, 1000));
-    const std::string before = Describe(l.layer);
-    ulSetAllocFailureCountdownForTest(countdown);
-    int joined = -1;
-    try {
-      joined = l.Join(a);
-    } catch (const UCException &e) {
-      EXPECT_EQ(e.GetErrorCode(), 8);
-      joined = -2;
+  // With filler, the curve pool (blocks of 4096) runs out of room while the strokes are being copied.
+  for (int filler : {0, 4096 - 8 - 6 - 3}) {
+    SCOPED_TRACE(filler);
+    int failures = 0;
+    for (int countdown = 0;; ++countdown) {
+      Layer l;
+      if (filler) {
+        QVVStroke *f = l.Line(UCPoint(0, 7000), UCPoint(500, 7000));
+        for (int i = 1; i < filler; ++i) f->AddCurve(UCPoint(0, 7000), UCPoint(250, 7000));
+      }
+      QVVStroke *b = l.Line(UCPoint(3000, 1008), UCPoint(6000, 1008));
+      b->SetPenRadius(24);
+      QVVStroke *a = l.Line(UCPoint(0, 1000), UCPoint(4000, 1000));
+      const std::string before = Describe(l.layer);
+      ulSetAllocFailureCountdownForTest(countdown);
+      int joined = -1;
+      try {
+        joined = l.Join(a);
+      } catch (const UCException &e) {
+        EXPECT_EQ(e.GetErrorCode(), 8);
+        joined = -2;
+      }
+      ulSetAllocFailureCountdownForTest(-1);
+      if (joined != -2) {
+        // No allocation left to fail: the join went through.
+        ASSERT_EQ(joined, 1);
+        EXPECT_EQ(l.Count(), filler ? 2 : 1);
+        EXPECT_EQ(a->GetTailPoint(), UCPoint(6000, 1008));
+        break;
+      }
+      ++failures;
+      SCOPED_TRACE(countdown);
+      EXPECT_EQ(Describe(l.layer), before);
+      EXPECT_EQ(l.layer.GetSearch()->GetStrokeToDelete().GetSize(), 0);
+      EXPECT_EQ(l.layer.GetSearch()->GetStrokeToAdd().GetSize(), 0);
+      // A later, unrelated apply deletes nothing.
+      UCRect changed(0, 0, 0, 0);
+      l.layer.GetSearch()->ApplyEditStroke(changed, 1, 1);
+      EXPECT_EQ(Describe(l.layer), before);
+      ASSERT_LT(countdown, 500);
     }
-    ulSetAllocFailureCountdownForTest(-1);
-    if (joined != -2) {
-      // No allocation left to fail: the join went through.
-      ASSERT_EQ(joined, 1);
-      EXPECT_EQ(l.Count(), 1);
-      EXPECT_EQ(a->GetTailPoint(), UCPoint(6000, 1008));
-      break;
-    }
-    ++failures;
-    SCOPED_TRACE(countdown);
-    EXPECT_EQ(Describe(l.layer), before);
-    EXPECT_EQ(l.layer.GetSearch()->GetStrokeToDelete().GetSize(), 0);
-    // A later, unrelated apply deletes nothing.
-    UCRect changed(0, 0, 0, 0);
-    l.layer.GetSearch()->ApplyEditStroke(changed, 1, 1);
-    EXPECT_EQ(Describe(l.layer), before);
-    ASSERT_LT(countdown, 500);
+    EXPECT_GT(failures, 0);
   }
-  EXPECT_GT(failures, 0);
 }
 
 }  // namespace
