@@ -7,6 +7,9 @@
 #include <random>
 #include <vector>
 
+#include "common/base/ucexception.h"
+#include "platform/ulw/ulmem.h"
+
 namespace {
 
 // A store and index over a 1000 x 600 pixel layer.
@@ -179,6 +182,17 @@ TEST(QVVec4Search, SortingRestoresStackingOrder) {
   x.search.ClearData();
   EXPECT_TRUE(x.Order(1, 0).empty());
   EXPECT_TRUE(x.Find(UCRect(0, 0, 16384, 12288)).empty());
+}
+
+TEST(QVVec4Search, AStrokeThatCannotBeStagedLeavesTheStore) {
+  Index x;
+  x.Add(UCRect(100, 100, 200, 200));
+  // The first staged stroke makes the staging list allocate.
+  ulSetAllocFailureCountdownForTest(0);
+  EXPECT_THROW(x.search.AddStroke(QVV_STRAIGHT, nullptr, 0, 0, nullptr), UCException);
+  ulSetAllocFailureCountdownForTest(-1);
+  EXPECT_EQ(x.store.GetStroke().GetCount(), 1);
+  EXPECT_EQ(x.search.GetStrokeToAdd().GetSize(), 0);
 }
 
 }  // namespace
