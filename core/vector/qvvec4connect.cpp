@@ -101,6 +101,7 @@ int QVVec4Connect::ConnectStroke(QVVec4Search *search, QVVStroke *&a, int dist, 
         for (int i = deletesBefore; i < search->GetStrokeToDelete().GetSize(); ++i)
           deleted->Add(search->GetStrokeToDelete()[i]);
       search->RefreshStroke(stroke);
+      search->ApplyEditStroke(changed, 1, 1);
     }
   } catch (...) {
     // Back to the strokes as they were, and nothing of this call left staged: the staged deletes would
@@ -119,7 +120,6 @@ int QVVec4Connect::ConnectStroke(QVVec4Search *search, QVVStroke *&a, int dist, 
   }
   dropCopies();
   candidates.SetSize(0);
-  if (joined) search->ApplyEditStroke(changed, 1, 1);
   return joined;
 }
 

@@ -49,6 +49,8 @@ class QVVec4Search {
   QVVStroke *AddStroke(QVVStroke *before);
   void DeleteStroke(QVVStroke *stroke) { m_strokesToDelete.Add(stroke); }
   void RefreshStroke(QVVStroke *stroke);
+  // A failure leaves every edit staged and the index as it was, except for the strokes already
+  // refreshed, which are listed where they now lie.
   void ApplyEditStroke(UCRect &changed, int recalcRect, int sort);
   void CancelEditStroke();
   void SortStroke(UCRect &rect);
