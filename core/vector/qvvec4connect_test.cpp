@@ -99,16 +99,22 @@ std::string Describe(QVVectorV4Layer &layer) {
 TEST(QVVec4Connect, AllocationFailureKeepsBothStrokes) {
   // B overlaps A's tail and runs on past it with another width: its far part is divided off and
   // attached, and both width profiles are rebuilt.
-  // With filler, the curve pool (blocks of 4096) runs out of room while the strokes are being copied.
-  for (int filler : {0, 4096 - 8 - 6 - 3}) {
-    SCOPED_TRACE(filler);
+  // Filler makes a pool (blocks of 4096 records) run out of room part way: the curves while the
+  // strokes are being copied, or the index's nodes while the join is applied.
+  struct Case {
+    int curves, strokes, filler;
+  } cases[] = {{0, 0, 0}, {1, 0, 4096 - 8 - 6 - 3}, {0, 1, 4096 - 3 - 2}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.filler);
+    const int filler = k.filler;
     int failures = 0;
     for (int countdown = 0;; ++countdown) {
       Layer l;
-      if (filler) {
+      if (k.curves) {
         QVVStroke *f = l.Line(UCPoint(0, 7000), UCPoint(500, 7000));
         for (int i = 1; i < filler; ++i) f->AddCurve(UCPoint(0, 7000), UCPoint(250, 7000));
       }
+      for (int i = 0; k.strokes && i < filler; ++i) l.Line(UCPoint(7000, 7000), UCPoint(7100, 7000));
       QVVStroke *b = l.Line(UCPoint(3000, 1008), UCPoint(6000, 1008));
       b->SetPenRadius(24);
       QVVStroke *a = l.Line(UCPoint(0, 1000), UCPoint(4000, 1000));
@@ -125,7 +131,7 @@ TEST(QVVec4Connect, AllocationFailureKeepsBothStrokes) {
       if (joined != -2) {
         // No allocation left to fail: the join went through.
         ASSERT_EQ(joined, 1);
-        EXPECT_EQ(l.Count(), filler ? 2 : 1);
+        EXPECT_EQ(l.Count(), 1 + k.curves + k.strokes * filler);
         EXPECT_EQ(a->GetTailPoint(), UCPoint(6000, 1008));
         break;
       }
