@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <iconv.h>
 
@@ -146,12 +147,26 @@ class NativeWindow : public QWindow {
     store_.endPaint();
     store_.flush(r);
   }
+  // A shaped or layered window shows through its mask; translucency needs a compositing manager.
+  void applyShape(const QRegion &mask, qreal opacity) {
+    if (mask != mask_ || !shapedOnce_) setMask(mask);
+    mask_ = mask;
+    shapedOnce_ = true;
+    if (opacity != QWindow::opacity()) setOpacity(opacity);
+  }
+  void clearShape() {
+    if (!shapedOnce_) return;
+    setMask(QRegion());
+    setOpacity(1.0);
+    mask_ = QRegion();
+    shapedOnce_ = false;
+  }
   bool settingGeometry = false;
 
  protected:
   void exposeEvent(QExposeEvent *) override {
     qvw::Window *w = findWindow(hwnd_);
-    if (w && w->surface && isExposed()) present(w->surface->image, QRegion(0, 0, w->surface->image.width(), w->surface->image.height()));
+    if (w && w->surface && isExposed()) surfaceFlush(w, QRegion(0, 0, w->surface->image.width(), w->surface->image.height()));
   }
   void resizeEvent(QResizeEvent *) override { followNative(); }
   void moveEvent(QMoveEvent *) override { followNative(); }
@@ -219,6 +234,8 @@ class NativeWindow : public QWindow {
 
   HWND hwnd_;
   QBackingStore store_;
+  QRegion mask_;
+  bool shapedOnce_ = false;
 };
 
 Surface::Surface() = default;
@@ -276,7 +293,46 @@ void surfaceResize(Window *top) {
     p.drawImage(0, 0, img);
   }
   img = std::move(next);
+  top->surface->shownStale = true;
 }
+
+namespace {
+
+// The mask of a composed window: its pixels that are not fully transparent, one rectangle per run.
+QRegion shownMask(const QImage &shown) {
+  std::vector<QRect> runs;
+  for (int y = 0; y < shown.height(); ++y) {
+    const auto *row = reinterpret_cast<const uint32_t *>(shown.constScanLine(y));
+    for (int x = 0; x < shown.width();) {
+      if (!(row[x] >> 24)) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < shown.width() && (row[x] >> 24)) ++x;
+      runs.emplace_back(start, y, x - start, 1);
+    }
+  }
+  QRegion r;
+  r.setRects(runs.data(), static_cast<int>(runs.size()));
+  return r;
+}
+
+qreal constantOpacity(const Window *top) {
+  const Surface &s = *top->surface;
+  if (!(top->exStyle & WS_EX_LAYERED)) return 1.0;
+  if (!s.picture.isNull()) return s.pictureAlpha / 255.0;
+  return s.attributes && (s.layeredFlags & LWA_ALPHA) ? s.alpha / 255.0 : 1.0;
+}
+
+void presentComposed(Window *top) {
+  Surface &s = *top->surface;
+  const QImage &shown = shownImage(top);
+  s.native->applyShape(shownMask(shown), constantOpacity(top));
+  s.native->present(shown.convertToFormat(QImage::Format_RGB32), QRegion(0, 0, shown.width(), shown.height()));
+}
+
+}  // namespace
 
 void surfaceShow(Window *top, bool show) {
   if (!top->surface) surfaceResize(top);
@@ -287,12 +343,24 @@ void surfaceShow(Window *top, bool show) {
   s.native->settingGeometry = true;
   s.native->setGeometry(top->rect.left, top->rect.top, std::max<int>(top->rect.right - top->rect.left, 1),
                         std::max<int>(top->rect.bottom - top->rect.top, 1));
+  if (!composedSurface(top))
+    s.native->clearShape();
+  else if (show)
+    s.native->applyShape(shownMask(shownImage(top)), constantOpacity(top));
   s.native->setVisible(show);
   s.native->settingGeometry = false;
 }
 
 void surfaceFlush(Window *top, const QRegion &rgn) {
-  if (top->surface && top->surface->native) top->surface->native->present(top->surface->image, rgn);
+  if (!top->surface) return;
+  top->surface->shownStale = true;
+  if (!top->surface->native) return;
+  if (composedSurface(top))
+    presentComposed(top);
+  else {
+    top->surface->native->clearShape();
+    top->surface->native->present(top->surface->image, rgn);
+  }
 }
 
 void surfaceDestroy(Window *top) {
