@@ -147,12 +147,15 @@ class NativeWindow : public QWindow {
     store_.endPaint();
     store_.flush(r);
   }
-  // A shaped or layered window shows through its mask; translucency needs a compositing manager.
-  void applyShape(const QRegion &mask, qreal opacity) {
-    if (mask != mask_ || !shapedOnce_) setMask(mask);
+  // A shaped or layered window shows through its mask, and not at all while nothing of it shows (an
+  // empty mask would show all of it); translucency needs a compositing manager.
+  void applyShape(const QRegion &mask, qreal opacity, bool visible) {
+    if (!mask.isEmpty() && (mask != mask_ || !shapedOnce_)) setMask(mask);
     mask_ = mask;
     shapedOnce_ = true;
     if (opacity != QWindow::opacity()) setOpacity(opacity);
+    const bool show = visible && !mask.isEmpty();
+    if (show != isVisible()) setVisible(show);
   }
   void clearShape() {
     if (!shapedOnce_) return;
@@ -298,26 +301,6 @@ void surfaceResize(Window *top) {
 
 namespace {
 
-// The mask of a composed window: its pixels that are not fully transparent, one rectangle per run.
-QRegion shownMask(const QImage &shown) {
-  std::vector<QRect> runs;
-  for (int y = 0; y < shown.height(); ++y) {
-    const auto *row = reinterpret_cast<const uint32_t *>(shown.constScanLine(y));
-    for (int x = 0; x < shown.width();) {
-      if (!(row[x] >> 24)) {
-        ++x;
-        continue;
-      }
-      const int start = x;
-      while (x < shown.width() && (row[x] >> 24)) ++x;
-      runs.emplace_back(start, y, x - start, 1);
-    }
-  }
-  QRegion r;
-  r.setRects(runs.data(), static_cast<int>(runs.size()));
-  return r;
-}
-
 qreal constantOpacity(const Window *top) {
   const Surface &s = *top->surface;
   if (!(top->exStyle & WS_EX_LAYERED)) return 1.0;
@@ -328,7 +311,7 @@ qreal constantOpacity(const Window *top) {
 void presentComposed(Window *top) {
   Surface &s = *top->surface;
   const QImage &shown = shownImage(top);
-  s.native->applyShape(shownMask(shown), constantOpacity(top));
+  s.native->applyShape(s.shownMask, constantOpacity(top), top->style & WS_VISIBLE);
   s.native->present(shown.convertToFormat(QImage::Format_RGB32), QRegion(0, 0, shown.width(), shown.height()));
 }
 
@@ -343,11 +326,13 @@ void surfaceShow(Window *top, bool show) {
   s.native->settingGeometry = true;
   s.native->setGeometry(top->rect.left, top->rect.top, std::max<int>(top->rect.right - top->rect.left, 1),
                         std::max<int>(top->rect.bottom - top->rect.top, 1));
-  if (!composedSurface(top))
+  if (composedSurface(top)) {
+    shownImage(top);
+    s.native->applyShape(s.shownMask, constantOpacity(top), show);
+  } else {
     s.native->clearShape();
-  else if (show)
-    s.native->applyShape(shownMask(shownImage(top)), constantOpacity(top));
-  s.native->setVisible(show);
+    s.native->setVisible(show);
+  }
   s.native->settingGeometry = false;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QImage>
+#include <QRegion>
 
 namespace qvw {
 
@@ -24,6 +25,7 @@ struct Surface {
   QImage picture;
   uint8_t pictureAlpha = 255;
   QImage shown;  // composed from the above, the surface and the window's shape
+  QRegion shownMask;  // its pixels that are not fully transparent
   bool shownStale = true;
 };
 

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/win/core/wincore_p.h"
 #include "platform/win/gdi/gdi_p.h"
@@ -58,6 +59,22 @@ void compose(Window *top) {
       for (int y = r.top(); y <= r.bottom(); ++y)
         std::fill_n(reinterpret_cast<uint32_t *>(out.scanLine(y)) + r.left(), r.width(), 0u);
   }
+  // The mask, one rectangle per run of a row, in the banded order a region keeps.
+  std::vector<QRect> runs;
+  for (int y = 0; y < out.height(); ++y) {
+    const auto *row = reinterpret_cast<const uint32_t *>(out.constScanLine(y));
+    for (int x = 0; x < out.width();) {
+      if (!(row[x] >> 24)) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < out.width() && (row[x] >> 24)) ++x;
+      runs.emplace_back(start, y, x - start, 1);
+    }
+  }
+  s.shownMask = QRegion();
+  s.shownMask.setRects(runs.data(), static_cast<int>(runs.size()));
   s.shown = std::move(out);
   s.shownStale = false;
 }
