@@ -93,7 +93,8 @@ int UCWSplashWindow::Create() {
 }
 
 void UCWSplashWindow::Destroy() {
-  if ((m_style & UCW_SPLASH_MINTIME) && m_shown) {
+  // A window the user has closed already is not waited for.
+  if ((m_style & UCW_SPLASH_MINTIME) && m_shown && IsWindow(m_hWnd)) {
     const DWORD passed = GetTickCount() - m_showTime;
     if (passed < m_minTime) Sleep(m_minTime - passed);
   }

@@ -67,6 +67,7 @@ class Splash : public UCWSplashWindow {
     ++drawn;
     SetPixel(dc, 30, 60, RGB(1, 2, 3));
   }
+  DWORD shownAt() const { return m_showTime; }
   int drawn = 0;
 };
 
@@ -139,6 +140,14 @@ TEST_F(SplashWindow, TheMinimumTimeIsWaitedOutOnlyWhileItLasts) {
     EXPECT_EQ(GetTickCount() - before, c.waited) << c.shownFor;
     EXPECT_FALSE(IsWindow(splash));
   }
+  // Closed by the user first, the window is not waited for when the program closes it.
+  Splash clicked(125, UCW_SPLASH_MINTIME | UCW_SPLASH_CLICKOFF, 1000);
+  ASSERT_TRUE(clicked.Create());
+  SendMessageA(clicked, WM_LBUTTONDOWN, 0, 0);
+  const DWORD clickedAt = GetTickCount();
+  EXPECT_EQ(clickedAt - clicked.shownAt(), 1000u);  // the click waits out the minimum, as any close does
+  clicked.Destroy();
+  EXPECT_EQ(GetTickCount(), clickedAt);
   // Without its picture the window is never shown, so nothing is waited for.
   Splash missing(9999, UCW_SPLASH_MINTIME | UCW_SPLASH_DRAWOVER, 1000);
   ASSERT_TRUE(missing.Create());
