@@ -86,12 +86,16 @@ class SplashWindow : public ::testing::Test {
 TEST_F(SplashWindow, TheShapedPictureIsCentredWithoutItsMagentaAndTheBorderedOneGrowsByItsBorder) {
   const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
   const int bx = GetSystemMetrics(SM_CXBORDER), by = GetSystemMetrics(SM_CYBORDER);
+  // The program's picture, bordered, and a fixture picture on magenta, shaped.
   const struct {
+    int id;
     DWORD style;
     int w, h;
-  } cases[] = {{UCW_SPLASH_SHAPED | UCW_SPLASH_DRAWOVER, 320, 200}, {UCW_SPLASH_DRAWOVER, 320 + 2 * bx, 200 + 2 * by}};
+  } cases[] = {{9904, UCW_SPLASH_SHAPED | UCW_SPLASH_DRAWOVER, 320, 200},
+               {125, UCW_SPLASH_DRAWOVER, 320 + 2 * bx, 200 + 2 * by}};
   for (const auto &c : cases) {
-    Splash splash(125, c.style, 0);
+    Splash splash(c.id, c.style, 0);
+    if (c.id == 9904) splash.SetModule(qvResGetModule());
     ASSERT_TRUE(splash.Create());
     RECT r;
     GetWindowRect(splash, &r);

@@ -13,7 +13,6 @@
 #include "app/controls/splashwindow.h"
 #include "app/controls/statusbar.h"
 #include "app/shell/ghostwindow.h"
-#include "common/window/ucwenv.h"
 #include "platform/res/qvres.h"
 #include "platform/win/testsupport/xserver.h"
 #include "platform/win/windows.h"
@@ -41,7 +40,6 @@ QRgb rgbOf(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); 
 TEST(SplashOnScreen, TheShapedSplashShowsTheFrameThroughItsMagentaAndAGhostOverIt) {
   QvTestXServer x;
   if (!x.Start("800x600x24", 460)) GTEST_SKIP() << "no virtual X server here";
-  ASSERT_TRUE(qvResAttachModule(ucwGetInstanceHandle(), "QV_Sprig"));
   const WinDriverMonitor monitor{{0, 0, 800, 600}, {0, 0, 800, 600}};
   winDriverSetMonitors(&monitor, 1);  // the splash centres itself on the server's screen
   WNDCLASSEXA wc{};
@@ -60,7 +58,8 @@ TEST(SplashOnScreen, TheShapedSplashShowsTheFrameThroughItsMagentaAndAGhostOverI
   status.GetProgressBar().SetPos(3);
   UpdateWindow(frame);
 
-  UCWSplashWindow splash(125, UCW_SPLASH_SHAPED, 0);
+  UCWSplashWindow splash(9904, UCW_SPLASH_SHAPED, 0);
+  splash.SetModule(qvResGetModule());
   ASSERT_TRUE(splash.Create());
   UpdateWindow(splash);
   RECT s;
@@ -103,7 +102,6 @@ TEST(SplashOnScreen, TheShapedSplashShowsTheFrameThroughItsMagentaAndAGhostOverI
   splash.Destroy();
   DestroyWindow(frame);
   UnregisterClassA("QvShotFrame", nullptr);
-  qvResDetachModule(ucwGetInstanceHandle());
 }
 
 }  // namespace
