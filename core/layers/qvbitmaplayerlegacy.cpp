@@ -85,7 +85,11 @@ void WriteRow(UCVOffscreen &image, int x, int y, int count, bool raw, Value &&va
     unsigned char *p = image.GetSpan(x + i, y, span);
     span = std::min(span, last - i);
     if (span <= 0) break;
-    if (raw && image.GetBitCount() == 8 && p) {
+    if (!p) {  // a block that cannot be written
+      i += span;
+      continue;
+    }
+    if (raw && image.GetBitCount() == 8) {
       for (int k = 0; k < span; ++k) p[k] = static_cast<unsigned char>(value(i + k) >> 24);
     } else {
       for (int k = 0; k < span; ++k) {

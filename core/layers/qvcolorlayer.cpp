@@ -86,6 +86,12 @@ int QVColorLayer::ReplaceColorIndex(UCRect &changed, BYTE from, BYTE to) {
   return changed.IsRectEmpty() ? 0 : 1;
 }
 
+QVLayer *QVColorLayer::CopyLayer(int copyImage, QVPageDocument *page, uint32_t whiteMode, int addCopySuffix) {
+  QVLayer *copy = QVBitmapLayer::CopyLayer(copyImage, page, whiteMode, addCopySuffix);
+  if (auto *colour = dynamic_cast<QVColorLayer *>(copy)) colour->m_lut = m_lut;
+  return copy;
+}
+
 // ---- class section --------------------------------------------------------------------------------
 
 void QVColorLayer::ReadSelfMain(UCArchive &ar) {

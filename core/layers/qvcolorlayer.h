@@ -20,6 +20,8 @@ class QVColorLayer : public QVBitmapLayer {
     if (lut) m_lut = *lut;
   }
   int IsIndexColorLayer() const override { return 1; }
+  // The copy keeps the palette, without which its indices mean nothing.
+  QVLayer *CopyLayer(int copyImage, QVPageDocument *page, uint32_t whiteMode, int addCopySuffix) override;
   void BitmapRender(QVBitmap *, QVPageView *, const UCRect &) override {}
 
   // The colour as an index word (index in bits 24-31) of the colour layer's palette: fully

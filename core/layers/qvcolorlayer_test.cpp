@@ -72,6 +72,17 @@ TEST(QVColorLayer, ReplaceColorIndex) {
   EXPECT_EQ(image->Get8BitColor(), 6);
 }
 
+TEST(QVColorLayer, CopiesKeepThePalette) {
+  QVPageDocument page;
+  QVColorLayer layer;
+  layer.SetPageDocument(&page);
+  layer.Create(20, 10, 8, 600, "Index");
+  layer.GetColorLUT()->SetColor(0xFF123456, 7);
+  std::unique_ptr<QVLayer> copy(layer.CopyLayer(1, &page, 0, 0));
+  ASSERT_TRUE(copy && copy->IsIndexColorLayer());
+  EXPECT_EQ(static_cast<QVColorLayer *>(copy.get())->GetColorLUT()->GetColor(7), 0xFF123456u);
+}
+
 QVBytes WrittenFile(QVLayer &layer, uint16_t version) {
   auto ar = qvStoringArchive(4);
   layer.SetSerializeVersion(version);
