@@ -384,6 +384,20 @@ TEST(QVBitmapLayerEdit, DamagedLegacyFilesAreRefusedAndDrawNothing) {
   }
 }
 
+TEST(QVBitmapLayerEdit, LegacyRowStrideBeyond32BitsIsRefused) {
+  // 24 bits x 1431655770 pixels make a row of 2^32 + 16 bytes: 16 in 32-bit arithmetic.
+  auto ar = qvStoringArchive(4);
+  for (int32_t v : {1, 0, 0, 0}) *ar << v;
+  *ar << int32_t(1431655770) << int32_t(1) << int32_t(24) << uint32_t(16);
+  ar->Write("0123456789abcdef", 16);
+  QVPageDocument page;
+  auto layer = Layer(page, 8, 8, 8, 600);
+  EXPECT_EQ(qvErrorOf([&] {
+              layer->ConvertLegacyImage(*qvLoadingArchive(qvStoredBytes(*ar)), 1, nullptr, nullptr, nullptr, nullptr);
+            }),
+            0x2001000B);
+}
+
 TEST(QVBitmapLayerEdit, LegacyFilesOnDisk) {
   char folder[] = "/tmp/qvlegacyXXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);

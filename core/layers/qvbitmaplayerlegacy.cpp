@@ -51,7 +51,7 @@ std::vector<unsigned char> ReadData(UCArchive &ar, uint32_t size, bool compresse
   return data;
 }
 
-int32_t Stride(int32_t bits, int32_t width) { return static_cast<int32_t>((int64_t(bits) * width + 31) / 32 * 4); }
+int64_t Stride(int32_t bits, int32_t width) { return (int64_t(bits) * width + 31) / 32 * 4; }
 
 // The header's geometry, checked before any data is read.
 struct Geometry {
