@@ -62,26 +62,30 @@ void BM_ReduceReference(benchmark::State &state) {
 }
 BENCHMARK(BM_ReduceReference)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
 
-// The same picture again before every round, outside the timing: the passes change it.
-void BM_Revision(benchmark::State &state) {
-  UCVOffscreen *src = Drawn(), *image = qvBenchImage(32, kSide, kSide);
+// Runs the pass over image, which gets the same picture again before every round, outside the timing:
+// the passes change it.
+template <class Pass>
+void Rounds(benchmark::State &state, UCVOffscreen *image, Pass &&pass) {
+  UCVOffscreen *src = Drawn();
   for (auto _ : state) {
     state.PauseTiming();
     image->CopyAll(src);
     state.ResumeTiming();
-    QVBitmapLayer::RevisionImageColor(image);
+    pass();
   }
-  UCVOffscreen::DeleteOffscreen(image);
   UCVOffscreen::DeleteOffscreen(src);
+}
+
+void BM_Revision(benchmark::State &state) {
+  UCVOffscreen *image = qvBenchImage(32, kSide, kSide);
+  Rounds(state, image, [image] { QVBitmapLayer::RevisionImageColor(image); });
+  UCVOffscreen::DeleteOffscreen(image);
 }
 BENCHMARK(BM_Revision)->Unit(benchmark::kMillisecond);
 
 void BM_RevisionReference(benchmark::State &state) {
-  UCVOffscreen *src = Drawn(), *image = qvBenchImage(32, kSide, kSide);
-  for (auto _ : state) {
-    state.PauseTiming();
-    image->CopyAll(src);
-    state.ResumeTiming();
+  UCVOffscreen *image = qvBenchImage(32, kSide, kSide);
+  Rounds(state, image, [image] {
     UCVOffscreenAutoLock lock(image, 1);
     for (int y = 0; y < kSide; ++y)
       for (int x = 0; x < kSide; ++x) {
@@ -95,32 +99,21 @@ void BM_RevisionReference(benchmark::State &state) {
         }
         image->Set32BitColor(out);
       }
-  }
+  });
   UCVOffscreen::DeleteOffscreen(image);
-  UCVOffscreen::DeleteOffscreen(src);
 }
 BENCHMARK(BM_RevisionReference)->Unit(benchmark::kMillisecond);
 
 void BM_WhiteToTransparent(benchmark::State &state) {
-  UCVOffscreen *src = Drawn();
   QVBitmapLayer layer;
   layer.Create(kSide, kSide, 32, 600, "Bench");
-  for (auto _ : state) {
-    state.PauseTiming();
-    layer.GetOffscreenImage()->CopyAll(src);
-    state.ResumeTiming();
-    layer.WhiteToTransparent(2);
-  }
-  UCVOffscreen::DeleteOffscreen(src);
+  Rounds(state, layer.GetOffscreenImage(), [&layer] { layer.WhiteToTransparent(2); });
 }
 BENCHMARK(BM_WhiteToTransparent)->Unit(benchmark::kMillisecond);
 
 void BM_WhiteToTransparentReference(benchmark::State &state) {
-  UCVOffscreen *src = Drawn(), *image = qvBenchImage(32, kSide, kSide);
-  for (auto _ : state) {
-    state.PauseTiming();
-    image->CopyAll(src);
-    state.ResumeTiming();
+  UCVOffscreen *image = qvBenchImage(32, kSide, kSide);
+  Rounds(state, image, [image] {
     UCVOffscreenAutoLock lock(image, 1);
     for (int y = 0; y < kSide; ++y)
       for (int x = 0; x < kSide; ++x) {
@@ -129,9 +122,8 @@ void BM_WhiteToTransparentReference(benchmark::State &state) {
         const uint32_t e = a ? (255 - Gray(c)) * a / 255 : 0;
         image->Set32BitColor(e ? (c & 0x00FFFFFFu) | e << 24 : 0x00FFFFFFu);
       }
-  }
+  });
   UCVOffscreen::DeleteOffscreen(image);
-  UCVOffscreen::DeleteOffscreen(src);
 }
 BENCHMARK(BM_WhiteToTransparentReference)->Unit(benchmark::kMillisecond);
 
