@@ -287,6 +287,75 @@ TEST(QVBitmapLayerEdit, CopyTurnsWhiteTransparentInTheCopyOnly) {
   EXPECT_EQ(Get(layer->GetOffscreenImage(), 5, 5), 0xFFFFFFFFu);
 }
 
+using Image = std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)>;
+
+Image NewImage(int bits, int width, int height, double resolution) {
+  Image image(UCVOffscreen::CreateOffscreen(bits), UCVOffscreen::DeleteOffscreen);
+  image->Create(ucGetVirtualMemory(), width, height, resolution);
+  return image;
+}
+
+TEST(QVBitmapLayerEdit, CopyAndClearUnderAMask) {
+  QVPageDocument page;
+  auto layer = Layer(page, 300, 20, 8, 600);
+  UCVOffscreen *image = layer->GetOffscreenImage();
+  Put(image, 5, 5, 200u << 24);
+  Put(image, 6, 6, 100u << 24);
+  Put(image, 270, 9, 50u << 24);
+  const RECT all{0, 0, 300, 20};
+  // Same resolution: the mask is moved by the offset.
+  Image mask = NewImage(1, 310, 20, 600);
+  for (const UCPoint &p : {UCPoint(8, 5), UCPoint(273, 9)}) Put(mask.get(), p.x, p.y, 0xFF000000);
+  Image copy = NewImage(8, 300, 20, 600);
+  layer->CreateCopyOffscrSameDPI(mask.get(), copy.get(), all, POINT{3, 0});
+  EXPECT_EQ(Native(copy.get(), 5, 5), 200u);
+  EXPECT_EQ(Native(copy.get(), 6, 6), 0u);
+  EXPECT_EQ(Native(copy.get(), 270, 9), 50u);
+
+  // Half the resolution: one mask pixel selects two by two image pixels.
+  Image coarse = NewImage(1, 150, 10, 300);
+  Put(coarse.get(), 3, 3, 0xFF000000);
+  Put(image, 7, 7, 90u << 24);
+  Image copy2 = NewImage(8, 300, 20, 600);
+  layer->CreateCopyOffscrDiffDPI(coarse.get(), copy2.get(), RECT{0, 0, 150, 10}, POINT{0, 0});
+  EXPECT_EQ(Native(copy2.get(), 6, 6), 100u);
+  EXPECT_EQ(Native(copy2.get(), 7, 7), 90u);
+  EXPECT_EQ(Native(copy2.get(), 5, 5), 0u);
+  layer->ClearOffscrDiffDPI(coarse.get(), RECT{0, 0, 150, 10}, POINT{0, 0});
+  EXPECT_EQ(Native(image, 6, 6), 0u);
+  EXPECT_EQ(Native(image, 5, 5), 200u);
+}
+
+TEST(QVBitmapLayerEdit, ClearUnderAGradedMask) {
+  QVPageDocument page;
+  auto layer = Layer(page, 4, 1, 32, 600);
+  UCVOffscreen *image = layer->GetOffscreenImage();
+  for (int x = 0; x < 4; ++x) Put(image, x, 0, 0xFF336699);
+  Image mask = NewImage(8, 4, 1, 600);
+  const unsigned char m[] = {255, 128, 0, 1};
+  for (int x = 0; x < 4; ++x) {
+    UCVOffscreenAutoLock lock(mask.get(), 1);
+    mask->MoveCursor(x, 0);
+    mask->Set8BitColor(m[x]);
+  }
+  layer->ClearOffscrSameDPI(mask.get(), RECT{0, 0, 4, 1}, POINT{0, 0});
+  EXPECT_EQ(Get(image, 0, 0) >> 24, 0u);
+  EXPECT_EQ(Get(image, 1, 0), 0x7F336699u);  // (255 - 128) x 255 / 255
+  EXPECT_EQ(Get(image, 2, 0), 0xFF336699u);
+  EXPECT_EQ(Get(image, 3, 0), 0xFE336699u);
+}
+
+TEST(QVBitmapLayerEdit, CutOuterAreaKeepsOnlyTheRectangle) {
+  QVPageDocument page;  // page pixels are layer pixels for a 600 dpi layer at offset 0
+  auto layer = Layer(page, 300, 40, 8, 600);
+  UCVOffscreen *image = layer->GetOffscreenImage();
+  for (const UCPoint &p : {UCPoint(5, 5), UCPoint(15, 15), UCPoint(280, 15), UCPoint(15, 30)}) Put(image, p.x, p.y, 0xFF000000);
+  layer->CutOuterArea(UCRect(10, 10, 20, 20));
+  EXPECT_EQ(Native(image, 15, 15), 255u);
+  for (const UCPoint &p : {UCPoint(5, 5), UCPoint(280, 15), UCPoint(15, 30)}) EXPECT_EQ(Native(image, p.x, p.y), 0u);
+  EXPECT_FALSE(image->GetBlockExist(280, 15));
+}
+
 // ---- legacy layer-image files -------------------------------------------------------------------------
 
 struct Legacy {
