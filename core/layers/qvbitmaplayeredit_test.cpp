@@ -188,6 +188,40 @@ TEST(QVBitmapLayerEdit, OptimizeTrimsEmptyEdgeBlocksAndKeepsThePixelsInPlace) {
   EXPECT_EQ(Get(layer->GetOffscreenImage(), 44, 54) >> 24, 0xFFu);
 }
 
+TEST(QVBitmapLayerEdit, GrowingBeforeTheImageKeepsThePixelsInPlace) {
+  QVPageDocument page;
+  SizePage(page, 1200, 600, 400);
+  auto layer = Layer(page, 300, 200, 8, 1200);
+  Put(layer->GetOffscreenImage(), 10, 10, 0xFF000000);
+  layer->SetExtentOff(UCRect(10, 10, 11, 11));
+  UCPoint shift;
+  ASSERT_EQ(layer->AllocateRect(UCRect(-5, 0, 310, 200), &shift), 1);
+  EXPECT_EQ(shift, UCPoint(-256, 0));
+  EXPECT_EQ(layer->GetWidth(), 566);
+  EXPECT_EQ(layer->GetOffset(), UCPoint(-256, 0));
+  EXPECT_EQ(layer->GetExtentOff(), UCRect(266, 10, 267, 11));
+  EXPECT_EQ(Native(layer->GetOffscreenImage(), 266, 10), 255u);
+  QVBitmapLayer bare;
+  EXPECT_EQ(bare.AllocateRect(UCRect(0, 0, 1, 1), nullptr), 0);
+}
+
+TEST(QVBitmapLayerEdit, RebasingAMovedLayerOntoThePage) {
+  QVPageDocument page;
+  SizePage(page, 1200, 600, 400);
+  auto layer = Layer(page, 300, 200, 8, 1200);
+  EXPECT_EQ(layer->OffsetOptimize(), 0);  // at 0, 0 already
+  layer->SetOffset(UCPoint(256, 4));
+  Put(layer->GetOffscreenImage(), 10, 10, 0xFF000000);
+  ASSERT_EQ(layer->OffsetOptimize(), 1);
+  EXPECT_EQ(layer->GetOffset(), UCPoint(0, 0));
+  EXPECT_EQ(layer->GetWidth(), 600);
+  EXPECT_EQ(layer->GetHeight(), 400);
+  EXPECT_EQ(Native(layer->GetOffscreenImage(), 266, 14), 255u);
+  layer->SetOffset(UCPoint(3, 3));
+  layer->SetFilter(QVFilter::CreateFilter(QVFILTER_FOCUS_LINE));
+  EXPECT_EQ(layer->OffsetOptimize(), 0);  // a filter is drawn at the layer's offset
+}
+
 TEST(QVBitmapLayerEdit, WhiteToTransparent) {
   QVPageDocument page;
   auto layer = Layer(page, 4, 1, 32, 600);
