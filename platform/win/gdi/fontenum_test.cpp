@@ -37,7 +37,8 @@ TEST(FontFamilies, TheInstalledFacesAreListedOnceEach) {
   all.lfCharSet = DEFAULT_CHARSET;
   ASSERT_NE(EnumFontFamiliesExA(nullptr, &all, collect, reinterpret_cast<LPARAM>(&got), 0), 0);
   for (size_t i = 1; i < got.size(); ++i) {
-    if (got[i].first[0] != '@') EXPECT_NE(got[i].first, got[i - 1].first);
+    if (got[i].first[0] == '@') continue;
+    EXPECT_NE(got[i].first, got[i - 1].first);
   }
 }
 
