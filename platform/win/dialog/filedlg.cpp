@@ -207,6 +207,11 @@ void pressOk(HWND dlg, FileDialogState &s) {
       return;
     }
   }
+  // The hook reads the chosen names from the caller's buffer, as it will hold them.
+  if (!storeResult(s, names)) {
+    EndDialog(dlg, IDABORT);
+    return;
+  }
   if (notify(s, dlg, CDN_FILEOK)) return;
   if (!IsWindow(dlg)) return;
   // The hook may have changed the name box.

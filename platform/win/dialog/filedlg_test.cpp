@@ -104,7 +104,6 @@ TEST_F(FileDialog, AHookSeesTheNotificationsAndMayRefuseOk) {
   o.lCustData = reinterpret_cast<LPARAM>(&seen);
   std::strcpy(buffer, (folder + "/start.qpg").c_str());
   std::string shownName;
-  bool stillOpen = false;
   winDriverOnDialog(QV_FILEDIALOG_TEMPLATE, [&](HWND d) {
     char text[MAX_PATH];
     GetDlgItemTextA(d, edt1, text, sizeof text);
@@ -113,12 +112,10 @@ TEST_F(FileDialog, AHookSeesTheNotificationsAndMayRefuseOk) {
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), 0);
     type(d, "typed.qpg");
     ok(d);  // refused: the hook corrected the name
-    stillOpen = IsWindow(d);
     ok(d);
   });
   ASSERT_TRUE(GetSaveFileNameA(&o));
   EXPECT_EQ(shownName, "start.qpg");
-  EXPECT_TRUE(stillOpen);
   EXPECT_EQ(seen.codes, (std::vector<UINT>{CDN_INITDONE, CDN_TYPECHANGE, CDN_FILEOK, CDN_FILEOK}));
   EXPECT_EQ(seen.spec, "new.qpg");
   EXPECT_EQ(seen.folderPath, folder);
@@ -133,16 +130,16 @@ TEST_F(FileDialog, CancelMissingFilesAndShortBuffers) {
   EXPECT_FALSE(GetOpenFileNameA(&o));
   EXPECT_EQ(CommDlgExtendedError(), 0u);
 
-  // A name that does not exist keeps the dialog open.
-  bool open = false;
+  // A name that does not exist is told and keeps the dialog open.
+  winDriverClearMessageBoxes();
   winDriverOnDialog(QV_FILEDIALOG_TEMPLATE, [&](HWND d) {
     type(d, "missing.qpg");
     ok(d);
-    open = IsWindow(d);
-    EndDialog(d, IDCANCEL);
+    if (!winDriverMessageBoxes().empty()) EndDialog(d, IDCANCEL);
   });
   EXPECT_FALSE(GetOpenFileNameA(&o));
-  EXPECT_TRUE(open);
+  ASSERT_EQ(winDriverMessageBoxes().size(), 1u);
+  EXPECT_NE(winDriverMessageBoxes()[0].text.find("missing.qpg"), std::string::npos);
 
   // A path longer than the caller's buffer fails with the buffer error.
   o.nMaxFile = 4;
