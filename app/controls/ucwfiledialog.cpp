@@ -88,7 +88,7 @@ UCWFileDialog::~UCWFileDialog() {
 void UCWFileDialog::InitFromResource(int open, UINT filterId, DWORD flags, const char *initialPath, int filterIndex,
                                      HWND owner) {
   char text[1024] = "";
-  ulLoadString(ResolveModule(), filterId, 0xFFFF, text, sizeof text);
+  ulLoadString(ResolveModule(), filterId, 0, text, sizeof text);
   Init(open, text, flags, initialPath, filterIndex, owner);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/res/qvres.h"
+#include "platform/ulw/ultext.h"
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
 
@@ -53,6 +54,17 @@ TEST_F(FileDialogTest, TheFilterTextBecomesNulSeparatedStrings) {
   EXPECT_EQ(std::memcmp(f, "Pages\0*.qpg\0\0", 13), 0);
   EXPECT_EQ(d.GetRecord().lpstrFilter, f);
   EXPECT_EQ(d.GetRecord().lStructSize, sizeof(OPENFILENAMEA));
+
+  // From a string of the object's module.
+  static const ULSTRINGENTRY texts[] = {{7, "Pages#*.qpg#All#*.*#"}};
+  static int moduleKey;
+  const auto module = reinterpret_cast<HMODULE>(&moduleKey);
+  ulRegisterStringTable(module, 1033, 0, texts, 1);
+  UCWFileDialog loaded;
+  loaded.SetModule(module);
+  loaded.InitFromResource(1, 7, 0, nullptr, 1, nullptr);
+  EXPECT_EQ(std::memcmp(loaded.GetFilter(), "Pages\0*.qpg\0All\0*.*\0\0", 21), 0);
+  ulUnregisterStringTables(module);
 }
 
 TEST_F(FileDialogTest, ASavedNameTakesTheExtensionOfTheChosenType) {
