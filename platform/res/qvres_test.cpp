@@ -53,6 +53,11 @@ TEST(Resources, EveryIdInUseLoads) {
       {"qvwRes", qvResIntResource(QVRES_TYPE_GROUP_CURSOR), qvResIntResource(156)},
       {"qvwRes", qvResIntResource(QVRES_TYPE_GROUP_CURSOR), qvResIntResource(798)},
       {"qvwRes", qvResIntResource(QVRES_TYPE_DIALOG), "CHOOSECOLOR"},
+      {"qvwRes", qvResIntResource(QVRES_TYPE_DIALOG), "FILEDIALOG"},
+      {"qvwRes", qvResIntResource(QVRES_TYPE_DIALOG), "FILEDIALOGHOOK"},
+      {"qvwRes", qvResIntResource(QVRES_TYPE_DIALOG), "PRINTDLG"},
+      {"qvwRes", qvResIntResource(QVRES_TYPE_DIALOG), "PAGESETUPDLG"},
+      {"qvwRes", qvResIntResource(QVRES_TYPE_DIALOG), "BROWSEFOLDER"},
   };
   for (const Use &u : uses) {
     const HMODULE m = qvResGetModuleHandle(u.module);

@@ -534,3 +534,35 @@ using DRAWSTATEPROC = BOOL (*)(HDC hdc, LPARAM data, WPARAM wData, int cx, int c
 // pixel that is not white, in the highlight colour one pixel down and right, then in the shadow colour.
 BOOL DrawStateA(HDC hdc, HBRUSH fore, DRAWSTATEPROC proc, LPARAM data, WPARAM wData, int x, int y, int cx, int cy,
                 UINT flags);
+
+// Font families: one per installed face (fontconfig), the character set from the face's coverage
+// (Shift-JIS for Japanese, Hangul, Big5, else ANSI), and an "@" family for faces with vertical forms.
+inline constexpr BYTE HANGUL_CHARSET = 129;
+inline constexpr BYTE CHINESEBIG5_CHARSET = 136;
+inline constexpr int LF_FULLFACESIZE = 64;
+struct ENUMLOGFONTEXA {
+  LOGFONTA elfLogFont;
+  BYTE elfFullName[LF_FULLFACESIZE];
+  BYTE elfStyle[LF_FACESIZE];
+  BYTE elfScript[LF_FACESIZE];
+};
+struct NEWTEXTMETRICEXA {
+  TEXTMETRICA ntmTm;
+  DWORD ntmFlags;
+  UINT ntmSizeEM;
+};
+enum : DWORD { RASTER_FONTTYPE = 0x1, DEVICE_FONTTYPE = 0x2, TRUETYPE_FONTTYPE = 0x4 };
+using FONTENUMPROCA = int (*)(const LOGFONTA *, const TEXTMETRICA *, DWORD, LPARAM);
+// A face name in the LOGFONTA limits the families to it; DEFAULT_CHARSET takes every set. Answers the
+// callback's last answer (1 when there was no family), 0 when the families cannot be had.
+int EnumFontFamiliesExA(HDC dc, LOGFONTA *logFont, FONTENUMPROCA proc, LPARAM param, DWORD flags);
+// Driver: the families enumerated instead of the installed ones (the "@" twins come from vertical);
+// fail makes the enumeration fail. Clear to enumerate the installed fonts again.
+struct WinDriverFontFamily {
+  const char *face;  // CP932
+  BYTE charSet;
+  bool vertical;
+  LONG weight;
+};
+void winDriverSetFontFamilies(const WinDriverFontFamily *families, int count, bool fail);
+void winDriverClearFontFamilies();

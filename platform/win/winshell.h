@@ -60,3 +60,130 @@ enum : UINT {
 };
 enum : DWORD { FILE_ATTRIBUTE_HIDDEN = 0x02, FILE_ATTRIBUTE_DIRECTORY = 0x10 };
 DWORD_PTR SHGetFileInfoA(LPCSTR path, DWORD attributes, SHFILEINFOA *info, UINT size, UINT flags);
+
+// The shell namespace over plain paths. An item is one path component: its 16-bit size (counting the
+// size itself) and the CP932 name, NUL-ended; a list ends with a 16-bit 0. The empty list is the desktop,
+// the file system's root. An item whose name begins with a 0 byte is a place without a path (the
+// computer, CSIDL_DRIVES).
+#pragma pack(push, 1)
+struct SHITEMID {
+  USHORT cb;
+  BYTE abID[1];
+};
+struct ITEMIDLIST {
+  SHITEMID mkid;
+};
+#pragma pack(pop)
+using LPITEMIDLIST = ITEMIDLIST *;
+using LPCITEMIDLIST = const ITEMIDLIST *;
+
+inline constexpr LONG E_NOTIMPL = static_cast<LONG>(0x80004001u);
+inline constexpr LONG E_NOINTERFACE = static_cast<LONG>(0x80004002u);
+inline constexpr LONG E_OUTOFMEMORY = static_cast<LONG>(0x8007000Eu);
+inline constexpr LONG HRESULT_FILE_NOT_FOUND = static_cast<LONG>(0x80070002u);
+inline bool SUCCEEDED(LONG hr) { return hr >= 0; }
+inline bool FAILED(LONG hr) { return hr < 0; }
+
+// Interfaces hand their own reference back through Release; only the interfaces the program uses are
+// answered by QueryInterface.
+struct IUnknown {
+  virtual LONG QueryInterface(const GUID &iid, void **out) = 0;
+  virtual ULONG AddRef() = 0;
+  virtual ULONG Release() = 0;
+
+ protected:
+  ~IUnknown() = default;
+};
+struct IMalloc : IUnknown {
+  virtual void *Alloc(size_t size) = 0;
+  virtual void *Realloc(void *block, size_t size) = 0;
+  virtual void Free(void *block) = 0;
+  virtual size_t GetSize(void *block) = 0;
+  virtual int DidAlloc(void *block) = 0;
+  virtual void HeapMinimize() = 0;
+
+ protected:
+  ~IMalloc() = default;
+};
+struct IEnumIDList : IUnknown {
+  // S_FALSE when fewer than count items were left.
+  virtual LONG Next(ULONG count, LPITEMIDLIST *items, ULONG *fetched) = 0;
+  virtual LONG Skip(ULONG count) = 0;
+  virtual LONG Reset() = 0;
+  virtual LONG Clone(IEnumIDList **out) = 0;
+
+ protected:
+  ~IEnumIDList() = default;
+};
+
+enum : UINT { STRRET_WSTR = 0, STRRET_OFFSET = 1, STRRET_CSTR = 2 };
+struct STRRET {
+  UINT uType;
+  union {
+    LPWSTR pOleStr;  // from the shell's allocator
+    UINT uOffset;    // into the item
+    char cStr[260];
+  };
+};
+enum : DWORD { SHGDN_NORMAL = 0, SHGDN_INFOLDER = 1, SHGDN_FOREDITING = 0x1000, SHGDN_FORADDRESSBAR = 0x4000,
+               SHGDN_FORPARSING = 0x8000 };
+enum : DWORD { SHCONTF_FOLDERS = 0x20, SHCONTF_NONFOLDERS = 0x40, SHCONTF_INCLUDEHIDDEN = 0x80 };
+enum : ULONG { SFGAO_FOLDER = 0x20000000u, SFGAO_FILESYSTEM = 0x40000000u, SFGAO_HASSUBFOLDER = 0x80000000u };
+struct IBindCtx;
+
+struct IShellFolder : IUnknown {
+  virtual LONG ParseDisplayName(HWND owner, IBindCtx *bind, LPWSTR name, ULONG *eaten, LPITEMIDLIST *list,
+                                ULONG *attributes) = 0;
+  virtual LONG EnumObjects(HWND owner, DWORD flags, IEnumIDList **out) = 0;
+  virtual LONG BindToObject(LPCITEMIDLIST list, IBindCtx *bind, const GUID &iid, void **out) = 0;
+  virtual LONG BindToStorage(LPCITEMIDLIST list, IBindCtx *bind, const GUID &iid, void **out) = 0;
+  // The sign of the answer's low 16 bits orders the two lists by name.
+  virtual LONG CompareIDs(LPARAM column, LPCITEMIDLIST a, LPCITEMIDLIST b) = 0;
+  virtual LONG CreateViewObject(HWND owner, const GUID &iid, void **out) = 0;
+  virtual LONG GetAttributesOf(UINT count, LPCITEMIDLIST *items, ULONG *attributes) = 0;
+  virtual LONG GetUIObjectOf(HWND owner, UINT count, LPCITEMIDLIST *items, const GUID &iid, UINT *reserved,
+                             void **out) = 0;
+  virtual LONG GetDisplayNameOf(LPCITEMIDLIST item, DWORD flags, STRRET *name) = 0;
+  // Renames the item in this folder (rename(2)); the new item, from the shell's allocator, through out.
+  virtual LONG SetNameOf(HWND owner, LPCITEMIDLIST item, LPCWSTR name, DWORD flags, LPITEMIDLIST *out) = 0;
+
+ protected:
+  ~IShellFolder() = default;
+};
+inline constexpr GUID IID_IShellFolder = {0x000214E6, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr GUID IID_IMalloc = {0x00000002, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr GUID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+LONG SHGetMalloc(IMalloc **out);
+LONG SHGetDesktopFolder(IShellFolder **out);
+// The location of a special folder: those of SHGetFolderPathA, the desktop (the root) and the computer.
+LONG SHGetSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST *out);
+// FALSE for a place without a path, or a path of MAX_PATH bytes or more.
+BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, LPSTR path);
+BOOL PathFileExistsA(LPCSTR path);
+// Driver: the next count SHGetMalloc calls fail, as without a shell; and the count of desktop folders
+// handed out, so that a test sees whether the shell was asked.
+void winDriverFailShellMalloc(int count);
+int winDriverDesktopFolderCount();
+
+// Choosing a folder: the layer's dialog over a tree of the namespace below the root.
+using BFFCALLBACK = int (*)(HWND, UINT, LPARAM, LPARAM);
+struct BROWSEINFOA {
+  HWND hwndOwner;
+  LPCITEMIDLIST pidlRoot;
+  LPSTR pszDisplayName;  // MAX_PATH bytes
+  LPCSTR lpszTitle;
+  UINT ulFlags;
+  BFFCALLBACK lpfn;
+  LPARAM lParam;
+  int iImage;
+};
+enum : UINT { BIF_RETURNONLYFSDIRS = 0x1, BIF_STATUSTEXT = 0x4, BIF_NEWDIALOGSTYLE = 0x40 };
+// Callback messages, and the messages the callback sends to the dialog.
+enum : UINT { BFFM_INITIALIZED = 1, BFFM_SELCHANGED = 2 };
+enum : UINT { BFFM_SETSTATUSTEXTA = 0x0464, BFFM_ENABLEOK = 0x0465, BFFM_SETSELECTIONA = 0x0466 };
+// Controls of the folder dialog.
+enum : int { QV_BFF_TREE = 14145, QV_BFF_TITLE = 14146, QV_BFF_STATUS = 14147 };
+inline constexpr const char *QV_BROWSEFOLDER_TEMPLATE = "BROWSEFOLDER";
+// The chosen location (the caller frees it with the shell's allocator), or null when cancelled.
+LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA *info);

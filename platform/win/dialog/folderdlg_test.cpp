@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/win/windows.h"
+
+namespace {
+
+struct Calls {
+  std::vector<UINT> messages;
+  std::string lastPath;
+  std::string start;
+};
+
+int record(HWND d, UINT msg, LPARAM param, LPARAM data) {
+  auto *c = reinterpret_cast<Calls *>(data);
+  c->messages.push_back(msg);
+  if (msg == BFFM_INITIALIZED) SendMessageA(d, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(c->start.c_str()));
+  if (msg == BFFM_SELCHANGED) {
+    char path[MAX_PATH] = "";
+    SHGetPathFromIDListA(reinterpret_cast<LPCITEMIDLIST>(param), path);
+    c->lastPath = path;
+    SendMessageA(d, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(path));
+  }
+  return 0;
+}
+
+TEST(FolderDialog, StartsAtTheSelectionAndAnswersTheChosenFolder) {
+  char tmpl[] = "/tmp/qvfolderdlgXXXXXX";
+  const std::string folder = mkdtemp(tmpl);
+  mkdir((folder + "/inner").c_str(), 0755);
+  Calls calls;
+  calls.start = folder + "/inner";
+  BROWSEINFOA bi{};
+  char name[MAX_PATH];
+  bi.pszDisplayName = name;
+  bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
+  bi.lpfn = record;
+  bi.lParam = reinterpret_cast<LPARAM>(&calls);
+  std::string status;
+  winDriverOnDialog(QV_BROWSEFOLDER_TEMPLATE, [&](HWND d) {
+    char text[MAX_PATH];
+    GetDlgItemTextA(d, QV_BFF_STATUS, text, sizeof text);
+    status = text;
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  LPITEMIDLIST chosen = SHBrowseForFolderA(&bi);
+  ASSERT_TRUE(chosen);
+  char path[MAX_PATH];
+  ASSERT_TRUE(SHGetPathFromIDListA(chosen, path));
+  EXPECT_EQ(std::string(path), folder + "/inner");
+  EXPECT_STREQ(name, "inner");
+  EXPECT_EQ(status, folder + "/inner");
+  EXPECT_EQ(calls.messages.front(), BFFM_SELCHANGED);  // the root, selected before the callback's start
+  EXPECT_EQ(calls.messages[1], BFFM_INITIALIZED);
+  IMalloc *m;
+  SHGetMalloc(&m);
+  m->Free(chosen);
+
+  // The computer has no path: OK cannot be pressed, and cancel answers nothing.
+  LPITEMIDLIST computer;
+  SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer);
+  bool okEnabled = true;
+  winDriverOnDialog(QV_BROWSEFOLDER_TEMPLATE, [&](HWND d) {
+    SendMessageA(d, BFFM_SETSELECTIONA, FALSE, reinterpret_cast<LPARAM>(computer));
+    okEnabled = IsWindowEnabled(GetDlgItem(d, IDOK));
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+    if (IsWindow(d)) SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  bi.lpfn = nullptr;
+  EXPECT_EQ(SHBrowseForFolderA(&bi), nullptr);
+  EXPECT_FALSE(okEnabled);
+  m->Free(computer);
+  winDriverClearDialogScripts();
+  std::system(("rm -rf " + folder).c_str());
+}
+
+}  // namespace
