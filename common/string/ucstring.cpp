@@ -213,8 +213,14 @@ int UCString::ReverseFind(const char *s, int exact) const {
 }
 
 void UCString::Replace(char from, char to) {
-  for (char *p = GetStr(); *p; p += ucMbsCharBytes(p))
-    if (ucMbsCharBytes(p) == 1 && *p == from) *p = to;
+  // The end is fixed first: a character replaced by NUL must not end the walk.
+  char *p = GetStr();
+  char *end = p + GetLength();
+  while (p < end) {
+    const int n = ucMbsCharBytes(p);
+    if (n == 1 && *p == from) *p = to;
+    p += n > 0 ? n : 1;
+  }
 }
 
 int UCString::Replace(const char *find, const char *with) {

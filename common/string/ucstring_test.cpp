@@ -95,6 +95,12 @@ TEST(String, FindHonoursCaseAndCharacterBoundaries) {
   EXPECT_EQ(UCString("abab").ReverseFind("AB", 0), 2);
 }
 
+TEST(String, ReplaceWithNulReachesEveryCharacter) {
+  UCString s("a|b|c|");
+  s.Replace('|', '\0');
+  EXPECT_EQ(std::memcmp(s.GetStr(), "a\0b\0c\0", 7), 0);
+}
+
 TEST(String, ReplaceSkipsDoubleByteCharacters) {
   UCString s((std::string(kHyou) + "\\a\\" + kSo).c_str());
   s.Replace('\\', '/');
