@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/layers/qvlayer.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvunknownlayer.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 

@@ -1,4 +1,4 @@
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 
 #include <cmath>
 
