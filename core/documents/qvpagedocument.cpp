@@ -328,6 +328,8 @@ QVLayer *QVPageDocument::CreateNewLayer(int width, int height, int bitCount, dou
       case QVKIND_ADJUSTMENT:
       case QVKIND_FRAME_FOLDER:
         layer->Create(w, h, bits, res, layerName);
+        // Kinds that keep no image take the name all the same.
+        layer->SetName(layerName.GetStr());
         break;
       default:
         break;
