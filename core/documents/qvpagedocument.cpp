@@ -162,7 +162,7 @@ void QVPageDocument::Serialize(UCArchive &ar) {
 int QVPageDocument::OnSaveAndRefreshTumbnail(UCFilePath *path) {
   if (OnSaveDocument(path) != 1) return 0;
   const QVMain *main = QVMain::GetMain();
-  CreateThumbnailFile(RevisionThumbResolution2(main && main->m_thumbnailSizeMode == 0), nullptr);
+  CreateThumbnailFile(RevisionThumbResolution2(main ? main->m_thumbnailSizeMode : 0), nullptr);
   return 1;
 }
 
