@@ -1,6 +1,7 @@
 // Opening and saving a B4 page at 600 dpi with 30 layers of 1, 8 and 32 bits, half of them drawn over
 // 2048 x 2048 pixels, against zlib deflate and inflate (block by block, the default level, as layer
-// files store their blocks) and memcpy of the same block bytes.
+// files store their blocks) and memcpy of the same block bytes. A page that was opened keeps its
+// blocks as read and saves them as they are; the page as drawn compresses every block anew.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -61,7 +62,7 @@ struct Fixture {
     const char *tmp = std::getenv("TMPDIR");
     folder = fs::path(tmp && *tmp ? tmp : "/tmp") / ("qvbenchpage-" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    QVPageDocument page;
+    QVPageDocument &page = drawn;
     page.ShowProgress(0);
     QVPageInfo *info = page.GetPageInfo();
     info->SetBaseResolution(600);
@@ -97,6 +98,8 @@ struct Fixture {
       }
   }
 
+  // The page as drawn, its images never read from a file.
+  QVPageDocument drawn;
   fs::path folder;
   std::string path;
   std::vector<std::vector<unsigned char>> blocks;
@@ -154,6 +157,21 @@ void BM_PageSaveAs(benchmark::State &state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(BlockBytes()));
 }
 
+// The page as drawn: every block is compressed anew.
+void BM_PageSaveAsDrawn(benchmark::State &state) {
+  Fixture &f = Get();
+  const fs::path target = f.folder / "drawn";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(target);
+    fs::create_directories(target);
+    state.ResumeTiming();
+    UCFilePath to((target / "page.qpg").string().c_str());
+    f.drawn.OnSaveDocument(&to);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(BlockBytes()));
+}
+
 void BM_RefDeflate(benchmark::State &state) {
   Fixture &f = Get();
   std::vector<unsigned char> out(compressBound(256 * 256 * 4));
@@ -203,6 +221,7 @@ void BM_RefMemcpy(benchmark::State &state) {
 BENCHMARK(BM_PageOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageSaveInPlace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageSaveAs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageSaveAsDrawn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefDeflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefInflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefMemcpy)->Unit(benchmark::kMillisecond);
