@@ -132,10 +132,12 @@ void Craft(const std::string &path, uint16_t version, const std::vector<Entry> &
 }
 
 // A page of three raster layers named a, b, c saved in the folder; returns the layer file names.
-std::vector<std::string> SaveThree(const UCTestFolder &folder, const char *name = "page.qpg") {
+std::vector<std::string> SaveThree(const UCTestFolder &folder, const char *name = "page.qpg",
+                                   uint16_t version = 0x500) {
   QVPageDocument page;
   qvTestGeometry(page, 64, 64);
   for (const char *n : {"a", "b", "c"}) qvAddLayer(page, QVKIND_RASTER_V3, 8, n);
+  page.SetSerializeVersion(version);
   UCFilePath path = folder.PathOf(name);
   EXPECT_TRUE(page.OnSaveDocument(&path));
   std::vector<std::string> files;
@@ -210,34 +212,36 @@ TEST(QVPageFile, ReadTypeListReadsOnlyThoseKinds) {
 
 TEST(QVPageFile, AnUnreadableLayerFileSurvivesAnInPlaceSave) {
   QVTestMain main;
-  UCTestFolder folder;
-  const std::vector<std::string> files = SaveThree(folder);
-  const std::string damaged = folder.Native("layer/" + files[1]);
-  const std::vector<unsigned char> garbage(40, 0x5A);
-  UCTempFolder::WriteBytes(damaged, garbage);
+  for (uint16_t version : {uint16_t(0x500), uint16_t(0x400)}) {
+    UCTestFolder folder;
+    const std::vector<std::string> files = SaveThree(folder, "page.qpg", version);
+    const std::string damaged = folder.Native("layer/" + files[1]);
+    const std::vector<unsigned char> garbage(40, 0x5A);
+    UCTempFolder::WriteBytes(damaged, garbage);
 
-  QVPageDocument page;
-  UCFilePath path = folder.PathOf("page.qpg");
-  ASSERT_TRUE(page.OnOpenDocument(path));
-  EXPECT_EQ(Names(page), (std::vector<std::string>{"a", "c"}));
-  EXPECT_EQ(page.GetKeptEntryCount(), 1);
-  page.GetLayer(0)->SetName("a2");
-  page.GetLayer(0)->PushModify();
-  ASSERT_TRUE(page.OnSaveDocument(nullptr));
-  EXPECT_EQ(UCTempFolder::ReadBytes(damaged), garbage);
-  EXPECT_EQ(qvReadStoredList(folder.Native("page.qpg")).count, 3);
+    QVPageDocument page;
+    UCFilePath path = folder.PathOf("page.qpg");
+    ASSERT_TRUE(page.OnOpenDocument(path));
+    EXPECT_EQ(Names(page), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(page.GetKeptEntryCount(), 1);
+    page.GetLayer(0)->SetName("a2");
+    page.GetLayer(0)->PushModify();
+    ASSERT_TRUE(page.OnSaveDocument(nullptr));
+    EXPECT_EQ(UCTempFolder::ReadBytes(damaged), garbage) << version;
+    EXPECT_EQ(qvReadStoredList(folder.Native("page.qpg")).count, 3) << version;
 
-  // Saved under a new name, the kept file goes along.
-  UCTestFolder other;
-  UCFilePath moved = other.PathOf("page.qpg");
-  ASSERT_TRUE(page.OnSaveDocument(&moved));
-  EXPECT_EQ(UCTempFolder::ReadBytes(other.Native("layer/" + files[1])), garbage);
+    // Saved under a new name, the kept file goes along.
+    UCTestFolder other;
+    UCFilePath moved = other.PathOf("page.qpg");
+    ASSERT_TRUE(page.OnSaveDocument(&moved));
+    EXPECT_EQ(UCTempFolder::ReadBytes(other.Native("layer/" + files[1])), garbage);
 
-  QVPageDocument again;
-  path = folder.PathOf("page.qpg");
-  ASSERT_TRUE(again.OnOpenDocument(path));
-  EXPECT_EQ(Names(again), (std::vector<std::string>{"a2", "c"}));
-  EXPECT_EQ(again.GetKeptEntryCount(), 1);
+    QVPageDocument again;
+    path = folder.PathOf("page.qpg");
+    ASSERT_TRUE(again.OnOpenDocument(path));
+    EXPECT_EQ(Names(again), (std::vector<std::string>{"a2", "c"}));
+    EXPECT_EQ(again.GetKeptEntryCount(), 1);
+  }
 }
 
 TEST(QVPageFile, NamesFromTheFileStayInsideTheLayerFolder) {

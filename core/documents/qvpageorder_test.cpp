@@ -51,7 +51,10 @@ TEST(QVPageOrder, MoreRectanglesThanAByteCountsAppendNothing) {
   QVPageDocument page;
   qvTestGeometry(page, 3000, 3000);
   std::vector<UCRect> rects;
-  for (int i = 0; i < 257; ++i) rects.push_back(UCRect((i % 16) * 100, (i / 16) * 100, (i % 16) * 100 + 90, (i / 16) * 100 + 90));
+  for (int i = 0; i < 257; ++i) {
+    const int x = (i % 16) * 100, y = (i / 16) * 100;
+    rects.push_back(UCRect(x, y, x + 90, y + 90));
+  }
   EXPECT_TRUE(Order(page, rects, 0).empty());
   rects.pop_back();
   const std::vector<int> all = Order(page, rects, 2);
