@@ -314,6 +314,7 @@ QVLayer *QVPageDocument::CreateNewLayer(int width, int height, int bitCount, dou
           h = m_pageInfo.GetHeight().GetAsPixel(toneRes);
         }
         layer->Create(w, h, bits, toneRes, toneName);
+        layer->SetName(toneName.GetStr());
         if (bits == 8) layer->CreateGrayTone();
         break;
       }
