@@ -10,7 +10,7 @@
 #include "core/documents/qvpageinfo.h"
 #include "core/layers/qvfilter.h"
 #include "core/layers/qvlpimodule.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvtonelayer.h"
 
 namespace {

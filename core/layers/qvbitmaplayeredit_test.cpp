@@ -14,7 +14,7 @@
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvfilter.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 
 namespace {
 
