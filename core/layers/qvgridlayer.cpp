@@ -5,7 +5,6 @@
 
 #include "common/archive/ucarchive.h"
 #include "common/image/ucvoffscreen.h"
-#include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvformerror.h"
 #include "core/documents/qvoutputdetails.h"
 #include "core/documents/qvpageinfo.h"
@@ -205,16 +204,7 @@ void QVGridLayer::DrawGridLine(QVBitmap *bitmap, QVPageView *view, const UCRect 
 }
 
 void QVGridLayer::InternalRender(UCVOffscreen *destination) {
-  QVLayer::Destroy();
-  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(2);
-  try {
-    image->Create(ucGetVirtualMemory(), destination->GetWidth(), destination->GetHeight(),
-                  destination->GetResolution());
-  } catch (...) {
-    UCVOffscreen::DeleteOffscreen(image);
-    throw;
-  }
-  SetOffscreenImage(image);
+  UCVOffscreen *image = qvAttachCodeImage(*this, destination, 2);
   QVLockLayerSettings lock(this, 0, 0, 0);
   SetMainColor(0xFF000000u);
   SetSubColor(0xFFFFFFFFu);

@@ -7,7 +7,6 @@
 #include "common/archive/ucarchivemem.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
-#include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/documents/qvprintsettings.h"
@@ -16,21 +15,11 @@
 #include "core/documents/testsupport/qvfakepageview.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvrenderlayerinfo.h"
+#include "core/layers/testsupport/qvtestimage.h"
 #include "core/render/qvbitmap.h"
 #include "core/render/testsupport/bitmaptest.h"
 
 namespace {
-
-struct ImageDeleter {
-  void operator()(UCVOffscreen *image) const { UCVOffscreen::DeleteOffscreen(image); }
-};
-using Image = std::unique_ptr<UCVOffscreen, ImageDeleter>;
-
-Image MakeImage(int bits, int w, int h, double res) {
-  Image image(UCVOffscreen::CreateOffscreen(bits));
-  image->Create(ucGetVirtualMemory(), w, h, res);
-  return image;
-}
 
 int Code2(UCVOffscreen *image, int x, int y) {
   UCVOffscreenAutoLock lock(image, 0);
@@ -92,7 +81,7 @@ TEST_F(GridTest, CodeImageKeepsMainLinesOnTheStoredSpacing) {
   // Origins on, left of and right of the page give the same lines inside it.
   for (double origin : {0.0, -100.0, 1000.0}) {
     Grid(origin, 10, 4);
-    Image out = MakeImage(32, 200, 200, 72);
+    QVTestImage out = qvTestImage(32, 200, 200, 72);
     grid.InternalRender(out.get());
     UCVOffscreen *code = grid.GetOffscreenImage();
     ASSERT_TRUE(code);
@@ -114,7 +103,7 @@ TEST_F(GridTest, CodeImageKeepsMainLinesOnTheStoredSpacing) {
 TEST_F(GridTest, NothingToDrawLeavesTheCodeImageEmpty) {
   for (auto [spacing, divisions] : {std::pair{10.0, 0}, std::pair{0.0, 4}}) {
     Grid(0, spacing, divisions);
-    Image out = MakeImage(32, 64, 64, 72);
+    QVTestImage out = qvTestImage(32, 64, 64, 72);
     grid.InternalRender(out.get());
     ASSERT_TRUE(grid.GetOffscreenImage());
     EXPECT_TRUE(grid.GetOffscreenImage()->IsExtentEmpty()) << spacing;
@@ -125,18 +114,14 @@ TEST_F(GridTest, OutputColoursFollowTheDetails) {
   Grid(0, 10, 4);
   grid.SetMainColor(0xFF0000FFu);
   grid.SetSubColor(0xFF00FF00u);
-  Image out = MakeImage(32, 64, 64, 72);
+  QVTestImage out = qvTestImage(32, 64, 64, 72);
   grid.InternalRender(out.get());
   QVOutputDetails &details = QVMain::GetMain()->m_writeSettings->m_details;
   details.m_paper = details.m_grid = 1;
   _RENDERLAYERINFO info;
   info.targetRect = UCRect(0, 0, 64, 64);
   info.renderFlags = QVRENDER_OUTPUT;
-  auto pixel = [&](int x, int y) {
-    UCVOffscreenAutoLock lock(out.get(), 0);
-    out->MoveCursor(x, y);
-    return out->GetCurrentAddress() ? out->Get32BitColor() : 0u;
-  };
+  auto pixel = [&](int x, int y) { return qvTestPixel(out.get(), x, y); };
   struct Case {
     uint32_t mode, gridColour, main, sub;
   } cases[] = {{0, 2, 0xFF000000u, 0xFF000000u}, {2, 1, 0xFFFFFFC0u, 0xFFFFFFC0u}, {1, 2, 0xFF242424u, 0xFF919191u}};
@@ -155,7 +140,7 @@ TEST_F(GridTest, OutputColoursFollowTheDetails) {
   details.m_grid = 0;
   grid.Render(out.get(), nullptr, info);
   details.m_grid = 1;
-  Image other = MakeImage(32, 64, 64, 144);
+  QVTestImage other = qvTestImage(32, 64, 64, 144);
   grid.Render(other.get(), nullptr, info);
   EXPECT_EQ(pixel(0, 40), clear);
   EXPECT_TRUE(other->IsExtentEmpty());

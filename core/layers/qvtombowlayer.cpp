@@ -266,7 +266,9 @@ void qvPaintCodes(UCVOffscreen *destination, UCVOffscreen *code, const UCRect &a
         int count = 0;
         unsigned char *p = destination->GetSpan(x, y, count);
         if (!p) continue;
-        if (paint.blend) {
+        if (paint.segmentBlend) {
+          BlendOver(p, c);
+        } else if (paint.blend) {
           blend(p, c);
         } else {
           p[0] = static_cast<unsigned char>(c >> 16);
@@ -278,16 +280,35 @@ void qvPaintCodes(UCVOffscreen *destination, UCVOffscreen *code, const UCRect &a
       }
       destination->MoveCursor(x, y);
       if (!destination->GetCurrentAddress()) continue;
-      if (paint.blend) {
+      if (paint.segmentBlend && destination->GetBitCount() == 2) {
+        if (destination->Get8BitMask() != 0) continue;
+      } else if (paint.blend || paint.segmentBlend) {
         const uint32_t d = destination->Get32BitColor();
         unsigned char px[4] = {static_cast<unsigned char>(d >> 16), static_cast<unsigned char>(d >> 8),
                                static_cast<unsigned char>(d), static_cast<unsigned char>(d >> 24)};
-        blend(px, c);
+        if (paint.segmentBlend)
+          BlendOver(px, c);
+        else
+          blend(px, c);
         c = uint32_t(px[2]) | uint32_t(px[1]) << 8 | uint32_t(px[0]) << 16 | uint32_t(px[3]) << 24;
       }
       destination->Set32BitColor(c);
     }
   }
+}
+
+UCVOffscreen *qvAttachCodeImage(QVLayer &layer, UCVOffscreen *destination, int bitCount) {
+  layer.QVLayer::Destroy();
+  UCVOffscreen *code = UCVOffscreen::CreateOffscreen(bitCount);
+  try {
+    code->Create(ucGetVirtualMemory(), destination->GetWidth(), destination->GetHeight(),
+                 destination->GetResolution());
+  } catch (...) {
+    UCVOffscreen::DeleteOffscreen(code);
+    throw;
+  }
+  layer.SetOffscreenImage(code);
+  return code;
 }
 
 // ---- the layer ------------------------------------------------------------------------------------
@@ -317,16 +338,7 @@ void QVTombowLayer::Create(UCString name) {
 
 void QVTombowLayer::InternalRender(UCVOffscreen *destination, int tombow, int edge, int fill, int finishOnly,
                                    int pages) {
-  QVLayer::Destroy();
-  UCVOffscreen *code = UCVOffscreen::CreateOffscreen(8);
-  try {
-    code->Create(ucGetVirtualMemory(), destination->GetWidth(), destination->GetHeight(),
-                 destination->GetResolution());
-  } catch (...) {
-    UCVOffscreen::DeleteOffscreen(code);
-    throw;
-  }
-  SetOffscreenImage(code);
+  UCVOffscreen *code = qvAttachCodeImage(*this, destination, 8);
   QVLockLayerSettings lock(this, 0, 0, 0);
   if (fill == 1) FillOutside(code, finishOnly);
   if (tombow == 1) DrawTombow(code, pages);
@@ -453,31 +465,11 @@ void QVTombowLayer::Render(UCVOffscreen *destination, QVPageView *, const _RENDE
 
 void QVTombowLayer::RenderEdge(UCVOffscreen *destination, QVPageView *, const _RENDERLAYERINFO &info) {
   if (!CanRender(destination, info, 1)) return;
-  UCVOffscreen *code = GetOffscreenImage();
-  const UCRect rect = info.targetRect & code->GetRect() & destination->GetRect();
-  const uint32_t colour = GetMainColor();
-  UCVOffscreenAutoLock readLock(code, 0);
-  UCVOffscreenAutoLock writeLock(destination, 1);
-  for (int y = rect.top; y < rect.bottom; ++y)
-    for (int x = rect.left; x < rect.right; ++x) {
-      code->MoveCursor(x, y);
-      const unsigned char *c = code->GetCurrentAddress();
-      if (!c || *c != QVTOMBOW_CODE_EDGE) continue;
-      destination->MoveCursor(x, y);
-      if (!destination->GetCurrentAddress()) continue;
-      if (destination->GetBitCount() == 2) {
-        if (destination->Get8BitMask() == 0) destination->Set32BitColor(colour);
-      } else if (destination->GetBitCount() == 32) {
-        BlendOver(destination->GetCurrentAddress(), colour);
-      } else {
-        const uint32_t d = destination->Get32BitColor();
-        unsigned char px[4] = {static_cast<unsigned char>(d >> 16), static_cast<unsigned char>(d >> 8),
-                               static_cast<unsigned char>(d), static_cast<unsigned char>(d >> 24)};
-        BlendOver(px, colour);
-        destination->Set32BitColor(uint32_t(px[2]) | uint32_t(px[1]) << 8 | uint32_t(px[0]) << 16 |
-                                   uint32_t(px[3]) << 24);
-      }
-    }
+  QVOverlayPaint paint;
+  paint.colour3 = GetMainColor();
+  paint.use3 = 1;
+  paint.segmentBlend = 1;
+  qvPaintCodes(destination, GetOffscreenImage(), info.targetRect, paint);
 }
 
 // ---- on the screen --------------------------------------------------------------------------------

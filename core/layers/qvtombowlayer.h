@@ -84,5 +84,9 @@ struct QVOverlayPaint {
   int use1 = 0, use2 = 0, use3 = 0;
   int blend = 0;
   int opacity = 256;
+  // Composites as the segments' blending mode does instead (a 2-bit pixel only where its mask is 0).
+  int segmentBlend = 0;
 };
 void qvPaintCodes(UCVOffscreen *destination, UCVOffscreen *code, const UCRect &rect, const QVOverlayPaint &paint);
+// A new code image of the destination's size and resolution in place of the layer's image.
+UCVOffscreen *qvAttachCodeImage(QVLayer &layer, UCVOffscreen *destination, int bitCount);

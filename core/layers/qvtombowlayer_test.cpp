@@ -6,7 +6,6 @@
 
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
-#include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/documents/qvwritesettings.h"
@@ -14,33 +13,17 @@
 #include "core/documents/testsupport/qvfakepageview.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvrenderlayerinfo.h"
+#include "core/layers/testsupport/qvtestimage.h"
 #include "core/render/qvbitmap.h"
 #include "core/render/testsupport/bitmaptest.h"
 #include "core/render/testsupport/goldenpng.h"
 
 namespace {
 
-struct ImageDeleter {
-  void operator()(UCVOffscreen *image) const { UCVOffscreen::DeleteOffscreen(image); }
-};
-using Image = std::unique_ptr<UCVOffscreen, ImageDeleter>;
-
-Image MakeImage(int bits, int w, int h, double res) {
-  Image image(UCVOffscreen::CreateOffscreen(bits));
-  image->Create(ucGetVirtualMemory(), w, h, res);
-  return image;
-}
-
 int CodeAt(UCVOffscreen *code, int x, int y) {
   UCVOffscreenAutoLock lock(code, 0);
   code->MoveCursor(x, y);
   return code->GetCurrentAddress() ? *code->GetCurrentAddress() : 0;
-}
-
-uint32_t PixelAt(UCVOffscreen *image, int x, int y) {
-  UCVOffscreenAutoLock lock(image, 0);
-  image->MoveCursor(x, y);
-  return image->GetCurrentAddress() ? image->Get32BitColor() : 0u;
 }
 
 // White display pixels not drawn into yet (fourth byte 0).
@@ -80,14 +63,14 @@ class TombowTest : public ::testing::Test {
     if (gap > 0) info->SetTombowMerge(1, UCLength(gap, 2));
   }
   UCVOffscreen *Codes(int pages, int tombowFlag = 1, int edge = 0, int fill = 0, int finishOnly = 0) {
-    out = MakeImage(32, page.GetPageInfo()->GetWidthAsPixel(), 842, 72);
+    out = qvTestImage(32, page.GetPageInfo()->GetWidthAsPixel(), 842, 72);
     tombow.InternalRender(out.get(), tombowFlag, edge, fill, finishOnly, pages);
     return tombow.GetOffscreenImage();
   }
   QVTestMain main;
   QVPageDocument page;
   QVTombowLayer tombow;
-  Image out;
+  QVTestImage out;
 };
 
 TEST_F(TombowTest, ConstructionAndFactory) {
@@ -184,21 +167,21 @@ TEST_F(TombowTest, OutputColours) {
     details.m_colorMode = c.mode;
     details.m_tombowColor = c.colour;
     tombow.Render(out.get(), nullptr, info);
-    EXPECT_EQ(PixelAt(out.get(), 24, 57), c.want) << c.mode << " " << c.colour;
-    EXPECT_EQ(PixelAt(out.get(), 5, 400), 0xFFFFFFFFu);  // outside blanked
+    EXPECT_EQ(qvTestPixel(out.get(), 24, 57), c.want) << c.mode << " " << c.colour;
+    EXPECT_EQ(qvTestPixel(out.get(), 5, 400), 0xFFFFFFFFu);  // outside blanked
     // The substitution stays in the layer: the page renderer's lock gives the colours back.
     EXPECT_EQ(tombow.GetMainColor(), c.want);
     tombow.SetMainColor(0xFF0000FFu);
   }
   // Another resolution draws nothing; suppression keeps the outside.
-  Image other = MakeImage(32, 64, 64, 73);
+  QVTestImage other = qvTestImage(32, 64, 64, 73);
   tombow.Render(other.get(), nullptr, info);
   EXPECT_TRUE(other->IsExtentEmpty());
-  Image fresh = MakeImage(32, out->GetWidth(), out->GetHeight(), 72);
+  QVTestImage fresh = qvTestImage(32, out->GetWidth(), out->GetHeight(), 72);
   info.suppressOutside = 1;
   tombow.Render(fresh.get(), nullptr, info);
-  EXPECT_NE(PixelAt(fresh.get(), 24, 57), 0u);
-  EXPECT_NE(PixelAt(fresh.get(), 5, 400), 0xFFFFFFFFu);
+  EXPECT_NE(qvTestPixel(fresh.get(), 24, 57), 0u);
+  EXPECT_NE(qvTestPixel(fresh.get(), 5, 400), 0xFFFFFFFFu);
 }
 
 TEST_F(TombowTest, ScreenGoldens) {
@@ -264,7 +247,7 @@ TEST_F(TombowTest, FileRoundTripsWithItsCodeImage) {
     marks.Create("marks");
     for (auto set : {&QVLayer::SetMainColor, &QVLayer::SetSubColor, &QVLayer::SetPaletteColor, &QVLayer::SetMaskColor})
       (marks.*set)(0xFF000000u);  // colours read back opaque
-    Image small = MakeImage(32, 120, 120, 72);
+    QVTestImage small = qvTestImage(32, 120, 120, 72);
     marks.InternalRender(small.get(), 1, 0, 1, 0, 0);
     marks.SetSerializeVersion(version);
     auto out1 = qvStoringArchive();
