@@ -259,25 +259,36 @@ void qvPaintCodes(UCVOffscreen *destination, UCVOffscreen *code, const UCRect &a
       x += count;
     }
     if (!any) continue;
+    if (raw32) {
+      // One span per block row of the destination.
+      for (int x = rect.left; x < rect.right;) {
+        int count = 0;
+        unsigned char *d = destination->GetSpan(x, y, count);
+        count = std::min(count, int(rect.right) - x);
+        if (count <= 0) break;
+        for (int i = 0; d && i < count; ++i) {
+          uint32_t c = 0;
+          const int v = row[size_t(x - rect.left + i)];
+          if (!v || !colourOf(v, c)) continue;
+          unsigned char *p = d + 4 * i;
+          if (paint.segmentBlend) {
+            BlendOver(p, c);
+          } else if (paint.blend) {
+            blend(p, c);
+          } else {
+            p[0] = static_cast<unsigned char>(c >> 16);
+            p[1] = static_cast<unsigned char>(c >> 8);
+            p[2] = static_cast<unsigned char>(c);
+            p[3] = static_cast<unsigned char>(c >> 24);
+          }
+        }
+        x += count;
+      }
+      continue;
+    }
     for (int x = rect.left; x < rect.right; ++x) {
       uint32_t c = 0;
       if (!row[size_t(x - rect.left)] || !colourOf(row[size_t(x - rect.left)], c)) continue;
-      if (raw32) {
-        int count = 0;
-        unsigned char *p = destination->GetSpan(x, y, count);
-        if (!p) continue;
-        if (paint.segmentBlend) {
-          BlendOver(p, c);
-        } else if (paint.blend) {
-          blend(p, c);
-        } else {
-          p[0] = static_cast<unsigned char>(c >> 16);
-          p[1] = static_cast<unsigned char>(c >> 8);
-          p[2] = static_cast<unsigned char>(c);
-          p[3] = static_cast<unsigned char>(c >> 24);
-        }
-        continue;
-      }
       destination->MoveCursor(x, y);
       if (!destination->GetCurrentAddress()) continue;
       if (paint.segmentBlend && destination->GetBitCount() == 2) {

@@ -184,6 +184,29 @@ TEST_F(TombowTest, OutputColours) {
   EXPECT_NE(qvTestPixel(fresh.get(), 5, 400), 0xFFFFFFFFu);
 }
 
+TEST_F(TombowTest, RenderEdgeBlendsOnlyTheFrame) {
+  tombow.SetMainColor(0xFF0000FFu);
+  UCVOffscreen *code = Codes(0, 1, 1);
+  ASSERT_TRUE(code);
+  _RENDERLAYERINFO info;
+  info.targetRect = out->GetRect();
+  // Fourth byte 0 takes the colour; 128 keeps red and lowers green and blue by (255 - a) = 127.
+  for (auto [under, want] : {std::pair{0x00FFFFFFu, 0xFF0000FFu}, std::pair{0x80FFFFFFu, 0xFF8080FFu}}) {
+    out->RectFill(out->GetRect(), 0, under);
+    tombow.RenderEdge(out.get(), nullptr, info);
+    EXPECT_EQ(qvTestPixel(out.get(), 85, 300), want) << std::hex << under;
+    EXPECT_EQ(qvTestPixel(out.get(), 24, 57), under);  // marks are not frame lines
+  }
+  // A gray destination goes through its own colour conversion.
+  QVTestImage gray = qvTestImage(16, out->GetWidth(), out->GetHeight(), 72);
+  tombow.RenderEdge(gray.get(), nullptr, info);
+  EXPECT_EQ(qvTestPixel(gray.get(), 85, 300) >> 24, 0xFFu);
+  tombow.SetVisibility(0);
+  QVTestImage hidden = qvTestImage(32, 64, 64, 72);
+  tombow.RenderEdge(hidden.get(), nullptr, info);
+  EXPECT_TRUE(hidden->IsExtentEmpty());
+}
+
 TEST_F(TombowTest, ScreenGoldens) {
   tombow.SetMainColor(0xFF0000FFu);
   QVFakePageView view(&page, 2048);  // half size
