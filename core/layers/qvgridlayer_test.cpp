@@ -137,6 +137,15 @@ TEST_F(GridTest, OutputColoursFollowTheDetails) {
   // Grid output off, or another resolution: nothing.
   out->RectFill(out->GetRect(), 1, 0);
   const uint32_t clear = pixel(0, 40);
+  // A rectangle starting inside a code byte paints from its first pixel only.
+  details.m_colorMode = 0;
+  info.targetRect = UCRect(14, 0, 64, 64);
+  grid.Render(out.get(), nullptr, info);
+  EXPECT_EQ(pixel(14, 40), 0xFF000000u);
+  EXPECT_EQ(pixel(0, 40), clear);
+  EXPECT_EQ(pixel(28, 13), 0xFF000000u);
+  out->RectFill(out->GetRect(), 1, 0);
+  info.targetRect = UCRect(0, 0, 64, 64);
   details.m_grid = 0;
   grid.Render(out.get(), nullptr, info);
   details.m_grid = 1;

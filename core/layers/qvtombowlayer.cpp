@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "common/image/ucvoffscreen.h"
@@ -151,6 +152,41 @@ void BlendOver(unsigned char *p, uint32_t colour) {
   p[3] = static_cast<unsigned char>(ac == 255 ? 255 : 255 - (255 - ac) * (255 - a) / 255);
 }
 
+// The codes of one row of a code image from left to right into row; false when all are 0.
+template <int Bits>
+bool DecodeCodes(UCVOffscreen *code, int left, int right, int y, unsigned char *row) {
+  bool any = false;
+  for (int x = left; x < right;) {
+    int count = 0;
+    const unsigned char *p = code->GetSpan(x, y, count);
+    count = std::min(count, right - x);
+    if (count <= 0) break;
+    unsigned char *out = row + (x - left);
+    if (!p) {
+      std::memset(out, 0, size_t(count));
+    } else if constexpr (Bits == 8) {
+      std::memcpy(out, p, size_t(count));
+      any = any || std::find_if(out, out + count, [](unsigned char v) { return v != 0; }) != out + count;
+    } else {
+      // Four pixels a byte, the first in the top bits; empty bytes are the common case.
+      for (int i = 0; i < count;) {
+        const int at = x + i;
+        const unsigned char b = p[at / 4 - x / 4];
+        const int n = std::min(4 - (at & 3), count - i);
+        if (!b) {
+          std::memset(out + i, 0, size_t(n));
+        } else {
+          for (int k = 0; k < n; ++k) out[i + k] = static_cast<unsigned char>((b >> (6 - 2 * ((at & 3) + k))) & 3);
+          any = true;
+        }
+        i += n;
+      }
+    }
+    x += count;
+  }
+  return any;
+}
+
 }  // namespace
 
 // ---- shared by the page overlays --------------------------------------------------------------------
@@ -228,11 +264,13 @@ void qvPaintCodes(UCVOffscreen *destination, UCVOffscreen *code, const UCRect &a
   const int bits = code->GetBitCount();
   if (bits != 2 && bits != 8) return;
   const bool raw32 = destination->GetBitCount() == 32;
+  // Codes above 3 (a foreign image) paint nothing.
+  const uint32_t colours[4] = {0, paint.colour1, paint.colour2, paint.colour3};
+  const bool uses[4] = {false, paint.use1 != 0, paint.use2 != 0, paint.use3 != 0};
   auto colourOf = [&](int v, uint32_t &c) {
-    if (v == 3 && paint.use3) return c = paint.colour3, true;
-    if (v == 2 && paint.use2) return c = paint.colour2, true;
-    if (v == 1 && paint.use1) return c = paint.colour1, true;
-    return false;
+    if (v > 3 || !uses[v]) return false;
+    c = colours[v];
+    return true;
   };
   auto blend = [&](unsigned char *p, uint32_t l) {
     const int o = std::min(255, int(l >> 24) * paint.opacity / 256);
@@ -242,68 +280,58 @@ void qvPaintCodes(UCVOffscreen *destination, UCVOffscreen *code, const UCRect &a
   };
   UCVOffscreenAutoLock readLock(code, 0);
   UCVOffscreenAutoLock writeLock(destination, 1);
-  std::vector<unsigned char> row(size_t(rect.Width()));
-  for (int y = rect.top; y < rect.bottom; ++y) {
-    // One code row first: the two images share no cursor.
-    bool any = false;
-    for (int x = rect.left; x < rect.right;) {
-      int count = 0;
-      const unsigned char *p = code->GetSpan(x, y, count);
-      count = std::min(count, int(rect.right) - x);
-      if (count <= 0) break;
-      for (int i = 0; i < count; ++i) {
-        const int v = !p ? 0 : bits == 8 ? p[i] : (p[(x + i) / 4 - x / 4] >> UCVOffscreen::cb2BitShift[(x + i) & 3]) & 3;
-        row[size_t(x - rect.left + i)] = static_cast<unsigned char>(v);
-        any = any || v;
-      }
-      x += count;
-    }
-    if (!any) continue;
-    if (raw32) {
-      // One span per block row of the destination.
-      for (int x = rect.left; x < rect.right;) {
-        int count = 0;
-        unsigned char *d = destination->GetSpan(x, y, count);
-        count = std::min(count, int(rect.right) - x);
-        if (count <= 0) break;
-        for (int i = 0; d && i < count; ++i) {
-          uint32_t c = 0;
-          const int v = row[size_t(x - rect.left + i)];
-          if (!v || !colourOf(v, c)) continue;
-          unsigned char *p = d + 4 * i;
-          if (paint.segmentBlend) {
-            BlendOver(p, c);
-          } else if (paint.blend) {
-            blend(p, c);
-          } else {
-            p[0] = static_cast<unsigned char>(c >> 16);
-            p[1] = static_cast<unsigned char>(c >> 8);
-            p[2] = static_cast<unsigned char>(c);
-            p[3] = static_cast<unsigned char>(c >> 24);
+  constexpr int kBlock = UCVOffscreen::kBlockSize;
+  unsigned char row[kBlock];
+  // Tile by tile, so that each image's cursor stays in one block for the tile's rows.
+  for (int ty = rect.top; ty < rect.bottom; ty = (ty | (kBlock - 1)) + 1) {
+    const int bottom = std::min(int(rect.bottom), (ty | (kBlock - 1)) + 1);
+    for (int tx = rect.left; tx < rect.right; tx = (tx | (kBlock - 1)) + 1) {
+      const int right = std::min(int(rect.right), (tx | (kBlock - 1)) + 1);
+      for (int y = ty; y < bottom; ++y) {
+        const bool any = bits == 8 ? DecodeCodes<8>(code, tx, right, y, row) : DecodeCodes<2>(code, tx, right, y, row);
+        if (!any) continue;
+        if (raw32) {
+          int count = 0;
+          unsigned char *d = destination->GetSpan(tx, y, count);
+          if (!d) continue;
+          count = std::min(count, right - tx);
+          for (int i = 0; i < count; ++i) {
+            uint32_t c = 0;
+            if (!row[i] || !colourOf(row[i], c)) continue;
+            unsigned char *p = d + 4 * i;
+            if (paint.segmentBlend) {
+              BlendOver(p, c);
+            } else if (paint.blend) {
+              blend(p, c);
+            } else {
+              p[0] = static_cast<unsigned char>(c >> 16);
+              p[1] = static_cast<unsigned char>(c >> 8);
+              p[2] = static_cast<unsigned char>(c);
+              p[3] = static_cast<unsigned char>(c >> 24);
+            }
           }
+          continue;
         }
-        x += count;
+        for (int x = tx; x < right; ++x) {
+          uint32_t c = 0;
+          if (!row[x - tx] || !colourOf(row[x - tx], c)) continue;
+          destination->MoveCursor(x, y);
+          if (!destination->GetCurrentAddress()) continue;
+          if (paint.segmentBlend && destination->GetBitCount() == 2) {
+            if (destination->Get8BitMask() != 0) continue;
+          } else if (paint.blend || paint.segmentBlend) {
+            const uint32_t d = destination->Get32BitColor();
+            unsigned char px[4] = {static_cast<unsigned char>(d >> 16), static_cast<unsigned char>(d >> 8),
+                                   static_cast<unsigned char>(d), static_cast<unsigned char>(d >> 24)};
+            if (paint.segmentBlend)
+              BlendOver(px, c);
+            else
+              blend(px, c);
+            c = uint32_t(px[2]) | uint32_t(px[1]) << 8 | uint32_t(px[0]) << 16 | uint32_t(px[3]) << 24;
+          }
+          destination->Set32BitColor(c);
+        }
       }
-      continue;
-    }
-    for (int x = rect.left; x < rect.right; ++x) {
-      uint32_t c = 0;
-      if (!row[size_t(x - rect.left)] || !colourOf(row[size_t(x - rect.left)], c)) continue;
-      destination->MoveCursor(x, y);
-      if (!destination->GetCurrentAddress()) continue;
-      if (paint.segmentBlend && destination->GetBitCount() == 2) {
-        if (destination->Get8BitMask() != 0) continue;
-      } else if (paint.blend || paint.segmentBlend) {
-        const uint32_t d = destination->Get32BitColor();
-        unsigned char px[4] = {static_cast<unsigned char>(d >> 16), static_cast<unsigned char>(d >> 8),
-                               static_cast<unsigned char>(d), static_cast<unsigned char>(d >> 24)};
-        if (paint.segmentBlend)
-          BlendOver(px, c);
-        else
-          blend(px, c);
-        c = uint32_t(px[2]) | uint32_t(px[1]) << 8 | uint32_t(px[0]) << 16 | uint32_t(px[3]) << 24;
-      }
-      destination->Set32BitColor(c);
     }
   }
 }
