@@ -244,6 +244,12 @@ TEST_F(TombowTest, SpreadHighlightAndPreview) {
   tombow.BitmapRender(&spread, &view, UCRect(0, 0, 600, 425));
   // The left half thick and red, the facing corner marks in the half colour.
   qvExpectGoldenImage(qvPictureOf(spread), "qvtombowlayer_spread.png");
+  // A rotated view draws the facing corner marks in the full colour.
+  RotatedView rotated(&page, 2048);
+  QVBitmap turned = Blank(600, 425);
+  tombow.BitmapRender(&turned, &rotated, UCRect(0, 0, 600, 425));
+  EXPECT_LT(qvPixelAt(spread, 298, 24)[3], 255);
+  EXPECT_EQ(qvPixelBytes(turned, 298, 24), (std::vector<int>{0, 0, 255, 255}));
   // Output preview in gray mode draws black marks, no page outline.
   tombow.SetHighlightFlags(0);
   QVOutputDetails &details = QVMain::GetMain()->m_writeSettings->m_details;
