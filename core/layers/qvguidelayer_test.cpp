@@ -166,6 +166,19 @@ TEST_F(GuideTest, ScreenDrawing) {
   EXPECT_EQ(qvPixelBytes(bitmap, 236, 20), (std::vector<int>{0, 255, 0, 255}));
   EXPECT_EQ(qvPixelBytes(bitmap, 20, 118), (std::vector<int>{0, 0, 255, 255}));  // selected: red
   EXPECT_EQ(qvPixelBytes(bitmap, 237, 20), (std::vector<int>{0, 0, 0, 0}));
+  // An untransformed view clips to the update and takes its right side as outside; a rotated view tests
+  // the whole line against the sides and draws it unclipped.
+  struct RotatedView : QVFakePageView {
+    using QVFakePageView::QVFakePageView;
+    int IsRotate() override { return 1; }
+  } rotated(&page, 4096);
+  const UCRect edge(100, 0, 236, 50);
+  QVBitmap plain = qvFilledBitmap(300, 300, 32, 0), turned = qvFilledBitmap(300, 300, 32, 0);
+  guides.BitmapRender(&plain, &view, edge);
+  guides.BitmapRender(&turned, &rotated, edge);
+  EXPECT_EQ(qvPixelBytes(plain, 236, 20)[3], 0);
+  EXPECT_EQ(qvPixelBytes(turned, 236, 200)[3], 255);
+  EXPECT_EQ(qvPixelBytes(turned, 20, 118)[3], 0);  // the horizontal guide misses the update
   // Hidden, or another view mode: nothing.
   for (int pass = 0; pass < 2; ++pass) {
     QVBitmap none = qvFilledBitmap(300, 300, 32, 0);
