@@ -183,8 +183,8 @@ void QVGridLayer::DrawGrid(QVBitmap *bitmap, QVPageView *view, const UCRect &upd
   });
 }
 
-void QVGridLayer::DrawGridLine(QVBitmap *bitmap, QVPageView *view, const UCRect &update, int vertical,
-                               double position, uint32_t colour) {
+void QVGridLayer::DrawGridLine(QVBitmap *bitmap, QVPageView *view, const UCRect &update, int vertical, double position,
+                               uint32_t colour) {
   UCPointD a = vertical ? qvPageToViewD(view, position, m_boundTop) : qvPageToViewD(view, m_boundLeft, position);
   UCPointD b = vertical ? qvPageToViewD(view, position, m_boundBottom) : qvPageToViewD(view, m_boundRight, position);
   if (qvIsTransformedView(view)) {

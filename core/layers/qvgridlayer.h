@@ -19,8 +19,7 @@ class QVGridLayer : public QVLayer {
 
   using QVLayer::Create;
   // A spacing of 0 or below, or no divisions, keeps the grid but draws nothing.
-  void Create(const UCLength &originX, const UCLength &originY, const UCLength &spacing, int divisions,
-              UCString name);
+  void Create(const UCLength &originX, const UCLength &originY, const UCLength &spacing, int divisions, UCString name);
   void GetGridInfo(_GRIDINFO &out) const;
   void SetGridInfo(const _GRIDINFO &in);
   // The spacing and divisions drawn at a display scale; the spacing in the unit (0: layer pixels).

@@ -146,7 +146,8 @@ int QVGuideLayer::ExistenceCheck(const UCRect &rect) const {
 }
 
 int QVGuideLayer::GetSelectedGuideCount() const {
-  return static_cast<int>(std::count_if(m_guides.begin(), m_guides.end(), [](const auto &g) { return g.selected == 1; }));
+  return static_cast<int>(
+      std::count_if(m_guides.begin(), m_guides.end(), [](const auto &g) { return g.selected == 1; }));
 }
 
 void QVGuideLayer::Move(const UCPoint &delta, int selectedOnly, const UCLength *grid) {
@@ -178,11 +179,13 @@ int QVGuideLayer::DeleteFlew(int side, int limit) {
 }
 
 int QVGuideLayer::GetVertGuideCount() const {
-  return static_cast<int>(std::count_if(m_guides.begin(), m_guides.end(), [](const auto &g) { return g.orientation == 1; }));
+  return static_cast<int>(
+      std::count_if(m_guides.begin(), m_guides.end(), [](const auto &g) { return g.orientation == 1; }));
 }
 
 int QVGuideLayer::GetHorzGuideCount() const {
-  return static_cast<int>(std::count_if(m_guides.begin(), m_guides.end(), [](const auto &g) { return g.orientation == 0; }));
+  return static_cast<int>(
+      std::count_if(m_guides.begin(), m_guides.end(), [](const auto &g) { return g.orientation == 0; }));
 }
 
 int QVGuideLayer::AddGuide(const _tagGUIDEDATA &guide) {

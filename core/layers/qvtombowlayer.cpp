@@ -81,17 +81,33 @@ Mark MakeMark(const Geometry &g, MarkKind kind) {
   const double L = g.L, R = g.R, T = g.T, B = g.B, D = g.D, C = g.C, V = g.V;
   switch (kind) {
     case kTopLeft:
-      return {kind, {{L - D, T, L - D - 5, T}, {L - D, T - D, L - D - 5, T - D}, {L, T - D, L, T - D - 10},
-                     {L - D, T - D, L - D, T - D - 10}}, 4};
+      return {kind,
+              {{L - D, T, L - D - 5, T},
+               {L - D, T - D, L - D - 5, T - D},
+               {L, T - D, L, T - D - 10},
+               {L - D, T - D, L - D, T - D - 10}},
+              4};
     case kTopRight:
-      return {kind, {{R + D, T, R + D + 5, T}, {R + D, T - D, R + D + 5, T - D}, {R, T - D, R, T - D - 10},
-                     {R + D, T - D, R + D, T - D - 10}}, 4};
+      return {kind,
+              {{R + D, T, R + D + 5, T},
+               {R + D, T - D, R + D + 5, T - D},
+               {R, T - D, R, T - D - 10},
+               {R + D, T - D, R + D, T - D - 10}},
+              4};
     case kBottomLeft:
-      return {kind, {{L - D, B, L - D - 5, B}, {L - D, B + D, L - D - 5, B + D}, {L, B + D, L, B + D + 10},
-                     {L - D, B + D, L - D, B + D + 10}}, 4};
+      return {kind,
+              {{L - D, B, L - D - 5, B},
+               {L - D, B + D, L - D - 5, B + D},
+               {L, B + D, L, B + D + 10},
+               {L - D, B + D, L - D, B + D + 10}},
+              4};
     case kBottomRight:
-      return {kind, {{R + D, B, R + D + 5, B}, {R + D, B + D, R + D + 5, B + D}, {R, B + D, R, B + D + 10},
-                     {R + D, B + D, R + D, B + D + 10}}, 4};
+      return {kind,
+              {{R + D, B, R + D + 5, B},
+               {R + D, B + D, R + D + 5, B + D},
+               {R, B + D, R, B + D + 10},
+               {R + D, B + D, R + D, B + D + 10}},
+              4};
     case kCentreTop:
       return {kind, {{C, T - D - 10, C, T - D}, {C - 10, T - D - 5, C + 10, T - D - 5}}, 2};
     case kCentreBottom:
@@ -340,8 +356,7 @@ UCVOffscreen *qvAttachCodeImage(QVLayer &layer, UCVOffscreen *destination, int b
   layer.QVLayer::Destroy();
   UCVOffscreen *code = UCVOffscreen::CreateOffscreen(bitCount);
   try {
-    code->Create(ucGetVirtualMemory(), destination->GetWidth(), destination->GetHeight(),
-                 destination->GetResolution());
+    code->Create(ucGetVirtualMemory(), destination->GetWidth(), destination->GetHeight(), destination->GetResolution());
   } catch (...) {
     UCVOffscreen::DeleteOffscreen(code);
     throw;
@@ -530,8 +545,8 @@ void QVTombowLayer::BitmapRender(QVBitmap *bitmap, QVPageView *view, const UCRec
   DrawEdge(bitmap, view, update);
 }
 
-void QVTombowLayer::DrawTombowLine(QVBitmap *bitmap, QVPageView *view, uint32_t colour, double x1, double y1,
-                                   double x2, double y2, int shift) {
+void QVTombowLayer::DrawTombowLine(QVBitmap *bitmap, QVPageView *view, uint32_t colour, double x1, double y1, double x2,
+                                   double y2, int shift) {
   const double res = GetResolution();
   const UCPoint a = qvPageToView(view, MmToPixel(x1, res) + shift, MmToPixel(y1, res));
   const UCPoint b = qvPageToView(view, MmToPixel(x2, res) + shift, MmToPixel(y2, res));

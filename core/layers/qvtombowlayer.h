@@ -23,7 +23,12 @@ struct _RENDERLAYERINFO;
 enum : int { QVTOMBOW_FIRST_PAGE = 0, QVTOMBOW_SECOND_PAGE = 1, QVTOMBOW_BOTH_PAGES = 2 };
 
 // Codes of the crop-mark code image.
-enum : unsigned char { QVTOMBOW_CODE_NONE = 0, QVTOMBOW_CODE_OUTSIDE = 1, QVTOMBOW_CODE_MARK = 2, QVTOMBOW_CODE_EDGE = 3 };
+enum : unsigned char {
+  QVTOMBOW_CODE_NONE = 0,
+  QVTOMBOW_CODE_OUTSIDE = 1,
+  QVTOMBOW_CODE_MARK = 2,
+  QVTOMBOW_CODE_EDGE = 3
+};
 
 class QVTombowLayer : public QVLayer {
  public:

@@ -129,9 +129,9 @@ TEST_F(TombowTest, SpineGapDropsTheFacingFinishedArms) {
 TEST_F(TombowTest, ZeroBleedAndFrame) {
   page.GetPageInfo()->SetTombowDitch(UCLength(0, 2));
   UCVOffscreen *code = Codes(0, 1, 1);
-  EXPECT_EQ(CodeAt(code, 30, 57), 2);   // both x arms on y = T
-  EXPECT_EQ(CodeAt(code, 40, 50), 2);   // both y arms on x = L
-  EXPECT_EQ(CodeAt(code, 85, 300), 3);  // frame left side at 30 mm
+  EXPECT_EQ(CodeAt(code, 30, 57), 2);    // both x arms on y = T
+  EXPECT_EQ(CodeAt(code, 40, 50), 2);    // both y arms on x = L
+  EXPECT_EQ(CodeAt(code, 85, 300), 3);   // frame left side at 30 mm
   EXPECT_EQ(CodeAt(code, 200, 109), 3);  // frame top at 38.5 mm
 }
 
