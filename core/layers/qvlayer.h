@@ -503,6 +503,11 @@ class QVLayer : public QVDocument {
   void DestroyThumbnail();
   QVLayerThumbnail *GetThumbnail() const { return m_thumbnail; }
 
+  // Drop-target highlight the host sets while something is dragged over a page view: 0x10 the whole
+  // page, 0x11 the left page of a spread, 0x12 the right page.
+  uint32_t GetHighlightFlags() const { return m_highlightFlags; }
+  void SetHighlightFlags(uint32_t flags) { m_highlightFlags = flags; }
+
  protected:
   QVLayer();
   // Names a copy with the copy suffix, made unique in the page when it had the suffix already.
@@ -619,4 +624,5 @@ class QVLayer : public QVDocument {
   uint32_t m_renderMainColor = 0;
   uint32_t m_renderSubColor = 0x00FFFFFF;
   int m_renderOpacity = 256;
+  uint32_t m_highlightFlags = 0;
 };

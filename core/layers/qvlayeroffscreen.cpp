@@ -167,9 +167,3 @@ int QVLayerThumbnail::Render(QVLayer *layer) {
   m_renderedLayerID = layer->GetLayerID();
   return 1;
 }
-
-void QVLayerThumbnail::DrawGDI(UCGdi *, int, int) {
-  // Drawn through the display bitmap, which is not there yet.
-  ulSetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  ucThrowError(ERROR_CALL_NOT_IMPLEMENTED);
-}

@@ -153,11 +153,4 @@ TEST(QVLayerThumbnail, CopiesCarryThePlainFieldsOnly) {
   EXPECT_EQ(a.GetWidth(), 0);
 }
 
-TEST(QVLayerThumbnail, DrawingFailsLoudlyUntilTheDisplayBitmapExists) {
-  QVLayerThumbnail thumbnail;
-  thumbnail.Create(4, 4);
-  EXPECT_EQ(ucErrorOf([&] { thumbnail.DrawGDI(nullptr, 0, 0); }), ERROR_CALL_NOT_IMPLEMENTED);
-  EXPECT_EQ(ulGetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
-}
-
 }  // namespace

@@ -2,6 +2,7 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/window/ucgdi.h"
 #include "core/layers/qvlayer.h"
+#include "core/render/qvbitmap.h"
 #include "platform/win/windows.h"
 
 void QVLayer::CreateThumbnail(int width, int height) {
@@ -61,4 +62,10 @@ void QVLayer::DestroyThumbnail() {
 int QVLayer::NeedRefreshMipmap() {
   if (IsNewDocument() || m_mipLevels.GetCount() == 0) return 1;
   return IsModified() && m_image && m_image->GetEditLockChecker() == 1;
+}
+
+void QVLayerThumbnail::DrawGDI(UCGdi *gdi, int x, int y) {
+  if (!gdi || !m_image) return;
+  QVBitmap::DrawOffscreenToGDI(gdi, x, y, m_width, m_height, m_image, 0, 0, m_image->GetWidth(), m_image->GetHeight(),
+                               1);
 }
