@@ -13,6 +13,7 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvprintsettings.h"
 #include "core/layers/qvgridlayer.h"
+#include "core/layers/qvguidelayer.h"
 #include "core/layers/qvlayerproperty.h"
 #include "core/layers/qvrasterv3layer.h"
 #include "core/layers/qvtombowlayer.h"
@@ -292,6 +293,9 @@ QVLayer *QVPageDocument::CreateNewLayer(int width, int height, int bitCount, dou
       case QVKIND_GRID:
         if (auto *grid = dynamic_cast<QVGridLayer *>(layer))
           grid->Create(UCLength(0, 2, base), UCLength(0, 2, base), UCLength(10, 2, base), 4, layerName);
+        break;
+      case QVKIND_GUIDE:
+        if (auto *guide = dynamic_cast<QVGuideLayer *>(layer)) guide->Create(nullptr, 0, layerName);
         break;
       case QVKIND_RULER:
         layer->Create(0, 0, 0, base, layerName);

@@ -11,6 +11,7 @@
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/documents/qvprintsettings.h"
 #include "core/layers/qvgridlayer.h"
+#include "core/layers/qvguidelayer.h"
 #include "core/layers/qvrasterv3layer.h"
 #include "core/layers/qvtextlayer.h"
 #include "core/layers/testsupport/qvtestlayer.h"
@@ -85,6 +86,11 @@ TEST(QVPageDocument, NewLayerByKind) {
   ASSERT_TRUE(preset);
   EXPECT_LE(preset->GetResolution(), 600);
   EXPECT_FALSE(preset->GetName().IsEmpty());
+
+  std::unique_ptr<QVLayer> guide(page.CreateNewLayer(0, 0, 0, 0, "g", QVKIND_GUIDE, 1));
+  ASSERT_TRUE(guide);
+  EXPECT_EQ(std::string(guide->GetName().GetStr()), "g");
+  EXPECT_EQ(dynamic_cast<QVGuideLayer &>(*guide).GetGuideCount(), 0);
 
   EXPECT_EQ(page.CreateNewLayer(0, 0, 8, 0, nullptr, 0x12345, 1), nullptr);
 }
