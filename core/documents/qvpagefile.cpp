@@ -306,9 +306,12 @@ void QVPageDocument::Read(UCArchive &ar) {
         UCString name;
         ar >> kind >> name;
         ar.EndSection();
-        if (!m_readTypes.empty() && std::find(m_readTypes.begin(), m_readTypes.end(), kind) == m_readTypes.end())
-          continue;
         if (!qvIsPlainLayerName(name)) continue;
+        // A layer left unread stays listed, so a later save keeps it in the page.
+        if (!m_readTypes.empty() && std::find(m_readTypes.begin(), m_readTypes.end(), kind) == m_readTypes.end()) {
+          m_kept.push_back({kind, name, belowId});
+          continue;
+        }
         UCFilePath file(layerFolder);
         file.CatSubPath(name.GetStr());
         if (!file.IsExistence() || file.IsFolder()) continue;

@@ -208,6 +208,10 @@ TEST(QVPageFile, ReadTypeListReadsOnlyThoseKinds) {
   ASSERT_TRUE(read.OnSaveDocument(nullptr));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Native("layer")), fs::directory_iterator()),
             static_cast<long>(files));
+  // ... and still lists them, in their places.
+  QVPageDocument whole;
+  ASSERT_TRUE(whole.OnOpenDocument(path));
+  EXPECT_EQ(Names(whole), (std::vector<std::string>{"a", "template", "b"}));
 }
 
 TEST(QVPageFile, AnUnreadableLayerFileSurvivesAnInPlaceSave) {
