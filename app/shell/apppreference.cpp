@@ -129,6 +129,7 @@ const F kFields[] = {
     I(14, "PrefOtherIMEEditControll", &P::m_otherIMEEditControll),
     I(14, "PrefOhterIntroductionMode", &P::m_introductionMode),
     S(14, "PrefOhterIntroductionServerDate", &P::m_introductionServerDate),
+    S(14, "PrefIntroductionServiceAddress", &P::m_introductionServiceAddress),
     I(12, "PrefTabletUseWintab", &P::m_tabletUseWintab),
     I(12, "PrefTabletUseTabletPC", &P::m_tabletUseTabletPC),
     I(12, "PrefTabletGetMousePos", &P::m_tabletGetMousePos),
@@ -330,6 +331,7 @@ void CAppPreference::SetDefaults() {
   m_introductionMode = 2;
   m_introductionServerDate = "";
   m_introductionLastTime = 0;
+  m_introductionServiceAddress = "";
 }
 
 // --- load and save -------------------------------------------------------------------------------------

@@ -194,6 +194,7 @@ class CAppPreference {
   int32_t m_introductionMode;
   UCString m_introductionServerDate;
   int64_t m_introductionLastTime;  // seconds; stored in 32 bits
+  UCString m_introductionServiceAddress;  // scheme and host of the information service; none: no check
 
  private:
   void ReadSection(UCRegKey &key);
