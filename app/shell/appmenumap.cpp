@@ -402,14 +402,14 @@ void build(CMenuItem *root, const MenuRow (&rows)[N], bool withReasons) {
 
 }  // namespace
 
+CFixedMenuMap::~CFixedMenuMap() {
+  delete m_root;
+  m_root = nullptr;
+}
+
 CAppMenuMap::CAppMenuMap() {
   m_root = new CMenuItem;
   build(m_root, kAppRows, true);
-}
-
-CAppMenuMap::~CAppMenuMap() {
-  delete m_root;
-  m_root = nullptr;
 }
 
 CMaterialMenuMap::CMaterialMenuMap() {
@@ -417,17 +417,7 @@ CMaterialMenuMap::CMaterialMenuMap() {
   build(m_root, kMaterialRows, true);
 }
 
-CMaterialMenuMap::~CMaterialMenuMap() {
-  delete m_root;
-  m_root = nullptr;
-}
-
 CShortcutMenuMap::CShortcutMenuMap() {
   m_root = new CMenuItem;
   build(m_root, kShortcutRows, false);
-}
-
-CShortcutMenuMap::~CShortcutMenuMap() {
-  delete m_root;
-  m_root = nullptr;
 }

@@ -7,20 +7,26 @@
 // The string id of the material menu's title when it is shown beside the menu bar.
 inline constexpr int32_t MATERIAL_MENU_TITLE_ID = 4700;
 
-class CAppMenuMap : public CMenuMap {
+// A map whose tree is fixed data, built whole by the constructor and deleted with the map.
+class CFixedMenuMap : public CMenuMap {
+ public:
+  ~CFixedMenuMap() override;
+
+ protected:
+  CFixedMenuMap() = default;
+};
+
+class CAppMenuMap : public CFixedMenuMap {
  public:
   CAppMenuMap();
-  ~CAppMenuMap() override;
 };
 
-class CMaterialMenuMap : public CMenuMap {
+class CMaterialMenuMap : public CFixedMenuMap {
  public:
   CMaterialMenuMap();
-  ~CMaterialMenuMap() override;
 };
 
-class CShortcutMenuMap : public CMenuMap {
+class CShortcutMenuMap : public CFixedMenuMap {
  public:
   CShortcutMenuMap();
-  ~CShortcutMenuMap() override;
 };

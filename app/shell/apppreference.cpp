@@ -495,21 +495,20 @@ void CAppPreference::PushToCore(QVMain &core) const {
 
 // --- presets, thumbnails, profiles and cursors --------------------------------------------------------------
 
+// The preset of a layer kind: its position in the kind list, the first equal entry before the end mark.
+static _LAYER_PROP *presetOf(const QVLayerPropertyArray &presets, int layerKind) {
+  for (int i = 0; kQVPresetLayerKinds[i] != -1; ++i)
+    if (kQVPresetLayerKinds[i] == layerKind) return presets.GetAt(i);
+  return nullptr;
+}
+
 void CAppPreference::GetLayerProperty(_LAYER_PROP &out, int layerKind) const {
   out = _LAYER_PROP();
-  for (int i = 0; kQVPresetLayerKinds[i] != -1; ++i) {
-    if (kQVPresetLayerKinds[i] != layerKind) continue;
-    if (i < m_layerProperties.GetSize() && m_layerProperties.GetAt(i)) out = *m_layerProperties.GetAt(i);
-    return;
-  }
+  if (const _LAYER_PROP *preset = presetOf(m_layerProperties, layerKind)) out = *preset;
 }
 
 void CAppPreference::SetLayerProperty(const _LAYER_PROP &prop, int layerKind) {
-  for (int i = 0; kQVPresetLayerKinds[i] != -1; ++i) {
-    if (kQVPresetLayerKinds[i] != layerKind) continue;
-    if (i < m_layerProperties.GetSize() && m_layerProperties.GetAt(i)) *m_layerProperties.GetAt(i) = prop;
-    return;
-  }
+  if (_LAYER_PROP *preset = presetOf(m_layerProperties, layerKind)) *preset = prop;
 }
 
 UCFilePath CAppPreference::GetCMYKProfilePath() const {

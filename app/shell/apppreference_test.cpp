@@ -15,17 +15,6 @@
 
 namespace {
 
-class TestEnvironment : public CUserEnvironment {
- public:
-  explicit TestEnvironment(const ShellHome &home) : m_program(home.Root() + "/prog/bin/sprig") {}
-
- protected:
-  UCFilePath ModuleFileName() const override { return UCFilePath(m_program.c_str()); }
-
- private:
-  std::string m_program;
-};
-
 const CAppPreference::Field *field(const char *key) {
   int n = 0;
   const CAppPreference::Field *f = CAppPreference::GetFields(n);

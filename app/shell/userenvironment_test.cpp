@@ -16,18 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The environment of a program installed below the test's home, in prog/bin.
-class TestEnvironment : public CUserEnvironment {
- public:
-  explicit TestEnvironment(const ShellHome &home) : m_program(home.Root() + "/prog/bin/sprig") {}
-
- protected:
-  UCFilePath ModuleFileName() const override { return UCFilePath(m_program.c_str()); }
-
- private:
-  std::string m_program;
-};
-
 std::string native(const UCFilePath &p) {
   std::string n;
   EXPECT_TRUE(ulPathToNative(p, n));

@@ -85,6 +85,22 @@ TEST_F(Inet, ErrorStatusesExtraHeadersAndAMissingLength) {
   InternetCloseHandle(r);
 }
 
+TEST_F(Inet, TheEnvironmentsProxyCarriesTheRequest) {
+  LocalHttpServer proxy([](const std::string &) { return LocalHttpServer::Answer(200, "via proxy"); });
+  setenv("http_proxy", proxy.Base().c_str(), 1);
+  unsetenv("no_proxy");
+  unsetenv("NO_PROXY");
+  HINTERNET viaProxy = InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  HINTERNET r = InternetOpenUrlA(viaProxy, "http://news.invalid/x?y=1", nullptr, 0, 0, 0);
+  unsetenv("http_proxy");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(ReadAll(r), "via proxy");
+  InternetCloseHandle(r);
+  InternetCloseHandle(viaProxy);
+  ASSERT_EQ(proxy.Requests().size(), 1u);
+  EXPECT_EQ(proxy.Requests()[0].rfind("GET http://news.invalid/x?y=1 HTTP/1.1\r\n", 0), 0u) << proxy.Requests()[0];
+}
+
 TEST_F(Inet, RefusedAddressesAndHandles) {
   struct Case {
     const char *url;

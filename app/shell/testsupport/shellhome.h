@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "app/shell/userenvironment.h"
+
 class ShellHome {
  public:
   ShellHome() {
@@ -43,4 +45,16 @@ class ShellHome {
 
  private:
   std::string m_root;
+};
+
+// The environment of a program installed below the test's home, in prog/bin.
+class TestEnvironment : public CUserEnvironment {
+ public:
+  explicit TestEnvironment(const ShellHome &home) : m_program(home.Root() + "/prog/bin/sprig") {}
+
+ protected:
+  UCFilePath ModuleFileName() const override { return UCFilePath(m_program.c_str()); }
+
+ private:
+  std::string m_program;
 };
