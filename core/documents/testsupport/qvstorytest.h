@@ -13,6 +13,7 @@
 #include "core/documents/qvlegacyvector.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvtextlayer.h"
 
 class QVRecordingVectorLayer : public QVLayer, public QVLegacyVectorData {
@@ -54,15 +55,40 @@ class QVStoredTextLayer : public QVTextLayer {
   }
 };
 
-// The fixture classes stand for kinds 0x201 and 0x401 while in scope.
+// A ruler that keeps its category (a ruler under a raster layer takes the raster's) and the number of
+// its objects in its file.
+class QVStoredRulerLayer : public QVRulerLayer {
+ public:
+  uint32_t GetLayerCategory() const override { return m_category ? m_category : QVRulerLayer::GetLayerCategory(); }
+  void SetLayerCategory(uint32_t category) override { m_category = category; }
+  void ReadSelf(UCArchive &ar) override {
+    ar.BeginSection();
+    int32_t count = 0;
+    ar >> count;
+    ar.EndSection();
+    for (int32_t i = 0; i < count && i < 64; ++i) AddRulerObject(new QVRulerObject(1, UCRectD(0, 0, 10, 10)));
+  }
+  void WriteSelf(UCArchive &ar) override {
+    ar.BeginSection();
+    ar << int32_t(GetRulerCount());
+    ar.EndSection();
+  }
+
+ private:
+  uint32_t m_category = 0;
+};
+
+// The fixture classes stand for kinds 0x201, 0x401 and 0x2000001 while in scope.
 class QVStoryTestKinds {
  public:
   QVStoryTestKinds()
       : m_vector(qvRegisterLayerClass(QVKIND_VECTOR, qvMakeLayer<QVRecordingVectorLayer>)),
-        m_text(qvRegisterLayerClass(QVKIND_TEXT, qvMakeLayer<QVStoredTextLayer>)) {}
+        m_text(qvRegisterLayerClass(QVKIND_TEXT, qvMakeLayer<QVStoredTextLayer>)),
+        m_ruler(qvRegisterLayerClass(QVKIND_RULER, qvMakeLayer<QVStoredRulerLayer>)) {}
   ~QVStoryTestKinds() {
     qvRegisterLayerClass(QVKIND_VECTOR, m_vector);
     qvRegisterLayerClass(QVKIND_TEXT, m_text);
+    qvRegisterLayerClass(QVKIND_RULER, m_ruler);
   }
   QVStoryTestKinds(const QVStoryTestKinds &) = delete;
   QVStoryTestKinds &operator=(const QVStoryTestKinds &) = delete;
@@ -70,6 +96,7 @@ class QVStoryTestKinds {
  private:
   QVLayerMaker m_vector;
   QVLayerMaker m_text;
+  QVLayerMaker m_ruler;
 };
 
 // A single page of width x height millimetres at the resolution.
@@ -78,6 +105,7 @@ inline QVPageInfo qvStoryGeometry(double widthMM = 30, double heightMM = 40, dou
   info.SetBaseResolution(resolution);
   info.SetUnit(2);
   info.SetPageSize(UCLength(widthMM, 2, resolution), UCLength(heightMM, 2, resolution));
+  info.SetAlignPageSize();
   return info;
 }
 
