@@ -113,6 +113,19 @@ TEST(QVStoryDocument, NewStoryOfSpreads) {
   EXPECT_EQ(back.IndexToPage(3, 1), 5);
 }
 
+TEST(QVStoryDocument, NewStoryNameIsOneFolderName) {
+  QVTestMain main;
+  UCTestFolder dir;
+  for (const char *name : {"../out", "a/b", ""}) {
+    QVStoryDocument doc;
+    auto cs = Record(dir, 1, 1);
+    cs.folderName = name;
+    EXPECT_EQ(qvErrorOf([&] { doc.OnNewDocument(&cs); }), static_cast<int>(ERROR_INVALID_NAME)) << name;
+  }
+  EXPECT_TRUE(fs::is_empty(dir.Path()));
+  EXPECT_FALSE(fs::exists(dir.Native("../out")));
+}
+
 TEST(QVStoryDocument, ImpositionViewAndBackRestoresTheOrder) {
   QVTestMain main;
   for (int start : {0, 1}) {

@@ -146,6 +146,43 @@ TEST(QVStoryFolder, EntryWithoutFolderCreatesFolderAndPage) {
   EXPECT_EQ(blank.ClearPage(0), 0);
 }
 
+TEST(QVStoryFolder, GeometryChangeKeepsOrClearsThePage) {
+  QVTestMain main;
+  UCTestFolder dir;
+  QVStoryLayer e(dir.PathOf(), 0);
+  e.SetPageInfo(qvStoryGeometry());
+  ASSERT_EQ(e.CreatePage(), 1);
+  UCFilePath file;
+  e.GetPageFilePath(file);
+
+  QVPageInfo taller = qvStoryGeometry(30, 50);
+  e.ChangePageInfo(taller);
+  QVPageInfo stored;
+  QVPageDocument::ReadPageInfo(stored, file);
+  EXPECT_NEAR(stored.GetHeight().GetAs(2), 50, 1e-6);  // same resolution: rewritten in place
+
+  e.ChangePageInfo(qvStoryGeometry(30, 50, 300));
+  EXPECT_EQ(e.IsExistencePage(), 0);  // a new resolution discards the drawing
+  EXPECT_FALSE(fs::exists(static_cast<const char *>(file)));
+  UCFilePath folder;
+  e.GetPageFolderPath(folder);
+  EXPECT_TRUE(fs::is_directory(static_cast<const char *>(folder)));
+  EXPECT_DOUBLE_EQ(e.GetPageInfo()->GetBaseResolution(), 300);
+}
+
+TEST(QVStoryFolder, ThumbnailThatCannotBeDecodedLoadsAsNull) {
+  QVTestMain main;
+  UCTestFolder dir;
+  QVStoryLayer e(dir.PathOf(), 1);
+  EXPECT_EQ(e.LoadThumbnail(), nullptr);
+  EXPECT_EQ(e.CheckRefreshThumbnail(), 0);  // no thumbnail file
+  std::ofstream(dir.Native("page0001/page.jpg")) << "not a picture";
+  EXPECT_EQ(e.LoadThumbnail(), nullptr);
+  EXPECT_EQ(e.CheckRefreshThumbnail(), 1);
+  e.SetThumbnail(nullptr);
+  EXPECT_EQ(e.CheckRefreshThumbnail(), 0);
+}
+
 // ---- renumbering --------------------------------------------------------------------------------------
 
 TEST(QVStoryRenumber, FoldersSwapThroughTemporaryNames) {
