@@ -234,7 +234,14 @@ void QVPageCombineWork::SplitPage(QVPageDocument &left, QVPageDocument &right, c
     const bool travel = l->IsBitmapFolderLayer() || kind == QVKIND_FRAME_FOLDER;
 
     bool toLeft = false, toRight = false;
-    if (l->IsNormalFolderLayer()) {
+    if (kind == QVKIND_FRAME_FOLDER) {
+      const UCRect area = l->LayerToPage(l->GetFrameArea());
+      const RECT r{area.left, area.top, area.right, area.bottom};
+      toLeft = Intersects(fl, r);
+      toRight = Intersects(fr, r);
+      if (!toLeft && !toRight) toLeft = toRight = true;
+    } else if (l->IsNormalFolderLayer()) {
+      // A 3D layout folder would go by its layout frame; no such folder is read here yet.
       toLeft = toRight = true;
     } else if (kind == QVKIND_GUIDE || kind == QVKIND_FRAME_LINE || kind == QVKIND_RULER) {
       toLeft = toRight = true;

@@ -78,6 +78,29 @@ TEST(QVPageStoryInfo, TitleLine) {
   }
 }
 
+TEST(QVPageStoryInfo, SpreadHasASetPerHalf) {
+  QVTestMain main;
+  QVPageInfo spread = qvStoryGeometry();
+  spread.SetStructure(0, 1);
+  QVPageDocument page;
+  page.CreateNewPage(spread, 0);
+  QVStoryDocument story;
+  story.SetAuthor("A");
+  QVPageStoryInfo::SetStoryInfo(page, &story, 0, 0, 0, 0, 0);
+  auto texts = Texts(page);
+  ASSERT_EQ(texts.size(), 8u);
+  EXPECT_EQ(texts[3], Formatted(3011, 1));
+  EXPECT_EQ(texts[7], Formatted(3011, 2));
+  EXPECT_EQ(texts[2], "1");
+  EXPECT_EQ(texts[6], "2");
+  // Each half's texts stand on its own page.
+  const int half = static_cast<int>(page.GetWidthAsPixel() / 2 * page.GetOffsetResolution() / page.GetBaseResolution());
+  for (uint32_t a = 1; a <= 4; ++a) {
+    EXPECT_LT(Text(page, a)->GetOffset().x, half) << a;
+    EXPECT_GE(Text(page, a + 4)->GetOffset().x, half) << a;
+  }
+}
+
 TEST(QVPageStoryInfo, NombreAroundThePageNumber) {
   QVTestMain main;
   QVStoryTestKinds kinds;
