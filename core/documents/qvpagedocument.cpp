@@ -162,7 +162,7 @@ void QVPageDocument::Serialize(UCArchive &ar) {
 int QVPageDocument::OnSaveAndRefreshTumbnail(UCFilePath *path) {
   if (OnSaveDocument(path) != 1) return 0;
   const QVMain *main = QVMain::GetMain();
-  CreateThumbnailFile(RevisionThumbResolution2(main && main->m_thumbnailSizeMode == 0), nullptr);
+  CreateThumbnailFile(RevisionThumbResolution2(main ? main->m_thumbnailSizeMode : 0), nullptr);
   return 1;
 }
 
@@ -314,6 +314,7 @@ QVLayer *QVPageDocument::CreateNewLayer(int width, int height, int bitCount, dou
           h = m_pageInfo.GetHeight().GetAsPixel(toneRes);
         }
         layer->Create(w, h, bits, toneRes, toneName);
+        layer->SetName(toneName.GetStr());
         if (bits == 8) layer->CreateGrayTone();
         break;
       }
@@ -328,6 +329,8 @@ QVLayer *QVPageDocument::CreateNewLayer(int width, int height, int bitCount, dou
       case QVKIND_ADJUSTMENT:
       case QVKIND_FRAME_FOLDER:
         layer->Create(w, h, bits, res, layerName);
+        // Kinds that keep no image take the name all the same.
+        layer->SetName(layerName.GetStr());
         break;
       default:
         break;

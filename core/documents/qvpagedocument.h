@@ -190,7 +190,9 @@ class QVPageDocument : public QVDocument {
   };
   struct WriteState;
 
+  void WriteLayerAt(UCArchive &ar, WriteState &state, int &i);
   void WriteLayerEntry(UCArchive &ar, WriteState &state, QVLayer *layer, int hidden);
+  void WriteKeptEntry(UCArchive &ar, WriteState &state, const KeptEntry &k);
   void WriteKeptEntries(UCArchive &ar, WriteState &state, int32_t belowId);
   void CopyKeptFiles(const UCFilePath &layerFolder);
   void PurgeLayerFolder();

@@ -9,6 +9,7 @@
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
+#include "core/documents/qvprintsettings.h"
 #include "core/layers/qvgridlayer.h"
 #include "core/layers/qvrasterv3layer.h"
 #include "core/layers/qvtextlayer.h"
@@ -277,6 +278,63 @@ TEST(QVPageDocument, SavingInPlaceRemovesTheFilesOfDeletedLayers) {
     EXPECT_TRUE(kept.IsExistence());
     EXPECT_TRUE(UCFilePath(folder.Native("layer/.hidden").c_str()).IsExistence());
   }
+}
+
+TEST(QVPageDocument, GrayToneOpensAsARasterLayer) {
+  QVTestMain main;
+  QVPageDocument page;
+  qvTestGeometry(page, 64, 64);
+  QVLayer *tone = page.CreateNewLayer(0, 0, 8, 600, "tone", QVKIND_TONE, 1);
+  ASSERT_TRUE(tone);
+  EXPECT_EQ(tone->GetToneType(), 7);  // an 8-bit tone is a gray tone
+  UCVOffscreen *image = qvTestImage(8, 64, 64, 600);
+  tone->SetOffscreenImage(image);
+  int converted = 0;
+  std::unique_ptr<QVLayer> raster(page.LayerOpenAfter(tone, converted));
+  EXPECT_EQ(converted, 1);
+  EXPECT_EQ(raster->GetLayerType(), QVKIND_RASTER_V3);
+  EXPECT_EQ(raster->GetOffscreenImage(), image);
+  EXPECT_STREQ(raster->GetName().GetStr(), "tone");
+
+  std::unique_ptr<QVLayer> plain(page.CreateNewLayer(0, 0, 8, 600, "r", QVKIND_RASTER_V3, 1));
+  converted = 0;
+  EXPECT_EQ(page.LayerOpenAfter(plain.get(), converted), plain.get());
+  EXPECT_EQ(converted, 0);
+}
+
+TEST(QVPageDocument, MovingThePageFileMovesItsLayerFiles) {
+  QVTestMain main;
+  UCTestFolder folder, other;
+  SaveSmallPage(folder, "page.qpg");
+  QVPageDocument page;
+  UCFilePath path = folder.PathOf("page.qpg");
+  ASSERT_TRUE(page.OnOpenDocument(path));
+  page.ChangePageFilePath(other.PathOf("page.qpg"));
+  UCFilePath pagePath, layerPath, expected = other.PathOf("layer");
+  page.GetDocumentFilePath(pagePath);
+  EXPECT_TRUE(pagePath == other.PathOf("page.qpg"));
+  for (int i = 0; i < page.GetLayerCount(); ++i) {
+    page.GetLayer(i)->GetDocumentFilePath(layerPath);
+    UCFilePath folderOfLayer;
+    layerPath.GetFolderPath(folderOfLayer);
+    EXPECT_TRUE(folderOfLayer == expected) << i;
+  }
+}
+
+TEST(QVPageDocument, PrintSettingsOfThePage) {
+  QVPageDocument page;
+  QVPrintSettings settings, out;
+  EXPECT_EQ(page.GetPrintSettings(out), 0);
+  page.InitModify();
+  page.SetPrintSettings(settings);
+  EXPECT_EQ(page.IsRegistPrintSettings(), 1);
+  EXPECT_EQ(page.GetModifyCount(), 1);
+  page.SetPrintSettings(settings);  // the same again changes nothing
+  EXPECT_EQ(page.GetModifyCount(), 1);
+  EXPECT_EQ(page.GetPrintSettings(out), 1);
+  page.ClearPaperSettings(3, 4, 600.0, "printer");
+  EXPECT_EQ(page.GetPagePrintSettings()->m_paperWidth, 3);
+  EXPECT_STREQ(page.GetPagePrintSettings()->m_printerName.GetStr(), "printer");
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ void CopyInto(const UCFilePath &folder, const UCFilePath &file, UCFilePath &copy
 
 struct QVPageDocument::WriteState {
   uint16_t version = QVPAGE_VERSION;
+  UCProgressBar *bar = nullptr;
   UCFilePath pageFolder;
   int written = 0;
   bool ordinary = false;
@@ -128,14 +129,68 @@ void QVPageDocument::WriteLayerEntry(UCArchive &ar, WriteState &state, QVLayer *
   if (layer->GetLayerCategory() == QVCATEGORY_ORDINARY) state.ordinary = true;
 }
 
-void QVPageDocument::WriteKeptEntries(UCArchive &ar, WriteState &state, int32_t belowId) {
-  for (const KeptEntry &k : m_kept) {
-    if (k.belowId != belowId) continue;
-    ar.BeginSection();
-    ar << k.kind << k.fileName;
-    ar.EndSection();
-    ++state.written;
+// Writes layer i in the form of the save version, or leaves it out; i moves past a layer left out
+// with it.
+void QVPageDocument::WriteLayerAt(UCArchive &ar, WriteState &state, int &i) {
+  const bool current = state.version == 0x500;
+  if (m_showProgress) state.bar->Step();
+  QVLayer *layer = m_layers.GetLayer(i);
+  if (!current && layer->IsRulerInLayer()) {
+    QVLayer *holder = m_layers.GetUpperIndentLayer(layer);
+    if (!holder) return;
+    QVLayer::CHECKANDCONVERTINFO check;
+    check.saveVersion = state.version;
+    check.layerCount = 1;
+    check.checkOnly = 1;
+    const int converts = holder->CheckAndConvertLayer(check);
+    delete check.converted;
+    check.extraLayers.AllDelete();
+    // The holder's entry goes with its ruler.
+    if (!converts) {
+      ++i;
+      return;
+    }
   }
+  layer->SetSaveMode(GetSaveMode());
+  QVLayer::CHECKANDCONVERTINFO info;
+  info.saveVersion = state.version;
+  const auto release = [&info] {
+    delete info.converted;
+    info.converted = nullptr;
+    info.extraLayers.AllDelete();
+  };
+  if (!current) {
+    if (layer->GetPaletteIndent() > 0 && InConvertedFolder(m_layers, layer)) return;
+    if (!layer->CheckAndConvertLayer(info)) {
+      release();
+      return;
+    }
+  }
+  const int hidden = state.version == 0x200 && WrittenHidden(m_layers, layer);
+  std::vector<QVLayer *> toWrite{info.converted ? info.converted : layer};
+  for (int j = 0; j < info.extraLayers.GetSize(); ++j) toWrite.push_back(info.extraLayers[j]);
+  try {
+    for (QVLayer *w : toWrite) {
+      if (!current) w->SetSerializeVersion(state.version);
+      WriteLayerEntry(ar, state, w, hidden);
+    }
+  } catch (...) {
+    release();
+    throw;
+  }
+  release();
+}
+
+void QVPageDocument::WriteKeptEntry(UCArchive &ar, WriteState &state, const KeptEntry &k) {
+  ar.BeginSection();
+  ar << k.kind << k.fileName;
+  ar.EndSection();
+  ++state.written;
+}
+
+void QVPageDocument::WriteKeptEntries(UCArchive &ar, WriteState &state, int32_t belowId) {
+  for (const KeptEntry &k : m_kept)
+    if (k.belowId == belowId) WriteKeptEntry(ar, state, k);
 }
 
 void QVPageDocument::CopyKeptFiles(const UCFilePath &layerFolder) {
@@ -168,6 +223,7 @@ void QVPageDocument::Write(UCArchive &ar) {
 
   UCProgressBar bar;
   if (m_showProgress) ShowProgressBar(bar, m_layers.GetCount(), kCoreTextWriting);
+  state.bar = &bar;
 
   if (IsSaveAs()) {
     if (!layerFolder.IsExistence()) layerFolder.CreateFolder();
@@ -179,73 +235,23 @@ void QVPageDocument::Write(UCArchive &ar) {
       CopyInto(layerFolder, file, copy);
       p->SetDocumentFilePath(copy);
     }
-    if (current) CopyKeptFiles(layerFolder);
+    CopyKeptFiles(layerFolder);
   }
 
-  QVLayer::CHECKANDCONVERTINFO info;
-  info.saveVersion = state.version;
-  // Entries that could not be read are written back only in the form they were read in.
-  if (current) WriteKeptEntries(ar, state, -1);
+  // Entries that could not be read are written back as they were read, above the layer they were
+  // read above (at the bottom, or on top when that layer is gone), even when that layer is left out.
+  WriteKeptEntries(ar, state, -1);
   for (int i = 0; i < m_layers.GetCount(); ++i) {
-    if (m_showProgress) bar.Step();
-    QVLayer *layer = m_layers.GetLayer(i);
-    if (!current && layer->IsRulerInLayer()) {
-      QVLayer *holder = m_layers.GetUpperIndentLayer(layer);
-      if (!holder) continue;
-      QVLayer::CHECKANDCONVERTINFO check;
-      check.saveVersion = state.version;
-      check.layerCount = 1;
-      check.checkOnly = 1;
-      const int converts = holder->CheckAndConvertLayer(check);
-      delete check.converted;
-      check.extraLayers.AllDelete();
-      if (!converts) {
-        ++i;
-        continue;
-      }
-    }
-    layer->SetSaveMode(GetSaveMode());
-    info.converted = nullptr;
-    info.extraLayers.SetSize(0);
-    if (!current) {
-      if (layer->GetPaletteIndent() > 0 && InConvertedFolder(m_layers, layer)) continue;
-      if (!layer->CheckAndConvertLayer(info)) {
-        delete info.converted;
-        info.extraLayers.AllDelete();
-        continue;
-      }
-    }
-    const int hidden = state.version == 0x200 && WrittenHidden(m_layers, layer);
-    std::vector<QVLayer *> toWrite{info.converted ? info.converted : layer};
-    for (int j = 0; j < info.extraLayers.GetSize(); ++j) toWrite.push_back(info.extraLayers[j]);
-    try {
-      for (QVLayer *w : toWrite) {
-        if (!current) w->SetSerializeVersion(state.version);
-        WriteLayerEntry(ar, state, w, hidden);
-      }
-    } catch (...) {
-      delete info.converted;
-      info.extraLayers.AllDelete();
-      throw;
-    }
-    delete info.converted;
-    info.converted = nullptr;
-    info.extraLayers.AllDelete();
-    if (current) WriteKeptEntries(ar, state, layer->GetLayerID());
+    const int first = i;
+    WriteLayerAt(ar, state, i);
+    for (int j = first; j <= i && j < m_layers.GetCount(); ++j)
+      WriteKeptEntries(ar, state, m_layers.GetLayer(j)->GetLayerID());
   }
-  if (current) {
-    // Entries whose neighbour below is gone go on top.
-    for (const KeptEntry &k : m_kept) {
-      bool anchored = k.belowId == -1;
-      for (int i = 0; i < m_layers.GetCount() && !anchored; ++i)
-        anchored = m_layers.GetLayer(i)->GetLayerID() == k.belowId;
-      if (!anchored) {
-        ar.BeginSection();
-        ar << k.kind << k.fileName;
-        ar.EndSection();
-        ++state.written;
-      }
-    }
+  for (const KeptEntry &k : m_kept) {
+    bool anchored = k.belowId == -1;
+    for (int i = 0; i < m_layers.GetCount() && !anchored; ++i)
+      anchored = m_layers.GetLayer(i)->GetLayerID() == k.belowId;
+    if (!anchored) WriteKeptEntry(ar, state, k);
   }
 
   if (!current && !state.ordinary) {
@@ -265,7 +271,7 @@ void QVPageDocument::Write(UCArchive &ar) {
   ar << int32_t(0) << m_reservedPair[0] << m_reservedPair[1] << int32_t(StoredAntiAlias());
   ar.EndSection();
   if (state.version >= 0x400) m_printSettings->WriteForDocument(ar, m_printSettingsRegistered);
-  if (current) m_keptFolder = layerFolder;
+  m_keptFolder = layerFolder;
 }
 
 // ---- reading --------------------------------------------------------------------------------------

@@ -109,7 +109,8 @@ void QVPageDocument::CreateRenderArray(QVLayerArray &out, QVLayerArray &source, 
 
 void QVPageDocument::CreateOutputArray(QVLayerArray &array) {
   for (int i = array.GetCount() - 1; i >= 0; --i)
-    if (array.GetLayer(i)->GetLayerType() == QVKIND_TEXT_FOLDER && !array.GetTextFrame(i)) i = RepeatTextFrame(array, i);
+    if (array.GetLayer(i)->GetLayerType() == QVKIND_TEXT_FOLDER && !array.GetTextFrame(i))
+      i = RepeatTextFrame(array, i);
 }
 
 void QVPageDocument::CreatePrintArray(QVLayerArray &array) {

@@ -103,7 +103,7 @@ TEST(QVLayerKind, LowerRulersOfBitmapFolders) {
   const int n = qvGetRegisteredLayerKinds(kinds, 64);
   const std::vector<uint32_t> expected = {QVKIND_BITMAP, QVKIND_RASTER_V3, QVKIND_TOMBOW,    QVKIND_TONE,
                                           QVKIND_TEXT,   QVKIND_GRID,      QVKIND_UNKNOWN,   QVKIND_ALIAS,
-                                          QVKIND_FOLDER, QVKIND_VECTOR_V4, QVKIND_RULER};
+                                          QVKIND_COLOR,  QVKIND_FOLDER,    QVKIND_VECTOR_V4, QVKIND_RULER};
   EXPECT_EQ(std::vector<uint32_t>(kinds, kinds + n), expected);
 }
 
