@@ -12,6 +12,7 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorydocument.h"
+#include "core/documents/qvstorysection_p.h"
 #include "platform/ulw/ulerror.h"
 #include "platform/win/winuser.h"
 
@@ -84,13 +85,14 @@ void QVStoryDocument::Read(UCArchive &ar) {
     qvReadStoredForm([&] {
       ReadVersionInfo(ar);
       ar.BeginSection();
+      const uint32_t settingsStart = ar.GetPosition();
       ar >> s.title >> s.storyNumber >> s.author >> s.subTitle >> s.pageCount >> s.entryCount >> s.pageEnding >>
           s.pageStart >> s.pageView;
       if (ar.GetRemainingSectionSize() > 0) {
         ar >> s.titlePos >> s.authorPos >> s.numberPos >> s.viewNombre >> s.nombrePos >> s.nombreFontSize >>
             s.nombreFont >> s.nombreLeft >> s.nombreRight >> s.startNumber >> s.resetNombre >> s.resetInfo >> s.reset;
       }
-      ar.EndSection();
+      qvEndStorySection(ar, settingsStart);
       if (s.entryCount < 0) ucThrowError(UC_ERR_FILE_FORMAT);
       info.Serialize(ar);
 
@@ -98,6 +100,7 @@ void QVStoryDocument::Read(UCArchive &ar) {
       GetDocumentFilePath(path);
       path.GetFolderPath(folder);
       ar.BeginSection();
+      const uint32_t entriesStart = ar.GetPosition();
       for (int32_t i = 0; i < s.entryCount; ++i) {
         // An entry needs a few bytes at least: a count beyond the data is a damaged file.
         if (ar.GetRemainingSectionSize() == 0) ucThrowError(UC_ERR_FILE_FORMAT);
@@ -106,7 +109,7 @@ void QVStoryDocument::Read(UCArchive &ar) {
         e->SetPageInfo(info);
         e->Read(ar);
       }
-      ar.EndSection();
+      qvEndStorySection(ar, entriesStart);
     });
   } catch (...) {
     for (QVStoryLayer *e : entries) delete e;

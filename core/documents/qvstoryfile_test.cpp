@@ -429,6 +429,23 @@ TEST(QVStoryFile, EntryOptionalFields) {
   EXPECT_EQ(text.find("/third"), std::string::npos);
 }
 
+TEST(QVStoryFile, SettingsCutInsideTheOptionalFieldsAreRefused) {
+  QVTestMain main;
+  UCTestFolder dir;
+  Handmade h;
+  h.Settings(true);  // field 10 alone
+  h.ar->BeginSection();
+  h.ar->BeginSection();
+  Head5(*h.ar, "page0001");
+  h.ar->EndSection();
+  h.ar->EndSection();
+  QVStoryDocument doc;
+  doc.SetDocumentFilePath(dir.PathOf("s.qst"));
+  EXPECT_EQ(qvErrorOf([&] { doc.Serialize(*qvLoadingArchive(qvStoredBytes(*h.ar))); }),
+            static_cast<int>(UC_ERR_FILE_FORMAT));
+  EXPECT_EQ(doc.GetLayerCount(), 0);
+}
+
 TEST(QVStoryFile, FolderNamesThatLeaveTheStoryFolderAreRefused) {
   QVTestMain main;
   UCTestFolder dir;

@@ -11,6 +11,7 @@
 #include "core/documents/qvformerror.h"
 #include "core/documents/qvlayerfolder_p.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/documents/qvstorysection_p.h"
 #include "core/render/qvimageconvert.h"
 #include "platform/ulw/ulfile.h"
 
@@ -329,6 +330,7 @@ void QVStoryLayer::Serialize(UCArchive &ar) {
 void QVStoryLayer::Read(UCArchive &ar) {
   qvReadStoredForm([&] {
     ar.BeginSection();
+    const uint32_t start = ar.GetPosition();
     int32_t blank = 0, structure = 1, alignIndex = 0;
     UCString folderName, memo0, memo1;
     ar >> blank >> folderName >> memo0 >> memo1 >> structure;
@@ -365,7 +367,7 @@ void QVStoryLayer::Read(UCArchive &ar) {
         ar >> s.noUpdate;
       }
     }
-    ar.EndSection();
+    qvEndStorySection(ar, start);
 
     m_blank = blank;
     m_folderName = folderName;
