@@ -68,6 +68,11 @@ struct HookScope {
   ~HookScope() { QVStoryDocument::SetFileStepHook(nullptr); }
 };
 
+uint16_t StoredVersion(const std::string &path) {
+  const QVBytes b = UCTempFolder::ReadBytes(path);
+  return b.size() < 6 ? 0 : static_cast<uint16_t>(b[4] | (b[5] << 8));
+}
+
 // ---- page folders -------------------------------------------------------------------------------------
 
 TEST(QVStoryFolder, FolderNamesFollowTheEntriesAndSkipBlanks) {
@@ -181,6 +186,29 @@ TEST(QVStoryFolder, ThumbnailThatCannotBeDecodedLoadsAsNull) {
   EXPECT_EQ(e.CheckRefreshThumbnail(), 1);
   e.SetThumbnail(nullptr);
   EXPECT_EQ(e.CheckRefreshThumbnail(), 0);
+}
+
+TEST(QVStoryFolder, TemplateCopyBringsAnOlderPageUpToDate) {
+  QVTestMain main;
+  UCTestFolder dir;
+  fs::create_directory(dir.Native("template"));
+  {
+    QVPageDocument page;
+    page.ShowProgress(0);
+    page.CreateNewPage(qvStoryGeometry(30, 45), 1);
+    UCFilePath path = dir.PathOf("template/page.qpg");
+    page.SetSerializeVersion(0x400);
+    page.OnSaveDocument(&path);
+  }
+  std::ofstream(dir.Native("template/.hidden")) << "x";
+  ASSERT_EQ(StoredVersion(dir.Native("template/page.qpg")), 0x400);
+  fs::create_directory(dir.Native("story"));
+  QVStoryLayer e(dir.PathOf("story"), 1);
+  e.CopyPageTemplateFolder(dir.PathOf("template"));
+  EXPECT_EQ(StoredVersion(dir.Native("story/page0001/page.qpg")), 0x500);
+  EXPECT_EQ(StoredVersion(dir.Native("template/page.qpg")), 0x400);
+  EXPECT_FALSE(fs::exists(dir.Native("story/page0001/.hidden")));
+  EXPECT_NEAR(e.GetPageInfo()->GetHeight().GetAs(2), 45, 1e-6);
 }
 
 // ---- renumbering --------------------------------------------------------------------------------------
@@ -510,11 +538,6 @@ struct PagedStory {
     return static_cast<const char *>(f);
   }
 };
-
-uint16_t StoredVersion(const std::string &path) {
-  const QVBytes b = UCTempFolder::ReadBytes(path);
-  return b.size() < 6 ? 0 : static_cast<uint16_t>(b[4] | (b[5] << 8));
-}
 
 TEST(QVStorySaveAs, CopySaveLeavesTheStoryOnItsOldFiles) {
   QVTestMain main;
