@@ -139,7 +139,7 @@ void QVPageCombineWork::CombinePage(QVPageDocument &target, const QVPageInfo &in
     source->ShowProgress(0);
     UCFilePath open(*path);
     source->OnOpenDocument(open);
-    QVPageStoryInfo::SetTextAttribute(*source, side == 0 ? 1 : 0, 0);
+    source->SetTextAttribute(side == 0 ? 1 : 0, 0);
     Work work = BuildWorkList(*source);
     QVLayerArray *list = source->GetLayerArray();
 
@@ -197,7 +197,7 @@ void QVPageCombineWork::CombinePage(QVPageDocument &target, const QVPageInfo &in
 
   if (!IsExistNormalImageLayer(target)) target.AddDefaultImageLayer();
   target.GetLayerArray()->SetCurrentIndex(target.GetLayerCount() - 1, 0, 0);
-  QVPageStoryInfo::SetTextAttribute(target, 1, 1);
+  target.SetTextAttribute(1, 1);
 }
 
 void QVPageCombineWork::SplitPage(QVPageDocument &left, QVPageDocument &right, const QVPageInfo &info,
@@ -336,7 +336,7 @@ void QVPageCombineWork::SplitPage(QVPageDocument &left, QVPageDocument &right, c
   }
   for (QVPageDocument *t : {&left, &right}) {
     t->GetLayerArray()->SetCurrentIndex(t->GetLayerCount() - 1, 0, 0);
-    QVPageStoryInfo::SetTextAttribute(*t, 1, 0);
-    QVPageStoryInfo::SetTextAttribute(*t, 1, 1);
+    t->SetTextAttribute(1, 0);
+    t->SetTextAttribute(1, 1);
   }
 }

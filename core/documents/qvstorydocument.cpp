@@ -271,7 +271,7 @@ void QVStoryDocument::GetInsertTextPos(QVPageDocument *page, QVPageView *view, i
                                        const UCRect &previous) {
   if (!page) return;
   const UCRect area(0, 0, page->GetWidthAsPixel(), page->GetHeightAsPixel());
-  QVPageStoryInfo::GetInsertTextPos(*page, view, area, GetBookLayout(n, 0), layer, previous);
+  page->GetInsertTextPos(view, area, GetBookLayout(n, 0), layer, previous);
 }
 
 // ---- selection --------------------------------------------------------------------------------------
@@ -453,7 +453,7 @@ int QVStoryDocument::CreateAllPage(int withStoryInfo) {
     QVPageDocument page;
     page.ShowProgress(0);
     page.OnOpenDocument(path);
-    QVPageStoryInfo::SetStoryInfo(page, this, 0, 0, 0, 0, 1);
+    page.SetStoryInfo(this, 0, 0, 0, 0, 1);
     if (!page.IsReadOnly()) page.OnSaveDocument(nullptr);
   }
   return 1;

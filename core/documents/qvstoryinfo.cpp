@@ -60,7 +60,7 @@ void FillText(QVTextLayer *text, const UCString &value) {
 
 }  // namespace
 
-int QVPageStoryInfo::HalfPageNumber(QVPageDocument &page, QVStoryDocument &story, int half) {
+int qvStoryHalfPageNumber(QVPageDocument &page, QVStoryDocument &story, int half) {
   int n = 1;
   int found = 0;
   if (story.GetPageNumberFromDocument(found, &page, 0)) n = found + 1;
@@ -71,10 +71,10 @@ int QVPageStoryInfo::HalfPageNumber(QVPageDocument &page, QVStoryDocument &story
   return n;
 }
 
-void QVPageStoryInfo::SetStoryInfo(QVPageDocument &page, QVStoryDocument *story, int refreshTitle,
+void QVPageDocument::SetStoryInfo(QVStoryDocument *story, int refreshTitle,
                                    int refreshNumber, int refreshNombre, int refreshAuthor, int save) {
-  QVLayerArray *layers = page.GetLayerArray();
-  const bool single = page.GetPageInfo()->GetStructure() == 1;
+  QVLayerArray *layers = GetLayerArray();
+  const bool single = GetPageInfo()->GetStructure() == 1;
   if (single) {
     for (int i = layers->GetCount() - 1; i >= 0; --i) {
       QVLayer *l = layers->GetLayer(i);
@@ -100,13 +100,13 @@ void QVPageStoryInfo::SetStoryInfo(QVPageDocument &page, QVStoryDocument *story,
   const int halves = single ? 1 : 2;
   for (int half = 0; half < halves; ++half) {
     const uint32_t base = half == 0 ? 1 : 5;
-    const int n = HalfPageNumber(page, *story, half);
+    const int n = qvStoryHalfPageNumber(*this, *story, half);
     int created[4] = {0, 0, 0, 0};
     auto make = [&](int kind) -> QVTextLayer * {
       const uint32_t attribute = base + static_cast<uint32_t>(kind);
       QVTextLayer *&slot = found[attribute];
       if (slot) return slot;
-      QVLayer *layer = page.CreateNewLayer(0, 0, 2, page.GetBaseResolution(), nullptr, QVKIND_TEXT, 0xFFFFFFFFu);
+      QVLayer *layer = CreateNewLayer(0, 0, 2, GetBaseResolution(), nullptr, QVKIND_TEXT, 0xFFFFFFFFu);
       auto *text = dynamic_cast<QVTextLayer *>(layer);
       if (!text) {
         delete layer;
@@ -114,7 +114,7 @@ void QVPageStoryInfo::SetStoryInfo(QVPageDocument &page, QVStoryDocument *story,
       }
       text->SetLayerCategory(QVTEXT_STORY_CATEGORY);
       text->SetTextAttribute(attribute);
-      page.InsertLayer(text, -1, 0);
+      InsertLayer(text, -1, 0);
       created[kind] = 1;
       slot = text;
       return text;
@@ -166,14 +166,14 @@ void QVPageStoryInfo::SetStoryInfo(QVPageDocument &page, QVStoryDocument *story,
         SaveRule(t, created[kAuthor], save);
       }
     }
-    ResetStoryInfoPos(page, story, half, created[kTitle], created[kNumber], created[kNombre], created[kAuthor], save);
+    ResetStoryInfoPos(story, half, created[kTitle], created[kNumber], created[kNombre], created[kAuthor], save);
   }
 }
 
-void QVPageStoryInfo::ResetStoryInfoPos(QVPageDocument &page, QVStoryDocument *story, int half, int placeTitle,
+void QVPageDocument::ResetStoryInfoPos(QVStoryDocument *story, int half, int placeTitle,
                                         int placeNumber, int placeNombre, int placeAuthor, int save) {
   if (!story) return;
-  const QVPageInfo *info = page.GetPageInfo();
+  const QVPageInfo *info = GetPageInfo();
   const double baseRes = info->GetBaseResolution(), offRes = info->GetOffsetResolution();
   const bool single = info->GetStructure() == 1;
   const int code = single ? 2 : half;
@@ -194,7 +194,7 @@ void QVPageStoryInfo::ResetStoryInfoPos(QVPageDocument &page, QVStoryDocument *s
 
   QVTextLayer *texts[4] = {};
   const uint32_t base = half == 0 ? 1 : 5;
-  QVLayerArray *layers = page.GetLayerArray();
+  QVLayerArray *layers = GetLayerArray();
   for (int i = layers->GetCount() - 1; i >= 0; --i) {
     QVLayer *x = layers->GetLayer(i);
     if (!IsStoryText(x)) continue;
@@ -205,15 +205,15 @@ void QVPageStoryInfo::ResetStoryInfoPos(QVPageDocument &page, QVStoryDocument *s
 
   const int g = UCLength(2.0, 2).GetAsPixel(offRes);
   auto areaW = [&](QVTextLayer *t) {
-    return t ? ToOffset(TextArea(t).Width(), TextResolution(t, page), offRes) : 0;
+    return t ? ToOffset(TextArea(t).Width(), TextResolution(t, *this), offRes) : 0;
   };
   auto areaH = [&](QVTextLayer *t) {
-    return t ? ToOffset(TextArea(t).Height(), TextResolution(t, page), offRes) : 0;
+    return t ? ToOffset(TextArea(t).Height(), TextResolution(t, *this), offRes) : 0;
   };
   const int wt = areaW(title), wa = areaW(author), hn = areaH(number);
-  const int wn = number ? ToOffset(number->GetWidth(), TextResolution(number, page), offRes) : 0;
-  const int hb = nombre ? ToOffset(nombre->GetHeight(), TextResolution(nombre, page), offRes) : 0;
-  const int wb = nombre ? ToOffset(nombre->GetWidth(), TextResolution(nombre, page), offRes) : 0;
+  const int wn = number ? ToOffset(number->GetWidth(), TextResolution(number, *this), offRes) : 0;
+  const int hb = nombre ? ToOffset(nombre->GetHeight(), TextResolution(nombre, *this), offRes) : 0;
+  const int wb = nombre ? ToOffset(nombre->GetWidth(), TextResolution(nombre, *this), offRes) : 0;
   const uint32_t titlePos = story->GetTitlePos(), authorPos = story->GetAuthorPos();
   const uint32_t numberPos = story->GetNumberPos(), nombrePos = story->GetNombrePos();
 
@@ -245,7 +245,7 @@ void QVPageStoryInfo::ResetStoryInfoPos(QVPageDocument &page, QVStoryDocument *s
     place(number, x, f1.bottom + g);
   }
   if (placeNombre && nombre) {
-    const int n = HalfPageNumber(page, *story, half);
+    const int n = qvStoryHalfPageNumber(*this, *story, half);
     const bool leftSide = story->GetBookLayout(n, 0) == 4;
     switch (nombrePos) {
       case 0:
@@ -264,8 +264,8 @@ void QVPageStoryInfo::ResetStoryInfoPos(QVPageDocument &page, QVStoryDocument *s
   }
 }
 
-void QVPageStoryInfo::SetTextAttribute(QVPageDocument &page, int direction, int nameOnly) {
-  QVLayerArray *layers = page.GetLayerArray();
+void QVPageDocument::SetTextAttribute(int direction, int nameOnly) {
+  QVLayerArray *layers = GetLayerArray();
   for (int i = layers->GetCount() - 1; i >= 0; --i) {
     QVLayer *l = layers->GetLayer(i);
     if (!IsStoryText(l)) continue;
@@ -286,10 +286,10 @@ void QVPageStoryInfo::SetTextAttribute(QVPageDocument &page, int direction, int 
   }
 }
 
-void QVPageStoryInfo::GetInsertTextPos(QVPageDocument &page, QVPageView *view, const UCRect &area, int side,
+void QVPageDocument::GetInsertTextPos(QVPageView *view, const UCRect &area, int side,
                                        QVLayer *layer, const UCRect &previous) {
   if (!layer) return;
-  const QVPageInfo *info = page.GetPageInfo();
+  const QVPageInfo *info = GetPageInfo();
   UCRect a = area;
   if (a.IsRectEmpty()) {
     // The host's view state word 1: the view shows a page area.
@@ -299,7 +299,7 @@ void QVPageStoryInfo::GetInsertTextPos(QVPageDocument &page, QVPageView *view, c
       view->WindowToPageRect(a, client);
     } else {
       a = UCRect(0, 0, info->GetWidthAsPixel(), info->GetHeightAsPixel());
-      QVLayer *current = view ? page.GetCurrentLayer() : nullptr;
+      QVLayer *current = view ? GetCurrentLayer() : nullptr;
       QVLayer *frame = nullptr;
       if (current && current->GetLayerType() == QVKIND_FRAME_FOLDER && current->IsOpen()) {
         frame = current;

@@ -47,7 +47,7 @@ std::string Formatted(uint32_t id, int n) {
   return s;
 }
 
-TEST(QVPageStoryInfo, TitleLine) {
+TEST(QVPageStoryTexts, TitleLine) {
   QVTestMain main;
   const std::string number = Formatted(3010, 3);
   struct Case {
@@ -67,7 +67,7 @@ TEST(QVPageStoryInfo, TitleLine) {
     story.SetStoryNumber(c.storyNumber);
     story.SetSubTitle(c.sub);
     story.SetAuthor("Author");
-    QVPageStoryInfo::SetStoryInfo(page, &story, 1, 1, 1, 1, 0);
+    page.SetStoryInfo(&story, 1, 1, 1, 1, 0);
     auto texts = Texts(page);
     EXPECT_EQ(texts[1], c.expected);
     EXPECT_EQ(texts[4], "Author");
@@ -78,7 +78,7 @@ TEST(QVPageStoryInfo, TitleLine) {
   }
 }
 
-TEST(QVPageStoryInfo, SpreadHasASetPerHalf) {
+TEST(QVPageStoryTexts, SpreadHasASetPerHalf) {
   QVTestMain main;
   QVPageInfo spread = qvStoryGeometry();
   spread.SetStructure(0, 1);
@@ -86,7 +86,7 @@ TEST(QVPageStoryInfo, SpreadHasASetPerHalf) {
   page.CreateNewPage(spread, 0);
   QVStoryDocument story;
   story.SetAuthor("A");
-  QVPageStoryInfo::SetStoryInfo(page, &story, 0, 0, 0, 0, 0);
+  page.SetStoryInfo(&story, 0, 0, 0, 0, 0);
   auto texts = Texts(page);
   ASSERT_EQ(texts.size(), 8u);
   EXPECT_EQ(texts[3], Formatted(3011, 1));
@@ -101,7 +101,7 @@ TEST(QVPageStoryInfo, SpreadHasASetPerHalf) {
   }
 }
 
-TEST(QVPageStoryInfo, NombreAroundThePageNumber) {
+TEST(QVPageStoryTexts, NombreAroundThePageNumber) {
   QVTestMain main;
   QVStoryTestKinds kinds;
   UCTestFolder dir;
@@ -120,24 +120,24 @@ TEST(QVPageStoryInfo, NombreAroundThePageNumber) {
   QVPageDocument page;
   page.OnOpenDocument(path);
 
-  QVPageStoryInfo::SetStoryInfo(page, &story, 0, 0, 0, 0, 0);
+  page.SetStoryInfo(&story, 0, 0, 0, 0, 0);
   EXPECT_EQ(Texts(page)[2], "<5>");
   EXPECT_EQ(Texts(page)[3], Formatted(3011, 5));
   story.SetStartNumber(3);
-  QVPageStoryInfo::SetStoryInfo(page, &story, 0, 0, 1, 0, 0);
+  page.SetStoryInfo(&story, 0, 0, 1, 0, 0);
   EXPECT_EQ(Texts(page)[2], "<7>");
   story.SetViewNombre(0);
-  QVPageStoryInfo::SetStoryInfo(page, &story, 0, 0, 1, 0, 0);
+  page.SetStoryInfo(&story, 0, 0, 1, 0, 0);
   EXPECT_EQ(Texts(page).count(2), 0u);
 }
 
-TEST(QVPageStoryInfo, NothingToRefreshChangesNothing) {
+TEST(QVPageStoryTexts, NothingToRefreshChangesNothing) {
   QVTestMain main;
   QVPageDocument page;
   page.CreateNewPage(qvStoryGeometry(), 0);
   QVStoryDocument story;
   story.SetTitle("Before");
-  QVPageStoryInfo::SetStoryInfo(page, &story, 0, 0, 0, 0, 0);
+  page.SetStoryInfo(&story, 0, 0, 0, 0, 0);
   const auto texts = Texts(page);
   const int count = page.GetLayerCount();
   Text(page, 1)->SetOffset(UCPoint(11, 12));
@@ -146,47 +146,47 @@ TEST(QVPageStoryInfo, NothingToRefreshChangesNothing) {
 
   story.SetTitle("After");
   story.SetTitlePos(1);
-  QVPageStoryInfo::SetStoryInfo(page, &story, 0, 0, 0, 0, 0);
+  page.SetStoryInfo(&story, 0, 0, 0, 0, 0);
   EXPECT_EQ(Texts(page), texts);
   EXPECT_EQ(page.GetLayerCount(), count);
   for (uint32_t a = 1; a <= 4; ++a) EXPECT_EQ(Text(page, a)->GetOffset(), offsets[a]) << a;
 
-  QVPageStoryInfo::SetStoryInfo(page, &story, 1, 0, 0, 0, 0);
+  page.SetStoryInfo(&story, 1, 0, 0, 0, 0);
   EXPECT_EQ(Texts(page)[1], "After ");
   EXPECT_EQ(Text(page, 1)->GetOffset(), offsets[1]);  // refreshed, not placed again
 }
 
-TEST(QVPageStoryInfo, SinglePageLosesSecondHalfTexts) {
+TEST(QVPageStoryTexts, SinglePageLosesSecondHalfTexts) {
   QVTestMain main;
   QVPageDocument page;
   page.CreateNewPage(qvStoryGeometry(), 0);
   AddText(page, 6, "left over");
   AddText(page, 0, "ordinary");
-  QVPageStoryInfo::SetStoryInfo(page, nullptr, 0, 0, 0, 0, 0);
+  page.SetStoryInfo(nullptr, 0, 0, 0, 0, 0);
   EXPECT_EQ(Texts(page).count(6), 0u);
   EXPECT_EQ(page.GetLayerCount(), 3);  // grid, crop marks and the ordinary text
 }
 
-TEST(QVPageStoryInfo, TextAttributeMovesBetweenHalvesOnce) {
+TEST(QVPageStoryTexts, TextAttributeMovesBetweenHalvesOnce) {
   QVTestMain main;
   QVPageDocument page;
   page.CreateNewPage(qvStoryGeometry(), 0);
   for (uint32_t a = 1; a <= 4; ++a) AddText(page, a, ("text" + std::to_string(a)).c_str());
   AddText(page, 0, "ordinary");
-  QVPageStoryInfo::SetTextAttribute(page, 0, 0);
-  QVPageStoryInfo::SetTextAttribute(page, 0, 0);
+  page.SetTextAttribute(0, 0);
+  page.SetTextAttribute(0, 0);
   const auto texts = Texts(page);
   ASSERT_EQ(texts.size(), 4u);
   for (uint32_t a = 5; a <= 8; ++a) {
     EXPECT_EQ(texts.at(a), "text" + std::to_string(a - 4));
     EXPECT_EQ(Text(page, a)->GetName(), UCString(texts.at(a).c_str()));
   }
-  QVPageStoryInfo::SetTextAttribute(page, 1, 0);
+  page.SetTextAttribute(1, 0);
   EXPECT_EQ(Texts(page).count(1), 1u);
   EXPECT_EQ(Texts(page).count(5), 0u);
 }
 
-TEST(QVPageStoryInfo, InsertedTextWithoutViewGoesToTheCorner) {
+TEST(QVPageStoryTexts, InsertedTextWithoutViewGoesToTheCorner) {
   QVTestMain main;
   QVPageDocument page;
   page.CreateNewPage(qvStoryGeometry(), 0);
@@ -194,17 +194,17 @@ TEST(QVPageStoryInfo, InsertedTextWithoutViewGoesToTheCorner) {
   t->SetWidth(20);
   t->SetHeight(10);
   t->SetOffset(UCPoint(50, 70));
-  QVPageStoryInfo::GetInsertTextPos(page, nullptr, UCRect(), 4, t, UCRect());
+  page.GetInsertTextPos(nullptr, UCRect(), 4, t, UCRect());
   EXPECT_EQ(t->GetOffset(), UCPoint(0, 0));
 
   const double scale = page.GetOffsetResolution() / page.GetBaseResolution();
   const int w = page.GetWidthAsPixel();
-  QVPageStoryInfo::GetInsertTextPos(page, nullptr, UCRect(), 8, t, UCRect());
+  page.GetInsertTextPos(nullptr, UCRect(), 8, t, UCRect());
   EXPECT_EQ(t->GetOffset(), UCPoint(static_cast<int>((w - 20) * scale), 0));
   // Below the previous text, then beside it when the column is full.
-  QVPageStoryInfo::GetInsertTextPos(page, nullptr, UCRect(0, 0, 100, 100), 4, t, UCRect(0, 10, 20, 30));
+  page.GetInsertTextPos(nullptr, UCRect(0, 0, 100, 100), 4, t, UCRect(0, 10, 20, 30));
   EXPECT_EQ(t->GetOffset(), UCPoint(0, static_cast<int>(30 * scale)));
-  QVPageStoryInfo::GetInsertTextPos(page, nullptr, UCRect(0, 0, 100, 100), 4, t, UCRect(0, 80, 20, 95));
+  page.GetInsertTextPos(nullptr, UCRect(0, 0, 100, 100), 4, t, UCRect(0, 80, 20, 95));
   EXPECT_EQ(t->GetOffset(), UCPoint(static_cast<int>(20 * scale), static_cast<int>(80 * scale)));
 }
 
