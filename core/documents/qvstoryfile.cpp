@@ -27,12 +27,6 @@ void FileStep(const UCFilePath &path) {
   if (StepHook()) StepHook()(path);
 }
 
-void PumpPaintMessages() {
-  MSG msg;
-  for (UINT m : {UINT(WM_PAINT), UINT(WM_ERASEBKGND)})
-    while (PeekMessageA(&msg, nullptr, m, m, PM_REMOVE)) DispatchMessageA(&msg);
-}
-
 void ShowAlert(unsigned alertId, int code, const char *argument) {
   const QVMain *main = QVMain::GetMain();
   UCStringResource *table = main ? main->GetStringResource() : nullptr;
@@ -343,7 +337,7 @@ int QVStoryDocument::OnSaveDocument(UCFilePath *path) {
       for (int i = 0; i < m_entries.GetSize(); ++i) {
         QVStoryLayer *e = m_entries[i];
         if (e->IsBlank()) continue;
-        PumpPaintMessages();
+        qvPumpPaintMessages();
         UCFilePath oldPage;
         e->GetPageFilePath(oldPage);
         FileStep(oldPage.IsEmpty() ? oldFolder : oldPage);
