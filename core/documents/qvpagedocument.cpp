@@ -11,6 +11,7 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvmain.h"
+#include "core/documents/qvpagecombine.h"
 #include "core/documents/qvprintsettings.h"
 #include "core/layers/qvgridlayer.h"
 #include "core/layers/qvguidelayer.h"
@@ -106,11 +107,13 @@ int QVPageDocument::OnNewDocument(void *param) {
     info.SetStructure(record->structure, 1);
     CreateNewPage(info, 1);
   } else {
-    // A spread made of a template needs page combining, which this library does not have yet.
-    if (record->structure == 0) ucThrowError(ERROR_NOT_SUPPORTED);
-    UCFilePath path = record->templatePath;
-    OnOpenDocument(path);
-    SetDocumentFilePath(UCFilePath());
+    if (record->structure == 0) {
+      QVPageCombineWork().CombinePage(*this, record->pageInfo, &record->templatePath, &record->templatePath);
+    } else {
+      UCFilePath path = record->templatePath;
+      OnOpenDocument(path);
+      SetDocumentFilePath(UCFilePath());
+    }
     for (int i = m_layers.GetCount() - 1; i >= 0; --i) {
       QVLayer *layer = m_layers.GetLayer(i);
       if (layer->GetLayerType() == QVKIND_TEXT && layer->GetTextAttribute() != 0) m_layers.Delete(i, 1);
