@@ -543,7 +543,7 @@ void QVFilterThining::FillCircle(UCVOffscreen *image, int cx, int cy, int r, uns
     for (int x = std::max(cx - r, 0); x < x1; ++x) {
       if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > r * r) continue;
       image->MoveCursor(x, y);
-      if (image->GetCurrentAddress()) image->SetColor(static_cast<uint32_t>(colour));
+      if (image->GetCurrentAddress()) image->Set32BitColor(static_cast<uint32_t>(colour));
     }
 }
 
@@ -556,7 +556,7 @@ void QVFilterThining::ThickenLine(UCVOffscreen *image, const UCPoint &offset) {
         FillCircle(image, x + offset.x, y + offset.y, GetThickness(x, y), m_drawColor);
       } else if (s == kThick) {
         image->MoveCursor(x + offset.x, y + offset.y);
-        if (image->GetCurrentAddress()) image->SetColor(m_drawColor);
+        if (image->GetCurrentAddress()) image->Set32BitColor(m_drawColor);
       }
     }
     PollAbort();
