@@ -117,6 +117,49 @@ TEST(Vectorize, CircleBecomesOneClosedStroke) {
   EXPECT_NEAR(std::hypot(ends[0].x / 16.0 - 32, ends[0].y / 16.0 - 32), 20, 1.5);
 }
 
+class Joiner : public QVVectorizeV4 {
+ public:
+  using QVVectorizeV4::ConnectLineAtCross;
+};
+
+// A straight stroke of three curves from a to b in stroke units, entered into the layer.
+void Straight(QVVectorV4Layer &layer, UCPoint a, UCPoint b) {
+  QVVec4DataBase *store = layer.GetDataBase();
+  QVVStroke *s = store->AddStroke(QVV_SCALE_RADIUS, store->AddPenHead(QVVectorizeV4::DefaultTip()), 16, kBlack, nullptr);
+  for (int k = 0; k < 3; ++k) {
+    const UCPoint v = a + UCPoint((b.x - a.x) * k / 3, (b.y - a.y) * k / 3);
+    const UCPoint w = a + UCPoint((b.x - a.x) * (k + 1) / 3, (b.y - a.y) * (k + 1) / 3);
+    QVVCurve *c = s->AddCurve(v, (v + w) / 2);
+    c->AddLineScale(1, 0), c->AddLineScale(1, 1);
+  }
+  s->SetTailPoint(b);
+  s->RecalcRect();
+  layer.GetSearch()->AddStrokeDirect(s);
+}
+
+TEST(Vectorize, FacingEndsJoinOnlyWhenCloseAndHeadOn) {
+  struct Pair {
+    UCPoint a0, a1, b0, b1;
+    int strokes;
+  };
+  const Pair pairs[] = {
+      {{160, 400}, {480, 400}, {528, 400}, {848, 400}, 1},  // 3 px apart, head-on
+      {{160, 400}, {480, 400}, {576, 400}, {896, 400}, 2},  // 6 px apart
+      {{160, 400}, {480, 400}, {528, 400}, {528, 720}, 2},  // 3 px apart at a right angle
+      {{160, 400}, {480, 400}, {848, 400}, {528, 400}, 1},  // facing tail to tail
+  };
+  for (const Pair &p : pairs) {
+    QVVectorV4Layer work(64, 64);
+    QVVectorizeLayer layer = QVVectorizeLayer::Of(&work, 600, 32);
+    Straight(work, p.a0, p.a1);
+    Straight(work, p.b0, p.b1);
+    Joiner j;
+    j.SetWorkLayer(&layer);
+    j.ConnectLineAtCross();
+    EXPECT_EQ(work.GetDataBase()->GetStroke().GetCount(), p.strokes) << p.b0.x << "," << p.b0.y;
+  }
+}
+
 int g_polls = 0;
 int g_abortAt = 0;
 int CountingAbort() { return ++g_polls >= g_abortAt ? UCAbort::kStop : UCAbort::kContinue; }
