@@ -51,9 +51,10 @@ bool Row8(const Ctx &x, u8 *o, const u8 *a, const u8 *b, int bit0, int n) {
   } else {
     switch (x.T) {
       case 3:
+        // Exact at both ends too: b = 0 gives a, b = 255 gives c.
         for (int i = 0; i < n; ++i) {
           const uint32_t av = a[i], bv = b[i];
-          o[i] = bv == 0 ? u8(av) : bv == 255 ? u8(c) : u8(((255 - bv) * av + c * bv) / 255);
+          o[i] = u8(((255 - bv) * av + c * bv) / 255);
         }
         return true;
       case 4:

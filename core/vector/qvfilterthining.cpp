@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "common/image/ucvoffscreenlock.h"
 #include "common/thread/ucabort.h"
@@ -257,41 +258,56 @@ unsigned char QVFilterThining::JudgeEdgeAndCross(const unsigned char n[8]) {
 
 void QVFilterThining::Thinning(int maxIterations, int recordThickness, int hollowLast) {
   maxIterations = std::min(maxIterations, 127);
+  if (maxIterations <= 0) return;
+  // Only pixels of status 1 or 9 are ever peeled: keep them in scan order and walk only those.
+  std::vector<UCPoint> live, removed;
+  for (int y = 0; y < m_height; ++y)
+    for (int x = 0; x < m_width; ++x) {
+      const unsigned char st = GetStatus(x, y);
+      if (st == kLine || st == kOutline) live.push_back(UCPoint(x, y));
+    }
   int v = 2;
   for (int i = 0; i < maxIterations; ++i) {
     if (hollowLast && i == maxIterations - 1) {
-      for (int y = 0; y < m_height; ++y)
-        for (int x = 0; x < m_width; ++x)
-          if (GetStatus(x, y) == kLine && GetStatus(x + 1, y) && GetStatus(x, y - 1) && GetStatus(x - 1, y) &&
-              GetStatus(x, y + 1)) {
-            SetStatus(x, y, kThick);
-            if (recordThickness) SetThickness(x, y, 2 * (i + 1));
-          }
+      for (const UCPoint &p : live)
+        if (GetStatus(p.x, p.y) == kLine && GetStatus(p.x + 1, p.y) && GetStatus(p.x, p.y - 1) &&
+            GetStatus(p.x - 1, p.y) && GetStatus(p.x, p.y + 1)) {
+          SetStatus(p.x, p.y, kThick);
+          if (recordThickness) SetThickness(p.x, p.y, 2 * (i + 1));
+        }
     }
     bool changed = false;
     for (int d = 0; d < 8; d += 2) {
-      for (int y = 0; y < m_height; ++y) {
-        for (int x = 0; x < m_width; ++x) {
-          unsigned char *px = Pixel(x, y);
-          if (px[0] != kLine && px[0] != kOutline) continue;
-          const unsigned char *side = Pixel(x + kDx[d], y + kDy[d]);
-          if (side[0] != kBackground && side[0] != kThick) continue;
-          changed = true;
-          const int t = side[1];
-          if (recordThickness)
-            px[1] = static_cast<unsigned char>(t < v ? v : t + 1);
-          else if (t > px[1])
-            px[1] = static_cast<unsigned char>(t);
-          unsigned char n[8];
-          GetSurroundingStatus(x, y, n);
-          int k = 0;
-          for (unsigned char s : n) k += s == kLine || s == kCore || s == kOutline;
-          px[0] = (k <= 1 || JudgeCorePixel(n)) ? kCore : kRemove;
+      removed.clear();
+      size_t keep = 0;
+      for (size_t k = 0; k < live.size(); ++k) {
+        const UCPoint p = live[k];
+        unsigned char *px = Pixel(p.x, p.y);
+        if (px[0] != kLine && px[0] != kOutline) continue;
+        const unsigned char *side = Pixel(p.x + kDx[d], p.y + kDy[d]);
+        if (side[0] != kBackground && side[0] != kThick) {
+          live[keep++] = p;
+          continue;
+        }
+        changed = true;
+        const int t = side[1];
+        if (recordThickness)
+          px[1] = static_cast<unsigned char>(t < v ? v : t + 1);
+        else if (t > px[1])
+          px[1] = static_cast<unsigned char>(t);
+        unsigned char n[8];
+        GetSurroundingStatus(p.x, p.y, n);
+        int count = 0;
+        for (unsigned char st : n) count += st == kLine || st == kCore || st == kOutline;
+        if (count <= 1 || JudgeCorePixel(n)) {
+          px[0] = kCore;
+        } else {
+          px[0] = kRemove;
+          removed.push_back(p);
         }
       }
-      for (int y = 0; y < m_height; ++y)
-        for (int x = 0; x < m_width; ++x)
-          if (GetStatus(x, y) == kRemove) SetStatus(x, y, kBackground);
+      live.resize(keep);
+      for (const UCPoint &p : removed) SetStatus(p.x, p.y, kBackground);
       PollAbort();
     }
     if (!changed) break;
