@@ -51,10 +51,11 @@ void Line(UCVOffscreen *im, UCPointD a, UCPointD b, double thickness) {
     }
 }
 
-// True when some end lies within tolerance pixels of p (given in pixels).
+// True when some end lies within tolerance pixels of pixel p. A pixel's stroke position is one pixel
+// to its right.
 bool HasEndNear(const std::vector<UCPoint> &ends, UCPointD p, double tolerance) {
   for (const UCPoint &e : ends)
-    if (std::hypot(e.x / 16.0 - p.x, e.y / 16.0 - p.y) <= tolerance) return true;
+    if (std::hypot(e.x / 16.0 - 1 - p.x, e.y / 16.0 - p.y) <= tolerance) return true;
   return false;
 }
 
@@ -96,7 +97,7 @@ TEST(Vectorize, ShapesGiveTheirStrokes) {
     ASSERT_EQ(r.Go(im.get()), 1) << shape.name;
     EXPECT_EQ(r.Count(), shape.strokes) << shape.name;
     const std::vector<UCPoint> ends = r.Ends();
-    for (const UCPointD &p : shape.ends) EXPECT_TRUE(HasEndNear(ends, p, 1.5)) << shape.name << " " << p.x << "," << p.y;
+    for (const UCPointD &p : shape.ends) EXPECT_TRUE(HasEndNear(ends, p, 1.0)) << shape.name << " " << p.x << "," << p.y;
     EXPECT_EQ(r.work.GetDataBase()->GetStroke().GetCount(), 0) << shape.name;
     EXPECT_FALSE(r.changed.IsRectEmpty()) << shape.name;
   }
