@@ -312,10 +312,16 @@ bool RowBoth(const Ctx &x, int baseBits, int strokeBits, u8 *o, const u8 *a, con
     case 1: {
       if (strokeBits != 1) return false;
       const int bytes = n / 8;
-      if (x.erasing)
-        for (int j = 0; j < bytes; ++j) o[j] = u8(a[j] & ~b[j]);
-      else
-        for (int j = 0; j < bytes; ++j) o[j] = u8(a[j] | b[j]);
+      int j = 0;
+      // Eight bytes at a time; the rows of three images never overlap.
+      for (; j + 8 <= bytes; j += 8) {
+        uint64_t wa, wb;
+        std::memcpy(&wa, a + j, 8);
+        std::memcpy(&wb, b + j, 8);
+        const uint64_t wo = x.erasing ? (wa & ~wb) : (wa | wb);
+        std::memcpy(o + j, &wo, 8);
+      }
+      for (; j < bytes; ++j) o[j] = x.erasing ? u8(a[j] & ~b[j]) : u8(a[j] | b[j]);
       return true;
     }
     case 2: {
