@@ -191,10 +191,10 @@ int QVFilterThining::SetupImageByThreshold(UCVOffscreen *source, UCVOffscreen *m
 
 void QVFilterThining::SetupMask(UCVOffscreen *mask, const UCRect &area) {
   UCVOffscreenAutoLock lock(mask, 0);
-  const UCRect r = area & UCRect(0, 0, m_width, m_height);
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) {
-      mask->MoveCursor(x, y);
+  const int w = std::min(m_width, area.Width()), h = std::min(m_height, area.Height());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      mask->MoveCursor(x + area.left, y + area.top);
       if (!mask->GetCurrentAddress() || mask->Get1BitColorFast() == UCVOffscreen::cbTransmit1Bit) SetStatus(x, y, kOutside);
     }
 }

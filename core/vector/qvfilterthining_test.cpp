@@ -158,6 +158,14 @@ TEST(Thinning, SetupClassifiesByDepthAndLeavesTheRestBackground) {
   EXPECT_EQ(t.GetStatus(3, 3), 1);
   EXPECT_EQ(t.GetStatus(4, 4), 0);
   EXPECT_EQ(t.GetStatus(9, 9), 0);
+  // A mask over the same area: pixels it leaves out become 7, also where it holds no block.
+  QvTestImage mask = QvNewTestImage(1, 512, 512);
+  QvPutRaw(mask.get(), 61, 61, 1);
+  t.SetupMask(mask.get(), UCRect(60, 60, 70, 70));
+  EXPECT_EQ(t.GetStatus(1, 1), 1);
+  EXPECT_EQ(t.GetStatus(2, 2), 7);
+  t.SetupMask(mask.get(), UCRect(300, 300, 310, 310));
+  EXPECT_EQ(t.GetStatus(1, 1), 7);
   // 16-bit images carry no line art.
   QvTestImage deep = QvNewTestImage(16, 64, 64);
   deep->RectFill(UCRect(0, 0, 64, 64), 0, 0xFF000000);
