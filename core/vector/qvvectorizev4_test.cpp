@@ -161,6 +161,30 @@ TEST(Vectorize, FacingEndsJoinOnlyWhenCloseAndHeadOn) {
   }
 }
 
+TEST(Vectorize, RulerLinesBecomeStrokes) {
+  for (int straight : {1, 0}) {
+    QVVectorV4Layer dest(64, 64);
+    QVVectorizeLayer layer = QVVectorizeLayer::Of(&dest, 600, 32);
+    QVVectorizeV4 v;
+    v.InitDrawRuler(&layer, kBlack);
+    UCRect changed;
+    v.InitSamplingForRuler(2.0, 0, 0, straight, 0, UCPointD(10, 10));
+    v.DoSamplingForRuler(UCPointD(30, 10), 0);
+    v.EndSamplingForRuler(UCPointD(50, 10), 0, 0, 0, changed);
+    ASSERT_EQ(dest.GetDataBase()->GetStroke().GetCount(), 1) << straight;
+    const QVVStroke *s = dest.GetDataBase()->GetStroke().GetHead();
+    EXPECT_EQ(s->GetTypeFlag(QVV_STRAIGHT), straight);
+    EXPECT_EQ(s->GetPenRadius(), 16.0f);
+    EXPECT_EQ(s->GetHeadPoint(), UCPoint(160, 160));
+    EXPECT_EQ(s->GetTailPoint(), UCPoint(800, 160));
+    EXPECT_FALSE(changed.IsRectEmpty());
+    v.InitSamplingForRuler(2.0, 0, 0, straight, 0, UCPointD(10, 20));
+    v.DoSamplingForRuler(UCPointD(30, 20), 0);
+    v.CancelSamplingForRuler();
+    EXPECT_EQ(dest.GetDataBase()->GetStroke().GetCount(), 1) << straight;
+  }
+}
+
 int g_polls = 0;
 int g_abortAt = 0;
 int CountingAbort() { return ++g_polls >= g_abortAt ? UCAbort::kStop : UCAbort::kContinue; }
