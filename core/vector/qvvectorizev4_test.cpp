@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/thread/ucabort.h"
+#include "core/layers/qvlayer.h"
 #include "core/vector/testsupport/imagefixture.h"
 #include "core/vector/testsupport/vectorfixture.h"
 
@@ -183,6 +184,32 @@ TEST(Vectorize, RulerLinesBecomeStrokes) {
     v.CancelSamplingForRuler();
     EXPECT_EQ(dest.GetDataBase()->GetStroke().GetCount(), 1) << straight;
   }
+}
+
+class PlainLayer : public QVLayer {};
+
+TEST(Vectorize, BoundAndOffsetFromTheLayers) {
+  PlainLayer source, destination;
+  QvTestImage im = QvNewTestImage(1, 200, 200);
+  source.SetOffscreenImage(im.release());
+  source.SetWidth(200);
+  source.SetHeight(200);
+  source.SetResolution(600);
+  source.SetOffsetResolution(1200);
+  source.SetOffset(UCPoint(240, 120));
+  destination.SetOffset(UCPoint(40, 0));
+  QVVectorizeV4::VECTORIZE_INFO info;
+  EXPECT_EQ(QVVectorizeV4::SetupBoundAndOffset(info, &source, &destination, nullptr), 0);  // nothing drawn
+  source.GetOffscreenImage()->RectFill(UCRect(10, 10, 21, 21), 0, kBlack);
+  ASSERT_EQ(QVVectorizeV4::SetupBoundAndOffset(info, &source, &destination, nullptr), 1);
+  EXPECT_EQ(info.offset, UCPoint(100, 60));
+  EXPECT_EQ(info.area, UCRect(9, 9, 22, 22));
+  // The page seen from the layer starts at minus its offset: (-120, -60) to (80, 140).
+  UCRect given(70, 130, 300, 300);
+  ASSERT_EQ(QVVectorizeV4::SetupBoundAndOffset(info, &source, &destination, &given), 1);
+  EXPECT_EQ(info.area, UCRect(70, 130, 80, 140));
+  UCRect outside(100, 0, 150, 50);
+  EXPECT_EQ(QVVectorizeV4::SetupBoundAndOffset(info, &source, &destination, &outside), 0);
 }
 
 int g_polls = 0;
