@@ -289,7 +289,7 @@ void qvInitPersInfo(_PERSINFO *pers, const tagPOINTD quad[4], int mode) {
 }
 
 void qvApplyPerspective(const _PERSINFO *pers, double *x, double *y) {
-  if (pers->mode != 1) return;
+  if (!pers || pers->mode != 1) return;
   const double cx = *x, cy = *y;
   const double nx = pers->xFar != pers->xNear ? Warp(pers->xWarp, cx, cy, cx) : cx;
   const double ny = pers->yNear != pers->yFar ? Warp(pers->yWarp, cx, cy, cy) : cy;
