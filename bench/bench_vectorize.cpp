@@ -1,5 +1,5 @@
-// The stroke-preview merge per 256 x 256 block for four depth pairs at render types 3 and 6, beside a
-// memcpy of the same block; line-art thinning beside a flat reference loop doing the same peeling on a
+// The stroke-preview merge per 256 x 256 block for four depth pairs at render types 3 and 6 (on
+// arbitrary bytes, the worst case, and on a pen-like band), beside a memcpy of the same block; line-art thinning beside a flat reference loop doing the same peeling on a
 // plain grid read through the image's cursor; and the vectorisation of an A4 page of 1-bit line art at
 // 600 dpi.
 #include <benchmark/benchmark.h>
@@ -51,6 +51,36 @@ BENCHMARK(BM_Merge)
     ->Args({32, 32, 3})
     ->Args({32, 32, 6})
     ->Unit(benchmark::kMicrosecond);
+
+// A stroke as the pen leaves it: a 40-pixel band of full coverage with 2-pixel soft edges, empty
+// elsewhere, over a fully drawn base.
+void StrokeBand(UCVOffscreen *image) {
+  UCVOffscreenAutoLock lock(image, 1);
+  for (int y = 0; y < kBlock; ++y) {
+    image->MoveCursor(0, y);
+    unsigned char *p = image->GetCurrentAddress();
+    for (int x = 0; x < kBlock; ++x) {
+      const int d = x - y < 0 ? y - x : x - y;
+      p[x] = d < 20 ? 255 : d < 22 ? static_cast<unsigned char>(255 - (d - 19) * 80) : 0;
+    }
+  }
+}
+
+void BM_MergeBand(benchmark::State &state) {
+  const int baseBits = static_cast<int>(state.range(0)), T = static_cast<int>(state.range(1));
+  UCVOffscreen *a = qvBenchImage(baseBits, kBlock, kBlock), *b = qvBenchImage(8, kBlock, kBlock);
+  UCVOffscreen *o = qvBenchImage(baseBits, kBlock, kBlock);
+  Fill(a, 1);
+  StrokeBand(b);
+  Fill(o, 3);
+  const QVDummyMergeParam param{T, 0xFF204080, 0};
+  for (auto _ : state) qvDummyMergeOffscreen(a, b, o, UCRect(0, 0, kBlock, kBlock), param);
+  state.SetItemsProcessed(state.iterations() * kBlock * kBlock);
+  UCVOffscreen::DeleteOffscreen(o);
+  UCVOffscreen::DeleteOffscreen(b);
+  UCVOffscreen::DeleteOffscreen(a);
+}
+BENCHMARK(BM_MergeBand)->Args({8, 3})->Args({8, 6})->Args({32, 3})->Args({32, 6})->Unit(benchmark::kMicrosecond);
 
 // The floor: copying the block's bytes once.
 void BM_MergeMemcpy(benchmark::State &state) {

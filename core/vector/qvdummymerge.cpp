@@ -51,10 +51,22 @@ bool Row8(const Ctx &x, u8 *o, const u8 *a, const u8 *b, int bit0, int n) {
   } else {
     switch (x.T) {
       case 3:
-        // Exact at both ends too: b = 0 gives a, b = 255 gives c.
-        for (int i = 0; i < n; ++i) {
-          const uint32_t av = a[i], bv = b[i];
-          o[i] = u8(((255 - bv) * av + c * bv) / 255);
+        // Exact at both ends too: b = 0 gives a, b = 255 gives c. Sixteen pixels at a time through
+        // local copies, which the compiler knows apart and turns into vector code.
+        {
+          int i = 0;
+          for (; i + 16 <= n; i += 16) {
+            u8 ta[16], tb[16], to[16];
+            std::memcpy(ta, a + i, 16);
+            std::memcpy(tb, b + i, 16);
+            for (int k = 0; k < 16; ++k) {
+              // At most 65025: 16-bit lanes hold it, and the division by 255 is exact in this form.
+              const uint16_t t = uint16_t(uint16_t(255 - tb[k]) * ta[k] + uint16_t(c) * tb[k]);
+              to[k] = u8(uint16_t(t + 1 + (t >> 8)) >> 8);
+            }
+            std::memcpy(o + i, to, 16);
+          }
+          for (; i < n; ++i) o[i] = u8(((255u - b[i]) * a[i] + c * b[i]) / 255u);
         }
         return true;
       case 4:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/vector/testsupport/imagefixture.h"
 
 namespace {
@@ -73,6 +75,34 @@ TEST(DummyMerge, PixelRulesPerDepthAndType) {
   for (const Case &c : cases)
     EXPECT_EQ(MergeOne(c), c.expected) << c.baseBits << "/" << c.strokeBits << " T" << c.T << " base " << c.base
                                        << " stroke " << c.stroke;
+}
+
+TEST(DummyMerge, EightBitBlendMatchesTheFormulaForEveryPair) {
+  // Base value x, stroke value y over one whole block: every pair once.
+  QvTestImage a = QvNewTestImage(8), b = QvNewTestImage(8), o = QvNewTestImage(8);
+  {
+    UCVOffscreenAutoLock la(a.get(), 1), lb(b.get(), 1);
+    for (int y = 0; y < 256; ++y) {
+      a->MoveCursor(0, y);
+      b->MoveCursor(0, y);
+      for (int x = 0; x < 256; ++x) a->GetCurrentAddress()[x] = static_cast<unsigned char>(x);
+      std::memset(b->GetCurrentAddress(), y, 256);
+    }
+  }
+  for (uint32_t c : {255u, 128u, 1u}) {
+    qvDummyMergeOffscreen(a.get(), b.get(), o.get(), UCRect(0, 0, 256, 256), {3, c << 24, 0});
+    UCVOffscreenAutoLock lo(o.get(), 0);
+    int wrong = 0;
+    for (uint32_t y = 0; y < 256; ++y) {
+      o->MoveCursor(0, static_cast<int>(y));
+      const unsigned char *row = o->GetCurrentAddress();
+      for (uint32_t x = 0; x < 256; ++x) {
+        const uint32_t want = y == 0 ? x : y == 255 ? c : ((255 - y) * x + c * y) / 255;
+        wrong += row[x] != want;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c;
+  }
 }
 
 TEST(DummyMerge, BlocksHeldByOnlyOneImage) {
