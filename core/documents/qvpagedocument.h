@@ -100,6 +100,8 @@ class QVPageDocument : public QVDocument {
   void CreateThumbnailFile(double resolution, const UCFilePath *path);
   // Every layer file moves into "layer" beside the new page file, which becomes the page's path.
   void ChangePageFilePath(const UCFilePath &path);
+  // The story file in the folder above the page's folder whose entries name this page; 0 when none.
+  int GetParentStoryFile(UCFilePath &out);
 
   // Default layers: grid, crop marks, then (with defaultLayers) the sketch layer and the main raster
   // layer, which becomes current. On failure the layer array is cleared and the error goes on.

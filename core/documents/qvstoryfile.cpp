@@ -1,5 +1,6 @@
 // The story file, the renumbering of the page folders and saving a story under another path.
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "common/archive/ucarchive.h"
@@ -361,7 +362,8 @@ int QVStoryDocument::OnSaveDocument(UCFilePath *path) {
         newThumb.ChangeExtension("jpg");
         if (oldThumb.IsExistence()) UCFilePath::CopyFileA(newThumb, oldThumb, 0);
       }
-    } else {
+    } else if (std::strcmp(target, oldFolder) != 0) {
+      // Into its own folder there is nothing to copy: the pages are already there.
       std::vector<UCFilePath> folders;
       UCFindFile find;
       for (int more = find.First(oldFolder); more; more = find.Next()) {

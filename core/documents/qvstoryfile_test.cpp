@@ -539,6 +539,37 @@ struct PagedStory {
   }
 };
 
+TEST(QVStoryFile, PageFindsTheStoryThatNamesIt) {
+  QVTestMain main;
+  PagedStory s;
+  // Saved under its own path: nothing to copy, the story file written.
+  UCFilePath story = s.dir.PathOf("old/s.qst");
+  ASSERT_EQ(s.doc.OnSaveDocument(&story), 1);
+  EXPECT_EQ(qvSubFolders(s.dir.Path()), (std::vector<std::string>{"old"}));
+  EXPECT_EQ(qvSubFolders(s.dir.Native("old")), (std::vector<std::string>{"page0001", "page0002"}));
+  // Files that are no story of this page: another extension, a damaged story file.
+  std::ofstream(s.dir.Native("old/notes.txt")) << "x";
+  std::ofstream(s.dir.Native("old/a.QST")) << "damaged";
+
+  QVPageDocument page;
+  UCFilePath path = s.dir.PathOf("old/page0002/page.qpg");
+  ASSERT_TRUE(page.OnOpenDocument(path));
+  UCFilePath found;
+  ASSERT_EQ(page.GetParentStoryFile(found), 1);
+  EXPECT_EQ(std::string(static_cast<const char *>(found)), s.dir.Native("old/s.qst"));
+
+  // A page beside the story's folders that no entry names, and a new page.
+  fs::create_directory(s.dir.Native("old/page0009"));
+  fs::copy_file(s.dir.Native("old/page0002/page.qpg"), s.dir.Native("old/page0009/page.qpg"));
+  fs::copy(s.dir.Native("old/page0002/layer"), s.dir.Native("old/page0009/layer"));
+  QVPageDocument stray;
+  path = s.dir.PathOf("old/page0009/page.qpg");
+  ASSERT_TRUE(stray.OnOpenDocument(path));
+  EXPECT_EQ(stray.GetParentStoryFile(found), 0);
+  QVPageDocument fresh;
+  EXPECT_EQ(fresh.GetParentStoryFile(found), 0);
+}
+
 TEST(QVStorySaveAs, CopySaveLeavesTheStoryOnItsOldFiles) {
   QVTestMain main;
   PagedStory s;
