@@ -35,6 +35,7 @@ class CIccCmm {
   // destination and source may be the same buffer.
   int32_t Apply(float *destination, const float *source) const;
 
+  int GetXformCount() const { return static_cast<int>(m_profiles.size()); }
   int GetInputChannels() const { return m_inChannels; }
   int GetOutputChannels() const { return m_outChannels; }
 
