@@ -17,14 +17,15 @@ namespace {
 
 // ---- shared steps ----------------------------------------------------------------------------------------
 
-// The 16 x 16 ordered-dither index matrix, M(2n) = [[4M, 4M + 2], [4M + 3, 4M + 1]] from M(1) = [0].
+// The 16 x 16 ordered-dither index matrix, M(2n) = [[4M, 4M + 2], [4M + 3, 4M + 1]] from M(1) = [0]:
+// the finest level of the position gives the most significant digit (the first row is 0, 128, 32, 160, ...).
 struct BayerMatrix {
   uint8_t m[16][16];
   constexpr BayerMatrix() : m() {
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x) {
         int v = 0;
-        for (int bit = 3; bit >= 0; --bit) {
+        for (int bit = 0; bit < 4; ++bit) {
           const int bx = (x >> bit) & 1, by = (y >> bit) & 1;
           v = 4 * v + (bx ? (by ? 1 : 2) : (by ? 3 : 0));
         }
