@@ -147,7 +147,10 @@ class QVBitmapLayer : public QVLayer {
   void Render100For8Bit(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
   void Render100_To1bit(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
   void Render100_To8bit(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
-  // The block road after the source is chosen: the path by destination depth, scale step and source depth.
+  // The last step of Render, once the source is chosen; smoothable: the smoothed enlargement may serve,
+  // but for the opacity, which only this class asks.
+  virtual void RenderRoute(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int smoothable);
+  // The path by destination depth, scale step and source depth.
   void RenderDispatch(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int smoothing);
 
   QVFilter *m_filter = nullptr;

@@ -17,6 +17,7 @@
 #include "core/documents/qvwritesettings.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlocklayersettings.h"
+#include "core/layers/qvrenderblocks.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/render/qvclut.h"
 #include "core/render/qvdisplaykernels.h"
@@ -64,23 +65,6 @@ class ColourUseGuard {
 void SetColours(QVLayer &layer, uint32_t main) {
   layer.SetMainColor(main);
   layer.SetSubColor(kWhiteColour);
-}
-
-// The block kernels walk one destination block: a target that spans several is drawn piece by piece.
-template <class Fn>
-void ForEachDestinationBlock(UCVOffscreen *dst, const _RENDERLAYERINFO &info, Fn &&fn) {
-  const UCRect &t = info.targetRect;
-  if ((t.left >> 8) == ((t.right - 1) >> 8) && (t.top >> 8) == ((t.bottom - 1) >> 8)) {
-    fn(info);
-    return;
-  }
-  UCBlockGetter blocks(dst, t, 1);
-  UCRect piece;
-  _RENDERLAYERINFO part = info;
-  while (blocks.GetNextBlock(piece)) {
-    part.targetRect = piece;
-    fn(part);
-  }
 }
 
 }  // namespace
@@ -258,10 +242,13 @@ void QVBitmapLayer::Render(UCVOffscreen *dst, QVPageView *view, const _RENDERLAY
   }
   const double ratio = dstRes / src->GetResolution();
   const int bits = GetBitCount();
-  const int smoothing = ratio >= 2 && ratio <= 7 && (bits == 1 || bits == 2) && GetTransparency() >= 255 &&
-                        (info.renderFlags & QVRENDER_OUTPUT) &&
-                        (kind != QVKIND_TEXT_FRAME_V4 || (colourUse.Main() == 1 && colourUse.Sub() == 1));
-  RenderDispatch(src, dst, info, smoothing);
+  const int smoothable = ratio >= 2 && ratio <= 7 && (bits == 1 || bits == 2) && (info.renderFlags & QVRENDER_OUTPUT) &&
+                         (kind != QVKIND_TEXT_FRAME_V4 || (colourUse.Main() == 1 && colourUse.Sub() == 1));
+  RenderRoute(src, dst, info, smoothable);
+}
+
+void QVBitmapLayer::RenderRoute(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int smoothable) {
+  RenderDispatch(src, dst, info, smoothable && GetTransparency() >= 255);
 }
 
 void QVBitmapLayer::RenderDispatch(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int smoothing) {
@@ -288,7 +275,7 @@ void QVBitmapLayer::RenderDispatch(UCVOffscreen *src, UCVOffscreen *dst, const _
         break;
     }
   };
-  const auto blocks = [&](auto &&path) { ForEachDestinationBlock(dst, info, path); };
+  const auto blocks = [&](auto &&path) { qvForEachDestinationBlock(dst, info, path); };
   switch (dstBits) {
     case 1:
       if (step == 0)
@@ -395,9 +382,9 @@ void QVBitmapLayer::LayerRender(UCVOffscreen *dst, QVPageView *, const _RENDERLA
   if (!src || (dstBits != 16 && dstBits != 32)) return;
   const int step = GetScaleType(dst->GetResolution(), GetResolution());
   if (step == 0) {
-    ForEachDestinationBlock(dst, info, [&](const _RENDERLAYERINFO &i) { Render100(src, dst, i); });
+    qvForEachDestinationBlock(dst, info, [&](const _RENDERLAYERINFO &i) { Render100(src, dst, i); });
   } else if (step >= 1 && step <= 3) {
-    ForEachDestinationBlock(dst, info, [&](const _RENDERLAYERINFO &i) { RenderX00(src, dst, i, 1 << step); });
+    qvForEachDestinationBlock(dst, info, [&](const _RENDERLAYERINFO &i) { RenderX00(src, dst, i, 1 << step); });
   } else {
     switch (GetBitCount()) {
       case 1:
