@@ -348,6 +348,26 @@ TEST(RasterRender, ClipAreaCanEmptyTheTarget) {
   EXPECT_EQ(UCRect(5, 5, 10, 15), info.targetRect);
 }
 
+TEST(RasterRender, PlainRoadDrawsOutputInBlackAndOnlyIntoDisplayDepths) {
+  Page page;
+  QVMain main;
+  main.m_writeSettings->m_details.m_colorMode = 1;
+  main.m_writeSettings->m_details.m_finish = 1;
+  PathLayer layer;
+  MakeLayer(layer, page, 1, 64, 64);
+  layer.SetPrintability(1);
+  layer.Colorize(1);
+  layer.SetMainColor(0xFF0000FF);
+  layer.SetTransparency(128);
+  Image dst = MakeImage(32, 64, 64, 600), byte = MakeImage(8, 64, 64, 600);
+  layer.LayerRender(dst.get(), nullptr, Info(UCRect(0, 0, 64, 64), QVRENDER_OUTPUT));
+  layer.LayerRender(byte.get(), nullptr, Info(UCRect(0, 0, 64, 64), QVRENDER_OUTPUT));
+  EXPECT_EQ(0xFF000000u, Raw(dst.get(), 0, 0));  // opaque black, not half-covered red
+  EXPECT_FALSE(byte->IsBlockExist());
+  EXPECT_EQ(0xFF0000FFu, layer.GetMainColor());
+  EXPECT_EQ(128, layer.GetTransparency());
+}
+
 TEST(RasterRender, HiddenLayerDrawsNothing) {
   Page page;
   PathLayer layer;
