@@ -1,7 +1,7 @@
 #include "core/layers/qvfolderlayer.h"
 
 #include "core/layers/qvlayerarray.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 
 namespace {
 const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_FOLDER, qvMakeLayer<QVFolderLayer>);
