@@ -3,7 +3,8 @@
 // to the display kernels. The pixel-by-pixel paths are in qvbitmaplayerresample.cpp.
 //
 // Sections: colour words and clipping; Render and LayerRender; the per-zoom loops; the 8-bit callers;
-// reduced copies.
+// reduced copies; the frame outline.
+#include <algorithm>
 #include <cmath>
 
 #include "common/base/ucexception.h"
@@ -13,12 +14,14 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvoutputdetails.h"
 #include "core/documents/qvpageinfo.h"
+#include "core/documents/qvpageview.h"
 #include "core/documents/qvprintsettings.h"
 #include "core/documents/qvwritesettings.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlocklayersettings.h"
 #include "core/layers/qvrenderblocks.h"
 #include "core/layers/qvrenderlayerinfo.h"
+#include "core/render/qvbitmap.h"
 #include "core/render/qvclut.h"
 #include "core/render/qvdisplaykernels.h"
 #include "core/render/qvrenderparam.h"
@@ -762,4 +765,48 @@ void QVBitmapLayer::CreateMipmap() {
     UCVOffscreen::DeleteOffscreen(drawn);
     UCVOffscreen::DeleteOffscreen(level);
   }
+}
+
+// ---- the frame outline on the display bitmap ------------------------------------------------------------
+
+void QVBitmapLayer::BitmapRender(QVBitmap *bitmap, QVPageView *view, const UCRect &) {
+  if (!bitmap || !view || view->GetViewMode() != 0) return;
+  const uint32_t a = static_cast<uint32_t>(std::min(GetTransparency(), 255)) << 24;
+  const QVMain *main = QVMain::GetMain();
+  const uint32_t kind = GetLayerType();
+  const int selected = IsSelected();
+  uint32_t colour;
+  if (kind == QVKIND_FRAME_FOLDER) {
+    if (!view->IsShowFrameArea() || view->GetCurrentLayer() == this) return;
+    colour = selected ? 0xFFu : (main ? main->m_frameColor & 0xFFFFFF : 0u);
+  } else if (kind == QVKIND_FOLDER) {
+    if (!view->IsShowLayerFrameArea() || view->GetCurrentLayer() == this || !(GetExtraDataType() & 0x1)) return;
+    colour = selected ? 0xFFu : (main ? main->m_3DFrameColor & 0xFFFFFF : 0u);
+  } else {
+    if (m_frameArea.IsRectEmpty()) return;
+    colour = selected ? 0xFFu : 0xFF0000u;
+  }
+  colour |= a;
+  UCRect outline = GetRenderClipArea();
+  if (!m_frameArea.IsRectEmpty()) {
+    const UCRect frame = LayerToPage(m_frameArea);
+    if (outline.IsRectEmpty())
+      outline = frame;
+    else
+      outline.IntersectRect(&frame);
+  }
+  if (outline.IsRectEmpty()) return;
+  if (const QVPageInfo *page = GetPageInfo()) {
+    UCRect clamped = outline;
+    clamped.IntersectRect(UCRect(0, 0, page->GetWidthAsPixel(), page->GetHeightAsPixel()));
+    if (!clamped.IsRectEmpty()) outline = clamped;
+  }
+  UCPoint c[4];
+  view->PageToWindowPoint(c[0], outline.left, outline.top);
+  view->PageToWindowPoint(c[1], outline.right, outline.top);
+  view->PageToWindowPoint(c[2], outline.right, outline.bottom);
+  view->PageToWindowPoint(c[3], outline.left, outline.bottom);
+  const int size = selected ? 2 : 1, shift = selected ? 1 : 0;
+  for (UCPoint &p : c) p.Offset(-shift, -shift);
+  for (int i = 0; i < 4; ++i) bitmap->DrawSegment(c[i].x, c[i].y, c[(i + 1) % 4].x, c[(i + 1) % 4].y, size, colour, 1);
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "common/base/ucexception.h"
 #include "core/documents/qvmain.h"
+#include "core/documents/testsupport/qvfakepageview.h"
+#include "core/render/qvbitmap.h"
 #include "core/documents/qvoutputdetails.h"
 #include "core/documents/qvwritesettings.h"
 #include "core/layers/qvbitmaplayer.h"
@@ -366,6 +369,36 @@ TEST(RasterRender, PlainRoadDrawsOutputInBlackAndOnlyIntoDisplayDepths) {
   EXPECT_FALSE(byte->IsBlockExist());
   EXPECT_EQ(0xFF0000FFu, layer.GetMainColor());
   EXPECT_EQ(128, layer.GetTransparency());
+}
+
+TEST(RasterRender, FrameOutlineOnTheDisplayBitmap) {
+  struct Case {
+    const char *name;
+    bool frame;
+    int selected, viewMode;
+    int x, y;              // a pixel on the outline
+    uint32_t blueGreenRed;  // its colour bytes in memory order, 0 when nothing is drawn
+  } cases[] = {
+      {"blue outline", true, 0, 0, 30, 10, 0xFF0000},
+      {"selected: red, moved up and left", true, 1, 0, 30, 9, 0x0000FF},
+      {"another view mode draws nothing", true, 0, 1, 30, 10, 0},
+      {"no frame area draws nothing", false, 0, 0, 30, 10, 0},
+  };
+  for (const auto &c : cases) {
+    Page page;
+    PathLayer layer;
+    MakeLayer(layer, page, 1, 64, 64);
+    if (c.frame) layer.SetFrameArea(UCRect(10, 10, 50, 30));
+    layer.Select(c.selected);
+    QVFakePageView view(&page.page);
+    view.m_viewMode = c.viewMode;
+    QVBitmap bitmap;
+    bitmap.Create(64, 64, 32);
+    std::memset(bitmap.GetBaseAddress(), 0, static_cast<size_t>(bitmap.GetRowBytes()) * 64);
+    layer.BitmapRender(&bitmap, &view, UCRect(0, 0, 64, 64));
+    const unsigned char *p = bitmap.GetBaseAddress() + c.y * bitmap.GetRowBytes() + c.x * 4;
+    EXPECT_EQ(c.blueGreenRed, uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]) << c.name;
+  }
 }
 
 TEST(RasterRender, HiddenLayerDrawsNothing) {
