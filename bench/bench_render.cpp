@@ -127,7 +127,7 @@ struct Layer {
   QVBitmapLayer layer;
 };
 
-// One destination block from the layer: 1:1 (zoom 0) or at 25 % (zoom 2), into a fresh 32-bit block.
+// One destination block from the layer: 1:1 (zoom 0), 50 % (1) or 25 % (2), into a fresh 32-bit block.
 void BM_RasterBlock(benchmark::State &state) {
   const int bits = static_cast<int>(state.range(0)), zoom = static_cast<int>(state.range(1));
   Layer l(bits);
@@ -145,7 +145,7 @@ void BM_RasterBlock(benchmark::State &state) {
   UCVOffscreen::DeleteOffscreen(dst);
   state.SetBytesProcessed(state.iterations() * kSide * kSide * 4);
 }
-BENCHMARK(BM_RasterBlock)->ArgsProduct({{1, 8, 32}, {0, 2}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RasterBlock)->ArgsProduct({{1, 8, 32}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 // The reference: the destination block's bytes copied once, and the white fill each run above includes.
 void BM_MemcpyBlock(benchmark::State &state) {
