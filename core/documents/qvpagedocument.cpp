@@ -10,18 +10,23 @@
 #include "common/base/ucexception.h"
 #include "common/file/ucfindfile.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagecombine.h"
+#include "core/documents/qvprintsettings.h"
 #include "core/documents/qvstorydocument.h"
 #include "core/documents/qvstorypage.h"
-#include "core/documents/qvprintsettings.h"
 #include "core/layers/qvgridlayer.h"
 #include "core/layers/qvguidelayer.h"
 #include "core/layers/qvlayerproperty.h"
 #include "core/layers/qvrasterv3layer.h"
+#include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/qvtombowlayer.h"
 #include "core/layers/qvunknownlayer.h"
+#include "core/render/qvimageconvert.h"
+#include "core/render/qvrender.h"
 
 namespace {
 
@@ -173,7 +178,7 @@ int QVPageDocument::OnSaveAndRefreshTumbnail(UCFilePath *path) {
   return 1;
 }
 
-void QVPageDocument::CreateThumbnailFile(double, const UCFilePath *path) {
+void QVPageDocument::CreateThumbnailFile(double resolution, const UCFilePath *path) {
   UCFilePath target;
   if (path) {
     target = *path;
@@ -182,8 +187,60 @@ void QVPageDocument::CreateThumbnailFile(double, const UCFilePath *path) {
   }
   if (target.IsEmpty()) return;
   target.ChangeExtension("jpg");
-  // The page is rendered block by block through the page renderer, which this library does not have
-  // yet: without it no thumbnail is made, as when rendering fails.
+  // A thumbnail that cannot be made is simply not written.
+  try {
+    QVLayerArray array(0);
+    CreateRenderArray(array, m_layers, nullptr, 0, 0, 1, 1, 1, 0);
+    for (int i = array.GetCount() - 1; i >= 0; --i)
+      if (array.GetLayer(i)->GetLayerCategory() == QVKIND_RULER) array.Delete(i, 0);
+    std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> preview(RenderPreview(resolution, &array, nullptr, 0),
+                                                                     UCVOffscreen::DeleteOffscreen);
+    const QVMain *main = QVMain::GetMain();
+    qvOffscreenToJPEG(target, main ? main->m_productCode : 0, preview.get(), 100);
+  } catch (const UCException &) {
+  } catch (const std::bad_alloc &) {
+  }
+}
+
+void QVPageDocument::RenderPreview(UCVOffscreen *image, QVLayerArray *array, const UCRect *rect, int flag) {
+  UCWaitCursor wait;
+  const double res = image->GetResolution();
+  const double base = m_pageInfo.GetBaseResolution(), offset = m_pageInfo.GetOffsetResolution();
+  int width = m_pageInfo.GetWidth().GetAsPixel(res), height = m_pageInfo.GetHeight().GetAsPixel(res);
+  UCPoint origin(0, 0);
+  if (rect && base > 0) {
+    width = static_cast<int>(rect->Width() * res / base);
+    height = static_cast<int>(rect->Height() * res / base);
+    origin = UCPoint(static_cast<int>(rect->left * offset / base), static_cast<int>(rect->top * offset / base));
+  }
+  UCVOffscreenAutoLock lock(image, 1);
+  UCBlockGetter blocks(image, UCRect(0, 0, width, height), 1);
+  UCRect piece;
+  while (blocks.GetNextBlock(piece)) {
+    _RENDERLAYERINFO info;
+    info.targetRect = piece;
+    info.origin = origin;
+    info.renderFlags = flag ? QVRENDER_NO_PAGE_VIEW | QVRENDER_MASK_AS_IMAGE : QVRENDER_NO_PAGE_VIEW;
+    QVRender::BlockRender(image, array ? array : &m_layers, info, nullptr);
+  }
+}
+
+UCVOffscreen *QVPageDocument::RenderPreview(double resolution, QVLayerArray *array, const UCRect *rect, int flag) {
+  int width = m_pageInfo.GetWidth().GetAsPixel(resolution), height = m_pageInfo.GetHeight().GetAsPixel(resolution);
+  const double base = m_pageInfo.GetBaseResolution();
+  if (rect && base > 0) {
+    width = static_cast<int>(rect->Width() * resolution / base);
+    height = static_cast<int>(rect->Height() * resolution / base);
+  }
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> image(UCVOffscreen::CreateOffscreen(32),
+                                                                UCVOffscreen::DeleteOffscreen);
+  image->Create(ucGetVirtualMemory(), width, height, resolution);
+  {
+    UCVOffscreenAutoLock lock(image.get(), 1);
+    image->RectFill(image->GetRect(), 0, UCVOffscreen::ccrWhite32Bit);
+  }
+  RenderPreview(image.get(), array, rect, flag);
+  return image.release();
 }
 
 void QVPageDocument::ChangePageFilePath(const UCFilePath &path) {

@@ -98,6 +98,12 @@ class QVPageDocument : public QVDocument {
   // The page's render as "page.jpg" beside the page file (or the path with extension "jpg"); a
   // thumbnail that cannot be made is not written.
   void CreateThumbnailFile(double resolution, const UCFilePath *path);
+  // Renders the array (null: the page's own) into image at the image's resolution: the whole page, or
+  // rect (page pixels at the base resolution) moved to the image's origin. flag adds mask-as-image.
+  void RenderPreview(UCVOffscreen *image, QVLayerArray *array, const UCRect *rect, int flag);
+  // A new 32-bit white image of the page (or rect) at resolution with the array rendered in; the caller
+  // owns it. On failure nothing is left and the error goes on.
+  UCVOffscreen *RenderPreview(double resolution, QVLayerArray *array, const UCRect *rect, int flag);
   // Every layer file moves into "layer" beside the new page file, which becomes the page's path.
   void ChangePageFilePath(const UCFilePath &path);
   // The story file in the folder above the page's folder whose entries name this page; 0 when none.

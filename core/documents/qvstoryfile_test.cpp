@@ -8,6 +8,7 @@
 #include "common/base/ucmessagebox.h"
 #include "common/file/testsupport/uctestfolder.h"
 #include "common/fileop/testsupport/uctempfolder.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorydocument.h"
 #include "core/documents/testsupport/qvarchivetest.h"
@@ -186,6 +187,44 @@ TEST(QVStoryFolder, ThumbnailThatCannotBeDecodedLoadsAsNull) {
   EXPECT_EQ(e.CheckRefreshThumbnail(), 1);
   e.SetThumbnail(nullptr);
   EXPECT_EQ(e.CheckRefreshThumbnail(), 0);
+}
+
+TEST(QVStoryFolder, SavedPageWritesTheThumbnailItsEntryLoads) {
+  QVTestMain main;
+  UCTestFolder dir;
+  QVStoryLayer e(dir.PathOf(), 1);
+  e.SetPageInfo(qvStoryGeometry());
+  e.CreatePage();
+  UCFilePath pagePath;
+  e.GetPageFilePath(pagePath);
+  QVPageDocument page;
+  ASSERT_TRUE(page.OnOpenDocument(pagePath));
+  // One black pixel on the main layer at the page's middle.
+  QVLayer *layer = page.GetLayerArray()->GetCurrentLayer();
+  ASSERT_NE(layer, nullptr);
+  ASSERT_NE(layer->GetOffscreenImage(), nullptr);
+  {
+    UCVOffscreen *image = layer->GetOffscreenImage();
+    UCVOffscreenAutoLock lock(image, 1);
+    image->RectFill(UCRect(0, 0, image->GetWidth(), image->GetHeight()), 0, 0xFF000000u);
+  }
+  ASSERT_EQ(page.OnSaveAndRefreshTumbnail(nullptr), 1);
+  ASSERT_TRUE(fs::exists(dir.Native("page0001/page.jpg")));
+
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> thumb(e.LoadThumbnail(), UCVOffscreen::DeleteOffscreen);
+  ASSERT_TRUE(thumb);
+  EXPECT_EQ(thumb->GetBitCount(), 24);
+  const double res = page.RevisionThumbResolution2(QVMain::GetMain()->m_thumbnailSizeMode);
+  EXPECT_EQ(thumb->GetWidth(), page.GetPageInfo()->GetWidth().GetAsPixel(res));
+  EXPECT_EQ(thumb->GetHeight(), page.GetPageInfo()->GetHeight().GetAsPixel(res));
+  // The inked layer shows: the middle of the thumbnail is dark.
+  uint32_t middle = 0;
+  {
+    UCVOffscreenAutoLock lock(thumb.get(), 0);
+    thumb->MoveCursor(thumb->GetWidth() / 2, thumb->GetHeight() / 2);
+    middle = thumb->Get24BitColor();
+  }
+  EXPECT_LT(middle & 0xFF, 0x40u);
 }
 
 TEST(QVStoryFolder, TemplateCopyBringsAnOlderPageUpToDate) {
