@@ -49,8 +49,10 @@ TEST(QVStoryEndToEnd, MakeReopenCombineRenumber) {
     for (int t = 1; t <= texts; ++t) expected.push_back(folder + "/layer/000" + std::to_string(t) + ".qtx");
     expected.push_back(folder + "/page.qpg");
   };
+  auto thumbnail = [&](const std::string &folder) { expected.push_back(folder + "/page.jpg"); };
   for (const char *f : {"page0001", "page0002", "page0003"}) page(f, 4);
   page("page0004-0005", 8);
+  thumbnail("page0004-0005");  // the joined page is saved with its thumbnail
   for (const char *f : {"page0006", "page0007", "page0008"}) page(f, 4);
   expected.push_back("tale.qst");
   std::sort(expected.begin(), expected.end());
