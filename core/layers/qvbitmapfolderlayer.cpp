@@ -10,11 +10,6 @@
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvrulervanish.h"
 
-namespace {
-const QVLayerMaker kRegistered =
-    qvRegisterLayerClass(QVKIND_BITMAP_FOLDER_BASE, qvMakeLayer<QVBitmapFolderLayer>);
-}  // namespace
-
 QVBitmapFolderLayer::QVBitmapFolderLayer() {
   SetLayerType(QVKIND_BITMAP_FOLDER_BASE);
   SetDrawable(1);
