@@ -101,9 +101,10 @@ TEST(QVLayerKind, LowerRulersOfBitmapFolders) {
   EXPECT_EQ(plain.CreateLowerRuler(QVKIND_RULER), nullptr);
   uint32_t kinds[64];
   const int n = qvGetRegisteredLayerKinds(kinds, 64);
-  const std::vector<uint32_t> expected = {QVKIND_BITMAP, QVKIND_TONE,      QVKIND_TEXT, QVKIND_UNKNOWN,
-                                          QVKIND_ALIAS,  QVKIND_FOLDER,    QVKIND_VECTOR_V4, QVKIND_MASK,
-                                          QVKIND_REVERSE, QVKIND_RULER, QVKIND_ADJUSTMENT};
+  const std::vector<uint32_t> expected = {QVKIND_BITMAP,  QVKIND_TONE,       QVKIND_TEXT,   QVKIND_UNKNOWN,
+                                          QVKIND_GROUP,   QVKIND_ALIAS,      QVKIND_FRAME_GROUP,
+                                          QVKIND_FOLDER,  QVKIND_VECTOR_V4,  QVKIND_MASK,   QVKIND_REVERSE,
+                                          QVKIND_RULER,   QVKIND_ADJUSTMENT};
   EXPECT_EQ(std::vector<uint32_t>(kinds, kinds + n), expected);
 }
 
