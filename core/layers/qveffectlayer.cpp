@@ -78,35 +78,72 @@ void QVEffectLayer::Render(UCVOffscreen *dst, QVPageView *, const _RENDERLAYERIN
     else
       RenderGeneral(dst, clipped, offset);
   } else if (bits == 16 || bits == 32) {
-    if (scale == 0)
-      RenderKernel100(dst, clipped, offset);
+    if (scale >= -5 && scale <= 3)
+      RenderKernel(dst, clipped, offset, scale);
     else
       RenderGeneral(dst, clipped, offset);
   }
 }
 
-void QVEffectLayer::RenderKernel100(UCVOffscreen *dst, const _RENDERLAYERINFO &info, const UCPoint &offset) {
+namespace {
+
+using EffectKernel = void (*)(const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t, uint32_t);
+using EffectKernelX00 = void (*)(const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t, uint32_t,
+                                 int32_t, int32_t);
+
+// By reduction step (0: 1:1, then 2 to 32 times finer sources): [reverse][rgb].
+const EffectKernel kKernels[6][2][2] = {
+    {{RenderGRAY100_Mask, RenderRGB100_Mask}, {RenderGRAY100_Reverse, RenderRGB100_Reverse}},
+    {{RenderGRAY050_Mask, RenderRGB050_Mask}, {RenderGRAY050_Reverse, RenderRGB050_Reverse}},
+    {{RenderGRAY025_Mask, RenderRGB025_Mask}, {RenderGRAY025_Reverse, RenderRGB025_Reverse}},
+    {{RenderGRAY012_5_Mask, RenderRGB012_5_Mask}, {RenderGRAY012_5_Reverse, RenderRGB012_5_Reverse}},
+    {{RenderGRAY006_25_Mask, RenderRGB006_25_Mask}, {RenderGRAY006_25_Reverse, RenderRGB006_25_Reverse}},
+    {{RenderGRAY003_125_Mask, RenderRGB003_125_Mask}, {RenderGRAY003_125_Reverse, RenderRGB003_125_Reverse}},
+};
+const EffectKernelX00 kKernelsX00[2][2] = {{RenderGRAYX00_Mask, RenderRGBX00_Mask},
+                                           {RenderGRAYX00_Reverse, RenderRGBX00_Reverse}};
+
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
+void QVEffectLayer::RenderKernel(UCVOffscreen *dst, const _RENDERLAYERINFO &info, const UCPoint &offset, int scale) {
   UCVOffscreen *src = GetOffscreenImage();
   const uint32_t colour = EffectColor();
-  UCRect area = info.targetRect;
-  area.OffsetRect(-offset.x, -offset.y);
-  UCVOffscreenAutoLock dstLock(dst, 1), srcLock(src, 0);
+  const UCRect &t = info.targetRect;
   const bool rgb = dst->GetBitCount() == 32;
+  const int reverse = IsReverse() ? 1 : 0;
+  UCRect area;
+  int f = 1, k = 0;
+  if (scale > 0) {
+    f = 1 << scale;
+    area = UCRect(FloorDiv(t.left - f * offset.x, f), FloorDiv(t.top - f * offset.y, f),
+                  FloorDiv(t.right + f - 1 - f * offset.x, f), FloorDiv(t.bottom + f - 1 - f * offset.y, f));
+  } else {
+    k = -scale;
+    area = UCRect((t.left - (offset.x >> k)) << k, (t.top - (offset.y >> k)) << k, (t.right - (offset.x >> k)) << k,
+                  (t.bottom - (offset.y >> k)) << k);
+  }
+  UCVOffscreenAutoLock dstLock(dst, 1), srcLock(src, 0);
   const int ds = dst->GetBlockRowBytes(), ss = src->GetBlockRowBytes();
   UCBlockGetter pieces(src, area, 1);
   UCRect p;
   while (pieces.GetNextBlock(p)) {
-    if (!src->GetBlockExist(p.left, p.top) || !dst->GetBlockExist(p.left + offset.x, p.top + offset.y)) continue;
+    if (!src->GetBlockExist(p.left, p.top)) continue;
     src->MoveCursor(p.left, p.top);
     const unsigned char *s = src->GetCurrentAddress();
-    dst->MoveCursor(p.left + offset.x, p.top + offset.y);
-    unsigned char *d = dst->GetCurrentAddress();
-    if (!s || !d) continue;
-    const RECT *r = p;
-    if (IsReverse())
-      rgb ? RenderRGB100_Reverse(r, d, s, ds, ss, colour) : RenderGRAY100_Reverse(r, d, s, ds, ss, colour);
-    else
-      rgb ? RenderRGB100_Mask(r, d, s, ds, ss, colour) : RenderGRAY100_Mask(r, d, s, ds, ss, colour);
+    if (!s) continue;
+    if (scale > 0) {
+      UCRect r(f * (p.left + offset.x), f * (p.top + offset.y), f * (p.right + offset.x), f * (p.bottom + offset.y));
+      if (!r.IntersectRect(&t) || !dst->GetBlockExist(r.left, r.top)) continue;
+      dst->MoveCursor(r.left, r.top);
+      if (unsigned char *d = dst->GetCurrentAddress()) kKernelsX00[reverse][rgb](r, d, s, ds, ss, colour, f, p.left);
+      continue;
+    }
+    const UCPoint at((p.left >> k) + (offset.x >> k), (p.top >> k) + (offset.y >> k));
+    if (!dst->GetBlockExist(at.x, at.y)) continue;
+    dst->MoveCursor(at.x, at.y);
+    if (unsigned char *d = dst->GetCurrentAddress()) kKernels[k][reverse][rgb](p, d, s, ds, ss, colour);
   }
 }
 

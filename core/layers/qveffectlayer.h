@@ -21,7 +21,8 @@ class QVEffectLayer : public QVBitmapFolderLayer {
   void SetRenderAsImage(int on) { m_renderAsImage = on; }
 
  protected:
-  void RenderKernel100(UCVOffscreen *dst, const _RENDERLAYERINFO &info, const UCPoint &offset);
+  // The display kernels: scale 0 at 1:1, 1 to 3 enlarged 2, 4, 8 times, -1 to -5 reduced 2 to 32 times.
+  void RenderKernel(UCVOffscreen *dst, const _RENDERLAYERINFO &info, const UCPoint &offset, int scale);
   void RenderEqual2Bit(UCVOffscreen *dst, const _RENDERLAYERINFO &info, const UCPoint &offset);
   void RenderGeneral(UCVOffscreen *dst, const _RENDERLAYERINFO &info, const UCPoint &offset);
   // Low 24 bits the main colour when colorized; high byte (opacity - 1) when the main colour is used.

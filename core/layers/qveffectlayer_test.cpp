@@ -66,6 +66,28 @@ TEST(EffectLayers, MaskErasesAtAnyOpacityUnlessDrawnAsImage) {
   EXPECT_EQ(mask->GetHaveEffectLayer(), 1);
 }
 
+// Doubled (300 dpi layer) and halved (1200 dpi layer) over a 600 dpi target go through the kernels.
+TEST(EffectLayers, ZoomedKernelPaths) {
+  QVTestMain main;
+  QVPageDocument page;
+  const struct {
+    double resolution;
+    std::initializer_list<UCPoint> set;
+    UCPoint erased, kept;
+  } cases[] = {
+      {300, {UCPoint(1, 1)}, UCPoint(3, 3), UCPoint(4, 4)},
+      {1200, {UCPoint(4, 4), UCPoint(5, 4), UCPoint(4, 5), UCPoint(5, 5)}, UCPoint(2, 2), UCPoint(3, 3)},
+  };
+  for (const auto &c : cases) {
+    auto mask = Effect<QVMaskLayer>(page, c.resolution, c.set);
+    Image dst = MakeImage(32, 16, 16, 600);
+    rendertest::FillRaw(dst.get(), UCRect(0, 0, 8, 8), 0xFF102030);
+    Draw(*mask, dst.get());
+    EXPECT_EQ(Raw(dst.get(), c.erased.x, c.erased.y) >> 24, 0u) << c.resolution;
+    EXPECT_EQ(Raw(dst.get(), c.kept.x, c.kept.y), 0xFF102030u) << c.resolution;
+  }
+}
+
 // Layer at 900 dpi over a 600 dpi target: s = 1.5, a window of 2 x 2 source pixels per target pixel.
 TEST(EffectLayers, GeneralPathWeighsTheWindow) {
   QVTestMain main;
