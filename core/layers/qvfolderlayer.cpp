@@ -35,7 +35,11 @@ QVFolderLayer::QVFolderLayer() {
   m_kindState = 1;
 }
 
-QVFolderLayer::~QVFolderLayer() { DeleteImage(m_renderCache); }
+QVFolderLayer::~QVFolderLayer() {
+  DeleteImage(m_renderCache);
+  DeleteImage(m_layerInfo2DLT.Info().sourceImage);
+  DeleteImage(m_layerInfo2DLT.Info().textureImage);
+}
 
 // ---- state ---------------------------------------------------------------------------------------------
 

@@ -218,3 +218,38 @@ TEST(QVGroupLayer, EntriesNamingOtherFoldersAreSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each kind of the folder family through its layer file and the factory, at the three save versions:
+// the class section written again is the one read.
+TEST(FolderFamily, EveryKindRoundTripsThroughItsLayerFile) {
+  QVTestMain main;
+  rendertest::EnsureMemory();
+  QVPageDocument page;
+  for (uint32_t kind : {uint32_t(QVKIND_FOLDER), uint32_t(QVKIND_MASK), uint32_t(QVKIND_REVERSE),
+                        uint32_t(QVKIND_GROUP), uint32_t(QVKIND_FRAME_GROUP)})
+    for (uint16_t version : {uint16_t(0x500), uint16_t(0x400), uint16_t(0x200)}) {
+      SCOPED_TRACE(testing::Message() << std::hex << kind << " at " << version);
+      std::unique_ptr<QVLayer> layer(QVLayer::CreateLayer(kind, 0, &page, 0));
+      ASSERT_TRUE(layer);
+      layer->Create(20, 20, kind == QVKIND_FOLDER ? 16 : 1, 600, "family");
+      layer->GetOffscreenImage()->RectFill(UCRect(2, 2, 9, 9), 0, 0xFF000000u);
+      layer->SetSerializeVersion(version);
+      auto out = qvStoringArchive(4);
+      layer->Write(*out);
+      auto in = qvLoadingArchive(qvStoredBytes(*out));
+      std::unique_ptr<QVLayer> back(QVLayer::CreateLayer(*in, &page, 0));
+      ASSERT_TRUE(back);
+      EXPECT_EQ(back->GetLayerType(), kind);
+      back->Read(*in);
+      EXPECT_TRUE(UCVOffscreen::IsEqual(back->GetOffscreenImage(), layer->GetOffscreenImage()));
+      auto a = qvStoringArchive(4), b = qvStoringArchive(4);
+      layer->WriteSelf(*a);
+      back->SetSerializeVersion(version);
+      back->WriteSelf(*b);
+      EXPECT_EQ(qvStoredBytes(*a), qvStoredBytes(*b));
+    }
+}
+
+}  // namespace
