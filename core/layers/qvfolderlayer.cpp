@@ -313,6 +313,120 @@ void QVFolderLayer::Set2DLTLayerInfo(const _IMPORT2DLTINFO &info) {
   QV2DLTLayerInfo::CopyMembers(own, info, 1);
 }
 
+namespace {
+// The first member one indent deeper whose created identity is the one stored.
+QVLayer *FindMember(const QVFolderLayer &folder, const QVAliasID &id) {
+  QVPageDocument *page = folder.GetPageDocument();
+  if (!page || !id.IsCreatedID()) return nullptr;
+  QVLayerPtrArray list;
+  page->GetLayerArray()->GetLowerIndentLayer(const_cast<QVFolderLayer *>(&folder), 0, list);
+  for (int i = 0; i < list.GetSize(); ++i) {
+    QVLayer *l = list[i];
+    if (l->GetPaletteIndent() == folder.GetPaletteIndent() + 1 && l->GetAliasID().IsCreatedID() &&
+        l->GetAliasID() == id)
+      return l;
+  }
+  return nullptr;
+}
+
+QVFolderLayer *UpperLayoutFolder(QVLayer *layer) {
+  QVPageDocument *page = layer ? layer->GetPageDocument() : nullptr;
+  return page ? QVFolderLayer::LayerTo3DLTLayer(page->GetLayerArray()->GetUpperIndentLayer(layer)) : nullptr;
+}
+}  // namespace
+
+QVLayer *QVFolderLayer::Find3DPreviewLayer() const {
+  if (!(m_extraDataType & EXTRA_3DLT) || !IsNormalFolderLayer()) return nullptr;
+  QVLayer *l = FindMember(*this, m_layerInfo3DLT.GetPreviewLayerID());
+  return l && l->GetLayerType() == QVKIND_RASTER_V3 ? l : nullptr;
+}
+
+QVFolderLayer *QVFolderLayer::Find3DLTRenderingLayer() const {
+  if (!(m_extraDataType & EXTRA_3DLT) || !IsNormalFolderLayer()) return nullptr;
+  return dynamic_cast<QVFolderLayer *>(FindMember(*this, m_layerInfo3DLT.GetRenderingLayerID()));
+}
+
+QVLayer *QVFolderLayer::LayerTo3DPreviewLayer(QVLayer *layer) {
+  QVFolderLayer *up = UpperLayoutFolder(layer);
+  if (!up || !layer->GetAliasID().IsCreatedID() || !(up->m_layerInfo3DLT.GetPreviewLayerID() == layer->GetAliasID()))
+    return nullptr;
+  return layer->GetLayerType() == QVKIND_RASTER_V3 ? layer : nullptr;
+}
+
+QVFolderLayer *QVFolderLayer::LayerTo3DLTRenderingLayer(QVLayer *layer) {
+  QVFolderLayer *up = UpperLayoutFolder(layer);
+  if (!up || !layer->GetAliasID().IsCreatedID() ||
+      !(up->m_layerInfo3DLT.GetRenderingLayerID() == layer->GetAliasID()))
+    return nullptr;
+  return dynamic_cast<QVFolderLayer *>(layer);
+}
+
+void QVFolderLayer::Get3DLTAdjustOffset(UCPoint &out, const UCPoint &offset, double scale) const {
+  const double d = GetOffsetResolution();
+  out = UCPoint(static_cast<int>((m_layerInfo3DLT.GetInitOffsetX() - offset.x) * scale / d),
+                static_cast<int>((m_layerInfo3DLT.GetInitOffsetY() - offset.y) * scale / d));
+}
+
+void QVFolderLayer::Get3DLTFrameRect(UCRect &out, const QVLayer *layer) const {
+  UCPoint at;
+  Get3DLTOffset(at);
+  UCRect r = m_layerInfo3DLT.GetFrame();
+  r.OffsetRect(at.x, at.y);
+  out = layer ? LayerToLayer(r, *layer) : LayerToPage(r);
+}
+
+void QVFolderLayer::Set3DLTFrameRect(const UCRect &rect) {
+  m_layerInfo3DLT.SetFrame(rect);
+  SetFrameArea(rect);
+}
+
+void QVFolderLayer::Get3DLTBaseSize(UCLength &width, UCLength &height) {
+  QVPageDocument *page = GetPageDocument();
+  if (m_layerInfo3DLT.GetBaseWidth().GetUnit() == -1)
+    m_layerInfo3DLT.SetBaseWidth(page ? page->GetPageInfo()->GetWidth() : UCLength(2, 0, GetResolution()));
+  if (m_layerInfo3DLT.GetBaseHeight().GetUnit() == -1 && page)
+    m_layerInfo3DLT.SetBaseHeight(page->GetPageInfo()->GetHeight());
+  width = m_layerInfo3DLT.GetBaseWidth();
+  height = m_layerInfo3DLT.GetBaseHeight();
+}
+
+void QVFolderLayer::Set3DLTBaseSize(const UCLength &width, const UCLength &height) {
+  m_layerInfo3DLT.SetBaseWidth(width);
+  m_layerInfo3DLT.SetBaseHeight(height);
+}
+
+void QVFolderLayer::GetRulerObjectArray(UCTArray<QVRulerObject *> &out) {
+  QV3DLTRulerInfo &rulers = m_layerInfo3DLT.GetRulerInfo();
+  if (QVRulerObject *v = rulers.GetVanisihRulerDirect()) out.Add(v);
+  for (int i = 0; i < rulers.GetLineRulerCount(); ++i) out.Add(rulers.GetLineRuler(i));
+}
+
+void QVFolderLayer::CopyLayerFinish(const QVLayerPtrArray &copies, const QVLayerPtrArray &sources) {
+  if (copies.GetSize() != sources.GetSize()) return;
+  for (int i = 0; i < copies.GetSize(); ++i) {
+    QVFolderLayer *copy = LayerTo3DLTLayer(copies[i]);
+    QVFolderLayer *source = LayerTo3DLTLayer(sources[i]);
+    if (!copy || !source) continue;
+    const QVAliasID preview = source->m_layerInfo3DLT.GetPreviewLayerID();
+    const QVAliasID rendering = source->m_layerInfo3DLT.GetRenderingLayerID();
+    for (int j = i + 1; j < copies.GetSize(); ++j) {
+      QVLayer *s = sources[j], *c = copies[j];
+      if (!s || !c || !s->GetAliasID().IsCreatedID()) continue;
+      if (s->GetAliasID() == preview) {
+        c->GetAliasID().ClearID();
+        c->CreateAliasID();
+        copy->m_layerInfo3DLT.SetPreviewLayerID(c->GetAliasID());
+      } else if (s->GetAliasID() == rendering) {
+        c->GetAliasID().ClearID();
+        c->CreateAliasID();
+        copy->m_layerInfo3DLT.SetRenderingLayerID(c->GetAliasID());
+        if (c->IsEssentialVisibility())
+          if (QVFolderLayer *found = copy->Find3DLTRenderingLayer()) found->RefreshPreview(1);
+      }
+    }
+  }
+}
+
 void QVFolderLayer::GetFilterData(int i, int &enabled, QVLayerFilterData &data) const {
   if (i < 0 || i >= 8) return;
   enabled = m_filterEnabled[i];
@@ -349,7 +463,8 @@ void QVFolderLayer::Create(int width, int height, int bitCount, double resolutio
   QVLayer::Destroy();
   std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> image(UCVOffscreen::CreateOffscreen(bitCount),
                                                                 UCVOffscreen::DeleteOffscreen);
-  if (!image) ucThrowError(UC_ERR_PARAMETER);
+  // A folder that never made a preview has no depth: it stays without an image.
+  if (!image) return;
   image->Create(ucGetVirtualMemory(), width, height, resolution);
   SetOffscreenImage(image.release());
 }

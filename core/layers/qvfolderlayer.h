@@ -78,6 +78,23 @@ class QVFolderLayer : public QVBitmapLayer {
   static QVFolderLayer *LayerTo2DLTLayer(QVLayer *layer);
   // Images of the given record are deep-copied in.
   void Set2DLTLayerInfo(const _IMPORT2DLTINFO &info);
+  // The 3D layout's members: the preview (a raster V3 layer) and the rendering folder, one indent deeper.
+  QVLayer *Find3DPreviewLayer() const;
+  QVFolderLayer *Find3DLTRenderingLayer() const;
+  static QVLayer *LayerTo3DPreviewLayer(QVLayer *layer);
+  static QVFolderLayer *LayerTo3DLTRenderingLayer(QVLayer *layer);
+  // The 3D position relative to the offset, scaled from the offset resolution.
+  void Get3DLTAdjustOffset(UCPoint &out, const UCPoint &offset, double scale) const;
+  void Get3DLTOffset(UCPoint &out) const { Get3DLTAdjustOffset(out, GetOffset(), GetResolution()); }
+  // In the layer's pixels, or the page's when layer is null.
+  void Get3DLTFrameRect(UCRect &out, const QVLayer *layer) const;
+  void Set3DLTFrameRect(const UCRect &rect);
+  // An unset size becomes the page's (2 pixels without a page) and is kept.
+  void Get3DLTBaseSize(UCLength &width, UCLength &height);
+  void Set3DLTBaseSize(const UCLength &width, const UCLength &height);
+  void GetRulerObjectArray(UCTArray<QVRulerObject *> &out);
+  // After copying layers: copies of 3D layout folders and their members are linked by new identities.
+  static void CopyLayerFinish(const QVLayerPtrArray &copies, const QVLayerPtrArray &sources);
   void GetFilterData(int i, int &enabled, QVLayerFilterData &data) const;
   void SetFilterData(int i, int enabled, const QVLayerFilterData &data);
   UCHandle &GetFolderBlock() { return m_folderBlock; }

@@ -213,3 +213,46 @@ TEST(QVFolderLayer, ClassSectionRoundTripsAndOlderSectionsReadWithDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QVFolderLayer, ThreeDimensionalLayoutGeometryAndCopiedLinks) {
+  Folder f;
+  auto *rendering = static_cast<QVFolderLayer *>(QVLayer::CreateLayer(QVKIND_FOLDER, 0, &f.page, 0));
+  rendering->SetPaletteIndent(1);
+  rendering->CreateAliasID();
+  f.page.GetLayerArray()->SimpleInsert(rendering, -1);
+  QVFolderLayer *layout = f.Close(0);
+  layout->SetExtraDataType(QVFolderLayer::EXTRA_3DLT);
+  layout->Get3DLTLayerInfo().SetRenderingLayerID(rendering->GetAliasID());
+  EXPECT_EQ(layout->Find3DLTRenderingLayer(), rendering);
+  EXPECT_EQ(QVFolderLayer::LayerTo3DLTRenderingLayer(rendering), rendering);
+  EXPECT_EQ(layout->Find3DPreviewLayer(), nullptr);
+
+  layout->SetResolution(600);
+  layout->Get3DLTLayerInfo().OffsetOffset(UCPoint(1200, 600));  // offsets at 1200
+  UCPoint at;
+  layout->Get3DLTOffset(at);
+  EXPECT_EQ(at, UCPoint(600, 300));
+  layout->Set3DLTFrameRect(UCRect(0, 0, 10, 10));
+  EXPECT_EQ(layout->GetFrameArea(), UCRect(0, 0, 10, 10));
+  UCLength w, h;
+  layout->Get3DLTBaseSize(w, h);
+  EXPECT_EQ(w.GetAsPixel(600), 200);
+  EXPECT_EQ(h.GetAsPixel(600), 150);
+
+  std::unique_ptr<QVLayer> copyLayout(layout->CopyLayer(0, &f.page, 0, 0));
+  std::unique_ptr<QVLayer> copyRendering(rendering->CopyLayer(0, &f.page, 0, 0));
+  copyRendering->GetAliasID() = rendering->GetAliasID();
+  QVLayerPtrArray copies, sources;
+  copies.Add(copyLayout.get());
+  copies.Add(copyRendering.get());
+  sources.Add(layout);
+  sources.Add(rendering);
+  QVFolderLayer::CopyLayerFinish(copies, sources);
+  const QVAliasID &linked = static_cast<QVFolderLayer *>(copyLayout.get())->Get3DLTLayerInfo().GetRenderingLayerID();
+  EXPECT_TRUE(linked == copyRendering->GetAliasID());
+  EXPECT_FALSE(linked == rendering->GetAliasID());
+}
+
+}  // namespace
