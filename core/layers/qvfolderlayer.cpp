@@ -547,6 +547,7 @@ void QVFolderLayer::ReadFolderSection(UCArchive &ar) {
     if (ar.GetRemainingSectionSize() > 0) {
       ar.BeginSection();
       const uint32_t n = ar.GetRemainingSectionSize();
+      if (n > qvSectionBytesLeft(ar)) ucThrowError(UC_ERR_FILE_FORMAT);
       if (n) {
         block.Alloc(n);
         if (ar.Read(block.GetHandle(), n) != n) ucThrowError(UC_ERR_FILE_FORMAT);

@@ -449,7 +449,7 @@ void QVGroupLayer::ReadEntries(UCArchive &ar) {
     int32_t count = 0;
     ar >> count;
     // Every entry holds at least its kind word and the string's length.
-    if (count < 0 || static_cast<uint64_t>(count) * 8 > ar.GetRemainingSectionSize()) ucThrowError(UC_ERR_FILE_FORMAT);
+    if (count < 0 || static_cast<uint64_t>(count) * 8 > qvSectionBytesLeft(ar)) ucThrowError(UC_ERR_FILE_FORMAT);
     for (int32_t i = 0; i < count; ++i) {
       Entry e;
       ar >> e.kind >> e.name;

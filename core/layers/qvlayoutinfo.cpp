@@ -20,7 +20,7 @@ void DeleteImage(UCVOffscreen *&image) {
 
 // The bytes left in the section must hold what a stored count or size announces.
 void CheckFits(UCArchive &ar, uint64_t bytes) {
-  if (bytes > ar.GetRemainingSectionSize()) ucThrowError(UC_ERR_FILE_FORMAT);
+  if (bytes > qvSectionBytesLeft(ar)) ucThrowError(UC_ERR_FILE_FORMAT);
 }
 
 uint32_t Reversed(uint32_t v) {
@@ -73,6 +73,11 @@ Callbacks &TheCallbacks() {
 }
 
 }  // namespace
+
+uint32_t qvSectionBytesLeft(const UCArchive &ar) {
+  const uint32_t data = ar.GetLength() > ar.GetPosition() ? ar.GetLength() - ar.GetPosition() : 0;
+  return std::min(ar.GetRemainingSectionSize(), data);
+}
 
 // ---- the 2D record ---------------------------------------------------------------------------------------
 

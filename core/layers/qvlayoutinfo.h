@@ -69,6 +69,9 @@ struct _IMPORT2DLTINFO {
   int32_t Call3DLT = 0;
 };
 
+// The bytes a stored count or size may claim: what is left of the section and of the data both.
+uint32_t qvSectionBytesLeft(const UCArchive &ar);
+
 // The parameters of the record from ImageLeft on (extraValue included, layer list and images not); the
 // group form stops after LinkGradation.
 void qvCopy2DLTParameters(_IMPORT2DLTINFO &dst, const _IMPORT2DLTINFO &src, int groupForm);
