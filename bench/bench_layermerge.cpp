@@ -12,7 +12,7 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvmain.h"
 #include "core/layers/qvfolderlayer.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 
 namespace {
 

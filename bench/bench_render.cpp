@@ -15,7 +15,7 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvmain.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/render/qvrender.h"
 #include "platform/icc/icccmm.h"

@@ -10,7 +10,7 @@
 #include "common/base/ucexception.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/layers/qvlayer.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "platform/ulw/ulmem.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "common/archive/ucarchivemem.h"
 #include "core/documents/testsupport/qvarchivetest.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/render/testsupport/rendertestimage.h"
 

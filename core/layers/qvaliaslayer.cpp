@@ -6,7 +6,7 @@
 #include "core/documents/qvmain.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlocklayersettings.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 
 namespace {
 constexpr int kCoreTextAliasSuffix = 10002;

@@ -6,7 +6,7 @@
 #include "common/image/ucvoffscreen.h"
 #include "core/documents/qvformerror.h"
 #include "core/layers/qvlayerarray.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvrulervanish.h"
 

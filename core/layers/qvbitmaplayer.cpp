@@ -10,7 +10,7 @@
 #include "core/documents/qvpageinfo.h"
 #include "core/layers/qvfilter.h"
 #include "core/layers/qvlpimodule.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvtonelayer.h"
 
 namespace {
@@ -130,12 +130,21 @@ QVLayer *QVBitmapLayer::CopyLayer(int copyImage, QVPageDocument *page, uint32_t 
         convert(fit != res && fit <= base ? fit : base);
       }
       copy->SetExtentOff(UCRect(0, 0, copy->GetWidth(), copy->GetHeight()));
+      copy->Optimize(0);
+      // A page-bound image is fitted to the page again.
+      if (copy->GetLayerType() != QVKIND_TEXT_GROUP && GetPageInfo()) {
+        const QVPageInfo &own = *GetPageInfo();
+        const double r = copy->GetResolution();
+        if (copy->GetWidth() != own.GetWidth().GetAsPixel(r) || copy->GetHeight() != own.GetHeight().GetAsPixel(r))
+          copy->OffsetOffset(UCPoint(0, 0));
+      }
     }
     copy->m_frameArea = m_frameArea;
   }
   // The filter is drawn at its offset, so the offset goes with it.
   copy->CopyFilter(*this);
   copy->m_filterOffset = m_filterOffset;
+  copy->WhiteToTransparent(whiteMode);
 
   const double newOffRes = copy->GetOffsetResolution(), oldOffRes = GetOffsetResolution();
   if (newOffRes != oldOffRes || copy->GetResolution() != res) {

@@ -48,6 +48,64 @@ class QVBitmapLayer : public QVLayer {
   // This layer's filter and plug-in become copies of the source's; the filter offset stays.
   void CopyFilter(const QVBitmapLayer &source);
 
+  // ---- editing (qvbitmaplayeredit.cpp, qvbitmaplayerlegacy.cpp)
+  // Attaches an image that the layer does not own.
+  virtual void CreateTemporary(UCVOffscreen *image);
+  // Grows the image over rect (image pixels) and moves the layer (offset units); answers the image's
+  // origin shift.
+  virtual UCPoint ExtensionOffscr(UCRect rect, UCPoint move);
+  // Frees empty blocks; with trimEdges also empty edge rows and columns of blocks.
+  virtual void Optimize(int trimEdges);
+  // Re-bases a moved layer onto a page-sized image at offset 0, 0; 1 when done.
+  virtual int OffsetOptimize();
+  // Draws a legacy layer-image file of the kind (1, 2 or 5) at x, y; damaged files raise 0x2001000B.
+  virtual void Convert(UCFilePath &file, int kind, UCLength *x, UCLength *y, UCLength *w, UCLength *h);
+  // The same from an archive opened on the file's bytes.
+  void ConvertLegacyImage(UCArchive &ar, int kind, UCLength *x, UCLength *y, UCLength *w, UCLength *h);
+  void ConvertNameLayer(UCFilePath &file, int leftHalf);
+  void ConvertLegacyNameImage(UCArchive &ar, int leftHalf);
+  void OffsetOffset(const UCPoint &move) override;
+  int SearchAlpha(UCPoint *polygon, int count) override;
+  int SearchPixel(UCPoint *polygon, int count) override;
+  // The drawn extent in page pixels (the image's own GetExtentRect answers image pixels).
+  void GetExtentRect(RECT &out) override;
+  // Grows the seed (page pixels) until it meets ink: gray <= threshold, or > -threshold when negative.
+  int GetInscribedRect(UCRect &rect, int threshold) override;
+  int AllocateRect(const UCRect &rect, UCPoint *shift) override;
+  void CutOuterArea(UCRect rect) override;
+  uint64_t GetUsedMemory(int flag) const override;
+  void CalcExtentOff(RECT *unused);
+  // 1: pure white becomes transparent; other non-zero modes: the gray becomes the coverage.
+  void WhiteToTransparent(uint32_t mode);
+  // Offsets are in layer image pixels.
+  void CreateCopyOffscrSameDPI(UCVOffscreen *mask, UCVOffscreen *dst, const RECT &rect, const POINT &offset);
+  void CreateCopyOffscrDiffDPI(UCVOffscreen *mask, UCVOffscreen *dst, const RECT &rect, const POINT &offset);
+  void ClearOffscrSameDPI(UCVOffscreen *mask, const RECT &rect, const POINT &offset);
+  void ClearOffscrDiffDPI(UCVOffscreen *mask, const RECT &rect, const POINT &offset);
+  // Un-composites partly covered pixels from white.
+  static void BlockRevisionImageColor(UCVOffscreen *image, UCRect block);
+  static void RevisionImageColor(UCVOffscreen *image);
+  // 32-, 24-, 16- or 8-bit pixels into a 1-, 2- or 8-bit image of the same geometry.
+  static void BlockReduceImageColor(UCVOffscreen *dst, UCVOffscreen *src, UCRect block, int dither);
+  static void ReduceImageColor(UCVOffscreen *dst, UCVOffscreen *src, int dither);
+
+  // ---- filters (qvbitmaplayerfilter.cpp)
+  // Detaches filter and plug-in; the filter is deleted only with deleteFilter.
+  void ClearFilter(int deleteFilter);
+  // The layer owns the filter from now on.
+  void SetFilter(QVFilter *filter);
+  void SetLPIFilter(QVLPIModule *module);
+  // The layer takes over the block of settings; the caller's handle no longer frees it.
+  void SetLPIFilter(QVLPIModule *module, UCHandle &settings);
+  void SetLPISettingParam(UCHandle &settings);
+
+ protected:
+  // One enlarged pixel of n x n from its 3 x 3 neighbours, with the corners smoothed by the masks.
+  void PixelRevision(BYTE *neighbours, BYTE *out, int n, BYTE *cornerMask, BYTE *edgeMask);
+  void TakeImageGeometry();
+
+ public:
+
   // ---- accessors
   int IsValidFilter() const { return m_filter != nullptr; }
   QVFilter *GetFilter() const { return m_filter; }

@@ -14,7 +14,7 @@
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvfilter.h"
 #include "core/layers/qvlpimodule.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 
 namespace {
 

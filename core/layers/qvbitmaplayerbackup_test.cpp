@@ -4,7 +4,7 @@
 
 #include "common/image/ucvoffscreencache.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/render/testsupport/rendertestimage.h"
 
 namespace {

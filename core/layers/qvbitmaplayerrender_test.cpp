@@ -9,7 +9,7 @@
 #include "core/documents/qvoutputdetails.h"
 #include "core/documents/qvwritesettings.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/render/testsupport/rendertestimage.h"
 

@@ -435,52 +435,19 @@ constexpr uint8_t kEdgeRuns[7][8] = {{1, 0},
                                      {3, 3, 2, 2, 1, 1, 1},
                                      {4, 3, 3, 2, 2, 1, 1, 1}};
 
+// The corner and edge masks of block size n, row-major n x n.
 struct SmoothMasks {
   int n;
-  uint8_t corner[8][8];
-  uint8_t edge[8][8];
+  BYTE corner[64];
+  BYTE edge[64];
   explicit SmoothMasks(int size) : n(size), corner(), edge() {
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j) {
-        corner[i][j] = i + j < n / 2;
-        edge[i][j] = j < kEdgeRuns[n - 2][i];
+        corner[i * n + j] = i + j < n / 2;
+        edge[i * n + j] = j < kEdgeRuns[n - 2][i];
       }
   }
 };
-
-// An enlarged pixel with its corners smoothed toward the neighbours that agree: the n x n block out gets
-// C, then each corner (and the edges beside it) whose neighbours match takes their code.
-void SmoothBlock(const uint8_t nb[9], uint8_t out[8][8], const SmoothMasks &m) {
-  const int n = m.n, last = n - 1;
-  const uint8_t TL = nb[0], T = nb[1], TR = nb[2], L = nb[3], C = nb[4], R = nb[5], BL = nb[6], B = nb[7], BR = nb[8];
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) out[i][j] = C;
-  if (n < 2) return;
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) {
-      uint8_t &o = out[i][j];
-      if (C != TL && TL == T && TL == L) {
-        if (m.corner[i][j]) o = TL;
-        if (C != T && T == TR && m.edge[j][i]) o = T;
-        if (C != L && L == BL && m.edge[i][j]) o = L;
-      }
-      if (C != TR && TR == T && TR == R) {
-        if (m.corner[i][last - j]) o = TR;
-        if (C != T && T == TL && m.edge[last - j][i]) o = T;
-        if (C != R && R == BR && m.edge[i][last - j]) o = R;
-      }
-      if (C != BL && BL == L && BL == B) {
-        if (m.corner[last - i][j]) o = BL;
-        if (C != B && B == BR && m.edge[j][last - i]) o = B;
-        if (C != L && L == TL && m.edge[last - i][j]) o = L;
-      }
-      if (C != BR && BR == R && BR == B) {
-        if (m.corner[last - i][last - j]) o = BR;
-        if (C != B && B == BL && m.edge[last - j][last - i]) o = B;
-        if (C != R && R == TR && m.edge[i][last - j]) o = R;
-      }
-    }
-}
 
 }  // namespace
 
@@ -516,7 +483,7 @@ void QVBitmapLayer::RenderXXXFor2BitSP(UCVOffscreen *src, UCVOffscreen *dst, con
   int n = static_cast<int>(1 / g + 1);
   if (n > 7) n = 8;
   if (n < 2) n = 2;
-  const SmoothMasks masks(n);
+  SmoothMasks masks(n);
   uint32_t clear = 0;
   dst->GetClearColor(&clear);
   const int colorize = IsColorize();
@@ -525,7 +492,7 @@ void QVBitmapLayer::RenderXXXFor2BitSP(UCVOffscreen *src, UCVOffscreen *dst, con
       colorize ? (GetUseSubColor() ? GetSubColor() : 0u) : (GetUseSubColor() ? 0xFFFFFFFFu : 0u),
       colorize ? (GetUseMainColor() ? GetMainColor() : 0u) : (GetUseMainColor() ? 0xFF000000u : 0u)};
   static constexpr uint8_t kBoth[4] = {0, 3, 2, 3};  // black wins where both cover
-  uint8_t nbB[9], nbW[9], outB[8][8], outW[8][8];
+  BYTE nbB[9], nbW[9], outB[64], outW[64];
   for (int y = u.top; y < u.bottom; ++y)
     for (int x = u.left; x < u.right; ++x) {
       bool hasB = false, hasW = false;
@@ -538,8 +505,8 @@ void QVBitmapLayer::RenderXXXFor2BitSP(UCVOffscreen *src, UCVOffscreen *dst, con
           hasW = hasW || white[at];
         }
       if (!hasB && !hasW) continue;
-      if (hasB) SmoothBlock(nbB, outB, masks);
-      if (hasW) SmoothBlock(nbW, outW, masks);
+      if (hasB) PixelRevision(nbB, outB, n, masks.corner, masks.edge);
+      if (hasW) PixelRevision(nbW, outW, n, masks.corner, masks.edge);
       const int bx = static_cast<int>((off.x + x) / g), by = static_cast<int>((off.y + y) / g);
       for (int i = 0; i < n; ++i) {
         const int dy = by + i;
@@ -549,10 +516,10 @@ void QVBitmapLayer::RenderXXXFor2BitSP(UCVOffscreen *src, UCVOffscreen *dst, con
           if (dx < t.left || dx >= t.right || dx < 0 || dx >= dst->GetWidth()) continue;
           uint32_t colour;
           if (hasB && hasW)
-            colour = colours[kBoth[outB[i][j] + 2 * outW[i][j]]];
-          else if (hasB && outB[i][j])
+            colour = colours[kBoth[outB[i * n + j] + 2 * outW[i * n + j]]];
+          else if (hasB && outB[i * n + j])
             colour = colours[3];
-          else if (hasW && outW[i][j])
+          else if (hasW && outW[i * n + j])
             colour = colours[2];
           else
             continue;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/render/testsupport/rendertestimage.h"
 

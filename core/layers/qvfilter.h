@@ -5,10 +5,15 @@
 
 #include <cstdint>
 
+#include "common/geometry/ucpoint.h"
 #include "common/geometry/ucrect.h"
+#include "common/string/ucstring.h"
 #include "core/layers/qvstoredsection.h"
 
+class QVLayer;
 class UCArchive;
+class UCRegKey;
+class UCVOffscreen;
 
 enum : uint32_t {
   QVFILTER_NONE = 0,
@@ -21,7 +26,8 @@ class QVFilter {
  public:
   // Null for any type but the three filters.
   static QVFilter *CreateFilter(uint32_t type);
-  virtual ~QVFilter() = default;
+  // Deletes the working images.
+  virtual ~QVFilter();
 
   virtual uint32_t GetType() const { return m_type; }
   // Reads or writes the filter's data section by the archive's direction.
@@ -29,18 +35,72 @@ class QVFilter {
   // The settings of the source; working images are made again on first use.
   virtual void Copy(const QVFilter &source);
 
+  const UCRect &GetPageRect() const { return m_pageRect; }
+  void SetInitOffset(int x, int y) { m_initOffset = UCPoint(x, y); }
+  void SetInitOpen(int open) { m_initialOpen = open; }
+  void SetModify(int modified) { m_modified = modified; }
+  int IsModify() const { return m_modified; }
+  int IsInitialized() const { return m_initImage != nullptr; }
+  // Marks the filter modified even when the flag stays.
+  void SetClearLayer(int clear) {
+    m_clearLayer = clear;
+    m_modified = 1;
+  }
+  int GetRenderLevel() const { return m_renderLevel; }
+
+  QVLayer *m_layer = nullptr;
+  QVLayer *m_currentLayer = nullptr;
+  QVFilter *m_newFilter = nullptr;
   UCRect m_pageRect;
   double m_pageResolution = 600.0;
+  double m_secondResolution = 0;
   int m_clearLayer = 0;
   int m_renderLevel = 0;
+  UCPoint m_initOffset;
   int m_initialOpen = 1;
+  int m_modified = 0;
 
  protected:
   explicit QVFilter(uint32_t type) : m_type(type) {}
-  QVFilter(const QVFilter &) = default;
-  QVFilter &operator=(const QVFilter &) = default;
+  // A copy starts without working images; they belong to one filter and are made again on first use.
+  QVFilter(const QVFilter &source);
+  QVFilter &operator=(const QVFilter &source);
+
+  // Owned: the initialising image and two further working images.
+  UCVOffscreen *m_initImage = nullptr;
+  UCVOffscreen *m_workImage = nullptr;
+  UCVOffscreen *m_workImage2 = nullptr;
 
  private:
+  void DeleteImages();
+
   uint32_t m_type;
   QVStoredSection m_data;
+};
+
+// The name of one stored parameter set of a filter.
+class QVFilterParam {
+ public:
+  QVFilterParam() = default;
+  QVFilterParam(const QVFilterParam &other) { CopyMembers(other); }
+  QVFilterParam &operator=(const QVFilterParam &other) {
+    CopyMembers(other);
+    return *this;
+  }
+  virtual ~QVFilterParam() { InitMembers(); }
+
+  void CopyMembers(const QVFilterParam &other) {
+    InitMembers();
+    m_name = other.m_name;
+  }
+  void InitMembers() { m_name = ""; }
+  void Clear() { InitMembers(); }
+  UCString GetName() const { return m_name; }
+  void SetName(const char *name) { m_name = name ? name : ""; }
+  // The value "Name" of the key; the key's answer.
+  int RegQueryValueA(UCRegKey &key);
+  void RegSetValueA(UCRegKey &key) const;
+
+ private:
+  UCString m_name;
 };

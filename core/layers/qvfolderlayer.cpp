@@ -7,8 +7,8 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvformerror.h"
 #include "core/layers/qvlayerarray.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlocklayersettings.h"
-#include "core/layers/qvpagedocument.h"
 #include "core/layers/qvrenderlayerinfo.h"
 
 namespace {

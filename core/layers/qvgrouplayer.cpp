@@ -10,7 +10,7 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvformerror.h"
 #include "core/layers/qvlocklayersettings.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/render/qvrender.h"
 #include "platform/win/winmsg.h"
@@ -545,6 +545,8 @@ void QVGroupLayer::ReadSelf(UCArchive &ar) {
     m_printSettings.InitStruct();
     m_printSettings.ReadForDocument(ar, m_havePrintSettings);
   }
-  // The colour revision of the group image belongs to the raster editing code, not here yet.
-  m_imageColorRevised = 1;
+  if (m_imageColorRevised == 0) {
+    if (GetOffscreenImage()) QVBitmapLayer::RevisionImageColor(GetOffscreenImage());
+    m_imageColorRevised = 1;
+  }
 }

@@ -10,7 +10,7 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/layers/qvlayerarray.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "platform/ulw/ulerror.h"
 #include "platform/ulw/ulmath.h"

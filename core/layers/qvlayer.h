@@ -604,4 +604,26 @@ class QVLayer : public QVDocument {
 
  private:
   uint32_t m_fillingType = 0;
+
+ public:
+  // ---- render settings: what a render array draws the layer with (opacity 0-256)
+  int IsInRender() const { return m_inRender; }
+  void SetInRender(int on) { m_inRender = on; }
+  int GetRenderColorize() const { return m_renderColorize; }
+  uint32_t GetRenderMainColor() const { return m_renderMainColor; }
+  uint32_t GetRenderSubColor() const { return m_renderSubColor; }
+  int GetRenderTransparency() const { return m_renderOpacity; }
+  void SetRenderSettings(int colorize, uint32_t mainColor, uint32_t subColor, int opacity) {
+    m_renderColorize = colorize;
+    m_renderMainColor = mainColor;
+    m_renderSubColor = subColor;
+    m_renderOpacity = opacity;
+  }
+
+ private:
+  int m_inRender = 0;
+  int m_renderColorize = 0;
+  uint32_t m_renderMainColor = 0;
+  uint32_t m_renderSubColor = 0x00FFFFFF;
+  int m_renderOpacity = 256;
 };

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 

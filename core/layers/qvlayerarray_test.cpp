@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 
 namespace {

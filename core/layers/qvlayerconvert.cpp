@@ -4,7 +4,7 @@
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvrulerlayer.h"
 
 namespace {

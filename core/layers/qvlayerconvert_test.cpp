@@ -5,7 +5,7 @@
 
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerarray.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/layers/testsupport/qvtestlayer.h"

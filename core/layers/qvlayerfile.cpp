@@ -14,7 +14,7 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/layers/qvlayer.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvunknownlayer.h"
 #include "platform/ulw/ulerror.h"
 #include "platform/ulw/ulfile.h"

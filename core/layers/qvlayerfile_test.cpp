@@ -12,7 +12,7 @@
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvlayer.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvunknownlayer.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/layers/qvlayer.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvunknownlayer.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 
@@ -101,10 +101,10 @@ TEST(QVLayerKind, LowerRulersOfBitmapFolders) {
   EXPECT_EQ(plain.CreateLowerRuler(QVKIND_RULER), nullptr);
   uint32_t kinds[64];
   const int n = qvGetRegisteredLayerKinds(kinds, 64);
-  const std::vector<uint32_t> expected = {QVKIND_BITMAP,  QVKIND_TONE,       QVKIND_TEXT,   QVKIND_UNKNOWN,
-                                          QVKIND_GROUP,   QVKIND_ALIAS,      QVKIND_FRAME_GROUP,
-                                          QVKIND_FOLDER,  QVKIND_VECTOR_V4,  QVKIND_MASK,   QVKIND_REVERSE,
-                                          QVKIND_RULER,   QVKIND_ADJUSTMENT};
+  const std::vector<uint32_t> expected = {
+      QVKIND_BITMAP, QVKIND_RASTER_V3,   QVKIND_TOMBOW, QVKIND_TONE,      QVKIND_TEXT, QVKIND_GRID,
+      QVKIND_UNKNOWN, QVKIND_GROUP,      QVKIND_ALIAS,  QVKIND_FRAME_GROUP, QVKIND_COLOR, QVKIND_FOLDER,
+      QVKIND_VECTOR_V4, QVKIND_MASK,     QVKIND_REVERSE, QVKIND_RULER,    QVKIND_ADJUSTMENT};
   EXPECT_EQ(std::vector<uint32_t>(kinds, kinds + n), expected);
 }
 

@@ -10,7 +10,7 @@
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlocklayersettings.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvrenderlayerinfo.h"
 
 namespace {
@@ -89,15 +89,6 @@ void RenderArray(UCVOffscreen *target, QVLayerArray *array, const _RENDERLAYERIN
   }
 }
 
-// The working image's pixels reduced to the destination's depth over the rectangle.
-void ReduceImageColor(UCVOffscreen *dst, UCVOffscreen *work, const UCRect &r, int dither) {
-  const int bits = dst->GetBitCount();
-  if (bits == 1 || bits == 2)
-    dst->Monochromic(r.left, r.top, r.Width(), r.Height(), work, r.left, r.top, 0, dither ? 0 : 1);
-  else
-    dst->Grayish(r.left, r.top, r.Width(), r.Height(), work, r.left, r.top, 0);
-}
-
 UCRect PageRect(QVPageDocument *doc, double resolution) {
   if (!doc) return UCRect();
   QVPageInfo *info = doc->GetPageInfo();
@@ -145,7 +136,6 @@ void QVBitmapLayer::LayerMergeMain(UCVOffscreen *dst, QVLayer *layer, RECT *rect
 
 void QVBitmapLayer::LayerMergeCore(UCVOffscreen *dst, QVLayerArray *layers, UCPoint origin, UCRect block,
                                    uint32_t flags, int noRevision, int dither) {
-  (void)noRevision;
   const int bits = dst->GetBitCount();
   ImagePtr owned;
   UCVOffscreen *work = dst;
@@ -163,7 +153,8 @@ void QVBitmapLayer::LayerMergeCore(UCVOffscreen *dst, QVLayerArray *layers, UCPo
     UCVOffscreenAutoLock lock(work, 1);
     RenderArray(work, layers, info, nullptr);
   }
-  if (owned) ReduceImageColor(dst, work, block, dither);
+  if (!noRevision) BlockRevisionImageColor(work, info.targetRect);
+  if (owned) BlockReduceImageColor(dst, work, info.targetRect, dither);
 }
 
 void QVBitmapLayer::LayerMergeCore(QVBitmapLayer *dst, QVLayerArray *layers, UCPoint origin, UCRect block,

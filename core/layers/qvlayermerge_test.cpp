@@ -5,7 +5,7 @@
 #include "common/image/ucvoffscreen.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/render/testsupport/rendertestimage.h"
 
 namespace {

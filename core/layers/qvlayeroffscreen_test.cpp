@@ -10,7 +10,7 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/documents/testsupport/qvarchivetest.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 
 struct ImageDeleter {

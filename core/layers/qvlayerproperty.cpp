@@ -14,7 +14,7 @@
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerutility.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "platform/ulw/ulmath.h"
 
 const int kQVPresetLayerKinds[31] = {0x101, 0x102, 0x103, 0x104, 0x105, 0x106, 0x108, 0x107, 0x201, 0x301, 0x303,

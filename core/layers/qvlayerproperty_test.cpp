@@ -10,7 +10,7 @@
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerutility.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 #include "core/layers/testsupport/qvtesttext.h"
 

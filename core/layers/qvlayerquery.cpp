@@ -2,7 +2,7 @@
 // a tool snaps to, and settings applied to whole families of layers at once.
 #include "core/layers/qvaliaslayer.h"
 #include "core/layers/qvlayerarray.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvrulerlayer.h"
 
 namespace {

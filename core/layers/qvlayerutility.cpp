@@ -9,7 +9,7 @@
 #include "common/window/ucwcombobox.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/layers/qvlayer.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvtonelayer.h"
 #include "core/layers/qvunknownlayer.h"
 

@@ -8,7 +8,7 @@
 #include "common/resource/ucstringresource.h"
 #include "common/window/ucwcombobox.h"
 #include "core/documents/testsupport/qvmaintest.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvtonelayer.h"
 #include "core/layers/qvunknownlayer.h"
 #include "core/layers/testsupport/qvtestlayer.h"

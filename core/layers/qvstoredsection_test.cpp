@@ -5,7 +5,7 @@
 #include "common/archive/ucarchivemem.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
-#include "core/layers/qvpagedocument.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvstoredsection.h"
 #include "core/layers/qvtonelayer.h"
 

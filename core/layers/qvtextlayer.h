@@ -3,8 +3,11 @@
 // and its one text. The text model replaces this class.
 #pragma once
 
+#include <vector>
+
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvstoredsection.h"
+#include "core/layers/qvtextword.h"
 
 class QVTextLayer : public QVLayer {
  public:
@@ -15,6 +18,15 @@ class QVTextLayer : public QVLayer {
   const UCString &GetString() const { return m_text; }
   void SetString(const char *text) { m_text = text ? text : ""; }
 
+  // Story-information texts carry category 0x801; its words, and its extent in page pixels.
+  uint32_t GetLayerCategory() const override { return m_category ? m_category : QVLayer::GetLayerCategory(); }
+  void SetLayerCategory(uint32_t category) override { m_category = category; }
+  int GetWordCount() const { return static_cast<int>(m_words.size()); }
+  const QVTextWord &GetWord(int i) const { return m_words[i]; }
+  void AddWord(const QVTextWord &word) { m_words.push_back(word); }
+  void GetExtentRect(RECT &out) override { out = m_extentRect; }
+  void SetExtentRect(const RECT &r) { m_extentRect = r; }
+
   // The class section stays as stored until the full class reads it.
   void ReadSelf(UCArchive &ar) override { m_stored.Read(ar); }
   void WriteSelf(UCArchive &ar) override { m_stored.Write(ar); }
@@ -22,5 +34,7 @@ class QVTextLayer : public QVLayer {
  private:
   uint32_t m_attribute = 0;
   UCString m_text;
+  std::vector<QVTextWord> m_words;
+  RECT m_extentRect{0, 0, 0, 0};
   QVStoredSection m_stored;
 };

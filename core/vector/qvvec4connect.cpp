@@ -48,7 +48,26 @@ int QVVec4Connect::ConnectStroke(QVVec4Search *search, QVVStroke *&a, int dist, 
   }
   if (!candidates.GetSize()) return 0;
   int joined = 0;
+  QVVec4DataBase *store = search->GetDataBase();
+  const int addsBefore = search->GetStrokeToAdd().GetSize();
   const int deletesBefore = search->GetStrokeToDelete().GetSize();
+  const int reportedBefore = deleted ? deleted->GetSize() : 0;
+  // Each stroke a merge changes is copied first, so that a failure can put back what the user drew.
+  saved.SetSize(0);
+  auto save = [&](QVVStroke *s) {
+    for (int i = 0; i < saved.GetSize(); ++i)
+      if (saved[i].stroke == s) return;
+    saved.Add(SAVED_STROKE{s, nullptr, 0});
+    QVVStroke *copy = store->AddStroke(s->GetType(), s->GetPenHead(), s->GetPenRadius(), s->Get32BitColor(), nullptr);
+    saved[saved.GetSize() - 1].copy = copy;
+    copy->Copy(s, nullptr, 1);
+    saved[saved.GetSize() - 1].complete = 1;  // a copy cut short must never be put back
+  };
+  auto dropCopies = [&]() {
+    for (int i = 0; i < saved.GetSize(); ++i)
+      if (saved[i].copy) store->DeleteStroke(saved[i].copy);
+    saved.SetSize(0);
+  };
   try {
     for (int again = 1; again;) {
       again = 0;
@@ -65,6 +84,8 @@ int QVVec4Connect::ConnectStroke(QVVec4Search *search, QVVStroke *&a, int dist, 
         FindSeparatePoint(found, t, separation);
         int direction = 1;
         if (pairs.GetSize() && CheckHeadAndTailB(direction) && DecideMerge(direction)) {
+          save(stroke);
+          save(partner);
           MergeTwoStroke(search);
           joined = 1;
           ClearTempParam();
@@ -75,28 +96,45 @@ int QVVec4Connect::ConnectStroke(QVVec4Search *search, QVVStroke *&a, int dist, 
         c = separation ? separation->Next() : nullptr;
       }
     }
+    if (joined) {
+      if (deleted)
+        for (int i = deletesBefore; i < search->GetStrokeToDelete().GetSize(); ++i)
+          deleted->Add(search->GetStrokeToDelete()[i]);
+      search->RefreshStroke(stroke);
+      search->ApplyEditStroke(changed, 1, 1);
+    }
   } catch (...) {
-    // The staged deletes would free the user's strokes (the pieces of a divided stroke hold its curves):
-    // only emptied strokes go, and nothing is left staged for a later, unrelated apply.
-    UCTArray<QVVStroke *> &dels = search->GetStrokeToDelete();
-    int keep = deletesBefore;
-    for (int i = deletesBefore; i < dels.GetSize(); ++i)
-      if (!dels[i]->GetCurve().GetHead()) dels[keep++] = dels[i];
-    dels.SetSize(keep);
-    search->RefreshStroke(stroke);
-    search->ApplyEditStroke(changed, 1, 1);
+    // Back to the strokes as they were, and nothing of this call left staged: the staged deletes would
+    // otherwise free the user's strokes at a later, unrelated apply.
+    for (int i = 0; i < saved.GetSize(); ++i)
+      if (saved[i].complete) Restore(saved[i].stroke, saved[i].copy);
+    UCTArray<QVVStroke *> &adds = search->GetStrokeToAdd();
+    for (int i = addsBefore; i < adds.GetSize(); ++i) store->DeleteStroke(adds[i]);
+    adds.SetSize(addsBefore);
+    search->GetStrokeToDelete().SetSize(deletesBefore);
+    if (deleted) deleted->SetSize(reportedBefore);
+    dropCopies();
     candidates.SetSize(0);
     ClearTempParam();
     throw;
   }
-  if (joined) {
-    if (deleted)
-      for (int i = 0; i < search->GetStrokeToDelete().GetSize(); ++i) deleted->Add(search->GetStrokeToDelete()[i]);
-    search->RefreshStroke(stroke);
-    search->ApplyEditStroke(changed, 1, 1);
-  }
+  dropCopies();
   candidates.SetSize(0);
   return joined;
+}
+
+void QVVec4Connect::Restore(QVVStroke *s, QVVStroke *copy) {
+  s->DeleteAllCurve();
+  while (QVVCurve *c = copy->GetCurve().GetHead()) MoveCurveTail(c, s);
+  s->type = copy->type;
+  s->penRadius = copy->penRadius;
+  s->bound = copy->bound;
+  s->maxHalfLineWidth = copy->maxHalfLineWidth;
+  s->tailPoint = copy->tailPoint;
+  for (int k = 0; k < 2; ++k) {
+    s->headCutPoints[k] = copy->headCutPoints[k];
+    s->tailCutPoints[k] = copy->tailCutPoints[k];
+  }
 }
 
 int QVVec4Connect::SearchNearestStroke(const UCPoint &p, QVVStroke *&found) {

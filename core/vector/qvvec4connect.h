@@ -22,8 +22,8 @@ class QVVec4Connect : public QVRasVecIntersect {
   QVVec4Connect &operator=(const QVVec4Connect &) = default;
   ~QVVec4Connect() override = default;
 
-  // 1 when a join was made; deleted receives the strokes the join freed. When a join fails, no stroke
-  // that still has curves is deleted, what was done is applied, and the error is passed on.
+  // 1 when a join was made; deleted receives the strokes the join freed. When a join fails, the strokes
+  // are left as they were, nothing is staged, and the error is passed on.
   int ConnectStroke(QVVec4Search *search, QVVStroke *&stroke, int distance, UCRect &changed,
                     UCTArray<QVVStroke *> *deleted);
 
@@ -38,6 +38,8 @@ class QVVec4Connect : public QVRasVecIntersect {
   PRES_PAIR_DATA CreatePresPair(QVVCurve *curveA, float tA, QVVCurve *curveB, float tB) const;
   void MakeLineScaleFromPair(const PRES_PAIR_DATA &pair, QVVLineScale *sample, float t, float R) const;
   void ClearTempParam();
+  // Gives s back the contents of its copy, allocating nothing.
+  static void Restore(QVVStroke *s, QVVStroke *copy);
 
   QVVStroke *stroke = nullptr;
   QVVStroke *partner = nullptr;
@@ -47,4 +49,9 @@ class QVVec4Connect : public QVRasVecIntersect {
   UCTArray<PRES_PAIR_DATA> pairs;
   int32_t headMode = 0, tailMode = 0, onePair = 0;
   float partnerRadius = 0;  // B's radius before the merge
+  struct SAVED_STROKE {
+    QVVStroke *stroke, *copy;
+    int32_t complete;
+  };
+  UCTArray<SAVED_STROKE> saved;
 };

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "common/base/ucexception.h"
 #include "core/vector/testsupport/vectorfixture.h"
+#include "platform/ulw/ulmem.h"
 
 namespace {
 
@@ -75,6 +79,75 @@ TEST(QVVec4Connect, EndToEndJoinsAsOnePair) {
   EXPECT_EQ(a->GetTailPoint(), UCPoint(2000, 1000));
   // Equal radii without samples: nothing merged into the widths.
   EXPECT_TRUE(a->GetTypeFlag(QVV_NO_LINESCALE));
+}
+
+// Every stroke of the layer with its geometry and widths, to compare a layer before and after.
+std::string Describe(QVVectorV4Layer &layer) {
+  std::string out;
+  for (QVVStroke *s = layer.GetDataBase()->GetStroke().GetHead(); s; s = s->Next()) {
+    out += "stroke " + std::to_string(s->GetPenRadius()) + " " + std::to_string(s->GetTypeFlag(0xFFFFFFFFu)) + ":";
+    for (QVVCurve *c = s->GetCurve().GetHead(); c; c = c->Next()) {
+      out += " " + std::to_string(c->GetVertexPoint().x) + "," + std::to_string(c->GetVertexPoint().y);
+      for (QVVLineScale *w = c->GetLineScale().GetHead(); w; w = w->Next())
+        out += " (" + std::to_string(w->scale) + "@" + std::to_string(w->t) + ")";
+    }
+    out += " -> " + std::to_string(s->GetTailPoint().x) + "," + std::to_string(s->GetTailPoint().y) + "\n";
+  }
+  return out;
+}
+
+TEST(QVVec4Connect, AllocationFailureKeepsBothStrokes) {
+  // B overlaps A's tail and runs on past it with another width: its far part is divided off and
+  // attached, and both width profiles are rebuilt.
+  // Filler makes a pool (blocks of 4096 records) run out of room part way: the curves while the
+  // strokes are being copied, or the index's nodes while the join is applied.
+  struct Case {
+    int curves, strokes, filler;
+  } cases[] = {{0, 0, 0}, {1, 0, 4096 - 8 - 6 - 3}, {0, 1, 4096 - 3 - 2}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.filler);
+    const int filler = k.filler;
+    int failures = 0;
+    for (int countdown = 0;; ++countdown) {
+      Layer l;
+      if (k.curves) {
+        QVVStroke *f = l.Line(UCPoint(0, 7000), UCPoint(500, 7000));
+        for (int i = 1; i < filler; ++i) f->AddCurve(UCPoint(0, 7000), UCPoint(250, 7000));
+      }
+      for (int i = 0; k.strokes && i < filler; ++i) l.Line(UCPoint(7000, 7000), UCPoint(7100, 7000));
+      QVVStroke *b = l.Line(UCPoint(3000, 1008), UCPoint(6000, 1008));
+      b->SetPenRadius(24);
+      QVVStroke *a = l.Line(UCPoint(0, 1000), UCPoint(4000, 1000));
+      const std::string before = Describe(l.layer);
+      ulSetAllocFailureCountdownForTest(countdown);
+      int joined = -1;
+      try {
+        joined = l.Join(a);
+      } catch (const UCException &e) {
+        EXPECT_EQ(e.GetErrorCode(), 8);
+        joined = -2;
+      }
+      ulSetAllocFailureCountdownForTest(-1);
+      if (joined != -2) {
+        // No allocation left to fail: the join went through.
+        ASSERT_EQ(joined, 1);
+        EXPECT_EQ(l.Count(), 1 + k.curves + k.strokes * filler);
+        EXPECT_EQ(a->GetTailPoint(), UCPoint(6000, 1008));
+        break;
+      }
+      ++failures;
+      SCOPED_TRACE(countdown);
+      EXPECT_EQ(Describe(l.layer), before);
+      EXPECT_EQ(l.layer.GetSearch()->GetStrokeToDelete().GetSize(), 0);
+      EXPECT_EQ(l.layer.GetSearch()->GetStrokeToAdd().GetSize(), 0);
+      // A later, unrelated apply deletes nothing.
+      UCRect changed(0, 0, 0, 0);
+      l.layer.GetSearch()->ApplyEditStroke(changed, 1, 1);
+      EXPECT_EQ(Describe(l.layer), before);
+      ASSERT_LT(countdown, 500);
+    }
+    EXPECT_GT(failures, 0);
+  }
 }
 
 }  // namespace

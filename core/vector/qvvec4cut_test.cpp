@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "core/vector/testsupport/vectorfixture.h"
@@ -176,6 +177,188 @@ TEST(QVVec4Cut, NothingRemainsInsideAfterAnErase) {
           EXPECT_FALSE(inner.PtInRect(p)) << round << ": " << p.x << "," << p.y;
         }
   }
+}
+
+std::vector<std::pair<float, float>> Samples(QVVCurve *c) {
+  std::vector<std::pair<float, float>> out;
+  for (QVVLineScale *w = c->GetLineScale().GetHead(); w; w = w->Next()) out.emplace_back(w->scale, w->t);
+  return out;
+}
+
+TEST(QVVec4Cut, ExtendLinesToAPoint) {
+  using S = std::vector<std::pair<float, float>>;
+  struct Case {
+    int atHead, type, samples;
+    S added;  // of the new curve
+  } cases[] = {
+      {1, 2, 1, {{0, 0}, {0.5f, 1}}},  // narrowing to nothing at the target
+      {1, 3, 1, {{0.5f, 0}, {0.5f, 1}}},
+      {0, 2, 1, {{0.6f, 0}, {0, 1}}},
+      {0, 3, 1, {{0.6f, 0}, {0.6f, 1}}},
+      {1, 2, 0, {{0, 0}, {1, 1}}},  // a stroke without samples gets its default ones first
+      {1, 3, 0, {}},
+      {0, 2, 0, {{1, 0}, {0, 1}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "head " << c.atHead << " type " << c.type << " samples " << c.samples);
+    QVVectorV4Layer layer(256, 256);
+    QVVec4DataBase *store = layer.GetDataBase();
+    PEN_HEAD_STRUCT ph{};
+    ph.ratio = 1;
+    QVVStroke *s = store->AddStroke(c.samples ? QVV_SCALE_RADIUS : QVV_NO_LINESCALE, store->AddPenHead(&ph), 16,
+                                    0xFF000000, nullptr);
+    QVVCurve *first = s->AddCurve(UCPoint(1000, 1000), UCPoint(1500, 1000));
+    QVVCurve *last = s->AddCurve(UCPoint(2000, 1000), UCPoint(2500, 1000));
+    s->SetTailPoint(UCPoint(3000, 1000));
+    if (c.samples) {
+      first->AddLineScale(0.5f, 0);
+      first->AddLineScale(0.8f, 1);
+      last->AddLineScale(0.8f, 0);
+      last->AddLineScale(0.6f, 1);
+    }
+    first->AddCorner()->kind = 1;
+    s->SetHeadCutPoint(UCPoint(1000, 990), UCPoint(1000, 1010));
+    s->SetTailCutPoint(UCPoint(3000, 1010), UCPoint(3000, 990));
+    // The control point is the midpoint by arithmetic shift: (1000 - 1001) >> 1 is -1, not 0.
+    const UCPoint headTarget(-1001, 1001), tailTarget(4001, 999);
+    QVVec4Cut cut;
+    cut.MakeEraserExtendLine(s, c.atHead, c.atHead ? headTarget : tailTarget, c.type);
+    ASSERT_EQ(s->GetCurve().GetCount(), 3);
+    QVVCurve *added = c.atHead ? s->GetCurve().GetHead() : s->GetCurve().GetTail();
+    if (c.atHead) {
+      EXPECT_EQ(added->GetVertexPoint(), headTarget);
+      EXPECT_EQ(added->GetControlPoint(), UCPoint(-1, 1000));
+      EXPECT_EQ(added->Next(), first);
+      ASSERT_TRUE(first->GetCorner());
+      EXPECT_EQ(first->GetCorner()->kind, 0);
+      EXPECT_FALSE(s->GetTypeFlag(QVV_HEAD_CUT));
+      EXPECT_TRUE(s->GetTypeFlag(QVV_TAIL_CUT));
+    } else {
+      EXPECT_EQ(added->GetVertexPoint(), UCPoint(3000, 1000));
+      EXPECT_EQ(added->GetControlPoint(), UCPoint(3500, 999));
+      EXPECT_EQ(s->GetTailPoint(), tailTarget);
+      ASSERT_TRUE(added->GetCorner());
+      EXPECT_EQ(added->GetCorner()->kind, 0);
+      EXPECT_FALSE(s->GetTypeFlag(QVV_TAIL_CUT));
+      EXPECT_TRUE(s->GetTypeFlag(QVV_HEAD_CUT));
+    }
+    EXPECT_EQ(Samples(added), c.added);
+    EXPECT_EQ(s->GetTypeFlag(QVV_NO_LINESCALE), !c.samples && c.type == 3);
+  }
+}
+
+struct ButtCut : QVVec4Cut {
+  using QVRasVecIntersect::CalcButtPoint;
+};
+
+// A straight stroke from start to end whose tail is cut along A-B.
+QVVStroke *CutTail(QVVectorV4Layer &layer, UCPoint start, UCPoint end, UCPoint A, UCPoint B) {
+  QVVStroke *s = Line(layer, start, end);
+  s->SetTailCutPoint(A, B);
+  return s;
+}
+
+TEST(QVVec4Cut, ButtPointsAtCutEnds) {
+  struct Case {
+    const char *name;
+    UCPoint start, end;  // of the other line, whose tail is cut at end
+    int same, clamped;
+    UCPoint butt;
+  } cases[] = {
+      // The outline edge y = 516 meets the line through cut point (1983, 497) along (1, 1).
+      {"ending forwards", {1500, 0}, {1990, 490}, 1, 0, {2002, 516}},
+      // Backwards the other cut point (2017, 497) is taken, along (-1, 1).
+      {"ending backwards", {2500, 0}, {2010, 490}, 0, 0, {1998, 516}},
+      {"nearly along the stroke", {0, 400}, {1990, 490}, 1, 1, {0, 0}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QVVectorV4Layer layer(256, 256);
+    QVVStroke *s = Line(layer, UCPoint(0, 500), UCPoint(4000, 500));
+    const UCPoint d = c.end - c.start;
+    const double len = std::sqrt(double(d.x) * d.x + double(d.y) * d.y);
+    const double ux = d.x / len, uy = d.y / len;
+    const UCPoint A(c.end.x + int(std::lround(-10 * uy)), c.end.y + int(std::lround(10 * ux)));
+    const UCPoint B(c.end.x + int(std::lround(10 * uy)), c.end.y + int(std::lround(-10 * ux)));
+    QVVStroke *o = CutTail(layer, c.start, c.end, A, B);
+    ButtCut cut;
+    QVRasVecIntersect::LINE_INTERSECT r{};
+    QVVCurve *C = s->GetCurve().GetHead();
+    ASSERT_EQ(cut.CalcButtPoint(s, C, 0.5f, o, o->GetCurve().GetTail(), 1, UCPoint(0, 0), r), 1);
+    EXPECT_EQ(r.sameDirection, c.same);
+    // Where an outline edge of the stroke (radius 16) meets the line through a cut point along the other
+    // line's end, but never more than 4 radii from the crossing.
+    const UCPoint P(2000, 500), X = r.buttPoint;
+    const double dist = std::hypot(X.x - P.x, X.y - P.y);
+    if (c.clamped) {
+      EXPECT_NEAR(dist, 64, 1);
+      EXPECT_GT(X.x, P.x);
+    } else {
+      EXPECT_EQ(X, c.butt);
+    }
+    // An end without cut points has no butt point.
+    o->SetTypeFlag(QVV_TAIL_CUT, 0);
+    EXPECT_EQ(cut.CalcButtPoint(s, C, 0.5f, o, o->GetCurve().GetTail(), 1, UCPoint(0, 0), r), 0);
+  }
+}
+
+TEST(QVVec4Cut, CutEndCrossingsExtendBothPieces) {
+  for (int same : {1, 0}) {
+    SCOPED_TRACE(same);
+    QVVectorV4Layer layer(256, 256);
+    QVVStroke *s = Line(layer, UCPoint(0, 500), UCPoint(4000, 500));
+    UCTArray<QVRasVecIntersect::LINE_INTERSECT> list;
+    QVRasVecIntersect::LINE_INTERSECT x{};
+    x.kind = 2;
+    x.curve = s->GetCurve().GetHead();
+    x.t = 0.5f;
+    x.otherEndCut = 1;
+    x.sameDirection = same;
+    x.buttPoint = UCPoint(2036, 516);
+    x.otherEnd = UCPoint(1990, 490);
+    list.Add(x);
+    QVVec4Cut cut;
+    UCTArray<QVVStroke *> pieces;
+    UCTArray<int> flags;
+    cut.DivideStrokeAtIntersect(s, list, 0, layer.GetSearch(), pieces, flags);
+    ASSERT_EQ(pieces.GetSize(), 2);
+    QVVStroke *before = pieces[0], *after = pieces[1];
+    // The side reaching the butt point narrows to nothing there; the other keeps its width to the end.
+    EXPECT_EQ(before->GetTailPoint(), same ? x.buttPoint : x.otherEnd);
+    EXPECT_EQ(after->GetHeadPoint(), same ? x.otherEnd : x.buttPoint);
+    QVVStroke *narrowed = same ? before : after;
+    QVVCurve *end = same ? narrowed->GetCurve().GetTail() : narrowed->GetCurve().GetHead();
+    ASSERT_FALSE(narrowed->GetTypeFlag(QVV_NO_LINESCALE));
+    const QVVLineScale *w = same ? end->GetLineScale().GetTail() : end->GetLineScale().GetHead();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->scale, 0);
+    EXPECT_TRUE((same ? after : before)->GetTypeFlag(QVV_NO_LINESCALE));
+    EXPECT_FALSE(before->GetTypeFlag(QVV_TAIL_CUT));
+    EXPECT_FALSE(after->GetTypeFlag(QVV_HEAD_CUT));
+    ASSERT_EQ(layer.GetSearch()->GetStrokeToDelete().GetSize(), 1);
+    EXPECT_EQ(layer.GetSearch()->GetStrokeToDelete()[0], s);
+  }
+}
+
+TEST(QVVec4Cut, TrimmingToACutEndMeetsThatEnd) {
+  // The other line ends just above the stroke, its end cut across: only the probe along its axis
+  // reaches the stroke, so the trimmed rest runs on to that end.
+  QVVectorV4Layer layer(256, 256);
+  QVVStroke *s = Line(layer, UCPoint(100, 500), UCPoint(3000, 500));
+  CutTail(layer, UCPoint(1200, 440), UCPoint(1990, 499), UCPoint(1989, 509), UCPoint(1991, 489));
+  QVVec4Cut cut;
+  cut.SetIntersectAreaByVecRect(UCRect(0, 0, 1000, 1000));
+  UCRect changed(0, 0, 0, 0);
+  ASSERT_EQ(cut.CutLineInOffscreen(layer.GetSearch(), 0, changed, nullptr, nullptr, 1), 1);
+  ASSERT_EQ(Count(layer), 2);
+  QVVStroke *rest = nullptr;
+  for (QVVStroke *x = layer.GetDataBase()->GetStroke().GetHead(); x; x = x->Next())
+    if (x->GetTailPoint() == UCPoint(3000, 500)) rest = x;
+  ASSERT_TRUE(rest);
+  EXPECT_NE(rest, s);
+  EXPECT_EQ(rest->GetHeadPoint(), UCPoint(1990, 499));
+  EXPECT_FALSE(rest->GetTypeFlag(QVV_HEAD_CUT));
+  EXPECT_TRUE(rest->GetTypeFlag(QVV_NO_LINESCALE));  // its width is kept to the end
 }
 
 }  // namespace

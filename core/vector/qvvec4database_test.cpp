@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/base/ucexception.h"
+#include "platform/ulw/ulmem.h"
+
 namespace {
 
 int Index(QVVec4DataBase::CurvePool &pool, const QVVCurve *c) {
@@ -61,6 +64,25 @@ TEST(QVVec4DataBase, BlocksGrowAtTheLastSlot) {
   FillFirstBlock(store.GetMemCurve());
   FillFirstBlock(store.GetMemLineScale());
   FillFirstBlock(store.GetMemStrokePtr());
+}
+
+TEST(QVVec4DataBase, ABlockThatCannotBeHadGivesTheLastSlotBack) {
+  QVVec4DataBase store(nullptr);
+  store.InitList();
+  auto &pool = store.GetMemCurve();
+  using Pool = QVVec4DataBase::CurvePool;
+  for (int i = 0; i < Pool::kBlockSize - 1; ++i) pool.New();
+  ulSetAllocFailureCountdownForTest(0);
+  EXPECT_THROW(pool.New(), UCException);
+  ulSetAllocFailureCountdownForTest(-1);
+  EXPECT_EQ(pool.GetBlockCount(), 1);
+  EXPECT_EQ(pool.GetNextFree(), Pool::kBlockSize - 1);
+  EXPECT_EQ(pool.GetLastUsed(), Pool::kBlockSize - 2);
+  EXPECT_FALSE(pool.IsUsed(Pool::kBlockSize - 1));
+  // Once memory is there again the pool goes on where it stopped.
+  EXPECT_EQ(Index(pool, pool.New()), Pool::kBlockSize - 1);
+  EXPECT_EQ(Index(pool, pool.New()), Pool::kBlockSize);
+  EXPECT_EQ(pool.GetBlockCount(), 2);
 }
 
 TEST(QVVec4DataBase, DeleteAndReuse) {

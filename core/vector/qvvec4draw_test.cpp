@@ -148,6 +148,7 @@ TEST(QVVec4Draw, PenHeadOutlines) {
   Image low = NewImage(8, 256, 256, 5);
   draw.Initialize(low.get(), 0);
   EXPECT_GE(draw.stepLength, 1);
+  draw.Finalize();  // before the image goes
 }
 
 TEST(QVVec4AntiAlias, ResolvesCoverage) {
@@ -350,6 +351,40 @@ TEST(QVVec4Draw, CentreLines) {
   draw.RenderCenterLine(UCRect(0, 0, 256, 256), &m, 1);
   draw.Finalize();
   EXPECT_EQ(on[1], 255);
+}
+
+TEST(QVVec4Draw, MaskLimitsWhatIsDrawn) {
+  // The mask lets pixels through in x 0..79, y 140..159; the offset says where the target's origin
+  // lies in the mask.
+  Image mask = NewImage(1);
+  {
+    UCVOffscreenAutoLock lock(mask.get(), 1);
+    mask->RectFill(UCRect(0, 140, 80, 160), 0, 0xFF000000);
+    mask->MoveCursor(10, 150);
+    ASSERT_EQ(mask->Get1BitColor(), 1);
+    mask->MoveCursor(90, 150);
+    ASSERT_EQ(mask->Get1BitColor(), 0);
+  }
+  struct Case {
+    UCPoint offset;
+    int x, value;
+  } cases[] = {
+      {{0, 50}, 60, 255}, {{0, 50}, 100, 0},  // only the part over the mask's columns
+      {{0, 0}, 60, 0},                        // no mask row under the stroke
+      {{30, 50}, 45, 255}, {{30, 50}, 60, 0},  // the columns move with the offset
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.offset.x << "," << c.offset.y << " at " << c.x);
+    StrokeLayer s;
+    Image im = NewImage(8);
+    QVVec4Draw draw(s.layer.GetSearch());
+    draw.Initialize(im.get(), 0);
+    draw.SetMask(mask.get(), c.offset);
+    draw.RenderNormal(UCRect(0, 0, 256, 256), 0, 1);
+    draw.Finalize();
+    EXPECT_EQ(draw.mask, nullptr);
+    EXPECT_EQ(std::max(0, Byte(im.get(), c.x, 100)), c.value);
+  }
 }
 
 TEST(QVVec4Draw, AntiAliasedRendersOnTwoThreads) {

@@ -61,8 +61,14 @@ void QVVec4Search::BuildData() {
 
 void QVVec4Search::AddStrokeDirect(QVVStroke *stroke) {
   const Range g = RangeOf(stroke->bound);
-  for (int r = g.firstRow; r < g.lastRow; ++r)
-    for (int c = g.firstColumn; c < g.lastColumn; ++c) Block(c, r).AddStroke(stroke);
+  try {
+    for (int r = g.firstRow; r < g.lastRow; ++r)
+      for (int c = g.firstColumn; c < g.lastColumn; ++c) Block(c, r).AddStroke(stroke);
+  } catch (...) {
+    // A stroke listed in only some of its blocks would be missed by searches.
+    DeleteStrokeDirect(stroke);
+    throw;
+  }
 }
 
 void QVVec4Search::DeleteStrokeDirect(QVVStroke *stroke) {
@@ -73,30 +79,51 @@ void QVVec4Search::DeleteStrokeDirect(QVVStroke *stroke) {
 
 void QVVec4Search::RefreshStrokeDirect(QVVStroke *stroke, UCRect &changed) {
   const UCRect old = stroke->bound;
+  const int32_t oldHalfWidth = stroke->maxHalfLineWidth;
   changed.UnionRect(&old);
   stroke->RecalcRect();
   changed.UnionRect(&stroke->bound);
   const Range was = RangeOf(old), now = RangeOf(stroke->bound);
   if (was == now) return;
+  // The new blocks first: when one cannot take the stroke, it is left listed as before.
+  try {
+    for (int r = now.firstRow; r < now.lastRow; ++r)
+      for (int c = now.firstColumn; c < now.lastColumn; ++c)
+        if (!was.Holds(c, r)) Block(c, r).AddStroke(stroke);
+  } catch (...) {
+    for (int r = now.firstRow; r < now.lastRow; ++r)
+      for (int c = now.firstColumn; c < now.lastColumn; ++c)
+        if (!was.Holds(c, r)) Block(c, r).RemoveStroke(stroke);
+    stroke->bound = old;
+    stroke->maxHalfLineWidth = oldHalfWidth;
+    throw;
+  }
   for (int r = was.firstRow; r < was.lastRow; ++r)
     for (int c = was.firstColumn; c < was.lastColumn; ++c)
       if (!now.Holds(c, r)) Block(c, r).RemoveStroke(stroke);
-  for (int r = now.firstRow; r < now.lastRow; ++r)
-    for (int c = now.firstColumn; c < now.lastColumn; ++c)
-      if (!was.Holds(c, r)) Block(c, r).AddStroke(stroke);
 }
 
 QVVStroke *QVVec4Search::AddStroke(unsigned int type, QVVPenHead *head, float radius, unsigned long color,
                                    QVVStroke *before) {
   QVVStroke *s = m_dataBase->AddStroke(type, head, radius, color, before);
-  m_strokesToAdd.Add(s);
+  Stage(s);
   return s;
 }
 
 QVVStroke *QVVec4Search::AddStroke(QVVStroke *before) {
   QVVStroke *s = m_dataBase->AddStroke(before);
-  m_strokesToAdd.Add(s);
+  Stage(s);
   return s;
+}
+
+void QVVec4Search::Stage(QVVStroke *stroke) {
+  try {
+    m_strokesToAdd.Add(stroke);
+  } catch (...) {
+    // Unstaged, the stroke would stay in the store without ever reaching the index.
+    m_dataBase->DeleteStroke(stroke);
+    throw;
+  }
 }
 
 void QVVec4Search::RefreshStroke(QVVStroke *stroke) {
@@ -107,13 +134,21 @@ void QVVec4Search::RefreshStroke(QVVStroke *stroke) {
 }
 
 void QVVec4Search::ApplyEditStroke(UCRect &changed, int recalcRect, int sort) {
-  for (int i = 0; i < m_strokesToAdd.GetSize(); ++i) {
-    QVVStroke *s = m_strokesToAdd[i];
-    if (recalcRect) s->RecalcRect();
-    changed.UnionRect(&s->bound);
-    AddStrokeDirect(s);
+  int added = 0;
+  try {
+    for (; added < m_strokesToAdd.GetSize(); ++added) {
+      QVVStroke *s = m_strokesToAdd[added];
+      if (recalcRect) s->RecalcRect();
+      changed.UnionRect(&s->bound);
+      AddStrokeDirect(s);
+    }
+    for (int i = 0; i < m_strokesToRefresh.GetSize(); ++i) RefreshStrokeDirect(m_strokesToRefresh[i], changed);
+  } catch (...) {
+    // Everything stays staged and the new strokes leave the index again, so that the edits can be
+    // applied once more or cancelled; strokes already refreshed are listed where they now lie.
+    for (int i = 0; i < added; ++i) DeleteStrokeDirect(m_strokesToAdd[i]);
+    throw;
   }
-  for (int i = 0; i < m_strokesToRefresh.GetSize(); ++i) RefreshStrokeDirect(m_strokesToRefresh[i], changed);
   for (int i = 0; i < m_strokesToDelete.GetSize(); ++i) {
     QVVStroke *s = m_strokesToDelete[i];
     changed.UnionRect(&s->bound);

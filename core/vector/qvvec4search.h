@@ -49,6 +49,8 @@ class QVVec4Search {
   QVVStroke *AddStroke(QVVStroke *before);
   void DeleteStroke(QVVStroke *stroke) { m_strokesToDelete.Add(stroke); }
   void RefreshStroke(QVVStroke *stroke);
+  // A failure leaves every edit staged and the index as it was, except for the strokes already
+  // refreshed, which are listed where they now lie.
   void ApplyEditStroke(UCRect &changed, int recalcRect, int sort);
   void CancelEditStroke();
   void SortStroke(UCRect &rect);
@@ -57,6 +59,7 @@ class QVVec4Search {
 
   QVVec4DataBase *GetDataBase() const { return m_dataBase; }
   UCTArray<QVVBlockData> &GetData() { return m_blocks; }
+  UCTArray<QVVStroke *> &GetStrokeToAdd() { return m_strokesToAdd; }
   UCTArray<QVVStroke *> &GetStrokeToDelete() { return m_strokesToDelete; }
   int GetColumnCount() const { return m_columns; }
   int GetRowCount() const { return m_rows; }
@@ -74,6 +77,8 @@ class QVVec4Search {
   QVVBlockData &Block(int column, int row) { return m_blocks[row * m_columns + column]; }
 
  private:
+  void Stage(QVVStroke *stroke);
+
   QVVec4DataBase *m_dataBase;
   UCTArray<QVVBlockData> m_blocks;
   int32_t m_columns = 0;

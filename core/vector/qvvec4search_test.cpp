@@ -7,6 +7,9 @@
 #include <random>
 #include <vector>
 
+#include "common/base/ucexception.h"
+#include "platform/ulw/ulmem.h"
+
 namespace {
 
 // A store and index over a 1000 x 600 pixel layer.
@@ -179,6 +182,58 @@ TEST(QVVec4Search, SortingRestoresStackingOrder) {
   x.search.ClearData();
   EXPECT_TRUE(x.Order(1, 0).empty());
   EXPECT_TRUE(x.Find(UCRect(0, 0, 16384, 12288)).empty());
+}
+
+TEST(QVVec4Search, AStrokeThatCannotBeStagedLeavesTheStore) {
+  Index x;
+  x.Add(UCRect(100, 100, 200, 200));
+  // The first staged stroke makes the staging list allocate.
+  ulSetAllocFailureCountdownForTest(0);
+  EXPECT_THROW(x.search.AddStroke(QVV_STRAIGHT, nullptr, 0, 0, nullptr), UCException);
+  ulSetAllocFailureCountdownForTest(-1);
+  EXPECT_EQ(x.store.GetStroke().GetCount(), 1);
+  EXPECT_EQ(x.search.GetStrokeToAdd().GetSize(), 0);
+}
+
+TEST(QVVec4Search, AFailedApplyLeavesTheEditsStaged) {
+  // The stroke lists of all blocks share one node pool of 4096 nodes a block: with 4093 in use, a
+  // stroke reaching three more blocks needs a new pool block part way, and that allocation fails.
+  for (int refresh : {0, 1}) {
+    SCOPED_TRACE(refresh);
+    Index x;
+    QVVStroke *moved = x.Add(UCRect(10, 10, 20, 20));
+    for (int i = 1; i < 4093; ++i) x.Add(UCRect(10, 10, 20, 20));
+    const UCRect across(4000, 4000, 4200, 4200);  // the corner of four blocks
+    QVVStroke *s = moved;
+    if (refresh) {
+      moved->GetCurve().GetHead()->SetVertexPoint(UCPoint(across.left, across.top));
+      moved->SetTailPoint(UCPoint(across.right - 1, across.bottom - 1));
+      x.search.RefreshStroke(moved);
+    } else {
+      s = x.search.AddStroke(QVV_STRAIGHT, nullptr, 0, 0, nullptr);
+      s->AddCurve(UCPoint(across.left, across.top), UCPoint(across.left, across.top));
+      s->SetTailPoint(UCPoint(across.right - 1, across.bottom - 1));
+    }
+    auto listed = [&](int column, int row) {
+      int n = 0;
+      for (auto *node = x.search.Block(column, row).GetStrokePtr().GetHead(); node; node = node->next)
+        n += node->data == s;
+      return n;
+    };
+    UCRect changed(0, 0, 0, 0);
+    ulSetAllocFailureCountdownForTest(0);
+    EXPECT_THROW(x.search.ApplyEditStroke(changed, 1, 1), UCException);
+    ulSetAllocFailureCountdownForTest(-1);
+    EXPECT_EQ(x.search.GetStrokeToAdd().GetSize(), refresh ? 0 : 1);
+    EXPECT_EQ(s->GetBound(), refresh ? UCRect(10, 10, 20, 20) : across);
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 2; ++c) EXPECT_EQ(listed(c, r), refresh && c == 0 && r == 0) << c << "," << r;
+    // Applied again, the edit lands whole, each block listing the stroke once.
+    x.search.ApplyEditStroke(changed, 1, 1);
+    EXPECT_EQ(s->GetBound(), across);
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 2; ++c) EXPECT_EQ(listed(c, r), 1) << c << "," << r;
+  }
 }
 
 }  // namespace

@@ -70,21 +70,20 @@ class UCTListMemory {
   T *New() {
     const int index = m_nextFree;
     T *record = Slot(index);
-    Flags(index >> S).Set(index & (N - 1));
-    m_cachedBlock = index >> S;
-    FindNextFree();
+    Take(index);
     record->Init();
     return record;
   }
 
   // The block of the index must exist; the record is handed back as it lies.
   T *NewAt(int index) {
-    Flags(index >> S).Set(index & (N - 1));
-    m_cachedBlock = index >> S;
     if (index == m_nextFree)
-      FindNextFree();
-    else if (index > m_lastUsed)
-      m_lastUsed = index;
+      Take(index);
+    else {
+      Flags(index >> S).Set(index & (N - 1));
+      m_cachedBlock = index >> S;
+      if (index > m_lastUsed) m_lastUsed = index;
+    }
     return Slot(index);
   }
 
@@ -146,6 +145,22 @@ class UCTListMemory {
     if (at < base || at >= base + sizeof(T) * N) return false;
     index = (b << S) | static_cast<int>((at - base) / sizeof(T));
     return true;
+  }
+
+  // Takes the slot at nextFree. When the block that the last slot adds cannot be had, the slot is
+  // given back: nextFree must never point past the blocks.
+  void Take(int index) {
+    const int lastUsed = m_lastUsed;
+    Flags(index >> S).Set(index & (N - 1));
+    m_cachedBlock = index >> S;
+    try {
+      FindNextFree();
+    } catch (...) {
+      Flags(index >> S).Clear(index & (N - 1));
+      m_nextFree = index;
+      m_lastUsed = lastUsed;
+      throw;
+    }
   }
 
   void FindNextFree() {

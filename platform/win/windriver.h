@@ -83,3 +83,7 @@ const char *winDriverShellExecuteTarget(int index);
 
 // Native windows on or off; off keeps every window a pure layer object (the default without a display).
 void winDriverSetNativeWindows(bool on);
+
+// What the screen shows of a top-level window: premultiplied 32-bit pixels with alpha in the top byte,
+// after its window region, its layered attributes or the picture of its last layered update.
+bool winDriverShownSurface(HWND topLevel, WinSurfacePixels *out);

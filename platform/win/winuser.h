@@ -569,3 +569,14 @@ HACCEL CreateAcceleratorTableA(const ACCEL *accels, int count);
 BOOL DestroyAcceleratorTable(HACCEL table);
 // A key message that matches an entry becomes WM_COMMAND (HIWORD 1) sent to the window.
 int TranslateAcceleratorA(HWND hwnd, HACCEL table, LPMSG msg);
+
+// Window regions and layered windows. A window region is in window coordinates and belongs to the
+// window once set (the caller's handle is gone); it clips painting and hit tests and shapes the native
+// window. A layered window shows nothing until one of the two layered calls gives it its pixels.
+int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw);
+int GetWindowRgn(HWND hwnd, HRGN rgn);  // the kind of the copy, ERROR without a region
+enum : DWORD { LWA_COLORKEY = 0x1, LWA_ALPHA = 0x2 };
+enum : DWORD { ULW_COLORKEY = 0x1, ULW_ALPHA = 0x2, ULW_OPAQUE = 0x4 };
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
+BOOL UpdateLayeredWindow(HWND hwnd, HDC screen, POINT *dst, SIZE *size, HDC src, POINT *srcPoint, COLORREF key,
+                         BLENDFUNCTION *blend, DWORD flags);

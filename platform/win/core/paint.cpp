@@ -65,6 +65,8 @@ QRegion visibleRegion(Window *w, bool whole) {
   if (w->style & WS_CLIPCHILDREN)
     for (Window *c : w->children)
       if (c->style & WS_VISIBLE) r -= QRegion(surfaceRect(c, true));
+  for (Window *x = w; x; x = x->parent)
+    if (x->shaped) r &= x->shape.translated(surfaceRect(x, true).topLeft());
   return r;
 }
 

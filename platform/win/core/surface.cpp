@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <iconv.h>
 
@@ -146,12 +147,29 @@ class NativeWindow : public QWindow {
     store_.endPaint();
     store_.flush(r);
   }
+  // A shaped or layered window shows through its mask, and not at all while nothing of it shows (an
+  // empty mask would show all of it); translucency needs a compositing manager.
+  void applyShape(const QRegion &mask, qreal opacity, bool visible) {
+    if (!mask.isEmpty() && (mask != mask_ || !shapedOnce_)) setMask(mask);
+    mask_ = mask;
+    shapedOnce_ = true;
+    if (opacity != QWindow::opacity()) setOpacity(opacity);
+    const bool show = visible && !mask.isEmpty();
+    if (show != isVisible()) setVisible(show);
+  }
+  void clearShape() {
+    if (!shapedOnce_) return;
+    setMask(QRegion());
+    setOpacity(1.0);
+    mask_ = QRegion();
+    shapedOnce_ = false;
+  }
   bool settingGeometry = false;
 
  protected:
   void exposeEvent(QExposeEvent *) override {
     qvw::Window *w = findWindow(hwnd_);
-    if (w && w->surface && isExposed()) present(w->surface->image, QRegion(0, 0, w->surface->image.width(), w->surface->image.height()));
+    if (w && w->surface && isExposed()) surfaceFlush(w, QRegion(0, 0, w->surface->image.width(), w->surface->image.height()));
   }
   void resizeEvent(QResizeEvent *) override { followNative(); }
   void moveEvent(QMoveEvent *) override { followNative(); }
@@ -219,6 +237,8 @@ class NativeWindow : public QWindow {
 
   HWND hwnd_;
   QBackingStore store_;
+  QRegion mask_;
+  bool shapedOnce_ = false;
 };
 
 Surface::Surface() = default;
@@ -276,7 +296,26 @@ void surfaceResize(Window *top) {
     p.drawImage(0, 0, img);
   }
   img = std::move(next);
+  top->surface->shownStale = true;
 }
+
+namespace {
+
+qreal constantOpacity(const Window *top) {
+  const Surface &s = *top->surface;
+  if (!(top->exStyle & WS_EX_LAYERED)) return 1.0;
+  if (!s.picture.isNull()) return s.pictureAlpha / 255.0;
+  return s.attributes && (s.layeredFlags & LWA_ALPHA) ? s.alpha / 255.0 : 1.0;
+}
+
+void presentComposed(Window *top) {
+  Surface &s = *top->surface;
+  const QImage &shown = shownImage(top);
+  s.native->applyShape(s.shownMask, constantOpacity(top), top->style & WS_VISIBLE);
+  s.native->present(shown.convertToFormat(QImage::Format_RGB32), QRegion(0, 0, shown.width(), shown.height()));
+}
+
+}  // namespace
 
 void surfaceShow(Window *top, bool show) {
   if (!top->surface) surfaceResize(top);
@@ -287,12 +326,26 @@ void surfaceShow(Window *top, bool show) {
   s.native->settingGeometry = true;
   s.native->setGeometry(top->rect.left, top->rect.top, std::max<int>(top->rect.right - top->rect.left, 1),
                         std::max<int>(top->rect.bottom - top->rect.top, 1));
-  s.native->setVisible(show);
+  if (composedSurface(top)) {
+    shownImage(top);
+    s.native->applyShape(s.shownMask, constantOpacity(top), show);
+  } else {
+    s.native->clearShape();
+    s.native->setVisible(show);
+  }
   s.native->settingGeometry = false;
 }
 
 void surfaceFlush(Window *top, const QRegion &rgn) {
-  if (top->surface && top->surface->native) top->surface->native->present(top->surface->image, rgn);
+  if (!top->surface) return;
+  top->surface->shownStale = true;
+  if (!top->surface->native) return;
+  if (composedSurface(top))
+    presentComposed(top);
+  else {
+    top->surface->native->clearShape();
+    top->surface->native->present(top->surface->image, rgn);
+  }
 }
 
 void surfaceDestroy(Window *top) {

@@ -1,9 +1,11 @@
 // A top-level window's surface, for the drawing code that writes into it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <QImage>
+#include <QRegion>
 
 namespace qvw {
 
@@ -14,6 +16,17 @@ struct Surface {
   ~Surface();
   QImage image;  // 32-bit, 0xFFRRGGBB
   std::unique_ptr<NativeWindow> native;
+  // A layered window's attributes (SetLayeredWindowAttributes), or the picture of its last update
+  // (UpdateLayeredWindow, premultiplied, with the constant alpha it is shown with).
+  bool attributes = false;
+  uint32_t layeredFlags = 0;
+  uint32_t key = 0;  // 0x00RRGGBB
+  uint8_t alpha = 255;
+  QImage picture;
+  uint8_t pictureAlpha = 255;
+  QImage shown;  // composed from the above, the surface and the window's shape
+  QRegion shownMask;  // its pixels that are not fully transparent
+  bool shownStale = true;
 };
 
 // Creates the process's GUI application when none exists yet; false where none can be made here.

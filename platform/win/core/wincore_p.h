@@ -76,6 +76,8 @@ struct Window {
   int paintNesting = 0;
   DWORD trackMouse = 0;
   ScrollModel frameBars[2];  // SB_HORZ, SB_VERT, shown by WS_HSCROLL and WS_VSCROLL
+  bool shaped = false;  // SetWindowRgn: only the shape, in window coordinates, is the window's
+  QRegion shape;
 };
 
 // A message sent from another thread, waiting for the receiver's next retrieval.
@@ -198,5 +200,16 @@ void surfaceDestroy(Window *top);
 bool processNativeEvents(bool wait, int timeoutMs);
 bool onGuiThread();
 void wakeGuiThread();
+
+// Shaped and layered windows (layered.cpp).
+// Whether the screen shows a top-level otherwise than its surface: shaped or layered.
+bool composedSurface(const Window *top);
+// The shown pixels of such a window, premultiplied, recomposed after any change.
+const QImage &shownImage(Window *top);
+// Whether a point in screen coordinates falls on the window: inside its shape and, for a layered
+// top-level, on a pixel that is not fully transparent.
+bool hitsWindow(Window *w, POINT screen);
+// The screen as the visible top-levels compose it over a white desktop, as 0x00RRGGBB.
+void readScreen(int x, int y, int width, int height, uint32_t *out);
 
 }  // namespace qvw

@@ -454,9 +454,7 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT *placement) {
 namespace {
 Window *childAt(Window *w, POINT screen) {
   for (Window *c : w->children) {
-    if (!(c->style & WS_VISIBLE)) continue;
-    RECT r = windowScreenRect(c);
-    if (!PtInRect(&r, screen)) continue;
+    if (!(c->style & WS_VISIBLE) || !hitsWindow(c, screen)) continue;
     if (c->style & WS_DISABLED) return w;
     return childAt(c, screen);
   }
@@ -467,9 +465,7 @@ Window *childAt(Window *w, POINT screen) {
 HWND WindowFromPoint(POINT pt) {
   std::lock_guard<std::recursive_mutex> g(registryLock());
   for (Window *t : topLevels()) {
-    if (!(t->style & WS_VISIBLE)) continue;
-    RECT r = windowScreenRect(t);
-    if (PtInRect(&r, pt)) return childAt(t, pt)->handle;
+    if ((t->style & WS_VISIBLE) && hitsWindow(t, pt)) return childAt(t, pt)->handle;
   }
   return nullptr;
 }

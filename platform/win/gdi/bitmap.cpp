@@ -72,7 +72,8 @@ bool readSource(DC *dc, int x, int y, int w, int h, Source &s) {
       }
     return true;
   }
-  return true;  // the screen reads as white
+  readScreen(x, y, w, h, s.px.data());
+  return true;
 }
 
 bool destIsMono(DC *dc) {

@@ -2,6 +2,7 @@
 // filling them into device contexts.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/win/core/wincore_p.h"
 #include "platform/win/gdi/gdi_p.h"
@@ -99,14 +100,18 @@ HRGN ExtCreateRegion(const void *xform, DWORD size, const RGNDATA *data) {
     setLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  QRegion r;
+  std::vector<QRegion> parts;
+  parts.reserve(data->rdh.nCount);
   const RECT *rects = reinterpret_cast<const RECT *>(data->Buffer);
   for (DWORD i = 0; i < data->rdh.nCount; ++i) {
     RECT q;
     std::memcpy(&q, rects + i, sizeof q);
-    if (q.right > q.left && q.bottom > q.top) r |= QRect(q.left, q.top, q.right - q.left, q.bottom - q.top);
+    if (q.right > q.left && q.bottom > q.top) parts.emplace_back(q.left, q.top, q.right - q.left, q.bottom - q.top);
   }
-  return makeRegion(r);
+  // Joined in pairs, so that no union grows one rectangle at a time over the whole region.
+  for (size_t step = 1; step < parts.size(); step *= 2)
+    for (size_t i = 0; i + step < parts.size(); i += 2 * step) parts[i] |= parts[i + step];
+  return makeRegion(parts.empty() ? QRegion() : parts.front());
 }
 
 int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {

@@ -1,0 +1,541 @@
+// Making pages and layers, queries, print settings and saving in place.
+#include "core/documents/qvpagedocument.h"
+
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "common/archive/ucarchive.h"
+#include "common/base/ucexception.h"
+#include "common/file/ucfindfile.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/window/uccursor.h"
+#include "core/documents/qvmain.h"
+#include "core/documents/qvprintsettings.h"
+#include "core/layers/qvgridlayer.h"
+#include "core/layers/qvlayerproperty.h"
+#include "core/layers/qvrasterv3layer.h"
+#include "core/layers/qvtombowlayer.h"
+#include "core/layers/qvunknownlayer.h"
+
+namespace {
+
+constexpr uint32_t kCoreTextNewPage = 2000;
+// Preset kinds (the user-interface layer kinds) that new pages take values from.
+constexpr int kPresetTone = 0x109;
+constexpr int kPresetMainRaster = 0x10D;
+
+uint32_t ProductCode() {
+  const QVMain *main = QVMain::GetMain();
+  return main ? main->m_productCode : 0;
+}
+
+bool IsStoryText(const QVLayer *layer, std::initializer_list<uint32_t> kinds) {
+  if (layer->GetLayerType() != QVKIND_TEXT) return false;
+  for (uint32_t k : kinds)
+    if (layer->GetTextAttribute() == k) return true;
+  return false;
+}
+
+}  // namespace
+
+QVPageDocument::QVPageDocument()
+    : QVDocument(ProductCode(), QVPAGE_FILE_TYPE, QVPAGE_VERSION), m_printSettings(new QVPrintSettings) {}
+
+QVPageDocument::~QVPageDocument() { delete m_printSettings; }
+
+int QVPageDocument::GetDefBitCount() const {
+  const uint32_t mode = m_pageInfo.GetPageMode();
+  if (mode & QVPAGEMODE_BITS_2) return 2;
+  if (mode & QVPAGEMODE_BITS_8) return 8;
+  if (mode & QVPAGEMODE_BITS_32) return 32;
+  return 2;
+}
+
+QVLayer *QVPageDocument::GetLayer(const UCFilePath &path) const {
+  for (int i = 0; i < m_layers.GetCount(); ++i) {
+    UCFilePath own;
+    QVLayer *layer = m_layers.GetLayer(i);
+    if (layer->GetDocumentFilePath(own) && own == path) return layer;
+  }
+  return nullptr;
+}
+
+void QVPageDocument::SetReadLayerType(const UCTArray<uint32_t> &kinds) {
+  m_readTypes.clear();
+  for (int i = 0; i < kinds.GetSize(); ++i) m_readTypes.push_back(kinds[i]);
+}
+
+QVLayer *QVPageDocument::GetSLToolSelectLayer(int index) const {
+  return index < 0 || index >= GetSLToolSelectCount() ? nullptr : m_toolSelection[index];
+}
+
+int QVPageDocument::IsSLToolSelectLayer(const QVLayer *layer) const {
+  for (const QVLayer *l : m_toolSelection)
+    if (l == layer) return 1;
+  return 0;
+}
+
+// ---- documents ------------------------------------------------------------------------------------
+
+void QVPageDocument::PushBackup() {
+  for (int i = 0; i < m_layers.GetCount(); ++i) m_layers.GetLayer(i)->PushBackup();
+  QVDocument::PushBackup();
+}
+
+void QVPageDocument::PopBackup() {
+  for (int i = 0; i < m_layers.GetCount(); ++i) m_layers.GetLayer(i)->PopBackup();
+  QVDocument::PopBackup();
+}
+
+int QVPageDocument::IsModified() const {
+  if (QVDocument::IsModified() || IsNewDocument()) return 1;
+  for (int i = 0; i < m_layers.GetCount(); ++i) {
+    const QVLayer *layer = m_layers.GetLayer(i);
+    if (layer->IsModified() || layer->IsNewDocument()) return 1;
+  }
+  return 0;
+}
+
+int QVPageDocument::OnNewDocument(void *param) {
+  const auto *record = static_cast<const NEWPAGEINFO *>(param);
+  UCWaitCursor wait;
+  if (record->templatePath.IsEmpty()) {
+    QVPageInfo info = record->pageInfo;
+    info.SetStructure(record->structure, 1);
+    CreateNewPage(info, 1);
+  } else {
+    // A spread made of a template needs page combining, which this library does not have yet.
+    if (record->structure == 0) ucThrowError(ERROR_NOT_SUPPORTED);
+    UCFilePath path = record->templatePath;
+    OnOpenDocument(path);
+    SetDocumentFilePath(UCFilePath());
+    for (int i = m_layers.GetCount() - 1; i >= 0; --i) {
+      QVLayer *layer = m_layers.GetLayer(i);
+      if (layer->GetLayerType() == QVKIND_TEXT && layer->GetTextAttribute() != 0) m_layers.Delete(i, 1);
+    }
+    // The template's kept entries stay with the template.
+    m_kept.clear();
+  }
+  UCString name;
+  qvLoadCoreText(name, kCoreTextNewPage);
+  SetNewDocumentName(name.GetStr());
+  return UCDocument::OnNewDocument(param);
+}
+
+int QVPageDocument::OnSaveDocument(UCFilePath *path) {
+  if (!QVDocument::OnSaveDocument(path)) return 0;
+  if (!path && !m_notDeleteLayer && !m_partialRead) PurgeLayerFolder();
+  return 1;
+}
+
+void QVPageDocument::PurgeLayerFolder() {
+  UCFilePath folder;
+  if (!GetDocumentFilePath(folder)) return;
+  folder.GetFolderPath(folder);
+  folder.CatSubPath("layer");
+  UCFindFile find;
+  if (!find.First(folder)) return;
+  std::vector<UCFilePath> unclaimed;
+  do {
+    if (find.IsParentFolder() || find.IsFolder() || find.IsHidden()) continue;
+    UCFilePath file = find.GetFilePath();
+    UCString name;
+    file.GetFileName(name);
+    bool claimed = false;
+    for (const KeptEntry &k : m_kept) claimed = claimed || k.fileName.Compare(name) == 0;
+    for (int i = 0; i < m_layers.GetCount() && !claimed; ++i) claimed = m_layers.GetLayer(i)->IsOwnLayerFile(file);
+    if (!claimed) unclaimed.push_back(file);
+  } while (find.Next());
+  find.Close();
+  for (const UCFilePath &file : unclaimed) file.Delete();
+}
+
+void QVPageDocument::Serialize(UCArchive &ar) {
+  if (ar.IsLoading()) {
+    Read(ar);
+  } else {
+    Write(ar);
+  }
+}
+
+int QVPageDocument::OnSaveAndRefreshTumbnail(UCFilePath *path) {
+  if (OnSaveDocument(path) != 1) return 0;
+  const QVMain *main = QVMain::GetMain();
+  CreateThumbnailFile(RevisionThumbResolution2(main ? main->m_thumbnailSizeMode : 0), nullptr);
+  return 1;
+}
+
+void QVPageDocument::CreateThumbnailFile(double, const UCFilePath *path) {
+  UCFilePath target;
+  if (path) {
+    target = *path;
+  } else if (!GetDocumentFilePath(target)) {
+    return;
+  }
+  if (target.IsEmpty()) return;
+  target.ChangeExtension("jpg");
+  // The page is rendered block by block through the page renderer, which this library does not have
+  // yet: without it no thumbnail is made, as when rendering fails.
+}
+
+void QVPageDocument::ChangePageFilePath(const UCFilePath &path) {
+  UCFilePath folder;
+  path.GetFolderPath(folder);
+  for (int i = 0; i < m_layers.GetCount(); ++i) m_layers.GetLayer(i)->ChangeLayerPath(folder);
+  SetDocumentFilePath(path);
+}
+
+// ---- making pages ---------------------------------------------------------------------------------
+
+void QVPageDocument::CreateNewPage(const QVPageInfo &info, int defaultLayers) {
+  m_pageInfo = info;
+  try {
+    const double base = m_pageInfo.GetBaseResolution();
+    QVLayer *grid = CreateNewLayer(0, 0, 2, base, nullptr, QVKIND_GRID, 0xFFFFFFFFu);
+    if (grid) InsertLayer(grid, -1, 0);
+    QVLayer *tombow = CreateNewLayer(0, 0, 2, base, nullptr, QVKIND_TOMBOW, 0xFFFFFFFFu);
+    if (tombow) InsertLayer(tombow, -1, 0);
+    if (defaultLayers) {
+      AddDefaultImageLayer();
+    } else if (tombow) {
+      SetCurrentLayer(tombow);
+    }
+  } catch (...) {
+    m_layers.Clear();
+    throw;
+  }
+}
+
+void QVPageDocument::AddDefaultImageLayer() {
+  if (QVLayer *sketch = CreateNewLayer(0, 0, 1, 0, nullptr, QVKIND_RASTER_V3, 2)) {
+    sketch->SetPrintability(2);
+    sketch->Colorize(1);
+    InsertLayer(sketch, -1, 0);
+    if (QVLayer *ruler = sketch->CreateLowerRuler(QVKIND_RULER)) InsertLayer(ruler, m_layers.GetIndex(sketch), 0);
+  }
+  const QVMain *main = QVMain::GetMain();
+  const int bits = main && main->m_useDocBitCount == 1 ? GetDefBitCount() : 0;
+  _LAYER_PROP preset;
+  if (main) main->GetLayerProperty(preset, kPresetMainRaster);
+  QVLayer *layer = CreateNewLayer(0, 0, bits, 0, nullptr, QVKIND_RASTER_V3, 1);
+  if (!layer) return;
+  layer->SetPrintability(1);
+  if (layer->GetBitCount() == 8) layer->SetMonoTraceType(static_cast<int>(preset.monoTraceType), preset.threshold);
+  layer->Select(1);
+  InsertLayer(layer, -1, 1);
+  if (QVLayer *ruler = layer->CreateLowerRuler(QVKIND_RULER)) InsertLayer(ruler, m_layers.GetIndex(layer), 0);
+  SetCurrentLayer(layer);
+}
+
+int QVPageDocument::CreateNewPageFromOffscreen(UCVOffscreen *image, const char *name, int32_t structure) {
+  const int width = image->GetWidth(), height = image->GetHeight();
+  if (width < 256 || height < 256) return 0;
+  int resolution = static_cast<int>(image->GetResolution());
+  if (resolution & 1) ++resolution;
+  resolution = resolution > 1200 ? 1200 : resolution < 72 ? 72 : resolution;
+  image->SetResolution(resolution);
+
+  QVPageInfo info;
+  info.SetUnit(0);
+  info.SetBaseResolution(resolution);
+  info.SetPageSize(UCLength(width, 0, resolution), UCLength(height, 0, resolution));
+  info.SetStructure(structure, 1);
+  info.EnableDimension(0);
+  info.ModifyPageMode(QVPAGEMODE_BITS_MASK, QVPAGEMODE_BITS_32);
+  info.SetAlignPageSize();
+  CreateNewPage(info, 0);
+  for (int i = 0; i < m_layers.GetCount(); ++i) {
+    QVLayer *layer = m_layers.GetLayer(i);
+    if (layer->GetLayerType() == QVKIND_TOMBOW || layer->GetLayerType() == QVKIND_GRID) layer->SetVisibility(0);
+  }
+
+  std::unique_ptr<QVLayer> layer(CreateNewLayer(0, 0, 32, resolution, name, QVKIND_RASTER_V3, 1));
+  if (!layer || !layer->GetOffscreenImage()) ucThrowError(ERROR_NOT_ENOUGH_MEMORY);
+  if (layer->GetBitCount() == 8) layer->SetMonoTraceType(0, -1);
+  layer->GetOffscreenImage()->Copy(0, 0, width, height, image, 0, 0, 0);
+  std::unique_ptr<QVLayer> ruler(layer->CreateLowerRuler(QVKIND_RULER));
+  QVLayer *raw = layer.release();
+  InsertLayer(raw, -1, 1);
+  if (ruler) InsertLayer(ruler.release(), m_layers.GetIndex(raw), 0);
+  return 1;
+}
+
+// ---- layers ---------------------------------------------------------------------------------------
+
+QVLayer *QVPageDocument::CreateNewLayer(int width, int height, int bitCount, double resolution, const char *name,
+                                        uint32_t kind, uint32_t printability) {
+  QVLayer *layer = QVLayer::CreateLayer(kind, printability, this, 0);
+  if (!layer) return nullptr;
+  const QVMain *main = QVMain::GetMain();
+  try {
+    // A new layer starts from the preset of its kind.
+    const bool ownPrintability = (kind == QVKIND_BITMAP || kind == QVKIND_RASTER_V3) &&
+                                 (printability == 1 || printability == 2);
+    if (main) layer->ResetProperty(ownPrintability ? ~uint32_t{QVPROP_RESET_PRINTABILITY} : ~uint32_t{0});
+    const UCString layerName = name && *name ? UCString(name) : layer->GetName();
+    const double base = m_pageInfo.GetBaseResolution();
+    double res = resolution;
+    if (res == 0) res = std::fmin(RevisionResolution(layer->GetResolution()), base);
+    int bits = bitCount ? bitCount : layer->GetBitCount();
+    if (kind == QVKIND_SELECT_AREA || kind == QVKIND_VECTOR || kind == QVKIND_REVERSE || kind == QVKIND_MASK)
+      res = std::floor(base);
+    int w = width, h = height;
+    if (w == 0 || h == 0) {
+      w = m_pageInfo.GetWidth().GetAsPixel(res);
+      h = m_pageInfo.GetHeight().GetAsPixel(res);
+    }
+    switch (kind) {
+      case QVKIND_TOMBOW:
+        if (auto *tombow = dynamic_cast<QVTombowLayer *>(layer)) tombow->Create(layerName);
+        break;
+      case QVKIND_GRID:
+        if (auto *grid = dynamic_cast<QVGridLayer *>(layer))
+          grid->Create(UCLength(0, 2, base), UCLength(0, 2, base), UCLength(10, 2, base), 4, layerName);
+        break;
+      case QVKIND_RULER:
+        layer->Create(0, 0, 0, base, layerName);
+        layer->SetName(layerName.GetStr());
+        break;
+      case QVKIND_TEXT:
+        layer->SetResolution(res);
+        layer->SetName(layerName.GetStr());
+        break;
+      case QVKIND_MASK:
+        layer->Create(w, h, 1, res, layerName);
+        break;
+      case QVKIND_TONE: {
+        _LAYER_PROP tone;
+        if (main) main->GetLayerProperty(tone, kPresetTone);
+        const UCString toneName = name && *name ? UCString(name) : tone.name;
+        const double toneRes = resolution ? resolution : tone.resolution;
+        if (width == 0 || height == 0) {
+          w = m_pageInfo.GetWidth().GetAsPixel(toneRes);
+          h = m_pageInfo.GetHeight().GetAsPixel(toneRes);
+        }
+        layer->Create(w, h, bits, toneRes, toneName);
+        layer->SetName(toneName.GetStr());
+        if (bits == 8) layer->CreateGrayTone();
+        break;
+      }
+      case QVKIND_BITMAP:
+      case QVKIND_RASTER_V3:
+      case QVKIND_VECTOR:
+      case QVKIND_SELECT_AREA:
+      case QVKIND_TEMPLATE:
+      case QVKIND_FOLDER:
+      case QVKIND_TEXT_FOLDER:
+      case QVKIND_VECTOR_V4:
+      case QVKIND_ADJUSTMENT:
+      case QVKIND_FRAME_FOLDER:
+        layer->Create(w, h, bits, res, layerName);
+        // Kinds that keep no image take the name all the same.
+        layer->SetName(layerName.GetStr());
+        break;
+      default:
+        break;
+    }
+  } catch (const UCException &) {
+    delete layer;
+    return nullptr;
+  } catch (const std::bad_alloc &) {
+    delete layer;
+    return nullptr;
+  }
+  return layer;
+}
+
+int QVPageDocument::InsertLayer(QVLayer *layer, int index, int makeCurrent) {
+  QVCallbackLocker lock(&m_layers);
+  QVLayer *remembered = m_layers.GetCurrentLayer();
+  const int at = m_layers.Insert(layer, index, 1);
+  if (makeCurrent) {
+    m_layers.SetCurrentLayer(layer, 0, 0);
+  } else if (remembered && m_layers.GetCurrentLayer() != remembered) {
+    m_layers.SetCurrentLayer(remembered, 0, 0);
+  }
+  lock.Unlock(&m_layers);
+  return at;
+}
+
+int QVPageDocument::InsertLayer(const QVLayerPtrArray &layers, int index, int makeCurrent) {
+  if (layers.GetSize() == 0) return -1;
+  int first = -1, at = index;
+  for (int i = 0; i < layers.GetSize(); ++i) {
+    at = InsertLayer(layers[i], at, makeCurrent);
+    if (i == 0) first = at;
+  }
+  return first;
+}
+
+int QVPageDocument::InsertLayer(QVLayer *layer, QVLayer *replace, QVLayer *above) {
+  int at = -1;
+  QVLayer *reference = nullptr;
+  if (replace && m_layers.IsContainLayer(replace)) {
+    reference = replace;
+    at = m_layers.GetIndex(replace);
+  } else if (!replace && above && m_layers.IsContainLayer(above)) {
+    reference = above;
+    at = m_layers.GetIndex(above) + 1;
+  }
+  if (reference) layer->SetPaletteIndent(reference->GetPaletteIndent());
+  return InsertLayer(layer, at, 0);
+}
+
+int QVPageDocument::DeleteLayer(QVLayer *layer, int deleteLayer) {
+  if (m_layers.IsContainLayer(layer)) m_layers.Delete(layer, deleteLayer);
+  return 1;
+}
+
+QVLayer *QVPageDocument::LayerOpenAfter(QVLayer *layer, int &converted) {
+  if (layer->GetLayerType() == QVKIND_TONE && layer->GetToneType() == 7) {
+    std::unique_ptr<QVLayer> raster(QVLayer::CreateLayer(QVKIND_RASTER_V3, 1, this, 0));
+    auto *v3 = dynamic_cast<QVRasterV3Layer *>(raster.get());
+    if (!v3) return layer;
+    v3->ConvertFromGrayTone(*layer);
+    delete layer;
+    converted = 1;
+    return raster.release();
+  }
+  return layer;
+}
+
+void QVPageDocument::AddRulerInLayer() {
+  for (int i = m_layers.GetCount() - 1; i >= 0; --i) {
+    QVLayer *layer = m_layers.GetLayer(i);
+    if (layer->IsBitmapFolderLayer() != 1 || m_layers.GetLowerIndentLayer(layer, 0) != 0) continue;
+    if (QVLayer *ruler = layer->CreateLowerRuler(QVKIND_RULER)) m_layers.SimpleInsert(ruler, i);
+  }
+}
+
+// ---- queries --------------------------------------------------------------------------------------
+
+int QVPageDocument::GetHaveTitleText() const {
+  for (int i = 0; i < m_layers.GetCount(); ++i)
+    if (IsStoryText(m_layers.GetLayer(i), {1, 4, 5, 8})) return 1;
+  return 0;
+}
+
+int QVPageDocument::GetHaveNombreText() const {
+  for (int i = 0; i < m_layers.GetCount(); ++i)
+    if (IsStoryText(m_layers.GetLayer(i), {2, 6})) return 1;
+  return 0;
+}
+
+int QVPageDocument::GetHavePageNumberText() const {
+  for (int i = 0; i < m_layers.GetCount(); ++i)
+    if (IsStoryText(m_layers.GetLayer(i), {3, 7})) return 1;
+  return 0;
+}
+
+int QVPageDocument::GetHaveUnknownLayer() const {
+  for (int i = 0; i < m_layers.GetCount(); ++i) {
+    QVLayer *layer = m_layers.GetLayer(i);
+    if (layer->GetLayerType() == QVKIND_UNKNOWN) return 1;
+    if (layer->IsGroupLayer()) {
+      const QVLayerArray *members = layer->GetLayerArray();
+      for (int j = 0; members && j < members->GetCount(); ++j)
+        if (members->GetLayer(j)->GetLayerType() == QVKIND_UNKNOWN) return 1;
+    }
+  }
+  return 0;
+}
+
+int QVPageDocument::GetContainLayerCount() const {
+  int n = 0;
+  for (int i = 0; i < m_layers.GetCount(); ++i) n += m_layers.GetLayer(i)->GetContainLayerCount();
+  return n;
+}
+
+double QVPageDocument::GetContainLayerResolution() const {
+  double best = 0;
+  for (int i = 0; i < m_layers.GetCount(); ++i)
+    best = std::fmax(best, m_layers.GetLayer(i)->GetContainLayerResolution(0));
+  return best;
+}
+
+int QVPageDocument::GetContainLayerFrame() const { return m_layers.GetTypeCount(QVKIND_FRAME_GROUP) > 0; }
+
+int QVPageDocument::CanCreatePageFrame() const {
+  if (m_pageInfo.GetStructure() == 0) return 0;
+  for (int i = 0; i < m_layers.GetCount(); ++i) {
+    const QVLayer *layer = m_layers.GetLayer(i);
+    const uint32_t kind = layer->GetLayerType();
+    if ((kind == QVKIND_FRAME_LINE || kind == QVKIND_FRAME_FOLDER) && layer->IsEssentialVisibility()) return 1;
+  }
+  return 0;
+}
+
+double QVPageDocument::RevisionResolution(double resolution) const {
+  const double own[] = {m_pageInfo.GetBaseResolution(), m_pageInfo.GetLowResolution(),
+                        m_pageInfo.GetLowerResolution(), m_pageInfo.GetLowestResolution()};
+  double best = own[0];
+  for (double r : own) {
+    if (r == resolution) return r;
+    if (std::fabs(r - resolution) < std::fabs(best - resolution)) best = r;
+  }
+  return best;
+}
+
+double QVPageDocument::RevisionThumbResolution(double resolution) const {
+  const double lowest = m_pageInfo.GetLowestResolution();
+  if (resolution >= lowest) return lowest;
+  if (resolution >= lowest / 2) return lowest / 2;
+  return lowest / 4;
+}
+
+double QVPageDocument::RevisionThumbResolution2(int small) const {
+  const double lowest = m_pageInfo.GetLowestResolution(), base = m_pageInfo.GetBaseResolution();
+  const auto fit = [lowest](double limit) {
+    if (lowest <= limit) return lowest;
+    if (lowest / 2 <= limit) return lowest / 2;
+    return lowest / 4;
+  };
+  double r = fit(small ? 37.5 : 75);
+  if (!small) {
+    const double m = fit(37.5);
+    if (r <= m) r = 2 * m;
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (m_pageInfo.GetWidth().GetAsPixel(r) >= 100 || m_pageInfo.GetHeight().GetAsPixel(r) > 100) return r;
+    r *= 2;
+    if (r >= base) return base;
+  }
+  return r;
+}
+
+UCPointD QVPageDocument::PageToUnit(const UCPoint &point, int32_t unit) const {
+  if (unit == 0) return UCPointD(point.x, point.y);
+  const double base = m_pageInfo.GetBaseResolution();
+  return UCPointD(UCLength(point.x, 0, base).GetAs(unit), UCLength(point.y, 0, base).GetAs(unit));
+}
+
+UCRectD QVPageDocument::PageToUnit(const UCRect &rect, int32_t unit) const {
+  const UCPointD a = PageToUnit(UCPoint(rect.left, rect.top), unit);
+  const UCPointD b = PageToUnit(UCPoint(rect.right, rect.bottom), unit);
+  return UCRectD(a.x, a.y, b.x, b.y);
+}
+
+// ---- print settings -------------------------------------------------------------------------------
+
+int QVPageDocument::GetPrintSettings(QVPrintSettings &out) const {
+  if (!m_printSettingsRegistered) return 0;
+  m_printSettings->CopyForDocument(out, 0);
+  return 1;
+}
+
+void QVPageDocument::SetPrintSettings(const QVPrintSettings &settings) {
+  if (!m_printSettingsRegistered || settings.CompForDocument(*m_printSettings) == 1) PushModify();
+  settings.CopyForDocument(*m_printSettings, 0);
+  m_printSettingsRegistered = 1;
+}
+
+void QVPageDocument::ClearPaperSettings() { ClearPaperSettings(0, 0, 0.0, ""); }
+
+void QVPageDocument::ClearPaperSettings(int32_t paper1, int32_t paper2, double paperValue, const char *printer) {
+  m_printSettings->ClearPaperSettings();
+  m_printSettings->m_paperWidth = paper1;
+  m_printSettings->m_paperHeight = paper2;
+  m_printSettings->m_paperResolution = paperValue;
+  m_printSettings->m_printerName = printer ? printer : "";
+}

@@ -1,0 +1,216 @@
+// One page: its geometry, its layers bottom (index 0) to top, its print settings, and the operations
+// that make pages and layers, save and open them.
+//
+// Sections of the implementation: qvpagedocument.cpp (making pages and layers, queries, saving in
+// place), qvpagefile.cpp (the page file), qvpagerender.cpp (render arrays and the text export),
+// qvpageorder.cpp (the reading order of panels).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "common/geometry/ucrect.h"
+#include "common/memory/uctarray.h"
+#include "core/documents/qvdocument.h"
+#include "core/documents/qvpageinfo.h"
+#include "core/layers/qvlayerarray.h"
+
+class QVPrintSettings;
+class UCFile;
+class UCVOffscreen;
+
+inline constexpr uint32_t QVPAGE_FILE_TYPE = 0x51565047u;  // 'QVPG'
+inline constexpr uint16_t QVPAGE_VERSION = 0x500;
+// A page file listed layers of which none could be read.
+inline constexpr unsigned QVALERT_NO_LAYER_READ = 0x40800385u;
+
+// What the host's new-page dialog fills.
+struct NEWPAGEINFO {
+  QVPageInfo pageInfo;
+  // 1 a single page, 0 a two-page spread.
+  int32_t structure = 1;
+  UCFilePath templatePath;
+};
+
+class QVPageDocument : public QVDocument {
+ public:
+  QVPageDocument();
+  ~QVPageDocument() override;
+  QVPageDocument(const QVPageDocument &) = delete;
+  QVPageDocument &operator=(const QVPageDocument &) = delete;
+
+  // ---- geometry and layers
+
+  QVPageInfo *GetPageInfo() { return &m_pageInfo; }
+  const QVPageInfo *GetPageInfo() const { return &m_pageInfo; }
+  double GetBaseResolution() const { return m_pageInfo.GetBaseResolution(); }
+  double GetOffsetResolution() const { return m_pageInfo.GetOffsetResolution(); }
+  double GetLowResolution() const { return m_pageInfo.GetLowResolution(); }
+  double GetLowerResolution() const { return m_pageInfo.GetLowerResolution(); }
+  double GetLowestResolution() const { return m_pageInfo.GetLowestResolution(); }
+  UCLength GetWidth() const { return m_pageInfo.GetWidth(); }
+  UCLength GetHeight() const { return m_pageInfo.GetHeight(); }
+  int GetWidthAsPixel() const { return m_pageInfo.GetWidthAsPixel(); }
+  int GetHeightAsPixel() const { return m_pageInfo.GetHeightAsPixel(); }
+  int GetDefBitCount() const;
+  QVLayerArray *GetLayerArray() { return &m_layers; }
+  const QVLayerArray *GetLayerArray() const { return &m_layers; }
+  int GetLayerCount() const { return m_layers.GetCount(); }
+  QVLayer *GetLayer(int index) const { return m_layers.GetLayer(index); }
+  // The first layer whose file is the path.
+  QVLayer *GetLayer(const UCFilePath &path) const;
+  QVLayer *GetCurrentLayer() const { return m_layers.GetCurrentLayer(); }
+  void SetCurrentLayer(QVLayer *layer) { m_layers.SetCurrentLayer(layer, 0, 0); }
+
+  // ---- flags
+
+  int GetNoReadImage() const { return m_noReadImage; }
+  void SetNoReadImage(int on) { m_noReadImage = on; }
+  int GetNotDeleteLayer() const { return m_notDeleteLayer; }
+  void SetNotDeleteLayer(int on) { m_notDeleteLayer = on; }
+  int IsShowProgress() const { return m_showProgress; }
+  void ShowProgress(int on) { m_showProgress = on; }
+  void ClearReadLayerType() { m_readTypes.clear(); }
+  void SetReadLayerType(const UCTArray<uint32_t> &kinds);
+
+  // ---- layers picked by the host's layer selection tool (not owned)
+
+  int IsSLToolSelect() const { return !m_toolSelection.empty(); }
+  int GetSLToolSelectCount() const { return static_cast<int>(m_toolSelection.size()); }
+  QVLayer *GetSLToolSelectLayer(int index) const;
+  void AddSLToolSelect(QVLayer *layer) { m_toolSelection.push_back(layer); }
+  int IsSLToolSelectLayer(const QVLayer *layer) const;
+  void ClearSLToolSelect() { m_toolSelection.clear(); }
+
+  // ---- documents
+
+  void PushBackup() override;
+  void PopBackup() override;
+  int IsModified() const override;
+  // param: a NEWPAGEINFO.
+  int OnNewDocument(void *param) override;
+  // Saving in place also deletes the files of "layer" that no layer claims, unless not-delete-layer.
+  int OnSaveDocument(UCFilePath *path) override;
+  void Serialize(UCArchive &ar) override;
+  int OnSaveAndRefreshTumbnail(UCFilePath *path);
+  // The page's render as "page.jpg" beside the page file (or the path with extension "jpg"); a
+  // thumbnail that cannot be made is not written.
+  void CreateThumbnailFile(double resolution, const UCFilePath *path);
+  // Every layer file moves into "layer" beside the new page file, which becomes the page's path.
+  void ChangePageFilePath(const UCFilePath &path);
+
+  // Default layers: grid, crop marks, then (with defaultLayers) the sketch layer and the main raster
+  // layer, which becomes current. On failure the layer array is cleared and the error goes on.
+  void CreateNewPage(const QVPageInfo &info, int defaultLayers);
+  // 0 when the image is narrower or lower than 256 pixels; the page then stays as it was.
+  int CreateNewPageFromOffscreen(UCVOffscreen *image, const char *name, int32_t structure);
+
+  // ---- layers
+
+  // A new layer not yet in the page (the caller owns it), or null when it cannot be made.
+  QVLayer *CreateNewLayer(int width, int height, int bitCount, double resolution, const char *name, uint32_t kind,
+                          uint32_t printability);
+  // Returns the index where it went; -1 for the top.
+  int InsertLayer(QVLayer *layer, int index, int makeCurrent);
+  // Each at the index the previous went to; the first one's index, or -1 for an empty array.
+  int InsertLayer(const QVLayerPtrArray &layers, int index, int makeCurrent);
+  // In the place of replace, else above above, else at the top; never made current.
+  int InsertLayer(QVLayer *layer, QVLayer *replace, QVLayer *above);
+  int DeleteLayer(QVLayer *layer, int deleteLayer);
+  // A gray tone becomes a raster layer (converted set to 1), which is returned; the tone is deleted.
+  QVLayer *LayerOpenAfter(QVLayer *layer, int &converted);
+  void AddDefaultImageLayer();
+  void AddRulerInLayer();
+
+  // ---- queries
+
+  int GetHaveTitleText() const;
+  int GetHaveNombreText() const;
+  int GetHavePageNumberText() const;
+  int GetHaveUnknownLayer() const;
+  int GetContainLayerCount() const;
+  double GetContainLayerResolution() const;
+  int GetContainLayerFrame() const;
+  int CanCreatePageFrame() const;
+  // x itself when it is one of the page's four resolutions, else the nearest, a tie to the earlier.
+  double RevisionResolution(double resolution) const;
+  double RevisionThumbResolution(double resolution) const;
+  double RevisionThumbResolution2(int small) const;
+  UCPointD PageToUnit(const UCPoint &point, int32_t unit) const;
+  UCRectD PageToUnit(const UCRect &rect, int32_t unit) const;
+
+  // ---- print settings
+
+  int IsRegistPrintSettings() const { return m_printSettingsRegistered; }
+  // 0 when the page has none of its own.
+  int GetPrintSettings(QVPrintSettings &out) const;
+  void SetPrintSettings(const QVPrintSettings &settings);
+  void ClearPaperSettings();
+  void ClearPaperSettings(int32_t paper1, int32_t paper2, double paperValue, const char *printer);
+  QVPrintSettings *GetPagePrintSettings() const { return m_printSettings; }
+
+  // ---- the page file (qvpagefile.cpp)
+
+  // Only the geometry of a page file.
+  static void ReadPageInfo(QVPageInfo &out, const UCFilePath &path);
+  // Replaces the geometry of a page file and keeps the rest; the old file stays whole on failure.
+  static void WritePageInfo(QVPageInfo &info, const UCFilePath &path);
+  int32_t GetReserved(int i) const { return m_reservedPair[i]; }
+  void SetReserved(int i, int32_t v) { m_reservedPair[i] = v; }
+  int GetKeptEntryCount() const { return static_cast<int>(m_kept.size()); }
+
+  // ---- render arrays (qvpagerender.cpp); the arrays hold references only
+
+  void CreateRenderArray(QVLayerArray &out, QVLayerArray &source, QVLayer *editLayer, int unused, int noPreview,
+                         int showTitle, int showNumber, int showNombre, int takeAll);
+  static void CreateOutputArray(QVLayerArray &array);
+  static void CreatePrintArray(QVLayerArray &array);
+  static void CreatePSDArray(QVLayerArray &array);
+  // The texts of the visible text layers, CP932 lines ended by CR LF; side 0 or 1 of a spread, any
+  // other value both.
+  void ExportTextFile(QVLayerArray *array, UCFile &file, int side);
+
+  // ---- reading order of panels (qvpageorder.cpp)
+
+  // Appends the indices of the non-empty rectangles in reading order: modes 0 and 1 right to left,
+  // 2 and 3 left to right. Nothing is appended for more than 256 rectangles.
+  void OrderFramePosition(const UCTArray<UCRect> &rects, UCTArray<unsigned char> &out, int32_t mode) const;
+
+ protected:
+  void Read(UCArchive &ar);
+  void Write(UCArchive &ar);
+
+ private:
+  // An entry whose file is there but could not be read: written back as it was, its file kept.
+  struct KeptEntry {
+    uint32_t kind;
+    UCString fileName;
+    // The layer read just below it; -1 for the bottom.
+    int32_t belowId;
+  };
+  struct WriteState;
+
+  void WriteLayerAt(UCArchive &ar, WriteState &state, int &i);
+  void WriteLayerEntry(UCArchive &ar, WriteState &state, QVLayer *layer, int hidden);
+  void WriteKeptEntry(UCArchive &ar, WriteState &state, const KeptEntry &k);
+  void WriteKeptEntries(UCArchive &ar, WriteState &state, int32_t belowId);
+  void CopyKeptFiles(const UCFilePath &layerFolder);
+  void PurgeLayerFolder();
+
+  QVPageInfo m_pageInfo;
+  QVLayerArray m_layers{1};
+  int32_t m_reserved = 0;
+  int32_t m_reservedPair[2] = {0, 0};
+  std::vector<uint32_t> m_readTypes;
+  int32_t m_noReadImage = 0;
+  int32_t m_notDeleteLayer = 0;
+  int32_t m_showProgress = 1;
+  QVPrintSettings *m_printSettings;
+  int32_t m_printSettingsRegistered = 0;
+  std::vector<QVLayer *> m_toolSelection;
+  std::vector<KeptEntry> m_kept;
+  // The page was read only in part (a read-type list, no images): its folder is not purged.
+  int32_t m_partialRead = 0;
+  // The folder the kept entries' files lie in.
+  UCFilePath m_keptFolder;
+};

@@ -1,0 +1,442 @@
+// The page file: head, geometry, the layer list section (kind word and file name per layer, the layer
+// files lying in the folder "layer" beside the page file) and the print settings.
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "common/archive/ucarchive.h"
+#include "common/archive/ucarchivefile.h"
+#include "common/base/ucexception.h"
+#include "common/pack/ucsafeoutput.h"
+#include "common/thread/ucprogressbar.h"
+#include "core/documents/qvformerror.h"
+#include "core/documents/qvlayerfolder_p.h"
+#include "core/documents/qvmain.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/qvprintsettings.h"
+#include "core/documents/qvvectorsetting.h"
+#include "core/layers/qvlocklayersettings.h"
+#include "core/layers/qvunknownlayer.h"
+#include "platform/ulw/ulfile.h"
+#include "platform/win/winuser.h"
+
+namespace {
+
+constexpr uint32_t kCoreTextReading = 2001;
+constexpr uint32_t kCoreTextWriting = 2002;
+
+void ShowProgressBar(UCProgressBar &bar, int total, uint32_t textId) {
+  UCString caption;
+  qvLoadCoreText(caption, textId);
+  bar.Create(total, caption.GetStr());
+}
+
+// Lets the host's windows repaint while a long page is read.
+void PumpPaintMessages() {
+  MSG msg;
+  for (UINT m : {UINT(WM_PAINT), UINT(WM_ERASEBKGND)})
+    while (PeekMessageA(&msg, nullptr, m, m, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
+int StoredAntiAlias() {
+  const QVMain *main = QVMain::GetMain();
+  return main && main->m_vectorSetting ? main->m_vectorSetting->IsAntiAlias() : 0;
+}
+
+// Any folder above the layer that an older version draws from a preview or a layout, or a frame folder.
+bool InConvertedFolder(const QVLayerArray &layers, QVLayer *layer) {
+  QVLayerPtrArray above;
+  layers.GetUpperIndentLayer(layer, above);
+  for (int i = 0; i < above.GetSize(); ++i) {
+    const QVLayer *f = above[i];
+    if (f->GetLayerType() == QVKIND_FOLDER && (f->IsUsePreview() == 1 || (f->GetExtraDataType() & 0x10)))
+      return true;
+    if (f->GetLayerType() == QVKIND_FRAME_FOLDER) return true;
+  }
+  return false;
+}
+
+// At 0x200 a member of an invisible folder that will not become a group is written hidden.
+bool WrittenHidden(const QVLayerArray &layers, QVLayer *layer) {
+  if (!layer->IsVisibility() || layer->GetPaletteIndent() <= 0 || layer->IsEssentialVisibility()) return false;
+  QVLayerPtrArray above;
+  layers.GetUpperIndentLayer(layer, above);
+  for (int i = 0; i < above.GetSize(); ++i) {
+    const QVLayer *f = above[i];
+    if (f->IsNormalFolderLayer() != 1) continue;
+    if (f->CanConvertToGroup()) return false;
+    return !f->IsVisibility();
+  }
+  return false;
+}
+
+void CollectPlaceholders(QVLayerArray &layers, std::vector<QVLayer *> &out) {
+  for (int i = 0; i < layers.GetCount(); ++i) {
+    QVLayer *layer = layers.GetLayer(i);
+    if (layer->GetLayerType() == QVKIND_UNKNOWN) out.push_back(layer);
+    if (layer->IsGroupLayer())
+      if (QVLayerArray *members = layer->GetLayerArray()) CollectPlaceholders(*members, out);
+  }
+}
+
+// Copies the file into the folder under its own name unless it is there already.
+void CopyInto(const UCFilePath &folder, const UCFilePath &file, UCFilePath &copy) {
+  UCString name;
+  file.GetFileName(name);
+  copy = folder;
+  copy.CatSubPath(name.GetStr());
+  if (copy != file && file.IsExistence()) UCFilePath::CopyFileA(copy, file, 0);
+}
+
+}  // namespace
+
+struct QVPageDocument::WriteState {
+  uint16_t version = QVPAGE_VERSION;
+  UCProgressBar *bar = nullptr;
+  UCFilePath pageFolder;
+  int written = 0;
+  bool ordinary = false;
+};
+
+// ---- writing --------------------------------------------------------------------------------------
+
+void QVPageDocument::WriteLayerEntry(UCArchive &ar, WriteState &state, QVLayer *layer, int hidden) {
+  const bool placeholder = layer->GetLayerType() == QVKIND_UNKNOWN;
+  const bool wasNew = layer->IsNewDocument();
+  if (!placeholder && (wasNew || IsSaveAs())) {
+    layer->SetPageFolderPath(state.pageFolder);
+    layer->SetNewLayerPath();
+  }
+  UCFilePath path;
+  UCString name;
+  layer->GetDocumentFilePath(path);
+  path.GetFileName(name);
+  const uint32_t kind = placeholder ? static_cast<QVUnknownLayer *>(layer)->GetOrgLayerType() : layer->GetLayerType();
+  ar.BeginSection();
+  ar << kind << name;
+  ar.EndSection();
+  if (!placeholder && (wasNew || IsSaveAs() || !path.IsExistence() || layer->IsModified())) {
+    if (hidden) {
+      QVLockLayerSettings lock(layer, 0, 0, 0);
+      layer->SetVisibility(0);
+      layer->OnSaveDocument(nullptr);
+    } else {
+      layer->OnSaveDocument(nullptr);
+    }
+  }
+  ++state.written;
+  if (layer->GetLayerCategory() == QVCATEGORY_ORDINARY) state.ordinary = true;
+}
+
+// Writes layer i in the form of the save version, or leaves it out; i moves past a layer left out
+// with it.
+void QVPageDocument::WriteLayerAt(UCArchive &ar, WriteState &state, int &i) {
+  const bool current = state.version == 0x500;
+  if (m_showProgress) state.bar->Step();
+  QVLayer *layer = m_layers.GetLayer(i);
+  if (!current && layer->IsRulerInLayer()) {
+    QVLayer *holder = m_layers.GetUpperIndentLayer(layer);
+    if (!holder) return;
+    QVLayer::CHECKANDCONVERTINFO check;
+    check.saveVersion = state.version;
+    check.layerCount = 1;
+    check.checkOnly = 1;
+    const int converts = holder->CheckAndConvertLayer(check);
+    delete check.converted;
+    check.extraLayers.AllDelete();
+    // The holder's entry goes with its ruler.
+    if (!converts) {
+      ++i;
+      return;
+    }
+  }
+  layer->SetSaveMode(GetSaveMode());
+  QVLayer::CHECKANDCONVERTINFO info;
+  info.saveVersion = state.version;
+  const auto release = [&info] {
+    delete info.converted;
+    info.converted = nullptr;
+    info.extraLayers.AllDelete();
+  };
+  if (!current) {
+    if (layer->GetPaletteIndent() > 0 && InConvertedFolder(m_layers, layer)) return;
+    if (!layer->CheckAndConvertLayer(info)) {
+      release();
+      return;
+    }
+  }
+  const int hidden = state.version == 0x200 && WrittenHidden(m_layers, layer);
+  std::vector<QVLayer *> toWrite{info.converted ? info.converted : layer};
+  for (int j = 0; j < info.extraLayers.GetSize(); ++j) toWrite.push_back(info.extraLayers[j]);
+  try {
+    for (QVLayer *w : toWrite) {
+      if (!current) w->SetSerializeVersion(state.version);
+      WriteLayerEntry(ar, state, w, hidden);
+    }
+  } catch (...) {
+    release();
+    throw;
+  }
+  release();
+}
+
+void QVPageDocument::WriteKeptEntry(UCArchive &ar, WriteState &state, const KeptEntry &k) {
+  ar.BeginSection();
+  ar << k.kind << k.fileName;
+  ar.EndSection();
+  ++state.written;
+}
+
+void QVPageDocument::WriteKeptEntries(UCArchive &ar, WriteState &state, int32_t belowId) {
+  for (const KeptEntry &k : m_kept)
+    if (k.belowId == belowId) WriteKeptEntry(ar, state, k);
+}
+
+void QVPageDocument::CopyKeptFiles(const UCFilePath &layerFolder) {
+  if (m_keptFolder.IsEmpty() || m_keptFolder == layerFolder) return;
+  for (const KeptEntry &k : m_kept) {
+    UCFilePath file(m_keptFolder), copy;
+    file.CatSubPath(k.fileName.GetStr());
+    CopyInto(layerFolder, file, copy);
+  }
+}
+
+void QVPageDocument::Write(UCArchive &ar) {
+  WriteState state;
+  const uint16_t version = GetSerializeVersion();
+  state.version = version == 0x500 || version == 0x400 ? version : 0x200;
+  const bool current = state.version == 0x500;
+  UCFilePath pagePath;
+  GetDocumentFilePath(pagePath);
+  pagePath.GetFolderPath(state.pageFolder);
+  UCFilePath layerFolder(state.pageFolder);
+  layerFolder.CatSubPath("layer");
+
+  WriteVersionInfo(ar);
+  m_pageInfo.Serialize(ar);
+  ar.BeginSection();
+  const uint32_t countAt = ar.GetPosition();
+  ar << int32_t(m_layers.GetCount());
+  ar << int32_t(current ? m_layers.GetCurrentIndex() + 1 : 1);
+  ar << UCString("layer");
+
+  UCProgressBar bar;
+  if (m_showProgress) ShowProgressBar(bar, m_layers.GetCount(), kCoreTextWriting);
+  state.bar = &bar;
+
+  if (IsSaveAs()) {
+    if (!layerFolder.IsExistence()) layerFolder.CreateFolder();
+    std::vector<QVLayer *> placeholders;
+    CollectPlaceholders(m_layers, placeholders);
+    for (QVLayer *p : placeholders) {
+      UCFilePath file, copy;
+      if (!p->GetDocumentFilePath(file)) continue;
+      CopyInto(layerFolder, file, copy);
+      p->SetDocumentFilePath(copy);
+    }
+    CopyKeptFiles(layerFolder);
+  }
+
+  // Entries that could not be read are written back as they were read, above the layer they were
+  // read above (at the bottom, or on top when that layer is gone), even when that layer is left out.
+  WriteKeptEntries(ar, state, -1);
+  for (int i = 0; i < m_layers.GetCount(); ++i) {
+    const int first = i;
+    WriteLayerAt(ar, state, i);
+    for (int j = first; j <= i && j < m_layers.GetCount(); ++j)
+      WriteKeptEntries(ar, state, m_layers.GetLayer(j)->GetLayerID());
+  }
+  for (const KeptEntry &k : m_kept) {
+    bool anchored = k.belowId == -1;
+    for (int i = 0; i < m_layers.GetCount() && !anchored; ++i)
+      anchored = m_layers.GetLayer(i)->GetLayerID() == k.belowId;
+    if (!anchored) WriteKeptEntry(ar, state, k);
+  }
+
+  if (!current && !state.ordinary) {
+    std::unique_ptr<QVLayer> raster(CreateNewLayer(0, 0, 2, 0, nullptr, QVKIND_RASTER_V3, 1));
+    if (raster) {
+      raster->SetSerializeVersion(state.version);
+      WriteLayerEntry(ar, state, raster.get(), 0);
+    }
+  }
+  const uint32_t end = ar.GetPosition();
+  ar.Seek(static_cast<int32_t>(countAt), 0);
+  ar << int32_t(state.written);
+  ar.Seek(static_cast<int32_t>(end), 0);
+
+  if (m_showProgress) bar.Destroy();
+  m_reserved = 0;
+  ar << int32_t(0) << m_reservedPair[0] << m_reservedPair[1] << int32_t(StoredAntiAlias());
+  ar.EndSection();
+  if (state.version >= 0x400) m_printSettings->WriteForDocument(ar, m_printSettingsRegistered);
+  m_keptFolder = layerFolder;
+}
+
+// ---- reading --------------------------------------------------------------------------------------
+
+void QVPageDocument::Read(UCArchive &ar) {
+  m_kept.clear();
+  std::vector<QVLayer *> templates;
+  try {
+    qvReadStoredForm([&] {
+      ReadVersionInfo(ar);
+      m_pageInfo.Serialize(ar);
+      ar.BeginSection();
+      int32_t count = 0, currentEntry = 0;
+      UCString folderName;
+      ar >> count >> currentEntry >> folderName;
+      if (currentEntry > 0) --currentEntry;
+      if (!qvIsPlainLayerName(folderName)) ucThrowError(UC_ERR_FILE_FORMAT);
+      UCFilePath layerFolder;
+      GetDocumentFilePath(layerFolder);
+      layerFolder.GetFolderPath(layerFolder);
+      layerFolder.CatSubPath(folderName.GetStr());
+
+      UCProgressBar bar;
+      if (m_showProgress) ShowProgressBar(bar, count, kCoreTextReading);
+      bool anyConverted = false;
+      int32_t belowId = -1;
+      for (int32_t e = 0; e < count; ++e) {
+        PumpPaintMessages();
+        if (m_showProgress) bar.Step();
+        ar.BeginSection();
+        uint32_t kind = 0;
+        UCString name;
+        ar >> kind >> name;
+        ar.EndSection();
+        if (!m_readTypes.empty() && std::find(m_readTypes.begin(), m_readTypes.end(), kind) == m_readTypes.end())
+          continue;
+        if (!qvIsPlainLayerName(name)) continue;
+        UCFilePath file(layerFolder);
+        file.CatSubPath(name.GetStr());
+        if (!file.IsExistence() || file.IsFolder()) continue;
+        const uint32_t storedKind = kind;
+        int converted = 0;
+        if (kind == QVKIND_BITMAP) {
+          kind = QVKIND_RASTER_V3;
+          converted = 1;
+        }
+        QVLayer *layer = QVLayer::CreateLayer(kind, 0xFFFFFFFFu, this, 1);
+        if (!layer) continue;
+        layer->SetNoReadImage(m_noReadImage);
+        try {
+          layer->OnOpenDocument(file);
+          layer = LayerOpenAfter(layer, converted);
+        } catch (const UCException &) {
+          delete layer;
+          m_kept.push_back({storedKind, name, belowId});
+          continue;
+        } catch (const std::bad_alloc &) {
+          delete layer;
+          m_kept.push_back({storedKind, name, belowId});
+          continue;
+        }
+        if (layer->GetLayerType() == QVKIND_TEMPLATE && layer->GetSerializeVersion() <= 0x400) {
+          templates.push_back(layer);
+          continue;
+        }
+        m_layers.SimpleInsert(layer, -1);
+        belowId = layer->GetLayerID();
+        if (converted) {
+          anyConverted = true;
+          if (QVLayer *ruler = layer->CreateLowerRuler(QVKIND_RULER))
+            m_layers.SimpleInsert(ruler, m_layers.GetIndex(layer));
+        }
+      }
+
+      if (!templates.empty()) {
+        int at = -1;
+        for (int i = 0; i < m_layers.GetCount() - 1 && at < 0; ++i)
+          if (m_layers.GetLayer(i)->GetLayerCategory() == QVCATEGORY_ORDINARY) at = i;
+        for (QVLayer *t : templates) {
+          if (at >= 0) {
+            m_layers.SimpleInsert(t, at++);
+          } else {
+            delete t;
+          }
+        }
+        templates.clear();
+      }
+      if (count > 0 && m_layers.GetCount() == 0) {
+        const QVMain *main = QVMain::GetMain();
+        ucThrowError(main ? main->GetStringResource() : nullptr, QVALERT_NO_LAYER_READ);
+      }
+      if (m_showProgress) bar.Destroy();
+      m_layers.RefreshLowerStatusForGroup();
+
+      int32_t reserved = 0, storedAntiAlias = 0;
+      if (ar.GetRemainingSectionSize() >= 4) ar >> reserved;
+      if (ar.GetRemainingSectionSize() >= 8) ar >> m_reservedPair[0] >> m_reservedPair[1];
+      if (ar.GetRemainingSectionSize() >= 4) ar >> storedAntiAlias;
+      m_reserved = reserved;
+      ar.EndSection();
+
+      if (GetSerializeVersion() < 0x400) {
+        m_printSettingsRegistered = 0;
+        m_printSettings->InitStruct();
+      } else {
+        m_printSettings->ReadForDocument(ar, m_printSettingsRegistered);
+      }
+      if (const int n = m_layers.GetCount(); n > 0)
+        m_layers.SetCurrentIndex(anyConverted ? n - 1 : std::min(currentEntry, n - 1), 0, 1);
+      // The vector layers' anti-alias pass needs the vector class, which only keeps its section here.
+      (void)storedAntiAlias;
+      m_partialRead = !m_readTypes.empty() || m_noReadImage;
+      m_keptFolder = layerFolder;
+    });
+  } catch (...) {
+    for (QVLayer *t : templates) delete t;
+    m_layers.Clear();
+    m_kept.clear();
+    throw;
+  }
+}
+
+// ---- the geometry alone ---------------------------------------------------------------------------
+
+void QVPageDocument::ReadPageInfo(QVPageInfo &out, const UCFilePath &path) {
+  UCArchiveFile ar(UCARCHIVE_LOAD | (GetEndianModeStatic(1) == 8 ? UCARCHIVE_BIGENDIAN : UCARCHIVE_LITTLEENDIAN),
+                   UCARCHIVE_CACHESIZE);
+  ar.FileOpen(path, static_cast<int>(GENERIC_READ), FILE_SHARE_READ, OPEN_EXISTING, 0);
+  qvReadStoredForm([&] {
+    ReadVersionInfoStatic(ar, QVPAGE_FILE_TYPE, QVPAGE_VERSION);
+    out.Serialize(ar);
+  });
+  ar.FileClose();
+}
+
+void QVPageDocument::WritePageInfo(QVPageInfo &info, const UCFilePath &path) {
+  // The rest is copied as bytes, so the new file keeps the byte order the old one was read in.
+  const uint32_t order = GetEndianModeStatic(1) == 8 ? UCARCHIVE_BIGENDIAN : UCARCHIVE_LITTLEENDIAN;
+  uint32_t type = 0, edition = 0;
+  uint16_t version = 0;
+  std::vector<unsigned char> rest;
+  {
+    UCArchiveFile in(UCARCHIVE_LOAD | order, UCARCHIVE_CACHESIZE);
+    in.FileOpen(path, static_cast<int>(GENERIC_READ), FILE_SHARE_READ, OPEN_EXISTING, 0);
+    qvReadStoredForm([&] {
+      in >> type >> version >> edition;
+      if (type != QVPAGE_FILE_TYPE) ucThrowError(UC_ERR_FILE_FORMAT);
+      in.SeekSection();
+      const uint32_t length = in.GetLength(), at = in.GetPosition();
+      if (at > length) ucThrowError(UC_ERR_FILE_FORMAT);
+      rest.resize(length - at);
+      if (!rest.empty() && in.Read(rest.data(), static_cast<uint32_t>(rest.size())) != rest.size())
+        ucThrowError(UC_ERR_FILE_FORMAT);
+    });
+    in.FileClose();
+  }
+  const QVMain *main = QVMain::GetMain();
+  UCSafeOutput output(path, "ucd");
+  UCArchiveFile out(UCARCHIVE_STORE | order, UCARCHIVE_CACHESIZE);
+  out.FileCreate(output.GetTempPath(), main ? main->m_productCode : 0, QVPAGE_FILE_TYPE,
+                 static_cast<int>(GENERIC_WRITE), FILE_SHARE_WRITE, CREATE_ALWAYS, 0);
+  out << type << version << edition;
+  info.Serialize(out);
+  if (!rest.empty()) out.Write(rest.data(), static_cast<uint32_t>(rest.size()));
+  out.DoFlush();
+  out.FileClose();
+  output.Commit();
+}

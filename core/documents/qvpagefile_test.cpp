@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/fileop/testsupport/uctempfolder.h"
+#include "core/documents/qvlayerlinkdocument.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/qvprintsettings.h"
+#include "core/documents/testsupport/qvarchivetest.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/documents/testsupport/qvpagetest.h"
+#include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvrulerlayer.h"
+#include "core/layers/testsupport/qvtestlayer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The six layers: grid, crop marks, a folder holding a raster layer, a ruler and a raster on top.
+void MakeSixLayers(QVPageDocument &page) {
+  qvTestGeometry(page, 300, 300);
+  qvAddLayer(page, QVKIND_GRID, 2, "grid");
+  qvAddLayer(page, QVKIND_TOMBOW, 2, "marks");
+  qvAddLayer(page, QVKIND_RASTER_V3, 8, "inside", 1);
+  qvAddLayer(page, QVKIND_FOLDER, 8, "folder");
+  auto *ruler = static_cast<QVRulerLayer *>(qvAddLayer(page, QVKIND_RULER, 8, "ruler"));
+  ruler->AddRulerObject(new QVRulerObject(1));
+  qvAddLayer(page, QVKIND_RASTER_V3, 8, "top");
+  page.GetLayerArray()->SetCurrentIndex(2, 0, 1);
+}
+
+std::vector<std::string> Names(const QVPageDocument &page) {
+  std::vector<std::string> out;
+  for (int i = 0; i < page.GetLayerCount(); ++i) out.push_back(page.GetLayer(i)->GetName().GetStr());
+  return out;
+}
+
+TEST(QVPageFile, SixLayersAtEachVersionInBothByteOrders) {
+  struct Case {
+    uint16_t version;
+    std::vector<std::string> names;
+    int32_t storedCurrent;
+    int openCurrent;
+  };
+  const std::vector<std::string> all = {"grid", "marks", "inside", "folder", "ruler", "top"};
+  const Case cases[] = {
+      {0x500, all, 3, 2},
+      {0x400, all, 1, 0},
+      // A plain folder has no 0x200 form; the rasters come back converted, so the top one is current.
+      {0x200, {"grid", "marks", "inside", "ruler", "top"}, 1, 4},
+  };
+  for (uint32_t order : {4u, 8u}) {
+    for (const Case &c : cases) {
+      QVTestMain main;
+      main->SetEndianMode(order, 0);
+      main->SetEndianMode(order, 1);
+      UCTestFolder folder;
+      QVPageDocument page;
+      MakeSixLayers(page);
+      page.SetSerializeVersion(c.version);
+      UCFilePath path = folder.PathOf("page.qpg");
+      ASSERT_TRUE(page.OnSaveDocument(&path));
+      const QVStoredList stored = qvReadStoredList(folder.Native("page.qpg"), order);
+      EXPECT_EQ(stored.count, static_cast<int32_t>(c.names.size())) << c.version << " " << order;
+      EXPECT_EQ(stored.current, c.storedCurrent) << c.version << " " << order;
+
+      QVPageDocument read;
+      ASSERT_TRUE(read.OnOpenDocument(path));
+      EXPECT_EQ(Names(read), c.names) << c.version << " " << order;
+      EXPECT_EQ(read.GetLayerArray()->GetCurrentIndex(), c.openCurrent) << c.version << " " << order;
+      EXPECT_EQ(read.GetSerializeVersion(), c.version);
+    }
+  }
+}
+
+TEST(QVPageFile, OlderVersionGainsARasterLayerWhenItHasNone) {
+  QVTestMain main;
+  UCTestFolder folder;
+  QVPageDocument page;
+  qvTestGeometry(page, 64, 64);
+  qvAddLayer(page, QVKIND_GRID, 2, "grid");
+  qvAddLayer(page, QVKIND_TOMBOW, 2, "marks");
+  page.SetSerializeVersion(0x200);
+  UCFilePath path = folder.PathOf("page.qpg");
+  ASSERT_TRUE(page.OnSaveDocument(&path));
+  EXPECT_EQ(qvReadStoredList(folder.Native("page.qpg")).count, 3);
+  EXPECT_EQ(page.GetLayerCount(), 2);
+
+  QVPageDocument read;
+  ASSERT_TRUE(read.OnOpenDocument(path));
+  ASSERT_EQ(qvKinds(read), (std::vector<uint32_t>{QVKIND_GRID, QVKIND_TOMBOW, QVKIND_RASTER_V3}));
+  EXPECT_EQ(read.GetLayer(2)->GetBitCount(), 2);
+}
+
+// Writes a page file by hand: the given version, entries and folder name, optionally without the
+// trailing words and the print settings.
+struct Entry {
+  uint32_t kind;
+  std::string name;
+};
+
+void Craft(const std::string &path, uint16_t version, const std::vector<Entry> &entries, int32_t current,
+           bool trailing, bool printSettings, const char *folderName = "layer") {
+  UCArchiveFile ar(UCARCHIVE_STORE | UCARCHIVE_LITTLEENDIAN, UCARCHIVE_CACHESIZE);
+  ar.FileCreate(UCFilePath(path.c_str()), 0, QVPAGE_FILE_TYPE, static_cast<int>(GENERIC_WRITE), FILE_SHARE_WRITE,
+                CREATE_ALWAYS, 0);
+  ar << QVPAGE_FILE_TYPE << version << uint32_t(QVMAIN_EDITION_DEFAULT);
+  QVPageInfo info;
+  info.SetUnit(0);
+  info.SetPageSize(UCLength(64, 0, 600), UCLength(64, 0, 600));
+  info.Serialize(ar);
+  ar.BeginSection();
+  ar << int32_t(entries.size()) << current << UCString(folderName);
+  for (const Entry &e : entries) {
+    ar.BeginSection();
+    ar << e.kind << UCString(e.name.c_str());
+    ar.EndSection();
+  }
+  if (trailing) ar << int32_t(0) << int32_t(5) << int32_t(6) << int32_t(0);
+  ar.EndSection();
+  if (printSettings) {
+    QVPrintSettings settings;
+    int32_t registered = 1;
+    settings.WriteForDocument(ar, registered);
+  }
+  ar.DoFlush();
+  ar.FileClose();
+}
+
+// A page of three raster layers named a, b, c saved in the folder; returns the layer file names.
+std::vector<std::string> SaveThree(const UCTestFolder &folder, const char *name = "page.qpg",
+                                   uint16_t version = 0x500) {
+  QVPageDocument page;
+  qvTestGeometry(page, 64, 64);
+  for (const char *n : {"a", "b", "c"}) qvAddLayer(page, QVKIND_RASTER_V3, 8, n);
+  page.SetSerializeVersion(version);
+  UCFilePath path = folder.PathOf(name);
+  EXPECT_TRUE(page.OnSaveDocument(&path));
+  std::vector<std::string> files;
+  for (int i = 0; i < 3; ++i) {
+    UCFilePath p;
+    UCString n;
+    page.GetLayer(i)->GetDocumentFilePath(p);
+    p.GetFileName(n);
+    files.push_back(n.GetStr());
+  }
+  return files;
+}
+
+TEST(QVPageFile, OptionalTailsAndOlderVersions) {
+  QVTestMain main;
+  UCTestFolder folder;
+  const std::vector<std::string> files = SaveThree(folder, "saved.qpg");
+  const std::vector<Entry> one = {{QVKIND_RASTER_V3, files[0]}};
+
+  // A list that ends after its entries keeps the page's reserved pair.
+  Craft(folder.Native("short.qpg"), 0x500, one, 1, false, true);
+  QVPageDocument page;
+  page.SetReserved(0, 7);
+  UCFilePath path = folder.PathOf("short.qpg");
+  ASSERT_TRUE(page.OnOpenDocument(path));
+  EXPECT_EQ(page.GetLayerCount(), 1);
+  EXPECT_EQ(page.GetReserved(0), 7);
+  EXPECT_EQ(page.IsRegistPrintSettings(), 1);
+
+  // With the trailing words, the pair is read; 0x300 has no print settings.
+  Craft(folder.Native("old.qpg"), 0x300, one, 1, true, false);
+  QVPageDocument old;
+  path = folder.PathOf("old.qpg");
+  ASSERT_TRUE(old.OnOpenDocument(path));
+  EXPECT_EQ(old.GetReserved(0), 5);
+  EXPECT_EQ(old.GetReserved(1), 6);
+  EXPECT_EQ(old.IsRegistPrintSettings(), 0);
+
+  // A stored current entry beyond the layers opens the topmost.
+  const std::vector<Entry> three = {{5, files[0]}, {5, files[1]}, {5, files[2]}};
+  Craft(folder.Native("beyond.qpg"), 0x500, three, 9, true, true);
+  QVPageDocument beyond;
+  path = folder.PathOf("beyond.qpg");
+  ASSERT_TRUE(beyond.OnOpenDocument(path));
+  EXPECT_EQ(beyond.GetLayerArray()->GetCurrentIndex(), 2);
+}
+
+TEST(QVPageFile, ReadTypeListReadsOnlyThoseKinds) {
+  QVTestMain main;
+  QVTestKinds templates({QVKIND_TEMPLATE});
+  UCTestFolder folder;
+  QVPageDocument page;
+  qvTestGeometry(page, 64, 64);
+  qvAddLayer(page, QVKIND_RASTER_V3, 8, "a");
+  qvAddLayer(page, QVKIND_TEMPLATE, 8, "template");
+  qvAddLayer(page, QVKIND_RASTER_V3, 8, "b");
+  UCFilePath path = folder.PathOf("page.qpg");
+  ASSERT_TRUE(page.OnSaveDocument(&path));
+  const size_t files = std::distance(fs::directory_iterator(folder.Native("layer")), fs::directory_iterator());
+
+  QVPageDocument read;
+  UCTArray<uint32_t> kinds;
+  kinds.Add(QVKIND_TEMPLATE);
+  read.SetReadLayerType(kinds);
+  ASSERT_TRUE(read.OnOpenDocument(path));
+  EXPECT_EQ(Names(read), (std::vector<std::string>{"template"}));
+  // A page read in part leaves the files of the layers it did not read.
+  ASSERT_TRUE(read.OnSaveDocument(nullptr));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Native("layer")), fs::directory_iterator()),
+            static_cast<long>(files));
+}
+
+TEST(QVPageFile, AnUnreadableLayerFileSurvivesAnInPlaceSave) {
+  QVTestMain main;
+  for (uint16_t version : {uint16_t(0x500), uint16_t(0x400)}) {
+    UCTestFolder folder;
+    const std::vector<std::string> files = SaveThree(folder, "page.qpg", version);
+    const std::string damaged = folder.Native("layer/" + files[1]);
+    const std::vector<unsigned char> garbage(40, 0x5A);
+    UCTempFolder::WriteBytes(damaged, garbage);
+
+    QVPageDocument page;
+    UCFilePath path = folder.PathOf("page.qpg");
+    ASSERT_TRUE(page.OnOpenDocument(path));
+    EXPECT_EQ(Names(page), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(page.GetKeptEntryCount(), 1);
+    page.GetLayer(0)->SetName("a2");
+    page.GetLayer(0)->PushModify();
+    ASSERT_TRUE(page.OnSaveDocument(nullptr));
+    EXPECT_EQ(UCTempFolder::ReadBytes(damaged), garbage) << version;
+    EXPECT_EQ(qvReadStoredList(folder.Native("page.qpg")).count, 3) << version;
+
+    // Saved under a new name, the kept file goes along.
+    UCTestFolder other;
+    UCFilePath moved = other.PathOf("page.qpg");
+    ASSERT_TRUE(page.OnSaveDocument(&moved));
+    EXPECT_EQ(UCTempFolder::ReadBytes(other.Native("layer/" + files[1])), garbage);
+
+    QVPageDocument again;
+    path = folder.PathOf("page.qpg");
+    ASSERT_TRUE(again.OnOpenDocument(path));
+    EXPECT_EQ(Names(again), (std::vector<std::string>{"a2", "c"}));
+    EXPECT_EQ(again.GetKeptEntryCount(), 1);
+  }
+}
+
+TEST(QVPageFile, NamesFromTheFileStayInsideTheLayerFolder) {
+  QVTestMain main;
+  UCTestFolder folder;
+  const std::vector<std::string> files = SaveThree(folder);
+  // Layer files beside the page and at an absolute path, which the entries must not reach.
+  fs::copy_file(folder.Native("layer/" + files[1]), folder.Native(files[1]));
+  const std::string absolute = folder.Native(files[2]) + ".abs.qra";
+  fs::copy_file(folder.Native("layer/" + files[2]), absolute);
+  const std::vector<Entry> entries = {
+      {5, files[0]}, {5, "../" + files[1]}, {5, absolute}, {5, ""}, {5, "."}, {5, "sub/" + files[2]}};
+  Craft(folder.Native("escape.qpg"), 0x500, entries, 1, true, true);
+  QVPageDocument page;
+  UCFilePath path = folder.PathOf("escape.qpg");
+  ASSERT_TRUE(page.OnOpenDocument(path));
+  EXPECT_EQ(Names(page), (std::vector<std::string>{"a"}));
+
+  for (const char *bad : {"..", "../layer", "/tmp", "", "a/b", "."}) {
+    Craft(folder.Native("bad.qpg"), 0x500, {{5, files[0]}}, 1, true, true, bad);
+    QVPageDocument refused;
+    path = folder.PathOf("bad.qpg");
+    EXPECT_EQ(qvErrorOf([&] { refused.OnOpenDocument(path); }), UC_ERR_FILE_FORMAT) << bad;
+    EXPECT_EQ(refused.GetLayerCount(), 0);
+  }
+}
+
+TEST(QVPageFile, PageThatListedLayersButReadNoneIsAnError) {
+  QVTestMain main;
+  UCTestFolder folder;
+  Craft(folder.Native("empty.qpg"), 0x500, {{5, "0001.qra"}}, 1, true, true);
+  QVPageDocument page;
+  UCFilePath path = folder.PathOf("empty.qpg");
+  unsigned alert = 0;
+  EXPECT_NE(qvErrorOf([&] { page.OnOpenDocument(path); }, &alert), 0);
+  EXPECT_EQ(alert, QVALERT_NO_LAYER_READ);
+  Craft(folder.Native("none.qpg"), 0x500, {}, 0, true, true);
+  path = folder.PathOf("none.qpg");
+  EXPECT_TRUE(page.OnOpenDocument(path));
+}
+
+TEST(QVPageFile, TruncatedPageFilesAreRefusedWhole) {
+  QVTestMain main;
+  UCTestFolder folder;
+  SaveThree(folder);
+  const std::vector<unsigned char> whole = UCTempFolder::ReadBytes(folder.Native("page.qpg"));
+  for (size_t n = 0; n < whole.size(); ++n) {
+    UCTempFolder::WriteBytes(folder.Native("cut.qpg"), std::vector<unsigned char>(whole.begin(), whole.begin() + n));
+    QVPageDocument page;
+    UCFilePath path = folder.PathOf("cut.qpg");
+    EXPECT_NE(qvErrorOf([&] { page.OnOpenDocument(path); }), 0) << n;
+    EXPECT_EQ(page.GetLayerCount(), 0) << n;
+  }
+}
+
+// Geometry whose writing fails halfway, as a full disk would.
+class FailingInfo : public QVPageInfo {
+ public:
+  void Serialize(UCArchive &ar) override {
+    if (ar.IsSaving()) {
+      ar << int32_t(1) << int32_t(2);
+      ucThrowError(ERROR_DISK_FULL);
+    }
+    QVPageInfo::Serialize(ar);
+  }
+};
+
+TEST(QVPageFile, WritePageInfoReplacesOnlyTheGeometry) {
+  QVTestMain main;
+  UCTestFolder folder;
+  SaveThree(folder);
+  const UCFilePath path = folder.PathOf("page.qpg");
+  const std::vector<unsigned char> before = UCTempFolder::ReadBytes(folder.Native("page.qpg"));
+
+  FailingInfo failing;
+  EXPECT_EQ(qvErrorOf([&] { QVPageDocument::WritePageInfo(failing, path); }), ERROR_DISK_FULL);
+  EXPECT_EQ(UCTempFolder::ReadBytes(folder.Native("page.qpg")), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2);  // page and layer
+
+  QVPageInfo info;
+  info.SetBaseResolution(300);
+  info.SetUnit(0);
+  info.SetPageSize(UCLength(80, 0, 300), UCLength(90, 0, 300));
+  QVPageDocument::WritePageInfo(info, path);
+  QVPageInfo back;
+  QVPageDocument::ReadPageInfo(back, path);
+  EXPECT_EQ(back.GetBaseResolution(), 300);
+  EXPECT_EQ(back.GetWidthAsPixel(), 80);
+  QVPageDocument page;
+  UCFilePath open = path;
+  ASSERT_TRUE(page.OnOpenDocument(open));
+  EXPECT_EQ(Names(page), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(page.GetHeightAsPixel(), 90);
+
+  UCTempFolder::WriteBytes(folder.Native("other.qpg"), {'N', 'O', 'P', 'E', 0, 5, 0, 0, 0, 0});
+  EXPECT_EQ(qvErrorOf([&] { QVPageDocument::WritePageInfo(info, folder.PathOf("other.qpg")); }), UC_ERR_FILE_FORMAT);
+}
+
+TEST(QVLayerLinkDocument, RoundTripWithAMissingFile) {
+  QVTestMain main;
+  UCTestFolder folder;
+  QVPageDocument page;
+  qvTestGeometry(page, 64, 64);
+  QVLayerLinkDocument link(&page);
+  for (const char *n : {"a", "b", "c"}) link.AddLayer(page.CreateNewLayer(0, 0, 8, 600, n, QVKIND_RASTER_V3, 1), 1);
+  UCFilePath path = folder.PathOf("layer.qlk");
+  ASSERT_TRUE(link.OnSaveDocument(&path));
+  EXPECT_TRUE(link.GetLayer(0)->IsNewDocument());  // the layers' own state comes back
+
+  std::vector<fs::path> files;
+  for (const auto &e : fs::directory_iterator(folder.Native("layer"))) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 3u);
+  std::sort(files.begin(), files.end());
+  fs::remove(files[1]);
+
+  QVLayerLinkDocument read(&page);
+  ASSERT_TRUE(read.OnOpenDocument(path));
+  ASSERT_EQ(read.GetLayerCount(), 2);
+  EXPECT_STREQ(read.GetLayer(0)->GetName().GetStr(), "a");
+  EXPECT_STREQ(read.GetLayer(1)->GetName().GetStr(), "c");
+  EXPECT_EQ(read.IsDeleteLayer(), 1);
+  read.DeleteLayer(0);
+  EXPECT_EQ(read.GetLayerCount(), 1);
+
+  // A damaged list releases what it read.
+  std::vector<unsigned char> bytes = UCTempFolder::ReadBytes(folder.Native("layer.qlk"));
+  bytes.resize(bytes.size() - 3);
+  UCTempFolder::WriteBytes(folder.Native("cut.qlk"), bytes);
+  QVLayerLinkDocument cut(&page);
+  UCFilePath cutPath = folder.PathOf("cut.qlk");
+  EXPECT_NE(qvErrorOf([&] { cut.OnOpenDocument(cutPath); }), 0);
+  EXPECT_EQ(cut.GetLayerCount(), 0);
+}
+
+}  // namespace

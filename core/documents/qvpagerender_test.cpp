@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/file/ucfile.h"
+#include "common/fileop/testsupport/uctempfolder.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/documents/testsupport/qvpagetest.h"
+#include "core/layers/qvtextlayer.h"
+#include "core/layers/testsupport/qvtestlayer.h"
+
+namespace {
+
+std::vector<QVLayer *> Layers(const QVLayerArray &array) {
+  std::vector<QVLayer *> out;
+  for (int i = 0; i < array.GetCount(); ++i) out.push_back(array.GetLayer(i));
+  return out;
+}
+
+TEST(QVPageRender, FolderOpacityReachesItsMembers) {
+  QVTestMain main;
+  const struct {
+    int folder, layer;
+    bool drawn;
+    int opacity;
+  } cases[] = {{128, 128, true, 64}, {3, 3, false, 0}, {256, 200, true, 200}, {0, 256, false, 0}};
+  for (const auto &c : cases) {
+    QVPageDocument page;
+    qvTestGeometry(page, 64, 64);
+    QVLayer *member = qvAddLayer(page, QVKIND_RASTER_V3, 8, "member", 1);
+    QVLayer *folder = qvAddLayer(page, QVKIND_FOLDER, 8, "folder");
+    member->SetTransparency(c.layer);
+    folder->SetTransparency(c.folder);
+    page.GetLayerArray()->RefreshLowerStatus();
+    QVLayerArray out(0);
+    page.CreateRenderArray(out, *page.GetLayerArray(), nullptr, 0, 1, 1, 1, 1, 0);
+    EXPECT_EQ(out.IsContainLayer(member), c.drawn) << c.folder << " " << c.layer;
+    if (c.drawn) {
+      EXPECT_EQ(member->GetRenderTransparency(), c.opacity);
+      EXPECT_EQ(member->IsInRender(), 1);
+    }
+  }
+}
+
+TEST(QVPageRender, EditLayerKeepsOnlyItsParentsAndCommonLayers) {
+  QVTestMain main;
+  QVPageDocument page;
+  qvTestGeometry(page, 64, 64);
+  QVLayer *below = qvAddLayer(page, QVKIND_RASTER_V3, 8, "below");
+  QVLayer *sibling = qvAddLayer(page, QVKIND_RASTER_V3, 8, "sibling", 1);
+  QVLayer *edit = qvAddLayer(page, QVKIND_RASTER_V3, 8, "edit", 1);
+  QVLayer *folder = qvAddLayer(page, QVKIND_FOLDER, 8, "folder");
+  QVLayer *common = qvAddLayer(page, QVKIND_RASTER_V3, 8, "common");
+  common->SetCommonLayer(1);
+  folder->SetTransparency(128);
+  page.GetLayerArray()->RefreshLowerStatus();
+  QVLayerArray out(0);
+  page.CreateRenderArray(out, *page.GetLayerArray(), edit, 0, 1, 1, 1, 1, 0);
+  EXPECT_EQ(Layers(out), (std::vector<QVLayer *>{edit, folder, common}));
+  (void)below;
+  (void)sibling;
+}
+
+TEST(QVPageRender, InvisibleFolderIsSkippedWholeUnlessCurrent) {
+  QVTestMain main;
+  for (int current : {0, 1}) {
+    QVPageDocument page;
+    qvTestGeometry(page, 64, 64);
+    std::vector<QVLayer *> members;
+    for (int i = 0; i < 3; ++i) members.push_back(qvAddLayer(page, QVKIND_RASTER_V3, 8, "m", 1));
+    QVLayer *folder = qvAddLayer(page, QVKIND_FOLDER, 8, "folder");
+    QVLayer *top = qvAddLayer(page, QVKIND_RASTER_V3, 8, "top");
+    folder->SetVisibility(0);
+    page.GetLayerArray()->RefreshLowerStatus();
+    page.GetLayerArray()->SetCurrentIndex(current ? 3 : 4, 0, 1);
+    QVLayerArray out(0);
+    page.CreateRenderArray(out, *page.GetLayerArray(), nullptr, 0, 1, 1, 1, 1, 0);
+    EXPECT_EQ(Layers(out), (std::vector<QVLayer *>{top}));
+    // Only as the current layer does the folder reach the render settings; shown it is not.
+    EXPECT_EQ(folder->IsInRender(), current);
+    for (QVLayer *m : members) EXPECT_EQ(m->IsInRender(), current);
+    EXPECT_EQ(out.GetCurrentIndex(), current ? -1 : 0);
+
+    QVLayerArray all(0);
+    page.CreateRenderArray(all, *page.GetLayerArray(), nullptr, 0, 1, 1, 1, 1, 1);
+    EXPECT_EQ(all.GetCount(), 5);
+  }
+}
+
+TEST(QVPageRender, StoryTextsGoOnTopWhenShown) {
+  QVTestMain main;
+  QVPageDocument page;
+  qvTestGeometry(page, 64, 64);
+  QVLayer *title = qvAddLayer(page, QVKIND_TEXT, 8, "title");
+  title->SetTextAttribute(1);
+  title->SetLayerCategory(QVCATEGORY_TEMPLATE);
+  QVLayer *number = qvAddLayer(page, QVKIND_TEXT, 8, "number");
+  number->SetTextAttribute(7);
+  number->SetLayerCategory(QVCATEGORY_TEMPLATE);
+  QVLayer *raster = qvAddLayer(page, QVKIND_RASTER_V3, 8, "raster");
+  QVLayerArray shown(0), hidden(0);
+  page.CreateRenderArray(shown, *page.GetLayerArray(), nullptr, 0, 1, 1, 1, 1, 0);
+  EXPECT_EQ(Layers(shown), (std::vector<QVLayer *>{raster, number, title}));
+  page.CreateRenderArray(hidden, *page.GetLayerArray(), nullptr, 0, 1, 1, 0, 1, 0);
+  EXPECT_EQ(Layers(hidden), (std::vector<QVLayer *>{raster, title}));
+}
+
+TEST(QVPageRender, OutputArrayRepeatsATextFolderBelowItsTexts) {
+  QVTestMain main;
+  QVTestKinds kinds({QVKIND_TEXT_FOLDER});
+  QVPageDocument page;
+  qvTestGeometry(page, 64, 64);
+  QVLayer *a = qvAddLayer(page, QVKIND_TEXT, 8, "a", 1);
+  QVLayer *b = qvAddLayer(page, QVKIND_TEXT, 8, "b", 1);
+  QVLayer *folder = qvAddLayer(page, QVKIND_TEXT_FOLDER, 8, "folder");
+  QVLayerArray out(0);
+  page.CreateRenderArray(out, *page.GetLayerArray(), nullptr, 0, 1, 1, 1, 1, 0);
+  QVPageDocument::CreateOutputArray(out);
+  ASSERT_EQ(Layers(out), (std::vector<QVLayer *>{folder, a, b, folder}));
+  EXPECT_EQ(out.GetTextFrame(0), 1);
+  EXPECT_EQ(out.GetTextFrameInclude(1), 1);
+  EXPECT_EQ(out.GetTextFrameInclude(2), 1);
+  EXPECT_EQ(out.GetTextFrame(3), 0);
+}
+
+QVTextLayer *AddText(QVPageDocument &page, std::vector<QVTextWord> words, RECT extent = {0, 0, 1, 1}) {
+  auto *text = static_cast<QVTextLayer *>(qvAddLayer(page, QVKIND_TEXT, 8, "t"));
+  for (const QVTextWord &w : words) text->AddWord(w);
+  text->SetExtentRect(extent);
+  return text;
+}
+
+std::vector<unsigned char> Export(QVPageDocument &page, int side) {
+  UCTempFolder folder;
+  const std::string path = folder / "out.txt";
+  {
+    UCFile file;
+    file.Create(UCFilePath(path.c_str()), 0, 0, static_cast<int>(GENERIC_WRITE), 0, CREATE_ALWAYS, 0);
+    page.ExportTextFile(nullptr, file, side);
+    file.Close();
+  }
+  return UCTempFolder::ReadBytes(path);
+}
+
+TEST(QVPageRender, TextExportIsCP932WithCRLF) {
+  QVTestMain main;
+  QVPageDocument page;
+  qvTestGeometry(page, 64, 64);
+  AddText(page, {QVTextWord(UCWideString(u"end"), 0)});
+  QVLayer *story = AddText(page, {QVTextWord(UCWideString(u"title"), 0)});
+  story->SetTextAttribute(1);
+  story->SetLayerCategory(QVCATEGORY_TEMPLATE);
+  AddText(page, {QVTextWord(UCWideString(u"第一"), 0), QVTextWord(UCWideString(), QVTEXTWORD_LINE_BREAK),
+                 QVTextWord(UCWideString(u"ソース"), 0)});
+  AddText(page, {QVTextWord(UCWideString(u"hidden"), 0)})->SetVisibility(0);
+  const char *dir = std::getenv("QV_TEST_SOURCE_DIR");
+  const auto golden = UCTempFolder::ReadBytes(std::string(dir ? dir : ".") + "/qvpagetext_export.txt");
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(Export(page, 2), golden);
+}
+
+TEST(QVPageRender, TextExportOfASpreadTakesOneSide) {
+  QVTestMain main;
+  QVPageDocument page;
+  qvTestGeometry(page, 1000, 500);
+  page.GetPageInfo()->SetStructure(0, 0);
+  page.GetPageInfo()->EnableDimension(0);
+  AddText(page, {QVTextWord(UCWideString(u"R"), 0)}, RECT{700, 100, 800, 200});
+  AddText(page, {QVTextWord(UCWideString(u"L"), 0)}, RECT{100, 100, 200, 200});
+  const struct {
+    int side;
+    std::string text;
+  } cases[] = {{0, "L\r\n\r\n"}, {1, "R\r\n"}, {2, "L\r\n\r\nR\r\n"}};
+  for (const auto &c : cases) {
+    const auto bytes = Export(page, c.side);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.text) << c.side;
+  }
+}
+
+}  // namespace
