@@ -6,6 +6,7 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/qvpageview.h"
 #include "core/layers/qvlocklayersettings.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/render/qvdisplaykernels.h"
@@ -274,7 +275,10 @@ void QVEffectLayer::RenderGeneral(UCVOffscreen *dst, const _RENDERLAYERINFO &inf
 }
 
 void QVMaskLayer::Render(UCVOffscreen *dst, QVPageView *view, const _RENDERLAYERINFO &info) {
-  if ((info.renderFlags & QVRENDER_MASK_AS_IMAGE) || m_renderAsImage == 1) {
+  const bool overlaysOff = view && (view->GetViewMode() & 0x100);
+  // The mask being edited shows its own pixels.
+  const bool current = !overlaysOff && view && view->GetCurrentLayer() == this;
+  if (!overlaysOff && (current || (info.renderFlags & QVRENDER_MASK_AS_IMAGE) || m_renderAsImage == 1)) {
     QVBitmapLayer::Render(dst, view, info);
     return;
   }

@@ -6,6 +6,7 @@
 
 #include "common/image/ucvoffscreen.h"
 #include "core/documents/testsupport/qvarchivetest.h"
+#include "core/documents/testsupport/qvfakepageview.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvrenderlayerinfo.h"
@@ -55,6 +56,24 @@ TEST(EffectLayers, MaskErasesAtAnyOpacityUnlessDrawnAsImage) {
     EXPECT_EQ(Raw(dst.get(), 2, 2) >> 24, 0u) << opacity;
     EXPECT_EQ(Raw(dst.get(), 3, 3), 0xFF102030u) << opacity;
     EXPECT_EQ(mask->GetTransparency(), opacity);
+  }
+  // The current layer of a view shows its pixels, unless the view hides overlays.
+  {
+    auto mask = Effect<QVMaskLayer>(page, 600, {UCPoint(2, 2)});
+    page.GetLayerArray()->SimpleInsert(mask.get(), -1);
+    page.GetLayerArray()->SetCurrentIndex(page.GetLayerArray()->GetIndex(mask.get()), 0, 1);
+    QVFakePageView view(&page);
+    for (int mode : {0, 0x100}) {
+      view.m_viewMode = mode;
+      Image dst = MakeImage(32, 16, 16, 600);
+      SetRaw(dst.get(), 2, 2, 0xFFFFFFFF);
+      _RENDERLAYERINFO info;
+      info.targetRect = UCRect(0, 0, 16, 16);
+      mask->Render(dst.get(), &view, info);
+      EXPECT_EQ(Raw(dst.get(), 2, 2) >> 24, mode ? 0u : 0xFFu) << mode;
+      EXPECT_NE(Raw(dst.get(), 2, 2), mode ? 0u : 0xFFFFFFFFu) << mode;
+    }
+    page.GetLayerArray()->SimpleDelete(mask.get(), 0);
   }
   // With the main colour unused the kernels do nothing.
   auto mask = Effect<QVMaskLayer>(page, 600, {UCPoint(2, 2)});

@@ -9,6 +9,7 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvformerror.h"
+#include "core/documents/qvpageview.h"
 #include "core/layers/qvlocklayersettings.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvrenderlayerinfo.h"
@@ -304,11 +305,11 @@ QVLayer *QVGroupLayer::CopyLayer(int copyImage, QVPageDocument *page, uint32_t w
 // ---- rendering --------------------------------------------------------------------------------------------
 
 void QVGroupLayer::Render(UCVOffscreen *dst, QVPageView *view, const _RENDERLAYERINFO &info) {
-  // The page view's edited layer is not known here: a group is never being edited by a view.
   const int opacity = GetTransparency();
-  if (!IsVisibility() || opacity == 0) return;
+  const bool edited = view && view->GetTargetLayer() == this;
+  if (!edited && (!IsVisibility() || opacity == 0)) return;
   _RENDERLAYERINFO copy = info;
-  const bool contents = (view && (info.renderFlags & QVRENDER_OUTPUT)) ||
+  const bool contents = edited || (view && (info.renderFlags & QVRENDER_OUTPUT)) ||
                         (!view && !(info.renderFlags & QVRENDER_NO_PAGE_VIEW)) || m_simpleRender != 1;
   if (!contents) {
     QVBitmapLayer::Render(dst, view, copy);
@@ -341,6 +342,13 @@ void QVGroupLayer::Render(UCVOffscreen *dst, QVPageView *view, const _RENDERLAYE
   UCBlockGetter blocks(temp.get(), copy.targetRect, 1);
   UCRect piece;
   while (blocks.GetNextBlock(piece)) QVRender::EffectCacheResolve(dst, temp.get(), piece, 0);
+}
+
+void QVGroupLayer::BitmapRender(QVBitmap *bitmap, QVPageView *view, const UCRect &rect) {
+  if (!IsVisibility() || !view) return;
+  if (view->GetTargetLayer() == this || m_simpleRender == 0)
+    for (int i = 0; i < m_contain.GetCount(); ++i) m_contain.GetLayer(i)->BitmapRender(bitmap, view, rect);
+  QVBitmapLayer::BitmapRender(bitmap, view, rect);
 }
 
 // ---- the class section ----------------------------------------------------------------------------------

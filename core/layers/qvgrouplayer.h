@@ -79,13 +79,15 @@ class QVGroupLayer : public QVBitmapLayer {
   void AdjustOffset(const UCPoint &delta) override;
   void Destroy() override;
   QVLayer *CopyLayer(int copyImage, QVPageDocument *page, uint32_t whiteMode, int addCopySuffix) override;
-  // The group's image, or its contents composed when edited, for output, or not drawn simply.
+  // The group's image, or its contents composed when the view edits it, for output, or not drawn simply.
   void Render(UCVOffscreen *dst, QVPageView *view, const _RENDERLAYERINFO &info) override;
   void RenderWithDummy(QVDummyLayerManager *, UCVOffscreen *dst, QVPageView *view,
                        const _RENDERLAYERINFO &info) override {
     Render(dst, view, info);
   }
   // Contained files that are missing, or whose names are not plain file names, are skipped.
+  // The contents' overlays too while the view edits the group or it is not drawn simply.
+  void BitmapRender(QVBitmap *bitmap, QVPageView *view, const UCRect &rect) override;
   void ReadSelf(UCArchive &ar) override;
   void WriteSelf(UCArchive &ar) override;
 

@@ -6,6 +6,7 @@
 
 #include "common/fileop/testsupport/uctempfolder.h"
 #include "core/documents/testsupport/qvarchivetest.h"
+#include "core/documents/testsupport/qvfakepageview.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qveffectlayer.h"
 #include "core/documents/qvpagedocument.h"
@@ -86,6 +87,14 @@ TEST(QVGroupLayer, ContentsAreDrawnAtTheProductOfOpacitiesAndOnlyTheTopMaskActs)
     else
       nothing.SetTransparency(0);
     EXPECT_EQ(Raw(Draw(nothing).get(), 3, 3), 0u);
+    // A view editing the group still shows its contents.
+    QVFakePageView view(&page);
+    view.m_target = &nothing;
+    Image dst = MakeImage(32, 16, 16, 600);
+    _RENDERLAYERINFO info;
+    info.targetRect = UCRect(0, 0, 16, 16);
+    nothing.Render(dst.get(), &view, info);
+    EXPECT_NE(Raw(dst.get(), 3, 3), 0u) << hide;
   }
 }
 
