@@ -6,7 +6,11 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/qvmain.h"
+#include "core/documents/qvoutputdetails.h"
 #include "core/documents/qvpageview.h"
+#include "core/documents/qvprintsettings.h"
+#include "core/documents/qvwritesettings.h"
 #include "core/layers/qvlocklayersettings.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/render/qvdisplaykernels.h"
@@ -68,6 +72,16 @@ void QVEffectLayer::Render(UCVOffscreen *dst, QVPageView *, const _RENDERLAYERIN
   if (!image || image->GetBitCount() != 1) return;
   _RENDERLAYERINFO clipped = info;
   if (!ClipArea(clipped, dst->GetResolution())) return;
+  if ((info.renderFlags & QVRENDER_OUTPUT) && IsReverse()) {
+    // Reverse layers belong to the finish: output without it leaves them out.
+    const QVMain *main = QVMain::GetMain();
+    const QVOutputDetails *details = nullptr;
+    if (main && (info.renderFlags & QVRENDER_PRINT))
+      details = main->m_printSettings ? &main->m_printSettings->m_details : nullptr;
+    else if (main)
+      details = main->m_writeSettings ? &main->m_writeSettings->m_details : nullptr;
+    if (details && !details->m_finish) return;
+  }
   const double pageOffsetRes = GetDocumentOffsetResolution();
   const UCPoint offset(static_cast<int>((GetOffset().x - info.origin.x) * GetResolution() / pageOffsetRes),
                        static_cast<int>((GetOffset().y - info.origin.y) * GetResolution() / pageOffsetRes));

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/image/ucvoffscreen.h"
+#include "core/documents/qvprintsettings.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvfakepageview.h"
 #include "core/documents/testsupport/qvmaintest.h"
@@ -124,6 +125,24 @@ TEST(EffectLayers, GeneralPathWeighsTheWindow) {
   SetRaw(never.get(), 2, 2, 0x00FFFFFF);
   Draw(*full, never.get());
   EXPECT_EQ(Raw(never.get(), 2, 2), 0xFF000000u);
+}
+
+// Printing without the finish leaves reverse layers out; masks still act.
+TEST(EffectLayers, PrintWithoutFinishLeavesReverseLayersOut) {
+  QVTestMain main;
+  QVPageDocument page;
+  for (int finish : {1, 0}) {
+    main->m_printSettings->m_details.m_finish = finish;
+    auto reverse = Effect<QVReverseLayer>(page, 600, {UCPoint(1, 1)});
+    auto mask = Effect<QVMaskLayer>(page, 600, {UCPoint(3, 3)});
+    Image dst = MakeImage(32, 8, 8, 600);
+    SetRaw(dst.get(), 1, 1, 0xFFFFFFFF);
+    SetRaw(dst.get(), 3, 3, 0xFFFFFFFF);
+    Draw(*reverse, dst.get(), QVRENDER_OUTPUT | QVRENDER_PRINT);
+    Draw(*mask, dst.get(), QVRENDER_OUTPUT | QVRENDER_PRINT);
+    EXPECT_EQ(Raw(dst.get(), 1, 1), finish ? 0xFF000000u : 0xFFFFFFFFu) << finish;
+    EXPECT_EQ(Raw(dst.get(), 3, 3) >> 24, 0u) << finish;
+  }
 }
 
 TEST(EffectLayers, TwoBitTargets) {
