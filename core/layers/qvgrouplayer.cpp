@@ -78,6 +78,70 @@ void QVGroupLayer::SetSaveMode(uint16_t mode) {
   QVBitmapLayer::SetSaveMode(mode);
 }
 
+void QVGroupLayer::PushBackup() {
+  for (int i = 0; i < m_contain.GetCount(); ++i) m_contain.GetLayer(i)->PushBackup();
+  QVBitmapLayer::PushBackup();
+}
+
+void QVGroupLayer::PopBackup() {
+  for (int i = 0; i < m_contain.GetCount(); ++i) m_contain.GetLayer(i)->PopBackup();
+  QVBitmapLayer::PopBackup();
+}
+
+void QVGroupLayer::ChangeLayerPath(UCFilePath &pageFolder) {
+  QVLayer::ChangeLayerPath(pageFolder);
+  for (int i = 0; i < m_contain.GetCount(); ++i) m_contain.GetLayer(i)->ChangeLayerPath(pageFolder);
+}
+
+void QVGroupLayer::PushTemporary(UCFilePath &folder) {
+  QVLayer::PushTemporary(folder);
+  for (int i = 0; i < m_contain.GetCount(); ++i) m_contain.GetLayer(i)->PushTemporary(folder);
+}
+
+void QVGroupLayer::PopTemporary() {
+  QVLayer::PopTemporary();
+  for (int i = 0; i < m_contain.GetCount(); ++i) m_contain.GetLayer(i)->PopTemporary();
+}
+
+void QVGroupLayer::DeleteTemporary() {
+  QVLayer::DeleteTemporary();
+  for (int i = 0; i < m_contain.GetCount(); ++i) m_contain.GetLayer(i)->DeleteTemporary();
+}
+
+int QVGroupLayer::IsOwnLayerFile(UCFilePath &path) const {
+  if (QVLayer::IsOwnLayerFile(path)) return 1;
+  for (int i = 0; i < m_contain.GetCount(); ++i)
+    if (m_contain.GetLayer(i)->IsOwnLayerFile(path)) return 1;
+  return 0;
+}
+
+void QVGroupLayer::SetOffset(const UCPoint &offset) {
+  for (int i = 0; i < m_contain.GetCount(); ++i) m_contain.GetLayer(i)->SetOffset(offset);
+  QVBitmapLayer::SetOffset(offset);
+}
+
+void QVGroupLayer::SetOffset(const UCLength &x, const UCLength &y) {
+  for (int i = 0; i < m_contain.GetCount(); ++i) m_contain.GetLayer(i)->SetOffset(x, y);
+  QVBitmapLayer::SetOffset(x, y);
+}
+
+uint64_t QVGroupLayer::GetUsedMemory(int inMemoryOnly) const {
+  uint64_t n = GetOffscreenImage() ? GetOffscreenImage()->GetUsedMemory(inMemoryOnly) : 0;
+  for (int i = 0; i < m_contain.GetCount(); ++i) n += m_contain.GetLayer(i)->GetUsedMemory(inMemoryOnly);
+  return n;
+}
+
+void QVGroupLayer::CutOuterArea(UCRect area) {
+  for (int i = 0; i < m_contain.GetCount(); ++i) m_contain.GetLayer(i)->CutOuterArea(area);
+}
+
+int QVGroupLayer::IsEmptyTextLinkIndex(unsigned index) const {
+  if (index == GetSpecialTextLinkIndex()) return 0;
+  for (int i = 0; i < m_contain.GetCount(); ++i)
+    if (!m_contain.GetLayer(i)->IsEmptyTextLinkIndex(index)) return 0;
+  return 1;
+}
+
 int QVGroupLayer::IsInLayerModified() const {
   for (int i = 0; i < m_contain.GetCount(); ++i)
     if (m_contain.GetLayer(i)->IsModified() || m_contain.GetLayer(i)->IsNewDocument()) return 1;
@@ -169,7 +233,8 @@ void QVGroupLayer::AdjustOffset(const UCPoint &delta) {
 
 void QVGroupLayer::OffsetOffset(const UCPoint &delta) {
   for (int i = 0; i < m_contain.GetCount(); ++i) m_contain.GetLayer(i)->OffsetOffset(delta);
-  QVLayer::OffsetOffset(delta);
+  // Only the group's own offset: the contents have moved already.
+  QVLayer::SetOffset(UCPoint(GetOffset().x + delta.x, GetOffset().y + delta.y));
   SetExtentOff(UCRect(0, 0, GetWidth(), GetHeight()));
   if (m_attribute & 2) {
     m_info3DLT.offsetX += delta.x;

@@ -61,6 +61,19 @@ class QVGroupLayer : public QVBitmapLayer {
   int GetImageColorRevised() const { return m_imageColorRevised; }
 
   // ---- overrides
+  // Each contained layer as well as the group.
+  void PushBackup() override;
+  void PopBackup() override;
+  void ChangeLayerPath(UCFilePath &pageFolder) override;
+  void PushTemporary(UCFilePath &folder) override;
+  void PopTemporary() override;
+  void DeleteTemporary() override;
+  int IsOwnLayerFile(UCFilePath &path) const override;
+  void SetOffset(const UCPoint &offset) override;
+  void SetOffset(const UCLength &x, const UCLength &y) override;
+  uint64_t GetUsedMemory(int inMemoryOnly) const override;
+  void CutOuterArea(UCRect area) override;
+  int IsEmptyTextLinkIndex(unsigned index) const override;
   void SetSerializeVersion(uint16_t version) override;
   void ClearSerializeVersion() override;
   void SetSaveMode(uint16_t mode) override;

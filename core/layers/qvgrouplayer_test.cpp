@@ -262,3 +262,26 @@ TEST(FolderFamily, EveryKindRoundTripsThroughItsLayerFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QVGroupLayer, OffsetsMoveTheContentsOnce) {
+  QVTestMain main;
+  rendertest::EnsureMemory();
+  QVPageDocument page;
+  QVGroupLayer group;
+  group.SetPageDocument(&page);
+  QVBitmapLayer *member = Ink(page, UCRect(0, 0, 2, 2));
+  member->SetOffset(UCPoint(10, 10));
+  member->SetOffsetOnlyMove(1);
+  group.AddLayer(member);
+  group.OffsetOffset(UCPoint(5, -5));
+  EXPECT_EQ(member->GetOffset(), UCPoint(15, 5));
+  EXPECT_EQ(group.GetOffset(), UCPoint(5, -5));
+  group.SetOffset(UCPoint(40, 40));
+  EXPECT_EQ(member->GetOffset(), UCPoint(40, 40));
+  group.SetOffsetMyself(UCPoint(1, 1));
+  EXPECT_EQ(member->GetOffset(), UCPoint(40, 40));
+}
+
+}  // namespace
