@@ -6,8 +6,10 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvformerror.h"
+#include "core/documents/qvmain.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/layers/qvlayerproperty.h"
 #include "core/layers/qvlocklayersettings.h"
 #include "core/layers/qvrenderlayerinfo.h"
 
@@ -334,6 +336,46 @@ QVFolderLayer *UpperLayoutFolder(QVLayer *layer) {
   return page ? QVFolderLayer::LayerTo3DLTLayer(page->GetLayerArray()->GetUpperIndentLayer(layer)) : nullptr;
 }
 }  // namespace
+
+QVLayer *QVFolderLayer::Create3DPreviewLayer(int insert) {
+  QVPageDocument *page = GetPageDocument();
+  if (!LayerTo3DLTLayer(this) || !page) return nullptr;
+  UCString name;
+  qvLoadCoreText(name, 1088);
+  page->GetLayerArray()->GetUniqueLayerName(name, this);
+  std::unique_ptr<QVLayer> made(
+      page->CreateNewLayer(0, 0, 32, page->GetPageInfo()->GetLowestResolution(), name.GetStr(), QVKIND_RASTER_V3, 2));
+  if (!made || made->GetLayerType() != QVKIND_RASTER_V3) return nullptr;
+  made->CreateAliasID();
+  made->SetDrawable(0);
+  made->SetPaletteIndent(GetPaletteIndent() + 1);
+  QVLayer *layer = made.release();
+  if (insert == 1) page->InsertLayer(layer, page->GetLayerArray()->GetIndex(this), 0);
+  m_layerInfo3DLT.SetPreviewLayerID(layer->GetAliasID());
+  return layer;
+}
+
+QVFolderLayer *QVFolderLayer::Create3DLTRenderingLayer(int insert) {
+  QVPageDocument *page = GetPageDocument();
+  if (!LayerTo3DLTLayer(this) || !page) return nullptr;
+  UCString name;
+  qvLoadCoreText(name, 1089);
+  page->GetLayerArray()->GetUniqueLayerName(name, this);
+  _LAYER_PROP preset;
+  if (const QVMain *main = QVMain::GetMain()) main->GetLayerProperty(preset, 267);
+  std::unique_ptr<QVLayer> made(page->CreateNewLayer(0, 0, preset.bitCount, preset.resolution, name.GetStr(),
+                                                     QVKIND_FOLDER, 0xFFFFFFFFu));
+  auto *folder = dynamic_cast<QVFolderLayer *>(made.get());
+  if (!folder) return nullptr;
+  made.release();
+  folder->CreateAliasID();
+  folder->FolderClose(0);
+  folder->SetUsePreview(1);
+  folder->SetPaletteIndent(GetPaletteIndent() + 1);
+  if (insert == 1) page->InsertLayer(folder, page->GetLayerArray()->GetIndex(this), 0);
+  m_layerInfo3DLT.SetRenderingLayerID(folder->GetAliasID());
+  return folder;
+}
 
 QVLayer *QVFolderLayer::Find3DPreviewLayer() const {
   if (!(m_extraDataType & EXTRA_3DLT) || !IsNormalFolderLayer()) return nullptr;

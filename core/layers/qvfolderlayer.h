@@ -78,6 +78,10 @@ class QVFolderLayer : public QVBitmapLayer {
   static QVFolderLayer *LayerTo2DLTLayer(QVLayer *layer);
   // Images of the given record are deep-copied in.
   void Set2DLTLayerInfo(const _IMPORT2DLTINFO &info);
+  // New members of a 3D layout folder, placed in the page at the folder's index when insert is 1; null
+  // for any other folder or when the page cannot make them.
+  QVLayer *Create3DPreviewLayer(int insert);
+  QVFolderLayer *Create3DLTRenderingLayer(int insert);
   // The 3D layout's members: the preview (a raster V3 layer) and the rendering folder, one indent deeper.
   QVLayer *Find3DPreviewLayer() const;
   QVFolderLayer *Find3DLTRenderingLayer() const;

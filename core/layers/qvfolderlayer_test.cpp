@@ -241,6 +241,21 @@ TEST(QVFolderLayer, ThreeDimensionalLayoutGeometryAndCopiedLinks) {
   EXPECT_EQ(w.GetAsPixel(600), 200);
   EXPECT_EQ(h.GetAsPixel(600), 150);
 
+  // New members made by the layout go just below it, one indent deeper, and are found again.
+  QVLayer *preview = layout->Create3DPreviewLayer(1);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->GetPaletteIndent(), 1);
+  EXPECT_EQ(f.page.GetLayerArray()->GetIndex(preview) + 1, f.page.GetLayerArray()->GetIndex(layout));
+  EXPECT_EQ(layout->Find3DPreviewLayer(), preview);
+  EXPECT_EQ(QVFolderLayer::LayerTo3DPreviewLayer(preview), preview);
+  QVFolderLayer *made = layout->Create3DLTRenderingLayer(1);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(layout->Find3DLTRenderingLayer(), made);
+  EXPECT_FALSE(made->IsOpen());
+  EXPECT_EQ(made->IsUsePreview(), 1);
+  EXPECT_EQ(rendering->Create3DPreviewLayer(1), nullptr);  // not a layout folder
+  layout->Get3DLTLayerInfo().SetRenderingLayerID(rendering->GetAliasID());
+
   std::unique_ptr<QVLayer> copyLayout(layout->CopyLayer(0, &f.page, 0, 0));
   std::unique_ptr<QVLayer> copyRendering(rendering->CopyLayer(0, &f.page, 0, 0));
   copyRendering->GetAliasID() = rendering->GetAliasID();
