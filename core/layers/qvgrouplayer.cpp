@@ -116,8 +116,74 @@ int QVGroupLayer::IsOwnLayerFile(UCFilePath &path) const {
 }
 
 void QVGroupLayer::SetOffset(const UCPoint &offset) {
-  for (int i = 0; i < m_contain.GetCount(); ++i) m_contain.GetLayer(i)->SetOffset(offset);
+  if (!m_offsetSelfOnly)
+    for (int i = 0; i < m_contain.GetCount(); ++i) m_contain.GetLayer(i)->SetOffset(offset);
   QVBitmapLayer::SetOffset(offset);
+}
+
+void QVGroupLayer::OffsetPreview(const UCPoint &point, int rebase) {
+  struct SelfOnly {
+    int &flag;
+    int saved;
+    explicit SelfOnly(int &f) : flag(f), saved(f) { flag = 1; }
+    ~SelfOnly() { flag = saved; }
+  } selfOnly(m_offsetSelfOnly);
+  const QVPageDocument *page = GetPageDocument();
+  const double offRes = page ? page->GetOffsetResolution() : GetOffsetResolution();
+  const double res = GetResolution() > 0 ? GetResolution() : offRes;
+  if (rebase == 1) {
+    const UCPoint d(static_cast<int>((GetOffset().x - point.x) * res / offRes),
+                    static_cast<int>((GetOffset().y - point.y) * res / offRes));
+    UCRect frame = GetFrameArea();
+    frame.OffsetRect(d.x, d.y);
+    SetFrameArea(frame);
+    QVLayer::SetOffset(UCPoint(0, 0));
+  }
+  const UCPoint old = GetOffset();
+  if (GetOffsetOnlyMove() == 1 || !GetOffscreenImage() || !page) {
+    QVLayer::SetOffset(UCPoint(old.x + point.x, old.y + point.y));
+    return;
+  }
+  UCRect image(old.x, old.y, old.x + static_cast<int>(GetWidth() * offRes / res),
+               old.y + static_cast<int>(GetHeight() * offRes / res));
+  image.OffsetRect(point.x, point.y);
+  const UCRect pageRect(0, 0, page->GetPageInfo()->GetWidth().GetAsPixel(offRes),
+                        page->GetPageInfo()->GetHeight().GetAsPixel(offRes));
+  UCRect covered = image;
+  if (!covered.IntersectRect(&pageRect)) covered.SetRectEmpty();
+  if (covered == pageRect) {
+    QVLayer::SetOffset(UCPoint(old.x + point.x, old.y + point.y));
+    return;
+  }
+  auto pixels = [&](int v) { return v > 0 ? static_cast<int>(v * res / offRes) : v; };
+  const int left = pixels(covered.left), top = pixels(covered.top);
+  const int right = pixels(pageRect.right - covered.right), bottom = pixels(pageRect.bottom - covered.bottom);
+  ExtensionOffscr(UCRect(-left, -top, GetWidth() + right, GetHeight() + bottom), point);
+}
+
+void QVGroupLayer::CutOuterFrameArea() {
+  if (GetLayerType() != QVKIND_FRAME_GROUP) return;
+  const QVPageDocument *page = GetPageDocument();
+  if (!page || GetResolution() <= 0) return;
+  const double base = page->GetBaseResolution();
+  const UCRect f = GetFrameArea();
+  auto px = [&](int v) { return static_cast<int>(v * base / GetResolution()); };
+  UCRect r(px(f.left), px(f.top), px(f.right), px(f.bottom));
+  const double offRes = page->GetOffsetResolution();
+  r.OffsetRect(static_cast<int>(GetOffset().x * base / offRes), static_cast<int>(GetOffset().y * base / offRes));
+  CutOuterArea(r);
+}
+
+int QVGroupLayer::SearchAlpha(UCPoint *points, int count) {
+  const uint32_t kind = GetLayerType();
+  if ((kind != QVKIND_GROUP && kind != QVKIND_FRAME_GROUP) || !GetOffscreenImage()) return 0;
+  return GetOffscreenImage()->SearchPolygon(points, count);
+}
+
+int QVGroupLayer::SearchPixel(UCPoint *points, int count) {
+  const uint32_t kind = GetLayerType();
+  if ((kind != QVKIND_GROUP && kind != QVKIND_FRAME_GROUP) || !GetOffscreenImage()) return 0;
+  return GetOffscreenImage()->SearchPolygon(points, count, 1);
 }
 
 void QVGroupLayer::SetOffset(const UCLength &x, const UCLength &y) {
@@ -233,8 +299,7 @@ void QVGroupLayer::AdjustOffset(const UCPoint &delta) {
 
 void QVGroupLayer::OffsetOffset(const UCPoint &delta) {
   for (int i = 0; i < m_contain.GetCount(); ++i) m_contain.GetLayer(i)->OffsetOffset(delta);
-  // Only the group's own offset: the contents have moved already.
-  QVLayer::SetOffset(UCPoint(GetOffset().x + delta.x, GetOffset().y + delta.y));
+  OffsetPreview(delta, 0);
   SetExtentOff(UCRect(0, 0, GetWidth(), GetHeight()));
   if (m_attribute & 2) {
     m_info3DLT.offsetX += delta.x;

@@ -31,6 +31,13 @@ class QVGroupLayer : public QVBitmapLayer {
   virtual void SetInLayerDelete(int on) { m_inLayerDelete = on; }
   virtual void PushModifyAllContain();
   virtual void SetOffsetMyself(const UCPoint &p) { QVLayer::SetOffset(p); }
+  // Moves the group by the point keeping its image over the whole page (grown where it would leave
+  // part of the page uncovered); with rebase the offset first goes into the frame area.
+  virtual void OffsetPreview(const UCPoint &point, int rebase);
+  // A frame group cuts its contents to its frame.
+  virtual void CutOuterFrameArea();
+  int SearchAlpha(UCPoint *points, int count) override;
+  int SearchPixel(UCPoint *points, int count) override;
   virtual int GetHaveUnknownLayer() const;
   // At the bottom (index 0) or on top; the index the layer took.
   virtual int InsertLayer(QVLayer *layer) { return m_contain.Insert(layer, 0, 0); }
@@ -109,6 +116,8 @@ class QVGroupLayer : public QVBitmapLayer {
   void WriteEntries(UCArchive &ar);
 
   QVLayerArray m_contain;
+  // Set while the group moves only its own image.
+  int m_offsetSelfOnly = 0;
   int32_t m_simpleRender = 1;
   int32_t m_haveEffectLayer = 0;
   int32_t m_inLayerDelete = 0;

@@ -285,3 +285,30 @@ TEST(QVGroupLayer, OffsetsMoveTheContentsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Moved right, the group's image grows to the left so that it still covers the page.
+TEST(QVGroupLayer, MovedPreviewKeepsCoveringThePage) {
+  QVTestMain main;
+  rendertest::EnsureMemory();
+  QVPageDocument page;
+  page.GetPageInfo()->SetPageSize(UCLength(200, 0, 600), UCLength(150, 0, 600));
+  QVGroupLayer group;
+  group.SetPageDocument(&page);
+  group.Create(200, 150, 8, 600, "group", 0);
+  group.GetOffscreenImage()->RectFill(UCRect(10, 10, 11, 11), 0, 0xFF000000u);
+  group.OffsetOffset(UCPoint(40, 0));  // 20 pixels at 600 dpi
+  EXPECT_GE(group.GetWidth(), 220);
+  EXPECT_LE(group.GetOffset().x, 0);
+  // The ink moved by 20 pixels on the page.
+  UCVOffscreen *image = group.GetOffscreenImage();
+  UCVOffscreenAutoLock lock(image, 0);
+  const int x = 30 - group.GetRealOffset().x;
+  image->MoveCursor(x, 10);
+  const unsigned char moved = image->Get8BitColor();
+  image->MoveCursor(x - 20, 10);
+  EXPECT_NE(moved, image->Get8BitColor());
+}
+
+}  // namespace

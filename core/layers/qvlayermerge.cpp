@@ -8,6 +8,7 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvgrouplayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlocklayersettings.h"
 #include "core/documents/qvpagedocument.h"
@@ -217,10 +218,10 @@ void QVBitmapLayer::LayerResolutionConvert(QVLayer **layers, int count, int bitC
   const double ownOffsetRes = OffsetResolutionOf(this);
   auto setOffset = [&](const UCRect &u) {
     const UCPoint at(Scale(u.left, ownOffsetRes, resolution), Scale(u.top, ownOffsetRes, resolution));
-    if (IsGroupLayer()) {
-      if (at != GetOffset()) QVLayer::SetOffset(at);
+    if (auto *group = dynamic_cast<QVGroupLayer *>(this)) {
+      if (at != GetOffset()) group->OffsetPreview(at, 1);
     } else {
-      QVLayer::SetOffset(at);
+      QVBitmapLayer::OffsetOffset(at);
     }
   };
   try {
