@@ -13,6 +13,7 @@
 #include "core/layers/qvlocklayersettings.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvrenderlayerinfo.h"
+#include "core/layers/qvunknownlayer.h"
 #include "core/render/qvrender.h"
 #include "platform/win/winmsg.h"
 #include "platform/win/winuser.h"
@@ -524,7 +525,9 @@ void QVGroupLayer::WriteEntries(UCArchive &ar) {
         e->GetDocumentFilePath(path);
         UCString name;
         path.GetFileName(name);
-        ar << e->GetLayerType() << name;
+        // A placeholder is entered as the kind it stands for.
+        const auto *held = dynamic_cast<const QVUnknownLayer *>(e);
+        ar << (held ? held->GetOrgLayerType() : e->GetLayerType()) << name;
         ++written;
         if (!placeholder && (fresh || !path.IsExistence() || e->IsModified())) e->OnSaveDocument(nullptr);
       }
@@ -620,9 +623,11 @@ void QVGroupLayer::ReadEntries(UCArchive &ar) {
       if (textGroup) ucThrowError(UC_ERR_FILE_FORMAT);
       continue;
     }
+    int converted = kind != e.kind;
     QVLayer *added = layer.release();
+    if (!textGroup && GetPageDocument()) added = GetPageDocument()->LayerOpenAfter(added, converted);
     const int index = AddLayer(added);
-    if (!textGroup && kind != e.kind)
+    if (!textGroup && converted)
       if (QVLayer *ruler = added->CreateLowerRuler(QVKIND_RULER)) m_contain.SimpleInsert(ruler, index);
     if (added->GetHaveEffectLayer() == 1) m_haveEffectLayer = 1;
     added->Unload(0, 0);
