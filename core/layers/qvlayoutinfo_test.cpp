@@ -145,6 +145,9 @@ int SetScene(UCHandle &h, void *p) {
 
 TEST(LayoutInfo, ThreeDimensionalInfoHandsOutTheChangedScene) {
   QV3DLTLayerInfo::SetCallBack(CreateScene, DestroyScene, SetScene);
+  struct ResetCallbacks {
+    ~ResetCallbacks() { QV3DLTLayerInfo::SetCallBack(nullptr, nullptr, nullptr); }
+  } reset;  // after the infos below, whose scenes it still destroys
   QV3DLTLayerInfo info;
   UCHandle block;
   block.Alloc(3);
@@ -175,7 +178,6 @@ TEST(LayoutInfo, ThreeDimensionalInfoHandsOutTheChangedScene) {
   EXPECT_TRUE(back.GetPreviewLayerID() == id);
   EXPECT_EQ(back.GetFrame(), UCRect(1, 2, 3, 4));
   EXPECT_EQ(back.GetRulerInfo().GetLineRulerCount(), 1);
-  QV3DLTLayerInfo::SetCallBack(nullptr, nullptr, nullptr);
 }
 
 TEST(LayoutInfo, SizesBeyondTheSectionAreDamage) {
