@@ -10,6 +10,7 @@
 #include "core/documents/testsupport/qvfakepageview.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/layers/qvaliaslayer.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvrulervanish.h"
@@ -242,6 +243,54 @@ TEST(BitmapFolder, OlderVersionsWriteOnlyTheRasterSection) {
   older.ReadSelf(*qvLoadingArchive(written(plain)));
   EXPECT_EQ(older.GetLayerizeRuler(), 0);
   EXPECT_TRUE(older.IsOpen());
+}
+
+}  // namespace
+
+namespace {
+
+// An alias of a bitmap folder draws the folder and its deeper members of the same category, but no
+// alias among them; a hidden folder is drawn by its alias all the same.
+TEST(BitmapFolder, AnAliasDrawsTheFolderAndItsMembers) {
+  QVTestMain main;
+  rendertest::EnsureMemory();
+  QVPageDocument page;
+  QVLayerArray *array = page.GetLayerArray();
+  auto raster = [&](int x) {
+    auto *l = new QVBitmapLayer;
+    l->SetPageDocument(&page);
+    l->Create(16, 16, 1, 600, "member");
+    l->GetOffscreenImage()->RectFill(UCRect(x, 0, x + 1, 1), 0, 0xFF000000u);
+    l->SetPaletteIndent(1);
+    return l;
+  };
+  array->SimpleInsert(raster(1), -1);
+  auto *inner = new QVAliasLayer;
+  inner->SetPageDocument(&page);
+  inner->SetPaletteIndent(1);
+  array->SimpleInsert(inner, -1);
+  auto *folder = new QVBitmapFolderLayer;
+  folder->SetPageDocument(&page);
+  folder->Create(16, 16, 1, 600, "folder");
+  folder->GetOffscreenImage()->RectFill(UCRect(0, 0, 1, 1), 0, 0xFF000000u);
+  folder->CreateAliasID();
+  folder->SetVisibility(0);
+  array->SimpleInsert(folder, -1);
+  inner->SetOrgLayerID(folder->GetAliasID());  // would draw itself again without the rule
+  auto *alias = new QVAliasLayer;
+  alias->SetPageDocument(&page);
+  alias->SetOrgLayerID(folder->GetAliasID());
+  array->SimpleInsert(alias, -1);
+
+  QVLayerPtrArray drawn;
+  alias->ExpandAliasLayer(drawn);
+  ASSERT_EQ(drawn.GetSize(), 2);
+  EXPECT_EQ(drawn[0], folder);
+  Image dst = MakeImage(32, 16, 16, 600);
+  Draw(*alias, dst.get());
+  EXPECT_EQ(Raw(dst.get(), 0, 0), 0xFF000000u);
+  EXPECT_EQ(Raw(dst.get(), 1, 0), 0xFF000000u);
+  EXPECT_FALSE(folder->IsVisibility());
 }
 
 }  // namespace
