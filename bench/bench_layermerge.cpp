@@ -11,8 +11,8 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvmain.h"
-#include "core/layers/qvfolderlayer.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/layers/qvfolderlayer.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "common/archive/ucarchive.h"
 #include "common/image/ucvoffscreen.h"
 #include "core/documents/qvformerror.h"
-#include "core/layers/qvlayerarray.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/layers/qvlayerarray.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvrulervanish.h"
 

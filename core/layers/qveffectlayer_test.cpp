@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "common/image/ucvoffscreen.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/documents/qvprintsettings.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvfakepageview.h"
 #include "core/documents/testsupport/qvmaintest.h"
-#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvaliaslayer.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/qvrulerlayer.h"

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "common/image/ucvoffscreen.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
-#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/render/testsupport/rendertestimage.h"
 

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "common/fileop/testsupport/uctempfolder.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvfakepageview.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qveffectlayer.h"
-#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/render/testsupport/rendertestimage.h"
 

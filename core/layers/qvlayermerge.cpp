@@ -6,12 +6,12 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvgrouplayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlocklayersettings.h"
-#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvrenderlayerinfo.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "common/image/ucvoffscreen.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/documents/qvpagedocument.h"
 #include "core/render/testsupport/rendertestimage.h"
 
 namespace {
