@@ -66,6 +66,15 @@ class QVGroupLayer : public QVBitmapLayer {
   int GetPrintSettings(QVPrintSettings &out) const;
   void SetPrintSettings(const QVPrintSettings &settings);
   int GetImageColorRevised() const { return m_imageColorRevised; }
+  void ClearPaperSettings() { m_printSettings.ClearPaperSettings(); }
+  // The paper of the group's print settings: size, resolution and the name it goes by.
+  void ClearPaperSettings(int32_t width, int32_t height, double resolution, const UCString &name) {
+    ClearPaperSettings();
+    m_printSettings.m_paperWidth = width;
+    m_printSettings.m_paperHeight = height;
+    m_printSettings.m_paperResolution = resolution;
+    m_printSettings.m_printerName = name;
+  }
 
   // ---- overrides
   // Each contained layer as well as the group.
