@@ -213,6 +213,30 @@ class QVBitmapLayer : public QVLayer {
   // The path by destination depth, scale step and source depth.
   void RenderDispatch(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int smoothing);
 
+  // ---- merging and resolution conversion (qvlayermerge.cpp)
+ public:
+  // Renders one layer into dst with its settings forced for the merge and given back afterwards.
+  static void LayerMergeMain(UCVOffscreen *dst, QVLayer *layer, RECT *rect, int originX, int originY, int forOutput,
+                             int outputKind, int forceVisible);
+  // Renders one block of the array into dst, through a white 16- or 32-bit working image for other depths.
+  static void LayerMergeCore(UCVOffscreen *dst, QVLayerArray *layers, UCPoint origin, UCRect block, uint32_t flags,
+                             int noRevision, int dither);
+  static void LayerMergeCore(QVBitmapLayer *dst, QVLayerArray *layers, UCPoint origin, UCRect block, int noRevision,
+                             int dither);
+  // Pixels at the resolution; with clip the visible layers' extent on a 32-pixel grid, else at least the page.
+  static UCRect LayerMergeExtent(QVPageDocument *doc, QVLayerPtrArray &layers, double resolution, int clip);
+  // A new image owned by the caller, its offset the extent's top-left.
+  static UCVOffscreen *LayerMerge(QVPageDocument *doc, QVLayerPtrArray &layers, int bitCount, double resolution,
+                                  int clip, int noRevision, int dither);
+  // The sources drawn into a new image of this layer covering the page; on failure the layer has none.
+  void LayerResolutionConvert(QVLayer **layers, int count, int bitCount, double resolution, UCString name,
+                              int forceVisible) override;
+  virtual int CreateWandMap(QVLayer **layers, int count, int bitCount, double resolution, UCString name,
+                            int forceVisible);
+  // 0 instead of an error.
+  virtual int CreateWandMap(QVLayerPtrArray layers, int bitCount, double resolution, UCString name, int forceVisible);
+
+ protected:
   QVFilter *m_filter = nullptr;
   QVLPIModule *m_lpiModule = nullptr;  // not owned
   UCHandle m_lpiSettingParam;

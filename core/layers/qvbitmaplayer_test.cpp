@@ -8,6 +8,7 @@
 #include "common/archive/ucarchivemem.h"
 #include "common/fileop/testsupport/ucerrorof.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvformerror.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
@@ -295,6 +296,31 @@ TEST(QVBitmapLayer, CopyIntoAPageOfOtherOffsetsMovesFrameAndFilterOffset) {
   // The old offset in the copy's pixels is (25, 12), its real offset (100, 50): d = (75, 38).
   EXPECT_EQ(copy->GetFrameArea(), UCRect(10 - 75, 12 - 38, 200 - 75, 100 - 38));
   EXPECT_EQ(copy->GetFilterOffset(), UCPoint(7 / 4 - 75, 9 / 4 - 38));
+}
+
+// A 600 dpi layer copied into a 300 dpi page is converted to 300 dpi over the page: its ink lands at
+// half its real offset and the frame area, halved, follows the change of offset.
+TEST(QVBitmapLayer, CopyLayerInto300DpiPageHalvesTheFrameAreaAndMovesIt) {
+  QVTestMain main;
+  QVPageDocument from, to;
+  to.GetPageInfo()->SetBaseResolution(300);
+  auto layer = FramedLayer(from, 600);
+  std::unique_ptr<QVLayer> made(layer->CopyLayer(1, &to, 0, 0));
+  auto *copy = dynamic_cast<QVBitmapLayer *>(made.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetResolution(), 300);
+  EXPECT_EQ(copy->GetOffset(), UCPoint(0, 0));
+  // Ink (10, 20)-(290, 40) at real offset (50, 25) is (30, 22)-(170, 32) at 300 dpi.
+  UCVOffscreen *image = copy->GetOffscreenImage(), *source = layer->GetOffscreenImage();
+  UCVOffscreenAutoLock lock(image, 0), sourceLock(source, 0);
+  source->MoveCursor(200, 30);
+  const unsigned char ink = source->Get8BitColor();
+  image->MoveCursor(100, 27);
+  EXPECT_EQ(image->Get8BitColor(), ink);
+  image->MoveCursor(100, 40);
+  EXPECT_NE(image->Get8BitColor(), ink);
+  // (5, 6, 100, 50) moved by the old offset in the copy's pixels, (25, 12).
+  EXPECT_EQ(copy->GetFrameArea(), UCRect(30, 18, 125, 62));
 }
 
 TEST(QVBitmapLayer, ReducedCopiesAreKeptOnlyForSmallLowestResolutions) {
