@@ -3,9 +3,9 @@
 #include "common/archive/ucarchive.h"
 #include "common/base/ucexception.h"
 #include "core/documents/qvformerror.h"
-#include "core/documents/qvlayerfolder_p.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/layers/qvlayername.h"
 
 namespace {
 uint32_t ProductCode() {

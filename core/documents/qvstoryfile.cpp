@@ -9,11 +9,11 @@
 #include "common/resource/ucstringresource.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvformerror.h"
-#include "core/documents/qvlayerfolder_p.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorydocument.h"
 #include "core/documents/qvstorysection_p.h"
+#include "core/layers/qvlayername.h"
 #include "platform/ulw/ulerror.h"
 #include "platform/win/winuser.h"
 

@@ -9,9 +9,9 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/time/uctime.h"
 #include "core/documents/qvformerror.h"
-#include "core/documents/qvlayerfolder_p.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorysection_p.h"
+#include "core/layers/qvlayername.h"
 #include "core/render/qvimageconvert.h"
 #include "platform/ulw/ulfile.h"
 

@@ -8,9 +8,11 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/qvdocument.h"
 #include "core/documents/qvformerror.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageview.h"
+#include "core/layers/qvlayername.h"
 #include "core/layers/qvlocklayersettings.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/qvunknownlayer.h"
@@ -21,20 +23,6 @@
 namespace {
 const QVLayerMaker kGroup = qvRegisterLayerClass(QVKIND_GROUP, qvMakeLayer<QVGroupLayer>);
 const QVLayerMaker kFrameGroup = qvRegisterLayerClass(QVKIND_FRAME_GROUP, qvMakeLayer<QVGroupLayer>);
-
-// A name read from a group's file may only name a file of the group's own folder.
-bool IsPlainFileName(const UCString &name) {
-  const char *s = name.GetStr();
-  if (!s || !*s || std::strcmp(s, ".") == 0 || std::strcmp(s, "..") == 0) return false;
-  return std::strchr(s, '/') == nullptr && std::strchr(s, '\\') == nullptr && std::strchr(s, ':') == nullptr;
-}
-
-// Paint messages waiting while a long read runs are let through, nothing else.
-void LetPaintThrough() {
-  MSG msg;
-  for (UINT message : {static_cast<UINT>(WM_PAINT), static_cast<UINT>(WM_ERASEBKGND)})
-    while (PeekMessageA(&msg, nullptr, message, message, PM_REMOVE)) DispatchMessageA(&msg);
-}
 
 void DeleteImage(UCVOffscreen *&image) {
   if (image) UCVOffscreen::DeleteOffscreen(image);
@@ -603,8 +591,8 @@ void QVGroupLayer::ReadEntries(UCArchive &ar) {
   if (own.IsEmpty()) return;
   const bool textGroup = GetLayerType() == QVKIND_TEXT_GROUP;
   for (Entry &e : entries) {
-    LetPaintThrough();
-    if (!IsPlainFileName(e.name)) continue;
+    qvPumpPaintMessages();
+    if (!qvIsPlainLayerName(e.name)) continue;
     UCFilePath path(folder);
     path.CatSubPath(e.name.GetStr());
     if (!path.IsExistence()) continue;

@@ -1,4 +1,4 @@
-// What the page file and the layer link document share: the names they read decide which files are
+// The names a page file, a layer link document, a story file or a group reads decide which files are
 // opened, so only a single plain name is joined to a folder.
 #pragma once
 
