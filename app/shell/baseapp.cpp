@@ -205,7 +205,7 @@ int CBaseApp::RunInitSteps() {
   OnStartupStep(16);
   userEnvironment->LoadPaths();
   OnStartupStep(17);
-  UCFilePath dataFolder = userEnvironment->GetSettingsRoot();
+  UCFilePath dataFolder = userEnvironment->GetPreferenceFolder();  // the settings store of the user
   dataFolder.CatSubPath("Data");
   if (!dataFolder.IsExistence()) dataFolder.CreateFolder2();
   OnStartupStep(18);
@@ -234,7 +234,7 @@ int CBaseApp::RunInitSteps() {
     const char *key = MakeRegKeyPath("Data", "App");
     int32_t show = 1;
     UCRegKey read;
-    if (read.Open(userEnvironment->GetSettingsRoot(), key, UCRegKey::kRead) && !read.GetValue(show, "ShowInitUI"))
+    if (read.Open(userEnvironment->GetPreferenceFolder(), key, UCRegKey::kRead) && !read.GetValue(show, "ShowInitUI"))
       show = 1;
     read.Close();
     if (show) {
@@ -243,7 +243,7 @@ int CBaseApp::RunInitSteps() {
       movieGuideChoice = movieGuide;
       firstStartRan = 1;
       UCRegKey write;
-      if (write.Open(userEnvironment->GetSettingsRoot(), MakeRegKeyPath("Data", "App"), UCRegKey::kWrite))
+      if (write.Open(userEnvironment->GetPreferenceFolder(), MakeRegKeyPath("Data", "App"), UCRegKey::kWrite))
         write.SetValue(static_cast<int32_t>(0), "ShowInitUI");
     }
   }
