@@ -113,6 +113,8 @@ std::vector<HWND> collectForArrange(CBaseApp &app, uint32_t kind) {
   for (CDocWindow *w = app.FindDocWindow(kind); w; w = app.FindNextDocWindow(w, kind)) {
     const LONG style = GetWindowLongA(*w, GWL_STYLE);
     SetWindowLongA(*w, GWL_STYLE, style & ~static_cast<LONG>(WS_MINIMIZE | WS_MAXIMIZE));
+    // The window layer keeps the minimised state apart from the style word.
+    if (IsIconic(*w)) ShowWindow(*w, SW_RESTORE);
     handles.push_back(*w);
   }
   return handles;
