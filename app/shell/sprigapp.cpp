@@ -78,10 +78,16 @@ int CWMainFrm::CreateFrame() {
   if (HMENU bar = menus.CreateMenuBar()) SetMenu(m_hWnd, bar);
   m_status.Create(m_hWnd, RECT{}, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, MAINFRM_STATUSBAR);
   m_toolPage = new CToolBarPage;
-  AddBar(&m_toolBar, m_toolPage, GetApp(), m_hWnd, MAINFRM_TOOLBAR, 0, UCWDialogBar::STYLE_DOCKED_ONLY, "");
+  if (AddBar(&m_toolBar, m_toolPage, GetApp(), m_hWnd, MAINFRM_TOOLBAR, 0, UCWDialogBar::STYLE_DOCKED_ONLY, ""))
+    ::ShowWindow(m_toolBar, SW_SHOWNOACTIVATE);
   Layout();
   return 1;
 }
+
+namespace {
+// Shown by its own style: the frame may still be hidden while it is laid out.
+bool shown(HWND w) { return w && (GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE); }
+}  // namespace
 
 HWND CWMainFrm::BarWindow(int bar) {
   if (bar == MAINFRM_STATUSBAR) return m_status;
@@ -91,7 +97,7 @@ HWND CWMainFrm::BarWindow(int bar) {
 
 int CWMainFrm::IsBarVisible(int bar) {
   HWND w = BarWindow(bar);
-  return w && IsWindowVisible(w) ? 1 : 0;
+  return shown(w) ? 1 : 0;
 }
 
 void CWMainFrm::ShowBar(int bar, int show) {
@@ -107,13 +113,13 @@ void CWMainFrm::Layout() {
   if (!IsValid() || !m_client) return;
   RECT r;
   ::GetClientRect(m_hWnd, &r);
-  if (m_status.IsValid() && IsWindowVisible(m_status)) {
+  if (m_status.IsValid() && shown(m_status)) {
     SendMessageA(m_status, WM_SIZE, 0, 0);
     RECT s;
     ::GetWindowRect(m_status, &s);
     r.bottom -= s.bottom - s.top;
   }
-  if (m_toolBar.IsValid() && IsWindowVisible(m_toolBar) && m_toolBar.IsDocked()) {
+  if (m_toolBar.IsValid() && shown(m_toolBar) && m_toolBar.IsDocked()) {
     RECT t;
     ::GetWindowRect(m_toolBar, &t);
     ::MoveWindow(m_toolBar, r.left, r.top, r.right - r.left, t.bottom - t.top, TRUE);
