@@ -10,6 +10,7 @@
 #include "app/shell/introductiondlg.h"
 #include "common/base/ucexception.h"
 #include "common/resource/ucstringresource.h"
+#include "common/string/ucpercentencode.h"
 #include "platform/inet/wininet.h"
 #include "platform/win/windows.h"
 #include "platform/win/winshell.h"
@@ -88,22 +89,7 @@ bool IsOpenablePageAddress(const char *address) {
   return rest < n && address[rest] != '/' && address[rest] != '?' && address[rest] != '#';
 }
 
-std::string EncodeQueryValue(const char *value) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(value ? value : ""); *p; ++p) {
-    const unsigned char c = *p;
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
+std::string EncodeQueryValue(const char *value) { return ucPercentEncode(value ? value : ""); }
 
 void *OpenURLWithProxyHeader(const char *header, DWORD &status, void *internet, const char *address) {
   status = 0;

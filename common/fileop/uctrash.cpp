@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "common/string/ucpercentencode.h"
+
 namespace {
 
 bool MakeFolders(const std::string &path) {
@@ -21,23 +23,6 @@ bool MakeFolders(const std::string &path) {
   return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// The Path= value: the absolute path with every byte outside the unreserved set percent-encoded.
-std::string Encode(const std::string &path) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : path) {
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
-                       c == '-' || c == '_' || c == '.' || c == '~';
-    if (plain) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -82,7 +67,7 @@ bool ucMoveToTrash(const std::string &nativePath) {
     tm local;
     localtime_r(&now, &local);
     strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
-    const std::string body = "[Trash Info]\nPath=" + Encode(full) + "\nDeletionDate=" + date + "\n";
+    const std::string body = "[Trash Info]\nPath=" + ucPercentEncode(full, "/") + "\nDeletionDate=" + date + "\n";
     const bool written = write(fd, body.data(), body.size()) == static_cast<ssize_t>(body.size());
     close(fd);
     const std::string target = trash + "/files/" + candidate;

@@ -3,6 +3,7 @@
 #include "common/archive/ucarchive.h"
 #include "core/documents/qvformerror.h"
 #include "core/documents/qvmain.h"
+#include "platform/win/winuser.h"
 
 namespace {
 
@@ -65,4 +66,10 @@ void QVDocument::WriteVersionInfo(UCArchive &ar) {
 
 uint16_t QVDocument::ReadVersionInfoStatic(UCArchive &ar, uint32_t fileType, uint16_t maxVersion) {
   return ReadHead(ar, fileType, maxVersion, true);
+}
+
+void qvPumpPaintMessages() {
+  MSG msg;
+  for (UINT m : {UINT(WM_PAINT), UINT(WM_ERASEBKGND)})
+    while (PeekMessageA(&msg, nullptr, m, m, PM_REMOVE)) DispatchMessageA(&msg);
 }

@@ -32,3 +32,7 @@ class QVDocument : public UCDocument {
  private:
   uint32_t m_documentMode = QVDOCUMENT_MODE_CURRENT;
 };
+
+// Lets the paint messages waiting for the program's windows through, so that windows stay drawn while
+// a long read runs on the UI thread.
+void qvPumpPaintMessages();

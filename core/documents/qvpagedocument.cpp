@@ -2,6 +2,7 @@
 #include "core/documents/qvpagedocument.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -11,6 +12,9 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvmain.h"
+#include "core/documents/qvpagecombine.h"
+#include "core/documents/qvstorydocument.h"
+#include "core/documents/qvstorypage.h"
 #include "core/documents/qvprintsettings.h"
 #include "core/layers/qvgridlayer.h"
 #include "core/layers/qvguidelayer.h"
@@ -106,11 +110,13 @@ int QVPageDocument::OnNewDocument(void *param) {
     info.SetStructure(record->structure, 1);
     CreateNewPage(info, 1);
   } else {
-    // A spread made of a template needs page combining, which this library does not have yet.
-    if (record->structure == 0) ucThrowError(ERROR_NOT_SUPPORTED);
-    UCFilePath path = record->templatePath;
-    OnOpenDocument(path);
-    SetDocumentFilePath(UCFilePath());
+    if (record->structure == 0) {
+      QVPageCombineWork().CombinePage(*this, record->pageInfo, &record->templatePath, &record->templatePath);
+    } else {
+      UCFilePath path = record->templatePath;
+      OnOpenDocument(path);
+      SetDocumentFilePath(UCFilePath());
+    }
     for (int i = m_layers.GetCount() - 1; i >= 0; --i) {
       QVLayer *layer = m_layers.GetLayer(i);
       if (layer->GetLayerType() == QVKIND_TEXT && layer->GetTextAttribute() != 0) m_layers.Delete(i, 1);
@@ -542,4 +548,36 @@ void QVPageDocument::ClearPaperSettings(int32_t paper1, int32_t paper2, double p
   m_printSettings->m_paperHeight = paper2;
   m_printSettings->m_paperResolution = paperValue;
   m_printSettings->m_printerName = printer ? printer : "";
+}
+
+int QVPageDocument::GetParentStoryFile(UCFilePath &out) {
+  if (IsNewDocument()) return 0;
+  UCFilePath page, pageFolder, storyFolder;
+  GetDocumentFilePath(page);
+  page.GetFolderPath(pageFolder);
+  pageFolder.GetFolderPath(storyFolder);
+  UCFindFile find;
+  for (int more = find.First(storyFolder); more; more = find.Next()) {
+    if (find.IsFolder() || find.IsParentFolder()) continue;
+    UCFilePath file = find.GetFilePath();
+    if (!file.IsExtensionFile("qst")) continue;
+    QVStoryDocument story;
+    try {
+      if (!story.OnOpenDocument(file)) continue;
+    } catch (const UCException &) {
+      continue;  // a damaged story file names no page
+    }
+    QVStoryLayerPtrArray &entries = story.GetLayerArray();
+    for (int i = 0; i < entries.GetSize(); ++i) {
+      if (entries[i]->IsBlank()) continue;
+      UCFilePath entry;
+      entries[i]->GetPageFilePath(entry);
+      // Paths compare byte for byte: Linux names differ by case.
+      if (entry.IsExistence() && std::strcmp(entry, page) == 0) {
+        out = file;
+        return 1;
+      }
+    }
+  }
+  return 0;
 }

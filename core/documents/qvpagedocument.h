@@ -3,7 +3,7 @@
 //
 // Sections of the implementation: qvpagedocument.cpp (making pages and layers, queries, saving in
 // place), qvpagefile.cpp (the page file), qvpagerender.cpp (render arrays and the text export),
-// qvpageorder.cpp (the reading order of panels).
+// qvpageorder.cpp (the reading order of panels), qvstoryinfo.cpp (the story texts on the page).
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,9 @@
 #include "core/documents/qvpageinfo.h"
 #include "core/layers/qvlayerarray.h"
 
+class QVPageView;
 class QVPrintSettings;
+class QVStoryDocument;
 class UCFile;
 class UCVOffscreen;
 
@@ -98,6 +100,8 @@ class QVPageDocument : public QVDocument {
   void CreateThumbnailFile(double resolution, const UCFilePath *path);
   // Every layer file moves into "layer" beside the new page file, which becomes the page's path.
   void ChangePageFilePath(const UCFilePath &path);
+  // The story file in the folder above the page's folder whose entries name this page; 0 when none.
+  int GetParentStoryFile(UCFilePath &out);
 
   // Default layers: grid, crop marks, then (with defaultLayers) the sketch layer and the main raster
   // layer, which becomes current. On failure the layer array is cleared and the error goes on.
@@ -175,6 +179,19 @@ class QVPageDocument : public QVDocument {
   // Appends the indices of the non-empty rectangles in reading order: modes 0 and 1 right to left,
   // 2 and 3 left to right. Nothing is appended for more than 256 rectangles.
   void OrderFramePosition(const UCTArray<UCRect> &rects, UCTArray<unsigned char> &out, int32_t mode) const;
+
+  // ---- story texts (qvstoryinfo.cpp): title line, nombre, page number and author, one set per half
+  // of a spread (text attributes 1-4 on the first half, 5-8 on the second)
+
+  // Creates, fills and places the texts; only the texts created here are placed.
+  void SetStoryInfo(QVStoryDocument *story, int refreshTitle, int refreshNumber, int refreshNombre,
+                    int refreshAuthor, int save);
+  void ResetStoryInfoPos(QVStoryDocument *story, int half, int placeTitle, int placeNumber, int placeNombre,
+                         int placeAuthor, int save);
+  // Direction 0 moves the first half's texts to the second, 1 back; nameOnly renames them from their text.
+  void SetTextAttribute(int direction, int nameOnly);
+  // side 8 a right-hand page; an empty area places automatically.
+  void GetInsertTextPos(QVPageView *view, const UCRect &area, int side, QVLayer *layer, const UCRect &previous);
 
  protected:
   void Read(UCArchive &ar);

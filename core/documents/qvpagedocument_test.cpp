@@ -256,10 +256,21 @@ TEST(QVPageDocument, PageFromATemplateLosesItsStoryTexts) {
   EXPECT_TRUE(page.GetNewDocumentName(name));
   EXPECT_STREQ(name.GetStr(), "Untitled page");
 
-  // A spread from a template needs page combining: refused, not made wrong.
+  // A spread takes the template as both its halves.
   record.structure = 0;
+  record.pageInfo = *page.GetPageInfo();
   QVPageDocument spread;
-  EXPECT_EQ(qvErrorOf([&] { spread.OnNewDocument(&record); }), ERROR_NOT_SUPPORTED);
+  ASSERT_EQ(spread.OnNewDocument(&record), 1);
+  EXPECT_EQ(spread.IsNewDocument(), 1);
+  EXPECT_EQ(spread.GetPageInfo()->GetStructure(), 0);
+  int textLayers = 0;
+  for (int i = 0; i < spread.GetLayerCount(); ++i) {
+    EXPECT_EQ(spread.GetLayer(i)->GetTextAttribute(), 0u) << i;
+    textLayers += spread.GetLayer(i)->GetLayerType() == QVKIND_TEXT;
+  }
+  EXPECT_EQ(textLayers, 2);
+  // The template's empty raster layers are not carried over.
+  EXPECT_EQ(qvKinds(spread), (std::vector<uint32_t>{QVKIND_GRID, QVKIND_TOMBOW, QVKIND_TEXT, QVKIND_TEXT}));
 }
 
 TEST(QVPageDocument, SavingInPlaceRemovesTheFilesOfDeletedLayers) {

@@ -33,12 +33,6 @@ void ShowProgressBar(UCProgressBar &bar, int total, uint32_t textId) {
 }
 
 // Lets the host's windows repaint while a long page is read.
-void PumpPaintMessages() {
-  MSG msg;
-  for (UINT m : {UINT(WM_PAINT), UINT(WM_ERASEBKGND)})
-    while (PeekMessageA(&msg, nullptr, m, m, PM_REMOVE)) DispatchMessageA(&msg);
-}
-
 int StoredAntiAlias() {
   const QVMain *main = QVMain::GetMain();
   return main && main->m_vectorSetting ? main->m_vectorSetting->IsAntiAlias() : 0;
@@ -299,7 +293,7 @@ void QVPageDocument::Read(UCArchive &ar) {
       bool anyConverted = false;
       int32_t belowId = -1;
       for (int32_t e = 0; e < count; ++e) {
-        PumpPaintMessages();
+        qvPumpPaintMessages();
         if (m_showProgress) bar.Step();
         ar.BeginSection();
         uint32_t kind = 0;

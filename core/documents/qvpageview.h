@@ -10,6 +10,7 @@
 class QVPageDocument;
 class QVLayerArray;
 class QVLayer;
+class QVSelectArea;
 
 // Snapping targets in the snap mode word.
 enum : uint32_t {
@@ -90,6 +91,10 @@ class QVPageView {
   virtual int GetHandlerMode() = 0;
   virtual int GetHandlerState() = 0;
   virtual QVLayer *GetPropertyLayer() = 0;
+  // What the page renderer asks of a view: its render flags, and its selection with the mask to show.
+  virtual uint32_t GetRenderFlags() { return 0; }
+  virtual QVSelectArea *GetSelectArea() { return nullptr; }
+  virtual int GetSelectMaskIndex() { return 0; }
   // Bits 0, 2, 1, 3 and 4 of a host flag word; the core does not use them.
   virtual int GetHostFlag0() = 0;
   virtual int GetHostFlag2() = 0;

@@ -265,5 +265,3 @@ int QVBitmapLayer::NeedRefreshMipmap() {
   GetLowOffscreen().Destroy();
   return 0;
 }
-
-void QVBitmapLayer::CreateMipmap() { GetLowOffscreen().CreateMipmap(GetOffscreenImage(), GetPageInfo()); }

@@ -14,6 +14,7 @@
 #include "core/layers/qvlayer.h"
 
 class QVColorLUT;
+struct _QVLRENDERPARAM;
 class QVFilter;
 class QVLPIModule;
 
@@ -126,6 +127,91 @@ class QVBitmapLayer : public QVLayer {
   void writeLumoraParameter(UCArchive &ar);
   // Frees what the layer owns beside its image.
   void ReleaseFilter();
+
+  // ---- rendering (qvbitmaplayerrender.cpp: the block road; qvbitmaplayerresample.cpp: pixel paths)
+ public:
+  void Render(UCVOffscreen *dst, QVPageView *view, const _RENDERLAYERINFO &info) override;
+  // The outline of the frame area (or the render clip area) on the display bitmap.
+  void BitmapRender(QVBitmap *bitmap, QVPageView *view, const UCRect &area) override;
+  // The plain road: no reduced copies, no smoothing, 16- and 32-bit destinations only.
+  virtual void LayerRender(UCVOffscreen *dst, QVPageView *view, const _RENDERLAYERINFO &info);
+  void RenderThumbnail(UCVOffscreen *thumbnail, int) override;
+  // Narrows the record's target by the render clip area and the frame area; 0 when nothing is left.
+  int ClipArea(_RENDERLAYERINFO &info, double dstResolution);
+  // The rectangle of the layer image (source pixels) under the record's target.
+  void CalcOffsetRenderArea(UCVOffscreen *dst, const _RENDERLAYERINFO &info, UCRect &out);
+  void MakeRenderParam(_QVLRENDERPARAM *param);
+  void Render100For32Bit(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
+  // Draws the source pixel beneath the destination pixel (4 bytes each, coverage last).
+  static void RenderPixelColorAlphaLower(unsigned char *dst, const unsigned char *src);
+
+ protected:
+  // Colour words for the source depth: up to 8 bits one or two, 16 to 23 bits a 256-word ramp.
+  void PrepareRenderColor(int bitCount, uint32_t *out);
+  // Where the layer's pixel (0, 0) lies from the destination's origin, in pixels of the resolution.
+  UCPoint RenderOffset(double resolution, const _RENDERLAYERINFO &info) const;
+  void Render100(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
+  void Render050(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
+  void Render025(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
+  void Render012_5(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
+  void Render006_25(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
+  void Render003_125(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
+  void RenderX00(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int zoom);
+  // The reductions by k = 2 .. 32 share one loop.
+  void RenderReduced(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int k);
+  // 8-bit sources reach the kernels through these, so that kinds may draw them their own way.
+  virtual void RenderRGBX00_8bitCaller(int32_t opacity, const RECT *rect, unsigned char *dst, const unsigned char *src,
+                                       int32_t dstStride, int32_t srcStride, uint32_t color, int32_t zoom, int32_t flag);
+  virtual void RenderRGB100_8bitCaller(int32_t opacity, const RECT *rect, unsigned char *dst, const unsigned char *src,
+                                       int32_t dstStride, int32_t srcStride, uint32_t color, int32_t flag);
+  virtual void RenderRGB050_8bitCaller(int32_t opacity, const RECT *rect, unsigned char *dst, const unsigned char *src,
+                                       int32_t dstStride, int32_t srcStride, uint32_t color, int32_t flag);
+  virtual void RenderRGB025_8bitCaller(int32_t opacity, const RECT *rect, unsigned char *dst, const unsigned char *src,
+                                       int32_t dstStride, int32_t srcStride, uint32_t color, int32_t flag);
+  virtual void RenderRGB012_5_8bitCaller(int32_t opacity, const RECT *rect, unsigned char *dst,
+                                         const unsigned char *src, int32_t dstStride, int32_t srcStride, uint32_t color,
+                                         int32_t flag);
+  virtual void RenderRGB006_25_8bitCaller(int32_t opacity, const RECT *rect, unsigned char *dst,
+                                          const unsigned char *src, int32_t dstStride, int32_t srcStride,
+                                          uint32_t color, int32_t flag);
+  virtual void RenderRGB003_125_8bitCaller(int32_t opacity, const RECT *rect, unsigned char *dst,
+                                           const unsigned char *src, int32_t dstStride, int32_t srcStride,
+                                           uint32_t color, int32_t flag);
+  virtual void RenderGRAYX00_8bitCaller(int32_t opacity, const RECT *rect, unsigned char *dst, const unsigned char *src,
+                                        int32_t dstStride, int32_t srcStride, uint32_t color, int32_t zoom,
+                                        int32_t flag);
+  virtual void RenderGRAY100_8bitCaller(int32_t opacity, const RECT *rect, unsigned char *dst, const unsigned char *src,
+                                        int32_t dstStride, int32_t srcStride, uint32_t color, int32_t flag);
+  virtual void RenderGRAY050_8bitCaller(int32_t opacity, const RECT *rect, unsigned char *dst, const unsigned char *src,
+                                        int32_t dstStride, int32_t srcStride, uint32_t color, int32_t flag);
+  virtual void RenderGRAY025_8bitCaller(int32_t opacity, const RECT *rect, unsigned char *dst, const unsigned char *src,
+                                        int32_t dstStride, int32_t srcStride, uint32_t color, int32_t flag);
+  virtual void RenderGRAY012_5_8bitCaller(int32_t opacity, const RECT *rect, unsigned char *dst,
+                                          const unsigned char *src, int32_t dstStride, int32_t srcStride,
+                                          uint32_t color, int32_t flag);
+  virtual void RenderGRAY006_25_8bitCaller(int32_t opacity, const RECT *rect, unsigned char *dst,
+                                           const unsigned char *src, int32_t dstStride, int32_t srcStride,
+                                           uint32_t color, int32_t flag);
+  virtual void RenderGRAY003_125_8bitCaller(int32_t opacity, const RECT *rect, unsigned char *dst,
+                                            const unsigned char *src, int32_t dstStride, int32_t srcStride,
+                                            uint32_t color, int32_t flag);
+  // Pixel by pixel, for other scales and low-depth destinations.
+  void RenderXXXFor1Bit(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
+  void RenderXXXFor2Bit(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
+  void RenderXXXFor8Bit(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
+  void RenderXXXFor32Bit(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
+  void RenderXXXFor2BitTo2Bit(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
+  void RenderXXXFor2BitSP(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
+  void Render100For1Bit(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
+  void Render100For2Bit(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
+  void Render100For8Bit(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
+  void Render100_To1bit(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
+  void Render100_To8bit(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
+  // The last step of Render, once the source is chosen; smoothable: the smoothed enlargement may serve,
+  // but for the opacity, which only this class asks.
+  virtual void RenderRoute(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int smoothable);
+  // The path by destination depth, scale step and source depth.
+  void RenderDispatch(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int smoothing);
 
   QVFilter *m_filter = nullptr;
   QVLPIModule *m_lpiModule = nullptr;  // not owned

@@ -101,10 +101,11 @@ TEST(QVLayerKind, LowerRulersOfBitmapFolders) {
   EXPECT_EQ(plain.CreateLowerRuler(QVKIND_RULER), nullptr);
   uint32_t kinds[64];
   const int n = qvGetRegisteredLayerKinds(kinds, 64);
-  const std::vector<uint32_t> expected = {QVKIND_BITMAP, QVKIND_RASTER_V3, QVKIND_TOMBOW,  QVKIND_TONE,
-                                          QVKIND_GUIDE,  QVKIND_TEXT,      QVKIND_GRID,    QVKIND_UNKNOWN,
-                                          QVKIND_ALIAS,  QVKIND_COLOR,     QVKIND_FOLDER,  QVKIND_VECTOR_V4,
-                                          QVKIND_RULER};
+  // In the kind table's order, by kind word.
+  const std::vector<uint32_t> expected = {QVKIND_BITMAP,  QVKIND_RASTER_V3, QVKIND_TOMBOW, QVKIND_TONE,
+                                          QVKIND_GUIDE,   QVKIND_TEXT,      QVKIND_GRID,   QVKIND_UNKNOWN,
+                                          QVKIND_ALIAS,   QVKIND_COLOR,     QVKIND_FOLDER, QVKIND_VECTOR_V4,
+                                          QVKIND_RULER,   QVKIND_ADJUSTMENT};
   EXPECT_EQ(std::vector<uint32_t>(kinds, kinds + n), expected);
 }
 

@@ -11,10 +11,14 @@ class QVSelectArea;
 // Bits of the render-flags word.
 enum : uint32_t {
   QVRENDER_PRINT = 0x1,
+  QVRENDER_REBUILD_TONES = 0x10,
+  QVRENDER_FULL_OPACITY = 0x20,
   QVRENDER_USE_FOLDER_PREVIEW = 0x40,
+  QVRENDER_NO_COLORIZE = 0x80,
   QVRENDER_OUTPUT = 0x100,
   QVRENDER_NO_MAIN_COLOR = 0x1000,
   QVRENDER_NO_SUB_COLOR = 0x2000,
+  QVRENDER_SOFT_PROOF = 0x10000,
   QVRENDER_NO_PAGE_VIEW = 0x100000,
   QVRENDER_MASK_AS_IMAGE = 0x200000,
 };
@@ -27,4 +31,6 @@ struct _RENDERLAYERINFO {
   QVSelectArea *selectArea = nullptr;
   int32_t directRender = 0;
   int32_t suppressOutside = 0;
+  // Non-zero: the view's selection mask is drawn over the result of a layer array.
+  int32_t drawSelection = 0;
 };

@@ -18,6 +18,9 @@ class QVRulerObject {
   void SetSelectID(int id) { m_selectID = id; }
   // In layer pixels.
   const UCRectD &GetBoundingBox() const { return m_box; }
+  // The ruler's vertices; writing through the pointer moves vertex i.
+  virtual int GetVertexCount() const { return 0; }
+  virtual UCPointD *GetPointDirect(int) { return nullptr; }
 
  private:
   int m_type;

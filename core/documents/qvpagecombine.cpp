@@ -1,0 +1,342 @@
+#include "core/documents/qvpagecombine.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "core/documents/qvlegacyvector.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/qvstoryinfo.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/layers/qvrulerlayer.h"
+#include "core/layers/qvtextlayer.h"
+
+namespace {
+
+using Work = std::vector<QVLayer *>;
+
+bool IsStoryKind(const QVLayer *l, uint32_t from, uint32_t to) {
+  return l->GetLayerType() == QVKIND_TEXT && l->GetTextAttribute() >= from && l->GetTextAttribute() <= to;
+}
+
+bool RectEmpty(const RECT &r) { return r.right <= r.left || r.bottom <= r.top; }
+
+bool Intersects(const UCRect &a, const RECT &b) {
+  return !RectEmpty(b) && !a.IsRectEmpty() && a.left < b.right && b.left < a.right && a.top < b.bottom &&
+         b.top < a.bottom;
+}
+
+bool HasRulerBelow(const QVLayerPtrArray &lowers) {
+  for (int i = 0; i < lowers.GetSize(); ++i) {
+    QVLayer *l = lowers.GetAt(i);
+    if (l->IsRulerFunction() && l->GetRulerCount() >= 1) return true;
+  }
+  return false;
+}
+
+// Unrecognised layers would be replaced by what they convert to; no conversion is registered, so each
+// stands for itself.
+Work BuildWorkList(QVPageDocument &source) {
+  Work work;
+  for (int i = 0; i < source.GetLayerCount(); ++i) work.push_back(source.GetLayer(i));
+  return work;
+}
+
+void TakeOut(Work &work, QVLayer *layer) {
+  auto it = std::find(work.begin(), work.end(), layer);
+  if (it != work.end()) work.erase(it);
+}
+
+double OffsetResolutionOf(const QVLayer *l) {
+  const double r = l->GetOffsetResolution();
+  return r != 0.0 ? r : l->GetDocumentOffsetResolution();
+}
+
+// The stand-in text class keeps its attribute and text out of the base copy.
+void CopyTextFields(QVLayer *copy, QVLayer *source) {
+  auto *from = dynamic_cast<QVTextLayer *>(source);
+  auto *to = dynamic_cast<QVTextLayer *>(copy);
+  if (!from || !to) return;
+  to->SetTextAttribute(from->GetTextAttribute());
+  to->SetString(from->GetString().GetStr());
+  to->SetLayerCategory(from->GetLayerCategory());
+  RECT r;
+  from->GetExtentRect(r);
+  to->SetExtentRect(r);
+}
+
+template <class Adjust>
+std::vector<QVLayer *> CopyGroup(QVPageDocument &target, int insertAt, const std::vector<QVLayer *> &group,
+                                 Adjust &&adjust) {
+  std::vector<QVLayer *> copies;
+  for (QVLayer *source : group) {
+    QVLayer *copy = source->CopyLayer(1, &target, 0, 1);
+    if (!copy) continue;
+    CopyTextFields(copy, source);
+    copy->SetPageDocument(&target);
+    QVLayer::CopyLayerName(copy, source);
+    target.InsertLayer(copy, insertAt, 0);
+    copies.push_back(copy);
+    adjust(copy);
+  }
+  return copies;
+}
+
+void ToLeftKind(QVLayer *c) {
+  if (IsStoryKind(c, 5, 8)) c->SetTextAttribute(c->GetTextAttribute() - 4);
+}
+
+}  // namespace
+
+int QVPageCombineWork::IsExistNormalImageLayer(QVPageDocument &page) {
+  for (int i = 0; i < page.GetLayerCount(); ++i) {
+    QVLayer *l = page.GetLayer(i);
+    if (l->GetLayerClass() != 1) continue;
+    if (l->GetLayerType() == QVKIND_TEXT && l->GetTextAttribute() != 0) continue;
+    return 1;
+  }
+  return 0;
+}
+
+void QVPageCombineWork::OffsetVectorLayer(QVLayer *layer, const UCPoint &point) {
+  if (!layer || layer->GetLayerType() != QVKIND_VECTOR) return;
+  auto *data = dynamic_cast<QVLegacyVectorData *>(layer);
+  if (!data) return;
+  const double r = OffsetResolutionOf(layer);
+  if (r <= 0) return;
+  const int32_t x = static_cast<int32_t>(static_cast<int32_t>(point.x * 4800) / r);
+  const int32_t y = static_cast<int32_t>(static_cast<int32_t>(point.y * 4800) / r);
+  data->MoveDB(UCPoint(x, y));
+}
+
+void QVPageCombineWork::OffsetVectorLayerInGroup(QVLayerArray *layers, const UCPoint &point) {
+  if (!layers) return;
+  for (int i = 0; i < layers->GetCount(); ++i) {
+    QVLayer *l = layers->GetLayer(i);
+    if (l->IsGroupLayer()) {
+      OffsetVectorLayerInGroup(l->GetLayerArray(), point);
+    } else {
+      OffsetVectorLayer(l, point);
+    }
+  }
+}
+
+void QVPageCombineWork::CombinePage(QVPageDocument &target, const QVPageInfo &info, const UCFilePath *leftPath,
+                                    const UCFilePath *rightPath) {
+  QVPageInfo spread(info);
+  spread.SetStructure(0, 1);
+  target.CreateNewPage(spread, 0);
+  target.GetPageInfo()->SetLeftPage();
+  const int n0 = target.GetLayerCount();
+  const double baseRes = spread.GetBaseResolution();
+  const int dx = spread.GetWidthAsPixel() / 2;
+
+  for (int side = 0; side < 2; ++side) {
+    const UCFilePath *path = side == 0 ? leftPath : rightPath;
+    if (!path || path->IsEmpty() || !path->IsExistence()) continue;
+    auto source = std::make_unique<QVPageDocument>();
+    source->ShowProgress(0);
+    UCFilePath open(*path);
+    source->OnOpenDocument(open);
+    source->SetTextAttribute(side == 0 ? 1 : 0, 0);
+    Work work = BuildWorkList(*source);
+    QVLayerArray *list = source->GetLayerArray();
+
+    auto adjust = [&](QVLayer *c) {
+      if (side == 0) {
+        c->OffsetOffset(UCPoint(0, 0));
+        if (c->GetLayerType() == QVKIND_FRAME_LINE) c->SetFillingHalf();
+        ToLeftKind(c);
+        return;
+      }
+      const double r = OffsetResolutionOf(c);
+      const UCPoint move(baseRes > 0 ? static_cast<int32_t>(r * dx / baseRes) : 0, 0);
+      c->OffsetOffset(move);
+      if (c->GetLayerType() == QVKIND_FRAME_LINE) c->SetFillingHalf();
+      if (c->IsGroupLayer()) {
+        OffsetVectorLayerInGroup(c->GetLayerArray(), move);
+      } else {
+        OffsetVectorLayer(c, move);
+      }
+      if (IsStoryKind(c, 1, 4)) c->SetTextAttribute(c->GetTextAttribute() + 4);
+    };
+
+    while (!work.empty()) {
+      QVLayer *l = work.back();
+      QVLayerPtrArray lowers;
+      list->GetLowerIndentLayer(l, 0, lowers);
+      const uint32_t kind = l->GetLayerType();
+      bool copied = true, travel = false;
+      if (kind == QVKIND_GRID || kind == QVKIND_TOMBOW) {
+        copied = false;
+      } else if (kind == QVKIND_BITMAP || kind == QVKIND_RASTER_V3) {
+        RECT extent{0, 0, 0, 0};
+        l->GetExtentRect(extent);
+        if (!RectEmpty(extent) || l->IsFrameChild()) {
+          travel = lowers.GetSize() > 0;
+        } else {
+          copied = travel = HasRulerBelow(lowers);
+        }
+      } else if (l->IsBitmapFolderLayer()) {
+        travel = HasRulerBelow(lowers);
+      } else {
+        copied = !l->IsRulerInLayer();
+      }
+      if (copied) {
+        std::vector<QVLayer *> group{l};
+        if (travel)
+          for (int i = 0; i < lowers.GetSize(); ++i) group.push_back(lowers.GetAt(i));
+        CopyGroup(target, n0, group, adjust);
+      }
+      TakeOut(work, l);
+      if (!copied || travel)
+        for (int i = 0; i < lowers.GetSize(); ++i) TakeOut(work, lowers.GetAt(i));
+    }
+  }
+
+  if (!IsExistNormalImageLayer(target)) target.AddDefaultImageLayer();
+  target.GetLayerArray()->SetCurrentIndex(target.GetLayerCount() - 1, 0, 0);
+  target.SetTextAttribute(1, 1);
+}
+
+void QVPageCombineWork::SplitPage(QVPageDocument &left, QVPageDocument &right, const QVPageInfo &info,
+                                  const UCFilePath &path) {
+  auto source = std::make_unique<QVPageDocument>();
+  source->ShowProgress(0);
+  UCFilePath open(path);
+  source->OnOpenDocument(open);
+  const QVPageInfo *si = source->GetPageInfo();
+  int on1 = 0, on2 = 0;
+  UCRect fl, fr, unused;
+  si->GetFinishPos(100, 0, 1, 1, on1, fl, on2, unused);
+  si->GetFinishPos(100, 1, 1, 1, on1, unused, on2, fr);
+
+  left.CreateNewPage(info, 0);
+  right.CreateNewPage(info, 0);
+  left.GetPageInfo()->SetLeftPage();
+  right.GetPageInfo()->SetRightPage();
+  const int nl = left.GetLayerCount(), nr = right.GetLayerCount();
+  const int w = info.GetWidthAsPixel();
+  const double offRes = info.GetOffsetResolution(), baseRes = info.GetBaseResolution();
+
+  Work work = BuildWorkList(*source);
+  QVLayerArray *list = source->GetLayerArray();
+  while (!work.empty()) {
+    QVLayer *l = work.back();
+    const uint32_t kind = l->GetLayerType();
+    if (kind == QVKIND_GRID || kind == QVKIND_TOMBOW) {
+      TakeOut(work, l);
+      continue;
+    }
+    QVLayerPtrArray lowers;
+    list->GetLowerIndentLayer(l, 0, lowers);
+    const bool travel = l->IsBitmapFolderLayer() || kind == QVKIND_FRAME_FOLDER;
+
+    bool toLeft = false, toRight = false;
+    if (kind == QVKIND_FRAME_FOLDER) {
+      const UCRect area = l->LayerToPage(l->GetFrameArea());
+      const RECT r{area.left, area.top, area.right, area.bottom};
+      toLeft = Intersects(fl, r);
+      toRight = Intersects(fr, r);
+      if (!toLeft && !toRight) toLeft = toRight = true;
+    } else if (l->IsNormalFolderLayer()) {
+      // A 3D layout folder would go by its layout frame; no such folder is read here yet.
+      toLeft = toRight = true;
+    } else if (kind == QVKIND_GUIDE || kind == QVKIND_FRAME_LINE || kind == QVKIND_RULER) {
+      toLeft = toRight = true;
+    } else if (IsStoryKind(l, 1, 4)) {
+      toLeft = true;
+    } else if (IsStoryKind(l, 5, 8)) {
+      toRight = true;
+    } else {
+      RECT e{0, 0, 0, 0};
+      l->GetExtentRect(e);
+      if (l->IsBitmapFolderLayer()) {
+        for (int i = 0; i < lowers.GetSize(); ++i) {
+          RECT x{0, 0, 0, 0};
+          lowers.GetAt(i)->GetExtentRect(x);
+          if (RectEmpty(x)) continue;
+          if (RectEmpty(e)) {
+            e = x;
+          } else {
+            e.left = std::min(e.left, x.left);
+            e.top = std::min(e.top, x.top);
+            e.right = std::max(e.right, x.right);
+            e.bottom = std::max(e.bottom, x.bottom);
+          }
+        }
+      }
+      toLeft = Intersects(fl, e);
+      toRight = Intersects(fr, e);
+      if (!toLeft && !toRight) {
+        if (e.right < w) {
+          toLeft = true;
+        } else if (e.left > w) {
+          toRight = true;
+        } else {
+          toLeft = toRight = true;
+        }
+      }
+    }
+
+    std::vector<QVLayer *> group{l};
+    if (travel)
+      for (int i = 0; i < lowers.GetSize(); ++i) group.push_back(lowers.GetAt(i));
+    for (int side = 0; side < 2; ++side) {
+      if (side == 0 ? !toLeft : !toRight) continue;
+      QVPageDocument &target = side == 0 ? left : right;
+      std::vector<QVLayer *> removed;
+      auto adjust = [&](QVLayer *c) {
+        ToLeftKind(c);
+        if (auto *ruler = dynamic_cast<QVRulerLayer *>(c)) {
+          if (ruler->DeleteFlew(side == 0 ? 4 : 8, w) == 1) {
+            removed.push_back(c);
+            return;
+          }
+          if (c->GetLayerType() == QVKIND_FRAME_LINE) c->SetFillingNormal();
+        }
+      };
+      std::vector<QVLayer *> copies = CopyGroup(target, side == 0 ? nl : nr, group, adjust);
+      for (QVLayer *c : removed) {
+        target.DeleteLayer(c, 1);
+        copies.erase(std::find(copies.begin(), copies.end(), c));
+      }
+      const UCPoint move(side == 0 || baseRes <= 0 ? 0 : static_cast<int32_t>(offRes * -w / baseRes), 0);
+      for (QVLayer *c : copies) {
+        c->OffsetOffset(move);
+        if (move.x != 0 || move.y != 0) {
+          if (c->IsGroupLayer()) {
+            OffsetVectorLayerInGroup(c->GetLayerArray(), move);
+          } else {
+            OffsetVectorLayer(c, move);
+          }
+        }
+      }
+    }
+    TakeOut(work, l);
+    if (travel)
+      for (int i = 0; i < lowers.GetSize(); ++i) TakeOut(work, lowers.GetAt(i));
+  }
+
+  for (QVPageDocument *t : {&left, &right}) {
+    for (int i = 0; i < t->GetLayerCount();) {
+      QVLayer *l = t->GetLayer(i);
+      if (l->IsNormalFolderLayer() && l->GetLayerType() != QVKIND_FRAME_FOLDER &&
+          t->GetLayerArray()->GetLowerIndentLayer(l, 0) == 0) {
+        t->DeleteLayer(l, 1);
+        continue;
+      }
+      ++i;
+    }
+  }
+  for (QVPageDocument *t : {&left, &right}) {
+    if (!IsExistNormalImageLayer(*t)) t->AddDefaultImageLayer();
+    t->AddRulerInLayer();
+  }
+  for (QVPageDocument *t : {&left, &right}) {
+    t->GetLayerArray()->SetCurrentIndex(t->GetLayerCount() - 1, 0, 0);
+    t->SetTextAttribute(1, 0);
+    t->SetTextAttribute(1, 1);
+  }
+}

@@ -1,0 +1,396 @@
+// The story file, the renumbering of the page folders and saving a story under another path.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "common/archive/ucarchive.h"
+#include "common/base/ucexception.h"
+#include "common/file/ucfindfile.h"
+#include "common/resource/ucstringresource.h"
+#include "common/window/uccursor.h"
+#include "core/documents/qvformerror.h"
+#include "core/documents/qvlayerfolder_p.h"
+#include "core/documents/qvmain.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/qvstorydocument.h"
+#include "core/documents/qvstorysection_p.h"
+#include "platform/ulw/ulerror.h"
+#include "platform/win/winuser.h"
+
+namespace {
+
+QVStoryDocument::FileStepHook &StepHook() {
+  static QVStoryDocument::FileStepHook hook;
+  return hook;
+}
+
+void FileStep(const UCFilePath &path) {
+  if (StepHook()) StepHook()(path);
+}
+
+void ShowAlert(unsigned alertId, int code, const char *argument) {
+  const QVMain *main = QVMain::GetMain();
+  UCStringResource *table = main ? main->GetStringResource() : nullptr;
+  if (table) table->doAlert(nullptr, alertId, code, argument);
+}
+
+UCString NameOf(const UCFilePath &path) {
+  UCString name;
+  path.GetFileName(name);
+  return name;
+}
+
+}  // namespace
+
+void QVStoryDocument::SetFileStepHook(FileStepHook hook) { StepHook() = std::move(hook); }
+
+void QVStoryDocument::SetSerializeVersion(uint16_t version) {
+  QVDocument::SetSerializeVersion(version);
+  m_olderVersionSet = version == 0x300 || version == 0x400;
+}
+
+void QVStoryDocument::ClearSerializeVersion() {
+  QVDocument::ClearSerializeVersion();
+  m_olderVersionSet = 0;
+}
+
+// ---- the story file ---------------------------------------------------------------------------------
+
+void QVStoryDocument::Serialize(UCArchive &ar) {
+  if (ar.IsLoading()) {
+    Read(ar);
+  } else {
+    Write(ar);
+  }
+}
+
+void QVStoryDocument::Read(UCArchive &ar) {
+  struct Settings {
+    UCString title, author, subTitle, nombreFont, nombreLeft, nombreRight;
+    int32_t storyNumber = 0, pageCount = 0, entryCount = 0, pageEnding = 1, pageStart = 0, pageView = 0;
+    uint32_t titlePos = 0, authorPos = 0, numberPos = 2, nombrePos = 1, reset = 0;
+    int32_t viewNombre = 0, startNumber = 1, resetNombre = 1, resetInfo = 1;
+    double nombreFontSize = 0;
+  } s;
+  s.nombreFontSize = QVMain::GetDefaultNombreFontSize();
+  GetDefaultNombreFont(s.nombreFont);
+  QVPageInfo info(m_pageInfo);
+  std::vector<QVStoryLayer *> entries;
+  try {
+    qvReadStoredForm([&] {
+      ReadVersionInfo(ar);
+      ar.BeginSection();
+      const uint32_t settingsStart = ar.GetPosition();
+      ar >> s.title >> s.storyNumber >> s.author >> s.subTitle >> s.pageCount >> s.entryCount >> s.pageEnding >>
+          s.pageStart >> s.pageView;
+      if (ar.GetRemainingSectionSize() > 0) {
+        ar >> s.titlePos >> s.authorPos >> s.numberPos >> s.viewNombre >> s.nombrePos >> s.nombreFontSize >>
+            s.nombreFont >> s.nombreLeft >> s.nombreRight >> s.startNumber >> s.resetNombre >> s.resetInfo >> s.reset;
+      }
+      qvEndStorySection(ar, settingsStart);
+      if (s.entryCount < 0) ucThrowError(UC_ERR_FILE_FORMAT);
+      info.Serialize(ar);
+
+      UCFilePath path, folder;
+      GetDocumentFilePath(path);
+      path.GetFolderPath(folder);
+      ar.BeginSection();
+      const uint32_t entriesStart = ar.GetPosition();
+      for (int32_t i = 0; i < s.entryCount; ++i) {
+        // An entry needs a few bytes at least: a count beyond the data is a damaged file.
+        if (ar.GetRemainingSectionSize() == 0) ucThrowError(UC_ERR_FILE_FORMAT);
+        auto *e = new QVStoryLayer(folder, 0);
+        entries.push_back(e);
+        e->SetPageInfo(info);
+        e->Read(ar);
+      }
+      qvEndStorySection(ar, entriesStart);
+    });
+  } catch (...) {
+    for (QVStoryLayer *e : entries) delete e;
+    throw;
+  }
+
+  Destroy();
+  for (QVStoryLayer *e : entries) m_entries.Add(e);
+  m_title = s.title;
+  m_storyNumber = s.storyNumber;
+  m_author = s.author;
+  m_subTitle = s.subTitle;
+  m_pageCount = s.pageCount;
+  m_pageEnding = s.pageEnding;
+  m_pageStart = s.pageStart;
+  m_pageView = s.pageView;
+  m_titlePos = s.titlePos;
+  m_authorPos = s.authorPos;
+  m_numberPos = s.numberPos;
+  m_viewNombre = s.viewNombre;
+  m_nombrePos = s.nombrePos;
+  m_nombreFontSize = s.nombreFontSize;
+  m_nombreFont = s.nombreFont;
+  m_nombreLeft = s.nombreLeft;
+  m_nombreRight = s.nombreRight;
+  m_startNumber = s.startNumber;
+  m_resetNombre = s.resetNombre;
+  m_resetInfo = s.resetInfo;
+  m_reset = s.reset;
+  m_pageInfo = info;
+}
+
+void QVStoryDocument::Write(UCArchive &ar) {
+  WriteVersionInfo(ar);
+  ar.BeginSection();
+  ar << m_title << m_storyNumber << m_author << m_subTitle << m_pageCount << int32_t(m_entries.GetSize())
+     << m_pageEnding << m_pageStart << m_pageView;
+  ar << m_titlePos << m_authorPos << m_numberPos << m_viewNombre << m_nombrePos << m_nombreFontSize << m_nombreFont
+     << m_nombreLeft << m_nombreRight << m_startNumber << m_resetNombre << m_resetInfo << m_reset;
+  ar.EndSection();
+  m_pageInfo.Serialize(ar);
+  ar.BeginSection();
+  for (int i = 0; i < m_entries.GetSize(); ++i) m_entries[i]->Write(ar);
+  ar.EndSection();
+}
+
+// ---- a new story ------------------------------------------------------------------------------------
+
+int QVStoryDocument::OnNewDocument(void *param) {
+  if (!param) return QVDocument::OnNewDocument(param);
+  const CREATESTRUCT &cs = *static_cast<const CREATESTRUCT *>(param);
+  // The name becomes a folder and a file name: one plain component only.
+  if (!qvIsPlainLayerName(cs.folderName)) ucThrowError(ERROR_INVALID_NAME);
+  m_title = cs.title;
+  m_storyNumber = cs.storyNumber;
+  m_author = cs.author;
+  m_subTitle = cs.subTitle;
+  m_pageEnding = cs.pageEnding;
+  m_pageStart = cs.pageStart;
+  m_pageCount = cs.pageCount;
+  m_pageInfo = cs.pageInfo;
+  m_titlePos = cs.titlePos;
+  m_authorPos = cs.authorPos;
+  m_numberPos = cs.numberPos;
+  m_viewNombre = cs.viewNombre;
+  m_nombrePos = cs.nombrePos;
+  m_nombreFontSize = cs.nombreFontSize;
+  m_nombreFont = cs.nombreFont;
+  m_nombreLeft = cs.nombreLeft;
+  m_nombreRight = cs.nombreRight;
+  m_startNumber = cs.startNumber;
+  m_resetNombre = cs.resetNombre;
+  m_resetInfo = cs.resetInfo;
+  m_reset = cs.reset;
+
+  UCFilePath folder(cs.parentFolder);
+  folder.CatSubPath(cs.folderName.GetStr());
+  if (!folder.IsExistence()) folder.CreateFolder();
+  UCFilePath path(folder);
+  UCString fileName(cs.folderName);
+  fileName += ".";
+  fileName += "qst";
+  path.CatSubPath(fileName.GetStr());
+  SetDocumentFilePath(path);
+
+  {
+    UCWaitCursor wait;
+    try {
+      for (int32_t i = 0; i < cs.pageCount; ++i) {
+        QVStoryLayer *e = NewEntry(1, m_pageInfo);
+        m_entries.Add(e);
+        if (!cs.templateFolder.IsEmpty() && cs.templateFolder.IsExistence()) e->CopyPageTemplateFolder(cs.templateFolder);
+      }
+    } catch (...) {
+      Destroy();
+      throw;
+    }
+  }
+  if (cs.pageStructure == 0) {
+    for (int p = 0; p < cs.pageCount; ++p) {
+      const int index = PageToIndex(p);
+      if (index >= 0) CombinePage(index, cs.thumbnailResolution);
+    }
+  }
+  AlignPageLeftRight();
+  OnSaveDocument(nullptr);
+  AlignPageFolderNumber(1);
+  return 1;
+}
+
+// ---- renumbering ------------------------------------------------------------------------------------
+
+int QVStoryDocument::AlignPageFolderNumber(int showMessage) {
+  UCWaitCursor wait;
+  UCFilePath folder;
+  GetFolderPath(folder);
+  if (folder.IsEmpty() || !folder.IsFolder() || folder.GetReadOnly()) return 0;
+  ulSetLastError(0);
+
+  struct Record {
+    UCFilePath current, target, temporary;
+    UCString targetName;
+    int index;
+    int moved;
+  };
+  std::vector<Record> records;
+  char single[16], spread[24];
+  std::snprintf(single, sizeof single, "%%0%dd", 4);
+  std::snprintf(spread, sizeof spread, "%%0%dd-%%0%dd", 4, 4);
+  int b = 1;
+  for (int i = 0; i < m_entries.GetSize(); ++i) {
+    QVStoryLayer *e = m_entries[i];
+    if (e->IsBlank()) continue;
+    char digits[32];
+    if (e->IsDoubleStructure()) {
+      std::snprintf(digits, sizeof digits, spread, b, b + 1);
+      b += 2;
+    } else {
+      std::snprintf(digits, sizeof digits, single, b);
+      b += 1;
+    }
+    UCString name("page");
+    name += digits;
+    UCFilePath current, target(folder);
+    e->GetPageFolderPath(current);
+    target.CatSubPath(name.GetStr());
+    if (current != target) records.push_back({current, target, UCFilePath(), name, i, 0});
+  }
+  if (records.empty()) return 1;
+
+  // A target held by a folder that no entry moves away would leave a page under its temporary name.
+  for (const Record &r : records) {
+    if (!r.target.IsExistence()) continue;
+    bool vacated = false;
+    for (const Record &o : records) vacated = vacated || o.current == r.target;
+    if (!vacated) {
+      if (showMessage) ShowAlert(QVALERT_PAGE_FOLDER_RENAME, 0, r.target);
+      return 0;
+    }
+  }
+
+  UCFilePath failing;
+  try {
+    for (Record &r : records) {
+      if (!r.current.IsExistence()) continue;
+      UCFilePath temporary;
+      temporary.GetSequencialFilePath2(folder, 4, nullptr, "_tmp");
+      failing = r.current;
+      FileStep(r.current);
+      UCFilePath moving(r.current);
+      moving.SafeRename(NameOf(temporary).GetStr());
+      r.temporary = temporary;
+    }
+    for (Record &r : records) {
+      if (r.temporary.IsEmpty() || !r.temporary.IsExistence() || r.target.IsExistence()) continue;
+      failing = r.temporary;
+      FileStep(r.temporary);
+      UCFilePath moving(r.temporary);
+      moving.SafeRename(r.targetName.GetStr());
+      r.moved = 1;
+    }
+  } catch (const UCException &) {
+    try {
+      for (Record &r : records) {
+        if (!r.moved) continue;
+        UCFilePath moving(r.target);
+        moving.SafeRename(NameOf(r.temporary).GetStr());
+        r.moved = 0;
+      }
+      for (Record &r : records) {
+        if (r.temporary.IsEmpty() || !r.temporary.IsExistence()) continue;
+        UCFilePath moving(r.temporary);
+        moving.SafeRename(NameOf(r.current).GetStr());
+      }
+    } catch (const UCException &) {
+      // The undo stops where it failed; what was moved back stays back.
+    }
+    if (showMessage) {
+      if (!failing.IsEmpty()) {
+        ShowAlert(QVALERT_PAGE_FOLDER_RENAME, 0, failing);
+      } else if (ulGetLastError() != 0) {
+        ShowAlert(UC_ALERT_SYSTEM_ERROR, static_cast<int>(ulGetLastError()), "");
+      }
+    }
+    return 0;
+  }
+
+  for (const Record &r : records) m_entries[r.index]->SetPageFolderName(r.targetName.GetStr());
+  PushModify();
+  OnSaveDocument(nullptr);
+  return 1;
+}
+
+// ---- saving -----------------------------------------------------------------------------------------
+
+int QVStoryDocument::OnSaveDocument(UCFilePath *path) {
+  UCWaitCursor wait;
+  if (!path) return QVDocument::OnSaveDocument(nullptr);
+  const int copy = IsCopySave();
+  const int older = m_olderVersionSet;
+  const uint16_t version = GetSerializeVersion();
+  UCFilePath oldFolder;
+  GetFolderPath(oldFolder);
+  UCFilePath target;
+  path->GetFolderPath(target);
+  const bool existed = target.IsExistence() != 0;
+  int result = 0;
+  try {
+    if (!existed) target.CreateFolder();
+    if (older) {
+      for (int i = 0; i < m_entries.GetSize(); ++i) {
+        QVStoryLayer *e = m_entries[i];
+        if (e->IsBlank()) continue;
+        qvPumpPaintMessages();
+        UCFilePath oldPage;
+        e->GetPageFilePath(oldPage);
+        FileStep(oldPage.IsEmpty() ? oldFolder : oldPage);
+        if (oldPage.IsEmpty() || !oldPage.IsExistence()) {
+          e->SetStoryFolderPath(target);
+          e->CreatePageFolder();
+          continue;
+        }
+        QVPageDocument page;
+        page.ShowProgress(0);
+        page.OnOpenDocument(oldPage);
+        e->SetStoryFolderPath(target);
+        e->CreatePageFolder();
+        UCFilePath newPage;
+        e->GetPageFilePath(newPage);
+        page.SetSaveMode(UCDOC_SAVE_COPY);
+        page.SetSerializeVersion(version);
+        page.OnSaveDocument(&newPage);
+        UCFilePath oldThumb(oldPage), newThumb(newPage);
+        oldThumb.ChangeExtension("jpg");
+        newThumb.ChangeExtension("jpg");
+        if (oldThumb.IsExistence()) UCFilePath::CopyFileA(newThumb, oldThumb, 0);
+      }
+    } else if (std::strcmp(target, oldFolder) != 0) {
+      // Into its own folder there is nothing to copy: the pages are already there.
+      std::vector<UCFilePath> folders;
+      UCFindFile find;
+      for (int more = find.First(oldFolder); more; more = find.Next()) {
+        if (find.IsParentFolder() || !find.IsFolder()) continue;
+        folders.push_back(find.GetFilePath());
+      }
+      find.Close();
+      for (const UCFilePath &sub : folders) {
+        FileStep(sub);
+        UCFilePath copyTo(target);
+        copyTo.CatSubPath(NameOf(sub).GetStr());
+        UCFilePath::CopyFolder(copyTo, sub, 0);
+      }
+      PointEntriesAt(target);
+    }
+    result = QVDocument::OnSaveDocument(path);
+  } catch (...) {
+    PointEntriesAt(oldFolder);
+    if (!existed && target != oldFolder) {
+      try {
+        target.Delete();
+      } catch (const UCException &) {
+        // The error that stopped the save is the one the caller hears of.
+      }
+    }
+    throw;
+  }
+  if (copy) PointEntriesAt(oldFolder);
+  return result;
+}

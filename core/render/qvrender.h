@@ -1,0 +1,89 @@
+// The page renderer: the rendered page at display resolution in a block cache, rendered block by block
+// from a page's layer array; folders and effect layers composed through caches; the background pattern;
+// and the CMYK soft proof of a block. The layer-array BlockRender is also the general routine that
+// renders a set of layers into any offscreen (previews, merges, export).
+//
+// Page-cache pixels hold their colour composed over white with a coverage byte: 32-bit pixels are blue,
+// green, red, coverage; 16-bit pixels coverage, gray.
+#pragma once
+
+#include <cstdint>
+
+#include "common/geometry/ucpoint.h"
+#include "common/geometry/ucrect.h"
+
+class CIccCmm;
+class QVLayerArray;
+class QVPageView;
+class UCVOffscreen;
+class UCVOffscreenCache;
+struct _RENDERLAYERINFO;
+
+class QVRender {
+ public:
+  // What a page view passes with each block request.
+  struct RENDER_INFO {
+    // 1: render only the requested part, even when the block is valid; 0: the whole block, unless valid.
+    int32_t partial = 0;
+    uint32_t backColor1 = 0;
+    uint32_t backColor2 = 0;
+    int32_t viewZoom = 4096;
+    int32_t cacheScale = 4096;
+    int32_t unitScale = 4096;
+  };
+
+  QVRender();
+  virtual ~QVRender();
+  QVRender(const QVRender &) = delete;
+  QVRender &operator=(const QVRender &) = delete;
+
+  // The caches at 16 or 32 bits, the background tile 256 x 256 at 600 dpi.
+  void Initialize(int use16);
+  // Every rendered block is dropped.
+  void Create(int width, int height, double resolution);
+  void Destroy();
+  void OnChangeCurrentLayer();
+  void LockArea(const UCRect &area);
+  // An empty rectangle ends the protection.
+  void LockBlockArea(const UCRect &area);
+  void UnlockArea();
+  // The background tile, drawn again only when the colours change or its pixels are gone.
+  UCVOffscreen *RenderBkMask(uint32_t colour1, uint32_t colour2);
+  // Renders the page-cache block under the request's top-left corner; 1 when it rendered. Only a whole
+  // block rendered without failure is marked valid.
+  int BlockRender(const UCRect &request, UCPoint origin, QVLayerArray *array, const RENDER_INFO &request2,
+                  QVPageView *view, uint32_t options);
+  // Renders the array into the record's target rectangle (one block or part of one). A layer that fails
+  // leaves its settings restored and the error passes on; nothing more is drawn.
+  static void BlockRender(UCVOffscreen *target, QVLayerArray *array, const _RENDERLAYERINFO &info, QVPageView *view);
+
+  // Source-over of one rectangle (inside one 256 x 256 block of both images, same depth) of source onto
+  // destination. keepCoverage leaves the destination's coverage as it is and paints nothing where the
+  // destination has no block. Partly covered source pixels are rewritten in the source.
+  static void EffectCacheResolve(UCVOffscreen *destination, UCVOffscreen *source, UCRect rect, int keepCoverage);
+
+  // Adds RGB -> CMYK to toCmyk and CMYK -> RGB to toRgb from the library's profiles and intent, and
+  // begins both; 0 at the first failure (an empty or missing profile, an intent outside 0..3).
+  int InitCMM(CIccCmm *toCmyk, CIccCmm *toRgb);
+  // In: c0 coverage, c1 red, c2 green, c3 blue (composed over white). Out: c0 C, c1 M, c2 Y, c3 K.
+  void RGBtoCMYK(CIccCmm *cmm, unsigned char &c0, unsigned char &c1, unsigned char &c2, unsigned char &c3);
+  // In: c0 C, c1 M, c2 Y, c3 K. Out: c0 255, c1 red, c2 green, c3 blue.
+  void CMYKtoRGB(CIccCmm *cmm, unsigned char &c0, unsigned char &c1, unsigned char &c2, unsigned char &c3);
+
+  // The page views reach the cache directly to invalidate blocks and to draw it.
+  UCVOffscreenCache *m_pageCache = nullptr;
+  UCVOffscreenCache *m_backgroundCache = nullptr;
+  uint32_t m_backColor1 = 0;
+  uint32_t m_backColor2 = 0;
+
+ private:
+  // Proofs the block's pixels through the print profile when the output colour mode is 2.
+  void SoftProof(UCVOffscreen *image, const UCRect &rect, uint32_t flags);
+};
+
+// A transform result as a proof byte: clamped to 0..1, rounded half up.
+inline unsigned char qvProofByte(float v) {
+  if (v > 1) return 255;
+  if (v < 0) return 0;
+  return static_cast<unsigned char>(static_cast<int>(v * 255.0 + 0.5));
+}
