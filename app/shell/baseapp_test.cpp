@@ -15,6 +15,7 @@
 #include "common/pref/ucpreferencefile.h"
 #include "common/pref/ucregkey.h"
 #include "core/documents/qvmain.h"
+#include "core/documents/qvstorydocument.h"
 #include "platform/ulw/ulerror.h"
 #include "platform/win/windriver.h"
 
@@ -302,6 +303,50 @@ TEST_F(AppRun, OpeningTakesPathsUpToTwoHundredAndStoriesByTheirHead) {
   EXPECT_EQ(FakePageWindow::storiesOpened, 1);
   EXPECT_EQ(whileModal, 6);
   EXPECT_FALSE(alertWhileModal);
+}
+
+
+// Opens with the real page window, so that the story is read from its file.
+struct RealWindowsApp : HostApp {
+  CPageWindow *NewPageWindow() override { return new CPageWindowObject; }
+};
+
+TEST_F(AppRun, AStoryOpensIntoATitledWindowAndADamagedOneLeavesNothing) {
+  storeReturningUser();
+  UCFilePath storyPath;
+  {
+    QVMAININITIALIZE init{0x51565444u, 2, 0, QVMAIN_EDITION_DEFAULT, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+    QVMain::Initialize(init);
+    QVStoryDocument::CREATESTRUCT cs;
+    cs.parentFolder = UCFilePath(home.Tmp().c_str());
+    cs.folderName = "tale";
+    cs.pageInfo.SetBaseResolution(150);
+    cs.pageInfo.SetUnit(2);
+    cs.pageInfo.SetPageSize(UCLength(30, 2, 150), UCLength(40, 2, 150));
+    cs.pageInfo.SetAlignPageSize();
+    QVStoryDocument story;
+    ASSERT_EQ(story.OnNewDocument(&cs), 1);
+    ASSERT_TRUE(story.GetDocumentFilePath(storyPath));
+    QVMain::Terminate();
+  }
+  const std::string damaged = makeFile(home.Tmp() + "/broken.qst", std::string("TSVQ\x01", 5));
+  RealWindowsApp app;
+  int opened = 0, broken = 0, windows = 0;
+  bool byPath = false;
+  char title[64] = "";
+  app.body = [&](HostApp &a) {
+    opened = a.OpenDocument(storyPath);
+    if (CDocWindow *w = a.FindDocWindow(DOC_KIND_PAGE)) GetWindowTextA(*w, title, sizeof title);
+    byPath = a.FindDocWindowByPath(storyPath, 0) != nullptr;
+    broken = a.OpenDocument(UCFilePath(damaged.c_str()));
+    windows = a.CountDocWindows(0);
+  };
+  RunApplication(app);
+  EXPECT_EQ(opened, 1);
+  EXPECT_STREQ(title, "tale.qst");
+  EXPECT_TRUE(byPath);
+  EXPECT_EQ(broken, 3);
+  EXPECT_EQ(windows, 1);
 }
 
 TEST_F(AppRun, CommandLineDocumentsSkipFoldersAndTheNewsCheck) {

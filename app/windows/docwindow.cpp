@@ -4,6 +4,7 @@
 #include "common/base/ucexception.h"
 #include "common/window/ucwenv.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/documents/qvstorydocument.h"
 #include "platform/ulw/ulerror.h"
 
 CDocWindow::CDocWindow(uint32_t kind) : m_kind(kind) {
@@ -50,15 +51,36 @@ BOOL CDocWindow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
 
 CPageWindow::CPageWindow() : CDocWindow(DOC_KIND_PAGE) {}
 
-CPageWindow::~CPageWindow() { delete m_page; }
+CPageWindow::~CPageWindow() {
+  delete m_page;
+  delete m_story;
+}
 
 QVPageDocument *CPageWindow::CreatePageDocument() { return new QVPageDocument; }
 
-UCDocument *CPageWindow::GetDocument() const { return m_page; }
+UCDocument *CPageWindow::GetDocument() const {
+  // A window of a story shows the story until one of its pages is opened.
+  if (m_page) return m_page;
+  return m_story;
+}
 
-int CPageWindow::OpenStory(const UCFilePath &) {
-  // Stories open once the story document is part of the program.
-  return 0;
+UCDocument *CPageWindow::GetStoryDocument() const { return m_story; }
+
+int CPageWindow::OpenStory(const UCFilePath &path) {
+  auto *story = new QVStoryDocument;
+  UCFilePath p = path;
+  try {
+    if (!story->OnOpenDocument(p)) {
+      delete story;
+      return 0;
+    }
+  } catch (...) {
+    delete story;
+    throw;
+  }
+  delete m_story;
+  m_story = story;
+  return ShowDocument(path);
 }
 
 int CPageWindow::OpenPage(const UCFilePath &path) {

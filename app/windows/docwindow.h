@@ -13,6 +13,7 @@
 
 class QVPageDocument;
 class QVPageView;
+class QVStoryDocument;
 class UCDocument;
 
 class CDocWindow : public CBaseWindow, public CAppCommand, public CEventHandler {
@@ -63,7 +64,9 @@ class CPageWindow : public CDocWindow {
   virtual QVPageView *GetPageView() const { return nullptr; }
   virtual void *GetStoryDocHandler() const { return nullptr; }
   QVPageDocument *GetPageDocument() const { return m_page; }
+  QVStoryDocument *GetStory() const { return m_story; }
   UCDocument *GetDocument() const override;
+  UCDocument *GetStoryDocument() const override;
 
  protected:
   virtual QVPageDocument *CreatePageDocument();
@@ -71,6 +74,7 @@ class CPageWindow : public CDocWindow {
   int ShowDocument(const UCFilePath &path);
 
   QVPageDocument *m_page = nullptr;
+  QVStoryDocument *m_story = nullptr;
 };
 
 // The page window bound to its window class: a document window of the main frame's client.
