@@ -172,6 +172,14 @@ TEST(ProgramOnScreen, AReturningUserStartsTheProgramAndClosesItsFrame) {
   // The splash keeps its minimum time, then the loop paints the frame.
   std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   EXPECT_TRUE(saveScreen(dpy, "program_screenshot.png"));
+
+  // A second start hands its paths to the running program and ends at once.
+  const std::string missing = home.Tmp() + "/gone.qpg";
+  char *second[] = {const_cast<char *>(program.c_str()), const_cast<char *>(missing.c_str()), nullptr};
+  pid_t other = 0;
+  ASSERT_EQ(posix_spawn(&other, program.c_str(), nullptr, nullptr, second, environ), 0);
+  EXPECT_EQ(waitExit(other, 10), 0);
+  EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the first program still runs";
   sendClose(dpy, frame);
   EXPECT_EQ(waitExit(pid, 30), 0);
   guard.pid = 0;
