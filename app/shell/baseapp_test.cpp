@@ -334,7 +334,20 @@ TEST_F(AppRun, AStoryOpensIntoATitledWindowAndADamagedOneLeavesNothing) {
   int opened = 0, broken = 0, windows = 0;
   bool byPath = false;
   char title[64] = "";
+  int made = 0;
+  char madeTitle[64] = "";
   app.body = [&](HostApp &a) {
+    QVStoryDocument::CREATESTRUCT cs;
+    cs.parentFolder = UCFilePath(home.Tmp().c_str());
+    cs.folderName = "saga";
+    cs.pageInfo.SetBaseResolution(150);
+    cs.pageInfo.SetUnit(2);
+    cs.pageInfo.SetPageSize(UCLength(30, 2, 150), UCLength(40, 2, 150));
+    cs.pageInfo.SetAlignPageSize();
+    auto *fresh = new CPageWindowObject;
+    made = fresh->NewStory(&cs, 1);
+    GetWindowTextA(*fresh, madeTitle, sizeof madeTitle);
+    fresh->DeleteWindow();
     opened = a.OpenDocument(storyPath);
     if (CDocWindow *w = a.FindDocWindow(DOC_KIND_PAGE)) GetWindowTextA(*w, title, sizeof title);
     byPath = a.FindDocWindowByPath(storyPath, 0) != nullptr;
@@ -342,6 +355,8 @@ TEST_F(AppRun, AStoryOpensIntoATitledWindowAndADamagedOneLeavesNothing) {
     windows = a.CountDocWindows(0);
   };
   RunApplication(app);
+  EXPECT_EQ(made, 1);
+  EXPECT_STREQ(madeTitle, "saga.qst");
   EXPECT_EQ(opened, 1);
   EXPECT_STREQ(title, "tale.qst");
   EXPECT_TRUE(byPath);

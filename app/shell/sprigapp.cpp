@@ -368,7 +368,9 @@ void CWSprigApp::SavePlacement() {
 
 BOOL CWSprigApp::PreTranslateMessage(MSG *msg) {
   if (CSprigApp::PreTranslateMessage(msg)) return TRUE;
-  return FALSE;
+  // Keys the shortcut table did not take go to the application, unless a text edit has the focus.
+  const bool key = msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST;
+  return key && !focusedEdit && PreTranslateKey(msg);
 }
 
 int CWSprigApp::BeginProgress(int maximum, const char *title) {

@@ -83,6 +83,24 @@ int CPageWindow::OpenStory(const UCFilePath &path) {
   return ShowDocument(path);
 }
 
+int CPageWindow::NewStory(const void *record, int) {
+  if (!record) return 0;
+  auto *story = new QVStoryDocument;
+  UCFilePath path;
+  try {
+    if (!story->OnNewDocument(const_cast<void *>(record)) || !story->GetDocumentFilePath(path)) {
+      delete story;
+      return 0;
+    }
+  } catch (...) {
+    delete story;
+    throw;
+  }
+  delete m_story;
+  m_story = story;
+  return ShowDocument(path);
+}
+
 int CPageWindow::OpenPage(const UCFilePath &path) {
   QVPageDocument *page = CreatePageDocument();
   UCFilePath p = path;

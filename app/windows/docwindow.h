@@ -59,6 +59,8 @@ class CPageWindow : public CDocWindow {
   virtual int OpenStory(const UCFilePath &path);
   virtual int OpenPage(const UCFilePath &path);
   virtual int NewPage(const NEWPAGEINFO &info);
+  // record: the story's creation record; none makes nothing.
+  int NewStory(const void *record, int show) override;
   // 1 while the page view is shown.
   virtual int GetViewMode() const { return 0; }
   virtual QVPageView *GetPageView() const { return nullptr; }
