@@ -13,6 +13,7 @@
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/userenvironment.h"
 #include "common/pref/ucpreferencefile.h"
+#include "common/thread/ucprogressbar.h"
 #include "common/pref/ucregkey.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvstorydocument.h"
@@ -433,6 +434,55 @@ TEST_F(AppRun, DocumentWindowsAreFoundByKindAndPathAndForeignWindowsAreNot) {
   EXPECT_TRUE(found);
   EXPECT_FALSE(foreign);
   EXPECT_TRUE(noPageView);
+}
+
+
+TEST_F(AppRun, TheOpenDialogRemembersItsFolderAndRefusesLongPaths) {
+  storeReturningUser();
+  const std::string folder = home.Tmp() + "/docs";
+  std::filesystem::create_directories(folder);
+  const std::string base = folder + "/";
+  const std::string longName = base + std::string(201 - base.size() - 4, 'c') + ".qpg";
+  HostApp app;
+  int tooLong = 0, cancelled = 0, chosen = 0;
+  UCFilePath result, shownSecond, shownGiven;
+  app.body = [&](HostApp &a) {
+    a.openResult = IDOK;
+    a.openChosen = UCFilePath(longName.c_str());
+    UCFilePath path;
+    tooLong = a.ShowOpenDialog(path);
+    a.openChosen = UCFilePath((base + "short.qpg").c_str());
+    chosen = a.ShowOpenDialog(path);
+    result = path;
+    a.openResult = IDCANCEL;
+    UCFilePath none;
+    cancelled = a.ShowOpenDialog(none);
+    shownSecond = a.openShownFolder;
+    UCFilePath given((home.Tmp() + "/x.qpg").c_str());
+    a.ShowOpenDialog(given);
+    shownGiven = a.openShownFolder;
+  };
+  RunApplication(app);
+  EXPECT_EQ(tooLong, 2);
+  EXPECT_TRUE(askedFor("too long"));
+  EXPECT_EQ(chosen, 1);
+  EXPECT_STREQ(result, (base + "short.qpg").c_str());
+  EXPECT_EQ(cancelled, IDCANCEL);
+  EXPECT_STREQ(shownSecond, folder.c_str()) << "the folder of the last choice";
+  EXPECT_STREQ(shownGiven, home.Tmp().c_str()) << "the given path's folder goes first";
+}
+
+TEST_F(AppRun, ProgressOfTheLibrariesReachesTheApplicationWhileItRuns) {
+  storeReturningUser();
+  HostApp app;
+  app.body = [](HostApp &) {
+    UCProgressBar bar(12, "Reading");
+    bar.Destroy();
+  };
+  RunApplication(app);
+  EXPECT_EQ(app.progress, std::vector<int>{12});
+  UCProgressBar after(5, "After");  // no application: nobody shows it
+  EXPECT_EQ(app.progress, std::vector<int>{12});
 }
 
 // Handlers that answer a fixed state and record what ran.

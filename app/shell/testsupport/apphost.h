@@ -44,6 +44,15 @@ class HostApp : public CBaseApp {
   HWND client = nullptr;
 
   CPageWindow *NewPageWindow() override { return new FakePageWindow; }
+  int BeginProgress(int maximum, const char *) override {
+    progress.push_back(maximum);
+    return 1;
+  }
+  std::vector<int> progress;
+  // The open dialog's answer: its result and chosen path; what it was shown.
+  int openResult = 2;
+  UCFilePath openChosen;
+  UCFilePath openShownFolder;
   CAppPreference *Preferences() { return preferences; }
 
  protected:
@@ -71,6 +80,15 @@ class HostApp : public CBaseApp {
   int RunPromotionDialog(int &hide) override {
     hide = 1;
     return promotionAnswer;
+  }
+  int RunOpenDialog(UCFilePath &folder, int32_t &filterIndex, UCFilePath &chosen) override {
+    openShownFolder = folder;
+    chosen = openChosen;
+    if (openResult == IDOK) {
+      openChosen.GetFolderPath(folder);
+      filterIndex = 2;
+    }
+    return openResult;
   }
   void SavePlacement() override {
     if (onSavePlacement) onSavePlacement(*this);
