@@ -61,8 +61,10 @@ void CBaseApp::AddEventHandler(CEventHandler *handler) { addOnce(eventHandlers, 
 
 void CBaseApp::RemoveEventHandler(CEventHandler *handler) {
   const int at = removeFirst(eventHandlers, handler);
-  // A walk in progress keeps its place: the entries after the removed one moved down by one.
-  if (at >= 0 && at <= m_eventWalk) --m_eventWalk;
+  // Walks in progress keep their place: the entries after the removed one moved down by one.
+  if (at >= 0)
+    for (int32_t &place : m_eventWalks)
+      if (at <= place) --place;
 }
 
 int CBaseApp::QueryCommandState(int commandId) {
@@ -100,13 +102,17 @@ void CBaseApp::FireEvent(int type, intptr_t value, void *pointer, CEventHandler 
   if (eventsSuppressed) return;
   // Handlers may come and go during the walk; the index follows removals so that nobody is skipped,
   // and handlers added meanwhile are reached at the end.
-  const int32_t outer = m_eventWalk;
-  for (m_eventWalk = 0; m_eventWalk < eventHandlers.GetSize(); ++m_eventWalk) {
-    CEventHandler *handler = eventHandlers[m_eventWalk];
+  const size_t depth = m_eventWalks.size();
+  m_eventWalks.push_back(0);
+  struct Leave {
+    std::vector<int32_t> &walks;
+    ~Leave() { walks.pop_back(); }
+  } leave{m_eventWalks};
+  for (; m_eventWalks[depth] < eventHandlers.GetSize(); ++m_eventWalks[depth]) {
+    CEventHandler *handler = eventHandlers[m_eventWalks[depth]];
     if (handler != sender) handler->OnEvent(type, value, pointer);
     if (eventsSuppressed) break;
   }
-  m_eventWalk = outer;
 }
 
 int CBaseApp::GetTableCommandState(int commandId, intptr_t &value) {

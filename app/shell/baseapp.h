@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/shell/appcommand.h"
 #include "app/shell/ucwmessageloop.h"
@@ -244,8 +245,8 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
 
  private:
   int RunInitSteps();
-  // Index of the handler in the walk of FireEvent that runs now; removals before it move it back.
-  int32_t m_eventWalk = -1;
+  // The place of every FireEvent walk under way (nested ones too); removals before a place move it back.
+  std::vector<int32_t> m_eventWalks;
   int32_t m_oleInitialised = 0;
 };
 

@@ -626,6 +626,27 @@ TEST(Events, TheSenderIsSkippedAndARemovedHandlerMakesNoOneMissTheEvent) {
   app.FireEvent(7, 0, nullptr, nullptr);
   EXPECT_EQ(late.events, std::vector<int>{7}) << "a handler added during the walk is reached";
   EXPECT_EQ(b.events.back(), 7);
+
+  // A nested event removes a handler that the outer walk has passed: the outer walk still reaches the rest.
+  CBaseApp nested;
+  Recorder first, last;
+  struct Inner : Recorder {
+    CBaseApp *app;
+    Recorder *gone;
+    void OnEvent(int type, intptr_t v, void *p) override {
+      Recorder::OnEvent(type, v, p);
+      if (type == 1) {
+        app->RemoveEventHandler(gone);
+        app->FireEvent(2, 0, nullptr, this);
+      }
+    }
+  } inner;
+  inner.app = &nested;
+  inner.gone = &first;
+  for (CEventHandler *h : std::initializer_list<CEventHandler *>{&first, &inner, &last}) nested.AddEventHandler(h);
+  nested.FireEvent(1, 0, nullptr, nullptr);
+  EXPECT_EQ(first.events, std::vector<int>{1});
+  EXPECT_EQ(last.events, (std::vector<int>{2, 1}));
 }
 
 TEST(SystemCheck, MemoryAndDiskAgainstTheVersionsThresholds) {
