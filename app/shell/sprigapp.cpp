@@ -42,9 +42,9 @@ void WritePlacementRecord(const WINDOWPLACEMENT &w, unsigned char out[MAINFRM_PL
     put32(p, v);
 }
 
-void ReadPlacementRecord(const unsigned char in[MAINFRM_PLACEMENT_SIZE], WINDOWPLACEMENT &w) {
+bool ReadPlacementRecord(const unsigned char in[MAINFRM_PLACEMENT_SIZE], WINDOWPLACEMENT &w) {
   const unsigned char *p = in;
-  get32(p);
+  if (get32(p) != MAINFRM_PLACEMENT_SIZE) return false;
   w.length = sizeof(WINDOWPLACEMENT);
   w.flags = static_cast<UINT>(get32(p));
   w.showCmd = static_cast<UINT>(get32(p));
@@ -56,6 +56,7 @@ void ReadPlacementRecord(const unsigned char in[MAINFRM_PLACEMENT_SIZE], WINDOWP
   w.rcNormalPosition.top = get32(p);
   w.rcNormalPosition.right = get32(p);
   w.rcNormalPosition.bottom = get32(p);
+  return w.rcNormalPosition.right > w.rcNormalPosition.left && w.rcNormalPosition.bottom > w.rcNormalPosition.top;
 }
 
 CWMainFrm::CWMainFrm() = default;
@@ -136,10 +137,9 @@ void CWMainFrm::LoadWindowPlacement(const char *key) {
   UCRegKey reg;
   bool found = app && app->GetUserEnvironment() &&
                reg.Open(app->GetUserEnvironment()->GetPreferenceFolder(), placementKey(key), UCRegKey::kRead) &&
-               reg.GetValue(bytes, MAINFRM_PLACEMENT_SIZE, "wndpl") == MAINFRM_PLACEMENT_SIZE;
+               reg.GetValue(bytes, MAINFRM_PLACEMENT_SIZE, "wndpl") && ReadPlacementRecord(bytes, w);
   RECT work;
   if (found) {
-    ReadPlacementRecord(bytes, w);
     // Kept inside the work area of the nearest monitor, and never shown as an icon.
     HMONITOR monitor = MonitorFromRect(&w.rcNormalPosition, MONITOR_DEFAULTTONEAREST);
     MONITORINFO info{};

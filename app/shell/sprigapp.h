@@ -23,7 +23,8 @@ inline constexpr int MAINFRM_EASYVIEW = 102;
 // The placement record, stored field by field in 44 bytes.
 inline constexpr int MAINFRM_PLACEMENT_SIZE = 44;
 void WritePlacementRecord(const WINDOWPLACEMENT &placement, unsigned char out[MAINFRM_PLACEMENT_SIZE]);
-void ReadPlacementRecord(const unsigned char in[MAINFRM_PLACEMENT_SIZE], WINDOWPLACEMENT &placement);
+// False for a record that is not a placement (another length word, an empty rectangle).
+bool ReadPlacementRecord(const unsigned char in[MAINFRM_PLACEMENT_SIZE], WINDOWPLACEMENT &placement);
 
 class CWMainFrm : public UCWWindowImplT<UCWindow>, public UCWDialogBarBase {
  public:
