@@ -90,6 +90,16 @@ class HandOverListener {
       if (poll(&p, 1, 100) <= 0) continue;
       const int peer = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
       if (peer < 0) continue;
+      // Only the same user's own second start may hand documents over.
+      ucred cred{};
+      socklen_t length = sizeof cred;
+      if (getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || cred.uid != getuid()) {
+        close(peer);
+        continue;
+      }
+      // A peer that never finishes must not hold the program's end.
+      timeval limit{2, 0};
+      setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
       std::string bytes;
       char buffer[4096];
       ssize_t n;
