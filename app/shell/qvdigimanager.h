@@ -1,7 +1,4 @@
-// The tablet library's query of the platform edition: no system here is a pen edition of the platform.
+// The tablet library's manager, as the shell includes it.
 #pragma once
 
-class QVDigiManager {
- public:
-  static bool IsWindowsXPTabletPCEdition() { return false; }
-};
+#include "platform/digit/qvdigimanager.h"

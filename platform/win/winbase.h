@@ -67,3 +67,36 @@ struct OSVERSIONINFOEXA {
 enum : DWORD { VER_PLATFORM_WIN32_WINDOWS = 1, VER_PLATFORM_WIN32_NT = 2 };
 // Takes either record by its size word (148 or 156 bytes).
 BOOL GetVersionExA(OSVERSIONINFOA *info);
+
+// Processes and the system's folders. Paths are CP932; the folder buffers take MAX_PATH bytes.
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
+// $TMPDIR or /tmp, with a trailing separator; the length written, or the size needed when it does not fit.
+DWORD GetTempPathA(DWORD size, LPSTR buffer);
+// The path with every part resolved; 0 and error 2 when it does not exist.
+DWORD GetLongPathNameA(LPCSTR path, LPSTR buffer, DWORD size);
+// "/": the drive whose free space the program checks.
+UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
+enum : DWORD { CREATE_NEW_CONSOLE = 0x10, CREATE_NEW_PROCESS_GROUP = 0x200, CREATE_DEFAULT_ERROR_MODE = 0x04000000 };
+struct STARTUPINFOA {
+  DWORD cb;
+  LPSTR lpReserved, lpDesktop, lpTitle;
+  DWORD dwX, dwY, dwXSize, dwYSize, dwXCountChars, dwYCountChars, dwFillAttribute, dwFlags;
+  WORD wShowWindow, cbReserved2;
+  BYTE *lpReserved2;
+  HANDLE hStdInput, hStdOutput, hStdError;
+};
+struct PROCESS_INFORMATION {
+  HANDLE hProcess;  // the process id; the child is reaped when it ends, so nothing is closed
+  HANDLE hThread;
+  DWORD dwProcessId;
+  DWORD dwThreadId;
+};
+// The program is the application name, else the command line's first argument (quoted when it holds
+// blanks); it is started directly, never through a shell, with the command line's arguments.
+BOOL CreateProcessA(LPCSTR application, LPSTR commandLine, void *processAttributes, void *threadAttributes,
+                    BOOL inheritHandles, DWORD flags, void *environment, LPCSTR folder, STARTUPINFOA *startup,
+                    PROCESS_INFORMATION *info);
+// OLE: counted; nothing else is needed here.
+LONG OleInitialize(void *reserved);
+void OleUninitialize();
+int winOleInitCount();

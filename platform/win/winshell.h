@@ -40,6 +40,26 @@ LONG SHGetFolderPathA(HWND hwnd, int folder, HANDLE token, DWORD flags, LPSTR pa
 // Opens an http or https address, or an existing file, with the desktop's handler; any other target,
 // verb or parameter is refused with 2. Above 32 on success.
 HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int show);
+enum : ULONG { SEE_MASK_FLAG_NO_UI = 0x400 };
+struct SHELLEXECUTEINFOA {
+  DWORD cbSize;
+  ULONG fMask;
+  HWND hwnd;
+  LPCSTR lpVerb;
+  LPCSTR lpFile;
+  LPCSTR lpParameters;
+  LPCSTR lpDirectory;
+  int nShow;
+  HINSTANCE hInstApp;
+  void *lpIDList;
+  LPCSTR lpClass;
+  void *hkeyClass;
+  DWORD dwHotKey;
+  HANDLE hIcon;
+  HANDLE hProcess;
+};
+// ShellExecuteA with the record's fields; hInstApp takes its answer.
+BOOL ShellExecuteExA(SHELLEXECUTEINFOA *info);
 
 // File information: with SHGFI_SYSICONINDEX the shell's own small image list (folder, open folder, file)
 // is answered and iIcon set to the path's image in it; 0 when the path does not exist.

@@ -1,0 +1,37 @@
+#include "app/3d/lock3d.h"
+
+#include "common/thread/uccriticalsection.h"
+
+namespace {
+
+UCCriticalSection *&previewLock() {
+  static UCCriticalSection *lock = nullptr;
+  return lock;
+}
+UCCriticalSection *&dataLock() {
+  static UCCriticalSection *lock = nullptr;
+  return lock;
+}
+void make(UCCriticalSection *&lock) {
+  if (lock) return;
+  lock = new UCCriticalSection;
+  lock->Initialize();
+}
+void free(UCCriticalSection *&lock) {
+  delete lock;
+  lock = nullptr;
+}
+int nothing(void *) { return 0; }
+
+}  // namespace
+
+void Init3DPreviewLock() { make(previewLock()); }
+void Init3DDataLock() { make(dataLock()); }
+void Free3DPreviewLock() { free(previewLock()); }
+void Free3DDataLock() { free(dataLock()); }
+UCCriticalSection *Get3DPreviewLock() { return previewLock(); }
+UCCriticalSection *Get3DDataLock() { return dataLock(); }
+
+Q3DLTCallBack Get3DLTExpandCallBack() { return nothing; }
+Q3DLTCallBack Get3DLTFreeCallBack() { return nothing; }
+Q3DLTCallBack Get3DLTThirdCallBack() { return nothing; }

@@ -1,0 +1,398 @@
+#include "app/shell/baseapp.h"
+
+#include <new>
+
+#include "app/3d/lock3d.h"
+#include "app/controls/ucwedit.h"
+#include "app/shell/apppreference.h"
+#include "app/shell/introduction.h"
+#include "app/shell/qvdigimanager.h"
+#include "app/shell/servicestandins.h"
+#include "app/shell/userenvironment.h"
+#include "app/windows/docwindow.h"
+#include "common/base/ucalert.h"
+#include "common/base/ucexception.h"
+#include "common/length/uclength.h"
+#include "common/pref/ucregkey.h"
+#include "common/resource/ucstringresource.h"
+#include "common/thread/ucprogressbar.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "common/window/ucwenv.h"
+#include "common/window/ucwfontlist.h"
+#include "core/documents/qvmain.h"
+#include "platform/res/qvres.h"
+#include "platform/ulw/ulerror.h"
+
+namespace {
+
+CBaseApp *&runningApp() {
+  static CBaseApp *app = nullptr;
+  return app;
+}
+
+int progressCreate(int total, const char *title) { return GetApp() ? GetApp()->BeginProgress(total, title) : 0; }
+void progressSetPos(int position) {
+  if (GetApp()) GetApp()->SetProgressPos(position);
+}
+void progressStep() {
+  if (GetApp()) GetApp()->StepProgress();
+}
+void progressDestroy() {
+  if (GetApp()) GetApp()->EndProgress();
+}
+void installProgressRelays(bool on) {
+  UCProgressBar::SetCreateProc(on ? progressCreate : nullptr);
+  UCProgressBar::SetSetPosProc(on ? progressSetPos : nullptr);
+  UCProgressBar::SetStepProc(on ? progressStep : nullptr);
+  UCProgressBar::SetDestroyProc(on ? progressDestroy : nullptr);
+}
+
+void showError(DWORD code, HWND owner) {
+  UCAlert alert;
+  alert.SetAlertID(UC_ALERT_SYSTEM_ERROR, static_cast<int>(code));
+  alert.doAlert(owner);
+}
+
+void showAlert(unsigned id, HWND owner) {
+  UCAlert alert;
+  alert.SetAlertID(id, 0);
+  alert.doAlert(owner, ucGetStringResource());
+}
+
+void waitCursor(bool on) { SetCursor(LoadCursorA(nullptr, on ? IDC_WAIT : IDC_ARROW)); }
+
+bool keyHeld(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
+
+}  // namespace
+
+CBaseApp *GetApp() { return runningApp(); }
+
+HFONT QueryDialogUIFont() {
+  // The shared UI resources come with a later area; until then the dialogs keep their template font.
+  return nullptr;
+}
+
+UCString CBaseApp::GetAppName() { return UCString("Quillvessel Sprig"); }
+
+CBaseApp::CBaseApp() {
+  pageSetup.lStructSize = sizeof(PAGESETUPDLGA);
+  introduction = new CIntroduction;
+}
+
+CBaseApp::~CBaseApp() {
+  delete introduction;
+  for (int i = 0; i < commandLine.GetSize(); ++i) delete commandLine[i];
+}
+
+int CBaseApp::GetCommandState(int) { return APPCMD_DISABLED; }
+
+int CBaseApp::DoCommand(int) { return 0; }
+
+void CBaseApp::SetModalMode(int begin, int) {
+  if (begin)
+    ++modalDepth;
+  else if (modalDepth > 0)
+    --modalDepth;
+}
+
+HWND CBaseApp::GetMainWindow() const { return ucwGetMainWnd(); }
+
+HWND CBaseApp::GetOwnerWindow() { return IsSplashValid() ? GetSplashWindow() : GetMainWindow(); }
+
+int CBaseApp::GetGlobalLengthUnit() const { return preferences ? preferences->m_otherGlobalLengthUnit : 0; }
+
+int RunApplication(CBaseApp &app) {
+  runningApp() = &app;
+  waitCursor(true);
+  int result = 0;
+  if (!app.InitInstance()) {
+    app.ExitInstance();
+  } else {
+    app.SetInitialised(1);
+    app.OpenStartupDocuments();
+    waitCursor(false);
+    app.StartCompanionProgram();
+    result = app.Run();
+  }
+  runningApp() = nullptr;
+  waitCursor(false);
+  return result;
+}
+
+int CBaseApp::InitInstance() {
+  int result = 0;
+  try {
+    OnStartupStep(1);
+    ulSetLastError(0);
+    try {
+      result = RunInitSteps();
+    } catch (...) {
+      if (IsSplashValid()) DestroySplash();
+      throw;
+    }
+    OnStartupStep(39);
+    if (IsSplashValid()) DestroySplash();
+    OnStartupStep(40);
+    tablet = new QVDigiManager;
+    DIGI_OPEN_DESCRIPT descript{preferences->m_tabletUseWintab, preferences->m_tabletUseTabletPC,
+                                preferences->m_tabletGetMousePos, 0, 0};
+    tablet->Open(descript);
+    OnStartupStep(41);
+    ShowRequirements();
+    OnStartupStep(42);
+    if (movieGuideChoice == 1 && GetMainWindow())
+      PostMessageA(GetMainWindow(), WM_COMMAND, APP_COMMAND_MOVIE_GUIDE, 0);
+    OnStartupStep(43);
+    RepairFileAssociations(userEnvironment->GetProgramFile());
+    OnStartupStep(44);
+    return result;
+  } catch (UCException &e) {
+    if (e.GetErrorCode() != 0) e.doAlert(GetOwnerWindow());
+  } catch (std::bad_alloc &) {
+    showError(ERROR_NOT_ENOUGH_MEMORY, GetOwnerWindow());
+  } catch (...) {
+    if (const DWORD code = ulGetLastError()) showError(code, GetOwnerWindow());
+  }
+  return 0;
+}
+
+int CBaseApp::RunInitSteps() {
+  OnStartupStep(2);
+  if (!(keyHeld(VK_CONTROL) && keyHeld(VK_MENU)) && !IsSplashValid()) ShowSplash();
+  OnStartupStep(3);
+  UCAlert::SetTitleText(GetAppName());
+  OnStartupStep(4);
+  installProgressRelays(true);
+  OnStartupStep(5);
+  UCLength::s_dPixelFixResolution = 600;
+  OnStartupStep(6);
+  const INITCOMMONCONTROLSEX icc{8, 0x715};
+  InitCommonControlsEx(&icc);
+  OleInitialize(nullptr);
+  m_oleInitialised = 1;
+  OnStartupStep(7);  // the shared UI resources come with their own area
+  OnStartupStep(8);
+  ucwSetQueryHDDialogUIFontProc(QueryDialogUIFont);
+  OnStartupStep(9);
+  AddCommandHandler(this);
+  AddEventHandler(this);
+  OnStartupStep(10);
+  userEnvironment = new CUserEnvironment;
+  userEnvironment->Init(7);
+  OnStartupStep(11);
+  {
+    // One table per process: a second start in the same process would only repeat the texts.
+    static bool added = false;
+    if (!added) {
+      HMODULE res = qvResGetModule();
+      added = ucGetStringResource()->AddResource(res, qvResFind(res, qvResIntResource(1), QVRES_TYPE_TEXT)) != 0;
+    }
+  }
+  OnStartupStep(12);
+  if (!IsOSSupported()) showAlert(APP_ALERT_OS_UNSUPPORTED, GetOwnerWindow());
+  OnStartupStep(13);
+  LoadStartupFlags();
+  OnStartupStep(14);
+  fontList = new UCWFontList;
+  fontList->Enumerate(2);
+  OnStartupStep(15);
+  if (keyHeld(VK_SHIFT) && !userEnvironment->IsPreferenceCreated()) {
+    UCAlert ask;
+    ask.SetAlertID(APP_ALERT_RESET_SETTINGS, 0);
+    if (ask.doAlert(GetOwnerWindow(), ucGetStringResource()) == IDYES && RunInitStartDialog() == 1)
+      userEnvironment->ResetUserData();
+  }
+  OnStartupStep(16);
+  userEnvironment->LoadPaths();
+  OnStartupStep(17);
+  UCFilePath dataFolder = userEnvironment->GetPreferenceFolder();  // the settings store of the user
+  dataFolder.CatSubPath("Data");
+  if (!dataFolder.IsExistence()) dataFolder.CreateFolder2();
+  OnStartupStep(18);
+  {
+    HMODULE res = qvResGetModule();
+    QVMAININITIALIZE init{0x51565444u, 2, 0, QVMAIN_EDITION_DEFAULT, 0, &dataFolder, nullptr, res,
+                          qvResFind(res, qvResIntResource(2), QVRES_TYPE_TEXT), fontList};
+    QVMain::Initialize(init);
+  }
+  OnStartupStep(19);
+  QV3DLTLayerInfo::SetCallBack(Get3DLTExpandCallBack(), Get3DLTFreeCallBack(), Get3DLTThirdCallBack());
+  Init3DPreviewLock();
+  Init3DDataLock();
+  OnStartupStep(20);
+  if (OfferMaterialPacks() == 1) {
+    SaveInstallerPromotionFlag();
+    // The installer works while the program is closed; a stale last error is not this step's.
+    ucThrowError(0, 0u);
+  }
+  SaveInstallerPromotionFlag();
+  OnStartupStep(21);
+  CreateFilePlugInManager();
+  OnStartupStep(22);
+  int firstStartRan = 0;
+  {
+    const char *key = MakeRegKeyPath("Data", "App");
+    int32_t show = 1;
+    UCRegKey read;
+    if (read.Open(userEnvironment->GetPreferenceFolder(), key, UCRegKey::kRead) && !read.GetValue(show, "ShowInitUI"))
+      show = 1;
+    read.Close();
+    if (show) {
+      int movieGuide = 0;
+      firstStartChoice = RunInitUIModeDialog(movieGuide);
+      movieGuideChoice = movieGuide;
+      firstStartRan = 1;
+      UCRegKey write;
+      if (write.Open(userEnvironment->GetPreferenceFolder(), MakeRegKeyPath("Data", "App"), UCRegKey::kWrite))
+        write.SetValue(static_cast<int32_t>(0), "ShowInitUI");
+    }
+  }
+  OnStartupStep(23);
+  preferences = new CAppPreference(userEnvironment);
+  preferences->Load();
+  if (firstStartRan)
+    preferences->m_otherShowMovieGuide = movieGuideChoice;
+  else
+    movieGuideChoice = preferences->m_otherShowMovieGuide;
+  OnStartupStep(24);
+  if (QVMain *core = QVMain::GetMain()) preferences->PushToCore(*core);
+  UCWEdit::SetInputMethodControl(preferences->m_otherIMEEditControll);
+  OnStartupStep(25);
+  CreateVirtualMemory();
+  OnStartupStep(26);
+  commandTable = new CCommandTable;
+  OnStartupStep(27);  // the colour slots come with their own area
+  SetDefaultColorSets(colorSlots);
+  OnStartupStep(28);
+  thumbnailCaches = new CThumbnailCacheList;
+  {
+    UCFilePath cache;
+    userEnvironment->GetUserDataPath(cache, UE_THUMB, 0);
+    thumbnailCaches->Initialize(cache);
+  }
+  OnStartupStep(29);
+  userMaterialLinks = new CItemLink(5, 0);
+  if (!userMaterialLinks->Load()) {
+    UCFilePath material;
+    userMaterialLinks->Rebuild(userEnvironment->GetUserDataPath(material, UE_MATERIAL, 0));
+    userMaterialLinks->Save();
+  }
+  OnStartupStep(30);  // the shortcut sets come with their own area
+  SetDefaultShortcuts(defaultShortcuts);
+  OnStartupStep(31);
+  for (CPenOp *&pen : pens) pen = new CPenOp;
+  OnStartupStep(32);
+  toolManager = new CToolManager;
+  CreateTools(toolManager);
+  OnStartupStep(33);
+  OnStartupStep(34);
+  OnStartupStep(35);
+  CreateTwain();
+  OnStartupStep(36);
+  CreateMainWindows();
+  AfterCreateMainWindows();
+  OnStartupStep(37);
+  userEnvironment->WriteSettingsIni();
+  OnStartupStep(38);
+  return 1;
+}
+
+void CBaseApp::CreateVirtualMemory() {
+  UCFilePath swap = preferences->m_memoryFolderPath;
+  const bool useSwap = preferences->m_memoryFolderSetting && swap.IsFolder();
+  _CREATEVMPARAM param{16, useSwap ? &swap : nullptr, preferences->m_memoryAllocateProcess,
+                       preferences->m_memoryAllocatePercent};
+  try {
+    ucCreateVirtualMemory(&param);
+  } catch (UCException &e) {
+    if (e.GetErrorCode() != 0x200132C8 && e.GetErrorCode() != 0x200132C9) throw;
+    showAlert(APP_ALERT_MEMORY_SETTINGS, GetOwnerWindow());
+    if (ShowPreferenceDialog(3, 3) == IDOK) {
+      preferences->Save();
+      showAlert(APP_ALERT_PREFERENCES_SAVED, GetOwnerWindow());
+    }
+    ucThrowError(0, 0u);
+  }
+}
+
+int CBaseApp::Quit() {
+  if (modalDepth > 0) return 0;
+  HWND main = GetMainWindow();
+  try {
+    if (main && IsIconic(main)) SendMessageA(main, WM_SYSCOMMAND, SC_RESTORE, 0);
+    waitCursor(true);
+    ulSetLastError(0);
+    while (CDocWindow *window = FindDocWindow(0)) {
+      if (!window->QueryClose()) return 0;
+      window->DeleteWindow();
+    }
+    ExitInstance();
+    if (main && IsWindow(main)) DestroyWindow(main);
+    return 1;
+  } catch (UCException &e) {
+    if (e.GetErrorCode() == 0) return 1;
+    e.doAlert(main);
+  } catch (std::bad_alloc &) {
+    showError(ERROR_NOT_ENOUGH_MEMORY, main);
+  } catch (...) {
+    const DWORD code = ulGetLastError();
+    if (!code) return 1;
+    showError(code, main);
+  }
+  return 0;
+}
+
+void CBaseApp::ExitInstance() {
+  eventsSuppressed = 1;
+  m_idleHandlers.SetSize(0);
+  SavePlacement();
+  if (introduction) introduction->WaitForSignal();
+  // The palettes come with their own area; the list stays empty until then.
+  palettes.SetSize(0);
+  Free3DPreviewLock();
+  Free3DDataLock();
+  DeleteTwain();
+  RemoveCommandHandler(this);
+  RemoveEventHandler(this);
+  // The shortcut sets are made by their own area; the pointers stay none until then.
+  delete toolManager;
+  toolManager = nullptr;
+  for (CPenOp *&pen : pens) {
+    delete pen;
+    pen = nullptr;
+  }
+  if (preferences) {
+    if (userEnvironment && !preferences->m_userDataFolder.IsEmpty() &&
+        preferences->m_userDataFolder != userEnvironment->GetUserDataFolder())
+      userEnvironment->SetNextUserDataFolder(preferences->m_userDataFolder);
+    preferences->Save();
+    delete preferences;
+    preferences = nullptr;
+  }
+  if (userEnvironment) SaveStartupFlags();
+  if (tablet) {
+    tablet->Close();
+    delete tablet;
+    tablet = nullptr;
+  }
+  installProgressRelays(false);
+  delete userMaterialLinks;
+  userMaterialLinks = nullptr;
+  delete thumbnailCaches;
+  thumbnailCaches = nullptr;
+  delete commandTable;
+  commandTable = nullptr;
+  if (userEnvironment) {
+    userEnvironment->SavePaths();
+    delete userEnvironment;
+    userEnvironment = nullptr;
+  }
+  // No file-format or filter plug-in manager is made yet; both pointers stay none.
+  delete fontList;
+  fontList = nullptr;
+  if (QVMain::GetMain()) QVMain::Terminate();
+  if (m_oleInitialised) {
+    OleUninitialize();
+    m_oleInitialised = 0;
+  }
+}

@@ -1,0 +1,435 @@
+#include "app/shell/sprigapp.h"
+
+#include "app/shell/appmenumap.h"
+#include "app/shell/userenvironment.h"
+#include "common/pref/ucregkey.h"
+#include "common/window/ucwenv.h"
+#include "platform/res/qvres.h"
+
+namespace {
+
+constexpr int kToolPageTemplate = 2414;
+constexpr UINT kClientFirstChild = 61000;
+
+class CToolBarPage : public UCWModelessDialogImplT<UCWindow> {
+ public:
+  CToolBarPage() { SetModule(qvResGetModule()); }
+  int GetTemplateID() override { return kToolPageTemplate; }
+};
+
+void put32(unsigned char *&p, int32_t v) {
+  const uint32_t u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) *p++ = static_cast<unsigned char>(u >> (8 * i));
+}
+int32_t get32(const unsigned char *&p) {
+  uint32_t u = 0;
+  for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(*p++) << (8 * i);
+  return static_cast<int32_t>(u);
+}
+
+const char *placementKey(const char *key) { return MakeRegKeyPath("WindowPlacement", key); }
+
+}  // namespace
+
+void WritePlacementRecord(const WINDOWPLACEMENT &w, unsigned char out[MAINFRM_PLACEMENT_SIZE]) {
+  unsigned char *p = out;
+  for (int32_t v : {static_cast<int32_t>(MAINFRM_PLACEMENT_SIZE), static_cast<int32_t>(w.flags),
+                    static_cast<int32_t>(w.showCmd), static_cast<int32_t>(w.ptMinPosition.x),
+                    static_cast<int32_t>(w.ptMinPosition.y), static_cast<int32_t>(w.ptMaxPosition.x),
+                    static_cast<int32_t>(w.ptMaxPosition.y), static_cast<int32_t>(w.rcNormalPosition.left),
+                    static_cast<int32_t>(w.rcNormalPosition.top), static_cast<int32_t>(w.rcNormalPosition.right),
+                    static_cast<int32_t>(w.rcNormalPosition.bottom)})
+    put32(p, v);
+}
+
+bool ReadPlacementRecord(const unsigned char in[MAINFRM_PLACEMENT_SIZE], WINDOWPLACEMENT &w) {
+  const unsigned char *p = in;
+  if (get32(p) != MAINFRM_PLACEMENT_SIZE) return false;
+  w.length = sizeof(WINDOWPLACEMENT);
+  w.flags = static_cast<UINT>(get32(p));
+  w.showCmd = static_cast<UINT>(get32(p));
+  w.ptMinPosition.x = get32(p);
+  w.ptMinPosition.y = get32(p);
+  w.ptMaxPosition.x = get32(p);
+  w.ptMaxPosition.y = get32(p);
+  w.rcNormalPosition.left = get32(p);
+  w.rcNormalPosition.top = get32(p);
+  w.rcNormalPosition.right = get32(p);
+  w.rcNormalPosition.bottom = get32(p);
+  return w.rcNormalPosition.right > w.rcNormalPosition.left && w.rcNormalPosition.bottom > w.rcNormalPosition.top;
+}
+
+CWMainFrm::CWMainFrm() = default;
+
+CWMainFrm::~CWMainFrm() {
+  if (IsValid()) DestroyWindow(m_hWnd);
+  delete m_toolPage;
+}
+
+int CWMainFrm::CreateFrame() {
+  UCString title = CBaseApp::GetAppName();
+  if (!Create(nullptr, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, title, CW_USEDEFAULT, CW_USEDEFAULT, 1024, 720))
+    return 0;
+  CLIENTCREATESTRUCT ccs{nullptr, kClientFirstChild};
+  m_client = CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 10, 10,
+                             m_hWnd, nullptr, nullptr, &ccs);
+  if (!m_client) return 0;
+  ucwSetMainWnd(m_hWnd, m_client);
+  CAppMenuMap menus;
+  if (HMENU bar = menus.CreateMenuBar()) SetMenu(m_hWnd, bar);
+  m_status.Create(m_hWnd, RECT{}, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, MAINFRM_STATUSBAR);
+  m_toolPage = new CToolBarPage;
+  if (AddBar(&m_toolBar, m_toolPage, GetApp(), m_hWnd, MAINFRM_TOOLBAR, 0, UCWDialogBar::STYLE_DOCKED_ONLY, ""))
+    ::ShowWindow(m_toolBar, SW_SHOWNOACTIVATE);
+  Layout();
+  return 1;
+}
+
+namespace {
+// Shown by its own style: the frame may still be hidden while it is laid out.
+bool shown(HWND w) { return w && (GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE); }
+}  // namespace
+
+HWND CWMainFrm::BarWindow(int bar) {
+  if (bar == MAINFRM_STATUSBAR) return m_status;
+  if (bar == MAINFRM_TOOLBAR) return m_toolBar;
+  return nullptr;
+}
+
+int CWMainFrm::IsBarVisible(int bar) {
+  HWND w = BarWindow(bar);
+  return shown(w) ? 1 : 0;
+}
+
+void CWMainFrm::ShowBar(int bar, int show) {
+  if (HWND w = BarWindow(bar)) {
+    ::ShowWindow(w, show ? SW_SHOW : SW_HIDE);
+    Layout();
+  }
+}
+
+void CWMainFrm::ToggleBar(int bar) { ShowBar(bar, !IsBarVisible(bar)); }
+
+void CWMainFrm::Layout() {
+  if (!IsValid() || !m_client) return;
+  RECT r;
+  ::GetClientRect(m_hWnd, &r);
+  if (m_status.IsValid() && shown(m_status)) {
+    SendMessageA(m_status, WM_SIZE, 0, 0);
+    RECT s;
+    ::GetWindowRect(m_status, &s);
+    r.bottom -= s.bottom - s.top;
+  }
+  if (m_toolBar.IsValid() && shown(m_toolBar) && m_toolBar.IsDocked()) {
+    RECT t;
+    ::GetWindowRect(m_toolBar, &t);
+    ::MoveWindow(m_toolBar, r.left, r.top, r.right - r.left, t.bottom - t.top, TRUE);
+    r.top += t.bottom - t.top;
+  }
+  ::MoveWindow(m_client, r.left, r.top, r.right - r.left, r.bottom > r.top ? r.bottom - r.top : 0, TRUE);
+}
+
+void CWMainFrm::LoadWindowPlacement(const char *key) {
+  CBaseApp *app = GetApp();
+  unsigned char bytes[MAINFRM_PLACEMENT_SIZE];
+  WINDOWPLACEMENT w{};
+  w.length = sizeof w;
+  UCRegKey reg;
+  bool found = app && app->GetUserEnvironment() &&
+               reg.Open(app->GetUserEnvironment()->GetPreferenceFolder(), placementKey(key), UCRegKey::kRead) &&
+               reg.GetValue(bytes, MAINFRM_PLACEMENT_SIZE, "wndpl") && ReadPlacementRecord(bytes, w);
+  RECT work;
+  if (found) {
+    // Kept inside the work area of the nearest monitor, and never shown as an icon.
+    HMONITOR monitor = MonitorFromRect(&w.rcNormalPosition, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoA(monitor, &info);
+    work = info.rcWork;
+    RECT &n = w.rcNormalPosition;
+    const LONG width = std::min(n.right - n.left, work.right - work.left);
+    const LONG height = std::min(n.bottom - n.top, work.bottom - work.top);
+    n.left = std::max(work.left, std::min(n.left, work.right - width));
+    n.top = std::max(work.top, std::min(n.top, work.bottom - height));
+    n.right = n.left + width;
+    n.bottom = n.top + height;
+    if (w.showCmd == SW_SHOWMINIMIZED || w.showCmd == SW_MINIMIZE) w.showCmd = SW_SHOWNORMAL;
+  } else {
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    w.rcNormalPosition = work;
+    w.showCmd = SW_SHOWNORMAL;
+  }
+  SetWindowPlacement(m_hWnd, &w);
+}
+
+void CWMainFrm::SaveWindowPlacement(const char *key) {
+  CBaseApp *app = GetApp();
+  if (!IsValid() || !app || !app->GetUserEnvironment()) return;
+  WINDOWPLACEMENT w{};
+  w.length = sizeof w;
+  if (!GetWindowPlacement(m_hWnd, &w)) return;
+  unsigned char bytes[MAINFRM_PLACEMENT_SIZE];
+  WritePlacementRecord(w, bytes);
+  UCRegKey reg;
+  if (reg.Open(app->GetUserEnvironment()->GetPreferenceFolder(), placementKey(key), UCRegKey::kWrite))
+    reg.SetValue(bytes, MAINFRM_PLACEMENT_SIZE, "wndpl");
+}
+
+void CWMainFrm::LoadDialogBarPlacement(const char *key) {
+  CBaseApp *app = GetApp();
+  UCRegKey reg;
+  UCWDialogBarPlacement placement{};
+  if (app && app->GetUserEnvironment() && m_toolBar.IsValid() &&
+      reg.Open(app->GetUserEnvironment()->GetPreferenceFolder(), placementKey(key), UCRegKey::kRead) &&
+      ucwReadDialogBarPlacement(reg, "dlgpl", placement))
+    m_toolBar.SetPlacement(placement);
+}
+
+void CWMainFrm::SaveDialogBarPlacement(const char *key) {
+  CBaseApp *app = GetApp();
+  UCRegKey reg;
+  if (!app || !app->GetUserEnvironment() || !m_toolBar.IsValid()) return;
+  UCWDialogBarPlacement placement{};
+  m_toolBar.GetPlacement(placement);
+  if (reg.Open(app->GetUserEnvironment()->GetPreferenceFolder(), placementKey(key), UCRegKey::kWrite))
+    ucwWriteDialogBarPlacement(reg, "dlgpl", placement);
+}
+
+LRESULT CWMainFrm::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefFrameProcA(m_hWnd, m_client, msg, wParam, lParam);
+}
+
+BOOL CWMainFrm::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD) {
+  CBaseApp *app = GetApp();
+  switch (msg) {
+    case WM_SIZE:
+      Layout();
+      result = 0;
+      return TRUE;
+    case WM_CLOSE:
+      if (app) app->Quit();
+      result = 0;
+      return TRUE;
+    case WM_DESTROY:
+      ucwSetMainWnd(nullptr, nullptr);
+      m_client = nullptr;
+      PostQuitMessage(0);
+      result = 0;
+      return TRUE;
+    case WM_COMMAND:
+      if (lParam == 0 && app && LOWORD(wParam) < kClientFirstChild) {
+        app->DispatchCommand(LOWORD(wParam));
+        result = 0;
+        return TRUE;
+      }
+      return FALSE;
+    case WM_NOTIFY: {
+      auto *n = reinterpret_cast<UCWDIALOGBARNOTIFY *>(lParam);
+      if (!n || n->hdr.hwndFrom != m_toolBar.operator HWND()) return FALSE;
+      if (n->hdr.code == UCW_DIALOGBAR_DOCKAREA) {
+        ::GetClientRect(m_hWnd, &n->rect);
+      } else if (n->hdr.code == UCW_DIALOGBAR_LAYOUT) {
+        Layout();
+      }
+      result = 0;
+      return TRUE;
+    }
+    case QV_MSG_STATUS_TEXT:
+      m_status.SetPartText(reinterpret_cast<const char *>(lParam));
+      result = 0;
+      return TRUE;
+    case QV_MSG_CLEAR_STATUS:
+      m_status.SetPartText(nullptr);
+      result = 0;
+      return TRUE;
+    case QV_MSG_OPEN_PATHS: {
+      auto *paths = reinterpret_cast<UCTArray<UCFilePath *, 0> *>(lParam);
+      if (paths) {
+        for (int i = 0; i < paths->GetSize(); ++i)
+          if (app) app->OpenDocument(*(*paths)[i]);
+        paths->AllDelete();
+        delete paths;
+      }
+      if (::IsIconic(m_hWnd)) ::ShowWindow(m_hWnd, SW_RESTORE);
+      SetForegroundWindow(m_hWnd);
+      result = 0;
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+void CWSplashWindow::DrawOver(HDC dc) {
+  const UCString name = CBaseApp::GetAppName();
+  BITMAP bm{};
+  GetObjectA(static_cast<HBITMAP>(m_pict), sizeof bm, &bm);
+  RECT r{0, bm.bmHeight > 40 ? bm.bmHeight - 30 : 0, bm.bmWidth, bm.bmHeight};
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(255, 255, 255));
+  DrawTextA(dc, name, -1, &r, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+}
+
+CWInitStartDlg::CWInitStartDlg(CUserEnvironment &environment) : m_environment(environment) {
+  SetModule(qvResGetModule());
+}
+
+int CWInitStartDlg::DataToControls() {
+  for (int i = 0; i < 4; ++i) {
+    UCString text;
+    text.LoadStringA(static_cast<unsigned>(ResetChoiceTextId(i)));
+    SetDlgItemTextA(m_hWnd, 1001 + i, text);
+    CheckDlgButton(m_hWnd, 1001 + i, m_environment.GetResetChoice(i) ? BST_CHECKED : BST_UNCHECKED);
+  }
+  return 1;
+}
+
+int CWInitStartDlg::ControlsToData() {
+  for (int i = 0; i < 4; ++i) {
+    resetChoices[i] = IsDlgButtonChecked(m_hWnd, 1001 + i) == BST_CHECKED ? 1 : 0;
+    m_environment.SetResetChoice(i, resetChoices[i]);
+  }
+  return 1;
+}
+
+CWInitUIModeDlg::CWInitUIModeDlg() { SetModule(qvResGetModule()); }
+
+int CWInitUIModeDlg::DataToControls() {
+  CheckRadioButton(m_hWnd, 1001, 1002, uiMode ? 1002 : 1001);
+  CheckDlgButton(m_hWnd, 1003, movieGuide ? BST_CHECKED : BST_UNCHECKED);
+  return 1;
+}
+
+int CWInitUIModeDlg::ControlsToData() {
+  uiMode = IsDlgButtonChecked(m_hWnd, 1002) == BST_CHECKED ? 1 : 0;
+  movieGuide = IsDlgButtonChecked(m_hWnd, 1003) == BST_CHECKED ? 1 : 0;
+  return 1;
+}
+
+CWRequirementsDlg::CWRequirementsDlg(uint16_t flags) : m_flags(flags) { SetModule(qvResGetModule()); }
+
+int CWRequirementsDlg::DataToControls() {
+  SetDlgItemTextA(m_hWnd, 1000, "This system falls short of what the program needs:");
+  const char *memory = (m_flags & SYSCHECK_MEMORY_LOW)    ? "The memory is below the minimum."
+                       : (m_flags & SYSCHECK_MEMORY_FAIR) ? "The memory is below the recommended size."
+                                                          : "";
+  const char *disk = (m_flags & SYSCHECK_DISK_LOW)    ? "The free disk space is below the minimum."
+                     : (m_flags & SYSCHECK_DISK_FAIR) ? "The free disk space is below the recommended size."
+                                                      : "";
+  SetDlgItemTextA(m_hWnd, 1001, memory);
+  SetDlgItemTextA(m_hWnd, 1002, disk);
+  return 1;
+}
+
+int CWRequirementsDlg::ControlsToData() {
+  doNotShowAgain = IsDlgButtonChecked(m_hWnd, 1003) == BST_CHECKED ? 1 : 0;
+  return 1;
+}
+
+CWMIPromotionDlg::CWMIPromotionDlg() { SetModule(qvResGetModule()); }
+
+int CWMIPromotionDlg::ControlsToData() {
+  doNotShowAgain = IsDlgButtonChecked(m_hWnd, 1001) == BST_CHECKED ? 1 : 0;
+  return 1;
+}
+
+int CWMIPromotionDlg::OnCancel() {
+  // The choice not to be asked again holds whatever the answer.
+  doNotShowAgain = IsDlgButtonChecked(m_hWnd, 1001) == BST_CHECKED ? 1 : 0;
+  return 1;
+}
+
+CWOpenDocDlg::CWOpenDocDlg(const char *folder, int filterIndex, UINT filterTextId, HWND owner) {
+  InitFromResource(1, filterTextId, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, folder, filterIndex,
+                   owner);
+}
+
+CWSprigApp::CWSprigApp() = default;
+
+CWSprigApp::~CWSprigApp() = default;
+
+void CWSprigApp::ShowSplash() {
+  HMODULE module = qvResGetModuleHandle("QV_Sprig");
+  if (!module) return;
+  m_splash.SetModule(module);
+  m_splash.Create();
+  if (m_splash.IsValid()) UpdateWindow(m_splash);
+}
+
+void CWSprigApp::CreateMainWindows() {
+  if (!m_mainFrm.CreateFrame()) ucThrowError(GetLastError() ? static_cast<int>(GetLastError()) : 8);
+  m_mainFrm.LoadWindowPlacement("MainFrm");
+  ::ShowWindow(m_mainFrm, SW_SHOW);
+  UpdateWindow(m_mainFrm);
+}
+
+void CWSprigApp::SavePlacement() {
+  if (m_mainFrm.IsValid()) m_mainFrm.SaveWindowPlacement("MainFrm");
+}
+
+BOOL CWSprigApp::PreTranslateMessage(MSG *msg) {
+  if (CSprigApp::PreTranslateMessage(msg)) return TRUE;
+  // Keys the shortcut table did not take go to the application, unless a text edit has the focus.
+  const bool key = msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST;
+  return key && !focusedEdit && PreTranslateKey(msg);
+}
+
+int CWSprigApp::BeginProgress(int maximum, const char *title) {
+  return m_mainFrm.IsValid() && m_mainFrm.GetStatusBar().BeginProgress(MAKELONG(0, maximum), title) ? 1 : 0;
+}
+
+void CWSprigApp::SetProgressPos(int position) {
+  if (m_mainFrm.IsValid()) m_mainFrm.GetStatusBar().GetProgressBar().SetPos(position);
+}
+
+void CWSprigApp::StepProgress() {
+  if (m_mainFrm.IsValid()) m_mainFrm.GetStatusBar().GetProgressBar().StepIt();
+}
+
+void CWSprigApp::EndProgress() {
+  if (m_mainFrm.IsValid()) m_mainFrm.GetStatusBar().EndProgress();
+}
+
+int CWSprigApp::RunInitStartDialog() {
+  CWInitStartDlg dialog(*userEnvironment);
+  return static_cast<int>(dialog.DoModal(GetOwnerWindow()));
+}
+
+int CWSprigApp::RunInitUIModeDialog(int &movieGuide) {
+  CWInitUIModeDlg dialog;
+  dialog.DoModal(GetOwnerWindow());
+  movieGuide = dialog.movieGuide;
+  return dialog.uiMode;
+}
+
+void CWSprigApp::RunRequirementsDialog(uint16_t flags, int &hide) {
+  CWRequirementsDlg dialog(flags);
+  dialog.DoModal(GetMainWindow());
+  hide = dialog.doNotShowAgain;
+}
+
+int CWSprigApp::RunPromotionDialog(int &hide) {
+  CWMIPromotionDlg dialog;
+  const INT_PTR answer = dialog.DoModal(IsSplashValid() ? GetSplashWindow() : GetMainWindow());
+  hide = dialog.doNotShowAgain;
+  return answer == IDOK ? 1 : 0;
+}
+
+int CWSprigApp::RunOpenDialog(UCFilePath &folder, int32_t &filterIndex, UCFilePath &chosen) {
+  CWOpenDocDlg dialog(folder, filterIndex, 1000, GetMainWindow());
+  const INT_PTR result = dialog.DoModal();
+  if (result != IDOK) return static_cast<int>(result);
+  dialog.GetFilePath(chosen, 0);
+  dialog.GetFolderPath(folder);
+  filterIndex = dialog.GetChosenType();
+  return IDOK;
+}
+
+void CWSprigApp::CreateTwain() {
+  twain = new CWTwain;
+  twain->InitIdentity(GetMainWindow());
+}
+
+void CWSprigApp::DeleteTwain() {
+  delete twain;
+  twain = nullptr;
+}

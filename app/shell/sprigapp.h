@@ -1,0 +1,161 @@
+// The edition's application and its windowed form: the main frame with its menu bar, tool bar, status
+// bar and document client, the splash window, the start-up dialogs and the open dialog.
+#pragma once
+
+#include <cstdint>
+
+#include "app/controls/dialogbar.h"
+#include "app/controls/splashwindow.h"
+#include "app/controls/statusbar.h"
+#include "app/controls/ucwdialogimpl.h"
+#include "app/controls/ucwfiledialog.h"
+#include "app/controls/ucwwindowimpl.h"
+#include "app/shell/baseapp.h"
+
+class CUserEnvironment;
+
+inline constexpr UINT QV_MSG_OPEN_PATHS = 1025;     // lParam: a UCTArray of paths the frame takes over
+inline constexpr UINT QV_MSG_CLEAR_STATUS = 2024;   // wParam: the window whose help text ends
+inline constexpr UINT QV_MSG_STATUS_TEXT = 2025;    // lParam: the text, or none to clear it
+inline constexpr int MAINFRM_TOOLBAR = 100;
+inline constexpr int MAINFRM_STATUSBAR = 101;
+inline constexpr int MAINFRM_EASYVIEW = 102;
+// The placement record, stored field by field in 44 bytes.
+inline constexpr int MAINFRM_PLACEMENT_SIZE = 44;
+void WritePlacementRecord(const WINDOWPLACEMENT &placement, unsigned char out[MAINFRM_PLACEMENT_SIZE]);
+// False for a record that is not a placement (another length word, an empty rectangle).
+bool ReadPlacementRecord(const unsigned char in[MAINFRM_PLACEMENT_SIZE], WINDOWPLACEMENT &placement);
+
+class CWMainFrm : public UCWWindowImplT<UCWindow>, public UCWDialogBarBase {
+ public:
+  CWMainFrm();
+  ~CWMainFrm() override;
+  void GetWndClassName(UCString &name) override { name = "QV40FrameWnd"; }
+  // 1 when the frame and its children were made.
+  int CreateFrame();
+  HWND GetClientWindow() const { return m_client; }
+  UCWProgressStatusBar &GetStatusBar() { return m_status; }
+
+  int IsBarVisible(int bar);
+  void ToggleBar(int bar);
+  void ShowBar(int bar, int show);
+  void LoadWindowPlacement(const char *key);
+  void SaveWindowPlacement(const char *key);
+  void LoadDialogBarPlacement(const char *key);
+  void SaveDialogBarPlacement(const char *key);
+
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
+  LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void Layout();
+  HWND BarWindow(int bar);
+
+  HWND m_client = nullptr;
+  UCWProgressStatusBar m_status;
+  UCWDialogBar m_toolBar;
+  UCWModelessDialogImplT<UCWindow> *m_toolPage = nullptr;
+};
+
+class CWSplashWindow : public UCWSplashWindow {
+ public:
+  CWSplashWindow() : UCWSplashWindow(125, UCW_SPLASH_MINTIME | UCW_SPLASH_DRAWOVER, 1000) {}
+  void DrawOver(HDC dc) override;
+};
+
+// The reset choices offered when Shift is held at start.
+class CWInitStartDlg : public UCWDialogImplT<UCWindow> {
+ public:
+  explicit CWInitStartDlg(CUserEnvironment &environment);
+  int GetTemplateID() override { return 2410; }
+  int DataToControls() override;
+  int ControlsToData() override;
+  int32_t resetChoices[4] = {0, 0, 0, 0};
+
+ private:
+  CUserEnvironment &m_environment;
+};
+
+class CWInitUIModeDlg : public UCWDialogImplT<UCWindow> {
+ public:
+  CWInitUIModeDlg();
+  int GetTemplateID() override { return 2411; }
+  int DataToControls() override;
+  int ControlsToData() override;
+  int32_t movieGuide = 0;
+  int32_t uiMode = 0;  // 0 the assistant, 1 every palette
+};
+
+class CWRequirementsDlg : public UCWDialogImplT<UCWindow> {
+ public:
+  explicit CWRequirementsDlg(uint16_t flags);
+  int GetTemplateID() override { return 2412; }
+  int DataToControls() override;
+  int ControlsToData() override;
+  int32_t doNotShowAgain = 0;
+
+ private:
+  uint16_t m_flags;
+};
+
+class CWMIPromotionDlg : public UCWDialogImplT<UCWindow> {
+ public:
+  CWMIPromotionDlg();
+  int GetTemplateID() override { return 2413; }
+  int ControlsToData() override;
+  int OnCancel() override;
+  int32_t doNotShowAgain = 0;
+};
+
+class CWOpenDocDlg : public UCWFileDialog {
+ public:
+  CWOpenDocDlg(const char *folder, int filterIndex, UINT filterTextId, HWND owner);
+};
+
+// Scanning: no scanner is reachable yet, so no source can be chosen.
+class CWTwain {
+ public:
+  CWTwain() = default;
+  virtual ~CWTwain() = default;
+  int InitIdentity(HWND) { return 0; }
+  int SelectSource() { return 0; }
+};
+
+class CSprigApp : public CBaseApp {};
+
+class CWSprigApp : public CSprigApp {
+ public:
+  CWSprigApp();
+  ~CWSprigApp() override;
+  UCWindow *GetMainFrame() override { return &m_mainFrm; }
+  CWMainFrm &GetMainFrm() { return m_mainFrm; }
+  void CreateMainWindows() override;
+  void SavePlacement() override;
+  BOOL PreTranslateMessage(MSG *msg) override;
+  int BeginProgress(int maximum, const char *title) override;
+  void SetProgressPos(int position) override;
+  void StepProgress() override;
+  void EndProgress() override;
+
+ protected:
+  void ShowSplash() override;
+  int IsSplashValid() override { return m_splash.IsValid(); }
+  void DestroySplash() override { m_splash.Destroy(); }
+  HWND GetSplashWindow() override { return m_splash; }
+  int RunInitStartDialog() override;
+  int RunInitUIModeDialog(int &movieGuide) override;
+  void RunRequirementsDialog(uint16_t flags, int &hide) override;
+  int RunPromotionDialog(int &hide) override;
+  int RunOpenDialog(UCFilePath &folder, int32_t &filterIndex, UCFilePath &chosen) override;
+  void CreateTwain() override;
+  void DeleteTwain() override;
+
+  CWMainFrm m_mainFrm;
+  CWSplashWindow m_splash;
+};
+
+// Runs the windowed application with the command line's document paths; the process exit code.
+int RunWindowedApplication(int argc, char **argv);
+// The start of the program: one instance per user. A second start hands its paths to the first and
+// ends with 0.
+int WinMain(int argc, char **argv);

@@ -1,0 +1,210 @@
+#include "app/shell/sprigapp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <string>
+
+#include "app/shell/testsupport/shellhome.h"
+#include "app/shell/userenvironment.h"
+#include "common/pref/ucpreferencefile.h"
+#include "common/pref/ucregkey.h"
+#include "common/window/ucwenv.h"
+#include "platform/win/windriver.h"
+#include "platform/win/windows.h"
+
+namespace {
+
+void click(HWND dialog, int id) {
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+std::string itemText(HWND dialog, int id) {
+  char text[256] = "";
+  GetDlgItemTextA(dialog, id, text, sizeof text);
+  return text;
+}
+
+// Each dialog comes from its compiled template; a script ticks what a user would and ends it.
+TEST(StartupDialogs, ThePromotionKeepsItsDoNotShowAgainWhateverTheAnswer) {
+  for (int button : {IDOK, IDCANCEL}) {
+    winDriverOnDialog("#2413", [&](HWND d) {
+      CheckDlgButton(d, 1001, BST_CHECKED);
+      click(d, button);
+    });
+    CWMIPromotionDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), button);
+    EXPECT_EQ(dialog.doNotShowAgain, 1);
+  }
+  winDriverClearDialogScripts();
+}
+
+TEST(StartupDialogs, TheResetDialogNamesItsChoicesAndHandsThemToTheEnvironment) {
+  ShellHome home;
+  CUserEnvironment env;
+  env.Init(7);
+  for (int i = 0; i < 4; ++i) env.SetResetChoice(i, i == 1);
+  std::string first;
+  int shownSecond = 0;
+  winDriverOnDialog("#2410", [&](HWND d) {
+    first = itemText(d, 1001);
+    shownSecond = IsDlgButtonChecked(d, 1002);
+    CheckDlgButton(d, 1003, BST_CHECKED);
+    click(d, IDOK);
+  });
+  CWInitStartDlg dialog(env);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  winDriverClearDialogScripts();
+  UCString expected;
+  expected.LoadStringA(static_cast<unsigned>(ResetChoiceTextId(0)));
+  EXPECT_EQ(first, static_cast<const char *>(expected));
+  EXPECT_EQ(shownSecond, BST_CHECKED);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(env.GetResetChoice(i), i == 1 || i == 2) << i;
+}
+
+TEST(StartupDialogs, TheFirstStartAndRequirementsDialogsReportTheirAnswers) {
+  winDriverOnDialog("#2411", [](HWND d) {
+    CheckRadioButton(d, 1001, 1002, 1002);
+    CheckDlgButton(d, 1003, BST_CHECKED);
+    click(d, IDOK);
+  });
+  CWInitUIModeDlg mode;
+  mode.DoModal();
+  EXPECT_EQ(mode.movieGuide, 1);
+  EXPECT_EQ(mode.uiMode, 1);
+
+  std::string memory, disk;
+  winDriverOnDialog("#2412", [&](HWND d) {
+    memory = itemText(d, 1001);
+    disk = itemText(d, 1002);
+    CheckDlgButton(d, 1003, BST_CHECKED);
+    click(d, IDOK);
+  });
+  CWRequirementsDlg requirements(SYSCHECK_MEMORY_LOW | SYSCHECK_DISK_FAIR);
+  requirements.DoModal();
+  winDriverClearDialogScripts();
+  EXPECT_NE(memory.find("minimum"), std::string::npos) << memory;
+  EXPECT_NE(disk.find("recommended"), std::string::npos) << disk;
+  EXPECT_EQ(requirements.doNotShowAgain, 1);
+}
+
+
+// The windowed application run headless by a returning user; the body runs in its loop, then closes it.
+class RunSprig : public CWSprigApp {
+ public:
+  static constexpr UINT kBody = WM_APP + 7;
+  std::function<void(RunSprig &)> body;
+  void AfterCreateMainWindows() override { PostMessageA(GetMainFrm(), kBody, 0, 0); }
+  BOOL PreTranslateMessage(MSG *msg) override {
+    if (msg->message != kBody) return CWSprigApp::PreTranslateMessage(msg);
+    if (body) body(*this);
+    PostMessageA(GetMainFrm(), WM_CLOSE, 0, 0);
+    return TRUE;
+  }
+};
+
+void storeReturningUser() {
+  CUserEnvironment env;
+  env.Init(7);
+  UCRegKey app;
+  ASSERT_TRUE(app.Open(env.GetPreferenceFolder(), MakeRegKeyPath("Data", "App"), UCRegKey::kWrite));
+  app.SetValue(static_cast<int32_t>(0), "ShowInitUI");
+  app.Close();
+  UCRegKey prefs;
+  ASSERT_TRUE(prefs.Open(env.GetPreferenceFolder(), "PrefInfo", UCRegKey::kWrite));
+  prefs.SetValue(static_cast<int32_t>(0), "PrefOhterIntroductionMode");
+  prefs.SetValue(static_cast<int32_t>(std::time(nullptr)), "PrefOhterIntroductionLastTime");
+  prefs.Close();
+  UCFilePath startup = env.GetPreferenceFolder();
+  startup.CatSubPath("Startup.pff");
+  UCPreferenceFile flags;
+  ASSERT_TRUE(flags.OpenPreferenceFile(1, startup));
+  flags.SetPreferenceFile("PrevBootTime", static_cast<int32_t>(1000));
+  flags.SetPreferenceFile("HideRequirementsDlg", static_cast<int32_t>(1));
+  flags.SetPreferenceFile("HideMIPromotionDlg", static_cast<int32_t>(1));
+}
+
+TEST(MainFrame, TheFrameCarriesItsBarsShowsStatusHelpAndKeepsItsPlacementOnScreen) {
+  ShellHome home;
+  const WinDriverMonitor monitor{{0, 0, 1280, 800}, {0, 0, 1280, 760}};
+  winDriverSetMonitors(&monitor, 1);
+  storeReturningUser();
+  {
+    // A placement left off the screen and minimised.
+    CUserEnvironment env;
+    env.Init(7);
+    WINDOWPLACEMENT w{};
+    w.showCmd = SW_SHOWMINIMIZED;
+    w.rcNormalPosition = {3000, -500, 3900, 100};
+    unsigned char bytes[MAINFRM_PLACEMENT_SIZE];
+    WritePlacementRecord(w, bytes);
+    UCRegKey reg;
+    ASSERT_TRUE(reg.Open(env.GetPreferenceFolder(), MakeRegKeyPath("WindowPlacement", "MainFrm"), UCRegKey::kWrite));
+    reg.SetValue(bytes, MAINFRM_PLACEMENT_SIZE, "wndpl");
+  }
+  RunSprig app;
+  std::string className, shown, cleared;
+  bool bars = false, iconic = true;
+  RECT placed{};
+  app.body = [&](RunSprig &a) {
+    HWND frame = a.GetMainFrm();
+    char name[64] = "";
+    GetClassNameA(frame, name, sizeof name);
+    className = name;
+    bars = GetDlgItem(frame, MAINFRM_STATUSBAR) && GetDlgItem(frame, MAINFRM_TOOLBAR) && GetMenu(frame) &&
+           a.GetMainFrm().GetClientWindow() && a.GetMainFrm().IsBarVisible(MAINFRM_STATUSBAR);
+    SendMessageA(frame, QV_MSG_STATUS_TEXT, 0, reinterpret_cast<LPARAM>("Help for the item"));
+    char text[128] = "";
+    SendMessageA(GetDlgItem(frame, MAINFRM_STATUSBAR), SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text));
+    shown = text;
+    SendMessageA(frame, QV_MSG_CLEAR_STATUS, 0, 0);
+    text[0] = 0;
+    SendMessageA(GetDlgItem(frame, MAINFRM_STATUSBAR), SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text));
+    cleared = text;
+    iconic = IsIconic(frame);
+    GetWindowRect(frame, &placed);
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(className, "QV40FrameWnd");
+  EXPECT_TRUE(bars);
+  EXPECT_EQ(shown, "Help for the item");
+  EXPECT_EQ(cleared, "");
+  EXPECT_FALSE(iconic);
+  EXPECT_GE(placed.left, 0);
+  EXPECT_GE(placed.top, 0);
+  EXPECT_LE(placed.right, 1280);
+  EXPECT_LE(placed.bottom, 760);
+  EXPECT_EQ(placed.right - placed.left, 900);
+  EXPECT_EQ(ucwGetMainWnd(), nullptr);
+}
+
+TEST(MainFrame, PlacementRecordsRoundTripFieldByField) {
+  WINDOWPLACEMENT w{};
+  w.flags = 2;
+  w.showCmd = SW_SHOWMAXIMIZED;
+  w.ptMinPosition = {-1, -2};
+  w.ptMaxPosition = {3, 4};
+  w.rcNormalPosition = {10, 20, 810, 620};
+  unsigned char bytes[MAINFRM_PLACEMENT_SIZE];
+  WritePlacementRecord(w, bytes);
+  EXPECT_EQ(bytes[0], 44);
+  EXPECT_EQ(bytes[12], 0xFF) << "little-endian words";
+  WINDOWPLACEMENT back{};
+  ASSERT_TRUE(ReadPlacementRecord(bytes, back));
+  EXPECT_EQ(back.showCmd, w.showCmd);
+  EXPECT_EQ(back.ptMinPosition.y, -2);
+  EXPECT_EQ(back.rcNormalPosition.right, 810);
+  EXPECT_EQ(back.rcNormalPosition.bottom, 620);
+
+  unsigned char damaged[MAINFRM_PLACEMENT_SIZE];
+  std::memcpy(damaged, bytes, sizeof damaged);
+  damaged[0] = 40;
+  EXPECT_FALSE(ReadPlacementRecord(damaged, back));
+  w.rcNormalPosition = {10, 20, 10, 620};
+  WritePlacementRecord(w, damaged);
+  EXPECT_FALSE(ReadPlacementRecord(damaged, back)) << "an empty rectangle is no placement";
+}
+
+}  // namespace

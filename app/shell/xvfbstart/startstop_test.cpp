@@ -1,0 +1,192 @@
+// The program started as a child process on a virtual X server by a returning user: its frame appears,
+// the window manager's close request ends it with 0, and it stores its settings on the way out.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <QImage>
+#include <chrono>
+#include <climits>
+#include <ctime>
+#include <string>
+#include <thread>
+
+#include "app/shell/apppreference.h"
+#include "app/shell/testsupport/shellhome.h"
+#include "app/shell/userenvironment.h"
+#include "common/pref/ucpreferencefile.h"
+#include "common/pref/ucregkey.h"
+#include "platform/win/testsupport/xserver.h"
+// Last: Xlib defines names the other headers use.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char **environ;
+
+namespace {
+
+std::string programPath() {
+  char self[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return {};
+  self[n] = '\0';
+  std::string dir(self);
+  dir.resize(dir.rfind('/'));
+  return dir + "/../app/QV_Sprig";
+}
+
+// What a user who has started the program before leaves behind: no first-start dialog, no question
+// about the information service, no requirements or installer offer.
+void writeReturningUser() {
+  CUserEnvironment env;
+  env.Init(7);
+  UCRegKey app;
+  ASSERT_TRUE(app.Open(env.GetPreferenceFolder(), MakeRegKeyPath("Data", "App"), UCRegKey::kWrite));
+  app.SetValue(static_cast<int32_t>(0), "ShowInitUI");
+  app.Close();
+  CAppPreference prefs(&env);
+  prefs.m_introductionMode = 0;
+  prefs.m_introductionLastTime = static_cast<int64_t>(std::time(nullptr));
+  ASSERT_TRUE(prefs.Save());
+  UCFilePath startup = env.GetPreferenceFolder();
+  startup.CatSubPath("Startup.pff");
+  UCPreferenceFile flags;
+  ASSERT_TRUE(flags.OpenPreferenceFile(1, startup));
+  // Read in order: a missing start time would clear the flags after it.
+  flags.SetPreferenceFile("PrevBootTime", static_cast<int32_t>(std::time(nullptr) - 86400));
+  flags.SetPreferenceFile("HideRequirementsDlg", static_cast<int32_t>(1));
+  flags.SetPreferenceFile("HideMIPromotionDlg", static_cast<int32_t>(1));
+}
+
+// The file of a key of the user's settings store.
+std::string keyFile(const char *key) {
+  CUserEnvironment env;
+  env.Init(CUserEnvironment::INIT_PREFERENCE);
+  UCRegKey reg;
+  if (!reg.Open(env.GetPreferenceFolder(), key, UCRegKey::kRead)) return {};
+  return static_cast<const char *>(reg.GetFilePath());
+}
+
+time_t modified(const std::string &path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
+}
+
+// The largest mapped top-level window: the frame, once it is shown.
+Window findFrame(Display *dpy, int minWidth) {
+  Window root, parent, *kids = nullptr;
+  unsigned count = 0;
+  Window best = 0;
+  int bestArea = 0;
+  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &count)) return 0;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy, kids[i], &a) || a.map_state != IsViewable || a.width < minWidth) continue;
+    if (a.width * a.height > bestArea) {
+      bestArea = a.width * a.height;
+      best = kids[i];
+    }
+  }
+  if (kids) XFree(kids);
+  return best;
+}
+
+bool saveScreen(Display *dpy, const char *path) {
+  Window root = DefaultRootWindow(dpy);
+  XWindowAttributes a;
+  XGetWindowAttributes(dpy, root, &a);
+  XImage *image = XGetImage(dpy, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  if (!image) return false;
+  QImage shot(a.width, a.height, QImage::Format_RGB32);
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) shot.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y)) | 0xFF000000u);
+  XDestroyImage(image);
+  return shot.save(path);
+}
+
+void sendClose(Display *dpy, Window w) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy, w, False, NoEventMask, &e);
+  XFlush(dpy);
+}
+
+// Ends the child when the test stops early.
+struct ChildGuard {
+  pid_t pid = 0;
+  ~ChildGuard() {
+    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+// The exit status, or -1 when the child outlived the guard.
+int waitExit(pid_t pid, int seconds) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+TEST(ProgramOnScreen, AReturningUserStartsTheProgramAndClosesItsFrame) {
+  QvTestXServer x;
+  if (!x.Start("1280x800x24", 470)) GTEST_SKIP() << "no virtual X server here";
+  const std::string program = programPath();
+  ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
+  ShellHome home;
+  writeReturningUser();
+  const std::string prefFile = keyFile("PrefInfo");
+  ASSERT_FALSE(prefFile.empty());
+  // Written long ago, so that the program's own save shows.
+  utimbuf old{946684800, 946684800};
+  utime(prefFile.c_str(), &old);
+
+  char *argv[] = {const_cast<char *>(program.c_str()), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  ChildGuard guard{pid};
+  Display *dpy = XOpenDisplay(nullptr);
+  ASSERT_TRUE(dpy);
+  Window frame = 0;
+  for (int i = 0; i < 400 && !frame; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    frame = findFrame(dpy, 600);
+    int status;
+    if (waitpid(pid, &status, WNOHANG) == pid) FAIL() << "the program ended before its frame showed";
+  }
+  ASSERT_TRUE(frame) << "no frame appeared";
+  // The splash keeps its minimum time, then the loop paints the frame.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  EXPECT_TRUE(saveScreen(dpy, "program_screenshot.png"));
+
+  // A second start hands its paths to the running program and ends at once.
+  const std::string missing = home.Tmp() + "/gone.qpg";
+  char *second[] = {const_cast<char *>(program.c_str()), const_cast<char *>(missing.c_str()), nullptr};
+  pid_t other = 0;
+  ASSERT_EQ(posix_spawn(&other, program.c_str(), nullptr, nullptr, second, environ), 0);
+  EXPECT_EQ(waitExit(other, 10), 0);
+  EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the first program still runs";
+  sendClose(dpy, frame);
+  EXPECT_EQ(waitExit(pid, 30), 0);
+  guard.pid = 0;
+  XCloseDisplay(dpy);
+
+  EXPECT_GT(modified(prefFile), 946684800) << "the preferences were not stored";
+  EXPECT_FALSE(keyFile(MakeRegKeyPath("Data", "AppPath")).empty()) << "the paths were not stored";
+}
+
+}  // namespace

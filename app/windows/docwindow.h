@@ -1,0 +1,96 @@
+// Document windows as far as the application object needs them: a kind, a created flag, a close query and
+// a window-list id; the page window opens a page file into its own page document and shows it as a
+// document window of the main frame, titled with the document's name.
+#pragma once
+
+#include <cstdint>
+
+#include "app/shell/appcommand.h"
+#include "app/windows/basewindow.h"
+#include "common/path/ucfilepath.h"
+#include "common/string/ucstring.h"
+#include "core/documents/qvpagedocument.h"
+
+class QVPageDocument;
+class QVPageView;
+class QVStoryDocument;
+class UCDocument;
+
+class CDocWindow : public CBaseWindow, public CAppCommand, public CEventHandler {
+ public:
+  explicit CDocWindow(uint32_t kind);
+  ~CDocWindow() override;
+
+  uint32_t GetKind() const { return m_kind; }
+  int IsCreated() const { return m_created; }
+  // 0 when closing was cancelled.
+  virtual int QueryClose() { return 1; }
+  // Destroys the window; the object goes with it.
+  void DeleteWindow();
+  int32_t GetWindowListId() const { return m_windowListId; }
+  void SetWindowListId(int32_t id) { m_windowListId = id; }
+  // The document the window shows, or none.
+  virtual UCDocument *GetDocument() const { return nullptr; }
+  // The story document a page of a story belongs to, or none.
+  virtual UCDocument *GetStoryDocument() const { return nullptr; }
+  virtual int NewStory(const void *record, int show);
+
+  int GetCommandState(int) override { return APPCMD_DISABLED; }
+  int DoCommand(int) override { return 0; }
+  void OnEvent(int, intptr_t, void *) override {}
+
+  void Create(HWND parent, const RECT *rect) override;
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
+  void OnFinalMessage(HWND) override;
+
+ protected:
+  uint32_t m_kind;
+  int32_t m_created = 0;
+  int32_t m_windowListId = 0;
+  int32_t m_deleting = 0;
+};
+
+class CPageWindow : public CDocWindow {
+ public:
+  CPageWindow();
+  ~CPageWindow() override;
+
+  // 1 opened; the window is shown once its document is read.
+  virtual int OpenStory(const UCFilePath &path);
+  virtual int OpenPage(const UCFilePath &path);
+  virtual int NewPage(const NEWPAGEINFO &info);
+  // record: the story's creation record; none makes nothing.
+  int NewStory(const void *record, int show) override;
+  // 1 while the page view is shown.
+  virtual int GetViewMode() const { return 0; }
+  virtual QVPageView *GetPageView() const { return nullptr; }
+  virtual void *GetStoryDocHandler() const { return nullptr; }
+  QVPageDocument *GetPageDocument() const { return m_page; }
+  QVStoryDocument *GetStory() const { return m_story; }
+  UCDocument *GetDocument() const override;
+  UCDocument *GetStoryDocument() const override;
+
+ protected:
+  virtual QVPageDocument *CreatePageDocument();
+  // Shows the document as a document window of the main frame titled with its name.
+  int ShowDocument(const UCFilePath &path);
+
+  QVPageDocument *m_page = nullptr;
+  QVStoryDocument *m_story = nullptr;
+};
+
+// The page window bound to its window class: a document window of the main frame's client.
+class CPageWindowObject : public CPageWindow {
+ public:
+  void GetWndClassName(UCString &name) override { name = "CPageWindow"; }
+  void GetWndClassInfo(WNDCLASSEXA &wc) override;
+
+ protected:
+  int CreateWindowHandle(HWND parent, const RECT *rect) override;
+};
+
+// The object of a window that this program bound, as a document window; none for any other window.
+CDocWindow *GetDocWindowFromHandle(HWND hwnd);
+// The first page window in z-order with a page document and a shown page view, or none.
+CPageWindow *GetActivePageWindow();
+CPageWindow *GetNextPageWindow(CPageWindow *window);

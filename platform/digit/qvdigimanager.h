@@ -1,0 +1,38 @@
+// The tablet manager: opened once at start with the program's tablet choices, told the digitizing mode
+// the current tool wants, closed at the end. The pen's packets come from the window system's tablet input.
+#pragma once
+
+#include <cstdint>
+
+struct DIGI_OPEN_DESCRIPT {
+  int32_t useWintab;
+  int32_t useTabletPC;
+  int32_t getMousePos;
+  int32_t reserved1;
+  int32_t reserved2;
+};
+
+class QVDigiManager {
+ public:
+  QVDigiManager() = default;
+  QVDigiManager(const QVDigiManager &) = delete;
+  QVDigiManager &operator=(const QVDigiManager &) = delete;
+  virtual ~QVDigiManager() { Close(); }
+
+  // No system here is a pen edition of the platform.
+  static bool IsWindowsXPTabletPCEdition() { return false; }
+
+  // 1 when open; opening again keeps the first choices.
+  int Open(const DIGI_OPEN_DESCRIPT &descript);
+  void Close();
+  int IsOpen() const { return m_open; }
+  const DIGI_OPEN_DESCRIPT &GetDescript() const { return m_descript; }
+  // Answers the mode in force before.
+  int32_t DigitizingMode(int32_t mode);
+  int32_t GetDigitizingMode() const { return m_mode; }
+
+ private:
+  int32_t m_open = 0;
+  int32_t m_mode = 0;
+  DIGI_OPEN_DESCRIPT m_descript{};
+};
