@@ -17,7 +17,12 @@ struct Display {
 };
 
 Display &display() {
-  static Display d;
+  static Display d = [] {
+    Display made;
+    std::vector<WinDriverMonitor> screens;
+    if (nativeScreenMonitors(screens)) made.monitors = screens;
+    return made;
+  }();
   return d;
 }
 

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTabletEvent>
 #include <QThread>
 #include <QTimer>
@@ -255,6 +256,18 @@ bool ensureGui() {
   static char *argv[] = {name, nullptr};
   new QGuiApplication(argc, argv);
   return true;
+}
+
+bool nativeScreenMonitors(std::vector<WinDriverMonitor> &out) {
+  if (!ensureGui() || QGuiApplication::platformName() == QLatin1String("offscreen")) return false;
+  const auto rectOf = [](const QRect &r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; };
+  out.clear();
+  QScreen *primary = QGuiApplication::primaryScreen();
+  // The primary screen is the first monitor.
+  if (primary) out.push_back({rectOf(primary->geometry()), rectOf(primary->availableGeometry())});
+  for (QScreen *screen : QGuiApplication::screens())
+    if (screen != primary) out.push_back({rectOf(screen->geometry()), rectOf(screen->availableGeometry())});
+  return !out.empty();
 }
 
 bool onGuiThread() {

@@ -3,9 +3,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <QImage>
 #include <QRegion>
+
+#include "platform/win/windriver.h"
 
 namespace qvw {
 
@@ -31,5 +34,8 @@ struct Surface {
 
 // Creates the process's GUI application when none exists yet; false where none can be made here.
 bool ensureGui();
+// The screens of a real display (work areas without the panels), for the monitor metrics; false without
+// one (no display, or the offscreen platform), where the configured monitors stand.
+bool nativeScreenMonitors(std::vector<WinDriverMonitor> &out);
 
 }  // namespace qvw
