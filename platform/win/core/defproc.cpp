@@ -34,7 +34,11 @@ LRESULT hitTest(Window *w, POINT screen) {
     if (t) return HTTOP;
     if (b) return HTBOTTOM;
   }
-  if ((w->style & WS_CAPTION) == WS_CAPTION && screen.y < cr.top) {
+  // The menu bar lies between the caption and the client area.
+  const int menuHeight = w->menu ? metric(SM_CYMENU) : 0;
+  if (menuHeight && screen.y >= cr.top - menuHeight && screen.y < cr.top && screen.x >= cr.left && screen.x < cr.right)
+    return HTMENU;
+  if ((w->style & WS_CAPTION) == WS_CAPTION && screen.y < cr.top - menuHeight) {
     int cap = metric(SM_CYCAPTION);
     if ((w->style & WS_SYSMENU) && screen.x >= cr.right - cap) return HTCLOSE;
     return HTCAPTION;
@@ -60,8 +64,10 @@ void paintFrame(Window *w) {
   HBRUSH line = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
   FrameRect(dc, &all, line);
   DeleteObject(line);
+  const int menuHeight = w->menu && !w->parent ? metric(SM_CYMENU) : 0;
+  if (menuHeight) paintMenuBar(dc, w->menu, RECT{client.left, client.top - menuHeight, client.right, client.top});
   if ((w->style & WS_CAPTION) == WS_CAPTION) {
-    RECT cap{client.left, client.top - metric(SM_CYCAPTION), client.right, client.top - 1};
+    RECT cap{client.left, client.top - menuHeight - metric(SM_CYCAPTION), client.right, client.top - menuHeight - 1};
     bool active = GetActiveWindow() == w->handle;
     HBRUSH cb = CreateSolidBrush(GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
     FillRect(dc, &cap, cb);
@@ -217,6 +223,11 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         LRESULT hit = static_cast<LRESULT>(wParam);
         if (hit == HTCLOSE) {
           SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+          return 0;
+        }
+        if (hit == HTMENU && w->menu) {
+          const RECT bar{w->client.left, w->client.top - metric(SM_CYMENU), w->client.right, w->client.top};
+          trackMenuBar(hwnd, w->menu, bar, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
           return 0;
         }
         if (hit == HTCAPTION || (hit >= HTLEFT && hit <= HTBOTTOMRIGHT)) startSystemMoveResize(w, hit);

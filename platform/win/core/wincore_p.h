@@ -187,6 +187,14 @@ void paintFrameScrollBars(Window *w);
 // Runs the mouse tracking of a press on a frame scroll bar, sending WM_HSCROLL or WM_VSCROLL.
 void trackFrameScrollBar(HWND hwnd, LRESULT hit, POINT screen);
 
+// The menu bar of a top-level window (menu/menu.cpp): bar is its rectangle in window coordinates.
+void paintMenuBar(HDC dc, HMENU menu, const RECT &bar);
+// The item whose title lies under x (window coordinates) and that title's rectangle; -1 for none.
+int menuBarItemAt(HMENU menu, const RECT &bar, int x, RECT &title);
+// A press on the bar: the title's popup is tracked and its choice sent as WM_COMMAND; a title without
+// a popup sends its own command.
+void trackMenuBar(HWND hwnd, HMENU menu, const RECT &bar, POINT screen);
+
 // Metrics (metrics.cpp).
 int metric(int index);
 RECT nonClientInsets(DWORD style, DWORD exStyle);

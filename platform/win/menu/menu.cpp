@@ -330,6 +330,81 @@ int trackLevel(HMENU menu, POINT at, UINT flags, HWND owner, bool notify) {
 
 }  // namespace
 
+namespace {
+
+constexpr int kTitlePadding = 6;
+
+// The titles left to right, each its text's width and the padding on both sides.
+std::vector<RECT> barTitles(const Menu &m, const RECT &bar) {
+  std::vector<RECT> out;
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
+  int x = bar.left;
+  for (const MenuItem &it : m.items) {
+    SIZE size{0, 0};
+    std::string shown;
+    for (char c : it.text)
+      if (c != '&') shown += c;
+    if (!(it.type & MFT_SEPARATOR)) GetTextExtentPoint32A(screen, shown.c_str(), static_cast<int>(shown.size()), &size);
+    const int width = (it.type & MFT_SEPARATOR) ? kTitlePadding : size.cx + 2 * kTitlePadding;
+    out.push_back(RECT{x, bar.top, x + width, bar.bottom});
+    x += width;
+  }
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  return out;
+}
+
+}  // namespace
+
+void paintMenuBar(HDC dc, HMENU menu, const RECT &bar) {
+  HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_MENU));
+  FillRect(dc, &bar, face);
+  DeleteObject(face);
+  Menu *m = menuOf(menu);
+  if (!m) return;
+  const std::vector<RECT> titles = barTitles(*m, bar);
+  SetBkMode(dc, TRANSPARENT);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  for (size_t i = 0; i < titles.size(); ++i) {
+    const MenuItem &it = m->items[i];
+    if (it.type & MFT_SEPARATOR) continue;
+    RECT r = titles[i];
+    SetTextColor(dc, GetSysColor(selectable(it) ? COLOR_MENUTEXT : COLOR_GRAYTEXT));
+    DrawTextA(dc, it.text.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+  }
+  SelectObject(dc, old);
+}
+
+int menuBarItemAt(HMENU menu, const RECT &bar, int x, RECT &title) {
+  Menu *m = menuOf(menu);
+  if (!m) return -1;
+  const std::vector<RECT> titles = barTitles(*m, bar);
+  for (size_t i = 0; i < titles.size(); ++i)
+    if (x >= titles[i].left && x < titles[i].right && selectable(m->items[i])) {
+      title = titles[i];
+      return static_cast<int>(i);
+    }
+  return -1;
+}
+
+void trackMenuBar(HWND hwnd, HMENU menu, const RECT &bar, POINT screen) {
+  RECT window;
+  GetWindowRect(hwnd, &window);
+  RECT title;
+  const int i = menuBarItemAt(menu, bar, screen.x - window.left, title);
+  Menu *m = menuOf(menu);
+  if (i < 0 || !m) return;
+  SendMessageA(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  if (!(m = menuOf(menu)) || static_cast<size_t>(i) >= m->items.size()) return;
+  const MenuItem it = m->items[static_cast<size_t>(i)];
+  if (!it.sub) {
+    PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(it.id), 0), 0);
+    return;
+  }
+  TrackPopupMenuEx(it.sub, TPM_LEFTALIGN | TPM_TOPALIGN, window.left + title.left, window.top + title.bottom, hwnd, nullptr);
+}
+
 }  // namespace qvw
 
 using namespace qvw;
@@ -368,6 +443,19 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
 BOOL DrawMenuBar(HWND hwnd) {
   if (!liveWindow(hwnd)) return FALSE;
   RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  return TRUE;
+}
+
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, LPRECT rect) {
+  Window *w = liveWindow(hwnd);
+  Menu *m = menuOf(menu);
+  if (!w || w->parent || w->menu != menu || !m || !rect || item >= m->items.size()) return FALSE;
+  const RECT bar{w->client.left, w->client.top - metric(SM_CYMENU), w->client.right, w->client.top};
+  RECT r = barTitles(*m, bar)[item];
+  RECT window;
+  GetWindowRect(hwnd, &window);
+  OffsetRect(&r, window.left, window.top);
+  *rect = r;
   return TRUE;
 }
 

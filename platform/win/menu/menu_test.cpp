@@ -170,3 +170,78 @@ TEST(Menu, TheTrackingLoopTakesKeysAndLeavesNoPopupBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a row of the window's surface holds pixels of another colour than its first, between x0 and x1.
+bool rowHasInk(HWND top, int y, int x0, int x1) {
+  WinSurfacePixels s{};
+  if (!winDriverSurface(top, &s) || y < 0 || y >= s.height) return false;
+  const uint32_t *row = s.pixels + static_cast<ptrdiff_t>(y) * s.stride;
+  for (int x = x0; x < x1 && x < s.width; ++x)
+    if ((row[x] & 0xFFFFFF) != (row[x0] & 0xFFFFFF)) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(Menu, TheMenuBarLiesBelowTheCaptionAndOpensItsPopups) {
+  Tree t;
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(t.root), "&File");
+  AppendMenuA(bar, MF_STRING, 77, "&Help");
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = recordCommand;
+  wc.lpszClassName = "QvMenuBarTestFrame";
+  RegisterClassExA(&wc);
+  HWND frame = CreateWindowExA(0, "QvMenuBarTestFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 20, 300, 200,
+                               nullptr, bar, nullptr, nullptr);
+  ASSERT_TRUE(frame);
+  UpdateWindow(frame);
+  RECT window, client;
+  GetWindowRect(frame, &window);
+  GetClientRect(frame, &client);
+  POINT origin{0, 0};
+  ClientToScreen(frame, &origin);
+  const int menuHeight = GetSystemMetrics(SM_CYMENU);
+  const int barY = origin.y - menuHeight / 2, captionY = origin.y - menuHeight - GetSystemMetrics(SM_CYCAPTION) / 2;
+  const auto hit = [&](int x, int y) { return SendMessageA(frame, WM_NCHITTEST, 0, MAKELPARAM(x, y)); };
+  EXPECT_EQ(hit(origin.x + 10, barY), HTMENU);
+  EXPECT_EQ(hit(origin.x + 60, captionY), HTCAPTION);
+  EXPECT_EQ(hit(origin.x + 10, origin.y + 5), HTCLIENT);
+  // The titles are drawn in the bar; the caption keeps its place above it.
+  RedrawWindow(frame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_TRUE(rowHasInk(frame, barY - window.top, origin.x - window.left, origin.x - window.left + 60));
+  EXPECT_TRUE(rowHasInk(frame, captionY - window.top, origin.x - window.left, origin.x - window.left + 60));
+
+  // A press on "File" tracks its popup under the title; the choice arrives as a command.
+  HMENU opened = nullptr;
+  POINT at{};
+  winDriverSetMenuChooser([&](HMENU m, POINT p, UINT) {
+    opened = m;
+    at = p;
+    return 11u;
+  });
+  SendMessageA(frame, WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(origin.x + 10, barY));
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  EXPECT_EQ(opened, t.root);
+  EXPECT_EQ(at.y, origin.y);
+  EXPECT_LE(at.x, origin.x + 10);
+  EXPECT_EQ(GetWindowLongPtrA(frame, GWLP_USERDATA), 11);
+  winDriverSetMenuChooser(nullptr);
+
+  // A title without a popup sends its own command; a press right of the titles sends nothing.
+  RECT help;
+  ASSERT_TRUE(GetMenuItemRect(frame, bar, 1, &help));
+  SendMessageA(frame, WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(help.left + 2, barY));
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  EXPECT_EQ(GetWindowLongPtrA(frame, GWLP_USERDATA), 77);
+  SetWindowLongPtrA(frame, GWLP_USERDATA, 0);
+  SendMessageA(frame, WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(origin.x + client.right - 3, barY));
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  EXPECT_EQ(GetWindowLongPtrA(frame, GWLP_USERDATA), 0);
+  RemoveMenu(bar, 0, MF_BYPOSITION);  // the tree frees the File popup itself
+  DestroyWindow(frame);
+}
