@@ -43,7 +43,7 @@ class QVFolderLayer : public QVBitmapLayer {
   virtual void SetBROptimize(int on) { m_brOptimize = on; }
   // Whether the preview stands for the contents under the render flags.
   virtual int CanUsePreview(uint32_t flags) const;
-  virtual int CanUsePreview(QVPageView *view, uint32_t flags) const;
+  int CanUsePreview(QVPageView *view, uint32_t flags) const override;
   void OpenClose(int refresh) override;
   virtual void FolderOpen(int refresh) {
     if (!m_open) OpenClose(refresh);
@@ -61,7 +61,7 @@ class QVFolderLayer : public QVBitmapLayer {
   // Rebuilds the preview when the contents changed since the last one, or with force.
   void RefreshPreview(int force);
   // The cache the page renderer draws the contents into, of the target's size and depth.
-  UCVOffscreen *GetRenderCache(UCVOffscreen *target);
+  UCVOffscreen *GetRenderCache(UCVOffscreen *target) override;
   const UCTArray<_LOWERSETTINGS> &GetLowerSettings() const { return m_lowerSettings; }
   // Follow-ups after layers were removed from, and before, a save of the page.
   static void ClearLayerFinish(const QVLayerPtrArray &layers);

@@ -281,7 +281,7 @@ class QVLayer : public QVDocument {
   // What the page renderer asks of folders and text folders: whether a folder draws its preview instead
   // of its members, the image its members draw into (the work target for a folder without a cache of
   // its own), a frame folder's frame, and a text folder's lower text.
-  virtual int CanUsePreview(QVPageView *, uint32_t) { return 0; }
+  virtual int CanUsePreview(QVPageView *, uint32_t) const { return 0; }
   virtual UCVOffscreen *GetRenderCache(UCVOffscreen *workTarget) { return workTarget; }
   virtual void FrameRender(UCVOffscreen *, QVPageView *, const _RENDERLAYERINFO &, int) {}
   virtual void LowerTextRender(UCVOffscreen *, QVPageView *, const _RENDERLAYERINFO &) {}

@@ -13,6 +13,7 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlocklayersettings.h"
 #include "core/layers/qvrenderlayerinfo.h"
+#include "core/render/qvrender.h"
 
 namespace {
 
@@ -59,35 +60,6 @@ UCRect PageExtent(QVLayer *layer) {
   tagRECT e{0, 0, 0, 0};
   if (!image->GetExtentRect(e, nullptr)) return UCRect();
   return layer->LayerToPage(UCRect(e.left, e.top, e.right, e.bottom));
-}
-
-// The folder above the layer in its page whose preview stands for it, when that folder is in the array.
-bool HiddenByPreview(QVLayer *layer, QVLayerArray *array, QVPageView *view, uint32_t flags) {
-  QVPageDocument *page = layer->GetPageDocument();
-  if (!page || layer->GetPaletteIndent() == 0) return false;
-  QVLayerPtrArray ups;
-  page->GetLayerArray()->GetUpperIndentLayer(layer, ups);
-  for (int i = 0; i < ups.GetSize(); ++i) {
-    auto *folder = dynamic_cast<QVFolderLayer *>(ups[i]);
-    if (folder && folder->IsNormalFolderLayer() && array->IsContainLayer(folder) &&
-        folder->CanUsePreview(view, flags) == 1)
-      return true;
-  }
-  return false;
-}
-
-// Each layer of the array from the bottom, under a settings lock, skipping the contents of folders
-// whose preview applies.
-void RenderArray(UCVOffscreen *target, QVLayerArray *array, const _RENDERLAYERINFO &info, QVPageView *view) {
-  for (int i = 0; i < array->GetCount(); ++i) {
-    QVLayer *layer = array->GetLayer(i);
-    if (!layer || !layer->IsVisibility() || !layer->IsUpperVisibility()) continue;
-    if (HiddenByPreview(layer, array, view, info.renderFlags)) continue;
-    _RENDERLAYERINFO one = info;
-    one.clipping = array->IsClippingMaskRender(i);
-    QVLockLayerSettings lock(layer, 0, 0, 0);
-    layer->Render(target, view, one);
-  }
 }
 
 UCRect PageRect(QVPageDocument *doc, double resolution) {
@@ -152,7 +124,7 @@ void QVBitmapLayer::LayerMergeCore(UCVOffscreen *dst, QVLayerArray *layers, UCPo
   info.renderFlags = flags;
   {
     UCVOffscreenAutoLock lock(work, 1);
-    RenderArray(work, layers, info, nullptr);
+    QVRender::BlockRender(work, layers, info, nullptr);
   }
   if (!noRevision) BlockRevisionImageColor(work, info.targetRect);
   if (owned) BlockReduceImageColor(dst, work, info.targetRect, dither);

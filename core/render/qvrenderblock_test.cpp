@@ -54,7 +54,7 @@ class CountingLayer : public QVBitmapLayer {
 class PreviewFolder : public QVFolderLayer {
  public:
   PreviewFolder() { SetLayerType(QVKIND_FOLDER); }
-  int CanUsePreview(QVPageView *, uint32_t) override { return preview; }
+  int CanUsePreview(QVPageView *, uint32_t) const override { return preview; }
   void Render(UCVOffscreen *, QVPageView *, const _RENDERLAYERINFO &) override { ++previewRenders; }
   int preview = 0, previewRenders = 0;
 };
