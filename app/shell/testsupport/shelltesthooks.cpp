@@ -1,5 +1,8 @@
 #include "app/shell/testsupport/shelltesthooks.h"
 
+#include "common/resource/ucstringresource.h"
+#include "platform/res/qvres.h"
+
 namespace {
 std::vector<int> &commands() {
   static std::vector<int> list;
@@ -35,4 +38,11 @@ std::vector<int> TestHooks::TakeCommands() {
   std::vector<int> out;
   out.swap(commands());
   return out;
+}
+
+void LoadProgramTexts() {
+  static bool loaded = false;
+  if (loaded) return;
+  HMODULE m = qvResGetModule();
+  if (HRSRC r = qvResFindEx(m, QVRES_TYPE_TEXT, qvResIntResource(1), 1033)) loaded = ucGetStringResource()->AddResource(m, r) == 1;
 }

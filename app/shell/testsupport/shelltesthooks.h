@@ -7,6 +7,9 @@
 #include "app/shell/shellhooks.h"
 #include "platform/win/windows.h"
 
+// The English program texts in the process-wide table, once.
+void LoadProgramTexts();
+
 class TestHooks : public CShellHooks {
  public:
   TestHooks();
