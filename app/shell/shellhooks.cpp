@@ -1,5 +1,7 @@
 #include "app/shell/shellhooks.h"
 
+#include "app/shell/accelerator.h"
+
 namespace {
 CShellHooks *&installed() {
   static CShellHooks *hooks = nullptr;
@@ -16,5 +18,10 @@ CShellHooks &shellHooks() {
 CShellHooks *SetShellHooks(CShellHooks *hooks) {
   CShellHooks *previous = installed();
   installed() = hooks;
+  SetMenuHooks(hooks);
   return previous;
+}
+
+void CShellHooks::SetMenuShortcuts(HMENU menu) {
+  if (CAccelerator *set = GetShortcuts()) set->SetMenuShortcuts(menu);
 }

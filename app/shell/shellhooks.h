@@ -1,10 +1,11 @@
 // What the colour slots, the shortcut set and the menus ask of the running application. The start-up
-// installs one object over the application; until then (and in tests without one) every answer is the
-// one of a program with no window, no page and no tool.
+// installs one object over the application (it serves the menus too); until then, and in tests without
+// one, every answer is the one of a program with no window, no page and no tool.
 #pragma once
 
 #include <cstdint>
 
+#include "app/controls/menu.h"
 #include "platform/win/windows.h"
 
 class CAccelerator;
@@ -12,9 +13,9 @@ class CAppColorSet;
 class CToolManager;
 class QVLayerArray;
 
-class CShellHooks {
+class CShellHooks : public CMenuHooks {
  public:
-  virtual ~CShellHooks() = default;
+  ~CShellHooks() override = default;
   virtual bool IsInitialized() { return false; }
   virtual void FireEvent(int32_t /*event*/) {}
   virtual HWND GetMainWindow() { return nullptr; }
@@ -30,9 +31,11 @@ class CShellHooks {
   virtual bool EditColor(HWND /*owner*/, uint32_t & /*color*/) { return false; }
   // The edit control that has the keyboard focus and takes the Edit menu's commands, or none.
   virtual void SetFocusedEdit(HWND /*edit*/) {}
+  // The user set's key texts.
+  void SetMenuShortcuts(HMENU menu) override;
 };
 
 // Never null: the installed object or a shared one of defaults.
 CShellHooks &shellHooks();
-// Installs hooks (null: the defaults again) and answers the previous ones.
+// Installs hooks, also as the menu hooks (null: the defaults again), and answers the previous ones.
 CShellHooks *SetShellHooks(CShellHooks *hooks);
