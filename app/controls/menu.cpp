@@ -30,21 +30,20 @@ bool isSystemCommand(UINT id) {
 
 void load(UCString &text, unsigned id) { text.LoadStringA(id); }
 
-void loadFormatted(UCString &text, unsigned id, const UCString &name) {
+}  // namespace
+
+void FormatStringWithText(UCString &out, unsigned formatId, const char *text) {
   UCString format;
-  format.LoadStringA(id);
-  // The item's name goes in as text, never as a format.
+  format.LoadStringA(formatId);
   int at = format.Find("%s");
   if (at < 0) {
-    text = format;
+    out = format;
     return;
   }
-  text = UCString(format.Mid(0, at));
-  text += name;
-  text += format.Mid(at + 2, format.GetLength() - at - 2);
+  out = UCString(format.Mid(0, at));
+  out += text ? text : "";
+  out += format.Mid(at + 2, format.GetLength() - at - 2);
 }
-
-}  // namespace
 
 CMenuHooks &menuHooks() {
   static CMenuHooks defaults;
@@ -69,7 +68,7 @@ bool GetDynamicMenuText(UCString &text, int32_t commandId) {
       else if (s.hasItemBefore && s.nameBefore.IsEmpty())
         load(text, 30101);
       else if (s.hasItemBefore)
-        loadFormatted(text, 30102, s.nameBefore);
+        FormatStringWithText(text, 30102, s.nameBefore);
       else
         load(text, 30103);
       break;
@@ -86,7 +85,7 @@ bool GetDynamicMenuText(UCString &text, int32_t commandId) {
       else if (s.hasItemAfter && s.nameAfter.IsEmpty())
         load(text, 30104);
       else if (s.hasItemAfter)
-        loadFormatted(text, 30105, s.nameAfter);
+        FormatStringWithText(text, 30105, s.nameAfter);
       else
         load(text, 30106);
       break;
@@ -193,3 +192,18 @@ void CMenu::FillRecentFileMenu() {
 }
 
 void CMenu::ResetWindowMenuForTests() { fixedWindowItems() = -1; }
+
+HMENU CMenu::FindSubMenuWithText(HMENU menu, unsigned textId) {
+  UCString wanted;
+  wanted.LoadStringA(textId);
+  if (!menu || wanted.IsEmpty()) return nullptr;
+  int count = ::GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    HMENU sub = ::GetSubMenu(menu, i);
+    if (!sub) continue;
+    char text[256] = "";
+    ::GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    if (UCString(text).Find(wanted) >= 0) return sub;
+  }
+  return nullptr;
+}

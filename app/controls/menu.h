@@ -47,6 +47,9 @@ class CMenuHooks {
 CMenuHooks &menuHooks();
 CMenuHooks *SetMenuHooks(CMenuHooks *hooks);
 
+// The text of the string id with its first "%s" replaced by the text, which is never read as a format.
+void FormatStringWithText(UCString &out, unsigned formatId, const char *text);
+
 // The current text of a command whose title depends on state; true when not empty.
 bool GetDynamicMenuText(UCString &text, int32_t commandId);
 
@@ -62,6 +65,9 @@ class CMenu : public UCMenu {
   // Numbered page windows after the menu's fixed items.
   void FillWindowMenu();
   void FillRecentFileMenu();
+
+  // The first submenu of the menu whose text contains the text of the string id, or none.
+  static HMENU FindSubMenuWithText(HMENU menu, unsigned textId);
 
   // The window menu's fixed item count is taken once per process; tests start again.
   static void ResetWindowMenuForTests();

@@ -172,6 +172,15 @@ TEST(Menus, ItemStatesSkipSystemItemsAndGreyEmptySubmenus) {
   EXPECT_FALSE(GetMenuState(full, 40202, MF_BYCOMMAND) & MF_GRAYED);  // processed inside
   EXPECT_TRUE(GetMenuState(menu, 0xF060, MF_BYCOMMAND) & MF_GRAYED);  // left alone
   EXPECT_EQ(hooks.shortcutMenus, (std::vector<HMENU>{menu.GetHandle(), menu.GetHandle()}));
+
+  // The window menu is found by its title text.
+  HMENU bar = CreateMenu();
+  HMENU window = CreatePopupMenu();
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "&File");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(window), "Show &Hide");
+  EXPECT_EQ(CMenu::FindSubMenuWithText(bar, 30816), window);
+  EXPECT_EQ(CMenu::FindSubMenuWithText(bar, 31111), nullptr);
+  DestroyMenu(bar);
 }
 
 }  // namespace

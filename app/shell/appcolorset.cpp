@@ -268,6 +268,7 @@ int CAppColorSet::EditSlotColor(HWND owner, int slot) {
       else
         layer->SetSubColor(color | 0xFF000000u);
       layer->PushModify();
+      shellHooks().UpdateActivePageViews(0x20000);
       UpdateForCurrentLayer();
     }
     return 1;

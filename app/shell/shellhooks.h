@@ -27,6 +27,8 @@ class CShellHooks : public CMenuHooks {
   virtual CAccelerator *GetShortcuts() { return nullptr; }
   // The preference that keeps monochrome layers dithered.
   virtual int GetUseDither() { return 0; }
+  // Refreshes the views of the active page with an update hint.
+  virtual void UpdateActivePageViews(uint32_t /*hint*/) {}
   // The colour dialog on a colour; false when the user cancels.
   virtual bool EditColor(HWND /*owner*/, uint32_t & /*color*/) { return false; }
   // The edit control that has the keyboard focus and takes the Edit menu's commands, or none.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/controls/menu.h"
 #include "app/shell/appcolorset.h"
 #include "app/shell/shellhooks.h"
 #include "app/shell/toolmanager.h"
@@ -135,19 +136,9 @@ bool CShortcutDlgData::ToolKeyLine(UCString &line, uint32_t targetId) const {
   CToolManager *tools = shellHooks().GetToolManager();
   CTool *tool = tools ? tools->FindTool(targetId) : nullptr;
   if (!tool) return false;
-  UCString format, name;
-  format.LoadStringA(10014);
+  UCString name;
   name.LoadStringA(static_cast<unsigned>(tool->GetNameId()));
-  line = "";
-  // The tool's name goes in as text, never as a format.
-  int at = format.Find("%s");
-  if (at < 0) {
-    line = format;
-  } else {
-    line = UCString(format.Mid(0, at));
-    line += name;
-    line += format.Mid(at + 2, format.GetLength() - at - 2);
-  }
+  FormatStringWithText(line, 10014, name);
   return true;
 }
 
