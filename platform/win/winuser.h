@@ -580,3 +580,15 @@ enum : DWORD { ULW_COLORKEY = 0x1, ULW_ALPHA = 0x2, ULW_OPAQUE = 0x4 };
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
 BOOL UpdateLayeredWindow(HWND hwnd, HDC screen, POINT *dst, SIZE *size, HDC src, POINT *srcPoint, COLORREF key,
                          BLENDFUNCTION *blend, DWORD flags);
+
+// The system clipboard, text formats: CF_TEXT in CP932 and CF_UNICODETEXT in UTF-16, both over the
+// desktop's clipboard and each readable whichever was put. One window at a time has it open; data put
+// belongs to the clipboard, and data read stays the clipboard's until it changes or is closed.
+enum : UINT { CF_TEXT = 1, CF_UNICODETEXT = 13 };
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+BOOL IsClipboardFormatAvailable(UINT format);
+HANDLE GetClipboardData(UINT format);
+HANDLE SetClipboardData(UINT format, HANDLE data);
+DWORD GetClipboardSequenceNumber();

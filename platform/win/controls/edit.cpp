@@ -2,6 +2,7 @@
 // character input and change notifications are complete; the drawing is the text, with the caret.
 // Text is CP932: a double-byte character is never split by the selection or by deleting.
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/ulw/ultext.h"
@@ -65,6 +66,39 @@ bool replaceSelection(HWND h, EditState &s, std::string with, bool user) {
   notify(h, EN_UPDATE);
   notify(h, EN_CHANGE);
   return true;
+}
+
+// The selection as CF_TEXT on the system clipboard; false when there is none or the clipboard is busy.
+bool copySelection(HWND h, const EditState &s) {
+  int a = std::min(s.selStart, s.selEnd), b = std::max(s.selStart, s.selEnd);
+  if (a == b || (styleOf(h) & ES_PASSWORD)) return false;
+  if (!OpenClipboard(h)) return false;
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<size_t>(b - a) + 1);
+  bool put = false;
+  if (block) {
+    char *p = static_cast<char *>(GlobalLock(block));
+    s.text.copy(p, static_cast<size_t>(b - a), static_cast<size_t>(a));
+    p[b - a] = 0;
+    GlobalUnlock(block);
+    put = SetClipboardData(CF_TEXT, block) != nullptr;
+    if (!put) GlobalFree(block);
+  }
+  CloseClipboard();
+  return put;
+}
+
+void paste(HWND h, EditState &s) {
+  if (styleOf(h) & ES_READONLY) return;
+  if (!OpenClipboard(h)) return;
+  std::string text;
+  if (HANDLE block = GetClipboardData(CF_TEXT)) {
+    const char *p = static_cast<const char *>(GlobalLock(block));
+    text.assign(p, strnlen(p, GlobalSize(block)));
+    GlobalUnlock(block);
+  }
+  CloseClipboard();
+  if (!text.empty()) replaceSelection(h, s, text, true);
 }
 
 void paint(HWND h, const EditState &s) {
@@ -229,9 +263,19 @@ LRESULT handle(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLEAR:
       if (!(styleOf(h) & ES_READONLY)) replaceSelection(h, *s, "", true);
       return 0;
+    case WM_CUT:
+      if (!(styleOf(h) & ES_READONLY) && copySelection(h, *s)) replaceSelection(h, *s, "", true);
+      return 0;
+    case WM_COPY: copySelection(h, *s); return 0;
+    case WM_PASTE: paste(h, *s); return 0;
     case WM_CHAR: {
-      if (styleOf(h) & ES_READONLY) return 0;
       unsigned char c = static_cast<unsigned char>(wParam);
+      // Ctrl+X, C and V come as their control characters.
+      if (s->pendingLead < 0 && (c == 0x18 || c == 0x03 || c == 0x16)) {
+        SendMessageA(h, c == 0x18 ? WM_CUT : c == 0x03 ? WM_COPY : WM_PASTE, 0, 0);
+        return 0;
+      }
+      if (styleOf(h) & ES_READONLY) return 0;
       if (s->pendingLead >= 0) {
         std::string pair{static_cast<char>(s->pendingLead), static_cast<char>(c)};
         s->pendingLead = -1;

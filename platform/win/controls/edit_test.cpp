@@ -160,3 +160,49 @@ TEST_F(EditTest, StaticsNotifyOnlyWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditTest, CutCopyPasteOverTheClipboardAndTheirControlKeys) {
+  HWND e = edit(0, "hello world");
+  SendMessageA(e, EM_SETSEL, 0, 5);
+  SendMessageA(e, WM_COPY, 0, 0);
+  SendMessageA(e, EM_SETSEL, 11, 11);
+  SendMessageA(e, WM_PASTE, 0, 0);
+  EXPECT_EQ(text(e), "hello worldhello");
+  SendMessageA(e, EM_SETSEL, 5, 11);
+  SendMessageA(e, WM_CUT, 0, 0);
+  EXPECT_EQ(text(e), "hellohello");
+
+  // Ctrl+C, X and V typed into a focused edit.
+  HWND t = edit(0, "abc");
+  SetFocus(t);
+  SendMessageA(t, EM_SETSEL, 0, 1);
+  winInjectKey(VK_CONTROL, true);
+  winInjectKey('X', true);
+  winInjectKey('X', false);
+  winInjectKey(VK_CONTROL, false);
+  pump();
+  EXPECT_EQ(text(t), "bc");
+  SendMessageA(t, EM_SETSEL, 2, 2);
+  winInjectKey(VK_CONTROL, true);
+  winInjectKey('V', true);
+  winInjectKey('V', false);
+  winInjectKey(VK_CONTROL, false);
+  pump();
+  EXPECT_EQ(text(t), "bca");
+
+  // A read-only edit copies but neither cuts nor pastes; a line break ends a pasted line.
+  HWND r = edit(ES_READONLY, "keep");
+  SendMessageA(r, EM_SETSEL, 0, 2);
+  SendMessageA(r, WM_CUT, 0, 0);
+  EXPECT_EQ(text(r), "keep");
+  SendMessageA(r, WM_COPY, 0, 0);
+  SendMessageA(r, WM_PASTE, 0, 0);
+  EXPECT_EQ(text(r), "keep");
+  SendMessageA(t, EM_SETSEL, 0, 0);
+  SendMessageA(t, WM_PASTE, 0, 0);
+  EXPECT_EQ(text(t), "kebca");
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The keyboard shortcuts of the program: command shortcuts (a key with modifiers that runs a command) and
+// tool keys (a single key that selects a tool or a colour slot), the accelerator table built from them,
+// the key texts of menu items, and the stored form that names commands so that it outlives command ids.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "common/document/ucdocument.h"
+#include "common/string/ucstring.h"
+#include "platform/win/windows.h"
+
+class CAppColorSet;
+class CToolManager;
+
+enum : uint16_t { ACCEL_CTRL = 1, ACCEL_SHIFT = 2, ACCEL_ALT = 4, ACCEL_EXTRA = 8 };
+inline constexpr uint32_t ACCEL_CREATOR = 0x51565444u;  // 'QVTD'
+inline constexpr uint32_t ACCEL_FILE_TYPE = 0x43524143u;  // 'CRAC'
+
+// Key codes: 33-126 a character key (letters upper case), named keys multiples of 256, 0 no key.
+UINT KeyCodeToVirtualKey(uint32_t keyCode);
+uint16_t VirtualKeyToKeyCode(UINT virtualKey);
+bool GetKeyName(UCString &text, uint16_t keyCode);
+bool IsSameKey(uint16_t a, uint16_t b);
+
+struct CAccelItem {
+  int32_t scope = -1;
+  int32_t commandId = 0;
+  uint16_t keyCode = 0;
+  uint16_t modifiers = 0;
+  // Appends "Ctrl+", "Alt+", "Shift+" as set, then the key.
+  void GetKeyText(UCString &text) const;
+};
+
+struct CToolKeyItem {
+  uint32_t targetId = 0;
+  uint16_t keyCode = 0;
+};
+
+class CAccelerator : public UCDocument {
+ public:
+  CAccelerator();
+  CAccelerator(const CAccelerator &src);
+  CAccelerator &operator=(const CAccelerator &) = delete;
+  ~CAccelerator() override;
+
+  // The lists only; the accelerator table stays.
+  void CopyFrom(const CAccelerator &src);
+  void Clear();
+
+  int GetItemCount() const { return static_cast<int>(m_items.size()); }
+  bool GetItem(CAccelItem &item, int index) const;
+  void AddItem(int32_t scope, int32_t commandId, uint16_t keyCode, uint16_t modifiers);
+  void AppendItem(const CAccelItem &item) { m_items.push_back(item); }
+  // Overwrites an entry with the folding of AddItem.
+  void SetItem(int index, int32_t scope, int32_t commandId, uint16_t keyCode, uint16_t modifiers);
+  void RemoveItem(int index);
+  const CAccelItem *FindCommand(int32_t commandId) const;
+  const CAccelItem *FindKey(uint16_t keyCode, uint16_t modifiers) const;
+  // The key code of the virtual key with the modifier keys held now.
+  const CAccelItem *FindVirtualKey(UINT virtualKey) const;
+  int IndexOf(const CAccelItem &item) const;
+
+  int GetToolKeyCount() const { return static_cast<int>(m_toolKeys.size()); }
+  bool GetToolKey(CToolKeyItem &item, int index) const;
+  void AddToolKey(uint32_t targetId, uint16_t keyCode) { m_toolKeys.push_back({targetId, keyCode}); }
+  void SetToolKey(int index, uint32_t targetId, uint16_t keyCode);
+  void RemoveToolKey(int index);
+  const CToolKeyItem *FindToolKey(uint32_t targetId) const;
+  int IndexOfToolKey(const CToolKeyItem &item) const;
+  uint16_t GetToolKeyCode(uint32_t targetId) const;
+
+  void CollectToolKeys(CToolManager *tools, CAppColorSet *slots);
+  void ApplyToolKeys(CToolManager *tools, CAppColorSet *slots);
+  // The tool keys into the application's tools and slots, and a fresh accelerator table.
+  void Apply();
+
+  // A new table the caller owns; none when it cannot be made.
+  HACCEL CreateAcceleratorTable() const;
+  HACCEL GetAcceleratorTable() const { return m_table; }
+  // Non-zero when the message became a command.
+  int TranslateShortcut(MSG *msg);
+
+  void SetMenuItemShortcut(HMENU menu, int32_t commandId) const;
+  void SetMenuShortcuts(HMENU menu) const;
+
+  // A damaged document raises the archive's error and leaves the set as it was.
+  void Serialize(UCArchive &ar) override;
+
+ private:
+  void Read(UCArchive &ar);
+  void Write(UCArchive &ar);
+  void DestroyTable();
+
+  std::vector<CAccelItem> m_items;
+  std::vector<CToolKeyItem> m_toolKeys;
+  HACCEL m_table = nullptr;
+};

@@ -1,0 +1,60 @@
+// The tools as the shortcut keys and colour slots see them: groups of tools, each with its four-character
+// kind id, a hidden flag, a single key and a name text, and the current tool that takes the zoom
+// commands during a drag. The tool framework's own manager takes this one's place.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CTool {
+ public:
+  CTool(uint32_t kindId, int32_t nameId, uint16_t key = 0, bool hidden = false)
+      : m_kindId(kindId), m_nameId(nameId), m_key(key), m_hidden(hidden) {}
+  virtual ~CTool() = default;
+
+  uint32_t GetKindId() const { return m_kindId; }
+  int32_t GetNameId() const { return m_nameId; }
+  bool IsHidden() const { return m_hidden; }
+  uint16_t GetSingleKey() const { return m_key; }
+  void SetSingleKey(uint16_t key) { m_key = key; }
+  // Non-zero when the tool handled the command.
+  virtual int OnCommand(int32_t /*commandId*/) { return 0; }
+  // The colour percentage of the tool's parameters; false when they carry no colour setting.
+  virtual bool GetColorPercent(int32_t & /*percent*/) const { return false; }
+
+ private:
+  uint32_t m_kindId;
+  int32_t m_nameId;
+  uint16_t m_key;
+  bool m_hidden;
+};
+
+class CToolGroup {
+ public:
+  void AddTool(CTool *tool) { m_tools.emplace_back(tool); }
+  int GetCount() const { return static_cast<int>(m_tools.size()); }
+  CTool *GetAt(int i) const { return m_tools[static_cast<size_t>(i)].get(); }
+  int GetSelected() const { return m_selected; }
+  void SetSelected(int i) { m_selected = i; }
+
+ private:
+  std::vector<std::unique_ptr<CTool>> m_tools;
+  int m_selected = 0;
+};
+
+class CToolManager {
+ public:
+  // Wraps the tool in a group of its own; the manager owns it.
+  void AddTool(CTool *tool);
+  int GetGroupCount() const { return static_cast<int>(m_groups.size()); }
+  CToolGroup *GetGroup(int i) const { return m_groups[static_cast<size_t>(i)].get(); }
+  CTool *FindTool(uint32_t kindId) const;
+  void SelectTool(CTool *tool);
+  // The selected tool of the current group, or none.
+  CTool *GetCurrentTool() const;
+
+ private:
+  std::vector<std::unique_ptr<CToolGroup>> m_groups;
+  int m_currentGroup = -1;
+};
