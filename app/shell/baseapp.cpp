@@ -3,11 +3,15 @@
 #include <new>
 
 #include "app/3d/lock3d.h"
+#include "app/controls/shareduiresources.h"
 #include "app/controls/ucwedit.h"
+#include "app/shell/accelerator.h"
+#include "app/shell/appcolorset.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/introduction.h"
 #include "app/shell/qvdigimanager.h"
 #include "app/shell/servicestandins.h"
+#include "app/shell/shellhooks.h"
 #include "app/shell/userenvironment.h"
 #include "app/windows/docwindow.h"
 #include "common/base/ucalert.h"
@@ -18,6 +22,7 @@
 #include "common/thread/ucprogressbar.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "common/window/ucwenv.h"
+#include "common/window/ucfont.h"
 #include "common/window/ucwfontlist.h"
 #include "core/documents/qvmain.h"
 #include "platform/res/qvres.h"
@@ -63,13 +68,43 @@ void waitCursor(bool on) { SetCursor(LoadCursorA(nullptr, on ? IDC_WAIT : IDC_AR
 
 bool keyHeld(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 
+// What the colour slots, the shortcut sets and the menus ask of the running application.
+class AppShellHooks : public CShellHooks {
+ public:
+  bool IsInitialized() override { return GetApp() && GetApp()->IsInitialised(); }
+  void FireEvent(int32_t event) override {
+    if (GetApp()) GetApp()->FireEvent(event, 0, nullptr, nullptr);
+  }
+  HWND GetMainWindow() override { return GetApp() ? GetApp()->GetMainWindow() : nullptr; }
+  CToolManager *GetToolManager() override { return GetApp() ? GetApp()->GetToolManager() : nullptr; }
+  CAppColorSet *GetColorSlots() override { return GetApp() ? GetApp()->GetColorSlots() : nullptr; }
+  CAccelerator *GetDefaultShortcuts() override { return GetApp() ? GetApp()->GetDefaultShortcuts() : nullptr; }
+  CAccelerator *GetShortcuts() override { return GetApp() ? GetApp()->GetShortcuts() : nullptr; }
+  void SetFocusedEdit(HWND edit) override {
+    if (GetApp()) GetApp()->SetFocusedEdit(edit);
+  }
+  bool HasFocusedEdit() override { return GetApp() && GetApp()->GetFocusedEdit(); }
+  void GetRecentFiles(std::vector<UCString> &paths) override {
+    CUserEnvironment *env = GetApp() ? GetApp()->GetUserEnvironment() : nullptr;
+    if (!env) return;
+    for (int i = 0; i < env->GetRecentPathCount(); ++i) paths.emplace_back(static_cast<const char *>(env->GetRecentPath(i)));
+  }
+};
+
+AppShellHooks &appShellHooks() {
+  static AppShellHooks hooks;
+  return hooks;
+}
+
 }  // namespace
 
 CBaseApp *GetApp() { return runningApp(); }
 
 HFONT QueryDialogUIFont() {
-  // The shared UI resources come with a later area; until then the dialogs keep their template font.
-  return nullptr;
+  CBaseApp *app = GetApp();
+  CSharedUIResources *shared = app ? app->GetSharedUIResources() : nullptr;
+  UCFont *font = shared ? shared->GetFont(0) : nullptr;
+  return font ? static_cast<HFONT>(*font) : nullptr;
 }
 
 UCString CBaseApp::GetAppName() { return UCString("Quillvessel Sprig"); }
@@ -170,12 +205,15 @@ int CBaseApp::RunInitSteps() {
   InitCommonControlsEx(&icc);
   OleInitialize(nullptr);
   m_oleInitialised = 1;
-  OnStartupStep(7);  // the shared UI resources come with their own area
+  OnStartupStep(7);
+  sharedUI = new CSharedUIResources;
+  if (!sharedUI->Load()) ucThrowError(static_cast<int>(ulGetLastError()));
   OnStartupStep(8);
   ucwSetQueryHDDialogUIFontProc(QueryDialogUIFont);
   OnStartupStep(9);
   AddCommandHandler(this);
   AddEventHandler(this);
+  SetShellHooks(&appShellHooks());
   OnStartupStep(10);
   userEnvironment = new CUserEnvironment;
   userEnvironment->Init(7);
@@ -261,7 +299,8 @@ int CBaseApp::RunInitSteps() {
   CreateVirtualMemory();
   OnStartupStep(26);
   commandTable = new CCommandTable;
-  OnStartupStep(27);  // the colour slots come with their own area
+  OnStartupStep(27);
+  colorSlots = new CAppColorSet;
   SetDefaultColorSets(colorSlots);
   OnStartupStep(28);
   thumbnailCaches = new CThumbnailCacheList;
@@ -277,7 +316,8 @@ int CBaseApp::RunInitSteps() {
     userMaterialLinks->Rebuild(userEnvironment->GetUserDataPath(material, UE_MATERIAL, 0));
     userMaterialLinks->Save();
   }
-  OnStartupStep(30);  // the shortcut sets come with their own area
+  OnStartupStep(30);
+  defaultShortcuts = new CAccelerator;
   SetDefaultShortcuts(defaultShortcuts);
   OnStartupStep(31);
   for (CPenOp *&pen : pens) pen = new CPenOp;
@@ -285,7 +325,9 @@ int CBaseApp::RunInitSteps() {
   toolManager = new CToolManager;
   CreateTools(toolManager);
   OnStartupStep(33);
+  defaultShortcuts->CollectToolKeys(toolManager, colorSlots);
   OnStartupStep(34);
+  if (!shortcuts) shortcuts = new CAccelerator(*defaultShortcuts);
   OnStartupStep(35);
   CreateTwain();
   OnStartupStep(36);
@@ -354,7 +396,11 @@ void CBaseApp::ExitInstance() {
   DeleteTwain();
   RemoveCommandHandler(this);
   RemoveEventHandler(this);
-  // The shortcut sets are made by their own area; the pointers stay none until then.
+  SetShellHooks(nullptr);
+  delete shortcuts;
+  shortcuts = nullptr;
+  delete defaultShortcuts;
+  defaultShortcuts = nullptr;
   delete toolManager;
   toolManager = nullptr;
   for (CPenOp *&pen : pens) {
@@ -376,6 +422,10 @@ void CBaseApp::ExitInstance() {
     tablet = nullptr;
   }
   installProgressRelays(false);
+  delete sharedUI;
+  sharedUI = nullptr;
+  delete colorSlots;
+  colorSlots = nullptr;
   delete userMaterialLinks;
   userMaterialLinks = nullptr;
   delete thumbnailCaches;

@@ -119,6 +119,7 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
     focusedEdit = edit;
     focusedEditEnabled = enabled;
   }
+  HWND GetFocusedEdit() const { return focusedEdit; }
   int GetModalDepth() const { return modalDepth; }
 
   // Document windows.
@@ -157,6 +158,10 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   CAppPreference *GetPreferences() const { return preferences; }
   CCommandTable *GetCommandTable() const { return commandTable; }
   CToolManager *GetToolManager() const { return toolManager; }
+  CSharedUIResources *GetSharedUIResources() const { return sharedUI; }
+  CAppColorSet *GetColorSlots() const { return colorSlots; }
+  CAccelerator *GetShortcuts() const { return shortcuts; }
+  CAccelerator *GetDefaultShortcuts() const { return defaultShortcuts; }
   QVDigiManager *GetTablet() const { return tablet; }
   CIntroduction *GetIntroduction() const { return introduction; }
   int IsInitialised() const { return initialised; }

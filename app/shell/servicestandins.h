@@ -1,10 +1,12 @@
-// The least of the command table, the tool manager, the pen operations, the thumbnail caches, the
+// The least of the command table, the pen operations, the thumbnail caches, the
 // item-link lists, the material installer and the 3D layout layer's host callbacks that the application
-// object needs to start and stop; each is replaced by its own area.
+// object needs to start and stop (the tool manager is app/shell/toolmanager.h); each is replaced by its
+// own area.
 #pragma once
 
 #include <cstdint>
 
+#include "app/shell/toolmanager.h"
 #include "common/path/ucfilepath.h"
 
 class CDocWindow;
@@ -33,15 +35,6 @@ class CCommandTable {
  private:
   int32_t m_busy = 0;
   int32_t m_flagWord = 0;
-};
-
-class CToolBase;
-class CToolManager {
- public:
-  CToolManager() = default;
-  virtual ~CToolManager() = default;
-  // None: there are no tools yet.
-  CToolBase *GetCurrentTool() const { return nullptr; }
 };
 
 class CPenOp {

@@ -1,5 +1,7 @@
 #include "app/shell/sprigapp.h"
 
+#include "app/controls/menu.h"
+#include "app/shell/accelerator.h"
 #include "app/shell/appmenumap.h"
 #include "app/shell/userenvironment.h"
 #include "common/pref/ucregkey.h"
@@ -8,6 +10,8 @@
 
 namespace {
 
+// The texts that name the Window menu, the File menu and its recent-files submenu.
+constexpr unsigned kWindowMenuText = 30800, kFileMenuText = 30000, kRecentMenuText = 30080;
 constexpr int kToolPageTemplate = 2414;
 constexpr UINT kClientFirstChild = 61000;
 
@@ -210,6 +214,16 @@ BOOL CWMainFrm::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lPara
       if (app) app->Quit();
       result = 0;
       return TRUE;
+    case WM_INITMENUPOPUP: {
+      const auto popup = reinterpret_cast<HMENU>(wParam);
+      CMenu(popup).UpdateItemStates();
+      const HMENU bar = ::GetMenu(m_hWnd);
+      if (popup == CMenu::FindSubMenuWithText(bar, kWindowMenuText)) CMenu(popup).FillWindowMenu();
+      if (popup == CMenu::FindSubMenuWithText(CMenu::FindSubMenuWithText(bar, kFileMenuText), kRecentMenuText))
+        CMenu(popup).FillRecentFileMenu();
+      result = 0;
+      return TRUE;
+    }
     case WM_DESTROY:
       ucwSetMainWnd(nullptr, nullptr);
       m_client = nullptr;
@@ -368,9 +382,11 @@ void CWSprigApp::SavePlacement() {
 
 BOOL CWSprigApp::PreTranslateMessage(MSG *msg) {
   if (CSprigApp::PreTranslateMessage(msg)) return TRUE;
-  // Keys the shortcut table did not take go to the application, unless a text edit has the focus.
+  // The keys of a text edit are its own; every other message may be a shortcut of the user's set.
   const bool key = msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST;
-  return key && !focusedEdit && PreTranslateKey(msg);
+  if (key && focusedEdit) return FALSE;
+  if (shortcuts && shortcuts->TranslateShortcut(msg)) return TRUE;
+  return key && PreTranslateKey(msg);
 }
 
 int CWSprigApp::BeginProgress(int maximum, const char *title) {

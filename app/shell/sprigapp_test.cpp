@@ -7,10 +7,12 @@
 #include <functional>
 #include <string>
 
+#include "app/controls/menu.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/shell/userenvironment.h"
 #include "common/pref/ucpreferencefile.h"
 #include "common/pref/ucregkey.h"
+#include "common/resource/ucstringresource.h"
 #include "common/window/ucwenv.h"
 #include "platform/win/windriver.h"
 #include "platform/win/windows.h"
@@ -178,6 +180,41 @@ TEST(MainFrame, TheFrameCarriesItsBarsShowsStatusHelpAndKeepsItsPlacementOnScree
   EXPECT_LE(placed.bottom, 760);
   EXPECT_EQ(placed.right - placed.left, 900);
   EXPECT_EQ(ucwGetMainWnd(), nullptr);
+}
+
+TEST(MainFrame, SharedResourcesColourSlotsAndShortcutsLiveWhileTheProgramRuns) {
+  ShellHome home;
+  storeReturningUser();
+  RunSprig app;
+  bool made = false, separateSets = false, dialogFont = false;
+  std::string recent;
+  app.body = [&](RunSprig &a) {
+    made = a.GetSharedUIResources() && a.GetColorSlots() && a.GetShortcuts() && a.GetDefaultShortcuts();
+    separateSets = a.GetShortcuts() != a.GetDefaultShortcuts();
+    dialogFont = QueryDialogUIFont() != nullptr;
+    // Opening File > recent files fills it: with no recent file its one item says so.
+    HWND frame = a.GetMainFrm();
+    HMENU file = CMenu::FindSubMenuWithText(GetMenu(frame), 30000);
+    HMENU list = CMenu::FindSubMenuWithText(file, 30080);
+    if (list) {
+      SendMessageA(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(list), 0);
+      char text[128] = "";
+      GetMenuStringA(list, 0, text, sizeof text, MF_BYPOSITION);
+      recent = text;
+    }
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_TRUE(made);
+  EXPECT_TRUE(separateSets);
+  EXPECT_TRUE(dialogFont);
+  UCString none;
+  ucGetStringResource()->LoadStringA(none, 4001);
+  EXPECT_EQ(recent, none.GetStr());
+  // The program's end releases them all.
+  EXPECT_EQ(app.GetSharedUIResources(), nullptr);
+  EXPECT_EQ(app.GetColorSlots(), nullptr);
+  EXPECT_EQ(app.GetShortcuts(), nullptr);
+  EXPECT_EQ(app.GetDefaultShortcuts(), nullptr);
 }
 
 TEST(MainFrame, PlacementRecordsRoundTripFieldByField) {
