@@ -303,7 +303,13 @@ void CAccelerator::SetMenuItemShortcut(HMENU menu, int32_t commandId) const {
     text += "\t";
     item->GetKeyText(text);
   }
+  // Rewriting the text resets the item's state; the states the menu was given stay.
+  const UINT state = GetMenuState(menu, static_cast<UINT>(commandId), MF_BYCOMMAND);
   m.SetMenuString(static_cast<unsigned>(commandId), text, 1);
+  if (state != static_cast<UINT>(-1)) {
+    EnableMenuItem(menu, static_cast<UINT>(commandId), MF_BYCOMMAND | (state & (MF_GRAYED | MF_DISABLED)));
+    CheckMenuItem(menu, static_cast<UINT>(commandId), MF_BYCOMMAND | (state & MF_CHECKED));
+  }
   m.Detach();
 }
 

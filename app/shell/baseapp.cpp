@@ -72,6 +72,9 @@ bool keyHeld(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 class AppShellHooks : public CShellHooks {
  public:
   bool IsInitialized() override { return GetApp() && GetApp()->IsInitialised(); }
+  int32_t QueryCommandState(int32_t commandId) override {
+    return GetApp() ? GetApp()->QueryCommandState(commandId) : APPCMD_DISABLED;
+  }
   void FireEvent(int32_t event) override {
     if (GetApp()) GetApp()->FireEvent(event, 0, nullptr, nullptr);
   }

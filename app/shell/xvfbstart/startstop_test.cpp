@@ -1,5 +1,6 @@
 // The program started as a child process on a virtual X server by a returning user: its frame appears,
-// the window manager's close request ends it with 0, and it stores its settings on the way out.
+// its File menu opens at a click and closes with Escape, the window manager's close request ends it
+// with 0, and it stores its settings on the way out.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -23,6 +24,8 @@
 // Last: Xlib defines names the other headers use.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 extern char **environ;
 
@@ -107,6 +110,29 @@ bool saveScreen(Display *dpy, const char *path) {
   return shot.save(path);
 }
 
+// The mapped top-level windows.
+int mappedWindows(Display *dpy) {
+  Window root, parent, *kids = nullptr;
+  unsigned count = 0;
+  int mapped = 0;
+  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &count)) return 0;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(dpy, kids[i], &a) && a.map_state == IsViewable) ++mapped;
+  }
+  if (kids) XFree(kids);
+  return mapped;
+}
+
+// Waits until the count of mapped top-level windows is the given one; false after the time.
+bool awaitMapped(Display *dpy, int count, int ms) {
+  for (int i = 0; i < ms / 50; ++i) {
+    if (mappedWindows(dpy) == count) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return mappedWindows(dpy) == count;
+}
+
 void sendClose(Display *dpy, Window w) {
   XEvent e{};
   e.xclient.type = ClientMessage;
@@ -172,6 +198,23 @@ TEST(ProgramOnScreen, AReturningUserStartsTheProgramAndClosesItsFrame) {
   // The splash keeps its minimum time, then the loop paints the frame.
   std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   EXPECT_TRUE(saveScreen(dpy, "program_screenshot.png"));
+
+  // A click on the File title opens its menu under it; Escape closes it again.
+  int frameX = 0, frameY = 0;
+  Window inner = 0;
+  XTranslateCoordinates(dpy, frame, DefaultRootWindow(dpy), 0, 0, &frameX, &frameY, &inner);
+  const int before = mappedWindows(dpy);
+  XTestFakeMotionEvent(dpy, -1, frameX + 19, frameY + 32, CurrentTime);
+  XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+  XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+  XFlush(dpy);
+  EXPECT_TRUE(awaitMapped(dpy, before + 1, 3000)) << "no menu opened";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(saveScreen(dpy, "file_menu_screenshot.png"));
+  XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Escape), True, CurrentTime);
+  XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Escape), False, CurrentTime);
+  XFlush(dpy);
+  EXPECT_TRUE(awaitMapped(dpy, before, 3000)) << "the menu stayed open";
 
   // A second start hands its paths to the running program and ends at once.
   const std::string missing = home.Tmp() + "/gone.qpg";
