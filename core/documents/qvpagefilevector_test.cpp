@@ -60,4 +60,21 @@ TEST(QVPageFileVector, AReadUnderTheOtherAntiAliasSettingRedrawsVectorLayers) {
   }
 }
 
+TEST(QVVectorSetting, TheAntiAliasToggleSwitchesTheVectorLayersOfThePages) {
+  QVTestMain main;
+  SetAntiAlias(0);
+  QVPageDocument page;
+  qvTestGeometry(page, 300, 200);
+  QVLayer *vector = qvAddLayer(page, QVKIND_VECTOR_V4, 2, "ink");
+  QVLayer *raster = qvAddLayer(page, QVKIND_BITMAP, 2, "raster");
+  ASSERT_EQ(vector->GetBitCount(), 2);
+  UCTArray<QVPageDocument *> pages;
+  pages.Add(&page);
+  main->m_vectorSetting->ToggleAntiAlias(pages);
+  EXPECT_EQ(vector->GetBitCount(), 16);
+  EXPECT_EQ(raster->GetBitCount(), 2);
+  main->m_vectorSetting->ToggleAntiAlias(pages);
+  EXPECT_EQ(vector->GetBitCount(), 2);
+}
+
 }  // namespace
