@@ -55,13 +55,18 @@ inline void Put2(unsigned char *p, int i, int v) {
 
 // One row of the masking; s, m and d point at the bytes holding the first pixel, whose bit positions
 // are sx (source and destination) and mx (mask).
-void MaskRow(int sBits, int mBits, int dBits, int threshold, const unsigned char *s, const unsigned char *m,
-             unsigned char *d, int sx, int mx, int n) {
+template <int mBits>
+void MaskRow(int sBits, int dBits, int threshold, const unsigned char *s, const unsigned char *m, unsigned char *d,
+             int sx, int mx, int n) {
   const auto maskAt = [&](int i) { return mBits == 1 ? Bit(m, mx + i) : m[i]; };
   const auto keep = [&](int i) { return mBits == 1 ? Bit(m, mx + i) != 0 : m[i] > threshold; };
   switch (sBits) {
     case 1:
-      if (dBits == 1) {
+      if (mBits == 1 && dBits == 1 && sx == 0 && mx == 0) {
+        const int bytes = n >> 3;
+        for (int j = 0; j < bytes; ++j) d[j] = static_cast<unsigned char>(s[j] & m[j]);
+        for (int i = bytes << 3; i < n; ++i) PutBit(d, i, Bit(s, i) & Bit(m, i));
+      } else if (dBits == 1) {
         for (int i = 0; i < n; ++i) PutBit(d, sx + i, keep(i) ? Bit(s, sx + i) : 0);
       } else if (dBits == 8) {
         for (int i = 0; i < n; ++i) {
@@ -297,7 +302,10 @@ void QVDummyLayerManager::MaskBlocks(UCVOffscreen *source, UCVOffscreen *dest, c
       const int sx = sBits == 1 ? (sx0 & 7) : sBits == 2 ? (sx0 & 3) : 0;
       const int mx = mBits == 1 ? (q.left & 7) : 0;
       for (int y = q.top; y < q.bottom; ++y, s += rowS, m += rowM, d += rowD)
-        MaskRow(sBits, mBits, dBits, threshold, s, m, d, sx, mx, q.Width());
+        if (mBits == 1)
+          MaskRow<1>(sBits, dBits, threshold, s, m, d, sx, mx, q.Width());
+        else
+          MaskRow<8>(sBits, dBits, threshold, s, m, d, sx, mx, q.Width());
     }
   }
 }
