@@ -183,6 +183,24 @@ TEST(QVVectorV4Layer, CentreLinesOnlyOnAPlainViewWithTheSettingOrASelection) {
   EXPECT_FALSE(drawn(10));
 }
 
+TEST(QVVectorV4Layer, CentreLinesIntoAnImageFollowTheTargetResolution) {
+  Fixture f(2, 64, 64);
+  Line(*f.layer, 4, 60, 10);
+  for (double dpi : {600.0, 1200.0}) {
+    const int k = dpi == 600 ? 1 : 2;
+    QvTestImage target = QvNewTestImage(32, 64 * k, 64 * k, dpi);
+    f.layer->RenderCenterLine(target.get(), nullptr, Info(UCRect(0, 0, 64 * k, 64 * k)));
+    const uint32_t away = QvGetRaw(target.get(), 30 * k, 40 * k);
+    bool near = false;
+    for (int y = 10 * k - 1; y <= 10 * k + 2; ++y) near = near || QvGetRaw(target.get(), 30 * k, y) != away;
+    EXPECT_TRUE(near) << dpi;
+  }
+  f.layer->SetVisibility(0);
+  QvTestImage hidden = QvNewTestImage(32, 64, 64, 600);
+  f.layer->RenderCenterLine(hidden.get(), nullptr, Info(UCRect(0, 0, 64, 64)));
+  EXPECT_FALSE(hidden->IsBlockExist());
+}
+
 TEST(QVVectorV4Layer, GrowingRightKeepsStrokesAndDrawsOnlyTheNewBand) {
   Fixture f(2, 300, 200);
   Line(*f.layer, 10, 100, 20);
