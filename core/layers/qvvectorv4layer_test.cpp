@@ -252,6 +252,17 @@ TEST(QVVectorV4Layer, CopiesTakeTheStrokesAndWhiteModeLeavesWhiteOut) {
   EXPECT_TRUE(Inked(w->GetOffscreenImage(), 50, 20));
   EXPECT_FALSE(Inked(w->GetOffscreenImage(), 50, 90));
 
+  // White pixels of the image cut the strokes that cross them.
+  for (int y = 16; y < 25; ++y)
+    for (int x = 40; x < 60; ++x) QvPutRaw(f.layer->GetOffscreenImage(), x, y, 0xFFFFFFFF);
+  std::unique_ptr<QVLayer> cut(f.layer->CopyLayer(1, &f.page, 1, 0));
+  auto *c = dynamic_cast<QVVectorV4Layer *>(cut.get());
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->GetDataBase()->GetStroke().GetCount(), 2);
+  EXPECT_FALSE(Inked(c->GetOffscreenImage(), 50, 20));
+  EXPECT_TRUE(Inked(c->GetOffscreenImage(), 20, 20));
+  EXPECT_TRUE(Inked(c->GetOffscreenImage(), 80, 20));
+
   std::unique_ptr<QVLayer> empty(f.layer->CopyLayer(0, &f.page, 0, 0));
   auto *e = dynamic_cast<QVVectorV4Layer *>(empty.get());
   ASSERT_NE(e, nullptr);
