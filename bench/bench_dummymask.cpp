@@ -29,7 +29,8 @@ void Fill(UCVOffscreen *image, int seed) {
   }
 }
 
-// args: source bits, mask bits, offset mask
+// args: source bits, mask bits, mask origin (0 none; 1 and 2 off by a part of a byte, the source
+// or the mask then starting inside one)
 void BM_MaskOffscreen(benchmark::State &state) {
   const int sBits = static_cast<int>(state.range(0)), mBits = static_cast<int>(state.range(1));
   const int offset = static_cast<int>(state.range(2));
@@ -43,7 +44,7 @@ void BM_MaskOffscreen(benchmark::State &state) {
   Fill(manager.GetLineLayer(0)->GetOffscreenImage(), 1);
   UCVOffscreen *mask = qvBenchImage(mBits, kBlock, kBlock);
   Fill(mask, 2);
-  manager.SetSelectArea(mask, offset ? UCPoint(3, 5) : UCPoint(0, 0), UCRect(0, 0, kBlock, kBlock));
+  manager.SetSelectArea(mask, offset == 0 ? UCPoint(0, 0) : offset == 1 ? UCPoint(3, 5) : UCPoint(-3, 5), UCRect(0, 0, kBlock, kBlock));
   for (auto _ : state) manager.MaskOffscreen(UCRect(0, 0, kBlock, kBlock), 0);
   state.SetItemsProcessed(state.iterations() * kBlock * kBlock);
   manager.UnsetSelectArea();
@@ -52,6 +53,7 @@ void BM_MaskOffscreen(benchmark::State &state) {
 BENCHMARK(BM_MaskOffscreen)
     ->Args({1, 1, 0})
     ->Args({1, 1, 1})
+    ->Args({1, 1, 2})
     ->Args({8, 8, 0})
     ->Args({8, 8, 1})
     ->Args({8, 1, 0})

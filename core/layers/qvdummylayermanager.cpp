@@ -62,10 +62,15 @@ void MaskRow(int sBits, int dBits, int threshold, const unsigned char *s, const 
   const auto keep = [&](int i) { return mBits == 1 ? Bit(m, mx + i) != 0 : m[i] > threshold; };
   switch (sBits) {
     case 1:
-      if (mBits == 1 && dBits == 1 && sx == 0 && mx == 0) {
+      if (mBits == 1 && dBits == 1 && sx == 0) {
+        // Whole source bytes, the mask's bits shifted into their places (mx is below 8; every mask byte
+        // read holds a bit of this row).
         const int bytes = n >> 3;
-        for (int j = 0; j < bytes; ++j) d[j] = static_cast<unsigned char>(s[j] & m[j]);
-        for (int i = bytes << 3; i < n; ++i) PutBit(d, i, Bit(s, i) & Bit(m, i));
+        if (mx == 0)
+          for (int j = 0; j < bytes; ++j) d[j] = static_cast<unsigned char>(s[j] & m[j]);
+        else
+          for (int j = 0; j < bytes; ++j) d[j] = static_cast<unsigned char>(s[j] & ((m[j] << mx) | (m[j + 1] >> (8 - mx))));
+        for (int i = bytes << 3; i < n; ++i) PutBit(d, i, Bit(s, i) & Bit(m, mx + i));
       } else if (dBits == 1) {
         for (int i = 0; i < n; ++i) PutBit(d, sx + i, keep(i) ? Bit(s, sx + i) : 0);
       } else if (dBits == 8) {

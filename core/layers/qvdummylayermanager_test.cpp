@@ -149,6 +149,8 @@ TEST(QVDummyLayerManager, MaskOffscreenPerDepthAndMode) {
       {"1 by 1 plain, clear", 1, 1, 1, {0, 0}, 1, 0, 0, 0},
       {"1 by 1 offset, set", 1, 1, 1, {3, 2}, 1, 1, 0, 1},
       {"1 by 1 offset, clear", 1, 1, 1, {3, 2}, 1, 0, 1, 0},
+      {"1 by 1 offset by bytes, set", 1, 1, 1, {-3, 2}, 1, 1, 0, 1},
+      {"1 by 1 offset by bytes, clear", 1, 1, 1, {-3, 2}, 1, 0, 1, 0},
       {"1 by 8 into 1, above", 1, 1, 8, {0, 0}, 1, 200, 0, 1},
       {"1 by 8 into 1, at threshold", 1, 1, 8, {0, 0}, 1, 127, 1, 0},
       {"1 by 8 into 8", 8, 1, 8, {0, 0}, 1, 200, 0, 200},
