@@ -9,6 +9,7 @@
 #include "core/documents/qvprintsettings.h"
 #include "core/documents/qvvectorsetting.h"
 #include "core/documents/qvwritesettings.h"
+#include "core/layers/qvdummylayermanager.h"
 
 namespace {
 
@@ -33,10 +34,12 @@ QVMain::QVMain() {
   print->m_details.SetDefaultPrint(nullptr);
   std::unique_ptr<QVVectorSetting> vector(new QVVectorSetting);
   std::unique_ptr<UCStringResource> table(new UCStringResource);
+  std::unique_ptr<QVDummyLayerManager> dummy(new QVDummyLayerManager);
   m_writeSettings = write.release();
   m_printSettings = print.release();
   m_vectorSetting = vector.release();
   m_stringResource = table.release();
+  m_dummyLayerManager = dummy.release();
   Instance() = this;
 }
 
@@ -49,6 +52,8 @@ QVMain::~QVMain() {
   m_vectorSetting = nullptr;
   delete m_stringResource;
   m_stringResource = nullptr;
+  delete m_dummyLayerManager;
+  m_dummyLayerManager = nullptr;
   DeleteLayerPropertyArray(m_layerProperties);
   if (Instance() == this) Instance() = nullptr;
 }

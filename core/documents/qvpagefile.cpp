@@ -18,6 +18,7 @@
 #include "core/layers/qvlayername.h"
 #include "core/layers/qvlocklayersettings.h"
 #include "core/layers/qvunknownlayer.h"
+#include "core/layers/qvvectorv4layer.h"
 #include "platform/ulw/ulfile.h"
 #include "platform/win/winuser.h"
 
@@ -378,8 +379,10 @@ void QVPageDocument::Read(UCArchive &ar) {
       }
       if (const int n = m_layers.GetCount(); n > 0)
         m_layers.SetCurrentIndex(anyConverted ? n - 1 : std::min(currentEntry, n - 1), 0, 1);
-      // The vector layers' anti-alias pass needs the vector class, which only keeps its section here.
-      (void)storedAntiAlias;
+      // Vector layers saved under the other anti-alias setting are drawn again under this one.
+      if (const int current = StoredAntiAlias(); (storedAntiAlias != 0) != (current != 0))
+        for (int i = 0; i < m_layers.GetCount(); ++i)
+          if (auto *vector = dynamic_cast<QVVectorV4Layer *>(m_layers.GetLayer(i))) vector->ChangeAntiAlias(current);
       m_partialRead = !m_readTypes.empty() || m_noReadImage;
       m_keptFolder = layerFolder;
     });

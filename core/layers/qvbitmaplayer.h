@@ -131,6 +131,9 @@ class QVBitmapLayer : public QVLayer {
   // ---- rendering (qvbitmaplayerrender.cpp: the block road; qvbitmaplayerresample.cpp: pixel paths)
  public:
   void Render(UCVOffscreen *dst, QVPageView *view, const _RENDERLAYERINFO &info) override;
+  // Shows the stroke being drawn merged into this layer's image.
+  void RenderWithDummy(QVDummyLayerManager *dummy, UCVOffscreen *dst, QVPageView *view,
+                       const _RENDERLAYERINFO &info) override;
   // The outline of the frame area (or the render clip area) on the display bitmap.
   void BitmapRender(QVBitmap *bitmap, QVPageView *view, const UCRect &area) override;
   // The plain road: no reduced copies, no smoothing, 16- and 32-bit destinations only.

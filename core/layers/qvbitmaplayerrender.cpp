@@ -18,9 +18,11 @@
 #include "core/documents/qvprintsettings.h"
 #include "core/documents/qvwritesettings.h"
 #include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvdummylayermanager.h"
 #include "core/layers/qvlocklayersettings.h"
 #include "core/layers/qvrenderblocks.h"
 #include "core/layers/qvrenderlayerinfo.h"
+#include "core/layers/qvvectorv4layer.h"
 #include "core/render/qvbitmap.h"
 #include "core/render/qvclut.h"
 #include "core/render/qvdisplaykernels.h"
@@ -168,6 +170,35 @@ void QVBitmapLayer::CalcOffsetRenderArea(UCVOffscreen *dst, const _RENDERLAYERIN
   } else {
     out = t;
     out.OffsetRect(-p.x, -p.y);
+  }
+}
+
+void QVBitmapLayer::RenderWithDummy(QVDummyLayerManager *dummy, UCVOffscreen *dst, QVPageView *view,
+                                    const _RENDERLAYERINFO &info) {
+  QVLayer *line = dummy ? dummy->GetLineLayer(0) : nullptr;
+  UCVOffscreen *stroke = line ? line->GetOffscreenImage() : nullptr;
+  tagRECT extent{};
+  if (!stroke || !stroke->GetExtentBlock(extent)) {
+    Render(dst, view, info);
+    return;
+  }
+  UCVOffscreen *own = GetOffscreenImage();
+  if (!own) {
+    line->Render(dst, view, info);
+    return;
+  }
+  try {
+    UCRect area;
+    CalcOffsetRenderArea(dst, info, area);
+    dummy->MergeOffscreenAllSymmetry(own, area, -1);
+    SetOffscreenImage(dummy->GetMergedOffscreen());
+    Render(dst, view, info);
+    SetOffscreenImage(own);
+  } catch (...) {
+    SetOffscreenImage(own);
+    // The stroke still shows, drawn over the layer.
+    Render(dst, view, info);
+    line->Render(dst, view, info);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "core/documents/qvprintsettings.h"
 #include "core/documents/qvselectarea.h"
 #include "core/documents/qvwritesettings.h"
+#include "core/layers/qvdummylayermanager.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlocklayersettings.h"
@@ -120,6 +121,11 @@ void QVRender::BlockRender(UCVOffscreen *target, QVLayerArray *array, const _REN
   UCVOffscreen *last = workTarget;
   QVPageDocument *document = view ? view->GetPageDocument() : nullptr;
   const uint32_t flags = info.renderFlags;
+  // The stroke being drawn: 1 on top of everything, 2 right above the current layer, else merged into it.
+  const QVMain *main = QVMain::GetMain();
+  QVDummyLayerManager *dummy = main ? main->m_dummyLayerManager : nullptr;
+  if (dummy && !dummy->HasDummyLayer()) dummy = nullptr;
+  const int dummyType = dummy && !(flags & QVRENDER_USE_FOLDER_PREVIEW) ? dummy->GetRenderType() : 0;
   for (int i = 0; i < count; ++i) {
     QVLayer *layer = array->GetLayer(i);
     if (!layer) continue;
@@ -174,7 +180,14 @@ void QVRender::BlockRender(UCVOffscreen *target, QVLayerArray *array, const _REN
         }
       }
     } else if (view && layer == current) {
-      layer->Render(dst, view, info);
+      if (dummyType == 0 || dummyType == 1) {
+        layer->Render(dst, view, info);
+      } else if (dummyType == 2) {
+        layer->Render(dst, view, info);
+        dummy->RenderAlone(dst, view, info);
+      } else {
+        layer->RenderWithDummy(dummy, dst, view, info);
+      }
     } else {
       if (insideTextFrame == 1) continue;
       if (layer->IsToneFunction() && (flags & QVRENDER_REBUILD_TONES)) {
@@ -206,5 +219,6 @@ void QVRender::BlockRender(UCVOffscreen *target, QVLayerArray *array, const _REN
         if (QVLayer *mask = area->GetLayer(index)) mask->Render(last, view, info);
     }
   }
+  if (dummyType == 1) dummy->RenderAlone(last, view, info);
   if (work) EffectCacheResolve(target, work.get(), info.targetRect, 0);
 }

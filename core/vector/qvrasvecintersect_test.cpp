@@ -9,7 +9,7 @@
 
 namespace {
 
-QVVStroke *Line(QVVectorV4Layer &layer, UCPoint a, UCPoint b) {
+QVVStroke *Line(QVVecTestLayer &layer, UCPoint a, UCPoint b) {
   QVVStroke *s = layer.GetDataBase()->AddStroke(QVV_STRAIGHT | QVV_NO_LINESCALE, nullptr, 0, 0xFF000000, nullptr);
   s->AddCurve(a, a);
   s->SetTailPoint(b);
@@ -19,7 +19,7 @@ QVVStroke *Line(QVVectorV4Layer &layer, UCPoint a, UCPoint b) {
 }
 
 TEST(QVRasVecIntersect, RectangleArea) {
-  QVVectorV4Layer layer(256, 256);
+  QVVecTestLayer layer(256, 256);
   QVVStroke *s = Line(layer, UCPoint(0, 500), UCPoint(2000, 500));
   QVRasVecIntersect area;
   UCTArray<QVRasVecIntersect::LINE_INTERSECT> out;
@@ -55,7 +55,7 @@ TEST(QVRasVecIntersect, RectangleArea) {
 
 TEST(QVRasVecIntersect, MaskAreaWithScaleAndOffset) {
   ucGetVirtualMemory()->Create(32u << 20, static_cast<const char *>(nullptr), 0);
-  QVVectorV4Layer layer(256, 256);
+  QVVecTestLayer layer(256, 256);
   UCVOffscreen *mask = UCVOffscreen::CreateOffscreen(1);
   mask->Create(ucGetVirtualMemory(), 256, 256, 300);  // half the layer's 600 dpi: 32 units a pixel
   {

@@ -11,7 +11,7 @@
 namespace {
 
 struct Layer {
-  QVVectorV4Layer layer{512, 512};
+  QVVecTestLayer layer{512, 512};
   QVVPenHead *round, *square;
   Layer() {
     PEN_HEAD_STRUCT ph{};
@@ -82,7 +82,7 @@ TEST(QVVec4Connect, EndToEndJoinsAsOnePair) {
 }
 
 // Every stroke of the layer with its geometry and widths, to compare a layer before and after.
-std::string Describe(QVVectorV4Layer &layer) {
+std::string Describe(QVVecTestLayer &layer) {
   std::string out;
   for (QVVStroke *s = layer.GetDataBase()->GetStroke().GetHead(); s; s = s->Next()) {
     out += "stroke " + std::to_string(s->GetPenRadius()) + " " + std::to_string(s->GetTypeFlag(0xFFFFFFFFu)) + ":";

@@ -9,7 +9,7 @@
 
 namespace {
 
-QVVStroke *Line(QVVectorV4Layer &layer, UCPoint a, UCPoint b, uint32_t colour = 0xFF000000) {
+QVVStroke *Line(QVVecTestLayer &layer, UCPoint a, UCPoint b, uint32_t colour = 0xFF000000) {
   QVVec4DataBase *store = layer.GetDataBase();
   PEN_HEAD_STRUCT ph{};
   ph.ratio = 1;
@@ -21,10 +21,10 @@ QVVStroke *Line(QVVectorV4Layer &layer, UCPoint a, UCPoint b, uint32_t colour = 
   return s;
 }
 
-int Count(QVVectorV4Layer &layer) { return layer.GetDataBase()->GetStroke().GetCount(); }
+int Count(QVVecTestLayer &layer) { return layer.GetDataBase()->GetStroke().GetCount(); }
 
 TEST(QVVec4Cut, EraseInsideCutsAlongTheBorder) {
-  QVVectorV4Layer layer(256, 256);
+  QVVecTestLayer layer(256, 256);
   Line(layer, UCPoint(100, 500), UCPoint(3000, 500));
   QVVec4Cut cut;
   cut.SetIntersectAreaByVecRect(UCRect(0, 0, 1000, 1000));
@@ -49,11 +49,11 @@ TEST(QVVec4Cut, DeleteModes) {
     int left;
   } cases[] = {{1, 1}, {2, 2}};
   for (const Case &c : cases) {
-    QVVectorV4Layer layer(256, 256);
+    QVVecTestLayer layer(256, 256);
     Line(layer, UCPoint(100, 500), UCPoint(3000, 500));   // crosses the border
     Line(layer, UCPoint(100, 600), UCPoint(800, 600));    // wholly inside
     Line(layer, UCPoint(2000, 600), UCPoint(3000, 600));  // outside
-    QVVectorV4Layer dest(256, 256);
+    QVVecTestLayer dest(256, 256);
     QVVec4Cut cut;
     cut.SetIntersectAreaByVecRect(UCRect(0, 0, 1000, 1000));
     UCRect changed(0, 0, 0, 0), destChanged(0, 0, 0, 0);
@@ -64,9 +64,9 @@ TEST(QVVec4Cut, DeleteModes) {
 }
 
 TEST(QVVec4Cut, CopiesAndSelections) {
-  QVVectorV4Layer layer(256, 256);
+  QVVecTestLayer layer(256, 256);
   QVVStroke *s = Line(layer, UCPoint(100, 500), UCPoint(3000, 500));
-  QVVectorV4Layer dest(256, 256);
+  QVVecTestLayer dest(256, 256);
   QVVec4Cut cut;
   cut.SetIntersectAreaByVecRect(UCRect(0, 0, 1000, 1000));
   UCRect changed(0, 0, 0, 0), destChanged(0, 0, 0, 0);
@@ -86,7 +86,7 @@ TEST(QVVec4Cut, CopiesAndSelections) {
 TEST(QVVec4Cut, ObliqueCutsAreClamped) {
   // Edges at 10 and at 30 degrees from the stroke's end direction give the same cut.
   auto cutAt = [](double degrees) {
-    QVVectorV4Layer layer(256, 256);
+    QVVecTestLayer layer(256, 256);
     QVVStroke *s = Line(layer, UCPoint(1000, 1000), UCPoint(3000, 1000));
     const double r = degrees * 3.14159265358979 / 180;
     QVVec4Cut cut;
@@ -103,7 +103,7 @@ TEST(QVVec4Cut, ObliqueCutsAreClamped) {
 }
 
 TEST(QVVec4Cut, RecolourOfTwoBitLayers) {
-  QVVectorV4Layer layer(256, 256);
+  QVVecTestLayer layer(256, 256);
   Line(layer, UCPoint(100, 500), UCPoint(3000, 500), 0xFFFFFFFF);
   QVVec4Cut cut;
   cut.SetIntersectAreaByVecRect(UCRect(0, 0, 1000, 1000));
@@ -135,7 +135,7 @@ TEST(QVVec4Cut, TrimsBackToOtherLines) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    QVVectorV4Layer layer(256, 256), other(256, 256);
+    QVVecTestLayer layer(256, 256), other(256, 256);
     QVVStroke *s = Line(layer, c.from, c.to);
     Line(c.otherInOwnLayer ? layer : other, UCPoint(2000, 0), UCPoint(2000, 1000));
     QVVec4Cut cut;
@@ -161,7 +161,7 @@ TEST(QVVec4Cut, NothingRemainsInsideAfterAnErase) {
   std::uniform_int_distribution<int> coord(0, 4000);
   const UCRect area(1200, 1200, 2800, 2800);
   for (int round = 0; round < 40; ++round) {
-    QVVectorV4Layer layer(256, 256);
+    QVVecTestLayer layer(256, 256);
     for (int i = 0; i < 5; ++i)
       Line(layer, UCPoint(coord(random), coord(random)), UCPoint(coord(random), coord(random)));
     QVVec4Cut cut;
@@ -201,7 +201,7 @@ TEST(QVVec4Cut, ExtendLinesToAPoint) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "head " << c.atHead << " type " << c.type << " samples " << c.samples);
-    QVVectorV4Layer layer(256, 256);
+    QVVecTestLayer layer(256, 256);
     QVVec4DataBase *store = layer.GetDataBase();
     PEN_HEAD_STRUCT ph{};
     ph.ratio = 1;
@@ -252,7 +252,7 @@ struct ButtCut : QVVec4Cut {
 };
 
 // A straight stroke from start to end whose tail is cut along A-B.
-QVVStroke *CutTail(QVVectorV4Layer &layer, UCPoint start, UCPoint end, UCPoint A, UCPoint B) {
+QVVStroke *CutTail(QVVecTestLayer &layer, UCPoint start, UCPoint end, UCPoint A, UCPoint B) {
   QVVStroke *s = Line(layer, start, end);
   s->SetTailCutPoint(A, B);
   return s;
@@ -273,7 +273,7 @@ TEST(QVVec4Cut, ButtPointsAtCutEnds) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    QVVectorV4Layer layer(256, 256);
+    QVVecTestLayer layer(256, 256);
     QVVStroke *s = Line(layer, UCPoint(0, 500), UCPoint(4000, 500));
     const UCPoint d = c.end - c.start;
     const double len = std::sqrt(double(d.x) * d.x + double(d.y) * d.y);
@@ -305,7 +305,7 @@ TEST(QVVec4Cut, ButtPointsAtCutEnds) {
 TEST(QVVec4Cut, CutEndCrossingsExtendBothPieces) {
   for (int same : {1, 0}) {
     SCOPED_TRACE(same);
-    QVVectorV4Layer layer(256, 256);
+    QVVecTestLayer layer(256, 256);
     QVVStroke *s = Line(layer, UCPoint(0, 500), UCPoint(4000, 500));
     UCTArray<QVRasVecIntersect::LINE_INTERSECT> list;
     QVRasVecIntersect::LINE_INTERSECT x{};
@@ -343,7 +343,7 @@ TEST(QVVec4Cut, CutEndCrossingsExtendBothPieces) {
 TEST(QVVec4Cut, TrimmingToACutEndMeetsThatEnd) {
   // The other line ends just above the stroke, its end cut across: only the probe along its axis
   // reaches the stroke, so the trimmed rest runs on to that end.
-  QVVectorV4Layer layer(256, 256);
+  QVVecTestLayer layer(256, 256);
   QVVStroke *s = Line(layer, UCPoint(100, 500), UCPoint(3000, 500));
   CutTail(layer, UCPoint(1200, 440), UCPoint(1990, 499), UCPoint(1989, 509), UCPoint(1991, 489));
   QVVec4Cut cut;

@@ -44,7 +44,7 @@ int Byte(UCVOffscreen *im, int x, int y, int k = 0) {
 
 // A drawer on one block of an image, ready for FillPolygon.
 struct Scan {
-  QVVectorV4Layer layer{256, 256};
+  QVVecTestLayer layer{256, 256};
   Image image;
   QVVec4Draw draw{layer.GetSearch()};
   explicit Scan(int bits, UCRect clip = UCRect(0, 0, 256, 256)) : image(NewImage(bits)) {
@@ -120,7 +120,7 @@ TEST(QVVec4Draw, SpansPerDepth) {
 }
 
 TEST(QVVec4Draw, PenHeadOutlines) {
-  QVVectorV4Layer layer(256, 256);
+  QVVecTestLayer layer(256, 256);
   QVVec4Draw draw(layer.GetSearch());
   Image im = NewImage(8);
   draw.Initialize(im.get(), 0);
@@ -152,7 +152,7 @@ TEST(QVVec4Draw, PenHeadOutlines) {
 }
 
 TEST(QVVec4AntiAlias, ResolvesCoverage) {
-  QVVectorV4Layer layer(256, 256);
+  QVVecTestLayer layer(256, 256);
   {  // 1 bit: 8 of 16 sub-pixels
     Image im = NewImage(8);
     QVVec4AntiAlias aa(1);
@@ -195,7 +195,7 @@ TEST(QVVec4AntiAlias, ResolvesCoverage) {
 
 // A layer with one horizontal stroke across the first block, 4 pixels wide.
 struct StrokeLayer {
-  QVVectorV4Layer layer{512, 256};
+  QVVecTestLayer layer{512, 256};
   QVVStroke *stroke;
   explicit StrokeLayer(uint32_t type = 0) {
     QVVec4DataBase *store = layer.GetDataBase();
@@ -291,7 +291,7 @@ TEST(QVVec4Draw, TransformsAndLooseStrokes) {
     EXPECT_EQ(Byte(im.get(), 1400, 3100), 0);
   }
   {  // A loose stroke drawn alone, not through the index.
-    QVVectorV4Layer empty(256, 256);
+    QVVecTestLayer empty(256, 256);
     Image im = NewImage(8);
     QVVec4Draw draw(empty.GetSearch());
     draw.Initialize(im.get(), 0);
@@ -409,7 +409,7 @@ TEST(QVVec4Draw, AntiAliasedRendersOnTwoThreads) {
 }
 
 // Strokes of every drawing method within one 256 x 256 block.
-void BuildFixture(QVVectorV4Layer &layer) {
+void BuildFixture(QVVecTestLayer &layer) {
   QVVec4DataBase *store = layer.GetDataBase();
   PEN_HEAD_STRUCT ph{};
   ph.ratio = 1;
@@ -459,7 +459,7 @@ TEST(QVVec4Draw, FixtureMatchesGoldenImages) {
     const std::string name = std::string(dir) + "/testdata/render" + std::to_string(c.bits) + "_aa" +
                              std::to_string(c.aa ? c.aaDepth : 0) + ".raw";
     SCOPED_TRACE(name);
-    QVVectorV4Layer layer(256, 256);
+    QVVecTestLayer layer(256, 256);
     BuildFixture(layer);
     Image im = NewImage(c.bits);
     QVVec4Draw draw(layer.GetSearch());

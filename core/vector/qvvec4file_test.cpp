@@ -98,13 +98,12 @@ TEST(QVVec4File, RoundTripWithHolesInBothByteOrders) {
 }
 
 TEST(QVVec4File, LayerRebuildsItsIndex) {
-  QVVectorV4Layer layer(1000, 600);
+  QVVecTestLayer layer(1000, 600);
   BuildSampleStore(*layer.GetDataBase());
   const Bytes bytes = layer.Write(8);
-  QVVectorV4Layer back(1, 1);
+  QVVecTestLayer back(1, 1);
   back.Read(bytes, 8);
   EXPECT_EQ(back.GetSearch()->GetImageSize(), UCSize(16384, 12288));
-  EXPECT_EQ(back.GetDataBase()->GetLayer(), &back);
   QVVStrokeIterator it;
   int found = 0;
   for (int more = it.BeginSearch(back.GetSearch(), UCRect(0, 0, 16000, 9600)); more; more = it.NextStroke()) ++found;

@@ -10,7 +10,7 @@ namespace {
 using namespace QVVEC4OPERATION;
 
 struct Layer {
-  QVVectorV4Layer layer{100, 100};
+  QVVecTestLayer layer{100, 100};
   QVVec4DataBase &db = *layer.GetDataBase();
   QVVec4Search &index = *layer.GetSearch();
   QVVStroke *Line(uint32_t type, std::vector<UCPoint> pts) {
@@ -232,7 +232,7 @@ TEST(QVVec4Operation, JoinAndCopy) {
   EXPECT_TRUE(a->GetTypeFlag(QVV_TAIL_CUT));
   EXPECT_EQ(l.index.GetStrokeToDelete()[0], b);
 
-  QVVectorV4Layer other(100, 100);
+  QVVecTestLayer other(100, 100);
   UCMatrix2D m;
   QVVStroke *c = CopyStroke(a, other.GetSearch(), nullptr, 1);
   EXPECT_EQ(c->GetCurve().GetCount(), 2);

@@ -28,7 +28,7 @@ struct Pen {
 };
 
 // Draws the packets as one drag, first and last marked; answers EndSampling.
-int Draw(QVVec4Sampling &s, QVVectorV4Layer &layer, const Pen &pen, std::vector<Packet> packets) {
+int Draw(QVVec4Sampling &s, QVVecTestLayer &layer, const Pen &pen, std::vector<Packet> packets) {
   PEN_HEAD_STRUCT tip{1.0f, 0, 0, 0, {}};
   s.SetLayer(&layer, pen.feedback, pen.shapeCorners);
   s.InitFlicker(pen.flicker);
@@ -47,7 +47,7 @@ int Draw(QVVec4Sampling &s, QVVectorV4Layer &layer, const Pen &pen, std::vector<
 }
 
 // Binds the layer and opens a stroke with a round pen of 8 whose width follows the pressure.
-int Open(QVVec4Sampling &s, QVVectorV4Layer &layer, float minDistance, int feedback) {
+int Open(QVVec4Sampling &s, QVVecTestLayer &layer, float minDistance, int feedback) {
   const PEN_HEAD_STRUCT tip{1.0f, 0, 0, 0, {}};
   s.SetLayer(&layer, feedback, 0);
   return s.StartSampling(minDistance, 0, 0, 0.01f, 25, QVV_SCALE_RADIUS, &tip, 8, 0, 0, 0, 0);
@@ -98,7 +98,7 @@ TEST(QVVec4Sampling, BufferRing) {
 }
 
 TEST(QVVec4Sampling, OneSampleAndSharedBuffer) {
-  QVVectorV4Layer layer(100, 100);
+  QVVecTestLayer layer(100, 100);
   QVVec4Sampling a(0), b(0), own(1);
   EXPECT_EQ(Draw(a, layer, Pen{}, {{10, 10, 1}}), 0);
   EXPECT_EQ(layer.GetDataBase()->GetStroke().GetCount(), 0);
@@ -128,7 +128,7 @@ TEST(QVVec4Sampling, OneSampleAndSharedBuffer) {
 
 TEST(QVVec4Sampling, StraightSegmentsAndPassThrough) {
   // minDistance 0: every sample is a vertex, at once when no taper holds samples back.
-  QVVectorV4Layer layer(100, 100);
+  QVVecTestLayer layer(100, 100);
   for (unsigned type : {QVV_SCALE_RADIUS, QVV_NO_LINESCALE}) {
     QVVec4Sampling s(1);
     Pen pen;
@@ -157,7 +157,7 @@ TEST(QVVec4Sampling, StraightSegmentsAndPassThrough) {
 }
 
 TEST(QVVec4Sampling, Tapers) {
-  QVVectorV4Layer layer(100, 100);
+  QVVecTestLayer layer(100, 100);
   Pen pen;
   pen.minDistance = 0;
   pen.step = 0.001f;
@@ -197,7 +197,7 @@ TEST(QVVec4Sampling, Tapers) {
 }
 
 TEST(QVVec4Sampling, ControlSamples) {
-  QVVectorV4Layer layer(200, 200);
+  QVVecTestLayer layer(200, 200);
   // Nothing deviates from the chord: the 200th sample is taken as a control sample.
   QVVec4Sampling s(1);
   Pen pen;
@@ -229,7 +229,7 @@ TEST(QVVec4Sampling, ControlSamples) {
 }
 
 TEST(QVVec4Sampling, PressureJumpAndEndShape) {
-  QVVectorV4Layer layer(200, 200);
+  QVVecTestLayer layer(200, 200);
   // The width rises faster than the curve advances: split 4 units before the end, with a corner.
   QVVec4Sampling s(1);
   Pen pen;
@@ -261,7 +261,7 @@ TEST(QVVec4Sampling, PressureJumpAndEndShape) {
 }
 
 TEST(QVVec4Sampling, DirectAndStraightLines) {
-  QVVectorV4Layer layer(100, 100);
+  QVVecTestLayer layer(100, 100);
   QVVec4Sampling s(1);
   PEN_HEAD_STRUCT tip{1.0f, 0, 0, 0, {}};
   ASSERT_EQ(Open(s, layer, 8, 0), 1);
@@ -287,7 +287,7 @@ TEST(QVVec4Sampling, DirectAndStraightLines) {
 }
 
 TEST(QVVec4Sampling, RestartAndFlicker) {
-  QVVectorV4Layer layer(100, 100);
+  QVVecTestLayer layer(100, 100);
   QVVec4Sampling s(1);
   ASSERT_EQ(Open(s, layer, 0, 1), 1);
   UCRect a, b;
@@ -346,7 +346,7 @@ TEST(QVVec4Sampling, RecordedDrags) {
     SCOPED_TRACE(name);
     const std::vector<Packet> packets = ReadPackets(DataDir() + name + ".csv");
     ASSERT_GT(packets.size(), 200u);
-    QVVectorV4Layer layer(200, 200);
+    QVVecTestLayer layer(200, 200);
     QVVec4Sampling s(0);
     Pen pen;
     pen.in = pen.out = 64;

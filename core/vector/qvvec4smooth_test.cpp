@@ -9,7 +9,7 @@
 namespace {
 
 // Straight-looking curves of the given chord along y = 0, each with samples at 0 and 1.
-QVVStroke *Chain(QVVectorV4Layer &layer, int curves, int chord, uint32_t type = 0) {
+QVVStroke *Chain(QVVecTestLayer &layer, int curves, int chord, uint32_t type = 0) {
   QVVec4DataBase *store = layer.GetDataBase();
   PEN_HEAD_STRUCT ph{};
   ph.ratio = 1;
@@ -34,7 +34,7 @@ TEST(QVVec4Smooth, MergesOnlyShortChords) {
   } cases[] = {{1, 100, 4}, {2, 100, 2}, {4, 100, 1}, {2, 200, 4}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.level * 1000 + c.chord);
-    QVVectorV4Layer layer(256, 256);
+    QVVecTestLayer layer(256, 256);
     QVVStroke *s = Chain(layer, 4, c.chord, QVV_NO_LINESCALE);
     QVVec4Smooth smooth;
     smooth.SetupParamFromSmoothLevel(c.level, 1);
@@ -46,7 +46,7 @@ TEST(QVVec4Smooth, MergesOnlyShortChords) {
 }
 
 TEST(QVVec4Smooth, CornerBecomesTheControlPoint) {
-  QVVectorV4Layer layer(256, 256);
+  QVVecTestLayer layer(256, 256);
   QVVStroke *s = Chain(layer, 2, 400);
   QVVCurve *second = s->GetCurve().GetTail();
   second->SetVertexPoint(UCPoint(1400, 1300));
@@ -68,7 +68,7 @@ TEST(QVVec4Smooth, CornerBecomesTheControlPoint) {
 }
 
 TEST(QVVec4Smooth, SamplesOfStrokesWithoutWidthsStayUntouched) {
-  QVVectorV4Layer layer(256, 256);
+  QVVecTestLayer layer(256, 256);
   QVVStroke *plain = Chain(layer, 1, 100, QVV_NO_LINESCALE);
   plain->GetCurve().GetHead()->AddLineScale(1, 0);
   plain->GetCurve().GetHead()->AddLineScale(1, 0.5f);
@@ -90,7 +90,7 @@ int FailOnSecond() {
 int AbortAtOnce() { return UCAbort::kStop; }
 
 TEST(QVVec4Smooth, ErrorsReachTheCallerWithFinishedStrokesApplied) {
-  QVVectorV4Layer layer(256, 256);
+  QVVecTestLayer layer(256, 256);
   QVVStroke *a = Chain(layer, 4, 100, QVV_NO_LINESCALE);
   QVVStroke *b = Chain(layer, 4, 100, QVV_NO_LINESCALE);
   QVVec4Smooth smooth;
@@ -110,7 +110,7 @@ TEST(QVVec4Smooth, ErrorsReachTheCallerWithFinishedStrokesApplied) {
   EXPECT_FALSE(changed.IsRectEmpty());
 
   // A user abort ends quietly after the first stroke.
-  QVVectorV4Layer other(256, 256);
+  QVVecTestLayer other(256, 256);
   QVVStroke *c = Chain(other, 4, 100, QVV_NO_LINESCALE);
   QVVStroke *d = Chain(other, 4, 100, QVV_NO_LINESCALE);
   UCAbort::SetCallback(AbortAtOnce);

@@ -16,7 +16,7 @@ namespace {
 const UCPointD kBox[4] = {{0, 0}, {0, 100}, {100, 100}, {100, 0}};
 
 // A stroke of two curves from (1600, 1600) in stroke units, with width samples unless noSamples.
-QVVStroke *Stroke(QVVectorV4Layer &layer, uint32_t type, int samples) {
+QVVStroke *Stroke(QVVecTestLayer &layer, uint32_t type, int samples) {
   QVVec4DataBase *store = layer.GetDataBase();
   PEN_HEAD_STRUCT ph{};
   ph.ratio = 1;
@@ -92,7 +92,7 @@ TEST(VectorTransform, ReflexTargetMovesNoPointButStrokesFollowTheBilinearMap) {
   EXPECT_EQ(r.m_points[0].x, 10);
 
   // Strokes in stroke units over a 100 x 100 box of units: positions outside clamp to its edges.
-  QVVectorV4Layer from(64, 64), to(64, 64);
+  QVVecTestLayer from(64, 64), to(64, 64);
   QVVec4DataBase *store = from.GetDataBase();
   PEN_HEAD_STRUCT ph{};
   ph.ratio = 1;
@@ -109,7 +109,7 @@ TEST(VectorTransform, ReflexTargetMovesNoPointButStrokesFollowTheBilinearMap) {
 }
 
 TEST(VectorTransform, PressureOnAConstantWidthStrokeResetsItsSamples) {
-  QVVectorV4Layer from(256, 256), to(256, 256);
+  QVVecTestLayer from(256, 256), to(256, 256);
   QVVStroke *s = Stroke(from, 0, 1);
   const UCPointD box[4] = {{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}};
   QVVec4Transform t;
@@ -124,7 +124,7 @@ TEST(VectorTransform, PressureOnAConstantWidthStrokeResetsItsSamples) {
 }
 
 TEST(VectorTransform, MirrorSwapsCutPointsAndWideTargetDoublesWidths) {
-  QVVectorV4Layer from(256, 256), same(256, 256), mirrored(256, 256), wide(256, 256);
+  QVVecTestLayer from(256, 256), same(256, 256), mirrored(256, 256), wide(256, 256);
   Stroke(from, QVV_SCALE_RADIUS, 1);
   const UCPointD box[4] = {{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}};
   const UCPointD mirror[4] = {{1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}};
@@ -155,7 +155,7 @@ TEST(VectorTransform, DegenerateTargetsGiveFinitePoints) {
       {{0, 0}, {0, 0}, {100, 100}, {100, 0}},
   };
   for (const auto &dst : targets) {
-    QVVectorV4Layer from(256, 256), to(256, 256);
+    QVVecTestLayer from(256, 256), to(256, 256);
     Stroke(from, QVV_SCALE_RADIUS, 1);
     QVVec4Transform t;
     UCRect changed;

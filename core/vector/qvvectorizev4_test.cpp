@@ -15,7 +15,7 @@ namespace {
 constexpr uint32_t kBlack = 0xFF000000;
 
 struct VecRun {
-  QVVectorV4Layer work{64, 64}, dest{64, 64};
+  QVVecTestLayer work{64, 64}, dest{64, 64};
   QVVectorizeLayer workLayer = QVVectorizeLayer::Of(&work, 600, 32);
   QVVectorizeLayer destLayer = QVVectorizeLayer::Of(&dest, 600, 32);
   UCRect changed;
@@ -125,7 +125,7 @@ class Joiner : public QVVectorizeV4 {
 };
 
 // A straight stroke of three curves from a to b in stroke units, entered into the layer.
-void Straight(QVVectorV4Layer &layer, UCPoint a, UCPoint b) {
+void Straight(QVVecTestLayer &layer, UCPoint a, UCPoint b) {
   QVVec4DataBase *store = layer.GetDataBase();
   QVVStroke *s = store->AddStroke(QVV_SCALE_RADIUS, store->AddPenHead(QVVectorizeV4::DefaultTip()), 16, kBlack, nullptr);
   for (int k = 0; k < 3; ++k) {
@@ -151,7 +151,7 @@ TEST(Vectorize, FacingEndsJoinOnlyWhenCloseAndHeadOn) {
       {{160, 400}, {480, 400}, {848, 400}, {528, 400}, 1},  // facing tail to tail
   };
   for (const Pair &p : pairs) {
-    QVVectorV4Layer work(64, 64);
+    QVVecTestLayer work(64, 64);
     QVVectorizeLayer layer = QVVectorizeLayer::Of(&work, 600, 32);
     Straight(work, p.a0, p.a1);
     Straight(work, p.b0, p.b1);
@@ -164,7 +164,7 @@ TEST(Vectorize, FacingEndsJoinOnlyWhenCloseAndHeadOn) {
 
 TEST(Vectorize, RulerLinesBecomeStrokes) {
   for (int straight : {1, 0}) {
-    QVVectorV4Layer dest(64, 64);
+    QVVecTestLayer dest(64, 64);
     QVVectorizeLayer layer = QVVectorizeLayer::Of(&dest, 600, 32);
     QVVectorizeV4 v;
     v.InitDrawRuler(&layer, kBlack);

@@ -74,14 +74,14 @@ void BuildSampleStore(QVVec4DataBase &store) {
   store.DeleteStroke(gone);
 }
 
-QVVectorV4Layer::QVVectorV4Layer(int width, int height) : m_width(width), m_height(height) {
-  m_store = std::make_unique<QVVec4DataBase>(this);
+QVVecTestLayer::QVVecTestLayer(int width, int height) : m_width(width), m_height(height) {
+  m_store = std::make_unique<QVVec4DataBase>(nullptr);
   m_store->InitList();
   m_search = std::make_unique<QVVec4Search>(m_store.get());
   m_search->Init(width * 16, height * 16);
 }
 
-Bytes QVVectorV4Layer::Write(uint32_t endian) {
+Bytes QVVecTestLayer::Write(uint32_t endian) {
   UCArchiveMem ar(Mode(endian), 0);
   ar << int32_t{m_width} << int32_t{m_height};
   m_store->SerializeListHead(ar);
@@ -89,12 +89,12 @@ Bytes QVVectorV4Layer::Write(uint32_t endian) {
   return Stored(ar);
 }
 
-void QVVectorV4Layer::Read(const Bytes &bytes, uint32_t endian) {
+void QVVecTestLayer::Read(const Bytes &bytes, uint32_t endian) {
   UCArchiveMem ar;
   Load(ar, bytes, endian);
   int32_t w = 0, h = 0;
   ar >> w >> h;
-  auto store = std::make_unique<QVVec4DataBase>(this);
+  auto store = std::make_unique<QVVec4DataBase>(nullptr);
   store->InitList();
   store->SerializeListHead(ar);
   store->SerializeList(ar);

@@ -20,10 +20,11 @@ void ReadStore(QVVec4DataBase &store, const Bytes &bytes, uint32_t endian);
 void BuildSampleStore(QVVec4DataBase &store);
 
 // What the vector layer does with its store and index: build both for a size in pixels, write the
-// store after its own data, and read it back into a new store with the index rebuilt.
-class QVVectorV4Layer {
+// store after its own data, and read it back into a new store with the index rebuilt. Its stores
+// belong to no layer.
+class QVVecTestLayer {
  public:
-  QVVectorV4Layer(int width, int height);
+  QVVecTestLayer(int width, int height);
   QVVec4DataBase *GetDataBase() { return m_store.get(); }
   QVVec4Search *GetSearch() { return m_search.get(); }
   Bytes Write(uint32_t endian);
