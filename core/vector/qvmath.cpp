@@ -157,8 +157,10 @@ void GenerateRandom() { Seed() = UCTime::StartElapsedTime(); }
 int PointSquareDist(const UCPoint &a, const UCPoint &b) {
   const int64_t dx = int64_t{a.x} - b.x, dy = int64_t{a.y} - b.y;
   if (dx > -32767 && dx < 32767 && dy > -32767 && dy < 32767) return static_cast<int>(dx * dx + dy * dy);
-  const uint64_t sum = static_cast<uint64_t>(dx * dx) + static_cast<uint64_t>(dy * dy);
-  return sum > 2147483647u ? 2147483647 : static_cast<int>(sum);
+  // A side of 46341 or more alone passes the limit; below it the squares cannot overflow.
+  if (dx <= -46341 || dx >= 46341 || dy <= -46341 || dy >= 46341) return 2147483647;
+  const int64_t sum = dx * dx + dy * dy;
+  return sum > 2147483647 ? 2147483647 : static_cast<int>(sum);
 }
 
 double PointDist(const UCPoint &a, const UCPoint &b) { return ulPointLength(a.x, a.y, b.x, b.y); }
