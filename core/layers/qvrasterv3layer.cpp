@@ -8,6 +8,12 @@
 #include "common/color/uclookuptable.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "core/documents/qvmain.h"
+#include "core/documents/qvprintsettings.h"
+#include "core/documents/qvwritesettings.h"
+#include "core/layers/qvlocklayersettings.h"
+#include "core/layers/qvrenderlayerinfo.h"
+#include "core/render/qvdisplaykernels.h"
 
 namespace {
 const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_RASTER_V3, qvMakeLayer<QVRasterV3Layer>);
@@ -83,6 +89,36 @@ void QVRasterV3Layer::Render(UCVOffscreen *target, QVPageView *view, const _REND
     WithTraceType(QVTRACE_GRAY, [&] { QVBitmapLayer::Render(target, view, info); });
     return;
   }
+  if (!(info.renderFlags & QVRENDER_OUTPUT)) {
+    Render8Bit(target, view, info);
+    return;
+  }
+  const QVOutputDetails *details = nullptr;
+  if (const QVMain *main = QVMain::GetMain()) {
+    if (info.renderFlags & QVRENDER_PRINT) {
+      if (main->m_printSettings) details = &main->m_printSettings->m_details;
+    } else if (main->m_writeSettings) {
+      details = &main->m_writeSettings->m_details;
+    }
+  }
+  if (!details) {
+    Render8Bit(target, view, info);
+    return;
+  }
+  const uint32_t printability = GetPrintability();
+  if ((details->m_draft == 0 && printability == 2) || (details->m_finish == 0 && printability == 1) ||
+      (details->m_tone == 0 && m_monoTraceType == QVTRACE_TONE))
+    return;
+  // Keeps the trace type and threshold too: the output's trace applies to this call only.
+  QVLockLayerSettings saved(this, 0, 0, 0);
+  if (details->m_monoTraceType != -1)
+    SetMonoTraceType(details->m_monoTraceType, details->m_monoTraceThreshold);
+  else if (m_monoTraceType == QVTRACE_GRAY && details->m_colorMode == 0)
+    SetMonoTraceType(static_cast<int>(QVTRACE_DITHER), details->m_monoTraceThreshold);
+  Render8Bit(target, view, info);
+}
+
+void QVRasterV3Layer::Render8Bit(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info) {
   if (m_monoTraceType != QVTRACE_TONE) {
     QVBitmapLayer::Render(target, view, info);
     return;
@@ -371,3 +407,56 @@ void QVRasterV3Layer::ErrorDiffusion(UCVOffscreen *source, UCVOffscreen *destina
     std::swap(rows[1], rows[2]);
   }
 }
+
+// ---- 8-bit display by trace type --------------------------------------------------------------------
+
+#define QV_V3_CALLER(model, zoom)                                                                           \
+  void QVRasterV3Layer::Render##model##zoom##_8bitCaller(int32_t o, const RECT *r, unsigned char *d,        \
+                                                         const unsigned char *s, int32_t ds, int32_t ss,    \
+                                                         uint32_t c, int32_t f) {                           \
+    switch (m_monoTraceType) {                                                                              \
+      case QVTRACE_GRAY:                                                                                    \
+        QVBitmapLayer::Render##model##zoom##_8bitCaller(o, r, d, s, ds, ss, c, f);                          \
+        break;                                                                                              \
+      case QVTRACE_DITHER:                                                                                  \
+        Render##model##zoom##_8bitDither(o, r, d, s, ds, ss, c, f);                                         \
+        break;                                                                                              \
+      case QVTRACE_THRESHOLD:                                                                               \
+        Render##model##zoom##_8bitThreshold(o, r, d, s, ds, ss, c, m_threshold, f);                         \
+        break;                                                                                              \
+      default:                                                                                              \
+        break;                                                                                              \
+    }                                                                                                       \
+  }
+#define QV_V3_CALLERS(model) \
+  QV_V3_CALLER(model, 100)   \
+  QV_V3_CALLER(model, 050)   \
+  QV_V3_CALLER(model, 025)   \
+  QV_V3_CALLER(model, 012_5) \
+  QV_V3_CALLER(model, 006_25) QV_V3_CALLER(model, 003_125)
+QV_V3_CALLERS(RGB)
+QV_V3_CALLERS(GRAY)
+#undef QV_V3_CALLERS
+#undef QV_V3_CALLER
+
+#define QV_V3_CALLER_X00(model)                                                                               \
+  void QVRasterV3Layer::Render##model##X00_8bitCaller(int32_t o, const RECT *r, unsigned char *d,             \
+                                                      const unsigned char *s, int32_t ds, int32_t ss,         \
+                                                      uint32_t c, int32_t zoom, int32_t f) {                  \
+    switch (m_monoTraceType) {                                                                                \
+      case QVTRACE_GRAY:                                                                                      \
+        QVBitmapLayer::Render##model##X00_8bitCaller(o, r, d, s, ds, ss, c, zoom, f);                         \
+        break;                                                                                                \
+      case QVTRACE_DITHER:                                                                                    \
+        Render##model##X00_8bitDither(o, r, d, s, ds, ss, c, zoom, f);                                        \
+        break;                                                                                                \
+      case QVTRACE_THRESHOLD:                                                                                 \
+        Render##model##X00_8bitThreshold(o, r, d, s, ds, ss, c, zoom, m_threshold, f);                        \
+        break;                                                                                                \
+      default:                                                                                                \
+        break;                                                                                                \
+    }                                                                                                         \
+  }
+QV_V3_CALLER_X00(RGB)
+QV_V3_CALLER_X00(GRAY)
+#undef QV_V3_CALLER_X00

@@ -53,6 +53,28 @@ class QVRasterV3Layer : public QVToneLayer {
   static void MakeThresholdTable(UCLookUpTable &table, int threshold);
 
  protected:
+  // 8-bit display by trace type: plain, threshold or dither kernels; a gray tone draws nothing here.
+#define QV_V3_CALLER(model, zoom)                                                                              \
+  void Render##model##zoom##_8bitCaller(int32_t opacity, const RECT *rect, unsigned char *dst,                \
+                                        const unsigned char *src, int32_t dstStride, int32_t srcStride,       \
+                                        uint32_t color, int32_t flag) override;
+#define QV_V3_CALLERS(model) \
+  QV_V3_CALLER(model, 100)   \
+  QV_V3_CALLER(model, 050)   \
+  QV_V3_CALLER(model, 025)   \
+  QV_V3_CALLER(model, 012_5) \
+  QV_V3_CALLER(model, 006_25) QV_V3_CALLER(model, 003_125)
+  QV_V3_CALLERS(RGB)
+  QV_V3_CALLERS(GRAY)
+#undef QV_V3_CALLERS
+#undef QV_V3_CALLER
+  void RenderRGBX00_8bitCaller(int32_t opacity, const RECT *rect, unsigned char *dst, const unsigned char *src,
+                               int32_t dstStride, int32_t srcStride, uint32_t color, int32_t zoom,
+                               int32_t flag) override;
+  void RenderGRAYX00_8bitCaller(int32_t opacity, const RECT *rect, unsigned char *dst, const unsigned char *src,
+                                int32_t dstStride, int32_t srcStride, uint32_t color, int32_t zoom,
+                                int32_t flag) override;
+
   // Maps source pixels through the table into the destination over (x, y, width, height).
   static void ApplyLookUpTable(UCVOffscreen *destination, int x, int y, int width, int height, UCVOffscreen *source,
                                const UCLookUpTable &table);
@@ -61,6 +83,8 @@ class QVRasterV3Layer : public QVToneLayer {
   static void ErrorDiffusion(UCVOffscreen *source, UCVOffscreen *destination);
 
  private:
+  // An 8-bit image by its trace type; the gray tone through the tone layer.
+  void Render8Bit(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info);
   void CopySettingsTo(QVLayer &to) const;
   // Runs draw with the trace type set for the call, put back also when drawing fails.
   template <class F>

@@ -7,7 +7,10 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
+#include "core/documents/qvmain.h"
+#include "core/documents/qvwritesettings.h"
 #include "core/layers/qvrasterv3layer.h"
+#include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/testsupport/qvtestimage.h"
 
 namespace {
@@ -219,6 +222,63 @@ TEST(QVRasterV3Layer, ConvertV3LayerOnlyFor32Bits) {
   EXPECT_NE(qvTestPixel(made->GetOffscreenImage(), 3, 3) >> 24, 0u);
   EXPECT_EQ(qvTestPixel(made->GetOffscreenImage(), 12, 12) >> 24, 0u);
   for (int bits : {1, 2, 8, 24}) EXPECT_FALSE(std::unique_ptr<QVLayer>(NewV3(bits)->ConvertV3Layer())) << bits;
+}
+
+_RENDERLAYERINFO Info(uint32_t flags) {
+  _RENDERLAYERINFO info;
+  info.targetRect = UCRect(0, 0, 16, 16);
+  info.renderFlags = flags;
+  return info;
+}
+
+TEST(QVRasterV3Layer, TwentyFourBitsDrawAsARasterLayer) {
+  QVTestMain main;
+  QVPageDocument page;
+  page.GetPageInfo()->SetBaseResolution(600);
+  auto v3 = NewV3(24);
+  v3->SetPageDocument(&page);
+  QVBitmapLayer plain;
+  plain.SetPageDocument(&page);
+  plain.Create(16, 16, 24, 600, "plain");
+  for (QVLayer *l : {static_cast<QVLayer *>(v3.get()), static_cast<QVLayer *>(&plain)})
+    l->GetOffscreenImage()->RectFill(UCRect(3, 3, 9, 12), 0, 0xFF3366CCu);
+  QVTestImage a = qvTestImage(32, 16, 16, 600), b = qvTestImage(32, 16, 16, 600);
+  v3->Render(a.get(), nullptr, Info(0));
+  plain.Render(b.get(), nullptr, Info(0));
+  EXPECT_NE(qvTestPixel(a.get(), 5, 5), 0u);
+  EXPECT_TRUE(UCVOffscreen::IsEqual(a.get(), b.get()));
+  EXPECT_EQ(v3->GetMonoTraceType(), QVTRACE_TONE);
+}
+
+TEST(QVRasterV3Layer, OutputTraceAppliesForTheCallOnly) {
+  QVMain main;
+  QVPageDocument page;
+  page.GetPageInfo()->SetBaseResolution(600);
+  QVOutputDetails &details = main.m_writeSettings->m_details;
+  details.m_finish = 1;
+  details.m_colorMode = 1;
+  details.m_monoTraceType = 1;
+  details.m_monoTraceThreshold = 200;
+  struct Case {
+    int32_t tone;
+    bool drawnBelow, drawnAbove;
+  };
+  // A gray tone leaves output to the tone switch; with it on, the output's threshold of 200 draws.
+  for (const Case &c : {Case{0, false, false}, Case{1, false, true}}) {
+    details.m_tone = c.tone;
+    auto layer = NewV3(8, 1);
+    layer->SetPageDocument(&page);
+    Fill8(layer->GetOffscreenImage(), UCRect(0, 0, 8, 16), 150);
+    Fill8(layer->GetOffscreenImage(), UCRect(8, 0, 16, 16), 230);
+    QVTestImage target = qvTestImage(32, 16, 16, 600);
+    layer->Render(target.get(), nullptr, Info(QVRENDER_OUTPUT));
+    EXPECT_EQ(qvTestPixel(target.get(), 3, 3) >> 24 != 0, c.drawnBelow) << c.tone;
+    EXPECT_EQ(qvTestPixel(target.get(), 12, 3) >> 24 != 0, c.drawnAbove) << c.tone;
+    int type = 0, threshold = 0;
+    layer->GetMonoTraceType(type, threshold);
+    EXPECT_EQ(type, 3);
+    EXPECT_EQ(threshold, 127);
+  }
 }
 
 }  // namespace
