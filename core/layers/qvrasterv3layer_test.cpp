@@ -7,7 +7,9 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
+#include "common/fileop/testsupport/uctempfolder.h"
 #include "core/documents/qvmain.h"
+#include "core/documents/qvpageinfo.h"
 #include "core/documents/qvwritesettings.h"
 #include "core/layers/qvrasterv3layer.h"
 #include "core/layers/qvrenderlayerinfo.h"
@@ -279,6 +281,39 @@ TEST(QVRasterV3Layer, OutputTraceAppliesForTheCallOnly) {
     EXPECT_EQ(type, 3);
     EXPECT_EQ(threshold, 127);
   }
+}
+
+// Stands in for the raster V3 class while a test runs; creating one fails.
+struct FailingV3 : QVRasterV3Layer {
+  void Create(int, int, int, double, UCString) override { ucThrowError(UC_ERR_PARAMETER); }
+  static QVLayer *Make() { return new FailingV3; }
+};
+
+TEST(QVRasterV3Layer, AFailedDownConversionFailsTheSave) {
+  QVTestMain main;
+  UCTempFolder folder;
+  QVPageDocument page;
+  QVPageInfo *info = page.GetPageInfo();
+  info->SetBaseResolution(600);
+  info->SetUnit(0);
+  info->SetPageSize(UCLength(64, 0, 600), UCLength(64, 0, 600));
+  page.GetLayerArray()->SimpleInsert(page.CreateNewLayer(0, 0, 32, 600, "deep", QVKIND_RASTER_V3, 1), -1);
+  UCFilePath path((folder / "page.qpg").c_str());
+  page.SetSerializeVersion(0x500);
+  ASSERT_TRUE(page.OnSaveDocument(&path));
+  const std::vector<unsigned char> before = UCTempFolder::ReadBytes(folder / "page.qpg");
+
+  const QVLayerMaker real = qvRegisterLayerClass(QVKIND_RASTER_V3, FailingV3::Make);
+  page.SetSerializeVersion(0x400);
+  int saved = 1;
+  try {
+    saved = page.OnSaveDocument(&path);
+  } catch (const UCException &) {
+    saved = 0;
+  }
+  qvRegisterLayerClass(QVKIND_RASTER_V3, real);
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(UCTempFolder::ReadBytes(folder / "page.qpg"), before);
 }
 
 }  // namespace

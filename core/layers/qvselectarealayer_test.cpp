@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/documents/testsupport/qvarchivetest.h"
+#include "core/documents/testsupport/qvfakepageview.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvselectarealayer.h"
 #include "core/layers/qvrenderlayerinfo.h"
@@ -115,13 +116,13 @@ TEST(QVSelectAreaLayer, DrawsOnlyOnThePlainDisplay) {
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.view << " " << c.flags << " " << c.mode);
     if (c.view) {
-      // A view with flags set never draws; no view object is needed to show that.
+      QVFakePageView view;
       _RENDERLAYERINFO info;
       info.renderFlags = c.flags;
       info.targetRect = UCRect(0, 0, 8, 8);
       QVTestImage target = qvTestImage(32, 8, 8, 600);
       layer.SetSelectMode(c.mode);
-      layer.Render(target.get(), reinterpret_cast<QVPageView *>(&info), info);
+      layer.Render(target.get(), &view, info);
       EXPECT_EQ(qvTestPixel(target.get(), 2, 2), 0u);
       continue;
     }
