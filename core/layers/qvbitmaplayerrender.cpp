@@ -741,18 +741,20 @@ void QVBitmapLayer::CreateMipmap() {
     if (levelBits == 8) {
       level = UCVOffscreen::CreateOffscreen(8);
       level->Create(ucGetVirtualMemory(), drawn->GetWidth(), drawn->GetHeight(), low);
-      UCVOffscreenAutoLock dstLock(level, 1), srcLock(drawn, 0);
-      UCBlockGetter blocks(drawn, drawn->GetRect(), 1);
-      UCRect block;
-      while (blocks.GetNextBlock(block)) {
-        if (!drawn->GetBlockExist(block.left, block.top)) continue;
-        drawn->MoveCursor(block.left, block.top);
-        level->MoveCursor(block.left, block.top);
-        const unsigned char *from = drawn->GetCurrentAddress();
-        unsigned char *to = level->GetCurrentAddress();
-        if (!from || !to) continue;
-        for (int y = 0; y < block.Height(); ++y, from += drawn->GetBlockRowBytes(), to += level->GetBlockRowBytes())
-          for (int x = 0; x < block.Width(); ++x) to[x] = from[2 * x];
+      {  // the locks end before the drawn image goes
+        UCVOffscreenAutoLock dstLock(level, 1), srcLock(drawn, 0);
+        UCBlockGetter blocks(drawn, drawn->GetRect(), 1);
+        UCRect block;
+        while (blocks.GetNextBlock(block)) {
+          if (!drawn->GetBlockExist(block.left, block.top)) continue;
+          drawn->MoveCursor(block.left, block.top);
+          level->MoveCursor(block.left, block.top);
+          const unsigned char *from = drawn->GetCurrentAddress();
+          unsigned char *to = level->GetCurrentAddress();
+          if (!from || !to) continue;
+          for (int y = 0; y < block.Height(); ++y, from += drawn->GetBlockRowBytes(), to += level->GetBlockRowBytes())
+            for (int x = 0; x < block.Width(); ++x) to[x] = from[2 * x];
+        }
       }
       UCVOffscreen::DeleteOffscreen(drawn);
       drawn = nullptr;
