@@ -1,6 +1,9 @@
 #include "core/layers/qvunknownlayer.h"
 
+#include <memory>
+
 #include "core/layers/qvlayerarray.h"
+#include "core/layers/qvrulervanish.h"
 
 QVUnknownLayer::QVUnknownLayer() {
   SetLayerType(QVKIND_UNKNOWN);
@@ -147,4 +150,66 @@ int QVUnknownLayer::OnSaveDocument(UCFilePath *path) {
   if (!path || *path == own) return 1;
   UCFilePath::CopyFileA(*path, own, 0);
   return 1;
+}
+
+namespace {
+// One ruler layer holding the older ruler layer's one ruler in the current form.
+QVLayer *ConvertOlderRuler(const QVRulerVanishLayer &source, uint32_t kind, QVPageDocument *page) {
+  std::unique_ptr<QVLayer> made(QVLayer::CreateLayer(QVKIND_RULER, 0xFFFFFFFFu, page, 0));
+  auto *ruler = dynamic_cast<QVRulerLayer *>(made.get());
+  if (!ruler) ucThrowError(UC_ERR_PARAMETER);
+  ruler->SetName(source.GetName().GetStr());
+  const int type = kind == 0x4000001 ? QVRulerVanishV3::kType : kind == 0x8000001 ? QVRulerConcentrateV3::kType
+                                                                                   : QVRulerParallelV3::kType;
+  std::unique_ptr<QVRulerObject> object(QVRuler::CreateRulerObject(type));
+  if (auto *vanish = dynamic_cast<QVRulerVanishV3 *>(object.get())) {
+    for (int i = 0; i < 3; ++i) {
+      QVRulerSpecialObject::_VANISHPOINTINFO older;
+      source.GetVanishPointInfo(older, i);
+      // Members the older record lacks start as a new point's, or 0.
+      QVRulerVanishV3::_VANISHPOINTINFO current = QVRulerVanishV3::ResetVanishPoint();
+      current.x = older.x;
+      current.y = older.y;
+      for (int k = 0; k < 3; ++k) current.values[k] = older.values[k];
+      for (const auto &t : older.through) {
+        QVRulerVanishV3::_THROUGHPOINTINFO2 entry;
+        entry.points[0] = UCPointD(t.x, t.y);
+        entry.values[0] = t.value;
+        current.through.push_back(entry);
+      }
+      vanish->SetVanishPointInfo(current, i);
+    }
+  } else if (auto *concentric = dynamic_cast<QVRulerConcentrateV3 *>(object.get())) {
+    UCPointD center;
+    source.GetCenterPos(center);
+    concentric->SetCenterPos(center);
+  } else if (auto *parallel = dynamic_cast<QVRulerParallelV3 *>(object.get())) {
+    parallel->degree = source.GetParallelDegree();
+  }
+  ruler->AddRulerObject(object.release());
+  return made.release();
+}
+}  // namespace
+
+void QVUnknownLayer::ConvertCurrentlyLayer(QVLayerPtrArray &out) {
+  if (!m_orgLayer) ReadOrgLayer();
+  if (!m_orgLayer) return;
+  try {
+    switch (m_orgKind) {
+      case 0x4000001:
+      case 0x8000001:
+      case 0x10000001:
+        if (const auto *older = dynamic_cast<const QVRulerVanishLayer *>(m_orgLayer))
+          out.Add(ConvertOlderRuler(*older, m_orgKind, GetPageDocument()));
+        break;
+      default:
+        break;
+    }
+  } catch (...) {
+    for (int i = out.GetSize() - 1; i >= 0; --i) {
+      delete out[i];
+      out.RemoveAt(i);
+    }
+    throw;
+  }
 }

@@ -21,6 +21,12 @@ class QVUnknownLayer : public QVLayer {
   // Loads the kept file as its own class, for the kinds that convert; 1 when a layer was loaded.
   int ReadOrgLayer();
   QVLayer *GetOrgLayer() const { return m_orgLayer; }
+  // Takes the layer over as the kept layer, in place of any loaded one.
+  void SetOrgLayer(QVLayer *layer) {
+    if (layer == m_orgLayer) return;
+    delete m_orgLayer;
+    m_orgLayer = layer;
+  }
   int IsConvertable() const { return IsConvertableKind(m_orgKind); }
   static int IsConvertableKind(uint32_t kind);
   uint32_t GetLayerCategory() const override;
@@ -38,6 +44,9 @@ class QVUnknownLayer : public QVLayer {
   // An explicit save copies the kept file to the path: the class section is not known here, so a
   // file written from this layer would lose the layer's own data.
   int OnSaveDocument(UCFilePath *path) override;
+  // Appends the current-kind layers made from the kept layer: all of them, or none when a step fails
+  // (the error passes on). This layer stays as it was.
+  void ConvertCurrentlyLayer(QVLayerPtrArray &out);
 
  private:
   int ShowsSource() const { return m_orgLayer && IsVisibility() && GetTransparency() != 0; }

@@ -8,6 +8,8 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
+#include "common/base/ucexception.h"
+#include "core/layers/qvrulervanish.h"
 #include "core/layers/qvunknownlayer.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 
@@ -112,6 +114,74 @@ TEST(QVUnknownLayer, LoadsItsKeptLayerWhenTheKindHasAClass) {
   auto *source = static_cast<QVTestLayer *>(held->GetOrgLayer());
   held->RenderThumbnail(nullptr, 0);
   EXPECT_EQ(source->thumbnailsRendered, 1);
+}
+
+// Fails when asked for the third vanishing point.
+struct BrokenVanish : QVRulerVanishLayer {
+  void GetVanishPointInfo(QVRulerSpecialObject::_VANISHPOINTINFO &out, int index) const override {
+    if (index == 2) ucThrowError(UC_ERR_PARAMETER);
+    QVRulerVanishLayer::GetVanishPointInfo(out, index);
+  }
+};
+
+TEST(QVUnknownLayer, OlderRulersConvertToOneRulerLayer) {
+  QVPageDocument page;
+  auto *older = new QVRulerVanishLayer;
+  older->SetName("persp");
+  QVRulerSpecialObject::_VANISHPOINTINFO p;
+  p.x = 10, p.y = 20, p.values[0] = 1, p.values[1] = 2, p.values[2] = 3;
+  p.through.push_back({5, 6, 7});
+  for (int i = 0; i < 3; ++i) older->SetVanishPointInfo(p, i);
+  QVUnknownLayer held;
+  held.SetPageDocument(&page);
+  held.SetOrgLayerType(0x4000001);
+  held.SetOrgLayer(older);
+  QVLayerPtrArray out;
+  held.ConvertCurrentlyLayer(out);
+  ASSERT_EQ(out.GetSize(), 1);
+  std::unique_ptr<QVLayer> ruler(out[0]);
+  EXPECT_EQ(ruler->GetLayerType(), QVKIND_RULER);
+  EXPECT_EQ(ruler->GetName(), "persp");
+  ASSERT_EQ(ruler->GetRulerCount(), 1);
+  auto *vanish = dynamic_cast<QVRulerVanishV3 *>(ruler->GetRulerObject(0));
+  ASSERT_TRUE(vanish);
+  ASSERT_EQ(vanish->GetVanishCount(), 3);
+  const auto *third = vanish->GetVanishPointInfoDirect(2);
+  EXPECT_EQ(third->x, 10);
+  EXPECT_EQ(third->values[2], 3);
+  EXPECT_EQ(third->values[3], 0);
+  EXPECT_EQ(third->size, 5.0);
+  EXPECT_EQ(third->color, 0xFFC0C0C0u);
+  ASSERT_EQ(third->through.size(), 1u);
+  EXPECT_EQ(third->through[0].points[0], UCPointD(5, 6));
+  EXPECT_EQ(third->through[0].values[0], 7);
+  EXPECT_EQ(third->through[0].points[1], UCPointD(0, 0));
+
+  // Concentric and parallel rulers carry their centre and angle.
+  auto *centre = new QVRulerVanishLayer;
+  centre->SetCenterPos(UCPointD(3, 4));
+  held.SetOrgLayerType(0x8000001);
+  held.SetOrgLayer(centre);
+  QVLayerPtrArray more;
+  held.ConvertCurrentlyLayer(more);
+  ASSERT_EQ(more.GetSize(), 1);
+  std::unique_ptr<QVLayer> second(more[0]);
+  auto *concentric = dynamic_cast<QVRulerConcentrateV3 *>(second->GetRulerObject(0));
+  ASSERT_TRUE(concentric);
+  EXPECT_EQ(concentric->GetCenterPos(), UCPointD(3, 4));
+}
+
+TEST(QVUnknownLayer, AFailedConversionLeavesTheListEmpty) {
+  QVPageDocument page;
+  QVUnknownLayer held;
+  held.SetPageDocument(&page);
+  held.SetOrgLayerType(0x4000001);
+  held.SetOrgLayer(new BrokenVanish);
+  QVLayerPtrArray out;
+  out.Add(QVLayer::CreateLayer(QVKIND_RULER, 0xFFFFFFFFu, &page, 0));  // made earlier in the same call chain
+  EXPECT_THROW(held.ConvertCurrentlyLayer(out), UCException);
+  EXPECT_EQ(out.GetSize(), 0);
+  EXPECT_TRUE(held.GetOrgLayer());
 }
 
 }  // namespace
