@@ -141,7 +141,23 @@ int QVPageDocument::OnSaveDocument(UCFilePath *path) {
   return 1;
 }
 
+namespace {
+bool HasUnreadPlaceholder(const QVLayerArray &layers) {
+  for (int i = 0; i < layers.GetCount(); ++i) {
+    const QVLayer *layer = layers.GetLayer(i);
+    if (const auto *unknown = dynamic_cast<const QVUnknownLayer *>(layer); unknown && !unknown->GetOrgLayer())
+      return true;
+    if (layer->IsGroupLayer())
+      if (QVLayerArray *members = const_cast<QVLayer *>(layer)->GetLayerArray(); members && HasUnreadPlaceholder(*members))
+        return true;
+  }
+  return false;
+}
+}  // namespace
+
 void QVPageDocument::PurgeLayerFolder() {
+  // A placeholder whose kept layer could not be read cannot name the files it lists.
+  if (HasUnreadPlaceholder(m_layers)) return;
   UCFilePath folder;
   if (!GetDocumentFilePath(folder)) return;
   folder.GetFolderPath(folder);
@@ -455,6 +471,10 @@ int QVPageDocument::DeleteLayer(QVLayer *layer, int deleteLayer) {
 }
 
 QVLayer *QVPageDocument::LayerOpenAfter(QVLayer *layer, int &converted) {
+  if (auto *unknown = dynamic_cast<QVUnknownLayer *>(layer)) {
+    unknown->ReadOrgLayer();
+    return layer;
+  }
   if (layer->GetLayerType() == QVKIND_TONE && layer->GetToneType() == 7) {
     std::unique_ptr<QVLayer> raster(QVLayer::CreateLayer(QVKIND_RASTER_V3, 1, this, 0));
     auto *v3 = dynamic_cast<QVRasterV3Layer *>(raster.get());

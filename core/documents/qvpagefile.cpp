@@ -227,6 +227,8 @@ void QVPageDocument::Write(UCArchive &ar) {
     for (QVLayer *p : placeholders) {
       UCFilePath file, copy;
       if (!p->GetDocumentFilePath(file)) continue;
+      // A group's member files go along with the file that lists them.
+      static_cast<QVUnknownLayer *>(p)->CopyOrgLayerFile(layerFolder);
       CopyInto(layerFolder, file, copy);
       p->SetDocumentFilePath(copy);
     }

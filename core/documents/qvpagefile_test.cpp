@@ -25,11 +25,12 @@ void MakeSixLayers(QVPageDocument &page) {
   qvTestGeometry(page, 300, 300);
   qvAddLayer(page, QVKIND_GRID, 2, "grid");
   qvAddLayer(page, QVKIND_TOMBOW, 2, "marks");
-  qvAddLayer(page, QVKIND_RASTER_V3, 8, "inside", 1);
+  // Plain gray, so that 0x200 keeps them raster layers rather than tones.
+  qvAddLayer(page, QVKIND_RASTER_V3, 8, "inside", 1)->SetMonoTraceType(0, -1);
   qvAddLayer(page, QVKIND_FOLDER, 8, "folder");
   auto *ruler = static_cast<QVRulerLayer *>(qvAddLayer(page, QVKIND_RULER, 8, "ruler"));
   ruler->AddRulerObject(new QVRulerObject(1));
-  qvAddLayer(page, QVKIND_RASTER_V3, 8, "top");
+  qvAddLayer(page, QVKIND_RASTER_V3, 8, "top")->SetMonoTraceType(0, -1);
   page.GetLayerArray()->SetCurrentIndex(2, 0, 1);
 }
 

@@ -746,8 +746,9 @@ void QVBitmapLayer::CreateMipmap() {
   UCVOffscreen *drawn = nullptr, *level = nullptr;
   try {
     drawn = UCVOffscreen::CreateOffscreen(levelBits == 8 ? 16 : levelBits);
-    drawn->Create(ucGetVirtualMemory(), static_cast<int>(GetWidth() * low / s), static_cast<int>(GetHeight() * low / s),
-                  low);
+    // Sized by the image it reduces: a damaged header may claim another size.
+    drawn->Create(ucGetVirtualMemory(), static_cast<int>(image->GetWidth() * low / s),
+                  static_cast<int>(image->GetHeight() * low / s), low);
     {
       QVLockLayerSettings settings(this, 0, 0, 0);
       SetTransparency(256);

@@ -1,8 +1,26 @@
 #include "core/layers/qvrulerlayer.h"
 
+#include "core/layers/qvrulervanish.h"
+
 namespace {
 const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_RULER, qvMakeLayer<QVRulerLayer>);
+const QVLayerMaker kOlder[] = {qvRegisterLayerClass(0x4000001, qvMakeLayer<QVRulerVanishLayer>),
+                               qvRegisterLayerClass(0x8000001, qvMakeLayer<QVRulerVanishLayer>),
+                               qvRegisterLayerClass(0x10000001, qvMakeLayer<QVRulerVanishLayer>)};
 }  // namespace
+
+QVRulerObject *QVRuler::CreateRulerObject(int type) {
+  switch (type) {
+    case QVRulerConcentrateV3::kType:
+      return new QVRulerConcentrateV3;
+    case QVRulerParallelV3::kType:
+      return new QVRulerParallelV3;
+    case QVRulerVanishV3::kType:
+      return new QVRulerVanishV3;
+    default:
+      return nullptr;
+  }
+}
 
 void QVLayer::GetTypeRuler(UCTArray<QVRulerObject *> &out, int type) const {
   for (int i = 0; i < GetRulerCount(); ++i)

@@ -1,5 +1,7 @@
-// The perspective ruler as far as bitmap folders ask about it: its vanishing points, each with its
-// position and six values. The ruler model replaces this class.
+// The perspective ruler as far as bitmap folders and the older ruler conversion ask about it: its
+// vanishing points, each with its position, six values, size, colour and through points. The concentric
+// and parallel rulers, and the older ruler layers that held one such ruler each. The ruler model
+// replaces these classes.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +9,32 @@
 
 #include "core/layers/qvrulerlayer.h"
 
+// The older ruler objects' records, as the older ruler layers hold them.
+class QVRulerSpecialObject {
+ public:
+  struct _THROUGHPOINTINFO {
+    double x = 0, y = 0;
+    int32_t value = 0;
+  };
+  struct _VANISHPOINTINFO {
+    double x = 0, y = 0;
+    int32_t values[3] = {};
+    std::vector<_THROUGHPOINTINFO> through;
+  };
+};
+
 class QVRulerVanishV3 : public QVRulerObject {
  public:
+  struct _THROUGHPOINTINFO2 {
+    UCPointD points[3];
+    int32_t values[2] = {};
+  };
   struct _VANISHPOINTINFO {
     double x = 0, y = 0;
     int32_t values[6] = {};
+    double size = 0;
+    uint32_t color = 0;
+    std::vector<_THROUGHPOINTINFO2> through;
   };
   static constexpr int kType = 6;
   QVRulerVanishV3() : QVRulerObject(kType) {}
@@ -20,7 +43,70 @@ class QVRulerVanishV3 : public QVRulerObject {
     return i >= 0 && i < GetVanishCount() ? &m_points[static_cast<size_t>(i)] : nullptr;
   }
   void AddVanishPoint(const _VANISHPOINTINFO &p) { m_points.push_back(p); }
+  // Index 0..2; the points up to the index are made as needed.
+  void SetVanishPointInfo(const _VANISHPOINTINFO &p, int index) {
+    if (index < 0 || index > 2) return;
+    while (GetVanishCount() <= index) m_points.push_back(ResetVanishPoint());
+    m_points[static_cast<size_t>(index)] = p;
+  }
+  // What a new vanishing point starts with.
+  static _VANISHPOINTINFO ResetVanishPoint() {
+    _VANISHPOINTINFO p;
+    p.size = 5.0;
+    p.color = 0xFFC0C0C0u;
+    return p;
+  }
 
  private:
   std::vector<_VANISHPOINTINFO> m_points;
+};
+
+class QVRulerConcentrateV3 : public QVRulerObject {
+ public:
+  static constexpr int kType = 4;
+  QVRulerConcentrateV3() : QVRulerObject(kType) {}
+  void SetCenterPos(const UCPointD &p) { m_center = p; }
+  const UCPointD &GetCenterPos() const { return m_center; }
+
+ private:
+  UCPointD m_center;
+};
+
+class QVRulerParallelV3 : public QVRulerObject {
+ public:
+  static constexpr int kType = 5;
+  QVRulerParallelV3() : QVRulerObject(kType) {}
+  double degree = 0;
+};
+
+class QVRuler {
+ public:
+  // 4 concentric, 5 parallel, 6 perspective; null for other types. The caller owns the object.
+  static QVRulerObject *CreateRulerObject(int type);
+};
+
+// The older ruler layers (kind words 0x4000001 perspective, 0x8000001 concentric, 0x10000001 parallel).
+class QVRulerVanishLayer : public QVLayer {
+ public:
+  QVRulerVanishLayer() = default;
+  virtual void GetVanishPointInfo(QVRulerSpecialObject::_VANISHPOINTINFO &out, int index) const {
+    out = m_points[index < 0 ? 0 : index > 2 ? 2 : index];
+  }
+  void SetVanishPointInfo(const QVRulerSpecialObject::_VANISHPOINTINFO &p, int index) {
+    if (index >= 0 && index <= 2) m_points[index] = p;
+  }
+  void GetCenterPos(UCPointD &out) const { out = m_center; }
+  void SetCenterPos(const UCPointD &p) { m_center = p; }
+  double GetParallelDegree() const { return m_degree; }
+  void SetParallelDegree(double d) { m_degree = d; }
+
+  // The class section stays as stored until the ruler classes read it.
+  void ReadSelf(UCArchive &ar) override { m_stored.Read(ar); }
+  void WriteSelf(UCArchive &ar) override { m_stored.Write(ar); }
+
+ private:
+  QVRulerSpecialObject::_VANISHPOINTINFO m_points[3];
+  UCPointD m_center;
+  double m_degree = 0;
+  QVStoredSection m_stored;
 };

@@ -16,7 +16,7 @@ void QVToneLayer::CreateGrayTone() {
       UCVOffscreen::DeleteOffscreen(gray);
       throw;
     }
-    Destroy();
+    QVLayer::Destroy();
     SetOffscreenImage(gray);
     SetBitCount(8);
   }

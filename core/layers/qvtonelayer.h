@@ -2,12 +2,12 @@
 // tone), the mask-area display and the tone's view settings. The screen-tone classes replace it.
 #pragma once
 
-#include "core/layers/qvlayer.h"
+#include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvstoredsection.h"
 
 inline constexpr int QVTONE_TYPE_GRAY = 7;
 
-class QVToneLayer : public QVLayer {
+class QVToneLayer : public QVBitmapLayer {
  public:
   QVToneLayer() = default;
 
@@ -25,6 +25,11 @@ class QVToneLayer : public QVLayer {
   void SetToneSettings(const QVLayerToneSettings &tone) override { m_tone = tone; }
   void DisposeWorkData() override { ++m_workDataDisposed; }
   int GetWorkDataDisposed() const { return m_workDataDisposed; }
+
+  // The screening itself belongs to the screen-tone classes; until then a tone draws nothing.
+  void Render(UCVOffscreen *, QVPageView *, const _RENDERLAYERINFO &) override {}
+  uint32_t GetToneColor() const { return m_tone.spotColor; }
+  void SetToneColor(uint32_t color) { m_tone.spotColor = color; }
 
   // The class section stays as stored until the full class reads it.
   void ReadSelf(UCArchive &ar) override { m_stored.Read(ar); }

@@ -1,8 +1,30 @@
 #include "core/layers/qvunknownlayer.h"
 
-QVUnknownLayer::QVUnknownLayer() { SetLayerType(QVKIND_UNKNOWN); }
+#include <memory>
 
-QVUnknownLayer::~QVUnknownLayer() = default;
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvrulervanish.h"
+
+QVUnknownLayer::QVUnknownLayer() {
+  SetLayerType(QVKIND_UNKNOWN);
+  SetPrintability(3);
+  SetDrawable(0);
+  SetVisibility(0);
+  Colorize(0);
+  SetBitCount(0);
+  SetModifiable(0);
+  m_canLock = 0;
+  m_canColorize = 0;
+  m_haveThumbnail = 0;
+  m_haveSetting = 0;
+  SetCommonLayer(0);
+  SetSpecialAttribute(0);
+  SetSpecialLanguage(0);
+  SetSpecialLanguageIndex(0);
+  SetSpecialTextLinkIndex(0);
+}
+
+QVUnknownLayer::~QVUnknownLayer() { delete m_orgLayer; }
 
 void QVUnknownLayer::GetExtension(UCString &out) const {
   UCFilePath path;
@@ -11,7 +33,183 @@ void QVUnknownLayer::GetExtension(UCString &out) const {
   path.GetNameAndExtension(name, out);
 }
 
-// The class section belongs to a kind this version does not know; the file itself is kept.
-void QVUnknownLayer::ReadSelf(UCArchive &) {}
+// The class section belongs to a kind this version does not take over; the file itself is kept.
+void QVUnknownLayer::ReadSelf(UCArchive &) { SetLayerType(QVKIND_UNKNOWN); }
 
 void QVUnknownLayer::WriteSelf(UCArchive &) {}
+
+int QVUnknownLayer::IsConvertableKind(uint32_t kind) {
+  switch (kind) {
+    case 0x201:
+    case 0x1001:
+    case 0x2001:
+    case 0x4001:
+    case 0x4000001:
+    case 0x8000001:
+    case 0x10000001:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int QVUnknownLayer::ReadOrgLayer() {
+  if (!IsConvertable()) return 0;
+  UCFilePath path;
+  if (!GetDocumentFilePath(path)) return 0;
+  QVLayer *loaded = QVLayer::CreateLayerAndSerialize(path, GetPageDocument(), 0);
+  if (!loaded) return 0;
+  delete m_orgLayer;
+  m_orgLayer = loaded;
+  return 1;
+}
+
+uint32_t QVUnknownLayer::GetLayerCategory() const {
+  if (m_category != 0) return m_category;
+  switch (m_orgKind) {
+    case 0x4000001:
+    case 0x8000001:
+    case 0x10000001:
+      return QVKIND_RULER;
+    default:
+      return 1;
+  }
+}
+
+void QVUnknownLayer::Render(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info) {
+  if (!ShowsSource()) return;
+  m_orgLayer->SetTransparency(GetTransparency());
+  m_orgLayer->Render(target, view, info);
+}
+
+void QVUnknownLayer::RenderWithDummy(QVDummyLayerManager *dummy, UCVOffscreen *target, QVPageView *view,
+                                     const _RENDERLAYERINFO &info) {
+  if (!m_orgLayer) return;
+  m_orgLayer->SetTransparency(GetTransparency());
+  m_orgLayer->RenderWithDummy(dummy, target, view, info);
+}
+
+void QVUnknownLayer::BitmapRender(QVBitmap *bitmap, QVPageView *view, const UCRect &rect) {
+  if (!ShowsSource()) return;
+  m_orgLayer->SetTransparency(GetTransparency());
+  m_orgLayer->BitmapRender(bitmap, view, rect);
+}
+
+void QVUnknownLayer::BitmapBlendRender(QVBitmap &bitmap, QVPageView *view, const UCRect &rect,
+                                       const QVBitmap &under) {
+  if (!IsVisibility() || GetTransparency() == 0) return;
+  if (!BitmapBlendRenderImpl(bitmap, view, rect, under)) BitmapRender(&bitmap, view, rect);
+}
+
+void QVUnknownLayer::RenderThumbnail(UCVOffscreen *target, int flag) {
+  if (m_orgLayer) m_orgLayer->RenderThumbnail(target, flag);
+}
+
+int QVUnknownLayer::IsOwnLayerFile(UCFilePath &path) const {
+  return m_orgLayer ? m_orgLayer->IsOwnLayerFile(path) : QVLayer::IsOwnLayerFile(path);
+}
+
+namespace {
+void CopyInto(const UCFilePath &folder, const QVLayer &layer) {
+  UCFilePath file;
+  if (!layer.GetDocumentFilePath(file) || file.IsEmpty()) return;
+  UCString name;
+  file.GetFileName(name);
+  UCFilePath target(folder);
+  target.CatSubPath(name.GetStr());
+  if (target == file) return;
+  UCFilePath::CopyFileA(target, file, 0);
+}
+
+void CopyMemberFiles(const UCFilePath &folder, QVLayer &group) {
+  QVLayerArray *members = group.GetLayerArray();
+  if (!members) return;
+  for (int i = 0; i < members->GetCount(); ++i) CopyInto(folder, *members->GetLayer(i));
+}
+}  // namespace
+
+void QVUnknownLayer::CopyOrgLayerFile(const UCFilePath &folder) const {
+  if (!m_orgLayer) {
+    CopyInto(folder, *this);
+    return;
+  }
+  CopyInto(folder, *m_orgLayer);
+  if (m_orgLayer->IsGroupLayer()) {
+    CopyMemberFiles(folder, *m_orgLayer);
+  } else if (m_orgKind == 0x4001) {
+    if (QVLayerArray *members = m_orgLayer->GetLayerArray()) {
+      for (int i = 0; i < members->GetCount(); ++i)
+        if (members->GetLayer(i)->IsGroupLayer()) CopyMemberFiles(folder, *members->GetLayer(i));
+    }
+  }
+}
+
+int QVUnknownLayer::OnSaveDocument(UCFilePath *path) {
+  UCFilePath own;
+  if (!GetDocumentFilePath(own) || own.IsEmpty()) return 0;
+  if (!path || *path == own) return 1;
+  UCFilePath::CopyFileA(*path, own, 0);
+  return 1;
+}
+
+namespace {
+// One ruler layer holding the older ruler layer's one ruler in the current form.
+QVLayer *ConvertOlderRuler(const QVRulerVanishLayer &source, uint32_t kind, QVPageDocument *page) {
+  std::unique_ptr<QVLayer> made(QVLayer::CreateLayer(QVKIND_RULER, 0xFFFFFFFFu, page, 0));
+  auto *ruler = dynamic_cast<QVRulerLayer *>(made.get());
+  if (!ruler) ucThrowError(UC_ERR_PARAMETER);
+  ruler->SetName(source.GetName().GetStr());
+  const int type = kind == 0x4000001 ? QVRulerVanishV3::kType : kind == 0x8000001 ? QVRulerConcentrateV3::kType
+                                                                                   : QVRulerParallelV3::kType;
+  std::unique_ptr<QVRulerObject> object(QVRuler::CreateRulerObject(type));
+  if (auto *vanish = dynamic_cast<QVRulerVanishV3 *>(object.get())) {
+    for (int i = 0; i < 3; ++i) {
+      QVRulerSpecialObject::_VANISHPOINTINFO older;
+      source.GetVanishPointInfo(older, i);
+      // Members the older record lacks start as a new point's, or 0.
+      QVRulerVanishV3::_VANISHPOINTINFO current = QVRulerVanishV3::ResetVanishPoint();
+      current.x = older.x;
+      current.y = older.y;
+      for (int k = 0; k < 3; ++k) current.values[k] = older.values[k];
+      for (const auto &t : older.through) {
+        QVRulerVanishV3::_THROUGHPOINTINFO2 entry;
+        entry.points[0] = UCPointD(t.x, t.y);
+        entry.values[0] = t.value;
+        current.through.push_back(entry);
+      }
+      vanish->SetVanishPointInfo(current, i);
+    }
+  } else if (auto *concentric = dynamic_cast<QVRulerConcentrateV3 *>(object.get())) {
+    UCPointD center;
+    source.GetCenterPos(center);
+    concentric->SetCenterPos(center);
+  } else if (auto *parallel = dynamic_cast<QVRulerParallelV3 *>(object.get())) {
+    parallel->degree = source.GetParallelDegree();
+  }
+  ruler->AddRulerObject(object.release());
+  return made.release();
+}
+}  // namespace
+
+void QVUnknownLayer::ConvertCurrentlyLayer(QVLayerPtrArray &out) {
+  if (!m_orgLayer) ReadOrgLayer();
+  if (!m_orgLayer) return;
+  try {
+    switch (m_orgKind) {
+      case 0x4000001:
+      case 0x8000001:
+      case 0x10000001:
+        if (const auto *older = dynamic_cast<const QVRulerVanishLayer *>(m_orgLayer))
+          out.Add(ConvertOlderRuler(*older, m_orgKind, GetPageDocument()));
+        break;
+      default:
+        break;
+    }
+  } catch (...) {
+    for (int i = out.GetSize() - 1; i >= 0; --i) {
+      delete out[i];
+      out.RemoveAt(i);
+    }
+    throw;
+  }
+}

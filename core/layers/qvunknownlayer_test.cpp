@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/fileop/testsupport/uctempfolder.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/documents/testsupport/qvpagetest.h"
+#include "common/base/ucexception.h"
+#include "core/layers/qvrulervanish.h"
+#include "core/layers/qvunknownlayer.h"
+#include "core/layers/testsupport/qvtestlayer.h"
+
+namespace {
+
+TEST(QVUnknownLayer, NewPlaceholderAndCategories) {
+  QVUnknownLayer layer;
+  EXPECT_EQ(layer.GetLayerType(), QVKIND_UNKNOWN);
+  EXPECT_EQ(layer.GetPrintability(), 3u);
+  EXPECT_FALSE(layer.IsDrawable());
+  EXPECT_FALSE(layer.IsVisibility());
+  EXPECT_FALSE(layer.CanLock());
+  EXPECT_FALSE(layer.CanColorize());
+  EXPECT_FALSE(layer.GetOrgLayer());
+  struct Case {
+    uint32_t kind;
+    int convertible;
+    uint32_t category;
+  };
+  const Case cases[] = {
+      {0x201, 1, 1},       {0x1001, 1, 1},          {0x2001, 1, 1},          {0x4001, 1, 1},
+      {0x4000001, 1, QVKIND_RULER}, {0x8000001, 1, QVKIND_RULER}, {0x10000001, 1, QVKIND_RULER}, {0x81, 0, 1},
+  };
+  for (const Case &c : cases) {
+    layer.SetOrgLayerType(c.kind);
+    EXPECT_EQ(layer.IsConvertable(), c.convertible) << c.kind;
+    EXPECT_EQ(layer.GetLayerCategory(), c.category) << c.kind;
+    EXPECT_FALSE(layer.ReadOrgLayer()) << c.kind;  // no file
+  }
+}
+
+struct PlaceholderPage {
+  UCTestFolder folder;
+  std::string keptName;
+
+  // A page whose bottom layer is of an older kind, saved while a class stood in for that kind.
+  PlaceholderPage() {
+    QVTestKinds kinds({0x201});
+    QVPageDocument page;
+    qvTestGeometry(page, 64, 64);
+    QVLayer *old = qvAddLayer(page, 0x201, 8, "old");
+    qvAddLayer(page, QVKIND_RASTER_V3, 8, "top");
+    UCFilePath path = folder.PathOf("page.qpg");
+    EXPECT_TRUE(page.OnSaveDocument(&path));
+    UCFilePath file;
+    old->GetDocumentFilePath(file);
+    UCString name;
+    file.GetFileName(name);
+    keptName = name.GetStr();
+  }
+  std::string Kept() const { return folder.Native("layer/" + keptName); }
+};
+
+TEST(QVUnknownLayer, KeptFileSurvivesSaveAndSaveAs) {
+  QVTestMain main;
+  PlaceholderPage fixture;
+  const std::vector<unsigned char> original = UCTempFolder::ReadBytes(fixture.Kept());
+  ASSERT_FALSE(original.empty());
+  // A file only the unread layer could have claimed.
+  const std::string member = fixture.folder.Native("layer/member.qbt");
+  UCTempFolder::WriteBytes(member, {1, 2, 3});
+
+  QVPageDocument page;
+  UCFilePath path = fixture.folder.PathOf("page.qpg");
+  ASSERT_TRUE(page.OnOpenDocument(path));
+  ASSERT_EQ(page.GetLayerCount(), 2);
+  auto *held = dynamic_cast<QVUnknownLayer *>(page.GetLayer(0));
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->GetOrgLayerType(), 0x201u);
+  EXPECT_FALSE(held->GetOrgLayer());  // no class for the kind now
+  page.GetLayer(1)->SetName("top2");
+  page.GetLayer(1)->PushModify();
+  ASSERT_TRUE(page.OnSaveDocument(nullptr));
+  EXPECT_EQ(UCTempFolder::ReadBytes(fixture.Kept()), original);
+  EXPECT_EQ(UCTempFolder::ReadBytes(member), (std::vector<unsigned char>{1, 2, 3}));
+
+  UCTestFolder other;
+  UCFilePath moved = other.PathOf("page.qpg");
+  ASSERT_TRUE(page.OnSaveDocument(&moved));
+  EXPECT_EQ(UCTempFolder::ReadBytes(other.Native("layer/" + fixture.keptName)), original);
+
+  // An explicit save of the placeholder copies its file rather than writing a header-only one.
+  UCFilePath single = other.PathOf("single.qvt");
+  ASSERT_TRUE(held->OnSaveDocument(&single));
+  EXPECT_EQ(UCTempFolder::ReadBytes(other.Native("single.qvt")), original);
+}
+
+TEST(QVUnknownLayer, LoadsItsKeptLayerWhenTheKindHasAClass) {
+  QVTestMain main;
+  PlaceholderPage fixture;
+  QVTestKinds kinds({0x201});
+  QVPageDocument page;
+  UCFilePath path = fixture.folder.PathOf("page.qpg");
+  ASSERT_TRUE(page.OnOpenDocument(path));
+  auto *held = dynamic_cast<QVUnknownLayer *>(page.GetLayer(0));
+  ASSERT_TRUE(held);
+  ASSERT_TRUE(held->GetOrgLayer());
+  EXPECT_EQ(held->GetOrgLayer()->GetName(), "old");
+  UCFilePath own(fixture.Kept().c_str());
+  EXPECT_TRUE(held->IsOwnLayerFile(own));
+
+  auto *source = static_cast<QVTestLayer *>(held->GetOrgLayer());
+  held->RenderThumbnail(nullptr, 0);
+  EXPECT_EQ(source->thumbnailsRendered, 1);
+}
+
+// Fails when asked for the third vanishing point.
+struct BrokenVanish : QVRulerVanishLayer {
+  void GetVanishPointInfo(QVRulerSpecialObject::_VANISHPOINTINFO &out, int index) const override {
+    if (index == 2) ucThrowError(UC_ERR_PARAMETER);
+    QVRulerVanishLayer::GetVanishPointInfo(out, index);
+  }
+};
+
+TEST(QVUnknownLayer, OlderRulersConvertToOneRulerLayer) {
+  QVPageDocument page;
+  auto *older = new QVRulerVanishLayer;
+  older->SetName("persp");
+  QVRulerSpecialObject::_VANISHPOINTINFO p;
+  p.x = 10, p.y = 20, p.values[0] = 1, p.values[1] = 2, p.values[2] = 3;
+  p.through.push_back({5, 6, 7});
+  for (int i = 0; i < 3; ++i) older->SetVanishPointInfo(p, i);
+  QVUnknownLayer held;
+  held.SetPageDocument(&page);
+  held.SetOrgLayerType(0x4000001);
+  held.SetOrgLayer(older);
+  QVLayerPtrArray out;
+  held.ConvertCurrentlyLayer(out);
+  ASSERT_EQ(out.GetSize(), 1);
+  std::unique_ptr<QVLayer> ruler(out[0]);
+  EXPECT_EQ(ruler->GetLayerType(), QVKIND_RULER);
+  EXPECT_EQ(ruler->GetName(), "persp");
+  ASSERT_EQ(ruler->GetRulerCount(), 1);
+  auto *vanish = dynamic_cast<QVRulerVanishV3 *>(ruler->GetRulerObject(0));
+  ASSERT_TRUE(vanish);
+  ASSERT_EQ(vanish->GetVanishCount(), 3);
+  const auto *third = vanish->GetVanishPointInfoDirect(2);
+  EXPECT_EQ(third->x, 10);
+  EXPECT_EQ(third->values[2], 3);
+  EXPECT_EQ(third->values[3], 0);
+  EXPECT_EQ(third->size, 5.0);
+  EXPECT_EQ(third->color, 0xFFC0C0C0u);
+  ASSERT_EQ(third->through.size(), 1u);
+  EXPECT_EQ(third->through[0].points[0], UCPointD(5, 6));
+  EXPECT_EQ(third->through[0].values[0], 7);
+  EXPECT_EQ(third->through[0].points[1], UCPointD(0, 0));
+
+  // Concentric and parallel rulers carry their centre and angle.
+  auto *centre = new QVRulerVanishLayer;
+  centre->SetCenterPos(UCPointD(3, 4));
+  held.SetOrgLayerType(0x8000001);
+  held.SetOrgLayer(centre);
+  QVLayerPtrArray more;
+  held.ConvertCurrentlyLayer(more);
+  ASSERT_EQ(more.GetSize(), 1);
+  std::unique_ptr<QVLayer> second(more[0]);
+  auto *concentric = dynamic_cast<QVRulerConcentrateV3 *>(second->GetRulerObject(0));
+  ASSERT_TRUE(concentric);
+  EXPECT_EQ(concentric->GetCenterPos(), UCPointD(3, 4));
+}
+
+TEST(QVUnknownLayer, AFailedConversionLeavesTheListEmpty) {
+  QVPageDocument page;
+  QVUnknownLayer held;
+  held.SetPageDocument(&page);
+  held.SetOrgLayerType(0x4000001);
+  held.SetOrgLayer(new BrokenVanish);
+  QVLayerPtrArray out;
+  out.Add(QVLayer::CreateLayer(QVKIND_RULER, 0xFFFFFFFFu, &page, 0));  // made earlier in the same call chain
+  EXPECT_THROW(held.ConvertCurrentlyLayer(out), UCException);
+  EXPECT_EQ(out.GetSize(), 0);
+  EXPECT_TRUE(held.GetOrgLayer());
+}
+
+}  // namespace
