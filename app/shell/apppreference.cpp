@@ -10,6 +10,7 @@
 #include "app/tools/pressurecurve.h"
 #include "common/pref/ucregkey.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/qvstorydocument.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerproperty.h"
 
@@ -239,23 +240,27 @@ void CAppPreference::SetDefaults() {
   m_storyAutoSave = m_storyAutoCreateNewPage = m_storyDClickNewWindow = 0;
   m_otherThumbnailDPIIndex = 1;
   m_storyThumbnailViewMode = 1;
-  // The new-story record's own starting values.
-  m_storyNewStructure = 0;
-  m_storyNewPageTemplatePath.Empty();
-  m_storyNewTitle = "";
-  m_storyNewNombreFont = "";
-  m_storyNewNombreLeft = "";
-  m_storyNewNombreRight = "";
-  m_storyNewEnding = 0;
-  m_storyNewStart = 0;
-  m_storyNewPageCount = 16;
-  m_storyNewViewNombre = 1;
-  m_storyNewStartNumber = 1;
-  m_storyNewResetNombre = 0;
-  m_storyNewResetInfo = 0;
-  m_storyNewTitlePos = m_storyNewAuthorPos = m_storyNewNumberPos = m_storyNewNombrePos = 0;
-  m_storyNewReset = 0;
-  m_storyNewNombreFontSize = QVMain::GetDefaultNombreFontSize();
+  // The new-story values start from the story's own creation record.
+  const QVStoryDocument::CREATESTRUCT story;
+  m_storyNewStructure = story.pageStructure;
+  m_storyNewPageTemplatePath = story.templateFolder;
+  m_storyNewTitle = story.title;
+  m_storyNewNombreFont = story.nombreFont;
+  m_storyNewNombreLeft = story.nombreLeft;
+  m_storyNewNombreRight = story.nombreRight;
+  m_storyNewEnding = story.pageEnding;
+  m_storyNewStart = story.pageStart;
+  m_storyNewPageCount = story.pageCount;
+  m_storyNewViewNombre = story.viewNombre;
+  m_storyNewStartNumber = story.startNumber;
+  m_storyNewResetNombre = story.resetNombre;
+  m_storyNewResetInfo = story.resetInfo;
+  m_storyNewTitlePos = story.titlePos;
+  m_storyNewAuthorPos = story.authorPos;
+  m_storyNewNumberPos = story.numberPos;
+  m_storyNewNombrePos = story.nombrePos;
+  m_storyNewReset = story.reset;
+  m_storyNewNombreFontSize = story.nombreFontSize;
   m_newPageInfo = QVPageInfo();
   m_pageQualityType = 0;
   m_pageTransparenceArea = 1;

@@ -187,6 +187,9 @@ TEST(ProgramOnScreen, AReturningUserStartsTheProgramAndClosesItsFrame) {
   ChildGuard guard{pid};
   Display *dpy = XOpenDisplay(nullptr);
   ASSERT_TRUE(dpy);
+  // A window listed by XQueryTree may be gone when it is asked about (the splash, a closed menu):
+  // such errors are no failure, and Xlib's default handler would end the test process.
+  XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
   Window frame = 0;
   for (int i = 0; i < 400 && !frame; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
