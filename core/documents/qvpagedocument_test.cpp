@@ -305,6 +305,7 @@ TEST(QVPageDocument, GrayToneOpensAsARasterLayer) {
   ASSERT_TRUE(tone);
   EXPECT_EQ(tone->GetToneType(), 7);  // an 8-bit tone is a gray tone
   UCVOffscreen *image = qvTestImage(8, 64, 64, 600);
+  UCVOffscreen::DeleteOffscreen(tone->GetOffscreenImage());  // the layer hands its image over, never frees it
   tone->SetOffscreenImage(image);
   int converted = 0;
   std::unique_ptr<QVLayer> raster(page.LayerOpenAfter(tone, converted));
