@@ -1,0 +1,223 @@
+#include "app/controls/layerlistctrl.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/controls/menu.h"
+#include "app/tools/toolparam.h"
+#include "common/bitmap/ucbitmap.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenkinds.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/string/ucmbstring.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "common/window/ucgdi.h"
+#include "core/render/qvimageconvert.h"
+
+namespace {
+struct ViewCommand {
+  int id, mode;
+};
+constexpr ViewCommand kViews[] = {{45100, 1}, {45101, 0x21}, {45102, 0x41}, {45103, 0x10}, {45104, 0x20}};
+
+// The whole of the source resampled into a new thumbnail of the area's size, copied by rows.
+int CopyResampled(UCBitmap &thumbnail, UCVOffscreen *source, int width, int height) {
+  UCVOffscreen24Bit temp;
+  temp.Create(ucGetVirtualMemory(), width, height, 72.0);
+  temp.ChangeResolution2(0, 0, width, height, source, 0, 0, source->GetWidth(), source->GetHeight(),
+                         UCVOffscreen::CHANGE_RESOLUTION_BOX, 0);
+  thumbnail.Lock();
+  BYTE *base = thumbnail.GetBaseAddress();
+  if (!base) {
+    thumbnail.Unlock();
+    return 0;
+  }
+  const int rowBytes = thumbnail.GetRowBytes();
+  const bool topDown = thumbnail.IsTopDown() != 0;
+  UCVOffscreenAutoLock lock(&temp, 0);
+  for (int y = 0; y < height; ++y) {
+    BYTE *row = base + static_cast<intptr_t>(topDown ? y : height - 1 - y) * rowBytes;
+    temp.MoveCursor(0, y);
+    for (int x = 0; x < width; ++x, row += 3) {
+      const uint32_t c = temp.Get32BitColor();
+      row[0] = static_cast<BYTE>(c >> 16);
+      row[1] = static_cast<BYTE>(c >> 8);
+      row[2] = static_cast<BYTE>(c);
+      temp.NextCursorX();
+    }
+  }
+  thumbnail.Unlock();
+  return 1;
+}
+}  // namespace
+
+CLayerListMenuMap::CLayerListMenuMap() {
+  m_root = new CMenuItem;
+  CMenuItem *sort = m_root->AddItem(CMenuItem::SUBMENU, nullptr, 0, 31020);
+  sort->AddItem(CMenuItem::COMMAND, sort, 45109, 31021, 0, 0, "LIST_SORT_NAME");
+  sort->AddItem(CMenuItem::COMMAND, sort, 45108, 31022, 0, 0, "LIST_SORT_DATE");
+  sort->AddItem(CMenuItem::SEPARATOR, sort, 0, 0);
+  sort->AddItem(CMenuItem::COMMAND, sort, 45111, 31023, 0, 0, "LIST_SORT_REVERSE");
+  m_root->AddItem(CMenuItem::SEPARATOR, nullptr, 0, 0);
+  m_root->AddItem(CMenuItem::COMMAND, nullptr, 45100, 31025, 0, 0, "LIST_VIEW_TEXT");
+  m_root->AddItem(CMenuItem::COMMAND, nullptr, 45103, 31026, 0, 0, "LIST_VIEW_THUMB_L");
+  m_root->AddItem(CMenuItem::COMMAND, nullptr, 45104, 31027, 0, 0, "LIST_VIEW_THUMB_S");
+  m_root->AddItem(CMenuItem::COMMAND, nullptr, 45101, 31028, 0, 0, "LIST_VIEW_LIST_L");
+  m_root->AddItem(CMenuItem::COMMAND, nullptr, 45102, 31029, 0, 0, "LIST_VIEW_LIST_S");
+}
+
+CLayerListMenuMap::~CLayerListMenuMap() {
+  delete m_root;
+  m_root = nullptr;
+}
+
+CLayerListCtrl::PatternListItem::PatternListItem() { date.Clear(); }
+
+CLayerListCtrl::PatternListItem::~PatternListItem() {
+  if (ownsImage) delete image;
+}
+
+CLayerListCtrl::CLayerListCtrl() { m_lead.ownsImage = false; }
+
+CLayerListCtrl::~CLayerListCtrl() { ClearItems(); }
+
+void CLayerListCtrl::ClearItems() { m_rows.clear(); }
+
+void CLayerListCtrl::SetItems(const std::vector<LAYERFILEINFO> &records) {
+  ClearItems();
+  for (const LAYERFILEINFO &r : records) {
+    auto row = std::make_unique<PatternListItem>();
+    row->name = r.name;
+    row->path = r.path;
+    row->secondPath = r.secondPath;
+    row->image = r.image;
+    m_rows.push_back(std::move(row));
+  }
+}
+
+CLayerListCtrl::PatternListItem *CLayerListCtrl::GetEntry(int index) const {
+  if (m_hasLead) {
+    if (index == 0) return const_cast<PatternListItem *>(&m_lead);
+    --index;
+  }
+  return index >= 0 && index < static_cast<int>(m_rows.size()) ? m_rows[static_cast<size_t>(index)].get() : nullptr;
+}
+
+int CLayerListCtrl::GetSelectedInfo(LAYERFILEINFO &record) const {
+  const PatternListItem *e = GetEntry(m_selected);
+  if (!e) return 0;
+  record.name = e->name;
+  record.path = e->path;
+  record.secondPath = e->secondPath;
+  record.image = e->image;
+  return 1;
+}
+
+bool CLayerListCtrl::GetItemText(UCString &text, int index) {
+  const PatternListItem *e = GetEntry(index);
+  if (e) text = e->name;
+  return true;
+}
+
+bool CLayerListCtrl::GetItemHelp(UCString &text, int index) {
+  if (index < 0 || (m_hasLead && index == 0)) return false;
+  PatternListItem *e = GetEntry(index);
+  if (!e) return false;
+  if (!e->date.IsValid()) GetFileCreationTime(e->date, e->path);
+  UCTime::GetTimeFormatedString(e->date, text);
+  text += "  ";
+  text += e->name;
+  return true;
+}
+
+void CLayerListCtrl::Sort() {
+  const int kind = m_sortKind & 0xFFFF;
+  if (kind != LIST_SORT_DATE && kind != LIST_SORT_NAME) return;
+  for (auto &row : m_rows)
+    if (!row->date.IsValid() && kind == LIST_SORT_DATE) GetFileCreationTime(row->date, row->path);
+  const auto less = [kind](const PatternListItem &a, const PatternListItem &b) {
+    const int byDate = UCTime::CompareTime(a.date, b.date);
+    const int byName = ucMbsICmp(a.name, b.name);
+    const int first = kind == LIST_SORT_DATE ? byDate : byName;
+    return first != 0 ? first < 0 : (kind == LIST_SORT_DATE ? byName : byDate) < 0;
+  };
+  // A selection sort: the earliest of equal rows stays first.
+  for (size_t i = 0; i < m_rows.size(); ++i) {
+    size_t smallest = i;
+    for (size_t j = i + 1; j < m_rows.size(); ++j)
+      if (less(*m_rows[j], *m_rows[smallest])) smallest = j;
+    if (smallest != i) std::swap(m_rows[i], m_rows[smallest]);
+  }
+  if (m_sortKind & LIST_SORT_REVERSED) std::reverse(m_rows.begin(), m_rows.end());
+}
+
+int CLayerListCtrl::OnCommand(int id) {
+  for (const ViewCommand &v : kViews) {
+    if (v.id == id) {
+      SetViewMode(v.mode, 1);
+      return 1;
+    }
+  }
+  const int reversed = m_sortKind & LIST_SORT_REVERSED;
+  switch (id) {
+    case 45108: SetSortMode(LIST_SORT_DATE | reversed, 1); return 1;
+    case 45109: SetSortMode(LIST_SORT_NAME | reversed, 1); return 1;
+    case 45111: SetSortMode(m_sortKind ^ LIST_SORT_REVERSED, 1); return 1;
+    default: return 0;
+  }
+}
+
+int CLayerListCtrl::MakeContextMenu(CMenu &menu) const {
+  CLayerListMenuMap map;
+  if (!menu.CreateFromMenuMap(map)) return 0;
+  menu.EnableMenu(1);
+  for (const ViewCommand &v : kViews) menu.CheckMenuItem(static_cast<unsigned>(v.id), 1, m_viewMode == v.mode);
+  const int kind = m_sortKind & 0xFFFF;
+  menu.CheckMenuItem(45108, 1, kind == LIST_SORT_DATE);
+  menu.CheckMenuItem(45109, 1, kind == LIST_SORT_NAME);
+  menu.CheckMenuItem(45111, 1, (m_sortKind & LIST_SORT_REVERSED) != 0);
+  return 1;
+}
+
+void CLayerListCtrl::OnContextMenu(int sx, int sy, int) {
+  CMenu menu;
+  if (!MakeContextMenu(menu)) return;
+  OnCommand(menu.TrackPopupMenu(POINT{sx, sy}, GetHandle(), 2, 1, 0));
+}
+
+int CLayerListCtrl::MakeThumbnail(PatternListItem &entry, const RECT &area) {
+  if (entry.thumbnail && entry.thumbnailMode == m_viewMode) return 1;
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  entry.thumbnail.reset();
+  entry.thumbnailMode = m_viewMode;
+  if (width <= 0 || height <= 0) return 1;
+  auto thumbnail = std::make_unique<UCBitmap>();
+  m_imagePending = 1;
+  UCVOffscreen *read = nullptr;
+  try {
+    thumbnail->Create(GetHandle(), width, height, 24, 1);
+    UCVOffscreen *source = entry.image;
+    if (!source && !entry.path.IsEmpty() && entry.path.IsExistence() == 1)
+      source = read = qvJPEGToOffscreen(entry.path, -1, nullptr);
+    if (source && !CopyResampled(*thumbnail, source, width, height)) throw 0;
+  } catch (...) {
+    delete read;
+    entry.thumbnailMode = 0;  // tried again at the next paint
+    return 0;
+  }
+  delete read;
+  entry.thumbnail = std::move(thumbnail);
+  return 1;
+}
+
+void CLayerListCtrl::DrawItemImage(UCGdi *gdi, const RECT &rect, int index) {
+  RECT area = rect;
+  const int inset = (m_viewMode & (TLV_LARGE | TLV_MEDIUM)) ? 3 : (m_viewMode & TLV_SMALL) ? 1 : 0;
+  InflateRect(&area, -inset, -inset);
+  PatternListItem *entry = GetEntry(index);
+  if (!entry || !MakeThumbnail(*entry, area) || !entry->thumbnail) return;
+  UCGdi *picture = entry->thumbnail->GetGDI(GetHandle());
+  if (!picture) return;
+  BitBlt(*gdi, area.left, area.top, area.right - area.left, area.bottom - area.top, *picture, 0, 0, SRCCOPY);
+  entry->thumbnail->ReleaseGDI(picture);
+}
