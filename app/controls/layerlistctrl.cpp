@@ -9,17 +9,11 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenkinds.h"
 #include "common/image/ucvoffscreenlock.h"
-#include "common/string/ucmbstring.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "common/window/ucgdi.h"
 #include "core/render/qvimageconvert.h"
 
 namespace {
-struct ViewCommand {
-  int id, mode;
-};
-constexpr ViewCommand kViews[] = {{45100, 1}, {45101, 0x21}, {45102, 0x41}, {45103, 0x10}, {45104, 0x20}};
-
 // The whole of the source resampled into a new thumbnail of the area's size, copied by rows.
 int CopyResampled(UCBitmap &thumbnail, UCVOffscreen *source, int width, int height) {
   UCVOffscreen24Bit temp;
@@ -53,17 +47,7 @@ int CopyResampled(UCBitmap &thumbnail, UCVOffscreen *source, int width, int heig
 
 CLayerListMenuMap::CLayerListMenuMap() {
   m_root = new CMenuItem;
-  CMenuItem *sort = m_root->AddItem(CMenuItem::SUBMENU, nullptr, 0, 31020);
-  sort->AddItem(CMenuItem::COMMAND, sort, 45109, 31021, 0, 0, "LIST_SORT_NAME");
-  sort->AddItem(CMenuItem::COMMAND, sort, 45108, 31022, 0, 0, "LIST_SORT_DATE");
-  sort->AddItem(CMenuItem::SEPARATOR, sort, 0, 0);
-  sort->AddItem(CMenuItem::COMMAND, sort, 45111, 31023, 0, 0, "LIST_SORT_REVERSE");
-  m_root->AddItem(CMenuItem::SEPARATOR, nullptr, 0, 0);
-  m_root->AddItem(CMenuItem::COMMAND, nullptr, 45100, 31025, 0, 0, "LIST_VIEW_TEXT");
-  m_root->AddItem(CMenuItem::COMMAND, nullptr, 45103, 31026, 0, 0, "LIST_VIEW_THUMB_L");
-  m_root->AddItem(CMenuItem::COMMAND, nullptr, 45104, 31027, 0, 0, "LIST_VIEW_THUMB_S");
-  m_root->AddItem(CMenuItem::COMMAND, nullptr, 45101, 31028, 0, 0, "LIST_VIEW_LIST_L");
-  m_root->AddItem(CMenuItem::COMMAND, nullptr, 45102, 31029, 0, 0, "LIST_VIEW_LIST_S");
+  AddListSortAndViewItems(m_root);
 }
 
 CLayerListMenuMap::~CLayerListMenuMap() {
@@ -131,51 +115,22 @@ bool CLayerListCtrl::GetItemHelp(UCString &text, int index) {
 }
 
 void CLayerListCtrl::Sort() {
-  const int kind = m_sortKind & 0xFFFF;
-  if (kind != LIST_SORT_DATE && kind != LIST_SORT_NAME) return;
-  for (auto &row : m_rows)
-    if (!row->date.IsValid() && kind == LIST_SORT_DATE) GetFileCreationTime(row->date, row->path);
-  const auto less = [kind](const PatternListItem &a, const PatternListItem &b) {
-    const int byDate = UCTime::CompareTime(a.date, b.date);
-    const int byName = ucMbsICmp(a.name, b.name);
-    const int first = kind == LIST_SORT_DATE ? byDate : byName;
-    return first != 0 ? first < 0 : (kind == LIST_SORT_DATE ? byName : byDate) < 0;
-  };
-  // A selection sort: the earliest of equal rows stays first.
-  for (size_t i = 0; i < m_rows.size(); ++i) {
-    size_t smallest = i;
-    for (size_t j = i + 1; j < m_rows.size(); ++j)
-      if (less(*m_rows[j], *m_rows[smallest])) smallest = j;
-    if (smallest != i) std::swap(m_rows[i], m_rows[smallest]);
-  }
-  if (m_sortKind & LIST_SORT_REVERSED) std::reverse(m_rows.begin(), m_rows.end());
+  if ((m_sortKind & 0xFFFF) == LIST_SORT_DATE)
+    for (auto &row : m_rows)
+      if (!row->date.IsValid()) GetFileCreationTime(row->date, row->path);
+  using Row = std::unique_ptr<PatternListItem>;
+  SortListRows(
+      m_rows, m_sortKind, [](const Row &r) { return static_cast<const char *>(r->name); },
+      [](const Row &r) -> const UCTime & { return r->date; });
 }
 
-int CLayerListCtrl::OnCommand(int id) {
-  for (const ViewCommand &v : kViews) {
-    if (v.id == id) {
-      SetViewMode(v.mode, 1);
-      return 1;
-    }
-  }
-  const int reversed = m_sortKind & LIST_SORT_REVERSED;
-  switch (id) {
-    case 45108: SetSortMode(LIST_SORT_DATE | reversed, 1); return 1;
-    case 45109: SetSortMode(LIST_SORT_NAME | reversed, 1); return 1;
-    case 45111: SetSortMode(m_sortKind ^ LIST_SORT_REVERSED, 1); return 1;
-    default: return 0;
-  }
-}
+int CLayerListCtrl::OnCommand(int id) { return ListSortViewCommand(*this, id); }
 
 int CLayerListCtrl::MakeContextMenu(CMenu &menu) const {
   CLayerListMenuMap map;
   if (!menu.CreateFromMenuMap(map)) return 0;
   menu.EnableMenu(1);
-  for (const ViewCommand &v : kViews) menu.CheckMenuItem(static_cast<unsigned>(v.id), 1, m_viewMode == v.mode);
-  const int kind = m_sortKind & 0xFFFF;
-  menu.CheckMenuItem(45108, 1, kind == LIST_SORT_DATE);
-  menu.CheckMenuItem(45109, 1, kind == LIST_SORT_NAME);
-  menu.CheckMenuItem(45111, 1, (m_sortKind & LIST_SORT_REVERSED) != 0);
+  CheckListSortAndView(menu, m_viewMode, m_sortKind);
   return 1;
 }
 

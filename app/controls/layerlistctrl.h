@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/controls/listcommands.h"
 #include "app/controls/menumap.h"
 #include "app/controls/thumbnaillist.h"
 #include "common/path/ucfilepath.h"
@@ -16,8 +17,6 @@ class CMenu;
 class UCBitmap;
 class UCVOffscreen;
 
-// Sort word: the kind in the low 16 bits, the reversed bit above.
-enum : int { LIST_SORT_DATE = 1, LIST_SORT_NAME = 2, LIST_SORT_REVERSED = 0x10000 };
 
 class CLayerListMenuMap : public CMenuMap {
  public:
