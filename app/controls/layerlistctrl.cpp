@@ -4,46 +4,13 @@
 #include <utility>
 
 #include "app/controls/menu.h"
+#include "app/controls/offscreenbitmap.h"
 #include "app/tools/toolparam.h"
 #include "common/bitmap/ucbitmap.h"
 #include "common/image/ucvoffscreen.h"
-#include "common/image/ucvoffscreenkinds.h"
-#include "common/image/ucvoffscreenlock.h"
-#include "common/vmem/ucvirtualmemory.h"
 #include "common/window/ucgdi.h"
 #include "core/render/qvimageconvert.h"
 
-namespace {
-// The whole of the source resampled into a new thumbnail of the area's size, copied by rows.
-int CopyResampled(UCBitmap &thumbnail, UCVOffscreen *source, int width, int height) {
-  UCVOffscreen24Bit temp;
-  temp.Create(ucGetVirtualMemory(), width, height, 72.0);
-  temp.ChangeResolution2(0, 0, width, height, source, 0, 0, source->GetWidth(), source->GetHeight(),
-                         UCVOffscreen::CHANGE_RESOLUTION_BOX, 0);
-  thumbnail.Lock();
-  BYTE *base = thumbnail.GetBaseAddress();
-  if (!base) {
-    thumbnail.Unlock();
-    return 0;
-  }
-  const int rowBytes = thumbnail.GetRowBytes();
-  const bool topDown = thumbnail.IsTopDown() != 0;
-  UCVOffscreenAutoLock lock(&temp, 0);
-  for (int y = 0; y < height; ++y) {
-    BYTE *row = base + static_cast<intptr_t>(topDown ? y : height - 1 - y) * rowBytes;
-    temp.MoveCursor(0, y);
-    for (int x = 0; x < width; ++x, row += 3) {
-      const uint32_t c = temp.Get32BitColor();
-      row[0] = static_cast<BYTE>(c >> 16);
-      row[1] = static_cast<BYTE>(c >> 8);
-      row[2] = static_cast<BYTE>(c);
-      temp.NextCursorX();
-    }
-  }
-  thumbnail.Unlock();
-  return 1;
-}
-}  // namespace
 
 CLayerListMenuMap::CLayerListMenuMap() {
   m_root = new CMenuItem;
@@ -154,7 +121,7 @@ int CLayerListCtrl::MakeThumbnail(PatternListItem &entry, const RECT &area) {
     UCVOffscreen *source = entry.image;
     if (!source && !entry.path.IsEmpty() && entry.path.IsExistence() == 1)
       source = read = qvJPEGToOffscreen(entry.path, -1, nullptr);
-    if (source && !CopyResampled(*thumbnail, source, width, height)) throw 0;
+    if (source && !CopyResampledToBitmap(*thumbnail, source, width, height)) throw 0;
   } catch (...) {
     delete read;
     entry.thumbnailMode = 0;  // tried again at the next paint
