@@ -10,11 +10,11 @@
 #include "app/controls/listcommands.h"
 #include "app/controls/menumap.h"
 #include "app/controls/thumbnaillist.h"
+#include "common/bitmap/ucbitmap.h"
 #include "common/path/ucfilepath.h"
 #include "common/time/uctime.h"
 
 class CMenu;
-class UCBitmap;
 class UCVOffscreen;
 
 

@@ -9,12 +9,12 @@
 #include "app/controls/listcommands.h"
 #include "app/controls/menumap.h"
 #include "app/controls/thumbnaillist.h"
+#include "common/bitmap/ucbitmap.h"
 #include "common/time/uctime.h"
 
 class CMenu;
 class CToolParam;
 class CToolParamGroup;
-class UCBitmap;
 
 // The stroke view; display kinds.
 enum : int { TOOLLIST_STROKE_VIEW = 4096, TOOLLIST_PREVIEWS = 1, TOOLLIST_ICONS = 2 };
