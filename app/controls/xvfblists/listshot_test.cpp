@@ -77,7 +77,7 @@ TEST(ListsOnScreen, ScrollSelectAndDrag) {
     group.m_params.push_back(&params[i]);
   }
   CWThumbnailListCtrl<CToolListCtrl> tools;
-  tools.m_viewMode = TLV_LARGE | TLV_TEXT;
+  tools.m_viewMode = TLV_LARGE;
   tools.SetTools(group);
   ASSERT_TRUE(tools.Create(parent, WS_CHILD | WS_VISIBLE, 0, 3, "", 380, 10, 180, 200));
 
