@@ -239,6 +239,19 @@ TEST_F(ThumbnailList, DragsGoToTheWindowsUnderTheCursorInPhases) {
   EXPECT_EQ(right.phases, (std::vector<int>{1, 2, 1}));
   EXPECT_EQ(right.drops, (std::vector<int>{4}));
   EXPECT_EQ(DropServerFromWindow(plain), nullptr);
+  // A target that goes away mid-drag is forgotten: the next move offers it nothing.
+  {
+    auto *gone = new FakeDropWindow;
+    ASSERT_TRUE(gone->Create(parent, WS_CHILD | WS_VISIBLE, 0, 3, "", 200, 250, 50, 40));
+    SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, At(10, 10));
+    moveTo(*gone, 10, 10);
+    ASSERT_EQ(gone->phases, (std::vector<int>{1}));
+    DestroyWindow(*gone);
+    delete gone;
+    moveTo(left, 10, 10);
+    EXPECT_EQ(left.phases, (std::vector<int>{1, 3, 2, 1}));
+    SendMessageA(list, WM_LBUTTONUP, 0, At(10, 10));
+  }
   EXPECT_EQ(DropServerFromWindow(left), static_cast<CDropServer *>(&left));
   DestroyWindow(left);
   DestroyWindow(right);

@@ -1,6 +1,29 @@
 #include "app/windows/dropserver.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "common/window/ucwindow.h"
+
+namespace {
+std::vector<CDragTracker *> &Trackers() {
+  static std::vector<CDragTracker *> trackers;
+  return trackers;
+}
+}  // namespace
+
+CDropServer::~CDropServer() { CDragTracker::ForgetEverywhere(this); }
+
+CDragTracker::CDragTracker() { Trackers().push_back(this); }
+
+CDragTracker::~CDragTracker() {
+  auto &all = Trackers();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void CDragTracker::ForgetEverywhere(CDropServer *server) {
+  for (CDragTracker *t : Trackers()) t->Forget(server);
+}
 
 CDropServer *DropServerFromWindow(HWND hwnd) {
   if (!hwnd || !IsWindow(hwnd)) return nullptr;

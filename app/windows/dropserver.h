@@ -9,7 +9,8 @@
 class CDropServer {
  public:
   enum { kEnter = 1, kLeave = 2, kOver = 3 };
-  virtual ~CDropServer() = default;
+  // A server that goes away mid-drag is forgotten by every tracker, so no phase reaches it.
+  virtual ~CDropServer();
   // Non-zero when the rectangle (client coordinates) was filled; 0 means the whole client area.
   virtual int GetDropRect(RECT *rect) {
     SetRectEmpty(rect);
@@ -31,6 +32,11 @@ void DispatchPendingPaints();
 // Remembers the current target between moves; a drop forgets it.
 class CDragTracker {
  public:
+  CDragTracker();
+  ~CDragTracker();
+  CDragTracker(const CDragTracker &) = delete;
+  CDragTracker &operator=(const CDragTracker &) = delete;
+  static void ForgetEverywhere(CDropServer *server);
   int Offer(CDropServer *target, int kind, UCPoint screen, int dropped, void *data, void *source);
   CDropServer *GetCurrent() const { return m_current; }
   void Forget(CDropServer *server) {
