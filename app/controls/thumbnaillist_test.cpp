@@ -9,6 +9,8 @@
 #include "app/windows/basewindow.h"
 #include "common/bitmap/ucbitmap.h"
 #include "common/window/ucgdi.h"
+#include "common/window/ucwenv.h"
+#include "platform/win/wintooltip.h"
 
 namespace {
 
@@ -27,12 +29,17 @@ class FakeList : public CBehaviorListCtrl {
       winDriverAdvanceClock(30);
     }
   }
+  bool GetToolTipText(UCString &text) override {
+    text = tip.c_str();
+    return !tip.empty();
+  }
   int DropItems(int kind, int index, void *, void *source) override {
     drops.push_back(index);
     dropSources.push_back(source);
     return kind;
   }
   int count = 0;
+  std::string tip;
   bool expensive = false;
   std::vector<int> pictures, drops;
   std::vector<void *> dropSources;
@@ -190,6 +197,45 @@ TEST_F(ThumbnailList, ClicksAndEnterNotifyTheOwner) {
   SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, At(150, 290));
   EXPECT_EQ(list.GetSelected(), 3);
   EXPECT_TRUE(parent.commands.empty());
+}
+
+// Records the status texts the lists send to the main window.
+class StatusWindow : public QvButtonParent {
+ public:
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override {
+    if (msg == QV_LIST_HELPTEXT) {
+      texts.push_back(lParam ? reinterpret_cast<const char *>(lParam) : "(none)");
+      return TRUE;
+    }
+    return QvButtonParent::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
+  }
+  std::vector<std::string> texts;
+};
+
+TEST_F(ThumbnailList, TheTipShowsThePartAfterTheBreakAndTheStatusThePartBefore) {
+  StatusWindow main;
+  ASSERT_TRUE(main.Open(500, 100, 100, 100));
+  const HWND oldMain = ucwGetMainWnd();
+  ucwSetMainWnd(main, nullptr);
+  ListWindow list;
+  Make(list, 3, 1, 0, 0, 160, 100);
+  struct Case {
+    std::string tip, shown;
+    std::vector<std::string> status;
+  } cases[] = {{"Status\nTip", "Tip", {"Status"}}, {"Whole", "Whole", {}}};
+  for (const Case &c : cases) {
+    list.tip = c.tip;
+    main.texts.clear();
+    NMTTDISPINFOA info{};
+    info.hdr.code = TTN_GETDISPINFO;
+    SendMessageA(list, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(std::string(info.lpszText), c.shown);
+    NMHDR show{};
+    show.code = TTN_SHOW;
+    SendMessageA(list, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&show));
+    EXPECT_EQ(main.texts, c.status) << c.tip;
+  }
+  ucwSetMainWnd(oldMain, nullptr);
 }
 
 TEST_F(ThumbnailList, ThePicturePassStopsOnceItsBudgetIsSpent) {
