@@ -2,6 +2,7 @@
 
 #include "app/controls/basecontrol.h"
 #include "app/controls/toolhint.h"
+#include "app/windows/dropserver.h"
 #include "common/base/ucexception.h"
 #include "common/window/ucgdi.h"
 
@@ -253,4 +254,29 @@ BOOL CBaseWindow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARA
       return FALSE;
   }
   return FALSE;
+}
+
+namespace {
+CBaseWindow::DragWindowsProvider g_dragWindows = nullptr;
+CDragTracker g_windowDrag;
+
+CDropServer *DropTargetUnder(POINT screen) {
+  if (g_dragWindows) {
+    HWND windows[64];
+    const int count = g_dragWindows(windows, 64);
+    for (int i = 0; i < count; ++i) {
+      RECT r;
+      if (!IsWindowVisible(windows[i]) || !GetWindowRect(windows[i], &r) || !PtInRect(&r, screen)) continue;
+      return DropServerAt(windows[i], screen);
+    }
+    return nullptr;
+  }
+  return DropServerAt(WindowFromPoint(screen), screen);
+}
+}  // namespace
+
+void CBaseWindow::SetDragWindowsProvider(DragWindowsProvider provider) { g_dragWindows = provider; }
+
+int CBaseWindow::SendDragEvent(int kind, POINT screen, int dropped, void *data, void *source) {
+  return g_windowDrag.Offer(DropTargetUnder(screen), kind, UCPoint(screen.x, screen.y), dropped, data, source);
 }

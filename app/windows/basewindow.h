@@ -54,6 +54,14 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
   void RemoveToolHint(int id);
   UCWToolHintContainer *GetToolHints() const { return m_toolHints; }
 
+  // Offers an in-process drag to the window under the screen point that accepts it; answers its answer,
+  // 0 when none takes it. Waiting paints are dispatched afterwards.
+  virtual int SendDragEvent(int kind, POINT screen, int dropped, void *data, void *source);
+  // The windows a drag looks at, in order (visible palettes, document windows, the client); without a
+  // provider only the window under the point is asked.
+  using DragWindowsProvider = int (*)(HWND *out, int max);
+  static void SetDragWindowsProvider(DragWindowsProvider provider);
+
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
 
  protected:

@@ -1,0 +1,158 @@
+#include "app/controls/toollistctrl.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/controls/menu.h"
+#include "app/controls/testsupport/buttonparent.h"
+#include "app/tools/toolparam.h"
+#include "common/bitmap/ucbitmap.h"
+#include "common/window/ucgdi.h"
+
+namespace {
+
+using ToolListWindow = CWThumbnailListCtrl<CToolListCtrl>;
+
+class ToolList : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char *names[] = {"Soft", "hard", "Airbrush", "Ink"};
+    for (int i = 0; i < 4; ++i) {
+      params[i].m_name = names[i];
+      params[i].m_tool = &tool;
+      group.m_params.push_back(&params[i]);
+    }
+    group.m_current = 1;
+  }
+  // Fixed dates, so that the sets' missing files do not decide the order.
+  void Date(ToolListWindow &list) {
+    const LONG dates[] = {3000, 1000, 4000, 2000};
+    for (int i = 0; i < list.GetCount(); ++i)
+      const_cast<UCTime &>(list.GetItem(i).created) = dates[list.GetItem(i).param - params];
+  }
+  static std::vector<std::string> Names(ToolListWindow &list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.GetCount(); ++i) out.push_back(std::string(list.GetItem(i).param->m_name));
+    return out;
+  }
+  // Black pixels of an item's cached picture.
+  static int Dark(ToolListWindow &list, int index, HWND window) {
+    UCBitmap *image = list.GetItem(index).image.get();
+    if (!image) return -1;
+    UCGdi *gdi = image->GetGDI(window);
+    int n = 0;
+    for (int y = 0; y < image->GetHeight(); ++y)
+      for (int x = 0; x < image->GetWidth(); ++x)
+        if ((GetPixel(*gdi, x, y) & 0xFFFFFF) == 0) ++n;
+    image->ReleaseGDI(gdi);
+    return n;
+  }
+  static int Count(ToolListWindow &list, int index, HWND window, COLORREF colour) {
+    UCBitmap *image = list.GetItem(index).image.get();
+    UCGdi *gdi = image->GetGDI(window);
+    int n = 0;
+    for (int y = 0; y < image->GetHeight(); ++y)
+      for (int x = 0; x < image->GetWidth(); ++x)
+        if ((GetPixel(*gdi, x, y) & 0xFFFFFF) == colour) ++n;
+    image->ReleaseGDI(gdi);
+    return n;
+  }
+  CToolStandIn tool{0x50454E20, CResourceID(9903, 1)};
+  CToolParam params[4];
+  CToolParamGroup group;
+};
+
+TEST_F(ToolList, SortingKeepsTheSelectedSetAndTwiceIsOnce) {
+  ToolListWindow list;
+  list.SetTools(group);
+  EXPECT_EQ(list.GetSelected(), 1);
+  Date(list);
+  list.SetSortMode(LIST_SORT_DATE | LIST_SORT_REVERSED, 0);
+  const std::vector<std::string> once = Names(list);
+  EXPECT_EQ(once, (std::vector<std::string>{"Airbrush", "Soft", "Ink", "hard"}));
+  EXPECT_EQ(list.GetItem(list.GetSelected()).param, &params[1]);
+  list.Sort();
+  EXPECT_EQ(Names(list), once);
+  list.SetSortMode(LIST_SORT_NAME, 0);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"Airbrush", "hard", "Ink", "Soft"}));
+  EXPECT_EQ(list.GetItem(list.GetSelected()).param, &params[1]);
+  UCString help;
+  ASSERT_TRUE(list.GetItemHelp(help, 0));
+  EXPECT_NE(std::string(help).find("  Airbrush"), std::string::npos);
+}
+
+TEST_F(ToolList, TheMenuOffersWhatTheOptionsAllow) {
+  struct Case {
+    int options;
+    bool stroke, kinds;
+    int items;
+  } cases[] = {{0, false, false, 7}, {1, false, true, 10}, {2, true, false, 8}, {3, true, true, 11}};
+  for (const Case &c : cases) {
+    ToolListWindow list;
+    list.m_options = c.options;
+    CMenu menu;
+    ASSERT_TRUE(list.MakeContextMenu(menu));
+    EXPECT_EQ(GetMenuItemCount(menu), c.items) << c.options;
+    EXPECT_EQ(GetMenuState(menu, 45107, MF_BYCOMMAND) != 0xFFFFFFFFu, c.stroke) << c.options;
+    EXPECT_EQ(GetMenuState(menu, 45105, MF_BYCOMMAND) != 0xFFFFFFFFu, c.kinds) << c.options;
+    EXPECT_EQ(GetMenuState(menu, 45106, MF_BYCOMMAND) != 0xFFFFFFFFu, c.kinds) << c.options;
+    // No separator is left at the end.
+    EXPECT_FALSE(GetMenuState(menu, static_cast<UINT>(c.items - 1), MF_BYPOSITION) & MF_SEPARATOR) << c.options;
+  }
+  ToolListWindow list;
+  EXPECT_EQ(list.OnCommand(45107), 1);
+  EXPECT_EQ(list.GetViewMode(), TOOLLIST_STROKE_VIEW);
+  CThumbnailListCtrl::LAYOUTINFO layout;
+  const RECT area{0, 0, 300, 300};
+  list.GetLayout(layout, &area, &area);
+  EXPECT_EQ(layout.cellWidth, 260);
+  EXPECT_EQ(layout.cellHeight, 52);
+  EXPECT_EQ(list.OnCommand(45106), 1);
+  EXPECT_EQ(list.GetDisplayKind(), TOOLLIST_PREVIEWS);
+}
+
+TEST_F(ToolList, PicturesAreMadeOncePerViewAndKind) {
+  QvButtonParent parent;
+  ASSERT_TRUE(parent.Open(100, 100, 300, 300));
+  ToolListWindow list;
+  list.SetTools(group);
+  list.m_viewMode = 0x20;
+  params[2].m_iconColor = RGB(0, 200, 100);
+  ASSERT_TRUE(list.Create(parent, WS_CHILD | WS_VISIBLE, 0, 5, "", 0, 0, 260, 260));
+  UCBitmap screen;
+  screen.Create(list, 260, 260, 32, 1);
+  UCGdi *gdi = screen.GetGDI(list);
+  ASSERT_NE(gdi, nullptr);
+  list.Draw(gdi, nullptr);
+  EXPECT_EQ(list.GetPicturesMade(), 4);
+  list.Draw(gdi, nullptr);
+  EXPECT_EQ(list.GetPicturesMade(), 4);
+  list.SetDisplayKind(TOOLLIST_PREVIEWS, 0);
+  list.Draw(gdi, nullptr);
+  EXPECT_EQ(list.GetPicturesMade(), 8);
+  list.SetDisplayKind(TOOLLIST_ICONS, 0);
+  list.Draw(gdi, nullptr);
+  EXPECT_EQ(list.GetPicturesMade(), 12);
+  // The icon lies on its colour; a set without one has no such square.
+  const int index = [&] {
+    for (int i = 0; i < 4; ++i)
+      if (list.GetItem(i).param == &params[2]) return i;
+    return -1;
+  }();
+  EXPECT_GT(Count(list, index, list, RGB(0, 200, 100)), 0);
+  EXPECT_EQ(Count(list, (index + 1) % 4, list, RGB(0, 200, 100)), 0);
+  // Names are drawn under the picture, but not in the small list.
+  for (CToolParam &p : params) p.m_tool = nullptr;
+  list.SetViewMode(0x20, 0);
+  list.SetDisplayKind(TOOLLIST_PREVIEWS, 0);
+  list.Draw(gdi, nullptr);
+  EXPECT_GT(Dark(list, 0, list), 0);
+  list.SetViewMode(0x40, 0);
+  list.Draw(gdi, nullptr);
+  EXPECT_EQ(Dark(list, 0, list), 0);
+  screen.ReleaseGDI(gdi);
+}
+
+}  // namespace
