@@ -123,10 +123,6 @@ CBaseApp::~CBaseApp() {
   for (int i = 0; i < commandLine.GetSize(); ++i) delete commandLine[i];
 }
 
-int CBaseApp::GetCommandState(int) { return APPCMD_DISABLED; }
-
-int CBaseApp::DoCommand(int) { return 0; }
-
 HWND CBaseApp::GetMainWindow() const { return ucwGetMainWnd(); }
 
 HWND CBaseApp::GetOwnerWindow() { return IsSplashValid() ? GetSplashWindow() : GetMainWindow(); }

@@ -169,6 +169,18 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   void CreateFilePlugInManager();
   UCFilePath GetStartupFilePath() const;
 
+  // Application dialogs, printing and full screen.
+  int ShowPreferenceDialog(int page, int fixedPage);
+  int ShowShortcutDialog();
+  // 2 when there is no custom palette.
+  int ShowCustomizeDialog();
+  void ShowVersionDialog();
+  int PageSetupDialog(PAGESETUPDLGA *out, DWORD value);
+  // 1 OK, 2 cancelled or no printer.
+  int PrintDialog(PRINTDLGA &record);
+  void SetFullScreen(int on);
+  int IsFullScreen() const { return fullScreen; }
+
   // Help, web pages and the companion program.
   int OpenURL(const char *address);
   int OpenOnlineMenuPage();
@@ -232,7 +244,18 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
     (void)chosen;
     return 2;
   }
-  virtual int ShowPreferenceDialog(int, int) { return 2; }
+  // The dialogs themselves; each answers its result (1 OK). The preference dialog reports the page it
+  // showed last.
+  virtual int RunPreferenceDialog(int page, int fixedPage, int &shownPage) {
+    (void)fixedPage;
+    shownPage = page;
+    return 2;
+  }
+  virtual int RunShortcutDialog() { return 2; }
+  virtual int RunCustomizeDialog() { return 2; }
+  virtual void RunVersionDialog() {}
+  // Hides the help popup of the menu commands when it is shown.
+  virtual void HideCommandHelp() {}
   virtual void CreateTwain() {}
   virtual void DeleteTwain() {}
   // The page window object that opens or makes a document.
