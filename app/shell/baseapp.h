@@ -102,7 +102,7 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   virtual void CreateMainWindows() {}
   virtual void SavePlacement() {}
   virtual void SetDefaultShortcuts(CAccelerator *) {}
-  virtual void CreateTools(CToolManager *) {}
+  virtual int CreateTools(CToolManager *) { return 0; }
   virtual void SetDefaultColorSets(CAppColorSet *) {}
   virtual int PreTranslateKey(MSG *) { return 0; }
   virtual void SetModalMode(int begin, const MODALREQUEST *request);

@@ -1,4 +1,5 @@
 #include "app/shell/sprigapp.h"
+#include "app/shell/servicestandins.h"
 
 #include "app/controls/menu.h"
 #include "app/shell/accelerator.h"
@@ -97,7 +98,22 @@ bool shown(HWND w) { return w && (GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE); }
 HWND CWMainFrm::BarWindow(int bar) {
   if (bar == MAINFRM_STATUSBAR) return m_status;
   if (bar == MAINFRM_TOOLBAR) return m_toolBar;
+  if (bar == MAINFRM_EASYVIEW) return m_easyView;
   return nullptr;
+}
+
+void CWMainFrm::CreateEasyView(int show) {
+  if (!IsValid() || m_easyView) return;
+  // An empty panel until the assistant fills it.
+  m_easyView = CreateWindowExA(0, "STATIC", "", WS_CHILD | (show ? static_cast<DWORD>(WS_VISIBLE) : 0u), 0, 0, 10, 10, m_hWnd,
+                               reinterpret_cast<HMENU>(static_cast<intptr_t>(MAINFRM_EASYVIEW)), nullptr, nullptr);
+  Layout();
+}
+
+void CWMainFrm::DestroyEasyView() {
+  if (m_easyView) ::DestroyWindow(m_easyView);
+  m_easyView = nullptr;
+  Layout();
 }
 
 int CWMainFrm::IsBarVisible(int bar) {
@@ -123,6 +139,10 @@ void CWMainFrm::Layout() {
     RECT s;
     ::GetWindowRect(m_status, &s);
     r.bottom -= s.bottom - s.top;
+  }
+  if (m_easyView && shown(m_easyView)) {
+    ::MoveWindow(m_easyView, r.left, r.top, m_splitterPos, r.bottom - r.top, TRUE);
+    r.left += m_splitterPos;
   }
   if (m_toolBar.IsValid() && shown(m_toolBar) && m_toolBar.IsDocked()) {
     RECT t;
@@ -371,13 +391,64 @@ void CWSprigApp::ShowSplash() {
 
 void CWSprigApp::CreateMainWindows() {
   if (!m_mainFrm.CreateFrame()) ucThrowError(GetLastError() ? static_cast<int>(GetLastError()) : 8);
+  // No input reaches the frame until its palettes and panel exist.
+  EnableWindow(m_mainFrm, FALSE);
+  int easyView = firstStartChoice == 1 ? 1 : 0;
   m_mainFrm.LoadWindowPlacement("MainFrm");
+  UCRegKey reg;
+  if (userEnvironment && reg.Open(userEnvironment->GetPreferenceFolder(), placementKey("MainFrm"), UCRegKey::kRead)) {
+    m_mainFrm.LoadDialogBarPlacement("MainFrm");
+    int32_t value = 0;
+    if (reg.GetValue(value, "ToolBarVisible")) m_mainFrm.ShowBar(MAINFRM_TOOLBAR, value);
+    if (reg.GetValue(value, "StatusBarVisible")) m_mainFrm.ShowBar(MAINFRM_STATUSBAR, value);
+    if (reg.GetValue(value, "EasyViewVisible")) easyView = value ? 1 : 0;
+    if (reg.GetValue(value, "SepVertPos")) m_mainFrm.SetSplitterPos(value);
+  }
   ::ShowWindow(m_mainFrm, SW_SHOW);
   UpdateWindow(m_mainFrm);
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&msg);
+  while (PeekMessageA(&msg, nullptr, WM_ERASEBKGND, WM_ERASEBKGND, PM_REMOVE)) DispatchMessageA(&msg);
+  CSprigApp::CreateMainWindows();
+  m_mainFrm.CreateEasyView(easyView);
+  EnableWindow(m_mainFrm, TRUE);
 }
 
 void CWSprigApp::SavePlacement() {
-  if (m_mainFrm.IsValid()) m_mainFrm.SaveWindowPlacement("MainFrm");
+  UCRegKey reg;
+  if (initialised == 1 && m_mainFrm.IsValid() && userEnvironment &&
+      reg.Open(userEnvironment->GetPreferenceFolder(), placementKey("MainFrm"), UCRegKey::kWrite)) {
+    reg.Close();
+    m_mainFrm.SaveWindowPlacement("MainFrm");
+    m_mainFrm.SaveDialogBarPlacement("MainFrm");
+    if (reg.Open(userEnvironment->GetPreferenceFolder(), placementKey("MainFrm"), UCRegKey::kWrite)) {
+      reg.SetValue(static_cast<int32_t>(m_mainFrm.IsBarVisible(MAINFRM_TOOLBAR)), "ToolBarVisible");
+      reg.SetValue(static_cast<int32_t>(m_mainFrm.IsBarVisible(MAINFRM_STATUSBAR)), "StatusBarVisible");
+      reg.SetValue(static_cast<int32_t>(m_mainFrm.IsBarVisible(MAINFRM_EASYVIEW)), "EasyViewVisible");
+      reg.SetValue(static_cast<int32_t>(m_mainFrm.GetSplitterPos()), "SepVertPos");
+    }
+  }
+  m_mainFrm.DestroyEasyView();
+  CSprigApp::SavePlacement();
+}
+
+namespace {
+int barOf(int id) {
+  return id == 40822 ? MAINFRM_EASYVIEW : id == 40823 ? MAINFRM_TOOLBAR : id == 40824 ? MAINFRM_STATUSBAR : 0;
+}
+}  // namespace
+
+int CWSprigApp::GetCommandState(int id) {
+  const int bar = commandTable && commandTable->IsBusy() ? 0 : barOf(id);
+  if (!bar) return CSprigApp::GetCommandState(id);
+  return m_mainFrm.IsBarVisible(bar) ? APPCMD_CHECKED : APPCMD_ENABLED;
+}
+
+int CWSprigApp::DoCommand(int id) {
+  const int bar = commandTable && commandTable->IsBusy() ? 0 : barOf(id);
+  if (!bar) return CSprigApp::DoCommand(id);
+  m_mainFrm.ToggleBar(bar);
+  return bar == MAINFRM_EASYVIEW ? CSprigApp::DoCommand(id) : 1;
 }
 
 BOOL CWSprigApp::PreTranslateMessage(MSG *msg) {

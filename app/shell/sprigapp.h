@@ -39,6 +39,14 @@ class CWMainFrm : public UCWWindowImplT<UCWindow>, public UCWDialogBarBase {
   int IsBarVisible(int bar);
   void ToggleBar(int bar);
   void ShowBar(int bar, int show);
+  // The easy view panel (bar 102), shown or not.
+  void CreateEasyView(int show);
+  void DestroyEasyView();
+  int GetSplitterPos() const { return m_splitterPos; }
+  void SetSplitterPos(int pos) {
+    m_splitterPos = pos > 0 ? pos : m_splitterPos;
+    Layout();
+  }
   void LoadWindowPlacement(const char *key);
   void SaveWindowPlacement(const char *key);
   void LoadDialogBarPlacement(const char *key);
@@ -52,6 +60,8 @@ class CWMainFrm : public UCWWindowImplT<UCWindow>, public UCWDialogBarBase {
   HWND BarWindow(int bar);
 
   HWND m_client = nullptr;
+  HWND m_easyView = nullptr;
+  int32_t m_splitterPos = 240;
   UCWProgressStatusBar m_status;
   UCWDialogBar m_toolBar;
   UCWModelessDialogImplT<UCWindow> *m_toolPage = nullptr;
@@ -121,13 +131,26 @@ class CWTwain {
   int SelectSource() { return 0; }
 };
 
-class CSprigApp : public CBaseApp {};
+class CSprigApp : public CBaseApp {
+ public:
+  int GetCommandState(int commandId) override;
+  int DoCommand(int commandId) override;
+  void CreateMainWindows() override;
+  void SetDefaultShortcuts(CAccelerator *set) override;
+  int CreateTools(CToolManager *manager) override;
+  void SetDefaultColorSets(CAppColorSet *slots) override;
+  // 1 when the key selected a tool or a colour slot.
+  int PreTranslateKey(MSG *msg) override;
+  void ResetPaletteLayout() override;
+};
 
 class CWSprigApp : public CSprigApp {
  public:
   CWSprigApp();
   ~CWSprigApp() override;
   UCWindow *GetMainFrame() override { return &m_mainFrm; }
+  int GetCommandState(int commandId) override;
+  int DoCommand(int commandId) override;
   CWMainFrm &GetMainFrm() { return m_mainFrm; }
   void CreateMainWindows() override;
   void SavePlacement() override;

@@ -50,7 +50,7 @@ class CPaletteWindow : public CBaseWindow, public CAppCommand, public CEventHand
   // The palette's own settings key below the window placements.
   virtual void GetPlacementKey(UCString &key) const;
 
-  int GetCommandState(int) override { return APPCMD_NOTHANDLED; }
+  int GetCommandState(int) override { return APPCMD_DISABLED; }
   int DoCommand(int) override { return 0; }
   void OnEvent(int, intptr_t, void *) override {}
 
