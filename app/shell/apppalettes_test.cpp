@@ -226,7 +226,7 @@ TEST(PaletteObjects, ClassOnceUsedDefaultPlaceAndToolWindowStyle) {
   EXPECT_EQ(wc.style, 11u);
   EXPECT_EQ(wc.cbWndExtra, 4);
   EXPECT_EQ(reinterpret_cast<intptr_t>(wc.hbrBackground), 16);
-  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(second, GWL_STYLE)) & 0xFFFF0000u, 0x86CC0000u);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(second, GWL_STYLE)) & ~static_cast<DWORD>(WS_VISIBLE), 0x86CC0000u);
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(second, GWL_EXSTYLE)) & WS_EX_TOOLWINDOW, WS_EX_TOOLWINDOW);
   EXPECT_EQ(GetWindow(second, GW_OWNER), app.frame);
   const RECT r = rectOf(&second);

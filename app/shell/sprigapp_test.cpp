@@ -6,8 +6,10 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/controls/menu.h"
+#include "app/palettes/palettes.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/shell/userenvironment.h"
 #include "common/pref/ucpreferencefile.h"
@@ -246,6 +248,111 @@ TEST(MainFrame, PlacementRecordsRoundTripFieldByField) {
   w.rcNormalPosition = {10, 20, 10, 620};
   WritePlacementRecord(w, damaged);
   EXPECT_FALSE(ReadPlacementRecord(damaged, back)) << "an empty rectangle is no placement";
+}
+
+// A start whose first-start dialog answers with a choice.
+class FirstStart : public RunSprig {
+ public:
+  int choice = 0;
+  int RunInitUIModeDialog(int &movieGuide) override {
+    movieGuide = 0;
+    return choice;
+  }
+};
+
+void storeFirstStart() {
+  storeReturningUser();
+  CUserEnvironment env;
+  env.Init(7);
+  UCRegKey app;
+  ASSERT_TRUE(app.Open(env.GetPreferenceFolder(), MakeRegKeyPath("Data", "App"), UCRegKey::kWrite));
+  app.SetValue(static_cast<int32_t>(1), "ShowInitUI");
+}
+
+std::vector<int> paletteVisibility(CBaseApp &a) {
+  std::vector<int> v;
+  for (int i = 0; i < a.GetPaletteCount(); ++i) v.push_back(IsWindowVisible(*a.GetPalette(i)) ? 1 : 0);
+  return v;
+}
+
+TEST(Edition, FirstStartLaysOutThePalettesAndTheChoiceDecidesWhatShows) {
+  struct Case {
+    int choice;
+    std::vector<int> palettes;  // tool, tool option, layer, navigator, property, history, material, colour
+    int easyView;
+  };
+  for (const Case &c : {Case{2, {0, 0, 0, 0, 1, 1, 1, 1}, 0}, Case{1, {1, 1, 1, 1, 1, 1, 1, 1}, 1}}) {
+    ShellHome home;
+    storeFirstStart();
+    FirstStart app;
+    app.choice = c.choice;
+    std::vector<int> shown;
+    int easy = -1;
+    RECT tool{}, area{}, material{};
+    app.body = [&](RunSprig &a) {
+      shown = paletteVisibility(a);
+      easy = a.GetMainFrm().IsBarVisible(MAINFRM_EASYVIEW);
+      GetWindowRect(*a.FindPalette(PALETTE_TOOL), &tool);
+      GetWindowRect(*a.FindPalette(PALETTE_MATERIAL), &material);
+      GetClientRect(a.GetMainFrm().GetClientWindow(), &area);
+      MapWindowPoints(a.GetMainFrm().GetClientWindow(), nullptr, reinterpret_cast<POINT *>(&area), 2);
+    };
+    EXPECT_EQ(RunApplication(app), 0);
+    EXPECT_EQ(shown, c.palettes) << c.choice;
+    EXPECT_EQ(easy, c.easyView) << c.choice;
+    EXPECT_EQ(tool.top, area.top + 22);
+    EXPECT_EQ(material.right, area.right);
+    EXPECT_EQ(material.bottom, area.bottom);
+  }
+}
+
+TEST(Edition, StoredPlacementsComeBackAndTheSelfSizingPalettesTakeTheirContentSize) {
+  ShellHome home;
+  storeReturningUser();
+  RECT colour{}, layer{};
+  int toolbar = -1;
+  {
+    RunSprig app;
+    app.body = [&](RunSprig &a) {
+      a.FindPalette(PALETTE_COLOR)->SetPlacement({1, 0, 30, 40, 530, 640});
+      a.FindPalette(PALETTE_LAYER)->SetPlacement({0, 0, 100, 120, 400, 520});
+      EXPECT_EQ(a.DoCommand(40823), 1);  // the tool bar goes
+    };
+    EXPECT_EQ(RunApplication(app), 0);
+  }
+  RunSprig app;
+  app.body = [&](RunSprig &a) {
+    GetWindowRect(*a.FindPalette(PALETTE_COLOR), &colour);
+    GetWindowRect(*a.FindPalette(PALETTE_LAYER), &layer);
+    toolbar = a.GetMainFrm().IsBarVisible(MAINFRM_TOOLBAR);
+    EXPECT_FALSE(IsWindowVisible(*a.FindPalette(PALETTE_LAYER)));
+    EXPECT_EQ(a.GetCommandState(40823), APPCMD_ENABLED);
+    EXPECT_EQ(a.GetCommandState(40824), APPCMD_CHECKED);
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(colour.left, 30);
+  EXPECT_EQ(colour.top, 40);
+  EXPECT_EQ(colour.right - colour.left, CColorPalette().GetPreferredSize().cx);
+  EXPECT_EQ(layer.right, 400);
+  EXPECT_EQ(layer.bottom, 520);
+  EXPECT_EQ(toolbar, 0) << "the bar's state came back from \"MainFrm\"";
+}
+
+TEST(Edition, ProgressOfTheLibrariesShowsInTheStatusBar) {
+  ShellHome home;
+  storeReturningUser();
+  RunSprig app;
+  int began = 0, barShown = 0;
+  app.body = [&](RunSprig &a) {
+    began = a.BeginProgress(10, "Reading");
+    a.StepProgress();
+    a.SetProgressPos(5);
+    barShown = a.GetMainFrm().GetStatusBar().GetProgressBar().IsValid() ? 1 : 0;
+    a.EndProgress();
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(began, 1);
+  EXPECT_EQ(barShown, 1);
 }
 
 }  // namespace

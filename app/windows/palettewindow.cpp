@@ -26,6 +26,11 @@ int CPaletteWindow::CreateWindowHandle(HWND parent, const RECT *rect) {
                                           given ? rect->bottom - rect->top : CW_USEDEFAULT);
 }
 
+void CPaletteWindow::Create(HWND parent, const RECT *rect) {
+  CBaseWindow::Create(parent, rect);
+  ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
+}
+
 int CPaletteWindow::ShadedHeight() const {
   RECT r{0, 0, 0, 0};
   AdjustWindowRectEx(&r, PALETTE_STYLE, FALSE, PALETTE_EXSTYLE);

@@ -35,6 +35,8 @@ class CPaletteWindow : public CBaseWindow, public CAppCommand, public CEventHand
   ~CPaletteWindow() override;
 
   uint32_t GetKind() const { return m_kind; }
+  // A new palette shows at once, without taking the focus.
+  void Create(HWND parent, const RECT *rect) override;
   // A hidden palette keeps its place; a rolled-up one shows only its caption and keeps the unrolled
   // rectangle. The rectangle is the unrolled one.
   virtual void SetPlacement(const _PLACEMENT &placement);

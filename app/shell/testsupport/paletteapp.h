@@ -54,7 +54,7 @@ class PaletteApp : public CBaseApp {
   CPaletteWindow *Add(RECT r, bool shown = true) {
     auto *p = new Object;
     p->Create(frame, &r);
-    if (shown) ShowWindow(*p, SW_SHOWNOACTIVATE);
+    ShowWindow(*p, shown ? SW_SHOWNOACTIVATE : SW_HIDE);
     AddPalette(p);
     return p;
   }
