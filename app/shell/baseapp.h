@@ -136,6 +136,7 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
     focusedEditEnabled = enabled;
   }
   HWND GetFocusedEdit() const { return focusedEdit; }
+  UCWFontList *GetFontList() const { return fontList; }
   int GetModalDepth() const { return modalDepth; }
 
   // Palettes.

@@ -4,6 +4,7 @@
 #include "app/controls/menu.h"
 #include "app/shell/accelerator.h"
 #include "app/shell/appmenumap.h"
+#include "app/shell/apppreference.h"
 #include "app/shell/userenvironment.h"
 #include "common/pref/ucregkey.h"
 #include "common/window/ucwenv.h"
@@ -67,6 +68,7 @@ bool ReadPlacementRecord(const unsigned char in[MAINFRM_PLACEMENT_SIZE], WINDOWP
 CWMainFrm::CWMainFrm() = default;
 
 CWMainFrm::~CWMainFrm() {
+  m_helpPopup.ShowPopup(false);
   if (IsValid()) DestroyWindow(m_hWnd);
   delete m_toolPage;
 }
@@ -80,6 +82,7 @@ int CWMainFrm::CreateFrame() {
                              m_hWnd, nullptr, nullptr, &ccs);
   if (!m_client) return 0;
   ucwSetMainWnd(m_hWnd, m_client);
+  m_helpPopup.Create(m_hWnd);
   CAppMenuMap menus;
   if (HMENU bar = menus.CreateMenuBar()) SetMenu(m_hWnd, bar);
   m_status.Create(m_hWnd, RECT{}, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, MAINFRM_STATUSBAR);
@@ -231,9 +234,17 @@ BOOL CWMainFrm::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lPara
       result = 0;
       return TRUE;
     case WM_CLOSE:
+      m_helpPopup.ShowPopup(false);
       if (app) app->Quit();
       result = 0;
       return TRUE;
+    case WM_MENUSELECT: {
+      const UINT flags = HIWORD(wParam);
+      const bool command = !(flags & MF_POPUP) && !(flags & MF_SEPARATOR) && LOWORD(wParam) != 0;
+      if (command && app && app->GetPreferences() && app->GetPreferences()->m_otherShowDynamicHelp)
+        m_helpPopup.ShowCommandHelp(LOWORD(wParam));
+      return FALSE;
+    }
     case WM_INITMENUPOPUP: {
       const auto popup = reinterpret_cast<HMENU>(wParam);
       CMenu(popup).UpdateItemStates();
@@ -252,6 +263,7 @@ BOOL CWMainFrm::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lPara
       return TRUE;
     case WM_COMMAND:
       if (lParam == 0 && app && LOWORD(wParam) < kClientFirstChild) {
+        m_helpPopup.ShowPopup(false);
         app->DispatchCommand(LOWORD(wParam));
         result = 0;
         return TRUE;

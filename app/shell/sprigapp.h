@@ -11,6 +11,7 @@
 #include "app/controls/ucwfiledialog.h"
 #include "app/controls/ucwwindowimpl.h"
 #include "app/shell/baseapp.h"
+#include "app/shell/helppopup.h"
 
 class CUserEnvironment;
 
@@ -35,6 +36,7 @@ class CWMainFrm : public UCWWindowImplT<UCWindow>, public UCWDialogBarBase {
   int CreateFrame();
   HWND GetClientWindow() const { return m_client; }
   UCWProgressStatusBar &GetStatusBar() { return m_status; }
+  CWHelpPopup &GetHelpPopup() { return m_helpPopup; }
 
   int IsBarVisible(int bar);
   void ToggleBar(int bar);
@@ -61,6 +63,7 @@ class CWMainFrm : public UCWWindowImplT<UCWindow>, public UCWDialogBarBase {
 
   HWND m_client = nullptr;
   HWND m_easyView = nullptr;
+  CWHelpPopup m_helpPopup;
   int32_t m_splitterPos = 240;
   UCWProgressStatusBar m_status;
   UCWDialogBar m_toolBar;
@@ -172,6 +175,7 @@ class CWSprigApp : public CSprigApp {
   int RunOpenDialog(UCFilePath &folder, int32_t &filterIndex, UCFilePath &chosen) override;
   void CreateTwain() override;
   void DeleteTwain() override;
+  void HideCommandHelp() override { m_mainFrm.GetHelpPopup().ShowPopup(false); }
 
   CWMainFrm m_mainFrm;
   CWSplashWindow m_splash;

@@ -10,6 +10,7 @@
 
 #include "app/controls/menu.h"
 #include "app/palettes/palettes.h"
+#include "app/shell/apppreference.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/shell/userenvironment.h"
 #include "common/pref/ucpreferencefile.h"
@@ -353,6 +354,109 @@ TEST(Edition, ProgressOfTheLibrariesShowsInTheStatusBar) {
   EXPECT_EQ(RunApplication(app), 0);
   EXPECT_EQ(began, 1);
   EXPECT_EQ(barShown, 1);
+}
+
+// Answers one command as enabled.
+struct EnableOne : CAppCommand {
+  int id;
+  explicit EnableOne(int i) : id(i) {}
+  int GetCommandState(int c) override { return c == id ? APPCMD_ENABLED : APPCMD_DISABLED; }
+  int DoCommand(int) override { return 0; }
+};
+
+TEST(HelpPopup, ExplainsTheCommandAndWhyItCannotRunOnlyWhileItCannot) {
+  ShellHome home;
+  storeReturningUser();
+  RunSprig app;
+  UCString reasonDisabled, reasonEnabled, unknownTitle, title;
+  int shownAfterUnknown = -1, shown = 0;
+  RECT placed{}, client{};
+  app.body = [&](RunSprig &a) {
+    CWHelpPopup &popup = a.GetMainFrm().GetHelpPopup();
+    popup.ShowCommandHelp(45999);  // no menu knows it
+    shownAfterUnknown = IsWindowVisible(popup) ? 1 : 0;
+    popup.ShowCommandHelp(40103);
+    reasonDisabled = popup.GetReason();
+    title = popup.GetTitle();
+    shown = IsWindowVisible(popup) ? 1 : 0;
+    GetWindowRect(popup, &placed);
+    GetClientRect(a.GetMainFrm().GetClientWindow(), &client);
+    MapWindowPoints(a.GetMainFrm().GetClientWindow(), nullptr, reinterpret_cast<POINT *>(&client), 2);
+    EnableOne copy(40103);
+    a.AddCommandHandler(&copy);
+    popup.ShowCommandHelp(40103);
+    reasonEnabled = popup.GetReason();
+    popup.ShowCommandHelp(45999);
+    unknownTitle = popup.GetTitle();
+    a.RemoveCommandHandler(&copy);
+    EXPECT_FALSE(IsWindowVisible(popup.GetScrollBar())) << "a short page needs no scroll bar";
+    EXPECT_EQ(popup.GetScrollPos(), 0);
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(shownAfterUnknown, 0);
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(reasonDisabled.IsEmpty());
+  EXPECT_TRUE(reasonEnabled.IsEmpty());
+  EXPECT_EQ(std::string(unknownTitle.GetStr()), std::string(title.GetStr())) << "an unknown item leaves the window as it was";
+  EXPECT_EQ(placed.right, client.right) << "first shown at the client's top-right corner";
+  EXPECT_EQ(placed.top, client.top);
+  EXPECT_EQ(placed.right - placed.left, HELPPOPUP_MIN_SIZE);
+}
+
+TEST(HelpPopup, SmallStoredRectangleIsEnlargedAndTheCloseButtonActsOnlyWhenReleasedOverIt) {
+  ShellHome home;
+  storeReturningUser();
+  {
+    CUserEnvironment env;
+    env.Init(7);
+    UCRegKey key;
+    ASSERT_TRUE(key.Open(env.GetPreferenceFolder(), MakeRegKeyPath("Data", "HelpPopup"), UCRegKey::kWrite));
+    key.SetValue(RECT{100, 100, 180, 300}, "WindowRect");
+  }
+  RunSprig app;
+  RECT placed{};
+  int afterOutside = -1, afterOver = -1, helpPref = -1;
+  app.body = [&](RunSprig &a) {
+    a.GetPreferences()->m_otherShowDynamicHelp = 1;
+    CWHelpPopup &popup = a.GetMainFrm().GetHelpPopup();
+    popup.ShowCommandHelp(40080);
+    GetWindowRect(popup, &placed);
+    const RECT w = placed;
+    const POINT close{w.right - 8, w.top + 8};
+    ASSERT_EQ(HelpPopupHitTest(w, close), HTCLOSE);
+    auto clientPoint = [&](POINT pt) {
+      ScreenToClient(popup, &pt);
+      return MAKELPARAM(pt.x, pt.y);
+    };
+    SendMessageA(popup, WM_NCLBUTTONDOWN, HTCLOSE, MAKELPARAM(close.x, close.y));
+    EXPECT_EQ(popup.GetCloseState(), 1);
+    SendMessageA(popup, WM_LBUTTONUP, 0, clientPoint(POINT{w.left + 40, w.top + 60}));
+    afterOutside = IsWindowVisible(popup) ? 1 : 0;
+    SendMessageA(popup, WM_NCLBUTTONDOWN, HTCLOSE, MAKELPARAM(close.x, close.y));
+    SendMessageA(popup, WM_LBUTTONUP, 0, clientPoint(close));
+    afterOver = IsWindowVisible(popup) ? 1 : 0;
+    helpPref = a.GetPreferences()->m_otherShowDynamicHelp;
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(placed.left, 100);
+  EXPECT_EQ(placed.right - placed.left, HELPPOPUP_MIN_SIZE);
+  EXPECT_EQ(placed.bottom - placed.top, 200);
+  EXPECT_EQ(afterOutside, 1);
+  EXPECT_EQ(afterOver, 0);
+  EXPECT_EQ(helpPref, 0) << "the close button turns the dynamic help off";
+}
+
+TEST(HelpPopup, FrameHitTest) {
+  const RECT w{100, 100, 300, 400};
+  struct Case {
+    POINT pt;
+    int hit;
+  };
+  for (const Case &c : {Case{{290, 105}, HTCLOSE}, Case{{102, 102}, HTTOPLEFT}, Case{{200, 103}, HTTOP},
+                        Case{{295, 101}, HTCLOSE}, Case{{200, 398}, HTBOTTOM}, Case{{295, 398}, HTBOTTOMRIGHT},
+                        Case{{102, 250}, HTLEFT}, Case{{298, 250}, HTRIGHT}, Case{{150, 112}, HTCAPTION},
+                        Case{{200, 250}, 0}})
+    EXPECT_EQ(HelpPopupHitTest(w, c.pt), c.hit) << c.pt.x << "," << c.pt.y;
 }
 
 }  // namespace
