@@ -11,6 +11,7 @@
 #include "app/controls/menu.h"
 #include "app/palettes/palettes.h"
 #include "app/shell/apppreference.h"
+#include "app/shell/servicestandins.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/shell/userenvironment.h"
 #include "common/pref/ucpreferencefile.h"
@@ -457,6 +458,48 @@ TEST(HelpPopup, FrameHitTest) {
                         Case{{102, 250}, HTLEFT}, Case{{298, 250}, HTRIGHT}, Case{{150, 112}, HTCAPTION},
                         Case{{200, 250}, 0}})
     EXPECT_EQ(HelpPopupHitTest(w, c.pt), c.hit) << c.pt.x << "," << c.pt.y;
+}
+
+// Counts what reaches the command table.
+class CountingTable : public CCommandTable {
+ public:
+  std::vector<int> executed;
+  int Execute(const QVCOMMANDCONTEXT &, int id) override {
+    executed.push_back(id);
+    return 4;
+  }
+};
+
+class TableSprig : public RunSprig {
+ public:
+  void Swap(CCommandTable *table) {
+    delete commandTable;
+    commandTable = table;
+  }
+};
+
+TEST(Edition, EasyViewIsPassedOnAndTheOtherBarsAreNot) {
+  ShellHome home;
+  storeReturningUser();
+  TableSprig app;
+  std::vector<int> executed;
+  int easyBefore = -1, easyAfter = -1, statusAfter = -1;
+  app.body = [&](RunSprig &r) {
+    auto &a = static_cast<TableSprig &>(r);
+    auto *table = new CountingTable;
+    a.Swap(table);
+    easyBefore = a.GetMainFrm().IsBarVisible(MAINFRM_EASYVIEW);
+    EXPECT_EQ(a.DoCommand(40823), 1);
+    EXPECT_EQ(a.DoCommand(40824), 1);
+    a.DoCommand(40822);
+    easyAfter = a.GetMainFrm().IsBarVisible(MAINFRM_EASYVIEW);
+    statusAfter = a.GetMainFrm().IsBarVisible(MAINFRM_STATUSBAR);
+    executed = table->executed;
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(executed, std::vector<int>{40822});
+  EXPECT_NE(easyBefore, easyAfter);
+  EXPECT_EQ(statusAfter, 0);
 }
 
 }  // namespace
