@@ -216,6 +216,20 @@ TEST(ProgramOnScreen, AReturningUserStartsTheProgramAndClosesItsFrame) {
   XFlush(dpy);
   EXPECT_TRUE(awaitMapped(dpy, before, 3000)) << "the menu stayed open";
 
+  // The eight palettes stand around the frame; Tab hides them all and brings them back.
+  EXPECT_GE(before, 9) << "the palettes are not on screen";
+  XTestFakeMotionEvent(dpy, -1, frameX + 400, frameY + 300, CurrentTime);
+  XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+  XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+  XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Tab), True, CurrentTime);
+  XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Tab), False, CurrentTime);
+  XFlush(dpy);
+  EXPECT_TRUE(awaitMapped(dpy, before - 8, 3000)) << "the palettes did not hide";
+  XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Tab), True, CurrentTime);
+  XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Tab), False, CurrentTime);
+  XFlush(dpy);
+  EXPECT_TRUE(awaitMapped(dpy, before, 3000)) << "the palettes did not come back";
+
   // A second start hands its paths to the running program and ends at once.
   const std::string missing = home.Tmp() + "/gone.qpg";
   char *second[] = {const_cast<char *>(program.c_str()), const_cast<char *>(missing.c_str()), nullptr};
