@@ -28,6 +28,14 @@ int CPaletteWindow::CreateWindowHandle(HWND parent, const RECT *rect) {
 
 void CPaletteWindow::Create(HWND parent, const RECT *rect) {
   CBaseWindow::Create(parent, rect);
+  if (!rect) {
+    // A popup left to the system's default size may come out any size; the palette takes its own.
+    const SIZE size = GetPreferredSize();
+    RECT r{0, 0, size.cx, size.cy};
+    AdjustWindowRectEx(&r, PALETTE_STYLE, FALSE, PALETTE_EXSTYLE);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
 }
 
