@@ -1,6 +1,6 @@
 // The program started as a child process on a virtual X server by a returning user: its frame appears,
-// its File menu opens at a click and closes with Escape, the window manager's close request ends it
-// with 0, and it stores its settings on the way out.
+// its palettes stand around it and Tab hides and shows them, its File menu opens at a click and closes
+// with Escape, File, Quit ends it with 0, and it stores its settings on the way out.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
