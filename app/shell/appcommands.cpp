@@ -278,7 +278,13 @@ int CBaseApp::ShowPreferenceDialog(int page, int fixedPage) {
   return result;
 }
 
-int CBaseApp::ShowShortcutDialog() { return RunShortcutDialog(); }
+int CBaseApp::ShowShortcutDialog() {
+  const int result = RunShortcutDialog();
+  // The tool buttons show their keys in their hints.
+  if (result == IDOK)
+    if (CPaletteWindow *tools = FindPalette(PALETTE_TOOL)) tools->Update(0, nullptr);
+  return result;
+}
 
 int CBaseApp::ShowCustomizeDialog() {
   // No custom palette is made in this edition.

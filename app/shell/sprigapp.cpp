@@ -3,7 +3,9 @@
 
 #include "app/controls/menu.h"
 #include "app/shell/accelerator.h"
+#include "app/shell/appdialogs.h"
 #include "app/shell/appmenumap.h"
+#include "app/shell/shortcutdlgdata.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/userenvironment.h"
 #include "common/pref/ucregkey.h"
@@ -531,4 +533,25 @@ void CWSprigApp::CreateTwain() {
 void CWSprigApp::DeleteTwain() {
   delete twain;
   twain = nullptr;
+}
+
+int CWSprigApp::RunPreferenceDialog(int page, int fixedPage, int &shownPage) {
+  shownPage = page;
+  if (!preferences) return IDCANCEL;
+  CWPrefDlg dialog(*preferences, page, fixedPage);
+  const int result = static_cast<int>(dialog.DoModal(GetOwnerWindow()));
+  shownPage = dialog.GetPage();
+  return result;
+}
+
+int CWSprigApp::RunShortcutDialog() {
+  if (!shortcuts) return IDCANCEL;
+  CShortcutDlgData data(shortcuts);
+  CWShortcutDlg dialog(data);
+  return static_cast<int>(dialog.DoModal(GetOwnerWindow()));
+}
+
+void CWSprigApp::RunVersionDialog() {
+  CWVersionDlg dialog;
+  dialog.DoModal(GetMainWindow());
 }

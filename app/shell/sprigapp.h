@@ -176,6 +176,9 @@ class CWSprigApp : public CSprigApp {
   void CreateTwain() override;
   void DeleteTwain() override;
   void HideCommandHelp() override { m_mainFrm.GetHelpPopup().ShowPopup(false); }
+  int RunPreferenceDialog(int page, int fixedPage, int &shownPage) override;
+  int RunShortcutDialog() override;
+  void RunVersionDialog() override;
 
   CWMainFrm m_mainFrm;
   CWSplashWindow m_splash;

@@ -18,6 +18,7 @@
 #include "common/pref/ucregkey.h"
 #include "common/resource/ucstringresource.h"
 #include "common/window/ucwenv.h"
+#include "platform/win/dialog/windialog.h"
 #include "platform/win/windriver.h"
 #include "platform/win/windows.h"
 
@@ -500,6 +501,43 @@ TEST(Edition, EasyViewIsPassedOnAndTheOtherBarsAreNot) {
   EXPECT_EQ(executed, std::vector<int>{40822});
   EXPECT_NE(easyBefore, easyAfter);
   EXPECT_EQ(statusAfter, 0);
+}
+
+TEST(Edition, ThePreferenceDialogComesBackAtTheLastPageAndOkFiresEventTwo) {
+  ShellHome home;
+  storeReturningUser();
+  RunSprig app;
+  std::vector<int> shownPages;
+  int prefEvents = 0;
+  struct Count : CEventHandler {
+    int *n;
+    explicit Count(int *p) : n(p) {}
+    void OnEvent(int type, intptr_t, void *) override { *n += type == 2; }
+  } count(&prefEvents);
+  app.body = [&](RunSprig &a) {
+    a.AddEventHandler(&count);
+    // The first time: pick page 5 and press OK; the second time only look.
+    winDriverOnDialog("#2420", [&](HWND d) {
+      HWND list = GetDlgItem(d, 1000);
+      shownPages.push_back(static_cast<int>(
+          SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(SendMessageA(list, LB_GETCURSEL, 0, 0)), 0)));
+      SendMessageA(list, LB_SETCURSEL, 4, 0);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(1000, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    a.DoCommand(40070);
+    winDriverOnDialog("#2420", [&](HWND d) {
+      HWND list = GetDlgItem(d, 1000);
+      shownPages.push_back(static_cast<int>(
+          SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(SendMessageA(list, LB_GETCURSEL, 0, 0)), 0)));
+      SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    a.DoCommand(40070);
+    a.RemoveEventHandler(&count);
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(shownPages, (std::vector<int>{1, 5}));
+  EXPECT_EQ(prefEvents, 1);
 }
 
 }  // namespace
