@@ -266,11 +266,10 @@ int CBaseApp::DoCommand(int id) {
 }
 
 int CBaseApp::ShowPreferenceDialog(int page, int fixedPage) {
-  static int lastPage = 1;
-  int open = fixedPage ? fixedPage : page >= 1 ? page : lastPage;
+  int open = fixedPage ? fixedPage : page >= 1 ? page : lastPrefPage;
   int shown = open;
   const int result = RunPreferenceDialog(open, fixedPage, shown);
-  lastPage = shown;
+  lastPrefPage = shown;
   if (result == IDOK) {
     if (initialised && colorSlots) colorSlots->UpdateForCurrentLayer();
     FireEvent(2, 0, nullptr, nullptr);

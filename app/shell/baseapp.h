@@ -299,6 +299,7 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   int32_t savedFrameStyle = 0;
   WINDOWPLACEMENT savedFramePlacement{};
   int32_t movieGuideChoice = 0;
+  int32_t lastPrefPage = 1;  // the preference page shown last
   UCTArray<UCString *, 0> commandLine;
 
  private:
