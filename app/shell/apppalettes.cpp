@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cassert>
+#include <cstdio>
 
 #include "app/shell/baseapp.h"
 #include "app/shell/toolmanager.h"
@@ -12,6 +14,7 @@
 namespace {
 
 inline constexpr uint32_t TOOL_HAND = 0x48414E44u;  // 'HAND'
+inline constexpr int32_t kMaxStoredPalettes = 256;
 
 const char *palettePlacementKey() { return MakeRegKeyPath("WindowPlacement", "PalettePlacement"); }
 
@@ -65,6 +68,8 @@ void CBaseApp::RestorePalettePlacement() {
     return;
   int32_t count = 0;
   root.GetValue(count, "PaletteCount");
+  // A damaged count must not walk billions of missing entries; no program has this many palettes.
+  count = std::min(count, kMaxStoredPalettes);
   std::vector<StoredPlacement> stored;
   for (int32_t i = 1; i <= count; ++i) {
     char name[32];

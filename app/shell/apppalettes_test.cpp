@@ -71,7 +71,7 @@ TEST(PalettePlacement, RoundTripRollsUpAndKeepsTheSelfSizingPalettesSize) {
   EXPECT_EQ(app.Visibility(), (std::vector<int>{1, 1, 1, 0, 1, 0, 1, 1}));
 }
 
-TEST(PalettePlacement, StoredKindsWithoutPaletteAreIgnored) {
+TEST(PalettePlacement, UnknownKindsMissingEntriesAndADamagedCountAreIgnored) {
   ShellHome home;
   {
     CUserEnvironment env;
@@ -79,7 +79,7 @@ TEST(PalettePlacement, StoredKindsWithoutPaletteAreIgnored) {
     UCRegKey root, sub;
     ASSERT_TRUE(root.Open(env.GetPreferenceFolder(), MakeRegKeyPath("WindowPlacement", "PalettePlacement"),
                           UCRegKey::kWrite));
-    root.SetValue(int32_t{3}, "PaletteCount");  // entry 2 is missing
+    root.SetValue(int32_t{0x7FFFFFFF}, "PaletteCount");  // damaged; entry 2 is missing
     ASSERT_TRUE(sub.Open(root, "PalettePlacement1", UCRegKey::kWrite));
     sub.SetValue(PALETTE_CUSTOM, "Kind");
     sub.SetValue(RECT{1, 1, 50, 50}, "WindowRect");
