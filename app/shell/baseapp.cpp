@@ -1,4 +1,5 @@
 #include "app/shell/baseapp.h"
+#include "app/windows/palettewindow.h"
 
 #include <new>
 
@@ -120,17 +121,6 @@ CBaseApp::CBaseApp() {
 CBaseApp::~CBaseApp() {
   delete introduction;
   for (int i = 0; i < commandLine.GetSize(); ++i) delete commandLine[i];
-}
-
-int CBaseApp::GetCommandState(int) { return APPCMD_DISABLED; }
-
-int CBaseApp::DoCommand(int) { return 0; }
-
-void CBaseApp::SetModalMode(int begin, int) {
-  if (begin)
-    ++modalDepth;
-  else if (modalDepth > 0)
-    --modalDepth;
 }
 
 HWND CBaseApp::GetMainWindow() const { return ucwGetMainWnd(); }
@@ -392,8 +382,13 @@ void CBaseApp::ExitInstance() {
   m_idleHandlers.SetSize(0);
   SavePlacement();
   if (introduction) introduction->WaitForSignal();
-  // The palettes come with their own area; the list stays empty until then.
+  SavePalettePlacement();
+  for (int i = 0; i < palettes.GetSize(); ++i) {
+    palettes[i]->SavePlacement();
+    delete palettes[i];
+  }
   palettes.SetSize(0);
+  m_toggledPalettes.clear();
   Free3DPreviewLock();
   Free3DDataLock();
   DeleteTwain();

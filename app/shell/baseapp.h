@@ -27,6 +27,7 @@ class CPaletteWindow;
 class CPenOp;
 class CSharedUIResources;
 class CThumbnailCacheList;
+class CTool;
 class CToolManager;
 class CUserEnvironment;
 class CWTwain;
@@ -68,6 +69,21 @@ bool IsOSSupported();
 bool HasMaterialInstallRecords();
 int RepairFileAssociations(const char *programPath);
 
+// What a tool or dialog asks of modal mode.
+enum : uint32_t {
+  MODAL_HIDE_PALETTES = 1,
+  MODAL_DISABLE_DOCUMENTS = 2,
+  MODAL_SWITCH_TOOL = 4,
+};
+struct MODALREQUEST {
+  uint32_t flags = 0;
+  uint32_t toolKind = 0;  // 0: the hand tool
+  CDocWindow *keepDocument = nullptr;
+  CPaletteWindow *keepPalette1 = nullptr;
+  CPaletteWindow *keepPalette2 = nullptr;
+};
+inline constexpr int APP_EVENT_MODAL_MODE = 15;
+
 class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop {
  public:
   CBaseApp();
@@ -86,11 +102,11 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   virtual void CreateMainWindows() {}
   virtual void SavePlacement() {}
   virtual void SetDefaultShortcuts(CAccelerator *) {}
-  virtual void CreateTools(CToolManager *) {}
+  virtual int CreateTools(CToolManager *) { return 0; }
   virtual void SetDefaultColorSets(CAppColorSet *) {}
   virtual int PreTranslateKey(MSG *) { return 0; }
-  virtual void SetModalMode(int begin, int request);
-  virtual void TogglePalettes() {}
+  virtual void SetModalMode(int begin, const MODALREQUEST *request);
+  virtual void TogglePalettes();
   virtual CDocWindow *FindDocWindow(uint32_t kind);
   virtual CDocWindow *FindNextDocWindow(CDocWindow *window, uint32_t kind);
   virtual CDocWindow *FindDocWindowByPath(const UCFilePath &path, uint32_t kind);
@@ -120,7 +136,21 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
     focusedEditEnabled = enabled;
   }
   HWND GetFocusedEdit() const { return focusedEdit; }
+  UCWFontList *GetFontList() const { return fontList; }
   int GetModalDepth() const { return modalDepth; }
+
+  // Palettes.
+  void AddPalette(CPaletteWindow *palette);
+  int GetPaletteCount() const { return palettes.GetSize(); }
+  CPaletteWindow *GetPalette(int index) const { return palettes[index]; }
+  CPaletteWindow *FindPalette(uint32_t kind) const;
+  void SavePalettePlacement();
+  void RestorePalettePlacement();
+  void TogglePaletteVisible(CPaletteWindow *palette);
+  int TogglePaletteShade(uint32_t kind);
+  void GetPalettesInZOrder(UCTArray<CPaletteWindow *, 0> &out);
+  // side 0 top-left, 1 bottom-left, 2 top-right, 3 bottom-right corner at (x, y).
+  RECT PlacePaletteAt(CPaletteWindow *palette, int x, int y, int side, int useUnshaded);
 
   // Document windows.
   int CountDocWindows(uint32_t kind);
@@ -139,6 +169,18 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   void SaveInstallerPromotionFlag();
   void CreateFilePlugInManager();
   UCFilePath GetStartupFilePath() const;
+
+  // Application dialogs, printing and full screen.
+  int ShowPreferenceDialog(int page, int fixedPage);
+  int ShowShortcutDialog();
+  // 2 when there is no custom palette.
+  int ShowCustomizeDialog();
+  void ShowVersionDialog();
+  int PageSetupDialog(PAGESETUPDLGA *out, DWORD value);
+  // 1 OK, 2 cancelled or no printer.
+  int PrintDialog(PRINTDLGA &record);
+  void SetFullScreen(int on);
+  int IsFullScreen() const { return fullScreen; }
 
   // Help, web pages and the companion program.
   int OpenURL(const char *address);
@@ -203,7 +245,18 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
     (void)chosen;
     return 2;
   }
-  virtual int ShowPreferenceDialog(int, int) { return 2; }
+  // The dialogs themselves; each answers its result (1 OK). The preference dialog reports the page it
+  // showed last.
+  virtual int RunPreferenceDialog(int page, int fixedPage, int &shownPage) {
+    (void)fixedPage;
+    shownPage = page;
+    return 2;
+  }
+  virtual int RunShortcutDialog() { return 2; }
+  virtual int RunCustomizeDialog() { return 2; }
+  virtual void RunVersionDialog() {}
+  // Hides the help popup of the menu commands when it is shown.
+  virtual void HideCommandHelp() {}
   virtual void CreateTwain() {}
   virtual void DeleteTwain() {}
   // The page window object that opens or makes a document.
@@ -246,9 +299,25 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   int32_t savedFrameStyle = 0;
   WINDOWPLACEMENT savedFramePlacement{};
   int32_t movieGuideChoice = 0;
+  int32_t lastPrefPage = 1;  // the preference page shown last
   UCTArray<UCString *, 0> commandLine;
 
  private:
+  struct PaletteState {
+    CPaletteWindow *palette;
+    int32_t visible;
+  };
+  // Modal mode: the groups hidden and disabled on the outer level, and each level's tool.
+  std::vector<PaletteState> m_modalPalettes;
+  CPaletteWindow *m_modalKeep[2] = {nullptr, nullptr};
+  int32_t m_modalPalettesHidden = 0;
+  std::vector<CDocWindow *> m_modalDisabled;
+  CDocWindow *m_modalKeepDocument = nullptr;
+  int32_t m_modalDocumentsDisabled = 0;
+  std::vector<CTool *> m_modalTools;
+  // The palettes the toggle of all palettes hid.
+  std::vector<PaletteState> m_toggledPalettes;
+
   int RunInitSteps();
   // The place of every FireEvent walk under way (nested ones too); removals before a place move it back.
   std::vector<int32_t> m_eventWalks;

@@ -767,3 +767,30 @@ TEST_F(Checks, VersionTextHelpPagesCompanionAndMovieGuide) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AppRun, TheWindowListChecksTheTopWindowAndBringsAnEntryForward) {
+  storeReturningUser();
+  HostApp app;
+  std::vector<int> states;
+  CDocWindow *topAfter = nullptr, *older = nullptr;
+  app.body = [&](HostApp &a) {
+    auto *first = new FakePageWindow;
+    first->OpenPage(UCFilePath("first.qpg"));
+    auto *second = new FakePageWindow;
+    second->OpenPage(UCFilePath("second.qpg"));
+    ASSERT_EQ(a.FindDocWindow(0), second);
+    second->SetWindowListId(61000);
+    first->SetWindowListId(61001);
+    for (int id : {61000, 61001, 61002}) states.push_back(a.GetCommandState(id));
+    EXPECT_EQ(a.DoCommand(61001), 1);
+    older = first;
+    topAfter = a.FindDocWindow(0);
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(states, (std::vector<int>{APPCMD_CHECKED, APPCMD_ENABLED, APPCMD_DISABLED}));
+  EXPECT_EQ(topAfter, older);
+}
+
+}  // namespace

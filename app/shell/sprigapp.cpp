@@ -1,8 +1,12 @@
 #include "app/shell/sprigapp.h"
+#include "app/shell/servicestandins.h"
 
 #include "app/controls/menu.h"
 #include "app/shell/accelerator.h"
+#include "app/shell/appdialogs.h"
 #include "app/shell/appmenumap.h"
+#include "app/shell/shortcutdlgdata.h"
+#include "app/shell/apppreference.h"
 #include "app/shell/userenvironment.h"
 #include "common/pref/ucregkey.h"
 #include "common/window/ucwenv.h"
@@ -66,6 +70,7 @@ bool ReadPlacementRecord(const unsigned char in[MAINFRM_PLACEMENT_SIZE], WINDOWP
 CWMainFrm::CWMainFrm() = default;
 
 CWMainFrm::~CWMainFrm() {
+  m_helpPopup.ShowPopup(false);
   if (IsValid()) DestroyWindow(m_hWnd);
   delete m_toolPage;
 }
@@ -79,6 +84,7 @@ int CWMainFrm::CreateFrame() {
                              m_hWnd, nullptr, nullptr, &ccs);
   if (!m_client) return 0;
   ucwSetMainWnd(m_hWnd, m_client);
+  m_helpPopup.Create(m_hWnd);
   CAppMenuMap menus;
   if (HMENU bar = menus.CreateMenuBar()) SetMenu(m_hWnd, bar);
   m_status.Create(m_hWnd, RECT{}, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, MAINFRM_STATUSBAR);
@@ -97,7 +103,22 @@ bool shown(HWND w) { return w && (GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE); }
 HWND CWMainFrm::BarWindow(int bar) {
   if (bar == MAINFRM_STATUSBAR) return m_status;
   if (bar == MAINFRM_TOOLBAR) return m_toolBar;
+  if (bar == MAINFRM_EASYVIEW) return m_easyView;
   return nullptr;
+}
+
+void CWMainFrm::CreateEasyView(int show) {
+  if (!IsValid() || m_easyView) return;
+  // An empty panel until the assistant fills it.
+  m_easyView = CreateWindowExA(0, "STATIC", "", WS_CHILD | (show ? static_cast<DWORD>(WS_VISIBLE) : 0u), 0, 0, 10, 10, m_hWnd,
+                               reinterpret_cast<HMENU>(static_cast<intptr_t>(MAINFRM_EASYVIEW)), nullptr, nullptr);
+  Layout();
+}
+
+void CWMainFrm::DestroyEasyView() {
+  if (m_easyView) ::DestroyWindow(m_easyView);
+  m_easyView = nullptr;
+  Layout();
 }
 
 int CWMainFrm::IsBarVisible(int bar) {
@@ -123,6 +144,10 @@ void CWMainFrm::Layout() {
     RECT s;
     ::GetWindowRect(m_status, &s);
     r.bottom -= s.bottom - s.top;
+  }
+  if (m_easyView && shown(m_easyView)) {
+    ::MoveWindow(m_easyView, r.left, r.top, m_splitterPos, r.bottom - r.top, TRUE);
+    r.left += m_splitterPos;
   }
   if (m_toolBar.IsValid() && shown(m_toolBar) && m_toolBar.IsDocked()) {
     RECT t;
@@ -211,9 +236,17 @@ BOOL CWMainFrm::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lPara
       result = 0;
       return TRUE;
     case WM_CLOSE:
+      m_helpPopup.ShowPopup(false);
       if (app) app->Quit();
       result = 0;
       return TRUE;
+    case WM_MENUSELECT: {
+      const UINT flags = HIWORD(wParam);
+      const bool command = !(flags & MF_POPUP) && !(flags & MF_SEPARATOR) && LOWORD(wParam) != 0;
+      if (command && app && app->GetPreferences() && app->GetPreferences()->m_otherShowDynamicHelp)
+        m_helpPopup.ShowCommandHelp(LOWORD(wParam));
+      return FALSE;
+    }
     case WM_INITMENUPOPUP: {
       const auto popup = reinterpret_cast<HMENU>(wParam);
       CMenu(popup).UpdateItemStates();
@@ -232,6 +265,7 @@ BOOL CWMainFrm::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lPara
       return TRUE;
     case WM_COMMAND:
       if (lParam == 0 && app && LOWORD(wParam) < kClientFirstChild) {
+        m_helpPopup.ShowPopup(false);
         app->DispatchCommand(LOWORD(wParam));
         result = 0;
         return TRUE;
@@ -371,13 +405,64 @@ void CWSprigApp::ShowSplash() {
 
 void CWSprigApp::CreateMainWindows() {
   if (!m_mainFrm.CreateFrame()) ucThrowError(GetLastError() ? static_cast<int>(GetLastError()) : 8);
+  // No input reaches the frame until its palettes and panel exist.
+  EnableWindow(m_mainFrm, FALSE);
+  int easyView = firstStartChoice == 1 ? 1 : 0;
   m_mainFrm.LoadWindowPlacement("MainFrm");
+  UCRegKey reg;
+  if (userEnvironment && reg.Open(userEnvironment->GetPreferenceFolder(), placementKey("MainFrm"), UCRegKey::kRead)) {
+    m_mainFrm.LoadDialogBarPlacement("MainFrm");
+    int32_t value = 0;
+    if (reg.GetValue(value, "ToolBarVisible")) m_mainFrm.ShowBar(MAINFRM_TOOLBAR, value);
+    if (reg.GetValue(value, "StatusBarVisible")) m_mainFrm.ShowBar(MAINFRM_STATUSBAR, value);
+    if (reg.GetValue(value, "EasyViewVisible")) easyView = value ? 1 : 0;
+    if (reg.GetValue(value, "SepVertPos")) m_mainFrm.SetSplitterPos(value);
+  }
   ::ShowWindow(m_mainFrm, SW_SHOW);
   UpdateWindow(m_mainFrm);
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&msg);
+  while (PeekMessageA(&msg, nullptr, WM_ERASEBKGND, WM_ERASEBKGND, PM_REMOVE)) DispatchMessageA(&msg);
+  CSprigApp::CreateMainWindows();
+  m_mainFrm.CreateEasyView(easyView);
+  EnableWindow(m_mainFrm, TRUE);
 }
 
 void CWSprigApp::SavePlacement() {
-  if (m_mainFrm.IsValid()) m_mainFrm.SaveWindowPlacement("MainFrm");
+  UCRegKey reg;
+  if (initialised == 1 && m_mainFrm.IsValid() && userEnvironment &&
+      reg.Open(userEnvironment->GetPreferenceFolder(), placementKey("MainFrm"), UCRegKey::kWrite)) {
+    reg.Close();
+    m_mainFrm.SaveWindowPlacement("MainFrm");
+    m_mainFrm.SaveDialogBarPlacement("MainFrm");
+    if (reg.Open(userEnvironment->GetPreferenceFolder(), placementKey("MainFrm"), UCRegKey::kWrite)) {
+      reg.SetValue(static_cast<int32_t>(m_mainFrm.IsBarVisible(MAINFRM_TOOLBAR)), "ToolBarVisible");
+      reg.SetValue(static_cast<int32_t>(m_mainFrm.IsBarVisible(MAINFRM_STATUSBAR)), "StatusBarVisible");
+      reg.SetValue(static_cast<int32_t>(m_mainFrm.IsBarVisible(MAINFRM_EASYVIEW)), "EasyViewVisible");
+      reg.SetValue(static_cast<int32_t>(m_mainFrm.GetSplitterPos()), "SepVertPos");
+    }
+  }
+  m_mainFrm.DestroyEasyView();
+  CSprigApp::SavePlacement();
+}
+
+namespace {
+int barOf(int id) {
+  return id == 40822 ? MAINFRM_EASYVIEW : id == 40823 ? MAINFRM_TOOLBAR : id == 40824 ? MAINFRM_STATUSBAR : 0;
+}
+}  // namespace
+
+int CWSprigApp::GetCommandState(int id) {
+  const int bar = commandTable && commandTable->IsBusy() ? 0 : barOf(id);
+  if (!bar) return CSprigApp::GetCommandState(id);
+  return m_mainFrm.IsBarVisible(bar) ? APPCMD_CHECKED : APPCMD_ENABLED;
+}
+
+int CWSprigApp::DoCommand(int id) {
+  const int bar = commandTable && commandTable->IsBusy() ? 0 : barOf(id);
+  if (!bar) return CSprigApp::DoCommand(id);
+  m_mainFrm.ToggleBar(bar);
+  return bar == MAINFRM_EASYVIEW ? CSprigApp::DoCommand(id) : 1;
 }
 
 BOOL CWSprigApp::PreTranslateMessage(MSG *msg) {
@@ -448,4 +533,25 @@ void CWSprigApp::CreateTwain() {
 void CWSprigApp::DeleteTwain() {
   delete twain;
   twain = nullptr;
+}
+
+int CWSprigApp::RunPreferenceDialog(int page, int fixedPage, int &shownPage) {
+  shownPage = page;
+  if (!preferences) return IDCANCEL;
+  CWPrefDlg dialog(*preferences, page, fixedPage);
+  const int result = static_cast<int>(dialog.DoModal(GetOwnerWindow()));
+  shownPage = dialog.GetPage();
+  return result;
+}
+
+int CWSprigApp::RunShortcutDialog() {
+  if (!shortcuts) return IDCANCEL;
+  CShortcutDlgData data(shortcuts);
+  CWShortcutDlg dialog(data);
+  return static_cast<int>(dialog.DoModal(GetOwnerWindow()));
+}
+
+void CWSprigApp::RunVersionDialog() {
+  CWVersionDlg dialog;
+  dialog.DoModal(GetMainWindow());
 }

@@ -11,6 +11,7 @@
 #include "app/controls/ucwfiledialog.h"
 #include "app/controls/ucwwindowimpl.h"
 #include "app/shell/baseapp.h"
+#include "app/shell/helppopup.h"
 
 class CUserEnvironment;
 
@@ -35,10 +36,19 @@ class CWMainFrm : public UCWWindowImplT<UCWindow>, public UCWDialogBarBase {
   int CreateFrame();
   HWND GetClientWindow() const { return m_client; }
   UCWProgressStatusBar &GetStatusBar() { return m_status; }
+  CWHelpPopup &GetHelpPopup() { return m_helpPopup; }
 
   int IsBarVisible(int bar);
   void ToggleBar(int bar);
   void ShowBar(int bar, int show);
+  // The easy view panel (bar 102), shown or not.
+  void CreateEasyView(int show);
+  void DestroyEasyView();
+  int GetSplitterPos() const { return m_splitterPos; }
+  void SetSplitterPos(int pos) {
+    m_splitterPos = pos > 0 ? pos : m_splitterPos;
+    Layout();
+  }
   void LoadWindowPlacement(const char *key);
   void SaveWindowPlacement(const char *key);
   void LoadDialogBarPlacement(const char *key);
@@ -52,6 +62,9 @@ class CWMainFrm : public UCWWindowImplT<UCWindow>, public UCWDialogBarBase {
   HWND BarWindow(int bar);
 
   HWND m_client = nullptr;
+  HWND m_easyView = nullptr;
+  CWHelpPopup m_helpPopup;
+  int32_t m_splitterPos = 240;
   UCWProgressStatusBar m_status;
   UCWDialogBar m_toolBar;
   UCWModelessDialogImplT<UCWindow> *m_toolPage = nullptr;
@@ -121,13 +134,26 @@ class CWTwain {
   int SelectSource() { return 0; }
 };
 
-class CSprigApp : public CBaseApp {};
+class CSprigApp : public CBaseApp {
+ public:
+  int GetCommandState(int commandId) override;
+  int DoCommand(int commandId) override;
+  void CreateMainWindows() override;
+  void SetDefaultShortcuts(CAccelerator *set) override;
+  int CreateTools(CToolManager *manager) override;
+  void SetDefaultColorSets(CAppColorSet *slots) override;
+  // 1 when the key selected a tool or a colour slot.
+  int PreTranslateKey(MSG *msg) override;
+  void ResetPaletteLayout() override;
+};
 
 class CWSprigApp : public CSprigApp {
  public:
   CWSprigApp();
   ~CWSprigApp() override;
   UCWindow *GetMainFrame() override { return &m_mainFrm; }
+  int GetCommandState(int commandId) override;
+  int DoCommand(int commandId) override;
   CWMainFrm &GetMainFrm() { return m_mainFrm; }
   void CreateMainWindows() override;
   void SavePlacement() override;
@@ -149,6 +175,10 @@ class CWSprigApp : public CSprigApp {
   int RunOpenDialog(UCFilePath &folder, int32_t &filterIndex, UCFilePath &chosen) override;
   void CreateTwain() override;
   void DeleteTwain() override;
+  void HideCommandHelp() override { m_mainFrm.GetHelpPopup().ShowPopup(false); }
+  int RunPreferenceDialog(int page, int fixedPage, int &shownPage) override;
+  int RunShortcutDialog() override;
+  void RunVersionDialog() override;
 
   CWMainFrm m_mainFrm;
   CWSplashWindow m_splash;

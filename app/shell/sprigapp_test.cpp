@@ -6,14 +6,19 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/controls/menu.h"
+#include "app/palettes/palettes.h"
+#include "app/shell/apppreference.h"
+#include "app/shell/servicestandins.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/shell/userenvironment.h"
 #include "common/pref/ucpreferencefile.h"
 #include "common/pref/ucregkey.h"
 #include "common/resource/ucstringresource.h"
 #include "common/window/ucwenv.h"
+#include "platform/win/dialog/windialog.h"
 #include "platform/win/windriver.h"
 #include "platform/win/windows.h"
 
@@ -246,6 +251,293 @@ TEST(MainFrame, PlacementRecordsRoundTripFieldByField) {
   w.rcNormalPosition = {10, 20, 10, 620};
   WritePlacementRecord(w, damaged);
   EXPECT_FALSE(ReadPlacementRecord(damaged, back)) << "an empty rectangle is no placement";
+}
+
+// A start whose first-start dialog answers with a choice.
+class FirstStart : public RunSprig {
+ public:
+  int choice = 0;
+  int RunInitUIModeDialog(int &movieGuide) override {
+    movieGuide = 0;
+    return choice;
+  }
+};
+
+void storeFirstStart() {
+  storeReturningUser();
+  CUserEnvironment env;
+  env.Init(7);
+  UCRegKey app;
+  ASSERT_TRUE(app.Open(env.GetPreferenceFolder(), MakeRegKeyPath("Data", "App"), UCRegKey::kWrite));
+  app.SetValue(static_cast<int32_t>(1), "ShowInitUI");
+}
+
+std::vector<int> paletteVisibility(CBaseApp &a) {
+  std::vector<int> v;
+  for (int i = 0; i < a.GetPaletteCount(); ++i) v.push_back(IsWindowVisible(*a.GetPalette(i)) ? 1 : 0);
+  return v;
+}
+
+TEST(Edition, FirstStartLaysOutThePalettesAndTheChoiceDecidesWhatShows) {
+  struct Case {
+    int choice;
+    std::vector<int> palettes;  // tool, tool option, layer, navigator, property, history, material, colour
+    int easyView;
+  };
+  for (const Case &c : {Case{2, {0, 0, 0, 0, 1, 1, 1, 1}, 0}, Case{1, {1, 1, 1, 1, 1, 1, 1, 1}, 1}}) {
+    ShellHome home;
+    storeFirstStart();
+    FirstStart app;
+    app.choice = c.choice;
+    std::vector<int> shown;
+    int easy = -1;
+    RECT tool{}, area{}, material{};
+    app.body = [&](RunSprig &a) {
+      shown = paletteVisibility(a);
+      easy = a.GetMainFrm().IsBarVisible(MAINFRM_EASYVIEW);
+      GetWindowRect(*a.FindPalette(PALETTE_TOOL), &tool);
+      GetWindowRect(*a.FindPalette(PALETTE_MATERIAL), &material);
+      GetClientRect(a.GetMainFrm().GetClientWindow(), &area);
+      MapWindowPoints(a.GetMainFrm().GetClientWindow(), nullptr, reinterpret_cast<POINT *>(&area), 2);
+    };
+    EXPECT_EQ(RunApplication(app), 0);
+    EXPECT_EQ(shown, c.palettes) << c.choice;
+    EXPECT_EQ(easy, c.easyView) << c.choice;
+    EXPECT_EQ(tool.top, area.top + 22);
+    EXPECT_EQ(material.right, area.right);
+    EXPECT_EQ(material.bottom, area.bottom);
+  }
+}
+
+TEST(Edition, StoredPlacementsComeBackAndTheSelfSizingPalettesTakeTheirContentSize) {
+  ShellHome home;
+  storeReturningUser();
+  RECT colour{}, layer{};
+  int toolbar = -1;
+  {
+    RunSprig app;
+    app.body = [&](RunSprig &a) {
+      a.FindPalette(PALETTE_COLOR)->SetPlacement({1, 0, 30, 40, 530, 640});
+      a.FindPalette(PALETTE_LAYER)->SetPlacement({0, 0, 100, 120, 400, 520});
+      EXPECT_EQ(a.DoCommand(40823), 1);  // the tool bar goes
+    };
+    EXPECT_EQ(RunApplication(app), 0);
+  }
+  RunSprig app;
+  app.body = [&](RunSprig &a) {
+    GetWindowRect(*a.FindPalette(PALETTE_COLOR), &colour);
+    GetWindowRect(*a.FindPalette(PALETTE_LAYER), &layer);
+    toolbar = a.GetMainFrm().IsBarVisible(MAINFRM_TOOLBAR);
+    EXPECT_FALSE(IsWindowVisible(*a.FindPalette(PALETTE_LAYER)));
+    EXPECT_EQ(a.GetCommandState(40823), APPCMD_ENABLED);
+    EXPECT_EQ(a.GetCommandState(40824), APPCMD_CHECKED);
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(colour.left, 30);
+  EXPECT_EQ(colour.top, 40);
+  EXPECT_EQ(colour.right - colour.left, CColorPalette().GetPreferredSize().cx);
+  EXPECT_EQ(layer.right, 400);
+  EXPECT_EQ(layer.bottom, 520);
+  EXPECT_EQ(toolbar, 0) << "the bar's state came back from \"MainFrm\"";
+}
+
+TEST(Edition, ProgressOfTheLibrariesShowsInTheStatusBar) {
+  ShellHome home;
+  storeReturningUser();
+  RunSprig app;
+  int began = 0, barShown = 0;
+  app.body = [&](RunSprig &a) {
+    began = a.BeginProgress(10, "Reading");
+    a.StepProgress();
+    a.SetProgressPos(5);
+    barShown = a.GetMainFrm().GetStatusBar().GetProgressBar().IsValid() ? 1 : 0;
+    a.EndProgress();
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(began, 1);
+  EXPECT_EQ(barShown, 1);
+}
+
+// Answers one command as enabled.
+struct EnableOne : CAppCommand {
+  int id;
+  explicit EnableOne(int i) : id(i) {}
+  int GetCommandState(int c) override { return c == id ? APPCMD_ENABLED : APPCMD_DISABLED; }
+  int DoCommand(int) override { return 0; }
+};
+
+TEST(HelpPopup, ExplainsTheCommandAndWhyItCannotRunOnlyWhileItCannot) {
+  ShellHome home;
+  storeReturningUser();
+  RunSprig app;
+  UCString reasonDisabled, reasonEnabled, unknownTitle, title;
+  int shownAfterUnknown = -1, shown = 0;
+  RECT placed{}, client{};
+  app.body = [&](RunSprig &a) {
+    CWHelpPopup &popup = a.GetMainFrm().GetHelpPopup();
+    popup.ShowCommandHelp(45999);  // no menu knows it
+    shownAfterUnknown = IsWindowVisible(popup) ? 1 : 0;
+    popup.ShowCommandHelp(40103);
+    reasonDisabled = popup.GetReason();
+    title = popup.GetTitle();
+    shown = IsWindowVisible(popup) ? 1 : 0;
+    GetWindowRect(popup, &placed);
+    GetClientRect(a.GetMainFrm().GetClientWindow(), &client);
+    MapWindowPoints(a.GetMainFrm().GetClientWindow(), nullptr, reinterpret_cast<POINT *>(&client), 2);
+    EnableOne copy(40103);
+    a.AddCommandHandler(&copy);
+    popup.ShowCommandHelp(40103);
+    reasonEnabled = popup.GetReason();
+    popup.ShowCommandHelp(45999);
+    unknownTitle = popup.GetTitle();
+    a.RemoveCommandHandler(&copy);
+    EXPECT_FALSE(IsWindowVisible(popup.GetScrollBar())) << "a short page needs no scroll bar";
+    EXPECT_EQ(popup.GetScrollPos(), 0);
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(shownAfterUnknown, 0);
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(reasonDisabled.IsEmpty());
+  EXPECT_TRUE(reasonEnabled.IsEmpty());
+  EXPECT_EQ(std::string(unknownTitle.GetStr()), std::string(title.GetStr())) << "an unknown item leaves the window as it was";
+  EXPECT_EQ(placed.right, client.right) << "first shown at the client's top-right corner";
+  EXPECT_EQ(placed.top, client.top);
+  EXPECT_EQ(placed.right - placed.left, HELPPOPUP_MIN_SIZE);
+}
+
+TEST(HelpPopup, SmallStoredRectangleIsEnlargedAndTheCloseButtonActsOnlyWhenReleasedOverIt) {
+  ShellHome home;
+  storeReturningUser();
+  {
+    CUserEnvironment env;
+    env.Init(7);
+    UCRegKey key;
+    ASSERT_TRUE(key.Open(env.GetPreferenceFolder(), MakeRegKeyPath("Data", "HelpPopup"), UCRegKey::kWrite));
+    key.SetValue(RECT{100, 100, 180, 300}, "WindowRect");
+  }
+  RunSprig app;
+  RECT placed{};
+  int afterOutside = -1, afterOver = -1, helpPref = -1;
+  app.body = [&](RunSprig &a) {
+    a.GetPreferences()->m_otherShowDynamicHelp = 1;
+    CWHelpPopup &popup = a.GetMainFrm().GetHelpPopup();
+    popup.ShowCommandHelp(40080);
+    GetWindowRect(popup, &placed);
+    const RECT w = placed;
+    const POINT close{w.right - 8, w.top + 8};
+    ASSERT_EQ(HelpPopupHitTest(w, close), HTCLOSE);
+    auto clientPoint = [&](POINT pt) {
+      ScreenToClient(popup, &pt);
+      return MAKELPARAM(pt.x, pt.y);
+    };
+    SendMessageA(popup, WM_NCLBUTTONDOWN, HTCLOSE, MAKELPARAM(close.x, close.y));
+    EXPECT_EQ(popup.GetCloseState(), 1);
+    SendMessageA(popup, WM_LBUTTONUP, 0, clientPoint(POINT{w.left + 40, w.top + 60}));
+    afterOutside = IsWindowVisible(popup) ? 1 : 0;
+    SendMessageA(popup, WM_NCLBUTTONDOWN, HTCLOSE, MAKELPARAM(close.x, close.y));
+    SendMessageA(popup, WM_LBUTTONUP, 0, clientPoint(close));
+    afterOver = IsWindowVisible(popup) ? 1 : 0;
+    helpPref = a.GetPreferences()->m_otherShowDynamicHelp;
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(placed.left, 100);
+  EXPECT_EQ(placed.right - placed.left, HELPPOPUP_MIN_SIZE);
+  EXPECT_EQ(placed.bottom - placed.top, 200);
+  EXPECT_EQ(afterOutside, 1);
+  EXPECT_EQ(afterOver, 0);
+  EXPECT_EQ(helpPref, 0) << "the close button turns the dynamic help off";
+}
+
+TEST(HelpPopup, FrameHitTest) {
+  const RECT w{100, 100, 300, 400};
+  struct Case {
+    POINT pt;
+    int hit;
+  };
+  for (const Case &c : {Case{{290, 105}, HTCLOSE}, Case{{102, 102}, HTTOPLEFT}, Case{{200, 103}, HTTOP},
+                        Case{{295, 101}, HTCLOSE}, Case{{200, 398}, HTBOTTOM}, Case{{295, 398}, HTBOTTOMRIGHT},
+                        Case{{102, 250}, HTLEFT}, Case{{298, 250}, HTRIGHT}, Case{{150, 112}, HTCAPTION},
+                        Case{{200, 250}, 0}})
+    EXPECT_EQ(HelpPopupHitTest(w, c.pt), c.hit) << c.pt.x << "," << c.pt.y;
+}
+
+// Counts what reaches the command table.
+class CountingTable : public CCommandTable {
+ public:
+  std::vector<int> executed;
+  int Execute(const QVCOMMANDCONTEXT &, int id) override {
+    executed.push_back(id);
+    return 4;
+  }
+};
+
+class TableSprig : public RunSprig {
+ public:
+  void Swap(CCommandTable *table) {
+    delete commandTable;
+    commandTable = table;
+  }
+};
+
+TEST(Edition, EasyViewIsPassedOnAndTheOtherBarsAreNot) {
+  ShellHome home;
+  storeReturningUser();
+  TableSprig app;
+  std::vector<int> executed;
+  int easyBefore = -1, easyAfter = -1, statusAfter = -1;
+  app.body = [&](RunSprig &r) {
+    auto &a = static_cast<TableSprig &>(r);
+    auto *table = new CountingTable;
+    a.Swap(table);
+    easyBefore = a.GetMainFrm().IsBarVisible(MAINFRM_EASYVIEW);
+    EXPECT_EQ(a.DoCommand(40823), 1);
+    EXPECT_EQ(a.DoCommand(40824), 1);
+    a.DoCommand(40822);
+    easyAfter = a.GetMainFrm().IsBarVisible(MAINFRM_EASYVIEW);
+    statusAfter = a.GetMainFrm().IsBarVisible(MAINFRM_STATUSBAR);
+    executed = table->executed;
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(executed, std::vector<int>{40822});
+  EXPECT_NE(easyBefore, easyAfter);
+  EXPECT_EQ(statusAfter, 0);
+}
+
+TEST(Edition, ThePreferenceDialogComesBackAtTheLastPageAndOkFiresEventTwo) {
+  ShellHome home;
+  storeReturningUser();
+  RunSprig app;
+  std::vector<int> shownPages;
+  int prefEvents = 0;
+  struct Count : CEventHandler {
+    int *n;
+    explicit Count(int *p) : n(p) {}
+    void OnEvent(int type, intptr_t, void *) override { *n += type == 2; }
+  } count(&prefEvents);
+  app.body = [&](RunSprig &a) {
+    a.AddEventHandler(&count);
+    // The first time: pick page 5 and press OK; the second time only look.
+    winDriverOnDialog("#2420", [&](HWND d) {
+      HWND list = GetDlgItem(d, 1000);
+      shownPages.push_back(static_cast<int>(
+          SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(SendMessageA(list, LB_GETCURSEL, 0, 0)), 0)));
+      SendMessageA(list, LB_SETCURSEL, 4, 0);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(1000, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    a.DoCommand(40070);
+    winDriverOnDialog("#2420", [&](HWND d) {
+      HWND list = GetDlgItem(d, 1000);
+      shownPages.push_back(static_cast<int>(
+          SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(SendMessageA(list, LB_GETCURSEL, 0, 0)), 0)));
+      SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    a.DoCommand(40070);
+    a.RemoveEventHandler(&count);
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(shownPages, (std::vector<int>{1, 5}));
+  EXPECT_EQ(prefEvents, 1);
 }
 
 }  // namespace

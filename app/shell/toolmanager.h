@@ -7,11 +7,22 @@
 #include <memory>
 #include <vector>
 
+// What a tool is: its family, its own id, its name and the name of its class.
+struct TOOLDESCRIPTOR {
+  uint32_t kind;  // 0: a tool of no family
+  uint32_t toolId;
+  const char *name;
+  const char *className;
+};
+
 class CTool {
  public:
   CTool(uint32_t kindId, int32_t nameId, uint16_t key = 0, bool hidden = false)
       : m_kindId(kindId), m_nameId(nameId), m_key(key), m_hidden(hidden) {}
+  explicit CTool(const TOOLDESCRIPTOR &descriptor)
+      : m_kindId(descriptor.toolId), m_nameId(0), m_key(0), m_hidden(false), m_descriptor(descriptor) {}
   virtual ~CTool() = default;
+  const TOOLDESCRIPTOR &GetDescriptor() const { return m_descriptor; }
 
   uint32_t GetKindId() const { return m_kindId; }
   int32_t GetNameId() const { return m_nameId; }
@@ -28,6 +39,7 @@ class CTool {
   int32_t m_nameId;
   uint16_t m_key;
   bool m_hidden;
+  TOOLDESCRIPTOR m_descriptor{0, 0, "", ""};
 };
 
 class CToolGroup {
@@ -47,6 +59,15 @@ class CToolManager {
  public:
   // Wraps the tool in a group of its own; the manager owns it.
   void AddTool(CTool *tool);
+  void AddToolGroup(CToolGroup *group);
+  // The tool palette leaves a gap before the entry at each break position.
+  void AddBreak() { m_breaks.push_back(GetGroupCount()); }
+  const std::vector<int> &GetBreaks() const { return m_breaks; }
+  // Makes a tool current when none is; 1 when a tool is current after it.
+  int FinishSetup();
+  // Selects the next tool after the current one, in palette order, that carries the key; 1 when some
+  // tool carries it (the release of its key is taken too).
+  int HandleToolKey(uint16_t keyCode, int keyDown, unsigned virtualKey);
   int GetGroupCount() const { return static_cast<int>(m_groups.size()); }
   CToolGroup *GetGroup(int i) const { return m_groups[static_cast<size_t>(i)].get(); }
   CTool *FindTool(uint32_t kindId) const;
@@ -56,5 +77,6 @@ class CToolManager {
 
  private:
   std::vector<std::unique_ptr<CToolGroup>> m_groups;
+  std::vector<int> m_breaks;
   int m_currentGroup = -1;
 };

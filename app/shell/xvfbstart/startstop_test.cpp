@@ -1,6 +1,6 @@
 // The program started as a child process on a virtual X server by a returning user: its frame appears,
-// its File menu opens at a click and closes with Escape, the window manager's close request ends it
-// with 0, and it stores its settings on the way out.
+// its palettes stand around it and Tab hides and shows them, its File menu opens at a click and closes
+// with Escape, File, Quit ends it with 0, and it stores its settings on the way out.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -133,18 +133,6 @@ bool awaitMapped(Display *dpy, int count, int ms) {
   return mappedWindows(dpy) == count;
 }
 
-void sendClose(Display *dpy, Window w) {
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = w;
-  e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(dpy, w, False, NoEventMask, &e);
-  XFlush(dpy);
-}
-
 // Ends the child when the test stops early.
 struct ChildGuard {
   pid_t pid = 0;
@@ -219,6 +207,20 @@ TEST(ProgramOnScreen, AReturningUserStartsTheProgramAndClosesItsFrame) {
   XFlush(dpy);
   EXPECT_TRUE(awaitMapped(dpy, before, 3000)) << "the menu stayed open";
 
+  // The eight palettes stand around the frame; Tab hides them all and brings them back.
+  EXPECT_GE(before, 9) << "the palettes are not on screen";
+  XTestFakeMotionEvent(dpy, -1, frameX + 400, frameY + 300, CurrentTime);
+  XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+  XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+  XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Tab), True, CurrentTime);
+  XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Tab), False, CurrentTime);
+  XFlush(dpy);
+  EXPECT_TRUE(awaitMapped(dpy, before - 8, 3000)) << "the palettes did not hide";
+  XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Tab), True, CurrentTime);
+  XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Tab), False, CurrentTime);
+  XFlush(dpy);
+  EXPECT_TRUE(awaitMapped(dpy, before, 3000)) << "the palettes did not come back";
+
   // A second start hands its paths to the running program and ends at once.
   const std::string missing = home.Tmp() + "/gone.qpg";
   char *second[] = {const_cast<char *>(program.c_str()), const_cast<char *>(missing.c_str()), nullptr};
@@ -226,8 +228,23 @@ TEST(ProgramOnScreen, AReturningUserStartsTheProgramAndClosesItsFrame) {
   ASSERT_EQ(posix_spawn(&other, program.c_str(), nullptr, nullptr, second, environ), 0);
   EXPECT_EQ(waitExit(other, 10), 0);
   EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the first program still runs";
-  sendClose(dpy, frame);
-  EXPECT_EQ(waitExit(pid, 30), 0);
+  // Quit through File, Quit: the last item of the menu.
+  XTestFakeMotionEvent(dpy, -1, frameX + 19, frameY + 32, CurrentTime);
+  XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+  XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+  XFlush(dpy);
+  EXPECT_TRUE(awaitMapped(dpy, before + 1, 3000)) << "no menu opened";
+  for (KeySym key : {XK_Up, XK_Return}) {
+    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, key), True, CurrentTime);
+    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, key), False, CurrentTime);
+  }
+  XFlush(dpy);
+  int code = waitExit(pid, 15);
+  if (code == -1) {
+    ADD_FAILURE() << "File, Quit did not end the program";
+  } else {
+    EXPECT_EQ(code, 0);
+  }
   guard.pid = 0;
   XCloseDisplay(dpy);
 

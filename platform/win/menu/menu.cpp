@@ -440,6 +440,22 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
   return TRUE;
 }
 
+HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
+  static std::map<HWND, HMENU> systemMenus;
+  if (!liveWindow(hwnd)) return nullptr;
+  HMENU &menu = systemMenus[hwnd];
+  if (menu && (revert || !menuOf(menu))) {
+    if (menuOf(menu)) DestroyMenu(menu);
+    menu = nullptr;
+  }
+  if (revert) return nullptr;
+  if (!menu) {
+    menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, SC_CLOSE, "Close");
+  }
+  return menu;
+}
+
 BOOL DrawMenuBar(HWND hwnd) {
   if (!liveWindow(hwnd)) return FALSE;
   RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);

@@ -103,6 +103,8 @@ HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
 HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
 BOOL DrawMenuBar(HWND hwnd);
+// The window's system menu, made with its Close item on first use; revert drops it and answers none.
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 // Screen rectangle of an item of the window's menu bar (FALSE for other menus).
 BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, LPRECT rect);
 HMENU GetSubMenu(HMENU menu, int position);

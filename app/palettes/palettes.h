@@ -1,0 +1,65 @@
+// The eight palettes of the main program as empty palettes of their kinds with the client size each
+// wants. Each palette's own content replaces its class here.
+#pragma once
+
+#include "app/windows/palettewindow.h"
+
+// The palettes that answer commands join the application's command handlers while they live.
+class CCommandPalette {
+ protected:
+  explicit CCommandPalette(CAppCommand *self);
+  ~CCommandPalette();
+  CCommandPalette(const CCommandPalette &) = delete;
+  CCommandPalette &operator=(const CCommandPalette &) = delete;
+
+ private:
+  CAppCommand *m_self;
+};
+
+class CToolPalette : public CPaletteWindow {
+ public:
+  CToolPalette() : CPaletteWindow(PALETTE_TOOL) {}
+  SIZE GetPreferredSize() const override { return SIZE{64, 420}; }
+};
+
+class CToolOptionPalette : public CPaneContainerPalette, private CCommandPalette {
+ public:
+  CToolOptionPalette() : CPaneContainerPalette(PALETTE_TOOLOPTION), CCommandPalette(this) {}
+  SIZE GetPreferredSize() const override { return SIZE{200, 240}; }
+};
+
+class CLayerPalette : public CPaletteWindow, private CCommandPalette {
+ public:
+  CLayerPalette() : CPaletteWindow(PALETTE_LAYER), CCommandPalette(this) {}
+  SIZE GetPreferredSize() const override { return SIZE{220, 300}; }
+};
+
+class CNavigator : public CPaletteWindow {
+ public:
+  CNavigator() : CPaletteWindow(PALETTE_NAVIGATOR) {}
+  SIZE GetPreferredSize() const override { return SIZE{220, 200}; }
+};
+
+class CPropertyPalette : public CPaletteWindow, private CCommandPalette {
+ public:
+  CPropertyPalette() : CPaletteWindow(PALETTE_PROPERTY), CCommandPalette(this) {}
+  SIZE GetPreferredSize() const override { return SIZE{200, 180}; }
+};
+
+class CHistoryPalette : public CPaletteWindow {
+ public:
+  CHistoryPalette() : CPaletteWindow(PALETTE_HISTORY) {}
+  SIZE GetPreferredSize() const override { return SIZE{200, 200}; }
+};
+
+class CMaterialPalette : public CPaletteWindow, private CCommandPalette {
+ public:
+  CMaterialPalette() : CPaletteWindow(PALETTE_MATERIAL), CCommandPalette(this) {}
+  SIZE GetPreferredSize() const override { return SIZE{320, 260}; }
+};
+
+class CColorPalette : public CPaneContainerPalette, private CCommandPalette {
+ public:
+  CColorPalette() : CPaneContainerPalette(PALETTE_COLOR), CCommandPalette(this) {}
+  SIZE GetPreferredSize() const override { return SIZE{200, 150}; }
+};

@@ -1,0 +1,97 @@
+#include "app/shell/appdialogs.h"
+
+#include <cstdio>
+
+#include "app/shell/apppreference.h"
+#include "app/shell/baseapp.h"
+#include "app/shell/shortcutdlgdata.h"
+#include "platform/res/qvres.h"
+
+CWPrefDlg::CWPrefDlg(CAppPreference &preferences, int page, int fixedPage)
+    : m_preferences(preferences), m_edited(new CAppPreference(preferences)), m_page(page), m_fixedPage(fixedPage) {
+  SetModule(qvResGetModule());
+  if (m_page < 1 || m_page > PREF_PAGE_COUNT) m_page = 1;
+}
+
+CWPrefDlg::~CWPrefDlg() { delete m_edited; }
+
+int CWPrefDlg::DataToControls() {
+  HWND list = GetDlgItem(m_hWnd, 1000);
+  for (int page = 1; page <= PREF_PAGE_COUNT; ++page) {
+    if (m_fixedPage && page != m_fixedPage) continue;
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", page);
+    const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), page);
+    if (page == m_page) SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  }
+  return 1;
+}
+
+int CWPrefDlg::ControlsToData() {
+  // Every page the user could reach is taken over; the others stay as they were.
+  if (m_fixedPage)
+    m_preferences.CopyFrom(*m_edited, m_fixedPage);
+  else
+    m_preferences.CopyFrom(*m_edited, 0);
+  return 1;
+}
+
+BOOL CWPrefDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) {
+  if (msg == WM_COMMAND && LOWORD(wParam) == 1000 && HIWORD(wParam) == LBN_SELCHANGE) {
+    HWND list = GetDlgItem(hwnd, 1000);
+    const LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    if (at >= 0) m_page = static_cast<int>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+    result = 0;
+    return TRUE;
+  }
+  return UCWDialogImplT<UCWindow>::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
+}
+
+CWShortcutDlg::CWShortcutDlg(CShortcutDlgData &data) : m_data(data) { SetModule(qvResGetModule()); }
+
+int CWShortcutDlg::ControlsToData() { return m_data.Apply(); }
+
+int CWShortcutDlg::OnCancel() {
+  m_data.Restore();
+  return 1;
+}
+
+BOOL CWShortcutDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
+                                         DWORD map) {
+  if (msg == WM_COMMAND && LOWORD(wParam) == 1000 && HIWORD(wParam) == BN_CLICKED) {
+    m_data.ResetToDefault();
+    result = 0;
+    return TRUE;
+  }
+  return UCWDialogImplT<UCWindow>::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
+}
+
+CWCustomizeDlg::CWCustomizeDlg(const char *n, const char *p) : name(n ? n : ""), path(p ? p : "") {
+  SetModule(qvResGetModule());
+}
+
+int CWCustomizeDlg::DataToControls() {
+  SetDlgItemTextA(m_hWnd, 1000, name);
+  SetDlgItemTextA(m_hWnd, 1001, path);
+  return 1;
+}
+
+int CWCustomizeDlg::ControlsToData() {
+  char text[520];
+  GetDlgItemTextA(m_hWnd, 1000, text, sizeof text);
+  name = text;
+  GetDlgItemTextA(m_hWnd, 1001, text, sizeof text);
+  path = text;
+  return 1;
+}
+
+CWVersionDlg::CWVersionDlg() { SetModule(qvResGetModule()); }
+
+int CWVersionDlg::DataToControls() {
+  UCString text = CBaseApp::GetAppName();
+  text += "\n";
+  AppendVersionText(text);
+  SetDlgItemTextA(m_hWnd, 1000, text);
+  return 1;
+}

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/shell/accelerator.h"
+#include "app/shell/appcolorset.h"
+#include "app/shell/apppreference.h"
+#include "app/shell/sprigapp.h"
+#include "app/shell/testsupport/shellhome.h"
+#include "app/shell/toolmanager.h"
+
+namespace {
+
+std::string idText(uint32_t id) {
+  std::string s(4, ' ');
+  for (int i = 0; i < 4; ++i) s[static_cast<size_t>(i)] = static_cast<char>(id >> (24 - 8 * i));
+  return s;
+}
+
+// The palette as text: groups in brackets, "|" at the breaks.
+std::string layout(const CToolManager &m) {
+  std::string out;
+  const std::vector<int> &breaks = m.GetBreaks();
+  for (int g = 0; g < m.GetGroupCount(); ++g) {
+    for (int b : breaks)
+      if (b == g) out += "| ";
+    const CToolGroup *group = m.GetGroup(g);
+    if (group->GetCount() > 1) out += "[";
+    for (int i = 0; i < group->GetCount(); ++i) out += (i ? " " : "") + idText(group->GetAt(i)->GetKindId());
+    out += group->GetCount() > 1 ? "] " : " ";
+  }
+  return out;
+}
+
+// The edition application with its preferences but not run.
+class Edition : public CSprigApp {
+ public:
+  explicit Edition(int toolAlign) {
+    preferences = new CAppPreference;
+    preferences->m_toolAlign = toolAlign;
+    toolManager = new CToolManager;
+    colorSlots = new CAppColorSet;
+  }
+  ~Edition() override {
+    delete preferences;
+    preferences = nullptr;
+    delete toolManager;
+    toolManager = nullptr;
+    delete colorSlots;
+    colorSlots = nullptr;
+  }
+  std::string Current() const { return idText(toolManager->GetCurrentTool()->GetKindId()); }
+  int Key(UINT vk, UINT message = WM_KEYDOWN) {
+    MSG msg{};
+    msg.message = message;
+    msg.wParam = vk;
+    return PreTranslateKey(&msg);
+  }
+};
+
+TEST(EditionTools, BothOrdersWithTheirGroupsBreaksAndLastTwoTools) {
+  ShellHome home;
+  struct Case {
+    int align;
+    std::string palette;
+  };
+  const Case cases[] = {
+      {0, "[SLRC SLEL] [SLLA SLPL] SLWD SLOB SLLY FRAM RCUT LYMV | PEN  PNCL MAGI ERAS BKT  CSBR JINT TEXT "
+          "[LINE CURV PLLN] [RECT ELPS PLGN] | [HAND ROT ] ZOOM SPUI BRTK "},
+      {1, "HAND ZOOM ROT  | [SLRC SLEL] [SLLA SLPL] SLWD LYMV SLOB SLLY | [LINE CURV PLLN] [RECT ELPS PLGN] "
+          "PEN  PNCL MAGI ERAS BKT  CSBR | FRAM RCUT TEXT JINT SPUI BRTK "},
+  };
+  for (const Case &c : cases) {
+    Edition app(c.align);
+    EXPECT_EQ(app.CreateTools(app.GetToolManager()), 1);
+    EXPECT_EQ(layout(*app.GetToolManager()), c.palette) << c.align;
+    EXPECT_EQ(app.GetToolManager()->FindTool(0x4252544Bu)->GetSingleKey(), 0) << "the tracking tool has no key";
+    EXPECT_STREQ(app.GetToolManager()->FindTool(0x4252544Bu)->GetDescriptor().className, "CBrushTrackingTool");
+  }
+}
+
+TEST(EditionTools, SharedKeysCycleThroughTheirTools) {
+  ShellHome home;
+  Edition app(0);
+  app.CreateTools(app.GetToolManager());
+  struct Case {
+    UINT vk;
+    std::vector<std::string> cycle;
+  };
+  for (const Case &c : {Case{'P', {"PEN ", "PNCL", "MAGI", "PEN "}}, Case{'F', {"FRAM", "RCUT", "FRAM"}}}) {
+    for (const std::string &want : c.cycle) {
+      EXPECT_EQ(app.Key(c.vk), 1);
+      EXPECT_EQ(app.Current(), want) << c.vk;
+    }
+    EXPECT_EQ(app.Key(c.vk, WM_KEYUP), 1) << "the release is taken and changes nothing";
+    EXPECT_EQ(app.Current(), c.cycle.back());
+  }
+  // ':' has a key of its own only on some layouts; the manager takes its code all the same.
+  for (const char *want : {"JINT", "SPUI", "JINT"}) {
+    EXPECT_EQ(app.GetToolManager()->HandleToolKey(':', 1, 0), 1);
+    EXPECT_EQ(app.Current(), want);
+  }
+}
+
+TEST(EditionTools, KeysAreNeverTakenInModalModeNorSlotKeysDuringACapture) {
+  ShellHome home;
+  Edition app(0);
+  app.CreateTools(app.GetToolManager());
+  app.SetDefaultColorSets(app.GetColorSlots());
+  app.GetColorSlots()->UpdateForCurrentLayer();  // no page: the three colour slots are open
+  app.SetModalMode(1, nullptr);
+  EXPECT_EQ(app.Key('P'), 0);
+  app.SetModalMode(0, nullptr);
+  EXPECT_EQ(app.Key('P'), 1);
+  // '5' picks the sub colour slot, but not while a drag holds the mouse.
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "QvEditionCapture";
+  RegisterClassExA(&wc);
+  HWND w = CreateWindowExA(0, "QvEditionCapture", "", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                           nullptr);
+  SetCapture(w);
+  EXPECT_EQ(app.Key('5'), 0);
+  ReleaseCapture();
+  DestroyWindow(w);
+  EXPECT_EQ(app.Key('5'), 1);
+  EXPECT_EQ(app.GetColorSlots()->GetCurrentSlot(), 1);
+  EXPECT_EQ(app.Key('Y'), 0) << "no tool or slot carries it";
+}
+
+TEST(EditionShortcuts, NinetyTwoDefaultsWithTheThreeDeleteEntries) {
+  ShellHome home;
+  Edition app(0);
+  CAccelerator set;
+  app.SetDefaultShortcuts(&set);
+  ASSERT_EQ(set.GetItemCount(), 92);
+  std::vector<std::pair<int, int>> deletes;
+  for (int i = 0; i < set.GetItemCount(); ++i) {
+    CAccelItem item;
+    ASSERT_TRUE(set.GetItem(item, i));
+    EXPECT_EQ(item.scope, 0);
+    if (item.keyCode == 0x0900) deletes.emplace_back(item.modifiers, item.commandId);
+  }
+  EXPECT_EQ(deletes, (std::vector<std::pair<int, int>>{{0, 40106}, {2, 40125}, {1, 40603}}));
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "app/windows/palettewindow.h"
+
+#include "app/shell/baseapp.h"
+#include "app/shell/userenvironment.h"
+#include "common/pref/ucregkey.h"
+
+UCString PaletteKindText(uint32_t kind) {
+  const char text[5] = {static_cast<char>(kind >> 24), static_cast<char>(kind >> 16), static_cast<char>(kind >> 8),
+                        static_cast<char>(kind), 0};
+  return UCString(text);
+}
+
+CPaletteWindow::CPaletteWindow(uint32_t kind) : m_kind(kind) {
+  if (CBaseApp *app = GetApp()) app->AddEventHandler(this);
+}
+
+CPaletteWindow::~CPaletteWindow() {
+  if (CBaseApp *app = GetApp()) app->RemoveEventHandler(this);
+}
+
+int CPaletteWindow::CreateWindowHandle(HWND parent, const RECT *rect) {
+  const bool given = rect != nullptr;
+  return UCWWindowImplT<UCWindow>::Create(parent, PALETTE_STYLE, PALETTE_EXSTYLE, 0, "",
+                                          given ? rect->left : CW_USEDEFAULT, given ? rect->top : CW_USEDEFAULT,
+                                          given ? rect->right - rect->left : CW_USEDEFAULT,
+                                          given ? rect->bottom - rect->top : CW_USEDEFAULT);
+}
+
+void CPaletteWindow::Create(HWND parent, const RECT *rect) {
+  CBaseWindow::Create(parent, rect);
+  if (!rect) {
+    // A popup left to the system's default size may come out any size; the palette takes its own.
+    const SIZE size = GetPreferredSize();
+    RECT r{0, 0, size.cx, size.cy};
+    AdjustWindowRectEx(&r, PALETTE_STYLE, FALSE, PALETTE_EXSTYLE);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
+}
+
+int CPaletteWindow::ShadedHeight() const {
+  RECT r{0, 0, 0, 0};
+  AdjustWindowRectEx(&r, PALETTE_STYLE, FALSE, PALETTE_EXSTYLE);
+  return r.bottom - r.top;
+}
+
+void CPaletteWindow::GetPlacement(_PLACEMENT &p) const {
+  RECT r = m_unshaded;
+  if (!m_shaded && m_hWnd) ::GetWindowRect(m_hWnd, &r);
+  p = _PLACEMENT{m_hWnd && ::IsWindowVisible(m_hWnd) ? 1 : 0, m_shaded, r.left, r.top, r.right, r.bottom};
+}
+
+void CPaletteWindow::SetPlacement(const _PLACEMENT &p) {
+  if (!m_hWnd) return;
+  ::ShowWindow(m_hWnd, SW_HIDE);
+  m_unshaded = RECT{p.left, p.top, p.right, p.bottom};
+  m_shaded = p.shaded ? 1 : 0;
+  const int height = m_shaded ? ShadedHeight() : p.bottom - p.top;
+  ::MoveWindow(m_hWnd, p.left, p.top, p.right - p.left, height, TRUE);
+  if (p.visible) ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
+}
+
+int CPaletteWindow::ToggleShade() {
+  if (!m_hWnd) return m_shaded;
+  if (m_shaded) {
+    m_shaded = 0;
+    ::MoveWindow(m_hWnd, m_unshaded.left, m_unshaded.top, m_unshaded.right - m_unshaded.left,
+                 m_unshaded.bottom - m_unshaded.top, TRUE);
+  } else {
+    ::GetWindowRect(m_hWnd, &m_unshaded);
+    m_shaded = 1;
+    ::MoveWindow(m_hWnd, m_unshaded.left, m_unshaded.top, m_unshaded.right - m_unshaded.left, ShadedHeight(), TRUE);
+  }
+  return m_shaded;
+}
+
+void CPaletteWindow::GetPlacementKey(UCString &key) const {
+  key = "Palette";
+  key += PaletteKindText(m_kind);
+}
+
+namespace {
+
+int openOwnKey(const CPaletteWindow &palette, UCRegKey &reg, uint16_t mode) {
+  CBaseApp *app = GetApp();
+  if (!app || !app->GetUserEnvironment()) return 0;
+  UCString key;
+  palette.GetPlacementKey(key);
+  return reg.Open(app->GetUserEnvironment()->GetPreferenceFolder(), MakeRegKeyPath("WindowPlacement", key), mode);
+}
+
+}  // namespace
+
+int CPaletteWindow::LoadPlacement(_PLACEMENT &p) {
+  UCRegKey reg;
+  RECT r{};
+  int32_t visible = 0, shaded = 0;
+  if (!openOwnKey(*this, reg, UCRegKey::kRead) || !reg.GetValue(r, "WindowRect")) return 0;
+  reg.GetValue(visible, "Visible");
+  reg.GetValue(shaded, "Shade");
+  p = _PLACEMENT{visible, shaded, r.left, r.top, r.right, r.bottom};
+  return 1;
+}
+
+void CPaletteWindow::SavePlacement() {
+  UCRegKey reg;
+  if (!openOwnKey(*this, reg, UCRegKey::kWrite)) return;
+  _PLACEMENT p{};
+  GetPlacement(p);
+  reg.SetValue(p.visible, "Visible");
+  reg.SetValue(p.shaded, "Shade");
+  reg.SetValue(RECT{p.left, p.top, p.right, p.bottom}, "WindowRect");
+}

@@ -1,0 +1,76 @@
+// The palette window base as the application manages it: a kind, a placement of visibility, roll-up
+// state and window rectangle, a placement of its own in the settings, a wanted client size and the
+// roll-up toggle. The palettes' own window base takes this one's place.
+#pragma once
+
+#include <cstdint>
+
+#include "app/shell/appcommand.h"
+#include "app/windows/basewindow.h"
+#include "common/string/ucstring.h"
+
+inline constexpr uint32_t PALETTE_TOOL = 0x544F4F4Cu;        // 'TOOL'
+inline constexpr uint32_t PALETTE_TOOLOPTION = 0x544C4F50u;  // 'TLOP'
+inline constexpr uint32_t PALETTE_LAYER = 0x4C594552u;       // 'LYER'
+inline constexpr uint32_t PALETTE_NAVIGATOR = 0x4E564754u;   // 'NVGT'
+inline constexpr uint32_t PALETTE_PROPERTY = 0x50525054u;    // 'PRPT'
+inline constexpr uint32_t PALETTE_MATERIAL = 0x4D54524Cu;    // 'MTRL'
+inline constexpr uint32_t PALETTE_COLOR = 0x434F4C52u;       // 'COLR'
+inline constexpr uint32_t PALETTE_HISTORY = 0x48535452u;     // 'HSTR'
+inline constexpr uint32_t PALETTE_CUSTOM = 0x4353544Du;      // 'CSTM'
+
+// The style and extended style of every palette window: a sizable tool window with a system menu.
+inline constexpr DWORD PALETTE_STYLE = 0x86CC0000u;
+inline constexpr DWORD PALETTE_EXSTYLE = WS_EX_TOOLWINDOW;
+
+class CPaletteWindow : public CBaseWindow, public CAppCommand, public CEventHandler {
+ public:
+  struct _PLACEMENT {
+    int32_t visible;
+    int32_t shaded;
+    int32_t left, top, right, bottom;
+  };
+
+  explicit CPaletteWindow(uint32_t kind);
+  ~CPaletteWindow() override;
+
+  uint32_t GetKind() const { return m_kind; }
+  // A new palette shows at once, without taking the focus.
+  void Create(HWND parent, const RECT *rect) override;
+  // A hidden palette keeps its place; a rolled-up one shows only its caption and keeps the unrolled
+  // rectangle. The rectangle is the unrolled one.
+  virtual void SetPlacement(const _PLACEMENT &placement);
+  virtual void GetPlacement(_PLACEMENT &placement) const;
+  // Non-zero when the palette's own key holds a placement.
+  virtual int LoadPlacement(_PLACEMENT &placement);
+  virtual void SavePlacement();
+  virtual SIZE GetPreferredSize() const { return SIZE{200, 200}; }
+  // Rolls the palette up or down; answers 1 when it is rolled up after it.
+  virtual int ToggleShade();
+  int IsShaded() const { return m_shaded; }
+  const RECT &GetUnshadedRect() const { return m_unshaded; }
+  // The palette's own settings key below the window placements.
+  virtual void GetPlacementKey(UCString &key) const;
+
+  int GetCommandState(int) override { return APPCMD_DISABLED; }
+  int DoCommand(int) override { return 0; }
+  void OnEvent(int, intptr_t, void *) override {}
+
+ protected:
+  int CreateWindowHandle(HWND parent, const RECT *rect) override;
+  // The height of a rolled-up palette: its frame and caption.
+  int ShadedHeight() const;
+
+  uint32_t m_kind;
+  int32_t m_shaded = 0;
+  RECT m_unshaded{};
+};
+
+// The palettes whose content is a stack of panes.
+class CPaneContainerPalette : public CPaletteWindow {
+ public:
+  using CPaletteWindow::CPaletteWindow;
+};
+
+// The kind as its four characters.
+UCString PaletteKindText(uint32_t kind);
