@@ -71,7 +71,7 @@ class Source : public JUStreamInterface {
   explicit Source(Bytes b) : data(std::move(b)) {}
   uint32_t Read(void *buf, uint32_t n) override {
     const uint32_t c = std::min<uint32_t>(n, static_cast<uint32_t>(data.size() - pos));
-    std::memcpy(buf, data.data() + pos, c);
+    if (c) std::memcpy(buf, data.data() + pos, c);
     pos += c;
     return c;
   }
