@@ -101,7 +101,11 @@ TEST(QVLayerConvert, CurrentVectorLayers) {
   plain.Create(8, 8, 8, 300, "strokes");
   plain.SetPaletteIndent(1);
   plain.SetMainColor(0x42);
-  EXPECT_EQ(Check(plain, 0x400, 0), 0) << "no older vector class to convert into";
+  {
+    const QVLayerMaker real = qvRegisterLayerClass(QVKIND_VECTOR, nullptr);
+    EXPECT_EQ(Check(plain, 0x400, 0), 0) << "no older vector class to convert into";
+    qvRegisterLayerClass(QVKIND_VECTOR, real);
+  }
   EXPECT_EQ(Check(plain, 0x400, 1), 1);
   QVTestKinds kinds({QVKIND_VECTOR});
   Info info;
