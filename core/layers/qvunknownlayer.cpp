@@ -4,6 +4,7 @@
 
 #include "core/layers/qvlayerarray.h"
 #include "common/base/ucexception.h"
+#include "core/layers/qvgrouplayer.h"
 #include "core/layers/qvrulervanish.h"
 #include "core/layers/qvvectorlayer.h"
 #include "core/layers/qvvectorv4layer.h"
@@ -227,6 +228,10 @@ void QVUnknownLayer::ConvertCurrentlyLayer(QVLayerPtrArray &out) {
           out.Add(made.get());
           made.release();
         }
+        break;
+      case QVKIND_GROUP:
+      case QVKIND_FRAME_GROUP:
+        if (auto *group = dynamic_cast<QVGroupLayer *>(m_orgLayer)) group->ConvertV4(m_orgKind, out);
         break;
       case 0x4000001:
       case 0x8000001:
