@@ -203,3 +203,7 @@ void QVVec4Convert4to2::ClearDataBase() {
   for (int i = 0; i < m_dataBases.GetSize(); ++i) delete m_dataBases[i];
   m_dataBases.SetSize(0);
 }
+
+void QVVectorV4Layer::ConvertVectorTo(QVLayer &older, QVLayerPtrArray &more) {
+  if (auto *to = dynamic_cast<QVVectorLayer *>(&older)) QVVec4Convert4to2().Convert(this, to, &more);
+}

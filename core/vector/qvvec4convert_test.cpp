@@ -129,4 +129,18 @@ TEST(QVVec4Convert, OlderPacketsBecomeStrokes) {
   EXPECT_EQ(c->GetControlPoint(), UCPoint(1920, 0));  // 600 dpi: 2 current units per older unit
 }
 
+TEST(QVVec4Convert, SavingDownCarriesTheStrokes) {
+  Layers f;
+  AddStroke(f.v4, 0xFF000000, 4);
+  QVLayer::CHECKANDCONVERTINFO info;
+  info.saveVersion = 0x400;
+  info.nested = 1;
+  ASSERT_EQ(f.v4.CheckAndConvertLayer(info), 1);
+  std::unique_ptr<QVLayer> old(info.converted);
+  auto *v3 = dynamic_cast<QVVectorLayer *>(old.get());
+  ASSERT_TRUE(v3);
+  EXPECT_EQ(v3->GetDataBase()->GetPacketCount(), 1);
+  EXPECT_EQ(info.extraLayers.GetSize(), 0);
+}
+
 }  // namespace
