@@ -99,4 +99,41 @@ TEST(QVGroupConvert, AFailingMemberLeavesNothing) {
   EXPECT_EQ(broken->GetPaletteIndent(), 1) << "the held layer's indent is restored";
 }
 
+TEST(QVGroupConvert, FolderToGroupToFolder) {
+  for (uint16_t version : {uint16_t{0x400}, uint16_t{0x200}}) {
+    SCOPED_TRACE(version);
+    Fixture f;
+    qvAddLayer(f.page, QVKIND_BITMAP, 8, "bottom", 2);
+    qvAddLayer(f.page, QVKIND_BITMAP, 8, "top", 1);
+    auto *folder = dynamic_cast<QVFolderLayer *>(qvAddLayer(f.page, QVKIND_FOLDER, 8, "folder", 0));
+    ASSERT_TRUE(folder);
+    folder->SetUsePreview(1);
+    QVLayer::CHECKANDCONVERTINFO info;
+    info.saveVersion = version;
+    ASSERT_EQ(folder->CheckAndConvertLayer(info), 1);
+    ASSERT_TRUE(info.converted);
+    auto *group = dynamic_cast<QVGroupLayer *>(info.converted);
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->GetLayerCount(), 2);
+    EXPECT_EQ(group->GetLayer(1)->GetName(), "top");
+    EXPECT_EQ(group->GetLayer(0)->GetName(), "bottom");
+    EXPECT_EQ(group->GetLayer(0)->GetPaletteIndent(), version == 0x200 ? 0 : 1);
+    EXPECT_EQ(group->GetLayer(1)->GetPaletteIndent(), 0);
+
+    QVUnknownLayer held;
+    held.SetPageDocument(&f.page);
+    held.SetOrgLayerType(QVKIND_GROUP);
+    held.SetOrgLayer(group);
+    QVLayerPtrArray out;
+    held.ConvertCurrentlyLayer(out);
+    ASSERT_EQ(out.GetSize(), 3);
+    EXPECT_EQ(out[0]->GetLayerType(), QVKIND_FOLDER);
+    EXPECT_EQ(out[1]->GetName(), "top");
+    EXPECT_EQ(out[2]->GetName(), "bottom");
+    EXPECT_EQ(out[1]->GetPaletteIndent(), 1);
+    EXPECT_EQ(out[2]->GetPaletteIndent(), version == 0x200 ? 1 : 2);
+    Clear(out);
+  }
+}
+
 }  // namespace
