@@ -9,6 +9,7 @@
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvgrouplayer.h"
 #include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
 
 namespace {
 struct Owned {
@@ -17,6 +18,20 @@ struct Owned {
     for (int i = 0; i < list.GetSize(); ++i) delete list[i];
   }
 };
+
+// The merged picture becomes the group's image, placed at its offset in the page's offset units.
+void TakeMerged(QVGroupLayer &group, UCVOffscreen *merged) {
+  if (!merged) return;
+  const UCPoint at = merged->GetOffset();
+  merged->SetOffset(UCPoint(0, 0));
+  const QVPageInfo *pi = group.GetPageInfo();
+  const double r = pi ? pi->GetOffsetResolution() : group.GetResolution(), s = group.GetResolution();
+  group.SetOffset(UCPoint(static_cast<int32_t>(r * at.x / s), static_cast<int32_t>(r * at.y / s)));
+  UCVOffscreen::DeleteOffscreen(group.GetOffscreenImage());
+  group.SetOffscreenImage(merged);
+  group.SetWidth(merged->GetWidth());
+  group.SetHeight(merged->GetHeight());
+}
 
 int SkipLower(const QVLayerPtrArray &lower, int i) {
   const int indent = lower[i]->GetPaletteIndent();
@@ -84,16 +99,8 @@ QVLayer *QVFolderLayer::ConvertToGroup(CHECKANDCONVERTINFO &info, int) {
   const QVPageInfo *pi = page->GetPageInfo();
   const int w = pi->GetWidth().GetAsPixel(GetResolution()), h = pi->GetHeight().GetAsPixel(GetResolution());
   group->Create(w, h, GetBitCount(), GetResolution(), GetName(), 0);
-  if (UCVOffscreen *merged = QVBitmapLayer::LayerMerge(page, list, GetBitCount(), GetResolution(), 0,
-                                                        info.saveVersion == 0x200 ? 0 : 1, 0)) {
-    const UCPoint at = merged->GetOffset();
-    merged->SetOffset(UCPoint(0, 0));
-    const double r = pi->GetOffsetResolution(), s = GetResolution();
-    group->SetOffset(UCPoint(static_cast<int32_t>(r * at.x / s), static_cast<int32_t>(r * at.y / s)));
-    group->SetOffscreenImage(merged);
-    group->SetWidth(merged->GetWidth());
-    group->SetHeight(merged->GetHeight());
-  }
+  TakeMerged(*group, QVBitmapLayer::LayerMerge(page, list, GetBitCount(), GetResolution(), 0,
+                                                info.saveVersion == 0x200 ? 0 : 1, 0));
   for (int i = list.GetSize() - 1; i >= 0; --i) {
     group->AddLayer(list[i]);
     list.RemoveAt(i);
@@ -102,5 +109,60 @@ QVLayer *QVFolderLayer::ConvertToGroup(CHECKANDCONVERTINFO &info, int) {
   group->SetVisibility(IsVisibility());
   group->SetTransparency(GetTransparency());
   group->SetPaletteColor(GetPaletteColor());
+  return made.release();
+}
+
+QVLayer *QVFrameFolderLayer::ConvertToFrameGroup(CHECKANDCONVERTINFO &info) {
+  QVPageDocument *page = GetPageDocument();
+  std::unique_ptr<QVLayer> made(ConvertToGroup(info, 0));
+  if (!made) {
+    made.reset(QVLayer::CreateLayer(QVKIND_GROUP, 0, page, 0));
+    auto *empty = dynamic_cast<QVGroupLayer *>(made.get());
+    if (!empty) return nullptr;
+    const QVPageInfo *pi = GetPageInfo();
+    const int w = pi ? pi->GetWidth().GetAsPixel(GetResolution()) : GetWidth();
+    const int h = pi ? pi->GetHeight().GetAsPixel(GetResolution()) : GetHeight();
+    empty->Create(w, h, GetBitCount(), GetResolution(), GetName(), 0);
+  }
+  auto *group = dynamic_cast<QVGroupLayer *>(made.get());
+  if (!group) return nullptr;
+  group->SetLayerType(QVKIND_FRAME_GROUP);
+  group->SetFrameArea(GetFrameArea().IsRectEmpty() ? UCRect() : group->PageToLayer(LayerToPage(GetFrameArea())));
+  if (m_invisibleFrame || GetPanelCount() == 0) return made.release();
+
+  if (QVLayer *mask = GetMaskLayer()) {
+    std::unique_ptr<QVLayer> copy(mask->CopyLayer(1, page, 0, 0));
+    if (copy) {
+      copy->SetPaletteIndent(0);
+      copy->SetLayerCategory(QVCATEGORY_MASK);
+      group->AddLayer(copy.get());
+      copy.release();
+    }
+  }
+  if (QVLayer *lines = GetFrameImageLayer()) {
+    std::unique_ptr<QVLayer> copy;
+    if (info.saveVersion < 0x200) {
+      copy.reset(lines->CopyLayer(1, page, 0, 0));
+    } else {
+      copy.reset(QVLayer::CreateLayer(QVKIND_RASTER_V3, 1, page, 0));
+      if (copy) {
+        UCString name;
+        qvLoadCoreText(name, 1079);
+        copy->Create(m_frameImage->GetWidth(), m_frameImage->GetHeight(), m_frameImage->GetBitCount(),
+                     m_frameImage->GetResolution(), name);
+        if (copy->GetOffscreenImage()) copy->GetOffscreenImage()->CopyAll(m_frameImage);
+      }
+    }
+    if (copy) {
+      copy->SetPaletteIndent(0);
+      copy->SetLayerCategory(1);
+      group->AddLayer(copy.get());
+      copy.release();
+    }
+  }
+  QVLayerPtrArray all;
+  for (int i = group->GetLayerCount() - 1; i >= 0; --i) all.Add(group->GetLayer(i));
+  TakeMerged(*group, QVBitmapLayer::LayerMerge(page, all, group->GetBitCount(), group->GetResolution(), 0,
+                                                info.saveVersion == 0x200 ? 0 : 1, 0));
   return made.release();
 }

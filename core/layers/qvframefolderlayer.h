@@ -61,6 +61,9 @@ class QVFrameFolderLayer : public QVFolderLayer, public QVRulerFunction {
   // newLayers with the layer each came from in sources. Answers the order decision for two panels.
   int SeparateFrame(QVLayerPtrArray &newLayers, QVLayerPtrArray &sources, int reverse, int direction);
   void CopyFrameImage(const QVFrameFolderLayer &source);
+  // The frame group of the older versions: the converted contents, then the mask and the frame lines
+  // as layers of their own while the panels show.
+  QVLayer *ConvertToFrameGroup(CHECKANDCONVERTINFO &info) override;
 
  private:
   void InternalRender(UCVOffscreen *frame, UCVOffscreen *mask);

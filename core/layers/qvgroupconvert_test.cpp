@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "common/base/ucexception.h"
 #include "core/documents/qvpagedocument.h"
@@ -133,6 +134,36 @@ TEST(QVGroupConvert, FolderToGroupToFolder) {
     EXPECT_EQ(out[1]->GetPaletteIndent(), 1);
     EXPECT_EQ(out[2]->GetPaletteIndent(), version == 0x200 ? 1 : 2);
     Clear(out);
+  }
+}
+
+TEST(QVGroupConvert, FrameFoldersBecomeFrameGroups) {
+  for (int hidden : {0, 1}) {
+    SCOPED_TRACE(hidden);
+    Fixture f;
+    qvAddLayer(f.page, QVKIND_BITMAP, 8, "ink", 1);
+    auto *frame = dynamic_cast<QVFrameFolderLayer *>(qvAddLayer(f.page, QVKIND_FRAME_FOLDER, 8, "frame", 0));
+    ASSERT_TRUE(frame);
+    frame->AddRulerObject2(new QVRulerPanel({{32, 32}, {320, 32}, {320, 320}, {32, 320}}, 1, 16));
+    frame->RefreshRulerImage();
+    frame->CalcFrameArea();
+    frame->SetInvisibleFrame(hidden);
+    QVLayer::CHECKANDCONVERTINFO info;
+    info.saveVersion = 0x400;
+    ASSERT_EQ(frame->CheckAndConvertLayer(info), 1);
+    std::unique_ptr<QVLayer> made(info.converted);
+    auto *group = dynamic_cast<QVGroupLayer *>(made.get());
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->GetLayerType(), QVKIND_FRAME_GROUP);
+    EXPECT_FALSE(group->GetFrameArea().IsRectEmpty());
+    std::vector<uint32_t> kinds;
+    for (int i = 0; i < group->GetLayerCount(); ++i) kinds.push_back(group->GetLayer(i)->GetLayerType());
+    if (hidden) {
+      EXPECT_EQ(kinds, std::vector<uint32_t>{QVKIND_BITMAP});
+    } else {
+      EXPECT_EQ(kinds, (std::vector<uint32_t>{QVKIND_BITMAP, QVKIND_MASK, QVKIND_RASTER_V3}));
+      EXPECT_EQ(group->GetLayer(1)->GetLayerCategory(), QVCATEGORY_MASK);
+    }
   }
 }
 
