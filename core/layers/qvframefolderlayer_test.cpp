@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "common/base/ucexception.h"
+
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvpagedocument.h"
@@ -159,6 +161,26 @@ TEST(QVFrameFolderLayer, SectionRoundTripAndOlderTail) {
   EXPECT_EQ(MaskSet(back.GetMaskImage(), 20, 15), 0);
   EXPECT_TRUE(back.GetMaskLayer());
   EXPECT_TRUE(back.GetFrameImageLayer());
+}
+
+TEST(QVFrameFolderLayer, CutSectionsFailCleanly) {
+  Page p;
+  QVFrameFolderLayer *f = p.AddFolder();
+  f->AddRulerObject2(Panel({{10, 10}, {30, 10}, {30, 20}, {10, 20}}));
+  f->RefreshRulerImage();
+  auto ar = qvStoringArchive();
+  f->WriteSelf(*ar);
+  const QVBytes good = qvStoredBytes(*ar);
+  int refused = 0;
+  for (size_t n = 0; n < good.size(); n += 7) {
+    QVFrameFolderLayer back;
+    try {
+      back.ReadSelf(*qvLoadingArchive(QVBytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n))));
+    } catch (const UCException &) {
+      ++refused;
+    }
+  }
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

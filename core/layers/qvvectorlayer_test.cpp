@@ -137,6 +137,23 @@ TEST(QVVectorLayer, DamagedStoresAreRefusedAndAddNothing) {
   }
 }
 
+TEST(QVVectorLayer, EveryCutOfAStoreIsRefusedWhole) {
+  QVVectorDataBase db;
+  db.Init();
+  db.RegPacketFromPacket(Stroke(0, 0, 2), 1, nullptr);
+  db.RegPacketFromPacket(Stroke(5, 5, 1), 1, nullptr);
+  const QVBytes good = Saved(db);
+  for (size_t n = 4; n < good.size(); ++n) {
+    QVBytes bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+    const uint32_t body = static_cast<uint32_t>(n - 4);
+    std::memcpy(bytes.data(), &body, 4);
+    QVVectorDataBase into;
+    into.Init();
+    EXPECT_NE(ErrorOf([&] { into.Load(*qvLoadingArchive(bytes)); }), 0) << n;
+    EXPECT_EQ(into.GetPacketCount(), 0) << n;
+  }
+}
+
 TEST(QVVectorLayer, PenHeadsWrittenBigEndianAreSwappedBack) {
   QVVectorDataBase db;
   db.Init();
