@@ -108,6 +108,9 @@ class QVFolderLayer : public QVBitmapLayer {
   // draws a preview or holds a layout decides, unless it is a text folder.
   static int IsExistConvertToGroupInRoot(const QVLayer *layer);
   // A folder that draws a preview, or holds a 2D or 3D layout, becomes a group for the older versions.
+  // The group of the older versions holding the converted contents and their merged picture; null
+  // when nothing converts.
+  QVLayer *ConvertToGroup(CHECKANDCONVERTINFO &info, int) override;
   int CanConvertToGroup() const override {
     return GetLayerType() == QVKIND_FOLDER && (m_usePreview == 1 || (m_extraDataType & 0x11) != 0);
   }

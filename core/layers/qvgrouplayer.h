@@ -28,6 +28,9 @@ class QVGroupLayer : public QVBitmapLayer {
     Create(width, height, bitCount, resolution, name, 0);
   }
   virtual int IsInLayerModified() const;
+  // Appends the current-kind folder made from this group (a frame folder for kind 0x2001) and copies
+  // of its contents.
+  void ConvertV4(uint32_t kind, QVLayerPtrArray &out);
   virtual void SetInLayerDelete(int on) { m_inLayerDelete = on; }
   virtual void PushModifyAllContain();
   virtual void SetOffsetMyself(const UCPoint &p) { QVLayer::SetOffset(p); }

@@ -6,6 +6,7 @@
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/layers/testsupport/qvtestlayer.h"
@@ -101,7 +102,11 @@ TEST(QVLayerConvert, CurrentVectorLayers) {
   plain.Create(8, 8, 8, 300, "strokes");
   plain.SetPaletteIndent(1);
   plain.SetMainColor(0x42);
-  EXPECT_EQ(Check(plain, 0x400, 0), 0) << "no older vector class to convert into";
+  {
+    const QVLayerMaker real = qvRegisterLayerClass(QVKIND_VECTOR, nullptr);
+    EXPECT_EQ(Check(plain, 0x400, 0), 0) << "no older vector class to convert into";
+    qvRegisterLayerClass(QVKIND_VECTOR, real);
+  }
   EXPECT_EQ(Check(plain, 0x400, 1), 1);
   QVTestKinds kinds({QVKIND_VECTOR});
   Info info;
@@ -132,11 +137,13 @@ TEST(QVLayerConvert, RulersNeedABasicObjectAtTheOldestVersion) {
 
 TEST(QVLayerConvert, FoldersThatBecomeGroups) {
   QVPageDocument page;
+  qvTestGeometry(page, 16, 16);
   QVLayerArray &list = *page.GetLayerArray();
   auto *member = new QVTestLayer;
   member->SetLayerType(1);
   member->SetPaletteIndent(1);
   auto *folder = static_cast<QVFolderLayer *>(QVLayer::CreateLayer(QVKIND_FOLDER, 0, &page, 0));
+  folder->Create(16, 16, 8, 600, "folder");
   member->SetPageDocument(&page);
   list.SimpleInsert(member, -1);
   list.SimpleInsert(folder, -1);
@@ -148,7 +155,11 @@ TEST(QVLayerConvert, FoldersThatBecomeGroups) {
   EXPECT_EQ(Check(*folder, 0x200, 1, &counted), 1);
   EXPECT_EQ(counted.converted, nullptr);
   EXPECT_EQ(counted.layerCount, 1);
-  EXPECT_EQ(Check(*folder, 0x200, 0), 0) << "the conversion gave nothing";
+  Info grouped;
+  ASSERT_EQ(Check(*folder, 0x200, 0, &grouped), 1);
+  std::unique_ptr<QVLayer> group(grouped.converted);
+  ASSERT_TRUE(group && group->IsGroupLayer());
+  EXPECT_EQ(group->GetLayerArray()->GetCount(), 1);
   EXPECT_EQ(Check(*folder, 0x400, 0), 1);
   // the member goes with its folder's group, not on its own
   EXPECT_EQ(Check(*member, 0x400, 0), 0);

@@ -8,6 +8,7 @@
 #include "core/layers/qvlayer.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvunknownlayer.h"
+#include "core/layers/qvvectorlayer.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 
 namespace {
@@ -67,7 +68,8 @@ TEST(QVLayerKind, FactoryMakesPlaceholdersOnlyWhenAsked) {
   EXPECT_EQ(static_cast<QVUnknownLayer *>(stand.get())->GetOrgLayerType(), 0x201u);
   EXPECT_EQ(stand->GetPageDocument(), &page);
   EXPECT_EQ(QVLayer::CreateLayer(0x81, 0xFFFFFFFF, &page, 0), nullptr);
-  EXPECT_EQ(QVLayer::CreateLayer(0x201, 0xFFFFFFFF, &page, 0), nullptr);  // no class registered yet
+  std::unique_ptr<QVLayer> real(QVLayer::CreateLayer(0x201, 0xFFFFFFFF, &page, 0));
+  EXPECT_TRUE(dynamic_cast<QVVectorLayer *>(real.get()));
   std::unique_ptr<QVLayer> raster(QVLayer::CreateLayer(QVKIND_BITMAP, 2, &page, 0));
   ASSERT_TRUE(raster);
   EXPECT_EQ(raster->GetLayerType(), QVKIND_BITMAP);
@@ -103,10 +105,10 @@ TEST(QVLayerKind, LowerRulersOfBitmapFolders) {
   const int n = qvGetRegisteredLayerKinds(kinds, 64);
   // In the kind table's order, by kind word.
   const std::vector<uint32_t> expected = {
-      QVKIND_BITMAP, QVKIND_RASTER_V3, QVKIND_TOMBOW,      QVKIND_TONE,  QVKIND_GUIDE,     QVKIND_TEXT,
+      QVKIND_BITMAP, QVKIND_RASTER_V3, QVKIND_TOMBOW,      QVKIND_TONE,  QVKIND_VECTOR, QVKIND_GUIDE,     QVKIND_TEXT,
       QVKIND_GRID,   QVKIND_TEMPLATE, QVKIND_UNKNOWN,   QVKIND_GROUP,       QVKIND_ALIAS, QVKIND_FRAME_GROUP, QVKIND_COLOR,
       QVKIND_FOLDER, QVKIND_VECTOR_V4, QVKIND_MASK,        QVKIND_REVERSE, QVKIND_SELECT_AREA, QVKIND_RULER,
-      0x4000001u,    0x8000001u,       0x10000001u,        QVKIND_ADJUSTMENT};
+      0x4000001u,    0x8000001u,       0x10000001u,        QVKIND_ADJUSTMENT, QVKIND_FRAME_FOLDER};
   EXPECT_EQ(std::vector<uint32_t>(kinds, kinds + n), expected);
 }
 

@@ -3,7 +3,12 @@
 #include <memory>
 
 #include "core/layers/qvlayerarray.h"
+#include "common/base/ucexception.h"
+#include "core/layers/qvgrouplayer.h"
 #include "core/layers/qvrulervanish.h"
+#include "core/layers/qvvectorlayer.h"
+#include "core/layers/qvvectorv4layer.h"
+#include "core/vector/qvvec4convert.h"
 
 QVUnknownLayer::QVUnknownLayer() {
   SetLayerType(QVKIND_UNKNOWN);
@@ -191,11 +196,43 @@ QVLayer *ConvertOlderRuler(const QVRulerVanishLayer &source, uint32_t kind, QVPa
 }
 }  // namespace
 
+namespace {
+QVLayer *ConvertOlderVector(QVVectorLayer &source, QVPageDocument *page) {
+  std::unique_ptr<QVLayer> made(QVLayer::CreateLayer(QVKIND_VECTOR_V4, 0xFFFFFFFF, page, 0));
+  auto *v4 = dynamic_cast<QVVectorV4Layer *>(made.get());
+  if (!v4) ucThrowError(8, static_cast<unsigned>(-1));
+  v4->Create(source.GetWidth(), source.GetHeight(), source.GetBitCount(), source.GetResolution(), source.GetName());
+  QVVec4Convert2to4().Convert(&source, v4);
+  v4->DrawOffscreen(UCRect(0, 0, v4->GetWidth(), v4->GetHeight()), nullptr);
+  v4->SetPaletteIndent(source.GetPaletteIndent());
+  v4->SetVisibility(source.IsVisibility());
+  v4->Colorize(source.IsColorize());
+  v4->SetMainColor(source.GetMainColor());
+  v4->SetSubColor(source.GetSubColor());
+  v4->SetPaletteColor(source.GetPaletteColor());
+  v4->SetTransparency(source.GetTransparency());
+  v4->SetLayerizeRuler(source.GetLayerizeRuler());
+  v4->SetInvisibleRuler(source.GetInvisibleRuler());
+  return made.release();
+}
+}  // namespace
+
 void QVUnknownLayer::ConvertCurrentlyLayer(QVLayerPtrArray &out) {
   if (!m_orgLayer) ReadOrgLayer();
   if (!m_orgLayer) return;
   try {
     switch (m_orgKind) {
+      case QVKIND_VECTOR:
+        if (auto *older = dynamic_cast<QVVectorLayer *>(m_orgLayer)) {
+          std::unique_ptr<QVLayer> made(ConvertOlderVector(*older, GetPageDocument()));
+          out.Add(made.get());
+          made.release();
+        }
+        break;
+      case QVKIND_GROUP:
+      case QVKIND_FRAME_GROUP:
+        if (auto *group = dynamic_cast<QVGroupLayer *>(m_orgLayer)) group->ConvertV4(m_orgKind, out);
+        break;
       case 0x4000001:
       case 0x8000001:
       case 0x10000001:

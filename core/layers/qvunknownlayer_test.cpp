@@ -11,6 +11,9 @@
 #include "common/base/ucexception.h"
 #include "core/layers/qvrulervanish.h"
 #include "core/layers/qvunknownlayer.h"
+#include "core/layers/qvvectorlayer.h"
+#include "core/layers/qvvectorv4layer.h"
+#include "core/vector/qvvec4database.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 
 namespace {
@@ -114,6 +117,54 @@ TEST(QVUnknownLayer, LoadsItsKeptLayerWhenTheKindHasAClass) {
   auto *source = static_cast<QVTestLayer *>(held->GetOrgLayer());
   held->RenderThumbnail(nullptr, 0);
   EXPECT_EQ(source->thumbnailsRendered, 1);
+}
+
+TEST(QVUnknownLayer, OlderVectorLayerReopensAndConvertsToTheCurrentKind) {
+  QVTestMain main;
+  UCTestFolder folder;
+  UCFilePath path = folder.PathOf("page.qpg");
+  {
+    QVPageDocument page;
+    qvTestGeometry(page, 64, 64);
+    auto *old = dynamic_cast<QVVectorLayer *>(qvAddLayer(page, QVKIND_VECTOR, 2, "lines", 1));
+    ASSERT_TRUE(old && old->GetDataBase());
+    QVLegacyPacket packet;
+    packet.drawFlg = 0;
+    packet.color = 0xFF000000;
+    packet.penHead.Set(1, 0, 24, 0, nullptr, 0);
+    packet.point = {800, 800};
+    QVLegacyRecord r;
+    r.control = {1600, 800};
+    r.end = {2400, 1600};
+    packet.records.push_back(r);
+    old->GetDataBase()->RegPacketFromPacket(packet, 1, nullptr);
+    old->GetDataBase()->GeneratePacketExtent(1);
+    old->SetMainColor(0xFF112233);
+    old->SetTransparency(128);
+    ASSERT_TRUE(page.OnSaveDocument(&path));
+  }
+  QVPageDocument page;
+  ASSERT_TRUE(page.OnOpenDocument(path));
+  auto *held = dynamic_cast<QVUnknownLayer *>(page.GetLayer(0));
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->GetOrgLayerType(), QVKIND_VECTOR);
+  auto *kept = dynamic_cast<QVVectorLayer *>(held->GetOrgLayer());
+  ASSERT_TRUE(kept);
+  ASSERT_EQ(kept->GetDataBase()->GetPacketCount(), 1);
+  EXPECT_EQ(kept->GetDataBase()->GetPacket(1).records[0].end.x, 2400);
+
+  QVLayerPtrArray out;
+  held->ConvertCurrentlyLayer(out);
+  ASSERT_EQ(out.GetSize(), 1);
+  std::unique_ptr<QVLayer> made(out[0]);
+  auto *v4 = dynamic_cast<QVVectorV4Layer *>(made.get());
+  ASSERT_TRUE(v4);
+  EXPECT_EQ(v4->GetDataBase()->GetStroke().GetCount(), 1);
+  EXPECT_EQ(v4->GetPaletteIndent(), 1);
+  EXPECT_EQ(v4->GetMainColor(), 0xFF112233u);
+  EXPECT_EQ(v4->GetTransparency(), 128);
+  EXPECT_EQ(v4->GetWidth(), 64);
+  EXPECT_EQ(held->GetOrgLayer(), kept) << "the placeholder stays as it was";
 }
 
 // Fails when asked for the third vanishing point.

@@ -32,6 +32,8 @@ class QVVectorV4Layer : public QVBitmapFolderLayer {
   // A 2-bit request becomes 16-bit while anti-aliasing is on.
   void Create(int width, int height, int bitCount, double resolution, UCString name) override;
   void Destroy() override;
+  // Fills a new older vector layer with the strokes; further layers go to the list when it fills up.
+  void ConvertVectorTo(QVLayer &older, QVLayerPtrArray &more) override;
   QVLayer *CopyLayer(int copyImage, QVPageDocument *page, uint32_t whiteMode, int addCopySuffix) override;
   void Render(UCVOffscreen *dst, QVPageView *view, const _RENDERLAYERINFO &info) override;
   // Centre lines on the display, with the setting on or while strokes are selected.

@@ -1,0 +1,434 @@
+#include "core/layers/qvframefolderlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "common/archive/ucarchive.h"
+#include "common/base/ucexception.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/qvpageinfo.h"
+#include "core/documents/qvpageview.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvrenderlayerinfo.h"
+#include "platform/ulw/ulmath.h"
+
+namespace {
+const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_FRAME_FOLDER, qvMakeLayer<QVFrameFolderLayer>);
+
+UCVOffscreen *NewImage(int bits, int w, int h, double resolution) {
+  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(bits);
+  try {
+    image->Create(ucGetVirtualMemory(), w, h, resolution);
+  } catch (...) {
+    UCVOffscreen::DeleteOffscreen(image);
+    throw;
+  }
+  return image;
+}
+
+// A page-sized image of the depth at the resolution: the old one cleared when it fits, else a new one.
+UCVOffscreen *Remade(UCVOffscreen *old, int bits, int w, int h, double resolution) {
+  if (old && old->IsLoadImage() && old->GetWidth() == w && old->GetHeight() == h) {
+    if (old->GetResolution() != resolution) old->SetResolution(resolution);
+    old->DestroyAllBlock();
+    return old;
+  }
+  UCVOffscreen::DeleteOffscreen(old);
+  return NewImage(bits, w, h, resolution);
+}
+
+bool Inside(const UCPoint &p, const std::vector<UCPoint> &poly) {
+  bool in = false;
+  const size_t n = poly.size();
+  for (size_t i = 0, j = n - 1; i < n; j = i++) {
+    const UCPoint &a = poly[i], &b = poly[j];
+    if ((a.y > p.y) != (b.y > p.y)) {
+      const double x = a.x + static_cast<double>(p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+      if (p.x < x) in = !in;
+    }
+  }
+  return in;
+}
+
+int64_t Cross(const UCPoint &o, const UCPoint &a, const UCPoint &b) {
+  return static_cast<int64_t>(a.x - o.x) * (b.y - o.y) - static_cast<int64_t>(a.y - o.y) * (b.x - o.x);
+}
+
+bool SegmentsCross(const UCPoint &a, const UCPoint &b, const UCPoint &c, const UCPoint &d) {
+  const int64_t d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
+  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 && d4 != 0;
+}
+
+// 1 when every vertex of b lies in a, every vertex of a lies in b, or two edges cross.
+int IntersectPoly(const std::vector<UCPoint> &a, const std::vector<UCPoint> &b) {
+  if (a.empty() || b.empty()) return 0;
+  if (a.size() > 2 && std::all_of(b.begin(), b.end(), [&](const UCPoint &p) { return Inside(p, a); })) return 1;
+  if (b.size() > 2 && std::all_of(a.begin(), a.end(), [&](const UCPoint &p) { return Inside(p, b); })) return 1;
+  for (size_t i = 0; i + 1 < a.size(); ++i)
+    for (size_t j = 0; j + 1 < b.size(); ++j)
+      if (SegmentsCross(a[i], a[i + 1], b[j], b[j + 1])) return 1;
+  return 0;
+}
+
+double BaseResolutionOf(const QVLayer &layer) {
+  const QVPageInfo *info = layer.GetPageInfo();
+  return info ? info->GetBaseResolution() : layer.GetResolution();
+}
+}  // namespace
+
+QVFrameFolderLayer::QVFrameFolderLayer() {
+  SetLayerType(QVKIND_FRAME_FOLDER);
+  SetDrawable(1);
+  m_options[0] = 0;
+  m_options[1] = 1;
+  m_options[2] = 1;
+}
+
+QVFrameFolderLayer::~QVFrameFolderLayer() { Destroy(); }
+
+void QVFrameFolderLayer::Create(int width, int height, int bitCount, double resolution, UCString name, int) {
+  SetUsePreview(1);
+  QVFolderLayer::Create(width, height, bitCount, resolution, name);
+  MakeCompanions();
+}
+
+void QVFrameFolderLayer::MakeCompanions() {
+  std::unique_ptr<QVLayer> mask(QVLayer::CreateLayer(QVKIND_MASK, 3, GetPageDocument(), 0));
+  std::unique_ptr<QVLayer> frame(QVLayer::CreateLayer(QVKIND_BITMAP, 3, GetPageDocument(), 0));
+  delete m_maskLayer;
+  delete m_frameImageLayer;
+  m_maskLayer = mask.release();
+  m_frameImageLayer = frame.release();
+}
+
+void QVFrameFolderLayer::Destroy() {
+  delete m_maskLayer;
+  m_maskLayer = nullptr;
+  delete m_frameImageLayer;
+  m_frameImageLayer = nullptr;
+  UCVOffscreen::DeleteOffscreen(m_maskImage);
+  m_maskImage = nullptr;
+  QVFolderLayer::Destroy();
+  DestroyRuler();
+}
+
+void QVFrameFolderLayer::Lend(QVLayer *companion, UCVOffscreen *image) {
+  auto *raster = dynamic_cast<QVBitmapLayer *>(companion);
+  if (raster && raster->GetOffscreenImage() != image) raster->CreateTemporary(image);
+}
+
+QVLayer *QVFrameFolderLayer::GetMaskLayer() {
+  if (!m_maskImage || !m_maskLayer) return nullptr;
+  Lend(m_maskLayer, m_maskImage);
+  return m_maskLayer;
+}
+
+QVLayer *QVFrameFolderLayer::GetFrameImageLayer() {
+  if (!m_frameImage || !m_frameImageLayer) return nullptr;
+  Lend(m_frameImageLayer, m_frameImage);
+  return m_frameImageLayer;
+}
+
+int QVFrameFolderLayer::RefreshRulerImage() { return RefreshRulerImage(BaseResolutionOf(*this)); }
+
+int QVFrameFolderLayer::RefreshRulerImage(double resolution) {
+  const QVPageInfo *info = GetPageInfo();
+  const int w = info ? info->GetWidth().GetAsPixel(resolution) : GetWidth();
+  const int h = info ? info->GetHeight().GetAsPixel(resolution) : GetHeight();
+  // A companion may still hold the image about to be replaced.
+  for (QVLayer *c : {m_maskLayer, m_frameImageLayer})
+    if (auto *raster = dynamic_cast<QVBitmapLayer *>(c)) raster->SetOffscreenImage(nullptr);
+  m_frameImage = Remade(m_frameImage, 2, w, h, resolution);
+  m_maskImage = Remade(m_maskImage, 1, w, h, resolution);
+  InternalRender(m_frameImage, m_maskImage);
+  if (m_frameImageLayer) m_frameImageLayer->SetOffset(UCPoint(0, 0));
+  if (m_maskLayer) m_maskLayer->SetOffset(UCPoint(0, 0));
+  return 1;
+}
+
+void QVFrameFolderLayer::InternalRender(UCVOffscreen *frame, UCVOffscreen *mask) {
+  UCVOffscreenAutoLock lockFrame(frame, 1);
+  UCVOffscreenAutoLock lockMask(mask, 1);
+  const double scale = frame->GetResolution() / 9600;
+  bool masked = false;
+  for (QVRulerPanel *panel : m_panels) {
+    std::vector<UCPoint> points;
+    for (int i = 0; i < panel->GetVertexCount(); ++i) {
+      const UCPointD *p = panel->GetPointDirect(i);
+      points.emplace_back(static_cast<int32_t>(p->x * scale), static_cast<int32_t>(p->y * scale));
+    }
+    DrawSingleLine(points, panel->IsClosed(), frame, panel->GetLineWidth() * scale);
+    if (!panel->IsClosed() || points.size() < 3) continue;
+    if (!masked) {
+      mask->RectFill(UCRect(0, 0, mask->GetWidth(), mask->GetHeight()), 0, 0xFF000000);
+      masked = true;
+    }
+    const bool rectangle =
+        points.size() == 4 &&
+        ((points[0].x == points[1].x && points[1].y == points[2].y && points[2].x == points[3].x &&
+          points[3].y == points[0].y) ||
+         (points[0].y == points[1].y && points[1].x == points[2].x && points[2].y == points[3].y &&
+          points[3].x == points[0].x));
+    if (rectangle) {
+      const int32_t l = std::min(points[0].x, points[2].x), r = std::max(points[0].x, points[2].x);
+      const int32_t t = std::min(points[0].y, points[2].y), b = std::max(points[0].y, points[2].y);
+      // Inclusive, as the polygon fill covers its edges.
+      mask->RectFill(UCRect(l, t, r + 1, b + 1), 1, 0);
+    } else {
+      mask->FillPolygon(points.data(), static_cast<int>(points.size()), nullptr, 0, 0, 255);
+    }
+  }
+}
+
+UCRectD QVFrameFolderLayer::PanelBounds(int withSpace) const {
+  UCRectD r;
+  bool any = false;
+  for (const QVRulerPanel *p : m_panels) {
+    UCRectD b = p->GetPanelBox();
+    const double grow = p->GetLineWidth() + (p->IsDoubleLine() ? p->GetLineDitch() : 0);
+    b.left -= grow;
+    b.top -= grow;
+    b.right += grow;
+    b.bottom += grow;
+    if (!any) {
+      r = b;
+      any = true;
+    } else {
+      r.left = std::min(r.left, b.left);
+      r.top = std::min(r.top, b.top);
+      r.right = std::max(r.right, b.right);
+      r.bottom = std::max(r.bottom, b.bottom);
+    }
+  }
+  if (any && withSpace) {
+    const double s = m_frameSpace.GetAsPixelD(9600);
+    r.left -= s;
+    r.top -= s;
+    r.right += s;
+    r.bottom += s;
+  }
+  return r;
+}
+
+void QVFrameFolderLayer::CalcFrameArea() {
+  const UCRectD b = PanelBounds(1);
+  const double k = BaseResolutionOf(*this) / 9600;
+  const UCRect page(ulDouble2Int(b.left * k), ulDouble2Int(b.top * k), ulDouble2Int(b.right * k),
+                    ulDouble2Int(b.bottom * k));
+  SetFrameArea(PageToLayer(CalcFrameAreaSub(page)));
+}
+
+UCRect QVFrameFolderLayer::CalcFrameAreaSub(const UCRect &rect) const {
+  const double base = BaseResolutionOf(*this);
+  const int m = UCLength(10, 2).GetAsPixel(base);
+  UCRect r = rect;
+  if (r.right - r.left < m) {
+    const int c = (r.left + r.right) / 2;
+    r.left = c - m / 2;
+    r.right = c + m / 2;
+  }
+  if (r.bottom - r.top < m) {
+    const int c = (r.top + r.bottom) / 2;
+    r.top = c - m / 2;
+    r.bottom = c + m / 2;
+  }
+  const QVPageInfo *info = GetPageInfo();
+  const int w = info ? info->GetWidthAsPixel() : INT32_MAX;
+  const int h = info ? info->GetHeightAsPixel() : INT32_MAX;
+  r.left = std::max(r.left, 0);
+  r.top = std::max(r.top, 0);
+  if (r.right >= w) r.right = w;
+  if (r.bottom >= h) r.bottom = h;
+  return r;
+}
+
+int QVFrameFolderLayer::SearchPixel(UCPoint *points, int count) {
+  if (!m_frameImage || m_invisibleFrame) return 0;
+  return m_frameImage->SearchPolygon(points, count, 1);
+}
+
+int QVFrameFolderLayer::SearchPixelForFrame(const UCPoint *points, int count) {
+  if (m_invisibleFrame || !points || count <= 0) return 0;
+  const std::vector<UCPoint> given(points, points + count);
+  for (QVRulerPanel *panel : m_panels) {
+    std::vector<UCPoint> outline;
+    for (int i = 0; i < panel->GetVertexCount(); ++i) {
+      const UCPointD *p = panel->GetPointDirect(i);
+      outline.emplace_back(static_cast<int32_t>(p->x), static_cast<int32_t>(p->y));
+    }
+    if (outline.empty()) continue;
+    outline.push_back(outline.front());
+    if (IntersectPoly(given, outline)) return 1;
+  }
+  return 0;
+}
+
+void QVFrameFolderLayer::Render(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info) {
+  if (!IsVisibility() || GetTransparency() == 0 || m_mode == 2) return;
+  if (CanUsePreview(info.renderFlags) == 1) {
+    QVBitmapLayer::Render(target, view, info);
+    return;
+  }
+  if (m_invisibleFrame || m_separateFrame) return;
+  FrameRenderMain(target, view, info, 1, nullptr);
+}
+
+void QVFrameFolderLayer::FrameRender(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info,
+                                     int withMask) {
+  if (!IsVisibility() || GetTransparency() == 0 || m_invisibleFrame || m_separateFrame) return;
+  FrameRenderMain(target, view, info, withMask, this);
+}
+
+void QVFrameFolderLayer::FrameRenderMain(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info,
+                                         int withMask, QVLayer *layer) {
+  const UCRect area = LayerToPage(GetFrameArea());
+  auto prepare = [&](QVLayer *companion, UCVOffscreen *image) {
+    if (!image->IsLoadImage()) image->LoadImageA(1);
+    Lend(companion, image);
+    companion->SetRenderClipArea(GetRenderClipArea());
+    if (auto *raster = dynamic_cast<QVBitmapLayer *>(companion))
+      raster->SetFrameArea(GetFrameArea().IsRectEmpty() ? UCRect() : companion->PageToLayer(area));
+  };
+  if (withMask && m_maskImage && m_maskLayer) {
+    prepare(m_maskLayer, m_maskImage);
+    bool plain = false;
+    if (view) {
+      const bool editMode = (view->GetViewMode() & 0x100) == 0;
+      QVLayer *current = view->GetCurrentLayer();
+      if (view->GetTargetLayer() == this) plain = true;
+      else if (IsOpen() && editMode &&
+               ((layer == this && current && current->IsThisParentLayer(this)) || (layer != this && layer == current)))
+        plain = true;
+    }
+    if (plain) {
+      static_cast<QVBitmapLayer *>(m_maskLayer)->QVBitmapLayer::Render(target, view, info);
+    } else {
+      m_maskLayer->Render(target, view, info);
+    }
+  }
+  if (m_frameImage && m_frameImageLayer) {
+    prepare(m_frameImageLayer, m_frameImage);
+    m_frameImageLayer->SetTransparency(GetTransparency());
+    m_frameImageLayer->Render(target, view, info);
+  }
+}
+
+void QVFrameFolderLayer::OffsetOffset(const UCPoint &delta) {
+  QVFolderLayer::OffsetOffset(delta);
+  const QVPageInfo *info = GetPageInfo();
+  OffsetRuler(delta, info ? info->GetOffsetResolution() : GetOffsetResolution());
+  for (QVLayer *c : {m_frameImageLayer, m_maskLayer})
+    if (c) c->SetOffset(c->GetOffset() + delta);
+}
+
+void QVFrameFolderLayer::CopyFrameImage(const QVFrameFolderLayer &source) {
+  for (QVLayer *c : {m_maskLayer, m_frameImageLayer})
+    if (auto *raster = dynamic_cast<QVBitmapLayer *>(c)) raster->SetOffscreenImage(nullptr);
+  SetFrameImage(source.m_frameImage ? source.m_frameImage->CreateAndCopyAll() : nullptr);
+  UCVOffscreen::DeleteOffscreen(m_maskImage);
+  m_maskImage = source.m_maskImage ? source.m_maskImage->CreateAndCopyAll() : nullptr;
+}
+
+QVLayer *QVFrameFolderLayer::CopyLayer(int full, QVPageDocument *page, uint32_t whiteMode, int addCopySuffix) {
+  std::unique_ptr<QVLayer> made(QVFolderLayer::CopyLayer(full, page, whiteMode, addCopySuffix));
+  auto *copy = dynamic_cast<QVFrameFolderLayer *>(made.get());
+  if (!copy) return made.release();
+  copy->m_frameSpace = m_frameSpace;
+  if (!full) return made.release();
+  copy->m_invisibleFrame = m_invisibleFrame;
+  copy->m_separateFrame = m_separateFrame;
+  for (QVRulerPanel *p : m_panels) copy->AddRulerObject2(p->Clone());
+  const QVPageInfo *from = GetPageInfo();
+  const QVPageInfo *to = page ? page->GetPageInfo() : from;
+  if (!from || !to || from->GetBaseResolution() == to->GetBaseResolution()) {
+    copy->CopyFrameImage(*this);
+  } else {
+    copy->RefreshRulerImage();
+  }
+  return made.release();
+}
+
+int QVFrameFolderLayer::SeparateFrame(QVLayerPtrArray &newLayers, QVLayerPtrArray &sources, int reverse,
+                                      int direction) {
+  if (GetPanelCount() <= 1) return 1;
+  QVLayerPtrArray contents;
+  if (QVPageDocument *page = GetPageDocument()) page->GetLayerArray()->GetLowerIndentLayer(this, 0, contents);
+  for (int k = GetPanelCount() - 1; k >= 1; --k) {
+    QVLayer *made = CopyLayer(0, GetPageDocument(), 0, 0);
+    if (!made) ucThrowError(8, static_cast<unsigned>(-1));
+    newLayers.Add(made);
+    sources.Add(this);
+    auto *copy = dynamic_cast<QVFrameFolderLayer *>(made);
+    QVRulerPanel *panel = GetPanel(k);
+    RemoveRulerObject(panel);
+    if (copy) {
+      copy->AddRulerObject2(panel);
+      copy->RefreshRulerImage();
+      copy->CalcFrameArea();
+    } else {
+      delete panel;
+    }
+    for (int i = 0; i < contents.GetSize(); ++i) {
+      newLayers.Add(contents[i]->CopyLayer(1, GetPageDocument(), 0, 0));
+      sources.Add(contents[i]);
+    }
+  }
+  CalcFrameArea();
+  RefreshRulerImage();
+  auto *a = dynamic_cast<QVFrameFolderLayer *>(newLayers.GetAt(0));
+  auto *b = dynamic_cast<QVFrameFolderLayer *>(sources.GetAt(0));
+  if (GetPanelCount() + 1 != 2 || !a || !b) return 1;
+  const UCRectD ea = a->GetRulerExtent(), eb = b->GetRulerExtent();
+  if (direction == 1) {
+    if (ea.top < eb.top) return 1;
+    if (ea.top > eb.top) return 0;
+  } else if (direction == -1) {
+    if (ea.left > eb.left) return reverse;
+    if (ea.left < eb.left) return !reverse;
+  }
+  if (ea.top < eb.top) return 1;
+  if (ea.top > eb.top) return 0;
+  if (ea.left > eb.left) return reverse;
+  if (ea.left < eb.left) return !reverse;
+  return 1;
+}
+
+void QVFrameFolderLayer::ReadSelf(UCArchive &ar) {
+  QVFolderLayer::ReadSelf(ar);
+  ReadRulerSection(ar);
+  for (QVLayer *c : {m_maskLayer, m_frameImageLayer})
+    if (auto *raster = dynamic_cast<QVBitmapLayer *>(c)) raster->SetOffscreenImage(nullptr);
+  SetFrameImage(nullptr);
+  UCVOffscreen::DeleteOffscreen(m_maskImage);
+  m_maskImage = nullptr;
+  ar.BeginSection();
+  int32_t has = 0;
+  ar >> has;
+  if (has) SetFrameImage(UCVOffscreen::Read(ar, nullptr));
+  ar >> has;
+  if (has) m_maskImage = UCVOffscreen::Read(ar, nullptr);
+  m_frameSpace.ReadArchive(ar);
+  if (ar.GetRemainingSectionSize() >= 8) ar >> m_invisibleFrame >> m_separateFrame;
+  if (ar.GetRemainingSectionSize() > 0) m_frameLayerID.ReadSelf(ar);
+  ar.EndSection();
+  MakeCompanions();
+}
+
+void QVFrameFolderLayer::WriteSelf(UCArchive &ar) {
+  QVFolderLayer::WriteSelf(ar);
+  WriteRulerSection(ar);
+  ar.BeginSection();
+  ar << int32_t{m_frameImage ? 1 : 0};
+  if (m_frameImage) UCVOffscreen::Write(ar, m_frameImage, 1);
+  ar << int32_t{m_maskImage ? 1 : 0};
+  if (m_maskImage) UCVOffscreen::Write(ar, m_maskImage, 1);
+  m_frameSpace.WriteArchive(ar);
+  ar << m_invisibleFrame << m_separateFrame;
+  m_frameLayerID.WriteSelf(ar);
+  ar.EndSection();
+}
