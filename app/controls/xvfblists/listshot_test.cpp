@@ -90,9 +90,8 @@ TEST(ListsOnScreen, ScrollSelectAndDrag) {
                               reinterpret_cast<HMENU>(static_cast<uintptr_t>(20)), nullptr, nullptr));
   edit.InitInt(parent, 21, 100, 0, 50, 0, VALUE_UNIT_PERCENT);
   edit.SetInt(50);
-  for (HWND w : {static_cast<HWND>(fonts), static_cast<HWND>(layers), static_cast<HWND>(tools),
-                 static_cast<HWND>(drops)})
-    InvalidateRect(w, nullptr, TRUE);
+  // The parent clips no children: all of them are drawn again after it.
+  RedrawWindow(parent, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   QImage shot = grab();
   ASSERT_FALSE(shot.isNull());
   EXPECT_TRUE(shot.save("lists_screenshot.png"));
