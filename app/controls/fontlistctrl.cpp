@@ -8,14 +8,19 @@
 #include "app/shell/baseapp.h"
 #include "common/window/ucfont.h"
 #include "common/window/ucgdi.h"
+#include "common/window/ucwfontlist.h"
+#include "core/documents/qvmain.h"
 
 namespace {
 constexpr int kViewCommands[] = {45120, 45121, 45122};
 
 int RowWidth(int mode) { return mode == FONTLIST_NAMES ? 160 : 300; }
 
-// A face at 24 points for 72 dpi, regular and horizontal; the caller deletes it.
+// A face at 24 points for 72 dpi, regular and horizontal, from the program's font catalogue; the caller
+// deletes it. Without a catalogue (no program running) the window system makes it.
 HFONT MakeFace(const char *face) {
+  if (const QVMain *main = QVMain::GetMain())
+    if (main->m_fontList) return main->m_fontList->CreateFont(face ? face : "", 24, 0, 0, 0, 0, 0, 72);
   LOGFONTA lf{};
   lf.lfHeight = -24;
   lf.lfWeight = FW_NORMAL;
