@@ -14,6 +14,7 @@
 #include "app/shell/servicestandins.h"
 #include "app/shell/shellhooks.h"
 #include "app/shell/userenvironment.h"
+#include "app/windows/basewindow.h"
 #include "app/windows/docwindow.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
@@ -207,6 +208,9 @@ int CBaseApp::RunInitSteps() {
   AddCommandHandler(this);
   AddEventHandler(this);
   SetShellHooks(&appShellHooks());
+  CBaseWindow::SetFocusProc([] {
+    if (CBaseApp *app = GetApp()) app->HideCommandHelp();
+  });
   OnStartupStep(10);
   userEnvironment = new CUserEnvironment;
   userEnvironment->Init(7);
@@ -395,6 +399,7 @@ void CBaseApp::ExitInstance() {
   RemoveCommandHandler(this);
   RemoveEventHandler(this);
   SetShellHooks(nullptr);
+  CBaseWindow::SetFocusProc(nullptr);
   delete shortcuts;
   shortcuts = nullptr;
   delete defaultShortcuts;

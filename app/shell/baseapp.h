@@ -201,6 +201,8 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   CCommandTable *GetCommandTable() const { return commandTable; }
   CToolManager *GetToolManager() const { return toolManager; }
   CSharedUIResources *GetSharedUIResources() const { return sharedUI; }
+  // Hides the help popup of the menu commands when it is shown (windows taking the focus call it).
+  virtual void HideCommandHelp() {}
   CAppColorSet *GetColorSlots() const { return colorSlots; }
   CAccelerator *GetShortcuts() const { return shortcuts; }
   CAccelerator *GetDefaultShortcuts() const { return defaultShortcuts; }
@@ -255,8 +257,6 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   virtual int RunShortcutDialog() { return 2; }
   virtual int RunCustomizeDialog() { return 2; }
   virtual void RunVersionDialog() {}
-  // Hides the help popup of the menu commands when it is shown.
-  virtual void HideCommandHelp() {}
   virtual void CreateTwain() {}
   virtual void DeleteTwain() {}
   // The page window object that opens or makes a document.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/basecontrolwnd.h"
 #include "app/controls/menu.h"
 #include "app/palettes/palettes.h"
 #include "app/shell/apppreference.h"
@@ -371,7 +372,7 @@ TEST(HelpPopup, ExplainsTheCommandAndWhyItCannotRunOnlyWhileItCannot) {
   storeReturningUser();
   RunSprig app;
   UCString reasonDisabled, reasonEnabled, unknownTitle, title;
-  int shownAfterUnknown = -1, shown = 0;
+  int shownAfterUnknown = -1, shown = 0, hiddenByFocus = 0;
   RECT placed{}, client{};
   app.body = [&](RunSprig &a) {
     CWHelpPopup &popup = a.GetMainFrm().GetHelpPopup();
@@ -381,6 +382,15 @@ TEST(HelpPopup, ExplainsTheCommandAndWhyItCannotRunOnlyWhileItCannot) {
     reasonDisabled = popup.GetReason();
     title = popup.GetTitle();
     shown = IsWindowVisible(popup) ? 1 : 0;
+    {
+      // A window of the program taking the keyboard hides it.
+      CBaseControlWnd host;
+      host.CreateSliderButton(a.GetMainFrm(), 77, 0, 0, 20, 20, 0);
+      SetFocus(host);
+      hiddenByFocus = IsWindowVisible(popup) ? 0 : 1;
+      SetFocus(a.GetMainFrm());
+    }
+    popup.ShowCommandHelp(40103);
     GetWindowRect(popup, &placed);
     GetClientRect(a.GetMainFrm().GetClientWindow(), &client);
     MapWindowPoints(a.GetMainFrm().GetClientWindow(), nullptr, reinterpret_cast<POINT *>(&client), 2);
@@ -397,6 +407,7 @@ TEST(HelpPopup, ExplainsTheCommandAndWhyItCannotRunOnlyWhileItCannot) {
   EXPECT_EQ(RunApplication(app), 0);
   EXPECT_EQ(shownAfterUnknown, 0);
   EXPECT_EQ(shown, 1);
+  EXPECT_EQ(hiddenByFocus, 1);
   EXPECT_FALSE(reasonDisabled.IsEmpty());
   EXPECT_TRUE(reasonEnabled.IsEmpty());
   EXPECT_EQ(std::string(unknownTitle.GetStr()), std::string(title.GetStr())) << "an unknown item leaves the window as it was";

@@ -1,10 +1,20 @@
 #include "app/windows/basewindow.h"
 
+
 #include "app/controls/basecontrol.h"
 #include "app/controls/toolhint.h"
 #include "app/windows/dropserver.h"
 #include "common/base/ucexception.h"
 #include "common/window/ucgdi.h"
+
+namespace {
+void (*&focusProc())() {
+  static void (*proc)() = nullptr;
+  return proc;
+}
+}  // namespace
+
+void CBaseWindow::SetFocusProc(void (*proc)()) { focusProc() = proc; }
 
 namespace {
 
@@ -196,6 +206,10 @@ BOOL CBaseWindow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARA
   if (m_toolHints && hwnd == m_hWnd && m_toolHints->ProcessWindowMessage(hwnd, msg, wParam, lParam, result, 0))
     return TRUE;
   switch (msg) {
+    case WM_SETFOCUS:
+      // A window taking the keyboard hides the command help popup; the focus itself goes on as usual.
+      if (hwnd == m_hWnd && focusProc()) focusProc()();
+      return FALSE;
     case QV_CONTROL_POSTNOTIFY:
       OnControlNotify(reinterpret_cast<CBaseControl *>(lParam), 0, static_cast<int>(wParam), nullptr);
       result = 0;

@@ -21,6 +21,8 @@ inline constexpr UINT QV_CONTROL_SENDNOTIFY = WM_USER + 151;
 
 class CBaseWindow : public UCWWindowImplT<UCWindow> {
  public:
+  // Called whenever one of these windows takes the keyboard focus (the shell hides its help popup).
+  static void SetFocusProc(void (*proc)());
   CBaseWindow();
   CBaseWindow(const CBaseWindow &) = delete;
   CBaseWindow &operator=(const CBaseWindow &) = delete;

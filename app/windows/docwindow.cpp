@@ -40,6 +40,9 @@ void CDocWindow::OnFinalMessage(HWND) {
 }
 
 BOOL CDocWindow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) {
+  // A document window activated by the mouse hides the command help popup.
+  if (msg == WM_MOUSEACTIVATE && hwnd == m_hWnd)
+    if (CBaseApp *app = GetApp()) app->HideCommandHelp();
   if (msg == WM_CLOSE) {
     // Closed through the frame's close box: asked first, and the object goes with its window.
     if (QueryClose()) DeleteWindow();
