@@ -174,7 +174,7 @@ void CThumbnailListCtrl::GridFor(LAYOUTINFO &layout, const RECT &area) {
 }
 
 void CThumbnailListCtrl::FinishLayout(LAYOUTINFO &layout, const RECT *listRect, const RECT *clientRect) {
-  RECT area;
+  RECT area{0, 0, 0, 0};  // a list without a window has no area
   if (listRect)
     area = *listRect;
   else

@@ -221,7 +221,10 @@ BOOL ThumbnailListMessage(CThumbnailListCtrl &list, HWND hwnd, HWND &tip, UINT m
 
 template <class T>
 void CWThumbnailListCtrl<T>::GetListRect(RECT *rect) {
-  ::GetClientRect(m_hWnd, rect);
+  if (!::GetClientRect(m_hWnd, rect)) {
+    *rect = RECT{0, 0, 0, 0};  // no window yet: no area
+    return;
+  }
   HWND bar = this->m_scrollBarId ? GetDlgItem(m_hWnd, this->m_scrollBarId) : nullptr;
   if (!bar || !IsWindowVisible(bar)) return;
   RECT b;

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "app/shell/apppreference.h"
+#include "app/shell/baseapp.h"
 #include "app/shell/introductiondlg.h"
 #include "common/base/ucexception.h"
 #include "common/resource/ucstringresource.h"
@@ -196,6 +197,16 @@ void CIntroduction::WaitWithDialog(HWND owner) {
 
 // --- the check at start ------------------------------------------------------------------------------
 
+namespace {
+// A modal step lets messages through, and a close among them ends the program and frees its
+// preferences: after one, the check goes on only while they are still the running program's (or no
+// program runs, as in a check made on its own).
+bool StillRunning(const CAppPreference &preferences) {
+  const CBaseApp *app = GetApp();
+  return !app || app->GetPreferences() == &preferences;
+}
+}  // namespace
+
 void CheckInformation(CIntroduction &introduction, CAppPreference &preferences, HWND owner) {
   try {
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
@@ -206,7 +217,9 @@ void CheckInformation(CIntroduction &introduction, CAppPreference &preferences, 
     bool agreedNow = false;
     UCStringResource *texts = ucGetStringResource();
     if (mode == 2) {
-      if (texts->doAlert(owner, INTRODUCTION_ASK_ALERT, 0) == IDYES) {
+      const int answer = texts->doAlert(owner, INTRODUCTION_ASK_ALERT, 0);
+      if (!StillRunning(preferences)) return;
+      if (answer == IDYES) {
         mode = 1;
         agreedNow = true;
       } else {
@@ -229,6 +242,7 @@ void CheckInformation(CIntroduction &introduction, CAppPreference &preferences, 
     introduction.cancelRequested = 0;
     if (!introduction.Start()) introduction.succeeded = 0;
     introduction.WaitWithDialog(owner);
+    if (!StillRunning(preferences)) return;
     // A cancelled worker may still be inside a try: its results are never read, and the application
     // waits for its end at exit.
     if (introduction.cancelRequested) return;
@@ -241,6 +255,7 @@ void CheckInformation(CIntroduction &introduction, CAppPreference &preferences, 
     // The address comes from outside: anything but a web address is an answer without a page.
     if (!IsOpenablePageAddress(introduction.pageAddress)) return;
     if (!agreedNow && texts->doAlert(owner, INTRODUCTION_OPEN_ALERT, 0) == IDNO) return;
+    if (!StillRunning(preferences)) return;
     preferences.m_introductionServerDate = introduction.serverDate;
     ShellExecuteA(owner, "open", introduction.pageAddress, nullptr, nullptr, SW_SHOWNORMAL);
   } catch (const UCException &e) {

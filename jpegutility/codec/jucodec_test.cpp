@@ -301,7 +301,7 @@ TEST(JUJpegDecoder, BufferSizesFromAnArchive) {
   JTJpegDecoderProperty one;
   one.SetBufferSize(1);
   EXPECT_EQ(Decode(jpeg, one).result, 1);
-  Bytes cut(jpeg.begin(), jpeg.begin() + 700);
+  Bytes cut(jpeg.begin(), jpeg.end() - 40);  // ends inside the scan
   EXPECT_EQ(Decode(cut, one).result, 1);
 }
 
