@@ -139,23 +139,7 @@ void QVAdjustmentLayer::RenderRoute(UCVOffscreen *src, UCVOffscreen *dst, const 
         blocks([&](const _RENDERLAYERINFO &i) { RenderX00(src, dst, i, 1 << step); });
       return;
     default:
-      switch (GetBitCount()) {
-        case 1:
-          smoothable ? RenderXXXFor2BitSP(src, dst, info) : RenderXXXFor1Bit(src, dst, info);
-          break;
-        case 2:
-          smoothable ? RenderXXXFor2BitSP(src, dst, info) : RenderXXXFor2Bit(src, dst, info);
-          break;
-        case 8:
-          RenderXXXFor8Bit(src, dst, info);
-          break;
-        case 16:
-        case 32:
-          RenderXXXFor32Bit(src, dst, info);
-          break;
-        default:
-          break;
-      }
+      RenderAnyScale(src, dst, info, smoothable);
       return;
   }
 }

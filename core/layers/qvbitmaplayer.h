@@ -215,6 +215,8 @@ class QVBitmapLayer : public QVLayer {
   virtual void RenderRoute(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int smoothable);
   // The path by destination depth, scale step and source depth.
   void RenderDispatch(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int smoothing);
+  // The any-scale path by the source's own depth (a reduced copy may be deeper than the layer).
+  void RenderAnyScale(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int smoothing);
 
   // ---- merging and resolution conversion (qvlayermerge.cpp)
  public:

@@ -285,30 +285,31 @@ void QVBitmapLayer::RenderRoute(UCVOffscreen *src, UCVOffscreen *dst, const _REN
   RenderDispatch(src, dst, info, smoothable && GetTransparency() >= 255);
 }
 
+void QVBitmapLayer::RenderAnyScale(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int smoothing) {
+  switch (src->GetBitCount()) {
+    case 1:
+      smoothing ? RenderXXXFor2BitSP(src, dst, info) : RenderXXXFor1Bit(src, dst, info);
+      break;
+    case 2:
+      smoothing ? RenderXXXFor2BitSP(src, dst, info) : RenderXXXFor2Bit(src, dst, info);
+      break;
+    case 8:
+      RenderXXXFor8Bit(src, dst, info);
+      break;
+    case 16:
+    case 32:
+      RenderXXXFor32Bit(src, dst, info);
+      break;
+    default:
+      break;
+  }
+}
+
 void QVBitmapLayer::RenderDispatch(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int smoothing) {
   const int dstBits = dst->GetBitCount(), srcBits = src->GetBitCount();
   const double ratio = dst->GetResolution() / src->GetResolution();
   const int step = GetScaleType(dst->GetResolution(), src->GetResolution());
-  // The source's own depth picks the pixel path: a reduced copy may be deeper than the layer.
-  const auto anyScale = [&] {
-    switch (srcBits) {
-      case 1:
-        smoothing ? RenderXXXFor2BitSP(src, dst, info) : RenderXXXFor1Bit(src, dst, info);
-        break;
-      case 2:
-        smoothing ? RenderXXXFor2BitSP(src, dst, info) : RenderXXXFor2Bit(src, dst, info);
-        break;
-      case 8:
-        RenderXXXFor8Bit(src, dst, info);
-        break;
-      case 16:
-      case 32:
-        RenderXXXFor32Bit(src, dst, info);
-        break;
-      default:
-        break;
-    }
-  };
+  const auto anyScale = [&] { RenderAnyScale(src, dst, info, smoothing); };
   const auto blocks = [&](auto &&path) { qvForEachDestinationBlock(dst, info, path); };
   switch (dstBits) {
     case 1:
