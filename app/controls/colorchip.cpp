@@ -1,8 +1,12 @@
 #include "app/controls/colorchip.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/controls/cachedctrl.h"
+#include "app/shell/appcolorset.h"
+#include "app/shell/baseapp.h"
+#include "app/shell/ghostwindow.h"
 #include "app/windows/basewindow.h"
 #include "common/window/ucgdi.h"
 
@@ -108,4 +112,85 @@ void CColorIcon::UpdateCache() {
 
 void CColorIcon::DrawContent(UCGdi *gdi, const RECT &rect, int enabled) {
   DrawColorChip(gdi, rect, m_color, enabled, m_checked);
+}
+
+CToneIcon::CToneIcon() : m_ghost(new CWGhostWindow) {}
+
+CToneIcon::~CToneIcon() {
+  if (HWND g = *m_ghost) ::DestroyWindow(g);
+  delete m_ghost;
+}
+
+int CToneIcon::OnLButtonDown(POINT pt, int doubleClick) {
+  if (!IsEnabled()) return 1;
+  SetCapture();
+  m_origin = m_rect;
+  m_press = UCPoint(pt.x, pt.y);
+  m_dragging = 0;
+  return CColorIcon::OnLButtonDown(pt, doubleClick);
+}
+
+void CToneIcon::OnMouseMove(POINT pt) {
+  if (!HasCapture()) {
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    return;
+  }
+  if (!m_dragging && (std::abs(m_press.x - pt.x) >= kDragDistance || std::abs(m_press.y - pt.y) >= kDragDistance))
+    m_dragging = 1;
+  if (!m_dragging) return;
+  POINT screen = pt;
+  ClientToScreen(*m_owner, &screen);
+  const int taken = m_owner->SendDragEvent(kDragTone, screen, 0, nullptr, this);
+  MoveGhost(pt);
+  if (taken) return;
+  if (m_rect.PtInRect(UCPoint(pt.x, pt.y))) {
+    static HCURSOR allowed = LoadCursorA(ucwGetInstanceHandle(), MAKEINTRESOURCEA(129));
+    SetCursor(allowed ? allowed : LoadCursorA(nullptr, IDC_ARROW));
+  } else {
+    SetCursor(LoadCursorA(nullptr, IDC_NO));
+  }
+}
+
+void CToneIcon::MoveGhost(POINT pt) {
+  if (!static_cast<HWND>(*m_ghost)) {
+    UCRect rect;
+    if (!CreateGhost(&rect)) return;
+    m_origin = rect;
+  }
+  POINT at{m_origin.left + pt.x - m_press.x, m_origin.top + pt.y - m_press.y};
+  ClientToScreen(*m_owner, &at);
+  SetWindowPos(*m_ghost, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!IsWindowVisible(*m_ghost)) ShowWindow(*m_ghost, SW_SHOWNOACTIVATE);
+}
+
+int CToneIcon::CreateGhost(UCRect *rect) {
+  CBaseApp *app = GetApp();
+  CAppColorSet *slots = app ? app->GetColorSlots() : nullptr;
+  if (!slots || !slots->GetToneItem()) return 0;
+  *rect = m_rect;
+  if (!m_tallGhost) rect->bottom += 15;
+  POINT origin{0, 0};
+  ClientToScreen(*m_owner, &origin);
+  const RECT screen{origin.x, origin.y, origin.x + rect->Width(), origin.y + rect->Height()};
+  if (!m_ghost->Create(screen, 0, 128)) return 0;
+  // Nothing is drawn: the ghost shows the surface as it prepares it.
+  if (m_ghost->GetMemoryDC()) m_ghost->ReleaseMemoryDC();
+  return 1;
+}
+
+int CToneIcon::OnLButtonUp(POINT pt) {
+  if (HasCapture()) {
+    ReleaseCapture();
+    if (m_dragging) {
+      if (HWND g = *m_ghost) ::DestroyWindow(g);
+      SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+      POINT screen = pt;
+      ClientToScreen(*m_owner, &screen);
+      m_owner->SendDragEvent(kDragTone, screen, 1, nullptr, this);
+    }
+  }
+  m_press = UCPoint(0, 0);
+  m_origin = UCRect();
+  m_dragging = 0;
+  return 1;
 }

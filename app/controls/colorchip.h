@@ -39,3 +39,34 @@ class CColorIcon : public CBaseControl {
   uint32_t m_color = 0;
   int32_t m_userFlag = 1;
 };
+
+class CWGhostWindow;
+
+// The tone slot's chip: shows only its background, and dragged out it sends a tone drag (kind 6) to the
+// window under the cursor with a translucent ghost following.
+class CToneIcon : public CColorIcon {
+ public:
+  enum : int { kDragTone = 6, kDragDistance = 20 };
+
+  CToneIcon();
+  ~CToneIcon() override;
+
+  int OnLButtonDown(POINT pt, int doubleClick) override;
+  int OnLButtonUp(POINT pt) override;
+  void OnMouseMove(POINT pt) override;
+  void DrawContent(UCGdi *, const RECT &, int) override {}
+
+  void SetTallGhost(int tall) { m_tallGhost = tall; }
+  int IsDragging() const { return m_dragging; }
+
+ protected:
+  void MoveGhost(POINT pt);
+  // 0 without a tone in the colour slots.
+  int CreateGhost(UCRect *rect);
+
+  CWGhostWindow *m_ghost;
+  int32_t m_tallGhost = 1;
+  UCPoint m_press;
+  UCRect m_origin;
+  int32_t m_dragging = 0;
+};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/controls/testsupport/testhost.h"
 
 namespace {
@@ -91,6 +93,48 @@ TEST(ColorChip, DisabledChipShowsOnlyItsFrameAndIgnoresClicks) {
   h.host.Pump();
   EXPECT_EQ(h.chip.GetCheck(), 0);
   EXPECT_TRUE(h.host.notices.empty());
+}
+
+class DragHost : public QvTestHost {
+ public:
+  int SendDragEvent(int kind, POINT, int dropped, void *, void *source) override {
+    events.push_back({kind, dropped, source});
+    return 0;
+  }
+  struct Event {
+    int kind, dropped;
+    void *source;
+  };
+  std::vector<Event> events;
+};
+
+TEST(ToneChip, DragsFromTwentyPixelsAndDropsOnlyAfterADrag) {
+  DragHost host;
+  const RECT r{30, 30, 230, 130};
+  host.Create(nullptr, &r);
+  CToneIcon &tone = *new CToneIcon;
+  tone.Create(&host, 8, RECT{10, 10, 40, 40});
+  host.AddControl(&tone);
+
+  // Pressed and released in place: no drag, no drop.
+  tone.OnLButtonDown(POINT{20, 20}, 0);
+  EXPECT_TRUE(tone.HasCapture());
+  tone.OnMouseMove(POINT{39, 1});
+  EXPECT_EQ(tone.IsDragging(), 0);
+  tone.OnLButtonUp(POINT{39, 1});
+  EXPECT_TRUE(host.events.empty());
+  EXPECT_FALSE(tone.HasCapture());
+
+  tone.OnLButtonDown(POINT{20, 20}, 0);
+  tone.OnMouseMove(POINT{20, 40});
+  EXPECT_EQ(tone.IsDragging(), 1);
+  tone.OnLButtonUp(POINT{20, 40});
+  ASSERT_EQ(host.events.size(), 2u);
+  EXPECT_EQ(host.events[0].kind, 6);
+  EXPECT_EQ(host.events[0].dropped, 0);
+  EXPECT_EQ(host.events[1].dropped, 1);
+  EXPECT_EQ(host.events[1].source, static_cast<void *>(&tone));
+  EXPECT_EQ(tone.IsDragging(), 0);
 }
 
 }  // namespace
