@@ -1,7 +1,9 @@
 #include "app/tools/patternset.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "common/file/ucfindfile.h"
 #include "common/pref/ucpreferencefile.h"
 #include "common/zip/ucentryname.h"
 
@@ -76,5 +78,61 @@ bool WritePatternSetFile(const char *name, const std::vector<UCFilePath> &paths,
   } catch (...) {
     return false;  // the settings file replaces the old one only when it is complete
   }
+  return true;
+}
+
+namespace {
+bool IsBelow(const UCFilePath &path, const UCFilePath &folder) {
+  UCString f(static_cast<const char *>(folder));
+  if (f.IsEmpty()) return false;
+  if (f.GetStr()[f.GetLength() - 1] != '/') f += "/";
+  return std::strncmp(path, f, static_cast<size_t>(f.GetLength())) == 0;
+}
+
+void ScanSetFolder(const UCFilePath &folder, std::vector<PATTERNSETFILEINFO> &sets, const UCFilePath *installed) {
+  std::vector<UCFilePath> subFolders;
+  PATTERNSETFILEINFO set;
+  bool found = false;
+  UCFindFile find;
+  for (int more = find.First(folder); more; more = find.Next()) {
+    if (find.IsParentFolder()) continue;
+    const UCFilePath &path = find.GetFilePath();
+    if (find.IsFolder()) {
+      subFolders.push_back(path);
+    } else if (path.IsExtensionFile("pff")) {
+      UCString name;
+      std::vector<UCFilePath> unused;
+      if (!ReadPatternSetFile(name, unused, path) || name.IsEmpty()) {
+        UCString extension;
+        path.GetNameAndExtension(name, extension);
+      }
+      set.name = name;
+      set.path = path;
+      found = true;
+      break;
+    }
+  }
+  find.Close();
+  if (!found) {
+    folder.GetFileName(set.name);
+    set.path = folder;
+  }
+  set.installed = installed && installed->IsExistence() && IsBelow(set.path, *installed) ? 1 : 0;
+  sets.push_back(set);
+  if (found) return;
+  for (const UCFilePath &sub : subFolders) ScanSetFolder(sub, sets, installed);
+}
+}  // namespace
+
+bool EnumPatternSetFolder(const UCFilePath &folder, std::vector<PATTERNSETFILEINFO> &sets,
+                          const UCFilePath *installed) {
+  UCFindFile find;
+  if (!find.First(folder)) return false;
+  std::vector<UCFilePath> subFolders;
+  do {
+    if (!find.IsParentFolder() && find.IsFolder()) subFolders.push_back(find.GetFilePath());
+  } while (find.Next());
+  find.Close();
+  for (const UCFilePath &sub : subFolders) ScanSetFolder(sub, sets, installed);
   return true;
 }

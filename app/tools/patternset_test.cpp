@@ -106,3 +106,29 @@ TEST_F(PatternSet, MissingOrDamagedFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PatternSet, SubFoldersAreSetsAndTheFirstSetFileNamesOne) {
+  namespace fs = std::filesystem;
+  fs::create_directories(m_folder + "/inst/pens");
+  fs::create_directories(m_folder + "/user/plain/deeper");
+  std::ofstream(m_folder + "/user/loose.pff") << "";  // directly in the pattern folder: not a set
+  ASSERT_TRUE(WritePatternSetFile("First", {}, In("inst/pens/a.pff")));
+  ASSERT_TRUE(WritePatternSetFile("", {}, In("inst/pens/b.pff")));
+  std::vector<PATTERNSETFILEINFO> sets;
+  const UCFilePath installed = In("inst");
+  ASSERT_TRUE(EnumPatternSetFolder(installed, sets, &installed));
+  ASSERT_TRUE(EnumPatternSetFolder(In("user"), sets, &installed));
+  ASSERT_EQ(sets.size(), 3u);
+  // Two set files in one folder give one set, whichever the folder lists first.
+  EXPECT_TRUE(std::string(sets[0].name) == "First" || std::string(sets[0].name) == "b");
+  EXPECT_EQ(sets[0].installed, 1);
+  EXPECT_STREQ(sets[1].name, "plain");
+  EXPECT_STREQ(sets[1].path, In("user/plain"));
+  EXPECT_EQ(sets[1].installed, 0);
+  EXPECT_STREQ(sets[2].name, "deeper");
+  EXPECT_FALSE(EnumPatternSetFolder(In("missing"), sets));
+}
+
+}  // namespace
