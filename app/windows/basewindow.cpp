@@ -180,6 +180,33 @@ void CBaseWindow::OnMouseMove(POINT pt) {
   m_controls[i]->OnMouseMove(pt);
 }
 
+void CBaseWindow::OnScroll(int, int, int) {}
+
+CBaseWindow::ScrollStep CBaseWindow::ScrollStepOf(int code, const SCROLLINFO &info) {
+  const int page = static_cast<int>(info.nPage);
+  switch (code) {
+    case SB_LINEUP: return {-1, kScrollLineUp};
+    case SB_LINEDOWN: return {1, kScrollLineDown};
+    case SB_PAGEUP: return {-page, kScrollPageUp};
+    case SB_PAGEDOWN: return {page, kScrollPageDown};
+    case SB_TOP: return {-info.nMax, kScrollTop};
+    case SB_BOTTOM: return {info.nMax, kScrollBottom};
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: return {info.nTrackPos - info.nPos, kScrollTrack};
+    case SB_ENDSCROLL: return {0, kScrollEnd};
+  }
+  return {0, -1};
+}
+
+HWND CBaseWindow::CreateScrollBar(const RECT &rect, int id, int kind) {
+  if (!m_hWnd) return nullptr;
+  const DWORD style = kind == 2 ? SBS_SIZEGRIP : kind == 1 ? SBS_VERT : SBS_HORZ;
+  // A child goes with its parent, so nothing else has to destroy the bar.
+  return CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | style, rect.left, rect.top,
+                         rect.right - rect.left, rect.bottom - rect.top, m_hWnd,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+}
+
 void CBaseWindow::OnMouseLeave() {
   if (m_hoverIndex >= 0 && m_hoverIndex < m_controls.GetSize()) m_controls[m_hoverIndex]->OnMouseLeave();
   m_hoverIndex = -1;
@@ -260,6 +287,20 @@ BOOL CBaseWindow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARA
       const WORD keys = LOWORD(wParam);
       OnMouseWheel(pt, notches, (keys & MK_CONTROL) ? 1 : 0, (keys & MK_SHIFT) ? 1 : 0,
                    GetKeyState(VK_MENU) < 0 ? 1 : 0, 1);
+      result = 0;
+      return TRUE;
+    }
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+      HWND bar = reinterpret_cast<HWND>(lParam);
+      SCROLLINFO info{};
+      info.cbSize = sizeof info;
+      info.fMask = SIF_ALL;
+      if (bar) GetScrollInfo(bar, SB_CTL, &info);
+      else GetScrollInfo(m_hWnd, msg == WM_HSCROLL ? SB_HORZ : SB_VERT, &info);
+      const ScrollStep step = ScrollStepOf(LOWORD(wParam), info);
+      if (step.kind < 0) return FALSE;
+      OnScroll(bar ? GetDlgCtrlID(bar) : 0, step.delta, step.kind);
       result = 0;
       return TRUE;
     }

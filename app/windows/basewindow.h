@@ -46,6 +46,19 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
   virtual void Update(int hint, void *param);
   virtual int OnControlNotify(CBaseControl *control, int sent, int code, CONTROLNOTIFY *record);
 
+  // A "SCROLLBAR" child with the id, destroyed with the window: kind 0 horizontal, 1 vertical, 2 size grip.
+  HWND CreateScrollBar(const RECT &rect, int id, int kind);
+
+  // What a scroll message says: the change of position and its kind.
+  enum { kScrollTop = 0, kScrollBottom, kScrollLineUp, kScrollLineDown, kScrollPageUp, kScrollPageDown,
+         kScrollTrack, kScrollEnd };
+  struct ScrollStep {
+    int32_t delta;
+    int32_t kind;
+  };
+  // -1 kind when the code is none of the scroll codes.
+  static ScrollStep ScrollStepOf(int code, const SCROLLINFO &info);
+
   void SetCapture(CBaseControl *control);
   void ReleaseCapture();
   int IsCaptured(CBaseControl *control) const;
@@ -77,6 +90,8 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
   virtual int OnRButtonUp(POINT pt);
   virtual void OnMouseMove(POINT pt);
   virtual void OnMouseLeave();
+  // Id 0 is the window's own bar.
+  virtual void OnScroll(int id, int delta, int kind);
  public:
   virtual int OnMouseWheel(POINT pt, int notches, int control, int shift, int alt, int vertical);
 

@@ -1,0 +1,79 @@
+#include "app/windows/basewindow.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Scrolled {
+  int id, delta, kind;
+};
+
+class ScrollHost : public CBaseWindow {
+ public:
+  void GetWndClassName(UCString &name) override { name = "QvScrollHost"; }
+  std::vector<Scrolled> got;
+
+ protected:
+  int CreateWindowHandle(HWND, const RECT *rect) override {
+    return UCWWindowImplT<UCWindow>::Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, "host", rect->left, rect->top,
+                                            rect->right - rect->left, rect->bottom - rect->top);
+  }
+  void OnScroll(int id, int delta, int kind) override { got.push_back(Scrolled{id, delta, kind}); }
+};
+
+TEST(BaseWindow, ScrollCodesGiveTheirDeltaAndKind) {
+  SCROLLINFO info{};
+  info.nMax = 90;
+  info.nPage = 10;
+  info.nPos = 30;
+  info.nTrackPos = 42;
+  struct Case {
+    int code, delta, kind;
+  } cases[] = {
+      {SB_LINEUP, -1, CBaseWindow::kScrollLineUp},      {SB_LINEDOWN, 1, CBaseWindow::kScrollLineDown},
+      {SB_PAGEUP, -10, CBaseWindow::kScrollPageUp},     {SB_PAGEDOWN, 10, CBaseWindow::kScrollPageDown},
+      {SB_TOP, -90, CBaseWindow::kScrollTop},           {SB_BOTTOM, 90, CBaseWindow::kScrollBottom},
+      {SB_THUMBTRACK, 12, CBaseWindow::kScrollTrack},   {SB_THUMBPOSITION, 12, CBaseWindow::kScrollTrack},
+      {SB_ENDSCROLL, 0, CBaseWindow::kScrollEnd},       {99, 0, -1},
+  };
+  for (const Case &c : cases) {
+    const CBaseWindow::ScrollStep s = CBaseWindow::ScrollStepOf(c.code, info);
+    EXPECT_EQ(s.delta, c.delta) << c.code;
+    EXPECT_EQ(s.kind, c.kind) << c.code;
+  }
+}
+
+TEST(BaseWindow, ScrollMessagesOfAChildBarCarryItsIdAndRange) {
+  ScrollHost host;
+  const RECT r{10, 10, 210, 160};
+  host.Create(nullptr, &r);
+  HWND bar = host.CreateScrollBar(RECT{0, 140, 200, 150}, 7, 0);
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(GetParent(bar), static_cast<HWND>(host));
+  EXPECT_EQ(GetDlgCtrlID(bar), 7);
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMax = 50;
+  info.nPage = 5;
+  info.nPos = 20;
+  SetScrollInfo(bar, SB_CTL, &info, FALSE);
+
+  SendMessageA(host, WM_HSCROLL, SB_PAGEDOWN, reinterpret_cast<LPARAM>(bar));
+  SendMessageA(host, WM_VSCROLL, SB_BOTTOM, reinterpret_cast<LPARAM>(bar));
+  ASSERT_EQ(host.got.size(), 2u);
+  EXPECT_EQ(host.got[0].id, 7);
+  EXPECT_EQ(host.got[0].delta, 5);
+  EXPECT_EQ(host.got[0].kind, CBaseWindow::kScrollPageDown);
+  EXPECT_EQ(host.got[1].delta, 50);
+  // An unknown code is left to the default procedure.
+  SendMessageA(host, WM_HSCROLL, 77, reinterpret_cast<LPARAM>(bar));
+  EXPECT_EQ(host.got.size(), 2u);
+
+  ::DestroyWindow(host);
+  EXPECT_FALSE(IsWindow(bar));
+}
+
+}  // namespace
