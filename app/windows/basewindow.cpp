@@ -1,10 +1,12 @@
 #include "app/windows/basewindow.h"
 
+#include <new>
 
 #include "app/controls/basecontrol.h"
 #include "app/controls/toolhint.h"
 #include "app/windows/dropserver.h"
 #include "common/base/ucexception.h"
+#include "common/window/ucwenv.h"
 #include "common/window/ucgdi.h"
 
 namespace {
@@ -230,6 +232,20 @@ int CBaseWindow::OnMouseWheel(POINT pt, int notches, int control, int shift, int
 
 BOOL CBaseWindow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
                                        DWORD) {
+  // An error inside a handler is the user's to see; the window itself goes on.
+  try {
+    return RouteMessage(hwnd, msg, wParam, lParam, result);
+  } catch (UCException &e) {
+    e.doAlert(ucwGetMainWnd());
+  } catch (std::bad_alloc &) {
+    UCAlert a;
+    a.SetAlertID(UC_ALERT_SYSTEM_ERROR, static_cast<int>(ERROR_NOT_ENOUGH_MEMORY));
+    a.doAlert(ucwGetMainWnd());
+  }
+  return FALSE;
+}
+
+BOOL CBaseWindow::RouteMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) {
   if (m_toolHints && hwnd == m_hWnd && m_toolHints->ProcessWindowMessage(hwnd, msg, wParam, lParam, result, 0))
     return TRUE;
   switch (msg) {

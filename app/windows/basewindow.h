@@ -96,6 +96,8 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
   virtual int OnMouseWheel(POINT pt, int notches, int control, int shift, int alt, int vertical);
 
  protected:
+  // The routing itself; ProcessWindowMessage runs it inside the catch that shows an error's alert.
+  BOOL RouteMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result);
   // The first attached, visible control containing the point, or -1.
   int HitControl(POINT pt) const;
   template <class Press>

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "common/base/ucexception.h"
+#include "platform/win/dialog/windialog.h"
+
 namespace {
 
 struct Scrolled {
@@ -20,7 +23,10 @@ class ScrollHost : public CBaseWindow {
     return UCWWindowImplT<UCWindow>::Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, "host", rect->left, rect->top,
                                             rect->right - rect->left, rect->bottom - rect->top);
   }
-  void OnScroll(int id, int delta, int kind) override { got.push_back(Scrolled{id, delta, kind}); }
+  void OnScroll(int id, int delta, int kind) override {
+    if (kind == kScrollEnd && id == 9) ucThrowError(ERROR_ACCESS_DENIED);
+    got.push_back(Scrolled{id, delta, kind});
+  }
 };
 
 TEST(BaseWindow, ScrollCodesGiveTheirDeltaAndKind) {
@@ -74,6 +80,22 @@ TEST(BaseWindow, ScrollMessagesOfAChildBarCarryItsIdAndRange) {
 
   ::DestroyWindow(host);
   EXPECT_FALSE(IsWindow(bar));
+}
+
+TEST(BaseWindow, AThrowingHandlerShowsItsAlertAndTheWindowLivesOn) {
+  ScrollHost host;
+  const RECT r{10, 10, 210, 160};
+  host.Create(nullptr, &r);
+  HWND bar = host.CreateScrollBar(RECT{0, 0, 12, 12}, 9, 1);
+  winDriverClearMessageBoxes();
+  winDriverAnswerMessageBox("", IDOK);
+  SendMessageA(host, WM_VSCROLL, SB_ENDSCROLL, reinterpret_cast<LPARAM>(bar));
+  EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
+  winDriverClearMessageBoxes();
+  ASSERT_TRUE(IsWindow(host));
+  SendMessageA(host, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(bar));
+  ASSERT_EQ(host.got.size(), 1u);
+  EXPECT_EQ(host.got[0].id, 9);
 }
 
 }  // namespace
