@@ -183,6 +183,60 @@ void CBaseWindow::OnMouseMove(POINT pt) {
 }
 
 void CBaseWindow::OnScroll(int, int, int) {}
+void CBaseWindow::OnSizing(SIZE &, int) {}
+void CBaseWindow::OnSize(int, int) {}
+void CBaseWindow::OnKeyDown(int, int) {}
+void CBaseWindow::OnKeyUp(int, int) {}
+void CBaseWindow::OnShowWindow(int) {}
+
+CBaseControl *CBaseWindow::FindControl(int id) const {
+  for (int i = 0; i < m_controls.GetSize(); ++i)
+    if (m_controls[i]->GetID() == id) return m_controls[i];
+  return nullptr;
+}
+
+void CBaseWindow::EnableControl(int id, int enable, int redraw) {
+  if (CBaseControl *c = FindControl(id)) {
+    const uint32_t style = c->GetStyle();
+    c->SetStyle(enable ? style | CONTROL_STYLE_ENABLED : style & ~CONTROL_STYLE_ENABLED, redraw);
+  }
+}
+
+void CBaseWindow::ShowControl(int id, int show, int redraw) {
+  if (CBaseControl *c = FindControl(id)) {
+    const uint32_t style = c->GetStyle();
+    c->SetStyle(show ? style | CONTROL_STYLE_VISIBLE : style & ~CONTROL_STYLE_VISIBLE, redraw);
+  }
+}
+
+void CBaseWindow::MoveControl(int id, int x, int y, int redraw) {
+  if (CBaseControl *c = FindControl(id)) c->MoveTo(x, y, redraw);
+}
+
+void CBaseWindow::SetControlRect(int id, const RECT &rect, int redraw) {
+  if (CBaseControl *c = FindControl(id)) c->SetRect(rect, redraw);
+}
+
+void CBaseWindow::PostCommandToParent(int code) {
+  if (HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr)
+    PostMessageA(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(m_windowId), static_cast<WORD>(code)),
+                 reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+LRESULT CBaseWindow::SendNotifyToParent(int code, void *record) {
+  HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+  return parent ? SendMessageA(parent, WM_NOTIFY, static_cast<WPARAM>(code), reinterpret_cast<LPARAM>(record)) : 0;
+}
+
+RECT CBaseWindow::SizedRect(const RECT &dragged, int edge, SIZE frame, SIZE client) {
+  RECT r = dragged;
+  const int width = client.cx + frame.cx, height = client.cy + frame.cy;
+  if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT) r.left = r.right - width;
+  else if (edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT) r.right = r.left + width;
+  if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT) r.top = r.bottom - height;
+  else if (edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT) r.bottom = r.top + height;
+  return r;
+}
 
 CBaseWindow::ScrollStep CBaseWindow::ScrollStepOf(int code, const SCROLLINFO &info) {
   const int page = static_cast<int>(info.nPage);
@@ -320,6 +374,23 @@ BOOL CBaseWindow::RouteMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
       result = 0;
       return TRUE;
     }
+    case WM_SIZING: {
+      auto *dragged = reinterpret_cast<RECT *>(lParam);
+      if (!dragged) return FALSE;
+      RECT outer, inner;
+      ::GetWindowRect(m_hWnd, &outer);
+      ::GetClientRect(m_hWnd, &inner);
+      const SIZE frame{outer.right - outer.left - inner.right, outer.bottom - outer.top - inner.bottom};
+      SIZE client{dragged->right - dragged->left - frame.cx, dragged->bottom - dragged->top - frame.cy};
+      OnSizing(client, static_cast<int>(wParam));
+      *dragged = SizedRect(*dragged, static_cast<int>(wParam), frame, client);
+      result = TRUE;
+      return TRUE;
+    }
+    case WM_SIZE: OnSize(LOWORD(lParam), HIWORD(lParam)); return FALSE;
+    case WM_KEYDOWN: OnKeyDown(static_cast<int>(wParam), static_cast<int>(lParam)); return FALSE;
+    case WM_KEYUP: OnKeyUp(static_cast<int>(wParam), static_cast<int>(lParam)); return FALSE;
+    case WM_SHOWWINDOW: OnShowWindow(wParam ? 1 : 0); return FALSE;
     case WM_DESTROY:
       OnDestroy();
       return FALSE;

@@ -59,6 +59,23 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
   // -1 kind when the code is none of the scroll codes.
   static ScrollStep ScrollStepOf(int code, const SCROLLINFO &info);
 
+  // By id; unknown ids find none and change nothing.
+  CBaseControl *FindControl(int id) const;
+  void EnableControl(int id, int enable, int redraw);
+  void ShowControl(int id, int show, int redraw);
+  void MoveControl(int id, int x, int y, int redraw);
+  void SetControlRect(int id, const RECT &rect, int redraw);
+
+  // The id the window was made with, which it tells its parent in its commands.
+  void SetWindowID(int id) { m_windowId = id; }
+  int GetWindowID() const { return m_windowId; }
+  void PostCommandToParent(int code);
+  LRESULT SendNotifyToParent(int code, void *record);
+
+  // The window rectangle after a drag of the edge (WMSZ_*) that gives the client the size; the frame is
+  // what the window adds around its client.
+  static RECT SizedRect(const RECT &dragged, int edge, SIZE frame, SIZE client);
+
   void SetCapture(CBaseControl *control);
   void ReleaseCapture();
   int IsCaptured(CBaseControl *control) const;
@@ -90,6 +107,12 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
   virtual int OnRButtonUp(POINT pt);
   virtual void OnMouseMove(POINT pt);
   virtual void OnMouseLeave();
+  // The client size the user drags to; a window that keeps to sizes of its own changes it.
+  virtual void OnSizing(SIZE &client, int edge);
+  virtual void OnSize(int width, int height);
+  virtual void OnKeyDown(int key, int flags);
+  virtual void OnKeyUp(int key, int flags);
+  virtual void OnShowWindow(int show);
   // Id 0 is the window's own bar.
   virtual void OnScroll(int id, int delta, int kind);
  public:
@@ -108,4 +131,5 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
   int32_t m_hoverIndex = -1;
   UCWToolHintContainer *m_toolHints = nullptr;
   int32_t m_tracking = 0;  // a leave notice is asked for
+  int32_t m_windowId = 0;
 };

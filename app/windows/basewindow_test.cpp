@@ -98,4 +98,38 @@ TEST(BaseWindow, AThrowingHandlerShowsItsAlertAndTheWindowLivesOn) {
   EXPECT_EQ(host.got[0].id, 9);
 }
 
+TEST(BaseWindow, EachSizingEdgeMovesOnlyItsSidesToTheAnsweredSize) {
+  const RECT dragged{100, 100, 300, 250};
+  const SIZE frame{8, 30}, client{150, 100};
+  struct Case {
+    int edge;
+    RECT want;
+  } cases[] = {
+      {WMSZ_LEFT, {142, 100, 300, 250}},     {WMSZ_RIGHT, {100, 100, 258, 250}},
+      {WMSZ_TOP, {100, 120, 300, 250}},      {WMSZ_BOTTOM, {100, 100, 300, 230}},
+      {WMSZ_TOPLEFT, {142, 120, 300, 250}},  {WMSZ_TOPRIGHT, {100, 120, 258, 250}},
+      {WMSZ_BOTTOMLEFT, {142, 100, 300, 230}}, {WMSZ_BOTTOMRIGHT, {100, 100, 258, 230}},
+  };
+  for (const Case &c : cases) {
+    const RECT r = CBaseWindow::SizedRect(dragged, c.edge, frame, client);
+    EXPECT_TRUE(EqualRect(&r, &c.want)) << c.edge << ": " << r.left << "," << r.top << "," << r.right << ","
+                                        << r.bottom;
+  }
+}
+
+class SizingHost : public ScrollHost {
+ protected:
+  void OnSizing(SIZE &client, int) override { client.cx = client.cx / 50 * 50; }
+};
+
+TEST(BaseWindow, SizingMessageAsksTheClientSizeAndAdjustsTheDraggedRect) {
+  SizingHost host;
+  const RECT r{0, 0, 100, 100};
+  host.Create(nullptr, &r);
+  RECT dragged{0, 0, 178, 90};  // a popup has no frame, so the client is the whole rectangle
+  EXPECT_EQ(SendMessageA(host, WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&dragged)), TRUE);
+  EXPECT_EQ(dragged.right, 150);
+  EXPECT_EQ(dragged.bottom, 90);
+}
+
 }  // namespace
