@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "app/controls/basecontrol.h"
+#include "app/controls/testsupport/testhost.h"
 #include "common/base/ucexception.h"
 #include "platform/win/dialog/windialog.h"
 
@@ -130,6 +132,32 @@ TEST(BaseWindow, SizingMessageAsksTheClientSizeAndAdjustsTheDraggedRect) {
   EXPECT_EQ(SendMessageA(host, WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&dragged)), TRUE);
   EXPECT_EQ(dragged.right, 150);
   EXPECT_EQ(dragged.bottom, 90);
+}
+
+TEST(BaseWindow, ControlsByIdAndUnknownIdsChangeNothing) {
+  std::vector<std::string> log;
+  QvTestHost host;
+  const RECT r{0, 0, 200, 100};
+  host.Create(nullptr, &r);
+  auto *a = new QvProbe(log, "a");
+  a->Create(&host, 4, RECT{0, 0, 20, 20});
+  host.AddControl(a);
+  EXPECT_EQ(host.FindControl(4), a);
+  EXPECT_EQ(host.FindControl(5), nullptr);
+  host.EnableControl(4, 0, 0);
+  host.ShowControl(4, 0, 0);
+  EXPECT_EQ(a->GetStyle() & (CONTROL_STYLE_ENABLED | CONTROL_STYLE_VISIBLE), 0u);
+  host.ShowControl(4, 1, 0);
+  host.MoveControl(4, 30, 40, 0);
+  EXPECT_EQ(a->GetRect().left, 30);
+  EXPECT_EQ(a->GetRect().bottom, 60);
+  host.SetControlRect(4, RECT{1, 2, 3, 4}, 0);
+  EXPECT_EQ(a->GetRect().right, 3);
+  const uint32_t before = a->GetStyle();
+  host.EnableControl(5, 0, 0);
+  host.MoveControl(5, 0, 0, 0);
+  EXPECT_EQ(a->GetStyle(), before);
+  EXPECT_EQ(a->GetRect().left, 1);
 }
 
 }  // namespace
