@@ -344,6 +344,9 @@ BOOL CBaseWindow::RouteMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
       OnMouseLeave();
       result = 0;
       return TRUE;
+    case WM_MOUSEHWHEEL:
+      if (!m_horizontalWheel) return FALSE;
+      [[fallthrough]];
     case WM_MOUSEWHEEL: {
       g_wheelCarry += GET_WHEEL_DELTA_WPARAM(wParam);
       const int notches = g_wheelCarry / WHEEL_DELTA;
@@ -356,7 +359,7 @@ BOOL CBaseWindow::RouteMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
       ::ScreenToClient(m_hWnd, &pt);
       const WORD keys = LOWORD(wParam);
       OnMouseWheel(pt, notches, (keys & MK_CONTROL) ? 1 : 0, (keys & MK_SHIFT) ? 1 : 0,
-                   GetKeyState(VK_MENU) < 0 ? 1 : 0, 1);
+                   GetKeyState(VK_MENU) < 0 ? 1 : 0, msg == WM_MOUSEWHEEL ? 1 : 0);
       result = 0;
       return TRUE;
     }

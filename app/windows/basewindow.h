@@ -59,6 +59,9 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
   // -1 kind when the code is none of the scroll codes.
   static ScrollStep ScrollStepOf(int code, const SCROLLINFO &info);
 
+  // Only the page and story views take the horizontal wheel; other windows leave it to the default.
+  void SetHorizontalWheel(int on) { m_horizontalWheel = on ? 1 : 0; }
+
   // By id; unknown ids find none and change nothing.
   CBaseControl *FindControl(int id) const;
   void EnableControl(int id, int enable, int redraw);
@@ -132,4 +135,5 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
   UCWToolHintContainer *m_toolHints = nullptr;
   int32_t m_tracking = 0;  // a leave notice is asked for
   int32_t m_windowId = 0;
+  int32_t m_horizontalWheel = 0;
 };

@@ -160,4 +160,38 @@ TEST(BaseWindow, ControlsByIdAndUnknownIdsChangeNothing) {
   EXPECT_EQ(a->GetRect().left, 1);
 }
 
+class WheelHost : public ScrollHost {
+ public:
+  struct Turn {
+    int notches, vertical;
+  };
+  std::vector<Turn> turns;
+  int OnMouseWheel(POINT, int notches, int, int, int, int vertical) override {
+    turns.push_back(Turn{notches, vertical});
+    return 1;
+  }
+};
+
+TEST(BaseWindow, WheelDeltasCarryAcrossMessagesAndTheHorizontalWheelNeedsTheFlag) {
+  WheelHost host;
+  const RECT r{0, 0, 100, 100};
+  host.Create(nullptr, &r);
+  const LPARAM at = MAKELPARAM(10, 10);
+  SendMessageA(host, WM_MOUSEWHEEL, MAKEWPARAM(0, 60), at);
+  EXPECT_TRUE(host.turns.empty());
+  SendMessageA(host, WM_MOUSEWHEEL, MAKEWPARAM(0, 60), at);
+  SendMessageA(host, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), at);
+  ASSERT_EQ(host.turns.size(), 2u);
+  EXPECT_EQ(host.turns[0].notches, 1);
+  EXPECT_EQ(host.turns[1].notches, -1);
+
+  SendMessageA(host, WM_MOUSEHWHEEL, MAKEWPARAM(0, 120), at);
+  EXPECT_EQ(host.turns.size(), 2u);
+  host.SetHorizontalWheel(1);
+  SendMessageA(host, WM_MOUSEHWHEEL, MAKEWPARAM(0, 240), at);
+  ASSERT_EQ(host.turns.size(), 3u);
+  EXPECT_EQ(host.turns[2].notches, 2);
+  EXPECT_EQ(host.turns[2].vertical, 0);
+}
+
 }  // namespace
