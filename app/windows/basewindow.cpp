@@ -404,24 +404,47 @@ BOOL CBaseWindow::RouteMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 namespace {
 CBaseWindow::DragWindowsProvider g_dragWindows = nullptr;
 CDragTracker g_windowDrag;
+// The target by its handle, so that a window destroyed between two moves is no target any more.
+HWND g_dragTarget = nullptr;
 
-CDropServer *DropTargetUnder(POINT screen) {
+// From the deepest visible child under the point up to the top window: the first drop server whose drop
+// area holds the point.
+HWND DropWindowIn(HWND top, POINT screen) {
+  HWND deepest = top;
+  for (;;) {
+    POINT client = screen;
+    ScreenToClient(deepest, &client);
+    HWND child = ChildWindowFromPoint(deepest, client);
+    if (!child || child == deepest || !IsWindowVisible(child)) break;
+    deepest = child;
+  }
+  for (HWND w = deepest; w; w = w == top ? nullptr : GetParent(w))
+    if (DropServerAt(w, screen)) return w;
+  return nullptr;
+}
+
+HWND DropWindowUnder(POINT screen) {
   if (g_dragWindows) {
     HWND windows[64];
     const int count = g_dragWindows(windows, 64);
     for (int i = 0; i < count; ++i) {
       RECT r;
       if (!IsWindowVisible(windows[i]) || !GetWindowRect(windows[i], &r) || !PtInRect(&r, screen)) continue;
-      return DropServerAt(windows[i], screen);
+      return DropWindowIn(windows[i], screen);
     }
     return nullptr;
   }
-  return DropServerAt(WindowFromPoint(screen), screen);
+  HWND under = WindowFromPoint(screen);
+  return under ? DropWindowIn(GetAncestor(under, GA_ROOT), screen) : nullptr;
 }
 }  // namespace
 
 void CBaseWindow::SetDragWindowsProvider(DragWindowsProvider provider) { g_dragWindows = provider; }
 
 int CBaseWindow::SendDragEvent(int kind, POINT screen, int dropped, void *data, void *source) {
-  return g_windowDrag.Offer(DropTargetUnder(screen), kind, UCPoint(screen.x, screen.y), dropped, data, source);
+  if (g_windowDrag.GetCurrent() && g_windowDrag.GetCurrent() != DropServerFromWindow(g_dragTarget))
+    g_windowDrag.Forget(g_windowDrag.GetCurrent());
+  const HWND target = DropWindowUnder(screen);
+  g_dragTarget = dropped ? nullptr : target;
+  return g_windowDrag.Offer(DropServerFromWindow(target), kind, UCPoint(screen.x, screen.y), dropped, data, source);
 }

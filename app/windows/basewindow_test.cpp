@@ -6,6 +6,7 @@
 
 #include "app/controls/basecontrol.h"
 #include "app/controls/testsupport/testhost.h"
+#include "app/windows/dropserver.h"
 #include "common/base/ucexception.h"
 #include "platform/win/dialog/windialog.h"
 
@@ -192,6 +193,90 @@ TEST(BaseWindow, WheelDeltasCarryAcrossMessagesAndTheHorizontalWheelNeedsTheFlag
   ASSERT_EQ(host.turns.size(), 3u);
   EXPECT_EQ(host.turns[2].notches, 2);
   EXPECT_EQ(host.turns[2].vertical, 0);
+}
+
+class DropHost : public ScrollHost, public CDropServer {
+ public:
+  DropHost(std::vector<std::string> &log, const char *name, RECT where) : log_(log), name_(name) {
+    Create(nullptr, &where);
+  }
+  int refuseBelow = 0;  // client y from which the drop area ends
+  int GetDropRect(RECT *rect) override {
+    if (!refuseBelow) return CBaseWindow::GetClientRect(rect), 1;
+    *rect = RECT{0, 0, 1000, refuseBelow};
+    return 1;
+  }
+  int DragOver(int, int phase, UCPoint, void *, void *) override {
+    log_.push_back(name_ + (phase == kEnter ? ".enter" : phase == kLeave ? ".leave" : ".over"));
+    return 1;
+  }
+  int Drop(int, UCPoint, void *, void *) override {
+    log_.push_back(name_ + ".drop");
+    return 2;
+  }
+
+ private:
+  std::vector<std::string> &log_;
+  std::string name_;
+};
+
+HWND g_order[4];
+int g_orderCount = 0;
+int orderedWindows(HWND *out, int max) {
+  const int n = g_orderCount < max ? g_orderCount : max;
+  for (int i = 0; i < n; ++i) out[i] = g_order[i];
+  return n;
+}
+
+// Two palettes over a document window, asked in that order.
+struct DragScene {
+  std::vector<std::string> log;
+  DropHost left{log, "left", RECT{0, 0, 100, 100}};
+  DropHost right{log, "right", RECT{200, 0, 300, 100}};
+  DropHost doc{log, "doc", RECT{0, 0, 400, 300}};
+  DragScene() {
+    g_order[0] = left;
+    g_order[1] = right;
+    g_order[2] = doc;
+    g_orderCount = 3;
+    CBaseWindow::SetDragWindowsProvider(orderedWindows);
+  }
+  ~DragScene() { CBaseWindow::SetDragWindowsProvider(nullptr); }
+  int drag(int x, int y, int dropped = 0) { return doc.SendDragEvent(1, POINT{x, y}, dropped, nullptr, nullptr); }
+};
+
+TEST(BaseWindowDrag, PhasesFollowTheCursorAcrossPalettesAndTheDocument) {
+  DragScene s;
+  EXPECT_EQ(s.drag(10, 10), 1);
+  s.drag(20, 10);
+  s.drag(250, 10);
+  s.drag(150, 200);
+  EXPECT_EQ(s.drag(150, 200, 1), 2);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"left.enter", "left.over", "left.leave", "right.enter", "right.leave",
+                                             "doc.enter", "doc.drop"}));
+  s.log.clear();
+  EXPECT_EQ(s.drag(500, 500), 0);  // nothing under the point
+  EXPECT_TRUE(s.log.empty());
+}
+
+TEST(BaseWindowDrag, RefusingAreasButtonsAndDestroyedTargetsGetNoCall) {
+  DragScene s;
+  s.left.refuseBelow = 50;
+  EXPECT_EQ(s.drag(10, 70), 0);  // the palette is on top but its area refuses; no fall through
+  EXPECT_TRUE(s.log.empty());
+
+  // A standard button is no server: the window holding it takes the drag.
+  HWND button = CreateWindowExA(0, "BUTTON", "b", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20, s.right, nullptr,
+                                nullptr, nullptr);
+  ASSERT_TRUE(button);
+  EXPECT_EQ(s.drag(220, 20), 1);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"right.enter"}));
+
+  s.log.clear();
+  ::DestroyWindow(s.right);
+  s.drag(150, 200);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"doc.enter"}));
+  s.drag(150, 200, 1);
 }
 
 }  // namespace
