@@ -52,8 +52,12 @@ void CBaseWindow::Create(HWND parent, const RECT *rect) {
     m_toolHints = new UCWToolHintContainer;
     m_toolHints->Initialize(g_loop, m_hWnd);
   }
+  m_created = 1;
   ResetControls();
+  OnCreated();
 }
+
+void CBaseWindow::OnCreated() {}
 
 void CBaseWindow::AddControl(CBaseControl *control) {
   if (control) m_controls.Add(control);
@@ -119,6 +123,7 @@ void CBaseWindow::OnDestroy() {
   m_hoverIndex = -1;
   delete m_toolHints;
   m_toolHints = nullptr;
+  m_created = 0;
 }
 
 int CBaseWindow::HitControl(POINT pt) const {

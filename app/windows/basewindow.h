@@ -7,6 +7,7 @@
 
 #include "app/controls/ucwwindowimpl.h"
 #include "common/memory/uctarray.h"
+#include "common/string/ucstring.h"
 #include "platform/win/windows.h"
 
 class CBaseControl;
@@ -34,6 +35,14 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
 
   // Makes the window through CreateWindowHandle; the last error is raised when that fails.
   virtual void Create(HWND parent, const RECT *rect);
+  // The four characters of the window's kind (0 none) and its name.
+  uint32_t GetKind() const { return m_kind; }
+  void SetKind(uint32_t kind) { m_kind = kind; }
+  const UCString &GetName() const { return m_name; }
+  void SetName(const char *name) { m_name = name; }
+  // Set once the handle exists, cleared when it goes.
+  int IsCreated() const { return m_created; }
+
   // The window takes the control over and deletes it with itself.
   void AddControl(CBaseControl *control);
   // Gives the control back to the caller: out of the list, its hint gone.
@@ -102,6 +111,8 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
  protected:
   // The handle itself; non-zero when made. By default a visible child of the parent at the rectangle.
   virtual int CreateWindowHandle(HWND parent, const RECT *rect);
+  // The last step of Create, once the controls are built.
+  virtual void OnCreated();
   virtual void OnDestroy();
   virtual void OnPaint();
   virtual int OnLButtonDown(POINT pt, int doubleClick);
@@ -135,5 +146,8 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
   UCWToolHintContainer *m_toolHints = nullptr;
   int32_t m_tracking = 0;  // a leave notice is asked for
   int32_t m_windowId = 0;
+  uint32_t m_kind = 0;
+  UCString m_name;
+  int32_t m_created = 0;
   int32_t m_horizontalWheel = 0;
 };

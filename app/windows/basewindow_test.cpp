@@ -57,7 +57,9 @@ TEST(BaseWindow, ScrollCodesGiveTheirDeltaAndKind) {
 TEST(BaseWindow, ScrollMessagesOfAChildBarCarryItsIdAndRange) {
   ScrollHost host;
   const RECT r{10, 10, 210, 160};
+  EXPECT_FALSE(host.IsCreated());
   host.Create(nullptr, &r);
+  EXPECT_TRUE(host.IsCreated());
   HWND bar = host.CreateScrollBar(RECT{0, 140, 200, 150}, 7, 0);
   ASSERT_TRUE(bar);
   EXPECT_EQ(GetParent(bar), static_cast<HWND>(host));
@@ -83,6 +85,7 @@ TEST(BaseWindow, ScrollMessagesOfAChildBarCarryItsIdAndRange) {
 
   ::DestroyWindow(host);
   EXPECT_FALSE(IsWindow(bar));
+  EXPECT_FALSE(host.IsCreated());
 }
 
 TEST(BaseWindow, AThrowingHandlerShowsItsAlertAndTheWindowLivesOn) {
@@ -154,6 +157,16 @@ TEST(BaseWindow, ControlsByIdAndUnknownIdsChangeNothing) {
   EXPECT_EQ(a->GetRect().bottom, 60);
   host.SetControlRect(4, RECT{1, 2, 3, 4}, 0);
   EXPECT_EQ(a->GetRect().right, 3);
+  // Hint 0 and odd hints rebuild the controls; even ones leave them.
+  struct Hint {
+    int hint;
+    bool rebuilds;
+  } hints[] = {{0, true}, {1, true}, {2, false}};
+  for (const Hint &h : hints) {
+    log.clear();
+    host.Update(h.hint, nullptr);
+    EXPECT_EQ(!log.empty(), h.rebuilds) << h.hint;
+  }
   const uint32_t before = a->GetStyle();
   host.EnableControl(5, 0, 0);
   host.MoveControl(5, 0, 0, 0);

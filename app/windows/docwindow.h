@@ -21,8 +21,6 @@ class CDocWindow : public CBaseWindow, public CAppCommand, public CEventHandler 
   explicit CDocWindow(uint32_t kind);
   ~CDocWindow() override;
 
-  uint32_t GetKind() const { return m_kind; }
-  int IsCreated() const { return m_created; }
   // 0 when closing was cancelled.
   virtual int QueryClose() { return 1; }
   // Destroys the window; the object goes with it.
@@ -44,8 +42,6 @@ class CDocWindow : public CBaseWindow, public CAppCommand, public CEventHandler 
   void OnFinalMessage(HWND) override;
 
  protected:
-  uint32_t m_kind;
-  int32_t m_created = 0;
   int32_t m_windowListId = 0;
   int32_t m_deleting = 0;
 };

@@ -10,7 +10,8 @@ UCString PaletteKindText(uint32_t kind) {
   return UCString(text);
 }
 
-CPaletteWindow::CPaletteWindow(uint32_t kind) : m_kind(kind) {
+CPaletteWindow::CPaletteWindow(uint32_t kind) {
+  SetKind(kind);
   if (CBaseApp *app = GetApp()) app->AddEventHandler(this);
 }
 
@@ -77,7 +78,7 @@ int CPaletteWindow::ToggleShade() {
 
 void CPaletteWindow::GetPlacementKey(UCString &key) const {
   key = "Palette";
-  key += PaletteKindText(m_kind);
+  key += PaletteKindText(GetKind());
 }
 
 namespace {

@@ -35,7 +35,6 @@ class CPaletteWindow : public CBaseWindow, public CAppCommand, public CEventHand
   explicit CPaletteWindow(uint32_t kind);
   ~CPaletteWindow() override;
 
-  uint32_t GetKind() const { return m_kind; }
   // A new palette shows at once, without taking the focus.
   void Create(HWND parent, const RECT *rect) override;
   // A hidden palette keeps its place; a rolled-up one shows only its caption and keeps the unrolled
@@ -67,7 +66,6 @@ class CPaletteWindow : public CBaseWindow, public CAppCommand, public CEventHand
   // The height of a rolled-up palette: its frame and caption.
   int ShadedHeight() const;
 
-  uint32_t m_kind;
   int32_t m_shaded = 0;
   RECT m_unshaded{};
 };
