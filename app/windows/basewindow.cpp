@@ -74,6 +74,11 @@ void CBaseWindow::RemoveControl(CBaseControl *control) {
     }
 }
 
+int CBaseWindow::Close() {
+  if (m_hWnd && IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+  return 1;
+}
+
 void CBaseWindow::ResetControls() {
   if (!m_hWnd) return;
   for (int i = 0; i < m_controls.GetSize(); ++i) m_controls[i]->Update();

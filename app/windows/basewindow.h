@@ -50,6 +50,8 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
   int GetControlCount() const { return m_controls.GetSize(); }
   CBaseControl *GetControl(int index) const { return m_controls[index]; }
 
+  // Destroys the window and answers 1, or 0 when closing was refused; the owner deletes the object.
+  int Close();
   virtual void ResetControls();
   // Hint 0 or with bit 0 set: every attached, visible control rebuilds itself.
   virtual void Update(int hint, void *param);

@@ -6,6 +6,7 @@
 
 #include "app/controls/basecontrol.h"
 #include "app/controls/testsupport/testhost.h"
+#include "app/windows/docwindow.h"
 #include "app/windows/dropserver.h"
 #include "common/base/ucexception.h"
 #include "platform/win/dialog/windialog.h"
@@ -290,6 +291,41 @@ TEST(BaseWindowDrag, RefusingAreasButtonsAndDestroyedTargetsGetNoCall) {
   s.drag(150, 200);
   EXPECT_EQ(s.log, (std::vector<std::string>{"doc.enter"}));
   s.drag(150, 200, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class ClosingDoc : public CDocWindow {
+ public:
+  ClosingDoc() : CDocWindow(0x50414745u) {}
+  void GetWndClassName(UCString &name) override { name = "QvClosingDoc"; }
+  int refuse = 0;
+  int QueryClose() override { return refuse ? 0 : 1; }
+
+ protected:
+  int CreateWindowHandle(HWND, const RECT *rect) override {
+    return UCWWindowImplT<UCWindow>::Create(nullptr, WS_POPUP, 0, 0, "doc", rect->left, rect->top,
+                                            rect->right - rect->left, rect->bottom - rect->top);
+  }
+};
+
+TEST(DocWindow, CloseAsksFirstAndARefusalKeepsTheWindow) {
+  ClosingDoc doc;
+  const RECT r{0, 0, 50, 50};
+  doc.Create(nullptr, &r);
+  EXPECT_EQ(doc.GetKind(), 0x50414745u);
+  EXPECT_EQ(doc.GetPresetCloseAnswer(), -1);
+  EXPECT_EQ(doc.GetCloseAnswer(), -1);
+  doc.refuse = 1;
+  EXPECT_EQ(doc.Close(), 0);
+  EXPECT_TRUE(IsWindow(doc));
+  doc.refuse = 0;
+  const HWND handle = doc;
+  EXPECT_EQ(doc.Close(), 1);
+  EXPECT_FALSE(IsWindow(handle));
+  EXPECT_FALSE(doc.IsCreated());
 }
 
 }  // namespace

@@ -20,6 +20,11 @@ void CDocWindow::Create(HWND parent, const RECT *rect) {
   CBaseWindow::Create(parent, rect);
 }
 
+int CDocWindow::Close() {
+  if (!QueryClose()) return 0;
+  return CBaseWindow::Close();
+}
+
 int CDocWindow::NewStory(const void *, int) {
   // Stories are made once the story document is part of the program.
   return 0;

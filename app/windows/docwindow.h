@@ -23,6 +23,13 @@ class CDocWindow : public CBaseWindow, public CAppCommand, public CEventHandler 
 
   // 0 when closing was cancelled.
   virtual int QueryClose() { return 1; }
+  // Asks first; a refusal keeps the window.
+  int Close();
+  // The answer the next close gives instead of asking: 1 save, 0 do not save, -1 ask.
+  void PresetCloseAnswer(int answer) { m_presetCloseAnswer = answer; }
+  int GetPresetCloseAnswer() const { return m_presetCloseAnswer; }
+  // After a close: 6 saved, 7 not saved, -1 none.
+  int GetCloseAnswer() const { return m_closeAnswer; }
   // Destroys the window; the object goes with it.
   void DeleteWindow();
   int32_t GetWindowListId() const { return m_windowListId; }
@@ -44,6 +51,8 @@ class CDocWindow : public CBaseWindow, public CAppCommand, public CEventHandler 
  protected:
   int32_t m_windowListId = 0;
   int32_t m_deleting = 0;
+  int32_t m_presetCloseAnswer = -1;
+  int32_t m_closeAnswer = -1;
 };
 
 class CPageWindow : public CDocWindow {
