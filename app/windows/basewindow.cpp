@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/controls/basecontrol.h"
+#include "app/controls/staticctrl.h"
 #include "app/controls/toolhint.h"
 #include "app/windows/dropserver.h"
 #include "common/base/ucexception.h"
@@ -198,6 +199,21 @@ void CBaseWindow::OnSize(int, int) {}
 void CBaseWindow::OnKeyDown(int, int) {}
 void CBaseWindow::OnKeyUp(int, int) {}
 void CBaseWindow::OnShowWindow(int) {}
+
+CSeparator *CBaseWindow::AddSeparator(int id, int x, int y, int width, int height, int vertical) {
+  auto *c = new CSeparator(CONTROL_STYLE_VISIBLE | CONTROL_STYLE_ENABLED | (vertical ? 0u : static_cast<uint32_t>(SEPARATOR_HORIZONTAL)));
+  c->Create(this, id, RECT{x, y, x + width, y + height});
+  AddControl(c);
+  return c;
+}
+
+CStatic *CBaseWindow::AddStatic(int id, int x, int y, int width, int height, const char *text) {
+  auto *c = new CStatic(CONTROL_STYLE_VISIBLE | CONTROL_STYLE_ENABLED);
+  c->Create(this, id, RECT{x, y, x + width, y + height});
+  c->SetText(text ? text : "", 0);
+  AddControl(c);
+  return c;
+}
 
 CBaseControl *CBaseWindow::FindControl(int id) const {
   for (int i = 0; i < m_controls.GetSize(); ++i)

@@ -11,6 +11,8 @@
 #include "platform/win/windows.h"
 
 class CBaseControl;
+class CSeparator;
+class CStatic;
 class UCWMessageLoop;
 class UCWToolHintContainer;
 struct CONTROLNOTIFY;
@@ -72,6 +74,10 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
 
   // Only the page and story views take the horizontal wheel; other windows leave it to the default.
   void SetHorizontalWheel(int on) { m_horizontalWheel = on ? 1 : 0; }
+
+  // Made, added and answered; the window owns them.
+  CSeparator *AddSeparator(int id, int x, int y, int width, int height, int vertical);
+  CStatic *AddStatic(int id, int x, int y, int width, int height, const char *text);
 
   // By id; unknown ids find none and change nothing.
   CBaseControl *FindControl(int id) const;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/controls/basecontrol.h"
+#include "app/controls/staticctrl.h"
 #include "app/controls/testsupport/testhost.h"
 #include "app/windows/docwindow.h"
 #include "app/windows/dropserver.h"
@@ -168,6 +169,12 @@ TEST(BaseWindow, ControlsByIdAndUnknownIdsChangeNothing) {
     host.Update(h.hint, nullptr);
     EXPECT_EQ(!log.empty(), h.rebuilds) << h.hint;
   }
+  CStatic *label = host.AddStatic(6, 0, 30, 80, 16, "Opacity");
+  host.AddSeparator(7, 0, 50, 80, 1, 0);
+  EXPECT_EQ(host.FindControl(6), label);
+  EXPECT_STREQ(static_cast<const char *>(label->GetText()), "Opacity");
+  EXPECT_EQ(host.FindControl(7)->GetStyle() & SEPARATOR_HORIZONTAL, SEPARATOR_HORIZONTAL);
+  EXPECT_EQ(host.GetControlCount(), 3);
   const uint32_t before = a->GetStyle();
   host.EnableControl(5, 0, 0);
   host.MoveControl(5, 0, 0, 0);
