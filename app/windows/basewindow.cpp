@@ -1,10 +1,13 @@
 #include "app/windows/basewindow.h"
 
+#include <new>
 
 #include "app/controls/basecontrol.h"
+#include "app/controls/staticctrl.h"
 #include "app/controls/toolhint.h"
 #include "app/windows/dropserver.h"
 #include "common/base/ucexception.h"
+#include "common/window/ucwenv.h"
 #include "common/window/ucgdi.h"
 
 namespace {
@@ -50,8 +53,12 @@ void CBaseWindow::Create(HWND parent, const RECT *rect) {
     m_toolHints = new UCWToolHintContainer;
     m_toolHints->Initialize(g_loop, m_hWnd);
   }
+  m_created = 1;
   ResetControls();
+  OnCreated();
 }
+
+void CBaseWindow::OnCreated() {}
 
 void CBaseWindow::AddControl(CBaseControl *control) {
   if (control) m_controls.Add(control);
@@ -66,6 +73,11 @@ void CBaseWindow::RemoveControl(CBaseControl *control) {
       m_hoverIndex = -1;
       return;
     }
+}
+
+int CBaseWindow::Close() {
+  if (m_hWnd && IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+  return 1;
 }
 
 void CBaseWindow::ResetControls() {
@@ -117,6 +129,7 @@ void CBaseWindow::OnDestroy() {
   m_hoverIndex = -1;
   delete m_toolHints;
   m_toolHints = nullptr;
+  m_created = 0;
 }
 
 int CBaseWindow::HitControl(POINT pt) const {
@@ -180,6 +193,102 @@ void CBaseWindow::OnMouseMove(POINT pt) {
   m_controls[i]->OnMouseMove(pt);
 }
 
+void CBaseWindow::OnScroll(int, int, int) {}
+void CBaseWindow::OnSizing(SIZE &, int) {}
+void CBaseWindow::OnSize(int, int) {}
+void CBaseWindow::OnKeyDown(int, int) {}
+void CBaseWindow::OnKeyUp(int, int) {}
+void CBaseWindow::OnShowWindow(int) {}
+
+CSeparator *CBaseWindow::AddSeparator(int id, int x, int y, int width, int height, int vertical) {
+  auto *c = new CSeparator(CONTROL_STYLE_VISIBLE | CONTROL_STYLE_ENABLED | (vertical ? 0u : static_cast<uint32_t>(SEPARATOR_HORIZONTAL)));
+  c->Create(this, id, RECT{x, y, x + width, y + height});
+  AddControl(c);
+  return c;
+}
+
+CStatic *CBaseWindow::AddStatic(int id, int x, int y, int width, int height, const char *text) {
+  auto *c = new CStatic(CONTROL_STYLE_VISIBLE | CONTROL_STYLE_ENABLED);
+  c->Create(this, id, RECT{x, y, x + width, y + height});
+  c->SetText(text ? text : "", 0);
+  AddControl(c);
+  return c;
+}
+
+CBaseControl *CBaseWindow::FindControl(int id) const {
+  for (int i = 0; i < m_controls.GetSize(); ++i)
+    if (m_controls[i]->GetID() == id) return m_controls[i];
+  return nullptr;
+}
+
+void CBaseWindow::EnableControl(int id, int enable, int redraw) {
+  if (CBaseControl *c = FindControl(id)) {
+    const uint32_t style = c->GetStyle();
+    c->SetStyle(enable ? style | CONTROL_STYLE_ENABLED : style & ~CONTROL_STYLE_ENABLED, redraw);
+  }
+}
+
+void CBaseWindow::ShowControl(int id, int show, int redraw) {
+  if (CBaseControl *c = FindControl(id)) {
+    const uint32_t style = c->GetStyle();
+    c->SetStyle(show ? style | CONTROL_STYLE_VISIBLE : style & ~CONTROL_STYLE_VISIBLE, redraw);
+  }
+}
+
+void CBaseWindow::MoveControl(int id, int x, int y, int redraw) {
+  if (CBaseControl *c = FindControl(id)) c->MoveTo(x, y, redraw);
+}
+
+void CBaseWindow::SetControlRect(int id, const RECT &rect, int redraw) {
+  if (CBaseControl *c = FindControl(id)) c->SetRect(rect, redraw);
+}
+
+void CBaseWindow::PostCommandToParent(int code) {
+  if (HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr)
+    PostMessageA(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(m_windowId), static_cast<WORD>(code)),
+                 reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+LRESULT CBaseWindow::SendNotifyToParent(int code, void *record) {
+  HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+  return parent ? SendMessageA(parent, WM_NOTIFY, static_cast<WPARAM>(code), reinterpret_cast<LPARAM>(record)) : 0;
+}
+
+RECT CBaseWindow::SizedRect(const RECT &dragged, int edge, SIZE frame, SIZE client) {
+  RECT r = dragged;
+  const int width = client.cx + frame.cx, height = client.cy + frame.cy;
+  if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT) r.left = r.right - width;
+  else if (edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT) r.right = r.left + width;
+  if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT) r.top = r.bottom - height;
+  else if (edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT) r.bottom = r.top + height;
+  return r;
+}
+
+CBaseWindow::ScrollStep CBaseWindow::ScrollStepOf(int code, const SCROLLINFO &info) {
+  const int page = static_cast<int>(info.nPage);
+  switch (code) {
+    case SB_LINEUP: return {-1, kScrollLineUp};
+    case SB_LINEDOWN: return {1, kScrollLineDown};
+    case SB_PAGEUP: return {-page, kScrollPageUp};
+    case SB_PAGEDOWN: return {page, kScrollPageDown};
+    case SB_TOP: return {-info.nMax, kScrollTop};
+    case SB_BOTTOM: return {info.nMax, kScrollBottom};
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: return {info.nTrackPos - info.nPos, kScrollTrack};
+    case SB_ENDSCROLL: return {0, kScrollEnd};
+  }
+  return {0, -1};
+}
+
+HWND CBaseWindow::CreateScrollBar(const RECT &rect, int id, int kind) {
+  if (!m_hWnd) return nullptr;
+  const DWORD style = kind == 2 ? SBS_SIZEGRIP : kind == 1 ? SBS_VERT : SBS_HORZ;
+  // A child goes with its parent, so nothing else has to destroy the bar.
+  return CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | style, rect.left, rect.top,
+                         rect.right - rect.left, rect.bottom - rect.top, m_hWnd,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+}
+
 void CBaseWindow::OnMouseLeave() {
   if (m_hoverIndex >= 0 && m_hoverIndex < m_controls.GetSize()) m_controls[m_hoverIndex]->OnMouseLeave();
   m_hoverIndex = -1;
@@ -203,6 +312,20 @@ int CBaseWindow::OnMouseWheel(POINT pt, int notches, int control, int shift, int
 
 BOOL CBaseWindow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
                                        DWORD) {
+  // An error inside a handler is the user's to see; the window itself goes on.
+  try {
+    return RouteMessage(hwnd, msg, wParam, lParam, result);
+  } catch (UCException &e) {
+    e.doAlert(ucwGetMainWnd());
+  } catch (std::bad_alloc &) {
+    UCAlert a;
+    a.SetAlertID(UC_ALERT_SYSTEM_ERROR, static_cast<int>(ERROR_NOT_ENOUGH_MEMORY));
+    a.doAlert(ucwGetMainWnd());
+  }
+  return FALSE;
+}
+
+BOOL CBaseWindow::RouteMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) {
   if (m_toolHints && hwnd == m_hWnd && m_toolHints->ProcessWindowMessage(hwnd, msg, wParam, lParam, result, 0))
     return TRUE;
   switch (msg) {
@@ -247,6 +370,9 @@ BOOL CBaseWindow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARA
       OnMouseLeave();
       result = 0;
       return TRUE;
+    case WM_MOUSEHWHEEL:
+      if (!m_horizontalWheel) return FALSE;
+      [[fallthrough]];
     case WM_MOUSEWHEEL: {
       g_wheelCarry += GET_WHEEL_DELTA_WPARAM(wParam);
       const int notches = g_wheelCarry / WHEEL_DELTA;
@@ -259,10 +385,41 @@ BOOL CBaseWindow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARA
       ::ScreenToClient(m_hWnd, &pt);
       const WORD keys = LOWORD(wParam);
       OnMouseWheel(pt, notches, (keys & MK_CONTROL) ? 1 : 0, (keys & MK_SHIFT) ? 1 : 0,
-                   GetKeyState(VK_MENU) < 0 ? 1 : 0, 1);
+                   GetKeyState(VK_MENU) < 0 ? 1 : 0, msg == WM_MOUSEWHEEL ? 1 : 0);
       result = 0;
       return TRUE;
     }
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+      HWND bar = reinterpret_cast<HWND>(lParam);
+      SCROLLINFO info{};
+      info.cbSize = sizeof info;
+      info.fMask = SIF_ALL;
+      if (bar) GetScrollInfo(bar, SB_CTL, &info);
+      else GetScrollInfo(m_hWnd, msg == WM_HSCROLL ? SB_HORZ : SB_VERT, &info);
+      const ScrollStep step = ScrollStepOf(LOWORD(wParam), info);
+      if (step.kind < 0) return FALSE;
+      OnScroll(bar ? GetDlgCtrlID(bar) : 0, step.delta, step.kind);
+      result = 0;
+      return TRUE;
+    }
+    case WM_SIZING: {
+      auto *dragged = reinterpret_cast<RECT *>(lParam);
+      if (!dragged) return FALSE;
+      RECT outer, inner;
+      ::GetWindowRect(m_hWnd, &outer);
+      ::GetClientRect(m_hWnd, &inner);
+      const SIZE frame{outer.right - outer.left - inner.right, outer.bottom - outer.top - inner.bottom};
+      SIZE client{dragged->right - dragged->left - frame.cx, dragged->bottom - dragged->top - frame.cy};
+      OnSizing(client, static_cast<int>(wParam));
+      *dragged = SizedRect(*dragged, static_cast<int>(wParam), frame, client);
+      result = TRUE;
+      return TRUE;
+    }
+    case WM_SIZE: OnSize(LOWORD(lParam), HIWORD(lParam)); return FALSE;
+    case WM_KEYDOWN: OnKeyDown(static_cast<int>(wParam), static_cast<int>(lParam)); return FALSE;
+    case WM_KEYUP: OnKeyUp(static_cast<int>(wParam), static_cast<int>(lParam)); return FALSE;
+    case WM_SHOWWINDOW: OnShowWindow(wParam ? 1 : 0); return FALSE;
     case WM_DESTROY:
       OnDestroy();
       return FALSE;
@@ -273,24 +430,47 @@ BOOL CBaseWindow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARA
 namespace {
 CBaseWindow::DragWindowsProvider g_dragWindows = nullptr;
 CDragTracker g_windowDrag;
+// The target by its handle, so that a window destroyed between two moves is no target any more.
+HWND g_dragTarget = nullptr;
 
-CDropServer *DropTargetUnder(POINT screen) {
+// From the deepest visible child under the point up to the top window: the first drop server whose drop
+// area holds the point.
+HWND DropWindowIn(HWND top, POINT screen) {
+  HWND deepest = top;
+  for (;;) {
+    POINT client = screen;
+    ScreenToClient(deepest, &client);
+    HWND child = ChildWindowFromPoint(deepest, client);
+    if (!child || child == deepest || !IsWindowVisible(child)) break;
+    deepest = child;
+  }
+  for (HWND w = deepest; w; w = w == top ? nullptr : GetParent(w))
+    if (DropServerAt(w, screen)) return w;
+  return nullptr;
+}
+
+HWND DropWindowUnder(POINT screen) {
   if (g_dragWindows) {
     HWND windows[64];
     const int count = g_dragWindows(windows, 64);
     for (int i = 0; i < count; ++i) {
       RECT r;
       if (!IsWindowVisible(windows[i]) || !GetWindowRect(windows[i], &r) || !PtInRect(&r, screen)) continue;
-      return DropServerAt(windows[i], screen);
+      return DropWindowIn(windows[i], screen);
     }
     return nullptr;
   }
-  return DropServerAt(WindowFromPoint(screen), screen);
+  HWND under = WindowFromPoint(screen);
+  return under ? DropWindowIn(GetAncestor(under, GA_ROOT), screen) : nullptr;
 }
 }  // namespace
 
 void CBaseWindow::SetDragWindowsProvider(DragWindowsProvider provider) { g_dragWindows = provider; }
 
 int CBaseWindow::SendDragEvent(int kind, POINT screen, int dropped, void *data, void *source) {
-  return g_windowDrag.Offer(DropTargetUnder(screen), kind, UCPoint(screen.x, screen.y), dropped, data, source);
+  if (g_windowDrag.GetCurrent() && g_windowDrag.GetCurrent() != DropServerFromWindow(g_dragTarget))
+    g_windowDrag.Forget(g_windowDrag.GetCurrent());
+  const HWND target = DropWindowUnder(screen);
+  g_dragTarget = dropped ? nullptr : target;
+  return g_windowDrag.Offer(DropServerFromWindow(target), kind, UCPoint(screen.x, screen.y), dropped, data, source);
 }

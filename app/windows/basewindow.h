@@ -7,9 +7,12 @@
 
 #include "app/controls/ucwwindowimpl.h"
 #include "common/memory/uctarray.h"
+#include "common/string/ucstring.h"
 #include "platform/win/windows.h"
 
 class CBaseControl;
+class CSeparator;
+class CStatic;
 class UCWMessageLoop;
 class UCWToolHintContainer;
 struct CONTROLNOTIFY;
@@ -34,6 +37,14 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
 
   // Makes the window through CreateWindowHandle; the last error is raised when that fails.
   virtual void Create(HWND parent, const RECT *rect);
+  // The four characters of the window's kind (0 none) and its name.
+  uint32_t GetKind() const { return m_kind; }
+  void SetKind(uint32_t kind) { m_kind = kind; }
+  const UCString &GetName() const { return m_name; }
+  void SetName(const char *name) { m_name = name; }
+  // Set once the handle exists, cleared when it goes.
+  int IsCreated() const { return m_created; }
+
   // The window takes the control over and deletes it with itself.
   void AddControl(CBaseControl *control);
   // Gives the control back to the caller: out of the list, its hint gone.
@@ -41,10 +52,49 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
   int GetControlCount() const { return m_controls.GetSize(); }
   CBaseControl *GetControl(int index) const { return m_controls[index]; }
 
+  // Destroys the window and answers 1, or 0 when closing was refused; the owner deletes the object.
+  int Close();
   virtual void ResetControls();
   // Hint 0 or with bit 0 set: every attached, visible control rebuilds itself.
   virtual void Update(int hint, void *param);
   virtual int OnControlNotify(CBaseControl *control, int sent, int code, CONTROLNOTIFY *record);
+
+  // A "SCROLLBAR" child with the id, destroyed with the window: kind 0 horizontal, 1 vertical, 2 size grip.
+  HWND CreateScrollBar(const RECT &rect, int id, int kind);
+
+  // What a scroll message says: the change of position and its kind.
+  enum { kScrollTop = 0, kScrollBottom, kScrollLineUp, kScrollLineDown, kScrollPageUp, kScrollPageDown,
+         kScrollTrack, kScrollEnd };
+  struct ScrollStep {
+    int32_t delta;
+    int32_t kind;
+  };
+  // -1 kind when the code is none of the scroll codes.
+  static ScrollStep ScrollStepOf(int code, const SCROLLINFO &info);
+
+  // Only the page and story views take the horizontal wheel; other windows leave it to the default.
+  void SetHorizontalWheel(int on) { m_horizontalWheel = on ? 1 : 0; }
+
+  // Made, added and answered; the window owns them.
+  CSeparator *AddSeparator(int id, int x, int y, int width, int height, int vertical);
+  CStatic *AddStatic(int id, int x, int y, int width, int height, const char *text);
+
+  // By id; unknown ids find none and change nothing.
+  CBaseControl *FindControl(int id) const;
+  void EnableControl(int id, int enable, int redraw);
+  void ShowControl(int id, int show, int redraw);
+  void MoveControl(int id, int x, int y, int redraw);
+  void SetControlRect(int id, const RECT &rect, int redraw);
+
+  // The id the window was made with, which it tells its parent in its commands.
+  void SetWindowID(int id) { m_windowId = id; }
+  int GetWindowID() const { return m_windowId; }
+  void PostCommandToParent(int code);
+  LRESULT SendNotifyToParent(int code, void *record);
+
+  // The window rectangle after a drag of the edge (WMSZ_*) that gives the client the size; the frame is
+  // what the window adds around its client.
+  static RECT SizedRect(const RECT &dragged, int edge, SIZE frame, SIZE client);
 
   void SetCapture(CBaseControl *control);
   void ReleaseCapture();
@@ -69,6 +119,8 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
  protected:
   // The handle itself; non-zero when made. By default a visible child of the parent at the rectangle.
   virtual int CreateWindowHandle(HWND parent, const RECT *rect);
+  // The last step of Create, once the controls are built.
+  virtual void OnCreated();
   virtual void OnDestroy();
   virtual void OnPaint();
   virtual int OnLButtonDown(POINT pt, int doubleClick);
@@ -77,10 +129,20 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
   virtual int OnRButtonUp(POINT pt);
   virtual void OnMouseMove(POINT pt);
   virtual void OnMouseLeave();
+  // The client size the user drags to; a window that keeps to sizes of its own changes it.
+  virtual void OnSizing(SIZE &client, int edge);
+  virtual void OnSize(int width, int height);
+  virtual void OnKeyDown(int key, int flags);
+  virtual void OnKeyUp(int key, int flags);
+  virtual void OnShowWindow(int show);
+  // Id 0 is the window's own bar.
+  virtual void OnScroll(int id, int delta, int kind);
  public:
   virtual int OnMouseWheel(POINT pt, int notches, int control, int shift, int alt, int vertical);
 
  protected:
+  // The routing itself; ProcessWindowMessage runs it inside the catch that shows an error's alert.
+  BOOL RouteMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result);
   // The first attached, visible control containing the point, or -1.
   int HitControl(POINT pt) const;
   template <class Press>
@@ -91,4 +153,9 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
   int32_t m_hoverIndex = -1;
   UCWToolHintContainer *m_toolHints = nullptr;
   int32_t m_tracking = 0;  // a leave notice is asked for
+  int32_t m_windowId = 0;
+  uint32_t m_kind = 0;
+  UCString m_name;
+  int32_t m_created = 0;
+  int32_t m_horizontalWheel = 0;
 };

@@ -7,7 +7,8 @@
 #include "core/documents/qvstorydocument.h"
 #include "platform/ulw/ulerror.h"
 
-CDocWindow::CDocWindow(uint32_t kind) : m_kind(kind) {
+CDocWindow::CDocWindow(uint32_t kind) {
+  SetKind(kind);
   if (CBaseApp *app = GetApp()) app->AddEventHandler(this);
 }
 
@@ -17,7 +18,11 @@ CDocWindow::~CDocWindow() {
 
 void CDocWindow::Create(HWND parent, const RECT *rect) {
   CBaseWindow::Create(parent, rect);
-  m_created = 1;
+}
+
+int CDocWindow::Close() {
+  if (!QueryClose()) return 0;
+  return CBaseWindow::Close();
 }
 
 int CDocWindow::NewStory(const void *, int) {

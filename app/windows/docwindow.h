@@ -21,10 +21,15 @@ class CDocWindow : public CBaseWindow, public CAppCommand, public CEventHandler 
   explicit CDocWindow(uint32_t kind);
   ~CDocWindow() override;
 
-  uint32_t GetKind() const { return m_kind; }
-  int IsCreated() const { return m_created; }
   // 0 when closing was cancelled.
   virtual int QueryClose() { return 1; }
+  // Asks first; a refusal keeps the window.
+  int Close();
+  // The answer the next close gives instead of asking: 1 save, 0 do not save, -1 ask.
+  void PresetCloseAnswer(int answer) { m_presetCloseAnswer = answer; }
+  int GetPresetCloseAnswer() const { return m_presetCloseAnswer; }
+  // After a close: 6 saved, 7 not saved, -1 none.
+  int GetCloseAnswer() const { return m_closeAnswer; }
   // Destroys the window; the object goes with it.
   void DeleteWindow();
   int32_t GetWindowListId() const { return m_windowListId; }
@@ -44,10 +49,10 @@ class CDocWindow : public CBaseWindow, public CAppCommand, public CEventHandler 
   void OnFinalMessage(HWND) override;
 
  protected:
-  uint32_t m_kind;
-  int32_t m_created = 0;
   int32_t m_windowListId = 0;
   int32_t m_deleting = 0;
+  int32_t m_presetCloseAnswer = -1;
+  int32_t m_closeAnswer = -1;
 };
 
 class CPageWindow : public CDocWindow {

@@ -10,7 +10,8 @@ UCString PaletteKindText(uint32_t kind) {
   return UCString(text);
 }
 
-CPaletteWindow::CPaletteWindow(uint32_t kind) : m_kind(kind) {
+CPaletteWindow::CPaletteWindow(uint32_t kind) {
+  SetKind(kind);
   if (CBaseApp *app = GetApp()) app->AddEventHandler(this);
 }
 
@@ -77,38 +78,50 @@ int CPaletteWindow::ToggleShade() {
 
 void CPaletteWindow::GetPlacementKey(UCString &key) const {
   key = "Palette";
-  key += PaletteKindText(m_kind);
+  key += PaletteKindText(GetKind());
 }
 
 namespace {
 
-int openOwnKey(const CPaletteWindow &palette, UCRegKey &reg, uint16_t mode) {
-  CBaseApp *app = GetApp();
-  if (!app || !app->GetUserEnvironment()) return 0;
+int openOwnKey(const CPaletteWindow &palette, const UCFilePath &root, UCRegKey &reg, uint16_t mode) {
   UCString key;
   palette.GetPlacementKey(key);
-  return reg.Open(app->GetUserEnvironment()->GetPreferenceFolder(), MakeRegKeyPath("WindowPlacement", key), mode);
+  return reg.Open(root, MakeRegKeyPath("WindowPlacement", key), mode);
+}
+
+const UCFilePath *appSettings() {
+  CBaseApp *app = GetApp();
+  return app && app->GetUserEnvironment() ? &app->GetUserEnvironment()->GetPreferenceFolder() : nullptr;
 }
 
 }  // namespace
 
 int CPaletteWindow::LoadPlacement(_PLACEMENT &p) {
+  const UCFilePath *root = appSettings();
+  return root ? LoadPlacementFrom(*root, p) : 0;
+}
+
+void CPaletteWindow::SavePlacement() {
+  if (const UCFilePath *root = appSettings()) SavePlacementTo(*root);
+}
+
+int CPaletteWindow::LoadPlacementFrom(const UCFilePath &root, _PLACEMENT &p) {
   UCRegKey reg;
   RECT r{};
   int32_t visible = 0, shaded = 0;
-  if (!openOwnKey(*this, reg, UCRegKey::kRead) || !reg.GetValue(r, "WindowRect")) return 0;
+  if (!openOwnKey(*this, root, reg, UCRegKey::kRead) || !reg.GetValue(r, "WindowRect")) return 0;
   reg.GetValue(visible, "Visible");
-  reg.GetValue(shaded, "Shade");
+  if (CanShade()) reg.GetValue(shaded, "Shade");
   p = _PLACEMENT{visible, shaded, r.left, r.top, r.right, r.bottom};
   return 1;
 }
 
-void CPaletteWindow::SavePlacement() {
+void CPaletteWindow::SavePlacementTo(const UCFilePath &root) {
   UCRegKey reg;
-  if (!openOwnKey(*this, reg, UCRegKey::kWrite)) return;
+  if (!openOwnKey(*this, root, reg, UCRegKey::kWrite)) return;
   _PLACEMENT p{};
   GetPlacement(p);
   reg.SetValue(p.visible, "Visible");
-  reg.SetValue(p.shaded, "Shade");
+  if (CanShade()) reg.SetValue(p.shaded, "Shade");
   reg.SetValue(RECT{p.left, p.top, p.right, p.bottom}, "WindowRect");
 }

@@ -8,6 +8,7 @@
 #include "app/shell/appcommand.h"
 #include "app/windows/basewindow.h"
 #include "common/string/ucstring.h"
+#include "common/path/ucfilepath.h"
 
 inline constexpr uint32_t PALETTE_TOOL = 0x544F4F4Cu;        // 'TOOL'
 inline constexpr uint32_t PALETTE_TOOLOPTION = 0x544C4F50u;  // 'TLOP'
@@ -34,7 +35,6 @@ class CPaletteWindow : public CBaseWindow, public CAppCommand, public CEventHand
   explicit CPaletteWindow(uint32_t kind);
   ~CPaletteWindow() override;
 
-  uint32_t GetKind() const { return m_kind; }
   // A new palette shows at once, without taking the focus.
   void Create(HWND parent, const RECT *rect) override;
   // A hidden palette keeps its place; a rolled-up one shows only its caption and keeps the unrolled
@@ -44,6 +44,11 @@ class CPaletteWindow : public CBaseWindow, public CAppCommand, public CEventHand
   // Non-zero when the palette's own key holds a placement.
   virtual int LoadPlacement(_PLACEMENT &placement);
   virtual void SavePlacement();
+  // The same below a given settings folder.
+  int LoadPlacementFrom(const UCFilePath &root, _PLACEMENT &placement);
+  void SavePlacementTo(const UCFilePath &root);
+  // A palette that cannot roll up keeps no roll-up state in its placement.
+  virtual int CanShade() const { return 1; }
   virtual SIZE GetPreferredSize() const { return SIZE{200, 200}; }
   // Rolls the palette up or down; answers 1 when it is rolled up after it.
   virtual int ToggleShade();
@@ -61,7 +66,6 @@ class CPaletteWindow : public CBaseWindow, public CAppCommand, public CEventHand
   // The height of a rolled-up palette: its frame and caption.
   int ShadedHeight() const;
 
-  uint32_t m_kind;
   int32_t m_shaded = 0;
   RECT m_unshaded{};
 };

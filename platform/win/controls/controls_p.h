@@ -44,6 +44,12 @@ inline BITMAPINFO topDown32(int width, int height) {
   return bi;
 }
 
+// The grip corner of scroll and status bars (SBS_SIZEGRIP, SBARS_SIZEGRIP).
+inline constexpr int kSizeGrip = 14;
+void paintSizeGrip(HDC dc, const RECT &client);
+// From a press at the screen point: sizes the control's top-level window until the button is let go.
+void trackSizeGrip(HWND control, POINT start);
+
 void registerScrollBar();
 void registerButton();
 void registerMdiClient();

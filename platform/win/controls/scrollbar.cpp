@@ -168,7 +168,12 @@ void paint(HWND hwnd, const ScrollState &s) {
   HDC dc = BeginPaint(hwnd, &ps);
   RECT r;
   GetClientRect(hwnd, &r);
-  paintBar(dc, r, GetWindowLongA(hwnd, GWL_STYLE) & SBS_VERT, s);
+  if (GetWindowLongA(hwnd, GWL_STYLE) & SBS_SIZEGRIP) {
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    paintSizeGrip(dc, r);
+  } else {
+    paintBar(dc, r, GetWindowLongA(hwnd, GWL_STYLE) & SBS_VERT, s);
+  }
   EndPaint(hwnd, &ps);
 }
 
@@ -191,6 +196,10 @@ LRESULT scrollProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!s || !IsWindowEnabled(hwnd)) return 0;
       POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       ClientToScreen(hwnd, &at);
+      if (GetWindowLongA(hwnd, GWL_STYLE) & SBS_SIZEGRIP) {
+        trackSizeGrip(hwnd, at);
+        return 0;
+      }
       bool vert = GetWindowLongA(hwnd, GWL_STYLE) & SBS_VERT;
       auto bar = [hwnd] {
         RECT r;

@@ -159,3 +159,41 @@ TEST_F(FrameScroll, TheControlTracksTheSameWayForItsParent) {
 }
 
 }  // namespace
+
+// A press on either grip sizes the top-level window by the drag; the frame never shrinks below the grip.
+TEST(SizeGrip, DraggingTheGripSizesTheTopLevelWindow) {
+  struct Case {
+    const char *cls;
+    DWORD style;
+    POINT to;
+    SIZE want;
+  } cases[] = {
+      {"SCROLLBAR", SBS_SIZEGRIP, POINT{250, 140}, SIZE{250, 140}},
+      {STATUSCLASSNAMEA, SBARS_SIZEGRIP, POINT{170, 120}, SIZE{170, 120}},
+      {"SCROLLBAR", SBS_SIZEGRIP, POINT{-400, -400}, SIZE{14, 14}},
+  };
+  winDriverUseTestClock(true);
+  for (const Case &c : cases) {
+    HWND top = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                               nullptr);
+    HWND grip = CreateWindowExA(0, c.cls, "", WS_CHILD | WS_VISIBLE | c.style, 186, 86, 14, 14, top, nullptr, nullptr,
+                                nullptr);
+    ASSERT_TRUE(grip);
+    RECT g;
+    GetWindowRect(grip, &g);
+    const POINT at{g.right - 4, g.bottom - 4};
+    winInjectMouseMove(at);
+    winInjectMouseButton(VK_LBUTTON, true, at);
+    const POINT to{at.x + c.to.x - 200, at.y + c.to.y - 100};
+    winDriverQueuePolledInput([to] { winInjectMouseMove(to); });
+    winDriverQueuePolledInput([to] { winInjectMouseButton(VK_LBUTTON, false, to); });
+    pump();
+    winDriverClearPolledInput();
+    RECT r;
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r.right - r.left, c.want.cx) << c.cls;
+    EXPECT_EQ(r.bottom - r.top, c.want.cy) << c.cls;
+    DestroyWindow(top);
+  }
+  winDriverUseTestClock(false);
+}

@@ -11,7 +11,7 @@ namespace qvw {
 namespace {
 
 constexpr int kMaxParts = 256;
-constexpr int kGrip = 14;
+constexpr int kGrip = kSizeGrip;
 
 struct Bar {
   std::vector<int> rights{-1};
@@ -83,16 +83,7 @@ void paint(HWND h, Bar &b) {
     DrawTextA(dc, b.texts[i].c_str(), static_cast<int>(b.texts[i].size()), &t,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   }
-  if (GetWindowLongA(h, GWL_STYLE) & SBARS_SIZEGRIP) {
-    HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-    HGDIOBJ oldPen = SelectObject(dc, shadow);
-    for (int d = 3; d < kGrip; d += 4) {
-      MoveToEx(dc, c.right - d, c.bottom - 1, nullptr);
-      LineTo(dc, c.right, c.bottom - 1 - d);
-    }
-    SelectObject(dc, oldPen);
-    DeleteObject(shadow);
-  }
+  if (GetWindowLongA(h, GWL_STYLE) & SBARS_SIZEGRIP) paintSizeGrip(dc, c);
   if (old) SelectObject(dc, old);
   EndPaint(h, &ps);
 }
@@ -126,6 +117,10 @@ LRESULT statusProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (pt.x >= c.right - kGrip && pt.y >= c.bottom - kGrip) return HTBOTTOMRIGHT;
       return HTCLIENT;
     }
+    case WM_NCLBUTTONDOWN:
+      if (wParam != HTBOTTOMRIGHT) break;
+      trackSizeGrip(h, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
     case SB_SETPARTS: {
       const int n = static_cast<int>(wParam);
       if (n <= 0 || n > kMaxParts || !lParam) return FALSE;

@@ -1,0 +1,338 @@
+#include "app/windows/basewindow.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/controls/basecontrol.h"
+#include "app/controls/staticctrl.h"
+#include "app/controls/testsupport/testhost.h"
+#include "app/windows/docwindow.h"
+#include "app/windows/dropserver.h"
+#include "common/base/ucexception.h"
+#include "platform/win/dialog/windialog.h"
+
+namespace {
+
+struct Scrolled {
+  int id, delta, kind;
+};
+
+class ScrollHost : public CBaseWindow {
+ public:
+  void GetWndClassName(UCString &name) override { name = "QvScrollHost"; }
+  std::vector<Scrolled> got;
+
+ protected:
+  int CreateWindowHandle(HWND, const RECT *rect) override {
+    return UCWWindowImplT<UCWindow>::Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, "host", rect->left, rect->top,
+                                            rect->right - rect->left, rect->bottom - rect->top);
+  }
+  void OnScroll(int id, int delta, int kind) override {
+    if (kind == kScrollEnd && id == 9) ucThrowError(ERROR_ACCESS_DENIED);
+    got.push_back(Scrolled{id, delta, kind});
+  }
+};
+
+TEST(BaseWindow, ScrollCodesGiveTheirDeltaAndKind) {
+  SCROLLINFO info{};
+  info.nMax = 90;
+  info.nPage = 10;
+  info.nPos = 30;
+  info.nTrackPos = 42;
+  struct Case {
+    int code, delta, kind;
+  } cases[] = {
+      {SB_LINEUP, -1, CBaseWindow::kScrollLineUp},      {SB_LINEDOWN, 1, CBaseWindow::kScrollLineDown},
+      {SB_PAGEUP, -10, CBaseWindow::kScrollPageUp},     {SB_PAGEDOWN, 10, CBaseWindow::kScrollPageDown},
+      {SB_TOP, -90, CBaseWindow::kScrollTop},           {SB_BOTTOM, 90, CBaseWindow::kScrollBottom},
+      {SB_THUMBTRACK, 12, CBaseWindow::kScrollTrack},   {SB_THUMBPOSITION, 12, CBaseWindow::kScrollTrack},
+      {SB_ENDSCROLL, 0, CBaseWindow::kScrollEnd},       {99, 0, -1},
+  };
+  for (const Case &c : cases) {
+    const CBaseWindow::ScrollStep s = CBaseWindow::ScrollStepOf(c.code, info);
+    EXPECT_EQ(s.delta, c.delta) << c.code;
+    EXPECT_EQ(s.kind, c.kind) << c.code;
+  }
+}
+
+TEST(BaseWindow, ScrollMessagesOfAChildBarCarryItsIdAndRange) {
+  ScrollHost host;
+  const RECT r{10, 10, 210, 160};
+  EXPECT_FALSE(host.IsCreated());
+  host.Create(nullptr, &r);
+  EXPECT_TRUE(host.IsCreated());
+  HWND bar = host.CreateScrollBar(RECT{0, 140, 200, 150}, 7, 0);
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(GetParent(bar), static_cast<HWND>(host));
+  EXPECT_EQ(GetDlgCtrlID(bar), 7);
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMax = 50;
+  info.nPage = 5;
+  info.nPos = 20;
+  SetScrollInfo(bar, SB_CTL, &info, FALSE);
+
+  SendMessageA(host, WM_HSCROLL, SB_PAGEDOWN, reinterpret_cast<LPARAM>(bar));
+  SendMessageA(host, WM_VSCROLL, SB_BOTTOM, reinterpret_cast<LPARAM>(bar));
+  ASSERT_EQ(host.got.size(), 2u);
+  EXPECT_EQ(host.got[0].id, 7);
+  EXPECT_EQ(host.got[0].delta, 5);
+  EXPECT_EQ(host.got[0].kind, CBaseWindow::kScrollPageDown);
+  EXPECT_EQ(host.got[1].delta, 50);
+  // An unknown code is left to the default procedure.
+  SendMessageA(host, WM_HSCROLL, 77, reinterpret_cast<LPARAM>(bar));
+  EXPECT_EQ(host.got.size(), 2u);
+
+  ::DestroyWindow(host);
+  EXPECT_FALSE(IsWindow(bar));
+  EXPECT_FALSE(host.IsCreated());
+}
+
+TEST(BaseWindow, AThrowingHandlerShowsItsAlertAndTheWindowLivesOn) {
+  ScrollHost host;
+  const RECT r{10, 10, 210, 160};
+  host.Create(nullptr, &r);
+  HWND bar = host.CreateScrollBar(RECT{0, 0, 12, 12}, 9, 1);
+  winDriverClearMessageBoxes();
+  winDriverAnswerMessageBox("", IDOK);
+  SendMessageA(host, WM_VSCROLL, SB_ENDSCROLL, reinterpret_cast<LPARAM>(bar));
+  EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
+  winDriverClearMessageBoxes();
+  ASSERT_TRUE(IsWindow(host));
+  SendMessageA(host, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(bar));
+  ASSERT_EQ(host.got.size(), 1u);
+  EXPECT_EQ(host.got[0].id, 9);
+}
+
+TEST(BaseWindow, EachSizingEdgeMovesOnlyItsSidesToTheAnsweredSize) {
+  const RECT dragged{100, 100, 300, 250};
+  const SIZE frame{8, 30}, client{150, 100};
+  struct Case {
+    int edge;
+    RECT want;
+  } cases[] = {
+      {WMSZ_LEFT, {142, 100, 300, 250}},     {WMSZ_RIGHT, {100, 100, 258, 250}},
+      {WMSZ_TOP, {100, 120, 300, 250}},      {WMSZ_BOTTOM, {100, 100, 300, 230}},
+      {WMSZ_TOPLEFT, {142, 120, 300, 250}},  {WMSZ_TOPRIGHT, {100, 120, 258, 250}},
+      {WMSZ_BOTTOMLEFT, {142, 100, 300, 230}}, {WMSZ_BOTTOMRIGHT, {100, 100, 258, 230}},
+  };
+  for (const Case &c : cases) {
+    const RECT r = CBaseWindow::SizedRect(dragged, c.edge, frame, client);
+    EXPECT_TRUE(EqualRect(&r, &c.want)) << c.edge << ": " << r.left << "," << r.top << "," << r.right << ","
+                                        << r.bottom;
+  }
+}
+
+class SizingHost : public ScrollHost {
+ protected:
+  void OnSizing(SIZE &client, int) override { client.cx = client.cx / 50 * 50; }
+};
+
+TEST(BaseWindow, SizingMessageAsksTheClientSizeAndAdjustsTheDraggedRect) {
+  SizingHost host;
+  const RECT r{0, 0, 100, 100};
+  host.Create(nullptr, &r);
+  RECT dragged{0, 0, 178, 90};  // a popup has no frame, so the client is the whole rectangle
+  EXPECT_EQ(SendMessageA(host, WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&dragged)), TRUE);
+  EXPECT_EQ(dragged.right, 150);
+  EXPECT_EQ(dragged.bottom, 90);
+}
+
+TEST(BaseWindow, ControlsByIdAndUnknownIdsChangeNothing) {
+  std::vector<std::string> log;
+  QvTestHost host;
+  const RECT r{0, 0, 200, 100};
+  host.Create(nullptr, &r);
+  auto *a = new QvProbe(log, "a");
+  a->Create(&host, 4, RECT{0, 0, 20, 20});
+  host.AddControl(a);
+  EXPECT_EQ(host.FindControl(4), a);
+  EXPECT_EQ(host.FindControl(5), nullptr);
+  host.EnableControl(4, 0, 0);
+  host.ShowControl(4, 0, 0);
+  EXPECT_EQ(a->GetStyle() & (CONTROL_STYLE_ENABLED | CONTROL_STYLE_VISIBLE), 0u);
+  host.ShowControl(4, 1, 0);
+  host.MoveControl(4, 30, 40, 0);
+  EXPECT_EQ(a->GetRect().left, 30);
+  EXPECT_EQ(a->GetRect().bottom, 60);
+  host.SetControlRect(4, RECT{1, 2, 3, 4}, 0);
+  EXPECT_EQ(a->GetRect().right, 3);
+  // Hint 0 and odd hints rebuild the controls; even ones leave them.
+  struct Hint {
+    int hint;
+    bool rebuilds;
+  } hints[] = {{0, true}, {1, true}, {2, false}};
+  for (const Hint &h : hints) {
+    log.clear();
+    host.Update(h.hint, nullptr);
+    EXPECT_EQ(!log.empty(), h.rebuilds) << h.hint;
+  }
+  CStatic *label = host.AddStatic(6, 0, 30, 80, 16, "Opacity");
+  host.AddSeparator(7, 0, 50, 80, 1, 0);
+  EXPECT_EQ(host.FindControl(6), label);
+  EXPECT_STREQ(static_cast<const char *>(label->GetText()), "Opacity");
+  EXPECT_EQ(host.FindControl(7)->GetStyle() & SEPARATOR_HORIZONTAL, SEPARATOR_HORIZONTAL);
+  EXPECT_EQ(host.GetControlCount(), 3);
+  const uint32_t before = a->GetStyle();
+  host.EnableControl(5, 0, 0);
+  host.MoveControl(5, 0, 0, 0);
+  EXPECT_EQ(a->GetStyle(), before);
+  EXPECT_EQ(a->GetRect().left, 1);
+}
+
+class WheelHost : public ScrollHost {
+ public:
+  struct Turn {
+    int notches, vertical;
+  };
+  std::vector<Turn> turns;
+  int OnMouseWheel(POINT, int notches, int, int, int, int vertical) override {
+    turns.push_back(Turn{notches, vertical});
+    return 1;
+  }
+};
+
+TEST(BaseWindow, WheelDeltasCarryAcrossMessagesAndTheHorizontalWheelNeedsTheFlag) {
+  WheelHost host;
+  const RECT r{0, 0, 100, 100};
+  host.Create(nullptr, &r);
+  const LPARAM at = MAKELPARAM(10, 10);
+  SendMessageA(host, WM_MOUSEWHEEL, MAKEWPARAM(0, 60), at);
+  EXPECT_TRUE(host.turns.empty());
+  SendMessageA(host, WM_MOUSEWHEEL, MAKEWPARAM(0, 60), at);
+  SendMessageA(host, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), at);
+  ASSERT_EQ(host.turns.size(), 2u);
+  EXPECT_EQ(host.turns[0].notches, 1);
+  EXPECT_EQ(host.turns[1].notches, -1);
+
+  SendMessageA(host, WM_MOUSEHWHEEL, MAKEWPARAM(0, 120), at);
+  EXPECT_EQ(host.turns.size(), 2u);
+  host.SetHorizontalWheel(1);
+  SendMessageA(host, WM_MOUSEHWHEEL, MAKEWPARAM(0, 240), at);
+  ASSERT_EQ(host.turns.size(), 3u);
+  EXPECT_EQ(host.turns[2].notches, 2);
+  EXPECT_EQ(host.turns[2].vertical, 0);
+}
+
+class DropHost : public ScrollHost, public CDropServer {
+ public:
+  DropHost(std::vector<std::string> &log, const char *name, RECT where) : log_(log), name_(name) {
+    Create(nullptr, &where);
+  }
+  int refuseBelow = 0;  // client y from which the drop area ends
+  int GetDropRect(RECT *rect) override {
+    if (!refuseBelow) return CBaseWindow::GetClientRect(rect), 1;
+    *rect = RECT{0, 0, 1000, refuseBelow};
+    return 1;
+  }
+  int DragOver(int, int phase, UCPoint, void *, void *) override {
+    log_.push_back(name_ + (phase == kEnter ? ".enter" : phase == kLeave ? ".leave" : ".over"));
+    return 1;
+  }
+  int Drop(int, UCPoint, void *, void *) override {
+    log_.push_back(name_ + ".drop");
+    return 2;
+  }
+
+ private:
+  std::vector<std::string> &log_;
+  std::string name_;
+};
+
+HWND g_order[4];
+int g_orderCount = 0;
+int orderedWindows(HWND *out, int max) {
+  const int n = g_orderCount < max ? g_orderCount : max;
+  for (int i = 0; i < n; ++i) out[i] = g_order[i];
+  return n;
+}
+
+// Two palettes over a document window, asked in that order.
+struct DragScene {
+  std::vector<std::string> log;
+  DropHost left{log, "left", RECT{0, 0, 100, 100}};
+  DropHost right{log, "right", RECT{200, 0, 300, 100}};
+  DropHost doc{log, "doc", RECT{0, 0, 400, 300}};
+  DragScene() {
+    g_order[0] = left;
+    g_order[1] = right;
+    g_order[2] = doc;
+    g_orderCount = 3;
+    CBaseWindow::SetDragWindowsProvider(orderedWindows);
+  }
+  ~DragScene() { CBaseWindow::SetDragWindowsProvider(nullptr); }
+  int drag(int x, int y, int dropped = 0) { return doc.SendDragEvent(1, POINT{x, y}, dropped, nullptr, nullptr); }
+};
+
+TEST(BaseWindowDrag, PhasesFollowTheCursorAcrossPalettesAndTheDocument) {
+  DragScene s;
+  EXPECT_EQ(s.drag(10, 10), 1);
+  s.drag(20, 10);
+  s.drag(250, 10);
+  s.drag(150, 200);
+  EXPECT_EQ(s.drag(150, 200, 1), 2);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"left.enter", "left.over", "left.leave", "right.enter", "right.leave",
+                                             "doc.enter", "doc.drop"}));
+  s.log.clear();
+  EXPECT_EQ(s.drag(500, 500), 0);  // nothing under the point
+  EXPECT_TRUE(s.log.empty());
+}
+
+TEST(BaseWindowDrag, RefusingAreasButtonsAndDestroyedTargetsGetNoCall) {
+  DragScene s;
+  s.left.refuseBelow = 50;
+  EXPECT_EQ(s.drag(10, 70), 0);  // the palette is on top but its area refuses; no fall through
+  EXPECT_TRUE(s.log.empty());
+
+  // A standard button is no server: the window holding it takes the drag.
+  HWND button = CreateWindowExA(0, "BUTTON", "b", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20, s.right, nullptr,
+                                nullptr, nullptr);
+  ASSERT_TRUE(button);
+  EXPECT_EQ(s.drag(220, 20), 1);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"right.enter"}));
+
+  s.log.clear();
+  ::DestroyWindow(s.right);
+  s.drag(150, 200);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"doc.enter"}));
+  s.drag(150, 200, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class ClosingDoc : public CDocWindow {
+ public:
+  ClosingDoc() : CDocWindow(0x50414745u) {}
+  void GetWndClassName(UCString &name) override { name = "QvClosingDoc"; }
+  int refuse = 0;
+  int QueryClose() override { return refuse ? 0 : 1; }
+
+ protected:
+  int CreateWindowHandle(HWND, const RECT *rect) override {
+    return UCWWindowImplT<UCWindow>::Create(nullptr, WS_POPUP, 0, 0, "doc", rect->left, rect->top,
+                                            rect->right - rect->left, rect->bottom - rect->top);
+  }
+};
+
+TEST(DocWindow, CloseAsksFirstAndARefusalKeepsTheWindow) {
+  ClosingDoc doc;
+  const RECT r{0, 0, 50, 50};
+  doc.Create(nullptr, &r);
+  EXPECT_EQ(doc.GetKind(), 0x50414745u);
+  EXPECT_EQ(doc.GetPresetCloseAnswer(), -1);
+  EXPECT_EQ(doc.GetCloseAnswer(), -1);
+  doc.refuse = 1;
+  EXPECT_EQ(doc.Close(), 0);
+  EXPECT_TRUE(IsWindow(doc));
+  doc.refuse = 0;
+  const HWND handle = doc;
+  EXPECT_EQ(doc.Close(), 1);
+  EXPECT_FALSE(IsWindow(handle));
+  EXPECT_FALSE(doc.IsCreated());
+}
+
+}  // namespace
