@@ -326,7 +326,8 @@ TEST(DocWindow, CloseAsksFirstAndARefusalKeepsTheWindow) {
   EXPECT_EQ(doc.GetPresetCloseAnswer(), -1);
   EXPECT_EQ(doc.GetCloseAnswer(), -1);
   doc.refuse = 1;
-  EXPECT_EQ(doc.Close(), 0);
+  CBaseWindow *base = &doc;
+  EXPECT_EQ(base->Close(), 0);
   EXPECT_TRUE(IsWindow(doc));
   doc.refuse = 0;
   const HWND handle = doc;
