@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/controls/bitmapbutton.h"
 #include "app/controls/ucwwindowimpl.h"
 #include "app/shell/appcommand.h"
 #include "common/memory/uctarray.h"
@@ -13,15 +14,22 @@
 
 class CBaseControl;
 class CSeparator;
+class CSliderButton;
 class CStatic;
 class UCWMessageLoop;
 class UCWToolHintContainer;
 struct CONTROLNOTIFY;
 
+// The image description the windows give their bitmap buttons.
+using BUTTONRESINFO = CBitmapButton::RESOURCEDESC;
+
 // The messages of the controls: posted with the code in wParam and the control in lParam, or sent with a
 // record in lParam.
 inline constexpr UINT QV_CONTROL_POSTNOTIFY = WM_USER + 150;
 inline constexpr UINT QV_CONTROL_SENDNOTIFY = WM_USER + 151;
+// What the side device sends the window under the cursor: its stick, then its buttons.
+inline constexpr UINT QV_PADMOTE_STICK_FIRST = WM_USER + 153, QV_PADMOTE_STICK_LAST = WM_USER + 156;
+inline constexpr UINT QV_PADMOTE_BUTTONS_FIRST = WM_USER + 157, QV_PADMOTE_BUTTONS_LAST = WM_USER + 158;
 
 class CBaseWindow : public UCWWindowImplT<UCWindow>, public CAppCommand, public CEventHandler {
  public:
@@ -50,6 +58,8 @@ class CBaseWindow : public UCWWindowImplT<UCWindow>, public CAppCommand, public 
   void AddControl(CBaseControl *control);
   // Gives the control back to the caller: out of the list, its hint gone.
   void RemoveControl(CBaseControl *control);
+  // Each control hears that its host goes, then is deleted.
+  void DeleteAllControls();
   int GetControlCount() const { return m_controls.GetSize(); }
   CBaseControl *GetControl(int index) const { return m_controls[index]; }
 
@@ -90,7 +100,11 @@ class CBaseWindow : public UCWWindowImplT<UCWindow>, public CAppCommand, public 
   // Only the page and story views take the horizontal wheel; other windows leave it to the default.
   void SetHorizontalWheel(int on) { m_horizontalWheel = on ? 1 : 0; }
 
-  // Made, added and answered; the window owns them.
+  // Made, added and answered; the window owns them. A tip id of 0 gives no tip; others come from the UI
+  // string table.
+  CBitmapButton *AddBitmapButton(int id, int x, int y, int width, int height, UINT tipId, const BUTTONRESINFO &image,
+                                 uint32_t style);
+  CSliderButton *AddSliderButton(int id, int x, int y, int width, int height, UINT tipId);
   CSeparator *AddSeparator(int id, int x, int y, int width, int height, int vertical);
   CStatic *AddStatic(int id, int x, int y, int width, int height, const char *text);
 
@@ -98,6 +112,8 @@ class CBaseWindow : public UCWWindowImplT<UCWindow>, public CAppCommand, public 
   CBaseControl *FindControl(int id) const;
   void EnableControl(int id, int enable, int redraw);
   void ShowControl(int id, int show, int redraw);
+  // Only bitmap buttons take a checked state.
+  void SetControlCheck(int id, int checked, int redraw);
   void MoveControl(int id, int x, int y, int redraw);
   void SetControlRect(int id, const RECT &rect, int redraw);
 
@@ -124,8 +140,8 @@ class CBaseWindow : public UCWWindowImplT<UCWindow>, public CAppCommand, public 
   // Offers an in-process drag to the window under the screen point that accepts it; answers its answer,
   // 0 when none takes it. Waiting paints are dispatched afterwards.
   virtual int SendDragEvent(int kind, POINT screen, int dropped, void *data, void *source);
-  // The windows a drag looks at, in order (visible palettes, document windows, the client); without a
-  // provider only the window under the point is asked.
+  // The windows a drag looks at, in order (the application gives GetAppDragWindows); without a provider
+  // only the window under the point is asked.
   using DragWindowsProvider = int (*)(HWND *out, int max);
   static void SetDragWindowsProvider(DragWindowsProvider provider);
 
@@ -138,6 +154,8 @@ class CBaseWindow : public UCWWindowImplT<UCWindow>, public CAppCommand, public 
   virtual void OnCreated();
   virtual void OnDestroy();
   virtual void OnPaint();
+  // Non-zero when the window erased its background itself.
+  virtual int OnEraseBkgnd(HDC dc);
   virtual int OnLButtonDown(POINT pt, int doubleClick);
   virtual int OnLButtonUp(POINT pt);
   virtual int OnRButtonDown(POINT pt, int doubleClick);
@@ -149,6 +167,8 @@ class CBaseWindow : public UCWWindowImplT<UCWindow>, public CAppCommand, public 
   virtual void OnSize(int width, int height);
   virtual void OnKeyDown(int key, int flags);
   virtual void OnKeyUp(int key, int flags);
+  virtual void OnPadmoteStick(UINT msg, WPARAM wParam, LPARAM lParam);
+  virtual void OnPadmoteButtons(UINT msg, WPARAM wParam, LPARAM lParam);
   virtual void OnShowWindow(int show);
   // Id 0 is the window's own bar.
   virtual void OnScroll(int id, int delta, int kind);
@@ -156,6 +176,9 @@ class CBaseWindow : public UCWWindowImplT<UCWindow>, public CAppCommand, public 
   virtual int OnMouseWheel(POINT pt, int notches, int control, int shift, int alt, int vertical);
 
  protected:
+  // Every message the routing does not know; non-zero when handled, with the result set. Unhandled ones
+  // go to the window class's default.
+  virtual int DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result);
   // The routing itself; ProcessWindowMessage runs it inside the catch that shows an error's alert.
   BOOL RouteMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result);
   // The first attached, visible control containing the point, or -1.

@@ -116,3 +116,9 @@ CDocWindow *GetDocWindowFromHandle(HWND hwnd);
 // The first page window in z-order with a page document and a shown page view, or none.
 CPageWindow *GetActivePageWindow();
 CPageWindow *GetNextPageWindow(CPageWindow *window);
+
+// The windows an in-process drag looks at in the application, in order: its palettes in z-order, its
+// document windows from the front, the assistant's tab view, the document client.
+int GetAppDragWindows(HWND *out, int max);
+// The child windows of the assistant's selected tab view; none until the assistant gives them.
+void SetTabViewWindows(CBaseWindow::DragWindowsProvider provider);
