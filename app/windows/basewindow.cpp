@@ -61,6 +61,10 @@ void CBaseWindow::Create(HWND parent, const RECT *rect) {
 
 void CBaseWindow::OnCreated() {}
 
+void CBaseWindow::MoveToRect(const RECT &rect) {
+  MoveWindow(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0);
+}
+
 void CBaseWindow::AddControl(CBaseControl *control) {
   if (control) m_controls.Add(control);
 }
@@ -125,6 +129,12 @@ int CBaseWindow::IsCaptured(CBaseControl *control) const {
 
 void CBaseWindow::SetToolHint(int id, const char *text, const RECT *rect, int flags) {
   if (m_toolHints) m_toolHints->SetHint(id, text, rect, flags);
+}
+
+void CBaseWindow::SetToolHint(int id, UINT textId, const RECT *rect, int flags) {
+  UCString text;
+  text.LoadStringA(textId);
+  SetToolHint(id, text, rect, flags);
 }
 
 void CBaseWindow::RemoveToolHint(int id) {
@@ -259,6 +269,12 @@ CStatic *CBaseWindow::AddStatic(int id, int x, int y, int width, int height, con
   c->SetText(text ? text : "", 0);
   AddControl(c);
   return c;
+}
+
+CStatic *CBaseWindow::AddStaticText(int id, int x, int y, int width, int height, UINT textId) {
+  UCString text;
+  text.LoadStringA(textId);
+  return AddStatic(id, x, y, width, height, text);
 }
 
 CBaseControl *CBaseWindow::FindControl(int id) const {

@@ -44,6 +44,8 @@ class CBaseWindow : public UCWWindowImplT<UCWindow>, public CAppCommand, public 
   static void SetMessageLoop(UCWMessageLoop *loop);
   static UCWMessageLoop *GetMessageLoop();
 
+  // Through MoveWindow, so that a move lock holds it back as well.
+  virtual void MoveToRect(const RECT &rect);
   // Makes the window through CreateWindowHandle; the last error is raised when that fails.
   virtual void Create(HWND parent, const RECT *rect);
   // The four characters of the window's kind (0 none) and its name.
@@ -107,6 +109,8 @@ class CBaseWindow : public UCWWindowImplT<UCWindow>, public CAppCommand, public 
   CSliderButton *AddSliderButton(int id, int x, int y, int width, int height, UINT tipId);
   CSeparator *AddSeparator(int id, int x, int y, int width, int height, int vertical);
   CStatic *AddStatic(int id, int x, int y, int width, int height, const char *text);
+  // The text from the UI string table.
+  CStatic *AddStaticText(int id, int x, int y, int width, int height, UINT textId);
 
   // By id; unknown ids find none and change nothing.
   CBaseControl *FindControl(int id) const;
@@ -134,6 +138,8 @@ class CBaseWindow : public UCWWindowImplT<UCWindow>, public CAppCommand, public 
   int GetHoverIndex() const { return m_hoverIndex; }
 
   void SetToolHint(int id, const char *text, const RECT *rect, int flags);
+  // The text from the UI string table.
+  void SetToolHint(int id, UINT textId, const RECT *rect, int flags);
   void RemoveToolHint(int id);
   UCWToolHintContainer *GetToolHints() const { return m_toolHints; }
 

@@ -435,7 +435,10 @@ TEST(BaseWindow, ButtonMakersCheckedStateAndDeletingEveryControl) {
   CSliderButton *slider = host.AddSliderButton(4, 40, 10, 12, 24, 0);
   EXPECT_EQ(host.FindControl(4), slider);
   EXPECT_TRUE(slider->GetToolTipText().IsEmpty());
-  host.AddStatic(5, 0, 40, 50, 16, "x");
+  CStatic *label = host.AddStaticText(5, 0, 40, 50, 16, 49001);
+  EXPECT_STREQ(static_cast<const char *>(label->GetText()), "Pen");
+  host.SetToolHint(8, 49001u, &face, 0);
+  EXPECT_EQ(host.GetToolHints()->GetHintCount(), 2);  // the button's and this one
 
   host.SetControlCheck(3, 1, 0);
   EXPECT_EQ(button->IsChecked(), 1);

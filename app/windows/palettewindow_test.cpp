@@ -43,10 +43,12 @@ TEST(PaletteWindow, PlacementRoundTripsAndAShadedPaletteSavesItsFullRect) {
 
   const RECT r{40, 50, 240, 350};
   palette.Create(nullptr, &r);
+  const int frame = 300 - clientOf(palette).cy;
   palette.SetPlacement(CPaletteWindow::_PLACEMENT{1, 1, 40, 50, 240, 350});
   RECT now;
   GetWindowRect(palette, &now);
-  EXPECT_LT(now.bottom - now.top, 300);  // only the frame and caption
+  EXPECT_EQ(now.bottom - now.top, frame);  // only the frame and caption
+  EXPECT_EQ(now.right - now.left, 200);
   palette.SavePlacementTo(root);
 
   palette.GetCurrentPlacement(p);
