@@ -44,10 +44,6 @@ class CBaseWindow : public UCWWindowImplT<UCWindow>, public CAppCommand, public 
   static void SetMessageLoop(UCWMessageLoop *loop);
   static UCWMessageLoop *GetMessageLoop();
 
-  // Through MoveWindow, so that a move lock holds it back as well.
-  virtual void MoveToRect(const RECT &rect);
-  // Makes the window through CreateWindowHandle; the last error is raised when that fails.
-  virtual void Create(HWND parent, const RECT *rect);
   // The four characters of the window's kind (0 none) and its name.
   uint32_t GetKind() const { return m_kind; }
   void SetKind(uint32_t kind) { m_kind = kind; }
@@ -64,43 +60,6 @@ class CBaseWindow : public UCWWindowImplT<UCWindow>, public CAppCommand, public 
   void DeleteAllControls();
   int GetControlCount() const { return m_controls.GetSize(); }
   CBaseControl *GetControl(int index) const { return m_controls[index]; }
-
-  // Destroys the window and answers 1, or 0 when closing was refused; the owner deletes the object.
-  virtual int Close();
-  virtual void ResetControls();
-  // Hint 0 or with bit 0 set: every attached, visible control rebuilds itself.
-  virtual void Update(int hint, void *param);
-  virtual int OnControlNotify(CBaseControl *control, int sent, int code, CONTROLNOTIFY *record);
-
-  // A "SCROLLBAR" child with the id, destroyed with the window: kind 0 horizontal, 1 vertical, 2 size grip.
-  HWND CreateScrollBar(const RECT &rect, int id, int kind);
-
-  // What a scroll message says: the change of position and its kind.
-  enum { kScrollTop = 0, kScrollBottom, kScrollLineUp, kScrollLineDown, kScrollPageUp, kScrollPageDown,
-         kScrollTrack, kScrollEnd };
-  struct ScrollStep {
-    int32_t delta;
-    int32_t kind;
-  };
-  // -1 kind when the code is none of the scroll codes.
-  static ScrollStep ScrollStepOf(int code, const SCROLLINFO &info);
-
-  // The window takes the child over: it goes with this window.
-  void AddChildWindow(CBaseWindow *window);
-  // Without repainting: the caller lays out several and repaints once.
-  void MoveChildWindow(CBaseWindow *window, const RECT &rect);
-  int GetChildWindowCount() const { return m_children.GetSize(); }
-  CBaseWindow *GetChildWindow(int index) const { return m_children[index]; }
-  // Passed on to every child window.
-  virtual void OnActivate(int active);
-
-  // A window handles no command and no event unless it says so.
-  int GetCommandState(int) override { return APPCMD_NOTHANDLED; }
-  int DoCommand(int) override { return 0; }
-  void OnEvent(int, intptr_t, void *) override {}
-
-  // Only the page and story views take the horizontal wheel; other windows leave it to the default.
-  void SetHorizontalWheel(int on) { m_horizontalWheel = on ? 1 : 0; }
 
   // Made, added and answered; the window owns them. A tip id of 0 gives no tip; others come from the UI
   // string table.
@@ -120,6 +79,29 @@ class CBaseWindow : public UCWWindowImplT<UCWindow>, public CAppCommand, public 
   void SetControlCheck(int id, int checked, int redraw);
   void MoveControl(int id, int x, int y, int redraw);
   void SetControlRect(int id, const RECT &rect, int redraw);
+
+  // The window takes the child over: it goes with this window.
+  void AddChildWindow(CBaseWindow *window);
+  // Without repainting: the caller lays out several and repaints once.
+  void MoveChildWindow(CBaseWindow *window, const RECT &rect);
+  int GetChildWindowCount() const { return m_children.GetSize(); }
+  CBaseWindow *GetChildWindow(int index) const { return m_children[index]; }
+
+  // A "SCROLLBAR" child with the id, destroyed with the window: kind 0 horizontal, 1 vertical, 2 size grip.
+  HWND CreateScrollBar(const RECT &rect, int id, int kind);
+
+  // What a scroll message says: the change of position and its kind.
+  enum { kScrollTop = 0, kScrollBottom, kScrollLineUp, kScrollLineDown, kScrollPageUp, kScrollPageDown,
+         kScrollTrack, kScrollEnd };
+  struct ScrollStep {
+    int32_t delta;
+    int32_t kind;
+  };
+  // -1 kind when the code is none of the scroll codes.
+  static ScrollStep ScrollStepOf(int code, const SCROLLINFO &info);
+
+  // Only the page and story views take the horizontal wheel; other windows leave it to the default.
+  void SetHorizontalWheel(int on) { m_horizontalWheel = on ? 1 : 0; }
 
   // The id the window was made with, which it tells its parent in its commands.
   void SetWindowID(int id) { m_windowId = id; }
@@ -143,49 +125,85 @@ class CBaseWindow : public UCWWindowImplT<UCWindow>, public CAppCommand, public 
   void RemoveToolHint(int id);
   UCWToolHintContainer *GetToolHints() const { return m_toolHints; }
 
-  // Offers an in-process drag to the window under the screen point that accepts it; answers its answer,
-  // 0 when none takes it. Waiting paints are dispatched afterwards.
-  virtual int SendDragEvent(int kind, POINT screen, int dropped, void *data, void *source);
   // The windows a drag looks at, in order (the application gives GetAppDragWindows); without a provider
   // only the window under the point is asked.
   using DragWindowsProvider = int (*)(HWND *out, int max);
   static void SetDragWindowsProvider(DragWindowsProvider provider);
 
-  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
+  // A window handles no command and no event unless it says so.
+  int GetCommandState(int) override { return APPCMD_NOTHANDLED; }
+  int DoCommand(int) override { return 0; }
+  void OnEvent(int, intptr_t, void *) override {}
+
+  // The virtual operations, in the order every window family keeps.
+  // Through MoveWindow, so that a move lock holds it back as well.
+  virtual void MoveToRect(const RECT &rect);
+  // Makes the window through CreateWindowHandle; the last error is raised when that fails.
+  virtual void Create(HWND parent, const RECT *rect);
+  virtual void ResetControls();
+  // Hint 0 or with bit 0 set: every attached, visible control rebuilds itself.
+  virtual void Update(int hint, void *param);
+  // Destroys the window and answers 1, or 0 when closing was refused; the owner deletes the object.
+  virtual int Close();
 
  protected:
-  // The handle itself; non-zero when made. By default a visible child of the parent at the rectangle.
-  virtual int CreateWindowHandle(HWND parent, const RECT *rect);
   // The last step of Create, once the controls are built.
   virtual void OnCreated();
-  virtual void OnDestroy();
+
+ public:
+  // Offers an in-process drag to the window under the screen point that accepts it; answers its answer,
+  // 0 when none takes it. Waiting paints are dispatched afterwards.
+  virtual int SendDragEvent(int kind, POINT screen, int dropped, void *data, void *source);
+
+ protected:
   virtual void OnPaint();
   // Non-zero when the window erased its background itself.
   virtual int OnEraseBkgnd(HDC dc);
+  // The client size the user drags to; a window that keeps to sizes of its own changes it.
+  virtual void OnSizing(SIZE &client, int edge);
+  virtual void OnSize(int width, int height);
+  // Id 0 is the window's own bar.
+  virtual void OnScroll(int id, int delta, int kind);
   virtual int OnLButtonDown(POINT pt, int doubleClick);
   virtual int OnLButtonUp(POINT pt);
   virtual int OnRButtonDown(POINT pt, int doubleClick);
   virtual int OnRButtonUp(POINT pt);
   virtual void OnMouseMove(POINT pt);
   virtual void OnMouseLeave();
-  // The client size the user drags to; a window that keeps to sizes of its own changes it.
-  virtual void OnSizing(SIZE &client, int edge);
-  virtual void OnSize(int width, int height);
+
+ public:
+  virtual int OnMouseWheel(POINT pt, int notches, int control, int shift, int alt, int vertical);
+
+ protected:
   virtual void OnKeyDown(int key, int flags);
   virtual void OnKeyUp(int key, int flags);
   virtual void OnPadmoteStick(UINT msg, WPARAM wParam, LPARAM lParam);
   virtual void OnPadmoteButtons(UINT msg, WPARAM wParam, LPARAM lParam);
   virtual void OnShowWindow(int show);
-  // Id 0 is the window's own bar.
-  virtual void OnScroll(int id, int delta, int kind);
+
  public:
-  virtual int OnMouseWheel(POINT pt, int notches, int control, int shift, int alt, int vertical);
+  // Passed on to every child window.
+  virtual void OnActivate(int active);
+
+ protected:
+  virtual void OnDestroy();
+
+ public:
+  virtual int OnControlNotify(CBaseControl *control, int sent, int code, CONTROLNOTIFY *record);
 
  protected:
   // Every message the routing does not know; non-zero when handled, with the result set. Unhandled ones
   // go to the window class's default.
   virtual int DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result);
-  // The routing itself; ProcessWindowMessage runs it inside the catch that shows an error's alert.
+
+ public:
+  // The routing, inside the catch that shows an error's alert.
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
+
+ protected:
+  // The handle itself; non-zero when made. By default a visible child of the parent at the rectangle.
+  virtual int CreateWindowHandle(HWND parent, const RECT *rect);
+
   BOOL RouteMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result);
   // The first attached, visible control containing the point, or -1.
   int HitControl(POINT pt) const;
