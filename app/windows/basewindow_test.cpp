@@ -16,6 +16,13 @@
 
 namespace {
 
+QvProbe *addProbe(QvTestHost &host, std::vector<std::string> &log, const char *name, int id, RECT rect) {
+  auto *p = new QvProbe(log, name);
+  p->Create(&host, id, rect);
+  host.AddControl(p);
+  return p;
+}
+
 struct Scrolled {
   int id, delta, kind;
 };
@@ -147,9 +154,7 @@ TEST(BaseWindow, ControlsByIdAndUnknownIdsChangeNothing) {
   QvTestHost host;
   const RECT r{0, 0, 200, 100};
   host.Create(nullptr, &r);
-  auto *a = new QvProbe(log, "a");
-  a->Create(&host, 4, RECT{0, 0, 20, 20});
-  host.AddControl(a);
+  QvProbe *a = addProbe(host, log, "a", 4, RECT{0, 0, 20, 20});
   EXPECT_EQ(host.FindControl(4), a);
   EXPECT_EQ(host.FindControl(5), nullptr);
   host.EnableControl(4, 0, 0);
@@ -371,7 +376,7 @@ TEST(BaseWindow, ChildWindowsHearActivationAndGoWithTheirParent) {
     nested->Create(*first, &cr);
     first->AddChildWindow(nested);
     host.AddChildWindow(first);
-    host.AddControl(new QvProbe(log, "probe"));
+    addProbe(host, log, "probe", 1, RECT{0, 0, 10, 10});
     ASSERT_EQ(host.GetChildWindowCount(), 1);
     EXPECT_EQ(host.GetChildWindow(0), first);
 
@@ -447,9 +452,7 @@ TEST(BaseWindow, ButtonMakersCheckedStateAndDeletingEveryControl) {
   host.SetControlCheck(5, 1, 0);  // no button: nothing happens
   host.SetControlCheck(99, 1, 0);
 
-  auto *probe = new QvProbe(log, "probe");
-  probe->Create(&host, 6, RECT{100, 0, 120, 20});
-  host.AddControl(probe);
+  addProbe(host, log, "probe", 6, RECT{100, 0, 120, 20});
   SendMessageA(host, WM_MOUSEMOVE, 0, MAKELPARAM(110, 10));
   EXPECT_EQ(host.GetHoverIndex(), 3);
   log.clear();
@@ -465,15 +468,9 @@ TEST(BaseWindow, HiddenAndUnattachedControlsNeitherPaintNorTakeClicks) {
   QvTestHost host;
   const RECT r{0, 0, 200, 100};
   host.Create(nullptr, &r);
-  auto add = [&](const char *name, int id) {
-    auto *p = new QvProbe(log, name);
-    p->Create(&host, id, RECT{10, 10, 60, 60});
-    host.AddControl(p);
-    return p;
-  };
-  add("hidden", 1)->Show(0, 0);
-  add("unattached", 0);
-  add("shown", 3);
+  addProbe(host, log, "hidden", 1, RECT{10, 10, 60, 60})->Show(0, 0);
+  addProbe(host, log, "unattached", 0, RECT{10, 10, 60, 60});
+  addProbe(host, log, "shown", 3, RECT{10, 10, 60, 60});
   UpdateWindow(host);
   log.clear();
   InvalidateRect(host, nullptr, TRUE);
@@ -495,10 +492,8 @@ class ChildWheel : public WheelHost {
   }
 
  protected:
-  int CreateWindowHandle(HWND parent, const RECT *rect) override {
-    return UCWWindowImplT<UCWindow>::Create(parent, WS_CHILD | WS_VISIBLE, 0, 0, "", rect->left, rect->top,
-                                            rect->right - rect->left, rect->bottom - rect->top);
-  }
+  // A child of the host, as every base window is by default.
+  int CreateWindowHandle(HWND parent, const RECT *rect) override { return CBaseWindow::CreateWindowHandle(parent, rect); }
 };
 
 TEST(BaseWindow, TheWheelGoesToTheChildWindowUnderTheCursorFirst) {
@@ -506,9 +501,7 @@ TEST(BaseWindow, TheWheelGoesToTheChildWindowUnderTheCursorFirst) {
   QvTestHost host;
   const RECT r{0, 0, 200, 100};
   host.Create(nullptr, &r);
-  auto *probe = new QvProbe(log, "probe");
-  probe->Create(&host, 1, RECT{0, 0, 200, 100});
-  host.AddControl(probe);
+  addProbe(host, log, "probe", 1, RECT{0, 0, 200, 100});
   auto *child = new ChildWheel;
   const RECT cr{100, 20, 180, 80};
   child->Create(host, &cr);
