@@ -1,6 +1,7 @@
-// The window base of palettes, panes and document windows as far as windowless controls rely on it: the
-// host owns an ordered list of controls, paints them, routes the mouse to them, keeps their tool hints
-// and hands their notifications to one handler.
+// The base of almost every window of the program: it owns windowless controls and child windows, paints
+// the controls, routes the mouse to them, keeps their tool hints, turns their notifications and the
+// scroll bars into one set of handlers, and answers commands and events. Drags between the windows go
+// through it too.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-// Document windows as far as the application object needs them: a kind, a created flag, a close query and
-// a window-list id; the page window opens a page file into its own page document and shows it as a
-// document window of the main frame, titled with the document's name.
+// Document windows: a kind, a close query with a preset and a last answer, a window-list id and the
+// document operations that the page window carries out. The page window here opens a page file into its
+// own page document and shows it as a document window of the main frame, titled with the document's name.
 #pragma once
 
 #include <cstdint>

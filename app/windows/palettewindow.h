@@ -1,6 +1,5 @@
-// The palette window base as the application manages it: a kind, a placement of visibility, roll-up
-// state and window rectangle, a placement of its own in the settings, a wanted client size and the
-// roll-up toggle. The palettes' own window base takes this one's place.
+// The base of the palettes: a kind and a name, a placement of visibility, roll-up state and window
+// rectangle kept in the settings under the name, settings of its own, a wanted client size and rolling up.
 #pragma once
 
 #include <cstdint>
