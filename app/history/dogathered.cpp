@@ -1,0 +1,5 @@
+#include "app/history/doitem.h"
+
+class QVLayer;
+
+CDoItem *DoRecordGathered(CPageDocHandler *, QVLayer *, const UCRect &, int) { return nullptr; }
