@@ -4,6 +4,7 @@
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/toolmanager.h"
+#include "app/shell/userenvironment.h"
 #include "app/windows/palettewindow.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvfolderlayer.h"
@@ -77,4 +78,21 @@ int DoRefreshRulerImage(QVLayer *layer) {
   if (!rulers) return 0;
   rulers->RefreshRulerImage();
   return 1;
+}
+
+// ---- until the page document handler and the page view arrive
+
+CDoManager *DoOwnerHistory(CPageDocHandler *) { return nullptr; }
+UCVOffscreen *DoOwnerBackupImage(CPageDocHandler *) { return nullptr; }
+QVLayer *DoOwnerBackupLayerOf(CPageDocHandler *) { return nullptr; }
+void DoOwnerBackupUpdate(CPageDocHandler *, QVLayer *, const UCRect &) {}
+QVVectorV4Layer *DoOwnerBackupVector(CPageDocHandler *) { return nullptr; }
+CPageView *DoOwnerCloseFrameFolderWindows(CPageDocHandler *, QVLayer *, CPageView *view) { return view; }
+CPageDocHandler *DoViewOwner(CPageView *) { return nullptr; }
+HWND DoViewWindow(CPageView *) { return nullptr; }
+UCRect DoViewSelectionLayerRect(CPageView *, QVLayer *layer) { return UCRect(0, 0, layer->GetWidth(), layer->GetHeight()); }
+
+void DoTemporaryFolder(UCFilePath &out) {
+  CBaseApp *app = GetApp();
+  if (CUserEnvironment *env = app ? app->GetUserEnvironment() : nullptr) out = env->GetTempFolder();
 }

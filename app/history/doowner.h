@@ -5,11 +5,13 @@
 #include <cstdint>
 
 class CPageDocHandler;
+class CDoManager;
 class CPageView;
 class QVLayer;
 class QVLayerArray;
 class QVPageDocument;
 class UCRect;
+class UCFilePath;
 
 QVPageDocument *DoOwnerPage(CPageDocHandler *owner);
 QVLayerArray *DoOwnerLayers(CPageDocHandler *owner);
@@ -37,3 +39,27 @@ void DoRefreshFolderPreview(QVLayer *layer);
 void DoRefreshFrameFolder(QVLayerArray *layers, QVLayer *layer);
 // 0 when the layer bears no rulers.
 int DoRefreshRulerImage(QVLayer *layer);
+
+class QVVectorV4Layer;
+class UCVOffscreen;
+#include "platform/ulw/ulwtypes.h"
+
+// The handler's copy of the current raster layer (null when it holds none) and its update.
+UCVOffscreen *DoOwnerBackupImage(CPageDocHandler *owner);
+QVLayer *DoOwnerBackupLayerOf(CPageDocHandler *owner);
+void DoOwnerBackupUpdate(CPageDocHandler *owner, QVLayer *layer, const UCRect &rect);
+// The handler's copy of the current vector layer.
+QVVectorV4Layer *DoOwnerBackupVector(CPageDocHandler *owner);
+// Closes the page windows whose view edits the frame folder (after telling the user) and answers the
+// view that stays in charge of the step.
+CPageView *DoOwnerCloseFrameFolderWindows(CPageDocHandler *owner, QVLayer *layer, CPageView *view);
+
+// What the records need of a page view.
+CPageDocHandler *DoViewOwner(CPageView *view);
+HWND DoViewWindow(CPageView *view);
+// The selection's bounds on the layer, or the whole layer without a selection.
+UCRect DoViewSelectionLayerRect(CPageView *view, QVLayer *layer);
+
+// The user environment's temporary folder, where deleted layers wait.
+void DoTemporaryFolder(UCFilePath &out);
+CDoManager *DoOwnerHistory(CPageDocHandler *owner);
