@@ -1,5 +1,7 @@
 #include "app/history/doowner.h"
 
+#include "app/history/standin3dlt.h"
+
 #include "app/shell/appcolorset.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
@@ -96,3 +98,4 @@ void DoTemporaryFolder(UCFilePath &out) {
   CBaseApp *app = GetApp();
   if (CUserEnvironment *env = app ? app->GetUserEnvironment() : nullptr) out = env->GetTempFolder();
 }
+C3DLTControl *DoView3DLTControl(CPageView *) { return nullptr; }
