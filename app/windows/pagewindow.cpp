@@ -54,6 +54,8 @@ CPageDocHandler *CPageWindow::CreatePageDocHandler() { return new CPageDocHandle
 
 QVPageDocument *CPageWindow::CreatePageDocument() { return new QVPageDocument; }
 
+CPageEditView *CPageWindow::CreatePageView() { return new CPageEditView; }
+
 CDocumentHandler *CPageWindow::GetDocumentHandler() const { return m_pageHandler; }
 
 QVPageDocument *CPageWindow::GetPageDocument() const {
@@ -110,7 +112,7 @@ int CPageWindow::ShowPage(CPageDocHandler *handler) {
   SetPageDocHandler(handler);
   if (!IsValid()) Create(ucwGetClientWnd(), nullptr);
   if (!m_pageView) {
-    m_pageView = new CPageEditView;
+    m_pageView = CreatePageView();
     AddChildWindow(m_pageView);
   }
   m_pageView->SetDocHandler(handler, m_hWnd);

@@ -22,6 +22,8 @@ class CPageWindow : public CDocWindow {
   // The two factories of what the window shows: a handler holding one reference, an empty page.
   virtual CPageDocHandler *CreatePageDocHandler();
   virtual QVPageDocument *CreatePageDocument();
+  // The view the window shows its page in.
+  virtual CPageEditView *CreatePageView();
 
   // 1 opened; the page is read aside first, so a failure leaves the window as it was and passes the
   // error on.
