@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,6 +81,29 @@ NEWPAGEINFO smallPage() {
   return info;
 }
 
+// The test's home changes the process's folders; they are put back once it is gone.
+class FoldersKept {
+ public:
+  FoldersKept() {
+    for (const char *name : kNames) {
+      const char *v = std::getenv(name);
+      m_values.emplace_back(v != nullptr, v ? v : "");
+    }
+  }
+  ~FoldersKept() {
+    for (size_t i = 0; i < m_values.size(); ++i) {
+      if (m_values[i].first)
+        setenv(kNames[i], m_values[i].second.c_str(), 1);
+      else
+        unsetenv(kNames[i]);
+    }
+  }
+
+ private:
+  static constexpr const char *kNames[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TMPDIR"};
+  std::vector<std::pair<bool, std::string>> m_values;
+};
+
 class PageWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -133,6 +157,7 @@ class PageWindowTest : public ::testing::Test {
     return page.GetLayerCount();
   }
 
+  FoldersKept kept;
   ShellHome home;
   Recorder events;
 };
