@@ -9,6 +9,7 @@
 
 #include "app/shell/testsupport/apphost.h"
 #include "app/view/pageeditview.h"
+#include "app/windows/pagedlgdata.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/palettewindow.h"
 #include "core/documents/qvpagedocument.h"
@@ -308,6 +309,20 @@ TEST_F(PageWindowTest, SaveAsTakesThePathOfTheFileDialog) {
     ASSERT_GT(env->GetRecentPathCount(), 0);
     EXPECT_STREQ(env->GetRecentPath(0), path.c_str());
     EXPECT_EQ(events.Of(12), (std::vector<Event>{{12, 0, w->GetPageDocHandler()}}));
+    w->DeleteWindow();
+  });
+}
+
+TEST_F(PageWindowTest, ANewPageWithoutADescriptionTakesTheRememberedOne) {
+  Run([&](HostApp &) {
+    CPageDlgData remembered;
+    remembered.info = smallPage();
+    remembered.info.pageInfo.SetPageSize(UCLength(240, 0, 600), UCLength(120, 0, 600));
+    remembered.Save();
+    auto *w = new CountingWindow;
+    ASSERT_EQ(w->New(nullptr), 1);
+    EXPECT_EQ(w->GetPageDocument()->GetWidthAsPixel(), 240);
+    EXPECT_EQ(w->GetPageDocument()->GetHeightAsPixel(), 120);
     w->DeleteWindow();
   });
 }
