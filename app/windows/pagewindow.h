@@ -71,6 +71,7 @@ class CPageWindow : public CDocWindow {
   void OnSize(int width, int height) override;
   void OnDestroy() override;
   void Unbind();
+  void ShowAndActivate();
 
   CPageDocHandler *m_pageHandler = nullptr;
   CPageEditView *m_pageView = nullptr;

@@ -296,6 +296,17 @@ TEST_F(PageWindowTest, SaveAsTakesThePathOfTheFileDialog) {
     EXPECT_EQ(w->Save(0), 2);  // a new page asks for its path
     EXPECT_TRUE(w->GetPageDocument()->IsNewDocument());
 
+    // A document path longer than 200 characters is refused.
+    const std::string deep = home.Tmp() + "/" + std::string(210 - home.Tmp().size(), 'n') + ".qpg";
+    winDriverOnDialog(QV_FILEDIALOG_TEMPLATE, [&](HWND d) {
+      SetDlgItemTextA(d, edt1, deep.c_str());
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    winDriverClearMessageBoxes();
+    EXPECT_EQ(w->Save(1), 2);
+    EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
+    EXPECT_TRUE(w->GetPageDocument()->IsNewDocument());
+
     const std::string path = home.Tmp() + "/saved.qpg";
     winDriverOnDialog(QV_FILEDIALOG_TEMPLATE, [&](HWND d) {
       SetDlgItemTextA(d, edt1, path.c_str());
