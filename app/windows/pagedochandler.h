@@ -59,6 +59,7 @@ class CPageDocHandler : public CDocumentHandler {
   void SetStoryDocHandler(CStoryDocHandler *story) { m_storyHandler = story; }
   // 0 none; 1 an editing mode in which most page commands are off and in-program drops are refused.
   int GetEditMode() const { return m_editMode; }
+  void SetEditMode(int mode) { m_editMode = mode; }
   // The editing mode's layer, none without a mode.
   QVLayer *GetEditModeLayer(int flag) const;
 
