@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/materials/browseitem.h"
+#include "app/tools/tool.h"
 #include "app/view/testsupport/pageviewtest.h"
 #include "core/documents/qvprintsettings.h"
 #include "core/layers/qvbitmaplayer.h"
@@ -210,6 +211,17 @@ TEST(PageViewLayers, SelectedRunAndKeptStatus) {
   EXPECT_EQ(v.KeepLayerStatus(nullptr), 1);
   t.handler->SetEditMode(0);
   EXPECT_EQ(v.KeepLayerStatus(nullptr), 0);
+}
+
+TEST(PageViewLayers, CoreHearsOfToolsThatChangeItsDrawing) {
+  TestPageView v;
+  CTool select(QVTOOL_SELECT_OBJECT, 0), pen(0x50454E20u, 0), move(QVTOOL_MOVE_LAYER, 0);
+  EXPECT_EQ(v.SyncCoreTool(&select), 1);
+  EXPECT_EQ(v.GetCurrentTool(), QVTOOL_SELECT_OBJECT);
+  EXPECT_EQ(v.SyncCoreTool(&select), 0);
+  EXPECT_EQ(v.SyncCoreTool(&pen), 1);  // leaving the object selection
+  EXPECT_EQ(v.SyncCoreTool(&move), 1);
+  EXPECT_EQ(v.SyncCoreTool(nullptr), 0);
 }
 
 TEST(PageViewLayers, PrintSettingsFallBackToThePage) {
