@@ -156,6 +156,12 @@ UCRect DoViewSelectionLayerRect(CPageView *, QVLayer *layer) { return UCRect(0, 
 
 void DoTemporaryFolder(UCFilePath &out) {
   CBaseApp *app = GetApp();
-  if (CUserEnvironment *env = app ? app->GetUserEnvironment() : nullptr) out = env->GetTempFolder();
+  if (CUserEnvironment *env = app ? app->GetUserEnvironment() : nullptr) {
+    out = env->GetTempFolder();
+    if (!out.IsEmpty()) return;
+  }
+  char buffer[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, buffer);
+  out = UCFilePath(buffer);
 }
 C3DLTControl *DoView3DLTControl(CPageView *) { return nullptr; }
