@@ -302,3 +302,11 @@ void CDoManager::OnEvent(int type, intptr_t, void *) {
 }
 
 void CDoManager::UpdateHistoryPalette(int hint) { DoUpdatePalette(kHistoryPalette, hint); }
+
+int DoHandleHistoryTimer(CDoManager *history, HWND window, unsigned id) {
+  if (id != DOMANAGER_GATHER_TIMER && id != DOMANAGER_TRACKING_TIMER) return 0;
+  KillTimer(window, id);
+  // The stroke-correction manager takes the view over at 16009 once that tool exists.
+  if (id == DOMANAGER_GATHER_TIMER && history) history->FlushDelayed();
+  return 1;
+}

@@ -21,6 +21,12 @@ inline constexpr unsigned DOMANAGER_TRACKING_TIMER = 16009;
 // Reported record memory the history keeps at most (the newest entry always stays).
 inline constexpr uint64_t DOMANAGER_MEMORY_BUDGET = 0x10000000;
 
+class CDoManager;
+
+// For the page view's timer handler: the gathering timer kills itself and flushes, the stroke-correction
+// timer kills itself. 1 when the id was one of them.
+int DoHandleHistoryTimer(CDoManager *history, HWND window, unsigned id);
+
 class CDoManager : public CEventHandler {
  public:
   struct _DOITEMENTRY {

@@ -11,6 +11,7 @@
 #include "app/windows/pagewindow.h"
 #include "app/windows/palettewindow.h"
 #include "app/view/pageeditview.h"
+#include "app/view/pageview.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreencache.h"
 #include "core/layers/qvvectorv4layer.h"
@@ -150,8 +151,8 @@ QVVectorV4Layer *DoOwnerBackupVector(CPageDocHandler *owner) {
 }
 
 CPageView *DoOwnerCloseFrameFolderWindows(CPageDocHandler *, QVLayer *, CPageView *view) { return view; }
-CPageDocHandler *DoViewOwner(CPageView *) { return nullptr; }
-HWND DoViewWindow(CPageView *) { return nullptr; }
+CPageDocHandler *DoViewOwner(CPageView *view) { return view ? view->GetDocHandler() : nullptr; }
+HWND DoViewWindow(CPageView *view) { return view ? static_cast<HWND>(*view) : nullptr; }
 UCRect DoViewSelectionLayerRect(CPageView *, QVLayer *layer) { return UCRect(0, 0, layer->GetWidth(), layer->GetHeight()); }
 
 void DoTemporaryFolder(UCFilePath &out) {
