@@ -23,6 +23,9 @@ inline constexpr uint64_t DOMANAGER_MEMORY_BUDGET = 0x10000000;
 
 class CDoManager;
 
+// The update code the page's views get after a step; wholeView 1 when the code is for the whole view.
+int32_t UndoReportUpdateCode(const UNDO_REPORT &report, int strokesSelected, int &wholeView);
+
 // For the page view's timer handler: the gathering timer kills itself and flushes, the stroke-correction
 // timer kills itself. 1 when the id was one of them.
 int DoHandleHistoryTimer(CDoManager *history, HWND window, unsigned id);
