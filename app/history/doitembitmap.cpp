@@ -141,7 +141,8 @@ void CDoItemBitmapLayer::Apply(UNDO_REPORT &report, _AREASTATE &state) {
   if (layerImage && state.image) {
     layerImage->Copy(target.left, target.top, state.rect.Width(), state.rect.Height(), state.image, state.rect.left,
                      state.rect.top, 1);
-    if (CurrentLayerOf(m_owner) == m_bitmap) DoOwnerBackupLayer(m_owner, m_bitmap, 1);
+    // Only the rectangle changed, so a backup that holds the layer need not be taken whole again.
+    if (CurrentLayerOf(m_owner) == m_bitmap) DoOwnerRefreshBackup(m_owner, m_bitmap, target);
   }
   m_bitmap->SetExtentOff(state.extent);
   UCRect page;

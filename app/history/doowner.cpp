@@ -146,6 +146,20 @@ void DoOwnerBackupUpdate(CPageDocHandler *owner, QVLayer *layer, const UCRect &r
   if (owner) owner->GetLayerBackup()->UpdateRect(layer, rect);
 }
 
+void DoOwnerRefreshBackup(CPageDocHandler *owner, QVLayer *layer, const UCRect &rect) {
+  if (!owner) return;
+  CBitmapLayerBackup *backup = owner->GetLayerBackup();
+  UCVOffscreen *saved = DoOwnerBackupImage(owner);
+  UCVOffscreen *image = layer->GetOffscreenImage();
+  const UCPoint offset = layer->GetRealOffset();
+  const POINT at = backup->GetOffset();
+  if (backup->GetLayer() == layer && saved && image && saved->GetWidth() == image->GetWidth() &&
+      saved->GetHeight() == image->GetHeight() && at.x == offset.x && at.y == offset.y &&
+      backup->UpdateRect(layer, rect))
+    return;
+  owner->BackupLayer(layer, 1);
+}
+
 QVVectorV4Layer *DoOwnerBackupVector(CPageDocHandler *owner) {
   return owner ? dynamic_cast<QVVectorV4Layer *>(owner->GetBackupVectorLayer()) : nullptr;
 }
