@@ -4,6 +4,7 @@
 
 #include "app/history/domanager.h"
 #include "app/history/doowner.h"
+#include "app/history/dorecordarea.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -180,34 +181,11 @@ uint64_t CDoItemBitmapLayer::GetUsedMemory(int flag) {
 }
 
 void CDoItemBitmapLayer::Record(CPageView *view, QVLayer *layer, const UCRect &rect, int stringId) {
-  CPageDocHandler *owner = DoViewOwner(view);
-  CDoManager *history = DoOwnerHistory(owner);
-  auto *record = new CDoItemBitmapLayer(owner, layer);
-  try {
-    record->SetNameById(stringId);
-    if (!history || !record->RecordArea(rect)) {
-      delete record;
-      return;
-    }
-    CDoItem *adding = record;
-    record = nullptr;
-    history->AddItem(adding);
-    layer->PushModify();
-  } catch (...) {
-    delete record;
-    throw;
-  }
+  DoRecordArea<CDoItemBitmapLayer>(view, layer, rect, stringId);
 }
 
 void CDoItemBitmapLayer::RecordInto(CDoItemMulti *group, QVLayer *layer, const UCRect &rect) {
-  if (rect.IsRectEmpty()) return;
-  auto *record = new CDoItemBitmapLayer(group->GetOwner(), layer);
-  if (!record->RecordArea(rect)) {
-    delete record;
-    return;
-  }
-  group->AddChild(record);
-  layer->PushModify();
+  DoRecordAreaInto<CDoItemBitmapLayer>(group, layer, rect);
 }
 
 void CDoItemBitmapLayer::RecordSelection(CPageView *view, QVLayer *layer, int stringId) {
