@@ -179,4 +179,6 @@ void DoTemporaryFolder(UCFilePath &out) {
   GetTempPathA(MAX_PATH, buffer);
   out = UCFilePath(buffer);
 }
-C3DLTControl *DoView3DLTControl(CPageView *) { return nullptr; }
+C3DLTControl *DoView3DLTControl(CPageView *view) {
+  return view ? dynamic_cast<C3DLTControl *>(view->GetControlLayer(PAGEVIEW_CONTROL_BITMAP)) : nullptr;
+}
