@@ -41,6 +41,8 @@ class CToolManager {
   void SelectTool(CTool *tool);
   // The selected tool of the current group, or none.
   CTool *GetCurrentTool() const;
+  // The tool that takes all input while set; the tool framework sets it.
+  CTool *GetForcedTool() const { return nullptr; }
 
  private:
   std::vector<std::unique_ptr<CToolGroup>> m_groups;

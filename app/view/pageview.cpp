@@ -22,24 +22,39 @@ int ScrollBarHeight() {
   return height;
 }
 
-// The extent's top-left corner, and its size, of the four corners of (w, h) under the matrix.
+// Starts the bounds with the first point and stretches them to the others; right and bottom hold the
+// extreme points themselves.
+void Stretch(UCRect &r, int first, int32_t x, int32_t y) {
+  if (first) {
+    r.SetRect(x, y, x, y);
+    return;
+  }
+  r.left = std::min(r.left, x);
+  r.top = std::min(r.top, y);
+  r.right = std::max(r.right, x);
+  r.bottom = std::max(r.bottom, y);
+}
+
+// The bounds of the four corners of (w, h) under the matrix.
 void ExtentOf(const int32_t m[4], int w, int h, UCRect &out) {
   const int64_t xs[4] = {0, w, w, 0}, ys[4] = {0, 0, h, h};
-  for (int i = 0; i < 4; ++i) {
-    const int32_t x = static_cast<int32_t>((m[0] * xs[i] + m[2] * ys[i]) >> 12);
-    const int32_t y = static_cast<int32_t>((m[1] * xs[i] + m[3] * ys[i]) >> 12);
-    if (i == 0) {
-      out.SetRect(x, y, x, y);
-    } else {
-      out.left = std::min(out.left, x);
-      out.top = std::min(out.top, y);
-      out.right = std::max(out.right, x);
-      out.bottom = std::max(out.bottom, y);
-    }
-  }
+  for (int i = 0; i < 4; ++i)
+    Stretch(out, i == 0, static_cast<int32_t>((m[0] * xs[i] + m[2] * ys[i]) >> 12),
+            static_cast<int32_t>((m[1] * xs[i] + m[3] * ys[i]) >> 12));
 }
 
 int32_t Trunc(double v) { return static_cast<int32_t>(v); }
+
+// The smallest rectangle holding the four corners of r, each converted.
+template <class Convert>
+void CornerBounds(UCRect &out, const UCRect &r, Convert convert) {
+  const UCPoint corners[4] = {{r.left, r.top}, {r.right, r.top}, {r.left, r.bottom}, {r.right, r.bottom}};
+  for (int i = 0; i < 4; ++i) {
+    UCPoint p;
+    convert(p, corners[i].x, corners[i].y);
+    Stretch(out, i == 0, p.x, p.y);
+  }
+}
 
 constexpr int32_t kDefaultZoomList[PAGEVIEW_ZOOM_STEPS] = {32768, 16384, 8192, 6144, 4096, 2730, 2048,
                                                            1365,  1024,  512,  256,  128,  64,   32};
@@ -333,13 +348,7 @@ void CPageView::PageToCanvasBounds(UCRect &out, const UCRect &r) {
     PageToCanvasRect(out, r);
     return;
   }
-  const UCPoint corners[4] = {{r.left, r.top}, {r.right, r.top}, {r.left, r.bottom}, {r.right, r.bottom}};
-  for (int i = 0; i < 4; ++i) {
-    UCPoint p;
-    PageToCanvas(p, corners[i].x, corners[i].y);
-    if (i == 0) out.SetRect(p.x, p.y, p.x, p.y);
-    else out.UnionPoint(p);
-  }
+  CornerBounds(out, r, [this](UCPoint &p, int x, int y) { PageToCanvas(p, x, y); });
 }
 
 void CPageView::AppendPageToCanvas(UCMatrix2D &m) {
@@ -379,13 +388,7 @@ void CPageView::WindowToPageBounds(UCRect &out, const UCRect &r) {
     WindowToPageRect(out, r);
     return;
   }
-  const UCPoint corners[4] = {{r.left, r.top}, {r.right, r.top}, {r.left, r.bottom}, {r.right, r.bottom}};
-  for (int i = 0; i < 4; ++i) {
-    UCPoint p;
-    WindowToPagePoint(p, corners[i].x, corners[i].y);
-    if (i == 0) out.SetRect(p.x, p.y, p.x, p.y);
-    else out.UnionPoint(p);
-  }
+  CornerBounds(out, r, [this](UCPoint &p, int x, int y) { WindowToPagePoint(p, x, y); });
 }
 
 void CPageView::PageToWindowPointD(UCPointD &out, double x, double y) {
@@ -412,13 +415,7 @@ void CPageView::PageToWindowBounds(UCRect &out, const UCRect &r) {
     PageToWindowRect(out, r);
     return;
   }
-  const UCPoint corners[4] = {{r.left, r.top}, {r.right, r.top}, {r.left, r.bottom}, {r.right, r.bottom}};
-  for (int i = 0; i < 4; ++i) {
-    UCPoint p;
-    PageToWindowPoint(p, corners[i].x, corners[i].y);
-    if (i == 0) out.SetRect(p.x, p.y, p.x, p.y);
-    else out.UnionPoint(p);
-  }
+  CornerBounds(out, r, [this](UCPoint &p, int x, int y) { PageToWindowPoint(p, x, y); });
 }
 
 void CPageView::MultiplyPageToWindow(UCMatrix2D &m) {

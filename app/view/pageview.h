@@ -252,6 +252,8 @@ class CPageView : public CBaseWindow, public QVPageView {
   int GetUniqueLayerName(UCString &name);
   int KeepLayerStatus(QVLayer *layer);
   void UpdateToolState(QVLayer *layer);
+  // Tells the core the tool's id; 0 while a tool is forced, else 1 when the core took a change.
+  int SyncCoreTool(CTool *tool);
   QVLayer *GetPreviewLayer();
   int GetPrintSettings(QVPrintSettings &out);
   QVPageDocument *SetPrintSettings(const QVPrintSettings &settings);

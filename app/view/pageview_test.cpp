@@ -83,6 +83,15 @@ TEST(PageViewGeometry, RotationMatrixRoundTripsAndPointsLeftOfThePage) {
   EXPECT_EQ(b.y, a.y + 10);  // right on the page is down on screen
   EXPECT_EQ(v.GetExtentSize().cx, 400);
   EXPECT_EQ(v.GetExtentSize().cy, 300);
+  // Bounds of a turned rectangle hold all four corners; back on the page they give the rectangle.
+  UCRect w, back, plain;
+  v.PageToWindowBounds(w, UCRect(10, 20, 110, 70));
+  v.PageToWindowRect(plain, UCRect(10, 20, 110, 70));
+  EXPECT_EQ(w.Width(), 50) << w.left << " " << w.top << " " << w.right << " " << w.bottom;
+  EXPECT_EQ(w.Height(), 100);
+  EXPECT_LT(plain.right, plain.left);  // the plain corners cross over
+  v.WindowToPageBounds(back, w);
+  EXPECT_EQ(back, UCRect(10, 20, 110, 70)) << back.left << " " << back.top << " " << back.right << " " << back.bottom;
 
   v.SetRotationValue(0);
   v.SetScaleValue(4096);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "app/canvas/bitmapcontrol.h"
@@ -10,7 +11,6 @@
 #include "app/shell/baseapp.h"
 #include "app/view/pageview.h"
 #include "app/windows/pagedochandler.h"
-#include "common/base/ucexception.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvfolderlayer.h"
@@ -63,6 +63,10 @@ void CPageView::BuildDisplayLayerArray(QVLayerArray &dst, QVLayerArray &page, in
   const int cropMarksOn = doc && doc->GetPageInfo()->IsEnableDimension();
   QVLayer *current = nullptr;
   std::vector<QVLayer *> information;
+  // Met from the top, each shown layer goes below those before it; gathered top first and put into
+  // the list once at the end, so a rebuild stays linear in the page's layers.
+  std::vector<QVLayer *> shownTopFirst;
+  shownTopFirst.reserve(static_cast<size_t>(page.GetCount()) + 2);
 
   for (int i = page.GetCount() - 1; i >= 0; --i) {
     QVLayer *l = page.GetLayer(i);
@@ -111,13 +115,13 @@ void CPageView::BuildDisplayLayerArray(QVLayerArray &dst, QVLayerArray &page, in
       for (int k = 0; k < moveIds.GetSize(); ++k) {
         if (moveIds[k] != l->GetLayerID()) continue;
         moveCopies[k]->SetTransparency(l->GetTransparency());
-        dst.SimpleInsert(moveCopies[k], 0);
+        shownTopFirst.push_back(moveCopies[k]);
         break;
       }
       if (l == pageCurrent) {
         if (preview) {
           preview->SetPaletteIndent(l->GetPaletteIndent());
-          dst.SimpleInsert(preview, 0);
+          shownTopFirst.push_back(preview);
         }
         current = l;
       }
@@ -128,10 +132,10 @@ void CPageView::BuildDisplayLayerArray(QVLayerArray &dst, QVLayerArray &page, in
       } else {
         l->SetRenderSettings(l->IsColorize(), l->GetMainColor(), l->GetSubColor(), shown);
       }
-      if (l->IsEssentialVisibility() == 1 || IsShownEvenHidden(l)) dst.SimpleInsert(l, 0);
-    } catch (const UCException &) {
+      if (l->IsEssentialVisibility() == 1 || IsShownEvenHidden(l)) shownTopFirst.push_back(l);
+    } catch (const std::bad_alloc &) {
       // A layer that could not take its copy or preview is shown all the same.
-      if (!dst.IsContainLayer(l)) dst.SimpleInsert(l, 0);
+      if (shownTopFirst.empty() || shownTopFirst.back() != l) shownTopFirst.push_back(l);
     }
 
     // A closed folder drawn from its preview stands for its members.
@@ -141,6 +145,7 @@ void CPageView::BuildDisplayLayerArray(QVLayerArray &dst, QVLayerArray &page, in
       skipMembers();
   }
 
+  for (auto it = shownTopFirst.rbegin(); it != shownTopFirst.rend(); ++it) dst.SimpleInsert(*it, -1);
   for (QVLayer *text : information) {
     if (text == pageCurrent && preview) {
       preview->SetPaletteIndent(text->GetPaletteIndent());

@@ -232,6 +232,13 @@ void CPageView::UpdateToolState(QVLayer *layer) {
   tool->SetContext(main ? main->m_dummyLayerManager : nullptr, this, layer, GetSelectArea(), 0);
 }
 
+int CPageView::SyncCoreTool(CTool *tool) {
+  CBaseApp *app = GetApp();
+  CToolManager *tools = app ? app->GetToolManager() : nullptr;
+  if (!tool || (tools && tools->GetForcedTool())) return 0;
+  return SetCurrentTool(tool->GetKindInfo().toolId);
+}
+
 QVLayer *CPageView::GetPreviewLayer() { return docHandler ? docHandler->GetPreviewLayer() : nullptr; }
 
 // Frame folders keep no print settings of their own yet, so every target prints with the page's.

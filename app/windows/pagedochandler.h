@@ -59,6 +59,7 @@ class CPageDocHandler : public CDocumentHandler {
   void SetStoryDocHandler(CStoryDocHandler *story) { m_storyHandler = story; }
   // 0 none; 1 an editing mode in which most page commands are off and in-program drops are refused.
   int GetEditMode() const { return m_editMode; }
+  void SetEditMode(int mode) { m_editMode = mode; }
   // The editing mode's layer, none without a mode.
   QVLayer *GetEditModeLayer(int flag) const;
 
@@ -103,7 +104,7 @@ class CPageDocHandler : public CDocumentHandler {
   // Saves the page document to the path.
   int Save(const UCFilePath &path);
 
-  // ---- answered by the operations' own issues; until then nothing is running or pending
+  // ---- nothing of these runs or is pending yet: the operations behind them come later
 
   // The running free or mesh transform.
   CTransform *GetTransform() const { return nullptr; }

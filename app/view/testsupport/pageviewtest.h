@@ -12,6 +12,9 @@ class TestPageView : public CPageView {
  public:
   void GetWndClassName(UCString &name) override { name = "QvTestPageView"; }
   int updates = 0;
+  void SetTextArea(int on) { showTextArea = on; }
+  void SetFrameArea(int on) { showFrameArea = on; }
+  void SetNavigator(int on) { isNavigator = on; }
   void Update(int code, void *rect) override {
     ++updates;
     CPageView::Update(code, rect);
