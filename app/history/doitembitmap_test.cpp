@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/history/testsupport/historypage.h"
+#include "app/view/pageview.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlpimodule.h"
 
@@ -200,6 +201,33 @@ TEST(BitmapUndo, ThePlugInRecordPutsTheAttachedModuleBack) {
   layer->SetLPIFilter(&module);
   untouched.Undo(report);
   EXPECT_EQ(layer->GetLPIModule(), &module);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BitmapUndo, TheOneCallFormsRecordIntoTheViewsPage) {
+  HistoryPage p;
+  QVLayer *layer = p.Add(QVKIND_RASTER_V3, 8);
+  p.Edit(layer);
+  CPageView view;
+  view.SetDocHandler(&p.handler);
+  Paint(layer->GetOffscreenImage(), UCRect(0, 0, 8, 8), 3);
+  const int modified = layer->GetModifyCount();
+  CDoItemBitmapLayer::Record(&view, layer, UCRect(0, 0, 8, 8), 5001);
+  ASSERT_EQ(p.history.GetCount(), 1);
+  EXPECT_EQ(layer->GetModifyCount(), modified + 1);
+  CDoItemBitmapLayer::RecordSelection(&view, layer, 5001);  // nothing selected: the whole layer
+  ASSERT_EQ(p.history.GetCount(), 2);
+  EXPECT_EQ(static_cast<CDoItemBitmapLayer *>(p.history.GetItem(1))->GetBefore().rect, UCRect(0, 0, 300, 300));
+  CDoItemBitmapLayer::RecordDelayed(&view, layer, UCRect(0, 0, 4, 4), 5001);
+  EXPECT_TRUE(p.history.HasPendingChange());
+  CDoItemMulti group(&p.handler);
+  CDoItemBitmapLayer::RecordInto(&group, layer, UCRect());
+  CDoItemBitmapLayer::RecordInto(&group, layer, UCRect(0, 0, 4, 4));
+  EXPECT_EQ(group.GetChildCount(), 1);
+  view.DetachDocHandler();
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ struct AppPage {
   QVLayer *Add(const char *name) { return qvAddLayer(*page, QVKIND_RASTER_V3, 8, name); }
   CPageDocHandler handler;
   QVPageDocument *page;
-  CDoManager history{&handler};
+  CDoManager &history = *handler.GetDoManager();
 };
 
 // The page view's window as far as the history's timers go.
@@ -129,6 +129,7 @@ TEST_F(HistoryInApp, StepsUpdateThePalettesTheirFlagsName) {
     CDoManager h(nullptr);
     auto *record = new LogItem(nullptr, "a");
     record->flags = UNDO_LAYER_LIST | UNDO_LAYER_PROPERTY;
+    ClearHints();
     h.AddItem(record);
     EXPECT_EQ(Hints(kHistory), (std::vector<int>{1}));
     ClearHints();

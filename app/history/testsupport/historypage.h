@@ -33,7 +33,7 @@ struct HistoryPage {
   QVTestMain main;
   CPageDocHandler handler;
   QVPageDocument *page = nullptr;
-  CDoManager history{&handler};
+  CDoManager &history = *handler.GetDoManager();
 };
 
 // Every pixel of an image, row by row.
