@@ -10,6 +10,9 @@
 #include "app/history/testsupport/logitem.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/toolmanager.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagedlgdata.h"
+#include "app/windows/pagewindow.h"
 #include "app/windows/palettewindow.h"
 #include "common/resource/ucstringresource.h"
 #include "platform/win/windriver.h"
@@ -63,6 +66,24 @@ struct TimerWindow {
   }
   ~TimerWindow() { DestroyWindow(hwnd); }
   HWND hwnd;
+};
+
+// A page window whose view notes its updates.
+class RecordingView : public CPageEditView {
+ public:
+  void Update(int hint, void *param) override {
+    got.push_back({hint, param != nullptr});
+    CPageEditView::Update(hint, param);
+  }
+  std::vector<std::pair<int, bool>> got;  // code, with an area
+};
+
+class RecordingWindow : public CPageWindowObject {
+ public:
+  RecordingView *View() const { return static_cast<RecordingView *>(GetPageView()); }
+
+ protected:
+  CPageEditView *CreatePageView() override { return new RecordingView; }
 };
 
 void Pass(DWORD ms) {
@@ -159,6 +180,49 @@ TEST_F(HistoryInApp, AJumpOverFiveRecordsRendersOnce) {
     // The page's views and the layer palette hear of the new content once.
     EXPECT_EQ(Hints(kLayers), (std::vector<int>{0x20000}));
     EXPECT_EQ(Hints(kHistory), (std::vector<int>{1}));
+  });
+}
+
+TEST_F(HistoryInApp, TheReportFlagsReachThePagesViews) {
+  using Got = std::vector<std::pair<int, bool>>;
+  struct Case {
+    uint32_t flags;
+    UCRect rect;
+    Got got;  // after the update every view of the page takes when a step ends
+  } cases[] = {
+      {0, {}, {}},
+      {UNDO_RECT_CONTENT, {1, 2, 30, 40}, {{0x20000, true}}},
+      {UNDO_RECT_CONTENT, {}, {{0x20000, false}}},
+      {UNDO_LAYER_DISPLAY | UNDO_PAGE_CONTENT, {1, 2, 30, 40}, {{0x30000, false}}},
+      {UNDO_RESET_VIEWS, {}, {{0x30000, false}}},
+  };
+  Run([&](HostApp &) {
+    auto *w = new RecordingWindow;
+    NEWPAGEINFO info;
+    info.pageInfo.SetBaseResolution(600);
+    info.pageInfo.SetUnit(0);
+    info.pageInfo.SetPageSize(UCLength(300, 0, 600), UCLength(200, 0, 600));
+    ASSERT_EQ(w->New(&info), 1);
+    CDoManager *history = w->GetPageDocHandler()->GetDoManager();
+    for (const Case &c : cases) {
+      // A record whose step asks for these refreshes.
+      struct Step : CDoItem {
+        Step(CPageDocHandler *owner, const Case &c) : CDoItem(owner), c(c) {}
+        void Undo(UNDO_REPORT &report) override {
+          report.flags |= c.flags;
+          report.AddRect(c.rect);
+        }
+        const Case &c;
+      };
+      history->AddItem(new Step(w->GetPageDocHandler(), c));
+      w->View()->got.clear();
+      history->Undo(nullptr, 1);
+      Got expected{{0, false}};
+      expected.insert(expected.end(), c.got.begin(), c.got.end());
+      EXPECT_EQ(w->View()->got, expected) << std::hex << c.flags;
+    }
+    w->PresetCloseAnswer(0);
+    delete w;
   });
 }
 
