@@ -9,6 +9,7 @@
 #include "app/history/testsupport/historypage.h"
 #include "app/history/standin3dlt.h"
 #include "app/view/pageview.h"
+#include "core/layers/qvbitmapfolderlayer.h"
 #include "core/layers/qvfolderlayer.h"
 
 namespace {
@@ -203,6 +204,31 @@ TEST(LayerListUndo, TheLayoutCreateRecordPutsThePreviewIdBack) {
   record.Redo(report);
   EXPECT_TRUE(p.Layers()->IsContainLayer(preview));
   EXPECT_TRUE(folder->Get3DLTLayerInfo().GetPreviewLayerID() == preview->GetAliasID());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LayerListUndo, AReorderSetsTheLayerizeRulerAndClosesTheFolder) {
+  HistoryPage p;
+  QVLayer *vector = p.Add(QVKIND_VECTOR_V4, 32, "V");
+  ASSERT_TRUE(vector->IsBitmapFolderLayer());
+  auto *folder = static_cast<QVBitmapFolderLayer *>(vector);
+  folder->FolderOpen(0);
+  CDoItemLayerOrder::Values ids, indents, rulers;
+  CDoItemLayerOrder::CollectLayerOrder(p.Layers(), 1, ids, indents, rulers);
+  EXPECT_EQ(rulers.GetAt(0), 0);
+  CDoItemLayerOrder record(&p.handler);
+  record.SetBefore(ids, indents, rulers);
+  rulers[0] = 1;
+  record.SetAfter(ids, indents, rulers);
+  UNDO_REPORT report;
+  record.Redo(report);
+  EXPECT_EQ(folder->GetLayerizeRuler(), 1);
+  EXPECT_FALSE(folder->IsOpen());
+  record.Undo(report);
+  EXPECT_EQ(folder->GetLayerizeRuler(), 0);
 }
 
 }  // namespace
