@@ -1,6 +1,6 @@
 #include "app/history/doitembitmap.h"
 #include "app/history/doitemvector.h"
-#include "app/history/dorecordarea.h"
+#include "app/history/dorecordarea_p.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvvectorv4layer.h"
 

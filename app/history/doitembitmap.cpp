@@ -3,8 +3,8 @@
 #include <cassert>
 
 #include "app/history/domanager.h"
-#include "app/history/doowner.h"
-#include "app/history/dorecordarea.h"
+#include "app/history/doowner_p.h"
+#include "app/history/dorecordarea_p.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/history/domanager.h"
-#include "app/history/doowner.h"
+#include "app/history/doowner_p.h"
 #include "app/history/standin3dlt.h"
 #include "common/path/ucfilepath.h"
 #include "core/documents/qvpagedocument.h"

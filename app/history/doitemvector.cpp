@@ -3,8 +3,8 @@
 #include <cassert>
 
 #include "app/history/domanager.h"
-#include "app/history/doowner.h"
-#include "app/history/dorecordarea.h"
+#include "app/history/doowner_p.h"
+#include "app/history/dorecordarea_p.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvvectorv4layer.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/history/domanager.h"
-#include "app/history/doowner.h"
+#include "app/history/doowner_p.h"
 
 // The record of an edit inside rect, named by stringId (0: unnamed); null when it recorded nothing.
 template <class Record, class Layer>
