@@ -109,13 +109,17 @@ int32_t CDoItemVector::SaveAllStrokes() {
 }
 
 int32_t CDoItemVector::RecordArea(const UCRect &rect) {
-  if (!m_vector) return 0;
-  m_area = UCRect(rect.left * 16 - 16, rect.top * 16 - 16, (rect.right + 1) * 16, (rect.bottom + 1) * 16);
   try {
-    SaveBefore();
+    return RecordAreaChecked(rect);
   } catch (...) {
     return 0;
   }
+}
+
+int32_t CDoItemVector::RecordAreaChecked(const UCRect &rect) {
+  if (!m_vector) return 0;
+  m_area = UCRect(rect.left * 16 - 16, rect.top * 16 - 16, (rect.right + 1) * 16, (rect.bottom + 1) * 16);
+  SaveBefore();
   assert(DoVectorBackupMatchesLayer(m_owner, m_vector, *this));
   return 1;
 }

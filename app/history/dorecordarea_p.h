@@ -5,12 +5,13 @@
 #include "app/history/doowner_p.h"
 
 // The record of an edit inside rect, named by stringId (0: unnamed); null when it recorded nothing.
+// Checked, an error while recording passes on instead of answering null.
 template <class Record, class Layer>
-Record *DoMakeAreaRecord(CPageDocHandler *owner, Layer *layer, const UCRect &rect, int stringId) {
+Record *DoMakeAreaRecord(CPageDocHandler *owner, Layer *layer, const UCRect &rect, int stringId, bool checked = false) {
   auto *record = new Record(owner, layer);
   try {
     if (stringId) record->SetNameById(stringId);
-    if (record->RecordArea(rect)) return record;
+    if (checked ? record->RecordAreaChecked(rect) : record->RecordArea(rect)) return record;
   } catch (...) {
     delete record;
     throw;
