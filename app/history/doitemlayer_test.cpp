@@ -11,6 +11,7 @@
 #include "app/view/pageview.h"
 #include "core/layers/qvbitmapfolderlayer.h"
 #include "core/layers/qvfolderlayer.h"
+#include "platform/ulw/ulmem.h"
 
 namespace {
 
@@ -235,6 +236,30 @@ TEST(LayerListUndo, AReorderSetsTheLayerizeRulerAndClosesTheFolder) {
   EXPECT_FALSE(folder->IsOpen());
   record.Undo(report);
   EXPECT_EQ(folder->GetLayerizeRuler(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LayerListUndo, AReorderThatFailsKeepsTheOldOrder) {
+  HistoryPage p;
+  p.Add(QVKIND_RASTER_V3, 8, "A");
+  p.Add(QVKIND_RASTER_V3, 8, "B");
+  CDoItemLayerOrder record(&p.handler);
+  record.CaptureBefore(p.Layers());
+  CDoItemLayerOrder::Values ids, indents, rulers;
+  CDoItemLayerOrder::CollectLayerOrder(p.Layers(), 0, ids, indents, rulers);
+  std::swap(ids[0], ids[1]);
+  record.SetAfter(ids, indents, rulers);
+  UNDO_REPORT report;
+  ulSetAllocFailureCountdownForTest(0);
+  EXPECT_ANY_THROW(record.Redo(report));
+  ulSetAllocFailureCountdownForTest(-1);
+  EXPECT_EQ(Order(p.Layers()), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(report.flags, 0u);
+  record.Redo(report);
+  EXPECT_EQ(Order(p.Layers()), (std::vector<std::string>{"B", "A"}));
 }
 
 }  // namespace
