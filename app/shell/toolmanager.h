@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/tools/specialop.h"
+
 // What a tool is: its family, its own id, its name and the name of its class.
 struct TOOLDESCRIPTOR {
   uint32_t kind;  // 0: a tool of no family
@@ -42,6 +44,13 @@ class CTool {
   TOOLDESCRIPTOR m_descriptor{0, 0, "", ""};
 };
 
+// The hidden Ctrl+Alt brush-size tool: kept apart from the groups, never shown in the tool palette.
+class CSpecialTool : public CTool {
+ public:
+  CSpecialTool() : CTool(0x53504543u /* 'SPEC' */, 0, 0, true) {}
+  CSpecialOp op;
+};
+
 class CToolGroup {
  public:
   void AddTool(CTool *tool) { m_tools.emplace_back(tool); }
@@ -74,9 +83,11 @@ class CToolManager {
   void SelectTool(CTool *tool);
   // The selected tool of the current group, or none.
   CTool *GetCurrentTool() const;
+  CSpecialTool &GetSpecialTool() { return m_specialTool; }
 
  private:
   std::vector<std::unique_ptr<CToolGroup>> m_groups;
   std::vector<int> m_breaks;
   int m_currentGroup = -1;
+  CSpecialTool m_specialTool;
 };
