@@ -5,7 +5,7 @@
 #include "app/commands/hiddenmenus.h"
 #include "app/shell/appmenumap.h"
 #include "app/shell/baseapp.h"
-#include "app/windows/docwindow.h"
+#include "app/windows/pagewindow.h"
 
 CCommandBase::CCommandBase(int32_t commandId) : id(commandId) {}
 

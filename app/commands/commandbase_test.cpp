@@ -10,7 +10,7 @@
 #include "app/commands/testsupport/commandtestapp.h"
 #include "app/commands/testsupport/testcommanddata.h"
 #include "app/shell/appmenumap.h"
-#include "app/windows/docwindow.h"
+#include "app/windows/pagewindow.h"
 #include "common/length/uclength.h"
 #include "common/resource/ucstringresource.h"
 
@@ -153,10 +153,13 @@ TEST(CommandBase, ACommandWithoutARecordRecordsItsIdAlone) {
   EXPECT_EQ(dialog.NeedsDialog(nullptr), 1) << "follows HasDialog";
 }
 
-// A page window that belongs to a story when told so.
+// A page window that belongs to a story when told so; the story is never looked into.
 class StoryPageWindow : public CPageWindow {
  public:
-  void *GetStoryDocHandler() const override { return story ? const_cast<StoryPageWindow *>(this) : nullptr; }
+  CStoryDocHandler *GetStoryDocHandler() const override {
+    static char tag;
+    return story ? reinterpret_cast<CStoryDocHandler *>(&tag) : nullptr;
+  }
   int story = 0;
 };
 

@@ -3,16 +3,49 @@
 #include "app/commands/commanddata.h"
 #include "app/commands/commandfactory.h"
 #include "app/commands/hiddenmenus.h"
+#include "app/history/domanager.h"
 #include "app/shell/appmenumap.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/toolmanager.h"
+#include "app/windows/pagedochandler.h"
+#include "app/windows/pagewindow.h"
 
-CCommandTable::CCommandTable() {
+namespace {
+
+void abortSpecialOperation() {
+  CBaseApp *app = GetApp();
+  CToolManager *tools = app ? app->GetToolManager() : nullptr;
+  if (!tools) return;
+  CSpecialOp &op = tools->GetSpecialTool().op;
+  if (op.mode != 0) op.Abort();
+}
+
+// Commits the page's pending float-moves and tells everyone the page changed, pending or not.
+void commitFloatMoves(CPageWindow *window) {
+  CPageDocHandler *handler = window->GetPageDocHandler();
+  if (!handler) return;
+  // The edit view is not a page view of its own yet; the commit takes none.
+  handler->CommitFloatMove(nullptr);
+  handler->FireChangedEvent();
+}
+
+// Edits gathered on a timer become their own history item before the command records anything.
+void flushGathered(CPageWindow *window) {
+  CPageDocHandler *handler = window->GetPageDocHandler();
+  if (CDoManager *history = handler ? handler->GetDoManager() : nullptr) history->FlushDelayed();
+}
+
+}  // namespace
+
+CCommandTable::CCommandTable() : factory(CreateCommand) {
   CAppMenuMap mainMenu;
   Build(mainMenu);
 }
 
-CCommandTable::CCommandTable(const CMenuMap &mainMenu) { Build(mainMenu); }
+CCommandTable::CCommandTable(const CMenuMap &mainMenu, CommandFactory create)
+    : factory(create ? create : CreateCommand) {
+  Build(mainMenu);
+}
 
 CCommandTable::~CCommandTable() { commands.AllDelete(); }
 
@@ -38,7 +71,7 @@ void CCommandTable::AddMenuCommands(const CMenuItem *node) {
     const CMenuItem *child = node->GetChild(i);
     if (child->GetKind() == CMenuItem::COMMAND) {
       if (FindCommand(child->GetCommandId())) continue;
-      if (CCommandBase *command = CreateCommand(child->GetCommandId())) {
+      if (CCommandBase *command = factory(child->GetCommandId())) {
         try {
           commands.Add(command);
         } catch (...) {
@@ -69,13 +102,17 @@ int CCommandTable::GetState(const COMMAND_CONTEXT &context, int id, intptr_t &st
 }
 
 int CCommandTable::Execute(const COMMAND_CONTEXT &context, int id) {
-  if (CBaseApp *app = GetApp())
-    if (CToolManager *tools = app->GetToolManager()) {
-      CSpecialOp &op = tools->GetSpecialTool().op;
-      if (op.mode != 0) op.Abort();
-    }
+  abortSpecialOperation();
   CCommandBase *command = FindCommand(id);
-  if (!command) return APPCMD_NOTHANDLED;
+  if (!command) {
+    // Undo and redo are the application's, but a pending move must be part of the history first.
+    if ((id == 40100 || id == 40101) && context.pageWindow) commitFloatMoves(context.pageWindow);
+    return APPCMD_NOTHANDLED;
+  }
+  if (context.pageWindow) {
+    if (command->commitFirst == 1) commitFloatMoves(context.pageWindow);
+    flushGathered(context.pageWindow);
+  }
   return command->Execute(&context);
 }
 

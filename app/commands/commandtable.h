@@ -10,12 +10,14 @@
 class CMenuItem;
 class CMenuMap;
 
+using CommandFactory = CCommandBase *(*)(int32_t id);
+
 class CCommandTable {
  public:
   // From the main menu and the five hidden trees, in that order.
   CCommandTable();
-  // The same with another main menu (tests).
-  explicit CCommandTable(const CMenuMap &mainMenu);
+  // The same with another main menu and factory (tests).
+  explicit CCommandTable(const CMenuMap &mainMenu, CommandFactory create = nullptr);
   CCommandTable(const CCommandTable &) = delete;
   CCommandTable &operator=(const CCommandTable &) = delete;
   // Virtual only so that tests can stand in for the table.
@@ -49,6 +51,7 @@ class CCommandTable {
  private:
   void Build(const CMenuMap &mainMenu);
 
+  CommandFactory factory;
   UCTPtrArray<CCommandBase *> commands;
   int32_t isReplaying = 0;
   int32_t isRecording = 0;

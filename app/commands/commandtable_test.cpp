@@ -9,6 +9,8 @@
 #include "app/commands/commandfactory.h"
 #include "app/commands/testsupport/commandtestapp.h"
 #include "app/shell/appmenumap.h"
+#include "app/windows/pagedochandler.h"
+#include "app/windows/pagewindow.h"
 
 namespace {
 
@@ -113,6 +115,71 @@ TEST(CommandTable, StatesAndResults) {
     EXPECT_EQ(state, c.state) << c.id;
     EXPECT_EQ(table.Execute(context, c.id), c.result) << c.id;
   }
+}
+
+// Commands that log into the application's event list when they run (-1 for 40102, -2 for 40103,
+// whose commitFirst is 0) and tell whether the special operation was still running.
+CommandTestApp *logApp = nullptr;
+
+class LoggingCommand : public CCommandBase {
+ public:
+  explicit LoggingCommand(int32_t id) : CCommandBase(id) { commitFirst = id == 40103 ? 0 : 1; }
+  int32_t Execute(const COMMAND_CONTEXT *) override {
+    logApp->events.push_back(id == 40103 ? -2 : -1);
+    if (logApp->Tools().GetSpecialTool().op.mode != 0) logApp->events.push_back(-99);
+    return COMMAND_DONE;
+  }
+};
+
+CCommandBase *createLogging(int32_t id) { return id == 40102 || id == 40103 ? new LoggingCommand(id) : nullptr; }
+
+class EditMenu : public CFixedMenuMap {
+ public:
+  EditMenu() {
+    m_root = new CMenuItem;
+    CMenuItem *edit = m_root->AddItem(CMenuItem::SUBMENU, nullptr, 0, 30100);
+    for (int32_t id : {40100, 40101, 40102, 40103}) edit->AddItem(CMenuItem::COMMAND, edit, id, 30000, 0, 0, "");
+  }
+};
+
+TEST(CommandTable, ExecuteEndsTheSpecialOperationAndSettlesThePageFirst) {
+  struct Case {
+    const char *what;
+    int id;
+    bool page;
+    int result;
+    std::vector<int> log;
+  };
+  const Case cases[] = {
+      {"commit first, with a page", 40102, true, COMMAND_DONE, {26, -1}},
+      {"commit first, without a page", 40102, false, COMMAND_DONE, {-1}},
+      {"no commit first", 40103, true, COMMAND_DONE, {-2}},
+      {"undo with a page", 40100, true, 4, {26}},
+      {"redo with a page", 40101, true, 4, {26}},
+      {"undo without a page", 40100, false, 4, {}},
+      {"an id without a command", 40583, true, 4, {}},
+  };
+  EditMenu menu;
+  CCommandTable table(menu, createLogging);
+  EXPECT_EQ(table.GetCommandCount(), 2);
+  CommandTestApp app;
+  logApp = &app;
+  app.Run([&](CommandTestApp &a) {
+    CPageWindow window;
+    auto *handler = new CPageDocHandler;
+    window.SetPageDocHandler(handler);
+    handler->Release();
+    for (const Case &c : cases) {
+      a.events.clear();
+      CSpecialOp &op = a.Tools().GetSpecialTool().op;
+      op.mode = 1;
+      const COMMAND_CONTEXT context{&table, nullptr, c.page ? &window : nullptr, c.page ? &window : nullptr};
+      EXPECT_EQ(table.Execute(context, c.id), c.result) << c.what;
+      EXPECT_EQ(a.events, c.log) << c.what;
+      EXPECT_EQ(op.mode, 0) << c.what << ": the special operation still runs";
+    }
+  });
+  logApp = nullptr;
 }
 
 }  // namespace
