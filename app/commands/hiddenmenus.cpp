@@ -1,6 +1,8 @@
 // Each tree is a table of rows in menu order: a row of level 1 lies in the submenu opened last.
 #include "app/commands/hiddenmenus.h"
 
+#include <memory>
+
 namespace {
 
 struct HiddenRow {
@@ -88,40 +90,27 @@ const HiddenRow kDummyRows[] = {
 // As in the main menu: the status text goes in the item's tip slot, the tool tip in the reason slot, and
 // nodes on the root keep no parent.
 template <int N>
-void build(CMenuItem *root, const HiddenRow (&rows)[N]) {
+CMenuItem *build(const HiddenRow (&rows)[N]) {
+  auto root = std::make_unique<CMenuItem>();
   CMenuItem *open = nullptr;
   for (const HiddenRow &r : rows) {
-    CMenuItem *holder = r.level == 0 ? root : open;
+    CMenuItem *holder = r.level == 0 ? root.get() : open;
     CMenuItem *parent = r.level == 0 ? nullptr : holder;
     const int32_t kind = r.kind == 'C' ? CMenuItem::COMMAND : r.kind == 'S' ? CMenuItem::SUBMENU : CMenuItem::SEPARATOR;
     CMenuItem *item = holder->AddItem(kind, parent, r.commandId, r.textId, r.statusId, r.tipId, r.name);
     if (r.kind == 'S') open = item;
   }
+  return root.release();
 }
 
 }  // namespace
 
-CLayerNewBitmapMenuMap::CLayerNewBitmapMenuMap() {
-  m_root = new CMenuItem;
-  build(m_root, kBitmapRows);
-}
+CLayerNewBitmapMenuMap::CLayerNewBitmapMenuMap() { m_root = build(kBitmapRows); }
 
-CLayerNewSelectMenuMap::CLayerNewSelectMenuMap() {
-  m_root = new CMenuItem;
-  build(m_root, kSelectRows);
-}
+CLayerNewSelectMenuMap::CLayerNewSelectMenuMap() { m_root = build(kSelectRows); }
 
-CLayerNewRulerMenuMap::CLayerNewRulerMenuMap() {
-  m_root = new CMenuItem;
-  build(m_root, kRulerRows);
-}
+CLayerNewRulerMenuMap::CLayerNewRulerMenuMap() { m_root = build(kRulerRows); }
 
-CLayerNewGuideMenuMap::CLayerNewGuideMenuMap() {
-  m_root = new CMenuItem;
-  build(m_root, kGuideRows);
-}
+CLayerNewGuideMenuMap::CLayerNewGuideMenuMap() { m_root = build(kGuideRows); }
 
-CDummyMenuMap::CDummyMenuMap() {
-  m_root = new CMenuItem;
-  build(m_root, kDummyRows);
-}
+CDummyMenuMap::CDummyMenuMap() { m_root = build(kDummyRows); }
