@@ -6,6 +6,7 @@
 #include "app/history/doowner.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvbitmaplayer.h"
@@ -52,6 +53,7 @@ int DoBackupMatchesLayer(CPageDocHandler *owner, QVLayer *layer, const UCRect &r
   const UCRect bounds = image->GetRect();
   UCRect r;
   if (!r.IntersectRect(&rect, &bounds)) return 1;
+  UCVOffscreenAutoLock lockImage(image, 0), lockBackup(backup, 0);
   for (int y = r.top; y < r.bottom; ++y)
     for (int x = r.left; x < r.right; ++x) {
       image->MoveCursor(x, y);

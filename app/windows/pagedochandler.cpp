@@ -205,3 +205,21 @@ int CPageDocHandler::HandleRulerOperation(CPageView *, int, int, uint32_t *flags
 }
 
 int CPageDocHandler::ImportImageAtPoint(CPageView *, QVLayer *, const UCFilePath &, int, const UCPoint &) { return 0; }
+
+void CPageDocHandler::GetFloatMoveLayers(UCTArray<int32_t> &ids, UCTArray<QVLayer *> &copies) const {
+  ids.SetSize(0);
+  copies.SetSize(0);
+  for (int i = 0; i < m_floatMoveIds.GetSize(); ++i) {
+    ids.Add(m_floatMoveIds[i]);
+    copies.Add(m_floatMoveCopies[i]);
+  }
+}
+
+void CPageDocHandler::SetFloatMoveLayers(const UCTArray<int32_t> &ids, const UCTArray<QVLayer *> &copies) {
+  m_floatMoveIds.SetSize(0);
+  m_floatMoveCopies.SetSize(0);
+  for (int i = 0; i < ids.GetSize() && i < copies.GetSize(); ++i) {
+    m_floatMoveIds.Add(ids[i]);
+    m_floatMoveCopies.Add(copies[i]);
+  }
+}

@@ -107,8 +107,15 @@ class CPageDocHandler : public CDocumentHandler {
 
   // The running free or mesh transform.
   CTransform *GetTransform() const { return nullptr; }
-  int HasFloatMove() const { return 0; }
+  int HasFloatMove() const { return m_floatMoveIds.GetSize() > 0; }
   void CommitFloatMove(CPageView *view) { (void)view; }
+  // The floating copies of layers being moved, paired with the ids of their layers; not owned.
+  void GetFloatMoveLayers(UCTArray<int32_t> &ids, UCTArray<QVLayer *> &copies) const;
+  void SetFloatMoveLayers(const UCTArray<int32_t> &ids, const UCTArray<QVLayer *> &copies);
+
+  // The one layer a command shows above the current layer while it works; not owned.
+  QVLayer *GetPreviewLayer() const { return m_previewLayer; }
+  void SetPreviewLayer(QVLayer *layer) { m_previewLayer = layer; }
   // An arrow key moving rulers or the selection: 1 when handled, the view updates in flags.
   int HandleArrowKey(CPageView *view, int key, int pressed, uint32_t *flags);
   // The offset an arrow key with the modifier keys moves the selection by; 0 none.
@@ -138,4 +145,7 @@ class CPageDocHandler : public CDocumentHandler {
   int32_t m_editMode = 0;
   int32_t m_viewsSelectionState = 0;
   int32_t m_strokesSelected = 0;
+  UCTArray<int32_t> m_floatMoveIds;
+  UCTArray<QVLayer *> m_floatMoveCopies;
+  QVLayer *m_previewLayer = nullptr;
 };
