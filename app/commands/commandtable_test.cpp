@@ -8,9 +8,11 @@
 
 #include "app/commands/commandfactory.h"
 #include "app/commands/testsupport/commandtestapp.h"
+#include "app/history/domanager.h"
 #include "app/shell/appmenumap.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
+#include "common/geometry/ucrect.h"
 
 namespace {
 
@@ -118,8 +120,10 @@ TEST(CommandTable, StatesAndResults) {
 }
 
 // Commands that log into the application's event list when they run (-1 for 40102, -2 for 40103,
-// whose commitFirst is 0) and tell whether the special operation was still running.
+// whose commitFirst is 0) and tell whether the special operation still ran (-99) and the page's
+// gathered edit was still pending (-50).
 CommandTestApp *logApp = nullptr;
+CDoManager *logHistory = nullptr;
 
 class LoggingCommand : public CCommandBase {
  public:
@@ -127,6 +131,7 @@ class LoggingCommand : public CCommandBase {
   int32_t Execute(const COMMAND_CONTEXT *) override {
     logApp->events.push_back(id == 40103 ? -2 : -1);
     if (logApp->Tools().GetSpecialTool().op.mode != 0) logApp->events.push_back(-99);
+    if (logHistory->HasPendingChange()) logApp->events.push_back(-50);
     return COMMAND_DONE;
   }
 };
@@ -149,15 +154,16 @@ TEST(CommandTable, ExecuteEndsTheSpecialOperationAndSettlesThePageFirst) {
     bool page;
     int result;
     std::vector<int> log;
+    int stillPending;
   };
   const Case cases[] = {
-      {"commit first, with a page", 40102, true, COMMAND_DONE, {26, -1}},
-      {"commit first, without a page", 40102, false, COMMAND_DONE, {-1}},
-      {"no commit first", 40103, true, COMMAND_DONE, {-2}},
-      {"undo with a page", 40100, true, 4, {26}},
-      {"redo with a page", 40101, true, 4, {26}},
-      {"undo without a page", 40100, false, 4, {}},
-      {"an id without a command", 40583, true, 4, {}},
+      {"commit first, with a page", 40102, true, COMMAND_DONE, {26, -1}, 0},
+      {"commit first, without a page", 40102, false, COMMAND_DONE, {-1, -50}, 1},
+      {"no commit first", 40103, true, COMMAND_DONE, {-2}, 0},
+      {"undo with a page", 40100, true, 4, {26}, 1},
+      {"redo with a page", 40101, true, 4, {26}, 1},
+      {"undo without a page", 40100, false, 4, {}, 1},
+      {"an id without a command", 40583, true, 4, {}, 1},
   };
   EditMenu menu;
   CCommandTable table(menu, createLogging);
@@ -169,7 +175,11 @@ TEST(CommandTable, ExecuteEndsTheSpecialOperationAndSettlesThePageFirst) {
     auto *handler = new CPageDocHandler;
     window.SetPageDocHandler(handler);
     handler->Release();
+    logHistory = handler->GetDoManager();
+    ASSERT_NE(logHistory, nullptr);
     for (const Case &c : cases) {
+      // An edit gathered on the timer: nothing to record, but pending until flushed.
+      if (!logHistory->HasPendingChange()) logHistory->DelayRecord(nullptr, nullptr, UCRect(), 5000);
       a.events.clear();
       CSpecialOp &op = a.Tools().GetSpecialTool().op;
       op.mode = 1;
@@ -177,9 +187,12 @@ TEST(CommandTable, ExecuteEndsTheSpecialOperationAndSettlesThePageFirst) {
       EXPECT_EQ(table.Execute(context, c.id), c.result) << c.what;
       EXPECT_EQ(a.events, c.log) << c.what;
       EXPECT_EQ(op.mode, 0) << c.what << ": the special operation still runs";
+      EXPECT_EQ(logHistory->HasPendingChange(), c.stillPending) << c.what;
     }
+    logHistory->FlushDelayed();
   });
   logApp = nullptr;
+  logHistory = nullptr;
 }
 
 }  // namespace
