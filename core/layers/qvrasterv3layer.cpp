@@ -11,6 +11,7 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvprintsettings.h"
 #include "core/documents/qvwritesettings.h"
+#include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlocklayersettings.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/render/qvdisplaykernels.h"
@@ -84,7 +85,28 @@ void QVRasterV3Layer::WithTraceType(uint32_t type, F &&draw) {
   m_monoTraceType = saved;
 }
 
+QVLayer *QVRasterV3Layer::GetParentFrameLayer() const {
+  if (!GetAliasID().IsCreatedID()) return nullptr;
+  auto *frame = dynamic_cast<QVFrameFolderLayer *>(IsFrameChild());
+  if (!frame || frame->IsSeparateFrame() != 1 || frame->IsInvisibleFrame() || frame->GetFrameLayerID() != GetAliasID())
+    return nullptr;
+  return frame;
+}
+
+int QVRasterV3Layer::AttachFrameFolder() {
+  auto *frame = dynamic_cast<QVFrameFolderLayer *>(IsFrameChild());
+  if (!frame || frame->IsSeparateFrame() != 1 || frame->IsInvisibleFrame()) return 0;
+  SetDrawable(0);
+  CreateAliasID();
+  frame->GetFrameLayerID() = GetAliasID();
+  return 1;
+}
+
 void QVRasterV3Layer::Render(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info) {
+  if (auto *frame = static_cast<QVFrameFolderLayer *>(GetParentFrameLayer())) {
+    if (IsEssentialVisibility() == 1) frame->FrameRenderMain(target, view, info, 1, this);
+    return;
+  }
   if (GetBitCount() != 8) {
     WithTraceType(QVTRACE_GRAY, [&] { QVBitmapLayer::Render(target, view, info); });
     return;

@@ -12,6 +12,8 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/documents/qvwritesettings.h"
+#include "core/layers/qvframefolderlayer.h"
+#include "core/layers/qvlayerarray.h"
 #include "core/layers/qvrasterv3layer.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/testsupport/qvtestimage.h"
@@ -380,6 +382,43 @@ TEST(QVRasterV3Layer, GrayTonesShowFromReducedImagesWhileTheImageIsNotLoaded) {
     EXPECT_EQ(layer.GetMainColor(), mainColor);
     layer.GetOffscreenImage()->SetLoadImage(1);
   }
+}
+
+}  // namespace
+namespace {
+
+TEST(QVRasterV3Layer, StandsInForTheSeparatedFrameOfItsFolder) {
+  QVTestMain main;
+  QVPageDocument page;
+  page.GetPageInfo()->SetBaseResolution(600);
+  page.GetPageInfo()->SetPageSize(UCLength(64, 0, 600), UCLength(48, 0, 600));
+  auto add = [&](uint32_t kind, int bits, const char *name, int indent) {
+    QVLayer *layer = page.CreateNewLayer(0, 0, bits, 600, name, kind, 1);
+    layer->SetPaletteIndent(indent);
+    page.GetLayerArray()->SimpleInsert(layer, -1);
+    return layer;
+  };
+  auto *lines = static_cast<QVRasterV3Layer *>(add(QVKIND_RASTER_V3, 32, "lines", 1));
+  auto *frame = static_cast<QVFrameFolderLayer *>(add(QVKIND_FRAME_FOLDER, 8, "frame", 0));
+  frame->AddRulerObject2(new QVRulerPanel({{160, 160}, {480, 160}, {480, 320}, {160, 320}}, 1, 32));
+  frame->RefreshRulerImage();
+  EXPECT_EQ(lines->AttachFrameFolder(), 0) << "the folder does not separate its frame";
+  EXPECT_FALSE(lines->GetParentFrameLayer());
+  frame->SetSeparateFrame(1);
+  ASSERT_EQ(lines->AttachFrameFolder(), 1);
+  EXPECT_FALSE(lines->IsDrawable());
+  EXPECT_TRUE(frame->GetFrameLayerID() == lines->GetAliasID());
+  EXPECT_EQ(lines->GetParentFrameLayer(), frame);
+  // The layer draws the folder's panel lines in place of its own empty image.
+  QVTestImage target = qvTestImage(32, 64, 48, 600);
+  _RENDERLAYERINFO info;
+  info.targetRect = UCRect(0, 0, 64, 48);
+  lines->Render(target.get(), nullptr, info);
+  EXPECT_NE(qvTestPixel(target.get(), 20, 10) >> 24, 0u);
+  EXPECT_EQ(qvTestPixel(target.get(), 20, 15) >> 24, 0u);
+  frame->SetInvisibleFrame(1);
+  EXPECT_FALSE(lines->GetParentFrameLayer());
+  EXPECT_EQ(lines->AttachFrameFolder(), 0);
 }
 
 }  // namespace
