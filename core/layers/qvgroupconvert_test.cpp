@@ -225,46 +225,58 @@ TEST(QVGroupConvert, LayoutDataGoesToTheGroupAndBack) {
       EXPECT_EQ(data.brightness, 12);
     }
 
-    QVUnknownLayer held;
-    held.SetPageDocument(&f.page);
-    held.SetOrgLayerType(QVKIND_GROUP);
-    held.SetOrgLayer(group);
-    QVLayerPtrArray out;
-    held.ConvertCurrentlyLayer(out);
-    ASSERT_GE(out.GetSize(), 2);
-    auto *back = dynamic_cast<QVFolderLayer *>(out[0]);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->GetExtraDataType(), layout);
-    EXPECT_EQ(back->GetFrameArea(), UCRect(0, 0, 32, 32));
-    std::vector<uint32_t> kinds;
-    std::vector<int> indents;
-    for (int i = 0; i < out.GetSize(); ++i) {
-      kinds.push_back(out[i]->GetLayerType());
-      indents.push_back(out[i]->GetPaletteIndent());
+    {
+      QVUnknownLayer held;
+      held.SetPageDocument(&f.page);
+      held.SetOrgLayerType(QVKIND_GROUP);
+      held.SetOrgLayer(group);
+      QVLayerPtrArray out;
+      held.ConvertCurrentlyLayer(out);
+      ASSERT_GE(out.GetSize(), 2);
+      auto *back = dynamic_cast<QVFolderLayer *>(out[0]);
+      ASSERT_TRUE(back);
+      EXPECT_EQ(back->GetExtraDataType(), layout);
+      EXPECT_EQ(back->GetFrameArea(), UCRect(0, 0, 32, 32));
+      std::vector<uint32_t> kinds;
+      std::vector<int> indents;
+      for (int i = 0; i < out.GetSize(); ++i) {
+        kinds.push_back(out[i]->GetLayerType());
+        indents.push_back(out[i]->GetPaletteIndent());
+      }
+      if (layout == QVFolderLayer::EXTRA_3DLT) {
+        EXPECT_EQ(kinds, (std::vector<uint32_t>{QVKIND_FOLDER, QVKIND_RASTER_V3, QVKIND_FOLDER, QVKIND_BITMAP}));
+        EXPECT_EQ(indents, (std::vector<int>{0, 1, 1, 2}));
+        EXPECT_EQ(back->IsUsePreview(), 0);
+        EXPECT_FALSE(back->Get3DLTLayerInfo().IsEmpty());
+        UCHandle block;
+        back->Get3DLTLayerInfo().GetHandle(block);
+        ASSERT_EQ(block.GetMemSize(), sizeof scene);
+        EXPECT_EQ(static_cast<unsigned char *>(block)[4], 5);
+      } else {
+        EXPECT_EQ(kinds, (std::vector<uint32_t>{QVKIND_FOLDER, QVKIND_BITMAP}));
+        EXPECT_EQ(indents, (std::vector<int>{0, 1}));
+        const _IMPORT2DLTINFO &b = back->Get2DLTLayerInfo().Info();
+        ASSERT_TRUE(b.sourceImage && b.textureImage);
+        EXPECT_EQ(b.sourceImage->GetWidth(), 7);
+        EXPECT_EQ(b.Threshold, 77);
+        EXPECT_EQ(b.PosterizedLineCnt, 2);
+        int enabled = 0;
+        QVLayerFilterData data;
+        back->GetFilterData(3, enabled, data);
+        EXPECT_EQ(data.brightness, 12);
+      }
+      Clear(out);
     }
+    // The group and its conversion are gone, as after a save; the folder's own data is still whole.
     if (layout == QVFolderLayer::EXTRA_3DLT) {
-      EXPECT_EQ(kinds, (std::vector<uint32_t>{QVKIND_FOLDER, QVKIND_RASTER_V3, QVKIND_FOLDER, QVKIND_BITMAP}));
-      EXPECT_EQ(indents, (std::vector<int>{0, 1, 1, 2}));
-      EXPECT_EQ(back->IsUsePreview(), 0);
-      EXPECT_FALSE(back->Get3DLTLayerInfo().IsEmpty());
       UCHandle block;
-      back->Get3DLTLayerInfo().GetHandle(block);
+      folder->Get3DLTLayerInfo().GetHandle(block);
       ASSERT_EQ(block.GetMemSize(), sizeof scene);
-      EXPECT_EQ(static_cast<unsigned char *>(block)[4], 5);
+      EXPECT_EQ(static_cast<unsigned char *>(block)[0], 1);
     } else {
-      EXPECT_EQ(kinds, (std::vector<uint32_t>{QVKIND_FOLDER, QVKIND_BITMAP}));
-      EXPECT_EQ(indents, (std::vector<int>{0, 1}));
-      const _IMPORT2DLTINFO &b = back->Get2DLTLayerInfo().Info();
-      ASSERT_TRUE(b.sourceImage && b.textureImage);
-      EXPECT_EQ(b.sourceImage->GetWidth(), 7);
-      EXPECT_EQ(b.Threshold, 77);
-      EXPECT_EQ(b.PosterizedLineCnt, 2);
-      int enabled = 0;
-      QVLayerFilterData data;
-      back->GetFilterData(3, enabled, data);
-      EXPECT_EQ(data.brightness, 12);
+      EXPECT_EQ(folder->Get2DLTLayerInfo().Info().sourceImage->GetWidth(), 7);
+      EXPECT_EQ(folder->Get2DLTLayerInfo().Info().textureImage->GetWidth(), 9);
     }
-    Clear(out);
   }
 }
 
