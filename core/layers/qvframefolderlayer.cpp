@@ -80,6 +80,18 @@ double BaseResolutionOf(const QVLayer &layer) {
   const QVPageInfo *info = layer.GetPageInfo();
   return info ? info->GetBaseResolution() : layer.GetResolution();
 }
+
+// Page pixels: the left and top side at 0 at least, the right and bottom side at the page size at most.
+UCRect InsidePage(const QVLayer &layer, UCRect r) {
+  const QVPageInfo *info = layer.GetPageInfo();
+  const int w = info ? info->GetWidthAsPixel() : INT32_MAX;
+  const int h = info ? info->GetHeightAsPixel() : INT32_MAX;
+  r.left = std::max(r.left, 0);
+  r.top = std::max(r.top, 0);
+  if (r.right >= w) r.right = w;
+  if (r.bottom >= h) r.bottom = h;
+  return r;
+}
 }  // namespace
 
 QVFrameFolderLayer::QVFrameFolderLayer() {
@@ -242,15 +254,8 @@ void QVFrameFolderLayer::GetFrameMergin(int &left, int &top, int &right, int &bo
 
 void QVFrameFolderLayer::SetFrameMergin(int left, int top, int right, int bottom) {
   const UCRect p = PageToLayer(PanelPageRect(0));
-  UCRect r = LayerToPage(UCRect(p.left - left, p.top - top, p.right + right, p.bottom + bottom));
-  const QVPageInfo *info = GetPageInfo();
-  const int w = info ? info->GetWidthAsPixel() : INT32_MAX;
-  const int h = info ? info->GetHeightAsPixel() : INT32_MAX;
-  r.left = std::max(r.left, 0);
-  r.top = std::max(r.top, 0);
-  if (r.right >= w) r.right = w;
-  if (r.bottom >= h) r.bottom = h;
-  SetFrameArea(PageToLayer(r));
+  const UCRect r = LayerToPage(UCRect(p.left - left, p.top - top, p.right + right, p.bottom + bottom));
+  SetFrameArea(PageToLayer(InsidePage(*this, r)));
 }
 
 UCRect QVFrameFolderLayer::GetFrameImageExtent() const {
@@ -317,14 +322,7 @@ UCRect QVFrameFolderLayer::CalcFrameAreaSub(const UCRect &rect) const {
     r.top = c - m / 2;
     r.bottom = c + m / 2;
   }
-  const QVPageInfo *info = GetPageInfo();
-  const int w = info ? info->GetWidthAsPixel() : INT32_MAX;
-  const int h = info ? info->GetHeightAsPixel() : INT32_MAX;
-  r.left = std::max(r.left, 0);
-  r.top = std::max(r.top, 0);
-  if (r.right >= w) r.right = w;
-  if (r.bottom >= h) r.bottom = h;
-  return r;
+  return InsidePage(*this, r);
 }
 
 int QVFrameFolderLayer::SearchPixel(UCPoint *points, int count) {
