@@ -176,11 +176,20 @@ void QVFrameFolderLayer::InternalRender(UCVOffscreen *frame, UCVOffscreen *mask)
   bool masked = false;
   for (QVRulerPanel *panel : m_panels) {
     std::vector<UCPoint> points;
+    std::vector<UCPointD> exact;
     for (int i = 0; i < panel->GetVertexCount(); ++i) {
       const UCPointD *p = panel->GetPointDirect(i);
-      points.emplace_back(static_cast<int32_t>(p->x * scale), static_cast<int32_t>(p->y * scale));
+      exact.emplace_back(p->x * scale, p->y * scale);
+      points.emplace_back(static_cast<int32_t>(exact.back().x), static_cast<int32_t>(exact.back().y));
     }
-    DrawSingleLine(points, panel->IsClosed(), frame, panel->GetLineWidth() * scale);
+    const double width = panel->GetLineWidth() * scale;
+    if (panel->IsDoubleLine()) {
+      std::vector<UCPoint> inner;
+      for (const UCPointD &p : GetDoubleLinePoint(exact, panel->GetLineDitch() * scale, panel->IsClosed()))
+        inner.emplace_back(static_cast<int32_t>(p.x), static_cast<int32_t>(p.y));
+      DrawSingleLine(inner, panel->IsClosed(), frame, width);
+    }
+    DrawSingleLine(points, panel->IsClosed(), frame, width);
     if (!panel->IsClosed() || points.size() < 3) continue;
     if (!masked) {
       mask->RectFill(UCRect(0, 0, mask->GetWidth(), mask->GetHeight()), 0, 0xFF000000);

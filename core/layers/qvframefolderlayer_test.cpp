@@ -346,4 +346,25 @@ TEST(QVFrameFolderLayer, OverlayDrawsPanelsWhenHighlightedOrEdited) {
   EXPECT_EQ(drawn(), none) << "output previews draw no overlay";
 }
 
+TEST(QVFrameFolderLayer, DoubleLinePanelsDrawTheirInnerLine) {
+  // Either winding of a rectangle gives the same inner rectangle; an open line moves to its left.
+  const std::vector<UCPointD> cw{{0, 0}, {10, 0}, {10, 8}, {0, 8}}, ccw{{0, 0}, {0, 8}, {10, 8}, {10, 0}};
+  EXPECT_EQ(QVRulerFunction::GetDoubleLinePoint(cw, 2, 1), (std::vector<UCPointD>{{2, 2}, {8, 2}, {8, 6}, {2, 6}}));
+  EXPECT_EQ(QVRulerFunction::GetDoubleLinePoint(ccw, 2, 1), (std::vector<UCPointD>{{2, 2}, {2, 6}, {8, 6}, {8, 2}}));
+  EXPECT_EQ(QVRulerFunction::GetDoubleLinePoint({{0, 0}, {10, 0}}, 3, 0), (std::vector<UCPointD>{{0, 3}, {10, 3}}));
+
+  Page p;
+  QVFrameFolderLayer *f = p.AddFolder();
+  std::vector<UCPointD> outline;
+  for (const UCPoint &q : std::vector<UCPoint>{{10, 10}, {50, 10}, {50, 40}, {10, 40}})
+    outline.emplace_back(q.x * kUnit, q.y * kUnit);
+  f->AddRulerObject2(new QVRulerPanel(outline, 1, 2 * kUnit, 1, 8 * kUnit));
+  f->RefreshRulerImage();
+  auto line = [&](int x, int y) { return Pixel(f->GetFrameImage(), x, y) != 0; };
+  EXPECT_TRUE(line(30, 10)) << "outer line";
+  EXPECT_TRUE(line(30, 18)) << "inner line, 8 pixels in";
+  EXPECT_FALSE(line(30, 14)) << "between the lines";
+  EXPECT_FALSE(line(30, 25)) << "inside";
+}
+
 }  // namespace

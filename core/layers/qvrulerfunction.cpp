@@ -98,6 +98,44 @@ void QVRulerFunction::DrawSingleLine(const std::vector<UCPoint> &points, int clo
   }
 }
 
+std::vector<UCPointD> QVRulerFunction::GetDoubleLinePoint(const std::vector<UCPointD> &points, double gap,
+                                                         int closed) {
+  const size_t n = points.size();
+  if (n < 2) return points;
+  double area = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const UCPointD &a = points[i], &b = points[(i + 1) % n];
+    area += a.x * b.y - b.x * a.y;
+  }
+  const double side = closed && area < 0 ? -gap : gap;
+  const size_t edges = closed ? n : n - 1;
+  // Each side moved along its normal: a point on it and its direction.
+  std::vector<UCPointD> from(edges), dir(edges);
+  for (size_t i = 0; i < edges; ++i) {
+    const UCPointD &a = points[i], &b = points[(i + 1) % n];
+    const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+    const double nx = len > 0 ? -dy / len : 0, ny = len > 0 ? dx / len : 0;
+    from[i] = UCPointD(a.x + nx * side, a.y + ny * side);
+    dir[i] = UCPointD(dx, dy);
+  }
+  std::vector<UCPointD> inner(n);
+  for (size_t i = 0; i < n; ++i) {
+    const bool first = !closed && i == 0, last = !closed && i == n - 1;
+    const size_t cur = last ? edges - 1 : i, prev = first ? 0 : (i + edges - 1) % edges;
+    const UCPointD p = points[i];
+    // The corner on the moved side through this vertex, where the previous moved side meets it.
+    const UCPointD onCur(from[cur].x + (p.x - points[cur].x), from[cur].y + (p.y - points[cur].y));
+    const double cross = dir[prev].x * dir[cur].y - dir[prev].y * dir[cur].x;
+    if (first || last || std::fabs(cross) < 1e-9) {
+      inner[i] = onCur;
+      continue;
+    }
+    const double t = ((from[cur].x - from[prev].x) * dir[cur].y - (from[cur].y - from[prev].y) * dir[cur].x) / cross;
+    inner[i] = UCPointD(from[prev].x + dir[prev].x * t, from[prev].y + dir[prev].y * t);
+  }
+  return inner;
+}
+
 void QVRulerFunction::OffsetRuler(const UCPoint &delta, double offsetResolution) {
   if (offsetResolution <= 0) return;
   const double k = 9600 / offsetResolution;

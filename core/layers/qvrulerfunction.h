@@ -64,6 +64,9 @@ class QVRulerFunction {
   void SetRulerOption(int i, int v) { m_options[i] = v; }
   // The outline as a polyline of the width (pixels) in 0xFF000000.
   static void DrawSingleLine(const std::vector<UCPoint> &points, int closed, UCVOffscreen *image, double width);
+  // The inner line of a double-line panel: each side moved by the gap toward the inside of a closed
+  // outline (to the left of an open one), corners where the moved sides meet.
+  static std::vector<UCPointD> GetDoubleLinePoint(const std::vector<UCPointD> &points, double gap, int closed);
 
   // The ruler database: its resolution, 0 until one is made.
   int HaveRulerDatabase() const { return m_rulerResolution > 0; }
