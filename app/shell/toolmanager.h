@@ -7,40 +7,7 @@
 #include <memory>
 #include <vector>
 
-// What a tool is: its family, its own id, its name and the name of its class.
-struct TOOLDESCRIPTOR {
-  uint32_t kind;  // 0: a tool of no family
-  uint32_t toolId;
-  const char *name;
-  const char *className;
-};
-
-class CTool {
- public:
-  CTool(uint32_t kindId, int32_t nameId, uint16_t key = 0, bool hidden = false)
-      : m_kindId(kindId), m_nameId(nameId), m_key(key), m_hidden(hidden) {}
-  explicit CTool(const TOOLDESCRIPTOR &descriptor)
-      : m_kindId(descriptor.toolId), m_nameId(0), m_key(0), m_hidden(false), m_descriptor(descriptor) {}
-  virtual ~CTool() = default;
-  const TOOLDESCRIPTOR &GetDescriptor() const { return m_descriptor; }
-
-  uint32_t GetKindId() const { return m_kindId; }
-  int32_t GetNameId() const { return m_nameId; }
-  bool IsHidden() const { return m_hidden; }
-  uint16_t GetSingleKey() const { return m_key; }
-  void SetSingleKey(uint16_t key) { m_key = key; }
-  // Non-zero when the tool handled the command.
-  virtual int OnCommand(int32_t /*commandId*/) { return 0; }
-  // The colour percentage of the tool's parameters; false when they carry no colour setting.
-  virtual bool GetColorPercent(int32_t & /*percent*/) const { return false; }
-
- private:
-  uint32_t m_kindId;
-  int32_t m_nameId;
-  uint16_t m_key;
-  bool m_hidden;
-  TOOLDESCRIPTOR m_descriptor{0, 0, "", ""};
-};
+#include "app/tools/tool.h"
 
 class CToolGroup {
  public:
@@ -74,6 +41,8 @@ class CToolManager {
   void SelectTool(CTool *tool);
   // The selected tool of the current group, or none.
   CTool *GetCurrentTool() const;
+  // The tool that takes all input while set; the tool framework sets it.
+  CTool *GetForcedTool() const { return nullptr; }
 
  private:
   std::vector<std::unique_ptr<CToolGroup>> m_groups;

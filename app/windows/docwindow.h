@@ -1,22 +1,22 @@
-// Document windows as far as the application object needs them: a kind, a created flag, a close query and
-// a window-list id; the page window opens a page file into its own page document and shows it as a
-// document window of the main frame, titled with the document's name.
+// Document windows: a kind, a close query with a preset and a last answer, a window-list id and the
+// document operations that the page window carries out.
 #pragma once
 
 #include <cstdint>
 
-#include "app/shell/appcommand.h"
 #include "app/windows/basewindow.h"
 #include "common/path/ucfilepath.h"
 #include "common/string/ucstring.h"
 #include "core/documents/qvpagedocument.h"
 
+class CDocumentHandler;
 class QVPageDocument;
 class QVPageView;
+class QVStoryLayer;
 class QVStoryDocument;
 class UCDocument;
 
-class CDocWindow : public CBaseWindow, public CAppCommand, public CEventHandler {
+class CDocWindow : public CBaseWindow {
  public:
   explicit CDocWindow(uint32_t kind);
   ~CDocWindow() override;
@@ -24,7 +24,7 @@ class CDocWindow : public CBaseWindow, public CAppCommand, public CEventHandler 
   // 0 when closing was cancelled.
   virtual int QueryClose() { return 1; }
   // Asks first; a refusal keeps the window.
-  int Close();
+  int Close() override;
   // The answer the next close gives instead of asking: 1 save, 0 do not save, -1 ask.
   void PresetCloseAnswer(int answer) { m_presetCloseAnswer = answer; }
   int GetPresetCloseAnswer() const { return m_presetCloseAnswer; }
@@ -38,11 +38,27 @@ class CDocWindow : public CBaseWindow, public CAppCommand, public CEventHandler 
   virtual UCDocument *GetDocument() const { return nullptr; }
   // The story document a page of a story belongs to, or none.
   virtual UCDocument *GetStoryDocument() const { return nullptr; }
-  virtual int NewStory(const void *record, int show);
 
+  // The document operations, carried out by the page window; a window without a document does nothing
+  // and answers 3 (or 0). Done is 1, cancelled 2.
+  // The page handler while a page is shown, else the story handler.
+  virtual CDocumentHandler *GetDocumentHandler() const { return nullptr; }
+  virtual int IsModified() const { return 0; }
+  // info none: the new-page dialog asks.
+  virtual int New(const NEWPAGEINFO *) { return 3; }
+  virtual int OpenPage(const UCFilePath &) { return 3; }
+  virtual int OpenStory(const UCFilePath &) { return 3; }
+  // record: the story's creation record, none to ask for one.
+  virtual int NewStory(const void *, int /*openFirstPage*/) { return 3; }
+  // select: the entry becomes the story's only selected one.
+  virtual int OpenStoryPage(QVStoryLayer *, int /*autoSave*/, int /*select*/) { return 3; }
+  virtual int Save(int /*saveAs*/) { return 3; }
+  virtual int SaveStoryAs(int /*option*/) { return 3; }
+  virtual int Revert(int /*ask*/) { return 3; }
+
+  // The application answers with the top document window's state for the commands it does not know
+  // itself: without commands of its own, a document window has them off.
   int GetCommandState(int) override { return APPCMD_DISABLED; }
-  int DoCommand(int) override { return 0; }
-  void OnEvent(int, intptr_t, void *) override {}
 
   void Create(HWND parent, const RECT *rect) override;
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
@@ -55,47 +71,11 @@ class CDocWindow : public CBaseWindow, public CAppCommand, public CEventHandler 
   int32_t m_closeAnswer = -1;
 };
 
-class CPageWindow : public CDocWindow {
- public:
-  CPageWindow();
-  ~CPageWindow() override;
-
-  // 1 opened; the window is shown once its document is read.
-  virtual int OpenStory(const UCFilePath &path);
-  virtual int OpenPage(const UCFilePath &path);
-  virtual int NewPage(const NEWPAGEINFO &info);
-  // record: the story's creation record; none makes nothing.
-  int NewStory(const void *record, int show) override;
-  // 1 while the page view is shown.
-  virtual int GetViewMode() const { return 0; }
-  virtual QVPageView *GetPageView() const { return nullptr; }
-  virtual void *GetStoryDocHandler() const { return nullptr; }
-  QVPageDocument *GetPageDocument() const { return m_page; }
-  QVStoryDocument *GetStory() const { return m_story; }
-  UCDocument *GetDocument() const override;
-  UCDocument *GetStoryDocument() const override;
-
- protected:
-  virtual QVPageDocument *CreatePageDocument();
-  // Shows the document as a document window of the main frame titled with its name.
-  int ShowDocument(const UCFilePath &path);
-
-  QVPageDocument *m_page = nullptr;
-  QVStoryDocument *m_story = nullptr;
-};
-
-// The page window bound to its window class: a document window of the main frame's client.
-class CPageWindowObject : public CPageWindow {
- public:
-  void GetWndClassName(UCString &name) override { name = "CPageWindow"; }
-  void GetWndClassInfo(WNDCLASSEXA &wc) override;
-
- protected:
-  int CreateWindowHandle(HWND parent, const RECT *rect) override;
-};
-
 // The object of a window that this program bound, as a document window; none for any other window.
 CDocWindow *GetDocWindowFromHandle(HWND hwnd);
-// The first page window in z-order with a page document and a shown page view, or none.
-CPageWindow *GetActivePageWindow();
-CPageWindow *GetNextPageWindow(CPageWindow *window);
+
+// The windows an in-process drag looks at in the application, in order: its palettes in z-order, its
+// document windows from the front, the assistant's tab view, the document client.
+int GetAppDragWindows(HWND *out, int max);
+// The child windows of the assistant's selected tab view; none until the assistant gives them.
+void SetTabViewWindows(CBaseWindow::DragWindowsProvider provider);

@@ -277,3 +277,29 @@ void QVRulerFunction::CopyRulerState(const QVRulerFunction &src) {
   m_stored = src.m_stored;
   m_ownForm = src.m_ownForm;
 }
+
+int QVRulerFunction::GetCloseRulerCount() const {
+  return static_cast<int>(std::count_if(m_panels.begin(), m_panels.end(),
+                                        [](const QVRulerPanel *p) { return p->IsClosed() != 0; }));
+}
+
+int QVRulerFunction::IsInsideClosedRuler(const UCPointD &point) const {
+  for (QVRulerPanel *panel : m_panels) {
+    const int n = panel->GetVertexCount();
+    if (!panel->IsClosed() || n < 3) continue;
+    bool inside = false;
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+      const UCPointD &a = *panel->GetPointDirect(i);
+      const UCPointD &b = *panel->GetPointDirect(j);
+      if ((a.y > point.y) != (b.y > point.y) && point.x < (b.x - a.x) * (point.y - a.y) / (b.y - a.y) + a.x)
+        inside = !inside;
+    }
+    if (inside) return 1;
+  }
+  return 0;
+}
+
+UCPointD QVRulerFunction::PageToRulerPoint(const UCPoint &page, double baseResolution) {
+  if (baseResolution <= 0) return UCPointD();
+  return UCPointD(page.x * 9600.0 / baseResolution, page.y * 9600.0 / baseResolution);
+}

@@ -56,6 +56,11 @@ class QVRulerFunction {
   void RemoveRulerObject(QVRulerPanel *panel);
   // Bounds of every panel in 1/9600 inch; empty without panels.
   UCRectD GetRulerExtent() const;
+  // The closed panels, and whether a point in 1/9600 inch lies inside one of them (even-odd rule).
+  int GetCloseRulerCount() const;
+  int IsInsideClosedRuler(const UCPointD &point) const;
+  // A page pixel at the page's base resolution in the panels' 1/9600 inch.
+  static UCPointD PageToRulerPoint(const UCPoint &page, double baseResolution);
   UCVOffscreen *GetFrameImage() const { return m_frameImage; }
   void SetFrameImage(UCVOffscreen *image);
   int GetRulerMode() const { return m_mode; }

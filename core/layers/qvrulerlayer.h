@@ -34,6 +34,9 @@ class QVRulerLayer : public QVLayer {
   QVRulerLayer() = default;
   ~QVRulerLayer() override;
 
+  // A ruler inside a bitmap folder carries its folder's category.
+  uint32_t GetLayerCategory() const override { return m_category ? m_category : QVLayer::GetLayerCategory(); }
+  void SetLayerCategory(uint32_t category) override { m_category = category; }
   int GetRulerCount() const override { return m_objects.GetSize(); }
   QVRulerObject *GetRulerObject(int i) const override { return m_objects.GetAt(i); }
   // The layer owns the object.

@@ -1,0 +1,379 @@
+// The window that shows one page, and the program's answer to the core's page-view interface: the view's
+// scale, rotation and mirroring, the four coordinate spaces (page, layer, canvas, window) and every
+// conversion between them, the layer questions that depend on how the page is shown, the two display
+// lists it renders from, and where a new layer goes in the page.
+//
+// Sections of the implementation: pageview.cpp (data, layout, conversions, the core's slots),
+// pageviewlayers.cpp (layer services), pageviewdisplay.cpp (display lists, target, new layers).
+#pragma once
+
+#include <cstdint>
+
+#include "app/windows/basewindow.h"
+#include "common/geometry/ucmatrix2d.h"
+#include "common/geometry/ucrect.h"
+#include "common/length/uclength.h"
+#include "common/memory/uctarray.h"
+#include "common/string/ucstring.h"
+#include "core/documents/qvpageview.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerscope.h"
+
+class CBitmapControl;
+class CBrowseItem;
+class CPageDocHandler;
+class CSelectArea;
+class CTool;
+class QVPageInfo;
+class QVPrintSettings;
+
+// The view's update codes.
+enum : int {
+  PAGEVIEW_OVERLAY = 0x10000,
+  PAGEVIEW_RENDER = 0x20000,
+  PAGEVIEW_RULERBARS = 0x40000,
+};
+
+// Display scales are integers in 1/4096.
+inline constexpr int PAGEVIEW_SCALE_ONE = 4096;
+inline constexpr int PAGEVIEW_ZOOM_STEPS = 30;
+
+// The control layers in the order the view holds them.
+enum : int {
+  PAGEVIEW_CONTROL_FILTER,
+  PAGEVIEW_CONTROL_PRINT,
+  PAGEVIEW_CONTROL_RULER_MANIPULATOR,
+  PAGEVIEW_CONTROL_TEXT_FRAME,
+  PAGEVIEW_CONTROL_PAGE_RESIZE,
+  PAGEVIEW_CONTROL_BITMAP,
+  PAGEVIEW_CONTROL_RULER_MANAGER,
+  PAGEVIEW_CONTROL_VANISH,
+  PAGEVIEW_CONTROL_LAUNCHER,
+  PAGEVIEW_CONTROL_LIGHTNING,
+  PAGEVIEW_CONTROL_COUNT
+};
+
+// What CreateNewLayer makes; index receives the new layer's place in the page.
+struct PAGEVIEW_NEWLAYER {
+  int32_t index = 0;
+  int32_t bitCount = 0;
+  double resolution = 0;
+  UCString name;
+  uint32_t kind = 0;
+  uint32_t extra = 0;
+  uint32_t category = 1;
+};
+
+class CPageView : public CBaseWindow, public QVPageView {
+ public:
+  CPageView();
+  ~CPageView() override;
+  CPageView(const CPageView &) = delete;
+  CPageView &operator=(const CPageView &) = delete;
+
+  // ---- binding (the life-cycle issue binds and detaches; until then a plain counted reference)
+  void SetDocHandler(CPageDocHandler *handler);
+  CPageDocHandler *GetDocHandler() const { return docHandler; }
+  virtual void DetachDocHandler();
+
+  // ---- the core's page-view interface
+  QVPageDocument *GetPageDocument() override;
+  QVLayerArray *GetLayerArray() override;
+  QVLayer *GetCurrentLayer() override;
+  void GetViewRect(UCRect &out, int excludeScrollBars) override;
+  void WindowToPageRect(UCRect &out, const UCRect &r) override;
+  void WindowToPagePointD(UCPointD &out, double x, double y) override;
+  void WindowToPagePoint(UCPoint &out, int x, int y) override;
+  void WindowToPageBounds(UCRect &out, const UCRect &r) override;
+  int PageToWindowDistance(int n) override { return PageToWindowLength(n); }
+  void PageToWindowRect(UCRect &out, const UCRect &r) override;
+  void PageToWindowPointD(UCPointD &out, double x, double y) override;
+  void PageToWindowPoint(UCPoint &out, int x, int y) override;
+  void PageToWindowBounds(UCRect &out, const UCRect &r) override;
+  void MultiplyPageToWindow(UCMatrix2D &m) override;
+  int WindowToPageLength(int n) override;
+  int PageToWindowLength(int n) override;
+  void LayerWindowToPageRectD(UCRectD &out, const UCRectD &r, int flag, QVLayer *layer) override;
+  void LayerWindowToPageRect(UCRect &out, const UCRect &r, QVLayer *layer) override;
+  void LayerWindowToPagePointD(UCPointD &out, double x, double y, QVLayer *layer) override;
+  void LayerWindowToPagePoint(UCPoint &out, int x, int y, QVLayer *layer) override;
+  void LayerPageToWindowRectD(UCRectD &out, const UCRectD &r, int flag, QVLayer *layer) override;
+  void LayerPageToWindowRect(UCRect &out, const UCRect &r, QVLayer *layer) override;
+  void LayerPageToWindowPointD(UCPointD &out, double x, double y, QVLayer *layer) override;
+  void LayerPageToWindowPoint(UCPoint &out, int x, int y, QVLayer *layer) override;
+  void GetLayerMatrix(UCMatrix2D &out, QVLayer *layer) override;
+  int IsRotate() override { return isTransformed != 0; }
+  int HasFrameTarget() override { return targetLayer != nullptr; }
+  int GetFrameTargetState() override { return showOutside; }
+  int IsShowFrameArea() override { return showFrameArea; }
+  // No option stands behind the folder outline.
+  int IsShowLayerFrameArea() override { return 0; }
+  int IsShowTextFrame() override { return showTextArea; }
+  int IsShowRulerFrame() override { return frameLineOption; }
+  int IsHideScrollBar() override { return isNavigator; }
+  int GetHostViewState() override { return progressiveRender; }
+  double GetScale() override { return scale / 4096.0; }
+  int GetRotate() override { return rotation; }
+  int GetViewMode() override { return static_cast<int>(toolDisplayFlags); }
+  int GetReverseH() override { return reverseH; }
+  int GetReverseV() override { return reverseV; }
+  QVLayer *GetTargetLayer() override { return targetLayer; }
+  void GetPageOrigin(UCPoint &out) override;
+  void GetPageOriginAt(UCPoint &out, double resolution, int ignoreOutside) override;
+  void GetPageSize(UCSize &out) override;
+  void GetPageSizeAt(UCSize &out, double resolution, int ignoreOutside) override;
+  void GetPageRect(UCRect &out) override;
+  void GetPageRectAt(UCRect &out, double resolution, int ignoreOutside) override;
+  // The handler, whether a transform runs, the material property word and the floating layer, in the
+  // core's slots of those four words.
+  void *GetHandler() override { return docHandler; }
+  int GetHandlerMode() override { return IsTransforming(); }
+  int GetHandlerState() override { return GetMaterialPropertyWord(); }
+  QVLayer *GetPropertyLayer() override { return GetFloatingLayer(); }
+  QVSelectArea *GetSelectArea() override;
+  int GetHostFlag0() override { return TestFlag(0); }
+  int GetHostFlag2() override { return TestFlag(2); }
+  int GetHostFlag1() override { return TestFlag(1); }
+  int GetHostFlag3() override { return TestFlag(3); }
+  int GetHostFlag4() override { return TestFlag(4); }
+  void SetSnapRuler(uint32_t, int, int, int) override {}
+
+  // The same slots under this program's names.
+  QVPageDocument *GetDocument() { return GetPageDocument(); }
+  int ScaleLength(int n) { return PageToViewLength(n); }
+  void GetPageToWindowMatrix(UCMatrix2D &m) { MultiplyPageToWindow(m); }
+  int ViewToPageLength(int n) { return WindowToPageLength(n); }
+  int PageToViewLength(int n) { return PageToWindowLength(n); }
+  void PageToLayerRectD(UCRectD &out, const UCRectD &r, QVLayer *l) { LayerWindowToPageRectD(out, r, 0, l); }
+  void PageToLayerRect(UCRect &out, const UCRect &r, QVLayer *l) { LayerWindowToPageRect(out, r, l); }
+  void PageToLayerPointD(UCPointD &out, double x, double y, QVLayer *l) { LayerWindowToPagePointD(out, x, y, l); }
+  void PageToLayerPoint(UCPoint &out, int x, int y, QVLayer *l) { LayerWindowToPagePoint(out, x, y, l); }
+  void LayerToPageRectD(UCRectD &out, const UCRectD &r, QVLayer *l) { LayerPageToWindowRectD(out, r, 0, l); }
+  void LayerToPageRect(UCRect &out, const UCRect &r, QVLayer *l) { LayerPageToWindowRect(out, r, l); }
+  void LayerToPagePointD(UCPointD &out, double x, double y, QVLayer *l) { LayerPageToWindowPointD(out, x, y, l); }
+  void LayerToPagePoint(UCPoint &out, int x, int y, QVLayer *l) { LayerPageToWindowPoint(out, x, y, l); }
+  void GetLayerToPageMatrix(UCMatrix2D &out, QVLayer *l) { GetLayerMatrix(out, l); }
+  int IsTransformed() const { return isTransformed != 0; }
+  int IsTargetLayer() const { return targetLayer != nullptr; }
+  int IsShowOutside() const { return showOutside; }
+  int IsShowFolderArea() { return IsShowLayerFrameArea(); }
+  int IsShowTextArea() const { return showTextArea; }
+  int GetFrameLineOption() const { return frameLineOption; }
+  int IsNavigator() const { return isNavigator; }
+  int IsProgressiveRender() const { return progressiveRender; }
+  int GetRotation() const { return rotation; }
+  uint32_t GetToolDisplayFlags() const { return toolDisplayFlags; }
+  int IsTransforming();
+  QVLayer *GetFloatingLayer();
+  // The material property view's value word; no property palette shows one yet.
+  int GetMaterialPropertyWord() { return 0; }
+  int IsShowFilterControl() const { return TestFlag(0); }
+  int IsShowRulerManipulator() const { return TestFlag(2); }
+  int IsShowPrintControl() const { return TestFlag(1); }
+  int IsShowTextFrameControl() const { return TestFlag(3); }
+  int IsShowFrameControl() const { return TestFlag(4); }
+
+  // ---- the view's own operations
+  virtual CTool *GetActiveTool(int *temporary);
+  virtual int HasSelection();
+  virtual double ViewToPageLengthD(double x) const { return x * 4096.0 / scale; }
+  virtual double PageToViewLengthD(double x) const { return scale * x / 4096.0; }
+  virtual int PageToLayerLength(int n, QVLayer *layer);
+  virtual void GetPageToLayerMatrix(UCMatrix2D &out, QVLayer *layer);
+  virtual int IsSelectAreaShown() const { return showSelectArea; }
+  virtual double GetRenderScale() const { return renderScale / 4096.0; }
+  virtual void SetToolDisplayFlags(uint32_t flags) { toolDisplayFlags = flags; }
+  virtual void AddToolDisplayFlags(uint32_t flags) { toolDisplayFlags |= flags; }
+  virtual void SetTargetLayer(QVLayer *layer);
+  virtual void SetShowOutside(int value, int forcing);
+  virtual void SetShowOtherLayer(int value);
+  virtual int IsShowRulerControl() const { return TestFlag(6); }
+  virtual int IsShow3DLayout() const { return TestFlag(5); }
+  virtual int IsShowSelectLauncher() const { return TestFlag(8); }
+  virtual int IsShowVanishControl() const { return TestFlag(7); }
+  virtual int IsViewFlag9() const { return TestFlag(9); }
+  virtual int IsFitOnResize() const { return fitOnResize; }
+  virtual int IsFreeForTool() { return 1; }
+  virtual uint32_t TestViewFlags(uint32_t mask) const { return viewFlags & mask; }
+  virtual void RenderAndPresent() {}
+  virtual void OnRulerBarPress(POINT /*pt*/) {}
+  virtual void Repaint() {}
+
+  // ---- refresh entry points filled by the rendering, overlay and zoom issues
+  void Update(int code, void *rect) override;
+  void InvalidateDocRect(const UCRect *pageRect);
+  void InvalidateAll();
+  void UpdateBaseImage(int rebuild);
+  void RenderOverlay(int all, const UCRect *windowRect = nullptr);
+  void ApplyLayout();
+
+  // ---- geometry
+  // Recomputes margins, sizes, the rotation matrix, the extent and the offsets from the view rectangle.
+  void RecalcLayout();
+  void GetViewCenter(UCPoint &out, int excludeScrollBars);
+  void GetViewOrigin(UCPoint &out);
+  int GetHScrollPos();
+  int GetVScrollPos();
+  void SetHScrollPos(int pos);
+  void SetVScrollPos(int pos);
+  int GetCanvasWidth() const { return extentSize.cx + 2 * scrollMargin.cx; }
+  int GetCanvasHeight() const { return extentSize.cy + 2 * scrollMargin.cy; }
+  double GetMaxScale() const { return maxScale; }
+  double GetMinScale() const { return minScale; }
+  int GetOtherLayerAlpha() const { return otherLayerAlpha; }
+  void WindowToCanvas(UCPoint &out, int x, int y);
+  void WindowToCanvasD(UCPointD &out, double x, double y);
+  void WindowToCanvasRect(UCRect &out, const UCRect &r);
+  void CanvasToWindowD(UCPointD &out, double x, double y);
+  void AppendCanvasToWindow(UCMatrix2D &m);
+  void CanvasToPage(UCPoint &out, int x, int y);
+  void CanvasToPageD(UCPointD &out, double x, double y);
+  void PageToCanvas(UCPoint &out, int x, int y);
+  void PageToCanvasD(UCPointD &out, double x, double y);
+  void PageToCanvasRect(UCRect &out, const UCRect &r);
+  void PageToCanvasBounds(UCRect &out, const UCRect &r);
+  void AppendPageToCanvas(UCMatrix2D &m);
+  double LengthToPagePixels(double length);
+  double PagePixelsToLength(int pixels);
+  int GetRulerPosition(const UCLength &length, int axis);
+  static int QuantiseRenderScale(int s);
+  // On the preference zoom list when one is set (30 entries, largest first, 0 ends it), else on the
+  // built-in ladder.
+  static int NextZoomScale(int s, int zoomIn, const int32_t *zoomList);
+  static int NextZoomScale(int s, int zoomIn);
+  void StoreCenterPagePoint();
+
+  // ---- layer services
+  int IsRenderLayer(QVLayer *layer);
+  int IsOverlayLayer(QVLayer *layer);
+  UCRect &GetLayerDisplayRect(UCRect &out, QVLayer *layer);
+  QVLayer *PickFrameAt(const UCPoint &page, const CBrowseItem *item, int noHighlight);
+  static int FindSelectedRunEnd(QVLayerArray *array, QVLayer *reference, int start);
+  int GetUniqueLayerName(UCString &name);
+  int KeepLayerStatus(QVLayer *layer);
+  void UpdateToolState(QVLayer *layer);
+  // Tells the core the tool's id; 0 while a tool is forced, else 1 when the core took a change.
+  int SyncCoreTool(CTool *tool);
+  QVLayer *GetPreviewLayer();
+  int GetPrintSettings(QVPrintSettings &out);
+  QVPageDocument *SetPrintSettings(const QVPrintSettings &settings);
+
+  // ---- display lists and new layers
+  void BuildDisplayLayerArray(QVLayerArray &dst, QVLayerArray &page, int flag);
+  void RebuildLayerArray();
+  void RebuildCurrentLayerArray();
+  QVLayerArray *GetDisplayLayers() const { return displayLayers; }
+  QVLayerArray *GetCurrentDisplayLayers() const { return currentDisplayLayers; }
+  void SetPreviewLayer(QVLayer *layer);
+  CPageDocHandler *DeletePreviewLayer();
+  void SetOtherLayerAlpha(int value);
+  static int CalcNewLayerIndex(CPageView *view, QVPageDocument *page, QVLayer *layer, int flag,
+                               QVLayerArray *array);
+  int GetNewLayerIndex(QVLayer *layer, int flag, QVLayerArray *array);
+  int CalcInsertIndexIn(QVLayer *layer, QVLayer *folder, int flag);
+  QVLayer *CreateNewLayer(PAGEVIEW_NEWLAYER &record);
+
+  // ---- state the later issues set; read here
+  int GetScaleValue() const { return scale; }
+  int GetRenderScaleValue() const { return renderScale; }
+  void SetScaleValue(int s) { scale = s; }
+  void SetRenderScaleValue(int s) { renderScale = s; }
+  void SetRotationValue(int degrees) { rotation = ((degrees % 360) + 360) % 360; }
+  void SetReverse(int h, int v) {
+    reverseH = h;
+    reverseV = v;
+  }
+  const UCSize &GetScrollMargin() const { return scrollMargin; }
+  const UCSize &GetExtentSize() const { return extentSize; }
+  const UCSize &GetScaledPageSize() const { return scaledPageSize; }
+  const UCSize &GetRenderPageSize() const { return renderPageSize; }
+  const UCPoint &GetPageOffset() const { return pageOffset; }
+  const int32_t *GetToViewMatrix() const { return toViewMatrix; }
+  const UCPoint &GetToViewOffset() const { return toViewOffset; }
+  const UCPoint &GetToPageOffset() const { return toPageOffset; }
+  const UCPoint &GetCenterPagePoint() const { return centerPagePoint; }
+  uint32_t GetViewFlags() const { return viewFlags; }
+  void SetViewFlags(uint32_t flags) { viewFlags = flags; }
+  void SetShowStoryName(int on) { showStoryName = on; }
+  void SetShowPageNumber(int on) { showPageNumber = on; }
+  void SetShowNombre(int on) { showNombre = on; }
+  CBitmapControl *GetControlLayer(int i) const { return controlLayers[i]; }
+  int GetRenderNow() const { return renderNow; }
+  void SetRenderNow(int v) { renderNow = v; }
+  void SetProgressiveRender(int v) { progressiveRender = v; }
+  QVStatusKeeper &GetStatusKeeper() { return statusKeeper; }
+
+ protected:
+  int TestFlag(int bit) const { return (viewFlags >> bit) & 1; }
+  // The view bar of the page window that holds this view.
+  void UpdateViewControls();
+  QVPageInfo *PageInfo();
+  double BaseResolution();
+  double OffsetResolution();
+  // Whether the target frame's area stands for the page.
+  int IsFrameView(int ignoreOutside) const {
+    return targetLayer && (ignoreOutside == 1 || !showOutside);
+  }
+
+  QVLayerArray *displayLayers = nullptr;
+  QVLayerArray *currentDisplayLayers = nullptr;
+  CPageDocHandler *docHandler = nullptr;
+  int32_t scale = 4096;
+  int32_t renderScale = 4096;
+  UCPoint centerPagePoint;
+  UCSize scaledPageSize;
+  UCSize extentSize;
+  UCSize renderPageSize;
+  UCPoint pageOffset;
+  int32_t isTransformed = 0;
+  int32_t rotation = 0;
+  int32_t reverseH = 0;
+  int32_t reverseV = 0;
+  UCSize scrollMargin{100, 100};
+  int32_t toViewMatrix[4] = {0, 0, 0, 0};
+  int32_t cosSin[2] = {0, 0};
+  UCPoint toViewOffset;
+  UCPoint toPageOffset;
+  int32_t fitOnResize = 0;
+  CBitmapControl *controlLayers[PAGEVIEW_CONTROL_COUNT] = {};
+  int32_t renderOrder = 0;
+  int32_t progressiveRender = 1;
+  int32_t renderNow = 0;
+  int32_t transmitView = 0;
+  int32_t selectionMaskValid = 0;
+  int32_t selectionPhase = 0;
+  UCTArray<RECT> pendingBlocks;
+  double minScale = 0.0078125;
+  double maxScale = 8.0;
+  int32_t showRuler = 0;
+  uint16_t rulerRedraw = 4096;
+  int32_t showFrameArea = 1;
+  int32_t showTextArea = 1;
+  int32_t showSelectArea = 1;
+  int32_t frameLineOption = 1;
+  int32_t showStoryName = 1;
+  int32_t showPageNumber = 1;
+  int32_t showNombre = 1;
+  uint32_t viewFlags = 0x100;
+  int32_t capturedControl = -1;
+  int32_t isNavigator = 0;
+  int32_t hideSelectArea = 0;
+  QVLayer *targetLayer = nullptr;
+  int32_t showOutside = 0;
+  int32_t showOtherLayer = 0;
+  int32_t otherLayerAlpha = 128;
+  uint32_t toolDisplayFlags = 0;
+  int32_t quantiseRenderScale = 1;
+  int32_t baseImageKey[6] = {-1, -1, -1, -1, -1, -1};
+  int32_t overlayImageKey[6] = {-1, -1, -1, -1, -1, -1};
+  int32_t pendingRedraws = 0;
+  QVStatusKeeper statusKeeper;
+  UCRect eraseRect;
+  int32_t linkSyncEnabled = 1;
+  UCTArray<RECT> blockList;
+  UCTArray<int32_t> blockOrder;
+  int32_t lastAxisValue = 0x7FFF7FFF;
+  int32_t lastButtonValue = 0;
+  int32_t panStartTime = 0;
+  UCPoint panDelta;
+};
