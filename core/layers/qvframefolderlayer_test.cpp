@@ -237,6 +237,14 @@ TEST(QVFrameFolderLayer, PanelsMadeInMemoryReadBackFromTheRulerSection) {
     QVFrameFolderLayer refused;
     EXPECT_EQ(qvErrorOf([&] { refused.ReadSelf(*qvLoadingArchive(bad)); }), int(UC_ERR_FILE_FORMAT)) << count;
   }
+  // A first vertex that is no number, or a width beyond any page.
+  for (size_t field : {at + 36, at + 16}) {
+    QVBytes bad = first;
+    for (int i = 0; i < 8; ++i) bad[field + i] = i == 7 ? 0x7F : i == 6 ? 0xF8 : 0;
+    QVFrameFolderLayer refused;
+    EXPECT_EQ(qvErrorOf([&] { refused.ReadSelf(*qvLoadingArchive(bad)); }), int(UC_ERR_FILE_FORMAT)) << field - at;
+    EXPECT_EQ(refused.GetPanelCount(), 0);
+  }
 }
 
 TEST(QVFrameFolderLayer, NewFolderTakesTheBasePanelAndTheDefaultSpace) {

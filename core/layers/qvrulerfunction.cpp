@@ -17,6 +17,10 @@
 
 namespace {
 constexpr uint32_t kPanelTag = 0x4E505651u;  // 'QVPN'
+
+// Lengths in 1/9600 inch that a page can hold (about 260 m): others come from damaged data and would
+// not convert to pixels.
+bool Plausible(double v) { return std::isfinite(v) && std::fabs(v) <= 1e8; }
 }  // namespace
 
 QVRulerPanel::QVRulerPanel(std::vector<UCPointD> points, int closed, double lineWidth, int doubleLine, double ditch)
@@ -226,19 +230,23 @@ void QVRulerFunction::ReadRulerSection(UCArchive &ar, double baseResolution) {
       auto left = [&] { return static_cast<uint32_t>(bytes.size()) - mem.GetPosition(); };
       try {
         qvReadStoredForm([&] {
-        int32_t count = 0;
-        mem >> count;
-        // A panel takes at least 28 bytes, a vertex 16.
-        if (count < 0 || static_cast<uint64_t>(count) * 28 > left()) ucThrowError(UC_ERR_FILE_FORMAT);
-        for (int32_t i = 0; i < count; ++i) {
-          int32_t closed = 0, doubleLine = 0, n = 0;
-          double width = 0, ditch = 0;
-          mem >> closed >> doubleLine >> width >> ditch >> n;
-          if (n < 0 || static_cast<uint64_t>(n) * 16 > left()) ucThrowError(UC_ERR_FILE_FORMAT);
-          std::vector<UCPointD> points(static_cast<size_t>(n));
-          for (UCPointD &p : points) mem >> p.x >> p.y;
-          panels.push_back(new QVRulerPanel(std::move(points), closed, width, doubleLine, ditch));
-        }
+          int32_t count = 0;
+          mem >> count;
+          // A panel takes at least 28 bytes, a vertex 16.
+          if (count < 0 || static_cast<uint64_t>(count) * 28 > left()) ucThrowError(UC_ERR_FILE_FORMAT);
+          for (int32_t i = 0; i < count; ++i) {
+            int32_t closed = 0, doubleLine = 0, n = 0;
+            double width = 0, ditch = 0;
+            mem >> closed >> doubleLine >> width >> ditch >> n;
+            if (n < 0 || static_cast<uint64_t>(n) * 16 > left() || !Plausible(width) || !Plausible(ditch))
+              ucThrowError(UC_ERR_FILE_FORMAT);
+            std::vector<UCPointD> points(static_cast<size_t>(n));
+            for (UCPointD &p : points) {
+              mem >> p.x >> p.y;
+              if (!Plausible(p.x) || !Plausible(p.y)) ucThrowError(UC_ERR_FILE_FORMAT);
+            }
+            panels.push_back(new QVRulerPanel(std::move(points), closed, width, doubleLine, ditch));
+          }
         });
       } catch (...) {
         for (QVRulerPanel *p : panels) delete p;
