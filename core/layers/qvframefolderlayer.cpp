@@ -464,7 +464,7 @@ QVLayer *QVFrameFolderLayer::CopyLayer(int full, QVPageDocument *page, uint32_t 
 
 int QVFrameFolderLayer::SeparateFrame(QVLayerPtrArray &newLayers, QVLayerPtrArray &sources, int reverse,
                                       int direction) {
-  if (GetPanelCount() <= 1) return 1;
+  if (!HaveRulerDatabase() || GetPanelCount() <= 1) return 1;
   QVLayerPtrArray contents;
   if (QVPageDocument *page = GetPageDocument()) page->GetLayerArray()->GetLowerIndentLayer(this, 0, contents);
   for (int k = GetPanelCount() - 1; k >= 1; --k) {
