@@ -70,10 +70,6 @@ void CPopupWindow::PopupFor(HWND parent, int show) {
   Open(parent ? parent : ucwGetMainWnd(), show);
 }
 
-void CPopupWindow::Close() {
-  if (IsOpen()) ::DestroyWindow(m_hWnd);
-}
-
 void CPopupWindow::NotifyOwner(int code) {
   if (m_ownerControl) SendNotifyFrom(m_ownerControl, code, 0, this);
 }

@@ -32,7 +32,6 @@ class CPopupWindow : public CBaseWindow {
   CBaseControl *GetOwnerControl() const { return m_ownerControl; }
   void SetKeepOpen(int keep) { m_keepOpen = keep; }
   int IsOpen() const { return m_hWnd && IsWindow(m_hWnd) ? 1 : 0; }
-  void Close();
 
   void GetWndClassInfo(WNDCLASSEXA &wc) override;
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;

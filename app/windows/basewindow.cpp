@@ -75,6 +75,19 @@ void CBaseWindow::RemoveControl(CBaseControl *control) {
     }
 }
 
+void CBaseWindow::AddChildWindow(CBaseWindow *window) {
+  if (window) m_children.Add(window);
+}
+
+void CBaseWindow::MoveChildWindow(CBaseWindow *window, const RECT &rect) {
+  if (window && window->m_hWnd)
+    ::MoveWindow(window->m_hWnd, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, FALSE);
+}
+
+void CBaseWindow::OnActivate(int active) {
+  for (int i = 0; i < m_children.GetSize(); ++i) m_children[i]->OnActivate(active);
+}
+
 int CBaseWindow::Close() {
   if (m_hWnd && IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
   return 1;
@@ -127,6 +140,12 @@ void CBaseWindow::OnDestroy() {
     delete c;
   }
   m_hoverIndex = -1;
+  // The children go with their parent.
+  while (m_children.GetSize() > 0) {
+    CBaseWindow *w = m_children[0];
+    m_children.RemoveAt(0);
+    delete w;
+  }
   delete m_toolHints;
   m_toolHints = nullptr;
   m_created = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/controls/ucwwindowimpl.h"
+#include "app/shell/appcommand.h"
 #include "common/memory/uctarray.h"
 #include "common/string/ucstring.h"
 #include "platform/win/windows.h"
@@ -22,7 +23,7 @@ struct CONTROLNOTIFY;
 inline constexpr UINT QV_CONTROL_POSTNOTIFY = WM_USER + 150;
 inline constexpr UINT QV_CONTROL_SENDNOTIFY = WM_USER + 151;
 
-class CBaseWindow : public UCWWindowImplT<UCWindow> {
+class CBaseWindow : public UCWWindowImplT<UCWindow>, public CAppCommand, public CEventHandler {
  public:
   // Called whenever one of these windows takes the keyboard focus (the shell hides its help popup).
   static void SetFocusProc(void (*proc)());
@@ -53,7 +54,7 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
   CBaseControl *GetControl(int index) const { return m_controls[index]; }
 
   // Destroys the window and answers 1, or 0 when closing was refused; the owner deletes the object.
-  int Close();
+  virtual int Close();
   virtual void ResetControls();
   // Hint 0 or with bit 0 set: every attached, visible control rebuilds itself.
   virtual void Update(int hint, void *param);
@@ -71,6 +72,20 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
   };
   // -1 kind when the code is none of the scroll codes.
   static ScrollStep ScrollStepOf(int code, const SCROLLINFO &info);
+
+  // The window takes the child over: it goes with this window.
+  void AddChildWindow(CBaseWindow *window);
+  // Without repainting: the caller lays out several and repaints once.
+  void MoveChildWindow(CBaseWindow *window, const RECT &rect);
+  int GetChildWindowCount() const { return m_children.GetSize(); }
+  CBaseWindow *GetChildWindow(int index) const { return m_children[index]; }
+  // Passed on to every child window.
+  virtual void OnActivate(int active);
+
+  // A window handles no command and no event unless it says so.
+  int GetCommandState(int) override { return APPCMD_NOTHANDLED; }
+  int DoCommand(int) override { return 0; }
+  void OnEvent(int, intptr_t, void *) override {}
 
   // Only the page and story views take the horizontal wheel; other windows leave it to the default.
   void SetHorizontalWheel(int on) { m_horizontalWheel = on ? 1 : 0; }
@@ -149,6 +164,7 @@ class CBaseWindow : public UCWWindowImplT<UCWindow> {
   int RouteButton(POINT pt, Press press);
 
   UCTArray<CBaseControl *> m_controls;
+  UCTArray<CBaseWindow *> m_children;
   CBaseControl *m_captureControl = nullptr;
   int32_t m_hoverIndex = -1;
   UCWToolHintContainer *m_toolHints = nullptr;

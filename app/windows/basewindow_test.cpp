@@ -326,13 +326,85 @@ TEST(DocWindow, CloseAsksFirstAndARefusalKeepsTheWindow) {
   EXPECT_EQ(doc.GetPresetCloseAnswer(), -1);
   EXPECT_EQ(doc.GetCloseAnswer(), -1);
   doc.refuse = 1;
-  EXPECT_EQ(doc.Close(), 0);
+  CBaseWindow *base = &doc;
+  EXPECT_EQ(base->Close(), 0);
   EXPECT_TRUE(IsWindow(doc));
   doc.refuse = 0;
   const HWND handle = doc;
   EXPECT_EQ(doc.Close(), 1);
   EXPECT_FALSE(IsWindow(handle));
   EXPECT_FALSE(doc.IsCreated());
+}
+
+}  // namespace
+
+namespace {
+
+// A child window that logs what reaches it, and its own end.
+class LoggingChild : public CBaseWindow {
+ public:
+  LoggingChild(std::vector<std::string> &log, const char *name) : log_(log), name_(name) {}
+  ~LoggingChild() override { log_.push_back(name_ + ".deleted"); }
+  void GetWndClassName(UCString &name) override { name = "QvLoggingChild"; }
+  void OnActivate(int active) override {
+    log_.push_back(name_ + (active ? ".active" : ".inactive"));
+    CBaseWindow::OnActivate(active);
+  }
+
+ private:
+  std::vector<std::string> &log_;
+  std::string name_;
+};
+
+TEST(BaseWindow, ChildWindowsHearActivationAndGoWithTheirParent) {
+  std::vector<std::string> log;
+  {
+    QvTestHost host;
+    const RECT r{0, 0, 200, 100};
+    host.Create(nullptr, &r);
+    auto *first = new LoggingChild(log, "first");
+    auto *nested = new LoggingChild(log, "nested");
+    const RECT cr{0, 0, 50, 50};
+    first->Create(host, &cr);
+    nested->Create(*first, &cr);
+    first->AddChildWindow(nested);
+    host.AddChildWindow(first);
+    host.AddControl(new QvProbe(log, "probe"));
+    ASSERT_EQ(host.GetChildWindowCount(), 1);
+    EXPECT_EQ(host.GetChildWindow(0), first);
+
+    host.MoveChildWindow(first, RECT{10, 20, 70, 60});
+    RECT moved;
+    GetWindowRect(*first, &moved);
+    MapWindowPoints(nullptr, host, reinterpret_cast<POINT *>(&moved), 2);
+    EXPECT_EQ(moved.left, 10);
+    EXPECT_EQ(moved.bottom, 60);
+
+    host.OnActivate(1);
+    host.OnActivate(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"first.active", "nested.active", "first.inactive", "nested.inactive"}));
+    log.clear();
+    const HWND child = *first;
+    ::DestroyWindow(host);
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(host.GetChildWindowCount(), 0);
+  }
+  // Controls first, then the children, each before its own children.
+  EXPECT_EQ(log, (std::vector<std::string>{"probe.hostdestroy", "probe.deleted", "first.deleted", "nested.deleted"}));
+}
+
+TEST(BaseWindow, AWindowHandlesNoCommandAndADocumentWindowNoDocument) {
+  QvTestHost host;
+  EXPECT_EQ(host.GetCommandState(40001), APPCMD_NOTHANDLED);
+  EXPECT_EQ(host.DoCommand(40001), 0);
+  ClosingDoc doc;
+  EXPECT_EQ(doc.GetCommandState(40001), APPCMD_DISABLED);
+  EXPECT_EQ(doc.GetDocumentHandler(), nullptr);
+  EXPECT_EQ(doc.IsModified(), 0);
+  const int answers[] = {doc.New(nullptr), doc.OpenPage(UCFilePath("/a.qpg")), doc.OpenStory(UCFilePath("/a")),
+                         doc.NewStory(nullptr, 1), doc.OpenStoryPage(nullptr, 0, 0), doc.Save(1),
+                         doc.SaveStoryAs(0), doc.Revert(1)};
+  for (int a : answers) EXPECT_EQ(a, 3);
 }
 
 }  // namespace

@@ -25,11 +25,6 @@ int CDocWindow::Close() {
   return CBaseWindow::Close();
 }
 
-int CDocWindow::NewStory(const void *, int) {
-  // Stories are made once the story document is part of the program.
-  return 0;
-}
-
 void CDocWindow::DeleteWindow() {
   if (IsValid()) {
     m_deleting = 1;

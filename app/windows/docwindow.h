@@ -5,18 +5,19 @@
 
 #include <cstdint>
 
-#include "app/shell/appcommand.h"
 #include "app/windows/basewindow.h"
 #include "common/path/ucfilepath.h"
 #include "common/string/ucstring.h"
 #include "core/documents/qvpagedocument.h"
 
+class CDocumentHandler;
 class QVPageDocument;
 class QVPageView;
+class QVStoryLayer;
 class QVStoryDocument;
 class UCDocument;
 
-class CDocWindow : public CBaseWindow, public CAppCommand, public CEventHandler {
+class CDocWindow : public CBaseWindow {
  public:
   explicit CDocWindow(uint32_t kind);
   ~CDocWindow() override;
@@ -24,7 +25,7 @@ class CDocWindow : public CBaseWindow, public CAppCommand, public CEventHandler 
   // 0 when closing was cancelled.
   virtual int QueryClose() { return 1; }
   // Asks first; a refusal keeps the window.
-  int Close();
+  int Close() override;
   // The answer the next close gives instead of asking: 1 save, 0 do not save, -1 ask.
   void PresetCloseAnswer(int answer) { m_presetCloseAnswer = answer; }
   int GetPresetCloseAnswer() const { return m_presetCloseAnswer; }
@@ -38,11 +39,27 @@ class CDocWindow : public CBaseWindow, public CAppCommand, public CEventHandler 
   virtual UCDocument *GetDocument() const { return nullptr; }
   // The story document a page of a story belongs to, or none.
   virtual UCDocument *GetStoryDocument() const { return nullptr; }
-  virtual int NewStory(const void *record, int show);
 
+  // The document operations, carried out by the page window; a window without a document does nothing
+  // and answers 3 (or 0). Done is 1, cancelled 2.
+  // The page handler while a page is shown, else the story handler.
+  virtual CDocumentHandler *GetDocumentHandler() const { return nullptr; }
+  virtual int IsModified() const { return 0; }
+  // info none: the new-page dialog asks.
+  virtual int New(const NEWPAGEINFO *) { return 3; }
+  virtual int OpenPage(const UCFilePath &) { return 3; }
+  virtual int OpenStory(const UCFilePath &) { return 3; }
+  // record: the story's creation record, none to ask for one.
+  virtual int NewStory(const void *, int /*openFirstPage*/) { return 3; }
+  // select: the entry becomes the story's only selected one.
+  virtual int OpenStoryPage(QVStoryLayer *, int /*autoSave*/, int /*select*/) { return 3; }
+  virtual int Save(int /*saveAs*/) { return 3; }
+  virtual int SaveStoryAs(int /*option*/) { return 3; }
+  virtual int Revert(int /*ask*/) { return 3; }
+
+  // The application answers with the top document window's state for the commands it does not know
+  // itself: without commands of its own, a document window has them off.
   int GetCommandState(int) override { return APPCMD_DISABLED; }
-  int DoCommand(int) override { return 0; }
-  void OnEvent(int, intptr_t, void *) override {}
 
   void Create(HWND parent, const RECT *rect) override;
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
@@ -61,8 +78,8 @@ class CPageWindow : public CDocWindow {
   ~CPageWindow() override;
 
   // 1 opened; the window is shown once its document is read.
-  virtual int OpenStory(const UCFilePath &path);
-  virtual int OpenPage(const UCFilePath &path);
+  int OpenStory(const UCFilePath &path) override;
+  int OpenPage(const UCFilePath &path) override;
   virtual int NewPage(const NEWPAGEINFO &info);
   // record: the story's creation record; none makes nothing.
   int NewStory(const void *record, int show) override;

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "app/shell/appcommand.h"
 #include "app/windows/basewindow.h"
 #include "common/string/ucstring.h"
 #include "common/path/ucfilepath.h"
@@ -24,7 +23,7 @@ inline constexpr uint32_t PALETTE_CUSTOM = 0x4353544Du;      // 'CSTM'
 inline constexpr DWORD PALETTE_STYLE = 0x86CC0000u;
 inline constexpr DWORD PALETTE_EXSTYLE = WS_EX_TOOLWINDOW;
 
-class CPaletteWindow : public CBaseWindow, public CAppCommand, public CEventHandler {
+class CPaletteWindow : public CBaseWindow {
  public:
   struct _PLACEMENT {
     int32_t visible;
@@ -57,9 +56,8 @@ class CPaletteWindow : public CBaseWindow, public CAppCommand, public CEventHand
   // The palette's own settings key below the window placements.
   virtual void GetPlacementKey(UCString &key) const;
 
+  // A palette that answers no command lets the application ask its next handler.
   int GetCommandState(int) override { return APPCMD_DISABLED; }
-  int DoCommand(int) override { return 0; }
-  void OnEvent(int, intptr_t, void *) override {}
 
  protected:
   int CreateWindowHandle(HWND parent, const RECT *rect) override;
