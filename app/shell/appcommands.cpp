@@ -6,7 +6,7 @@
 #include "app/shell/servicestandins.h"
 #include "app/shell/sprigapp.h"
 #include "app/shell/userenvironment.h"
-#include "app/windows/docwindow.h"
+#include "app/windows/pagewindow.h"
 #include "app/windows/palettewindow.h"
 #include "app/controls/ucwprintdialog.h"
 #include "common/base/ucexception.h"
@@ -54,7 +54,7 @@ QVVectorSetting *vectorSetting() {
 // A page window showing its page view, as the undo commands need it; none otherwise.
 CPageWindow *undoWindow(CDocWindow *top) {
   auto *page = dynamic_cast<CPageWindow *>(top);
-  return page && page->GetKind() == DOC_KIND_PAGE && page->GetPageDocument() && page->GetViewMode() == 1 ? page
+  return page && page->GetKind() == DOC_KIND_PAGE && page->GetPageDocument() && page->IsPageViewShown() ? page
                                                                                                         : nullptr;
 }
 

@@ -7,7 +7,7 @@
 #include "app/shell/baseapp.h"
 #include "app/shell/introduction.h"
 #include "app/shell/userenvironment.h"
-#include "app/windows/docwindow.h"
+#include "app/windows/pagewindow.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
 #include "common/document/ucdocument.h"

@@ -4,7 +4,7 @@
 #include "app/shell/baseapp.h"
 #include "app/shell/qvdigimanager.h"
 #include "app/shell/servicestandins.h"
-#include "app/windows/docwindow.h"
+#include "app/windows/pagewindow.h"
 #include "core/documents/qvmain.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include "common/base/ucexception.h"
 #include "common/window/ucwenv.h"
 #include "core/documents/qvpagedocument.h"
-#include "core/documents/qvstorydocument.h"
 #include "platform/ulw/ulerror.h"
 
 CDocWindow::CDocWindow(uint32_t kind) {
@@ -52,135 +51,7 @@ BOOL CDocWindow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
   return CBaseWindow::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
 }
 
-CPageWindow::CPageWindow() : CDocWindow(DOC_KIND_PAGE) {}
-
-CPageWindow::~CPageWindow() {
-  delete m_page;
-  delete m_story;
-}
-
-QVPageDocument *CPageWindow::CreatePageDocument() { return new QVPageDocument; }
-
-UCDocument *CPageWindow::GetDocument() const {
-  // A window of a story shows the story until one of its pages is opened.
-  if (m_page) return m_page;
-  return m_story;
-}
-
-UCDocument *CPageWindow::GetStoryDocument() const { return m_story; }
-
-int CPageWindow::OpenStory(const UCFilePath &path) {
-  auto *story = new QVStoryDocument;
-  UCFilePath p = path;
-  try {
-    if (!story->OnOpenDocument(p)) {
-      delete story;
-      return 0;
-    }
-  } catch (...) {
-    delete story;
-    throw;
-  }
-  delete m_story;
-  m_story = story;
-  return ShowDocument(path);
-}
-
-int CPageWindow::NewStory(const void *record, int) {
-  if (!record) return 0;
-  auto *story = new QVStoryDocument;
-  UCFilePath path;
-  try {
-    if (!story->OnNewDocument(const_cast<void *>(record)) || !story->GetDocumentFilePath(path)) {
-      delete story;
-      return 0;
-    }
-  } catch (...) {
-    delete story;
-    throw;
-  }
-  delete m_story;
-  m_story = story;
-  return ShowDocument(path);
-}
-
-int CPageWindow::OpenPage(const UCFilePath &path) {
-  QVPageDocument *page = CreatePageDocument();
-  UCFilePath p = path;
-  try {
-    if (!page->OnOpenDocument(p)) {
-      delete page;
-      return 0;
-    }
-  } catch (...) {
-    delete page;
-    throw;
-  }
-  delete m_page;
-  m_page = page;
-  return ShowDocument(path);
-}
-
-int CPageWindow::NewPage(const NEWPAGEINFO &info) {
-  QVPageDocument *page = CreatePageDocument();
-  try {
-    page->CreateNewPage(info.pageInfo, 1);
-  } catch (...) {
-    delete page;
-    throw;
-  }
-  delete m_page;
-  m_page = page;
-  return ShowDocument(UCFilePath());
-}
-
-int CPageWindow::ShowDocument(const UCFilePath &path) {
-  Create(ucwGetClientWnd(), nullptr);
-  UCString name;
-  if (!path.IsEmpty()) path.GetFileName(name);
-  SetWindowTextA(m_hWnd, name);
-  return 1;
-}
-
-void CPageWindowObject::GetWndClassInfo(WNDCLASSEXA &wc) {
-  CPageWindow::GetWndClassInfo(wc);
-  wc.style = 11;
-  wc.cbWndExtra = 4;
-  wc.hIcon = LoadIconA(wc.hInstance, MAKEINTRESOURCEA(126));
-  wc.hIconSm = wc.hIcon;
-}
-
-int CPageWindowObject::CreateWindowHandle(HWND, const RECT *rect) {
-  if (!ucwGetClientWnd()) return 0;
-  const bool given = rect != nullptr;
-  return UCWWindowImplT<UCWindow>::Create(ucwGetClientWnd(), 0x46CF0000, WS_EX_MDICHILD, 0, "",
-                                          given ? rect->left : CW_USEDEFAULT, given ? rect->top : CW_USEDEFAULT,
-                                          given ? rect->right - rect->left : CW_USEDEFAULT,
-                                          given ? rect->bottom - rect->top : CW_USEDEFAULT);
-}
-
 CDocWindow *GetDocWindowFromHandle(HWND hwnd) {
   // Only windows this program bound hold an object; anything else's user data is not one.
   return dynamic_cast<CDocWindow *>(UCWindow::FromHandle(hwnd));
-}
-
-namespace {
-
-CPageWindow *pageWindowFrom(HWND hwnd) {
-  for (; hwnd; hwnd = GetWindow(hwnd, GW_HWNDNEXT)) {
-    auto *page = dynamic_cast<CPageWindow *>(GetDocWindowFromHandle(hwnd));
-    if (page && page->IsCreated() && page->GetPageDocument() && page->GetViewMode() == 1) return page;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-CPageWindow *GetActivePageWindow() {
-  HWND client = ucwGetClientWnd();
-  return client ? pageWindowFrom(GetWindow(client, GW_CHILD)) : nullptr;
-}
-
-CPageWindow *GetNextPageWindow(CPageWindow *window) {
-  return window && window->IsValid() ? pageWindowFrom(GetWindow(*window, GW_HWNDNEXT)) : nullptr;
 }

@@ -1,6 +1,5 @@
-// Document windows as far as the application object needs them: a kind, a created flag, a close query and
-// a window-list id; the page window opens a page file into its own page document and shows it as a
-// document window of the main frame, titled with the document's name.
+// Document windows as far as the application object needs them: a kind, a created flag, a close query,
+// a window-list id and the document operations that the page window carries out.
 #pragma once
 
 #include <cstdint>
@@ -72,47 +71,5 @@ class CDocWindow : public CBaseWindow {
   int32_t m_closeAnswer = -1;
 };
 
-class CPageWindow : public CDocWindow {
- public:
-  CPageWindow();
-  ~CPageWindow() override;
-
-  // 1 opened; the window is shown once its document is read.
-  int OpenStory(const UCFilePath &path) override;
-  int OpenPage(const UCFilePath &path) override;
-  virtual int NewPage(const NEWPAGEINFO &info);
-  // record: the story's creation record; none makes nothing.
-  int NewStory(const void *record, int show) override;
-  // 1 while the page view is shown.
-  virtual int GetViewMode() const { return 0; }
-  virtual QVPageView *GetPageView() const { return nullptr; }
-  virtual void *GetStoryDocHandler() const { return nullptr; }
-  QVPageDocument *GetPageDocument() const { return m_page; }
-  QVStoryDocument *GetStory() const { return m_story; }
-  UCDocument *GetDocument() const override;
-  UCDocument *GetStoryDocument() const override;
-
- protected:
-  virtual QVPageDocument *CreatePageDocument();
-  // Shows the document as a document window of the main frame titled with its name.
-  int ShowDocument(const UCFilePath &path);
-
-  QVPageDocument *m_page = nullptr;
-  QVStoryDocument *m_story = nullptr;
-};
-
-// The page window bound to its window class: a document window of the main frame's client.
-class CPageWindowObject : public CPageWindow {
- public:
-  void GetWndClassName(UCString &name) override { name = "CPageWindow"; }
-  void GetWndClassInfo(WNDCLASSEXA &wc) override;
-
- protected:
-  int CreateWindowHandle(HWND parent, const RECT *rect) override;
-};
-
 // The object of a window that this program bound, as a document window; none for any other window.
 CDocWindow *GetDocWindowFromHandle(HWND hwnd);
-// The first page window in z-order with a page document and a shown page view, or none.
-CPageWindow *GetActivePageWindow();
-CPageWindow *GetNextPageWindow(CPageWindow *window);

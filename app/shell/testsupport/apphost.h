@@ -10,7 +10,7 @@
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/testsupport/shellhome.h"
-#include "app/windows/docwindow.h"
+#include "app/windows/pagewindow.h"
 #include "common/base/ucexception.h"
 #include "common/window/ucwenv.h"
 #include "platform/win/windows.h"

@@ -1,0 +1,3 @@
+#include "app/view/selectarea.h"
+
+CSelectArea::~CSelectArea() = default;

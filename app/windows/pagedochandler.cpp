@@ -1,0 +1,207 @@
+#include "app/windows/pagedochandler.h"
+
+#include <cmath>
+
+#include "app/shell/baseapp.h"
+#include "app/view/pageeditview.h"
+#include "app/view/selectarea.h"
+#include "app/windows/pagewindow.h"
+#include "app/windows/palettewindow.h"
+#include "common/base/ucalert.h"
+#include "common/geometry/ucpoint.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvgridlayer.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/layers/qvvectorv4layer.h"
+
+namespace {
+
+constexpr uint32_t kNavigatorPalette = 0x4E564754u;  // 'NVGT'
+constexpr uint32_t kLayerPalette = 0x4C594552u;      // 'LYER'
+constexpr uint32_t kPropertyPalette = 0x50525054u;   // 'PRPT'
+
+void fire(int type, intptr_t value, void *pointer) {
+  if (CBaseApp *app = GetApp()) app->FireEvent(type, value, pointer, nullptr);
+}
+
+}  // namespace
+
+CPageDocHandler::CPageDocHandler() : m_selectArea(new CSelectArea) {}
+
+CPageDocHandler::~CPageDocHandler() {
+  delete m_selectArea;
+  SetDocument(nullptr);
+}
+
+void CPageDocHandler::SetDocument(QVPageDocument *document) {
+  if (document == m_document) return;
+  InstallCallbacks(0);
+  // The backups belong to the old page's layers.
+  m_layerBackup.Clear();
+  delete m_backupVectorLayer;
+  m_backupVectorLayer = nullptr;
+  delete m_document;
+  m_document = document;
+  InstallCallbacks(1);
+}
+
+void CPageDocHandler::InstallCallbacks(int on) {
+  if (!m_document) return;
+  QVLayerArray *array = m_document->GetLayerArray();
+  array->SetCallback(on ? &OnCurrentLayer : nullptr);
+  array->SetChangeLayerArrayCallback(on ? &OnLayerArray : nullptr);
+  array->SetAddRulerCallback(on ? &OnAddRuler : nullptr);
+  array->SetDelRulerCallback(on ? &OnDelRuler : nullptr);
+}
+
+void CPageDocHandler::OnCurrentLayer(QVLayer *previous, QVLayer *current) {
+  fire(7, reinterpret_cast<intptr_t>(previous), current);
+}
+
+void CPageDocHandler::OnLayerArray(QVLayerArray *array) { fire(8, 0, array); }
+void CPageDocHandler::OnAddRuler(QVRulerObject *ruler) { fire(13, 0, ruler); }
+void CPageDocHandler::OnDelRuler(QVRulerObject *ruler) { fire(14, 0, ruler); }
+
+void CPageDocHandler::FireChangedEvent() { fire(26, 0, nullptr); }
+
+void CPageDocHandler::GetDisplayName(UCString &out) const {
+  out = "";
+  if (!m_document) return;
+  if (!m_document->GetDocumentFileName(out)) m_document->GetNewDocumentName(out);
+}
+
+QVLayer *CPageDocHandler::GetEditModeLayer(int) const { return nullptr; }
+
+int CPageDocHandler::CanAddLayers(int count, int alert) {
+  const int have = m_document ? m_document->GetLayerCount() : 0;
+  if (static_cast<int64_t>(have) + count < PAGE_MAX_LAYERS) return 1;
+  if (alert) {
+    UCAlert a;
+    a.SetAlertID(PAGE_ALERT_TOO_MANY_LAYERS, 0, "9999");
+    a.doAlert(GetApp() ? GetApp()->GetMainWindow() : nullptr);
+  }
+  return 0;
+}
+
+void CPageDocHandler::BackupLayer(QVLayer *layer, int) {
+  delete m_backupVectorLayer;
+  m_backupVectorLayer = nullptr;
+  m_layerBackup.Clear();
+  if (!layer) return;
+  // Vector layers are raster folders too: they are asked first.
+  if (layer->IsVectorLayer())
+    m_backupVectorLayer = layer->CopyLayer(1, m_document, 0, 0);
+  else
+    m_layerBackup.Backup(layer);
+}
+
+void CPageDocHandler::UpdateAllViews(int flags, int code, void *value) {
+  if (code || value) {
+    int first = 1;
+    for (CPageWindow *w = GetActivePageWindow(); w; w = GetNextPageWindow(w)) {
+      if (w->GetPageDocHandler() != this) continue;
+      const int skip = first && (flags & PAGEUPDATE_NOT_FIRST);
+      first = 0;
+      if (!skip) w->GetPageView()->Update(code, value);
+    }
+  }
+  CBaseApp *app = GetApp();
+  if (!app) return;
+  if (!(flags & PAGEUPDATE_NOT_NAVIGATOR))
+    if (CPaletteWindow *p = app->FindPalette(kNavigatorPalette)) p->Update(code, value);
+  if (!(flags & PAGEUPDATE_NOT_LAYER))
+    if (CPaletteWindow *p = app->FindPalette(kLayerPalette)) p->Update(code, value);
+  if (!(flags & PAGEUPDATE_NOT_PROPERTY))
+    if (CPaletteWindow *p = app->FindPalette(kPropertyPalette)) p->Update(0, nullptr);
+}
+
+void CPageDocHandler::UpdateOtherViews(CBaseWindow *view, int code) {
+  CDocumentHandler::UpdateAllViews(view, code, nullptr);
+}
+
+void CPageDocHandler::RedrawViewsOfLayer(QVLayer *layer, int code) {
+  // Every view shows the page's current layer until views keep one of their own.
+  if (layer && m_document && m_document->GetCurrentLayer() == layer)
+    CDocumentHandler::UpdateAllViews(nullptr, code, nullptr);
+}
+
+void CPageDocHandler::UpdateViewsSelectionTimer() {}
+
+void CPageDocHandler::ClearVectorSelection(int refresh) {
+  if (!m_strokesSelected || !m_document) return;
+  const QVLayerArray *array = m_document->GetLayerArray();
+  for (int i = 0; i < array->GetCount(); ++i)
+    if (auto *v4 = dynamic_cast<QVVectorV4Layer *>(array->GetLayer(i))) v4->ClearVectorSelect();
+  m_strokesSelected = 0;
+  if (refresh) UpdateAllViews(0, PAGEVIEW_UPDATE_OVERLAY, nullptr);
+}
+
+void CPageDocHandler::SnapGuide(QVGuideLayer::_tagGUIDEDATA &guide, int snap, const UCLength &interval) const {
+  if (snap != 1 || !m_document) return;
+  const QVLayerArray *array = m_document->GetLayerArray();
+  if (array->GetTypeCount(QVKIND_GRID) != 1) return;
+  const QVGridLayer *grid = nullptr;
+  for (int i = 0; i < array->GetCount() && !grid; ++i) grid = dynamic_cast<const QVGridLayer *>(array->GetLayer(i));
+  const double step = interval.GetAs(2);
+  if (!grid || !(step > 0)) return;
+  const double origin = (guide.orientation ? grid->GetOriginX() : grid->GetOriginY()).GetAs(2);
+  const double at = guide.position.GetAs(2);
+  guide.position = UCLength(origin + std::round((at - origin) / step) * step, 2);
+}
+
+void CPageDocHandler::RefreshAfterGuide() { UpdateAllViews(0, PAGEVIEW_UPDATE_OVERLAY, nullptr); }
+
+QVGuideLayer *CPageDocHandler::AddGuide(const QVGuideLayer::_tagGUIDEDATA &guide, int snap, const UCLength &interval,
+                                        int *index) {
+  if (!m_document) return nullptr;
+  QVGuideLayer::_tagGUIDEDATA snapped = guide;
+  SnapGuide(snapped, snap, interval);
+  auto *layer = dynamic_cast<QVGuideLayer *>(m_document->GetCurrentLayer());
+  if (!layer || layer->IsLocked()) {
+    QVLayer *made = m_document->CreateNewLayer(0, 0, 0, 0, nullptr, QVKIND_GUIDE, 1);
+    layer = dynamic_cast<QVGuideLayer *>(made);
+    if (!layer) {
+      delete made;
+      return nullptr;
+    }
+    // Made current, so that the next guide joins it rather than making another layer.
+    m_document->InsertLayer(layer, -1, 1);
+  }
+  const int at = layer->AddGuide(snapped);
+  if (index) *index = at;
+  RefreshAfterGuide();
+  return layer;
+}
+
+void CPageDocHandler::MoveGuide(QVGuideLayer *layer, int index, const QVGuideLayer::_tagGUIDEDATA &guide, int snap,
+                                const UCLength &interval) {
+  if (!layer || layer->IsLocked() || index < 0 || index >= layer->GetGuideCount()) return;
+  QVGuideLayer::_tagGUIDEDATA snapped = guide;
+  SnapGuide(snapped, snap, interval);
+  layer->SetGuideData(snapped, index);
+  layer->SetVisibility(1);
+  RefreshAfterGuide();
+}
+
+int CPageDocHandler::Save(const UCFilePath &path) {
+  if (!m_document) return 0;
+  UCFilePath target = path;
+  return m_document->OnSaveDocument(&target);
+}
+
+int CPageDocHandler::HandleArrowKey(CPageView *, int, int, uint32_t *flags) {
+  if (flags) *flags = 0;
+  return 0;
+}
+
+int CPageDocHandler::GetArrowKeyOffset(int, int, int, UCPoint *offset) {
+  if (offset) *offset = UCPoint(0, 0);
+  return 0;
+}
+
+int CPageDocHandler::HandleRulerOperation(CPageView *, int, int, uint32_t *flags) {
+  if (flags) *flags = 0;
+  return 0;
+}
+
+int CPageDocHandler::ImportImageAtPoint(CPageView *, QVLayer *, const UCFilePath &, int, const UCPoint &) { return 0; }

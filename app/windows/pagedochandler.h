@@ -1,0 +1,141 @@
+// The owner of one page: the page document, its history, its selection area and the backups the undo
+// records read. Every window and view showing the page holds a reference; the handler tells the page's
+// windows and palettes of changes and turns the page's layer-array callbacks into application events.
+#pragma once
+
+#include <cstdint>
+
+#include "app/windows/bitmaplayerbackup.h"
+#include "app/windows/documenthandler.h"
+#include "common/length/uclength.h"
+#include "common/path/ucfilepath.h"
+#include "common/string/ucstring.h"
+#include "core/layers/qvguidelayer.h"
+
+class CDoManager;
+class CPageView;
+class CSelectArea;
+class CStoryDocHandler;
+class CTransform;
+class QVLayer;
+class QVPageDocument;
+class UCPoint;
+
+// The update codes a page view takes.
+inline constexpr int PAGEVIEW_UPDATE_OVERLAY = 0x10000;
+inline constexpr int PAGEVIEW_UPDATE_IMAGE = 0x20000;
+inline constexpr int PAGEVIEW_UPDATE_ALL = 0x30000;
+inline constexpr int PAGEVIEW_UPDATE_RULERBAR = 0x40000;
+inline constexpr int PAGEVIEW_UPDATE_GRID = 0x50000;
+
+// Flags of CPageDocHandler::UpdateAllViews: the windows and palettes left out.
+enum : int32_t {
+  PAGEUPDATE_NOT_FIRST = 1,
+  PAGEUPDATE_NOT_NAVIGATOR = 2,
+  PAGEUPDATE_NOT_LAYER = 4,
+  PAGEUPDATE_NOT_PROPERTY = 8,
+};
+
+// The page already holds the most layers it may.
+inline constexpr unsigned PAGE_ALERT_TOO_MANY_LAYERS = 0x84800147u;
+inline constexpr int PAGE_MAX_LAYERS = 10000;
+
+class CPageDocHandler : public CDocumentHandler {
+ public:
+  CPageDocHandler();
+  ~CPageDocHandler() override;
+
+  // The handler owns the document from now on; the old one is deleted. Setting installs the layer-array
+  // callbacks, clearing (null) removes them.
+  void SetDocument(QVPageDocument *document);
+  QVPageDocument *GetPageDocument() const { return m_document; }
+  // The file name, or the new-document name; empty without a document.
+  void GetDisplayName(UCString &out) const;
+
+  CDoManager *GetDoManager() const { return m_doManager; }
+  CSelectArea *GetSelectArea() const { return m_selectArea; }
+  // The story a page of a story belongs to; none for a single page.
+  CStoryDocHandler *GetStoryDocHandler() const { return m_storyHandler; }
+  void SetStoryDocHandler(CStoryDocHandler *story) { m_storyHandler = story; }
+  // 0 none; 1 an editing mode in which most page commands are off and in-program drops are refused.
+  int GetEditMode() const { return m_editMode; }
+  // The editing mode's layer, none without a mode.
+  QVLayer *GetEditModeLayer(int flag) const;
+
+  // Application event 26.
+  void FireChangedEvent();
+
+  // True while the page's layers plus count stay below the limit; else false, after the alert when asked.
+  int CanAddLayers(int count, int alert);
+
+  // A fresh backup of the layer before its next edit: raster layers into the layer backup, vector
+  // layers into the backup vector layer. The flag is not read.
+  void BackupLayer(QVLayer *layer, int flag);
+  CBitmapLayerBackup *GetLayerBackup() { return &m_layerBackup; }
+  // A copy of the vector layer last backed up (owned), none else.
+  QVLayer *GetBackupVectorLayer() const { return m_backupVectorLayer; }
+
+  // With code or value non-zero, every page window showing the page updates its view, the first of them
+  // left out with PAGEUPDATE_NOT_FIRST; then the navigator, layer and property palettes unless spared.
+  void UpdateAllViews(int flags, int code, void *value);
+  // The code to every page view of the page but view (none: all).
+  void UpdateOtherViews(CBaseWindow *view, int code);
+  // Re-renders the views whose current layer it is.
+  void RedrawViewsOfLayer(QVLayer *layer, int code);
+  // The selection display word every view reads; the timer restart or stop of each view's outline.
+  void SetViewsSelectionState(int state) { m_viewsSelectionState = state; }
+  int GetViewsSelectionState() const { return m_viewsSelectionState; }
+  void UpdateViewsSelectionTimer();
+
+  int IsStrokesSelected() const { return m_strokesSelected; }
+  void SetStrokesSelected(int on) { m_strokesSelected = on; }
+  // With strokes selected, clears the selection of every V4 vector layer; refresh updates the views.
+  void ClearVectorSelection(int refresh);
+
+  // Adds the guide to the current layer when that is an unlocked guide layer, else to a new guide layer
+  // put into the page; snap 1 with exactly one grid layer rounds it to the interval from the grid's
+  // origin. Answers the layer, the guide's index through index.
+  QVGuideLayer *AddGuide(const QVGuideLayer::_tagGUIDEDATA &guide, int snap, const UCLength &interval, int *index);
+  // The same snapping; an unlocked guide layer takes the guide's data and is made visible.
+  void MoveGuide(QVGuideLayer *layer, int index, const QVGuideLayer::_tagGUIDEDATA &guide, int snap,
+                 const UCLength &interval);
+
+  // Saves the page document to the path.
+  int Save(const UCFilePath &path);
+
+  // ---- answered by the operations' own issues; until then nothing is running or pending
+
+  // The running free or mesh transform.
+  CTransform *GetTransform() const { return nullptr; }
+  int HasFloatMove() const { return 0; }
+  void CommitFloatMove(CPageView *view) { (void)view; }
+  // An arrow key moving rulers or the selection: 1 when handled, the view updates in flags.
+  int HandleArrowKey(CPageView *view, int key, int pressed, uint32_t *flags);
+  // The offset an arrow key with the modifier keys moves the selection by; 0 none.
+  int GetArrowKeyOffset(int key, int shift, int control, UCPoint *offset);
+  // The ruler under edit moved (9), rotated (10, 11) or scaled (12, 13); 1 when handled.
+  int HandleRulerOperation(CPageView *view, int pressed, int code, uint32_t *flags);
+  // An image file read into the page at a point; 0 nothing imported.
+  int ImportImageAtPoint(CPageView *view, QVLayer *layer, const UCFilePath &path, int notShifted,
+                         const UCPoint &point);
+
+ private:
+  static void OnCurrentLayer(QVLayer *previous, QVLayer *current);
+  static void OnLayerArray(QVLayerArray *array);
+  static void OnAddRuler(QVRulerObject *ruler);
+  static void OnDelRuler(QVRulerObject *ruler);
+  void InstallCallbacks(int on);
+  // Rounds the guide to the grid when asked and the page has exactly one grid layer.
+  void SnapGuide(QVGuideLayer::_tagGUIDEDATA &guide, int snap, const UCLength &interval) const;
+  void RefreshAfterGuide();
+
+  QVPageDocument *m_document = nullptr;
+  CDoManager *m_doManager = nullptr;
+  CSelectArea *m_selectArea = nullptr;
+  CStoryDocHandler *m_storyHandler = nullptr;
+  CBitmapLayerBackup m_layerBackup;
+  QVLayer *m_backupVectorLayer = nullptr;
+  int32_t m_editMode = 0;
+  int32_t m_viewsSelectionState = 0;
+  int32_t m_strokesSelected = 0;
+};

@@ -1,0 +1,342 @@
+#include "app/windows/pagewindow.h"
+
+#include <memory>
+
+#include "app/controls/ucwfiledialog.h"
+#include "app/shell/baseapp.h"
+#include "app/shell/userenvironment.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagedlgdata.h"
+#include "app/windows/pagedochandler.h"
+#include "common/base/ucalert.h"
+#include "common/base/ucexception.h"
+#include "common/window/ucwenv.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/qvstorydocument.h"
+
+namespace {
+
+// The page filter of the documents' filter text, and the save dialog's flags (explorer, ask before
+// overwriting, no read-only box).
+constexpr UINT kDocumentFilterText = 1000;
+constexpr int kPageFilterIndex = 3;
+constexpr DWORD kSaveFlags = 0x80006;
+
+void fire(int type, void *pointer) {
+  if (CBaseApp *app = GetApp()) app->FireEvent(type, 0, pointer, nullptr);
+}
+
+void addRecentPath(const UCFilePath &path) {
+  CBaseApp *app = GetApp();
+  if (app && app->GetUserEnvironment() && !path.IsEmpty()) app->GetUserEnvironment()->AddRecentPath(path);
+}
+
+HWND mainWindow() { return GetApp() ? GetApp()->GetMainWindow() : nullptr; }
+
+// Releases a handler that no window took over.
+struct HandlerHold {
+  CPageDocHandler *handler;
+  ~HandlerHold() {
+    if (handler) handler->Release();
+  }
+};
+
+}  // namespace
+
+CPageWindow::CPageWindow() : CDocWindow(DOC_KIND_PAGE) {}
+
+CPageWindow::~CPageWindow() {
+  Unbind();
+  delete m_story;
+}
+
+CPageDocHandler *CPageWindow::CreatePageDocHandler() { return new CPageDocHandler; }
+
+QVPageDocument *CPageWindow::CreatePageDocument() { return new QVPageDocument; }
+
+CDocumentHandler *CPageWindow::GetDocumentHandler() const { return m_pageHandler; }
+
+QVPageDocument *CPageWindow::GetPageDocument() const {
+  return m_pageHandler ? m_pageHandler->GetPageDocument() : nullptr;
+}
+
+UCDocument *CPageWindow::GetDocument() const {
+  // A window of a story shows the story until one of its pages is opened.
+  if (QVPageDocument *page = GetPageDocument()) return page;
+  return m_story;
+}
+
+UCDocument *CPageWindow::GetStoryDocument() const { return m_story; }
+
+int CPageWindow::IsPageViewShown() const {
+  return m_pageHandler && m_pageView && m_pageView->IsValid() &&
+         (GetWindowLongA(*m_pageView, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+int CPageWindow::IsModified() const {
+  const QVPageDocument *page = GetPageDocument();
+  return page ? page->IsModified() : 0;
+}
+
+void CPageWindow::SetPageDocHandler(CPageDocHandler *handler) {
+  if (handler == m_pageHandler) return;
+  if (handler) handler->AddRef();
+  CPageDocHandler *old = m_pageHandler;
+  m_pageHandler = handler;
+  if (m_pageView) m_pageView->AttachDocHandler(handler);
+  if (old) old->Release();
+  UpdateTitle();
+}
+
+void CPageWindow::Unbind() {
+  if (m_pageView) m_pageView->DetachDocHandler();
+  if (CPageDocHandler *old = m_pageHandler) {
+    m_pageHandler = nullptr;
+    old->Release();
+  }
+}
+
+int CPageWindow::ShowDocument(const UCFilePath &path) {
+  if (!IsValid()) Create(ucwGetClientWnd(), nullptr);
+  UCString name;
+  if (!path.IsEmpty()) path.GetFileName(name);
+  SetWindowTextA(m_hWnd, name);
+  ::ShowWindow(m_hWnd, SW_SHOW);
+  if (HWND client = ucwGetClientWnd()) SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+  return 1;
+}
+
+int CPageWindow::ShowPage(CPageDocHandler *handler) {
+  SetPageDocHandler(handler);
+  if (!IsValid()) Create(ucwGetClientWnd(), nullptr);
+  if (!m_pageView) {
+    m_pageView = new CPageEditView;
+    AddChildWindow(m_pageView);
+  }
+  m_pageView->SetDocHandler(handler, m_hWnd);
+  UpdateViewControls();
+  UpdateTitle();
+  ::ShowWindow(m_hWnd, SW_SHOW);
+  if (HWND client = ucwGetClientWnd()) SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+  return 1;
+}
+
+int CPageWindow::OpenPage(const UCFilePath &path) {
+  // Read before the handler takes it, so that reading fires none of the page's events.
+  std::unique_ptr<QVPageDocument> page(CreatePageDocument());
+  UCFilePath p = path;
+  if (!page->OnOpenDocument(p)) return 0;
+  HandlerHold made{CreatePageDocHandler()};
+  made.handler->SetDocument(page.release());
+  ShowPage(made.handler);
+  addRecentPath(path);
+  return 1;
+}
+
+int CPageWindow::New(const NEWPAGEINFO *info) {
+  CPageDlgData remembered;
+  if (!info) {
+    // Until the new-page dialog exists, the remembered description stands for its answer.
+    remembered.Load();
+    info = &remembered.info;
+  }
+  std::unique_ptr<QVPageDocument> page(CreatePageDocument());
+  if (!page->OnNewDocument(const_cast<NEWPAGEINFO *>(info))) return 0;
+  HandlerHold made{CreatePageDocHandler()};
+  made.handler->SetDocument(page.release());
+  return ShowPage(made.handler);
+}
+
+int CPageWindow::RunSaveDialog(UCFilePath &path) {
+  CBaseApp *app = GetApp();
+  CUserEnvironment *environment = app ? app->GetUserEnvironment() : nullptr;
+  if (!environment || !m_pageHandler) return 2;
+  CInitialFolder initial(CInitialFolder::SAVE_PAGE, *environment);
+  initial.Load();
+  UCString name;
+  m_pageHandler->GetDisplayName(name);
+  UCFilePath start = initial.GetPath();
+  start.CatSubPath(name);
+  start.ChangeExtension("qpg");
+  UCWFileDialog dialog;
+  dialog.InitFromResource(0, kDocumentFilterText, kSaveFlags, start, kPageFilterIndex, m_hWnd);
+  if (dialog.DoModal() != 1) return 2;
+  dialog.GetFilePath(path, 0);
+  UCFilePath folder;
+  path.GetFolderPath(folder);
+  initial.SetPath(folder);
+  initial.Save();
+  return 1;
+}
+
+int CPageWindow::Save(int saveAs) {
+  QVPageDocument *page = GetPageDocument();
+  if (!page) return 3;
+  UCFilePath chosen;
+  const bool ask = saveAs || page->IsNewDocument();
+  if (ask && RunSaveDialog(chosen) != 1) return 2;
+  // A story page saved under a new name is written as a copy and stays the story's page.
+  if (ask && saveAs && GetStoryDocHandler()) page->SetSaveMode(UCDOC_SAVE_COPY);
+  if (!page->OnSaveAndRefreshTumbnail(ask ? &chosen : nullptr)) return 0;
+  UCFilePath saved = chosen;
+  if (saved.IsEmpty()) page->GetDocumentFilePath(saved);
+  addRecentPath(saved);
+  UpdateTitle();
+  fire(12, m_pageHandler);
+  return 1;
+}
+
+int CPageWindow::Revert(int ask) {
+  QVPageDocument *page = GetPageDocument();
+  UCFilePath path;
+  if (!page || !page->GetDocumentFilePath(path)) return 3;
+  if (ask) {
+    UCString name;
+    m_pageHandler->GetDisplayName(name);
+    UCAlert question;
+    question.SetAlertID(PAGE_ALERT_REVERT, 0, name.GetStr());
+    if (question.doAlert(mainWindow()) != IDYES) return 2;
+  }
+  std::unique_ptr<QVPageDocument> fresh(CreatePageDocument());
+  try {
+    if (!fresh->OnOpenDocument(path)) return 0;
+  } catch (UCException &e) {
+    e.doAlert(mainWindow());
+    return 0;
+  }
+  HandlerHold made{CreatePageDocHandler()};
+  made.handler->SetDocument(fresh.release());
+  CPageDocHandler *old = m_pageHandler;
+  // Every window of the page moves over; the old handler goes with the last of them.
+  old->AddRef();
+  for (CDocWindow *w = GetApp() ? GetApp()->FindDocWindow(DOC_KIND_PAGE) : nullptr; w;
+       w = GetApp()->FindNextDocWindow(w, DOC_KIND_PAGE))
+    if (auto *p = dynamic_cast<CPageWindow *>(w); p && p->GetPageDocHandler() == old) p->SetPageDocHandler(made.handler);
+  if (m_pageHandler == old) SetPageDocHandler(made.handler);
+  old->Release();
+  fire(1, this);
+  return 1;
+}
+
+int CPageWindow::QueryClose() {
+  QVPageDocument *page = GetPageDocument();
+  int answer = 7;
+  int othersShow = 0;
+  for (CPageWindow *w = GetActivePageWindow(); w; w = GetNextPageWindow(w))
+    othersShow = othersShow || (w != this && w->GetPageDocHandler() == m_pageHandler);
+  // Another window still showing the page keeps it: nothing is lost by closing this one.
+  if (page && !othersShow && (page->IsNewDocument() || page->IsModified())) {
+    if (m_presetCloseAnswer == 1)
+      answer = IDYES;
+    else if (m_presetCloseAnswer == 0)
+      answer = IDNO;
+    else
+      answer = page->VerifySaveDocument();
+    if (answer != IDYES && answer != IDNO) return 0;
+    if (answer == IDYES) {
+      int saved = 0;
+      try {
+        saved = Save(0);
+      } catch (UCException &e) {
+        e.doAlert(mainWindow());
+      }
+      if (saved != 1) return 0;
+    }
+  }
+  m_closeAnswer = answer;
+  return 1;
+}
+
+int CPageWindow::OpenStory(const UCFilePath &path) {
+  auto story = std::make_unique<QVStoryDocument>();
+  UCFilePath p = path;
+  if (!story->OnOpenDocument(p)) return 0;
+  delete m_story;
+  m_story = story.release();
+  return ShowDocument(path);
+}
+
+int CPageWindow::NewStory(const void *record, int) {
+  if (!record) return 0;
+  auto story = std::make_unique<QVStoryDocument>();
+  UCFilePath path;
+  if (!story->OnNewDocument(const_cast<void *>(record)) || !story->GetDocumentFilePath(path)) return 0;
+  delete m_story;
+  m_story = story.release();
+  return ShowDocument(path);
+}
+
+void CPageWindow::UpdateTitle() {
+  if (!IsValid() || !m_pageHandler) return;
+  UCString name;
+  m_pageHandler->GetDisplayName(name);
+  SetWindowTextA(m_hWnd, name);
+}
+
+void CPageWindow::UpdateViewControls() {
+  if (!IsValid()) return;
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  if (m_pageView) MoveChildWindow(m_pageView, client);
+  CBaseWindow::Update(0, nullptr);
+}
+
+void CPageWindow::OnSize(int width, int height) {
+  CDocWindow::OnSize(width, height);
+  UpdateViewControls();
+}
+
+void CPageWindow::OnDestroy() {
+  Unbind();
+  CDocWindow::OnDestroy();
+  // The base deleted the view with the other child windows.
+  m_pageView = nullptr;
+}
+
+BOOL CPageWindow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
+                                       DWORD map) {
+  if (msg == WM_MDIACTIVATE && hwnd == m_hWnd) {
+    const int active = reinterpret_cast<HWND>(lParam) == m_hWnd;
+    OnActivate(active);
+    if (active) fire(1, this);
+  }
+  return CDocWindow::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
+}
+
+void CPageWindowObject::GetWndClassInfo(WNDCLASSEXA &wc) {
+  CPageWindow::GetWndClassInfo(wc);
+  wc.style = 11;
+  wc.cbWndExtra = 4;
+  wc.hIcon = LoadIconA(wc.hInstance, MAKEINTRESOURCEA(126));
+  wc.hIconSm = wc.hIcon;
+}
+
+int CPageWindowObject::CreateWindowHandle(HWND, const RECT *rect) {
+  if (!ucwGetClientWnd()) return 0;
+  const bool given = rect != nullptr;
+  return UCWWindowImplT<UCWindow>::Create(ucwGetClientWnd(), 0x46CF0000, WS_EX_MDICHILD, 0, "",
+                                          given ? rect->left : CW_USEDEFAULT, given ? rect->top : CW_USEDEFAULT,
+                                          given ? rect->right - rect->left : CW_USEDEFAULT,
+                                          given ? rect->bottom - rect->top : CW_USEDEFAULT);
+}
+
+namespace {
+
+CPageWindow *pageWindowFrom(HWND hwnd) {
+  for (; hwnd; hwnd = GetWindow(hwnd, GW_HWNDNEXT)) {
+    auto *page = dynamic_cast<CPageWindow *>(GetDocWindowFromHandle(hwnd));
+    if (page && page->IsCreated() && page->GetKind() == DOC_KIND_PAGE && page->IsPageViewShown()) return page;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CPageWindow *GetActivePageWindow() {
+  HWND client = ucwGetClientWnd();
+  return client ? pageWindowFrom(GetWindow(client, GW_CHILD)) : nullptr;
+}
+
+CPageWindow *GetNextPageWindow(CPageWindow *window) {
+  return window && window->IsValid() ? pageWindowFrom(GetWindow(*window, GW_HWNDNEXT)) : nullptr;
+}

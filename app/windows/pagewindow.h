@@ -1,0 +1,90 @@
+// The page window: a document window of the main frame showing one page in its page view. It holds a
+// reference to the page's handler, as its view does; opening, making, saving, reverting and closing the
+// page go through it.
+#pragma once
+
+#include <cstdint>
+
+#include "app/windows/docwindow.h"
+
+class CPageDocHandler;
+class CPageEditView;
+class CStoryDocHandler;
+
+// Asked before the page is read again from its file.
+inline constexpr unsigned PAGE_ALERT_REVERT = 0xD080000Fu;
+
+class CPageWindow : public CDocWindow {
+ public:
+  CPageWindow();
+  ~CPageWindow() override;
+
+  // The two factories of what the window shows: a handler holding one reference, an empty page.
+  virtual CPageDocHandler *CreatePageDocHandler();
+  virtual QVPageDocument *CreatePageDocument();
+
+  // 1 opened; the page is read aside first, so a failure leaves the window as it was and passes the
+  // error on.
+  int OpenPage(const UCFilePath &path) override;
+  // info none: the page dialog's remembered description. 1 made.
+  int New(const NEWPAGEINFO *info) override;
+  // 1 saved, 2 cancelled; a new page or save-as asks for the path.
+  int Save(int saveAs) override;
+  // 1 read again, 2 when the question was answered No; a failed read keeps every window on the old page.
+  int Revert(int ask) override;
+  int IsModified() const override;
+  // The preset answer, else the save question; 0 when cancelled or when saving failed.
+  int QueryClose() override;
+
+  int OpenStory(const UCFilePath &path) override;
+  int NewStory(const void *record, int openFirstPage) override;
+
+  CDocumentHandler *GetDocumentHandler() const override;
+  CPageDocHandler *GetPageDocHandler() const { return m_pageHandler; }
+  QVPageDocument *GetPageDocument() const;
+  CPageEditView *GetPageView() const { return m_pageView; }
+  int IsPageViewShown() const;
+  // The story/page switch: 1 page view, 0 story view, -1 without a switch.
+  virtual int GetViewMode() const { return -1; }
+  // The story of a story page; none for a single page.
+  virtual CStoryDocHandler *GetStoryDocHandler() const { return nullptr; }
+  UCDocument *GetDocument() const override;
+  UCDocument *GetStoryDocument() const override;
+
+  // The window and its view show the handler from now on; the old one goes with its last reference.
+  void SetPageDocHandler(CPageDocHandler *handler);
+  void UpdateTitle();
+  // Refreshes the strip of view controls below the view and lays the window out.
+  void UpdateViewControls();
+
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
+
+ protected:
+  // The save dialog for a page: 1 with the path chosen, 2 cancelled.
+  virtual int RunSaveDialog(UCFilePath &path);
+  // Makes the window when it has none, titles it with the path's file name, shows and activates it.
+  int ShowDocument(const UCFilePath &path);
+  // The window made, the view bound to the handler, titled, shown and activated.
+  int ShowPage(CPageDocHandler *handler);
+  void OnSize(int width, int height) override;
+  void OnDestroy() override;
+  void Unbind();
+
+  CPageDocHandler *m_pageHandler = nullptr;
+  CPageEditView *m_pageView = nullptr;
+  QVStoryDocument *m_story = nullptr;
+};
+
+// The page window bound to its window class: a document window of the main frame's client.
+class CPageWindowObject : public CPageWindow {
+ public:
+  void GetWndClassName(UCString &name) override { name = "CPageWindow"; }
+  void GetWndClassInfo(WNDCLASSEXA &wc) override;
+
+ protected:
+  int CreateWindowHandle(HWND parent, const RECT *rect) override;
+};
+
+// The page windows in z-order that hold a page handler and show their page view; none at the end.
+CPageWindow *GetActivePageWindow();
+CPageWindow *GetNextPageWindow(CPageWindow *window);
