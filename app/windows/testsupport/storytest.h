@@ -11,8 +11,10 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "common/resource/ucstringresource.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorydocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
+#include "core/documents/testsupport/qvstorytest.h"
 #include "core/render/qvimageconvert.h"
 #include "platform/res/qvres.h"
 
@@ -57,6 +59,7 @@ struct QvTestStory {
       : doc(into ? into : new QVStoryDocument) {
     qvTestVirtualMemory();
     doc->SetDocumentFilePath(dir.PathOf("story.qst"));
+    doc->SetPageInfo(qvStoryGeometry());
     doc->SetPageCount(0);
     for (int s : structures) Add(s, thumbnails);
   }
@@ -76,11 +79,22 @@ struct QvTestStory {
     }
     auto *e = new QVStoryLayer(dir.PathOf(), 0);
     e->SetStructure(structure);
+    e->SetPageInfo(*doc->GetPageInfo());
     e->CreatePageFolder();
     doc->AddStoryLayer(e);
     if (structure == 0) doc->SetPageCount(doc->GetPageCount() + 1);
     if (thumbnail) Thumbnail(e);
     return e;
+  }
+  // The entry's page file, made from its geometry.
+  void Page(QVStoryLayer *e) {
+    UCFilePath file;
+    e->GetPageFilePath(file);
+    QVPageDocument page;
+    page.ShowProgress(0);
+    page.CreateNewPage(*e->GetPageInfo(), 1);
+    page.SetDocumentFilePath(file);
+    page.OnSaveDocument(nullptr);
   }
   void Thumbnail(QVStoryLayer *e, uint32_t colour = 0x336699) {
     UCFilePath folder;

@@ -1,0 +1,84 @@
+// The owner of one story: its document, the thumbnail worker, the record of the story's pages that page
+// windows have open, and the lists the print-ready export fills. The lock guards the entries' cached
+// thumbnails, the story views the worker tells and the open pages; the export worker reads the open
+// pages from its own thread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/windows/documenthandler.h"
+#include "app/windows/storythumbnailloader.h"
+#include "common/memory/uctarray.h"
+#include "common/thread/uccriticalsection.h"
+#include "platform/ulw/ulwtypes.h"
+
+class CPageDocHandler;
+class QVStoryDocument;
+class QVStoryLayer;
+class UCFilePath;
+
+inline constexpr unsigned QVALERT_STORY_READ_ONLY = 0x8280012Cu;
+inline constexpr unsigned QVALERT_STORY_IMPOSITION = 0x80800150u;
+
+class CStoryDocHandler : public CDocumentHandler {
+ public:
+  CStoryDocHandler();
+  // The worker is stopped and joined before the document goes.
+  ~CStoryDocHandler() override;
+
+  // Takes the document over (none: the handler holds none).
+  void SetDocument(QVStoryDocument *story);
+  QVStoryDocument *GetStoryDocument() const { return m_story; }
+  UCCriticalSection &GetLock() { return m_lock; }
+
+  // Windows that hear 5120 when a thumbnail is ready.
+  void AddStoryView(HWND view);
+  void RemoveStoryView(HWND view);
+
+  void StopThumbnailLoader();
+  void RestartThumbnailLoader();
+  CStoryThumbnailLoader *GetThumbnailLoader() { return m_loader; }
+  // A page of the story was saved: its thumbnail is read again.
+  void OnPageSaved(QVStoryLayer *entry);
+
+  // 1 inserted; 3 after the read-only, imposition-view or page-limit alert.
+  int InsertNewPage(int index);
+  // A page file copied in as a new entry after the first selected one (appended without a selection);
+  // 1 done, 3 refused after its alert.
+  int ImportPageFile(const UCFilePath &path);
+  // 1 when every page entry has the story's resolution and page size.
+  int HasUniformPages();
+
+  // ---- pages open in page windows: kept by the windows
+  void AddOpenPage(QVStoryLayer *entry, CPageDocHandler *page);
+  void RemoveOpenPage(CPageDocHandler *page);
+  CPageDocHandler *FindOpenPage(const QVStoryLayer *entry);
+  int IsAnyPageOpen();
+  // The entry whose page the handler has open, or none.
+  QVStoryLayer *FindOpenEntry(const CPageDocHandler *page);
+
+  // Set when the story was made under a name of its own choosing and never saved elsewhere.
+  int32_t isNewStory = 0;
+
+  // ---- the print-ready export's results, by page number - 1; sized by the command
+  int32_t noncomResolutionCount = 0;
+  int32_t noncomColorCount = 0;
+  UCTArray<double> noncomResolutions;
+  UCTArray<int32_t> noncomColorModes;
+
+ private:
+  // 0 after the read-only or imposition-view alert.
+  int CanChangeEntries();
+  int ShowPageLimit(int pages);
+
+  struct OpenPage {
+    QVStoryLayer *entry;
+    CPageDocHandler *page;
+  };
+  QVStoryDocument *m_story = nullptr;
+  UCCriticalSection m_lock;
+  std::vector<HWND> m_storyViews;
+  std::vector<OpenPage> m_openPages;
+  CStoryThumbnailLoader *m_loader = nullptr;
+};

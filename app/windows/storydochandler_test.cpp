@@ -1,0 +1,209 @@
+#include "app/windows/storydochandler.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/windows/testsupport/storytest.h"
+#include "common/base/ucmessagebox.h"
+#include "platform/win/windows.h"
+
+namespace {
+
+std::vector<std::string> &Shown() {
+  static std::vector<std::string> shown;
+  return shown;
+}
+
+int Record(HWND, const char *text, const char *, UINT) {
+  Shown().push_back(text ? text : "");
+  return IDOK;
+}
+
+struct Alerts {
+  UCMessageBoxProc previous;
+  Alerts() : previous(ucSetMessageBoxProc(Record)) {
+    qvTestProgramTexts();
+    Shown().clear();
+  }
+  ~Alerts() { ucSetMessageBoxProc(previous); }
+};
+
+// The story's entries as 1 single, 0 spread.
+std::vector<int> structures(QVStoryDocument &doc) {
+  std::vector<int> out;
+  for (int i = 0; i < doc.GetLayerCount(0); ++i) out.push_back(doc.GetLayer(i)->GetStructure());
+  return out;
+}
+
+struct Handled {
+  QvTestStory story;
+  CStoryDocHandler *handler = new CStoryDocHandler;
+  explicit Handled(const std::vector<int> &entries, int thumbnails = 0) : story(entries, thumbnails) {
+    handler->SetDocument(story.Release());
+  }
+  ~Handled() { handler->Release(); }
+  QVStoryDocument &doc() { return *handler->GetStoryDocument(); }
+};
+
+TEST(StoryDocHandler, InsertNewPageRefusesWithItsAlertsAndPairsInFrontOfASpread) {
+  struct Case {
+    const char *what;
+    std::vector<int> entries;
+    int index;
+    int readOnly, imposition;
+    int answer;
+    std::vector<int> after;
+    const char *alert;
+  } cases[] = {
+      {"plain", {1, 1}, 1, 0, 0, 1, {1, 1, 1}, nullptr},
+      {"before a spread", {1, 0, 1}, 1, 0, 0, 1, {1, 1, 1, 0, 1}, nullptr},
+      {"after the spread", {1, 0, 1}, 2, 0, 0, 1, {1, 0, 1, 1}, nullptr},
+      {"read-only", {1, 1}, 1, 1, 0, 3, {1, 1}, "read-only"},
+      {"imposition", {1, 1}, 1, 0, 1, 3, {1, 1}, "imposition"},
+      {"limit", std::vector<int>(99, 1), 99, 0, 0, 3, std::vector<int>(99, 1), "99"},
+      {"a pair over the limit", [] {
+         std::vector<int> v(97, 1);
+         v.push_back(0);
+         return v;
+       }(), 0, 0, 0, 3, {}, "99"},
+  };
+  for (Case &c : cases) {
+    Handled h(c.entries);
+    if (c.readOnly) h.doc().SetReadOnly(1);
+    if (c.imposition) h.doc().SetPageView(1);
+    Alerts alerts;
+    EXPECT_EQ(h.handler->InsertNewPage(c.index), c.answer) << c.what;
+    if (c.alert) {
+      ASSERT_EQ(Shown().size(), 1u) << c.what;
+      EXPECT_NE(Shown()[0].find(c.alert), std::string::npos) << Shown()[0];
+      EXPECT_EQ(h.doc().GetLayerCount(0), static_cast<int>(c.entries.size())) << c.what;
+    } else {
+      EXPECT_TRUE(Shown().empty()) << c.what;
+      EXPECT_EQ(structures(h.doc()), c.after) << c.what;
+    }
+  }
+}
+
+TEST(StoryDocHandler, ImportPageFileCopiesThePageInAfterTheSelection) {
+  QvTestStory source({0});
+  source.Page(source.doc->GetLayer(0));
+  UCFilePath page;
+  source.doc->GetLayer(0)->GetPageFilePath(page);
+  UCFilePath layerFolder;
+  page.GetFolderPath(layerFolder);
+  layerFolder.CatSubPath("layer");
+  layerFolder.CreateFolder();
+  UCFilePath marker(layerFolder);
+  marker.CatSubPath("0001.qra");
+  std::ofstream(std::filesystem::path(source.dir.Path()) / "page0001" / "layer" / "0001.qra") << "x";
+
+  Handled h({1, 1, 1});
+  h.doc().GetLayer(0)->Select(1);
+  Alerts alerts;
+  ASSERT_EQ(h.handler->ImportPageFile(page), 1);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(structures(h.doc()), (std::vector<int>{1, 0, 1, 1}));
+  EXPECT_EQ(h.doc().GetPageCount(), 5);
+  QVStoryLayer *in = h.doc().GetLayer(1);
+  EXPECT_TRUE(in->IsExistencePage());
+  UCFilePath copied;
+  in->GetPageFolderPath(copied);
+  UCString folder;
+  copied.GetFullPath(folder);
+  EXPECT_TRUE(std::filesystem::exists(std::string(folder.GetStr()) + "/layer/0001.qra"));
+  EXPECT_TRUE(std::filesystem::exists(h.story.dir.Native("story.qst")));
+
+  // Without a selection the page goes to the end.
+  h.doc().GetLayer(0)->Select(0);
+  ASSERT_EQ(h.handler->ImportPageFile(page), 1);
+  EXPECT_EQ(structures(h.doc()), (std::vector<int>{1, 0, 1, 1, 0}));
+}
+
+TEST(StoryDocHandler, ImportPageFileRefusesOtherFilesAndTheLimit) {
+  QvTestStory source({0});
+  source.Page(source.doc->GetLayer(0));
+  UCFilePath spread;
+  source.doc->GetLayer(0)->GetPageFilePath(spread);
+  std::ofstream(source.dir.Native("notes.qpg")) << "not a page at all";
+
+  Handled h({1});
+  Alerts alerts;
+  EXPECT_EQ(h.handler->ImportPageFile(source.dir.PathOf("notes.qpg")), 3);
+  EXPECT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(h.doc().GetLayerCount(0), 1);
+
+  Handled full(std::vector<int>(98, 1));
+  Shown().clear();
+  EXPECT_EQ(full.handler->ImportPageFile(spread), 3);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_NE(Shown()[0].find("99"), std::string::npos);
+  EXPECT_EQ(full.doc().GetLayerCount(0), 98);
+}
+
+TEST(StoryDocHandler, UniformPagesCompareOnlyEntriesThatHoldAPage) {
+  Handled h({1, 0, 1});
+  for (int i = 0; i < 3; ++i) h.story.Page(h.doc().GetLayer(i));
+  EXPECT_EQ(h.handler->HasUniformPages(), 1);
+
+  // A page-less entry of another size does not count.
+  QVStoryLayer *loose = h.story.Add(1, 0);
+  loose->SetPageInfo(qvStoryGeometry(50, 40));
+  EXPECT_EQ(h.handler->HasUniformPages(), 1);
+
+  struct Case {
+    QVPageInfo info;
+    int uniform;
+  } cases[] = {{qvStoryGeometry(30.05, 40), 1}, {qvStoryGeometry(31, 40), 0}, {qvStoryGeometry(30, 41), 0},
+               {qvStoryGeometry(30, 40, 300), 0}};
+  for (Case &c : cases) {
+    h.doc().GetLayer(2)->SetPageInfo(c.info);
+    EXPECT_EQ(h.handler->HasUniformPages(), c.uniform);
+  }
+}
+
+TEST(StoryDocHandler, OpenPagesAreFoundByEntryUntilTheyClose) {
+  Handled h({1, 1});
+  QVStoryLayer *a = h.doc().GetLayer(0), *b = h.doc().GetLayer(1);
+  // Page handlers stand in by address: the record never calls them.
+  int first = 0, second = 0;
+  auto *pa = reinterpret_cast<CPageDocHandler *>(&first), *pb = reinterpret_cast<CPageDocHandler *>(&second);
+  EXPECT_EQ(h.handler->IsAnyPageOpen(), 0);
+  h.handler->AddOpenPage(a, pa);
+  h.handler->AddOpenPage(b, pb);
+  EXPECT_EQ(h.handler->FindOpenPage(a), pa);
+  EXPECT_EQ(h.handler->FindOpenPage(b), pb);
+  EXPECT_EQ(h.handler->FindOpenEntry(pb), b);
+  h.handler->RemoveOpenPage(pa);
+  EXPECT_EQ(h.handler->FindOpenPage(a), nullptr);
+  EXPECT_EQ(h.handler->IsAnyPageOpen(), 1);
+  h.handler->RemoveOpenPage(pb);
+  EXPECT_EQ(h.handler->IsAnyPageOpen(), 0);
+}
+
+TEST(StoryDocHandler, TheLoaderRunsOverInsertedEntriesAndIsJoinedWithTheHandler) {
+  Handled h({1, 1}, 1);
+  HWND inbox = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  h.handler->AddStoryView(inbox);
+  h.handler->RestartThumbnailLoader();
+  h.handler->InsertNewPage(2);
+  h.story.Thumbnail(h.doc().GetLayer(2));
+  h.handler->RestartThumbnailLoader();
+  h.handler->GetThumbnailLoader()->Join();
+  EXPECT_TRUE(h.doc().GetLayer(2)->GetThumbnail());
+  // Deleting the handler while a pass runs waits for it.
+  h.handler->StopThumbnailLoader();
+  h.doc().GetLayer(2)->ClearThumbnail();
+  h.handler->RestartThumbnailLoader();
+  h.handler->Release();
+  h.handler = new CStoryDocHandler;
+  MSG m;
+  while (PeekMessageA(&m, inbox, 0, 0, PM_REMOVE)) {
+  }
+  DestroyWindow(inbox);
+}
+
+}  // namespace
