@@ -1,14 +1,17 @@
 #include "app/windows/storydochandler.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "app/shell/baseapp.h"
+#include "app/windows/pagedochandler.h"
 #include "app/windows/storyrecords.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
 #include "common/path/ucfilepath.h"
 #include "common/window/ucwindow.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/documents/qvpageview.h"
 #include "core/documents/qvstorydocument.h"
 
 namespace {
@@ -226,4 +229,42 @@ QVStoryLayer *CStoryDocHandler::FindOpenEntry(const CPageDocHandler *page) {
 int CStoryDocHandler::IsAnyPageOpen() {
   UCCriticalSectionAutoLeave guard(&m_lock);
   return m_openPages.empty() ? 0 : 1;
+}
+
+// ---- page documents of a story --------------------------------------------------------------------
+
+namespace {
+
+QVPageDocument *storyPage(CStoryDocHandler *handler, QVPageView *view, int page, int &read,
+                          const UCTArray<uint32_t> *kinds, int withStoryInfo) {
+  read = 0;
+  if (!handler) return view ? view->GetPageDocument() : nullptr;
+  QVStoryDocument *story = handler->GetStoryDocument();
+  QVStoryLayer *entry = story ? story->GetLayerFromPage(page - 1) : nullptr;
+  if (!entry || entry->IsBlank()) return nullptr;
+  UCFilePath file;
+  {
+    UCCriticalSectionAutoLeave guard(&handler->GetLock());
+    if (CPageDocHandler *open = handler->FindOpenPage(entry)) return open->GetPageDocument();
+    entry->GetPageFilePath(file);
+  }
+  if (file.IsEmpty() || !file.IsExistence()) return nullptr;
+  std::unique_ptr<QVPageDocument> doc(new QVPageDocument);
+  doc->ShowProgress(0);
+  if (kinds) doc->SetReadLayerType(*kinds);
+  if (!doc->OnOpenDocument(file)) return nullptr;
+  if (withStoryInfo) doc->SetStoryInfo(story, 1, 1, 1, 1, 0);
+  read = 1;
+  return doc.release();
+}
+
+}  // namespace
+
+QVPageDocument *GetOutputPageDocument(CStoryDocHandler *story, QVPageView *view, int page, int, int &opened) {
+  return storyPage(story, view, page, opened, nullptr, 1);
+}
+
+QVPageDocument *GetStoryPageDocument(CStoryDocHandler *story, QVPageView *view, int page, int, int &loaded,
+                                     const UCTArray<uint32_t> *kinds) {
+  return storyPage(story, view, page, loaded, kinds, 0);
 }

@@ -14,6 +14,8 @@
 #include "platform/ulw/ulwtypes.h"
 
 class CPageDocHandler;
+class QVPageDocument;
+class QVPageView;
 class QVStoryDocument;
 class QVStoryLayer;
 class UCFilePath;
@@ -82,3 +84,12 @@ class CStoryDocHandler : public CDocumentHandler {
   std::vector<OpenPage> m_openPages;
   CStoryThumbnailLoader *m_loader = nullptr;
 };
+
+// The page to output, page numbered from 1. Without a story handler the view's own page (opened 0);
+// else the document of a window that has the page open (opened 0), or the page read from its file with
+// all layers and the story's texts (opened 1: the caller deletes it); none without the page or its file.
+// The export worker calls it from its own thread.
+QVPageDocument *GetOutputPageDocument(CStoryDocHandler *story, QVPageView *view, int page, int flags, int &opened);
+// The same, reading only the layers of the kinds listed (all without a list); loaded 1 when read.
+QVPageDocument *GetStoryPageDocument(CStoryDocHandler *story, QVPageView *view, int page, int flag, int &loaded,
+                                     const UCTArray<uint32_t> *kinds);

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/windows/pagedochandler.h"
 #include "app/windows/testsupport/storytest.h"
 #include "common/base/ucmessagebox.h"
 #include "platform/win/windows.h"
@@ -204,6 +206,53 @@ TEST(StoryDocHandler, TheLoaderRunsOverInsertedEntriesAndIsJoinedWithTheHandler)
   while (PeekMessageA(&m, inbox, 0, 0, PM_REMOVE)) {
   }
   DestroyWindow(inbox);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StoryPageDocuments, OpenPagesAreSharedOthersReadAndMissingFilesGiveNone) {
+  Handled h({1, 0, 1});
+  for (int i = 0; i < 2; ++i) h.story.Page(h.doc().GetLayer(i));
+  auto *open = new CPageDocHandler;
+  open->SetDocument(new QVPageDocument);
+  h.handler->AddOpenPage(h.doc().GetLayer(1), open);
+
+  struct Case {
+    int page;  // from 1
+    int shared, read;
+  } cases[] = {{1, 0, 1}, {2, 1, 0}, {3, 1, 0}, {4, 0, 0}, {5, 0, 0}};
+  for (const Case &c : cases) {
+    for (int which = 0; which < 2; ++which) {
+      int flag = -1;
+      QVPageDocument *doc = which == 0 ? GetOutputPageDocument(h.handler, nullptr, c.page, 0, flag)
+                                       : GetStoryPageDocument(h.handler, nullptr, c.page, 1, flag, nullptr);
+      EXPECT_EQ(flag, c.read) << c.page;
+      EXPECT_EQ(doc == open->GetPageDocument(), c.shared == 1) << c.page;
+      EXPECT_EQ(doc != nullptr, c.shared || c.read) << c.page;
+      if (flag) delete doc;
+    }
+  }
+
+  // A list of kinds reads only those layers.
+  int loaded = 0;
+  std::unique_ptr<QVPageDocument> all(GetStoryPageDocument(h.handler, nullptr, 1, 1, loaded, nullptr));
+  ASSERT_TRUE(all);
+  const uint32_t kind = all->GetLayer(all->GetLayerCount() - 1)->GetLayerType();
+  UCTArray<uint32_t> kinds;
+  kinds.Add(kind);
+  std::unique_ptr<QVPageDocument> some(GetStoryPageDocument(h.handler, nullptr, 1, 1, loaded, &kinds));
+  ASSERT_TRUE(some);
+  EXPECT_EQ(loaded, 1);
+  EXPECT_LT(some->GetLayerCount(), all->GetLayerCount());
+  for (int i = 0; i < some->GetLayerCount(); ++i) EXPECT_EQ(some->GetLayer(i)->GetLayerType(), kind);
+
+  h.handler->RemoveOpenPage(open);
+  open->Release();
+  int flag = -1;
+  EXPECT_EQ(GetOutputPageDocument(nullptr, nullptr, 1, 0, flag), nullptr);
+  EXPECT_EQ(flag, 0);
 }
 
 }  // namespace
