@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/history/domanager.h"
 #include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
 #include "app/view/selectarea.h"
@@ -26,9 +27,12 @@ void fire(int type, intptr_t value, void *pointer) {
 
 }  // namespace
 
-CPageDocHandler::CPageDocHandler() : m_selectArea(new CSelectArea) {}
+CPageDocHandler::CPageDocHandler() : m_selectArea(new CSelectArea) { m_doManager = new CDoManager(this); }
 
 CPageDocHandler::~CPageDocHandler() {
+  // The history's records point into the page: they go first.
+  delete m_doManager;
+  m_doManager = nullptr;
   delete m_selectArea;
   SetDocument(nullptr);
 }

@@ -1,0 +1,27 @@
+// The 3D layout control of a page view, as far as the undo records reach it, until the 3D layout
+// subsystem brings its own: it only notes the calls.
+#pragma once
+
+#include <vector>
+
+class CPageView;
+class QVFolderLayer;
+
+class C3DLTControl {
+ public:
+  struct Call {
+    int what;  // 0 RefreshForUndo, 1 ResetTarget
+    QVFolderLayer *folder;
+    int flag;
+  };
+  virtual ~C3DLTControl() = default;
+  QVFolderLayer *GetFolder() const { return folder; }
+  void RefreshForUndo(QVFolderLayer *target) { calls.push_back({0, target, 0}); }
+  void ResetTarget(int flag) { calls.push_back({1, folder, flag}); }
+
+  QVFolderLayer *folder = nullptr;
+  std::vector<Call> calls;
+};
+
+// The view's current canvas control when it is a 3D layout control.
+C3DLTControl *DoView3DLTControl(CPageView *view);

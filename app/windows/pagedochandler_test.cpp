@@ -1,0 +1,236 @@
+#include "app/windows/pagedochandler.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/view/pageeditview.h"
+#include "app/windows/pagewindow.h"
+#include "common/image/ucvoffscreencache.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/layers/qvgridlayer.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/render/testsupport/rendertestimage.h"
+#include "common/resource/ucstringresource.h"
+#include "platform/res/qvres.h"
+#include "platform/win/dialog/windialog.h"
+
+namespace {
+
+using rendertest::Raw;
+using rendertest::SetRaw;
+
+class TrackedPage : public QVPageDocument {
+ public:
+  explicit TrackedPage(bool *gone) : m_gone(gone) {}
+  ~TrackedPage() override { *m_gone = true; }
+
+ private:
+  bool *m_gone;
+};
+
+QVPageInfo pageInfo(int width, int height) {
+  QVPageInfo info;
+  info.SetBaseResolution(600);
+  info.SetUnit(0);
+  info.SetPageSize(UCLength(width, 0, 600), UCLength(height, 0, 600));
+  info.ModifyPageMode(QVPAGEMODE_BITS_MASK, QVPAGEMODE_BITS_8);
+  return info;
+}
+
+TEST(PageDocHandler, AHandlerSharedByAWindowAndTwoViewsLivesToTheLastRelease) {
+  QVTestMain main;
+  bool gone = false;
+  auto *handler = new CPageDocHandler;  // the maker's reference
+  handler->SetDocument(new TrackedPage(&gone));
+  auto *window = new CPageWindowObject;
+  window->SetPageDocHandler(handler);
+  EXPECT_EQ(handler->Release(), 1);  // the window keeps it
+  CPageEditView first, second;
+  first.AttachDocHandler(handler);
+  second.AttachDocHandler(handler);
+  first.AttachDocHandler(handler);  // bound already: no second reference
+  EXPECT_EQ(handler->GetRefCount(), 3);
+  EXPECT_EQ(handler->GetViewCount(), 2);
+
+  delete window;
+  EXPECT_FALSE(gone);
+  EXPECT_EQ(first.DetachDocHandler(), 1);
+  EXPECT_EQ(first.DetachDocHandler(), 0);
+  EXPECT_EQ(handler->GetViewCount(), 1);
+  EXPECT_FALSE(gone);
+  second.DetachDocHandler();
+  EXPECT_TRUE(gone);
+}
+
+class CountingView : public CBaseWindow {
+ public:
+  void Update(int hint, void *param) override { got.push_back({hint, param}); }
+  struct Call {
+    int hint;
+    void *param;
+    bool operator==(const Call &o) const { return hint == o.hint && param == o.param; }
+  };
+  std::vector<Call> got;
+};
+
+TEST(PageDocHandler, OtherViewsAreAllButTheGivenOne) {
+  CPageDocHandler handler;
+  CountingView views[3];
+  for (CountingView &v : views) handler.AddView(&v);
+  handler.AddView(&views[0]);  // once only
+  handler.UpdateOtherViews(&views[1], PAGEVIEW_UPDATE_OVERLAY);
+  handler.UpdateOtherViews(nullptr, PAGEVIEW_UPDATE_IMAGE);
+  using Calls = std::vector<CountingView::Call>;
+  const Calls both{{PAGEVIEW_UPDATE_OVERLAY, nullptr}, {PAGEVIEW_UPDATE_IMAGE, nullptr}};
+  EXPECT_EQ(views[0].got, both);
+  EXPECT_EQ(views[1].got, (Calls{{PAGEVIEW_UPDATE_IMAGE, nullptr}}));
+  EXPECT_EQ(views[2].got, both);
+  handler.RemoveView(&views[0]);
+  handler.RemoveView(&views[0]);  // unknown now: nothing
+  EXPECT_EQ(handler.GetViewCount(), 2);
+}
+
+TEST(PageDocHandler, LayersCanBeAddedWhileThePageStaysBelowTenThousand) {
+  QVTestMain main;
+  HMODULE texts = qvResGetModule();
+  ucGetStringResource()->AddResource(texts, qvResFindEx(texts, QVRES_TYPE_TEXT, qvResIntResource(1), 1033));
+  CPageDocHandler handler;
+  auto *page = new QVPageDocument;
+  handler.SetDocument(page);
+  for (int i = 0; i < 9998; ++i) page->GetLayerArray()->Insert(new QVGuideLayer, -1);
+  struct Case {
+    int extraLayers;
+    int count;
+    int alert;
+    int answer;
+    size_t boxes;
+  } cases[] = {{0, 1, 1, 1, 0}, {0, 2, 0, 0, 0}, {0, 2, 1, 0, 1}, {1, 1, 1, 0, 1}, {1, 1, 0, 0, 0}, {1, 0, 1, 1, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.extraLayers * 10 + c.count);
+    while (page->GetLayerCount() < 9998 + c.extraLayers) page->GetLayerArray()->Insert(new QVGuideLayer, -1);
+    winDriverClearMessageBoxes();
+    EXPECT_EQ(handler.CanAddLayers(c.count, c.alert), c.answer);
+    ASSERT_EQ(winDriverMessageBoxes().size(), c.boxes);
+    if (c.boxes) {
+      EXPECT_NE(winDriverMessageBoxes()[0].text.find("9999"), std::string::npos);
+    }
+  }
+}
+
+TEST(PageDocHandler, ARasterBackupTakesOnlyTheUpdatedRectangle) {
+  QVTestMain main;
+  rendertest::EnsureMemory();
+  CPageDocHandler handler;
+  auto *page = new QVPageDocument;
+  handler.SetDocument(page);
+  page->CreateNewPage(pageInfo(300, 300), 0);
+  QVLayer *layer = page->CreateNewLayer(300, 300, 8, 600, "ink", QVKIND_RASTER_V3, 1);
+  ASSERT_TRUE(layer);
+  page->InsertLayer(layer, -1, 1);
+  UCVOffscreen *image = layer->GetOffscreenImage();
+  ASSERT_TRUE(image);
+  SetRaw(image, 5, 5, 0x11);
+  SetRaw(image, 280, 280, 0x22);
+
+  handler.BackupLayer(layer, 1);
+  ASSERT_TRUE(handler.GetLayerBackup()->GetImage());
+  EXPECT_EQ(handler.GetLayerBackup()->GetLayer(), layer);
+  UCVOffscreen *saved = handler.GetLayerBackup()->GetImage()->GetThisOffscreen();
+  EXPECT_EQ(saved->GetWidth(), 300);
+  EXPECT_EQ(saved->GetBitCount(), 8);
+  EXPECT_EQ(Raw(saved, 5, 5), 0x11u);
+
+  SetRaw(image, 5, 5, 0x33);
+  SetRaw(image, 280, 280, 0x44);
+  EXPECT_EQ(handler.GetLayerBackup()->UpdateRect(layer, RECT{270, 270, 270, 300}), 0);  // empty
+  EXPECT_EQ(Raw(saved, 280, 280), 0x22u);
+  EXPECT_EQ(handler.GetLayerBackup()->UpdateRect(layer, RECT{256, 256, 300, 300}), 1);
+  EXPECT_EQ(Raw(saved, 280, 280), 0x44u);
+  EXPECT_EQ(Raw(saved, 5, 5), 0x11u);  // outside the rectangle
+
+  // A vector layer goes into its own copy, and the raster backup no longer stands for the layer.
+  QVLayer *vector = page->CreateNewLayer(300, 300, 8, 600, "lines", QVKIND_VECTOR_V4, 1);
+  ASSERT_TRUE(vector);
+  page->InsertLayer(vector, -1, 1);
+  handler.BackupLayer(vector, 1);
+  ASSERT_TRUE(handler.GetBackupVectorLayer());
+  EXPECT_NE(handler.GetBackupVectorLayer(), vector);
+  EXPECT_EQ(handler.GetBackupVectorLayer()->GetLayerType(), QVKIND_VECTOR_V4);
+  EXPECT_EQ(handler.GetLayerBackup()->GetImage(), nullptr);
+}
+
+TEST(PageDocHandler, GuidesSnapToTheOnlyGridAndGoToAnUnlockedGuideLayer) {
+  QVTestMain main;
+  CPageDocHandler handler;
+  auto *page = new QVPageDocument;
+  handler.SetDocument(page);
+  page->CreateNewPage(pageInfo(1200, 1200), 1);  // grid at 0 every 10 mm
+  auto *grid = dynamic_cast<QVGridLayer *>(page->GetLayer(0));
+  ASSERT_TRUE(grid);
+  const int before = page->GetLayerCount();
+
+  struct Case {
+    double at;  // mm
+    int vertical;
+    int snap;
+    double originX, originY;
+    double want;
+  } cases[] = {
+      {23, 1, 1, 0, 0, 20}, {26, 0, 1, 0, 0, 30}, {26, 1, 0, 0, 0, 26},
+      {26, 1, 1, 3, 0, 23},  // from the grid's own origin
+      {26, 0, 1, 3, 0, 30},  // a horizontal guide follows the origin's y
+  };
+  QVGuideLayer *first = nullptr;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.at * 10 + c.vertical);
+    QVGridLayer::_GRIDINFO g;
+    grid->GetGridInfo(g);
+    g.originX = UCLength(c.originX, 2, 600);
+    g.originY = UCLength(c.originY, 2, 600);
+    grid->SetGridInfo(g);
+    QVGuideLayer::_tagGUIDEDATA guide;
+    guide.position = UCLength(c.at, 2, 600);
+    guide.orientation = c.vertical;
+    int index = -1;
+    QVGuideLayer *layer = handler.AddGuide(guide, c.snap, UCLength(10, 2, 600), &index);
+    ASSERT_TRUE(layer);
+    if (!first) first = layer;
+    EXPECT_EQ(layer, first);  // the new guide layer became current and takes the next guides
+    QVGuideLayer::_tagGUIDEDATA got;
+    layer->GetGuideData(got, index);
+    EXPECT_NEAR(got.position.GetAs(2), c.want, 1e-9);
+    EXPECT_EQ(got.orientation, c.vertical);
+  }
+  EXPECT_EQ(page->GetLayerCount(), before + 1);
+  EXPECT_EQ(first->GetGuideCount(), 5);
+
+  // A second grid: no snapping; a locked guide layer: a new one.
+  page->InsertLayer(page->CreateNewLayer(0, 0, 0, 0, "grid 2", QVKIND_GRID, 0), -1, 0);
+  first->Lock(1);
+  QVGuideLayer::_tagGUIDEDATA guide;
+  guide.position = UCLength(26, 2, 600);
+  int index = -1;
+  QVGuideLayer *other = handler.AddGuide(guide, 1, UCLength(10, 2, 600), &index);
+  ASSERT_TRUE(other);
+  EXPECT_NE(other, first);
+  EXPECT_EQ(index, 0);
+  QVGuideLayer::_tagGUIDEDATA got;
+  other->GetGuideData(got, 0);
+  EXPECT_NEAR(got.position.GetAs(2), 26, 1e-9);
+
+  // Moving snaps the same way; a locked layer keeps its guide.
+  grid->SetVisibility(1);
+  other->SetVisibility(0);
+  guide.position = UCLength(31, 2, 600);
+  handler.MoveGuide(other, 0, guide, 0, UCLength(10, 2, 600));
+  other->GetGuideData(got, 0);
+  EXPECT_NEAR(got.position.GetAs(2), 31, 1e-9);
+  EXPECT_EQ(other->IsVisibility(), 1);
+  handler.MoveGuide(first, 0, guide, 0, UCLength(10, 2, 600));
+  first->GetGuideData(got, 0);
+  EXPECT_NEAR(got.position.GetAs(2), 20, 1e-9);
+}
+
+}  // namespace
