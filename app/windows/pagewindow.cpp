@@ -8,6 +8,7 @@
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedlgdata.h"
 #include "app/windows/pagedochandler.h"
+#include "app/windows/storydochandler.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
 #include "common/window/ucwenv.h"
@@ -47,14 +48,17 @@ CPageWindow::CPageWindow() : CDocWindow(DOC_KIND_PAGE) {}
 
 CPageWindow::~CPageWindow() {
   Unbind();
-  delete m_story;
+  ReleaseStory();
 }
 
 CPageDocHandler *CPageWindow::CreatePageDocHandler() { return new CPageDocHandler; }
 
 QVPageDocument *CPageWindow::CreatePageDocument() { return new QVPageDocument; }
 
-CDocumentHandler *CPageWindow::GetDocumentHandler() const { return m_pageHandler; }
+CDocumentHandler *CPageWindow::GetDocumentHandler() const {
+  if (m_storyHandler && GetViewMode() != 1) return m_storyHandler;
+  return m_pageHandler;
+}
 
 QVPageDocument *CPageWindow::GetPageDocument() const {
   return m_pageHandler ? m_pageHandler->GetPageDocument() : nullptr;
@@ -63,10 +67,8 @@ QVPageDocument *CPageWindow::GetPageDocument() const {
 UCDocument *CPageWindow::GetDocument() const {
   // A window of a story shows the story until one of its pages is opened.
   if (QVPageDocument *page = GetPageDocument()) return page;
-  return m_story;
+  return GetStoryDocument();
 }
-
-UCDocument *CPageWindow::GetStoryDocument() const { return m_story; }
 
 int CPageWindow::IsPageViewShown() const {
   return m_pageHandler && m_pageView && m_pageView->IsValid() &&
@@ -89,6 +91,7 @@ void CPageWindow::SetPageDocHandler(CPageDocHandler *handler) {
 }
 
 void CPageWindow::Unbind() {
+  ForgetOpenPage();
   if (m_pageView) m_pageView->DetachDocHandler();
   if (CPageDocHandler *old = m_pageHandler) {
     m_pageHandler = nullptr;
@@ -182,6 +185,7 @@ int CPageWindow::Save(int saveAs) {
   if (saved.IsEmpty()) page->GetDocumentFilePath(saved);
   addRecentPath(saved);
   UpdateTitle();
+  if (m_storyHandler) m_storyHandler->OnPageSaved(GetShownEntry());
   fire(12, m_pageHandler);
   return 1;
 }
@@ -247,26 +251,8 @@ int CPageWindow::QueryClose() {
   return 1;
 }
 
-int CPageWindow::OpenStory(const UCFilePath &path) {
-  auto story = std::make_unique<QVStoryDocument>();
-  UCFilePath p = path;
-  if (!story->OnOpenDocument(p)) return 0;
-  delete m_story;
-  m_story = story.release();
-  return ShowDocument(path);
-}
-
-int CPageWindow::NewStory(const void *record, int) {
-  if (!record) return 0;
-  auto story = std::make_unique<QVStoryDocument>();
-  UCFilePath path;
-  if (!story->OnNewDocument(const_cast<void *>(record)) || !story->GetDocumentFilePath(path)) return 0;
-  delete m_story;
-  m_story = story.release();
-  return ShowDocument(path);
-}
-
 void CPageWindow::UpdateTitle() {
+  if (m_storyHandler) return UpdateStoryTitle();
   if (!IsValid() || !m_pageHandler) return;
   UCString name;
   m_pageHandler->GetDisplayName(name);
@@ -275,6 +261,7 @@ void CPageWindow::UpdateTitle() {
 
 void CPageWindow::UpdateViewControls() {
   if (!IsValid()) return;
+  if (m_storyHandler) return LayoutStory();
   RECT client;
   ::GetClientRect(m_hWnd, &client);
   if (m_pageView) MoveChildWindow(m_pageView, client);

@@ -197,19 +197,21 @@ int CStoryDocHandler::HasUniformPages() {
 
 void CStoryDocHandler::AddOpenPage(QVStoryLayer *entry, CPageDocHandler *page) {
   UCCriticalSectionAutoLeave guard(&m_lock);
-  for (OpenPage &p : m_openPages)
-    if (p.page == page) {
-      p.entry = entry;
-      return;
-    }
   m_openPages.push_back(OpenPage{entry, page});
 }
 
 void CStoryDocHandler::RemoveOpenPage(CPageDocHandler *page) {
   UCCriticalSectionAutoLeave guard(&m_lock);
-  m_openPages.erase(std::remove_if(m_openPages.begin(), m_openPages.end(),
-                                   [page](const OpenPage &p) { return p.page == page; }),
-                    m_openPages.end());
+  for (auto it = m_openPages.begin(); it != m_openPages.end(); ++it)
+    if (it->page == page) {
+      m_openPages.erase(it);
+      return;
+    }
+}
+
+std::vector<CStoryDocHandler::OpenPage> CStoryDocHandler::GetOpenPages() {
+  UCCriticalSectionAutoLeave guard(&m_lock);
+  return m_openPages;
 }
 
 CPageDocHandler *CStoryDocHandler::FindOpenPage(const QVStoryLayer *entry) {

@@ -52,9 +52,15 @@ class CStoryDocHandler : public CDocumentHandler {
   // 1 when every page entry has the story's resolution and page size.
   int HasUniformPages();
 
-  // ---- pages open in page windows: kept by the windows
+  // ---- pages open in page windows: kept by the windows, one record for each window showing a page
   void AddOpenPage(QVStoryLayer *entry, CPageDocHandler *page);
+  // Forgets one window's record of the page.
   void RemoveOpenPage(CPageDocHandler *page);
+  struct OpenPage {
+    QVStoryLayer *entry;
+    CPageDocHandler *page;
+  };
+  std::vector<OpenPage> GetOpenPages();
   CPageDocHandler *FindOpenPage(const QVStoryLayer *entry);
   int IsAnyPageOpen();
   // The entry whose page the handler has open, or none.
@@ -74,10 +80,6 @@ class CStoryDocHandler : public CDocumentHandler {
   int CanChangeEntries();
   int ShowPageLimit(int pages);
 
-  struct OpenPage {
-    QVStoryLayer *entry;
-    CPageDocHandler *page;
-  };
   QVStoryDocument *m_story = nullptr;
   UCCriticalSection m_lock;
   std::vector<HWND> m_storyViews;

@@ -176,12 +176,15 @@ TEST(StoryDocHandler, OpenPagesAreFoundByEntryUntilTheyClose) {
   EXPECT_EQ(h.handler->IsAnyPageOpen(), 0);
   h.handler->AddOpenPage(a, pa);
   h.handler->AddOpenPage(b, pb);
+  h.handler->AddOpenPage(b, pb);  // a second window on the page
   EXPECT_EQ(h.handler->FindOpenPage(a), pa);
   EXPECT_EQ(h.handler->FindOpenPage(b), pb);
   EXPECT_EQ(h.handler->FindOpenEntry(pb), b);
   h.handler->RemoveOpenPage(pa);
   EXPECT_EQ(h.handler->FindOpenPage(a), nullptr);
   EXPECT_EQ(h.handler->IsAnyPageOpen(), 1);
+  h.handler->RemoveOpenPage(pb);
+  EXPECT_EQ(h.handler->FindOpenPage(b), pb);
   h.handler->RemoveOpenPage(pb);
   EXPECT_EQ(h.handler->IsAnyPageOpen(), 0);
 }

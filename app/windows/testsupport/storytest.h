@@ -50,7 +50,8 @@ inline void qvWriteTestThumbnail(const UCFilePath &path, uint32_t colour = 0x336
 }
 
 struct QvTestStory {
-  QVTestMain main;
+  // The core library instance, unless the test runs inside an application that has one.
+  std::unique_ptr<QVTestMain> main{QVMain::GetMain() ? nullptr : new QVTestMain};
   UCTestFolder dir;
   QVStoryDocument *doc;
 
@@ -85,6 +86,11 @@ struct QvTestStory {
     if (structure == 0) doc->SetPageCount(doc->GetPageCount() + 1);
     if (thumbnail) Thumbnail(e);
     return e;
+  }
+  // The story file written; the document stays the test's.
+  UCFilePath Save() {
+    doc->OnSaveDocument(nullptr);
+    return dir.PathOf("story.qst");
   }
   // The entry's page file, made from its geometry.
   void Page(QVStoryLayer *e) {
