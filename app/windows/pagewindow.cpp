@@ -55,6 +55,8 @@ CPageDocHandler *CPageWindow::CreatePageDocHandler() { return new CPageDocHandle
 
 QVPageDocument *CPageWindow::CreatePageDocument() { return new QVPageDocument; }
 
+CPageEditView *CPageWindow::CreatePageView() { return new CPageEditView; }
+
 CDocumentHandler *CPageWindow::GetDocumentHandler() const {
   if (m_storyHandler && GetViewMode() != 1) return m_storyHandler;
   return m_pageHandler;
@@ -99,28 +101,32 @@ void CPageWindow::Unbind() {
   }
 }
 
+void CPageWindow::ShowAndActivate() {
+  ::ShowWindow(m_hWnd, SW_SHOW);
+  if (HWND client = ucwGetClientWnd()) SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+}
+
 int CPageWindow::ShowDocument(const UCFilePath &path) {
   if (!IsValid()) Create(ucwGetClientWnd(), nullptr);
   UCString name;
   if (!path.IsEmpty()) path.GetFileName(name);
   SetWindowTextA(m_hWnd, name);
-  ::ShowWindow(m_hWnd, SW_SHOW);
-  if (HWND client = ucwGetClientWnd()) SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+  ShowAndActivate();
   return 1;
 }
 
 int CPageWindow::ShowPage(CPageDocHandler *handler) {
-  SetPageDocHandler(handler);
+  // A window that cannot be made takes no handler.
   if (!IsValid()) Create(ucwGetClientWnd(), nullptr);
+  SetPageDocHandler(handler);
   if (!m_pageView) {
-    m_pageView = new CPageEditView;
+    m_pageView = CreatePageView();
     AddChildWindow(m_pageView);
   }
   m_pageView->SetDocHandler(handler, m_hWnd);
   UpdateViewControls();
   UpdateTitle();
-  ::ShowWindow(m_hWnd, SW_SHOW);
-  if (HWND client = ucwGetClientWnd()) SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+  ShowAndActivate();
   return 1;
 }
 
@@ -165,6 +171,12 @@ int CPageWindow::RunSaveDialog(UCFilePath &path) {
   dialog.InitFromResource(0, kDocumentFilterText, kSaveFlags, start, kPageFilterIndex, m_hWnd);
   if (dialog.DoModal() != 1) return 2;
   dialog.GetFilePath(path, 0);
+  if (path.GetFullPathLength() > APP_MAX_DOCUMENT_PATH) {
+    UCAlert tooLong;
+    tooLong.SetAlertID(APP_ALERT_PATH_TOO_LONG, 0);
+    tooLong.doAlert(m_hWnd);
+    return 2;
+  }
   UCFilePath folder;
   path.GetFolderPath(folder);
   initial.SetPath(folder);

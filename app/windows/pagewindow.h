@@ -26,6 +26,8 @@ class CPageWindow : public CDocWindow {
   // The two factories of what the window shows: a handler holding one reference, an empty page.
   virtual CPageDocHandler *CreatePageDocHandler();
   virtual QVPageDocument *CreatePageDocument();
+  // The view the window shows its page in.
+  virtual CPageEditView *CreatePageView();
 
   // 1 opened; the page is read aside first, so a failure leaves the window as it was and passes the
   // error on.
@@ -117,6 +119,7 @@ class CPageWindow : public CDocWindow {
   void OnSize(int width, int height) override;
   void OnDestroy() override;
   void Unbind();
+  void ShowAndActivate();
 
   CPageDocHandler *m_pageHandler = nullptr;
   CPageEditView *m_pageView = nullptr;

@@ -1,5 +1,6 @@
 // The story side of the page window: a story shown in its story view, its pages opened in place, the
 // story list and page information beside a page, stepping between pages, saving the story elsewhere.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -148,8 +149,7 @@ int CPageWindow::OpenStory(const UCFilePath &path) {
   SetStoryDocHandler(shared);
   shared->RestartThumbnailLoader();
   addRecentPath(path);
-  ::ShowWindow(m_hWnd, SW_SHOW);
-  if (HWND client = ucwGetClientWnd()) SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+  ShowAndActivate();
   return 1;
 }
 
@@ -203,8 +203,7 @@ int CPageWindow::NewStory(const void *record, int openFirstPage) {
         break;
       }
   }
-  ::ShowWindow(m_hWnd, SW_SHOW);
-  if (HWND client = ucwGetClientWnd()) SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+  ShowAndActivate();
   return 1;
 }
 

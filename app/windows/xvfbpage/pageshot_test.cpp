@@ -1,0 +1,152 @@
+// The main frame on a virtual X server with a page window showing a page of a 1-bit and an 8-bit layer:
+// what the screen shows of the view is the page rendered at the view's resolution. The picture is saved
+// for the eye. Runs in its own process, as the display is chosen before the first window.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "app/view/pageeditview.h"
+#include "app/windows/pagedochandler.h"
+#include "app/windows/pagewindow.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/window/ucwenv.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/layers/qvrasterv3layer.h"
+#include "platform/win/testsupport/xserver.h"
+#include "platform/win/windriver.h"
+
+namespace {
+
+void pump() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+}
+
+struct ImageGone {
+  void operator()(UCVOffscreen *image) const { UCVOffscreen::DeleteOffscreen(image); }
+};
+
+QRgb pixelOf(UCVOffscreen *image, int x, int y) {
+  UCVOffscreenAutoLock lock(image, 0);
+  image->MoveCursor(x, y);
+  const uint32_t c = image->Get32BitColor();  // red in the lowest byte
+  return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+}
+
+// Pixels of the rendered page that the screen shows otherwise, the view's top-left at origin.
+int differences(const QImage &shot, UCVOffscreen *image, POINT origin) {
+  int n = 0;
+  for (int y = 0; y < image->GetHeight(); ++y)
+    for (int x = 0; x < image->GetWidth(); ++x)
+      if (!shot.valid(origin.x + x, origin.y + y) || shot.pixel(origin.x + x, origin.y + y) != pixelOf(image, x, y))
+        ++n;
+  return n;
+}
+
+void fill(QVLayer *layer, const UCRect &rect, uint32_t colour) {
+  UCVOffscreen *image = layer->GetOffscreenImage();
+  ASSERT_TRUE(image);
+  UCVOffscreenAutoLock lock(image, 1);
+  image->RectFill(rect, 0, colour);
+}
+
+LRESULT frameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return DefFrameProcA(h, ucwGetClientWnd(), m, w, l);
+}
+
+TEST(PageWindowOnScreen, TheViewShowsThePageRenderedAtItsResolution) {
+  QvTestXServer x;
+  if (!x.Start("900x700x24", 600)) GTEST_SKIP() << "no virtual X server here";
+  QVTestMain main;
+  if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = frameProc;
+  wc.lpszClassName = "QvPageShotFrame";
+  RegisterClassExA(&wc);
+  HWND frame = CreateWindowExA(0, "QvPageShotFrame", "Sprig", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 860, 640,
+                               nullptr, nullptr, nullptr, nullptr);
+  CLIENTCREATESTRUCT ccs{nullptr, 61000};
+  RECT inside;
+  GetClientRect(frame, &inside);
+  HWND client = CreateWindowExA(0, "MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, inside.right,
+                                inside.bottom, frame, nullptr, nullptr, &ccs);
+  ucwSetMainWnd(frame, client);
+  ASSERT_TRUE(winDriverHasNativeWindow(frame));
+
+  NEWPAGEINFO info;
+  info.pageInfo.SetBaseResolution(600);
+  info.pageInfo.SetUnit(0);
+  info.pageInfo.SetPageSize(UCLength(600, 0, 600), UCLength(400, 0, 600));
+  auto *window = new CPageWindowObject;
+  ASSERT_EQ(window->New(&info), 1);
+  QVPageDocument *page = window->GetPageDocument();
+  // The page's own raster layers make way for the two of the picture.
+  while (page->GetLayerCount() > 2) page->DeleteLayer(page->GetLayer(page->GetLayerCount() - 1), 1);
+  QVLayer *tone = page->CreateNewLayer(600, 400, 8, 600, "gray", QVKIND_RASTER_V3, 1);
+  QVLayer *ink = page->CreateNewLayer(600, 400, 1, 600, "ink", QVKIND_RASTER_V3, 1);
+  ASSERT_TRUE(tone && ink);
+  // Shown as plain gray rather than as a screen tone.
+  tone->SetMonoTraceType(static_cast<int>(QVTRACE_GRAY), -1);
+  page->InsertLayer(tone, -1, 0);
+  page->InsertLayer(ink, -1, 1);
+  fill(tone, UCRect(40, 40, 560, 200), 0xFF404040);
+  fill(tone, UCRect(300, 120, 520, 360), 0xFFB0B0B0);
+  fill(ink, UCRect(80, 80, 280, 320), 0xFF000000);
+  fill(ink, UCRect(0, 0, 600, 8), 0xFF000000);
+  MoveWindow(*window, 10, 10, 720, 520, TRUE);
+  window->GetPageDocHandler()->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+
+  CPageEditView *view = window->GetPageView();
+  ASSERT_TRUE(view->GetImage());
+  const double resolution = view->GetViewResolution();
+  std::unique_ptr<UCVOffscreen, ImageGone> expected(page->RenderPreview(resolution, nullptr, nullptr, 0));
+  ASSERT_EQ(view->GetImage()->GetWidth(), expected->GetWidth());
+  ASSERT_EQ(view->GetImage()->GetHeight(), expected->GetHeight());
+  RECT viewClient;
+  GetClientRect(*view, &viewClient);
+  const RECT placed = view->GetPageRect();
+  // Fitted and centred: one side touches the client, the other has equal margins.
+  EXPECT_TRUE(placed.right - placed.left == viewClient.right || placed.bottom - placed.top == viewClient.bottom);
+  EXPECT_LE(std::abs((placed.left - viewClient.left) - (viewClient.right - placed.right)), 1);
+  EXPECT_LE(std::abs((placed.top - viewClient.top) - (viewClient.bottom - placed.bottom)), 1);
+
+  POINT origin{placed.left, placed.top};
+  ClientToScreen(*view, &origin);
+  QImage shot;
+  int wrong = -1;
+  for (int i = 0; i < 300 && wrong != 0; ++i) {
+    pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    if (!shot.isNull()) wrong = differences(shot, expected.get(), origin);
+  }
+  RECT area;
+  GetWindowRect(frame, &area);
+  EXPECT_TRUE(shot.copy(area.left, area.top, area.right - area.left, area.bottom - area.top).save("page_window_screenshot.png"));
+  EXPECT_EQ(wrong, 0);
+  // The ink and the gray both reach the screen.
+  EXPECT_EQ(pixelOf(expected.get(), expected->GetWidth() / 4, expected->GetHeight() / 2) & 0xFFFFFF, 0u);
+  EXPECT_NE(pixelOf(expected.get(), expected->GetWidth() * 3 / 4, expected->GetHeight() * 3 / 4) & 0xFFFFFF, 0xFFFFFFu);
+
+  window->DeleteWindow();
+  ucwSetMainWnd(nullptr, nullptr);
+  DestroyWindow(frame);
+}
+
+}  // namespace
