@@ -18,6 +18,7 @@
 #include "common/base/ucexception.h"
 #include "common/resource/ucstringresource.h"
 #include "common/window/ucwenv.h"
+#include "platform/win/winshell.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorydocument.h"
 
@@ -169,10 +170,9 @@ int CPageWindow::NewStory(const void *record, int openFirstPage) {
   int generated = 0;
   if (create.parentFolder.IsEmpty()) {
     // In the user's documents folder under the next free numbered name.
-    CUserEnvironment *environment = app ? app->GetUserEnvironment() : nullptr;
-    if (!environment) return 0;
-    create.parentFolder = environment->GetUserDataFolder();
-    if (!create.parentFolder.IsExistence()) create.parentFolder.CreateFolder();
+    char documents[MAX_PATH] = "";
+    if (SHGetFolderPathA(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, 0, documents) != S_OK) return 0;
+    create.parentFolder = UCFilePath(documents);
     const UCString base = create.folderName;
     for (int n = 1;; ++n) {
       char number[16];

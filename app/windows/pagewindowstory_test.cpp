@@ -350,15 +350,12 @@ TEST_F(PageWindowStory, TheThirtyFirstWindowIsRefused) {
 }
 
 TEST_F(PageWindowStory, ANewStoryWithoutAFolderGetsTheNextFreeNameInTheDocumentsFolder) {
-  Run([&](HostApp &app) {
+  Run([&](HostApp &) {
     QVStoryDocument::CREATESTRUCT create;
     create.folderName = "tale";
     create.pageCount = 2;
     create.pageInfo = qvStoryGeometry();
-    const std::string documents = std::string(app.GetUserEnvironment()->GetUserDataFolder().IsEmpty() ? "" : "x");
-    ASSERT_EQ(documents, "x");
-    UCFilePath first = app.GetUserEnvironment()->GetUserDataFolder();
-    first.CatSubPath("tale1");
+    UCFilePath first((home.Data() + "/Quillvessel/tale1").c_str());
     first.CreateFolder();
     auto *w = new StoryWindow;
     ASSERT_EQ(w->NewStory(&create, 1), 1);
@@ -404,6 +401,35 @@ TEST_F(PageWindowStory, AStorySavedElsewhereTakesItsOpenPageAlong) {
     w->saveAsAnswer = 2;
     EXPECT_EQ(w->SaveStoryAs(0), 2);
   });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PageWindowStory, TheStartUpStoryIsMadeFromTheRememberedRecord) {
+  HostApp app;
+  app.startupStory = 1;
+  int windows = 0, isNew = 0;
+  std::string folder;
+  app.body = [&](HostApp &a) {
+    windows = a.CountDocWindows(DOC_KIND_PAGE);
+    auto *w = dynamic_cast<CPageWindow *>(a.FindDocWindow(DOC_KIND_PAGE));
+    if (!w || !w->GetStoryDocHandler()) return;
+    isNew = w->GetStoryDocHandler()->isNewStory;
+    UCFilePath path, parent;
+    w->GetStoryDocHandler()->GetStoryDocument()->GetDocumentFilePath(path);
+    path.GetFolderPath(parent);
+    parent.GetFolderPath(path);
+    UCString full;
+    path.GetFullPath(full);
+    folder = full.GetStr();
+    while (CDocWindow *d = a.FindDocWindow(0)) d->DeleteWindow();
+  };
+  RunApplication(app);
+  EXPECT_EQ(windows, 1);
+  EXPECT_EQ(isNew, 1);
+  EXPECT_EQ(folder, home.Data() + "/Quillvessel");
 }
 
 }  // namespace
