@@ -27,7 +27,7 @@ namespace {
 constexpr int kViewSwitchId = 1035;
 constexpr UINT kStoryTabText = 30290;
 constexpr UINT kPageTabText = 30291;
-constexpr int kViewBarHeight = 22;
+constexpr int kViewBarHeight = 26;
 constexpr int kListWidth = 180;
 constexpr int kPaneHeight = 8 * CPageInfoPane::kLineHeight + 8;
 constexpr UINT kDocumentFilterText = 1000;

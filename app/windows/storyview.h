@@ -37,7 +37,7 @@ class CStoryView : public CBaseWindow {
   };
   static constexpr int kMargin = 8;
   static constexpr int kGap = 8;
-  static constexpr int kNumberHeight = 16;
+  static constexpr int kNumberHeight = 20;
   static constexpr int kSlotWidth = 72;
 
   // Cells in page order. Rows hold pairs of pages; a right-bound story (ending 1) runs right to left.
@@ -107,7 +107,7 @@ class CStoryView : public CBaseWindow {
 // frames, ditch, resolution, the page file's time and the memo (memo 1 in the imposition view).
 class CPageInfoPane : public CBaseWindow {
  public:
-  static constexpr int kLineHeight = 16;
+  static constexpr int kLineHeight = 18;
   CPageInfoPane();
   ~CPageInfoPane() override;
   void SetDocHandler(CStoryDocHandler *handler, HWND parent);

@@ -121,7 +121,7 @@ TEST(StoryView, CellsFollowPagesSidesAndBinding) {
   const std::vector<Placed> fitted = placed(*story.doc, 216, 1, &l);
   EXPECT_EQ(l.slotWidth, 100);
   EXPECT_EQ(l.columns, 2);
-  EXPECT_EQ(fitted, (std::vector<Placed>{{m, m, 1, 1}, {m + 100, m, 2, 1}, {m, m + 133 + 24, 3, 1}}));
+  EXPECT_EQ(fitted, (std::vector<Placed>{{m, m, 1, 1}, {m + 100, m, 2, 1}, {m, m + 133 + CStoryView::kNumberHeight + CStoryView::kGap, 3, 1}}));
 }
 
 TEST(StoryView, ClicksSelectExtendWithShiftAndToggleWithCtrl) {
