@@ -87,6 +87,7 @@ void CPageWindow::SetPageDocHandler(CPageDocHandler *handler) {
   if (handler) handler->AddRef();
   CPageDocHandler *old = m_pageHandler;
   m_pageHandler = handler;
+  if (m_storyHandler) RebindStoryPage(old, handler);
   if (m_pageView) m_pageView->AttachDocHandler(handler);
   if (old) old->Release();
   UpdateTitle();

@@ -98,6 +98,8 @@ class CPageWindow : public CDocWindow {
   void UpdateStoryTitle();
   // The open-page record of the page shown goes, the story handler kept.
   void ForgetOpenPage();
+  // A story page read again: its record follows the new handler.
+  void RebindStoryPage(CPageDocHandler *old, CPageDocHandler *now);
   void ReleaseStory();
   int OnControlNotify(CBaseControl *control, int sent, int code, CONTROLNOTIFY *record) override;
 

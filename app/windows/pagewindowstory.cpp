@@ -88,6 +88,15 @@ void CPageWindow::ForgetOpenPage() {
   m_storyHandler->RemoveOpenPage(m_pageHandler);
 }
 
+void CPageWindow::RebindStoryPage(CPageDocHandler *old, CPageDocHandler *now) {
+  QVStoryLayer *entry = old ? m_storyHandler->FindOpenEntry(old) : nullptr;
+  if (!entry) return;
+  m_storyHandler->RemoveOpenPage(old);
+  if (!now) return;
+  now->SetStoryDocHandler(m_storyHandler);
+  m_storyHandler->AddOpenPage(entry, now);
+}
+
 void CPageWindow::ReleaseStory() {
   if (CStoryDocHandler *story = m_storyHandler) {
     m_storyHandler = nullptr;

@@ -205,6 +205,24 @@ TEST_F(PageWindowStory, AModifiedPageIsAskedAboutOrSavedWhenAnotherOpens) {
   });
 }
 
+TEST_F(PageWindowStory, ARevertedPageStaysTheStorysOpenPage) {
+  Run([&](HostApp &) {
+    QvTestStory story({1, 1});
+    StoryWindow *w = Open(story, 2);
+    ASSERT_EQ(w->OpenStoryPage(Entry(w, 1), 0, 0), 1);
+    CPageDocHandler *before = w->GetPageDocHandler();
+    Modify(w);
+    ASSERT_EQ(w->Revert(0), 1);
+    EXPECT_NE(w->GetPageDocHandler(), before);
+    EXPECT_EQ(w->GetStoryDocHandler()->FindOpenPage(Entry(w, 1)), w->GetPageDocHandler());
+    EXPECT_EQ(w->GetPageDocHandler()->GetStoryDocHandler(), w->GetStoryDocHandler());
+    EXPECT_FALSE(w->IsModified());
+    int answer = 0;
+    EXPECT_EQ(w->ClosePage(2, &answer), 1);
+    EXPECT_EQ(w->GetStoryDocHandler()->IsAnyPageOpen(), 0);
+  });
+}
+
 TEST_F(PageWindowStory, ClosingAPageKeepsTheWindowOnTheStory) {
   struct Case {
     int mode;
