@@ -397,23 +397,16 @@ int CPageWindow::SaveStoryAs(int) {
     }
   });
   if (cancelled) return 2;
-  handler->StopThumbnailLoader();
-  try {
-    if (!story->OnSaveDocument(&path)) {
-      handler->RestartThumbnailLoader();
-      return 0;
+  {
+    CStoryDocHandler::LoaderPause pause(*handler);
+    if (!story->OnSaveDocument(&path)) return 0;
+    for (const CStoryDocHandler::OpenPage &open : handler->GetOpenPages()) {
+      UCFilePath file;
+      open.entry->GetPageFilePath(file);
+      if (QVPageDocument *page = open.page->GetPageDocument()) page->SetDocumentFilePath(file);
     }
-  } catch (...) {
-    handler->RestartThumbnailLoader();
-    throw;
-  }
-  for (const CStoryDocHandler::OpenPage &open : handler->GetOpenPages()) {
-    UCFilePath file;
-    open.entry->GetPageFilePath(file);
-    if (QVPageDocument *page = open.page->GetPageDocument()) page->SetDocumentFilePath(file);
   }
   handler->isNewStory = 0;
-  handler->RestartThumbnailLoader();
   UCFilePath saved;
   story->GetDocumentFilePath(saved);
   addRecentPath(saved);

@@ -63,9 +63,9 @@ void CStoryDocHandler::RestartThumbnailLoader() {
 }
 
 void CStoryDocHandler::OnPageSaved(QVStoryLayer *entry) {
-  StopThumbnailLoader();
+  LoaderPause pause(*this);
+  UCCriticalSectionAutoLeave guard(&m_lock);
   if (entry) entry->ClearThumbnail();
-  RestartThumbnailLoader();
 }
 
 // ---- entries --------------------------------------------------------------------------------------
@@ -104,15 +104,9 @@ int CStoryDocHandler::InsertNewPage(int index) {
   for (int i = std::max(index, 0); i < m_story->GetLayerCount(0); ++i)
     if (m_story->GetLayer(i)->IsDoubleStructure()) pages = 2;
   if (ShowPageLimit(pages)) return 3;
-  StopThumbnailLoader();
-  try {
-    m_story->InsertPage(pages, index, 1);
-  } catch (...) {
-    RestartThumbnailLoader();
-    throw;
-  }
+  LoaderPause pause(*this);
+  m_story->InsertPage(pages, index, 1);
   UpdateAllViews(nullptr, 0, nullptr);
-  RestartThumbnailLoader();
   return 1;
 }
 
@@ -132,7 +126,7 @@ int CStoryDocHandler::ImportPageFile(const UCFilePath &path) {
 
   UCFilePath folder;
   m_story->GetFolderPath(folder);
-  StopThumbnailLoader();
+  LoaderPause pause(*this);
   auto *entry = new QVStoryLayer(folder, 1);
   try {
     UCFilePath pageFolder, target, layers, sourceLayers;
@@ -154,7 +148,6 @@ int CStoryDocHandler::ImportPageFile(const UCFilePath &path) {
   } catch (...) {
     entry->DeletePage(0);
     delete entry;
-    RestartThumbnailLoader();
     throw;
   }
   const int first = m_story->GetFirstSelectedIndex();
@@ -165,14 +158,8 @@ int CStoryDocHandler::ImportPageFile(const UCFilePath &path) {
   }
   m_story->SetPageCount(m_story->GetPageCount() + pages);
   m_story->PushModify();
-  try {
-    m_story->OnSaveDocument(nullptr);
-  } catch (...) {
-    RestartThumbnailLoader();
-    throw;
-  }
+  m_story->OnSaveDocument(nullptr);
   UpdateAllViews(nullptr, 0, nullptr);
-  RestartThumbnailLoader();
   return 1;
 }
 

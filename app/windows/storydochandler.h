@@ -40,6 +40,18 @@ class CStoryDocHandler : public CDocumentHandler {
 
   void StopThumbnailLoader();
   void RestartThumbnailLoader();
+  // Stops the worker for a change of the entries and starts it again when the change is over, also
+  // when it fails.
+  class LoaderPause {
+   public:
+    explicit LoaderPause(CStoryDocHandler &handler) : m_handler(handler) { handler.StopThumbnailLoader(); }
+    ~LoaderPause() { m_handler.RestartThumbnailLoader(); }
+    LoaderPause(const LoaderPause &) = delete;
+    LoaderPause &operator=(const LoaderPause &) = delete;
+
+   private:
+    CStoryDocHandler &m_handler;
+  };
   CStoryThumbnailLoader *GetThumbnailLoader() { return m_loader; }
   // A page of the story was saved: its thumbnail is read again.
   void OnPageSaved(QVStoryLayer *entry);

@@ -15,24 +15,9 @@
 
 namespace {
 
-std::vector<std::string> &Shown() {
-  static std::vector<std::string> shown;
-  return shown;
-}
+using Alerts = QvAlertRecorder;
 
-int Record(HWND, const char *text, const char *, UINT) {
-  Shown().push_back(text ? text : "");
-  return IDOK;
-}
-
-struct Alerts {
-  UCMessageBoxProc previous;
-  Alerts() : previous(ucSetMessageBoxProc(Record)) {
-    qvTestProgramTexts();
-    Shown().clear();
-  }
-  ~Alerts() { ucSetMessageBoxProc(previous); }
-};
+std::vector<std::string> &Shown() { return QvAlertRecorder::Shown(); }
 
 // The story's entries as 1 single, 0 spread.
 std::vector<int> structures(QVStoryDocument &doc) {

@@ -10,25 +10,9 @@
 
 namespace {
 
-std::vector<std::string> &Shown() {
-  static std::vector<std::string> shown;
-  return shown;
-}
+using Alerts = QvAlertRecorder;
 
-int Record(HWND, const char *text, const char *, UINT) {
-  Shown().push_back(text ? text : "");
-  return IDOK;
-}
-
-struct Alerts {
-  UCMessageBoxProc previous;
-  Alerts() : previous(ucSetMessageBoxProc(Record)) {
-    qvTestProgramTexts();
-    Shown().clear();
-  }
-  ~Alerts() { ucSetMessageBoxProc(previous); }
-  size_t Count() const { return Shown().size(); }
-};
+std::vector<std::string> &Shown() { return QvAlertRecorder::Shown(); }
 
 TEST(StoryRecords, NewStoryRecordRoundTripsAndMissingValuesKeepTheirs) {
   QVTestMain main;

@@ -159,11 +159,9 @@ CStoryView::Layout CStoryView::LayoutCells(const QVStoryDocument &story, int wid
 
 // ---- the view -------------------------------------------------------------------------------------
 
-CStoryView::CStoryView() { SetHorizontalWheel(1); }
+CStoryHandlerView::~CStoryHandlerView() { CStoryHandlerView::DetachDocHandler(); }
 
-CStoryView::~CStoryView() { DetachDocHandler(); }
-
-void CStoryView::SetDocHandler(CStoryDocHandler *handler, HWND parent) {
+void CStoryHandlerView::SetDocHandler(CStoryDocHandler *handler, HWND parent) {
   if (handler != m_handler) {
     DetachDocHandler();
     m_handler = handler;
@@ -177,22 +175,41 @@ void CStoryView::SetDocHandler(CStoryDocHandler *handler, HWND parent) {
     if (parent) ::GetClientRect(parent, &client);
     Create(parent, &client);
   }
+}
+
+void CStoryHandlerView::DetachDocHandler() {
+  if (!m_handler) return;
+  CStoryDocHandler *handler = m_handler;
+  m_handler = nullptr;
+  handler->RemoveView(this);
+  handler->Release();
+}
+
+QVStoryDocument *CStoryHandlerView::GetStoryDocument() const {
+  return m_handler ? m_handler->GetStoryDocument() : nullptr;
+}
+
+void CStoryHandlerView::OnDestroy() {
+  DetachDocHandler();
+  CBaseWindow::OnDestroy();
+}
+
+CStoryView::CStoryView() { SetHorizontalWheel(1); }
+
+CStoryView::~CStoryView() { CStoryView::DetachDocHandler(); }
+
+void CStoryView::SetDocHandler(CStoryDocHandler *handler, HWND parent) {
+  CStoryHandlerView::SetDocHandler(handler, parent);
   if (m_handler) m_handler->AddStoryView(m_hWnd);
   Relayout();
 }
 
 void CStoryView::DetachDocHandler() {
-  if (!m_handler) return;
-  CStoryDocHandler *handler = m_handler;
-  m_handler = nullptr;
-  if (IsValid()) handler->RemoveStoryView(m_hWnd);
-  handler->RemoveView(this);
-  handler->Release();
+  if (m_handler && IsValid()) m_handler->RemoveStoryView(m_hWnd);
+  CStoryHandlerView::DetachDocHandler();
   m_cells.clear();
   m_scaled.clear();
 }
-
-QVStoryDocument *CStoryView::GetStoryDocument() const { return m_handler ? m_handler->GetStoryDocument() : nullptr; }
 
 void CStoryView::SetShowTombow(int on, int update) {
   m_showTombow = on ? 1 : 0;
@@ -331,12 +348,6 @@ void CStoryView::OnSize(int width, int height) {
   Relayout();
 }
 
-void CStoryView::OnDestroy() {
-  if (m_handler) m_handler->RemoveStoryView(m_hWnd);
-  DetachDocHandler();
-  CBaseWindow::OnDestroy();
-}
-
 int CStoryView::OnLButtonDown(POINT pt, int doubleClick) {
   QVStoryDocument *story = GetStoryDocument();
   const int index = HitEntry(pt);
@@ -407,33 +418,13 @@ BOOL CStoryView::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
 
 // ---- page information -----------------------------------------------------------------------------
 
-CPageInfoPane::CPageInfoPane() = default;
-
-CPageInfoPane::~CPageInfoPane() { DetachDocHandler(); }
-
 void CPageInfoPane::SetDocHandler(CStoryDocHandler *handler, HWND parent) {
-  if (handler != m_handler) {
-    DetachDocHandler();
-    m_handler = handler;
-    if (handler) {
-      handler->AddRef();
-      handler->AddView(this);
-    }
-  }
-  if (!IsValid()) {
-    RECT client{0, 0, 0, 0};
-    if (parent) ::GetClientRect(parent, &client);
-    Create(parent, &client);
-  }
+  CStoryHandlerView::SetDocHandler(handler, parent);
   Update(0, nullptr);
 }
 
 void CPageInfoPane::DetachDocHandler() {
-  if (!m_handler) return;
-  CStoryDocHandler *handler = m_handler;
-  m_handler = nullptr;
-  handler->RemoveView(this);
-  handler->Release();
+  CStoryHandlerView::DetachDocHandler();
   m_lines.clear();
 }
 
@@ -477,11 +468,6 @@ void CPageInfoPane::Update(int hint, void *param) {
     m_lines.clear();
   }
   if (IsValid()) ::InvalidateRect(m_hWnd, nullptr, TRUE);
-}
-
-void CPageInfoPane::OnDestroy() {
-  DetachDocHandler();
-  CBaseWindow::OnDestroy();
 }
 
 void CPageInfoPane::OnPaint() {

@@ -20,7 +20,23 @@ inline constexpr int QV_DRAG_STORY_ENTRIES = 3;
 // Scales a 32-bit image: nearest pixel (smooth 0) or the average of the covered source area (1).
 void qvScaleThumbnail(const uint32_t *src, int sw, int sh, uint32_t *dst, int dw, int dh, int smooth);
 
-class CStoryView : public CBaseWindow {
+// A child window bound to the story handler by a counted reference and registered as its view.
+class CStoryHandlerView : public CBaseWindow {
+ public:
+  ~CStoryHandlerView() override;
+  // Takes a reference and registers with the handler; the window is made as a child of parent.
+  virtual void SetDocHandler(CStoryDocHandler *handler, HWND parent);
+  virtual void DetachDocHandler();
+  CStoryDocHandler *GetDocHandler() const { return m_handler; }
+  QVStoryDocument *GetStoryDocument() const;
+
+ protected:
+  void OnDestroy() override;
+
+  CStoryDocHandler *m_handler = nullptr;
+};
+
+class CStoryView : public CStoryHandlerView {
  public:
   struct Cell {
     int32_t index;   // the entry
@@ -47,11 +63,9 @@ class CStoryView : public CBaseWindow {
   CStoryView();
   ~CStoryView() override;
 
-  // Takes a reference and registers with the handler; the window is made as a child of parent.
-  void SetDocHandler(CStoryDocHandler *handler, HWND parent);
-  void DetachDocHandler();
-  CStoryDocHandler *GetDocHandler() const { return m_handler; }
-  QVStoryDocument *GetStoryDocument() const;
+  // Also tells the worker to post here.
+  void SetDocHandler(CStoryDocHandler *handler, HWND parent) override;
+  void DetachDocHandler() override;
 
   // Each thumbnail shows its page's finish frame.
   void SetShowTombow(int on, int update);
@@ -70,7 +84,6 @@ class CStoryView : public CBaseWindow {
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
 
  protected:
-  void OnDestroy() override;
   void OnPaint() override;
   void OnSize(int width, int height) override;
   int OnLButtonDown(POINT pt, int doubleClick) override;
@@ -90,7 +103,6 @@ class CStoryView : public CBaseWindow {
     std::vector<uint32_t> pixels;
   };
 
-  CStoryDocHandler *m_handler = nullptr;
   std::vector<Cell> m_cells;
   Layout m_layout;
   std::map<const QVStoryLayer *, Scaled> m_scaled;
@@ -105,22 +117,18 @@ class CStoryView : public CBaseWindow {
 
 // The page information of the first selected entry: page number(s), page size, finish and inner
 // frames, ditch, resolution, the page file's time and the memo (memo 1 in the imposition view).
-class CPageInfoPane : public CBaseWindow {
+class CPageInfoPane : public CStoryHandlerView {
  public:
   static constexpr int kLineHeight = 18;
-  CPageInfoPane();
-  ~CPageInfoPane() override;
-  void SetDocHandler(CStoryDocHandler *handler, HWND parent);
-  void DetachDocHandler();
+  void SetDocHandler(CStoryDocHandler *handler, HWND parent) override;
+  void DetachDocHandler() override;
   // The lines shown, empty without a selected page.
   static void GetLines(QVStoryDocument &story, std::vector<UCString> &out);
   void Update(int hint, void *param) override;
   const std::vector<UCString> &GetShownLines() const { return m_lines; }
 
  protected:
-  void OnDestroy() override;
   void OnPaint() override;
 
-  CStoryDocHandler *m_handler = nullptr;
   std::vector<UCString> m_lines;
 };

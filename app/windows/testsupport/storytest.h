@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/base/ucmessagebox.h"
 #include "common/file/testsupport/uctestfolder.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -30,6 +31,27 @@ inline void qvTestProgramTexts() {
   if (HRSRC r = qvResFindEx(m, QVRES_TYPE_TEXT, qvResIntResource(1), 1033))
     loaded = ucGetStringResource()->AddResource(m, r) == 1;
 }
+
+// Every message box's text while in scope, each answered OK; the program's texts are loaded first.
+struct QvAlertRecorder {
+  static std::vector<std::string> &Shown() {
+    static std::vector<std::string> shown;
+    return shown;
+  }
+  static int Record(HWND, const char *text, const char *, UINT) {
+    Shown().push_back(text ? text : "");
+    return IDOK;
+  }
+  UCMessageBoxProc previous;
+  QvAlertRecorder() : previous(ucSetMessageBoxProc(Record)) {
+    qvTestProgramTexts();
+    Shown().clear();
+  }
+  ~QvAlertRecorder() { ucSetMessageBoxProc(previous); }
+  QvAlertRecorder(const QvAlertRecorder &) = delete;
+  QvAlertRecorder &operator=(const QvAlertRecorder &) = delete;
+  size_t Count() const { return Shown().size(); }
+};
 
 // An 8 x 12 thumbnail of one colour at the path.
 inline void qvWriteTestThumbnail(const UCFilePath &path, uint32_t colour = 0x336699) {
