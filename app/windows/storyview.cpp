@@ -75,33 +75,46 @@ void pageText(char *text, size_t size, int page, int pages) {
 
 void qvScaleThumbnail(const uint32_t *src, int sw, int sh, uint32_t *dst, int dw, int dh, int smooth) {
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  // Source column of each target column (nearest), or the first of the columns it covers.
+  std::vector<int> x0(dw + 1);
+  for (int x = 0; x <= dw; ++x) x0[x] = static_cast<int>(static_cast<int64_t>(x) * sw / dw);
   if (!smooth) {
     for (int y = 0; y < dh; ++y) {
       const uint32_t *row = src + static_cast<size_t>(static_cast<int64_t>(y) * sh / dh) * sw;
       uint32_t *out = dst + static_cast<size_t>(y) * dw;
-      for (int x = 0; x < dw; ++x) out[x] = row[static_cast<int64_t>(x) * sw / dw];
+      for (int x = 0; x < dw; ++x) out[x] = row[x0[x]];
     }
     return;
   }
-  // Each target pixel averages the source pixels whose centres it covers (at least one).
+  // Each target pixel averages the source pixels whose centres it covers (at least one): the covered
+  // rows are summed per column first, then the covered columns. Blue and red share a word, 32 bits apart.
+  std::vector<uint64_t> rb(sw);
+  std::vector<uint32_t> g(sw);
   for (int y = 0; y < dh; ++y) {
     const int y0 = static_cast<int>(static_cast<int64_t>(y) * sh / dh);
     const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<int64_t>(y + 1) * sh / dh));
+    std::fill(rb.begin(), rb.end(), 0u);
+    std::fill(g.begin(), g.end(), 0u);
+    for (int sy = y0; sy < y1; ++sy) {
+      const uint32_t *row = src + static_cast<size_t>(sy) * sw;
+      for (int sx = 0; sx < sw; ++sx) {
+        const uint32_t p = row[sx];
+        rb[sx] += (p & 0xFFu) | (static_cast<uint64_t>(p & 0xFF0000u) << 16);
+        g[sx] += (p >> 8) & 0xFFu;
+      }
+    }
     uint32_t *out = dst + static_cast<size_t>(y) * dw;
     for (int x = 0; x < dw; ++x) {
-      const int x0 = static_cast<int>(static_cast<int64_t>(x) * sw / dw);
-      const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<int64_t>(x + 1) * sw / dw));
-      uint32_t b = 0, g = 0, r = 0;
-      for (int sy = y0; sy < y1; ++sy) {
-        const uint32_t *row = src + static_cast<size_t>(sy) * sw;
-        for (int sx = x0; sx < x1; ++sx) {
-          b += row[sx] & 0xFF;
-          g += (row[sx] >> 8) & 0xFF;
-          r += (row[sx] >> 16) & 0xFF;
-        }
+      const int from = x0[x], to = std::max(from + 1, x0[x + 1]);
+      uint64_t sumRB = 0;
+      uint32_t sumG = 0;
+      for (int sx = from; sx < to; ++sx) {
+        sumRB += rb[sx];
+        sumG += g[sx];
       }
-      const uint32_t n = static_cast<uint32_t>((y1 - y0) * (x1 - x0));
-      out[x] = ((b + n / 2) / n) | (((g + n / 2) / n) << 8) | (((r + n / 2) / n) << 16);
+      const uint32_t n = static_cast<uint32_t>((y1 - y0) * (to - from));
+      const uint32_t blue = static_cast<uint32_t>(sumRB & 0xFFFFFFFFu), red = static_cast<uint32_t>(sumRB >> 32);
+      out[x] = ((blue + n / 2) / n) | (((sumG + n / 2) / n) << 8) | (((red + n / 2) / n) << 16);
     }
   }
 }
