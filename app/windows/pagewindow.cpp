@@ -289,8 +289,11 @@ void CPageWindow::OnSize(int width, int height) {
 void CPageWindow::OnDestroy() {
   Unbind();
   CDocWindow::OnDestroy();
-  // The base deleted the view with the other child windows.
+  // The base deleted the view with the other child windows, and the controls.
   m_pageView = nullptr;
+  m_storyView = nullptr;
+  m_infoPane = nullptr;
+  m_viewSwitch = nullptr;
 }
 
 BOOL CPageWindow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,

@@ -20,14 +20,31 @@ void alert(HWND owner, unsigned id, const char *a1 = "", const char *a2 = "") {
   a.doAlert(owner);
 }
 
-void readPageInfo(UCRegKey &dlg, QVPageInfo &info) {
-  UCRegKey sub;
-  if (sub.Open(dlg, "PageInfo", UCRegKey::kRead)) info.RegQueryValueA(sub);
+// The page dialog's part of a record ("Data\\PageDlg"), through the page dialog's own record, so that its
+// other values stay as they were; missing values keep the caller's.
+void loadPageDlg(const UCFilePath &root, QVPageInfo &info, int32_t *structure, UCFilePath &path,
+                 CPageDlgViewInfo &view) {
+  CPageDlgData page;
+  page.info.pageInfo = info;
+  if (structure) page.info.structure = *structure;
+  page.info.templatePath = path;
+  page.viewInfo = view;
+  if (!page.LoadFrom(root)) return;
+  info = page.info.pageInfo;
+  if (structure) *structure = page.info.structure;
+  path = page.info.templatePath;
+  view = page.viewInfo;
 }
 
-void writePageInfo(UCRegKey &dlg, const QVPageInfo &info) {
-  UCRegKey sub;
-  if (sub.Open(dlg, "PageInfo", UCRegKey::kWrite)) info.RegSetValueA(sub);
+void savePageDlg(const UCFilePath &root, const QVPageInfo &info, const int32_t *structure, const UCFilePath &path,
+                 const CPageDlgViewInfo &view) {
+  CPageDlgData page;
+  page.LoadFrom(root);
+  page.info.pageInfo = info;
+  if (structure) page.info.structure = *structure;
+  page.info.templatePath = path;
+  page.viewInfo = view;
+  page.SaveTo(root);
 }
 
 }  // namespace
@@ -54,12 +71,7 @@ int qvStorySpreadsFit(const QVStoryDocument &story, int32_t ending, int32_t star
 CStoryDlgData::CStoryDlgData() = default;
 
 void CStoryDlgData::Load(const UCFilePath &root) {
-  UCRegKey page;
-  if (page.Open(root, "Data\\PageDlg", UCRegKey::kRead)) {
-    readPageInfo(page, create.pageInfo);
-    page.GetValue(create.pageStructure, "PageStructure");
-    page.GetValue(create.templateFolder, "PageTemplatePath");
-  }
+  loadPageDlg(root, create.pageInfo, &create.pageStructure, create.templateFolder, viewInfo);
   UCRegKey reg;
   if (!reg.Open(root, "Data\\StoryDlg", UCRegKey::kRead)) return;
   QVStoryDocument::CREATESTRUCT &c = create;
@@ -87,12 +99,7 @@ void CStoryDlgData::Load(const UCFilePath &root) {
 }
 
 void CStoryDlgData::Save(const UCFilePath &root) const {
-  UCRegKey page;
-  if (page.Open(root, "Data\\PageDlg", UCRegKey::kWrite)) {
-    writePageInfo(page, create.pageInfo);
-    page.SetValue(create.pageStructure, "PageStructure");
-    page.SetValue(create.templateFolder, "PageTemplatePath");
-  }
+  savePageDlg(root, create.pageInfo, &create.pageStructure, create.templateFolder, viewInfo);
   UCRegKey reg;
   if (!reg.Open(root, "Data\\StoryDlg", UCRegKey::kWrite)) return;
   const QVStoryDocument::CREATESTRUCT &c = create;
@@ -132,11 +139,7 @@ void CStoryDlgData::Save() const {
 CInsertPageDlgData::CInsertPageDlgData(QVStoryDocument *story) : story(story) {}
 
 void CInsertPageDlgData::Load(const UCFilePath &root) {
-  UCRegKey page;
-  if (page.Open(root, "Data\\PageDlg", UCRegKey::kRead)) {
-    readPageInfo(page, pageInfo);
-    page.GetValue(templatePath, "PageTemplatePath");
-  }
+  loadPageDlg(root, pageInfo, nullptr, templatePath, viewInfo);
   UCRegKey reg;
   if (!reg.Open(root, "Data\\InsertPageDlg", UCRegKey::kRead)) return;
   reg.GetValue(pageCount, "PageCount");
@@ -145,11 +148,7 @@ void CInsertPageDlgData::Load(const UCFilePath &root) {
 }
 
 void CInsertPageDlgData::Save(const UCFilePath &root) const {
-  UCRegKey page;
-  if (page.Open(root, "Data\\PageDlg", UCRegKey::kWrite)) {
-    writePageInfo(page, pageInfo);
-    page.SetValue(templatePath, "PageTemplatePath");
-  }
+  savePageDlg(root, pageInfo, nullptr, templatePath, viewInfo);
   UCRegKey reg;
   if (!reg.Open(root, "Data\\InsertPageDlg", UCRegKey::kWrite)) return;
   reg.SetValue(pageCount, "PageCount");

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/windows/pagedlgdata.h"
 #include "common/base/ucalert.h"
 #include "common/path/ucfilepath.h"
 #include "common/string/ucstring.h"
@@ -35,6 +36,7 @@ class CStoryDlgData {
   void Save() const;
 
   QVStoryDocument::CREATESTRUCT create;
+  CPageDlgViewInfo viewInfo;
   int32_t tabIndex = 0;
   RECT dlgRect{};
   UCString saveName;
@@ -53,6 +55,7 @@ class CInsertPageDlgData {
   QVStoryDocument *story;
   QVPageInfo pageInfo;
   UCFilePath templatePath;
+  CPageDlgViewInfo viewInfo;
   int32_t pageCount = 1;
   int32_t insertFront = 1;
   int32_t tabIndex = 0;

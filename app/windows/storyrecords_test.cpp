@@ -33,6 +33,13 @@ TEST(StoryRecords, NewStoryRecordRoundTripsAndMissingValuesKeepTheirs) {
   a.create.pageInfo.SetBaseResolution(350);
   a.dlgRect = RECT{1, 2, 300, 400};
   a.saveName = "tale";
+  a.viewInfo.Separator = 120;
+  a.viewInfo.CurrentFolderPath = root.PathOf("templates");
+  // The page dialog's own values stay beside the story dialog's share of its key.
+  CPageDlgData page;
+  page.saveName = "page name";
+  page.dlgRect = RECT{9, 9, 99, 99};
+  page.SaveTo(root.PathOf());
   a.Save(root.PathOf());
 
   CStoryDlgData b;
@@ -52,6 +59,13 @@ TEST(StoryRecords, NewStoryRecordRoundTripsAndMissingValuesKeepTheirs) {
   EXPECT_DOUBLE_EQ(b.create.pageInfo.GetBaseResolution(), 350);
   EXPECT_EQ(b.dlgRect.right, 300);
   EXPECT_STREQ(b.saveName.GetStr(), "tale");
+  EXPECT_EQ(b.viewInfo.Separator, 120);
+  EXPECT_TRUE(b.viewInfo.CurrentFolderPath == root.PathOf("templates"));
+  CPageDlgData pageBack;
+  ASSERT_EQ(pageBack.LoadFrom(root.PathOf()), 1);
+  EXPECT_STREQ(pageBack.saveName.GetStr(), "page name");
+  EXPECT_EQ(pageBack.dlgRect.right, 99);
+  EXPECT_EQ(pageBack.info.structure, 0);
 
   // An empty settings folder leaves every value as it was.
   UCTestFolder empty;
@@ -70,6 +84,7 @@ TEST(StoryRecords, InsertPageRecordRoundTrips) {
   a.templatePath = root.PathOf("t.qpg");
   a.pageInfo.SetBaseResolution(300);
   a.dlgRect = RECT{5, 6, 7, 8};
+  a.viewInfo.AddV3Path = 1;
   a.Save(root.PathOf());
   CInsertPageDlgData b;
   b.Load(root.PathOf());
@@ -78,6 +93,7 @@ TEST(StoryRecords, InsertPageRecordRoundTrips) {
   EXPECT_TRUE(b.templatePath == root.PathOf("t.qpg"));
   EXPECT_DOUBLE_EQ(b.pageInfo.GetBaseResolution(), 300);
   EXPECT_EQ(b.dlgRect.bottom, 8);
+  EXPECT_EQ(b.viewInfo.AddV3Path, 1);
 }
 
 TEST(StoryRecords, InsertPagesKeepToTheLimitAndToSpreadParity) {
