@@ -223,6 +223,20 @@ TEST_F(PageWindowStory, ARevertedPageStaysTheStorysOpenPage) {
   });
 }
 
+TEST_F(PageWindowStory, ASavedPageGetsItsThumbnailReadAgain) {
+  Run([&](HostApp &) {
+    QvTestStory story({1, 1}, 0);
+    StoryWindow *w = Open(story, 2);
+    ASSERT_EQ(w->OpenStoryPage(Entry(w, 0), 0, 0), 1);
+    w->GetStoryDocHandler()->GetThumbnailLoader()->Join();
+    EXPECT_FALSE(Entry(w, 0)->GetThumbnail());  // no thumbnail file yet
+    Modify(w);
+    ASSERT_EQ(w->Save(0), 1);
+    w->GetStoryDocHandler()->GetThumbnailLoader()->Join();
+    EXPECT_TRUE(Entry(w, 0)->GetThumbnail());
+  });
+}
+
 TEST_F(PageWindowStory, ClosingAPageKeepsTheWindowOnTheStory) {
   struct Case {
     int mode;

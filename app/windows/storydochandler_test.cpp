@@ -175,24 +175,34 @@ TEST(StoryDocHandler, OpenPagesAreFoundByEntryUntilTheyClose) {
 }
 
 TEST(StoryDocHandler, TheLoaderRunsOverInsertedEntriesAndIsJoinedWithTheHandler) {
-  Handled h({1, 1}, 1);
   HWND inbox = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  h.handler->AddStoryView(inbox);
-  h.handler->RestartThumbnailLoader();
-  h.handler->InsertNewPage(2);
-  h.story.Thumbnail(h.doc().GetLayer(2));
-  h.handler->RestartThumbnailLoader();
-  h.handler->GetThumbnailLoader()->Join();
-  EXPECT_TRUE(h.doc().GetLayer(2)->GetThumbnail());
-  // Deleting the handler while a pass runs waits for it.
-  h.handler->StopThumbnailLoader();
-  h.doc().GetLayer(2)->ClearThumbnail();
-  h.handler->RestartThumbnailLoader();
-  h.handler->Release();
-  h.handler = new CStoryDocHandler;
-  MSG m;
-  while (PeekMessageA(&m, inbox, 0, 0, PM_REMOVE)) {
+  auto take = [inbox] {
+    int n = 0;
+    MSG m;
+    while (PeekMessageA(&m, inbox, QV_STORY_THUMBNAIL_READY, QV_STORY_THUMBNAIL_READY, PM_REMOVE)) ++n;
+    return n;
+  };
+  {
+    Handled h({1, 1}, 1);
+    h.handler->AddStoryView(inbox);
+    h.handler->InsertNewPage(2);  // stops and restarts the worker around the change
+    h.story.Thumbnail(h.doc().GetLayer(2));
+    h.handler->RestartThumbnailLoader();
+    h.handler->GetThumbnailLoader()->Join();
+    EXPECT_TRUE(h.doc().GetLayer(2)->GetThumbnail());
+    take();
   }
+  // Deleting the handler while a pass runs waits for the worker: what it posted is there at once.
+  QvTestStory many(std::vector<int>(24, 1));
+  auto *handler = new CStoryDocHandler;
+  handler->SetDocument(many.Release());
+  handler->AddStoryView(inbox);
+  handler->RestartThumbnailLoader();
+  handler->Release();
+  const int posted = take();
+  EXPECT_LE(posted, 24);
+  Sleep(20);
+  EXPECT_EQ(take(), 0);
   DestroyWindow(inbox);
 }
 
