@@ -227,7 +227,11 @@ int CPageWindow::OpenStoryPage(QVStoryLayer *entry, int autoSave, int select) {
       const int closed = ClosePage(autoSave == 1 ? 0 : 2, &answer);
       if (closed != 1) return closed;
     }
-    if (!entry->IsExistencePage()) entry->CreatePage();
+    if (!entry->IsExistencePage()) {
+      // The entry learns its page file's name: not while the worker reads it.
+      CStoryDocHandler::LoaderPause pause(*m_storyHandler);
+      entry->CreatePage();
+    }
     CPageDocHandler *handler = m_storyHandler->FindOpenPage(entry);
     CPageDocHandler *made = nullptr;
     if (!handler) {
@@ -242,7 +246,16 @@ int CPageWindow::OpenStoryPage(QVStoryLayer *entry, int autoSave, int select) {
     handler->SetStoryDocHandler(m_storyHandler);
     m_storyHandler->AddOpenPage(entry, handler);
     entry->AddDisplayWindow(m_hWnd);
-    ShowPage(handler);
+    try {
+      ShowPage(handler);
+    } catch (...) {
+      if (m_pageHandler != handler) {
+        m_storyHandler->RemoveOpenPage(handler);
+        entry->RemoveDisplayWindow(m_hWnd);
+      }
+      if (made) made->Release();
+      throw;
+    }
     if (made) made->Release();
   }
   SetViewMode(1);
