@@ -54,7 +54,7 @@ void CBaseApp::SavePalettePlacement() {
     UCRegKey sub;
     if (!sub.Open(root, name, UCRegKey::kWrite)) continue;
     CPaletteWindow::_PLACEMENT p{};
-    palettes[i]->GetPlacement(p);
+    palettes[i]->GetCurrentPlacement(p);
     sub.SetValue(palettes[i]->GetKind(), "Kind");
     sub.SetValue(p.visible, "Visible");
     sub.SetValue(p.shaded, "Shade");

@@ -211,6 +211,7 @@ int CBaseApp::RunInitSteps() {
   CBaseWindow::SetFocusProc([] {
     if (CBaseApp *app = GetApp()) app->HideCommandHelp();
   });
+  CBaseWindow::SetDragWindowsProvider(GetAppDragWindows);
   OnStartupStep(10);
   userEnvironment = new CUserEnvironment;
   userEnvironment->Init(7);
@@ -400,6 +401,7 @@ void CBaseApp::ExitInstance() {
   RemoveEventHandler(this);
   SetShellHooks(nullptr);
   CBaseWindow::SetFocusProc(nullptr);
+  CBaseWindow::SetDragWindowsProvider(nullptr);
   delete shortcuts;
   shortcuts = nullptr;
   delete defaultShortcuts;

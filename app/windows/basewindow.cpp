@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/controls/basecontrol.h"
+#include "app/controls/sliderbutton.h"
 #include "app/controls/staticctrl.h"
 #include "app/controls/toolhint.h"
 #include "app/windows/dropserver.h"
@@ -59,6 +60,10 @@ void CBaseWindow::Create(HWND parent, const RECT *rect) {
 }
 
 void CBaseWindow::OnCreated() {}
+
+void CBaseWindow::MoveToRect(const RECT &rect) {
+  MoveWindow(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0);
+}
 
 void CBaseWindow::AddControl(CBaseControl *control) {
   if (control) m_controls.Add(control);
@@ -126,11 +131,17 @@ void CBaseWindow::SetToolHint(int id, const char *text, const RECT *rect, int fl
   if (m_toolHints) m_toolHints->SetHint(id, text, rect, flags);
 }
 
+void CBaseWindow::SetToolHint(int id, UINT textId, const RECT *rect, int flags) {
+  UCString text;
+  text.LoadStringA(textId);
+  SetToolHint(id, text, rect, flags);
+}
+
 void CBaseWindow::RemoveToolHint(int id) {
   if (m_toolHints) m_toolHints->RemoveHint(id);
 }
 
-void CBaseWindow::OnDestroy() {
+void CBaseWindow::DeleteAllControls() {
   ReleaseCapture();
   for (int i = 0; i < m_controls.GetSize(); ++i) m_controls[i]->OnHostDestroy();
   // Each control takes its hint away as it goes, so the container outlives them.
@@ -140,6 +151,10 @@ void CBaseWindow::OnDestroy() {
     delete c;
   }
   m_hoverIndex = -1;
+}
+
+void CBaseWindow::OnDestroy() {
+  DeleteAllControls();
   // The children go with their parent.
   while (m_children.GetSize() > 0) {
     CBaseWindow *w = m_children[0];
@@ -212,12 +227,34 @@ void CBaseWindow::OnMouseMove(POINT pt) {
   m_controls[i]->OnMouseMove(pt);
 }
 
+int CBaseWindow::OnEraseBkgnd(HDC) { return 0; }
+int CBaseWindow::DefProc(UINT, WPARAM, LPARAM, LRESULT &) { return 0; }
+void CBaseWindow::OnPadmoteStick(UINT, WPARAM, LPARAM) {}
+void CBaseWindow::OnPadmoteButtons(UINT, WPARAM, LPARAM) {}
 void CBaseWindow::OnScroll(int, int, int) {}
 void CBaseWindow::OnSizing(SIZE &, int) {}
 void CBaseWindow::OnSize(int, int) {}
 void CBaseWindow::OnKeyDown(int, int) {}
 void CBaseWindow::OnKeyUp(int, int) {}
 void CBaseWindow::OnShowWindow(int) {}
+
+CBitmapButton *CBaseWindow::AddBitmapButton(int id, int x, int y, int width, int height, UINT tipId,
+                                            const BUTTONRESINFO &image, uint32_t style) {
+  auto *b = new CBitmapButton(style);
+  b->Create(this, id, RECT{x, y, x + width, y + height});
+  AddControl(b);
+  b->AddResource(image);
+  if (tipId) b->LoadToolTip(tipId, 0xFFFF, 0, 0);
+  return b;
+}
+
+CSliderButton *CBaseWindow::AddSliderButton(int id, int x, int y, int width, int height, UINT tipId) {
+  auto *b = new CSliderButton(0, BB_HORIZONTAL | BB_ARROW);
+  b->Create(this, id, RECT{x, y, x + width, y + height});
+  AddControl(b);
+  if (tipId) b->LoadToolTip(tipId, 0xFFFF, 0, 0);
+  return b;
+}
 
 CSeparator *CBaseWindow::AddSeparator(int id, int x, int y, int width, int height, int vertical) {
   auto *c = new CSeparator(CONTROL_STYLE_VISIBLE | CONTROL_STYLE_ENABLED | (vertical ? 0u : static_cast<uint32_t>(SEPARATOR_HORIZONTAL)));
@@ -232,6 +269,12 @@ CStatic *CBaseWindow::AddStatic(int id, int x, int y, int width, int height, con
   c->SetText(text ? text : "", 0);
   AddControl(c);
   return c;
+}
+
+CStatic *CBaseWindow::AddStaticText(int id, int x, int y, int width, int height, UINT textId) {
+  UCString text;
+  text.LoadStringA(textId);
+  return AddStatic(id, x, y, width, height, text);
 }
 
 CBaseControl *CBaseWindow::FindControl(int id) const {
@@ -252,6 +295,10 @@ void CBaseWindow::ShowControl(int id, int show, int redraw) {
     const uint32_t style = c->GetStyle();
     c->SetStyle(show ? style | CONTROL_STYLE_VISIBLE : style & ~CONTROL_STYLE_VISIBLE, redraw);
   }
+}
+
+void CBaseWindow::SetControlCheck(int id, int checked, int redraw) {
+  if (auto *b = dynamic_cast<CBitmapButton *>(FindControl(id))) b->SetCheck(checked, redraw);
 }
 
 void CBaseWindow::MoveControl(int id, int x, int y, int redraw) {
@@ -390,7 +437,7 @@ BOOL CBaseWindow::RouteMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
       result = 0;
       return TRUE;
     case WM_MOUSEHWHEEL:
-      if (!m_horizontalWheel) return FALSE;
+      if (!m_horizontalWheel) return DefProc(msg, wParam, lParam, result) ? TRUE : FALSE;
       [[fallthrough]];
     case WM_MOUSEWHEEL: {
       g_wheelCarry += GET_WHEEL_DELTA_WPARAM(wParam);
@@ -439,11 +486,23 @@ BOOL CBaseWindow::RouteMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_KEYDOWN: OnKeyDown(static_cast<int>(wParam), static_cast<int>(lParam)); return FALSE;
     case WM_KEYUP: OnKeyUp(static_cast<int>(wParam), static_cast<int>(lParam)); return FALSE;
     case WM_SHOWWINDOW: OnShowWindow(wParam ? 1 : 0); return FALSE;
+    case WM_ERASEBKGND:
+      if (!OnEraseBkgnd(reinterpret_cast<HDC>(wParam))) return FALSE;
+      result = 1;
+      return TRUE;
     case WM_DESTROY:
       OnDestroy();
       return FALSE;
   }
-  return FALSE;
+  if (msg >= QV_PADMOTE_STICK_FIRST && msg <= QV_PADMOTE_STICK_LAST) {
+    OnPadmoteStick(msg, wParam, lParam);
+    return FALSE;
+  }
+  if (msg >= QV_PADMOTE_BUTTONS_FIRST && msg <= QV_PADMOTE_BUTTONS_LAST) {
+    OnPadmoteButtons(msg, wParam, lParam);
+    return FALSE;
+  }
+  return DefProc(msg, wParam, lParam, result) ? TRUE : FALSE;
 }
 
 namespace {
@@ -469,18 +528,18 @@ HWND DropWindowIn(HWND top, POINT screen) {
 }
 
 HWND DropWindowUnder(POINT screen) {
-  if (g_dragWindows) {
-    HWND windows[64];
-    const int count = g_dragWindows(windows, 64);
-    for (int i = 0; i < count; ++i) {
-      RECT r;
-      if (!IsWindowVisible(windows[i]) || !GetWindowRect(windows[i], &r) || !PtInRect(&r, screen)) continue;
-      return DropWindowIn(windows[i], screen);
-    }
-    return nullptr;
+  if (!g_dragWindows) {
+    HWND under = WindowFromPoint(screen);
+    return under ? DropWindowIn(GetAncestor(under, GA_ROOT), screen) : nullptr;
   }
-  HWND under = WindowFromPoint(screen);
-  return under ? DropWindowIn(GetAncestor(under, GA_ROOT), screen) : nullptr;
+  HWND windows[64];
+  const int count = g_dragWindows(windows, 64);
+  for (int i = 0; i < count; ++i) {
+    RECT r;
+    if (!IsWindowVisible(windows[i]) || !GetWindowRect(windows[i], &r) || !PtInRect(&r, screen)) continue;
+    return DropWindowIn(windows[i], screen);
+  }
+  return nullptr;
 }
 }  // namespace
 

@@ -5,14 +5,23 @@
 #include <vector>
 
 #include "app/controls/basecontrol.h"
+#include "app/controls/sliderbutton.h"
 #include "app/controls/staticctrl.h"
 #include "app/controls/testsupport/testhost.h"
 #include "app/windows/docwindow.h"
 #include "app/windows/dropserver.h"
 #include "common/base/ucexception.h"
+#include "common/resource/ucstringresource.h"
 #include "platform/win/dialog/windialog.h"
 
 namespace {
+
+QvProbe *addProbe(QvTestHost &host, std::vector<std::string> &log, const char *name, int id, RECT rect) {
+  auto *p = new QvProbe(log, name);
+  p->Create(&host, id, rect);
+  host.AddControl(p);
+  return p;
+}
 
 struct Scrolled {
   int id, delta, kind;
@@ -145,9 +154,7 @@ TEST(BaseWindow, ControlsByIdAndUnknownIdsChangeNothing) {
   QvTestHost host;
   const RECT r{0, 0, 200, 100};
   host.Create(nullptr, &r);
-  auto *a = new QvProbe(log, "a");
-  a->Create(&host, 4, RECT{0, 0, 20, 20});
-  host.AddControl(a);
+  QvProbe *a = addProbe(host, log, "a", 4, RECT{0, 0, 20, 20});
   EXPECT_EQ(host.FindControl(4), a);
   EXPECT_EQ(host.FindControl(5), nullptr);
   host.EnableControl(4, 0, 0);
@@ -369,7 +376,7 @@ TEST(BaseWindow, ChildWindowsHearActivationAndGoWithTheirParent) {
     nested->Create(*first, &cr);
     first->AddChildWindow(nested);
     host.AddChildWindow(first);
-    host.AddControl(new QvProbe(log, "probe"));
+    addProbe(host, log, "probe", 1, RECT{0, 0, 10, 10});
     ASSERT_EQ(host.GetChildWindowCount(), 1);
     EXPECT_EQ(host.GetChildWindow(0), first);
 
@@ -405,6 +412,143 @@ TEST(BaseWindow, AWindowHandlesNoCommandAndADocumentWindowNoDocument) {
                          doc.NewStory(nullptr, 1), doc.OpenStoryPage(nullptr, 0, 0), doc.Save(1),
                          doc.SaveStoryAs(0), doc.Revert(1)};
   for (int a : answers) EXPECT_EQ(a, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BaseWindow, ButtonMakersCheckedStateAndDeletingEveryControl) {
+  std::vector<std::string> log;
+  QvTestHost host;
+  const RECT r{0, 0, 200, 100};
+  host.Create(nullptr, &r);
+  const RECT face{0, 0, 16, 16};
+  BUTTONRESINFO image;
+  image.flags = BBR_NORMAL | BBR_NORMAL_RECT | BBR_CURRENT;
+  image.normal = CResourceID(9901, 1);
+  image.normalRect = &face;
+  static const char kTip[] = "49001 \"Pen\"\n";
+  static const int added = ucGetStringResource()->AddText(kTip, sizeof kTip - 1);
+  ASSERT_EQ(added, 1);
+  CBitmapButton *button = host.AddBitmapButton(3, 10, 10, 24, 24, 49001, image, BB_TOGGLE);
+  EXPECT_EQ(host.FindControl(3), button);
+  EXPECT_EQ(button->GetRect(), (UCRect{10, 10, 34, 34}));
+  EXPECT_EQ(button->GetResourceCount(), 1);
+  EXPECT_TRUE(button->IsAttached());
+  EXPECT_STREQ(static_cast<const char *>(button->GetToolTipText()), "Pen");
+  CSliderButton *slider = host.AddSliderButton(4, 40, 10, 12, 24, 0);
+  EXPECT_EQ(host.FindControl(4), slider);
+  EXPECT_TRUE(slider->GetToolTipText().IsEmpty());
+  CStatic *label = host.AddStaticText(5, 0, 40, 50, 16, 49001);
+  EXPECT_STREQ(static_cast<const char *>(label->GetText()), "Pen");
+  host.SetToolHint(8, 49001u, &face, 0);
+  EXPECT_EQ(host.GetToolHints()->GetHintCount(), 2);  // the button's and this one
+
+  host.SetControlCheck(3, 1, 0);
+  EXPECT_EQ(button->IsChecked(), 1);
+  host.SetControlCheck(3, 0, 0);
+  EXPECT_EQ(button->IsChecked(), 0);
+  host.SetControlCheck(5, 1, 0);  // no button: nothing happens
+  host.SetControlCheck(99, 1, 0);
+
+  addProbe(host, log, "probe", 6, RECT{100, 0, 120, 20});
+  SendMessageA(host, WM_MOUSEMOVE, 0, MAKELPARAM(110, 10));
+  EXPECT_EQ(host.GetHoverIndex(), 3);
+  log.clear();
+  host.DeleteAllControls();
+  EXPECT_EQ(host.GetControlCount(), 0);
+  EXPECT_EQ(host.GetHoverIndex(), -1);
+  EXPECT_EQ(log, (std::vector<std::string>{"probe.hostdestroy", "probe.deleted"}));
+  EXPECT_TRUE(IsWindow(host));
+}
+
+TEST(BaseWindow, HiddenAndUnattachedControlsNeitherPaintNorTakeClicks) {
+  std::vector<std::string> log;
+  QvTestHost host;
+  const RECT r{0, 0, 200, 100};
+  host.Create(nullptr, &r);
+  addProbe(host, log, "hidden", 1, RECT{10, 10, 60, 60})->Show(0, 0);
+  addProbe(host, log, "unattached", 0, RECT{10, 10, 60, 60});
+  addProbe(host, log, "shown", 3, RECT{10, 10, 60, 60});
+  UpdateWindow(host);
+  log.clear();
+  InvalidateRect(host, nullptr, TRUE);
+  UpdateWindow(host);
+  SendMessageA(host, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+  EXPECT_EQ(log, (std::vector<std::string>{"shown.draw", "shown.down"}));
+  // Nothing under the point: the press is not handled.
+  log.clear();
+  SendMessageA(host, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 80));
+  EXPECT_TRUE(log.empty());
+}
+
+class ChildWheel : public WheelHost {
+ public:
+  POINT last{};
+  int OnMouseWheel(POINT pt, int notches, int control, int shift, int alt, int vertical) override {
+    last = pt;
+    return WheelHost::OnMouseWheel(pt, notches, control, shift, alt, vertical);
+  }
+
+ protected:
+  // A child of the host, as every base window is by default.
+  int CreateWindowHandle(HWND parent, const RECT *rect) override { return CBaseWindow::CreateWindowHandle(parent, rect); }
+};
+
+TEST(BaseWindow, TheWheelGoesToTheChildWindowUnderTheCursorFirst) {
+  std::vector<std::string> log;
+  QvTestHost host;
+  const RECT r{0, 0, 200, 100};
+  host.Create(nullptr, &r);
+  addProbe(host, log, "probe", 1, RECT{0, 0, 200, 100});
+  auto *child = new ChildWheel;
+  const RECT cr{100, 20, 180, 80};
+  child->Create(host, &cr);
+  host.AddChildWindow(child);
+  log.clear();
+  EXPECT_EQ(host.OnMouseWheel(POINT{110, 30}, 1, 0, 0, 0, 1), 1);
+  ASSERT_EQ(child->turns.size(), 1u);
+  EXPECT_EQ(child->last.x, 10);
+  EXPECT_EQ(child->last.y, 10);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(host.OnMouseWheel(POINT{20, 30}, -1, 0, 0, 0, 1), 1);
+  EXPECT_EQ(log, std::vector<std::string>{"probe.wheel-1"});
+  EXPECT_EQ(child->turns.size(), 1u);
+}
+
+class HookHost : public QvTestHost {
+ public:
+  std::vector<UINT> pad, other;
+  int erase = 0;
+
+ protected:
+  int OnEraseBkgnd(HDC) override { return erase; }
+  void OnPadmoteStick(UINT msg, WPARAM, LPARAM) override { pad.push_back(msg); }
+  void OnPadmoteButtons(UINT msg, WPARAM, LPARAM) override { pad.push_back(msg + 100); }
+  int DefProc(UINT msg, WPARAM, LPARAM, LRESULT &result) override {
+    other.push_back(msg);
+    if (msg != WM_USER + 500) return 0;
+    result = 77;
+    return 1;
+  }
+};
+
+TEST(BaseWindow, EraseSideDeviceAndOtherMessagesReachTheirHandlers) {
+  HookHost host;
+  const RECT r{0, 0, 100, 100};
+  host.Create(nullptr, &r);
+  HDC dc = GetDC(host);
+  EXPECT_EQ(SendMessageA(host, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 1);  // the default erases
+  host.erase = 1;
+  EXPECT_EQ(SendMessageA(host, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 1);
+  ReleaseDC(host, dc);
+  for (UINT m = 1177; m <= 1182; ++m) SendMessageA(host, m, 0, 0);
+  EXPECT_EQ(host.pad, (std::vector<UINT>{1177, 1178, 1179, 1180, 1281, 1282}));
+  host.other.clear();
+  EXPECT_EQ(SendMessageA(host, WM_USER + 500, 0, 0), 77);
+  SendMessageA(host, WM_MOUSEHWHEEL, MAKEWPARAM(0, 120), 0);  // no horizontal wheel here
+  EXPECT_EQ(host.other, (std::vector<UINT>{WM_USER + 500, WM_MOUSEHWHEEL}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/windows/docwindow.h"
 
 #include "app/shell/baseapp.h"
+#include "app/windows/palettewindow.h"
 #include "common/base/ucexception.h"
 #include "common/window/ucwenv.h"
 #include "core/documents/qvpagedocument.h"
@@ -54,4 +55,24 @@ BOOL CDocWindow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
 CDocWindow *GetDocWindowFromHandle(HWND hwnd) {
   // Only windows this program bound hold an object; anything else's user data is not one.
   return dynamic_cast<CDocWindow *>(UCWindow::FromHandle(hwnd));
+}
+
+namespace {
+CBaseWindow::DragWindowsProvider g_tabView = nullptr;
+}  // namespace
+
+void SetTabViewWindows(CBaseWindow::DragWindowsProvider provider) { g_tabView = provider; }
+
+int GetAppDragWindows(HWND *out, int max) {
+  CBaseApp *app = GetApp();
+  if (!app) return 0;
+  int n = 0;
+  UCTArray<CPaletteWindow *, 0> palettes;
+  app->GetPalettesInZOrder(palettes);
+  for (int i = 0; i < palettes.GetSize() && n < max; ++i)
+    if (palettes[i]->IsValid()) out[n++] = *palettes[i];
+  for (CDocWindow *w = app->FindDocWindow(0); w && n < max; w = app->FindNextDocWindow(w, 0)) out[n++] = *w;
+  if (g_tabView && n < max) n += g_tabView(out + n, max - n);
+  if (HWND client = ucwGetClientWnd(); client && n < max) out[n++] = client;
+  return n;
 }

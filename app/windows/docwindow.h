@@ -1,5 +1,5 @@
-// Document windows as far as the application object needs them: a kind, a created flag, a close query,
-// a window-list id and the document operations that the page window carries out.
+// Document windows: a kind, a close query with a preset and a last answer, a window-list id and the
+// document operations that the page window carries out.
 #pragma once
 
 #include <cstdint>
@@ -73,3 +73,9 @@ class CDocWindow : public CBaseWindow {
 
 // The object of a window that this program bound, as a document window; none for any other window.
 CDocWindow *GetDocWindowFromHandle(HWND hwnd);
+
+// The windows an in-process drag looks at in the application, in order: its palettes in z-order, its
+// document windows from the front, the assistant's tab view, the document client.
+int GetAppDragWindows(HWND *out, int max);
+// The child windows of the assistant's selected tab view; none until the assistant gives them.
+void SetTabViewWindows(CBaseWindow::DragWindowsProvider provider);

@@ -103,7 +103,7 @@ class CPageDocHandler : public CDocumentHandler {
   // Saves the page document to the path.
   int Save(const UCFilePath &path);
 
-  // ---- answered by the operations' own issues; until then nothing is running or pending
+  // ---- nothing of these runs or is pending yet: the operations behind them come later
 
   // The running free or mesh transform.
   CTransform *GetTransform() const { return nullptr; }

@@ -92,6 +92,21 @@ TEST(PageDocHandler, OtherViewsAreAllButTheGivenOne) {
   EXPECT_EQ(handler.GetViewCount(), 2);
 }
 
+TEST(PageDocHandler, OnlyTheCurrentLayerRedrawsTheViews) {
+  QVTestMain main;
+  CPageDocHandler handler;
+  auto *page = new QVPageDocument;
+  handler.SetDocument(page);
+  page->CreateNewPage(pageInfo(300, 300), 1);
+  CountingView view;
+  handler.AddView(&view);
+  handler.RedrawViewsOfLayer(page->GetLayer(0), PAGEVIEW_UPDATE_IMAGE);
+  handler.RedrawViewsOfLayer(nullptr, PAGEVIEW_UPDATE_IMAGE);
+  EXPECT_TRUE(view.got.empty());
+  handler.RedrawViewsOfLayer(page->GetCurrentLayer(), PAGEVIEW_UPDATE_IMAGE);
+  EXPECT_EQ(view.got, (std::vector<CountingView::Call>{{PAGEVIEW_UPDATE_IMAGE, nullptr}}));
+}
+
 TEST(PageDocHandler, LayersCanBeAddedWhileThePageStaysBelowTenThousand) {
   QVTestMain main;
   HMODULE texts = qvResGetModule();

@@ -255,8 +255,16 @@ TEST_F(PageWindowTest, CloseAsksForAModifiedPageAndCancelKeepsTheWindow) {
         w->DeleteWindow();
       }
     }
-    // An unchanged page closes without a question, also through its close box.
+    // The close box asks the same; Cancel keeps the window, an unchanged page needs no question.
     CountingWindow *w = Open(WritePage("b.qpg"));
+    Modify(w);
+    winDriverAnswerMessageBox("Save the changes", IDCANCEL);
+    SendMessageA(*w, WM_CLOSE, 0, 0);
+    EXPECT_EQ(GetActivePageWindow(), w);
+    winDriverAnswerMessageBox("Save the changes", IDNO);
+    SendMessageA(*w, WM_CLOSE, 0, 0);
+    EXPECT_EQ(GetActivePageWindow(), nullptr);
+    w = Open(WritePage("c.qpg"));
     winDriverClearMessageBoxes();
     SendMessageA(*w, WM_CLOSE, 0, 0);
     EXPECT_TRUE(winDriverMessageBoxes().empty());

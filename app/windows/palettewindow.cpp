@@ -10,8 +10,15 @@ UCString PaletteKindText(uint32_t kind) {
   return UCString(text);
 }
 
-CPaletteWindow::CPaletteWindow(uint32_t kind) {
+CPaletteWindow::CPaletteWindow(uint32_t kind, const char *name) {
   SetKind(kind);
+  if (name) {
+    SetName(name);
+  } else {
+    UCString own("Palette");
+    own += PaletteKindText(kind);
+    SetName(own);
+  }
   if (CBaseApp *app = GetApp()) app->AddEventHandler(this);
 }
 
@@ -42,11 +49,33 @@ void CPaletteWindow::Create(HWND parent, const RECT *rect) {
 
 int CPaletteWindow::ShadedHeight() const {
   RECT r{0, 0, 0, 0};
+  if (m_hWnd) {
+    RECT client;
+    ::GetWindowRect(m_hWnd, &r);
+    ::GetClientRect(m_hWnd, &client);
+    return r.bottom - r.top - client.bottom;
+  }
   AdjustWindowRectEx(&r, PALETTE_STYLE, FALSE, PALETTE_EXSTYLE);
   return r.bottom - r.top;
 }
 
-void CPaletteWindow::GetPlacement(_PLACEMENT &p) const {
+SIZE CPaletteWindow::GetPreferredSize() const {
+  if (!m_hWnd) return SIZE{0, 0};
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  if (!m_shaded) return SIZE{client.right, client.bottom};
+  RECT window;
+  ::GetWindowRect(m_hWnd, &window);
+  // Rolled up, the frame is all the window has; the unrolled client lies within the kept rectangle.
+  const int frameWidth = window.right - window.left - client.right;
+  return SIZE{m_unshaded.right - m_unshaded.left - frameWidth, m_unshaded.bottom - m_unshaded.top - ShadedHeight()};
+}
+
+void CPaletteWindow::OnShowWindow(int show) {
+  if (show) Update(0, nullptr);
+}
+
+void CPaletteWindow::GetCurrentPlacement(_PLACEMENT &p) const {
   RECT r = m_unshaded;
   if (!m_shaded && m_hWnd) ::GetWindowRect(m_hWnd, &r);
   p = _PLACEMENT{m_hWnd && ::IsWindowVisible(m_hWnd) ? 1 : 0, m_shaded, r.left, r.top, r.right, r.bottom};
@@ -56,14 +85,19 @@ void CPaletteWindow::SetPlacement(const _PLACEMENT &p) {
   if (!m_hWnd) return;
   ::ShowWindow(m_hWnd, SW_HIDE);
   m_unshaded = RECT{p.left, p.top, p.right, p.bottom};
-  m_shaded = p.shaded ? 1 : 0;
+  m_shaded = p.shaded && CanShade() ? 1 : 0;
   const int height = m_shaded ? ShadedHeight() : p.bottom - p.top;
   ::MoveWindow(m_hWnd, p.left, p.top, p.right - p.left, height, TRUE);
   if (p.visible) ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
 }
 
 int CPaletteWindow::ToggleShade() {
-  if (!m_hWnd) return m_shaded;
+  SetShade(!m_shaded);
+  return m_shaded;
+}
+
+void CPaletteWindow::SetShade(int on) {
+  if (!m_hWnd || (on ? 1 : 0) == m_shaded) return;
   if (m_shaded) {
     m_shaded = 0;
     ::MoveWindow(m_hWnd, m_unshaded.left, m_unshaded.top, m_unshaded.right - m_unshaded.left,
@@ -73,20 +107,12 @@ int CPaletteWindow::ToggleShade() {
     m_shaded = 1;
     ::MoveWindow(m_hWnd, m_unshaded.left, m_unshaded.top, m_unshaded.right - m_unshaded.left, ShadedHeight(), TRUE);
   }
-  return m_shaded;
-}
-
-void CPaletteWindow::GetPlacementKey(UCString &key) const {
-  key = "Palette";
-  key += PaletteKindText(GetKind());
 }
 
 namespace {
 
 int openOwnKey(const CPaletteWindow &palette, const UCFilePath &root, UCRegKey &reg, uint16_t mode) {
-  UCString key;
-  palette.GetPlacementKey(key);
-  return reg.Open(root, MakeRegKeyPath("WindowPlacement", key), mode);
+  return reg.Open(root, MakeRegKeyPath("WindowPlacement", palette.GetName()), mode);
 }
 
 const UCFilePath *appSettings() {
@@ -105,13 +131,18 @@ void CPaletteWindow::SavePlacement() {
   if (const UCFilePath *root = appSettings()) SavePlacementTo(*root);
 }
 
+int CPaletteWindow::OpenSettingsKey(UCRegKey &key, int mode) const {
+  const UCFilePath *root = appSettings();
+  return root ? key.Open(*root, MakeRegKeyPath("Data", GetName()), static_cast<uint16_t>(mode)) : 0;
+}
+
 int CPaletteWindow::LoadPlacementFrom(const UCFilePath &root, _PLACEMENT &p) {
   UCRegKey reg;
   RECT r{};
   int32_t visible = 0, shaded = 0;
-  if (!openOwnKey(*this, root, reg, UCRegKey::kRead) || !reg.GetValue(r, "WindowRect")) return 0;
-  reg.GetValue(visible, "Visible");
-  if (CanShade()) reg.GetValue(shaded, "Shade");
+  if (!openOwnKey(*this, root, reg, UCRegKey::kRead) || !reg.GetValue(r, "WindowRect") ||
+      !reg.GetValue(visible, "Visible") || (CanShade() && !reg.GetValue(shaded, "Shade")))
+    return 0;
   p = _PLACEMENT{visible, shaded, r.left, r.top, r.right, r.bottom};
   return 1;
 }
@@ -120,7 +151,7 @@ void CPaletteWindow::SavePlacementTo(const UCFilePath &root) {
   UCRegKey reg;
   if (!openOwnKey(*this, root, reg, UCRegKey::kWrite)) return;
   _PLACEMENT p{};
-  GetPlacement(p);
+  GetCurrentPlacement(p);
   reg.SetValue(p.visible, "Visible");
   if (CanShade()) reg.SetValue(p.shaded, "Shade");
   reg.SetValue(RECT{p.left, p.top, p.right, p.bottom}, "WindowRect");

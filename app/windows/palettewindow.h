@@ -1,6 +1,5 @@
-// The palette window base as the application manages it: a kind, a placement of visibility, roll-up
-// state and window rectangle, a placement of its own in the settings, a wanted client size and the
-// roll-up toggle. The palettes' own window base takes this one's place.
+// The base of the palettes: a kind and a name, a placement of visibility, roll-up state and window
+// rectangle kept in the settings under the name, settings of its own, a wanted client size and rolling up.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +22,8 @@ inline constexpr uint32_t PALETTE_CUSTOM = 0x4353544Du;      // 'CSTM'
 inline constexpr DWORD PALETTE_STYLE = 0x86CC0000u;
 inline constexpr DWORD PALETTE_EXSTYLE = WS_EX_TOOLWINDOW;
 
+class UCRegKey;
+
 class CPaletteWindow : public CBaseWindow {
  public:
   struct _PLACEMENT {
@@ -31,7 +32,8 @@ class CPaletteWindow : public CBaseWindow {
     int32_t left, top, right, bottom;
   };
 
-  explicit CPaletteWindow(uint32_t kind);
+  // Without a name the palette is named "Palette" and its kind.
+  explicit CPaletteWindow(uint32_t kind, const char *name = nullptr);
   ~CPaletteWindow() override;
 
   // A new palette shows at once, without taking the focus.
@@ -39,8 +41,9 @@ class CPaletteWindow : public CBaseWindow {
   // A hidden palette keeps its place; a rolled-up one shows only its caption and keeps the unrolled
   // rectangle. The rectangle is the unrolled one.
   virtual void SetPlacement(const _PLACEMENT &placement);
-  virtual void GetPlacement(_PLACEMENT &placement) const;
-  // Non-zero when the palette's own key holds a placement.
+  // What the palette shows now, with the unrolled rectangle while rolled up.
+  void GetCurrentPlacement(_PLACEMENT &placement) const;
+  // 1 when the palette's own key held every value of a placement.
   virtual int LoadPlacement(_PLACEMENT &placement);
   virtual void SavePlacement();
   // The same below a given settings folder.
@@ -48,19 +51,24 @@ class CPaletteWindow : public CBaseWindow {
   void SavePlacementTo(const UCFilePath &root);
   // A palette that cannot roll up keeps no roll-up state in its placement.
   virtual int CanShade() const { return 1; }
-  virtual SIZE GetPreferredSize() const { return SIZE{200, 200}; }
-  // Rolls the palette up or down; answers 1 when it is rolled up after it.
+  // The client size the palette wants; here the unrolled client size it has.
+  virtual SIZE GetPreferredSize() const;
+  // Rolled up, only the frame and caption show and the unrolled rectangle is kept.
+  void SetShade(int on);
+  // Answers 1 when it is rolled up after it.
   virtual int ToggleShade();
   int IsShaded() const { return m_shaded; }
   const RECT &GetUnshadedRect() const { return m_unshaded; }
-  // The palette's own settings key below the window placements.
-  virtual void GetPlacementKey(UCString &key) const;
+  // The palette's own settings below "Data", for reading (1) or writing (2); non-zero when opened.
+  int OpenSettingsKey(UCRegKey &key, int mode) const;
 
   // A palette that answers no command lets the application ask its next handler.
   int GetCommandState(int) override { return APPCMD_DISABLED; }
 
  protected:
   int CreateWindowHandle(HWND parent, const RECT *rect) override;
+  // A palette shown again shows what changed meanwhile.
+  void OnShowWindow(int show) override;
   // The height of a rolled-up palette: its frame and caption.
   int ShadedHeight() const;
 
