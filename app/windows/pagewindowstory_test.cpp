@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <string>
@@ -44,29 +43,6 @@ struct Answers {
     Asked() = 0;
   }
   ~Answers() { ucSetMessageBoxProc(previous); }
-};
-
-// The test's home changes the process's folders; they are put back once it is gone.
-class FoldersKept {
- public:
-  FoldersKept() {
-    for (const char *name : kNames) {
-      const char *v = std::getenv(name);
-      m_values.emplace_back(v != nullptr, v ? v : "");
-    }
-  }
-  ~FoldersKept() {
-    for (size_t i = 0; i < m_values.size(); ++i) {
-      if (m_values[i].first)
-        setenv(kNames[i], m_values[i].second.c_str(), 1);
-      else
-        unsetenv(kNames[i]);
-    }
-  }
-
- private:
-  static constexpr const char *kNames[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TMPDIR"};
-  std::vector<std::pair<bool, std::string>> m_values;
 };
 
 // A story window whose save-as dialog answers with a path given by the test.
@@ -129,7 +105,6 @@ class PageWindowStory : public ::testing::Test {
     return page.GetLayerCount();
   }
 
-  FoldersKept kept;
   ShellHome home;
 };
 
