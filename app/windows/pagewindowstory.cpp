@@ -516,6 +516,8 @@ void CPageWindow::UpdateStoryTitle() {
   title.Format("[%s] %s", name.GetStr(), pages);
   if (!pages[0]) title.Format("[%s]", name.GetStr());
   SetWindowTextA(m_hWnd, title);
+  // The window layer redraws only a top-level caption for a new text.
+  RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 int CPageWindow::OnControlNotify(CBaseControl *control, int sent, int code, CONTROLNOTIFY *record) {
