@@ -357,9 +357,9 @@ TEST_F(AppRun, AStoryOpensIntoATitledWindowAndADamagedOneLeavesNothing) {
   };
   RunApplication(app);
   EXPECT_EQ(made, 1);
-  EXPECT_STREQ(madeTitle, "saga.qst");
+  EXPECT_STREQ(madeTitle, "[saga] 1");
   EXPECT_EQ(opened, 1);
-  EXPECT_STREQ(title, "tale.qst");
+  EXPECT_STREQ(title, "[tale]");
   EXPECT_TRUE(byPath);
   EXPECT_EQ(broken, 3);
   EXPECT_EQ(windows, 1);

@@ -8,6 +8,7 @@
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedlgdata.h"
 #include "app/windows/pagedochandler.h"
+#include "app/windows/storydochandler.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
 #include "common/window/ucwenv.h"
@@ -47,7 +48,7 @@ CPageWindow::CPageWindow() : CDocWindow(DOC_KIND_PAGE) {}
 
 CPageWindow::~CPageWindow() {
   Unbind();
-  delete m_story;
+  ReleaseStory();
 }
 
 CPageDocHandler *CPageWindow::CreatePageDocHandler() { return new CPageDocHandler; }
@@ -56,7 +57,10 @@ QVPageDocument *CPageWindow::CreatePageDocument() { return new QVPageDocument; }
 
 CPageEditView *CPageWindow::CreatePageView() { return new CPageEditView; }
 
-CDocumentHandler *CPageWindow::GetDocumentHandler() const { return m_pageHandler; }
+CDocumentHandler *CPageWindow::GetDocumentHandler() const {
+  if (m_storyHandler && GetViewMode() != 1) return m_storyHandler;
+  return m_pageHandler;
+}
 
 QVPageDocument *CPageWindow::GetPageDocument() const {
   return m_pageHandler ? m_pageHandler->GetPageDocument() : nullptr;
@@ -65,10 +69,8 @@ QVPageDocument *CPageWindow::GetPageDocument() const {
 UCDocument *CPageWindow::GetDocument() const {
   // A window of a story shows the story until one of its pages is opened.
   if (QVPageDocument *page = GetPageDocument()) return page;
-  return m_story;
+  return GetStoryDocument();
 }
-
-UCDocument *CPageWindow::GetStoryDocument() const { return m_story; }
 
 int CPageWindow::IsPageViewShown() const {
   return m_pageHandler && m_pageView && m_pageView->IsValid() &&
@@ -85,12 +87,14 @@ void CPageWindow::SetPageDocHandler(CPageDocHandler *handler) {
   if (handler) handler->AddRef();
   CPageDocHandler *old = m_pageHandler;
   m_pageHandler = handler;
+  if (m_storyHandler) RebindStoryPage(old, handler);
   if (m_pageView) m_pageView->AttachDocHandler(handler);
   if (old) old->Release();
   UpdateTitle();
 }
 
 void CPageWindow::Unbind() {
+  ForgetOpenPage();
   if (m_pageView) m_pageView->DetachDocHandler();
   if (CPageDocHandler *old = m_pageHandler) {
     m_pageHandler = nullptr;
@@ -194,6 +198,7 @@ int CPageWindow::Save(int saveAs) {
   if (saved.IsEmpty()) page->GetDocumentFilePath(saved);
   addRecentPath(saved);
   UpdateTitle();
+  if (m_storyHandler) m_storyHandler->OnPageSaved(GetShownEntry());
   fire(12, m_pageHandler);
   return 1;
 }
@@ -259,26 +264,8 @@ int CPageWindow::QueryClose() {
   return 1;
 }
 
-int CPageWindow::OpenStory(const UCFilePath &path) {
-  auto story = std::make_unique<QVStoryDocument>();
-  UCFilePath p = path;
-  if (!story->OnOpenDocument(p)) return 0;
-  delete m_story;
-  m_story = story.release();
-  return ShowDocument(path);
-}
-
-int CPageWindow::NewStory(const void *record, int) {
-  if (!record) return 0;
-  auto story = std::make_unique<QVStoryDocument>();
-  UCFilePath path;
-  if (!story->OnNewDocument(const_cast<void *>(record)) || !story->GetDocumentFilePath(path)) return 0;
-  delete m_story;
-  m_story = story.release();
-  return ShowDocument(path);
-}
-
 void CPageWindow::UpdateTitle() {
+  if (m_storyHandler) return UpdateStoryTitle();
   if (!IsValid() || !m_pageHandler) return;
   UCString name;
   m_pageHandler->GetDisplayName(name);
@@ -287,6 +274,7 @@ void CPageWindow::UpdateTitle() {
 
 void CPageWindow::UpdateViewControls() {
   if (!IsValid()) return;
+  if (m_storyHandler) return LayoutStory();
   RECT client;
   ::GetClientRect(m_hWnd, &client);
   if (m_pageView) MoveChildWindow(m_pageView, client);
@@ -301,8 +289,11 @@ void CPageWindow::OnSize(int width, int height) {
 void CPageWindow::OnDestroy() {
   Unbind();
   CDocWindow::OnDestroy();
-  // The base deleted the view with the other child windows.
+  // The base deleted the view with the other child windows, and the controls.
   m_pageView = nullptr;
+  m_storyView = nullptr;
+  m_infoPane = nullptr;
+  m_viewSwitch = nullptr;
 }
 
 BOOL CPageWindow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,

@@ -9,7 +9,11 @@
 
 class CPageDocHandler;
 class CPageEditView;
+class CPageInfoPane;
 class CStoryDocHandler;
+class CStoryView;
+class CTabCtrl;
+class QVStoryLayer;
 
 // Asked before the page is read again from its file.
 inline constexpr unsigned PAGE_ALERT_REVERT = 0xD080000Fu;
@@ -47,9 +51,9 @@ class CPageWindow : public CDocWindow {
   CPageEditView *GetPageView() const { return m_pageView; }
   int IsPageViewShown() const;
   // The story/page switch: 1 page view, 0 story view, -1 without a switch.
-  virtual int GetViewMode() const { return -1; }
+  virtual int GetViewMode() const;
   // The story of a story page; none for a single page.
-  virtual CStoryDocHandler *GetStoryDocHandler() const { return nullptr; }
+  virtual CStoryDocHandler *GetStoryDocHandler() const { return m_storyHandler; }
   UCDocument *GetDocument() const override;
   UCDocument *GetStoryDocument() const override;
 
@@ -60,6 +64,52 @@ class CPageWindow : public CDocWindow {
   void UpdateViewControls();
 
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
+
+  // ---- stories (pagewindowstory.cpp): the story view, the story list and page information beside the
+  // page, and the switch between them in the view bar
+  CStoryView *GetStoryView() const { return m_storyView; }
+  CPageInfoPane *GetPageInfoPane() const { return m_infoPane; }
+  int IsStoryListShown() const { return m_listShown; }
+  int IsPageInfoShown() const { return m_pageInfoShown; }
+  int IsStoryListFit() const { return m_listFit; }
+  void SetStoryListShown(int on);
+  void SetPageInfoShown(int on);
+  void SetStoryListFit(int on);
+  // 0 story view, 1 page view (only with a page open).
+  void SetViewMode(int mode);
+  // 1 opened, 2 cancelled, 3 for a blank entry.
+  int OpenStoryPage(QVStoryLayer *entry, int autoSave, int select) override;
+  int OpenStoryPageInNewWindow(QVStoryLayer *entry);
+  // saveMode 0 save, 1 discard, 2 ask; answer 6 saved, 7 not. 1 closed (also without a page), 2
+  // cancelled, 3 while the view shows a folder of the page.
+  int ClosePage(int saveMode, int *answer);
+  QVStoryLayer *GetNeighbourPage(int next);
+  int GoToNeighbourPage(int next, int autoSave, int select);
+  int SaveStoryAs(int option) override;
+  // The story entry whose page the window shows, or none.
+  QVStoryLayer *GetShownEntry() const;
+  // The window shows this story from now on (a reference is taken), on its story view.
+  void SetStoryDocHandler(CStoryDocHandler *handler);
+
+ protected:
+  // The story's save-as path (a story file in the folder it is copied to): 1 chosen, 2 cancelled.
+  virtual int RunSaveStoryDialog(UCFilePath &path);
+  void LayoutStory();
+  void UpdateStoryTitle();
+  // The open-page record of the page shown goes, the story handler kept.
+  void ForgetOpenPage();
+  // A story page read again: its record follows the new handler.
+  void RebindStoryPage(CPageDocHandler *old, CPageDocHandler *now);
+  void ReleaseStory();
+  int OnControlNotify(CBaseControl *control, int sent, int code, CONTROLNOTIFY *record) override;
+
+  CStoryDocHandler *m_storyHandler = nullptr;
+  CStoryView *m_storyView = nullptr;
+  CPageInfoPane *m_infoPane = nullptr;
+  CTabCtrl *m_viewSwitch = nullptr;
+  int32_t m_listShown = 1;
+  int32_t m_pageInfoShown = 1;
+  int32_t m_listFit = 0;
 
  protected:
   // The save dialog for a page: 1 with the path chosen, 2 cancelled.
@@ -75,7 +125,6 @@ class CPageWindow : public CDocWindow {
 
   CPageDocHandler *m_pageHandler = nullptr;
   CPageEditView *m_pageView = nullptr;
-  QVStoryDocument *m_story = nullptr;
 };
 
 // The page window bound to its window class: a document window of the main frame's client.

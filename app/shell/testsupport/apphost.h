@@ -63,6 +63,8 @@ class HostApp : public CBaseApp {
       preferences->m_introductionMode = 0;
       preferences->m_introductionLastTime = static_cast<int64_t>(std::time(nullptr));
     }
+    // No start-up story unless a test wants one.
+    if (step == 44 && !startupStory && preferences->m_storyLaunchProcess == 0) preferences->m_storyLaunchProcess = -1;
     if (step == throwAtStep) ucThrowError(5);
     // The body runs once the loop runs, after what start-up posted.
     if (step == 44 && frame) PostMessageA(frame, WM_APP, 0, 0);
@@ -109,6 +111,7 @@ class HostApp : public CBaseApp {
 
  public:
   int askForNews = 0;
+  int startupStory = 0;
 
  private:
   static LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {

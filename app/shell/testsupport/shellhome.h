@@ -1,5 +1,5 @@
 // A home of its own for each shell test: HOME, the XDG folders and TMPDIR below a fresh temporary
-// folder, removed again at the end.
+// folder, removed again at the end, when the process's own values come back for the tests that follow.
 #pragma once
 
 #include <unistd.h>
@@ -8,12 +8,18 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/shell/userenvironment.h"
 
 class ShellHome {
  public:
   ShellHome() {
+    for (const char *name : kNames) {
+      const char *v = std::getenv(name);
+      m_kept.emplace_back(v != nullptr, v ? v : "");
+    }
     char pattern[] = "/tmp/qvshell-XXXXXX";
     m_root = mkdtemp(pattern);
     for (const char *sub : {"/home", "/config", "/data", "/tmp"}) std::filesystem::create_directories(m_root + sub);
@@ -25,6 +31,12 @@ class ShellHome {
   ~ShellHome() {
     std::error_code ignored;
     std::filesystem::remove_all(m_root, ignored);
+    for (size_t i = 0; i < m_kept.size(); ++i) {
+      if (m_kept[i].first)
+        setenv(kNames[i], m_kept[i].second.c_str(), 1);
+      else
+        unsetenv(kNames[i]);
+    }
   }
   ShellHome(const ShellHome &) = delete;
   ShellHome &operator=(const ShellHome &) = delete;
@@ -44,7 +56,9 @@ class ShellHome {
   }
 
  private:
+  static constexpr const char *kNames[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TMPDIR"};
   std::string m_root;
+  std::vector<std::pair<bool, std::string>> m_kept;
 };
 
 // The environment of a program installed below the test's home, in prog/bin.

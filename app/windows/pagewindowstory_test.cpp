@@ -1,0 +1,442 @@
+#include "app/windows/pagewindow.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/controls/tabctrl.h"
+#include "app/shell/testsupport/apphost.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagedochandler.h"
+#include "app/windows/storydochandler.h"
+#include "app/windows/storyview.h"
+#include "app/windows/testsupport/storytest.h"
+#include "common/base/ucmessagebox.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvlayerkind.h"
+
+namespace {
+
+// Message boxes answer from a queue (the default button when it is empty) and are counted.
+struct Answers {
+  static std::deque<int> &Queue() {
+    static std::deque<int> q;
+    return q;
+  }
+  static int &Asked() {
+    static int n = 0;
+    return n;
+  }
+  static int Answer(HWND, const char *, const char *, UINT style) {
+    ++Asked();
+    if (Queue().empty()) return ucDefaultMessageBoxAnswer(style);
+    const int a = Queue().front();
+    Queue().pop_front();
+    return a;
+  }
+  UCMessageBoxProc previous = ucSetMessageBoxProc(Answer);
+  Answers() {
+    Queue().clear();
+    Asked() = 0;
+  }
+  ~Answers() { ucSetMessageBoxProc(previous); }
+};
+
+// A story window whose save-as dialog answers with a path given by the test.
+class StoryWindow : public CPageWindowObject {
+ public:
+  UCFilePath saveAs;
+  int saveAsAnswer = 2;
+
+ protected:
+  int RunSaveStoryDialog(UCFilePath &path) override {
+    path = saveAs;
+    return saveAsAnswer;
+  }
+};
+
+class PageWindowStory : public ::testing::Test {
+ protected:
+  void Run(std::function<void(HostApp &)> body) {
+    HostApp app;
+    bool ran = false;
+    app.body = [&](HostApp &a) {
+      ran = true;
+      // Start-up may have opened a window of its own.
+      while (CDocWindow *w = a.FindDocWindow(0)) w->DeleteWindow();
+      body(a);
+      // Windows go before the story folder does.
+      while (CDocWindow *w = a.FindDocWindow(0)) w->DeleteWindow();
+    };
+    RunApplication(app);
+    ASSERT_TRUE(ran);
+  }
+  // A story of the given entries with page files for all but the last, saved, opened in a new window.
+  StoryWindow *Open(QvTestStory &story, int pages = -1) {
+    const int count = story.doc->GetLayerCount(0);
+    for (int i = 0; i < count; ++i)
+      if (!story.doc->GetLayer(i)->IsBlank() && (pages < 0 ? i < count - 1 : i < pages))
+        story.Page(story.doc->GetLayer(i));
+    auto *w = new StoryWindow;
+    EXPECT_EQ(w->OpenStory(story.Save()), 1);
+    return w;
+  }
+  static QVStoryLayer *Entry(CPageWindow *w, int i) {
+    return w->GetStoryDocHandler()->GetStoryDocument()->GetLayer(i);
+  }
+  static std::string Title(HWND w) {
+    char text[128] = "";
+    GetWindowTextA(w, text, sizeof text);
+    return text;
+  }
+  static void Modify(CPageWindow *w) {
+    QVPageDocument *page = w->GetPageDocument();
+    page->InsertLayer(page->CreateNewLayer(0, 0, 0, 0, "added", QVKIND_GUIDE, 1), -1, 0);
+    page->PushModify();
+  }
+  static int Layers(QVStoryLayer *entry) {
+    UCFilePath file;
+    entry->GetPageFilePath(file);
+    QVPageDocument page;
+    page.OnOpenDocument(file);
+    return page.GetLayerCount();
+  }
+
+  ShellHome home;
+};
+
+TEST_F(PageWindowStory, AStoryOpensOnItsStoryViewAndAPageOpensInPlace) {
+  Run([&](HostApp &) {
+    QvTestStory story({1, 0, 1, 1});
+    StoryWindow *w = Open(story);
+    EXPECT_EQ(w->GetViewMode(), 0);
+    ASSERT_TRUE(w->GetStoryView());
+    EXPECT_EQ(w->GetStoryView()->GetCells().size(), 4u);
+    EXPECT_EQ(Title(*w), "[story]");
+    EXPECT_EQ(w->GetDocumentHandler(), w->GetStoryDocHandler());
+    EXPECT_EQ(GetActivePageWindow(), nullptr);
+
+    // The last entry has no page file yet: it is made.
+    QVStoryLayer *last = Entry(w, 3);
+    EXPECT_FALSE(last->IsExistencePage());
+    ASSERT_EQ(w->OpenStoryPage(last, 0, 1), 1);
+    EXPECT_TRUE(last->IsExistencePage());
+    EXPECT_EQ(w->GetViewMode(), 1);
+    EXPECT_EQ(GetActivePageWindow(), w);
+    EXPECT_EQ(w->GetShownEntry(), last);
+    EXPECT_TRUE(last->IsSelected() && last->IsCurrent());
+    EXPECT_EQ(Title(*w), "[story] 5");
+    EXPECT_EQ(w->GetStoryDocHandler()->FindOpenPage(last), w->GetPageDocHandler());
+    EXPECT_EQ(w->GetPageDocHandler()->GetStoryDocHandler(), w->GetStoryDocHandler());
+
+    // Opening the page shown only switches back to it.
+    w->SetViewMode(0);
+    EXPECT_EQ(w->GetViewMode(), 0);
+    CPageDocHandler *shown = w->GetPageDocHandler();
+    ASSERT_EQ(w->OpenStoryPage(last, 0, 0), 1);
+    EXPECT_EQ(w->GetPageDocHandler(), shown);
+    EXPECT_EQ(w->GetViewMode(), 1);
+    EXPECT_EQ(w->OpenStoryPage(nullptr, 0, 0), 3);
+
+    // A spread's title names both pages.
+    ASSERT_EQ(w->OpenStoryPage(Entry(w, 1), 0, 0), 1);
+    EXPECT_EQ(Title(*w), "[story] 2-3");
+    EXPECT_EQ(w->GetStoryDocHandler()->FindOpenPage(last), nullptr);
+  });
+}
+
+TEST_F(PageWindowStory, AModifiedPageIsAskedAboutOrSavedWhenAnotherOpens) {
+  struct Case {
+    const char *what;
+    int autoSave;
+    std::deque<int> answers;
+    int result, asked, saved, moved;
+  } cases[] = {
+      {"yes", 0, {IDYES}, 1, 1, 1, 1},
+      {"no", 0, {IDNO}, 1, 1, 0, 1},
+      {"cancel", 0, {IDCANCEL}, 2, 1, 0, 0},
+      {"auto-save", 1, {}, 1, 0, 1, 1},
+  };
+  Run([&](HostApp &) {
+    for (Case &c : cases) {
+      SCOPED_TRACE(c.what);
+      QvTestStory story({1, 1, 1}, 0, nullptr);
+      StoryWindow *w = Open(story, 3);
+      ASSERT_EQ(w->OpenStoryPage(Entry(w, 0), 0, 0), 1);
+      const int before = Layers(Entry(w, 0));
+      Modify(w);
+      Answers answers;
+      Answers::Queue() = c.answers;
+      EXPECT_EQ(w->OpenStoryPage(Entry(w, 1), c.autoSave, 0), c.result);
+      EXPECT_EQ(Answers::Asked(), c.asked);
+      EXPECT_EQ(Layers(Entry(w, 0)), before + c.saved);
+      EXPECT_EQ(w->GetShownEntry(), c.moved ? Entry(w, 1) : Entry(w, 0));
+      w->PresetCloseAnswer(0);
+      w->DeleteWindow();
+    }
+  });
+}
+
+TEST_F(PageWindowStory, ARevertedPageStaysTheStorysOpenPage) {
+  Run([&](HostApp &) {
+    QvTestStory story({1, 1});
+    StoryWindow *w = Open(story, 2);
+    ASSERT_EQ(w->OpenStoryPage(Entry(w, 1), 0, 0), 1);
+    CPageDocHandler *before = w->GetPageDocHandler();
+    Modify(w);
+    ASSERT_EQ(w->Revert(0), 1);
+    EXPECT_NE(w->GetPageDocHandler(), before);
+    EXPECT_EQ(w->GetStoryDocHandler()->FindOpenPage(Entry(w, 1)), w->GetPageDocHandler());
+    EXPECT_EQ(w->GetPageDocHandler()->GetStoryDocHandler(), w->GetStoryDocHandler());
+    EXPECT_FALSE(w->IsModified());
+    int answer = 0;
+    EXPECT_EQ(w->ClosePage(2, &answer), 1);
+    EXPECT_EQ(w->GetStoryDocHandler()->IsAnyPageOpen(), 0);
+  });
+}
+
+TEST_F(PageWindowStory, ASavedPageGetsItsThumbnailReadAgain) {
+  Run([&](HostApp &) {
+    QvTestStory story({1, 1}, 0);
+    StoryWindow *w = Open(story, 2);
+    ASSERT_EQ(w->OpenStoryPage(Entry(w, 0), 0, 0), 1);
+    w->GetStoryDocHandler()->GetThumbnailLoader()->Join();
+    EXPECT_FALSE(Entry(w, 0)->GetThumbnail());  // no thumbnail file yet
+    Modify(w);
+    ASSERT_EQ(w->Save(0), 1);
+    w->GetStoryDocHandler()->GetThumbnailLoader()->Join();
+    EXPECT_TRUE(Entry(w, 0)->GetThumbnail());
+  });
+}
+
+TEST_F(PageWindowStory, ClosingAPageKeepsTheWindowOnTheStory) {
+  struct Case {
+    int mode;
+    std::deque<int> answers;
+    int result, answer, saved;
+  } cases[] = {{0, {}, 1, 6, 1}, {1, {}, 1, 7, 0}, {2, {IDYES}, 1, 6, 1}, {2, {IDNO}, 1, 7, 0}, {2, {IDCANCEL}, 2, -1, 0}};
+  Run([&](HostApp &) {
+    for (Case &c : cases) {
+      SCOPED_TRACE(c.mode);
+      QvTestStory story({1, 1});
+      StoryWindow *w = Open(story, 2);
+      ASSERT_EQ(w->OpenStoryPage(Entry(w, 0), 0, 0), 1);
+      const int before = Layers(Entry(w, 0));
+      Modify(w);
+      Answers answers;
+      Answers::Queue() = c.answers;
+      int answer = 0;
+      EXPECT_EQ(w->ClosePage(c.mode, &answer), c.result);
+      EXPECT_EQ(answer, c.answer);
+      EXPECT_EQ(Layers(Entry(w, 0)), before + c.saved);
+      EXPECT_EQ(w->GetPageDocHandler() == nullptr, c.result == 1);
+      EXPECT_EQ(w->GetViewMode(), c.result == 1 ? 0 : 1);
+      EXPECT_EQ(w->GetStoryDocHandler()->IsAnyPageOpen(), c.result == 1 ? 0 : 1);
+      w->PresetCloseAnswer(0);
+      w->DeleteWindow();
+    }
+    // No page shown: nothing to close.
+    QvTestStory story({1});
+    StoryWindow *w = Open(story);
+    int answer = 0;
+    EXPECT_EQ(w->ClosePage(2, &answer), 1);
+  });
+}
+
+TEST_F(PageWindowStory, ASecondWindowOnThePageSharesItAndKeepsItWhenTheFirstLetsGo) {
+  Run([&](HostApp &app) {
+    QvTestStory story({1, 1, 1});
+    StoryWindow *w = Open(story, 3);
+    ASSERT_EQ(w->OpenStoryPage(Entry(w, 1), 0, 0), 1);
+    ASSERT_EQ(w->OpenStoryPageInNewWindow(Entry(w, 1)), 1);
+    CPageWindow *second = nullptr;
+    for (CDocWindow *d = app.FindDocWindow(DOC_KIND_PAGE); d; d = app.FindNextDocWindow(d, DOC_KIND_PAGE))
+      if (d != w) second = dynamic_cast<CPageWindow *>(d);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->GetStoryDocHandler(), w->GetStoryDocHandler());
+    EXPECT_EQ(second->GetPageDocHandler(), w->GetPageDocHandler());
+    Modify(w);
+    Answers answers;
+    int answer = 0;
+    // The other window still shows the whole page: no question, the page stays open there.
+    EXPECT_EQ(w->ClosePage(2, &answer), 1);
+    EXPECT_EQ(Answers::Asked(), 0);
+    EXPECT_EQ(w->GetStoryDocHandler()->FindOpenPage(Entry(w, 1)), second->GetPageDocHandler());
+    EXPECT_TRUE(second->IsModified());
+    // The last window asks.
+    Answers::Queue() = {IDNO};
+    EXPECT_EQ(second->ClosePage(2, &answer), 1);
+    EXPECT_EQ(Answers::Asked(), 1);
+    EXPECT_EQ(w->GetStoryDocHandler()->IsAnyPageOpen(), 0);
+  });
+}
+
+TEST_F(PageWindowStory, NeighboursSkipBlankEntriesAndTheEndAnswersThree) {
+  Run([&](HostApp &) {
+    QvTestStory story({1, 1, -1, 1});
+    StoryWindow *w = Open(story, 4);
+    EXPECT_EQ(w->GetNeighbourPage(1), nullptr);  // no page shown
+    EXPECT_EQ(w->GoToNeighbourPage(1, 0, 1), 3);
+    ASSERT_EQ(w->OpenStoryPage(Entry(w, 1), 0, 0), 1);
+    EXPECT_EQ(w->GetNeighbourPage(1), Entry(w, 3));
+    EXPECT_EQ(w->GetNeighbourPage(0), Entry(w, 0));
+    ASSERT_EQ(w->GoToNeighbourPage(1, 0, 1), 1);
+    EXPECT_EQ(w->GetShownEntry(), Entry(w, 3));
+    EXPECT_TRUE(Entry(w, 3)->IsSelected());
+    EXPECT_FALSE(Entry(w, 1)->IsSelected());
+    EXPECT_EQ(w->GoToNeighbourPage(1, 0, 1), 3);
+    EXPECT_EQ(w->GetShownEntry(), Entry(w, 3));
+  });
+}
+
+TEST_F(PageWindowStory, TheListPaneAndFitFollowTheSwitch) {
+  Run([&](HostApp &) {
+    QvTestStory story({1, 1});
+    StoryWindow *w = Open(story, 2);
+    auto shown = [](CBaseWindow *c) { return (GetWindowLongA(*c, GWL_STYLE) & WS_VISIBLE) != 0; };
+    // On the story view the list fills the window; its flags wait for the page view.
+    EXPECT_TRUE(shown(w->GetStoryView()));
+    EXPECT_FALSE(shown(w->GetPageInfoPane()));
+    w->SetStoryListFit(1);
+    EXPECT_EQ(w->IsStoryListFit(), 0);
+    w->SetStoryListShown(0);
+    EXPECT_EQ(w->IsStoryListShown(), 0);
+    w->SetPageInfoShown(0);  // story view and no list: nothing
+    EXPECT_EQ(w->IsPageInfoShown(), 1);
+    w->SetStoryListShown(1);
+
+    ASSERT_EQ(w->OpenStoryPage(Entry(w, 0), 0, 1), 1);
+    EXPECT_TRUE(shown(w->GetStoryView()));
+    EXPECT_TRUE(shown(w->GetPageInfoPane()));
+    EXPECT_TRUE(shown(w->GetPageView()));
+    EXPECT_STREQ(w->GetPageInfoPane()->GetShownLines().at(0).GetStr(), "1");
+    w->SetStoryListFit(1);
+    EXPECT_EQ(w->IsStoryListFit(), 1);
+    EXPECT_EQ(w->GetStoryView()->IsFitMode(), 1);
+    // Hiding the list hides the pane; showing it brings the pane back while its flag holds.
+    w->SetStoryListShown(0);
+    EXPECT_FALSE(shown(w->GetStoryView()));
+    EXPECT_FALSE(shown(w->GetPageInfoPane()));
+    w->SetStoryListShown(1);
+    EXPECT_TRUE(shown(w->GetPageInfoPane()));
+    w->SetPageInfoShown(0);
+    EXPECT_FALSE(shown(w->GetPageInfoPane()));
+    EXPECT_TRUE(shown(w->GetStoryView()));
+    // Back on the story view the list is not fitted.
+    w->SetViewMode(0);
+    EXPECT_EQ(w->GetStoryView()->IsFitMode(), 0);
+    EXPECT_FALSE(shown(w->GetPageView()));
+    // The switch refuses the page side without a page.
+    int answer = 0;
+    w->ClosePage(1, &answer);
+    w->SetViewMode(1);
+    EXPECT_EQ(w->GetViewMode(), 0);
+  });
+}
+
+TEST_F(PageWindowStory, TheThirtyFirstWindowIsRefused) {
+  Run([&](HostApp &app) {
+    for (int i = 0; i < 30; ++i) {
+      auto *w = new CPageWindowObject;
+      w->Create(ucwGetClientWnd(), nullptr);
+    }
+    EXPECT_EQ(app.CountDocWindows(DOC_KIND_PAGE), 30);
+    auto *w = new StoryWindow;
+    try {
+      w->NewStory(nullptr, 0);
+      ADD_FAILURE() << "a 31st window was made";
+    } catch (UCException &e) {
+      EXPECT_EQ(e.GetErrorCode(), 494);
+    }
+    delete w;
+    EXPECT_EQ(app.CountDocWindows(DOC_KIND_PAGE), 30);
+  });
+}
+
+TEST_F(PageWindowStory, ANewStoryWithoutAFolderGetsTheNextFreeNameInTheDocumentsFolder) {
+  Run([&](HostApp &) {
+    QVStoryDocument::CREATESTRUCT create;
+    create.folderName = "tale";
+    create.pageCount = 2;
+    create.pageInfo = qvStoryGeometry();
+    UCFilePath first((home.Data() + "/Quillvessel/tale1").c_str());
+    first.CreateFolder();
+    auto *w = new StoryWindow;
+    ASSERT_EQ(w->NewStory(&create, 1), 1);
+    EXPECT_EQ(w->GetStoryDocHandler()->isNewStory, 1);
+    UCFilePath path;
+    w->GetStoryDocHandler()->GetStoryDocument()->GetDocumentFilePath(path);
+    UCFilePath folder;
+    path.GetFolderPath(folder);
+    UCString name;
+    folder.GetFileName(name);
+    EXPECT_STREQ(name.GetStr(), "tale2");
+    EXPECT_EQ(w->GetViewMode(), 1);  // the first page opened
+  });
+}
+
+TEST_F(PageWindowStory, AStorySavedElsewhereTakesItsOpenPageAlong) {
+  Run([&](HostApp &) {
+    QvTestStory story({1, 1});
+    StoryWindow *w = Open(story, 2);
+    w->GetStoryDocHandler()->isNewStory = 1;
+    ASSERT_EQ(w->OpenStoryPage(Entry(w, 1), 0, 0), 1);
+    Modify(w);
+    UCTestFolder target;
+    w->saveAs = target.PathOf("copy/copy.qst");
+    w->saveAsAnswer = 1;
+    Answers answers;
+    Answers::Queue() = {IDCANCEL};
+    EXPECT_EQ(w->SaveStoryAs(0), 2);
+    EXPECT_FALSE(target.PathOf("copy/copy.qst").IsExistence());
+    Answers::Queue() = {IDYES};
+    ASSERT_EQ(w->SaveStoryAs(0), 1);
+    EXPECT_TRUE(target.PathOf("copy/copy.qst").IsExistence());
+    EXPECT_EQ(w->GetStoryDocHandler()->isNewStory, 0);
+    UCFilePath page, entryFile;
+    w->GetPageDocument()->GetDocumentFilePath(page);
+    Entry(w, 1)->GetPageFilePath(entryFile);
+    EXPECT_TRUE(page == entryFile);
+    UCString full;
+    page.GetFullPath(full);
+    EXPECT_EQ(std::string(full.GetStr()).rfind(target.Path(), 0), 0u) << full.GetStr();
+    EXPECT_FALSE(w->IsModified());
+    EXPECT_EQ(Title(*w), "[copy] 2");
+    w->saveAsAnswer = 2;
+    EXPECT_EQ(w->SaveStoryAs(0), 2);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PageWindowStory, TheStartUpStoryIsMadeFromTheRememberedRecord) {
+  HostApp app;
+  app.startupStory = 1;
+  int windows = 0, isNew = 0;
+  std::string folder;
+  app.body = [&](HostApp &a) {
+    windows = a.CountDocWindows(DOC_KIND_PAGE);
+    auto *w = dynamic_cast<CPageWindow *>(a.FindDocWindow(DOC_KIND_PAGE));
+    if (!w || !w->GetStoryDocHandler()) return;
+    isNew = w->GetStoryDocHandler()->isNewStory;
+    UCFilePath path, parent;
+    w->GetStoryDocHandler()->GetStoryDocument()->GetDocumentFilePath(path);
+    path.GetFolderPath(parent);
+    parent.GetFolderPath(path);
+    UCString full;
+    path.GetFullPath(full);
+    folder = full.GetStr();
+    while (CDocWindow *d = a.FindDocWindow(0)) d->DeleteWindow();
+  };
+  RunApplication(app);
+  EXPECT_EQ(windows, 1);
+  EXPECT_EQ(isNew, 1);
+  EXPECT_EQ(folder, home.Data() + "/Quillvessel");
+}
+
+}  // namespace
