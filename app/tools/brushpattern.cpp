@@ -77,8 +77,12 @@ void CBrushPattern::DrawThumbnail(UCGdi *gdi, int x, int y, int width, int heigh
   if (!gdi || width <= 0 || height <= 0) return;
   UCBitmap picture;
   picture.Create(nullptr, kSide, kSide, 24, 1);
+  picture.Lock();
   BYTE *base = picture.GetBaseAddress();
-  if (!base) return;
+  if (!base) {
+    picture.Unlock();
+    return;
+  }
   const int stride = picture.GetRowBytes();
   const int r = GetRValue(background), g = GetGValue(background), b = GetBValue(background);
   for (int row = 0; row < kSide; ++row) {
@@ -91,6 +95,7 @@ void CBrushPattern::DrawThumbnail(UCGdi *gdi, int x, int y, int width, int heigh
       line[col * 3 + 2] = static_cast<BYTE>(r * keep / 255);
     }
   }
+  picture.Unlock();
   UCGdi *source = picture.GetGDI(nullptr);
   if (!source) return;
   SetStretchBltMode(*gdi, HALFTONE);
