@@ -1,9 +1,11 @@
 #include "app/tools/brushparam.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/tools/brushpattern.h"
 #include "common/brush/ucpattern.h"
+#include "common/brush/ucpatterndrawparam.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageview.h"
 
@@ -124,6 +126,18 @@ void FreeBrushTip(BRUSHTIPDATA *tip) {
 }
 
 CBrushToolParam::CBrushToolParam() : m_sizeRange(defaultSizeRange()), m_general(&m_sizeRange) {}
+
+void CRasterbrushToolParam::FillPreviewDraw(UCPatternDrawParam &draw) const {
+  UCPatternDrawParam::PDPARAM_SIZE size;
+  size.nSize = std::max(1, LengthToViewPixels(nullptr, m_general.m_size, 1));
+  draw.SetSizeParam(size);
+  UCPatternDrawParam::PDPARAM_COLOR color;
+  color.nOpacity = m_color.m_opacity * 255 / 100;
+  draw.SetColorParam(color);
+  UCPatternDrawParam::PDPARAM_HARDNESS hardness;
+  hardness.nHardness = m_general.m_hardness * 255 / 100;
+  draw.SetHardnessParam(hardness);
+}
 
 CShapeToolParamBase::CShapeToolParamBase() : m_sizeRange(defaultSizeRange()), m_general(&m_sizeRange) {
   m_sampling.OfferTaperToggles(1);

@@ -14,6 +14,7 @@
 class CBrushPattern;
 class QVPageView;
 class UCPattern;
+class UCPatternDrawParam;
 
 // A response curve: which pen input changes a value, and how much.
 class CBrushControlParam {
@@ -131,7 +132,11 @@ class CBrushToolParam : public CToolParam {
 };
 
 // A raster brush: a brush whose preview is rendered by the brush engine.
-class CRasterbrushToolParam : public CBrushToolParam {};
+class CRasterbrushToolParam : public CBrushToolParam {
+ public:
+  // The preview's pattern-draw block: the brush's size, opacity and hardness.
+  virtual void FillPreviewDraw(UCPatternDrawParam &draw) const;
+};
 
 // Pen and shape tools: a pen object with its general, shape, colour and sampling sets.
 class CShapeToolParamBase : public CToolParam {
