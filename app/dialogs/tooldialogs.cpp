@@ -34,22 +34,24 @@ void CWPolygonSettingsDlg::SetCorners(const POINT *corners, int count, int xGrid
 }
 
 int CWPolygonSettingsDlg::DataToControls() {
-  m_editor.SetPoints(m_corners, m_count, m_xGrid, m_yGrid);
-  if (m_count < m_lower || m_count > m_upper) m_editor.MakeRegularPolygon(m_lower);
+  m_editor = new CPolygonEditCtrl;
+  m_editor->SetPoints(m_corners, m_count, m_xGrid, m_yGrid);
+  if (m_count < m_lower || m_count > m_upper) m_editor->MakeRegularPolygon(m_lower);
   RECT field{};
   if (HWND place = GetDlgItem(m_hWnd, 1001)) {
     ::GetWindowRect(place, &field);
     MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT *>(&field), 2);
     ::ShowWindow(place, SW_HIDE);
   }
-  m_host.Create(m_hWnd, 1002, &m_editor, field, 1);
-  SetDlgItemInt(m_hWnd, 1000, static_cast<UINT>(m_editor.GetPointCount()), FALSE);
+  m_host.Create(m_hWnd, 1002, m_editor, field, 1);
+  SetDlgItemInt(m_hWnd, 1000, static_cast<UINT>(m_editor->GetPointCount()), FALSE);
   return 1;
 }
 
 int CWPolygonSettingsDlg::ControlsToData() {
+  if (!m_editor) return 1;
   UCTArray<POINT> points;
-  m_editor.GetPoints(points);
+  m_editor->GetPoints(points);
   m_count = std::min(points.GetSize(), static_cast<int>(m_upper));
   for (int i = 0; i < m_count; ++i) m_corners[i] = points[i];
   return 1;
@@ -58,13 +60,17 @@ int CWPolygonSettingsDlg::ControlsToData() {
 BOOL CWPolygonSettingsDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
                                                 DWORD map) {
   // A new corner count makes a regular polygon of that many corners.
-  if (msg == WM_COMMAND && LOWORD(wParam) == 1000 && HIWORD(wParam) == EN_KILLFOCUS) {
+  if (msg == WM_COMMAND && LOWORD(wParam) == 1000 && HIWORD(wParam) == EN_KILLFOCUS && m_editor) {
     BOOL read = FALSE;
     const int n = static_cast<int>(GetDlgItemInt(hwnd, 1000, &read, FALSE));
-    if (read && n >= m_lower && n <= m_upper && n != m_editor.GetPointCount()) m_editor.MakeRegularPolygon(n);
-    SetDlgItemInt(hwnd, 1000, static_cast<UINT>(m_editor.GetPointCount()), FALSE);
+    if (read && n >= m_lower && n <= m_upper && n != m_editor->GetPointCount()) {
+      m_editor->MakeRegularPolygon(n);
+      m_editor->Update();
+    }
+    SetDlgItemInt(hwnd, 1000, static_cast<UINT>(m_editor->GetPointCount()), FALSE);
     result = 0;
     return TRUE;
   }
+  if (msg == WM_DESTROY) m_editor = nullptr;
   return UCWDialogImplT<UCWindow>::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
 }

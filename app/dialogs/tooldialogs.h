@@ -33,13 +33,12 @@ class CWPolygonSettingsDlg : public UCWDialogImplT<UCWindow> {
   void SetCorners(const POINT *corners, int count, int xGrid, int yGrid);
   int GetCornerCount() const { return m_count; }
   const POINT *GetCorners() const { return m_corners; }
-  CPolygonEditCtrl &GetEditor() { return m_editor; }
 
  private:
   int32_t m_lower, m_upper;
   int32_t m_xGrid = 30, m_yGrid = 30;
   int32_t m_count = 0;
   POINT m_corners[kMaxCorners] = {};
-  CPolygonEditCtrl m_editor;
+  CPolygonEditCtrl *m_editor = nullptr;  // the host window deletes it with itself
   CBaseControlWnd m_host;
 };

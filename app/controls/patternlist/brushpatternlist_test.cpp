@@ -9,7 +9,10 @@
 #include "app/controls/menu.h"
 #include "app/controls/testsupport/patternfolders.h"
 #include "common/pref/ucpreferencefile.h"
+#include "app/tools/brushparam.h"
+#include "common/window/ucgdi.h"
 #include "platform/win/dialog/windialog.h"
+#include "platform/win/menu/winmenu.h"
 
 namespace {
 
@@ -335,6 +338,138 @@ TEST_F(PatternList, ContextMenuByStateAndViewCommands) {
   EXPECT_EQ(list.DoCommand(45103), 1);
   EXPECT_EQ(list.GetViewMode(), 0x10);
   EXPECT_EQ(list.DoCommand(12345), 0);
+}
+
+TEST_F(PatternList, TheSetMenuSwitchesSetsAndReloadKeepsTheSelection) {
+  dir.Folder("user/a");
+  dir.Tip("user/a/1.brp", "One");
+  dir.Folder("user/b");
+  dir.Tip("user/b/1.brp", "Uno");
+  dir.Tip("user/b/2.brp", "Dos");
+  HWND owner = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  List list;
+  Open(list);
+  ASSERT_TRUE(list.Create(owner, WS_CHILD, 0, 1, "", 0, 0, 100, 100));
+  list.SetPatternSet(nullptr);
+  std::vector<std::string> offered;
+  std::string choice;
+  winDriverSetMenuChooser([&](HMENU menu, POINT, UINT) -> UINT {
+    offered.clear();
+    UINT id = 0;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      char text[64] = {};
+      GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      offered.emplace_back(text);
+      if (choice == text) id = GetMenuItemID(menu, i);
+    }
+    return id;
+  });
+  choice = "b";
+  list.ChooseSet(0, POINT{0, 0}, 0, 1);
+  ASSERT_EQ(offered.size(), 3u);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"Uno", "Dos"}));
+  EXPECT_EQ(list.GetSelected(), 0);
+  choice = "";  // dismissed: nothing changes
+  list.ChooseSet(0, POINT{0, 0}, 1, 1);
+  EXPECT_EQ(offered.size(), 2u) << "without the basic shapes";
+  EXPECT_EQ(list.GetCount(), 2);
+  UCString shapes;
+  shapes.LoadStringA(15548);
+  choice = static_cast<const char *>(shapes);
+  list.ChooseSet(0, POINT{0, 0}, 0, 1);
+  EXPECT_EQ(offered.front(), choice) << "the basic shapes come first";
+  EXPECT_EQ(list.GetCurrentSet().kind, PATTERNSET_DEFAULT);
+  winDriverSetMenuChooser(nullptr);
+
+  CPatternSetItem b;
+  b.path = dir.Path("user/b");
+  b.name = "b";
+  list.SetPatternSet(&b);
+  list.SetSelected(1);
+  dir.Tip("user/b/0.brp", "Cero");
+  list.Reload();
+  EXPECT_EQ(list.GetCount(), 3);
+  EXPECT_STREQ(list.GetItemInfo(list.GetSelected()).name, "Dos");
+  UCString help;
+  EXPECT_TRUE(list.GetItemHelp(help, 1));
+  EXPECT_NE(std::string(help).find("  Dos (8bit)"), std::string::npos) << help;
+  list.ResetPatternSet();
+  EXPECT_TRUE(list.GetItemHelp(help, 0));
+  UCString circle;
+  LoadBrushHeadTypeName(circle, 0);
+  EXPECT_STREQ(help, circle);
+  DestroyWindow(owner);
+}
+
+TEST_F(PatternList, SortKeysAndTheSelectionHint) {
+  dir.Folder("user/s");
+  dir.Tip("user/s/1.brp", "b", 10, 24);
+  dir.Tip("user/s/2.brp", "a", 10, 32);
+  dir.Tip("user/s/3.brp", "c", 10, 8);
+  List list;
+  Open(list, 0);
+  list.SetPatternSet(nullptr);
+  struct Case {
+    int command;
+    std::vector<std::string> order;
+  } cases[] = {{45110, {"c", "b", "a"}}, {45109, {"a", "b", "c"}}, {45111, {"c", "b", "a"}}, {45113, {"c", "a", "b"}}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(list.DoCommand(c.command), 1);
+    EXPECT_EQ(Names(list), c.order) << c.command;
+  }
+  PATTERNFILEINFO hint;
+  hint.kind = 3;
+  hint.path = dir.Path("user/s/2.brp");
+  list.SetSelectionHint(hint);
+  list.DoCommand(45109);
+  EXPECT_STREQ(list.GetItemInfo(list.GetSelected()).name, "a");
+  // The basic shapes do not sort.
+  list.ResetPatternSet();
+  list.DoCommand(45111);
+  EXPECT_EQ(list.GetItemInfo(0).kind, 0);
+}
+
+TEST_F(PatternList, ThumbnailsOfShapesAndTipsAndThePolygonDialog) {
+  dir.Folder("user/s");
+  dir.Tip("user/s/1.brp", "Full", 64);
+  HWND owner = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  List list;
+  Open(list);
+  CBrushShapeParam polygon;
+  list.m_polygon = &polygon;
+  list.m_viewMode = TLV_LARGE;
+  ASSERT_TRUE(list.Create(owner, WS_CHILD, 0, 1, "", 0, 0, 100, 100));
+  UCBitmap canvas;
+  canvas.Create(nullptr, 40, 40, 24, 1);
+  UCGdi *gdi = canvas.GetGDI(nullptr);
+  ASSERT_NE(gdi, nullptr);
+  const auto at = [&](int x, int y) { return GetPixel(*gdi, x, y); };
+  list.SetPatternSet(nullptr);
+  gdi->RectFill(0, 0, 40, 40, RGB(0, 255, 0));
+  list.DrawItemImage(gdi, RECT{0, 0, 40, 40}, 0);
+  EXPECT_EQ(at(20, 20), RGB(0, 0, 0)) << "the full tip";
+  EXPECT_EQ(at(0, 0), RGB(0, 255, 0)) << "a pixel of the cell is left around the picture";
+  EXPECT_EQ(list.m_imagePending, 1);
+
+  list.ResetPatternSet();
+  gdi->RectFill(0, 0, 40, 40, RGB(0, 255, 0));
+  list.DrawItemImage(gdi, RECT{0, 0, 40, 40}, 0);
+  EXPECT_EQ(at(20, 20), RGB(0, 0, 0)) << "the circle";
+  EXPECT_EQ(at(2, 2), RGB(255, 255, 255)) << "on white";
+
+  winDriverOnDialog("#2431", [](HWND dialog) {
+    SetDlgItemInt(dialog, 1000, 5, FALSE);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1000, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1000)));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  });
+  ASSERT_EQ(list.EditPolygon(owner), 1);
+  EXPECT_EQ(polygon.m_cornerCount, 5);
+  winDriverClearDialogScripts();
+  winDriverAnswerDialog("#2431", IDCANCEL);
+  EXPECT_EQ(list.EditPolygon(owner), 0);
+  EXPECT_EQ(polygon.m_cornerCount, 5);
+  canvas.ReleaseGDI(gdi);
+  DestroyWindow(owner);
 }
 
 }  // namespace
