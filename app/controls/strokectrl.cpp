@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 #include "app/controls/cachedctrl.h"
 #include "app/controls/colorchip.h"
@@ -265,8 +266,9 @@ void CStrokeCtrl::Draw(UCGdi *gdi, const RECT *clip) {
   if (!m_worker->IsRunning() && m_worker->IsReady()) TakeOverCanvas();
   if (!m_preview.IsValid() || !IsAttached() || !IsVisible()) return;
   PresentControlImage(*this, gdi, clip, m_preview);
-  UCAutoGDI own(m_owner);
-  UCGdi *to = gdi ? gdi : static_cast<UCGdi *>(own);
+  std::optional<UCAutoGDI> own;
+  if (!gdi) own.emplace(m_owner);
+  UCGdi *to = gdi ? gdi : static_cast<UCGdi *>(*own);
   if (!to) return;
   if (m_flags & STROKE_TOGGLES) {
     DrawToggles(to);
