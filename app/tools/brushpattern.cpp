@@ -12,7 +12,6 @@
 #include "common/file/ucfindfile.h"
 #include "common/fileop/ucfileop.h"
 #include "common/image/ucvoffscreen.h"
-#include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "common/window/ucgdi.h"
 #include "platform/ulw/ulerror.h"
@@ -108,12 +107,8 @@ UCImagePattern *CBrushPattern::GetImagePattern() {
   UCVOffscreen *image = UCVOffscreen::CreateOffscreen(8);
   try {
     image->Create(ucGetVirtualMemory(), kSide, kSide, 150.0);
-    UCVOffscreenAutoLock lock(image, 1);
-    for (int row = 0; row < kSide; ++row)
-      for (int col = 0; col < kSide; ++col) {
-        image->MoveCursor(col, row);
-        image->Set8BitColor(m_coverage[static_cast<size_t>(row * kSide + col)]);
-      }
+    image->CopyBitmap(0, 0, kSide, kSide, m_coverage.data(), 8, kSide, 0, 0, 0, 0, 0, 0, kSide, kSide,
+                      UCVOffscreen::CHANGE_RESOLUTION_BOX);
   } catch (...) {
     UCVOffscreen::DeleteOffscreen(image);
     return nullptr;

@@ -147,6 +147,12 @@ TEST(BrushPattern, HeadDabAndImageTip) {
   int w = 0, h = 0;
   image->GetPatternOffscreenSize(&w, &h);
   EXPECT_EQ(w, 64);
+  UCVOffscreen *tipImage = image->GetPatternOffscreen();
+  UCVOffscreenAutoLock lock(tipImage, 0);
+  tipImage->MoveCursor(32, 32);
+  EXPECT_EQ(tipImage->Get8BitColor(), 255);
+  tipImage->MoveCursor(31, 32);
+  EXPECT_EQ(tipImage->Get8BitColor(), 0);
 }
 
 }  // namespace
