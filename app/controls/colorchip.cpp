@@ -5,7 +5,7 @@
 
 #include "app/controls/cachedctrl.h"
 #include "app/shell/appcolorset.h"
-#include "app/shell/baseapp.h"
+#include "app/shell/shellhooks.h"
 #include "app/shell/ghostwindow.h"
 #include "app/windows/basewindow.h"
 #include "common/window/ucgdi.h"
@@ -164,8 +164,7 @@ void CToneIcon::MoveGhost(POINT pt) {
 }
 
 int CToneIcon::CreateGhost(UCRect *rect) {
-  CBaseApp *app = GetApp();
-  CAppColorSet *slots = app ? app->GetColorSlots() : nullptr;
+  CAppColorSet *slots = shellHooks().GetColorSlots();
   if (!slots || !slots->GetToneItem()) return 0;
   *rect = m_rect;
   if (!m_tallGhost) rect->bottom += 15;

@@ -80,6 +80,7 @@ class AppShellHooks : public CShellHooks {
   void FireEvent(int32_t event) override {
     if (GetApp()) GetApp()->FireEvent(event, 0, nullptr, nullptr);
   }
+  int DispatchCommand(int32_t commandId) override { return GetApp() ? GetApp()->DispatchCommand(commandId) : 0; }
   HWND GetMainWindow() override { return GetApp() ? GetApp()->GetMainWindow() : nullptr; }
   CToolManager *GetToolManager() override { return GetApp() ? GetApp()->GetToolManager() : nullptr; }
   CAppColorSet *GetColorSlots() override { return GetApp() ? GetApp()->GetColorSlots() : nullptr; }

@@ -18,6 +18,8 @@ class CShellHooks : public CMenuHooks {
   ~CShellHooks() override = default;
   virtual bool IsInitialized() { return false; }
   virtual void FireEvent(int32_t /*event*/) {}
+  // Runs a command as a menu item or key would; 0 when nobody handled it.
+  virtual int DispatchCommand(int32_t /*commandId*/) { return 0; }
   virtual HWND GetMainWindow() { return nullptr; }
   // The layer array of the active page window's document, or none.
   virtual QVLayerArray *GetActiveLayerArray() { return nullptr; }

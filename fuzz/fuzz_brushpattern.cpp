@@ -1,0 +1,50 @@
+// Reads arbitrary bytes as a brush tip document: a document that opens is saved and opens again the
+// same.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/tools/brushpattern.h"
+#include "common/base/ucexception.h"
+#include "platform/ulw/ulfile.h"
+
+namespace {
+struct Folder {
+  std::string native;
+  UCFilePath tip, copy;
+  Folder() {
+    char pattern[] = "/tmp/qvfuzztip-XXXXXX";
+    native = mkdtemp(pattern);
+    std::string p;
+    ulPathFromNative(native.c_str(), p);
+    tip = p.c_str();
+    tip.CatSubPath("tip.brp");
+    copy = p.c_str();
+    copy.CatSubPath("copy.brp");
+  }
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static Folder folder;
+  FILE *f = std::fopen((folder.native + "/tip.brp").c_str(), "wb");
+  if (!f) return 0;
+  if (size) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  CBrushPattern read;
+  try {
+    read.Open(folder.tip);
+  } catch (const UCException &) {
+    return 0;
+  }
+  read.Save(folder.copy);
+  CBrushPattern again;
+  again.Open(folder.copy);
+  if (std::strcmp(again.GetName(), read.GetName()) != 0 || again.GetBitDepth() != read.GetBitDepth() ||
+      std::memcmp(again.GetCoverage(), read.GetCoverage(), CBrushPattern::kSide * CBrushPattern::kSide) != 0)
+    std::abort();
+  return 0;
+}
