@@ -213,8 +213,9 @@ void CPageView::OnActivate(int active) {
     }
     QVLayer *now = layers ? layers->GetCurrentLayer() : nullptr;
     if (now != pageCurrent && now) docHandler->BackupLayer(now, 1);
-    if (viewCurrent && now && viewCurrent != now) {
-      if (QVLayer::NeedRenderWithCurrentChange(viewCurrent, now) == 1) {
+    // What this view showed as current while inactive against what the page had meanwhile.
+    if (viewCurrent && pageCurrent && viewCurrent != pageCurrent) {
+      if (QVLayer::NeedRenderWithCurrentChange(viewCurrent, pageCurrent) == 1) {
         docHandler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
         Update(PAGEVIEW_UPDATE_ALL, nullptr);
       } else {
