@@ -10,6 +10,7 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvtextframe.h"
 #include "platform/res/qvres.h"
+#include "platform/win/windriver.h"
 
 namespace {
 
@@ -304,6 +305,26 @@ TEST(PageViewOptions, TheSmallHandlers) {
   EXPECT_EQ(GetFocus(), static_cast<HWND>(p.view));
   EXPECT_EQ(p.view.GetCommandState(40308), APPCMD_DISABLED);
   EXPECT_EQ(p.view.DoCommand(40308), 0);
+}
+
+TEST(PageViewOptions, OnlyTheNavigatorsViewErasesItsBackground) {
+  for (int navigator : {0, 1}) {
+    SCOPED_TRACE(navigator);
+    OptionPage p(1);
+    p.view.SetNavigator(navigator);
+    HDC dc = GetDC(p.view);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT client;
+    GetClientRect(p.view, &client);
+    FillRect(dc, &client, red);
+    DeleteObject(red);
+    EXPECT_NE(SendMessageA(p.view, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
+    ReleaseDC(p.view, dc);
+    WinSurfacePixels s{};
+    ASSERT_TRUE(winDriverSurface(p.view, &s));
+    // Blue, green, red in the surface's words.
+    EXPECT_EQ(s.pixels[10 * s.stride + 10] & 0xFFFFFFu, navigator ? 0xC8C8C8u : 0xFF0000u);
+  }
 }
 
 }  // namespace
