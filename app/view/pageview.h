@@ -4,7 +4,9 @@
 // lists it renders from, and where a new layer goes in the page.
 //
 // Sections of the implementation: pageview.cpp (data, layout, conversions, the core's slots),
-// pageviewlayers.cpp (layer services), pageviewdisplay.cpp (display lists, target, new layers).
+// pageviewlayers.cpp (layer services), pageviewdisplay.cpp (display lists, target, new layers),
+// pageviewlife.cpp (binding, window, activation, events, control layers), pageviewoptions.cpp (view
+// options, captured controls, XOR feedback, small window handlers).
 #pragma once
 
 #include <cstdint>
@@ -22,10 +24,14 @@
 class CBitmapControl;
 class CBrowseItem;
 class CPageDocHandler;
+class CResourceID;
 class CSelectArea;
 class CTool;
+class QVBitmap;
 class QVPageInfo;
 class QVPrintSettings;
+class QVRender;
+class UCGdi;
 
 // The view's update codes.
 enum : int {
@@ -71,10 +77,7 @@ class CPageView : public CBaseWindow, public QVPageView {
   CPageView(const CPageView &) = delete;
   CPageView &operator=(const CPageView &) = delete;
 
-  // ---- binding (the life-cycle issue binds and detaches; until then a plain counted reference)
-  void SetDocHandler(CPageDocHandler *handler);
   CPageDocHandler *GetDocHandler() const { return docHandler; }
-  virtual void DetachDocHandler();
 
   // ---- the core's page-view interface
   QVPageDocument *GetPageDocument() override;
@@ -294,9 +297,6 @@ class CPageView : public CBaseWindow, public QVPageView {
   const UCPoint &GetCenterPagePoint() const { return centerPagePoint; }
   uint32_t GetViewFlags() const { return viewFlags; }
   void SetViewFlags(uint32_t flags) { viewFlags = flags; }
-  void SetShowStoryName(int on) { showStoryName = on; }
-  void SetShowPageNumber(int on) { showPageNumber = on; }
-  void SetShowNombre(int on) { showNombre = on; }
   CBitmapControl *GetControlLayer(int i) const { return controlLayers[i]; }
   int GetRenderNow() const { return renderNow; }
   void SetRenderNow(int v) { renderNow = v; }
@@ -376,4 +376,83 @@ class CPageView : public CBaseWindow, public QVPageView {
   int32_t lastButtonValue = 0;
   int32_t panStartTime = 0;
   UCPoint panDelta;
+
+  // ---- life cycle: binding, window, activation, events, control layers, view options and feedback
+ public:
+  // A counted reference on the handler; binding the bound one again changes nothing.
+  void AttachDocHandler(CPageDocHandler *handler);
+  // 0 when nothing was bound. The last reference deletes the handler and its page.
+  virtual int DetachDocHandler();
+  // Binds (when given) and makes the window as a child of parent.
+  void SetDocHandler(CPageDocHandler *handler, HWND parent);
+  void ResetControls() override;
+  void OnActivate(int active) override;
+  void OnEvent(int type, intptr_t value, void *sender) override;
+
+  // Window points; 1 when a control layer took the input.
+  int ControlsPress(const UCPoint &pt);
+  int ControlsSecondPress(const UCPoint &pt);
+  // gesture: whether a tool gesture runs; cursor receives the control's cursor.
+  int ControlsMove(const UCPoint &pt, int gesture, CResourceID &cursor);
+  int ControlsKey(int key, int flags);
+  int RenderControls(QVBitmap *overlay, const UCRect &rect);
+  int OnCapturedControlMove(const UCPoint &pt);
+  int OnCapturedControlRelease(const UCPoint &pt);
+  int GetCapturedControl() const { return capturedControl; }
+  // The view owns the control from now on; the slot's old one is deleted.
+  void SetControlLayer(int slot, CBitmapControl *control);
+
+  int IsShowRuler() const { return showRuler; }
+  int IsTransmitView() const { return transmitView; }
+  int IsShowOtherLayer() const { return showOtherLayer; }
+  int IsShowStoryName() const { return showStoryName; }
+  int IsShowPageNumber() const { return showPageNumber; }
+  int IsShowNombre() const { return showNombre; }
+  // Each answers the value; a change refreshes the view.
+  int SetShowStoryName(int on);
+  int SetShowPageNumber(int on);
+  int SetShowNombre(int on);
+  int SetShowFrameArea(int on);
+  int SetShowTextArea(int on);
+  int SetFrameLineOption(int on);
+  int SetFitOnResize(int on);
+  void SetViewFlag(unsigned bit, int on, int refresh);
+  void SetShowRulerControl(int on, int refresh);
+  void SetShowSelectLauncher(int on, int refresh);
+  void SetShowRulerManipulator(int on, int refresh);
+  // Binds the text-frame and resize controls to the current layer; 0 without a page.
+  int UpdateLayerControls(int refresh);
+  void NotifyRulerControls();
+  // Rubber bands: clipped to the view rectangle and drawn in XOR; every begin has its end on that GDI.
+  void BeginXorDraw(UCGdi *gdi);
+  void EndXorDraw(UCGdi *gdi);
+  // vertical 1 the bar along the left edge, 0 the one along the top.
+  int IsInRulerBar(int x, int y, int vertical);
+
+  // Nothing to lay out until the zoom and ruler-bar code brings the bars' geometry.
+  void SetShowRuler(int on);
+  void UpdateScrollBars(int redraw);
+
+  // Commands reach the page through the page window and the command table, never through the view.
+  int GetCommandState(int) override { return APPCMD_DISABLED; }
+  int DoCommand(int) override { return 0; }
+
+  QVRender *GetRender() const { return render; }
+  QVBitmap *GetSelectionMask() const { return selectionMask; }
+
+ protected:
+  void OnSize(int width, int height) override;
+  int OnLButtonDown(POINT pt, int doubleClick) override;
+  void OnDestroy() override;
+  int OnEraseBkgnd(HDC dc) override;
+  int DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
+  // The objects the window and the binding made.
+  void DeleteLifeObjects();
+
+  QVBitmap *baseImage = nullptr;
+  QVBitmap *overlayImage = nullptr;
+  QVBitmap *selectionMask = nullptr;
+  QVRender *render = nullptr;
+  // The clip regions of the XOR brackets open now, innermost last.
+  UCTArray<HRGN> xorRegions;
 };
