@@ -8,6 +8,7 @@
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedlgdata.h"
 #include "app/windows/pagedochandler.h"
+#include "app/windows/pagewindow_p.h"
 #include "app/windows/storydochandler.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
@@ -15,22 +16,12 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorydocument.h"
 
+using namespace pagewindow_detail;
+
 namespace {
 
-// The page filter of the documents' filter text, and the save dialog's flags (explorer, ask before
-// overwriting, no read-only box).
-constexpr UINT kDocumentFilterText = 1000;
+// The page entry of the documents' filter text.
 constexpr int kPageFilterIndex = 3;
-constexpr DWORD kSaveFlags = 0x80006;
-
-void fire(int type, void *pointer) {
-  if (CBaseApp *app = GetApp()) app->FireEvent(type, 0, pointer, nullptr);
-}
-
-void addRecentPath(const UCFilePath &path) {
-  CBaseApp *app = GetApp();
-  if (app && app->GetUserEnvironment() && !path.IsEmpty()) app->GetUserEnvironment()->AddRecentPath(path);
-}
 
 HWND mainWindow() { return GetApp() ? GetApp()->GetMainWindow() : nullptr; }
 

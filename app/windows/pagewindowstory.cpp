@@ -12,6 +12,7 @@
 #include "app/view/pageeditview.h"
 #include "app/windows/pagewindow.h"
 #include "app/windows/pagedochandler.h"
+#include "app/windows/pagewindow_p.h"
 #include "app/windows/storydochandler.h"
 #include "app/windows/storyrecords.h"
 #include "app/windows/storyview.h"
@@ -22,6 +23,8 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorydocument.h"
 
+using namespace pagewindow_detail;
+
 namespace {
 
 constexpr int kViewSwitchId = 1035;
@@ -30,18 +33,7 @@ constexpr UINT kPageTabText = 30291;
 constexpr int kViewBarHeight = 26;
 constexpr int kListWidth = 180;
 constexpr int kPaneHeight = 8 * CPageInfoPane::kLineHeight + 8;
-constexpr UINT kDocumentFilterText = 1000;
 constexpr int kStoryFilterIndex = 2;
-constexpr DWORD kSaveFlags = 0x80006;
-
-void fire(int type, void *pointer) {
-  if (CBaseApp *app = GetApp()) app->FireEvent(type, 0, pointer, nullptr);
-}
-
-void addRecentPath(const UCFilePath &path) {
-  CBaseApp *app = GetApp();
-  if (app && app->GetUserEnvironment() && !path.IsEmpty()) app->GetUserEnvironment()->AddRecentPath(path);
-}
 
 void loadText(UCString &out, UINT id, const char *fallback) {
   char text[128] = {};

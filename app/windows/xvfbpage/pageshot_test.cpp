@@ -15,6 +15,7 @@
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
+#include "app/windows/testsupport/mdiframe.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/window/ucwenv.h"
@@ -64,29 +65,13 @@ void fill(QVLayer *layer, const UCRect &rect, uint32_t colour) {
   image->RectFill(rect, 0, colour);
 }
 
-LRESULT frameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return DefFrameProcA(h, ucwGetClientWnd(), m, w, l);
-}
-
 TEST(PageWindowOnScreen, TheViewShowsThePageRenderedAtItsResolution) {
   QvTestXServer x;
   if (!x.Start("900x700x24", 600)) GTEST_SKIP() << "no virtual X server here";
   QVTestMain main;
   if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
 
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = frameProc;
-  wc.lpszClassName = "QvPageShotFrame";
-  RegisterClassExA(&wc);
-  HWND frame = CreateWindowExA(0, "QvPageShotFrame", "Sprig", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 860, 640,
-                               nullptr, nullptr, nullptr, nullptr);
-  CLIENTCREATESTRUCT ccs{nullptr, 61000};
-  RECT inside;
-  GetClientRect(frame, &inside);
-  HWND client = CreateWindowExA(0, "MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, inside.right,
-                                inside.bottom, frame, nullptr, nullptr, &ccs);
-  ucwSetMainWnd(frame, client);
+  HWND frame = QvTestMakeMdiFrame("QvPageShotFrame", 860, 640);
   ASSERT_TRUE(winDriverHasNativeWindow(frame));
 
   NEWPAGEINFO info;

@@ -13,6 +13,7 @@
 
 #include "app/view/pageeditview.h"
 #include "app/windows/pagewindow.h"
+#include "app/windows/testsupport/mdiframe.h"
 #include "app/windows/storydochandler.h"
 #include "app/windows/storyview.h"
 #include "app/windows/testsupport/storytest.h"
@@ -29,8 +30,6 @@ void pump() {
     DispatchMessageA(&m);
   }
 }
-
-LRESULT frameProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefFrameProcA(h, ucwGetClientWnd(), m, w, l); }
 
 QImage grab() {
   return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
@@ -63,19 +62,7 @@ TEST(StoryWindowOnScreen, ThumbnailsFillTheirCellsAndADoubleClickOpensThePage) {
   }
   const UCFilePath path = story.Save();
 
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = frameProc;
-  wc.lpszClassName = "QvStoryShotFrame";
-  RegisterClassExA(&wc);
-  HWND frame = CreateWindowExA(0, "QvStoryShotFrame", "Sprig", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 860, 640,
-                               nullptr, nullptr, nullptr, nullptr);
-  CLIENTCREATESTRUCT ccs{nullptr, 61000};
-  RECT inside;
-  GetClientRect(frame, &inside);
-  HWND client = CreateWindowExA(0, "MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, inside.right,
-                                inside.bottom, frame, nullptr, nullptr, &ccs);
-  ucwSetMainWnd(frame, client);
+  HWND frame = QvTestMakeMdiFrame("QvStoryShotFrame", 860, 640);
   ASSERT_TRUE(winDriverHasNativeWindow(frame));
 
   auto *window = new CPageWindowObject;
