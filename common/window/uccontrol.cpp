@@ -2,7 +2,7 @@
 
 #include <vector>
 
-void UCControl::MoveControl(int x, int y, int width, int height, unsigned long flags) {
+void UCControl::MoveControl(int x, int y, int width, int height, uint32_t flags) {
   UINT f = SWP_NOZORDER;
   if (flags & 1) f |= SWP_NOSIZE;
   if (flags & 2) f |= SWP_NOMOVE;

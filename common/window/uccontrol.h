@@ -23,7 +23,7 @@ class UCControl {
   int IsValid() const { return m_hWnd != nullptr; }
   operator HWND() const { return m_hWnd; }
   // Positions the control in place in the Z order, keeping size or position by the move flags.
-  void MoveControl(int x, int y, int width, int height, unsigned long flags);
+  void MoveControl(int x, int y, int width, int height, uint32_t flags);
 
   virtual int IsVisible();
   virtual int IsEnabled();

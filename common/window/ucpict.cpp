@@ -51,7 +51,7 @@ int UCPict::Load(int id, HINSTANCE module) {
   return 1;
 }
 
-void UCPict::ReplaceColor(unsigned long newColour, unsigned long oldColour) {
+void UCPict::ReplaceColor(uint32_t newColour, uint32_t oldColour) {
   if (!m_hPict || m_width <= 0 || m_height <= 0) return;
   HDC screen = GetDC(nullptr);
   HDC picture = CreateCompatibleDC(screen), work = CreateCompatibleDC(screen);

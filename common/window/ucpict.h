@@ -26,7 +26,7 @@ class UCPict {
   // and then the object is empty.
   int Load(int id, HINSTANCE module);
   // Every pixel of the old colour becomes the new one; both are 0x00BBGGRR.
-  void ReplaceColor(unsigned long newColour, unsigned long oldColour);
+  void ReplaceColor(uint32_t newColour, uint32_t oldColour);
 
   int IsValid() const { return m_hPict != nullptr; }
   operator HBITMAP() const { return m_hPict; }

@@ -62,7 +62,7 @@ void UCRgn::CreatePolygonRgn(const POINT *points, int count) {
   own(::CreatePolygonRgn(points, count, ALTERNATE));
 }
 
-void UCRgn::CreateRgnFromHPICT(HBITMAP bitmap, unsigned long key) {
+void UCRgn::CreateRgnFromHPICT(HBITMAP bitmap, uint32_t key) {
   Destroy();
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);

@@ -22,7 +22,7 @@ class UCRgn {
   void CreateRoundRectRgn(RECT rect, int width, int height);
   void CreatePolygonRgn(const POINT *points, int count);
   // The pixels of the bitmap that differ from the key (0x00RRGGBB), row by row as runs.
-  void CreateRgnFromHPICT(HBITMAP bitmap, unsigned long key);
+  void CreateRgnFromHPICT(HBITMAP bitmap, uint32_t key);
 
   int EqualRgn(HRGN other);
   int PtInRgn(int x, int y);

@@ -71,7 +71,7 @@ void ucwIncrementShowDlgCount(int show) { env().shownDialogs += show ? 1 : -1; }
 void ucwSetQueryHDDialogUIFontProc(HFONT (*proc)()) { env().dialogFont = proc; }
 HFONT ucwQueryHDDialogUIFont() { return env().dialogFont ? env().dialogFont() : nullptr; }
 
-LONG ucwSHGetFolderPath(HWND hwnd, int folder, void *token, unsigned long flags, char *path) {
+LONG ucwSHGetFolderPath(HWND hwnd, int folder, void *token, uint32_t flags, char *path) {
   return SHGetFolderPathA(hwnd, folder, token, static_cast<DWORD>(flags), path);
 }
 

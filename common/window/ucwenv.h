@@ -21,7 +21,7 @@ void ucwIncrementShowDlgCount(int show);
 void ucwSetQueryHDDialogUIFontProc(HFONT (*proc)());
 HFONT ucwQueryHDDialogUIFont();
 
-LONG ucwSHGetFolderPath(HWND hwnd, int folder, void *token, unsigned long flags, char *path);
+LONG ucwSHGetFolderPath(HWND hwnd, int folder, void *token, uint32_t flags, char *path);
 void ucwGlobalMemoryStatus(MEMORYSTATUSEX *status);
 
 // A new, empty drop-file block for a drop at a screen point over the window (none: at 0, 0).

@@ -14,7 +14,7 @@
 
 namespace {
 
-UINT swpFlags(unsigned long flags) {
+UINT swpFlags(uint32_t flags) {
   UINT f = SWP_NOZORDER | SWP_NOACTIVATE;
   if (flags & UCW_MOVE_KEEP_SIZE) f |= SWP_NOSIZE;
   if (flags & UCW_MOVE_KEEP_POS) f |= SWP_NOMOVE;
@@ -138,7 +138,7 @@ void UCWindow::ValidateRect(const RECT *rect) {
 
 void UCWindow::UpdateWindow() { ::UpdateWindow(m_hWnd); }
 
-int UCWindow::MoveWindow(int x, int y, int width, int height, unsigned long flags) {
+int UCWindow::MoveWindow(int x, int y, int width, int height, uint32_t flags) {
   if (!m_moveLock) {
     ::SetWindowPos(m_hWnd, nullptr, x, y, width, height, swpFlags(flags));
     return 1;
@@ -163,7 +163,7 @@ int UCWindow::UnlockMoveWindow() {
   int result = 0;
   if (m_moveLock) {
     m_moveLock = 0;
-    unsigned long flags = 0;
+    uint32_t flags = 0;
     if (m_pendingX == -1 && m_pendingY == -1) flags |= UCW_MOVE_KEEP_POS;
     if (m_pendingWidth == -1 || m_pendingHeight == -1) flags |= UCW_MOVE_KEEP_SIZE;
     result = MoveWindow(m_pendingX, m_pendingY, m_pendingWidth, m_pendingHeight, flags);
@@ -173,7 +173,7 @@ int UCWindow::UnlockMoveWindow() {
   return result;
 }
 
-int UCWindow::SmoothMoveWindow(int x, int y, int width, int height, unsigned long flags) {
+int UCWindow::SmoothMoveWindow(int x, int y, int width, int height, uint32_t flags) {
   const int32_t previous = m_smoothMove;
   m_smoothMove = 1;
   try {
@@ -206,7 +206,7 @@ int UCWindow::SmoothMoveWindow(int x, int y, int width, int height, unsigned lon
   }
 }
 
-int UCWindow::ScrollWindow(int dx, int dy, RECT *rect, UCRgn *update, unsigned long flags) {
+int UCWindow::ScrollWindow(int dx, int dy, RECT *rect, UCRgn *update, uint32_t flags) {
   if (!::IsWindow(m_hWnd)) return 0;
   HDC dc = ::GetDC(m_hWnd);
   if (!dc) return 0;

@@ -11,7 +11,7 @@ class UCGdi;
 class UCRgn;
 
 // Move flags of MoveWindow, SmoothMoveWindow and UCControl::MoveControl.
-enum : unsigned long { UCW_MOVE_KEEP_SIZE = 1, UCW_MOVE_KEEP_POS = 2 };
+enum : uint32_t { UCW_MOVE_KEEP_SIZE = 1, UCW_MOVE_KEEP_POS = 2 };
 
 class UCWindow {
  public:
@@ -62,7 +62,7 @@ class UCWindow {
   void Validate() { ValidateRect(nullptr); }
   void UpdateWindow();
 
-  virtual int MoveWindow(int x, int y, int width, int height, unsigned long flags);
+  virtual int MoveWindow(int x, int y, int width, int height, uint32_t flags);
   virtual void OnTimer(unsigned int) {}
   virtual void Destroy();
   virtual void Activate();
@@ -70,9 +70,9 @@ class UCWindow {
   virtual void LockMoveWindow();
   virtual int UnlockMoveWindow();
   // Ten steps toward the target, then exactly there; 0 when every difference is under ten pixels.
-  virtual int SmoothMoveWindow(int x, int y, int width, int height, unsigned long flags);
+  virtual int SmoothMoveWindow(int x, int y, int width, int height, uint32_t flags);
 
-  int ScrollWindow(int dx, int dy, RECT *rect, UCRgn *update, unsigned long flags);
+  int ScrollWindow(int dx, int dy, RECT *rect, UCRgn *update, uint32_t flags);
   void ScreenToClient(POINT *pt) const;
   void ScreenToClient(RECT *rect) const;
   void ClientToScreen(POINT *pt) const;

@@ -206,12 +206,12 @@ void QVLayerUtility::GetLayerBitCountName(UCString &out, unsigned bits) {
   Load(out, BitCountNameID(bits, false));
 }
 
-void QVLayerUtility::GetLayerPrintabilityName(UCString &out, unsigned long printability) {
+void QVLayerUtility::GetLayerPrintabilityName(UCString &out, uint32_t printability) {
   out = "";
   if (printability <= 3) Load(out, static_cast<int>(1213 - printability));
 }
 
-unsigned long QVLayerUtility::GetUsePropertyForLayerKind(int kind, int bits) {
+uint32_t QVLayerUtility::GetUsePropertyForLayerKind(int kind, int bits) {
   static const int kColourless[] = {261, 262, 264, 266, 267, 268, 272, 273, 513, 769, 770, 771,
                                     772, 773, 775, 1025, 1281, 1282, 1283, 1537, 4098};
   static const int kKnown[] = {257, 258, 259, 260, 261, 262, 263, 264, 265, 266, 267, 268, 269, 272, 273, 274, 275,
@@ -219,7 +219,7 @@ unsigned long QVLayerUtility::GetUsePropertyForLayerKind(int kind, int bits) {
   if (!In(kind, kKnown)) kind = 270;
   const LayerKind k = static_cast<LayerKind>(kind);
   const bool full = (kind == 269 || kind == 274) && bits == 32;
-  unsigned long m = (kind == 259 || kind == 260 || kind == 1283) ? 0x2174 : 0x2175;
+  uint32_t m = (kind == 259 || kind == 260 || kind == 1283) ? 0x2174 : 0x2175;
   if (In(kind, {257, 258, 261, 262, 265, 266, 269})) m |= 0x2;
   if (In(kind, kColourless) || full) m &= ~0x10ul;
   if (!IsUseLayerMainColor(k) || full) m &= ~0x20ul;

@@ -70,8 +70,8 @@ class QVLayerUtility {
   static void GetLayerColorizeStringID(int kind, int bitCount, int &first, int &second, int &third);
   static void GetLayerColorizeString(int kind, int bitCount, UCString &first, UCString &second, UCString &third);
   static void GetLayerBitCountName(UCString &out, unsigned bitCount);
-  static void GetLayerPrintabilityName(UCString &out, unsigned long printability);
-  static unsigned long GetUsePropertyForLayerKind(int kind, int bitCount);
+  static void GetLayerPrintabilityName(UCString &out, uint32_t printability);
+  static uint32_t GetUsePropertyForLayerKind(int kind, int bitCount);
   // At most 4 entries are written whatever max says.
   static int GetBitCountList(LayerKind kind, unsigned *out, int max);
   static double GetPageResolutionMax(QVPageDocument *page);

@@ -68,7 +68,7 @@ TEST(QVLayerUtility, KindOfEveryKindWord) {
 TEST(QVLayerUtility, PropertyMasksFollowTheRules) {
   const struct {
     int kind, bits;
-    unsigned long mask;
+    uint32_t mask;
   } rows[] = {
       {257, 2, 0x2177},  {258, 1, 0x2137},  {259, 1, 0x2DB4},  {260, 2, 0x2174},  {261, 2, 0x210F},
       {262, 2, 0x210F},  {263, 2, 0x2D75},  {264, 32, 0x210D}, {268, 2, 0x210D},  {265, 8, 0x21B7},

@@ -89,7 +89,7 @@ void QVFilterThining::AllocateGrid(int width, int height) {
   m_height = height;
 }
 
-int QVFilterThining::SetupImage(UCVOffscreen *source, unsigned long colour, const UCRect &area,
+int QVFilterThining::SetupImage(UCVOffscreen *source, uint32_t colour, const UCRect &area,
                                 int thicknessFromImage, int invert) {
   AllocateGrid(area.Width(), area.Height());
   m_drawColor = static_cast<uint32_t>(colour);
@@ -553,7 +553,7 @@ void QVFilterThining::DrawThinResult(UCVOffscreen *image, const UCRect &area) {
     }
 }
 
-void QVFilterThining::FillCircle(UCVOffscreen *image, int cx, int cy, int r, unsigned long colour) {
+void QVFilterThining::FillCircle(UCVOffscreen *image, int cx, int cy, int r, uint32_t colour) {
   const int x1 = std::min(cx + r, image->GetWidth()), y1 = std::min(cy + r, image->GetHeight());
   for (int y = std::max(cy - r, 0); y < y1; ++y)
     for (int x = std::max(cx - r, 0); x < x1; ++x) {

@@ -41,7 +41,7 @@ class QVFilterThining {
 
   void ClearImage();
   // 0 when no pixel of the area matches (the caller then clears).
-  int SetupImage(UCVOffscreen *source, unsigned long colour, const UCRect &area, int thicknessFromImage, int invert);
+  int SetupImage(UCVOffscreen *source, uint32_t colour, const UCRect &area, int thicknessFromImage, int invert);
   int SetupImageByThreshold(UCVOffscreen *source, UCVOffscreen *mask, const UCRect &area, unsigned char threshold);
   void SetupMask(UCVOffscreen *mask, const UCRect &area);
   void Remove1DotHole();
@@ -81,7 +81,7 @@ class QVFilterThining {
 
  protected:
   void SetupFrameStatus(int copyEdge);
-  void FillCircle(UCVOffscreen *image, int cx, int cy, int radius, unsigned long colour);
+  void FillCircle(UCVOffscreen *image, int cx, int cy, int radius, uint32_t colour);
   int SearchStatus(int x, int y, unsigned char status, int radius) const;
   void TraceOutlineToMarkCorner(int x, int y, int window);
   int FindStrokeEdge(UCPoint &start, UCPoint &end, int &backDirection);

@@ -15,7 +15,7 @@ class Thin : public QVFilterThining {
   using QVFilterThining::TraceOutlineToMarkCorner;
 };
 
-constexpr unsigned long kBlack = 0xFF000000;
+constexpr uint32_t kBlack = 0xFF000000;
 
 // A 1-bit 64 x 64 image with the picture at (x0, y0), set up over the whole image.
 void SetupPicture(Thin &t, const std::vector<const char *> &rows, int x0 = 10, int y0 = 10) {

@@ -205,7 +205,7 @@ void QVLinearLine::DrawToRgn(UCRgn *rgn, int width, const UCRect &clip) const {
   AddToRgn(rgn, [&](UCRgn &g) { g.CreatePolygonRgn(poly, 4); });
 }
 
-void QVLinearLine::DrawToGDI(UCGdi *gdi, int width, unsigned long colour) const {
+void QVLinearLine::DrawToGDI(UCGdi *gdi, int width, uint32_t colour) const {
   const int c = (width + 1) >> 1;
   gdi->DrawLine(m_start.x - c, m_start.y - c, m_end.x - c, m_end.y - c, width, static_cast<COLORREF>(colour), 0);
 }
@@ -396,7 +396,7 @@ void QVBezier::DrawToRgn(UCRgn *rgn, int width, const UCRect &clip) const {
   }
 }
 
-void QVBezier::DrawToGDI(UCGdi *gdi, int width, unsigned long colour) const {
+void QVBezier::DrawToGDI(UCGdi *gdi, int width, uint32_t colour) const {
   const int c = (width + 1) >> 1;
   const int n = std::max(2, static_cast<int>(CalcLengthFast() * 0.25));
   const double step = 1.0 / n;

@@ -95,7 +95,7 @@ class QVLinearLine : public QVLineSegment {
   void Divide(float t, QVLinearLine &a, QVLinearLine &b) const;
   // A capsule of diameter width united into the region.
   void DrawToRgn(UCRgn *rgn, int width, const UCRect &clip) const;
-  void DrawToGDI(UCGdi *gdi, int width, unsigned long colour) const;
+  void DrawToGDI(UCGdi *gdi, int width, uint32_t colour) const;
 
   int IsCross(const QVLinearLine &o) const;
   int CalcCrossPoint(const QVLinearLine &o, UCPointD pts[2], int check) const;
@@ -152,7 +152,7 @@ class QVBezier : public QVLineSegment {
   int FindPeakX(float &t) const;
   int FindPeakY(float &t) const;
   void DrawToRgn(UCRgn *rgn, int width, const UCRect &clip) const;
-  void DrawToGDI(UCGdi *gdi, int width, unsigned long colour) const;
+  void DrawToGDI(UCGdi *gdi, int width, uint32_t colour) const;
 
  private:
   UCPoint m_control;

@@ -34,7 +34,7 @@ QVVStroke *QVVec4DataBase::AddStroke(QVVStroke *before) {
   return s;
 }
 
-QVVStroke *QVVec4DataBase::AddStroke(unsigned int type, QVVPenHead *head, float radius, unsigned long color,
+QVVStroke *QVVec4DataBase::AddStroke(unsigned int type, QVVPenHead *head, float radius, uint32_t color,
                                      QVVStroke *before) {
   QVVStroke *s = AddStroke(before);
   s->Setup(this, type, head, radius, color);

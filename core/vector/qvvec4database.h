@@ -28,7 +28,7 @@ class QVVec4DataBase {
   // Frees every pool; the lists must be rebuilt with InitList before use.
   void ClearList();
 
-  QVVStroke *AddStroke(unsigned int type, QVVPenHead *head, float radius, unsigned long color, QVVStroke *before);
+  QVVStroke *AddStroke(unsigned int type, QVVPenHead *head, float radius, uint32_t color, QVVStroke *before);
   QVVStroke *AddStroke(QVVStroke *before);
   QVVPenHead *AddPenHead(const PEN_HEAD_STRUCT *src);
   QVVPenHead *GetSamePenHead(const PEN_HEAD_STRUCT *src);

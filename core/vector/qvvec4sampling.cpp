@@ -147,7 +147,7 @@ void QVVec4Sampling::EmptyLists() {
 
 int QVVec4Sampling::StartSampling(float minDistance, float inLength, float outLength, float pressureStep,
                                   float cornerTolerance, unsigned type, const PEN_HEAD_STRUCT *penHead,
-                                  float penRadius, unsigned long color, int relativeDeviation, int countTaper,
+                                  float penRadius, uint32_t color, int relativeDeviation, int countTaper,
                                   int endLength) {
   QVVec4SamplingBuffer &b = *m_buffer;
   if (b.active || !m_dataBase) return 0;
@@ -379,7 +379,7 @@ int QVVec4Sampling::AddDirect(int x, int y, float pressure, float angle, float r
 }
 
 QVVStroke *QVVec4Sampling::DrawStraightLine(unsigned type, const PEN_HEAD_STRUCT *penHead, float penRadius,
-                                            unsigned long color, const UCPoint &p0, float angle0, float ratio0,
+                                            uint32_t color, const UCPoint &p0, float angle0, float ratio0,
                                             const UCPoint &p1, float angle1, float ratio1, UCRect &rect) {
   if (p0 == p1 || !m_dataBase) return nullptr;
   QVVPenHead *head = penHead ? m_dataBase->GetSamePenHead(penHead) : nullptr;

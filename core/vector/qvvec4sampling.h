@@ -52,7 +52,7 @@ class QVVec4Sampling {
 
   // 0 while the buffer samples already.
   int StartSampling(float minDistance, float inLength, float outLength, float pressureStep, float cornerTolerance,
-                    unsigned type, const PEN_HEAD_STRUCT *penHead, float penRadius, unsigned long color,
+                    unsigned type, const PEN_HEAD_STRUCT *penHead, float penRadius, uint32_t color,
                     int relativeDeviation, int countTaper, int endLength);
   // 1 when something is to be redrawn.
   int Sampling(int x, int y, float pressure, float angle, float ratio, int type, int packetIndex, UCRect &curveRect,
@@ -62,7 +62,7 @@ class QVVec4Sampling {
   void RestartSampling(UCRect &rect);
   void FlickerReduction(UCPoint &point, float &pressure);
   int AddDirect(int x, int y, float pressure, float angle, float ratio, int type, UCRect &rect, int replace);
-  QVVStroke *DrawStraightLine(unsigned type, const PEN_HEAD_STRUCT *penHead, float penRadius, unsigned long color,
+  QVVStroke *DrawStraightLine(unsigned type, const PEN_HEAD_STRUCT *penHead, float penRadius, uint32_t color,
                               const UCPoint &p0, float angle0, float ratio0, const UCPoint &p1, float angle1,
                               float ratio1, UCRect &rect);
   // Deletes the strokes still remembered from the store and forgets the layer.

@@ -103,7 +103,7 @@ void QVVec4Search::RefreshStrokeDirect(QVVStroke *stroke, UCRect &changed) {
       if (!now.Holds(c, r)) Block(c, r).RemoveStroke(stroke);
 }
 
-QVVStroke *QVVec4Search::AddStroke(unsigned int type, QVVPenHead *head, float radius, unsigned long color,
+QVVStroke *QVVec4Search::AddStroke(unsigned int type, QVVPenHead *head, float radius, uint32_t color,
                                    QVVStroke *before) {
   QVVStroke *s = m_dataBase->AddStroke(type, head, radius, color, before);
   Stage(s);

@@ -45,7 +45,7 @@ class QVVec4Search {
   void DeleteStrokeDirect(QVVStroke *stroke);
   void RefreshStrokeDirect(QVVStroke *stroke, UCRect &changed);
 
-  QVVStroke *AddStroke(unsigned int type, QVVPenHead *head, float radius, unsigned long color, QVVStroke *before);
+  QVVStroke *AddStroke(unsigned int type, QVVPenHead *head, float radius, uint32_t color, QVVStroke *before);
   QVVStroke *AddStroke(QVVStroke *before);
   void DeleteStroke(QVVStroke *stroke) { m_strokesToDelete.Add(stroke); }
   void RefreshStroke(QVVStroke *stroke);

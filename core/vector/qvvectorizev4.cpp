@@ -457,7 +457,7 @@ void QVVectorizeV4::CopyToDstLayer(UCRect &changed) {
   changed = UCRect(r.left / 16 - 1, r.top / 16 - 1, r.right / 16 + 2, r.bottom / 16 + 2);
 }
 
-void QVVectorizeV4::InitDrawRuler(QVVectorizeLayer *layer, unsigned long colour) {
+void QVVectorizeV4::InitDrawRuler(QVVectorizeLayer *layer, uint32_t colour) {
   m_dst = layer;
   m_minDistance = 1.0f;
   m_cornerTolerance = 10.0f;

@@ -63,7 +63,7 @@ class QVVectorizeV4 : public QVFilterThining {
   void SetWorkLayer(QVVectorizeLayer *work) { m_work = work; }
   QVVectorizeLayer *GetDstLayer() const { return m_dst; }
 
-  void InitDrawRuler(QVVectorizeLayer *layer, unsigned long colour);
+  void InitDrawRuler(QVVectorizeLayer *layer, uint32_t colour);
   void InitSamplingForRuler(double width, float inLength, float outLength, int straight, int cornerShape,
                             const UCPointD &start);
   void DoSamplingForRuler(const UCPointD &point, int corner);

@@ -170,7 +170,7 @@ void QVVStroke::Init() {
   tailCutPoints[0] = tailCutPoints[1] = UCPoint(0, 0);
 }
 
-void QVVStroke::Setup(QVVec4DataBase *store, unsigned int t, QVVPenHead *head, float radius, unsigned long c) {
+void QVVStroke::Setup(QVVec4DataBase *store, unsigned int t, QVVPenHead *head, float radius, uint32_t c) {
   SetDataBase(store);
   type = t;
   penHead = head;

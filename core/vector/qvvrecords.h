@@ -168,7 +168,7 @@ struct QVVStroke {
   UCPoint tailCutPoints[2];
 
   void Init();
-  void Setup(QVVec4DataBase *store, unsigned int t, QVVPenHead *head, float radius, unsigned long c);
+  void Setup(QVVec4DataBase *store, unsigned int t, QVVPenHead *head, float radius, uint32_t c);
   void SetDataBase(QVVec4DataBase *store);
   QVVec4DataBase *GetDataBase() const { return dataBase; }
   uint32_t GetType() const { return type; }
