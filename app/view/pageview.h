@@ -381,6 +381,8 @@ class CPageView : public CBaseWindow, public QVPageView {
   QVBitmap *GetBaseImage() const { return baseImage; }
   QVBitmap *GetOverlayImage() const { return overlayImage; }
   int GetPendingRedraws() const { return pendingRedraws; }
+  int IsSelectionMaskValid() const { return selectionMaskValid; }
+  void InvalidateSelectionMask() { selectionMaskValid = 0; }
   void SetPendingRedraws(int n) { pendingRedraws = n; }
 
  protected:
