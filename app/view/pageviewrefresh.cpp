@@ -135,18 +135,19 @@ void CPageViewRefresh::RedrawInView(CPageView *w) {
     kept.Add(t);
   }
   if (!queued && !selectionChanged && !redrawOverlay) return;
-  CPageViewGdi g(w->GetSafeHwnd(), nullptr);
+  CPageViewGdi g(static_cast<HWND>(*w), nullptr);
   UCGdi *gdi = g.Get();
-  if (gdi) {
-    HRGN clip = CreateRectRgn(v.left, v.top, v.right, v.bottom);
-    gdi->PushRgn(clip);
-  }
+  HRGN clip = gdi ? CreateRectRgn(v.left, v.top, v.right, v.bottom) : nullptr;
+  if (clip) gdi->PushRgn(clip);
   struct Unclip {
     UCGdi *gdi;
+    HRGN clip;
     ~Unclip() {
-      if (gdi) gdi->PopRgn();
+      if (!clip) return;
+      gdi->PopRgn();
+      DeleteObject(clip);
     }
-  } unclip{gdi};
+  } unclip{gdi, clip};
   if (selectionChanged == 1 && w->HasSelection()) w->InvalidateSelectionMask();
   for (int i = 0; i < kept.GetSize(); ++i) {
     const UCRect t(kept[i]);

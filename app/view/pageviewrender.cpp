@@ -523,15 +523,6 @@ void CPageView::EndDeferredRedraw() {
 
 // ---- timers
 
-int CPageView::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) {
-  if (msg == WM_TIMER) {
-    OnTimer(static_cast<int>(wParam));
-    result = 0;
-    return 1;
-  }
-  return CBaseWindow::DefProc(msg, wParam, lParam, result);
-}
-
 void CPageView::OnTimer(int id) {
   if (id < PAGEVIEW_TIMER_RENDER || id > PAGEVIEW_TIMER_PANNING || !m_hWnd) return;
   // A failing timer step must not stop the view; the next paint or step tries again.
