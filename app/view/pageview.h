@@ -377,6 +377,7 @@ class CPageView : public CBaseWindow, public QVPageView {
   QVBitmap *GetBaseImage() const { return baseImage; }
   QVBitmap *GetOverlayImage() const { return overlayImage; }
   int GetPendingRedraws() const { return pendingRedraws; }
+  void SetSmoothRequest(int on) { smoothRequest = on; }
   int IsSelectionMaskValid() const { return selectionMaskValid; }
   void InvalidateSelectionMask() { selectionMaskValid = 0; }
   void SetPendingRedraws(int n) { pendingRedraws = n; }
@@ -469,6 +470,8 @@ class CPageView : public CBaseWindow, public QVPageView {
 
   // ---- rendering
   CGdiDrawMng *gdiDrawMng = nullptr;
+  // What the render loops ask of the scaled transfer; 0 leaves smoothing to the preference.
+  int32_t smoothRequest = 0;
 
   // ---- life cycle: binding, window, activation, events, control layers, view options and feedback
  public:

@@ -275,7 +275,7 @@ int CPageView::RenderPendingLoop(UCGdi *gdi, int transformed) {
   const UCRect covered(hs - v.left, vs - v.top, hs - v.left + baseImage->GetWidth(),
                        vs - v.top + baseImage->GetHeight());
   const int64_t rs = renderScale;
-  const int smooth = IsSmoothing(0);
+  const int smooth = smoothRequest;
   UCRect united;
   int processed = 0;
   struct Finish {
