@@ -157,7 +157,7 @@ TEST(PageViewRender, APageRectangleTouchingABlockMarksTheWholeBlockStale) {
   EXPECT_FALSE(cache->IsFlag(1, UCVOffscreenCache::kCached));
   EXPECT_EQ(t.view.CacheImage()->CheckAreaType(0), UCVOffscreen::AREA_NONE) << "stale pixels are destroyed";
   EXPECT_EQ(t.view.CacheImage()->CheckAreaType(256, 0), UCVOffscreen::AREA_NONE);
-  EXPECT_TRUE(cache->IsFlag(2, UCVOffscreenCache::kCached));
+  EXPECT_EQ(t.view.CacheImage()->CheckAreaType(2), UCVOffscreen::AREA_DATA) << "the block below keeps its pixels";
   EXPECT_EQ(t.view.GetPendingBlocks().GetSize(), 0);
 }
 

@@ -86,7 +86,9 @@ class RenderView : public CPageView {
     UCVOffscreen *image = CacheImage();
     UCVOffscreenAutoLock lock(image, 1);
     image->RectFill(rect, 0, PatternColour(rect));
-    Cache()->SetCached(image->GetBlockIndex(rect.left, rect.top), 1);
+    // As the renderer: only a whole block rendered becomes valid.
+    if (rect.Width() == UCVOffscreen::kBlockSize && rect.Height() == UCVOffscreen::kBlockSize)
+      Cache()->SetCached(image->GetBlockIndex(rect.left, rect.top), 1);
     return 1;
   }
 };
