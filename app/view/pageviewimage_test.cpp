@@ -8,9 +8,7 @@
 #include <memory>
 
 #include "app/view/pageviewimage_p.h"
-#include "app/view/testsupport/renderpage.h"
-#include "core/layers/qvlayerkind.h"
-#include "core/layers/qvrasterv3layer.h"
+#include "app/view/testsupport/imagepage.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvoutputdetails.h"
 #include "core/documents/qvwritesettings.h"
@@ -25,58 +23,6 @@ uint32_t At(const QVBitmap &b, int x, int y) {
 }
 
 void Put(QVBitmap &b, int x, int y, uint32_t v) { std::memcpy(b.GetBaseAddress() + y * b.GetRowBytes() + x * 4, &v, 4); }
-
-// The view rectangle of the base image as a picture.
-QImage Picture(RenderView &view) {
-  UCRect v;
-  view.GetViewRect(v, 1);
-  const QVBitmap &b = *view.GetBaseImage();
-  QImage out(v.Width(), v.Height(), QImage::Format_RGB32);
-  for (int y = 0; y < v.Height(); ++y)
-    for (int x = 0; x < v.Width(); ++x) {
-      const uint32_t p = At(b, v.left + x, v.top + y);
-      out.setPixel(x, y, qRgb((p >> 16) & 255, (p >> 8) & 255, p & 255));
-    }
-  return out;
-}
-
-void Paint(QVLayer *layer, const UCRect &r, uint32_t colour) {
-  UCVOffscreen *image = layer->GetOffscreenImage();
-  UCVOffscreenAutoLock lock(image, 1);
-  image->RectFill(r, 0, colour);
-}
-
-// 512 x 512 page: a gray layer with shapes across the block edges and an ink layer with an uneven mark,
-// so that turns and mirrors show; the view shows 520 x 520.
-struct ImagePage : RenderPage {
-  explicit ImagePage(int client = 520)
-      : RenderPage(512, 512, client + GetSystemMetrics(SM_CXVSCROLL), client + GetSystemMetrics(SM_CYHSCROLL)) {
-    view.pattern = 0;
-    QVLayer *gray = page->CreateNewLayer(512, 512, 8, 600, "gray", QVKIND_RASTER_V3, 1);
-    QVLayer *ink = page->CreateNewLayer(512, 512, 1, 600, "ink", QVKIND_RASTER_V3, 1);
-    gray->SetMonoTraceType(static_cast<int>(QVTRACE_GRAY), -1);
-    page->InsertLayer(gray, -1, 0);
-    page->InsertLayer(ink, -1, 1);
-    Paint(gray, UCRect(40, 200, 470, 300), 0xFF606060);
-    Paint(gray, UCRect(200, 20, 300, 490), 0xFFB0B0B0);
-    Paint(ink, UCRect(60, 40, 120, 400), 0xFF000000);
-    Paint(ink, UCRect(60, 40, 300, 90), 0xFF000000);
-    Paint(ink, UCRect(60, 180, 220, 220), 0xFF000000);
-    for (int k = 0; k < 512; k += 24) Paint(ink, UCRect(k, 500, k + 8, 508), 0xFF000000);
-  }
-  // Shows the whole page at the geometry, centred, and renders it at once.
-  void Render(int s, int rs, int degrees = 0, int h = 0, int v = 0) {
-    view.Show(s, rs, degrees, h, v);
-    UCRect r;
-    view.GetViewRect(r, 1);
-    const UCSize &e = view.GetExtentSize();
-    view.ScrollTo(view.GetPageOffset().x + e.cx / 2 - r.Width() / 2, view.GetPageOffset().y + e.cy / 2 - r.Height() / 2);
-    Settle();
-    view.SetProgressiveRender(0);
-    view.OnPaint(nullptr, nullptr);
-    ASSERT_EQ(view.GetPendingBlocks().GetSize(), 0);
-  }
-};
 
 TEST(PageViewImage, GoldenPicturesOfEachGeometry) {
   struct Case {
@@ -103,7 +49,7 @@ TEST(PageViewImage, GoldenPicturesOfEachGeometry) {
     ImagePage t;
     t.view.SetSmoothRequest(c.smooth);
     t.Render(c.scale, c.renderScale, c.degrees, c.h, c.v);
-    qvExpectGoldenImage(Picture(t.view), c.name);
+    qvExpectGoldenImage(BaseImagePicture(t.view), c.name);
   }
 }
 
