@@ -10,8 +10,8 @@ CPageEditView::~CPageEditView() = default;
 void CPageEditView::Update(int hint, void *param) {
   // A page that changed size is fitted again before it renders.
   if (docHandler && FitPage()) {
-    CPageView::OnSize(0, 0);
-    InvalidateDocRect(nullptr);
+    if (ResizeRenderCache(0)) InvalidateDocRect(nullptr);
+    else InvalidateAll();
   }
   CPageView::Update(hint, param);
 }

@@ -261,7 +261,11 @@ int CPageView::RenderPendingLoop(UCGdi *gdi, int transformed) {
     return 1;
   }
   UCVOffscreen *cache = render && render->m_pageCache ? render->m_pageCache->GetThisOffscreen() : nullptr;
-  if (!baseImage || !cache) return pendingBlocks.GetSize() == 0;
+  // Without a cache or a client nothing can be rendered: the next paint queues again.
+  if (!baseImage || !cache) {
+    pendingBlocks.SetSize(0);
+    return 1;
+  }
   if (renderNow == 0) LockRenderArea();
   const DWORD start = timeGetTime();
   QVRender::RENDER_INFO info;
@@ -396,8 +400,7 @@ void CPageView::PresentRect(const UCRect *windowRect, UCGdi *gdi) {
   QVBitmap image;
   image.Create(area.Width(), area.Height(), baseImage->GetBitCount());
   // Parts outside the base image show the desk rather than whatever the memory held.
-  if (!UCRect(0, 0, baseImage->GetWidth(), baseImage->GetHeight()).PtInRect(area.TopLeft()) ||
-      area.right > baseImage->GetWidth() || area.bottom > baseImage->GetHeight())
+  if (area.left < 0 || area.top < 0 || area.right > baseImage->GetWidth() || area.bottom > baseImage->GetHeight())
     image.RectFill(UCRect(0, 0, area.Width(), area.Height()), 0xFF000000u | PAGEVIEW_DESK_COLOR, 0);
   ComposeOverlay(image, area);
   CPageViewGdi g(m_hWnd, gdi);
