@@ -203,6 +203,23 @@ TEST(PageViewRender, UpdateCodes) {
   EXPECT_EQ(t.view.IsProgressiveRender(), 1);
 }
 
+TEST(PageViewRender, AHiddenNavigatorDropsItsQueueAndAShownOneRendersAllWithoutABaseImage) {
+  TwelveBlocks t;
+  t.view.SetNavigator(1);
+  t.view.SetProgressiveRender(0);
+  ShowWindow(t.view, SW_HIDE);
+  t.view.QueueRedraw(nullptr, 1);
+  ASSERT_GT(t.view.GetPendingBlocks().GetSize(), 0);
+  EXPECT_EQ(t.view.RenderBlocks(nullptr, nullptr), 1);
+  EXPECT_TRUE(t.view.rendered.empty());
+  EXPECT_EQ(t.view.GetPendingBlocks().GetSize(), 0);
+  ShowWindow(t.view, SW_SHOWNA);
+  t.view.QueueRedraw(nullptr, 1);
+  EXPECT_EQ(t.view.RenderBlocks(nullptr, nullptr), 1);
+  EXPECT_EQ(t.view.rendered.size(), 12u);
+  EXPECT_EQ(t.view.GetBaseImage(), nullptr);
+}
+
 TEST(PageViewRender, UnboundViewsOnlyRepaint) {
   TwelveBlocks t;
   t.view.SetProgressiveRender(0);
