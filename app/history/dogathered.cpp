@@ -1,12 +1,12 @@
 #include "app/history/doitembitmap.h"
 #include "app/history/doitemvector.h"
-#include "app/history/dorecordarea.h"
+#include "app/history/dorecordarea_p.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvvectorv4layer.h"
 
-// Turns a gathered change into its record; null when nothing could be recorded.
+// Turns a gathered change into its record; null when nothing could be recorded. Errors pass on.
 CDoItem *DoRecordGathered(CPageDocHandler *owner, QVLayer *layer, const UCRect &rect, int stringId) {
   if (layer->GetLayerType() == QVKIND_VECTOR_V4)
-    return DoMakeAreaRecord<CDoItemVector>(owner, dynamic_cast<QVVectorV4Layer *>(layer), rect, stringId);
-  return DoMakeAreaRecord<CDoItemBitmapLayer>(owner, layer, rect, stringId);
+    return DoMakeAreaRecord<CDoItemVector>(owner, dynamic_cast<QVVectorV4Layer *>(layer), rect, stringId, true);
+  return DoMakeAreaRecord<CDoItemBitmapLayer>(owner, layer, rect, stringId, true);
 }

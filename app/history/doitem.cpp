@@ -1,6 +1,6 @@
 #include "app/history/doitem.h"
 
-#include "app/history/doowner.h"
+#include "app/history/doowner_p.h"
 #include "common/resource/ucstringresource.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerscope.h"

@@ -3,8 +3,8 @@
 #include <cassert>
 
 #include "app/history/domanager.h"
-#include "app/history/doowner.h"
-#include "app/history/dorecordarea.h"
+#include "app/history/doowner_p.h"
+#include "app/history/dorecordarea_p.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -93,6 +93,14 @@ UCVOffscreen *CDoItemBitmapLayer::NewStateImage() {
 }
 
 int32_t CDoItemBitmapLayer::RecordArea(const UCRect &rect) {
+  try {
+    return RecordAreaChecked(rect);
+  } catch (...) {
+    return 0;
+  }
+}
+
+int32_t CDoItemBitmapLayer::RecordAreaChecked(const UCRect &rect) {
   if (!m_bitmap) return 0;
   try {
     m_before.extent = m_after.extent = m_bitmap->GetExtentOff();
@@ -100,7 +108,7 @@ int32_t CDoItemBitmapLayer::RecordArea(const UCRect &rect) {
     DoOwnerBackupUpdate(m_owner, m_bitmap, rect);
   } catch (...) {
     Reset();
-    return 0;
+    throw;
   }
   assert(DoBackupMatchesLayer(m_owner, m_bitmap, m_before.rect));
   return 1;

@@ -28,6 +28,8 @@ class CDoItemBitmapLayer : public CDoItem {
 
   // After the layer changed inside rect and before the backup follows it; 0 when nothing was recorded.
   int32_t RecordArea(const UCRect &rect);
+  // The same, but an error passes on, so that the history can tell the user the step is lost.
+  int32_t RecordAreaChecked(const UCRect &rect);
   static void Record(CPageView *view, QVLayer *layer, const UCRect &rect, int stringId);
   static void RecordInto(CDoItemMulti *group, QVLayer *layer, const UCRect &rect);
   static void RecordSelection(CPageView *view, QVLayer *layer, int stringId);

@@ -1,9 +1,7 @@
 #include "app/history/doitemlayer.h"
 
-#include <vector>
-
 #include "app/history/domanager.h"
-#include "app/history/doowner.h"
+#include "app/history/doowner_p.h"
 #include "app/history/standin3dlt.h"
 #include "common/path/ucfilepath.h"
 #include "core/documents/qvpagedocument.h"
@@ -253,22 +251,22 @@ void CDoItemLayerOrder::Apply(const Values &ids, const Values &indents, const Va
   QVLayer *current = layers->GetCurrentLayer();
   const int n = layers->GetCount();
   // The new order is built aside and put in whole, so that a failure leaves the page as it was.
-  std::vector<QVLayer *> order;
-  std::vector<int> named;
-  order.reserve(n);
-  std::vector<char> taken(n, 0);
+  QVLayerPtrArray order;
+  Values named, taken;
+  taken.SetSize(n);
+  for (int i = 0; i < n; ++i) taken[i] = 0;
   for (int k = 0; k < ids.GetSize(); ++k)
     for (int i = 0; i < n; ++i)
       if (!taken[i] && layers->GetLayer(i)->GetLayerID() == ids[k]) {
         taken[i] = 1;
-        order.push_back(layers->GetLayer(i));
-        named.push_back(k);
+        order.Add(layers->GetLayer(i));
+        named.Add(k);
         break;
       }
   for (int i = 0; i < n; ++i)
-    if (!taken[i]) order.push_back(layers->GetLayer(i));
+    if (!taken[i]) order.Add(layers->GetLayer(i));
   for (int i = 0; i < n; ++i) layers->Switch(order[i], i);
-  for (size_t j = 0; j < named.size(); ++j) {
+  for (int j = 0; j < named.GetSize(); ++j) {
     QVLayer *l = order[j];
     const int k = named[j];
     l->SetPaletteIndent(indents.GetAt(k));

@@ -11,6 +11,7 @@
 #include "app/view/pageview.h"
 #include "core/layers/qvbitmapfolderlayer.h"
 #include "core/layers/qvfolderlayer.h"
+#include "platform/ulw/ulmem.h"
 
 namespace {
 
@@ -72,20 +73,26 @@ TEST(LayerListUndo, AFailedTemporaryFileLeavesTheLayerWithItsData) {
 }
 
 TEST(LayerListUndo, TheLayerMadeCurrentWhenTheCurrentLayerLeaves) {
+  constexpr uint32_t R = QVKIND_RASTER_V3;
   struct Case {
     std::vector<uint32_t> kinds;  // bottom first
+    std::vector<int> indents;     // none: all 0
     int added;                    // the added layer, current when it is undone
     const char *expected;
   } cases[] = {
-      {{QVKIND_RASTER_V3, QVKIND_RASTER_V3, QVKIND_RASTER_V3}, 1, "L0"},  // the one below
-      {{QVKIND_RASTER_V3, QVKIND_RASTER_V3, QVKIND_RASTER_V3}, 0, "L1"},  // none below: the one above
-      {{QVKIND_GUIDE, QVKIND_RASTER_V3, QVKIND_GUIDE, QVKIND_GUIDE}, 1, "L3"},  // none of its kind: the topmost
+      {{R, R, R}, {}, 1, "L0"},                                           // the one below
+      {{R, R, R}, {}, 0, "L1"},                                           // none below: the one above
+      {{QVKIND_GUIDE, R, QVKIND_GUIDE, QVKIND_GUIDE}, {}, 1, "L3"},       // none of its kind: the topmost
+      {{QVKIND_TOMBOW, R, QVKIND_GRID}, {}, 2, "L0"},                     // crop marks and grids go together
+      {{R, R, QVKIND_FOLDER, R}, {0, 1, 0, 0}, 0, "L2"},                  // above, inside a closed folder
   };
   for (const Case &c : cases) {
     HistoryPage p;
     std::vector<QVLayer *> layers;
     for (size_t i = 0; i < c.kinds.size(); ++i)
-      layers.push_back(p.Add(c.kinds[i], 8, ("L" + std::to_string(i)).c_str()));
+      layers.push_back(p.Add(c.kinds[i], 8, ("L" + std::to_string(i)).c_str(), c.indents.empty() ? 0 : c.indents[i]));
+    for (QVLayer *l : layers)
+      if (l->IsFolderLayer()) static_cast<QVFolderLayer *>(l)->FolderClose(0);
     QVLayer *added = layers[c.added];
     p.Layers()->SetCurrentLayer(added, 0, 0);
     p.history.AddItem(CDoItemRestoreLayer::CreateAdded(&p.handler, added, "add"));
@@ -229,6 +236,30 @@ TEST(LayerListUndo, AReorderSetsTheLayerizeRulerAndClosesTheFolder) {
   EXPECT_FALSE(folder->IsOpen());
   record.Undo(report);
   EXPECT_EQ(folder->GetLayerizeRuler(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LayerListUndo, AReorderThatFailsKeepsTheOldOrder) {
+  HistoryPage p;
+  p.Add(QVKIND_RASTER_V3, 8, "A");
+  p.Add(QVKIND_RASTER_V3, 8, "B");
+  CDoItemLayerOrder record(&p.handler);
+  record.CaptureBefore(p.Layers());
+  CDoItemLayerOrder::Values ids, indents, rulers;
+  CDoItemLayerOrder::CollectLayerOrder(p.Layers(), 0, ids, indents, rulers);
+  std::swap(ids[0], ids[1]);
+  record.SetAfter(ids, indents, rulers);
+  UNDO_REPORT report;
+  ulSetAllocFailureCountdownForTest(0);
+  EXPECT_ANY_THROW(record.Redo(report));
+  ulSetAllocFailureCountdownForTest(-1);
+  EXPECT_EQ(Order(p.Layers()), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(report.flags, 0u);
+  record.Redo(report);
+  EXPECT_EQ(Order(p.Layers()), (std::vector<std::string>{"B", "A"}));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <cassert>
 
 #include "app/history/domanager.h"
-#include "app/history/doowner.h"
-#include "app/history/dorecordarea.h"
+#include "app/history/doowner_p.h"
+#include "app/history/dorecordarea_p.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvvectorv4layer.h"
@@ -109,13 +109,17 @@ int32_t CDoItemVector::SaveAllStrokes() {
 }
 
 int32_t CDoItemVector::RecordArea(const UCRect &rect) {
-  if (!m_vector) return 0;
-  m_area = UCRect(rect.left * 16 - 16, rect.top * 16 - 16, (rect.right + 1) * 16, (rect.bottom + 1) * 16);
   try {
-    SaveBefore();
+    return RecordAreaChecked(rect);
   } catch (...) {
     return 0;
   }
+}
+
+int32_t CDoItemVector::RecordAreaChecked(const UCRect &rect) {
+  if (!m_vector) return 0;
+  m_area = UCRect(rect.left * 16 - 16, rect.top * 16 - 16, (rect.right + 1) * 16, (rect.bottom + 1) * 16);
+  SaveBefore();
   assert(DoVectorBackupMatchesLayer(m_owner, m_vector, *this));
   return 1;
 }

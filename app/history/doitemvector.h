@@ -21,6 +21,8 @@ class CDoItemVector : public CDoItem {
   int32_t SaveAllStrokes();
   // After an edit inside rect (layer pixels), while the backup still holds the layer before it.
   int32_t RecordArea(const UCRect &rect);
+  // The same, but an error passes on, so that the history can tell the user the step is lost.
+  int32_t RecordAreaChecked(const UCRect &rect);
   static void Record(CPageView *view, QVVectorV4Layer *layer, const UCRect &rect, int stringId);
   static void RecordInto(CDoItemMulti *group, QVVectorV4Layer *layer, const UCRect &rect);
 

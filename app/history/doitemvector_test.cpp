@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/history/testsupport/historypage.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
 #include "core/vector/qvvec4search.h"
+#include "platform/ulw/ulmem.h"
+#include "platform/win/dialog/windialog.h"
 
 namespace {
 
@@ -163,6 +166,25 @@ TEST(VectorUndo, VisibilityRecordsInBothModes) {
     EXPECT_FALSE(upper->IsVisibility());
     EXPECT_EQ(p.Layers()->GetCurrentLayer(), lower);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VectorUndo, AGatheredChangeThatRunsOutOfMemoryIsLostWithAnAlert) {
+  VectorPage p;
+  Remove(p.layer, p.second);
+  p.history.DelayRecord(nullptr, p.layer, UCRect(5, 25, 45, 35), 5001);
+  winDriverClearMessageBoxes();
+  ulSetAllocFailureCountdownForTest(0);  // the record's stroke store cannot be had
+  p.history.FlushDelayed();
+  ulSetAllocFailureCountdownForTest(-1);
+  EXPECT_EQ(p.history.GetCount(), 0);
+  EXPECT_FALSE(p.history.HasPendingChange());
+  ASSERT_EQ(winDriverMessageBoxes().size(), 1u);
+  EXPECT_NE(winDriverMessageBoxes()[0].text.find("memory"), std::string::npos);
+  EXPECT_EQ(Colours(p.layer), (std::vector<uint32_t>{1, 3}));  // the page keeps the change
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "app/history/domanager.h"
 
-#include "app/history/doowner.h"
+#include "app/history/doowner_p.h"
 #include "app/shell/baseapp.h"
 #include "common/base/ucexception.h"
 #include "common/window/uccursor.h"

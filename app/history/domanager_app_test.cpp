@@ -165,6 +165,23 @@ TEST_F(HistoryInApp, StepsUpdateThePalettesTheirFlagsName) {
   });
 }
 
+TEST_F(HistoryInApp, AJumpThatFailsHalfWayRefreshesForTheStepsItMade) {
+  Run([&](HostApp &) {
+    CDoManager h(nullptr);
+    auto *bad = new LogItem(nullptr, "bad");
+    bad->throwOnUndo = true;
+    auto *good = new LogItem(nullptr, "good");
+    good->flags = UNDO_LAYER_LIST;
+    h.AddItem(bad);
+    h.AddItem(good);
+    ClearHints();
+    EXPECT_THROW(h.JumpTo(nullptr, 0, 1), int);
+    EXPECT_EQ(h.GetPosition(), 1);
+    EXPECT_EQ(Hints(kLayers), (std::vector<int>{0}));
+    EXPECT_EQ(Hints(kHistory), (std::vector<int>{1}));
+  });
+}
+
 TEST_F(HistoryInApp, AJumpOverFiveRecordsRendersOnce) {
   Run([&](HostApp &) {
     std::vector<std::string> log;

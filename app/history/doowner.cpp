@@ -1,4 +1,4 @@
-#include "app/history/doowner.h"
+#include "app/history/doowner_p.h"
 
 #include "app/history/standin3dlt.h"
 

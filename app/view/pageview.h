@@ -25,14 +25,14 @@
 #include "core/render/qvrender.h"
 
 class CBitmapControl;
-class CResourceID;
 class CBrowseItem;
 class CGdiDrawMng;
 class CPageDocHandler;
+class CResourceID;
 class CSelectArea;
 class CTool;
-class QVPageInfo;
 class QVBitmap;
+class QVPageInfo;
 class QVPrintSettings;
 class QVRender;
 class UCGdi;
@@ -525,7 +525,7 @@ class CPageView : public CBaseWindow, public QVPageView {
   // vertical 1 the bar along the left edge, 0 the one along the top.
   int IsInRulerBar(int x, int y, int vertical);
 
-  // The zoom and ruler-bar work fills these in.
+  // Nothing to lay out until the zoom and ruler-bar code brings the bars' geometry.
   void SetShowRuler(int on);
   void UpdateScrollBars(int redraw);
 

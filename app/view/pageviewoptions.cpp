@@ -4,9 +4,7 @@
 #include "app/controls/resourceid.h"
 #include "app/view/pageview.h"
 #include "app/windows/pagedochandler.h"
-#include "common/window/uccursor.h"
 #include "common/window/ucgdi.h"
-#include "common/window/ucwenv.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerkind.h"
@@ -153,10 +151,10 @@ int CPageView::OnCapturedControlMove(const UCPoint &pt) {
   if (!c || c->CapturedMove(pt.x, pt.y, this) != 1) return 0;
   CResourceID id;
   c->TestMove(pt.x, pt.y, 1, id, this);
+  // The id names its module: the resource library's cursors are not the program's.
   if (m_hWnd && id.IsValid()) {
-    UCCursor cursor(m_hWnd);
-    cursor.LoadCursorA(ucwGetInstanceHandle(), id.GetID());
-    cursor.SetCursor(nullptr);
+    CCursor cursor(m_hWnd);
+    if (cursor.Load(id)) cursor.SetCursor(nullptr);
   }
   return 1;
 }

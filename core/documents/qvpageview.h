@@ -68,6 +68,8 @@ class QVPageView {
   virtual int HasFrameTarget() = 0;
   virtual int GetFrameTargetState() = 0;
   virtual int IsShowFrameArea() = 0;
+  // 0 while a dialog that edits panel lines hides the current frame folder's panels.
+  virtual int IsShowFrameLine() { return 1; }
   virtual int IsShowLayerFrameArea() = 0;
   virtual int IsShowTextFrame() = 0;
   virtual int IsShowRulerFrame() = 0;

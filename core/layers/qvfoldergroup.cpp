@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/layers/qvframefolderlayer.h"
@@ -31,6 +32,31 @@ void TakeMerged(QVGroupLayer &group, UCVOffscreen *merged) {
   group.SetOffscreenImage(merged);
   group.SetWidth(merged->GetWidth());
   group.SetHeight(merged->GetHeight());
+}
+
+// Mask pixels under drawn frame pixels are cleared, so that the mask never erases the frame lines.
+void ClearUnderFrameLines(UCVOffscreen *mask, UCVOffscreen *frame) {
+  if (mask->GetBitCount() != 1 || frame->GetBitCount() != 2) return;
+  UCVOffscreenAutoLock lockMask(mask, 1);
+  UCVOffscreenAutoLock lockFrame(frame, 0);
+  const int w = std::min(mask->GetWidth(), frame->GetWidth()), h = std::min(mask->GetHeight(), frame->GetHeight());
+  UCBlockGetter blocks(mask, UCRect(0, 0, w, h), 1);
+  UCRect piece;
+  while (blocks.GetNextBlock(piece)) {
+    if (!mask->GetBlockExist(piece.left, piece.top) || !frame->GetBlockExist(piece.left, piece.top)) continue;
+    const int n = piece.right - piece.left;
+    for (int y = piece.top; y < piece.bottom; ++y) {
+      frame->MoveCursor(piece.left, y);
+      const unsigned char *f = frame->GetCurrentAddress();
+      mask->MoveCursor(piece.left, y);
+      unsigned char *m = mask->GetCurrentAddress();
+      if (!f || !m) continue;
+      for (int x = 0; x < n; ++x) {
+        // 2 and 3 are drawn; 1 reads as transparent.
+        if (((f[x >> 2] >> (6 - 2 * (x & 3))) & 3) >= 2) m[x >> 3] &= static_cast<unsigned char>(~(0x80 >> (x & 7)));
+      }
+    }
+  }
 }
 
 int SkipLower(const QVLayerPtrArray &lower, int i) {
@@ -101,6 +127,31 @@ QVLayer *QVFolderLayer::ConvertToGroup(CHECKANDCONVERTINFO &info, int) {
   group->Create(w, h, GetBitCount(), GetResolution(), GetName(), 0);
   TakeMerged(*group, QVBitmapLayer::LayerMerge(page, list, GetBitCount(), GetResolution(), 0,
                                                 info.saveVersion == 0x200 ? 0 : 1, 0));
+  if (m_extraDataType & EXTRA_3DLT) {
+    // The group keeps a block of its own: it is deleted after writing while the folder lives on.
+    UCHandle block;
+    m_layerInfo3DLT.GetHandle(block);
+    QV3DLTInfo info;
+    info.CopyMembers(block.GetMemSize(), static_cast<unsigned char *>(block), 1);
+    UCPoint at;
+    Get3DLTOffset(at);
+    info.offsetX = at.x;
+    info.offsetY = at.y;
+    group->Modify3DLT(info);
+  } else if (m_extraDataType & EXTRA_2DLT) {
+    const _IMPORT2DLTINFO &mine = m_layerInfo2DLT.Info();
+    group->Modify2DLT(mine);
+    _IMPORT2DLTINFO &theirs = group->Get2DLTInfo().info;
+    theirs.sourceImage = theirs.textureImage = nullptr;
+    if (mine.sourceImage) theirs.sourceImage = mine.sourceImage->CreateAndCopyAll();
+    if (mine.textureImage) theirs.textureImage = mine.textureImage->CreateAndCopyAll();
+    for (int i = 0; i < 8; ++i) {
+      int enabled = 0;
+      QVLayerFilterData data;
+      GetFilterData(i, enabled, data);
+      group->SetFilterData(i, enabled, data);
+    }
+  }
   for (int i = list.GetSize() - 1; i >= 0; --i) {
     group->AddLayer(list[i]);
     list.RemoveAt(i);
@@ -132,6 +183,12 @@ QVLayer *QVFrameFolderLayer::ConvertToFrameGroup(CHECKANDCONVERTINFO &info) {
 
   if (QVLayer *mask = GetMaskLayer()) {
     std::unique_ptr<QVLayer> copy(mask->CopyLayer(1, page, 0, 0));
+    if (UCVOffscreen *image = copy ? copy->GetOffscreenImage() : nullptr) {
+      tagRECT e{0, 0, 0, 0};
+      image->GetExtentRect(e, nullptr);
+      if (m_maskImage && (e.right <= e.left || e.bottom <= e.top)) image->CopyAll(m_maskImage);
+      if (m_frameImage) ClearUnderFrameLines(image, m_frameImage);
+    }
     if (copy) {
       copy->SetPaletteIndent(0);
       copy->SetLayerCategory(QVCATEGORY_MASK);

@@ -10,6 +10,7 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/documents/qvpageview.h"
@@ -79,6 +80,18 @@ double BaseResolutionOf(const QVLayer &layer) {
   const QVPageInfo *info = layer.GetPageInfo();
   return info ? info->GetBaseResolution() : layer.GetResolution();
 }
+
+// Page pixels: the left and top side at 0 at least, the right and bottom side at the page size at most.
+UCRect InsidePage(const QVLayer &layer, UCRect r) {
+  const QVPageInfo *info = layer.GetPageInfo();
+  const int w = info ? info->GetWidthAsPixel() : INT32_MAX;
+  const int h = info ? info->GetHeightAsPixel() : INT32_MAX;
+  r.left = std::max(r.left, 0);
+  r.top = std::max(r.top, 0);
+  if (r.right >= w) r.right = w;
+  if (r.bottom >= h) r.bottom = h;
+  return r;
+}
 }  // namespace
 
 QVFrameFolderLayer::QVFrameFolderLayer() {
@@ -91,9 +104,14 @@ QVFrameFolderLayer::QVFrameFolderLayer() {
 
 QVFrameFolderLayer::~QVFrameFolderLayer() { Destroy(); }
 
-void QVFrameFolderLayer::Create(int width, int height, int bitCount, double resolution, UCString name, int) {
+void QVFrameFolderLayer::Create(int width, int height, int bitCount, double resolution, UCString name,
+                                int makeBase) {
   SetUsePreview(1);
   QVFolderLayer::Create(width, height, bitCount, resolution, name);
+  if (HaveRulerDatabase()) SetRulerResolution(BaseResolutionOf(*this));
+  else CreateRulerObject(BaseResolutionOf(*this));
+  if (makeBase) CreateBaseFrame(GetPageDocument(), 0);
+  if (const QVMain *main = QVMain::GetMain()) m_frameSpace = main->m_frameMargin;
   MakeCompanions();
 }
 
@@ -158,11 +176,20 @@ void QVFrameFolderLayer::InternalRender(UCVOffscreen *frame, UCVOffscreen *mask)
   bool masked = false;
   for (QVRulerPanel *panel : m_panels) {
     std::vector<UCPoint> points;
+    std::vector<UCPointD> exact;
     for (int i = 0; i < panel->GetVertexCount(); ++i) {
       const UCPointD *p = panel->GetPointDirect(i);
-      points.emplace_back(static_cast<int32_t>(p->x * scale), static_cast<int32_t>(p->y * scale));
+      exact.emplace_back(p->x * scale, p->y * scale);
+      points.emplace_back(static_cast<int32_t>(exact.back().x), static_cast<int32_t>(exact.back().y));
     }
-    DrawSingleLine(points, panel->IsClosed(), frame, panel->GetLineWidth() * scale);
+    const double width = panel->GetLineWidth() * scale;
+    if (panel->IsDoubleLine()) {
+      std::vector<UCPoint> inner;
+      for (const UCPointD &p : GetDoubleLinePoint(exact, panel->GetLineDitch() * scale, panel->IsClosed()))
+        inner.emplace_back(static_cast<int32_t>(p.x), static_cast<int32_t>(p.y));
+      DrawSingleLine(inner, panel->IsClosed(), frame, width);
+    }
+    DrawSingleLine(points, panel->IsClosed(), frame, width);
     if (!panel->IsClosed() || points.size() < 3) continue;
     if (!masked) {
       mask->RectFill(UCRect(0, 0, mask->GetWidth(), mask->GetHeight()), 0, 0xFF000000);
@@ -215,12 +242,79 @@ UCRectD QVFrameFolderLayer::PanelBounds(int withSpace) const {
   return r;
 }
 
-void QVFrameFolderLayer::CalcFrameArea() {
-  const UCRectD b = PanelBounds(1);
+UCRect QVFrameFolderLayer::PanelPageRect(int withSpace) const {
+  const UCRectD b = PanelBounds(withSpace);
   const double k = BaseResolutionOf(*this) / 9600;
-  const UCRect page(ulDouble2Int(b.left * k), ulDouble2Int(b.top * k), ulDouble2Int(b.right * k),
-                    ulDouble2Int(b.bottom * k));
-  SetFrameArea(PageToLayer(CalcFrameAreaSub(page)));
+  return UCRect(ulDouble2Int(b.left * k), ulDouble2Int(b.top * k), ulDouble2Int(b.right * k),
+                ulDouble2Int(b.bottom * k));
+}
+
+void QVFrameFolderLayer::CalcFrameArea() { SetFrameArea(PageToLayer(CalcFrameAreaSub(PanelPageRect(1)))); }
+
+void QVFrameFolderLayer::GetFrameMergin(int &left, int &top, int &right, int &bottom) const {
+  const UCRect p = PageToLayer(PanelPageRect(0));
+  const UCRect &area = GetFrameArea();
+  const int space = m_frameSpace.GetAsPixel(GetResolution());
+  left = std::max(p.left - area.left, space);
+  top = std::max(p.top - area.top, space);
+  right = std::max(area.right - p.right, space);
+  bottom = std::max(area.bottom - p.bottom, space);
+}
+
+void QVFrameFolderLayer::SetFrameMergin(int left, int top, int right, int bottom) {
+  const UCRect p = PageToLayer(PanelPageRect(0));
+  const UCRect r = LayerToPage(UCRect(p.left - left, p.top - top, p.right + right, p.bottom + bottom));
+  SetFrameArea(PageToLayer(InsidePage(*this, r)));
+}
+
+UCRect QVFrameFolderLayer::GetFrameImageExtent() const {
+  if (!m_frameImage) return UCRect();
+  tagRECT e{0, 0, 0, 0};
+  m_frameImage->GetExtentRect(e, nullptr);
+  UCRect r(e.left, e.top, e.right, e.bottom);
+  if (r.IsRectEmpty()) return UCRect();
+  if (m_frameImageLayer && m_frameImageLayer->GetOffscreenImage()) r = m_frameImageLayer->LayerToPage(r);
+  return r;
+}
+
+void QVFrameFolderLayer::GetExtentRect(RECT &out) {
+  QVBitmapLayer::GetExtentRect(out);
+  const UCRect frame = GetFrameImageExtent();
+  if (frame.IsRectEmpty()) return;
+  if (out.right <= out.left || out.bottom <= out.top) {
+    out = RECT{frame.left, frame.top, frame.right, frame.bottom};
+    return;
+  }
+  out.left = std::min<int32_t>(out.left, frame.left);
+  out.top = std::min<int32_t>(out.top, frame.top);
+  out.right = std::max<int32_t>(out.right, frame.right);
+  out.bottom = std::max<int32_t>(out.bottom, frame.bottom);
+}
+
+uint64_t QVFrameFolderLayer::GetUsedMemory(int inMemoryOnly) const {
+  return QVBitmapLayer::GetUsedMemory(inMemoryOnly) + (m_frameImage ? m_frameImage->GetUsedMemory(inMemoryOnly) : 0) +
+         (m_maskImage ? m_maskImage->GetUsedMemory(inMemoryOnly) : 0);
+}
+
+int QVFrameFolderLayer::GetPrintSettings(QVPrintSettings &out) const {
+  if (!m_registPrintSettings) return 0;
+  m_printSettings.CopyForDocument(out, 0);
+  return 1;
+}
+
+void QVFrameFolderLayer::SetPrintSettings(const QVPrintSettings &settings) {
+  if (settings.CompForDocument(m_printSettings) == 1) PushModify();
+  settings.CopyForDocument(m_printSettings, 1);
+  m_registPrintSettings = 1;
+}
+
+void QVFrameFolderLayer::ClearPaperSettings(int32_t width, int32_t height, double resolution,
+                                            const UCString &printerName) {
+  ClearPaperSettings();
+  m_printSettings.m_paperWidth = width;
+  m_printSettings.m_paperHeight = height;
+  m_printSettings.m_paperResolution = resolution;
+  m_printSettings.m_printerName = printerName;
 }
 
 UCRect QVFrameFolderLayer::CalcFrameAreaSub(const UCRect &rect) const {
@@ -237,14 +331,7 @@ UCRect QVFrameFolderLayer::CalcFrameAreaSub(const UCRect &rect) const {
     r.top = c - m / 2;
     r.bottom = c + m / 2;
   }
-  const QVPageInfo *info = GetPageInfo();
-  const int w = info ? info->GetWidthAsPixel() : INT32_MAX;
-  const int h = info ? info->GetHeightAsPixel() : INT32_MAX;
-  r.left = std::max(r.left, 0);
-  r.top = std::max(r.top, 0);
-  if (r.right >= w) r.right = w;
-  if (r.bottom >= h) r.bottom = h;
-  return r;
+  return InsidePage(*this, r);
 }
 
 int QVFrameFolderLayer::SearchPixel(UCPoint *points, int count) {
@@ -318,6 +405,26 @@ void QVFrameFolderLayer::FrameRenderMain(UCVOffscreen *target, QVPageView *view,
   }
 }
 
+void QVFrameFolderLayer::BitmapRender(QVBitmap *bitmap, QVPageView *view, const UCRect &rect) {
+  if (!view || !IsVisibility() || view->GetViewMode() != 0) return;
+  SetDrawColor(0, GetMainColor());
+  SetDrawColor(1, GetSubColor());
+  SetDrawColor(2, 0xFF0000);
+  SetDrawColor(3, 0xFF0000C0);
+  const uint32_t flags = GetHighlightFlags();
+  auto panels = [&] {
+    for (QVRulerPanel *p : m_panels) DrawObject(view, bitmap, p, GetTransparency(), flags);
+  };
+  if (flags & 0x01) {
+    if (!m_invisibleFrame) panels();
+    return;
+  }
+  if (!(flags & 0x10) && !m_invisibleFrame && !m_separateFrame && view->GetCurrentLayer() == this &&
+      view->IsShowFrameLine() == 1)
+    panels();
+  QVBitmapLayer::BitmapRender(bitmap, view, rect);
+}
+
 void QVFrameFolderLayer::OffsetOffset(const UCPoint &delta) {
   QVFolderLayer::OffsetOffset(delta);
   const QVPageInfo *info = GetPageInfo();
@@ -339,7 +446,9 @@ QVLayer *QVFrameFolderLayer::CopyLayer(int full, QVPageDocument *page, uint32_t 
   auto *copy = dynamic_cast<QVFrameFolderLayer *>(made.get());
   if (!copy) return made.release();
   copy->m_frameSpace = m_frameSpace;
+  copy->SetRulerResolution(GetRulerResolution());
   if (!full) return made.release();
+  copy->CopyRulerState(*this);
   copy->m_invisibleFrame = m_invisibleFrame;
   copy->m_separateFrame = m_separateFrame;
   for (QVRulerPanel *p : m_panels) copy->AddRulerObject2(p->Clone());
@@ -355,7 +464,7 @@ QVLayer *QVFrameFolderLayer::CopyLayer(int full, QVPageDocument *page, uint32_t 
 
 int QVFrameFolderLayer::SeparateFrame(QVLayerPtrArray &newLayers, QVLayerPtrArray &sources, int reverse,
                                       int direction) {
-  if (GetPanelCount() <= 1) return 1;
+  if (!HaveRulerDatabase() || GetPanelCount() <= 1) return 1;
   QVLayerPtrArray contents;
   if (QVPageDocument *page = GetPageDocument()) page->GetLayerArray()->GetLowerIndentLayer(this, 0, contents);
   for (int k = GetPanelCount() - 1; k >= 1; --k) {
@@ -400,7 +509,7 @@ int QVFrameFolderLayer::SeparateFrame(QVLayerPtrArray &newLayers, QVLayerPtrArra
 
 void QVFrameFolderLayer::ReadSelf(UCArchive &ar) {
   QVFolderLayer::ReadSelf(ar);
-  ReadRulerSection(ar);
+  ReadRulerSection(ar, BaseResolutionOf(*this));
   for (QVLayer *c : {m_maskLayer, m_frameImageLayer})
     if (auto *raster = dynamic_cast<QVBitmapLayer *>(c)) raster->SetOffscreenImage(nullptr);
   SetFrameImage(nullptr);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "common/length/uclength.h"
+#include "core/documents/qvprintsettings.h"
 #include "core/layers/qvaliasid.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvrulerfunction.h"
@@ -47,6 +48,20 @@ class QVFrameFolderLayer : public QVFolderLayer, public QVRulerFunction {
   // At least 10 mm each way, centred, and inside the page (page pixels).
   UCRect CalcFrameAreaSub(const UCRect &rect) const;
   void SetFrameAreaAndClip(const UCRect &rect) { SetFrameArea(CalcFrameAreaSub(rect)); }
+  // Distances from the panels to the frame area's sides, in layer pixels, at least the frame space.
+  void GetFrameMergin(int &left, int &top, int &right, int &bottom) const;
+  // The frame area as the panels widened by the distances, inside the page.
+  void SetFrameMergin(int left, int top, int right, int bottom);
+  // The frame image's drawn extent in page pixels; empty without one.
+  UCRect GetFrameImageExtent() const;
+  void GetExtentRect(RECT &out) override;
+  uint64_t GetUsedMemory(int inMemoryOnly) const override;
+
+  int IsRegistPrintSettings() const { return m_registPrintSettings; }
+  int GetPrintSettings(QVPrintSettings &out) const;
+  void SetPrintSettings(const QVPrintSettings &settings);
+  void ClearPaperSettings() { m_printSettings.ClearPaperSettings(); }
+  void ClearPaperSettings(int32_t width, int32_t height, double resolution, const UCString &printerName);
 
   int SearchPixel(UCPoint *points, int count) override;
   // 1 when the polygon (a point, for count 1) meets a panel.
@@ -56,6 +71,8 @@ class QVFrameFolderLayer : public QVFolderLayer, public QVRulerFunction {
   void FrameRender(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info, int withMask) override;
   void FrameRenderMain(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info, int withMask,
                        QVLayer *layer);
+  // The overlay: the panels while the folder is edited or a drag highlights it, then the raster overlay.
+  void BitmapRender(QVBitmap *bitmap, QVPageView *view, const UCRect &rect) override;
 
   // One folder per panel beyond the first, each followed by full copies of the contents, appended to
   // newLayers with the layer each came from in sources. Answers the order decision for two panels.
@@ -70,6 +87,8 @@ class QVFrameFolderLayer : public QVFolderLayer, public QVRulerFunction {
   void MakeCompanions();
   void Lend(QVLayer *companion, UCVOffscreen *image);
   UCRectD PanelBounds(int withSpace) const;
+  // The panel bounds in page pixels, without the frame space.
+  UCRect PanelPageRect(int withSpace) const;
 
   int32_t m_invisibleFrame = 0;
   int32_t m_separateFrame = 0;
@@ -78,4 +97,6 @@ class QVFrameFolderLayer : public QVFolderLayer, public QVRulerFunction {
   UCLength m_frameSpace{0, 2, 600};
   QVLayer *m_maskLayer = nullptr;
   QVLayer *m_frameImageLayer = nullptr;
+  int32_t m_registPrintSettings = 0;
+  QVPrintSettings m_printSettings;
 };

@@ -2,18 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "common/base/ucexception.h"
 
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/documents/qvpageinfo.h"
+#include "core/documents/qvprintsettings.h"
 #include "core/documents/testsupport/qvarchivetest.h"
+#include "core/documents/testsupport/qvfakepageview.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/qvlayerarray.h"
+#include "core/render/qvbitmap.h"
+#include "core/render/testsupport/bitmaptest.h"
 
 namespace {
 
@@ -181,6 +188,191 @@ TEST(QVFrameFolderLayer, CutSectionsFailCleanly) {
     }
   }
   EXPECT_GT(refused, 0);
+}
+
+QVBytes SectionBytes(QVFrameFolderLayer &f) {
+  auto ar = qvStoringArchive();
+  f.WriteSelf(*ar);
+  return qvStoredBytes(*ar);
+}
+
+size_t TagAt(const QVBytes &bytes) {
+  const unsigned char tag[] = {'Q', 'V', 'P', 'N'};
+  auto it = std::search(bytes.begin(), bytes.end(), std::begin(tag), std::end(tag));
+  return it == bytes.end() ? bytes.size() : static_cast<size_t>(it - bytes.begin());
+}
+
+TEST(QVFrameFolderLayer, PanelsMadeInMemoryReadBackFromTheRulerSection) {
+  Page p;
+  QVFrameFolderLayer *f = p.AddFolder();
+  f->AddRulerObject2(Panel({{10, 10}, {30, 10}, {30, 20}, {10, 20}}));
+  f->AddRulerObject2(new QVRulerPanel({{16.5, 32}, {400, 32}, {400, 600.25}}, 0, 20, 1, 48));
+  f->RefreshRulerImage();
+  const QVBytes first = SectionBytes(*f);
+  QVFrameFolderLayer back;
+  back.ReadSelf(*qvLoadingArchive(first));
+  ASSERT_EQ(back.GetPanelCount(), 2);
+  QVRulerPanel *open = back.GetPanel(1);
+  EXPECT_EQ(open->IsClosed(), 0);
+  EXPECT_EQ(open->IsDoubleLine(), 1);
+  EXPECT_EQ(open->GetLineWidth(), 20);
+  EXPECT_EQ(open->GetLineDitch(), 48);
+  ASSERT_EQ(open->GetVertexCount(), 3);
+  EXPECT_EQ(open->GetPointDirect(2)->y, 600.25);
+  EXPECT_EQ(back.GetPanel(0)->GetPointDirect(1)->x, 30 * kUnit);
+  EXPECT_EQ(SectionBytes(back), first);
+
+  // A ruler section of another form is kept as it is; a damaged panel form is refused.
+  const size_t at = TagAt(first);
+  ASSERT_LT(at, first.size());
+  QVBytes foreign = first;
+  foreign[at] = 'X';
+  QVFrameFolderLayer kept;
+  kept.ReadSelf(*qvLoadingArchive(foreign));
+  EXPECT_EQ(kept.GetPanelCount(), 0);
+  EXPECT_EQ(SectionBytes(kept), foreign);
+  for (uint32_t count : {3u, 0x7FFFFFFFu, 0x80000000u}) {
+    QVBytes bad = first;
+    for (int i = 0; i < 4; ++i) bad[at + 4 + i] = static_cast<unsigned char>(count >> (8 * i));
+    QVFrameFolderLayer refused;
+    EXPECT_EQ(qvErrorOf([&] { refused.ReadSelf(*qvLoadingArchive(bad)); }), int(UC_ERR_FILE_FORMAT)) << count;
+  }
+  // A first vertex that is no number, or a width beyond any page.
+  for (size_t field : {at + 36, at + 16}) {
+    QVBytes bad = first;
+    for (int i = 0; i < 8; ++i) bad[field + i] = i == 7 ? 0x7F : i == 6 ? 0xF8 : 0;
+    QVFrameFolderLayer refused;
+    EXPECT_EQ(qvErrorOf([&] { refused.ReadSelf(*qvLoadingArchive(bad)); }), int(UC_ERR_FILE_FORMAT)) << field - at;
+    EXPECT_EQ(refused.GetPanelCount(), 0);
+  }
+}
+
+TEST(QVFrameFolderLayer, NewFolderTakesTheBasePanelAndTheDefaultSpace) {
+  Page p;
+  p.main->m_frameMargin = UCLength(3, 2);
+  QVFrameFolderLayer f;
+  f.SetPageDocument(&p.page);
+  f.Create(64, 48, 8, 600, "frame", 1);
+  EXPECT_EQ(f.GetRulerResolution(), 600);
+  EXPECT_EQ(f.GetFrameSpace().GetData(), 3);
+  ASSERT_EQ(f.GetPanelCount(), 1);
+  QVRulerPanel *base = f.GetPanel(0);
+  EXPECT_EQ(base->IsClosed(), 1);
+  ASSERT_EQ(base->GetVertexCount(), 4);
+  int leftOn = 0, rightOn = 0;
+  UCRect left, right;
+  p.page.GetPageInfo()->GetEdgePos(100, 2, leftOn, left, rightOn, right);
+  const UCRect want = leftOn && !left.IsRectEmpty() ? left : UCRect(0, 0, 64, 48);
+  EXPECT_EQ(base->GetPointDirect(0)->x, want.left * kUnit);
+  EXPECT_EQ(base->GetPointDirect(2)->y, want.bottom * kUnit);
+  f.RefreshRulerImage();
+  EXPECT_FALSE(MaskSet(f.GetMaskImage(), (want.left + want.right) / 2, (want.top + want.bottom) / 2));
+
+  QVFrameFolderLayer plain;
+  plain.SetPageDocument(&p.page);
+  plain.Create(64, 48, 8, 600, "frame");
+  EXPECT_EQ(plain.GetPanelCount(), 0);
+}
+
+TEST(QVFrameFolderLayer, FrameMarginsRoundTripInsideThePage) {
+  Page p;
+  QVFrameFolderLayer *f = p.AddFolder();
+  f->SetFrameSpace(UCLength(0, 0, 600));
+  f->AddRulerObject2(Panel({{10, 10}, {30, 10}, {30, 20}, {10, 20}}));  // bounds 8..32 x 8..22 with the line
+  struct Case {
+    int l, t, r, b;
+    UCRect area;
+    int gl, gt, gr, gb;
+  } cases[] = {
+      {3, 4, 5, 6, UCRect(5, 4, 37, 28), 3, 4, 5, 6},
+      {20, 20, 50, 50, UCRect(0, 0, 64, 48), 8, 8, 32, 26},
+  };
+  for (const Case &c : cases) {
+    f->SetFrameMergin(c.l, c.t, c.r, c.b);
+    EXPECT_EQ(f->GetFrameArea(), c.area) << c.l;
+    int l = 0, t = 0, r = 0, b = 0;
+    f->GetFrameMergin(l, t, r, b);
+    EXPECT_EQ((std::vector<int>{l, t, r, b}), (std::vector<int>{c.gl, c.gt, c.gr, c.gb})) << c.l;
+  }
+  f->SetFrameSpace(UCLength(6, 0, 600));
+  f->SetFrameMergin(3, 4, 5, 6);
+  int l = 0, t = 0, r = 0, b = 0;
+  f->GetFrameMergin(l, t, r, b);
+  EXPECT_EQ((std::vector<int>{l, t, r, b}), (std::vector<int>{6, 6, 6, 6}));
+}
+
+TEST(QVFrameFolderLayer, PrintSettingsRegisterAndMarkChangesOnly) {
+  Page p;
+  QVFrameFolderLayer *f = p.AddFolder();
+  QVPrintSettings out;
+  EXPECT_EQ(f->GetPrintSettings(out), 0);
+  QVPrintSettings s;
+  s.InitStruct();
+  s.m_paperWidth = 1234;
+  f->SetPrintSettings(s);
+  f->InitModify();
+  f->SetPrintSettings(s);
+  EXPECT_EQ(f->IsRegistPrintSettings(), 1);
+  EXPECT_EQ(f->GetModifyCount(), 0) << "equal settings do not mark the folder";
+  ASSERT_EQ(f->GetPrintSettings(out), 1);
+  f->ClearPaperSettings(10, 20, 300.0, UCString("printer"));
+  ASSERT_EQ(f->GetPrintSettings(out), 1);
+  EXPECT_EQ(out.m_paperHeight, 20);
+  EXPECT_EQ(out.m_paperResolution, 300.0);
+}
+
+TEST(QVFrameFolderLayer, OverlayDrawsPanelsWhenHighlightedOrEdited) {
+  Page p;
+  QVFrameFolderLayer *f = p.AddFolder();
+  f->SetMainColor(0x00FF00);
+  f->AddRulerObject2(Panel({{10, 10}, {30, 10}, {30, 20}, {10, 20}}));
+  struct View : QVFakePageView {
+    using QVFakePageView::QVFakePageView;
+    QVLayer *GetCurrentLayer() override { return current; }
+    int IsShowFrameLine() override { return show; }
+    QVLayer *current = nullptr;
+    int show = 1;
+  } view(&p.page, 4096);
+  const UCRect all(0, 0, 64, 48);
+  auto drawn = [&] {
+    QVBitmap bitmap = qvFilledBitmap(64, 48, 32, 0);
+    f->BitmapRender(&bitmap, &view, all);
+    return qvPixelBytes(bitmap, 20, 10);
+  };
+  const std::vector<int> none{0, 0, 0, 0}, green{0, 255, 0, 255}, red{255, 0, 0, 255};
+  EXPECT_EQ(drawn(), none) << "not edited, not highlighted";
+  view.current = f;
+  EXPECT_EQ(drawn(), green);
+  view.show = 0;
+  EXPECT_EQ(drawn(), none) << "a panel dialog hides the lines";
+  f->SetHighlightFlags(1);
+  EXPECT_EQ(drawn(), red);
+  f->SetInvisibleFrame(1);
+  EXPECT_EQ(drawn(), none);
+  f->SetInvisibleFrame(0);
+  view.m_viewMode = 258;
+  EXPECT_EQ(drawn(), none) << "output previews draw no overlay";
+}
+
+TEST(QVFrameFolderLayer, DoubleLinePanelsDrawTheirInnerLine) {
+  // Either winding of a rectangle gives the same inner rectangle; an open line moves to its left.
+  const std::vector<UCPointD> cw{{0, 0}, {10, 0}, {10, 8}, {0, 8}}, ccw{{0, 0}, {0, 8}, {10, 8}, {10, 0}};
+  EXPECT_EQ(QVRulerFunction::GetDoubleLinePoint(cw, 2, 1), (std::vector<UCPointD>{{2, 2}, {8, 2}, {8, 6}, {2, 6}}));
+  EXPECT_EQ(QVRulerFunction::GetDoubleLinePoint(ccw, 2, 1), (std::vector<UCPointD>{{2, 2}, {2, 6}, {8, 6}, {8, 2}}));
+  EXPECT_EQ(QVRulerFunction::GetDoubleLinePoint({{0, 0}, {10, 0}}, 3, 0), (std::vector<UCPointD>{{0, 3}, {10, 3}}));
+
+  Page p;
+  QVFrameFolderLayer *f = p.AddFolder();
+  std::vector<UCPointD> outline;
+  for (const UCPoint &q : std::vector<UCPoint>{{10, 10}, {50, 10}, {50, 40}, {10, 40}})
+    outline.emplace_back(q.x * kUnit, q.y * kUnit);
+  f->AddRulerObject2(new QVRulerPanel(outline, 1, 2 * kUnit, 1, 8 * kUnit));
+  f->RefreshRulerImage();
+  auto line = [&](int x, int y) { return Pixel(f->GetFrameImage(), x, y) != 0; };
+  EXPECT_TRUE(line(30, 10)) << "outer line";
+  EXPECT_TRUE(line(30, 18)) << "inner line, 8 pixels in";
+  EXPECT_FALSE(line(30, 14)) << "between the lines";
+  EXPECT_FALSE(line(30, 25)) << "inside";
 }
 
 }  // namespace

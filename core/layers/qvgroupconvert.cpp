@@ -5,6 +5,8 @@
 
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/memory/uchandle.h"
+#include "core/documents/qvpageinfo.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvgrouplayer.h"
 #include "core/layers/qvunknownlayer.h"
@@ -29,7 +31,39 @@ void QVGroupLayer::ConvertV4(uint32_t kind, QVLayerPtrArray &out) {
   folder->SetVisibility(IsVisibility());
   out.Add(made.get());
   made.release();
-  const int v = folder->GetPaletteIndent() + 1;
+  int v = folder->GetPaletteIndent();
+  const QVPageInfo *pi = GetPageInfo();
+  const UCRect pageRect = pi ? folder->PageToLayer(UCRect(0, 0, pi->GetWidthAsPixel(), pi->GetHeightAsPixel())) : UCRect();
+  if (m_attribute & 2) {
+    folder->SetExtraDataType(folder->GetExtraDataType() | QVFolderLayer::EXTRA_3DLT);
+    UCHandle block;
+    if (m_info3DLT.data && m_info3DLT.dataSize) {
+      block.Alloc(m_info3DLT.dataSize);
+      block.Copy(m_info3DLT.data, m_info3DLT.dataSize);
+    }
+    QV3DLTLayerInfo &info = folder->Get3DLTLayerInfo();
+    info.SetHandle(block);
+    info.OffsetOffset(UCPoint(m_info3DLT.offsetX, m_info3DLT.offsetY));
+    folder->Set3DLTFrameRect(pageRect);
+    if (pi) folder->Set3DLTBaseSize(pi->GetWidth(), pi->GetHeight());
+    for (QVLayer *member : {folder->Create3DPreviewLayer(0), static_cast<QVLayer *>(folder->Create3DLTRenderingLayer(0))})
+      if (member) out.Add(member);
+    folder->SetUsePreview(0);
+    v += 2;
+  } else {
+    v += 1;
+    if (m_attribute & 1) {
+      folder->SetExtraDataType(folder->GetExtraDataType() | QVFolderLayer::EXTRA_2DLT);
+      folder->SetFrameArea(pageRect);
+      _IMPORT2DLTINFO &info = folder->Get2DLTLayerInfo().Info();
+      QV2DLTLayerInfo::CopyMembers(info, m_info2DLT.info, 1);
+      info.BackwardCompati = 0;
+      info.Call3DLT = 0;
+      info.PosterizedLine = 0;
+      info.PosterizedLineCnt = 2;
+      for (int i = 0; i < 8; ++i) folder->SetFilterData(i, m_filterEnabled[i], m_filterData[i]);
+    }
+  }
 
   const int first = out.GetSize();
   auto rulerInMask = [this](QVLayer *layer) {

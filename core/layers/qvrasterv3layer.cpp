@@ -11,6 +11,7 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvprintsettings.h"
 #include "core/documents/qvwritesettings.h"
+#include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlocklayersettings.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/render/qvdisplaykernels.h"
@@ -84,7 +85,28 @@ void QVRasterV3Layer::WithTraceType(uint32_t type, F &&draw) {
   m_monoTraceType = saved;
 }
 
+QVLayer *QVRasterV3Layer::GetParentFrameLayer() const {
+  if (!GetAliasID().IsCreatedID()) return nullptr;
+  auto *frame = dynamic_cast<QVFrameFolderLayer *>(IsFrameChild());
+  if (!frame || frame->IsSeparateFrame() != 1 || frame->IsInvisibleFrame() || frame->GetFrameLayerID() != GetAliasID())
+    return nullptr;
+  return frame;
+}
+
+int QVRasterV3Layer::AttachFrameFolder() {
+  auto *frame = dynamic_cast<QVFrameFolderLayer *>(IsFrameChild());
+  if (!frame || frame->IsSeparateFrame() != 1 || frame->IsInvisibleFrame()) return 0;
+  SetDrawable(0);
+  CreateAliasID();
+  frame->GetFrameLayerID() = GetAliasID();
+  return 1;
+}
+
 void QVRasterV3Layer::Render(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info) {
+  if (auto *frame = static_cast<QVFrameFolderLayer *>(GetParentFrameLayer())) {
+    if (IsEssentialVisibility() == 1) frame->FrameRenderMain(target, view, info, 1, this);
+    return;
+  }
   if (GetBitCount() != 8) {
     WithTraceType(QVTRACE_GRAY, [&] { QVBitmapLayer::Render(target, view, info); });
     return;
@@ -119,20 +141,43 @@ void QVRasterV3Layer::Render(UCVOffscreen *target, QVPageView *view, const _REND
 }
 
 void QVRasterV3Layer::Render8Bit(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info) {
+  UCVOffscreen *image = GetOffscreenImage();
+  UCVOffscreen *low = GetLowOffscreen().GetCount() > 0 ? GetLowOffscreen().GetLowOffscrImage(0) : nullptr;
   if (m_monoTraceType != QVTRACE_TONE) {
     QVBitmapLayer::Render(target, view, info);
-    return;
-  }
-  UCVOffscreen *image = GetOffscreenImage();
-  const int savedThreshold = image ? image->GetMonoTransThreshold() : 0;
-  if (image) image->SetMonoTransThreshold(0);
-  try {
-    QVToneLayer::Render(target, view, info);
-  } catch (...) {
+  } else if (!image || image->IsLoadImage() || !low || IsVisibleMaskArea() ||
+             (!view && !(info.renderFlags & QVRENDER_NO_PAGE_VIEW)) ||
+             GetScaleType(target->GetResolution(), low->GetResolution()) > 0) {
+    const int savedThreshold = image ? image->GetMonoTransThreshold() : 0;
+    if (image) image->SetMonoTransThreshold(0);
+    try {
+      QVToneLayer::Render(target, view, info);
+    } catch (...) {
+      if (image) image->SetMonoTransThreshold(savedThreshold);
+      throw;
+    }
     if (image) image->SetMonoTransThreshold(savedThreshold);
-    throw;
+  } else {
+    // The reduced images stand for the tone without loading and screening the full image.
+    WithTraceType(QVTRACE_GRAY, [&] {
+      if (GetToneColor() == 0xFFFFFF && !IsColorize()) {
+        QVLockLayerSettings saved(this, 0, 0, 0);
+        Colorize(1);
+        SetMainColor(0xFFFFFFFF);
+        QVBitmapLayer::Render(target, view, info);
+      } else {
+        QVBitmapLayer::Render(target, view, info);
+      }
+    });
   }
-  if (image) image->SetMonoTransThreshold(savedThreshold);
+  if (info.renderFlags == 0 && IsVisibleMaskArea() && GetMaskTransparency() > 0) {
+    QVLockLayerSettings saved(this, 0, 0, 0);
+    SetMainColor(GetMaskColor());
+    SetTransparency(GetMaskTransparency());
+    Colorize(1);
+    WithTraceType(GetBitCount() == 8 ? QVTRACE_GRAY : m_monoTraceType,
+                  [&] { QVBitmapLayer::Render(target, view, info); });
+  }
 }
 
 void QVRasterV3Layer::ReadSelf(UCArchive &ar) {

@@ -7,6 +7,7 @@
 
 #include "core/layers/qvtonelayer.h"
 
+class QVFrameFolderLayer;
 class UCLookUpTable;
 
 inline constexpr uint32_t QVTRACE_GRAY = 0;
@@ -48,6 +49,12 @@ class QVRasterV3Layer : public QVToneLayer {
   // The 0x200 form: a tone layer for a gray tone, else a raster layer whose depth and pixels follow the
   // trace type; null for bit counts the older reader has no form for.
   QVLayer *ConvertV2Layer() override;
+
+  // The frame folder whose separated panel lines this layer stands for, or null.
+  QVLayer *GetParentFrameLayer() const;
+  // Makes this layer the separated frame layer of the frame folder it is in; 0 when that folder does not
+  // separate its frame or hides its panels.
+  int AttachFrameFolder();
 
   // 256 entries: 0 to threshold transparent, the rest opaque.
   static void MakeThresholdTable(UCLookUpTable &table, int threshold);

@@ -6,11 +6,14 @@
 #include "common/color/uclookuptable.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvarchivetest.h"
+#include "core/documents/testsupport/qvfakepageview.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "common/fileop/testsupport/uctempfolder.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/documents/qvwritesettings.h"
+#include "core/layers/qvframefolderlayer.h"
+#include "core/layers/qvlayerarray.h"
 #include "core/layers/qvrasterv3layer.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/testsupport/qvtestimage.h"
@@ -28,6 +31,7 @@ std::unique_ptr<QVRasterV3Layer> NewV3(int bits, uint32_t printability = 1, int 
 // Reaches the protected pixel conversions.
 struct Probe : QVRasterV3Layer {
   using QVRasterV3Layer::ApplyLookUpTable;
+  using QVRasterV3Layer::CreateMipmap;
   using QVRasterV3Layer::ErrorDiffusion;
 };
 
@@ -314,6 +318,107 @@ TEST(QVRasterV3Layer, AFailedDownConversionFailsTheSave) {
   qvRegisterLayerClass(QVKIND_RASTER_V3, real);
   EXPECT_EQ(saved, 0);
   EXPECT_EQ(UCTempFolder::ReadBytes(folder / "page.qpg"), before);
+}
+
+TEST(QVRasterV3Layer, GrayTonesShowFromReducedImagesWhileTheImageIsNotLoaded) {
+  QVTestMain main;
+  QVPageDocument page;
+  page.GetPageInfo()->SetBaseResolution(600);
+  const double low = page.GetPageInfo()->GetLowestResolution();
+  ASSERT_LT(low, 600);
+  QVFakePageView view(&page);
+  struct Case {
+    const char *what;
+    int loaded;
+    QVPageView *view;
+    uint32_t flags;
+    double targetRes;
+    uint32_t toneColor;
+    int maskArea;
+    int drawn;  // 0: the tone's own drawing, which the screen-tone classes do
+    uint32_t colour;
+  } cases[] = {
+      {"reduced, white tone colour", 0, &view, 0, low, 0xFFFFFF, 0, 1, 0xFFFFFF},
+      {"reduced, other tone colour", 0, &view, 0, low, 0x123456, 0, 1, 0x000000},
+      {"no view, drawn for a page", 0, nullptr, QVRENDER_NO_PAGE_VIEW, low, 0, 0, 1, 0x000000},
+      {"loaded image", 1, &view, 0, low, 0, 0, 0, 0},
+      {"no view", 0, nullptr, 0, low, 0, 0, 0, 0},
+      {"finer target", 0, &view, 0, 600, 0, 0, 0, 0},
+      {"mask area drawn once more", 0, &view, 0, low, 0, 1, 1, 0x0000FF},
+      {"no mask pass with flags", 0, nullptr, QVRENDER_NO_PAGE_VIEW, low, 0, 1, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Probe layer;
+    layer.SetPageDocument(&page);
+    layer.Create(64, 64, 8, 600, "v3");
+    Fill8(layer.GetOffscreenImage(), UCRect(0, 0, 64, 64), 255);
+    // The reduced images as a plain gray layer makes them.
+    layer.SetMonoTraceType(0, -1);
+    layer.CreateMipmap();
+    layer.SetMonoTraceType(3, -1);
+    ASSERT_EQ(layer.GetLowOffscreen().GetCount(), 1);
+    layer.GetOffscreenImage()->SetLoadImage(c.loaded);
+    layer.SetToneColor(c.toneColor);
+    layer.SetVisibleMaskArea(c.maskArea);
+    layer.SetMaskColor(0x0000FF);
+    layer.SetMaskTransparency(256);
+    const uint32_t mainColor = layer.GetMainColor();
+    const int size = static_cast<int>(64 * c.targetRes / 600);
+    QVTestImage target = qvTestImage(32, size, size, c.targetRes);
+    _RENDERLAYERINFO info;
+    info.targetRect = UCRect(0, 0, size, size);
+    info.renderFlags = c.flags;
+    layer.Render(target.get(), c.view, info);
+    const uint32_t px = qvTestPixel(target.get(), size / 2, size / 2);
+    if (!c.drawn) {
+      EXPECT_EQ(px >> 24, 0u);
+    } else {
+      EXPECT_NE(px >> 24, 0u);
+      EXPECT_EQ(px & 0xFFFFFF, c.colour);
+    }
+    EXPECT_EQ(layer.GetMonoTraceType(), 3u);
+    EXPECT_EQ(layer.IsColorize(), 0);
+    EXPECT_EQ(layer.GetMainColor(), mainColor);
+    layer.GetOffscreenImage()->SetLoadImage(1);
+  }
+}
+
+}  // namespace
+namespace {
+
+TEST(QVRasterV3Layer, StandsInForTheSeparatedFrameOfItsFolder) {
+  QVTestMain main;
+  QVPageDocument page;
+  page.GetPageInfo()->SetBaseResolution(600);
+  page.GetPageInfo()->SetPageSize(UCLength(64, 0, 600), UCLength(48, 0, 600));
+  auto add = [&](uint32_t kind, int bits, const char *name, int indent) {
+    QVLayer *layer = page.CreateNewLayer(0, 0, bits, 600, name, kind, 1);
+    layer->SetPaletteIndent(indent);
+    page.GetLayerArray()->SimpleInsert(layer, -1);
+    return layer;
+  };
+  auto *lines = static_cast<QVRasterV3Layer *>(add(QVKIND_RASTER_V3, 32, "lines", 1));
+  auto *frame = static_cast<QVFrameFolderLayer *>(add(QVKIND_FRAME_FOLDER, 8, "frame", 0));
+  frame->AddRulerObject2(new QVRulerPanel({{160, 160}, {480, 160}, {480, 320}, {160, 320}}, 1, 32));
+  frame->RefreshRulerImage();
+  EXPECT_EQ(lines->AttachFrameFolder(), 0) << "the folder does not separate its frame";
+  EXPECT_FALSE(lines->GetParentFrameLayer());
+  frame->SetSeparateFrame(1);
+  ASSERT_EQ(lines->AttachFrameFolder(), 1);
+  EXPECT_FALSE(lines->IsDrawable());
+  EXPECT_TRUE(frame->GetFrameLayerID() == lines->GetAliasID());
+  EXPECT_EQ(lines->GetParentFrameLayer(), frame);
+  // The layer draws the folder's panel lines in place of its own empty image.
+  QVTestImage target = qvTestImage(32, 64, 48, 600);
+  _RENDERLAYERINFO info;
+  info.targetRect = UCRect(0, 0, 64, 48);
+  lines->Render(target.get(), nullptr, info);
+  EXPECT_NE(qvTestPixel(target.get(), 20, 10) >> 24, 0u);
+  EXPECT_EQ(qvTestPixel(target.get(), 20, 15) >> 24, 0u);
+  frame->SetInvisibleFrame(1);
+  EXPECT_FALSE(lines->GetParentFrameLayer());
+  EXPECT_EQ(lines->AttachFrameFolder(), 0);
 }
 
 }  // namespace

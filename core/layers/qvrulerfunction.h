@@ -1,6 +1,8 @@
 // The panel outlines a frame folder keeps: closed or open polylines with a line width, drawn into a
-// 2-bit frame image. The panel-frame classes replace it; until then the ruler section is kept as read,
-// panels made in memory are drawn as plain outlines, and no base panel is made.
+// 2-bit frame image. The panel-frame classes replace it; until then a ruler section of another form is
+// kept as read, and panels are drawn as plain outlines. Panels made or changed here are written in a
+// form of their own (tag 'QVPN', count, then per panel int32 closed, int32 doubleLine, double width,
+// double ditch, int32 vertex count and the vertices as double pairs), which reads back as panels.
 #pragma once
 
 #include <vector>
@@ -9,6 +11,9 @@
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvstoredsection.h"
 
+class QVBitmap;
+class QVPageDocument;
+class QVPageView;
 class UCArchive;
 class UCVOffscreen;
 
@@ -64,16 +69,41 @@ class QVRulerFunction {
   void SetRulerOption(int i, int v) { m_options[i] = v; }
   // The outline as a polyline of the width (pixels) in 0xFF000000.
   static void DrawSingleLine(const std::vector<UCPoint> &points, int closed, UCVOffscreen *image, double width);
+  // The inner line of a double-line panel: each side moved by the gap toward the inside of a closed
+  // outline (to the left of an open one), corners where the moved sides meet.
+  static std::vector<UCPointD> GetDoubleLinePoint(const std::vector<UCPointD> &points, double gap, int closed);
 
-  void ReadRulerSection(UCArchive &ar) { m_stored.Read(ar); }
-  void WriteRulerSection(UCArchive &ar) const { m_stored.Write(ar); }
+  // The ruler database: its resolution, 0 until one is made.
+  int HaveRulerDatabase() const { return m_rulerResolution > 0; }
+  double GetRulerResolution() const { return m_rulerResolution; }
+  void SetRulerResolution(double resolution) { m_rulerResolution = resolution; }
+  void CreateRulerObject(double resolution) { m_rulerResolution = resolution; }
+  // A closed rectangle over the page's inner frame: index 0 the whole page (both halves of a spread),
+  // 1 its left and 2 its right page. The whole page when it has no inner frame.
+  void CreateBaseFrame(QVPageDocument *page, int index);
+  // Overlay colours: the panel lines, a sub colour, and two for highlights.
+  void SetDrawColor(int i, uint32_t colour) { m_drawColors[i] = colour; }
+  uint32_t GetDrawColor(int i) const { return m_drawColors[i]; }
+  // The panel's outline on the display bitmap in the line colour, or the highlight colour when the
+  // flags have bit 0x01; opacity 0..255.
+  void DrawObject(QVPageView *view, QVBitmap *bitmap, QVRulerPanel *panel, int opacity, uint32_t flags) const;
+
+  // A count or vertex count beyond the section raises 0x2001000B and leaves the panels as they were.
+  void ReadRulerSection(UCArchive &ar, double baseResolution);
+  void WriteRulerSection(UCArchive &ar) const;
   void OffsetRuler(const UCPoint &delta, double offsetResolution);
   void DestroyRuler();
+  // Takes the other's database resolution, kept section and panel-form state (not its panels).
+  void CopyRulerState(const QVRulerFunction &src);
 
  protected:
   std::vector<QVRulerPanel *> m_panels;
   UCVOffscreen *m_frameImage = nullptr;
   int m_mode = 0;
   int m_options[3] = {1, 0, 0};
+  double m_rulerResolution = 0;
+  uint32_t m_drawColors[4] = {};
   QVStoredSection m_stored;
+  // The panels are the data: written in the panel form instead of the kept section.
+  int m_ownForm = 0;
 };

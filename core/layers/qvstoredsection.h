@@ -17,6 +17,9 @@ class QVStoredSection {
   // Writes the kept bytes back; a section read in the other byte order cannot be written, since its
   // fields are unknown here (error 50), and a layer never read writes an empty section.
   void Write(UCArchive &ar) const;
+  const std::vector<uint8_t> &GetBytes() const { return m_bytes; }
+  uint32_t GetEndian() const { return m_endian; }
+  void Clear() { m_bytes.clear(); }
 
  private:
   std::vector<uint8_t> m_bytes;

@@ -288,6 +288,30 @@ void QVTemplateLayer::SettingMakeOrgOffscr() {
   }
 }
 
+void QVTemplateLayer::SettingReadImageInfo(_SETDATAINFO &data, _IMPORTIMAGEFILE_INFO &info) const {
+  info.layerKind = 0x503;
+  info.resolution = GetResolution();
+  info.bitCount = GetBitCount();
+  info.draft = 1;
+  info.monoTraceType = 0;
+  info.threshold = 128;
+  info.whiteTrans = 0;
+  data.image = m_orgImage ? m_orgImage->CreateAndCopyAll() : nullptr;
+  data.name = GetName();
+  data.opaqueFill = 0;
+  data.transformOption = 1;
+  data.immediate = 0;
+  if (data.points) {
+    const QVPageInfo *page = GetPageInfo();
+    const double base = page ? page->GetBaseResolution() : GetResolution();
+    for (int i = 0; i < 4; ++i) {
+      data.points[i].x = UCLength(m_corners[i].x, 2).GetAsPixel(base);
+      data.points[i].y = UCLength(m_corners[i].y, 2).GetAsPixel(base);
+    }
+  }
+  data.pointKind = 4;
+}
+
 void QVTemplateLayer::SourceFromLayerImage() {
   UCVOffscreen *image = GetOffscreenImage();
   if (m_orgImage || !image) return;

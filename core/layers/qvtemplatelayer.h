@@ -10,6 +10,7 @@
 #include "common/geometry/ucpoint.h"
 #include "common/path/ucfilepath.h"
 #include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvimportrecords.h"
 #include "core/layers/qvlayerfilterdata.h"
 
 // The link to a picture file: its paths and the size and times it had when linked.
@@ -94,6 +95,9 @@ class QVTemplateLayer : public QVBitmapLayer {
 
   // Makes sure a source image and corners exist for editing the placement again.
   void SettingMakeOrgOffscr();
+  // The placement request (a copy of the source image, which the caller owns, and the corners in page
+  // pixels into the caller's four points) and the settings of a template layer like this one.
+  void SettingReadImageInfo(_SETDATAINFO &data, _IMPORTIMAGEFILE_INFO &info) const;
 
  private:
   void SetCornersFromRect(const UCRect &r, double resolution);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <vector>
 
 #include "common/fileop/testsupport/uctempfolder.h"
 #include "core/documents/testsupport/qvarchivetest.h"
@@ -192,6 +193,35 @@ TEST(QVTemplateLayer, SetOrgImage2OfAnotherSizeCopiesTheCommonPart) {
   EXPECT_EQ(layer.GetFixRatio(), 1);
   ASSERT_TRUE(layer.GetOrgImage());
   EXPECT_EQ(layer.GetOrgImage()->GetHeight(), 30);
+}
+
+TEST(QVTemplateLayer, SettingReadImageInfoFillsThePlacementRecords) {
+  QVTestMain main;
+  QVTemplateLayer layer;
+  layer.Create(20, 20, 8, kRes, "tpl");  // no page: corners go to pixels at the layer's 254 dpi
+  UCVOffscreen *pic = UCVOffscreen::CreateOffscreen(32);
+  pic->Create(ucGetVirtualMemory(), 10, 30, kRes);
+  layer.SetOrgImage2(pic, kRes, 4);
+  const UCPointD mm[4] = {{1.04, 2}, {1, 5.06}, {4, 5}, {4, 2}};
+  layer.SetTransformPoint(mm, 0);
+  _SETDATAINFO data;
+  _IMPORTIMAGEFILE_INFO info;
+  UCPointD points[4];
+  data.points = points;
+  layer.SettingReadImageInfo(data, info);
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> copy(data.image, UCVOffscreen::DeleteOffscreen);
+  ASSERT_TRUE(copy);
+  EXPECT_NE(copy.get(), layer.GetOrgImage());
+  EXPECT_EQ(copy->GetHeight(), 30);
+  EXPECT_STREQ(data.name.GetStr(), "tpl");
+  EXPECT_EQ((std::vector<int>{data.pointKind, data.opaqueFill, data.transformOption, data.immediate}),
+            (std::vector<int>{4, 0, 1, 0}));
+  EXPECT_EQ(points[0], UCPointD(10, 20));
+  EXPECT_EQ(points[1], UCPointD(10, 51));
+  EXPECT_EQ(points[2], UCPointD(40, 50));
+  EXPECT_EQ((std::vector<double>{double(info.layerKind), info.resolution, double(info.bitCount), double(info.draft),
+                                 double(info.monoTraceType), double(info.threshold), double(info.whiteTrans)}),
+            (std::vector<double>{1283, kRes, 8, 1, 0, 128, 0}));
 }
 
 }  // namespace

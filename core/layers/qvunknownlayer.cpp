@@ -43,6 +43,21 @@ void QVUnknownLayer::ReadSelf(UCArchive &) { SetLayerType(QVKIND_UNKNOWN); }
 
 void QVUnknownLayer::WriteSelf(UCArchive &) {}
 
+void QVUnknownLayer::GetOrgLayerTypeName(UCString &out) const {
+  uint32_t id = 1307;
+  switch (m_orgKind) {
+    case QVKIND_VECTOR: id = 1306; break;
+    case QVKIND_GROUP: id = 1304; break;
+    case QVKIND_FRAME_GROUP: id = 1305; break;
+    case QVKIND_TEXT_GROUP: id = 1303; break;
+    case QVKIND_RULER_VANISH_4: id = 1300; break;
+    case QVKIND_RULER_VANISH_8: id = 1301; break;
+    case QVKIND_RULER_VANISH_10: id = 1302; break;
+    default: break;
+  }
+  qvLoadCoreText(out, id);
+}
+
 int QVUnknownLayer::IsConvertableKind(uint32_t kind) {
   switch (kind) {
     case 0x201:

@@ -29,6 +29,8 @@ class QVUnknownLayer : public QVLayer {
   }
   int IsConvertable() const { return IsConvertableKind(m_orgKind); }
   static int IsConvertableKind(uint32_t kind);
+  // The user-visible name of the kind it stands for.
+  void GetOrgLayerTypeName(UCString &out) const;
   uint32_t GetLayerCategory() const override;
 
   void Render(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info) override;

@@ -31,16 +31,27 @@ TEST(QVUnknownLayer, NewPlaceholderAndCategories) {
     uint32_t kind;
     int convertible;
     uint32_t category;
+    const char *name;
   };
   const Case cases[] = {
-      {0x201, 1, 1},       {0x1001, 1, 1},          {0x2001, 1, 1},          {0x4001, 1, 1},
-      {0x4000001, 1, QVKIND_RULER}, {0x8000001, 1, QVKIND_RULER}, {0x10000001, 1, QVKIND_RULER}, {0x81, 0, 1},
+      {0x201, 1, 1, "Older Vector Layer"},
+      {0x1001, 1, 1, "Older Group"},
+      {0x2001, 1, 1, "Older Frame Group"},
+      {0x4001, 1, 1, "Older Text Group"},
+      {0x4000001, 1, QVKIND_RULER, "Older Perspective Ruler Layer"},
+      {0x8000001, 1, QVKIND_RULER, "Older Concentric Ruler Layer"},
+      {0x10000001, 1, QVKIND_RULER, "Older Parallel Ruler Layer"},
+      {0x81, 0, 1, "Unknown Layer"},
   };
+  QVTestMain main;
   for (const Case &c : cases) {
     layer.SetOrgLayerType(c.kind);
     EXPECT_EQ(layer.IsConvertable(), c.convertible) << c.kind;
     EXPECT_EQ(layer.GetLayerCategory(), c.category) << c.kind;
     EXPECT_FALSE(layer.ReadOrgLayer()) << c.kind;  // no file
+    UCString name;
+    layer.GetOrgLayerTypeName(name);
+    EXPECT_STREQ(name.GetStr(), c.name) << c.kind;
   }
 }
 

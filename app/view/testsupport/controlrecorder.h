@@ -22,19 +22,21 @@ class RecordingControl : public CRulerManipulator {
   int releaseAnswer = 0;
   int takesKey = 0;
   int active = 0;
-  int cursorId = 0;
+  CResourceID cursorId;
+  int layouts = 0;
 
   int IsEnabledForView(CPageView *) override { return enabled; }
   int TestPress(int x, int y, CPageView *) override { return Note("press", x, y, takesPress); }
   int TestSecondPress(int x, int y, CPageView *) override { return Note("second", x, y, takesPress); }
   int TestMove(int x, int y, int, CResourceID &cursor, CPageView *) override {
-    if (cursorId) cursor = CResourceID(cursorId, 0);
+    if (cursorId.IsValid()) cursor = cursorId;
     return Note("hover", x, y, takesHover);
   }
   int CapturedMove(int x, int y, CPageView *) override { return Note("captured", x, y, takesCapturedMove); }
   int Release(int x, int y, CPageView *) override { return Note("release", x, y, releaseAnswer); }
   int TestKey(int key, int, CPageView *) override { return Note("key", key, 0, takesKey); }
   int IsActive(CPageView *) override { return active; }
+  void Layout(CPageView *) override { ++layouts; }
   void BitmapRender(QVBitmap *, CPageView *, const UCRect &) override { m_log->calls.push_back(m_name + " render"); }
   void BitmapBlendRender(QVBitmap &, CPageView *, const UCRect &, const QVBitmap &) override {
     m_log->calls.push_back(m_name + " blend");

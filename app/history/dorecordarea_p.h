@@ -2,15 +2,16 @@
 #pragma once
 
 #include "app/history/domanager.h"
-#include "app/history/doowner.h"
+#include "app/history/doowner_p.h"
 
 // The record of an edit inside rect, named by stringId (0: unnamed); null when it recorded nothing.
+// Checked, an error while recording passes on instead of answering null.
 template <class Record, class Layer>
-Record *DoMakeAreaRecord(CPageDocHandler *owner, Layer *layer, const UCRect &rect, int stringId) {
+Record *DoMakeAreaRecord(CPageDocHandler *owner, Layer *layer, const UCRect &rect, int stringId, bool checked = false) {
   auto *record = new Record(owner, layer);
   try {
     if (stringId) record->SetNameById(stringId);
-    if (record->RecordArea(rect)) return record;
+    if (checked ? record->RecordAreaChecked(rect) : record->RecordArea(rect)) return record;
   } catch (...) {
     delete record;
     throw;
