@@ -371,6 +371,8 @@ class CPageView : public CBaseWindow, public QVPageView {
   void BlitBitmapPart(UCGdi *gdi, int x, int y, int w, int h, QVBitmap *bitmap, int sx, int sy, int sw, int sh);
   // Whether blocks are filtered when scaled: asked, or the quality preference, within the scale limit.
   int IsSmoothing(int asked) const;
+  // Whether the screen image is shown in grey for an output that is not in colour.
+  int IsGreyMode() const;
   // The two colours of the transparent-area pattern.
   void GetTransmitColors(uint32_t &colour1, uint32_t &colour2) const;
   CGdiDrawMng *GetGdiDrawMng() const { return gdiDrawMng; }

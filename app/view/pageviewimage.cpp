@@ -79,16 +79,16 @@ int ReadEdge(UCVOffscreen *cache, int x, int y, int across, uint32_t *out, int m
   return n;
 }
 
+// Two channels of a pixel in the two 32-bit lanes of a word, so that one multiply weighs both.
+inline uint64_t Lanes(uint32_t p, int shift) { return ((p >> shift) & 0xFF) | uint64_t{(p >> (shift + 16)) & 0xFF} << 32; }
+
 uint32_t Weigh(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy) {
-  const uint32_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
-  uint32_t out = 0;
-  for (int s = 0; s < 32; s += 8) {
-    const uint32_t c = (((p00 >> s) & 0xFF) * w00 + ((p10 >> s) & 0xFF) * w10 + ((p01 >> s) & 0xFF) * w01 +
-                        ((p11 >> s) & 0xFF) * w11) >>
-                       16;
-    out |= std::min(c, 255u) << s;
-  }
-  return out;
+  const uint64_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
+  // The weights sum to 65536, so a lane holds at most 255 * 65536 and never carries into the next.
+  const uint64_t rb = Lanes(p00, 0) * w00 + Lanes(p10, 0) * w10 + Lanes(p01, 0) * w01 + Lanes(p11, 0) * w11;
+  const uint64_t ga = Lanes(p00, 8) * w00 + Lanes(p10, 8) * w10 + Lanes(p01, 8) * w01 + Lanes(p11, 8) * w11;
+  return static_cast<uint32_t>((rb >> 16) & 0xFF) | static_cast<uint32_t>((ga >> 16) & 0xFF) << 8 |
+         static_cast<uint32_t>((rb >> 48) & 0xFF) << 16 | static_cast<uint32_t>((ga >> 48) & 0xFF) << 24;
 }
 
 // The cache rectangle's pixels as the destination pixels' 16.16 positions select them, one destination
@@ -406,16 +406,18 @@ int CPageView::TransferBlockScaled(QVBitmap &dst, UCVOffscreen *cache, const UCR
 
 // ---- composition and blits
 
+int CPageView::IsGreyMode() const {
+  if (!(toolDisplayFlags & 0x100)) return 0;
+  const QVMain *main = QVMain::GetMain();
+  const QVOutputDetails *details = nullptr;
+  if (main && (toolDisplayFlags & 1) && main->m_printSettings) details = &main->m_printSettings->m_details;
+  else if (main && !(toolDisplayFlags & 1) && main->m_writeSettings) details = &main->m_writeSettings->m_details;
+  return details && details->m_colorMode != 2;
+}
+
 void CPageView::ComposeOverlay(QVBitmap &dst, const UCRect &area) {
   if (!baseImage || !baseImage->GetBaseAddress() || !dst.GetBaseAddress() || dst.GetBitCount() != 32) return;
-  int grey = 0;
-  if (toolDisplayFlags & 0x100) {
-    const QVMain *main = QVMain::GetMain();
-    const QVOutputDetails *details = nullptr;
-    if (main && (toolDisplayFlags & 1) && main->m_printSettings) details = &main->m_printSettings->m_details;
-    else if (main && !(toolDisplayFlags & 1) && main->m_writeSettings) details = &main->m_writeSettings->m_details;
-    grey = details && details->m_colorMode != 2;
-  }
+  const int grey = IsGreyMode();
   const QVBitmap *overlay = overlayImage && overlayImage->GetBaseAddress() ? overlayImage : nullptr;
   if (overlay && (overlay->GetWidth() != baseImage->GetWidth() || overlay->GetHeight() != baseImage->GetHeight()))
     return;

@@ -397,13 +397,20 @@ void CPageView::PresentRect(const UCRect *windowRect, UCGdi *gdi) {
   const UCRect area = windowRect ? UCRect(*windowRect)
                                  : UCRect(v.left, v.top, v.left + baseImage->GetWidth(), v.top + baseImage->GetHeight());
   if (area.IsRectEmpty()) return;
+  CPageViewGdi g(m_hWnd, gdi);
+  const bool inside =
+      area.left >= 0 && area.top >= 0 && area.right <= baseImage->GetWidth() && area.bottom <= baseImage->GetHeight();
+  // With nothing to lay over it and no grey, the composition would be a copy of the base image.
+  if (inside && !(overlayImage && overlayImage->GetBaseAddress()) && !IsGreyMode()) {
+    BlitBitmapPart(g.Get(), area.left, area.top, area.Width(), area.Height(), baseImage, area.left, area.top,
+                   area.Width(), area.Height());
+    return;
+  }
   QVBitmap image;
   image.Create(area.Width(), area.Height(), baseImage->GetBitCount());
   // Parts outside the base image show the desk rather than whatever the memory held.
-  if (area.left < 0 || area.top < 0 || area.right > baseImage->GetWidth() || area.bottom > baseImage->GetHeight())
-    image.RectFill(UCRect(0, 0, area.Width(), area.Height()), 0xFF000000u | PAGEVIEW_DESK_COLOR, 0);
+  if (!inside) image.RectFill(UCRect(0, 0, area.Width(), area.Height()), 0xFF000000u | PAGEVIEW_DESK_COLOR, 0);
   ComposeOverlay(image, area);
-  CPageViewGdi g(m_hWnd, gdi);
   BlitBitmap(g.Get(), area.left, area.top, area.Width(), area.Height(), &image);
 }
 
