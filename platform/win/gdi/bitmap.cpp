@@ -107,11 +107,18 @@ bool blit(DC *dst, int x, int y, int w, int h, const Source *src, DWORD rop) {
   QRect area(x, y, w, h);
   for (const QRect &c : t.clip) {
     QRect r = c & area;
+    // An unscaled, unflipped copy: every destination pixel takes the source pixel at its own offset.
+    const bool straight = src && rop == SRCCOPY && !src->mono && !toMono && !flipX && src->w == w && src->h == h;
     for (int py = r.top(); py <= r.bottom(); ++py) {
       int j = py - y;
       if (flipY) j = h - 1 - j;
       int sy = src ? static_cast<int>((static_cast<int64_t>(2 * j + 1) * src->h) / (2 * h)) : 0;
       uint32_t *row = t.at(0, py);
+      if (straight) {
+        const uint32_t *line = &src->px[static_cast<size_t>(sy) * src->w];
+        for (int px = r.left(); px <= r.right(); ++px) row[px] = line[px - x] | alpha;
+        continue;
+      }
       for (int px = r.left(); px <= r.right(); ++px) {
         int i = px - x;
         if (flipX) i = w - 1 - i;
@@ -472,11 +479,17 @@ int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, i
   s.h = sh;
   s.px.assign(static_cast<size_t>(sw) * sh, 0);
   // The source rectangle counts rows from the bottom of a bottom-up DIB.
+  const int first = std::max(0, -sx), last = std::min(sw, in.width - sx);
   for (int j = 0; j < sh; ++j) {
     int row = in.topDown ? sy + j : in.height - sy - sh + j;
     if (row < 0 || row >= in.height) continue;
-    for (int i = 0; i < sw; ++i)
-      if (sx + i >= 0 && sx + i < in.width) s.px[static_cast<size_t>(j) * sw + i] = readPixel(in, sx + i, row);
+    uint32_t *out = &s.px[static_cast<size_t>(j) * sw];
+    if (in.bpp == 32) {
+      const uint32_t *from = reinterpret_cast<const uint32_t *>(in.row(row)) + sx;
+      for (int i = first; i < last; ++i) out[i] = from[i] & 0xFFFFFF;
+      continue;
+    }
+    for (int i = first; i < last; ++i) out[i] = readPixel(in, sx + i, row);
   }
   blit(dc, x, y, w, h, &s, rop);
   return sh;
