@@ -478,4 +478,28 @@ class CPageView : public CBaseWindow, public QVPageView {
   QVBitmap *selectionMask = nullptr;
   QVBitmap *baseImage = nullptr;
   QVBitmap *overlayImage = nullptr;
+
+  // ---- overlay and selection outline
+ public:
+  // 0 when nothing of the selection can be shown; changed receives the window rectangle drawn.
+  int DrawSelectionOutline(UCRect *changed);
+  int DrawSelectionOutlineTransformed(UCRect *changed);
+  // mapping: the view's geometry words from scale on (divisor, origin, four coefficients, offset).
+  int BuildSelectionMaskTransformed(QVBitmap *mask, UCVOffscreen *image, const int32_t *mapping,
+                                    const UCRect &area);
+  // One step of the outline's animation; gdi null: the window's own.
+  int AnimateSelection(UCGdi *gdi);
+  void DrawFeedbackSegment(UCPoint from, UCPoint to, int eraseOnly);
+  void UpdateSelectionTimer();
+  void SetSelectionMaskValid(int valid) { selectionMaskValid = valid; }
+  int IsSelectionMaskValid() const { return selectionMaskValid; }
+  QVBitmap *GetSelectionMask() const { return selectionMask; }
+  int GetSelectionPhase() const { return selectionPhase; }
+  void SetHideSelectArea(int hide) { hideSelectArea = hide; }
+  void SetShowSelectArea(int show) { showSelectArea = show; }
+
+ private:
+  // The geometry words BuildSelectionMaskTransformed takes.
+  void GetSelectionMapping(int32_t *mapping) const;
+  void DrawOutlineIfShown();
 };
