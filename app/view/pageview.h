@@ -497,6 +497,8 @@ class CPageView : public CBaseWindow, public QVPageView {
   int GetSelectionPhase() const { return selectionPhase; }
   void SetHideSelectArea(int hide) { hideSelectArea = hide; }
   void SetShowSelectArea(int show) { showSelectArea = show; }
+  // Whether this is the view of the active page window, which alone shows the outline.
+  virtual int IsInActiveWindow();
 
  private:
   // The geometry words BuildSelectionMaskTransformed takes.

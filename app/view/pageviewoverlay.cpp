@@ -83,8 +83,7 @@ void CPageView::RenderOverlay(int all, const UCRect *clearRect) {
   }
   if (!currentDisplayLayers) RebuildCurrentLayerArray();
   if (currentDisplayLayers) {
-    CPageWindow *active = GetActivePageWindow();
-    SetTopView(active && static_cast<CBaseWindow *>(active->GetPageView()) == static_cast<CBaseWindow *>(this));
+    SetTopView(IsInActiveWindow());
     const bool blend = baseImage && baseImage->GetWidth() == overlayImage->GetWidth() &&
                        baseImage->GetHeight() == overlayImage->GetHeight();
     for (int i = currentDisplayLayers->GetCount() - 1; i >= 0; --i) {
@@ -102,6 +101,11 @@ void CPageView::DrawOutlineIfShown() {
   UCRect changed;
   if (isTransformed) DrawSelectionOutlineTransformed(&changed);
   else DrawSelectionOutline(&changed);
+}
+
+int CPageView::IsInActiveWindow() {
+  CPageWindow *active = GetActivePageWindow();
+  return active && static_cast<CBaseWindow *>(active->GetPageView()) == static_cast<CBaseWindow *>(this);
 }
 
 void CPageView::DrawFeedbackSegment(UCPoint from, UCPoint to, int eraseOnly) {
