@@ -111,7 +111,7 @@ struct ViewPage {
     handler->SetDocument(page);
     const RECT r{0, 0, 1920, 1080};
     view.Create(nullptr, &r);
-    view.SetDocHandler(handler);
+    view.AttachDocHandler(handler);
     view.SetScaleValue(1024);
     view.RecalcLayout();
     handler->GetSelectArea()->CreateMaskLayers(1);

@@ -4,8 +4,10 @@
 
 #include "app/history/domanager.h"
 #include "app/history/doowner.h"
+#include "app/history/dorecordarea.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvbitmaplayer.h"
@@ -52,6 +54,7 @@ int DoBackupMatchesLayer(CPageDocHandler *owner, QVLayer *layer, const UCRect &r
   const UCRect bounds = image->GetRect();
   UCRect r;
   if (!r.IntersectRect(&rect, &bounds)) return 1;
+  UCVOffscreenAutoLock lockImage(image, 0), lockBackup(backup, 0);
   for (int y = r.top; y < r.bottom; ++y)
     for (int x = r.left; x < r.right; ++x) {
       image->MoveCursor(x, y);
@@ -139,7 +142,8 @@ void CDoItemBitmapLayer::Apply(UNDO_REPORT &report, _AREASTATE &state) {
   if (layerImage && state.image) {
     layerImage->Copy(target.left, target.top, state.rect.Width(), state.rect.Height(), state.image, state.rect.left,
                      state.rect.top, 1);
-    if (CurrentLayerOf(m_owner) == m_bitmap) DoOwnerBackupLayer(m_owner, m_bitmap, 1);
+    // Only the rectangle changed, so a backup that holds the layer need not be taken whole again.
+    if (CurrentLayerOf(m_owner) == m_bitmap) DoOwnerRefreshBackup(m_owner, m_bitmap, target);
   }
   m_bitmap->SetExtentOff(state.extent);
   UCRect page;
@@ -177,34 +181,11 @@ uint64_t CDoItemBitmapLayer::GetUsedMemory(int flag) {
 }
 
 void CDoItemBitmapLayer::Record(CPageView *view, QVLayer *layer, const UCRect &rect, int stringId) {
-  CPageDocHandler *owner = DoViewOwner(view);
-  CDoManager *history = DoOwnerHistory(owner);
-  auto *record = new CDoItemBitmapLayer(owner, layer);
-  try {
-    record->SetNameById(stringId);
-    if (!history || !record->RecordArea(rect)) {
-      delete record;
-      return;
-    }
-    CDoItem *adding = record;
-    record = nullptr;
-    history->AddItem(adding);
-    layer->PushModify();
-  } catch (...) {
-    delete record;
-    throw;
-  }
+  DoRecordArea<CDoItemBitmapLayer>(view, layer, rect, stringId);
 }
 
 void CDoItemBitmapLayer::RecordInto(CDoItemMulti *group, QVLayer *layer, const UCRect &rect) {
-  if (rect.IsRectEmpty()) return;
-  auto *record = new CDoItemBitmapLayer(group->GetOwner(), layer);
-  if (!record->RecordArea(rect)) {
-    delete record;
-    return;
-  }
-  group->AddChild(record);
-  layer->PushModify();
+  DoRecordAreaInto<CDoItemBitmapLayer>(group, layer, rect);
 }
 
 void CDoItemBitmapLayer::RecordSelection(CPageView *view, QVLayer *layer, int stringId) {

@@ -277,7 +277,7 @@ void CDoItemLayerOrder::Apply(const Values &ids, const Values &indents, const Va
       const int32_t ruler = rulers.GetAt(k);
       if (folder->GetLayerizeRuler() != ruler) {
         folder->SetLayerizeRuler(ruler);
-        if (ruler == 1) folder->FolderOpen(0);
+        if (ruler == 1) folder->FolderClose(0);
       }
     }
   }

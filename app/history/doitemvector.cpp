@@ -4,6 +4,7 @@
 
 #include "app/history/domanager.h"
 #include "app/history/doowner.h"
+#include "app/history/dorecordarea.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvvectorv4layer.h"
@@ -216,35 +217,11 @@ uint64_t CDoItemVector::GetUsedMemory(int flag) {
 }
 
 void CDoItemVector::Record(CPageView *view, QVVectorV4Layer *layer, const UCRect &rect, int stringId) {
-  if (rect.IsRectEmpty()) return;
-  CPageDocHandler *owner = DoViewOwner(view);
-  CDoManager *history = DoOwnerHistory(owner);
-  auto *record = new CDoItemVector(owner, layer);
-  try {
-    record->SetNameById(stringId);
-    if (!history || !record->RecordArea(rect)) {
-      delete record;
-      return;
-    }
-    CDoItem *adding = record;
-    record = nullptr;
-    history->AddItem(adding);
-    layer->PushModify();
-  } catch (...) {
-    delete record;
-    throw;
-  }
+  if (!rect.IsRectEmpty()) DoRecordArea<CDoItemVector>(view, layer, rect, stringId);
 }
 
 void CDoItemVector::RecordInto(CDoItemMulti *group, QVVectorV4Layer *layer, const UCRect &rect) {
-  if (rect.IsRectEmpty()) return;
-  auto *record = new CDoItemVector(group->GetOwner(), layer);
-  if (!record->RecordArea(rect)) {
-    delete record;
-    return;
-  }
-  group->AddChild(record);
-  layer->PushModify();
+  DoRecordAreaInto<CDoItemVector>(group, layer, rect);
 }
 
 int DoVectorBackupMatchesLayer(CPageDocHandler *owner, QVVectorV4Layer *layer, const CDoItemVector &record) {

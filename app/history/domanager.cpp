@@ -196,10 +196,8 @@ void CDoManager::Finish(UNDO_REPORT &report, CPageView *, QVLayer *currentBefore
     }
   }
   const int selected = m_owner ? DoOwnerSelectVectorStrokes(m_owner) : 0;
-  int32_t code = 0;
-  if ((report.flags & (UNDO_PAGE_CONTENT | UNDO_RECT_CONTENT)) || selected) code = 0x20000;
-  const bool whole = (report.flags & UNDO_PAGE_CONTENT) || report.rect.IsRectEmpty();
-  if (report.flags & UNDO_LAYER_DISPLAY) code |= 0x10000;
+  int whole = 0;
+  const int32_t code = UndoReportUpdateCode(report, selected, whole);
   if (code && m_owner) DoOwnerUpdateAllViews(m_owner, code, whole ? nullptr : &report.rect);
   if ((report.flags & UNDO_RESET_VIEWS) && m_owner) DoOwnerResetViews(m_owner);
   if (report.flags & UNDO_LAYER_LIST) DoUpdatePalette(kLayerPalette, 0);
@@ -302,3 +300,19 @@ void CDoManager::OnEvent(int type, intptr_t, void *) {
 }
 
 void CDoManager::UpdateHistoryPalette(int hint) { DoUpdatePalette(kHistoryPalette, hint); }
+
+int32_t UndoReportUpdateCode(const UNDO_REPORT &report, int strokesSelected, int &wholeView) {
+  int32_t code = 0;
+  if ((report.flags & (UNDO_PAGE_CONTENT | UNDO_RECT_CONTENT)) || strokesSelected) code = 0x20000;
+  if (report.flags & UNDO_LAYER_DISPLAY) code |= 0x10000;
+  wholeView = (report.flags & UNDO_PAGE_CONTENT) || report.rect.IsRectEmpty();
+  return code;
+}
+
+int DoHandleHistoryTimer(CDoManager *history, HWND window, unsigned id) {
+  if (id != DOMANAGER_GATHER_TIMER && id != DOMANAGER_TRACKING_TIMER) return 0;
+  KillTimer(window, id);
+  // The stroke-correction manager takes the view over at 16009 once that tool exists.
+  if (id == DOMANAGER_GATHER_TIMER && history) history->FlushDelayed();
+  return 1;
+}

@@ -21,6 +21,15 @@ inline constexpr unsigned DOMANAGER_TRACKING_TIMER = 16009;
 // Reported record memory the history keeps at most (the newest entry always stays).
 inline constexpr uint64_t DOMANAGER_MEMORY_BUDGET = 0x10000000;
 
+class CDoManager;
+
+// The update code the page's views get after a step; wholeView 1 when the code is for the whole view.
+int32_t UndoReportUpdateCode(const UNDO_REPORT &report, int strokesSelected, int &wholeView);
+
+// For the page view's timer handler: the gathering timer kills itself and flushes, the stroke-correction
+// timer kills itself. 1 when the id was one of them.
+int DoHandleHistoryTimer(CDoManager *history, HWND window, unsigned id);
+
 class CDoManager : public CEventHandler {
  public:
   struct _DOITEMENTRY {

@@ -190,3 +190,34 @@ TEST(DoManager, DelayedRefreshesHoldEachPairOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DoManager, TheReportFlagsChooseTheViewsUpdate) {
+  struct Case {
+    uint32_t flags;
+    UCRect rect;
+    int selected;
+    int32_t code;
+    int whole;
+  } cases[] = {
+      {0, {}, 0, 0, 1},
+      {UNDO_LAYER_DISPLAY, {}, 0, 0x10000, 1},
+      {UNDO_RECT_CONTENT, {1, 2, 3, 4}, 0, 0x20000, 0},
+      {UNDO_RECT_CONTENT, {}, 0, 0x20000, 1},  // an empty rectangle means the whole view
+      {UNDO_PAGE_CONTENT | UNDO_RECT_CONTENT, {1, 2, 3, 4}, 0, 0x20000, 1},
+      {UNDO_LAYER_DISPLAY | UNDO_RECT_CONTENT, {1, 2, 3, 4}, 0, 0x30000, 0},
+      {0, {1, 2, 3, 4}, 1, 0x20000, 0},  // strokes the selection picked up again
+      {UNDO_LAYER_LIST | UNDO_LAYER_PROPERTY | UNDO_RESET_VIEWS, {}, 0, 0, 1},
+  };
+  for (const Case &c : cases) {
+    UNDO_REPORT report;
+    report.flags = c.flags;
+    report.rect = c.rect;
+    int whole = -1;
+    EXPECT_EQ(UndoReportUpdateCode(report, c.selected, whole), c.code) << std::hex << c.flags;
+    EXPECT_EQ(whole, c.whole) << std::hex << c.flags;
+  }
+}
+
+}  // namespace

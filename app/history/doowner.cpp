@@ -7,27 +7,76 @@
 #include "app/shell/baseapp.h"
 #include "app/shell/toolmanager.h"
 #include "app/shell/userenvironment.h"
+#include "app/windows/pagedochandler.h"
+#include "app/windows/pagewindow.h"
 #include "app/windows/palettewindow.h"
+#include "app/view/pageeditview.h"
+#include "app/view/pageview.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreencache.h"
+#include "core/layers/qvvectorv4layer.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrulerfunction.h"
 
-QVPageDocument *DoOwnerPage(CPageDocHandler *) { return nullptr; }
+QVPageDocument *DoOwnerPage(CPageDocHandler *owner) { return owner ? owner->GetPageDocument() : nullptr; }
 
 QVLayerArray *DoOwnerLayers(CPageDocHandler *owner) {
   QVPageDocument *page = DoOwnerPage(owner);
   return page ? page->GetLayerArray() : nullptr;
 }
 
-void DoOwnerCommitFloatMove(CPageDocHandler *, CPageView *) {}
-void DoOwnerBackupLayer(CPageDocHandler *, QVLayer *, int) {}
-void DoOwnerAfterStep(CPageDocHandler *) {}
-void DoOwnerUpdateAllViews(CPageDocHandler *, int32_t, const UCRect *) {}
-void DoOwnerUpdateOtherViews(CPageDocHandler *, int32_t) {}
-void DoOwnerRedrawViewsOfLayer(CPageDocHandler *, QVLayer *) {}
-void DoOwnerResetViews(CPageDocHandler *) {}
+void DoOwnerCommitFloatMove(CPageDocHandler *owner, CPageView *view) {
+  if (owner) owner->CommitFloatMove(view);
+}
+
+void DoOwnerBackupLayer(CPageDocHandler *owner, QVLayer *layer, int full) {
+  if (owner) owner->BackupLayer(layer, full);
+}
+
+void DoOwnerAfterStep(CPageDocHandler *owner) {
+  if (!owner) return;
+  // A current layer inside a closed folder cannot be edited; its outermost closed folder becomes current.
+  if (QVPageDocument *page = owner->GetPageDocument()) {
+    QVLayerArray *layers = page->GetLayerArray();
+    if (QVLayer *current = layers->GetCurrentLayer()) {
+      QVLayerPtrArray folders;
+      layers->GetUpperIndentLayer(current, folders);
+      QVLayer *shown = nullptr;
+      for (int i = 0; i < folders.GetSize(); ++i)
+        if (folders[i]->IsFolderLayer() && !folders[i]->IsOpen()) shown = folders[i];
+      if (shown && owner->GetEditMode() == 0) {
+        layers->SetCurrentLayer(shown, 0, 0);
+        owner->BackupLayer(shown, 1);
+      }
+    }
+  }
+  owner->UpdateOtherViews(nullptr, 0);
+}
+
+void DoOwnerUpdateAllViews(CPageDocHandler *owner, int32_t code, const UCRect *area) {
+  if (owner) owner->UpdateAllViews(0, code, const_cast<UCRect *>(area));
+}
+
+void DoOwnerUpdateOtherViews(CPageDocHandler *owner, int32_t code) {
+  if (owner) owner->UpdateOtherViews(nullptr, code);
+}
+
+void DoOwnerRedrawViewsOfLayer(CPageDocHandler *owner, QVLayer *layer) {
+  if (owner) owner->RedrawViewsOfLayer(layer, 0);
+}
+
+void DoOwnerResetViews(CPageDocHandler *owner) {
+  if (!owner) return;
+  owner->SetViewsSelectionState(0);
+  owner->UpdateViewsSelectionTimer();
+  for (CPageWindow *w = GetActivePageWindow(); w; w = GetNextPageWindow(w))
+    if (w->GetPageDocHandler() == owner && w->GetPageView()) w->GetPageView()->Update(0x30000, nullptr);
+}
+
+// Vector strokes are re-selected by the selection once it knows them.
 int DoOwnerSelectVectorStrokes(CPageDocHandler *) { return 0; }
 
 int32_t DoPrefUndoCount() {
@@ -84,18 +133,52 @@ int DoRefreshRulerImage(QVLayer *layer) {
 
 // ---- until the page document handler and the page view arrive
 
-CDoManager *DoOwnerHistory(CPageDocHandler *) { return nullptr; }
-UCVOffscreen *DoOwnerBackupImage(CPageDocHandler *) { return nullptr; }
-QVLayer *DoOwnerBackupLayerOf(CPageDocHandler *) { return nullptr; }
-void DoOwnerBackupUpdate(CPageDocHandler *, QVLayer *, const UCRect &) {}
-QVVectorV4Layer *DoOwnerBackupVector(CPageDocHandler *) { return nullptr; }
+CDoManager *DoOwnerHistory(CPageDocHandler *owner) { return owner ? owner->GetDoManager() : nullptr; }
+
+UCVOffscreen *DoOwnerBackupImage(CPageDocHandler *owner) {
+  UCVOffscreenBackup *backup = owner ? owner->GetLayerBackup()->GetImage() : nullptr;
+  return backup ? backup->GetThisOffscreen() : nullptr;
+}
+
+QVLayer *DoOwnerBackupLayerOf(CPageDocHandler *owner) { return owner ? owner->GetLayerBackup()->GetLayer() : nullptr; }
+
+void DoOwnerBackupUpdate(CPageDocHandler *owner, QVLayer *layer, const UCRect &rect) {
+  if (owner) owner->GetLayerBackup()->UpdateRect(layer, rect);
+}
+
+void DoOwnerRefreshBackup(CPageDocHandler *owner, QVLayer *layer, const UCRect &rect) {
+  if (!owner) return;
+  CBitmapLayerBackup *backup = owner->GetLayerBackup();
+  UCVOffscreen *saved = DoOwnerBackupImage(owner);
+  UCVOffscreen *image = layer->GetOffscreenImage();
+  const UCPoint offset = layer->GetRealOffset();
+  const POINT at = backup->GetOffset();
+  if (backup->GetLayer() == layer && saved && image && saved->GetWidth() == image->GetWidth() &&
+      saved->GetHeight() == image->GetHeight() && at.x == offset.x && at.y == offset.y &&
+      backup->UpdateRect(layer, rect))
+    return;
+  owner->BackupLayer(layer, 1);
+}
+
+QVVectorV4Layer *DoOwnerBackupVector(CPageDocHandler *owner) {
+  return owner ? dynamic_cast<QVVectorV4Layer *>(owner->GetBackupVectorLayer()) : nullptr;
+}
+
 CPageView *DoOwnerCloseFrameFolderWindows(CPageDocHandler *, QVLayer *, CPageView *view) { return view; }
-CPageDocHandler *DoViewOwner(CPageView *) { return nullptr; }
-HWND DoViewWindow(CPageView *) { return nullptr; }
+CPageDocHandler *DoViewOwner(CPageView *view) { return view ? view->GetDocHandler() : nullptr; }
+HWND DoViewWindow(CPageView *view) { return view ? static_cast<HWND>(*view) : nullptr; }
 UCRect DoViewSelectionLayerRect(CPageView *, QVLayer *layer) { return UCRect(0, 0, layer->GetWidth(), layer->GetHeight()); }
 
 void DoTemporaryFolder(UCFilePath &out) {
   CBaseApp *app = GetApp();
-  if (CUserEnvironment *env = app ? app->GetUserEnvironment() : nullptr) out = env->GetTempFolder();
+  if (CUserEnvironment *env = app ? app->GetUserEnvironment() : nullptr) {
+    out = env->GetTempFolder();
+    if (!out.IsEmpty()) return;
+  }
+  char buffer[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, buffer);
+  out = UCFilePath(buffer);
 }
-C3DLTControl *DoView3DLTControl(CPageView *) { return nullptr; }
+C3DLTControl *DoView3DLTControl(CPageView *view) {
+  return view ? dynamic_cast<C3DLTControl *>(view->GetControlLayer(PAGEVIEW_CONTROL_BITMAP)) : nullptr;
+}

@@ -48,6 +48,9 @@ class UCVOffscreen;
 UCVOffscreen *DoOwnerBackupImage(CPageDocHandler *owner);
 QVLayer *DoOwnerBackupLayerOf(CPageDocHandler *owner);
 void DoOwnerBackupUpdate(CPageDocHandler *owner, QVLayer *layer, const UCRect &rect);
+// After the layer changed inside rect: the backup follows in rect when it already holds the layer at its
+// present place and size, else it takes the whole layer again.
+void DoOwnerRefreshBackup(CPageDocHandler *owner, QVLayer *layer, const UCRect &rect);
 // The handler's copy of the current vector layer.
 QVVectorV4Layer *DoOwnerBackupVector(CPageDocHandler *owner);
 // Closes the page windows whose view edits the frame folder (after telling the user) and answers the

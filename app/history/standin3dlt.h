@@ -4,17 +4,18 @@
 
 #include <vector>
 
+#include "app/canvas/bitmapcontrol.h"
+
 class CPageView;
 class QVFolderLayer;
 
-class C3DLTControl {
+class C3DLTControl : public CBitmapControl {
  public:
   struct Call {
     int what;  // 0 RefreshForUndo, 1 ResetTarget
     QVFolderLayer *folder;
     int flag;
   };
-  virtual ~C3DLTControl() = default;
   QVFolderLayer *GetFolder() const { return folder; }
   void RefreshForUndo(QVFolderLayer *target) { calls.push_back({0, target, 0}); }
   void ResetTarget(int flag) { calls.push_back({1, folder, flag}); }
@@ -23,5 +24,5 @@ class C3DLTControl {
   std::vector<Call> calls;
 };
 
-// The view's current canvas control when it is a 3D layout control.
+// The view's canvas control when it is a 3D layout control.
 C3DLTControl *DoView3DLTControl(CPageView *view);

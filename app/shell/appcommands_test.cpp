@@ -15,8 +15,11 @@ namespace {
 class OneIdTable : public CCommandTable {
  public:
   explicit OneIdTable(int id) : m_id(id) {}
-  int GetState(const QVCOMMANDCONTEXT &, int id, intptr_t &) override { return id == m_id ? APPCMD_ENABLED : 4; }
-  int Execute(const QVCOMMANDCONTEXT &, int id) override {
+  int GetState(const COMMAND_CONTEXT &, int id, intptr_t &state) override {
+    state = id == m_id ? APPCMD_ENABLED : APPCMD_DISABLED;
+    return id == m_id ? 1 : 4;
+  }
+  int Execute(const COMMAND_CONTEXT &, int id) override {
     if (id != m_id) return 4;
     ++executed;
     return 1;

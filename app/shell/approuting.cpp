@@ -117,13 +117,16 @@ void CBaseApp::FireEvent(int type, intptr_t value, void *pointer, CEventHandler 
 
 int CBaseApp::GetTableCommandState(int commandId, intptr_t &value) {
   if (!commandTable) return APPCMD_NOTHANDLED;
-  const QVCOMMANDCONTEXT context{commandTable, 0, FindDocWindow(0), GetActivePageWindow()};
-  return commandTable->GetState(context, commandId, value);
+  const COMMAND_CONTEXT context{commandTable, nullptr, FindDocWindow(0), GetActivePageWindow()};
+  // The table answers 1 when it has the command, with the command's state in value.
+  const int found = commandTable->GetState(context, commandId, value);
+  return found == APPCMD_NOTHANDLED ? APPCMD_NOTHANDLED : static_cast<int>(value);
 }
 
 int CBaseApp::ExecuteTableCommand(int commandId, intptr_t value) {
   if (!commandTable) return APPCMD_NOTHANDLED;
-  const QVCOMMANDCONTEXT context{commandTable, value, FindDocWindow(0), GetActivePageWindow()};
+  const COMMAND_CONTEXT context{commandTable, reinterpret_cast<CCommandDataBase *>(value), FindDocWindow(0),
+                                GetActivePageWindow()};
   return commandTable->Execute(context, commandId);
 }
 

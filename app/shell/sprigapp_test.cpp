@@ -476,7 +476,7 @@ TEST(HelpPopup, FrameHitTest) {
 class CountingTable : public CCommandTable {
  public:
   std::vector<int> executed;
-  int Execute(const QVCOMMANDCONTEXT &, int id) override {
+  int Execute(const COMMAND_CONTEXT &, int id) override {
     executed.push_back(id);
     return 4;
   }

@@ -7,7 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "app/tools/specialop.h"
 #include "app/tools/tool.h"
+
+// The hidden Ctrl+Alt brush-size tool: kept apart from the groups, never shown in the tool palette.
+class CSpecialTool : public CTool {
+ public:
+  CSpecialTool() : CTool(0x53504543u /* 'SPEC' */, 0, 0, true) {}
+  CSpecialOp op;
+};
 
 class CToolGroup {
  public:
@@ -43,9 +51,11 @@ class CToolManager {
   CTool *GetCurrentTool() const;
   // The tool that takes all input while set; the tool framework sets it.
   CTool *GetForcedTool() const { return nullptr; }
+  CSpecialTool &GetSpecialTool() { return m_specialTool; }
 
  private:
   std::vector<std::unique_ptr<CToolGroup>> m_groups;
   std::vector<int> m_breaks;
   int m_currentGroup = -1;
+  CSpecialTool m_specialTool;
 };

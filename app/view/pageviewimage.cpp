@@ -455,16 +455,3 @@ void CPageView::BlitBitmapPart(UCGdi *gdi, int x, int y, int w, int h, QVBitmap 
   const RECT r{x, y, x + w, y + h};
   if (gdiDrawMng) gdiDrawMng->DrawAll(gdi, &r);
 }
-
-void CPageView::DeleteRenderState() {
-  delete render;
-  render = nullptr;
-  delete gdiDrawMng;
-  gdiDrawMng = nullptr;
-  delete selectionMask;
-  selectionMask = nullptr;
-  delete baseImage;
-  baseImage = nullptr;
-  delete overlayImage;
-  overlayImage = nullptr;
-}

@@ -93,6 +93,7 @@ void CPageView::RenderOverlay(int all, const UCRect *clearRect) {
       else layer->BitmapRender(overlayImage, this, v);
     }
   }
+  RenderControls(overlayImage, v);
   DrawOutlineIfShown();
 }
 

@@ -65,7 +65,7 @@ struct Overlay {
       view.Create(nullptr, &r);
       view.AddScrollBars();
     }
-    view.SetDocHandler(handler);
+    view.AttachDocHandler(handler);
     view.RecalcLayout();
     area = handler->GetSelectArea();
     area->CreateMaskLayers(1);

@@ -10,6 +10,7 @@
 #include "app/history/domanager.h"
 #include "app/tools/gdidrawmng.h"
 #include "app/view/pageview.h"
+#include "app/view/pageviewgdi_p.h"
 #include "app/windows/pagedochandler.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
@@ -24,36 +25,6 @@ namespace {
 constexpr int kSliceMs = 100;
 constexpr int kRenderPeriod = 10;
 constexpr int kSelectionPeriod = 333;
-
-// The window's own device context for the span of a call that was given none.
-class WindowGdi {
- public:
-  WindowGdi(HWND hwnd, UCGdi *given) : m_hwnd(given ? nullptr : hwnd) {
-    if (given) {
-      m_use = given;
-      return;
-    }
-    if (!hwnd) return;
-    m_dc = ::GetDC(hwnd);
-    if (!m_dc) return;
-    m_own.Attach(m_dc);
-    m_use = &m_own;
-  }
-  ~WindowGdi() {
-    if (!m_dc) return;
-    m_own.Detach();
-    ::ReleaseDC(m_hwnd, m_dc);
-  }
-  WindowGdi(const WindowGdi &) = delete;
-  WindowGdi &operator=(const WindowGdi &) = delete;
-  UCGdi *Get() const { return m_use; }
-
- private:
-  HWND m_hwnd;
-  HDC m_dc = nullptr;
-  UCGdi m_own;
-  UCGdi *m_use = nullptr;
-};
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -257,7 +228,7 @@ void CPageView::FillRenderInfo(QVRender::RENDER_INFO &info, uint32_t &flags) con
 }
 
 int CPageView::RenderBlocks(UCGdi *gdi, const UCRect *) {
-  WindowGdi g(m_hWnd, gdi);
+  CPageViewGdi g(m_hWnd, gdi);
   if (g.Get()) g.Get()->LockPort();
   struct Unlock {
     UCGdi *gdi;
@@ -429,13 +400,13 @@ void CPageView::PresentRect(const UCRect *windowRect, UCGdi *gdi) {
       area.right > baseImage->GetWidth() || area.bottom > baseImage->GetHeight())
     image.RectFill(UCRect(0, 0, area.Width(), area.Height()), 0xFF000000u | PAGEVIEW_DESK_COLOR, 0);
   ComposeOverlay(image, area);
-  WindowGdi g(m_hWnd, gdi);
+  CPageViewGdi g(m_hWnd, gdi);
   BlitBitmap(g.Get(), area.left, area.top, area.Width(), area.Height(), &image);
 }
 
 void CPageView::DrawImageRect(UCGdi *gdi, int x, int y, int width, int height, QVBitmap *bitmap, int sx, int sy) {
   if (!bitmap || width <= 0 || height <= 0) return;
-  WindowGdi g(m_hWnd, gdi);
+  CPageViewGdi g(m_hWnd, gdi);
   // Our bitmaps run top-down, so the source row counts from the top in both forms.
   if (height == bitmap->GetHeight()) {
     bitmap->DrawGDI(g.Get(), x, y, width, height, sx, sy, width, height);
@@ -551,15 +522,6 @@ void CPageView::EndDeferredRedraw() {
 }
 
 // ---- timers
-
-int CPageView::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) {
-  if (msg == WM_TIMER) {
-    OnTimer(static_cast<int>(wParam));
-    result = 0;
-    return 1;
-  }
-  return CBaseWindow::DefProc(msg, wParam, lParam, result);
-}
 
 void CPageView::OnTimer(int id) {
   if (id < PAGEVIEW_TIMER_RENDER || id > PAGEVIEW_TIMER_PANNING || !m_hWnd) return;

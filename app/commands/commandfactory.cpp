@@ -1,0 +1,225 @@
+// The command factory's table, one row per id:
+//   1. File                 40000-40099
+//   2. Edit                 40100-40199
+//   3. Story                40200-40299
+//   4. Selection            40400-40499
+//   5. Layer                40500-40599
+//   6. Ruler and guide      40600-40699
+//   7. Filter               40700-40799
+//   8. Tool replay          45400-45499
+//   9. Ids no menu lists: the factory knows them, the table never creates them
+// A row whose class has landed names its creator (MakeCommand<CCommandEditCut>); until then it has none
+// and the factory answers with CCommandPending.
+#include "app/commands/commandfactory.h"
+
+#include <new>
+
+namespace {
+
+const COMMANDFACTORYROW kRows[] = {
+    // 1. File: new, open, close, save, templates, import, export, print
+    {40000, "CCommandFileNewStory", nullptr, 0, {0, 0, 0}},
+    {40001, "CCommandFileNewPage", nullptr, 0, {0, 0, 0}},
+    {40002, "CCommandFileOpen", nullptr, 0, {0, 0, 0}},
+    {40003, "CCommandFileClose", nullptr, 0, {0, 0, 0}},
+    {40010, "CCommandFileSave", nullptr, 0, {0, 0, 0}},
+    {40011, "CCommandFileSaveAll", nullptr, 0, {0, 0, 0}},
+    {40012, "CCommandFileSaveAs", nullptr, 0, {0, 0, 0}},
+    {40014, "CCommandFileRevert", nullptr, 0, {0, 0, 0}},
+    {40020, "CCommandFileTemplate", nullptr, 0, {0, 0, 0}},
+    {40041, "CCommandFileImportPageFile", nullptr, 0, {0, 0, 0}},
+    {40042, "CCommandFileImportLayerFile", nullptr, 0, {0, 0, 0}},
+    {40043, "CCommandFileImportImageFile", nullptr, 0, {0, 0, 0}},
+    {40046, "CCommandFileImportTWAIN", nullptr, 0, {0, 0, 0}},
+    {40051, "CCommandFileExport", nullptr, 1, {0, 0, 0}},
+    {40052, "CCommandFileExport", nullptr, 1, {1, 0, 0}},
+    {40054, "CCommandFileExportNoncom", nullptr, 0, {0, 0, 0}},
+    {40061, "CCommandFilePrint", nullptr, 1, {1, 0, 0}},
+    {40062, "CCommandFilePrint", nullptr, 1, {0, 0, 0}},
+    {40081, "CCommandFileImportMultiLayerFile", nullptr, 0, {0, 0, 0}},
+    // 2. Edit: clipboard, clear, paint, transform, tone registration
+    {40102, "CCommandEditCut", nullptr, 0, {0, 0, 0}},
+    {40103, "CCommandEditCopy", nullptr, 0, {0, 0, 0}},
+    {40104, "CCommandEditPaste", nullptr, 0, {0, 0, 0}},
+    {40105, "CCommandEditPasteTransparent", nullptr, 0, {0, 0, 0}},
+    {40106, "CCommandEditDelete", nullptr, 1, {0, 0, 0}},
+    {40107, "CCommandEditSelectPaint", nullptr, 0, {0, 0, 0}},
+    {40108, "CCommandEditSelectCurrentPaint", nullptr, 0, {0, 0, 0}},
+    {40110, "CCommandTransformZoom", nullptr, 0, {0, 0, 0}},
+    {40111, "CCommandTransformRotate", nullptr, 0, {0, 0, 0}},
+    {40112, "CCommandTransformFree", nullptr, 0, {0, 0, 0}},
+    {40113, "CCommandTransformShear", nullptr, 0, {0, 0, 0}},
+    {40114, "CCommandTransformPerspective", nullptr, 0, {0, 0, 0}},
+    {40115, "CCommandTransformInvertHorizontal", nullptr, 0, {0, 0, 0}},
+    {40116, "CCommandTransformInvertVertical", nullptr, 0, {0, 0, 0}},
+    {40117, "CCommandEditRegistPatternTone", nullptr, 0, {0, 0, 0}},
+    {40125, "CCommandEditDelete", nullptr, 1, {1, 0, 0}},
+    {40126, "CCommandEditPasteAlpha", nullptr, 0, {0, 0, 0}},
+    {40127, "CCommandEditSystemCopy", nullptr, 0, {0, 0, 0}},
+    // 3. Story: pages and story views
+    {40200, "CCommandStoryOpenPage", nullptr, 0, {0, 0, 0}},
+    {40201, "CCommandStoryClosePage", nullptr, 0, {0, 0, 0}},
+    {40202, "CCommandStoryNextPage", nullptr, 0, {0, 0, 0}},
+    {40203, "CCommandStoryPrevPage", nullptr, 0, {0, 0, 0}},
+    {40204, "CCommandStoryClearPage", nullptr, 0, {0, 0, 0}},
+    {40205, "CCommandStoryDeletePage", nullptr, 0, {0, 0, 0}},
+    {40206, "CCommandStoryInsertNewPage", nullptr, 0, {0, 0, 0}},
+    {40207, "CCommandStoryInsertSelect", nullptr, 0, {0, 0, 0}},
+    {40210, "CCommandStorySettings", nullptr, 0, {0, 0, 0}},
+    {40211, "CCommandStoryEndingStart", nullptr, 0, {0, 0, 0}},
+    {40212, "CCommandStoryChangeTombow", nullptr, 1, {1, 0, 0}},
+    {40213, "CCommandStoryChangeTombow", nullptr, 1, {0, 0, 0}},
+    {40214, "CCommandStoryMemo", nullptr, 0, {0, 0, 0}},
+    {40215, "CCommandStoryViewList", nullptr, 0, {0, 0, 0}},
+    {40216, "CCommandStoryViewPageInfo", nullptr, 0, {0, 0, 0}},
+    {40217, "CCommandStoryViewTombow", nullptr, 0, {0, 0, 0}},
+    {40218, "CCommandStoryViewNormal", nullptr, 0, {0, 0, 0}},
+    {40219, "CCommandStoryViewForme", nullptr, 0, {0, 0, 0}},
+    {40221, "CCommandStoryOpenPageNewWnd", nullptr, 0, {0, 0, 0}},
+    {40222, "CCommandStoryViewListFit", nullptr, 0, {0, 0, 0}},
+    {40223, "CCommandStoryCopyPage", nullptr, 0, {0, 0, 0}},
+    {40224, "CCommandStoryViewMode", nullptr, 0, {0, 0, 0}},
+    {40225, "CCommandStoryViewMode", nullptr, 0, {0, 0, 0}},
+    // 4. Selection
+    {40400, "CCommandSelectAll", nullptr, 0, {0, 0, 0}},
+    {40401, "CCommandSelectClear", nullptr, 0, {0, 0, 0}},
+    {40402, "CCommandSelectInvert", nullptr, 0, {0, 0, 0}},
+    {40403, "CCommandSelectExpand", nullptr, 0, {0, 0, 0}},
+    {40404, "CCommandSelectReduce", nullptr, 0, {0, 0, 0}},
+    {40406, "CCommandSelectColorLevel", nullptr, 0, {0, 0, 0}},
+    {40407, "CCommandSelectToLayer", nullptr, 0, {0, 0, 0}},
+    {40408, "CCommandSelectToSelect", nullptr, 0, {0, 0, 0}},
+    {40409, "CCommandSelectAdd", nullptr, 0, {0, 0, 0}},
+    {40410, "CCommandSelectDel", nullptr, 0, {0, 0, 0}},
+    {40411, "CCommandSelectCreateFrameFolder", nullptr, 0, {0, 0, 0}},
+    // 5. Layer: layer menu, layer creation, setting tabs, frame and text-frame changes
+    {40500, "CCommandLayerNew", nullptr, 0, {0, 0, 0}},
+    {40501, "CCommandLayerCopy", nullptr, 0, {0, 0, 0}},
+    {40502, "CCommandLayerDelete", nullptr, 1, {0, 0, 0}},
+    {40503, "CCommandLayerFolderring", nullptr, 1, {0, 0, 0}},
+    {40504, "CCommandLayerFolderringCancel", nullptr, 0, {0, 0, 0}},
+    {40505, "CCommandLayerTypeChange", nullptr, 0, {0, 0, 0}},
+    {40506, "CCommandLayerRasterize", nullptr, 0, {0, 0, 0}},
+    {40507, "CCommandLayerMerge", nullptr, 0, {0, 0, 0}},
+    {40508, "CCommandLayerMergeLower", nullptr, 0, {0, 0, 0}},
+    {40509, "CCommandLayerFrameOpen", nullptr, 0, {0, 0, 0}},
+    {40511, "CCommandLayerColorize", nullptr, 0, {0, 0, 0}},
+    {40512, "CCommandLayerLock", nullptr, 0, {0, 0, 0}},
+    {40513, "CCommandLayerToneAuto", nullptr, 0, {0, 0, 0}},
+    {40514, "CCommandLayerTonePoint", nullptr, 0, {0, 0, 0}},
+    {40515, "CCommandLayerToneGray", nullptr, 0, {0, 0, 0}},
+    {40516, "CCommandLayerToneMask", nullptr, 1, {1, 0, 0}},
+    {40517, "CCommandLayerToneMask", nullptr, 1, {0, 0, 0}},
+    {40518, "CCommandLayerProperty", nullptr, 0, {0, 0, 0}},
+    {40519, "CCommandLayerSetting", nullptr, 0, {0, 0, 0}},
+    {40521, "CCommandLayerFolderring", nullptr, 1, {1, 0, 0}},
+    {40522, "CCommandLayerDelete", nullptr, 1, {1, 0, 0}},
+    {40524, "CCommandLayerSetMainLine", nullptr, 0, {0, 0, 0}},
+    {40530, "CCommandLayerRasterLayerNew", nullptr, 3, {0, 0, 1}},
+    {40531, "CCommandLayerRasterLayerNew", nullptr, 3, {1, 0, 1}},
+    {40532, "CCommandLayerRasterLayerNew", nullptr, 3, {2, 0, 1}},
+    {40533, "CCommandLayerRasterLayerNew", nullptr, 3, {8, 0, 1}},
+    {40534, "CCommandLayerRasterLayerNew", nullptr, 3, {8, 1, 1}},
+    {40535, "CCommandLayerRasterLayerNew", nullptr, 3, {8, 2, 1}},
+    {40536, "CCommandLayerRasterLayerNew", nullptr, 3, {8, 3, 1}},
+    {40537, "CCommandLayerRasterLayerNew", nullptr, 3, {32, 0, 1}},
+    {40539, "CCommandLayerRasAndFLLayerNew", nullptr, 0, {0, 0, 0}},
+    {40540, "CCommandLayerReverseLayerNew", nullptr, 0, {0, 0, 0}},
+    {40541, "CCommandLayerMaskingLayerNew", nullptr, 0, {0, 0, 0}},
+    {40542, "CCommandLayerFolderLayerNew", nullptr, 0, {0, 0, 0}},
+    {40543, "CCommandLayerTextFolderLayerNew", nullptr, 0, {0, 0, 0}},
+    {40544, "CCommandLayerFrameFolderLayerNew", nullptr, 0, {0, 0, 0}},
+    {40545, "CCommandLayerSelectAreaLayerNew", nullptr, 1, {1, 0, 0}},
+    {40547, "CCommandLayerRulerLayerNew", nullptr, 0, {0, 0, 0}},
+    {40548, "CCommandLayerFrameLineLayerNew", nullptr, 0, {0, 0, 0}},
+    {40549, "CCommandLayerGuideLayerNew", nullptr, 0, {0, 0, 0}},
+    {40551, "CCommandLayerToneLayerNew", nullptr, 0, {0, 0, 0}},
+    {40552, "CCommandLayerBitmapTypeLayerNew", nullptr, 0, {0, 0, 0}},
+    {40553, "CCommandLayerSelectAreaTypeLayerNew", nullptr, 0, {0, 0, 0}},
+    {40554, "CCommandLayerRulerTypeLayerNew", nullptr, 0, {0, 0, 0}},
+    {40555, "CCommandLayerGuideTypeLayerNew", nullptr, 0, {0, 0, 0}},
+    {40558, "CCommandLayerRasterLayerNew", nullptr, 3, {1, 0, 2}},
+    {40574, "CCommandLayerCreateSelectArea", nullptr, 0, {0, 0, 0}},
+    {40579, "CCommandLayerSettingTab", nullptr, 1, {10, 0, 0}},
+    {40580, "CCommandLayerSettingTab", nullptr, 1, {2, 0, 0}},
+    {40581, "CCommandLayerSettingTab", nullptr, 1, {3, 0, 0}},
+    {40584, "CCommandLayerSettingTab", nullptr, 1, {6, 0, 0}},
+    {40585, "CCommandLayerSettingTab", nullptr, 1, {8, 0, 0}},
+    {40586, "CCommandLayerSettingTab", nullptr, 1, {7, 0, 0}},
+    {40587, "CCommandLayerSettingTab", nullptr, 1, {13, 0, 0}},
+    {40588, "CCommandLayerSettingTab", nullptr, 1, {9, 0, 0}},
+    {40589, "CCommandLayerSettingTab", nullptr, 1, {1, 0, 0}},
+    {40590, "CCommandLayerSettingTab", nullptr, 1, {4, 0, 0}},
+    {40591, "CCommandLayerFrameSeparate", nullptr, 2, {1, 0, 0}},
+    {40592, "CCommandLayerFrameSeparate", nullptr, 2, {0, 0, 0}},
+    {40593, "CCommandLayerFrameInvisible", nullptr, 1, {0, 0, 0}},
+    {40594, "CCommandLayerFrameInvisible", nullptr, 1, {1, 0, 0}},
+    {40597, "CCommandLayerFrameSeparate", nullptr, 2, {1, 1, 0}},
+    {40598, "CCommandLayerTextSeparate", nullptr, 1, {1, 0, 0}},
+    {40599, "CCommandLayerTextSeparate", nullptr, 1, {0, 0, 0}},
+    // 6. Ruler and guide
+    {40600, "CCommandRulerCut", nullptr, 0, {0, 0, 0}},
+    {40601, "CCommandRulerCopy", nullptr, 0, {0, 0, 0}},
+    {40602, "CCommandRulerPaste", nullptr, 0, {0, 0, 0}},
+    {40603, "CCommandRulerDeletePoint", nullptr, 0, {0, 0, 0}},
+    {40606, "CCommandRulerVertical", nullptr, 0, {0, 0, 0}},
+    {40607, "CCommandRulerHorizonal", nullptr, 0, {0, 0, 0}},
+    {40610, "CCommandRulerFrameLineSeparate", nullptr, 0, {0, 0, 0}},
+    {40611, "CCommandRulerFrameLineExpand", nullptr, 0, {0, 0, 0}},
+    {40612, "CCommandRulerFrameLineMerge", nullptr, 0, {0, 0, 0}},
+    {40633, "CCommandRulerSelectArea", nullptr, 0, {0, 0, 0}},
+    {40637, "CCommandRulerCreateGuide", nullptr, 1, {0, 0, 0}},
+    {40638, "CCommandRulerCreateGuide", nullptr, 1, {1, 0, 0}},
+    {40639, "CCommandRulerClearGuide", nullptr, 0, {0, 0, 0}},
+    // 7. Filter: rendering filters
+    {40700, "CCommandFilterVanishingPoint", nullptr, 0, {0, 0, 0}},
+    {40701, "CCommandFilterConcentrateLine", nullptr, 0, {0, 0, 0}},
+    {40702, "CCommandFilterStreamLine", nullptr, 0, {0, 0, 0}},
+    // 8. Tool replay
+    {45400, "CCommandToolSelectRect", nullptr, 0, {0, 0, 0}},
+    {45401, "CCommandToolSelectEllipse", nullptr, 0, {0, 0, 0}},
+    {45402, "CCommandToolSelectFree", nullptr, 0, {0, 0, 0}},
+    {45403, "CCommandToolSelectPolyline", nullptr, 0, {0, 0, 0}},
+    {45404, "CCommandToolSelectMagicWand", nullptr, 0, {0, 0, 0}},
+    {45405, "CCommandToolLayerMove", nullptr, 0, {0, 0, 0}},
+    // 9. Ids no menu lists
+    {40013, "CCommandFileSaveAsStory", nullptr, 0, {0, 0, 0}},
+    {40044, "CCommandFileImportPSD", nullptr, 0, {0, 0, 0}},
+    {40045, "CCommandFileImportTextFile", nullptr, 0, {0, 0, 0}},
+    {40049, "CCommandFileImportTWAINNew", nullptr, 0, {0, 0, 0}},
+    {40055, "CCommandFileExportTextFile", nullptr, 0, {0, 0, 0}},
+    {40414, "CCommandSelectVectorCut", nullptr, 0, {0, 0, 0}},
+    {40415, "CCommandSelectVectorAny", nullptr, 0, {0, 0, 0}},
+    {40416, "CCommandSelectVectorIncluded", nullptr, 0, {0, 0, 0}},
+    {40538, "CCommandLayerVectorLayerNew", nullptr, 1, {0, 0, 0}},
+    {40546, "CCommandLayerSelectAreaLayerNew", nullptr, 1, {8, 0, 0}},
+    {40556, "CCommandLayerVectorLayerNew", nullptr, 1, {2, 0, 0}},
+    {40557, "CCommandLayerVectorLayerNew", nullptr, 1, {32, 0, 0}},
+};
+
+}  // namespace
+
+CCommandPending::CCommandPending(int32_t commandId, const COMMANDFACTORYROW &row)
+    : CCommandBase(commandId), className(row.className), valueCount(row.valueCount) {
+  for (int i = 0; i < 3; ++i) values[i] = row.values[i];
+}
+
+int32_t CCommandPending::GetState(const COMMAND_CONTEXT *) { return APPCMD_DISABLED; }
+
+int32_t CCommandPending::Execute(const COMMAND_CONTEXT *) { return COMMAND_FAILED; }
+
+const COMMANDFACTORYROW *FindCommandRow(int32_t id) {
+  for (const COMMANDFACTORYROW &row : kRows)
+    if (row.id == id) return &row;
+  return nullptr;
+}
+
+CCommandBase *CreateCommand(int32_t id) {
+  const COMMANDFACTORYROW *row = FindCommandRow(id);
+  if (!row) return nullptr;
+  try {
+    return row->create ? row->create(id, row->values) : new CCommandPending(id, *row);
+  } catch (const std::bad_alloc &) {
+    return nullptr;
+  }
+}

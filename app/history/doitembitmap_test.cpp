@@ -1,0 +1,233 @@
+#include "app/history/doitembitmap.h"
+
+#include <gtest/gtest.h>
+
+#include "app/history/testsupport/historypage.h"
+#include "app/view/pageview.h"
+#include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvlpimodule.h"
+
+namespace {
+
+// Records an edit of rect as a tool does: the layer changes, then the record takes its before pixels
+// from the backup and brings the backup up to date.
+CDoItemBitmapLayer *RecordEdit(HistoryPage &p, QVLayer *layer, const UCRect &rect, uint32_t seed) {
+  Paint(layer->GetOffscreenImage(), rect, seed);
+  auto *record = new CDoItemBitmapLayer(&p.handler, layer);
+  EXPECT_EQ(record->RecordArea(rect), 1);
+  EXPECT_TRUE(DoBackupMatchesLayer(&p.handler, layer, layer->GetOffscreenImage()->GetRect()));
+  return record;
+}
+
+TEST(BitmapUndo, RectanglesWidenToWholeBytes) {
+  struct Case {
+    int bits;
+    UCRect stored;
+  } cases[] = {{1, {0, 0, 16, 5}}, {2, {0, 0, 12, 5}}, {8, {3, 0, 10, 5}}};
+  for (const Case &c : cases) {
+    HistoryPage p;
+    QVLayer *layer = p.Add(QVKIND_RASTER_V3, c.bits);
+    p.Edit(layer);
+    CDoItemBitmapLayer *record = RecordEdit(p, layer, UCRect(3, 0, 10, 5), 1);
+    EXPECT_EQ(record->GetBefore().rect, c.stored) << c.bits;
+    delete record;
+  }
+}
+
+TEST(BitmapUndo, UndoAndRedoAreByteExact) {
+  for (int bits : {1, 8, 32}) {
+    SCOPED_TRACE(bits);
+    HistoryPage p;
+    QVLayer *layer = p.Add(QVKIND_RASTER_V3, bits);
+    UCVOffscreen *image = layer->GetOffscreenImage();
+    ASSERT_EQ(image->GetBitCount(), bits);
+    Paint(image, UCRect(0, 0, 300, 300), 7);
+    p.Edit(layer);
+    const std::vector<uint32_t> before = Pixels(image);
+    // Across block edges, twice, so that the second record's before is the first one's after.
+    p.history.AddItem(RecordEdit(p, layer, UCRect(250, 20, 270, 280), 11));
+    const std::vector<uint32_t> middle = Pixels(image);
+    p.history.AddItem(RecordEdit(p, layer, UCRect(100, 250, 299, 299), 12));
+    const std::vector<uint32_t> after = Pixels(image);
+    ASSERT_NE(before, middle);
+    p.history.Undo(nullptr, 1);
+    EXPECT_EQ(Pixels(image), middle);
+    EXPECT_TRUE(DoBackupMatchesLayer(&p.handler, layer, image->GetRect()));
+    p.history.Undo(nullptr, 1);
+    EXPECT_EQ(Pixels(image), before);
+    p.history.JumpTo(nullptr, 2, 1);
+    EXPECT_EQ(Pixels(image), after);
+    EXPECT_TRUE(DoBackupMatchesLayer(&p.handler, layer, image->GetRect()));
+  }
+}
+
+TEST(BitmapUndo, AMovedLayerIsRestoredAtTheSamePagePlace) {
+  HistoryPage p;
+  QVLayer *layer = p.Add(QVKIND_RASTER_V3, 8);
+  UCVOffscreen *image = layer->GetOffscreenImage();
+  Paint(image, UCRect(0, 0, 300, 300), 2);
+  p.Edit(layer);
+  const std::vector<uint32_t> blank = Pixels(image);
+  CDoItemBitmapLayer *record = RecordEdit(p, layer, UCRect(50, 50, 60, 60), 3);
+  p.history.AddItem(record);
+  const UCPoint real = layer->GetRealOffset();
+  const int step = static_cast<int>(10 * layer->GetOffsetResolution() / layer->GetResolution());
+  layer->SetOffset(UCPoint(layer->GetOffset().x + step, layer->GetOffset().y));
+  ASSERT_EQ(layer->GetRealOffset().x, real.x + 10);
+  // The edit's page place now lies 10 pixels to the left in layer coordinates; undo clears it there.
+  UNDO_REPORT report;
+  record->Undo(report);
+  EXPECT_EQ(record->GetAfter().rect, UCRect(40, 50, 50, 60));
+  EXPECT_EQ(report.rect, layer->LayerToPage(UCRect(40, 50, 50, 60)));
+  std::vector<uint32_t> now = Pixels(image);
+  for (int y = 50; y < 60; ++y)
+    for (int x = 40; x < 50; ++x) EXPECT_EQ(now[y * 300 + x], blank[y * 300 + x + 10]) << x << "," << y;
+}
+
+TEST(BitmapUndo, UndoOnAHiddenLayerShowsItAndRendersTheWholeLayer) {
+  HistoryPage p;
+  QVLayer *layer = p.Add(QVKIND_RASTER_V3, 8);
+  p.Edit(layer);
+  CDoItemBitmapLayer *record = RecordEdit(p, layer, UCRect(5, 5, 9, 9), 4);
+  layer->SetVisibility(0);
+  UNDO_REPORT report;
+  record->Undo(report);
+  EXPECT_TRUE(layer->IsVisibility());
+  EXPECT_EQ(report.rect, layer->LayerToPage(UCRect(0, 0, 300, 300)));
+  EXPECT_EQ(report.flags, uint32_t(UNDO_RECT_CONTENT));
+  delete record;
+}
+
+TEST(BitmapUndo, ASmallRecordOnALargeLayerReportsOneTile) {
+  HistoryPage p(4000, 4000);
+  QVLayer *layer = p.Add(QVKIND_RASTER_V3, 8);
+  Paint(layer->GetOffscreenImage(), UCRect(1000, 1000, 1010, 1010), 6);
+  p.Edit(layer);
+  CDoItemBitmapLayer *record = RecordEdit(p, layer, UCRect(1000, 1000, 1010, 1010), 5);
+  const uint64_t tile = record->GetBefore().image->GetBlockBytes();
+  EXPECT_EQ(record->GetUsedMemory(0), tile);
+  UNDO_REPORT report;
+  record->Undo(report);
+  EXPECT_EQ(record->GetUsedMemory(0), 2 * tile);
+  delete record;
+}
+
+TEST(BitmapUndo, RecordsWithoutARasterLayerDoNothing) {
+  HistoryPage p;
+  CDoItemBitmapLayer record(&p.handler, nullptr);
+  EXPECT_EQ(record.RecordArea(UCRect(0, 0, 5, 5)), 0);
+  UNDO_REPORT report;
+  record.Undo(report);
+  record.Redo(report);
+  EXPECT_EQ(report.flags, 0u);
+}
+
+TEST(BitmapUndo, AWholeImageOfAnotherSizeReplacesImageAndOffset) {
+  HistoryPage p;
+  QVLayer *layer = p.Add(QVKIND_RASTER_V3, 8);
+  Paint(layer->GetOffscreenImage(), UCRect(0, 0, 300, 300), 9);
+  const std::vector<uint32_t> before = Pixels(layer->GetOffscreenImage());
+  const UCPoint offset = layer->GetOffset();
+  CDoItemBitmapImage record(&p.handler, layer->GetLayerID());
+  record.SaveBefore(layer);
+  // A transform leaves a larger image at another place.
+  UCVOffscreen *grown = qvTestImage(8, 400, 200, layer->GetResolution());
+  Paint(grown, UCRect(0, 0, 400, 200), 10);
+  UCVOffscreen::DeleteOffscreen(layer->GetOffscreenImage());
+  layer->SetOffscreenImage(grown);
+  layer->SetWidth(400);
+  layer->SetHeight(200);
+  layer->SetOffset(UCPoint(offset.x - 50, offset.y + 20));
+  const std::vector<uint32_t> after = Pixels(grown);
+  record.AddArea(UCRect(0, 0, 400, 200));
+  EXPECT_EQ(record.SaveAfter(layer), 1);
+  UNDO_REPORT report;
+  record.Undo(report);
+  EXPECT_EQ(layer->GetWidth(), 300);
+  EXPECT_EQ(layer->GetOffscreenImage()->GetWidth(), 300);
+  EXPECT_EQ(layer->GetOffset(), offset);
+  EXPECT_EQ(Pixels(layer->GetOffscreenImage()), before);
+  EXPECT_EQ(report.flags, uint32_t(UNDO_LAYER_LIST | UNDO_PAGE_CONTENT));
+  record.Redo(report);
+  EXPECT_EQ(layer->GetHeight(), 200);
+  EXPECT_EQ(Pixels(layer->GetOffscreenImage()), after);
+  // Of the same size the pixels are copied over.
+  UNDO_REPORT same;
+  record.Undo(same);
+  record.Redo(same);
+  EXPECT_EQ(Pixels(layer->GetOffscreenImage()), after);
+}
+
+TEST(BitmapUndo, AWholeImageRecordSkipsALayerThatLeftThePage) {
+  HistoryPage p;
+  QVLayer *layer = p.Add(QVKIND_RASTER_V3, 8);
+  CDoItemBitmapImage record(&p.handler, layer->GetLayerID() + 1000);
+  record.SaveBefore(layer);
+  record.SaveAfter(layer);
+  UNDO_REPORT report;
+  record.Undo(report);
+  EXPECT_EQ(report.flags, 0u);
+}
+
+// A plug-in module as the plug-in host will give it.
+struct TestModule : QVLPIModule, CLPIModuleQueries {
+  TestModule(int noAttach, int settings) : QVLPIModule(7, 0), noAttach(noAttach), settings(settings) {}
+  int IsNoAttachLayer() const override { return noAttach; }
+  int IsUseSettingParam() const override { return settings; }
+  int noAttach, settings;
+};
+
+TEST(BitmapUndo, ThePlugInRecordPutsTheAttachedModuleBack) {
+  HistoryPage p;
+  auto *layer = static_cast<QVBitmapLayer *>(p.Add(QVKIND_RASTER_V3, 8));
+  TestModule module(0, 1);
+  CDoItemFilterPlugIn record(&p.handler, layer);
+  UCHandle settings;
+  settings.Alloc(4);
+  static_cast<unsigned char *>(settings)[0] = 42;
+  layer->SetLPIFilter(&module, settings);
+  UNDO_REPORT report;
+  record.Undo(report);
+  EXPECT_EQ(layer->GetLPIModule(), nullptr);
+  EXPECT_EQ(report.flags, uint32_t(UNDO_LAYER_LIST | UNDO_LAYER_PROPERTY | UNDO_PAGE_CONTENT));
+  record.Redo(report);
+  EXPECT_EQ(layer->GetLPIModule(), &module);
+  ASSERT_TRUE(layer->GetLPISettingParam().IsValid());
+  EXPECT_EQ(static_cast<unsigned char *>(layer->GetLPISettingParam())[0], 42);
+  // A module that never attaches is left alone.
+  TestModule loose(1, 0);
+  layer->SetLPIFilter(&loose);
+  CDoItemFilterPlugIn untouched(&p.handler, layer);
+  layer->SetLPIFilter(&module);
+  untouched.Undo(report);
+  EXPECT_EQ(layer->GetLPIModule(), &module);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BitmapUndo, TheOneCallFormsRecordIntoTheViewsPage) {
+  HistoryPage p;
+  QVLayer *layer = p.Add(QVKIND_RASTER_V3, 8);
+  p.Edit(layer);
+  CPageView view;
+  view.AttachDocHandler(&p.handler);
+  Paint(layer->GetOffscreenImage(), UCRect(0, 0, 8, 8), 3);
+  const int modified = layer->GetModifyCount();
+  CDoItemBitmapLayer::Record(&view, layer, UCRect(0, 0, 8, 8), 5001);
+  ASSERT_EQ(p.history.GetCount(), 1);
+  EXPECT_EQ(layer->GetModifyCount(), modified + 1);
+  CDoItemBitmapLayer::RecordSelection(&view, layer, 5001);  // nothing selected: the whole layer
+  ASSERT_EQ(p.history.GetCount(), 2);
+  EXPECT_EQ(static_cast<CDoItemBitmapLayer *>(p.history.GetItem(1))->GetBefore().rect, UCRect(0, 0, 300, 300));
+  CDoItemBitmapLayer::RecordDelayed(&view, layer, UCRect(0, 0, 4, 4), 5001);
+  EXPECT_TRUE(p.history.HasPendingChange());
+  CDoItemMulti group(&p.handler);
+  CDoItemBitmapLayer::RecordInto(&group, layer, UCRect());
+  CDoItemBitmapLayer::RecordInto(&group, layer, UCRect(0, 0, 4, 4));
+  EXPECT_EQ(group.GetChildCount(), 1);
+  view.DetachDocHandler();
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+#include "app/tools/specialop.h"
+
+CSpecialOp::~CSpecialOp() = default;
+
+void CSpecialOp::End(POINT) {
+  if (mode == 0) return;
+  mode = 0;
+}

@@ -1,0 +1,61 @@
+// Reads arbitrary bytes as every form of command parameter record: the first byte picks the byte order
+// and the form, the rest is the record. A record that reads writes again and reads back to the same
+// bytes; one that does not is left as it was.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/commands/testsupport/testcommanddata.h"
+#include "common/archive/ucarchivemem.h"
+#include "common/base/ucexception.h"
+#include "platform/ulw/ulmem.h"
+
+namespace {
+
+using Make = CCommandDataBase *(*)();
+
+// Each command's records join here.
+const Make kForms[] = {
+    [] { return static_cast<CCommandDataBase *>(new CTestCommandData); },
+    [] { return static_cast<CCommandDataBase *>(new CEmptyCommandData); },
+};
+
+std::vector<unsigned char> Stored(CCommandDataBase &record, uint32_t order) {
+  UCArchiveMem out(UCARCHIVE_STORE | (order == 8 ? UCARCHIVE_BIGENDIAN : UCARCHIVE_LITTLEENDIAN), 0);
+  record.Serialize(out);
+  return std::vector<unsigned char>(out.GetData(), out.GetData() + out.GetDataSize());
+}
+
+void Read(CCommandDataBase &record, const unsigned char *data, size_t size, uint32_t order) {
+  UCArchiveMem ar(UCARCHIVE_LOAD, 0);
+  DWORD error = 0;
+  ULHANDLE h = ulAlloc(size ? size : 1, 0, &error);
+  if (size) std::memcpy(h, data, size);
+  ar.Attach(h, static_cast<uint32_t>(size));
+  ar.SetEndianMode(order);
+  record.Serialize(ar);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size < 1) return 0;
+  const uint32_t order = (data[0] & 1) ? 8 : 4;
+  const Make make = kForms[(data[0] >> 1) % (sizeof kForms / sizeof kForms[0])];
+  std::unique_ptr<CCommandDataBase> record(make());
+  const std::vector<unsigned char> before = Stored(*record, order);
+  try {
+    Read(*record, data + 1, size - 1, order);
+  } catch (const UCException &) {
+    if (Stored(*record, order) != before) std::abort();
+    return 0;
+  }
+  const std::vector<unsigned char> once = Stored(*record, order);
+  std::unique_ptr<CCommandDataBase> back(make());
+  Read(*back, once.data(), once.size(), order);
+  if (Stored(*back, order) != once) std::abort();
+  return 0;
+}
