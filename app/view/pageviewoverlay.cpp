@@ -117,6 +117,8 @@ void CPageView::DrawFeedbackSegment(UCPoint from, UCPoint to, int eraseOnly) {
 }
 
 int CPageView::AnimateSelection(UCGdi *gdi) {
+  // Activating a window redraws no overlay, so the step itself follows which view is on top.
+  if (docHandler) SetTopView(IsInActiveWindow());
   CSelectArea *area = docHandler ? docHandler->GetSelectArea() : nullptr;
   CBaseApp *app = GetApp();
   const HWND main = app ? app->GetMainWindow() : nullptr;

@@ -170,7 +170,7 @@ TEST(PageViewOutline, GatesOfTheAnimation) {
       {"deferred redraws", [](Overlay &o) { o.view.SetPending(1); }},
       {"outline off", [](Overlay &o) { o.area->SetShowOutline(0); }},
       {"hidden", [](Overlay &o) { o.view.SetHideSelectArea(1); }},
-      {"not the top view", [](Overlay &o) { o.view.SetTopView(0); }},
+      {"not the top view", [](Overlay &o) { o.view.active = 0; }},
       {"no selection", [](Overlay &o) { o.area->Clear(1, 0, 1); }},
   };
   for (const Case &c : cases) {
