@@ -6,6 +6,7 @@
 #include "app/view/selectarea.h"
 #include "app/view/testsupport/pageviewtest.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "core/layers/qvguidelayer.h"
 #include "core/render/qvbitmap.h"
 
 namespace {
@@ -157,6 +158,37 @@ TEST(PageViewOverlay, AnEmptyViewMakesNoImageAndTheSegmentLeavesNoTrace) {
   EXPECT_NE(o.Bytes(), plain);
   o.view.DrawFeedbackSegment(UCPoint(150, 150), UCPoint(250, 200), 1);
   EXPECT_EQ(o.Bytes(), plain);
+}
+
+// A guide layer that counts how it was asked to draw itself into the overlay.
+class CountingGuides : public QVGuideLayer {
+ public:
+  int plain = 0, blended = 0;
+  void BitmapRender(QVBitmap *, QVPageView *, const UCRect &) override { ++plain; }
+  void BitmapBlendRender(QVBitmap &, QVPageView *, const UCRect &, const QVBitmap &) override { ++blended; }
+};
+
+TEST(PageViewOverlay, LayersBlendOnlyOverABaseImageOfTheirSize) {
+  Overlay o;
+  auto *guides = new CountingGuides;
+  guides->SetPageDocument(o.page);
+  o.page->InsertLayer(guides, -1, 0);
+  o.view.RebuildCurrentLayerArray();
+  o.view.UpdateBaseImage(1);
+  ASSERT_TRUE(o.view.GetBaseImage());
+  o.view.RenderOverlay(1);
+  ASSERT_EQ(o.view.GetBaseImage()->GetWidth(), o.view.GetOverlayImage()->GetWidth());
+  EXPECT_EQ(guides->blended, 1);
+  EXPECT_EQ(guides->plain, 0);
+  // An outline request leaves the layers alone.
+  o.view.RenderOverlay(0);
+  EXPECT_EQ(guides->blended, 1);
+  // A base image of another size: drawn plainly.
+  o.view.GetBaseImage()->Destroy();
+  o.view.GetBaseImage()->Create(10, 10, 32);
+  o.view.RenderOverlay(1);
+  EXPECT_EQ(guides->plain, 1);
+  EXPECT_EQ(guides->blended, 1);
 }
 
 TEST(PageViewOutline, GatesOfTheAnimation) {

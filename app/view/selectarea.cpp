@@ -626,6 +626,7 @@ void CSelectArea::IntersectWith(UCVOffscreen *mask) {
   if (m_maskBounds[0].IsRectEmpty()) {
     copySelectMask(img, mask, img->GetRect());
     UpdateBounds(nullptr, 0);
+    SetShapeState();
     return;
   }
   intersectSelectMask(img, mask, m_maskBounds[0]);
