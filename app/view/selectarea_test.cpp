@@ -389,6 +389,31 @@ TEST(SelectArea, EveryChangeSavesItsAreas) {
   }
 }
 
+TEST(SelectArea, MaskValuesRoundTripAcrossBlocksAndOddEdges) {
+  for (const int bits : {1, 8}) {
+    Sel s(bits);
+    UCVOffscreen *img = s.area.GetOffscreen(0);
+    // A pattern over a rectangle that starts inside a byte and crosses the block edge at 256.
+    const UCRect r(3, 250, 299, 262);
+    std::vector<uint8_t> v(r.Width() * r.Height());
+    uint32_t seed = 7;
+    for (uint8_t &x : v) {
+      seed = seed * 1103515245u + 12345u;
+      x = (seed >> 16) & 1 ? 255 : 0;
+    }
+    writeSelectMask(img, r, v);
+    std::vector<uint8_t> back;
+    readSelectMask(img, r, back);
+    EXPECT_EQ(back, v) << bits;
+    UCVOffscreenAutoLock lock(img, 0);
+    int wrong = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) wrong += selectMaskValue(img, x, y) != v[(y - r.top) * r.Width() + x - r.left];
+    EXPECT_EQ(wrong, 0) << bits;
+    EXPECT_EQ(selectMaskValue(img, 2, 250), 0);
+  }
+}
+
 TEST(SelectArea, DepthAndSnapshots) {
   Sel s;
   s.Rect(UCRect(0, 0, 100, 100));

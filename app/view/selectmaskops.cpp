@@ -15,6 +15,21 @@ namespace {
 
 constexpr int kBlock = UCVOffscreen::kBlockSize;
 
+// A mask byte as eight values of 0 or 255, leftmost pixel first in memory.
+struct SpreadTable {
+  uint64_t v[256];
+  constexpr SpreadTable() : v() {
+    for (int b = 0; b < 256; ++b) {
+      uint64_t x = 0;
+      for (int k = 0; k < 8; ++k)
+        if (b & (0x80 >> k)) x |= uint64_t{0xFF} << (8 * k);
+      v[b] = x;
+    }
+  }
+  uint64_t operator[](int b) const { return v[b]; }
+};
+constexpr SpreadTable kSpread;
+
 inline bool bitAt(const unsigned char *p, int bit) { return (p[bit >> 3] & (0x80 >> (bit & 7))) != 0; }
 inline void putBit(unsigned char *p, int bit, bool on) {
   if (on)
@@ -65,7 +80,14 @@ void readSelectMask(UCVOffscreen *img, const UCRect &area, std::vector<uint8_t> 
       std::memcpy(row, p, pw);
     } else {
       const int b0 = piece.left & 7;
-      for (int i = 0; i < pw; ++i) row[i] = bitAt(p, b0 + i) ? 255 : 0;
+      int i = 0;
+      for (; i < pw && ((b0 + i) & 7); ++i) row[i] = bitAt(p, b0 + i) ? 255 : 0;
+      // Whole bytes: eight values at a time.
+      for (; i + 8 <= pw; i += 8) {
+        const uint64_t v = kSpread[p[(b0 + i) >> 3]];
+        std::memcpy(row + i, &v, 8);
+      }
+      for (; i < pw; ++i) row[i] = bitAt(p, b0 + i) ? 255 : 0;
     }
     return true;
   });
@@ -100,7 +122,15 @@ void writeSelectMask(UCVOffscreen *img, const UCRect &area, const std::vector<ui
         std::memcpy(p, row, pw);
       } else {
         const int b0 = piece.left & 7;
-        for (int i = 0; i < pw; ++i) putBit(p, b0 + i, row[i] >= 128);
+        int i = 0;
+        for (; i < pw && ((b0 + i) & 7); ++i) putBit(p, b0 + i, row[i] >= 128);
+        // Eight values into one byte: each value's top bit, gathered with the leftmost first.
+        for (; i + 8 <= pw; i += 8) {
+          uint64_t x;
+          std::memcpy(&x, row + i, 8);
+          p[(b0 + i) >> 3] = static_cast<unsigned char>((((x >> 7) & 0x0101010101010101ull) * 0x8040201008040201ull) >> 56);
+        }
+        for (; i < pw; ++i) putBit(p, b0 + i, row[i] >= 128);
       }
     }
   }
@@ -205,8 +235,12 @@ void growSelectValues(std::vector<uint8_t> &values, int w, int h, int n, int cor
   const uint8_t paint = shrink ? 0 : 255;
   const int pw = w + 4, ph = h + 4;
   std::vector<uint8_t> in(static_cast<size_t>(pw) * ph, shrink ? 1 : 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) in[static_cast<size_t>(y + 2) * pw + x + 2] = (values[static_cast<size_t>(y) * w + x] != 0) != shrink;
+  const uint8_t flip = shrink ? 1 : 0;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t *from = &values[static_cast<size_t>(y) * w];
+    uint8_t *to = &in[static_cast<size_t>(y + 2) * pw + 2];
+    for (int x = 0; x < w; ++x) to[x] = static_cast<uint8_t>((from[x] != 0) ^ flip);
+  }
 
   // Row extents of a corner, by distance from the corner row.
   std::vector<int> extent(m + 1, 0);
@@ -227,6 +261,22 @@ void growSelectValues(std::vector<uint8_t> &values, int w, int h, int n, int cor
   for (int py = 1; py < ph - 1; ++py) {
     const uint8_t *c = &in[static_cast<size_t>(py) * pw], *u = c - pw, *d = c + pw;
     for (int px = 1; px < pw - 1; ++px) {
+      // Eight at a time across the inside and the outside of the selection, where nothing is an edge.
+      while (px + 9 < pw) {
+        uint64_t cc, l, r, uu, dd;
+        std::memcpy(&cc, c + px, 8);
+        if (cc == 0) {
+          px += 8;
+          continue;
+        }
+        std::memcpy(&l, c + px - 1, 8);
+        std::memcpy(&r, c + px + 1, 8);
+        std::memcpy(&uu, u + px, 8);
+        std::memcpy(&dd, d + px, 8);
+        if ((cc & l & r & uu & dd) != 0x0101010101010101ull) break;
+        px += 8;
+      }
+      if (px >= pw - 1) break;
       if (!c[px] || (c[px - 1] & c[px + 1] & u[px] & d[px])) continue;
       if (abort && (++visited & 255) == 0 && abort->CheckAbort()) return;
       const int x = px - 2, y = py - 2;
