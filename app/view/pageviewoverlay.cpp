@@ -70,7 +70,8 @@ void CPageView::RenderOverlay(int all, const UCRect *clearRect) {
     }
   } else {
     if (HasSelection()) selectionMaskValid = 0;
-    if (v.right != overlayImageKey[0] || v.bottom != overlayImageKey[1] || !overlayImage) {
+    if (v.right != overlayImageKey[0] || v.bottom != overlayImageKey[1] || !overlayImage ||
+        !overlayImage->GetBaseAddress()) {
       overlayImageKey[0] = v.right;
       overlayImageKey[1] = v.bottom;
       if (overlayImage) overlayImage->Destroy();
