@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/geometry/ucpoint.h"
 #include "common/geometry/ucrect.h"
@@ -131,6 +132,9 @@ class CTransform {
   void RenderRaster(TRANSFORM_RENDER_REQUEST &request);
   static int SamplePixel(UCVOffscreen *source, UCVOffscreen *destination, double x, double y, int dx, int dy,
                          int left, int top, int right, int bottom, int antiAlias, int merge, int step, int distortion);
+  // Per destination row of the area, the columns [left, right) that meet the destination quadrilateral.
+  static void RowSpans(const TRANSFORM_RENDER_REQUEST &r, const UCRect &area, std::vector<int> &left,
+                       std::vector<int> &right);
   int ContinuePreview(PROGRESSIVE_STATE &state);
   int CreateFloatingImage(const UCRect &rect);
   void TransformSelection();

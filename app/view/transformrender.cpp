@@ -123,6 +123,33 @@ uint32_t SystemClock() { return timeGetTime(); }
 
 }  // namespace
 
+void CTransform::RowSpans(const TRANSFORM_RENDER_REQUEST &r, const UCRect &area, std::vector<int> &spanL,
+                          std::vector<int> &spanR) {
+  const int s = std::max(1, r.scale);
+  const int rows = std::max(0, area.bottom - area.top);
+  spanL.assign(size_t(rows), area.left);
+  spanR.assign(size_t(rows), area.right);
+  for (int j = 0; j < rows; ++j) {
+    const double py = double(s) * (area.top + j + r.offset.y);
+    const double x0 = double(s) * (area.left + r.offset.x), x1 = double(s) * (area.right + r.offset.x);
+    int n = 0;
+    double lo = 0, hi = 0;
+    for (int e = 0; e < 4; ++e) {
+      const UCPointD &a = r.dstCorners[e], &b = r.dstCorners[(e + 1) & 3];
+      double out[2];
+      if (!ulCrossLinePoint(x0, py, x1, py, a.x, a.y, b.x, b.y, out)) continue;
+      const double x = std::trunc(out[0]);
+      lo = n ? std::min(lo, x) : x;
+      hi = n ? std::max(hi, x) : x;
+      ++n;
+    }
+    if (n >= 2 && lo < hi) {
+      spanL[size_t(j)] = std::max(area.left, static_cast<int>(lo) / s - r.offset.x);
+      spanR[size_t(j)] = std::min(area.right, static_cast<int>(hi) / s - r.offset.x);
+    }
+  }
+}
+
 int CTransform::IsAxisAlignedFrame() const { return IsAxisAligned(corners); }
 
 int CTransform::SamplePixel(UCVOffscreen *src, UCVOffscreen *dst, double x, double y, int dx, int dy, int left,
@@ -284,12 +311,19 @@ void CTransform::RenderRaster(TRANSFORM_RENDER_REQUEST &r) {
 int CTransform::RenderFast(TRANSFORM_RENDER_REQUEST &r) {
   const int s = std::max(1, r.scale);
   UCVOffscreen *dst = r.destination, *src = r.source;
-  const UCRect area = Intersect(UCRect(r.left / s - r.offset.x, r.top / s - r.offset.y, r.right / s - r.offset.x,
-                                       r.bottom / s - r.offset.y),
+  // The frame's own extent: the box reaches one pixel past it, which must neither count in the ratios nor
+  // take a column or row beyond the source.
+  const UCPointD *dc = r.dstCorners;
+  const UCRect frame(static_cast<int>(dc[0].x), static_cast<int>(dc[0].y), static_cast<int>(dc[2].x),
+                     static_cast<int>(dc[2].y));
+  const UCRect box(std::max(r.left, frame.left), std::max(r.top, frame.top), std::min(r.right, frame.right),
+                   std::min(r.bottom, frame.bottom));
+  const UCRect area = Intersect(UCRect(box.left / s - r.offset.x, box.top / s - r.offset.y,
+                                       box.right / s - r.offset.x, box.bottom / s - r.offset.y),
                                 dst->GetRect());
   const double sw = r.srcCorners[3].x - r.srcCorners[0].x, sh = r.srcCorners[1].y - r.srcCorners[0].y;
   if (sw == 0 || sh == 0) return 0;
-  const double rx = (r.right - r.left) / sw, ry = (r.bottom - r.top) / sh;
+  const double rx = (dc[3].x - dc[0].x) / sw, ry = (dc[1].y - dc[0].y) / sh;
   const UCRect srcRect(r.srcLeft, r.srcTop, r.srcRight, r.srcBottom);
   if (area.IsRectEmpty()) return 1;
   const int dw = area.right - area.left, dh = area.bottom - area.top;
@@ -373,28 +407,8 @@ void CTransform::RenderGeneral(TRANSFORM_RENDER_REQUEST &r) {
     return;
   }
 
-  // The covered span of every destination row.
-  const int rows = area.bottom - area.top;
-  std::vector<int> spanL(size_t(rows), area.left), spanR(size_t(rows), area.right);
-  for (int j = 0; j < rows; ++j) {
-    const double py = double(s) * (area.top + j + r.offset.y);
-    const double x0 = double(s) * (area.left + r.offset.x), x1 = double(s) * (area.right + r.offset.x);
-    int n = 0;
-    double lo = 0, hi = 0;
-    for (int e = 0; e < 4; ++e) {
-      const UCPointD &a = r.dstCorners[e], &b = r.dstCorners[(e + 1) & 3];
-      double out[2];
-      if (!ulCrossLinePoint(x0, py, x1, py, a.x, a.y, b.x, b.y, out)) continue;
-      const double x = std::trunc(out[0]);
-      lo = n ? std::min(lo, x) : x;
-      hi = n ? std::max(hi, x) : x;
-      ++n;
-    }
-    if (n >= 2 && lo < hi) {
-      spanL[size_t(j)] = std::max(area.left, static_cast<int>(lo) / s - r.offset.x);
-      spanR[size_t(j)] = std::min(area.right, static_cast<int>(hi) / s - r.offset.x);
-    }
-  }
+  std::vector<int> spanL, spanR;
+  RowSpans(r, area, spanL, spanR);
 
   int step = 1;
   if (view && r.passFlag && *r.passFlag == 1) {

@@ -8,6 +8,8 @@
 
 UCVOffscreen *QVDistortionOffscreen::CreateMap(UCVirtualMemory *memory, int width, int height, double resolution) {
   UCVOffscreen *image = UCVOffscreen::CreateOffscreen(32);
+  // Untouched pixels displace nothing.
+  image->SetClearColor(uint32_t{0});
   image->Create(memory, width, height, resolution);
   return image;
 }
