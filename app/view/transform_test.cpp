@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
+
+#include "app/view/testsupport/pageviewtest.h"
+#include "core/render/qvbitmap.h"
 
 namespace {
 
@@ -240,6 +244,95 @@ TEST(TransformFrame, ScaleByPercentCases) {
     ExpectCorners(f.t, c.expect);
     EXPECT_EQ(f.t.GetCentre().x, c.cx);
   }
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t PixelAt(const QVBitmap &b, int x, int y) {
+  uint32_t v;
+  std::memcpy(&v, b.GetBaseAddress() + y * b.GetRowBytes() + 4 * x, 4);
+  return v;
+}
+
+uint64_t HashBitmap(const QVBitmap &b) {
+  uint64_t h = 1469598103934665603ull;
+  for (int y = 0; y < b.GetHeight(); ++y)
+    for (int x = 0; x < 4 * b.GetWidth(); ++x) h = (h ^ b.GetBaseAddress()[y * b.GetRowBytes() + x]) * 1099511628211ull;
+  return h;
+}
+
+struct DrawnFrame {
+  TestPage page{300, 400, 1, 1};
+  CTransform t{&page.view};
+  QVBitmap target, display;
+  UCPoint corner[4], centre;
+  DrawnFrame() {
+    page.view.SetScaleValue(2048);
+    page.view.RecalcLayout();
+    t.SetFrameFromRect(UCRect(40, 60, 240, 300));
+    t.RotateBy(10);
+    target.Create(640, 480, 32);
+    display.Create(640, 480, 32);
+    std::memset(target.GetBaseAddress(), 0, size_t(target.GetRowBytes()) * 480);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const uint32_t v = 0x80000000u | uint32_t(x & 255) << 16 | uint32_t(y & 255) << 8 | 0x30;
+        std::memcpy(display.GetBaseAddress() + y * display.GetRowBytes() + 4 * x, &v, 4);
+      }
+    for (int i = 0; i < 4; ++i) {
+      UCPointD p;
+      page.view.PageToWindowPointD(p, t.GetCorners()[i].x, t.GetCorners()[i].y);
+      corner[i] = UCPoint(int(p.x), int(p.y));
+    }
+    UCPointD c;
+    page.view.PageToWindowPointD(c, t.GetCentre().x, t.GetCentre().y);
+    centre = UCPoint(int(c.x), int(c.y));
+  }
+  // Whether a pixel near p passes the test.
+  template <class Test>
+  bool Near(const UCPoint &p, Test test) const {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (test(PixelAt(target, p.x + dx, p.y + dy), PixelAt(display, p.x + dx, p.y + dy))) return true;
+    return false;
+  }
+  // A point on edge 0-1 between its corner handle and its middle handle.
+  UCPoint OnEdge() const {
+    return UCPoint((3 * corner[0].x + corner[1].x) / 4, (3 * corner[0].y + corner[1].y) / 4);
+  }
+};
+
+TEST(TransformFrameDrawing, PlainGuideColourWithoutADisplayBitmap) {
+  DrawnFrame f;
+  f.t.DrawFrame(nullptr, f.target);
+  // Guide colour 0xff0000ff: red in memory's third byte, opaque.
+  EXPECT_TRUE(f.Near(f.OnEdge(), [](uint32_t t, uint32_t) { return t == 0xFFFF0000u; }));
+  EXPECT_EQ(PixelAt(f.target, f.corner[2].x, f.corner[2].y), 0xFFFFFFFFu);
+  EXPECT_EQ(PixelAt(f.target, f.centre.x, f.centre.y + 4), 0xFFFF0000u);
+  EXPECT_EQ(PixelAt(f.target, f.centre.x + 3, f.centre.y + 3), 0u);
+  EXPECT_EQ(HashBitmap(f.target), 0x1ed66f73aeb5590bull);
+}
+
+TEST(TransformFrameDrawing, InvertedOverADisplayBitmap) {
+  DrawnFrame f;
+  f.t.DrawFrame(&f.display, f.target);
+  // Display alpha; display colour exclusive-or the complement of the guide colour (0x00FFFF in RGB).
+  EXPECT_TRUE(f.Near(f.OnEdge(), [](uint32_t t, uint32_t under) {
+    return t != 0 && t == ((under & 0xFF000000u) | ((under ^ 0x0000FFFFu) & 0x00FFFFFFu));
+  }));
+  EXPECT_EQ(PixelAt(f.target, f.corner[2].x, f.corner[2].y), 0xFFFFFFFFu);
+  EXPECT_EQ(HashBitmap(f.target), 0x5054b71fd6fca07full);
+}
+
+TEST(TransformFrameDrawing, HandlesOffDrawsNothing) {
+  DrawnFrame f;
+  const uint64_t blank = HashBitmap(f.target);
+  f.t.ToggleHandles();
+  EXPECT_FALSE(f.t.IsHandlesEnabled());
+  f.t.DrawFrame(nullptr, f.target);
+  EXPECT_EQ(HashBitmap(f.target), blank);
 }
 
 }  // namespace
