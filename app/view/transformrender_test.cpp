@@ -14,6 +14,10 @@
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvdistortionoffscreen.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvvectorv4layer.h"
+#include "core/vector/qvvec4database.h"
+#include "core/vector/qvvec4search.h"
+#include "core/vector/qvvec4transform.h"
 
 namespace {
 
@@ -442,6 +446,56 @@ TEST(TransformRender, RestoreLayerFromCopy) {
       EXPECT_EQ(Get(layer->GetOffscreenImage(), at.x, at.y), Get(copy->GetOffscreenImage(), 5, 5));
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A horizontal stroke through layer row y from x0 to x1.
+QVVStroke *Line(QVVectorV4Layer &layer, int x0, int x1, int y) {
+  QVVec4DataBase *store = layer.GetDataBase();
+  PEN_HEAD_STRUCT ph{};
+  ph.ratio = 1;
+  const UCPoint a(x0 * 16 + 8, y * 16 + 8), b(x1 * 16 + 8, y * 16 + 8);
+  QVVStroke *s = store->AddStroke(QVV_STRAIGHT | QVV_NO_LINESCALE, store->AddPenHead(&ph), 16, 0xFF000000, nullptr);
+  s->AddCurve(a, (a + b) / 2);
+  s->SetTailPoint(b);
+  s->RecalcRect();
+  layer.GetSearch()->AddStrokeDirect(s);
+  return s;
+}
+
+TEST(TransformRender, PerspectiveFrameMovesVectorStrokes) {
+  TestPage page(300, 300);
+  auto *layer = dynamic_cast<QVVectorV4Layer *>(page.Add(QVKIND_VECTOR_V4, -1, 0, 2));
+  ASSERT_NE(layer, nullptr);
+  Line(*layer, 40, 160, 30);
+  std::unique_ptr<QVLayer> source(layer->CopyLayer(1, page.page, 0, 0));
+  auto *from = dynamic_cast<QVVectorV4Layer *>(source.get());
+  ASSERT_NE(from, nullptr);
+  CTransform t(&page.view);
+  t.SetFrameFromRect(UCRect(0, 0, 200, 200));
+  t.DragPerspective(UCPoint(40, -5), 3);
+  RECT extent{0, 0, 0, 0};
+  EXPECT_EQ(t.TransformLayer(layer, source.get(), nullptr, &extent, 0, nullptr), 0);
+  ASSERT_EQ(layer->GetDataBase()->GetStroke().GetCount(), 1);
+  const UCPoint tail = layer->GetDataBase()->GetStroke().GetHead()->GetTailPoint();
+  // The top edge shrinks toward its middle: the stroke's right end moves left, by the solver's own map.
+  UCPointD src[4], dst[4], p(160 * 16 + 8, 30 * 16 + 8);
+  for (int i = 0; i < 4; ++i) {
+    src[i] = UCPointD(t.GetBeginCorners()[i].x * 16, t.GetBeginCorners()[i].y * 16);
+    dst[i] = UCPointD(t.GetCorners()[i].x * 16, t.GetCorners()[i].y * 16);
+  }
+  QVVec4Transform().TransformPoints(&p, 1, src, dst);
+  EXPECT_LT(tail.x, 160 * 16 + 8);
+  EXPECT_NEAR(tail.x, p.x, 1.0);
+  EXPECT_NEAR(tail.y, p.y, 1.0);
+  EXPECT_GT(extent.right, extent.left);
+  // The copy's strokes come back as they were.
+  t.RestoreLayerFromCopy(source.get(), layer, 0);
+  ASSERT_EQ(layer->GetDataBase()->GetStroke().GetCount(), 1);
+  EXPECT_EQ(layer->GetDataBase()->GetStroke().GetHead()->GetTailPoint(), from->GetDataBase()->GetStroke().GetHead()->GetTailPoint());
 }
 
 }  // namespace
