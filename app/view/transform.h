@@ -138,9 +138,10 @@ class CTransform {
   int ContinuePreview(PROGRESSIVE_STATE &state);
   int CreateFloatingImage(const UCRect &rect);
   void TransformSelection();
-  // Renders mask0 through the frame into mask1 (mask-layer coordinates); rectangular takes the fill path
-  // for an upright frame. Answers the bounds of what was set.
-  UCRect TransformMask(QVLayer *mask0, QVLayer *mask1, int rectangular);
+  // Renders mask0 through the frame into mask1; rectangular takes the fill path for an upright frame.
+  // Answers the bounds of what was set (mask pixels); shift gets how far both masks' pixels moved when
+  // they had to grow.
+  UCRect TransformMask(QVLayer *mask0, QVLayer *mask1, int rectangular, UCPoint *shift);
   void RestoreLayerFromCopy(QVLayer *copy, QVLayer *layer, int keepOffset);
   // Whether the current corners are an upright rectangle in the order 0 top-left, 1 bottom-left, 2
   // bottom-right, 3 top-right.
@@ -181,6 +182,8 @@ class CTransform {
   void RenderGeneral(TRANSFORM_RENDER_REQUEST &r);
   void RenderReducedCopy(TRANSFORM_RENDER_REQUEST &r, const UCRect &area, _PERSINFO *pers, const tagRECTD &bounds);
   void DeleteFloating();
+  // Whether the frame is an upright rectangle, either way round, in the mask's pixels.
+  int IsUprightInMask(QVLayer *mask) const;
 
   CPageDocHandler *handler = nullptr;
   CPageView *view = nullptr;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/view/pageview.h"
+#include "app/view/selectarea.h"
 #include "app/view/transform.h"
 #include "app/windows/pagedochandler.h"
 #include "common/geometry/ulgeometry.h"
@@ -728,7 +729,17 @@ int CTransform::TransformLayer(QVLayer *layer, QVLayer *source, QVLayer *remain,
   return 1;
 }
 
-UCRect CTransform::TransformMask(QVLayer *mask0, QVLayer *mask1, int rectangular) {
+int CTransform::IsUprightInMask(QVLayer *mask) const {
+  UCPointD c[4];
+  for (int i = 0; i < 4; ++i) c[i] = mask->PageToLayer(corners[i]);
+  auto vertical = [](const UCPointD &p, const UCPointD &q) { return std::fabs(p.x - q.x) <= 1e-8; };
+  auto horizontal = [](const UCPointD &p, const UCPointD &q) { return std::fabs(p.y - q.y) <= 1e-8; };
+  return (vertical(c[0], c[1]) && vertical(c[2], c[3]) && horizontal(c[1], c[2]) && horizontal(c[3], c[0])) ||
+         (horizontal(c[0], c[1]) && horizontal(c[2], c[3]) && vertical(c[1], c[2]) && vertical(c[3], c[0]));
+}
+
+UCRect CTransform::TransformMask(QVLayer *mask0, QVLayer *mask1, int rectangular, UCPoint *shift) {
+  if (shift) *shift = UCPoint(0, 0);
   UCVOffscreen *src = mask0 ? mask0->GetOffscreenImage() : nullptr;
   UCVOffscreen *dst = mask1 ? mask1->GetOffscreenImage() : nullptr;
   if (!src || !dst) return UCRect(0, 0, 0, 0);
@@ -741,8 +752,12 @@ UCRect CTransform::TransformMask(QVLayer *mask0, QVLayer *mask1, int rectangular
   for (const UCPointD &p : c) l = std::min(l, p.x), t = std::min(t, p.y), rr = std::max(rr, p.x), bb = std::max(bb, p.y);
   const UCRect need(static_cast<int>(l), static_cast<int>(t), static_cast<int>(rr) + 1, static_cast<int>(bb) + 1);
   if (need.left < 0 || need.top < 0 || need.right > src->GetWidth() || need.bottom > src->GetHeight()) {
+    const UCRect grow = Union(src->GetRect(), need);
     for (QVLayer *m : {mask0, mask1})
-      if (auto *bm = dynamic_cast<QVBitmapLayer *>(m)) bm->ExtensionOffscr(Union(src->GetRect(), need), UCPoint(0, 0));
+      if (auto *bm = dynamic_cast<QVBitmapLayer *>(m)) {
+        const UCPoint moved = bm->ExtensionOffscr(grow, UCPoint(0, 0));
+        if (shift && m == mask0) *shift = UCPoint(-std::min(moved.x, 0), -std::min(moved.y, 0));
+      }
     src = mask0->GetOffscreenImage();
     dst = mask1->GetOffscreenImage();
     for (int i = 0; i < 4; ++i) {
@@ -751,11 +766,7 @@ UCRect CTransform::TransformMask(QVLayer *mask0, QVLayer *mask1, int rectangular
     }
   }
   dst->ClrRect(dst->GetRect());
-  auto vertical = [](const UCPointD &p, const UCPointD &q) { return std::fabs(p.x - q.x) <= 1e-8; };
-  auto horizontal = [](const UCPointD &p, const UCPointD &q) { return std::fabs(p.y - q.y) <= 1e-8; };
-  const bool upright = (vertical(c[0], c[1]) && vertical(c[2], c[3]) && horizontal(c[1], c[2]) && horizontal(c[3], c[0])) ||
-                       (horizontal(c[0], c[1]) && horizontal(c[2], c[3]) && vertical(c[1], c[2]) && vertical(c[3], c[0]));
-  if (rectangular && upright) {
+  if (rectangular && IsUprightInMask(mask0)) {
     double minX = c[0].x, minY = c[0].y, maxX = c[0].x, maxY = c[0].y;
     for (const UCPointD &p : c)
       minX = std::min(minX, p.x), minY = std::min(minY, p.y), maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
@@ -795,7 +806,23 @@ UCRect CTransform::TransformMask(QVLayer *mask0, QVLayer *mask1, int rectangular
 }
 
 void CTransform::TransformSelection() {
-  // The selection's two masks come with the selection area; nothing to carry before it has them.
+  CSelectArea *selection = handler ? handler->GetSelectArea() : nullptr;
+  QVLayer *mask0 = selection ? selection->GetLayer(0) : nullptr, *mask1 = selection ? selection->GetLayer(1) : nullptr;
+  if (!mask0 || !mask1) return;
+  const int rectangular = selection->CheckRectangular() || selection->GetState() == SELECTAREA_ALL;
+  UCPoint shift;
+  TransformMask(mask0, mask1, rectangular, &shift);
+  if (shift.x || shift.y)
+    for (int i = 0; i < 2; ++i) {
+      UCRect r;
+      selection->GetRect(r, i);
+      r.OffsetRect(shift.x, shift.y);
+      selection->SetRect(r, i);
+    }
+  if (rectangular && IsUprightInMask(mask0)) {
+    selection->SetRect(UCRect(0, 0, 0, 0), 1);
+    selection->UpdateBounds(nullptr, 1);
+  }
 }
 
 void CTransform::RestoreLayerFromCopy(QVLayer *copy, QVLayer *layer, int keepOffset) {

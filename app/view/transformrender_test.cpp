@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/view/testsupport/pageviewtest.h"
+#include "app/view/selectarea.h"
 #include "app/view/transform.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -496,6 +497,71 @@ TEST(TransformRender, PerspectiveFrameMovesVectorStrokes) {
   t.RestoreLayerFromCopy(source.get(), layer, 0);
   ASSERT_EQ(layer->GetDataBase()->GetStroke().GetCount(), 1);
   EXPECT_EQ(layer->GetDataBase()->GetStroke().GetHead()->GetTailPoint(), from->GetDataBase()->GetStroke().GetHead()->GetTailPoint());
+}
+
+}  // namespace
+
+namespace {
+
+int MaskBit(QVLayer *mask, int x, int y) {
+  UCVOffscreen *image = mask->GetOffscreenImage();
+  UCVOffscreenAutoLock lock(image, 0);
+  image->MoveCursor(x, y);
+  return image->GetCurrentAddress() ? image->Get1BitColor() : 0;
+}
+
+struct SelectionFrame {
+  TestPage page{300, 300};
+  CSelectArea *area = page.handler->GetSelectArea();
+  CTransform t{&page.view};
+  explicit SelectionFrame(const UCRect &r) {
+    EXPECT_TRUE(area->CreateMaskLayers(1));
+    area->SelectRect(&page.view, r, SELECT_NEW, 0, 0);
+    t.SetFrameFromRect(r);
+  }
+};
+
+TEST(TransformSelection, UprightFrameFillsTheRectangle) {
+  SelectionFrame f(UCRect(50, 50, 150, 120));
+  f.t.MoveBy(30, 20);
+  f.t.TransformSelection();
+  QVLayer *mask1 = f.area->GetLayer(1);
+  EXPECT_EQ(MaskBit(mask1, 80, 70), 1);
+  EXPECT_EQ(MaskBit(mask1, 179, 139), 1);
+  EXPECT_EQ(MaskBit(mask1, 180, 139), 0);
+  EXPECT_EQ(MaskBit(mask1, 79, 100), 0);
+  UCRect bounds;
+  f.area->GetRect(bounds, 1);
+  EXPECT_EQ(bounds, UCRect(80, 70, 180, 140));
+}
+
+TEST(TransformSelection, TurnedFrameSolvesEveryPixel) {
+  SelectionFrame f(UCRect(100, 100, 200, 200));
+  f.t.RotateBy(45);
+  f.t.TransformSelection();
+  QVLayer *mask1 = f.area->GetLayer(1);
+  EXPECT_EQ(MaskBit(mask1, 150, 150), 1);
+  // The old corner lies outside the turned square; the tip of the diamond inside.
+  EXPECT_EQ(MaskBit(mask1, 102, 102), 0);
+  EXPECT_EQ(MaskBit(mask1, 150, 84), 1);
+}
+
+TEST(TransformSelection, MasksGrowWhenTheFrameLeavesThem) {
+  SelectionFrame f(UCRect(20, 20, 60, 60));
+  f.t.MoveBy(-50, 0);
+  f.t.TransformSelection();
+  QVLayer *mask0 = f.area->GetLayer(0), *mask1 = f.area->GetLayer(1);
+  ASSERT_GT(mask0->GetWidth(), 300);
+  EXPECT_EQ(mask1->GetWidth(), mask0->GetWidth());
+  // Page x -30 is inside the grown masks now, and mask 0's bounds moved with its pixels.
+  const UCPoint at = mask1->PageToLayer(UCPoint(-30, 30));
+  EXPECT_GE(at.x, 0);
+  EXPECT_EQ(MaskBit(mask1, at.x, at.y), 1);
+  UCRect bounds0;
+  f.area->GetRect(bounds0, 0);
+  const UCPoint corner = mask0->PageToLayer(UCPoint(20, 20));
+  EXPECT_EQ(bounds0.left, corner.x);
+  EXPECT_EQ(MaskBit(mask0, corner.x, corner.y), 1);
 }
 
 }  // namespace
