@@ -165,6 +165,10 @@ class CTransform {
   QVLayer *GetFloatingLayer() const { return floatingLayer; }
   QVLayer *GetFloatingCopy() const { return floatingCopy; }
   void SetSelectionRectangular(int on) { selectionRectangular = on; }
+  void AddTarget(QVLayer *layer) {
+    targets.Add(layer);
+    offsets.Add(UCPoint(0, 0));
+  }
   void SetAntiAlias(int on) { antiAlias = on; }
   void SetFloatingPreview(int on) { floatingPreview = on; }
   void SetPerspectiveMode(int m) { perspectiveMode = m; }

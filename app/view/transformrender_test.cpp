@@ -565,3 +565,44 @@ TEST(TransformSelection, MasksGrowWhenTheFrameLeavesThem) {
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t g_slow = 0;
+uint32_t SlowClock() { return g_slow += 70; }
+
+TEST(TransformFloating, FloatingImageRendersInSlicesToTheImmediateResult) {
+  TestPage page(600, 600);
+  QVLayer *layer = page.Add(QVKIND_BITMAP, -1, 0, 32);
+  ASSERT_NE(layer->GetOffscreenImage(), nullptr);
+  layer->GetOffscreenImage()->RectFill(UCRect(100, 150, 400, 350), 0, 0xFF2040C0u);
+  CTransform t(&page.view);
+  t.SetFloatingPreview(1);
+  t.SetAntiAlias(1);
+  t.SetClock(SlowClock);
+  t.AddTarget(layer);
+  t.SetFrameFromRect(UCRect(0, 0, 600, 600));
+  ASSERT_EQ(t.CreateFloatingImage(UCRect(0, 0, 600, 600)), 1);
+  ASSERT_NE(t.GetFloatingLayer(), nullptr);
+  EXPECT_EQ(page.view.GetPreviewLayer(), t.GetFloatingLayer());
+  UCVOffscreen *floating = t.GetFloatingLayer()->GetOffscreenImage();
+  EXPECT_EQ(Get(floating, 200, 200) >> 24, 0xFFu);
+
+  t.RotateBy(30);
+  EXPECT_EQ(t.TransformLayer(t.GetFloatingLayer(), nullptr, nullptr, nullptr, 1, nullptr), 1);
+  int slices = 1;
+  while (t.GetProgressiveState().pending && slices < 200) {
+    t.ContinuePreview(t.GetProgressiveState());
+    ++slices;
+  }
+  EXPECT_GT(slices, 1);
+  EXPECT_EQ(t.GetProgressiveState().request.source, nullptr);
+
+  Image expect = NewImage(32, floating->GetWidth(), floating->GetHeight());
+  Frame immediate(UCRect(0, 0, 600, 600));
+  immediate.t.RotateBy(30);
+  immediate.Render(t.GetFloatingCopy()->GetOffscreenImage(), expect.get(), 1, 1);
+  EXPECT_EQ(CountDiff(floating, expect.get()), 0);
+}
+
+}  // namespace
