@@ -583,7 +583,8 @@ int CTransform::CreateFloatingImage(const UCRect &rect) {
     }
     QVLayerArray array(0);
     for (int i = 0; i < targets.GetSize(); ++i) array.SimpleInsert(targets.GetAt(i), array.GetCount());
-    page->RenderPreview(layer->GetOffscreenImage(), &array, nullptr, 0);
+    // The image starts at the rectangle's top-left, where the layer is placed.
+    page->RenderPreview(layer->GetOffscreenImage(), &array, rect.IsRectEmpty() ? nullptr : &rect, 0);
     QVBitmapLayer::RevisionImageColor(layer->GetOffscreenImage());
     std::unique_ptr<QVLayer> copy(layer->CopyLayer(1, page, 0, 0));
     if (!copy) return 0;
