@@ -60,6 +60,31 @@ inline uint32_t Load32(const unsigned char *p) {
   return v;
 }
 
+// The four neighbours (ix, iy), (ix + 1, iy), (ix, iy + 1), (ix + 1, iy + 1) as native values, those not
+// needed left 0. Neighbours in the same block are read beside the first, so one cursor move serves most
+// pixels; the others are read after, as moving the cursor leaves the first block.
+template <int Bytes>
+void FetchQuad(UCVOffscreen *src, int ix, int iy, bool needX, bool needY, uint32_t v[4]) {
+  auto load = [](const unsigned char *p) {
+    uint32_t x = 0;
+    if (p) std::memcpy(&x, p, Bytes);
+    return x;
+  };
+  v[1] = v[2] = v[3] = 0;
+  src->MoveCursor(ix, iy);
+  const unsigned char *p = src->GetCurrentAddress();
+  const int rb = src->GetBlockRowBytes();
+  const bool inX = (ix & (UCVOffscreen::kBlockSize - 1)) != UCVOffscreen::kBlockSize - 1;
+  const bool inY = (iy & (UCVOffscreen::kBlockSize - 1)) != UCVOffscreen::kBlockSize - 1;
+  v[0] = load(p);
+  if (needX && inX) v[1] = load(p ? p + Bytes : nullptr);
+  if (needY && inY) v[2] = load(p ? p + rb : nullptr);
+  if (needX && needY && inX && inY) v[3] = load(p ? p + rb + Bytes : nullptr);
+  if (needX && !inX) v[1] = load(At(src, ix + 1, iy));
+  if (needY && !inY) v[2] = load(At(src, ix, iy + 1));
+  if (needX && needY && !(inX && inY)) v[3] = load(At(src, ix + 1, iy + 1));
+}
+
 // Source-over of a 32-bit result on the destination, on inverted channels so that transparent white
 // adds no colour.
 uint32_t Over32(uint32_t s, uint32_t d) {
@@ -205,12 +230,13 @@ int CTransform::SamplePixel(UCVOffscreen *src, UCVOffscreen *dst, double x, doub
     uint32_t result;
     if (aa) {
       const double w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-      const int px[4] = {ix, ix + 1, ix, ix + 1}, py[4] = {iy, iy, iy + 1, iy + 1};
+      uint32_t quad[4];
+      FetchQuad<4>(src, ix, iy, fx != 0, fy != 0, quad);
       double alpha = 0, sumW = 0, ch[3] = {0, 0, 0};
       for (int k = 0; k < 4; ++k) {
         if ((k & 1) && fx == 0) continue;
         if ((k & 2) && fy == 0) continue;
-        const uint32_t v = Load32(At(src, px[k], py[k]));
+        const uint32_t v = quad[k];
         if (!(v >> 24)) continue;
         alpha += double(v >> 24) * w[k];
         sumW += w[k];
@@ -237,13 +263,13 @@ int CTransform::SamplePixel(UCVOffscreen *src, UCVOffscreen *dst, double x, doub
     int v;
     if (aa) {
       const double w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-      const int px[4] = {ix, ix + 1, ix, ix + 1}, py[4] = {iy, iy, iy + 1, iy + 1};
+      uint32_t quad[4];
+      FetchQuad<1>(src, ix, iy, fx != 0, fy != 0, quad);
       double sum = 0;
       for (int k = 0; k < 4; ++k) {
         if ((k & 1) && fx == 0) continue;
         if ((k & 2) && fy == 0) continue;
-        const unsigned char *p = At(src, px[k], py[k]);
-        if (p) sum += double(*p) * w[k];
+        sum += double(quad[k]) * w[k];
       }
       v = static_cast<int>(sum + kNudge);
     } else {
