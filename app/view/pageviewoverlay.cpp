@@ -6,6 +6,7 @@
 
 #include "app/view/pageview.h"
 #include "app/view/selectarea.h"
+#include "app/view/transform.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "app/shell/baseapp.h"
@@ -95,6 +96,11 @@ void CPageView::RenderOverlay(int all, const UCRect *clearRect) {
     }
   }
   RenderControls(overlayImage, v);
+  if (docHandler) {
+    CTransform *transform = docHandler->GetTransform();
+    if (transform && transform->IsHandlesEnabled() && transform->GetView() == this)
+      transform->DrawFrame(baseImage, *overlayImage);
+  }
   DrawOutlineIfShown();
 }
 
