@@ -74,7 +74,6 @@ CPageView::~CPageView() {
 
 // ---- refresh entry points the overlay issue fills
 
-void CPageView::RenderOverlay(int, const UCRect *) {}
 void CPageView::ApplyLayout() {}
 
 void CPageView::UpdateViewControls() {
@@ -120,8 +119,7 @@ QVLayer *CPageView::GetCurrentLayer() {
   return layers->GetCurrentLayer();
 }
 
-// The page's selection offers the core nothing to draw until it carries masks.
-QVSelectArea *CPageView::GetSelectArea() { return nullptr; }
+QVSelectArea *CPageView::GetSelectArea() { return docHandler ? docHandler->GetSelectArea() : nullptr; }
 
 int CPageView::HasSelection() {
   CSelectArea *area = docHandler ? docHandler->GetSelectArea() : nullptr;

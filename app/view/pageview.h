@@ -553,4 +553,28 @@ class CPageView : public CBaseWindow, public QVPageView {
   QVRender *render = nullptr;
   // The clip regions of the XOR brackets open now, innermost last.
   UCTArray<HRGN> xorRegions;
+
+  // ---- overlay and selection outline
+ public:
+  // 0 when nothing of the selection can be shown; changed receives the window rectangle drawn.
+  int DrawSelectionOutline(UCRect *changed);
+  int DrawSelectionOutlineTransformed(UCRect *changed);
+  // mapping: the view's geometry words from scale on (divisor, origin, four coefficients, offset).
+  int BuildSelectionMaskTransformed(QVBitmap *mask, UCVOffscreen *image, const int32_t *mapping,
+                                    const UCRect &area);
+  // One step of the outline's animation; gdi null: the window's own.
+  int AnimateSelection(UCGdi *gdi);
+  void DrawFeedbackSegment(UCPoint from, UCPoint to, int eraseOnly);
+  void UpdateSelectionTimer();
+  void SetSelectionMaskValid(int valid) { selectionMaskValid = valid; }
+  int GetSelectionPhase() const { return selectionPhase; }
+  void SetHideSelectArea(int hide) { hideSelectArea = hide; }
+  void SetShowSelectArea(int show) { showSelectArea = show; }
+  // Whether this is the view of the active page window, which alone shows the outline.
+  virtual int IsInActiveWindow();
+
+ private:
+  // The geometry words BuildSelectionMaskTransformed takes.
+  void GetSelectionMapping(int32_t *mapping) const;
+  void DrawOutlineIfShown();
 };

@@ -554,6 +554,7 @@ void CPageView::OnTimer(int id) {
       case PAGEVIEW_TIMER_SELECTION:
         if (isNavigator) ::KillTimer(m_hWnd, id);
         else if (pendingRedraws) ::SetTimer(m_hWnd, id, kSelectionPeriod, nullptr);
+        else AnimateSelection(nullptr);
         return;
       case PAGEVIEW_TIMER_DEFERRED:
         ::KillTimer(m_hWnd, id);

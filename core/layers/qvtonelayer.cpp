@@ -27,3 +27,10 @@ void QVToneLayer::AssignTone(const QVLayer &other) {
   m_toneType = other.GetToneType();
   other.GetToneSettings(m_tone);
 }
+
+QVToneLayer::~QVToneLayer() { SetDistortionMap(nullptr); }
+
+void QVToneLayer::SetDistortionMap(UCVOffscreen *map) {
+  if (m_distortion && m_distortion != map) UCVOffscreen::DeleteOffscreen(m_distortion);
+  m_distortion = map;
+}

@@ -10,6 +10,11 @@ inline constexpr int QVTONE_TYPE_GRAY = 7;
 class QVToneLayer : public QVBitmapLayer {
  public:
   QVToneLayer() = default;
+  ~QVToneLayer() override;
+
+  // The distortion map (a QVDistortionOffscreen image) or null; owned.
+  UCVOffscreen *GetDistortionMap() const { return m_distortion; }
+  void SetDistortionMap(UCVOffscreen *map);
 
   int GetToneType() const override { return m_toneType; }
   void SetToneType(int type) override { m_toneType = type; }
@@ -41,4 +46,5 @@ class QVToneLayer : public QVBitmapLayer {
   int m_workDataDisposed = 0;
   QVLayerToneSettings m_tone;
   QVStoredSection m_stored;
+  UCVOffscreen *m_distortion = nullptr;
 };

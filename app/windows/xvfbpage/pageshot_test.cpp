@@ -44,12 +44,16 @@ uint32_t pixelOf(const QVBitmap &image, int x, int y) {
   return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
 }
 
-// Pixels of the view rectangle that the screen shows otherwise than the view composed them.
-int differences(const QImage &shot, const QVBitmap &image, POINT origin, const UCRect &shown) {
+// Pixels of the view rectangle that the screen shows otherwise than the view composed them; what the
+// overlay covers is left out.
+int differences(const QImage &shot, const QVBitmap &image, const QVBitmap *overlay, POINT origin, const UCRect &shown) {
   int n = 0;
   for (int y = shown.top; y < shown.bottom; ++y)
     for (int x = shown.left; x < shown.right; ++x)
-      if (!shot.valid(origin.x + x, origin.y + y) ||
+      if (overlay && overlay->GetBaseAddress() && x < overlay->GetWidth() && y < overlay->GetHeight() &&
+          overlay->GetBaseAddress()[y * overlay->GetRowBytes() + x * 4 + 3] != 0)
+        continue;
+      else if (!shot.valid(origin.x + x, origin.y + y) ||
           (shot.pixel(origin.x + x, origin.y + y) & 0xFFFFFF) != pixelOf(image, x, y))
         ++n;
   return n;
@@ -117,7 +121,7 @@ TEST(PageWindowOnScreen, TheViewShowsThePageRenderedAtItsResolution) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (view->GetPendingBlocks().GetSize() > 0 || !view->GetBaseImage()) continue;
     shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    if (!shot.isNull()) wrong = differences(shot, *view->GetBaseImage(), origin, shown);
+    if (!shot.isNull()) wrong = differences(shot, *view->GetBaseImage(), view->GetOverlayImage(), origin, shown);
   }
   RECT area;
   GetWindowRect(frame, &area);

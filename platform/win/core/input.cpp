@@ -303,7 +303,13 @@ void winInjectMouseButton(int vkButton, bool down, POINT screen) {
   UINT msg = down ? base : base + 1;
   if (down) {
     Window *top = topLevelOf(w);
-    if (top->handle != GetActiveWindow() && !(top->exStyle & WS_EX_NOACTIVATE)) {
+    // A document window that is not the active one of its client is inactive too.
+    Window *document = w;
+    while (document && !(document->exStyle & WS_EX_MDICHILD)) document = document->parent;
+    const bool inactiveDocument =
+        document && document->parent &&
+        reinterpret_cast<HWND>(SendMessageA(document->parent->handle, WM_MDIGETACTIVE, 0, 0)) != document->handle;
+    if ((top->handle != GetActiveWindow() || inactiveDocument) && !(top->exStyle & WS_EX_NOACTIVATE)) {
       LRESULT ma = sendTo(w, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->handle),
                           MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(msg)));
       if ((top = findWindow(top->handle)) && (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT)) activate(top, WA_CLICKACTIVE);

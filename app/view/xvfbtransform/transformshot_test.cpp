@@ -1,0 +1,211 @@
+// A page view in a real window on a virtual X server, with a test tool fed by injected pointer moves: the
+// moves drag corner 2 of a rectangle frame in scale mode, then turn the frame from outside; every move
+// renders the floating preview again. The screen shows the frame, its handles and the resampled image.
+// Runs in its own process, as the display is chosen before the first window.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "app/view/testsupport/pageviewtest.h"
+#include "app/view/transform.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/render/qvbitmap.h"
+#include "platform/win/testsupport/xserver.h"
+#include "platform/win/windriver.h"
+
+namespace {
+
+void pump() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+}
+
+constexpr uint32_t kBack = 0xFF808080u;  // memory order B, G, R, A
+
+// The view with the transform tool's part that these moves need: a scale drag of corner 2, then a turn
+// about the reference point; the floating preview follows every move.
+class ShotView : public TestPageView {
+ public:
+  CTransform *t = nullptr;
+  int turning = 0;
+  int moves = 0;
+  UCPointD press, pressCentre;
+
+  UCPointD Page(POINT pt) {
+    UCPointD p;
+    WindowToPagePointD(p, pt.x, pt.y);
+    return p;
+  }
+  void OnMouseMove(POINT pt) override {
+    if (!t) return;
+    ++moves;
+    const UCPointD p = Page(pt);
+    if (!turning) {
+      t->DragScale(UCPoint(static_cast<int>(p.x), static_cast<int>(p.y)), 0, TRANSFORM_HANDLE_CORNER0 + 2, 0,
+                   pressCentre);
+    } else {
+      const UCPointD c = t->GetCentre();
+      const double ax = press.x - c.x, ay = press.y - c.y, bx = p.x - c.x, by = p.y - c.y;
+      t->RotateBy(std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180 / M_PI);
+    }
+    t->TransformLayer(t->GetFloatingLayer(), nullptr, nullptr, nullptr, 1, nullptr);
+    for (int i = 0; i < 100 && t->GetProgressiveState().pending; ++i) t->ContinuePreview(t->GetProgressiveState());
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  }
+  void OnPaint() override {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(m_hWnd, &ps);
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    const int w = client.right, h = client.bottom;
+    QVBitmap display, target;
+    display.Create(w, h, 32);
+    UCVOffscreen *floating = t && t->GetFloatingLayer() ? t->GetFloatingLayer()->GetOffscreenImage() : nullptr;
+    UCVOffscreenAutoLock lock;
+    if (floating) lock.Lock(floating, 0);
+    const UCPoint at = floating ? t->GetFloatingLayer()->GetRealOffset() : UCPoint(0, 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const UCPointD p = Page(POINT{x, y});
+        uint32_t v = kBack;
+        const double fx = p.x - at.x, fy = p.y - at.y;
+        if (floating && fx >= 0 && fy >= 0 && fx < floating->GetWidth() && fy < floating->GetHeight()) {
+          floating->MoveCursor(static_cast<int>(fx), static_cast<int>(fy));
+          uint32_t f = 0;
+          if (const unsigned char *q = floating->GetCurrentAddress()) std::memcpy(&f, q, 4);
+          v = (f >> 24) >= 128 ? (f | 0xFF000000u) : 0xFFFFFFFFu;
+        }
+        std::memcpy(display.GetBaseAddress() + y * display.GetRowBytes() + 4 * x, &v, 4);
+      }
+    target.Copy(display);
+    if (t) t->DrawFrame(&display, target);
+    target.DrawGDI(dc, 0, 0, w, h, 0, 0, w, h);
+    EndPaint(m_hWnd, &ps);
+  }
+};
+
+struct ShotPage {
+  QVTestMain main;
+  CPageDocHandler *handler = new CPageDocHandler;
+  QVPageDocument *page = new QVPageDocument;
+  ShotView view;
+  ShotPage() {
+    QVPageInfo info;
+    info.SetBaseResolution(600);
+    info.SetUnit(0);
+    info.SetPageSize(UCLength(360, 0, 600), UCLength(260, 0, 600));
+    page->CreateNewPage(info, 0);
+    handler->SetDocument(page);
+    const RECT r{20, 20, 900, 700};
+    view.Create(nullptr, &r);
+    view.AttachDocHandler(handler);
+  }
+  ~ShotPage() {
+    view.t = nullptr;
+    view.DetachDocHandler();
+    if (view.IsCreated()) view.Close();
+    handler->Release();
+  }
+};
+
+POINT ScreenOf(ShotView &v, double px, double py) {
+  UCPointD w;
+  v.PageToWindowPointD(w, px, py);
+  POINT p{static_cast<int>(w.x), static_cast<int>(w.y)};
+  ClientToScreen(v, &p);
+  return p;
+}
+
+TEST(TransformOnScreen, InjectedDragsScaleAndTurnTheFloatingPreview) {
+  QvTestXServer x;
+  if (!x.Start("960x740x24", 520)) GTEST_SKIP() << "no virtual X server here";
+  if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+  ShotPage s;
+  ASSERT_TRUE(winDriverHasNativeWindow(s.view));
+  // At half size the page's quarter of margin on the right and below holds the whole page.
+  s.view.SetScaleValue(2048);
+  s.view.RecalcLayout();
+
+  // A frame over the art with a margin: the turned art stays on the floating image.
+  QVLayer *layer = s.page->CreateNewLayer(0, 0, 32, 600, "art", QVKIND_BITMAP, 0);
+  ASSERT_TRUE(layer && layer->GetOffscreenImage());
+  s.page->InsertLayer(layer, -1, 0);
+  layer->GetOffscreenImage()->RectFill(UCRect(60, 50, 160, 120), 0, 0xFFC04020u);
+  layer->GetOffscreenImage()->RectFill(UCRect(60, 50, 160, 60), 0, 0xFF20A040u);
+
+  CTransform t(&s.view);
+  t.SetFloatingPreview(1);
+  t.SetAntiAlias(1);
+  t.AddTarget(layer);
+  t.SetFrameFromRect(UCRect(20, 20, 220, 170));
+  ASSERT_EQ(t.CreateFloatingImage(UCRect(20, 20, 220, 170)), 1);
+  s.view.t = &t;
+
+  // Corner 2 from (220, 170) to (260, 200) in steps: 120 % both ways.
+  for (int i = 1; i <= 8; ++i) {
+    winInjectMouseMove(ScreenOf(s.view, 220 + 5 * i, 170 + 3.75 * i));
+    pump();
+  }
+  for (int i = 0; i < 400 && s.view.moves < 8; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    pump();
+  }
+  EXPECT_NEAR(t.GetCorners()[2].x, 260, 2);
+  EXPECT_NEAR(t.GetCorners()[2].y, 200, 2);
+  // The release completes the step.
+  t.SaveStartState();
+
+  // A turn of 20 degrees about the reference point.
+  const UCPointD c = t.GetCentre();
+  const double r = 80;
+  s.view.press = UCPointD(c.x + r, c.y);
+  s.view.turning = 1;
+  const int before = s.view.moves;
+  for (int i = 1; i <= 4; ++i) {
+    const double a = 5.0 * i * M_PI / 180;
+    winInjectMouseMove(ScreenOf(s.view, c.x + r * std::cos(a), c.y + r * std::sin(a)));
+    pump();
+  }
+  for (int i = 0; i < 400 && s.view.moves < before + 4; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    pump();
+  }
+  const UCPointD *k = t.GetCorners();
+  EXPECT_NEAR(std::atan2(k[3].y - k[0].y, k[3].x - k[0].x) * 180 / M_PI, 20, 1.5);
+
+  // A place of the begin frame (fractions along edges 0-3 and 0-1) in the frame shown now.
+  auto place = [&](double u, double v) {
+    return ScreenOf(s.view, k[0].x + u * (k[3].x - k[0].x) + v * (k[1].x - k[0].x),
+                    k[0].y + u * (k[3].y - k[0].y) + v * (k[1].y - k[0].y));
+  };
+  const POINT art = place(0.45, 0.5), band = place(0.45, 0.233), empty = place(0.1, 0.5);
+  const POINT handle = ScreenOf(s.view, k[0].x, k[0].y);
+  QImage shot;
+  bool ready = false;
+  for (int i = 0; i < 300 && !ready; ++i) {
+    pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    ready = !shot.isNull() && shot.pixel(art.x, art.y) == qRgb(0x20, 0x40, 0xC0) &&
+            shot.pixel(handle.x, handle.y) == qRgb(255, 255, 255);
+  }
+  EXPECT_TRUE(shot.save("transform_screenshot.png"));
+  EXPECT_TRUE(ready);
+  // The green band turned and grew with the frame; the frame's margin shows the page.
+  EXPECT_EQ(shot.pixel(band.x, band.y), qRgb(0x40, 0xA0, 0x20));
+  EXPECT_EQ(shot.pixel(empty.x, empty.y), qRgb(255, 255, 255));
+}
+
+}  // namespace

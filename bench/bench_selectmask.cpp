@@ -1,0 +1,173 @@
+// The selection's whole-mask work on an A4 page at 600 dpi (4961 x 7016, 1 bit): inverting it and growing
+// a rectangle selection by 50 pixels, beside a memcpy of the mask's bytes, the least any pass over the
+// mask costs; and rebuilding the outline mask of a 1920 x 1080 view over that page at a quarter scale,
+// straight and turned by 30 degrees, beside a memcpy of the outline mask's bytes. Rates are megapixels
+// (of the page mask, or of the view) per second.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "app/view/pageview.h"
+#include "app/view/selectarea.h"
+#include "app/view/selectmaskops.h"
+#include "app/windows/pagedochandler.h"
+#include "bench/benchimage.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "core/documents/qvmain.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/render/qvbitmap.h"
+#include "platform/res/qvres.h"
+
+namespace {
+
+constexpr int kWidth = 4961, kHeight = 7016;
+
+UCVOffscreen *pageMask() {
+  UCVOffscreen *mask = qvBenchImage(1, kWidth, kHeight);
+  mask->RectFill(UCRect(300, 400, kWidth - 300, kHeight - 400), 0, 0xFF000000u);
+  return mask;
+}
+
+void setRate(benchmark::State &state) {
+  state.counters["Mpx/s"] =
+      benchmark::Counter(double(kWidth) * kHeight * state.iterations() / 1e6, benchmark::Counter::kIsRate);
+}
+
+void BM_MaskMemcpyReference(benchmark::State &state) {
+  const size_t bytes = size_t(kWidth + 7) / 8 * kHeight;
+  std::vector<uint8_t> from(bytes, 0xFF), to(bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::ClobberMemory();
+  }
+  setRate(state);
+}
+BENCHMARK(BM_MaskMemcpyReference)->Unit(benchmark::kMillisecond);
+
+void BM_InvertPageMask(benchmark::State &state) {
+  UCVOffscreen *mask = pageMask();
+  for (auto _ : state) invertSelectMask(mask, mask->GetRect());
+  setRate(state);
+  UCVOffscreen::DeleteOffscreen(mask);
+}
+BENCHMARK(BM_InvertPageMask)->Unit(benchmark::kMillisecond);
+
+void BM_GrowPageMask(benchmark::State &state) {
+  UCVOffscreen *mask = pageMask();
+  const UCRect bounds(300, 400, kWidth - 300, kHeight - 400);
+  UCRect area = bounds;
+  area.InflateRect(50, 50);
+  for (auto _ : state) {
+    state.PauseTiming();
+    mask->ClrRect(mask->GetRect());
+    mask->RectFill(bounds, 0, 0xFF000000u);
+    state.ResumeTiming();
+    growSelectMask(mask, bounds, area, 50, static_cast<int>(state.range(0)), 0);
+  }
+  setRate(state);
+  UCVOffscreen::DeleteOffscreen(mask);
+}
+BENCHMARK(BM_GrowPageMask)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A 1920 x 1080 view (scroll bars included) of the A4 page with a rectangle selection.
+class BenchView : public CPageView {
+ public:
+  void GetWndClassName(UCString &name) override { name = "QvBenchPageView"; }
+  int IsInActiveWindow() override { return 1; }
+  void Turn(int degrees) {
+    SetRotationValue(degrees);
+    RecalcLayout();
+  }
+
+ protected:
+  int CreateWindowHandle(HWND, const RECT *rect) override {
+    return UCWWindowImplT<UCWindow>::Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, "view", rect->left, rect->top,
+                                            rect->right - rect->left, rect->bottom - rect->top);
+  }
+};
+
+struct ViewPage {
+  CPageDocHandler *handler = new CPageDocHandler;
+  QVPageDocument *page = new QVPageDocument;
+  BenchView view;
+  ViewPage() {
+    static const bool ready = [] {
+      qvBenchMemory();
+      QVMAININITIALIZE init{};
+      init.productCode = 0x51565442;  // 'QVTB'
+      init.resourceModule = qvResGetModule();
+      init.textResource = qvResFind(init.resourceModule, qvResIntResource(2), QVRES_TYPE_TEXT);
+      QVMain::Initialize(init);
+      return true;
+    }();
+    (void)ready;
+    QVPageInfo info;
+    info.SetBaseResolution(600);
+    info.SetUnit(0);
+    info.SetPageSize(UCLength(kWidth, 0, 600), UCLength(kHeight, 0, 600));
+    page->CreateNewPage(info, 0);
+    handler->SetDocument(page);
+    const RECT r{0, 0, 1920, 1080};
+    view.Create(nullptr, &r);
+    view.AttachDocHandler(handler);
+    view.SetScaleValue(1024);
+    view.RecalcLayout();
+    handler->GetSelectArea()->CreateMaskLayers(1);
+    handler->GetSelectArea()->SelectRect(&view, UCRect(300, 400, kWidth - 300, kHeight - 400), SELECT_NEW, 0, 0);
+  }
+  ~ViewPage() {
+    view.DetachDocHandler();
+    view.Close();
+    handler->Release();
+  }
+};
+
+void setViewRate(benchmark::State &state) {
+  state.counters["Mpx/s"] = benchmark::Counter(1920.0 * 1080 * state.iterations() / 1e6, benchmark::Counter::kIsRate);
+}
+
+void BM_OutlineMemcpyReference(benchmark::State &state) {
+  const size_t bytes = size_t((1922 + 31) / 32 * 4) * 1082;
+  std::vector<uint8_t> from(bytes, 0x55), to(bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::ClobberMemory();
+  }
+  setViewRate(state);
+}
+BENCHMARK(BM_OutlineMemcpyReference)->Unit(benchmark::kMicrosecond);
+
+void BM_OutlineMaskStraight(benchmark::State &state) {
+  ViewPage p;
+  p.view.RenderOverlay(1);
+  for (auto _ : state) {
+    p.view.SetSelectionMaskValid(0);
+    p.view.DrawSelectionOutline(nullptr);
+  }
+  setViewRate(state);
+}
+BENCHMARK(BM_OutlineMaskStraight)->Unit(benchmark::kMicrosecond);
+
+void BM_OutlineMaskTurned(benchmark::State &state) {
+  ViewPage p;
+  p.view.Turn(30);
+  UCRect R;
+  p.view.GetViewRect(R, 1);
+  const int32_t map[9] = {p.view.GetScaleValue(),       p.view.GetPageOffset().x,     p.view.GetPageOffset().y,
+                          p.view.GetToViewMatrix()[0],  p.view.GetToViewMatrix()[1],  p.view.GetToViewMatrix()[2],
+                          p.view.GetToViewMatrix()[3],  p.view.GetToPageOffset().x,   p.view.GetToPageOffset().y};
+  const int hs = p.view.GetHScrollPos(), vs = p.view.GetVScrollPos();
+  const UCRect area(hs, vs, hs + R.Width(), vs + R.Height());
+  QVBitmap mask;
+  UCVOffscreen *image = p.handler->GetSelectArea()->GetOffscreen(0);
+  for (auto _ : state) {
+    p.view.BuildSelectionMaskTransformed(&mask, image, map, area);
+    mask.DigSelectArea(UCRect(0, 0, R.right, R.bottom));
+  }
+  setViewRate(state);
+}
+BENCHMARK(BM_OutlineMaskTurned)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
