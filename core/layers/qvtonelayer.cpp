@@ -20,10 +20,10 @@ void QVToneLayer::CreateGrayTone() {
     SetOffscreenImage(gray);
     SetBitCount(8);
   }
-  m_toneType = QVTONE_TYPE_GRAY;
+  SetToneType(QVTONE_TYPE_GRAY);
 }
 
 void QVToneLayer::AssignTone(const QVLayer &other) {
-  m_toneType = other.GetToneType();
+  SetToneType(other.GetToneType());
   other.GetToneSettings(m_tone);
 }
