@@ -3,6 +3,9 @@
 // no control takes anything and none draws.
 #pragma once
 
+#include <cstdint>
+
+#include "common/geometry/ucpoint.h"
 #include "common/geometry/ucrect.h"
 
 class CPageView;
@@ -29,7 +32,24 @@ class CBitmapControl {
 
 class CFilterControl : public CBitmapControl {};
 class CPrintControl : public CBitmapControl {};
-class CRulerManipulator : public CBitmapControl {};
+// Its place on the page and the offset of the control layer it draws on.
+class CRulerManipulator : public CBitmapControl {
+ public:
+  void GetPosition(int32_t &x, int32_t &y) const {
+    x = m_x;
+    y = m_y;
+  }
+  void SetPosition(int32_t x, int32_t y) {
+    m_x = x;
+    m_y = y;
+  }
+  const UCPoint &GetOffset() const { return m_offset; }
+  void SetOffset(const UCPoint &offset) { m_offset = offset; }
+
+ private:
+  int32_t m_x = 0, m_y = 0;
+  UCPoint m_offset;
+};
 class CTextFrameControl : public CBitmapControl {};
 class CPageResizeControl : public CBitmapControl {};
 class CRulerControlMng : public CBitmapControl {
