@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/image/ucvoffscreen.h"
+#include "core/layers/qvrulerdatabase.h"
 
 QVRulerPanel::QVRulerPanel(std::vector<UCPointD> points, int closed, double lineWidth, int doubleLine, double ditch)
     : QVRulerObject(kType), m_points(std::move(points)), m_closed(closed), m_lineWidth(lineWidth),
@@ -21,7 +22,15 @@ UCRectD QVRulerPanel::GetPanelBox() const {
   return r;
 }
 
-QVRulerFunction::~QVRulerFunction() { DestroyRuler(); }
+QVRulerFunction::~QVRulerFunction() {
+  DestroyRuler();
+  delete m_rulerData;
+}
+
+QVRulerDataBase *QVRulerFunction::GetRulerDataBase() {
+  if (!m_rulerData) m_rulerData = new QVRulerDataBase;
+  return m_rulerData;
+}
 
 void QVRulerFunction::AddRulerObject2(QVRulerPanel *panel) {
   try {

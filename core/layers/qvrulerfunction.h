@@ -69,6 +69,7 @@ class QVRulerFunction {
   void WriteRulerSection(UCArchive &ar) const { m_stored.Write(ar); }
   void OffsetRuler(const UCPoint &delta, double offsetResolution);
   void DestroyRuler();
+  QVRulerDataBase *GetRulerDataBase();
 
  protected:
   std::vector<QVRulerPanel *> m_panels;
@@ -76,4 +77,5 @@ class QVRulerFunction {
   int m_mode = 0;
   int m_options[3] = {1, 0, 0};
   QVStoredSection m_stored;
+  QVRulerDataBase *m_rulerData = nullptr;  // made on first use
 };
