@@ -71,6 +71,7 @@ CPageView::~CPageView() {
   displayLayers = nullptr;
   delete currentDisplayLayers;
   currentDisplayLayers = nullptr;
+  DeleteRenderState();
   for (CBitmapControl *&c : controlLayers) {
     delete c;
     c = nullptr;
@@ -101,13 +102,8 @@ void CPageView::DetachDocHandler() {
   handler->Release();
 }
 
-// ---- refresh entry points: nothing to refresh until rendering lands
+// ---- refresh entry points the overlay issue fills
 
-void CPageView::Update(int, void *) {}
-void CPageView::InvalidateDocRect(const UCRect *) {}
-void CPageView::InvalidateAll() {}
-void CPageView::UpdateBaseImage(int) {}
-void CPageView::RenderOverlay(int, const UCRect *) {}
 void CPageView::ApplyLayout() {}
 
 void CPageView::UpdateViewControls() {
@@ -153,8 +149,7 @@ QVLayer *CPageView::GetCurrentLayer() {
   return layers->GetCurrentLayer();
 }
 
-// The page's selection offers the core nothing to draw until it carries masks.
-QVSelectArea *CPageView::GetSelectArea() { return nullptr; }
+QVSelectArea *CPageView::GetSelectArea() { return docHandler ? docHandler->GetSelectArea() : nullptr; }
 
 int CPageView::HasSelection() {
   CSelectArea *area = docHandler ? docHandler->GetSelectArea() : nullptr;

@@ -46,6 +46,11 @@ class QVTone {
 class QVToneLayer : public QVBitmapLayer {
  public:
   QVToneLayer() = default;
+  ~QVToneLayer() override;
+
+  // The distortion map (a QVDistortionOffscreen image) or null; owned.
+  UCVOffscreen *GetDistortionMap() const { return m_distortion; }
+  void SetDistortionMap(UCVOffscreen *map);
 
   int GetToneType() const override { return m_material.GetToneType(); }
   void SetToneType(int type) override { m_material.SetToneType(type); }
@@ -71,8 +76,10 @@ class QVToneLayer : public QVBitmapLayer {
   void SetToneOffset(const UCPointD &offset) { m_toneOffset = offset; }
   const UCPointD &GetToneAnglePoint() const { return m_anglePoint; }
   void SetToneAnglePoint(const UCPointD &point) { m_anglePoint = point; }
-  int IsDistortion() const { return m_distortion; }
-  void SetEnableDistortion(int on, int) { m_distortion = on ? 1 : 0; }
+  int IsDistortion() const { return m_distortionOn; }
+  // Switching on makes a distortion map of the layer's size when there is none; switching off with drop
+  // deletes the map.
+  void SetEnableDistortion(int on, int drop);
   int IsDistortSpot() const { return m_distortSpot; }
   void SetDistortSpot(int on) { m_distortSpot = on; }
 
@@ -90,11 +97,11 @@ class QVToneLayer : public QVBitmapLayer {
   int m_workDataDisposed = 0;
   QVLayerToneSettings m_tone;
   QVStoredSection m_stored;
+  UCVOffscreen *m_distortion = nullptr;
   QVTone m_material;
   uint32_t m_renderMode = 0;
   UCPointD m_toneOffset;
   UCPointD m_anglePoint;
-  int m_distortion = 0;
+  int m_distortionOn = 0;
   int m_distortSpot = 0;
-
 };

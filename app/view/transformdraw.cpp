@@ -1,0 +1,73 @@
+#include <cmath>
+
+#include "app/shell/apppreference.h"
+#include "app/shell/baseapp.h"
+#include "app/view/pageview.h"
+#include "app/view/transform.h"
+#include "core/render/qvbitmap.h"
+#include "core/render/qvblendrenderer.h"
+#include "core/render/qvpixelblender.h"
+
+namespace {
+
+// The display pixel's alpha, and its colour exclusive-or'ed with the complement of the guide colour, so
+// the frame shows on any content.
+template <int SourceBits, int TargetBits>
+class QVPixelBlenderSrcInvert : public QVPixelBlender {
+ public:
+  uint32_t GetColor(const unsigned char *source, const unsigned char *, uint32_t colour) override {
+    const uint32_t px = uint32_t(source[2]) | uint32_t(source[1]) << 8 | uint32_t(source[0]) << 16 |
+                        (SourceBits == 32 ? uint32_t(source[3]) << 24 : 0xFF000000u);
+    return (px & 0xFF000000u) | ((px ^ ~colour) & 0x00FFFFFFu);
+  }
+};
+
+constexpr int kHandleHalf = 6;
+
+}  // namespace
+
+void CTransform::DrawFrame(QVBitmap *displayBitmap, QVBitmap &bitmap) {
+  if (!view || !handlesEnabled) return;
+  if (mode == TRANSFORM_MODE_MESH) return;  // the mesh draws its own grid
+  UCPoint w[4];
+  for (int i = 0; i < 4; ++i) {
+    UCPointD p;
+    view->PageToWindowPointD(p, corners[i].x, corners[i].y);
+    w[i] = UCPoint(int(std::trunc(p.x)), int(std::trunc(p.y)));
+  }
+  UCPointD cd;
+  view->PageToWindowPointD(cd, centre.x, centre.y);
+  const UCPoint c(int(std::trunc(cd.x)), int(std::trunc(cd.y)));
+
+  CBaseApp *app = GetApp();
+  const CAppPreference *prefs = app ? app->GetPreferences() : nullptr;
+  const uint32_t colour = prefs ? prefs->m_pageTransformGuideColor : 0xFF0000FFu;
+  const int width = prefs ? prefs->m_pageTransformGuideWidth : 2;
+
+  QVPixelBlenderSrcInvert<32, 32> invert;
+  QVBitmapBlendRenderer renderer(bitmap, &invert);
+  auto segment = [&](int x0, int y0, int x1, int y1) {
+    if (displayBitmap)
+      renderer.DrawSegment(*displayBitmap, x0, y0, x1, y1, width, colour);
+    else
+      bitmap.DrawSegment(x0, y0, x1, y1, width, colour, 0);
+  };
+  for (int i = 0; i < 4; ++i) segment(w[i].x, w[i].y, w[(i + 1) & 3].x, w[(i + 1) & 3].y);
+
+  UCPoint handles[8];
+  for (int i = 0; i < 4; ++i) {
+    handles[i] = w[i];
+    const UCPoint &a = w[i], &b = w[(i + 1) & 3];
+    handles[4 + i] = UCPoint((a.x + b.x) >> 1, (a.y + b.y) >> 1);
+  }
+  for (const UCPoint &h : handles) {
+    const int l = h.x - kHandleHalf, t = h.y - kHandleHalf, r = h.x + kHandleHalf, b = h.y + kHandleHalf;
+    segment(l, t, r, t);
+    segment(r, t, r, b);
+    segment(r, b, l, b);
+    segment(l, b, l, t);
+    bitmap.RectFill(UCRect(l + width, t + width, r - width + 1, b - width + 1), 0xFFFFFFFFu, 0);
+  }
+  segment(c.x, c.y - kHandleHalf, c.x, c.y + kHandleHalf);
+  segment(c.x - kHandleHalf, c.y, c.x + kHandleHalf, c.y);
+}
