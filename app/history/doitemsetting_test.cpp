@@ -5,9 +5,12 @@
 #include <functional>
 #include <memory>
 
+#include "app/history/standin3dlt.h"
 #include "app/history/testsupport/historypage.h"
+#include "app/view/pageview.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvfilter.h"
+#include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvrasterv3layer.h"
 #include "core/layers/qvtonelayer.h"
@@ -77,6 +80,22 @@ TEST(LayerSettingUndo, UndoingASeparateFrameClearsTheReferenceAlsoWithoutTheLaye
   }
 }
 
+TEST(LayerSettingUndo, TheInvisibleFrameFlipsAndReportsAlsoWithoutTheFolder) {
+  HistoryPage p;
+  auto *folder = static_cast<QVFrameFolderLayer *>(p.Add(QVKIND_FRAME_FOLDER, 2, "frame"));
+  CDoItemFrameInvisible record(&p.handler, folder, 1);
+  folder->SetInvisibleFrame(1);
+  UNDO_REPORT undo;
+  record.Undo(undo);
+  EXPECT_EQ(folder->IsInvisibleFrame(), 0);
+  record.Redo(undo);
+  EXPECT_EQ(folder->IsInvisibleFrame(), 1);
+  p.Layers()->ForceDelete(folder, 1);
+  UNDO_REPORT gone;
+  record.Undo(gone);
+  EXPECT_EQ(gone.flags, 0x10003u);
+}
+
 TEST(LayerSettingUndo, GuidesAreRecordedOnlyWhenChanged) {
   HistoryPage p;
   auto *guides = static_cast<QVGuideLayer *>(p.Add(QVKIND_GUIDE, 8, "guides"));
@@ -129,6 +148,35 @@ TEST(LayerSettingUndo, FrameAreaChangesOfOneLayerAreOneStep) {
   ASSERT_EQ(p.history.GetDelayedRefreshes().GetSize(), 1);
   EXPECT_EQ(p.history.GetDelayedRefreshes()[0].kind, DOITEM_KIND_LAYERFRAMEAREA);
   EXPECT_EQ(p.history.GetDelayedRefreshes()[0].layer, l);
+}
+
+struct LayoutView : CPageView {
+  C3DLTControl *Put(QVFolderLayer *folder) {
+    auto *control = new C3DLTControl;
+    control->folder = folder;
+    controlLayers[PAGEVIEW_CONTROL_BITMAP] = control;
+    return control;
+  }
+};
+
+TEST(LayerSettingUndo, AFrameAreaOfALayoutFolderAlsoSetsItsLayoutFrame) {
+  HistoryPage p;
+  auto *folder = static_cast<QVFolderLayer *>(p.Add(QVKIND_FOLDER, 8, "layout"));
+  folder->SetExtraDataType(QVFolderLayer::EXTRA_3DLT);
+  const UCRect first(5, 6, 70, 80);
+  folder->SetFrameArea(first);
+  CDoItemLayerFrameArea record(&p.handler, folder);
+  folder->SetFrameArea(UCRect(0, 0, 10, 10));
+  LayoutView view;
+  C3DLTControl *control = view.Put(folder);
+  UNDO_REPORT report;
+  report.view = &view;
+  record.Undo(report);
+  EXPECT_EQ(folder->GetFrameArea(), first);
+  EXPECT_EQ(folder->Get3DLTLayerInfo().GetFrame(), first);
+  ASSERT_EQ(control->calls.size(), 1u);
+  EXPECT_EQ(control->calls[0].what, 0);
+  EXPECT_EQ(control->calls[0].folder, folder);
 }
 
 // Each row: the layer kind, the change, and a fingerprint of the setting that must come and go back.
