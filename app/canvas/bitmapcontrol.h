@@ -3,6 +3,9 @@
 // no control takes anything and none draws.
 #pragma once
 
+#include <cstdint>
+
+#include "common/geometry/ucpoint.h"
 #include "common/geometry/ucrect.h"
 
 class CPageView;
@@ -67,9 +70,22 @@ class CRulerManipulator : public CBitmapControl {
   virtual void Layout(CPageView * /*view*/) {}
   // Non-zero while the manipulator works in the view; it then takes input with every option bit off.
   virtual int IsActive(CPageView * /*view*/) { return 0; }
+  // Its place on the page and the offset of the control layer it draws on.
+  void GetPosition(int32_t &x, int32_t &y) const {
+    x = m_x;
+    y = m_y;
+  }
+  void SetPosition(int32_t x, int32_t y) {
+    m_x = x;
+    m_y = y;
+  }
+  const UCPoint &GetOffset() const { return m_offset; }
+  void SetOffset(const UCPoint &offset) { m_offset = offset; }
 
  private:
   int m_anchor[2] = {0, 0};
+  int32_t m_x = 0, m_y = 0;
+  UCPoint m_offset;
 };
 
 class CTextFrameControl : public CBitmapControl {

@@ -1,5 +1,7 @@
 #include "app/history/doitem.h"
 
+#include "app/history/doitemruler.h"
+#include "app/history/doitemsetting.h"
 #include "app/history/doowner_p.h"
 #include "common/resource/ucstringresource.h"
 #include "core/documents/qvpagedocument.h"
@@ -41,12 +43,13 @@ void CDoItemMulti::RemoveChild(CDoItem *record) {
     }
 }
 
-CDoItem *CDoItemMulti::FindChild(int32_t kind, int32_t) const {
+CDoItem *CDoItemMulti::FindChild(int32_t kind, int32_t key) const {
   for (int i = 0; i < m_children.GetSize(); ++i) {
     CDoItem *c = m_children[i];
     if (c->GetKind() != kind) continue;
-    // Guide and ruler records (kinds 12, 13) match by the layer they record once they exist.
     if (kind == DOITEM_KIND_MANIPULATOR) return c;
+    if (kind == DOITEM_KIND_GUIDE && dynamic_cast<CDoItemGuide *>(c) && static_cast<CDoItemGuide *>(c)->GetLayerId() == key) return c;
+    if (kind == DOITEM_KIND_RULER && dynamic_cast<CDoItemRuler *>(c) && static_cast<CDoItemRuler *>(c)->GetLayerId() == key) return c;
   }
   return nullptr;
 }

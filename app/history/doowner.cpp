@@ -135,6 +135,13 @@ int DoRefreshRulerImage(QVLayer *layer) {
 
 CDoManager *DoOwnerHistory(CPageDocHandler *owner) { return owner ? owner->GetDoManager() : nullptr; }
 
+void DoOwnerBackupMovedLayer(CPageDocHandler *owner, QVLayer *layer) {
+  QVPageDocument *page = DoOwnerPage(owner);
+  if (!page || !layer || page->GetCurrentLayer() != layer) return;
+  owner->GetLayerBackup()->SetOffset(POINT{layer->GetOffset().x, layer->GetOffset().y});
+  owner->BackupLayer(layer, 1);
+}
+
 UCVOffscreen *DoOwnerBackupImage(CPageDocHandler *owner) {
   UCVOffscreenBackup *backup = owner ? owner->GetLayerBackup()->GetImage() : nullptr;
   return backup ? backup->GetThisOffscreen() : nullptr;

@@ -66,3 +66,5 @@ UCRect DoViewSelectionLayerRect(CPageView *view, QVLayer *layer);
 // The user environment's temporary folder, where deleted layers wait.
 void DoTemporaryFolder(UCFilePath &out);
 CDoManager *DoOwnerHistory(CPageDocHandler *owner);
+// When the layer is the page's current one, the handler's backup takes its offset and backs it up again.
+void DoOwnerBackupMovedLayer(CPageDocHandler *owner, QVLayer *layer);

@@ -12,13 +12,14 @@ class QVFolderLayer;
 class C3DLTControl : public CBitmapControl {
  public:
   struct Call {
-    int what;  // 0 RefreshForUndo, 1 ResetTarget
+    int what;  // 0 RefreshForUndo, 1 ResetTarget, 2 Render
     QVFolderLayer *folder;
     int flag;
   };
   QVFolderLayer *GetFolder() const { return folder; }
   void RefreshForUndo(QVFolderLayer *target) { calls.push_back({0, target, 0}); }
   void ResetTarget(int flag) { calls.push_back({1, folder, flag}); }
+  void Render(int flag) { calls.push_back({2, folder, flag}); }
 
   QVFolderLayer *folder = nullptr;
   std::vector<Call> calls;

@@ -359,7 +359,7 @@ TEST(SelectArea, EveryChangeSavesItsAreas) {
   struct Case {
     const char *name;
     void (*change)(Sel &);
-    UCRect first;  // the first area saved
+    UCRect first;  // the first area reported
   };
   const Case cases[] = {
       {"rectangle", [](Sel &s) { s.Rect(UCRect(5, 5, 400, 9)); }, UCRect(5, 5, 300, 9)},
@@ -382,9 +382,11 @@ TEST(SelectArea, EveryChangeSavesItsAreas) {
     CDoItemSelectArea record(s.page.handler);
     record.Begin(&s.area);
     c.change(s);
-    ASSERT_GE(record.GetSavedAreas().GetSize(), 1) << c.name;
-    EXPECT_EQ(record.GetSavedAreas()[0], c.first) << c.name;
-    record.End();
+    // The record's area is the union of what the selection reported.
+    UCRect covered = record.GetArea();
+    covered.UnionRect(&c.first);
+    EXPECT_EQ(covered, record.GetArea()) << c.name;
+    EXPECT_EQ(record.End(), 1) << c.name;
     EXPECT_EQ(s.area.GetRecord(), nullptr);
   }
 }

@@ -31,6 +31,7 @@ class QVFrameFolderLayer : public QVFolderLayer, public QVRulerFunction {
   int IsInvisibleFrame() const override { return m_invisibleFrame; }
   void SetInvisibleFrame(int v) { m_invisibleFrame = v; }
   int IsSeparateFrame() const override { return m_separateFrame; }
+  QVRulerDataBase *GetRulerData() override { return GetRulerDataBase(); }
   void SetSeparateFrame(int v) { m_separateFrame = v; }
   const UCLength &GetFrameSpace() const { return m_frameSpace; }
   void SetFrameSpace(const UCLength &v) { m_frameSpace = v; }

@@ -31,6 +31,7 @@ class QVPageDocument;
 class QVPageInfo;
 class QVPageView;
 class QVRulerObject;
+class QVRulerDataBase;
 class UCGdi;
 class UCVOffscreen;
 struct _LAYER_PROP;
@@ -278,6 +279,8 @@ class QVLayer : public QVDocument {
   // Rulers: the objects of the layer's ruler.
   virtual int GetRulerCount() const { return 0; }
   virtual QVRulerObject *GetRulerObject(int) const { return nullptr; }
+  // The live ruler data of a ruler-carrying layer; null for the other kinds.
+  virtual QVRulerDataBase *GetRulerData() { return nullptr; }
   // What the page renderer asks of folders and text folders: whether a folder draws its preview instead
   // of its members, the image its members draw into (the work target for a folder without a cache of
   // its own), a frame folder's frame, and a text folder's lower text.

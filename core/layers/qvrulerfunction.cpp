@@ -22,6 +22,7 @@ constexpr uint32_t kPanelTag = 0x4E505651u;  // 'QVPN'
 // not convert to pixels.
 bool Plausible(double v) { return std::isfinite(v) && std::fabs(v) <= 1e8; }
 }  // namespace
+#include "core/layers/qvrulerdatabase.h"
 
 QVRulerPanel::QVRulerPanel(std::vector<UCPointD> points, int closed, double lineWidth, int doubleLine, double ditch)
     : QVRulerObject(kType), m_points(std::move(points)), m_closed(closed), m_lineWidth(lineWidth),
@@ -39,7 +40,15 @@ UCRectD QVRulerPanel::GetPanelBox() const {
   return r;
 }
 
-QVRulerFunction::~QVRulerFunction() { DestroyRuler(); }
+QVRulerFunction::~QVRulerFunction() {
+  DestroyRuler();
+  delete m_rulerData;
+}
+
+QVRulerDataBase *QVRulerFunction::GetRulerDataBase() {
+  if (!m_rulerData) m_rulerData = new QVRulerDataBase;
+  return m_rulerData;
+}
 
 void QVRulerFunction::AddRulerObject2(QVRulerPanel *panel) {
   try {

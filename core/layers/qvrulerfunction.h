@@ -95,6 +95,7 @@ class QVRulerFunction {
   void DestroyRuler();
   // Takes the other's database resolution, kept section and panel-form state (not its panels).
   void CopyRulerState(const QVRulerFunction &src);
+  QVRulerDataBase *GetRulerDataBase();
 
  protected:
   std::vector<QVRulerPanel *> m_panels;
@@ -106,4 +107,5 @@ class QVRulerFunction {
   QVStoredSection m_stored;
   // The panels are the data: written in the panel form instead of the kept section.
   int m_ownForm = 0;
+  QVRulerDataBase *m_rulerData = nullptr;  // made on first use
 };

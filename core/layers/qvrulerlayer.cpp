@@ -1,5 +1,6 @@
 #include "core/layers/qvrulerlayer.h"
 
+#include "core/layers/qvrulerdatabase.h"
 #include "core/layers/qvrulervanish.h"
 
 namespace {
@@ -27,7 +28,15 @@ void QVLayer::GetTypeRuler(UCTArray<QVRulerObject *> &out, int type) const {
     if (QVRulerObject *object = GetRulerObject(i); object && object->GetType() == type) out.Add(object);
 }
 
-QVRulerLayer::~QVRulerLayer() { m_objects.AllDelete(); }
+QVRulerLayer::~QVRulerLayer() {
+  m_objects.AllDelete();
+  delete m_rulerData;
+}
+
+QVRulerDataBase *QVRulerLayer::GetRulerData() {
+  if (!m_rulerData) m_rulerData = new QVRulerDataBase;
+  return m_rulerData;
+}
 
 void QVRulerLayer::AddRulerObject(QVRulerObject *object) {
   try {

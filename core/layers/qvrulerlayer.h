@@ -44,6 +44,7 @@ class QVRulerLayer : public QVLayer {
   // Deletes the objects on the other page of a spread of the width in pixels: side 8 those whose
   // right edge is below it, side 4 those whose left edge is at or beyond it. 1 when none is left.
   int DeleteFlew(int side, int width);
+  QVRulerDataBase *GetRulerData() override;
 
   // The class section stays as stored until the full class reads it.
   void ReadSelf(UCArchive &ar) override { m_stored.Read(ar); }
@@ -52,4 +53,16 @@ class QVRulerLayer : public QVLayer {
  private:
   UCTArray<QVRulerObject *> m_objects;
   QVStoredSection m_stored;
+  QVRulerDataBase *m_rulerData = nullptr;  // made on first use
+};
+
+// The panel frame-line layer (kind word 0x400001): a ruler layer whose closed panels can be filled white.
+class QVFrameLineLayer : public QVRulerLayer {
+ public:
+  QVFrameLineLayer() { SetLayerType(QVKIND_FRAME_LINE); }
+  int GetFillWhite() const { return m_fillWhite; }
+  void SetFillWhite(int on) { m_fillWhite = on; }
+
+ private:
+  int m_fillWhite = 0;
 };

@@ -3,8 +3,13 @@
 // model replaces both; until then they answer from what was set on them.
 #pragma once
 
+#include <memory>
+
 #include "core/layers/qvgrouplayer.h"
 #include "core/layers/qvlayer.h"
+#include "core/layers/qvrulerdatabase.h"
+#include "core/layers/qvtextlayer.h"
+#include "core/layers/qvtonelayer.h"
 
 class QVTextGroupLayer : public QVGroupLayer {
  public:
@@ -26,8 +31,55 @@ class QVTextFrameV4Layer : public QVLayer {
   int GetAutoFit() const { return m_autoFit; }
   void SetAutoFit(int on) { m_autoFit = on; }
 
+  // ---- the balloon's outline, colours, fit area, text, tone fill and raster frames
+  QVRulerDataBase *GetRulerData() override { return &m_rulerData; }
+  uint32_t GetLineColor() const { return m_lineColor; }
+  void SetLineColor(uint32_t c) { m_lineColor = c; }
+  uint32_t GetInsideColor() const { return m_insideColor; }
+  void SetInsideColor(uint32_t c) { m_insideColor = c; }
+  const UCRectD &GetFitRect() const { return m_fitRect; }
+  void SetFitRect(const UCRectD &r) { m_fitRect = r; }
+  int IsUseFit() const { return m_useFit; }
+  void SetUseFit(int on) { m_useFit = on; }
+  int IsUseUserFitArea() const { return m_userFit; }
+  void SetUseUserFitArea(int on) { m_userFit = on; }
+  int IsUseRasterFrame() const { return m_useRasterFrame; }
+  void SetUseRasterFrame(int on) { m_useRasterFrame = on; }
+  int IsUseTone() const { return m_useTone; }
+  void SetUseTone(int on) { m_useTone = on; }
+  // The balloon owns its text and tone layers; null when it has none.
+  QVLayer *GetTextLayer() const override { return m_text.get(); }
+  void SetTextLayer(QVTextLayer *text) { m_text.reset(text); }
+  QVToneLayer *GetToneLayer() const { return m_tone.get(); }
+  void SetToneLayer(QVToneLayer *tone) { m_tone.reset(tone); }
+  // The text goes into the text layer; the second word asks to lay it out again, which the text model does.
+  void SetText(const QVText &text, int) {
+    if (m_text) m_text->SetText(text);
+  }
+  // The two raster-frame lists; the balloon owns their layers.
+  QVLayerPtrArray &GetRasterFrames(int list) { return m_rasterFrames[list & 1]; }
+  void DeleteRasterFrames(int list);
+  ~QVTextFrameV4Layer() override {
+    DeleteRasterFrames(0);
+    DeleteRasterFrames(1);
+  }
+
  private:
   int32_t m_autoFit = 0;
   RECT m_frameExtent{0, 0, 0, 0};
   RECT m_extent{0, 0, 0, 0};
+  QVRulerDataBase m_rulerData;
+  uint32_t m_lineColor = 0;
+  uint32_t m_insideColor = 0x00FFFFFF;
+  UCRectD m_fitRect;
+  int m_useFit = 0, m_userFit = 0, m_useRasterFrame = 0, m_useTone = 0;
+  std::unique_ptr<QVTextLayer> m_text;
+  std::unique_ptr<QVToneLayer> m_tone;
+  QVLayerPtrArray m_rasterFrames[2];
 };
+
+inline void QVTextFrameV4Layer::DeleteRasterFrames(int list) {
+  QVLayerPtrArray &frames = m_rasterFrames[list & 1];
+  for (int i = 0; i < frames.GetSize(); ++i) delete frames[i];
+  frames.SetSize(0);
+}

@@ -9,6 +9,12 @@
 #include "core/layers/qvstoredsection.h"
 #include "core/layers/qvtextword.h"
 
+// A text layer's text as it is copied and put back whole: the string and its words.
+struct QVText {
+  UCString string;
+  std::vector<QVTextWord> words;
+};
+
 class QVTextLayer : public QVLayer {
  public:
   QVTextLayer() = default;
@@ -25,6 +31,15 @@ class QVTextLayer : public QVLayer {
   const QVTextWord &GetWord(int i) const { return m_words[i]; }
   void AddWord(const QVTextWord &word) { m_words.push_back(word); }
   void GetExtentRect(RECT &out) override { out = m_extentRect; }
+  QVText GetText() const { return QVText{m_text, m_words}; }
+  void SetText(const QVText &text) {
+    m_text = text.string;
+    m_words = text.words;
+  }
+  uint32_t GetTextColor() const { return m_textColor; }
+  void SetTextColor(uint32_t color) { m_textColor = color; }
+  // The text image is the text model's; until then there is none to rebuild.
+  void RefreshTextBitmap() {}
   void SetExtentRect(const RECT &r) { m_extentRect = r; }
 
   // The class section stays as stored until the full class reads it.
@@ -37,4 +52,5 @@ class QVTextLayer : public QVLayer {
   std::vector<QVTextWord> m_words;
   RECT m_extentRect{0, 0, 0, 0};
   QVStoredSection m_stored;
+  uint32_t m_textColor = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "common/image/ucvoffscreen.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "core/layers/qvdistortionoffscreen.h"
 
 namespace {
 const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_TONE, qvMakeLayer<QVToneLayer>);
@@ -20,11 +21,11 @@ void QVToneLayer::CreateGrayTone() {
     SetOffscreenImage(gray);
     SetBitCount(8);
   }
-  m_toneType = QVTONE_TYPE_GRAY;
+  SetToneType(QVTONE_TYPE_GRAY);
 }
 
 void QVToneLayer::AssignTone(const QVLayer &other) {
-  m_toneType = other.GetToneType();
+  SetToneType(other.GetToneType());
   other.GetToneSettings(m_tone);
 }
 
@@ -33,4 +34,11 @@ QVToneLayer::~QVToneLayer() { SetDistortionMap(nullptr); }
 void QVToneLayer::SetDistortionMap(UCVOffscreen *map) {
   if (m_distortion && m_distortion != map) UCVOffscreen::DeleteOffscreen(m_distortion);
   m_distortion = map;
+}
+
+void QVToneLayer::SetEnableDistortion(int on, int drop) {
+  if (on && !m_distortion)
+    SetDistortionMap(QVDistortionOffscreen::CreateMap(ucGetVirtualMemory(), GetWidth(), GetHeight(), GetResolution()));
+  m_distortionOn = on ? 1 : 0;
+  if (!on && drop) SetDistortionMap(nullptr);
 }

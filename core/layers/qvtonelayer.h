@@ -7,6 +7,42 @@
 
 inline constexpr int QVTONE_TYPE_GRAY = 7;
 
+// The tone material a tone layer screens with, as far as its settings are copied, compared and put
+// back: its name, type, the two angle words, the repeat size of pattern tones and the image resolution
+// of image tones. Reading the material's image is noted only.
+class QVTone {
+ public:
+  const UCString &GetName() const { return m_name; }
+  void SetName(const char *name) { m_name = name ? name : ""; }
+  int32_t GetToneType() const { return m_type; }
+  void SetToneType(int32_t type) { m_type = type; }
+  // Word 0 is the angle of line tones (type 1), word 1 that of the others.
+  int32_t GetAngle(int word) const { return m_angle[word & 1]; }
+  void SetAngle(int word, int32_t degrees) { m_angle[word & 1] = degrees; }
+  double GetRepeatSize() const { return m_repeatSize; }
+  void SetRepeatSize(double size) { m_repeatSize = size; }
+  double GetImageResolution() const { return m_imageResolution; }
+  void SetImageResolution(double resolution) { m_imageResolution = resolution; }
+  int32_t GetLineCount() const { return m_lineCount; }
+  void SetLineCount(int32_t count) { m_lineCount = count; }
+  void ReadImageInfo(int, void *) { ++m_imageReads; }
+  int GetImageReads() const { return m_imageReads; }
+  uint64_t GetUsedMemory(int) const { return sizeof(QVTone) + static_cast<uint64_t>(m_name.GetLength()); }
+  bool operator==(const QVTone &o) const {
+    return m_name == o.m_name && m_type == o.m_type && m_angle[0] == o.m_angle[0] && m_angle[1] == o.m_angle[1] &&
+           m_repeatSize == o.m_repeatSize && m_imageResolution == o.m_imageResolution && m_lineCount == o.m_lineCount;
+  }
+
+ private:
+  UCString m_name;
+  int32_t m_type = 0;
+  int32_t m_angle[2] = {0, 0};
+  double m_repeatSize = 0;
+  double m_imageResolution = 0;
+  int32_t m_lineCount = 0;
+  int m_imageReads = 0;
+};
+
 class QVToneLayer : public QVBitmapLayer {
  public:
   QVToneLayer() = default;
@@ -16,8 +52,8 @@ class QVToneLayer : public QVBitmapLayer {
   UCVOffscreen *GetDistortionMap() const { return m_distortion; }
   void SetDistortionMap(UCVOffscreen *map);
 
-  int GetToneType() const override { return m_toneType; }
-  void SetToneType(int type) override { m_toneType = type; }
+  int GetToneType() const override { return m_material.GetToneType(); }
+  void SetToneType(int type) override { m_material.SetToneType(type); }
   // An 8-bit image of the same size and resolution in place of one of another depth; a gray tone.
   void CreateGrayTone() override;
   void AssignTone(const QVLayer &other) override;
@@ -31,6 +67,22 @@ class QVToneLayer : public QVBitmapLayer {
   void DisposeWorkData() override { ++m_workDataDisposed; }
   int GetWorkDataDisposed() const { return m_workDataDisposed; }
 
+  // ---- the tone material and its placement
+  QVTone &GetTone() { return m_material; }
+  const QVTone &GetTone() const { return m_material; }
+  uint32_t GetRenderMode() const { return m_renderMode; }
+  void SetRenderMode(uint32_t mode) { m_renderMode = mode; }
+  const UCPointD &GetToneOffset() const { return m_toneOffset; }
+  void SetToneOffset(const UCPointD &offset) { m_toneOffset = offset; }
+  const UCPointD &GetToneAnglePoint() const { return m_anglePoint; }
+  void SetToneAnglePoint(const UCPointD &point) { m_anglePoint = point; }
+  int IsDistortion() const { return m_distortionOn; }
+  // Switching on makes a distortion map of the layer's size when there is none; switching off with drop
+  // deletes the map.
+  void SetEnableDistortion(int on, int drop);
+  int IsDistortSpot() const { return m_distortSpot; }
+  void SetDistortSpot(int on) { m_distortSpot = on; }
+
   // The screening itself belongs to the screen-tone classes; until then a tone draws nothing.
   void Render(UCVOffscreen *, QVPageView *, const _RENDERLAYERINFO &) override {}
   uint32_t GetToneColor() const { return m_tone.spotColor; }
@@ -41,10 +93,15 @@ class QVToneLayer : public QVBitmapLayer {
   void WriteSelf(UCArchive &ar) override { m_stored.Write(ar); }
 
  private:
-  int m_toneType = 0;
   int m_visibleMaskArea = 0;
   int m_workDataDisposed = 0;
   QVLayerToneSettings m_tone;
   QVStoredSection m_stored;
   UCVOffscreen *m_distortion = nullptr;
+  QVTone m_material;
+  uint32_t m_renderMode = 0;
+  UCPointD m_toneOffset;
+  UCPointD m_anglePoint;
+  int m_distortionOn = 0;
+  int m_distortSpot = 0;
 };

@@ -1,0 +1,121 @@
+#include "app/history/doitemtone.h"
+
+#include <gtest/gtest.h>
+
+#include "app/history/testsupport/historypage.h"
+#include "core/layers/qvtonelayer.h"
+
+namespace {
+
+QVToneLayer *AddTone(HistoryPage &p, const char *name) {
+  return static_cast<QVToneLayer *>(p.Add(QVKIND_TONE, 8, name));
+}
+
+TEST(ToneUndo, ALineCountEditComesBackWithPlacementAndSwitches) {
+  for (int rename : {0, 1}) {
+    HistoryPage p;
+    QVToneLayer *t = AddTone(p, "dots 60");
+    t->GetTone().SetLineCount(60);
+    t->SetToneOffset(UCPointD(1, 2));
+    t->SetToneAnglePoint(UCPointD(3, 4));
+    t->SetDistortSpot(1);
+    auto *record = new CDoItemToneLayer(&p.handler, t);
+    t->GetTone().SetLineCount(85);
+    t->SetToneOffset(UCPointD(5, 6));
+    t->SetToneAnglePoint(UCPointD(7, 8));
+    t->SetEnableDistortion(1, 0);
+    t->SetDistortSpot(0);
+    t->SetName("dots 85");
+    record->SetRename(rename);
+    UNDO_REPORT report;
+    record->Undo(report);
+    EXPECT_EQ(t->GetTone().GetLineCount(), 60);
+    EXPECT_EQ(t->GetToneOffset(), UCPointD(1, 2));
+    EXPECT_EQ(t->GetToneAnglePoint(), UCPointD(3, 4));
+    EXPECT_EQ(t->IsDistortion(), 0);
+    EXPECT_EQ(t->IsDistortSpot(), 1);
+    EXPECT_EQ(t->GetName(), UCString(rename ? "dots 60" : "dots 85")) << rename;
+    EXPECT_EQ(report.flags, rename ? 0x30002u : 0x2u);
+    EXPECT_GT(t->GetTone().GetImageReads(), 0);
+    record->Redo(report);
+    EXPECT_EQ(t->GetTone().GetLineCount(), 85);
+    EXPECT_EQ(t->IsDistortion(), 1);
+    EXPECT_EQ(t->GetName(), UCString("dots 85"));
+    delete record;
+  }
+}
+
+TEST(ToneUndo, TheMemoryOfASettingsRecordCountsEachToneOnce) {
+  HistoryPage p;
+  QVToneLayer *t = AddTone(p, "T");
+  t->GetTone().SetName("twelve chars");
+  const uint64_t one = t->GetTone().GetUsedMemory(0);
+  CDoItemToneLayer record(&p.handler, t);
+  EXPECT_EQ(record.GetUsedMemory(0), one);
+  UNDO_REPORT report;
+  record.Undo(report);
+  EXPECT_EQ(record.GetUsedMemory(0), 2 * one);
+  record.ReleaseData();
+  EXPECT_EQ(record.GetUsedMemory(0), 0u);
+}
+
+TEST(ToneUndo, AnExchangedToneBringsItsNameBack) {
+  HistoryPage p;
+  QVToneLayer *t = AddTone(p, "dots");
+  t->GetTone().SetName("dots");
+  const int type = t->GetToneType();
+  p.history.AddItem(new CDoItemSwapTone(&p.handler, t));
+  t->GetTone().SetName("lines");
+  t->GetTone().SetToneType(1);
+  t->SetName("lines");
+  p.history.Undo(nullptr, 0);
+  EXPECT_EQ(t->GetTone().GetName(), UCString("dots"));
+  EXPECT_EQ(t->GetName(), UCString("dots"));
+  EXPECT_EQ(t->GetToneType(), type);
+  p.history.Redo(nullptr, 0);
+  EXPECT_EQ(t->GetName(), UCString("lines"));
+  EXPECT_EQ(t->GetToneType(), 1);
+}
+
+TEST(ToneUndo, TheFirstDistortionIsUndoneByTurningDistortionOff) {
+  HistoryPage p;
+  QVToneLayer *t = AddTone(p, "T");
+  const UCRect r(10, 10, 40, 30);
+  CDoItemToneDistortion record(&p.handler, t, r, 0, nullptr);
+  t->SetEnableDistortion(1, 0);
+  ASSERT_NE(t->GetDistortionMap(), nullptr);
+  Paint(t->GetDistortionMap(), r, 9);
+  const std::vector<uint32_t> painted = Pixels(t->GetDistortionMap());
+  UNDO_REPORT undo;
+  record.Undo(undo);
+  EXPECT_EQ(t->IsDistortion(), 0);
+  EXPECT_EQ(t->GetDistortionMap(), nullptr);
+  EXPECT_EQ(undo.flags, 0x4u);
+  EXPECT_EQ(undo.rect, t->LayerToPage(r));
+  UNDO_REPORT redo;
+  record.Redo(redo);
+  EXPECT_EQ(t->IsDistortion(), 1);
+  ASSERT_NE(t->GetDistortionMap(), nullptr);
+  EXPECT_EQ(Pixels(t->GetDistortionMap()), painted);
+}
+
+TEST(ToneUndo, ADistortionUndoOnAHiddenLayerShowsAndRedrawsAllOfIt) {
+  HistoryPage p;
+  QVToneLayer *t = AddTone(p, "T");
+  t->SetEnableDistortion(1, 0);
+  const UCRect r(0, 0, 20, 20);
+  Paint(t->GetDistortionMap(), r, 1);
+  const std::vector<uint32_t> before = Pixels(t->GetDistortionMap());
+  CDoItemToneDistortion record(&p.handler, t, r, 0, nullptr);
+  Paint(t->GetDistortionMap(), r, 2);
+  t->SetVisibility(0);
+  UNDO_REPORT report;
+  record.Undo(report);
+  EXPECT_EQ(t->IsVisibility(), 1);
+  EXPECT_EQ(report.rect, t->LayerToPage(UCRect(0, 0, t->GetWidth(), t->GetHeight())));
+  EXPECT_EQ(Pixels(t->GetDistortionMap()), before);
+  EXPECT_EQ(p.Layers()->GetCurrentLayer(), t);
+  EXPECT_GT(record.GetUsedMemory(0), 0u);
+}
+
+}  // namespace
