@@ -11,6 +11,7 @@
 #include "common/geometry/ulgeometry.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/window/uccursor.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvbitmaplayer.h"
@@ -643,7 +644,7 @@ UCPoint GrowLayer(QVLayer *layer, const UCRect &box) {
 
 void CopyImage(UCVOffscreen *to, UCVOffscreen *from, const UCPoint &at) {
   if (!to || !from) return;
-  if (to->GetWidth() == from->GetWidth() && to->GetHeight() == from->GetHeight() && at.x == 0 && at.y == 0) {
+  if (to->GetWidth() == from->GetWidth() && to->GetHeight() == from->GetHeight()) {
     to->CopyAll(from);
     return;
   }
@@ -713,6 +714,7 @@ int CTransform::TransformLayer(QVLayer *layer, QVLayer *source, QVLayer *remain,
     return 1;
   }
 
+  UCWaitCursor wait;
   const UCPoint grown = GrowLayer(layer, box);
   if (offset) *offset = UCPoint(offset->x + grown.x, offset->y + grown.y);
   UCVOffscreen *image = layer->GetOffscreenImage();
