@@ -373,6 +373,7 @@ TEST(TransformRender, CoarsePassesAndSlicesEndInTheImmediateImage) {
     FillPattern(src.get());
     CTransform t(&page.view);
     t.SetFrameFromRect(UCRect(0, 0, 600, 600));
+    g_now = 0;
     t.SetClock(TestClock);
     t.RotateBy(20);
     t.SetAntiAlias(1);
@@ -402,7 +403,12 @@ TEST(TransformRender, CoarsePassesAndSlicesEndInTheImmediateImage) {
       if (block != -1) resumes.push_back(block);
     }
     EXPECT_EQ(block, -1);
-    // Each call renders at most two blocks on a clock that runs 40 ms a read: more than one call.
+    // The clock runs 40 ms a read: a call renders two blocks, stops before the third and the next call
+    // goes on from there.
+    ASSERT_GE(resumes.size(), 3u);
+    EXPECT_EQ(resumes[0], 2);
+    EXPECT_EQ(resumes[1], 4);
+    EXPECT_EQ(resumes[2], 6);
     EXPECT_GT(calls, 2);
     EXPECT_TRUE(sawCoarse);
     EXPECT_EQ(CountDiff(sliced.get(), once.get()), 0);
@@ -603,6 +609,37 @@ TEST(TransformFloating, FloatingImageRendersInSlicesToTheImmediateResult) {
   immediate.t.RotateBy(30);
   immediate.Render(t.GetFloatingCopy()->GetOffscreenImage(), expect.get(), 1, 1);
   EXPECT_EQ(CountDiff(floating, expect.get()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TransformRender, RestoreVectorLayerOfAnotherSize) {
+  TestPage page(300, 300);
+  for (int keep : {0, 1}) {
+    SCOPED_TRACE(keep);
+    auto *layer = dynamic_cast<QVVectorV4Layer *>(page.Add(QVKIND_VECTOR_V4, -1, 0, 2));
+    ASSERT_NE(layer, nullptr);
+    Line(*layer, 40, 160, 30);
+    std::unique_ptr<QVLayer> copy(layer->CopyLayer(1, page.page, 0, 0));
+    auto *from = dynamic_cast<QVVectorV4Layer *>(copy.get());
+    layer->ExtensionOffscr(UCRect(-10, 0, 300, 300), UCPoint(0, 0));
+    ASSERT_NE(layer->GetWidth(), copy->GetWidth());
+    CTransform t(&page.view);
+    t.RestoreLayerFromCopy(copy.get(), layer, keep);
+    ASSERT_EQ(layer->GetDataBase()->GetStroke().GetCount(), 1);
+    if (keep) {
+      EXPECT_EQ(layer->GetWidth(), copy->GetWidth());
+    }
+    // The stroke ends where the copy's ends on the page.
+    const UCPoint a = layer->GetDataBase()->GetStroke().GetHead()->GetTailPoint();
+    const UCPoint b = from->GetDataBase()->GetStroke().GetHead()->GetTailPoint();
+    const UCPointD pa = layer->LayerToPage(UCPointD(a.x / 16.0, a.y / 16.0));
+    const UCPointD pb = copy->LayerToPage(UCPointD(b.x / 16.0, b.y / 16.0));
+    EXPECT_NEAR(pa.x, pb.x, 1e-6);
+    EXPECT_NEAR(pa.y, pb.y, 1e-6);
+  }
 }
 
 }  // namespace
