@@ -643,3 +643,25 @@ TEST(TransformRender, RestoreVectorLayerOfAnotherSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TransformRender, LayersTakeOnlyWhatTheCarriedSelectionCovers) {
+  SelectionFrame f(UCRect(50, 50, 150, 150));
+  f.area->SelectEllipse(&f.page.view, UCRect(50, 50, 150, 150), SELECT_NEW, 0, 0);
+  QVLayer *layer = f.page.Add(QVKIND_BITMAP, -1, 0, 8);
+  layer->GetOffscreenImage()->RectFill(UCRect(0, 0, 300, 300), 0, 0xFF0A0A0Au);
+  std::unique_ptr<QVLayer> source(layer->CopyLayer(1, f.page.page, 0, 0));
+  source->GetOffscreenImage()->RectFill(UCRect(0, 0, 300, 300), 0, 0xFFC8C8C8u);
+  const uint32_t before = Get(layer->GetOffscreenImage(), 153, 53), value = Get(source->GetOffscreenImage(), 0, 0);
+  f.t.MoveBy(100, 0);
+  f.t.TransformSelection();
+  // As a preview step does after carrying the selection.
+  f.area->UpdateBounds(nullptr, 1);
+  ASSERT_EQ(f.t.TransformLayer(layer, source.get(), nullptr, nullptr, 0, nullptr), 1);
+  EXPECT_EQ(Get(layer->GetOffscreenImage(), 200, 100), uint32_t(255 - (255 - before) * (255 - value) / 255));
+  // In the frame's corner, outside the carried ellipse, the source's pixels stay out.
+  EXPECT_EQ(Get(layer->GetOffscreenImage(), 153, 53), before);
+}
+
+}  // namespace
