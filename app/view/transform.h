@@ -60,7 +60,7 @@ struct TRANSFORM_RENDER_REQUEST {
   UCPoint offset;
   // The source's place in the same way.
   UCPoint srcOffset;
-  // Skips pixels whose mask value is 0; mask pixel = page pixel / scale - maskOffset.
+  // Skips pixels whose mask value is 0; the mask is in page pixels, mask pixel = page pixel - maskOffset.
   UCVOffscreen *mask = nullptr;
   UCPoint maskOffset;
   _RESOLVETRANSFORMINFO solver{};

@@ -11,6 +11,7 @@
 #include "common/geometry/ulgeometry.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/window/uccursor.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvbitmaplayer.h"
@@ -474,12 +475,12 @@ void CTransform::RenderGeneral(TRANSFORM_RENDER_REQUEST &r) {
         if (step > 1) x0 = piece.left + (x0 - piece.left + step - 1) / step * step;
         int my = 0;
         if (r.mask) {
-          my = y + r.offset.y - r.maskOffset.y;
+          my = (y + r.offset.y) * s - r.maskOffset.y;
           if (my < 0 || my >= r.mask->GetHeight()) continue;
         }
         for (int x = x0; x < x1; x += step) {
           if (r.mask) {
-            const int mx = x + r.offset.x - r.maskOffset.x;
+            const int mx = (x + r.offset.x) * s - r.maskOffset.x;
             if (mx < 0 || mx >= r.mask->GetWidth()) break;
             r.mask->MoveCursor(mx, my);
             if (!r.mask->GetCurrentAddress() || r.mask->GetColor() == 0) continue;
@@ -530,7 +531,7 @@ void CTransform::RenderReducedCopy(TRANSFORM_RENDER_REQUEST &r, const UCRect &ar
       if (col == lastCol || col < 0 || col >= out->GetWidth()) continue;
       lastCol = col;
       if (r.mask) {
-        r.mask->MoveCursor(px / s - r.maskOffset.x, py / s - r.maskOffset.y);
+        r.mask->MoveCursor(px - r.maskOffset.x, py - r.maskOffset.y);
         if (!r.mask->GetCurrentAddress() || r.mask->GetColor() == 0) continue;
       }
       double sx, sy;
@@ -643,7 +644,7 @@ UCPoint GrowLayer(QVLayer *layer, const UCRect &box) {
 
 void CopyImage(UCVOffscreen *to, UCVOffscreen *from, const UCPoint &at) {
   if (!to || !from) return;
-  if (to->GetWidth() == from->GetWidth() && to->GetHeight() == from->GetHeight() && at.x == 0 && at.y == 0) {
+  if (to->GetWidth() == from->GetWidth() && to->GetHeight() == from->GetHeight()) {
     to->CopyAll(from);
     return;
   }
@@ -713,6 +714,7 @@ int CTransform::TransformLayer(QVLayer *layer, QVLayer *source, QVLayer *remain,
     return 1;
   }
 
+  UCWaitCursor wait;
   const UCPoint grown = GrowLayer(layer, box);
   if (offset) *offset = UCPoint(offset->x + grown.x, offset->y + grown.y);
   UCVOffscreen *image = layer->GetOffscreenImage();
@@ -734,6 +736,16 @@ int CTransform::TransformLayer(QVLayer *layer, QVLayer *source, QVLayer *remain,
   FillRequest(r, source->GetOffscreenImage(), image, s, off, box);
   r.srcOffset = source->GetRealOffset();
   r.merge = 1;
+  // Only what the carried selection covers is written.
+  CSelectArea *selection = handler ? handler->GetSelectArea() : nullptr;
+  if (!wholeLayer && selection && selection->GetState() != SELECTAREA_NONE) {
+    QVLayer *mask1 = selection->GetLayer(1);
+    UCRect bounds;
+    if (mask1 && mask1->GetOffscreenImage() && selection->GetRect(bounds, 1) && !bounds.IsRectEmpty()) {
+      r.mask = mask1->GetOffscreenImage();
+      r.maskOffset = mask1->GetRealOffset();
+    }
+  }
   int32_t immediate = -1;
   r.blockIndex = &immediate;
   UCRect changed(0, 0, 0, 0);

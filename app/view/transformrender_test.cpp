@@ -129,7 +129,8 @@ TEST(TransformSample, EdgesFractionsAndMergeRules) {
       {"right edge and beyond", 7.5, 0.0, 1, 0, 0, 40},
       {"bottom edge takes the edge row", 0.0, 3.2, 1, 0, 0, 160},
       {"half takes the lower pixel", 1.5, 0.0, 0, 0, 0, 20},
-      {"just past half takes the next", 1.50002, 0.0, 0, 0, 0, 30},
+      {"0.50001 past the pixel takes the next", 1.50001, 0.0, 0, 0, 0, 30},
+      {"0.50001 on an 8-bit merge too", 2.50001, 0.0, 0, 1, 0, 40},
       {"bilinear between two", 1.5, 0.0, 1, 0, 0, 25},
       {"bilinear over four", 1.5, 1.5, 1, 0, 0, 100},
       {"8-bit merge exact", 1.0, 0.0, 1, 1, 100, 255 - int((255.0 - 100) * (255 - 20) / 255 + 0.00001)},
@@ -373,6 +374,7 @@ TEST(TransformRender, CoarsePassesAndSlicesEndInTheImmediateImage) {
     FillPattern(src.get());
     CTransform t(&page.view);
     t.SetFrameFromRect(UCRect(0, 0, 600, 600));
+    g_now = 0;
     t.SetClock(TestClock);
     t.RotateBy(20);
     t.SetAntiAlias(1);
@@ -402,7 +404,12 @@ TEST(TransformRender, CoarsePassesAndSlicesEndInTheImmediateImage) {
       if (block != -1) resumes.push_back(block);
     }
     EXPECT_EQ(block, -1);
-    // Each call renders at most two blocks on a clock that runs 40 ms a read: more than one call.
+    // The clock runs 40 ms a read: a call renders two blocks, stops before the third and the next call
+    // goes on from there.
+    ASSERT_GE(resumes.size(), 3u);
+    EXPECT_EQ(resumes[0], 2);
+    EXPECT_EQ(resumes[1], 4);
+    EXPECT_EQ(resumes[2], 6);
     EXPECT_GT(calls, 2);
     EXPECT_TRUE(sawCoarse);
     EXPECT_EQ(CountDiff(sliced.get(), once.get()), 0);
@@ -603,6 +610,59 @@ TEST(TransformFloating, FloatingImageRendersInSlicesToTheImmediateResult) {
   immediate.t.RotateBy(30);
   immediate.Render(t.GetFloatingCopy()->GetOffscreenImage(), expect.get(), 1, 1);
   EXPECT_EQ(CountDiff(floating, expect.get()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TransformRender, RestoreVectorLayerOfAnotherSize) {
+  TestPage page(300, 300);
+  for (int keep : {0, 1}) {
+    SCOPED_TRACE(keep);
+    auto *layer = dynamic_cast<QVVectorV4Layer *>(page.Add(QVKIND_VECTOR_V4, -1, 0, 2));
+    ASSERT_NE(layer, nullptr);
+    Line(*layer, 40, 160, 30);
+    std::unique_ptr<QVLayer> copy(layer->CopyLayer(1, page.page, 0, 0));
+    auto *from = dynamic_cast<QVVectorV4Layer *>(copy.get());
+    layer->ExtensionOffscr(UCRect(-10, 0, 300, 300), UCPoint(0, 0));
+    ASSERT_NE(layer->GetWidth(), copy->GetWidth());
+    CTransform t(&page.view);
+    t.RestoreLayerFromCopy(copy.get(), layer, keep);
+    ASSERT_EQ(layer->GetDataBase()->GetStroke().GetCount(), 1);
+    if (keep) {
+      EXPECT_EQ(layer->GetWidth(), copy->GetWidth());
+    }
+    // The stroke ends where the copy's ends on the page.
+    const UCPoint a = layer->GetDataBase()->GetStroke().GetHead()->GetTailPoint();
+    const UCPoint b = from->GetDataBase()->GetStroke().GetHead()->GetTailPoint();
+    const UCPointD pa = layer->LayerToPage(UCPointD(a.x / 16.0, a.y / 16.0));
+    const UCPointD pb = copy->LayerToPage(UCPointD(b.x / 16.0, b.y / 16.0));
+    EXPECT_NEAR(pa.x, pb.x, 1e-6);
+    EXPECT_NEAR(pa.y, pb.y, 1e-6);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TransformRender, LayersTakeOnlyWhatTheCarriedSelectionCovers) {
+  SelectionFrame f(UCRect(50, 50, 150, 150));
+  f.area->SelectEllipse(&f.page.view, UCRect(50, 50, 150, 150), SELECT_NEW, 0, 0);
+  QVLayer *layer = f.page.Add(QVKIND_BITMAP, -1, 0, 8);
+  layer->GetOffscreenImage()->RectFill(UCRect(0, 0, 300, 300), 0, 0xFF0A0A0Au);
+  std::unique_ptr<QVLayer> source(layer->CopyLayer(1, f.page.page, 0, 0));
+  source->GetOffscreenImage()->RectFill(UCRect(0, 0, 300, 300), 0, 0xFFC8C8C8u);
+  const uint32_t before = Get(layer->GetOffscreenImage(), 153, 53), value = Get(source->GetOffscreenImage(), 0, 0);
+  f.t.MoveBy(100, 0);
+  f.t.TransformSelection();
+  // As a preview step does after carrying the selection.
+  f.area->UpdateBounds(nullptr, 1);
+  ASSERT_EQ(f.t.TransformLayer(layer, source.get(), nullptr, nullptr, 0, nullptr), 1);
+  EXPECT_EQ(Get(layer->GetOffscreenImage(), 200, 100), uint32_t(255 - (255 - before) * (255 - value) / 255));
+  // In the frame's corner, outside the carried ellipse, the source's pixels stay out.
+  EXPECT_EQ(Get(layer->GetOffscreenImage(), 153, 53), before);
 }
 
 }  // namespace
