@@ -71,6 +71,7 @@ CPageView::~CPageView() {
   displayLayers = nullptr;
   delete currentDisplayLayers;
   currentDisplayLayers = nullptr;
+  DeleteRenderState();
   for (CBitmapControl *&c : controlLayers) {
     delete c;
     c = nullptr;
@@ -101,12 +102,8 @@ void CPageView::DetachDocHandler() {
   handler->Release();
 }
 
-// ---- refresh entry points: nothing to refresh until rendering lands
+// ---- refresh entry points the overlay issue fills
 
-void CPageView::Update(int, void *) {}
-void CPageView::InvalidateDocRect(const UCRect *) {}
-void CPageView::InvalidateAll() {}
-void CPageView::UpdateBaseImage(int) {}
 void CPageView::RenderOverlay(int, const UCRect *) {}
 void CPageView::ApplyLayout() {}
 

@@ -27,7 +27,7 @@ void fire(int type, intptr_t value, void *pointer) {
 
 }  // namespace
 
-CPageDocHandler::CPageDocHandler() : m_selectArea(new CSelectArea) { m_doManager = new CDoManager(this); }
+CPageDocHandler::CPageDocHandler() : m_selectArea(new CSelectArea(this)) { m_doManager = new CDoManager(this); }
 
 CPageDocHandler::~CPageDocHandler() {
   // The history's records point into the page: they go first.
