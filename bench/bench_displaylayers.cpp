@@ -42,7 +42,7 @@ struct Page {
       page->GetLayerArray()->SimpleInsert(l, -1);
     }
     handler->SetDocument(page);
-    view.SetDocHandler(handler);
+    view.AttachDocHandler(handler);
   }
   ~Page() {
     view.DetachDocHandler();

@@ -6,6 +6,7 @@
 #include "common/geometry/ucrect.h"
 
 class CPageView;
+class CResourceID;
 class QVBitmap;
 class QVLayer;
 class QVPageDocument;
@@ -13,30 +14,124 @@ class QVPageDocument;
 class CBitmapControl {
  public:
   CBitmapControl() = default;
+  explicit CBitmapControl(QVPageDocument *page) : m_page(page) {}
   CBitmapControl(const CBitmapControl &) = delete;
   CBitmapControl &operator=(const CBitmapControl &) = delete;
   virtual ~CBitmapControl() = default;
 
-  // 1 when the control takes the event.
+  QVPageDocument *GetPageDocument() const { return m_page; }
+
+  // Presses skip a control that is off in the view.
+  virtual int IsEnabledForView(CPageView * /*view*/) { return 1; }
+  // 1 when the control takes the event; points are window points.
   virtual int TestPress(int /*x*/, int /*y*/, CPageView * /*view*/) { return 0; }
   virtual int TestSecondPress(int /*x*/, int /*y*/, CPageView * /*view*/) { return 0; }
-  virtual int TestMove(int /*x*/, int /*y*/, CPageView * /*view*/) { return 0; }
-  virtual int TestKey(int /*key*/, int /*pressed*/, CPageView * /*view*/) { return 0; }
+  // A hover or a move of the control that holds the capture; fills the cursor to show there.
+  virtual int TestMove(int /*x*/, int /*y*/, int /*state*/, CResourceID & /*cursor*/, CPageView * /*view*/) {
+    return 0;
+  }
+  // A move while the control holds the capture.
+  virtual int CapturedMove(int /*x*/, int /*y*/, CPageView * /*view*/) { return 0; }
+  virtual int Release(int /*x*/, int /*y*/, CPageView * /*view*/) { return 0; }
+  virtual int TestKey(int /*key*/, int /*flags*/, CPageView * /*view*/) { return 0; }
   virtual void BitmapRender(QVBitmap * /*overlay*/, CPageView * /*view*/, const UCRect & /*rect*/) {}
   virtual void BitmapBlendRender(QVBitmap & /*overlay*/, CPageView * /*view*/, const UCRect & /*rect*/,
                                  const QVBitmap & /*base*/) {}
+
+ private:
+  QVPageDocument *m_page = nullptr;
 };
 
-class CFilterControl : public CBitmapControl {};
-class CPrintControl : public CBitmapControl {};
-class CRulerManipulator : public CBitmapControl {};
-class CTextFrameControl : public CBitmapControl {};
-class CPageResizeControl : public CBitmapControl {};
+class CFilterControl : public CBitmapControl {
+ public:
+  using CBitmapControl::CBitmapControl;
+};
+
+class CPrintControl : public CBitmapControl {
+ public:
+  using CBitmapControl::CBitmapControl;
+};
+
+class CRulerManipulator : public CBitmapControl {
+ public:
+  using CBitmapControl::CBitmapControl;
+  // At the page's offset resolution.
+  void GetAnchor(int &x, int &y) const {
+    x = m_anchor[0];
+    y = m_anchor[1];
+  }
+  void SetAnchor(int x, int y) {
+    m_anchor[0] = x;
+    m_anchor[1] = y;
+  }
+  virtual void Layout(CPageView * /*view*/) {}
+  // Non-zero while the manipulator works in the view; it then takes input with every option bit off.
+  virtual int IsActive(CPageView * /*view*/) { return 0; }
+
+ private:
+  int m_anchor[2] = {0, 0};
+};
+
+class CTextFrameControl : public CBitmapControl {
+ public:
+  CTextFrameControl(QVPageDocument *page, CPageView *view) : CBitmapControl(page), m_view(view) {}
+  CPageView *GetView() const { return m_view; }
+  virtual void SetBalloon(QVLayer *balloon, CPageView * /*view*/, int /*flag*/) { m_balloon = balloon; }
+  virtual void SetTextLayer(QVLayer *text, CPageView * /*view*/, int /*flag*/) { m_text = text; }
+  virtual void SetAutoFit(int on) { m_autoFit = on; }
+  QVLayer *GetBalloon() const { return m_balloon; }
+  QVLayer *GetTextLayer() const { return m_text; }
+  int GetAutoFit() const { return m_autoFit; }
+
+  // An edit the control has begun and not yet handed on.
+  int pending = 0;
+
+ private:
+  CPageView *m_view = nullptr;
+  QVLayer *m_balloon = nullptr;
+  QVLayer *m_text = nullptr;
+  int m_autoFit = 0;
+};
+
+class CPageResizeControl : public CBitmapControl {
+ public:
+  using CBitmapControl::CBitmapControl;
+  // The frame folder, 3D layout folder or target layer whose edges the handles move.
+  virtual void Bind(QVPageDocument *page, QVLayer *layer) {
+    m_boundPage = page;
+    m_layer = layer;
+  }
+  QVPageDocument *GetBoundPage() const { return m_boundPage; }
+  QVLayer *GetLayer() const { return m_layer; }
+
+ private:
+  QVPageDocument *m_boundPage = nullptr;
+  QVLayer *m_layer = nullptr;
+};
+
 class CRulerControlMng : public CBitmapControl {
  public:
-  // The view's scale, scroll or target changed.
+  using CBitmapControl::CBitmapControl;
+  // The view's scale, scroll, layers or rulers changed.
   virtual void OnViewChanged(CPageView * /*view*/) {}
 };
-class CVanishControl : public CBitmapControl {};
-class CLauncherControl : public CBitmapControl {};
-class CLightningControl : public CBitmapControl {};
+
+class CVanishControl : public CBitmapControl {
+ public:
+  using CBitmapControl::CBitmapControl;
+};
+
+class CLauncherControl : public CBitmapControl {
+ public:
+  using CBitmapControl::CBitmapControl;
+  virtual void Bind(CPageView *view) { m_view = view; }
+  CPageView *GetView() const { return m_view; }
+
+ private:
+  CPageView *m_view = nullptr;
+};
+
+class CLightningControl : public CBitmapControl {
+ public:
+  using CBitmapControl::CBitmapControl;
+};

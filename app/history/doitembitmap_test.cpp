@@ -212,7 +212,7 @@ TEST(BitmapUndo, TheOneCallFormsRecordIntoTheViewsPage) {
   QVLayer *layer = p.Add(QVKIND_RASTER_V3, 8);
   p.Edit(layer);
   CPageView view;
-  view.SetDocHandler(&p.handler);
+  view.AttachDocHandler(&p.handler);
   Paint(layer->GetOffscreenImage(), UCRect(0, 0, 8, 8), 3);
   const int modified = layer->GetModifyCount();
   CDoItemBitmapLayer::Record(&view, layer, UCRect(0, 0, 8, 8), 5001);

@@ -67,39 +67,10 @@ CPageView::CPageView() {
 }
 
 CPageView::~CPageView() {
-  delete displayLayers;
-  displayLayers = nullptr;
-  delete currentDisplayLayers;
-  currentDisplayLayers = nullptr;
+  DetachDocHandler();
+  DeleteLifeObjects();
   DeleteRenderState();
-  for (CBitmapControl *&c : controlLayers) {
-    delete c;
-    c = nullptr;
-  }
-  DetachDocHandler();
   if (CBaseApp *app = GetApp()) app->RemoveEventHandler(this);
-}
-
-void CPageView::SetDocHandler(CPageDocHandler *handler) {
-  if (handler == docHandler) return;
-  DetachDocHandler();
-  if (!handler) return;
-  handler->AddRef();
-  handler->AddView(this);
-  docHandler = handler;
-}
-
-void CPageView::DetachDocHandler() {
-  if (!docHandler) return;
-  CPageDocHandler *handler = docHandler;
-  docHandler = nullptr;
-  targetLayer = nullptr;
-  delete displayLayers;
-  displayLayers = nullptr;
-  delete currentDisplayLayers;
-  currentDisplayLayers = nullptr;
-  handler->RemoveView(this);
-  handler->Release();
 }
 
 // ---- refresh entry points the overlay issue fills

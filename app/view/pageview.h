@@ -6,7 +6,9 @@
 // Sections of the implementation: pageview.cpp (data, layout, conversions, the core's slots),
 // pageviewlayers.cpp (layer services), pageviewdisplay.cpp (display lists, target, new layers),
 // pageviewrender.cpp (stale blocks, queueing, the render loops, paint, update, timers),
-// pageviewimage.cpp (render cache, base image, block transfers, composition, blits).
+// pageviewimage.cpp (render cache, base image, block transfers, composition, blits),
+// pageviewlife.cpp (binding, window, activation, events, control layers), pageviewoptions.cpp (view
+// options, captured controls, XOR feedback, small window handlers).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include "core/render/qvrender.h"
 
 class CBitmapControl;
+class CResourceID;
 class CBrowseItem;
 class CGdiDrawMng;
 class CPageDocHandler;
@@ -95,10 +98,7 @@ class CPageView : public CBaseWindow, public QVPageView {
   CPageView(const CPageView &) = delete;
   CPageView &operator=(const CPageView &) = delete;
 
-  // ---- binding (the life-cycle issue binds and detaches; until then a plain counted reference)
-  void SetDocHandler(CPageDocHandler *handler);
   CPageDocHandler *GetDocHandler() const { return docHandler; }
-  virtual void DetachDocHandler();
 
   // ---- the core's page-view interface
   QVPageDocument *GetPageDocument() override;
@@ -318,9 +318,6 @@ class CPageView : public CBaseWindow, public QVPageView {
   const UCPoint &GetCenterPagePoint() const { return centerPagePoint; }
   uint32_t GetViewFlags() const { return viewFlags; }
   void SetViewFlags(uint32_t flags) { viewFlags = flags; }
-  void SetShowStoryName(int on) { showStoryName = on; }
-  void SetShowPageNumber(int on) { showPageNumber = on; }
-  void SetShowNombre(int on) { showNombre = on; }
   CBitmapControl *GetControlLayer(int i) const { return controlLayers[i]; }
   int GetRenderNow() const { return renderNow; }
   void SetRenderNow(int v) { renderNow = v; }
@@ -478,4 +475,76 @@ class CPageView : public CBaseWindow, public QVPageView {
   QVBitmap *selectionMask = nullptr;
   QVBitmap *baseImage = nullptr;
   QVBitmap *overlayImage = nullptr;
+
+  // ---- life cycle: binding, window, activation, events, control layers, view options and feedback
+ public:
+  // A counted reference on the handler; binding the bound one again changes nothing.
+  void AttachDocHandler(CPageDocHandler *handler);
+  // 0 when nothing was bound. The last reference deletes the handler and its page.
+  virtual int DetachDocHandler();
+  // Binds (when given) and makes the window as a child of parent.
+  void SetDocHandler(CPageDocHandler *handler, HWND parent);
+  void ResetControls() override;
+  void OnActivate(int active) override;
+  void OnEvent(int type, intptr_t value, void *sender) override;
+
+  // Window points; 1 when a control layer took the input.
+  int ControlsPress(const UCPoint &pt);
+  int ControlsSecondPress(const UCPoint &pt);
+  // gesture: whether a tool gesture runs; cursor receives the control's cursor.
+  int ControlsMove(const UCPoint &pt, int gesture, CResourceID &cursor);
+  int ControlsKey(int key, int flags);
+  int RenderControls(QVBitmap *overlay, const UCRect &rect);
+  int OnCapturedControlMove(const UCPoint &pt);
+  int OnCapturedControlRelease(const UCPoint &pt);
+  int GetCapturedControl() const { return capturedControl; }
+  // The view owns the control from now on; the slot's old one is deleted.
+  void SetControlLayer(int slot, CBitmapControl *control);
+
+  int IsShowRuler() const { return showRuler; }
+  int IsShowOtherLayer() const { return showOtherLayer; }
+  int IsShowStoryName() const { return showStoryName; }
+  int IsShowPageNumber() const { return showPageNumber; }
+  int IsShowNombre() const { return showNombre; }
+  // Each answers the value; a change refreshes the view.
+  int SetShowStoryName(int on);
+  int SetShowPageNumber(int on);
+  int SetShowNombre(int on);
+  int SetShowFrameArea(int on);
+  int SetShowTextArea(int on);
+  int SetFrameLineOption(int on);
+  int SetFitOnResize(int on);
+  void SetViewFlag(unsigned bit, int on, int refresh);
+  void SetShowRulerControl(int on, int refresh);
+  void SetShowSelectLauncher(int on, int refresh);
+  void SetShowRulerManipulator(int on, int refresh);
+  // Binds the text-frame and resize controls to the current layer; 0 without a page.
+  int UpdateLayerControls(int refresh);
+  void NotifyRulerControls();
+  // Rubber bands: clipped to the view rectangle and drawn in XOR; every begin has its end on that GDI.
+  void BeginXorDraw(UCGdi *gdi);
+  void EndXorDraw(UCGdi *gdi);
+  // vertical 1 the bar along the left edge, 0 the one along the top.
+  int IsInRulerBar(int x, int y, int vertical);
+
+  // The zoom and ruler-bar work fills these in.
+  void SetShowRuler(int on);
+  void UpdateScrollBars(int redraw);
+
+  // Commands reach the page through the page window and the command table, never through the view.
+  int GetCommandState(int) override { return APPCMD_DISABLED; }
+  int DoCommand(int) override { return 0; }
+
+  QVBitmap *GetSelectionMask() const { return selectionMask; }
+
+ protected:
+  void OnSize(int width, int height) override;
+  int OnLButtonDown(POINT pt, int doubleClick) override;
+  void OnDestroy() override;
+  int OnEraseBkgnd(HDC dc) override;
+  // The objects the window and the binding made.
+  void DeleteLifeObjects();
+
+  // The clip regions of the XOR brackets open now, innermost last.
+  UCTArray<HRGN> xorRegions;
 };

@@ -558,6 +558,11 @@ int CPageView::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) 
     result = 0;
     return 1;
   }
+  if (msg == WM_MOUSEACTIVATE) {
+    ::SetFocus(m_hWnd);
+    result = 0;
+    return 1;
+  }
   return CBaseWindow::DefProc(msg, wParam, lParam, result);
 }
 

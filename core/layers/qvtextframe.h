@@ -22,8 +22,12 @@ class QVTextFrameV4Layer : public QVLayer {
   void SetFrameExtent(const RECT &r) { m_frameExtent = r; }
   void GetExtentRect(RECT &out) override { out = m_extent; }
   void SetExtentRect(const RECT &r) { m_extent = r; }
+  // Whether the balloon follows its text's size.
+  int GetAutoFit() const { return m_autoFit; }
+  void SetAutoFit(int on) { m_autoFit = on; }
 
  private:
+  int32_t m_autoFit = 0;
   RECT m_frameExtent{0, 0, 0, 0};
   RECT m_extent{0, 0, 0, 0};
 };

@@ -46,7 +46,7 @@ struct TestPage {
       const RECT r{0, 0, 400, 300};
       view.Create(nullptr, &r);
     }
-    view.SetDocHandler(handler);
+    view.AttachDocHandler(handler);
   }
   ~TestPage() {
     view.DetachDocHandler();

@@ -1,0 +1,235 @@
+#include <cstdint>
+
+#include "app/canvas/bitmapcontrol.h"
+#include "app/controls/resourceid.h"
+#include "app/view/pageview.h"
+#include "app/windows/pagedochandler.h"
+#include "common/window/uccursor.h"
+#include "common/window/ucgdi.h"
+#include "common/window/ucwenv.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/layers/qvtextframe.h"
+
+namespace {
+
+constexpr int kRulerBarDepth = 22;
+
+// Stores the option and redraws with the code when it changed.
+int SetOption(CPageView *view, int32_t &field, int on, int code) {
+  if (field == on) return on;
+  field = on;
+  view->Update(code, nullptr);
+  return on;
+}
+
+bool ShownAndFree(QVLayer *layer) { return layer->IsEssentialVisibility() && !layer->IsEssentialLocked(); }
+
+}  // namespace
+
+// ---- display options
+
+int CPageView::SetShowStoryName(int on) { return SetOption(this, showStoryName, on, PAGEVIEW_UPDATE_ALL); }
+int CPageView::SetShowPageNumber(int on) { return SetOption(this, showPageNumber, on, PAGEVIEW_UPDATE_ALL); }
+int CPageView::SetShowNombre(int on) { return SetOption(this, showNombre, on, PAGEVIEW_UPDATE_ALL); }
+int CPageView::SetShowFrameArea(int on) { return SetOption(this, showFrameArea, on, PAGEVIEW_OVERLAY); }
+int CPageView::SetShowTextArea(int on) { return SetOption(this, showTextArea, on, PAGEVIEW_OVERLAY); }
+int CPageView::SetFrameLineOption(int on) { return SetOption(this, frameLineOption, on, PAGEVIEW_OVERLAY); }
+int CPageView::SetFitOnResize(int on) { return SetOption(this, fitOnResize, on, PAGEVIEW_OVERLAY); }
+
+void CPageView::SetShowRuler(int) {}
+void CPageView::UpdateScrollBars(int) {}
+
+// ---- option bits
+
+void CPageView::SetViewFlag(unsigned bit, int on, int refresh) {
+  const uint32_t mask = 1u << bit;
+  if (mask == 4) {
+    SetShowRulerManipulator(on, 1);
+    return;
+  }
+  if (on) {
+    // The masked test equals 1 only for bit 0: every other bit is set again and redrawn.
+    if (TestViewFlags(mask) == static_cast<uint32_t>(on)) return;
+    viewFlags |= mask;
+  } else {
+    if (!(viewFlags & mask)) return;
+    viewFlags &= ~mask;
+  }
+  if (refresh == 1) Update(PAGEVIEW_OVERLAY, nullptr);
+}
+
+void CPageView::SetShowRulerControl(int on, int refresh) {
+  if ((on != 0) == (TestFlag(6) != 0)) return;
+  viewFlags = on ? viewFlags | 0x40u : viewFlags & ~0x40u;
+  if (refresh == 1) Update(PAGEVIEW_OVERLAY, nullptr);
+}
+
+void CPageView::SetShowSelectLauncher(int on, int refresh) {
+  if ((on != 0) == (TestFlag(8) != 0)) return;
+  viewFlags = on ? viewFlags | 0x100u : viewFlags & ~0x100u;
+  if (refresh == 1) Update(PAGEVIEW_OVERLAY, nullptr);
+}
+
+void CPageView::SetShowRulerManipulator(int on, int refresh) {
+  if ((on != 0) == (IsShowRulerManipulator() != 0)) return;
+  if (!on) {
+    viewFlags &= ~0x4u;
+  } else {
+    if (auto *m = static_cast<CRulerManipulator *>(controlLayers[PAGEVIEW_CONTROL_RULER_MANIPULATOR])) {
+      const double b = BaseResolution(), o = OffsetResolution();
+      if (b > 0 && o > 0) {
+        int ax = 0, ay = 0;
+        m->GetAnchor(ax, ay);
+        UCPoint window;
+        PageToWindowPoint(window, static_cast<int>(ax * b / o), static_cast<int>(ay * b / o));
+        UCRect view;
+        GetViewRect(view, 1);
+        if (!view.PtInRect(window)) {
+          // The centre of the rectangle's size, not moved by the ruler bars before it.
+          UCPoint page;
+          WindowToPagePoint(page, view.Width() / 2, view.Height() / 2);
+          m->SetAnchor(static_cast<int>(page.x * o / b), static_cast<int>(page.y * o / b));
+        }
+      }
+      m->Layout(this);
+    }
+    viewFlags |= 0x4u;
+  }
+  if (refresh == 1) Update(PAGEVIEW_OVERLAY, nullptr);
+}
+
+int CPageView::UpdateLayerControls(int refresh) {
+  QVPageDocument *page = GetPageDocument();
+  if (!page) return 0;
+  QVLayerArray *layers = page->GetLayerArray();
+  QVLayer *current = layers ? layers->GetCurrentLayer() : nullptr;
+
+  auto *text = static_cast<CTextFrameControl *>(controlLayers[PAGEVIEW_CONTROL_TEXT_FRAME]);
+  if (!text) return 1;
+  const uint32_t kind = current ? current->GetLayerType() : 0;
+  if (kind == QVKIND_TEXT && ShownAndFree(current)) {
+    text->SetBalloon(nullptr, this, 0);
+    text->SetTextLayer(current, this, 1);
+    text->pending = 0;
+    SetViewFlag(3, 1, refresh);
+  } else if (kind == QVKIND_TEXT_FRAME_V4 && ShownAndFree(current)) {
+    text->SetBalloon(current, this, 1);
+    auto *balloon = dynamic_cast<QVTextFrameV4Layer *>(current);
+    text->SetAutoFit(balloon ? balloon->GetAutoFit() : 0);
+    SetViewFlag(3, 1, refresh);
+  } else {
+    SetViewFlag(3, 0, refresh);
+  }
+
+  auto *resize = static_cast<CPageResizeControl *>(controlLayers[PAGEVIEW_CONTROL_PAGE_RESIZE]);
+  if (!resize) return 1;
+  QVLayer *bound = nullptr;
+  if (current && (kind == QVKIND_FRAME_FOLDER || QVFolderLayer::LayerTo3DLTLayer(current))) {
+    if (ShownAndFree(current)) bound = current;
+  } else if (current && targetLayer) {
+    bound = targetLayer;
+  }
+  if (bound) {
+    resize->Bind(page, bound);
+    SetViewFlag(4, 1, refresh);
+  } else {
+    SetViewFlag(4, 0, refresh);
+  }
+  return 1;
+}
+
+void CPageView::NotifyRulerControls() {
+  if (auto *rulers = static_cast<CRulerControlMng *>(controlLayers[PAGEVIEW_CONTROL_RULER_MANAGER]))
+    rulers->OnViewChanged(this);
+}
+
+// ---- a control that holds the capture
+
+int CPageView::OnCapturedControlMove(const UCPoint &pt) {
+  if (capturedControl < 0) return 0;
+  CBitmapControl *c = controlLayers[capturedControl];
+  if (!c || c->CapturedMove(pt.x, pt.y, this) != 1) return 0;
+  CResourceID id;
+  c->TestMove(pt.x, pt.y, 1, id, this);
+  if (m_hWnd && id.IsValid()) {
+    UCCursor cursor(m_hWnd);
+    cursor.LoadCursorA(ucwGetInstanceHandle(), id.GetID());
+    cursor.SetCursor(nullptr);
+  }
+  return 1;
+}
+
+int CPageView::OnCapturedControlRelease(const UCPoint &pt) {
+  if (capturedControl < 0) return 0;
+  CBitmapControl *c = controlLayers[capturedControl];
+  const int answer = c ? c->Release(pt.x, pt.y, this) : 0;
+  capturedControl = -1;
+  return answer;
+}
+
+// ---- XOR feedback
+
+void CPageView::BeginXorDraw(UCGdi *gdi) {
+  UCRect view;
+  GetViewRect(view, 1);
+  HRGN clip = CreateRectRgn(view.left, view.top, view.right, view.bottom);
+  xorRegions.Add(clip);
+  gdi->PushRgn(clip);
+  // The library's xor mix, so that drawing a band twice gives the pixels back.
+  gdi->PushROP(6);
+}
+
+void CPageView::EndXorDraw(UCGdi *gdi) {
+  gdi->PopROP();
+  gdi->PopRgn();
+  const int n = xorRegions.GetSize();
+  if (n == 0) return;
+  DeleteObject(xorRegions[n - 1]);
+  xorRegions.RemoveAt(n - 1);
+}
+
+// ---- ruler bars and window messages
+
+int CPageView::IsInRulerBar(int x, int y, int vertical) {
+  if (!showRuler) return 0;
+  UCRect view;
+  GetViewRect(view, 1);
+  UCRect band = view;
+  if (vertical == 1)
+    band.left -= kRulerBarDepth;
+  else
+    band.top -= kRulerBarDepth;
+  const UCPoint p(x, y);
+  return band.PtInRect(p) && !view.PtInRect(p);
+}
+
+int CPageView::OnLButtonDown(POINT pt, int doubleClick) {
+  if (showRuler && (IsInRulerBar(pt.x, pt.y, 1) || IsInRulerBar(pt.x, pt.y, 0))) {
+    OnRulerBarPress(pt);
+    return 1;
+  }
+  return CBaseWindow::OnLButtonDown(pt, doubleClick);
+}
+
+void CPageView::OnDestroy() {
+  ::KillTimer(m_hWnd, 16000);
+  ::KillTimer(m_hWnd, 16001);
+  CBaseWindow::OnDestroy();
+}
+
+int CPageView::OnEraseBkgnd(HDC dc) {
+  UCGdi gdi(dc);
+  gdi.LockPort();
+  UCRect client;
+  GetClientRect(client);
+  // Ordinary views paint every pixel themselves; only a change of size is worth noting.
+  if (isNavigator || client.Width() != eraseRect.Width() || client.Height() != eraseRect.Height()) {
+    if (isNavigator) gdi.RectFill(client, 0xC8C8C8);
+    eraseRect = client;
+  }
+  gdi.UnlockPort();
+  gdi.Detach();
+  return 1;
+}
