@@ -76,7 +76,6 @@ CPageView::~CPageView() {
 // ---- refresh entry points the overlay issue fills
 
 void CPageView::RenderOverlay(int, const UCRect *) {}
-void CPageView::ApplyLayout() {}
 
 void CPageView::UpdateViewControls() {
   for (CPageWindow *w = GetActivePageWindow(); w; w = GetNextPageWindow(w)) {

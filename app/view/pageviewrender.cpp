@@ -601,6 +601,7 @@ void CPageView::OnTimer(int id) {
         return;
       case PAGEVIEW_TIMER_PANNING:
         ::KillTimer(m_hWnd, id);
+        ScrollBy(panDelta.x, panDelta.y, 0, 0);
         panStartTime = 0;
         panDelta = UCPoint(0, 0);
         return;
