@@ -4,7 +4,11 @@
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "app/view/pageeditview.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreencache.h"
 #include "common/window/ucgdi.h"
+#include "core/render/qvbitmap.h"
+#include "core/render/qvrender.h"
 #include "core/documents/qvpagedocument.h"
 
 namespace {
@@ -192,8 +196,38 @@ void CPageNavigateView::Repaint(UCGdi *gdi) {
   }
   UCRect v;
   GetViewRect(v, 1);
-  QueueRedraw(&v, 1);
-  if (pendingBlocks.GetSize() > 0) CPageView::RenderAndPresent(gdi, &v);
+  QueueRedraw(&v, 0);
+  UCVOffscreen *cache = render && render->m_pageCache ? render->m_pageCache->GetThisOffscreen() : nullptr;
+  if (pendingBlocks.GetSize() > 0 && cache && !v.IsRectEmpty()) {
+    if (!baseImage) baseImage = new QVBitmap;
+    if (baseImage->GetWidth() != v.Width() || baseImage->GetHeight() != v.Height() || baseImage->GetBitCount() != 32)
+      baseImage->Create(v.Width(), v.Height(), 32);
+    baseImage->RectFill(UCRect(0, 0, v.Width(), v.Height()), PAGEVIEW_DESK_COLOR, 0);
+    const int hs = GetHScrollPos(), vs = GetVScrollPos();
+    const UCRect covered(hs, vs, hs + v.Width(), vs + v.Height());
+    UCPoint origin;
+    GetPageOriginAt(origin, BaseResolution(), 0);
+    const int64_t rs = renderScale;
+    for (int i = 0; i < pendingBlocks.GetSize(); ++i) {
+      const UCRect r(pendingBlocks[i]);
+      UCRect canvas;
+      if (scale == renderScale && !isTransformed) {
+        UCPoint p;
+        PageToCanvas(p, static_cast<int>(r.left * 4096 / rs) + origin.x, static_cast<int>(r.top * 4096 / rs) + origin.y);
+        canvas.SetRect(p.x, p.y, p.x + r.Width(), p.y + r.Height());
+        TransferBlock(*baseImage, cache, r, canvas, covered);
+      } else {
+        const UCRect page(static_cast<int32_t>(r.left * 4096 / rs) + origin.x,
+                          static_cast<int32_t>(r.top * 4096 / rs) + origin.y,
+                          static_cast<int32_t>(r.right * 4096 / rs) + origin.x + 1,
+                          static_cast<int32_t>(r.bottom * 4096 / rs) + origin.y + 1);
+        PageToCanvasBounds(canvas, page);
+        TransferBlockScaled(*baseImage, cache, r, cache->GetBlockIndex(r.left, r.top), canvas, covered, 0);
+      }
+    }
+    pendingBlocks.SetSize(0);
+    DrawImageRect(gdi, v.left, v.top, v.Width(), v.Height(), baseImage, 0, 0);
+  }
   DrawFrame(gdi);
 }
 
