@@ -8,6 +8,7 @@
 
 #include "app/view/pageview.h"
 #include "app/windows/pagedochandler.h"
+#include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvlayerkind.h"
@@ -32,6 +33,11 @@ struct ScrollPage {
   CPageDocHandler *handler = new CPageDocHandler;
   BenchView view;
   ScrollPage() {
+    static const bool memory = [] {
+      ucGetVirtualMemory()->Create(512u << 20, static_cast<const char *>(nullptr), 0);
+      return true;
+    }();
+    (void)memory;
     auto *page = new QVPageDocument;
     QVPageInfo info;
     info.SetBaseResolution(600);
