@@ -45,7 +45,7 @@ int PrefInt(int32_t CAppPreference::*field, int fallback) {
 
 int CommandEnabled(int id) {
   CBaseApp *app = GetApp();
-  return app && app->QueryCommandState(id) == APPCMD_ENABLED;
+  return app && (app->QueryCommandState(id) & APPCMD_ENABLED);
 }
 
 void RunIfEnabled(int id) {
