@@ -410,7 +410,11 @@ int CPageView::RenderPendingNavigator(UCGdi *) {
   return 1;
 }
 
-int CPageView::RenderAndPresent(UCGdi *gdi, const UCRect *windowRect) { return RenderBlocks(gdi, windowRect); }
+int CPageView::RenderAndPresent(UCGdi *gdi, const UCRect *windowRect) {
+  const int done = RenderBlocks(gdi, windowRect);
+  if (done) DrawRulerBars(gdi);
+  return done;
+}
 
 // ---- presenting
 
@@ -535,6 +539,10 @@ void CPageView::Update(int code, void *param) {
     InvalidateDocRect(page);
   }
   if ((code & PAGEVIEW_OVERLAY) && !(code & PAGEVIEW_RENDER)) PresentRect(nullptr);
+  if ((code & PAGEVIEW_RULERBARS) && showRuler) {
+    rulerRedraw = 3;
+    DrawRulerBars(nullptr);
+  }
 }
 
 void CPageView::SetTransmitView(int on) {

@@ -131,17 +131,37 @@ TEST(RulerBars, TicksStepsAndLabelsFollowTheUnitAndScale) {
   }
 }
 
-TEST(RulerBars, AHorizontalScrollRedrawsOnlyTheTopBar) {
+// A mark in each cached image shows which of them a later drawing painted over.
+void Mark(UCBitmap &image) {
+  image.Lock();
+  BYTE *p = image.GetBaseAddress() + 5 * image.GetRowBytes() + 3 * 5;
+  p[0] = 0x11, p[1] = 0x22, p[2] = 0x33;
+  image.Unlock();
+}
+
+bool Marked(UCBitmap &image) {
+  image.Lock();
+  const BYTE *p = image.GetBaseAddress() + 5 * image.GetRowBytes() + 3 * 5;
+  const bool marked = p[0] == 0x11 && p[1] == 0x22 && p[2] == 0x33;
+  image.Unlock();
+  return marked;
+}
+
+TEST(RulerBars, AHorizontalScrollRedrawsOnlyTheTopBarAZoomBoth) {
   RulerPage t(0, 0);
   t.view.SetScale(2, 0, nullptr, 1);
   t.view.UpdateRulerBars();
-  const Pixels left = Read(t.view.GetRulerBarImage(1)), top = Read(t.view.GetRulerBarImage(0));
+  Mark(t.view.GetRulerBarImage(0));
+  Mark(t.view.GetRulerBarImage(1));
   t.view.ScrollBy(7, 0, 0, 1);
-  EXPECT_EQ(t.view.GetRulerRedraw() & 3, 1);
   t.view.UpdateRulerBars();
-  EXPECT_TRUE(Read(t.view.GetRulerBarImage(1)) == left);
-  EXPECT_FALSE(Read(t.view.GetRulerBarImage(0)) == top);
+  EXPECT_FALSE(Marked(t.view.GetRulerBarImage(0)));
+  EXPECT_TRUE(Marked(t.view.GetRulerBarImage(1)));
   EXPECT_EQ(t.view.GetRulerRedraw(), 0);
+  Mark(t.view.GetRulerBarImage(0));
+  t.view.SetScale(3, 0, nullptr, 0);
+  EXPECT_FALSE(Marked(t.view.GetRulerBarImage(0)));
+  EXPECT_FALSE(Marked(t.view.GetRulerBarImage(1)));
 }
 
 TEST(RulerBars, ATinyViewGivesOnePixelBars) {

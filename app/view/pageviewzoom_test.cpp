@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/fileio/exportworkers.h"
 #include "app/view/padmote.h"
 #include "app/view/testsupport/pageviewtest.h"
 #include "common/image/ucvoffscreen.h"
@@ -14,6 +15,11 @@ namespace {
 
 class ZoomView : public TestPageView {
  public:
+  int moves = 0;
+  void OnMouseMove(POINT pt) override {
+    ++moves;
+    TestPageView::OnMouseMove(pt);
+  }
   using CPageView::OnScroll;
   using CPageView::OnWheel;
   void SetMinMax(double lo, double hi) {
@@ -113,15 +119,24 @@ TEST(PageViewScale, OutsideThePageKeepsTheScreenDistanceToItsEdge) {
 
 TEST(PageViewScale, ACursorOverAnotherWindowIsNotKept) {
   ZoomPage t;
-  const RECT r{0, 0, 100, 100};
+  t.view.FitToWindow(1);
+  const RECT r{0, 0, 200, 200};
   TestPageView other;
   other.Create(nullptr, &r);
-  const POINT cursor{50, 50};
+  const POINT cursor{150, 100};
   winInjectMouseMove(cursor);
   const UCPoint centre = t.view.GetCenterPagePoint();
   t.view.SetScale(2, 1, nullptr, 0);
   EXPECT_EQ(t.view.GetCenterPagePoint().x, centre.x);
   EXPECT_EQ(t.view.GetCenterPagePoint().y, centre.y);
+
+  // Holding the capture, the view keeps the cursor's page point wherever the cursor is.
+  const UCPointD under = t.PageAt(cursor);
+  SetCapture(t.view);
+  t.view.SetScale(3, 1, nullptr, 0);
+  ReleaseCapture();
+  EXPECT_NEAR(t.PageAt(cursor).x, under.x, 1.5);
+  EXPECT_NEAR(t.PageAt(cursor).y, under.y, 1.5);
   other.Close();
 }
 
@@ -206,6 +221,36 @@ TEST(PageViewScroll, DefersLargeOrPlainScrollsAndEndsOnAnUnchangedOne) {
     EXPECT_EQ(t.view.ScrollBy(0, 10, 1, 0), 1);
     EXPECT_EQ(t.view.Pending(), 0);
     EXPECT_EQ(t.view.IsProgressiveRender(), 0) << "the immediate form restores the setting";
+  }
+}
+
+TEST(PageViewScroll, ASmallScrollQueuesOnlyTheExposedStrip) {
+  struct Case {
+    int dx, dy;
+  } cases[] = {{12, 0}, {-12, 0}, {0, 12}, {0, -12}};
+  for (const Case &c : cases) {
+    ZoomPage t(3000, 3000);
+    t.view.SetScale(1, 0, nullptr, 1);
+    t.view.ScrollBy(1000, 1000, 0, 1);
+    t.view.Update(PAGEVIEW_IMMEDIATE, nullptr);
+    // With an export running the render step waits, so the queue stays to be looked at.
+    RaiseExportWorkers();
+    ASSERT_EQ(t.view.ScrollBy(c.dx, c.dy, 0, 0), 1);
+    LowerExportWorkers();
+    UCRect v;
+    t.view.GetViewRect(v, 1);
+    const UCRect strip = c.dx > 0   ? UCRect(v.right - c.dx - 10, v.top, v.right, v.bottom)
+                         : c.dx < 0 ? UCRect(v.left, v.top, v.left - c.dx + 10, v.bottom)
+                         : c.dy > 0 ? UCRect(v.left, v.bottom - c.dy - 10, v.right, v.bottom)
+                                    : UCRect(v.left, v.top, v.right, v.top - c.dy + 10);
+    const UCTArray<RECT> &pending = t.view.GetPendingBlocks();
+    ASSERT_GT(pending.GetSize(), 0) << c.dx << "," << c.dy;
+    for (int i = 0; i < pending.GetSize(); ++i) {
+      UCRect w;
+      t.view.PageToWindowRect(w, UCRect(pending[i]));
+      UCRect meet;
+      EXPECT_TRUE(meet.IntersectRect(w, strip)) << c.dx << "," << c.dy << " block " << i;
+    }
   }
 }
 
@@ -340,6 +385,11 @@ TEST(Padmote, ButtonsZoomAtTheCursor) {
   t.view.PadmoteButtonAction(1, 0, 1 << 6);
   EXPECT_LT(t.view.GetScaleValue(), zoomed);
   EXPECT_EQ(t.view.PadmoteButtonAction(1, 0x20, 0), 0x2) << "nothing pressed: the released bits";
+  // Buttons 2 and 7 tell the window under the cursor of the mouse, pressed and released.
+  t.view.moves = 0;
+  EXPECT_EQ(t.view.PadmoteButtonAction(1, 0, 1 << 2), 0);
+  EXPECT_EQ(t.view.PadmoteButtonAction(1, 1 << 7, 0), 0);
+  EXPECT_EQ(t.view.moves, 2);
 }
 
 }  // namespace
