@@ -459,8 +459,10 @@ void CPageView::OnScroll(int id, int delta, int kind) {
 }
 
 int CPageView::OnMouseWheel(POINT pt, int notches, int control, int shift, int alt, int vertical) {
+  // Windows of the program's own inside the view take the turn; the scroll bars leave it to the view.
   HWND child = m_hWnd ? ::ChildWindowFromPoint(m_hWnd, pt) : nullptr;
-  if (child && child != m_hWnd) return CBaseWindow::OnMouseWheel(pt, notches, control, shift, alt, vertical);
+  if (child && child != m_hWnd && dynamic_cast<CBaseWindow *>(UCWindow::FromHandle(child)))
+    return CBaseWindow::OnMouseWheel(pt, notches, control, shift, alt, vertical);
   if (!HoldsCapture()) OnWheel(pt, notches, control, shift, alt, vertical);
   return 1;
 }
