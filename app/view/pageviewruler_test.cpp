@@ -162,6 +162,9 @@ TEST(RulerBars, AHorizontalScrollRedrawsOnlyTheTopBarAZoomBoth) {
   t.view.SetScale(3, 0, nullptr, 0);
   EXPECT_FALSE(Marked(t.view.GetRulerBarImage(0)));
   EXPECT_FALSE(Marked(t.view.GetRulerBarImage(1)));
+  // A fit centres the scroll bars after the scale change: the bars are drawn again for the new place.
+  t.view.FitToWindow(0);
+  EXPECT_EQ(t.view.GetRulerRedraw() & 3, 3);
 }
 
 TEST(RulerBars, ATinyViewGivesOnePixelBars) {

@@ -248,6 +248,8 @@ void CPageView::FitToWindow(int exact) {
     ::GetScrollInfo(bar, SB_CTL, &info);
     ::SetScrollPos(bar, SB_CTL, (info.nMax + info.nMin - static_cast<int>(info.nPage)) / 2, TRUE);
   }
+  // The bars drawn by the scale change count from the scroll positions before the centring.
+  if (showRuler) rulerRedraw |= 3;
   StoreCenterPagePoint();
   InvalidateDocRect(nullptr);
   if (!isNavigator) {
