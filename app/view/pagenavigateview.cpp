@@ -213,7 +213,8 @@ void CPageNavigateView::Repaint(UCGdi *gdi) {
       UCRect canvas;
       if (scale == renderScale && !isTransformed) {
         UCPoint p;
-        PageToCanvas(p, static_cast<int>(r.left * 4096 / rs) + origin.x, static_cast<int>(r.top * 4096 / rs) + origin.y);
+        PageToCanvas(p, static_cast<int>(r.left * 4096 / rs) + origin.x,
+                     static_cast<int>(r.top * 4096 / rs) + origin.y);
         canvas.SetRect(p.x, p.y, p.x + r.Width(), p.y + r.Height());
         TransferBlock(*baseImage, cache, r, canvas, covered);
       } else {

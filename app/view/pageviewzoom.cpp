@@ -370,7 +370,8 @@ int CPageView::ScrollBy(int dx, int dy, int immediate, int endDeferred) {
     info.cbSize = sizeof info;
     info.fMask = SIF_ALL;
     ::GetScrollInfo(bar, SB_CTL, &info);
-    const int pos = std::clamp(info.nPos + delta, info.nMin, std::max(info.nMin, info.nMax - static_cast<int>(info.nPage)));
+    const int last = std::max(info.nMin, info.nMax - static_cast<int>(info.nPage));
+    const int pos = std::clamp(info.nPos + delta, info.nMin, last);
     if (pos == info.nPos) continue;
     if (id == 0) SetHScrollPos(pos);
     else SetVScrollPos(pos);

@@ -339,8 +339,8 @@ TEST(Padmote, SticksTurnZoomAndPan) {
     ZoomPage t;
     // Full deflection at 93 degrees snaps to the 90 degree detent.
     const double rad = 3 * 3.14159265358979 / 180;
-    t.view.PadmoteStickAction(0, 1, Stick(static_cast<int>(32000 * std::cos(rad)), static_cast<int>(32000 * std::sin(rad))),
-                              PadmoteNeutralAxes);
+    const int32_t at93 = Stick(static_cast<int>(32000 * std::cos(rad)), static_cast<int>(32000 * std::sin(rad)));
+    t.view.PadmoteStickAction(0, 1, at93, PadmoteNeutralAxes);
     EXPECT_EQ(t.view.GetRotate(), 90);
     t.view.PadmoteStickAction(0, 1, Stick(1000, 1000), PadmoteNeutralAxes);
     EXPECT_EQ(t.view.GetRotate(), 90) << "no axis at full deflection";
