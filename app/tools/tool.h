@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/length/uclength.h"
+
 class CPageView;
 class QVDummyLayerManager;
 class QVLayer;
@@ -88,6 +90,10 @@ class CTool {
   // The state hand-over when the current layer or the active view changes.
   virtual void SetContext(QVDummyLayerManager * /*layers*/, CPageView * /*view*/, QVLayer * /*current*/,
                           QVSelectArea * /*selection*/, int /*flag*/) {}
+
+  // The object-selection tool's snapping of guides it makes.
+  int32_t snapToGrid = 0;
+  UCLength snapInterval;
 
  private:
   uint32_t m_kindId;

@@ -12,6 +12,7 @@
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/render/qvbitmap.h"
 #include "platform/ulw/ulmath.h"
 
 namespace {
@@ -74,7 +75,6 @@ CPageView::~CPageView() {
 
 // ---- refresh entry points the overlay issue fills
 
-void CPageView::ApplyLayout() {}
 
 void CPageView::UpdateViewControls() {
   for (CPageWindow *w = GetActivePageWindow(); w; w = GetNextPageWindow(w)) {
@@ -216,6 +216,11 @@ void CPageView::RecalcLayout() {
   pageOffset = UCPoint(scrollMargin.cx, scrollMargin.cy);
   toViewOffset = UCPoint(-e.left * 4096, -e.top * 4096);
   toPageOffset = UCPoint(m[0] * e.left + m[1] * e.top, m[2] * e.left + m[3] * e.top);
+  // What was worked out for the old layout no longer fits.
+  if (selectionMask) selectionMask->Destroy();
+  selectionMaskValid = 0;
+  pendingBlocks.SetSize(0);
+  if (showRuler) rulerRedraw = 4096;
 }
 
 void CPageView::StoreCenterPagePoint() {

@@ -8,12 +8,14 @@
 // pageviewlife.cpp (binding, window, activation, events, control layers), pageviewoptions.cpp (view
 // options, captured controls, XOR feedback, small window handlers), pageviewrender.cpp (stale blocks,
 // queueing, the render loops, paint, update, timers), pageviewimage.cpp (render cache, base image, block
-// transfers, composition, blits).
+// transfers, composition, blits), pageviewzoom.cpp (zoom, rotation, mirrors, scrolling,
+// the side device), pageviewruler.cpp (ruler bars, guide dragging).
 #pragma once
 
 #include <cstdint>
 
 #include "app/windows/basewindow.h"
+#include "common/bitmap/ucbitmap.h"
 #include "common/geometry/ucmatrix2d.h"
 #include "common/geometry/ucrect.h"
 #include "common/length/uclength.h"
@@ -221,7 +223,6 @@ class CPageView : public CBaseWindow, public QVPageView {
   virtual int IsFreeForTool() { return 1; }
   virtual uint32_t TestViewFlags(uint32_t mask) const { return viewFlags & mask; }
   virtual int RenderAndPresent(UCGdi *gdi = nullptr, const UCRect *windowRect = nullptr);
-  virtual void OnRulerBarPress(POINT /*pt*/) {}
   virtual void Repaint() {}
 
   // ---- refresh entry points filled by the rendering, overlay and zoom issues
@@ -471,9 +472,13 @@ class CPageView : public CBaseWindow, public QVPageView {
   UCPoint panDelta;
 
   // ---- rendering
+  QVRender *render = nullptr;
   CGdiDrawMng *gdiDrawMng = nullptr;
   // What the render loops ask of the scaled transfer; 0 leaves smoothing to the preference.
   int32_t smoothRequest = 0;
+  QVBitmap *selectionMask = nullptr;
+  QVBitmap *baseImage = nullptr;
+  QVBitmap *overlayImage = nullptr;
 
   // ---- life cycle: binding, window, activation, events, control layers, view options and feedback
  public:
@@ -527,9 +532,8 @@ class CPageView : public CBaseWindow, public QVPageView {
   // vertical 1 the bar along the left edge, 0 the one along the top.
   int IsInRulerBar(int x, int y, int vertical);
 
-  // Nothing to lay out until the zoom and ruler-bar code brings the bars' geometry.
-  void SetShowRuler(int on);
-  void UpdateScrollBars(int redraw);
+  // store 1 keeps the centre's page point for later layouts.
+  void UpdateScrollBars(int store);
 
   // Commands reach the page through the page window and the command table, never through the view.
   int GetCommandState(int) override { return APPCMD_DISABLED; }
@@ -547,10 +551,6 @@ class CPageView : public CBaseWindow, public QVPageView {
   // The objects the window and the binding made.
   void DeleteLifeObjects();
 
-  QVBitmap *baseImage = nullptr;
-  QVBitmap *overlayImage = nullptr;
-  QVBitmap *selectionMask = nullptr;
-  QVRender *render = nullptr;
   // The clip regions of the XOR brackets open now, innermost last.
   UCTArray<HRGN> xorRegions;
 
@@ -577,4 +577,67 @@ class CPageView : public CBaseWindow, public QVPageView {
   // The geometry words BuildSelectionMaskTransformed takes.
   void GetSelectionMapping(int32_t *mapping) const;
   void DrawOutlineIfShown();
+  // ---- zoom, rotation, mirroring, scrolling and the side device
+ public:
+  // fixed: a window point that keeps its page point, or null.
+  void SetScale(double s, int keepCursor, const POINT *fixed, int force);
+  void SetScaleAt(double s, const POINT *fixed, int force) { SetScale(s, 0, fixed, force); }
+  void ZoomStep(int zoomIn, const POINT *fixed);
+  void ZoomStepAtCursor(int zoomIn);
+  void Zoom(int zoomIn);
+  void ZoomPixelSize();
+  // exact 0 lowers the fit to a power of two.
+  void FitToWindow(int exact);
+  void ZoomPrintSize();
+  void ZoomToRect(const UCRect &windowRect);
+  // mask -1 resets; bit 1 sets the angle, bit 2 the horizontal mirror, bit 4 the vertical one.
+  void SetViewTransform(int mask, int angle, int reverseHorizontal, int reverseVertical);
+  void RotateRight();
+  void RotateLeft();
+  // 1 when a scroll position changed.
+  int ScrollBy(int dx, int dy, int immediate, int endDeferred);
+  void OnScroll(int id, int delta, int kind) override;
+  int OnMouseWheel(POINT pt, int notches, int control, int shift, int alt, int vertical) override;
+  void OnWheel(POINT pt, int notches, int control, int shift, int alt, int vertical);
+  void SyncLinkedViews();
+  // kind 1 a direction word, 0 a panning word.
+  void OnPadmoteStick(int stick, int32_t a, int32_t b, int kind);
+  void OnPadmoteButtons(int kind, int32_t a, int32_t b);
+  void PadmoteStickAction(int mode, int stick, int32_t a, int32_t b);
+  int PadmoteButtonAction(int kind, int32_t a, int32_t b);
+  int GetLastAxisValue() const { return lastAxisValue; }
+  int GetLastButtonValue() const { return lastButtonValue; }
+  const UCPoint &GetPanDelta() const { return panDelta; }
+  int GetRulerRedraw() const { return rulerRedraw; }
+
+ protected:
+  // Messages 1177-1180 carry stick 0 or 1 of either kind, 1181-1182 the two button kinds.
+  void OnPadmoteStick(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  void OnPadmoteButtons(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  // The cursor in client coordinates.
+  POINT ClientCursor();
+  int HoldsCapture();
+  void FireViewEvent(int type);
+  // ---- ruler bars and guide dragging
+ public:
+  // Answers show when nothing changed, else 0 (the navigator: 1).
+  int SetShowRuler(int show);
+  void UpdateRulerBars();
+  // gdi null: the window's own.
+  void DrawRulerBars(UCGdi *gdi);
+  // type 0 top bar rightwards, 1 leftwards, 2 left bar downwards, 3 upwards.
+  void DrawRulerScale(UCGdi *gdi, int left, int top, int right, int bottom, int type);
+  void OnRulerBarPress(POINT pt);
+  // Strips of the left and the top bar and the corner square, in window coordinates.
+  void GetRulerStrips(UCRect &left, UCRect &top, UCRect &corner);
+  UCBitmap &GetRulerBarImage(int vertical) { return vertical ? rulerBarImageV : rulerBarImageH; }
+
+ protected:
+  void OnMouseMove(POINT pt) override;
+  void OnMouseLeave() override;
+  // Window position of a ruler value along the bar's axis.
+  int RulerPosition(int n, int vertical, int unit, double originInUnit, double resolution);
+
+  UCBitmap rulerBarImageH;
+  UCBitmap rulerBarImageV;
 };

@@ -36,8 +36,6 @@ int CPageView::SetShowTextArea(int on) { return SetOption(this, showTextArea, on
 int CPageView::SetFrameLineOption(int on) { return SetOption(this, frameLineOption, on, PAGEVIEW_OVERLAY); }
 int CPageView::SetFitOnResize(int on) { return SetOption(this, fitOnResize, on, PAGEVIEW_OVERLAY); }
 
-void CPageView::SetShowRuler(int) {}
-void CPageView::UpdateScrollBars(int) {}
 
 // ---- option bits
 

@@ -385,7 +385,11 @@ int CPageView::RenderPendingNavigator(UCGdi *) {
   return 1;
 }
 
-int CPageView::RenderAndPresent(UCGdi *gdi, const UCRect *windowRect) { return RenderBlocks(gdi, windowRect); }
+int CPageView::RenderAndPresent(UCGdi *gdi, const UCRect *windowRect) {
+  const int done = RenderBlocks(gdi, windowRect);
+  if (done) DrawRulerBars(gdi);
+  return done;
+}
 
 // ---- presenting
 
@@ -516,6 +520,10 @@ void CPageView::Update(int code, void *param) {
     InvalidateDocRect(page);
   }
   if ((code & PAGEVIEW_OVERLAY) && !(code & PAGEVIEW_RENDER)) PresentRect(nullptr);
+  if ((code & PAGEVIEW_RULERBARS) && showRuler) {
+    rulerRedraw = 3;
+    DrawRulerBars(nullptr);
+  }
 }
 
 void CPageView::SetTransmitView(int on) {
@@ -569,6 +577,7 @@ void CPageView::OnTimer(int id) {
         return;
       case PAGEVIEW_TIMER_PANNING:
         ::KillTimer(m_hWnd, id);
+        ScrollBy(panDelta.x, panDelta.y, 0, 0);
         panStartTime = 0;
         panDelta = UCPoint(0, 0);
         return;

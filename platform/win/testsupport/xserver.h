@@ -2,6 +2,7 @@
 // the test then runs real native windows on it. Runs once per process, before the first window.
 #pragma once
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -40,7 +41,14 @@ class QvTestXServer {
       char *argv[] = {const_cast<char *>("Xvfb"), name.data(), const_cast<char *>("-screen"),
                       const_cast<char *>("0"),    size.data(), const_cast<char *>("-nolisten"),
                       const_cast<char *>("tcp"),  nullptr};
-      if (posix_spawn(&pid_, kServer, nullptr, nullptr, argv, environ) != 0) return false;
+      // The server's output goes nowhere, so a test that dies leaves no server holding the runner's pipe.
+      posix_spawn_file_actions_t files;
+      posix_spawn_file_actions_init(&files);
+      posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+      const int spawned = posix_spawn(&pid_, kServer, &files, nullptr, argv, environ);
+      posix_spawn_file_actions_destroy(&files);
+      if (spawned != 0) return false;
       for (int wait = 0; wait < 250; ++wait) {
         if (stat(socket.c_str(), &st) == 0) {
           setenv("DISPLAY", name.c_str(), 1);

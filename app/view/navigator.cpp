@@ -1,0 +1,57 @@
+#include "app/view/navigator.h"
+
+#include "app/shell/baseapp.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagewindow.h"
+
+namespace {
+constexpr int kEventViewChanged = 9;
+constexpr int kEventZoomChanged = 10;
+}  // namespace
+
+CNavigator::CNavigator() {
+  if (CBaseApp *app = GetApp()) app->AddEventHandler(this);
+}
+
+CNavigator::~CNavigator() {
+  if (CBaseApp *app = GetApp()) app->RemoveEventHandler(this);
+}
+
+int CNavigator::CreateWindowHandle(HWND parent, const RECT *rect) {
+  const RECT r = rect ? *rect : RECT{0, 0, 200, 200};
+  return UCWWindowImplT<UCWindow>::Create(parent, WS_POPUP | WS_VISIBLE, 0, 0, "Navigator", r.left, r.top,
+                                          r.right - r.left, r.bottom - r.top);
+}
+
+void CNavigator::OnCreated() {
+  CBaseWindow::OnCreated();
+  m_view.SetDocHandler(nullptr, m_hWnd);
+  UpdateInfo();
+}
+
+void CNavigator::OnSize(int width, int height) {
+  CBaseWindow::OnSize(width, height);
+  if (m_view.IsValid()) ::MoveWindow(m_view, 0, 0, width, height, TRUE);
+}
+
+void CNavigator::OnDestroy() {
+  m_view.DetachDocHandler();
+  CBaseWindow::OnDestroy();
+}
+
+void CNavigator::UpdateInfo() {
+  CPageWindow *active = GetActivePageWindow();
+  CPageDocHandler *handler = active && active->GetPageView() ? active->GetPageView()->GetDocHandler() : nullptr;
+  if (handler != m_view.GetDocHandler()) {
+    if (handler) m_view.AttachDocHandler(handler);
+    else m_view.DetachDocHandler();
+    m_view.ApplyLayout();
+    m_view.Update(PAGEVIEW_RENDER, nullptr);
+  }
+  if (m_view.IsValid()) m_view.Update(0, nullptr);
+}
+
+void CNavigator::OnEvent(int type, intptr_t, void *sender) {
+  // The frame follows what the active window shows.
+  if ((type == kEventViewChanged || type == kEventZoomChanged) && sender != &m_view && IsValid()) UpdateInfo();
+}

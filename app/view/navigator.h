@@ -1,0 +1,28 @@
+// The navigator palette until the palettes have their own frame: a plain top-level window that holds
+// the navigator view and binds it to the page of the active page window.
+#pragma once
+
+#include "app/view/pagenavigateview.h"
+#include "app/windows/basewindow.h"
+
+class CNavigator : public CBaseWindow {
+ public:
+  CNavigator();
+  ~CNavigator() override;
+  CNavigator(const CNavigator &) = delete;
+  CNavigator &operator=(const CNavigator &) = delete;
+
+  void GetWndClassName(UCString &name) override { name = "QvNavigator"; }
+  CPageNavigateView *GetNavigateView() { return &m_view; }
+  // Binds the view to the active page window's handler (none: unbinds) and shows it afresh.
+  void UpdateInfo();
+  void OnEvent(int type, intptr_t value, void *sender) override;
+
+ protected:
+  int CreateWindowHandle(HWND parent, const RECT *rect) override;
+  void OnCreated() override;
+  void OnSize(int width, int height) override;
+  void OnDestroy() override;
+
+  CPageNavigateView m_view;
+};
