@@ -47,23 +47,20 @@ int CWActionFileCloseDlg::ControlsToData() {
 // ---- insert pages -----------------------------------------------------------------------------------
 
 int CWInsertPageDlg::DataToControls() {
-  setInt(m_hWnd, 1000, m_count);
-  check(m_hWnd, 1001, m_before);
+  setInt(m_hWnd, 1000, m_data.pageCount);
+  check(m_hWnd, 1001, m_data.insertFront);
   check(m_hWnd, 1002, m_useTemplate);
   UCString path;
-  m_templatePath.GetFullPath(path);
+  m_data.templatePath.GetFullPath(path);
   SetDlgItemTextA(m_hWnd, 1003, path);
-  check(m_hWnd, 1004, m_pageInfo.GetStructure() == 0);
   return 1;
 }
 
-int CWInsertPageDlg::ControlsToData() {
-  m_count = std::clamp(itemInt(m_hWnd, 1000, m_count), 1, 99);
-  m_before = checked(m_hWnd, 1001);
+int CWInsertPageDlg::ValidateControls() {
+  const int32_t count = std::clamp(itemInt(m_hWnd, 1000, m_data.pageCount), 1, 99);
   m_useTemplate = checked(m_hWnd, 1002);
-  m_templatePath = m_useTemplate ? UCFilePath(itemText(m_hWnd, 1003)) : UCFilePath();
-  m_pageInfo.SetStructure(checked(m_hWnd, 1004) ? 0 : 1, 1);
-  return 1;
+  return m_data.SetInsertPages(m_hWnd, count, checked(m_hWnd, 1001), m_data.pageInfo,
+                               m_useTemplate ? UCFilePath(itemText(m_hWnd, 1003)) : UCFilePath());
 }
 
 // ---- story information ------------------------------------------------------------------------------

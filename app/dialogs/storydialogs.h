@@ -28,22 +28,17 @@ class CWActionFileCloseDlg : public CWStoryDialogBase {
   int32_t m_answer = 6;
 };
 
+// The pages to insert; with a story the count and place are checked against it before the dialog ends.
 class CWInsertPageDlg : public CWStoryDialogBase {
  public:
   // mode 1: editing a recorded step.
-  CWInsertPageDlg(QVStoryDocument *story, int mode) : m_story(story), m_mode(mode) {}
+  CWInsertPageDlg(QVStoryDocument *story, int mode) : m_data(story), m_mode(mode) {}
   int GetTemplateID() override { return 2441; }
   int DataToControls() override;
-  int ControlsToData() override;
-
-  QVPageInfo m_pageInfo;
-  int32_t m_count = 1;
-  int32_t m_before = 1;
+  int ValidateControls() override;
+  CInsertPageDlgData m_data;
   int32_t m_useTemplate = 0;
-  UCFilePath m_templatePath;
-
- private:
-  QVStoryDocument *m_story;
+  // 1: editing a recorded step, which keeps no story to check against.
   int m_mode;
 };
 
