@@ -235,3 +235,33 @@ TEST(StoryCommandRecords, CloseRecordDescribesItsAnswerAndSurvivesTheArchive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StoryCommands, EveryChangingCommandRefusesAReadOnlyStory) {
+  Run([&](HostApp &) {
+    QvTestStory story({1, 1}, 0);
+    CPageWindow *w = Open(story);
+    const struct {
+      int32_t id;
+      int result;
+      int imposition;  // the command needs the imposition view to change anything
+    } cases[] = {{40206, COMMAND_FAILED, 0}, {40207, COMMAND_FAILED, 0}, {40223, COMMAND_FAILED, 0},
+                 {40204, COMMAND_FAILED, 0}, {40205, COMMAND_CANCELLED, 0}, {40218, COMMAND_FAILED, 1},
+                 {40219, COMMAND_FAILED, 0}, {40210, COMMAND_FAILED, 0}, {40212, COMMAND_FAILED, 0},
+                 {40213, COMMAND_FAILED, 0}};
+    for (const auto &c : cases) {
+      winDriverClearMessageBoxes();
+      Doc(w)->SetReadOnly(0);
+      Doc(w)->SetPageView(c.imposition);
+      Select(w, {0});
+      Doc(w)->SetReadOnly(1);
+      EXPECT_EQ(Exec(c.id, w), c.result) << c.id;
+      EXPECT_EQ(Boxes(), 1) << c.id;
+      EXPECT_EQ(Shown("read-only"), 1) << c.id;
+      EXPECT_EQ(Doc(w)->GetLayerCount(0), 2) << c.id;
+    }
+  });
+}
+
+}  // namespace
