@@ -17,17 +17,6 @@
 
 namespace {
 
-constexpr int32_t code(const char (&c)[5]) {
-  return static_cast<int32_t>((static_cast<uint32_t>(c[0]) << 24) | (static_cast<uint32_t>(c[1]) << 16) |
-                              (static_cast<uint32_t>(c[2]) << 8) | static_cast<uint32_t>(c[3]));
-}
-
-HWND alertOwner() {
-  CBaseApp *app = GetApp();
-  UCWindow *frame = app ? app->GetMainFrame() : nullptr;
-  return frame ? frame->operator HWND() : nullptr;
-}
-
 CAppPreference *prefs() {
   CBaseApp *app = GetApp();
   return app ? app->GetPreferences() : nullptr;
@@ -52,7 +41,7 @@ int appendPage(CStoryDocHandler &handler) {
   if (!autoCreate()) {
     UCAlert a;
     a.SetAlertID(QVALERT_STORY_APPEND_PAGE, 0);
-    if (a.doAlert(alertOwner()) != IDYES) return 2;
+    if (a.doAlert(StoryAlertOwner()) != IDYES) return 2;
   }
   if (handler.InsertNewPage(handler.GetStoryDocument()->GetLayerCount(0)) != 1) return 3;
   handler.GetStoryDocument()->PushModify();
@@ -65,6 +54,18 @@ int showsPage(CPageWindow *w) { return w->GetViewMode() == 1 && w->GetShownEntry
 }  // namespace
 
 // ---- the family -------------------------------------------------------------------------------------
+
+HWND StoryAlertOwner() {
+  CBaseApp *app = GetApp();
+  UCWindow *frame = app ? app->GetMainFrame() : nullptr;
+  return frame ? frame->operator HWND() : nullptr;
+}
+
+int StoryHasSelectedPage(const QVStoryDocument &story) {
+  for (int i = 0; i < story.GetLayerCount(0); ++i)
+    if (story.GetLayer(i)->IsSelected() && !story.GetLayer(i)->IsBlank()) return 1;
+  return 0;
+}
 
 CCommandStoryBase::CCommandStoryBase(int32_t commandId, int32_t step, int32_t menuCode)
     : CCommandBase(commandId), stepText(step) {
@@ -82,7 +83,7 @@ QVStoryDocument *CCommandStoryBase::Story(CPageWindow *window) {
 int CCommandStoryBase::Alert(unsigned alertId, const char *a1, const char *a2) {
   UCAlert a;
   a.SetAlertID(alertId, 0, a1, a2);
-  return a.doAlert(alertOwner());
+  return a.doAlert(StoryAlertOwner());
 }
 
 int CCommandStoryBase::RefuseReadOnly(QVStoryDocument &story) {
@@ -114,7 +115,8 @@ void CCommandStoryBase::StoryChanged(CStoryDocHandler &handler) {
 
 // ---- open -------------------------------------------------------------------------------------------
 
-CCommandStoryOpenPage::CCommandStoryOpenPage(int32_t commandId) : CCommandStoryBase(commandId, 1000, code("3001")) {}
+CCommandStoryOpenPage::CCommandStoryOpenPage(int32_t commandId)
+    : CCommandStoryBase(commandId, 1000, StoryMenuCode("3001")) {}
 
 int32_t CCommandStoryOpenPage::GetState(const COMMAND_CONTEXT *context) {
   QVStoryDocument *story = Story(StoryWindow(context));
@@ -134,7 +136,7 @@ int32_t CCommandStoryOpenPage::Execute(const COMMAND_CONTEXT *context) {
 
 CCommandStoryOpenPageNewWnd::CCommandStoryOpenPageNewWnd(int32_t commandId) : CCommandStoryOpenPage(commandId) {
   stepText = 1021;
-  commandCode = code("3002");
+  commandCode = StoryMenuCode("3002");
 }
 
 int32_t CCommandStoryOpenPageNewWnd::Execute(const COMMAND_CONTEXT *context) {
@@ -151,7 +153,8 @@ int32_t CCommandStoryOpenPageNewWnd::Execute(const COMMAND_CONTEXT *context) {
 
 // ---- close ------------------------------------------------------------------------------------------
 
-CCommandStoryClosePage::CCommandStoryClosePage(int32_t commandId) : CCommandStoryBase(commandId, 1011, code("3003")) {}
+CCommandStoryClosePage::CCommandStoryClosePage(int32_t commandId)
+    : CCommandStoryBase(commandId, 1011, StoryMenuCode("3003")) {}
 
 namespace {
 
@@ -197,7 +200,7 @@ int32_t CCommandStoryClosePage::EditData(CCommandDataBase *data) {
   if (!record) return COMMAND_CANCELLED;
   CWActionFileCloseDlg dialog;
   if (record->answer != -1) dialog.m_answer = record->answer;
-  if (dialog.DoModal(alertOwner()) != IDOK) return COMMAND_CANCELLED;
+  if (dialog.DoModal(StoryAlertOwner()) != IDOK) return COMMAND_CANCELLED;
   record->answer = dialog.m_answer;
   record->edited = 1;
   return COMMAND_DONE;
@@ -213,7 +216,8 @@ CCommandDataBase *CCommandStoryClosePage::CloneData(const CCommandDataBase *data
 
 // ---- next and previous ------------------------------------------------------------------------------
 
-CCommandStoryNextPage::CCommandStoryNextPage(int32_t commandId) : CCommandStoryBase(commandId, 1012, code("3004")) {}
+CCommandStoryNextPage::CCommandStoryNextPage(int32_t commandId)
+    : CCommandStoryBase(commandId, 1012, StoryMenuCode("3004")) {}
 
 int32_t CCommandStoryNextPage::GetState(const COMMAND_CONTEXT *context) {
   return StoryWindow(context) ? APPCMD_ENABLED : APPCMD_DISABLED;
@@ -254,7 +258,8 @@ int32_t CCommandStoryNextPage::Execute(const COMMAND_CONTEXT *context) {
   return COMMAND_DONE;
 }
 
-CCommandStoryPrevPage::CCommandStoryPrevPage(int32_t commandId) : CCommandStoryBase(commandId, 1013, code("3005")) {}
+CCommandStoryPrevPage::CCommandStoryPrevPage(int32_t commandId)
+    : CCommandStoryBase(commandId, 1013, StoryMenuCode("3005")) {}
 
 int32_t CCommandStoryPrevPage::GetState(const COMMAND_CONTEXT *context) {
   CPageWindow *w = StoryWindow(context);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/commands/commandbase.h"
+#include "platform/ulw/ulwtypes.h"
 
 class CStoryDocHandler;
 class QVStoryDocument;
@@ -25,6 +26,16 @@ inline constexpr unsigned QVALERT_STORY_TO_NORMAL = 0xD080001Cu;
 inline constexpr unsigned QVALERT_STORY_ENDING_IMPOSITION = 0x8080015Cu;
 inline constexpr unsigned QVALERT_STORY_PAGE_OPEN = 0x80800156u;
 inline constexpr unsigned QVALERT_STORY_OLD_PAGE = 0xD080004Cu;
+
+// A menu code of four characters, the first in the high byte.
+constexpr int32_t StoryMenuCode(const char (&c)[5]) {
+  return static_cast<int32_t>((static_cast<uint32_t>(c[0]) << 24) | (static_cast<uint32_t>(c[1]) << 16) |
+                              (static_cast<uint32_t>(c[2]) << 8) | static_cast<uint32_t>(c[3]));
+}
+// The main frame, which owns the family's alerts and questions.
+HWND StoryAlertOwner();
+// 1 when a selected entry is a page (not a blank entry).
+int StoryHasSelectedPage(const QVStoryDocument &story);
 
 class CCommandStoryBase : public CCommandBase {
  public:

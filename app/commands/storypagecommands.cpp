@@ -19,29 +19,12 @@
 
 namespace {
 
-constexpr int32_t code(const char (&c)[5]) {
-  return static_cast<int32_t>((static_cast<uint32_t>(c[0]) << 24) | (static_cast<uint32_t>(c[1]) << 16) |
-                              (static_cast<uint32_t>(c[2]) << 8) | static_cast<uint32_t>(c[3]));
-}
-
-HWND alertOwner() {
-  CBaseApp *app = GetApp();
-  UCWindow *frame = app ? app->GetMainFrame() : nullptr;
-  return frame ? frame->operator HWND() : nullptr;
-}
-
 int pagesOf(const QVStoryLayer *e) {
   if (e->IsBlank()) return 0;
   return e->IsDoubleStructure() ? 2 : 1;
 }
 
 int anySelected(const QVStoryDocument &story) { return story.GetFirstSelectedIndex() >= 0; }
-
-int anySelectedPage(const QVStoryDocument &story) {
-  for (int i = 0; i < story.GetLayerCount(0); ++i)
-    if (story.GetLayer(i)->IsSelected() && !story.GetLayer(i)->IsBlank()) return 1;
-  return 0;
-}
 
 // The backup question for the first selected entry with a page: 1 go on (choice set), 2 not Yes.
 int askBackupForSelection(QVStoryDocument &story, unsigned alertId, int32_t &backup) {
@@ -63,7 +46,7 @@ int refuseLocked(QVStoryLayer &entry) {
   folder.GetFullPath(path);
   UCAlert a;
   a.SetAlertID(QVALERT_STORY_FOLDER_LOCKED, 0, path);
-  a.doAlert(alertOwner());
+  a.doAlert(StoryAlertOwner());
   return 1;
 }
 
@@ -125,7 +108,7 @@ void MakePageBackupName(UCString &out, const QVStoryDocument &story, int index, 
 
 int AskPageBackup(unsigned alertId, int32_t &keepCopy) {
   CWStoryPageBackupDlg dialog(alertId);
-  const int answer = dialog.Run(alertOwner());
+  const int answer = dialog.Run(StoryAlertOwner());
   if (answer == IDYES) keepCopy = dialog.m_data.backup;
   return answer;
 }
@@ -137,7 +120,7 @@ void StorePageBackup(const UCFilePath &pageFile, const UCString &name) {
 // ---- insert -----------------------------------------------------------------------------------------
 
 CCommandStoryInsertNewPage::CCommandStoryInsertNewPage(int32_t commandId)
-    : CCommandStoryBase(commandId, 1014, code("3009")) {}
+    : CCommandStoryBase(commandId, 1014, StoryMenuCode("3009")) {}
 
 int32_t CCommandStoryInsertNewPage::GetState(const COMMAND_CONTEXT *context) {
   QVStoryDocument *story = Story(StoryWindow(context));
@@ -155,7 +138,7 @@ int32_t CCommandStoryInsertNewPage::Execute(const COMMAND_CONTEXT *context) {
 }
 
 CCommandStoryInsertSelect::CCommandStoryInsertSelect(int32_t commandId)
-    : CCommandStoryBase(commandId, 1001, code("300A")) {}
+    : CCommandStoryBase(commandId, 1001, StoryMenuCode("300A")) {}
 
 int32_t CCommandStoryInsertSelect::GetState(const COMMAND_CONTEXT *context) {
   QVStoryDocument *story = Story(StoryWindow(context));
@@ -175,7 +158,7 @@ int32_t CCommandStoryInsertSelect::Execute(const COMMAND_CONTEXT *context) {
   if (TakesReplayedData(context) && replayed) {
     // The dialog's own checks: the page limit for the whole count, and an odd count before a spread.
     CInsertPageDlgData check(story);
-    if (!check.SetInsertPages(alertOwner(), replayed->count, replayed->before, replayed->pageInfo,
+    if (!check.SetInsertPages(StoryAlertOwner(), replayed->count, replayed->before, replayed->pageInfo,
                               replayed->templatePath))
       return COMMAND_FAILED;
     used.CopyFrom(*replayed);
@@ -216,7 +199,7 @@ int32_t CCommandStoryInsertSelect::EditData(CCommandDataBase *data) {
   dialog.m_data.insertFront = record->before;
   dialog.m_data.templatePath = record->templatePath;
   dialog.m_useTemplate = !record->templatePath.IsEmpty() && record->templatePath.IsExistence();
-  if (dialog.DoModal(alertOwner()) != IDOK) return COMMAND_CANCELLED;
+  if (dialog.DoModal(StoryAlertOwner()) != IDOK) return COMMAND_CANCELLED;
   record->pageInfo = dialog.m_data.pageInfo;
   record->count = dialog.m_data.pageCount;
   record->before = dialog.m_data.insertFront;
@@ -235,7 +218,8 @@ CCommandDataBase *CCommandStoryInsertSelect::CloneData(const CCommandDataBase *d
 
 // ---- copy -------------------------------------------------------------------------------------------
 
-CCommandStoryCopyPage::CCommandStoryCopyPage(int32_t commandId) : CCommandStoryBase(commandId, 1023, code("3006")) {}
+CCommandStoryCopyPage::CCommandStoryCopyPage(int32_t commandId)
+    : CCommandStoryBase(commandId, 1023, StoryMenuCode("3006")) {}
 
 int32_t CCommandStoryCopyPage::GetState(const COMMAND_CONTEXT *context) {
   QVStoryDocument *story = Story(StoryWindow(context));
@@ -307,11 +291,11 @@ int32_t CCommandStoryCopyPage::Execute(const COMMAND_CONTEXT *context) {
 // ---- clear ------------------------------------------------------------------------------------------
 
 CCommandStoryClearPage::CCommandStoryClearPage(int32_t commandId)
-    : CCommandStoryBase(commandId, 1003, code("3007")) {}
+    : CCommandStoryBase(commandId, 1003, StoryMenuCode("3007")) {}
 
 int32_t CCommandStoryClearPage::GetState(const COMMAND_CONTEXT *context) {
   QVStoryDocument *story = Story(StoryWindow(context));
-  return story && anySelectedPage(*story) ? APPCMD_ENABLED : APPCMD_DISABLED;
+  return story && StoryHasSelectedPage(*story) ? APPCMD_ENABLED : APPCMD_DISABLED;
 }
 
 int32_t CCommandStoryClearPage::Execute(const COMMAND_CONTEXT *context) {
@@ -349,7 +333,7 @@ int32_t CCommandStoryClearPage::Execute(const COMMAND_CONTEXT *context) {
 // ---- delete -----------------------------------------------------------------------------------------
 
 CCommandStoryDeletePage::CCommandStoryDeletePage(int32_t commandId)
-    : CCommandStoryBase(commandId, 1002, code("3008")) {}
+    : CCommandStoryBase(commandId, 1002, StoryMenuCode("3008")) {}
 
 int32_t CCommandStoryDeletePage::GetState(const COMMAND_CONTEXT *context) {
   QVStoryDocument *story = Story(StoryWindow(context));
@@ -369,8 +353,7 @@ int32_t CCommandStoryDeletePage::Execute(const COMMAND_CONTEXT *context) {
   {
     CStoryDocHandler::LoaderPause pause(handler);
     UCWaitCursor wait;
-    if (story->IsIncludeStructure() &&
-        !qvStorySpreadsFit(*story, story->GetPageEnding(), story->GetPageStart(), 1)) {
+    if (story->IsIncludeStructure() && !qvStorySpreadsFit(*story, story->GetPageEnding(), story->GetPageStart(), 1)) {
       Alert(QVALERT_STORY_DELETE_SPREAD);
       return COMMAND_FAILED;
     }

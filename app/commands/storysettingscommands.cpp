@@ -21,24 +21,7 @@
 
 namespace {
 
-constexpr int32_t code(const char (&c)[5]) {
-  return static_cast<int32_t>((static_cast<uint32_t>(c[0]) << 24) | (static_cast<uint32_t>(c[1]) << 16) |
-                              (static_cast<uint32_t>(c[2]) << 8) | static_cast<uint32_t>(c[3]));
-}
-
 constexpr uint32_t kPageFileType = 0x51565047u;  // 'QVPG'
-
-HWND alertOwner() {
-  CBaseApp *app = GetApp();
-  UCWindow *frame = app ? app->GetMainFrame() : nullptr;
-  return frame ? frame->operator HWND() : nullptr;
-}
-
-int anySelectedPage(const QVStoryDocument &story) {
-  for (int i = 0; i < story.GetLayerCount(0); ++i)
-    if (story.GetLayer(i)->IsSelected() && !story.GetLayer(i)->IsBlank()) return 1;
-  return 0;
-}
 
 int fileOf(QVStoryLayer *e, UCFilePath &file) {
   if (e->IsBlank()) return 0;
@@ -87,7 +70,7 @@ void applyTombow(QVPageInfo &d, const QVPageInfo &s) {
 
 // ---- memo -------------------------------------------------------------------------------------------
 
-CCommandStoryMemo::CCommandStoryMemo(int32_t commandId) : CCommandStoryBase(commandId, 1010, code("300H")) {}
+CCommandStoryMemo::CCommandStoryMemo(int32_t commandId) : CCommandStoryBase(commandId, 1010, StoryMenuCode("300H")) {}
 
 int32_t CCommandStoryMemo::GetState(const COMMAND_CONTEXT *context) {
   QVStoryDocument *story = Story(StoryWindow(context));
@@ -112,7 +95,7 @@ int32_t CCommandStoryMemo::Execute(const COMMAND_CONTEXT *context) {
 // ---- ending and start -------------------------------------------------------------------------------
 
 CCommandStoryEndingStart::CCommandStoryEndingStart(int32_t commandId)
-    : CCommandStoryBase(commandId, 1019, code("300E")) {}
+    : CCommandStoryBase(commandId, 1019, StoryMenuCode("300E")) {}
 
 int32_t CCommandStoryEndingStart::GetState(const COMMAND_CONTEXT *context) {
   return StoryWindow(context) ? APPCMD_ENABLED : APPCMD_DISABLED;
@@ -130,7 +113,7 @@ int32_t CCommandStoryEndingStart::Execute(const COMMAND_CONTEXT *context) {
   const auto *replayed = dynamic_cast<const CCommandStoryEndingStartData *>(context->data);
   if (TakesReplayedData(context) && replayed) {
     CStoryEndingStartDlgData check(story);
-    if (!check.SetEndingStart(alertOwner(), replayed->ending, replayed->start)) return COMMAND_FAILED;
+    if (!check.SetEndingStart(StoryAlertOwner(), replayed->ending, replayed->start)) return COMMAND_FAILED;
     used.CopyFrom(*replayed);
   } else {
     CWStoryEndingStartDlg dialog(story);
@@ -157,7 +140,7 @@ int32_t CCommandStoryEndingStart::EditData(CCommandDataBase *data) {
   CWStoryEndingStartDlg dialog(nullptr);
   dialog.m_data.pageEnding = record->ending;
   dialog.m_data.pageStart = record->start;
-  if (dialog.DoModal(alertOwner()) != IDOK) return COMMAND_CANCELLED;
+  if (dialog.DoModal(StoryAlertOwner()) != IDOK) return COMMAND_CANCELLED;
   record->ending = dialog.m_data.pageEnding;
   record->start = dialog.m_data.pageStart;
   record->edited = 1;
@@ -174,7 +157,8 @@ CCommandDataBase *CCommandStoryEndingStart::CloneData(const CCommandDataBase *da
 
 // ---- story information ------------------------------------------------------------------------------
 
-CCommandStorySettings::CCommandStorySettings(int32_t commandId) : CCommandStoryBase(commandId, 1008, code("300D")) {}
+CCommandStorySettings::CCommandStorySettings(int32_t commandId)
+    : CCommandStoryBase(commandId, 1008, StoryMenuCode("300D")) {}
 
 int32_t CCommandStorySettings::GetState(const COMMAND_CONTEXT *context) {
   return StoryWindow(context) ? APPCMD_ENABLED : APPCMD_DISABLED;
@@ -269,13 +253,13 @@ int32_t CCommandStorySettings::Execute(const COMMAND_CONTEXT *context) {
 // ---- crop marks -------------------------------------------------------------------------------------
 
 CCommandStoryChangeTombow::CCommandStoryChangeTombow(int32_t commandId, int32_t all)
-    : CCommandStoryBase(commandId, all ? 1009 : 1018, all ? code("300F") : code("300G")),
+    : CCommandStoryBase(commandId, all ? 1009 : 1018, all ? StoryMenuCode("300F") : StoryMenuCode("300G")),
       allPages(all ? 1u : 0u) {}
 
 int32_t CCommandStoryChangeTombow::GetState(const COMMAND_CONTEXT *context) {
   QVStoryDocument *story = Story(StoryWindow(context));
   if (!story) return APPCMD_DISABLED;
-  return allPages || anySelectedPage(*story) ? APPCMD_ENABLED : APPCMD_DISABLED;
+  return allPages || StoryHasSelectedPage(*story) ? APPCMD_ENABLED : APPCMD_DISABLED;
 }
 
 int32_t CCommandStoryChangeTombow::Execute(const COMMAND_CONTEXT *context) {
@@ -388,7 +372,7 @@ int32_t CCommandStoryChangeTombow::EditData(CCommandDataBase *data) {
   auto *record = dynamic_cast<CCommandStoryChangeTombowData *>(data);
   if (!record) return COMMAND_CANCELLED;
   CWChangeTombowDlg dialog(record->pageInfo, nullptr);
-  if (dialog.DoModal(alertOwner()) != IDOK) return COMMAND_CANCELLED;
+  if (dialog.DoModal(StoryAlertOwner()) != IDOK) return COMMAND_CANCELLED;
   record->pageInfo = dialog.m_pageInfo;
   record->edited = 1;
   return COMMAND_DONE;

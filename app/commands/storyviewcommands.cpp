@@ -1,6 +1,5 @@
-#include "app/commands/storycommands.h"
-
 #include "app/commands/commandtable.h"
+#include "app/commands/storycommands.h"
 #include "app/dialogs/storydialogs.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
@@ -11,11 +10,6 @@
 #include "core/documents/qvstorydocument.h"
 
 namespace {
-
-constexpr int32_t code(const char (&c)[5]) {
-  return static_cast<int32_t>((static_cast<uint32_t>(c[0]) << 24) | (static_cast<uint32_t>(c[1]) << 16) |
-                              (static_cast<uint32_t>(c[2]) << 8) | static_cast<uint32_t>(c[3]));
-}
 
 int checkedIf(int on) { return on ? APPCMD_CHECKED : APPCMD_ENABLED; }
 
@@ -30,7 +24,8 @@ void changeViewMode(CStoryDocHandler &handler, int32_t mode, int leastPages) {
 
 // ---- the parts of the page window -------------------------------------------------------------------
 
-CCommandStoryViewList::CCommandStoryViewList(int32_t commandId) : CCommandStoryBase(commandId, 1015, code("300I")) {}
+CCommandStoryViewList::CCommandStoryViewList(int32_t commandId)
+    : CCommandStoryBase(commandId, 1015, StoryMenuCode("300I")) {}
 
 int32_t CCommandStoryViewList::GetState(const COMMAND_CONTEXT *context) {
   CPageWindow *w = StoryWindow(context);
@@ -46,7 +41,7 @@ int32_t CCommandStoryViewList::Execute(const COMMAND_CONTEXT *context) {
 }
 
 CCommandStoryViewListFit::CCommandStoryViewListFit(int32_t commandId)
-    : CCommandStoryBase(commandId, 1022, code("300J")) {}
+    : CCommandStoryBase(commandId, 1022, StoryMenuCode("300J")) {}
 
 int32_t CCommandStoryViewListFit::GetState(const COMMAND_CONTEXT *context) {
   CPageWindow *w = StoryWindow(context);
@@ -62,7 +57,7 @@ int32_t CCommandStoryViewListFit::Execute(const COMMAND_CONTEXT *context) {
 }
 
 CCommandStoryViewPageInfo::CCommandStoryViewPageInfo(int32_t commandId)
-    : CCommandStoryBase(commandId, 1016, code("300K")) {}
+    : CCommandStoryBase(commandId, 1016, StoryMenuCode("300K")) {}
 
 int32_t CCommandStoryViewPageInfo::GetState(const COMMAND_CONTEXT *context) {
   CPageWindow *w = StoryWindow(context);
@@ -78,7 +73,7 @@ int32_t CCommandStoryViewPageInfo::Execute(const COMMAND_CONTEXT *context) {
 }
 
 CCommandStoryViewTombow::CCommandStoryViewTombow(int32_t commandId)
-    : CCommandStoryBase(commandId, 1017, code("300L")) {}
+    : CCommandStoryBase(commandId, 1017, StoryMenuCode("300L")) {}
 
 int32_t CCommandStoryViewTombow::GetState(const COMMAND_CONTEXT *context) {
   CPageWindow *w = StoryWindow(context);
@@ -96,7 +91,7 @@ int32_t CCommandStoryViewTombow::Execute(const COMMAND_CONTEXT *context) {
 // ---- normal and imposition view ---------------------------------------------------------------------
 
 CCommandStoryViewNormal::CCommandStoryViewNormal(int32_t commandId)
-    : CCommandStoryBase(commandId, 1006, code("300M")) {}
+    : CCommandStoryBase(commandId, 1006, StoryMenuCode("300M")) {}
 
 int32_t CCommandStoryViewNormal::GetState(const COMMAND_CONTEXT *context) {
   QVStoryDocument *story = Story(StoryWindow(context));
@@ -117,7 +112,7 @@ int32_t CCommandStoryViewNormal::Execute(const COMMAND_CONTEXT *context) {
 }
 
 CCommandStoryViewForme::CCommandStoryViewForme(int32_t commandId)
-    : CCommandStoryBase(commandId, 1007, code("300N")) {}
+    : CCommandStoryBase(commandId, 1007, StoryMenuCode("300N")) {}
 
 int32_t CCommandStoryViewForme::GetState(const COMMAND_CONTEXT *context) {
   QVStoryDocument *story = Story(StoryWindow(context));
@@ -140,7 +135,8 @@ int32_t CCommandStoryViewForme::Execute(const COMMAND_CONTEXT *context) {
 // ---- thumbnail quality ------------------------------------------------------------------------------
 
 CCommandStoryViewMode::CCommandStoryViewMode(int32_t commandId)
-    : CCommandStoryBase(commandId, commandId == 40224 ? 1024 : 1025, commandId == 40224 ? code("300P") : code("300Q")) {}
+    : CCommandStoryBase(commandId, commandId == 40224 ? 1024 : 1025,
+                        commandId == 40224 ? StoryMenuCode("300P") : StoryMenuCode("300Q")) {}
 
 int32_t CCommandStoryViewMode::GetState(const COMMAND_CONTEXT *) {
   CBaseApp *app = GetApp();
