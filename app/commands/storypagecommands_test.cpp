@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "app/commands/storycommanddata.h"
@@ -276,6 +279,44 @@ TEST_F(StoryPageCommands, TheImpositionViewChangesNoEntries) {
       EXPECT_EQ(Shown("imposition"), 1) << id;
     }
     EXPECT_EQ(Doc(w)->GetLayerCount(0), 2);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps the steps the commands record.
+class RecordingTable : public CCommandTable {
+ public:
+  void RecordStep(int32_t id, CCommandDataBase *data) override { steps.emplace_back(id, data); }
+  std::vector<std::pair<int32_t, std::unique_ptr<CCommandDataBase>>> steps;
+};
+
+TEST_F(StoryPageCommands, ARecordedInsertSelectKeepsTheValuesUsed) {
+  Run([&](HostApp &) {
+    QvTestStory story({1, 1}, 0);
+    CPageWindow *w = Open(story);
+    Select(w, {1});
+    RecordingTable recorder;
+    recorder.SetFlagsForTest(0, 1, 0);
+    AnswerInsert(2, 0);
+    std::unique_ptr<CCommandBase> c(CreateCommand(40207));
+    COMMAND_CONTEXT context{&recorder, nullptr, w, nullptr};
+    ASSERT_EQ(c->Execute(&context), COMMAND_DONE);
+    ASSERT_EQ(recorder.steps.size(), 1u);
+    EXPECT_EQ(recorder.steps[0].first, 40207);
+    const auto *used = dynamic_cast<const CCommandStoryInsertSelectData *>(recorder.steps[0].second.get());
+    ASSERT_NE(used, nullptr);
+    EXPECT_EQ(used->count, 2);
+    EXPECT_EQ(used->before, 0);
+
+    // The recorded step replays to the same change.
+    recorder.SetFlagsForTest(1, 0, 0);
+    const int entries = Doc(w)->GetLayerCount(0);
+    COMMAND_CONTEXT replay{&recorder, recorder.steps[0].second.get(), w, nullptr};
+    EXPECT_EQ(c->Execute(&replay), COMMAND_DONE);
+    EXPECT_EQ(Doc(w)->GetLayerCount(0), entries + 2);
   });
 }
 
