@@ -11,6 +11,7 @@
 #include "app/commands/testsupport/storycommandtest.h"
 #include "app/shell/userenvironment.h"
 #include "app/windows/storyrecords.h"
+#include "common/base/ucmessagebox.h"
 #include "core/documents/qvstorypage.h"
 
 namespace {
@@ -245,11 +246,27 @@ TEST_F(StoryPageCommands, DeletingKeepsTheLastEntryAndTheSpreadsOnTheirSides) {
     Doc(w)->SetPageEnding(1);
     Doc(w)->SetPageStart(0);
     ASSERT_TRUE(qvStorySpreadsFit(*Doc(w), 1, 0));
-    // Taking page 4 away moves the last spread to the other side.
+    // Taking page 4 away moves the last spread to the other side. The refusal comes while the
+    // thumbnail worker rests, and the worker runs again after it.
+    CStoryThumbnailLoader *loader = w->GetStoryDocHandler()->GetThumbnailLoader();
+    ASSERT_TRUE(loader->IsRunning());
+    static CStoryThumbnailLoader *watched;
+    static int runningAtAlert;
+    static std::string alert;
+    watched = loader;
+    runningAtAlert = -1;
+    const UCMessageBoxProc previous = ucSetMessageBoxProc([](HWND, const char *text, const char *, UINT) -> int {
+      runningAtAlert = watched->IsRunning();
+      alert = text ? text : "";
+      return IDOK;
+    });
     Select(w, {2});
     AnswerBackup(0);
     EXPECT_EQ(Exec(40205, w), COMMAND_FAILED);
-    EXPECT_EQ(Shown("wrong side"), 1);
+    ucSetMessageBoxProc(previous);
+    EXPECT_NE(alert.find("wrong side"), std::string::npos) << alert;
+    EXPECT_EQ(runningAtAlert, 0);
+    EXPECT_TRUE(loader->IsRunning());
     EXPECT_EQ(Doc(w)->GetLayerCount(0), 5);
     EXPECT_TRUE(Doc(w)->GetLayer(2)->IsExistencePage());
 
