@@ -113,6 +113,13 @@ void CCommandStoryBase::StoryChanged(CStoryDocHandler &handler) {
   handler.UpdateAllViews(nullptr, 0, nullptr);
 }
 
+void CCommandStoryBase::SaveAfterFailure(CStoryDocHandler &handler) {
+  try {
+    StoryChanged(handler);
+  } catch (...) {
+  }
+}
+
 // ---- open -------------------------------------------------------------------------------------------
 
 CCommandStoryOpenPage::CCommandStoryOpenPage(int32_t commandId)

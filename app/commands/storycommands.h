@@ -55,6 +55,9 @@ class CCommandStoryBase : public CCommandBase {
   static int Alert(unsigned alertId, const char *a1 = "", const char *a2 = "");
   // The story's file rewritten and every view of it told.
   static void StoryChanged(CStoryDocHandler &handler);
+  // The same when a change failed part way, so that the file matches the page folders left; a second
+  // failure gives way to the first.
+  static void SaveAfterFailure(CStoryDocHandler &handler);
 };
 
 // ---- pages and stepping

@@ -256,29 +256,36 @@ int32_t CCommandStoryCopyPage::Execute(const COMMAND_CONTEXT *context) {
   const int progress = pageEntries > 1 && app && app->BeginProgress(pageEntries, title.GetStr());
   int pages = story->GetPageCount();
   int inserted = 0;
-  for (size_t j = 0; j < selected.size(); ++j) {
-    QVStoryLayer *source = story->GetLayer(selected[j]);
-    if (source->IsBlank()) continue;
-    if (progress) {
-      MSG m;
-      while (PeekMessageA(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&m);
-      while (PeekMessageA(&m, nullptr, WM_ERASEBKGND, WM_ERASEBKGND, PM_REMOVE)) DispatchMessageA(&m);
+  try {
+    for (size_t j = 0; j < selected.size(); ++j) {
+      QVStoryLayer *source = story->GetLayer(selected[j]);
+      if (source->IsBlank()) continue;
+      if (progress) {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&m);
+        while (PeekMessageA(&m, nullptr, WM_ERASEBKGND, WM_ERASEBKGND, PM_REMOVE)) DispatchMessageA(&m);
+      }
+      auto *copy = new QVStoryLayer(storyFolder, 1);
+      QVPageInfo info(*source->GetPageInfo());
+      info.SetStructure(source->GetStructure(), 1);
+      copy->SetStructure(source->GetStructure());
+      copy->SetPageInfo(info);
+      if (t == entriesAtStart)
+        story->GetLayerArray().Add(copy);
+      else
+        story->GetLayerArray().InsertAt(t + inserted, copy);
+      ++inserted;
+      pages += pagesOf(source);
+      UCFilePath sourceFolder;
+      source->GetPageFolderPath(sourceFolder);
+      if (sourceFolder.IsExistence()) copy->CopyPageTemplateFolder(sourceFolder);
+      if (progress) app->StepProgress();
     }
-    auto *copy = new QVStoryLayer(storyFolder, 1);
-    QVPageInfo info(*source->GetPageInfo());
-    info.SetStructure(source->GetStructure(), 1);
-    copy->SetStructure(source->GetStructure());
-    copy->SetPageInfo(info);
-    if (t == entriesAtStart)
-      story->GetLayerArray().Add(copy);
-    else
-      story->GetLayerArray().InsertAt(t + inserted, copy);
-    ++inserted;
-    UCFilePath sourceFolder;
-    source->GetPageFolderPath(sourceFolder);
-    if (sourceFolder.IsExistence()) copy->CopyPageTemplateFolder(sourceFolder);
-    pages += pagesOf(source);
-    if (progress) app->StepProgress();
+  } catch (...) {
+    if (progress) app->EndProgress();
+    story->SetPageCount(pages);
+    SaveAfterFailure(handler);
+    throw;
   }
   if (progress) app->EndProgress();
   story->SetPageCount(pages);
@@ -310,19 +317,24 @@ int32_t CCommandStoryClearPage::Execute(const COMMAND_CONTEXT *context) {
   {
     CStoryDocHandler::LoaderPause pause(handler);
     UCWaitCursor wait;
-    for (int i = 0; i < story->GetLayerCount(0); ++i) {
-      QVStoryLayer *e = story->GetLayer(i);
-      if (!e->IsSelected() || e->IsBlank() || !e->IsExistencePage()) continue;
-      UCFilePath file;
-      e->GetPageFilePath(file);
-      // A window that kept its page ends the run: the page under it is left alone.
-      if (ClosePageWindowsOfFile(file, !backup) != 1) break;
-      if (refuseLocked(*e)) break;
-      if (backup) backUp(*story, i);
-      if (e->ClearPage(!backup) == -1) break;
-      QVPageInfo info(*story->GetPageInfo());
-      info.SetStructure(e->GetStructure(), 1);
-      e->SetPageInfo(info);
+    try {
+      for (int i = 0; i < story->GetLayerCount(0); ++i) {
+        QVStoryLayer *e = story->GetLayer(i);
+        if (!e->IsSelected() || e->IsBlank() || !e->IsExistencePage()) continue;
+        UCFilePath file;
+        e->GetPageFilePath(file);
+        // A window that kept its page ends the run: the page under it is left alone.
+        if (ClosePageWindowsOfFile(file, !backup) != 1) break;
+        if (refuseLocked(*e)) break;
+        if (backup) backUp(*story, i);
+        if (e->ClearPage(!backup) == -1) break;
+        QVPageInfo info(*story->GetPageInfo());
+        info.SetStructure(e->GetStructure(), 1);
+        e->SetPageInfo(info);
+      }
+    } catch (...) {
+      SaveAfterFailure(handler);
+      throw;
     }
     StoryChanged(handler);
   }
@@ -357,20 +369,26 @@ int32_t CCommandStoryDeletePage::Execute(const COMMAND_CONTEXT *context) {
       Alert(QVALERT_STORY_DELETE_SPREAD);
       return COMMAND_FAILED;
     }
-    for (int i = 0; i < story->GetLayerCount(0) && story->GetLayerCount(0) > 1;) {
-      QVStoryLayer *e = story->GetLayer(i);
-      if (!e->IsSelected()) {
-        ++i;
-        continue;
+    try {
+      for (int i = 0; i < story->GetLayerCount(0) && story->GetLayerCount(0) > 1;) {
+        QVStoryLayer *e = story->GetLayer(i);
+        if (!e->IsSelected()) {
+          ++i;
+          continue;
+        }
+        UCFilePath file;
+        e->GetPageFilePath(file);
+        const int exists = !e->IsBlank() && file.IsExistence();
+        if (exists && ClosePageWindowsOfFile(file, !backup) != 1) break;
+        if (refuseLocked(*e)) break;
+        if (exists && backup) backUp(*story, i);
+        if (e->DeletePage(!backup) == -1) break;
+        story->DeleteLayer(i);
       }
-      UCFilePath file;
-      e->GetPageFilePath(file);
-      const int exists = !e->IsBlank() && file.IsExistence();
-      if (exists && ClosePageWindowsOfFile(file, !backup) != 1) break;
-      if (refuseLocked(*e)) break;
-      if (exists && backup) backUp(*story, i);
-      if (e->DeletePage(!backup) == -1) break;
-      story->DeleteLayer(i);
+    } catch (...) {
+      story->AlignPageLeftRight();
+      SaveAfterFailure(handler);
+      throw;
     }
     story->AlignPageLeftRight();
     StoryChanged(handler);

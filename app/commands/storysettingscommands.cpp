@@ -312,50 +312,55 @@ int32_t CCommandStoryChangeTombow::Execute(const COMMAND_CONTEXT *context) {
   {
     CStoryDocHandler::LoaderPause pause(handler);
     UCWaitCursor wait;
-    for (int i = 0; i < story->GetLayerCount(0); ++i) {
-      QVStoryLayer *e = story->GetLayer(i);
-      if (!concerned(e)) continue;
-      UCFilePath file;
-      e->GetPageFilePath(file);
-      if (e->GetPageInfo()->GetBaseResolution() != resolution) {
-        // A window that kept its page ends the run: its page is not rewritten under it.
-        if (ClosePageWindowsOfFile(file, !backup) != 1) break;
-        if (e->IsPageFolderLocking()) {
-          UCFilePath folder;
-          e->GetPageFolderPath(folder);
-          UCString path;
-          folder.GetFullPath(path);
-          Alert(QVALERT_STORY_FOLDER_LOCKED, path);
-          break;
+    try {
+      for (int i = 0; i < story->GetLayerCount(0); ++i) {
+        QVStoryLayer *e = story->GetLayer(i);
+        if (!concerned(e)) continue;
+        UCFilePath file;
+        e->GetPageFilePath(file);
+        if (e->GetPageInfo()->GetBaseResolution() != resolution) {
+          // A window that kept its page ends the run: its page is not rewritten under it.
+          if (ClosePageWindowsOfFile(file, !backup) != 1) break;
+          if (e->IsPageFolderLocking()) {
+            UCFilePath folder;
+            e->GetPageFolderPath(folder);
+            UCString path;
+            folder.GetFullPath(path);
+            Alert(QVALERT_STORY_FOLDER_LOCKED, path);
+            break;
+          }
+          if (backup && e->IsExistencePage()) {
+            UCString name;
+            MakePageBackupName(name, *story, i, e->IsDoubleStructure());
+            StorePageBackup(file, name);
+          }
         }
-        if (backup && e->IsExistencePage()) {
-          UCString name;
-          MakePageBackupName(name, *story, i, e->IsDoubleStructure());
-          StorePageBackup(file, name);
-        }
-      }
-      QVPageInfo info(next);
-      if (next.GetStructure() == 1) {
-        const int layout = story->GetBookLayout(story->IndexToPage(i, 1) + 1, 0);
-        if (layout == 8)
-          info.SetRightPage();
-        else if (layout == 4)
+        QVPageInfo info(next);
+        if (next.GetStructure() == 1) {
+          const int layout = story->GetBookLayout(story->IndexToPage(i, 1) + 1, 0);
+          if (layout == 8)
+            info.SetRightPage();
+          else if (layout == 4)
+            info.SetLeftPage();
+        } else {
           info.SetLeftPage();
-      } else {
-        info.SetLeftPage();
+        }
+        CPageDocHandler *open = handler.FindOpenPage(e);
+        if (open && open->GetPageDocument()) {
+          if (CDoManager *history = open->GetDoManager()) history->AddItem(new CDoItemPageInfo(open));
+          QVPageDocument *page = open->GetPageDocument();
+          applyTombow(*page->GetPageInfo(), info);
+          page->PushModify();
+          open->UpdateAllViews(0, 0x10000, nullptr);
+          info.SetStructure(e->GetStructure(), 1);
+          e->SetPageInfo(info);
+        } else {
+          e->ChangePageInfo(info);
+        }
       }
-      CPageDocHandler *open = handler.FindOpenPage(e);
-      if (open && open->GetPageDocument()) {
-        if (CDoManager *history = open->GetDoManager()) history->AddItem(new CDoItemPageInfo(open));
-        QVPageDocument *page = open->GetPageDocument();
-        applyTombow(*page->GetPageInfo(), info);
-        page->PushModify();
-        open->UpdateAllViews(0, 0x10000, nullptr);
-        info.SetStructure(e->GetStructure(), 1);
-        e->SetPageInfo(info);
-      } else {
-        e->ChangePageInfo(info);
-      }
+    } catch (...) {
+      SaveAfterFailure(handler);
+      throw;
     }
     if (allPages) {
       QVPageInfo info(next);
