@@ -12,7 +12,9 @@
 #include "app/shell/userenvironment.h"
 #include "app/windows/storyrecords.h"
 #include "common/base/ucmessagebox.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorypage.h"
+#include "core/layers/qvlayerkind.h"
 
 namespace {
 
@@ -219,14 +221,28 @@ TEST_F(StoryPageCommands, ClearingKeepsACopyOrMovesThePageToTheTrash) {
   });
 }
 
+int LayersIn(const UCFilePath &file) {
+  QVPageDocument page;
+  page.ShowProgress(0);
+  page.OnOpenDocument(const_cast<UCFilePath &>(file));
+  return page.GetLayerCount();
+}
+
 TEST_F(StoryPageCommands, ClearingAnOpenPageSavesOrDiscardsItFirst) {
-  Run([&](HostApp &) {
+  Run([&](HostApp &a) {
     QvTestStory story({1, 1}, 0);
     CPageWindow *w = Open(story);
     for (int keep : {1, 0}) {
-      story.Page(Doc(w)->GetLayer(0));
-      ASSERT_EQ(w->OpenStoryPage(Doc(w)->GetLayer(0), 0, 1), 1);
-      w->GetPageDocument()->PushModify();
+      QVStoryLayer *e = Doc(w)->GetLayer(0);
+      story.Page(e);
+      UCFilePath file, folder;
+      e->GetPageFilePath(file);
+      e->GetPageFolderPath(folder);
+      const int stored = LayersIn(file);
+      ASSERT_EQ(w->OpenStoryPage(e, 0, 1), 1);
+      QVPageDocument *page = w->GetPageDocument();
+      page->InsertLayer(page->CreateNewLayer(0, 0, 0, 0, "added", QVKIND_GUIDE, 1), -1, 0);
+      page->PushModify();
       w->SetViewMode(0);
       Select(w, {0});
       AnswerBackup(keep);
@@ -234,7 +250,25 @@ TEST_F(StoryPageCommands, ClearingAnOpenPageSavesOrDiscardsItFirst) {
       EXPECT_EQ(Exec(40204, w), COMMAND_DONE) << keep;
       EXPECT_EQ(Boxes(), asked) << "saved or discarded without a question";
       EXPECT_EQ(w->GetPageDocHandler(), nullptr) << keep;
-      EXPECT_FALSE(Doc(w)->GetLayer(0)->IsExistencePage()) << keep;
+      EXPECT_FALSE(e->IsExistencePage()) << keep;
+      // The copy kept holds the change; the page in the trash does not.
+      UCString fileName, folderName;
+      file.GetFileName(fileName);
+      folder.GetFileName(folderName);
+      UCFilePath where;
+      if (keep) {
+        UCString backupName;
+        backupName.LoadStringA(4725);
+        where = a.GetUserEnvironment()->GetUserDataFolder();
+        where.CatSubPath(backupName.GetStr());
+        where.CatSubPath("story page 1");
+      } else {
+        where.SetNativePath((std::string(std::getenv("XDG_DATA_HOME")) + "/Trash/files").c_str());
+        where.CatSubPath(folderName.GetStr());
+      }
+      where.CatSubPath(fileName.GetStr());
+      ASSERT_TRUE(where.IsExistence()) << keep;
+      EXPECT_EQ(LayersIn(where), keep ? stored + 1 : stored) << keep;
     }
   });
 }
