@@ -128,11 +128,14 @@ TEST_F(StorySettingsCommands, ANewResolutionAsksAndClosesThePagesWindows) {
       SetDlgItemInt(d, 1000, static_cast<UINT>(dpi), FALSE);
       PostMessageA(d, WM_COMMAND, IDOK, 0);
     });
-    winDriverOnDialog("#2446", [](HWND d) {
+    int asked = 0;
+    winDriverOnDialog("#2446", [&asked](HWND d) {
+      ++asked;
       CheckDlgButton(d, 1001, BST_UNCHECKED);
       PostMessageA(d, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(Exec(40213, w), COMMAND_DONE);
+    EXPECT_EQ(asked, 1) << "the backup question";
     EXPECT_EQ(w->GetPageDocHandler(), nullptr);
     EXPECT_DOUBLE_EQ(Doc(w)->GetLayer(0)->GetPageInfo()->GetBaseResolution(), dpi);
     EXPECT_NE(Doc(w)->GetLayer(1)->GetPageInfo()->GetBaseResolution(), dpi) << "only the selected page";
