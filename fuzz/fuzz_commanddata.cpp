@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/commands/storycommanddata.h"
 #include "app/commands/testsupport/testcommanddata.h"
 #include "common/archive/ucarchivemem.h"
 #include "common/base/ucexception.h"
@@ -21,6 +22,10 @@ using Make = CCommandDataBase *(*)();
 const Make kForms[] = {
     [] { return static_cast<CCommandDataBase *>(new CTestCommandData); },
     [] { return static_cast<CCommandDataBase *>(new CEmptyCommandData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandStoryClosePageData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandStoryInsertSelectData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandStoryEndingStartData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandStoryChangeTombowData); },
 };
 
 std::vector<unsigned char> Stored(CCommandDataBase &record, uint32_t order) {

@@ -14,6 +14,8 @@
 
 #include <new>
 
+#include "app/commands/storycommands.h"
+
 namespace {
 
 const COMMANDFACTORYROW kRows[] = {
@@ -57,29 +59,29 @@ const COMMANDFACTORYROW kRows[] = {
     {40126, "CCommandEditPasteAlpha", nullptr, 0, {0, 0, 0}},
     {40127, "CCommandEditSystemCopy", nullptr, 0, {0, 0, 0}},
     // 3. Story: pages and story views
-    {40200, "CCommandStoryOpenPage", nullptr, 0, {0, 0, 0}},
-    {40201, "CCommandStoryClosePage", nullptr, 0, {0, 0, 0}},
-    {40202, "CCommandStoryNextPage", nullptr, 0, {0, 0, 0}},
-    {40203, "CCommandStoryPrevPage", nullptr, 0, {0, 0, 0}},
-    {40204, "CCommandStoryClearPage", nullptr, 0, {0, 0, 0}},
-    {40205, "CCommandStoryDeletePage", nullptr, 0, {0, 0, 0}},
-    {40206, "CCommandStoryInsertNewPage", nullptr, 0, {0, 0, 0}},
-    {40207, "CCommandStoryInsertSelect", nullptr, 0, {0, 0, 0}},
-    {40210, "CCommandStorySettings", nullptr, 0, {0, 0, 0}},
-    {40211, "CCommandStoryEndingStart", nullptr, 0, {0, 0, 0}},
-    {40212, "CCommandStoryChangeTombow", nullptr, 1, {1, 0, 0}},
-    {40213, "CCommandStoryChangeTombow", nullptr, 1, {0, 0, 0}},
-    {40214, "CCommandStoryMemo", nullptr, 0, {0, 0, 0}},
-    {40215, "CCommandStoryViewList", nullptr, 0, {0, 0, 0}},
-    {40216, "CCommandStoryViewPageInfo", nullptr, 0, {0, 0, 0}},
-    {40217, "CCommandStoryViewTombow", nullptr, 0, {0, 0, 0}},
-    {40218, "CCommandStoryViewNormal", nullptr, 0, {0, 0, 0}},
-    {40219, "CCommandStoryViewForme", nullptr, 0, {0, 0, 0}},
-    {40221, "CCommandStoryOpenPageNewWnd", nullptr, 0, {0, 0, 0}},
-    {40222, "CCommandStoryViewListFit", nullptr, 0, {0, 0, 0}},
-    {40223, "CCommandStoryCopyPage", nullptr, 0, {0, 0, 0}},
-    {40224, "CCommandStoryViewMode", nullptr, 0, {0, 0, 0}},
-    {40225, "CCommandStoryViewMode", nullptr, 0, {0, 0, 0}},
+    {40200, "CCommandStoryOpenPage", MakeCommand<CCommandStoryOpenPage>, 0, {0, 0, 0}},
+    {40201, "CCommandStoryClosePage", MakeCommand<CCommandStoryClosePage>, 0, {0, 0, 0}},
+    {40202, "CCommandStoryNextPage", MakeCommand<CCommandStoryNextPage>, 0, {0, 0, 0}},
+    {40203, "CCommandStoryPrevPage", MakeCommand<CCommandStoryPrevPage>, 0, {0, 0, 0}},
+    {40204, "CCommandStoryClearPage", MakeCommand<CCommandStoryClearPage>, 0, {0, 0, 0}},
+    {40205, "CCommandStoryDeletePage", MakeCommand<CCommandStoryDeletePage>, 0, {0, 0, 0}},
+    {40206, "CCommandStoryInsertNewPage", MakeCommand<CCommandStoryInsertNewPage>, 0, {0, 0, 0}},
+    {40207, "CCommandStoryInsertSelect", MakeCommand<CCommandStoryInsertSelect>, 0, {0, 0, 0}},
+    {40210, "CCommandStorySettings", MakeCommand<CCommandStorySettings>, 0, {0, 0, 0}},
+    {40211, "CCommandStoryEndingStart", MakeCommand<CCommandStoryEndingStart>, 0, {0, 0, 0}},
+    {40212, "CCommandStoryChangeTombow", MakeCommand<CCommandStoryChangeTombow>, 1, {1, 0, 0}},
+    {40213, "CCommandStoryChangeTombow", MakeCommand<CCommandStoryChangeTombow>, 1, {0, 0, 0}},
+    {40214, "CCommandStoryMemo", MakeCommand<CCommandStoryMemo>, 0, {0, 0, 0}},
+    {40215, "CCommandStoryViewList", MakeCommand<CCommandStoryViewList>, 0, {0, 0, 0}},
+    {40216, "CCommandStoryViewPageInfo", MakeCommand<CCommandStoryViewPageInfo>, 0, {0, 0, 0}},
+    {40217, "CCommandStoryViewTombow", MakeCommand<CCommandStoryViewTombow>, 0, {0, 0, 0}},
+    {40218, "CCommandStoryViewNormal", MakeCommand<CCommandStoryViewNormal>, 0, {0, 0, 0}},
+    {40219, "CCommandStoryViewForme", MakeCommand<CCommandStoryViewForme>, 0, {0, 0, 0}},
+    {40221, "CCommandStoryOpenPageNewWnd", MakeCommand<CCommandStoryOpenPageNewWnd>, 0, {0, 0, 0}},
+    {40222, "CCommandStoryViewListFit", MakeCommand<CCommandStoryViewListFit>, 0, {0, 0, 0}},
+    {40223, "CCommandStoryCopyPage", MakeCommand<CCommandStoryCopyPage>, 0, {0, 0, 0}},
+    {40224, "CCommandStoryViewMode", MakeCommand<CCommandStoryViewMode>, 0, {0, 0, 0}},
+    {40225, "CCommandStoryViewMode", MakeCommand<CCommandStoryViewMode>, 0, {0, 0, 0}},
     // 4. Selection
     {40400, "CCommandSelectAll", nullptr, 0, {0, 0, 0}},
     {40401, "CCommandSelectClear", nullptr, 0, {0, 0, 0}},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/commands/commandfactory.h"
+#include "app/commands/storycommands.h"
 #include "app/commands/testsupport/commandtestapp.h"
 #include "app/history/domanager.h"
 #include "app/shell/appmenumap.h"
@@ -63,8 +64,9 @@ TEST(CommandTable, OneObjectPerListedIdInCreationOrder) {
 
   CCommandBase *high = table.FindCommand(40224), *quality = table.FindCommand(40225);
   EXPECT_NE(high, quality);
-  EXPECT_STREQ(Pending(high).className, "CCommandStoryViewMode");
-  EXPECT_STREQ(Pending(quality).className, "CCommandStoryViewMode");
+  ASSERT_TRUE(dynamic_cast<CCommandStoryViewMode *>(high) && dynamic_cast<CCommandStoryViewMode *>(quality));
+  EXPECT_EQ(static_cast<CCommandStoryViewMode *>(high)->Mode(), 0);
+  EXPECT_EQ(static_cast<CCommandStoryViewMode *>(quality)->Mode(), 1);
   struct Values {
     int32_t id;
     const char *className;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/windows/palettewindow.h"
+#include "common/path/ucfilepath.h"
 
 // The palettes that answer commands join the application's command handlers while they live.
 class CCommandPalette {
@@ -56,6 +57,9 @@ class CMaterialPalette : public CPaletteWindow, private CCommandPalette {
  public:
   CMaterialPalette() : CPaletteWindow(PALETTE_MATERIAL), CCommandPalette(this) {}
   SIZE GetPreferredSize() const override { return SIZE{320, 260}; }
+  // The page file (with its layer folder) kept as the material `name` in the library's page backup
+  // folder; nothing when the file is missing. Needs nothing of an open palette.
+  static void StorePageBackup(const UCFilePath &pagePath, const char *name);
 };
 
 class CColorPalette : public CPaneContainerPalette, private CCommandPalette {

@@ -49,13 +49,13 @@ void savePageDlg(const UCFilePath &root, const QVPageInfo &info, const int32_t *
 
 }  // namespace
 
-int qvStorySpreadsFit(const QVStoryDocument &story, int32_t ending, int32_t start) {
+int qvStorySpreadsFit(const QVStoryDocument &story, int32_t ending, int32_t start, int skipSelected) {
   // Spreads start on an even page position for these pairs, on an odd one otherwise.
   const bool even = (ending == 1 && start != 0) || (ending == 0 && start == 1) || (ending != 0 && ending != 1);
   int position = 0;
   for (int i = 0; i < story.GetLayerCount(0); ++i) {
     const QVStoryLayer *e = story.GetLayer(i);
-    if (e->IsBlank()) continue;
+    if (e->IsBlank() || (skipSelected && e->IsSelected())) continue;
     if (e->IsDoubleStructure()) {
       if ((position % 2 == 0) != even) return 0;
       position += 2;

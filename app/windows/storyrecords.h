@@ -22,8 +22,8 @@ inline constexpr unsigned QVALERT_STORY_SHEET_COUNT = 0x82800155u;
 inline constexpr int QV_STORY_MAX_PAGES = 99;
 
 // 1 when every spread of the story, walked with this ending and start, begins on the side a spread
-// needs (blank entries are left out).
-int qvStorySpreadsFit(const QVStoryDocument &story, int32_t ending, int32_t start);
+// needs (blank entries are left out, and the selected ones with skipSelected).
+int qvStorySpreadsFit(const QVStoryDocument &story, int32_t ending, int32_t start, int skipSelected = 0);
 
 class CStoryDlgData {
  public:
