@@ -72,12 +72,8 @@ CPageView::~CPageView() {
   if (CBaseApp *app = GetApp()) app->RemoveEventHandler(this);
 }
 
-// ---- refresh entry points: nothing to refresh until rendering lands
+// ---- refresh entry points the overlay issue fills
 
-void CPageView::Update(int, void *) {}
-void CPageView::InvalidateDocRect(const UCRect *) {}
-void CPageView::InvalidateAll() {}
-void CPageView::UpdateBaseImage(int) {}
 void CPageView::RenderOverlay(int, const UCRect *) {}
 void CPageView::ApplyLayout() {}
 

@@ -6,7 +6,9 @@
 // Sections of the implementation: pageview.cpp (data, layout, conversions, the core's slots),
 // pageviewlayers.cpp (layer services), pageviewdisplay.cpp (display lists, target, new layers),
 // pageviewlife.cpp (binding, window, activation, events, control layers), pageviewoptions.cpp (view
-// options, captured controls, XOR feedback, small window handlers).
+// options, captured controls, XOR feedback, small window handlers), pageviewrender.cpp (stale blocks,
+// queueing, the render loops, paint, update, timers), pageviewimage.cpp (render cache, base image, block
+// transfers, composition, blits).
 #pragma once
 
 #include <cstdint>
@@ -20,9 +22,11 @@
 #include "core/documents/qvpageview.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerscope.h"
+#include "core/render/qvrender.h"
 
 class CBitmapControl;
 class CBrowseItem;
+class CGdiDrawMng;
 class CPageDocHandler;
 class CResourceID;
 class CSelectArea;
@@ -32,13 +36,31 @@ class QVPageInfo;
 class QVPrintSettings;
 class QVRender;
 class UCGdi;
+class UCVOffscreen;
 
 // The view's update codes.
 enum : int {
   PAGEVIEW_OVERLAY = 0x10000,
   PAGEVIEW_RENDER = 0x20000,
   PAGEVIEW_RULERBARS = 0x40000,
+  PAGEVIEW_NAVIGATOR_HOOK = 0x10000000,
+  PAGEVIEW_IMMEDIATE = 0x20000000,
 };
+
+// The view's window timers.
+enum : int {
+  PAGEVIEW_TIMER_RENDER = 16000,
+  PAGEVIEW_TIMER_SELECTION = 16001,
+  PAGEVIEW_TIMER_DEFERRED = 16002,
+  PAGEVIEW_TIMER_UNDO = 16003,
+  PAGEVIEW_TIMER_PREVIEW = 16004,
+  PAGEVIEW_TIMER_NAVIGATOR = 16005,
+  PAGEVIEW_TIMER_TRACKING = 16009,
+  PAGEVIEW_TIMER_PANNING = 16015,
+};
+
+// Canvas outside the page.
+inline constexpr uint32_t PAGEVIEW_DESK_COLOR = 0xC8C8C8;
 
 // Display scales are integers in 1/4096.
 inline constexpr int PAGEVIEW_SCALE_ONE = 4096;
@@ -198,7 +220,7 @@ class CPageView : public CBaseWindow, public QVPageView {
   virtual int IsFitOnResize() const { return fitOnResize; }
   virtual int IsFreeForTool() { return 1; }
   virtual uint32_t TestViewFlags(uint32_t mask) const { return viewFlags & mask; }
-  virtual void RenderAndPresent() {}
+  virtual int RenderAndPresent(UCGdi *gdi = nullptr, const UCRect *windowRect = nullptr);
   virtual void OnRulerBarPress(POINT /*pt*/) {}
   virtual void Repaint() {}
 
@@ -206,7 +228,7 @@ class CPageView : public CBaseWindow, public QVPageView {
   void Update(int code, void *rect) override;
   void InvalidateDocRect(const UCRect *pageRect);
   void InvalidateAll();
-  void UpdateBaseImage(int rebuild);
+  int UpdateBaseImage(int force);
   void RenderOverlay(int all, const UCRect *windowRect = nullptr);
   void ApplyLayout();
 
@@ -303,7 +325,76 @@ class CPageView : public CBaseWindow, public QVPageView {
   void SetProgressiveRender(int v) { progressiveRender = v; }
   QVStatusKeeper &GetStatusKeeper() { return statusKeeper; }
 
+  // ---- rendering: stale blocks, queueing, the render loops, presenting, paint and timers
+  void QueueRedraw(const UCRect *windowRect, int mark, int *count = nullptr, int wholeBlocks = 0,
+                   int staleOnly = 0);
+  void QueueRedrawDocRect(int left, int top, int right, int bottom, int mark, int *count = nullptr,
+                          int wholeBlocks = 0, int staleOnly = 0);
+  int CollectDirtyBlocks(const UCRect &cacheRect, UCTArray<RECT> &list, int mark, int *count, int wholeBlocks,
+                         int staleOnly);
+  // Appends the processing order of count list positions.
+  void OrderDirtyBlocks(UCTArray<int32_t> &order, const UCRect &cacheRect, int count);
+  // 1 when nothing remains pending.
+  int RenderBlocks(UCGdi *gdi, const UCRect *windowRect);
+  int RenderPendingBlocks(UCGdi *gdi);
+  int RenderPendingBlocksTransformed(UCGdi *gdi);
+  int RenderPendingNavigator(UCGdi *gdi);
+  // gdi null: the window's own.
+  void PresentRect(const UCRect *windowRect, UCGdi *gdi = nullptr);
+  void DrawImageRect(UCGdi *gdi, int x, int y, int width, int height, QVBitmap *bitmap, int sx, int sy);
+  void OnPaint(UCGdi *gdi, const UCRect *updateRect);
+  void SetTransmitView(int on);
+  void EndDeferredRedraw();
+  void OnTimer(int id);
+  const UCTArray<RECT> &GetPendingBlocks() const { return pendingBlocks; }
+
+  // ---- the screen image: render cache, base image, block transfers, composition and blits
+  int ResizeRenderCache(int force);
+  void LockRenderArea();
+  // The transfers copy one cache rectangle (inside one block) into the bitmap, whose top-left lies at
+  // bitmapCanvas's top-left on the canvas. The plain and right-angle forms leave in canvas the bitmap
+  // rectangle they wrote.
+  int TransferBlock(QVBitmap &dst, UCVOffscreen *cache, const UCRect &block, UCRect &canvas,
+                    const UCRect &bitmapCanvas);
+  int TransferBlock90(QVBitmap &dst, UCVOffscreen *cache, const UCRect &block, UCRect &canvas,
+                      const UCRect &bitmapCanvas);
+  int TransferBlock180(QVBitmap &dst, UCVOffscreen *cache, const UCRect &block, UCRect &canvas,
+                       const UCRect &bitmapCanvas);
+  int TransferBlock270(QVBitmap &dst, UCVOffscreen *cache, const UCRect &block, UCRect &canvas,
+                       const UCRect &bitmapCanvas);
+  // Leaves in canvas the bitmap rectangle it may have written.
+  int TransferBlockScaled(QVBitmap &dst, UCVOffscreen *cache, const UCRect &block, int blockIndex, UCRect &canvas,
+                          const UCRect &bitmapCanvas, int smooth);
+  // The area (window coordinates) of the screen image into the 32-bit destination's top-left.
+  void ComposeOverlay(QVBitmap &dst, const UCRect &area);
+  void BlitBitmap(UCGdi *gdi, int x, int y, int w, int h, QVBitmap *bitmap);
+  void BlitBitmapPart(UCGdi *gdi, int x, int y, int w, int h, QVBitmap *bitmap, int sx, int sy, int sw, int sh);
+  // Whether blocks are filtered when scaled: asked, or the quality preference, within the scale limit.
+  int IsSmoothing(int asked) const;
+  // The two colours of the transparent-area pattern.
+  void GetTransmitColors(uint32_t &colour1, uint32_t &colour2) const;
+  CGdiDrawMng *GetGdiDrawMng() const { return gdiDrawMng; }
+  QVBitmap *GetBaseImage() const { return baseImage; }
+  QVBitmap *GetOverlayImage() const { return overlayImage; }
+  int GetPendingRedraws() const { return pendingRedraws; }
+  void SetSmoothRequest(int on) { smoothRequest = on; }
+  int IsSelectionMaskValid() const { return selectionMaskValid; }
+  void InvalidateSelectionMask() { selectionMaskValid = 0; }
+  void SetPendingRedraws(int n) { pendingRedraws = n; }
+
  protected:
+  // ---- rendering
+  void OnPaint() override;
+  // Renders one pending cache rectangle into the render cache.
+  virtual int RenderCacheBlock(const UCRect &rect, const UCPoint &origin, const QVRender::RENDER_INFO &info,
+                               uint32_t flags);
+  void FillRenderInfo(QVRender::RENDER_INFO &info, uint32_t &flags) const;
+  void AppendPendingBlocks(const UCRect &cacheRect);
+  // The plain and the transformed loop: 1 when nothing remains pending.
+  int RenderPendingLoop(UCGdi *gdi, int transformed);
+  int TransferBlockTurned(QVBitmap &dst, UCVOffscreen *cache, const UCRect &block, UCRect &canvas,
+                          const UCRect &bitmapCanvas);
+
   int TestFlag(int bit) const { return (viewFlags >> bit) & 1; }
   // The view bar of the page window that holds this view.
   void UpdateViewControls();
@@ -376,6 +467,11 @@ class CPageView : public CBaseWindow, public QVPageView {
   int32_t lastButtonValue = 0;
   int32_t panStartTime = 0;
   UCPoint panDelta;
+
+  // ---- rendering
+  CGdiDrawMng *gdiDrawMng = nullptr;
+  // What the render loops ask of the scaled transfer; 0 leaves smoothing to the preference.
+  int32_t smoothRequest = 0;
 
   // ---- life cycle: binding, window, activation, events, control layers, view options and feedback
  public:

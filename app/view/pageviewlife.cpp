@@ -7,6 +7,7 @@
 #include "app/history/domanager.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/toolmanager.h"
+#include "app/tools/gdidrawmng.h"
 #include "app/view/pageview.h"
 #include "app/windows/pagedochandler.h"
 #include "common/image/ucvoffscreen.h"
@@ -135,6 +136,8 @@ void CPageView::DeleteLifeObjects() {
   selectionMask = nullptr;
   delete render;
   render = nullptr;
+  delete gdiDrawMng;
+  gdiDrawMng = nullptr;
 }
 
 // ---- the window
@@ -163,6 +166,9 @@ void CPageView::ResetControls() {
   auto mask = std::make_unique<QVBitmap>();
   delete selectionMask;
   selectionMask = mask.release();
+  auto drawers = std::make_unique<CGdiDrawMng>();
+  delete gdiDrawMng;
+  gdiDrawMng = drawers.release();
 
   ApplyLayout();
   if (GetPageDocument() && !isNavigator) UpdateLayerControls(1);

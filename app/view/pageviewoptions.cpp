@@ -223,6 +223,11 @@ int CPageView::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) 
     result = 0;
     return 1;
   }
+  if (msg == WM_TIMER) {
+    OnTimer(static_cast<int>(wParam));
+    result = 0;
+    return 1;
+  }
   return CBaseWindow::DefProc(msg, wParam, lParam, result);
 }
 

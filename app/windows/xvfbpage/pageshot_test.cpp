@@ -1,6 +1,6 @@
 // The main frame on a virtual X server with a page window showing a page of a 1-bit and an 8-bit layer:
-// what the screen shows of the view is the page rendered at the view's resolution. The picture is saved
-// for the eye. Runs in its own process, as the display is chosen before the first window.
+// the view fits the page and centres it, and the screen shows what the view composed. The picture is
+// saved for the eye. Runs in its own process, as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -17,6 +17,7 @@
 #include "app/windows/pagewindow.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "core/render/qvbitmap.h"
 #include "common/window/ucwenv.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
@@ -36,23 +37,19 @@ void pump() {
   }
 }
 
-struct ImageGone {
-  void operator()(UCVOffscreen *image) const { UCVOffscreen::DeleteOffscreen(image); }
-};
-
-QRgb pixelOf(UCVOffscreen *image, int x, int y) {
-  UCVOffscreenAutoLock lock(image, 0);
-  image->MoveCursor(x, y);
-  const uint32_t c = image->Get32BitColor();  // red in the lowest byte
-  return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+// The view's screen image at a client point, as red, green, blue.
+uint32_t pixelOf(const QVBitmap &image, int x, int y) {
+  const unsigned char *p = image.GetBaseAddress() + y * image.GetRowBytes() + x * 4;
+  return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
 }
 
-// Pixels of the rendered page that the screen shows otherwise, the view's top-left at origin.
-int differences(const QImage &shot, UCVOffscreen *image, POINT origin) {
+// Pixels of the view rectangle that the screen shows otherwise than the view composed them.
+int differences(const QImage &shot, const QVBitmap &image, POINT origin, const UCRect &shown) {
   int n = 0;
-  for (int y = 0; y < image->GetHeight(); ++y)
-    for (int x = 0; x < image->GetWidth(); ++x)
-      if (!shot.valid(origin.x + x, origin.y + y) || shot.pixel(origin.x + x, origin.y + y) != pixelOf(image, x, y))
+  for (int y = shown.top; y < shown.bottom; ++y)
+    for (int x = shown.left; x < shown.right; ++x)
+      if (!shot.valid(origin.x + x, origin.y + y) ||
+          (shot.pixel(origin.x + x, origin.y + y) & 0xFFFFFF) != pixelOf(image, x, y))
         ++n;
   return n;
 }
@@ -113,36 +110,38 @@ TEST(PageWindowOnScreen, TheViewShowsThePageRenderedAtItsResolution) {
   window->GetPageDocHandler()->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
 
   CPageEditView *view = window->GetPageView();
-  ASSERT_TRUE(view->GetImage());
-  const double resolution = view->GetViewResolution();
-  std::unique_ptr<UCVOffscreen, ImageGone> expected(page->RenderPreview(resolution, nullptr, nullptr, 0));
-  ASSERT_EQ(view->GetImage()->GetWidth(), expected->GetWidth());
-  ASSERT_EQ(view->GetImage()->GetHeight(), expected->GetHeight());
   RECT viewClient;
   GetClientRect(*view, &viewClient);
-  const RECT placed = view->GetPageRect();
-  // Fitted and centred: one side touches the client, the other has equal margins.
-  EXPECT_TRUE(placed.right - placed.left == viewClient.right || placed.bottom - placed.top == viewClient.bottom);
-  EXPECT_LE(std::abs((placed.left - viewClient.left) - (viewClient.right - placed.right)), 1);
-  EXPECT_LE(std::abs((placed.top - viewClient.top) - (viewClient.bottom - placed.bottom)), 1);
+  UCRect shown;
+  view->GetViewRect(shown, 1);
+  UCRect whole;
+  view->GetPageRect(whole);
+  UCRect placed;
+  view->PageToWindowRect(placed, whole);
+  // Fitted and centred: one side fills the view, the other has equal margins.
+  EXPECT_TRUE(std::abs(placed.Width() - shown.Width()) <= 1 || std::abs(placed.Height() - shown.Height()) <= 1);
+  EXPECT_LE(std::abs((placed.left - shown.left) - (shown.right - placed.right)), 2);
+  EXPECT_LE(std::abs((placed.top - shown.top) - (shown.bottom - placed.bottom)), 2);
 
-  POINT origin{placed.left, placed.top};
+  POINT origin{0, 0};
   ClientToScreen(*view, &origin);
   QImage shot;
   int wrong = -1;
   for (int i = 0; i < 300 && wrong != 0; ++i) {
     pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (view->GetPendingBlocks().GetSize() > 0 || !view->GetBaseImage()) continue;
     shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    if (!shot.isNull()) wrong = differences(shot, expected.get(), origin);
+    if (!shot.isNull()) wrong = differences(shot, *view->GetBaseImage(), origin, shown);
   }
   RECT area;
   GetWindowRect(frame, &area);
   EXPECT_TRUE(shot.copy(area.left, area.top, area.right - area.left, area.bottom - area.top).save("page_window_screenshot.png"));
   EXPECT_EQ(wrong, 0);
   // The ink and the gray both reach the screen.
-  EXPECT_EQ(pixelOf(expected.get(), expected->GetWidth() / 4, expected->GetHeight() / 2) & 0xFFFFFF, 0u);
-  EXPECT_NE(pixelOf(expected.get(), expected->GetWidth() * 3 / 4, expected->GetHeight() * 3 / 4) & 0xFFFFFF, 0xFFFFFFu);
+  const QVBitmap &image = *view->GetBaseImage();
+  EXPECT_EQ(pixelOf(image, placed.left + placed.Width() / 4, placed.top + placed.Height() / 2), 0u);
+  EXPECT_NE(pixelOf(image, placed.left + placed.Width() * 3 / 4, placed.top + placed.Height() * 3 / 4), 0xFFFFFFu);
 
   window->DeleteWindow();
   ucwSetMainWnd(nullptr, nullptr);

@@ -1,0 +1,572 @@
+// The page view's rendering pipeline: stale marking, queueing blocks centre-out, the time-sliced render
+// loops, presenting, paint, the update notification, the transparent-area option, deferred redraws and
+// the view's timers.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+#include "app/fileio/exportworkers.h"
+#include "app/history/domanager.h"
+#include "app/tools/gdidrawmng.h"
+#include "app/view/pageview.h"
+#include "app/view/pageviewgdi_p.h"
+#include "app/windows/pagedochandler.h"
+#include "common/base/ucexception.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreencache.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/window/ucgdi.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/render/qvbitmap.h"
+
+namespace {
+
+constexpr int kSliceMs = 100;
+constexpr int kRenderPeriod = 10;
+constexpr int kSelectionPeriod = 333;
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// The integer extent of a rectangle of doubles: outward to whole pixels.
+UCRect Extent(double l, double t, double r, double b) {
+  return UCRect(static_cast<int32_t>(std::floor(l)), static_cast<int32_t>(std::floor(t)),
+                static_cast<int32_t>(std::ceil(r)), static_cast<int32_t>(std::ceil(b)));
+}
+
+bool Contains(const UCTArray<RECT> &list, const RECT &r) {
+  for (int i = 0; i < list.GetSize(); ++i) {
+    const RECT &p = list[i];
+    if (p.left == r.left && p.top == r.top && p.right == r.right && p.bottom == r.bottom) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- stale marking
+
+void CPageView::InvalidateDocRect(const UCRect *pageRect) {
+  if (!docHandler) return;
+  UCRect r;
+  if (pageRect) {
+    r = *pageRect;
+    if (targetLayer) {
+      UCPoint origin;
+      GetPageOriginAt(origin, BaseResolution(), 0);
+      r.OffsetRect(-origin.x, -origin.y);
+    }
+  } else {
+    QVPageInfo *info = PageInfo();
+    const double b = BaseResolution();
+    if (info) r.SetRect(0, 0, info->GetWidth().GetAsPixel(b), info->GetHeight().GetAsPixel(b));
+  }
+  const int64_t rs = renderScale;
+  const UCRect cache(static_cast<int32_t>(FloorDiv(rs * r.left, 4096)), static_cast<int32_t>(FloorDiv(rs * r.top, 4096)),
+                     static_cast<int32_t>(FloorDiv(rs * r.right + 4095, 4096)),
+                     static_cast<int32_t>(FloorDiv(rs * r.bottom + 4095, 4096)));
+  if (render && render->m_pageCache && !cache.IsRectEmpty())
+    render->m_pageCache->SetFlag(&cache, UCVOffscreenCache::kAllFlags, 0);
+  InvalidateAll();
+}
+
+void CPageView::InvalidateAll() {
+  pendingBlocks.SetSize(0);
+  if (render && render->m_pageCache)
+    render->m_pageCache->SetFlag(nullptr, UCVOffscreenCache::kDrawn | UCVOffscreenCache::kKeepMemory, 0);
+  if (selectionMask) selectionMask->Destroy();
+  selectionMaskValid = 0;
+  if (!m_hWnd) return;
+  if (docHandler) {
+    UCRect v;
+    GetViewRect(v, 1);
+    ::InvalidateRect(m_hWnd, &v, FALSE);
+    return;
+  }
+  HDC dc = ::GetDC(m_hWnd);
+  if (!dc) return;
+  OnEraseBkgnd(dc);
+  ::ReleaseDC(m_hWnd, dc);
+}
+
+// ---- queueing
+
+void CPageView::QueueRedraw(const UCRect *windowRect, int mark, int *count, int wholeBlocks, int staleOnly) {
+  if (count) *count = 0;
+  if (!displayLayers || progressiveRender || isNavigator) RebuildLayerArray();
+  UCRect v;
+  GetViewRect(v, 1);
+  if (v.Width() <= 0 || v.Height() <= 0 || scale <= 0) return;
+  const UCRect a = windowRect ? UCRect(*windowRect) : v;
+  const double rs = renderScale, s = scale;
+  UCRect c;
+  if (isTransformed) {
+    UCPoint origin;
+    GetPageOriginAt(origin, BaseResolution(), 0);
+    const UCPoint corners[4] = {{a.left, a.top}, {a.right, a.top}, {a.left, a.bottom}, {a.right, a.bottom}};
+    double l = 0, t = 0, r = 0, b = 0;
+    for (int i = 0; i < 4; ++i) {
+      UCPointD p;
+      WindowToPagePointD(p, corners[i].x, corners[i].y);
+      const double x = p.x - origin.x, y = p.y - origin.y;
+      l = i ? std::min(l, x) : x;
+      t = i ? std::min(t, y) : y;
+      r = i ? std::max(r, x) : x;
+      b = i ? std::max(b, y) : y;
+    }
+    c = Extent(l * rs / 4096, t * rs / 4096, r * rs / 4096, b * rs / 4096);
+  } else {
+    const double h = GetHScrollPos(), vs = GetVScrollPos(), mx = scrollMargin.cx, my = scrollMargin.cy;
+    c = Extent(rs * (a.left + h - mx) / s - rs * v.left / s, rs * (a.top + vs - my) / s - rs * v.top / s,
+               rs * (a.right + h - mx) / s - rs * v.left / s, rs * (a.bottom + vs - my) / s - rs * v.top / s);
+  }
+  const int n = CollectDirtyBlocks(c, blockList, mark, nullptr, wholeBlocks, staleOnly);
+  if (staleOnly) {
+    blockList.SetSize(0);
+    return;
+  }
+  if (n < 1) {
+    if (!isNavigator && !pendingRedraws) PresentRect(&a);
+    return;
+  }
+  if (count) *count = n;
+  AppendPendingBlocks(c);
+  if (progressiveRender == 0 && renderNow == 1 && !isNavigator) PresentRect(&a);
+}
+
+void CPageView::QueueRedrawDocRect(int left, int top, int right, int bottom, int mark, int *count, int wholeBlocks,
+                                   int staleOnly) {
+  if (count) *count = 0;
+  UCPoint origin;
+  GetPageOriginAt(origin, BaseResolution(), 0);
+  const int64_t rs = renderScale;
+  const UCRect c(static_cast<int32_t>((left - origin.x) * rs / 4096), static_cast<int32_t>((top - origin.y) * rs / 4096),
+                 static_cast<int32_t>((right - origin.x) * rs / 4096),
+                 static_cast<int32_t>((bottom - origin.y) * rs / 4096));
+  const int n = CollectDirtyBlocks(c, blockList, mark, nullptr, wholeBlocks, staleOnly);
+  if (staleOnly || n < 1) {
+    blockList.SetSize(0);
+    return;
+  }
+  if (count) *count = n;
+  AppendPendingBlocks(c);
+}
+
+// The listed blocks join the pending ones once each; progressive views then take them centre-out.
+void CPageView::AppendPendingBlocks(const UCRect &c) {
+  for (int i = 0; i < blockList.GetSize(); ++i)
+    if (!Contains(pendingBlocks, blockList[i])) pendingBlocks.Add(blockList[i]);
+  if (progressiveRender == 1) {
+    blockList.SetSize(0);
+    for (int i = 0; i < pendingBlocks.GetSize(); ++i) blockList.Add(pendingBlocks[i]);
+    blockOrder.SetSize(0);
+    OrderDirtyBlocks(blockOrder, c, blockList.GetSize());
+    for (int i = 0; i < blockOrder.GetSize(); ++i) pendingBlocks[i] = blockList[blockOrder[i]];
+  }
+  blockList.SetSize(0);
+  blockOrder.SetSize(0);
+}
+
+int CPageView::CollectDirtyBlocks(const UCRect &c, UCTArray<RECT> &list, int mark, int *count, int wholeBlocks,
+                                  int staleOnly) {
+  list.SetSize(0);
+  if (count) *count = 0;
+  UCVOffscreenCache *cache = render ? render->m_pageCache : nullptr;
+  UCVOffscreen *image = cache ? cache->GetThisOffscreen() : nullptr;
+  if (c.IsRectEmpty() || !image || image->GetWidth() <= 0 || image->GetHeight() <= 0) return 0;
+  const int n = image->GetBlockArea(c, list, wholeBlocks ? 0 : 1);
+  if (count) *count = n;
+  if (!mark || n == 0) return n;
+  constexpr unsigned kKeep = UCVOffscreenCache::kKeepMemory;
+  if (renderNow == 0) {
+    cache->SetFlag(&c, UCVOffscreenCache::kDrawn | kKeep, 0);
+    return n;
+  }
+  if (staleOnly) {
+    cache->SetFlag(&c, UCVOffscreenCache::kCached | kKeep, 0);
+    return n;
+  }
+  for (int i = 0; i < n; ++i) {
+    const UCRect r(list[i]);
+    const int index = image->GetBlockIndex(r.left, r.top);
+    if (r.Width() == UCVOffscreen::kBlockSize && r.Height() == UCVOffscreen::kBlockSize) {
+      image->DestroyBlock(index);
+    } else if (image->CheckAreaType(index) == UCVOffscreen::AREA_DATA) {
+      UCVOffscreenAutoLock lock(image, 1);
+      image->RectFill(r, 1, 0x00FFFFFFu);
+    }
+  }
+  cache->SetFlag(&c, UCVOffscreenCache::kDrawn | kKeep, 0);
+  return n;
+}
+
+void CPageView::OrderDirtyBlocks(UCTArray<int32_t> &order, const UCRect &, int count) {
+  // Centre out: m, m + 1, m - 1, m + 2, m - 2, ...
+  const int m = count / 2;
+  int below = m, above = m + 1;
+  for (int step = 0; step < count; ++step) {
+    if (below >= 0) order.Add(below--);
+    if (above < count) order.Add(above++);
+  }
+}
+
+// ---- render loops
+
+int CPageView::RenderCacheBlock(const UCRect &rect, const UCPoint &origin, const QVRender::RENDER_INFO &info,
+                                uint32_t flags) {
+  return render ? render->BlockRender(rect, origin, displayLayers, info, this, flags) : 0;
+}
+
+void CPageView::FillRenderInfo(QVRender::RENDER_INFO &info, uint32_t &flags) const {
+  info = QVRender::RENDER_INFO{};
+  info.partial = renderNow;
+  GetTransmitColors(info.backColor1, info.backColor2);
+  info.viewZoom = scale;
+  info.cacheScale = renderScale;
+  info.unitScale = 4096;
+  flags = transmitView == 1 && toolDisplayFlags == 0 ? 31 : 15;
+}
+
+int CPageView::RenderBlocks(UCGdi *gdi, const UCRect *) {
+  CPageViewGdi g(m_hWnd, gdi);
+  if (g.Get()) g.Get()->LockPort();
+  struct Unlock {
+    UCGdi *gdi;
+    ~Unlock() {
+      if (gdi) gdi->UnlockPort();
+    }
+  } unlock{g.Get()};
+  if (isNavigator) {
+    delete baseImage;
+    baseImage = nullptr;
+    const int done = RenderPendingNavigator(g.Get());
+    Repaint();
+    return done;
+  }
+  if (isTransformed || renderScale != scale) return RenderPendingBlocksTransformed(g.Get());
+  return RenderPendingBlocks(g.Get());
+}
+
+int CPageView::RenderPendingBlocks(UCGdi *gdi) { return RenderPendingLoop(gdi, 0); }
+
+int CPageView::RenderPendingBlocksTransformed(UCGdi *gdi) { return RenderPendingLoop(gdi, 1); }
+
+int CPageView::RenderPendingLoop(UCGdi *gdi, int transformed) {
+  if (GetExportWorkerCount() > 0) return 0;
+  const int rebuilt = UpdateBaseImage(0);
+  UCRect v;
+  GetViewRect(v, 1);
+  if (pendingBlocks.GetSize() == 0) {
+    if (rebuilt && baseImage) DrawImageRect(gdi, v.left, v.top, v.Width(), v.Height(), baseImage, v.left, v.top);
+    return 1;
+  }
+  UCVOffscreen *cache = render && render->m_pageCache ? render->m_pageCache->GetThisOffscreen() : nullptr;
+  if (!baseImage || !cache) return pendingBlocks.GetSize() == 0;
+  if (renderNow == 0) LockRenderArea();
+  const DWORD start = timeGetTime();
+  QVRender::RENDER_INFO info;
+  uint32_t flags;
+  FillRenderInfo(info, flags);
+  UCPoint origin, pageOrigin;
+  GetPageOrigin(origin);
+  GetPageOriginAt(pageOrigin, BaseResolution(), 0);
+  const int hs = GetHScrollPos(), vs = GetVScrollPos();
+  // The canvas rectangle the base image covers: its pixel (0, 0) is the client's.
+  const UCRect covered(hs - v.left, vs - v.top, hs - v.left + baseImage->GetWidth(),
+                       vs - v.top + baseImage->GetHeight());
+  const int64_t rs = renderScale;
+  const int smooth = smoothRequest;
+  UCRect united;
+  int processed = 0;
+  struct Finish {
+    CPageView *view;
+    int &processed;
+    ~Finish() {
+      if (view->render) view->render->UnlockArea();
+      for (int i = 0; i < processed && view->pendingBlocks.GetSize() > 0; ++i) view->pendingBlocks.RemoveAt(0);
+    }
+  };
+  {
+    Finish finish{this, processed};
+    for (; processed < pendingBlocks.GetSize(); ++processed) {
+      if (progressiveRender == 1 && timeGetTime() - start >= static_cast<DWORD>(kSliceMs)) break;
+      UCRect r(pendingBlocks[processed]);
+      UCRect canvas;
+      if (transformed) {
+        const UCRect page(static_cast<int32_t>(r.left * 4096 / rs) + pageOrigin.x,
+                          static_cast<int32_t>(r.top * 4096 / rs) + pageOrigin.y,
+                          static_cast<int32_t>(r.right * 4096 / rs) + pageOrigin.x + 1,
+                          static_cast<int32_t>(r.bottom * 4096 / rs) + pageOrigin.y + 1);
+        PageToCanvasBounds(canvas, page);
+        if (canvas.Width() <= 0 || canvas.Height() <= 0) continue;
+        // Upright views need nothing rendered beyond the base image's edge; the cut is counted in cache
+        // pixels rounded down, so that no shown pixel goes missing.
+        if (!isTransformed) {
+          const int overRight = canvas.right - covered.right, overBottom = canvas.bottom - covered.bottom;
+          if (overRight > 0) r.right = std::max(r.left + 1, r.right - static_cast<int>(int64_t{overRight} * rs / scale));
+          if (overBottom > 0)
+            r.bottom = std::max(r.top + 1, r.bottom - static_cast<int>(int64_t{overBottom} * rs / scale));
+        }
+      } else {
+        UCPoint p;
+        PageToCanvas(p, static_cast<int>(r.left * 4096 / rs) + pageOrigin.x,
+                     static_cast<int>(r.top * 4096 / rs) + pageOrigin.y);
+        canvas.SetRect(p.x, p.y, p.x + r.Width(), p.y + r.Height());
+      }
+      render->LockBlockArea(r);
+      RenderCacheBlock(r, origin, info, flags);
+      int copied;
+      if (!transformed) {
+        copied = TransferBlock(*baseImage, cache, r, canvas, covered);
+      } else if (scale != renderScale) {
+        copied = TransferBlockScaled(*baseImage, cache, r, cache->GetBlockIndex(r.left, r.top), canvas, covered,
+                                     smooth);
+      } else if (rotation == 90) {
+        copied = TransferBlock90(*baseImage, cache, r, canvas, covered);
+      } else if (rotation == 180) {
+        copied = TransferBlock180(*baseImage, cache, r, canvas, covered);
+      } else if (rotation == 270) {
+        copied = TransferBlock270(*baseImage, cache, r, canvas, covered);
+      } else if (rotation == 0 && !reverseH && !reverseV) {
+        canvas.SetRect(canvas.left, canvas.top, canvas.left + r.Width(), canvas.top + r.Height());
+        copied = TransferBlock(*baseImage, cache, r, canvas, covered);
+      } else {
+        copied = TransferBlockScaled(*baseImage, cache, r, cache->GetBlockIndex(r.left, r.top), canvas, covered,
+                                     smooth);
+      }
+      if (copied) united |= canvas;
+    }
+  }
+  const int empty = pendingBlocks.GetSize() == 0;
+  if (united.IsRectEmpty()) return empty;
+  RenderOverlay(progressiveRender && empty ? 1 : 0);
+  const int bw = baseImage->GetWidth(), bh = baseImage->GetHeight();
+  if (renderNow != 1 && pendingRedraws) {
+    DrawImageRect(gdi, v.left, v.top, std::min(v.Width(), bw), std::min(v.Height(), bh), baseImage, v.left, v.top);
+    return empty;
+  }
+  UCRect area = united;
+  if (renderNow != 1 && empty) area.SetRect(v.left, v.top, std::min(v.right, bw), std::min(v.bottom, bh));
+  PresentRect(&area, gdi);
+  return empty;
+}
+
+int CPageView::RenderPendingNavigator(UCGdi *) {
+  if (pendingBlocks.GetSize() == 0) return 1;
+  if (!m_hWnd || !::IsWindowVisible(m_hWnd)) {
+    pendingBlocks.SetSize(0);
+    return 1;
+  }
+  if (GetExportWorkerCount() > 0) return 0;
+  LockRenderArea();
+  QVRender::RENDER_INFO info;
+  uint32_t flags;
+  FillRenderInfo(info, flags);
+  UCPoint origin;
+  GetPageOrigin(origin);
+  int processed = 0;
+  try {
+    for (; processed < pendingBlocks.GetSize(); ++processed) {
+      const UCRect r(pendingBlocks[processed]);
+      render->LockBlockArea(r);
+      RenderCacheBlock(r, origin, info, flags);
+    }
+  } catch (...) {
+    render->UnlockArea();
+    for (int i = 0; i < processed; ++i) pendingBlocks.RemoveAt(0);
+    throw;
+  }
+  if (render) render->UnlockArea();
+  pendingBlocks.SetSize(0);
+  return 1;
+}
+
+int CPageView::RenderAndPresent(UCGdi *gdi, const UCRect *windowRect) { return RenderBlocks(gdi, windowRect); }
+
+// ---- presenting
+
+void CPageView::PresentRect(const UCRect *windowRect, UCGdi *gdi) {
+  if (!baseImage || !baseImage->GetBaseAddress()) return;
+  UCRect v;
+  GetViewRect(v, 1);
+  if (v.IsRectEmpty()) return;
+  const UCRect area = windowRect ? UCRect(*windowRect)
+                                 : UCRect(v.left, v.top, v.left + baseImage->GetWidth(), v.top + baseImage->GetHeight());
+  if (area.IsRectEmpty()) return;
+  QVBitmap image;
+  image.Create(area.Width(), area.Height(), baseImage->GetBitCount());
+  // Parts outside the base image show the desk rather than whatever the memory held.
+  if (!UCRect(0, 0, baseImage->GetWidth(), baseImage->GetHeight()).PtInRect(area.TopLeft()) ||
+      area.right > baseImage->GetWidth() || area.bottom > baseImage->GetHeight())
+    image.RectFill(UCRect(0, 0, area.Width(), area.Height()), 0xFF000000u | PAGEVIEW_DESK_COLOR, 0);
+  ComposeOverlay(image, area);
+  CPageViewGdi g(m_hWnd, gdi);
+  BlitBitmap(g.Get(), area.left, area.top, area.Width(), area.Height(), &image);
+}
+
+void CPageView::DrawImageRect(UCGdi *gdi, int x, int y, int width, int height, QVBitmap *bitmap, int sx, int sy) {
+  if (!bitmap || width <= 0 || height <= 0) return;
+  CPageViewGdi g(m_hWnd, gdi);
+  // Our bitmaps run top-down, so the source row counts from the top in both forms.
+  if (height == bitmap->GetHeight()) {
+    bitmap->DrawGDI(g.Get(), x, y, width, height, sx, sy, width, height);
+    const RECT r{x, y, x + width, y + height};
+    if (gdiDrawMng) gdiDrawMng->DrawAll(g.Get(), &r);
+    return;
+  }
+  BlitBitmapPart(g.Get(), x, y, width, height, bitmap, sx, sy, width, height);
+}
+
+// ---- paint and update
+
+void CPageView::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(m_hWnd, &ps);
+  UCGdi gdi(dc);
+  gdi.LockPort();
+  for (int i = 0; i < m_controls.GetSize(); ++i) {
+    CBaseControl *c = m_controls[i];
+    RECT clip;
+    if (c->IsVisible() && IntersectRect(&clip, &c->GetRect(), &ps.rcPaint)) c->Draw(&gdi, &clip);
+  }
+  gdi.UnlockPort();
+  const UCRect update(ps.rcPaint);
+  try {
+    OnPaint(&gdi, update.IsRectEmpty() ? nullptr : &update);
+  } catch (...) {
+    gdi.Detach();
+    EndPaint(m_hWnd, &ps);
+    throw;
+  }
+  gdi.Detach();
+  EndPaint(m_hWnd, &ps);
+}
+
+void CPageView::OnPaint(UCGdi *gdi, const UCRect *updateRect) {
+  if (!docHandler) return;
+  UCRect v;
+  GetViewRect(v, 1);
+  UCRect area = v;
+  if (updateRect) {
+    if (!UCRect(*updateRect).IsIntersectRect(&v)) return;
+    area = *updateRect;
+  }
+  QueueRedraw(&area, 1);
+  if (progressiveRender) {
+    if (m_hWnd) ::SetTimer(m_hWnd, PAGEVIEW_TIMER_RENDER, kRenderPeriod, nullptr);
+    return;
+  }
+  if (RenderAndPresent(gdi, &area) && !isNavigator) {
+    renderNow = 0;
+    renderOrder = 0;
+  }
+}
+
+void CPageView::Update(int code, void *param) {
+  CBaseWindow::Update(code, param);
+  if (!docHandler) {
+    InvalidateAll();
+    return;
+  }
+  if (code == PAGEVIEW_NAVIGATOR_HOOK) {
+    Repaint();
+    return;
+  }
+  if (code == PAGEVIEW_IMMEDIATE) {
+    UCRect area;
+    if (param) area = *static_cast<const RECT *>(param);
+    else GetViewRect(area, 1);
+    const int savedNow = renderNow, savedProgressive = progressiveRender;
+    struct Restore {
+      CPageView *view;
+      int now, progressive;
+      ~Restore() {
+        view->renderNow = now;
+        view->progressiveRender = progressive;
+      }
+    } restore{this, savedNow, savedProgressive};
+    renderNow = 1;
+    progressiveRender = 0;
+    QueueRedraw(&area, 1);
+    RenderBlocks(nullptr, &area);
+    return;
+  }
+  if (code == 0) code = PAGEVIEW_OVERLAY | PAGEVIEW_RENDER;
+  if (code & PAGEVIEW_OVERLAY) {
+    RebuildCurrentLayerArray();
+    RenderOverlay(1);
+  }
+  if (code & PAGEVIEW_RENDER) {
+    const UCRect *page = nullptr;
+    UCRect given;
+    if (param) {
+      given = *static_cast<const RECT *>(param);
+      page = &given;
+    }
+    InvalidateDocRect(page);
+  }
+  if ((code & PAGEVIEW_OVERLAY) && !(code & PAGEVIEW_RENDER)) PresentRect(nullptr);
+}
+
+void CPageView::SetTransmitView(int on) {
+  if (on == transmitView) return;
+  InvalidateDocRect(nullptr);
+  transmitView = on;
+}
+
+void CPageView::EndDeferredRedraw() {
+  if (pendingRedraws <= 0) return;
+  if (m_hWnd) ::KillTimer(m_hWnd, PAGEVIEW_TIMER_DEFERRED);
+  pendingRedraws = 0;
+  InvalidateAll();
+}
+
+// ---- timers
+
+void CPageView::OnTimer(int id) {
+  if (id < PAGEVIEW_TIMER_RENDER || id > PAGEVIEW_TIMER_PANNING || !m_hWnd) return;
+  // A failing timer step must not stop the view; the next paint or step tries again.
+  try {
+    switch (id) {
+      case PAGEVIEW_TIMER_RENDER:
+        if (GetExportWorkerCount() > 0) {
+          ::SetTimer(m_hWnd, PAGEVIEW_TIMER_RENDER, kRenderPeriod, nullptr);
+          return;
+        }
+        ::KillTimer(m_hWnd, PAGEVIEW_TIMER_RENDER);
+        ::KillTimer(m_hWnd, PAGEVIEW_TIMER_SELECTION);
+        if (!RenderAndPresent(nullptr, nullptr)) {
+          ::SetTimer(m_hWnd, PAGEVIEW_TIMER_RENDER, kRenderPeriod, nullptr);
+          return;
+        }
+        if (HasSelection() && !isNavigator) ::SetTimer(m_hWnd, PAGEVIEW_TIMER_SELECTION, kSelectionPeriod, nullptr);
+        return;
+      case PAGEVIEW_TIMER_SELECTION:
+        if (isNavigator) ::KillTimer(m_hWnd, id);
+        else if (pendingRedraws) ::SetTimer(m_hWnd, id, kSelectionPeriod, nullptr);
+        return;
+      case PAGEVIEW_TIMER_DEFERRED:
+        ::KillTimer(m_hWnd, id);
+        if (!isNavigator && pendingRedraws >= 1) {
+          pendingRedraws = 0;
+          InvalidateAll();
+        }
+        return;
+      case PAGEVIEW_TIMER_UNDO:
+        ::KillTimer(m_hWnd, id);
+        if (docHandler && docHandler->GetDoManager()) docHandler->GetDoManager()->FlushDelayed();
+        return;
+      case PAGEVIEW_TIMER_PANNING:
+        ::KillTimer(m_hWnd, id);
+        panStartTime = 0;
+        panDelta = UCPoint(0, 0);
+        return;
+      default:
+        return;
+    }
+  } catch (UCException &) {
+    std::fputs("page view timer step failed\n", stderr);
+  } catch (std::bad_alloc &) {
+    std::fputs("page view timer step ran out of memory\n", stderr);
+  }
+}
