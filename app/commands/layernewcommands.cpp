@@ -135,9 +135,11 @@ CCommandLayerPresetNew::CCommandLayerPresetNew(int32_t id, int32_t code, uint32_
   commandCode = code;
 }
 
-void CCommandLayerPresetNew::Choose(const Target &t, Choice &c) {
+void CCommandLayerPresetNew::Choose(const Target &t, Choice &c) { ChooseFrom(t, c, preset); }
+
+void CCommandLayerPresetNew::ChooseFrom(const Target &t, Choice &c, uint32_t presetKind) {
   _LAYER_PROP prop;
-  LoadPreset(prop, preset);
+  LoadPreset(prop, presetKind);
   c.bitCount = prop.bitCount;
   c.monoTraceType = static_cast<int32_t>(prop.monoTraceType);
   c.threshold = prop.threshold;
@@ -289,9 +291,7 @@ CCommandLayerRasAndFLLayerNew::CCommandLayerRasAndFLLayerNew(int32_t id)
 void CCommandLayerRasAndFLLayerNew::Choose(const Target &t, Choice &c) {
   _LAYER_PROP frameLine;
   LoadPreset(frameLine, 770);
-  preset = 269;
-  CCommandLayerPresetNew::Choose(t, c);
-  preset = 770;
+  ChooseFrom(t, c, 269);
   c.bitCount = frameLine.bitCount;
   c.parameter = 1;
 }

@@ -72,6 +72,7 @@ class CCommandLayerPresetNew : public CCommandLayerNewBase {
   };
   // The preset's values; a command adjusts them.
   virtual void Choose(const Target &target, Choice &choice);
+  void ChooseFrom(const Target &target, Choice &choice, uint32_t presetKind);
   // What the record keeps of the run.
   virtual void FillRecord(const Choice &choice, QVLayer *layer, CCommandLayerNewData &record);
   virtual void Refresh(const Target &target, QVLayer *previous, QVLayer *layer, const Choice &choice);
