@@ -1,5 +1,7 @@
 #include "app/commands/layernewdata.h"
 
+#include <cstdint>
+
 #include "app/commands/commandtext.h"
 #include "core/documents/qvlengthrange.h"
 #include "core/layers/qvlayerutility.h"
@@ -97,7 +99,7 @@ void CCommandLayerNewData::CopyFrom(const CCommandDataBase &other) {
 void CCommandLayerNewData::Serialize(UCArchive &ar) {
   SerializeRecord(*this, ar, [](CCommandLayerNewData &r, UCArchive &a) {
     if (a.IsSaving()) {
-      a << r.mode << r.bitCount << static_cast<int32_t>(r.resolution) << static_cast<int32_t>(r.pageResolution)
+      a << r.mode << r.bitCount << TruncatedResolution(r.resolution) << TruncatedResolution(r.pageResolution)
         << r.layerKind << r.kindWord << r.name << r.draft << r.threshold << r.monoTraceType << r.resolution
         << r.pageResolution;
       return;
@@ -115,6 +117,13 @@ void CCommandLayerNewData::Serialize(UCArchive &ar) {
 
 VectorizeSettings::VectorizeSettings() : samplingLevel(kSamplingRange.defaultValue) {
   kMaxLineWidthRange.GetPrefUnitLengthDef(maxLineWidth, 0);
+}
+
+int32_t TruncatedResolution(double resolution) {
+  if (!(resolution == resolution)) return 0;
+  if (resolution >= 2147483647.0) return INT32_MAX;
+  if (resolution <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(resolution);
 }
 
 void FormatLayerKindText(UCString &text, uint32_t layerKind, int32_t mode) {

@@ -60,6 +60,10 @@ struct VectorizeSettings {
   int32_t checkLineEdge = 0;
 };
 
+// The whole dots per inch a record's older readers take, toward zero; a value no 32-bit word holds is
+// clamped (not a number: 0).
+int32_t TruncatedResolution(double resolution);
+
 void FormatLayerKindText(UCString &text, uint32_t layerKind, int32_t mode);
 void FormatMonoTraceText(UCString &text, uint32_t type);
 void FormatBitCountText(UCString &text, int32_t bitCount);

@@ -46,6 +46,18 @@ TEST(LayerNewData, RoundTripKeepsBothResolutions) {
   EXPECT_EQ(copy.IsEmpty(), 0);
 }
 
+TEST(LayerNewData, ResolutionsNoWordHoldsStillWrite) {
+  struct Case {
+    double value;
+    int32_t whole;
+  } cases[] = {{350.9, 350}, {-2.5, -2}, {1e12, INT32_MAX}, {-1e12, INT32_MIN}, {0.0 / 0.0, 0}};
+  for (const Case &c : cases) EXPECT_EQ(TruncatedResolution(c.value), c.whole) << c.value;
+  CCommandLayerNewData huge, read;
+  huge.resolution = 1e12;
+  ReadRecord(read, WriteRecord(huge));
+  EXPECT_EQ(read.resolution, 1e12);
+}
+
 TEST(LayerNewData, AnOlderRecordGetsTheWholeResolutions) {
   CCommandLayerNewData written = Sample(), read;
   ReadRecord(read, DropSectionEnd(WriteRecord(written), 16));

@@ -174,7 +174,7 @@ void CCommandExtraLayerPropertyData::Serialize(UCArchive &ar) {
     _LAYER_PROP &p = property;
     SerializeSections(*this, ar,
                       {[&p](UCArchive &a) {
-                         a << p.name << static_cast<int32_t>(p.resolution) << static_cast<uint32_t>(p.bitCount)
+                         a << p.name << TruncatedResolution(p.resolution) << static_cast<uint32_t>(p.bitCount)
                            << p.opacity << p.colorize << p.mainColor << p.subColor << p.paletteColor << p.maskColor
                            << p.maskOpacity << p.lock << p.visibleMaskArea << p.layerizeRuler << p.invisibleRuler
                            << p.monoTraceType << p.threshold << p.printability << p.resolution << p.blendMode;
