@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/commands/storycommanddata.h"
+#include "app/commands/layernewdata.h"
+#include "app/commands/layerrecords.h"
 #include "app/commands/testsupport/testcommanddata.h"
 #include "common/archive/ucarchivemem.h"
 #include "common/base/ucexception.h"
@@ -26,6 +28,10 @@ const Make kForms[] = {
     [] { return static_cast<CCommandDataBase *>(new CCommandStoryInsertSelectData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandStoryEndingStartData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandStoryChangeTombowData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandLayerNewData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandExtraLayerPropertyData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandDistortionTransformData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandDistortionMeshData); },
 };
 
 std::vector<unsigned char> Stored(CCommandDataBase &record, uint32_t order) {
