@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/shell/accelerator.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/sprigapp.h"
@@ -331,6 +332,35 @@ void CTool::AppendKeyHint2(UCString &text, uint32_t modifiers, int32_t stringId)
 void CTool::AppendKeyHint3(UCString &text, uint32_t modifiers, int32_t stringId) {
   text += " / ";
   AppendKeyHint(text, modifiers, stringId);
+}
+
+void CTool::BuildTitle(UCString &title, CTool *tool, CToolParam *param, uint32_t flags) {
+  title.Empty();
+  if (flags & 1) {
+    if (tool && tool->GetNameID()) title.LoadStringA(static_cast<unsigned>(tool->GetNameID()));
+    CBaseApp *app = GetApp();
+    CAccelerator *keys = app ? app->GetShortcuts() : nullptr;
+    const uint16_t key = keys && tool ? keys->GetToolKeyCode(tool->GetKindId()) : 0;
+    if (key) {
+      char text[8];
+      std::snprintf(text, sizeof text, "(%c)", static_cast<char>(key));
+      title += text;
+    }
+    if (param && param->GetVariant()) {
+      title += " [";
+      title += param->m_name;
+      title += "]";
+    }
+  }
+  // Bit 1 asks for the block's drawn description, which the previews give.
+}
+
+int CTool::IsBrushCursorShape() const {
+  CBaseApp *app = GetApp();
+  CAppPreference *prefs = app ? app->GetPreferences() : nullptr;
+  int32_t type = 0, direction = 0;
+  if (!prefs || !prefs->GetToolCursor(m_info.id, type, direction)) return 0;
+  return type == 5 && m_cursorState == 2;
 }
 
 void CTool::FormatVersion(UCString &out, uint16_t version) {

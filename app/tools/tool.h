@@ -134,6 +134,10 @@ class CTool {
   static void AppendKeyHint1(UCString &text, uint32_t modifiers, int32_t stringId);
   static void AppendKeyHint2(UCString &text, uint32_t modifiers, int32_t stringId);
   static void AppendKeyHint3(UCString &text, uint32_t modifiers, int32_t stringId);
+  // The title of the customise dialog's tool list with bit 0: the name, key and preset.
+  static void BuildTitle(UCString &title, CTool *tool, CToolParam *param, uint32_t flags);
+  // 1 when the cursor preference asks for the brush outline (type 5) and the tool can start here.
+  int IsBrushCursorShape() const;
   // Version word as "1.4.0".
   static void FormatVersion(UCString &out, uint16_t version);
 

@@ -332,6 +332,14 @@ TEST(ToolValues, SmallRoutines) {
   EXPECT_EQ(IsPrefChangeKindView(4), 0);
   EXPECT_EQ(IsPrefChangeKindShown(12), 1);
   EXPECT_EQ(IsPrefChangeKindShown(3), 0);
+
+  // Without a view lengths are taken at 600 dpi.
+  EXPECT_EQ(LengthToViewPixels(nullptr, UCLength(1, 3, 600), 0), 600);
+  EXPECT_EQ(LengthToViewPixels(nullptr, UCLength(0.1, 2, 600), 0), 2);      // 2.36 px
+  EXPECT_EQ(LengthToViewPixelsCeil(nullptr, UCLength(0.1, 2, 600), 0), 3);
+  UCLength back;
+  ViewPixelsToLength(back, nullptr, 0, 300, 0);
+  EXPECT_NEAR(back.GetAs(3), 0.5, 1e-12);
 }
 
 }  // namespace

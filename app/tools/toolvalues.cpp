@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/view/pageview.h"
 #include "common/base/ucexception.h"
+#include "core/documents/qvpagedocument.h"
 #include "common/path/ucfilepath.h"
 #include "common/pref/ucpreferencefile.h"
 #include "common/pref/ucregkey.h"
@@ -318,6 +321,28 @@ int LoadBrushHeadTypeName2(UCString &out, int type) {
 int IsPrefChangeKind(int kind) { return kind >= 1 && kind <= 13; }
 int IsPrefChangeKindView(int kind) { return (kind >= 1 && kind <= 3) || (kind >= 5 && kind <= 7) || kind == 12; }
 int IsPrefChangeKindShown(int kind) { return (kind >= 5 && kind <= 7) || kind == 12; }
+
+namespace {
+double viewResolution(CPageView *view) {
+  QVPageDocument *page = view ? view->GetPageDocument() : nullptr;
+  return page && page->GetBaseResolution() > 0 ? page->GetBaseResolution() : 600.0;
+}
+double viewScale(CPageView *view, int unscaled) { return view && !unscaled ? view->GetScale() : 1.0; }
+}  // namespace
+
+int LengthToViewPixels(CPageView *view, const UCLength &length, int unscaled) {
+  return ulDouble2Int(length.GetAsPixelD(viewResolution(view)) * viewScale(view, unscaled));
+}
+
+int LengthToViewPixelsCeil(CPageView *view, const UCLength &length, int unscaled) {
+  return static_cast<int>(std::ceil(length.GetAs(3) * viewResolution(view) * viewScale(view, unscaled)));
+}
+
+void ViewPixelsToLength(UCLength &out, CPageView *view, double resolution, int pixels, int unscaled) {
+  const double r = resolution > 0 ? resolution : viewResolution(view);
+  const double scale = viewScale(view, unscaled);
+  out = UCLength(scale > 0 ? pixels / scale : pixels, 0, r);
+}
 
 void GetFileLocalTime(UCTime &out, const UCFilePath &path) {
   std::string native;
