@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/tools/tooloptiondlg.h"
 #include "app/tools/toolranges.h"
 #include "app/view/testsupport/pageviewtest.h"
 #include "common/fileop/ucfileop.h"
 #include "common/window/uccursor.h"
+#include "common/window/ucwenv.h"
+#include "platform/res/qvres.h"
 
 namespace {
 
@@ -329,6 +332,36 @@ TEST(ToolRanges, ClampToTheCrossedLimit) {
     EXPECT_DOUBLE_EQ(l.range.GetMMRange().minimum, l.min);
     EXPECT_DOUBLE_EQ(l.range.GetMMRange().defaultValue, l.def);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ToolOptionPane, EveryIndexGetsThePlainPaneOverItsBlock) {
+  HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                              nullptr);
+  ASSERT_TRUE(host);
+  UCWindow parent(host);
+  const HINSTANCE before = ucwSetInstanceHandle(qvResGetModule());
+  CToolParam param;
+  PANEINFO info{};
+  EXPECT_EQ(param.GetPaneInfo(info, 0), 1);
+  EXPECT_EQ(info.kind, ToolFourCC("NONE"));
+  EXPECT_EQ(info.style, 3);
+  EXPECT_EQ(param.GetPaneInfo(info, 1), 0);
+  for (int index : {0, 2}) {
+    UCWindow *pane = param.CreatePane(&parent, index);
+    ASSERT_TRUE(pane) << index;
+    auto *dlg = dynamic_cast<CWToolOptionDlg *>(pane);
+    ASSERT_TRUE(dlg);
+    EXPECT_EQ(dlg->GetParam(), &param);
+    EXPECT_EQ(GetParent(*pane), host);
+    DestroyWindow(*pane);
+    delete pane;
+  }
+  ucwSetInstanceHandle(before);
+  DestroyWindow(host);
 }
 
 }  // namespace

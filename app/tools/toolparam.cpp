@@ -9,6 +9,7 @@
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
 #include "app/tools/tool.h"
+#include "app/tools/tooloptiondlg.h"
 #include "common/base/ucexception.h"
 #include "common/fileop/ucfileop.h"
 #include "common/pref/ucpreferencefile.h"
@@ -224,7 +225,16 @@ int CToolParam::CorrectWrongValueQV() {
   return changed;
 }
 
-UCWindow *CToolParam::CreatePane(UCWindow *, int) { return nullptr; }
+UCWindow *CToolParam::CreatePane(UCWindow *parent, int) {
+  // Every index gets the plain pane until the tools' own panes exist.
+  auto *pane = new CWToolOptionDlg;
+  pane->SetParam(this);
+  if (!pane->Create(parent ? static_cast<HWND>(*parent) : nullptr)) {
+    delete pane;
+    return nullptr;
+  }
+  return pane;
+}
 
 int CToolParamGroup::IndexOf(const CToolParam *param) const {
   for (int i = 0; i < GetCount(); ++i)
