@@ -203,7 +203,7 @@ void CSelectArea::NotifyTool() {
   CTool *tool = tools ? tools->GetCurrentTool() : nullptr;
   QVMain *main = QVMain::GetMain();
   QVPageDocument *page = m_handler ? m_handler->GetPageDocument() : nullptr;
-  if (tool) tool->SetContext(main ? main->m_dummyLayerManager : nullptr, nullptr,
+  if (tool) tool->SetTarget(main ? main->m_dummyLayerManager : nullptr, nullptr,
                              page ? page->GetCurrentLayer() : nullptr, this, 0);
 }
 

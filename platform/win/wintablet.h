@@ -26,3 +26,11 @@ static_assert(sizeof(QVDPacket) == 64, "the views read the packet at fixed offse
 enum : UINT { WM_QVD_PACKETS = 1125, WM_QVD_PENDOWN = 1126, WM_QVD_PENUP = 1127 };
 enum : uint8_t { QVD_POINTER_PEN = 1, QVD_POINTER_ERASER = 3 };
 inline constexpr uint8_t QVD_ANGLES_VALID = 7;
+
+// The tablet library's hook: while a sink is installed every tablet batch goes to it, in screen
+// coordinates, instead of to the window under the point. Null removes it.
+using QVDTabletSink = void (*)(void *context, UINT msg, const QVDPacket *packets, int count);
+void qvdSetTabletSink(QVDTabletSink sink, void *context);
+// Posts a copy of the batch (client coordinates) to the window; it stays valid until the message has
+// been dispatched. FALSE for an unknown window or an empty batch.
+BOOL qvdPostPackets(HWND hwnd, UINT msg, const QVDPacket *packets, int count);

@@ -50,6 +50,29 @@ PostedPackets &posted() {
   return p;
 }
 
+// The tablet library's receiver of every batch while installed.
+struct TabletSink {
+  QVDTabletSink sink = nullptr;
+  void *context = nullptr;
+};
+TabletSink &tabletSink() {
+  static TabletSink s;
+  return s;
+}
+
+// Keeps the batch until its message is dispatched (or its window dies) and posts it.
+void postBatch(Window *w, UINT msg, std::unique_ptr<std::vector<QVDPacket>> batch, POINT screen) {
+  const int count = static_cast<int>(batch->size());
+  MSG m{w->handle, msg, reinterpret_cast<WPARAM>(batch->data()), count, static_cast<DWORD>(nowMs()), screen};
+  {
+    std::lock_guard<std::mutex> g(posted().lock);
+    auto &list = posted().batches;
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto &b) { return !findWindow(b.first); }), list.end());
+    list.emplace_back(w->handle, std::move(batch));
+  }
+  postInput(w, m);
+}
+
 constexpr LPARAM kShiftSnapshot = LPARAM{1} << 32;
 constexpr LPARAM kControlSnapshot = LPARAM{1} << 33;
 constexpr LPARAM kAltSnapshot = LPARAM{1} << 34;
@@ -196,6 +219,13 @@ void postPackets(UINT msg, const WinTabletSample *samples, int count) {
   state().cursor = screen;
   state().lastPacket = packetOf(last, POINT{0, 0});
   if (msg == WM_QVD_PENDOWN) state().lastPacket.button = last.notLeft ? 1 : 0;
+  if (const TabletSink sink = tabletSink(); sink.sink) {
+    std::vector<QVDPacket> batch;
+    for (int i = 0; i < count; ++i) batch.push_back(packetOf(samples[i], POINT{0, 0}));
+    if (msg == WM_QVD_PENDOWN) batch.front().button = last.notLeft ? 1 : 0;
+    sink.sink(sink.context, msg, batch.data(), count);
+    return;
+  }
   LRESULT hit;
   Window *w = mouseTarget(screen, &hit);
   if (!w || hit != HTCLIENT) return;
@@ -203,14 +233,7 @@ void postPackets(UINT msg, const WinTabletSample *samples, int count) {
   auto batch = std::make_unique<std::vector<QVDPacket>>();
   for (int i = 0; i < count; ++i) batch->push_back(packetOf(samples[i], o));
   if (msg == WM_QVD_PENDOWN) batch->front().button = last.notLeft ? 1 : 0;
-  MSG m{w->handle, msg, reinterpret_cast<WPARAM>(batch->data()), count, static_cast<DWORD>(nowMs()), screen};
-  {
-    std::lock_guard<std::mutex> g(posted().lock);
-    auto &list = posted().batches;
-    list.erase(std::remove_if(list.begin(), list.end(), [](const auto &b) { return !findWindow(b.first); }), list.end());
-    list.emplace_back(w->handle, std::move(batch));
-  }
-  postInput(w, m);
+  postBatch(w, msg, std::move(batch), screen);
 }
 
 bool ownsTopLevel() {
@@ -355,6 +378,19 @@ void winInjectTabletMoves(const WinTabletSample *samples, int count) { postPacke
 void winInjectTabletUp(const WinTabletSample &sample) {
   state().penDown = false;
   postPackets(WM_QVD_PENUP, &sample, 1);
+}
+
+void qvdSetTabletSink(QVDTabletSink sink, void *context) {
+  tabletSink().sink = sink;
+  tabletSink().context = sink ? context : nullptr;
+}
+
+BOOL qvdPostPackets(HWND hwnd, UINT msg, const QVDPacket *packets, int count) {
+  Window *w = findWindow(hwnd);
+  if (!w || !packets || count <= 0) return FALSE;
+  auto batch = std::make_unique<std::vector<QVDPacket>>(packets, packets + count);
+  postBatch(w, msg, std::move(batch), state().cursor);
+  return TRUE;
 }
 
 bool winTabletState(QVDPacket *last) {

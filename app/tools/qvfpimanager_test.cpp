@@ -1,0 +1,95 @@
+#include "app/tools/qvfpimanager.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "common/base/ucexception.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/path/ucfilepath.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/render/qvimageconvert.h"
+
+namespace {
+
+void Body();
+
+TEST(PreviewImage, KeepAspectGeometry) {
+  struct Case {
+    int iw, ih, tw, th;
+    int left, top, w, h;
+  } cases[] = {{40, 20, 30, 30, 0, 8, 30, 15}, {20, 40, 30, 30, 8, 0, 15, 30}, {30, 30, 20, 10, 5, 0, 10, 10},
+               {3, 2, 10, 10, 0, 2, 10, 7}};
+  for (const Case &c : cases) {
+    int left, top, w, h;
+    PreviewFitRect(left, top, w, h, c.iw, c.ih, c.tw, c.th);
+    EXPECT_EQ(left, c.left) << c.iw << "x" << c.ih;
+    EXPECT_EQ(top, c.top) << c.iw << "x" << c.ih;
+    EXPECT_EQ(w, c.w) << c.iw << "x" << c.ih;
+    EXPECT_EQ(h, c.h) << c.iw << "x" << c.ih;
+  }
+}
+
+TEST(PreviewImage, LoadsThroughTheJPEGModule) {
+  try {
+    Body();
+  } catch (const UCException &e) {
+    FAIL() << "error " << e.GetErrorCode();
+  }
+}
+
+void Body() {
+  if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(16u << 20, static_cast<const char *>(nullptr), 0);
+  QVTestMain main;
+  const std::string base = "/tmp/qv_preview_" + std::to_string(getpid());
+  const UCFilePath jpg((base + ".jpg").c_str()), other((base + ".png").c_str()), broken((base + "_bad.jpg").c_str());
+  EXPECT_EQ(LoadPreviewImage(jpg, 0, 0, 0, 0, 1), nullptr) << "no plug-in manager";
+  QVFPIManager plugins;
+  main->m_fpiManager = &plugins;
+
+  UCVOffscreen *source = UCVOffscreen::CreateOffscreen(24);
+  source->Create(ucGetVirtualMemory(), 40, 20, 600);
+  source->RectFill(UCRect(0, 0, 40, 20), 0, 0x000000);
+  qvOffscreenToJPEG(jpg, 0, source, 90);
+  UCVOffscreen::DeleteOffscreen(source);
+
+  ASSERT_TRUE(plugins.GetFPIModule(jpg, 1));
+  UCVOffscreen *direct = qvJPEGToOffscreen(jpg, -1, nullptr);
+  ASSERT_TRUE(direct) << "written image reads back";
+  UCVOffscreen::DeleteOffscreen(direct);
+  UCVOffscreen *same = LoadPreviewImage(jpg, 0, 0, 0, 0, 1);
+  ASSERT_TRUE(same);
+  EXPECT_EQ(same->GetWidth(), 40);
+  EXPECT_EQ(same->GetHeight(), 20);
+  UCVOffscreen::DeleteOffscreen(same);
+
+  UCVOffscreen *fitted = LoadPreviewImage(jpg, 30, 30, 0, 0, 1);
+  ASSERT_TRUE(fitted);
+  EXPECT_EQ(fitted->GetWidth(), 30);
+  EXPECT_EQ(fitted->GetHeight(), 30);
+  UCVOffscreen::DeleteOffscreen(fitted);
+
+  UCVOffscreen *capped = LoadPreviewImage(jpg, 100, 0, 25, 10, 0);
+  ASSERT_TRUE(capped);
+  EXPECT_EQ(capped->GetWidth(), 25);
+  EXPECT_EQ(capped->GetHeight(), 10);
+  UCVOffscreen::DeleteOffscreen(capped);
+
+  std::ofstream(static_cast<const char *>(other)) << "x";
+  EXPECT_EQ(LoadPreviewImage(other, 0, 0, 0, 0, 1), nullptr) << "nothing claims it";
+  std::ofstream(static_cast<const char *>(broken)) << "not a jpeg at all";
+  UCVOffscreen *bad = nullptr;
+  try {
+    bad = LoadPreviewImage(broken, 10, 10, 0, 0, 1);
+  } catch (const UCException &) {
+    bad = nullptr;
+  }
+  EXPECT_EQ(bad, nullptr);
+  main->m_fpiManager = nullptr;
+  for (const UCFilePath *p : {&jpg, &other, &broken}) std::remove(static_cast<const char *>(*p));
+}
+
+}  // namespace

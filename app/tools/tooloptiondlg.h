@@ -1,0 +1,24 @@
+// The base of the option panes of the tool option palette: a modeless child dialog over the block it
+// edits, told of the application's events while it lives.
+#pragma once
+
+#include <cstdint>
+
+#include "app/controls/ucwdialogimpl.h"
+#include "app/shell/appcommand.h"
+
+class CToolParam;
+
+class CWToolOptionDlg : public UCWDialogImplT<UCWindow>, public CEventHandler {
+ public:
+  CWToolOptionDlg();
+  ~CWToolOptionDlg() override;
+  int GetTemplateID() override { return 775; }
+  void OnEvent(int, intptr_t, void *) override {}
+  void SetParam(CToolParam *param) { m_param = param; }
+  CToolParam *GetParam() const { return m_param; }
+
+ protected:
+  CToolParam *m_param = nullptr;  // not owned
+  uint32_t m_word = 0;
+};
