@@ -116,7 +116,7 @@ void copySelected(QVPageDocument *page, int lowest, bool drawableOnly, bool corr
     if (!copy) ucThrowError(3);
     copies.Add(copy);
     sources.Add(l);
-    if (correctIndent) copy->SetPaletteIndent(copy->GetPaletteIndent() - treeIndent(layers, l));
+    if (correctIndent) copy->SetPaletteIndent(l->GetPaletteIndent() - treeIndent(layers, l));
   }
 }
 

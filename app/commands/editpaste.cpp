@@ -31,10 +31,11 @@ int ask(unsigned alertId) {
   return alert.doAlert(nullptr);
 }
 
+// The drawn extent in the pixels of the clipboard's page, brought to the target page's resolution.
 UCRect extentInPage(QVLayer *layer, double ratio) {
   RECT e{0, 0, 0, 0};
   layer->GetExtentRect(e);
-  UCRect r = layer->LayerToPage(UCRect(e.left, e.top, e.right, e.bottom));
+  UCRect r(e.left, e.top, e.right, e.bottom);
   if (r.IsRectEmpty() || ratio == 1.0) return r;
   return UCRect(static_cast<int>(std::floor(r.left * ratio)), static_cast<int>(std::floor(r.top * ratio)),
                 static_cast<int>(std::ceil(r.right * ratio)), static_cast<int>(std::ceil(r.bottom * ratio)));

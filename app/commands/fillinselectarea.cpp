@@ -36,6 +36,8 @@ int CFillInSelectArea::Fill(QVLayer *layer, CSelectArea *area, uint32_t value, i
       span &= bounds;
     }
     std::vector<uint8_t> row;
+    uint32_t clear = 0;
+    target->GetClearColor(&clear);
     UCVOffscreenAutoLock write(target, 1);
     for (int y = span.top; y < span.bottom; ++y) {
       const int my = mh == h ? y : static_cast<int>(static_cast<int64_t>(y) * mh / h);
@@ -44,10 +46,19 @@ int CFillInSelectArea::Fill(QVLayer *layer, CSelectArea *area, uint32_t value, i
         const int mx = mw == w ? x : static_cast<int>(static_cast<int64_t>(x) * mw / w);
         const bool selected = row[static_cast<size_t>(mx)] > 127;
         if (selected == static_cast<bool>(outside)) continue;
+        // A missing block already holds the clear colour.
+        if (!target->GetBlockExist(x, y)) {
+          if (value == clear) continue;
+          target->MoveCursor(x, y);
+          target->Set32BitColor(value);
+          changed |= UCRect(x, y, x + 1, y + 1);
+          result = 1;
+          continue;
+        }
         target->MoveCursor(x, y);
-        const uint32_t before = target->Get32BitColor();
-        target->SetColor(value);
-        if (target->Get32BitColor() == before) continue;
+        const uint32_t before = target->GetColor();
+        target->Set32BitColor(value);
+        if (target->GetColor() == before) continue;
         changed |= UCRect(x, y, x + 1, y + 1);
         result = 1;
       }
