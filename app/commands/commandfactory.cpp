@@ -14,6 +14,8 @@
 
 #include <new>
 
+#include "app/commands/layernewcommands.h"
+
 namespace {
 
 const COMMANDFACTORYROW kRows[] = {
@@ -115,30 +117,30 @@ const COMMANDFACTORYROW kRows[] = {
     {40521, "CCommandLayerFolderring", nullptr, 1, {1, 0, 0}},
     {40522, "CCommandLayerDelete", nullptr, 1, {1, 0, 0}},
     {40524, "CCommandLayerSetMainLine", nullptr, 0, {0, 0, 0}},
-    {40530, "CCommandLayerRasterLayerNew", nullptr, 3, {0, 0, 1}},
-    {40531, "CCommandLayerRasterLayerNew", nullptr, 3, {1, 0, 1}},
-    {40532, "CCommandLayerRasterLayerNew", nullptr, 3, {2, 0, 1}},
-    {40533, "CCommandLayerRasterLayerNew", nullptr, 3, {8, 0, 1}},
-    {40534, "CCommandLayerRasterLayerNew", nullptr, 3, {8, 1, 1}},
-    {40535, "CCommandLayerRasterLayerNew", nullptr, 3, {8, 2, 1}},
-    {40536, "CCommandLayerRasterLayerNew", nullptr, 3, {8, 3, 1}},
-    {40537, "CCommandLayerRasterLayerNew", nullptr, 3, {32, 0, 1}},
-    {40539, "CCommandLayerRasAndFLLayerNew", nullptr, 0, {0, 0, 0}},
-    {40540, "CCommandLayerReverseLayerNew", nullptr, 0, {0, 0, 0}},
-    {40541, "CCommandLayerMaskingLayerNew", nullptr, 0, {0, 0, 0}},
-    {40542, "CCommandLayerFolderLayerNew", nullptr, 0, {0, 0, 0}},
-    {40543, "CCommandLayerTextFolderLayerNew", nullptr, 0, {0, 0, 0}},
-    {40544, "CCommandLayerFrameFolderLayerNew", nullptr, 0, {0, 0, 0}},
-    {40545, "CCommandLayerSelectAreaLayerNew", nullptr, 1, {1, 0, 0}},
-    {40547, "CCommandLayerRulerLayerNew", nullptr, 0, {0, 0, 0}},
-    {40548, "CCommandLayerFrameLineLayerNew", nullptr, 0, {0, 0, 0}},
-    {40549, "CCommandLayerGuideLayerNew", nullptr, 0, {0, 0, 0}},
+    {40530, "CCommandLayerRasterLayerNew", MakeCommand<CCommandLayerRasterLayerNew>, 3, {0, 0, 1}},
+    {40531, "CCommandLayerRasterLayerNew", MakeCommand<CCommandLayerRasterLayerNew>, 3, {1, 0, 1}},
+    {40532, "CCommandLayerRasterLayerNew", MakeCommand<CCommandLayerRasterLayerNew>, 3, {2, 0, 1}},
+    {40533, "CCommandLayerRasterLayerNew", MakeCommand<CCommandLayerRasterLayerNew>, 3, {8, 0, 1}},
+    {40534, "CCommandLayerRasterLayerNew", MakeCommand<CCommandLayerRasterLayerNew>, 3, {8, 1, 1}},
+    {40535, "CCommandLayerRasterLayerNew", MakeCommand<CCommandLayerRasterLayerNew>, 3, {8, 2, 1}},
+    {40536, "CCommandLayerRasterLayerNew", MakeCommand<CCommandLayerRasterLayerNew>, 3, {8, 3, 1}},
+    {40537, "CCommandLayerRasterLayerNew", MakeCommand<CCommandLayerRasterLayerNew>, 3, {32, 0, 1}},
+    {40539, "CCommandLayerRasAndFLLayerNew", MakeCommand<CCommandLayerRasAndFLLayerNew>, 0, {0, 0, 0}},
+    {40540, "CCommandLayerReverseLayerNew", MakeCommand<CCommandLayerReverseLayerNew>, 0, {0, 0, 0}},
+    {40541, "CCommandLayerMaskingLayerNew", MakeCommand<CCommandLayerMaskingLayerNew>, 0, {0, 0, 0}},
+    {40542, "CCommandLayerFolderLayerNew", MakeCommand<CCommandLayerFolderLayerNew>, 0, {0, 0, 0}},
+    {40543, "CCommandLayerTextFolderLayerNew", MakeCommand<CCommandLayerTextFolderLayerNew>, 0, {0, 0, 0}},
+    {40544, "CCommandLayerFrameFolderLayerNew", MakeCommand<CCommandLayerFrameFolderLayerNew>, 0, {0, 0, 0}},
+    {40545, "CCommandLayerSelectAreaLayerNew", MakeCommand<CCommandLayerSelectAreaLayerNew>, 1, {1, 0, 0}},
+    {40547, "CCommandLayerRulerLayerNew", MakeCommand<CCommandLayerRulerLayerNew>, 0, {0, 0, 0}},
+    {40548, "CCommandLayerFrameLineLayerNew", MakeCommand<CCommandLayerFrameLineLayerNew>, 0, {0, 0, 0}},
+    {40549, "CCommandLayerGuideLayerNew", MakeCommand<CCommandLayerGuideLayerNew>, 0, {0, 0, 0}},
     {40551, "CCommandLayerToneLayerNew", nullptr, 0, {0, 0, 0}},
     {40552, "CCommandLayerBitmapTypeLayerNew", nullptr, 0, {0, 0, 0}},
     {40553, "CCommandLayerSelectAreaTypeLayerNew", nullptr, 0, {0, 0, 0}},
     {40554, "CCommandLayerRulerTypeLayerNew", nullptr, 0, {0, 0, 0}},
     {40555, "CCommandLayerGuideTypeLayerNew", nullptr, 0, {0, 0, 0}},
-    {40558, "CCommandLayerRasterLayerNew", nullptr, 3, {1, 0, 2}},
+    {40558, "CCommandLayerRasterLayerNew", MakeCommand<CCommandLayerRasterLayerNew>, 3, {1, 0, 2}},
     {40574, "CCommandLayerCreateSelectArea", nullptr, 0, {0, 0, 0}},
     {40579, "CCommandLayerSettingTab", nullptr, 1, {10, 0, 0}},
     {40580, "CCommandLayerSettingTab", nullptr, 1, {2, 0, 0}},
@@ -191,10 +193,10 @@ const COMMANDFACTORYROW kRows[] = {
     {40414, "CCommandSelectVectorCut", nullptr, 0, {0, 0, 0}},
     {40415, "CCommandSelectVectorAny", nullptr, 0, {0, 0, 0}},
     {40416, "CCommandSelectVectorIncluded", nullptr, 0, {0, 0, 0}},
-    {40538, "CCommandLayerVectorLayerNew", nullptr, 1, {0, 0, 0}},
-    {40546, "CCommandLayerSelectAreaLayerNew", nullptr, 1, {8, 0, 0}},
-    {40556, "CCommandLayerVectorLayerNew", nullptr, 1, {2, 0, 0}},
-    {40557, "CCommandLayerVectorLayerNew", nullptr, 1, {32, 0, 0}},
+    {40538, "CCommandLayerVectorLayerNew", MakeCommand<CCommandLayerVectorLayerNew>, 1, {0, 0, 0}},
+    {40546, "CCommandLayerSelectAreaLayerNew", MakeCommand<CCommandLayerSelectAreaLayerNew>, 1, {8, 0, 0}},
+    {40556, "CCommandLayerVectorLayerNew", MakeCommand<CCommandLayerVectorLayerNew>, 1, {2, 0, 0}},
+    {40557, "CCommandLayerVectorLayerNew", MakeCommand<CCommandLayerVectorLayerNew>, 1, {32, 0, 0}},
 };
 
 }  // namespace
