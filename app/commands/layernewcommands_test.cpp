@@ -8,6 +8,7 @@
 
 #include "app/commands/commandfactory.h"
 #include "app/commands/layernewdata.h"
+#include "app/commands/testsupport/programtexts.h"
 #include "app/commands/testsupport/commandtestapp.h"
 #include "app/commands/testsupport/layerpage.h"
 #include "app/history/doitem.h"
@@ -125,6 +126,7 @@ TEST(LayerNewCommands, EveryKindMakesItsLayerAsOneUndoStep) {
       {40548, QVKIND_FRAME_LINE, 770, 0, 1, ~0u, ~0u, 0, 1},
       {40549, QVKIND_GUIDE, 1025, 0, 0, ~0u, ~0u, 0, 1},
   };
+  AddProgramTexts();
   CommandTestApp app;
   app.Run([&](CommandTestApp &) {
     for (const Case &c : cases) {
@@ -168,6 +170,7 @@ TEST(LayerNewCommands, EveryKindMakesItsLayerAsOneUndoStep) {
 }
 
 TEST(LayerNewCommands, TheToneRasterTracesAsAGrayTone) {
+  AddProgramTexts();
   CommandTestApp app;
   app.Run([&](CommandTestApp &) {
     LayerPage p;
@@ -184,6 +187,7 @@ TEST(LayerNewCommands, TheToneRasterTracesAsAGrayTone) {
 }
 
 TEST(LayerNewCommands, ASecondLayerOfANameGetsTheNextNumber) {
+  AddProgramTexts();
   CommandTestApp app;
   app.Run([&](CommandTestApp &) {
     LayerPage p;
@@ -202,6 +206,7 @@ TEST(LayerNewCommands, TheDocumentBitCountFollowsThePageMode) {
     int useDoc;
     int bits;  // 0: the preset's
   } cases[] = {{0x10, 1, 2}, {0x20, 1, 8}, {0x40, 1, 32}, {0, 1, 2}, {0x30, 1, 2}, {0x20, 0, 0}};
+  AddProgramTexts();
   CommandTestApp app;
   app.Run([&](CommandTestApp &a) {
     for (const Case &c : cases) {
@@ -220,6 +225,7 @@ TEST(LayerNewCommands, FrameFoldersOnePerPageOfTheSpread) {
     int structure;
     int folders;
   } cases[] = {{0, 2}, {1, 1}};
+  AddProgramTexts();
   CommandTestApp app;
   app.Run([&](CommandTestApp &) {
     for (const Case &c : cases) {
@@ -247,6 +253,7 @@ TEST(LayerNewCommands, FrameFoldersOnePerPageOfTheSpread) {
 }
 
 TEST(LayerNewCommands, StateAndMissingPage) {
+  AddProgramTexts();
   CommandTestApp app;
   app.Run([&](CommandTestApp &) {
     LayerPage p;
@@ -268,9 +275,11 @@ TEST(LayerNewCommands, DisplayNames) {
     unsigned core, sub;
   } cases[] = {{40530, 1076, 0}, {40531, 1076, 30532}, {40558, 1076, 30571}, {40536, 1076, 30539},
                {40557, 1063, 30540}, {40544, 1085, 0}, {40549, 1059, 0}};
+  AddProgramTexts();
   CommandTestApp app;
   app.Run([&](CommandTestApp &) {
     QVTestMain main;
+    ASSERT_FALSE(Text(3302).IsEmpty());
     for (const Case &c : cases) {
       std::unique_ptr<CCommandBase> command(CreateCommand(c.id));
       UCString want = Text(3302), core;
@@ -299,6 +308,7 @@ class FailingRaster : public CCommandLayerRasterLayerNew {
 };
 
 TEST(LayerNewCommands, AFailedUndoStepTakesTheLayerOutAgain) {
+  AddProgramTexts();
   CommandTestApp app;
   app.Run([&](CommandTestApp &) {
     LayerPage p;
@@ -314,6 +324,7 @@ TEST(LayerNewCommands, AFailedUndoStepTakesTheLayerOutAgain) {
 }
 
 TEST(LayerNewCommands, RecordsWhatWasMade) {
+  AddProgramTexts();
   CommandTestApp app;
   app.Run([&](CommandTestApp &) {
     LayerPage p;
