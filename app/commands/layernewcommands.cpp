@@ -4,6 +4,7 @@
 
 #include "app/commands/commandtable.h"
 #include "app/commands/layernewdata.h"
+#include "app/dialogs/layerdialogs.h"
 #include "app/history/doitem.h"
 #include "app/history/doitemlayer.h"
 #include "app/shell/appcolorset.h"
@@ -370,4 +371,170 @@ int32_t CCommandLayerFrameFolderLayerNew::Execute(const COMMAND_CONTEXT *context
   }
   t.handler->UpdateAllViews(2, 0x30000, nullptr);
   return COMMAND_DONE;
+}
+
+// ---- the new-layer dialog
+
+namespace {
+
+NEWLAYERDLG_VALUES ValuesOf(const CCommandLayerNewData &r) {
+  NEWLAYERDLG_VALUES v;
+  v.bitCount = r.bitCount;
+  v.resolution = r.resolution;
+  v.layerKind = r.layerKind;
+  v.kindWord = CWNewLayerDlg::GetLayerKindToType(r.layerKind);
+  v.name = r.name;
+  v.draft = r.draft;
+  v.threshold = r.threshold;
+  v.monoTraceType = r.monoTraceType;
+  return v;
+}
+
+void Store(const NEWLAYERDLG_VALUES &v, CCommandLayerNewData &r) {
+  r.resolution = v.resolution;
+  r.bitCount = v.bitCount;
+  r.kindWord = v.kindWord;
+  r.layerKind = v.layerKind;
+  r.name = v.name;
+  r.draft = v.draft;
+  r.threshold = v.threshold;
+  r.monoTraceType = v.monoTraceType;
+}
+
+// The current layer is a bitmap folder or holds rulers, and is of the category.
+int InFolderOf(QVPageDocument *page, uint32_t category) {
+  QVLayer *c = page->GetLayerArray()->GetCurrentLayer();
+  return c && c->GetLayerCategory() == category && (c->IsBitmapFolderLayer() == 1 || c->IsRulerInLayer() == 1);
+}
+
+}  // namespace
+
+CCommandLayerNew::CCommandLayerNew(int32_t id) : CCommandLayerNewBase(id) { commandCode = 501; }
+
+int32_t CCommandLayerNew::CategoryMode(const Target &) { return NEWLAYERMODE_ALL; }
+
+int32_t CCommandLayerNew::Parameter(uint32_t kindWord, int32_t draft) const {
+  if (kindWord == 1 || kindWord == QVKIND_RASTER_V3) return draft ? 2 : 1;
+  return 3;
+}
+
+CCommandDataBase *CCommandLayerNew::CreateData() { return new CCommandLayerNewData; }
+
+CCommandDataBase *CCommandLayerNew::CloneData(const CCommandDataBase *data) {
+  auto *r = new CCommandLayerNewData;
+  if (data) r->CopyFrom(*data);
+  return r;
+}
+
+int32_t CCommandLayerNew::Execute(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t)) return COMMAND_FAILED;
+  QVPageInfo *info = t.page->GetPageInfo();
+  const double pageResolution = info->GetBaseResolution();
+  const int32_t mode = CategoryMode(t);
+  const auto *replayed = dynamic_cast<const CCommandLayerNewData *>(context->data);
+  const int replaying = context->table && context->table->IsReplaying() == 1;
+
+  NEWLAYERDLG_VALUES v;
+  int fromRecord = replayed && TakesReplayedData(context);
+  // A raster recorded on a page of another resolution whose own resolution the page would change asks.
+  if (fromRecord && resolutionTest && pageResolution != replayed->pageResolution && replayed->layerKind == 269 &&
+      t.page->RevisionResolution(replayed->resolution) != replayed->resolution)
+    fromRecord = 0;
+  if (fromRecord) {
+    v = ValuesOf(*replayed);
+    if (isCategory) UniqueName(t, v.name);
+  } else {
+    const CAppPreference *prefs = Preferences();
+    const int32_t bits = prefs && prefs->m_layerPaletteUseDocBitCount == 1 ? PageModeBitCount(t.page) : -1;
+    CWNewLayerDlg dialog(t.view, info->GetWidth(), info->GetHeight(), bits, pageResolution, mode);
+    if (replaying && replayed) dialog.Preset(ValuesOf(*replayed));
+    if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return isCategory && !replaying ? COMMAND_FAILED : COMMAND_CANCELLED;
+    v = dialog.m_values;
+  }
+
+  std::unique_ptr<CDoItemMulti> group(CreateGroup(t.handler, 5250));
+  PAGEVIEW_NEWLAYER request;
+  request.bitCount = v.bitCount;
+  request.resolution = v.resolution;
+  request.name = v.name;
+  request.kind = v.kindWord;
+  request.extra = static_cast<uint32_t>(Parameter(v.kindWord, v.draft));
+  request.category = CreationCategory();
+  QVLayer *layer = t.view->CreateNewLayer(request);
+  if (!layer) return COMMAND_FAILED;
+
+  QVLayerPtrArray tree;
+  CollectTree(t.page, layer, tree);
+  try {
+    ApplyMonoTrace(layer, static_cast<int32_t>(v.monoTraceType), v.threshold);
+  } catch (...) {
+    for (int i = tree.GetSize() - 1; i >= 0; --i) t.page->DeleteLayer(tree[i], 1);
+    throw;
+  }
+  RecordAdded(t, tree, group.release());
+  if (!isCategory) t.page->PushModify();
+  t.handler->UpdateAllViews(refreshFlags, refreshCode, nullptr);
+
+  if (context->table && context->table->IsRecording() == 1) {
+    CCommandLayerNewData record;
+    Store(v, record);
+    record.mode = mode;
+    record.pageResolution = pageResolution;
+    HandOver(context, record);
+  }
+  return COMMAND_DONE;
+}
+
+int32_t CCommandLayerNew::EditData(CCommandDataBase *data) {
+  auto *r = dynamic_cast<CCommandLayerNewData *>(data);
+  if (!r) return COMMAND_CANCELLED;
+  CWNewLayerDlg dialog(nullptr, UCLength(), UCLength(), -1, r->pageResolution, r->mode);
+  if (!r->IsEmpty()) dialog.Preset(ValuesOf(*r));
+  if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return COMMAND_CANCELLED;
+  Store(dialog.m_values, *r);
+  r->edited = 1;
+  return COMMAND_DONE;
+}
+
+CCommandLayerBitmapTypeLayerNew::CCommandLayerBitmapTypeLayerNew(int32_t id) : CCommandLayerNew(id) {
+  commandCode = 531;
+  isCategory = 1;
+  refreshFlags = 2;
+  refreshCode = 0x10000;
+}
+
+int32_t CCommandLayerBitmapTypeLayerNew::CategoryMode(const Target &t) {
+  return InFolderOf(t.page, 1) ? NEWLAYERMODE_BITMAP_IN_FOLDER : NEWLAYERMODE_BITMAP;
+}
+
+int32_t CCommandLayerBitmapTypeLayerNew::Parameter(uint32_t kindWord, int32_t draft) const {
+  if (kindWord == 1 || kindWord == QVKIND_RASTER_V3 || kindWord == QVKIND_FRAME_LINE) return draft ? 2 : 1;
+  return -1;
+}
+
+CCommandLayerSelectAreaTypeLayerNew::CCommandLayerSelectAreaTypeLayerNew(int32_t id) : CCommandLayerNew(id) {
+  commandCode = 533;
+  isCategory = 1;
+  resolutionTest = 0;
+  refreshFlags = 2;
+  refreshCode = 0x10000;
+}
+
+int32_t CCommandLayerSelectAreaTypeLayerNew::CategoryMode(const Target &t) {
+  return InFolderOf(t.page, QVKIND_SELECT_AREA) ? NEWLAYERMODE_SELECT_IN_FOLDER : NEWLAYERMODE_SELECT;
+}
+
+CCommandLayerRulerTypeLayerNew::CCommandLayerRulerTypeLayerNew(int32_t id) : CCommandLayerNew(id) {
+  commandCode = 534;
+  isCategory = 1;
+  resolutionTest = 0;
+}
+
+CCommandLayerGuideTypeLayerNew::CCommandLayerGuideTypeLayerNew(int32_t id) : CCommandLayerNew(id) {
+  commandCode = 535;
+  isCategory = 1;
+  resolutionTest = 0;
+  refreshFlags = 2;
+  refreshCode = 0x10000;
 }

@@ -161,3 +161,67 @@ class CCommandLayerFrameFolderLayerNew : public CCommandLayerNewBase {
   CCommandDataBase *CreateData() override { return nullptr; }
   CCommandDataBase *CloneData(const CCommandDataBase *) override { return nullptr; }
 };
+
+// A new layer of any kind the new-layer dialog offers.
+class CCommandLayerNew : public CCommandLayerNewBase {
+ public:
+  explicit CCommandLayerNew(int32_t id);
+  int32_t HasDialog() override { return 1; }
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+  int32_t EditData(CCommandDataBase *data) override;
+  CCommandDataBase *CreateData() override;
+  CCommandDataBase *CloneData(const CCommandDataBase *data) override;
+
+ protected:
+  // The dialog's category mode for the page's current layer.
+  virtual int32_t CategoryMode(const Target &target);
+  virtual uint32_t CreationCategory() const { return 0; }
+  // The creation parameter: printability for raster kinds.
+  virtual int32_t Parameter(uint32_t kindWord, int32_t draft) const;
+
+  int32_t isCategory = 0;
+  int32_t resolutionTest = 1;
+  int32_t refreshFlags = 0;
+  int32_t refreshCode = 0x30000;
+};
+
+// The same dialog restricted to one category of layers.
+class CCommandLayerBitmapTypeLayerNew : public CCommandLayerNew {
+ public:
+  explicit CCommandLayerBitmapTypeLayerNew(int32_t id);
+
+ protected:
+  int32_t CategoryMode(const Target &target) override;
+  uint32_t CreationCategory() const override { return 1; }
+  int32_t Parameter(uint32_t kindWord, int32_t draft) const override;
+};
+
+class CCommandLayerSelectAreaTypeLayerNew : public CCommandLayerNew {
+ public:
+  explicit CCommandLayerSelectAreaTypeLayerNew(int32_t id);
+
+ protected:
+  int32_t CategoryMode(const Target &target) override;
+  uint32_t CreationCategory() const override { return 0x1000001; }
+  int32_t Parameter(uint32_t, int32_t) const override { return -1; }
+};
+
+class CCommandLayerRulerTypeLayerNew : public CCommandLayerNew {
+ public:
+  explicit CCommandLayerRulerTypeLayerNew(int32_t id);
+
+ protected:
+  int32_t CategoryMode(const Target &) override { return 4; }
+  uint32_t CreationCategory() const override { return 0x2000001; }
+  int32_t Parameter(uint32_t, int32_t) const override { return -1; }
+};
+
+class CCommandLayerGuideTypeLayerNew : public CCommandLayerNew {
+ public:
+  explicit CCommandLayerGuideTypeLayerNew(int32_t id);
+
+ protected:
+  int32_t CategoryMode(const Target &) override { return 5; }
+  uint32_t CreationCategory() const override { return 0x400; }
+  int32_t Parameter(uint32_t, int32_t) const override { return -1; }
+};
