@@ -135,7 +135,7 @@ const COMMANDFACTORYROW kRows[] = {
     {40547, "CCommandLayerRulerLayerNew", MakeCommand<CCommandLayerRulerLayerNew>, 0, {0, 0, 0}},
     {40548, "CCommandLayerFrameLineLayerNew", MakeCommand<CCommandLayerFrameLineLayerNew>, 0, {0, 0, 0}},
     {40549, "CCommandLayerGuideLayerNew", MakeCommand<CCommandLayerGuideLayerNew>, 0, {0, 0, 0}},
-    {40551, "CCommandLayerToneLayerNew", nullptr, 0, {0, 0, 0}},
+    {40551, "CCommandLayerToneLayerNew", MakeCommand<CCommandLayerToneLayerNew>, 0, {0, 0, 0}},
     {40552, "CCommandLayerBitmapTypeLayerNew", MakeCommand<CCommandLayerBitmapTypeLayerNew>, 0, {0, 0, 0}},
     {40553, "CCommandLayerSelectAreaTypeLayerNew", MakeCommand<CCommandLayerSelectAreaTypeLayerNew>, 0, {0, 0, 0}},
     {40554, "CCommandLayerRulerTypeLayerNew", MakeCommand<CCommandLayerRulerTypeLayerNew>, 0, {0, 0, 0}},

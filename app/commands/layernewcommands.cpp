@@ -6,11 +6,14 @@
 #include "app/commands/layernewdata.h"
 #include "app/dialogs/layerdialogs.h"
 #include "app/history/doitem.h"
+#include "app/history/doitembitmap.h"
 #include "app/history/doitemlayer.h"
 #include "app/shell/appcolorset.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
+#include "app/view/selectarea.h"
+#include "app/windows/palettewindow.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "core/documents/qvmain.h"
@@ -20,6 +23,7 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvlayerproperty.h"
+#include "core/layers/qvtonelayer.h"
 
 namespace {
 
@@ -537,4 +541,110 @@ CCommandLayerGuideTypeLayerNew::CCommandLayerGuideTypeLayerNew(int32_t id) : CCo
   resolutionTest = 0;
   refreshFlags = 2;
   refreshCode = 0x10000;
+}
+
+// ---- tone layers
+
+CCommandLayerToneLayerNew::CCommandLayerToneLayerNew(int32_t id) : CCommandLayerNewBase(id) {
+  commandCode = 550;
+  SetKindName(1052, 0);
+}
+
+int CCommandLayerToneLayerNew::HasSelection(const Target &t) {
+  const CSelectArea *selection = t.handler->GetSelectArea();
+  return selection && selection->GetState() != 0;
+}
+
+// The selection keeps no mask of its own yet, so there is nothing to paint.
+int CCommandLayerToneLayerNew::FillSelection(const Target &, QVLayer *, UCRect &) { return 0; }
+
+QVLayer *CCommandLayerToneLayerNew::FindEqualTone(const Target &t, const QVTone &tone) {
+  QVLayerArray *layers = t.page->GetLayerArray();
+  for (int i = layers->GetCount() - 1; i >= 0; --i) {
+    auto *candidate = dynamic_cast<QVToneLayer *>(layers->GetLayer(i));
+    if (!candidate || candidate->GetLayerType() != QVKIND_TONE) continue;
+    if (!candidate->CanDrawing() || !candidate->IsModifiable()) continue;
+    if (candidate->IsFrameChild() != t.view->GetTargetLayer()) continue;
+    if (candidate->GetScreenTone().IsEqualTone(tone)) return candidate;
+  }
+  return nullptr;
+}
+
+int32_t CCommandLayerToneLayerNew::Execute(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t)) return COMMAND_FAILED;
+  QVLayer *layer = nullptr;
+  {
+    const QVTone tone;
+    layer = t.handler->CreateToneLayer(t.view, tone, nullptr, nullptr, 0, 1, 1);
+  }
+  if (!layer) return COMMAND_FAILED;
+  t.view->SetPreviewLayer(layer);
+  t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+
+  const int hasSelection = HasSelection(t);
+  CWSimpleToneDlg dialog(t.handler, layer, hasSelection, 1);
+  CBaseApp *app = GetApp();
+  MODALREQUEST request;
+  request.flags = 7;
+  request.keepDocument = t.window;
+  request.keepPalette1 = app ? app->FindPalette(PALETTE_NAVIGATOR) : nullptr;
+  if (app) app->SetModalMode(1, &request);
+  INT_PTR answer = IDCANCEL;
+  try {
+    answer = dialog.DoModalLoop(1);
+  } catch (...) {
+    if (app) app->SetModalMode(0, &request);
+    t.view->DeletePreviewLayer();
+    throw;
+  }
+  if (app) app->SetModalMode(0, &request);
+
+  if (answer != IDOK) {
+    t.view->DeletePreviewLayer();
+    t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_IMAGE, nullptr);
+    return COMMAND_DONE;
+  }
+  t.view->SetPreviewLayer(nullptr);
+  std::unique_ptr<QVLayer> owned(layer);
+  const CAppPreference *prefs = Preferences();
+  const int makeCurrent = prefs && prefs->m_layerPaletteToneTextCurrent ? 1 : 0;
+  QVLayer *previous = t.page->GetLayerArray()->GetCurrentLayer();
+
+  if (dialog.m_merge == 1 && hasSelection) {
+    const auto *made = dynamic_cast<const QVToneLayer *>(layer);
+    if (QVLayer *found = made ? FindEqualTone(t, made->GetScreenTone()) : nullptr) {
+      owned.reset();
+      if (makeCurrent) t.page->GetLayerArray()->SetCurrentLayer(found, 0, 1);
+      t.handler->BackupLayer(found, 1);
+      UCRect changed;
+      if (!FillSelection(t, found, changed)) return COMMAND_FAILED;
+      CDoItemBitmapLayer::Record(t.view, found, changed, 5156);
+      if (!makeCurrent && previous) t.handler->BackupLayer(previous, 1);
+      t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_IMAGE, nullptr);
+      return COMMAND_DONE;
+    }
+  }
+
+  const int index = t.view->GetNewLayerIndex(layer, 0, nullptr);
+  const int at = t.page->InsertLayer(owned.release(), index, makeCurrent);
+  if (makeCurrent) t.handler->BackupLayer(layer, 1);
+  QVLayerPtrArray tree;
+  try {
+    if (QVLayer *ruler = layer->CreateLowerRuler(QVKIND_RULER)) t.page->InsertLayer(ruler, at, 0);
+  } catch (...) {
+    t.page->DeleteLayer(layer, 1);
+    throw;
+  }
+  CollectTree(t.page, layer, tree);
+  CDoItemMulti *group = nullptr;
+  try {
+    group = CreateGroup(t.handler, 5251);
+  } catch (...) {
+    for (int i = tree.GetSize() - 1; i >= 0; --i) t.page->DeleteLayer(tree[i], 1);
+    throw;
+  }
+  RecordAdded(t, tree, group);
+  t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_IMAGE, nullptr);
+  return COMMAND_DONE;
 }

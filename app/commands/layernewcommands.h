@@ -225,3 +225,25 @@ class CCommandLayerGuideTypeLayerNew : public CCommandLayerNew {
   uint32_t CreationCategory() const override { return 0x400; }
   int32_t Parameter(uint32_t, int32_t) const override { return -1; }
 };
+
+class QVTone;
+class UCRect;
+
+// A tone layer previewed while the simple tone dialog runs; accepted, it joins an equal tone layer of
+// the same frame or goes into the page.
+class CCommandLayerToneLayerNew : public CCommandLayerNewBase {
+ public:
+  explicit CCommandLayerToneLayerNew(int32_t id);
+  int32_t HasDialog() override { return 0; }
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+  int32_t EditData(CCommandDataBase *) override { return 1; }
+  CCommandDataBase *CreateData() override { return nullptr; }
+  CCommandDataBase *CloneData(const CCommandDataBase *) override { return nullptr; }
+
+ protected:
+  virtual int HasSelection(const Target &target);
+  // Paints the selection black into the layer; 0 when it cannot, changed receives the painted bounds.
+  virtual int FillSelection(const Target &target, QVLayer *layer, UCRect &changed);
+  // The topmost drawable tone layer of the view's frame whose tone equals the tone; none else.
+  static QVLayer *FindEqualTone(const Target &target, const QVTone &tone);
+};
