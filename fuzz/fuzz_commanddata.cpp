@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/commands/layernewdata.h"
+#include "app/commands/layerrecords.h"
 #include "app/commands/testsupport/testcommanddata.h"
 #include "common/archive/ucarchivemem.h"
 #include "common/base/ucexception.h"
@@ -21,6 +23,10 @@ using Make = CCommandDataBase *(*)();
 const Make kForms[] = {
     [] { return static_cast<CCommandDataBase *>(new CTestCommandData); },
     [] { return static_cast<CCommandDataBase *>(new CEmptyCommandData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandLayerNewData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandExtraLayerPropertyData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandDistortionTransformData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandDistortionMeshData); },
 };
 
 std::vector<unsigned char> Stored(CCommandDataBase &record, uint32_t order) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/commands/commandfactory.h"
+#include "app/commands/layernewcommands.h"
 #include "app/commands/testsupport/commandtestapp.h"
 #include "app/history/domanager.h"
 #include "app/shell/appmenumap.h"
@@ -72,14 +73,16 @@ TEST(CommandTable, OneObjectPerListedIdInCreationOrder) {
   };
   for (const Values &v : {Values{40061, "CCommandFilePrint", 1, 1}, Values{40062, "CCommandFilePrint", 1, 0},
                           Values{40593, "CCommandLayerFrameInvisible", 1, 0},
-                          Values{40594, "CCommandLayerFrameInvisible", 1, 1},
-                          Values{40530, "CCommandLayerRasterLayerNew", 3, 0}}) {
+                          Values{40594, "CCommandLayerFrameInvisible", 1, 1}}) {
     const CCommandPending &p = Pending(table.FindCommand(v.id));
     EXPECT_STREQ(p.className, v.className) << v.id;
     EXPECT_EQ(p.valueCount, v.count) << v.id;
     EXPECT_EQ(p.values[0], v.first) << v.id;
   }
-  EXPECT_EQ(Pending(table.FindCommand(40558)).values[2], 2) << "the draft raster layer";
+  const auto *draft = dynamic_cast<const CCommandLayerRasterLayerNew *>(table.FindCommand(40558));
+  ASSERT_NE(draft, nullptr);
+  EXPECT_EQ(draft->variant, 2) << "the draft raster layer";
+  EXPECT_EQ(draft->bitCount, 1);
 }
 
 TEST(CommandTable, TheProgramsMenusGiveEveryRowAnObjectAndTheFactoryKnowsTwelveMore) {
@@ -97,7 +100,9 @@ TEST(CommandTable, TheProgramsMenusGiveEveryRowAnObjectAndTheFactoryKnowsTwelveM
     delete made;
   }
   CCommandBase *select8 = CreateCommand(40546);
-  EXPECT_EQ(Pending(select8).values[0], 8);
+  const auto *selection = dynamic_cast<const CCommandLayerSelectAreaLayerNew *>(select8);
+  ASSERT_NE(selection, nullptr);
+  EXPECT_EQ(selection->bitCount, 8);
   delete select8;
   for (int32_t id : {40100, 40101, 40583, 40300, 41021, 0, 99999}) EXPECT_EQ(CreateCommand(id), nullptr) << id;
 }

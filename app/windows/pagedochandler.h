@@ -19,6 +19,8 @@ class CStoryDocHandler;
 class CTransform;
 class QVLayer;
 class QVPageDocument;
+class QVTone;
+class UCRect;
 class UCPoint;
 
 // The update codes a page view takes.
@@ -117,6 +119,11 @@ class CPageDocHandler : public CDocumentHandler {
   // The one layer a command shows above the current layer while it works; not owned.
   QVLayer *GetPreviewLayer() const { return m_previewLayer; }
   void SetPreviewLayer(QVLayer *layer) { m_previewLayer = layer; }
+  // A new tone layer of the page drawing the tone, not yet in the page (the caller owns it), named from
+  // the tone preset and unique below the view's target; none when it cannot be made. The source layer,
+  // rectangle and the three flags are read by the full tone layers.
+  QVLayer *CreateToneLayer(CPageView *view, const QVTone &tone, QVLayer *source, const UCRect *rect, int fit,
+                           int fill, int name);
   // An arrow key moving rulers or the selection: 1 when handled, the view updates in flags.
   int HandleArrowKey(CPageView *view, int key, int pressed, uint32_t *flags);
   // The offset an arrow key with the modifier keys moves the selection by; 0 none.

@@ -110,6 +110,8 @@ class QVMain {
   UCStringResource *m_stringResource = nullptr;
   int32_t m_colorSelectArea = 0;
   UCLength m_frameMargin{10, 2};
+  // What a new frame folder keeps between its panels and its frame area.
+  UCLength m_frameSpace{5, 2};
   UCLength m_frameLineWidth{1, 2};
   UCLength m_horzFrameGap{3, 2};
   UCLength m_vertFrameGap{5, 2};

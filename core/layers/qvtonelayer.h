@@ -4,6 +4,7 @@
 
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvstoredsection.h"
+#include "core/layers/qvtone.h"
 
 inline constexpr int QVTONE_TYPE_GRAY = 7;
 
@@ -88,6 +89,10 @@ class QVToneLayer : public QVBitmapLayer {
   uint32_t GetToneColor() const { return m_tone.spotColor; }
   void SetToneColor(uint32_t color) { m_tone.spotColor = color; }
 
+  // The screen tone the layer draws with (tone stand-in).
+  const QVTone &GetScreenTone() const { return m_screenTone; }
+  void SetScreenTone(const QVTone &tone) { m_screenTone = tone; }
+
   // The class section stays as stored until the full class reads it.
   void ReadSelf(UCArchive &ar) override { m_stored.Read(ar); }
   void WriteSelf(UCArchive &ar) override { m_stored.Write(ar); }
@@ -96,6 +101,7 @@ class QVToneLayer : public QVBitmapLayer {
   int m_visibleMaskArea = 0;
   int m_workDataDisposed = 0;
   QVLayerToneSettings m_tone;
+  QVTone m_screenTone;
   QVStoredSection m_stored;
   UCVOffscreen *m_distortion = nullptr;
   QVTone m_material;

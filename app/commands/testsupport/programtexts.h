@@ -1,0 +1,38 @@
+// The program's own English texts of the layer records and commands (the length formats left to the
+// fixtures), added once to the texts the process loads, so that a test reads the lines the user would;
+// ids already there keep their text.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/string/ucstring.h"
+#include "common/resource/ucstringresource.h"
+#include "platform/res/qvres.h"
+
+inline void AddProgramTexts() {
+  static bool added = false;
+  if (added) return;
+  added = true;
+  const std::vector<std::pair<int, int>> ranges = {{3302, 3302}, {5156, 5156}, {5250, 5251}, {7003, 7035},
+                                                   {7038, 7067}, {7150, 7151}, {30532, 30571}};
+  HMODULE m = qvResGetModule();
+  HRSRC r = qvResFindEx(m, QVRES_TYPE_TEXT, qvResIntResource(1), 1033);
+  if (!r) return;
+  UCStringResource table;
+  table.AddText(static_cast<const char *>(qvResLock(qvResLoad(m, r))), qvResSize(m, r));
+  std::string lines;
+  for (const auto &[first, last] : ranges)
+    for (int id = first; id <= last; ++id) {
+      UCString s;
+      if (!table.LoadStringA(s, id)) continue;
+      lines += std::to_string(id) + " \"";
+      for (const char *p = s.GetStr(); *p; ++p) {
+        if (*p == '"' || *p == '\\') lines += '\\';
+        lines += *p;
+      }
+      lines += "\"\n";
+    }
+  ucGetStringResource()->AddText(lines.data(), lines.size());
+}

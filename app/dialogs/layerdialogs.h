@@ -1,0 +1,68 @@
+// The new-layer and simple tone dialogs in their least form: plain templates holding the values the
+// layer commands read.
+#pragma once
+
+#include <cstdint>
+
+#include "app/controls/ucwdialogimpl.h"
+#include "app/dialogs/modalloopdlg.h"
+#include "common/length/uclength.h"
+#include "common/string/ucstring.h"
+
+class CPageDocHandler;
+class QVLayer;
+class QVPageView;
+
+// What the new-layer dialog asks and answers.
+struct NEWLAYERDLG_VALUES {
+  int32_t bitCount = -1;
+  double resolution = 600.0;
+  uint32_t layerKind = 0;
+  uint32_t kindWord = 0;
+  UCString name;
+  int32_t draft = 0;
+  int32_t threshold = 127;
+  uint32_t monoTraceType = 3;
+};
+
+class CWNewLayerDlg : public UCWDialogImplT<UCWindow> {
+ public:
+  // defaultBitCount -1: the kind's preset; mode: the category the kinds are offered from.
+  CWNewLayerDlg(QVPageView *view, const UCLength &width, const UCLength &height, int32_t defaultBitCount,
+                double pageResolution, int32_t mode);
+  int GetTemplateID() override { return 2460; }
+  int DataToControls() override;
+  int ValidateControls() override;
+
+  // Fills the dialog from a record's values before it runs.
+  void Preset(const NEWLAYERDLG_VALUES &values);
+  // The kind word of a dialog kind; 0 for a kind the dialog does not offer.
+  static uint32_t GetLayerKindToType(uint32_t layerKind);
+  // Whether the category mode offers the kind.
+  static int IsOffered(int32_t mode, uint32_t layerKind);
+
+  NEWLAYERDLG_VALUES m_values;
+  int32_t m_mode;
+
+ private:
+  QVPageView *m_view;
+  UCLength m_width, m_height;
+  double m_pageResolution;
+  int m_preset = 0;
+};
+
+// The simple tone dialog over a previewed tone layer; "UserSimpleToneMerge" joins an equal tone layer.
+class CWSimpleToneDlg : public CWModalLoopDlg {
+ public:
+  CWSimpleToneDlg(CPageDocHandler *handler, QVLayer *preview, int hasSelection, int flag);
+  int GetTemplateID() override { return 2461; }
+  int DataToControls() override;
+  int ControlsToData() override;
+
+  int32_t m_merge = 1;  // "UserSimpleToneMerge"
+
+ private:
+  CPageDocHandler *m_handler;
+  QVLayer *m_preview;
+  int m_hasSelection;
+};
