@@ -1,8 +1,11 @@
-// A screen tone as far as the tone layers compare and keep it: its type, its screening, two further
-// words, its line count and its noise. The screen-tone classes replace it.
+// A screen tone as far as the tone layers compare, copy and keep it: its name, type, screening, angle
+// words, density, line count, noise, the repeat size of pattern tones and the image resolution of image
+// tones. Reading the material's image is noted only. The screen-tone classes replace it.
 #pragma once
 
 #include <cstdint>
+
+#include "common/string/ucstring.h"
 
 class QVTone {
  public:
@@ -10,8 +13,27 @@ class QVTone {
   void SetToneType(int32_t type) { m_toneType = type; }
   int32_t GetScreeningType() const { return m_screeningType; }
   void SetScreeningType(int32_t type) { m_screeningType = type; }
-  int32_t GetAngle() const { return m_angle; }
-  void SetAngle(int32_t angle) { m_angle = angle; }
+  // Word 0 is the angle of line tones (type 1), word 1 that of the others.
+  int32_t GetAngle() const { return m_angle[0]; }
+  void SetAngle(int32_t angle) { m_angle[0] = angle; }
+  int32_t GetAngle(int word) const { return m_angle[word & 1]; }
+  void SetAngle(int word, int32_t degrees) { m_angle[word & 1] = degrees; }
+  const UCString &GetName() const { return m_name; }
+  void SetName(const char *name) { m_name = name ? name : ""; }
+  double GetRepeatSize() const { return m_repeatSize; }
+  void SetRepeatSize(double size) { m_repeatSize = size; }
+  double GetImageResolution() const { return m_imageResolution; }
+  void SetImageResolution(double resolution) { m_imageResolution = resolution; }
+  int32_t GetLineCount() const { return m_lineCount; }
+  void SetLineCount(int32_t count) { m_lineCount = count; }
+  void ReadImageInfo(int, void *) { ++m_imageReads; }
+  int GetImageReads() const { return m_imageReads; }
+  uint64_t GetUsedMemory(int) const { return sizeof(QVTone) + static_cast<uint64_t>(m_name.GetLength()); }
+  bool operator==(const QVTone &o) const {
+    return m_name == o.m_name && m_toneType == o.m_toneType && m_angle[0] == o.m_angle[0] &&
+           m_angle[1] == o.m_angle[1] && m_repeatSize == o.m_repeatSize && m_imageResolution == o.m_imageResolution &&
+           m_lineCount == o.m_lineCount;
+  }
   int32_t GetDensity() const { return m_density; }
   void SetDensity(int32_t density) { m_density = density; }
   double GetLine() const { return m_line; }
@@ -26,7 +48,7 @@ class QVTone {
   // The same tone type, screening and further words; the same line count, or for a noise screening
   // (7) the same noise.
   int IsEqualTone(const QVTone &other) const {
-    if (m_toneType != other.m_toneType || m_screeningType != other.m_screeningType || m_angle != other.m_angle ||
+    if (m_toneType != other.m_toneType || m_screeningType != other.m_screeningType || m_angle[0] != other.m_angle[0] ||
         m_density != other.m_density)
       return 0;
     if (m_screeningType == 7) return m_noiseSize == other.m_noiseSize && m_noiseDw == other.m_noiseDw;
@@ -36,9 +58,14 @@ class QVTone {
  private:
   int32_t m_toneType = 1;
   int32_t m_screeningType = 0;
-  int32_t m_angle = 45;
+  int32_t m_angle[2] = {45, 0};
   int32_t m_density = 10;
   double m_line = 60.0;
   int32_t m_noiseSize = 0;
   uint32_t m_noiseDw = 0;
+  UCString m_name;
+  double m_repeatSize = 0;
+  double m_imageResolution = 0;
+  int32_t m_lineCount = 0;
+  int m_imageReads = 0;
 };

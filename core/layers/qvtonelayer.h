@@ -8,42 +8,6 @@
 
 inline constexpr int QVTONE_TYPE_GRAY = 7;
 
-// The tone material a tone layer screens with, as far as its settings are copied, compared and put
-// back: its name, type, the two angle words, the repeat size of pattern tones and the image resolution
-// of image tones. Reading the material's image is noted only.
-class QVTone {
- public:
-  const UCString &GetName() const { return m_name; }
-  void SetName(const char *name) { m_name = name ? name : ""; }
-  int32_t GetToneType() const { return m_type; }
-  void SetToneType(int32_t type) { m_type = type; }
-  // Word 0 is the angle of line tones (type 1), word 1 that of the others.
-  int32_t GetAngle(int word) const { return m_angle[word & 1]; }
-  void SetAngle(int word, int32_t degrees) { m_angle[word & 1] = degrees; }
-  double GetRepeatSize() const { return m_repeatSize; }
-  void SetRepeatSize(double size) { m_repeatSize = size; }
-  double GetImageResolution() const { return m_imageResolution; }
-  void SetImageResolution(double resolution) { m_imageResolution = resolution; }
-  int32_t GetLineCount() const { return m_lineCount; }
-  void SetLineCount(int32_t count) { m_lineCount = count; }
-  void ReadImageInfo(int, void *) { ++m_imageReads; }
-  int GetImageReads() const { return m_imageReads; }
-  uint64_t GetUsedMemory(int) const { return sizeof(QVTone) + static_cast<uint64_t>(m_name.GetLength()); }
-  bool operator==(const QVTone &o) const {
-    return m_name == o.m_name && m_type == o.m_type && m_angle[0] == o.m_angle[0] && m_angle[1] == o.m_angle[1] &&
-           m_repeatSize == o.m_repeatSize && m_imageResolution == o.m_imageResolution && m_lineCount == o.m_lineCount;
-  }
-
- private:
-  UCString m_name;
-  int32_t m_type = 0;
-  int32_t m_angle[2] = {0, 0};
-  double m_repeatSize = 0;
-  double m_imageResolution = 0;
-  int32_t m_lineCount = 0;
-  int m_imageReads = 0;
-};
-
 class QVToneLayer : public QVBitmapLayer {
  public:
   QVToneLayer() = default;
