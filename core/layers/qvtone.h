@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "common/archive/ucarchive.h"
 #include "common/string/ucstring.h"
 
 class QVTone {
@@ -43,6 +44,19 @@ class QVTone {
   void SetNoise(int32_t size, uint32_t value) {
     m_noiseSize = size;
     m_noiseDw = value;
+  }
+
+  // One section: every stored word of the tone.
+  void Serialize(UCArchive &ar) {
+    ar.BeginSection();
+    if (ar.IsSaving()) {
+      ar << m_name << m_toneType << m_screeningType << m_angle[0] << m_angle[1] << m_density << m_line << m_noiseSize
+         << m_noiseDw << m_repeatSize << m_imageResolution << m_lineCount;
+    } else {
+      ar >> m_name >> m_toneType >> m_screeningType >> m_angle[0] >> m_angle[1] >> m_density >> m_line >>
+          m_noiseSize >> m_noiseDw >> m_repeatSize >> m_imageResolution >> m_lineCount;
+    }
+    ar.EndSection();
   }
 
   // The same tone type, screening and further words; the same line count, or for a noise screening
