@@ -15,6 +15,7 @@
 #include <new>
 
 #include "app/commands/editcommands.h"
+#include "app/commands/editpaintcommands.h"
 #include "app/commands/layernewcommands.h"
 
 namespace {
@@ -46,8 +47,8 @@ const COMMANDFACTORYROW kRows[] = {
     {40104, "CCommandEditPaste", MakeCommand<CCommandEditPaste>, 0, {0, 0, 0}},
     {40105, "CCommandEditPasteTransparent", MakeCommand<CCommandEditPasteTransparent>, 0, {0, 0, 0}},
     {40106, "CCommandEditDelete", MakeCommand<CCommandEditDelete>, 1, {0, 0, 0}},
-    {40107, "CCommandEditSelectPaint", nullptr, 0, {0, 0, 0}},
-    {40108, "CCommandEditSelectCurrentPaint", nullptr, 0, {0, 0, 0}},
+    {40107, "CCommandEditSelectPaint", MakeCommand<CCommandEditSelectPaint>, 0, {0, 0, 0}},
+    {40108, "CCommandEditSelectCurrentPaint", MakeCommand<CCommandEditSelectCurrentPaint>, 0, {0, 0, 0}},
     {40110, "CCommandTransformZoom", nullptr, 0, {0, 0, 0}},
     {40111, "CCommandTransformRotate", nullptr, 0, {0, 0, 0}},
     {40112, "CCommandTransformFree", nullptr, 0, {0, 0, 0}},

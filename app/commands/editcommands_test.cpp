@@ -10,6 +10,9 @@
 #include "app/commands/clipboard.h"
 #include "app/commands/commandfactory.h"
 #include "app/commands/editerase.h"
+#include "app/commands/editpaintcommands.h"
+#include "app/commands/editpaintdata.h"
+#include "app/commands/commandtable.h"
 #include "app/commands/testsupport/pagebytes.h"
 #include "app/history/domanager.h"
 #include "app/shell/testsupport/apphost.h"
@@ -376,6 +379,108 @@ TEST_F(EditCommandsTest, AFailedCopyKeepsTheClipboardAndAFailedCutLeavesThePage)
     EXPECT_EQ(EditPage::Inked(bad), 64 * 48);
     EXPECT_EQ(p.HistoryCount(), 0);
     EXPECT_EQ(CClipboard::GetInstance()->GetLayer(0), held);
+  });
+}
+
+TEST(EditPaint, PaintValuesByMode) {
+  struct Case {
+    int32_t mode, mono, gray, transparent, drawing;
+    uint32_t value;
+  } cases[] = {
+      {1, 0, 0, 0, 0, 0x00FFFFFFu},   {1, 0, 50, 0, 0, 0x7FFFFFFFu}, {1, 0, 100, 0, 0, 0xFFFFFFFFu},
+      {0, 0, 0, 0, 0, 0xFF000000u},   {0, 1, 0, 0, 0, 0xFFFFFFFFu},  {0, 2, 0, 0, 0, 0u},
+      {2, 0, 0, 0, 0, 0x80112233u},   {2, 0, 0, 1, 0, 0u},           {1, 0, 50, 0, 1, 0x12345678u},
+  };
+  for (const Case &c : cases) {
+    CCommandEditSelectPaintData d;
+    d.colourMode = c.mode;
+    d.monoColour = c.mono;
+    d.grayPercent = c.gray;
+    d.colour = 0x80112233u;
+    d.colourTransparent = c.transparent;
+    d.useDrawingColour = c.drawing;
+    EXPECT_EQ(SelectPaintValue(d, 0x12345678u), c.value) << c.mode << " " << c.gray;
+  }
+}
+
+TEST_F(EditCommandsTest, PaintKindsAndUndo) {
+  // Only raster, tone, mask, reverse and selection layers take paint.
+  struct Case {
+    uint32_t kind;
+    int state;
+  } cases[] = {{QVKIND_BITMAP, 2}, {QVKIND_RASTER_V3, 1}, {QVKIND_GUIDE, 2}};
+  for (const Case &c : cases) {
+    Run([&](EditPage &p) {
+      p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+      QVLayer *l = p.Add(c.kind, c.kind == QVKIND_BITMAP ? 1 : 8);
+      p.SelectOnly({l});
+      p.Selection(2);
+      EXPECT_EQ(p.State(40107), c.state) << c.kind;
+      EXPECT_EQ(p.State(40108), c.state) << c.kind;
+      p.Selection(0);
+      EXPECT_EQ(p.State(40107), 2) << c.kind;
+    });
+  }
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *l = p.Add(QVKIND_RASTER_V3);
+    p.SelectOnly({l});
+    p.Selection(2);
+    const std::string before = p.Bytes("before");
+    p.handler->BackupLayer(l, 1);
+    ASSERT_EQ(p.Execute(40108), 1);
+    const std::string after = p.Bytes("after");
+    EXPECT_NE(before, after);
+    p.handler->GetDoManager()->Undo(nullptr, 1);
+    EXPECT_TRUE(p.Bytes("undone") == before);
+    p.handler->GetDoManager()->Redo(nullptr, 1);
+    EXPECT_TRUE(p.Bytes("redone") == after);
+    // Painting what is already there changes nothing.
+    EXPECT_EQ(p.Execute(40108), 3);
+  });
+}
+
+TEST_F(EditCommandsTest, SelectPaintTakesTheDialogOrAReplayedRecord) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *l = p.Add(QVKIND_RASTER_V3);
+    p.SelectOnly({l});
+    p.Selection(2);
+    p.handler->BackupLayer(l, 1);
+    winDriverAnswerDialog("#2470", IDCANCEL);
+    EXPECT_EQ(p.Execute(40107), 2);
+    EXPECT_EQ(p.HistoryCount(), 0);
+
+    const std::string before = p.Bytes("before");
+    p.handler->BackupLayer(l, 1);
+    // An 8-bit layer is gray: the dialog asks for a percentage.
+    winDriverOnDialog("#2470", [](HWND d) {
+      SetDlgItemTextA(d, 1000, "100");
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(p.Execute(40107), 1);
+    EXPECT_EQ(p.HistoryCount(), 1);
+    const std::string after = p.Bytes("after");
+    p.handler->GetDoManager()->Undo(nullptr, 1);
+    EXPECT_TRUE(p.Bytes("undone") == before);
+    p.handler->GetDoManager()->Redo(nullptr, 1);
+    EXPECT_TRUE(p.Bytes("redone") == after);
+
+    // A replayed record of the layer's mode runs without the dialog; one of another mode asks.
+    winDriverClearDialogScripts();
+    CCommandTable table;
+    table.SetFlagsForTest(1, 0, 0);
+    CCommandEditSelectPaintData record;
+    record.colourMode = 1;
+    record.grayPercent = 50;
+    p.context.table = &table;
+    p.context.data = &record;
+    p.Selection(2, UCRect(30, 30, 40, 40));
+    p.handler->BackupLayer(l, 1);
+    EXPECT_EQ(p.Execute(40107), 1);
+    record.colourMode = 2;
+    winDriverAnswerDialog("#2470", IDCANCEL);
+    EXPECT_EQ(p.Execute(40107), 2);
   });
 }
 

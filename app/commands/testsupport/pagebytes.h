@@ -11,16 +11,20 @@
 
 #include "common/path/ucfilepath.h"
 #include "core/documents/qvpagedocument.h"
+#include "common/image/ucvoffscreen.h"
 #include "core/layers/qvbitmaplayer.h"
 
 inline std::string PageBytes(QVPageDocument *page, const std::string &folder) {
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   std::filesystem::create_directories(folder);
-  // Drawn extents are caches a save writes as they stand; they are brought up to date first so that
-  // equal pixels give equal bytes.
+  // Blocks of nothing but the clear colour and drawn extents are caches a save writes as they stand;
+  // they are settled first so that equal pixels give equal bytes.
   for (int i = 0; i < page->GetLayerCount(); ++i)
-    if (auto *bitmap = dynamic_cast<QVBitmapLayer *>(page->GetLayer(i))) bitmap->CalcExtentOff(nullptr);
+    if (auto *bitmap = dynamic_cast<QVBitmapLayer *>(page->GetLayer(i))) {
+      if (UCVOffscreen *image = bitmap->GetOffscreenImage()) image->Optimize();
+      bitmap->CalcExtentOff(nullptr);
+    }
   const std::string path = folder + "/page.qpg";
   UCFilePath p(path.c_str());
   if (!page->OnSaveDocument(&p)) return "unsaved";
