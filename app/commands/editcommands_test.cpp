@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +28,11 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrasterv3layer.h"
+#include "core/layers/qvtonelayer.h"
+#include "core/layers/qvvectorv4layer.h"
+#include "core/vector/qvvec4database.h"
+#include "core/vector/qvvec4search.h"
+#include "app/history/doitem.h"
 #include "platform/win/dialog/windialog.h"
 
 namespace {
@@ -481,6 +488,101 @@ TEST_F(EditCommandsTest, SelectPaintTakesTheDialogOrAReplayedRecord) {
     record.colourMode = 2;
     winDriverAnswerDialog("#2470", IDCANCEL);
     EXPECT_EQ(p.Execute(40107), 2);
+  });
+}
+
+// A horizontal line through pixel row y from x0 to x1 (layer pixels), added on top.
+QVVStroke *Line(QVVectorV4Layer *layer, int x0, int x1, int y) {
+  QVVec4DataBase *store = layer->GetDataBase();
+  PEN_HEAD_STRUCT ph{};
+  ph.ratio = 1;
+  const UCPoint a(x0 * 16 + 8, y * 16 + 8), b(x1 * 16 + 8, y * 16 + 8);
+  QVVStroke *s = store->AddStroke(QVV_STRAIGHT | QVV_NO_LINESCALE, store->AddPenHead(&ph), 16, 0xFF000000u, nullptr);
+  s->AddCurve(a, (a + b) / 2);
+  s->SetTailPoint(b);
+  s->RecalcRect();
+  layer->GetSearch()->AddStrokeDirect(s);
+  return s;
+}
+
+// The pixel spans of the strokes, left to right.
+std::vector<std::pair<int, int>> Spans(QVVectorV4Layer *layer) {
+  std::vector<std::pair<int, int>> out;
+  for (QVVStroke *s = layer->GetDataBase()->GetStroke().GetHead(); s; s = s->Next())
+    out.emplace_back(s->GetBound().left / 16, s->GetBound().right / 16);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(EditCommandsTest, EraseCutsOrDropsStrokesBothWays) {
+  struct Case {
+    int outside, byMark;
+    size_t count;
+    bool keepsInside, keepsOutside;
+  } cases[] = {
+      {0, 0, 3, false, true},  // the inside goes: the crossing line leaves two pieces
+      {1, 0, 2, true, false},  // the outside goes: the crossing line keeps its middle
+      {0, 1, 2, false, true},  // by mark: the marked line goes whole
+      {1, 1, 1, true, false},  // by mark, outside: the unmarked lines go whole
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "outside " << c.outside << " by mark " << c.byMark);
+    Run([&](EditPage &p) {
+      p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+      auto *v = dynamic_cast<QVVectorV4Layer *>(p.Add(QVKIND_VECTOR_V4, 32));
+      ASSERT_NE(v, nullptr);
+      QVVStroke *inside = Line(v, 12, 20, 12);
+      Line(v, 40, 60, 40);  // outside
+      Line(v, 2, 60, 16);   // across
+      inside->type |= QVV_SELECTED;
+      p.Selection(2, UCRect(8, 8, 24, 24));
+      CDoItemMulti group(p.handler);
+      UCRect changed;
+      int touched = 0;
+      QVLayerPtrArray layers;
+      layers.Add(v);
+      EXPECT_EQ(EraseSelectedArea(p.handler, layers, c.byMark, c.outside, &group, changed, &touched), 1);
+      EXPECT_EQ(touched, 1);
+      EXPECT_FALSE(changed.IsRectEmpty());
+      EXPECT_EQ(group.GetChildCount(), 1);
+      const auto spans = Spans(v);
+      EXPECT_EQ(spans.size(), c.count);
+      // Bounds take in the pen's width.
+      const auto has = [&](int left, int right) {
+        return std::any_of(spans.begin(), spans.end(), [&](const std::pair<int, int> &s) {
+          return std::abs(s.first - left) <= 2 && std::abs(s.second - right) <= 2;
+        });
+      };
+      const bool hasInside = has(12, 20), hasOutside = has(40, 60);
+      EXPECT_EQ(hasInside, c.keepsInside);
+      EXPECT_EQ(hasOutside, c.keepsOutside);
+      for (const auto &[left, right] : spans)
+        if (c.outside && !c.byMark) {
+          EXPECT_TRUE(left >= 7 && right <= 25) << left << " " << right;
+        }
+    });
+  }
+}
+
+TEST_F(EditCommandsTest, EraseRecordsAToneLayersDistortionMap) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    auto *tone = dynamic_cast<QVToneLayer *>(p.Add(QVKIND_TONE, 8));
+    ASSERT_NE(tone, nullptr);
+    tone->SetEnableDistortion(1, 0);
+    ASSERT_NE(tone->GetDistortionMap(), nullptr);
+    EditPage::Paint(tone, UCRect(0, 0, 64, 48));
+    p.Selection(0);
+    CDoItemMulti group(p.handler);
+    UCRect changed;
+    QVLayerPtrArray layers;
+    layers.Add(tone);
+    EXPECT_EQ(EraseSelectedArea(p.handler, layers, 0, 0, &group, changed, nullptr), 1);
+    EXPECT_EQ(group.GetChildCount(), 2);  // the pixels and the map
+    EXPECT_EQ(EditPage::Inked(tone), 0);
+    EXPECT_FALSE(tone->GetOffscreenImage()->IsBlockExist());
+    // Outside a missing selection there is nothing.
+    EXPECT_EQ(EraseSelectedArea(p.handler, layers, 0, 1, nullptr, changed, nullptr), 3);
   });
 }
 
