@@ -16,6 +16,7 @@
 
 #include "app/commands/editcommands.h"
 #include "app/commands/editpaintcommands.h"
+#include "app/commands/edittonecommand.h"
 #include "app/commands/layernewcommands.h"
 
 namespace {
@@ -56,7 +57,7 @@ const COMMANDFACTORYROW kRows[] = {
     {40114, "CCommandTransformPerspective", nullptr, 0, {0, 0, 0}},
     {40115, "CCommandTransformInvertHorizontal", nullptr, 0, {0, 0, 0}},
     {40116, "CCommandTransformInvertVertical", nullptr, 0, {0, 0, 0}},
-    {40117, "CCommandEditRegistPatternTone", nullptr, 0, {0, 0, 0}},
+    {40117, "CCommandEditRegistPatternTone", MakeCommand<CCommandEditRegistPatternTone>, 0, {0, 0, 0}},
     {40125, "CCommandEditDelete", MakeCommand<CCommandEditDelete>, 1, {1, 0, 0}},
     {40126, "CCommandEditPasteAlpha", MakeCommand<CCommandEditPasteAlpha>, 0, {0, 0, 0}},
     {40127, "CCommandEditSystemCopy", MakeCommand<CCommandEditSystemCopy>, 0, {0, 0, 0}},

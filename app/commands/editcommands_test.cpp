@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -584,6 +585,56 @@ TEST_F(EditCommandsTest, EraseRecordsAToneLayersDistortionMap) {
     // Outside a missing selection there is nothing.
     EXPECT_EQ(EraseSelectedArea(p.handler, layers, 0, 1, nullptr, changed, nullptr), 3);
   });
+}
+
+TEST_F(EditCommandsTest, RegisteringTonesNumbersTheirFilesAndTrimsThePattern) {
+  Run([&](EditPage &p) {
+    const std::string folder = home.Tmp() + "/tones";
+    std::filesystem::create_directories(folder);
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *l = p.Add(QVKIND_RASTER_V3, 2);
+    EditPage::Paint(l, UCRect(10, 10, 20, 20));
+    p.SelectOnly({l});
+    EXPECT_EQ(p.State(40117), 1);
+    const auto answer = [&](const char *name) {
+      winDriverOnDialog("#2471", [=](HWND d) {
+        SetDlgItemTextA(d, 1000, name);
+        SetDlgItemTextA(d, 1001, folder.c_str());
+        SendMessageA(d, WM_COMMAND, IDOK, 0);
+      });
+    };
+    p.Selection(2, UCRect(8, 8, 30, 30));
+    answer("dots");
+    EXPECT_EQ(p.Execute(40117), 1);
+    answer("more dots");
+    EXPECT_EQ(p.Execute(40117), 1);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/tzw0001.tne"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/tzw0002.tne"));
+
+    // Cancel writes nothing; a selection away from the drawing is refused with an alert.
+    winDriverClearDialogScripts();
+    winDriverAnswerDialog("#2471", IDCANCEL);
+    EXPECT_EQ(p.Execute(40117), 2);
+    winDriverClearMessageBoxes();
+    p.Selection(2, UCRect(40, 30, 60, 46));
+    EXPECT_EQ(p.Execute(40117), 3);
+    EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/tzw0003.tne"));
+  });
+}
+
+TEST(EditTone, PatternFilesCarryTheToneAndItsPattern) {
+  QVTone tone;
+  tone.SetName("dots");
+  tone.SetImageResolution(100.0);
+  const std::string path = testing::TempDir() + "/tone.tne";
+  tone.SetFilePath(UCFilePath(path.c_str()));
+  tone.Save();
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  // An unwritable place raises and leaves nothing behind.
+  tone.SetFilePath(UCFilePath("/nonexistent-folder/tone.tne"));
+  EXPECT_THROW(tone.Save(), UCException);
 }
 
 TEST(EditErase, DivideRect16TruncatesTowardZero) {

@@ -1,10 +1,11 @@
-// The select-paint dialogs in their least form: one value field and the drawing-colour choice, over the
-// fields of a paint record.
+// The select-paint and tone registration dialogs in their least form; select-paint has one value field
+// and the drawing-colour choice, over the fields of a paint record.
 #pragma once
 
 #include <cstdint>
 
 #include "app/controls/ucwdialogimpl.h"
+#include "common/string/ucstring.h"
 
 struct SELECTPAINTDLG_VALUES {
   int32_t monoColour = 0;  // 0 black, 1 white, 2 transparent
@@ -57,4 +58,14 @@ class CWSelectPaintColorDlg : public CWSelectPaintDlg {
  protected:
   void ShowValue() override;
   int TakeValue(const char *text) override;
+};
+
+// The tone's name and folder; an empty name keeps the dialog open.
+class CWRegistPatternToneDlg : public UCWDialogImplT<UCWindow> {
+ public:
+  CWRegistPatternToneDlg(const UCString &name, const UCString &folder);
+  int GetTemplateID() override { return 2471; }
+  int DataToControls() override;
+  int ValidateControls() override;
+  UCString m_name, m_folder;
 };

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "common/archive/ucarchive.h"
+#include "common/path/ucfilepath.h"
 #include "common/string/ucstring.h"
+
+class UCVOffscreen;
 
 class QVTone {
  public:
@@ -46,6 +50,15 @@ class QVTone {
     m_noiseDw = value;
   }
 
+  // A pattern tone's pattern and its mask (1 opaque); the tone owns them, copies share them.
+  void SetPatternOffscreen(UCVOffscreen *pattern, UCVOffscreen *mask);
+  UCVOffscreen *GetPatternOffscreen() const { return m_pattern.get(); }
+  UCVOffscreen *GetPatternMask() const { return m_mask.get(); }
+  const UCFilePath &GetFilePath() const { return m_path; }
+  void SetFilePath(const UCFilePath &path) { m_path = path; }
+  // Writes the tone and its pattern to its file path, through a temporary file beside it.
+  void Save();
+
   // One section: every stored word of the tone.
   void Serialize(UCArchive &ar) {
     ar.BeginSection();
@@ -82,4 +95,6 @@ class QVTone {
   double m_imageResolution = 0;
   int32_t m_lineCount = 0;
   int m_imageReads = 0;
+  std::shared_ptr<UCVOffscreen> m_pattern, m_mask;
+  UCFilePath m_path;
 };
