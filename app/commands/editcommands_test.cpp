@@ -637,6 +637,24 @@ TEST(EditTone, PatternFilesCarryTheToneAndItsPattern) {
   EXPECT_THROW(tone.Save(), UCException);
 }
 
+TEST_F(EditCommandsTest, AFailedPasteTakesItsLayersAwayAgain) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *good = p.page->CreateNewLayer(0, 0, 8, 600, "good", QVKIND_RASTER_V3, 0);
+    auto *bad = new FailingCopyLayer;
+    bad->SetPageDocument(p.page);
+    bad->Create(64, 48, 8, 600, "bad");
+    CClipboard::GetInstance()->AddLayer(good);
+    CClipboard::GetInstance()->AddLayer(bad);
+    const int count = p.page->GetLayerCount();
+    winDriverClearMessageBoxes();
+    EXPECT_EQ(p.Execute(40104), 3);
+    EXPECT_EQ(p.page->GetLayerCount(), count);
+    EXPECT_EQ(p.HistoryCount(), 0);
+    EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
+  });
+}
+
 TEST(EditErase, DivideRect16TruncatesTowardZero) {
   EXPECT_EQ(DivideRect16(UCRect(33, 47, 64, 81)), UCRect(1, 1, 6, 7));
   EXPECT_EQ(DivideRect16(UCRect(-17, -1, 0, 15)), UCRect(-2, -1, 2, 2));

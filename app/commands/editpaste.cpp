@@ -1,5 +1,6 @@
 // The paste engine: the clipboard's layers become new layers of the page, one undo step.
 #include <cmath>
+#include <memory>
 
 #include "app/commands/clipboard.h"
 #include "app/commands/editsupport.h"
@@ -97,12 +98,17 @@ int32_t EditPasteLayers(const EDITPAGE &p, int mode, int replaying) {
         QVLayer *source = clipboard->GetLayer(i);
         QVLayer *copy = source->CopyLayer(1, page, 0, 0);
         if (!copy) ucThrowError(3);
-        copy->SetPageDocument(page);
-        UCString name = copy->GetName();
-        view->GetUniqueLayerName(name);
-        copy->SetName(name);
-        if (at < 0) at = view->GetNewLayerIndex(copy, 0, nullptr);
-        at = page->InsertLayer(copy, at, 0);
+        try {
+          copy->SetPageDocument(page);
+          UCString name = copy->GetName();
+          view->GetUniqueLayerName(name);
+          copy->SetName(name);
+          if (at < 0) at = view->GetNewLayerIndex(copy, 0, nullptr);
+          at = page->InsertLayer(copy, at, 0);
+        } catch (...) {
+          delete copy;
+          throw;
+        }
         copies.Add(copy);
         sources.Add(source);
         copy->Select(1);
@@ -126,6 +132,7 @@ int32_t EditPasteLayers(const EDITPAGE &p, int mode, int replaying) {
         QVLayer *source = clipboard->GetLayer(i);
         QVLayer *copy = source->CopyLayer(1, page, static_cast<uint32_t>(mode), 0);
         if (!copy) ucThrowError(3);
+        std::unique_ptr<QVLayer> pending(copy);  // until the page holds it
         copy->SetPageDocument(page);
         if (ratio != 1.0 && copy->GetResolution() == source->GetResolution()) {
           const UCPoint o = copy->GetOffset();
@@ -145,6 +152,7 @@ int32_t EditPasteLayers(const EDITPAGE &p, int mode, int replaying) {
           copy->SetPaletteIndent(copy->GetPaletteIndent() + indentShift);
           at = page->InsertLayer(copy, at, 0);
         }
+        pending.release();
         copies.Add(copy);
         sources.Add(source);
         copy->Select(1);
@@ -160,8 +168,8 @@ int32_t EditPasteLayers(const EDITPAGE &p, int mode, int replaying) {
       if (CDoItem *added = CDoItemRestoreLayer::CreateAdded(handler, copies[i], nullptr)) group->AddChild(added);
   } catch (const UCException &e) {
     // Nothing pasted stays without its undo step.
-    for (int i = copies.GetSize() - 1; i >= 0; --i) page->DeleteLayer(copies[i], 1);
     delete group;
+    for (int i = copies.GetSize() - 1; i >= 0; --i) page->DeleteLayer(copies[i], 1);
     if (e.GetErrorCode() == 8) throw;
     UCException shown(e);
     shown.doAlert(nullptr);
