@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/commands/storycommanddata.h"
+#include "app/commands/editpaintdata.h"
 #include "app/commands/layernewdata.h"
 #include "app/commands/layerrecords.h"
 #include "app/commands/testsupport/testcommanddata.h"
@@ -32,6 +33,9 @@ const Make kForms[] = {
     [] { return static_cast<CCommandDataBase *>(new CCommandExtraLayerPropertyData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandDistortionTransformData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandDistortionMeshData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandEditSelectPaintData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandEditRegistToneData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandExtraRegistToneData); },
 };
 
 std::vector<unsigned char> Stored(CCommandDataBase &record, uint32_t order) {

@@ -15,6 +15,9 @@
 #include <new>
 
 #include "app/commands/storycommands.h"
+#include "app/commands/editcommands.h"
+#include "app/commands/editpaintcommands.h"
+#include "app/commands/edittonecommand.h"
 #include "app/commands/layernewcommands.h"
 
 namespace {
@@ -41,13 +44,13 @@ const COMMANDFACTORYROW kRows[] = {
     {40062, "CCommandFilePrint", nullptr, 1, {0, 0, 0}},
     {40081, "CCommandFileImportMultiLayerFile", nullptr, 0, {0, 0, 0}},
     // 2. Edit: clipboard, clear, paint, transform, tone registration
-    {40102, "CCommandEditCut", nullptr, 0, {0, 0, 0}},
-    {40103, "CCommandEditCopy", nullptr, 0, {0, 0, 0}},
-    {40104, "CCommandEditPaste", nullptr, 0, {0, 0, 0}},
-    {40105, "CCommandEditPasteTransparent", nullptr, 0, {0, 0, 0}},
-    {40106, "CCommandEditDelete", nullptr, 1, {0, 0, 0}},
-    {40107, "CCommandEditSelectPaint", nullptr, 0, {0, 0, 0}},
-    {40108, "CCommandEditSelectCurrentPaint", nullptr, 0, {0, 0, 0}},
+    {40102, "CCommandEditCut", MakeCommand<CCommandEditCut>, 0, {0, 0, 0}},
+    {40103, "CCommandEditCopy", MakeCommand<CCommandEditCopy>, 0, {0, 0, 0}},
+    {40104, "CCommandEditPaste", MakeCommand<CCommandEditPaste>, 0, {0, 0, 0}},
+    {40105, "CCommandEditPasteTransparent", MakeCommand<CCommandEditPasteTransparent>, 0, {0, 0, 0}},
+    {40106, "CCommandEditDelete", MakeCommand<CCommandEditDelete>, 1, {0, 0, 0}},
+    {40107, "CCommandEditSelectPaint", MakeCommand<CCommandEditSelectPaint>, 0, {0, 0, 0}},
+    {40108, "CCommandEditSelectCurrentPaint", MakeCommand<CCommandEditSelectCurrentPaint>, 0, {0, 0, 0}},
     {40110, "CCommandTransformZoom", nullptr, 0, {0, 0, 0}},
     {40111, "CCommandTransformRotate", nullptr, 0, {0, 0, 0}},
     {40112, "CCommandTransformFree", nullptr, 0, {0, 0, 0}},
@@ -55,10 +58,10 @@ const COMMANDFACTORYROW kRows[] = {
     {40114, "CCommandTransformPerspective", nullptr, 0, {0, 0, 0}},
     {40115, "CCommandTransformInvertHorizontal", nullptr, 0, {0, 0, 0}},
     {40116, "CCommandTransformInvertVertical", nullptr, 0, {0, 0, 0}},
-    {40117, "CCommandEditRegistPatternTone", nullptr, 0, {0, 0, 0}},
-    {40125, "CCommandEditDelete", nullptr, 1, {1, 0, 0}},
-    {40126, "CCommandEditPasteAlpha", nullptr, 0, {0, 0, 0}},
-    {40127, "CCommandEditSystemCopy", nullptr, 0, {0, 0, 0}},
+    {40117, "CCommandEditRegistPatternTone", MakeCommand<CCommandEditRegistPatternTone>, 0, {0, 0, 0}},
+    {40125, "CCommandEditDelete", MakeCommand<CCommandEditDelete>, 1, {1, 0, 0}},
+    {40126, "CCommandEditPasteAlpha", MakeCommand<CCommandEditPasteAlpha>, 0, {0, 0, 0}},
+    {40127, "CCommandEditSystemCopy", MakeCommand<CCommandEditSystemCopy>, 0, {0, 0, 0}},
     // 3. Story: pages and story views
     {40200, "CCommandStoryOpenPage", MakeCommand<CCommandStoryOpenPage>, 0, {0, 0, 0}},
     {40201, "CCommandStoryClosePage", MakeCommand<CCommandStoryClosePage>, 0, {0, 0, 0}},

@@ -5,8 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "common/archive/ucarchive.h"
+#include "common/path/ucfilepath.h"
 #include "common/string/ucstring.h"
+
+class UCVOffscreen;
 
 class QVTone {
  public:
@@ -40,6 +45,28 @@ class QVTone {
   int GetImageReads() const { return m_imageReads; }
   uint64_t GetUsedMemory(int) const { return sizeof(QVTone) + static_cast<uint64_t>(m_name.GetLength()); }
 
+  // A pattern tone's pattern and its mask (1 opaque); the tone owns them, copies share them.
+  void SetPatternOffscreen(UCVOffscreen *pattern, UCVOffscreen *mask);
+  UCVOffscreen *GetPatternOffscreen() const { return m_pattern.get(); }
+  UCVOffscreen *GetPatternMask() const { return m_mask.get(); }
+  const UCFilePath &GetFilePath() const { return m_path; }
+  void SetFilePath(const UCFilePath &path) { m_path = path; }
+  // Writes the tone and its pattern to its file path, through a temporary file beside it.
+  void Save();
+
+  // One section: every stored word of the tone.
+  void Serialize(UCArchive &ar) {
+    ar.BeginSection();
+    if (ar.IsSaving()) {
+      ar << m_name << m_type << m_screeningType << m_angle[0] << m_angle[1] << m_density << m_line << m_noiseSize
+         << m_noiseDw << m_repeatSize << m_imageResolution;
+    } else {
+      ar >> m_name >> m_type >> m_screeningType >> m_angle[0] >> m_angle[1] >> m_density >> m_line >> m_noiseSize >>
+          m_noiseDw >> m_repeatSize >> m_imageResolution;
+    }
+    ar.EndSection();
+  }
+
   // What makes two tone layers one screen: the same type, screening, angles and density, and the same
   // line count or, for a noise screening (7), the same noise.
   int IsEqualTone(const QVTone &other) const {
@@ -66,4 +93,6 @@ class QVTone {
   int32_t m_noiseSize = 0;
   uint32_t m_noiseDw = 0;
   int m_imageReads = 0;
+  std::shared_ptr<UCVOffscreen> m_pattern, m_mask;
+  UCFilePath m_path;
 };

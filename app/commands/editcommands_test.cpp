@@ -1,0 +1,663 @@
+#include "app/commands/editcommands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/commands/clipboard.h"
+#include "app/commands/commandfactory.h"
+#include "app/commands/editerase.h"
+#include "app/commands/editpaintcommands.h"
+#include "app/commands/editpaintdata.h"
+#include "app/commands/commandtable.h"
+#include "app/commands/testsupport/pagebytes.h"
+#include "app/history/domanager.h"
+#include "app/shell/testsupport/apphost.h"
+#include "app/view/pageeditview.h"
+#include "app/view/selectarea.h"
+#include "app/windows/pagedlgdata.h"
+#include "app/windows/pagedochandler.h"
+#include "common/base/ucexception.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/layers/qvrasterv3layer.h"
+#include "core/layers/qvtonelayer.h"
+#include "core/layers/qvvectorv4layer.h"
+#include "core/vector/qvvec4database.h"
+#include "core/vector/qvvec4search.h"
+#include "app/history/doitem.h"
+#include "platform/win/dialog/windialog.h"
+
+namespace {
+
+// A raster layer whose copy fails, as a full disk or a damaged block would make it.
+class FailingCopyLayer : public QVRasterV3Layer {
+ public:
+  QVLayer *CopyLayer(int, QVPageDocument *, uint32_t, int) override { ucThrowError(5); }
+};
+
+struct EditPage {
+  explicit EditPage(ShellHome &home) : home(home) {
+    NEWPAGEINFO info;
+    info.pageInfo.SetBaseResolution(600);
+    info.pageInfo.SetUnit(0);
+    info.pageInfo.SetPageSize(UCLength(64, 0, 600), UCLength(48, 0, 600));
+    info.pageInfo.ModifyPageMode(QVPAGEMODE_BITS_MASK, QVPAGEMODE_BITS_8);
+    window = new CPageWindowObject;
+    EXPECT_EQ(window->New(&info), 1);
+    page = window->GetPageDocument();
+    handler = window->GetPageDocHandler();
+    area = handler->GetSelectArea();
+    view = window->GetPageView();
+    while (page->GetLayerCount() > 0) page->DeleteLayer(page->GetLayer(0), 1);
+    if (!area->GetOffscreen(0)) area->CreateMaskLayers(1);
+    context.pageWindow = window;
+    context.docWindow = window;
+    CClipboard::GetInstance()->Reset(page);
+  }
+  ~EditPage() { delete window; }
+
+  QVLayer *Add(uint32_t kind, int bits = 8, int indent = 0, const char *name = "layer") {
+    QVLayer *l = page->CreateNewLayer(0, 0, bits, 600, name, kind, 0);
+    l->SetPaletteIndent(indent);
+    page->InsertLayer(l, -1, 0);
+    return l;
+  }
+  QVLayer *AddFailing() {
+    auto *l = new FailingCopyLayer;
+    l->SetPageDocument(page);
+    l->Create(64, 48, 8, 600, "bad");
+    page->InsertLayer(l, -1, 0);
+    return l;
+  }
+  // Black ink; Inked counts the pixels that still read as it.
+  static void Paint(QVLayer *l, const UCRect &r, uint32_t colour = 0xFF000000u) {
+    UCVOffscreen *img = l->GetOffscreenImage();
+    UCVOffscreenAutoLock lock(img, 1);
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        img->MoveCursor(x, y);
+        img->Set32BitColor(colour);
+      }
+    img->MoveCursor(r.left, r.top);
+    ink = img->GetColor();
+  }
+  static int Inked(QVLayer *l) {
+    UCVOffscreen *img = l->GetOffscreenImage();
+    UCVOffscreenAutoLock lock(img, 0);
+    int n = 0;
+    for (int y = 0; y < img->GetHeight(); ++y)
+      for (int x = 0; x < img->GetWidth(); ++x) {
+        if (!img->GetBlockExist(x, y)) continue;
+        img->MoveCursor(x, y);
+        n += img->GetColor() == ink;
+      }
+    return n;
+  }
+  static inline uint32_t ink = 0;
+  void SelectOnly(std::initializer_list<QVLayer *> layers) {
+    for (int i = 0; i < page->GetLayerCount(); ++i) page->GetLayer(i)->Select(0);
+    for (QVLayer *l : layers) l->Select(1);
+    if (layers.size()) page->GetLayerArray()->SetCurrentLayer(*layers.begin(), 1, 1);
+  }
+  // state 0 none, 1 whole page, 2 the rectangle.
+  void Selection(int state, const UCRect &r = UCRect(8, 8, 24, 24)) {
+    if (state == 0)
+      area->Clear(1, 0, 0);
+    else if (state == 1)
+      area->SelectAll(view);
+    else
+      area->SelectRect(view, r, 0, 0, 0);
+  }
+  int State(int id) {
+    std::unique_ptr<CCommandBase> c(CreateCommand(id));
+    return c->GetState(&context);
+  }
+  int Execute(int id) {
+    std::unique_ptr<CCommandBase> c(CreateCommand(id));
+    return c->Execute(&context);
+  }
+  // Layer selection marks and the current layer are left out: redo of an added layer does not select
+  // it or make it current again.
+  std::string Bytes(const char *tag) {
+    QVLayer *current = page->GetCurrentLayer();
+    if (page->GetLayerCount()) page->GetLayerArray()->SetCurrentLayer(page->GetLayer(0), 1, 1);
+    std::vector<int> marks;
+    for (int i = 0; i < page->GetLayerCount(); ++i) {
+      marks.push_back(page->GetLayer(i)->IsSelected());
+      page->GetLayer(i)->Select(0);
+    }
+    std::string bytes = PageBytes(page, home.Tmp() + "/bytes-" + tag);
+    for (int i = 0; i < page->GetLayerCount(); ++i) page->GetLayer(i)->Select(marks[static_cast<size_t>(i)]);
+    if (current) page->GetLayerArray()->SetCurrentLayer(current, 1, 1);
+    return bytes;
+  }
+  int HistoryCount() {
+    return handler->GetDoManager()->GetCount();
+  }
+
+  ShellHome &home;
+  CPageWindowObject *window;
+  QVPageDocument *page;
+  CPageDocHandler *handler;
+  CSelectArea *area;
+  CPageEditView *view;
+  COMMAND_CONTEXT context{};
+};
+
+class EditCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    winDriverClearMessageBoxes();
+    winDriverClearDialogScripts();
+  }
+  void Run(std::function<void(EditPage &)> body) {
+    HostApp app;
+    bool ran = false;
+    app.body = [&](HostApp &) {
+      ran = true;
+      EditPage p(home);
+      body(p);
+    };
+    RunApplication(app);
+    ASSERT_TRUE(ran);
+  }
+  ShellHome home;
+};
+
+TEST_F(EditCommandsTest, StatesFollowSelectionKindsLocksAndVisibility) {
+  enum { Cut = 40102, Copy = 40103, SysCopy = 40127, Clear = 40106, ClearOut = 40125 };
+  struct Case {
+    const char *what;
+    uint32_t kind;
+    int lock, hidden, selection;
+    int cut, copy, sysCopy, clear, clearOut;
+  } cases[] = {
+      {"raster, no selection", QVKIND_RASTER_V3, 0, 0, 0, 2, 2, 2, 1, 2},
+      {"raster, whole page", QVKIND_RASTER_V3, 0, 0, 1, 1, 1, 1, 1, 1},
+      {"raster, rectangle", QVKIND_RASTER_V3, 0, 0, 2, 1, 1, 1, 1, 1},
+      {"locked raster", QVKIND_RASTER_V3, 1, 0, 2, 2, 1, 1, 2, 2},
+      {"hidden raster", QVKIND_RASTER_V3, 0, 1, 2, 2, 2, 2, 2, 2},
+      {"guide", QVKIND_GUIDE, 0, 0, 2, 2, 1, 2, 2, 2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Run([&](EditPage &p) {
+      p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+      QVLayer *l = p.Add(c.kind);
+      if (c.lock) l->Lock(1);
+      if (c.hidden) l->SetVisibility(0);
+      p.SelectOnly({l});
+      p.Selection(c.selection);
+      EXPECT_EQ(p.State(Cut), c.cut);
+      EXPECT_EQ(p.State(Copy), c.copy);
+      EXPECT_EQ(p.State(SysCopy), c.sysCopy);
+      EXPECT_EQ(p.State(Clear), c.clear);
+      EXPECT_EQ(p.State(ClearOut), c.clearOut);
+    });
+  }
+  Run([](EditPage &p) {
+    p.context.pageWindow = nullptr;
+    for (int id : {40102, 40103, 40127, 40106, 40125, 40104}) EXPECT_EQ(p.State(id), 2) << id;
+    EXPECT_EQ(p.Execute(40102), 3);
+  });
+}
+
+TEST_F(EditCommandsTest, CopyLeavesTheBottomLayerAndStartsTreesAtIndentZero) {
+  Run([](EditPage &p) {
+    QVLayer *bottom = p.Add(QVKIND_RASTER_V3, 8, 0, "bottom");
+    QVLayer *deep = p.Add(QVKIND_RASTER_V3, 8, 1, "deep");
+    QVLayer *inner = p.Add(QVKIND_RASTER_V3, 8, 1, "inner");
+    QVLayer *folder = p.Add(QVKIND_FOLDER, 8, 0, "folder");
+    EditPage::Paint(bottom, UCRect(0, 0, 64, 48));
+    EditPage::Paint(inner, UCRect(0, 0, 64, 48));
+    p.SelectOnly({bottom, folder, inner, deep});
+    deep->Select(0);
+    p.Selection(2);
+    EXPECT_EQ(p.Execute(40103), 1);
+    CClipboard *clip = CClipboard::GetInstance();
+    ASSERT_EQ(clip->GetLayerCount(), 2);
+    EXPECT_EQ(clip->GetLayer(1)->GetName(), UCString("inner Copy"));
+    EXPECT_EQ(clip->GetLayer(1)->GetPaletteIndent(), 1);
+    EXPECT_EQ(clip->GetLayer(0)->GetPaletteIndent(), 0);
+    // Cropped to the 16 x 16 selection.
+    EXPECT_EQ(EditPage::Inked(clip->GetLayer(1)), 16 * 16);
+
+    // A layer whose folder is not copied starts its own tree.
+    p.SelectOnly({deep});
+    EXPECT_EQ(p.Execute(40103), 1);
+    ASSERT_EQ(clip->GetLayerCount(), 1);
+    EXPECT_EQ(clip->GetLayer(0)->GetPaletteIndent(), 0);
+    EXPECT_EQ(clip->bounds, UCRect(8, 8, 24, 24));
+    EXPECT_EQ(EditPage::Inked(inner), 64 * 48);
+
+    // Cut considers index 0.
+    p.SelectOnly({bottom});
+    EXPECT_EQ(p.Execute(40102), 1);
+    ASSERT_EQ(clip->GetLayerCount(), 1);
+    EXPECT_EQ(EditPage::Inked(bottom), 64 * 48 - 16 * 16);
+  });
+}
+
+TEST_F(EditCommandsTest, ClearAndClearOutBySelectionState) {
+  struct Case {
+    int id, selection, result, left, history;
+  } cases[] = {
+      {40106, 0, 1, 0, 1},                  // no selection: the whole layer
+      {40106, 1, 1, 0, 1},                  // whole page: the whole layer
+      {40106, 2, 1, 64 * 48 - 16 * 16, 1},  // the rectangle
+      {40125, 2, 1, 16 * 16, 1},            // all but the rectangle
+      {40125, 1, 1, 64 * 48, 0},            // whole page: nothing to clear out, no history
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << " selection " << c.selection);
+    Run([&](EditPage &p) {
+      p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+      QVLayer *l = p.Add(QVKIND_RASTER_V3);
+      EditPage::Paint(l, UCRect(0, 0, 64, 48));
+      p.SelectOnly({l});
+      p.Selection(c.selection);
+      EXPECT_EQ(p.Execute(c.id), c.result);
+      EXPECT_EQ(EditPage::Inked(l), c.left);
+      EXPECT_EQ(p.HistoryCount(), c.history);
+    });
+  }
+}
+
+TEST_F(EditCommandsTest, ACutThatChangesNothingAnswersThree) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *l = p.Add(QVKIND_RASTER_V3);
+    p.SelectOnly({l});
+    p.Selection(2);
+    EXPECT_EQ(p.Execute(40102), 3);
+    EXPECT_EQ(p.HistoryCount(), 0);
+  });
+}
+
+TEST_F(EditCommandsTest, EveryPageChangeUndoesAndRedoesToTheSameBytes) {
+  const std::vector<std::pair<const char *, std::function<int(EditPage &)>>> steps = {
+      {"cut", [](EditPage &p) { return p.Execute(40102); }},
+      {"clear", [](EditPage &p) { return p.Execute(40106); }},
+      {"clear-out", [](EditPage &p) { return p.Execute(40125); }},
+      {"paste", [](EditPage &p) {
+         EXPECT_EQ(p.Execute(40103), 1);
+         return p.Execute(40104);
+       }},
+  };
+  for (const auto &[name, step] : steps) {
+    SCOPED_TRACE(name);
+    Run([&](EditPage &p) {
+      p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+      QVLayer *l = p.Add(QVKIND_RASTER_V3);
+      EditPage::Paint(l, UCRect(4, 4, 40, 30), 0xFF000000u);
+      p.SelectOnly({l});
+      p.Selection(2);
+      p.handler->BackupLayer(l, 1);
+      const std::string before = p.Bytes("before");
+      ASSERT_EQ(step(p), 1);
+      const std::string after = p.Bytes("after");
+      EXPECT_NE(before, after);
+      p.handler->GetDoManager()->Undo(nullptr, 1);
+      EXPECT_TRUE(p.Bytes("undone") == before);
+      p.handler->GetDoManager()->Redo(nullptr, 1);
+      EXPECT_TRUE(p.Bytes("redone") == after);
+    });
+  }
+}
+
+TEST_F(EditCommandsTest, PasteRecentresLayersOutsideThePageAndRefusesDepthsByMode) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *l = p.Add(QVKIND_RASTER_V3, 8);
+    EditPage::Paint(l, UCRect(0, 0, 8, 8));
+    p.SelectOnly({l});
+    p.Selection(2, UCRect(0, 0, 8, 8));
+    ASSERT_EQ(p.Execute(40103), 1);
+    // An 8-bit layer: plain paste only.
+    EXPECT_EQ(p.State(40104), 1);
+    EXPECT_EQ(p.State(40105), 2);
+    EXPECT_EQ(p.State(40126), 2);
+    // Far outside the page, its centre comes to the page's centre.
+    CClipboard::GetInstance()->GetLayer(0)->OffsetOffset(UCPoint(100000, 100000));
+    const int count = p.page->GetLayerCount();
+    ASSERT_EQ(p.Execute(40104), 1);
+    ASSERT_EQ(p.page->GetLayerCount(), count + 1);
+    QVLayer *pasted = p.page->GetCurrentLayer();
+    RECT e{};
+    pasted->GetExtentRect(e);
+    const UCRect r(e.left, e.top, e.right, e.bottom);
+    EXPECT_EQ((r.left + r.right) / 2, 32);
+    EXPECT_EQ((r.top + r.bottom) / 2, 24);
+  });
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *l = p.Add(QVKIND_RASTER_V3, 32);
+    EditPage::Paint(l, UCRect(0, 0, 8, 8));
+    p.SelectOnly({l});
+    p.Selection(2);
+    ASSERT_EQ(p.Execute(40103), 1);
+    for (int id : {40104, 40105, 40126}) EXPECT_EQ(p.State(id), 1) << id;
+  });
+}
+
+TEST_F(EditCommandsTest, HigherResolutionQuestionCancelGivesTwo) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *l = p.page->CreateNewLayer(0, 0, 8, 1200, "fine", QVKIND_RASTER_V3, 0);
+    EditPage::Paint(l, UCRect(0, 0, 8, 8));
+    CClipboard::GetInstance()->AddLayer(l);
+    winDriverAnswerMessageBox("", IDCANCEL);
+    const int count = p.page->GetLayerCount();
+    EXPECT_EQ(p.Execute(40104), 2);
+    EXPECT_EQ(p.page->GetLayerCount(), count);
+    EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
+  });
+}
+
+TEST_F(EditCommandsTest, AFailedCopyKeepsTheClipboardAndAFailedCutLeavesThePage) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *good = p.Add(QVKIND_RASTER_V3, 8, 0, "good");
+    EditPage::Paint(good, UCRect(0, 0, 64, 48));
+    p.SelectOnly({good});
+    p.Selection(2);
+    ASSERT_EQ(p.Execute(40103), 1);
+    QVLayer *held = CClipboard::GetInstance()->GetLayer(0);
+
+    QVLayer *bad = p.AddFailing();
+    EditPage::Paint(bad, UCRect(0, 0, 64, 48));
+    p.SelectOnly({good, bad});
+    winDriverClearMessageBoxes();
+    EXPECT_EQ(p.Execute(40103), 3);
+    EXPECT_EQ(CClipboard::GetInstance()->GetLayer(0), held);
+    EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
+
+    // The good layer is erased before the bad one fails to copy only in a cut that runs to the end.
+    EXPECT_EQ(p.Execute(40102), 3);
+    EXPECT_EQ(EditPage::Inked(good), 64 * 48);
+    EXPECT_EQ(EditPage::Inked(bad), 64 * 48);
+    EXPECT_EQ(p.HistoryCount(), 0);
+    EXPECT_EQ(CClipboard::GetInstance()->GetLayer(0), held);
+  });
+}
+
+TEST(EditPaint, PaintValuesByMode) {
+  struct Case {
+    int32_t mode, mono, gray, transparent, drawing;
+    uint32_t value;
+  } cases[] = {
+      {1, 0, 0, 0, 0, 0x00FFFFFFu},   {1, 0, 50, 0, 0, 0x7FFFFFFFu}, {1, 0, 100, 0, 0, 0xFFFFFFFFu},
+      {0, 0, 0, 0, 0, 0xFF000000u},   {0, 1, 0, 0, 0, 0xFFFFFFFFu},  {0, 2, 0, 0, 0, 0u},
+      {2, 0, 0, 0, 0, 0x80112233u},   {2, 0, 0, 1, 0, 0u},           {1, 0, 50, 0, 1, 0x12345678u},
+  };
+  for (const Case &c : cases) {
+    CCommandEditSelectPaintData d;
+    d.colourMode = c.mode;
+    d.monoColour = c.mono;
+    d.grayPercent = c.gray;
+    d.colour = 0x80112233u;
+    d.colourTransparent = c.transparent;
+    d.useDrawingColour = c.drawing;
+    EXPECT_EQ(SelectPaintValue(d, 0x12345678u), c.value) << c.mode << " " << c.gray;
+  }
+}
+
+TEST_F(EditCommandsTest, PaintKindsAndUndo) {
+  // Only raster, tone, mask, reverse and selection layers take paint.
+  struct Case {
+    uint32_t kind;
+    int state;
+  } cases[] = {{QVKIND_BITMAP, 2}, {QVKIND_RASTER_V3, 1}, {QVKIND_GUIDE, 2}};
+  for (const Case &c : cases) {
+    Run([&](EditPage &p) {
+      p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+      QVLayer *l = p.Add(c.kind, c.kind == QVKIND_BITMAP ? 1 : 8);
+      p.SelectOnly({l});
+      p.Selection(2);
+      EXPECT_EQ(p.State(40107), c.state) << c.kind;
+      EXPECT_EQ(p.State(40108), c.state) << c.kind;
+      p.Selection(0);
+      EXPECT_EQ(p.State(40107), 2) << c.kind;
+    });
+  }
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *l = p.Add(QVKIND_RASTER_V3);
+    p.SelectOnly({l});
+    p.Selection(2);
+    const std::string before = p.Bytes("before");
+    p.handler->BackupLayer(l, 1);
+    ASSERT_EQ(p.Execute(40108), 1);
+    const std::string after = p.Bytes("after");
+    EXPECT_NE(before, after);
+    p.handler->GetDoManager()->Undo(nullptr, 1);
+    EXPECT_TRUE(p.Bytes("undone") == before);
+    p.handler->GetDoManager()->Redo(nullptr, 1);
+    EXPECT_TRUE(p.Bytes("redone") == after);
+    // Painting what is already there changes nothing.
+    EXPECT_EQ(p.Execute(40108), 3);
+  });
+}
+
+TEST_F(EditCommandsTest, SelectPaintTakesTheDialogOrAReplayedRecord) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *l = p.Add(QVKIND_RASTER_V3);
+    p.SelectOnly({l});
+    p.Selection(2);
+    p.handler->BackupLayer(l, 1);
+    winDriverAnswerDialog("#2470", IDCANCEL);
+    EXPECT_EQ(p.Execute(40107), 2);
+    EXPECT_EQ(p.HistoryCount(), 0);
+
+    const std::string before = p.Bytes("before");
+    p.handler->BackupLayer(l, 1);
+    // An 8-bit layer is gray: the dialog asks for a percentage.
+    winDriverOnDialog("#2470", [](HWND d) {
+      SetDlgItemTextA(d, 1000, "100");
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(p.Execute(40107), 1);
+    EXPECT_EQ(p.HistoryCount(), 1);
+    const std::string after = p.Bytes("after");
+    p.handler->GetDoManager()->Undo(nullptr, 1);
+    EXPECT_TRUE(p.Bytes("undone") == before);
+    p.handler->GetDoManager()->Redo(nullptr, 1);
+    EXPECT_TRUE(p.Bytes("redone") == after);
+
+    // A replayed record of the layer's mode runs without the dialog; one of another mode asks.
+    winDriverClearDialogScripts();
+    CCommandTable table;
+    table.SetFlagsForTest(1, 0, 0);
+    CCommandEditSelectPaintData record;
+    record.colourMode = 1;
+    record.grayPercent = 50;
+    p.context.table = &table;
+    p.context.data = &record;
+    p.Selection(2, UCRect(30, 30, 40, 40));
+    p.handler->BackupLayer(l, 1);
+    EXPECT_EQ(p.Execute(40107), 1);
+    record.colourMode = 2;
+    winDriverAnswerDialog("#2470", IDCANCEL);
+    EXPECT_EQ(p.Execute(40107), 2);
+  });
+}
+
+// A horizontal line through pixel row y from x0 to x1 (layer pixels), added on top.
+QVVStroke *Line(QVVectorV4Layer *layer, int x0, int x1, int y) {
+  QVVec4DataBase *store = layer->GetDataBase();
+  PEN_HEAD_STRUCT ph{};
+  ph.ratio = 1;
+  const UCPoint a(x0 * 16 + 8, y * 16 + 8), b(x1 * 16 + 8, y * 16 + 8);
+  QVVStroke *s = store->AddStroke(QVV_STRAIGHT | QVV_NO_LINESCALE, store->AddPenHead(&ph), 16, 0xFF000000u, nullptr);
+  s->AddCurve(a, (a + b) / 2);
+  s->SetTailPoint(b);
+  s->RecalcRect();
+  layer->GetSearch()->AddStrokeDirect(s);
+  return s;
+}
+
+// The pixel spans of the strokes, left to right.
+std::vector<std::pair<int, int>> Spans(QVVectorV4Layer *layer) {
+  std::vector<std::pair<int, int>> out;
+  for (QVVStroke *s = layer->GetDataBase()->GetStroke().GetHead(); s; s = s->Next())
+    out.emplace_back(s->GetBound().left / 16, s->GetBound().right / 16);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(EditCommandsTest, EraseCutsOrDropsStrokesBothWays) {
+  struct Case {
+    int outside, byMark;
+    size_t count;
+    bool keepsInside, keepsOutside;
+  } cases[] = {
+      {0, 0, 3, false, true},  // the inside goes: the crossing line leaves two pieces
+      {1, 0, 2, true, false},  // the outside goes: the crossing line keeps its middle
+      {0, 1, 2, false, true},  // by mark: the marked line goes whole
+      {1, 1, 1, true, false},  // by mark, outside: the unmarked lines go whole
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "outside " << c.outside << " by mark " << c.byMark);
+    Run([&](EditPage &p) {
+      p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+      auto *v = dynamic_cast<QVVectorV4Layer *>(p.Add(QVKIND_VECTOR_V4, 32));
+      ASSERT_NE(v, nullptr);
+      QVVStroke *inside = Line(v, 12, 20, 12);
+      Line(v, 40, 60, 40);  // outside
+      Line(v, 2, 60, 16);   // across
+      inside->type |= QVV_SELECTED;
+      p.Selection(2, UCRect(8, 8, 24, 24));
+      CDoItemMulti group(p.handler);
+      UCRect changed;
+      int touched = 0;
+      QVLayerPtrArray layers;
+      layers.Add(v);
+      EXPECT_EQ(EraseSelectedArea(p.handler, layers, c.byMark, c.outside, &group, changed, &touched), 1);
+      EXPECT_EQ(touched, 1);
+      EXPECT_FALSE(changed.IsRectEmpty());
+      EXPECT_EQ(group.GetChildCount(), 1);
+      const auto spans = Spans(v);
+      EXPECT_EQ(spans.size(), c.count);
+      // Bounds take in the pen's width.
+      const auto has = [&](int left, int right) {
+        return std::any_of(spans.begin(), spans.end(), [&](const std::pair<int, int> &s) {
+          return std::abs(s.first - left) <= 2 && std::abs(s.second - right) <= 2;
+        });
+      };
+      const bool hasInside = has(12, 20), hasOutside = has(40, 60);
+      EXPECT_EQ(hasInside, c.keepsInside);
+      EXPECT_EQ(hasOutside, c.keepsOutside);
+      for (const auto &[left, right] : spans)
+        if (c.outside && !c.byMark) {
+          EXPECT_TRUE(left >= 7 && right <= 25) << left << " " << right;
+        }
+    });
+  }
+}
+
+TEST_F(EditCommandsTest, EraseRecordsAToneLayersDistortionMap) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    auto *tone = dynamic_cast<QVToneLayer *>(p.Add(QVKIND_TONE, 8));
+    ASSERT_NE(tone, nullptr);
+    tone->SetEnableDistortion(1, 0);
+    ASSERT_NE(tone->GetDistortionMap(), nullptr);
+    EditPage::Paint(tone, UCRect(0, 0, 64, 48));
+    p.Selection(0);
+    CDoItemMulti group(p.handler);
+    UCRect changed;
+    QVLayerPtrArray layers;
+    layers.Add(tone);
+    EXPECT_EQ(EraseSelectedArea(p.handler, layers, 0, 0, &group, changed, nullptr), 1);
+    EXPECT_EQ(group.GetChildCount(), 2);  // the pixels and the map
+    EXPECT_EQ(EditPage::Inked(tone), 0);
+    EXPECT_FALSE(tone->GetOffscreenImage()->IsBlockExist());
+    // Outside a missing selection there is nothing.
+    EXPECT_EQ(EraseSelectedArea(p.handler, layers, 0, 1, nullptr, changed, nullptr), 3);
+  });
+}
+
+TEST_F(EditCommandsTest, RegisteringTonesNumbersTheirFilesAndTrimsThePattern) {
+  Run([&](EditPage &p) {
+    const std::string folder = home.Tmp() + "/tones";
+    std::filesystem::create_directories(folder);
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *l = p.Add(QVKIND_RASTER_V3, 2);
+    EditPage::Paint(l, UCRect(10, 10, 20, 20));
+    p.SelectOnly({l});
+    EXPECT_EQ(p.State(40117), 1);
+    const auto answer = [&](const char *name) {
+      winDriverOnDialog("#2471", [=](HWND d) {
+        SetDlgItemTextA(d, 1000, name);
+        SetDlgItemTextA(d, 1001, folder.c_str());
+        SendMessageA(d, WM_COMMAND, IDOK, 0);
+      });
+    };
+    p.Selection(2, UCRect(8, 8, 30, 30));
+    answer("dots");
+    EXPECT_EQ(p.Execute(40117), 1);
+    answer("more dots");
+    EXPECT_EQ(p.Execute(40117), 1);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/tzw0001.tne"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/tzw0002.tne"));
+
+    // Cancel writes nothing; a selection away from the drawing is refused with an alert.
+    winDriverClearDialogScripts();
+    winDriverAnswerDialog("#2471", IDCANCEL);
+    EXPECT_EQ(p.Execute(40117), 2);
+    winDriverClearMessageBoxes();
+    p.Selection(2, UCRect(40, 30, 60, 46));
+    EXPECT_EQ(p.Execute(40117), 3);
+    EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/tzw0003.tne"));
+  });
+}
+
+TEST(EditTone, PatternFilesCarryTheToneAndItsPattern) {
+  QVTone tone;
+  tone.SetName("dots");
+  tone.SetImageResolution(100.0);
+  const std::string path = testing::TempDir() + "/tone.tne";
+  tone.SetFilePath(UCFilePath(path.c_str()));
+  tone.Save();
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  // An unwritable place raises and leaves nothing behind.
+  tone.SetFilePath(UCFilePath("/nonexistent-folder/tone.tne"));
+  EXPECT_THROW(tone.Save(), UCException);
+}
+
+TEST_F(EditCommandsTest, AFailedPasteTakesItsLayersAwayAgain) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *good = p.page->CreateNewLayer(0, 0, 8, 600, "good", QVKIND_RASTER_V3, 0);
+    auto *bad = new FailingCopyLayer;
+    bad->SetPageDocument(p.page);
+    bad->Create(64, 48, 8, 600, "bad");
+    CClipboard::GetInstance()->AddLayer(good);
+    CClipboard::GetInstance()->AddLayer(bad);
+    const int count = p.page->GetLayerCount();
+    winDriverClearMessageBoxes();
+    EXPECT_EQ(p.Execute(40104), 3);
+    EXPECT_EQ(p.page->GetLayerCount(), count);
+    EXPECT_EQ(p.HistoryCount(), 0);
+    EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
+  });
+}
+
+TEST(EditErase, DivideRect16TruncatesTowardZero) {
+  EXPECT_EQ(DivideRect16(UCRect(33, 47, 64, 81)), UCRect(1, 1, 6, 7));
+  EXPECT_EQ(DivideRect16(UCRect(-17, -1, 0, 15)), UCRect(-2, -1, 2, 2));
+}
+
+}  // namespace
