@@ -165,11 +165,12 @@ QVDPacket Packet(int x, int y, uint8_t pointer = QVD_POINTER_PEN) {
 // A page in a handler, an edit view in a popup bound to it, and a tool manager with recording tools.
 struct Fixture {
   QVTestMain main;
+  // The manager ends its tools, which write to the log, so both outlive the view and the log the manager.
+  Log log;
+  CToolManager tools;
   CPageDocHandler *handler = new CPageDocHandler;
   QVPageDocument *page = new QVPageDocument;
   EditView view;
-  CToolManager tools;
-  Log log;
   std::map<std::string, RecTool *> tool;
 
   explicit Fixture(const char *current = "PEN ") {
@@ -310,8 +311,8 @@ TEST(PageEditGesture, TheEraserEndDrawsWithTheEraserUntilTheStrokeEnds) {
   f.view.OnLButtonDown(POINT{10, 10}, 0);
   f.Batch({Packet(11, 11, QVD_POINTER_ERASER)});
   f.view.OnLButtonUp(POINT{12, 12});
-  EXPECT_EQ(f.Take(), (Log{"PEN  deact", "ERAS act", "ERAS down 10,10", "ERAS drag 10,10", "ERAS up 10,10",
-                           "ERAS deact", "PEN  act"}));
+  // The current tool is only suspended meanwhile, never deactivated.
+  EXPECT_EQ(f.Take(), (Log{"ERAS act", "ERAS down 10,10", "ERAS drag 10,10", "ERAS up 10,10", "ERAS deact"}));
   EXPECT_EQ(f.tools.GetCurrentTool(), f.tool["PEN "]);
   EXPECT_EQ(CPageEditView::GetShownTemporaryTool(), 0u);
 }
@@ -431,7 +432,7 @@ TEST(PageEditTool, TemporaryToolsAreSwappedInOrderAndTheWheelGoesToTheCurrentToo
   f.view.GetTool(nullptr);
   f.view.keys.clear();
   f.view.GetTool(nullptr);
-  EXPECT_EQ(f.Take(), (Log{"PEN  deact", "HAND act", "HAND deact", "ZOOM act", "ZOOM deact", "PEN  act"}));
+  EXPECT_EQ(f.Take(), (Log{"HAND act", "HAND deact", "ZOOM act", "ZOOM deact"}));
 
   f.view.keys = {{VK_SPACE, 1}};
   f.view.capture = 1;
