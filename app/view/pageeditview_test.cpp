@@ -307,12 +307,26 @@ TEST(PageEditGesture, PenMessagesDeliverPressAndReleaseAndTheMouseReleaseIsIgnor
 }
 
 TEST(PageEditGesture, TheEraserEndDrawsWithTheEraserUntilTheStrokeEnds) {
+  struct RecParam : CToolParam {
+    Log *log = nullptr;
+    int Suspend() override {
+      log->push_back("PEN  suspend");
+      return 1;
+    }
+    int Resume() override {
+      log->push_back("PEN  resume");
+      return 1;
+    }
+  } param;
   Fixture f;
+  param.log = &f.log;
+  f.tool["PEN "]->SetParam(&param);
   f.view.OnLButtonDown(POINT{10, 10}, 0);
   f.Batch({Packet(11, 11, QVD_POINTER_ERASER)});
   f.view.OnLButtonUp(POINT{12, 12});
   // The current tool is only suspended meanwhile, never deactivated.
-  EXPECT_EQ(f.Take(), (Log{"ERAS act", "ERAS down 10,10", "ERAS drag 10,10", "ERAS up 10,10", "ERAS deact"}));
+  EXPECT_EQ(f.Take(), (Log{"PEN  suspend", "ERAS act", "ERAS down 10,10", "ERAS drag 10,10", "ERAS up 10,10",
+                           "ERAS deact", "PEN  resume"}));
   EXPECT_EQ(f.tools.GetCurrentTool(), f.tool["PEN "]);
   EXPECT_EQ(CPageEditView::GetShownTemporaryTool(), 0u);
 }
