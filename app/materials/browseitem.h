@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+#include "common/path/ucfilepath.h"
+
+class CPageView;
+class QVLayer;
+class UCPoint;
+
 // Main-file kinds of a material folder.
 enum : uint32_t {
   MATERIAL_KIND_LAYER = 4,
@@ -17,14 +23,28 @@ struct MATERIALFOLDERINFO {
   uint32_t mainFileKind = 0;
   // The kind word of the layer a layer material holds.
   uint32_t layerKind = 0;
+
+  // Puts the material onto the page at the point; the material library places it, nothing until then.
+  int PasteToPage(CPageView * /*view*/, QVLayer * /*target*/, int /*notShifted*/, const UCPoint & /*point*/) const {
+    return 0;
+  }
 };
+
+// Item kinds of the browser that the page takes.
+enum : int32_t { BROWSEITEM_TONE = 3, BROWSEITEM_IMAGE_FILE = 7 };
 
 class CBrowseItem {
  public:
   CBrowseItem() = default;
   // A material folder with that information.
   explicit CBrowseItem(const MATERIALFOLDERINFO &info) : m_isMaterial(1), m_info(info) {}
+  // A tone or an image file at the path.
+  CBrowseItem(int32_t kind, const UCFilePath &path) : m_kind(kind), m_path(path) {}
   virtual ~CBrowseItem() = default;
+
+  int IsTone() const { return m_kind == BROWSEITEM_TONE; }
+  int IsImageFile() const { return m_kind == BROWSEITEM_IMAGE_FILE; }
+  const UCFilePath &GetFilePath() const { return m_path; }
 
   int IsMaterial() const { return m_isMaterial; }
   // Null for an item that is not a material folder.
@@ -33,4 +53,6 @@ class CBrowseItem {
  private:
   int m_isMaterial = 0;
   MATERIALFOLDERINFO m_info;
+  int32_t m_kind = 0;
+  UCFilePath m_path;
 };

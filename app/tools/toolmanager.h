@@ -19,6 +19,8 @@ class CSpecialTool : public CTool {
   CSpecialTool() : CTool(*FindToolKindInfo(ToolFourCC("SPEC"))) { m_hidden = 1; }
   int WantsAllPackets() override { return 1; }
   CSpecialOp op;
+  // The tool whose brush size a Ctrl+Alt drag changes.
+  CTool *operand = nullptr;
 };
 
 // Free transform until the transform tool is built: a gesture ends at the first release.

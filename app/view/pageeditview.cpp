@@ -3,9 +3,101 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/tools/tool.h"
+#include "platform/win/winshell.h"
+
 CPageEditView::CPageEditView() = default;
 
 CPageEditView::~CPageEditView() = default;
+
+namespace {
+HWND &inlineTextWindow() {
+  static HWND window = nullptr;
+  return window;
+}
+}  // namespace
+
+HWND CPageEditView::GetInlineTextWindow() { return inlineTextWindow(); }
+void CPageEditView::SetInlineTextWindow(HWND window) { inlineTextWindow() = window; }
+
+int CPageEditView::DetachDocHandler() {
+  if (CTool *t = GetTool(nullptr)) {
+    UCPoint cursor;
+    GetCursorClient(cursor);
+    t->UpdateCursor(this, cursor.x, cursor.y, 0);
+  }
+  return CPageView::DetachDocHandler();
+}
+
+void CPageEditView::OnActivate(int active) {
+  CPageView::OnActivate(active);
+  if (active) return;
+  if (CTool *t = GetTool(nullptr)) {
+    UCPoint cursor;
+    GetCursorClient(cursor);
+    t->UpdateCursor(this, cursor.x, cursor.y, 0);
+  }
+}
+
+void CPageEditView::OnEvent(int type, intptr_t value, void *sender) {
+  CPageView::OnEvent(type, value, sender);
+  if (type == 2) Update(PAGEVIEW_RENDER, nullptr);
+  else if (type == 4) SyncTool();
+}
+
+void CPageEditView::OnCreated() {
+  DragAcceptFiles(m_hWnd, TRUE);
+  CPageView::OnCreated();
+}
+
+int CPageEditView::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) {
+  switch (msg) {
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+    case WM_IME_COMPOSITION:
+    case WM_IME_SETCONTEXT:
+    case WM_IME_NOTIFY:
+    case WM_IME_CHAR:
+    case WM_IME_REQUEST:
+      if (HWND text = GetInlineTextWindow()) {
+        result = SendMessageA(text, msg, wParam, lParam);
+        return 1;
+      }
+      break;
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      result = 0;
+      return 1;
+    case WM_QVD_PACKETS:
+      DispatchPackets(reinterpret_cast<const QVDPacket *>(wParam), static_cast<unsigned>(lParam));
+      result = 0;
+      return 1;
+    case WM_QVD_PENDOWN: {
+      const QVDPacket *p = reinterpret_cast<const QVDPacket *>(wParam);
+      penDown = 0;
+      result = -1;
+      if (!p || p->button == 1) return 1;
+      OnLButtonDown(POINT{p->x, p->y}, 0);
+      DispatchPackets(p, static_cast<unsigned>(lParam));
+      CTool *t = GetTool(nullptr);
+      if (gestureState != GESTURE_IDLE && t && t->WantsAllPackets() && controlDrag == 0) {
+        penDown = 1;
+        result = 0;
+      }
+      return 1;
+    }
+    case WM_QVD_PENUP:
+      if (penDown) {
+        const QVDPacket *p = reinterpret_cast<const QVDPacket *>(wParam);
+        penDown = 0;
+        if (p) OnLButtonUp(POINT{p->x, p->y});
+      }
+      result = 0;
+      return 1;
+    default: break;
+  }
+  return CPageView::DefProc(msg, wParam, lParam, result);
+}
 
 void CPageEditView::Update(int hint, void *param) {
   // A page that changed size is fitted again before it renders.

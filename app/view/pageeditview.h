@@ -1,10 +1,43 @@
-// The view of a page window: a page view bound to the page handler that shows the whole page fitted to
-// its client area and centred, until zooming and scrolling arrive.
+// The drawing surface of a page window: a page view that turns pen packets, mouse buttons and moves, the
+// wheel and the keys into calls of the tool that takes input now, opens the page's context menus and
+// takes files from the shell and items from the palettes.
+//
+// Sections: pageeditview.cpp (construction, fitting, window handlers it shares with the page view),
+// pageeditinput.cpp (effective tool, gestures, pointer and pen input), pageeditkeys.cpp (keys, ruler
+// shortcuts, the right release and its menus), pageeditdrop.cpp (shell drops, palette items).
 #pragma once
 
-#include "app/view/pageview.h"
+#include <cstdint>
 
-class CPageEditView : public CPageView {
+#include "app/tools/toolevent.h"
+#include "app/view/pageview.h"
+#include "app/windows/dropserver.h"
+#include "platform/win/wintablet.h"
+
+class CAccelerator;
+class CBrowseItem;
+class CToolManager;
+class UCFilePath;
+
+// Gesture states of the edit view.
+enum : int32_t {
+  GESTURE_LEFT_PRESS = 0,
+  GESTURE_LEFT_DRAG = 1,
+  GESTURE_LEFT_RELEASE = 2,
+  GESTURE_RIGHT_PRESS = 3,
+  GESTURE_RIGHT_DRAG = 4,
+  GESTURE_RIGHT_RELEASE = 5,
+  GESTURE_IDLE = 6,
+};
+
+// Drag sources the page takes items from.
+enum : int { DRAGSOURCE_MATERIAL_LIST = 1, DRAGSOURCE_THUMBNAIL_LIST = 5, DRAGSOURCE_COLOR_SET = 6 };
+
+// Until the frame, text, tone and selection commands arrive, neither answers anything.
+int SwapToneOfCurrentLayer(CPageView *view, const CBrowseItem *item);
+QVLayer *AddToneLayerFromMaterial(CPageView *view, QVLayer *target, const CBrowseItem *item);
+
+class CPageEditView : public CPageView, public CDropServer {
  public:
   CPageEditView();
   ~CPageEditView() override;
@@ -13,9 +46,95 @@ class CPageEditView : public CPageView {
   int HasFocusLayer() const { return 0; }
   void Update(int hint, void *param) override;
 
+  // The tool that takes input now; temporary receives 1 when it stands in for the current tool.
+  CTool *GetActiveTool(int *temporary) override;
+  // GetActiveTool, activating and deactivating the stand-in as it changes.
+  CTool *GetTool(int *temporary);
+  // Null packets: one sample at the cursor.
+  void DispatchPackets(const QVDPacket *packets, unsigned count);
+  int IsFreeForTool() override { return controlDrag == 0; }
+  // Tells the core the effective tool's id; 1 when it changed (the overlay is repainted then).
+  int SyncTool();
+  int DetachDocHandler() override;
+  void OnActivate(int active) override;
+  void OnEvent(int type, intptr_t value, void *sender) override;
+
+  int DragOver(int kind, int phase, UCPoint point, void *data, void *source) override;
+  int Drop(int kind, UCPoint point, void *data, void *source) override;
+
+  int32_t GetGestureState() const { return gestureState; }
+  int IsControlDrag() const { return controlDrag; }
+
+  // The temporary tool shown in place of the current one, shared by every edit view; 0 none.
+  static uint32_t GetShownTemporaryTool();
+  static void ResetShownTemporaryToolForTests();
+  // The application's inline text window while text is typed into the page; null when none is open.
+  static HWND GetInlineTextWindow();
+  static void SetInlineTextWindow(HWND window);
+
  protected:
   void OnSize(int width, int height) override;
-  // The scale that fits the page into the view rectangle and the scroll positions that centre it; 1 when
-  // anything changed.
+  void OnSizing(SIZE &, int) override {}
+  void OnCreated() override;
+  int OnLButtonDown(POINT pt, int doubleClick) override;
+  int OnLButtonUp(POINT pt) override;
+  int OnRButtonDown(POINT pt, int doubleClick) override;
+  int OnRButtonUp(POINT pt) override;
+  void OnMouseMove(POINT pt) override;
+  void OnMouseLeave() override;
+  int OnMouseWheel(POINT pt, int notches, int control, int shift, int alt, int vertical) override;
+  void OnKeyDown(int key, int flags) override;
+  void OnKeyUp(int key, int flags) override;
+  int DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
+
+  // 1 when the key was swallowed or handled by the view.
+  int HandleViewKey(int pressed, int key);
+  int HandleRulerShortcut(int pressed, uint16_t keyCode, uint16_t modifiers);
+  void OnDropFiles(HDROP drop);
+  void ShowContextMenu(POINT pt);
+
+  // What the input reads from the system; tests answer for it.
+  virtual int IsKeyDown(int virtualKey);
+  virtual int HoldsCapture();
+  virtual CToolManager *GetToolManager();
+  virtual void GetCursorClient(UCPoint &out);
+  // The side device's button word, kept by the page view.
+  virtual uint32_t GetPadmoteButtonWord() { return 0; }
+  virtual CAccelerator *GetShortcutSet();
+  // The main window: it owns the context menus and gets their commands.
+  virtual HWND GetMenuOwner();
+  virtual int IsInModalMode();
+  // What the page handler and the application do with keys and drops; tests watch them.
+  virtual int ArrowKey(int key, int pressed, uint32_t *flags);
+  virtual int RulerOperation(int pressed, int code, uint32_t *flags);
+  virtual int ImportImage(QVLayer *layer, const UCFilePath &path, int notShifted, const UCPoint &point);
+  virtual int OpenDroppedDocument(const UCFilePath &path);
+  virtual int SwapTone(const CBrowseItem *item) { return SwapToneOfCurrentLayer(this, item); }
+  virtual QVLayer *AddToneLayer(QVLayer *target, const CBrowseItem *item) {
+    return AddToneLayerFromMaterial(this, target, item);
+  }
+
+  // The page view would fit the page to the client area and centre it; 1 when anything changed.
   int FitPage();
+
+  int32_t gestureState = GESTURE_IDLE;
+  int32_t keyReleased = 1;
+  QVDPacket lastPacket{};
+  UCPoint pressPoint;
+  CTool *capturedTool = nullptr;
+  int32_t rightPressCaptured = 0;
+  int32_t controlDrag = 0;
+  int32_t eraserTip = 0;
+  int32_t penDown = 0;
+
+ private:
+  // An event with the view, the points at the cursor, the colour and its slot.
+  void FillEvent(TOOL_EVENT &e, const UCPoint &window);
+  int PreferenceOn(const char *key, int fallback);
+  void EndKeyHeldSwitch();
+  void SyncAndRepaint();
+  // The item a palette drag carries; null when the source kind is not one the page takes.
+  const CBrowseItem *DraggedItem(int kind, void *source);
+  int AcceptsItem(int kind, const CBrowseItem *item);
 };
+

@@ -193,14 +193,26 @@ int CPageDocHandler::Save(const UCFilePath &path) {
   return m_document->OnSaveDocument(&target);
 }
 
-int CPageDocHandler::HandleArrowKey(CPageView *, int, int, uint32_t *flags) {
+// Rulers are nudged here too once the ruler layers come; until then the keys move the selection.
+int CPageDocHandler::HandleArrowKey(CPageView *view, int key, int pressed, uint32_t *flags) {
   if (flags) *flags = 0;
-  return 0;
+  if (!m_selectArea || m_selectArea->GetState() == 0) return 0;
+  return m_selectArea->MoveByKey(view, key, pressed) ? 1 : 0;
 }
 
-int CPageDocHandler::GetArrowKeyOffset(int, int, int, UCPoint *offset) {
-  if (offset) *offset = UCPoint(0, 0);
-  return 0;
+// One page pixel a key, ten with shift.
+int CPageDocHandler::GetArrowKeyOffset(int key, int shift, int, UCPoint *offset) {
+  UCPoint step(0, 0);
+  const int n = shift ? 10 : 1;
+  switch (key) {
+    case VK_LEFT: step.x = -n; break;
+    case VK_RIGHT: step.x = n; break;
+    case VK_UP: step.y = -n; break;
+    case VK_DOWN: step.y = n; break;
+    default: break;
+  }
+  if (offset) *offset = step;
+  return step.x != 0 || step.y != 0;
 }
 
 int CPageDocHandler::HandleRulerOperation(CPageView *, int, int, uint32_t *flags) {

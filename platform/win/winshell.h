@@ -16,6 +16,9 @@ UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size);
 BOOL DragQueryPoint(HDROP drop, LPPOINT pt);
 void DragFinish(HDROP drop);
 void DragAcceptFiles(HWND hwnd, BOOL accept);
+// Driver: posts the shell's drop of the paths (CP932) at the client point, as WM_DROPFILES with a block
+// the window finishes with DragFinish; FALSE when the block cannot be made.
+BOOL winDriverPostDropFiles(HWND hwnd, const char *const *paths, int count, POINT client);
 
 enum : int {
   CSIDL_DESKTOP = 0x0000,

@@ -81,6 +81,24 @@ BOOL DragQueryPoint(HDROP drop, LPPOINT pt) {
   return client;
 }
 
+BOOL winDriverPostDropFiles(HWND hwnd, const char *const *paths, int count, POINT client) {
+  std::string list;
+  for (int i = 0; i < count; ++i) {
+    list += paths[i];
+    list += '\0';
+  }
+  HGLOBAL h = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() + 1);
+  auto *block = h ? static_cast<DROPFILES *>(GlobalLock(h)) : nullptr;
+  if (!block) return FALSE;
+  block->pFiles = sizeof(DROPFILES);
+  block->pt = client;
+  std::memcpy(reinterpret_cast<char *>(block) + sizeof(DROPFILES), list.data(), list.size());
+  GlobalUnlock(h);
+  if (PostMessageA(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(h), 0)) return TRUE;
+  GlobalFree(h);
+  return FALSE;
+}
+
 void DragFinish(HDROP drop) { GlobalFree(reinterpret_cast<HGLOBAL>(drop)); }
 
 void DragAcceptFiles(HWND hwnd, BOOL accept) {

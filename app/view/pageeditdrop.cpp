@@ -1,0 +1,185 @@
+#include <new>
+
+#include "app/materials/browseitem.h"
+#include "app/shell/baseapp.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagedochandler.h"
+#include "common/base/ucexception.h"
+#include "common/path/ucfilepath.h"
+#include "core/layers/qvlayer.h"
+#include "platform/win/winshell.h"
+
+namespace {
+
+// Longest path the program keeps, in bytes, without its end mark.
+constexpr UINT kMaxPathBytes = 259;
+constexpr int kErrorFilenameTooLong = 206;
+constexpr uint32_t kToneLayerKind = 0x101;
+constexpr int kEventMaterialUsed = 18;
+
+// The material library's image-file test, until the library comes: the kinds the file readers take.
+bool ClassifiesAsImage(const UCFilePath &path) {
+  static const char *const kExtensions[] = {"bmp", "jpg", "jpeg", "png", "tif", "tiff", "tga", "psd"};
+  for (const char *e : kExtensions)
+    if (path.IsExtensionFile(e)) return true;
+  return false;
+}
+
+// The recent-items lists of the material library: recent tones (2) and recent materials (4).
+void AppendRecent(int /*category*/, const CBrowseItem * /*item*/) {}
+
+void Broadcast(int type, const void *item) {
+  if (CBaseApp *app = GetApp()) app->FireEvent(type, 0, const_cast<void *>(item), nullptr);
+}
+
+}  // namespace
+
+int SwapToneOfCurrentLayer(CPageView *, const CBrowseItem *) { return 0; }
+QVLayer *AddToneLayerFromMaterial(CPageView *, QVLayer *, const CBrowseItem *) { return nullptr; }
+
+int CPageEditView::IsInModalMode() {
+  CBaseApp *app = GetApp();
+  return app && app->GetModalDepth() > 0;
+}
+
+int CPageEditView::OpenDroppedDocument(const UCFilePath &path) {
+  CBaseApp *app = GetApp();
+  return app ? app->OpenDocument(path) : 0;
+}
+
+int CPageEditView::ImportImage(QVLayer *layer, const UCFilePath &path, int notShifted, const UCPoint &point) {
+  return docHandler->ImportImageAtPoint(this, layer, path, notShifted, point);
+}
+
+void CPageEditView::OnDropFiles(HDROP drop) {
+  HWND owner = GetMenuOwner();
+  try {
+    if (IsInModalMode() || !docHandler || docHandler->GetEditMode() != 0) {
+      DragFinish(drop);
+      return;
+    }
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0);
+    if (count > 0) {
+      char first[MAX_PATH + 1] = {};
+      // A path the program could not keep whole is refused rather than cut.
+      if (DragQueryFileA(drop, 0, nullptr, 0) > kMaxPathBytes) ucThrowError(kErrorFilenameTooLong);
+      DragQueryFileA(drop, 0, first, sizeof first);
+      const UCFilePath firstPath(first);
+      if (firstPath.IsExistence() != 1) ucThrowError(static_cast<int>(GetLastError() ? GetLastError() : 2));
+      if (ClassifiesAsImage(firstPath)) {
+        if (HWND parent = m_hWnd ? GetParent(m_hWnd) : nullptr) SetActiveWindow(parent);
+        UCPoint cursor;
+        GetCursorClient(cursor);
+        UCPoint page;
+        WindowToPagePoint(page, cursor.x, cursor.y);
+        ImportImage(GetTargetLayer(), firstPath, 1, page);
+      } else {
+        for (UINT i = 0; i < count; ++i) {
+          if (DragQueryFileA(drop, i, nullptr, 0) > kMaxPathBytes) ucThrowError(kErrorFilenameTooLong);
+          char path[MAX_PATH + 1] = {};
+          DragQueryFileA(drop, i, path, sizeof path);
+          OpenDroppedDocument(UCFilePath(path));
+        }
+      }
+    }
+  } catch (UCException &e) {
+    if (e.GetErrorCode() != 0) e.doAlert(owner);
+  } catch (std::bad_alloc &) {
+    UCAlert a;
+    a.SetAlertID(UC_ALERT_SYSTEM_ERROR, ERROR_NOT_ENOUGH_MEMORY);
+    a.doAlert(owner);
+  } catch (...) {
+    if (const DWORD code = GetLastError()) {
+      UCAlert a;
+      a.SetAlertID(UC_ALERT_SYSTEM_ERROR, static_cast<int>(code));
+      a.doAlert(owner);
+    }
+  }
+  DragFinish(drop);
+}
+
+const CBrowseItem *CPageEditView::DraggedItem(int kind, void *source) {
+  // Until the material list, the thumbnail lists and the colour set's tone item come, each source
+  // hands the item itself.
+  if (kind == DRAGSOURCE_MATERIAL_LIST || kind == DRAGSOURCE_THUMBNAIL_LIST || kind == DRAGSOURCE_COLOR_SET)
+    return static_cast<const CBrowseItem *>(source);
+  return nullptr;
+}
+
+int CPageEditView::AcceptsItem(int kind, const CBrowseItem *item) {
+  if (!item) return 0;
+  if (kind != DRAGSOURCE_MATERIAL_LIST) return item->IsTone();
+  if (item->IsTone() || item->IsImageFile()) return 1;
+  const MATERIALFOLDERINFO *info = item->GetMaterialInfo();
+  if (!info) return 0;
+  switch (info->mainFileKind) {
+    case MATERIAL_KIND_LAYER:
+    case MATERIAL_KIND_IMAGE:
+    case MATERIAL_KIND_TONE:
+    case MATERIAL_KIND_LAYER_SET: return 1;
+    case MATERIAL_KIND_PAGE: return !IsTargetLayer();
+    default: return 0;
+  }
+}
+
+int CPageEditView::DragOver(int kind, int phase, UCPoint point, void *, void *source) {
+  if (!docHandler || docHandler->GetEditMode() == 1) return 0;
+  const CBrowseItem *item = DraggedItem(kind, source);
+  if (!item) {
+    SetCursor(LoadCursorA(nullptr, IDC_NO));
+    return 0;
+  }
+  const int accepted = AcceptsItem(kind, item);
+  if (phase == kEnter || phase == kOver) SetCursor(LoadCursorA(nullptr, accepted ? IDC_ARROW : IDC_NO));
+  else if (phase == kLeave) SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+  if (accepted) {
+    POINT client{point.x, point.y};
+    if (m_hWnd) ::ScreenToClient(m_hWnd, &client);
+    UCPoint page;
+    WindowToPagePoint(page, client.x, client.y);
+    PickFrameAt(page, item, phase == kLeave);
+  }
+  return 1;
+}
+
+int CPageEditView::Drop(int kind, UCPoint, void *, void *source) {
+  if (!docHandler || docHandler->GetEditMode() == 1) return 0;
+  SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+  const CBrowseItem *item = DraggedItem(kind, source);
+  if (!item) return 0;
+  UCPoint cursor;
+  GetCursorClient(cursor);
+  UCPoint page;
+  WindowToPagePoint(page, cursor.x, cursor.y);
+  QVLayer *target = PickFrameAt(page, item, 1);
+  const int shift = IsKeyDown(VK_SHIFT);
+  if (kind == DRAGSOURCE_MATERIAL_LIST) {
+    if (item->IsTone()) {
+      QVLayer *current = GetCurrentLayer();
+      if (current && current->GetLayerType() == kToneLayerKind && shift) SwapTone(item);
+      else AddToneLayer(target, item);
+      AppendRecent(2, item);
+      Broadcast(kEventMaterialUsed, item);
+      return 1;
+    }
+    if (const MATERIALFOLDERINFO *info = item->GetMaterialInfo()) {
+      if (info->PasteToPage(this, target, !shift, page)) {
+        AppendRecent(4, item);
+        Broadcast(kEventMaterialUsed, item);
+      }
+      return 1;
+    }
+    if (item->IsImageFile()) {
+      ImportImage(target, item->GetFilePath(), !shift, page);
+      return 1;
+    }
+    return 0;
+  }
+  if (!item->IsTone()) return 0;
+  AddToneLayer(target, item);
+  if (kind == DRAGSOURCE_THUMBNAIL_LIST) {
+    AppendRecent(2, item);
+    Broadcast(kEventMaterialUsed, item);
+  }
+  return 1;
+}
