@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/view/pageview.h"
+#include "app/view/transformmesh.h"
 #include "app/windows/pagedochandler.h"
 #include "common/geometry/ucmatrix2d.h"
 #include "common/geometry/ulgeometry.h"
@@ -74,7 +75,10 @@ CTransform::CTransform(CPageView *v) : view(v) {
   if (view) handler = view->GetDocHandler();
 }
 
-CTransform::~CTransform() { DeleteFloating(); }
+CTransform::~CTransform() {
+  DeleteFloating();
+  delete mesh;
+}
 
 void CTransform::Redraw() {
   ++redraws;

@@ -175,6 +175,29 @@ class CTransform {
   void SetPerspectiveMode(int m) { perspectiveMode = m; }
   // The clock of the time slices; tests set their own.
   void SetClock(uint32_t (*clock)()) { clockProc = clock; }
+  uint32_t (*GetClock() const)() { return clockProc; }
+
+  // ---- the mesh of mode 9 and the preview
+  void CreateMesh();
+  CTransformMesh *GetMesh() const { return mesh; }
+  int IsKeepInPlace() const { return keepInPlace; }
+  // Re-renders the preview for the current frame or mesh, optionally recording a step.
+  void UpdatePreview(int fromCanvas, int kind, int record, int param);
+  void RefreshProperty();
+  int GetPreviewCount() const { return previews; }
+  int GetPropertyRefreshCount() const { return propertyRefreshes; }
+  void RecordHistory(int kind, int param);
+  void RestoreState(const TRANSFORM_ITEM &item);
+  // One step of the transform's own history; the application asks only while there is one.
+  void Undo();
+  void Redo();
+  void Reset();
+  void CommitBase(int refresh);
+  int GetHistoryBase() const { return historyBase; }
+  const UCTArray<TRANSFORM_ITEM> &GetRedo() const { return redo; }
+  void LiveUpdate();
+  // One slice of a time-sliced preview; 1 while rendering.
+  int OnPreviewTimer();
 
  protected:
   void Redraw();
@@ -189,6 +212,7 @@ class CTransform {
   void DeleteFloating();
   // Whether the frame is an upright rectangle, either way round, in the mask's pixels.
   int IsUprightInMask(QVLayer *mask) const;
+  UCRect PreviewRect();
 
   CPageDocHandler *handler = nullptr;
   CPageView *view = nullptr;
@@ -231,5 +255,7 @@ class CTransform {
   int32_t historyBase = 0;
 
   int32_t redraws = 0;
+  int32_t previews = 0;
+  int32_t propertyRefreshes = 0;
   uint32_t (*clockProc)() = nullptr;
 };
