@@ -1,0 +1,61 @@
+#include "app/commands/fillinselectarea.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/view/selectarea.h"
+#include "app/view/selectmaskops.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/layers/qvtonelayer.h"
+
+int CFillInSelectArea::Fill(QVLayer *layer, CSelectArea *area, uint32_t value, int, int outside, UCRect &changed,
+                            int distortion) {
+  changed = UCRect();
+  if (!layer || !area) return 0;
+  UCVOffscreen *target = layer->GetOffscreenImage();
+  if (distortion) {
+    auto *tone = dynamic_cast<QVToneLayer *>(layer);
+    target = tone ? tone->GetDistortionMap() : nullptr;
+  }
+  if (!target || target->GetWidth() <= 0 || target->GetHeight() <= 0) return 0;
+  int owned = 0;
+  UCVOffscreen *mask = area->GetMaskForLayer(&owned, layer);
+  if (!mask) return 0;
+  int result = 0;
+  try {
+    const int w = target->GetWidth(), h = target->GetHeight();
+    const int mw = mask->GetWidth(), mh = mask->GetHeight();
+    // Inside fills need only the selection's bounds; the outside covers the whole image.
+    UCRect span = target->GetRect();
+    if (!outside && mw == w && mh == h) {
+      UCRect bounds;
+      area->GetLayerRect(bounds, layer);
+      span &= bounds;
+    }
+    std::vector<uint8_t> row;
+    UCVOffscreenAutoLock write(target, 1);
+    for (int y = span.top; y < span.bottom; ++y) {
+      const int my = mh == h ? y : static_cast<int>(static_cast<int64_t>(y) * mh / h);
+      readSelectMask(mask, UCRect(0, my, mw, my + 1), row);
+      for (int x = span.left; x < span.right; ++x) {
+        const int mx = mw == w ? x : static_cast<int>(static_cast<int64_t>(x) * mw / w);
+        const bool selected = row[static_cast<size_t>(mx)] > 127;
+        if (selected == static_cast<bool>(outside)) continue;
+        target->MoveCursor(x, y);
+        const uint32_t before = target->Get32BitColor();
+        target->SetColor(value);
+        if (target->Get32BitColor() == before) continue;
+        changed |= UCRect(x, y, x + 1, y + 1);
+        result = 1;
+      }
+    }
+  } catch (...) {
+    if (owned) UCVOffscreen::DeleteOffscreen(mask);
+    throw;
+  }
+  if (owned) UCVOffscreen::DeleteOffscreen(mask);
+  return result;
+}
