@@ -177,6 +177,20 @@ class CTransform {
   void SetClock(uint32_t (*clock)()) { clockProc = clock; }
   uint32_t (*GetClock() const)() { return clockProc; }
 
+  // ---- begin and end
+  // Answers 0 when no target can be transformed; nothing is then changed.
+  int Begin(const UCTArray<QVLayer *> &targets, int recordUndo, int wholeLayer, int noUI);
+  void SetKeepInPlace(int keep, int applyNow);
+  void RenderFinalLayers();
+  void End(int apply, int quiet);
+  const UCTArray<QVLayer *> &GetTargets() const { return targets; }
+  const UCTArray<QVLayer *> &GetSourceCopies() const { return sourceCopies; }
+  const UCTArray<QVLayer *> &GetRemainCopies() const { return remainCopies; }
+  int IsFloatingPreview() const { return floatingPreview; }
+  int IsLiveFloating() const { return liveFloating; }
+  // 1 while the temporary transform tool stands in the tool manager.
+  int IsToolBegun() const { return toolBegun; }
+
   // ---- the mesh of mode 9 and the preview
   void CreateMesh();
   CTransformMesh *GetMesh() const { return mesh; }
@@ -257,5 +271,6 @@ class CTransform {
   int32_t redraws = 0;
   int32_t previews = 0;
   int32_t propertyRefreshes = 0;
+  int32_t toolBegun = 0;
   uint32_t (*clockProc)() = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "app/view/pageview.h"
 #include "app/view/selectarea.h"
 #include "app/view/transform.h"
+#include "app/view/transformmesh.h"
 #include "app/windows/pagedochandler.h"
 #include "common/geometry/ulgeometry.h"
 #include "common/image/ucvoffscreen.h"
@@ -688,6 +689,12 @@ int CTransform::TransformLayer(QVLayer *layer, QVLayer *source, QVLayer *remain,
   InitSolver(solver);
   UCRect box(solver.left, solver.top, solver.right, solver.bottom);
   const double maskRes = PageResolution();
+  const int meshed = mode == TRANSFORM_MODE_MESH && mesh;
+  if (meshed) {
+    UCRect r;
+    mesh->GetBounds(r);
+    box = Union(r, beginRect);
+  }
 
   if (floatingPreview && floating == 1) {
     if (!floatingLayer || !floatingCopy) return 0;
@@ -701,6 +708,12 @@ int CTransform::TransformLayer(QVLayer *layer, QVLayer *source, QVLayer *remain,
                             (off.y + image->GetHeight()) * s);
     if (Intersect(box, extentPage).IsRectEmpty()) return 0;
     image->ClrRect(image->GetRect());
+    if (meshed) {
+      const UCPoint from = floatingCopy->GetRealOffset();
+      mesh->BeginRender(image, floatingCopy->GetOffscreenImage(), s, off, nullptr, UCPoint(off.x - from.x, off.y - from.y), 0);
+      mesh->ContinueRender();
+      return 1;
+    }
     progressiveState = PROGRESSIVE_STATE();
     TRANSFORM_RENDER_REQUEST &r = progressiveState.request;
     FillRequest(r, floatingCopy->GetOffscreenImage(), image, s, off, box);
@@ -750,7 +763,25 @@ int CTransform::TransformLayer(QVLayer *layer, QVLayer *source, QVLayer *remain,
   r.blockIndex = &immediate;
   UCRect changed(0, 0, 0, 0);
   r.changed = &changed;
-  RenderRaster(r);
+  TRANSFORM_MESH_RENDER_REQUEST m;
+  if (meshed) {
+    m.destination = image;
+    m.source = r.source;
+    m.columns = mesh->GetColumns(), m.rows = mesh->GetRows();
+    m.points = mesh->GetPoints().GetData();
+    m.begin = beginRect;
+    m.scale = s;
+    m.offset = off;
+    m.sourceOrigin = UCPoint(off.x - r.srcOffset.x, off.y - r.srcOffset.y);
+    m.mask = r.mask;
+    m.maskOrigin = r.maskOffset;
+    m.merge = 1;
+    m.changed = &changed;
+    m.blockIndex = &immediate;
+    mesh->Render(m);
+  } else {
+    RenderRaster(r);
+  }
 
   auto *tone = dynamic_cast<QVToneLayer *>(layer);
   auto *toneSource = dynamic_cast<QVToneLayer *>(source);
@@ -763,7 +794,13 @@ int CTransform::TransformLayer(QVLayer *layer, QVLayer *source, QVLayer *remain,
     d.distortion = 1;
     d.merge = 0;
     immediate = -1;
-    RenderRaster(d);
+    if (meshed) {
+      m.source = d.source, m.destination = d.destination;
+      m.distortion = 1, m.merge = 0;
+      mesh->Render(m);
+    } else {
+      RenderRaster(d);
+    }
   }
   return 1;
 }

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "app/history/domanager.h"
+#include "app/view/selectarea.h"
+#include "app/view/testsupport/pageviewtest.h"
+#include "app/view/transform.h"
+#include "app/view/transformmesh.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "core/layers/qvlayerkind.h"
+
+namespace {
+
+uint32_t PagePixel(QVLayer *layer, int x, int y) {
+  UCVOffscreen *image = layer->GetOffscreenImage();
+  const UCPoint p = layer->PageToLayer(UCPoint(x, y));
+  if (p.x < 0 || p.y < 0 || p.x >= image->GetWidth() || p.y >= image->GetHeight()) return 0;
+  UCVOffscreenAutoLock lock(image, 0);
+  image->MoveCursor(p.x, p.y);
+  const unsigned char *q = image->GetCurrentAddress();
+  if (!q) return 0;
+  uint32_t v = 0;
+  std::memcpy(&v, q, size_t(image->GetBitCount() / 8));
+  // Transparent pixels read alike whatever their colour.
+  return image->GetBitCount() == 32 && !(v >> 24) ? 0 : v;
+}
+
+// The layer's pixels over the page, as a fingerprint that survives the layer growing.
+uint64_t PageHash(QVLayer *layer, int w, int h) {
+  uint64_t hash = 1469598103934665603ull;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) hash = (hash ^ PagePixel(layer, x, y)) * 1099511628211ull;
+  return hash;
+}
+
+struct LifePage {
+  TestPage page{200, 200};
+  QVLayer *ink = page.Add(QVKIND_RASTER_V3, -1, 0, 32);
+  uint32_t inkValue = 0;
+  LifePage() {
+    ink->GetOffscreenImage()->RectFill(UCRect(20, 30, 60, 70), 0, 0xFF808080u);
+    inkValue = PagePixel(ink, 40, 40);
+  }
+  CSelectArea *Select(const UCRect &r) {
+    CSelectArea *area = page.handler->GetSelectArea();
+    EXPECT_TRUE(area->CreateMaskLayers(1));
+    area->SelectRect(&page.view, r, SELECT_NEW, 0, 0);
+    return area;
+  }
+  UCTArray<QVLayer *> Targets() {
+    UCTArray<QVLayer *> t;
+    t.Add(ink);
+    return t;
+  }
+};
+
+TEST(TransformLife, HistoryStepsUndoRedoAndReset) {
+  CTransform t(nullptr);
+  t.SetFrameFromRect(UCRect(600, 1200, 900, 1500));
+  ASSERT_EQ(1, t.GetHistory().GetSize());
+  const CTransform::TRANSFORM_ITEM &first = t.GetHistory()[0];
+  EXPECT_EQ(10, first.kind);
+  EXPECT_DOUBLE_EQ(25.4, first.positionX);  // 600 pixels at 600 dpi
+  EXPECT_DOUBLE_EQ(50.8, first.positionY);
+  EXPECT_DOUBLE_EQ(100, first.scaleX);
+
+  t.Undo();  // nothing below the initial state
+  EXPECT_EQ(1, t.GetHistory().GetSize());
+  EXPECT_EQ(0, t.GetRedo().GetSize());
+
+  t.MoveBy(10, 5);
+  t.UpdatePreview(1, 1, 1, 0);
+  ASSERT_EQ(2, t.GetHistory().GetSize());
+  EXPECT_EQ(1, t.GetHistory()[1].kind);
+  EXPECT_DOUBLE_EQ(610, t.GetHistory()[1].corners[0].x);
+  // The next drag starts from the completed step.
+  t.MoveBy(10, 0);
+  EXPECT_DOUBLE_EQ(620, t.GetCorners()[0].x);
+  t.MoveBy(0, 0);
+
+  t.Undo();
+  EXPECT_DOUBLE_EQ(600, t.GetCorners()[0].x);
+  EXPECT_EQ(1, t.GetRedo().GetSize());
+  t.Redo();
+  EXPECT_DOUBLE_EQ(610, t.GetCorners()[0].x);
+  EXPECT_DOUBLE_EQ(1205, t.GetCorners()[0].y);
+  EXPECT_EQ(2, t.GetHistory().GetSize());
+
+  t.Undo();
+  t.RotateBy(90);
+  t.UpdatePreview(1, 3, 1, 0);
+  EXPECT_EQ(0, t.GetRedo().GetSize());  // a new step discards the redo list
+
+  t.Reset();
+  ASSERT_EQ(3, t.GetHistory().GetSize());
+  EXPECT_EQ(10, t.GetHistory()[2].kind);
+  EXPECT_EQ(0, t.GetHistory()[2].param);
+  EXPECT_DOUBLE_EQ(600, t.GetCorners()[0].x);
+  t.Undo();
+  EXPECT_EQ(3, t.GetHistory()[1].kind);
+
+  t.CommitBase(0);
+  EXPECT_EQ(1, t.GetHistoryBase());
+  t.Undo();
+  EXPECT_EQ(2, t.GetHistory().GetSize());
+}
+
+TEST(TransformLife, BeginWithoutSelectionFloatsTheWholeLayerAndCancelRestoresIt) {
+  LifePage p;
+  const uint64_t before = PageHash(p.ink, 200, 200);
+  CTransform t(&p.page.view);
+  ASSERT_EQ(1, t.Begin(p.Targets(), 1, 0, 0));
+  ASSERT_TRUE(t.IsFloatingPreview());  // the preference's default
+  EXPECT_TRUE(t.IsToolBegun());
+  EXPECT_EQ(UCRect(0, 0, 200, 200), t.GetBeginRect());
+  // The target is empty until the end; its source copy holds all.
+  EXPECT_EQ(0u, PagePixel(p.ink, 40, 40));
+  EXPECT_EQ(p.inkValue, PagePixel(t.GetSourceCopies()[0], 40, 40));
+  EXPECT_NE(nullptr, t.GetFloatingLayer());
+
+  t.MoveBy(50, 0);
+  t.UpdatePreview(1, 1, 1, 0);
+  t.End(0, 0);
+  EXPECT_EQ(before, PageHash(p.ink, 200, 200));
+  EXPECT_FALSE(t.IsToolBegun());
+  EXPECT_EQ(0, p.page.handler->GetDoManager()->GetCount());
+}
+
+TEST(TransformLife, ApplyWritesOneGroupThatUndoesAndRedoes) {
+  LifePage p;
+  p.Select(UCRect(10, 20, 70, 80));
+  const uint64_t before = PageHash(p.ink, 200, 200);
+  CTransform t(&p.page.view);
+  ASSERT_EQ(1, t.Begin(p.Targets(), 1, 0, 0));
+  EXPECT_EQ(UCRect(10, 20, 70, 80), t.GetBeginRect());
+  t.MoveBy(100, 50);
+  t.UpdatePreview(1, 1, 1, 0);
+  t.RenderFinalLayers();
+  t.End(1, 0);
+  EXPECT_EQ(p.inkValue, PagePixel(p.ink, 140, 100));
+  EXPECT_EQ(0u, PagePixel(p.ink, 40, 40));
+  const uint64_t after = PageHash(p.ink, 200, 200);
+
+  CDoManager *history = p.page.handler->GetDoManager();
+  ASSERT_EQ(1, history->GetCount());
+  history->Undo(&p.page.view, 0);
+  EXPECT_EQ(before, PageHash(p.ink, 200, 200));
+  history->Redo(&p.page.view, 0);
+  EXPECT_EQ(after, PageHash(p.ink, 200, 200));
+}
+
+TEST(TransformLife, ATransformThatChangedNothingAddsNoGroup) {
+  LifePage p;
+  p.Select(UCRect(10, 20, 70, 80));
+  CTransform t(&p.page.view);
+  ASSERT_EQ(1, t.Begin(p.Targets(), 1, 0, 0));
+  t.RenderFinalLayers();
+  t.End(1, 0);
+  EXPECT_EQ(p.inkValue, PagePixel(p.ink, 40, 40));
+  EXPECT_EQ(0, p.page.handler->GetDoManager()->GetCount());
+}
+
+TEST(TransformLife, KeepInPlaceCancelLeavesTargetsAndApplyMergesOverTheOldContent) {
+  for (int apply : {0, 1}) {
+    SCOPED_TRACE(apply);
+    LifePage p;
+    p.Select(UCRect(10, 20, 70, 80));
+    CTransform t(&p.page.view);
+    t.SetKeepInPlace(1, 0);
+    ASSERT_EQ(1, t.Begin(p.Targets(), 1, 0, 0));
+    EXPECT_EQ(p.inkValue, PagePixel(p.ink, 40, 40));  // nothing erased at the old place
+    t.MoveBy(30, 0);
+    t.UpdatePreview(1, 1, 1, 0);
+    if (apply) t.RenderFinalLayers();
+    t.End(apply, 0);
+    EXPECT_EQ(p.inkValue, PagePixel(p.ink, 40, 40));
+    EXPECT_EQ(apply ? p.inkValue : 0u, PagePixel(p.ink, 85, 50));
+  }
+}
+
+TEST(TransformLife, ALayerFinerThanThePageIsLeftOut) {
+  LifePage p;
+  QVLayer *fine = p.page.page->CreateNewLayer(0, 0, 8, 1200, "fine", QVKIND_RASTER_V3, 0);
+  p.page.page->InsertLayer(fine, -1, 0);
+  fine->GetOffscreenImage()->RectFill(UCRect(0, 0, 100, 100), 0, 0xFF404040u);
+  const uint32_t fineValue = PagePixel(fine, 25, 25);
+  UCTArray<QVLayer *> only;
+  only.Add(fine);
+  CTransform t(&p.page.view);
+  EXPECT_EQ(0, t.Begin(only, 1, 0, 0));
+  EXPECT_EQ(0, t.GetTargets().GetSize());
+
+  UCTArray<QVLayer *> both = p.Targets();
+  both.Add(fine);
+  CTransform u(&p.page.view);
+  ASSERT_EQ(1, u.Begin(both, 1, 0, 0));
+  ASSERT_EQ(1, u.GetTargets().GetSize());
+  EXPECT_EQ(p.ink, u.GetTargets()[0]);
+  u.End(0, 0);
+  EXPECT_EQ(fineValue, PagePixel(fine, 25, 25));
+}
+
+TEST(TransformLife, MeshBeginsInactiveAndTheTimerRunsItsSlices) {
+  LifePage p;
+  CTransform t(&p.page.view);
+  t.SetMode(TRANSFORM_MODE_MESH);
+  ASSERT_EQ(1, t.Begin(p.Targets(), 1, 0, 0));
+  CTransformMesh *mesh = t.GetMesh();
+  ASSERT_NE(nullptr, mesh);
+  EXPECT_EQ(0, mesh->IsActive());
+  EXPECT_EQ(0, t.GetHistory().GetSize());
+  mesh->SetGrid(4, 4);
+  mesh->MovePoint(5, 20, 0);
+  t.UpdatePreview(1, 9, 1, 0);
+  EXPECT_EQ(2, mesh->GetUndoCount());
+  while (t.OnPreviewTimer() && mesh->GetRenderState().busy) {
+  }
+  EXPECT_EQ(0, t.OnPreviewTimer());
+  t.RenderFinalLayers();
+  t.End(1, 0);
+  EXPECT_EQ(nullptr, t.GetMesh());
+  EXPECT_EQ(1, p.page.handler->GetDoManager()->GetCount());
+}
+
+}  // namespace
