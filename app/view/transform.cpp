@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/view/pageview.h"
+#include "app/view/filtersmartdraw.h"
 #include "app/view/transformmesh.h"
 #include "app/windows/pagedochandler.h"
 #include "common/geometry/ucmatrix2d.h"
@@ -78,6 +79,7 @@ CTransform::CTransform(CPageView *v) : view(v) {
 CTransform::~CTransform() {
   DeleteFloating();
   delete mesh;
+  delete filter;
 }
 
 void CTransform::Redraw() {

@@ -15,6 +15,7 @@
 #include "core/vector/qvresolvetransform.h"
 
 class CDoItem;
+class CFilterSmartDraw;
 class CDoItemMulti;
 class CDoItemSelectArea;
 class CPageDocHandler;
@@ -183,6 +184,11 @@ class CTransform {
   void SetKeepInPlace(int keep, int applyNow);
   void RenderFinalLayers();
   void End(int apply, int quiet);
+  // For a transform driven by an incremental distortion filter: runs it to its end or cancels it.
+  void EndFilter(int apply, int quiet);
+  // The filter driving this transform; owned from here on.
+  void SetFilter(CFilterSmartDraw *f);
+  CFilterSmartDraw *GetFilter() const { return filter; }
   const UCTArray<QVLayer *> &GetTargets() const { return targets; }
   const UCTArray<QVLayer *> &GetSourceCopies() const { return sourceCopies; }
   const UCTArray<QVLayer *> &GetRemainCopies() const { return remainCopies; }
@@ -227,12 +233,14 @@ class CTransform {
   // Whether the frame is an upright rectangle, either way round, in the mask's pixels.
   int IsUprightInMask(QVLayer *mask) const;
   UCRect PreviewRect();
+  // What End leaves behind in every case: copies, the floating image, the tool, the mesh.
+  void Clear(int quiet);
 
   CPageDocHandler *handler = nullptr;
   CPageView *view = nullptr;
   CPropertyTransformData *property = nullptr;
   CTransformMesh *mesh = nullptr;
-  void *filter = nullptr;
+  CFilterSmartDraw *filter = nullptr;
   int32_t active = 1;
   int32_t mode = TRANSFORM_MODE_FREE;
   UCPointD beginCorners[4];

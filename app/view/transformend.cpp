@@ -14,7 +14,9 @@
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/view/pageview.h"
+#include "app/view/filtersmartdraw.h"
 #include "app/view/pageviewrefresh.h"
+#include "app/view/readimageinfo.h"
 #include "app/view/selectarea.h"
 #include "app/view/transform.h"
 #include "app/view/transformmesh.h"
@@ -27,10 +29,13 @@
 #include "core/layers/qvtonelayer.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
+#include "common/base/ucalert.h"
+#include "platform/win/winuser.h"
 
 namespace {
 
 constexpr int kTransformGroupName = 5180;
+constexpr unsigned kAlertPlaceFailed = 0x808001eau, kAlertPlacePartly = 0x808001ebu;
 
 UCRect Union(const UCRect &a, const UCRect &b) {
   if (a.IsRectEmpty()) return b;
@@ -148,8 +153,16 @@ int CTransform::Begin(const UCTArray<QVLayer *> &given, int recordUndo, int whol
 
   const int v = GetVectorSelectPreference();
   UCRect changed(0, 0, 0, 0);
-  if (!keepInPlace) EraseSelectedArea(handler, floatingPreview ? targets : remainCopies, v, 0, nullptr, changed, nullptr);
-  EraseSelectedArea(handler, sourceCopies, v, 1, nullptr, changed, nullptr);
+  if (handler && handler->GetReadImageInfo()) {
+    // The placed image starts from nothing at the old place.
+    UCTArray<QVLayer *> &cleared = floatingPreview ? targets : remainCopies;
+    for (int i = 0; i < cleared.GetSize(); ++i)
+      if (UCVOffscreen *image = cleared[i]->GetOffscreenImage()) image->DestroyAllBlock();
+    if (!wholeLayer) EraseSelectedArea(handler, sourceCopies, v, 1, nullptr, changed, nullptr);
+  } else {
+    if (!keepInPlace) EraseSelectedArea(handler, floatingPreview ? targets : remainCopies, v, 0, nullptr, changed, nullptr);
+    EraseSelectedArea(handler, sourceCopies, v, 1, nullptr, changed, nullptr);
+  }
 
   UCRect frame(0, 0, 0, 0);
   if (selected && mask0) {
@@ -211,6 +224,12 @@ void CTransform::SetKeepInPlace(int keep, int applyNow) {
 
 void CTransform::RenderFinalLayers() {
   if (!floatingPreview) return;
+  // The floating image carried no selection; the layers take what the moved one covers.
+  CSelectArea *selection = handler ? handler->GetSelectArea() : nullptr;
+  if (selection && !wholeLayer && selection->GetState() != SELECTAREA_NONE && selection->GetState() != SELECTAREA_ALL) {
+    TransformSelection();
+    selection->UpdateBounds(nullptr, 1);
+  }
   for (int i = 0; i < targets.GetSize(); ++i) {
     RECT *extent = i < layerExtents.GetSize() ? &layerExtents[i] : nullptr;
     UCPoint offset = offsets.GetAt(i);
@@ -221,6 +240,29 @@ void CTransform::RenderFinalLayers() {
 
 void CTransform::End(int apply, int quiet) {
   CSelectArea *selection = handler ? handler->GetSelectArea() : nullptr;
+  if (CReadImageInfo *import = handler ? handler->GetReadImageInfo() : nullptr) {
+    if (apply) {
+      const int answer = import->kind == CReadImageInfo::KIND_LAYOUT || import->kind == CReadImageInfo::KIND_LAYOUT2
+                             ? 0
+                             : import->Render(this);
+      if (answer == 1 || answer == 2) {
+        UCAlert alert;
+        alert.SetAlertID(answer == 1 ? kAlertPlaceFailed : kAlertPlacePartly, 0);
+        alert.doAlert(view ? static_cast<HWND>(*view) : nullptr);
+      }
+    } else {
+      import->DeleteWorkLayers();
+    }
+    handler->SetReadImageInfo(nullptr);
+    for (int i = 0; i < layerUndo.GetSize(); ++i) delete layerUndo[i];
+    layerUndo.SetSize(0);
+    delete selectionUndo;
+    delete groupUndo;
+    selectionUndo = nullptr;
+    groupUndo = nullptr;
+    Clear(quiet);
+    return;
+  }
   for (int i = 0; i < targets.GetSize(); ++i) {
     QVLayer *layer = targets[i];
     CDoItem *record = layerUndo.GetAt(i);
@@ -281,6 +323,10 @@ void CTransform::End(int apply, int quiet) {
     groupUndo = nullptr;
   }
 
+  Clear(quiet);
+}
+
+void CTransform::Clear(int quiet) {
   history.SetSize(0);
   redo.SetSize(0);
   DeleteLayers(savedCopies);
@@ -290,6 +336,23 @@ void CTransform::End(int apply, int quiet) {
   selectionCopy = nullptr;
   DeleteFloating();
   if (!quiet && toolBegun) --toolBegun;
+  delete mesh;
+  mesh = nullptr;
+}
+
+void CTransform::EndFilter(int apply, int quiet) {
+  if (view && view->IsCreated()) KillTimer(static_cast<HWND>(*view), PAGEVIEW_TIMER_PREVIEW);
+  if (filter) {
+    if (apply)
+      filter->ExecuteAll();
+    else
+      filter->Cancel(1);
+  }
+  history.SetSize(0);
+  redo.SetSize(0);
+  if (!quiet && toolBegun) --toolBegun;
+  delete filter;
+  filter = nullptr;
   delete mesh;
   mesh = nullptr;
 }

@@ -4,15 +4,20 @@
 
 #include "app/dialogs/transformproperty.h"
 #include "app/view/pageview.h"
+#include "app/view/filtersmartdraw.h"
 #include "app/view/pageviewrefresh.h"
+#include "app/view/readimageinfo.h"
 #include "app/view/selectarea.h"
 #include "app/view/transform.h"
 #include "app/view/transformmesh.h"
 #include "app/windows/pagedochandler.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerkind.h"
+#include "platform/win/winuser.h"
 
 namespace {
+
+constexpr uint32_t kFilterSliceMs = 30;
 
 UCRect Union(const UCRect &a, const UCRect &b) {
   if (a.IsRectEmpty()) return b;
@@ -124,7 +129,11 @@ UCRect CTransform::PreviewRect() {
 void CTransform::UpdatePreview(int /*fromCanvas*/, int kind, int record, int param) {
   ++previews;
   UCRect area = PreviewRect();
-  if (floatingPreview) {
+  CReadImageInfo *import = handler ? handler->GetReadImageInfo() : nullptr;
+  if (filter) {
+    filter->Restart();
+    OnPreviewTimer();
+  } else if (floatingPreview) {
     if (floatingLayer && floatingCopy) TransformLayer(floatingLayer, floatingCopy, nullptr, nullptr, 1, nullptr);
   } else {
     CSelectArea *selection = handler ? handler->GetSelectArea() : nullptr;
@@ -150,10 +159,11 @@ void CTransform::UpdatePreview(int /*fromCanvas*/, int kind, int record, int par
       if (i < offsets.GetSize()) offsets[i] = offset;
       addExtent();
     }
+    if (import) import->UpdateImage();
   }
   if (view) {
     CPageViewRefresh batch(view);
-    batch.BeginMode(1, 0);
+    batch.BeginMode(1, import ? 1 : 0);
     batch.AddRect(area);
     batch.Flush();
   }
@@ -167,7 +177,30 @@ void CTransform::UpdatePreview(int /*fromCanvas*/, int kind, int record, int par
   SaveStartState();
 }
 
+void CTransform::SetFilter(CFilterSmartDraw *f) {
+  delete filter;
+  filter = f;
+}
+
 int CTransform::OnPreviewTimer() {
+  if (filter) {
+    uint32_t (*clock)() = clockProc ? clockProc : timeGetTime;
+    const uint32_t start = clock();
+    int answer;
+    do {
+      answer = filter->ExecuteStep();
+    } while (answer == 2 && clock() - start <= kFilterSliceMs);
+    const UCRect dirty = filter->FlushDirtyRect();
+    if (view && !dirty.IsRectEmpty()) {
+      UCRect area = dirty;
+      view->Update(PAGEVIEW_RENDER, &area);
+    }
+    if (answer == 2) {
+      if (view && view->IsCreated()) SetTimer(static_cast<HWND>(*view), PAGEVIEW_TIMER_PREVIEW, 30, nullptr);
+      return 1;
+    }
+    return answer == 0 ? 1 : 0;
+  }
   if (mesh) return mesh->ContinueRender();
   if (progressiveState.pending) return ContinuePreview(progressiveState);
   progressiveState = PROGRESSIVE_STATE();
