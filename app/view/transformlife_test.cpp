@@ -8,6 +8,10 @@
 #include "app/view/testsupport/pageviewtest.h"
 #include "app/view/transform.h"
 #include "app/view/transformmesh.h"
+#include "app/view/filtersmartdraw.h"
+#include "app/view/readimageinfo.h"
+#include "common/base/ucmessagebox.h"
+#include "core/layers/qvlayerarray.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "core/layers/qvlayerkind.h"
@@ -37,10 +41,10 @@ uint64_t PageHash(QVLayer *layer, int w, int h) {
 }
 
 struct LifePage {
-  TestPage page{200, 200};
+  TestPage page;
   QVLayer *ink = page.Add(QVKIND_RASTER_V3, -1, 0, 32);
   uint32_t inkValue = 0;
-  LifePage() {
+  explicit LifePage(int size = 200) : page(size, size) {
     ink->GetOffscreenImage()->RectFill(UCRect(20, 30, 60, 70), 0, 0xFF808080u);
     inkValue = PagePixel(ink, 40, 40);
   }
@@ -223,6 +227,149 @@ TEST(TransformLife, MeshBeginsInactiveAndTheTimerRunsItsSlices) {
   t.End(1, 0);
   EXPECT_EQ(nullptr, t.GetMesh());
   EXPECT_EQ(1, p.page.handler->GetDoManager()->GetCount());
+}
+
+}  // namespace
+
+namespace {
+
+int alertsShown = 0;
+int CountAlert(HWND, const char *, const char *, UINT) {
+  ++alertsShown;
+  return IDOK;
+}
+
+struct AlertCounter {
+  UCMessageBoxProc previous = ucSetMessageBoxProc(CountAlert);
+  AlertCounter() { alertsShown = 0; }
+  ~AlertCounter() { ucSetMessageBoxProc(previous); }
+};
+
+uint32_t fakeNow = 0;
+uint32_t TenMsClock() { return fakeNow += 10; }
+
+TEST(TransformLife, HandlerStartsAndEndsTheTransformAndCancelRestoresTheSelection) {
+  LifePage p;
+  AlertCounter alerts;
+  CPageDocHandler *h = p.page.handler;
+  EXPECT_EQ(0, h->StartTransform(&p.page.view, TRANSFORM_MODE_FREE, 1, 0, 0, nullptr, 1, nullptr, nullptr));
+  EXPECT_EQ(1, alertsShown);  // no current layer: nothing to transform
+  EXPECT_EQ(nullptr, h->GetTransform());
+
+  p.page.Layers().SetCurrentLayer(p.ink, 0, 0);
+  CSelectArea *area = p.Select(UCRect(10, 20, 70, 80));
+  ASSERT_EQ(1, h->StartTransform(&p.page.view, TRANSFORM_MODE_FREE, 1, 0, 0, nullptr, 1, nullptr, nullptr));
+  CTransform *t = h->GetTransform();
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(1, h->StartTransform(&p.page.view, TRANSFORM_MODE_FREE, 1, 0, 0, nullptr, 1, nullptr, nullptr));
+  EXPECT_EQ(t, h->GetTransform());
+  t->MoveBy(60, 60);
+  t->UpdatePreview(1, 1, 1, 0);
+  h->EndTransform(0, 0);
+  EXPECT_EQ(nullptr, h->GetTransform());
+  UCRect bounds;
+  area->GetRect(bounds, 0);
+  EXPECT_EQ(UCRect(10, 20, 70, 80), bounds);
+  EXPECT_EQ(p.inkValue, PagePixel(p.ink, 40, 40));
+
+  ASSERT_EQ(1, h->StartTransform(&p.page.view, TRANSFORM_MODE_FREE, 1, 0, 0, nullptr, 1, nullptr, nullptr));
+  h->GetTransform()->MoveBy(60, 60);
+  h->GetTransform()->UpdatePreview(1, 1, 1, 0);
+  h->EndTransform(1, 0);
+  area->GetRect(bounds, 0);
+  EXPECT_EQ(UCRect(70, 80, 130, 140), bounds);  // the selection moved with the content
+  EXPECT_EQ(p.inkValue, PagePixel(p.ink, 100, 100));
+  EXPECT_EQ(0u, PagePixel(p.ink, 40, 40));
+  EXPECT_EQ(1, h->GetDoManager()->GetCount());
+}
+
+// The filter stand-in, telling how it ended after the transform has deleted it.
+struct WatchedFilter : CFilterSmartDraw {
+  int *ran, *cancelled;
+  WatchedFilter(int *r, int *c) : ran(r), cancelled(c) { steps = 10; }
+  void ExecuteAll() override {
+    CFilterSmartDraw::ExecuteAll();
+    *ran = done;
+  }
+  void Cancel(int) override { *cancelled = 1; }
+};
+
+TEST(TransformLife, AFilterStepsWithinThirtyMillisecondsAndEndsEitherWay) {
+  for (int apply : {0, 1}) {
+    SCOPED_TRACE(apply);
+    LifePage p;
+    CTransform t(&p.page.view);
+    t.SetClock(TenMsClock);
+    int ran = 0, cancelled = 0;
+    auto *filter = new WatchedFilter(&ran, &cancelled);
+    t.SetFilter(filter);
+    t.SetFrameFromRect(UCRect(0, 0, 100, 100));
+    t.MoveBy(5, 0);
+    t.UpdatePreview(1, 1, 1, 0);
+    EXPECT_EQ(1, filter->restarts);
+    EXPECT_EQ(4, filter->done);  // steps until more than 30 ms have passed
+    EXPECT_EQ(1, filter->flushes);
+    EXPECT_EQ(1, t.OnPreviewTimer());
+    EXPECT_EQ(8, filter->done);
+    t.EndFilter(apply, 0);
+    EXPECT_EQ(nullptr, t.GetFilter());
+    EXPECT_EQ(apply ? 10 : 0, ran);
+    EXPECT_EQ(apply ? 0 : 1, cancelled);
+  }
+}
+
+TEST(TransformLife, ImportRenderFailuresShowTheirAlerts) {
+  struct Case {
+    int answer, kind, alerts;
+  } cases[] = {{0, CReadImageInfo::KIND_IMAGE_FILE, 0},
+               {1, CReadImageInfo::KIND_IMAGE_FILE, 1},
+               {2, CReadImageInfo::KIND_LAYERED_FILE, 1},
+               {2, CReadImageInfo::KIND_LAYOUT, 0}};  // layout data is not rendered here
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer * 10 + c.kind);
+    LifePage p;
+    AlertCounter alerts;
+    auto *import = new CReadImageInfo;
+    import->kind = c.kind;
+    import->renderAnswer = c.answer;
+    p.page.handler->SetReadImageInfo(import);
+    CTransform t(&p.page.view);
+    ASSERT_EQ(1, t.Begin(p.Targets(), 1, 0, 0));
+    t.UpdatePreview(1, 1, 1, 0);
+    EXPECT_EQ(t.IsFloatingPreview() ? 0 : 1, import->imageUpdates);
+    t.End(1, 0);
+    EXPECT_EQ(c.alerts, alertsShown);
+    EXPECT_EQ(nullptr, p.page.handler->GetReadImageInfo());
+  }
+}
+
+TEST(TransformLife, MeshFloatingPreviewCompletesOverSeveralFirings) {
+  LifePage p(1200);
+  p.ink->GetOffscreenImage()->RectFill(UCRect(0, 0, 1200, 1200), 0, 0xFF303030u);
+  CTransform t(&p.page.view);
+  t.SetClock(TenMsClock);
+  t.SetMode(TRANSFORM_MODE_MESH);
+  ASSERT_EQ(1, t.Begin(p.Targets(), 1, 0, 0));
+  ASSERT_TRUE(t.IsFloatingPreview());
+  t.GetMesh()->SetGrid(3, 3);
+  t.GetMesh()->MovePoint(4, 10, 10);
+  t.UpdatePreview(1, 9, 1, 0);
+  int firings = 0;
+  while (t.GetMesh()->GetRenderState().busy && firings < 100) {
+    t.OnPreviewTimer();
+    ++firings;
+  }
+  EXPECT_GT(firings, 1);
+  EXPECT_EQ(0, t.GetMesh()->GetRenderState().busy);
+  // The warped image is all there: the moved centre carries the content with it.
+  UCVOffscreen *floating = t.GetFloatingLayer()->GetOffscreenImage();
+  UCVOffscreenAutoLock lock(floating, 0);
+  floating->MoveCursor(610, 610);
+  ASSERT_NE(nullptr, floating->GetCurrentAddress());
+  uint32_t v;
+  std::memcpy(&v, floating->GetCurrentAddress(), 4);
+  EXPECT_EQ(0xFFu, v >> 24);
+  t.End(0, 0);
 }
 
 }  // namespace

@@ -610,7 +610,9 @@ int CTransform::CreateFloatingImage(const UCRect &rect) {
       layer->SetOffset(UCPoint(static_cast<int>(rect.left * o / base), static_cast<int>(rect.top * o / base)));
     }
     QVLayerArray array(0);
-    for (int i = 0; i < targets.GetSize(); ++i) array.SimpleInsert(targets.GetAt(i), array.GetCount());
+    // Once begun, the targets no longer hold what moves: their source copies do.
+    const UCTArray<QVLayer *> &from = sourceCopies.GetSize() ? sourceCopies : targets;
+    for (int i = 0; i < from.GetSize(); ++i) array.SimpleInsert(from.GetAt(i), array.GetCount());
     // The image starts at the rectangle's top-left, where the layer is placed.
     page->RenderPreview(layer->GetOffscreenImage(), &array, rect.IsRectEmpty() ? nullptr : &rect, 0);
     QVBitmapLayer::RevisionImageColor(layer->GetOffscreenImage());
