@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
@@ -344,36 +346,57 @@ bool QuadSpan(const UCPointD q[4], double y, int &x0, int &x1) {
 template <int Bits>
 void PaintSpan(UCVOffscreen *dst, int y, int x0, int x1, uint32_t value, int merge, int distortion,
                UCPixelMixerBlend &blend) {
-  for (int x = x0; x < x1; ++x) {
-    dst->MoveCursor(x, y);
-    if (distortion) {
-      QVDistortionOffscreen d(dst);
-      int16_t ox, oy;
-      d.GetDistortPixel(ox, oy);
-      d.SetDistortPixelRangeCheck(ox + int16_t(value & 0xFFFF), oy + int16_t(value >> 16));
-      continue;
-    }
-    if constexpr (Bits == 1) {
-      dst->Set1BitColor(1);
-    } else if constexpr (Bits == 2) {
-      dst->Set2BitColor(static_cast<unsigned char>(value));
-    } else {
-      unsigned char *q = dst->GetCurrentAddress();
-      if (!q) continue;
-      if constexpr (Bits == 8) {
-        *q = static_cast<unsigned char>(merge ? 255 - (255 - int(value)) * (255 - int(*q)) / 256 : int(value));
+  if (distortion || Bits < 8) {
+    for (int x = x0; x < x1; ++x) {
+      dst->MoveCursor(x, y);
+      if (distortion) {
+        QVDistortionOffscreen d(dst);
+        int16_t ox, oy;
+        d.GetDistortPixel(ox, oy);
+        d.SetDistortPixelRangeCheck(ox + int16_t(value & 0xFFFF), oy + int16_t(value >> 16));
+      } else if (Bits == 1) {
+        dst->Set1BitColor(1);
       } else {
-        uint32_t d;
-        std::memcpy(&d, q, 4);
-        if (merge)
-          blend.Do32Bit(&d, value, 255);
-        else
-          d = value;
-        std::memcpy(q, &d, 4);
+        dst->Set2BitColor(static_cast<unsigned char>(value));
       }
+    }
+    return;
+  }
+  constexpr int bytes = Bits / 8;
+  unsigned char *q = nullptr;
+  for (int x = x0; x < x1; ++x, q += bytes) {
+    // One cursor move per block the span enters.
+    if (x == x0 || !(x & (UCVOffscreen::kBlockSize - 1))) {
+      dst->MoveCursor(x, y);
+      q = dst->GetCurrentAddress();
+    }
+    if (!q) continue;
+    if constexpr (Bits == 8) {
+      *q = static_cast<unsigned char>(merge ? 255 - (255 - int(value)) * (255 - int(*q)) / 256 : int(value));
+    } else {
+      uint32_t d;
+      std::memcpy(&d, q, 4);
+      if (merge)
+        blend.Do32Bit(&d, value, 255);
+      else
+        d = value;
+      std::memcpy(q, &d, 4);
     }
   }
 }
+
+// The surface along one grid row v at the columns of a block, each point worked out once when first
+// needed and shared by the cells on both sides of it.
+struct SurfaceRow {
+  std::vector<UCPointD> at;
+  std::vector<char> known;
+  double v = 0;
+  void Reset(size_t n, double row) {
+    at.resize(n);
+    known.assign(n, 0);
+    v = row;
+  }
+};
 
 template <int Bits>
 void RenderBlocks(const TRANSFORM_MESH_RENDER_REQUEST &r, const UCTArray<UCPoint> &ext, const UCTArray<tagRECT> &blocks,
@@ -386,9 +409,19 @@ void RenderBlocks(const TRANSFORM_MESH_RENDER_REQUEST &r, const UCTArray<UCPoint
   UCPixelMixerBlend blend;
   const int count = blocks.GetSize();
   stoppedAt = -1;
-  auto toDst = [&](const UCPointD &q) {
-    return UCPointD(q.x / s - r.offset.x - 0.1, q.y / s - r.offset.y - 0.1);
+  constexpr bool direct = Bits >= 8;
+  const int bytes = Bits / 8;
+  std::vector<double> us;
+  SurfaceRow top, bottom;
+  auto surface = [&](SurfaceRow &row, size_t k) -> const UCPointD & {
+    if (!row.known[k]) {
+      const UCPointD q = CTransformMesh::EvalMeshSpline(ext, r.columns, r.rows, us[k], row.v);
+      row.at[k] = UCPointD(q.x / s - r.offset.x - 0.1, q.y / s - r.offset.y - 0.1);
+      row.known[k] = 1;
+    }
+    return row.at[k];
   };
+  auto gridV = [&](int y) { return (s * double(r.offset.y + y - r.sourceOrigin.y) - r.begin.top) * dv; };
   for (int b = first; b < count; ++b) {
     if (timed && b != count - 1 && clock() - start > kSliceMs) {
       stoppedAt = b;
@@ -396,16 +429,41 @@ void RenderBlocks(const TRANSFORM_MESH_RENDER_REQUEST &r, const UCTArray<UCPoint
     }
     const tagRECT piece = blocks.GetAt(b);
     if (!src->GetBlockExist(piece.left, piece.top)) continue;
+    const size_t columns = size_t((piece.right - piece.left + step - 1) / step) + 1;
+    us.resize(columns);
+    for (size_t k = 0; k < columns; ++k)
+      us[k] = (s * double(r.offset.x + piece.left + int(k) * step - r.sourceOrigin.x) - r.begin.left) * du;
+    bottom.Reset(columns, gridV(piece.top));
     for (int y = piece.top; y < piece.bottom; y += step) {
+      // This row's lower edge is the next row's upper one.
+      std::swap(top, bottom);
+      bottom.Reset(columns, gridV(y + step));
       int my = 0;
       if (r.mask) {
         my = s * (r.offset.y + y - r.sourceOrigin.y) - r.maskOrigin.y;
         if (my < 0 || my >= r.mask->GetHeight()) continue;
       }
-      for (int x = piece.left; x < piece.right; x += step) {
-        src->MoveCursor(x, y);
+      const unsigned char *rowStart = nullptr;
+      if (direct && !r.distortion) {
+        src->MoveCursor(piece.left, y);
+        rowStart = src->GetCurrentAddress();
+        if (!rowStart) continue;
+      }
+      for (int x = piece.left, k = 0; x < piece.right; x += step, ++k) {
         uint32_t value = 0;
-        if (!ReadSource(src, Bits, r.distortion, value)) continue;
+        if (rowStart) {
+          const unsigned char *p = rowStart + (x - piece.left) * bytes;
+          if constexpr (Bits == 8) {
+            value = *p;
+            if (!value) continue;
+          } else {
+            std::memcpy(&value, p, 4);
+            if (!(value >> 24)) continue;
+          }
+        } else {
+          src->MoveCursor(x, y);
+          if (!ReadSource(src, Bits, r.distortion, value)) continue;
+        }
         if (r.mask) {
           const int mx = s * (r.offset.x + x - r.sourceOrigin.x) - r.maskOrigin.x;
           if (mx >= r.mask->GetWidth()) break;
@@ -413,13 +471,8 @@ void RenderBlocks(const TRANSFORM_MESH_RENDER_REQUEST &r, const UCTArray<UCPoint
           r.mask->MoveCursor(mx, my);
           if (!r.mask->GetCurrentAddress() || r.mask->GetColor() == 0) continue;
         }
-        const double px = s * double(r.offset.x + x - r.sourceOrigin.x), py = s * double(r.offset.y + y - r.sourceOrigin.y);
-        const double ua = (px - r.begin.left) * du, va = (py - r.begin.top) * dv;
-        const double ub = ua + du * step * s, vb = va + dv * step * s;
-        const UCPointD q[4] = {toDst(CTransformMesh::EvalMeshSpline(ext, r.columns, r.rows, ua, va)),
-                               toDst(CTransformMesh::EvalMeshSpline(ext, r.columns, r.rows, ub, va)),
-                               toDst(CTransformMesh::EvalMeshSpline(ext, r.columns, r.rows, ub, vb)),
-                               toDst(CTransformMesh::EvalMeshSpline(ext, r.columns, r.rows, ua, vb))};
+        const UCPointD q[4] = {surface(top, size_t(k)), surface(top, size_t(k) + 1), surface(bottom, size_t(k) + 1),
+                               surface(bottom, size_t(k))};
         const double lo = std::min({q[0].y, q[1].y, q[2].y, q[3].y}), hi = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
         const int y0 = std::max(0, int(std::ceil(lo))), y1 = std::min(dh, int(std::ceil(hi)));
         for (int dy = y0; dy < y1; ++dy) {
