@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "app/view/selectarea.h"
+#include "app/view/testsupport/pageviewtest.h"
 #include "app/view/transform.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -293,6 +295,28 @@ TEST(TransformMesh, CommandDataHoldsShares) {
   EXPECT_DOUBLE_EQ(0.1, data.dx[3]);
   EXPECT_DOUBLE_EQ(-0.1, data.dy[3]);
   EXPECT_DOUBLE_EQ(0, data.dx[0]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TransformMesh, TheSelectionFollowsTheMesh) {
+  TestPage page(200, 200);
+  CSelectArea *area = page.handler->GetSelectArea();
+  ASSERT_TRUE(area->CreateMaskLayers(1));
+  area->SelectRect(&page.view, UCRect(20, 20, 80, 80), SELECT_NEW, 0, 0);
+  area->MatchSecondMask();
+  CTransform t(&page.view);
+  t.SetMode(TRANSFORM_MODE_MESH);
+  t.CreateMesh();
+  t.SetFrameFromRect(UCRect(20, 20, 80, 80));
+  t.GetMesh()->SetGrid(2, 2);
+  t.GetMesh()->MoveAll(50, 30);
+  t.TransformSelection();
+  UCRect bounds;
+  area->GetRect(bounds, 1);
+  EXPECT_EQ(UCRect(70, 50, 130, 110), bounds);
 }
 
 }  // namespace

@@ -887,6 +887,25 @@ void CTransform::TransformSelection() {
   CSelectArea *selection = handler ? handler->GetSelectArea() : nullptr;
   QVLayer *mask0 = selection ? selection->GetLayer(0) : nullptr, *mask1 = selection ? selection->GetLayer(1) : nullptr;
   if (!mask0 || !mask1) return;
+  if (mode == TRANSFORM_MODE_MESH && mesh) {
+    UCVOffscreen *from = mask0->GetOffscreenImage(), *to = mask1->GetOffscreenImage();
+    if (!from || !to) return;
+    to->DestroyAllBlock();
+    const UCPoint o0 = mask0->GetRealOffset(), o1 = mask1->GetRealOffset();
+    TRANSFORM_MESH_RENDER_REQUEST m;
+    m.destination = to;
+    m.source = from;
+    m.columns = mesh->GetColumns(), m.rows = mesh->GetRows();
+    m.points = mesh->GetPoints().GetData();
+    m.begin = beginRect;
+    m.offset = o1;
+    m.sourceOrigin = UCPoint(o1.x - o0.x, o1.y - o0.y);
+    int32_t immediate = -1;
+    m.blockIndex = &immediate;
+    mesh->Render(m);
+    selection->UpdateBounds(nullptr, 1);
+    return;
+  }
   const int rectangular = selection->CheckRectangular() || selection->GetState() == SELECTAREA_ALL;
   UCPoint shift;
   TransformMask(mask0, mask1, rectangular, &shift);
