@@ -81,6 +81,15 @@ bool SameImage(QVLayer *a, QVLayer *b) {
   return true;
 }
 
+// The layer's own copy leaves a tone's distortion map behind; it moves with the tone.
+QVLayer *CopyWithMap(QVLayer *layer, QVPageDocument *page) {
+  QVLayer *copy = layer->CopyLayer(1, page, 0, 0);
+  auto *tone = dynamic_cast<QVToneLayer *>(layer);
+  auto *toneCopy = dynamic_cast<QVToneLayer *>(copy);
+  if (tone && toneCopy && tone->GetDistortionMap()) toneCopy->SetDistortionMap(tone->GetDistortionMap()->CreateAndCopyAll());
+  return copy;
+}
+
 void DeleteLayers(UCTArray<QVLayer *> &list) {
   for (int i = 0; i < list.GetSize(); ++i) delete list[i];
   list.SetSize(0);
@@ -135,9 +144,9 @@ int CTransform::Begin(const UCTArray<QVLayer *> &given, int recordUndo, int whol
     offsets.Add(UCPoint(0, 0));
     const int vector = layer->GetLayerType() == QVKIND_VECTOR_V4;
     if (vector) selectionRectangular = 0;
-    if (!noUI) savedCopies.Add(layer->CopyLayer(1, page, 0, 0));
-    sourceCopies.Add(layer->CopyLayer(1, page, 0, 0));
-    if (!floatingPreview) remainCopies.Add(layer->CopyLayer(1, page, 0, 0));
+    if (!noUI) savedCopies.Add(CopyWithMap(layer, page));
+    sourceCopies.Add(CopyWithMap(layer, page));
+    if (!floatingPreview) remainCopies.Add(CopyWithMap(layer, page));
     if (recordUndo) {
       if (vector) {
         auto *record = new CDoItemVector(handler, dynamic_cast<QVVectorV4Layer *>(layer));

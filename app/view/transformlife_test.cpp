@@ -14,7 +14,13 @@
 #include "core/layers/qvlayerarray.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "core/layers/qvdistortionoffscreen.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvtonelayer.h"
+#include "core/layers/qvvectorv4layer.h"
+#include "core/vector/qvvec4database.h"
+#include "core/vector/qvvec4search.h"
+#include "common/vmem/ucvirtualmemory.h"
 
 namespace {
 
@@ -370,6 +376,90 @@ TEST(TransformLife, MeshFloatingPreviewCompletesOverSeveralFirings) {
   std::memcpy(&v, floating->GetCurrentAddress(), 4);
   EXPECT_EQ(0xFFu, v >> 24);
   t.End(0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+uint64_t MapHash(UCVOffscreen *map) {
+  uint64_t hash = 1469598103934665603ull;
+  UCVOffscreenAutoLock lock(map, 0);
+  for (int y = 0; y < map->GetHeight(); ++y)
+    for (int x = 0; x < map->GetWidth(); ++x) {
+      map->MoveCursor(x, y);
+      int16_t dx = 0, dy = 0;
+      QVDistortionOffscreen(map).GetDistortPixel(dx, dy);
+      hash = (hash ^ uint16_t(dx) ^ (uint32_t(uint16_t(dy)) << 16)) * 1099511628211ull;
+    }
+  return hash;
+}
+
+UCPoint VectorTail(QVVectorV4Layer *layer) {
+  QVVStroke *s = layer->GetDataBase()->GetStroke().GetHead();
+  return s ? s->GetTailPoint() : UCPoint(-1, -1);
+}
+
+TEST(TransformLife, VectorAndToneLayersApplyUndoAndRedo) {
+  TestPage page(200, 200);
+  auto *vector = dynamic_cast<QVVectorV4Layer *>(page.Add(QVKIND_VECTOR_V4, -1, 0, 2));
+  ASSERT_NE(nullptr, vector);
+  {
+    QVVec4DataBase *store = vector->GetDataBase();
+    PEN_HEAD_STRUCT ph{};
+    ph.ratio = 1;
+    const UCPoint a(30 * 16, 40 * 16), b(60 * 16, 40 * 16);
+    QVVStroke *s = store->AddStroke(QVV_STRAIGHT | QVV_NO_LINESCALE, store->AddPenHead(&ph), 16, 0xFF000000, nullptr);
+    s->AddCurve(a, (a + b) / 2);
+    s->SetTailPoint(b);
+    s->RecalcRect();
+    vector->GetSearch()->AddStrokeDirect(s);
+  }
+  auto *tone = dynamic_cast<QVToneLayer *>(page.Add(QVKIND_TONE, -1, 0, 8));
+  ASSERT_NE(nullptr, tone);
+  tone->GetOffscreenImage()->RectFill(UCRect(20, 20, 80, 80), 0, 0xFF404040u);
+  tone->SetDistortionMap(QVDistortionOffscreen::CreateMap(ucGetVirtualMemory(), tone->GetWidth(), tone->GetHeight(), 600));
+  {
+    UCVOffscreenAutoLock lock(tone->GetDistortionMap(), 1);
+    tone->GetDistortionMap()->MoveCursor(50, 50);
+    QVDistortionOffscreen(tone->GetDistortionMap()).SetDistortPixelRangeCheck(3, 4);
+  }
+  CSelectArea *area = page.handler->GetSelectArea();
+  ASSERT_TRUE(area->CreateMaskLayers(1));
+  area->SelectRect(&page.view, UCRect(10, 10, 90, 90), SELECT_NEW, 0, 0);
+  UCRect selectedBefore;
+  area->GetRect(selectedBefore, 0);
+
+  const UCPoint tailBefore = VectorTail(vector);
+  const uint64_t toneBefore = PageHash(tone, 200, 200), mapBefore = MapHash(tone->GetDistortionMap());
+  UCTArray<QVLayer *> targets;
+  targets.Add(vector);
+  targets.Add(tone);
+  CTransform t(&page.view);
+  ASSERT_EQ(1, t.Begin(targets, 1, 0, 0));
+  t.MoveBy(100, 50);
+  t.UpdatePreview(1, 1, 1, 0);
+  t.RenderFinalLayers();
+  t.End(1, 0);
+  const UCPoint tailAfter = VectorTail(vector);
+  EXPECT_EQ(UCPoint(tailBefore.x + 1600, tailBefore.y + 800), tailAfter);
+  const uint64_t toneAfter = PageHash(tone, 200, 200), mapAfter = MapHash(tone->GetDistortionMap());
+  EXPECT_NE(toneBefore, toneAfter);
+  EXPECT_NE(mapBefore, mapAfter);
+
+  CDoManager *history = page.handler->GetDoManager();
+  ASSERT_EQ(1, history->GetCount());
+  history->Undo(&page.view, 0);
+  EXPECT_EQ(tailBefore, VectorTail(vector));
+  EXPECT_EQ(toneBefore, PageHash(tone, 200, 200));
+  EXPECT_EQ(mapBefore, MapHash(tone->GetDistortionMap()));
+  UCRect selected;
+  area->GetRect(selected, 0);
+  EXPECT_EQ(selectedBefore, selected);
+  history->Redo(&page.view, 0);
+  EXPECT_EQ(tailAfter, VectorTail(vector));
+  EXPECT_EQ(toneAfter, PageHash(tone, 200, 200));
+  EXPECT_EQ(mapAfter, MapHash(tone->GetDistortionMap()));
 }
 
 }  // namespace
