@@ -320,3 +320,44 @@ TEST(TransformMesh, TheSelectionFollowsTheMesh) {
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t StillClock() { return 0; }
+
+TEST(TransformMesh, CoarsePassOnASmallRectangleEndsInTheFineImage) {
+  TestPage page(100, 100);
+  page.view.SetScaleValue(400);  // under 12.5 %: steps of 8
+  CTransform t(&page.view);
+  t.SetClock(StillClock);
+  t.SetMode(TRANSFORM_MODE_MESH);
+  t.CreateMesh();
+  t.SetFrameFromRect(UCRect(0, 0, 20, 20));
+  CTransformMesh *mesh = t.GetMesh();
+  mesh->SetGrid(4, 4);
+  mesh->MovePoint(5, 3, 2);
+  Image src = NewImage(8, 24, 24), coarse = NewImage(8, 24, 24), fine = NewImage(8, 24, 24);
+  FillPattern(src.get());
+  TRANSFORM_MESH_RENDER_REQUEST r;
+  r.source = src.get();
+  r.columns = r.rows = 4;
+  r.points = mesh->GetPoints().GetData();
+  r.begin = t.GetBeginRect();
+  int32_t block = 0, pass = 1;
+  r.destination = coarse.get();
+  r.blockIndex = &block;
+  r.passFlag = &pass;
+  mesh->Render(r);
+  EXPECT_EQ(-1, block);
+  int32_t immediate = -1;
+  r.destination = fine.get();
+  r.blockIndex = &immediate;
+  r.passFlag = nullptr;
+  mesh->Render(r);
+  int differ = 0;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x) differ += Get(coarse.get(), x, y) != Get(fine.get(), x, y);
+  EXPECT_EQ(0, differ);
+}
+
+}  // namespace
