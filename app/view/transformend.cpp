@@ -29,6 +29,7 @@
 #include "core/layers/qvtonelayer.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
+#include "core/vector/qvvec4operation.h"
 #include "common/base/ucalert.h"
 #include "platform/win/winuser.h"
 
@@ -172,6 +173,12 @@ int CTransform::Begin(const UCTArray<QVLayer *> &given, int recordUndo, int whol
     if (!keepInPlace) EraseSelectedArea(handler, floatingPreview ? targets : remainCopies, v, 0, nullptr, changed, nullptr);
     EraseSelectedArea(handler, sourceCopies, v, 1, nullptr, changed, nullptr);
   }
+
+  // Long curves bend badly under a perspective or a mesh; shorter pieces follow it.
+  for (int i = 0; i < sourceCopies.GetSize(); ++i)
+    if (auto *vector = dynamic_cast<QVVectorV4Layer *>(sourceCopies[i]); vector && vector->GetDataBase())
+      for (QVVStroke *s = vector->GetDataBase()->GetStroke().GetHead(); s; s = s->Next())
+        QVVEC4OPERATION::DivideLongCurve(s, mode == TRANSFORM_MODE_MESH ? 64 : 256);
 
   UCRect frame(0, 0, 0, 0);
   if (selected && mask0) {
