@@ -463,3 +463,23 @@ TEST(TransformLife, VectorAndToneLayersApplyUndoAndRedo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TransformLife, WaitingForTheTransformEndsOnQuit) {
+  LifePage p;
+  CPageDocHandler *h = p.page.handler;
+  EXPECT_EQ(1, h->WaitTransform());  // nothing open
+  p.page.Layers().SetCurrentLayer(p.ink, 0, 0);
+  ASSERT_EQ(1, h->StartTransform(&p.page.view, TRANSFORM_MODE_FREE, 1, 0, 1, nullptr, 0, nullptr, nullptr));
+  PostQuitMessage(3);
+  EXPECT_EQ(0, h->WaitTransform());
+  // The quit is passed on to the loop outside.
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(static_cast<UINT>(WM_QUIT), m.message);
+  EXPECT_EQ(3, static_cast<int>(m.wParam));
+  h->EndTransform(0, 1);
+}
+
+}  // namespace
