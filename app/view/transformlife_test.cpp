@@ -368,13 +368,7 @@ TEST(TransformLife, MeshFloatingPreviewCompletesOverSeveralFirings) {
   EXPECT_GT(firings, 1);
   EXPECT_EQ(0, t.GetMesh()->GetRenderState().busy);
   // The warped image is all there: the moved centre carries the content with it.
-  UCVOffscreen *floating = t.GetFloatingLayer()->GetOffscreenImage();
-  UCVOffscreenAutoLock lock(floating, 0);
-  floating->MoveCursor(610, 610);
-  ASSERT_NE(nullptr, floating->GetCurrentAddress());
-  uint32_t v;
-  std::memcpy(&v, floating->GetCurrentAddress(), 4);
-  EXPECT_EQ(0xFFu, v >> 24);
+  EXPECT_EQ(0xFFu, PagePixel(t.GetFloatingLayer(), 610, 610) >> 24);
   t.End(0, 0);
 }
 
