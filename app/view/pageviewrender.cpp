@@ -11,6 +11,7 @@
 #include "app/tools/gdidrawmng.h"
 #include "app/view/pageview.h"
 #include "app/view/pageviewgdi_p.h"
+#include "app/view/transform.h"
 #include "app/windows/pagedochandler.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
@@ -570,6 +571,11 @@ void CPageView::OnTimer(int id) {
           pendingRedraws = 0;
           InvalidateAll();
         }
+        return;
+      case PAGEVIEW_TIMER_PREVIEW:
+        // The open transform's next preview slice; it sets the timer again while it has more.
+        ::KillTimer(m_hWnd, id);
+        if (CTransform *t = docHandler ? docHandler->GetTransform() : nullptr) t->OnPreviewTimer();
         return;
       case PAGEVIEW_TIMER_UNDO:
         ::KillTimer(m_hWnd, id);

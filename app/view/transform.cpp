@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "app/view/pageview.h"
+#include "app/view/filtersmartdraw.h"
+#include "app/view/transformmesh.h"
 #include "app/windows/pagedochandler.h"
 #include "common/geometry/ucmatrix2d.h"
 #include "common/geometry/ulgeometry.h"
@@ -74,7 +76,11 @@ CTransform::CTransform(CPageView *v) : view(v) {
   if (view) handler = view->GetDocHandler();
 }
 
-CTransform::~CTransform() { DeleteFloating(); }
+CTransform::~CTransform() {
+  DeleteFloating();
+  delete mesh;
+  delete filter;
+}
 
 void CTransform::Redraw() {
   ++redraws;

@@ -15,6 +15,7 @@
 #include "core/vector/qvresolvetransform.h"
 
 class CDoItem;
+class CFilterSmartDraw;
 class CDoItemMulti;
 class CDoItemSelectArea;
 class CPageDocHandler;
@@ -175,6 +176,48 @@ class CTransform {
   void SetPerspectiveMode(int m) { perspectiveMode = m; }
   // The clock of the time slices; tests set their own.
   void SetClock(uint32_t (*clock)()) { clockProc = clock; }
+  uint32_t (*GetClock() const)() { return clockProc; }
+
+  // ---- begin and end
+  // Answers 0 when no target can be transformed; nothing is then changed.
+  int Begin(const UCTArray<QVLayer *> &targets, int recordUndo, int wholeLayer, int noUI);
+  void SetKeepInPlace(int keep, int applyNow);
+  void RenderFinalLayers();
+  void End(int apply, int quiet);
+  // For a transform driven by an incremental distortion filter: runs it to its end or cancels it.
+  void EndFilter(int apply, int quiet);
+  // The filter driving this transform; owned from here on.
+  void SetFilter(CFilterSmartDraw *f);
+  CFilterSmartDraw *GetFilter() const { return filter; }
+  const UCTArray<QVLayer *> &GetTargets() const { return targets; }
+  const UCTArray<QVLayer *> &GetSourceCopies() const { return sourceCopies; }
+  const UCTArray<QVLayer *> &GetRemainCopies() const { return remainCopies; }
+  int IsFloatingPreview() const { return floatingPreview; }
+  int IsLiveFloating() const { return liveFloating; }
+  // 1 while the temporary transform tool stands in the tool manager.
+  int IsToolBegun() const { return toolBegun; }
+
+  // ---- the mesh of mode 9 and the preview
+  void CreateMesh();
+  CTransformMesh *GetMesh() const { return mesh; }
+  int IsKeepInPlace() const { return keepInPlace; }
+  // Re-renders the preview for the current frame or mesh, optionally recording a step.
+  void UpdatePreview(int fromCanvas, int kind, int record, int param);
+  void RefreshProperty();
+  int GetPreviewCount() const { return previews; }
+  int GetPropertyRefreshCount() const { return propertyRefreshes; }
+  void RecordHistory(int kind, int param);
+  void RestoreState(const TRANSFORM_ITEM &item);
+  // One step of the transform's own history; the application asks only while there is one.
+  void Undo();
+  void Redo();
+  void Reset();
+  void CommitBase(int refresh);
+  int GetHistoryBase() const { return historyBase; }
+  const UCTArray<TRANSFORM_ITEM> &GetRedo() const { return redo; }
+  void LiveUpdate();
+  // One slice of a time-sliced preview; 1 while rendering.
+  int OnPreviewTimer();
 
  protected:
   void Redraw();
@@ -189,12 +232,15 @@ class CTransform {
   void DeleteFloating();
   // Whether the frame is an upright rectangle, either way round, in the mask's pixels.
   int IsUprightInMask(QVLayer *mask) const;
+  UCRect PreviewRect();
+  // What End leaves behind in every case: copies, the floating image, the tool, the mesh.
+  void Clear(int quiet);
 
   CPageDocHandler *handler = nullptr;
   CPageView *view = nullptr;
   CPropertyTransformData *property = nullptr;
   CTransformMesh *mesh = nullptr;
-  void *filter = nullptr;
+  CFilterSmartDraw *filter = nullptr;
   int32_t active = 1;
   int32_t mode = TRANSFORM_MODE_FREE;
   UCPointD beginCorners[4];
@@ -231,5 +277,8 @@ class CTransform {
   int32_t historyBase = 0;
 
   int32_t redraws = 0;
+  int32_t previews = 0;
+  int32_t propertyRefreshes = 0;
+  int32_t toolBegun = 0;
   uint32_t (*clockProc)() = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "app/shell/baseapp.h"
 #include "app/view/pageview.h"
 #include "app/view/transform.h"
+#include "app/view/transformmesh.h"
 #include "core/render/qvbitmap.h"
 #include "core/render/qvblendrenderer.h"
 #include "core/render/qvpixelblender.h"
@@ -27,8 +28,12 @@ constexpr int kHandleHalf = 6;
 }  // namespace
 
 void CTransform::DrawFrame(QVBitmap *displayBitmap, QVBitmap &bitmap) {
-  if (!view || !handlesEnabled) return;
-  if (mode == TRANSFORM_MODE_MESH) return;  // the mesh draws its own grid
+  if (!view) return;
+  if (mode == TRANSFORM_MODE_MESH) {
+    if (mesh) mesh->Draw(displayBitmap, bitmap);
+    return;
+  }
+  if (!handlesEnabled) return;
   UCPoint w[4];
   for (int i = 0; i < 4; ++i) {
     UCPointD p;

@@ -7,6 +7,7 @@
 #include "app/view/pageview.h"
 #include "app/view/selectarea.h"
 #include "app/view/transform.h"
+#include "app/view/transformmesh.h"
 #include "app/windows/pagedochandler.h"
 #include "common/geometry/ulgeometry.h"
 #include "common/image/ucvoffscreen.h"
@@ -609,7 +610,9 @@ int CTransform::CreateFloatingImage(const UCRect &rect) {
       layer->SetOffset(UCPoint(static_cast<int>(rect.left * o / base), static_cast<int>(rect.top * o / base)));
     }
     QVLayerArray array(0);
-    for (int i = 0; i < targets.GetSize(); ++i) array.SimpleInsert(targets.GetAt(i), array.GetCount());
+    // Once begun, the targets no longer hold what moves: their source copies do.
+    const UCTArray<QVLayer *> &from = sourceCopies.GetSize() ? sourceCopies : targets;
+    for (int i = 0; i < from.GetSize(); ++i) array.SimpleInsert(from.GetAt(i), array.GetCount());
     // The image starts at the rectangle's top-left, where the layer is placed.
     page->RenderPreview(layer->GetOffscreenImage(), &array, rect.IsRectEmpty() ? nullptr : &rect, 0);
     QVBitmapLayer::RevisionImageColor(layer->GetOffscreenImage());
@@ -688,6 +691,12 @@ int CTransform::TransformLayer(QVLayer *layer, QVLayer *source, QVLayer *remain,
   InitSolver(solver);
   UCRect box(solver.left, solver.top, solver.right, solver.bottom);
   const double maskRes = PageResolution();
+  const int meshed = mode == TRANSFORM_MODE_MESH && mesh;
+  if (meshed) {
+    UCRect r;
+    mesh->GetBounds(r);
+    box = Union(r, beginRect);
+  }
 
   if (floatingPreview && floating == 1) {
     if (!floatingLayer || !floatingCopy) return 0;
@@ -701,6 +710,12 @@ int CTransform::TransformLayer(QVLayer *layer, QVLayer *source, QVLayer *remain,
                             (off.y + image->GetHeight()) * s);
     if (Intersect(box, extentPage).IsRectEmpty()) return 0;
     image->ClrRect(image->GetRect());
+    if (meshed) {
+      const UCPoint from = floatingCopy->GetRealOffset();
+      mesh->BeginRender(image, floatingCopy->GetOffscreenImage(), s, off, nullptr, UCPoint(off.x - from.x, off.y - from.y), 0);
+      mesh->ContinueRender();
+      return 1;
+    }
     progressiveState = PROGRESSIVE_STATE();
     TRANSFORM_RENDER_REQUEST &r = progressiveState.request;
     FillRequest(r, floatingCopy->GetOffscreenImage(), image, s, off, box);
@@ -750,7 +765,25 @@ int CTransform::TransformLayer(QVLayer *layer, QVLayer *source, QVLayer *remain,
   r.blockIndex = &immediate;
   UCRect changed(0, 0, 0, 0);
   r.changed = &changed;
-  RenderRaster(r);
+  TRANSFORM_MESH_RENDER_REQUEST m;
+  if (meshed) {
+    m.destination = image;
+    m.source = r.source;
+    m.columns = mesh->GetColumns(), m.rows = mesh->GetRows();
+    m.points = mesh->GetPoints().GetData();
+    m.begin = beginRect;
+    m.scale = s;
+    m.offset = off;
+    m.sourceOrigin = UCPoint(off.x - r.srcOffset.x, off.y - r.srcOffset.y);
+    m.mask = r.mask;
+    m.maskOrigin = r.maskOffset;
+    m.merge = 1;
+    m.changed = &changed;
+    m.blockIndex = &immediate;
+    mesh->Render(m);
+  } else {
+    RenderRaster(r);
+  }
 
   auto *tone = dynamic_cast<QVToneLayer *>(layer);
   auto *toneSource = dynamic_cast<QVToneLayer *>(source);
@@ -763,7 +796,13 @@ int CTransform::TransformLayer(QVLayer *layer, QVLayer *source, QVLayer *remain,
     d.distortion = 1;
     d.merge = 0;
     immediate = -1;
-    RenderRaster(d);
+    if (meshed) {
+      m.source = d.source, m.destination = d.destination;
+      m.distortion = 1, m.merge = 0;
+      mesh->Render(m);
+    } else {
+      RenderRaster(d);
+    }
   }
   return 1;
 }
@@ -848,6 +887,25 @@ void CTransform::TransformSelection() {
   CSelectArea *selection = handler ? handler->GetSelectArea() : nullptr;
   QVLayer *mask0 = selection ? selection->GetLayer(0) : nullptr, *mask1 = selection ? selection->GetLayer(1) : nullptr;
   if (!mask0 || !mask1) return;
+  if (mode == TRANSFORM_MODE_MESH && mesh) {
+    UCVOffscreen *from = mask0->GetOffscreenImage(), *to = mask1->GetOffscreenImage();
+    if (!from || !to) return;
+    to->DestroyAllBlock();
+    const UCPoint o0 = mask0->GetRealOffset(), o1 = mask1->GetRealOffset();
+    TRANSFORM_MESH_RENDER_REQUEST m;
+    m.destination = to;
+    m.source = from;
+    m.columns = mesh->GetColumns(), m.rows = mesh->GetRows();
+    m.points = mesh->GetPoints().GetData();
+    m.begin = beginRect;
+    m.offset = o1;
+    m.sourceOrigin = UCPoint(o1.x - o0.x, o1.y - o0.y);
+    int32_t immediate = -1;
+    m.blockIndex = &immediate;
+    mesh->Render(m);
+    selection->UpdateBounds(nullptr, 1);
+    return;
+  }
   const int rectangular = selection->CheckRectangular() || selection->GetState() == SELECTAREA_ALL;
   UCPoint shift;
   TransformMask(mask0, mask1, rectangular, &shift);

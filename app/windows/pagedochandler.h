@@ -16,6 +16,7 @@ class CDoManager;
 class CPageView;
 class CSelectArea;
 class CStoryDocHandler;
+class CReadImageInfo;
 class CTransform;
 class QVLayer;
 class QVPageDocument;
@@ -108,8 +109,20 @@ class CPageDocHandler : public CDocumentHandler {
 
   // ---- nothing of these runs or is pending yet: the operations behind them come later
 
+  // ---- the free transform (pagedochandlertransform.cpp)
   // The running free or mesh transform.
-  CTransform *GetTransform() const { return nullptr; }
+  CTransform *GetTransform() const { return m_transform; }
+  // 1 when a transform is open after it (also when one was already); 0 when none could start.
+  int StartTransform(CPageView *view, int mode, int perspective, int redraw, int noUI, const UCPoint *point,
+                     int recordUndo, const int *antiAlias, const int *keepInPlace);
+  void EndTransform(int apply, int quiet);
+  // Runs the message loop until the open transform ends; 0 when the loop ended on WM_QUIT.
+  int WaitTransform();
+  // Ends an image placement the way its transform ends.
+  void EndPlacement(int apply) { EndTransform(apply, 0); }
+  // The image-import state; owned.
+  CReadImageInfo *GetReadImageInfo() const { return m_readImageInfo; }
+  void SetReadImageInfo(CReadImageInfo *info);
   int HasFloatMove() const { return m_floatMoveIds.GetSize() > 0; }
   void CommitFloatMove(CPageView *view) { (void)view; }
   // The floating copies of layers being moved, paired with the ids of their layers; not owned.
@@ -145,6 +158,8 @@ class CPageDocHandler : public CDocumentHandler {
   void RefreshAfterGuide();
 
   QVPageDocument *m_document = nullptr;
+  CTransform *m_transform = nullptr;
+  CReadImageInfo *m_readImageInfo = nullptr;
   CDoManager *m_doManager = nullptr;
   CSelectArea *m_selectArea = nullptr;
   CStoryDocHandler *m_storyHandler = nullptr;

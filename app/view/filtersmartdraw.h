@@ -1,0 +1,51 @@
+// The incremental filter object behind a distortion filter that the free transform drives: it works in
+// steps, gathers the area it changed, and ends either by running to its end or by cancelling.
+#pragma once
+
+#include <cstdint>
+
+#include "common/geometry/ucrect.h"
+
+class CFilterSmartDraw {
+ public:
+  CFilterSmartDraw() = default;
+  virtual ~CFilterSmartDraw() = default;
+  CFilterSmartDraw(const CFilterSmartDraw &) = delete;
+  CFilterSmartDraw &operator=(const CFilterSmartDraw &) = delete;
+
+  // Starts over for the current frame.
+  virtual void Restart() {
+    ++restarts;
+    done = 0;
+  }
+  // 2 while steps remain, 0 when finished.
+  virtual int ExecuteStep() {
+    if (done >= steps) return 0;
+    ++done;
+    dirty = UCRect(0, 0, 10 * done, 10);
+    return done < steps ? 2 : 0;
+  }
+  // Hands the changed area over and forgets it.
+  virtual UCRect FlushDirtyRect() {
+    const UCRect r = dirty;
+    dirty = UCRect(0, 0, 0, 0);
+    ++flushes;
+    return r;
+  }
+  virtual void ExecuteAll() {
+    while (ExecuteStep() == 2) {
+    }
+    ranToEnd = 1;
+  }
+  // Ends without applying.
+  virtual void Cancel(int) { cancelled = 1; }
+
+  // The number of steps a run takes.
+  int32_t steps = 1;
+  int32_t done = 0;
+  int32_t restarts = 0;
+  int32_t flushes = 0;
+  int32_t ranToEnd = 0;
+  int32_t cancelled = 0;
+  UCRect dirty;
+};
