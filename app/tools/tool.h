@@ -1,99 +1,178 @@
-// The tool base as the views and the shell see it: its kind id, name text, single key and descriptors,
-// and the operations a page view calls, in the order they stand among the tool's virtual operations.
-// The tool framework gives the operations their behaviour; here each answers "not taken".
+// The tool base: a tool of the tool table, driven by the page views with TOOL_EVENT records and selected,
+// activated and deactivated by the tool manager. Every operation has a working default.
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
+#include "app/controls/resourceid.h"
+#include "app/tools/toolevent.h"
+#include "app/tools/toolparam.h"
+#include "app/tools/tooltable.h"
+#include "common/geometry/ucrect.h"
+#include "common/memory/uctarray.h"
+#include "common/path/ucfilepath.h"
+#include "common/string/ucstring.h"
+
+class CBaseWindow;
 class CPageView;
+class CToolManager;
+class CToolParam;
 class QVDummyLayerManager;
 class QVLayer;
 class QVSelectArea;
-struct TOOL_EVENT;
+class UCCursor;
+class UCRegKey;
+class UCWindow;
 
-// What a tool is: its family, its own id, its name and the name of its class.
+// The older descriptor the application's tool layout still names tools by.
 struct TOOLDESCRIPTOR {
-  uint32_t kind;  // 0: a tool of no family
+  uint32_t kind;  // family; 0: none
   uint32_t toolId;
   const char *name;
   const char *className;
 };
 
-// The tool table's descriptor of a tool; the third word is the tool id the core is told.
-struct TOOLKINDINFO {
-  uint32_t version = 0;
-  uint32_t group = 0;
-  uint32_t toolId = 0;
-  char kindName[32] = {};
-  char folderName[32] = {};
-
-  void Set(uint32_t v, uint32_t g, uint32_t id, const char *kind, const char *folder) {
-    version = v;
-    group = g;
-    toolId = id;
-    std::memset(kindName, 0, sizeof kindName);
-    if (kind) std::strncpy(kindName, kind, sizeof kindName - 1);
-    std::memset(folderName, 0, sizeof folderName);
-    if (folder) std::strncpy(folderName, folder, sizeof folderName - 1);
-  }
+// Draws a brush outline as the cursor; the brush tools make their own.
+class CGdiCursorDraw {
+ public:
+  virtual ~CGdiCursorDraw() = default;
+  // 1 when it draws the cursor itself at the point (the system cursor is then hidden).
+  virtual int IsDrawCursor(int /*x*/, int /*y*/) { return 0; }
+  virtual void DrawCursor(CPageView * /*view*/, int /*x*/, int /*y*/) {}
+  virtual void EraseCursor() {}
+  virtual UCWindow *GetWindow() { return nullptr; }
+  // 1 with the last position drawn at.
+  virtual int GetCurrentPos(int & /*x*/, int & /*y*/) { return 0; }
 };
+
+// The signed scroll step of a point outside the view rectangle: the distance past an edge, at least 12.
+void AutoScrollStep(UCPoint &step, const UCRect &rect, const UCPoint &point);
+
+// Application events of the tools.
+enum : int {
+  TOOLEVENT_TOOL_CHANGED = 4,
+  TOOLEVENT_PARAM_CHANGED = 5,
+  TOOLEVENT_OPTIONS_REFRESH = 6,
+  TOOLEVENT_PARAM_DELETED = 24,
+  TOOLEVENT_PARAM_REPLACED = 25,
+};
+
+// Fires an application event for the tools; tests may watch them instead.
+void ToolBroadcast(int type, intptr_t value, void *pointer);
+using ToolEventWatcher = void (*)(int type, intptr_t value, void *pointer);
+void SetToolEventWatcherForTests(ToolEventWatcher watcher);
 
 class CTool {
  public:
-  CTool(uint32_t kindId, int32_t nameId, uint16_t key = 0, bool hidden = false)
-      : m_kindId(kindId), m_nameId(nameId), m_key(key), m_hidden(hidden) {
-    m_kindInfo.toolId = kindId;
-  }
-  explicit CTool(const TOOLDESCRIPTOR &descriptor)
-      : m_kindId(descriptor.toolId), m_nameId(0), m_key(0), m_hidden(false), m_descriptor(descriptor) {
-    m_kindInfo.toolId = descriptor.toolId;
-  }
-  virtual ~CTool() = default;
-  const TOOLDESCRIPTOR &GetDescriptor() const { return m_descriptor; }
-  const TOOLKINDINFO &GetKindInfo() const { return m_kindInfo; }
-  void SetKindInfo(const TOOLKINDINFO &info) { m_kindInfo = info; }
+  explicit CTool(const TOOLKINDINFO &descriptor);
+  // The layout's descriptor: the tool table's entry of its id.
+  explicit CTool(const TOOLDESCRIPTOR &descriptor);
+  // A tool known by id only (tests and shell stand-ins).
+  CTool(uint32_t id, int32_t nameId, uint16_t key = 0, bool hidden = false);
+  CTool(const CTool &) = delete;
+  CTool &operator=(const CTool &) = delete;
 
-  uint32_t GetKindId() const { return m_kindId; }
-  int32_t GetNameId() const { return m_nameId; }
-  bool IsHidden() const { return m_hidden; }
-  uint16_t GetSingleKey() const { return m_key; }
-  void SetSingleKey(uint16_t key) { m_key = key; }
-  // Non-zero when the tool handled the command.
+  virtual ~CTool();
+  virtual CToolParam *CreateParam();
+  virtual void GetIconID(CResourceID &out);
+  virtual void GetSubIconID(CResourceID &out) { GetIconID(out); }
+  virtual int32_t GetNameID() { return m_nameId; }
+  virtual int GetHintText(UCString & /*text*/) { return 0; }
+  virtual int HasDoubleClick() { return 0; }
+  virtual int WantsAllPackets() { return 0; }
+  virtual int AllowsColorPick() { return 0; }
+  virtual int AllowsBrushResize() { return 0; }
+  virtual void *GetBrushSizeAccess() { return nullptr; }
+  virtual void Initialize() {}
+  virtual void Terminate() {}
+  virtual int CanStart(CPageView * /*view*/) { return 1; }
+  virtual int IsIdle() { return !m_pressed; }
+  virtual void OnLButtonDown(const TOOL_EVENT &e);
+  virtual void OnLButtonDrag(const TOOL_EVENT &e);
+  virtual void OnLButtonUp(const TOOL_EVENT &e);
+  virtual void OnDoubleClick(const TOOL_EVENT &) {}
+  virtual void OnRButtonDown(const TOOL_EVENT &) {}
+  virtual void OnRButtonDrag(const TOOL_EVENT &) {}
+  virtual void OnRButtonUp(const TOOL_EVENT &) {}
+  virtual void OnPointerMove(const TOOL_EVENT &e);
+  virtual void OnPointerLeave(const TOOL_EVENT &e);
+  virtual void OnKeyDown(const TOOL_EVENT &e);
+  virtual void OnKeyUp(const TOOL_EVENT &e);
+  virtual void OnKeyDoublePress(CPageView * /*view*/) {}
+  virtual int OnContextMenu(const TOOL_EVENT &) { return 0; }
+  // 0 when the current block took the command, 1 when not.
+  virtual int DoCommand(uint32_t id);
+  virtual void OnWheel(const TOOL_EVENT &) {}
+  virtual void OnCaptureTimer(const TOOL_EVENT &) {}
+  virtual int Activate();
+  virtual int Deactivate();
+  virtual int SetParam(CToolParam *param);
+  virtual void SetTarget(QVDummyLayerManager *scratch, CPageView *view, QVLayer *layer, QVSelectArea *selection,
+                         int flag);
+  virtual void SetCursor(CPageView *view, int x, int y, UCCursor &cursor);
+  virtual CGdiCursorDraw *CreateCursorDraw() { return nullptr; }
+
+  // ---- shell hooks of the menus and the colour set
+  // Non-zero when the tool handled the menu command.
   virtual int OnCommand(int32_t /*commandId*/) { return 0; }
-  // The colour percentage of the tool's parameters; false when they carry no colour setting.
+  // The colour percentage of the tool's settings; false when they carry none.
   virtual bool GetColorPercent(int32_t & /*percent*/) const { return false; }
 
-  // What the views call; non-zero answers mean taken, wanted or allowed.
-  virtual int HasClickAction() { return 0; }
-  virtual int UsesPenPackets() { return 0; }
-  virtual int AllowsPickSwitch() { return 0; }
-  virtual int AllowsSpecialOp() { return 0; }
-  virtual int CanStart(CPageView * /*view*/) { return 0; }
-  virtual int IsIdle() { return 1; }
-  virtual int OnLButtonDown(TOOL_EVENT & /*event*/) { return 0; }
-  virtual int OnLButtonDrag(TOOL_EVENT & /*event*/) { return 0; }
-  virtual int OnLButtonUp(TOOL_EVENT & /*event*/) { return 0; }
-  virtual int OnClick(TOOL_EVENT & /*event*/) { return 0; }
-  virtual int OnRButtonDown(TOOL_EVENT & /*event*/) { return 0; }
-  virtual int OnRButtonDrag(TOOL_EVENT & /*event*/) { return 0; }
-  virtual int OnRButtonUp(TOOL_EVENT & /*event*/) { return 0; }
-  virtual int OnHover(TOOL_EVENT & /*event*/) { return 0; }
-  virtual int OnMouseLeave(TOOL_EVENT & /*event*/) { return 0; }
-  virtual int OnKeyDown(TOOL_EVENT & /*event*/) { return 0; }
-  virtual int OnKeyUp(TOOL_EVENT & /*event*/) { return 0; }
-  virtual int OnContextClick(TOOL_EVENT & /*event*/) { return 0; }
-  virtual int OnWheel(TOOL_EVENT & /*event*/) { return 0; }
-  virtual int OnHoverTimer(TOOL_EVENT & /*event*/) { return 0; }
-  // The state hand-over when the current layer or the active view changes.
-  virtual void SetContext(QVDummyLayerManager * /*layers*/, CPageView * /*view*/, QVLayer * /*current*/,
-                          QVSelectArea * /*selection*/, int /*flag*/) {}
+  // ---- services
+  void UpdateCursor(CPageView *view, int x, int y, int outside);
+  void HideCursorDraw(UCWindow *window);
+  static void ReleaseCapture(CBaseWindow *window);
+  void UpdateHint(int withText);
+  int AutoScroll(UCPoint &moved, CPageView *view, const UCPoint *where);
+  static int CanEditCurrentLayer(CPageView *view, uint32_t flags);
+  void LoadSettings(UCString *variantName);
+  void SaveSettings(const UCString &variantName);
+  int OpenSettings(UCRegKey &key, int mode);
+  void BeginTemporaryUse();
+  void EndTemporaryUse();
+  static void AppendKeyHint(UCString &text, uint32_t modifiers, int32_t stringId);
+  static void AppendKeyHint1(UCString &text, uint32_t modifiers, int32_t stringId);
+  static void AppendKeyHint2(UCString &text, uint32_t modifiers, int32_t stringId);
+  static void AppendKeyHint3(UCString &text, uint32_t modifiers, int32_t stringId);
+  // Version word as "1.4.0".
+  static void FormatVersion(UCString &out, uint16_t version);
+
+  const TOOLKINDINFO &GetKindInfo() const { return m_info; }
+  const TOOLDESCRIPTOR &GetDescriptor() const { return m_layout; }
+  uint32_t GetKindId() const { return m_info.id; }
+  int32_t GetNameId() { return GetNameID(); }
+  CToolManager *GetManager() const { return m_manager; }
+  void SetManager(CToolManager *manager) { m_manager = manager; }
+  CToolParam *GetParam() const { return m_param; }
+  uint16_t GetSingleKey() const { return m_key; }
+  void SetSingleKey(uint16_t key) { m_key = key; }
+  int IsHidden() const { return m_hidden; }
+  uint32_t GetCursorState() const { return m_cursorState; }
+  CGdiCursorDraw *GetCursorDraw() const { return m_cursorDraw; }
+  const UCFilePath &GetSettingsPath() const { return m_settingsPath; }
+  const UCTArray<PANEVIEWSTATE> &GetPanes() const { return m_panes; }
+  int32_t GetActivePane() const { return m_activePane; }
+  void SetActivePane(int32_t index) { m_activePane = index; }
+
+  QVDPacket lastPacket{};
+
+ protected:
+  TOOLKINDINFO m_info;
+  CToolManager *m_manager = nullptr;
+  CToolParam *m_param = nullptr;
+  uint16_t m_key = 0;
+  uint32_t m_pressed = 0;
+  uint32_t m_cursorState = 0;
+  uint32_t m_hidden = 0;
+  CGdiCursorDraw *m_cursorDraw = nullptr;
+  UCPoint m_points[16];
+  uint32_t m_word = 0;
+  UCPoint m_point;
+  UCFilePath m_settingsPath;
+  UCTArray<PANEVIEWSTATE> m_panes;
+  int32_t m_activePane = 0;
 
  private:
-  uint32_t m_kindId;
-  int32_t m_nameId;
-  uint16_t m_key;
-  bool m_hidden;
-  TOOLDESCRIPTOR m_descriptor{0, 0, "", ""};
-  TOOLKINDINFO m_kindInfo;
+  int32_t m_nameId = 0;
+  TOOLDESCRIPTOR m_layout{0, 0, "", ""};
 };

@@ -229,14 +229,14 @@ void CPageView::UpdateToolState(QVLayer *layer) {
   CTool *tool = tools ? tools->GetCurrentTool() : nullptr;
   if (!tool) return;
   QVMain *main = QVMain::GetMain();
-  tool->SetContext(main ? main->m_dummyLayerManager : nullptr, this, layer, GetSelectArea(), 0);
+  tool->SetTarget(main ? main->m_dummyLayerManager : nullptr, this, layer, GetSelectArea(), 0);
 }
 
 int CPageView::SyncCoreTool(CTool *tool) {
   CBaseApp *app = GetApp();
   CToolManager *tools = app ? app->GetToolManager() : nullptr;
   if (!tool || (tools && tools->GetForcedTool())) return 0;
-  return SetCurrentTool(tool->GetKindInfo().toolId);
+  return SetCurrentTool(tool->GetKindInfo().id);
 }
 
 QVLayer *CPageView::GetPreviewLayer() { return docHandler ? docHandler->GetPreviewLayer() : nullptr; }
