@@ -203,8 +203,8 @@ void CSelectArea::NotifyTool() {
   CTool *tool = tools ? tools->GetCurrentTool() : nullptr;
   QVMain *main = QVMain::GetMain();
   QVPageDocument *page = m_handler ? m_handler->GetPageDocument() : nullptr;
-  if (tool) tool->SetContext(main ? main->m_dummyLayerManager : nullptr, nullptr,
-                             page ? page->GetCurrentLayer() : nullptr, this, 0);
+  if (tool) tool->SetTarget(main ? main->m_dummyLayerManager : nullptr, nullptr,
+                            page ? page->GetCurrentLayer() : nullptr, this, 0);
 }
 
 int CSelectArea::SetMaskDepth(QVLayer *layer, int keep, int soft) {
