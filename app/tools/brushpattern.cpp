@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "app/shell/baseapp.h"
+#include "app/tools/brushpatternparam.h"
+#include "common/pref/ucpreferencefile.h"
 #include "app/shell/userenvironment.h"
 #include "common/archive/ucarchivefile.h"
 #include "common/base/ucexception.h"
@@ -160,7 +162,77 @@ UCString &testFolder() {
   static UCString folder;
   return folder;
 }
+UCString &testInstalledFolder() {
+  static UCString folder;
+  return folder;
+}
 }  // namespace
+
+int CBrushPattern::OpenDocument(const UCFilePath &path) {
+  try {
+    Open(path);
+  } catch (...) {
+    return 0;
+  }
+  m_path = path;
+  return 1;
+}
+
+CBrushPattern &CBrushPattern::Assign(const CBrushPattern &other) {
+  if (&other == this) return *this;
+  m_name = other.m_name;
+  m_bitDepth = other.m_bitDepth;
+  m_coverage = other.m_coverage;
+  m_path = other.m_path;
+  Changed();
+  return *this;
+}
+
+int CBrushPattern::LoadFromPreference(UCPreferenceFile &file, const char *key) {
+  UCFilePath path;
+  if (!ReadPatternPathKey(file, path, key) || !path.IsExtensionFile("brp") || path.IsExistence() != 1) return 0;
+  return OpenDocument(path);
+}
+
+void CBrushPattern::SaveToPreference(UCPreferenceFile &file, const char *key) {
+  if (m_path.IsEmpty() || !m_path.IsExtensionFile("brp") || m_path.IsExistence() != 1) {
+    file.SetPreferenceFile(key, "");
+    return;
+  }
+  UCFilePath target = file.GetFilePath();
+  target.ChangeExtension("brp");
+  if (target != m_path) {
+    UCFilePath::CopyFileA(target, m_path, 0);
+    m_path = target;
+  }
+  WritePatternPathKey(file, target, key);
+}
+
+void SetInstalledBrushPatternFolderForTests(const char *folder) { testInstalledFolder() = folder ? folder : ""; }
+
+bool GetUserBrushPatternFolder(UCFilePath &out) {
+  if (!testFolder().IsEmpty()) {
+    out = testFolder();
+    return true;
+  }
+  CBaseApp *app = GetApp();
+  CUserEnvironment *environment = app ? app->GetUserEnvironment() : nullptr;
+  if (!environment) return false;
+  environment->GetUserDataPath(out, UE_BRUSHPATTERN, 1);
+  return !out.IsEmpty();
+}
+
+bool GetInstalledBrushPatternFolder(UCFilePath &out) {
+  if (!testInstalledFolder().IsEmpty()) {
+    out = testInstalledFolder();
+    return true;
+  }
+  CBaseApp *app = GetApp();
+  CUserEnvironment *environment = app ? app->GetUserEnvironment() : nullptr;
+  if (!environment) return false;
+  environment->GetSystemDataPath(out, UE_BRUSHPATTERN);
+  return !out.IsEmpty();
+}
 
 bool ScanPatternFolder(const UCFilePath &folder, std::vector<PATTERNFILEINFO> &entries, int recursive) {
   bool listed = true;

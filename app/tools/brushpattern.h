@@ -13,6 +13,7 @@
 
 class UCGdi;
 class UCImagePattern;
+class UCPreferenceFile;
 
 class CBrushPattern {
  public:
@@ -42,11 +43,23 @@ class CBrushPattern {
   // The tip as an image pattern, made on first use; owned by the document.
   UCImagePattern *GetImagePattern();
 
+  // 0 when the file cannot be read as a pattern document; the document is then unchanged.
+  int OpenDocument(const UCFilePath &path);
+  const UCFilePath &GetFilePath() const { return m_path; }
+  int EnsureImageLoaded() { return GetImagePattern() != nullptr; }
+  void ReleaseImage() { Changed(); }
+  CBrushPattern &Assign(const CBrushPattern &other);
+  // The key holds a path relative to the preference file's folder.
+  int LoadFromPreference(UCPreferenceFile &file, const char *key);
+  // Copies the document beside the preference file under its name, unless it lies there already.
+  void SaveToPreference(UCPreferenceFile &file, const char *key);
+
  private:
   UCString m_name;
   int32_t m_bitDepth = 8;
   std::vector<uint8_t> m_coverage;
   std::unique_ptr<UCImagePattern> m_image;
+  UCFilePath m_path;
 };
 
 // One pattern of a list: kinds 0 circle, 1 rectangle, 2 polygon (built in, no path), 3 a pattern file.
@@ -64,6 +77,10 @@ bool ScanPatternFolder(const UCFilePath &folder, std::vector<PATTERNFILEINFO> &e
 bool GetUserBrushPatternSubFolder(UCFilePath &out);
 // The user's brush pattern folder in tests, which run without the program's folders (empty: none).
 void SetUserBrushPatternFolderForTests(const char *folder);
+// The installed brush pattern folder beside the program; false without one.
+bool GetInstalledBrushPatternFolder(UCFilePath &out);
+bool GetUserBrushPatternFolder(UCFilePath &out);
+void SetInstalledBrushPatternFolderForTests(const char *folder);
 // The name of a head kind 0-3; false for other kinds.
 bool LoadBrushHeadTypeName(UCString &text, int kind);
 // A popup menu of the texts (ids 63000 + index, the checked one checked when valid) tracked at the
