@@ -202,43 +202,79 @@ int CBrushPattern::DrawThumbnail(UCGdi *gdi, int x, int y, int width, int height
 }
 
 namespace {
-void scanFolder(const UCFilePath &folder, std::vector<PATTERNFILEINFO> &entries, int recursive, bool &listed) {
+// Folder entries in name order, so listings do not depend on the disk's order.
+void folderEntries(const UCFilePath &folder, std::vector<UCFilePath> &files, std::vector<UCFilePath> &folders) {
   UCFindFile find;
-  if (!find.First(folder)) {
-    listed = false;
-    return;
+  if (!find.First(folder)) ucThrowError(ERROR_PATH_NOT_FOUND);
+  try {
+    do {
+      if (find.IsParentFolder()) continue;
+      (find.IsFolder() ? folders : files).push_back(find.GetFilePath());
+    } while (find.Next());
+  } catch (...) {
+    find.Close();
+    throw;
   }
-  std::vector<UCFilePath> files, folders;
-  do {
-    if (find.IsParentFolder() || find.IsHidden()) continue;
-    const UCFilePath &path = find.GetFilePath();
-    if (find.IsFolder())
-      folders.push_back(path);
-    else if (path.IsExtensionFile("brp"))
-      files.push_back(path);
-  } while (find.Next());
   find.Close();
-  const auto byPath = [](const UCFilePath &a, const UCFilePath &b) { return std::strcmp(a, b) < 0; };
-  std::sort(files.begin(), files.end(), byPath);
+  const auto byName = [](const UCFilePath &a, const UCFilePath &b) { return std::strcmp(a, b) < 0; };
+  std::sort(files.begin(), files.end(), byName);
+  std::sort(folders.begin(), folders.end(), byName);
+}
+
+void listPatternFiles(const UCFilePath &folder, CPatternFileInfoArray &entries, int recursive) {
+  std::vector<UCFilePath> files, folders;
+  folderEntries(folder, files, folders);
   for (const UCFilePath &file : files) {
+    if (!file.IsExtensionFile("brp")) continue;
     CBrushPattern pattern;
-    try {
-      pattern.Open(file);
-    } catch (const UCException &) {
-      continue;  // not a tip document: not a pattern of the set
-    }
     PATTERNFILEINFO info;
     info.kind = 3;
-    info.name = pattern.GetName();
-    info.bitDepth = pattern.GetBitDepth();
+    if (pattern.OpenDocument(file)) {
+      info.name = pattern.GetName();
+      info.bitDepth = pattern.GetBitDepth();
+    }
     info.path = file;
     entries.push_back(info);
   }
-  if (!recursive) return;
-  std::sort(folders.begin(), folders.end(), byPath);
-  for (const UCFilePath &sub : folders) scanFolder(sub, entries, recursive, listed);
+  if (recursive)
+    for (const UCFilePath &sub : folders) listPatternFiles(sub, entries, recursive);
+}
+}  // namespace
+
+int ComparePatternFileNames(const PATTERNFILEINFO &a, const PATTERNFILEINFO &b) {
+  UCString nameA, nameB;
+  a.path.GetFileName(nameA);
+  b.path.GetFileName(nameB);
+  return nameA.CompareNoCase(nameB) <= 0 ? 1 : 0;
 }
 
+int EnumPatternFiles(const UCFilePath &folder, CPatternFileInfoArray &entries, int recursive) {
+  const size_t first = entries.size();
+  int answer = 1;
+  try {
+    listPatternFiles(folder, entries, recursive);
+  } catch (...) {
+    answer = 0;
+  }
+  std::stable_sort(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end(),
+                   [](const PATTERNFILEINFO &a, const PATTERNFILEINFO &b) {
+                     UCString nameA, nameB;
+                     a.path.GetFileName(nameA);
+                     b.path.GetFileName(nameB);
+                     return nameA.CompareNoCase(nameB) < 0;
+                   });
+  return answer;
+}
+
+bool ScanPatternFolder(const UCFilePath &folder, std::vector<PATTERNFILEINFO> &entries, int recursive) {
+  CPatternFileInfoArray listed;
+  const int answer = EnumPatternFiles(folder, listed, recursive);
+  for (const PATTERNFILEINFO &info : listed)
+    if (info.bitDepth != 0) entries.push_back(info);  // a document that cannot be read is no pattern
+  return answer != 0;
+}
+
+namespace {
 UCString &testFolder() {
   static UCString folder;
   return folder;
@@ -296,11 +332,6 @@ bool GetInstalledBrushPatternFolder(UCFilePath &out) {
   return !out.IsEmpty();
 }
 
-bool ScanPatternFolder(const UCFilePath &folder, std::vector<PATTERNFILEINFO> &entries, int recursive) {
-  bool listed = true;
-  scanFolder(folder, entries, recursive, listed);
-  return listed;
-}
 
 void SetUserBrushPatternFolderForTests(const char *folder) { testFolder() = folder ? folder : ""; }
 

@@ -98,8 +98,13 @@ struct PATTERNFILEINFO {
   UCFilePath path;
 };
 
-// The "brp" files of the folder (and below it when recursive) whose documents can be read, ordered by
-// path; unreadable ones are skipped. false when the folder cannot be listed.
+using CPatternFileInfoArray = std::vector<PATTERNFILEINFO>;
+// Every "brp" file of the folder (and below it when recursive), also one that cannot be read (with an
+// empty name and depth 0), in file name order without regard to case. 0 when the walk failed.
+int EnumPatternFiles(const UCFilePath &folder, CPatternFileInfoArray &entries, int recursive);
+// 1 when a's file name does not come after b's.
+int ComparePatternFileNames(const PATTERNFILEINFO &a, const PATTERNFILEINFO &b);
+// The same without the documents that cannot be read. false when the folder cannot be listed.
 bool ScanPatternFolder(const UCFilePath &folder, std::vector<PATTERNFILEINFO> &entries, int recursive);
 // The user's brush pattern folder joined with the name of the user's own set; false without one.
 bool GetUserBrushPatternSubFolder(UCFilePath &out);
