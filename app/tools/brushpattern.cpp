@@ -299,10 +299,7 @@ void CBrushPattern::SaveToPreference(UCPreferenceFile &file, const char *key) {
   }
   UCFilePath target = file.GetFilePath();
   target.ChangeExtension("brp");
-  if (target != path) {
-    UCFilePath::CopyFileA(target, path, 0);
-    SetDocumentFilePath(target);
-  }
+  if (target != path) UCFilePath::CopyFileA(target, path, 0);
   WritePatternPathKey(file, target, key);
 }
 
