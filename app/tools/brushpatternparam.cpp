@@ -353,6 +353,7 @@ int CBrushPatternParam::LoadFromRecord(const UCFilePath &patternPath, int32_t in
   try {
     m_installed = installed;
     m_setPath = setPath ? setPath : "";
+    if (!m_setPath.IsEmpty() && !safeRelative(m_setPath)) m_setPath = "";
     m_sourceName = sourceName ? sourceName : "";
     m_displayName = displayName ? displayName : "";
     if (m_mode != 0) {
