@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/controls/testsupport/patternfolders.h"
 #include "app/tools/toolvalues.h"
 #include "common/fileop/ucfileop.h"
 #include "common/pref/ucpreferencefile.h"
@@ -132,11 +133,17 @@ TEST(BrushCurve, SelectorEngineByteAndName) {
   EXPECT_EQ(CBrushControlParam().GetEngineControl(), 0);
   EXPECT_EQ(CBrushControlParam(CBrushControlParam::kPressure | CBrushControlParam::kRandom).GetEngineControl(), 0x03);
   EXPECT_EQ(CBrushControlParam(CBrushControlParam::kTravelDirection).GetEngineControl(), 0x80);
+  QvPatternFolders::LoadTexts();
   UCString name, pressure, fixed;
   pressure.LoadStringA(16034);
   fixed.LoadStringA(16030);
   GetControlName(name, 0x30000);
+  EXPECT_FALSE(pressure.IsEmpty());
   EXPECT_STREQ(name, pressure);
+  GetControlName(name, CBrushControlParam::kRandom | CBrushControlParam::kTravelDirection);
+  UCString travel;
+  travel.LoadStringA(16046);
+  EXPECT_STREQ(name, travel);
   GetControlName(name, 0);
   EXPECT_STREQ(name, fixed);
 }
