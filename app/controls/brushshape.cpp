@@ -9,6 +9,7 @@
 #include "app/controls/resourceid.h"
 #include "app/controls/resourceids.h"
 #include "app/tools/brushparam.h"
+#include "app/tools/toolvalues.h"
 #include "app/tools/brushpattern.h"
 #include "app/tools/brushrender.h"
 #include "app/windows/basewindow.h"

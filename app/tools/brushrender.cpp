@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/tools/toolvalues.h"
 #include "common/brush/ucpattern.h"
 #include "common/brush/ucpatterndraw.h"
 #include "common/brush/ucstroke.h"

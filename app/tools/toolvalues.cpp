@@ -323,22 +323,23 @@ int IsPrefChangeKindView(int kind) { return (kind >= 1 && kind <= 3) || (kind >=
 int IsPrefChangeKindShown(int kind) { return (kind >= 5 && kind <= 7) || kind == 12; }
 
 namespace {
-double viewResolution(CPageView *view) {
+double viewResolution(QVPageView *view) {
   QVPageDocument *page = view ? view->GetPageDocument() : nullptr;
   return page && page->GetBaseResolution() > 0 ? page->GetBaseResolution() : 600.0;
 }
-double viewScale(CPageView *view, int unscaled) { return view && !unscaled ? view->GetScale() : 1.0; }
+double viewScale(QVPageView *view, int unscaled) { return view && !unscaled ? view->GetScale() : 1.0; }
 }  // namespace
 
-int LengthToViewPixels(CPageView *view, const UCLength &length, int unscaled) {
-  return ulDouble2Int(length.GetAsPixelD(viewResolution(view)) * viewScale(view, unscaled));
+int LengthToViewPixels(QVPageView *view, const UCLength &length, int unscaled) {
+  // Whole pixels: the fraction is dropped, as the brush controls size their previews.
+  return static_cast<int>(length.GetAsPixelD(viewResolution(view)) * viewScale(view, unscaled));
 }
 
-int LengthToViewPixelsCeil(CPageView *view, const UCLength &length, int unscaled) {
+int LengthToViewPixelsCeil(QVPageView *view, const UCLength &length, int unscaled) {
   return static_cast<int>(std::ceil(length.GetAs(3) * viewResolution(view) * viewScale(view, unscaled)));
 }
 
-void ViewPixelsToLength(UCLength &out, CPageView *view, double resolution, int pixels, int unscaled) {
+void ViewPixelsToLength(UCLength &out, QVPageView *view, double resolution, int pixels, int unscaled) {
   const double r = resolution > 0 ? resolution : viewResolution(view);
   const double scale = viewScale(view, unscaled);
   out = UCLength(scale > 0 ? pixels / scale : pixels, 0, r);

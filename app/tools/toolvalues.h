@@ -76,12 +76,13 @@ int IsPrefChangeKindView(int kind);   // 1-3, 5-7 and 12
 int IsPrefChangeKindShown(int kind);  // 5-7 and 12
 
 class CPageView;
+class QVPageView;
 // A length in whole view pixels at the view's document resolution, times the view scale unless
 // unscaled; without a view at 600 dpi. The Ceil form rounds up.
-int LengthToViewPixels(CPageView *view, const UCLength &length, int unscaled);
-int LengthToViewPixelsCeil(CPageView *view, const UCLength &length, int unscaled);
+int LengthToViewPixels(QVPageView *view, const UCLength &length, int unscaled);
+int LengthToViewPixelsCeil(QVPageView *view, const UCLength &length, int unscaled);
 // The inverse: view pixels to a length at the resolution (0: the document's).
-void ViewPixelsToLength(UCLength &out, CPageView *view, double resolution, int pixels, int unscaled);
+void ViewPixelsToLength(UCLength &out, QVPageView *view, double resolution, int pixels, int unscaled);
 
 // Last write in local time; now when the file does not exist.
 void GetFileLocalTime(UCTime &out, const UCFilePath &path);
