@@ -1,5 +1,7 @@
 #include "core/layers/qvrulerlayer.h"
 
+#include <cmath>
+
 #include "core/layers/qvrulerdatabase.h"
 #include "core/layers/qvrulervanish.h"
 
@@ -57,4 +59,23 @@ int QVRulerLayer::DeleteFlew(int side, int width) {
     }
   }
   return m_objects.GetSize() == 0;
+}
+
+namespace {
+double qvDegree360(double d) {
+  d = std::fmod(d, 360.0);
+  return d < 0 ? d + 360.0 : d;
+}
+}  // namespace
+
+void QVRulerConcentrateV3::GetSnapDegree(const UCPointD &pagePoint, double resolution, double out[2]) const {
+  const double f = resolution > 0 ? 9600.0 / resolution : 1.0;
+  const double a = std::atan2(m_center.y - pagePoint.y * f, m_center.x - pagePoint.x * f) * 180.0 / M_PI;
+  out[0] = qvDegree360(a);
+  out[1] = qvDegree360(a + 180.0);
+}
+
+void QVRulerParallelV3::GetSnapDegree(const UCPointD &, double, double out[2]) const {
+  out[0] = qvDegree360(degree);
+  out[1] = qvDegree360(degree + 180.0);
 }

@@ -67,6 +67,8 @@ class QVRulerConcentrateV3 : public QVRulerObject {
   QVRulerConcentrateV3() : QVRulerObject(kType) {}
   void SetCenterPos(const UCPointD &p) { m_center = p; }
   const UCPointD &GetCenterPos() const { return m_center; }
+  // The two directions (degrees, 0..360) of the line through a page pixel toward the centre.
+  void GetSnapDegree(const UCPointD &pagePoint, double resolution, double out[2]) const;
 
  private:
   UCPointD m_center;
@@ -76,7 +78,28 @@ class QVRulerParallelV3 : public QVRulerObject {
  public:
   static constexpr int kType = 5;
   QVRulerParallelV3() : QVRulerObject(kType) {}
+  // The ruler's direction and its opposite, wherever the point lies.
+  void GetSnapDegree(const UCPointD &pagePoint, double resolution, double out[2]) const;
   double degree = 0;
+};
+
+// The symmetry ruler: copies mirrored across axes through its first point, or turned about it.
+class QVRulerSymmetry : public QVRulerObject {
+ public:
+  static constexpr int kType = 9;
+  QVRulerSymmetry(const UCPointD &centre, int count, int pointSymmetric, double angle)
+      : QVRulerObject(kType), m_centre(centre), m_count(count), m_point(pointSymmetric), m_angle(angle) {}
+  int GetVertexCount() const override { return 1; }
+  UCPointD *GetPointDirect(int i) override { return i == 0 ? &m_centre : nullptr; }
+  int GetSymmetricCount() const { return m_count; }
+  int IsPointSymmetric() const { return m_point; }
+  double GetSymmetryAngle() const { return m_angle; }
+
+ private:
+  UCPointD m_centre;  // 1/9600 inch
+  int m_count;
+  int m_point;
+  double m_angle;
 };
 
 class QVRuler {

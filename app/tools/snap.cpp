@@ -1,0 +1,251 @@
+#include "app/tools/snap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/qvpageview.h"
+#include "core/layers/qvgridlayer.h"
+#include "core/layers/qvguidelayer.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvrulervanish.h"
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+double Degree360(double d) {
+  d = std::fmod(d, 360.0);
+  return d < 0 ? d + 360.0 : d;
+}
+
+double PageResolution(QVPageView *view) {
+  QVPageDocument *page = view ? view->GetPageDocument() : nullptr;
+  const double res = page ? page->GetBaseResolution() : 0;
+  return res > 0 ? res : 600.0;
+}
+
+UCPoint RoundPoint(double x, double y) {
+  return UCPoint(static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y)));
+}
+
+// The line nearer than any before it within the radius; h is updated when this one wins.
+void HoldLine(int line, int value, int radius, int &best, int &held) {
+  const int d = std::abs(line - value);
+  if (d <= radius && d < best) {
+    best = d;
+    held = line;
+  }
+}
+}  // namespace
+
+CSnap::~CSnap() = default;
+
+void CSnap::Reset() {
+  m_mode = kNone;
+  m_output.SetSize(0);
+  m_breaks.SetSize(0);
+  m_guideFlags = 0;
+}
+
+void CSnap::Produce(const UCPoint &p, int breakMark) {
+  m_output.Add(p);
+  m_breaks.Add(breakMark);
+}
+
+int CSnap::Begin(QVPageView *view, int flags, UCPoint &point, QVLayer *layer, int magnetDistance, int) {
+  Reset();
+  m_view = view;
+  m_start = point;
+  m_magnetDistance = magnetDistance * 16;
+  m_layer = layer;
+  m_rulerFactor = 9600.0 / PageResolution(view);
+  if (!view || !view->IsSnap()) return m_mode;
+  if ((flags & QVSNAPF_GUIDE) && (view->IsSnapGuide() || view->IsSnapGrid())) {
+    if (SnapGuide(point)) {
+      m_mode = kGuide;
+      point = m_lastGuide;
+      m_start = point;
+    }
+    m_output.SetSize(0);
+    m_breaks.SetSize(0);
+    return m_mode;
+  }
+  if (!(flags & QVSNAPF_SPECIAL)) return m_mode;
+  QVLayerArray *layers = view->GetLayerArray();
+  const double res = PageResolution(view);
+  const UCPointD start(point.x, point.y);
+  if (view->IsSnapRulerConcentrate()) {
+    if (auto *r = dynamic_cast<QVRulerConcentrateV3 *>(layers->GetRulerObject(QVRulerConcentrateV3::kType, 1, 1, 1, 0))) {
+      r->GetSnapDegree(start, res, m_snapDegree);
+      m_mode = kConcentrate;
+    }
+  } else if (view->IsSnapRulerParallel()) {
+    if (auto *r = dynamic_cast<QVRulerParallelV3 *>(layers->GetRulerObject(QVRulerParallelV3::kType, 1, 1, 1, 0))) {
+      r->GetSnapDegree(start, res, m_snapDegree);
+      m_mode = kParallel;
+    }
+  }
+  return m_mode;
+}
+
+int CSnap::SnapGuide(const UCPoint &position) {
+  const int radius = std::max(1, m_view->WindowToPageLength(16));
+  const double res = PageResolution(m_view);
+  QVLayerArray *layers = m_view->GetLayerArray();
+  int bestX = radius + 1, bestY = radius + 1, heldX = 0, heldY = 0;
+  for (int i = 0; layers && i < layers->GetCount(); ++i) {
+    QVLayer *layer = layers->GetLayer(i);
+    if (!layer || !layer->IsVisibility()) continue;
+    if (m_view->IsSnapGuide() && layer->IsGuideLayer()) {
+      auto *guides = static_cast<QVGuideLayer *>(layer);
+      for (int g = 0; g < guides->GetGuideCount(); ++g) {
+        QVGuideLayer::_tagGUIDEDATA data;
+        guides->GetGuideData(data, g);
+        const int h = data.position.GetAsPixel(res);
+        if (data.orientation == 1) {
+          if (h > position.x - radius && h < position.x + radius) HoldLine(h, position.x, radius, bestX, heldX);
+        } else if (h > position.y - radius && h < position.y + radius) {
+          HoldLine(h + 1, position.y, radius, bestY, heldY);
+        }
+      }
+    } else if (m_view->IsSnapGrid() && layer->GetLayerType() == QVKIND_GRID) {
+      auto *grid = static_cast<QVGridLayer *>(layer);
+      double spacing = 0;
+      int divisions = 0;
+      if (!grid->GetGridInfo(m_view->GetScale(), 0, spacing, divisions) || divisions <= 0) continue;
+      const double step = spacing / divisions;
+      if (step <= 0) continue;
+      UCSize size;
+      m_view->GetPageSize(size);
+      const double ox = grid->GetOriginX().GetAsPixelD(res), oy = grid->GetOriginY().GetAsPixelD(res);
+      // Only the two lines either side of the position can be near enough.
+      for (double k = std::floor((position.x - ox) / step); k <= std::floor((position.x - ox) / step) + 1; ++k) {
+        const int h = static_cast<int>(std::lround(ox + k * step));
+        if (h >= 0 && h <= size.cx) HoldLine(h, position.x, radius, bestX, heldX);
+      }
+      for (double k = std::floor((position.y - oy) / step); k <= std::floor((position.y - oy) / step) + 1; ++k) {
+        const int h = static_cast<int>(std::lround(oy + k * step));
+        if (h >= 0 && h <= size.cy) HoldLine(h + 1, position.y, radius, bestY, heldY);
+      }
+    }
+  }
+  int flags = 0;
+  UCPoint p = position;
+  if (bestX <= radius) {
+    p.x = heldX;
+    flags |= 2;
+  }
+  if (bestY <= radius) {
+    p.y = heldY;
+    flags |= 1;
+  }
+  if (m_guideFlags == 1 && flags == 2 && p.x != m_lastGuide.x && p.y != m_lastGuide.y)
+    Produce(UCPoint(p.x, m_lastGuide.y), 1);
+  else if (m_guideFlags == 2 && flags == 1 && p.x != m_lastGuide.x && p.y != m_lastGuide.y)
+    Produce(UCPoint(m_lastGuide.x, p.y), 1);
+  Produce(p, flags == 3);
+  m_guideFlags = flags;
+  m_lastGuide = p;
+  return flags != 0;
+}
+
+UCPoint CSnap::ProjectSpecial(const UCPoint &position) const {
+  const double dx = position.x - m_start.x, dy = position.y - m_start.y;
+  const double theta = Degree360(std::atan2(dy, dx) * 180.0 / kPi);
+  double best = 0, bestDiff = 1e9;
+  for (double candidate : m_snapDegree) {
+    const double d = Degree360(candidate - theta);
+    const double diff = std::min(d, 360.0 - d);
+    if (diff < bestDiff) {
+      bestDiff = diff;
+      best = candidate;
+    }
+  }
+  const double length = std::hypot(dx, dy) * std::fabs(std::cos(bestDiff * kPi / 180.0));
+  const double a = best * kPi / 180.0;
+  return RoundPoint(m_start.x + length * std::cos(a), m_start.y + length * std::sin(a));
+}
+
+int CSnap::Track(const UCPoint &position) {
+  m_output.SetSize(0);
+  m_breaks.SetSize(0);
+  switch (m_mode) {
+    case kGuide:
+      SnapGuide(position);
+      break;
+    case kConcentrate:
+    case kParallel:
+      Produce(ProjectSpecial(position), 0);
+      break;
+    default:
+      break;
+  }
+  return m_output.GetSize() != 0;
+}
+
+void CSnap::End(UCPoint &position) {
+  if (m_mode == kGuide) {
+    m_output.SetSize(0);
+    m_breaks.SetSize(0);
+    SnapGuide(position);
+    position = m_lastGuide;
+  } else if (m_mode == kConcentrate || m_mode == kParallel) {
+    position = ProjectSpecial(position);
+  }
+  Reset();
+}
+
+CSnapSymmetry &CSnapSymmetry::Get() {
+  static CSnapSymmetry instance;
+  return instance;
+}
+
+void CSnapSymmetry::Reset() { *this = CSnapSymmetry(); }
+
+void CSnapSymmetry::Update(QVPageView *view) {
+  Reset();
+  if (!view || !view->IsSnap() || !view->GetLayerArray()) return;
+  auto *ruler = dynamic_cast<QVRulerSymmetry *>(view->GetLayerArray()->GetRulerObject(QVRulerSymmetry::kType, 1, 1, 1, 0));
+  if (!ruler) return;
+  const double res = PageResolution(view);
+  const UCPointD *first = ruler->GetPointDirect(0);
+  m_count = ruler->GetSymmetricCount();
+  m_point = ruler->IsPointSymmetric();
+  m_angle = ruler->GetSymmetryAngle();
+  m_centre = UCPointD(first->x * res / 9600.0, first->y * res / 9600.0);
+}
+
+UCPointD CSnapSymmetry::TransformPointD(const UCPointD &point, int copy) const {
+  return TransformPointD(point, copy, m_centre);
+}
+
+UCPointD CSnapSymmetry::TransformPointD(const UCPointD &point, int copy, const UCPointD &centre) const {
+  if (copy <= 0) return point;
+  if (m_point) {
+    if (m_count <= 1) return point;
+    const double a = copy * 2.0 * kPi / m_count;
+    const double cx = centre.x + 0.5, cy = centre.y + 0.5;
+    const double x = point.x - cx, y = point.y - cy;
+    return UCPointD(cx + x * std::cos(a) - y * std::sin(a), cy + x * std::sin(a) + y * std::cos(a));
+  }
+  const double a = m_angle * kPi / 180.0, c = std::cos(a), s = std::sin(a);
+  const double rx = point.x - centre.x, ry = point.y - centre.y;
+  double x = rx * c + ry * s, y = -rx * s + ry * c;
+  if (m_count == 2 && copy == 1) {
+    x = -x;
+  } else if (m_count == 4) {
+    if (copy == 1 || copy == 2) x = -x;
+    if (copy == 2 || copy == 3) y = -y;
+  }
+  return UCPointD(centre.x + x * c - y * s, centre.y + x * s + y * c);
+}
+
+UCPoint CSnapSymmetry::TransformPoint(const UCPoint &point, int copy) const {
+  return TransformPoint(point, copy, m_centre);
+}
+
+UCPoint CSnapSymmetry::TransformPoint(const UCPoint &point, int copy, const UCPointD &centre) const {
+  const UCPointD p = TransformPointD(UCPointD(point.x, point.y), copy, centre);
+  return RoundPoint(p.x, p.y);
+}

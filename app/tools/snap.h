@@ -1,0 +1,99 @@
+// Bending a pen gesture's positions onto guides, the grid and the page's special rulers, and the
+// mirrored or turned copies of the symmetry ruler.
+#pragma once
+
+#include <cstdint>
+
+#include "common/geometry/ucpoint.h"
+#include "common/memory/uctarray.h"
+
+class QVLayer;
+class QVPageView;
+
+// Flags of CSnap::Begin.
+enum : int {
+  QVSNAPF_GUIDE = 0x01,
+  QVSNAPF_RULER = 0x10,
+  QVSNAPF_SPECIAL = 0x20,
+  QVSNAPF_VECTOR = 0x1000,
+  QVSNAPF_VECTOR_ENDS = 0x2000,
+};
+
+class CSnap {
+ public:
+  enum Mode : int {
+    kNone = 0,
+    kRuler = 1,
+    kGuide = 2,
+    kVanish = 3,
+    kConcentrate = 4,
+    kFreeEmit = 5,
+    kParallel = 6,
+    kCircles = 7,
+    kVector = 8,
+  };
+
+  CSnap() = default;
+  CSnap(const CSnap &) = delete;
+  CSnap &operator=(const CSnap &) = delete;
+  virtual ~CSnap();
+
+  // The press point may move onto the aid; answers the mode.
+  int Begin(QVPageView *view, int flags, UCPoint &point, QVLayer *layer, int magnetDistance, int strokeBegin);
+  // Non-zero when positions were produced into the output list.
+  int Track(const UCPoint &position);
+  void End(UCPoint &position);
+  void Reset();
+
+  int GetMode() const { return m_mode; }
+  int GetOutputCount() const { return m_output.GetSize(); }
+  UCPoint GetOutput(int i) const { return m_output.GetAt(i); }
+  int GetOutputBreak(int i) const { return m_breaks.GetAt(i); }
+  const UCPoint &GetStartPoint() const { return m_start; }
+  double GetRulerFactor() const { return m_rulerFactor; }
+
+ private:
+  void Produce(const UCPoint &p, int breakMark);
+  // Fills the output with the guide-held position (and a corner); 1 when a line held it.
+  int SnapGuide(const UCPoint &position);
+  UCPoint ProjectSpecial(const UCPoint &position) const;
+
+  int m_mode = kNone;
+  QVPageView *m_view = nullptr;
+  QVLayer *m_layer = nullptr;
+  UCTArray<UCPoint> m_output;
+  UCTArray<int> m_breaks;
+  UCPoint m_start;
+  double m_rulerFactor = 1.0;
+  int m_guideFlags = 0;
+  UCPoint m_lastGuide;
+  double m_snapDegree[2] = {};
+  int m_magnetDistance = 0;
+};
+
+class CSnapSymmetry {
+ public:
+  // The one the whole application shares.
+  static CSnapSymmetry &Get();
+  // Forgets the ruler read last (tests).
+  void Reset();
+
+  void Update(QVPageView *view);
+  UCPointD TransformPointD(const UCPointD &point, int copy) const;
+  UCPointD TransformPointD(const UCPointD &point, int copy, const UCPointD &centre) const;
+  UCPoint TransformPoint(const UCPoint &point, int copy) const;
+  UCPoint TransformPoint(const UCPoint &point, int copy, const UCPointD &centre) const;
+  int IsCopy(int copy) const { return copy > 0 && m_count >= 2; }
+  int GetCopyCount() const { return m_count > 1 ? m_count : 1; }
+
+  int GetCount() const { return m_count; }
+  int IsPointSymmetric() const { return m_point; }
+  const UCPointD &GetCentre() const { return m_centre; }
+  double GetAxisAngle() const { return m_angle; }
+
+ private:
+  int m_count = 0;
+  int m_point = 0;
+  UCPointD m_centre;
+  double m_angle = 0;
+};

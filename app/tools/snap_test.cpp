@@ -1,0 +1,203 @@
+#include "app/tools/snap.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/testsupport/qvfakepageview.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/documents/testsupport/qvpagetest.h"
+#include "core/layers/qvguidelayer.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvrulerlayer.h"
+#include "core/layers/qvrulervanish.h"
+
+namespace {
+
+// A 600 dpi page shown at scale 1, so 16 window pixels are 16 page pixels.
+class SnapTest : public ::testing::Test {
+ protected:
+  void SetUp() override { NewPage(); }
+  void NewPage() {
+    snap.Reset();
+    pagePtr = std::make_unique<QVPageDocument>();
+    qvTestGeometry(page(), 2000, 2000);
+    viewPtr = std::make_unique<QVFakePageView>(pagePtr.get());
+    view().SetSnap(1);
+  }
+  QVPageDocument &page() { return *pagePtr; }
+  QVFakePageView &view() { return *viewPtr; }
+  void AddGuides(std::initializer_list<std::pair<int, int>> lines) {  // (pixel, vertical)
+    std::vector<QVGuideLayer::_tagGUIDEDATA> v;
+    for (auto [p, vertical] : lines) {
+      QVGuideLayer::_tagGUIDEDATA g;
+      g.position = UCLength(p, 0, 600);
+      g.orientation = vertical;
+      v.push_back(g);
+    }
+    auto *guides = new QVGuideLayer;
+    guides->SetPageDocument(pagePtr.get());
+    guides->Create(v.data(), int(v.size()), "guides");
+    page().GetLayerArray()->SimpleInsert(guides, -1);
+  }
+  // A ruler layer holding the object, made current so that it is the page's target ruler.
+  void AddRuler(QVRulerObject *ruler) {
+    QVLayer *layer = qvAddLayer(page(), QVKIND_RULER, 0, "ruler");
+    ASSERT_TRUE(layer);
+    ruler->SetSnapThis(1);
+    static_cast<QVRulerLayer *>(layer)->AddRulerObject(ruler);
+    page().GetLayerArray()->SetCurrentLayer(layer, 0, 1);
+  }
+  std::vector<std::pair<UCPoint, int>> Output() const {
+    std::vector<std::pair<UCPoint, int>> out;
+    for (int i = 0; i < snap.GetOutputCount(); ++i) out.emplace_back(snap.GetOutput(i), snap.GetOutputBreak(i));
+    return out;
+  }
+  QVTestMain main;
+  std::unique_ptr<QVPageDocument> pagePtr;
+  std::unique_ptr<QVFakePageView> viewPtr;
+  CSnap snap;
+};
+
+TEST_F(SnapTest, GuidesHoldRowPlusOneAndColumn) {
+  AddGuides({{500, 0}, {800, 1}});
+  view().SetSnapMode(QVSNAP_GUIDE);
+  struct Case {
+    UCPoint press, want;
+    int mode;
+  } cases[] = {
+      {{100, 495}, {100, 501}, CSnap::kGuide},  // horizontal at row 500 gives row 501
+      {{805, 100}, {800, 100}, CSnap::kGuide},  // vertical at column 800
+      {{805, 510}, {800, 501}, CSnap::kGuide},  // both
+      {{100, 100}, {100, 100}, CSnap::kNone},   // nothing within 16 pixels
+  };
+  for (const Case &c : cases) {
+    UCPoint p = c.press;
+    EXPECT_EQ(snap.Begin(&view(), 0x31, p, nullptr, 0, 1), c.mode) << c.press.x << "," << c.press.y;
+    EXPECT_EQ(p, c.want);
+    snap.Reset();
+  }
+}
+
+TEST_F(SnapTest, CrossingFromHorizontalToVerticalGuideAddsCorner) {
+  AddGuides({{500, 0}, {800, 1}});
+  view().SetSnapMode(QVSNAP_GUIDE);
+  UCPoint p(700, 497);
+  ASSERT_EQ(snap.Begin(&view(), 0x01, p, nullptr, 0, 1), CSnap::kGuide);
+  ASSERT_TRUE(snap.Track(UCPoint(760, 498)));
+  EXPECT_EQ(Output(), (std::vector<std::pair<UCPoint, int>>{{{760, 501}, 0}}));
+  // Off the horizontal guide's reach, onto the vertical one.
+  ASSERT_TRUE(snap.Track(UCPoint(803, 540)));
+  EXPECT_EQ(Output(), (std::vector<std::pair<UCPoint, int>>{{{800, 501}, 1}, {{800, 540}, 0}}));
+  // And back: the corner keeps the previous x.
+  ASSERT_TRUE(snap.Track(UCPoint(900, 503)));
+  EXPECT_EQ(Output(), (std::vector<std::pair<UCPoint, int>>{{{800, 501}, 1}, {{900, 501}, 0}}));
+  UCPoint end(950, 490);
+  snap.End(end);
+  EXPECT_EQ(end, UCPoint(950, 501));
+  EXPECT_EQ(snap.GetMode(), CSnap::kNone);
+}
+
+TEST_F(SnapTest, GuideSnappingShutsOutSpecialRulers) {
+  auto *ruler = new QVRulerParallelV3;
+  ruler->degree = 0;
+  AddRuler(ruler);
+  view().SetSnapMode(QVSNAP_GRID | QVSNAP_RULER_PARALLEL);
+  UCPoint p(100, 100);
+  EXPECT_EQ(snap.Begin(&view(), 0x31, p, nullptr, 0, 1), CSnap::kNone);
+  // Without guides asked for, the parallel ruler is used.
+  EXPECT_EQ(snap.Begin(&view(), 0x30, p, nullptr, 0, 1), CSnap::kParallel);
+  // Nor without the view's snapping.
+  view().SetSnap(0);
+  EXPECT_EQ(snap.Begin(&view(), 0x30, p, nullptr, 0, 1), CSnap::kNone);
+}
+
+TEST_F(SnapTest, ParallelAndConcentratedProjections) {
+  struct Case {
+    const char *name;
+    int concentrate;
+    double degree;
+    UCPoint drag, want;
+  } cases[] = {
+      {"parallel 0 keeps x", 0, 0, {200, 130}, {200, 100}},
+      {"parallel 0 backwards", 0, 0, {10, 120}, {10, 100}},
+      {"parallel 90", 0, 90, {120, 300}, {100, 300}},
+      {"parallel 45 shortens", 0, 45, {200, 100}, {150, 150}},
+      // The centre lies at page (1100, 100): the line through the press is horizontal.
+      {"toward the centre", 1, 0, {300, 140}, {300, 100}},
+      {"away from the centre", 1, 0, {0, 80}, {0, 100}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    NewPage();
+    if (c.concentrate) {
+      auto *ruler = new QVRulerConcentrateV3;
+      ruler->SetCenterPos(UCPointD(1100 * 16, 100 * 16));  // 1/9600 inch at 600 dpi
+      AddRuler(ruler);
+      view().SetSnapMode(QVSNAP_RULER_CONCENTRATE);
+    } else {
+      auto *ruler = new QVRulerParallelV3;
+      ruler->degree = c.degree;
+      AddRuler(ruler);
+      view().SetSnapMode(QVSNAP_RULER_PARALLEL);
+    }
+    UCPoint p(100, 100);
+    ASSERT_EQ(snap.Begin(&view(), 0x31, p, nullptr, 0, 1), c.concentrate ? CSnap::kConcentrate : CSnap::kParallel);
+    ASSERT_TRUE(snap.Track(c.drag));
+    EXPECT_EQ(snap.GetOutput(0), c.want);
+    UCPoint end = c.drag;
+    snap.End(end);
+    EXPECT_EQ(end, c.want);
+  }
+}
+
+TEST(SnapSymmetryTest, LineAndPointCopies) {
+  CSnapSymmetry &s = CSnapSymmetry::Get();
+  s.Reset();
+  EXPECT_EQ(s.GetCopyCount(), 1);
+  EXPECT_FALSE(s.IsCopy(1));
+
+  QVTestMain main;
+  QVPageDocument page;
+  qvTestGeometry(page, 1000, 1000);
+  QVFakePageView view(&page);
+  QVLayer *layer = qvAddLayer(page, QVKIND_RULER, 0, "ruler");
+  page.GetLayerArray()->SetCurrentLayer(layer, 0, 1);
+  auto *ruler = new QVRulerSymmetry(UCPointD(100 * 16, 100 * 16), 2, 0, 0);
+  ruler->SetSnapThis(1);
+  static_cast<QVRulerLayer *>(layer)->AddRulerObject(ruler);
+  s.Update(&view);
+  EXPECT_EQ(s.GetCount(), 0) << "the view's snapping is off";
+  view.SetSnap(1);
+
+  struct Case {
+    int count, point;
+    double angle;
+    std::vector<UCPoint> copies;  // of (130, 110) about (100, 100)
+  } cases[] = {
+      {2, 0, 0, {{130, 110}, {70, 110}}},
+      {2, 0, 90, {{130, 110}, {130, 90}}},
+      {4, 0, 0, {{130, 110}, {70, 110}, {70, 90}, {130, 90}}},
+      // About (100.5, 100.5): (29.5, 9.5) turned by 120 and 240 degrees.
+      {3, 1, 0, {{130, 110}, {78, 121}, {94, 70}}},
+  };
+  for (const Case &c : cases) {
+    QVPageDocument casePage;
+    qvTestGeometry(casePage, 1000, 1000);
+    QVFakePageView caseView(&casePage);
+    caseView.SetSnap(1);
+    QVLayer *caseLayer = qvAddLayer(casePage, QVKIND_RULER, 0, "ruler");
+    casePage.GetLayerArray()->SetCurrentLayer(caseLayer, 0, 1);
+    auto *r = new QVRulerSymmetry(UCPointD(100 * 16, 100 * 16), c.count, c.point, c.angle);
+    r->SetSnapThis(1);
+    static_cast<QVRulerLayer *>(caseLayer)->AddRulerObject(r);
+    s.Update(&caseView);
+    ASSERT_EQ(s.GetCopyCount(), c.count);
+    for (int i = 0; i < c.count; ++i) EXPECT_EQ(s.TransformPoint(UCPoint(130, 110), i), c.copies[size_t(i)]) << c.count << " copy " << i;
+  }
+  s.Reset();
+}
+
+}  // namespace
