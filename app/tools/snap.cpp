@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
+#include "common/geometry/ulgeometry.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageview.h"
 #include "core/layers/qvgridlayer.h"
@@ -39,10 +41,12 @@ void HoldLine(int line, int value, int radius, int &best, int &held) {
 }
 }  // namespace
 
-CSnap::~CSnap() = default;
+CSnap::~CSnap() { Reset(); }
 
 void CSnap::Reset() {
   m_mode = kNone;
+  if (m_hit.owned) delete m_hit.ruler;
+  m_hit = HIT();
   m_output.SetSize(0);
   m_breaks.SetSize(0);
   m_guideFlags = 0;
@@ -61,6 +65,18 @@ int CSnap::Begin(QVPageView *view, int flags, UCPoint &point, QVLayer *layer, in
   m_layer = layer;
   m_rulerFactor = 9600.0 / PageResolution(view);
   if (!view || !view->IsSnap()) return m_mode;
+  if ((flags & QVSNAPF_RULER) && view->IsSnapRulerLayer()) {
+    HIT hit;
+    if (BeginHit(view, nullptr, point, hit, 1)) {
+      m_hit = hit;
+      const UCPointD *a = hit.ruler->GetPointDirect(hit.segment);
+      const UCPointD *b = hit.ruler->GetPointDirect((hit.segment + 1) % hit.ruler->GetVertexCount());
+      point = RulerToPage(UCPointD(a->x + (b->x - a->x) * hit.t, a->y + (b->y - a->y) * hit.t));
+      m_start = point;
+      m_mode = kRuler;
+      return m_mode;
+    }
+  }
   if ((flags & QVSNAPF_GUIDE) && (view->IsSnapGuide() || view->IsSnapGrid())) {
     if (SnapGuide(point)) {
       m_mode = kGuide;
@@ -87,6 +103,118 @@ int CSnap::Begin(QVPageView *view, int flags, UCPoint &point, QVLayer *layer, in
     }
   }
   return m_mode;
+}
+
+UCPoint CSnap::RulerToPage(const UCPointD &p) const { return RoundPoint(p.x / m_rulerFactor, p.y / m_rulerFactor); }
+
+int CSnap::HitTest(QVRulerObject *ruler, const UCPointD &point, double limit, int kindSet, HIT &hit) {
+  auto *line = dynamic_cast<QVRulerLine *>(ruler);
+  if (!line) return 0;
+  // Curves are followed as their control polygon.
+  const int shape = line->GetShape();
+  if (!(shape == 0 || (kindSet == 2 && (shape == 1 || shape == 7)) || (kindSet == 1 && (shape == 1 || shape == 10))))
+    return 0;
+  const int n = line->GetVertexCount();
+  const int segments = line->IsClosed() ? n : n - 1;
+  double best = limit > 0 ? limit : 1e300;
+  int found = 0;
+  for (int i = 0; i < segments; ++i) {
+    const UCPointD *a = line->GetPointDirect(i), *b = line->GetPointDirect((i + 1) % n);
+    double foot[2], t = 0;
+    const double d = ulPtPosOnLine(point.x, point.y, a->x, a->y, b->x, b->y, foot, &t);
+    if (d < best) {
+      best = d;
+      hit.segment = i;
+      hit.t = t;
+      hit.distance = d;
+      hit.ruler = ruler;
+      hit.owned = 0;
+      found = 1;
+    }
+  }
+  return found;
+}
+
+int CSnap::BeginHit(QVPageView *view, const UCTArray<QVLayer *> *layers, const UCPoint &point, HIT &hit, int kindSet) {
+  QVLayerArray *array = view ? view->GetLayerArray() : nullptr;
+  if (!array) return 0;
+  const double factor = 9600.0 / PageResolution(view);
+  const double scale = view->GetScale() > 0 ? view->GetScale() : 1.0;
+  const double limit = 32.0 * factor / scale;
+  QVLayerPtrArray targets;
+  if (layers)
+    for (int i = 0; i < layers->GetSize(); ++i) targets.Add(layers->GetAt(i));
+  else
+    array->GetTargetRulerLayer(targets, array->GetCurrentLayer());
+  const UCPointD p(point.x * factor, point.y * factor);
+  int found = 0;
+  for (int i = 0; i < targets.GetSize(); ++i) {
+    QVLayer *layer = targets[i];
+    if (!layer || !layer->IsRulerFunction() || layer->GetLayerType() == 0x800001 || !layer->IsVisibility()) continue;
+    for (int r = 0; r < layer->GetRulerCount(); ++r) {
+      HIT candidate;
+      // Strictly nearer only: of two at one distance the first found stays.
+      if (HitTest(layer->GetRulerObject(r), p, found ? std::min(limit, hit.distance) : limit, kindSet, candidate)) {
+        hit = candidate;
+        found = 1;
+      }
+    }
+  }
+  return found;
+}
+
+void CSnap::FollowRuler(const UCPoint &position) {
+  QVRulerObject *ruler = m_hit.ruler;
+  HIT next;
+  if (!HitTest(ruler, UCPointD(position.x * m_rulerFactor, position.y * m_rulerFactor), 0, 1, next)) return;
+  const int n = ruler->GetVertexCount();
+  auto *line = static_cast<QVRulerLine *>(ruler);
+  const int segments = line->IsClosed() ? n : n - 1;
+  std::vector<double> starts(size_t(segments) + 1, 0.0);
+  for (int i = 0; i < segments; ++i) {
+    const UCPointD *a = ruler->GetPointDirect(i), *b = ruler->GetPointDirect((i + 1) % n);
+    starts[size_t(i) + 1] = starts[size_t(i)] + std::hypot(b->x - a->x, b->y - a->y);
+  }
+  const double total = starts.back();
+  auto arc = [&](const HIT &h) {
+    return starts[size_t(h.segment)] + h.t * (starts[size_t(h.segment) + 1] - starts[size_t(h.segment)]);
+  };
+  auto at = [&](double s) {
+    if (line->IsClosed() && total > 0) s = std::fmod(std::fmod(s, total) + total, total);
+    int i = 0;
+    while (i < segments - 1 && s > starts[size_t(i) + 1]) ++i;
+    const double len = starts[size_t(i) + 1] - starts[size_t(i)];
+    const double t = len > 0 ? std::clamp((s - starts[size_t(i)]) / len, 0.0, 1.0) : 0.0;
+    const UCPointD *a = ruler->GetPointDirect(i), *b = ruler->GetPointDirect((i + 1) % n);
+    return UCPointD(a->x + (b->x - a->x) * t, a->y + (b->y - a->y) * t);
+  };
+  const double s0 = arc(m_hit);
+  double s1 = arc(next);
+  if (line->IsClosed() && std::fabs(s1 - s0) > total / 2) s1 += s1 > s0 ? -total : total;
+  const int dir = s1 >= s0 ? 1 : -1;
+  const double step = 32.0 * m_rulerFactor;
+  // Pieces end at each vertex crossed; a vertex carries a break mark.
+  double from = s0;
+  while (dir * (s1 - from) > 1e-9) {
+    double vertex = s1;
+    for (int k = -segments - 1; k <= 2 * segments + 1; ++k) {
+      const double base = line->IsClosed() ? std::floor(k / double(segments)) * total : 0.0;
+      const int idx = line->IsClosed() ? ((k % segments) + segments) % segments : k;
+      if (idx < 0 || idx > segments) continue;
+      const double v = base + starts[size_t(idx)];
+      if (dir * (v - from) > 1e-9 && dir * (vertex - v) > 1e-9) vertex = v;
+    }
+    const int count = std::max(2, static_cast<int>(std::fabs(vertex - from) / step));
+    for (int k = 1; k <= count; ++k) {
+      const UCPointD p = at(from + (vertex - from) * k / count);
+      Produce(RulerToPage(p), k == count && vertex != s1);
+    }
+    from = vertex;
+  }
+  if (m_output.GetSize() == 0) Produce(RulerToPage(at(s1)), 0);
+  if ((next.t == 0 || next.t == 1) && m_output.GetSize()) m_breaks[m_output.GetSize() - 1] = 1;
+  next.owned = m_hit.owned;
+  m_hit = next;
 }
 
 int CSnap::SnapGuide(const UCPoint &position) {
@@ -174,6 +302,9 @@ int CSnap::Track(const UCPoint &position) {
     case kGuide:
       SnapGuide(position);
       break;
+    case kRuler:
+      FollowRuler(position);
+      break;
     case kConcentrate:
     case kParallel:
       Produce(ProjectSpecial(position), 0);
@@ -192,6 +323,9 @@ void CSnap::End(UCPoint &position) {
     position = m_lastGuide;
   } else if (m_mode == kConcentrate || m_mode == kParallel) {
     position = ProjectSpecial(position);
+  } else if (m_mode == kRuler) {
+    FollowRuler(position);
+    if (m_output.GetSize()) position = m_output.GetAt(m_output.GetSize() - 1);
   }
   Reset();
 }

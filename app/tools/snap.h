@@ -9,6 +9,7 @@
 
 class QVLayer;
 class QVPageView;
+class QVRulerObject;
 
 // Flags of CSnap::Begin.
 enum : int {
@@ -33,6 +34,15 @@ class CSnap {
     kVector = 8,
   };
 
+  // One position on one ruler.
+  struct HIT {
+    int segment = -1;
+    double t = 0;
+    double distance = 0;  // 1/9600 inch
+    QVRulerObject *ruler = nullptr;
+    int owned = 0;
+  };
+
   CSnap() = default;
   CSnap(const CSnap &) = delete;
   CSnap &operator=(const CSnap &) = delete;
@@ -50,6 +60,10 @@ class CSnap {
   UCPoint GetOutput(int i) const { return m_output.GetAt(i); }
   int GetOutputBreak(int i) const { return m_breaks.GetAt(i); }
   const UCPoint &GetStartPoint() const { return m_start; }
+  const HIT &GetRulerHit() const { return m_hit; }
+  // 1 when a ruler of the kind set (1 the pen tools, 2 object picking) lies within 32 window pixels of
+  // the page point.
+  int BeginHit(QVPageView *view, const UCTArray<QVLayer *> *layers, const UCPoint &point, HIT &hit, int kindSet);
   double GetRulerFactor() const { return m_rulerFactor; }
 
  private:
@@ -57,6 +71,10 @@ class CSnap {
   // Fills the output with the guide-held position (and a corner); 1 when a line held it.
   int SnapGuide(const UCPoint &position);
   UCPoint ProjectSpecial(const UCPoint &position) const;
+  // Nearest point of a straight ruler to a point in 1/9600 inch; a limit of 0 takes any distance.
+  static int HitTest(QVRulerObject *ruler, const UCPointD &point, double limit, int kindSet, HIT &hit);
+  void FollowRuler(const UCPoint &position);
+  UCPoint RulerToPage(const UCPointD &p) const;
 
   int m_mode = kNone;
   QVPageView *m_view = nullptr;
@@ -69,6 +87,7 @@ class CSnap {
   UCPoint m_lastGuide;
   double m_snapDegree[2] = {};
   int m_magnetDistance = 0;
+  HIT m_hit;
 };
 
 class CSnapSymmetry {

@@ -153,6 +153,63 @@ TEST_F(SnapTest, ParallelAndConcentratedProjections) {
   }
 }
 
+// Ruler vertices given in page pixels of the 600 dpi page.
+QVRulerLine *Ruler(std::vector<UCPointD> pixels, int closed = 0) {
+  for (auto &p : pixels) p = UCPointD(p.x * 16, p.y * 16);
+  return new QVRulerLine(std::move(pixels), closed);
+}
+
+TEST_F(SnapTest, PressMovesOntoTheNearestRulerAndTheFirstWinsATie) {
+  QVLayer *layer = qvAddLayer(page(), QVKIND_RULER, 0, "ruler");
+  auto *rulers = static_cast<QVRulerLayer *>(layer);
+  QVRulerLine *above = Ruler({{0, 90}, {1000, 90}}), *below = Ruler({{0, 110}, {1000, 110}});
+  rulers->AddRulerObject(above);
+  rulers->AddRulerObject(below);
+  rulers->AddRulerObject(Ruler({{0, 500}, {1000, 500}}));
+  page().GetLayerArray()->SetCurrentLayer(layer, 0, 1);
+  view().SetSnapMode(QVSNAP_RULER_LAYER | QVSNAP_GUIDE);
+  UCPoint p(300, 100);
+  ASSERT_EQ(snap.Begin(&view(), 0x31, p, nullptr, 0, 1), CSnap::kRuler);
+  EXPECT_EQ(p, UCPoint(300, 90));
+  EXPECT_EQ(snap.GetRulerHit().ruler, above);
+  UCPoint nearer(300, 103);
+  ASSERT_EQ(snap.Begin(&view(), 0x31, nearer, nullptr, 0, 1), CSnap::kRuler);
+  EXPECT_EQ(snap.GetRulerHit().ruler, below);
+  UCPoint far(300, 300);  // beyond 32 window pixels of any ruler
+  EXPECT_EQ(snap.Begin(&view(), 0x31, far, nullptr, 0, 1), CSnap::kNone);
+  // Rulers are not asked for.
+  EXPECT_EQ(snap.Begin(&view(), 0x21, p, nullptr, 0, 1), CSnap::kNone);
+}
+
+TEST_F(SnapTest, FollowingARulerAroundItsCornerMarksTheVertex) {
+  QVLayer *layer = qvAddLayer(page(), QVKIND_RULER, 0, "ruler");
+  static_cast<QVRulerLayer *>(layer)->AddRulerObject(Ruler({{100, 100}, {200, 100}, {200, 300}}));
+  page().GetLayerArray()->SetCurrentLayer(layer, 0, 1);
+  view().SetSnapMode(QVSNAP_RULER_LAYER);
+  UCPoint p(150, 104);
+  ASSERT_EQ(snap.Begin(&view(), 0x10, p, nullptr, 0, 1), CSnap::kRuler);
+  EXPECT_EQ(p, UCPoint(150, 100));
+  ASSERT_TRUE(snap.Track(UCPoint(190, 150)));
+  auto out = Output();
+  ASSERT_GE(out.size(), 3u);
+  int corners = 0;
+  for (auto &[q, mark] : out) {
+    EXPECT_TRUE(q.y == 100 || q.x == 200) << q.x << "," << q.y;
+    if (mark) {
+      EXPECT_EQ(q, UCPoint(200, 100));
+      ++corners;
+    }
+  }
+  EXPECT_EQ(corners, 1);
+  EXPECT_EQ(out.back().first, UCPoint(200, 150));
+  // Going back along the ruler works too, and the release lands on it.
+  ASSERT_TRUE(snap.Track(UCPoint(120, 90)));
+  EXPECT_EQ(Output().back().first, UCPoint(120, 100));
+  UCPoint end(130, 60);
+  snap.End(end);
+  EXPECT_EQ(end, UCPoint(130, 100));
+}
+
 TEST(SnapSymmetryTest, LineAndPointCopies) {
   CSnapSymmetry &s = CSnapSymmetry::Get();
   s.Reset();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/layers/qvrulerlayer.h"
@@ -81,6 +82,23 @@ class QVRulerParallelV3 : public QVRulerObject {
   // The ruler's direction and its opposite, wherever the point lies.
   void GetSnapDegree(const UCPointD &pagePoint, double resolution, double out[2]) const;
   double degree = 0;
+};
+
+// A drawn ruler: a polygon (shape 0), a spline (1) or cubic Bezier curves (10) through its vertices, in
+// 1/9600 inch.
+class QVRulerLine : public QVRulerObject {
+ public:
+  QVRulerLine(std::vector<UCPointD> points, int closed, int shape = 0)
+      : QVRulerObject(0), m_points(std::move(points)), m_closed(closed), m_shape(shape) {}
+  int GetVertexCount() const override { return static_cast<int>(m_points.size()); }
+  UCPointD *GetPointDirect(int i) override { return &m_points.at(static_cast<size_t>(i)); }
+  int IsClosed() const { return m_closed; }
+  int GetShape() const { return m_shape; }
+
+ private:
+  std::vector<UCPointD> m_points;
+  int m_closed;
+  int m_shape;
 };
 
 // The symmetry ruler: copies mirrored across axes through its first point, or turned about it.
