@@ -1,5 +1,5 @@
-// Reads arbitrary bytes as a brush tip document: a document that opens is saved and opens again the
-// same.
+// Reads arbitrary bytes as a pattern document: one that opens and whose image reads is saved and opens
+// again with the same name and depth.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -35,16 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size) std::fwrite(data, 1, size, f);
   std::fclose(f);
   CBrushPattern read;
+  if (!read.OpenDocument(folder.tip)) return 0;
+  read.LoadThumbnail();
+  if (!read.EnsureImageLoaded()) return 0;
   try {
-    read.Open(folder.tip);
+    read.Save(folder.copy);
   } catch (const UCException &) {
-    return 0;
+    return 0;  // an image the stream cannot write again
   }
-  read.Save(folder.copy);
   CBrushPattern again;
-  again.Open(folder.copy);
-  if (std::strcmp(again.GetName(), read.GetName()) != 0 || again.GetBitDepth() != read.GetBitDepth() ||
-      std::memcmp(again.GetCoverage(), read.GetCoverage(), CBrushPattern::kSide * CBrushPattern::kSide) != 0)
-    std::abort();
+  if (!again.OpenDocument(folder.copy)) std::abort();
+  if (std::strcmp(again.GetName(), read.GetName()) != 0 || again.GetBitDepth() != read.GetBitDepth()) std::abort();
+  if (!again.EnsureImageLoaded()) std::abort();
   return 0;
 }

@@ -1,5 +1,5 @@
-// Reads arbitrary bytes as a pattern-set file in a temporary set folder: every path read must lie in
-// that folder, and what reads is written again.
+// Reads arbitrary bytes as a pattern-set file in a temporary set folder: every path read must lie
+// below that folder, and what reads is written again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -37,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<UCFilePath> paths;
   if (!ReadPatternSetFile(name, paths, folder.set)) return 0;
   if (paths.size() > PATTERNSET_MAX_PATTERNS) std::abort();
+  const std::string root = std::string(static_cast<const char *>(folder.root)) + "/";
   for (const UCFilePath &p : paths) {
-    UCFilePath in;
-    p.GetFolderPath(in);
-    if (in != folder.root) std::abort();
+    const std::string path(static_cast<const char *>(p));
+    if (path.compare(0, root.size(), root) != 0 || path.find("/../") != std::string::npos) std::abort();
   }
   WritePatternSetFile(name, paths, folder.set);
   return 0;

@@ -1,34 +1,47 @@
-// The brush parameter blocks the brush controls and previews read, until the tool framework supplies
-// them: the general, colour, sampling and shape sets of a brush, the tool parameters that hold them,
-// and the length conversion of a view.
+// The value blocks of the brush and fill tools (size, tip, colour, airbrush, interval, sampling, fill
+// and shape options) with their preset keys and shortcut commands, the brush tool parameters that join
+// them with the response curves, and the record through which a brush describes its tip.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "app/tools/brushcurve.h"
 #include "app/tools/toolparam.h"
+#include "common/geometry/ucpoint.h"
 #include "common/length/uclength.h"
 #include "common/memory/uctarray.h"
 #include "core/documents/qvlengthrange.h"
 
 class CBrushPattern;
+class CBrushPatternParam;
+class QVLayer;
 class QVPageView;
 class UCPattern;
 class UCPatternDrawParam;
+class UCPreferenceFile;
+struct tagPOINTD;
 
-// A response curve: which pen input changes a value, and how much.
-class CBrushControlParam {
- public:
-  int32_t m_input = 0;  // 0 none, 1 pressure
-  int32_t m_minimum = 0;  // percent of the value at the lightest touch
-};
-
-// The base of the parameter sets: the flags word, defaults and copies.
+// A group of values; a set feature bit enables the values it names for reading, writing and commands.
 class CCommonParamBase {
  public:
+  CCommonParamBase() = default;
+  CCommonParamBase(const CCommonParamBase &) = default;
+  CCommonParamBase &operator=(const CCommonParamBase &) = default;
+  virtual void CopyFlags(const CCommonParamBase &other) { m_flags = other.m_flags; }
   virtual ~CCommonParamBase() = default;
-  virtual void ResetToDefaults() = 0;
+  // 1 when the command is this block's and changed a value.
+  virtual int DoCommand(PARAM_COMMAND &command) = 0;
+  virtual int CorrectWrongValue() = 0;
+  // 0 when the store failed; the values read until then stay.
+  virtual int Load(UCPreferenceFile &file) = 0;
+  virtual void Save(UCPreferenceFile &file) = 0;
+  virtual void SetDefault() = 0;
+  virtual void CopyFrom(const CCommonParamBase &other) = 0;
+
   uint32_t GetFlags() const { return m_flags; }
+  void SetFlags(uint32_t flags) { m_flags = flags; }
+  void AddFlags(uint32_t flags) { m_flags |= flags; }
 
  protected:
   uint32_t m_flags = 0;
@@ -37,47 +50,20 @@ class CCommonParamBase {
 class CBrushGeneralParam : public CCommonParamBase {
  public:
   explicit CBrushGeneralParam(const QVLengthRange *sizeRange);
-  CBrushGeneralParam(const CBrushGeneralParam &) = default;
-  CBrushGeneralParam &operator=(const CBrushGeneralParam &) = default;
-  void ResetToDefaults() override;
+  int DoCommand(PARAM_COMMAND &command) override;
+  int CorrectWrongValue() override;
+  int Load(UCPreferenceFile &file) override;
+  void Save(UCPreferenceFile &file) override;
+  void SetDefault() override;
+  void CopyFrom(const CCommonParamBase &other) override;
 
-  QVLengthRange m_sizeRange;
   UCLength m_size;
-  int32_t m_hardness = 100;  // percent
+  const QVLengthRange *m_sizeRange;  // the tool's
+  int32_t m_hardness = 100;
   CBrushControlParam m_sizeControl;
+  int32_t m_sizeMinimum = 0;
   CBrushControlParam m_hardnessControl;
-};
-
-class CBrushColorParam : public CCommonParamBase {
- public:
-  CBrushColorParam();
-  CBrushColorParam(const CBrushColorParam &) = default;
-  CBrushColorParam &operator=(const CBrushColorParam &) = default;
-  void ResetToDefaults() override;
-
-  int32_t m_opacity = 100;  // percent
-  CBrushControlParam m_opacityControl;
-};
-
-// Stroke sampling and the taper of its start and end.
-class CBrushSamplingParam : public CCommonParamBase {
- public:
-  enum : uint32_t { kHasTaperToggles = 0x2 };
-  CBrushSamplingParam();
-  CBrushSamplingParam(const CBrushSamplingParam &) = default;
-  CBrushSamplingParam &operator=(const CBrushSamplingParam &) = default;
-  void ResetToDefaults() override;
-  void OfferTaperToggles(int offer) { m_flags = offer ? m_flags | kHasTaperToggles : m_flags & ~kHasTaperToggles; }
-
-  int32_t m_taperIn = 0;
-  int32_t m_taperOut = 0;
-  UCLength m_taperInLength;
-  UCLength m_taperOutLength;
-};
-
-class CBrushPatternParam {
- public:
-  CBrushPattern *m_pattern = nullptr;  // not owned
+  int32_t m_hardnessMinimum = 0;
 };
 
 class CBrushShapeParam : public CCommonParamBase {
@@ -89,26 +75,177 @@ class CBrushShapeParam : public CCommonParamBase {
   CBrushShapeParam(const CBrushShapeParam &src);
   CBrushShapeParam &operator=(const CBrushShapeParam &src);
   ~CBrushShapeParam() override;
-  void ResetToDefaults() override;
+  int DoCommand(PARAM_COMMAND &command) override;
+  int CorrectWrongValue() override;
+  int Load(UCPreferenceFile &file) override;
+  void Save(UCPreferenceFile &file) override;
+  void SetDefault() override;
+  void CopyFrom(const CCommonParamBase &other) override;
 
-  // The pattern of head type 3 when one is loaded.
+  double GetOrientationRadians() const;
+  void GetPolygonPoints(UCTArray<tagPOINTD> &out) const;
+  // Circle, rectangle and polygon tips are new; the image tip belongs to the pattern selection.
+  UCPattern *CreateHeadPattern();
+  void ReleaseHeadPattern(UCPattern *pattern);
+  // The document whose image a pattern head draws with, when one is held.
   CBrushPattern *GetHeadPattern() const;
-  void SetHeadPattern(CBrushPattern *pattern);
-  // A new tip pattern of the head type (null for a pattern head without a loaded image).
+  int LoadPatternImages();
+  void ReleasePatternImages();
+  void SetPatternKeepLoaded(int keep);
+  int SetPatternFile(const UCFilePath &path, int keepLoaded, const UCFilePath &copyPath);
+  CBrushPatternParam *GetPatternParam() const { return m_patternParam.get(); }
+
+  // A plain tip of the head type for previews and lists, without touching the pattern selection.
   UCPattern *MakePattern() const;
   static void ReleasePattern(UCPattern *pattern);
 
   int32_t m_headType = 0;  // 0 circle, 1 rectangle, 2 polygon, 3 pattern
+  int32_t m_circleRate = 100;
+  double m_orientation = 0;  // degrees
   int32_t m_antiAlias = 0;
-  int32_t m_circleRate = 100;  // percent
-  double m_orientation = 0;    // degrees
+  int32_t m_keepAlpha = 0;
   int32_t m_cornerCount = 3;
   POINT m_corners[kMaxCorners] = {};
   CBrushControlParam m_rateControl;
+  int32_t m_rateMinimum = 0;
   CBrushControlParam m_orientationControl;
+  double m_orientationRange = 180;
+  double m_orientationStep = 3;
 
  private:
   std::unique_ptr<CBrushPatternParam> m_patternParam;
+};
+
+class CBrushColorParam : public CCommonParamBase {
+ public:
+  CBrushColorParam();
+  int DoCommand(PARAM_COMMAND &command) override;
+  int CorrectWrongValue() override;
+  int Load(UCPreferenceFile &file) override;
+  void Save(UCPreferenceFile &file) override;
+  void SetDefault() override;
+  void CopyFrom(const CCommonParamBase &other) override;
+  uint32_t GetLayerColor(uint32_t color, QVLayer *layer) const;
+
+  int32_t m_opacity = 100;
+  int32_t m_compositeMode = 0;
+  CBrushControlParam m_opacityControl;
+  int32_t m_opacityMinimum = 0;
+};
+
+class CBrushAirbrushParam : public CCommonParamBase {
+ public:
+  CBrushAirbrushParam();
+  int DoCommand(PARAM_COMMAND &command) override;
+  int CorrectWrongValue() override;
+  int Load(UCPreferenceFile &file) override;
+  void Save(UCPreferenceFile &file) override;
+  void SetDefault() override;
+  void CopyFrom(const CCommonParamBase &other) override;
+
+  UCLength m_spraySize;
+  int32_t m_density = 4;
+  CBrushControlParam m_sprayControl;
+  int32_t m_sprayMinimum = 0;
+  CBrushControlParam m_densityControl;
+  int32_t m_densityMinimum = 0;
+};
+
+// Bit 0x1: the percent of the brush size governs the interval, else the length does.
+class CBrushStrokeParam : public CCommonParamBase {
+ public:
+  CBrushStrokeParam();
+  int DoCommand(PARAM_COMMAND &command) override;
+  int CorrectWrongValue() override;
+  int Load(UCPreferenceFile &file) override { return Load(file, UCLength(0.0, 2)); }
+  void Save(UCPreferenceFile &file) override { Save(file, UCLength(0.0, 2)); }
+  int Load(UCPreferenceFile &file, const UCLength &brushSize);
+  void Save(UCPreferenceFile &file, const UCLength &brushSize);
+  void SetDefault() override;
+  void CopyFrom(const CCommonParamBase &other) override;
+
+  UCLength m_interval;
+  int32_t m_intervalPercent = 25;
+  CBrushControlParam m_intervalControl;
+  int32_t m_intervalMinimum = 0;
+};
+
+// Stroke sampling and the taper of a stroke's start and end.
+class CBrushSamplingParam : public CCommonParamBase {
+ public:
+  enum : uint32_t { kHasTaperToggles = 0x2 };
+  CBrushSamplingParam();
+  int DoCommand(PARAM_COMMAND &command) override;
+  int CorrectWrongValue() override;
+  int Load(UCPreferenceFile &file) override;
+  void Save(UCPreferenceFile &file) override;
+  void SetDefault() override;
+  void CopyFrom(const CCommonParamBase &other) override;
+  void OfferTaperToggles(int offer) { m_flags = offer ? m_flags | kHasTaperToggles : m_flags & ~kHasTaperToggles; }
+
+  double GetSamplingLevel() const { return m_samplingOn ? m_samplingLevel : 0; }
+  float GetInDrawLinePixels(double resolution) const;
+  float GetOutDrawLinePixels(double resolution) const;
+
+  int32_t m_samplingOn = 0;
+  double m_samplingLevel = 4.0;
+  int32_t m_taperIn = 0;
+  int32_t m_taperOut = 0;
+  UCLength m_taperInLength;
+  UCLength m_taperOutLength;
+  int32_t m_sharpCorner = 0;
+  int32_t m_samplingBySpeed = 1;
+  int32_t m_samplingViewScale = 1;
+  int32_t m_taperBySpeed = 1;
+};
+
+class CFloodParam : public CCommonParamBase {
+ public:
+  CFloodParam();
+  int DoCommand(PARAM_COMMAND &command) override;
+  int CorrectWrongValue() override;
+  int Load(UCPreferenceFile &file) override;
+  void Save(UCPreferenceFile &file) override;
+  void SetDefault() override;
+  void CopyFrom(const CCommonParamBase &other) override;
+
+  int32_t m_referMultiLayer = 0;
+  int32_t m_referLayerType = 0;
+  int32_t m_notReferDraft = 1;
+  int32_t m_vectorCenter = 0;
+  int32_t m_pixelContinuous = 1;
+  int32_t m_closeGapUse = 0;
+  UCLength m_closeGap;
+  double m_colorMargin = 10;
+  int32_t m_expandUse = 0;
+  UCLength m_expand;
+  int32_t m_notReferText = 0;
+  int32_t m_useFrame = 0;
+  int32_t m_soakIntoNarrowArea = 0;
+  int32_t m_expandToDark = 0;
+};
+
+uint32_t MakeFloodFillFlags(int referMultiLayer, int referLayerType, int notReferDraft, int vectorCenter,
+                            int pixelContinuous, int notReferText, int useFrame, int soakIntoNarrowArea,
+                            int expandToDark);
+
+class CShapeOpParam : public CCommonParamBase {
+ public:
+  CShapeOpParam();
+  int DoCommand(PARAM_COMMAND &command) override;
+  int CorrectWrongValue() override;
+  int Load(UCPreferenceFile &file) override;
+  void Save(UCPreferenceFile &file) override;
+  void SetDefault() override;
+  void CopyFrom(const CCommonParamBase &other) override;
+
+  int32_t m_angleLock = 0;
+  int32_t m_angleLockStep = 45;
+  int32_t m_startCenter = 0;
+  int32_t m_rateLock = 0;
+  double m_horzRate = 1.0;
+  double m_vertRate = 1.0;
+  int32_t m_enableRotate = 0;
 };
 
 // The brush-tip data a raster-brush preview draws with, built from a shape.
@@ -121,14 +258,44 @@ struct BRUSHTIPDATA {
 BRUSHTIPDATA *BuildBrushTip(const CBrushShapeParam &shape);
 void FreeBrushTip(BRUSHTIPDATA *tip);
 
-// The parameters of a brush tool: its size range, general, shape and colour sets.
 class CBrushToolParam : public CToolParam {
  public:
   CBrushToolParam();
+  CBrushToolParam(const TOOLKINDINFO *descriptor, const QVLengthRange &sizeRange);
+
+  void GetSummaryText(UCString &text, UCString &extra) override;
+  int DoCommand(PARAM_COMMAND &command) override;
+  int Activate() override;
+  int Resume() override;
+  int CorrectWrongValue() override;
+  void ReadValues(UCPreferenceFile &file) override;
+  void WriteValues(UCPreferenceFile &file) override;
+  int ReadExtra(UCPreferenceFile &file) override;
+  void WriteExtra(UCPreferenceFile &file) override;
+  virtual void FillDrawParam(UCPatternDrawParam &draw, QVPageView *view, QVLayer *layer);
+
   QVLengthRange m_sizeRange;
   CBrushGeneralParam m_general;
   CBrushShapeParam m_shape;
   CBrushColorParam m_color;
+  int32_t m_syncViewScale = 0;
+  CURVE_POINTS m_pressureCurve;
+  CURVE_POINTS m_tiltCurve;
+};
+
+// How a brush tool describes its tip to the brush cursor and the size-drag tool.
+struct BRUSHSIZEINFO {
+  int32_t cursorState = 0;
+  int32_t shapeKind = 0;
+  int32_t viewSize = 0;  // screen pixels
+  double angle = 0;      // radians
+  double aspect = 1.0;
+  int32_t polygonCount = 0;
+  POINT polygon[8] = {};  // in 1/30
+  UCLength *length = nullptr;
+  QVLengthRange range;
+  int32_t followsZoom = 0;
+  int32_t changeKind = 1;
 };
 
 // A raster brush: a brush whose preview is rendered by the brush engine.

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "app/shell/baseapp.h"
+#include "app/tools/brushpatternparam.h"
+#include "common/pref/ucpreferencefile.h"
 #include "app/shell/userenvironment.h"
 #include "common/archive/ucarchivefile.h"
 #include "common/base/ucexception.h"
@@ -14,159 +16,319 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "common/window/ucgdi.h"
+#include "core/render/qvbitmap.h"
 #include "platform/ulw/ulerror.h"
 #include "platform/ulw/ulfile.h"
 
 namespace {
-constexpr uint32_t kMagic = 0x50425651;  // "QVBP"
-constexpr int32_t kVersion = 1;
 constexpr int kPixels = CBrushPattern::kSide * CBrushPattern::kSide;
-constexpr int kBadDocument = 13;
-
-bool validDepth(int32_t bits) { return bits == 1 || bits == 8 || bits == 24 || bits == 32; }
+constexpr uint32_t kFileBuffer = 512000;
 }  // namespace
 
-CBrushPattern::CBrushPattern() : m_coverage(kPixels, 0) {}
-CBrushPattern::~CBrushPattern() = default;
+CBrushPattern::CBrushPattern() : UCDocument(0, 0, 0x100), m_image(std::make_unique<UCImagePattern>()) {}
 
-void CBrushPattern::Changed() { m_image.reset(); }
+CBrushPattern::~CBrushPattern() { Clear(); }
 
-void CBrushPattern::Open(const UCFilePath &path) {
-  UCString name;
-  int32_t bits = 0;
-  std::vector<uint8_t> coverage(kPixels);
-  {
-    UCArchiveFile ar(UCARCHIVE_LOAD | UCARCHIVE_LITTLEENDIAN, UCARCHIVE_CACHESIZE);
-    ar.FileOpen(path, static_cast<int>(GENERIC_READ), FILE_SHARE_READ, OPEN_EXISTING, 0);
-    if (ar.GetLength() < 12) ucThrowError(kBadDocument);
-    uint32_t magic = 0;
-    int32_t version = 0;
-    ar >> magic >> version;
-    if (magic != kMagic || version != kVersion) ucThrowError(kBadDocument);
-    ar >> name >> bits;
-    if (!validDepth(bits)) ucThrowError(kBadDocument);
-    if (ar.Read(coverage.data(), kPixels) != static_cast<uint32_t>(kPixels)) ucThrowError(kBadDocument);
-    ar.FileClose();
-  }
-  m_name = name;
-  m_bitDepth = bits;
-  m_coverage.swap(coverage);
-  Changed();
+void CBrushPattern::Clear() {
+  m_name = "";
+  m_thumbnailPos = m_thumbnailSize = m_imagePos = m_imageSize = 0;
+  m_depth = 0;
+  if (m_thumbnail) UCVOffscreen::DeleteOffscreen(m_thumbnail);
+  m_thumbnail = nullptr;
+  m_image->Cleanup();
 }
 
-void CBrushPattern::Save(const UCFilePath &path) const {
-  UCFilePath temp(path);
-  if (!temp.MakeTempPath("brp", 1)) ucThrowError(static_cast<int>(ulGetLastError()));
+void CBrushPattern::CopyMembers(const UCDocument &src) {
+  const auto &o = static_cast<const CBrushPattern &>(src);
+  Clear();
+  m_name = o.m_name;
+  m_thumbnailPos = o.m_thumbnailPos;
+  m_thumbnailSize = o.m_thumbnailSize;
+  m_imagePos = o.m_imagePos;
+  m_imageSize = o.m_imageSize;
+  m_depth = o.m_depth;
+  UCDocument::CopyMembers(src);
+}
+
+CBrushPattern &CBrushPattern::Assign(const CBrushPattern &other) {
+  if (&other != this) CopyMembers(other);
+  return *this;
+}
+
+void CBrushPattern::Serialize(UCArchive &ar) {
+  if (ar.IsLoading())
+    ReadContents(ar);
+  else
+    WriteContents(ar);
+}
+
+void CBrushPattern::ReadContents(UCArchive &ar) {
+  Clear();
+  ReadVersionInfo(ar);
+  ar.BeginSection();
+  m_thumbnailPos = static_cast<int32_t>(ar.GetPosition());
+  m_thumbnailSize = static_cast<int32_t>(ar.GetSectionSize());
+  ar.EndSection();
+  ar.BeginSection();
+  ar >> m_name;
+  ar.EndSection();
+  ar.BeginSection();
+  m_imagePos = static_cast<int32_t>(ar.GetPosition());
+  m_imageSize = static_cast<int32_t>(ar.GetSectionSize());
+  ar.EndSection();
+  const uint32_t end = ar.GetPosition();
+  ar.Seek(m_imagePos, 0);
+  int width = 0, height = 0, bits = 0;
+  double resolution = 0;
   try {
-    UCArchiveFile ar(UCARCHIVE_STORE | UCARCHIVE_LITTLEENDIAN, UCARCHIVE_CACHESIZE);
-    ar.FileCreate(temp, 0, 0, static_cast<int>(GENERIC_WRITE), FILE_SHARE_WRITE, CREATE_ALWAYS, 0);
-    ar << kMagic << kVersion << m_name << m_bitDepth;
-    ar.Write(m_coverage.data(), kPixels);
-    ar.DoFlush();
-    ar.FileClose();
-    UCFileOperation::ReplaceFile(path, temp);
+    m_depth = UCVOffscreen::ReadHeader(&width, &height, &bits, &resolution, ar) ? bits : 0;
   } catch (...) {
-    if (temp.IsExistence() == 1) temp.Delete();
+    m_depth = 0;
+  }
+  ar.Seek(static_cast<int32_t>(end), 0);
+}
+
+void CBrushPattern::WriteContents(UCArchive &ar) {
+  WriteVersionInfo(ar);
+  UCVOffscreen *image = m_image->GetPatternOffscreen();
+  if (!image) ucThrowError(UC_ERR_FILE_FORMAT);
+  if (m_thumbnail) UCVOffscreen::DeleteOffscreen(m_thumbnail);
+  m_thumbnail = m_image->CreateThumbnail();
+  ar.BeginSection();
+  if (m_thumbnail) UCVOffscreen::Write(ar, m_thumbnail, 1);
+  ar.EndSection();
+  if (m_name.IsEmpty()) m_name.LoadStringA(15543);
+  ar.BeginSection();
+  ar << m_name;
+  ar.EndSection();
+  ar.BeginSection();
+  UCVOffscreen::Write(ar, image, 1);
+  ar.EndSection();
+  m_depth = image->GetBitCount();
+}
+
+void CBrushPattern::Open(const UCFilePath &path) {
+  UCFilePath p(path);
+  try {
+    OnOpenDocument(p);
+  } catch (...) {
+    Clear();
     throw;
   }
 }
 
-void CBrushPattern::DrawThumbnail(UCGdi *gdi, int x, int y, int width, int height, COLORREF background,
-                                  int) const {
-  if (!gdi || width <= 0 || height <= 0) return;
-  UCBitmap picture;
-  picture.Create(nullptr, kSide, kSide, 24, 1);
-  picture.Lock();
-  BYTE *base = picture.GetBaseAddress();
-  if (!base) {
-    picture.Unlock();
-    return;
+int CBrushPattern::OpenDocument(const UCFilePath &path) {
+  try {
+    Open(path);
+  } catch (...) {
+    return 0;
   }
-  const int stride = picture.GetRowBytes();
-  const int r = GetRValue(background), g = GetGValue(background), b = GetBValue(background);
-  for (int row = 0; row < kSide; ++row) {
-    BYTE *line = base + (picture.IsTopDown() ? row : kSide - 1 - row) * stride;
-    const uint8_t *ink = &m_coverage[static_cast<size_t>(row * kSide)];
-    for (int col = 0; col < kSide; ++col) {
-      const int keep = 255 - ink[col];
-      line[col * 3] = static_cast<BYTE>(b * keep / 255);
-      line[col * 3 + 1] = static_cast<BYTE>(g * keep / 255);
-      line[col * 3 + 2] = static_cast<BYTE>(r * keep / 255);
-    }
-  }
-  picture.Unlock();
-  UCGdi *source = picture.GetGDI(nullptr);
-  if (!source) return;
-  SetStretchBltMode(*gdi, HALFTONE);
-  StretchBlt(*gdi, x, y, width, height, *source, 0, 0, kSide, kSide, SRCCOPY);
-  picture.ReleaseGDI(source);
+  return 1;
 }
 
-UCImagePattern *CBrushPattern::GetImagePattern() {
-  if (m_image) return m_image.get();
-  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(8);
+void CBrushPattern::Save(const UCFilePath &path) {
+  if (!m_image->GetPatternOffscreen() && !LoadImage()) Changed();
+  UCFilePath p(path);
+  OnSaveDocument(&p);
+}
+
+void CBrushPattern::Changed() {
+  if (m_coverage.empty()) m_coverage.assign(kPixels, 0);
+  const int bits = m_depth == 1 || m_depth == 24 || m_depth == 32 ? m_depth : 8;
+  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(bits);
   try {
     image->Create(ucGetVirtualMemory(), kSide, kSide, 150.0);
     image->CopyBitmap(0, 0, kSide, kSide, m_coverage.data(), 8, kSide, 0, 0, 0, 0, 0, 0, kSide, kSide,
                       UCVOffscreen::CHANGE_RESOLUTION_BOX);
   } catch (...) {
     UCVOffscreen::DeleteOffscreen(image);
+    throw;
+  }
+  m_image->SetPatternOffscreen(image);
+  m_depth = bits;
+}
+
+UCVOffscreen *CBrushPattern::ReadSection(int32_t pos, int32_t size) {
+  const UCFilePath path = GetFilePath();
+  if (path.IsEmpty() || pos <= 0 || size <= 0) return nullptr;
+  UCVOffscreen *image = nullptr;
+  try {
+    UCArchiveFile ar(UCARCHIVE_LOAD | (GetEndianMode(1) == 8 ? UCARCHIVE_BIGENDIAN : UCARCHIVE_LITTLEENDIAN),
+                     kFileBuffer);
+    ar.FileOpen(path, static_cast<int>(GENERIC_READ), FILE_SHARE_READ, OPEN_EXISTING, 0);
+    ar.Seek(pos, 0);
+    image = UCVOffscreen::Read(ar, nullptr);
+    ar.FileClose();
+  } catch (...) {
+    if (image) UCVOffscreen::DeleteOffscreen(image);
     return nullptr;
   }
-  m_image = std::make_unique<UCImagePattern>();
-  m_image->SetPatternOffscreen(image);
-  return m_image.get();
+  return image;
+}
+
+int CBrushPattern::LoadThumbnail() {
+  UCVOffscreen *read = ReadSection(m_thumbnailPos, m_thumbnailSize);
+  if (!read) return 0;
+  if (m_thumbnail) UCVOffscreen::DeleteOffscreen(m_thumbnail);
+  m_thumbnail = read;
+  return 1;
+}
+
+int CBrushPattern::LoadImage() {
+  if (GetFilePath().IsEmpty() || m_imagePos <= 0 || m_imageSize <= 0) return 0;
+  m_image->Cleanup();
+  UCVOffscreen *read = ReadSection(m_imagePos, m_imageSize);
+  if (!read) return 0;
+  m_image->SetPatternOffscreen(read);
+  return 1;
+}
+
+int CBrushPattern::EnsureImageLoaded() { return m_image->GetPatternOffscreen() ? 1 : LoadImage(); }
+
+void CBrushPattern::ReleaseImage() { m_image->Cleanup(); }
+
+UCImagePattern *CBrushPattern::GetImagePattern() { return m_image.get(); }
+
+int CBrushPattern::DrawThumbnail(UCGdi *gdi, int x, int y, int width, int height, COLORREF, int flag) {
+  LoadThumbnail();
+  int drawn = 0;
+  if (gdi && flag == 0 && m_thumbnail && width > 0 && height > 0) {
+    QVBitmap::DrawOffscreenToGDI(gdi, x, y, width, height, m_thumbnail, 0, 0, kSide, kSide, 1);
+    drawn = 1;
+  }
+  if (m_thumbnail) UCVOffscreen::DeleteOffscreen(m_thumbnail);
+  m_thumbnail = nullptr;
+  return drawn;
 }
 
 namespace {
-void scanFolder(const UCFilePath &folder, std::vector<PATTERNFILEINFO> &entries, int recursive, bool &listed) {
+// Folder entries in name order, so listings do not depend on the disk's order.
+void folderEntries(const UCFilePath &folder, std::vector<UCFilePath> &files, std::vector<UCFilePath> &folders) {
   UCFindFile find;
-  if (!find.First(folder)) {
-    listed = false;
-    return;
+  if (!find.First(folder)) ucThrowError(ERROR_PATH_NOT_FOUND);
+  try {
+    do {
+      if (find.IsParentFolder()) continue;
+      (find.IsFolder() ? folders : files).push_back(find.GetFilePath());
+    } while (find.Next());
+  } catch (...) {
+    find.Close();
+    throw;
   }
-  std::vector<UCFilePath> files, folders;
-  do {
-    if (find.IsParentFolder() || find.IsHidden()) continue;
-    const UCFilePath &path = find.GetFilePath();
-    if (find.IsFolder())
-      folders.push_back(path);
-    else if (path.IsExtensionFile("brp"))
-      files.push_back(path);
-  } while (find.Next());
   find.Close();
-  const auto byPath = [](const UCFilePath &a, const UCFilePath &b) { return std::strcmp(a, b) < 0; };
-  std::sort(files.begin(), files.end(), byPath);
+  const auto byName = [](const UCFilePath &a, const UCFilePath &b) { return std::strcmp(a, b) < 0; };
+  std::sort(files.begin(), files.end(), byName);
+  std::sort(folders.begin(), folders.end(), byName);
+}
+
+void listPatternFiles(const UCFilePath &folder, CPatternFileInfoArray &entries, int recursive) {
+  std::vector<UCFilePath> files, folders;
+  folderEntries(folder, files, folders);
   for (const UCFilePath &file : files) {
+    if (!file.IsExtensionFile("brp")) continue;
     CBrushPattern pattern;
-    try {
-      pattern.Open(file);
-    } catch (const UCException &) {
-      continue;  // not a tip document: not a pattern of the set
-    }
     PATTERNFILEINFO info;
     info.kind = 3;
-    info.name = pattern.GetName();
-    info.bitDepth = pattern.GetBitDepth();
+    if (pattern.OpenDocument(file)) {
+      info.name = pattern.GetName();
+      info.bitDepth = pattern.GetBitDepth();
+    }
     info.path = file;
     entries.push_back(info);
   }
-  if (!recursive) return;
-  std::sort(folders.begin(), folders.end(), byPath);
-  for (const UCFilePath &sub : folders) scanFolder(sub, entries, recursive, listed);
+  if (recursive)
+    for (const UCFilePath &sub : folders) listPatternFiles(sub, entries, recursive);
+}
+}  // namespace
+
+int ComparePatternFileNames(const PATTERNFILEINFO &a, const PATTERNFILEINFO &b) {
+  UCString nameA, nameB;
+  a.path.GetFileName(nameA);
+  b.path.GetFileName(nameB);
+  return nameA.CompareNoCase(nameB) <= 0 ? 1 : 0;
 }
 
+int EnumPatternFiles(const UCFilePath &folder, CPatternFileInfoArray &entries, int recursive) {
+  const size_t first = entries.size();
+  int answer = 1;
+  try {
+    listPatternFiles(folder, entries, recursive);
+  } catch (...) {
+    answer = 0;
+  }
+  std::stable_sort(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end(),
+                   [](const PATTERNFILEINFO &a, const PATTERNFILEINFO &b) {
+                     UCString nameA, nameB;
+                     a.path.GetFileName(nameA);
+                     b.path.GetFileName(nameB);
+                     return nameA.CompareNoCase(nameB) < 0;
+                   });
+  return answer;
+}
+
+bool ScanPatternFolder(const UCFilePath &folder, std::vector<PATTERNFILEINFO> &entries, int recursive) {
+  CPatternFileInfoArray listed;
+  const int answer = EnumPatternFiles(folder, listed, recursive);
+  for (const PATTERNFILEINFO &info : listed)
+    if (info.bitDepth != 0) entries.push_back(info);  // a document that cannot be read is no pattern
+  return answer != 0;
+}
+
+namespace {
 UCString &testFolder() {
+  static UCString folder;
+  return folder;
+}
+UCString &testInstalledFolder() {
   static UCString folder;
   return folder;
 }
 }  // namespace
 
-bool ScanPatternFolder(const UCFilePath &folder, std::vector<PATTERNFILEINFO> &entries, int recursive) {
-  bool listed = true;
-  scanFolder(folder, entries, recursive, listed);
-  return listed;
+int CBrushPattern::LoadFromPreference(UCPreferenceFile &file, const char *key) {
+  UCFilePath path;
+  if (!ReadPatternPathKey(file, path, key) || !path.IsExtensionFile("brp") || path.IsExistence() != 1) return 0;
+  return OpenDocument(path);
 }
+
+void CBrushPattern::SaveToPreference(UCPreferenceFile &file, const char *key) {
+  const UCFilePath path = GetFilePath();
+  if (path.IsEmpty() || !path.IsExtensionFile("brp") || path.IsExistence() != 1) {
+    file.SetPreferenceFile(key, "");
+    return;
+  }
+  UCFilePath target = file.GetFilePath();
+  target.ChangeExtension("brp");
+  if (target != path) UCFilePath::CopyFileA(target, path, 0);
+  WritePatternPathKey(file, target, key);
+}
+
+void SetInstalledBrushPatternFolderForTests(const char *folder) { testInstalledFolder() = folder ? folder : ""; }
+
+bool GetUserBrushPatternFolder(UCFilePath &out) {
+  if (!testFolder().IsEmpty()) {
+    out = testFolder();
+    return true;
+  }
+  CBaseApp *app = GetApp();
+  CUserEnvironment *environment = app ? app->GetUserEnvironment() : nullptr;
+  if (!environment) return false;
+  environment->GetUserDataPath(out, UE_BRUSHPATTERN, 1);
+  return !out.IsEmpty();
+}
+
+bool GetInstalledBrushPatternFolder(UCFilePath &out) {
+  if (!testInstalledFolder().IsEmpty()) {
+    out = testInstalledFolder();
+    return true;
+  }
+  CBaseApp *app = GetApp();
+  CUserEnvironment *environment = app ? app->GetUserEnvironment() : nullptr;
+  if (!environment) return false;
+  environment->GetSystemDataPath(out, UE_BRUSHPATTERN);
+  return !out.IsEmpty();
+}
+
 
 void SetUserBrushPatternFolderForTests(const char *folder) { testFolder() = folder ? folder : ""; }
 

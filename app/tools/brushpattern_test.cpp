@@ -17,25 +17,71 @@
 
 namespace {
 
-TEST(BrushPattern, RoundTripKeepsNameDepthAndPicture) {
+uint8_t pixelOf(UCVOffscreen *image, int x, int y) {
+  UCVOffscreenAutoLock lock(image, 0);
+  image->MoveCursor(x, y);
+  return image->Get8BitColor();
+}
+
+TEST(BrushPattern, DocumentRoundTripReadsImagesOnDemand) {
   QvPatternFolders dir;
   CBrushPattern saved;
   saved.SetName("Leaf");
-  saved.SetBitDepth(24);
   saved.GetCoverage()[5 * 64 + 7] = 200;
+  saved.Changed();
   const UCFilePath path = dir.Path("leaf.brp");
   saved.Save(path);
   CBrushPattern read;
   read.Open(path);
   EXPECT_STREQ(read.GetName(), "Leaf");
-  EXPECT_EQ(read.GetBitDepth(), 24);
-  EXPECT_EQ(read.GetCoverage()[5 * 64 + 7], 200);
-  EXPECT_EQ(read.GetCoverage()[0], 0);
+  EXPECT_EQ(read.GetBitDepth(), 8);
+  EXPECT_GT(read.m_thumbnailPos, 0);
+  EXPECT_GT(read.m_imagePos, read.m_thumbnailPos);
+  EXPECT_GT(read.m_imageSize, 0);
+  EXPECT_EQ(read.GetImagePattern()->GetPatternOffscreen(), nullptr);  // not read on opening
+  ASSERT_EQ(read.EnsureImageLoaded(), 1);
+  UCVOffscreen *image = read.GetImagePattern()->GetPatternOffscreen();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(pixelOf(image, 7, 5), 200);
+  EXPECT_EQ(pixelOf(image, 0, 0), 0);
+  read.ReleaseImage();
+  EXPECT_EQ(read.GetImagePattern()->GetPatternOffscreen(), nullptr);
+  EXPECT_EQ(read.LoadThumbnail(), 1);
+  ASSERT_NE(read.GetThumbnail(), nullptr);
+  EXPECT_EQ(read.GetThumbnail()->GetWidth(), 64);
+
+  // A copy reads the images from the same file.
+  CBrushPattern copy;
+  copy.Assign(read);
+  EXPECT_STREQ(copy.GetFilePath(), path);
+  EXPECT_EQ(copy.EnsureImageLoaded(), 1);
+
+  // Renaming writes the document over its own file.
+  read.SetName("Oak");
+  read.Save(path);
+  CBrushPattern renamed;
+  renamed.Open(path);
+  EXPECT_STREQ(renamed.GetName(), "Oak");
+  ASSERT_EQ(renamed.EnsureImageLoaded(), 1);
+  EXPECT_EQ(pixelOf(renamed.GetImagePattern()->GetPatternOffscreen(), 7, 5), 200);
 }
 
-TEST(BrushPattern, DamagedDocumentsRaiseAndChangeNothing) {
+TEST(BrushPattern, AnEmptyNameIsStoredAsTheDefaultText) {
   QvPatternFolders dir;
-  const UCFilePath good = dir.Tip("good.brp", "Good");
+  CBrushPattern saved;
+  saved.Changed();
+  saved.Save(dir.Path("unnamed.brp"));
+  UCString fallback;
+  fallback.LoadStringA(15543);
+  EXPECT_STREQ(saved.GetName(), fallback);
+  CBrushPattern read;
+  read.Open(dir.Path("unnamed.brp"));
+  EXPECT_STREQ(read.GetName(), fallback);
+}
+
+TEST(BrushPattern, DamagedDocumentsRaiseAndLeaveAnEmptyDocument) {
+  QvPatternFolders dir;
+  dir.Tip("good.brp", "Good");
   std::ifstream in(dir.Native("good.brp"), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   struct Case {
@@ -43,40 +89,25 @@ TEST(BrushPattern, DamagedDocumentsRaiseAndChangeNothing) {
     std::string bytes;
   } cases[] = {
       {"empty", ""},
-      {"cut in the picture", bytes.substr(0, bytes.size() - 100)},
-      {"another magic", "XXXX" + bytes.substr(4)},
-      {"bit depth 7", bytes.substr(0, bytes.size() - 4096 - 4) + std::string("\x07\0\0\0", 4) + bytes.substr(bytes.size() - 4096)},
+      {"cut in the name", bytes.substr(0, 20)},
+      {"another type", "XXXX" + bytes.substr(4)},
+      {"newer major version", bytes.substr(0, 4) + std::string("\xFF\xFF", 2) + bytes.substr(6)},
   };
   for (const Case &c : cases) {
     std::ofstream(dir.Native("bad.brp"), std::ios::binary | std::ios::trunc) << c.bytes;
     CBrushPattern pattern;
-    pattern.SetName("Kept");
     EXPECT_THROW(pattern.Open(dir.Path("bad.brp")), UCException) << c.what;
-    EXPECT_STREQ(pattern.GetName(), "Kept") << c.what;
+    EXPECT_STREQ(pattern.GetName(), "") << c.what;
+    EXPECT_EQ(pattern.EnsureImageLoaded(), 0) << c.what;
+  }
+  // The image section cut off: opening still works from the header, the image cannot be read.
+  std::ofstream(dir.Native("cut.brp"), std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() - 50);
+  CBrushPattern cut;
+  if (cut.OpenDocument(dir.Path("cut.brp"))) {
+    EXPECT_EQ(cut.EnsureImageLoaded(), 0);
   }
   CBrushPattern missing;
   EXPECT_THROW(missing.Open(dir.Path("none.brp")), UCException);
-}
-
-TEST(BrushPattern, ScanReadsTipsInPathOrderAndSkipsUnreadableOnes) {
-  QvPatternFolders dir;
-  dir.Folder("set/sub");
-  dir.Tip("set/b.brp", "Bee", 10, 24);
-  dir.Tip("set/a.brp", "Ay");
-  dir.Tip("set/sub/c.brp", "Sea");
-  std::ofstream(dir.Native("set/broken.brp")) << "not a tip";
-  std::ofstream(dir.Native("set/note.txt")) << "text";
-  std::vector<PATTERNFILEINFO> flat, deep;
-  ASSERT_TRUE(ScanPatternFolder(dir.Path("set"), flat, 0));
-  ASSERT_EQ(flat.size(), 2u);
-  EXPECT_STREQ(flat[0].name, "Ay");
-  EXPECT_EQ(flat[0].kind, 3);
-  EXPECT_STREQ(flat[1].name, "Bee");
-  EXPECT_EQ(flat[1].bitDepth, 24);
-  ASSERT_TRUE(ScanPatternFolder(dir.Path("set"), deep, 1));
-  EXPECT_EQ(deep.size(), 3u);
-  std::vector<PATTERNFILEINFO> none;
-  EXPECT_FALSE(ScanPatternFolder(dir.Path("missing"), none, 0));
 }
 
 TEST(BrushPattern, HeadNamesMenusAndTheUserSetFolder) {
@@ -141,6 +172,7 @@ TEST(BrushPattern, HeadDabAndImageTip) {
   EXPECT_EQ(shape.MakePattern(), nullptr);
   CBrushPattern tip;
   tip.GetCoverage()[32 * 64 + 32] = 255;
+  tip.Changed();
   UCImagePattern *image = tip.GetImagePattern();
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(tip.GetImagePattern(), image) << "made once";

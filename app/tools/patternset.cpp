@@ -1,11 +1,15 @@
 #include "app/tools/patternset.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "common/file/ucfindfile.h"
 #include "common/pref/ucpreferencefile.h"
-#include "common/zip/ucentryname.h"
+#include "app/tools/brushpattern.h"
+#include "app/tools/brushpatternparam.h"
+#include "common/base/ucexception.h"
+#include "platform/ulw/ulerror.h"
 
 namespace {
 void EntryLabel(char (&label)[32], int index) { std::snprintf(label, sizeof label, "PatternData_%02d", index); }
@@ -20,18 +24,11 @@ bool ReadSet(UCString &name, std::vector<UCFilePath> &paths, const UCFilePath &s
   int32_t count = 0;
   file.GetPreferenceFile("PatternDataCount", count);
   if (count > PATTERNSET_MAX_PATTERNS) count = PATTERNSET_MAX_PATTERNS;
-  UCFilePath folder;
-  setFile.GetFolderPath(folder);
   for (int i = 1; i <= count; ++i) {
     char label[32];
     EntryLabel(label, i);
-    UCString entry;
-    if (!file.GetPreferenceFile(label, entry) || entry.IsEmpty()) continue;
-    if (!ucIsSafeEntryName(entry, 0)) continue;
-    UCFilePath path(folder);
-    path += entry;
-    if (!path.IsExtensionFile("brp")) continue;
-    paths.push_back(path);
+    UCFilePath path;
+    if (ReadPatternPathKey(file, path, label) && path.IsExtensionFile("brp")) paths.push_back(path);
   }
   return true;
 }
@@ -82,57 +79,114 @@ bool WritePatternSetFile(const char *name, const std::vector<UCFilePath> &paths,
 }
 
 namespace {
-bool IsBelow(const UCFilePath &path, const UCFilePath &folder) {
-  UCString f(static_cast<const char *>(folder));
-  if (f.IsEmpty()) return false;
-  if (f.GetStr()[f.GetLength() - 1] != '/') f += "/";
-  return std::strncmp(path, f, static_cast<size_t>(f.GetLength())) == 0;
-}
+struct Entry {
+  UCFilePath path;
+  bool folder;
+};
 
-void ScanSetFolder(const UCFilePath &folder, std::vector<PATTERNSETFILEINFO> &sets, const UCFilePath *installed) {
-  std::vector<UCFilePath> subFolders;
-  PATTERNSETFILEINFO set;
-  bool found = false;
+// In name order, so that the first set file does not depend on the disk.
+void walk(const UCFilePath &folder, std::vector<Entry> &out) {
   UCFindFile find;
-  for (int more = find.First(folder); more; more = find.Next()) {
-    if (find.IsParentFolder()) continue;
-    const UCFilePath &path = find.GetFilePath();
-    if (find.IsFolder()) {
-      subFolders.push_back(path);
-    } else if (path.IsExtensionFile("pff")) {
-      UCString name;
-      std::vector<UCFilePath> unused;
-      if (!ReadPatternSetFile(name, unused, path) || name.IsEmpty()) {
-        UCString extension;
-        path.GetNameAndExtension(name, extension);
-      }
-      set.name = name;
-      set.path = path;
-      found = true;
-      break;
-    }
+  if (!find.First(folder)) ucThrowError(ERROR_PATH_NOT_FOUND);
+  try {
+    do {
+      if (!find.IsParentFolder()) out.push_back({find.GetFilePath(), find.IsFolder() != 0});
+    } while (find.Next());
+  } catch (...) {
+    find.Close();
+    throw;
   }
   find.Close();
-  if (!found) {
-    folder.GetFileName(set.name);
-    set.path = folder;
+  std::sort(out.begin(), out.end(), [](const Entry &a, const Entry &b) { return std::strcmp(a.path, b.path) < 0; });
+}
+
+void baseName(const UCFilePath &path, UCString &out) {
+  UCString extension;
+  path.GetNameAndExtension(out, extension);
+}
+
+void listSets(int top, const UCFilePath &folder, std::vector<PATTERNSETFILEINFO> &sets) {
+  std::vector<Entry> entries;
+  walk(folder, entries);
+  if (entries.empty()) return;
+  for (const Entry &e : entries) {
+    if (e.folder) {
+      listSets(0, e.path, sets);
+    } else if (!top && e.path.IsExtensionFile("pff")) {
+      PATTERNSETFILEINFO set;
+      UCPreferenceFile file;
+      if (file.OpenPreferenceFile(0, e.path)) file.GetPreferenceFile("PatternSetName", set.name);
+      if (set.name.IsEmpty()) baseName(e.path, set.name);
+      set.path = e.path;
+      sets.push_back(set);
+      return;
+    }
   }
-  set.installed = installed && installed->IsExistence() && IsBelow(set.path, *installed) ? 1 : 0;
+  if (top) return;
+  PATTERNSETFILEINFO set;
+  folder.GetFileName(set.name);
+  set.path = folder;
   sets.push_back(set);
-  if (found) return;
-  for (const UCFilePath &sub : subFolders) ScanSetFolder(sub, sets, installed);
 }
 }  // namespace
 
+int EnumPatternSets(int top, const UCFilePath &folder, std::vector<PATTERNSETFILEINFO> &sets) {
+  try {
+    listSets(top, folder, sets);
+  } catch (...) {
+    return 0;
+  }
+  return 1;
+}
+
 bool EnumPatternSetFolder(const UCFilePath &folder, std::vector<PATTERNSETFILEINFO> &sets,
                           const UCFilePath *installed) {
-  UCFindFile find;
-  if (!find.First(folder)) return false;
-  std::vector<UCFilePath> subFolders;
-  do {
-    if (!find.IsParentFolder() && find.IsFolder()) subFolders.push_back(find.GetFilePath());
-  } while (find.Next());
-  find.Close();
-  for (const UCFilePath &sub : subFolders) ScanSetFolder(sub, sets, installed);
-  return true;
+  const size_t first = sets.size();
+  const int answer = EnumPatternSets(1, folder, sets);
+  UCFilePath system;
+  if (installed)
+    system = *installed;
+  else
+    GetInstalledBrushPatternFolder(system);
+  if (!system.IsEmpty() && system.IsExistence() == 1 && (system == folder || system.IsChildFolder(folder)))
+    for (size_t i = first; i < sets.size(); ++i) sets[i].installed = 1;
+  return answer != 0;
+}
+
+int FindPatternSetFile(const UCFilePath &folder, PATTERNSETFILEINFO &out) {
+  std::vector<Entry> entries;
+  try {
+    walk(folder, entries);
+  } catch (...) {
+    return 0;
+  }
+  for (const Entry &e : entries)
+    if (!e.folder && e.path.IsExtensionFile("pff")) {
+      baseName(e.path, out.name);
+      out.path = e.path;
+      return 1;
+    }
+  return 0;
+}
+
+int MakeUniquePatternSetName(UCString &out, const std::vector<PATTERNSETFILEINFO> &sets, const char *base) {
+  const auto taken = [&](const UCString &name) {
+    for (const PATTERNSETFILEINFO &s : sets)
+      if (std::strcmp(s.name, name) == 0) return true;
+    return false;
+  };
+  out = "";
+  UCString candidate(base ? base : "");
+  for (int n = 0; n <= 99999; ++n) {
+    if (n > 0) candidate.Format("%s %d", base ? base : "", n);
+    if (!taken(candidate)) {
+      out = candidate;
+      break;
+    }
+  }
+  return std::strcmp(out, base ? base : "") != 0 ? 1 : 0;
+}
+
+int GetSequentialPatternFilePath(UCFilePath &out, const UCFilePath &folder) {
+  return out.GetSequencialFilePath(folder, 4, "brp", nullptr);
 }

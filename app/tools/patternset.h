@@ -24,8 +24,18 @@ struct PATTERNSETFILEINFO {
   UCFilePath path;
 };
 
-// Appends the sets of every sub-folder below folder, recursively; the first set file of a folder makes
-// it one set and ends its scan there. Files directly in folder are not sets. Sets below installed (when
-// given and existing) are marked installed. false when folder cannot be listed.
+// The sets below folder: a folder's first set file makes it one set and ends its walk; a folder without
+// one is a set of its own after the sets of its sub-folders. With top, folder itself is no set. 0 when a
+// walk failed.
+int EnumPatternSets(int top, const UCFilePath &folder, std::vector<PATTERNSETFILEINFO> &sets);
+// EnumPatternSets of the top folder; sets that lie in the installed folder (the one given, else the
+// program's) are marked installed.
 bool EnumPatternSetFolder(const UCFilePath &folder, std::vector<PATTERNSETFILEINFO> &sets,
                           const UCFilePath *installed = nullptr);
+
+// The first set file of the folder itself; 0 without one.
+int FindPatternSetFile(const UCFilePath &folder, PATTERNSETFILEINFO &out);
+// The base, or the base followed by " %d", that no set bears; 1 when it is not the base itself.
+int MakeUniquePatternSetName(UCString &out, const std::vector<PATTERNSETFILEINFO> &sets, const char *base);
+// The first free four-digit "brp" name in the folder.
+int GetSequentialPatternFilePath(UCFilePath &out, const UCFilePath &folder);

@@ -62,8 +62,10 @@ TEST_F(PatternSet, OnlyPlainPatternNamesInTheFolderAreRead) {
   UCString name;
   std::vector<UCFilePath> read;
   ASSERT_TRUE(ReadPatternSetFile(name, read, m_set));
-  ASSERT_EQ(read.size(), 1u);
-  EXPECT_STREQ(read[0], In("ok.brp"));
+  // Paths below the set's folder are taken; absolute ones and ones that climb out are not.
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_STREQ(read[0], In("sub/x.brp"));
+  EXPECT_STREQ(read[1], In("ok.brp"));
 }
 
 TEST_F(PatternSet, AtMost32EntriesAreReadAndWritten) {
@@ -113,6 +115,8 @@ TEST_F(PatternSet, SubFoldersAreSetsAndTheFirstSetFileNamesOne) {
   namespace fs = std::filesystem;
   fs::create_directories(m_folder + "/inst/pens");
   fs::create_directories(m_folder + "/user/plain/deeper");
+  fs::create_directories(m_folder + "/user/empty");
+  std::ofstream(m_folder + "/user/plain/deeper/d.brp") << "";
   std::ofstream(m_folder + "/user/loose.pff") << "";  // directly in the pattern folder: not a set
   ASSERT_TRUE(WritePatternSetFile("First", {}, In("inst/pens/a.pff")));
   ASSERT_TRUE(WritePatternSetFile("", {}, In("inst/pens/b.pff")));
@@ -122,12 +126,14 @@ TEST_F(PatternSet, SubFoldersAreSetsAndTheFirstSetFileNamesOne) {
   ASSERT_TRUE(EnumPatternSetFolder(In("user"), sets, &installed));
   ASSERT_EQ(sets.size(), 3u);
   // Two set files in one folder give one set, whichever the folder lists first.
-  EXPECT_TRUE(std::string(sets[0].name) == "First" || std::string(sets[0].name) == "b");
+  // Two set files in one folder give one set: the first in name order.
+  EXPECT_STREQ(sets[0].name, "First");
   EXPECT_EQ(sets[0].installed, 1);
-  EXPECT_STREQ(sets[1].name, "plain");
-  EXPECT_STREQ(sets[1].path, In("user/plain"));
-  EXPECT_EQ(sets[1].installed, 0);
-  EXPECT_STREQ(sets[2].name, "deeper");
+  // A sub-folder's set comes before its parent's; an empty folder is no set.
+  EXPECT_STREQ(sets[1].name, "deeper");
+  EXPECT_STREQ(sets[2].name, "plain");
+  EXPECT_STREQ(sets[2].path, In("user/plain"));
+  EXPECT_EQ(sets[2].installed, 0);
   EXPECT_FALSE(EnumPatternSetFolder(In("missing"), sets));
 }
 

@@ -50,6 +50,7 @@ class UCPattern {
   float GetXScale() const { return m_fXScale; }
   float GetYScale() const { return m_fYScale; }
   float GetAngle() const { return m_fAngle; }
+  void SetOverSampling(int on) { m_bOverSampling = on ? 1 : 0; }
 
  protected:
   explicit UCPattern(int type) : m_nType(type) {}
