@@ -1,6 +1,7 @@
 #include "app/tools/penop.h"
 
 #include <cmath>
+#include <vector>
 
 #include "app/tools/brushcurve.h"
 #include "app/tools/toolevent.h"
@@ -192,6 +193,14 @@ int CPenOp::Track(TOOL_EVENT &event, UCRect &a, UCRect &b, UCRect &c, int copy, 
   int result = 0;
   if (m_snapMode != 0) {
     if (fullStart && !skipRepeats) return 0;
+    const int waiting = m_snap.GetSubState();
+    if (m_snapMode == CSnap::kVanish && (waiting == 2 || waiting == 3)) {
+      if (m_snap.CachePoint(position, size, angle, rate, 0)) {
+        ReplayCachedPoints(event, a, b, copy, waiting == 3);
+        return 1;
+      }
+      return 0;
+    }
     if (m_snap.Track(position)) {
       const int n = m_snap.GetOutputCount();
       for (int i = 0; i < n; ++i) {
@@ -204,6 +213,16 @@ int CPenOp::Track(TOOL_EVENT &event, UCRect &a, UCRect &b, UCRect &c, int copy, 
       }
       m_lastSize = size;
       return result;
+    }
+    if (m_snapMode == CSnap::kVanish) {
+      // Turned back: the stroke starts again from its start and waits for a direction.
+      m_sampler.RestartSampling(b);
+      m_countdown = 1;
+      if (restarted) *restarted = 1;
+      const UCPoint start = m_snap.GetOutputCount() ? m_snap.GetOutput(0) : m_snap.GetStartPoint();
+      m_snap.CachePoint(start, size, angle, rate, 0);
+      m_lastPoint = UCPoint(kNone, kNone);
+      return 1;
     }
     // The aid is left for the rest of the stroke.
     m_snapMode = 0;
@@ -224,7 +243,8 @@ int CPenOp::Finish(TOOL_EVENT &event, UCRect &a, UCRect &b, int copy) {
   float size, angle, rate;
   Inputs(event.packet, size, angle, rate);
   UCRect c;
-  if (m_countdown > 0) {
+  const int waiting = m_snapMode == CSnap::kVanish && (m_snap.GetSubState() == 2 || m_snap.GetSubState() == 3);
+  if (m_countdown > 0 && !waiting) {
     TOOL_EVENT at = event;
     at.page = m_press;
     Track(at, a, b, c, copy, 0, 0, nullptr);
@@ -233,6 +253,11 @@ int CPenOp::Finish(TOOL_EVENT &event, UCRect &a, UCRect &b, int copy) {
   if (position == m_press) {
     position.x += 1;
     size = m_lastSize;
+  }
+  if (m_snapMode == CSnap::kVanish && (m_snap.GetSubState() == 2 || m_snap.GetSubState() == 3)) {
+    const int keep = m_snap.GetSubState() == 3;
+    m_snap.CachePoint(position, size, angle, rate, 1);
+    ReplayCachedPoints(event, a, b, copy, keep);
   }
   if (m_snapMode != 0) m_snap.End(position);
   const UCPointD page(position.x, position.y);
@@ -252,4 +277,32 @@ int CPenOp::Finish(TOOL_EVENT &event, UCRect &a, UCRect &b, int copy) {
   m_lastEndExtra = 0;
   m_samples = 0;
   return result;
+}
+
+void CPenOp::ReplayCachedPoints(TOOL_EVENT &event, UCRect &a, UCRect &b, int copy, int keep) {
+  if (!keep) {
+    if (QVVStroke *pre = m_sampler.GetPreSampleStroke()) {
+      pre->RecalcRect();
+      const UCRect r = pre->GetBound();
+      b.UnionRect(&r);
+      pre->DeleteAllCurve();
+    }
+  }
+  m_snap.SetReplaying(1);
+  const int n = m_snap.GetCacheCount();
+  std::vector<CSnap::POINT_CACHE> cached;
+  for (int i = 0; i < n; ++i) cached.push_back(m_snap.GetCache(i));
+  for (const CSnap::POINT_CACHE &p : cached) {
+    TOOL_EVENT e = event;
+    e.page = UCPoint(p.x, p.y);
+    e.packet.pressure = p.size;
+    e.packet.rotation = p.angle;
+    e.packet.tiltAngle = p.rate;
+    UCRect ra, rb, rc;
+    Track(e, ra, rb, rc, copy, 1, 1, nullptr);
+    a.UnionRect(&ra);
+    b.UnionRect(&rb);
+    a.UnionRect(&rc);
+  }
+  m_snap.SetReplaying(0);
 }

@@ -59,6 +59,7 @@ class CPenOp {
   int Track(TOOL_EVENT &event, UCRect &a, UCRect &b, UCRect &c, int copy, int skipRepeats, int replay,
             int *restarted);
   int Finish(TOOL_EVENT &event, UCRect &a, UCRect &b, int copy);
+  void ReplayCachedPoints(TOOL_EVENT &event, UCRect &a, UCRect &b, int copy, int keep);
 
   QVVec4Sampling &GetSampler() { return m_sampler; }
   CSnap &GetSnap() { return m_snap; }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/shell/apppreference.h"
+#include "app/shell/baseapp.h"
 #include "common/geometry/ulgeometry.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageview.h"
@@ -12,6 +14,9 @@
 #include "core/layers/qvguidelayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvrulervanish.h"
+#include "platform/ulw/ulhooks.h"
+#include "platform/win/winmsg.h"
+#include "platform/win/winuser.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -47,6 +52,10 @@ void CSnap::Reset() {
   m_mode = kNone;
   if (m_hit.owned) delete m_hit.ruler;
   m_hit = HIT();
+  m_cache.SetSize(0);
+  m_subState = 0;
+  m_waitStart = 0;
+  m_replaying = 0;
   m_output.SetSize(0);
   m_breaks.SetSize(0);
   m_guideFlags = 0;
@@ -57,13 +66,15 @@ void CSnap::Produce(const UCPoint &p, int breakMark) {
   m_breaks.Add(breakMark);
 }
 
-int CSnap::Begin(QVPageView *view, int flags, UCPoint &point, QVLayer *layer, int magnetDistance, int) {
+int CSnap::Begin(QVPageView *view, int flags, UCPoint &point, QVLayer *layer, int magnetDistance, int strokeBegin) {
   Reset();
   m_view = view;
   m_start = point;
   m_magnetDistance = magnetDistance * 16;
   m_layer = layer;
   m_rulerFactor = 9600.0 / PageResolution(view);
+  CBaseApp *app = GetApp();
+  m_reversalCheck = strokeBegin && app && app->GetPreferences() ? app->GetPreferences()->m_rulerEnableCancelVanish : 0;
   if (!view || !view->IsSnap()) return m_mode;
   if ((flags & QVSNAPF_RULER) && view->IsSnapRulerLayer()) {
     HIT hit;
@@ -91,7 +102,14 @@ int CSnap::Begin(QVPageView *view, int flags, UCPoint &point, QVLayer *layer, in
   QVLayerArray *layers = view->GetLayerArray();
   const double res = PageResolution(view);
   const UCPointD start(point.x, point.y);
-  if (view->IsSnapRulerConcentrate()) {
+  if (view->IsSnapRulerVanish()) {
+    if (auto *r = dynamic_cast<QVRulerVanishV3 *>(layers->GetRulerObject(QVRulerVanishV3::kType, 1, 1, 1, 0));
+        r && r->GetSnapPointCount() > 0) {
+      m_mode = kVanish;
+      m_subState = 2;
+      m_waitStart = timeGetTime();
+    }
+  } else if (view->IsSnapRulerConcentrate()) {
     if (auto *r = dynamic_cast<QVRulerConcentrateV3 *>(layers->GetRulerObject(QVRulerConcentrateV3::kType, 1, 1, 1, 0))) {
       r->GetSnapDegree(start, res, m_snapDegree);
       m_mode = kConcentrate;
@@ -295,6 +313,51 @@ UCPoint CSnap::ProjectSpecial(const UCPoint &position) const {
   return RoundPoint(m_start.x + length * std::cos(a), m_start.y + length * std::sin(a));
 }
 
+void CSnap::ChooseDirection(const UCPoint &position) {
+  const double angle = Degree360(std::atan2(position.y - m_start.y, position.x - m_start.x) * 180.0 / kPi);
+  QVLayerArray *layers = m_view ? m_view->GetLayerArray() : nullptr;
+  auto *r = layers ? dynamic_cast<QVRulerVanishV3 *>(layers->GetRulerObject(QVRulerVanishV3::kType, 1, 1, 1, 0)) : nullptr;
+  m_target = r ? r->GetSnapVanishPoint(UCPointD(m_start.x, m_start.y), angle, PageResolution(m_view))
+               : UCPointD(m_start.x, m_start.y);
+  m_subState = 1;
+}
+
+int CSnap::CachePoint(const UCPoint &position, float size, float angle, float rate, int final) {
+  if (m_mode != kVanish) return 0;
+  if (m_subState == 3) {
+    if (position == m_start && !final) return 0;
+    // While Tab is held the stroke only aims.
+    if (ulGetKeyState(VK_TAB) && !final) return 0;
+  } else if (m_subState != 2) {
+    return 0;
+  }
+  m_cache.Add(POINT_CACHE{position.x, position.y, size, angle, rate});
+  UCPointD a, b;
+  m_view->PageToWindowPointD(a, m_start.x, m_start.y);
+  m_view->PageToWindowPointD(b, position.x, position.y);
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  if (final || m_subState == 3 || dx * dx + dy * dy > 1024 || timeGetTime() - m_waitStart > 200) {
+    ChooseDirection(position);
+    return 1;
+  }
+  return 0;
+}
+
+void CSnap::SetReplaying(int on) {
+  m_replaying = on;
+  if (!on) {
+    if (m_output.GetSize()) SetDirection(m_output.GetAt(m_output.GetSize() - 1));
+    m_cache.SetSize(0);
+  }
+}
+
+UCPoint CSnap::ProjectVanish(const UCPoint &position) const {
+  double foot[2], t = 0;
+  if (m_target.x == m_start.x && m_target.y == m_start.y) return m_start;
+  ulPtPosOnLine2(position.x, position.y, m_start.x, m_start.y, m_target.x, m_target.y, foot, &t);
+  return RoundPoint(foot[0], foot[1]);
+}
+
 int CSnap::Track(const UCPoint &position) {
   m_output.SetSize(0);
   m_breaks.SetSize(0);
@@ -309,6 +372,27 @@ int CSnap::Track(const UCPoint &position) {
     case kParallel:
       Produce(ProjectSpecial(position), 0);
       break;
+    case kVanish: {
+      if (m_subState != 1) break;
+      const UCPoint p = ProjectVanish(position);
+      if (!m_replaying && ulGetKeyState(VK_TAB)) {
+        m_start = p;
+        m_subState = 3;
+        m_reversalCheck = 0;
+        Produce(p, 1);
+      } else if (!m_replaying && m_reversalCheck &&
+                 double(p.x - m_start.x) * m_direction.x + double(p.y - m_start.y) * m_direction.y < 0) {
+        // Turned back past the start: the direction is chosen again.
+        Produce(m_start, 0);
+        m_cache.SetSize(0);
+        m_subState = 2;
+        m_waitStart = timeGetTime();
+        return 0;
+      } else {
+        Produce(p, 0);
+      }
+      break;
+    }
     default:
       break;
   }
@@ -323,6 +407,8 @@ void CSnap::End(UCPoint &position) {
     position = m_lastGuide;
   } else if (m_mode == kConcentrate || m_mode == kParallel) {
     position = ProjectSpecial(position);
+  } else if (m_mode == kVanish && m_subState == 1) {
+    position = ProjectVanish(position);
   } else if (m_mode == kRuler) {
     FollowRuler(position);
     if (m_output.GetSize()) position = m_output.GetAt(m_output.GetSize() - 1);

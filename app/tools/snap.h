@@ -34,6 +34,10 @@ class CSnap {
     kVector = 8,
   };
 
+  struct POINT_CACHE {
+    int x, y;
+    float size, angle, rate;
+  };
   // One position on one ruler.
   struct HIT {
     int segment = -1;
@@ -54,6 +58,14 @@ class CSnap {
   int Track(const UCPoint &position);
   void End(UCPoint &position);
   void Reset();
+  // Vanishing points: 1 once the direction has been chosen.
+  int CachePoint(const UCPoint &position, float size, float angle, float rate, int final);
+  void SetReplaying(int on);
+  void SetDirection(const UCPoint &position) { m_direction = position - m_start; }
+  int GetSubState() const { return m_subState; }
+  int GetCacheCount() const { return m_cache.GetSize(); }
+  const POINT_CACHE &GetCache(int i) const { return m_cache[i]; }
+  const UCPointD &GetVanishTarget() const { return m_target; }
 
   int GetMode() const { return m_mode; }
   int GetOutputCount() const { return m_output.GetSize(); }
@@ -75,6 +87,8 @@ class CSnap {
   static int HitTest(QVRulerObject *ruler, const UCPointD &point, double limit, int kindSet, HIT &hit);
   void FollowRuler(const UCPoint &position);
   UCPoint RulerToPage(const UCPointD &p) const;
+  void ChooseDirection(const UCPoint &position);
+  UCPoint ProjectVanish(const UCPoint &position) const;
 
   int m_mode = kNone;
   QVPageView *m_view = nullptr;
@@ -88,6 +102,13 @@ class CSnap {
   double m_snapDegree[2] = {};
   int m_magnetDistance = 0;
   HIT m_hit;
+  int m_subState = 0;
+  UCTArray<POINT_CACHE> m_cache;
+  UCPointD m_target;
+  uint32_t m_waitStart = 0;
+  int m_replaying = 0;
+  UCPoint m_direction;
+  int m_reversalCheck = 0;
 };
 
 class CSnapSymmetry {

@@ -13,6 +13,7 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvrulervanish.h"
+#include "platform/win/windriver.h"
 
 namespace {
 
@@ -151,6 +152,50 @@ TEST_F(SnapTest, ParallelAndConcentratedProjections) {
     snap.End(end);
     EXPECT_EQ(end, c.want);
   }
+}
+
+TEST_F(SnapTest, VanishingDirectionIsChosenByDistanceOrTime) {
+  auto *ruler = new QVRulerVanishV3;
+  for (UCPointD p : {UCPointD(1000, 100), UCPointD(100, 1000)}) {
+    QVRulerVanishV3::_VANISHPOINTINFO info = QVRulerVanishV3::ResetVanishPoint();
+    info.x = p.x * 16;
+    info.y = p.y * 16;
+    ruler->AddVanishPoint(info);
+  }
+  AddRuler(ruler);
+  view().SetSnapMode(QVSNAP_RULER_VANISH);
+  winDriverUseTestClock(true);
+  struct Case {
+    const char *name;
+    UCPoint first;
+    DWORD wait;
+    UCPoint drag, want;
+  } cases[] = {
+      {"far enough at once", {103, 140}, 0, {130, 300}, {100, 300}},
+      {"near, chosen after 200 ms", {110, 101}, 201, {300, 130}, {300, 100}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    UCPoint p(100, 100);
+    ASSERT_EQ(snap.Begin(&view(), 0x31, p, nullptr, 0, 1), CSnap::kVanish);
+    EXPECT_EQ(snap.GetSubState(), 2);
+    const int chosen = snap.CachePoint(c.first, 1, 0, 1, 0);
+    EXPECT_EQ(chosen, c.wait == 0);
+    if (!chosen) {
+      winDriverAdvanceClock(c.wait);
+      ASSERT_EQ(snap.CachePoint(c.first, 1, 0, 1, 0), 1);
+    }
+    EXPECT_EQ(snap.GetSubState(), 1);
+    snap.SetReplaying(1);
+    ASSERT_TRUE(snap.Track(c.first));
+    snap.SetReplaying(0);
+    ASSERT_TRUE(snap.Track(c.drag));
+    EXPECT_EQ(snap.GetOutput(0), c.want);
+    UCPoint end = c.drag;
+    snap.End(end);
+    EXPECT_EQ(end, c.want);
+  }
+  winDriverUseTestClock(false);
 }
 
 // Ruler vertices given in page pixels of the 600 dpi page.

@@ -50,6 +50,10 @@ class QVRulerVanishV3 : public QVRulerObject {
     while (GetVanishCount() <= index) m_points.push_back(ResetVanishPoint());
     m_points[static_cast<size_t>(index)] = p;
   }
+  int GetSnapPointCount() const { return GetVanishCount(); }
+  // Of the vanishing points (1/9600 inch), the one whose line through the page point runs nearest to
+  // the angle (degrees, either way along the line); in page pixels. The point itself without any.
+  UCPointD GetSnapVanishPoint(const UCPointD &pagePoint, double angle, double resolution) const;
   // What a new vanishing point starts with.
   static _VANISHPOINTINFO ResetVanishPoint() {
     _VANISHPOINTINFO p;
