@@ -14,6 +14,8 @@
 #include "core/layers/qvguidelayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvrulervanish.h"
+#include "core/layers/qvvectorv4layer.h"
+#include "core/vector/qvvec4operation.h"
 #include "platform/ulw/ulhooks.h"
 #include "platform/win/winmsg.h"
 #include "platform/win/winuser.h"
@@ -56,6 +58,8 @@ void CSnap::Reset() {
   m_subState = 0;
   m_waitStart = 0;
   m_replaying = 0;
+  m_held = nullptr;
+  m_endsOnly = 0;
   m_output.SetSize(0);
   m_breaks.SetSize(0);
   m_guideFlags = 0;
@@ -75,7 +79,69 @@ int CSnap::Begin(QVPageView *view, int flags, UCPoint &point, QVLayer *layer, in
   m_rulerFactor = 9600.0 / PageResolution(view);
   CBaseApp *app = GetApp();
   m_reversalCheck = strokeBegin && app && app->GetPreferences() ? app->GetPreferences()->m_rulerEnableCancelVanish : 0;
-  if (!view || !view->IsSnap()) return m_mode;
+  if (view && view->IsSnap()) SnapAids(flags, point);
+  if (m_mode == kNone && (flags & (QVSNAPF_VECTOR | QVSNAPF_VECTOR_ENDS)) && layer &&
+      layer->GetLayerType() == QVKIND_VECTOR_V4 && view) {
+    m_mode = kVector;
+    m_endsOnly = (flags & QVSNAPF_VECTOR_ENDS) != 0;
+    UCPoint nearPage;
+    if ((m_held = NearestStroke(point, m_magnetDistance, m_endsOnly, nearPage)) != nullptr) {
+      point = nearPage;
+      m_start = point;
+    }
+  }
+  return m_mode;
+}
+
+QVVStroke *CSnap::NearestStroke(const UCPoint &page, int r, int endsOnly, UCPoint &nearPage) const {
+  auto *vector = dynamic_cast<QVVectorV4Layer *>(m_layer);
+  QVVec4DataBase *store = vector ? vector->GetDataBase() : nullptr;
+  if (!store || r <= 0) return nullptr;
+  UCPointD l;
+  m_view->LayerWindowToPagePointD(l, page.x, page.y, m_layer);
+  const UCPoint p(int32_t(std::lround(l.x * 16)), int32_t(std::lround(l.y * 16)));
+  QVVStroke *found = nullptr;
+  UCPoint nearest;
+  const int64_t limit = int64_t(r) * r;
+  if (endsOnly) {
+    int64_t best = limit + 1;
+    for (QVVStroke *s = store->GetStroke().GetHead(); s; s = s->next) {
+      if (!s->curves.GetHead()) continue;
+      for (const UCPoint &q : {s->GetHeadPoint(), s->GetTailPoint()}) {
+        const int64_t dx = q.x - p.x, dy = q.y - p.y, d = dx * dx + dy * dy;
+        if (d <= limit && d < best) {
+          best = d;
+          found = s;
+          nearest = q;
+        }
+      }
+    }
+  }
+  if (!found) {
+    int bestSq = static_cast<int>(std::min<int64_t>(limit, INT32_MAX));
+    for (QVVStroke *s = store->GetStroke().GetHead(); s; s = s->next)
+      if (QVVEC4OPERATION::FindNearestPoint(s, p, r, nearest, bestSq, nullptr, nullptr)) found = s;
+  }
+  if (!found) return nullptr;
+  UCPointD back;
+  m_view->LayerPageToWindowPointD(back, (nearest.x + 8) / 16, (nearest.y + 8) / 16, m_layer);
+  nearPage = RoundPoint(back.x, back.y);
+  return found;
+}
+
+UCPoint CSnap::Magnet(const UCPoint &position) {
+  UCPoint nearPage;
+  if (m_held) {
+    if (NearestStroke(position, m_magnetDistance, m_endsOnly, nearPage)) return nearPage;
+    m_held = nullptr;
+    return position;
+  }
+  if ((m_held = NearestStroke(position, m_magnetDistance / 4, m_endsOnly, nearPage)) != nullptr) return nearPage;
+  return position;
+}
+
+int CSnap::SnapAids(int flags, UCPoint &point) {
+  QVPageView *view = m_view;
   if ((flags & QVSNAPF_RULER) && view->IsSnapRulerLayer()) {
     HIT hit;
     if (BeginHit(view, nullptr, point, hit, 1)) {
@@ -368,6 +434,9 @@ int CSnap::Track(const UCPoint &position) {
     case kRuler:
       FollowRuler(position);
       break;
+    case kVector:
+      Produce(Magnet(position), 0);
+      break;
     case kConcentrate:
     case kParallel:
       Produce(ProjectSpecial(position), 0);
@@ -407,6 +476,8 @@ void CSnap::End(UCPoint &position) {
     position = m_lastGuide;
   } else if (m_mode == kConcentrate || m_mode == kParallel) {
     position = ProjectSpecial(position);
+  } else if (m_mode == kVector) {
+    position = Magnet(position);
   } else if (m_mode == kVanish && m_subState == 1) {
     position = ProjectVanish(position);
   } else if (m_mode == kRuler) {

@@ -10,6 +10,7 @@
 class QVLayer;
 class QVPageView;
 class QVRulerObject;
+struct QVVStroke;
 
 // Flags of CSnap::Begin.
 enum : int {
@@ -88,6 +89,10 @@ class CSnap {
   void FollowRuler(const UCPoint &position);
   UCPoint RulerToPage(const UCPointD &p) const;
   void ChooseDirection(const UCPoint &position);
+  int SnapAids(int flags, UCPoint &point);
+  // The nearest line point within r (1/16 layer pixel) of a page position; null without one.
+  QVVStroke *NearestStroke(const UCPoint &page, int r, int endsOnly, UCPoint &nearPage) const;
+  UCPoint Magnet(const UCPoint &position);
   UCPoint ProjectVanish(const UCPoint &position) const;
 
   int m_mode = kNone;
@@ -109,6 +114,8 @@ class CSnap {
   int m_replaying = 0;
   UCPoint m_direction;
   int m_reversalCheck = 0;
+  QVVStroke *m_held = nullptr;
+  int m_endsOnly = 0;
 };
 
 class CSnapSymmetry {

@@ -13,6 +13,8 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvrulervanish.h"
+#include "core/layers/qvvectorv4layer.h"
+#include "core/vector/qvvec4sampling.h"
 #include "platform/win/windriver.h"
 
 namespace {
@@ -196,6 +198,41 @@ TEST_F(SnapTest, VanishingDirectionIsChosenByDistanceOrTime) {
     EXPECT_EQ(end, c.want);
   }
   winDriverUseTestClock(false);
+}
+
+TEST_F(SnapTest, MagnetHoldsTheNearestLineAlsoWithoutSnapping) {
+  QVLayer *layer = qvAddLayer(page(), QVKIND_VECTOR_V4, 8, "lines");
+  ASSERT_TRUE(layer);
+  auto *vector = static_cast<QVVectorV4Layer *>(layer);
+  QVVec4Sampling sampler(1);
+  sampler.SetLayer(vector, 0, 0);
+  PEN_HEAD_STRUCT tip{1.0f, 0, 0, 0, {}};
+  UCRect rect;
+  // A horizontal line from (100, 200) to (500, 200), in 1/16 pixel.
+  ASSERT_TRUE(sampler.DrawStraightLine(0x1, &tip, 16, 0xFF000000u, UCPoint(1600, 3200), 0, 1, UCPoint(8000, 3200), 0, 1, rect));
+  sampler.ProtectSampledStroke();
+  view().SetSnap(0);
+  struct Case {
+    int flags;
+    UCPoint press, want;
+  } cases[] = {
+      {0x1000, {300, 208}, {300, 200}},  // within 12 pixels
+      {0x1000, {300, 230}, {300, 230}},  // beyond: the mode stays, nothing held
+      {0x2000, {108, 205}, {100, 200}},  // end points first
+      {0x2000, {113, 205}, {113, 200}},  // no end near: the line itself
+  };
+  for (const Case &c : cases) {
+    UCPoint p = c.press;
+    EXPECT_EQ(snap.Begin(&view(), c.flags, p, layer, 12, 1), CSnap::kVector);
+    EXPECT_EQ(p, c.want) << p.x << "," << p.y << " from " << c.press.x << "," << c.press.y;
+  }
+  // Dragging near the held line stays on it; a raster layer takes no magnet.
+  UCPoint p(300, 205);
+  snap.Begin(&view(), 0x1000, p, layer, 12, 1);
+  ASSERT_TRUE(snap.Track(UCPoint(350, 210)));
+  EXPECT_EQ(snap.GetOutput(0), UCPoint(350, 200));
+  QVLayer *raster = qvAddLayer(page(), QVKIND_BITMAP, 8, "raster");
+  EXPECT_EQ(snap.Begin(&view(), 0x1000, p, raster, 12, 1), CSnap::kNone);
 }
 
 // Ruler vertices given in page pixels of the 600 dpi page.
