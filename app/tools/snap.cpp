@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "app/shell/apppreference.h"
@@ -185,6 +186,8 @@ int CSnap::SnapAids(int flags, UCPoint &point) {
       r->GetSnapDegree(start, res, m_snapDegree);
       m_mode = kParallel;
     }
+  } else if (view->IsSnapRulerCircles()) {
+    if (SetUpCircle(point)) m_mode = kCircles;
   }
   return m_mode;
 }
@@ -291,14 +294,41 @@ void CSnap::FollowRuler(const UCPoint &position) {
     const int count = std::max(2, static_cast<int>(std::fabs(vertex - from) / step));
     for (int k = 1; k <= count; ++k) {
       const UCPointD p = at(from + (vertex - from) * k / count);
-      Produce(RulerToPage(p), k == count && vertex != s1);
+      Produce(RulerToPage(p), m_mode == kRuler && k == count && vertex != s1);
     }
     from = vertex;
   }
   if (m_output.GetSize() == 0) Produce(RulerToPage(at(s1)), 0);
-  if ((next.t == 0 || next.t == 1) && m_output.GetSize()) m_breaks[m_output.GetSize() - 1] = 1;
+  if (m_mode == kRuler && (next.t == 0 || next.t == 1) && m_output.GetSize()) m_breaks[m_output.GetSize() - 1] = 1;
   next.owned = m_hit.owned;
   m_hit = next;
+}
+
+int CSnap::SetUpCircle(const UCPoint &point) {
+  auto *circles =
+      dynamic_cast<QVRulerCircles *>(m_view->GetLayerArray()->GetRulerObject(QVRulerCircles::kType, 1, 1, 1, 0));
+  if (!circles) return 0;
+  const UCPointD c = circles->GetCenter();
+  const double a = circles->GetDegree() * kPi / 180.0, cs = std::cos(a), sn = std::sin(a);
+  const double flat = circles->GetFlatness() > 0 ? circles->GetFlatness() : 1.0;
+  const double px = point.x * m_rulerFactor - c.x, py = point.y * m_rulerFactor - c.y;
+  const double u = px * cs + py * sn, v = (-px * sn + py * cs) / flat;
+  const double radius = std::hypot(u, v);
+  std::vector<UCPointD> vertices;
+  for (int k = 0; k < 64; ++k) {
+    const double phi = (k * 360.0 / 64 + 90) * kPi / 180.0;
+    const double x = radius * std::cos(phi), y = radius * std::sin(phi) * flat;
+    vertices.emplace_back(c.x + x * cs - y * sn, c.y + x * sn + y * cs);
+  }
+  auto ruler = std::make_unique<QVRulerLine>(std::move(vertices), 1, 1);
+  const double scale = m_view->GetScale() > 0 ? m_view->GetScale() : 1.0;
+  HIT hit;
+  if (!HitTest(ruler.get(), UCPointD(point.x * m_rulerFactor, point.y * m_rulerFactor), 32 * m_rulerFactor / scale, 1, hit))
+    return 0;
+  hit.ruler = ruler.release();
+  hit.owned = 1;
+  m_hit = hit;
+  return 1;
 }
 
 int CSnap::SnapGuide(const UCPoint &position) {
@@ -432,6 +462,7 @@ int CSnap::Track(const UCPoint &position) {
       SnapGuide(position);
       break;
     case kRuler:
+    case kCircles:
       FollowRuler(position);
       break;
     case kVector:
@@ -480,7 +511,7 @@ void CSnap::End(UCPoint &position) {
     position = Magnet(position);
   } else if (m_mode == kVanish && m_subState == 1) {
     position = ProjectVanish(position);
-  } else if (m_mode == kRuler) {
+  } else if (m_mode == kRuler || m_mode == kCircles) {
     FollowRuler(position);
     if (m_output.GetSize()) position = m_output.GetAt(m_output.GetSize() - 1);
   }

@@ -87,6 +87,8 @@ class CSnap {
   // Nearest point of a straight ruler to a point in 1/9600 inch; a limit of 0 takes any distance.
   static int HitTest(QVRulerObject *ruler, const UCPointD &point, double limit, int kindSet, HIT &hit);
   void FollowRuler(const UCPoint &position);
+  // The held ruler of a circle through the press point; 0 when it is out of reach.
+  int SetUpCircle(const UCPoint &point);
   UCPoint RulerToPage(const UCPointD &p) const;
   void ChooseDirection(const UCPoint &position);
   int SnapAids(int flags, UCPoint &point);

@@ -235,6 +235,30 @@ TEST_F(SnapTest, MagnetHoldsTheNearestLineAlsoWithoutSnapping) {
   EXPECT_EQ(snap.Begin(&view(), 0x1000, p, raster, 12, 1), CSnap::kNone);
 }
 
+TEST_F(SnapTest, ConcentricCirclesFollowTheCircleThroughThePress) {
+  struct Case {
+    double degree, flatness;
+    UCPoint drag, want;  // about the centre (500, 500), pressed at (600, 500)
+  } cases[] = {
+      {0, 1, {500, 640}, {500, 600}},
+      {0, 0.5, {500, 640}, {500, 550}},  // squeezed across the axis
+      {90, 0.5, {640, 500}, {600, 500}},
+  };
+  for (const Case &c : cases) {
+    NewPage();
+    AddRuler(new QVRulerCircles(UCPointD(500 * 16, 500 * 16), c.degree, c.flatness));
+    view().SetSnapMode(QVSNAP_RULER_CIRCLES);
+    UCPoint p(600, 500);
+    ASSERT_EQ(snap.Begin(&view(), 0x31, p, nullptr, 0, 1), CSnap::kCircles);
+    ASSERT_TRUE(snap.Track(c.drag));
+    const UCPoint got = snap.GetOutput(snap.GetOutputCount() - 1);
+    EXPECT_NEAR(got.x, c.want.x, 2);
+    EXPECT_NEAR(got.y, c.want.y, 2);
+    for (int i = 0; i < snap.GetOutputCount(); ++i) EXPECT_EQ(snap.GetOutputBreak(i), 0);
+    snap.Reset();
+  }
+}
+
 // Ruler vertices given in page pixels of the 600 dpi page.
 QVRulerLine *Ruler(std::vector<UCPointD> pixels, int closed = 0) {
   for (auto &p : pixels) p = UCPointD(p.x * 16, p.y * 16);

@@ -105,6 +105,26 @@ class QVRulerLine : public QVRulerObject {
   int m_shape;
 };
 
+// Concentric circles about a centre (1/9600 inch): ellipses turned by the degree and squeezed across
+// their axis by the flatness (1 a circle). Type 0 is the only circle type so far.
+class QVRulerCircles : public QVRulerObject {
+ public:
+  static constexpr int kType = 8;
+  QVRulerCircles(const UCPointD &centre, double degree, double flatness)
+      : QVRulerObject(kType), m_centre(centre), m_degree(degree), m_flatness(flatness) {}
+  int GetVertexCount() const override { return 1; }
+  UCPointD *GetPointDirect(int i) override { return i == 0 ? &m_centre : nullptr; }
+  const UCPointD &GetCenter() const { return m_centre; }
+  double GetDegree() const { return m_degree; }
+  double GetFlatness() const { return m_flatness; }
+  int GetCircleType() const { return 0; }
+
+ private:
+  UCPointD m_centre;
+  double m_degree;
+  double m_flatness;
+};
+
 // The symmetry ruler: copies mirrored across axes through its first point, or turned about it.
 class QVRulerSymmetry : public QVRulerObject {
  public:
