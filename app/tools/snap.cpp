@@ -181,6 +181,8 @@ int CSnap::SnapAids(int flags, UCPoint &point) {
       r->GetSnapDegree(start, res, m_snapDegree);
       m_mode = kConcentrate;
     }
+  } else if (view->IsSnapRulerFreeEmit()) {
+    if (SetUpFreeEmit(point)) m_mode = kFreeEmit;
   } else if (view->IsSnapRulerParallel()) {
     if (auto *r = dynamic_cast<QVRulerParallelV3 *>(layers->GetRulerObject(QVRulerParallelV3::kType, 1, 1, 1, 0))) {
       r->GetSnapDegree(start, res, m_snapDegree);
@@ -302,6 +304,70 @@ void CSnap::FollowRuler(const UCPoint &position) {
   if (m_mode == kRuler && (next.t == 0 || next.t == 1) && m_output.GetSize()) m_breaks[m_output.GetSize() - 1] = 1;
   next.owned = m_hit.owned;
   m_hit = next;
+}
+
+namespace {
+// Adds a vertex on the line of the last segment so that the line reaches far from the first vertex.
+void Extend(std::vector<UCPointD> &v, double far) {
+  if (v.size() < 2) return;
+  const UCPointD o = v.front(), last = v.back();
+  if (std::hypot(last.x - o.x, last.y - o.y) >= far) return;
+  size_t i = v.size() - 2;
+  while (i > 0 && v[i].x == last.x && v[i].y == last.y) --i;
+  const double dx = last.x - v[i].x, dy = last.y - v[i].y, len = std::hypot(dx, dy);
+  if (len <= 0) return;
+  const double ux = dx / len, uy = dy / len;
+  // |last + s u - o| = far, the root ahead.
+  const double bx = last.x - o.x, by = last.y - o.y;
+  const double b = bx * ux + by * uy, cc = bx * bx + by * by - far * far;
+  const double s = -b + std::sqrt(std::max(0.0, b * b - cc));
+  v.emplace_back(last.x + s * ux, last.y + s * uy);
+}
+}  // namespace
+
+int CSnap::SetUpFreeEmit(const UCPoint &point) {
+  auto *emit = dynamic_cast<QVRulerFreeEmit *>(m_view->GetLayerArray()->GetRulerObject(QVRulerFreeEmit::kType, 1, 1, 1, 0));
+  if (!emit || emit->GetVertexCount() < 2) return 0;
+  std::vector<UCPointD> v = emit->GetPoints();
+  UCSize size;
+  m_view->GetPageSize(size);
+  const UCPointD o = v.front();
+  double far = 0;
+  for (UCPointD c : {UCPointD(0, 0), UCPointD(size.cx, 0), UCPointD(0, size.cy), UCPointD(size.cx, size.cy)})
+    far = std::max(far, std::hypot(c.x * m_rulerFactor - o.x, c.y * m_rulerFactor - o.y));
+  far *= 1.5;
+  Extend(v, far);
+  const UCPointD press(point.x * m_rulerFactor, point.y * m_rulerFactor);
+  const double d = std::hypot(press.x - o.x, press.y - o.y);
+  for (size_t i = 1; i < v.size(); ++i) {
+    if (std::hypot(v[i].x - o.x, v[i].y - o.y) <= d) continue;
+    // The point at distance d on the segment before this vertex.
+    double t = 0;
+    const UCPointD a = v[i - 1], b = v[i];
+    double lo = 0, hi = 1;
+    for (int k = 0; k < 40; ++k) {
+      t = (lo + hi) / 2;
+      const double x = a.x + (b.x - a.x) * t - o.x, y = a.y + (b.y - a.y) * t - o.y;
+      (std::hypot(x, y) < d ? lo : hi) = t;
+    }
+    const UCPointD q(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+    const double turn = std::atan2(press.y - o.y, press.x - o.x) - std::atan2(q.y - o.y, q.x - o.x);
+    const double cs = std::cos(turn), sn = std::sin(turn);
+    for (size_t k = 1; k < v.size(); ++k) {
+      const double x = v[k].x - o.x, y = v[k].y - o.y;
+      v[k] = UCPointD(o.x + x * cs - y * sn, o.y + x * sn + y * cs);
+    }
+    break;
+  }
+  Extend(v, far);
+  auto ruler = std::make_unique<QVRulerLine>(std::move(v), 0, 0);
+  const double scale = m_view->GetScale() > 0 ? m_view->GetScale() : 1.0;
+  HIT hit;
+  if (!HitTest(ruler.get(), press, 32 * m_rulerFactor / scale, 1, hit)) return 0;
+  hit.ruler = ruler.release();
+  hit.owned = 1;
+  m_hit = hit;
+  return 1;
 }
 
 int CSnap::SetUpCircle(const UCPoint &point) {
@@ -462,6 +528,7 @@ int CSnap::Track(const UCPoint &position) {
       SnapGuide(position);
       break;
     case kRuler:
+    case kFreeEmit:
     case kCircles:
       FollowRuler(position);
       break;
@@ -511,7 +578,7 @@ void CSnap::End(UCPoint &position) {
     position = Magnet(position);
   } else if (m_mode == kVanish && m_subState == 1) {
     position = ProjectVanish(position);
-  } else if (m_mode == kRuler || m_mode == kCircles) {
+  } else if (m_mode == kRuler || m_mode == kFreeEmit || m_mode == kCircles) {
     FollowRuler(position);
     if (m_output.GetSize()) position = m_output.GetAt(m_output.GetSize() - 1);
   }

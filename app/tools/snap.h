@@ -89,6 +89,7 @@ class CSnap {
   void FollowRuler(const UCPoint &position);
   // The held ruler of a circle through the press point; 0 when it is out of reach.
   int SetUpCircle(const UCPoint &point);
+  int SetUpFreeEmit(const UCPoint &point);
   UCPoint RulerToPage(const UCPointD &p) const;
   void ChooseDirection(const UCPoint &position);
   int SnapAids(int flags, UCPoint &point);

@@ -259,6 +259,27 @@ TEST_F(SnapTest, ConcentricCirclesFollowTheCircleThroughThePress) {
   }
 }
 
+TEST_F(SnapTest, FreeEmitTurnsTheLineThroughThePress) {
+  struct Case {
+    UCPoint press, drag, want;
+  } cases[] = {
+      {{100, 300}, {130, 400}, {100, 400}},
+      {{300, 300}, {400, 420}, {410, 410}},
+  };
+  for (const Case &c : cases) {
+    NewPage();
+    AddRuler(new QVRulerFreeEmit({UCPointD(100 * 16, 100 * 16), UCPointD(200 * 16, 100 * 16)}));
+    view().SetSnapMode(QVSNAP_RULER_FREEEMIT);
+    UCPoint p = c.press;
+    ASSERT_EQ(snap.Begin(&view(), 0x31, p, nullptr, 0, 1), CSnap::kFreeEmit);
+    ASSERT_TRUE(snap.Track(c.drag));
+    const UCPoint got = snap.GetOutput(snap.GetOutputCount() - 1);
+    EXPECT_NEAR(got.x, c.want.x, 1);
+    EXPECT_NEAR(got.y, c.want.y, 1);
+    snap.Reset();
+  }
+}
+
 // Ruler vertices given in page pixels of the 600 dpi page.
 QVRulerLine *Ruler(std::vector<UCPointD> pixels, int closed = 0) {
   for (auto &p : pixels) p = UCPointD(p.x * 16, p.y * 16);

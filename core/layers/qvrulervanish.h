@@ -105,6 +105,20 @@ class QVRulerLine : public QVRulerObject {
   int m_shape;
 };
 
+// A free-emit ruler: a drawn line whose shape is repeated, turned about its first vertex, through
+// any press point (1/9600 inch).
+class QVRulerFreeEmit : public QVRulerObject {
+ public:
+  static constexpr int kType = 7;
+  explicit QVRulerFreeEmit(std::vector<UCPointD> points) : QVRulerObject(kType), m_points(std::move(points)) {}
+  int GetVertexCount() const override { return static_cast<int>(m_points.size()); }
+  UCPointD *GetPointDirect(int i) override { return &m_points.at(static_cast<size_t>(i)); }
+  const std::vector<UCPointD> &GetPoints() const { return m_points; }
+
+ private:
+  std::vector<UCPointD> m_points;
+};
+
 // Concentric circles about a centre (1/9600 inch): ellipses turned by the degree and squeezed across
 // their axis by the flatness (1 a circle). Type 0 is the only circle type so far.
 class QVRulerCircles : public QVRulerObject {
