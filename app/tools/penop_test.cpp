@@ -6,11 +6,15 @@
 
 #include "app/tools/brushcurve.h"
 #include "app/tools/toolevent.h"
+#include "app/view/testsupport/pageviewtest.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvdummylayermanager.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvrulerlayer.h"
+#include "core/layers/qvrulervanish.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
 #include "platform/ulw/ulhooks.h"
@@ -167,6 +171,60 @@ TEST_F(PenOpTest, ShiftLineOnlyOnTheSameLayer) {
   op.Start(third, param, 0, 1, 1, &rect, &line);
   EXPECT_FALSE(line);
   Release(30, 30);
+}
+
+TEST(PenOpSnap, ARulerSwitchesFlickerOffAndTightensTheSampling) {
+  TestPage tp(2000, 2000);
+  QVLayer *raster = tp.Add(QVKIND_BITMAP);
+  QVLayer *rulers = tp.Add(QVKIND_RULER, -1, 0, 0);
+  ASSERT_TRUE(raster && rulers);
+  auto *parallel = new QVRulerParallelV3;
+  parallel->SetSnapThis(1);
+  static_cast<QVRulerLayer *>(rulers)->AddRulerObject(parallel);
+  tp.page->GetLayerArray()->SetCurrentLayer(rulers, 0, 1);
+  tp.view.SetSnap(1);
+  tp.view.SetSnapMode(QVSNAP_RULER_PARALLEL);
+  QVDummyLayerManager scratch;
+  scratch.SetCurrentLayer(raster, 1, 8, 3, 1);
+  PEN_HEAD_STRUCT head{1.0f, 0, 0, 0, {}};
+  PEN_STROKE_PARAM param;
+  param.targetLayer = raster;
+  param.scratch = &scratch;
+  param.penHead = &head;
+  param.radius = 15 * 16;
+  param.flickerStrength = 5;
+  param.samplingLevel = 3;
+  CPenOp op;
+  TOOL_EVENT e;
+  e.view = &tp.view;
+  e.page = UCPoint(100, 100);
+  e.packet.pressure = 0.5;
+  op.Start(e, param, 0, 0, 1, nullptr, nullptr);
+  EXPECT_EQ(op.GetSnapMode(), CSnap::kParallel);
+  EXPECT_FALSE(op.IsFlickerOn());
+  EXPECT_FLOAT_EQ(op.GetSamplingValues().e, 1);
+  EXPECT_FLOAT_EQ(op.GetSamplingValues().g, 1);
+  EXPECT_FLOAT_EQ(op.GetSamplingValues().h, 8.0f / 240 * 0.2f);
+  // The stroke runs along the ruler and ends on it.
+  UCRect a, b, c;
+  for (int x = 110; x <= 300; x += 10) {
+    TOOL_EVENT d = e;
+    d.page = UCPoint(x, 100 + x / 5);
+    op.Track(d, a, b, c, 0, 1, 0, nullptr);
+  }
+  TOOL_EVENT up = e;
+  up.page = UCPoint(320, 170);
+  EXPECT_EQ(op.Finish(up, a, b, 0), 1);
+  EXPECT_EQ(op.m_lastEnd.x, 320);
+  EXPECT_EQ(op.m_lastEnd.y, 100);
+  // With the ruler off the same press samples freely.
+  tp.view.SetSnapMode(0);
+  op.GetSampler().Clear();
+  op.Start(e, param, 0, 0, 1, nullptr, nullptr);
+  EXPECT_EQ(op.GetSnapMode(), 0);
+  EXPECT_TRUE(op.IsFlickerOn());
+  EXPECT_FLOAT_EQ(op.GetSamplingValues().e, 9);
+  op.GetSampler().Clear();
 }
 
 }  // namespace
