@@ -199,7 +199,21 @@ int CPenOp::Track(TOOL_EVENT &event, UCRect &a, UCRect &b, UCRect &c, int copy, 
         ReplayCachedPoints(event, a, b, copy, waiting == 3);
         return 1;
       }
-      return 0;
+      QVVStroke *pre = m_sampler.GetPreSampleStroke();
+      if (waiting != 2 || !pre) return 0;
+      // A provisional straight piece shows the stroke while its direction is not known yet.
+      const UCPoint from = ToScratch(first ? UCPointD(m_press.x, m_press.y) : UCPointD(m_lastPoint.x, m_lastPoint.y), copy);
+      const UCPoint to = ToScratch(UCPointD(position.x, position.y), copy);
+      QVVCurve *curve = pre->AddCurve(from, UCPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
+      if (curve && !pre->GetTypeFlag(1)) {
+        curve->AddLineScale(m_lastSize, 0);
+        curve->AddLineScale(size, 1);
+      }
+      pre->SetTailPoint(to);
+      b = pre->RecalcTailRect();
+      m_lastPoint = position;
+      m_lastSize = size;
+      return 1;
     }
     if (m_snap.Track(position)) {
       const int n = m_snap.GetOutputCount();

@@ -18,6 +18,7 @@
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
 #include "platform/ulw/ulhooks.h"
+#include "platform/win/windriver.h"
 #include "platform/win/winmsg.h"
 
 namespace {
@@ -224,6 +225,57 @@ TEST(PenOpSnap, ARulerSwitchesFlickerOffAndTightensTheSampling) {
   EXPECT_EQ(op.GetSnapMode(), 0);
   EXPECT_TRUE(op.IsFlickerOn());
   EXPECT_FLOAT_EQ(op.GetSamplingValues().e, 9);
+  op.GetSampler().Clear();
+}
+
+TEST(PenOpSnap, VanishingStrokeWaitsThenReplaysOntoItsLine) {
+  TestPage tp(2000, 2000);
+  QVLayer *raster = tp.Add(QVKIND_BITMAP);
+  QVLayer *rulers = tp.Add(QVKIND_RULER, -1, 0, 0);
+  auto *vanish = new QVRulerVanishV3;
+  QVRulerVanishV3::_VANISHPOINTINFO info = QVRulerVanishV3::ResetVanishPoint();
+  info.x = 1000 * 16;
+  info.y = 100 * 16;
+  vanish->AddVanishPoint(info);
+  vanish->SetSnapThis(1);
+  static_cast<QVRulerLayer *>(rulers)->AddRulerObject(vanish);
+  tp.page->GetLayerArray()->SetCurrentLayer(rulers, 0, 1);
+  tp.view.SetSnap(1);
+  tp.view.SetSnapMode(QVSNAP_RULER_VANISH);
+  QVDummyLayerManager scratch;
+  scratch.SetCurrentLayer(raster, 1, 8, 3, 1);
+  PEN_HEAD_STRUCT head{1.0f, 0, 0, 0, {}};
+  PEN_STROKE_PARAM param;
+  param.targetLayer = raster;
+  param.scratch = &scratch;
+  param.penHead = &head;
+  param.radius = 15 * 16;
+  winDriverUseTestClock(true);
+  CPenOp op;
+  TOOL_EVENT e;
+  e.view = &tp.view;
+  e.page = UCPoint(100, 100);
+  e.packet.pressure = 0.5;
+  op.Start(e, param, 0, 0, 1, nullptr, nullptr);
+  ASSERT_EQ(op.GetSnapMode(), CSnap::kVanish);
+  UCRect a, b, c;
+  TOOL_EVENT d = e;
+  d.page = UCPoint(104, 103);
+  op.Track(d, a, b, c, 0, 1, 0, nullptr);
+  EXPECT_EQ(op.GetSnap().GetSubState(), 2);
+  winDriverAdvanceClock(250);
+  d.page = UCPoint(108, 104);
+  EXPECT_EQ(op.Track(d, a, b, c, 0, 1, 0, nullptr), 1);
+  EXPECT_EQ(op.GetSnap().GetSubState(), 1);
+  EXPECT_EQ(op.GetSnap().GetCacheCount(), 0);
+  d.page = UCPoint(300, 140);
+  op.Track(d, a, b, c, 0, 1, 0, nullptr);
+  TOOL_EVENT up = e;
+  up.page = UCPoint(400, 150);
+  EXPECT_EQ(op.Finish(up, a, b, 0), 1);
+  EXPECT_EQ(op.m_lastEnd.x, 400);
+  EXPECT_EQ(op.m_lastEnd.y, 100);
+  winDriverUseTestClock(false);
   op.GetSampler().Clear();
 }
 
