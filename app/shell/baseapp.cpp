@@ -320,6 +320,7 @@ int CBaseApp::RunInitSteps() {
   SetDefaultShortcuts(defaultShortcuts);
   OnStartupStep(31);
   for (CPenOp *&pen : pens) pen = new CPenOp;
+  SetPenOps(pens);
   OnStartupStep(32);
   toolManager = new CToolManager;
   CreateTools(toolManager);
@@ -409,6 +410,7 @@ void CBaseApp::ExitInstance() {
   defaultShortcuts = nullptr;
   delete toolManager;
   toolManager = nullptr;
+  SetPenOps(nullptr);
   for (CPenOp *&pen : pens) {
     delete pen;
     pen = nullptr;

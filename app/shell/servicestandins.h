@@ -1,4 +1,4 @@
-// The least of the pen operations, the thumbnail caches, the item-link lists, the material installer and
+// The least of the thumbnail caches, the item-link lists, the material installer and
 // the 3D layout layer's host callbacks that the application object needs to start and stop (the tool
 // manager is app/shell/toolmanager.h, the command table app/commands); each is replaced by its own area.
 #pragma once
@@ -7,12 +7,8 @@
 
 #include "app/commands/commandtable.h"
 #include "app/shell/toolmanager.h"
+#include "app/tools/penop.h"
 #include "common/path/ucfilepath.h"
-
-class CPenOp {
- public:
-  virtual ~CPenOp() = default;
-};
 
 class CThumbnailCacheList {
  public:

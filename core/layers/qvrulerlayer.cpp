@@ -1,5 +1,8 @@
 #include "core/layers/qvrulerlayer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/layers/qvrulerdatabase.h"
 #include "core/layers/qvrulervanish.h"
 
@@ -57,4 +60,41 @@ int QVRulerLayer::DeleteFlew(int side, int width) {
     }
   }
   return m_objects.GetSize() == 0;
+}
+
+namespace {
+double qvDegree360(double d) {
+  d = std::fmod(d, 360.0);
+  return d < 0 ? d + 360.0 : d;
+}
+}  // namespace
+
+void QVRulerConcentrateV3::GetSnapDegree(const UCPointD &pagePoint, double resolution, double out[2]) const {
+  const double f = resolution > 0 ? 9600.0 / resolution : 1.0;
+  const double a = std::atan2(m_center.y - pagePoint.y * f, m_center.x - pagePoint.x * f) * 180.0 / M_PI;
+  out[0] = qvDegree360(a);
+  out[1] = qvDegree360(a + 180.0);
+}
+
+void QVRulerParallelV3::GetSnapDegree(const UCPointD &, double, double out[2]) const {
+  out[0] = qvDegree360(degree);
+  out[1] = qvDegree360(degree + 180.0);
+}
+
+UCPointD QVRulerVanishV3::GetSnapVanishPoint(const UCPointD &pagePoint, double angle, double resolution) const {
+  const double f = resolution > 0 ? resolution / 9600.0 : 1.0;
+  UCPointD best = pagePoint;
+  double bestDiff = 1e9;
+  for (const auto &v : m_points) {
+    const UCPointD p(v.x * f, v.y * f);
+    const double a = qvDegree360(std::atan2(p.y - pagePoint.y, p.x - pagePoint.x) * 180.0 / M_PI);
+    for (double d : {qvDegree360(a - angle), qvDegree360(a + 180.0 - angle)}) {
+      const double diff = std::min(d, 360.0 - d);
+      if (diff < bestDiff) {
+        bestDiff = diff;
+        best = p;
+      }
+    }
+  }
+  return best;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/layers/qvrulerlayer.h"
@@ -49,6 +50,10 @@ class QVRulerVanishV3 : public QVRulerObject {
     while (GetVanishCount() <= index) m_points.push_back(ResetVanishPoint());
     m_points[static_cast<size_t>(index)] = p;
   }
+  int GetSnapPointCount() const { return GetVanishCount(); }
+  // Of the vanishing points (1/9600 inch), the one whose line through the page point runs nearest to
+  // the angle (degrees, either way along the line); in page pixels. The point itself without any.
+  UCPointD GetSnapVanishPoint(const UCPointD &pagePoint, double angle, double resolution) const;
   // What a new vanishing point starts with.
   static _VANISHPOINTINFO ResetVanishPoint() {
     _VANISHPOINTINFO p;
@@ -67,6 +72,8 @@ class QVRulerConcentrateV3 : public QVRulerObject {
   QVRulerConcentrateV3() : QVRulerObject(kType) {}
   void SetCenterPos(const UCPointD &p) { m_center = p; }
   const UCPointD &GetCenterPos() const { return m_center; }
+  // The two directions (degrees, 0..360) of the line through a page pixel toward the centre.
+  void GetSnapDegree(const UCPointD &pagePoint, double resolution, double out[2]) const;
 
  private:
   UCPointD m_center;
@@ -76,7 +83,79 @@ class QVRulerParallelV3 : public QVRulerObject {
  public:
   static constexpr int kType = 5;
   QVRulerParallelV3() : QVRulerObject(kType) {}
+  // The ruler's direction and its opposite, wherever the point lies.
+  void GetSnapDegree(const UCPointD &pagePoint, double resolution, double out[2]) const;
   double degree = 0;
+};
+
+// A drawn ruler: a polygon (shape 0), a spline (1) or cubic Bezier curves (10) through its vertices, in
+// 1/9600 inch.
+class QVRulerLine : public QVRulerObject {
+ public:
+  QVRulerLine(std::vector<UCPointD> points, int closed, int shape = 0)
+      : QVRulerObject(0), m_points(std::move(points)), m_closed(closed), m_shape(shape) {}
+  int GetVertexCount() const override { return static_cast<int>(m_points.size()); }
+  UCPointD *GetPointDirect(int i) override { return &m_points.at(static_cast<size_t>(i)); }
+  int IsClosed() const { return m_closed; }
+  int GetShape() const { return m_shape; }
+
+ private:
+  std::vector<UCPointD> m_points;
+  int m_closed;
+  int m_shape;
+};
+
+// A free-emit ruler: a drawn line whose shape is repeated, turned about its first vertex, through
+// any press point (1/9600 inch).
+class QVRulerFreeEmit : public QVRulerObject {
+ public:
+  static constexpr int kType = 7;
+  explicit QVRulerFreeEmit(std::vector<UCPointD> points) : QVRulerObject(kType), m_points(std::move(points)) {}
+  int GetVertexCount() const override { return static_cast<int>(m_points.size()); }
+  UCPointD *GetPointDirect(int i) override { return &m_points.at(static_cast<size_t>(i)); }
+  const std::vector<UCPointD> &GetPoints() const { return m_points; }
+
+ private:
+  std::vector<UCPointD> m_points;
+};
+
+// Concentric circles about a centre (1/9600 inch): ellipses turned by the degree and squeezed across
+// their axis by the flatness (1 a circle). Type 0 is the only circle type so far.
+class QVRulerCircles : public QVRulerObject {
+ public:
+  static constexpr int kType = 8;
+  QVRulerCircles(const UCPointD &centre, double degree, double flatness)
+      : QVRulerObject(kType), m_centre(centre), m_degree(degree), m_flatness(flatness) {}
+  int GetVertexCount() const override { return 1; }
+  UCPointD *GetPointDirect(int i) override { return i == 0 ? &m_centre : nullptr; }
+  const UCPointD &GetCenter() const { return m_centre; }
+  double GetDegree() const { return m_degree; }
+  double GetFlatness() const { return m_flatness; }
+  int GetCircleType() const { return 0; }
+
+ private:
+  UCPointD m_centre;
+  double m_degree;
+  double m_flatness;
+};
+
+// The symmetry ruler: copies mirrored across axes through its first point, or turned about it.
+class QVRulerSymmetry : public QVRulerObject {
+ public:
+  static constexpr int kType = 9;
+  QVRulerSymmetry(const UCPointD &centre, int count, int pointSymmetric, double angle)
+      : QVRulerObject(kType), m_centre(centre), m_count(count), m_point(pointSymmetric), m_angle(angle) {}
+  int GetVertexCount() const override { return 1; }
+  UCPointD *GetPointDirect(int i) override { return i == 0 ? &m_centre : nullptr; }
+  int GetSymmetricCount() const { return m_count; }
+  int IsPointSymmetric() const { return m_point; }
+  double GetSymmetryAngle() const { return m_angle; }
+
+ private:
+  UCPointD m_centre;  // 1/9600 inch
+  int m_count;
+  int m_point;
+  double m_angle;
 };
 
 class QVRuler {
