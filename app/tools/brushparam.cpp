@@ -1084,7 +1084,7 @@ void CBrushToolParam::FillDrawParam(UCPatternDrawParam &draw, QVPageView *view, 
 
 void CRasterbrushToolParam::FillPreviewDraw(UCPatternDrawParam &draw) const {
   UCPatternDrawParam::PDPARAM_SIZE size;
-  size.nSize = std::max(1, LengthToViewPixels(static_cast<QVPageView *>(nullptr), m_general.m_size, 1));
+  size.nSize = std::max(1, LengthToViewPixels(nullptr, m_general.m_size, 1));
   draw.SetSizeParam(size);
   UCPatternDrawParam::PDPARAM_COLOR color;
   color.nOpacity = m_color.m_opacity * 255 / 100;
