@@ -661,3 +661,37 @@ TEST(EditErase, DivideRect16TruncatesTowardZero) {
 }
 
 }  // namespace
+
+// Erased pixels must read as the image's own clear value, whatever the depth keeps it as.
+TEST_F(EditCommandsTest, ErasingASelectionClearsThePixelsAtEveryDepth) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    for (int bits : {1, 2, 8}) {
+      for (uint32_t clear32 : {0x00FFFFFFu, 0xFF000000u}) {
+        QVLayer *l = p.Add(QVKIND_RASTER_V3, bits);
+        UCVOffscreen *img = l->GetOffscreenImage();
+        img->SetClearColor(clear32);
+        EditPage::Paint(l, UCRect(0, 0, 64, 48));
+        p.Selection(2, UCRect(8, 8, 24, 24));
+        QVLayerPtrArray layers;
+        layers.Add(l);
+        UCRect changed;
+        EXPECT_EQ(EraseSelectedArea(p.handler, layers, 0, 0, nullptr, changed, nullptr), 1) << bits;
+        // Missing blocks of these depths read as the clear byte, which stays 0 here.
+        unsigned char clearByte = 1;
+        img->GetClearColor(&clearByte);
+        const uint32_t want = clearByte;
+        {
+          UCVOffscreenAutoLock lock(img, 0);
+          for (const UCPoint &at : {UCPoint(8, 8), UCPoint(23, 23)}) {
+            img->MoveCursor(at.x, at.y);
+            EXPECT_EQ(img->GetColor(), want) << bits << " " << std::hex << clear32;
+          }
+          img->MoveCursor(30, 30);
+          EXPECT_EQ(img->GetColor(), EditPage::ink) << bits;
+        }
+        p.page->DeleteLayer(l, 1);
+      }
+    }
+  });
+}
