@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +21,7 @@
 #include "app/commands/editpaintdata.h"
 #include "app/commands/commandtable.h"
 #include "app/commands/testsupport/pagebytes.h"
+#include "app/commands/testsupport/recordbytes.h"
 #include "app/history/domanager.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/view/pageeditview.h"
@@ -29,6 +34,7 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrasterv3layer.h"
+#include "core/layers/qvtone.h"
 #include "core/layers/qvtonelayer.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
@@ -693,5 +699,78 @@ TEST_F(EditCommandsTest, ErasingASelectionClearsThePixelsAtEveryDepth) {
         p.page->DeleteLayer(l, 1);
       }
     }
+  });
+}
+
+// The pattern's width and height as the tone file stores them.
+UCPoint PatternSize(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  const RecordBytes b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  UCArchiveMem ar(UCARCHIVE_LOAD, 0);
+  DWORD error = 0;
+  ULHANDLE h = ulAlloc(b.size() ? b.size() : 1, 0, &error);
+  if (!b.empty()) std::memcpy(h, b.data(), b.size());
+  ar.Attach(h, static_cast<uint32_t>(b.size()));
+  ar.SetEndianMode(8);
+  QVTone tone;
+  tone.Serialize(ar);
+  int32_t w = 0, h2 = 0;
+  ar >> w >> h2;
+  return UCPoint(w, h2);
+}
+
+TEST_F(EditCommandsTest, ThePatternDropsUpToTwoEmptyEdgesWhileMoreThanTwoRemain) {
+  struct Case {
+    UCRect selected, bounds;
+    UCPoint size;
+  } cases[] = {
+      {UCRect(12, 12, 26, 26), UCRect(9, 9, 29, 29), UCPoint(16, 16)},   // three empty each side: two go
+      {UCRect(12, 12, 13, 26), UCRect(10, 11, 14, 27), UCPoint(2, 14)},  // stops at two wide
+      {UCRect(12, 12, 26, 26), UCRect(12, 12, 26, 26), UCPoint(14, 14)},
+  };
+  Run([&](EditPage &p) {
+    const std::string folder = home.Tmp() + "/trim";
+    std::filesystem::create_directories(folder);
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *l = p.Add(QVKIND_RASTER_V3, 2);
+    EditPage::Paint(l, UCRect(10, 10, 20, 20));
+    p.SelectOnly({l});
+    int n = 0;
+    for (const Case &c : cases) {
+      p.Selection(2, c.selected);
+      p.area->SetRect(c.bounds, 0);
+      winDriverOnDialog("#2471", [=](HWND d) {
+        SetDlgItemTextA(d, 1000, "dots");
+        SetDlgItemTextA(d, 1001, folder.c_str());
+        SendMessageA(d, WM_COMMAND, IDOK, 0);
+      });
+      ASSERT_EQ(p.Execute(40117), 1);
+      char name[32];
+      std::snprintf(name, sizeof name, "/tzw%04d.tne", ++n);
+      EXPECT_EQ(PatternSize(folder + name), c.size) << n;
+    }
+  });
+}
+
+TEST_F(EditCommandsTest, FrameLayersAreNotPastedUnderATargetLayer) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *target = p.Add(QVKIND_RASTER_V3, 8, 0, "target");
+    QVLayer *frame = p.page->CreateNewLayer(0, 0, 8, 600, "frame", QVKIND_FRAME_FOLDER, 0);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetLayerType(), static_cast<uint32_t>(QVKIND_FRAME_FOLDER));
+    CClipboard::GetInstance()->AddLayer(frame);
+    p.view->SetTargetLayer(target);
+    const std::string before = p.Bytes("before");
+    winDriverClearMessageBoxes();
+    EXPECT_EQ(p.Execute(40104), 3);
+    EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
+    EXPECT_EQ(p.HistoryCount(), 0);
+    EXPECT_EQ(p.Bytes("after"), before);
+    // Without the target the same frame pastes.
+    p.view->SetTargetLayer(nullptr);
+    winDriverClearMessageBoxes();
+    EXPECT_EQ(p.Execute(40104), 1);
+    EXPECT_TRUE(winDriverMessageBoxes().empty());
   });
 }
