@@ -19,6 +19,7 @@
 #include "app/commands/editerase.h"
 #include "app/commands/editpaintcommands.h"
 #include "app/commands/editpaintdata.h"
+#include "app/commands/filtercommands.h"
 #include "app/commands/commandtable.h"
 #include "app/commands/testsupport/pagebytes.h"
 #include "app/commands/testsupport/recordbytes.h"
@@ -31,6 +32,8 @@
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvfilter.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrasterv3layer.h"
@@ -772,5 +775,90 @@ TEST_F(EditCommandsTest, FrameLayersAreNotPastedUnderATargetLayer) {
     winDriverClearMessageBoxes();
     EXPECT_EQ(p.Execute(40104), 1);
     EXPECT_TRUE(winDriverMessageBoxes().empty());
+  });
+}
+
+// ---- the line filters of the render-filter menu
+
+TEST_F(EditCommandsTest, LineFilterStatesAndRefusedLayers) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    struct Case {
+      uint32_t kind;
+      int lock, state;
+    } cases[] = {{QVKIND_RASTER_V3, 0, 1}, {QVKIND_TONE, 0, 1}, {QVKIND_RASTER_V3, 1, 2}, {QVKIND_VECTOR_V4, 0, 2}};
+    for (const Case &c : cases) {
+      QVLayer *l = p.Add(c.kind);
+      l->Lock(c.lock);
+      p.SelectOnly({l});
+      for (int id : {40701, 40702}) EXPECT_EQ(p.State(id), c.state) << std::hex << c.kind << " " << c.lock;
+      if (c.state == 2) {
+        // Refused layers fail the command and leave the page as it was.
+        const int count = p.page->GetLayerCount();
+        EXPECT_EQ(p.Execute(40701), 3);
+        EXPECT_EQ(p.page->GetLayerCount(), count);
+        EXPECT_EQ(p.HistoryCount(), 0);
+      }
+      p.page->DeleteLayer(l, 1);
+    }
+  });
+}
+
+TEST_F(EditCommandsTest, ADirectLineFilterReusesItsTypeUndoesAndRedoes) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    auto *l = dynamic_cast<QVBitmapLayer *>(p.Add(QVKIND_RASTER_V3));
+    ASSERT_NE(l, nullptr);
+    EditPage::Paint(l, UCRect(4, 4, 12, 12));
+    p.SelectOnly({l});
+    p.handler->BackupLayer(l, 1);
+    const std::string before = p.Bytes("before");
+    const int inked = EditPage::Inked(l);
+    EXPECT_EQ(RunLineFilter(p.view, QVFILTER_FOCUS_LINE, 0, 5376, nullptr), 0);
+    QVFilter *first = l->GetFilter();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetType(), static_cast<uint32_t>(QVFILTER_FOCUS_LINE));
+    EXPECT_GT(EditPage::Inked(l), inked);
+    EXPECT_EQ(p.HistoryCount(), 1);
+    const std::string after = p.Bytes("after");
+    EXPECT_NE(before, after);
+    p.handler->GetDoManager()->Undo(nullptr, 1);
+    EXPECT_EQ(EditPage::Inked(l), inked);
+    EXPECT_EQ(l->GetFilter(), nullptr);
+    EXPECT_TRUE(p.Bytes("undone") == before);
+    p.handler->GetDoManager()->Redo(nullptr, 1);
+    EXPECT_TRUE(p.Bytes("redone") == after);
+
+    // The same type again reuses the attached filter; another type brings its own.
+    QVFilter *attached = l->GetFilter();
+    EXPECT_EQ(RunLineFilter(p.view, QVFILTER_FOCUS_LINE, 0, 5376, nullptr), 0);
+    EXPECT_EQ(l->GetFilter(), attached);
+    EXPECT_EQ(RunLineFilter(p.view, QVFILTER_SPEED_LINE, 0, 5378, nullptr), 0);
+    ASSERT_NE(l->GetFilter(), nullptr);
+    EXPECT_EQ(l->GetFilter()->GetType(), static_cast<uint32_t>(QVFILTER_SPEED_LINE));
+    // An unknown type does nothing.
+    const int items = p.HistoryCount();
+    EXPECT_EQ(RunLineFilter(p.view, 9, 0, 5376, nullptr), 0);
+    EXPECT_EQ(p.HistoryCount(), items);
+  });
+}
+
+TEST_F(EditCommandsTest, AnInteractiveLineFilterEditsAWorkCopy) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *l = p.Add(QVKIND_RASTER_V3);
+    p.SelectOnly({l});
+    const int count = p.page->GetLayerCount();
+    EXPECT_EQ(p.Execute(40702), 1);
+    ASSERT_EQ(p.page->GetLayerCount(), count + 1);
+    QVLayer *work = p.page->GetCurrentLayer();
+    ASSERT_NE(work, l);
+    EXPECT_FALSE(l->IsVisibility());
+    EXPECT_TRUE(work->IsVisibility());
+    auto *bitmap = dynamic_cast<QVBitmapLayer *>(work);
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_NE(bitmap->GetFilter(), nullptr);
+    EXPECT_EQ(bitmap->GetFilter()->GetType(), static_cast<uint32_t>(QVFILTER_SPEED_LINE));
+    EXPECT_EQ(p.HistoryCount(), 0);
   });
 }
