@@ -10,6 +10,7 @@
 
 #include "app/commands/storycommanddata.h"
 #include "app/commands/editpaintdata.h"
+#include "app/commands/filterdata.h"
 #include "app/commands/layernewdata.h"
 #include "app/commands/layerrecords.h"
 #include "app/commands/testsupport/testcommanddata.h"
@@ -36,6 +37,8 @@ const Make kForms[] = {
     [] { return static_cast<CCommandDataBase *>(new CCommandEditSelectPaintData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandEditRegistToneData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandExtraRegistToneData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandFilterConcentrateLineData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandFilterStreamLineData); },
 };
 
 std::vector<unsigned char> Stored(CCommandDataBase &record, uint32_t order) {

@@ -17,6 +17,7 @@
 #include "app/commands/storycommands.h"
 #include "app/commands/editcommands.h"
 #include "app/commands/editpaintcommands.h"
+#include "app/commands/filtercommands.h"
 #include "app/commands/edittonecommand.h"
 #include "app/commands/layernewcommands.h"
 
@@ -179,8 +180,8 @@ const COMMANDFACTORYROW kRows[] = {
     {40639, "CCommandRulerClearGuide", nullptr, 0, {0, 0, 0}},
     // 7. Filter: rendering filters
     {40700, "CCommandFilterVanishingPoint", nullptr, 0, {0, 0, 0}},
-    {40701, "CCommandFilterConcentrateLine", nullptr, 0, {0, 0, 0}},
-    {40702, "CCommandFilterStreamLine", nullptr, 0, {0, 0, 0}},
+    {40701, "CCommandFilterConcentrateLine", MakeCommand<CCommandFilterConcentrateLine>, 0, {0, 0, 0}},
+    {40702, "CCommandFilterStreamLine", MakeCommand<CCommandFilterStreamLine>, 0, {0, 0, 0}},
     // 8. Tool replay
     {45400, "CCommandToolSelectRect", nullptr, 0, {0, 0, 0}},
     {45401, "CCommandToolSelectEllipse", nullptr, 0, {0, 0, 0}},

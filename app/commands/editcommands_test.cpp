@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,8 +19,10 @@
 #include "app/commands/editerase.h"
 #include "app/commands/editpaintcommands.h"
 #include "app/commands/editpaintdata.h"
+#include "app/commands/filtercommands.h"
 #include "app/commands/commandtable.h"
 #include "app/commands/testsupport/pagebytes.h"
+#include "app/commands/testsupport/recordbytes.h"
 #include "app/history/domanager.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/view/pageeditview.h"
@@ -26,9 +32,12 @@
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvfilter.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrasterv3layer.h"
+#include "core/layers/qvtone.h"
 #include "core/layers/qvtonelayer.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
@@ -661,3 +670,195 @@ TEST(EditErase, DivideRect16TruncatesTowardZero) {
 }
 
 }  // namespace
+
+// Erased pixels must read as the image's own clear value, whatever the depth keeps it as.
+TEST_F(EditCommandsTest, ErasingASelectionClearsThePixelsAtEveryDepth) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    for (int bits : {1, 2, 8}) {
+      for (uint32_t clear32 : {0x00FFFFFFu, 0xFF000000u}) {
+        QVLayer *l = p.Add(QVKIND_RASTER_V3, bits);
+        UCVOffscreen *img = l->GetOffscreenImage();
+        img->SetClearColor(clear32);
+        EditPage::Paint(l, UCRect(0, 0, 64, 48));
+        p.Selection(2, UCRect(8, 8, 24, 24));
+        QVLayerPtrArray layers;
+        layers.Add(l);
+        UCRect changed;
+        EXPECT_EQ(EraseSelectedArea(p.handler, layers, 0, 0, nullptr, changed, nullptr), 1) << bits;
+        // Missing blocks of these depths read as the clear byte, which stays 0 here.
+        unsigned char clearByte = 1;
+        img->GetClearColor(&clearByte);
+        const uint32_t want = clearByte;
+        {
+          UCVOffscreenAutoLock lock(img, 0);
+          for (const UCPoint &at : {UCPoint(8, 8), UCPoint(23, 23)}) {
+            img->MoveCursor(at.x, at.y);
+            EXPECT_EQ(img->GetColor(), want) << bits << " " << std::hex << clear32;
+          }
+          img->MoveCursor(30, 30);
+          EXPECT_EQ(img->GetColor(), EditPage::ink) << bits;
+        }
+        p.page->DeleteLayer(l, 1);
+      }
+    }
+  });
+}
+
+// The pattern's width and height as the tone file stores them.
+UCPoint PatternSize(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  const RecordBytes b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  UCArchiveMem ar(UCARCHIVE_LOAD, 0);
+  DWORD error = 0;
+  ULHANDLE h = ulAlloc(b.size() ? b.size() : 1, 0, &error);
+  if (!b.empty()) std::memcpy(h, b.data(), b.size());
+  ar.Attach(h, static_cast<uint32_t>(b.size()));
+  ar.SetEndianMode(8);
+  QVTone tone;
+  tone.Serialize(ar);
+  int32_t w = 0, h2 = 0;
+  ar >> w >> h2;
+  return UCPoint(w, h2);
+}
+
+TEST_F(EditCommandsTest, ThePatternDropsUpToTwoEmptyEdgesWhileMoreThanTwoRemain) {
+  struct Case {
+    UCRect selected, bounds;
+    UCPoint size;
+  } cases[] = {
+      {UCRect(12, 12, 26, 26), UCRect(9, 9, 29, 29), UCPoint(16, 16)},   // three empty each side: two go
+      {UCRect(12, 12, 13, 26), UCRect(10, 11, 14, 27), UCPoint(2, 14)},  // stops at two wide
+      {UCRect(12, 12, 26, 26), UCRect(12, 12, 26, 26), UCPoint(14, 14)},
+  };
+  Run([&](EditPage &p) {
+    const std::string folder = home.Tmp() + "/trim";
+    std::filesystem::create_directories(folder);
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *l = p.Add(QVKIND_RASTER_V3, 2);
+    EditPage::Paint(l, UCRect(10, 10, 20, 20));
+    p.SelectOnly({l});
+    int n = 0;
+    for (const Case &c : cases) {
+      p.Selection(2, c.selected);
+      p.area->SetRect(c.bounds, 0);
+      winDriverOnDialog("#2471", [=](HWND d) {
+        SetDlgItemTextA(d, 1000, "dots");
+        SetDlgItemTextA(d, 1001, folder.c_str());
+        SendMessageA(d, WM_COMMAND, IDOK, 0);
+      });
+      ASSERT_EQ(p.Execute(40117), 1);
+      char name[32];
+      std::snprintf(name, sizeof name, "/tzw%04d.tne", ++n);
+      EXPECT_EQ(PatternSize(folder + name), c.size) << n;
+    }
+  });
+}
+
+TEST_F(EditCommandsTest, FrameLayersAreNotPastedUnderATargetLayer) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *target = p.Add(QVKIND_RASTER_V3, 8, 0, "target");
+    QVLayer *frame = p.page->CreateNewLayer(0, 0, 8, 600, "frame", QVKIND_FRAME_FOLDER, 0);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetLayerType(), static_cast<uint32_t>(QVKIND_FRAME_FOLDER));
+    CClipboard::GetInstance()->AddLayer(frame);
+    p.view->SetTargetLayer(target);
+    const std::string before = p.Bytes("before");
+    winDriverClearMessageBoxes();
+    EXPECT_EQ(p.Execute(40104), 3);
+    EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
+    EXPECT_EQ(p.HistoryCount(), 0);
+    EXPECT_EQ(p.Bytes("after"), before);
+    // Without the target the same frame pastes.
+    p.view->SetTargetLayer(nullptr);
+    winDriverClearMessageBoxes();
+    EXPECT_EQ(p.Execute(40104), 1);
+    EXPECT_TRUE(winDriverMessageBoxes().empty());
+  });
+}
+
+// ---- the line filters of the render-filter menu
+
+TEST_F(EditCommandsTest, LineFilterStatesAndRefusedLayers) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    struct Case {
+      uint32_t kind;
+      int lock, state;
+    } cases[] = {{QVKIND_RASTER_V3, 0, 1}, {QVKIND_TONE, 0, 1}, {QVKIND_RASTER_V3, 1, 2}, {QVKIND_VECTOR_V4, 0, 2}};
+    for (const Case &c : cases) {
+      QVLayer *l = p.Add(c.kind);
+      l->Lock(c.lock);
+      p.SelectOnly({l});
+      for (int id : {40701, 40702}) EXPECT_EQ(p.State(id), c.state) << std::hex << c.kind << " " << c.lock;
+      if (c.state == 2) {
+        // Refused layers fail the command and leave the page as it was.
+        const int count = p.page->GetLayerCount();
+        EXPECT_EQ(p.Execute(40701), 3);
+        EXPECT_EQ(p.page->GetLayerCount(), count);
+        EXPECT_EQ(p.HistoryCount(), 0);
+      }
+      p.page->DeleteLayer(l, 1);
+    }
+  });
+}
+
+TEST_F(EditCommandsTest, ADirectLineFilterReusesItsTypeUndoesAndRedoes) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    auto *l = dynamic_cast<QVBitmapLayer *>(p.Add(QVKIND_RASTER_V3));
+    ASSERT_NE(l, nullptr);
+    EditPage::Paint(l, UCRect(4, 4, 12, 12));
+    p.SelectOnly({l});
+    p.handler->BackupLayer(l, 1);
+    const std::string before = p.Bytes("before");
+    const int inked = EditPage::Inked(l);
+    EXPECT_EQ(RunLineFilter(p.view, QVFILTER_FOCUS_LINE, 0, 5376, nullptr), 0);
+    QVFilter *first = l->GetFilter();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetType(), static_cast<uint32_t>(QVFILTER_FOCUS_LINE));
+    EXPECT_GT(EditPage::Inked(l), inked);
+    EXPECT_EQ(p.HistoryCount(), 1);
+    const std::string after = p.Bytes("after");
+    EXPECT_NE(before, after);
+    p.handler->GetDoManager()->Undo(nullptr, 1);
+    EXPECT_EQ(EditPage::Inked(l), inked);
+    EXPECT_EQ(l->GetFilter(), nullptr);
+    EXPECT_TRUE(p.Bytes("undone") == before);
+    p.handler->GetDoManager()->Redo(nullptr, 1);
+    EXPECT_TRUE(p.Bytes("redone") == after);
+
+    // The same type again reuses the attached filter; another type brings its own.
+    QVFilter *attached = l->GetFilter();
+    EXPECT_EQ(RunLineFilter(p.view, QVFILTER_FOCUS_LINE, 0, 5376, nullptr), 0);
+    EXPECT_EQ(l->GetFilter(), attached);
+    EXPECT_EQ(RunLineFilter(p.view, QVFILTER_SPEED_LINE, 0, 5378, nullptr), 0);
+    ASSERT_NE(l->GetFilter(), nullptr);
+    EXPECT_EQ(l->GetFilter()->GetType(), static_cast<uint32_t>(QVFILTER_SPEED_LINE));
+    // An unknown type does nothing.
+    const int items = p.HistoryCount();
+    EXPECT_EQ(RunLineFilter(p.view, 9, 0, 5376, nullptr), 0);
+    EXPECT_EQ(p.HistoryCount(), items);
+  });
+}
+
+TEST_F(EditCommandsTest, AnInteractiveLineFilterEditsAWorkCopy) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *l = p.Add(QVKIND_RASTER_V3);
+    p.SelectOnly({l});
+    const int count = p.page->GetLayerCount();
+    EXPECT_EQ(p.Execute(40702), 1);
+    ASSERT_EQ(p.page->GetLayerCount(), count + 1);
+    QVLayer *work = p.page->GetCurrentLayer();
+    ASSERT_NE(work, l);
+    EXPECT_FALSE(l->IsVisibility());
+    EXPECT_TRUE(work->IsVisibility());
+    auto *bitmap = dynamic_cast<QVBitmapLayer *>(work);
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_NE(bitmap->GetFilter(), nullptr);
+    EXPECT_EQ(bitmap->GetFilter()->GetType(), static_cast<uint32_t>(QVFILTER_SPEED_LINE));
+    EXPECT_EQ(p.HistoryCount(), 0);
+  });
+}

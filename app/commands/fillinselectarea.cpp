@@ -11,6 +11,23 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvtonelayer.h"
 
+namespace {
+
+// The pixel value a missing block reads as. Depths up to 8 bits keep their clear value as a byte of
+// their own: the 32-bit clear colour does not describe them.
+int nativeClear(const UCVOffscreen *image, uint32_t *native) {
+  unsigned char byte = 0;
+  image->GetClearColor(&byte);
+  switch (image->GetBitCount()) {
+    case 1: *native = byte ? 1u : 0u; return 1;
+    case 2: *native = byte & 3u; return 1;
+    case 8: *native = byte; return 1;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
 int CFillInSelectArea::Fill(QVLayer *layer, CSelectArea *area, uint32_t value, int, int outside, UCRect &changed,
                             int distortion) {
   changed = UCRect();
@@ -38,6 +55,15 @@ int CFillInSelectArea::Fill(QVLayer *layer, CSelectArea *area, uint32_t value, i
     std::vector<uint8_t> row;
     uint32_t clear = 0;
     target->GetClearColor(&clear);
+    // Filling with the clear colour clears: written as the image's own clear value where it keeps one.
+    uint32_t native = 0;
+    const bool clearing = value == clear && nativeClear(target, &native);
+    const auto put = [&] {
+      if (clearing)
+        target->SetColor(native);
+      else
+        target->Set32BitColor(value);
+    };
     UCVOffscreenAutoLock write(target, 1);
     for (int y = span.top; y < span.bottom; ++y) {
       const int my = mh == h ? y : static_cast<int>(static_cast<int64_t>(y) * mh / h);
@@ -50,14 +76,14 @@ int CFillInSelectArea::Fill(QVLayer *layer, CSelectArea *area, uint32_t value, i
         if (!target->GetBlockExist(x, y)) {
           if (value == clear) continue;
           target->MoveCursor(x, y);
-          target->Set32BitColor(value);
+          put();
           changed |= UCRect(x, y, x + 1, y + 1);
           result = 1;
           continue;
         }
         target->MoveCursor(x, y);
         const uint32_t before = target->GetColor();
-        target->Set32BitColor(value);
+        put();
         if (target->GetColor() == before) continue;
         changed |= UCRect(x, y, x + 1, y + 1);
         result = 1;

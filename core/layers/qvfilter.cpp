@@ -1,15 +1,48 @@
 #include "core/layers/qvfilter.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "common/archive/ucarchive.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "core/layers/qvfilterlines.h"
+#include "core/layers/qvlayer.h"
 #include "common/pref/ucregkey.h"
 
 QVFilter *QVFilter::CreateFilter(uint32_t type) {
-  if (type < QVFILTER_FOCUS_LINE || type > QVFILTER_SPEED_LINE) return nullptr;
-  return new QVFilter(type);
+  if (type == QVFILTER_FOCUS_LINE) return new QVFilterConcentrateLine;
+  if (type == QVFILTER_SPEED_LINE) return new QVFilterStreamLine;
+  if (type == QVFILTER_VANISHING_POINT) return new QVFilter(type);
+  return nullptr;
 }
+
+void QVFilter::Initialize(QVLayer *work, QVLayer *layer, QVFilter *newFilter, const UCRect &pageRect,
+                          double resolution, void *, void *) {
+  m_layer = work;
+  m_currentLayer = layer;
+  m_newFilter = newFilter;
+  m_pageRect = pageRect;
+  m_pageResolution = resolution;
+}
+
+void QVFilter::DoFilter(int) {
+  UCVOffscreen *image = m_layer ? m_layer->GetOffscreenImage() : nullptr;
+  if (!image) return;
+  const UCRect bounds = image->GetRect();
+  const int y = m_pageRect.top + m_pageRect.Height() / 2;
+  if (y < bounds.top || y >= bounds.bottom) return;
+  const int from = std::max(bounds.left, m_pageRect.left + m_pageRect.Width() / 4);
+  const int to = std::min(bounds.right, m_pageRect.right - m_pageRect.Width() / 4);
+  UCVOffscreenAutoLock lock(image, 1);
+  for (int x = from; x < to; ++x) {
+    image->MoveCursor(x, y);
+    image->Set32BitColor(m_fullColor);
+  }
+  m_modified = 1;
+}
+
+void QVFilter::Finalize() { DeleteImages(); }
 
 void QVFilter::Serialize(UCArchive &ar) {
   if (ar.IsLoading())
@@ -41,6 +74,7 @@ QVFilter::QVFilter(const QVFilter &source)
       m_initOffset(source.m_initOffset),
       m_initialOpen(source.m_initialOpen),
       m_modified(source.m_modified),
+      m_fullColor(source.m_fullColor),
       m_type(source.m_type),
       m_data(source.m_data) {}
 
@@ -58,6 +92,7 @@ QVFilter &QVFilter::operator=(const QVFilter &source) {
   m_initOffset = source.m_initOffset;
   m_initialOpen = source.m_initialOpen;
   m_modified = source.m_modified;
+  m_fullColor = source.m_fullColor;
   m_type = source.m_type;
   m_data = source.m_data;
   return *this;

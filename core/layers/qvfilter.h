@@ -34,6 +34,15 @@ class QVFilter {
   virtual void Serialize(UCArchive &ar);
   // The settings of the source; working images are made again on first use.
   virtual void Copy(const QVFilter &source);
+  // Binds the filter to its layers and the page; the selection and window are the caller's.
+  virtual void Initialize(QVLayer *work, QVLayer *layer, QVFilter *newFilter, const UCRect &pageRect,
+                          double resolution, void *selection, void *window);
+  // Draws the filter into the bound layer: until the filter kit renders lines, a fixed mark across the
+  // middle of the page in the filter's colour.
+  virtual void DoFilter(int level);
+  virtual void Finalize();
+  void SetFullColor(uint32_t colour) { m_fullColor = colour; }
+  uint32_t GetFullColor() const { return m_fullColor; }
 
   const UCRect &GetPageRect() const { return m_pageRect; }
   void SetInitOffset(int x, int y) { m_initOffset = UCPoint(x, y); }
@@ -59,6 +68,7 @@ class QVFilter {
   UCPoint m_initOffset;
   int m_initialOpen = 1;
   int m_modified = 0;
+  uint32_t m_fullColor = 0xFF000000u;
 
  protected:
   explicit QVFilter(uint32_t type) : m_type(type) {}

@@ -1,0 +1,172 @@
+#include "app/commands/filtercommands.h"
+
+#include <memory>
+
+#include "app/commands/commandtable.h"
+#include "app/commands/filterdata.h"
+#include "app/history/doitem.h"
+#include "app/history/doitembitmap.h"
+#include "app/history/doitemsetting.h"
+#include "app/history/domanager.h"
+#include "app/shell/appcolorset.h"
+#include "app/shell/baseapp.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagedochandler.h"
+#include "app/windows/pagewindow.h"
+#include "common/base/ucexception.h"
+#include "common/window/uccursor.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvfilterlines.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+
+namespace {
+
+bool filterKind(uint32_t kind) {
+  return kind == QVKIND_RASTER_V3 || kind == QVKIND_TONE || kind == QVKIND_REVERSE;
+}
+
+uint32_t drawingColour() {
+  CBaseApp *app = GetApp();
+  CAppColorSet *colours = app ? app->GetColorSlots() : nullptr;
+  return colours ? colours->GetCurrentDisplayColor() : 0xFF000000u;
+}
+
+// The replayed record's parameters go into the filter of its type.
+void takeRecord(QVFilter *filter, const COMMAND_CONTEXT *context) {
+  const CCommandDataBase *data = context ? context->data : nullptr;
+  if (!data) return;
+  if (auto *focus = dynamic_cast<QVFilterConcentrateLine *>(filter)) {
+    if (const auto *r = dynamic_cast<const CCommandFilterConcentrateLineData *>(data)) focus->m_clData = r->clData;
+  } else if (auto *speed = dynamic_cast<QVFilterStreamLine *>(filter)) {
+    if (const auto *r = dynamic_cast<const CCommandFilterStreamLineData *>(data)) speed->m_slData = r->slData;
+  }
+}
+
+// The copy of the current layer that carries the filter while it is edited: the layer hidden, the copy
+// shown, current and directly above it.
+QVLayer *createFilterWorkLayer(QVFilter *filter, QVPageDocument *page, QVBitmapLayer *layer) {
+  std::unique_ptr<QVLayer> copy(layer->CopyLayer(0, page, 0, 0));
+  auto *bitmap = dynamic_cast<QVBitmapLayer *>(copy.get());
+  if (!bitmap) ucThrowError(3);
+  bitmap->SetFilter(filter);
+  layer->SetVisibility(0);
+  copy->SetVisibility(1);
+  QVLayer *work = copy.release();
+  page->InsertLayer(work, nullptr, layer);
+  page->GetLayerArray()->SetCurrentLayer(work, 1, 1);
+  return work;
+}
+
+}  // namespace
+
+int32_t RunLineFilter(CPageView *view, uint32_t type, int interactive, int undoTextId,
+                      const COMMAND_CONTEXT *context) {
+  QVPageDocument *page = view ? view->GetPageDocument() : nullptr;
+  CPageDocHandler *handler = view ? view->GetDocHandler() : nullptr;
+  QVLayer *current = page ? page->GetCurrentLayer() : nullptr;
+  auto *layer = dynamic_cast<QVBitmapLayer *>(current);
+  if (!layer || !layer->GetOffscreenImage()) return 0;
+  if (const int locked = layer->IsEssentialLocked()) return locked;
+  const uint32_t kind = layer->GetLayerType();
+  if (kind != QVKIND_BITMAP && !filterKind(kind)) return static_cast<int32_t>(kind);
+
+  const UCRect pageRect(0, 0, page->GetWidthAsPixel(), page->GetHeightAsPixel());
+  UCWaitCursor wait;
+  QVFilter *attached = layer->GetFilter();
+  const bool reused = attached && attached->GetType() == type;
+  std::unique_ptr<QVFilter> created;
+  if (!reused) {
+    created.reset(QVFilter::CreateFilter(type));
+    if (!created) return 0;
+  }
+  QVFilter *filter = reused ? attached : created.get();
+  if (context && context->table && context->table->IsReplaying()) takeRecord(filter, context);
+  void *selection = handler ? handler->GetSelectArea() : nullptr;
+
+  if (interactive) {
+    QVLayer *work = nullptr;
+    try {
+      // The work copy takes a filter of its own; a reused one stays with the layer.
+      QVFilter *onCopy = created ? created.release() : QVFilter::CreateFilter(type);
+      if (onCopy && reused) onCopy->Copy(*attached);
+      work = createFilterWorkLayer(onCopy, page, layer);
+      filter = static_cast<QVBitmapLayer *>(work)->GetFilter();
+      filter->Initialize(work, layer, reused ? nullptr : filter, pageRect, page->GetBaseResolution(), selection,
+                         nullptr);
+      if (reused) {
+        filter->SetInitOffset(layer->GetFilterOffset().x, layer->GetFilterOffset().y);
+        filter->SetInitOpen(0);
+      }
+    } catch (...) {
+      if (work) {
+        page->DeleteLayer(work, 1);
+        layer->SetVisibility(1);
+      }
+      throw;
+    }
+    return 0;
+  }
+
+  auto group = std::make_unique<CDoItemMulti>(handler);
+  group->SetNameById(undoTextId);
+  group->AddChild(new CDoItemLayerFilter(handler, layer));
+  filter->Initialize(layer, nullptr, nullptr, pageRect, page->GetBaseResolution(), selection, nullptr);
+  if (created) layer->SetFilter(created.release());
+  filter->SetFullColor(drawingColour());
+  filter->DoFilter(0);
+  filter->Finalize();
+  CDoItemBitmapLayer::RecordInto(group.get(), layer, UCRect(0, 0, layer->GetWidth(), layer->GetHeight()));
+  if (handler) {
+    handler->GetDoManager()->AddItem(group.release());
+    handler->UpdateAllViews(0, PAGEVIEW_UPDATE_IMAGE, nullptr);
+  }
+  return 0;
+}
+
+int32_t CCommandFilterLine::GetState(const COMMAND_CONTEXT *context) {
+  CPageWindow *window = context ? context->pageWindow : nullptr;
+  CPageDocHandler *handler = window ? window->GetPageDocHandler() : nullptr;
+  QVPageDocument *page = handler ? handler->GetPageDocument() : nullptr;
+  QVLayer *layer = page ? page->GetCurrentLayer() : nullptr;
+  return layer && layer->CanDrawing() && filterKind(layer->GetLayerType()) ? APPCMD_ENABLED : APPCMD_DISABLED;
+}
+
+int32_t CCommandFilterLine::Execute(const COMMAND_CONTEXT *context) {
+  CPageWindow *window = context ? context->pageWindow : nullptr;
+  CPageEditView *view = window ? window->GetPageView() : nullptr;
+  if (!view) return COMMAND_FAILED;
+  QVPageDocument *page = view->GetPageDocument();
+  QVLayer *layer = page ? page->GetCurrentLayer() : nullptr;
+  // A layer the filter cannot run on is a failed command, not a done one.
+  if (!layer || !layer->GetOffscreenImage()) return COMMAND_FAILED;
+  const int interactive = TakesReplayedData(context) ? 0 : 1;
+  if (RunLineFilter(view, m_type, interactive, m_undoText, context) != 0) return COMMAND_FAILED;
+  return COMMAND_DONE;
+}
+
+CCommandFilterConcentrateLine::CCommandFilterConcentrateLine(int32_t id)
+    : CCommandFilterLine(id, QVFILTER_FOCUS_LINE, 5376) {
+  commandCode = 703;
+}
+
+CCommandDataBase *CCommandFilterConcentrateLine::CreateData() { return new CCommandFilterConcentrateLineData; }
+
+CCommandDataBase *CCommandFilterConcentrateLine::CloneData(const CCommandDataBase *data) {
+  auto *copy = new CCommandFilterConcentrateLineData;
+  if (data) copy->CopyFrom(*data);
+  return copy;
+}
+
+CCommandFilterStreamLine::CCommandFilterStreamLine(int32_t id) : CCommandFilterLine(id, QVFILTER_SPEED_LINE, 5378) {
+  commandCode = 716;
+}
+
+CCommandDataBase *CCommandFilterStreamLine::CreateData() { return new CCommandFilterStreamLineData; }
+
+CCommandDataBase *CCommandFilterStreamLine::CloneData(const CCommandDataBase *data) {
+  auto *copy = new CCommandFilterStreamLineData;
+  if (data) copy->CopyFrom(*data);
+  return copy;
+}
