@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/commands/filecommanddata.h"
 #include "app/commands/storycommanddata.h"
 #include "app/commands/layernewdata.h"
 #include "app/commands/layerrecords.h"
@@ -32,6 +33,8 @@ const Make kForms[] = {
     [] { return static_cast<CCommandDataBase *>(new CCommandExtraLayerPropertyData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandDistortionTransformData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandDistortionMeshData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandFileNewPageData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandFileOpenData); },
 };
 
 std::vector<unsigned char> Stored(CCommandDataBase &record, uint32_t order) {
