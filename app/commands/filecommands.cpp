@@ -340,7 +340,7 @@ int templateOfPage(CPageWindow *w) {
   {
     std::unique_ptr<UCVOffscreen> preview;
     if (CPageEditView *view = w->GetPageView()) {
-      QVLayerArray shown;
+      QVLayerArray shown(0);  // borrows the page's layers
       view->BuildDisplayLayerArray(shown, *page->GetLayerArray(), 0);
       CAppPreference *prefs = GetApp() ? GetApp()->GetPreferences() : nullptr;
       preview.reset(page->RenderPreview(prefs ? prefs->GetThumbnailDPI() : 75.0, &shown, nullptr, 0));

@@ -213,3 +213,45 @@ TEST(FileCommandPage, SaveAsAndRevertStates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileCommands, TemplatesGoToNumberedFoldersAndSpreadsAreRefused) {
+  Run([&](HostApp &a) {
+    winDriverAnswerDialog("#2451", IDOK);
+    LayerPage single;
+    COMMAND_CONTEXT c = single.Context();
+    std::unique_ptr<CCommandBase> command(CreateCommand(40020));
+    EXPECT_EQ(command->GetState(&c), APPCMD_ENABLED);
+    const double resolution = single.page->GetPageInfo()->GetBaseResolution();
+    ASSERT_EQ(command->Execute(&c), COMMAND_DONE);
+    ASSERT_EQ(command->Execute(&c), COMMAND_DONE);
+    EXPECT_EQ(single.page->GetPageInfo()->GetBaseResolution(), resolution);
+    UCFilePath base;
+    a.GetUserEnvironment()->GetUserDataPath(base, 8, 0);
+    auto at = [&](const char *folder, const char *file) {
+      UCFilePath p = base;
+      p.CatSubPath(folder);
+      if (file) p.CatSubPath(file);
+      return p;
+    };
+    EXPECT_TRUE(at("page0001", "page.qpg").IsExistence());
+    EXPECT_TRUE(at("page0002", "page.qpg").IsExistence());
+    QVPageDocument read;
+    UCFilePath first = at("page0001", "page.qpg");
+    EXPECT_TRUE(read.OnOpenDocument(first));
+
+    winDriverAnswerDialog("#2451", IDCANCEL);
+    EXPECT_EQ(command->Execute(&c), COMMAND_CANCELLED);
+    EXPECT_FALSE(at("page0003", nullptr).IsExistence());
+
+    LayerPage spread(0);
+    COMMAND_CONTEXT s = spread.Context();
+    winDriverClearMessageBoxes();
+    EXPECT_EQ(command->Execute(&s), COMMAND_FAILED);
+    EXPECT_EQ(Shown("spread cannot be made"), 1);
+    EXPECT_FALSE(at("page0003", nullptr).IsExistence());
+  });
+}
+
+}  // namespace
