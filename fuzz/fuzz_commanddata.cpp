@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/commands/filecommanddata.h"
+#include "app/commands/importdata.h"
 #include "app/commands/storycommanddata.h"
 #include "app/commands/layernewdata.h"
 #include "app/commands/layerrecords.h"
@@ -35,6 +36,9 @@ const Make kForms[] = {
     [] { return static_cast<CCommandDataBase *>(new CCommandDistortionMeshData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandFileNewPageData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandFileOpenData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandFileImportImageFileData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandFileImportPSDData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandFile2DLTData); },
 };
 
 std::vector<unsigned char> Stored(CCommandDataBase &record, uint32_t order) {
