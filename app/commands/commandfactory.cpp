@@ -15,6 +15,7 @@
 #include <new>
 
 #include "app/commands/filecommands.h"
+#include "app/commands/importcommands.h"
 #include "app/commands/storycommands.h"
 #include "app/commands/layernewcommands.h"
 
@@ -31,7 +32,7 @@ const COMMANDFACTORYROW kRows[] = {
     {40012, "CCommandFileSaveAs", MakeCommand<CCommandFileSaveAs>, 0, {0, 0, 0}},
     {40014, "CCommandFileRevert", MakeCommand<CCommandFileRevert>, 0, {0, 0, 0}},
     {40020, "CCommandFileTemplate", MakeCommand<CCommandFileTemplate>, 0, {0, 0, 0}},
-    {40041, "CCommandFileImportPageFile", nullptr, 0, {0, 0, 0}},
+    {40041, "CCommandFileImportPageFile", MakeCommand<CCommandFileImportPageFile>, 0, {0, 0, 0}},
     {40042, "CCommandFileImportLayerFile", nullptr, 0, {0, 0, 0}},
     {40043, "CCommandFileImportImageFile", nullptr, 0, {0, 0, 0}},
     {40046, "CCommandFileImportTWAIN", nullptr, 0, {0, 0, 0}},
