@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/commands/exportdata.h"
 #include "app/commands/filecommanddata.h"
 #include "app/commands/importdata.h"
 #include "app/commands/storycommanddata.h"
@@ -39,6 +40,7 @@ const Make kForms[] = {
     [] { return static_cast<CCommandDataBase *>(new CCommandFileImportImageFileData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandFileImportPSDData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandFile2DLTData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandFileExportData); },
 };
 
 std::vector<unsigned char> Stored(CCommandDataBase &record, uint32_t order) {
