@@ -121,6 +121,29 @@ ScriptedWindow *Show(std::vector<int> *saves, int tag, int answer) {
   return w;
 }
 
+QVPageInfo TestGeometry() {
+  QVPageInfo geometry;
+  geometry.SetBaseResolution(600);
+  geometry.SetUnit(0);
+  geometry.SetPageSize(UCLength(300, 0, 600), UCLength(400, 0, 600));
+  return geometry;
+}
+
+// A page file of one default layer at the path, opened in a new page window.
+CPageWindowObject *OpenSavedPage(const std::string &file) {
+  {
+    QVPageDocument made;
+    made.ShowProgress(0);
+    made.CreateNewPage(TestGeometry(), 1);
+    UCFilePath path(file.c_str());
+    made.SetDocumentFilePath(path);
+    if (!made.OnSaveDocument(nullptr)) return nullptr;
+  }
+  auto *w = new CPageWindowObject;
+  if (w->OpenPage(UCFilePath(file.c_str())) != 1) return nullptr;
+  return w;
+}
+
 TEST_F(FileCommands, ThirtyPageWindowsRefuseANewPageBeforeAnyWindowIsMade) {
   Run([&](HostApp &a) {
     for (int i = 0; i < kMaxPageWindows; ++i)
@@ -219,14 +242,16 @@ namespace {
 TEST_F(FileCommands, TemplatesGoToNumberedFoldersAndSpreadsAreRefused) {
   Run([&](HostApp &a) {
     winDriverAnswerDialog("#2451", IDOK);
-    LayerPage single;
-    COMMAND_CONTEXT c = single.Context();
+    CPageWindowObject *w = OpenSavedPage(home.Tmp() + "/template.qpg");
+    ASSERT_NE(w, nullptr);
+    QVPageDocument *page = w->GetPageDocument();
+    COMMAND_CONTEXT c{&table, nullptr, w, w};
     std::unique_ptr<CCommandBase> command(CreateCommand(40020));
     EXPECT_EQ(command->GetState(&c), APPCMD_ENABLED);
-    const double resolution = single.page->GetPageInfo()->GetBaseResolution();
+    const double resolution = page->GetPageInfo()->GetBaseResolution();
     ASSERT_EQ(command->Execute(&c), COMMAND_DONE);
     ASSERT_EQ(command->Execute(&c), COMMAND_DONE);
-    EXPECT_EQ(single.page->GetPageInfo()->GetBaseResolution(), resolution);
+    EXPECT_EQ(page->GetPageInfo()->GetBaseResolution(), resolution);
     UCFilePath base;
     a.GetUserEnvironment()->GetUserDataPath(base, 8, 0);
     auto at = [&](const char *folder, const char *file) {
@@ -245,12 +270,54 @@ TEST_F(FileCommands, TemplatesGoToNumberedFoldersAndSpreadsAreRefused) {
     EXPECT_EQ(command->Execute(&c), COMMAND_CANCELLED);
     EXPECT_FALSE(at("page0003", nullptr).IsExistence());
 
-    LayerPage spread(0);
-    COMMAND_CONTEXT s = spread.Context();
+    page->GetPageInfo()->SetStructure(0, 0);
     winDriverClearMessageBoxes();
-    EXPECT_EQ(command->Execute(&s), COMMAND_FAILED);
+    EXPECT_EQ(command->Execute(&c), COMMAND_FAILED);
     EXPECT_EQ(Shown("spread cannot be made"), 1);
     EXPECT_FALSE(at("page0003", nullptr).IsExistence());
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileCommands, RevertNeedsASavedChangedPageWithoutATargetAnywhereAndAsksFirst) {
+  Run([&](HostApp &) {
+    const std::string file = home.Tmp() + "/revert.qpg";
+    CPageWindowObject *a = OpenSavedPage(file);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(State(40014, a), APPCMD_DISABLED) << "unchanged";
+    EXPECT_EQ(State(40012, a), APPCMD_ENABLED) << "save as of a page";
+
+    a->GetPageDocument()->PushModify();
+    EXPECT_EQ(State(40014, a), APPCMD_ENABLED);
+
+    // A second window of the same page with a target layer.
+    auto *b = new CPageWindowObject;
+    ASSERT_EQ(b->OpenPage(UCFilePath(file.c_str())), 1);
+    if (b->GetPageDocHandler() != a->GetPageDocHandler()) b->SetPageDocHandler(a->GetPageDocHandler());
+    ASSERT_NE(b->GetPageView(), nullptr);
+    b->GetPageView()->SetTargetLayer(a->GetPageDocument()->GetLayerArray()->GetLayer(0));
+    EXPECT_EQ(State(40014, a), APPCMD_DISABLED) << "a target in another window";
+    EXPECT_EQ(Exec(40014, a), COMMAND_FAILED);
+    b->GetPageView()->SetTargetLayer(nullptr);
+    b->DeleteWindow();
+
+    winDriverAnswerMessageBox("Go back", IDNO);
+    EXPECT_EQ(Exec(40014, a), COMMAND_CANCELLED);
+    EXPECT_TRUE(a->GetPageDocument()->IsModified());
+    winDriverAnswerMessageBox("Go back", IDYES);
+    CPageDocHandler *old = a->GetPageDocHandler();
+    EXPECT_EQ(Exec(40014, a), COMMAND_DONE);
+    EXPECT_NE(a->GetPageDocHandler(), old);
+    EXPECT_FALSE(a->GetPageDocument()->IsModified());
+
+    auto *fresh = new CPageWindowObject;
+    NEWPAGEINFO info;
+    info.pageInfo = TestGeometry();
+    ASSERT_EQ(fresh->New(&info), 1);
+    EXPECT_EQ(State(40014, fresh), APPCMD_DISABLED) << "a new page";
   });
 }
 
