@@ -12,3 +12,19 @@ class CCommandFileImportPageFile : public CCommandStoryBase {
   int32_t GetState(const COMMAND_CONTEXT *context) override;
   int32_t Execute(const COMMAND_CONTEXT *context) override;
 };
+
+// Scanning into a page window: the shown one, the story's first selected page opened, or a new page.
+class CCommandFileImportTWAIN : public CCommandBase {
+ public:
+  explicit CCommandFileImportTWAIN(int32_t id);
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+};
+
+// Scanning for the main window.
+class CCommandFileImportTWAINNew : public CCommandBase {
+ public:
+  explicit CCommandFileImportTWAINNew(int32_t id);
+  int32_t GetState(const COMMAND_CONTEXT *) override { return APPCMD_ENABLED; }
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+};

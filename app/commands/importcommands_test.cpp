@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "app/commands/testsupport/storycommandtest.h"
@@ -73,6 +74,34 @@ TEST_F(ImportCommands, APageFileJoinsTheStoryUnlessARefusalComesFirst) {
       Doc(w)->SetReadOnly(0);
       Doc(w)->SetPageView(0);
     }
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImportCommands, AScanThatCannotStartLeavesNoImportWaiting) {
+  Run([&](HostApp &a) {
+    QvTestStory story({1, 1}, 0);
+    CPageWindow *w = Open(story);
+    Select(w, {1});
+    ASSERT_FALSE(w->GetStoryDocHandler()->IsAnyPageOpen());
+    a.twainImport = 0;
+    EXPECT_EQ(Exec(40046, w), COMMAND_FAILED);
+    EXPECT_EQ(a.twainImport, 0);
+    EXPECT_EQ(a.CountDocWindows(DOC_KIND_PAGE), 1);
+    EXPECT_EQ(w->GetShownEntry(), Doc(w)->GetLayer(1)) << "the selected page opened for the scan";
+
+    EXPECT_EQ(Exec(40049, nullptr), COMMAND_FAILED);
+    EXPECT_EQ(a.twainImport, 0);
+
+    w->DeleteWindow();
+    const int before = a.CountDocWindows(DOC_KIND_PAGE);
+    std::unique_ptr<CCommandBase> c(CreateCommand(40046));
+    COMMAND_CONTEXT none{&table, nullptr, nullptr, nullptr};
+    EXPECT_EQ(c->Execute(&none), COMMAND_FAILED);
+    EXPECT_EQ(a.CountDocWindows(DOC_KIND_PAGE), before + 1) << "a new page takes the scan";
   });
 }
 
