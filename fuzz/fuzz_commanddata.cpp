@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/commands/exportdata.h"
+#include "app/commands/filecommanddata.h"
+#include "app/commands/importdata.h"
 #include "app/commands/storycommanddata.h"
 #include "app/commands/editpaintdata.h"
 #include "app/commands/filterdata.h"
@@ -39,6 +42,12 @@ const Make kForms[] = {
     [] { return static_cast<CCommandDataBase *>(new CCommandExtraRegistToneData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandFilterConcentrateLineData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandFilterStreamLineData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandFileNewPageData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandFileOpenData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandFileImportImageFileData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandFileImportPSDData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandFile2DLTData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandFileExportData); },
 };
 
 std::vector<unsigned char> Stored(CCommandDataBase &record, uint32_t order) {

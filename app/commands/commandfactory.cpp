@@ -14,6 +14,8 @@
 
 #include <new>
 
+#include "app/commands/filecommands.h"
+#include "app/commands/importcommands.h"
 #include "app/commands/storycommands.h"
 #include "app/commands/editcommands.h"
 #include "app/commands/editpaintcommands.h"
@@ -25,19 +27,19 @@ namespace {
 
 const COMMANDFACTORYROW kRows[] = {
     // 1. File: new, open, close, save, templates, import, export, print
-    {40000, "CCommandFileNewStory", nullptr, 0, {0, 0, 0}},
-    {40001, "CCommandFileNewPage", nullptr, 0, {0, 0, 0}},
-    {40002, "CCommandFileOpen", nullptr, 0, {0, 0, 0}},
-    {40003, "CCommandFileClose", nullptr, 0, {0, 0, 0}},
-    {40010, "CCommandFileSave", nullptr, 0, {0, 0, 0}},
-    {40011, "CCommandFileSaveAll", nullptr, 0, {0, 0, 0}},
-    {40012, "CCommandFileSaveAs", nullptr, 0, {0, 0, 0}},
-    {40014, "CCommandFileRevert", nullptr, 0, {0, 0, 0}},
-    {40020, "CCommandFileTemplate", nullptr, 0, {0, 0, 0}},
-    {40041, "CCommandFileImportPageFile", nullptr, 0, {0, 0, 0}},
+    {40000, "CCommandFileNewStory", MakeCommand<CCommandFileNewStory>, 0, {0, 0, 0}},
+    {40001, "CCommandFileNewPage", MakeCommand<CCommandFileNewPage>, 0, {0, 0, 0}},
+    {40002, "CCommandFileOpen", MakeCommand<CCommandFileOpen>, 0, {0, 0, 0}},
+    {40003, "CCommandFileClose", MakeCommand<CCommandFileClose>, 0, {0, 0, 0}},
+    {40010, "CCommandFileSave", MakeCommand<CCommandFileSave>, 0, {0, 0, 0}},
+    {40011, "CCommandFileSaveAll", MakeCommand<CCommandFileSaveAll>, 0, {0, 0, 0}},
+    {40012, "CCommandFileSaveAs", MakeCommand<CCommandFileSaveAs>, 0, {0, 0, 0}},
+    {40014, "CCommandFileRevert", MakeCommand<CCommandFileRevert>, 0, {0, 0, 0}},
+    {40020, "CCommandFileTemplate", MakeCommand<CCommandFileTemplate>, 0, {0, 0, 0}},
+    {40041, "CCommandFileImportPageFile", MakeCommand<CCommandFileImportPageFile>, 0, {0, 0, 0}},
     {40042, "CCommandFileImportLayerFile", nullptr, 0, {0, 0, 0}},
     {40043, "CCommandFileImportImageFile", nullptr, 0, {0, 0, 0}},
-    {40046, "CCommandFileImportTWAIN", nullptr, 0, {0, 0, 0}},
+    {40046, "CCommandFileImportTWAIN", MakeCommand<CCommandFileImportTWAIN>, 0, {0, 0, 0}},
     {40051, "CCommandFileExport", nullptr, 1, {0, 0, 0}},
     {40052, "CCommandFileExport", nullptr, 1, {1, 0, 0}},
     {40054, "CCommandFileExportNoncom", nullptr, 0, {0, 0, 0}},
@@ -190,10 +192,10 @@ const COMMANDFACTORYROW kRows[] = {
     {45404, "CCommandToolSelectMagicWand", nullptr, 0, {0, 0, 0}},
     {45405, "CCommandToolLayerMove", nullptr, 0, {0, 0, 0}},
     // 9. Ids no menu lists
-    {40013, "CCommandFileSaveAsStory", nullptr, 0, {0, 0, 0}},
+    {40013, "CCommandFileSaveAsStory", MakeCommand<CCommandFileSaveAsStory>, 0, {0, 0, 0}},
     {40044, "CCommandFileImportPSD", nullptr, 0, {0, 0, 0}},
     {40045, "CCommandFileImportTextFile", nullptr, 0, {0, 0, 0}},
-    {40049, "CCommandFileImportTWAINNew", nullptr, 0, {0, 0, 0}},
+    {40049, "CCommandFileImportTWAINNew", MakeCommand<CCommandFileImportTWAINNew>, 0, {0, 0, 0}},
     {40055, "CCommandFileExportTextFile", nullptr, 0, {0, 0, 0}},
     {40414, "CCommandSelectVectorCut", nullptr, 0, {0, 0, 0}},
     {40415, "CCommandSelectVectorAny", nullptr, 0, {0, 0, 0}},

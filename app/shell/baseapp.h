@@ -200,6 +200,11 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   CAppPreference *GetPreferences() const { return preferences; }
   CCommandTable *GetCommandTable() const { return commandTable; }
   CToolManager *GetToolManager() const { return toolManager; }
+  CWTwain *GetTwain() const { return twain; }
+  // 1 while a scan is under way, until its receiver has the image.
+  int32_t twainImport = 0;
+  // 1 while an imported image is being placed; the import waits on it.
+  int32_t placingImage = 0;
   CSharedUIResources *GetSharedUIResources() const { return sharedUI; }
   // Hides the help popup of the menu commands when it is shown (windows taking the focus call it).
   virtual void HideCommandHelp() {}

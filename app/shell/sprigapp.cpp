@@ -8,6 +8,7 @@
 #include "app/shell/shortcutdlgdata.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/userenvironment.h"
+#include "common/base/ucalert.h"
 #include "common/pref/ucregkey.h"
 #include "common/window/ucwenv.h"
 #include "platform/res/qvres.h"
@@ -389,6 +390,13 @@ int CWMIPromotionDlg::OnCancel() {
 CWOpenDocDlg::CWOpenDocDlg(const char *folder, int filterIndex, UINT filterTextId, HWND owner) {
   InitFromResource(1, filterTextId, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, folder, filterIndex,
                    owner);
+}
+
+int CWTwain::Acquire(HWND target, int, int, int) {
+  UCAlert none;
+  none.SetAlertID(0x8080015Du, 0);
+  none.doAlert(target);
+  return 0;
 }
 
 CWSprigApp::CWSprigApp() = default;

@@ -132,6 +132,9 @@ class CWTwain {
   virtual ~CWTwain() = default;
   int InitIdentity(HWND) { return 0; }
   int SelectSource() { return 0; }
+  // Starts a scan whose image goes to the target window: 1 started; 0 when none could start (the
+  // missing source manager shown).
+  int Acquire(HWND target, int showUI, int modal, int count);
 };
 
 class CSprigApp : public CBaseApp {

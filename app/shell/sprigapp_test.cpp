@@ -192,7 +192,7 @@ TEST(MainFrame, SharedResourcesColourSlotsAndShortcutsLiveWhileTheProgramRuns) {
   ShellHome home;
   storeReturningUser();
   RunSprig app;
-  bool made = false, separateSets = false, dialogFont = false, openGreyed = false;
+  bool made = false, separateSets = false, dialogFont = false, openEnabled = false;
   std::string recent;
   app.body = [&](RunSprig &a) {
     made = a.GetSharedUIResources() && a.GetColorSlots() && a.GetShortcuts() && a.GetDefaultShortcuts();
@@ -202,9 +202,9 @@ TEST(MainFrame, SharedResourcesColourSlotsAndShortcutsLiveWhileTheProgramRuns) {
     HWND frame = a.GetMainFrm();
     HMENU file = CMenu::FindSubMenuWithText(GetMenu(frame), 30000);
     HMENU list = CMenu::FindSubMenuWithText(file, 30080);
-    // Opening File sets its items by the commands' states: none of them runs yet.
+    // Opening File sets its items by the commands' states: a new page can always be asked for.
     SendMessageA(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
-    openGreyed = (GetMenuState(file, 1, MF_BYPOSITION) & MF_GRAYED) != 0;
+    openEnabled = (GetMenuState(file, 1, MF_BYPOSITION) & MF_GRAYED) == 0;
     if (list) {
       SendMessageA(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(list), 0);
       char text[128] = "";
@@ -216,7 +216,7 @@ TEST(MainFrame, SharedResourcesColourSlotsAndShortcutsLiveWhileTheProgramRuns) {
   EXPECT_TRUE(made);
   EXPECT_TRUE(separateSets);
   EXPECT_TRUE(dialogFont);
-  EXPECT_TRUE(openGreyed);
+  EXPECT_TRUE(openEnabled);
   UCString none;
   ucGetStringResource()->LoadStringA(none, 4001);
   EXPECT_EQ(recent, none.GetStr());

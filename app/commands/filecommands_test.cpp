@@ -1,0 +1,324 @@
+#include "app/commands/filecommands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/commands/filecommanddata.h"
+#include "app/commands/testsupport/layerpage.h"
+#include "app/commands/testsupport/recordbytes.h"
+#include "app/commands/testsupport/storycommandtest.h"
+#include "app/shell/userenvironment.h"
+#include "common/base/ucexception.h"
+#include "core/layers/qvlayer.h"
+
+namespace {
+
+using FileCommands = StoryCommandTest;
+
+// ---- records ----------------------------------------------------------------------------------------
+
+NEWPAGEINFO SamplePage() {
+  NEWPAGEINFO info;
+  info.pageInfo.SetBaseResolution(350);
+  info.pageInfo.SetUnit(0);
+  info.pageInfo.SetPageSize(UCLength(1000, 0, 350), UCLength(1400, 0, 350));
+  info.structure = 0;
+  info.templatePath = UCFilePath("/tmp/templates/page0003");
+  return info;
+}
+
+TEST(FileCommandRecords, NewPageRoundTripsInBothOrdersAndDescribesItselfInSixLines) {
+  for (uint32_t order : {UCARCHIVE_BIGENDIAN, UCARCHIVE_LITTLEENDIAN}) {
+    CCommandFileNewPageData written;
+    written.info = SamplePage();
+    CCommandFileNewPageData read;
+    ReadRecord(read, WriteRecord(written, order), order);
+    EXPECT_EQ(WriteRecord(read, order), WriteRecord(written, order));
+    EXPECT_EQ(read.info.structure, 0);
+    EXPECT_STREQ(read.info.templatePath, "/tmp/templates/page0003");
+  }
+  CCommandFileNewPageData r;
+  r.info = SamplePage();
+  EXPECT_EQ(r.GetTextCount(), 6);
+  EXPECT_EQ(r.IsEmpty(), 0);
+  UCString line;
+  r.GetText(line, 4);
+  EXPECT_NE(std::string(line.GetStr()).find("350 dpi"), std::string::npos);
+  UCString kept("kept");
+  r.GetText(kept, 6);
+  EXPECT_STREQ(kept.GetStr(), "kept");
+}
+
+TEST(FileCommandRecords, NewPageOfTheFirstFormKeepsPathAndKind) {
+  CCommandFileNewPageData full;
+  full.info = SamplePage();
+  UCArchiveMem alone(UCARCHIVE_STORE | UCARCHIVE_BIGENDIAN, 0);
+  QVPageInfo(full.info.pageInfo).Serialize(alone);
+  const RecordBytes b = WriteRecord(full);
+  CCommandFileNewPageData read;
+  read.info.structure = 1;
+  read.info.templatePath = UCFilePath("/kept");
+  // The version, the size word and the section's size word go first; the page properties follow.
+  const uint32_t tail = static_cast<uint32_t>(b.size()) - 10 - alone.GetDataSize();
+  ReadRecord(read, DropSectionEnd(b, tail));
+  EXPECT_EQ(read.info.structure, 1);
+  EXPECT_STREQ(read.info.templatePath, "/kept");
+  EXPECT_EQ(read.info.pageInfo.GetBaseResolution(), 350);
+}
+
+TEST(FileCommandRecords, OpenRoundTripsAndDamagedRecordsChangeNothing) {
+  CCommandFileOpenData written;
+  EXPECT_EQ(written.IsEmpty(), 1);
+  EXPECT_EQ(written.GetTextCount(), 0);
+  written.path = UCFilePath("/tmp/pages/one.qpg");
+  CCommandFileOpenData read;
+  ReadRecord(read, WriteRecord(written));
+  EXPECT_STREQ(read.path, "/tmp/pages/one.qpg");
+  EXPECT_EQ(read.GetTextCount(), 1);
+
+  const RecordBytes good = WriteRecord(written);
+  for (size_t cut : {size_t{3}, good.size() / 2, good.size() - 1}) {
+    CCommandFileOpenData kept;
+    kept.path = UCFilePath("/kept");
+    EXPECT_THROW(ReadRecord(kept, RecordBytes(good.begin(), good.begin() + cut)), UCException) << cut;
+    EXPECT_STREQ(kept.path, "/kept");
+  }
+  CCommandFileNewPageData page;
+  page.info = SamplePage();
+  const RecordBytes pageBytes = WriteRecord(page);
+  CCommandFileNewPageData kept;
+  kept.info.structure = 1;
+  EXPECT_THROW(ReadRecord(kept, RecordBytes(pageBytes.begin(), pageBytes.end() - 2)), UCException);
+  EXPECT_EQ(kept.info.structure, 1);
+}
+
+// ---- windows ----------------------------------------------------------------------------------------
+
+// A document window whose save answers as scripted, noting the order of the saves.
+class ScriptedWindow : public FakePageWindow {
+ public:
+  ScriptedWindow(std::vector<int> *saves, int tag, int answer) : m_saves(saves), m_tag(tag), m_answer(answer) {}
+  int IsModified() const override { return modified; }
+  int Save(int) override {
+    m_saves->push_back(m_tag);
+    if (m_answer == 1) modified = 0;
+    return m_answer;
+  }
+  int modified = 1;
+
+ private:
+  std::vector<int> *m_saves;
+  int m_tag;
+  int m_answer;
+};
+
+ScriptedWindow *Show(std::vector<int> *saves, int tag, int answer) {
+  auto *w = new ScriptedWindow(saves, tag, answer);
+  w->OpenPage(UCFilePath(("/tmp/w" + std::to_string(tag) + ".qpg").c_str()));
+  return w;
+}
+
+QVPageInfo TestGeometry() {
+  QVPageInfo geometry;
+  geometry.SetBaseResolution(600);
+  geometry.SetUnit(0);
+  geometry.SetPageSize(UCLength(300, 0, 600), UCLength(400, 0, 600));
+  return geometry;
+}
+
+// A page file of one default layer at the path, opened in a new page window.
+CPageWindowObject *OpenSavedPage(const std::string &file) {
+  {
+    QVPageDocument made;
+    made.ShowProgress(0);
+    made.CreateNewPage(TestGeometry(), 1);
+    UCFilePath path(file.c_str());
+    made.SetDocumentFilePath(path);
+    if (!made.OnSaveDocument(nullptr)) return nullptr;
+  }
+  auto *w = new CPageWindowObject;
+  if (w->OpenPage(UCFilePath(file.c_str())) != 1) return nullptr;
+  return w;
+}
+
+TEST_F(FileCommands, ThirtyPageWindowsRefuseANewPageBeforeAnyWindowIsMade) {
+  Run([&](HostApp &a) {
+    for (int i = 0; i < kMaxPageWindows; ++i)
+      (new FakePageWindow)->OpenPage(UCFilePath(("/tmp/p" + std::to_string(i) + ".qpg").c_str()));
+    int code = 0;
+    try {
+      Exec(40001, a.FindDocWindow(0));
+    } catch (UCException &e) {
+      code = e.GetErrorCode();
+    }
+    EXPECT_EQ(code, QVERROR_FILE_PAGE_WINDOW_LIMIT);
+    EXPECT_EQ(a.CountDocWindows(DOC_KIND_PAGE), kMaxPageWindows);
+  });
+}
+
+TEST_F(FileCommands, SaveAllStopsAtTheFirstAnswerOtherThanDone) {
+  Run([&](HostApp &a) {
+    EXPECT_EQ(State(40011, nullptr), APPCMD_DISABLED);
+    EXPECT_EQ(Exec(40011, nullptr), COMMAND_FAILED) << "no document window";
+    std::vector<int> saves;
+    // Made last is frontmost: the walk meets 1, 2, 3.
+    ScriptedWindow *third = Show(&saves, 3, 1);
+    Show(&saves, 2, 2);
+    Show(&saves, 1, 1);
+    EXPECT_EQ(State(40011, a.FindDocWindow(0)), APPCMD_ENABLED);
+    EXPECT_EQ(Exec(40011, a.FindDocWindow(0)), COMMAND_CANCELLED);
+    EXPECT_EQ(saves, (std::vector<int>{1, 2}));
+    EXPECT_EQ(third->modified, 1);
+  });
+}
+
+TEST_F(FileCommands, SaveNeedsAModifiedWindow) {
+  Run([&](HostApp &) {
+    std::vector<int> saves;
+    ScriptedWindow *w = Show(&saves, 1, 1);
+    w->modified = 0;
+    EXPECT_EQ(State(40010, w), APPCMD_DISABLED);
+    EXPECT_EQ(Exec(40010, w), COMMAND_FAILED);
+    w->modified = 1;
+    EXPECT_EQ(State(40010, w), APPCMD_ENABLED);
+    EXPECT_EQ(Exec(40010, w), COMMAND_DONE);
+    EXPECT_EQ(saves.size(), 1u);
+  });
+}
+
+class EventNote : public CEventHandler {
+ public:
+  void OnEvent(int type, intptr_t, void *) override {
+    if (type == 1) windowsAtEvent.push_back(GetApp()->CountDocWindows(0));
+  }
+  std::vector<int> windowsAtEvent;
+};
+
+TEST_F(FileCommands, ClosingTheLastWindowFiresEventOneAfterItIsGone) {
+  Run([&](HostApp &a) {
+    EventNote note;
+    a.AddEventHandler(&note);
+    (new FakePageWindow)->OpenPage(UCFilePath("/tmp/a.qpg"));
+    (new FakePageWindow)->OpenPage(UCFilePath("/tmp/b.qpg"));
+    auto *refusing = dynamic_cast<FakePageWindow *>(a.FindDocWindow(0));
+    refusing->refuse = 1;
+    EXPECT_EQ(Exec(40003, refusing), COMMAND_CANCELLED);
+    refusing->refuse = 0;
+    EXPECT_EQ(Exec(40003, a.FindDocWindow(0)), COMMAND_DONE);
+    note.windowsAtEvent.clear();
+    EXPECT_EQ(Exec(40003, a.FindDocWindow(0)), COMMAND_DONE);
+    ASSERT_FALSE(note.windowsAtEvent.empty());
+    EXPECT_EQ(note.windowsAtEvent.back(), 0);
+    EXPECT_EQ(State(40003, nullptr), APPCMD_DISABLED);
+    EXPECT_EQ(Exec(40003, nullptr), COMMAND_FAILED);
+    a.RemoveEventHandler(&note);
+  });
+}
+
+// ---- save as, revert and templates over a page ------------------------------------------------------
+
+TEST(FileCommandPage, SaveAsAndRevertStates) {
+  LayerPage p;
+  COMMAND_CONTEXT c = p.Context();
+  std::unique_ptr<CCommandBase> saveAs(CreateCommand(40012));
+  std::unique_ptr<CCommandBase> revert(CreateCommand(40014));
+  EXPECT_EQ(saveAs->GetState(&c), APPCMD_ENABLED) << "a page window with a page";
+  COMMAND_CONTEXT none{&p.table, nullptr, nullptr, nullptr};
+  EXPECT_EQ(saveAs->GetState(&none), APPCMD_DISABLED);
+  EXPECT_EQ(saveAs->Execute(&none), COMMAND_FAILED);
+
+  EXPECT_EQ(revert->GetState(&c), APPCMD_DISABLED) << "a new page";
+  EXPECT_EQ(revert->Execute(&c), COMMAND_FAILED);
+  EXPECT_EQ(revert->GetState(&none), APPCMD_DISABLED);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileCommands, TemplatesGoToNumberedFoldersAndSpreadsAreRefused) {
+  Run([&](HostApp &a) {
+    winDriverAnswerDialog("#2451", IDOK);
+    CPageWindowObject *w = OpenSavedPage(home.Tmp() + "/template.qpg");
+    ASSERT_NE(w, nullptr);
+    QVPageDocument *page = w->GetPageDocument();
+    COMMAND_CONTEXT c{&table, nullptr, w, w};
+    std::unique_ptr<CCommandBase> command(CreateCommand(40020));
+    EXPECT_EQ(command->GetState(&c), APPCMD_ENABLED);
+    const double resolution = page->GetPageInfo()->GetBaseResolution();
+    ASSERT_EQ(command->Execute(&c), COMMAND_DONE);
+    ASSERT_EQ(command->Execute(&c), COMMAND_DONE);
+    EXPECT_EQ(page->GetPageInfo()->GetBaseResolution(), resolution);
+    UCFilePath base;
+    a.GetUserEnvironment()->GetUserDataPath(base, 8, 0);
+    auto at = [&](const char *folder, const char *file) {
+      UCFilePath p = base;
+      p.CatSubPath(folder);
+      if (file) p.CatSubPath(file);
+      return p;
+    };
+    EXPECT_TRUE(at("page0001", "page.qpg").IsExistence());
+    EXPECT_TRUE(at("page0002", "page.qpg").IsExistence());
+    QVPageDocument read;
+    UCFilePath first = at("page0001", "page.qpg");
+    EXPECT_TRUE(read.OnOpenDocument(first));
+
+    winDriverAnswerDialog("#2451", IDCANCEL);
+    EXPECT_EQ(command->Execute(&c), COMMAND_CANCELLED);
+    EXPECT_FALSE(at("page0003", nullptr).IsExistence());
+
+    page->GetPageInfo()->SetStructure(0, 0);
+    winDriverClearMessageBoxes();
+    EXPECT_EQ(command->Execute(&c), COMMAND_FAILED);
+    EXPECT_EQ(Shown("spread cannot be made"), 1);
+    EXPECT_FALSE(at("page0003", nullptr).IsExistence());
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileCommands, RevertNeedsASavedChangedPageWithoutATargetAnywhereAndAsksFirst) {
+  Run([&](HostApp &) {
+    const std::string file = home.Tmp() + "/revert.qpg";
+    CPageWindowObject *a = OpenSavedPage(file);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(State(40014, a), APPCMD_DISABLED) << "unchanged";
+    EXPECT_EQ(State(40012, a), APPCMD_ENABLED) << "save as of a page";
+
+    a->GetPageDocument()->PushModify();
+    EXPECT_EQ(State(40014, a), APPCMD_ENABLED);
+
+    // A second window of the same page with a target layer.
+    auto *b = new CPageWindowObject;
+    ASSERT_EQ(b->OpenPage(UCFilePath(file.c_str())), 1);
+    if (b->GetPageDocHandler() != a->GetPageDocHandler()) b->SetPageDocHandler(a->GetPageDocHandler());
+    ASSERT_NE(b->GetPageView(), nullptr);
+    b->GetPageView()->SetTargetLayer(a->GetPageDocument()->GetLayerArray()->GetLayer(0));
+    EXPECT_EQ(State(40014, a), APPCMD_DISABLED) << "a target in another window";
+    EXPECT_EQ(Exec(40014, a), COMMAND_FAILED);
+    b->GetPageView()->SetTargetLayer(nullptr);
+    b->DeleteWindow();
+
+    winDriverAnswerMessageBox("Go back", IDNO);
+    EXPECT_EQ(Exec(40014, a), COMMAND_CANCELLED);
+    EXPECT_TRUE(a->GetPageDocument()->IsModified());
+    winDriverAnswerMessageBox("Go back", IDYES);
+    CPageDocHandler *old = a->GetPageDocHandler();
+    EXPECT_EQ(Exec(40014, a), COMMAND_DONE);
+    EXPECT_NE(a->GetPageDocHandler(), old);
+    EXPECT_FALSE(a->GetPageDocument()->IsModified());
+
+    auto *fresh = new CPageWindowObject;
+    NEWPAGEINFO info;
+    info.pageInfo = TestGeometry();
+    ASSERT_EQ(fresh->New(&info), 1);
+    EXPECT_EQ(State(40014, fresh), APPCMD_DISABLED) << "a new page";
+  });
+}
+
+}  // namespace
