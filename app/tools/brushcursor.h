@@ -14,6 +14,8 @@ class CGdiBrushCursorDraw : public CGdiCursorDraw {
   using FillRoutine = void (*)(BRUSHSIZEINFO *info, CGdiBrushCursorDraw *drawer);
 
   CGdiBrushCursorDraw(UCWindow *window, uint32_t value) : CGdiCursorDraw(window), m_value(value) {}
+  // The outline goes while the description it was drawn with is still here.
+  ~CGdiBrushCursorDraw() override { Hide(); }
 
   int DrawAt(UCGdi *gdi, int x, int y, int erase) override;
   void MoveTo(UCGdi *gdi, int x, int y) override;

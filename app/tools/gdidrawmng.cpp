@@ -1,5 +1,7 @@
 #include "app/tools/gdidrawmng.h"
 
+#include <optional>
+
 #include "app/view/pageview.h"
 #include "common/dialog/ucwtheme.h"
 #include "common/window/ucgdi.h"
@@ -7,6 +9,15 @@
 
 namespace {
 constexpr int kInvert = 7;
+
+// The inverting mix for a scope, given back also when the drawing throws.
+struct InvertMix {
+  UCGdi *gdi;
+  explicit InvertMix(UCGdi *g) : gdi(g) { gdi->PushROP(kInvert); }
+  ~InvertMix() { gdi->PopROP(); }
+  InvertMix(const InvertMix &) = delete;
+  InvertMix &operator=(const InvertMix &) = delete;
+};
 
 CGdiDrawMng *managerOf(UCWindow *window) {
   auto *view = dynamic_cast<CPageView *>(window);
@@ -53,32 +64,27 @@ void CGdiDraw::PopClip(UCGdi *gdi) {
 void CGdiDraw::Paint(UCGdi *gdi, const tagRECT *rect) {
   if (rect && (rect->right <= rect->left || rect->bottom <= rect->top)) return;
   if (!CanDraw() || !IsDrawn()) return;
-  try {
-    if (gdi) {
-      PushClip(gdi, rect);
-      Redraw(gdi, rect);
-      PopClip(gdi);
-      return;
-    }
+  std::optional<UCAutoGDI> own;
+  if (!gdi) {
     if (!m_window) return;
-    UCAutoGDI own(m_window);
-    if (!static_cast<UCGdi *>(own)) return;
-    PushClip(own, rect);
-    Redraw(own, rect);
-    PopClip(own);
-  } catch (...) {
-    if (gdi) PopClip(gdi);
-    m_clip.Destroy();
+    own.emplace(m_window);
+    gdi = *own;
+    if (!gdi) return;
   }
+  try {
+    PushClip(gdi, rect);
+    Redraw(gdi, rect);
+  } catch (...) {
+  }
+  PopClip(gdi);
 }
 
 CGdiCursorDraw::~CGdiCursorDraw() { Hide(); }
 
 int CGdiCursorDraw::Redraw(UCGdi *gdi, const tagRECT *) {
   if (!CanDraw() || !IsDrawn()) return 0;
-  gdi->PushROP(kInvert);
+  InvertMix mix(gdi);
   DrawAt(gdi, m_last.x, m_last.y, 0);
-  gdi->PopROP();
   return 0;
 }
 
@@ -124,28 +130,26 @@ void CGdiCursorDraw::Update(UCWindow *window, int x, int y) {
   if (!static_cast<UCGdi *>(gdi)) return;
   try {
     PushClip(gdi, nullptr);
-    gdi->PushROP(kInvert);
+    InvertMix mix(gdi);
     MoveTo(gdi, x, y);
-    gdi->PopROP();
-    PopClip(gdi);
   } catch (...) {
-    PopClip(gdi);
   }
+  PopClip(gdi);
 }
 
 void CGdiCursorDraw::Hide() {
   if (!CanDraw() || !IsDrawn()) return;
-  try {
-    UCAutoGDI gdi(m_window);
-    if (static_cast<UCGdi *>(gdi)) {
+  UCAutoGDI gdi(m_window);
+  if (static_cast<UCGdi *>(gdi)) {
+    try {
       PushClip(gdi, nullptr);
-      gdi->PushROP(kInvert);
-      DrawAt(gdi, m_last.x, m_last.y, 1);
-      gdi->PopROP();
-      PopClip(gdi);
+      {
+        InvertMix mix(gdi);
+        DrawAt(gdi, m_last.x, m_last.y, 1);
+      }
+    } catch (...) {
     }
-  } catch (...) {
-    m_clip.Destroy();
+    PopClip(gdi);
   }
   m_drawn = 0;
   if (CGdiDrawMng *mng = managerOf(m_window)) mng->Remove(this);
