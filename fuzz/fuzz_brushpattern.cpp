@@ -9,6 +9,7 @@
 
 #include "app/tools/brushpattern.h"
 #include "common/base/ucexception.h"
+#include "common/vmem/ucvirtualmemory.h"
 #include "platform/ulw/ulfile.h"
 
 namespace {
@@ -27,6 +28,12 @@ struct Folder {
   }
 };
 }  // namespace
+
+// The images live in the virtual memory; without it no image would ever be read.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  ucGetVirtualMemory()->Create(16u << 20, static_cast<const char *>(nullptr), 0);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static Folder folder;

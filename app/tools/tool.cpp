@@ -57,16 +57,16 @@ void CTool::GetIconID(CResourceID &out) { out = CResourceID(); }
 void CTool::OnLButtonDown(const TOOL_EVENT &e) {
   m_pressed = 1;
   UpdateCursor(e.view, e.window.x, e.window.y, 0);
-  if (m_cursorDraw) m_cursorDraw->DrawCursor(e.view, e.window.x, e.window.y);
+  if (m_cursorDraw) m_cursorDraw->Update(e.view, e.window.x, e.window.y);
 }
 
 void CTool::OnLButtonDrag(const TOOL_EVENT &e) {
-  if (m_cursorDraw) m_cursorDraw->DrawCursor(e.view, e.window.x, e.window.y);
+  if (m_cursorDraw) m_cursorDraw->Update(e.view, e.window.x, e.window.y);
 }
 
 void CTool::OnLButtonUp(const TOOL_EVENT &e) {
   m_pressed = 0;
-  if (m_cursorDraw) m_cursorDraw->DrawCursor(e.view, e.window.x, e.window.y);
+  if (m_cursorDraw) m_cursorDraw->Update(e.view, e.window.x, e.window.y);
 }
 
 void CTool::OnPointerMove(const TOOL_EVENT &e) { UpdateCursor(e.view, e.window.x, e.window.y, 0); }
@@ -86,9 +86,9 @@ int CTool::DoCommand(uint32_t id) {
   // A change kind of 0 asks only the option palette to show the block again; it reads the block itself.
   if (command.changeKind == 0) return 0;
   ToolBroadcast(TOOLEVENT_OPTIONS_REFRESH, static_cast<intptr_t>(command.changeKind), nullptr);
-  int x = 0, y = 0;
-  if ((command.changeKind == 1 || command.changeKind == 8) && m_cursorDraw && m_cursorDraw->GetCurrentPos(x, y))
-    m_cursorDraw->DrawCursor(nullptr, x, y);
+  UCPoint at;
+  if ((command.changeKind == 1 || command.changeKind == 8) && m_cursorDraw && m_cursorDraw->GetLastPosition(at))
+    m_cursorDraw->Update(m_cursorDraw->GetWindow(), at.x, at.y);
   return 0;
 }
 
@@ -147,7 +147,7 @@ void CTool::UpdateCursor(CPageView *view, int x, int y, int outside) {
   } else if (m_cursorState == 1) {
     UCCursor::Show();
     cursor.SetCursor(LoadCursorA(nullptr, IDC_NO));
-  } else if (m_cursorDraw && m_cursorDraw->IsDrawCursor(x, y)) {
+  } else if (m_cursorDraw && m_cursorDraw->HasDrawRoutine() && m_cursorDraw->IsShownAt(x, y)) {
     UCCursor::Hide();
   } else {
     UCCursor::Show();
@@ -155,17 +155,17 @@ void CTool::UpdateCursor(CPageView *view, int x, int y, int outside) {
   }
   if (m_cursorDraw) {
     if (m_cursorState == 3) {
-      m_cursorDraw->EraseCursor();
+      m_cursorDraw->Hide();
       UCCursor::Show();
     } else {
-      m_cursorDraw->DrawCursor(view, x, y);
+      m_cursorDraw->Update(view, x, y);
     }
   }
 }
 
 void CTool::HideCursorDraw(UCWindow *window) {
   if (!m_cursorDraw || !window) return;
-  m_cursorDraw->EraseCursor();
+  m_cursorDraw->Hide();
   UCCursor::Show();
 }
 
@@ -290,7 +290,7 @@ void CTool::EndTemporaryUse() {
     Deactivate();
   } else {
     if (m_param) m_param->Suspend();
-    if (m_cursorDraw) m_cursorDraw->EraseCursor();
+    if (m_cursorDraw) m_cursorDraw->Hide();
   }
 }
 

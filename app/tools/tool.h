@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/controls/resourceid.h"
+#include "app/tools/gdidrawmng.h"
 #include "app/tools/toolevent.h"
 #include "app/tools/toolparam.h"
 #include "app/tools/tooltable.h"
@@ -31,19 +32,6 @@ struct TOOLDESCRIPTOR {
   uint32_t toolId;
   const char *name;
   const char *className;
-};
-
-// Draws a brush outline as the cursor; the brush tools make their own.
-class CGdiCursorDraw {
- public:
-  virtual ~CGdiCursorDraw() = default;
-  // 1 when it draws the cursor itself at the point (the system cursor is then hidden).
-  virtual int IsDrawCursor(int /*x*/, int /*y*/) { return 0; }
-  virtual void DrawCursor(CPageView * /*view*/, int /*x*/, int /*y*/) {}
-  virtual void EraseCursor() {}
-  virtual UCWindow *GetWindow() { return nullptr; }
-  // 1 with the last position drawn at.
-  virtual int GetCurrentPos(int & /*x*/, int & /*y*/) { return 0; }
 };
 
 // The signed scroll step of a point outside the view rectangle: the distance past an edge, at least 12.

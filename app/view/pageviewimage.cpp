@@ -440,7 +440,7 @@ void CPageView::BlitBitmap(UCGdi *gdi, int x, int y, int w, int h, QVBitmap *bit
     bitmap->DrawGDI(gdi, x, y, w, h);
   }
   const RECT r{x, y, x + w, y + h};
-  if (gdiDrawMng) gdiDrawMng->DrawAll(gdi, &r);
+  if (gdiDrawMng) gdiDrawMng->PaintAll(gdi, &r);
 }
 
 void CPageView::BlitBitmapPart(UCGdi *gdi, int x, int y, int w, int h, QVBitmap *bitmap, int sx, int sy, int sw,
@@ -455,5 +455,5 @@ void CPageView::BlitBitmapPart(UCGdi *gdi, int x, int y, int w, int h, QVBitmap 
     reduced.DrawGDI(gdi, x, y, w, h);
   }
   const RECT r{x, y, x + w, y + h};
-  if (gdiDrawMng) gdiDrawMng->DrawAll(gdi, &r);
+  if (gdiDrawMng) gdiDrawMng->PaintAll(gdi, &r);
 }

@@ -73,7 +73,7 @@ TEST(PageViewRefreshInApp, OneFlushRedrawsBothWindowsOfThePageAndNotAThirdOfAnot
 
     CountingDrawer seen[3];
     CPageWindowObject *windows[3] = {first, second, other};
-    for (int i = 0; i < 3; ++i) windows[i]->GetPageView()->GetGdiDrawMng()->AddDrawer(&seen[i]);
+    for (int i = 0; i < 3; ++i) windows[i]->GetPageView()->GetGdiDrawMng()->Add(&seen[i]);
     {
       UCVOffscreenAutoLock lock(ink->GetOffscreenImage(), 1);
       ink->GetOffscreenImage()->RectFill(UCRect(40, 40, 60, 60), 0, 0xFF000000);
@@ -89,7 +89,7 @@ TEST(PageViewRefreshInApp, OneFlushRedrawsBothWindowsOfThePageAndNotAThirdOfAnot
     EXPECT_EQ(Shown(second->GetPageView(), 50, 50), 0u);
     EXPECT_EQ(second->GetPageView()->GetRenderNow(), 0) << "the other window's words are given back";
     EXPECT_EQ(second->GetPageView()->IsProgressiveRender(), 1);
-    for (int i = 0; i < 3; ++i) windows[i]->GetPageView()->GetGdiDrawMng()->RemoveDrawer(&seen[i]);
+    for (int i = 0; i < 3; ++i) windows[i]->GetPageView()->GetGdiDrawMng()->Remove(&seen[i]);
     for (CPageWindowObject *w : {second, other, first}) w->DeleteWindow();
   });
 }

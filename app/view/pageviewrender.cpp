@@ -426,7 +426,7 @@ void CPageView::DrawImageRect(UCGdi *gdi, int x, int y, int width, int height, Q
   if (height == bitmap->GetHeight()) {
     bitmap->DrawGDI(g.Get(), x, y, width, height, sx, sy, width, height);
     const RECT r{x, y, x + width, y + height};
-    if (gdiDrawMng) gdiDrawMng->DrawAll(g.Get(), &r);
+    if (gdiDrawMng) gdiDrawMng->PaintAll(g.Get(), &r);
     return;
   }
   BlitBitmapPart(g.Get(), x, y, width, height, bitmap, sx, sy, width, height);

@@ -94,9 +94,14 @@ class RenderView : public CPageView {
 };
 
 // Counts the drawer runs, as every blit of the view ends with them.
-struct CountingDrawer : CGdiDrawer {
+struct CountingDrawer : CGdiDraw {
   std::vector<RECT> got;
-  void Draw(UCGdi *, const tagRECT *rect) override { got.push_back(*rect); }
+  int CanDraw() override { return 1; }
+  int IsDrawn() override { return 1; }
+  int Redraw(UCGdi *, const tagRECT *rect) override {
+    got.push_back(*rect);
+    return 0;
+  }
 };
 
 struct RenderPage {
@@ -114,7 +119,7 @@ struct RenderPage {
     view.AttachDocHandler(handler);
     const RECT r{0, 0, clientWidth, clientHeight};
     view.Create(nullptr, &r);
-    view.GetGdiDrawMng()->AddDrawer(&drawer);
+    view.GetGdiDrawMng()->Add(&drawer);
   }
   // Paints the window waits for are done, so that a test starts from an empty queue.
   void Settle() {
@@ -127,7 +132,7 @@ struct RenderPage {
     drawer.got.clear();
   }
   ~RenderPage() {
-    if (view.GetGdiDrawMng()) view.GetGdiDrawMng()->RemoveDrawer(&drawer);
+    if (view.GetGdiDrawMng()) view.GetGdiDrawMng()->Remove(&drawer);
     view.DetachDocHandler();
     if (view.IsCreated()) view.Close();
     handler->Release();
