@@ -15,6 +15,7 @@
 #include <new>
 
 #include "app/commands/storycommands.h"
+#include "app/commands/layercommands.h"
 #include "app/commands/layernewcommands.h"
 
 namespace {
@@ -97,17 +98,17 @@ const COMMANDFACTORYROW kRows[] = {
     {40411, "CCommandSelectCreateFrameFolder", nullptr, 0, {0, 0, 0}},
     // 5. Layer: layer menu, layer creation, setting tabs, frame and text-frame changes
     {40500, "CCommandLayerNew", MakeCommand<CCommandLayerNew>, 0, {0, 0, 0}},
-    {40501, "CCommandLayerCopy", nullptr, 0, {0, 0, 0}},
-    {40502, "CCommandLayerDelete", nullptr, 1, {0, 0, 0}},
-    {40503, "CCommandLayerFolderring", nullptr, 1, {0, 0, 0}},
-    {40504, "CCommandLayerFolderringCancel", nullptr, 0, {0, 0, 0}},
-    {40505, "CCommandLayerTypeChange", nullptr, 0, {0, 0, 0}},
-    {40506, "CCommandLayerRasterize", nullptr, 0, {0, 0, 0}},
-    {40507, "CCommandLayerMerge", nullptr, 0, {0, 0, 0}},
-    {40508, "CCommandLayerMergeLower", nullptr, 0, {0, 0, 0}},
+    {40501, "CCommandLayerCopy", MakeCommand<CCommandLayerCopy>, 0, {0, 0, 0}},
+    {40502, "CCommandLayerDelete", MakeCommand<CCommandLayerDelete>, 1, {0, 0, 0}},
+    {40503, "CCommandLayerFolderring", MakeCommand<CCommandLayerFolderring>, 1, {0, 0, 0}},
+    {40504, "CCommandLayerFolderringCancel", MakeCommand<CCommandLayerFolderringCancel>, 0, {0, 0, 0}},
+    {40505, "CCommandLayerTypeChange", MakeCommand<CCommandLayerTypeChange>, 0, {0, 0, 0}},
+    {40506, "CCommandLayerRasterize", MakeCommand<CCommandLayerRasterize>, 0, {0, 0, 0}},
+    {40507, "CCommandLayerMerge", MakeCommand<CCommandLayerMerge>, 0, {0, 0, 0}},
+    {40508, "CCommandLayerMergeLower", MakeCommand<CCommandLayerMergeLower>, 0, {0, 0, 0}},
     {40509, "CCommandLayerFrameOpen", nullptr, 0, {0, 0, 0}},
     {40511, "CCommandLayerColorize", nullptr, 0, {0, 0, 0}},
-    {40512, "CCommandLayerLock", nullptr, 0, {0, 0, 0}},
+    {40512, "CCommandLayerLock", MakeCommand<CCommandLayerLock>, 0, {0, 0, 0}},
     {40513, "CCommandLayerToneAuto", nullptr, 0, {0, 0, 0}},
     {40514, "CCommandLayerTonePoint", nullptr, 0, {0, 0, 0}},
     {40515, "CCommandLayerToneGray", nullptr, 0, {0, 0, 0}},
@@ -115,9 +116,9 @@ const COMMANDFACTORYROW kRows[] = {
     {40517, "CCommandLayerToneMask", nullptr, 1, {0, 0, 0}},
     {40518, "CCommandLayerProperty", nullptr, 0, {0, 0, 0}},
     {40519, "CCommandLayerSetting", nullptr, 0, {0, 0, 0}},
-    {40521, "CCommandLayerFolderring", nullptr, 1, {1, 0, 0}},
-    {40522, "CCommandLayerDelete", nullptr, 1, {1, 0, 0}},
-    {40524, "CCommandLayerSetMainLine", nullptr, 0, {0, 0, 0}},
+    {40521, "CCommandLayerFolderring", MakeCommand<CCommandLayerFolderring>, 1, {1, 0, 0}},
+    {40522, "CCommandLayerDelete", MakeCommand<CCommandLayerDelete>, 1, {1, 0, 0}},
+    {40524, "CCommandLayerSetMainLine", MakeCommand<CCommandLayerSetMainLine>, 0, {0, 0, 0}},
     {40530, "CCommandLayerRasterLayerNew", MakeCommand<CCommandLayerRasterLayerNew>, 3, {0, 0, 1}},
     {40531, "CCommandLayerRasterLayerNew", MakeCommand<CCommandLayerRasterLayerNew>, 3, {1, 0, 1}},
     {40532, "CCommandLayerRasterLayerNew", MakeCommand<CCommandLayerRasterLayerNew>, 3, {2, 0, 1}},

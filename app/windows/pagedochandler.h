@@ -18,6 +18,7 @@ class CSelectArea;
 class CStoryDocHandler;
 class CTransform;
 class QVLayer;
+class QVLayerArray;
 class QVPageDocument;
 class QVTone;
 class UCRect;
@@ -102,6 +103,17 @@ class CPageDocHandler : public CDocumentHandler {
   // The same snapping; an unlocked guide layer takes the guide's data and is made visible.
   void MoveGuide(QVGuideLayer *layer, int index, const QVGuideLayer::_tagGUIDEDATA &guide, int snap,
                  const UCLength &interval);
+
+  // ---- the layer list (pagedochandlerlayers.cpp)
+  // 0 after the alert that refuses deleting the selection; else 1 when doNotAsk, else whether the user
+  // said Yes.
+  int CanDeleteLayers(QVLayerArray *layers, int doNotAsk);
+  // Takes the selected layers out of the page (the caller's undo items own them) and makes the nearest
+  // remaining layer current.
+  void DeleteSelectedLayers(QVLayerArray *layers, CPageView *view);
+  // The number of page windows editing the frame folder; activate is read once frame folders open in
+  // windows of their own.
+  int ActivateWindowOfFrameFolder(QVLayer *layer, int activate);
 
   // Saves the page document to the path.
   int Save(const UCFilePath &path);

@@ -1,0 +1,460 @@
+#include "app/commands/layercommands.h"
+
+#include <memory>
+#include <new>
+
+#include "app/commands/commandtable.h"
+#include "app/commands/storycommands.h"
+#include "app/history/doitem.h"
+#include "app/history/doitemlayer.h"
+#include "app/history/doitemsetting.h"
+#include "app/history/domanager.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagedochandler.h"
+#include "app/windows/pagewindow.h"
+#include "common/base/ucalert.h"
+#include "common/base/ucexception.h"
+#include "common/window/uccursor.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvgrouplayer.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/layers/qvunknownlayer.h"
+#include "platform/ulw/ulmem.h"
+
+namespace {
+
+void alert(unsigned id) {
+  UCAlert a;
+  a.SetAlertID(id, 0);
+  a.doAlert(StoryAlertOwner());
+}
+
+CDoItemMulti *newGroup(CPageDocHandler *handler, int32_t textId) {
+  auto *group = new CDoItemMulti(handler);
+  group->SetNameById(textId);
+  return group;
+}
+
+// The group to the history when it holds anything, else gone: 1 when it was added.
+int commit(CPageDocHandler *handler, std::unique_ptr<CDoItemMulti> &group) {
+  if (!group || group->GetChildCount() == 0) {
+    group.reset();
+    return 0;
+  }
+  handler->GetDoManager()->AddItem(group.release());
+  return 1;
+}
+
+int essentiallyUsable(QVLayer *l) { return !l->IsEssentialLocked() && l->IsEssentialVisibility(); }
+
+int frameFolderInEdit(CPageDocHandler *handler, QVLayer *l) {
+  return l->GetLayerType() == QVKIND_FRAME_FOLDER && handler->ActivateWindowOfFrameFolder(l, 0) >= 1;
+}
+
+int isOneOf(uint32_t kind, std::initializer_list<uint32_t> kinds) {
+  for (uint32_t k : kinds)
+    if (k == kind) return 1;
+  return 0;
+}
+
+}  // namespace
+
+// ---- shared
+
+int CCommandLayerListBase::Find(const COMMAND_CONTEXT *context, Target &t) {
+  t.window = context ? context->pageWindow : nullptr;
+  t.handler = t.window ? t.window->GetPageDocHandler() : nullptr;
+  t.page = t.handler ? t.handler->GetPageDocument() : nullptr;
+  t.layers = t.page ? t.page->GetLayerArray() : nullptr;
+  t.view = t.window ? t.window->GetPageView() : nullptr;
+  return t.layers != nullptr;
+}
+
+int CCommandLayerListBase::Guard(const COMMAND_CONTEXT *context, Target &t) {
+  return Find(context, t) && t.handler->GetEditMode() != 1;
+}
+
+int CCommandLayerListBase::SelectedCount(const QVLayerArray &layers) {
+  int n = 0;
+  for (int i = 0; i < layers.GetCount(); ++i) n += layers.GetLayer(i)->IsSelected() ? 1 : 0;
+  return n;
+}
+
+// ---- copy
+
+CCommandLayerCopy::CCommandLayerCopy(int32_t id) : CCommandLayerListBase(id) { commandCode = 502; }
+
+int32_t CCommandLayerCopy::GetState(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Guard(context, t)) return APPCMD_DISABLED;
+  for (int i = 0; i < t.layers->GetCount(); ++i) {
+    QVLayer *l = t.layers->GetLayer(i);
+    if (l->IsSelected() &&
+        isOneOf(l->GetLayerType(), {QVKIND_TOMBOW, QVKIND_GRID, QVKIND_UNKNOWN, QVKIND_COLOR}))
+      return APPCMD_DISABLED;
+  }
+  return APPCMD_ENABLED;
+}
+
+int32_t CCommandLayerCopy::Execute(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t)) return COMMAND_FAILED;
+  UCWaitCursor wait;
+  QVLayerArray &layers = *t.layers;
+  QVLayerPtrArray collected;
+  for (int i = layers.GetCount() - 1; i >= 0; --i) {
+    QVLayer *l = layers.GetLayer(i);
+    if (!l->IsSelected()) continue;
+    QVLayerPtrArray parents;
+    layers.GetUpperIndentLayer(l, parents);
+    int parentSelected = 0;
+    for (int p = 0; p < parents.GetSize(); ++p) parentSelected |= parents[p]->IsSelected() ? 1 : 0;
+    if (parentSelected) continue;
+    if (l->GetLayerType() == QVKIND_TOMBOW || l->GetLayerType() == QVKIND_GRID) return COMMAND_FAILED;
+    collected.Add(l);
+  }
+
+  // Twice what the copies take must be there, so that the page is not left half copied.
+  uint64_t used = 0;
+  for (int i = 0; i < collected.GetSize(); ++i) {
+    used += collected[i]->GetUsedMemory(0);
+    if (collected[i]->IsFolderLayer()) {
+      QVLayerPtrArray inside;
+      layers.GetLowerIndentLayer(collected[i], 0, inside);
+      for (int j = 0; j < inside.GetSize(); ++j) used += inside[j]->GetUsedMemory(0);
+    }
+  }
+  if (used) {
+    DWORD error = 0;
+    ULHANDLE probe = ulAlloc(static_cast<size_t>(used * 2), 0, &error);
+    if (!probe) throw UCException(8, 0);
+    ulFree(probe);
+  }
+
+  std::unique_ptr<CDoItemMulti> group(newGroup(t.handler, 5254));
+  QVLayerPtrArray copies, sources, topCopies;
+  auto copyOne = [&](QVLayer *source, int at) -> int {
+    QVLayer *copy = source->CopyLayer(1, t.page, 0, 1);
+    if (!copy) throw std::bad_alloc();
+    layers.Insert(copy, at);
+    copies.Add(copy);
+    sources.Add(source);
+    if (copy->GetSpecialAttribute() == 1) copy->SetSpecialAttribute(0);
+    group->AddChild(CDoItemRestoreLayer::CreateAdded(t.handler, copy, nullptr));
+    return layers.GetIndex(copy);
+  };
+  for (int i = 0; i < collected.GetSize(); ++i) {
+    QVLayer *source = collected[i];
+    QVLayerPtrArray inside;
+    if (source->IsFolderLayer()) layers.GetLowerIndentLayer(source, 0, inside);
+    const int top = copyOne(source, layers.GetIndex(source) + 1);
+    topCopies.Add(copies[copies.GetSize() - 1]);
+    // Each child goes where the previous copy went, which leaves the copied tree in its order below
+    // the folder copy.
+    int at = top;
+    for (int j = 0; j < inside.GetSize(); ++j) at = copyOne(inside[j], at);
+  }
+  QVFolderLayer::CopyLayerFinish(copies, sources);
+  layers.RefreshLowerStatus();
+
+  if (topCopies.GetSize()) {
+    QVLayer *last = topCopies[topCopies.GetSize() - 1];
+    layers.SetCurrentLayer(last, 0, 0);
+    t.handler->BackupLayer(last, 1);
+    for (int i = 0; i < topCopies.GetSize(); ++i) {
+      topCopies[i]->Select(1);
+      if (topCopies[i]->IsFolderLayer()) layers.RefreshLowerStatus(topCopies[i]);
+    }
+  }
+  if (commit(t.handler, group)) t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  RecordStep(context, nullptr);
+  return COMMAND_DONE;
+}
+
+// ---- delete
+
+CCommandLayerDelete::CCommandLayerDelete(int32_t id, int32_t variant) : CCommandLayerListBase(id), variant(variant) {
+  commandCode = variant ? 557 : 503;
+  askInReplay = variant ? 0 : 1;
+}
+
+int32_t CCommandLayerDelete::GetState(const COMMAND_CONTEXT *context) {
+  Target t;
+  return Guard(context, t) ? APPCMD_ENABLED : APPCMD_DISABLED;
+}
+
+int32_t CCommandLayerDelete::Execute(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t)) return COMMAND_FAILED;
+  const int replaying = context->table && context->table->IsReplaying();
+  const int doNotAsk = replaying ? !askInReplay : variant;
+  if (!t.handler->CanDeleteLayers(t.layers, doNotAsk)) return COMMAND_CANCELLED;
+  UCWaitCursor wait;
+  QVLayerArray &layers = *t.layers;
+  std::unique_ptr<CDoItemMulti> group(newGroup(t.handler, 5255));
+  QVLayerPtrArray collected;
+  for (int i = layers.GetCount() - 1; i >= 0; --i) {
+    QVLayer *l = layers.GetLayer(i);
+    if (l->IsSelected()) {
+      collected.Add(l);
+    } else if (layers.IsUpperSelected(l)) {
+      l->Select(1);
+      collected.Add(l);
+    }
+  }
+  for (int i = 0; i < collected.GetSize(); ++i)
+    group->AddChild(CDoItemRestoreLayer::CreateDeleted(t.handler, collected[i], nullptr));
+  t.handler->DeleteSelectedLayers(t.layers, t.view);
+
+  for (int i = layers.GetCount() - 1; i >= 0; --i) {
+    QVLayer *l = layers.GetLayer(i);
+    if (!l->IsBitmapFolderLayer() || l->GetLayerizeRuler() != 1 || layers.GetLowerIndentLayer(l, 0) > 0) continue;
+    group->AddChild(new CDoItemLayerProperty(t.handler, l));
+    l->SetLayerizeRuler(0);
+  }
+  if (commit(t.handler, group)) t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  RecordStep(context, nullptr);
+  if (t.view && t.view->IsTargetLayer()) {
+    QVLayer *target = t.view->GetTargetLayer();
+    if (auto *group = dynamic_cast<QVGroupLayer *>(target); group && target->GetLayerType() == QVKIND_FRAME_GROUP)
+      group->SetInLayerDelete(1);
+  }
+  return COMMAND_DONE;
+}
+
+// ---- lock
+
+CCommandLayerLock::CCommandLayerLock(int32_t id) : CCommandLayerListBase(id) { commandCode = 513; }
+
+int32_t CCommandLayerLock::GetState(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Guard(context, t)) return APPCMD_DISABLED;
+  for (int i = 0; i < t.layers->GetCount(); ++i) {
+    QVLayer *l = t.layers->GetLayer(i);
+    if (l->IsSelected() && !l->CanLock()) return APPCMD_DISABLED;
+  }
+  QVLayer *current = t.layers->GetCurrentLayer();
+  return current && current->CanLock() && current->IsLocked() ? APPCMD_CHECKED : APPCMD_ENABLED;
+}
+
+int32_t CCommandLayerLock::Execute(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t)) return COMMAND_FAILED;
+  QVLayerArray &layers = *t.layers;
+  QVLayer *current = layers.GetCurrentLayer();
+  const int lock = current ? !current->IsLocked() : 1;
+  std::unique_ptr<CDoItemMulti> group(newGroup(t.handler, 5266));
+  int leftAlone = 0;
+  for (int i = 0; i < layers.GetCount(); ++i) {
+    QVLayer *l = layers.GetLayer(i);
+    if (!l->IsSelected()) continue;
+    if (frameFolderInEdit(t.handler, l)) {
+      leftAlone = 1;
+      continue;
+    }
+    if ((l->IsLocked() ? 1 : 0) == lock) continue;
+    auto *item = new CDoItemLayerProperty(t.handler, l);
+    l->Lock(lock);
+    l->PushModify();
+    group->AddChild(item);
+  }
+  t.handler->UpdateOtherViews(nullptr, 1);
+  layers.RefreshLowerStatus();
+  if (leftAlone) alert(QVALERT_LAYER_LOCK_EDITED_FOLDER);
+  if (commit(t.handler, group)) t.handler->UpdateAllViews(2, 0, nullptr);
+  RecordStep(context, nullptr);
+  return COMMAND_DONE;
+}
+
+// ---- reference layers
+
+namespace {
+int canBeReference(uint32_t kind) {
+  return isOneOf(kind, {QVKIND_RASTER_V3, QVKIND_FOLDER, QVKIND_TEXT_FOLDER, QVKIND_VECTOR_V4, QVKIND_FRAME_FOLDER});
+}
+}  // namespace
+
+CCommandLayerSetMainLine::CCommandLayerSetMainLine(int32_t id) : CCommandLayerListBase(id) { commandCode = 564; }
+
+int32_t CCommandLayerSetMainLine::GetState(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t)) return APPCMD_DISABLED;
+  for (int i = 0; i < t.layers->GetCount(); ++i) {
+    QVLayer *l = t.layers->GetLayer(i);
+    if (l->IsSelected() && canBeReference(l->GetLayerType())) return APPCMD_ENABLED;
+  }
+  return APPCMD_DISABLED;
+}
+
+int32_t CCommandLayerSetMainLine::Execute(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t)) return COMMAND_FAILED;
+  QVLayerArray &layers = *t.layers;
+  QVLayerPtrArray chosen, others;
+  for (int i = 0; i < layers.GetCount(); ++i) {
+    QVLayer *l = layers.GetLayer(i);
+    if (l->IsSelected() && canBeReference(l->GetLayerType()))
+      chosen.Add(l);
+    else if (!l->IsSelected() && l->IsReferLayer())
+      others.Add(l);
+  }
+  if (!chosen.GetSize()) return COMMAND_FAILED;
+  int on = 0;
+  for (int i = 0; i < chosen.GetSize(); ++i) on |= chosen[i]->IsReferLayer() ? 0 : 1;
+  std::unique_ptr<CDoItemMulti> group(newGroup(t.handler, 5249));
+  auto set = [&](QVLayer *l, int value) {
+    if ((l->IsReferLayer() ? 1 : 0) == value) return;
+    auto *item = new CDoItemLayerAttribute(t.handler, l);
+    l->SetReferLayer(value);
+    l->PushModify();
+    group->AddChild(item);
+  };
+  for (int i = 0; i < chosen.GetSize(); ++i) set(chosen[i], on);
+  // Only the chosen layers stay reference layers.
+  if (on)
+    for (int i = 0; i < others.GetSize(); ++i) set(others[i], 0);
+  commit(t.handler, group);
+  t.handler->UpdateAllViews(PAGEUPDATE_NOT_FIRST | PAGEUPDATE_NOT_NAVIGATOR | PAGEUPDATE_NOT_PROPERTY, 0, nullptr);
+  RecordStep(context, nullptr);
+  return COMMAND_DONE;
+}
+
+// ---- folder release
+
+CCommandLayerFolderringCancel::CCommandLayerFolderringCancel(int32_t id) : CCommandLayerListBase(id) {
+  commandCode = 546;
+}
+
+int32_t CCommandLayerFolderringCancel::GetState(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Guard(context, t)) return APPCMD_DISABLED;
+  for (int i = 0; i < t.layers->GetCount(); ++i) {
+    QVLayer *l = t.layers->GetLayer(i);
+    if (l->IsSelected() && !l->IsNormalFolderLayer()) return APPCMD_DISABLED;
+  }
+  return APPCMD_ENABLED;
+}
+
+int32_t CCommandLayerFolderringCancel::Execute(const COMMAND_CONTEXT *) { return COMMAND_FAILED; }
+
+// ---- states of the commands that run elsewhere
+
+CCommandLayerTypeChange::CCommandLayerTypeChange(int32_t id) : CCommandLayerListBase(id) { commandCode = 506; }
+
+int32_t CCommandLayerTypeChange::GetState(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Guard(context, t)) return APPCMD_DISABLED;
+  int selected = 0;
+  for (int i = 0; i < t.layers->GetCount(); ++i) {
+    QVLayer *l = t.layers->GetLayer(i);
+    if (!l->IsSelected()) continue;
+    if (!essentiallyUsable(l) || ++selected > 1) return APPCMD_DISABLED;
+    const uint32_t kind = l->GetLayerType();
+    const int convertible = kind == QVKIND_UNKNOWN && static_cast<QVUnknownLayer *>(l)->IsConvertable();
+    if (!convertible &&
+        !isOneOf(kind, {QVKIND_BITMAP, QVKIND_RASTER_V3, QVKIND_TONE, QVKIND_TEXT, QVKIND_RULER, QVKIND_FRAME_LINE,
+                        QVKIND_VECTOR, QVKIND_VECTOR_V4, QVKIND_MASK, QVKIND_REVERSE, QVKIND_SELECT_AREA,
+                        QVKIND_TEMPLATE, QVKIND_TEXT_FRAME_V4}))
+      return APPCMD_DISABLED;
+  }
+  return APPCMD_ENABLED;
+}
+
+CCommandLayerRasterize::CCommandLayerRasterize(int32_t id) : CCommandLayerListBase(id) { commandCode = 507; }
+
+int32_t CCommandLayerRasterize::GetState(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Guard(context, t) || t.layers->GetCount() == 0) return APPCMD_DISABLED;
+  int selected = 0;
+  for (int i = 0; i < t.layers->GetCount(); ++i) {
+    QVLayer *l = t.layers->GetLayer(i);
+    if (!l->IsSelected()) continue;
+    ++selected;
+    if (!essentiallyUsable(l) || frameFolderInEdit(t.handler, l)) return APPCMD_DISABLED;
+    const uint32_t kind = l->GetLayerType();
+    const int qualifies = isOneOf(kind, {QVKIND_TONE, QVKIND_TEXT, QVKIND_FRAME_LINE, QVKIND_VECTOR,
+                                         QVKIND_VECTOR_V4, QVKIND_TEMPLATE, QVKIND_TEXT_FRAME_V4,
+                                         QVKIND_FRAME_FOLDER}) ||
+                          (kind == QVKIND_RULER && l->IsRulerInLayer());
+    if (!qualifies) return APPCMD_DISABLED;
+  }
+  return selected ? APPCMD_ENABLED : APPCMD_DISABLED;
+}
+
+CCommandLayerMerge::CCommandLayerMerge(int32_t id) : CCommandLayerListBase(id) { commandCode = 508; }
+
+int32_t CCommandLayerMerge::GetState(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Guard(context, t) || t.layers->GetCount() == 0) return APPCMD_DISABLED;
+  int selected = 0;
+  QVLayer *only = nullptr;
+  for (int i = 0; i < t.layers->GetCount(); ++i) {
+    QVLayer *l = t.layers->GetLayer(i);
+    if (!l->IsSelected()) continue;
+    ++selected;
+    only = l;
+    if (!essentiallyUsable(l) || frameFolderInEdit(t.handler, l)) return APPCMD_DISABLED;
+    if (!l->IsNormalFolderLayer() && !l->CanMerge()) return APPCMD_DISABLED;
+  }
+  if (selected >= 2) return APPCMD_ENABLED;
+  return selected == 1 && only->IsNormalFolderLayer() ? APPCMD_ENABLED : APPCMD_DISABLED;
+}
+
+CCommandLayerMergeLower::CCommandLayerMergeLower(int32_t id) : CCommandLayerMerge(id) { commandCode = 509; }
+
+int32_t CCommandLayerMergeLower::GetState(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Guard(context, t)) return APPCMD_DISABLED;
+  QVLayerArray &layers = *t.layers;
+  if (layers.GetCount() == 0) return APPCMD_ENABLED;
+  int selected = 0, at = -1;
+  for (int i = 0; i < layers.GetCount(); ++i) {
+    QVLayer *l = layers.GetLayer(i);
+    if (!l->IsSelected()) continue;
+    if (!essentiallyUsable(l) || ++selected > 1 || !l->CanMerge()) return APPCMD_DISABLED;
+    at = i;
+  }
+  if (at < 0) return APPCMD_DISABLED;
+  QVLayer *self = layers.GetLayer(at);
+  for (int i = at - 1; i >= 0; --i) {
+    QVLayer *l = layers.GetLayer(i);
+    if (l->GetPaletteIndent() < self->GetPaletteIndent()) return APPCMD_DISABLED;
+    if (l->GetPaletteIndent() > self->GetPaletteIndent()) {
+      if (l->IsRulerInLayer()) continue;
+      return APPCMD_DISABLED;
+    }
+    return l->GetLayerCategory() == self->GetLayerCategory() && l->CanMerge() ? APPCMD_ENABLED : APPCMD_DISABLED;
+  }
+  return APPCMD_ENABLED;
+}
+
+CCommandLayerFolderring::CCommandLayerFolderring(int32_t id, int32_t variant)
+    : CCommandLayerListBase(id), variant(variant) {
+  commandCode = variant ? 558 : 545;
+}
+
+int32_t CCommandLayerFolderring::GetState(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Guard(context, t) || t.layers->GetCount() == 0) return APPCMD_DISABLED;
+  QVLayerArray &layers = *t.layers;
+  int allRulers = 1;
+  for (int i = 0; i < layers.GetCount(); ++i) {
+    QVLayer *l = layers.GetLayer(i);
+    if (!l->IsSelected()) continue;
+    if (l->GetLayerType() == QVKIND_UNKNOWN || l->GetLayerCategory() != 1) return APPCMD_DISABLED;
+    allRulers &= l->IsRulerInLayer() ? 1 : 0;
+  }
+  if (allRulers) return APPCMD_DISABLED;
+  int indent = -1;
+  for (int i = layers.GetCount() - 1; i >= 0; --i) {
+    QVLayer *l = layers.GetLayer(i);
+    if (!l->IsSelected()) continue;
+    if (indent >= 0 && l->GetPaletteIndent() != indent) return APPCMD_DISABLED;
+    indent = l->GetPaletteIndent();
+    // The layers inside a selected layer go with it.
+    i -= layers.GetLowerIndentLayer(l, 0);
+  }
+  return APPCMD_ENABLED;
+}

@@ -1,0 +1,117 @@
+// Commands on the layers selected in the layer palette: duplicate, delete, lock, reference layers and
+// folder release, with the menu states of the merge, rasterize, type-change and folder commands. Each
+// change is one undo step.
+#pragma once
+
+#include <cstdint>
+
+#include "app/commands/commandbase.h"
+
+class CPageDocHandler;
+class CPageView;
+class QVLayer;
+class QVLayerArray;
+class QVPageDocument;
+
+inline constexpr unsigned QVALERT_LAYER_COPY_TEXT_GROUP = 0x8080018au;
+inline constexpr unsigned QVALERT_LAYER_RELEASE_LOCKED = 0x80800195u;
+inline constexpr unsigned QVALERT_LAYER_LOCK_EDITED_FOLDER = 0x808001abu;
+inline constexpr unsigned QVQUESTION_LAYER_RELEASE_FRAME = 0xd080003cu;
+inline constexpr unsigned QVQUESTION_LAYER_RELEASE_SPREAD = 0xd080003du;
+
+class CCommandLayerListBase : public CCommandBase {
+ public:
+  using CCommandBase::CCommandBase;
+  int32_t HasDialog() override { return 0; }
+  int32_t EditData(CCommandDataBase *) override { return 1; }
+  CCommandDataBase *CreateData() override { return nullptr; }
+  CCommandDataBase *CloneData(const CCommandDataBase *) override { return nullptr; }
+  int32_t Execute(const COMMAND_CONTEXT *) override { return COMMAND_FAILED; }
+
+ protected:
+  struct Target {
+    CPageWindow *window = nullptr;
+    CPageDocHandler *handler = nullptr;
+    QVPageDocument *page = nullptr;
+    QVLayerArray *layers = nullptr;
+    CPageView *view = nullptr;
+  };
+  // 1 with a page window whose handler holds a page; the view may be missing.
+  static int Find(const COMMAND_CONTEXT *context, Target &t);
+  // The shared guard: 0 without a page, or while the handler's editing mode is 1.
+  static int Guard(const COMMAND_CONTEXT *context, Target &t);
+  static int SelectedCount(const QVLayerArray &layers);
+};
+
+class CCommandLayerCopy : public CCommandLayerListBase {
+ public:
+  explicit CCommandLayerCopy(int32_t id);
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+};
+
+class CCommandLayerDelete : public CCommandLayerListBase {
+ public:
+  // variant 0 asks first, 1 does not.
+  CCommandLayerDelete(int32_t id, int32_t variant);
+  int32_t NeedsDialog(CCommandDataBase *) override { return 1; }
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+  int32_t variant;
+};
+
+class CCommandLayerLock : public CCommandLayerListBase {
+ public:
+  explicit CCommandLayerLock(int32_t id);
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+};
+
+class CCommandLayerSetMainLine : public CCommandLayerListBase {
+ public:
+  explicit CCommandLayerSetMainLine(int32_t id);
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+};
+
+class CCommandLayerFolderringCancel : public CCommandLayerListBase {
+ public:
+  explicit CCommandLayerFolderringCancel(int32_t id);
+  int32_t NeedsDialog(CCommandDataBase *) override { return 1; }
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+};
+
+// The commands whose runs come with the merge engine, the folder dialog and the type change; their menu
+// states are known now.
+class CCommandLayerTypeChange : public CCommandLayerListBase {
+ public:
+  explicit CCommandLayerTypeChange(int32_t id);
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+};
+
+class CCommandLayerRasterize : public CCommandLayerListBase {
+ public:
+  explicit CCommandLayerRasterize(int32_t id);
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+};
+
+class CCommandLayerMerge : public CCommandLayerListBase {
+ public:
+  explicit CCommandLayerMerge(int32_t id);
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+};
+
+class CCommandLayerMergeLower : public CCommandLayerMerge {
+ public:
+  explicit CCommandLayerMergeLower(int32_t id);
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+};
+
+class CCommandLayerFolderring : public CCommandLayerListBase {
+ public:
+  // variant 0 with the folder dialog, 1 without.
+  CCommandLayerFolderring(int32_t id, int32_t variant);
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t variant;
+};
