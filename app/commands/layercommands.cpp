@@ -6,6 +6,7 @@
 #include "app/commands/commandtable.h"
 #include "app/commands/storycommands.h"
 #include "app/history/doitem.h"
+#include "app/history/doitembitmap.h"
 #include "app/history/doitemlayer.h"
 #include "app/history/doitemsetting.h"
 #include "app/history/domanager.h"
@@ -21,6 +22,7 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvunknownlayer.h"
+#include "platform/ulw/ulerror.h"
 #include "platform/ulw/ulmem.h"
 
 namespace {
@@ -28,6 +30,12 @@ namespace {
 void alert(unsigned id) {
   UCAlert a;
   a.SetAlertID(id, 0);
+  a.doAlert(StoryAlertOwner());
+}
+
+void systemError(int code) {
+  UCAlert a;
+  a.SetAlertID(UC_ALERT_SYSTEM_ERROR, code);
   a.doAlert(StoryAlertOwner());
 }
 
@@ -337,7 +345,86 @@ int32_t CCommandLayerFolderringCancel::GetState(const COMMAND_CONTEXT *context) 
   return APPCMD_ENABLED;
 }
 
-int32_t CCommandLayerFolderringCancel::Execute(const COMMAND_CONTEXT *) { return COMMAND_FAILED; }
+int32_t CCommandLayerFolderringCancel::Execute(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t)) return COMMAND_FAILED;
+  const int replaying = context->table && context->table->IsReplaying();
+  const int ask = replaying ? askInReplay : 1;
+  QVLayerArray &layers = *t.layers;
+  QVLayer *folder = layers.GetCurrentLayer();
+  if (!folder || !folder->IsNormalFolderLayer()) return COMMAND_DONE;
+  if (folder->IsEdit()) return COMMAND_FAILED;
+  if (folder->IsEssentialLocked()) {
+    alert(QVALERT_LAYER_RELEASE_LOCKED);
+    return COMMAND_FAILED;
+  }
+  if (ask) {
+    const uint32_t extra = folder->GetExtraDataType();
+    const unsigned question = extra & QVFolderLayer::EXTRA_3DLT   ? QVQUESTION_LAYER_RELEASE_3DLT
+                              : extra & QVFolderLayer::EXTRA_2DLT ? QVQUESTION_LAYER_RELEASE_2DLT
+                                                                  : 0u;
+    if (question) {
+      UCAlert a;
+      a.SetAlertID(question, 0);
+      if (a.doAlert(StoryAlertOwner()) != IDYES) return replaying ? COMMAND_CANCELLED : COMMAND_FAILED;
+    }
+  }
+
+  UCWaitCursor wait;
+  // Each change goes into the group as it is made, so that whatever was done before a failure can be
+  // undone.
+  std::unique_ptr<CDoItemMulti> group(newGroup(t.handler, 5272));
+  int32_t result = COMMAND_DONE;
+  try {
+    QVLayerPtrArray inside;
+    layers.GetLowerIndentLayer(folder, 0, inside);
+    const UCRect frame = folder->GetFrameArea();
+    if (!frame.IsRectEmpty()) {
+      const UCRect area = folder->LayerToPage(frame);
+      for (int i = 0; i < inside.GetSize(); ++i) {
+        QVLayer *l = inside[i];
+        const uint32_t kind = l->GetLayerType();
+        if (!l->IsDerivedBitmap() || kind == QVKIND_TEXT || kind == QVKIND_TEXT_FRAME_V4) continue;
+        auto item = std::make_unique<CDoItemBitmapImage>(t.handler, l->GetLayerID());
+        item->SaveBefore(l);
+        l->CutOuterArea(area);
+        item->SaveAfter(l);
+        group->AddChild(item.release());
+      }
+    }
+    auto order = std::make_unique<CDoItemLayerOrder>(t.handler);
+    order->CaptureBefore(t.layers);
+    if (inside.GetSize()) layers.SetCurrentLayer(inside[0], 0, 0);
+    for (int i = 0; i < inside.GetSize(); ++i) {
+      inside[i]->SetPaletteIndent(inside[i]->GetPaletteIndent() - 1);
+      inside[i]->PushModify();
+    }
+    order->CaptureAfter(t.layers);
+    group->AddChild(order.release());
+    group->AddChild(CDoItemRestoreLayer::CreateDeleted(t.handler, folder, nullptr));
+    t.page->DeleteLayer(folder, 0);
+  } catch (const UCException &e) {
+    result = COMMAND_FAILED;
+    if (e.GetErrorCode()) {
+      UCAlert a(e.GetAlert());
+      if (!a.GetAlertID()) a.SetAlertID(UC_ALERT_SYSTEM_ERROR, e.GetErrorCode());
+      a.doAlert(StoryAlertOwner());
+    }
+  } catch (const std::bad_alloc &) {
+    result = COMMAND_FAILED;
+    systemError(8);
+  } catch (...) {
+    result = COMMAND_FAILED;
+    if (const DWORD error = ulGetLastError()) systemError(static_cast<int>(error));
+  }
+  commit(t.handler, group);
+  layers.RefreshLowerStatus();
+  if (QVLayer *current = layers.GetCurrentLayer()) t.handler->BackupLayer(current, 1);
+  t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  t.page->PushModify();
+  RecordStep(context, nullptr);
+  return result;
+}
 
 // ---- states of the commands that run elsewhere
 

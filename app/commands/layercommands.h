@@ -16,8 +16,8 @@ class QVPageDocument;
 inline constexpr unsigned QVALERT_LAYER_COPY_TEXT_GROUP = 0x8080018au;
 inline constexpr unsigned QVALERT_LAYER_RELEASE_LOCKED = 0x80800195u;
 inline constexpr unsigned QVALERT_LAYER_LOCK_EDITED_FOLDER = 0x808001abu;
-inline constexpr unsigned QVQUESTION_LAYER_RELEASE_FRAME = 0xd080003cu;
-inline constexpr unsigned QVQUESTION_LAYER_RELEASE_SPREAD = 0xd080003du;
+inline constexpr unsigned QVQUESTION_LAYER_RELEASE_3DLT = 0xd080003cu;
+inline constexpr unsigned QVQUESTION_LAYER_RELEASE_2DLT = 0xd080003du;
 
 class CCommandLayerListBase : public CCommandBase {
  public:

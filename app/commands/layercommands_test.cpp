@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -308,6 +309,97 @@ TEST_F(LayerCommands, ReferenceLayersSetOnAMixAndClearedOnASecondUse) {
     const int count = p.History().GetCount();
     EXPECT_EQ(RunWithUndo(p, 40524).result, COMMAND_FAILED);
     EXPECT_EQ(p.History().GetCount(), count);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+int GroupSize(LayerPage &p) {
+  auto *group = dynamic_cast<CDoItemMulti *>(p.History().GetItem(p.History().GetCount() - 1));
+  return group ? group->GetChildCount() : -1;
+}
+
+TEST_F(LayerCommands, ReleaseCutsTheChildrenToTheFrameAndMovesThemUp) {
+  Run([&] {
+    LayerPage p;
+    Fill(p, {{R}, {R, 1}, {QVKIND_TONE, 1}, {F}});
+    auto *folder = dynamic_cast<QVFolderLayer *>(p.Layers().GetLayer(3));
+    folder->SetFrameArea(UCRect(10, 10, 100, 100));
+    p.Layers().SetCurrentIndex(3, 0, 0);
+    const Outcome run = RunWithUndo(p, 40504, 5272);
+    EXPECT_EQ(run.result, COMMAND_DONE);
+    EXPECT_EQ(run.shape, "L0/0 L1/0 L2/0 ");
+    EXPECT_EQ(run.current, "L2");
+    // Two images cut, the order, the folder.
+    EXPECT_EQ(GroupSize(p), 4);
+  });
+}
+
+TEST_F(LayerCommands, ReleaseRefusalsAndQuestions) {
+  Run([&] {
+    LayerPage p;
+    Fill(p, {{R}, {R, 1}, {F, 0, 0, 1}});
+    p.Layers().SetCurrentIndex(2, 0, 0);
+    EXPECT_EQ(RunWithUndo(p, 40504).result, COMMAND_FAILED);
+    EXPECT_EQ(Shown("locked and cannot be released"), 1);
+    p.Layers().GetLayer(2)->Lock(0);
+    dynamic_cast<QVFolderLayer *>(p.Layers().GetLayer(2))->SetExtraDataType(QVFolderLayer::EXTRA_2DLT);
+    winDriverAnswerMessageBox("2D layout", IDNO);
+    EXPECT_EQ(RunWithUndo(p, 40504).result, COMMAND_FAILED);
+    EXPECT_EQ(p.Layers().GetCount(), 3);
+    winDriverAnswerMessageBox("2D layout", IDYES);
+    EXPECT_EQ(RunWithUndo(p, 40504).shape, "L0/0 L1/0 ");
+    // Not a folder: nothing to do.
+    const int count = p.History().GetCount();
+    EXPECT_EQ(RunWithUndo(p, 40504).result, COMMAND_DONE);
+    EXPECT_EQ(p.History().GetCount(), count);
+  });
+}
+
+TEST_F(LayerCommands, AReleaseThatFailsKeepsWhatItChangedUndoable) {
+  Run([&] {
+    LayerPage p;
+    Fill(p, {{R}, {R, 1}, {F}});
+    dynamic_cast<QVFolderLayer *>(p.Layers().GetLayer(2))->SetFrameArea(UCRect(10, 10, 100, 100));
+    p.Layers().SetCurrentIndex(2, 0, 0);
+    const QVBytes before = p.Bytes();
+    // The folder cannot go to its temporary file, after its child was cut and moved.
+    const char *saved = getenv("TMPDIR");
+    const std::string keep = saved ? saved : "";
+    setenv("TMPDIR", "/nonexistent/release", 1);
+    const int boxes = static_cast<int>(winDriverMessageBoxes().size());
+    std::unique_ptr<CCommandBase> c(CreateCommand(40504));
+    COMMAND_CONTEXT context = p.Context();
+    EXPECT_EQ(c->Execute(&context), COMMAND_FAILED);
+    if (saved)
+      setenv("TMPDIR", keep.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+    EXPECT_EQ(static_cast<int>(winDriverMessageBoxes().size()), boxes + 1);
+    ASSERT_EQ(p.History().GetCount(), 1);
+    EXPECT_EQ(GroupSize(p), 2);  // the image and the order
+    p.History().Undo(nullptr, 0);
+    p.Layers().SetCurrentIndex(2, 1, 1);
+    for (int i = 0; i < p.Layers().GetCount(); ++i) p.Layers().GetLayer(i)->Select(0);
+    EXPECT_TRUE(Masked(p.Bytes()) == Masked(before));
+  });
+}
+
+TEST_F(LayerCommands, DeletingTheLastLayerOfABitmapFolderClearsItsRulerLayering) {
+  Run([&] {
+    LayerPage p;
+    // A vector layer holds its ruler layer as a folder does.
+    Fill(p, {{R}, {QVKIND_RULER, 1, 1}, {QVKIND_VECTOR_V4}});
+    QVLayer *frame = p.Layers().GetLayer(2);
+    ASSERT_TRUE(frame->IsBitmapFolderLayer());
+    frame->SetLayerizeRuler(1);
+    p.Layers().SetCurrentIndex(1, 1, 1);
+    const Outcome run = RunWithUndo(p, 40522, 5255);
+    EXPECT_EQ(run.shape, "L0/0 L2/0 ");
+    EXPECT_EQ(frame->GetLayerizeRuler(), 0);
+    EXPECT_EQ(GroupSize(p), 2);
   });
 }
 
