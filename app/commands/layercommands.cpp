@@ -4,6 +4,9 @@
 #include <new>
 
 #include "app/commands/commandtable.h"
+#include "app/commands/layerrecords.h"
+#include "app/shell/baseapp.h"
+#include "app/windows/palettewindow.h"
 #include "app/commands/storycommands.h"
 #include "app/history/doitem.h"
 #include "app/history/doitembitmap.h"
@@ -23,6 +26,7 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvunknownlayer.h"
 #include "platform/ulw/ulerror.h"
+#include "platform/ulw/ulmath.h"
 #include "platform/ulw/ulmem.h"
 
 namespace {
@@ -544,4 +548,72 @@ int32_t CCommandLayerFolderring::GetState(const COMMAND_CONTEXT *context) {
     i -= layers.GetLowerIndentLayer(l, 0);
   }
   return APPCMD_ENABLED;
+}
+
+// ---- for the palettes
+
+int32_t SetLayerOpacityWithUndo(CPageView *view, QVLayer *layer, int32_t oldOpacity, int32_t oldMaskOpacity,
+                                int32_t opacity, int32_t maskOpacity) {
+  CPageDocHandler *handler = view ? view->GetDocHandler() : nullptr;
+  if (!handler || !layer) return 0;
+  CBaseApp *app = GetApp();
+  CCommandTable *table = app ? app->GetCommandTable() : nullptr;
+  const int recording = table && table->IsRecording() == 1;
+  _LAYER_PROP before;
+  if (recording) {
+    layer->GetProperty(before);
+    before.opacity = oldOpacity;
+    before.maskOpacity = oldMaskOpacity;
+  }
+  // The item keeps the layer's state as it is made: the old opacities go in for that moment.
+  const int shown = layer->GetTransparency(), shownMask = layer->GetMaskTransparency();
+  layer->SetTransparency(oldOpacity, 1);
+  layer->SetMaskTransparency(oldMaskOpacity, 1);
+  CDoItemLayerProperty *item = nullptr;
+  try {
+    item = new CDoItemLayerProperty(handler, layer);
+  } catch (...) {
+    layer->SetTransparency(shown);
+    layer->SetMaskTransparency(shownMask);
+    throw;
+  }
+  item->SetNameById(5501);
+  layer->SetTransparency(ulMulDiv(opacity, 256, 100));
+  layer->SetMaskTransparency(ulMulDiv(maskOpacity, 256, 100));
+  layer->PushModify();
+  handler->GetDoManager()->AddItem(item);
+  if (CPaletteWindow *palette = app ? app->FindPalette(PALETTE_PROPERTY) : nullptr) palette->Update(0, nullptr);
+  if (recording) {
+    _LAYER_PROP after;
+    layer->GetProperty(after);
+    auto *record = new CCommandExtraLayerPropertyData;
+    record->SetProperty(after);
+    record->SetChanges(before, after);
+    table->RecordStep(45608, record);
+  }
+  return 1;
+}
+
+int32_t SetLayerColorWithUndo(CPageView *view, QVLayer *layer, uint32_t oldMainColor, uint32_t oldSubColor,
+                              uint32_t oldMaskColor) {
+  CPageDocHandler *handler = view ? view->GetDocHandler() : nullptr;
+  if (!handler || !handler->GetPageDocument() || !layer) return 0;
+  const uint32_t main = layer->GetMainColor(), sub = layer->GetSubColor(), mask = layer->GetMaskColor();
+  layer->SetMainColor(oldMainColor);
+  layer->SetSubColor(oldSubColor);
+  layer->SetMaskColor(oldMaskColor);
+  CDoItemLayerProperty *item = nullptr;
+  try {
+    item = new CDoItemLayerProperty(handler, layer);
+  } catch (...) {
+    item = nullptr;
+  }
+  layer->SetMainColor(main);
+  layer->SetSubColor(sub);
+  layer->SetMaskColor(mask);
+  if (!item) return 0;
+  item->SetNameById(5502);
+  layer->PushModify();
+  handler->GetDoManager()->AddItem(item);
+  return 1;
 }

@@ -115,3 +115,12 @@ class CCommandLayerFolderring : public CCommandLayerListBase {
   int32_t GetState(const COMMAND_CONTEXT *context) override;
   int32_t variant;
 };
+
+// For the palettes: the layer takes the opacities (percent), one undo step that puts the old ones back.
+// 0 without a view or a page handler.
+int32_t SetLayerOpacityWithUndo(CPageView *view, QVLayer *layer, int32_t oldOpacity, int32_t oldMaskOpacity,
+                                int32_t opacity, int32_t maskOpacity);
+// The caller has given the layer its new colours already; the undo step puts the old ones back. 0 without
+// a view or a document, or when the step cannot be made.
+int32_t SetLayerColorWithUndo(CPageView *view, QVLayer *layer, uint32_t oldMainColor, uint32_t oldSubColor,
+                              uint32_t oldMaskColor);

@@ -12,6 +12,7 @@
 #include "app/commands/commandfactory.h"
 #include "app/commands/testsupport/commandtestapp.h"
 #include "app/commands/testsupport/layerpage.h"
+#include "app/commands/layerrecords.h"
 #include "app/commands/testsupport/programtexts.h"
 #include "app/history/doitem.h"
 #include "core/documents/testsupport/qvpagetest.h"
@@ -400,6 +401,65 @@ TEST_F(LayerCommands, DeletingTheLastLayerOfABitmapFolderClearsItsRulerLayering)
     EXPECT_EQ(run.shape, "L0/0 L2/0 ");
     EXPECT_EQ(frame->GetLayerizeRuler(), 0);
     EXPECT_EQ(GroupSize(p), 2);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+struct TableApp : CommandTestApp {
+  void Use(CCommandTable *table) { commandTable = table; }
+};
+
+class RecordingTable : public CCommandTable {
+ public:
+  RecordingTable() { SetFlagsForTest(0, 1, 0); }
+  void RecordStep(int32_t id, CCommandDataBase *data) override {
+    ids.push_back(id);
+    last.reset(dynamic_cast<CCommandExtraLayerPropertyData *>(data));
+    if (!last) delete data;
+  }
+  std::vector<int32_t> ids;
+  std::unique_ptr<CCommandExtraLayerPropertyData> last;
+};
+
+TEST(LayerPaletteChanges, OpacityAndColoursAreOneUndoStepEach) {
+  AddProgramTexts();
+  TableApp app;
+  app.Run([&](CommandTestApp &) {
+    LayerPage p;
+    Fill(p, {{R}});
+    QVLayer *l = p.Layers().GetLayer(0);
+    CPageView *view = p.window.GetPageView();
+    EXPECT_EQ(SetLayerOpacityWithUndo(nullptr, l, 100, 100, 50, 25), 0);
+
+    RecordingTable table;
+    app.Use(&table);
+    // The palette has shown 70 % already; the step goes from 100 % to 50 %.
+    l->SetTransparency(70, 1);
+    ASSERT_EQ(SetLayerOpacityWithUndo(view, l, 100, 100, 50, 25), 1);
+    app.Use(nullptr);
+    EXPECT_EQ(l->GetTransparency(), 128);
+    EXPECT_EQ(l->GetMaskTransparency(), 64);
+    ASSERT_EQ(table.ids, std::vector<int32_t>{45608});
+    ASSERT_NE(table.last, nullptr);
+    EXPECT_EQ(table.last->property.opacity, 50);
+    EXPECT_EQ(table.last->changed[LAYERPROP_OPACITY] + table.last->changed[LAYERPROP_MASKOPACITY], 2);
+    p.History().Undo(nullptr, 0);
+    EXPECT_EQ(l->GetTransparency(), 256);
+    EXPECT_EQ(l->GetMaskTransparency(), 256);
+    p.History().Redo(nullptr, 0);
+    EXPECT_EQ(l->GetTransparency(), 128);
+
+    l->SetMainColor(0x112233);
+    ASSERT_EQ(SetLayerColorWithUndo(view, l, 0, 0xFFFFFF, 0xFFFFFF), 1);
+    EXPECT_EQ(l->GetMainColor(), 0x112233u);
+    p.History().Undo(nullptr, 0);
+    EXPECT_EQ(l->GetMainColor(), 0u);
+    p.History().Redo(nullptr, 0);
+    EXPECT_EQ(l->GetMainColor(), 0x112233u);
+    EXPECT_EQ(SetLayerColorWithUndo(nullptr, l, 0, 0, 0), 0);
   });
 }
 
