@@ -107,7 +107,7 @@ const COMMANDFACTORYROW kRows[] = {
     {40507, "CCommandLayerMerge", MakeCommand<CCommandLayerMerge>, 0, {0, 0, 0}},
     {40508, "CCommandLayerMergeLower", MakeCommand<CCommandLayerMergeLower>, 0, {0, 0, 0}},
     {40509, "CCommandLayerFrameOpen", nullptr, 0, {0, 0, 0}},
-    {40511, "CCommandLayerColorize", nullptr, 0, {0, 0, 0}},
+    {40511, "CCommandLayerColorize", MakeCommand<CCommandLayerColorize>, 0, {0, 0, 0}},
     {40512, "CCommandLayerLock", MakeCommand<CCommandLayerLock>, 0, {0, 0, 0}},
     {40513, "CCommandLayerToneAuto", nullptr, 0, {0, 0, 0}},
     {40514, "CCommandLayerTonePoint", nullptr, 0, {0, 0, 0}},

@@ -5,6 +5,7 @@
 
 #include "app/commands/commandtable.h"
 #include "app/commands/layerrecords.h"
+#include "app/shell/appcolorset.h"
 #include "app/shell/baseapp.h"
 #include "app/windows/palettewindow.h"
 #include "app/commands/storycommands.h"
@@ -548,6 +549,72 @@ int32_t CCommandLayerFolderring::GetState(const COMMAND_CONTEXT *context) {
     i -= layers.GetLowerIndentLayer(l, 0);
   }
   return APPCMD_ENABLED;
+}
+
+// ---- colorize
+
+CCommandLayerColorize::CCommandLayerColorize(int32_t id) : CCommandLayerListBase(id) { commandCode = 512; }
+
+QVLayer *CCommandLayerColorize::FindColorizeTarget(QVLayerArray *layers, QVLayer *layer) {
+  if (!layers || !layer) return nullptr;
+  auto fits = [](QVLayer *l) { return l->CanColorize() && !l->IsLocked(); };
+  if (fits(layer)) return layer;
+  if (!isOneOf(layer->GetLayerType(), {QVKIND_FOLDER, QVKIND_TEXT_FOLDER, QVKIND_FRAME_FOLDER})) return nullptr;
+  QVLayerPtrArray inside;
+  layers->GetLowerIndentLayer(layer, 0, inside);
+  for (int i = 0; i < inside.GetSize(); ++i)
+    if (fits(inside[i])) return inside[i];
+  return nullptr;
+}
+
+int32_t CCommandLayerColorize::GetState(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t)) return APPCMD_DISABLED;
+  CPageDocHandler *viewHandler = t.view ? t.view->GetDocHandler() : t.handler;
+  if (viewHandler && viewHandler->GetEditMode() == 1) return APPCMD_DISABLED;
+  for (int i = 0; i < t.layers->GetCount(); ++i) {
+    QVLayer *l = t.layers->GetLayer(i);
+    if (!l->IsSelected()) continue;
+    if (QVLayer *target = FindColorizeTarget(t.layers, l)) return target->IsColorize() ? APPCMD_CHECKED : APPCMD_ENABLED;
+  }
+  return APPCMD_DISABLED;
+}
+
+int32_t CCommandLayerColorize::Execute(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t)) return COMMAND_DONE;
+  QVLayerArray &layers = *t.layers;
+  QVLayer *current = layers.GetCurrentLayer();
+  std::unique_ptr<CDoItemMulti> group(newGroup(t.handler, 5510));
+  // Without a target layer the bottom layer is not this command's.
+  const int start = t.view && t.view->IsTargetLayer() ? 0 : 1;
+  int present = 0;
+  for (int i = start; i < layers.GetCount(); ++i) {
+    QVLayer *l = layers.GetLayer(i);
+    if (!l->IsSelected()) continue;
+    if (QVLayer *target = FindColorizeTarget(t.layers, l)) {
+      present = target->IsColorize();
+      break;
+    }
+  }
+  const int value = present ? 0 : 1;
+  for (int i = start; i < layers.GetCount(); ++i) {
+    QVLayer *l = layers.GetLayer(i);
+    if (!l->IsSelected() && !l->GetSelectedParentLayer()) continue;
+    if (l->IsLocked() || !l->CanColorize() || (l->IsColorize() ? 1 : 0) == value) continue;
+    auto *item = new CDoItemLayerProperty(t.handler, l);
+    l->Colorize(value);
+    l->PushModify();
+    if (t.view) t.view->UpdateToolState(current);
+    group->AddChild(item);
+  }
+  if (commit(t.handler, group)) {
+    t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+    if (CBaseApp *app = GetApp())
+      if (CAppColorSet *colors = app->GetColorSlots()) colors->UpdateForCurrentLayer();
+  }
+  RecordStep(context, nullptr);
+  return COMMAND_DONE;
 }
 
 // ---- for the palettes

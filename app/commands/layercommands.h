@@ -116,6 +116,16 @@ class CCommandLayerFolderring : public CCommandLayerListBase {
   int32_t variant;
 };
 
+class CCommandLayerColorize : public CCommandLayerListBase {
+ public:
+  explicit CCommandLayerColorize(int32_t id);
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+  // The layer whose flag stands for the layer: itself, or for a folder its first colorizable unlocked
+  // layer inside; none else.
+  static QVLayer *FindColorizeTarget(QVLayerArray *layers, QVLayer *layer);
+};
+
 // For the palettes: the layer takes the opacities (percent), one undo step that puts the old ones back.
 // 0 without a view or a page handler.
 int32_t SetLayerOpacityWithUndo(CPageView *view, QVLayer *layer, int32_t oldOpacity, int32_t oldMaskOpacity,

@@ -464,3 +464,45 @@ TEST(LayerPaletteChanges, OpacityAndColoursAreOneUndoStepEach) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LayerCommands, ColorizeBringsTheSelectionToOneValue) {
+  struct Case {
+    const char *what;
+    std::vector<L> layers;
+    std::vector<int> colorized;  // indices colorized before the run
+    int32_t state;
+    std::string after;  // colorize flags after the run, bottom first
+    int items;          // in the undo step; 0 none recorded
+  } cases[] = {
+      {"the first selected decides, one already there", {{R}, {R, 0, 1}, {R, 0, 1}}, {2}, APPCMD_ENABLED, "011", 1},
+      {"a folder stands for its first layer inside", {{R}, {R, 1}, {R, 1}, {F, 0, 1}}, {1, 2}, APPCMD_CHECKED,
+       "0000", 2},
+      {"without a target the bottom layer is left alone", {{R, 0, 1}, {R, 0, 1}}, {0}, APPCMD_CHECKED, "11", 1},
+      {"locked layers have no target", {{R}, {R, 0, 1, 1}}, {}, APPCMD_DISABLED, "00", 0},
+  };
+  Run([&] {
+    for (const Case &c : cases) {
+      LayerPage p;
+      Fill(p, c.layers);
+      for (int i : c.colorized) p.Layers().GetLayer(i)->Colorize(1);
+      EXPECT_EQ(State(p, 40511), c.state) << c.what;
+      const int count = p.History().GetCount();
+      EXPECT_EQ(RunWithUndo(p, 40511, c.items ? 5510 : 0).result, COMMAND_DONE) << c.what;
+      std::string flags;
+      for (int i = 0; i < p.Layers().GetCount(); ++i) flags += std::to_string(p.Layers().GetLayer(i)->IsColorize());
+      EXPECT_EQ(flags, c.after) << c.what;
+      EXPECT_EQ(p.History().GetCount(), count + (c.items ? 1 : 0)) << c.what;
+      if (c.items) {
+        EXPECT_EQ(GroupSize(p), c.items) << c.what;
+      }
+    }
+    LayerPage p;
+    Fill(p, {{R}, {R, 0, 1}});
+    p.handler->SetEditMode(1);
+    EXPECT_EQ(State(p, 40511), APPCMD_DISABLED);
+  });
+}
+
+}  // namespace
