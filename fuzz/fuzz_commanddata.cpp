@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/commands/storycommanddata.h"
+#include "app/commands/layerfolderdata.h"
 #include "app/commands/layernewdata.h"
 #include "app/commands/layerrecords.h"
 #include "app/commands/testsupport/testcommanddata.h"
@@ -32,6 +33,7 @@ const Make kForms[] = {
     [] { return static_cast<CCommandDataBase *>(new CCommandExtraLayerPropertyData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandDistortionTransformData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandDistortionMeshData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandLayerFolderringData); },
 };
 
 std::vector<unsigned char> Stored(CCommandDataBase &record, uint32_t order) {
