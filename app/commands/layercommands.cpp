@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/commands/commandtable.h"
+#include "app/commands/layerfolderdata.h"
 #include "app/commands/layerrecords.h"
 #include "app/shell/appcolorset.h"
 #include "app/shell/baseapp.h"
@@ -37,6 +38,8 @@ void alert(unsigned id) {
   a.SetAlertID(id, 0);
   a.doAlert(StoryAlertOwner());
 }
+
+int replaying(const COMMAND_CONTEXT *context) { return context && context->table && context->table->IsReplaying(); }
 
 void systemError(int code) {
   UCAlert a;
@@ -523,8 +526,111 @@ int32_t CCommandLayerMergeLower::GetState(const COMMAND_CONTEXT *context) {
 }
 
 CCommandLayerFolderring::CCommandLayerFolderring(int32_t id, int32_t variant)
-    : CCommandLayerListBase(id), variant(variant) {
+    : CCommandLayerListBase(id), noSettings(variant ? 1 : 0) {
   commandCode = variant ? 558 : 545;
+}
+
+CCommandDataBase *CCommandLayerFolderring::CreateData() { return new CCommandLayerFolderringData; }
+
+CCommandDataBase *CCommandLayerFolderring::CloneData(const CCommandDataBase *data) {
+  auto *copy = new CCommandLayerFolderringData;
+  if (data) copy->CopyFrom(*data);
+  return copy;
+}
+
+int32_t CCommandLayerFolderring::EditData(CCommandDataBase *data) {
+  auto *record = dynamic_cast<CCommandLayerFolderringData *>(data);
+  if (!record) return COMMAND_CANCELLED;
+  if (noSettings) {
+    record->resolution = 600;
+    record->bitCount = 2;
+    record->compress = record->frameArea = record->frame = 0;
+    record->name = "";
+    record->space = UCLength(0, 2, 600);
+    return 1;
+  }
+  // The folder dialog comes with the document dialogs.
+  return COMMAND_CANCELLED;
+}
+
+int32_t CCommandLayerFolderring::Execute(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t) || !t.view) return COMMAND_FAILED;
+  ulSetLastError(0);
+  QVLayerArray &layers = *t.layers;
+  int count = 0, first = -1, last = -1, rulersIn = 0;
+  uint32_t category = 0;
+  int frameAllowed = !t.view->IsTargetLayer();
+  for (int i = 0; i < layers.GetCount(); ++i) {
+    QVLayer *l = layers.GetLayer(i);
+    if (!l->IsSelected() && !layers.IsUpperSelected(l)) continue;
+    const int rulerIn = l->IsRulerInLayer();
+    if ((l->GetLayerCategory() == QVKIND_RULER && !rulerIn) || l->GetLayerType() == QVKIND_UNKNOWN)
+      return alert(QVALERT_FOLDER_RULERS), COMMAND_FAILED;
+    if (l->IsEssentialLocked()) return alert(QVALERT_FOLDER_LOCKED), COMMAND_FAILED;
+    uint32_t c = l->GetLayerCategory();
+    if (rulerIn)
+      if (QVLayer *holder = layers.GetUpperIndentLayer(l)) c = holder->GetLayerCategory();
+    if (count == 0) category = c;
+    if (c != category) return alert(QVALERT_FOLDER_CATEGORIES), COMMAND_FAILED;
+    rulersIn += rulerIn;
+    if (l->GetLayerType() == QVKIND_FRAME_FOLDER || l->IsFrameChild()) frameAllowed = 0;
+    if (first < 0) first = i;
+    last = i;
+    ++count;
+  }
+  if (count == 0) return alert(QVALERT_FOLDER_NOTHING), COMMAND_FAILED;
+  if (count != last - first + 1) return alert(QVALERT_FOLDER_NOT_A_RUN), COMMAND_FAILED;
+  if (rulersIn == count) return alert(QVALERT_FOLDER_RULERS), COMMAND_FAILED;
+
+  CCommandLayerFolderringData used;
+  const auto *replayed = context->data ? dynamic_cast<const CCommandLayerFolderringData *>(context->data) : nullptr;
+  if (noSettings) {
+    t.view->GetUniqueLayerName(used.name);
+    used.bitCount = 2;
+    used.resolution = t.page->GetBaseResolution();
+    used.compress = used.frameArea = used.frame = 0;
+    used.space = UCLength(0, 2, t.page->GetBaseResolution());
+  } else if (TakesReplayedData(context) && replayed && (!t.view->IsTargetLayer() || replayed->frame == 0)) {
+    used.CopyFrom(*replayed);
+    t.view->GetUniqueLayerName(used.name);
+  } else {
+    // The folder dialog comes with the document dialogs; until then only recorded settings run.
+    (void)frameAllowed;
+    return replaying(context) ? COMMAND_CANCELLED : COMMAND_FAILED;
+  }
+
+  QVLayer *folder = nullptr;
+  try {
+    UCTArray<int32_t> ids;
+    for (int i = first; i <= last; ++i) ids.Add(layers.GetLayer(i)->GetLayerID());
+    const int flags = used.frame == 1 ? 3 : used.compress == 1 ? 2 : 0;
+    folder = t.handler->MakeFolderFromLayers(t.view, ids, used.bitCount, used.resolution, used.name, flags,
+                                             used.frameArea, used.space);
+    if (!folder) throw UCException(8, 0);
+  } catch (const UCException &e) {
+    if (e.GetErrorCode()) {
+      UCAlert a(e.GetAlert());
+      if (!a.GetAlertID()) a.SetAlertID(UC_ALERT_SYSTEM_ERROR, e.GetErrorCode());
+      a.doAlert(StoryAlertOwner());
+    }
+    return COMMAND_FAILED;
+  } catch (const std::bad_alloc &) {
+    systemError(8);
+    return COMMAND_FAILED;
+  } catch (...) {
+    if (const DWORD error = ulGetLastError()) systemError(static_cast<int>(error));
+    return COMMAND_FAILED;
+  }
+  if (!noSettings)
+    if (auto *f = dynamic_cast<QVFolderLayer *>(folder)) f->SetBROptimize(0);
+  folder->Select(1);
+  layers.SetCurrentIndex(layers.GetIndex(folder), 0, 0);
+  layers.RefreshLowerStatus(folder);
+  t.handler->BackupLayer(folder, 1);
+  t.handler->UpdateAllViews(2, PAGEVIEW_UPDATE_ALL, nullptr);
+  RecordStep(context, &used);
+  return COMMAND_DONE;
 }
 
 int32_t CCommandLayerFolderring::GetState(const COMMAND_CONTEXT *context) {

@@ -16,6 +16,11 @@ class QVPageDocument;
 inline constexpr unsigned QVALERT_LAYER_COPY_TEXT_GROUP = 0x8080018au;
 inline constexpr unsigned QVALERT_LAYER_RELEASE_LOCKED = 0x80800195u;
 inline constexpr unsigned QVALERT_LAYER_LOCK_EDITED_FOLDER = 0x808001abu;
+inline constexpr unsigned QVALERT_FOLDER_RULERS = 0x80800196u;
+inline constexpr unsigned QVALERT_FOLDER_CATEGORIES = 0x80800197u;
+inline constexpr unsigned QVALERT_FOLDER_NOT_A_RUN = 0x80800198u;
+inline constexpr unsigned QVALERT_FOLDER_NOTHING = 0x80800199u;
+inline constexpr unsigned QVALERT_FOLDER_LOCKED = 0x8080019cu;
 inline constexpr unsigned QVQUESTION_LAYER_RELEASE_3DLT = 0xd080003cu;
 inline constexpr unsigned QVQUESTION_LAYER_RELEASE_2DLT = 0xd080003du;
 
@@ -110,10 +115,15 @@ class CCommandLayerMergeLower : public CCommandLayerMerge {
 
 class CCommandLayerFolderring : public CCommandLayerListBase {
  public:
-  // variant 0 with the folder dialog, 1 without.
+  // variant 0 with the folder settings, 1 a plain folder at once.
   CCommandLayerFolderring(int32_t id, int32_t variant);
+  int32_t HasDialog() override { return 1; }
   int32_t GetState(const COMMAND_CONTEXT *context) override;
-  int32_t variant;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+  int32_t EditData(CCommandDataBase *data) override;
+  CCommandDataBase *CreateData() override;
+  CCommandDataBase *CloneData(const CCommandDataBase *data) override;
+  int32_t noSettings;
 };
 
 class CCommandLayerColorize : public CCommandLayerListBase {

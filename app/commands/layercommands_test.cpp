@@ -12,6 +12,7 @@
 #include "app/commands/commandfactory.h"
 #include "app/commands/testsupport/commandtestapp.h"
 #include "app/commands/testsupport/layerpage.h"
+#include "app/commands/layerfolderdata.h"
 #include "app/commands/layerrecords.h"
 #include "app/commands/testsupport/programtexts.h"
 #include "app/history/doitem.h"
@@ -502,6 +503,52 @@ TEST_F(LayerCommands, ColorizeBringsTheSelectionToOneValue) {
     Fill(p, {{R}, {R, 0, 1}});
     p.handler->SetEditMode(1);
     EXPECT_EQ(State(p, 40511), APPCMD_DISABLED);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LayerCommands, APlainFolderAroundARunWithoutSettings) {
+  Run([&] {
+    LayerPage p;
+    Fill(p, {{R}, {R, 0, 1}, {R, 0, 1}, {R, 0, 1}, {R}});
+    const Outcome run = RunWithUndo(p, 40521, 5271);
+    EXPECT_EQ(run.result, COMMAND_DONE);
+    CCommandLayerFolderringData preset;
+    const std::string name = preset.name.GetStr();
+    EXPECT_EQ(run.shape, "L0/0 L1/1 L2/1 L3/1 " + name + "/0 L4/0 ");
+    EXPECT_EQ(run.current, name);
+    QVLayer *folder = p.Layers().GetLayer(4);
+    EXPECT_EQ(folder->GetLayerType(), QVKIND_FOLDER);
+    EXPECT_EQ(folder->GetBitCount(), 2);
+    EXPECT_EQ(folder->GetResolution(), p.page->GetBaseResolution());
+  });
+}
+
+TEST_F(LayerCommands, FolderRefusals) {
+  struct Case {
+    const char *what;
+    std::vector<L> layers;
+    const char *alert;
+  } cases[] = {
+      {"nothing selected", {{R}, {R}}, "Select the layers"},
+      {"not one run", {{R, 0, 1}, {R}, {R, 0, 1}}, "next to each other"},
+      {"a locked layer", {{R, 0, 1}, {R, 0, 1, 1}}, "Locked"},
+      {"two categories", {{R, 0, 1}, {QVKIND_RULER, 0, 1}}, "Rulers outside"},
+  };
+  Run([&] {
+    for (const Case &c : cases) {
+      LayerPage p;
+      Fill(p, c.layers);
+      winDriverClearMessageBoxes();
+      const int count = p.History().GetCount();
+      EXPECT_EQ(RunWithUndo(p, 40521).result, COMMAND_FAILED) << c.what;
+      EXPECT_EQ(p.History().GetCount(), count) << c.what;
+      EXPECT_EQ(static_cast<int>(winDriverMessageBoxes().size()), 1) << c.what;
+      EXPECT_EQ(Shown(c.alert), 1) << c.what;
+    }
   });
 }
 

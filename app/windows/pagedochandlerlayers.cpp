@@ -1,10 +1,17 @@
 // The page handler's services over the selected layers of the layer list.
+#include <memory>
+
+#include "app/history/doitem.h"
+#include "app/history/doitemlayer.h"
+#include "app/history/domanager.h"
 #include "app/shell/baseapp.h"
 #include "app/windows/pagedochandler.h"
 #include "common/base/ucalert.h"
 #include "common/window/ucwindow.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerarray.h"
+#include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayerkind.h"
 #include "platform/win/dialog/windialog.h"
 
@@ -92,4 +99,63 @@ void CPageDocHandler::DeleteSelectedLayers(QVLayerArray *layers, CPageView *) {
 int CPageDocHandler::ActivateWindowOfFrameFolder(QVLayer *layer, int) {
   // Until frame folders open in windows of their own, a folder in edit stands for one such window.
   return layer && layer->GetLayerType() == QVKIND_FRAME_FOLDER && layer->IsEdit() ? 1 : 0;
+}
+
+QVLayer *CPageDocHandler::MakeFolderFromLayers(CPageView *, const UCTArray<int32_t> &ids, int bitCount,
+                                               double resolution, const UCString &name, int flags, int frameArea,
+                                               const UCLength &space) {
+  if (!m_document || ids.GetSize() == 0) return nullptr;
+  QVLayerArray *layers = m_document->GetLayerArray();
+  int bottom = -1, top = -1;
+  for (int i = 0; i < layers->GetCount(); ++i)
+    for (int k = 0; k < ids.GetSize(); ++k)
+      if (layers->GetLayer(i)->GetLayerID() == ids[k]) {
+        if (bottom < 0) bottom = i;
+        top = i;
+      }
+  if (bottom < 0) return nullptr;
+  const uint32_t kind = flags == 3 ? QVKIND_FRAME_FOLDER : QVKIND_FOLDER;
+  std::unique_ptr<QVLayer> made(m_document->CreateNewLayer(0, 0, bitCount, resolution, name, kind, 1));
+  auto *folder = dynamic_cast<QVFolderLayer *>(made.get());
+  if (!folder) return nullptr;
+  folder->SetUsePreview(flags == 2 || flags == 3);
+  const int indent = layers->GetLayer(top)->GetPaletteIndent();
+  folder->SetPaletteIndent(indent);
+  if (auto *frame = dynamic_cast<QVFrameFolderLayer *>(folder)) {
+    UCRect area(0, 0, m_document->GetWidthAsPixel(), m_document->GetHeightAsPixel());
+    if (frameArea == 1) {
+      UCRect extent;
+      for (int i = bottom; i <= top; ++i) {
+        const UCRect r = layers->GetLayer(i)->LayerToPage(layers->GetLayer(i)->GetOffsetRect());
+        if (!r.IsRectEmpty()) extent.UnionRect(&r);
+      }
+      if (!extent.IsRectEmpty()) {
+        const int margin = space.GetAsPixel(m_document->GetBaseResolution());
+        UCRect widened(extent.left - margin, extent.top - margin, extent.right + margin, extent.bottom + margin);
+        area.IntersectRect(&widened);
+      }
+    }
+    frame->SetFrameAreaAndClip(area);
+  }
+
+  auto group = std::make_unique<CDoItemMulti>(this);
+  group->SetNameById(5271);
+  auto order = std::make_unique<CDoItemLayerOrder>(this);
+  order->CaptureBefore(layers);
+  for (int i = bottom; i <= top; ++i) layers->GetLayer(i)->SetPaletteIndent(layers->GetLayer(i)->GetPaletteIndent() + 1);
+  layers->Insert(made.get(), top + 1);
+  QVLayer *result = made.release();
+  try {
+    order->CaptureAfter(layers);
+    group->AddChild(CDoItemRestoreLayer::CreateAdded(this, result, nullptr));
+    group->AddChild(order.release());
+    m_doManager->AddItem(group.release());
+  } catch (...) {
+    // The page goes back to how it was: no folder without its undo step.
+    layers->Delete(result, 1);
+    for (int i = bottom; i <= top; ++i) layers->GetLayer(i)->SetPaletteIndent(layers->GetLayer(i)->GetPaletteIndent() - 1);
+    throw;
+  }
+  layers->RefreshLowerStatus();
+  return result;
 }
