@@ -553,3 +553,56 @@ TEST_F(LayerCommands, FolderRefusals) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LayerCommands, ReplayedFolderSettingsMakeEachKindOfFolder) {
+  struct Case {
+    const char *what;
+    int32_t compress, frame, frameArea;
+    uint32_t kind;
+    int preview;
+  } cases[] = {
+      {"compressed preview", 1, 0, 0, QVKIND_FOLDER, 1},
+      {"frame folder over the page", 0, 1, 0, QVKIND_FRAME_FOLDER, 1},
+      {"frame folder with a margin", 0, 1, 1, QVKIND_FRAME_FOLDER, 1},
+  };
+  Run([&] {
+    for (const Case &c : cases) {
+      LayerPage p;
+      Fill(p, {{R}, {R, 0, 1}, {R, 0, 1}});
+      p.table.SetFlagsForTest(1, 0, 0);
+      CCommandLayerFolderringData record;
+      record.compress = c.compress;
+      record.frame = c.frame;
+      record.frameArea = c.frameArea;
+      record.space = UCLength(10, 2, 600);
+      record.bitCount = 8;
+      record.name = "Run";
+      std::unique_ptr<CCommandBase> command(CreateCommand(40503));
+      COMMAND_CONTEXT context = p.Context();
+      context.data = &record;
+      const QVBytes before = p.Bytes();
+      ASSERT_EQ(command->Execute(&context), COMMAND_DONE) << c.what;
+      QVLayer *folder = p.Layers().GetCurrentLayer();
+      EXPECT_EQ(folder->GetLayerType(), c.kind) << c.what;
+      EXPECT_EQ(folder->GetBitCount(), 8) << c.what;
+      EXPECT_EQ(folder->IsUsePreview(), c.preview) << c.what;
+      EXPECT_EQ(Shape(p), "L0/0 L1/1 L2/1 Run/0 ") << c.what;
+      if (c.frame) {
+        const UCRect area = folder->GetFrameArea();
+        // Layers without drawing have no extent: the panel is the page either way.
+        EXPECT_EQ(area.left, 0) << c.what;
+        EXPECT_EQ(area.top, 0) << c.what;
+        EXPECT_EQ(area.right, 300) << c.what;
+        EXPECT_EQ(area.bottom, 400) << c.what;
+      }
+      p.History().Undo(nullptr, 0);
+      for (int i = 0; i < p.Layers().GetCount(); ++i) p.Layers().GetLayer(i)->Select(i == 1 || i == 2);
+      p.Layers().SetCurrentIndex(2, 1, 1);
+      EXPECT_TRUE(Masked(p.Bytes()) == Masked(before)) << c.what << " undone";
+    }
+  });
+}
+
+}  // namespace
