@@ -565,7 +565,7 @@ int32_t CCommandLayerFolderring::Execute(const COMMAND_CONTEXT *context) {
     QVLayer *l = layers.GetLayer(i);
     if (!l->IsSelected() && !layers.IsUpperSelected(l)) continue;
     const int rulerIn = l->IsRulerInLayer();
-    if ((l->GetLayerCategory() == QVKIND_RULER && !rulerIn) || l->GetLayerType() == QVKIND_UNKNOWN)
+    if ((l->GetLayerCategory() == QVCATEGORY_RULER && !rulerIn) || l->GetLayerType() == QVKIND_UNKNOWN)
       return alert(QVALERT_FOLDER_RULERS), COMMAND_FAILED;
     if (l->IsEssentialLocked()) return alert(QVALERT_FOLDER_LOCKED), COMMAND_FAILED;
     uint32_t c = l->GetLayerCategory();
@@ -641,7 +641,7 @@ int32_t CCommandLayerFolderring::GetState(const COMMAND_CONTEXT *context) {
   for (int i = 0; i < layers.GetCount(); ++i) {
     QVLayer *l = layers.GetLayer(i);
     if (!l->IsSelected()) continue;
-    if (l->GetLayerType() == QVKIND_UNKNOWN || l->GetLayerCategory() != 1) return APPCMD_DISABLED;
+    if (l->GetLayerType() == QVKIND_UNKNOWN || l->GetLayerCategory() != QVCATEGORY_ORDINARY) return APPCMD_DISABLED;
     allRulers &= l->IsRulerInLayer() ? 1 : 0;
   }
   if (allRulers) return APPCMD_DISABLED;

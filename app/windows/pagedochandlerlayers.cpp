@@ -47,7 +47,7 @@ int CPageDocHandler::CanDeleteLayers(QVLayerArray *layers, int doNotAsk) {
   for (int i = 0; i < layers->GetCount(); ++i) {
     QVLayer *l = layers->GetLayer(i);
     const int going = goes(*layers, l);
-    if (l->GetLayerClass() == 1) {
+    if (l->GetLayerCategory() == QVCATEGORY_ORDINARY) {
       drawingAny = 1;
       if (!going) drawingKept = 1;
     }
