@@ -6,6 +6,7 @@
 #include "app/commands/commandtable.h"
 #include "app/commands/layerfolderdata.h"
 #include "app/commands/layerrecords.h"
+#include "app/palettes/palettes.h"
 #include "app/shell/appcolorset.h"
 #include "app/shell/baseapp.h"
 #include "app/windows/palettewindow.h"
@@ -333,6 +334,97 @@ int32_t CCommandLayerSetMainLine::Execute(const COMMAND_CONTEXT *context) {
     for (int i = 0; i < others.GetSize(); ++i) set(others[i], 0);
   commit(t.handler, group);
   t.handler->UpdateAllViews(PAGEUPDATE_NOT_FIRST | PAGEUPDATE_NOT_NAVIGATOR | PAGEUPDATE_NOT_PROPERTY, 0, nullptr);
+  RecordStep(context, nullptr);
+  return COMMAND_DONE;
+}
+
+// ---- the property palette
+
+namespace {
+
+CPropertyPalette *propertyPalette() {
+  CBaseApp *app = GetApp();
+  return app ? dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY)) : nullptr;
+}
+
+int hasKind(const CPropertyPalette &palette, int32_t kind) {
+  const UCTArray<int32_t> &kinds = palette.GetViewKinds();
+  for (int i = 0; i < kinds.GetSize(); ++i)
+    if (kinds[i] == kind) return 1;
+  return 0;
+}
+
+// Shows the view when it is already on, else brings it up.
+void openView(int32_t kind) {
+  CPropertyPalette *palette = propertyPalette();
+  if (!palette) return;
+  if (palette->GetCurrentViewKind() != kind) {
+    palette->SelectViewByKind(kind);
+    return;
+  }
+  palette->Update(0, nullptr);
+  palette->Show();
+}
+
+void runVanishingPoint() {
+  if (CBaseApp *app = GetApp()) app->DispatchCommand(40700);
+}
+
+}  // namespace
+
+CCommandLayerProperty::CCommandLayerProperty(int32_t id) : CCommandLayerListBase(id) { commandCode = 517; }
+
+int32_t CCommandLayerProperty::GetState(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t) || t.layers->GetCount() == 0) return APPCMD_DISABLED;
+  QVLayer *only = nullptr;
+  if (SelectedCount(*t.layers) != 1) return APPCMD_DISABLED;
+  for (int i = 0; i < t.layers->GetCount(); ++i)
+    if (t.layers->GetLayer(i)->IsSelected()) only = t.layers->GetLayer(i);
+  return only->IsEssentialVisibility() ? APPCMD_ENABLED : APPCMD_DISABLED;
+}
+
+int32_t CCommandLayerProperty::Execute(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t) || !t.view) return COMMAND_FAILED;
+  openView(0);
+  RecordStep(context, nullptr);
+  return COMMAND_DONE;
+}
+
+CCommandLayerSettingTab::CCommandLayerSettingTab(int32_t id, int32_t tabKind) : CCommandLayerListBase(id), tabKind(tabKind) {
+  commandCode = 551;
+}
+
+int32_t CCommandLayerSettingTab::SettingState(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Guard(context, t) || t.layers->GetCount() == 0 || SelectedCount(*t.layers) != 1) return APPCMD_DISABLED;
+  for (int i = 0; i < t.layers->GetCount(); ++i) {
+    QVLayer *l = t.layers->GetLayer(i);
+    if (l->IsSelected())
+      return !l->IsEssentialLocked() && l->IsEssentialVisibility() && l->IsUseSetting() ? APPCMD_ENABLED
+                                                                                          : APPCMD_DISABLED;
+  }
+  return APPCMD_DISABLED;
+}
+
+int32_t CCommandLayerSettingTab::GetState(const COMMAND_CONTEXT *context) {
+  if (SettingState(context) == APPCMD_DISABLED) return APPCMD_DISABLED;
+  CPropertyPalette *palette = propertyPalette();
+  return palette && hasKind(*palette, tabKind) ? APPCMD_ENABLED : APPCMD_DISABLED;
+}
+
+int32_t CCommandLayerSettingTab::Execute(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t)) return COMMAND_FAILED;
+  if (tabKind == 7) {
+    runVanishingPoint();
+  } else if (tabKind == 9) {
+    // Filter plug-ins run again with the plug-in bridge.
+    return COMMAND_FAILED;
+  } else if (CPropertyPalette *palette = propertyPalette(); palette && hasKind(*palette, tabKind)) {
+    openView(tabKind);
+  }
   RecordStep(context, nullptr);
   return COMMAND_DONE;
 }

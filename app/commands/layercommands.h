@@ -79,6 +79,26 @@ class CCommandLayerSetMainLine : public CCommandLayerListBase {
   int32_t Execute(const COMMAND_CONTEXT *context) override;
 };
 
+// Opens the property palette on the layer's own view.
+class CCommandLayerProperty : public CCommandLayerListBase {
+ public:
+  explicit CCommandLayerProperty(int32_t id);
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+};
+
+// Opens the palette view that fits the current layer, or the one of its tab kind.
+class CCommandLayerSettingTab : public CCommandLayerListBase {
+ public:
+  CCommandLayerSettingTab(int32_t id, int32_t tabKind);
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+  int32_t tabKind;
+
+ protected:
+  int32_t SettingState(const COMMAND_CONTEXT *context);
+};
+
 class CCommandLayerFolderringCancel : public CCommandLayerListBase {
  public:
   explicit CCommandLayerFolderringCancel(int32_t id);

@@ -16,6 +16,7 @@
 #include "app/commands/layerrecords.h"
 #include "app/commands/testsupport/programtexts.h"
 #include "app/history/doitem.h"
+#include "app/palettes/palettes.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerkind.h"
@@ -602,6 +603,44 @@ TEST_F(LayerCommands, ReplayedFolderSettingsMakeEachKindOfFolder) {
       p.Layers().SetCurrentIndex(2, 1, 1);
       EXPECT_TRUE(Masked(p.Bytes()) == Masked(before)) << c.what << " undone";
     }
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LayerPropertyCommands, OpenThePaletteViewThatFits) {
+  AddProgramTexts();
+  CommandTestApp app;
+  app.Run([&](CommandTestApp &a) {
+    auto *owned = new CPropertyPalette;  // the application's from here on
+    CPropertyPalette &palette = *owned;
+    a.AddPalette(owned);
+    UCTArray<int32_t> kinds;
+    for (int32_t k : {0, 2}) kinds.Add(k);
+    palette.SetViewKinds(kinds);
+    LayerPage p;
+    Fill(p, {{R}, {R, 0, 1}});
+    EXPECT_EQ(State(p, 40518), APPCMD_ENABLED);
+    p.Layers().GetLayer(0)->Select(1);
+    EXPECT_EQ(State(p, 40518), APPCMD_DISABLED);  // two selected
+    p.Layers().GetLayer(0)->Select(0);
+    // Property: on view 0 already, it is shown.
+    std::unique_ptr<CCommandBase> property(CreateCommand(40518));
+    COMMAND_CONTEXT context = p.Context();
+    EXPECT_EQ(property->Execute(&context), COMMAND_DONE);
+    EXPECT_EQ(palette.GetShownCount(), 1);
+    // A tab among the palette's kinds selects it, then shows it; one it lacks is off.
+    std::unique_ptr<CCommandBase> tone(CreateCommand(40580));
+    std::unique_ptr<CCommandBase> text(CreateCommand(40581));
+    EXPECT_EQ(tone->Execute(&context), COMMAND_DONE);
+    EXPECT_EQ(palette.GetCurrentViewKind(), 2);
+    EXPECT_EQ(tone->Execute(&context), COMMAND_DONE);
+    EXPECT_EQ(palette.GetShownCount(), 2);
+    EXPECT_EQ(text->GetState(&context), APPCMD_DISABLED);
+    EXPECT_EQ(property->Execute(&context), COMMAND_DONE);
+    EXPECT_EQ(palette.GetCurrentViewKind(), 0);
   });
 }
 
