@@ -115,7 +115,7 @@ const COMMANDFACTORYROW kRows[] = {
     {40516, "CCommandLayerToneMask", nullptr, 1, {1, 0, 0}},
     {40517, "CCommandLayerToneMask", nullptr, 1, {0, 0, 0}},
     {40518, "CCommandLayerProperty", MakeCommand<CCommandLayerProperty>, 0, {0, 0, 0}},
-    {40519, "CCommandLayerSetting", nullptr, 0, {0, 0, 0}},
+    {40519, "CCommandLayerSetting", MakeCommand<CCommandLayerSetting>, 0, {0, 0, 0}},
     {40521, "CCommandLayerFolderring", MakeCommand<CCommandLayerFolderring>, 1, {1, 0, 0}},
     {40522, "CCommandLayerDelete", MakeCommand<CCommandLayerDelete>, 1, {1, 0, 0}},
     {40524, "CCommandLayerSetMainLine", MakeCommand<CCommandLayerSetMainLine>, 0, {0, 0, 0}},

@@ -8,6 +8,7 @@
 #include "app/commands/layerrecords.h"
 #include "app/palettes/palettes.h"
 #include "app/shell/appcolorset.h"
+#include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/windows/palettewindow.h"
 #include "app/commands/storycommands.h"
@@ -23,6 +24,8 @@
 #include "common/base/ucexception.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvfilter.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvgrouplayer.h"
 #include "core/layers/qvlayerarray.h"
@@ -392,11 +395,65 @@ int32_t CCommandLayerProperty::Execute(const COMMAND_CONTEXT *context) {
   return COMMAND_DONE;
 }
 
-CCommandLayerSettingTab::CCommandLayerSettingTab(int32_t id, int32_t tabKind) : CCommandLayerListBase(id), tabKind(tabKind) {
+CCommandLayerSetting::CCommandLayerSetting(int32_t id) : CCommandLayerListBase(id) { commandCode = 515; }
+
+int32_t CCommandLayerSetting::GetState(const COMMAND_CONTEXT *context) { return SettingState(context); }
+
+int32_t CCommandLayerSetting::Execute(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t)) return COMMAND_FAILED;
+  UCWaitCursor wait;
+  QVLayer *l = t.layers->GetCurrentLayer();
+  if (!l) return COMMAND_FAILED;
+  if (!l->IsUseSetting()) {
+    CBaseApp *app = GetApp();
+    CAppPreference *prefs = app ? app->GetPreferences() : nullptr;
+    if (prefs && prefs->m_layerPaletteShowProperty) openView(0);
+    return COMMAND_DONE;
+  }
+  if (l->GetLayerType() == QVKIND_FRAME_FOLDER) return COMMAND_DONE;
+  if (l->IsEssentialLocked()) return COMMAND_FAILED;
+  CPropertyPalette *palette = propertyPalette();
+  const UCTArray<int32_t> *kinds = palette ? &palette->GetViewKinds() : nullptr;
+  if (kinds && kinds->GetSize() >= 2) {
+    int32_t kind = 0;
+    if (kinds->GetSize() == 2) {
+      kind = (*kinds)[1];
+    } else if (l->IsToneFunction()) {
+      kind = 2;
+    } else if (l->IsTextFunction()) {
+      kind = 3;
+    } else if (l->IsNormalFolderLayer()) {
+      const uint32_t extra = l->GetExtraDataType();
+      kind = (extra & 0x10) && !(extra & 0x1) ? 5 : 0;
+    } else if (l->GetLayerType() == QVKIND_TEMPLATE) {
+      kind = 13;
+    }
+    if (l->IsDerivedBitmap() && l->GetLayerType() != QVKIND_TONE)
+      if (auto *bitmap = dynamic_cast<QVBitmapLayer *>(l); bitmap && bitmap->GetFilter()) {
+        const uint32_t filter = bitmap->GetFilter()->GetType();
+        if (filter == QVFILTER_VANISHING_POINT) {
+          runVanishingPoint();
+          return COMMAND_DONE;
+        }
+        if (filter == QVFILTER_FOCUS_LINE) kind = 6;
+        if (filter == QVFILTER_SPEED_LINE) kind = 8;
+      }
+    if (kind == 0) kind = (*kinds)[0];
+    if (kind == 7)
+      runVanishingPoint();
+    else
+      openView(kind);
+  }
+  RecordStep(context, nullptr);
+  return COMMAND_DONE;
+}
+
+CCommandLayerSettingTab::CCommandLayerSettingTab(int32_t id, int32_t tabKind) : CCommandLayerSetting(id), tabKind(tabKind) {
   commandCode = 551;
 }
 
-int32_t CCommandLayerSettingTab::SettingState(const COMMAND_CONTEXT *context) {
+int32_t CCommandLayerSetting::SettingState(const COMMAND_CONTEXT *context) {
   Target t;
   if (!Guard(context, t) || t.layers->GetCount() == 0 || SelectedCount(*t.layers) != 1) return APPCMD_DISABLED;
   for (int i = 0; i < t.layers->GetCount(); ++i) {

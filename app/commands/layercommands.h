@@ -87,16 +87,24 @@ class CCommandLayerProperty : public CCommandLayerListBase {
   int32_t Execute(const COMMAND_CONTEXT *context) override;
 };
 
-// Opens the palette view that fits the current layer, or the one of its tab kind.
-class CCommandLayerSettingTab : public CCommandLayerListBase {
+// Opens the palette view that fits the current layer.
+class CCommandLayerSetting : public CCommandLayerListBase {
+ public:
+  explicit CCommandLayerSetting(int32_t id);
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+
+ protected:
+  int32_t SettingState(const COMMAND_CONTEXT *context);
+};
+
+// Opens the palette view of its tab kind.
+class CCommandLayerSettingTab : public CCommandLayerSetting {
  public:
   CCommandLayerSettingTab(int32_t id, int32_t tabKind);
   int32_t GetState(const COMMAND_CONTEXT *context) override;
   int32_t Execute(const COMMAND_CONTEXT *context) override;
   int32_t tabKind;
-
- protected:
-  int32_t SettingState(const COMMAND_CONTEXT *context);
 };
 
 class CCommandLayerFolderringCancel : public CCommandLayerListBase {

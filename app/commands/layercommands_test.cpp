@@ -645,3 +645,45 @@ TEST(LayerPropertyCommands, OpenThePaletteViewThatFits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LayerPropertyCommands, SettingRoutesByTheCurrentLayer) {
+  AddProgramTexts();
+  CommandTestApp app;
+  app.Run([&](CommandTestApp &a) {
+    auto *owned = new CPropertyPalette;  // the application's from here on
+    a.AddPalette(owned);
+    UCTArray<int32_t> kinds;
+    for (int32_t k : {1, 2, 3, 5, 13}) kinds.Add(k);
+    owned->SetViewKinds(kinds);
+    struct Case {
+      uint32_t kind;
+      uint32_t extra;  // a folder's layout word
+      int32_t view;    // the view selected
+    } cases[] = {{F, 0x10, 5}, {F, 0x11, 1}, {QVKIND_GRID, 0, 1}};
+    for (const Case &c : cases) {
+      LayerPage p;
+      Fill(p, {{R}, {c.kind, 0, 1}});
+      if (auto *folder = dynamic_cast<QVFolderLayer *>(p.Layers().GetLayer(1))) folder->SetExtraDataType(c.extra);
+      owned->SelectViewByKind(0);
+      ASSERT_TRUE(p.Layers().GetLayer(1)->IsUseSetting()) << c.kind;
+      std::unique_ptr<CCommandBase> setting(CreateCommand(40519));
+      COMMAND_CONTEXT context = p.Context();
+      EXPECT_EQ(setting->Execute(&context), COMMAND_DONE) << c.kind;
+      EXPECT_EQ(owned->GetCurrentViewKind(), c.view) << c.kind;
+    }
+    // A layer without settings opens the layer's own view when the preference asks for it.
+    LayerPage p;
+    Fill(p, {{R}, {F, 0, 1}});
+    ASSERT_FALSE(p.Layers().GetLayer(1)->IsUseSetting());
+    owned->SelectViewByKind(3);
+    a.GetPreferences()->m_layerPaletteShowProperty = 1;
+    std::unique_ptr<CCommandBase> setting(CreateCommand(40519));
+    COMMAND_CONTEXT context = p.Context();
+    EXPECT_EQ(setting->Execute(&context), COMMAND_DONE);
+    EXPECT_EQ(owned->GetCurrentViewKind(), 0);
+  });
+}
+
+}  // namespace
