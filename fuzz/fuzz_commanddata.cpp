@@ -14,6 +14,7 @@
 #include "app/commands/storycommanddata.h"
 #include "app/commands/editpaintdata.h"
 #include "app/commands/filterdata.h"
+#include "app/commands/layerfolderdata.h"
 #include "app/commands/layernewdata.h"
 #include "app/commands/layerrecords.h"
 #include "app/commands/testsupport/testcommanddata.h"
@@ -48,6 +49,7 @@ const Make kForms[] = {
     [] { return static_cast<CCommandDataBase *>(new CCommandFileImportPSDData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandFile2DLTData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandFileExportData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandLayerFolderringData); },
 };
 
 std::vector<unsigned char> Stored(CCommandDataBase &record, uint32_t order) {

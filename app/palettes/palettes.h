@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/windows/palettewindow.h"
+#include "common/memory/uctarray.h"
 #include "common/path/ucfilepath.h"
 
 // The palettes that answer commands join the application's command handlers while they live.
@@ -45,6 +46,26 @@ class CPropertyPalette : public CPaletteWindow, private CCommandPalette {
  public:
   CPropertyPalette() : CPaletteWindow(PALETTE_PROPERTY), CCommandPalette(this) {}
   SIZE GetPreferredSize() const override { return SIZE{200, 180}; }
+
+  // Until the property views come, the palette keeps only which views it offers for the current layer
+  // and which one it shows.
+  const UCTArray<int32_t> &GetViewKinds() const { return m_viewKinds; }
+  void SetViewKinds(const UCTArray<int32_t> &kinds) { m_viewKinds = kinds; }
+  int32_t GetCurrentViewKind() const { return m_currentKind; }
+  void SelectViewByKind(int32_t kind) { m_currentKind = kind; }
+  void Show() { ++m_shown; }
+  int32_t GetShownCount() const { return m_shown; }
+  void Update(int hint, void *param) override {
+    ++m_updates;
+    CPaletteWindow::Update(hint, param);
+  }
+  int32_t GetUpdateCount() const { return m_updates; }
+
+ private:
+  UCTArray<int32_t> m_viewKinds;
+  int32_t m_currentKind = 0;
+  int32_t m_shown = 0;
+  int32_t m_updates = 0;
 };
 
 class CHistoryPalette : public CPaletteWindow {

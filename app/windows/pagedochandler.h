@@ -8,6 +8,7 @@
 #include "app/windows/bitmaplayerbackup.h"
 #include "app/windows/documenthandler.h"
 #include "common/length/uclength.h"
+#include "common/memory/uctarray.h"
 #include "common/path/ucfilepath.h"
 #include "common/string/ucstring.h"
 #include "core/layers/qvguidelayer.h"
@@ -19,6 +20,7 @@ class CStoryDocHandler;
 class CReadImageInfo;
 class CTransform;
 class QVLayer;
+class QVLayerArray;
 class QVPageDocument;
 class QVTone;
 class UCRect;
@@ -103,6 +105,23 @@ class CPageDocHandler : public CDocumentHandler {
   // The same snapping; an unlocked guide layer takes the guide's data and is made visible.
   void MoveGuide(QVGuideLayer *layer, int index, const QVGuideLayer::_tagGUIDEDATA &guide, int snap,
                  const UCLength &interval);
+
+  // ---- the layer list (pagedochandlerlayers.cpp)
+  // 0 after the alert that refuses deleting the selection; else 1 when doNotAsk, else whether the user
+  // said Yes.
+  int CanDeleteLayers(QVLayerArray *layers, int doNotAsk);
+  // Takes the selected layers out of the page (the caller's undo items own them) and makes the nearest
+  // remaining layer current.
+  void DeleteSelectedLayers(QVLayerArray *layers, CPageView *view);
+  // The number of page windows editing the frame folder; activate is read once frame folders open in
+  // windows of their own.
+  int ActivateWindowOfFrameFolder(QVLayer *layer, int activate);
+  // A new folder around the listed layers (one unbroken run), put where the top one was, as its own undo
+  // step. flags: 3 a frame folder with a compressed preview, 2 a folder with one, else a plain folder; a
+  // frame folder covers the layers' extent widened by space when frameArea is 1, else the page. None when
+  // the folder cannot be made.
+  QVLayer *MakeFolderFromLayers(CPageView *view, const UCTArray<int32_t> &ids, int bitCount, double resolution,
+                                const UCString &name, int flags, int frameArea, const UCLength &space);
 
   // Saves the page document to the path.
   int Save(const UCFilePath &path);

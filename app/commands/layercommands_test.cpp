@@ -1,0 +1,689 @@
+#include "app/commands/layercommands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/commands/commandfactory.h"
+#include "app/commands/testsupport/commandtestapp.h"
+#include "app/commands/testsupport/layerpage.h"
+#include "app/commands/layerfolderdata.h"
+#include "app/commands/layerrecords.h"
+#include "app/commands/testsupport/programtexts.h"
+#include "app/history/doitem.h"
+#include "app/palettes/palettes.h"
+#include "core/documents/testsupport/qvpagetest.h"
+#include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvlayerkind.h"
+#include "platform/win/dialog/windialog.h"
+
+namespace {
+
+constexpr uint32_t R = QVKIND_RASTER_V3;
+constexpr uint32_t F = QVKIND_FOLDER;
+
+// One layer of a fixture page, bottom first: kind, indent, selected, locked, hidden.
+struct L {
+  uint32_t kind;
+  int indent = 0;
+  int selected = 0;
+  int locked = 0;
+  int hidden = 0;
+};
+
+// The page's own grid and crop marks make way for the listed layers.
+void Fill(LayerPage &p, const std::vector<L> &layers) {
+  while (p.Layers().GetCount()) p.Layers().Delete(0, 1);
+  int n = 0;
+  for (const L &l : layers) {
+    QVLayer *made = qvAddLayer(*p.page, l.kind, 8, ("L" + std::to_string(n++)).c_str(), l.indent);
+    ASSERT_NE(made, nullptr) << l.kind;
+    made->Select(l.selected);
+    if (l.locked) made->Lock(1);
+    if (l.hidden) made->SetVisibility(0);
+  }
+  p.Layers().SetCurrentIndex(p.Layers().GetCount() - 1, 1, 1);
+  p.Layers().RefreshLowerStatus();
+}
+
+// Names and indents, bottom first.
+std::string Shape(LayerPage &p) {
+  std::string out;
+  for (int i = 0; i < p.Layers().GetCount(); ++i) {
+    QVLayer *l = p.Layers().GetLayer(i);
+    out += std::string(l->GetName().GetStr()) + "/" + std::to_string(l->GetPaletteIndent()) + " ";
+  }
+  return out;
+}
+
+int32_t State(LayerPage &p, int32_t id) {
+  std::unique_ptr<CCommandBase> c(CreateCommand(id));
+  COMMAND_CONTEXT context = p.Context();
+  return c->GetState(&context);
+}
+
+int Shown(const char *part) {
+  int n = 0;
+  for (const WinDriverMessageBox &b : winDriverMessageBoxes()) n += b.text.find(part) != std::string::npos;
+  return n;
+}
+
+// The page's bytes with the numbers of the layer files blanked: a layer back from its temporary file is
+// saved under a new file name.
+QVBytes Masked(QVBytes b) {
+  for (size_t i = 1; i + 1 < b.size(); ++i)
+    if (b[i] == '.' && b[i + 1] == 'q')
+      for (size_t k = i - 1; k > 0 && std::isdigit(b[k]); --k) b[k] = '0';
+  return b;
+}
+
+struct Outcome {
+  int32_t result;
+  std::string shape;     // after the run
+  std::string current;   // the current layer's name after the run
+  std::string selected;  // the selected layers' names after the run
+};
+
+// Runs the command; when it changed the page, undoes it (the bytes must come back, the current layer
+// being the history's to keep) and redoes it (the shape must come back).
+Outcome RunWithUndo(LayerPage &p, int32_t id, int nameId = 0) {
+  std::unique_ptr<CCommandBase> c(CreateCommand(id));
+  COMMAND_CONTEXT context = p.Context();
+  const QVBytes before = p.Bytes();
+  // The current layer and the selection are the palette's: undo leaves them where they are.
+  QVLayer *wasCurrent = p.Layers().GetCurrentLayer();
+  std::vector<QVLayer *> wasSelected;
+  for (int i = 0; i < p.Layers().GetCount(); ++i)
+    if (p.Layers().GetLayer(i)->IsSelected()) wasSelected.push_back(p.Layers().GetLayer(i));
+  const int count = p.History().GetCount();
+  Outcome out{c->Execute(&context), Shape(p), "", ""};
+  if (QVLayer *l = p.Layers().GetCurrentLayer()) out.current = l->GetName().GetStr();
+  for (int i = 0; i < p.Layers().GetCount(); ++i)
+    if (p.Layers().GetLayer(i)->IsSelected()) out.selected += std::string(p.Layers().GetLayer(i)->GetName().GetStr()) + " ";
+  const std::string &shape = out.shape;
+  if (p.History().GetCount() == count) return out;
+  EXPECT_EQ(p.History().GetCount(), count + 1);
+  if (nameId) {
+    UCString name;
+    name.LoadStringA(static_cast<unsigned>(nameId));
+    EXPECT_STREQ(p.History().GetItem(count)->GetName().GetStr(), name.GetStr());
+  }
+  const QVBytes after = p.Bytes();
+  p.History().Undo(nullptr, 0);
+  if (p.Layers().IsContainLayer(wasCurrent)) p.Layers().SetCurrentLayer(wasCurrent, 1, 1);
+  for (int i = 0; i < p.Layers().GetCount(); ++i) {
+    QVLayer *l = p.Layers().GetLayer(i);
+    l->Select(std::find(wasSelected.begin(), wasSelected.end(), l) != wasSelected.end());
+  }
+  EXPECT_TRUE(Masked(p.Bytes()) == Masked(before)) << id << " undone";
+  p.History().Redo(nullptr, 0);
+  EXPECT_EQ(Shape(p), shape) << id << " redone";
+  return out;
+}
+
+class LayerCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AddProgramTexts();
+    winDriverClearMessageBoxes();
+  }
+  template <class Body>
+  void Run(Body body) {
+    CommandTestApp app;
+    app.Run([&](CommandTestApp &) { body(); });
+  }
+};
+
+TEST_F(LayerCommands, StatesFollowTheSelection) {
+  enum { COPY = 40501, DEL = 40502, RELEASE = 40504, TYPE = 40505, RASTER = 40506, MERGE = 40507,
+         LOWER = 40508, LOCK = 40512, REFER = 40524, FOLDER = 40503 };
+  constexpr int E = APPCMD_ENABLED, D = APPCMD_DISABLED, C = APPCMD_CHECKED;
+  struct Case {
+    const char *what;
+    std::vector<L> layers;
+    int32_t id;
+    int32_t state;
+  } cases[] = {
+      {"copy of a raster", {{R, 0, 1}}, COPY, E},
+      {"copy of crop marks", {{R}, {QVKIND_TOMBOW, 0, 1}}, COPY, D},
+      {"copy of a grid", {{R}, {QVKIND_GRID, 0, 1}}, COPY, D},
+      {"delete", {{R, 0, 1}}, DEL, E},
+      {"lock: current unlocked", {{R, 0, 1}}, LOCK, E},
+      {"lock: current locked is checked", {{R, 0, 1, 1}}, LOCK, C},
+      {"release of a plain folder", {{R, 1}, {F, 0, 1}}, RELEASE, E},
+      {"release of a raster", {{R, 0, 1}}, RELEASE, D},
+      {"release with nothing selected", {{R}}, RELEASE, E},
+      {"reference on a raster", {{R, 0, 1}}, REFER, E},
+      {"reference on a folder", {{R, 1}, {F, 0, 1}}, REFER, E},
+      {"reference on a tone", {{QVKIND_TONE, 0, 1}}, REFER, D},
+      {"type change of one raster", {{R, 0, 1}}, TYPE, E},
+      {"type change of two", {{R, 0, 1}, {R, 0, 1}}, TYPE, D},
+      {"type change of a locked layer", {{R, 0, 1, 1}}, TYPE, D},
+      {"type change of a folder", {{R, 1}, {F, 0, 1}}, TYPE, D},
+      {"rasterize a vector", {{QVKIND_VECTOR_V4, 0, 1}}, RASTER, E},
+      {"rasterize a raster", {{R, 0, 1}}, RASTER, D},
+      {"rasterize a hidden vector", {{QVKIND_VECTOR_V4, 0, 1, 0, 1}}, RASTER, D},
+      {"merge two rasters", {{R, 0, 1}, {R, 0, 1}}, MERGE, E},
+      {"merge one raster", {{R, 0, 1}}, MERGE, D},
+      {"merge one plain folder", {{R, 1}, {F, 0, 1}}, MERGE, E},
+      {"merge lower onto a raster", {{R}, {R, 0, 1}}, LOWER, E},
+      {"merge lower of the bottom layer", {{R, 0, 1}, {R}}, LOWER, E},
+      {"merge lower across a shallower layer", {{R}, {F}, {R, 1, 1}}, LOWER, D},
+      {"merge lower onto a folder's raster child", {{R}, {R, 1}, {F}, {R, 0, 1}}, LOWER, D},
+      {"folder of two rasters", {{R, 0, 1}, {R, 0, 1}}, FOLDER, E},
+      {"folder of different indents", {{R, 1, 1}, {F}, {R, 0, 1}}, FOLDER, D},
+      {"folder of nothing", {{R}}, FOLDER, D},
+      {"folder of a grid", {{R, 0, 1}, {QVKIND_GRID, 0, 1}}, FOLDER, D},
+      {"folder of a folder and its child", {{R, 1, 1}, {F, 0, 1}}, FOLDER, E},
+  };
+  Run([&] {
+    for (const Case &c : cases) {
+      LayerPage p;
+      Fill(p, c.layers);
+      p.Layers().SetCurrentIndex(p.Layers().GetCount() - 1, 1, 1);
+      for (int i = 0; i < p.Layers().GetCount(); ++i)
+        if (p.Layers().GetLayer(i)->IsSelected()) p.Layers().SetCurrentIndex(i, 1, 1);
+      EXPECT_EQ(State(p, c.id), c.state) << c.what;
+    }
+    // The guard: editing mode 1 turns them all off; an empty page leaves merge lower on.
+    LayerPage p;
+    Fill(p, {{R, 0, 1}});
+    p.handler->SetEditMode(1);
+    for (int32_t id : {COPY, DEL, LOCK, RELEASE, TYPE, MERGE, LOWER, FOLDER}) EXPECT_EQ(State(p, id), D) << id;
+    EXPECT_EQ(State(p, REFER), E);  // the editing mode is not its concern
+    LayerPage empty;
+    Fill(empty, {});
+    EXPECT_EQ(State(empty, LOWER), E);
+    COMMAND_CONTEXT none{nullptr, nullptr, nullptr, nullptr};
+    std::unique_ptr<CCommandBase> c(CreateCommand(COPY));
+    EXPECT_EQ(c->GetState(&none), D);
+  });
+}
+
+TEST_F(LayerCommands, CopyOfAFolderPutsTheCopiesAboveTheirSources) {
+  Run([&] {
+    LayerPage p;
+    Fill(p, {{R}, {R, 1}, {R, 1}, {F, 0, 1}, {R, 0, 0}});
+    p.Layers().SetCurrentIndex(3, 1, 1);
+    const Outcome run = RunWithUndo(p, 40501, 5254);
+    EXPECT_EQ(run.result, COMMAND_DONE);
+    EXPECT_EQ(run.shape, "L0/0 L1/1 L2/1 L3/0 L1 Copy/1 L2 Copy/1 L3 Copy/0 L4/0 ");
+    EXPECT_EQ(run.current, "L3 Copy");
+    EXPECT_EQ(run.selected, "L3 Copy ");
+  });
+}
+
+TEST_F(LayerCommands, DeleteAsksUnlessTheVariantSaysNot) {
+  Run([&] {
+    {
+      LayerPage p;
+      Fill(p, {{R}, {R, 0, 1}, {R}});
+      winDriverAnswerMessageBox("", IDNO);
+      EXPECT_EQ(RunWithUndo(p, 40502).result, COMMAND_CANCELLED);
+      EXPECT_EQ(p.Layers().GetCount(), 3);
+      winDriverAnswerMessageBox("", IDYES);
+      EXPECT_EQ(RunWithUndo(p, 40502, 5255).shape, "L0/0 L2/0 ");
+      EXPECT_EQ(Shown("Delete the selected layers?"), 2);
+    }
+    LayerPage p;
+    // A folder goes with its children; the current layer becomes the nearest one below.
+    Fill(p, {{R}, {R, 1}, {F, 0, 1}, {R}});
+    p.Layers().SetCurrentIndex(2, 1, 1);
+    const int boxes = static_cast<int>(winDriverMessageBoxes().size());
+    const Outcome run = RunWithUndo(p, 40522, 5255);
+    EXPECT_EQ(run.shape, "L0/0 L3/0 ");
+    EXPECT_EQ(run.current, "L0");
+    EXPECT_EQ(static_cast<int>(winDriverMessageBoxes().size()), boxes);
+  });
+}
+
+TEST_F(LayerCommands, DeleteRefusals) {
+  struct Case {
+    const char *what;
+    std::vector<L> layers;
+    const char *alert;
+  } cases[] = {
+      {"crop marks", {{R}, {QVKIND_TOMBOW, 0, 1}}, "Crop marks"},
+      {"a locked layer", {{R}, {R, 0, 1, 1}}, "Locked layers"},
+      {"every drawing layer", {{R, 0, 1}, {R, 0, 1}}, "drawing layer must remain"},
+  };
+  Run([&] {
+    for (const Case &c : cases) {
+      LayerPage p;
+      Fill(p, c.layers);
+      winDriverClearMessageBoxes();
+      const QVBytes before = p.Bytes();
+      EXPECT_EQ(RunWithUndo(p, 40522).result, COMMAND_CANCELLED) << c.what;
+      EXPECT_EQ(p.Bytes(), before) << c.what;
+      EXPECT_EQ(Shown(c.alert), 1) << c.what;
+    }
+  });
+}
+
+TEST_F(LayerCommands, LockBringsAMixToTheOppositeOfTheCurrentLayer) {
+  Run([&] {
+    LayerPage p;
+    Fill(p, {{R, 0, 1, 1}, {R, 0, 1, 0}, {R, 0, 1, 1}, {R}});
+    p.Layers().SetCurrentIndex(1, 1, 1);
+    EXPECT_EQ(RunWithUndo(p, 40512, 5266).result, COMMAND_DONE);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(p.Layers().GetLayer(i)->IsLocked()) << i;
+    EXPECT_FALSE(p.Layers().GetLayer(3)->IsLocked());
+    // And back: the current layer is locked now.
+    EXPECT_EQ(RunWithUndo(p, 40512).result, COMMAND_DONE);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(p.Layers().GetLayer(i)->IsLocked()) << i;
+  });
+}
+
+TEST_F(LayerCommands, LockLeavesAFrameFolderInEditAlone) {
+  Run([&] {
+    LayerPage p;
+    Fill(p, {{R, 0, 1}, {QVKIND_FRAME_FOLDER, 0, 1}});
+    auto *frame = dynamic_cast<QVFolderLayer *>(p.Layers().GetLayer(1));
+    ASSERT_NE(frame, nullptr);
+    frame->SetEdit(1);
+    p.Layers().SetCurrentIndex(0, 1, 1);
+    EXPECT_EQ(RunWithUndo(p, 40512).result, COMMAND_DONE);
+    EXPECT_TRUE(p.Layers().GetLayer(0)->IsLocked());
+    EXPECT_FALSE(frame->IsLocked());
+    EXPECT_EQ(Shown("Frame folders being edited"), 1);
+    frame->SetEdit(0);
+  });
+}
+
+TEST_F(LayerCommands, ReferenceLayersSetOnAMixAndClearedOnASecondUse) {
+  Run([&] {
+    LayerPage p;
+    Fill(p, {{R, 0, 1}, {R, 0, 1}, {R}, {QVKIND_TONE, 0, 1}});
+    p.Layers().GetLayer(1)->SetReferLayer(1);
+    p.Layers().GetLayer(2)->SetReferLayer(1);
+    EXPECT_EQ(RunWithUndo(p, 40524, 5249).result, COMMAND_DONE);
+    std::string flags;
+    for (int i = 0; i < 4; ++i) flags += std::to_string(p.Layers().GetLayer(i)->IsReferLayer());
+    EXPECT_EQ(flags, "1100");  // the unselected one cleared, the tone untouched
+    EXPECT_EQ(RunWithUndo(p, 40524).result, COMMAND_DONE);
+    EXPECT_EQ(p.Layers().GetLayer(0)->IsReferLayer() + p.Layers().GetLayer(1)->IsReferLayer(), 0);
+    // Nothing of a kind that can be a reference: refused, nothing recorded.
+    for (int i = 0; i < 3; ++i) p.Layers().GetLayer(i)->Select(0);
+    const int count = p.History().GetCount();
+    EXPECT_EQ(RunWithUndo(p, 40524).result, COMMAND_FAILED);
+    EXPECT_EQ(p.History().GetCount(), count);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+int GroupSize(LayerPage &p) {
+  auto *group = dynamic_cast<CDoItemMulti *>(p.History().GetItem(p.History().GetCount() - 1));
+  return group ? group->GetChildCount() : -1;
+}
+
+TEST_F(LayerCommands, ReleaseCutsTheChildrenToTheFrameAndMovesThemUp) {
+  Run([&] {
+    LayerPage p;
+    Fill(p, {{R}, {R, 1}, {QVKIND_TONE, 1}, {F}});
+    auto *folder = dynamic_cast<QVFolderLayer *>(p.Layers().GetLayer(3));
+    folder->SetFrameArea(UCRect(10, 10, 100, 100));
+    p.Layers().SetCurrentIndex(3, 0, 0);
+    const Outcome run = RunWithUndo(p, 40504, 5272);
+    EXPECT_EQ(run.result, COMMAND_DONE);
+    EXPECT_EQ(run.shape, "L0/0 L1/0 L2/0 ");
+    EXPECT_EQ(run.current, "L2");
+    // Two images cut, the order, the folder.
+    EXPECT_EQ(GroupSize(p), 4);
+  });
+}
+
+TEST_F(LayerCommands, ReleaseRefusalsAndQuestions) {
+  Run([&] {
+    LayerPage p;
+    Fill(p, {{R}, {R, 1}, {F, 0, 0, 1}});
+    p.Layers().SetCurrentIndex(2, 0, 0);
+    EXPECT_EQ(RunWithUndo(p, 40504).result, COMMAND_FAILED);
+    EXPECT_EQ(Shown("locked and cannot be released"), 1);
+    p.Layers().GetLayer(2)->Lock(0);
+    dynamic_cast<QVFolderLayer *>(p.Layers().GetLayer(2))->SetExtraDataType(QVFolderLayer::EXTRA_2DLT);
+    winDriverAnswerMessageBox("2D layout", IDNO);
+    EXPECT_EQ(RunWithUndo(p, 40504).result, COMMAND_FAILED);
+    EXPECT_EQ(p.Layers().GetCount(), 3);
+    winDriverAnswerMessageBox("2D layout", IDYES);
+    EXPECT_EQ(RunWithUndo(p, 40504).shape, "L0/0 L1/0 ");
+    // Not a folder: nothing to do.
+    const int count = p.History().GetCount();
+    EXPECT_EQ(RunWithUndo(p, 40504).result, COMMAND_DONE);
+    EXPECT_EQ(p.History().GetCount(), count);
+  });
+}
+
+TEST_F(LayerCommands, AReleaseThatFailsKeepsWhatItChangedUndoable) {
+  Run([&] {
+    LayerPage p;
+    Fill(p, {{R}, {R, 1}, {F}});
+    dynamic_cast<QVFolderLayer *>(p.Layers().GetLayer(2))->SetFrameArea(UCRect(10, 10, 100, 100));
+    p.Layers().SetCurrentIndex(2, 0, 0);
+    const QVBytes before = p.Bytes();
+    // The folder cannot go to its temporary file, after its child was cut and moved.
+    const char *saved = getenv("TMPDIR");
+    const std::string keep = saved ? saved : "";
+    setenv("TMPDIR", "/nonexistent/release", 1);
+    const int boxes = static_cast<int>(winDriverMessageBoxes().size());
+    std::unique_ptr<CCommandBase> c(CreateCommand(40504));
+    COMMAND_CONTEXT context = p.Context();
+    EXPECT_EQ(c->Execute(&context), COMMAND_FAILED);
+    if (saved)
+      setenv("TMPDIR", keep.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+    EXPECT_EQ(static_cast<int>(winDriverMessageBoxes().size()), boxes + 1);
+    ASSERT_EQ(p.History().GetCount(), 1);
+    EXPECT_EQ(GroupSize(p), 2);  // the image and the order
+    p.History().Undo(nullptr, 0);
+    p.Layers().SetCurrentIndex(2, 1, 1);
+    for (int i = 0; i < p.Layers().GetCount(); ++i) p.Layers().GetLayer(i)->Select(0);
+    EXPECT_TRUE(Masked(p.Bytes()) == Masked(before));
+  });
+}
+
+TEST_F(LayerCommands, DeletingTheLastLayerOfABitmapFolderClearsItsRulerLayering) {
+  Run([&] {
+    LayerPage p;
+    // A vector layer holds its ruler layer as a folder does.
+    Fill(p, {{R}, {QVKIND_RULER, 1, 1}, {QVKIND_VECTOR_V4}});
+    QVLayer *frame = p.Layers().GetLayer(2);
+    ASSERT_TRUE(frame->IsBitmapFolderLayer());
+    frame->SetLayerizeRuler(1);
+    p.Layers().SetCurrentIndex(1, 1, 1);
+    const Outcome run = RunWithUndo(p, 40522, 5255);
+    EXPECT_EQ(run.shape, "L0/0 L2/0 ");
+    EXPECT_EQ(frame->GetLayerizeRuler(), 0);
+    EXPECT_EQ(GroupSize(p), 2);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+struct TableApp : CommandTestApp {
+  void Use(CCommandTable *table) { commandTable = table; }
+};
+
+class RecordingTable : public CCommandTable {
+ public:
+  RecordingTable() { SetFlagsForTest(0, 1, 0); }
+  void RecordStep(int32_t id, CCommandDataBase *data) override {
+    ids.push_back(id);
+    last.reset(dynamic_cast<CCommandExtraLayerPropertyData *>(data));
+    if (!last) delete data;
+  }
+  std::vector<int32_t> ids;
+  std::unique_ptr<CCommandExtraLayerPropertyData> last;
+};
+
+TEST(LayerPaletteChanges, OpacityAndColoursAreOneUndoStepEach) {
+  AddProgramTexts();
+  TableApp app;
+  app.Run([&](CommandTestApp &) {
+    LayerPage p;
+    Fill(p, {{R}});
+    QVLayer *l = p.Layers().GetLayer(0);
+    CPageView *view = p.window.GetPageView();
+    EXPECT_EQ(SetLayerOpacityWithUndo(nullptr, l, 100, 100, 50, 25), 0);
+
+    RecordingTable table;
+    app.Use(&table);
+    // The palette has shown 70 % already; the step goes from 100 % to 50 %.
+    l->SetTransparency(70, 1);
+    ASSERT_EQ(SetLayerOpacityWithUndo(view, l, 100, 100, 50, 25), 1);
+    app.Use(nullptr);
+    EXPECT_EQ(l->GetTransparency(), 128);
+    EXPECT_EQ(l->GetMaskTransparency(), 64);
+    ASSERT_EQ(table.ids, std::vector<int32_t>{45608});
+    ASSERT_NE(table.last, nullptr);
+    EXPECT_EQ(table.last->property.opacity, 50);
+    EXPECT_EQ(table.last->changed[LAYERPROP_OPACITY] + table.last->changed[LAYERPROP_MASKOPACITY], 2);
+    p.History().Undo(nullptr, 0);
+    EXPECT_EQ(l->GetTransparency(), 256);
+    EXPECT_EQ(l->GetMaskTransparency(), 256);
+    p.History().Redo(nullptr, 0);
+    EXPECT_EQ(l->GetTransparency(), 128);
+
+    l->SetMainColor(0x112233);
+    ASSERT_EQ(SetLayerColorWithUndo(view, l, 0, 0xFFFFFF, 0xFFFFFF), 1);
+    EXPECT_EQ(l->GetMainColor(), 0x112233u);
+    p.History().Undo(nullptr, 0);
+    EXPECT_EQ(l->GetMainColor(), 0u);
+    p.History().Redo(nullptr, 0);
+    EXPECT_EQ(l->GetMainColor(), 0x112233u);
+    EXPECT_EQ(SetLayerColorWithUndo(nullptr, l, 0, 0, 0), 0);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LayerCommands, ColorizeBringsTheSelectionToOneValue) {
+  struct Case {
+    const char *what;
+    std::vector<L> layers;
+    std::vector<int> colorized;  // indices colorized before the run
+    int32_t state;
+    std::string after;  // colorize flags after the run, bottom first
+    int items;          // in the undo step; 0 none recorded
+  } cases[] = {
+      {"the first selected decides, one already there", {{R}, {R, 0, 1}, {R, 0, 1}}, {2}, APPCMD_ENABLED, "011", 1},
+      {"a folder stands for its first layer inside", {{R}, {R, 1}, {R, 1}, {F, 0, 1}}, {1, 2}, APPCMD_CHECKED,
+       "0000", 2},
+      {"without a target the bottom layer is left alone", {{R, 0, 1}, {R, 0, 1}}, {0}, APPCMD_CHECKED, "11", 1},
+      {"locked layers have no target", {{R}, {R, 0, 1, 1}}, {}, APPCMD_DISABLED, "00", 0},
+  };
+  Run([&] {
+    for (const Case &c : cases) {
+      LayerPage p;
+      Fill(p, c.layers);
+      for (int i : c.colorized) p.Layers().GetLayer(i)->Colorize(1);
+      EXPECT_EQ(State(p, 40511), c.state) << c.what;
+      const int count = p.History().GetCount();
+      EXPECT_EQ(RunWithUndo(p, 40511, c.items ? 5510 : 0).result, COMMAND_DONE) << c.what;
+      std::string flags;
+      for (int i = 0; i < p.Layers().GetCount(); ++i) flags += std::to_string(p.Layers().GetLayer(i)->IsColorize());
+      EXPECT_EQ(flags, c.after) << c.what;
+      EXPECT_EQ(p.History().GetCount(), count + (c.items ? 1 : 0)) << c.what;
+      if (c.items) {
+        EXPECT_EQ(GroupSize(p), c.items) << c.what;
+      }
+    }
+    LayerPage p;
+    Fill(p, {{R}, {R, 0, 1}});
+    p.handler->SetEditMode(1);
+    EXPECT_EQ(State(p, 40511), APPCMD_DISABLED);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LayerCommands, APlainFolderAroundARunWithoutSettings) {
+  Run([&] {
+    LayerPage p;
+    Fill(p, {{R}, {R, 0, 1}, {R, 0, 1}, {R, 0, 1}, {R}});
+    const Outcome run = RunWithUndo(p, 40521, 5271);
+    EXPECT_EQ(run.result, COMMAND_DONE);
+    CCommandLayerFolderringData preset;
+    const std::string name = preset.name.GetStr();
+    EXPECT_EQ(run.shape, "L0/0 L1/1 L2/1 L3/1 " + name + "/0 L4/0 ");
+    EXPECT_EQ(run.current, name);
+    QVLayer *folder = p.Layers().GetLayer(4);
+    EXPECT_EQ(folder->GetLayerType(), QVKIND_FOLDER);
+    EXPECT_EQ(folder->GetBitCount(), 2);
+    EXPECT_EQ(folder->GetResolution(), p.page->GetBaseResolution());
+  });
+}
+
+TEST_F(LayerCommands, FolderRefusals) {
+  struct Case {
+    const char *what;
+    std::vector<L> layers;
+    const char *alert;
+  } cases[] = {
+      {"nothing selected", {{R}, {R}}, "Select the layers"},
+      {"not one run", {{R, 0, 1}, {R}, {R, 0, 1}}, "next to each other"},
+      {"a locked layer", {{R, 0, 1}, {R, 0, 1, 1}}, "Locked"},
+      {"two categories", {{R, 0, 1}, {QVKIND_RULER, 0, 1}}, "Rulers outside"},
+  };
+  Run([&] {
+    for (const Case &c : cases) {
+      LayerPage p;
+      Fill(p, c.layers);
+      winDriverClearMessageBoxes();
+      const int count = p.History().GetCount();
+      EXPECT_EQ(RunWithUndo(p, 40521).result, COMMAND_FAILED) << c.what;
+      EXPECT_EQ(p.History().GetCount(), count) << c.what;
+      EXPECT_EQ(static_cast<int>(winDriverMessageBoxes().size()), 1) << c.what;
+      EXPECT_EQ(Shown(c.alert), 1) << c.what;
+    }
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LayerCommands, ReplayedFolderSettingsMakeEachKindOfFolder) {
+  struct Case {
+    const char *what;
+    int32_t compress, frame, frameArea;
+    uint32_t kind;
+    int preview;
+  } cases[] = {
+      {"compressed preview", 1, 0, 0, QVKIND_FOLDER, 1},
+      {"frame folder over the page", 0, 1, 0, QVKIND_FRAME_FOLDER, 1},
+      {"frame folder with a margin", 0, 1, 1, QVKIND_FRAME_FOLDER, 1},
+  };
+  Run([&] {
+    for (const Case &c : cases) {
+      LayerPage p;
+      Fill(p, {{R}, {R, 0, 1}, {R, 0, 1}});
+      p.table.SetFlagsForTest(1, 0, 0);
+      CCommandLayerFolderringData record;
+      record.compress = c.compress;
+      record.frame = c.frame;
+      record.frameArea = c.frameArea;
+      record.space = UCLength(10, 2, 600);
+      record.bitCount = 8;
+      record.name = "Run";
+      std::unique_ptr<CCommandBase> command(CreateCommand(40503));
+      COMMAND_CONTEXT context = p.Context();
+      context.data = &record;
+      const QVBytes before = p.Bytes();
+      ASSERT_EQ(command->Execute(&context), COMMAND_DONE) << c.what;
+      QVLayer *folder = p.Layers().GetCurrentLayer();
+      EXPECT_EQ(folder->GetLayerType(), c.kind) << c.what;
+      EXPECT_EQ(folder->GetBitCount(), 8) << c.what;
+      EXPECT_EQ(folder->IsUsePreview(), c.preview) << c.what;
+      EXPECT_EQ(Shape(p), "L0/0 L1/1 L2/1 Run/0 ") << c.what;
+      if (c.frame) {
+        const UCRect area = folder->GetFrameArea();
+        // Layers without drawing have no extent: the panel is the page either way.
+        EXPECT_EQ(area.left, 0) << c.what;
+        EXPECT_EQ(area.top, 0) << c.what;
+        EXPECT_EQ(area.right, 300) << c.what;
+        EXPECT_EQ(area.bottom, 400) << c.what;
+      }
+      p.History().Undo(nullptr, 0);
+      for (int i = 0; i < p.Layers().GetCount(); ++i) p.Layers().GetLayer(i)->Select(i == 1 || i == 2);
+      p.Layers().SetCurrentIndex(2, 1, 1);
+      EXPECT_TRUE(Masked(p.Bytes()) == Masked(before)) << c.what << " undone";
+    }
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LayerPropertyCommands, OpenThePaletteViewThatFits) {
+  AddProgramTexts();
+  CommandTestApp app;
+  app.Run([&](CommandTestApp &a) {
+    auto *owned = new CPropertyPalette;  // the application's from here on
+    CPropertyPalette &palette = *owned;
+    a.AddPalette(owned);
+    UCTArray<int32_t> kinds;
+    for (int32_t k : {0, 2}) kinds.Add(k);
+    palette.SetViewKinds(kinds);
+    LayerPage p;
+    Fill(p, {{R}, {R, 0, 1}});
+    EXPECT_EQ(State(p, 40518), APPCMD_ENABLED);
+    p.Layers().GetLayer(0)->Select(1);
+    EXPECT_EQ(State(p, 40518), APPCMD_DISABLED);  // two selected
+    p.Layers().GetLayer(0)->Select(0);
+    // Property: on view 0 already, it is shown.
+    std::unique_ptr<CCommandBase> property(CreateCommand(40518));
+    COMMAND_CONTEXT context = p.Context();
+    EXPECT_EQ(property->Execute(&context), COMMAND_DONE);
+    EXPECT_EQ(palette.GetShownCount(), 1);
+    // A tab among the palette's kinds selects it, then shows it; one it lacks is off.
+    std::unique_ptr<CCommandBase> tone(CreateCommand(40580));
+    std::unique_ptr<CCommandBase> text(CreateCommand(40581));
+    EXPECT_EQ(tone->Execute(&context), COMMAND_DONE);
+    EXPECT_EQ(palette.GetCurrentViewKind(), 2);
+    EXPECT_EQ(tone->Execute(&context), COMMAND_DONE);
+    EXPECT_EQ(palette.GetShownCount(), 2);
+    EXPECT_EQ(text->GetState(&context), APPCMD_DISABLED);
+    EXPECT_EQ(property->Execute(&context), COMMAND_DONE);
+    EXPECT_EQ(palette.GetCurrentViewKind(), 0);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LayerPropertyCommands, SettingRoutesByTheCurrentLayer) {
+  AddProgramTexts();
+  CommandTestApp app;
+  app.Run([&](CommandTestApp &a) {
+    auto *owned = new CPropertyPalette;  // the application's from here on
+    a.AddPalette(owned);
+    UCTArray<int32_t> kinds;
+    for (int32_t k : {1, 2, 3, 5, 13}) kinds.Add(k);
+    owned->SetViewKinds(kinds);
+    struct Case {
+      uint32_t kind;
+      uint32_t extra;  // a folder's layout word
+      int32_t view;    // the view selected
+    } cases[] = {{F, 0x10, 5}, {F, 0x11, 1}, {QVKIND_GRID, 0, 1}};
+    for (const Case &c : cases) {
+      LayerPage p;
+      Fill(p, {{R}, {c.kind, 0, 1}});
+      if (auto *folder = dynamic_cast<QVFolderLayer *>(p.Layers().GetLayer(1))) folder->SetExtraDataType(c.extra);
+      owned->SelectViewByKind(0);
+      ASSERT_TRUE(p.Layers().GetLayer(1)->IsUseSetting()) << c.kind;
+      std::unique_ptr<CCommandBase> setting(CreateCommand(40519));
+      COMMAND_CONTEXT context = p.Context();
+      EXPECT_EQ(setting->Execute(&context), COMMAND_DONE) << c.kind;
+      EXPECT_EQ(owned->GetCurrentViewKind(), c.view) << c.kind;
+    }
+    // A layer without settings opens the layer's own view when the preference asks for it.
+    LayerPage p;
+    Fill(p, {{R}, {F, 0, 1}});
+    ASSERT_FALSE(p.Layers().GetLayer(1)->IsUseSetting());
+    owned->SelectViewByKind(3);
+    a.GetPreferences()->m_layerPaletteShowProperty = 1;
+    std::unique_ptr<CCommandBase> setting(CreateCommand(40519));
+    COMMAND_CONTEXT context = p.Context();
+    EXPECT_EQ(setting->Execute(&context), COMMAND_DONE);
+    EXPECT_EQ(owned->GetCurrentViewKind(), 0);
+  });
+}
+
+}  // namespace
