@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/materials/browseitem.h"
 #include "common/string/ucstring.h"
 #include "core/render/qvcolorset.h"
 #include "platform/win/windows.h"
@@ -27,11 +28,6 @@ int ColorSlotKindLabel(UCString &text, uint32_t kind);
 int ColorDensity(uint32_t color);
 int ColorSlotDensity(uint32_t color, int slot);
 
-// The material item of the tone slot; the material library gives it its content.
-class CBrowseItem {
- public:
-  virtual ~CBrowseItem() = default;
-};
 
 class CAppColorSet : public QVColorSet {
  public:
