@@ -179,14 +179,7 @@ void CPageView::OnSize(int width, int height) {
   ::KillTimer(m_hWnd, kOutlineTimer);
   RecalcLayout();
   UpdateScrollBars(0);
-  if (render && scaledPageSize.cx > 0 && scaledPageSize.cy > 0) {
-    UCVOffscreen *cached = render->m_pageCache ? render->m_pageCache->GetThisOffscreen() : nullptr;
-    const bool same = cached && cached->GetWidth() == renderPageSize.cx && cached->GetHeight() == renderPageSize.cy;
-    if (!same) {
-      render->Destroy();
-      render->Create(renderPageSize.cx, renderPageSize.cy, BaseResolution() * renderScale / 4096.0);
-    }
-  }
+  ResizeRenderCache(0);
   if (!isNavigator)
     if (CBaseApp *app = GetApp()) app->FireEvent(kEventViewChanged, 0, this, this);
   CBaseWindow::OnSize(width, height);
