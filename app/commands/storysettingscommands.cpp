@@ -38,34 +38,6 @@ uint16_t pageFileVersion(const UCFilePath &file) {
   return version;
 }
 
-// The crop-mark and edge settings of an open page taken from the new setting; its size stays.
-void applyTombow(QVPageInfo &d, const QVPageInfo &s) {
-  const int dim = s.IsEnableDimension();
-  d.EnableDimension(dim);
-  d.SetTombowWidth(s.GetTombowWidth());
-  d.SetTombowHeight(dim ? s.GetTombowHeight() : s.GetPaperHeight());
-  d.SetTombowDitch(dim ? s.GetTombowDitch() : UCLength(0, 2));
-  d.SetEdgeWidth(s.GetEdgeWidth());
-  d.SetEdgeHeight(dim ? s.GetEdgeHeight() : s.GetPaperHeight());
-  d.SetEdgeOffsetX(s.GetEdgeOffsetX());
-  d.SetEdgeOffsetY(s.GetEdgeOffsetY());
-  d.SetUnit(s.GetUnit());
-  const uint32_t stored = s.GetPageMode();
-  uint32_t mode = d.GetPageMode();
-  if ((stored & 0x1) && (mode & 0x2))
-    mode = (mode & ~0x2u) | 0x1;
-  else if ((stored & 0x2) && (mode & 0x1))
-    mode = (mode & ~0x1u) | 0x2;
-  mode &= ~0x70u;
-  mode |= (stored & 0x10) ? 0x10 : (stored & 0x20) ? 0x20 : 0x40;
-  d.SetPageMode(mode);
-  double mm = 0;
-  if (s.IsTombowMerge() && s.GetTombowMerge(mm))
-    d.SetTombowMerge(1, UCLength(mm, 2));
-  else
-    d.SetTombowMerge(0, UCLength(0, 2));
-}
-
 }  // namespace
 
 // ---- memo -------------------------------------------------------------------------------------------
@@ -349,7 +321,7 @@ int32_t CCommandStoryChangeTombow::Execute(const COMMAND_CONTEXT *context) {
         if (open && open->GetPageDocument()) {
           if (CDoManager *history = open->GetDoManager()) history->AddItem(new CDoItemPageInfo(open));
           QVPageDocument *page = open->GetPageDocument();
-          applyTombow(*page->GetPageInfo(), info);
+          CDoItemPageInfo::ApplyTombowSettings(*page->GetPageInfo(), info);
           page->PushModify();
           open->UpdateAllViews(0, 0x10000, nullptr);
           info.SetStructure(e->GetStructure(), 1);

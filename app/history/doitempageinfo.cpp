@@ -17,10 +17,7 @@ void CDoItemPageInfo::ReleaseData() {
   m_before = m_after = nullptr;
 }
 
-void CDoItemPageInfo::Apply(UNDO_REPORT &report, const QVPageInfo &s) {
-  QVPageDocument *page = DoOwnerPage(m_owner);
-  if (!page) return;
-  QVPageInfo &d = *page->GetPageInfo();
+void CDoItemPageInfo::ApplyTombowSettings(QVPageInfo &d, const QVPageInfo &s) {
   d.EnableDimension(s.IsEnableDimension());
   // With the dimension off the stored copy answers the paper and a ditch of 0.
   d.SetTombowWidth(s.GetTombowWidth());
@@ -43,6 +40,12 @@ void CDoItemPageInfo::Apply(UNDO_REPORT &report, const QVPageInfo &s) {
   double mm = 0;
   const int merge = s.GetTombowMerge(mm);
   d.SetTombowMerge(merge, UCLength(mm, 2));
+}
+
+void CDoItemPageInfo::Apply(UNDO_REPORT &report, const QVPageInfo &s) {
+  QVPageDocument *page = DoOwnerPage(m_owner);
+  if (!page) return;
+  ApplyTombowSettings(*page->GetPageInfo(), s);
   report.flags |= 0x1;
 }
 

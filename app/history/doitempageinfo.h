@@ -15,6 +15,9 @@ class CDoItemPageInfo : public CDoItem {
   void Undo(UNDO_REPORT &report) override;
   void Redo(UNDO_REPORT &report) override;
   void ReleaseData() override;
+  // Writes the crop-mark, edge, unit, merge and page-mode settings of one page information into
+  // another; its size and resolution stay.
+  static void ApplyTombowSettings(QVPageInfo &to, const QVPageInfo &from);
 
  private:
   void Apply(UNDO_REPORT &report, const QVPageInfo &stored);
