@@ -806,7 +806,12 @@ int32_t CCommandLayerFolderring::Execute(const COMMAND_CONTEXT *context) {
   } else {
     QVPageInfo *info = t.page->GetPageInfo();
     CWLayerFolderringDlg dialog(t.view, info->GetWidth(), info->GetHeight(), frameAllowed);
-    if (replaying(context) && replayed) dialog.m_values = ValuesOf(*replayed);
+    if (replaying(context) && replayed) {
+      dialog.m_values = ValuesOf(*replayed);
+    } else {
+      dialog.m_values = ValuesOf(used);
+      t.view->GetUniqueLayerName(dialog.m_values.name);
+    }
     if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return replaying(context) ? COMMAND_CANCELLED : COMMAND_FAILED;
     Store(dialog.m_values, used);
   }

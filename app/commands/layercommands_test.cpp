@@ -705,9 +705,15 @@ class FolderTable : public CCommandTable {
 };
 
 // Answers the folder dialog; frameOffered tells whether its frame choice could be made.
-void AnswerFolder(const char *name, int compress, int frame, int ok, int *frameOffered = nullptr) {
+void AnswerFolder(const char *name, int compress, int frame, int ok, int *frameOffered = nullptr,
+                  std::string *offeredName = nullptr) {
   winDriverOnDialog("#2462", [=](HWND d) {
     if (frameOffered) *frameOffered = IsWindowEnabled(ucwFindDlgItem(d, 1004)) ? 1 : 0;
+    if (offeredName) {
+      char text[256] = {};
+      GetDlgItemTextA(d, 1000, text, sizeof text);
+      *offeredName = text;
+    }
     SetDlgItemTextA(d, 1000, name);
     CheckDlgButton(d, 1003, compress ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(d, 1004, frame ? BST_CHECKED : BST_UNCHECKED);
@@ -741,11 +747,15 @@ TEST_F(LayerCommands, TheFolderDialogGivesTheSettings) {
       const int steps = p.History().GetCount();
       const QVBytes before = p.Bytes();
       int offered = -1;
-      AnswerFolder("Box", c.compress, c.frame, c.ok, &offered);
+      std::string offeredName;
+      AnswerFolder("Box", c.compress, c.frame, c.ok, &offered, &offeredName);
       std::unique_ptr<CCommandBase> command(CreateCommand(40503));
       EXPECT_EQ(command->Execute(&context), c.result) << c.what;
       winDriverClearDialogScripts();
       EXPECT_EQ(offered, c.frameOffered) << c.what;
+      // The folder preset's name, free in the page, is offered.
+      EXPECT_FALSE(offeredName.empty()) << c.what;
+      EXPECT_EQ(offeredName, CCommandLayerFolderringData().name.GetStr()) << c.what;
       if (c.result != COMMAND_DONE) {
         EXPECT_EQ(p.History().GetCount(), steps) << c.what;
         EXPECT_EQ(p.Bytes(), before) << c.what;
