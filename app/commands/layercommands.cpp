@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "app/commands/commandtable.h"
 #include "app/commands/layerfolderdata.h"
@@ -12,6 +13,7 @@
 #include "app/shell/baseapp.h"
 #include "app/windows/palettewindow.h"
 #include "app/commands/storycommands.h"
+#include "app/dialogs/layerfolderdlg.h"
 #include "app/history/doitem.h"
 #include "app/history/doitembitmap.h"
 #include "app/history/doitemlayer.h"
@@ -395,6 +397,27 @@ int32_t CCommandLayerProperty::Execute(const COMMAND_CONTEXT *context) {
   return COMMAND_DONE;
 }
 
+namespace {
+
+std::vector<FILTERPLUGIN_RERUN> gPlugInReruns;
+
+// The layer's filter plug-in runs again with its stored settings, on a drawable raster layer only.
+int32_t RerunPlugIn(CPageView *view, QVLayer *layer) {
+  auto *bitmap = dynamic_cast<QVBitmapLayer *>(layer);
+  if (!bitmap || !layer->CanDrawing() || layer->GetLayerType() != QVKIND_RASTER_V3) return COMMAND_FAILED;
+  RunFilterPlugInWithUndo(view, bitmap);
+  return COMMAND_DONE;
+}
+
+}  // namespace
+
+int32_t RunFilterPlugInWithUndo(CPageView *view, QVBitmapLayer *layer) {
+  gPlugInReruns.push_back({view, layer});
+  return 1;
+}
+
+std::vector<FILTERPLUGIN_RERUN> &FilterPlugInRerunsForTest() { return gPlugInReruns; }
+
 CCommandLayerSetting::CCommandLayerSetting(int32_t id) : CCommandLayerListBase(id) { commandCode = 515; }
 
 int32_t CCommandLayerSetting::GetState(const COMMAND_CONTEXT *context) { return SettingState(context); }
@@ -428,6 +451,13 @@ int32_t CCommandLayerSetting::Execute(const COMMAND_CONTEXT *context) {
       kind = (extra & 0x10) && !(extra & 0x1) ? 5 : 0;
     } else if (l->GetLayerType() == QVKIND_TEMPLATE) {
       kind = 13;
+    }
+    if (auto *bitmap = dynamic_cast<QVBitmapLayer *>(l);
+        bitmap && bitmap->GetLPIModule() && l->IsDerivedBitmap() && l->GetLayerType() != QVKIND_TONE) {
+      const int32_t result = RerunPlugIn(t.view, l);
+      if (result != COMMAND_DONE) return result;
+      RecordStep(context, nullptr);
+      return COMMAND_DONE;
     }
     if (l->IsDerivedBitmap() && l->GetLayerType() != QVKIND_TONE)
       if (auto *bitmap = dynamic_cast<QVBitmapLayer *>(l); bitmap && bitmap->GetFilter()) {
@@ -477,8 +507,8 @@ int32_t CCommandLayerSettingTab::Execute(const COMMAND_CONTEXT *context) {
   if (tabKind == 7) {
     runVanishingPoint();
   } else if (tabKind == 9) {
-    // Filter plug-ins run again with the plug-in bridge.
-    return COMMAND_FAILED;
+    if (const int32_t result = RerunPlugIn(t.view, t.layers->GetCurrentLayer()); result != COMMAND_DONE)
+      return result;
   } else if (CPropertyPalette *palette = propertyPalette(); palette && hasKind(*palette, tabKind)) {
     openView(tabKind);
   }
@@ -674,6 +704,32 @@ int32_t CCommandLayerMergeLower::GetState(const COMMAND_CONTEXT *context) {
   return APPCMD_ENABLED;
 }
 
+namespace {
+
+LAYERFOLDERDLG_VALUES ValuesOf(const CCommandLayerFolderringData &r) {
+  LAYERFOLDERDLG_VALUES v;
+  v.resolution = r.resolution;
+  v.bitCount = r.bitCount;
+  v.name = r.name;
+  v.compress = r.compress;
+  v.frame = r.frame;
+  v.frameArea = r.frameArea;
+  v.space = r.space;
+  return v;
+}
+
+void Store(const LAYERFOLDERDLG_VALUES &v, CCommandLayerFolderringData &r) {
+  r.resolution = v.resolution;
+  r.bitCount = v.bitCount;
+  r.name = v.name;
+  r.compress = v.compress;
+  r.frame = v.frame;
+  r.frameArea = v.frameArea;
+  r.space = v.space;
+}
+
+}  // namespace
+
 CCommandLayerFolderring::CCommandLayerFolderring(int32_t id, int32_t variant)
     : CCommandLayerListBase(id), noSettings(variant ? 1 : 0) {
   commandCode = variant ? 558 : 545;
@@ -698,8 +754,12 @@ int32_t CCommandLayerFolderring::EditData(CCommandDataBase *data) {
     record->space = UCLength(0, 2, 600);
     return 1;
   }
-  // The folder dialog comes with the document dialogs.
-  return COMMAND_CANCELLED;
+  CWLayerFolderringDlg dialog(nullptr, UCLength(0, 2), UCLength(0, 2), 1);
+  if (!record->IsEmpty()) dialog.m_values = ValuesOf(*record);
+  if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return COMMAND_CANCELLED;
+  Store(dialog.m_values, *record);
+  record->edited = 1;
+  return COMMAND_DONE;
 }
 
 int32_t CCommandLayerFolderring::Execute(const COMMAND_CONTEXT *context) {
@@ -744,9 +804,16 @@ int32_t CCommandLayerFolderring::Execute(const COMMAND_CONTEXT *context) {
     used.CopyFrom(*replayed);
     t.view->GetUniqueLayerName(used.name);
   } else {
-    // The folder dialog comes with the document dialogs; until then only recorded settings run.
-    (void)frameAllowed;
-    return replaying(context) ? COMMAND_CANCELLED : COMMAND_FAILED;
+    QVPageInfo *info = t.page->GetPageInfo();
+    CWLayerFolderringDlg dialog(t.view, info->GetWidth(), info->GetHeight(), frameAllowed);
+    if (replaying(context) && replayed) {
+      dialog.m_values = ValuesOf(*replayed);
+    } else {
+      dialog.m_values = ValuesOf(used);
+      t.view->GetUniqueLayerName(dialog.m_values.name);
+    }
+    if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return replaying(context) ? COMMAND_CANCELLED : COMMAND_FAILED;
+    Store(dialog.m_values, used);
   }
 
   QVLayer *folder = nullptr;

@@ -15,10 +15,14 @@
 #include "app/commands/layerfolderdata.h"
 #include "app/commands/layerrecords.h"
 #include "app/commands/testsupport/programtexts.h"
+#include "app/controls/ucwdialogimpl.h"
 #include "app/history/doitem.h"
 #include "app/palettes/palettes.h"
 #include "core/documents/testsupport/qvpagetest.h"
+#include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvgrouplayer.h"
+#include "core/layers/qvlpimodule.h"
 #include "core/layers/qvlayerkind.h"
 #include "platform/win/dialog/windialog.h"
 
@@ -683,6 +687,245 @@ TEST(LayerPropertyCommands, SettingRoutesByTheCurrentLayer) {
     COMMAND_CONTEXT context = p.Context();
     EXPECT_EQ(setting->Execute(&context), COMMAND_DONE);
     EXPECT_EQ(owned->GetCurrentViewKind(), 0);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+class FolderTable : public CCommandTable {
+ public:
+  FolderTable() { SetFlagsForTest(0, 1, 0); }
+  void RecordStep(int32_t, CCommandDataBase *data) override {
+    last.reset(dynamic_cast<CCommandLayerFolderringData *>(data));
+    if (!last) delete data;
+  }
+  std::unique_ptr<CCommandLayerFolderringData> last;
+};
+
+// Answers the folder dialog; frameOffered tells whether its frame choice could be made.
+void AnswerFolder(const char *name, int compress, int frame, int ok, int *frameOffered = nullptr,
+                  std::string *offeredName = nullptr) {
+  winDriverOnDialog("#2462", [=](HWND d) {
+    if (frameOffered) *frameOffered = IsWindowEnabled(ucwFindDlgItem(d, 1004)) ? 1 : 0;
+    if (offeredName) {
+      char text[256] = {};
+      GetDlgItemTextA(d, 1000, text, sizeof text);
+      *offeredName = text;
+    }
+    SetDlgItemTextA(d, 1000, name);
+    CheckDlgButton(d, 1003, compress ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(d, 1004, frame ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemInt(d, 1002, 8, FALSE);
+    PostMessageA(d, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+  });
+}
+
+TEST_F(LayerCommands, TheFolderDialogGivesTheSettings) {
+  struct Case {
+    const char *what;
+    std::vector<L> layers;
+    int compress, frame, ok;
+    int32_t result;
+    uint32_t kind;
+    int frameOffered;
+  } cases[] = {
+      {"plain", {{R}, {R, 0, 1}, {R, 0, 1}}, 0, 0, 1, COMMAND_DONE, F, 1},
+      {"compressed preview", {{R}, {R, 0, 1}, {R, 0, 1}}, 1, 0, 1, COMMAND_DONE, F, 1},
+      {"frame folder", {{R}, {R, 0, 1}, {R, 0, 1}}, 0, 1, 1, COMMAND_DONE, QVKIND_FRAME_FOLDER, 1},
+      {"frame withheld inside a frame folder",
+       {{R}, {R, 1, 1}, {R, 1, 1}, {QVKIND_FRAME_FOLDER}}, 0, 1, 1, COMMAND_DONE, F, 0},
+      {"cancelled", {{R}, {R, 0, 1}, {R, 0, 1}}, 0, 0, 0, COMMAND_FAILED, 0, 1},
+  };
+  Run([&] {
+    for (const Case &c : cases) {
+      LayerPage p;
+      Fill(p, c.layers);
+      FolderTable table;
+      const COMMAND_CONTEXT context{&table, nullptr, &p.window, &p.window};
+      const int steps = p.History().GetCount();
+      const QVBytes before = p.Bytes();
+      int offered = -1;
+      std::string offeredName;
+      AnswerFolder("Box", c.compress, c.frame, c.ok, &offered, &offeredName);
+      std::unique_ptr<CCommandBase> command(CreateCommand(40503));
+      EXPECT_EQ(command->Execute(&context), c.result) << c.what;
+      winDriverClearDialogScripts();
+      EXPECT_EQ(offered, c.frameOffered) << c.what;
+      // The folder preset's name, free in the page, is offered.
+      EXPECT_FALSE(offeredName.empty()) << c.what;
+      EXPECT_EQ(offeredName, CCommandLayerFolderringData().name.GetStr()) << c.what;
+      if (c.result != COMMAND_DONE) {
+        EXPECT_EQ(p.History().GetCount(), steps) << c.what;
+        EXPECT_EQ(p.Bytes(), before) << c.what;
+        EXPECT_EQ(table.last, nullptr) << c.what;
+        continue;
+      }
+      EXPECT_EQ(p.History().GetCount(), steps + 1) << c.what;
+      QVLayer *folder = p.Layers().GetCurrentLayer();
+      ASSERT_NE(folder, nullptr) << c.what;
+      EXPECT_EQ(folder->GetLayerType(), c.kind) << c.what;
+      EXPECT_STREQ(folder->GetName().GetStr(), "Box") << c.what;
+      EXPECT_EQ(folder->GetBitCount(), 8) << c.what;
+      ASSERT_NE(table.last, nullptr) << c.what;
+      EXPECT_EQ(table.last->compress, c.compress) << c.what;
+      EXPECT_EQ(table.last->frame, c.kind == QVKIND_FRAME_FOLDER ? 1 : 0) << c.what;
+      EXPECT_STREQ(table.last->name.GetStr(), "Box") << c.what;
+    }
+  });
+}
+
+TEST_F(LayerCommands, EditingAFolderRecordThroughTheDialog) {
+  Run([&] {
+    std::unique_ptr<CCommandBase> command(CreateCommand(40503));
+    CCommandLayerFolderringData record;
+    record.name = "Before";
+    AnswerFolder("Edited", 0, 1, 1);
+    EXPECT_EQ(command->EditData(&record), COMMAND_DONE);
+    EXPECT_STREQ(record.name.GetStr(), "Edited");
+    EXPECT_EQ(record.frame, 1);
+    EXPECT_EQ(record.compress, 0);
+    EXPECT_EQ(record.bitCount, 8);
+    EXPECT_EQ(record.edited, 1);
+    CCommandLayerFolderringData kept;
+    kept.name = "Kept";
+    AnswerFolder("Other", 1, 0, 0);
+    EXPECT_EQ(command->EditData(&kept), COMMAND_CANCELLED);
+    winDriverClearDialogScripts();
+    EXPECT_STREQ(kept.name.GetStr(), "Kept");
+    EXPECT_EQ(kept.edited, 0);
+  });
+}
+
+// Drawn layers give the frame folder their extent on the page widened by the margin, inside the page.
+TEST_F(LayerCommands, AFrameFolderWithAMarginWrapsTheDrawing) {
+  Run([&] {
+    struct Case {
+      const char *what;
+      UCRect upper;  // image and offset of the upper layer; the lower one is 210 x 260 at (80, 100)
+      int cutRight, cutBottom;
+    } cases[] = {
+        {"inside the page", UCRect(100, 150, 120, 180), 0, 0},
+        {"cut by the page", UCRect(400, 600, 500, 700), 1, 1},
+    };
+    const int m = UCLength(1, 2, 600).GetAsPixel(600);
+    for (const Case &c : cases) {
+      LayerPage p;
+      Fill(p, {{R}, {R, 0, 1}, {R, 0, 1}});
+      const UCRect rects[] = {UCRect(80, 100, 290, 360), c.upper};
+      UCRect extent;
+      for (int i = 0; i < 2; ++i) {
+        QVLayer *l = p.Layers().GetLayer(i + 1);
+        l->Create(rects[i].Width(), rects[i].Height(), 8, 600, l->GetName());
+        l->SetOffset(UCPoint(rects[i].left, rects[i].top));
+        const UCRect r = l->LayerToPage(UCRect(0, 0, l->GetWidth(), l->GetHeight()));
+        extent.UnionRect(&r);
+      }
+      // Wider and taller than the least panel, so only the margin and the page shape it.
+      const UCRect expected(extent.left - m, extent.top - m, c.cutRight ? 300 : extent.right + m,
+                            c.cutBottom ? 400 : extent.bottom + m);
+      ASSERT_GT(expected.left, 0) << c.what;
+      ASSERT_LT(expected.right, c.cutRight ? 301 : 300) << c.what;
+      p.table.SetFlagsForTest(1, 0, 0);
+      CCommandLayerFolderringData record;
+      record.compress = 0;
+      record.frame = 1;
+      record.frameArea = 1;
+      record.space = UCLength(1, 2, 600);
+      record.name = "Panel";
+      std::unique_ptr<CCommandBase> command(CreateCommand(40503));
+      COMMAND_CONTEXT context = p.Context();
+      context.data = &record;
+      ASSERT_EQ(command->Execute(&context), COMMAND_DONE) << c.what;
+      const UCRect area = p.Layers().GetCurrentLayer()->GetFrameArea();
+      EXPECT_EQ(area.left, expected.left) << c.what;
+      EXPECT_EQ(area.top, expected.top) << c.what;
+      EXPECT_EQ(area.right, expected.right) << c.what;
+      EXPECT_EQ(area.bottom, expected.bottom) << c.what;
+    }
+  });
+}
+
+TEST_F(LayerCommands, DeleteRefusesTheLayerBeingEdited) {
+  Run([&] {
+    LayerPage p;
+    Fill(p, {{R}, {R, 0, 1}, {R}});
+    p.handler->SetEditModeLayerID(p.Layers().GetLayer(1)->GetLayerID());
+    const QVBytes before = p.Bytes();
+    EXPECT_EQ(RunWithUndo(p, 40522).result, COMMAND_CANCELLED);
+    EXPECT_EQ(p.Bytes(), before);
+    EXPECT_EQ(Shown("being edited cannot be deleted"), 1);
+  });
+}
+
+class SpyFrameGroup : public QVGroupLayer {
+ public:
+  SpyFrameGroup() { SetLayerType(QVKIND_FRAME_GROUP); }
+  void SetInLayerDelete(int on) override { told = on; }
+  int told = 0;
+};
+
+TEST_F(LayerCommands, DeletingInsideAFrameGroupTellsTheGroup) {
+  Run([&] {
+    struct Case {
+      uint32_t kind;
+      int told;
+    } cases[] = {{QVKIND_FRAME_GROUP, 1}, {QVKIND_GROUP, 0}};
+    for (const Case &c : cases) {
+      LayerPage p;
+      Fill(p, {{R}, {R, 0, 1}, {R}});
+      SpyFrameGroup target;
+      target.SetLayerType(c.kind);
+      p.window.GetPageView()->SetTargetLayer(&target);
+      EXPECT_EQ(RunWithUndo(p, 40522).result, COMMAND_DONE) << c.kind;
+      p.window.GetPageView()->SetTargetLayer(nullptr);
+      EXPECT_EQ(target.told, c.told) << c.kind;
+    }
+  });
+}
+
+TEST(LayerPropertyCommands, APlugInLayerRunsItsPlugInAgain) {
+  AddProgramTexts();
+  CommandTestApp app;
+  app.Run([&](CommandTestApp &a) {
+    auto *owned = new CPropertyPalette;  // the application's from here on
+    a.AddPalette(owned);
+    UCTArray<int32_t> kinds;
+    for (int32_t k : {1, 2, 9}) kinds.Add(k);
+    owned->SetViewKinds(kinds);
+    QVLPIModule module(7, 0);
+    struct Case {
+      const char *what;
+      int32_t id;
+      uint32_t kind;
+      int withPlugIn, hidden;
+      int32_t result;
+      int runs;
+    } cases[] = {
+        {"setting", 40519, R, 1, 0, COMMAND_DONE, 1},
+        {"setting on a hidden layer", 40519, R, 1, 1, COMMAND_FAILED, 0},
+        {"setting without a plug-in", 40519, R, 0, 0, COMMAND_DONE, 0},
+        {"tab", 40588, R, 1, 0, COMMAND_DONE, 1},
+        {"tab on a folder", 40588, F, 0, 0, COMMAND_FAILED, 0},
+    };
+    for (const Case &c : cases) {
+      LayerPage p;
+      Fill(p, {{R}, {c.kind, 0, 1, 0, c.hidden}});
+      QVLayer *l = p.Layers().GetLayer(1);
+      if (c.withPlugIn) dynamic_cast<QVBitmapLayer *>(l)->SetLPIFilter(&module);
+      FilterPlugInRerunsForTest().clear();
+      std::unique_ptr<CCommandBase> command(CreateCommand(c.id));
+      COMMAND_CONTEXT context = p.Context();
+      EXPECT_EQ(command->Execute(&context), c.result) << c.what;
+      ASSERT_EQ(static_cast<int>(FilterPlugInRerunsForTest().size()), c.runs) << c.what;
+      if (c.runs) {
+        EXPECT_EQ(FilterPlugInRerunsForTest()[0].layer, l) << c.what;
+        EXPECT_EQ(FilterPlugInRerunsForTest()[0].view, p.window.GetPageView()) << c.what;
+      }
+      if (c.withPlugIn) dynamic_cast<QVBitmapLayer *>(l)->ClearFilter(0);
+    }
+    FilterPlugInRerunsForTest().clear();
   });
 }
 

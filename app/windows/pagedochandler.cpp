@@ -74,7 +74,9 @@ void CPageDocHandler::GetDisplayName(UCString &out) const {
   if (!m_document->GetDocumentFileName(out)) m_document->GetNewDocumentName(out);
 }
 
-QVLayer *CPageDocHandler::GetEditModeLayer(int) const { return nullptr; }
+QVLayer *CPageDocHandler::GetEditModeLayer(int) const {
+  return m_editModeLayerId && m_document ? m_document->GetLayerArray()->FindLayerID(m_editModeLayerId) : nullptr;
+}
 
 int CPageDocHandler::CanAddLayers(int count, int alert) {
   const int have = m_document ? m_document->GetLayerCount() : 0;

@@ -67,6 +67,7 @@ class CPageDocHandler : public CDocumentHandler {
   void SetEditMode(int mode) { m_editMode = mode; }
   // The editing mode's layer, none without a mode.
   QVLayer *GetEditModeLayer(int flag) const;
+  void SetEditModeLayerID(int32_t id) { m_editModeLayerId = id; }
 
   // Application event 26.
   void FireChangedEvent();
@@ -185,6 +186,7 @@ class CPageDocHandler : public CDocumentHandler {
   CBitmapLayerBackup m_layerBackup;
   QVLayer *m_backupVectorLayer = nullptr;
   int32_t m_editMode = 0;
+  int32_t m_editModeLayerId = 0;
   int32_t m_viewsSelectionState = 0;
   int32_t m_strokesSelected = 0;
   UCTArray<int32_t> m_floatMoveIds;

@@ -126,7 +126,8 @@ QVLayer *CPageDocHandler::MakeFolderFromLayers(CPageView *, const UCTArray<int32
     if (frameArea == 1) {
       UCRect extent;
       for (int i = bottom; i <= top; ++i) {
-        const UCRect r = layers->GetLayer(i)->LayerToPage(layers->GetLayer(i)->GetOffsetRect());
+        QVLayer *l = layers->GetLayer(i);
+        const UCRect r = l->LayerToPage(UCRect(0, 0, l->GetWidth(), l->GetHeight()));
         if (!r.IsRectEmpty()) extent.UnionRect(&r);
       }
       if (!extent.IsRectEmpty()) {
