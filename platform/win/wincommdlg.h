@@ -201,3 +201,5 @@ struct WinDriverPrinter {
 };
 void winDriverSetPrinters(const std::vector<WinDriverPrinter> &printers);
 void winDriverClearPrinters();
+// Documents printed to the driver's printers are kept in this folder as "<printer>-<job>.pdf" instead.
+void winDriverSetPrintSink(const std::string &folder);

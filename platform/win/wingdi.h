@@ -313,6 +313,25 @@ BOOL DeleteDC(HDC hdc);
 int SaveDC(HDC hdc);
 BOOL RestoreDC(HDC hdc, int saved);
 int GetDeviceCaps(HDC hdc, int index);
+
+// Printer device contexts: what is drawn between StartPage and EndPage is one page of the document
+// StartDocA opens; EndDocA hands the document to the printer.
+struct DEVMODEA;
+struct DOCINFOA {
+  int cbSize;
+  LPCSTR lpszDocName;
+  LPCSTR lpszOutput;
+  LPCSTR lpszDatatype;
+  DWORD fwType;
+};
+inline constexpr int SP_ERROR = -1;
+// Null, with the last error set, when the device is no printer.
+HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA *mode);
+// The job number, or SP_ERROR with the last error set.
+int StartDocA(HDC hdc, const DOCINFOA *info);
+int StartPage(HDC hdc);
+int EndPage(HDC hdc);
+int EndDocA(HDC hdc);
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj);
 HGDIOBJ GetCurrentObject(HDC hdc, UINT type);
 COLORREF SetBkColor(HDC hdc, COLORREF color);

@@ -1,8 +1,12 @@
 // What the common dialogs share: the thread's extended error.
 #pragma once
 
+#include <string>
+
 #include "platform/win/windef.h"
 
 namespace qvw {
 void setCommDlgError(DWORD code);
+// 0: no such printer; 1: one of the print system's; 2: one the driver configured.
+int printerSource(const std::string &name);
 }  // namespace qvw

@@ -232,6 +232,17 @@ void winDriverSetPrinters(const std::vector<WinDriverPrinter> &list) {
   fixture().printers = list;
 }
 
+int qvw::printerSource(const std::string &name) {
+  bool driver;
+  {
+    std::lock_guard<std::mutex> g(fixture().lock);
+    driver = fixture().printers.has_value();
+  }
+  for (const WinDriverPrinter &p : printers())
+    if (p.name == name) return driver ? 2 : 1;
+  return 0;
+}
+
 void winDriverClearPrinters() {
   std::lock_guard<std::mutex> g(fixture().lock);
   fixture().printers.reset();

@@ -300,6 +300,7 @@ BOOL DeleteDC(HDC h) {
     destroyWindowDC(h);
   else
     removeDC(h);
+  forgetPrinterDC(h);
   return TRUE;
 }
 
@@ -337,6 +338,7 @@ BOOL RestoreDC(HDC h, int saved) {
 int GetDeviceCaps(HDC h, int index) {
   DC *dc = findDC(h);
   if (!dc) return 0;
+  if (int v; printerDeviceCaps(h, index, v)) return v;
   switch (index) {
     case LOGPIXELSX:
     case LOGPIXELSY: return winDriverDpi();

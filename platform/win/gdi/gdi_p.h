@@ -128,6 +128,9 @@ struct DC {
 };
 
 DC *findDC(HDC h);
+// Printer DCs (printdc.cpp): their own device figures, and their job dropped once the DC is gone.
+bool printerDeviceCaps(HDC h, int index, int &value);
+void forgetPrinterDC(HDC h);
 // A device context drawing into a window's surface; released with destroyWindowDC.
 HDC createWindowDC(Window *w, bool whole, const QRegion *paintClip);
 void destroyWindowDC(HDC h);

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "platform/win/wincommdlg.h"
+#include "platform/win/windows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrintDC : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sink = fs::temp_directory_path() / ("qv-printdc-" + std::to_string(::getpid()));
+    fs::remove_all(sink);
+    winDriverSetPrinters({{"studio", true}, {"proof", false}});
+    winDriverSetPrintSink(sink.string());
+  }
+  void TearDown() override {
+    winDriverClearPrinters();
+    winDriverSetPrintSink("");
+    fs::remove_all(sink);
+  }
+  static DEVMODEA mode(short paper, short orientation, short dpi) {
+    DEVMODEA m{};
+    m.dmSize = sizeof m;
+    m.dmFields = DM_PAPERSIZE | DM_ORIENTATION;
+    m.dmPaperSize = paper;
+    m.dmOrientation = orientation;
+    m.dmPrintQuality = dpi;
+    return m;
+  }
+  // Finished jobs only: one being written has a working name.
+  std::vector<fs::path> jobs() const {
+    std::vector<fs::path> out;
+    if (fs::exists(sink))
+      for (const auto &e : fs::directory_iterator(sink))
+        if (e.path().extension() == ".pdf") out.push_back(e.path());
+    return out;
+  }
+  static int pagesIn(const fs::path &pdf) {
+    std::ifstream in(pdf, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    const std::string text = s.str();
+    const std::regex page("/Type\\s*/Page(?![a-zA-Z])");
+    return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), page), std::sregex_iterator()));
+  }
+  fs::path sink;
+};
+
+TEST_F(PrintDC, UnknownDeviceIsRefused) {
+  SetLastError(0);
+  EXPECT_EQ(CreateDCA("cups", "nowhere", nullptr, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+  EXPECT_EQ(CreateDCA("cups", nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST_F(PrintDC, DeviceFiguresFollowPaperOrientationAndResolution) {
+  struct Case {
+    short paper, orientation, dpi;
+    int width, height, dpiSeen;
+  } cases[] = {
+      {DMPAPER_A4, DMORIENT_PORTRAIT, 100, 826, 1169, 100},
+      {DMPAPER_A4, DMORIENT_LANDSCAPE, 100, 1169, 826, 100},
+      {DMPAPER_LETTER, DMORIENT_PORTRAIT, 50, 425, 550, 50},
+      {DMPAPER_A4, DMORIENT_PORTRAIT, 0, 2480, 3507, 300},  // no resolution named
+  };
+  for (const Case &c : cases) {
+    const DEVMODEA m = mode(c.paper, c.orientation, c.dpi);
+    HDC dc = CreateDCA("cups", "proof", "cups:", &m);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), c.width) << c.paper << " " << c.orientation;
+    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), c.height) << c.paper << " " << c.orientation;
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), c.dpiSeen);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), c.dpiSeen);
+    EXPECT_TRUE(DeleteDC(dc));
+  }
+}
+
+TEST_F(PrintDC, DocumentOfPagesLandsInTheSink) {
+  const DEVMODEA m = mode(DMPAPER_A4, DMORIENT_PORTRAIT, 40);
+  HDC dc = CreateDCA("cups", "studio", "cups:", &m);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOA info{sizeof(DOCINFOA), "Quillvessel4.0", nullptr, nullptr, 0};
+  const int job = StartDocA(dc, &info);
+  ASSERT_GT(job, 0);
+  EXPECT_EQ(StartDocA(dc, &info), SP_ERROR);  // one document at a time
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_GT(StartPage(dc), 0);
+    // Each page starts white, whatever the last one held.
+    EXPECT_EQ(GetPixel(dc, 5, 5), RGB(255, 255, 255));
+    RECT r{0, 0, 20, 20};
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(GetPixel(dc, 5, 5), RGB(0, 0, 0));
+    ASSERT_GT(EndPage(dc), 0);
+  }
+  EXPECT_EQ(EndPage(dc), SP_ERROR);  // no page open
+  EXPECT_TRUE(jobs().empty());       // nothing finished before the document ends
+  ASSERT_GT(EndDocA(dc), 0);
+  EXPECT_TRUE(DeleteDC(dc));
+
+  const std::vector<fs::path> done = jobs();
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0].filename().string(), "studio-" + std::to_string(job) + ".pdf");
+  EXPECT_EQ(pagesIn(done[0]), 3);
+}
+
+TEST_F(PrintDC, UnfinishedOrEmptyDocumentsLeaveNoJob) {
+  const DEVMODEA m = mode(DMPAPER_A4, DMORIENT_PORTRAIT, 40);
+  DOCINFOA info{sizeof(DOCINFOA), "doc", nullptr, nullptr, 0};
+  HDC dc = CreateDCA("cups", "studio", "cups:", &m);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(StartPage(dc), SP_ERROR);  // no document
+  ASSERT_GT(StartDocA(dc, &info), 0);
+  ASSERT_GT(EndDocA(dc), 0);  // no pages
+  EXPECT_EQ(EndDocA(dc), SP_ERROR);
+  ASSERT_GT(StartDocA(dc, &info), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  ASSERT_GT(EndPage(dc), 0);
+  EXPECT_TRUE(DeleteDC(dc));  // never ended: dropped
+  EXPECT_TRUE(fs::is_empty(sink));
+  EXPECT_EQ(StartDocA(dc, &info), SP_ERROR);
+}
+
+}  // namespace
