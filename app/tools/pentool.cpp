@@ -3,7 +3,19 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/history/doitembitmap.h"
+#include "app/shell/apppreference.h"
+#include "app/shell/baseapp.h"
 #include "app/tools/brushcursor.h"
+#include "app/view/pageviewrefresh.h"
+#include "app/view/selectarea.h"
+#include "app/windows/pagedochandler.h"
+#include "core/layers/qvvectorv4layer.h"
+#include "core/vector/qvvec4connect.h"
+#include "core/vector/qvvec4cut.h"
+#include "core/vector/qvvec4draw.h"
+#include "core/vector/qvvec4operation.h"
+#include "core/vector/qvvec4search.h"
 #include "app/tools/snap.h"
 #include "app/tools/tooltable.h"
 #include "app/view/pageview.h"
@@ -139,6 +151,23 @@ int PenDrawerMode(PenKind kind, int bitCount, int alpha, int transparent, int di
   return bitCount < 8 && alpha < 255 ? 1 : 0;
 }
 
+unsigned PenHeadFlags(const CBrushControlParam *width, const CBrushControlParam *rate,
+                      const CBrushControlParam *angle, int sharpCorner, int bitCount, uint32_t color, int scratchy) {
+  auto set = [](const CBrushControlParam *c) { return c && (c->m_flags & 0xFFFF0000u); };
+  unsigned f = 0;
+  if (set(width)) f |= 0x2;
+  if (set(angle)) {
+    f |= 0x4;
+    if (angle->m_flags & CBrushControlParam::kStrokeDirection) f |= 0x80;
+  }
+  if (set(rate)) f |= 0x8;
+  if (!(f & 0xE)) f |= 0x1;
+  if (sharpCorner && !(angle && (angle->m_flags & CBrushControlParam::kRandom))) f |= 0x40;
+  if (bitCount < 8 || bitCount == 16) f |= (color & 0xFFFFFF) == 0xFFFFFF ? 0x200 : 0x100;
+  if (!scratchy) f |= 0x800;
+  return f;
+}
+
 UCRect PenRectToPixels(const UCRect &r) {
   return UCRect(r.left / 16 - 1, r.top / 16 - 1, r.right / 16 + 2, r.bottom / 16 + 2);
 }
@@ -174,8 +203,8 @@ void CPenToolBase::SetTarget(QVDummyLayerManager *scratch, CPageView *view, QVLa
   in.layerKind = layer->GetLayerType();
   in.bitCount = layer->GetBitCount();
   in.layerOpacity = layer->GetTransparency();
-  in.color = m_target.color;
-  in.transparent = m_target.colorize;  // press stores the transparent flag here until the decision
+  in.color = m_stroke.color;
+  in.transparent = m_transparent;
   in.hasView = view != nullptr;
   in.selection = qvEffectiveSelection(selection) != nullptr;
   in.snapOn = view ? view->IsSnap() : 0;
@@ -190,6 +219,8 @@ void CPenToolBase::SetTarget(QVDummyLayerManager *scratch, CPageView *view, QVLa
     in.compositeMode = param->m_color.m_compositeMode;
   }
   QVMain *core = QVMain::GetMain();
+  if (CBaseApp *app = GetApp())
+    if (CAppPreference *pref = app->GetPreferences()) in.ditherPref = pref->m_toolUseDither;
   in.vectorAntiAlias = core && core->m_vectorSetting ? core->m_vectorSetting->IsAntiAlias() : 0;
   DecidePenTarget(in, m_target);
 
@@ -200,7 +231,7 @@ void CPenToolBase::SetTarget(QVDummyLayerManager *scratch, CPageView *view, QVLa
   scratch->SetDrawColor(m_target.color);
   scratch->SetCurrentLayer(layer, m_copies, m_target.headKind, m_target.mergeMode, flag);
   for (int i = 0; i < CPenOp::kCopies; ++i)
-    m_scratchLayers[i] = i < m_copies ? reinterpret_cast<QVLayer *>(scratch->GetLineLayer(i)) : nullptr;
+    m_scratchLayers[i] = i < m_copies ? static_cast<QVLayer *>(scratch->GetLineLayer(i)) : nullptr;
   if (m_target.colorize) {
     scratch->Colorize(1);
     scratch->SetMainColor(m_target.color);
@@ -270,3 +301,321 @@ CGdiCursorDraw *CPenToolBase::CreateCursorDraw() {
 CPenTool::CPenTool() : CPenToolBase(PenKind::pen, ToolFourCC("PEN ")) {}
 CMagicTool::CMagicTool() : CPenToolBase(PenKind::magic, ToolFourCC("MAGI")) {}
 CPencilTool::CPencilTool() : CPenToolBase(PenKind::pencil, ToolFourCC("PNCL")) {}
+
+// ---- gesture ------------------------------------------------------------------------------------
+
+namespace {
+CAppPreference *prefs() {
+  CBaseApp *app = GetApp();
+  return app ? app->GetPreferences() : nullptr;
+}
+UCRect unite(const UCRect &a, const UCRect &b) {
+  if (a.IsRectEmpty()) return b;
+  if (b.IsRectEmpty()) return a;
+  return UCRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom));
+}
+}  // namespace
+
+void CPenToolBase::AddChanged(const UCRect &rect16) {
+  if (rect16.IsRectEmpty()) return;
+  const UCRect px = PenRectToPixels(rect16);
+  m_changed = unite(m_changed, px);
+  m_dirty = unite(m_dirty, px);
+}
+
+void CPenToolBase::Render(int copy, const UCRect &rect, int intoScratch, int init, QVVStroke *s1, QVVStroke *s2,
+                          QVVStroke *s3, QVVStroke *s4) {
+  if (rect.IsRectEmpty() || !m_layer) return;
+  auto *line = m_manager ? m_manager->GetLineLayer(copy) : nullptr;
+  QVVec4Draw *draw = line ? line->GetDraw() : nullptr;
+  UCVOffscreen *target = intoScratch ? (line ? line->GetOffscreenImage() : nullptr) : m_layer->GetOffscreenImage();
+  if (!draw || !target) return;
+  const int bits = m_layer->GetBitCount();
+  const CAppPreference *pref = prefs();
+  const int dither = pref ? pref->m_toolUseDither : 0;
+  int mode = PenDrawerMode(m_kind, bits, m_target.alpha, m_transparent, dither, intoScratch);
+  uint32_t colour = m_target.color;
+  int alpha = m_target.alpha;
+  if (intoScratch) {
+    colour = 0xFF000000u;
+    alpha = mode == 1 || m_transparent ? m_target.alpha : 255;
+  }
+  draw->Initialize(target, init);
+  draw->SetDrawColor(colour, alpha, mode, 0, m_kind == PenKind::pencil);
+  draw->SetPrevRotate(m_usePreviewAngle ? &m_previewAngle : nullptr);
+  try {
+    draw->RenderTempLine(PenRectToPixels(rect), s1, s2, s3, s4, m_target.antiAlias, 0, m_target.keepAlpha);
+  } catch (...) {
+    draw->Finalize();
+    throw;
+  }
+  draw->Finalize();
+  AddChanged(rect);
+}
+
+void CPenToolBase::Preview(int copy, const UCRect &a, const UCRect &b, const UCRect &c) {
+  QVVec4Sampling &s = m_pens[copy]->GetSampler();
+  switch (m_target.drawingMode) {
+    case 0:
+      Render(copy, a, 0, 0, s.GetSampledStroke(), nullptr, nullptr, nullptr);
+      break;
+    case 1:
+      Render(copy, a, 0, 0, s.GetSampledStroke(), nullptr, nullptr, nullptr);
+      Render(copy, b, 1, 0, s.GetPreSampleStroke(), nullptr, nullptr, nullptr);
+      Render(copy, c, 1, 1, s.GetConnectStroke(), s.GetPreSampleStroke(), nullptr, nullptr);
+      break;
+    default:
+      Render(copy, b, 1, 1, s.GetSampledStroke(), s.GetConnectStroke(), s.GetPreSampleStroke(), s.GetStraightStroke());
+      Render(copy, unite(a, c), 1, 1, s.GetSampledStroke(), s.GetConnectStroke(), s.GetPreSampleStroke(),
+             s.GetStraightStroke());
+      break;
+  }
+}
+
+void CPenToolBase::FillStroke(const CPenToolParamBase &param, const CAppPreference *pref) {
+  const CBrushSamplingParam &s = param.m_sampling;
+  const double resolution = m_layer ? m_layer->GetResolution() : 600.0;
+  const double scale = m_view && m_view->GetScale() > 0 ? m_view->GetScale() : 1.0;
+  const int magnet = m_kind == PenKind::pencil ? 0 : param.GetMagnetDistance();
+  m_stroke.magnetDistance = magnet;
+  if (m_kind != PenKind::pencil) m_stroke.sharpCorner = (s.GetFlags() & 0x4) ? s.m_sharpCorner : 0;
+  m_stroke.samplingLevel = (s.GetFlags() & 0x1) ? s.GetSamplingLevel() : 0;
+  m_stroke.flickerStrength = pref ? pref->m_toolFrickerReduction : 0;
+  m_stroke.samplingBySpeed = s.m_samplingBySpeed;
+  m_stroke.samplingViewScale = s.m_samplingViewScale;
+  if (m_kind != PenKind::magic && (s.GetFlags() & 0x2)) {
+    m_stroke.inLength = s.GetInDrawLinePixels(resolution) * 16;
+    m_stroke.outLength = s.GetOutDrawLinePixels(resolution) * 16;
+    m_stroke.inOutBySpeed = s.m_taperBySpeed;
+  }
+
+  m_head = PEN_HEAD_STRUCT{};
+  m_head.ratio = static_cast<float>(param.m_shape.m_circleRate / 100.0);
+  double angle = param.m_shape.m_orientation - (m_view ? m_view->GetRotate() : 0);
+  angle = std::fmod(angle, 360.0);
+  if (angle < 0) angle += 360.0;
+  m_head.angle = static_cast<float>(angle);
+  m_head.kind = static_cast<uint32_t>(param.m_shape.m_headType);
+  if (m_head.kind == 2) {
+    m_head.pointCount = std::min<int32_t>(param.m_shape.m_cornerCount, CBrushShapeParam::kMaxCorners);
+    for (int i = 0; i < m_head.pointCount; ++i)
+      m_head.points[i] = UCPoint(param.m_shape.m_corners[i].x, param.m_shape.m_corners[i].y);
+  }
+  m_stroke.radius = static_cast<float>(param.m_general.m_size.GetAsPixelD(resolution) * 16 / 2);
+  if (param.m_syncViewScale) {
+    m_stroke.radius = static_cast<float>(m_stroke.radius / scale);
+    m_stroke.inLength = static_cast<float>(m_stroke.inLength / scale);
+    m_stroke.outLength = static_cast<float>(m_stroke.outLength / scale);
+  }
+
+  m_connectDistance = 0;
+  if (magnet) {
+    double level = m_stroke.samplingLevel;
+    if (s.m_samplingViewScale) level /= std::sqrt(2 * scale);
+    m_connectDistance = level > 3 ? static_cast<int>(std::lround((level + 1) * magnet)) : magnet * 4;
+  }
+  m_removeOverlap = param.m_removeOverlap;
+
+  const CBrushControlParam *size = &param.m_general.m_sizeControl;
+  const bool sizeSet = (size->m_flags & 0xFFFF0000u) != 0;
+  const CBrushControlParam *width = sizeSet ? size : nullptr;
+  if (m_kind == PenKind::pencil) {
+    const int dither = pref ? pref->m_toolUseDither : 0;
+    const bool useSize = m_layer && m_layer->GetBitCount() < 8 && !dither;
+    width = useSize ? size : &param.m_color.m_opacityControl;
+    m_stroke.pressureWidth = 1;
+  } else {
+    m_stroke.pressureWidth = sizeSet;
+  }
+  m_stroke.widthSelector = width;
+  m_stroke.rateSelector = &param.m_shape.m_rateControl;
+  m_stroke.angleSelector = &param.m_shape.m_orientationControl;
+  m_stroke.headFlags = PenHeadFlags(width, m_stroke.rateSelector, m_stroke.angleSelector, m_stroke.sharpCorner,
+                                    m_layer ? m_layer->GetBitCount() : 8, m_stroke.color,
+                                    pref ? pref->m_toolScratchy : 0);
+  if (m_kind == PenKind::pencil && !sizeSet) m_stroke.headFlags &= ~0x2u;
+}
+
+void CPenToolBase::OnLButtonDown(const TOOL_EVENT &e) {
+  if (!m_drawing) {
+    try {
+      m_view = e.view;
+      CPageDocHandler *doc = m_view ? m_view->GetDocHandler() : nullptr;
+      if (doc) doc->ClearVectorSelection(1);
+      QVLayer *layer = m_view ? m_view->GetCurrentLayer() : nullptr;
+      auto *param = dynamic_cast<CPenToolParamBase *>(m_param);
+      if (param && layer) {
+        const CAppPreference *pref = prefs();
+        const int maxOpacity = 100;
+        const int opacity = param->m_color.m_opacity;
+        uint32_t colour = e.color;
+        const uint32_t alpha = (colour >> 24) * static_cast<uint32_t>(opacity) / maxOpacity;
+        m_transparent = alpha == 0;
+        colour = m_transparent ? static_cast<uint32_t>(opacity * 255 / maxOpacity) << 24
+                               : (colour & 0xFFFFFFu) | alpha << 24;
+        m_stroke = PEN_STROKE_PARAM();
+        m_stroke.color = colour;
+        QVMain *core = QVMain::GetMain();
+        m_manager = core ? core->m_dummyLayerManager : nullptr;
+        m_selection = doc ? static_cast<QVSelectArea *>(doc->GetSelectArea()) : nullptr;
+        SetTarget(m_manager, m_view, layer, m_selection, 1);
+        if (m_kind == PenKind::pencil) {
+          m_stroke.pressureWidth = 1;
+        }
+        FillStroke(*param, pref);
+        m_stroke.penHead = &m_head;
+        m_stroke.targetLayer = layer;
+        m_stroke.scratch = m_manager;
+        m_stroke.direct = m_target.drawingMode == 0;
+        m_stroke.color = m_target.color;
+        m_dirty = UCRect();
+        m_changed = UCRect();
+        CPageViewRefresh refresh(m_view);
+        refresh.BeginMode(1, 0);
+        CSnapSymmetry::Get().Update(m_view);
+        m_drawing = 1;
+        for (int i = 0; i < m_copies && m_pens[i]; ++i) {
+          TOOL_EVENT copy = e;
+          UCRect straight;
+          QVVStroke *line = nullptr;
+          m_pens[i]->Start(copy, m_stroke, i, 1, m_strokeBegin, &straight, &line);
+          if (line && !straight.IsRectEmpty())
+            Render(i, straight, m_target.drawingMode == 2, 1, line, nullptr, nullptr, nullptr);
+        }
+        if (!m_changed.IsRectEmpty()) refresh.AddRect(m_layer->LayerToPage(m_changed));
+        m_changed = UCRect();
+        refresh.Flush();
+      }
+    } catch (...) {
+      AbortCleanUp();
+    }
+  }
+  CTool::OnLButtonDown(e);
+}
+
+void CPenToolBase::OnLButtonDrag(const TOOL_EVENT &e) {
+  if (m_drawing) {
+    try {
+      CPageViewRefresh refresh(m_view);
+      refresh.BeginMode(1, 0);
+      for (int i = 0; i < m_copies && m_pens[i]; ++i) {
+        QVVec4Sampling &s = m_pens[i]->GetSampler();
+        m_usePreviewAngle = 0;
+        if (m_target.drawingMode == 0 && (m_stroke.headFlags & 0x80) && s.GetSampledStroke() &&
+            s.GetSampledStroke()->curves.GetHead()) {
+          m_previewAngle = s.GetSampledStroke()->curves.GetHead()->CalcDirection(0) - 90.0f;
+          m_usePreviewAngle = 1;
+        }
+        TOOL_EVENT copy = e;
+        UCRect a, b, c;
+        if (m_pens[i]->Track(copy, a, b, c, i, 1, 0, nullptr)) Preview(i, a, b, c);
+      }
+      if (!m_changed.IsRectEmpty()) refresh.AddRect(m_layer->LayerToPage(m_changed));
+      m_changed = UCRect();
+    } catch (...) {
+      AbortCleanUp();
+      FinishGesture();
+    }
+  }
+  CTool::OnLButtonDrag(e);
+}
+
+void CPenToolBase::OnLButtonUp(const TOOL_EVENT &e) {
+  if (m_drawing) {
+    try {
+      const CAppPreference *pref = prefs();
+      const int strength = pref ? std::max(0, static_cast<int>(pref->m_toolFrickerReduction)) : 0;
+      for (int i = 0; i < m_copies && m_pens[i]; ++i) {
+        for (int k = 0; k <= strength; ++k) {
+          TOOL_EVENT copy = e;
+          UCRect a, b, c;
+          if (m_pens[i]->Track(copy, a, b, c, i, 0, 0, nullptr)) Preview(i, a, b, c);
+        }
+        TOOL_EVENT copy = e;
+        UCRect a, b;
+        if (m_pens[i]->Finish(copy, a, b, i)) Preview(i, a, b, UCRect());
+      }
+      if (m_target.drawingMode == 2)
+        for (int i = 0; i < m_copies && m_pens[i]; ++i) {
+          if (m_layer->GetLayerType() == 0x80001)
+            CommitVector(i);
+          else
+            Merge(i);
+        }
+    } catch (...) {
+    }
+    AbortCleanUp();
+    FinishGesture();
+  }
+  CTool::OnLButtonUp(e);
+}
+
+namespace {
+UCRect strokeArea(QVVec4Sampling &s) {
+  UCRect r;
+  if (QVVStroke *a = s.GetSampledStroke()) r = unite(r, a->bound);
+  if (QVVStroke *b = s.GetStraightStroke()) r = unite(r, b->bound);
+  return r;
+}
+UCRect onLayer(const UCRect &px, QVLayer *layer) {
+  UCRect r(std::max(px.left, 0), std::max(px.top, 0), std::min(px.right, layer->GetWidth()),
+           std::min(px.bottom, layer->GetHeight()));
+  return r.left < r.right && r.top < r.bottom ? r : UCRect();
+}
+}  // namespace
+
+void CPenToolBase::Merge(int copy) {
+  const UCRect area16 = strokeArea(m_pens[copy]->GetSampler());
+  if (area16.IsRectEmpty() || !m_manager) return;
+  const UCRect px = onLayer(PenRectToPixels(area16), m_layer);
+  if (px.IsRectEmpty()) return;
+  UCVOffscreen *base = m_layer->GetOffscreenImage();
+  int mode = m_target.mergeMode;
+  if (mode == 2) {
+    mode = 3;
+    m_manager->SetDrawColor(m_target.color);
+  }
+  m_manager->MergeOffscreen(base, px, mode, copy, m_target.keepAlpha);
+  if (UCVOffscreen *merged = m_manager->GetMergedOffscreen())
+    base->Copy(px.left, px.top, px.Width(), px.Height(), merged, px.left, px.top, 0);
+  m_dirty = unite(m_dirty, px);
+  m_changed = unite(m_changed, px);
+}
+
+void CPenToolBase::CommitVector(int copy) {
+  QVVec4Sampling &s = m_pens[copy]->GetSampler();
+  const UCRect area16 = strokeArea(s);
+  auto *vector = dynamic_cast<QVVectorV4Layer *>(m_layer);
+  if (area16.IsRectEmpty() || !vector) return;
+  const UCRect px = onLayer(PenRectToPixels(area16), m_layer);
+  if (px.IsRectEmpty()) return;
+  QVVec4Search *search = vector->GetSearch();
+  for (QVVStroke *stroke : {s.GetSampledStroke(), s.GetStraightStroke()})
+    if (stroke) QVVEC4OPERATION::CopyStroke(stroke, search, nullptr, 0);
+  const int aa = m_target.antiAlias;
+  vector->DrawOffscreen(px, &aa);
+  m_dirty = unite(m_dirty, px);
+  m_changed = unite(m_changed, px);
+}
+
+void CPenToolBase::AbortCleanUp() {
+  if (m_cursorDraw) m_cursorDraw->Hide();
+  for (int i = 0; i < CPenOp::kCopies; ++i)
+    if (m_pens[i]) m_pens[i]->GetSampler().Clear();
+  if (m_manager) m_manager->EndDraw(1);
+  m_drawing = 0;
+  if (m_view) ReleaseCapture(m_view);
+}
+
+void CPenToolBase::FinishGesture() {
+  if (m_changed.IsRectEmpty() && m_dirty.IsRectEmpty()) return;
+  if (!m_changed.IsRectEmpty() && m_view && m_layer) {
+    CPageViewRefresh refresh(m_view);
+    refresh.BeginMode(1, 0);
+    refresh.AddRect(m_layer->LayerToPage(m_changed));
+  }
+  m_changed = UCRect();
+  if (m_view && m_layer && !m_dirty.IsRectEmpty())
+    CDoItemBitmapLayer::RecordDelayed(m_view, m_layer, m_dirty, GetNameID());
+}

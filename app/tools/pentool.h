@@ -8,6 +8,8 @@
 #include "app/tools/penop.h"
 #include "app/tools/tool.h"
 
+class CAppPreference;
+
 enum class PenKind { pen, magic, pencil };
 
 class CPenToolParam : public CPenToolParamBase {
@@ -64,6 +66,10 @@ void DecidePenTarget(const PEN_TARGET_INPUT &in, PEN_TARGET_RESULT &out);
 // The drawer's mode value of a rendering into the layer (intoScratch 0) or into the scratch layer.
 int PenDrawerMode(PenKind kind, int bitCount, int alpha, int transparent, int ditherPref, int intoScratch);
 
+// The sampler's head flags of a press.
+unsigned PenHeadFlags(const CBrushControlParam *width, const CBrushControlParam *rate,
+                      const CBrushControlParam *angle, int sharpCorner, int bitCount, uint32_t color, int scratchy);
+
 // Layer pixels of a rectangle in 1/16 layer pixel.
 UCRect PenRectToPixels(const UCRect &r);
 
@@ -83,6 +89,11 @@ class CPenToolBase : public CTool {
                  int flag) override;
   void SetCursor(CPageView *view, int x, int y, UCCursor &cursor) override;
   CGdiCursorDraw *CreateCursorDraw() override;
+  void OnLButtonDown(const TOOL_EVENT &e) override;
+  void OnLButtonDrag(const TOOL_EVENT &e) override;
+  void OnLButtonUp(const TOOL_EVENT &e) override;
+  int IsDrawing() const { return m_drawing; }
+  const UCRect &GetDirtyRect() const { return m_dirty; }
   double GetViewScale() const { return m_viewScale; }
 
   PenKind GetPenKind() const { return m_kind; }
@@ -93,13 +104,35 @@ class CPenToolBase : public CTool {
   static void FillBrushSize(CToolParam *param, uint32_t cursorState, double viewScale, BRUSHSIZEINFO &info);
 
  protected:
+  // One rendering of a copy's strokes over a 1/16-pixel rectangle, into its scratch layer or the layer.
+  void Render(int copy, const UCRect &rect, int intoScratch, int init, QVVStroke *s1, QVVStroke *s2,
+              QVVStroke *s3, QVVStroke *s4);
+  void Preview(int copy, const UCRect &a, const UCRect &b, const UCRect &c);
+  void Merge(int copy);
+  void CommitVector(int copy);
+  void FillStroke(const CPenToolParamBase &param, const CAppPreference *pref);
+  void AddChanged(const UCRect &rect16);
+  void AbortCleanUp();
+  void FinishGesture();
+
   PenKind m_kind;
+  CPageView *m_view = nullptr;
+  QVDummyLayerManager *m_manager = nullptr;
+  QVSelectArea *m_selection = nullptr;
+  PEN_STROKE_PARAM m_stroke;
+  PEN_HEAD_STRUCT m_head{};
+  int m_transparent = 0;
+  float m_previewAngle = 0;
+  int m_usePreviewAngle = 0;
+  UCRect m_changed;  // layer pixels, this event's
   QVLayer *m_layer = nullptr;
   QVLayer *m_scratchLayers[CPenOp::kCopies] = {};
   CPenOp *m_pens[CPenOp::kCopies] = {};
   PEN_TARGET_RESULT m_target;
   double m_viewScale = 1.0;
   int m_copies = 1;
+  int m_connectDistance = 0;
+  int m_removeOverlap = 0;
   int m_drawing = 0;
   int m_strokeBegin = 1;
   UCRect m_dirty;
