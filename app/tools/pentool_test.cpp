@@ -6,7 +6,10 @@
 
 #include "app/tools/toolevent.h"
 #include "app/view/testsupport/pageviewtest.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "common/pref/ucpreferencefile.h"
+#include "common/vmem/ucvirtualmemory.h"
 #include "core/layers/qvlayer.h"
 
 namespace {
@@ -175,6 +178,76 @@ TEST(PenTool, BrushSizeDescription) {
   CPenToolBase::FillBrushSize(&p, 2, 2.0, info);
   EXPECT_EQ(unscaled, 2 * info.viewSize);
   EXPECT_EQ(info.length, &p.m_general.m_size);
+}
+
+}  // namespace
+
+namespace {
+
+int LayerByte(QVLayer *layer, int x, int y) {
+  UCVOffscreen *im = layer->GetOffscreenImage();
+  UCVOffscreenAutoLock lock(im, 0);
+  int count = 0;
+  const unsigned char *p = im->GetSpan(x, y, count);
+  return p ? p[0] : -1;
+}
+
+// A pen gesture on a layer of the test page, one packet per point.
+struct Gesture {
+  TestPage page;
+  std::unique_ptr<CPenOp> ops[CPenOp::kCopies];
+  CPenOp *pointers[CPenOp::kCopies] = {};
+  Gesture() {
+    if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(32u << 20, static_cast<const char *>(nullptr), 0);
+    for (int i = 0; i < CPenOp::kCopies; ++i) {
+      ops[i] = std::make_unique<CPenOp>();
+      pointers[i] = ops[i].get();
+    }
+    SetPenOps(pointers);
+  }
+  ~Gesture() { SetPenOps(nullptr); }
+  TOOL_EVENT At(int x, int y, double pressure = 1.0) {
+    TOOL_EVENT e;
+    e.view = &page.view;
+    e.page = UCPoint(x, y);
+    e.window = e.page;
+    e.color = 0xFF000000u;
+    e.packet.pressure = pressure;
+    e.packet.pointerKind = QVD_POINTER_PEN;
+    return e;
+  }
+  void Stroke(CTool &tool, int x0, int y, int x1) {
+    tool.OnLButtonDown(At(x0, y));
+    EXPECT_EQ(static_cast<CPenToolBase &>(tool).IsDrawing(), 1);
+    for (int x = x0 + 5; x <= x1; x += 5) tool.OnLButtonDrag(At(x, y));
+    tool.OnLButtonUp(At(x1, y));
+  }
+};
+
+TEST(PenToolGesture, InksARasterLayerAndMarksTheChange) {
+  Gesture g;
+  QVLayer *layer = g.page.page->CreateNewLayer(300, 400, 8, 600, "ink", QVKIND_RASTER_V3, 1);
+  g.page.page->InsertLayer(layer, -1, 0);
+  g.page.page->SetCurrentLayer(layer);
+  // Direct drawing, and the scratch layers with their merge at release.
+  for (int antiAlias = 0; antiAlias < 2; ++antiAlias) {
+    CPenTool tool;
+    CPenToolParam param;
+    param.m_shape.m_antiAlias = antiAlias;
+    tool.SetParam(&param);
+    tool.Initialize();
+    const int y = 60 + 100 * antiAlias;
+    g.Stroke(tool, 40, y, 160);
+    EXPECT_EQ(tool.GetTarget().drawingMode, antiAlias ? 2 : 0);
+    EXPECT_EQ(tool.IsDrawing(), 0);
+    const int blank = LayerByte(layer, 100, y + 60);
+    EXPECT_NE(LayerByte(layer, 100, y), blank) << antiAlias;
+    EXPECT_NE(LayerByte(layer, 155, y), blank) << "inked up to the release";
+    const UCRect dirty = tool.GetDirtyRect();
+    EXPECT_TRUE(dirty.PtInRect(UCPoint(100, y))) << antiAlias;
+    EXPECT_FALSE(dirty.PtInRect(UCPoint(100, y + 60))) << antiAlias;
+    tool.SetParam(nullptr);
+  }
 }
 
 }  // namespace
