@@ -39,7 +39,14 @@ bool isBlendedKind(uint32_t kind) {
 
 const TOOLKINDINFO *kindOf(const char (&id)[5]) { return FindToolKindInfo(ToolFourCC(id)); }
 
-int32_t nameOf(PenKind kind) { return kind == PenKind::pen ? 6014 : kind == PenKind::magic ? 6035 : 6045; }
+int32_t nameOf(PenKind kind) {
+  switch (kind) {
+    case PenKind::pen: return 6014;
+    case PenKind::magic: return 6035;
+    case PenKind::pencil: return 6045;
+    default: return 6015;
+  }
+}
 
 }  // namespace
 
@@ -342,7 +349,10 @@ void CPenToolBase::Render(int copy, const UCRect &rect, int intoScratch, int ini
     alpha = mode == 1 || m_transparent ? m_target.alpha : 255;
   }
   draw->Initialize(target, init);
-  draw->SetDrawColor(colour, alpha, mode, 0, m_kind == PenKind::pencil);
+  if (m_kind == PenKind::eraser && !intoScratch)
+    draw->SetDrawColor(0, 255, 0, 1, 0);
+  else
+    draw->SetDrawColor(colour, alpha, mode, 0, m_kind == PenKind::pencil);
   draw->SetPrevRotate(m_usePreviewAngle ? &m_previewAngle : nullptr);
   try {
     draw->RenderTempLine(PenRectToPixels(rect), s1, s2, s3, s4, m_target.antiAlias, 0, m_target.keepAlpha);
@@ -525,7 +535,8 @@ void CPenToolBase::OnLButtonUp(const TOOL_EVENT &e) {
   if (m_drawing) {
     try {
       const CAppPreference *pref = prefs();
-      const int strength = pref ? std::max(0, static_cast<int>(pref->m_toolFrickerReduction)) : 0;
+      const int strength =
+          m_kind == PenKind::eraser || !pref ? 0 : std::max(0, static_cast<int>(pref->m_toolFrickerReduction));
       for (int i = 0; i < m_copies && m_pens[i]; ++i) {
         for (int k = 0; k <= strength; ++k) {
           TOOL_EVENT copy = e;
@@ -538,7 +549,9 @@ void CPenToolBase::OnLButtonUp(const TOOL_EVENT &e) {
       }
       if (m_target.drawingMode == 2)
         for (int i = 0; i < m_copies && m_pens[i]; ++i) {
-          if (m_layer->GetLayerType() == 0x80001)
+          if (m_kind == PenKind::eraser)
+            ApplyFootprint(i);
+          else if (m_layer->GetLayerType() == 0x80001)
             CommitVector(i);
           else
             Merge(i);
@@ -598,6 +611,8 @@ void CPenToolBase::CommitVector(int copy) {
   m_dirty = unite(m_dirty, px);
   m_changed = unite(m_changed, px);
 }
+
+void CPenToolBase::ApplyFootprint(int) {}
 
 void CPenToolBase::AbortCleanUp() {
   if (m_cursorDraw) m_cursorDraw->Hide();

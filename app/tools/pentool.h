@@ -10,7 +10,7 @@
 
 class CAppPreference;
 
-enum class PenKind { pen, magic, pencil };
+enum class PenKind { pen, magic, pencil, eraser };
 
 class CPenToolParam : public CPenToolParamBase {
  public:
@@ -110,7 +110,9 @@ class CPenToolBase : public CTool {
   void Preview(int copy, const UCRect &a, const UCRect &b, const UCRect &c);
   void Merge(int copy);
   void CommitVector(int copy);
-  void FillStroke(const CPenToolParamBase &param, const CAppPreference *pref);
+  virtual void FillStroke(const CPenToolParamBase &param, const CAppPreference *pref);
+  // The eraser's release: its footprint cuts vector lines or is merged erasing.
+  virtual void ApplyFootprint(int copy);
   void AddChanged(const UCRect &rect16);
   void AbortCleanUp();
   void FinishGesture();

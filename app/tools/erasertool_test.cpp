@@ -1,0 +1,150 @@
+#include "app/tools/erasertool.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/tools/toolevent.h"
+#include "app/view/testsupport/pageviewtest.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/pref/ucpreferencefile.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvvectorv4layer.h"
+#include "core/vector/qvvec4database.h"
+
+namespace {
+
+TEST(EraserParam, KeysAndCorrection) {
+  CEraserToolParam p;
+  EXPECT_EQ(p.m_vectorEraseLine, 0);
+  EXPECT_EQ(p.m_trimReferAllLayer, 0);
+  EXPECT_EQ(p.m_sampling.GetFlags(), 0u) << "no sampling keys";
+  EXPECT_EQ(p.m_shape.GetFlags() & 0x20u, 0u);
+  EXPECT_EQ(std::string(p.GetKindInfo()->kindName), "eraser");
+  p.m_vectorEraseLine = 7;
+  p.m_trimReferAllLayer = 5;
+  EXPECT_EQ(p.CorrectWrongValue(), 1);
+  EXPECT_EQ(p.m_vectorEraseLine, 2);
+  EXPECT_EQ(p.m_trimReferAllLayer, 0);
+  UCTArray<PANEVIEWSTATE> panes;
+  p.GetDefaultPanes(panes);
+  ASSERT_EQ(panes.GetSize(), 4);
+  EXPECT_EQ(panes[2].kind, ToolFourCC("ESGL"));
+}
+
+TEST(EraserDecisions, ScratchAndCutArguments) {
+  EXPECT_EQ(EraserUsesScratch(1, 0, 0, 1, 0), 0);
+  EXPECT_EQ(EraserUsesScratch(1, 1, 0, 1, 0), 1);
+  EXPECT_EQ(EraserUsesScratch(0, 1, 0, 1, 0), 0) << "a selection counts only with a view";
+  EXPECT_EQ(EraserUsesScratch(1, 0, 1, 1, 0), 1);
+  EXPECT_EQ(EraserUsesScratch(1, 0, 0, 0x80001, 0), 1);
+  EXPECT_EQ(EraserUsesScratch(1, 0, 0, 1, 1), 1);
+  struct Case {
+    int eraseMode, trimAll;
+    unsigned mode;
+    int trim;
+  } cases[] = {{0, 1, 0, 0}, {1, 1, 1, 0}, {2, 0, 0, 1}, {2, 1, 0, 2}};
+  for (const Case &c : cases) {
+    unsigned mode = 9;
+    int trim = 9;
+    EraserCutArguments(c.eraseMode, c.trimAll, mode, trim);
+    EXPECT_EQ(mode, c.mode) << c.eraseMode;
+    EXPECT_EQ(trim, c.trim) << c.eraseMode;
+  }
+}
+
+int LayerByte(QVLayer *layer, int x, int y) {
+  UCVOffscreen *im = layer->GetOffscreenImage();
+  UCVOffscreenAutoLock lock(im, 0);
+  int count = 0;
+  const unsigned char *p = im->GetSpan(x, y, count);
+  return p ? p[0] : -1;
+}
+
+struct Gesture {
+  TestPage page;
+  std::unique_ptr<CPenOp> ops[CPenOp::kCopies];
+  CPenOp *pointers[CPenOp::kCopies] = {};
+  Gesture() {
+    if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(32u << 20, static_cast<const char *>(nullptr), 0);
+    for (int i = 0; i < CPenOp::kCopies; ++i) {
+      ops[i] = std::make_unique<CPenOp>();
+      pointers[i] = ops[i].get();
+    }
+    SetPenOps(pointers);
+  }
+  ~Gesture() { SetPenOps(nullptr); }
+  TOOL_EVENT At(int x, int y) {
+    TOOL_EVENT e;
+    e.view = &page.view;
+    e.page = UCPoint(x, y);
+    e.window = e.page;
+    e.color = 0xFF000000u;
+    e.packet.pressure = 1.0;
+    e.packet.pointerKind = QVD_POINTER_PEN;
+    return e;
+  }
+  void Stroke(CTool &tool, int x0, int y, int x1) {
+    tool.OnLButtonDown(At(x0, y));
+    for (int x = x0 + 5; x <= x1; x += 5) tool.OnLButtonDrag(At(x, y));
+    tool.OnLButtonUp(At(x1, y));
+  }
+};
+
+TEST(EraserGesture, ClearsItsFootprintOnRaster) {
+  Gesture g;
+  QVLayer *layer = g.page.page->CreateNewLayer(300, 400, 8, 600, "ink", QVKIND_RASTER_V3, 1);
+  g.page.page->InsertLayer(layer, -1, 0);
+  g.page.page->SetCurrentLayer(layer);
+  for (int antiAlias = 0; antiAlias < 2; ++antiAlias) {
+    layer->GetOffscreenImage()->RectFill(UCRect(0, 0, 300, 400), 0, 0xFF000000u);
+    const int inked = LayerByte(layer, 100, 100);
+    CEraserTool eraser;
+    CEraserToolParam param;
+    param.m_shape.m_antiAlias = antiAlias;
+    eraser.SetParam(&param);
+    eraser.Initialize();
+    g.Stroke(eraser, 40, 100, 160);
+    EXPECT_EQ(eraser.GetTarget().drawingMode, antiAlias ? 2 : 0);
+    EXPECT_NE(LayerByte(layer, 100, 100), inked) << antiAlias;
+    EXPECT_EQ(LayerByte(layer, 100, 160), inked) << antiAlias;
+    EXPECT_FALSE(eraser.GetDirtyRect().IsRectEmpty());
+    eraser.SetParam(nullptr);
+  }
+}
+
+int StrokeCount(QVLayer *layer) {
+  auto *v = dynamic_cast<QVVectorV4Layer *>(layer);
+  int n = 0;
+  for (QVVStroke *s = v->GetDataBase()->GetStroke().GetHead(); s; s = s->next) ++n;
+  return n;
+}
+
+TEST(EraserGesture, DeletesTouchedVectorLines) {
+  Gesture g;
+  QVLayer *layer = g.page.page->CreateNewLayer(300, 400, 8, 600, "lines", QVKIND_VECTOR_V4, 1);
+  g.page.page->InsertLayer(layer, -1, 0);
+  g.page.page->SetCurrentLayer(layer);
+  CPenTool pen;
+  CPenToolParam penParam;
+  pen.SetParam(&penParam);
+  pen.Initialize();
+  g.Stroke(pen, 40, 100, 160);
+  ASSERT_EQ(StrokeCount(layer), 1) << "the pen commits its stroke";
+  pen.SetParam(nullptr);
+
+  CEraserTool eraser;
+  CEraserToolParam param;
+  param.m_vectorEraseLine = 1;
+  eraser.SetParam(&param);
+  eraser.Initialize();
+  eraser.OnLButtonDown(g.At(100, 60));
+  for (int y = 65; y <= 140; y += 5) eraser.OnLButtonDrag(g.At(100, y));
+  eraser.OnLButtonUp(g.At(100, 140));
+  EXPECT_EQ(StrokeCount(layer), 0);
+  eraser.SetParam(nullptr);
+}
+
+}  // namespace
