@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <memory>
+#include <string>
 
 #include "app/tools/toolevent.h"
 #include "app/view/testsupport/pageviewtest.h"
@@ -145,6 +151,58 @@ TEST(EraserGesture, DeletesTouchedVectorLines) {
   eraser.OnLButtonUp(g.At(100, 140));
   EXPECT_EQ(StrokeCount(layer), 0);
   eraser.SetParam(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+std::string TempPath(const char *name) {
+  static const std::string dir = [] {
+    char pattern[] = "/tmp/qv_eraser_test_XXXXXX";
+    return std::string(mkdtemp(pattern));
+  }();
+  return dir + "/" + name;
+}
+
+TEST(PenBlockFiles, RoundTripTheLineToolKeys) {
+  const UCFilePath path(TempPath("eraser.pff").c_str());
+  CEraserToolParam out;
+  out.m_magnetOn = 1;
+  out.m_magnetPower = 3;
+  out.m_removeOverlap = 1;
+  out.m_syncViewScale = 1;
+  out.m_vectorEraseLine = 2;
+  out.m_trimReferAllLayer = 1;
+  ASSERT_TRUE(out.SaveFile(&path));
+  CEraserToolParam in;
+  ASSERT_TRUE(in.LoadFile(path));
+  EXPECT_EQ(in.m_magnetOn, 1);
+  EXPECT_EQ(in.m_magnetPower, 3);
+  EXPECT_EQ(in.m_removeOverlap, 1);
+  EXPECT_EQ(in.m_syncViewScale, 1);
+  EXPECT_EQ(in.m_vectorEraseLine, 2);
+  EXPECT_EQ(in.m_trimReferAllLayer, 1);
+  std::remove(path);
+}
+
+TEST(PenBlockFiles, BadAndMissingEraserKeys) {
+  const UCFilePath path(TempPath("bad.pff").c_str());
+  {
+    UCPreferenceFile f;
+    ASSERT_TRUE(f.OpenPreferenceFile(1, path));
+    f.SetPreferenceFile("VectorEraseLine", int32_t{5});
+    f.SetPreferenceFile("MagnetPower", int32_t{40});
+  }
+  CEraserToolParam in;
+  in.m_trimReferAllLayer = 0;
+  in.LoadFile(path);
+  EXPECT_EQ(in.m_vectorEraseLine, 0) << "an unknown mode reads as the first";
+  EXPECT_EQ(in.m_trimReferAllLayer, 1) << "missing: trim against every layer";
+  in.CorrectWrongValue();
+  EXPECT_EQ(in.m_magnetPower, 3);
+  std::remove(path);
+  rmdir(TempPath("").c_str());
 }
 
 }  // namespace
