@@ -15,7 +15,9 @@
 #include "core/vector/qvvec4cut.h"
 #include "core/vector/qvvec4draw.h"
 #include "core/vector/qvvec4operation.h"
+#include "core/vector/qvrasvecintersect.h"
 #include "core/vector/qvvec4search.h"
+#include "core/vector/qvvec4database.h"
 #include "app/tools/snap.h"
 #include "app/tools/tooltable.h"
 #include "app/view/pageview.h"
@@ -604,10 +606,62 @@ void CPenToolBase::CommitVector(int copy) {
   const UCRect px = onLayer(PenRectToPixels(area16), m_layer);
   if (px.IsRectEmpty()) return;
   QVVec4Search *search = vector->GetSearch();
+  UCTArray<QVVStroke *> added;
   for (QVVStroke *stroke : {s.GetSampledStroke(), s.GetStraightStroke()})
-    if (stroke) QVVEC4OPERATION::CopyStroke(stroke, search, nullptr, 0);
+    if (stroke)
+      if (QVVStroke *copy = QVVEC4OPERATION::CopyStroke(stroke, search, nullptr, 0)) added.Add(copy);
+  int edited = 0;
+  UCRect changed;
+  if (added.GetSize() > 0 && m_connectDistance > 0) {
+    QVVec4Connect connect;
+    UCTArray<QVVStroke *> absorbed;
+    for (int i = 0; i < added.GetSize(); ++i) {
+      QVVStroke *stroke = added[i];
+      bool gone = false;
+      for (int k = 0; k < absorbed.GetSize(); ++k) gone = gone || absorbed[k] == stroke;
+      if (gone) continue;
+      UCRect joined;
+      if (connect.ConnectStroke(search, stroke, m_connectDistance, joined, &absorbed)) {
+        edited = 1;
+        changed = unite(changed, joined);
+        added[i] = stroke;
+      }
+    }
+    UCTArray<QVVStroke *> kept;
+    for (int i = 0; i < added.GetSize(); ++i) {
+      bool gone = false;
+      for (int k = 0; k < absorbed.GetSize(); ++k) gone = gone || absorbed[k] == added[i];
+      if (!gone) kept.Add(added[i]);
+    }
+    added = kept;
+  }
+  // A straight Shift line never removes what it crosses.
+  if (added.GetSize() > 0 && m_removeOverlap && !s.GetStraightStroke() && !m_target.antiAlias &&
+      !qvEffectiveSelection(m_selection)) {
+    QVLayer *line = m_manager ? m_manager->GetLineLayer(copy) : nullptr;
+    if (UCVOffscreen *mask = line ? line->GetOffscreenImage() : nullptr) {
+      QVRasVecIntersect inside;
+      inside.SetIntersectAreaByOffscr(mask, m_layer->GetResolution(), &px, nullptr);
+      for (QVVStroke *old = vector->GetDataBase()->GetStroke().GetHead(); old; old = old->next) {
+        bool isNew = false;
+        for (int i = 0; i < added.GetSize(); ++i) isNew = isNew || added[i] == old;
+        UCRect meet;
+        if (isNew || !meet.IntersectRect(&old->bound, &area16)) continue;
+        if (inside.IsStrokeInArea(old, 0)) {
+          search->DeleteStroke(old);
+          edited = 1;
+        }
+      }
+    }
+  }
+  if (edited) {
+    UCRect applied;
+    search->ApplyEditStroke(applied, 1, 0);
+    changed = unite(changed, applied);
+  }
+  const UCRect all = onLayer(unite(px, changed.IsRectEmpty() ? UCRect() : PenRectToPixels(changed)), m_layer);
   const int aa = m_target.antiAlias;
-  vector->DrawOffscreen(px, &aa);
+  vector->DrawOffscreen(all.IsRectEmpty() ? px : all, &aa);
   m_dirty = unite(m_dirty, px);
   m_changed = unite(m_changed, px);
 }

@@ -11,6 +11,8 @@
 #include "common/pref/ucpreferencefile.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/layers/qvlayer.h"
+#include "core/layers/qvvectorv4layer.h"
+#include "core/vector/qvvec4database.h"
 
 namespace {
 
@@ -247,6 +249,39 @@ TEST(PenToolGesture, InksARasterLayerAndMarksTheChange) {
     EXPECT_TRUE(dirty.PtInRect(UCPoint(100, y))) << antiAlias;
     EXPECT_FALSE(dirty.PtInRect(UCPoint(100, y + 60))) << antiAlias;
     tool.SetParam(nullptr);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+int StrokeCount(QVLayer *layer) {
+  auto *v = dynamic_cast<QVVectorV4Layer *>(layer);
+  int n = 0;
+  for (QVVStroke *s = v->GetDataBase()->GetStroke().GetHead(); s; s = s->next) ++n;
+  return n;
+}
+
+TEST(PenToolGesture, RemovesCoveredVectorLinesOnlyWhenAsked) {
+  for (int remove = 0; remove < 2; ++remove) {
+    Gesture g;
+    QVLayer *layer = g.page.page->CreateNewLayer(300, 400, 8, 600, "lines", QVKIND_VECTOR_V4, 1);
+    g.page.page->InsertLayer(layer, -1, 0);
+    g.page.page->SetCurrentLayer(layer);
+    CPenTool pen;
+    CPenToolParam thin;
+    pen.SetParam(&thin);
+    pen.Initialize();
+    g.Stroke(pen, 60, 100, 140);
+    ASSERT_EQ(StrokeCount(layer), 1);
+    CPenToolParam wide;
+    wide.m_general.m_size = UCLength(3.0, 2);
+    wide.m_removeOverlap = remove;
+    pen.SetParam(&wide);
+    g.Stroke(pen, 40, 100, 160);
+    EXPECT_EQ(StrokeCount(layer), remove ? 1 : 2) << remove;
+    pen.SetParam(nullptr);
   }
 }
 
