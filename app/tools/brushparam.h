@@ -325,8 +325,15 @@ class CPenToolParamBase : public CShapeToolParamBase {
   int CorrectWrongValue() override;
   void ReadValues(UCPreferenceFile &file) override;
   void WriteValues(UCPreferenceFile &file) override;
+  int Activate() override;
+  int Resume() override;
+  int ReadExtra(UCPreferenceFile &file) override;
+  void WriteExtra(UCPreferenceFile &file) override;
   // 8, 12 or 20 screen pixels; 0 with the magnet off.
   int GetMagnetDistance() const;
+
+  CURVE_POINTS m_pressureCurve;
+  CURVE_POINTS m_tiltCurve;
 
   int32_t m_syncViewScale = 0;
   int32_t m_magnetOn = 0;

@@ -11,6 +11,8 @@
 #include "common/pref/ucpreferencefile.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/layers/qvlayer.h"
+#include "core/documents/qvmain.h"
+#include "core/layers/qvdummylayermanager.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
 
@@ -236,6 +238,7 @@ TEST(PenToolGesture, InksARasterLayerAndMarksTheChange) {
     CPenTool tool;
     CPenToolParam param;
     param.m_shape.m_antiAlias = antiAlias;
+    param.Activate();
     tool.SetParam(&param);
     tool.Initialize();
     const int y = 60 + 100 * antiAlias;
@@ -244,6 +247,7 @@ TEST(PenToolGesture, InksARasterLayerAndMarksTheChange) {
     EXPECT_EQ(tool.IsDrawing(), 0);
     const int blank = LayerByte(layer, 100, y + 60);
     EXPECT_NE(LayerByte(layer, 100, y), blank) << antiAlias;
+    EXPECT_NE(LayerByte(layer, 100, y + 4), blank) << "the width is inked, not only the centre line";
     EXPECT_NE(LayerByte(layer, 155, y), blank) << "inked up to the release";
     const UCRect dirty = tool.GetDirtyRect();
     EXPECT_TRUE(dirty.PtInRect(UCPoint(100, y))) << antiAlias;
@@ -283,6 +287,28 @@ TEST(PenToolGesture, RemovesCoveredVectorLinesOnlyWhenAsked) {
     EXPECT_EQ(StrokeCount(layer), remove ? 1 : 2) << remove;
     pen.SetParam(nullptr);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PenToolGesture, PencilMergesItsScratchLayer) {
+  Gesture g;
+  QVLayer *layer = g.page.page->CreateNewLayer(300, 400, 8, 600, "ink", QVKIND_RASTER_V3, 1);
+  g.page.page->InsertLayer(layer, -1, 0);
+  g.page.page->SetCurrentLayer(layer);
+  CPencilTool tool;
+  CPencilToolParam param;
+  param.Activate();
+  tool.SetParam(&param);
+  tool.Initialize();
+  g.Stroke(tool, 40, 60, 160);
+  EXPECT_EQ(tool.GetTarget().drawingMode, 2);
+  EXPECT_EQ(tool.GetTarget().mergeMode, 6);
+  const int blank = LayerByte(layer, 100, 120);
+  EXPECT_NE(LayerByte(layer, 100, 60), blank);
+  tool.SetParam(nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "app/tools/brushcurve.h"
 #include "app/tools/brushparam.h"
 #include "app/tools/toolranges.h"
 #include "app/tools/toolvalues.h"
@@ -17,6 +18,29 @@ CPenToolParamBase::CPenToolParamBase(const TOOLKINDINFO *descriptor) : CShapeToo
   m_sizeRange = GetToolValueRanges().brushSize;
   m_general.SetDefault();
   m_sampling.SetDefault();
+  m_pressureCurve.count = SetDefaultPressureCurve(m_pressureCurve.points, BRUSH_CURVE_CAPACITY);
+  m_tiltCurve.count = SetDefaultTiltCurve(m_tiltCurve.points, BRUSH_CURVE_CAPACITY);
+}
+
+// The pen operations read pressure and tilt through the tables of the current block.
+int CPenToolParamBase::Activate() {
+  CToolParam::Activate();
+  BuildPressureTable(m_pressureCurve.points, m_pressureCurve.count);
+  BuildTiltTable(m_tiltCurve.points, m_tiltCurve.count);
+  return 1;
+}
+
+int CPenToolParamBase::Resume() { return CPenToolParamBase::Activate(); }
+
+int CPenToolParamBase::ReadExtra(UCPreferenceFile &file) {
+  m_pressureCurve.count = ReadPressureCurve(file, m_pressureCurve.points, BRUSH_CURVE_CAPACITY);
+  m_tiltCurve.count = ReadTiltCurve(file, m_tiltCurve.points, BRUSH_CURVE_CAPACITY);
+  return 1;
+}
+
+void CPenToolParamBase::WriteExtra(UCPreferenceFile &file) {
+  WritePressureCurve(file, m_pressureCurve.points, m_pressureCurve.count);
+  WriteTiltCurve(file, m_tiltCurve.points, m_tiltCurve.count);
 }
 
 int CPenToolParamBase::GetMagnetDistance() const {
