@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/tools/testsupport/pengesture.h"
 #include "app/tools/toolevent.h"
 #include "app/view/testsupport/pageviewtest.h"
 #include "common/image/ucvoffscreen.h"
@@ -61,49 +62,9 @@ TEST(EraserDecisions, ScratchAndCutArguments) {
   }
 }
 
-int LayerByte(QVLayer *layer, int x, int y) {
-  UCVOffscreen *im = layer->GetOffscreenImage();
-  UCVOffscreenAutoLock lock(im, 0);
-  int count = 0;
-  const unsigned char *p = im->GetSpan(x, y, count);
-  return p ? p[0] : -1;
-}
-
-struct Gesture {
-  TestPage page;
-  std::unique_ptr<CPenOp> ops[CPenOp::kCopies];
-  CPenOp *pointers[CPenOp::kCopies] = {};
-  Gesture() {
-    if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(32u << 20, static_cast<const char *>(nullptr), 0);
-    for (int i = 0; i < CPenOp::kCopies; ++i) {
-      ops[i] = std::make_unique<CPenOp>();
-      pointers[i] = ops[i].get();
-    }
-    SetPenOps(pointers);
-  }
-  ~Gesture() { SetPenOps(nullptr); }
-  TOOL_EVENT At(int x, int y) {
-    TOOL_EVENT e;
-    e.view = &page.view;
-    e.page = UCPoint(x, y);
-    e.window = e.page;
-    e.color = 0xFF000000u;
-    e.packet.pressure = 1.0;
-    e.packet.pointerKind = QVD_POINTER_PEN;
-    return e;
-  }
-  void Stroke(CTool &tool, int x0, int y, int x1) {
-    tool.OnLButtonDown(At(x0, y));
-    for (int x = x0 + 5; x <= x1; x += 5) tool.OnLButtonDrag(At(x, y));
-    tool.OnLButtonUp(At(x1, y));
-  }
-};
-
 TEST(EraserGesture, ClearsItsFootprintOnRaster) {
-  Gesture g;
-  QVLayer *layer = g.page.page->CreateNewLayer(300, 400, 8, 600, "ink", QVKIND_RASTER_V3, 1);
-  g.page.page->InsertLayer(layer, -1, 0);
-  g.page.page->SetCurrentLayer(layer);
+  PenGesture g;
+  QVLayer *layer = g.AddLayer(QVKIND_RASTER_V3);
   for (int antiAlias = 0; antiAlias < 2; ++antiAlias) {
     layer->GetOffscreenImage()->RectFill(UCRect(0, 0, 300, 400), 0, 0xFF000000u);
     const int inked = LayerByte(layer, 100, 100);
@@ -129,10 +90,8 @@ int StrokeCount(QVLayer *layer) {
 }
 
 TEST(EraserGesture, DeletesTouchedVectorLines) {
-  Gesture g;
-  QVLayer *layer = g.page.page->CreateNewLayer(300, 400, 8, 600, "lines", QVKIND_VECTOR_V4, 1);
-  g.page.page->InsertLayer(layer, -1, 0);
-  g.page.page->SetCurrentLayer(layer);
+  PenGesture g;
+  QVLayer *layer = g.AddLayer(QVKIND_VECTOR_V4);
   CPenTool pen;
   CPenToolParam penParam;
   pen.SetParam(&penParam);
