@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "app/history/domanager.h"
 #include "app/tools/testsupport/pengesture.h"
+#include "app/windows/pagedochandler.h"
 #include "app/tools/toolevent.h"
 #include "app/view/testsupport/pageviewtest.h"
 #include "common/image/ucvoffscreen.h"
@@ -263,6 +265,35 @@ TEST(PenToolGesture, PencilMergesItsScratchLayer) {
   EXPECT_EQ(tool.GetTarget().mergeMode, 6);
   const int blank = LayerByte(layer, 100, 120);
   EXPECT_NE(LayerByte(layer, 100, 60), blank);
+  tool.SetParam(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PenToolGesture, OneUndoStepRestoresTheLayer) {
+  PenGesture g;
+  QVLayer *layer = g.AddLayer(QVKIND_RASTER_V3);
+  layer->GetOffscreenImage()->RectFill(UCRect(0, 0, 300, 400), 0, 0xFFFFFFFFu);
+  g.page.handler->BackupLayer(layer, 0);  // as when the layer became current
+  const int before = LayerByte(layer, 100, 60);
+  CPenTool tool;
+  CPenToolParam param;
+  param.Activate();
+  tool.SetParam(&param);
+  tool.Initialize();
+  g.Stroke(tool, 40, 60, 160);
+  ASSERT_NE(LayerByte(layer, 100, 60), before);
+  CDoManager *history = g.page.handler->GetDoManager();
+  ASSERT_NE(history, nullptr);
+  history->FlushDelayed();
+  ASSERT_EQ(history->GetCount(), 1);
+  history->Undo(&g.page.view, 0);
+  int changed = 0;
+  for (int y = 45; y <= 75; ++y)
+    for (int x = 25; x <= 175; ++x) changed += LayerByte(layer, x, y) != before;
+  EXPECT_EQ(changed, 0) << "every pixel the stroke touched is back";
   tool.SetParam(nullptr);
 }
 
