@@ -1094,7 +1094,10 @@ void CRasterbrushToolParam::FillPreviewDraw(UCPatternDrawParam &draw) const {
   draw.SetHardnessParam(hardness);
 }
 
-CShapeToolParamBase::CShapeToolParamBase() : m_sizeRange(looseSizeRange()), m_general(&m_sizeRange) {
+CShapeToolParamBase::CShapeToolParamBase() : CShapeToolParamBase(nullptr) {}
+
+CShapeToolParamBase::CShapeToolParamBase(const TOOLKINDINFO *descriptor)
+    : CToolParam(descriptor), m_sizeRange(looseSizeRange()), m_general(&m_sizeRange) {
   m_sampling.OfferTaperToggles(1);
 }
 

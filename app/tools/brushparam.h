@@ -309,13 +309,37 @@ class CRasterbrushToolParam : public CBrushToolParam {
 class CShapeToolParamBase : public CToolParam {
  public:
   CShapeToolParamBase();
+  explicit CShapeToolParamBase(const TOOLKINDINFO *descriptor);
   QVLengthRange m_sizeRange;
   CBrushGeneralParam m_general;
   CBrushShapeParam m_shape;
   CBrushColorParam m_color;
   CBrushSamplingParam m_sampling;
 };
-class CPenToolParamBase : public CShapeToolParamBase {};
+// The line tools' block: the shape tools' sets plus the magnet, overlap removal and view-scale keys.
+class CPenToolParamBase : public CShapeToolParamBase {
+ public:
+  CPenToolParamBase();
+  explicit CPenToolParamBase(const TOOLKINDINFO *descriptor);
+  int DoCommand(PARAM_COMMAND &command) override;
+  int CorrectWrongValue() override;
+  void ReadValues(UCPreferenceFile &file) override;
+  void WriteValues(UCPreferenceFile &file) override;
+  int Activate() override;
+  int Resume() override;
+  int ReadExtra(UCPreferenceFile &file) override;
+  void WriteExtra(UCPreferenceFile &file) override;
+  // 8, 12 or 20 screen pixels; 0 with the magnet off.
+  int GetMagnetDistance() const;
+
+  CURVE_POINTS m_pressureCurve;
+  CURVE_POINTS m_tiltCurve;
+
+  int32_t m_syncViewScale = 0;
+  int32_t m_magnetOn = 0;
+  int32_t m_magnetPower = 2;
+  int32_t m_removeOverlap = 0;
+};
 
 // The sampling set of pen and shape tools; null for other tools.
 CBrushSamplingParam *GetStrokeOptions(CToolParam *param);
