@@ -6,6 +6,8 @@
 #include "app/shell/paletteobjects.h"
 #include "app/shell/sprigapp.h"
 #include "app/shell/toolmanager.h"
+#include "app/tools/erasertool.h"
+#include "app/tools/pentool.h"
 #include "common/window/ucwenv.h"
 
 namespace {
@@ -61,7 +63,15 @@ const EditionTool kTools[ToolCount] = {
 };
 
 CTool *makeTool(Tool t) {
-  auto *tool = new CTool(kTools[t].descriptor);
+  CTool *tool = nullptr;
+  switch (t) {
+    case Pen: tool = new CPenTool; break;
+    case Pencil: tool = new CPencilTool; break;
+    case Magic: tool = new CMagicTool; break;
+    case Eraser: tool = new CEraserTool; break;
+    // The other tools keep their place in the palette until their classes are built.
+    default: tool = new CTool(kTools[t].descriptor); break;
+  }
   tool->SetSingleKey(kTools[t].key);
   return tool;
 }
