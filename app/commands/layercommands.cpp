@@ -810,6 +810,7 @@ int32_t CCommandLayerFolderring::Execute(const COMMAND_CONTEXT *context) {
       dialog.m_values = ValuesOf(*replayed);
     } else {
       dialog.m_values = ValuesOf(used);
+      dialog.LoadSettings();
       t.view->GetUniqueLayerName(dialog.m_values.name);
     }
     if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return replaying(context) ? COMMAND_CANCELLED : COMMAND_FAILED;

@@ -2,9 +2,19 @@
 
 #include <cstdlib>
 
+#include "app/shell/baseapp.h"
+#include "app/shell/userenvironment.h"
+#include "common/pref/ucregkey.h"
 #include "platform/res/qvres.h"
 
 namespace {
+
+constexpr const char *kKey = "Data\\LayerFolderring";
+
+const UCFilePath *appSettings() {
+  CBaseApp *app = GetApp();
+  return app && app->GetUserEnvironment() ? &app->GetUserEnvironment()->GetPreferenceFolder() : nullptr;
+}
 
 UCString itemText(HWND dialog, int id) {
   char text[1024] = {};
@@ -28,8 +38,41 @@ void setDouble(HWND dialog, int id, double v) {
 
 CWLayerFolderringDlg::CWLayerFolderringDlg(QVPageView *view, const UCLength &width, const UCLength &height,
                                            int frameAllowed)
-    : m_view(view), m_width(width), m_height(height), m_frameAllowed(frameAllowed) {
+    : m_settingsRoot(appSettings()), m_view(view), m_width(width), m_height(height), m_frameAllowed(frameAllowed) {
   SetModule(qvResGetModule());
+}
+
+int CWLayerFolderringDlg::LoadSettings() { return m_settingsRoot ? LoadFrom(*m_settingsRoot) : 0; }
+
+int CWLayerFolderringDlg::LoadFrom(const UCFilePath &root) {
+  UCRegKey reg;
+  if (!reg.Open(root, kKey, UCRegKey::kRead)) return 0;
+  LAYERFOLDERDLG_VALUES v = m_values;
+  // A damaged value is dropped rather than offered.
+  double resolution = 0;
+  if (reg.GetValue(resolution, "UserResolution") && resolution > 0) v.resolution = resolution;
+  reg.GetValue(v.bitCount, "UserBitCount");
+  reg.GetValue(v.compress, "UserCompress");
+  reg.GetValue(v.frameArea, "UserFrameArea");
+  reg.GetValue(v.frame, "UserFrame");
+  UCLength space;
+  if (reg.GetValue(space, "UserSpace") && space.data >= 0) v.space = space;
+  UCString name;
+  if (reg.GetValue(name, "UserFolderName") && !name.IsEmpty()) v.name = name;
+  m_values = v;
+  return 1;
+}
+
+void CWLayerFolderringDlg::SaveTo(const UCFilePath &root) const {
+  UCRegKey reg;
+  if (!reg.Open(root, kKey, UCRegKey::kWrite)) return;
+  reg.SetValue(m_values.resolution, "UserResolution");
+  reg.SetValue(m_values.bitCount, "UserBitCount");
+  reg.SetValue(m_values.compress, "UserCompress");
+  reg.SetValue(m_values.frameArea, "UserFrameArea");
+  reg.SetValue(m_values.frame, "UserFrame");
+  reg.SetValue(m_values.space, "UserSpace");
+  reg.SetValue(m_values.name.GetStr(), "UserFolderName");
 }
 
 int CWLayerFolderringDlg::DataToControls() {
@@ -59,5 +102,11 @@ int CWLayerFolderringDlg::ValidateControls() {
   if (v.name.IsEmpty() || space < 0) return 0;
   v.space = UCLength(space, m_values.space.GetUnit() < 0 ? 2 : m_values.space.GetUnit(), v.resolution);
   m_values = v;
+  return 1;
+}
+
+// Only an accepted dialog is remembered.
+int CWLayerFolderringDlg::ControlsToData() {
+  if (m_settingsRoot) SaveTo(*m_settingsRoot);
   return 1;
 }

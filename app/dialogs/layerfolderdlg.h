@@ -8,6 +8,7 @@
 #include "common/string/ucstring.h"
 
 class QVPageView;
+class UCFilePath;
 
 struct LAYERFOLDERDLG_VALUES {
   double resolution = 600.0;
@@ -25,8 +26,16 @@ class CWLayerFolderringDlg : public UCWDialogImplT<UCWindow> {
   int GetTemplateID() override { return 2462; }
   int DataToControls() override;
   int ValidateControls() override;
+  int ControlsToData() override;
+
+  // Puts the remembered choices over m_values; a choice never stored keeps its value. 0: nothing stored.
+  int LoadSettings();
+  int LoadFrom(const UCFilePath &root);
+  void SaveTo(const UCFilePath &root) const;
 
   LAYERFOLDERDLG_VALUES m_values;
+  // Where OK stores the choices: the application's settings, or null to remember nothing.
+  const UCFilePath *m_settingsRoot;
 
  private:
   QVPageView *m_view;
