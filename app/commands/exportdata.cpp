@@ -14,11 +14,6 @@ namespace {
 
 constexpr const char *kPaperKey = "Data\\PrintPaperSetting";
 
-const UCFilePath *appSettings() {
-  CBaseApp *app = GetApp();
-  return app && app->GetUserEnvironment() ? &app->GetUserEnvironment()->GetPreferenceFolder() : nullptr;
-}
-
 }  // namespace
 
 CCommandFileExportData::CCommandFileExportData() {
@@ -62,7 +57,7 @@ void CCommandFileExportData::Serialize(UCArchive &ar) {
 // ---- paper ------------------------------------------------------------------------------------------
 
 int LoadPrintPaperSettings(int32_t &width, int32_t &height, double &resolution, UCString &printer) {
-  const UCFilePath *root = appSettings();
+  const UCFilePath *root = GetAppSettingsFolder();
   UCRegKey reg;
   if (!root || !reg.Open(*root, kPaperKey, UCRegKey::kRead)) return 0;
   int32_t w = 0, h = 0;
@@ -80,7 +75,7 @@ int LoadPrintPaperSettings(int32_t &width, int32_t &height, double &resolution, 
 }
 
 void SavePrintPaperSettings(int32_t width, int32_t height, double resolution, const UCString &printer) {
-  const UCFilePath *root = appSettings();
+  const UCFilePath *root = GetAppSettingsFolder();
   if (!root) return;
   UCRegKey reg;
   if (!reg.Open(*root, kPaperKey, UCRegKey::kWrite)) return;

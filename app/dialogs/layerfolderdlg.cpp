@@ -11,11 +11,6 @@ namespace {
 
 constexpr const char *kKey = "Data\\LayerFolderring";
 
-const UCFilePath *appSettings() {
-  CBaseApp *app = GetApp();
-  return app && app->GetUserEnvironment() ? &app->GetUserEnvironment()->GetPreferenceFolder() : nullptr;
-}
-
 UCString itemText(HWND dialog, int id) {
   char text[1024] = {};
   GetDlgItemTextA(dialog, id, text, sizeof text);
@@ -38,7 +33,7 @@ void setDouble(HWND dialog, int id, double v) {
 
 CWLayerFolderringDlg::CWLayerFolderringDlg(QVPageView *view, const UCLength &width, const UCLength &height,
                                            int frameAllowed)
-    : m_settingsRoot(appSettings()), m_view(view), m_width(width), m_height(height), m_frameAllowed(frameAllowed) {
+    : m_settingsRoot(GetAppSettingsFolder()), m_view(view), m_width(width), m_height(height), m_frameAllowed(frameAllowed) {
   SetModule(qvResGetModule());
 }
 

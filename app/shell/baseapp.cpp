@@ -106,6 +106,11 @@ AppShellHooks &appShellHooks() {
 
 CBaseApp *GetApp() { return runningApp(); }
 
+const UCFilePath *GetAppSettingsFolder() {
+  CBaseApp *app = GetApp();
+  return app && app->GetUserEnvironment() ? &app->GetUserEnvironment()->GetPreferenceFolder() : nullptr;
+}
+
 HFONT QueryDialogUIFont() {
   CBaseApp *app = GetApp();
   CSharedUIResources *shared = app ? app->GetSharedUIResources() : nullptr;

@@ -332,6 +332,8 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
 // The running application; none outside RunApplication.
 CBaseApp *GetApp();
 int RunApplication(CBaseApp &app);
+// The settings folder of the running application's user environment; none without either.
+const UCFilePath *GetAppSettingsFolder();
 // What the dialogs use as their font: the shared UI resources' dialog font, or none.
 HFONT QueryDialogUIFont();
 // The file type of a document file from its head, in either byte order; 0 when it cannot be read.

@@ -8,11 +8,6 @@ namespace {
 
 constexpr const char *kKey = "Data\\PageDlg";
 
-const UCFilePath *appSettings() {
-  CBaseApp *app = GetApp();
-  return app && app->GetUserEnvironment() ? &app->GetUserEnvironment()->GetPreferenceFolder() : nullptr;
-}
-
 }  // namespace
 
 void CPageDlgViewInfo::Read(UCRegKey &key) {
@@ -32,12 +27,12 @@ void CPageDlgViewInfo::Write(UCRegKey &key) const {
 }
 
 int CPageDlgData::Load() {
-  const UCFilePath *root = appSettings();
+  const UCFilePath *root = GetAppSettingsFolder();
   return root ? LoadFrom(*root) : 0;
 }
 
 void CPageDlgData::Save() const {
-  if (const UCFilePath *root = appSettings()) SaveTo(*root);
+  if (const UCFilePath *root = GetAppSettingsFolder()) SaveTo(*root);
 }
 
 int CPageDlgData::LoadFrom(const UCFilePath &root) {

@@ -115,24 +115,19 @@ int openOwnKey(const CPaletteWindow &palette, const UCFilePath &root, UCRegKey &
   return reg.Open(root, MakeRegKeyPath("WindowPlacement", palette.GetName()), mode);
 }
 
-const UCFilePath *appSettings() {
-  CBaseApp *app = GetApp();
-  return app && app->GetUserEnvironment() ? &app->GetUserEnvironment()->GetPreferenceFolder() : nullptr;
-}
-
 }  // namespace
 
 int CPaletteWindow::LoadPlacement(_PLACEMENT &p) {
-  const UCFilePath *root = appSettings();
+  const UCFilePath *root = GetAppSettingsFolder();
   return root ? LoadPlacementFrom(*root, p) : 0;
 }
 
 void CPaletteWindow::SavePlacement() {
-  if (const UCFilePath *root = appSettings()) SavePlacementTo(*root);
+  if (const UCFilePath *root = GetAppSettingsFolder()) SavePlacementTo(*root);
 }
 
 int CPaletteWindow::OpenSettingsKey(UCRegKey &key, int mode) const {
-  const UCFilePath *root = appSettings();
+  const UCFilePath *root = GetAppSettingsFolder();
   return root ? key.Open(*root, MakeRegKeyPath("Data", GetName()), static_cast<uint16_t>(mode)) : 0;
 }
 

@@ -9,11 +9,6 @@
 
 namespace {
 
-const UCFilePath *appSettings() {
-  CBaseApp *app = GetApp();
-  return app && app->GetUserEnvironment() ? &app->GetUserEnvironment()->GetPreferenceFolder() : nullptr;
-}
-
 void alert(HWND owner, unsigned id, const char *a1 = "", const char *a2 = "") {
   UCAlert a;
   a.SetAlertID(id, 0, a1, a2);
@@ -127,11 +122,11 @@ void CStoryDlgData::Save(const UCFilePath &root) const {
 }
 
 void CStoryDlgData::Load() {
-  if (const UCFilePath *root = appSettings()) Load(*root);
+  if (const UCFilePath *root = GetAppSettingsFolder()) Load(*root);
 }
 
 void CStoryDlgData::Save() const {
-  if (const UCFilePath *root = appSettings()) Save(*root);
+  if (const UCFilePath *root = GetAppSettingsFolder()) Save(*root);
 }
 
 // ---- insert pages ---------------------------------------------------------------------------------
@@ -157,11 +152,11 @@ void CInsertPageDlgData::Save(const UCFilePath &root) const {
 }
 
 void CInsertPageDlgData::Load() {
-  if (const UCFilePath *root = appSettings()) Load(*root);
+  if (const UCFilePath *root = GetAppSettingsFolder()) Load(*root);
 }
 
 void CInsertPageDlgData::Save() const {
-  if (const UCFilePath *root = appSettings()) Save(*root);
+  if (const UCFilePath *root = GetAppSettingsFolder()) Save(*root);
 }
 
 int CInsertPageDlgData::SetInsertPages(HWND owner, int32_t count, int32_t front, const QVPageInfo &info,
