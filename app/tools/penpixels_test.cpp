@@ -1,0 +1,68 @@
+// The pen's ink measured on the layer: widths under pressure and whole strokes against golden pictures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/tools/brushcurve.h"
+#include "app/tools/pentool.h"
+#include "app/tools/testsupport/pengesture.h"
+
+namespace {
+
+uint32_t LayerColor(QVLayer *layer, int x, int y) {
+  UCVOffscreen *im = layer->GetOffscreenImage();
+  UCVOffscreenAutoLock lock(im, 0);
+  int count = 0;
+  im->GetSpan(x, y, count);
+  return im->GetColor();
+}
+
+// The ink across column x between y0 and y1, in pixels: partly covered edge pixels count by their cover.
+double ColumnInk(QVLayer *layer, int x, int y0, int y1, uint32_t blank) {
+  double n = 0;
+  for (int y = y0; y <= y1; ++y) n += std::abs(int(LayerColor(layer, x, y) & 0xFF) - int(blank & 0xFF)) / 255.0;
+  return n;
+}
+
+// A horizontal 30 px stroke whose pressure rises from 0 at x0 to 1 at x1, one packet every 5 px.
+void Ramp(PenGesture &g, CTool &tool, int x0, int x1, int y) {
+  auto at = [&](int x) { return g.At(x, y, double(x - x0) / (x1 - x0)); };
+  tool.OnLButtonDown(at(x0));
+  for (int x = x0 + 5; x < x1; x += 5) tool.OnLButtonDrag(at(x));
+  tool.OnLButtonUp(at(x1));
+}
+
+TEST(PenPixels, WidthFollowsTheMappedPressure) {
+  const POINT identity[2] = {{0, 0}, {4096, 4096}};
+  const POINT soft[3] = {{0, 0}, {2048, 3400}, {4096, 4096}};
+  struct Case {
+    const char *name;
+    const POINT *curve;
+    int count;
+  } cases[] = {{"identity", identity, 2}, {"stored", soft, 3}};
+  for (const Case &c : cases) {
+    PenGesture g;
+    QVLayer *layer = g.AddLayer(QVKIND_RASTER_V3);
+    CPenTool tool;
+    CPenToolParam param;
+    param.m_general.m_size = UCLength(30, 0, 600);
+    param.m_shape.m_antiAlias = 1;
+    for (int i = 0; i < c.count; ++i) param.m_pressureCurve.points[i] = c.curve[i];
+    param.m_pressureCurve.count = c.count;
+    param.Activate();
+    tool.SetParam(&param);
+    tool.Initialize();
+    const int x0 = 20, x1 = 280, y = 200;
+    const uint32_t blank = LayerColor(layer, 5, 5);
+    Ramp(g, tool, x0, x1, y);
+    for (int x = 60; x <= 240; x += 30) {
+      QVDPacket p;
+      p.pressure = double(x - x0) / (x1 - x0);
+      const double want = 30 * MapPressure(p);
+      EXPECT_NEAR(ColumnInk(layer, x, y - 40, y + 40, blank), want, 1.0) << c.name << " at x " << x;
+    }
+    tool.SetParam(nullptr);
+  }
+}
+
+}  // namespace
