@@ -1,11 +1,14 @@
 // The pen's ink measured on the layer: widths under pressure and whole strokes against golden pictures.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cmath>
 
 #include "app/tools/brushcurve.h"
 #include "app/tools/pentool.h"
 #include "app/tools/testsupport/pengesture.h"
+#include "platform/win/testsupport/goldenimage.h"
 
 namespace {
 
@@ -61,6 +64,57 @@ TEST(PenPixels, WidthFollowsTheMappedPressure) {
       const double want = 30 * MapPressure(p);
       EXPECT_NEAR(ColumnInk(layer, x, y - 40, y + 40, blank), want, 1.0) << c.name << " at x " << x;
     }
+    tool.SetParam(nullptr);
+  }
+}
+
+// The layer's pixels in r as a picture on white: ink darkens, whatever the layer's bit count.
+QImage LayerPicture(QVLayer *layer, const UCRect &r) {
+  QImage out(r.Width(), r.Height(), QImage::Format_RGB32);
+  const int bits = layer->GetBitCount();
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const uint32_t c = LayerColor(layer, x, y);
+      uint32_t rgb;
+      if (bits == 32) {
+        const uint32_t a = c >> 24;
+        auto over = [a](uint32_t v) { return (v * a + 255 * (255 - a)) / 255; };
+        rgb = over(c >> 16 & 0xFF) << 16 | over(c >> 8 & 0xFF) << 8 | over(c & 0xFF);
+      } else {
+        // 1 and 8 bits hold the ink's density.
+        const uint32_t grey = bits == 1 ? (c ? 0 : 255) : 255 - (c & 0xFF);
+        rgb = grey * 0x010101u;
+      }
+      out.setPixel(x - r.left, y - r.top, 0xFF000000u | rgb);
+    }
+  return out;
+}
+
+TEST(PenPixels, PressureStrokeMatchesItsGoldenPicture) {
+  struct Case {
+    int bits;
+    const char *golden;
+  } cases[] = {{1, "penstroke1.png"}, {8, "penstroke8.png"}, {32, "penstroke32.png"}};
+  for (const Case &c : cases) {
+    PenGesture g;
+    QVLayer *layer = g.AddLayer(QVKIND_RASTER_V3, c.bits);
+    CPenTool tool;
+    CPenToolParam param;
+    param.m_general.m_size = UCLength(30, 0, 600);
+    param.m_shape.m_antiAlias = 1;
+    param.Activate();
+    tool.SetParam(&param);
+    tool.Initialize();
+    // Pressure rises and falls along a slight curve.
+    const int n = 24;
+    for (int i = 0; i <= n; ++i) {
+      const double t = double(i) / n;
+      TOOL_EVENT e = g.At(30 + i * 5, 60 + int(std::lround(12 * t * t)), std::sin(3.14159265 * t));
+      if (i == 0) tool.OnLButtonDown(e);
+      else if (i < n) tool.OnLButtonDrag(e);
+      else tool.OnLButtonUp(e);
+    }
+    qvExpectGoldenImage(LayerPicture(layer, UCRect(10, 35, 170, 95)), c.golden);
     tool.SetParam(nullptr);
   }
 }
