@@ -7,6 +7,7 @@
 
 #include "app/tools/brushcurve.h"
 #include "app/tools/pentool.h"
+#include "platform/ulw/ulhooks.h"
 #include "app/tools/testsupport/pengesture.h"
 #include "platform/win/testsupport/goldenimage.h"
 
@@ -117,6 +118,44 @@ TEST(PenPixels, PressureStrokeMatchesItsGoldenPicture) {
     qvExpectGoldenImage(LayerPicture(layer, UCRect(10, 35, 170, 95)), c.golden);
     tool.SetParam(nullptr);
   }
+}
+
+int g_shift = 0;
+int ShiftKey(int key) { return key == VK_SHIFT && g_shift; }
+
+// A Shift press joins the last stroke's end to the press with a line of one width, whatever the
+// pressure; on another layer it starts a plain stroke.
+TEST(PenPixels, ShiftLineJoinsOnTheSameLayerAtOneWidth) {
+  ulSetKeyStateProc(ShiftKey);
+  for (int sameLayer = 0; sameLayer < 2; ++sameLayer) {
+    PenGesture g;
+    QVLayer *first = g.AddLayer(QVKIND_RASTER_V3);
+    CPenTool tool;
+    CPenToolParam param;
+    param.m_general.m_size = UCLength(30, 0, 600);
+    param.m_shape.m_antiAlias = 1;
+    param.Activate();
+    tool.SetParam(&param);
+    tool.Initialize();
+    const uint32_t blank = LayerColor(first, 5, 5);
+    tool.OnLButtonDown(g.At(20, 100, 0.5));
+    tool.OnLButtonDrag(g.At(30, 100, 0.5));
+    tool.OnLButtonUp(g.At(40, 100, 0.5));
+    QVLayer *second = sameLayer ? first : g.AddLayer(QVKIND_RASTER_V3);
+    g_shift = 1;
+    tool.OnLButtonDown(g.At(260, 100, 0.2));
+    tool.OnLButtonUp(g.At(260, 100, 0.2));
+    g_shift = 0;
+    for (int x = 90; x <= 210; x += 60) {
+      const double ink = ColumnInk(second, x, 50, 150, blank);
+      if (sameLayer)
+        EXPECT_NEAR(ink, 30, 1.0) << "at x " << x;
+      else
+        EXPECT_EQ(ink, 0) << "at x " << x;
+    }
+    tool.SetParam(nullptr);
+  }
+  ulSetKeyStateProc(nullptr);
 }
 
 }  // namespace
