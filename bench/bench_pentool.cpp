@@ -37,7 +37,8 @@ const Path &path() {
 }
 
 void BM_PenToolStroke(benchmark::State &state) {
-  if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(512u << 20, static_cast<const char *>(nullptr), 0);
+  if (!ucGetVirtualMemory()->IsCreated())
+    ucGetVirtualMemory()->Create(512u << 20, static_cast<const char *>(nullptr), 0);
   PenGesture g;
   QVLayer *layer = g.page.page->CreateNewLayer(kWidth, kHeight, int(state.range(0)), 600, "ink", QVKIND_RASTER_V3, 1);
   g.page.page->InsertLayer(layer, -1, 0);
@@ -90,7 +91,8 @@ void BM_FlatStrokeReference(benchmark::State &state) {
       for (int k = 0; k < 4; ++k) {
         const double t = k / 4.0;
         const double cx = a.x + (b.x - a.x) * t, cy = a.y + (b.y - a.y) * t;
-        const double r = kSize / 2 * (p.pressures[size_t(i - 1)] + (p.pressures[size_t(i)] - p.pressures[size_t(i - 1)]) * t);
+        const double pa = p.pressures[size_t(i - 1)], pb = p.pressures[size_t(i)];
+        const double r = kSize / 2 * (pa + (pb - pa) * t);
         const int x0 = std::max(0, int(cx - r - 1)), x1 = std::min(kWidth - 1, int(cx + r + 1));
         const int y0 = std::max(0, int(cy - r - 1)), y1 = std::min(kHeight - 1, int(cy + r + 1));
         for (int y = y0; y <= y1; ++y) {
