@@ -1,0 +1,161 @@
+// The pen's ink measured on the layer: widths under pressure and whole strokes against golden pictures.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cmath>
+
+#include "app/tools/brushcurve.h"
+#include "app/tools/pentool.h"
+#include "platform/ulw/ulhooks.h"
+#include "app/tools/testsupport/pengesture.h"
+#include "platform/win/testsupport/goldenimage.h"
+
+namespace {
+
+uint32_t LayerColor(QVLayer *layer, int x, int y) {
+  UCVOffscreen *im = layer->GetOffscreenImage();
+  UCVOffscreenAutoLock lock(im, 0);
+  int count = 0;
+  im->GetSpan(x, y, count);
+  return im->GetColor();
+}
+
+// The ink across column x between y0 and y1, in pixels: partly covered edge pixels count by their cover.
+double ColumnInk(QVLayer *layer, int x, int y0, int y1, uint32_t blank) {
+  double n = 0;
+  for (int y = y0; y <= y1; ++y) n += std::abs(int(LayerColor(layer, x, y) & 0xFF) - int(blank & 0xFF)) / 255.0;
+  return n;
+}
+
+// A horizontal 30 px stroke whose pressure rises from 0 at x0 to 1 at x1, one packet every 5 px.
+void Ramp(PenGesture &g, CTool &tool, int x0, int x1, int y) {
+  auto at = [&](int x) { return g.At(x, y, double(x - x0) / (x1 - x0)); };
+  tool.OnLButtonDown(at(x0));
+  for (int x = x0 + 5; x < x1; x += 5) tool.OnLButtonDrag(at(x));
+  tool.OnLButtonUp(at(x1));
+}
+
+TEST(PenPixels, WidthFollowsTheMappedPressure) {
+  const POINT identity[2] = {{0, 0}, {4096, 4096}};
+  const POINT soft[3] = {{0, 0}, {2048, 3400}, {4096, 4096}};
+  struct Case {
+    const char *name;
+    const POINT *curve;
+    int count;
+  } cases[] = {{"identity", identity, 2}, {"stored", soft, 3}};
+  for (const Case &c : cases) {
+    PenGesture g;
+    QVLayer *layer = g.AddLayer(QVKIND_RASTER_V3);
+    CPenTool tool;
+    CPenToolParam param;
+    param.m_general.m_size = UCLength(30, 0, 600);
+    param.m_shape.m_antiAlias = 1;
+    for (int i = 0; i < c.count; ++i) param.m_pressureCurve.points[i] = c.curve[i];
+    param.m_pressureCurve.count = c.count;
+    param.Activate();
+    tool.SetParam(&param);
+    tool.Initialize();
+    const int x0 = 20, x1 = 280, y = 200;
+    const uint32_t blank = LayerColor(layer, 5, 5);
+    Ramp(g, tool, x0, x1, y);
+    for (int x = 60; x <= 240; x += 30) {
+      QVDPacket p;
+      p.pressure = double(x - x0) / (x1 - x0);
+      const double want = 30 * MapPressure(p);
+      EXPECT_NEAR(ColumnInk(layer, x, y - 40, y + 40, blank), want, 1.0) << c.name << " at x " << x;
+    }
+    tool.SetParam(nullptr);
+  }
+}
+
+// The layer's pixels in r as a picture on white: ink darkens, whatever the layer's bit count.
+QImage LayerPicture(QVLayer *layer, const UCRect &r) {
+  QImage out(r.Width(), r.Height(), QImage::Format_RGB32);
+  const int bits = layer->GetBitCount();
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const uint32_t c = LayerColor(layer, x, y);
+      uint32_t rgb;
+      if (bits == 32) {
+        const uint32_t a = c >> 24;
+        auto over = [a](uint32_t v) { return (v * a + 255 * (255 - a)) / 255; };
+        rgb = over(c >> 16 & 0xFF) << 16 | over(c >> 8 & 0xFF) << 8 | over(c & 0xFF);
+      } else {
+        // 1 and 8 bits hold the ink's density.
+        const uint32_t grey = bits == 1 ? (c ? 0 : 255) : 255 - (c & 0xFF);
+        rgb = grey * 0x010101u;
+      }
+      out.setPixel(x - r.left, y - r.top, 0xFF000000u | rgb);
+    }
+  return out;
+}
+
+TEST(PenPixels, PressureStrokeMatchesItsGoldenPicture) {
+  struct Case {
+    int bits;
+    const char *golden;
+  } cases[] = {{1, "penstroke1.png"}, {8, "penstroke8.png"}, {32, "penstroke32.png"}};
+  for (const Case &c : cases) {
+    PenGesture g;
+    QVLayer *layer = g.AddLayer(QVKIND_RASTER_V3, c.bits);
+    CPenTool tool;
+    CPenToolParam param;
+    param.m_general.m_size = UCLength(30, 0, 600);
+    param.m_shape.m_antiAlias = 1;
+    param.Activate();
+    tool.SetParam(&param);
+    tool.Initialize();
+    // Pressure rises and falls along a slight curve.
+    const int n = 24;
+    for (int i = 0; i <= n; ++i) {
+      const double t = double(i) / n;
+      TOOL_EVENT e = g.At(30 + i * 5, 60 + int(std::lround(12 * t * t)), std::sin(3.14159265 * t));
+      if (i == 0) tool.OnLButtonDown(e);
+      else if (i < n) tool.OnLButtonDrag(e);
+      else tool.OnLButtonUp(e);
+    }
+    qvExpectGoldenImage(LayerPicture(layer, UCRect(10, 35, 170, 95)), c.golden);
+    tool.SetParam(nullptr);
+  }
+}
+
+int g_shift = 0;
+int ShiftKey(int key) { return key == VK_SHIFT && g_shift; }
+
+// A Shift press joins the last stroke's end to the press with a line of one width, whatever the
+// pressure; on another layer it starts a plain stroke.
+TEST(PenPixels, ShiftLineJoinsOnTheSameLayerAtOneWidth) {
+  ulSetKeyStateProc(ShiftKey);
+  for (int sameLayer = 0; sameLayer < 2; ++sameLayer) {
+    PenGesture g;
+    QVLayer *first = g.AddLayer(QVKIND_RASTER_V3);
+    CPenTool tool;
+    CPenToolParam param;
+    param.m_general.m_size = UCLength(30, 0, 600);
+    param.m_shape.m_antiAlias = 1;
+    param.Activate();
+    tool.SetParam(&param);
+    tool.Initialize();
+    const uint32_t blank = LayerColor(first, 5, 5);
+    tool.OnLButtonDown(g.At(20, 100, 0.5));
+    tool.OnLButtonDrag(g.At(30, 100, 0.5));
+    tool.OnLButtonUp(g.At(40, 100, 0.5));
+    QVLayer *second = sameLayer ? first : g.AddLayer(QVKIND_RASTER_V3);
+    g_shift = 1;
+    tool.OnLButtonDown(g.At(260, 100, 0.2));
+    tool.OnLButtonUp(g.At(260, 100, 0.2));
+    g_shift = 0;
+    for (int x = 90; x <= 210; x += 60) {
+      const double ink = ColumnInk(second, x, 50, 150, blank);
+      if (sameLayer)
+        EXPECT_NEAR(ink, 30, 1.0) << "at x " << x;
+      else
+        EXPECT_EQ(ink, 0) << "at x " << x;
+    }
+    tool.SetParam(nullptr);
+  }
+  ulSetKeyStateProc(nullptr);
+}
+
+}  // namespace

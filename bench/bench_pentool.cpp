@@ -1,0 +1,117 @@
+// A 1000-point pressure stroke of the pen tool at 30 px on an 8- and a 32-bit layer of a B4 page at 600 dpi, driven
+// one event per packet from the press to the pixels in the layer (scratch merge and undo record
+// included), beside a flat loop stamping the same discs into a plain buffer.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "app/history/domanager.h"
+#include "app/tools/pentool.h"
+#include "app/tools/testsupport/pengesture.h"
+#include "app/windows/pagedochandler.h"
+
+namespace {
+
+constexpr int kPoints = 1000;
+constexpr int kWidth = 6071, kHeight = 8598;
+constexpr double kSize = 30;
+
+struct Path {
+  std::vector<UCPoint> points;
+  std::vector<double> pressures;
+  Path() {
+    for (int i = 0; i < kPoints; ++i) {
+      const double t = i / double(kPoints - 1);
+      points.emplace_back(int(500 + 4000 * t), int(3000 + 800 * std::sin(t * 6.28)));
+      pressures.push_back(0.2 + 0.8 * std::sin(t * 3.14));
+    }
+  }
+};
+
+const Path &path() {
+  static Path p;
+  return p;
+}
+
+void BM_PenToolStroke(benchmark::State &state) {
+  if (!ucGetVirtualMemory()->IsCreated())
+    ucGetVirtualMemory()->Create(512u << 20, static_cast<const char *>(nullptr), 0);
+  PenGesture g;
+  QVLayer *layer = g.page.page->CreateNewLayer(kWidth, kHeight, int(state.range(0)), 600, "ink", QVKIND_RASTER_V3, 1);
+  g.page.page->InsertLayer(layer, -1, 0);
+  g.page.page->SetCurrentLayer(layer);
+  CPenTool tool;
+  CPenToolParam param;
+  param.m_general.m_size = UCLength(kSize, 0, 600);
+  param.m_shape.m_antiAlias = 1;
+  param.Activate();
+  tool.SetParam(&param);
+  tool.Initialize();
+  CDoManager *history = g.page.handler->GetDoManager();
+  const Path &p = path();
+  double worst = 0, total = 0;
+  int64_t samples = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kPoints; ++i) {
+      TOOL_EVENT e = g.At(p.points[size_t(i)].x, p.points[size_t(i)].y, p.pressures[size_t(i)]);
+      const auto t0 = std::chrono::steady_clock::now();
+      if (i == 0)
+        tool.OnLButtonDown(e);
+      else if (i < kPoints - 1)
+        tool.OnLButtonDrag(e);
+      else
+        tool.OnLButtonUp(e);
+      const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+      worst = std::max(worst, us);
+      total += us;
+      ++samples;
+    }
+    state.PauseTiming();
+    if (history) history->Clear();
+    state.ResumeTiming();
+  }
+  tool.SetParam(nullptr);
+  state.SetItemsProcessed(state.iterations() * kPoints);
+  state.counters["mean_us"] = total / double(samples);
+  state.counters["worst_us"] = worst;
+}
+BENCHMARK(BM_PenToolStroke)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// The same discs, one per path point and four between neighbours, with a smooth edge, kept at their
+// darkest in a flat 8-bit buffer of the page's size.
+void BM_FlatStrokeReference(benchmark::State &state) {
+  std::vector<unsigned char> pixels(size_t(kWidth) * kHeight, 0);
+  const Path &p = path();
+  for (auto _ : state) {
+    for (int i = 1; i < kPoints; ++i) {
+      const UCPoint a = p.points[size_t(i - 1)], b = p.points[size_t(i)];
+      for (int k = 0; k < 4; ++k) {
+        const double t = k / 4.0;
+        const double cx = a.x + (b.x - a.x) * t, cy = a.y + (b.y - a.y) * t;
+        const double pa = p.pressures[size_t(i - 1)], pb = p.pressures[size_t(i)];
+        const double r = kSize / 2 * (pa + (pb - pa) * t);
+        const int x0 = std::max(0, int(cx - r - 1)), x1 = std::min(kWidth - 1, int(cx + r + 1));
+        const int y0 = std::max(0, int(cy - r - 1)), y1 = std::min(kHeight - 1, int(cy + r + 1));
+        for (int y = y0; y <= y1; ++y) {
+          unsigned char *row = pixels.data() + size_t(y) * kWidth;
+          const double dy = y + 0.5 - cy;
+          for (int x = x0; x <= x1; ++x) {
+            const double dx = x + 0.5 - cx;
+            const double cover = std::clamp(r + 0.5 - std::sqrt(dx * dx + dy * dy), 0.0, 1.0);
+            const auto v = static_cast<unsigned char>(cover * 255);
+            if (v > row[x]) row[x] = v;
+          }
+        }
+      }
+    }
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_FlatStrokeReference)->Unit(benchmark::kMillisecond);
+
+}  // namespace
