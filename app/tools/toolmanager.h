@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/tools/specialop.h"
+#include "app/tools/brushsizedrag.h"
 #include "app/tools/tool.h"
 #include "app/tools/toolparam.h"
 
@@ -16,7 +16,7 @@ class CPageView;
 // The Ctrl+Alt brush-size tool: kept apart from the groups, never shown in the tool palette.
 class CSpecialTool : public CTool {
  public:
-  CSpecialTool() : CTool(*FindToolKindInfo(ToolFourCC("SPEC"))) { m_hidden = 1; }
+  CSpecialTool() : CTool(*FindToolKindInfo(kSpecialToolKind)) { m_hidden = 1; }
   int WantsAllPackets() override { return 1; }
   CSpecialOp op;
   // The tool whose brush size a Ctrl+Alt drag changes.

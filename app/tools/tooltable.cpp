@@ -69,7 +69,7 @@ const Entry kTable[TOOL_TABLE_COUNT] = {
 const Entry kSlots[TOOL_SLOT_COUNT] = {
     {"none", nullptr, 0, 0, 0},
     {"transform", nullptr, F("TRNS"), 0, 0},
-    {"special", nullptr, F("SPEC"), 0, 0},
+    {"special", nullptr, kSpecialToolKind, 0, 0},
     {"brushTracking", nullptr, F("BRTK"), 0, 0},
     {"brushTrackingSample", nullptr, F("BRTS"), 0, 0},
     {"createGuide", nullptr, F("GUID"), 0, 0},

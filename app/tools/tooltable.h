@@ -12,6 +12,9 @@ constexpr uint32_t ToolFourCC(const char (&c)[5]) {
          static_cast<uint32_t>(static_cast<unsigned char>(c[2])) << 8 | static_cast<unsigned char>(c[3]);
 }
 
+// The hidden Ctrl+Alt brush-size tool's kind.
+inline constexpr uint32_t kSpecialToolKind = 0x53504543u;
+
 struct TOOLKINDINFO {
   // NUL-terminated, cut at 31 bytes; a null name clears all 32.
   static void copyName(char (&out)[32], const char *name) {

@@ -17,7 +17,7 @@ namespace {
 constexpr uint32_t kHand = ToolFourCC("HAND"), kRotate = ToolFourCC("ROT "), kZoom = ToolFourCC("ZOOM"),
                    kEraser = ToolFourCC("ERAS"), kSelectObject = ToolFourCC("SLOB"),
                    kSelectLayer = ToolFourCC("SLLY"), kLayerMove = ToolFourCC("LYMV"),
-                   kColorPick = ToolFourCC("SPUI"), kText = ToolFourCC("TEXT"), kSpecial = ToolFourCC("SPEC"),
+                   kColorPick = ToolFourCC("SPUI"), kText = ToolFourCC("TEXT"), kSpecial = kSpecialToolKind,
                    kTrackingSample = ToolFourCC("BRTS");
 
 // The tools Ctrl alone turns into object selection.

@@ -1,4 +1,4 @@
-#include "app/tools/specialop.h"
+#include "app/tools/brushsizedrag.h"
 
 CSpecialOp::~CSpecialOp() = default;
 
