@@ -17,6 +17,7 @@
 #include "app/windows/storydochandler.h"
 #include "app/windows/storyview.h"
 #include "app/windows/testsupport/storytest.h"
+#include "app/windows/testsupport/mdiframe.h"
 #include "common/window/ucwenv.h"
 #include "platform/win/dialog/windialog.h"
 #include "platform/win/menu/winmenu.h"
@@ -35,8 +36,6 @@ void settle() {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
-
-LRESULT frameProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefFrameProcA(h, ucwGetClientWnd(), m, w, l); }
 
 void saveShot(HWND frame, const char *name) {
   settle();
@@ -65,21 +64,9 @@ TEST(StoryMenuOnScreen, InsertAPageThenSwitchToTheImpositionView) {
   const UCFilePath path = story.Save();
   qvTestProgramTexts();
 
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = frameProc;
-  wc.lpszClassName = "QvStoryMenuFrame";
-  RegisterClassExA(&wc);
   CAppMenuMap map;
   HMENU bar = map.CreateMenuBar();
-  HWND frame = CreateWindowExA(0, "QvStoryMenuFrame", "Sprig", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 860, 640,
-                               nullptr, bar, nullptr, nullptr);
-  CLIENTCREATESTRUCT ccs{nullptr, 61000};
-  RECT inside;
-  GetClientRect(frame, &inside);
-  HWND client = CreateWindowExA(0, "MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, inside.right,
-                                inside.bottom, frame, nullptr, nullptr, &ccs);
-  ucwSetMainWnd(frame, client);
+  HWND frame = QvTestMakeMdiFrame("QvStoryMenuFrame", 860, 640, 20, 20, bar);
   ASSERT_TRUE(winDriverHasNativeWindow(frame));
 
   auto *window = new CPageWindowObject;

@@ -12,6 +12,7 @@
 #include "app/view/selectarea.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
+#include "app/windows/testsupport/mdiframe.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "common/window/ucwenv.h"
 #include "core/documents/qvpagedocument.h"
@@ -31,8 +32,6 @@ void pump() {
     winDriverAdvanceClock(0);
   }
 }
-
-LRESULT frameProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefFrameProcA(h, ucwGetClientWnd(), m, w, l); }
 
 QImage shot() {
   pump();
@@ -87,19 +86,7 @@ TEST(OutlineOnScreen, TheActiveWindowsOutlineMovesWithTheClock) {
   if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
   winDriverUseTestClock(true);
 
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = frameProc;
-  wc.lpszClassName = "QvOutlineShotFrame";
-  RegisterClassExA(&wc);
-  HWND frame = CreateWindowExA(0, "QvOutlineShotFrame", "Sprig", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 880, 660,
-                               nullptr, nullptr, nullptr, nullptr);
-  CLIENTCREATESTRUCT ccs{nullptr, 61000};
-  RECT inside;
-  GetClientRect(frame, &inside);
-  HWND client = CreateWindowExA(0, "MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, inside.right,
-                                inside.bottom, frame, nullptr, nullptr, &ccs);
-  ucwSetMainWnd(frame, client);
+  HWND frame = QvTestMakeMdiFrame("QvOutlineShotFrame", 880, 660, 10, 10);
 
   NEWPAGEINFO info;
   info.pageInfo.SetBaseResolution(600);
@@ -121,7 +108,7 @@ TEST(OutlineOnScreen, TheActiveWindowsOutlineMovesWithTheClock) {
   area->SelectRect(a, selection, SELECT_NEW, 0, 0);
   for (CPageEditView *v : {a, b}) v->SetSelectionMaskValid(0);
   handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
-  SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(static_cast<HWND>(*second)), 0);
+  SendMessageA(ucwGetClientWnd(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(static_cast<HWND>(*second)), 0);
   for (int i = 0; i < 50 && (a->GetPendingBlocks().GetSize() || b->GetPendingBlocks().GetSize()); ++i) {
     winDriverAdvanceClock(50);
     pump();

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/view/testsupport/pageviewtest.h"
+#include "app/view/testsupport/transformshot.h"
 #include "app/view/transform.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -31,8 +32,6 @@ void pump() {
     DispatchMessageA(&m);
   }
 }
-
-constexpr uint32_t kBack = 0xFF808080u;  // memory order B, G, R, A
 
 // The view with the transform tool's part that these moves need: a scale drag of corner 2, then a turn
 // about the reference point; the floating preview follows every move.
@@ -65,74 +64,19 @@ class ShotView : public TestPageView {
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
   }
   void OnPaint() override {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(m_hWnd, &ps);
-    RECT client;
-    ::GetClientRect(m_hWnd, &client);
-    const int w = client.right, h = client.bottom;
-    QVBitmap display, target;
-    display.Create(w, h, 32);
-    UCVOffscreen *floating = t && t->GetFloatingLayer() ? t->GetFloatingLayer()->GetOffscreenImage() : nullptr;
-    UCVOffscreenAutoLock lock;
-    if (floating) lock.Lock(floating, 0);
-    const UCPoint at = floating ? t->GetFloatingLayer()->GetRealOffset() : UCPoint(0, 0);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const UCPointD p = Page(POINT{x, y});
-        uint32_t v = kBack;
-        const double fx = p.x - at.x, fy = p.y - at.y;
-        if (floating && fx >= 0 && fy >= 0 && fx < floating->GetWidth() && fy < floating->GetHeight()) {
-          floating->MoveCursor(static_cast<int>(fx), static_cast<int>(fy));
-          uint32_t f = 0;
-          if (const unsigned char *q = floating->GetCurrentAddress()) std::memcpy(&f, q, 4);
-          v = (f >> 24) >= 128 ? (f | 0xFF000000u) : 0xFFFFFFFFu;
-        }
-        std::memcpy(display.GetBaseAddress() + y * display.GetRowBytes() + 4 * x, &v, 4);
-      }
-    target.Copy(display);
-    if (t) t->DrawFrame(&display, target);
-    target.DrawGDI(dc, 0, 0, w, h, 0, 0, w, h);
-    EndPaint(m_hWnd, &ps);
+    QVLayer *floatingLayer = t ? t->GetFloatingLayer() : nullptr;
+    UCVOffscreen *floating = floatingLayer ? floatingLayer->GetOffscreenImage() : nullptr;
+    const UCPoint at = floating ? floatingLayer->GetRealOffset() : UCPoint(0, 0);
+    QvPaintUnderFrame(*this, m_hWnd, floating, [&](const UCPointD &p) { return UCPointD(p.x - at.x, p.y - at.y); }, t);
   }
+  void EndShot(CPageDocHandler *) { t = nullptr; }
 };
-
-struct ShotPage {
-  QVTestMain main;
-  CPageDocHandler *handler = new CPageDocHandler;
-  QVPageDocument *page = new QVPageDocument;
-  ShotView view;
-  ShotPage() {
-    QVPageInfo info;
-    info.SetBaseResolution(600);
-    info.SetUnit(0);
-    info.SetPageSize(UCLength(360, 0, 600), UCLength(260, 0, 600));
-    page->CreateNewPage(info, 0);
-    handler->SetDocument(page);
-    const RECT r{20, 20, 900, 700};
-    view.Create(nullptr, &r);
-    view.AttachDocHandler(handler);
-  }
-  ~ShotPage() {
-    view.t = nullptr;
-    view.DetachDocHandler();
-    if (view.IsCreated()) view.Close();
-    handler->Release();
-  }
-};
-
-POINT ScreenOf(ShotView &v, double px, double py) {
-  UCPointD w;
-  v.PageToWindowPointD(w, px, py);
-  POINT p{static_cast<int>(w.x), static_cast<int>(w.y)};
-  ClientToScreen(v, &p);
-  return p;
-}
 
 TEST(TransformOnScreen, InjectedDragsScaleAndTurnTheFloatingPreview) {
   QvTestXServer x;
   if (!x.Start("960x740x24", 520)) GTEST_SKIP() << "no virtual X server here";
   if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
-  ShotPage s;
+  QvTransformShotPage<ShotView> s;
   ASSERT_TRUE(winDriverHasNativeWindow(s.view));
   // At half size the page's quarter of margin on the right and below holds the whole page.
   s.view.SetScaleValue(2048);
@@ -155,7 +99,7 @@ TEST(TransformOnScreen, InjectedDragsScaleAndTurnTheFloatingPreview) {
 
   // Corner 2 from (220, 170) to (260, 200) in steps: 120 % both ways.
   for (int i = 1; i <= 8; ++i) {
-    winInjectMouseMove(ScreenOf(s.view, 220 + 5 * i, 170 + 3.75 * i));
+    winInjectMouseMove(QvScreenOf(s.view, 220 + 5 * i, 170 + 3.75 * i));
     pump();
   }
   for (int i = 0; i < 400 && s.view.moves < 8; ++i) {
@@ -175,7 +119,7 @@ TEST(TransformOnScreen, InjectedDragsScaleAndTurnTheFloatingPreview) {
   const int before = s.view.moves;
   for (int i = 1; i <= 4; ++i) {
     const double a = 5.0 * i * M_PI / 180;
-    winInjectMouseMove(ScreenOf(s.view, c.x + r * std::cos(a), c.y + r * std::sin(a)));
+    winInjectMouseMove(QvScreenOf(s.view, c.x + r * std::cos(a), c.y + r * std::sin(a)));
     pump();
   }
   for (int i = 0; i < 400 && s.view.moves < before + 4; ++i) {
@@ -187,11 +131,11 @@ TEST(TransformOnScreen, InjectedDragsScaleAndTurnTheFloatingPreview) {
 
   // A place of the begin frame (fractions along edges 0-3 and 0-1) in the frame shown now.
   auto place = [&](double u, double v) {
-    return ScreenOf(s.view, k[0].x + u * (k[3].x - k[0].x) + v * (k[1].x - k[0].x),
+    return QvScreenOf(s.view, k[0].x + u * (k[3].x - k[0].x) + v * (k[1].x - k[0].x),
                     k[0].y + u * (k[3].y - k[0].y) + v * (k[1].y - k[0].y));
   };
   const POINT art = place(0.45, 0.5), band = place(0.45, 0.233), empty = place(0.1, 0.5);
-  const POINT handle = ScreenOf(s.view, k[0].x, k[0].y);
+  const POINT handle = QvScreenOf(s.view, k[0].x, k[0].y);
   QImage shot;
   bool ready = false;
   for (int i = 0; i < 300 && !ready; ++i) {

@@ -16,6 +16,7 @@
 #include "app/history/domanager.h"
 #include "app/view/selectarea.h"
 #include "app/view/testsupport/pageviewtest.h"
+#include "app/view/testsupport/transformshot.h"
 #include "app/view/transform.h"
 #include "app/view/transformmesh.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -35,8 +36,6 @@ void pump() {
     DispatchMessageA(&m);
   }
 }
-
-constexpr uint32_t kBack = 0xFF808080u;  // memory order B, G, R, A
 
 enum Drag { DRAG_SCALE, DRAG_TURN, DRAG_MESH };
 
@@ -78,69 +77,15 @@ class ShotView : public TestPageView {
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
   }
   void OnPaint() override {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(m_hWnd, &ps);
-    RECT client;
-    ::GetClientRect(m_hWnd, &client);
-    const int w = client.right, h = client.bottom;
-    QVBitmap display, target;
-    display.Create(w, h, 32);
     CTransform *t = T();
     QVLayer *shown = t && t->GetFloatingLayer() ? t->GetFloatingLayer() : art;
     UCVOffscreen *image = shown ? shown->GetOffscreenImage() : nullptr;
-    UCVOffscreenAutoLock lock;
-    if (image) lock.Lock(image, 0);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const UCPointD pd = Page(POINT{x, y});
-        uint32_t v = kBack;
-        const UCPointD at = image ? shown->PageToLayer(pd) : UCPointD();
-        if (image && at.x >= 0 && at.y >= 0 && at.x < image->GetWidth() && at.y < image->GetHeight()) {
-          image->MoveCursor(static_cast<int>(at.x), static_cast<int>(at.y));
-          uint32_t f = 0;
-          if (const unsigned char *q = image->GetCurrentAddress()) std::memcpy(&f, q, 4);
-          v = (f >> 24) >= 128 ? (f | 0xFF000000u) : 0xFFFFFFFFu;
-        }
-        std::memcpy(display.GetBaseAddress() + y * display.GetRowBytes() + 4 * x, &v, 4);
-      }
-    target.Copy(display);
-    if (t) t->DrawFrame(&display, target);
-    target.DrawGDI(dc, 0, 0, w, h, 0, 0, w, h);
-    EndPaint(m_hWnd, &ps);
+    QvPaintUnderFrame(*this, m_hWnd, image, [&](const UCPointD &p) { return shown->PageToLayer(p); }, t);
   }
-};
-
-struct ShotPage {
-  QVTestMain main;
-  CPageDocHandler *handler = new CPageDocHandler;
-  QVPageDocument *page = new QVPageDocument;
-  ShotView view;
-  ShotPage() {
-    QVPageInfo info;
-    info.SetBaseResolution(600);
-    info.SetUnit(0);
-    info.SetPageSize(UCLength(360, 0, 600), UCLength(260, 0, 600));
-    page->CreateNewPage(info, 0);
-    handler->SetDocument(page);
-    const RECT r{20, 20, 900, 700};
-    view.Create(nullptr, &r);
-    view.AttachDocHandler(handler);
-  }
-  ~ShotPage() {
+  void EndShot(CPageDocHandler *handler) {
     if (handler->GetTransform()) handler->EndTransform(0, 1);
-    view.DetachDocHandler();
-    if (view.IsCreated()) view.Close();
-    handler->Release();
   }
 };
-
-POINT ScreenOf(ShotView &v, double px, double py) {
-  UCPointD w;
-  v.PageToWindowPointD(w, px, py);
-  POINT p{static_cast<int>(w.x), static_cast<int>(w.y)};
-  ClientToScreen(v, &p);
-  return p;
-}
 
 void Moves(ShotView &view, int count) {
   for (int i = 0; i < 400 && view.moves < count; ++i) {
@@ -165,7 +110,7 @@ TEST(TransformLifeOnScreen, InjectedDragsScaleTurnAndApplyASelectionThenWarpAMes
   QvTestXServer x;
   if (!x.Start("960x740x24", 521)) GTEST_SKIP() << "no virtual X server here";
   if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
-  ShotPage s;
+  QvTransformShotPage<ShotView> s;
   ASSERT_TRUE(winDriverHasNativeWindow(s.view));
   s.view.SetScaleValue(2048);
   s.view.RecalcLayout();
@@ -186,7 +131,7 @@ TEST(TransformLifeOnScreen, InjectedDragsScaleTurnAndApplyASelectionThenWarpAMes
   ASSERT_NE(nullptr, t);
   // Corner 2 from (180, 140) to (208, 161): 120 % both ways.
   for (int i = 1; i <= 7; ++i) {
-    winInjectMouseMove(ScreenOf(s.view, 180 + 4 * i, 140 + 3 * i));
+    winInjectMouseMove(QvScreenOf(s.view, 180 + 4 * i, 140 + 3 * i));
     pump();
   }
   Moves(s.view, 7);
@@ -200,7 +145,7 @@ TEST(TransformLifeOnScreen, InjectedDragsScaleTurnAndApplyASelectionThenWarpAMes
   const int before = s.view.moves;
   for (int i = 1; i <= 3; ++i) {
     const double a = 5.0 * i * M_PI / 180;
-    winInjectMouseMove(ScreenOf(s.view, c.x + r * std::cos(a), c.y + r * std::sin(a)));
+    winInjectMouseMove(QvScreenOf(s.view, c.x + r * std::cos(a), c.y + r * std::sin(a)));
     pump();
   }
   Moves(s.view, before + 3);
@@ -215,8 +160,8 @@ TEST(TransformLifeOnScreen, InjectedDragsScaleTurnAndApplyASelectionThenWarpAMes
   EXPECT_EQ(1, s.handler->GetDoManager()->GetCount());
   ::InvalidateRect(s.view, nullptr, FALSE);
   // The middle of the moved art is red on the page itself now.
-  const QImage applied = Shot("transform_applied.png", ScreenOf(s.view, mid.x, mid.y), qRgb(0x20, 0x40, 0xC0));
-  EXPECT_EQ(applied.pixel(ScreenOf(s.view, mid.x, mid.y).x, ScreenOf(s.view, mid.x, mid.y).y), qRgb(0x20, 0x40, 0xC0));
+  const QImage applied = Shot("transform_applied.png", QvScreenOf(s.view, mid.x, mid.y), qRgb(0x20, 0x40, 0xC0));
+  EXPECT_EQ(applied.pixel(QvScreenOf(s.view, mid.x, mid.y).x, QvScreenOf(s.view, mid.x, mid.y).y), qRgb(0x20, 0x40, 0xC0));
 
   // A 4 x 4 mesh over the same selection: point 5 dragged 20 pixels right and down.
   area->SelectRect(&s.view, UCRect(40, 40, 190, 190), SELECT_NEW, 0, 0);
@@ -228,7 +173,7 @@ TEST(TransformLifeOnScreen, InjectedDragsScaleTurnAndApplyASelectionThenWarpAMes
   s.view.last = UCPointD(p5.x, p5.y);
   const int meshBefore = s.view.moves;
   for (int i = 1; i <= 4; ++i) {
-    winInjectMouseMove(ScreenOf(s.view, p5.x + 5 * i, p5.y + 5 * i));
+    winInjectMouseMove(QvScreenOf(s.view, p5.x + 5 * i, p5.y + 5 * i));
     pump();
   }
   Moves(s.view, meshBefore + 4);
@@ -238,7 +183,7 @@ TEST(TransformLifeOnScreen, InjectedDragsScaleTurnAndApplyASelectionThenWarpAMes
   EXPECT_NEAR(moved.x, p5.x + 20, 2);
   ::InvalidateRect(s.view, nullptr, FALSE);
   // The handle square of the moved point is white inside.
-  Shot("mesh_screenshot.png", ScreenOf(s.view, moved.x, moved.y), qRgb(255, 255, 255));
+  Shot("mesh_screenshot.png", QvScreenOf(s.view, moved.x, moved.y), qRgb(255, 255, 255));
   s.handler->EndTransform(1, 0);
 }
 
