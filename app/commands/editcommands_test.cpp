@@ -24,6 +24,8 @@
 #include "app/commands/testsupport/pagebytes.h"
 #include "app/commands/testsupport/recordbytes.h"
 #include "app/history/domanager.h"
+#include "app/canvas/bitmapcontrol.h"
+#include "app/palettes/palettes.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/view/pageeditview.h"
 #include "app/view/selectarea.h"
@@ -37,6 +39,8 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrasterv3layer.h"
+#include "core/layers/qvrulerlayer.h"
+#include "core/layers/qvrulervanish.h"
 #include "core/layers/qvtone.h"
 #include "core/layers/qvtonelayer.h"
 #include "core/layers/qvvectorv4layer.h"
@@ -600,6 +604,8 @@ TEST_F(EditCommandsTest, RegisteringTonesNumbersTheirFilesAndTrimsThePattern) {
   Run([&](EditPage &p) {
     const std::string folder = home.Tmp() + "/tones";
     std::filesystem::create_directories(folder);
+    auto *materials = new CMaterialPalette;  // the application's from here on
+    GetApp()->AddPalette(materials);
     p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
     QVLayer *l = p.Add(QVKIND_RASTER_V3, 2);
     EditPage::Paint(l, UCRect(10, 10, 20, 20));
@@ -619,16 +625,20 @@ TEST_F(EditCommandsTest, RegisteringTonesNumbersTheirFilesAndTrimsThePattern) {
     EXPECT_EQ(p.Execute(40117), 1);
     EXPECT_TRUE(std::filesystem::exists(folder + "/tzw0001.tne"));
     EXPECT_TRUE(std::filesystem::exists(folder + "/tzw0002.tne"));
+    EXPECT_EQ(materials->GetTreeRefreshCount(), 2);
 
-    // Cancel writes nothing; a selection away from the drawing is refused with an alert.
+    // Cancel writes nothing but still refreshes the materials; a selection away from the drawing is
+    // refused with an alert before any of it.
     winDriverClearDialogScripts();
     winDriverAnswerDialog("#2471", IDCANCEL);
     EXPECT_EQ(p.Execute(40117), 2);
+    EXPECT_EQ(materials->GetTreeRefreshCount(), 3);
     winDriverClearMessageBoxes();
     p.Selection(2, UCRect(40, 30, 60, 46));
     EXPECT_EQ(p.Execute(40117), 3);
     EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(folder + "/tzw0003.tne"));
+    EXPECT_EQ(materials->GetTreeRefreshCount(), 3);
   });
 }
 
@@ -860,5 +870,115 @@ TEST_F(EditCommandsTest, AnInteractiveLineFilterEditsAWorkCopy) {
     ASSERT_NE(bitmap->GetFilter(), nullptr);
     EXPECT_EQ(bitmap->GetFilter()->GetType(), static_cast<uint32_t>(QVFILTER_SPEED_LINE));
     EXPECT_EQ(p.HistoryCount(), 0);
+  });
+}
+
+// Ends the palette's filter edit once the loop runs idle, as the view's Apply would.
+struct EndFilterEdit : UCWIdleHandler {
+  CPropertyPalette *palette = nullptr;
+  int32_t kindSeen = 0, editing = 0, updatesSeen = 0, calls = 0;
+  BOOL OnIdle() override {
+    auto *view = dynamic_cast<CPropertyFilterView *>(palette->GetCurrentView());
+    if (!view || !view->IsEditing()) return FALSE;
+    ++calls;
+    kindSeen = palette->GetCurrentViewKind();
+    editing = view->IsEditing();
+    updatesSeen = palette->GetUpdateCount();
+    view->EndEdit();
+    return FALSE;
+  }
+};
+
+TEST_F(EditCommandsTest, AnInteractiveLineFilterWaitsForThePaletteViewOfItsKind) {
+  Run([](EditPage &p) {
+    auto *palette = new CPropertyPalette;  // the application's from here on
+    GetApp()->AddPalette(palette);
+    EndFilterEdit ender;
+    ender.palette = palette;
+    GetApp()->AddIdleHandler(&ender);
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *l = p.Add(QVKIND_RASTER_V3);
+    struct Case {
+      int id;
+      int32_t kind;
+    };
+    for (const Case c : {Case{40701, 6}, Case{40702, 8}}) {
+      p.SelectOnly({l});
+      const int updates = palette->GetUpdateCount();
+      ender.calls = 0;
+      EXPECT_EQ(p.Execute(c.id), 1);
+      EXPECT_EQ(ender.calls, 1) << c.id;
+      EXPECT_EQ(ender.kindSeen, c.kind);
+      EXPECT_EQ(ender.editing, 1);
+      EXPECT_GT(ender.updatesSeen, updates);
+      // The edit ended before the command did; the work copy stays for the view.
+      auto *view = dynamic_cast<CPropertyFilterView *>(palette->GetCurrentView());
+      ASSERT_NE(view, nullptr);
+      EXPECT_EQ(view->IsEditing(), 0);
+      EXPECT_NE(p.page->GetCurrentLayer(), l);
+      p.page->DeleteLayer(p.page->GetCurrentLayer(), 1);
+      l->SetVisibility(1);
+    }
+    GetApp()->RemoveIdleHandler(&ender);
+  });
+}
+
+// ---- the vanishing-point ruler
+
+TEST_F(EditCommandsTest, TheVanishingPointCommandAddsAnEmptyRulerAndRunsItsDialogOverThePage) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *raster = p.Add(QVKIND_RASTER_V3, 8, 0, "raster");
+    QVLayer *layer = p.page->CreateNewLayer(0, 0, 8, 600, "ruler", QVKIND_RULER, 0);
+    ASSERT_NE(layer, nullptr);
+    p.page->InsertLayer(layer, -1, 0);
+    auto *rulers = dynamic_cast<QVRulerLayer *>(layer);
+    ASSERT_NE(rulers, nullptr);
+    auto *control = static_cast<CVanishControl *>(p.view->GetControlLayer(PAGEVIEW_CONTROL_VANISH));
+    ASSERT_NE(control, nullptr);
+
+    for (const int button : {IDOK, IDCANCEL}) {
+      SCOPED_TRACE(button);
+      p.SelectOnly({layer});
+      const int before = rulers->GetRulerCount();
+      int flagShown = -1, boundRuler = 0, boundDialog = 0;
+      winDriverOnDialog("#2546", [&](HWND d) {
+        flagShown = p.view->IsShowVanishControl();
+        boundRuler = control->GetRuler() != nullptr && control->GetRulerLayer() == layer;
+        boundDialog = control->GetDialog() != nullptr;
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+      });
+      EXPECT_EQ(p.Execute(40700), 1);
+      ASSERT_EQ(rulers->GetRulerCount(), before + 1);
+      auto *made = dynamic_cast<QVRulerVanishV3 *>(rulers->GetRulerObject(before));
+      ASSERT_NE(made, nullptr);
+      // A new ruler has no points and its eye level unlocked, after cancel too.
+      EXPECT_EQ(made->GetVanishCount(), 0);
+      EXPECT_EQ(made->GetEyeLevelLock(), 0);
+      EXPECT_EQ(flagShown, 1);
+      EXPECT_EQ(boundRuler, 1);
+      EXPECT_EQ(boundDialog, 1);
+      EXPECT_EQ(p.view->IsShowVanishControl(), 0);
+      EXPECT_EQ(control->GetRuler(), nullptr);
+      EXPECT_EQ(control->GetDialog(), nullptr);
+    }
+    winDriverClearDialogScripts();
+
+    // Neither a ruler layer nor a layer with a vanishing ruler: refused, and no dialog.
+    int shown = 0;
+    winDriverOnDialog("#2546", [&](HWND d) {
+      ++shown;
+      PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    for (QVLayer *other : {raster, p.Add(QVKIND_VECTOR_V4)}) {
+      p.SelectOnly({other});
+      EXPECT_EQ(p.Execute(40700), 3);
+    }
+    EXPECT_EQ(shown, 0);
+    // Its state follows the line filters'.
+    p.SelectOnly({raster});
+    EXPECT_EQ(p.State(40700), 1);
+    p.SelectOnly({layer});
+    EXPECT_EQ(p.State(40700), 2);
   });
 }
