@@ -200,12 +200,18 @@ TEST_F(EditCommandsTest, StatesFollowSelectionKindsLocksAndVisibility) {
       {"locked raster", QVKIND_RASTER_V3, 1, 0, 2, 2, 1, 1, 2, 2},
       {"hidden raster", QVKIND_RASTER_V3, 0, 1, 2, 2, 2, 2, 2, 2},
       {"guide", QVKIND_GUIDE, 0, 0, 2, 2, 1, 2, 2, 2},
+      // Rulers, texts and groups are copied whole without a selection and never erased.
+      {"ruler, no selection", QVKIND_RULER, 0, 0, 0, 2, 1, 2, 2, 2},
+      {"ruler, rectangle", QVKIND_RULER, 0, 0, 2, 2, 1, 2, 2, 2},
+      {"text, no selection", QVKIND_TEXT, 0, 0, 0, 2, 1, 1, 2, 2},
+      {"group, rectangle", QVKIND_GROUP, 0, 0, 2, 2, 1, 1, 2, 2},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     Run([&](EditPage &p) {
       p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
       QVLayer *l = p.Add(c.kind);
+      ASSERT_EQ(l->GetLayerType(), c.kind);
       if (c.lock) l->Lock(1);
       if (c.hidden) l->SetVisibility(0);
       p.SelectOnly({l});
@@ -221,6 +227,38 @@ TEST_F(EditCommandsTest, StatesFollowSelectionKindsLocksAndVisibility) {
     p.context.pageWindow = nullptr;
     for (int id : {40102, 40103, 40127, 40106, 40125, 40104}) EXPECT_EQ(p.State(id), 2) << id;
     EXPECT_EQ(p.Execute(40102), 3);
+  });
+}
+
+TEST_F(EditCommandsTest, RulersAndTextsCopyWholeAndPasteAsOneUndoStep) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *ruler = p.Add(QVKIND_RULER, 8, 0, "ruler");
+    QVLayer *text = p.Add(QVKIND_TEXT, 8, 0, "text");
+    QVLayer *raster = p.Add(QVKIND_RASTER_V3, 8, 0, "raster");
+    CClipboard *clip = CClipboard::GetInstance();
+    for (QVLayer *source : {ruler, text}) {
+      SCOPED_TRACE(source->GetName().GetStr());
+      p.SelectOnly({source});
+      p.Selection(0);
+      ASSERT_EQ(p.Execute(40103), 1);
+      ASSERT_EQ(clip->GetLayerCount(), 1);
+      EXPECT_EQ(clip->GetLayer(0)->GetLayerType(), source->GetLayerType());
+      p.SelectOnly({raster});
+      const int count = p.page->GetLayerCount();
+      ASSERT_EQ(p.Execute(40104), 1);
+      ASSERT_EQ(p.page->GetLayerCount(), count + 1);
+      // One step each: the undone paste before it leaves the history when this one comes.
+      EXPECT_EQ(p.HistoryCount(), 1);
+      QVLayer *pasted = p.page->GetCurrentLayer();
+      EXPECT_EQ(pasted->GetLayerType(), source->GetLayerType());
+      // A ruler pasted beside a plain raster layer becomes a ruler of its own.
+      if (source == ruler) {
+        EXPECT_EQ(pasted->GetLayerCategory(), static_cast<uint32_t>(QVCATEGORY_RULER));
+      }
+      p.handler->GetDoManager()->Undo(nullptr, 1);
+      EXPECT_EQ(p.page->GetLayerCount(), count);
+    }
   });
 }
 
@@ -425,19 +463,27 @@ TEST(EditPaint, PaintValuesByMode) {
 }
 
 TEST_F(EditCommandsTest, PaintKindsAndUndo) {
-  // Only raster, tone, mask, reverse and selection layers take paint.
+  // Only raster, tone, mask, reverse and selection layers take paint: rulers, texts and folders do not,
+  // and running the command on them anyway changes nothing.
   struct Case {
     uint32_t kind;
     int state;
-  } cases[] = {{QVKIND_BITMAP, 2}, {QVKIND_RASTER_V3, 1}, {QVKIND_GUIDE, 2}};
+  } cases[] = {{QVKIND_BITMAP, 2}, {QVKIND_RASTER_V3, 1}, {QVKIND_TONE, 1},  {QVKIND_GUIDE, 2},
+               {QVKIND_RULER, 2},  {QVKIND_TEXT, 2},      {QVKIND_FOLDER, 2}};
   for (const Case &c : cases) {
     Run([&](EditPage &p) {
       p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
       QVLayer *l = p.Add(c.kind, c.kind == QVKIND_BITMAP ? 1 : 8);
+      ASSERT_EQ(l->GetLayerType(), c.kind);
       p.SelectOnly({l});
       p.Selection(2);
-      EXPECT_EQ(p.State(40107), c.state) << c.kind;
-      EXPECT_EQ(p.State(40108), c.state) << c.kind;
+      EXPECT_EQ(p.State(40107), c.state) << std::hex << c.kind;
+      EXPECT_EQ(p.State(40108), c.state) << std::hex << c.kind;
+      if (c.state == 2) {
+        EXPECT_EQ(p.Execute(40108), 3) << std::hex << c.kind;
+        EXPECT_EQ(p.Execute(40107), 3) << std::hex << c.kind;
+        EXPECT_EQ(p.HistoryCount(), 0);
+      }
       p.Selection(0);
       EXPECT_EQ(p.State(40107), 2) << c.kind;
     });
