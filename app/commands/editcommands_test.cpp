@@ -975,9 +975,7 @@ TEST_F(EditCommandsTest, TheVanishingPointCommandAddsAnEmptyRulerAndRunsItsDialo
   Run([](EditPage &p) {
     p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
     QVLayer *raster = p.Add(QVKIND_RASTER_V3, 8, 0, "raster");
-    QVLayer *layer = p.page->CreateNewLayer(0, 0, 8, 600, "ruler", QVKIND_RULER, 0);
-    ASSERT_NE(layer, nullptr);
-    p.page->InsertLayer(layer, -1, 0);
+    QVLayer *layer = p.Add(QVKIND_RULER, 8, 0, "ruler");
     auto *rulers = dynamic_cast<QVRulerLayer *>(layer);
     ASSERT_NE(rulers, nullptr);
     auto *control = static_cast<CVanishControl *>(p.view->GetControlLayer(PAGEVIEW_CONTROL_VANISH));
