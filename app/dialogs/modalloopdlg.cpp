@@ -17,20 +17,31 @@ CWModalLoopDlg::~CWModalLoopDlg() {
 INT_PTR CWModalLoopDlg::DoModalLoop(int32_t flag, HWND owner, LPARAM initParam) {
   m_loopFlag = flag;
   if (flag != 1) return DoModal(owner, initParam);
-  if (!Create(owner, initParam)) return -1;
+  // OK or Cancel may come while the dialog is being made; they end the loop before it starts.
+  m_loopEnded = 0;
+  m_loopResult = IDCANCEL;
+  m_loopRunning = 1;
+  if (!Create(owner, initParam)) {
+    m_loopRunning = 0;
+    return m_loopEnded ? m_loopResult : -1;
+  }
   return RunModalLoop();
 }
 
 INT_PTR CWModalLoopDlg::RunModalLoop() {
-  if (!IsValid() || m_loopRunning) return -1;
+  if (!IsValid()) {
+    m_loopRunning = 0;
+    return m_loopEnded ? m_loopResult : -1;
+  }
+  if (!m_loopEnded) {
+    m_loopResult = IDCANCEL;
+    m_loopRunning = 1;
+  }
   // Without the application (tests, early start-up) a loop of its own pumps the same queue.
   UCWMessageLoop local;
   m_loop = GetApp() ? static_cast<UCWMessageLoop *>(GetApp()) : &local;
   m_loop->AddMessageFilter(this);
-  m_loopResult = IDCANCEL;
-  m_loopRunning = 1;
-  // A script or an earlier message may end the dialog before the first wait.
-  if (IsValid()) {
+  if (m_loopRunning) {
     ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
     m_loop->RunWhile(&m_loopRunning);
   }
@@ -43,8 +54,9 @@ INT_PTR CWModalLoopDlg::RunModalLoop() {
 }
 
 void CWModalLoopDlg::EndModalLoop(INT_PTR result) {
-  if (!m_loopRunning) return;
+  if (!m_loopRunning || m_loopEnded) return;
   m_loopResult = result;
+  m_loopEnded = 1;
   m_loopRunning = 0;
   // Wakes the loop should it be waiting.
   if (IsValid()) ::PostMessageA(m_hWnd, WM_NULL, 0, 0);

@@ -52,6 +52,7 @@ class CWModalLoopDlg : public UCWDialogImplT<UCWindow>, protected UCWMessageFilt
   RECT m_position{};
   int32_t m_hasPosition = 0;
   volatile int32_t m_loopRunning = 0;
+  int32_t m_loopEnded = 0;
   INT_PTR m_loopResult = IDCANCEL;
   UCWMessageLoop *m_loop = nullptr;
 };

@@ -32,15 +32,20 @@ TEST_F(ModalLoopDialog, TheLoopRunsModelessUntilOkOrCancelAndAnswersTheirCode) {
   struct Case {
     int32_t flag;
     int button;
+    bool sent;  // pressed while the dialog is being made, before any loop waits
   };
-  for (const Case c : {Case{1, IDOK}, Case{1, IDCANCEL}, Case{0, IDOK}, Case{0, IDCANCEL}}) {
-    SCOPED_TRACE(testing::Message() << "flag " << c.flag << " button " << c.button);
+  for (const Case c : {Case{1, IDOK, false}, Case{1, IDCANCEL, false}, Case{1, IDOK, true}, Case{0, IDOK, false},
+                       Case{0, IDCANCEL, false}}) {
+    SCOPED_TRACE(testing::Message() << "flag " << c.flag << " button " << c.button << " sent " << c.sent);
     LoopDialog dialog;
     int running = -1, posted = 0;
     winDriverOnDialog("#2462", [&](HWND d) {
       running = dialog.IsLoopRunning();
-      // The loop answers in a later message, as a click would come.
-      PostMessageA(d, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+      // Posted, the loop answers in a later message, as a click would come.
+      if (c.sent)
+        SendMessageA(d, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+      else
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
       posted = 1;
     });
     const INT_PTR answer = dialog.DoModalLoop(c.flag);
@@ -49,8 +54,8 @@ TEST_F(ModalLoopDialog, TheLoopRunsModelessUntilOkOrCancelAndAnswersTheirCode) {
     EXPECT_EQ(dialog.confirmed, c.button == IDOK ? 1 : 0);
     EXPECT_FALSE(dialog.IsLoopRunning());
     EXPECT_FALSE(dialog.IsValid());
-    // The script runs before the loop starts.
-    EXPECT_EQ(running, 0);
+    // The script runs before the loop waits.
+    EXPECT_EQ(running, c.flag == 1 ? 1 : 0);
   }
 }
 
