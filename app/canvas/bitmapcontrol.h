@@ -137,7 +137,7 @@ class CRulerControlMng : public CBitmapControl {
 class CVanishControl : public CBitmapControl {
  public:
   using CBitmapControl::CBitmapControl;
-  // The perspective ruler being edited, the ruler layer that holds it and the settings dialog open over
+  // The vanishing-point ruler being edited, the ruler layer that holds it and the settings dialog open over
   // it; all none when the edit ends.
   void Bind(QVLayer *rulerLayer, QVRulerVanishV3 *ruler, CWVanishSettingDlg *dialog) {
     m_rulerLayer = rulerLayer;

@@ -67,8 +67,8 @@ class QVRulerVanishV3 : public QVRulerObject {
   int DeleteVanishPoint(int index);
 
   // Places the points about the centre of the view's page at half its larger side (1/9600 inch): point
-  // 0 above it, the others spread round. The points carry no kinds of perspective here, so the kind
-  // changes nothing yet. Nothing without a view.
+  // 0 above it, the others spread round. The points carry no one-, two- or three-point kinds here, so
+  // the kind changes nothing yet. Nothing without a view.
   void ResetPosition(QVPageView *view, int kind);
 
   // The eye level (through points 1 and 2) and whether it stays horizontal.
