@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/history/domanager.h"
@@ -295,6 +296,142 @@ TEST(PenToolGesture, OneUndoStepRestoresTheLayer) {
     for (int x = 25; x <= 175; ++x) changed += LayerByte(layer, x, y) != before;
   EXPECT_EQ(changed, 0) << "every pixel the stroke touched is back";
   tool.SetParam(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// What the press hands the scratch manager, looked at while the gesture is in progress.
+TEST(PenToolGesture, ScratchManagerGetsTheModes) {
+  struct Case {
+    const char *what;
+    uint32_t layerKind;
+    int bits, pencil, antiAlias, clear, folderOpacity;
+    int mode, merge, head;
+  } cases[] = {
+      {"pen, anti-aliased", QVKIND_RASTER_V3, 8, 0, 1, 0, 256, 2, 3, 8},
+      {"pen on 32 bits", QVKIND_RASTER_V3, 32, 0, 1, 0, 256, 2, 2, 8},
+      {"pen, transparent colour", QVKIND_RASTER_V3, 8, 0, 1, 1, 256, 2, 5, 8},
+      {"pen in a translucent folder", QVKIND_RASTER_V3, 32, 0, 1, 0, 128, 2, 3, 8},
+      {"pen on a vector layer", QVKIND_VECTOR_V4, 8, 0, 0, 0, 256, 2, 2, 1},
+      {"pencil", QVKIND_RASTER_V3, 8, 1, 0, 0, 256, 2, 6, 8},
+      {"pen, direct", QVKIND_RASTER_V3, 8, 0, 0, 0, 256, 0, 0, 1},
+  };
+  for (const Case &c : cases) {
+    PenGesture g;
+    QVLayer *layer = g.AddLayer(c.layerKind, c.bits);
+    if (c.folderOpacity < 256) {
+      QVLayer *folder = g.page.page->CreateNewLayer(300, 400, 8, 600, "folder", QVKIND_FOLDER, 1);
+      g.page.page->InsertLayer(folder, -1, 0);
+      folder->SetTransparency(c.folderOpacity);
+      layer->SetPaletteIndent(1);
+      g.page.page->SetCurrentLayer(layer);
+    }
+    std::unique_ptr<CPenToolBase> tool(c.pencil ? static_cast<CPenToolBase *>(new CPencilTool) : new CPenTool);
+    std::unique_ptr<CPenToolParam> param(c.pencil ? new CPencilToolParam : new CPenToolParam);
+    param->m_shape.m_antiAlias = c.antiAlias;
+    param->Activate();
+    tool->SetParam(param.get());
+    tool->Initialize();
+    TOOL_EVENT press = g.At(40, 100);
+    if (c.clear) press.color = 0x00FFFFFFu;
+    tool->OnLButtonDown(press);
+    tool->OnLButtonDrag(g.At(80, 100));
+    QVDummyLayerManager *scratch = QVMain::GetMain()->m_dummyLayerManager;
+    EXPECT_EQ(tool->GetTarget().drawingMode, c.mode) << c.what;
+    EXPECT_EQ(scratch->GetRenderType(), c.merge) << c.what;
+    EXPECT_EQ(scratch->GetSourceLayer(), layer) << c.what;
+    ASSERT_EQ(scratch->GetLineLayerCount(), 1) << c.what;
+    EXPECT_EQ(scratch->GetLineLayer(0)->GetBitCount(), c.head) << c.what;
+    tool->OnLButtonUp(g.At(120, 100));
+    tool->SetParam(nullptr);
+  }
+}
+
+// The strokes' extent along x, in layer pixels.
+void StrokeSpan(QVLayer *layer, int &left, int &right) {
+  auto *v = dynamic_cast<QVVectorV4Layer *>(layer);
+  left = 1 << 30;
+  right = -(1 << 30);
+  for (QVVStroke *s = v->GetDataBase()->GetStroke().GetHead(); s; s = s->next) {
+    left = std::min(left, int(s->bound.left / 16));
+    right = std::max(right, int(s->bound.right / 16));
+  }
+}
+
+// A new line keeps only its parts inside the selection, rectangular or shaped.
+TEST(PenToolGesture, VectorCommitCutsAtTheSelection) {
+  struct Case {
+    const char *what;
+    UCRect first, second;  // the second one added when not empty
+    int strokes, left, right;
+  } cases[] = {
+      {"rectangle", UCRect(100, 50, 200, 150), UCRect(), 1, 100, 200},
+      {"shape of two parts", UCRect(100, 50, 140, 150), UCRect(170, 50, 200, 150), 2, 100, 200},
+  };
+  for (const Case &c : cases) {
+    PenGesture g;
+    QVLayer *layer = g.AddLayer(QVKIND_VECTOR_V4);
+    g.Select(c.first);
+    if (!c.second.IsRectEmpty()) g.Select(c.second, SELECT_ADD);
+    CPenTool pen;
+    CPenToolParam param;
+    param.m_general.m_size = UCLength(8, 0, 600);
+    pen.SetParam(&param);
+    pen.Initialize();
+    g.Stroke(pen, 40, 100, 260);
+    EXPECT_EQ(StrokeCount(layer), c.strokes) << c.what;
+    int left = 0, right = 0;
+    StrokeSpan(layer, left, right);
+    EXPECT_NEAR(left, c.left, 6) << c.what;
+    EXPECT_NEAR(right, c.right, 6) << c.what;
+    pen.SetParam(nullptr);
+  }
+}
+
+// With a selection the covered lines are those under the kept part of the new line.
+TEST(PenToolGesture, OverlapRemovalFollowsTheCutLine) {
+  PenGesture g;
+  QVLayer *layer = g.AddLayer(QVKIND_VECTOR_V4);
+  CPenTool pen;
+  CPenToolParam thin;
+  thin.m_general.m_size = UCLength(4, 0, 600);
+  pen.SetParam(&thin);
+  pen.Initialize();
+  g.Stroke(pen, 60, 100, 90);    // outside the selection, under the new line
+  g.Stroke(pen, 160, 100, 190);  // inside
+  ASSERT_EQ(StrokeCount(layer), 2);
+  g.Select(UCRect(130, 50, 250, 150));
+  CPenToolParam wide;
+  wide.m_general.m_size = UCLength(30, 0, 600);
+  wide.m_removeOverlap = 1;
+  pen.SetParam(&wide);
+  g.Stroke(pen, 40, 100, 220);
+  EXPECT_EQ(StrokeCount(layer), 2) << "the inside line goes, the new piece comes, the outside line stays";
+  int left = 0, right = 0;
+  StrokeSpan(layer, left, right);
+  EXPECT_LT(left, 70) << "the line outside the selection is kept";
+  pen.SetParam(nullptr);
+}
+
+// With the magnet a line started at another's end joins it; without, it stays apart.
+TEST(PenToolGesture, MagnetJoinsWithinTheConnectDistance) {
+  for (int magnet = 0; magnet < 2; ++magnet) {
+    PenGesture g;
+    QVLayer *layer = g.AddLayer(QVKIND_VECTOR_V4);
+    CPenTool pen;
+    CPenToolParam param;
+    param.m_general.m_size = UCLength(4, 0, 600);
+    param.m_magnetOn = magnet;
+    param.m_magnetPower = 3;
+    pen.SetParam(&param);
+    pen.Initialize();
+    g.Stroke(pen, 40, 100, 120);
+    g.Stroke(pen, 122, 100, 200);
+    EXPECT_EQ(StrokeCount(layer), magnet ? 1 : 2) << magnet;
+    pen.SetParam(nullptr);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/tools/penop.h"
 #include "app/tools/tool.h"
 #include "app/tools/toolevent.h"
+#include "app/view/selectarea.h"
 #include "app/view/testsupport/pageviewtest.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -43,6 +44,12 @@ struct PenGesture {
     page.page->InsertLayer(layer, -1, 0);
     page.page->SetCurrentLayer(layer);
     return layer;
+  }
+  // A rectangle selected, replacing (SELECT_NEW) or joining (SELECT_ADD) what was selected.
+  void Select(const UCRect &r, int mode = SELECT_NEW) {
+    CSelectArea *area = page.handler->GetSelectArea();
+    if (!area->GetOffscreen(0)) area->CreateMaskLayers(1);
+    area->SelectRect(&page.view, r, mode, 0, 0);
   }
   TOOL_EVENT At(int x, int y, double pressure = 1.0) {
     TOOL_EVENT e;
