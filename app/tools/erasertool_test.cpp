@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "app/tools/testsupport/pengesture.h"
 #include "app/tools/toolevent.h"
+#include "app/windows/pagedochandler.h"
 #include "app/view/testsupport/pageviewtest.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -110,6 +112,84 @@ TEST(EraserGesture, DeletesTouchedVectorLines) {
   eraser.OnLButtonUp(g.At(100, 140));
   EXPECT_EQ(StrokeCount(layer), 0);
   eraser.SetParam(nullptr);
+}
+
+// The strokes' extent along x, in layer pixels, and their count.
+int StrokeSpan(QVLayer *layer, int &left, int &right) {
+  auto *v = dynamic_cast<QVVectorV4Layer *>(layer);
+  left = 1 << 30;
+  right = -(1 << 30);
+  int n = 0;
+  for (QVVStroke *s = v->GetDataBase()->GetStroke().GetHead(); s; s = s->next, ++n) {
+    left = std::min(left, int(s->bound.left / 16));
+    right = std::max(right, int(s->bound.right / 16));
+  }
+  return n;
+}
+
+void PenLine(PenGesture &g, int x0, int y0, int x1, int y1) {
+  CPenTool pen;
+  CPenToolParam param;
+  param.m_general.m_size = UCLength(4, 0, 600);
+  pen.SetParam(&param);
+  pen.Initialize();
+  const int n = 20;
+  pen.OnLButtonDown(g.At(x0, y0));
+  for (int i = 1; i < n; ++i) pen.OnLButtonDrag(g.At(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n));
+  pen.OnLButtonUp(g.At(x1, y1));
+  pen.SetParam(nullptr);
+}
+
+// With a selection only the selected part of a line goes, the rest is kept as two pieces.
+TEST(EraserGesture, VectorEraseStaysInsideTheSelection) {
+  PenGesture g;
+  QVLayer *layer = g.AddLayer(QVKIND_VECTOR_V4);
+  PenLine(g, 40, 100, 260, 100);
+  ASSERT_EQ(StrokeCount(layer), 1);
+  g.Select(UCRect(100, 50, 200, 150));
+  CEraserTool eraser;
+  CEraserToolParam param;
+  param.m_general.m_size = UCLength(30, 0, 600);
+  eraser.SetParam(&param);
+  eraser.Initialize();
+  g.Stroke(eraser, 20, 100, 280);
+  int left = 0, right = 0;
+  EXPECT_EQ(StrokeSpan(layer, left, right), 2);
+  EXPECT_NEAR(left, 40, 6);
+  EXPECT_NEAR(right, 260, 6);
+  // Nothing of the line is left inside the selection.
+  for (QVVStroke *s = dynamic_cast<QVVectorV4Layer *>(layer)->GetDataBase()->GetStroke().GetHead(); s; s = s->next)
+    EXPECT_TRUE(s->bound.right / 16 <= 106 || s->bound.left / 16 >= 194) << s->bound.left / 16 << ".." << s->bound.right / 16;
+  eraser.SetParam(nullptr);
+}
+
+// Trimming cuts a touched line back to its crossing: with another visible layer's lines only when asked.
+TEST(EraserGesture, TrimsAtCrossingsOfOtherLayersWhenAsked) {
+  for (int allLayers = 0; allLayers < 2; ++allLayers) {
+    PenGesture g;
+    g.AddLayer(QVKIND_VECTOR_V4);
+    PenLine(g, 150, 40, 150, 160);  // the crossing line, on the lower layer
+    QVLayer *layer = g.AddLayer(QVKIND_VECTOR_V4);
+    PenLine(g, 40, 100, 260, 100);
+    PenLine(g, 60, 60, 60, 140);  // a crossing of its own, left of the touch
+    CEraserTool eraser;
+    CEraserToolParam param;
+    param.m_vectorEraseLine = 2;
+    param.m_trimReferAllLayer = allLayers;
+    eraser.SetParam(&param);
+    eraser.Initialize();
+    eraser.OnLButtonDown(g.At(220, 90));
+    eraser.OnLButtonDrag(g.At(220, 100));
+    eraser.OnLButtonUp(g.At(220, 110));
+    int left = 0, right = 0;
+    StrokeSpan(layer, left, right);
+    auto *v = dynamic_cast<QVVectorV4Layer *>(layer);
+    int longest = 0;
+    for (QVVStroke *s = v->GetDataBase()->GetStroke().GetHead(); s; s = s->next)
+      longest = std::max(longest, int(s->bound.right / 16));
+    EXPECT_NEAR(longest, allLayers ? 150 : 60, 6) << allLayers;
+    eraser.SetParam(nullptr);
+  }
 }
 
 }  // namespace
