@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/shell/apppreference.h"
+#include "app/tools/penpanes.h"
 #include "app/tools/snap.h"
 #include "app/view/pageviewrefresh.h"
 #include "app/view/pageview.h"
@@ -42,9 +43,13 @@ int CEraserToolParam::GetPaneInfo(PANEINFO &info, int index) {
   if (index < 0 || index >= 4) return 0;
   info.kind = kinds[index];
   info.style = 3;
-  info.title[0] = 0;
+  PenPaneTitle(index, info.title);
   return 1;
 }
+
+UCWindow *CEraserToolParam::CreatePane(UCWindow *parent, int index) { return CreatePenPane(this, parent, index, 1); }
+
+void CEraserToolParam::AttachPane(UCWindow *dialog, int index) { AttachPenPane(this, dialog, index, 1); }
 
 int CEraserToolParam::CorrectWrongValue() {
   int n = CPenToolParamBase::CorrectWrongValue();
@@ -202,8 +207,8 @@ void CEraserTool::RenderChange(int copy, const UCRect &rect, int init) {
   if (m_target.drawingMode == 2)
     Render(copy, rect, 1, init, s.GetSampledStroke(), s.GetConnectStroke(), s.GetPreSampleStroke(),
            s.GetStraightStroke());
-  else
-    Render(copy, rect, 0, init, s.GetSampledStroke(), nullptr, nullptr, nullptr);
+  else  // never a fresh start on the layer itself: that would clear it
+    Render(copy, rect, 0, 0, s.GetSampledStroke(), nullptr, nullptr, nullptr);
 }
 
 namespace {

@@ -9,6 +9,8 @@ class CEraserToolParam : public CPenToolParamBase {
   void GetDefaultPanes(UCTArray<PANEVIEWSTATE> &panes) override;
   int GetPaneCount() override { return 4; }
   int GetPaneInfo(PANEINFO &info, int index) override;
+  UCWindow *CreatePane(UCWindow *parent, int index) override;
+  void AttachPane(UCWindow *dialog, int index) override;
   int CorrectWrongValue() override;
   void ReadValues(UCPreferenceFile &file) override;
   void WriteValues(UCPreferenceFile &file) override;

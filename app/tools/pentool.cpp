@@ -7,6 +7,7 @@
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/tools/brushcursor.h"
+#include "app/tools/penpanes.h"
 #include "app/view/pageviewrefresh.h"
 #include "app/view/selectarea.h"
 #include "app/windows/pagedochandler.h"
@@ -112,9 +113,13 @@ int CPenToolParam::GetPaneInfo(PANEINFO &info, int index) {
   if (index < 0 || index >= 4) return 0;
   info.kind = ToolFourCC(*reinterpret_cast<const char(*)[5]>(kinds[index]));
   info.style = 3;
-  info.title[0] = 0;
+  PenPaneTitle(index, info.title);
   return 1;
 }
+
+UCWindow *CPenToolParam::CreatePane(UCWindow *parent, int index) { return CreatePenPane(this, parent, index, 0); }
+
+void CPenToolParam::AttachPane(UCWindow *dialog, int index) { AttachPenPane(this, dialog, index, 0); }
 
 // ---- decisions ----------------------------------------------------------------------------------
 
@@ -517,8 +522,9 @@ void CPenToolBase::OnLButtonDown(const TOOL_EVENT &e) {
           UCRect straight;
           QVVStroke *line = nullptr;
           m_pens[i]->Start(copy, m_stroke, i, 1, m_strokeBegin, &straight, &line);
-          if (line && !straight.IsRectEmpty())
-            Render(i, straight, m_target.drawingMode == 2, 1, line, nullptr, nullptr, nullptr);
+          // Only the scratch layer starts afresh: the layer keeps what lies under the line's rectangle.
+          const int scratch = m_target.drawingMode == 2;
+          if (line && !straight.IsRectEmpty()) Render(i, straight, scratch, scratch, line, nullptr, nullptr, nullptr);
         }
         if (!m_changed.IsRectEmpty()) refresh.AddRect(m_layer->LayerToPage(m_changed));
         m_changed = UCRect();

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "app/history/domanager.h"
+#include "app/tools/erasertool.h"
+#include "app/tools/penpanes.h"
 #include "app/tools/testsupport/pengesture.h"
 #include "app/windows/pagedochandler.h"
 #include "app/tools/toolevent.h"
@@ -14,11 +16,13 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "common/pref/ucpreferencefile.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "common/window/ucwenv.h"
 #include "core/layers/qvlayer.h"
 #include "core/documents/qvmain.h"
 #include "core/layers/qvdummylayermanager.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
+#include "platform/res/qvres.h"
 
 namespace {
 
@@ -432,6 +436,55 @@ TEST(PenToolGesture, MagnetJoinsWithinTheConnectDistance) {
     EXPECT_EQ(StrokeCount(layer), magnet ? 1 : 2) << magnet;
     pen.SetParam(nullptr);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Each pane index makes its own dialog class over the block; attaching binds only a pane of that class.
+TEST(PenToolParam, PanesByIndexWithTheirTitles) {
+  HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                              nullptr);
+  ASSERT_TRUE(host);
+  UCWindow parent(host);
+  const HINSTANCE before = ucwSetInstanceHandle(qvResGetModule());
+  CPenToolParam pen;
+  CEraserToolParam eraser;
+  for (CToolParam *param : {static_cast<CToolParam *>(&pen), static_cast<CToolParam *>(&eraser)}) {
+    const bool isEraser = param == &eraser;
+    PANEINFO info{};
+    ASSERT_EQ(param->GetPaneInfo(info, 1), 1);
+    EXPECT_STREQ(info.title, "");
+    ASSERT_EQ(param->GetPaneInfo(info, 2), 1);
+    EXPECT_STREQ(info.title, "Brush");
+    EXPECT_EQ(info.kind, ToolFourCC(isEraser ? "ESGL" : "PNGL"));
+    ASSERT_EQ(param->GetPaneInfo(info, 3), 1);
+    EXPECT_STREQ(info.title, "Brush shape");
+    EXPECT_EQ(param->CreatePane(&parent, 4), nullptr);
+    UCWindow *general = param->CreatePane(&parent, 2);
+    UCWindow *shape = param->CreatePane(&parent, 3);
+    ASSERT_TRUE(general && shape);
+    EXPECT_EQ(dynamic_cast<CWEraserGeneralToolDlg *>(general) != nullptr, isEraser);
+    EXPECT_EQ(dynamic_cast<CWPenGeneralToolDlg *>(general) != nullptr, !isEraser);
+    EXPECT_TRUE(dynamic_cast<CWPenShapeToolDlg *>(shape));
+    EXPECT_EQ(GetParent(*general), host);
+    // Another block takes over a pane of the right class, never one of another index.
+    CPenToolParam other;
+    auto *generalPane = dynamic_cast<CWToolOptionDlg *>(general);
+    auto *shapePane = dynamic_cast<CWToolOptionDlg *>(shape);
+    other.AttachPane(shape, 2);
+    EXPECT_EQ(shapePane->GetParam(), param);
+    other.AttachPane(shape, 3);
+    EXPECT_EQ(shapePane->GetParam(), &other);
+    EXPECT_EQ(generalPane->GetParam(), param);
+    for (UCWindow *w : {general, shape}) {
+      DestroyWindow(*w);
+      delete w;
+    }
+  }
+  ucwSetInstanceHandle(before);
+  DestroyWindow(host);
 }
 
 }  // namespace
