@@ -20,8 +20,11 @@
 #include "common/pref/ucpreferencefile.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/layers/qvlayer.h"
+#include "core/layers/qvrulerlayer.h"
+#include "core/layers/qvrulervanish.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
+#include "platform/win/windriver.h"
 
 namespace {
 
@@ -190,6 +193,48 @@ TEST(EraserGesture, TrimsAtCrossingsOfOtherLayersWhenAsked) {
     EXPECT_NEAR(longest, allLayers ? 150 : 60, 6) << allLayers;
     eraser.SetParam(nullptr);
   }
+}
+
+// Snapped to a vanishing point, the eraser shows a provisional piece while the direction is unknown; once
+// the direction is chosen that piece leaves the footprint, so only the line towards the point is erased.
+TEST(EraserGesture, TheProvisionalPieceGoesOnceTheDirectionIsChosen) {
+  PenGesture g;
+  QVLayer *layer = g.AddLayer(QVKIND_RASTER_V3);
+  layer->GetOffscreenImage()->RectFill(UCRect(0, 0, 300, 400), 0, 0xFF000000u);
+  const int inked = LayerByte(layer, 100, 100);
+  QVLayer *rulers = g.page.Add(QVKIND_RULER, -1, 0, 0);
+  auto *vanish = new QVRulerVanishV3;
+  QVRulerVanishV3::_VANISHPOINTINFO info = QVRulerVanishV3::ResetVanishPoint();
+  info.x = 1000 * 16;
+  info.y = 100 * 16;
+  vanish->AddVanishPoint(info);
+  vanish->SetSnapThis(1);
+  static_cast<QVRulerLayer *>(rulers)->AddRulerObject(vanish);
+  rulers->SetCommonLayer(1);  // its rulers serve every layer
+  g.page.page->SetCurrentLayer(layer);
+  g.page.view.SetSnap(1);
+  g.page.view.SetSnapMode(QVSNAP_RULER_VANISH);
+  winDriverUseTestClock(true);
+  CEraserTool eraser;
+  CEraserToolParam param;
+  param.m_general.m_size = UCLength(10, 0, 600);
+  eraser.SetParam(&param);
+  eraser.Initialize();
+  eraser.OnLButtonDown(g.At(100, 100));
+  // Downwards first, while the snap waits.
+  eraser.OnLButtonDrag(g.At(100, 110));
+  eraser.OnLButtonDrag(g.At(100, 118));
+  ASSERT_EQ(eraser.GetPenOpAt(0)->GetSnap().GetSubState(), 2);
+  winDriverAdvanceClock(250);
+  for (int x = 110; x <= 200; x += 10) eraser.OnLButtonDrag(g.At(x, 100));
+  eraser.OnLButtonUp(g.At(200, 100));
+  winDriverUseTestClock(false);
+  EXPECT_EQ(eraser.GetTarget().drawingMode, 2);
+  EXPECT_NE(LayerByte(layer, 150, 100), inked) << "erased along the line to the point";
+  EXPECT_EQ(LayerByte(layer, 100, 116), inked) << "nothing left of the provisional piece";
+  eraser.SetParam(nullptr);
+  g.page.view.SetSnapMode(0);
+  g.page.view.SetSnap(0);
 }
 
 }  // namespace

@@ -196,4 +196,29 @@ TEST(PenPixels, ShiftLineJoinsOnTheSameLayerAtOneWidth) {
   ulSetKeyStateProc(nullptr);
 }
 
+// A Shift line drawn straight into the layer leaves the pixels of its rectangle that it does not cover.
+TEST(PenPixels, ShiftLineKeepsWhatLiesBesideIt) {
+  ulSetKeyStateProc(ShiftKey);
+  PenGesture g;
+  QVLayer *layer = g.AddLayer(QVKIND_RASTER_V3);
+  layer->GetOffscreenImage()->RectFill(UCRect(200, 60, 210, 70), 0, 0xFF000000u);
+  const uint32_t inked = LayerColor(layer, 205, 65);
+  CPenTool tool;
+  CPenToolParam param;
+  param.m_general.m_size = UCLength(10, 0, 600);
+  param.Activate();
+  tool.SetParam(&param);
+  tool.Initialize();
+  tool.OnLButtonDown(g.At(20, 40, 0.5));
+  tool.OnLButtonUp(g.At(30, 40, 0.5));
+  g_shift = 1;
+  tool.OnLButtonDown(g.At(260, 300, 0.5));
+  tool.OnLButtonUp(g.At(260, 300, 0.5));
+  g_shift = 0;
+  EXPECT_EQ(tool.GetTarget().drawingMode, 0);
+  EXPECT_EQ(LayerColor(layer, 205, 65), inked);
+  tool.SetParam(nullptr);
+  ulSetKeyStateProc(nullptr);
+}
+
 }  // namespace
