@@ -211,15 +211,6 @@ void CEraserTool::RenderChange(int copy, const UCRect &rect, int init) {
     Render(copy, rect, 0, 0, s.GetSampledStroke(), nullptr, nullptr, nullptr);
 }
 
-namespace {
-UCRect join(const UCRect &a, const UCRect &b) {
-  if (a.IsRectEmpty()) return b;
-  if (b.IsRectEmpty()) return a;
-  return UCRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom));
-}
-}  // namespace
-
 void CEraserTool::OnLButtonDrag(const TOOL_EVENT &e) {
   if (m_drawing) {
     try {
@@ -232,7 +223,9 @@ void CEraserTool::OnLButtonDrag(const TOOL_EVENT &e) {
         UCRect a, b, c;
         if (!m_pens[i]->Track(copy, a, b, c, i, 1, 0, &restarted)) continue;
         // Once the direction is chosen, or the stroke starts again, the provisional piece goes.
-        RenderChange(i, join(join(a, b), c), restarted || (waited && !Waiting(i)));
+        a.UnionRect(&b);
+        a.UnionRect(&c);
+        RenderChange(i, a, restarted || (waited && !Waiting(i)));
       }
       if (!m_changed.IsRectEmpty()) refresh.AddRect(m_layer->LayerToPage(m_changed));
       m_changed = UCRect();
@@ -251,7 +244,9 @@ void CEraserTool::OnLButtonUp(const TOOL_EVENT &e) {
         const int waited = Waiting(i);
         TOOL_EVENT copy = e;
         UCRect a, b;
-        if (m_pens[i]->Finish(copy, a, b, i)) RenderChange(i, join(a, b), waited);
+        if (!m_pens[i]->Finish(copy, a, b, i)) continue;
+        a.UnionRect(&b);
+        RenderChange(i, a, waited);
       }
       if (m_target.drawingMode == 2)
         for (int i = 0; i < m_copies && m_pens[i]; ++i) ApplyFootprint(i);

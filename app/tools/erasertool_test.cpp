@@ -117,19 +117,6 @@ TEST(EraserGesture, DeletesTouchedVectorLines) {
   eraser.SetParam(nullptr);
 }
 
-// The strokes' extent along x, in layer pixels, and their count.
-int StrokeSpan(QVLayer *layer, int &left, int &right) {
-  auto *v = dynamic_cast<QVVectorV4Layer *>(layer);
-  left = 1 << 30;
-  right = -(1 << 30);
-  int n = 0;
-  for (QVVStroke *s = v->GetDataBase()->GetStroke().GetHead(); s; s = s->next, ++n) {
-    left = std::min(left, int(s->bound.left / 16));
-    right = std::max(right, int(s->bound.right / 16));
-  }
-  return n;
-}
-
 void PenLine(PenGesture &g, int x0, int y0, int x1, int y1) {
   CPenTool pen;
   CPenToolParam param;
@@ -186,11 +173,7 @@ TEST(EraserGesture, TrimsAtCrossingsOfOtherLayersWhenAsked) {
     eraser.OnLButtonUp(g.At(220, 110));
     int left = 0, right = 0;
     StrokeSpan(layer, left, right);
-    auto *v = dynamic_cast<QVVectorV4Layer *>(layer);
-    int longest = 0;
-    for (QVVStroke *s = v->GetDataBase()->GetStroke().GetHead(); s; s = s->next)
-      longest = std::max(longest, int(s->bound.right / 16));
-    EXPECT_NEAR(longest, allLayers ? 150 : 60, 6) << allLayers;
+    EXPECT_NEAR(right, allLayers ? 150 : 60, 6) << "the line ends at the nearest crossing asked for";
     eraser.SetParam(nullptr);
   }
 }

@@ -353,17 +353,6 @@ TEST(PenToolGesture, ScratchManagerGetsTheModes) {
   }
 }
 
-// The strokes' extent along x, in layer pixels.
-void StrokeSpan(QVLayer *layer, int &left, int &right) {
-  auto *v = dynamic_cast<QVVectorV4Layer *>(layer);
-  left = 1 << 30;
-  right = -(1 << 30);
-  for (QVVStroke *s = v->GetDataBase()->GetStroke().GetHead(); s; s = s->next) {
-    left = std::min(left, int(s->bound.left / 16));
-    right = std::max(right, int(s->bound.right / 16));
-  }
-}
-
 // A new line keeps only its parts inside the selection, rectangular or shaped.
 TEST(PenToolGesture, VectorCommitCutsAtTheSelection) {
   struct Case {
