@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "app/shell/apppreference.h"
+#include "app/tools/penpanes.h"
+#include "app/tools/snap.h"
+#include "app/view/pageviewrefresh.h"
 #include "app/view/pageview.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/pref/ucpreferencefile.h"
@@ -40,9 +43,13 @@ int CEraserToolParam::GetPaneInfo(PANEINFO &info, int index) {
   if (index < 0 || index >= 4) return 0;
   info.kind = kinds[index];
   info.style = 3;
-  info.title[0] = 0;
+  PenPaneTitle(index, info.title);
   return 1;
 }
+
+UCWindow *CEraserToolParam::CreatePane(UCWindow *parent, int index) { return CreatePenPane(this, parent, index, 1); }
+
+void CEraserToolParam::AttachPane(UCWindow *dialog, int index) { AttachPenPane(this, dialog, index, 1); }
 
 int CEraserToolParam::CorrectWrongValue() {
   int n = CPenToolParamBase::CorrectWrongValue();
@@ -188,4 +195,65 @@ void CEraserTool::ApplyFootprint(int copy) {
       base->Copy(rect.left, rect.top, rect.Width(), rect.Height(), merged, rect.left, rect.top, 0);
     m_changed = rect;
   }
+}
+
+int CEraserTool::Waiting(int copy) const {
+  const int sub = m_pens[copy]->GetSnap().GetSubState();
+  return m_pens[copy]->GetSnapMode() == CSnap::kVanish && (sub == 2 || sub == 3);
+}
+
+void CEraserTool::RenderChange(int copy, const UCRect &rect, int init) {
+  QVVec4Sampling &s = m_pens[copy]->GetSampler();
+  if (m_target.drawingMode == 2)
+    Render(copy, rect, 1, init, s.GetSampledStroke(), s.GetConnectStroke(), s.GetPreSampleStroke(),
+           s.GetStraightStroke());
+  else  // never a fresh start on the layer itself: that would clear it
+    Render(copy, rect, 0, 0, s.GetSampledStroke(), nullptr, nullptr, nullptr);
+}
+
+void CEraserTool::OnLButtonDrag(const TOOL_EVENT &e) {
+  if (m_drawing) {
+    try {
+      CPageViewRefresh refresh(m_view);
+      refresh.BeginMode(1, 0);
+      for (int i = 0; i < m_copies && m_pens[i]; ++i) {
+        const int waited = Waiting(i);
+        int restarted = 0;
+        TOOL_EVENT copy = e;
+        UCRect a, b, c;
+        if (!m_pens[i]->Track(copy, a, b, c, i, 1, 0, &restarted)) continue;
+        // Once the direction is chosen, or the stroke starts again, the provisional piece goes.
+        a.UnionRect(&b);
+        a.UnionRect(&c);
+        RenderChange(i, a, restarted || (waited && !Waiting(i)));
+      }
+      if (!m_changed.IsRectEmpty()) refresh.AddRect(m_layer->LayerToPage(m_changed));
+      m_changed = UCRect();
+    } catch (...) {
+      AbortCleanUp();
+      FinishGesture();
+    }
+  }
+  CTool::OnLButtonDrag(e);
+}
+
+void CEraserTool::OnLButtonUp(const TOOL_EVENT &e) {
+  if (m_drawing) {
+    try {
+      for (int i = 0; i < m_copies && m_pens[i]; ++i) {
+        const int waited = Waiting(i);
+        TOOL_EVENT copy = e;
+        UCRect a, b;
+        if (!m_pens[i]->Finish(copy, a, b, i)) continue;
+        a.UnionRect(&b);
+        RenderChange(i, a, waited);
+      }
+      if (m_target.drawingMode == 2)
+        for (int i = 0; i < m_copies && m_pens[i]; ++i) ApplyFootprint(i);
+    } catch (...) {
+    }
+    AbortCleanUp();
+    FinishGesture();
+  }
+  CTool::OnLButtonUp(e);
 }

@@ -9,6 +9,8 @@ class CEraserToolParam : public CPenToolParamBase {
   void GetDefaultPanes(UCTArray<PANEVIEWSTATE> &panes) override;
   int GetPaneCount() override { return 4; }
   int GetPaneInfo(PANEINFO &info, int index) override;
+  UCWindow *CreatePane(UCWindow *parent, int index) override;
+  void AttachPane(UCWindow *dialog, int index) override;
   int CorrectWrongValue() override;
   void ReadValues(UCPreferenceFile &file) override;
   void WriteValues(UCPreferenceFile &file) override;
@@ -28,10 +30,17 @@ class CEraserTool : public CPenToolBase {
   CToolParam *CreateParam() override { return new CEraserToolParam; }
   void SetTarget(QVDummyLayerManager *scratch, CPageView *view, QVLayer *layer, QVSelectArea *selection,
                  int flag) override;
+  void OnLButtonDrag(const TOOL_EVENT &e) override;
+  void OnLButtonUp(const TOOL_EVENT &e) override;
 
  protected:
   void FillStroke(const CPenToolParamBase &param, const CAppPreference *pref) override;
   void ApplyFootprint(int copy) override;
+  // A copy's change over a 1/16-pixel rectangle: the whole footprint into the scratch layer, or the
+  // sampled stroke cut straight out of the layer.
+  void RenderChange(int copy, const UCRect &rect, int init);
+  // Whether a copy's snap still waits for the stroke's direction.
+  int Waiting(int copy) const;
 
  private:
   int m_eraseMode = 0;

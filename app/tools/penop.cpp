@@ -1,6 +1,7 @@
 #include "app/tools/penop.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "app/tools/brushcurve.h"
@@ -247,6 +248,25 @@ int CPenOp::Track(TOOL_EVENT &event, UCRect &a, UCRect &b, UCRect &c, int copy, 
     m_snap.Reset();
   }
   if (!first && position == m_lastPoint && skipRepeats && position != m_press) return 0;
+  // Without flicker reduction nothing else carries the press: it is sent first, so that the stroke
+  // starts where the pen went down and its start cap is whole.
+  if (m_countdown > 0 && !m_flickerOn && position != m_press) {
+    UCRect pa, pb, pc;
+    std::swap(pa, a);
+    std::swap(pb, b);
+    std::swap(pc, c);
+    result = sendOne(m_press, fullStart ? size : m_lastSize, 0);
+    std::swap(pa, a);
+    std::swap(pb, b);
+    std::swap(pc, c);
+    result |= sendOne(position, size, 0);
+    a.UnionRect(&pa);
+    b.UnionRect(&pb);
+    c.UnionRect(&pc);
+    m_lastPoint = position;
+    m_lastSize = size;
+    return result;
+  }
   result = sendOne(position, size, 0);
   m_lastPoint = position;
   m_lastSize = size;

@@ -280,3 +280,43 @@ TEST(PenOpSnap, VanishingStrokeWaitsThenReplaysOntoItsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The eraser's "no snap": rulers are left alone, the magnet to existing lines is kept.
+TEST(PenOpSnap, NoSnapKeepsOnlyTheMagnet) {
+  TestPage tp(2000, 2000);
+  QVLayer *lines = tp.Add(QVKIND_VECTOR_V4);
+  QVLayer *rulers = tp.Add(QVKIND_RULER, -1, 0, 0);
+  auto *parallel = new QVRulerParallelV3;
+  parallel->SetSnapThis(1);
+  static_cast<QVRulerLayer *>(rulers)->AddRulerObject(parallel);
+  tp.page->GetLayerArray()->SetCurrentLayer(rulers, 0, 1);
+  tp.view.SetSnap(1);
+  tp.view.SetSnapMode(QVSNAP_RULER_PARALLEL);
+  QVDummyLayerManager scratch;
+  scratch.SetCurrentLayer(lines, 1, 1, 3, 1);
+  PEN_HEAD_STRUCT head{1.0f, 0, 0, 0, {}};
+  struct Case {
+    int noSnap, magnet, mode;
+  } cases[] = {{0, 0, CSnap::kParallel}, {1, 0, 0}, {1, 12, CSnap::kVector}};
+  for (const Case &c : cases) {
+    PEN_STROKE_PARAM param;
+    param.targetLayer = lines;
+    param.scratch = &scratch;
+    param.penHead = &head;
+    param.radius = 4 * 16;
+    param.noSnap = c.noSnap;
+    param.magnetDistance = c.magnet;
+    CPenOp op;
+    TOOL_EVENT e;
+    e.view = &tp.view;
+    e.page = UCPoint(100, 100);
+    e.packet.pressure = 0.5;
+    op.Start(e, param, 0, 0, 1, nullptr, nullptr);
+    EXPECT_EQ(op.GetSnapMode(), c.mode) << c.noSnap << " " << c.magnet;
+    op.GetSampler().Clear();
+  }
+}
+
+}  // namespace

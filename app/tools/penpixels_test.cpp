@@ -3,6 +3,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/tools/brushcurve.h"
@@ -120,6 +121,43 @@ TEST(PenPixels, PressureStrokeMatchesItsGoldenPicture) {
   }
 }
 
+// A straight stroke at one width inks every pixel well inside its capsule (both caps included) and
+// nothing well beyond it, on the direct, sampled and scratch paths.
+TEST(PenPixels, StraightStrokeFillsItsCapsule) {
+  struct Case {
+    const char *name;
+    int antiAlias, sampling;
+  } cases[] = {{"direct", 0, 0}, {"sampled", 0, 1}, {"scratch", 1, 1}};
+  for (const Case &c : cases) {
+    PenGesture g;
+    QVLayer *layer = g.AddLayer(QVKIND_RASTER_V3);
+    CPenTool tool;
+    CPenToolParam param;
+    param.m_general.m_size = UCLength(30, 0, 600);
+    param.m_general.m_sizeControl.m_flags = 0;
+    param.m_shape.m_antiAlias = c.antiAlias;
+    param.m_sampling.m_samplingOn = c.sampling;
+    param.Activate();
+    tool.SetParam(&param);
+    tool.Initialize();
+    const uint32_t blank = LayerColor(layer, 5, 5);
+    const int x0 = 60, x1 = 200, y = 150;
+    g.Stroke(tool, x0, y, x1);
+    int holes = 0, spill = 0;
+    for (int py = y - 30; py <= y + 30; ++py)
+      for (int px = x0 - 30; px <= x1 + 30; ++px) {
+        const double cx = std::clamp(px + 0.5, double(x0), double(x1));
+        const double d = std::hypot(px + 0.5 - cx, py + 0.5 - y);
+        const bool inked = LayerColor(layer, px, py) != blank;
+        if (d < 15 - 1.5 && !inked) ++holes;
+        if (d > 15 + 1.5 && inked) ++spill;
+      }
+    EXPECT_EQ(holes, 0) << c.name;
+    EXPECT_EQ(spill, 0) << c.name;
+    tool.SetParam(nullptr);
+  }
+}
+
 int g_shift = 0;
 int ShiftKey(int key) { return key == VK_SHIFT && g_shift; }
 
@@ -155,6 +193,31 @@ TEST(PenPixels, ShiftLineJoinsOnTheSameLayerAtOneWidth) {
     }
     tool.SetParam(nullptr);
   }
+  ulSetKeyStateProc(nullptr);
+}
+
+// A Shift line drawn straight into the layer leaves the pixels of its rectangle that it does not cover.
+TEST(PenPixels, ShiftLineKeepsWhatLiesBesideIt) {
+  ulSetKeyStateProc(ShiftKey);
+  PenGesture g;
+  QVLayer *layer = g.AddLayer(QVKIND_RASTER_V3);
+  layer->GetOffscreenImage()->RectFill(UCRect(200, 60, 210, 70), 0, 0xFF000000u);
+  const uint32_t inked = LayerColor(layer, 205, 65);
+  CPenTool tool;
+  CPenToolParam param;
+  param.m_general.m_size = UCLength(10, 0, 600);
+  param.Activate();
+  tool.SetParam(&param);
+  tool.Initialize();
+  tool.OnLButtonDown(g.At(20, 40, 0.5));
+  tool.OnLButtonUp(g.At(30, 40, 0.5));
+  g_shift = 1;
+  tool.OnLButtonDown(g.At(260, 300, 0.5));
+  tool.OnLButtonUp(g.At(260, 300, 0.5));
+  g_shift = 0;
+  EXPECT_EQ(tool.GetTarget().drawingMode, 0);
+  EXPECT_EQ(LayerColor(layer, 205, 65), inked);
+  tool.SetParam(nullptr);
   ulSetKeyStateProc(nullptr);
 }
 

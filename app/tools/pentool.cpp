@@ -7,9 +7,11 @@
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/tools/brushcursor.h"
+#include "app/tools/penpanes.h"
 #include "app/view/pageviewrefresh.h"
 #include "app/view/selectarea.h"
 #include "app/windows/pagedochandler.h"
+#include "app/windows/palettewindow.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4connect.h"
 #include "core/vector/qvvec4cut.h"
@@ -26,6 +28,9 @@
 #include "core/documents/qvvectorsetting.h"
 #include "core/layers/qvdummylayermanager.h"
 #include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/documents/qvpagedocument.h"
+#include "common/vmem/ucvirtualmemory.h"
 
 namespace {
 
@@ -37,6 +42,26 @@ bool isVector(uint32_t kind) { return kind == kVectorLayer; }
 // Layers whose pixels are not simply the stroke's colour go through the blending merge.
 bool isBlendedKind(uint32_t kind) {
   return kind == 0x101 || kind == 0x200001 || kind == 0x100001 || kind == 0x20000001;
+}
+
+// Whether a folder enclosing the layer is drawn at less than full opacity.
+int HasTranslucentParent(QVLayer *layer) {
+  QVPageDocument *page = layer->GetPageDocument();
+  QVLayerArray *list = page ? page->GetLayerArray() : nullptr;
+  if (!list) return 0;
+  int index = 0;
+  for (QVLayer *up = list->GetFirstUpperIndentLayer(layer, index); up; up = list->GetNextUpperIndentLayer(up, index))
+    if (up->GetTransparency() < 256) return 1;
+  return 0;
+}
+
+// The navigator palette, when shown, redraws the page rectangle.
+void NotifyNavigator(const UCRect &pageRect) {
+  CBaseApp *app = GetApp();
+  CPaletteWindow *nav = app ? app->FindPalette(PALETTE_NAVIGATOR) : nullptr;
+  if (!nav || !IsWindowVisible(*nav)) return;
+  UCRect r = pageRect;
+  nav->Update(0x20000000, &r);
 }
 
 const TOOLKINDINFO *kindOf(const char (&id)[5]) { return FindToolKindInfo(ToolFourCC(id)); }
@@ -88,9 +113,13 @@ int CPenToolParam::GetPaneInfo(PANEINFO &info, int index) {
   if (index < 0 || index >= 4) return 0;
   info.kind = ToolFourCC(*reinterpret_cast<const char(*)[5]>(kinds[index]));
   info.style = 3;
-  info.title[0] = 0;
+  PenPaneTitle(index, info.title);
   return 1;
 }
+
+UCWindow *CPenToolParam::CreatePane(UCWindow *parent, int index) { return CreatePenPane(this, parent, index, 0); }
+
+void CPenToolParam::AttachPane(UCWindow *dialog, int index) { AttachPenPane(this, dialog, index, 0); }
 
 // ---- decisions ----------------------------------------------------------------------------------
 
@@ -212,6 +241,7 @@ void CPenToolBase::SetTarget(QVDummyLayerManager *scratch, CPageView *view, QVLa
   in.layerKind = layer->GetLayerType();
   in.bitCount = layer->GetBitCount();
   in.layerOpacity = layer->GetTransparency();
+  in.parentTranslucent = HasTranslucentParent(layer);
   in.color = m_stroke.color;
   in.transparent = m_transparent;
   in.hasView = view != nullptr;
@@ -492,8 +522,9 @@ void CPenToolBase::OnLButtonDown(const TOOL_EVENT &e) {
           UCRect straight;
           QVVStroke *line = nullptr;
           m_pens[i]->Start(copy, m_stroke, i, 1, m_strokeBegin, &straight, &line);
-          if (line && !straight.IsRectEmpty())
-            Render(i, straight, m_target.drawingMode == 2, 1, line, nullptr, nullptr, nullptr);
+          // Only the scratch layer starts afresh: the layer keeps what lies under the line's rectangle.
+          const int scratch = m_target.drawingMode == 2;
+          if (line && !straight.IsRectEmpty()) Render(i, straight, scratch, scratch, line, nullptr, nullptr, nullptr);
         }
         if (!m_changed.IsRectEmpty()) refresh.AddRect(m_layer->LayerToPage(m_changed));
         m_changed = UCRect();
@@ -598,6 +629,28 @@ void CPenToolBase::Merge(int copy) {
   m_changed = unite(m_changed, px);
 }
 
+namespace {
+// A 1-bit picture of strokes on a line layer's image grid, over px.
+UCVOffscreen *NewStrokeMask(QVVectorV4Layer *line, const UCTArray<QVVStroke *> &strokes, const UCRect &px) {
+  UCVOffscreen *like = line->GetOffscreenImage();
+  QVVec4Draw *draw = line->GetDraw();
+  if (!like || !draw) return nullptr;
+  UCVOffscreen *mask = UCVOffscreen::CreateOffscreen(1);
+  try {
+    mask->Create(ucGetVirtualMemory(), like->GetWidth(), like->GetHeight(), like->GetResolution());
+    draw->Initialize(mask, 1);
+    draw->SetDrawColor(0xFF000000u, 255, 0, 0, 0);
+    for (int i = 0; i < strokes.GetSize(); ++i) draw->RenderTempLine(px, strokes[i], nullptr, nullptr, nullptr, 0, 0, 0);
+    draw->Finalize();
+  } catch (...) {
+    draw->Finalize();
+    UCVOffscreen::DeleteOffscreen(mask);
+    throw;
+  }
+  return mask;
+}
+}  // namespace
+
 void CPenToolBase::CommitVector(int copy) {
   QVVec4Sampling &s = m_pens[copy]->GetSampler();
   const UCRect area16 = strokeArea(s);
@@ -612,6 +665,19 @@ void CPenToolBase::CommitVector(int copy) {
       if (QVVStroke *copy = QVVEC4OPERATION::CopyStroke(stroke, search, nullptr, 0)) added.Add(copy);
   int edited = 0;
   UCRect changed;
+  // Only the parts inside the selection stay.
+  auto *area = dynamic_cast<CSelectArea *>(qvEffectiveSelection(m_selection));
+  if (area && added.GetSize() > 0) {
+    QVVec4Cut cut;
+    area->SetupVectorIntersect(cut, m_layer);
+    UCTArray<QVVStroke *> inside;
+    for (int i = 0; i < added.GetSize(); ++i) cut.CutStrokeAtIntersect(added[i], search, nullptr, 1, &inside);
+    added = inside;
+    UCRect applied;
+    search->ApplyEditStroke(applied, 1, 1);
+    changed = unite(changed, applied);
+    edited = 1;
+  }
   if (added.GetSize() > 0 && m_connectDistance > 0) {
     QVVec4Connect connect;
     UCTArray<QVVStroke *> absorbed;
@@ -636,10 +702,19 @@ void CPenToolBase::CommitVector(int copy) {
     added = kept;
   }
   // A straight Shift line never removes what it crosses.
-  if (added.GetSize() > 0 && m_removeOverlap && !s.GetStraightStroke() && !m_target.antiAlias &&
-      !qvEffectiveSelection(m_selection)) {
-    QVLayer *line = m_manager ? m_manager->GetLineLayer(copy) : nullptr;
-    if (UCVOffscreen *mask = line ? line->GetOffscreenImage() : nullptr) {
+  if (added.GetSize() > 0 && m_removeOverlap && !s.GetStraightStroke()) {
+    QVVectorV4Layer *line = m_manager ? m_manager->GetLineLayer(copy) : nullptr;
+    UCVOffscreen *scratch = line ? line->GetOffscreenImage() : nullptr;
+    // Cut or smoothed strokes no longer match the scratch pixels: the mask is drawn from what was kept.
+    UCVOffscreen *own = nullptr;
+    if (scratch && (area || m_target.antiAlias)) own = NewStrokeMask(line, added, px);
+    struct Drop {
+      UCVOffscreen *image;
+      ~Drop() {
+        if (image) UCVOffscreen::DeleteOffscreen(image);
+      }
+    } drop{own};
+    if (UCVOffscreen *mask = own ? own : scratch) {
       QVRasVecIntersect inside;
       inside.SetIntersectAreaByOffscr(mask, m_layer->GetResolution(), &px, nullptr);
       for (QVVStroke *old = vector->GetDataBase()->GetStroke().GetHead(); old; old = old->next) {
@@ -679,12 +754,19 @@ void CPenToolBase::AbortCleanUp() {
 
 void CPenToolBase::FinishGesture() {
   if (m_changed.IsRectEmpty() && m_dirty.IsRectEmpty()) return;
+  UCRect page;
   if (!m_changed.IsRectEmpty() && m_view && m_layer) {
+    page = m_layer->LayerToPage(m_changed);
     CPageViewRefresh refresh(m_view);
     refresh.BeginMode(1, 0);
-    refresh.AddRect(m_layer->LayerToPage(m_changed));
+    QVMain *core = QVMain::GetMain();
+    if (isVector(m_layer->GetLayerType()) && core && core->m_vectorSetting && core->m_vectorSetting->IsCenterLine())
+      refresh.renderLayers = 1;
+    refresh.AddRect(page);
   }
+  m_dirty = unite(m_dirty, m_changed);
   m_changed = UCRect();
   if (m_view && m_layer && !m_dirty.IsRectEmpty())
     CDoItemBitmapLayer::RecordDelayed(m_view, m_layer, m_dirty, GetNameID());
+  if (!page.IsRectEmpty()) NotifyNavigator(page);
 }

@@ -18,6 +18,8 @@ class CPenToolParam : public CPenToolParamBase {
   void GetDefaultPanes(UCTArray<PANEVIEWSTATE> &panes) override;
   int GetPaneCount() override { return 4; }
   int GetPaneInfo(PANEINFO &info, int index) override;
+  UCWindow *CreatePane(UCWindow *parent, int index) override;
+  void AttachPane(UCWindow *dialog, int index) override;
 };
 class CMagicToolParam : public CPenToolParam {
  public:

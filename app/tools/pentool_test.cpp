@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/history/domanager.h"
+#include "app/tools/erasertool.h"
+#include "app/tools/penpanes.h"
 #include "app/tools/testsupport/pengesture.h"
 #include "app/windows/pagedochandler.h"
 #include "app/tools/toolevent.h"
@@ -13,11 +16,13 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "common/pref/ucpreferencefile.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "common/window/ucwenv.h"
 #include "core/layers/qvlayer.h"
 #include "core/documents/qvmain.h"
 #include "core/layers/qvdummylayermanager.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
+#include "platform/res/qvres.h"
 
 namespace {
 
@@ -295,6 +300,180 @@ TEST(PenToolGesture, OneUndoStepRestoresTheLayer) {
     for (int x = 25; x <= 175; ++x) changed += LayerByte(layer, x, y) != before;
   EXPECT_EQ(changed, 0) << "every pixel the stroke touched is back";
   tool.SetParam(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// What the press hands the scratch manager, looked at while the gesture is in progress.
+TEST(PenToolGesture, ScratchManagerGetsTheModes) {
+  struct Case {
+    const char *what;
+    uint32_t layerKind;
+    int bits, pencil, antiAlias, clear, folderOpacity;
+    int mode, merge, head;
+  } cases[] = {
+      {"pen, anti-aliased", QVKIND_RASTER_V3, 8, 0, 1, 0, 256, 2, 3, 8},
+      {"pen on 32 bits", QVKIND_RASTER_V3, 32, 0, 1, 0, 256, 2, 2, 8},
+      {"pen, transparent colour", QVKIND_RASTER_V3, 8, 0, 1, 1, 256, 2, 5, 8},
+      {"pen in a translucent folder", QVKIND_RASTER_V3, 32, 0, 1, 0, 128, 2, 3, 8},
+      {"pen on a vector layer", QVKIND_VECTOR_V4, 8, 0, 0, 0, 256, 2, 2, 1},
+      {"pencil", QVKIND_RASTER_V3, 8, 1, 0, 0, 256, 2, 6, 8},
+      {"pen, direct", QVKIND_RASTER_V3, 8, 0, 0, 0, 256, 0, 0, 1},
+  };
+  for (const Case &c : cases) {
+    PenGesture g;
+    QVLayer *layer = g.AddLayer(c.layerKind, c.bits);
+    if (c.folderOpacity < 256) {
+      QVLayer *folder = g.page.page->CreateNewLayer(300, 400, 8, 600, "folder", QVKIND_FOLDER, 1);
+      g.page.page->InsertLayer(folder, -1, 0);
+      folder->SetTransparency(c.folderOpacity);
+      layer->SetPaletteIndent(1);
+      g.page.page->SetCurrentLayer(layer);
+    }
+    std::unique_ptr<CPenToolBase> tool(c.pencil ? static_cast<CPenToolBase *>(new CPencilTool) : new CPenTool);
+    std::unique_ptr<CPenToolParam> param(c.pencil ? new CPencilToolParam : new CPenToolParam);
+    param->m_shape.m_antiAlias = c.antiAlias;
+    param->Activate();
+    tool->SetParam(param.get());
+    tool->Initialize();
+    TOOL_EVENT press = g.At(40, 100);
+    if (c.clear) press.color = 0x00FFFFFFu;
+    tool->OnLButtonDown(press);
+    tool->OnLButtonDrag(g.At(80, 100));
+    QVDummyLayerManager *scratch = QVMain::GetMain()->m_dummyLayerManager;
+    EXPECT_EQ(tool->GetTarget().drawingMode, c.mode) << c.what;
+    EXPECT_EQ(scratch->GetRenderType(), c.merge) << c.what;
+    EXPECT_EQ(scratch->GetSourceLayer(), layer) << c.what;
+    ASSERT_EQ(scratch->GetLineLayerCount(), 1) << c.what;
+    EXPECT_EQ(scratch->GetLineLayer(0)->GetBitCount(), c.head) << c.what;
+    tool->OnLButtonUp(g.At(120, 100));
+    tool->SetParam(nullptr);
+  }
+}
+
+// A new line keeps only its parts inside the selection, rectangular or shaped.
+TEST(PenToolGesture, VectorCommitCutsAtTheSelection) {
+  struct Case {
+    const char *what;
+    UCRect first, second;  // the second one added when not empty
+    int strokes, left, right;
+  } cases[] = {
+      {"rectangle", UCRect(100, 50, 200, 150), UCRect(), 1, 100, 200},
+      {"shape of two parts", UCRect(100, 50, 140, 150), UCRect(170, 50, 200, 150), 2, 100, 200},
+  };
+  for (const Case &c : cases) {
+    PenGesture g;
+    QVLayer *layer = g.AddLayer(QVKIND_VECTOR_V4);
+    g.Select(c.first);
+    if (!c.second.IsRectEmpty()) g.Select(c.second, SELECT_ADD);
+    CPenTool pen;
+    CPenToolParam param;
+    param.m_general.m_size = UCLength(8, 0, 600);
+    pen.SetParam(&param);
+    pen.Initialize();
+    g.Stroke(pen, 40, 100, 260);
+    EXPECT_EQ(StrokeCount(layer), c.strokes) << c.what;
+    int left = 0, right = 0;
+    StrokeSpan(layer, left, right);
+    EXPECT_NEAR(left, c.left, 6) << c.what;
+    EXPECT_NEAR(right, c.right, 6) << c.what;
+    pen.SetParam(nullptr);
+  }
+}
+
+// With a selection the covered lines are those under the kept part of the new line.
+TEST(PenToolGesture, OverlapRemovalFollowsTheCutLine) {
+  PenGesture g;
+  QVLayer *layer = g.AddLayer(QVKIND_VECTOR_V4);
+  CPenTool pen;
+  CPenToolParam thin;
+  thin.m_general.m_size = UCLength(4, 0, 600);
+  pen.SetParam(&thin);
+  pen.Initialize();
+  g.Stroke(pen, 60, 100, 90);    // outside the selection, under the new line
+  g.Stroke(pen, 160, 100, 190);  // inside
+  ASSERT_EQ(StrokeCount(layer), 2);
+  g.Select(UCRect(130, 50, 250, 150));
+  CPenToolParam wide;
+  wide.m_general.m_size = UCLength(30, 0, 600);
+  wide.m_removeOverlap = 1;
+  pen.SetParam(&wide);
+  g.Stroke(pen, 40, 100, 220);
+  EXPECT_EQ(StrokeCount(layer), 2) << "the inside line goes, the new piece comes, the outside line stays";
+  int left = 0, right = 0;
+  StrokeSpan(layer, left, right);
+  EXPECT_LT(left, 70) << "the line outside the selection is kept";
+  pen.SetParam(nullptr);
+}
+
+// With the magnet a line started at another's end joins it; without, it stays apart.
+TEST(PenToolGesture, MagnetJoinsWithinTheConnectDistance) {
+  for (int magnet = 0; magnet < 2; ++magnet) {
+    PenGesture g;
+    QVLayer *layer = g.AddLayer(QVKIND_VECTOR_V4);
+    CPenTool pen;
+    CPenToolParam param;
+    param.m_general.m_size = UCLength(4, 0, 600);
+    param.m_magnetOn = magnet;
+    param.m_magnetPower = 3;
+    pen.SetParam(&param);
+    pen.Initialize();
+    g.Stroke(pen, 40, 100, 120);
+    g.Stroke(pen, 122, 100, 200);
+    EXPECT_EQ(StrokeCount(layer), magnet ? 1 : 2) << magnet;
+    pen.SetParam(nullptr);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Each pane index makes its own dialog class over the block; attaching binds only a pane of that class.
+TEST(PenToolParam, PanesByIndexWithTheirTitles) {
+  HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                              nullptr);
+  ASSERT_TRUE(host);
+  UCWindow parent(host);
+  const HINSTANCE before = ucwSetInstanceHandle(qvResGetModule());
+  CPenToolParam pen;
+  CEraserToolParam eraser;
+  for (CToolParam *param : {static_cast<CToolParam *>(&pen), static_cast<CToolParam *>(&eraser)}) {
+    const bool isEraser = param == &eraser;
+    PANEINFO info{};
+    ASSERT_EQ(param->GetPaneInfo(info, 1), 1);
+    EXPECT_STREQ(info.title, "");
+    ASSERT_EQ(param->GetPaneInfo(info, 2), 1);
+    EXPECT_STREQ(info.title, "Brush");
+    EXPECT_EQ(info.kind, ToolFourCC(isEraser ? "ESGL" : "PNGL"));
+    ASSERT_EQ(param->GetPaneInfo(info, 3), 1);
+    EXPECT_STREQ(info.title, "Brush shape");
+    EXPECT_EQ(param->CreatePane(&parent, 4), nullptr);
+    UCWindow *general = param->CreatePane(&parent, 2);
+    UCWindow *shape = param->CreatePane(&parent, 3);
+    ASSERT_TRUE(general && shape);
+    EXPECT_EQ(dynamic_cast<CWEraserGeneralToolDlg *>(general) != nullptr, isEraser);
+    EXPECT_EQ(dynamic_cast<CWPenGeneralToolDlg *>(general) != nullptr, !isEraser);
+    EXPECT_TRUE(dynamic_cast<CWPenShapeToolDlg *>(shape));
+    EXPECT_EQ(GetParent(*general), host);
+    // Another block takes over a pane of the right class, never one of another index.
+    CPenToolParam other;
+    auto *generalPane = dynamic_cast<CWToolOptionDlg *>(general);
+    auto *shapePane = dynamic_cast<CWToolOptionDlg *>(shape);
+    other.AttachPane(shape, 2);
+    EXPECT_EQ(shapePane->GetParam(), param);
+    other.AttachPane(shape, 3);
+    EXPECT_EQ(shapePane->GetParam(), &other);
+    EXPECT_EQ(generalPane->GetParam(), param);
+    for (UCWindow *w : {general, shape}) {
+      DestroyWindow(*w);
+      delete w;
+    }
+  }
+  ucwSetInstanceHandle(before);
+  DestroyWindow(host);
 }
 
 }  // namespace

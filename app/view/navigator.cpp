@@ -55,3 +55,15 @@ void CNavigator::OnEvent(int type, intptr_t, void *sender) {
   // The frame follows what the active window shows.
   if ((type == kEventViewChanged || type == kEventZoomChanged) && sender != &m_view && IsValid()) UpdateInfo();
 }
+
+void CNavigator::Update(int hint, void *param) {
+  if (hint != PAGEVIEW_IMMEDIATE || !param) {
+    CBaseWindow::Update(hint, param);
+    return;
+  }
+  if (!m_view.IsValid() || !m_view.GetDocHandler()) return;
+  UCRect window;
+  m_view.PageToWindowBounds(window, *static_cast<const UCRect *>(param));
+  window.InflateRect(1, 1);
+  m_view.Update(PAGEVIEW_IMMEDIATE, &window);
+}

@@ -17,6 +17,8 @@ class CNavigator : public CBaseWindow {
   // Binds the view to the active page window's handler (none: unbinds) and shows it afresh.
   void UpdateInfo();
   void OnEvent(int type, intptr_t value, void *sender) override;
+  // Hint 0x20000000 with a page rectangle: the view draws that part of the page again at once.
+  void Update(int hint, void *param) override;
 
  protected:
   int CreateWindowHandle(HWND parent, const RECT *rect) override;

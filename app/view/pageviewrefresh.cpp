@@ -132,6 +132,10 @@ void CPageViewRefresh::RedrawInView(CPageView *w) {
         queued = 1;
       }
     }
+    if (renderLayers == 1 && !t.IsRectEmpty()) {
+      w->QueueRedraw(&t, 1, nullptr, 1);
+      queued = 1;
+    }
     kept.Add(t);
   }
   if (!queued && !selectionChanged && !redrawOverlay) return;

@@ -35,6 +35,9 @@ class CPageViewRefresh {
   // Set by callers: the whole overlay is rendered again, the selection mask rebuilt at the end.
   int redrawOverlay = 0;
   int selectionChanged = 0;
+  // Set by callers: the blocks under the rectangles are rendered whole, layers included (the centre
+  // lines of vector layers reach past a stroke's own rectangle).
+  int renderLayers = 0;
 
  private:
   CPageView *view;

@@ -84,6 +84,22 @@ TEST(PageViewRefresh, AChangeInsideTheViewIsRenderedAgainAtOnceEvenWhereCached) 
   EXPECT_EQ(t.view.GetPendingBlocks().GetSize(), 0);
 }
 
+// Asked to render the layers, the batch draws the whole blocks under a small change, not only the change.
+TEST(PageViewRefresh, RenderingTheLayersDrawsTheWholeBlocksUnderTheChange) {
+  for (int layers = 0; layers < 2; ++layers) {
+    Batched t;
+    CPageViewRefresh batch(&t.view);
+    batch.Begin();
+    batch.renderLayers = layers;
+    batch.AddRect(UCRect(300, 300, 340, 320));
+    batch.Flush();
+    bool whole = false;
+    for (const RECT &r : t.view.rendered) whole |= r.left <= 256 && r.right >= 512 && r.top <= 256 && r.bottom >= 512;
+    EXPECT_EQ(whole, layers == 1) << layers;
+    EXPECT_EQ(t.view.GetPendingBlocks().GetSize(), 0) << layers;
+  }
+}
+
 TEST(PageViewRefresh, ARectanglePartlyOutsideDrawsItsVisiblePartAndLeavesTheHiddenBlockStale) {
   Batched t;
   UCRect v;
