@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/palettes/propertyfilterview.h"
+#include "app/view/navigator.h"
 #include "app/windows/palettewindow.h"
 #include "common/memory/uctarray.h"
 #include "common/path/ucfilepath.h"
@@ -35,12 +36,6 @@ class CLayerPalette : public CPaletteWindow, private CCommandPalette {
  public:
   CLayerPalette() : CPaletteWindow(PALETTE_LAYER), CCommandPalette(this) {}
   SIZE GetPreferredSize() const override { return SIZE{220, 300}; }
-};
-
-class CNavigator : public CPaletteWindow {
- public:
-  CNavigator() : CPaletteWindow(PALETTE_NAVIGATOR) {}
-  SIZE GetPreferredSize() const override { return SIZE{220, 200}; }
 };
 
 class CPropertyPalette : public CPaletteWindow, private CCommandPalette {

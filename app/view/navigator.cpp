@@ -9,34 +9,22 @@ constexpr int kEventViewChanged = 9;
 constexpr int kEventZoomChanged = 10;
 }  // namespace
 
-CNavigator::CNavigator() {
-  if (CBaseApp *app = GetApp()) app->AddEventHandler(this);
-}
-
-CNavigator::~CNavigator() {
-  if (CBaseApp *app = GetApp()) app->RemoveEventHandler(this);
-}
-
-int CNavigator::CreateWindowHandle(HWND parent, const RECT *rect) {
-  const RECT r = rect ? *rect : RECT{0, 0, 200, 200};
-  return UCWWindowImplT<UCWindow>::Create(parent, WS_POPUP | WS_VISIBLE, 0, 0, "Navigator", r.left, r.top,
-                                          r.right - r.left, r.bottom - r.top);
-}
+CNavigator::CNavigator() : CPaletteWindow(PALETTE_NAVIGATOR) {}
 
 void CNavigator::OnCreated() {
-  CBaseWindow::OnCreated();
+  CPaletteWindow::OnCreated();
   m_view.SetDocHandler(nullptr, m_hWnd);
   UpdateInfo();
 }
 
 void CNavigator::OnSize(int width, int height) {
-  CBaseWindow::OnSize(width, height);
+  CPaletteWindow::OnSize(width, height);
   if (m_view.IsValid()) ::MoveWindow(m_view, 0, 0, width, height, TRUE);
 }
 
 void CNavigator::OnDestroy() {
   m_view.DetachDocHandler();
-  CBaseWindow::OnDestroy();
+  CPaletteWindow::OnDestroy();
 }
 
 void CNavigator::UpdateInfo() {
@@ -58,7 +46,7 @@ void CNavigator::OnEvent(int type, intptr_t, void *sender) {
 
 void CNavigator::Update(int hint, void *param) {
   if (hint != PAGEVIEW_IMMEDIATE || !param) {
-    CBaseWindow::Update(hint, param);
+    CPaletteWindow::Update(hint, param);
     return;
   }
   if (!m_view.IsValid() || !m_view.GetDocHandler()) return;

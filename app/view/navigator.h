@@ -1,18 +1,16 @@
-// The navigator palette until the palettes have their own frame: a plain top-level window that holds
-// the navigator view and binds it to the page of the active page window.
+// The navigator palette: it holds the navigator view and binds it to the page of the active page window.
 #pragma once
 
 #include "app/view/pagenavigateview.h"
-#include "app/windows/basewindow.h"
+#include "app/windows/palettewindow.h"
 
-class CNavigator : public CBaseWindow {
+class CNavigator : public CPaletteWindow {
  public:
   CNavigator();
-  ~CNavigator() override;
   CNavigator(const CNavigator &) = delete;
   CNavigator &operator=(const CNavigator &) = delete;
 
-  void GetWndClassName(UCString &name) override { name = "QvNavigator"; }
+  SIZE GetPreferredSize() const override { return SIZE{220, 200}; }
   CPageNavigateView *GetNavigateView() { return &m_view; }
   // Binds the view to the active page window's handler (none: unbinds) and shows it afresh.
   void UpdateInfo();
@@ -21,7 +19,6 @@ class CNavigator : public CBaseWindow {
   void Update(int hint, void *param) override;
 
  protected:
-  int CreateWindowHandle(HWND parent, const RECT *rect) override;
   void OnCreated() override;
   void OnSize(int width, int height) override;
   void OnDestroy() override;
