@@ -28,17 +28,17 @@ UCFilePath DefaultToneFolder() {
 }
 
 CCommandEditSelectPaintData::CCommandEditSelectPaintData() {
+  fill.SetFlags(12);
   fill.SetDefault();
-  fill.optionMask = 12;
-  fill.closeGapUse = 1;
-  fill.expandUse = 1;
-  fill.closeGap = UCLength(0, 2);
-  fill.expand = UCLength(0, 2);
+  fill.m_closeGapUse = 1;
+  fill.m_expandUse = 1;
+  fill.m_closeGap = UCLength(0, 2);
+  fill.m_expand = UCLength(0, 2);
 }
 
 int32_t CCommandEditSelectPaintData::GetTextCount() const {
   if (!useFillOptions) return 3;
-  return fill.referMultiLayer ? 12 : 8;
+  return fill.m_referMultiLayer ? 12 : 8;
 }
 
 void CCommandEditSelectPaintData::GetText(UCString &text, int32_t index) const {
@@ -65,17 +65,17 @@ void CCommandEditSelectPaintData::GetText(UCString &text, int32_t index) const {
       break;
     }
     case 2: FormatOnOffText(text, 7131, useFillOptions); break;
-    case 3: FormatLengthText(text, 7139, fill.closeGap); break;
-    case 4: FormatLengthText(text, 7140, fill.expand); break;
-    case 5: FormatRealText(text, 7141, fill.colorMargin); break;
-    case 6: FormatOnOffText(text, 7264, fill.useFrame); break;
-    case 7: FormatOnOffText(text, 7132, fill.referMultiLayer); break;
+    case 3: FormatLengthText(text, 7139, fill.m_closeGap); break;
+    case 4: FormatLengthText(text, 7140, fill.m_expand); break;
+    case 5: FormatRealText(text, 7141, fill.m_colorMargin); break;
+    case 6: FormatOnOffText(text, 7264, fill.m_useFrame); break;
+    case 7: FormatOnOffText(text, 7132, fill.m_referMultiLayer); break;
     case 8:
-      FormatTextIdText(text, 7133, fill.referLayerType == 1 ? 7136 : fill.referLayerType == 2 ? 7134 : 7135);
+      FormatTextIdText(text, 7133, fill.m_referLayerType == 1 ? 7136 : fill.m_referLayerType == 2 ? 7134 : 7135);
       break;
-    case 9: FormatOnOffText(text, 7137, fill.notReferDraft); break;
-    case 10: FormatOnOffText(text, 7149, fill.notReferText); break;
-    case 11: FormatOnOffText(text, 7138, fill.vectorCenter); break;
+    case 9: FormatOnOffText(text, 7137, fill.m_notReferDraft); break;
+    case 10: FormatOnOffText(text, 7149, fill.m_notReferText); break;
+    case 11: FormatOnOffText(text, 7138, fill.m_vectorCenter); break;
     default: break;
   }
 }
@@ -99,8 +99,8 @@ void CCommandEditSelectPaintData::Serialize(UCArchive &ar) {
     CFloodParam &f = r.fill;
     if (a.IsSaving()) {
       a << r.colourMode << r.paintKind << r.monoColour << r.grayPercent << r.colour << r.colourTransparent
-        << r.useDrawingColour << r.useFillOptions << f.referMultiLayer << f.referLayerType << f.notReferDraft
-        << f.vectorCenter << f.closeGap << f.expand << f.colorMargin << f.notReferText << f.useFrame;
+        << r.useDrawingColour << r.useFillOptions << f.m_referMultiLayer << f.m_referLayerType << f.m_notReferDraft
+        << f.m_vectorCenter << f.m_closeGap << f.m_expand << f.m_colorMargin << f.m_notReferText << f.m_useFrame;
       return;
     }
     a >> r.colourMode >> r.paintKind >> r.monoColour >> r.grayPercent;
@@ -112,10 +112,10 @@ void CCommandEditSelectPaintData::Serialize(UCArchive &ar) {
       }
       return;
     }
-    a >> r.colour >> r.colourTransparent >> r.useDrawingColour >> r.useFillOptions >> f.referMultiLayer >>
-        f.referLayerType >> f.notReferDraft >> f.vectorCenter >> f.closeGap >> f.expand >> f.colorMargin;
-    if (a.GetRemainingSectionSize() > 0) a >> f.notReferText;
-    if (a.GetRemainingSectionSize() > 0) a >> f.useFrame;
+    a >> r.colour >> r.colourTransparent >> r.useDrawingColour >> r.useFillOptions >> f.m_referMultiLayer >>
+        f.m_referLayerType >> f.m_notReferDraft >> f.m_vectorCenter >> f.m_closeGap >> f.m_expand >> f.m_colorMargin;
+    if (a.GetRemainingSectionSize() > 0) a >> f.m_notReferText;
+    if (a.GetRemainingSectionSize() > 0) a >> f.m_useFrame;
   });
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/commands/commanddata.h"
-#include "app/tools/floodparam.h"
+#include "app/tools/brushparam.h"
 #include "common/path/ucfilepath.h"
 #include "core/layers/qvtone.h"
 

@@ -18,15 +18,15 @@ CCommandEditSelectPaintData PaintSample() {
   r.colourTransparent = 1;
   r.useDrawingColour = 1;
   r.useFillOptions = 1;
-  r.fill.referMultiLayer = 1;
-  r.fill.referLayerType = 2;
-  r.fill.notReferDraft = 1;
-  r.fill.vectorCenter = 1;
-  r.fill.closeGap = UCLength(1.5, 2);
-  r.fill.expand = UCLength(0.25, 2);
-  r.fill.colorMargin = 12.5;
-  r.fill.notReferText = 1;
-  r.fill.useFrame = 1;
+  r.fill.m_referMultiLayer = 1;
+  r.fill.m_referLayerType = 2;
+  r.fill.m_notReferDraft = 1;
+  r.fill.m_vectorCenter = 1;
+  r.fill.m_closeGap = UCLength(1.5, 2);
+  r.fill.m_expand = UCLength(0.25, 2);
+  r.fill.m_colorMargin = 12.5;
+  r.fill.m_notReferText = 1;
+  r.fill.m_useFrame = 1;
   return r;
 }
 
@@ -35,10 +35,10 @@ bool Same(const CCommandEditSelectPaintData &a, const CCommandEditSelectPaintDat
   return a.colourMode == b.colourMode && a.paintKind == b.paintKind && a.monoColour == b.monoColour &&
          a.grayPercent == b.grayPercent && a.colour == b.colour && a.colourTransparent == b.colourTransparent &&
          a.useDrawingColour == b.useDrawingColour && a.useFillOptions == b.useFillOptions &&
-         f.referMultiLayer == g.referMultiLayer && f.referLayerType == g.referLayerType &&
-         f.notReferDraft == g.notReferDraft && f.vectorCenter == g.vectorCenter && f.closeGap == g.closeGap &&
-         f.expand == g.expand && f.colorMargin == g.colorMargin && f.notReferText == g.notReferText &&
-         f.useFrame == g.useFrame;
+         f.m_referMultiLayer == g.m_referMultiLayer && f.m_referLayerType == g.m_referLayerType &&
+         f.m_notReferDraft == g.m_notReferDraft && f.m_vectorCenter == g.m_vectorCenter && f.m_closeGap == g.m_closeGap &&
+         f.m_expand == g.m_expand && f.m_colorMargin == g.m_colorMargin && f.m_notReferText == g.m_notReferText &&
+         f.m_useFrame == g.m_useFrame;
 }
 
 TEST(EditPaintData, PaintRecordRoundTripsAndCopies) {
@@ -50,8 +50,8 @@ TEST(EditPaintData, PaintRecordRoundTripsAndCopies) {
   CCommandEditSelectPaintData copy;
   copy.CopyFrom(PaintSample());
   EXPECT_TRUE(Same(copy, PaintSample()));
-  EXPECT_EQ(CCommandEditSelectPaintData().fill.optionMask, 12u);
-  EXPECT_EQ(CCommandEditSelectPaintData().fill.closeGapUse, 1);
+  EXPECT_EQ(CCommandEditSelectPaintData().fill.GetFlags(), 12u);
+  EXPECT_EQ(CCommandEditSelectPaintData().fill.m_closeGapUse, 1);
 }
 
 TEST(EditPaintData, OlderPaintRecordsReadTheirFillOptions) {
@@ -73,8 +73,8 @@ TEST(EditPaintData, OlderPaintRecordsReadTheirFillOptions) {
   CCommandEditSelectPaintData read;
   CCommandEditSelectPaintData whole = PaintSample();
   ReadRecord(read, DropSectionEnd(WriteRecord(whole), 8));
-  EXPECT_EQ(read.fill.notReferText, 0);
-  EXPECT_EQ(read.fill.colorMargin, 12.5);
+  EXPECT_EQ(read.fill.m_notReferText, 0);
+  EXPECT_EQ(read.fill.m_colorMargin, 12.5);
 }
 
 TEST(EditPaintData, DamagedRecordsChangeNothing) {
@@ -133,7 +133,7 @@ TEST(EditPaintData, PaintDescriptionLineCounts) {
   EXPECT_EQ(r.GetTextCount(), 3);
   r.useFillOptions = 1;
   EXPECT_EQ(r.GetTextCount(), 8);
-  r.fill.referMultiLayer = 1;
+  r.fill.m_referMultiLayer = 1;
   EXPECT_EQ(r.GetTextCount(), 12);
 }
 
