@@ -21,7 +21,6 @@ void free(UCCriticalSection *&lock) {
   delete lock;
   lock = nullptr;
 }
-int nothing(void *) { return 0; }
 
 }  // namespace
 
@@ -32,6 +31,6 @@ void Free3DDataLock() { free(dataLock()); }
 UCCriticalSection *Get3DPreviewLock() { return previewLock(); }
 UCCriticalSection *Get3DDataLock() { return dataLock(); }
 
-Q3DLTCallBack Get3DLTExpandCallBack() { return nothing; }
-Q3DLTCallBack Get3DLTFreeCallBack() { return nothing; }
-Q3DLTCallBack Get3DLTThirdCallBack() { return nothing; }
+QV3DLTLayerInfo::CreateCallback Get3DLTExpandCallBack() { return nullptr; }
+QV3DLTLayerInfo::DestroyCallback Get3DLTFreeCallBack() { return nullptr; }
+QV3DLTLayerInfo::SetCallback Get3DLTThirdCallBack() { return nullptr; }

@@ -2,6 +2,8 @@
 // and the host callbacks that 3D layout layers call to expand and free their data.
 #pragma once
 
+#include "core/layers/qvlayoutinfo.h"
+
 class UCCriticalSection;
 
 void Init3DPreviewLock();
@@ -12,8 +14,8 @@ void Free3DDataLock();
 UCCriticalSection *Get3DPreviewLock();
 UCCriticalSection *Get3DDataLock();
 
-// The callbacks handed to the layer model; the 3D layout fills them in.
-using Q3DLTCallBack = int (*)(void *data);
-Q3DLTCallBack Get3DLTExpandCallBack();
-Q3DLTCallBack Get3DLTFreeCallBack();
-Q3DLTCallBack Get3DLTThirdCallBack();
+// The callbacks handed to the layer model; none until the 3D layout is there, so layout layers keep
+// their data as stored blocks.
+QV3DLTLayerInfo::CreateCallback Get3DLTExpandCallBack();
+QV3DLTLayerInfo::DestroyCallback Get3DLTFreeCallBack();
+QV3DLTLayerInfo::SetCallback Get3DLTThirdCallBack();

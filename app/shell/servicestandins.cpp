@@ -2,4 +2,3 @@
 
 int StartSwatchloader(int) { return 0; }
 
-void QV3DLTLayerInfo::SetCallBack(CallBack, CallBack, CallBack) {}

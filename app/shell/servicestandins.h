@@ -32,8 +32,3 @@ class CItemLink {
 // The material pack installer; 1 when it was started.
 int StartSwatchloader(int argument);
 
-class QV3DLTLayerInfo {
- public:
-  using CallBack = int (*)(void *);
-  static void SetCallBack(CallBack expand, CallBack free, CallBack third);
-};
