@@ -40,6 +40,7 @@ void CRasterbrushOp::Store(const RASTERBRUSH_POINT &p, double x, double y) {
   if (m_view && m_layer) m_view->PageToLayerPointD(layer, x, y, m_layer);
   s.x = layer.x;
   s.y = layer.y;
+  m_lastStored = s;
   if (!m_firstStored) {
     m_curve->FirstStore(s);
     m_firstStored = 1;
@@ -137,6 +138,11 @@ int CRasterbrushOp::End(const RASTERBRUSH_POINT &p, UCRect &out) {
   out.SetRectEmpty();
   if (!m_active) return 0;
   Feed(p, 1);
+  // The curve holds back up to two points until a third completes a segment: the last point stored twice
+  // more ends the curve where the pen left, and gives a tap its dab.
+  const UCStrokePoint last = m_lastStored;
+  m_curve->Store(last);
+  m_curve->Store(last);
   Draw(0, out);
   m_curve.reset();
   UCRect changed;

@@ -63,4 +63,5 @@ class CRasterbrushOp {
   int m_snapEnded = 0;
   int m_useVelocity = 0;
   RASTERBRUSH_POINT m_previous;
+  UCStrokePoint m_lastStored;  // layer coordinates
 };

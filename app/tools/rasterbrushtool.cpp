@@ -134,7 +134,7 @@ void CRasterbrushTool::GetOffscreenInfo(UCPatternDraw::PDOFFSCREENINFO &info, CP
   CBaseApp *app = GetApp();
   CAppColorSet *colors = app ? app->GetColorSlots() : nullptr;
   const uint32_t display = colors ? colors->GetCurrentDisplayColor() : 0xFF000000u;
-  info.nMethod = (display >> 24) == 0 ? 3 : 0;
+  info.nMethod = DrawMethodFor(display);
   if (!view || !layer) return;
   info.pDst = layer->GetOffscreenImage();
   info.nCacheMethod = 1;
@@ -175,6 +175,8 @@ void CRasterbrushTool::GetOffscreenInfo(UCPatternDraw::PDOFFSCREENINFO &info, CP
 void CRasterbrushTool::SetupDrawParam(UCPatternDrawParam &draw, CPageView *view, QVLayer *layer) {
   if (auto *brush = dynamic_cast<CBrushToolParam *>(m_param)) brush->FillDrawParam(draw, view, layer);
 }
+
+int CRasterbrushTool::DrawMethodFor(uint32_t displayColor) { return (displayColor >> 24) == 0 ? 3 : 0; }
 
 RASTERBRUSH_POINT CRasterbrushTool::MakePoint(TOOL_EVENT &e, int first) {
   // Some devices report the first packet in steps of 1/256.

@@ -50,6 +50,8 @@ class CRasterbrushTool : public CTool {
   static void FillBrushSize(CToolParam *param, uint32_t cursorState, double viewScale, BRUSHSIZEINFO &info);
   // The stroke point of a pen event; first 1 reads a pressure of 1.0 or more as 1/256 steps.
   static RASTERBRUSH_POINT MakePoint(TOOL_EVENT &e, int first);
+  // A colour without alpha erases.
+  static int DrawMethodFor(uint32_t displayColor);
 
   CRasterbrushOp &GetOp() { return m_op; }
   UCVOffscreen *GetCachedMask() const { return m_cachedMask; }

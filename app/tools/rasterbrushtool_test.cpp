@@ -15,7 +15,12 @@
 #include "app/shell/appcolorset.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
+#include "app/tools/brushcurve.h"
+#include "app/tools/brushpattern.h"
+#include "app/tools/brushpatternparam.h"
 #include "app/tools/pentool.h"
+#include "app/view/selectarea.h"
+#include "app/windows/pagedochandler.h"
 #include "app/tools/testsupport/pengesture.h"
 #include "common/brush/ucpatterndrawparam.h"
 #include "common/fileop/ucfileop.h"
@@ -174,4 +179,187 @@ TEST(RasterbrushStroke, PaintsOneUndoStepPerStrokeUndoneExactly) {
   EXPECT_EQ(b.InkCount(UCRect(0, 0, 300, 400)), 0);
 }
 
+
+// The layer's ink as a grey picture: 8 bits hold density, 1 bit set pixels.
+QImage InkPicture(QVLayer *layer, const UCRect &r) {
+  QImage out(r.Width(), r.Height(), QImage::Format_RGB32);
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      int v = LayerByte(layer, x, y);
+      if (v < 0) v = 0;
+      if (layer->GetBitCount() == 1) v = (v >> (7 - (x & 7)) & 1) ? 255 : 0;
+      const uint32_t grey = 255u - uint32_t(v);
+      out.setPixel(x - r.left, y - r.top, 0xFF000000u | grey * 0x010101u);
+    }
+  return out;
+}
+
+TEST(RasterbrushStroke, StampDabsAtAQuarterOfTheSize) {
+  Brush b;
+  b.param.m_interval.m_intervalPercent = 25;
+  b.param.m_general.m_hardness = 60;
+  b.Stroke(40, 60, 200);
+  qvExpectGoldenImage(InkPicture(b.layer, UCRect(10, 30, 230, 90)), "rasterbrushstamp8.png");
+}
+
+TEST(RasterbrushStroke, AirbrushStaysInsideTheSpray) {
+  Brush b(8, CRasterbrushToolParam::kStyleAirbrush);
+  b.param.m_general.m_size = UCLength(4, 0, 600);
+  b.param.m_airbrush.m_spraySize = UCLength(40, 0, 600);
+  b.param.m_airbrush.m_density = 16;
+  b.Stroke(100, 100, 180);
+  const int spray = b.InkCount(UCRect(78, 78, 203, 123));
+  EXPECT_GT(spray, 100) << "the spray lands around the path";
+  EXPECT_EQ(b.InkCount(UCRect(0, 0, 300, 400)), spray) << "nothing lands beyond half the spray size and a dab";
+  EXPECT_GT(b.InkCount(UCRect(80, 80, 200, 95)), 0) << "scattered off the path";
+}
+
+TEST(RasterbrushStroke, ImagePatternStampsThePattern) {
+  Folder folder;
+  CBrushPattern ring;
+  // A square ring: ink 8 to 55 with a hole 20 to 43.
+  for (int y = 8; y < 56; ++y)
+    for (int x = 8; x < 56; ++x)
+      if (x < 20 || x >= 44 || y < 20 || y >= 44) ring.GetCoverage()[y * 64 + x] = 255;
+  ring.Changed();
+  const UCFilePath path((folder.dir + "/ring.brp").c_str());
+  ring.Save(path);
+  Brush b;
+  b.param.m_general.m_size = UCLength(64, 0, 600);
+  b.param.m_shape.m_headType = 3;
+  ASSERT_NE(b.param.m_shape.GetPatternParam(), nullptr);
+  ASSERT_EQ(b.param.m_shape.GetPatternParam()->LoadPatterns({path}, 1), 1);
+  b.tool.OnLButtonDown(b.g.At(150, 150));
+  b.tool.OnLButtonDrag(b.g.At(150, 150));
+  b.tool.OnLButtonUp(b.g.At(150, 150));
+  EXPECT_GT(b.Ink(150 - 32 + 12, 150), 0) << "the ring's left side";
+  EXPECT_GT(b.Ink(150 + 32 - 12, 150), 0) << "the ring's right side";
+  EXPECT_EQ(b.Ink(150, 150), 0) << "the ring's hole";
+  EXPECT_EQ(b.Ink(150 - 30, 150 - 30), 0) << "outside the ring";
+}
+
+TEST(RasterbrushStroke, RibbonDrawsAlongThePath) {
+  Brush b(8, CRasterbrushToolParam::kStyleRibbon);
+  b.param.m_general.m_size = UCLength(10, 0, 600);
+  b.Stroke(40, 100, 200);
+  for (int x = 50; x <= 190; x += 20) EXPECT_GT(b.Ink(x, 100), 0) << x;
+  EXPECT_EQ(b.Ink(120, 120), 0);
+}
+
+TEST(RasterbrushStroke, OneBitWithoutDitherIsFullStrength) {
+  Brush b(1);
+  b.param.m_general.m_hardness = 30;
+  b.param.m_color.m_opacity = 40;
+  UCPatternDrawParam draw;
+  b.param.FillDrawParam(draw, &b.g.page.view, b.layer);
+  UCPatternDrawParam::PDPARAM_HARDNESS hardness;
+  draw.GetHardnessParam(hardness);
+  UCPatternDrawParam::PDPARAM_COLOR color;
+  draw.GetColorParam(color);
+  EXPECT_EQ(hardness.nHardness, 255);
+  EXPECT_EQ(color.nOpacity, 255);
+  b.Stroke(40, 100, 200);
+  const QImage ink = InkPicture(b.layer, UCRect(60, 96, 180, 105));
+  int blank = 0;
+  for (int y = 0; y < ink.height(); ++y)
+    for (int x = 0; x < ink.width(); ++x) blank += (ink.pixel(x, y) & 0xFF) != 0;
+  EXPECT_EQ(blank, 0) << "the stroke's core is solid, not a dither pattern";
+}
+
+TEST(RasterbrushStroke, FirstPacketPressureInSteps) {
+  struct Case {
+    double pressure;
+    int first;
+    double stored;
+  } cases[] = {{300, 1, 300 / 256.0}, {128, 1, 0.5}, {1.0, 1, 1 / 256.0}, {0.5, 1, 0.5}, {128, 0, 128}};
+  for (const Case &c : cases) {
+    TOOL_EVENT e;
+    e.packet.pressure = c.pressure;
+    e.packet.pointerKind = QVD_POINTER_PEN;
+    const RASTERBRUSH_POINT p = CRasterbrushTool::MakePoint(e, c.first);
+    EXPECT_DOUBLE_EQ(e.packet.pressure, c.stored) << c.pressure;
+    EXPECT_FLOAT_EQ(p.point.pressure, static_cast<float>(MapPressure(e.packet))) << c.pressure;
+    EXPECT_EQ(p.device, 1);
+  }
+  EXPECT_EQ(CRasterbrushTool::DrawMethodFor(0xFF000000u), 0);
+  EXPECT_EQ(CRasterbrushTool::DrawMethodFor(0x00FFFFFFu), 3) << "a colour without alpha erases";
+}
+
+int g_shift = 0;
+int ShiftKey(int key) { return key == VK_SHIFT && g_shift; }
+
+TEST(RasterbrushStroke, ShiftClickContinuesTheLastStrokeOfEitherTool) {
+  ulSetKeyStateProc(ShiftKey);
+  for (int byPen = 0; byPen < 2; ++byPen) {
+    Brush b;
+    if (byPen) {
+      CPenTool pen;
+      CPenToolParam pp;
+      pp.Activate();
+      pen.SetParam(&pp);
+      pen.Initialize();
+      b.g.Stroke(pen, 20, 100, 40);
+      pen.SetParam(nullptr);
+    } else {
+      b.Stroke(20, 100, 40);
+    }
+    EXPECT_EQ(b.Ink(150, 100), 0);
+    g_shift = 1;
+    b.tool.OnLButtonDown(b.g.At(260, 100));
+    b.tool.OnLButtonDrag(b.g.At(260, 100));
+    b.tool.OnLButtonUp(b.g.At(260, 100));
+    g_shift = 0;
+    for (int x = 60; x <= 240; x += 30) EXPECT_GT(b.Ink(x, 100), 0) << (byPen ? "after the pen" : "") << " at " << x;
+  }
+  ulSetKeyStateProc(nullptr);
+}
+
+TEST(RasterbrushStroke, ALostReleaseEndsTheStrokeAtTheNextPress) {
+  Brush b;
+  b.tool.OnLButtonDown(b.g.At(40, 100));
+  b.tool.OnLButtonDrag(b.g.At(40, 100));
+  b.tool.OnLButtonDrag(b.g.At(120, 100));
+  ASSERT_EQ(b.tool.GetOp().IsActive(), 1);
+  b.tool.OnLButtonDown(b.g.At(200, 200));
+  EXPECT_EQ(b.tool.GetOp().IsActive(), 0);
+  CDoManager *history = b.g.page.handler->GetDoManager();
+  history->FlushDelayed();
+  EXPECT_EQ(history->GetCount(), 1) << "the open stroke was recorded";
+  EXPECT_GT(b.InkCount(UCRect(30, 80, 210, 210)), 0);
+}
+
+
+TEST(RasterbrushStroke, AMaskOfAnotherResolutionIsResampledOnce) {
+  Brush b;
+  QVLayer *coarse = b.g.page.page->CreateNewLayer(150, 200, 8, 300, "coarse", QVKIND_RASTER_V3, 1);
+  b.g.page.page->InsertLayer(coarse, -1, 0);
+  b.g.page.page->SetCurrentLayer(coarse);
+  b.g.page.handler->BackupLayer(coarse, 1);
+  CSelectArea *area = b.g.page.handler->GetSelectArea();
+  ASSERT_EQ(area->CreateMaskLayers(8), 1);
+  UCVOffscreen *mask = area->GetOffscreen(0);
+  ASSERT_NE(mask, nullptr);
+  ASSERT_EQ(mask->GetBitCount(), 8);
+  mask->RectFill(mask->GetRect(), 0, 0xFFFFFFFFu);
+  area->SetRect(mask->GetRect(), 0);
+  area->SetState(3, 0);
+  UCPatternDraw::PDOFFSCREENINFO info;
+  b.tool.GetOffscreenInfo(info, &b.g.page.view, coarse);
+  UCVOffscreen *cached = b.tool.GetCachedMask();
+  ASSERT_NE(cached, nullptr);
+  EXPECT_EQ(cached->GetResolution(), 300);
+  EXPECT_EQ(info.mask.GetMaskInfo(0).m_pImage, cached);
+  b.tool.OnLButtonDown(b.g.At(40, 100));
+  b.tool.OnLButtonDrag(b.g.At(40, 100));
+  b.tool.OnLButtonUp(b.g.At(100, 100));
+  EXPECT_EQ(b.tool.GetCachedMask(), cached) << "the next stroke reuses it";
+  b.tool.GetOffscreenInfo(info, &b.g.page.view, b.layer);
+  EXPECT_EQ(b.tool.GetCachedMask(), nullptr) << "same resolution: the mask is used as it is";
+  b.tool.GetOffscreenInfo(info, &b.g.page.view, coarse);
+  EXPECT_NE(b.tool.GetCachedMask(), nullptr);
+  b.tool.Deactivate();
+  EXPECT_EQ(b.tool.GetCachedMask(), nullptr);
+}
+
 }  // namespace
+
