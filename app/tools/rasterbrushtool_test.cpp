@@ -155,9 +155,14 @@ struct Brush {
     for (int x = x0 + 10; x < x1; x += 10) tool.OnLButtonDrag(g.At(x, y, pressure));
     tool.OnLButtonUp(g.At(x1, y, pressure));
   }
+  // Density, or alpha on 32 bits.
   int Ink(int x, int y) {
-    const int v = LayerByte(layer, x, y);
-    return v < 0 ? 0 : v;
+    UCVOffscreen *im = layer->GetOffscreenImage();
+    UCVOffscreenAutoLock lock(im, 0);
+    int count = 0;
+    const unsigned char *p = im->GetSpan(x, y, count);
+    if (!p) return 0;
+    return layer->GetBitCount() == 32 ? p[3] : p[0];
   }
   int InkCount(const UCRect &r) {
     int n = 0;
@@ -168,15 +173,21 @@ struct Brush {
 };
 
 TEST(RasterbrushStroke, PaintsOneUndoStepPerStrokeUndoneExactly) {
-  Brush b;
-  b.Stroke(40, 100, 200);
-  EXPECT_GT(b.Ink(120, 100), 0);
-  EXPECT_EQ(b.Ink(120, 160), 0);
-  CDoManager *history = b.g.page.handler->GetDoManager();
-  history->FlushDelayed();
-  ASSERT_EQ(history->GetCount(), 1);
-  history->Undo(&b.g.page.view, 0);
-  EXPECT_EQ(b.InkCount(UCRect(0, 0, 300, 400)), 0);
+  for (int bits : {8, 32}) {
+    for (int style : {CRasterbrushToolParam::kStyleStamp, CRasterbrushToolParam::kStyleAirbrush}) {
+      Brush b(bits, style);
+      b.Stroke(40, 100, 200);
+      b.Stroke(60, 90, 180, 0.5);
+      EXPECT_GT(b.Ink(120, 100), 0);
+      EXPECT_EQ(b.Ink(120, 160), 0);
+      CDoManager *history = b.g.page.handler->GetDoManager();
+      history->FlushDelayed();
+      ASSERT_EQ(history->GetCount(), 2);
+      history->Undo(&b.g.page.view, 0);
+      history->Undo(&b.g.page.view, 0);
+      EXPECT_EQ(b.InkCount(UCRect(0, 0, 300, 400)), 0) << bits << " bits, style " << style;
+    }
+  }
 }
 
 
