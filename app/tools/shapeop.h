@@ -32,7 +32,7 @@ class CShapeOp {
 
   // Starts a shape at a page point.
   void Begin(CPageView *view, UCPoint &point, uint32_t snapFlags, QVLayer *layer, int magnetDistance,
-             int allowPerspective);
+             int useVanishingRuler);
   const UCPoint &GetStartPoint() const { return m_start; }
   const UCPoint &GetEndPoint() const { return m_end; }
   void SetPreviewWidth(int width) { m_previewWidth = width; }
