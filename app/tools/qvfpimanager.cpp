@@ -105,7 +105,7 @@ void PreviewFitRect(int &left, int &top, int &width, int &height, int imageWidth
 }
 
 UCVOffscreen *LoadPreviewImage(const UCFilePath &path, int width, int height, int maxWidth, int maxHeight,
-                               int keepAspect) {
+                               int keepRatio) {
   QVFPIManager *plugins = GetFilePlugIns();
   QVFPIModule *module = plugins ? plugins->GetFPIModule(path, QVFPI_TYPE_READ) : nullptr;
   if (!module) return nullptr;
@@ -123,7 +123,7 @@ UCVOffscreen *LoadPreviewImage(const UCFilePath &path, int width, int height, in
     fitted->Create(ucGetVirtualMemory(), tw, th, image->GetResolution());
     fitted->RectFill(UCRect(0, 0, tw, th), 0, 0xffffff);
     int left = 0, top = 0, w = tw, h = th;
-    if (keepAspect) PreviewFitRect(left, top, w, h, image->GetWidth(), image->GetHeight(), tw, th);
+    if (keepRatio) PreviewFitRect(left, top, w, h, image->GetWidth(), image->GetHeight(), tw, th);
     fitted->ChangeResolution(left, top, w, h, image, 0, 0, image->GetWidth(), image->GetHeight(),
                              UCVOffscreen::CHANGE_RESOLUTION_AREA, 0);
   } catch (...) {

@@ -78,7 +78,7 @@ QVFPIManager *GetFilePlugIns();
 
 // A picture file fitted for a list: see the preset previews. Null when nothing claims the file.
 UCVOffscreen *LoadPreviewImage(const UCFilePath &path, int width, int height, int maxWidth, int maxHeight,
-                               int keepAspect);
-// The rectangle a keep-aspect fit scales the image into.
+                               int keepRatio);
+// The rectangle a keep-ratio fit scales the image into.
 void PreviewFitRect(int &left, int &top, int &width, int &height, int imageWidth, int imageHeight, int targetWidth,
                     int targetHeight);
