@@ -44,7 +44,7 @@ const COMMANDFACTORYROW kRows[] = {
     {40046, "CCommandFileImportTWAIN", MakeCommand<CCommandFileImportTWAIN>, 0, {0, 0, 0}},
     {40051, "CCommandFileExport", nullptr, 1, {0, 0, 0}},
     {40052, "CCommandFileExport", nullptr, 1, {1, 0, 0}},
-    {40054, "CCommandFileExportNoncom", nullptr, 0, {0, 0, 0}},
+    {40054, "CCommandFileExportNoncom", MakeCommand<CCommandFileExportNoncom>, 0, {0, 0, 0}},
     {40061, "CCommandFilePrint", nullptr, 1, {1, 0, 0}},
     {40062, "CCommandFilePrint", nullptr, 1, {0, 0, 0}},
     {40081, "CCommandFileImportMultiLayerFile", MakeCommand<CCommandFileImportMultiLayerFile>, 0, {0, 0, 0}},

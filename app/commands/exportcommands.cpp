@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/exportdialogs.h"
 #include "app/controls/ucwfiledialog.h"
+#include "app/shell/baseapp.h"
+#include "app/windows/palettewindow.h"
 #include "app/tools/qvfpimanager.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
@@ -19,6 +22,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorydocument.h"
 #include "core/documents/qvstorypage.h"
+#include "core/documents/qvmain.h"
 #include "core/documents/qvwritesettings.h"
 #include "core/layers/qvlayerkind.h"
 #include "platform/ulw/ulfile.h"
@@ -215,6 +219,80 @@ int32_t CCommandFileExportNoncom::GetState(const COMMAND_CONTEXT *context) {
   for (int i = 0; plugins && plugins->GetFPIModule(i, QVFPI_TYPE_WRITE); ++i)
     if (plugins->GetFPIModule(i, QVFPI_TYPE_WRITE)->HasExtension("TIF")) return APPCMD_ENABLED;
   return APPCMD_DISABLED;
+}
+
+int32_t CCommandFileExportNoncom::Execute(const COMMAND_CONTEXT *context) {
+  CPageWindow *w = context ? AsStoryPageWindow(context->docWindow) : nullptr;
+  CStoryDocHandler *story = w ? w->GetStoryDocHandler() : nullptr;
+  QVStoryDocument *doc = story ? story->GetStoryDocument() : nullptr;
+  if (!doc || doc->GetPageView() != 1) return COMMAND_FAILED;
+  QVMain *main = QVMain::GetMain();
+  const QVPageInfo *info = doc->GetPageInfo();
+
+  QVWriteSettings settings;
+  NONCOMEXPORT_INFO options;
+  options.ditch = info->IsEnableDimension() ? info->GetTombowDitch() : UCLength(0, 2);
+  options.colorMode = 3;
+  settings.m_details.SetDefault1(info);
+  CWOutputNCPDlg::Load(options, settings.m_details);
+  if (options.sampleMode == 4) {
+    settings.m_dstWidth = UCLength(182, 2, settings.m_dstResolution);
+    settings.m_dstHeight = UCLength(257, 2, settings.m_dstResolution);
+  }
+
+  CBaseApp *app = GetApp();
+  CWOutputNCPDlg dialog(settings, options, 1, doc->GetPageCount());
+  MODALREQUEST request;
+  request.flags = 7;
+  request.keepDocument = w;
+  request.keepPalette1 = app ? app->FindPalette(PALETTE_NAVIGATOR) : nullptr;
+  if (app) app->SetModalMode(1, &request);
+  INT_PTR answer = IDCANCEL;
+  try {
+    answer = dialog.DoModal(Owner(w));
+  } catch (...) {
+    if (app) app->SetModalMode(0, &request);
+    throw;
+  }
+  if (app) app->SetModalMode(0, &request);
+  if (answer != IDOK) return COMMAND_CANCELLED;
+  dialog.GetResult(settings, options);
+  CWOutputNCPDlg::Save(options, settings.m_details);
+  if (main && main->m_writeSettings) main->m_writeSettings->m_details = settings.m_details;
+  // The images go into a sub-folder named like the base name.
+  options.selectFolder.CatSubPath(options.baseFileName.GetStr());
+
+  EXPORTFILE_INFO job;
+  job.baseName = options.baseFileName;
+  job.formatName = options.fileType;
+  job.outputFolder = options.selectFolder;
+  job.allPages = 1;
+  job.fromPage = job.firstPage = 1;
+  job.toPage = job.lastPage = doc->GetPageCount();
+  job.openFolderFlag = 1;
+  job.isNoncom = 1;
+  job.ncpColorMode = static_cast<int32_t>(options.colorMode);
+  job.ncpDitch = options.ditch;
+  job.ncpOutputTombow = options.outputTombow;
+  job.ncpMonoResolution = options.monoResolution;
+  job.ncpColorResolution = options.colorResolution;
+
+  story->noncomResolutionCount = 0;
+  story->noncomColorCount = 0;
+  story->noncomResolutions.SetSize(doc->GetPageCount());
+  story->noncomColorModes.SetSize(doc->GetPageCount());
+  for (int i = 0; i < doc->GetPageCount(); ++i) {
+    story->noncomResolutions[i] = 0;
+    story->noncomColorModes[i] = 0;
+  }
+  CWFileExportDlg exporter(story, nullptr, settings, job);
+  exporter.DoModal();
+  if (exporter.IsCompleted()) {
+    WritePageList(story, settings, options);
+    ShowAlert(kAlertExported, Owner(w));
+  }
+  RecordStep(context, nullptr);
+  return COMMAND_DONE;
 }
 
 void CCommandFileExportNoncom::WritePageList(CStoryDocHandler *story, const QVWriteSettings &settings,

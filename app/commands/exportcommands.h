@@ -25,6 +25,7 @@ class CCommandFileExportNoncom : public CCommandBase {
   explicit CCommandFileExportNoncom(int32_t id);
   // 1 for a story in the imposition view while a writing plug-in offers "TIF".
   int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
   // The page list "<base name>.txt" in the image folder, replacing an older one; CP932 with CR LF.
   static void WritePageList(CStoryDocHandler *story, const QVWriteSettings &settings, const NONCOMEXPORT_INFO &options);
 };

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/exportdialogs.h"
 #include "app/commands/testsupport/storycommandtest.h"
 #include "app/tools/qvfpimanager.h"
+#include "common/base/ucexception.h"
 #include "app/view/pageeditview.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
@@ -96,6 +98,50 @@ TEST_F(ExportCommands, NoncomNeedsTheImpositionViewAndAWritingTIFPlugIn) {
     EXPECT_EQ(noncom.GetState(&context), APPCMD_ENABLED);
     Doc(w)->SetPageView(0);
     EXPECT_EQ(noncom.GetState(&context), APPCMD_DISABLED) << "only in the imposition view";
+    main->m_fpiManager = kept;
+  });
+}
+
+TEST_F(ExportCommands, NoncomWritesEveryPageThroughTheTIFWriterAndThenTheList) {
+  Run([&](HostApp &) {
+    QvTestStory story({1, 1, 1}, 0);
+    CPageWindow *w = Open(story);
+    Doc(w)->SetPageView(1);
+    QVMain *main = QVMain::GetMain();
+    QVFPIManager *kept = main->m_fpiManager;
+    QVFPIManager plugins;
+    auto *tif = new QVFPITestModule(QVFPI_TYPE_READ | QVFPI_TYPE_WRITE, {"TIF"});
+    plugins.AddModule(tif);
+    main->m_fpiManager = &plugins;
+    // What the dialog was last confirmed with.
+    NONCOMEXPORT_INFO remembered;
+    remembered.baseFileName = "sea";
+    std::filesystem::create_directories(home.Tmp() + "/delivery");
+    remembered.selectFolder = UCFilePath((home.Tmp() + "/delivery").c_str());
+    remembered.sampleMode = 4;
+    QVWriteSettings details;
+    CWOutputNCPDlg::Save(remembered, details.m_details);
+
+    winDriverAnswerDialog("#2490", IDCANCEL);
+    EXPECT_EQ(Exec(40054, w), COMMAND_CANCELLED);
+    EXPECT_EQ(tif->writes, 0);
+
+    winDriverAnswerDialog("#2490", IDOK);
+    winDriverClearMessageBoxes();
+    try {
+      EXPECT_EQ(Exec(40054, w), COMMAND_DONE);
+    } catch (const UCException &e) {
+      ADD_FAILURE() << "error " << e.GetErrorCode();
+    }
+    EXPECT_EQ(tif->writes, 3);
+    const std::string folder = home.Tmp() + "/delivery/sea";
+    for (const char *name : {"sea0001.TIF", "sea0002.TIF", "sea0003.TIF"})
+      EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;
+    const std::string list = ReadAll(folder + "/sea.txt");
+    EXPECT_NE(list.find("Width: 18.2 cm\r\nHeight: 25.7 cm"), std::string::npos) << list;
+    EXPECT_NE(list.find("Last    "), std::string::npos) << list;
+    EXPECT_NE(list.find("sea0003.TIF  600.0 dpi"), std::string::npos) << list;
+    EXPECT_EQ(Shown("export is finished"), 1);
     main->m_fpiManager = kept;
   });
 }
