@@ -359,4 +359,36 @@ TEST_F(PageImports, AnImageIsPlacedThroughTheTransformWhileTheLoopWaits) {
   });
 }
 
+TEST_F(PageImports, APhotoshopFileComesInAtOnceAndIsRecordedWithoutThePlacement) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    const int start = Page(w)->GetLayerCount();
+    const std::string file = home.Tmp() + "/layered.psd";
+    std::ofstream(file) << "psd";
+    QVMain *main = QVMain::GetMain();
+    QVFPIManager *kept = main->m_fpiManager;
+    QVFPIManager plugins;
+    main->m_fpiManager = &plugins;
+
+    ChooseFile(file);
+    EXPECT_EQ(Exec(40044, w), COMMAND_FAILED);
+    EXPECT_EQ(Shown("No plug-in can read"), 1) << "nothing reads it yet";
+
+    plugins.AddModule(new QVFPITestModule(QVFPI_TYPE_READ, {"psd"}));
+    KeptSteps steps;
+    steps.SetFlagsForTest(0, 1, 0);
+    ChooseFile(file);
+    std::unique_ptr<CCommandBase> command(CreateCommand(40044));
+    COMMAND_CONTEXT context{&steps, nullptr, w, w};
+    EXPECT_EQ(command->Execute(&context), COMMAND_DONE);
+    EXPECT_EQ(Page(w)->GetLayerCount(), start + 1);
+    EXPECT_EQ(steps.ids, std::vector<int32_t>{40044});
+    EXPECT_EQ(w->GetPageDocHandler()->GetTransform(), nullptr) << "no placement waits";
+    CCommandFileImportPSDData record;
+    EXPECT_EQ(command->NeedsDialog(&record), 0);
+    EXPECT_EQ(command->NeedsDialog(nullptr), 1);
+    main->m_fpiManager = kept;
+  });
+}
+
 }  // namespace
