@@ -14,6 +14,7 @@
 
 #include <new>
 
+#include "app/commands/exportcommands.h"
 #include "app/commands/filecommands.h"
 #include "app/commands/importcommands.h"
 #include "app/commands/storycommands.h"
@@ -38,15 +39,15 @@ const COMMANDFACTORYROW kRows[] = {
     {40014, "CCommandFileRevert", MakeCommand<CCommandFileRevert>, 0, {0, 0, 0}},
     {40020, "CCommandFileTemplate", MakeCommand<CCommandFileTemplate>, 0, {0, 0, 0}},
     {40041, "CCommandFileImportPageFile", MakeCommand<CCommandFileImportPageFile>, 0, {0, 0, 0}},
-    {40042, "CCommandFileImportLayerFile", nullptr, 0, {0, 0, 0}},
-    {40043, "CCommandFileImportImageFile", nullptr, 0, {0, 0, 0}},
+    {40042, "CCommandFileImportLayerFile", MakeCommand<CCommandFileImportLayerFile>, 0, {0, 0, 0}},
+    {40043, "CCommandFileImportImageFile", MakeCommand<CCommandFileImportImageFile>, 0, {0, 0, 0}},
     {40046, "CCommandFileImportTWAIN", MakeCommand<CCommandFileImportTWAIN>, 0, {0, 0, 0}},
     {40051, "CCommandFileExport", nullptr, 1, {0, 0, 0}},
     {40052, "CCommandFileExport", nullptr, 1, {1, 0, 0}},
-    {40054, "CCommandFileExportNoncom", nullptr, 0, {0, 0, 0}},
+    {40054, "CCommandFileExportNoncom", MakeCommand<CCommandFileExportNoncom>, 0, {0, 0, 0}},
     {40061, "CCommandFilePrint", nullptr, 1, {1, 0, 0}},
     {40062, "CCommandFilePrint", nullptr, 1, {0, 0, 0}},
-    {40081, "CCommandFileImportMultiLayerFile", nullptr, 0, {0, 0, 0}},
+    {40081, "CCommandFileImportMultiLayerFile", MakeCommand<CCommandFileImportMultiLayerFile>, 0, {0, 0, 0}},
     // 2. Edit: clipboard, clear, paint, transform, tone registration
     {40102, "CCommandEditCut", MakeCommand<CCommandEditCut>, 0, {0, 0, 0}},
     {40103, "CCommandEditCopy", MakeCommand<CCommandEditCopy>, 0, {0, 0, 0}},
@@ -194,10 +195,10 @@ const COMMANDFACTORYROW kRows[] = {
     {45405, "CCommandToolLayerMove", nullptr, 0, {0, 0, 0}},
     // 9. Ids no menu lists
     {40013, "CCommandFileSaveAsStory", MakeCommand<CCommandFileSaveAsStory>, 0, {0, 0, 0}},
-    {40044, "CCommandFileImportPSD", nullptr, 0, {0, 0, 0}},
-    {40045, "CCommandFileImportTextFile", nullptr, 0, {0, 0, 0}},
+    {40044, "CCommandFileImportPSD", MakeCommand<CCommandFileImportPSD>, 0, {0, 0, 0}},
+    {40045, "CCommandFileImportTextFile", MakeCommand<CCommandFileImportTextFile>, 0, {0, 0, 0}},
     {40049, "CCommandFileImportTWAINNew", MakeCommand<CCommandFileImportTWAINNew>, 0, {0, 0, 0}},
-    {40055, "CCommandFileExportTextFile", nullptr, 0, {0, 0, 0}},
+    {40055, "CCommandFileExportTextFile", MakeCommand<CCommandFileExportTextFile>, 0, {0, 0, 0}},
     {40414, "CCommandSelectVectorCut", nullptr, 0, {0, 0, 0}},
     {40415, "CCommandSelectVectorAny", nullptr, 0, {0, 0, 0}},
     {40416, "CCommandSelectVectorIncluded", nullptr, 0, {0, 0, 0}},

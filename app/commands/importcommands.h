@@ -1,4 +1,5 @@
-// The File menu's import commands: a page file into a story.
+// The File menu's import commands: a page file into a story; layer files, images, Photoshop and text
+// files into a page; scans.
 #pragma once
 
 #include <cstdint>
@@ -26,5 +27,57 @@ class CCommandFileImportTWAINNew : public CCommandBase {
  public:
   explicit CCommandFileImportTWAINNew(int32_t id);
   int32_t GetState(const COMMAND_CONTEXT *) override { return APPCMD_ENABLED; }
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+};
+
+// Layer files into the page above the view's target layer: chosen files (40042), or every layer file of
+// a chosen folder (40081, only while the view has no target layer).
+class CCommandFileImportLayerFile : public CCommandBase {
+ public:
+  explicit CCommandFileImportLayerFile(int32_t id);
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+
+ protected:
+  int32_t wholeFolder = 0;
+};
+
+class CCommandFileImportMultiLayerFile : public CCommandFileImportLayerFile {
+ public:
+  explicit CCommandFileImportMultiLayerFile(int32_t id);
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+};
+
+// An image file read through the plug-in of its extension and placed interactively; the placement's
+// end records it.
+class CCommandFileImportImageFile : public CCommandBase {
+ public:
+  explicit CCommandFileImportImageFile(int32_t id);
+  int32_t HasDialog() override { return 1; }
+  int32_t CanSkipDialog() override { return 0; }
+  int32_t NeedsDialog(CCommandDataBase *) override { return 1; }
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+  CCommandDataBase *CreateData() override;
+  CCommandDataBase *CloneData(const CCommandDataBase *data) override;
+};
+
+class CCommandFileImportPSD : public CCommandBase {
+ public:
+  explicit CCommandFileImportPSD(int32_t id);
+  int32_t HasDialog() override { return 1; }
+  int32_t CanSkipDialog() override { return 0; }
+  int32_t NeedsDialog(CCommandDataBase *data) override;
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+  CCommandDataBase *CreateData() override;
+  CCommandDataBase *CloneData(const CCommandDataBase *data) override;
+};
+
+// The paragraphs of a text file as text layers of the shown page.
+class CCommandFileImportTextFile : public CCommandBase {
+ public:
+  explicit CCommandFileImportTextFile(int32_t id);
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
   int32_t Execute(const COMMAND_CONTEXT *context) override;
 };

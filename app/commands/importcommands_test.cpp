@@ -106,3 +106,289 @@ TEST_F(ImportCommands, AScanThatCannotStartLeavesNoImportWaiting) {
 }
 
 }  // namespace
+
+// ---- layer files, images and text into a page --------------------------------------------------------
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/commands/importdata.h"
+#include "app/commands/testsupport/pagebytes.h"
+#include "app/history/domanager.h"
+#include "app/tools/qvfpimanager.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagedochandler.h"
+#include "core/documents/qvmain.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvtextlayer.h"
+
+namespace {
+
+class PageImports : public StoryCommandTest {
+ protected:
+  static QVPageInfo Geometry() {
+    QVPageInfo geometry;
+    geometry.SetBaseResolution(600);
+    geometry.SetUnit(0);
+    geometry.SetPageSize(UCLength(300, 0, 600), UCLength(400, 0, 600));
+    return geometry;
+  }
+  // A saved page of `layers` raster layers named "made N" at folder/page.qpg.
+  static void SavePage(const std::string &folder, int layers) {
+    std::filesystem::create_directories(folder);
+    QVPageDocument made;
+    made.ShowProgress(0);
+    made.CreateNewPage(Geometry(), 1);
+    for (int i = 1; i < layers; ++i) {
+      QVLayer *l = made.CreateNewLayer(0, 0, 8, 600, UCString(("made " + std::to_string(i)).c_str()), 0x100001, 0);
+      made.InsertLayer(l, made.GetLayerCount(), 0);
+    }
+    UCFilePath path((folder + "/page.qpg").c_str());
+    made.SetDocumentFilePath(path);
+    ASSERT_TRUE(made.OnSaveDocument(nullptr));
+  }
+  CPageWindowObject *OpenPage(const std::string &folder) {
+    SavePage(folder, 1);
+    auto *w = new CPageWindowObject;
+    EXPECT_EQ(w->OpenPage(UCFilePath((folder + "/page.qpg").c_str())), 1);
+    return w;
+  }
+  static QVPageDocument *Page(CPageWindow *w) { return w->GetPageDocHandler()->GetPageDocument(); }
+  static void ChooseFile(const std::string &typed) {
+    winDriverOnDialog(QV_FILEDIALOG_TEMPLATE, [typed](HWND d) {
+      if (typed.empty()) {
+        SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+        return;
+      }
+      SetDlgItemTextA(d, edt1, typed.c_str());
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+  }
+  // Where two page images part, for a message that stays readable.
+  static std::string FirstDifference(const std::string &a, const std::string &b) {
+    if (a == b) return "";
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    const size_t from = i > 40 ? i - 40 : 0;
+    return "at " + std::to_string(i) + ": " + a.substr(from, 60) + " | " + b.substr(from, 60);
+  }
+  // Undo and redo of the last step give the page's bytes from before and after it.
+  void ExpectUndoRedo(CPageWindow *w, const std::string &before, const std::string &what) {
+    const std::string after = PageBytes(Page(w), home.Tmp() + "/bytes");
+    CPageDocHandler *h = w->GetPageDocHandler();
+    h->GetDoManager()->Undo(w->GetPageView(), 0);
+    EXPECT_EQ(FirstDifference(PageBytes(Page(w), home.Tmp() + "/bytes"), before), "") << what;
+    h->GetDoManager()->Redo(w->GetPageView(), 0);
+    EXPECT_EQ(FirstDifference(PageBytes(Page(w), home.Tmp() + "/bytes"), after), "") << what;
+  }
+};
+
+TEST_F(PageImports, LayerFilesAndFoldersComeInAsOneUndoStep) {
+  Run([&](HostApp &a) {
+    const std::string source = home.Tmp() + "/source";
+    SavePage(source, 3);
+    // Three of its drawing layers' files, on their own in a folder with a file of another kind.
+    const std::string pick = home.Tmp() + "/pick";
+    std::filesystem::create_directories(pick);
+    for (const char *name : {"0001.qmk", "0001.qra", "0002.qmk"})
+      std::filesystem::copy_file(source + "/layer/" + name, pick + "/" + name);
+    std::ofstream(pick + "/notes.txt") << "not a layer";
+
+    CPageWindow *w = OpenPage(home.Tmp() + "/target");
+    const int start = Page(w)->GetLayerCount();
+    EXPECT_EQ(State(40042, w), APPCMD_ENABLED);
+    EXPECT_EQ(State(40081, w), APPCMD_ENABLED);
+    // Both start in the remembered general folder.
+    CInitialFolder general(CInitialFolder::GENERAL, *a.GetUserEnvironment());
+    general.SetPath(UCFilePath(pick.c_str()));
+    general.Save();
+
+    ChooseFile("");
+    EXPECT_EQ(Exec(40042, w), COMMAND_CANCELLED);
+    EXPECT_EQ(Page(w)->GetLayerCount(), start);
+
+    std::string before = PageBytes(Page(w), home.Tmp() + "/bytes");
+    ChooseFile("\"0001.qra\" \"0002.qmk\"");
+    EXPECT_EQ(Exec(40042, w), COMMAND_DONE);
+    EXPECT_EQ(Page(w)->GetLayerCount(), start + 2);
+    QVLayer *top = Page(w)->GetLayer(Page(w)->GetLayerCount() - 1);
+    EXPECT_TRUE(top->IsNewDocument()) << "the page keeps a copy, not the outside file";
+    EXPECT_NE(Page(w)->GetLayer(start)->GetLayerID(), Page(w)->GetLayer(start + 1)->GetLayerID());
+    ExpectUndoRedo(w, before, "files");
+
+    // The folder: every layer file in it, and nothing else.
+    winDriverOnDialog(QV_BROWSEFOLDER_TEMPLATE, [](HWND d) { SendMessageA(d, WM_COMMAND, IDOK, 0); });
+    before = PageBytes(Page(w), home.Tmp() + "/bytes");
+    const int had = Page(w)->GetLayerCount();
+    EXPECT_EQ(Exec(40081, w), COMMAND_DONE);
+    EXPECT_EQ(Page(w)->GetLayerCount(), had + 3);
+    ExpectUndoRedo(w, before, "folder");
+
+    w->GetPageView()->SetTargetLayer(Page(w)->GetLayer(0));
+    EXPECT_EQ(State(40081, w), APPCMD_DISABLED) << "a target layer keeps the folder out";
+    w->GetPageView()->SetTargetLayer(nullptr);
+    w->GetPageDocHandler()->SetEditMode(1);
+    EXPECT_EQ(State(40042, w), APPCMD_DISABLED);
+    w->GetPageDocHandler()->SetEditMode(0);
+  });
+}
+
+TEST_F(PageImports, TextParagraphsBecomeTextLayersAndNothingReadableIsAFailure) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    const int start = Page(w)->GetLayerCount();
+    const std::string text = home.Tmp() + "/words.txt";
+    // Two paragraphs, the second of two lines, one of them in CP932; blank lines of spaces also part.
+    std::ofstream(text, std::ios::binary) << "first line\r\n  \r\n\r\nsecond\n\x82\xa0\x82\xa2\r\n";
+    const std::string before = PageBytes(Page(w), home.Tmp() + "/bytes");
+    ChooseFile(text);
+    EXPECT_EQ(Exec(40045, w), COMMAND_DONE);
+    ASSERT_EQ(Page(w)->GetLayerCount(), start + 2);
+    // The first paragraph on top, as the page is read.
+    auto *first = dynamic_cast<QVTextLayer *>(Page(w)->GetLayer(start + 1));
+    auto *second = dynamic_cast<QVTextLayer *>(Page(w)->GetLayer(start));
+    ASSERT_TRUE(first && second);
+    EXPECT_STREQ(first->GetString().GetStr(), "first line");
+    EXPECT_STREQ(second->GetString().GetStr(), "second\r\n\x82\xa0\x82\xa2");
+    EXPECT_EQ(second->GetWordCount(), 3) << "two lines and the break between them";
+    EXPECT_STREQ(second->GetName().GetStr(), "second");
+    ExpectUndoRedo(w, before, "text");
+
+    // What gives nothing: an empty file, blank lines only.
+    struct Case {
+      const char *what;
+      std::string bytes;
+    } cases[] = {{"empty", ""}, {"blank lines", "\r\n \r\n\t\n"}};
+    for (const Case &c : cases) {
+      winDriverClearMessageBoxes();
+      std::ofstream(text, std::ios::binary | std::ios::trunc) << c.bytes;
+      const int had = Page(w)->GetLayerCount();
+      ChooseFile(text);
+      EXPECT_EQ(Exec(40045, w), COMMAND_FAILED) << c.what;
+      EXPECT_EQ(Page(w)->GetLayerCount(), had) << c.what;
+      EXPECT_EQ(Shown("no text that can be read"), 1) << c.what;
+    }
+    ChooseFile("");
+    EXPECT_EQ(Exec(40045, w), COMMAND_CANCELLED);
+  });
+}
+
+// Ends the running placement from the loop that waits for it.
+class EndPlacement : public UCWIdleHandler {
+ public:
+  EndPlacement(CPageDocHandler *h, int apply) : handler(h), apply(apply) {}
+  BOOL OnIdle() override {
+    if (handler->GetTransform()) {
+      ++ends;
+      handler->EndTransform(apply, 0);
+    }
+    return FALSE;
+  }
+  CPageDocHandler *handler;
+  int apply;
+  int ends = 0;
+};
+
+class KeptSteps : public CCommandTable {
+ public:
+  void RecordStep(int32_t id, CCommandDataBase *data) override {
+    ids.push_back(id);
+    delete data;
+  }
+  std::vector<int32_t> ids;
+};
+
+TEST_F(PageImports, AnImageIsPlacedThroughTheTransformWhileTheLoopWaits) {
+  Run([&](HostApp &a) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    const int start = Page(w)->GetLayerCount();
+    const std::string picture = home.Tmp() + "/picture.tif", other = home.Tmp() + "/picture.xyz";
+    std::ofstream(picture) << "tif";
+    std::ofstream(other) << "xyz";
+    QVMain *main = QVMain::GetMain();
+    ASSERT_TRUE(main);
+    QVFPIManager *kept = main->m_fpiManager;
+
+    main->m_fpiManager = nullptr;
+    int dialogs = 0;
+    winDriverOnDialog(QV_FILEDIALOG_TEMPLATE, [&dialogs](HWND d) {
+      ++dialogs;
+      SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(Exec(40043, w), COMMAND_FAILED);
+    EXPECT_EQ(Shown("No file-format plug-in"), 1);
+    EXPECT_EQ(dialogs, 0) << "refused before the dialog";
+
+    QVFPIManager plugins;
+    auto *tif = new QVFPITestModule(QVFPI_TYPE_READ | QVFPI_TYPE_WRITE, {"tif", "tiff"});
+    plugins.AddModule(tif);
+    main->m_fpiManager = &plugins;
+    EXPECT_EQ(plugins.GetFPICount(0), 2);
+    EXPECT_EQ(plugins.GetFPICount(QVFPI_TYPE_WRITE), 1);
+
+    ChooseFile(other);
+    EXPECT_EQ(Exec(40043, w), COMMAND_FAILED);
+    EXPECT_EQ(Shown("No plug-in can read"), 1);
+    EXPECT_EQ(Page(w)->GetLayerCount(), start);
+
+    struct Case {
+      int apply;
+      int layers;
+      size_t records;
+    } cases[] = {{0, start, 0}, {1, start + 1, 1}};
+    for (const Case &c : cases) {
+      KeptSteps steps;
+      steps.SetFlagsForTest(0, 1, 0);
+      EndPlacement ending(w->GetPageDocHandler(), c.apply);
+      a.AddIdleHandler(&ending);
+      ChooseFile(picture);
+      std::unique_ptr<CCommandBase> command(CreateCommand(40043));
+      COMMAND_CONTEXT context{&steps, nullptr, w, w};
+      EXPECT_EQ(command->Execute(&context), COMMAND_DONE) << c.apply;
+      a.RemoveIdleHandler(&ending);
+      EXPECT_EQ(ending.ends, 1) << c.apply;
+      EXPECT_EQ(a.placingImage, 0) << c.apply;
+      EXPECT_EQ(w->GetPageDocHandler()->GetReadImageInfo(), nullptr) << c.apply;
+      EXPECT_EQ(Page(w)->GetLayerCount(), c.layers) << c.apply;
+      EXPECT_EQ(steps.ids.size(), c.records) << "the placement's end records it";
+    }
+    EXPECT_STREQ(Page(w)->GetLayer(start)->GetName().GetStr(), "picture");
+    w->GetPageDocHandler()->GetDoManager()->Undo(w->GetPageView(), 0);
+    EXPECT_EQ(Page(w)->GetLayerCount(), start) << "one undo step takes the placed image away";
+    main->m_fpiManager = kept;
+  });
+}
+
+TEST_F(PageImports, APhotoshopFileComesInAtOnceAndIsRecordedWithoutThePlacement) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    const int start = Page(w)->GetLayerCount();
+    const std::string file = home.Tmp() + "/layered.psd";
+    std::ofstream(file) << "psd";
+    QVMain *main = QVMain::GetMain();
+    QVFPIManager *kept = main->m_fpiManager;
+    QVFPIManager plugins;
+    main->m_fpiManager = &plugins;
+
+    ChooseFile(file);
+    EXPECT_EQ(Exec(40044, w), COMMAND_FAILED);
+    EXPECT_EQ(Shown("No plug-in can read"), 1) << "nothing reads it yet";
+
+    plugins.AddModule(new QVFPITestModule(QVFPI_TYPE_READ, {"psd"}));
+    KeptSteps steps;
+    steps.SetFlagsForTest(0, 1, 0);
+    ChooseFile(file);
+    std::unique_ptr<CCommandBase> command(CreateCommand(40044));
+    COMMAND_CONTEXT context{&steps, nullptr, w, w};
+    EXPECT_EQ(command->Execute(&context), COMMAND_DONE);
+    EXPECT_EQ(Page(w)->GetLayerCount(), start + 1);
+    EXPECT_EQ(steps.ids, std::vector<int32_t>{40044});
+    EXPECT_EQ(w->GetPageDocHandler()->GetTransform(), nullptr) << "no placement waits";
+    CCommandFileImportPSDData record;
+    EXPECT_EQ(command->NeedsDialog(&record), 0);
+    EXPECT_EQ(command->NeedsDialog(nullptr), 1);
+    main->m_fpiManager = kept;
+  });
+}
+
+}  // namespace

@@ -1,5 +1,9 @@
 #include "app/tools/qvfpimanager.h"
 
+#include <strings.h>
+
+#include <cstdio>
+
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/path/ucfilepath.h"
@@ -12,6 +16,7 @@ namespace {
 
 class JPEGModule : public QVFPIModule {
  public:
+  JPEGModule() : QVFPIModule(QVFPI_TYPE_READ, {"jpg", "jpeg"}) {}
   UCVOffscreen *ReadImage(const UCFilePath &path, double resolution) override {
     UCVOffscreen *image = qvJPEGToOffscreen(path, -1, nullptr);
     if (image && resolution > 0) image->SetResolution(resolution);
@@ -21,12 +26,72 @@ class JPEGModule : public QVFPIModule {
 
 }  // namespace
 
-QVFPIManager::QVFPIManager() : m_jpeg(new JPEGModule) {}
-QVFPIManager::~QVFPIManager() { delete m_jpeg; }
+bool QVFPIModule::HasExtension(const char *extension) const {
+  if (!extension) return false;
+  for (const std::string &e : m_extensions)
+    if (strcasecmp(e.c_str(), extension) == 0) return true;
+  return false;
+}
 
-QVFPIModule *QVFPIManager::GetFPIModule(const UCFilePath &path, int kind) {
-  if (kind != 1) return nullptr;
-  return path.IsExtensionFile("jpg") || path.IsExtensionFile("jpeg") ? m_jpeg : nullptr;
+QVFPITestModule::QVFPITestModule(uint32_t type, std::vector<std::string> extensions, int width, int height)
+    : QVFPIModule(type, std::move(extensions)), m_width(width), m_height(height) {}
+
+UCVOffscreen *QVFPITestModule::ReadImage(const UCFilePath &path, double resolution) {
+  ++reads;
+  if (!path.IsExistence()) return nullptr;
+  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(8);
+  if (!image) ucThrowError(8);
+  try {
+    image->Create(ucGetVirtualMemory(), m_width, m_height, resolution > 0 ? resolution : 600);
+    image->RectFill(UCRect(0, 0, m_width, m_height), 0, 0x808080);
+  } catch (...) {
+    UCVOffscreen::DeleteOffscreen(image);
+    throw;
+  }
+  return image;
+}
+
+int QVFPITestModule::WriteImage(const UCFilePath &path, UCVOffscreen *image) {
+  if (!(GetType() & QVFPI_TYPE_WRITE) || !image) return 0;
+  FILE *f = fopen(static_cast<const char *>(path), "wb");
+  if (!f) return 0;
+  fprintf(f, "image %d x %d\n", image->GetWidth(), image->GetHeight());
+  const bool ok = fclose(f) == 0;
+  if (ok) ++writes;
+  return ok ? 1 : 0;
+}
+
+QVFPIManager::QVFPIManager() { m_modules.emplace_back(new JPEGModule); }
+QVFPIManager::~QVFPIManager() = default;
+
+void QVFPIManager::AddModule(QVFPIModule *module) {
+  if (module) m_modules.emplace_back(module);
+}
+
+int QVFPIManager::GetFPICount(uint32_t mask) const {
+  int n = 0;
+  for (const auto &m : m_modules) n += m->Matches(mask);
+  return n;
+}
+
+QVFPIModule *QVFPIManager::GetFPIModule(int index, uint32_t mask) const {
+  for (const auto &m : m_modules)
+    if (m->Matches(mask) && index-- == 0) return m.get();
+  return nullptr;
+}
+
+QVFPIModule *QVFPIManager::GetFPIModule(const UCFilePath &path, uint32_t mask) const {
+  for (const auto &m : m_modules) {
+    if (!m->Matches(mask)) continue;
+    for (const std::string &e : m->GetExtensions())
+      if (path.IsExtensionFile(e.c_str())) return m.get();
+  }
+  return nullptr;
+}
+
+QVFPIManager *GetFilePlugIns() {
+  QVMain *main = QVMain::GetMain();
+  return main ? main->m_fpiManager : nullptr;
 }
 
 void PreviewFitRect(int &left, int &top, int &width, int &height, int imageWidth, int imageHeight, int targetWidth,
@@ -40,10 +105,9 @@ void PreviewFitRect(int &left, int &top, int &width, int &height, int imageWidth
 }
 
 UCVOffscreen *LoadPreviewImage(const UCFilePath &path, int width, int height, int maxWidth, int maxHeight,
-                               int keepAspect) {
-  QVMain *main = QVMain::GetMain();
-  QVFPIManager *plugins = main ? main->m_fpiManager : nullptr;
-  QVFPIModule *module = plugins ? plugins->GetFPIModule(path, 1) : nullptr;
+                               int keepRatio) {
+  QVFPIManager *plugins = GetFilePlugIns();
+  QVFPIModule *module = plugins ? plugins->GetFPIModule(path, QVFPI_TYPE_READ) : nullptr;
   if (!module) return nullptr;
   UCVOffscreen *image = module->ReadImage(path, 600);
   if (!image) return nullptr;
@@ -59,7 +123,7 @@ UCVOffscreen *LoadPreviewImage(const UCFilePath &path, int width, int height, in
     fitted->Create(ucGetVirtualMemory(), tw, th, image->GetResolution());
     fitted->RectFill(UCRect(0, 0, tw, th), 0, 0xffffff);
     int left = 0, top = 0, w = tw, h = th;
-    if (keepAspect) PreviewFitRect(left, top, w, h, image->GetWidth(), image->GetHeight(), tw, th);
+    if (keepRatio) PreviewFitRect(left, top, w, h, image->GetWidth(), image->GetHeight(), tw, th);
     fitted->ChangeResolution(left, top, w, h, image, 0, 0, image->GetWidth(), image->GetHeight(),
                              UCVOffscreen::CHANGE_RESOLUTION_AREA, 0);
   } catch (...) {

@@ -93,3 +93,35 @@ void Body() {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FilePlugIns, ModulesAreFoundByTypeMaskIndexAndExtension) {
+  QVFPIManager plugins;
+  auto *reader = new QVFPITestModule(QVFPI_TYPE_READ, {"png"});
+  auto *writer = new QVFPITestModule(QVFPI_TYPE_WRITE, {"TIF", "tiff"});
+  auto *both = new QVFPITestModule(QVFPI_TYPE_READ | QVFPI_TYPE_WRITE, {"bmp", "tif"});
+  for (QVFPIModule *m : {static_cast<QVFPIModule *>(reader), static_cast<QVFPIModule *>(writer),
+                         static_cast<QVFPIModule *>(both)})
+    plugins.AddModule(m);
+  // The built-in JPEG reader comes first.
+  struct Count {
+    uint32_t mask;
+    int count;
+  } counts[] = {{0, 4}, {QVFPI_TYPE_READ, 3}, {QVFPI_TYPE_WRITE, 2}, {QVFPI_TYPE_READ | QVFPI_TYPE_WRITE, 1}};
+  for (const Count &c : counts) EXPECT_EQ(plugins.GetFPICount(c.mask), c.count) << c.mask;
+  EXPECT_EQ(plugins.GetFPIModule(1, QVFPI_TYPE_WRITE), both);
+  EXPECT_EQ(plugins.GetFPIModule(2, QVFPI_TYPE_WRITE), nullptr);
+
+  struct Find {
+    const char *path;
+    uint32_t mask;
+    QVFPIModule *module;
+  } finds[] = {{"/p/a.tif", 0, writer},      {"/p/a.tif", QVFPI_TYPE_READ, both}, {"/p/a.PNG", 0, reader},
+               {"/p/a.png", QVFPI_TYPE_WRITE, nullptr}, {"/p/a.xyz", 0, nullptr},    {"/p/tif", 0, nullptr}};
+  for (const Find &f : finds) EXPECT_EQ(plugins.GetFPIModule(UCFilePath(f.path), f.mask), f.module) << f.path;
+  EXPECT_TRUE(writer->HasExtension("tif"));
+  EXPECT_FALSE(reader->HasExtension(nullptr));
+}
+
+}  // namespace

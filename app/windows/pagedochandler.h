@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "app/windows/bitmaplayerbackup.h"
 #include "app/windows/documenthandler.h"
@@ -23,7 +24,9 @@ class QVLayer;
 class QVLayerArray;
 class QVPageDocument;
 class QVTone;
+class UCFile;
 class UCRect;
+class UCVOffscreen;
 class UCPoint;
 
 // The update codes a page view takes.
@@ -163,6 +166,22 @@ class CPageDocHandler : public CDocumentHandler {
   int GetArrowKeyOffset(int key, int shift, int control, UCPoint *offset);
   // The ruler under edit moved (9), rotated (10, 11) or scaled (12, 13); 1 when handled.
   int HandleRulerOperation(CPageView *view, int pressed, int code, uint32_t *flags);
+  // ---- imports (pagedochandlerimport.cpp)
+  // Starts placing the image (mode 0 an image file, 3 a layered file) as a new layer named name through
+  // the free transform, and raises the application's placingImage until the placement ends. The handler
+  // takes the image in every case. When the placement is applied the layer stays as one undo step and
+  // placed hears of it. 0 when no placement started.
+  int ImportImage(CPageView *view, int mode, UCVOffscreen *image, const UCString &name,
+                  std::function<void(QVLayer *)> placed);
+  // Layer files chosen in a file dialog, or every layer file of a chosen folder, inserted above the layer
+  // (none: at the top) as one undo step; 0 when nothing came in.
+  int ImportLayerFiles(CPageView *view, QVLayer *above);
+  int ImportLayerFolder(CPageView *view, QVLayer *above);
+  // Each paragraph of the text (lines between empty lines) becomes a text layer above the current one,
+  // all as one undo step; 0 when nothing usable was read.
+  int ImportTextFile(CPageView *view, UCFile &file);
+  // The page's text, as QVPageDocument::ExportTextFile writes it with the layout code.
+  void ExportTextFile(UCFile &file, int layout);
   // An image file read into the page at a point; 0 nothing imported.
   int ImportImageAtPoint(CPageView *view, QVLayer *layer, const UCFilePath &path, int notShifted,
                          const UCPoint &point);

@@ -1,0 +1,51 @@
+// The export dialogs in their least form: the noncom delivery dialog, carrying the options and write
+// settings it is given and remembering them in the settings store, and the export dialog, whose worker
+// writes each page through the file-format plug-in of the job's format.
+#pragma once
+
+#include <cstdint>
+
+#include "app/commands/exportinfo.h"
+#include "app/dialogs/storydialogs.h"
+#include "core/documents/qvwritesettings.h"
+
+class CPageView;
+class CStoryDocHandler;
+class QVOutputDetails;
+
+class CWOutputNCPDlg : public CWStoryDialogBase {
+ public:
+  CWOutputNCPDlg(const QVWriteSettings &settings, const NONCOMEXPORT_INFO &options, int firstPage, int lastPage)
+      : m_settings(settings), m_options(options), m_firstPage(firstPage), m_lastPage(lastPage) {}
+  int GetTemplateID() override { return 2490; }
+  // The options and the output details from the section "WriteSettingsNCP" below "Data"; missing
+  // values keep theirs.
+  static void Load(NONCOMEXPORT_INFO &options, QVOutputDetails &details);
+  static void Save(const NONCOMEXPORT_INFO &options, const QVOutputDetails &details);
+  void GetResult(QVWriteSettings &settings, NONCOMEXPORT_INFO &options) const {
+    settings = m_settings;
+    options = m_options;
+  }
+
+  QVWriteSettings m_settings;
+  NONCOMEXPORT_INFO m_options;
+  int m_firstPage;
+  int m_lastPage;
+};
+
+class CWFileExportDlg {
+ public:
+  CWFileExportDlg(CStoryDocHandler *story, CPageView *view, const QVWriteSettings &settings,
+                  const EXPORTFILE_INFO &job)
+      : m_story(story), m_view(view), m_settings(settings), m_job(job) {}
+  // Writes the job's pages; 1 when every page was written. Errors are raised.
+  int DoModal();
+  int IsCompleted() const { return m_completed; }
+
+ private:
+  CStoryDocHandler *m_story;
+  CPageView *m_view;
+  QVWriteSettings m_settings;
+  EXPORTFILE_INFO m_job;
+  int m_completed = 0;
+};

@@ -1,0 +1,46 @@
+// What the import commands read through until the plug-in bridge is built: the image reader over a
+// file-format plug-in, the Photoshop reader, and the image file dialog listing what the plug-ins read.
+#pragma once
+
+#include <cstdint>
+
+#include "app/controls/ucwfiledialog.h"
+#include "common/path/ucfilepath.h"
+
+class CPageView;
+class QVFPIModule;
+class UCVOffscreen;
+struct READFILE_INFO;
+
+class CFPIImageReader {
+ public:
+  explicit CFPIImageReader(QVFPIModule *module) : m_module(module) {}
+  // The image of the request's file at its resolution (owned by the caller), or null.
+  UCVOffscreen *Read(const READFILE_INFO &request);
+
+ private:
+  QVFPIModule *m_module;
+};
+
+// The Photoshop reader: only its composite image is read, through the plug-in that claims the file.
+class CPSDFile {
+ public:
+  explicit CPSDFile(int32_t readImage) : readImageFlag(readImage) {}
+  // 1: the image is placed through the interactive read-image placement.
+  int32_t readImageFlag;
+};
+
+// Reads the file's image into the view's page as a new layer: placed interactively with the reader's
+// flag (the call waits until the placement ends), else at once where it lies. 1 done, 2 the placement
+// was cancelled, 3 failed (after the alert).
+int32_t ImportPsdFile(CPSDFile &reader, CPageView *view, const UCFilePath &path);
+
+// The image file dialog over the file-format plug-ins: one entry of every extension they read.
+class CWFPIDialog : public UCWFileDialog {
+ public:
+  CWFPIDialog(int open, HWND owner, double resolution);
+  double GetResolution() const { return m_resolution; }
+
+ private:
+  double m_resolution;
+};

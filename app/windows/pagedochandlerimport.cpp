@@ -1,0 +1,364 @@
+// What the page handler brings into its page from outside: an image placed through the free transform,
+// layer files, every layer file of a folder, and the paragraphs of a text file as text layers; and the
+// page's text written out.
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/controls/ucwbrowsefolder.h"
+#include "app/controls/ucwfiledialog.h"
+#include "app/history/domanager.h"
+#include "app/history/doitemlayer.h"
+#include "app/shell/baseapp.h"
+#include "app/shell/userenvironment.h"
+#include "app/view/pageview.h"
+#include "app/view/readimageinfo.h"
+#include "app/view/transform.h"
+#include "app/windows/importsettings.h"
+#include "app/windows/pagedochandler.h"
+#include "common/file/ucfile.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/string/uccodepage.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/layers/qvtextlayer.h"
+
+namespace {
+
+constexpr int kLayerFilesFilter = 4026;
+constexpr int kLayerFolderTitle = 4027;
+constexpr int kImportLayerName = 30042;
+constexpr int kImportImageName = 30043;
+constexpr int kImportTextName = 31068;
+// A text file larger than this is not a page's text; it is refused rather than read into memory.
+constexpr int64_t kTextFileLimit = 16 << 20;
+// Layer names are cut to this many bytes, at a character boundary.
+constexpr size_t kNameLimit = 63;
+
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+std::string CutName(const std::string &text) {
+  size_t end = 0;
+  while (end < text.size()) {
+    const size_t step = IsLeadByte(static_cast<unsigned char>(text[end])) && end + 1 < text.size() ? 2 : 1;
+    if (end + step > kNameLimit) break;
+    end += step;
+  }
+  return text.substr(0, end);
+}
+
+// The layer and whatever the page made with it (its lower ruler), bottom first.
+void CollectTree(QVPageDocument *page, QVLayer *layer, QVLayerPtrArray &out) {
+  page->GetLayerArray()->GetLowerIndentLayer(layer, 1, out);
+}
+
+void RemoveTree(QVPageDocument *page, QVLayerPtrArray &tree) {
+  for (int i = tree.GetSize() - 1; i >= 0; --i) page->DeleteLayer(tree[i], 1);
+  tree.SetSize(0);
+}
+
+// One undo step that takes the added layers (bottom first) out again; on failure they leave the page.
+void RecordAdded(CPageDocHandler *handler, QVPageDocument *page, QVLayerPtrArray &layers, int nameId) {
+  auto *group = new CDoItemMulti(handler);
+  try {
+    group->SetNameById(nameId);
+    // The group redoes its records in the order they were added and the recorder adds them from the
+    // end of the list: handed top first, the layers come back bottom first, each into its own place.
+    QVLayerPtrArray topFirst;
+    for (int i = layers.GetSize() - 1; i >= 0; --i) topFirst.Add(layers[i]);
+    CDoItemRestoreLayer::RecordAddedLayers(handler, topFirst, group, 1);
+  } catch (...) {
+    delete group;
+    RemoveTree(page, layers);
+    handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+    throw;
+  }
+}
+
+// The placement of an imported image: the new layer is the transform's only target. Applied, the layer
+// stays as one undo step and the caller hears of it; cancelled, the layer leaves the page. Either way the
+// application stops waiting when the handler lets go of it.
+class CImagePlacement : public CReadImageInfo {
+ public:
+  CImagePlacement(CPageDocHandler *handler, QVPageDocument *page, const QVLayerPtrArray &tree,
+                  std::function<void(QVLayer *)> placed)
+      : m_handler(handler), m_page(page), m_placed(std::move(placed)) {
+    for (int i = 0; i < tree.GetSize(); ++i) m_tree.Add(tree[i]);
+  }
+  ~CImagePlacement() override {
+    if (CBaseApp *app = GetApp()) app->placingImage = 0;
+  }
+
+  int Render(CTransform *transform) override {
+    if (transform) transform->RenderFinalLayers();
+    QVLayer *layer = m_tree.GetSize() ? m_tree[m_tree.GetSize() - 1] : nullptr;
+    RecordAdded(m_handler, m_page, m_tree, kImportImageName);
+    m_tree.SetSize(0);
+    if (m_placed && layer) m_placed(layer);
+    return 0;
+  }
+  void DeleteWorkLayers() override {
+    RemoveTree(m_page, m_tree);
+    m_handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  }
+
+ private:
+  CPageDocHandler *m_handler;
+  QVPageDocument *m_page;
+  QVLayerPtrArray m_tree;
+  std::function<void(QVLayer *)> m_placed;
+};
+
+HWND Owner(CPageView *view) { return view ? static_cast<HWND>(*view) : nullptr; }
+
+// Loads the layer files into the page above the layer, as one undo step; the number that came in.
+int InsertLayerFiles(CPageDocHandler *handler, QVLayer *above, const std::vector<UCFilePath> &files) {
+  QVPageDocument *page = handler->GetPageDocument();
+  if (!page || files.empty() || !handler->CanAddLayers(static_cast<int>(files.size()), 1)) return 0;
+  QVLayerArray *array = page->GetLayerArray();
+  int at = above && array->GetIndex(above) >= 0 ? array->GetIndex(above) + 1 : array->GetCount();
+  QVLayerPtrArray added;
+  try {
+    for (UCFilePath path : files) {
+      QVLayer *layer = QVLayer::CreateLayerAndSerialize(path, page, 0);
+      if (!layer) continue;
+      // The page keeps its own copy: saving it never writes over the file it came from.
+      layer->SetDocumentFilePath(UCFilePath());
+      layer->SetLayerID(QVLayer::NextLayerID());
+      UCString name(layer->GetName());
+      array->GetUniqueLayerName(name, nullptr);
+      layer->SetName(name);
+      at = page->InsertLayer(layer, at, 0) + 1;
+      added.Add(layer);
+    }
+  } catch (...) {
+    RemoveTree(page, added);
+    throw;
+  }
+  if (!added.GetSize()) return 0;
+  RecordAdded(handler, page, added, kImportLayerName);
+  handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  return added.GetSize();
+}
+
+// Paragraphs of CP932 text: blocks of lines between empty lines. Lines end with CR LF, LF or CR.
+std::vector<std::vector<std::string>> SplitParagraphs(const std::string &text) {
+  std::vector<std::vector<std::string>> blocks;
+  std::vector<std::string> block;
+  size_t i = 0;
+  while (i <= text.size()) {
+    size_t end = text.find_first_of("\r\n", i);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(i, end - i);
+    if (line.find_first_not_of(" \t") == std::string::npos) {
+      if (!block.empty()) blocks.push_back(std::move(block));
+      block.clear();
+    } else {
+      block.push_back(line);
+    }
+    if (end == text.size()) break;
+    i = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+  if (!block.empty()) blocks.push_back(std::move(block));
+  return blocks;
+}
+
+// A text layer holding the lines, or null when none of them is text the program can show.
+QVTextLayer *MakeTextLayer(QVPageDocument *page, const std::vector<std::string> &lines) {
+  QVText text;
+  std::string joined;
+  bool any = false;
+  for (size_t l = 0; l < lines.size(); ++l) {
+    std::u16string wide;
+    if (!ucAnsiToUTF16(lines[l].data(), lines[l].size(), wide) || wide.empty()) continue;
+    if (any) {
+      text.words.emplace_back(UCWideString(), QVTEXTWORD_LINE_BREAK);
+      joined += "\r\n";
+    }
+    text.words.emplace_back(UCWideString(wide.c_str()), 0);
+    joined += lines[l];
+    any = true;
+  }
+  if (!any) return nullptr;
+  std::unique_ptr<QVLayer> made(QVLayer::CreateLayer(QVKIND_TEXT, 0, page, 0));
+  auto *layer = dynamic_cast<QVTextLayer *>(made.get());
+  if (!layer) return nullptr;
+  text.string = joined.c_str();
+  layer->SetText(text);
+  layer->SetName(CutName(lines.front()).c_str());
+  made.release();
+  return layer;
+}
+
+}  // namespace
+
+int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image, const UCString &name,
+                                 std::function<void(QVLayer *)> placed) {
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> owned(image, UCVOffscreen::DeleteOffscreen);
+  if ((mode != 0 && mode != 3) || !image || !view || !m_document || m_transform || m_readImageInfo) return 0;
+  if (!CanAddLayers(2, 1)) return 0;
+  QVPageDocument *page = m_document;
+  IMPORTIMAGE_SETTINGS settings;
+  LoadImportImageSettings(settings);
+  const double pageResolution = page->GetPageInfo()->GetBaseResolution();
+
+  PAGEVIEW_NEWLAYER request;
+  request.bitCount = image->GetBitCount() <= 8 ? 8 : 32;
+  request.resolution = pageResolution;
+  request.name = name;
+  request.kind = QVKIND_RASTER_V3;
+  QVLayer *layer = view->CreateNewLayer(request);
+  if (!layer) return 0;
+  QVLayerPtrArray tree;
+  CollectTree(page, layer, tree);
+  try {
+    // The image keeps its physical size and starts at the middle of the page.
+    UCVOffscreen *target = layer->GetOffscreenImage();
+    const double imageResolution = image->GetResolution() > 0 ? image->GetResolution() : settings.resolution;
+    const double scale = pageResolution / imageResolution;
+    const int w = std::max(1, static_cast<int>(image->GetWidth() * scale + 0.5));
+    const int h = std::max(1, static_cast<int>(image->GetHeight() * scale + 0.5));
+    const int x = (page->GetPageInfo()->GetWidthAsPixel() - w) / 2;
+    const int y = (page->GetPageInfo()->GetHeightAsPixel() - h) / 2;
+    if (target) target->StretchCopy(x, y, w, h, image, 0, 0, image->GetWidth(), image->GetHeight());
+    owned.reset();
+    QVLayerArray *array = page->GetLayerArray();
+    for (int i = 0; i < array->GetCount(); ++i) array->GetLayer(i)->Select(array->GetLayer(i) == layer ? 1 : 0);
+    array->SetCurrentLayer(layer, 0, 0);
+  } catch (...) {
+    RemoveTree(page, tree);
+    throw;
+  }
+  auto *placement = new CImagePlacement(this, page, tree, std::move(placed));
+  placement->kind = mode == 3 ? CReadImageInfo::KIND_LAYERED_FILE : CReadImageInfo::KIND_IMAGE_FILE;
+  SetReadImageInfo(placement);
+  if (CBaseApp *app = GetApp()) app->placingImage = 1;
+  int started = 0;
+  try {
+    started = StartTransform(view, 0, 0, 1, 0, nullptr, 0, nullptr, nullptr);
+  } catch (...) {
+    SetReadImageInfo(nullptr);
+    RemoveTree(page, tree);
+    throw;
+  }
+  if (!started) {
+    SetReadImageInfo(nullptr);
+    RemoveTree(page, tree);
+    UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+    return 0;
+  }
+  UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  return 1;
+}
+
+namespace {
+
+// The folder the layer imports start in and remember: the general one of the user's settings.
+class ImportFolder {
+ public:
+  ImportFolder() {
+    CBaseApp *app = GetApp();
+    if (!app || !app->GetUserEnvironment()) return;
+    m_initial = std::make_unique<CInitialFolder>(CInitialFolder::GENERAL, *app->GetUserEnvironment());
+    m_initial->Load();
+    UCString start;
+    m_initial->GetPath().GetFullPath(start);
+    snprintf(path, sizeof path, "%s", start.GetStr());
+  }
+  void Remember(const UCFilePath &folder) {
+    if (!m_initial) return;
+    m_initial->SetPath(folder);
+    m_initial->Save();
+  }
+  char path[MAX_PATH] = "";
+
+ private:
+  std::unique_ptr<CInitialFolder> m_initial;
+};
+
+}  // namespace
+
+int CPageDocHandler::ImportLayerFiles(CPageView *view, QVLayer *above) {
+  ImportFolder folder;
+  UCWFileDialog dialog;
+  dialog.InitFromResource(1, kLayerFilesFilter,
+                          OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
+                          folder.path[0] ? folder.path : nullptr, 1, Owner(view));
+  if (dialog.DoModal() != 1) return 0;
+  UCFilePath chosenFolder;
+  dialog.GetFolderPath(chosenFolder);
+  folder.Remember(chosenFolder);
+  std::vector<UCFilePath> files;
+  for (int i = 0; i < dialog.GetPathCount(); ++i) {
+    UCFilePath path;
+    dialog.GetFilePath(path, i);
+    files.push_back(path);
+  }
+  return InsertLayerFiles(this, above, files);
+}
+
+int CPageDocHandler::ImportLayerFolder(CPageView *view, QVLayer *above) {
+  ImportFolder folder;
+  UCString title;
+  title.LoadStringA(kLayerFolderTitle);
+  if (ucwBrowseForFolder(Owner(view), folder.path, CSIDL_DESKTOP, title.GetStr(), 1, nullptr) != 1) return 0;
+  folder.Remember(UCFilePath(folder.path));
+  // Every layer file of the folder, in name order so that numbered files keep their order.
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto &entry : std::filesystem::directory_iterator(folder.path, error)) {
+    if (!entry.is_regular_file(error)) continue;
+    std::string extension = entry.path().extension().string();
+    if (extension.size() > 1 && qvGetLayerKindOfExtension(extension.c_str() + 1)) names.push_back(entry.path().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<UCFilePath> files;
+  for (const std::string &n : names) files.emplace_back(n.c_str());
+  return InsertLayerFiles(this, above, files);
+}
+
+int CPageDocHandler::ImportTextFile(CPageView *, UCFile &file) {
+  QVPageDocument *page = m_document;
+  if (!page) return 0;
+  const int64_t length = file.GetLength();
+  if (length <= 0 || length > kTextFileLimit) return 0;
+  std::string text(static_cast<size_t>(length), '\0');
+  DWORD done = 0;
+  file.Read(text.data(), static_cast<DWORD>(length), &done);
+  text.resize(done);
+  const auto blocks = SplitParagraphs(text);
+  if (blocks.empty() || !CanAddLayers(static_cast<int>(blocks.size()), 1)) return 0;
+
+  QVLayerArray *array = page->GetLayerArray();
+  QVLayer *current = array->GetCurrentLayer();
+  const int at = current && array->GetIndex(current) >= 0 ? array->GetIndex(current) + 1 : array->GetCount();
+  QVLayerPtrArray added;
+  try {
+    for (const auto &lines : blocks) {
+      QVTextLayer *layer = MakeTextLayer(page, lines);
+      if (!layer) continue;
+      UCString name(layer->GetName());
+      array->GetUniqueLayerName(name, nullptr);
+      layer->SetName(name);
+      // Each later paragraph goes below the one before, so that the page reads them from the top.
+      page->InsertLayer(layer, at, 0);
+      added.Add(layer);
+    }
+  } catch (...) {
+    RemoveTree(page, added);
+    throw;
+  }
+  if (!added.GetSize()) return 0;
+  RecordAdded(this, page, added, kImportTextName);
+  UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  return 1;
+}
+
+void CPageDocHandler::ExportTextFile(UCFile &file, int layout) {
+  if (m_document) m_document->ExportTextFile(nullptr, file, layout);
+}
