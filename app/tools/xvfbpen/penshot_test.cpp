@@ -20,6 +20,7 @@
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
+#include "app/windows/testsupport/mdiframe.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -106,19 +107,7 @@ TEST(PenOnScreen, APressureStrokeShowsAsTheLayerHoldsIt) {
   g_tools = &tools;
   CPageEditView::ResetShownTemporaryToolForTests();
 
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefFrameProcA(h, ucwGetClientWnd(), m, w, l); };
-  wc.lpszClassName = "QvPenShotFrame";
-  RegisterClassExA(&wc);
-  HWND frame = CreateWindowExA(0, "QvPenShotFrame", "Sprig", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 720, 560,
-                               nullptr, nullptr, nullptr, nullptr);
-  CLIENTCREATESTRUCT ccs{nullptr, 61000};
-  RECT inside;
-  GetClientRect(frame, &inside);
-  HWND client = CreateWindowExA(0, "MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, inside.right,
-                                inside.bottom, frame, nullptr, nullptr, &ccs);
-  ucwSetMainWnd(frame, client);
+  HWND frame = QvTestMakeMdiFrame("QvPenShotFrame", 720, 560, 10, 10);
 
   NEWPAGEINFO info;
   info.pageInfo.SetBaseResolution(600);
