@@ -1,6 +1,7 @@
 #include "app/commands/selectdata.h"
 
 #include "app/commands/commandtext.h"
+#include "app/commands/layernewdata.h"
 #include "common/string/ucstring.h"
 
 namespace {
@@ -57,7 +58,7 @@ void CCommandSelectColorData::Serialize(UCArchive &ar) {
   SerializeRecord(*this, ar, [](CCommandSelectColorData &r, UCArchive &a) {
     if (a.IsSaving()) {
       a << r.byOpacity << r.createType << r.legacyColour << r.legacyOpacity
-        << static_cast<int32_t>(r.colourMargin) << r.colourMargin << r.allLayers
+        << TruncatedResolution(r.colourMargin) << r.colourMargin << r.allLayers
         << static_cast<int32_t>(r.colours.GetSize());
       for (int i = 0; i < r.colours.GetSize(); ++i) a << r.colours[i];
       return;

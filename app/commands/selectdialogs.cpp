@@ -72,6 +72,10 @@ void subclass(Dialog &dialog, UCTArray<_SUBCLASSINFO, 0> &subclassed, UCTArray<U
 
 // ---- colour level
 
+CWSelectColorDlg::CWSelectColorDlg(CSelectColor &engine) : m_engine(engine) {
+  for (UCWFlatButton &b : m_types) b.SetStyle(UCWFB_IMAGELEFT | UCWFB_TOGGLE, 0);
+}
+
 void CWSelectColorDlg::AttachControls() {
   for (int i = 0; i < 4; ++i) subclass(*this, m_subclassed, m_controls, kTypeFirst + i, m_types[i]);
   for (int i = 0; i < 3; ++i) subclass(*this, m_subclassed, m_controls, kColourIds[i], m_colours[i]);
@@ -153,7 +157,10 @@ BOOL CWSelectColorDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, 
 
 // ---- expand and reduce
 
-CWSelectExpandBaseDlg::CWSelectExpandBaseDlg(int32_t reduce) : m_data(reduce) { SetModule(qvResGetModule()); }
+CWSelectExpandBaseDlg::CWSelectExpandBaseDlg(int32_t reduce) : m_data(reduce) {
+  SetModule(qvResGetModule());
+  for (UCWFlatButton &b : m_shapes) b.SetStyle(UCWFB_IMAGELEFT | UCWFB_TOGGLE, 0);
+}
 
 void CWSelectExpandBaseDlg::AttachControls() {
   for (int i = 0; i < 3; ++i) subclass(*this, m_subclassed, m_controls, kShapeFirst + i, m_shapes[i]);

@@ -15,7 +15,7 @@ class CSelectColor;
 // and the margin; every change selects again at once.
 class CWSelectColorDlg : public CWModalLoopDlg {
  public:
-  explicit CWSelectColorDlg(CSelectColor &engine) : m_engine(engine) {}
+  explicit CWSelectColorDlg(CSelectColor &engine);
   int GetTemplateID() override { return 1189; }
   void AttachControls() override;
   int DataToControls() override;

@@ -22,6 +22,9 @@ int ApplySelectLine(CPageEditView *view, const CCommandToolSelectFreeData &recor
 int ApplySelectWand(CPageEditView *view, const CCommandToolSelectMagicWandData &record,
                     const COMMAND_CONTEXT *context = nullptr);
 
+// The fill flags of a wand step; Ctrl held inverts its refer-to-several-layers choice.
+uint32_t WandFillFlags(const CCommandToolSelectMagicWandData &record, int controlDown);
+
 class CCommandToolSelect : public CCommandBase {
  public:
   CCommandToolSelect(int32_t id, int32_t stepId);

@@ -1,6 +1,7 @@
 #include "app/commands/toolreplaydata.h"
 
 #include "app/commands/commandtext.h"
+#include "app/commands/layernewdata.h"
 #include "app/commands/recordfields.h"
 #include "common/string/ucstring.h"
 
@@ -263,7 +264,7 @@ void CCommandToolSelectMagicWandData::Serialize(UCArchive &ar) {
       writeMm(a, r.clickY);
       a << r.referMultiLayer << r.closeGapUse;
       writeMm(a, r.closeGapWidth);
-      a << static_cast<int32_t>(r.colourMargin) << r.colourMargin << r.contiguous;
+      a << TruncatedResolution(r.colourMargin) << r.colourMargin << r.contiguous;
       r.SerializeAreaOptions(a);
       a << r.soakIntoNarrow << r.expandToDark;
       a.EndSection();

@@ -25,6 +25,17 @@ constexpr int kNameWand = 6013;
 
 }  // namespace
 
+uint32_t WandFillFlags(const CCommandToolSelectMagicWandData &record, int controlDown) {
+  // Ctrl turns the refer-to-several-layers choice round for this step.
+  const int multi = controlDown ? !record.referMultiLayer : record.referMultiLayer;
+  uint32_t flags = MakeFloodFillFlags(multi, record.referLayerType, record.notReferDraft, record.vectorCenter,
+                                      record.contiguous, record.notReferText, 0, record.soakIntoNarrow,
+                                      record.expandToDark);
+  flags |= 2;
+  if (record.antiAlias) flags |= 0x1000000;
+  return flags;
+}
+
 int ApplySelectWand(CPageEditView *view, const CCommandToolSelectMagicWandData &record, const COMMAND_CONTEXT *context) {
   CPageDocHandler *handler = view ? view->GetDocHandler() : nullptr;
   QVPageDocument *page = handler ? handler->GetPageDocument() : nullptr;
@@ -34,13 +45,7 @@ int ApplySelectWand(CPageEditView *view, const CCommandToolSelectMagicWandData &
   if (!area->GetLayer(0) && !area->CreateMaskLayers(1)) return 0;
   QVLayer *mask = area->GetLayer(0);
   const int mode = SelectModeToCombine(record.mode);
-  // Ctrl turns the refer-to-several-layers choice round for this step.
-  const int multi = ulGetKeyState(VK_CONTROL) ? !record.referMultiLayer : record.referMultiLayer;
-  uint32_t flags = MakeFloodFillFlags(multi, record.referLayerType, record.notReferDraft, record.vectorCenter,
-                                      record.contiguous, record.notReferText, 0, record.soakIntoNarrow,
-                                      record.expandToDark);
-  flags |= 2;
-  if (record.antiAlias) flags |= 0x1000000;
+  const uint32_t flags = WandFillFlags(record, ulGetKeyState(VK_CONTROL));
   const double r = page->GetBaseResolution();
   UCPoint click(record.clickX.GetAsPixel(r), record.clickY.GetAsPixel(r));
   const int gap = record.closeGapUse ? record.closeGapWidth.GetAsPixel(r) : 0;
