@@ -68,6 +68,14 @@ void subclass(Dialog &dialog, UCTArray<_SUBCLASSINFO, 0> &subclassed, UCTArray<U
   controls.Add(&control);
 }
 
+// The flat buttons paint themselves from the owner-draw requests sent back to them.
+bool reflectDrawing(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) {
+  if (msg != WM_DRAWITEM) return false;
+  BOOL handled = FALSE;
+  result = ucwReflectNotifications(dialog, nullptr, msg, wParam, lParam, handled);
+  return handled != FALSE;
+}
+
 }  // namespace
 
 // ---- colour level
@@ -122,6 +130,7 @@ int CWSelectColorDlg::OnCancel() {
 
 BOOL CWSelectColorDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
                                             DWORD map) {
+  if (reflectDrawing(hwnd, msg, wParam, lParam, result)) return TRUE;
   if (msg == WM_COMMAND) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     if (code == BN_CLICKED && id >= kTypeFirst && id < kTypeFirst + 4) {
@@ -207,6 +216,7 @@ int CWSelectExpandBaseDlg::ControlsToData() {
 
 BOOL CWSelectExpandBaseDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
                                                  DWORD map) {
+  if (reflectDrawing(hwnd, msg, wParam, lParam, result)) return TRUE;
   if (msg == WM_COMMAND) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     if (code == BN_CLICKED && id >= kShapeFirst && id < kShapeFirst + 3) {
