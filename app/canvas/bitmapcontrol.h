@@ -10,9 +10,11 @@
 
 class CPageView;
 class CResourceID;
+class CWVanishSettingDlg;
 class QVBitmap;
 class QVLayer;
 class QVPageDocument;
+class QVRulerVanishV3;
 
 class CBitmapControl {
  public:
@@ -135,6 +137,21 @@ class CRulerControlMng : public CBitmapControl {
 class CVanishControl : public CBitmapControl {
  public:
   using CBitmapControl::CBitmapControl;
+  // The perspective ruler being edited, the ruler layer that holds it and the settings dialog open over
+  // it; all none when the edit ends.
+  void Bind(QVLayer *rulerLayer, QVRulerVanishV3 *ruler, CWVanishSettingDlg *dialog) {
+    m_rulerLayer = rulerLayer;
+    m_ruler = ruler;
+    m_dialog = dialog;
+  }
+  QVLayer *GetRulerLayer() const { return m_rulerLayer; }
+  QVRulerVanishV3 *GetRuler() const { return m_ruler; }
+  CWVanishSettingDlg *GetDialog() const { return m_dialog; }
+
+ private:
+  QVLayer *m_rulerLayer = nullptr;
+  QVRulerVanishV3 *m_ruler = nullptr;
+  CWVanishSettingDlg *m_dialog = nullptr;
 };
 
 class CLauncherControl : public CBitmapControl {

@@ -186,7 +186,7 @@ const COMMANDFACTORYROW kRows[] = {
     {40638, "CCommandRulerCreateGuide", nullptr, 1, {1, 0, 0}},
     {40639, "CCommandRulerClearGuide", nullptr, 0, {0, 0, 0}},
     // 7. Filter: rendering filters
-    {40700, "CCommandFilterVanishingPoint", nullptr, 0, {0, 0, 0}},
+    {40700, "CCommandFilterVanishingPoint", MakeCommand<CCommandFilterVanishingPoint>, 0, {0, 0, 0}},
     {40701, "CCommandFilterConcentrateLine", MakeCommand<CCommandFilterConcentrateLine>, 0, {0, 0, 0}},
     {40702, "CCommandFilterStreamLine", MakeCommand<CCommandFilterStreamLine>, 0, {0, 0, 0}},
     // 8. Tool replay

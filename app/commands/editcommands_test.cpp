@@ -24,6 +24,8 @@
 #include "app/commands/testsupport/pagebytes.h"
 #include "app/commands/testsupport/recordbytes.h"
 #include "app/history/domanager.h"
+#include "app/canvas/bitmapcontrol.h"
+#include "app/palettes/palettes.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/view/pageeditview.h"
 #include "app/view/selectarea.h"
@@ -37,6 +39,8 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrasterv3layer.h"
+#include "core/layers/qvrulerlayer.h"
+#include "core/layers/qvrulervanish.h"
 #include "core/layers/qvtone.h"
 #include "core/layers/qvtonelayer.h"
 #include "core/layers/qvvectorv4layer.h"
@@ -196,12 +200,18 @@ TEST_F(EditCommandsTest, StatesFollowSelectionKindsLocksAndVisibility) {
       {"locked raster", QVKIND_RASTER_V3, 1, 0, 2, 2, 1, 1, 2, 2},
       {"hidden raster", QVKIND_RASTER_V3, 0, 1, 2, 2, 2, 2, 2, 2},
       {"guide", QVKIND_GUIDE, 0, 0, 2, 2, 1, 2, 2, 2},
+      // Rulers, texts and groups are copied whole without a selection and never erased.
+      {"ruler, no selection", QVKIND_RULER, 0, 0, 0, 2, 1, 2, 2, 2},
+      {"ruler, rectangle", QVKIND_RULER, 0, 0, 2, 2, 1, 2, 2, 2},
+      {"text, no selection", QVKIND_TEXT, 0, 0, 0, 2, 1, 1, 2, 2},
+      {"group, rectangle", QVKIND_GROUP, 0, 0, 2, 2, 1, 1, 2, 2},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     Run([&](EditPage &p) {
       p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
       QVLayer *l = p.Add(c.kind);
+      ASSERT_EQ(l->GetLayerType(), c.kind);
       if (c.lock) l->Lock(1);
       if (c.hidden) l->SetVisibility(0);
       p.SelectOnly({l});
@@ -217,6 +227,38 @@ TEST_F(EditCommandsTest, StatesFollowSelectionKindsLocksAndVisibility) {
     p.context.pageWindow = nullptr;
     for (int id : {40102, 40103, 40127, 40106, 40125, 40104}) EXPECT_EQ(p.State(id), 2) << id;
     EXPECT_EQ(p.Execute(40102), 3);
+  });
+}
+
+TEST_F(EditCommandsTest, RulersAndTextsCopyWholeAndPasteAsOneUndoStep) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *ruler = p.Add(QVKIND_RULER, 8, 0, "ruler");
+    QVLayer *text = p.Add(QVKIND_TEXT, 8, 0, "text");
+    QVLayer *raster = p.Add(QVKIND_RASTER_V3, 8, 0, "raster");
+    CClipboard *clip = CClipboard::GetInstance();
+    for (QVLayer *source : {ruler, text}) {
+      SCOPED_TRACE(source->GetName().GetStr());
+      p.SelectOnly({source});
+      p.Selection(0);
+      ASSERT_EQ(p.Execute(40103), 1);
+      ASSERT_EQ(clip->GetLayerCount(), 1);
+      EXPECT_EQ(clip->GetLayer(0)->GetLayerType(), source->GetLayerType());
+      p.SelectOnly({raster});
+      const int count = p.page->GetLayerCount();
+      ASSERT_EQ(p.Execute(40104), 1);
+      ASSERT_EQ(p.page->GetLayerCount(), count + 1);
+      // One step each: the undone paste before it leaves the history when this one comes.
+      EXPECT_EQ(p.HistoryCount(), 1);
+      QVLayer *pasted = p.page->GetCurrentLayer();
+      EXPECT_EQ(pasted->GetLayerType(), source->GetLayerType());
+      // A ruler pasted beside a plain raster layer becomes a ruler of its own.
+      if (source == ruler) {
+        EXPECT_EQ(pasted->GetLayerCategory(), static_cast<uint32_t>(QVCATEGORY_RULER));
+      }
+      p.handler->GetDoManager()->Undo(nullptr, 1);
+      EXPECT_EQ(p.page->GetLayerCount(), count);
+    }
   });
 }
 
@@ -421,19 +463,27 @@ TEST(EditPaint, PaintValuesByMode) {
 }
 
 TEST_F(EditCommandsTest, PaintKindsAndUndo) {
-  // Only raster, tone, mask, reverse and selection layers take paint.
+  // Only raster, tone, mask, reverse and selection layers take paint: rulers, texts and folders do not,
+  // and running the command on them anyway changes nothing.
   struct Case {
     uint32_t kind;
     int state;
-  } cases[] = {{QVKIND_BITMAP, 2}, {QVKIND_RASTER_V3, 1}, {QVKIND_GUIDE, 2}};
+  } cases[] = {{QVKIND_BITMAP, 2}, {QVKIND_RASTER_V3, 1}, {QVKIND_TONE, 1},  {QVKIND_GUIDE, 2},
+               {QVKIND_RULER, 2},  {QVKIND_TEXT, 2},      {QVKIND_FOLDER, 2}};
   for (const Case &c : cases) {
     Run([&](EditPage &p) {
       p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
       QVLayer *l = p.Add(c.kind, c.kind == QVKIND_BITMAP ? 1 : 8);
+      ASSERT_EQ(l->GetLayerType(), c.kind);
       p.SelectOnly({l});
       p.Selection(2);
-      EXPECT_EQ(p.State(40107), c.state) << c.kind;
-      EXPECT_EQ(p.State(40108), c.state) << c.kind;
+      EXPECT_EQ(p.State(40107), c.state) << std::hex << c.kind;
+      EXPECT_EQ(p.State(40108), c.state) << std::hex << c.kind;
+      if (c.state == 2) {
+        EXPECT_EQ(p.Execute(40108), 3) << std::hex << c.kind;
+        EXPECT_EQ(p.Execute(40107), 3) << std::hex << c.kind;
+        EXPECT_EQ(p.HistoryCount(), 0);
+      }
       p.Selection(0);
       EXPECT_EQ(p.State(40107), 2) << c.kind;
     });
@@ -600,6 +650,8 @@ TEST_F(EditCommandsTest, RegisteringTonesNumbersTheirFilesAndTrimsThePattern) {
   Run([&](EditPage &p) {
     const std::string folder = home.Tmp() + "/tones";
     std::filesystem::create_directories(folder);
+    auto *materials = new CMaterialPalette;  // the application's from here on
+    GetApp()->AddPalette(materials);
     p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
     QVLayer *l = p.Add(QVKIND_RASTER_V3, 2);
     EditPage::Paint(l, UCRect(10, 10, 20, 20));
@@ -619,16 +671,20 @@ TEST_F(EditCommandsTest, RegisteringTonesNumbersTheirFilesAndTrimsThePattern) {
     EXPECT_EQ(p.Execute(40117), 1);
     EXPECT_TRUE(std::filesystem::exists(folder + "/tzw0001.tne"));
     EXPECT_TRUE(std::filesystem::exists(folder + "/tzw0002.tne"));
+    EXPECT_EQ(materials->GetTreeRefreshCount(), 2);
 
-    // Cancel writes nothing; a selection away from the drawing is refused with an alert.
+    // Cancel writes nothing but still refreshes the materials; a selection away from the drawing is
+    // refused with an alert before any of it.
     winDriverClearDialogScripts();
     winDriverAnswerDialog("#2471", IDCANCEL);
     EXPECT_EQ(p.Execute(40117), 2);
+    EXPECT_EQ(materials->GetTreeRefreshCount(), 3);
     winDriverClearMessageBoxes();
     p.Selection(2, UCRect(40, 30, 60, 46));
     EXPECT_EQ(p.Execute(40117), 3);
     EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(folder + "/tzw0003.tne"));
+    EXPECT_EQ(materials->GetTreeRefreshCount(), 3);
   });
 }
 
@@ -860,5 +916,113 @@ TEST_F(EditCommandsTest, AnInteractiveLineFilterEditsAWorkCopy) {
     ASSERT_NE(bitmap->GetFilter(), nullptr);
     EXPECT_EQ(bitmap->GetFilter()->GetType(), static_cast<uint32_t>(QVFILTER_SPEED_LINE));
     EXPECT_EQ(p.HistoryCount(), 0);
+  });
+}
+
+// Ends the palette's filter edit once the loop runs idle, as the view's Apply would.
+struct EndFilterEdit : UCWIdleHandler {
+  CPropertyPalette *palette = nullptr;
+  int32_t kindSeen = 0, editing = 0, updatesSeen = 0, calls = 0;
+  BOOL OnIdle() override {
+    auto *view = dynamic_cast<CPropertyFilterView *>(palette->GetCurrentView());
+    if (!view || !view->IsEditing()) return FALSE;
+    ++calls;
+    kindSeen = palette->GetCurrentViewKind();
+    editing = view->IsEditing();
+    updatesSeen = palette->GetUpdateCount();
+    view->EndEdit();
+    return FALSE;
+  }
+};
+
+TEST_F(EditCommandsTest, AnInteractiveLineFilterWaitsForThePaletteViewOfItsKind) {
+  Run([](EditPage &p) {
+    auto *palette = new CPropertyPalette;  // the application's from here on
+    GetApp()->AddPalette(palette);
+    EndFilterEdit ender;
+    ender.palette = palette;
+    GetApp()->AddIdleHandler(&ender);
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *l = p.Add(QVKIND_RASTER_V3);
+    struct Case {
+      int id;
+      int32_t kind;
+    };
+    for (const Case c : {Case{40701, 6}, Case{40702, 8}}) {
+      p.SelectOnly({l});
+      const int updates = palette->GetUpdateCount();
+      ender.calls = 0;
+      EXPECT_EQ(p.Execute(c.id), 1);
+      EXPECT_EQ(ender.calls, 1) << c.id;
+      EXPECT_EQ(ender.kindSeen, c.kind);
+      EXPECT_EQ(ender.editing, 1);
+      EXPECT_GT(ender.updatesSeen, updates);
+      // The edit ended before the command did; the work copy stays for the view.
+      auto *view = dynamic_cast<CPropertyFilterView *>(palette->GetCurrentView());
+      ASSERT_NE(view, nullptr);
+      EXPECT_EQ(view->IsEditing(), 0);
+      EXPECT_NE(p.page->GetCurrentLayer(), l);
+      p.page->DeleteLayer(p.page->GetCurrentLayer(), 1);
+      l->SetVisibility(1);
+    }
+    GetApp()->RemoveIdleHandler(&ender);
+  });
+}
+
+// ---- the vanishing-point ruler
+
+TEST_F(EditCommandsTest, TheVanishingPointCommandAddsAnEmptyRulerAndRunsItsDialogOverThePage) {
+  Run([](EditPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+    QVLayer *raster = p.Add(QVKIND_RASTER_V3, 8, 0, "raster");
+    QVLayer *layer = p.Add(QVKIND_RULER, 8, 0, "ruler");
+    auto *rulers = dynamic_cast<QVRulerLayer *>(layer);
+    ASSERT_NE(rulers, nullptr);
+    auto *control = static_cast<CVanishControl *>(p.view->GetControlLayer(PAGEVIEW_CONTROL_VANISH));
+    ASSERT_NE(control, nullptr);
+
+    for (const int button : {IDOK, IDCANCEL}) {
+      SCOPED_TRACE(button);
+      p.SelectOnly({layer});
+      const int before = rulers->GetRulerCount();
+      int flagShown = -1, boundRuler = 0, boundDialog = 0;
+      winDriverOnDialog("#2546", [&](HWND d) {
+        flagShown = p.view->IsShowVanishControl();
+        boundRuler = control->GetRuler() != nullptr && control->GetRulerLayer() == layer;
+        boundDialog = control->GetDialog() != nullptr;
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+      });
+      EXPECT_EQ(p.Execute(40700), 1);
+      ASSERT_EQ(rulers->GetRulerCount(), before + 1);
+      auto *made = dynamic_cast<QVRulerVanishV3 *>(rulers->GetRulerObject(before));
+      ASSERT_NE(made, nullptr);
+      // A new ruler has no points and its eye level unlocked, after cancel too.
+      EXPECT_EQ(made->GetVanishCount(), 0);
+      EXPECT_EQ(made->GetEyeLevelLock(), 0);
+      EXPECT_EQ(flagShown, 1);
+      EXPECT_EQ(boundRuler, 1);
+      EXPECT_EQ(boundDialog, 1);
+      EXPECT_EQ(p.view->IsShowVanishControl(), 0);
+      EXPECT_EQ(control->GetRuler(), nullptr);
+      EXPECT_EQ(control->GetDialog(), nullptr);
+    }
+    winDriverClearDialogScripts();
+
+    // Neither a ruler layer nor a layer with a vanishing ruler: refused, and no dialog.
+    int shown = 0;
+    winDriverOnDialog("#2546", [&](HWND d) {
+      ++shown;
+      PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    for (QVLayer *other : {raster, p.Add(QVKIND_VECTOR_V4)}) {
+      p.SelectOnly({other});
+      EXPECT_EQ(p.Execute(40700), 3);
+    }
+    EXPECT_EQ(shown, 0);
+    // Its state follows the line filters'.
+    p.SelectOnly({raster});
+    EXPECT_EQ(p.State(40700), 1);
+    p.SelectOnly({layer});
+    EXPECT_EQ(p.State(40700), 2);
   });
 }

@@ -6,6 +6,8 @@
 #include "app/commands/editpaintdata.h"
 #include "app/commands/editsupport.h"
 #include "app/dialogs/paintdialogs.h"
+#include "app/palettes/palettes.h"
+#include "app/shell/baseapp.h"
 #include "app/view/selectarea.h"
 #include "app/view/selectmaskops.h"
 #include "app/windows/pagedochandler.h"
@@ -21,6 +23,13 @@
 namespace {
 
 constexpr unsigned kNoAreaAlert = 0x80800172u;
+
+// The palette shows the material folders, where the new tone may have gone.
+void refreshMaterials() {
+  CBaseApp *app = GetApp();
+  if (auto *palette = app ? dynamic_cast<CMaterialPalette *>(app->FindPalette(PALETTE_MATERIAL)) : nullptr)
+    palette->RefreshTree();
+}
 
 QVLayer *toneSource(QVPageDocument *page) {
   QVLayerArray *layers = page->GetLayerArray();
@@ -117,7 +126,10 @@ int32_t CCommandEditRegistPatternTone::Execute(const COMMAND_CONTEXT *context) {
     UCString folder;
     chosen.folder.GetFullPath(folder);
     CWRegistPatternToneDlg dialog(chosen.name, folder);
-    if (dialog.DoModal() != IDOK) return COMMAND_CANCELLED;
+    if (dialog.DoModal() != IDOK) {
+      refreshMaterials();
+      return COMMAND_CANCELLED;
+    }
     chosen.name = dialog.m_name;
     chosen.folder = UCFilePath(dialog.m_folder.GetStr());
   }
@@ -183,5 +195,6 @@ int32_t CCommandEditRegistPatternTone::Execute(const COMMAND_CONTEXT *context) {
     throw;
   }
   RecordStep(context, &chosen);
+  refreshMaterials();
   return COMMAND_DONE;
 }

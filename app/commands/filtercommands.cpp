@@ -4,22 +4,29 @@
 
 #include "app/commands/commandtable.h"
 #include "app/commands/filterdata.h"
+#include "app/canvas/bitmapcontrol.h"
+#include "app/dialogs/vanishsettingdlg.h"
 #include "app/history/doitem.h"
 #include "app/history/doitembitmap.h"
 #include "app/history/doitemsetting.h"
 #include "app/history/domanager.h"
+#include "app/palettes/palettes.h"
 #include "app/shell/appcolorset.h"
 #include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
+#include "app/windows/palettewindow.h"
 #include "app/windows/pagewindow.h"
 #include "common/base/ucexception.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/layers/qvbitmapfolderlayer.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvfilterlines.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvrulerlayer.h"
+#include "core/layers/qvrulervanish.h"
 
 namespace {
 
@@ -86,6 +93,8 @@ int32_t RunLineFilter(CPageView *view, uint32_t type, int interactive, int undoT
   void *selection = handler ? handler->GetSelectArea() : nullptr;
 
   if (interactive) {
+    CBaseApp *app = GetApp();
+    auto *palette = app ? dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY)) : nullptr;
     QVLayer *work = nullptr;
     try {
       // The work copy takes a filter of its own; a reused one stays with the layer.
@@ -94,7 +103,7 @@ int32_t RunLineFilter(CPageView *view, uint32_t type, int interactive, int undoT
       work = createFilterWorkLayer(onCopy, page, layer);
       filter = static_cast<QVBitmapLayer *>(work)->GetFilter();
       filter->Initialize(work, layer, reused ? nullptr : filter, pageRect, page->GetBaseResolution(), selection,
-                         nullptr);
+                         palette ? static_cast<HWND>(*palette) : nullptr);
       if (reused) {
         filter->SetInitOffset(layer->GetFilterOffset().x, layer->GetFilterOffset().y);
         filter->SetInitOpen(0);
@@ -105,6 +114,12 @@ int32_t RunLineFilter(CPageView *view, uint32_t type, int interactive, int undoT
         layer->SetVisibility(1);
       }
       throw;
+    }
+    // The palette's filter view takes the edit over; the program waits here until it ends.
+    if (palette) {
+      palette->Update(0, nullptr);
+      palette->SelectViewByKind(type == QVFILTER_FOCUS_LINE ? 6 : type == QVFILTER_SPEED_LINE ? 8 : 7);
+      if (auto *view = dynamic_cast<CPropertyFilterView *>(palette->GetCurrentView())) view->WaitForEnd();
     }
     return 0;
   }
@@ -125,13 +140,19 @@ int32_t RunLineFilter(CPageView *view, uint32_t type, int interactive, int undoT
   return 0;
 }
 
-int32_t CCommandFilterLine::GetState(const COMMAND_CONTEXT *context) {
+namespace {
+
+int32_t filterState(const COMMAND_CONTEXT *context) {
   CPageWindow *window = context ? context->pageWindow : nullptr;
   CPageDocHandler *handler = window ? window->GetPageDocHandler() : nullptr;
   QVPageDocument *page = handler ? handler->GetPageDocument() : nullptr;
   QVLayer *layer = page ? page->GetCurrentLayer() : nullptr;
   return layer && layer->CanDrawing() && filterKind(layer->GetLayerType()) ? APPCMD_ENABLED : APPCMD_DISABLED;
 }
+
+}  // namespace
+
+int32_t CCommandFilterLine::GetState(const COMMAND_CONTEXT *context) { return filterState(context); }
 
 int32_t CCommandFilterLine::Execute(const COMMAND_CONTEXT *context) {
   CPageWindow *window = context ? context->pageWindow : nullptr;
@@ -169,4 +190,69 @@ CCommandDataBase *CCommandFilterStreamLine::CloneData(const CCommandDataBase *da
   auto *copy = new CCommandFilterStreamLineData;
   if (data) copy->CopyFrom(*data);
   return copy;
+}
+
+CCommandFilterVanishingPoint::CCommandFilterVanishingPoint(int32_t id) : CCommandBase(id) { commandCode = 704; }
+
+int32_t CCommandFilterVanishingPoint::GetState(const COMMAND_CONTEXT *context) { return filterState(context); }
+
+int32_t CCommandFilterVanishingPoint::Execute(const COMMAND_CONTEXT *context) {
+  CPageWindow *window = context ? context->pageWindow : nullptr;
+  CPageEditView *view = window ? window->GetPageView() : nullptr;
+  CPageDocHandler *handler = window ? window->GetPageDocHandler() : nullptr;
+  QVPageDocument *page = handler ? handler->GetPageDocument() : nullptr;
+  if (!view || !page) return COMMAND_FAILED;
+  QVLayer *current = page->GetLayerArray()->GetCurrentLayer();
+  if (!current) return COMMAND_FAILED;
+
+  QVRulerLayer *rulerLayer = nullptr;
+  QVRulerVanishV3 *ruler = nullptr;
+  if (current->GetLayerType() == QVKIND_RULER) {
+    rulerLayer = dynamic_cast<QVRulerLayer *>(current);
+  } else if (current->GetLayerType() == QVKIND_RASTER_V3) {
+    auto *folder = dynamic_cast<QVBitmapFolderLayer *>(current);
+    if (!folder || !folder->GetHaveVanishRuler(1, &ruler, &rulerLayer)) rulerLayer = nullptr;
+  }
+  if (!rulerLayer) return COMMAND_FAILED;
+
+  const int made = ruler ? 0 : 1;
+  if (made) {
+    std::unique_ptr<QVRulerObject> object(QVRuler::CreateRulerObject(QVRulerVanishV3::kType));
+    auto *fresh = dynamic_cast<QVRulerVanishV3 *>(object.get());
+    if (!fresh) return COMMAND_FAILED;
+    fresh->ResetPosition(view, 3);
+    fresh->SetEyeLevelLock(0);
+    // The user places every point in the dialog.
+    for (int i = fresh->GetVanishCount() - 1; i >= 0; --i) fresh->DeleteVanishPoint(i);
+    rulerLayer->AddRulerObject(object.release());
+    ruler = fresh;
+  }
+
+  CBaseApp *app = GetApp();
+  MODALREQUEST request;
+  request.flags = 7;
+  request.keepDocument = window;
+  request.keepPalette1 = app ? app->FindPalette(PALETTE_NAVIGATOR) : nullptr;
+  auto *control = static_cast<CVanishControl *>(view->GetControlLayer(PAGEVIEW_CONTROL_VANISH));
+  if (app) app->SetModalMode(1, &request);
+  INT_PTR answer = IDCANCEL;
+  {
+    CWVanishSettingDlg dialog(1, view, rulerLayer, ruler, made ? -1 : 0, made ? 1 : 0);
+    if (control) control->Bind(rulerLayer, ruler, &dialog);
+    view->SetViewFlag(7, 1, 1);
+    auto finish = [&] {
+      if (app) app->SetModalMode(0, &request);
+      view->SetViewFlag(7, 0, 1);
+      if (control) control->Bind(nullptr, nullptr, nullptr);
+    };
+    try {
+      answer = dialog.DoModalLoop(1);
+    } catch (...) {
+      finish();
+      throw;
+    }
+    finish();
+  }
+  if (answer == IDOK) RecordStep(context, nullptr);
+  return COMMAND_DONE;
 }

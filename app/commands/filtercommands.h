@@ -1,5 +1,6 @@
-// The render-filter menu's line filters: focus lines and speed lines, run on the current layer either
-// for editing on a work copy or at once as one undo step.
+// The render-filter menu: the line filters (focus lines and speed lines), run on the current layer either
+// for editing on a work copy or at once as one undo step, and the vanishing-point ruler set up in its
+// dialog over the page.
 #pragma once
 
 #include <cstdint>
@@ -42,4 +43,15 @@ class CCommandFilterStreamLine : public CCommandFilterLine {
   explicit CCommandFilterStreamLine(int32_t id);
   CCommandDataBase *CreateData() override;
   CCommandDataBase *CloneData(const CCommandDataBase *data) override;
+};
+
+class CCommandFilterVanishingPoint : public CCommandBase {
+ public:
+  explicit CCommandFilterVanishingPoint(int32_t id);
+  int32_t HasDialog() override { return 0; }
+  int32_t CanSkipDialog() override { return 0; }
+  int32_t NeedsDialog(CCommandDataBase *) override { return 0; }
+  int32_t EditData(CCommandDataBase *) override { return 2; }
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
 };

@@ -46,6 +46,13 @@ class UCWDialogImplT : public UCWWindowImplRootT<T> {
   virtual int ControlsToData() { return 1; }
   virtual int OnCancel() { return 1; }
   virtual void OnFinalMessage(HWND) {}
+  // After OK or Cancel was accepted: a modal dialog ends with the code, a modeless one goes.
+  virtual void EndByCommand(INT_PTR result) {
+    if (m_isModal)
+      EndDialog(result);
+    else
+      Destroy();
+  }
   // Where a dialog subclasses its children into their wrappers (AttachControl).
   virtual void AttachControls() {}
 
@@ -160,21 +167,11 @@ void UCWDialogImplT<T>::RestoreSubclassedItems(int id) {
 template <class T>
 void UCWDialogImplT<T>::OnCommand(int id, HWND control, int code) {
   if (code == 0 && id == IDOK) {
-    if (ValidateControls() && ControlsToData()) {
-      if (m_isModal)
-        EndDialog(IDOK);
-      else
-        Destroy();
-    }
+    if (ValidateControls() && ControlsToData()) EndByCommand(IDOK);
     return;
   }
   if (code == 0 && id == IDCANCEL) {
-    if (OnCancel()) {
-      if (m_isModal)
-        EndDialog(IDCANCEL);
-      else
-        Destroy();
-    }
+    if (OnCancel()) EndByCommand(IDCANCEL);
     return;
   }
   LRESULT ignored = 0;

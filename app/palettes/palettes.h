@@ -2,6 +2,7 @@
 // wants. Each palette's own content replaces its class here.
 #pragma once
 
+#include "app/palettes/propertyfilterview.h"
 #include "app/windows/palettewindow.h"
 #include "common/memory/uctarray.h"
 #include "common/path/ucfilepath.h"
@@ -60,8 +61,15 @@ class CPropertyPalette : public CPaletteWindow, private CCommandPalette {
     CPaletteWindow::Update(hint, param);
   }
   int32_t GetUpdateCount() const { return m_updates; }
+  // The view shown: the filter view on the filter kinds, none on the others until their views come.
+  CPropertyView *GetCurrentView() {
+    if (!CPropertyFilterView::IsFilterKind(m_currentKind)) return nullptr;
+    m_filterView.SetKind(m_currentKind);
+    return &m_filterView;
+  }
 
  private:
+  CPropertyFilterView m_filterView;
   UCTArray<int32_t> m_viewKinds;
   int32_t m_currentKind = 0;
   int32_t m_shown = 0;
@@ -81,6 +89,15 @@ class CMaterialPalette : public CPaletteWindow, private CCommandPalette {
   // The page file (with its layer folder) kept as the material `name` in the library's page backup
   // folder; nothing when the file is missing. Needs nothing of an open palette.
   static void StorePageBackup(const UCFilePath &pagePath, const char *name);
+  // The material folders changed on disk: the tree is read again at its selected item.
+  void RefreshTree() {
+    ++m_treeRefreshes;
+    if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  }
+  int32_t GetTreeRefreshCount() const { return m_treeRefreshes; }
+
+ private:
+  int32_t m_treeRefreshes = 0;
 };
 
 class CColorPalette : public CPaneContainerPalette, private CCommandPalette {

@@ -320,3 +320,10 @@ UCPointD QVRulerFunction::PageToRulerPoint(const UCPoint &page, double baseResol
   if (baseResolution <= 0) return UCPointD();
   return UCPointD(page.x * 9600.0 / baseResolution, page.y * 9600.0 / baseResolution);
 }
+
+int QVRulerFunction::AddRulerObject(QVRulerObject *ruler) {
+  auto *panel = dynamic_cast<QVRulerPanel *>(ruler);
+  if (!panel) return 0;
+  AddRulerObject2(panel);
+  return 1;
+}

@@ -96,6 +96,9 @@ class QVRulerFunction {
   // Takes the other's database resolution, kept section and panel-form state (not its panels).
   void CopyRulerState(const QVRulerFunction &src);
   QVRulerDataBase *GetRulerDataBase();
+  // Takes a panel over (1). The folder's section keeps panels only, so it refuses every other ruler
+  // (0) and the caller keeps it.
+  int AddRulerObject(QVRulerObject *ruler);
 
  protected:
   std::vector<QVRulerPanel *> m_panels;

@@ -10,6 +10,8 @@
 
 #include "core/layers/qvrulerlayer.h"
 
+class QVPageView;
+
 // The older ruler objects' records, as the older ruler layers hold them.
 class QVRulerSpecialObject {
  public:
@@ -61,9 +63,35 @@ class QVRulerVanishV3 : public QVRulerObject {
     p.color = 0xFFC0C0C0u;
     return p;
   }
+  // Removes the point; later ones move down. 0 for an index out of range.
+  int DeleteVanishPoint(int index);
+
+  // Places the points about the centre of the view's page at half its larger side (1/9600 inch): point
+  // 0 above it, the others spread round. The points carry no kinds of perspective here, so the kind
+  // changes nothing yet. Nothing without a view.
+  void ResetPosition(QVPageView *view, int kind);
+
+  // The eye level (through points 1 and 2) and whether it stays horizontal.
+  int IsShowHorzLine() const { return m_showHorzLine; }
+  void SetShowHorzLine(int on) { m_showHorzLine = on; }
+  int GetEyeLevelLock() const { return m_eyeLevelLock; }
+  // In force only with three points or more and the eye level shown.
+  int IsEyeLevelLock() const { return GetVanishCount() >= 3 && m_showHorzLine == 1 && m_eyeLevelLock == 1; }
+  // Locking needs three points and the eye level shown; it levels points 1 and 2 at their mean height.
+  void SetEyeLevelLock(int on);
+  void SwapEyeLevelLock() { SetEyeLevelLock(m_eyeLevelLock ? 0 : 1); }
+
+  // Everything but the object's identity, as a dialog keeps it to go back to.
+  void CopyMembers(const QVRulerVanishV3 &from) {
+    m_points = from.m_points;
+    m_showHorzLine = from.m_showHorzLine;
+    m_eyeLevelLock = from.m_eyeLevelLock;
+  }
 
  private:
   std::vector<_VANISHPOINTINFO> m_points;
+  int32_t m_showHorzLine = 1;
+  int32_t m_eyeLevelLock = 1;
 };
 
 class QVRulerConcentrateV3 : public QVRulerObject {
