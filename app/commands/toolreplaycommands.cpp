@@ -180,6 +180,12 @@ UCString CCommandToolSelect::GetName(UCString &text, const CCommandDataBase *rec
   return text;
 }
 
+CCommandDataBase *CCommandToolSelect::CloneData(const CCommandDataBase *data) {
+  CCommandDataBase *copy = CreateData();
+  if (copy && data) copy->CopyFrom(*data);
+  return copy;
+}
+
 int32_t CCommandToolSelect::Replay(const COMMAND_CONTEXT *, CPageEditView *, const CCommandDataBase &) {
   return COMMAND_FAILED;
 }
@@ -194,12 +200,6 @@ int32_t CCommandToolSelect::Execute(const COMMAND_CONTEXT *context) {
 
 CCommandDataBase *CCommandToolSelectRect::CreateData() { return new CCommandToolSelectFaceData(TOOLSHAPE_RECT); }
 
-CCommandDataBase *CCommandToolSelectRect::CloneData(const CCommandDataBase *data) {
-  CCommandDataBase *copy = CreateData();
-  if (data) copy->CopyFrom(*data);
-  return copy;
-}
-
 int32_t CCommandToolSelectRect::Replay(const COMMAND_CONTEXT *context, CPageEditView *view,
                                        const CCommandDataBase &record) {
   const auto *face = dynamic_cast<const CCommandToolSelectFaceData *>(&record);
@@ -209,12 +209,6 @@ int32_t CCommandToolSelectRect::Replay(const COMMAND_CONTEXT *context, CPageEdit
 CCommandDataBase *CCommandToolSelectEllipse::CreateData() { return new CCommandToolSelectFaceData(TOOLSHAPE_ELLIPSE); }
 
 CCommandDataBase *CCommandToolSelectFree::CreateData() { return new CCommandToolSelectFreeData(TOOLSHAPE_LASSO); }
-
-CCommandDataBase *CCommandToolSelectFree::CloneData(const CCommandDataBase *data) {
-  CCommandDataBase *copy = CreateData();
-  if (data) copy->CopyFrom(*data);
-  return copy;
-}
 
 int32_t CCommandToolSelectFree::Replay(const COMMAND_CONTEXT *context, CPageEditView *view,
                                        const CCommandDataBase &record) {
@@ -227,12 +221,6 @@ CCommandDataBase *CCommandToolSelectPolyline::CreateData() {
 }
 
 CCommandDataBase *CCommandToolSelectMagicWand::CreateData() { return new CCommandToolSelectMagicWandData; }
-
-CCommandDataBase *CCommandToolSelectMagicWand::CloneData(const CCommandDataBase *data) {
-  CCommandDataBase *copy = CreateData();
-  if (data) copy->CopyFrom(*data);
-  return copy;
-}
 
 int32_t CCommandToolSelectMagicWand::Replay(const COMMAND_CONTEXT *context, CPageEditView *view,
                                             const CCommandDataBase &record) {

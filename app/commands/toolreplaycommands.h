@@ -30,6 +30,8 @@ class CCommandToolSelect : public CCommandBase {
   CCommandToolSelect(int32_t id, int32_t stepId);
   int32_t GetState(const COMMAND_CONTEXT *context) override;
   int32_t Execute(const COMMAND_CONTEXT *context) override;
+  // A new record of the command's own class, filled from the given one.
+  CCommandDataBase *CloneData(const CCommandDataBase *data) override;
   // With a record the text of its selection mode, which also becomes the command's name.
   virtual UCString GetName(UCString &text, const CCommandDataBase *record);
   using CCommandBase::GetName;
@@ -43,7 +45,6 @@ class CCommandToolSelectRect : public CCommandToolSelect {
  public:
   explicit CCommandToolSelectRect(int32_t id, int32_t stepId = 2001) : CCommandToolSelect(id, stepId) {}
   CCommandDataBase *CreateData() override;
-  CCommandDataBase *CloneData(const CCommandDataBase *data) override;
 
  protected:
   int32_t Replay(const COMMAND_CONTEXT *context, CPageEditView *view, const CCommandDataBase &record) override;
@@ -59,7 +60,6 @@ class CCommandToolSelectFree : public CCommandToolSelect {
  public:
   explicit CCommandToolSelectFree(int32_t id, int32_t stepId = 2004) : CCommandToolSelect(id, stepId) {}
   CCommandDataBase *CreateData() override;
-  CCommandDataBase *CloneData(const CCommandDataBase *data) override;
 
  protected:
   int32_t Replay(const COMMAND_CONTEXT *context, CPageEditView *view, const CCommandDataBase &record) override;
@@ -75,7 +75,6 @@ class CCommandToolSelectMagicWand : public CCommandToolSelect {
  public:
   explicit CCommandToolSelectMagicWand(int32_t id) : CCommandToolSelect(id, 2005) {}
   CCommandDataBase *CreateData() override;
-  CCommandDataBase *CloneData(const CCommandDataBase *data) override;
 
  protected:
   int32_t Replay(const COMMAND_CONTEXT *context, CPageEditView *view, const CCommandDataBase &record) override;

@@ -104,6 +104,15 @@ TEST(ToolReplay, LinesDeselectAndMissingRecords) {
   EXPECT_EQ(2, p.History().GetCount());
   EXPECT_EQ(0, p.Replay(45404, &off));  // nothing left to deselect
 
+  // Each command clones into its own record class.
+  for (int32_t id : {45402, 45403}) {
+    std::unique_ptr<CCommandBase> c(CreateCommand(id));
+    std::unique_ptr<CCommandDataBase> clone(c->CloneData(&lasso));
+    auto *copy = dynamic_cast<CCommandToolSelectFreeData *>(clone.get());
+    ASSERT_NE(nullptr, copy) << id;
+    EXPECT_EQ(4, copy->points.GetSize());
+  }
+
   EXPECT_EQ(COMMAND_FAILED, p.Replay(45400, nullptr));
   EXPECT_EQ(COMMAND_FAILED, p.Replay(45405, nullptr));
 }

@@ -42,7 +42,10 @@ int combineLayers(CSelectArea *area, const std::vector<QVLayer *> &layers, int h
   UCVOffscreen *mask = area->GetOffscreen(0);
   if (!maskLayer || !mask) return 0;
   if (CDoItemSelectArea *record = area->GetRecord()) record->SaveArea(mask->GetRect());
-  if (!area->SetMaskDepth(maskLayer, 1, 1)) return 0;
+  // Soft only when a layer is: 1-bit layers keep a 1-bit mask.
+  int soft = 0;
+  for (QVLayer *layer : layers) soft = soft || layer->GetOffscreenImage()->GetBitCount() > 1;
+  if (!area->SetMaskDepth(maskLayer, 1, soft)) return 0;
   mask = area->GetOffscreen(0);
   const UCPoint origin = maskLayer->GetRealOffset();
   const int w = mask->GetWidth(), h = mask->GetHeight();
