@@ -7,7 +7,9 @@
 #include "app/shell/sprigapp.h"
 #include "app/shell/toolmanager.h"
 #include "app/tools/erasertool.h"
+#include "app/tools/jointlinetool.h"
 #include "app/tools/pentool.h"
+#include "app/tools/rasterbrushtool.h"
 #include "common/window/ucwenv.h"
 
 namespace {
@@ -69,6 +71,8 @@ CTool *makeTool(Tool t) {
     case Pencil: tool = new CPencilTool; break;
     case Magic: tool = new CMagicTool; break;
     case Eraser: tool = new CEraserTool; break;
+    case CustomBrush: tool = new CCustombrushTool; break;
+    case JointLine: tool = new CJointLineTool; break;
     // The other tools keep their place in the palette until their classes are built.
     default: tool = new CTool(kTools[t].descriptor); break;
   }

@@ -298,11 +298,32 @@ struct BRUSHSIZEINFO {
   int32_t changeKind = 1;
 };
 
-// A raster brush: a brush whose preview is rendered by the brush engine.
+// A raster brush: a brush whose dabs the pattern drawer places, with its interval, airbrush and style.
 class CRasterbrushToolParam : public CBrushToolParam {
  public:
+  enum : int32_t { kStyleNone, kStylePen, kStyleStamp, kStyleAirbrush, kStyleRibbon };
+
+  CRasterbrushToolParam();
+  CRasterbrushToolParam(const TOOLKINDINFO *descriptor, const QVLengthRange &sizeRange);
   // The preview's pattern-draw block: the brush's size, opacity and hardness.
   virtual void FillPreviewDraw(UCPatternDrawParam &draw) const;
+
+  void GetDefaultPanes(UCTArray<PANEVIEWSTATE> &panes) override;
+  int GetPaneCount() override { return 4; }
+  int GetPaneInfo(PANEINFO &info, int index) override;
+  int DoCommand(PARAM_COMMAND &command) override;
+  int CorrectWrongValue() override;
+  void ReadValues(UCPreferenceFile &file) override;
+  void WriteValues(UCPreferenceFile &file) override;
+  void FillDrawParam(UCPatternDrawParam &draw, QVPageView *view, QVLayer *layer) override;
+
+  // "BrushStyle": the texts of the styles, any other text 0.
+  static int ParseBrushStyle(const char *text);
+  static const char *BrushStyleText(int style);
+
+  CBrushStrokeParam m_interval;
+  CBrushAirbrushParam m_airbrush;
+  int32_t m_brushStyle = kStyleStamp;
 };
 
 // Pen and shape tools: a pen object with its general, shape, colour and sampling sets.

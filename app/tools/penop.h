@@ -70,6 +70,15 @@ class CPenOp {
   // Where this copy's previous stroke ended, for the next Shift line.
   UCPointD m_lastEnd;
   float m_lastEndAngle = 0, m_lastEndRate = 1, m_lastEndExtra = 0;
+  // The layer of the last stroke that kept its end here; the raster brushes keep theirs here too.
+  QVLayer *GetLastLayer() const { return m_target; }
+  void SetLastEnd(QVLayer *layer, const UCPointD &page, float angle, float rate, float extra) {
+    m_target = layer;
+    m_lastEnd = page;
+    m_lastEndAngle = angle;
+    m_lastEndRate = rate;
+    m_lastEndExtra = extra;
+  }
 
  private:
   void Inputs(const QVDPacket &packet, float &size, float &angle, float &rate) const;

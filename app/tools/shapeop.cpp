@@ -39,7 +39,7 @@ void CShapeOp::Reset() {
 void CShapeOp::SetEndPoint(UCPoint &point, CPageView * /*view*/) { m_end = point; }
 
 void CShapeOp::Begin(CPageView *view, UCPoint &point, uint32_t snapFlags, QVLayer *layer, int magnetDistance,
-                     int /*allowPerspective*/) {
+                     int /*useVanishingRuler*/) {
   m_view = view;
   m_snapFlags = snapFlags;
   m_layer = layer;

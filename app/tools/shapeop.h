@@ -32,7 +32,7 @@ class CShapeOp {
 
   // Starts a shape at a page point.
   void Begin(CPageView *view, UCPoint &point, uint32_t snapFlags, QVLayer *layer, int magnetDistance,
-             int allowPerspective);
+             int useVanishingRuler);
   const UCPoint &GetStartPoint() const { return m_start; }
   const UCPoint &GetEndPoint() const { return m_end; }
   void SetPreviewWidth(int width) { m_previewWidth = width; }
@@ -41,6 +41,9 @@ class CShapeOp {
   // Moves the feedback to the window point (x, y), or removes it with erase 1.
   void DrawRubberBand(CPageView *view, int x, int y, int erase);
   int IsDrawn() const { return m_drawn; }
+  // Radians about the shape's centre, counter-clockwise on the screen.
+  double GetRotation() const { return m_rotation; }
+  void SetRotation(double radians) { m_rotation = radians; }
   CPageView *GetView() const { return m_view; }
   QVLayer *GetLayer() const { return m_layer; }
 
