@@ -1,6 +1,7 @@
 // The finished shapes change the page's selection: the polygon or rectangle is filled into the mask by
 // the combine code, restricted by the reference layers when a shrink type asks for it.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "app/tools/floodparam.h"
@@ -77,6 +78,26 @@ int CShapeFaceOp::ApplyToSelection(UCRect *out, CPageView *view, int mode, int u
   QVLayer *mask = area->GetLayer(0);
   const UCRect r = mask->PageToLayer(page);
   const CSelectWandParams wand = wandParams(param, mask);
+  if (m_rotation != 0 && kind != 1) {
+    // A turned rectangle is its four corners about the centre, counter-clockwise on the screen.
+    const double c = std::cos(m_rotation), s = std::sin(m_rotation);
+    const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+    const double corners[4][2] = {{double(r.left), double(r.top)}, {double(r.right), double(r.top)},
+                                  {double(r.right), double(r.bottom)}, {double(r.left), double(r.bottom)}};
+    double xy[8];
+    UCRect bounds;
+    for (int i = 0; i < 4; ++i) {
+      const double dx = corners[i][0] - cx, dy = corners[i][1] - cy;
+      xy[2 * i] = cx + dx * c + dy * s;
+      xy[2 * i + 1] = cy - dx * s + dy * c;
+      const UCRect dot(static_cast<int>(std::floor(xy[2 * i])), static_cast<int>(std::floor(xy[2 * i + 1])),
+                       static_cast<int>(std::floor(xy[2 * i])) + 1, static_cast<int>(std::floor(xy[2 * i + 1])) + 1);
+      bounds = i ? (bounds | dot) : dot;
+    }
+    area->SelectPolygon(view, xy, 4, mode, antiAlias ? 2 : 0, useFillReference, &wand);
+    pageRect(out, mask, bounds);
+    return 1;
+  }
   if (kind == 1)
     area->SelectEllipse(view, r, mode, antiAlias, useFillReference, &wand);
   else
