@@ -121,24 +121,11 @@ int ApplySelectFace(CPageEditView *view, const CCommandToolSelectFaceData &recor
     const int ellipse = record.shapeKind == TOOLSHAPE_ELLIPSE;
     const int nameId = ellipse ? 6010 : 6009;
     const int32_t stepId = ellipse ? 45401 : 45400;
-    if (record.angle != 0 && !ellipse) {
-      // A turned rectangle is its four corners about the centre.
-      const double a = record.angle * M_PI / 180, c = std::cos(a), s = std::sin(a);
-      const double cx = (start.x + end.x) / 2.0, cy = (start.y + end.y) / 2.0;
-      const double corners[4][2] = {{double(start.x), double(start.y)}, {double(end.x), double(start.y)},
-                                    {double(end.x), double(end.y)}, {double(start.x), double(end.y)}};
-      CShapeLineOp line;
-      for (const auto &k : corners) {
-        const double dx = k[0] - cx, dy = k[1] - cy;
-        UCPoint q(static_cast<int>(std::lround(cx + dx * c - dy * s)), static_cast<int>(std::lround(cy + dx * s + dy * c)));
-        line.AddPoint(q, 0);
-      }
-      return applyShape(p, line, record, nameId, stepId, context);
-    }
     CShapeFaceOp face;
     face.kind = ellipse;
     face.Begin(view, start, 0, nullptr, 0, 0);
     face.SetEndPoint(end, view);
+    face.SetRotation(record.angle * M_PI / 180);
     return applyShape(p, face, record, nameId, stepId, context);
   } catch (...) {
     return 0;

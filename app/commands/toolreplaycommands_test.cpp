@@ -86,6 +86,21 @@ TEST(ToolReplay, FaceStepsLandOnTheSameMillimetres) {
   }
 }
 
+TEST(ToolReplay, ATurnedRectangleTurnsAboutItsCentre) {
+  ReplayPage p;
+  CCommandToolSelectFaceData face;
+  face.start = UCPointD(10, 20);
+  face.end = UCPointD(30, 30);
+  face.angle = 90;
+  EXPECT_EQ(COMMAND_DONE, p.Replay(45400, &face));
+  const UCRect b = p.Bounds();
+  EXPECT_NEAR(Px(15, 600), b.left, 2);
+  EXPECT_NEAR(Px(25, 600), b.right, 2);
+  EXPECT_NEAR(Px(15, 600), b.top, 2);
+  EXPECT_NEAR(Px(35, 600), b.bottom, 2);
+  EXPECT_EQ(SELECTAREA_SHAPE, static_cast<int>(p.Area().GetState()));
+}
+
 TEST(ToolReplay, LinesDeselectAndMissingRecords) {
   ReplayPage p;
   CCommandToolSelectFreeData lasso;
