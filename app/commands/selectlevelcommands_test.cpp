@@ -129,9 +129,14 @@ TEST(SelectLevelCommands, ColourDialogDrivesTheEngine) {
   p.ink->GetOffscreenImage()->RectFill(UCRect(10, 10, 30, 30), 0, 0xFF000000u);
   CSelectColor engine;
   ASSERT_TRUE(engine.Begin(p.window.GetPageView()));
+  engine.dialogPos = POINT{50, 60};
   CWSelectColorDlg dialog(engine);
   int checked[4] = {};
+  RECT shown{}, opened{};
   winDriverOnDialog("#1189", [&](HWND d) {
+    GetWindowRect(d, &opened);
+    SetWindowPos(d, nullptr, 37, 41, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    GetWindowRect(d, &shown);
     Click(d, 2077);
     for (int i = 0; i < 4; ++i) checked[i] = static_cast<int>(SendDlgItemMessageA(d, 2075 + i, BM_GETCHECK, 0, 0));
     Click(d, 2075);
@@ -146,6 +151,11 @@ TEST(SelectLevelCommands, ColourDialogDrivesTheEngine) {
   winDriverClearDialogScripts();
   EXPECT_EQ(0, checked[0]);
   EXPECT_EQ(1, checked[2]);
+  // The dialog opens where the engine says, and the engine keeps where it stood.
+  EXPECT_EQ(50, opened.left);
+  EXPECT_EQ(60, opened.top);
+  EXPECT_EQ(shown.left, engine.dialogPos.x);
+  EXPECT_EQ(shown.top, engine.dialogPos.y);
   EXPECT_EQ(0, engine.createType);
   EXPECT_EQ(1, engine.allLayer);
   EXPECT_DOUBLE_EQ(25.5, engine.colourMargin);
