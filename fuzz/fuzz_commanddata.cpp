@@ -17,6 +17,9 @@
 #include "app/commands/layerfolderdata.h"
 #include "app/commands/layernewdata.h"
 #include "app/commands/layerrecords.h"
+#include "app/commands/selectdata.h"
+#include "app/commands/toolreplaydata.h"
+#include "app/commands/transformdata.h"
 #include "app/commands/testsupport/testcommanddata.h"
 #include "common/archive/ucarchivemem.h"
 #include "common/base/ucexception.h"
@@ -50,6 +53,14 @@ const Make kForms[] = {
     [] { return static_cast<CCommandDataBase *>(new CCommandFile2DLTData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandFileExportData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandLayerFolderringData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandTransformData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandTransformMeshData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandSelectColorData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandSelectExpandData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandToolSelectFaceData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandToolSelectFreeData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandToolSelectMagicWandData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandToolLayerMoveData); },
 };
 
 std::vector<unsigned char> Stored(CCommandDataBase &record, uint32_t order) {

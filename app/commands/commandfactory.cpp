@@ -25,6 +25,10 @@
 #include "app/commands/layercommands.h"
 #include "app/commands/layerframecommands.h"
 #include "app/commands/layernewcommands.h"
+#include "app/commands/selectcommands.h"
+#include "app/commands/selectlevelcommands.h"
+#include "app/commands/toolreplaycommands.h"
+#include "app/commands/transformcommands.h"
 
 namespace {
 
@@ -57,13 +61,13 @@ const COMMANDFACTORYROW kRows[] = {
     {40106, "CCommandEditDelete", MakeCommand<CCommandEditDelete>, 1, {0, 0, 0}},
     {40107, "CCommandEditSelectPaint", MakeCommand<CCommandEditSelectPaint>, 0, {0, 0, 0}},
     {40108, "CCommandEditSelectCurrentPaint", MakeCommand<CCommandEditSelectCurrentPaint>, 0, {0, 0, 0}},
-    {40110, "CCommandTransformZoom", nullptr, 0, {0, 0, 0}},
-    {40111, "CCommandTransformRotate", nullptr, 0, {0, 0, 0}},
-    {40112, "CCommandTransformFree", nullptr, 0, {0, 0, 0}},
-    {40113, "CCommandTransformShear", nullptr, 0, {0, 0, 0}},
-    {40114, "CCommandTransformPerspective", nullptr, 0, {0, 0, 0}},
-    {40115, "CCommandTransformInvertHorizontal", nullptr, 0, {0, 0, 0}},
-    {40116, "CCommandTransformInvertVertical", nullptr, 0, {0, 0, 0}},
+    {40110, "CCommandTransformZoom", MakeCommand<CCommandTransformZoom>, 0, {0, 0, 0}},
+    {40111, "CCommandTransformRotate", MakeCommand<CCommandTransformRotate>, 0, {0, 0, 0}},
+    {40112, "CCommandTransformFree", MakeCommand<CCommandTransformFree>, 0, {0, 0, 0}},
+    {40113, "CCommandTransformShear", MakeCommand<CCommandTransformShear>, 0, {0, 0, 0}},
+    {40114, "CCommandTransformPerspective", MakeCommand<CCommandTransformPerspective>, 0, {0, 0, 0}},
+    {40115, "CCommandTransformInvertHorizontal", MakeCommand<CCommandTransformInvertHorizontal>, 0, {0, 0, 0}},
+    {40116, "CCommandTransformInvertVertical", MakeCommand<CCommandTransformInvertVertical>, 0, {0, 0, 0}},
     {40117, "CCommandEditRegistPatternTone", MakeCommand<CCommandEditRegistPatternTone>, 0, {0, 0, 0}},
     {40125, "CCommandEditDelete", MakeCommand<CCommandEditDelete>, 1, {1, 0, 0}},
     {40126, "CCommandEditPasteAlpha", MakeCommand<CCommandEditPasteAlpha>, 0, {0, 0, 0}},
@@ -93,17 +97,17 @@ const COMMANDFACTORYROW kRows[] = {
     {40224, "CCommandStoryViewMode", MakeCommand<CCommandStoryViewMode>, 0, {0, 0, 0}},
     {40225, "CCommandStoryViewMode", MakeCommand<CCommandStoryViewMode>, 0, {0, 0, 0}},
     // 4. Selection
-    {40400, "CCommandSelectAll", nullptr, 0, {0, 0, 0}},
-    {40401, "CCommandSelectClear", nullptr, 0, {0, 0, 0}},
-    {40402, "CCommandSelectInvert", nullptr, 0, {0, 0, 0}},
-    {40403, "CCommandSelectExpand", nullptr, 0, {0, 0, 0}},
-    {40404, "CCommandSelectReduce", nullptr, 0, {0, 0, 0}},
-    {40406, "CCommandSelectColorLevel", nullptr, 0, {0, 0, 0}},
-    {40407, "CCommandSelectToLayer", nullptr, 0, {0, 0, 0}},
-    {40408, "CCommandSelectToSelect", nullptr, 0, {0, 0, 0}},
-    {40409, "CCommandSelectAdd", nullptr, 0, {0, 0, 0}},
-    {40410, "CCommandSelectDel", nullptr, 0, {0, 0, 0}},
-    {40411, "CCommandSelectCreateFrameFolder", nullptr, 0, {0, 0, 0}},
+    {40400, "CCommandSelectAll", MakeCommand<CCommandSelectAll>, 0, {0, 0, 0}},
+    {40401, "CCommandSelectClear", MakeCommand<CCommandSelectClear>, 0, {0, 0, 0}},
+    {40402, "CCommandSelectInvert", MakeCommand<CCommandSelectInvert>, 0, {0, 0, 0}},
+    {40403, "CCommandSelectExpand", MakeCommand<CCommandSelectExpand>, 0, {0, 0, 0}},
+    {40404, "CCommandSelectReduce", MakeCommand<CCommandSelectReduce>, 0, {0, 0, 0}},
+    {40406, "CCommandSelectColorLevel", MakeCommand<CCommandSelectColorLevel>, 0, {0, 0, 0}},
+    {40407, "CCommandSelectToLayer", MakeCommand<CCommandSelectToLayer>, 0, {0, 0, 0}},
+    {40408, "CCommandSelectToSelect", MakeCommand<CCommandSelectToSelect>, 0, {0, 0, 0}},
+    {40409, "CCommandSelectAdd", MakeCommand<CCommandSelectAdd>, 0, {0, 0, 0}},
+    {40410, "CCommandSelectDel", MakeCommand<CCommandSelectDel>, 0, {0, 0, 0}},
+    {40411, "CCommandSelectCreateFrameFolder", MakeCommand<CCommandSelectCreateFrameFolder>, 0, {0, 0, 0}},
     // 5. Layer: layer menu, layer creation, setting tabs, frame and text-frame changes
     {40500, "CCommandLayerNew", MakeCommand<CCommandLayerNew>, 0, {0, 0, 0}},
     {40501, "CCommandLayerCopy", MakeCommand<CCommandLayerCopy>, 0, {0, 0, 0}},
@@ -188,21 +192,21 @@ const COMMANDFACTORYROW kRows[] = {
     {40701, "CCommandFilterConcentrateLine", MakeCommand<CCommandFilterConcentrateLine>, 0, {0, 0, 0}},
     {40702, "CCommandFilterStreamLine", MakeCommand<CCommandFilterStreamLine>, 0, {0, 0, 0}},
     // 8. Tool replay
-    {45400, "CCommandToolSelectRect", nullptr, 0, {0, 0, 0}},
-    {45401, "CCommandToolSelectEllipse", nullptr, 0, {0, 0, 0}},
-    {45402, "CCommandToolSelectFree", nullptr, 0, {0, 0, 0}},
-    {45403, "CCommandToolSelectPolyline", nullptr, 0, {0, 0, 0}},
-    {45404, "CCommandToolSelectMagicWand", nullptr, 0, {0, 0, 0}},
-    {45405, "CCommandToolLayerMove", nullptr, 0, {0, 0, 0}},
+    {45400, "CCommandToolSelectRect", MakeCommand<CCommandToolSelectRect>, 0, {0, 0, 0}},
+    {45401, "CCommandToolSelectEllipse", MakeCommand<CCommandToolSelectEllipse>, 0, {0, 0, 0}},
+    {45402, "CCommandToolSelectFree", MakeCommand<CCommandToolSelectFree>, 0, {0, 0, 0}},
+    {45403, "CCommandToolSelectPolyline", MakeCommand<CCommandToolSelectPolyline>, 0, {0, 0, 0}},
+    {45404, "CCommandToolSelectMagicWand", MakeCommand<CCommandToolSelectMagicWand>, 0, {0, 0, 0}},
+    {45405, "CCommandToolLayerMove", MakeCommand<CCommandToolLayerMove>, 0, {0, 0, 0}},
     // 9. Ids no menu lists
     {40013, "CCommandFileSaveAsStory", MakeCommand<CCommandFileSaveAsStory>, 0, {0, 0, 0}},
     {40044, "CCommandFileImportPSD", MakeCommand<CCommandFileImportPSD>, 0, {0, 0, 0}},
     {40045, "CCommandFileImportTextFile", MakeCommand<CCommandFileImportTextFile>, 0, {0, 0, 0}},
     {40049, "CCommandFileImportTWAINNew", MakeCommand<CCommandFileImportTWAINNew>, 0, {0, 0, 0}},
     {40055, "CCommandFileExportTextFile", MakeCommand<CCommandFileExportTextFile>, 0, {0, 0, 0}},
-    {40414, "CCommandSelectVectorCut", nullptr, 0, {0, 0, 0}},
-    {40415, "CCommandSelectVectorAny", nullptr, 0, {0, 0, 0}},
-    {40416, "CCommandSelectVectorIncluded", nullptr, 0, {0, 0, 0}},
+    {40414, "CCommandSelectVectorCut", MakeCommand<CCommandSelectVectorCut>, 0, {0, 0, 0}},
+    {40415, "CCommandSelectVectorAny", MakeCommand<CCommandSelectVectorAny>, 0, {0, 0, 0}},
+    {40416, "CCommandSelectVectorIncluded", MakeCommand<CCommandSelectVectorIncluded>, 0, {0, 0, 0}},
     {40538, "CCommandLayerVectorLayerNew", MakeCommand<CCommandLayerVectorLayerNew>, 1, {0, 0, 0}},
     {40546, "CCommandLayerSelectAreaLayerNew", MakeCommand<CCommandLayerSelectAreaLayerNew>, 1, {8, 0, 0}},
     {40556, "CCommandLayerVectorLayerNew", MakeCommand<CCommandLayerVectorLayerNew>, 1, {2, 0, 0}},

@@ -31,7 +31,9 @@ int nativeClear(const UCVOffscreen *image, uint32_t *native) {
 int CFillInSelectArea::Fill(QVLayer *layer, CSelectArea *area, uint32_t value, int, int outside, UCRect &changed,
                             int distortion) {
   changed = UCRect();
-  if (!layer || !area) return 0;
+  // Without a selection nothing is filled; a whole-page selection leaves nothing outside it.
+  if (!layer || !area || area->GetState() == SELECTAREA_NONE) return 0;
+  if (outside && area->GetState() == SELECTAREA_ALL) return 0;
   UCVOffscreen *target = layer->GetOffscreenImage();
   if (distortion) {
     auto *tone = dynamic_cast<QVToneLayer *>(layer);

@@ -12,7 +12,8 @@ class CFillInSelectArea {
  public:
   // Writes value into the layer image (distortion 1: the tone layer's distortion map) where the
   // selection is (outside 0) or is not (outside 1); changed receives the rectangle of pixels that took a
-  // new value, in layer pixels. Non-zero when anything changed.
+  // new value, in layer pixels. Non-zero when anything changed; 0 without a selection, and for the outside
+  // of a whole-page selection.
   static int Fill(QVLayer *layer, CSelectArea *area, uint32_t value, int reserved, int outside, UCRect &changed,
                   int distortion);
 };

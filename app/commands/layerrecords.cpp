@@ -5,39 +5,10 @@
 
 #include "app/commands/commandtext.h"
 #include "app/commands/layernewdata.h"
+#include "app/commands/recordfields.h"
 #include "app/commands/recordsections.h"
 #include "common/base/ucerror.h"
 #include "common/base/ucexception.h"
-
-// ---- the transform records
-
-void CCommandTransformData::CopyFrom(const CCommandDataBase &) {}
-
-void CCommandTransformData::SerializeFields(UCArchive &) {}
-
-void CCommandTransformData::Serialize(UCArchive &ar) {
-  if (ar.IsSaving()) {
-    SerializeSections(*this, ar, {[this](UCArchive &a) { SerializeFields(a); }});
-    return;
-  }
-  CCommandTransformData read(*this);
-  SerializeSections(read, ar, {[&read](UCArchive &a) { read.SerializeFields(a); }});
-  *this = read;
-}
-
-void CCommandTransformMeshData::CopyFrom(const CCommandDataBase &) {}
-
-void CCommandTransformMeshData::SerializeFields(UCArchive &) {}
-
-void CCommandTransformMeshData::Serialize(UCArchive &ar) {
-  if (ar.IsSaving()) {
-    SerializeSections(*this, ar, {[this](UCArchive &a) { SerializeFields(a); }});
-    return;
-  }
-  CCommandTransformMeshData read(*this);
-  SerializeSections(read, ar, {[&read](UCArchive &a) { read.SerializeFields(a); }});
-  *this = read;
-}
 
 // ---- distortions
 
@@ -61,19 +32,16 @@ void CCommandDistortionTransformData::CopyFrom(const CCommandDataBase &other) {
 }
 
 void CCommandDistortionTransformData::Serialize(UCArchive &ar) {
-  if (ar.IsSaving()) {
-    CCommandTransformData::Serialize(ar);
-    ar.BeginSection();
-    ar << optionA << optionB;
-    ar.EndSection();
-    FinishSerialize(ar);
-    return;
-  }
-  CCommandDistortionTransformData read(*this);
-  SerializeSections(read, ar,
-                    {[&read](UCArchive &a) { read.SerializeFields(a); },
-                     [&read](UCArchive &a) { a >> read.optionA >> read.optionB; }});
-  *this = read;
+  SerializeFramed(*this, ar, [](CCommandDistortionTransformData &r, UCArchive &a, uint64_t end) {
+    r.SerializeFields(a);
+    if (a.IsSaving()) {
+      a.BeginSection();
+      a << r.optionA << r.optionB;
+      a.EndSection();
+    } else if (a.GetPosition() < end) {
+      ReadCheckedSection(a, [&] { a >> r.optionA >> r.optionB; });
+    }
+  });
 }
 
 int32_t CCommandDistortionMeshData::GetTextCount() const { return CCommandTransformMeshData::GetTextCount() + 1; }
@@ -91,18 +59,16 @@ void CCommandDistortionMeshData::CopyFrom(const CCommandDataBase &other) {
 }
 
 void CCommandDistortionMeshData::Serialize(UCArchive &ar) {
-  if (ar.IsSaving()) {
-    CCommandTransformMeshData::Serialize(ar);
-    ar.BeginSection();
-    ar << optionB;
-    ar.EndSection();
-    FinishSerialize(ar);
-    return;
-  }
-  CCommandDistortionMeshData read(*this);
-  SerializeSections(read, ar,
-                    {[&read](UCArchive &a) { read.SerializeFields(a); }, [&read](UCArchive &a) { a >> read.optionB; }});
-  *this = read;
+  SerializeFramed(*this, ar, [](CCommandDistortionMeshData &r, UCArchive &a, uint64_t end) {
+    r.SerializeFields(a);
+    if (a.IsSaving()) {
+      a.BeginSection();
+      a << r.optionB;
+      a.EndSection();
+    } else if (a.GetPosition() < end) {
+      ReadCheckedSection(a, [&] { a >> r.optionB; });
+    }
+  });
 }
 
 // ---- layer properties

@@ -6,30 +6,9 @@
 #include <cstdint>
 
 #include "app/commands/commanddata.h"
+#include "app/commands/transformdata.h"
 #include "common/path/ucfilepath.h"
 #include "core/layers/qvlayerproperty.h"
-
-// The record of a free transform, as far as the distortion records need it: its frame and its (still
-// empty) section. The transform commands' parameter record takes its place.
-class CCommandTransformData : public CCommandDataBase {
- public:
-  void CopyFrom(const CCommandDataBase &other) override;
-  void Serialize(UCArchive &ar) override;
-
- protected:
-  // The fields of the transform's own section.
-  virtual void SerializeFields(UCArchive &ar);
-};
-
-// The record of a mesh transform, the same way.
-class CCommandTransformMeshData : public CCommandDataBase {
- public:
-  void CopyFrom(const CCommandDataBase &other) override;
-  void Serialize(UCArchive &ar) override;
-
- protected:
-  virtual void SerializeFields(UCArchive &ar);
-};
 
 // A transform driven by a distortion filter, with two option words of the filter.
 class CCommandDistortionTransformData : public CCommandTransformData {

@@ -185,8 +185,9 @@ TEST(DistortionData, TheSizeWordCoversBothSections) {
   EXPECT_EQ(fromPlain.optionA, 0);
   EXPECT_EQ(fromPlain.optionB, 1);
 
-  EXPECT_EQ(transform.GetTextCount(), 2);
-  EXPECT_EQ(mesh.GetTextCount(), 1);
+  // The options' lines come before the transform's own, which has at least one.
+  EXPECT_EQ(transform.GetTextCount(), 3);
+  EXPECT_EQ(mesh.GetTextCount(), 2);
   UCString line, want;
   transform.GetText(line, 0);
   FormatOnOffText(want, 7151, 1);

@@ -130,6 +130,17 @@ class CPageDocHandler : public CDocumentHandler {
   // Saves the page document to the path.
   int Save(const UCFilePath &path);
 
+  // ---- the selection and the selection layers (pagedochandlerselect.cpp)
+  // A new selection layer holding a copy of the selection mask, put at the top of the page; none without
+  // a selection or when it cannot be made (shown as an alert).
+  QVLayer *SelectionToLayer(int flags);
+  // The selection from the visible selection layers that hold pixels: mode 0 replaced by their union, 1
+  // the union added. With undo the change is one step; with refresh the views and palettes update.
+  // 0 without such a layer or on an error (shown as an alert), else 1.
+  int SelectFromLayers(int mode, int undo, int refresh);
+  // The same taking the union away from the selection.
+  int SubtractLayersFromSelection(int undo, int refresh);
+
   // ---- nothing of these runs or is pending yet: the operations behind them come later
 
   // ---- the free transform (pagedochandlertransform.cpp)

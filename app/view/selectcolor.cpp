@@ -1,0 +1,165 @@
+#include "app/view/selectcolor.h"
+
+#include <cmath>
+
+#include "app/history/doitemselectarea.h"
+#include "app/history/domanager.h"
+#include "app/shell/baseapp.h"
+#include "app/shell/userenvironment.h"
+#include "app/view/pageview.h"
+#include "app/view/selectarea.h"
+#include "app/view/selectmaskops.h"
+#include "app/windows/pagedochandler.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/pref/ucregkey.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvlayer.h"
+
+namespace {
+
+constexpr int kName = 5207;
+
+int openKey(UCRegKey &key, uint16_t mode) {
+  CBaseApp *app = GetApp();
+  return app && app->GetUserEnvironment() &&
+         key.Open(app->GetUserEnvironment()->GetPreferenceFolder(), MakeRegKeyPath("Data", "SelectColorLevel"), mode);
+}
+
+}  // namespace
+
+CSelectColor::~CSelectColor() {
+  // An engine dropped without Finish leaves the selection as it found it.
+  if (m_record) Finish(0);
+  if (m_kept) UCVOffscreen::DeleteOffscreen(m_kept);
+}
+
+void CSelectColor::LoadSettings() {
+  UCRegKey key;
+  if (!openKey(key, UCRegKey::kRead)) return;
+  key.GetValue(dialogPos, "SelectColorDialogPos");
+  double margin = colourMargin;
+  if (key.GetValue(margin, "SelectColorColorMargin") && std::isfinite(margin))
+    colourMargin = margin < 0 ? 0 : margin > 100 ? 100 : margin;
+  int32_t type = createType;
+  if (key.GetValue(type, "SelectColorCreateType") && type >= 0 && type <= 3) createType = type;
+  int32_t all = allLayer;
+  if (key.GetValue(all, "SelectColorAllLayer")) allLayer = all ? 1 : 0;
+}
+
+void CSelectColor::SaveSettings(int all) {
+  UCRegKey key;
+  if (!openKey(key, UCRegKey::kWrite)) return;
+  key.SetValue(dialogPos, "SelectColorDialogPos");
+  if (!all) return;
+  key.SetValue(colourMargin, "SelectColorColorMargin");
+  key.SetValue(createType, "SelectColorCreateType");
+  key.SetValue(allLayer, "SelectColorAllLayer");
+}
+
+int CSelectColor::Begin(CPageView *view) {
+  CPageDocHandler *handler = view ? view->GetDocHandler() : nullptr;
+  CSelectArea *area = handler ? handler->GetSelectArea() : nullptr;
+  if (!area) return 0;
+  if (!area->GetLayer(0) && !area->CreateMaskLayers(1)) return 0;
+  UCVOffscreen *mask = area->GetOffscreen(0);
+  UCVOffscreen *kept = UCVOffscreen::CreateOffscreen(8);
+  if (!kept) return 0;
+  try {
+    kept->Create(mask->GetVirtualMemory(), mask->GetWidth(), mask->GetHeight(), mask->GetResolution());
+    copySelectMask(kept, mask, mask->GetRect());
+  } catch (...) {
+    UCVOffscreen::DeleteOffscreen(kept);
+    throw;
+  }
+  if (m_kept) UCVOffscreen::DeleteOffscreen(m_kept);
+  m_kept = kept;
+  area->GetRect(m_keptBounds, 0);
+  m_keptState = static_cast<int32_t>(area->GetState());
+  m_view = view;
+  m_handler = handler;
+  m_area = area;
+  delete m_record;
+  m_record = new CDoItemSelectArea(handler);
+  m_record->SetNameById(kName);
+  m_record->Begin(area);
+  return 1;
+}
+
+void CSelectColor::RestoreKept() {
+  if (!m_area || !m_kept) return;
+  UCVOffscreen *mask = m_area->GetOffscreen(0);
+  if (!mask) return;
+  if (m_record) m_record->SaveArea(mask->GetRect());
+  mask->DestroyAllBlock();
+  copySelectMask(mask, m_kept, mask->GetRect());
+  m_area->SetRect(m_keptBounds, 0);
+  m_area->SetState(m_keptState, 1);
+}
+
+void CSelectColor::Finish(int ok) {
+  if (!m_area || !m_record) return;
+  CDoItemSelectArea *record = m_record;
+  m_record = nullptr;
+  if (!ok) {
+    // The kept mask goes back without a step.
+    m_area->EndRecord();
+    delete record;
+    if (m_kept) {
+      UCVOffscreen *mask = m_area->GetOffscreen(0);
+      mask->DestroyAllBlock();
+      copySelectMask(mask, m_kept, mask->GetRect());
+      m_area->SetRect(m_keptBounds, 0);
+      m_area->SetState(m_keptState, 1);
+    }
+    return;
+  }
+  if (record->End(m_area) == 1)
+    m_handler->GetDoManager()->AddItem(record);
+  else
+    delete record;
+}
+
+QVLayer *CSelectColor::GetTargetLayer() const {
+  QVPageDocument *page = m_handler ? m_handler->GetPageDocument() : nullptr;
+  QVLayer *layer = page ? page->GetCurrentLayer() : nullptr;
+  return layer && layer->GetOffscreenImage() ? layer : nullptr;
+}
+
+void CSelectColor::Reselect() {
+  if (!m_area) return;
+  RestoreKept();
+  QVLayer *target = GetTargetLayer();
+  if (!target || !colours.GetSize()) return;
+  m_area->SelectColors(m_view, target, colours.GetData(), colours.GetSize(), static_cast<int>(colourMargin),
+                       createType);
+}
+
+void CSelectColor::AddColors(const UCTArray<uint32_t> &list) {
+  for (int i = 0; i < list.GetSize(); ++i) colours.Add(list[i]);
+  Reselect();
+}
+
+void CSelectColor::AddColor(uint32_t colour) {
+  colours.Add(colour);
+  Reselect();
+}
+
+void CSelectColor::SetCreateType(int32_t type) {
+  createType = type >= 0 && type <= 3 ? type : 0;
+  if (colours.GetSize()) Reselect();
+}
+
+void CSelectColor::SetColorMargin(double margin) {
+  colourMargin = margin < 0 ? 0 : margin > 100 ? 100 : margin;
+  if (colours.GetSize()) Reselect();
+}
+
+void CSelectColor::SetAllLayer(int32_t on) {
+  allLayer = on ? 1 : 0;
+  if (colours.GetSize()) Reselect();
+}
+
+void CSelectColor::ClearColors() {
+  colours.SetSize(0);
+  if (m_area) m_area->Clear(1, 1, 1);
+}
