@@ -18,6 +18,9 @@ class QVRulerObject {
   void SetSelectID(int id) { m_selectID = id; }
   // In layer pixels.
   const UCRectD &GetBoundingBox() const { return m_box; }
+  // The width the ruler is drawn with when it becomes a line, in 1/9600 inch; 0 until one is chosen.
+  double GetLineWidth() const { return m_lineWidth; }
+  void SetLineWidth(double width) { m_lineWidth = width; }
   // The ruler's vertices; writing through the pointer moves vertex i.
   virtual int GetVertexCount() const { return 0; }
   virtual UCPointD *GetPointDirect(int) { return nullptr; }
@@ -27,6 +30,7 @@ class QVRulerObject {
   int m_snap = 0;
   int m_selectID = 0;
   UCRectD m_box;
+  double m_lineWidth = 0;
 };
 
 class QVRulerLayer : public QVLayer {
