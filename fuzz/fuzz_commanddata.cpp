@@ -15,8 +15,10 @@
 #include "app/commands/editpaintdata.h"
 #include "app/commands/filterdata.h"
 #include "app/commands/layerfolderdata.h"
+#include "app/commands/layermergedata.h"
 #include "app/commands/layernewdata.h"
 #include "app/commands/layerrecords.h"
+#include "app/commands/layertypechangedata.h"
 #include "app/commands/testsupport/testcommanddata.h"
 #include "common/archive/ucarchivemem.h"
 #include "common/base/ucexception.h"
@@ -50,6 +52,9 @@ const Make kForms[] = {
     [] { return static_cast<CCommandDataBase *>(new CCommandFile2DLTData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandFileExportData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandLayerFolderringData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandLayerMergeData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandLayerRasterizeData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandLayerTypeChangeData); },
 };
 
 std::vector<unsigned char> Stored(CCommandDataBase &record, uint32_t order) {
