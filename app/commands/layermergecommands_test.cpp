@@ -313,6 +313,23 @@ TEST_F(LayerMergeCommands, RasterizeKeepsOrReplacesByTheAnswer) {
   });
 }
 
+TEST_F(LayerMergeCommands, AFrameFolderBecomesOneRasterAtItsOwnResolution) {
+  Run([&] {
+    LayerPage p;
+    FillLayers(p, {{R}, {R, 1}, {QVKIND_FRAME_FOLDER, 0, 1, 0, 16}});
+    QVLayer *folder = p.Layers().GetLayer(2);
+    ASSERT_EQ(folder->GetBitCount(), 16);
+    const double resolution = folder->GetResolution();
+    winDriverAnswerMessageBox("", IDNO);
+    const LayerRun run = RunLayerCommand(p, RASTERIZE);
+    EXPECT_EQ(run.result, COMMAND_DONE);
+    EXPECT_EQ(run.shape, "L0:5/0 L2:5/0 ");
+    QVLayer *made = p.Layers().GetLayer(1);
+    EXPECT_EQ(made->GetBitCount(), 32);
+    EXPECT_EQ(made->GetResolution(), resolution);
+  });
+}
+
 TEST_F(LayerMergeCommands, RasterizingARulerInLayerAsksNothingAndHidesIt) {
   Run([&] {
     LayerPage p;

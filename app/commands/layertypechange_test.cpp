@@ -103,6 +103,8 @@ TEST_F(LayerTypeChange, SettingsThatWouldNotChangeTheLayer) {
       {"reverse to reverse", QVKIND_REVERSE, 1, 0, 272, 8, 0},
       {"vector at its depth", V, 2, 0, 274, 2, 0},
       {"vector at another depth", V, 2, 0, 274, 32, 1},
+      {"selection at its depth", QVKIND_SELECT_AREA, 8, 0, 513, 8, 0},
+      {"selection at another depth", QVKIND_SELECT_AREA, 8, 0, 513, 1, 1},
       {"grey tone to a plain tone", QVKIND_TONE, 8, 7, 259, 8, 1},
       {"plain tone to a plain tone", QVKIND_TONE, 8, 1, 259, 8, 0},
   };
