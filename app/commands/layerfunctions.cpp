@@ -17,6 +17,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvlayerscope.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvtextframe.h"
 #include "core/layers/qvtextlayer.h"
@@ -259,7 +260,86 @@ int ChangeLayerOrderWithUndo(CPageView *view, int mode, int from, int to) {
   }
 }
 
-int MoveLayersIntoFolder(CPageView *, uint32_t, QVLayer *) { return 0; }
+namespace {
+
+// The nearest selected layer above in the tree, or null.
+QVLayer *selectedParent(const QVLayerArray &layers, QVLayer *l) {
+  for (QVLayer *p = layers.GetUpperIndentLayer(l); p; p = layers.GetUpperIndentLayer(p))
+    if (p->IsSelected()) return p;
+  return nullptr;
+}
+
+// Below the folder with every layer in between (and itself) deeper than the folder.
+int isInside(const QVLayerArray &layers, QVLayer *l, QVLayer *folder) {
+  const int from = layers.GetIndex(l), to = layers.GetIndex(folder), indent = folder->GetPaletteIndent();
+  if (from < 0 || to < 0 || from >= to) return 0;
+  for (int i = from; i < to; ++i)
+    if (layers.GetLayer(i)->GetPaletteIndent() <= indent) return 0;
+  return 1;
+}
+
+}  // namespace
+
+int MoveLayersIntoFolder(CPageView *view, uint32_t category, QVLayer *folder) {
+  CPageDocHandler *handler = handlerOf(view);
+  QVPageDocument *page = pageOf(view);
+  if (!page || !folder) return 0;
+  QVLayerArray *layers = page->GetLayerArray();
+  auto item = std::make_unique<CDoItemLayerOrder>(handler);
+  item->SetNameById(5261);
+  QVLayer *current = layers->GetCurrentLayer();
+  try {
+    item->CaptureBefore(layers);
+    QVCallbackLocker lock(layers);
+    QVLayerPtrArray inCategory;
+    layers->GetCategoryLayer(inCategory, category);
+    struct Moved {
+      QVLayer *layer;
+      int relative;
+      int inside;
+    };
+    std::vector<Moved> moved;  // bottom first
+    for (int i = 0; i < inCategory.GetSize(); ++i) {
+      QVLayer *l = inCategory[i];
+      if (l == folder || isInside(*layers, folder, l)) continue;
+      QVLayer *parent = selectedParent(*layers, l);
+      if (!l->IsSelected() && !parent) continue;
+      moved.push_back({l, parent ? l->GetPaletteIndent() - parent->GetPaletteIndent() : 0, isInside(*layers, l, folder)});
+    }
+    if (moved.empty()) return 0;
+    // Taken out without the list choosing a new current layer: the selection stays as it is.
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) layers->SimpleDelete(it->layer, 0);
+    const int folderIndex = layers->GetIndex(folder);
+    const int folderIndent = folder->GetPaletteIndent();
+    int at = folderIndex;
+    for (int j = folderIndex - 1; j >= 0; --j)
+      if (layers->GetLayer(j)->GetPaletteIndent() <= folderIndent) {
+        at = j + 1;
+        break;
+      }
+    int into = 0;
+    for (const Moved &m : moved) into |= !m.inside;
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+      it->layer->SetPaletteIndent(folderIndent + (into ? 1 : 0) + it->relative);
+      layers->SimpleInsert(it->layer, at);
+      it->layer->PushModify();
+    }
+    folder->PushModify();
+    layers->SetCurrentLayer(layers->IsContainLayer(current) ? current : folder, 1, 1);
+    page->PushModify();
+    layers->RefreshLowerStatus();
+    item->CaptureAfter(layers);
+    handler->GetDoManager()->AddItem(item.release());
+    handler->BackupLayer(layers->GetCurrentLayer(), 1);
+    handler->UpdateAllViews(layers->GetCurrentLayer() == current ? 10 : PAGEUPDATE_NOT_NAVIGATOR, PAGEVIEW_UPDATE_ALL,
+                            nullptr);
+    return 1;
+  } catch (...) {
+    handler->BackupLayer(layers->GetCurrentLayer(), 1);
+    handler->UpdateAllViews(PAGEUPDATE_NOT_NAVIGATOR, PAGEVIEW_UPDATE_ALL, nullptr);
+    return 0;
+  }
+}
 
 int HandRulersTo3DLayout(CPageView *view, QVLayer *, const QVLayerPtrArray &layers) {
   C3DLTControl *control = view ? DoView3DLTControl(view) : nullptr;

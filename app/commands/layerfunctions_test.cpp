@@ -80,6 +80,42 @@ TEST(LayerFunctions, ALayerOrderChangeIsOneUndoStep) {
   });
 }
 
+std::string Tree(LayerPage &p) {
+  std::string out;
+  for (int i = 0; i < p.Layers().GetCount(); ++i) {
+    QVLayer *l = p.Layers().GetLayer(i);
+    out += std::string(l->GetName().GetStr()) + "/" + std::to_string(l->GetPaletteIndent()) + " ";
+  }
+  return out;
+}
+
+TEST(LayerFunctions, SelectedLayersMoveIntoAFolderAndOutAgain) {
+  RunInApp([&] {
+    LayerPage p;
+    while (p.Layers().GetCount()) p.Layers().Delete(0, 1);
+    QVLayer *a = qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "a");
+    qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "inner", 1);
+    QVLayer *folder = qvAddLayer(*p.page, QVKIND_FOLDER, 8, "folder");
+    QVLayer *b = qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "b");
+    ASSERT_EQ(Tree(p), "a/0 inner/1 folder/0 b/0 ");
+    b->Select(1);
+    p.Layers().SetCurrentLayer(b, 1, 1);
+    CPageView *view = p.window.GetPageView();
+    ASSERT_EQ(MoveLayersIntoFolder(view, b->GetLayerCategory(), folder), 1);
+    EXPECT_EQ(Tree(p), "a/0 b/1 inner/1 folder/0 ");
+    EXPECT_EQ(p.Layers().GetCurrentLayer(), b);
+    // All inside already: out beside the folder.
+    ASSERT_EQ(MoveLayersIntoFolder(view, b->GetLayerCategory(), folder), 1);
+    EXPECT_EQ(Tree(p), "a/0 b/0 inner/1 folder/0 ");
+    ASSERT_EQ(p.History().GetCount(), 2);
+    p.History().Undo(nullptr, 0);
+    EXPECT_EQ(Tree(p), "a/0 b/1 inner/1 folder/0 ");
+    p.History().Undo(nullptr, 0);
+    EXPECT_EQ(Tree(p), "a/0 inner/1 folder/0 b/0 ");
+    (void)a;
+  });
+}
+
 TEST(LayerFunctions, ATextSettingIsRecordedWithTheOldTextAndOffset) {
   RunInApp([&] {
     LayerPage p;
