@@ -72,12 +72,6 @@ void SystemError(int code) {
   a.doAlert(StoryAlertOwner());
 }
 
-int32_t InitialBitCount(QVPageDocument *page) {
-  const CBaseApp *app = GetApp();
-  const CAppPreference *prefs = app ? app->GetPreferences() : nullptr;
-  return prefs && prefs->m_layerPaletteUseDocBitCount == 1 ? CCommandLayerNewBase::PageModeBitCount(page) : -1;
-}
-
 NEWLAYERDLG_VALUES ValuesOf(const CCommandLayerMergeData &r) {
   NEWLAYERDLG_VALUES v;
   v.bitCount = r.bitCount;
@@ -114,6 +108,12 @@ void Store(const CWNewLayerDlg &dialog, CCommandLayerMergeData &r) {
 }
 
 }  // namespace
+
+int32_t NewLayerInitialBitCount(QVPageDocument *page) {
+  const CBaseApp *app = GetApp();
+  const CAppPreference *prefs = app ? app->GetPreferences() : nullptr;
+  return prefs && prefs->m_layerPaletteUseDocBitCount == 1 ? CCommandLayerNewBase::PageModeBitCount(page) : -1;
+}
 
 int ShowLayerAlert(unsigned alertId) {
   UCAlert a;
@@ -516,7 +516,7 @@ int32_t MergeLayerRange(CCommandBase *command, const COMMAND_CONTEXT *context, i
       fromDialog = haveTrace = 1;
     } else {
       QVPageInfo *info = t.page->GetPageInfo();
-      CWNewLayerDlg dialog(t.view, info->GetWidth(), info->GetHeight(), InitialBitCount(t.page), base,
+      CWNewLayerDlg dialog(t.view, info->GetWidth(), info->GetHeight(), NewLayerInitialBitCount(t.page), base,
                            cls == 1 ? NEWLAYERDLG_MERGE_RASTER : NEWLAYERDLG_MERGE_SELECT, 0, 0);
       dialog.SetInitialName(current->GetName());
       if (replaying && replayed && FitsClass(*replayed, mode)) dialog.Preset(ValuesOf(*replayed));
@@ -532,7 +532,7 @@ int32_t MergeLayerRange(CCommandBase *command, const COMMAND_CONTEXT *context, i
         if (t.view) t.view->GetUniqueLayerName(used.name);
       } else {
         QVPageInfo *info = t.page->GetPageInfo();
-        CWNewLayerDlg dialog(t.view, info->GetWidth(), info->GetHeight(), InitialBitCount(t.page), base,
+        CWNewLayerDlg dialog(t.view, info->GetWidth(), info->GetHeight(), NewLayerInitialBitCount(t.page), base,
                              NEWLAYERDLG_MERGE_RULER, 0, 0);
         dialog.SetInitialName(current->GetName());
         if (replaying && replayed && FitsClass(*replayed, MERGEMODE_RULER)) dialog.Preset(ValuesOf(*replayed));

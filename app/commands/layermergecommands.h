@@ -8,6 +8,7 @@
 #include "app/commands/commandbase.h"
 
 class CCommandDataBase;
+class QVPageDocument;
 
 inline constexpr unsigned QVALERT_MERGE_NO_FRAME_RULER = 0x808001a0u;
 inline constexpr unsigned QVALERT_MERGE_CANNOT = 0x808001a1u;
@@ -23,6 +24,8 @@ int32_t MergeLayerRange(CCommandBase *command, const COMMAND_CONTEXT *context, i
                         int last);
 int32_t EditMergeData(CCommandDataBase *record);
 
+// The bit depth the new-layer dialog starts from: the page mode's when the preferences ask for it, else -1.
+int32_t NewLayerInitialBitCount(QVPageDocument *page);
 // Runs the body; an exception is shown (a code of 0 quietly) and answers 3.
 int32_t RunShowingErrors(const std::function<int32_t()> &body);
 // Shows the alert (or question) over the main window and answers the button pressed.

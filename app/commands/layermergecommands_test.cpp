@@ -26,30 +26,6 @@ constexpr uint32_t R = QVKIND_RASTER_V3;
 constexpr uint32_t F = QVKIND_FOLDER;
 enum { MERGE = 40507, LOWER = 40508, RASTERIZE = 40506 };
 
-// Answers the new-layer dialog with the kind, bit depth and name; 0 cancels.
-void AnswerNewLayer(uint32_t layerKind, int bits, const char *name, int ok = 1, int keep = 0) {
-  winDriverOnDialog("#2460", [=](HWND d) {
-    SetDlgItemInt(d, 1001, layerKind, FALSE);
-    SetDlgItemInt(d, 1002, static_cast<UINT>(bits), FALSE);
-    SetDlgItemTextA(d, 1000, name);
-    CheckDlgButton(d, 1007, keep ? BST_CHECKED : BST_UNCHECKED);
-    PostMessageA(d, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
-  });
-}
-
-int Shown(unsigned alertId) {
-  UCString text;
-  text.LoadStringA(alertId & 0xFFFF);
-  int n = 0;
-  for (const WinDriverMessageBox &b : winDriverMessageBoxes()) n += b.text.find(text.GetStr()) != std::string::npos;
-  return n;
-}
-
-// A closed square ruler of the side at the point, in layer pixels.
-QVRulerPanel *Square(double x, double y, double side, int closed = 1) {
-  return new QVRulerPanel({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}, closed, 96);
-}
-
 QVRulerLayer *Rulers(LayerPage &p, int index, std::initializer_list<QVRulerPanel *> panels) {
   auto *r = dynamic_cast<QVRulerLayer *>(p.Layers().GetLayer(index));
   EXPECT_NE(r, nullptr);
@@ -113,7 +89,7 @@ TEST_F(LayerMergeCommands, MergeTakesOneUnbrokenUnlockedRun) {
       winDriverClearDialogScripts();
       EXPECT_EQ(run.result, c.result) << c.what;
       if (c.alert) {
-        EXPECT_EQ(Shown(c.alert), 1) << c.what;
+        EXPECT_EQ(AlertsShown(c.alert), 1) << c.what;
         EXPECT_EQ(run.steps, 0) << c.what;
       } else {
         EXPECT_EQ(run.shape, c.shape) << c.what;
@@ -212,9 +188,9 @@ TEST_F(LayerMergeCommands, RulerAndFrameLineChildrenGatherInsideTheMergedLayer) 
     FillLayers(p, {{R}, {QVKIND_RULER, 1}, {V, 0, 1, 0, 2}, {QVKIND_RULER, 1}, {QVKIND_FRAME_LINE, 1}, {V, 0, 1, 0, 2}});
     for (int i : {1, 3, 4}) p.Layers().GetLayer(i)->SetLayerCategory(1);
     p.Layers().RefreshLowerStatus();
-    Rulers(p, 1, {Square(10, 10, 50)});
-    Rulers(p, 3, {Square(80, 80, 50, 0)});
-    Rulers(p, 4, {Square(20, 200, 40)});
+    Rulers(p, 1, {SquareRuler(10, 10, 50)});
+    Rulers(p, 3, {SquareRuler(80, 80, 50, 0)});
+    Rulers(p, 4, {SquareRuler(20, 200, 40)});
     AnswerNewLayer(269, 2, "merged");
     const LayerRun run = RunLayerCommand(p, MERGE);
     ASSERT_EQ(run.result, COMMAND_DONE);
@@ -245,26 +221,26 @@ TEST_F(LayerMergeCommands, RulersIntoFrameLines) {
       // Open rulers would be dropped: No leaves everything as it was.
       LayerPage p;
       FillLayers(p, {{R}, {QVKIND_RULER, 0, 1}, {QVKIND_RULER, 0, 1}});
-      Rulers(p, 1, {Square(10, 10, 50)});
-      Rulers(p, 2, {Square(80, 80, 50, 0)});
+      Rulers(p, 1, {SquareRuler(10, 10, 50)});
+      Rulers(p, 2, {SquareRuler(80, 80, 50, 0)});
       AnswerNewLayer(770, 2, "frames");
       winDriverAnswerMessageBox("", IDNO);
       const LayerRun run = RunLayerCommand(p, MERGE);
       EXPECT_EQ(run.result, COMMAND_FAILED);
       EXPECT_EQ(run.steps, 0);
-      EXPECT_EQ(Shown(QVQUESTION_MERGE_OPEN_RULERS), 1);
+      EXPECT_EQ(AlertsShown(QVQUESTION_MERGE_OPEN_RULERS), 1);
     }
     {
       // Nothing closed: no frame lines to make.
       LayerPage p;
       FillLayers(p, {{R}, {QVKIND_RULER, 0, 1}, {QVKIND_RULER, 0, 1}});
-      Rulers(p, 1, {Square(10, 10, 50, 0)});
+      Rulers(p, 1, {SquareRuler(10, 10, 50, 0)});
       AnswerNewLayer(770, 2, "frames");
       winDriverAnswerMessageBox("", IDYES);
       const LayerRun run = RunLayerCommand(p, MERGE);
       EXPECT_EQ(run.result, COMMAND_FAILED);
       EXPECT_EQ(run.steps, 0);
-      EXPECT_EQ(Shown(QVALERT_MERGE_NO_FRAME_RULER), 1);
+      EXPECT_EQ(AlertsShown(QVALERT_MERGE_NO_FRAME_RULER), 1);
     }
   });
 }
@@ -336,7 +312,7 @@ TEST_F(LayerMergeCommands, RasterizingARulerInLayerAsksNothingAndHidesIt) {
     FillLayers(p, {{R}, {QVKIND_RULER, 1, 1}, {QVKIND_VECTOR_V4, 0, 0, 0, 2}});
     p.Layers().GetLayer(1)->SetLayerCategory(1);
     p.Layers().RefreshLowerStatus();
-    Rulers(p, 1, {Square(10, 10, 50)});
+    Rulers(p, 1, {SquareRuler(10, 10, 50)});
     const LayerRun run = RunLayerCommand(p, RASTERIZE);
     EXPECT_EQ(run.result, COMMAND_DONE);
     EXPECT_TRUE(winDriverMessageBoxes().empty());
@@ -349,7 +325,7 @@ TEST_F(LayerMergeCommands, RasterizingARulerLayerDrawsWithTheDialogsFlagsThenRes
   Run([&] {
     LayerPage p;
     FillLayers(p, {{R}, {QVKIND_RULER, 0, 1}});
-    QVRulerLayer *rulers = Rulers(p, 1, {Square(10, 10, 50), Square(80, 80, 50, 0)});
+    QVRulerLayer *rulers = Rulers(p, 1, {SquareRuler(10, 10, 50), SquareRuler(80, 80, 50, 0)});
     winDriverOnDialog("#2467", [](HWND d) {
       CheckDlgButton(d, 1000, BST_CHECKED);
       CheckDlgButton(d, 1001, BST_CHECKED);
@@ -363,7 +339,7 @@ TEST_F(LayerMergeCommands, RasterizingARulerLayerDrawsWithTheDialogsFlagsThenRes
     // A cancelled drawing dialog changes nothing.
     LayerPage q;
     FillLayers(q, {{R}, {QVKIND_RULER, 0, 1}});
-    Rulers(q, 1, {Square(10, 10, 50)});
+    Rulers(q, 1, {SquareRuler(10, 10, 50)});
     winDriverAnswerDialog("#2467", IDCANCEL);
     const LayerRun cancelled = RunLayerCommand(q, RASTERIZE);
     EXPECT_EQ(cancelled.result, COMMAND_FAILED);

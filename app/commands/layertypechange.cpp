@@ -19,8 +19,6 @@
 #include "app/history/doitem.h"
 #include "app/history/doitemlayer.h"
 #include "app/history/doitemvector.h"
-#include "app/shell/apppreference.h"
-#include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
@@ -59,12 +57,6 @@ Page PageOf(CPageView *view) {
   t.page = t.handler ? t.handler->GetPageDocument() : nullptr;
   t.layers = t.page ? t.page->GetLayerArray() : nullptr;
   return t;
-}
-
-int32_t InitialBitCount(QVPageDocument *page) {
-  const CBaseApp *app = GetApp();
-  const CAppPreference *prefs = app ? app->GetPreferences() : nullptr;
-  return prefs && prefs->m_layerPaletteUseDocBitCount == 1 ? CCommandLayerNewBase::PageModeBitCount(page) : -1;
 }
 
 const CCommandLayerTypeChangeData *Replayed(const COMMAND_CONTEXT *context, int32_t mode) {
@@ -165,14 +157,6 @@ void Store(const RULERCHANGEDLG_VALUES &v, RulerChangeSettings &r) {
   r.fromDialog = 1;
 }
 
-// Undoes a run that cannot be kept and takes out the layers it put in before recording them.
-void Discard(QVPageDocument *page, std::unique_ptr<CDoItemMulti> &group, QVLayerPtrArray &unrecorded) {
-  UndoAndDiscard(group);
-  for (int i = unrecorded.GetSize() - 1; i >= 0; --i)
-    if (page->GetLayerArray()->IsContainLayer(unrecorded[i])) page->DeleteLayer(unrecorded[i], 1);
-  unrecorded.SetSize(0);
-}
-
 // Puts the layer in at the index, recorded as added; should recording fail it leaves the page again.
 int InsertRecorded(Page &t, CDoItemMulti *group, QVLayer *layer, int index) {
   const int at = t.page->InsertLayer(layer, index, 0);
@@ -199,6 +183,33 @@ void HideRecorded(Page &t, CDoItemMulti *group, QVLayer *layer) {
     visible->KeepAfter(layer);
     return visible;
   });
+}
+
+// The drawing layer goes on top (with the ruler it holds) and becomes current; the source is hidden or
+// deleted.
+void ReplaceByDrawing(Page &t, CDoItemMulti *group, QVLayer *drawn, QVLayer *source, int leave) {
+  const int at = InsertRecorded(t, group, drawn, -1);
+  if (QVLayer *lower = drawn->CreateLowerRuler(QVKIND_RULER)) InsertRecorded(t, group, lower, at);
+  t.layers->SetCurrentLayer(drawn, 0, 0);
+  t.handler->BackupLayer(drawn, 1);
+  if (leave == 1)
+    HideRecorded(t, group, source);
+  else
+    DeleteRecorded(t, group, source);
+}
+
+// Fills the group; an error undoes what it holds before it goes on. Then to the history.
+template <class Body>
+void FillUndoGroup(Page &t, std::unique_ptr<CDoItemMulti> &group, Body body) {
+  try {
+    body();
+  } catch (...) {
+    UndoAndDiscard(group);
+    t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+    throw;
+  }
+  AddToHistory(t.handler, group);
+  t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
 }
 
 }  // namespace
@@ -318,7 +329,7 @@ int32_t CCommandLayerTypeChange::ConvertLayer(QVLayer *s, CPageView *view, const
     view->GetUniqueLayerName(g.name);
   } else {
     QVPageInfo *info = t.page->GetPageInfo();
-    CWNewLayerDlg dialog(view, info->GetWidth(), info->GetHeight(), InitialBitCount(t.page), base,
+    CWNewLayerDlg dialog(view, info->GetWidth(), info->GetHeight(), NewLayerInitialBitCount(t.page), base,
                          mustStay ? NEWLAYERDLG_TYPE_CHANGE_KEEP : NEWLAYERDLG_TYPE_CHANGE, 0, s->GetResolution());
     dialog.SetInitialName(s->GetName());
     if (recordUsable) {
@@ -353,7 +364,6 @@ int32_t CCommandLayerTypeChange::ConvertLayer(QVLayer *s, CPageView *view, const
     CCommandLayerNewBase::ApplyMonoTrace(n, static_cast<int32_t>(g.monoTraceType), g.threshold);
 
   std::unique_ptr<CDoItemMulti> group = NewUndoGroup(t.handler, 5270);
-  QVLayerPtrArray unrecorded;
   int32_t answer = COMMAND_DONE;
   try {
     InsertRecorded(t, group.get(), made.release(), view->GetNewLayerIndex(n, 0, nullptr));
@@ -387,7 +397,7 @@ int32_t CCommandLayerTypeChange::ConvertLayer(QVLayer *s, CPageView *view, const
     layers.SetCurrentLayer(n, 0, 0);
   } catch (...) {
     // Nothing half done stays: the page goes back to how it was before the error is shown.
-    Discard(t.page, group, unrecorded);
+    UndoAndDiscard(group);
     t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
     throw;
   }
@@ -455,42 +465,25 @@ int32_t CCommandLayerTypeChange::ConvertFrameLineLayer(QVLayer *f, CPageView *vi
 
   UCWaitCursor wait(1);
   std::unique_ptr<CDoItemMulti> group = NewUndoGroup(t.handler, 5270);
-  QVLayerPtrArray unrecorded;
-  try {
-    {
-      const uint32_t kind = fl.layerKind == 263 ? QVKIND_VECTOR_V4 : QVKIND_RASTER_V3;
-      std::unique_ptr<QVLayer> n(t.page->CreateNewLayer(0, 0, 2, fl.resolution, fl.rasterLayerName, kind, 1));
-      // A drawing layer that cannot be made stops the run before the frame lines go.
-      if (!n) throw UCException(8, 0);
-      const int was = frameLines->GetFillWhite();
-      frameLines->SetFillWhite(fillWhite);
-      try {
-        if (n->IsVectorLayer())
-          frameLines->FrameLineRenderForVector(n.get());
-        else
-          frameLines->FrameLineRenderForRaster(n.get());
-      } catch (...) {
-        frameLines->SetFillWhite(was);
-        throw;
-      }
+  FillUndoGroup(t, group, [&] {
+    const uint32_t kind = fl.layerKind == 263 ? QVKIND_VECTOR_V4 : QVKIND_RASTER_V3;
+    std::unique_ptr<QVLayer> n(t.page->CreateNewLayer(0, 0, 2, fl.resolution, fl.rasterLayerName, kind, 1));
+    // A drawing layer that cannot be made stops the run before the frame lines go.
+    if (!n) throw UCException(8, 0);
+    const int was = frameLines->GetFillWhite();
+    frameLines->SetFillWhite(fillWhite);
+    try {
+      if (n->IsVectorLayer())
+        frameLines->FrameLineRenderForVector(n.get());
+      else
+        frameLines->FrameLineRenderForRaster(n.get());
+    } catch (...) {
       frameLines->SetFillWhite(was);
-      QVLayer *drawn = n.release();
-      const int at = InsertRecorded(t, group.get(), drawn, -1);
-      if (QVLayer *lower = drawn->CreateLowerRuler(QVKIND_RULER)) InsertRecorded(t, group.get(), lower, at);
-      layers.SetCurrentLayer(drawn, 0, 0);
-      t.handler->BackupLayer(drawn, 1);
+      throw;
     }
-    if (fl.leaveLayer == 1)
-      HideRecorded(t, group.get(), f);
-    else
-      DeleteRecorded(t, group.get(), f);
-  } catch (...) {
-    Discard(t.page, group, unrecorded);
-    t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
-    throw;
-  }
-  AddToHistory(t.handler, group);
-  t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+    frameLines->SetFillWhite(was);
+    ReplaceByDrawing(t, group.get(), n.release(), f, fl.leaveLayer);
+  });
   if (Recording(context)) {
     auto *record = new CCommandLayerTypeChangeData;
     record->mode = TYPECHANGEMODE_FRAMELINE;
@@ -507,7 +500,6 @@ int32_t CCommandLayerTypeChange::ConvertRulerLayer(QVLayer *r, CPageView *view, 
   Page t = PageOf(view);
   auto *rulers = dynamic_cast<QVRulerLayer *>(r);
   if (!t.layers || !rulers || r->GetRulerCount() == 0) return COMMAND_FAILED;
-  QVLayerArray &layers = *t.layers;
   const double base = t.page->GetBaseResolution();
   const int locked = r->IsEssentialLocked();
   const int ask = Replaying(context) ? askInReplay : 1;
@@ -535,28 +527,13 @@ int32_t CCommandLayerTypeChange::ConvertRulerLayer(QVLayer *r, CPageView *view, 
 
   UCWaitCursor wait(1);
   std::unique_ptr<CDoItemMulti> group = NewUndoGroup(t.handler, 5270);
-  QVLayerPtrArray unrecorded;
-  try {
+  FillUndoGroup(t, group, [&] {
     const uint32_t kind = rl.layerKind == 263 ? QVKIND_VECTOR_V4 : QVKIND_RASTER_V3;
     std::unique_ptr<QVLayer> n(t.page->CreateNewLayer(0, 0, 2, rl.resolution, rl.name, kind, 1));
     if (!n) throw UCException(8, 0);
     rulers->LayerRender(n.get(), rl.lineWidth, 0);
-    QVLayer *drawn = n.release();
-    const int at = InsertRecorded(t, group.get(), drawn, -1);
-    if (QVLayer *lower = drawn->CreateLowerRuler(QVKIND_RULER)) InsertRecorded(t, group.get(), lower, at);
-    layers.SetCurrentLayer(drawn, 0, 0);
-    t.handler->BackupLayer(drawn, 1);
-    if (rl.leaveLayer == 1)
-      HideRecorded(t, group.get(), r);
-    else
-      DeleteRecorded(t, group.get(), r);
-  } catch (...) {
-    Discard(t.page, group, unrecorded);
-    t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
-    throw;
-  }
-  AddToHistory(t.handler, group);
-  t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+    ReplaceByDrawing(t, group.get(), n.release(), r, rl.leaveLayer);
+  });
   if (Recording(context)) {
     auto *record = new CCommandLayerTypeChangeData;
     record->mode = TYPECHANGEMODE_RULER;

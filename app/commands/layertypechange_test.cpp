@@ -26,28 +26,6 @@ constexpr uint32_t R = QVKIND_RASTER_V3;
 constexpr uint32_t V = QVKIND_VECTOR_V4;
 enum { TYPE_CHANGE = 40505 };
 
-void AnswerNewLayer(uint32_t layerKind, int bits, const char *name, int ok = 1, int keep = 0) {
-  winDriverOnDialog("#2460", [=](HWND d) {
-    SetDlgItemInt(d, 1001, layerKind, FALSE);
-    SetDlgItemInt(d, 1002, static_cast<UINT>(bits), FALSE);
-    SetDlgItemTextA(d, 1000, name);
-    CheckDlgButton(d, 1007, keep ? BST_CHECKED : BST_UNCHECKED);
-    PostMessageA(d, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
-  });
-}
-
-int Shown(unsigned alertId) {
-  UCString text;
-  text.LoadStringA(alertId & 0xFFFF);
-  int n = 0;
-  for (const WinDriverMessageBox &b : winDriverMessageBoxes()) n += b.text.find(text.GetStr()) != std::string::npos;
-  return n;
-}
-
-QVRulerPanel *Square(double x, double y, double side, int closed = 1) {
-  return new QVRulerPanel({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}, closed, 96);
-}
-
 // Three vanishing points, of the point type the layer takes.
 template <class Layer, class Point>
 void SetThreePoints(Layer *layer, void (Layer::*set)(const Point &, int)) {
@@ -121,7 +99,7 @@ TEST_F(LayerTypeChange, SettingsThatWouldNotChangeTheLayer) {
       const LayerRun run = Convert(p, table);
       EXPECT_EQ(run.result, c.changes ? COMMAND_DONE : COMMAND_FAILED) << c.what;
       EXPECT_EQ(run.steps, c.changes) << c.what;
-      EXPECT_EQ(Shown(0x8080019au), c.changes ? 0 : 1) << c.what;
+      EXPECT_EQ(AlertsShown(0x8080019au), c.changes ? 0 : 1) << c.what;
       EXPECT_EQ(table.last != nullptr, c.changes == 1) << c.what;
     }
   });
@@ -167,7 +145,7 @@ TEST_F(LayerTypeChange, ABitmapFolderResultGetsCopiesOfTheInnerLayers) {
     FillLayers(p, {{R}, {QVKIND_RULER, 1}, {V, 0, 1, 0, 2}});
     p.Layers().GetLayer(1)->SetLayerCategory(1);
     p.Layers().RefreshLowerStatus();
-    dynamic_cast<QVRulerLayer *>(p.Layers().GetLayer(1))->AddRulerObject(Square(10, 10, 40));
+    dynamic_cast<QVRulerLayer *>(p.Layers().GetLayer(1))->AddRulerObject(SquareRuler(10, 10, 40));
     AnswerNewLayer(259, 2, "toned");
     RecordingTable table;
     const LayerRun run = Convert(p, table);
@@ -190,7 +168,7 @@ TEST_F(LayerTypeChange, FrameLinesIntoDrawingLayers) {
     for (const Case &c : cases) {
       LayerPage p;
       FillLayers(p, {{R}, {QVKIND_FRAME_LINE, 0, 1}});
-      dynamic_cast<QVRulerLayer *>(p.Layers().GetLayer(1))->AddRulerObject(Square(10, 10, 100));
+      dynamic_cast<QVRulerLayer *>(p.Layers().GetLayer(1))->AddRulerObject(SquareRuler(10, 10, 100));
       winDriverOnDialog("#2465", [=](HWND d) {
         CheckDlgButton(d, 1000, c.leave ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(d, 1001, BST_CHECKED);
@@ -235,7 +213,7 @@ TEST_F(LayerTypeChange, RulersIntoARasterLayer) {
     for (int leave : {0, 1}) {
       LayerPage p;
       FillLayers(p, {{R}, {QVKIND_RULER, 0, 1}});
-      dynamic_cast<QVRulerLayer *>(p.Layers().GetLayer(1))->AddRulerObject(Square(10, 10, 100));
+      dynamic_cast<QVRulerLayer *>(p.Layers().GetLayer(1))->AddRulerObject(SquareRuler(10, 10, 100));
       winDriverOnDialog("#2466", [=](HWND d) {
         CheckDlgButton(d, 1000, leave ? BST_CHECKED : BST_UNCHECKED);
         SetDlgItemInt(d, 1001, 269, FALSE);

@@ -14,6 +14,8 @@
 #include "app/commands/commandfactory.h"
 #include "app/commands/layerundogroup.h"
 #include "app/commands/testsupport/layerpage.h"
+#include "core/layers/qvrulerfunction.h"
+#include "platform/win/dialog/windialog.h"
 #include "core/documents/testsupport/qvpagetest.h"
 
 // One layer of a fixture, bottom first.
@@ -107,4 +109,29 @@ inline LayerRun RunLayerCommand(LayerPage &p, int32_t id) {
   std::unique_ptr<CCommandBase> command(CreateCommand(id));
   const COMMAND_CONTEXT context = p.Context();
   return RunLayerCommand(p, *command, context);
+}
+
+// Answers the new-layer dialog with the kind, bit depth, name and keep box; ok 0 cancels.
+inline void AnswerNewLayer(uint32_t layerKind, int bits, const char *name, int ok = 1, int keep = 0) {
+  winDriverOnDialog("#2460", [=](HWND d) {
+    SetDlgItemInt(d, 1001, layerKind, FALSE);
+    SetDlgItemInt(d, 1002, static_cast<UINT>(bits), FALSE);
+    SetDlgItemTextA(d, 1000, name);
+    CheckDlgButton(d, 1007, keep ? BST_CHECKED : BST_UNCHECKED);
+    PostMessageA(d, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+  });
+}
+
+// How many message boxes showed the alert's text.
+inline int AlertsShown(unsigned alertId) {
+  UCString text;
+  text.LoadStringA(alertId & 0xFFFF);
+  int n = 0;
+  for (const WinDriverMessageBox &b : winDriverMessageBoxes()) n += b.text.find(text.GetStr()) != std::string::npos;
+  return n;
+}
+
+// A square ruler of the side at the point, in layer pixels.
+inline QVRulerPanel *SquareRuler(double x, double y, double side, int closed = 1) {
+  return new QVRulerPanel({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}, closed, 96);
 }
