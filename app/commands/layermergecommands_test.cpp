@@ -46,24 +46,7 @@ int InkCount(UCVOffscreen *image) {
   return n;
 }
 
-class LayerMergeCommands : public ::testing::Test {
- protected:
-  void SetUp() override {
-    AddProgramTexts();
-    winDriverClearMessageBoxes();
-    LayerUndoFaultsForTest() = LAYERUNDO_FAULTS();
-  }
-  void TearDown() override {
-    winDriverClearDialogScripts();
-    winDriverClearMessageBoxes();
-    LayerUndoFaultsForTest() = LAYERUNDO_FAULTS();
-  }
-  template <class Body>
-  void Run(Body body) {
-    CommandTestApp app;
-    app.Run([&](CommandTestApp &) { body(); });
-  }
-};
+class LayerMergeCommands : public LayerCommandTest {};
 
 TEST_F(LayerMergeCommands, MergeTakesOneUnbrokenUnlockedRun) {
   struct Case {

@@ -41,23 +41,8 @@ class RecordingTable : public CCommandTable {
   std::unique_ptr<CCommandDataBase> last;
 };
 
-class LayerTypeChange : public ::testing::Test {
+class LayerTypeChange : public LayerCommandTest {
  protected:
-  void SetUp() override {
-    AddProgramTexts();
-    winDriverClearMessageBoxes();
-    LayerUndoFaultsForTest() = LAYERUNDO_FAULTS();
-  }
-  void TearDown() override {
-    winDriverClearDialogScripts();
-    winDriverClearMessageBoxes();
-    LayerUndoFaultsForTest() = LAYERUNDO_FAULTS();
-  }
-  template <class Body>
-  void Run(Body body) {
-    CommandTestApp app;
-    app.Run([&](CommandTestApp &) { body(); });
-  }
   // Runs the command on the current layer, recording.
   LayerRun Convert(LayerPage &p, RecordingTable &table) {
     std::unique_ptr<CCommandBase> command(CreateCommand(TYPE_CHANGE));

@@ -5,18 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/commands/commandfactory.h"
 #include "app/commands/layerundogroup.h"
+#include "app/commands/testsupport/commandtestapp.h"
 #include "app/commands/testsupport/layerpage.h"
+#include "app/commands/testsupport/programtexts.h"
+#include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvrulerfunction.h"
 #include "platform/win/dialog/windialog.h"
-#include "core/documents/testsupport/qvpagetest.h"
 
 // One layer of a fixture, bottom first.
 struct FixtureLayer {
@@ -135,3 +137,24 @@ inline int AlertsShown(unsigned alertId) {
 inline QVRulerPanel *SquareRuler(double x, double y, double side, int closed = 1) {
   return new QVRulerPanel({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}, closed, 96);
 }
+
+// Program texts loaded, no message box or dialog answer and no injected failure left over; Run gives
+// the body an application.
+class LayerCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AddProgramTexts();
+    winDriverClearMessageBoxes();
+    LayerUndoFaultsForTest() = LAYERUNDO_FAULTS();
+  }
+  void TearDown() override {
+    winDriverClearDialogScripts();
+    winDriverClearMessageBoxes();
+    LayerUndoFaultsForTest() = LAYERUNDO_FAULTS();
+  }
+  template <class Body>
+  void Run(Body body) {
+    CommandTestApp app;
+    app.Run([&](CommandTestApp &) { body(); });
+  }
+};
