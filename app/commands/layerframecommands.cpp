@@ -1,9 +1,11 @@
 #include "app/commands/layerframecommands.h"
 
 #include <memory>
+#include <vector>
 
 #include "app/commands/layerfunctions.h"
 #include "app/history/doitem.h"
+#include "app/history/doitemlayer.h"
 #include "app/history/domanager.h"
 #include "app/history/doitemselectarea.h"
 #include "app/history/doitemsetting.h"
@@ -71,6 +73,91 @@ int32_t CCommandLayerFrameInvisible::Execute(const COMMAND_CONTEXT *context) {
     auto *item = new CDoItemFrameInvisible(t.handler, f, m_invisible);
     item->SetNameById(m_invisible ? 5293 : 5292);
     t.handler->GetDoManager()->AddItem(item);
+  }
+  t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  RecordStep(context, nullptr);
+  return COMMAND_DONE;
+}
+
+// ---- frame separate and recombine
+
+CCommandLayerFrameSeparate::CCommandLayerFrameSeparate(int32_t id, int32_t separate, int32_t rasterize)
+    : CCommandLayerListBase(id), m_separate(separate), m_rasterize(rasterize) {
+  commandCode = rasterize ? 565 : separate ? 554 : 555;
+}
+
+int32_t CCommandLayerFrameSeparate::GetState(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (m_rasterize || !Find(context, t) || t.layers->GetCount() == 0) return APPCMD_DISABLED;
+  int differs = 0;
+  for (int i = 0; i < t.layers->GetCount(); ++i) {
+    QVLayer *l = t.layers->GetLayer(i);
+    if (!l->IsSelected()) continue;
+    QVFrameFolderLayer *f = usableFrameFolder(l);
+    if (!f || f->IsInvisibleFrame() == 1 || f->GetPanelCount() < 1) return APPCMD_DISABLED;
+    differs += f->IsSeparateFrame() != m_separate;
+  }
+  return differs == 1 ? APPCMD_ENABLED : APPCMD_DISABLED;
+}
+
+int32_t CCommandLayerFrameSeparate::Execute(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (m_rasterize || !Find(context, t)) return COMMAND_FAILED;
+  QVLayerArray &layers = *t.layers;
+  std::vector<QVFrameFolderLayer *> folders;
+  for (int i = 0; i < layers.GetCount(); ++i) {
+    QVLayer *l = layers.GetLayer(i);
+    if (!l->IsSelected()) continue;
+    QVFrameFolderLayer *f = usableFrameFolder(l);
+    if (!f) break;
+    folders.push_back(f);
+  }
+  for (QVFrameFolderLayer *f : folders) {
+    if (m_separate) {
+      if (f->IsSeparateFrame() == 1) continue;
+      UCString name;
+      name.LoadStringA(3300);
+      QVLayer *layer = t.page->CreateNewLayer(0, 0, 2, t.page->GetBaseResolution(), name, QVKIND_RASTER_V3, 1);
+      if (!layer) continue;
+      auto group = std::make_unique<CDoItemMulti>(t.handler);
+      group->SetNameById(5290);
+      auto item = std::make_unique<CDoItemFrameSeparate>(t.handler, 1);
+      layer->SetPaletteIndent(f->GetPaletteIndent() + 1);
+      layers.SimpleInsert(layer, layers.GetIndex(f));
+      if (f->IsOpen()) layers.SetCurrentLayer(layer, 0, 1);
+      group->AddChild(CDoItemRestoreLayer::CreateAdded(t.handler, layer, nullptr));
+      layer->CreateAliasID();
+      f->GetFrameLayerID() = layer->GetAliasID();
+      f->SetSeparateFrame(1);
+      f->PushModify();
+      item->SetLayers(f, layer);
+      group->AddChild(item.release());
+      t.handler->GetDoManager()->AddItem(group.release());
+      if (!f->IsOpen()) f->RefreshPreview(1);
+    } else {
+      if (f->IsSeparateFrame() == 0 || !f->GetFrameLayerID().IsCreatedID()) continue;
+      QVLayerPtrArray inside;
+      layers.GetLowerIndentLayer(f, 0, inside);
+      QVLayer *found = nullptr;
+      for (int i = 0; i < inside.GetSize() && !found; ++i)
+        if (inside[i]->GetAliasID() == f->GetFrameLayerID()) found = inside[i];
+      f->GetFrameLayerID().ClearID();
+      f->SetSeparateFrame(0);
+      f->PushModify();
+      if (!found) continue;  // deleted by hand: nothing to undo
+      auto group = std::make_unique<CDoItemMulti>(t.handler);
+      group->SetNameById(5291);
+      auto *item = new CDoItemFrameSeparate(t.handler, 0);
+      item->SetLayers(f, found);
+      group->AddChild(item);
+      QVLayerPtrArray gone;
+      layers.GetLowerIndentLayer(found, 1, gone);
+      for (int i = gone.GetSize() - 1; i >= 0; --i) {
+        group->AddChild(CDoItemRestoreLayer::CreateDeleted(t.handler, gone[i], nullptr));
+        layers.SimpleDelete(gone[i], 0);
+      }
+      t.handler->GetDoManager()->AddItem(group.release());
+    }
   }
   t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
   RecordStep(context, nullptr);

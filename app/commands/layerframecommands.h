@@ -16,6 +16,19 @@ class CCommandLayerFrameInvisible : public CCommandLayerListBase {
   int32_t m_invisible;
 };
 
+// The frame of the selected frame folder moved onto a raster layer of its own (separate 1), or that
+// layer taken away again (separate 0). The rasterizing variant is still to come.
+class CCommandLayerFrameSeparate : public CCommandLayerListBase {
+ public:
+  CCommandLayerFrameSeparate(int32_t id, int32_t separate, int32_t rasterize);
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+
+ private:
+  int32_t m_separate;
+  int32_t m_rasterize;
+};
+
 // The tone layers of the view's target frame (or the whole page) shown with a view type or mask area.
 class CCommandLayerToneBase : public CCommandLayerListBase {
  public:

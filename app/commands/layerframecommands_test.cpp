@@ -97,6 +97,51 @@ TEST_F(FrameCommands, HidingFramesWalksUpToTheFirstUnusableFolderWithOneItemEach
   });
 }
 
+TEST_F(FrameCommands, SeparateAndRecombineGoThroughTheAliasId) {
+  Run([&] {
+    enum : int32_t { SEPARATE = 40591, RECOMBINE = 40592 };
+    LayerPage p;
+    Clear(p);
+    QVFrameFolderLayer *f = Frame(p, 1);
+    EXPECT_EQ(State(p, SEPARATE), APPCMD_ENABLED);
+    EXPECT_EQ(State(p, RECOMBINE), APPCMD_DISABLED);
+    ASSERT_EQ(Execute(p, SEPARATE), COMMAND_DONE);
+    ASSERT_EQ(p.Layers().GetCount(), 2);
+    QVLayer *frameLayer = p.Layers().GetLayer(0);
+    EXPECT_EQ(frameLayer->GetBitCount(), 2);
+    EXPECT_EQ(frameLayer->GetPaletteIndent(), 1);
+    EXPECT_EQ(f->IsSeparateFrame(), 1);
+    EXPECT_TRUE(f->GetFrameLayerID().IsCreatedID() && f->GetFrameLayerID() == frameLayer->GetAliasID());
+    ASSERT_EQ(p.History().GetCount(), 1);
+    p.History().Undo(nullptr, 0);
+    EXPECT_EQ(p.Layers().GetCount(), 1);
+    EXPECT_EQ(f->IsSeparateFrame(), 0);
+    EXPECT_FALSE(f->GetFrameLayerID().IsCreatedID());
+    p.History().Redo(nullptr, 0);
+    ASSERT_EQ(p.Layers().GetCount(), 2);
+    EXPECT_EQ(f->IsSeparateFrame(), 1);
+
+    EXPECT_EQ(State(p, RECOMBINE), APPCMD_ENABLED);
+    ASSERT_EQ(Execute(p, RECOMBINE), COMMAND_DONE);
+    EXPECT_EQ(p.Layers().GetCount(), 1);
+    EXPECT_EQ(f->IsSeparateFrame(), 0);
+    EXPECT_FALSE(f->GetFrameLayerID().IsCreatedID());
+    ASSERT_EQ(p.History().GetCount(), 2);
+    p.History().Undo(nullptr, 0);
+    ASSERT_EQ(p.Layers().GetCount(), 2);
+    EXPECT_EQ(f->IsSeparateFrame(), 1);
+    EXPECT_TRUE(f->GetFrameLayerID() == p.Layers().GetLayer(0)->GetAliasID());
+
+    // The separated layer deleted by hand: the id and the word are cleared without an undo item.
+    p.Layers().Delete(0, 1);
+    const int items = p.History().GetCount();
+    ASSERT_EQ(Execute(p, RECOMBINE), COMMAND_DONE);
+    EXPECT_EQ(f->IsSeparateFrame(), 0);
+    EXPECT_FALSE(f->GetFrameLayerID().IsCreatedID());
+    EXPECT_EQ(p.History().GetCount(), items);
+  });
+}
+
 TEST_F(FrameCommands, ToneViewTypesChangeOnlyTheTonesInsideTheTargetFrame) {
   Run([&] {
     const struct {
