@@ -344,6 +344,51 @@ TEST_F(LayerMergeCommands, AFailedRasterizeKeepsWhatItConvertedUndoable) {
   });
 }
 
+TEST_F(LayerMergeCommands, AReplayedRecordStandsInForTheDialog) {
+  Run([&] {
+    struct Case {
+      const char *what;
+      double resolution;
+      int dialogs;
+      std::string shape;
+    } cases[] = {
+        {"the record's settings", 600, 0, ""},
+        {"a resolution the page refuses asks again", 1e7, 1, "L0:5/0 asked:5/0 "},
+    };
+    for (const Case &c : cases) {
+      LayerPage p;
+      FillLayers(p, {{R}, {R, 0, 1}, {R, 0, 1}});
+      CCommandLayerMergeData record;
+      record.name = "L0";
+      record.bitCount = 2;
+      record.resolution = c.resolution;
+      p.table.SetFlagsForTest(1, 0, 0);
+      int dialogs = 0;
+      winDriverOnDialog("#2460", [&](HWND d) {
+        ++dialogs;
+        SetDlgItemTextA(d, 1000, "asked");
+        SetDlgItemTextA(d, 1003, "600");
+        PostMessageA(d, WM_COMMAND, IDOK, 0);
+      });
+      std::unique_ptr<CCommandBase> merge(CreateCommand(MERGE));
+      const COMMAND_CONTEXT context{&p.table, &record, &p.window, &p.window};
+      const LayerRun run = RunLayerCommand(p, *merge, context);
+      winDriverClearDialogScripts();
+      EXPECT_EQ(run.result, COMMAND_DONE) << c.what;
+      EXPECT_EQ(dialogs, c.dialogs) << c.what;
+      if (!c.shape.empty()) {
+        EXPECT_EQ(run.shape, c.shape) << c.what;
+        continue;
+      }
+      // The record's name is made unique in the page.
+      ASSERT_EQ(p.Layers().GetCount(), 2) << c.what;
+      QVLayer *merged = p.Layers().GetLayer(1);
+      EXPECT_NE(merged->GetName(), "L0") << c.what;
+      EXPECT_EQ(merged->GetBitCount(), 2) << c.what;
+    }
+  });
+}
+
 TEST_F(LayerMergeCommands, MergeRecordDialog) {
   Run([&] {
     std::unique_ptr<CCommandBase> merge(CreateCommand(MERGE));
