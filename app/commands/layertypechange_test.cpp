@@ -285,6 +285,31 @@ TEST_F(LayerTypeChange, MoreThanOneSelectedLayerDoesNothing) {
   });
 }
 
+TEST_F(LayerTypeChange, AReplayedConversionTakesTheSourcesOwnName) {
+  Run([&] {
+    LayerPage p;
+    FillLayers(p, {{R}, {R, 0, 1}});
+    CCommandLayerTypeChangeData record;
+    record.general.bitCount = 2;
+    record.general.name = "recorded";
+    p.table.SetFlagsForTest(1, 0, 0);
+    int dialogs = 0;
+    winDriverOnDialog("#2460", [&](HWND d) {
+      ++dialogs;
+      PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    std::unique_ptr<CCommandBase> command(CreateCommand(TYPE_CHANGE));
+    const COMMAND_CONTEXT context{&p.table, &record, &p.window, &p.window};
+    const LayerRun run = RunLayerCommand(p, *command, context);
+    EXPECT_EQ(run.result, COMMAND_DONE);
+    EXPECT_EQ(dialogs, 0);
+    ASSERT_EQ(p.Layers().GetCount(), 2);
+    QVLayer *made = p.Layers().GetLayer(1);
+    EXPECT_EQ(made->GetBitCount(), 2);
+    EXPECT_NE(made->GetName(), "recorded");
+  });
+}
+
 TEST_F(LayerTypeChange, EditDataByMode) {
   Run([&] {
     std::unique_ptr<CCommandBase> command(CreateCommand(TYPE_CHANGE));
