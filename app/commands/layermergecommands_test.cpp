@@ -389,6 +389,20 @@ TEST_F(LayerMergeCommands, AReplayedRecordStandsInForTheDialog) {
   });
 }
 
+TEST_F(LayerMergeCommands, ACancelledRulerDialogKeepsTheLayersConvertedBeforeIt) {
+  Run([&] {
+    LayerPage p;
+    FillLayers(p, {{R}, {QVKIND_VECTOR_V4, 0, 1, 0, 2}, {QVKIND_RULER, 0, 1}});
+    Rulers(p, 2, {SquareRuler(10, 10, 50)});
+    winDriverAnswerMessageBox("", IDNO);
+    winDriverAnswerDialog("#2467", IDCANCEL);
+    const LayerRun run = RunLayerCommand(p, RASTERIZE);
+    EXPECT_EQ(run.result, COMMAND_FAILED);
+    EXPECT_EQ(run.steps, 1);
+    EXPECT_EQ(run.shape, "L0:5/0 L1:5/0 L2:2000001/0 ");
+  });
+}
+
 TEST_F(LayerMergeCommands, MergeRecordDialog) {
   Run([&] {
     std::unique_ptr<CCommandBase> merge(CreateCommand(MERGE));
