@@ -15,8 +15,10 @@
 #include "app/commands/editpaintdata.h"
 #include "app/commands/filterdata.h"
 #include "app/commands/layerfolderdata.h"
+#include "app/commands/layermergedata.h"
 #include "app/commands/layernewdata.h"
 #include "app/commands/layerrecords.h"
+#include "app/commands/layertypechangedata.h"
 #include "app/commands/selectdata.h"
 #include "app/commands/toolreplaydata.h"
 #include "app/commands/transformdata.h"
@@ -61,6 +63,9 @@ const Make kForms[] = {
     [] { return static_cast<CCommandDataBase *>(new CCommandToolSelectFreeData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandToolSelectMagicWandData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandToolLayerMoveData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandLayerMergeData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandLayerRasterizeData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandLayerTypeChangeData); },
 };
 
 std::vector<unsigned char> Stored(CCommandDataBase &record, uint32_t order) {

@@ -119,28 +119,48 @@ class CCommandLayerFolderringCancel : public CCommandLayerListBase {
 
 // The commands whose runs come with the merge engine, the folder dialog and the type change; their menu
 // states are known now.
+// The runs of these four live in layermergecommands.cpp and layertypechange.cpp.
 class CCommandLayerTypeChange : public CCommandLayerListBase {
  public:
   explicit CCommandLayerTypeChange(int32_t id);
+  int32_t HasDialog() override { return 1; }
   int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+  int32_t EditData(CCommandDataBase *data) override;
+  CCommandDataBase *CreateData() override;
+  CCommandDataBase *CloneData(const CCommandDataBase *data) override;
+  // The four conversions: 1 done, 2 cancelled, 3 failed or nothing changed.
+  int32_t ConvertLayer(QVLayer *source, CPageView *view, const COMMAND_CONTEXT *context);
+  int32_t ConvertFrameLineLayer(QVLayer *frameLines, CPageView *view, const COMMAND_CONTEXT *context);
+  int32_t ConvertRulerLayer(QVLayer *rulers, CPageView *view, const COMMAND_CONTEXT *context);
+  int32_t ConvertPlaceholderLayer(QVLayer *placeholder, CPageView *view, const COMMAND_CONTEXT *context);
 };
 
 class CCommandLayerRasterize : public CCommandLayerListBase {
  public:
   explicit CCommandLayerRasterize(int32_t id);
   int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+  int32_t EditData(CCommandDataBase *data) override;
 };
 
 class CCommandLayerMerge : public CCommandLayerListBase {
  public:
   explicit CCommandLayerMerge(int32_t id);
+  int32_t HasDialog() override { return 1; }
   int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+  int32_t EditData(CCommandDataBase *data) override;
+  CCommandDataBase *CreateData() override;
+  CCommandDataBase *CloneData(const CCommandDataBase *data) override;
 };
 
 class CCommandLayerMergeLower : public CCommandLayerMerge {
  public:
   explicit CCommandLayerMergeLower(int32_t id);
+  int32_t HasDialog() override { return 0; }
   int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
 };
 
 class CCommandLayerFolderring : public CCommandLayerListBase {

@@ -19,6 +19,10 @@ class CCommandLayerNewBase : public CCommandBase {
  public:
   using CCommandBase::CCommandBase;
   int32_t GetState(const COMMAND_CONTEXT *context) override;
+  // The bit count that the page mode asks for: 0x10 two bits, else 0x20 eight, else 0x40 32, else 2.
+  static int32_t PageModeBitCount(QVPageDocument *page);
+  // The 8-bit raster settings of a new layer (also of merged and converted ones).
+  static void ApplyMonoTrace(QVLayer *layer, int32_t monoTraceType, int32_t threshold);
 
  protected:
   // The page the context acts on; 0 without a page window, page document or page view.
@@ -41,10 +45,6 @@ class CCommandLayerNewBase : public CCommandBase {
   static void CollectTree(QVPageDocument *page, QVLayer *layer, QVLayerPtrArray &out);
   // The name made unique in the page, scoped by the view's target layer.
   static void UniqueName(const Target &target, UCString &name);
-  // The bit count that the page mode asks for: 0x10 two bits, else 0x20 eight, else 0x40 32, else 2.
-  static int32_t PageModeBitCount(QVPageDocument *page);
-  // The 8-bit raster settings of a new layer.
-  static void ApplyMonoTrace(QVLayer *layer, int32_t monoTraceType, int32_t threshold);
   // Sets the display name: text 3302, the core's kind text and, when given, "/" and a sub-kind text.
   void SetKindName(int32_t coreTextId, int32_t subTextId, int32_t slash = 1);
 };

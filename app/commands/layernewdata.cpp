@@ -119,6 +119,16 @@ VectorizeSettings::VectorizeSettings() : samplingLevel(kSamplingRange.defaultVal
   kMaxLineWidthRange.GetPrefUnitLengthDef(maxLineWidth, 0);
 }
 
+VectorizeSettings &VectorizeSettings::operator=(const VectorizeSettings &other) {
+  maxLineWidth.data = other.maxLineWidth.data;
+  maxLineWidth.unit = other.maxLineWidth.unit;
+  maxLineWidth.resolution = other.maxLineWidth.resolution;
+  samplingLevel = other.samplingLevel;
+  vectorizeWhite = other.vectorizeWhite;
+  checkLineEdge = other.checkLineEdge;
+  return *this;
+}
+
 int32_t TruncatedResolution(double resolution) {
   if (!(resolution == resolution)) return 0;
   if (resolution >= 2147483647.0) return INT32_MAX;

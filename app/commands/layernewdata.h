@@ -53,6 +53,9 @@ class CCommandLayerNewData : public CCommandDataBase {
 // Raster tracing of a vector result.
 struct VectorizeSettings {
   VectorizeSettings();
+  VectorizeSettings(const VectorizeSettings &) = default;
+  // Copies the width as it stands: a length's own assignment keeps its resolution where the other has none.
+  VectorizeSettings &operator=(const VectorizeSettings &other);
 
   UCLength maxLineWidth;
   int32_t samplingLevel;

@@ -2,23 +2,12 @@
 
 #include <cstdlib>
 
+#include "app/dialogs/dialogitems.h"
 #include "core/documents/qvmain.h"
 #include "core/layers/qvlayerproperty.h"
 #include "platform/res/qvres.h"
 
 namespace {
-
-UCString itemText(HWND dialog, int id) {
-  char text[1024] = {};
-  GetDlgItemTextA(dialog, id, text, sizeof text);
-  return UCString(text);
-}
-
-int32_t itemInt(HWND dialog, int id, int32_t fallback) {
-  BOOL ok = FALSE;
-  const int v = static_cast<int>(GetDlgItemInt(dialog, id, &ok, TRUE));
-  return ok ? v : fallback;
-}
 
 void setInt(HWND dialog, int id, int32_t v) { SetDlgItemInt(dialog, id, static_cast<UINT>(v), TRUE); }
 
@@ -37,6 +26,35 @@ CWNewLayerDlg::CWNewLayerDlg(QVPageView *view, const UCLength &width, const UCLe
   SetModule(qvResGetModule());
   m_values.bitCount = defaultBitCount;
   m_values.resolution = pageResolution;
+}
+
+CWNewLayerDlg::CWNewLayerDlg(QVPageView *view, const UCLength &width, const UCLength &height, int32_t defaultBitCount,
+                             double pageResolution, int32_t mode, int32_t, double layerResolution)
+    : CWNewLayerDlg(view, width, height, defaultBitCount, pageResolution, mode) {
+  m_typeChange = 1;
+  if (layerResolution > 0) m_values.resolution = layerResolution;
+}
+
+int32_t CWNewLayerDlg::GetLeaveLayer() const {
+  return m_typeChange && m_mode == NEWLAYERDLG_TYPE_CHANGE_KEEP ? 1 : m_values.leaveLayer;
+}
+
+int CWNewLayerDlg::IsOfferedToConvert(int32_t mode, uint32_t layerKind) {
+  if (!GetLayerKindToType(layerKind)) return 0;
+  switch (mode) {
+    case NEWLAYERDLG_MERGE_RASTER:
+      return layerKind == 269 || layerKind == 274 || layerKind == 1537 || layerKind == 272;
+    case NEWLAYERDLG_MERGE_SELECT:
+      return layerKind == 513;
+    case NEWLAYERDLG_MERGE_RULER:
+      return layerKind == 769 || layerKind == 770;
+    case NEWLAYERDLG_TYPE_CHANGE:
+    case NEWLAYERDLG_TYPE_CHANGE_KEEP:
+      return layerKind == 269 || layerKind == 274 || layerKind == 259 || layerKind == 1537 || layerKind == 272 ||
+             layerKind == 513;
+    default:
+      return 0;
+  }
 }
 
 uint32_t CWNewLayerDlg::GetLayerKindToType(uint32_t layerKind) {
@@ -73,13 +91,13 @@ int CWNewLayerDlg::DataToControls() {
   if (!m_preset) {
     // The first kind the category offers, with its preset.
     for (const auto &k : kKinds)
-      if (IsOffered(m_mode, k.layerKind)) {
+      if (Offers(k.layerKind)) {
         m_values.layerKind = k.layerKind;
         break;
       }
     _LAYER_PROP prop;
     if (const QVMain *main = QVMain::GetMain()) main->GetLayerProperty(prop, static_cast<int>(m_values.layerKind));
-    m_values.name = prop.name;
+    m_values.name = m_initialName.IsEmpty() ? prop.name : m_initialName;
     if (m_values.bitCount == -1) m_values.bitCount = prop.bitCount;
   }
   SetDlgItemTextA(m_hWnd, 1000, m_values.name);
@@ -91,21 +109,36 @@ int CWNewLayerDlg::DataToControls() {
   CheckDlgButton(m_hWnd, 1004, m_values.draft ? BST_CHECKED : BST_UNCHECKED);
   setInt(m_hWnd, 1005, m_values.threshold);
   setInt(m_hWnd, 1006, static_cast<int32_t>(m_values.monoTraceType));
+  const int keepFixed = m_typeChange && m_mode == NEWLAYERDLG_TYPE_CHANGE_KEEP;
+  CheckDlgButton(m_hWnd, 1007, GetLeaveLayer() ? BST_CHECKED : BST_UNCHECKED);
+  ::EnableWindow(ucwFindDlgItem(m_hWnd, 1007), m_typeChange && !keepFixed ? TRUE : FALSE);
+  SetDlgItemDouble(m_hWnd, 1008, m_values.maxLineWidth.GetAs(2));
+  setInt(m_hWnd, 1009, m_values.samplingLevel);
+  CheckDlgButton(m_hWnd, 1010, m_values.vectorizeWhite ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(m_hWnd, 1011, m_values.checkLineEdge ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(m_hWnd, 1012, m_values.useSHD ? BST_CHECKED : BST_UNCHECKED);
   return 1;
 }
 
 int CWNewLayerDlg::ValidateControls() {
   NEWLAYERDLG_VALUES v = m_values;
-  v.name = itemText(m_hWnd, 1000);
-  v.layerKind = static_cast<uint32_t>(itemInt(m_hWnd, 1001, static_cast<int32_t>(v.layerKind)));
-  v.bitCount = itemInt(m_hWnd, 1002, v.bitCount);
-  const double resolution = std::atof(itemText(m_hWnd, 1003).GetStr());
+  v.name = DlgItemText(m_hWnd, 1000);
+  v.layerKind = static_cast<uint32_t>(DlgItemInt(m_hWnd, 1001, static_cast<int32_t>(v.layerKind)));
+  v.bitCount = DlgItemInt(m_hWnd, 1002, v.bitCount);
+  const double resolution = std::atof(DlgItemText(m_hWnd, 1003).GetStr());
   if (resolution > 0) v.resolution = resolution;
   v.draft = IsDlgButtonChecked(m_hWnd, 1004) == BST_CHECKED ? 1 : 0;
-  v.threshold = itemInt(m_hWnd, 1005, v.threshold);
-  v.monoTraceType = static_cast<uint32_t>(itemInt(m_hWnd, 1006, static_cast<int32_t>(v.monoTraceType)));
+  v.threshold = DlgItemInt(m_hWnd, 1005, v.threshold);
+  v.monoTraceType = static_cast<uint32_t>(DlgItemInt(m_hWnd, 1006, static_cast<int32_t>(v.monoTraceType)));
+  v.leaveLayer = IsDlgButtonChecked(m_hWnd, 1007) == BST_CHECKED ? 1 : 0;
+  const double width = std::atof(DlgItemText(m_hWnd, 1008).GetStr());
+  if (width > 0) v.maxLineWidth = UCLength(width, 2, v.maxLineWidth.GetResolution());
+  v.samplingLevel = DlgItemInt(m_hWnd, 1009, v.samplingLevel);
+  v.vectorizeWhite = IsDlgButtonChecked(m_hWnd, 1010) == BST_CHECKED ? 1 : 0;
+  v.checkLineEdge = IsDlgButtonChecked(m_hWnd, 1011) == BST_CHECKED ? 1 : 0;
+  v.useSHD = IsDlgButtonChecked(m_hWnd, 1012) == BST_CHECKED ? 1 : 0;
   // A kind the category does not offer, or no name, keeps the dialog open.
-  if (!IsOffered(m_mode, v.layerKind) || v.name.IsEmpty()) return 0;
+  if (!Offers(v.layerKind) || v.name.IsEmpty()) return 0;
   v.kindWord = GetLayerKindToType(v.layerKind);
   m_values = v;
   return 1;

@@ -18,6 +18,9 @@ class QVRulerObject {
   void SetSelectID(int id) { m_selectID = id; }
   // In layer pixels.
   const UCRectD &GetBoundingBox() const { return m_box; }
+  // The width the ruler is drawn with when it becomes a line, in 1/9600 inch; 0 until one is chosen.
+  double GetLineWidth() const { return m_lineWidth; }
+  void SetLineWidth(double width) { m_lineWidth = width; }
   // The ruler's vertices; writing through the pointer moves vertex i.
   virtual int GetVertexCount() const { return 0; }
   virtual UCPointD *GetPointDirect(int) { return nullptr; }
@@ -37,6 +40,7 @@ class QVRulerObject {
   int m_snap = 0;
   int m_selectID = 0;
   UCRectD m_box;
+  double m_lineWidth = 0;
 };
 
 class QVRulerLayer : public QVLayer {
@@ -54,6 +58,8 @@ class QVRulerLayer : public QVLayer {
   QVRulerObject *GetRulerObject(int i) const override { return m_objects.GetAt(i); }
   // The layer owns the object.
   void AddRulerObject(QVRulerObject *object);
+  // Draws every ruler as a line of the width into the drawing layer; 0 when it has no image.
+  int LayerRender(QVLayer *target, const UCLength &lineWidth, int flag);
   // Deletes the objects on the other page of a spread of the width in pixels: side 8 those whose
   // right edge is below it, side 4 those whose left edge is at or beyond it. 1 when none is left.
   int DeleteFlew(int side, int width);
@@ -86,6 +92,9 @@ class QVFrameLineLayer : public QVRulerLayer {
   void Create(UCString name, int, int) { QVRulerLayer::Create(name); }
   int GetFillWhite() const { return m_fillWhite; }
   void SetFillWhite(int on) { m_fillWhite = on; }
+  // The closed panels' outlines (filled white when the layer says so) into the drawing layer.
+  int FrameLineRenderForRaster(QVLayer *target);
+  int FrameLineRenderForVector(QVLayer *target);
 
  private:
   int m_fillWhite = 0;

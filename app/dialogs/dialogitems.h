@@ -1,0 +1,33 @@
+// Reading and filling the plain edits and check boxes of the least dialogs.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "common/string/ucstring.h"
+#include "platform/win/dialog/windialog.h"
+
+inline UCString DlgItemText(HWND dialog, int id) {
+  char text[1024] = {};
+  GetDlgItemTextA(dialog, id, text, sizeof text);
+  return UCString(text);
+}
+
+// The item's number, or fallback when it holds none.
+inline int32_t DlgItemInt(HWND dialog, int id, int32_t fallback) {
+  BOOL ok = FALSE;
+  const int v = static_cast<int>(GetDlgItemInt(dialog, id, &ok, TRUE));
+  return ok ? v : fallback;
+}
+
+inline double DlgItemDouble(HWND dialog, int id) { return std::atof(DlgItemText(dialog, id).GetStr()); }
+
+inline void SetDlgItemDouble(HWND dialog, int id, double v) {
+  UCString text;
+  text.Format("%g", v);
+  SetDlgItemTextA(dialog, id, text);
+}
+
+inline int32_t DlgItemChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0; }
+
+inline void CheckDlgItem(HWND dialog, int id, int32_t on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }

@@ -1,0 +1,57 @@
+// Rulers and frame lines drawn into a drawing layer as plain outlines, until the ruler classes draw
+// them with their own strokes. A layer without an image of its own (a vector layer) is left as it is.
+#include <vector>
+
+#include "common/image/ucvoffscreen.h"
+#include "core/documents/qvmain.h"
+#include "core/layers/qvrulerfunction.h"
+#include "core/layers/qvrulerlayer.h"
+
+namespace {
+
+// The ruler's vertices in the target's pixels.
+std::vector<UCPoint> TargetPoints(QVRulerObject *ruler, double scale) {
+  std::vector<UCPoint> points;
+  for (int i = 0; i < ruler->GetVertexCount(); ++i) {
+    const UCPointD *p = ruler->GetPointDirect(i);
+    points.emplace_back(static_cast<int32_t>(p->x * scale), static_cast<int32_t>(p->y * scale));
+  }
+  return points;
+}
+
+double ScaleTo(const QVLayer &from, const QVLayer &to) {
+  return from.GetResolution() > 0 && to.GetResolution() > 0 ? to.GetResolution() / from.GetResolution() : 1.0;
+}
+
+}  // namespace
+
+int QVRulerLayer::LayerRender(QVLayer *target, const UCLength &lineWidth, int) {
+  UCVOffscreen *image = target ? target->GetOffscreenImage() : nullptr;
+  if (!image) return 0;
+  const double scale = ScaleTo(*this, *target);
+  const double width = lineWidth.GetAsPixelD(target->GetResolution());
+  for (int i = 0; i < GetRulerCount(); ++i) {
+    QVRulerObject *ruler = GetRulerObject(i);
+    QVRulerFunction::DrawSingleLine(TargetPoints(ruler, scale), ruler->IsClosed(), image, width);
+  }
+  return 1;
+}
+
+int QVFrameLineLayer::FrameLineRenderForRaster(QVLayer *target) {
+  UCVOffscreen *image = target ? target->GetOffscreenImage() : nullptr;
+  if (!image) return 0;
+  const double scale = ScaleTo(*this, *target);
+  const QVMain *main = QVMain::GetMain();
+  const double width = (main ? main->m_frameLineWidth : UCLength(1, 2)).GetAsPixelD(target->GetResolution());
+  for (int i = 0; i < GetRulerCount(); ++i) {
+    QVRulerObject *ruler = GetRulerObject(i);
+    if (!ruler->IsClosed()) continue;
+    const std::vector<UCPoint> points = TargetPoints(ruler, scale);
+    if (GetFillWhite() && points.size() > 2)
+      image->FillPolygon(points.data(), static_cast<int>(points.size()), nullptr, 0xFFFFFFFF, 0, 255);
+    QVRulerFunction::DrawSingleLine(points, 1, image, width);
+  }
+  return 1;
+}
+
+int QVFrameLineLayer::FrameLineRenderForVector(QVLayer *target) { return target ? 1 : 0; }
