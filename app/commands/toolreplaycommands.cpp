@@ -12,7 +12,7 @@
 #include "app/history/doitemmove.h"
 #include "app/history/doitemselectarea.h"
 #include "app/history/domanager.h"
-#include "app/tools/floodparam.h"
+#include "app/tools/brushparam.h"
 #include "app/tools/shapeop.h"
 #include "app/view/pageeditview.h"
 #include "app/view/selectarea.h"
@@ -53,16 +53,16 @@ void recordApplied(const COMMAND_CONTEXT *context, int32_t id, const CCommandDat
 
 CFloodParam floodOf(const CCommandToolSelectData &r) {
   CFloodParam f;
-  f.referMultiLayer = r.referMultiLayer;
-  f.referLayerType = r.referLayerType;
-  f.notReferDraft = r.notReferDraft;
-  f.vectorCenter = r.vectorCenter;
-  f.notReferText = r.notReferText;
-  f.useFrame = r.useFrame;
-  f.closeGapUse = r.closeGapUse;
-  f.closeGap = r.closeGapWidth;
-  f.expandUse = r.expandUse;
-  f.expand = r.expandWidth;
+  f.m_referMultiLayer = r.referMultiLayer;
+  f.m_referLayerType = r.referLayerType;
+  f.m_notReferDraft = r.notReferDraft;
+  f.m_vectorCenter = r.vectorCenter;
+  f.m_notReferText = r.notReferText;
+  f.m_useFrame = r.useFrame;
+  f.m_closeGapUse = r.closeGapUse;
+  f.m_closeGap = r.closeGapWidth;
+  f.m_expandUse = r.expandUse;
+  f.m_expand = r.expandWidth;
   return f;
 }
 

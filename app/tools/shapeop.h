@@ -12,7 +12,7 @@
 
 class CPageView;
 class QVLayer;
-struct CFloodParam;
+class CFloodParam;
 
 class CShapeOp {
  public:

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/tools/floodparam.h"
+#include "app/tools/brushparam.h"
 #include "app/tools/shapeop.h"
 #include "app/view/pageview.h"
 #include "app/view/selectarea.h"
@@ -26,10 +26,10 @@ CSelectWandParams wandParams(const CFloodParam *param, const QVLayer *mask) {
   CSelectWandParams p;
   if (!param) return p;
   const double resolution = mask ? mask->GetResolution() : 600.0;
-  p.lengthSet[0] = param->closeGapUse;
-  p.lengths[0] = param->closeGap.GetAsPixel(resolution);
-  p.lengthSet[1] = param->expandUse;
-  p.lengths[1] = param->expand.GetAsPixel(resolution);
+  p.lengthSet[0] = param->m_closeGapUse;
+  p.lengths[0] = param->m_closeGap.GetAsPixel(resolution);
+  p.lengthSet[1] = param->m_expandUse;
+  p.lengths[1] = param->m_expand.GetAsPixel(resolution);
   return p;
 }
 
