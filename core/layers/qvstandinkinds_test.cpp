@@ -53,7 +53,9 @@ TEST(QVStandInKinds, TextAttributesStayInRange) {
   QVTextLayer text;
   text.SetTextAttribute(8);
   EXPECT_EQ(text.GetTextAttribute(), 8u);
-  text.SetTextAttribute(9);
+  text.SetTextAttribute(9);  // a text pasted from another program
+  EXPECT_EQ(text.GetTextAttribute(), 9u);
+  text.SetTextAttribute(10);
   EXPECT_EQ(text.GetTextAttribute(), 0u);
   text.SetString("line");
   EXPECT_EQ(std::string(text.GetString().GetStr()), "line");

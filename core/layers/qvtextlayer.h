@@ -20,7 +20,13 @@ class QVTextLayer : public QVLayer {
   QVTextLayer() = default;
 
   uint32_t GetTextAttribute() const override { return m_attribute; }
-  void SetTextAttribute(uint32_t attribute) override { m_attribute = attribute <= 8 ? attribute : 0; }
+  // 9 marks a text pasted from another program.
+  void SetTextAttribute(uint32_t attribute) override { m_attribute = attribute <= 9 ? attribute : 0; }
+  // A new text at the resolution, placed at the position in page pixels (none: the page's top left).
+  void Create(double resolution, const UCPoint *position) {
+    SetResolution(resolution);
+    if (position) SetOffset(*position);
+  }
   const UCString &GetString() const { return m_text; }
   void SetString(const char *text) { m_text = text ? text : ""; }
 
