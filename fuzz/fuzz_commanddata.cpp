@@ -17,6 +17,7 @@
 #include "app/commands/layerfolderdata.h"
 #include "app/commands/layernewdata.h"
 #include "app/commands/layerrecords.h"
+#include "app/commands/rulercommanddata.h"
 #include "app/commands/testsupport/testcommanddata.h"
 #include "common/archive/ucarchivemem.h"
 #include "common/base/ucexception.h"
@@ -50,6 +51,9 @@ const Make kForms[] = {
     [] { return static_cast<CCommandDataBase *>(new CCommandFile2DLTData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandFileExportData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandLayerFolderringData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandRulerCreateGuideData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandRulerFrameLineSeparateData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandRulerFrameLineExpandData); },
 };
 
 std::vector<unsigned char> Stored(CCommandDataBase &record, uint32_t order) {
