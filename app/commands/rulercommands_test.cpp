@@ -12,7 +12,10 @@
 #include "app/commands/testsupport/layerpage.h"
 #include "app/commands/testsupport/programtexts.h"
 #include "app/commands/testsupport/recordbytes.h"
+#include "app/shell/testsupport/apphost.h"
+#include "app/tools/toolmanager.h"
 #include "app/view/selectarea.h"
+#include "app/windows/pagedlgdata.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -29,7 +32,7 @@ namespace {
 constexpr double kPx = 16.0;
 
 struct RulerPage : LayerPage {
-  RulerPage() {
+  explicit RulerPage(int structure = 1) : LayerPage(structure) {
     AddProgramTexts();
     QVRulerOps::Reset();
     winDriverClearMessageBoxes();
@@ -355,6 +358,141 @@ TEST(GuideCommands, AReplayedGuideLandsAtItsMillimetresAtAnyResolution) {
   }
 }
 
+TEST(FrameLineCommands, TargetChecksInFrameLineMode) {
+  struct Case {
+    const char *name;
+    int structure;  // 1 a single page, 0 a spread
+    int rulers, selected;
+    int notConvexOrFour, notInside;
+    int separate, any, someBad, allBad;
+    int expand;
+  } cases[] = {
+      {"base frame, nothing selected", 1, 1, 0, 0, 0, 1, 1, 0, 0, 1},
+      {"a spread's two frames", 0, 2, 0, 0, 0, 1, 1, 0, 0, 1},
+      {"two frames on a single page", 1, 2, 0, 0, 0, 0, 0, 0, 0, 0},
+      {"the selected one bad", 1, 2, 1, 1, 0, 1, 1, 1, 1, 1},
+      {"some bad", 1, 3, 2, 1, 0, 1, 1, 1, 0, 1},
+      {"all outside", 1, 2, 2, 0, 2, 1, 1, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    RulerPage p(c.structure);
+    QVLayer *frames = p.Add(QVKIND_FRAME_LINE, "frames");
+    for (int i = 0; i < c.rulers; ++i) RulerPage::Square(frames, 10 + 30 * i, 1, i < c.selected);
+    QVRULEROPSANSWERS &a = QVRulerOps::Answers(frames);
+    a.notConvexOrFour = c.notConvexOrFour;
+    a.notInside = c.notInside;
+    p.Current(frames);
+    COMMAND_CONTEXT context = p.Context();
+    int any = 0, someBad = 0, allBad = 0;
+    EXPECT_EQ(CheckSeparateTarget(&context, any, someBad, allBad), c.separate) << c.name;
+    EXPECT_EQ(any, c.any) << c.name;
+    EXPECT_EQ(someBad, c.someBad) << c.name;
+    EXPECT_EQ(allBad, c.allBad) << c.name;
+    int notFit = 0, allNotFit = 0, outside = 0;
+    EXPECT_EQ(CheckExpandTarget(&context, notFit, allNotFit, outside, any), c.expand) << c.name;
+    EXPECT_EQ(p.State(40611), c.expand ? APPCMD_ENABLED : APPCMD_DISABLED) << c.name;
+    frames->Lock(1);
+    EXPECT_EQ(p.State(40610), APPCMD_DISABLED) << c.name;
+  }
+}
+
+TEST(FrameLineCommands, ReplayedSeparationAsksAndReportsWhatHappened) {
+  struct Case {
+    const char *name;
+    int mode, bad, allBad, answer;  // answer to the question, 0 when none is asked
+    int separates;
+    int result, steps, boxes;
+  } cases[] = {
+      {"done", 0, 0, 0, 0, 1, COMMAND_DONE, 1, 0},
+      {"nothing separated", 0, 0, 0, 0, 0, COMMAND_FAILED, 0, 0},
+      {"some bad, parallel, no", 1, 1, 0, IDNO, 1, COMMAND_CANCELLED, 0, 1},
+      {"some bad, parallel, yes", 1, 1, 0, IDYES, 1, COMMAND_DONE, 1, 1},
+      {"all bad, parallel", 1, 1, 1, 0, 1, COMMAND_FAILED, 0, 1},
+      {"some bad, right angle", 0, 1, 0, 0, 1, COMMAND_DONE, 1, 0},
+  };
+  for (const Case &c : cases) {
+    RulerPage p;
+    QVLayer *frames = p.Add(QVKIND_FRAME_LINE, "frames");
+    RulerPage::Square(frames, 10, 1, 1);
+    RulerPage::Square(frames, 40, 1, 1);
+    QVRulerOps::Answers(frames).notConvexOrFour = c.bad ? 1 + c.allBad : 0;
+    QVRulerOps::Answers(frames).separate = c.separates;
+    p.Current(frames);
+    if (c.answer) winDriverAnswerMessageBox("", c.answer);
+    p.table.SetFlagsForTest(1, 0, 0);
+    CCommandRulerFrameLineSeparateData record;
+    record.mode = c.mode;
+    record.vertOn = 0;
+    record.vertCount = 1;
+    record.horzCount = 3;
+    const int steps = p.History().GetCount();
+    EXPECT_EQ(p.Execute(40610, &record), c.result) << c.name;
+    EXPECT_EQ(p.History().GetCount(), steps + c.steps) << c.name;
+    EXPECT_EQ(Boxes(), c.boxes) << c.name;
+    if (c.steps) EXPECT_EQ(p.TopName(), "Separate Frames") << c.name;
+  }
+}
+
+TEST(FrameLineCommands, ChangesInTheSeparateDialogLeaveOneStep) {
+  RulerPage p;
+  QVLayer *frames = p.Add(QVKIND_FRAME_LINE, "frames");
+  RulerPage::Square(frames, 10, 1, 1);
+  QVRulerOps::Answers(frames).separate = 1;
+  p.Current(frames);
+  winDriverClearDialogScripts();
+  winDriverOnDialog("#337", [](HWND d) {
+    auto click = [d](int id) {
+      CheckDlgButton(d, id, IsDlgButtonChecked(d, id) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
+    };
+    click(1039);
+    SetDlgItemTextA(d, 1042, "4");
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(1042, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(d, 1042)));
+    click(1039);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  const int steps = p.History().GetCount();
+  EXPECT_EQ(p.Execute(40610), COMMAND_DONE);
+  winDriverClearDialogScripts();
+  EXPECT_EQ(p.History().GetCount(), steps + 1);
+  EXPECT_EQ(p.TopName(), "Separate Frames");
+  // The first preview and one per change, then the final separation.
+  EXPECT_GE(QVRulerOps::CallCount("SeparateRuler"), 5);
+}
+
+TEST(GuideCommands, ACancelledPlacementAnswersTwoAndUndoesCaptureAndModalState) {
+  ShellHome home;
+  HostApp app;
+  bool ran = false;
+  app.body = [&](HostApp &a) {
+    ran = true;
+    NEWPAGEINFO info;
+    info.pageInfo.SetBaseResolution(600);
+    info.pageInfo.SetUnit(0);
+    info.pageInfo.SetPageSize(UCLength(64, 0, 600), UCLength(48, 0, 600));
+    std::unique_ptr<CPageWindowObject> window(new CPageWindowObject);
+    ASSERT_EQ(window->New(&info), 1);
+    COMMAND_CONTEXT context{};
+    context.pageWindow = window.get();
+    context.docWindow = window.get();
+    // The user leaves the guide tool without placing a guide.
+    SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      GetApp()->GetToolManager()->StopGuideTool();
+    });
+    std::unique_ptr<CCommandBase> c(CreateCommand(40637));
+    EXPECT_EQ(c->Execute(&context), COMMAND_CANCELLED);
+    EXPECT_EQ(a.GetModalDepth(), 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(a.GetToolManager()->GetGuideTool(), nullptr);
+    QVLayerPtrArray guides;
+    window->GetPageDocument()->GetLayerArray()->GetTypeLayer(guides, QVKIND_GUIDE);
+    EXPECT_EQ(guides.GetSize(), 0);
+  };
+  RunApplication(app);
+  EXPECT_TRUE(ran);
+}
+
 TEST(RulerRecords, RoundTripAndDamagedInput) {
   CCommandRulerCreateGuideData guide;
   guide.position = 12.5;
@@ -390,6 +528,13 @@ TEST(RulerRecords, RoundTripAndDamagedInput) {
   EXPECT_EQ(std::string(line.GetStr()), "Down: 3");
   expand.GetText(line, 1);
   EXPECT_EQ(std::string(line.GetStr()), "Sides 2, 4, 1, 3: OFF, ON, ON, OFF");
+  separate.vertOn = 1;
+  separate.vertCount = 2;
+  EXPECT_EQ(separate.GetTextCount(), 3);
+  separate.GetText(line, 0);
+  EXPECT_EQ(std::string(line.GetStr()), "Parallel cuts");
+  separate.GetText(line, 1);
+  EXPECT_EQ(std::string(line.GetStr()), "Across: 2");
 }
 
 }  // namespace
