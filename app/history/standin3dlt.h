@@ -8,6 +8,8 @@
 
 class CPageView;
 class QVFolderLayer;
+class QVLayer;
+class QVRulerObject;
 
 class C3DLTControl : public CBitmapControl {
  public:
@@ -20,9 +22,16 @@ class C3DLTControl : public CBitmapControl {
   void RefreshForUndo(QVFolderLayer *target) { calls.push_back({0, target, 0}); }
   void ResetTarget(int flag) { calls.push_back({1, folder, flag}); }
   void Render(int flag) { calls.push_back({2, folder, flag}); }
+  // The perspective rulers of a ruler layer for the layout; only noted.
+  void SetRulers(QVLayer *layer, const std::vector<QVRulerObject *> &rulers) {
+    rulerLayer = layer;
+    handedRulers = rulers;
+  }
 
   QVFolderLayer *folder = nullptr;
   std::vector<Call> calls;
+  QVLayer *rulerLayer = nullptr;
+  std::vector<QVRulerObject *> handedRulers;
 };
 
 // The view's canvas control when it is a 3D layout control.

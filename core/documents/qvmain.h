@@ -138,5 +138,7 @@ class QVMain {
   UCWFontList *m_fontList = nullptr;  // not owned
   // Layer files read their image again after saving it; set by the host, not stored.
   int32_t m_reloadAfterSave = 0;
+  // Selection changes re-render the page instead of only its overlay; set by the host, not stored.
+  int32_t m_selectionRerender = 0;
   QVLayerPropertyArray m_layerProperties;
 };

@@ -24,12 +24,12 @@ class QVRulerPanel : public QVRulerObject {
   QVRulerPanel(std::vector<UCPointD> points, int closed, double lineWidth, int doubleLine = 0, double ditch = 0);
   int GetVertexCount() const override { return static_cast<int>(m_points.size()); }
   UCPointD *GetPointDirect(int i) override { return &m_points.at(static_cast<size_t>(i)); }
-  int IsClosed() const { return m_closed; }
+  int IsClosed() const override { return m_closed; }
   int IsDoubleLine() const { return m_doubleLine; }
   double GetLineWidth() const { return m_lineWidth; }
   double GetLineDitch() const { return m_ditch; }
   UCRectD GetPanelBox() const;
-  QVRulerPanel *Clone() const { return new QVRulerPanel(*this); }
+  QVRulerPanel *Clone() const override { return new QVRulerPanel(*this); }
 
  private:
   std::vector<UCPointD> m_points;

@@ -5,6 +5,8 @@
 
 #include "core/layers/qvrulerdatabase.h"
 #include "core/layers/qvrulervanish.h"
+#include "core/layers/qvvectorv4layer.h"
+#include "core/vector/qvvec4database.h"
 
 namespace {
 const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_RULER, qvMakeLayer<QVRulerLayer>);
@@ -39,6 +41,17 @@ QVRulerLayer::~QVRulerLayer() {
 QVRulerDataBase *QVRulerLayer::GetRulerData() {
   if (!m_rulerData) m_rulerData = new QVRulerDataBase;
   return m_rulerData;
+}
+
+void QVRulerLayer::Create(UCString name) { SetName(name); }
+
+void QVRulerLayer::VectorToRuler(QVLayer *vector) {
+  auto *v4 = dynamic_cast<QVVectorV4Layer *>(vector);
+  if (!v4 || !v4->GetDataBase()) return;
+  for (QVVStroke *s = v4->GetDataBase()->GetStroke().GetHead(); s; s = s->next) {
+    const UCRect &b = s->GetBound();
+    AddRulerObject(new QVRulerObject(0, UCRectD(b.left / 16.0, b.top / 16.0, b.right / 16.0, b.bottom / 16.0)));
+  }
 }
 
 void QVRulerLayer::AddRulerObject(QVRulerObject *object) {

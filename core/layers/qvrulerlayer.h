@@ -21,9 +21,19 @@ class QVRulerObject {
   // The ruler's vertices; writing through the pointer moves vertex i.
   virtual int GetVertexCount() const { return 0; }
   virtual UCPointD *GetPointDirect(int) { return nullptr; }
+  // A copy of the same class; the caller owns it.
+  virtual QVRulerObject *Clone() const { return new QVRulerObject(*this); }
+  // A closed ruler encloses a panel; only closed rulers become frame lines.
+  virtual int IsClosed() const { return m_closed; }
+  void SetClosed(int on) { m_closed = on; }
+  // Read while a ruler layer is rendered: bit 0 draw the line, bit 1 fill.
+  uint32_t GetRenderFlags() const { return m_renderFlags; }
+  void SetRenderFlags(uint32_t flags) { m_renderFlags = flags; }
 
  private:
   int m_type;
+  int m_closed = 0;
+  uint32_t m_renderFlags = 1;
   int m_snap = 0;
   int m_selectID = 0;
   UCRectD m_box;
@@ -33,6 +43,9 @@ class QVRulerLayer : public QVLayer {
  public:
   QVRulerLayer() = default;
   ~QVRulerLayer() override;
+  using QVLayer::Create;
+  // An empty ruler layer of the name, with no image of its own.
+  virtual void Create(UCString name);
 
   // A ruler inside a bitmap folder carries its folder's category.
   uint32_t GetLayerCategory() const override { return m_category ? m_category : QVLayer::GetLayerCategory(); }
@@ -45,6 +58,14 @@ class QVRulerLayer : public QVLayer {
   // right edge is below it, side 4 those whose left edge is at or beyond it. 1 when none is left.
   int DeleteFlew(int side, int width);
   QVRulerDataBase *GetRulerData() override;
+  // Each stroke of the vector layer becomes an open ruler along its points.
+  void VectorToRuler(QVLayer *vector);
+  // The ruler image is the ruler classes' to draw; until then a refresh is only counted.
+  int RefreshRulerImage() {
+    ++m_imageRefreshes;
+    return 1;
+  }
+  int GetRulerImageRefreshes() const { return m_imageRefreshes; }
 
   // The class section stays as stored until the full class reads it.
   void ReadSelf(UCArchive &ar) override { m_stored.Read(ar); }
@@ -54,12 +75,15 @@ class QVRulerLayer : public QVLayer {
   UCTArray<QVRulerObject *> m_objects;
   QVStoredSection m_stored;
   QVRulerDataBase *m_rulerData = nullptr;  // made on first use
+  int m_imageRefreshes = 0;
 };
 
 // The panel frame-line layer (kind word 0x400001): a ruler layer whose closed panels can be filled white.
 class QVFrameLineLayer : public QVRulerLayer {
  public:
   QVFrameLineLayer() { SetLayerType(QVKIND_FRAME_LINE); }
+  using QVRulerLayer::Create;
+  void Create(UCString name, int, int) { QVRulerLayer::Create(name); }
   int GetFillWhite() const { return m_fillWhite; }
   void SetFillWhite(int on) { m_fillWhite = on; }
 

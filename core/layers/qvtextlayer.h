@@ -13,6 +13,10 @@
 struct QVText {
   UCString string;
   std::vector<QVTextWord> words;
+
+  int GetWordCount() const { return static_cast<int>(words.size()); }
+  // The string and one word per run of characters between spaces and line ends.
+  void SetString(const char *text);
 };
 
 class QVTextLayer : public QVLayer {
@@ -29,6 +33,12 @@ class QVTextLayer : public QVLayer {
   }
   const UCString &GetString() const { return m_text; }
   void SetString(const char *text) { m_text = text ? text : ""; }
+  // The string with its words rebuilt from it.
+  void SetTextString(const char *text) {
+    QVText t;
+    t.SetString(text);
+    SetText(t);
+  }
 
   // Story-information texts carry category 0x801; its words, and its extent in page pixels.
   uint32_t GetLayerCategory() const override { return m_category ? m_category : QVLayer::GetLayerCategory(); }
@@ -44,8 +54,9 @@ class QVTextLayer : public QVLayer {
   }
   uint32_t GetTextColor() const { return m_textColor; }
   void SetTextColor(uint32_t color) { m_textColor = color; }
-  // The text image is the text model's; until then there is none to rebuild.
-  void RefreshTextBitmap() {}
+  // The text image is the text model's; until then a rebuild is only counted.
+  void RefreshTextBitmap() { ++m_bitmapRefreshes; }
+  int GetBitmapRefreshes() const { return m_bitmapRefreshes; }
   void SetExtentRect(const RECT &r) { m_extentRect = r; }
 
   // The class section stays as stored until the full class reads it.
@@ -59,4 +70,5 @@ class QVTextLayer : public QVLayer {
   RECT m_extentRect{0, 0, 0, 0};
   QVStoredSection m_stored;
   uint32_t m_textColor = 0;
+  int m_bitmapRefreshes = 0;
 };

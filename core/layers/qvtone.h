@@ -42,6 +42,10 @@ class QVTone {
     m_noiseDw = value;
   }
   void ReadImageInfo(int, void *) { ++m_imageReads; }
+  void ReadImageInfo(int flag) { ReadImageInfo(flag, nullptr); }
+  // How the tone shows on screen: 1 automatic, 2 gray, 3 dots; 0 until one is chosen.
+  int32_t GetViewType() const { return m_viewType; }
+  void SetViewType(int32_t type) { m_viewType = type; }
   int GetImageReads() const { return m_imageReads; }
   uint64_t GetUsedMemory(int) const { return sizeof(QVTone) + static_cast<uint64_t>(m_name.GetLength()); }
 
@@ -93,6 +97,7 @@ class QVTone {
   int32_t m_noiseSize = 0;
   uint32_t m_noiseDw = 0;
   int m_imageReads = 0;
+  int32_t m_viewType = 0;
   std::shared_ptr<UCVOffscreen> m_pattern, m_mask;
   UCFilePath m_path;
 };

@@ -52,6 +52,16 @@ class QVToneLayer : public QVBitmapLayer {
   void Render(UCVOffscreen *, QVPageView *, const _RENDERLAYERINFO &) override {}
   uint32_t GetToneColor() const { return m_tone.spotColor; }
   void SetToneColor(uint32_t color) { m_tone.spotColor = color; }
+  // The colour of the tone's spots; 0xFFFFFF draws a white tone.
+  uint32_t GetSpotColor() const { return m_tone.spotColor; }
+  void SetSpotColor(uint32_t color) { m_tone.spotColor = color; }
+  // The tone's view type (QVTone::SetViewType) is the layer's render mode.
+  int32_t GetViewType() const { return static_cast<int32_t>(m_renderMode); }
+  void SetViewType(int32_t type) {
+    m_material.SetViewType(type);
+    m_tone.viewType = type;
+    m_renderMode = static_cast<uint32_t>(type);
+  }
 
   // The screen tone the layer draws with: the same tone as GetTone.
   const QVTone &GetScreenTone() const { return m_material; }
