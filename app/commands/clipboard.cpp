@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/commands/fillinselectarea.h"
+#include "app/commands/layermerge.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
@@ -13,6 +14,7 @@
 #include "common/window/uccursor.h"
 #include "common/window/ucwenv.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvtextlayer.h"
@@ -222,18 +224,21 @@ void CClipboard::EndCopy(CSelectArea *area, int exportImage) {
   if (exportImage != 1 || m_layers.GetSize() == 0) return;
   for (int i = 0; i < m_layers.GetSize(); ++i)
     if (m_layers[i]->IsCommonLayer() == 1) return;
-  std::unique_ptr<QVLayer> merged(QVLayer::CreateLayer(QVKIND_RASTER_V3, 0, m_page, 0));
+  std::unique_ptr<QVLayer> made(QVLayer::CreateLayer(QVKIND_RASTER_V3, 0, m_page, 0));
+  auto *merged = dynamic_cast<QVBitmapLayer *>(made.get());
   if (!merged) return;
   UCWaitCursor wait;
   const double resolution = m_page->GetPageInfo()->GetBaseResolution();
-  merged->LayerResolutionConvert(m_layers.GetData(), m_layers.GetSize(), 32, resolution, UCString(""), 0);
+  QVLayerPtrArray list;
+  for (int i = 0; i < m_layers.GetSize(); ++i) list.Add(m_layers[i]);
+  MergeLayersToBitmap(merged, list, 32, resolution, UCString(""), 1, 0, 0);
   UCVOffscreen *image = merged->GetOffscreenImage();
   if (!image) return;
   if (area) {
     uint32_t clear = 0;
     image->GetClearColor(&clear);
     UCRect changed;
-    if (CFillInSelectArea::Fill(merged.get(), area, clear, 0, 1, changed, 0)) image->Optimize();
+    if (CFillInSelectArea::Fill(merged, area, clear, 0, 1, changed, 0)) image->Optimize();
   }
   tagRECT extent{0, 0, 0, 0};
   image->GetExtentRect(extent, nullptr);

@@ -26,6 +26,11 @@ struct ClipPage {
     info->SetPageSize(UCLength(width, 0, 600), UCLength(height, 0, 600));
     clip->Reset(&page);
   }
+  // What the test left on the system clipboard counts as the program's own for the tests that follow.
+  ~ClipPage() {
+    clip->Reset(nullptr);
+    clip->EndCopy(nullptr, 0);
+  }
   // A 32-bit raster layer of the page's size for the clipboard, painted in the rectangle.
   QVLayer *Raster(const UCRect &paint, uint32_t colour = 0xFF000000u) {
     QVLayer *l = QVLayer::CreateLayer(QVKIND_RASTER_V3, 0, &page, 0);

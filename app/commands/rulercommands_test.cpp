@@ -429,7 +429,9 @@ TEST(FrameLineCommands, ReplayedSeparationAsksAndReportsWhatHappened) {
     EXPECT_EQ(p.Execute(40610, &record), c.result) << c.name;
     EXPECT_EQ(p.History().GetCount(), steps + c.steps) << c.name;
     EXPECT_EQ(Boxes(), c.boxes) << c.name;
-    if (c.steps) EXPECT_EQ(p.TopName(), "Separate Frames") << c.name;
+    if (c.steps) {
+      EXPECT_EQ(p.TopName(), "Separate Frames") << c.name;
+    }
   }
 }
 

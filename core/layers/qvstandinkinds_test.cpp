@@ -59,6 +59,12 @@ TEST(QVStandInKinds, TextAttributesStayInRange) {
   EXPECT_EQ(text.GetTextAttribute(), 0u);
   text.SetString("line");
   EXPECT_EQ(std::string(text.GetString().GetStr()), "line");
+  // A copy (a paste) keeps the text.
+  text.SetLayerType(QVKIND_TEXT);
+  std::unique_ptr<QVLayer> copy(text.CopyLayer(1, nullptr, 0, 0));
+  auto *pasted = dynamic_cast<QVTextLayer *>(copy.get());
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(std::string(pasted->GetString().GetStr()), "line");
 }
 
 TEST(QVStandInKinds, RulerObjectsOnTheOtherPageAreDeleted) {

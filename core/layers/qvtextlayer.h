@@ -58,6 +58,16 @@ class QVTextLayer : public QVLayer {
   void RefreshTextBitmap() { ++m_bitmapRefreshes; }
   int GetBitmapRefreshes() const { return m_bitmapRefreshes; }
   void SetExtentRect(const RECT &r) { m_extentRect = r; }
+  // A copy keeps the text with its words, colour and extent (not a story-information attribute).
+  QVLayer *CopyLayer(int full, QVPageDocument *page, uint32_t whiteMode, int addCopySuffix) override {
+    QVLayer *copy = QVLayer::CopyLayer(full, page, whiteMode, addCopySuffix);
+    if (auto *text = dynamic_cast<QVTextLayer *>(copy)) {
+      text->SetText(GetText());
+      text->m_textColor = m_textColor;
+      text->m_extentRect = m_extentRect;
+    }
+    return copy;
+  }
 
   // The class section stays as stored until the full class reads it.
   void ReadSelf(UCArchive &ar) override { m_stored.Read(ar); }
