@@ -253,6 +253,32 @@ TEST(RulerCommands, CopyAndPasteReverseLayersAndRulers) {
   EXPECT_EQ(p.State(40602), APPCMD_DISABLED);
 }
 
+TEST(RulerCommands, PasteUnderACurrentBitmapFolderGoesIntoItsRuler) {
+  RulerPage p;
+  QVLayer *ruler = QVLayer::CreateLayer(QVKIND_RULER, 0, p.page, 0);
+  // A tone layer is a bitmap folder that can hold rulers.
+  QVLayer *folder = QVLayer::CreateLayer(QVKIND_TONE, 0, p.page, 0);
+  ASSERT_NE(folder, nullptr);
+  folder->Create(300, 400, 8, 600, "tone");
+  p.Layers().SimpleInsert(ruler, 0);
+  p.Layers().SimpleInsert(folder, 1);
+  ruler->SetPaletteIndent(1);
+  ruler->SetUpperVisibility(1);
+  ruler->SetLayerCategory(folder->GetLayerCategory());
+  QVLayerPtrArray members;
+  p.Layers().GetLowerIndentLayer(folder, 0, members);
+  ASSERT_EQ(members.GetSize(), 1);
+  ASSERT_EQ(members[0], ruler);
+  p.Current(folder);
+  CRulerClipboard::GetInstance()->Clear();
+  CRulerClipboard::GetInstance()->Add(RulerPage::Square(ruler, 7, 1, 0)->Clone());
+  ASSERT_EQ(p.State(40602), APPCMD_ENABLED);
+  ASSERT_EQ(p.Execute(40602), COMMAND_DONE);
+  EXPECT_EQ(RulerPage::FirstXs(ruler), (std::vector<double>{7, 7}));
+  ruler->SetVisibility(0);
+  EXPECT_EQ(p.State(40602), APPCMD_DISABLED);
+}
+
 TEST(RulerCommands, CutMovesTheSelectedRulersInOneUndoableStep) {
   RulerPage p;
   QVLayer *a = p.Add(QVKIND_RULER, "a");
