@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "app/commands/fillinselectarea.h"
 #include "app/commands/layermerge.h"
@@ -333,16 +334,13 @@ QVLayer *CClipboard::ImportBitmap(QVPageDocument *target, HBITMAP bitmap) {
   const uint64_t bytes = ClipboardImportBytes(bm.bmWidth, bm.bmHeight);
   if (bytes == 0) return nullptr;
   const int width = bm.bmWidth, height = bm.bmHeight;
-  std::vector<uint8_t> rows;
-  try {
-    rows.resize(static_cast<size_t>(bytes));
-  } catch (const std::bad_alloc &) {
-    return nullptr;
-  }
+  // Every byte is written by the read below: no need to clear it first.
+  std::unique_ptr<uint8_t[]> rows(new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]);
+  if (!rows) return nullptr;
   BITMAPINFO info = topDown32(width, height);
   HWND main = ucwGetMainWnd();
   HDC screen = GetDC(main);
-  const int read = GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), rows.data(), &info, DIB_RGB_COLORS);
+  const int read = GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), rows.get(), &info, DIB_RGB_COLORS);
   ReleaseDC(main, screen);
   if (read != height) return nullptr;
   std::unique_ptr<QVLayer> layer(QVLayer::CreateLayer(QVKIND_RASTER_V3, 1, target, 0));
@@ -352,7 +350,7 @@ QVLayer *CClipboard::ImportBitmap(QVPageDocument *target, HBITMAP bitmap) {
                 own->GetBaseResolution(), layer->GetName());
   UCVOffscreen *image = layer->GetOffscreenImage();
   if (!image) return nullptr;
-  storeRows(image, rows.data(), width, height);
+  storeRows(image, rows.get(), width, height);
   image->Optimize();
   return layer.release();
 }

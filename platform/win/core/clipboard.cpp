@@ -60,12 +60,13 @@ bool hasImage(QClipboard *c) {
   return m && m->hasImage();
 }
 
-// The bitmap's pixels as a 32-bit image; a null image when it cannot be read.
+// The bitmap's pixels as a 32-bit image; a null image when it cannot be read. 32-bit rows of both are
+// whole words, so the pixels move in one copy.
 QImage imageOf(HBITMAP bitmap) {
   BITMAP bm{};
   if (GetObjectA(bitmap, sizeof bm, &bm) != sizeof bm || bm.bmWidth < 1 || bm.bmHeight < 1) return QImage();
   QImage image(bm.bmWidth, bm.bmHeight, QImage::Format_RGB32);
-  if (image.isNull()) return QImage();
+  if (image.isNull() || image.bytesPerLine() != static_cast<qsizetype>(bm.bmWidth) * 4) return QImage();
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = bm.bmWidth;
@@ -73,34 +74,16 @@ QImage imageOf(HBITMAP bitmap) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  std::vector<uint32_t> rows(static_cast<size_t>(bm.bmWidth) * static_cast<size_t>(bm.bmHeight));
-  if (GetDIBits(nullptr, bitmap, 0, static_cast<UINT>(bm.bmHeight), rows.data(), &info, DIB_RGB_COLORS) !=
-      bm.bmHeight)
+  if (GetDIBits(nullptr, bitmap, 0, static_cast<UINT>(bm.bmHeight), image.bits(), &info, DIB_RGB_COLORS) != bm.bmHeight)
     return QImage();
-  for (int y = 0; y < bm.bmHeight; ++y)
-    std::memcpy(image.scanLine(y), rows.data() + static_cast<size_t>(y) * static_cast<size_t>(bm.bmWidth),
-                static_cast<size_t>(bm.bmWidth) * 4);
   return image;
 }
 
 HBITMAP bitmapOf(const QImage &source) {
   QImage image = source.convertToFormat(QImage::Format_RGB32);
   if (image.isNull() || image.width() < 1 || image.height() < 1) return nullptr;
-  HBITMAP h = CreateBitmap(image.width(), image.height(), 1, 32, nullptr);
-  if (!h) return nullptr;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = image.width();
-  info.bmiHeader.biHeight = -image.height();
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  std::vector<uint32_t> rows(static_cast<size_t>(image.width()) * static_cast<size_t>(image.height()));
-  for (int y = 0; y < image.height(); ++y)
-    std::memcpy(rows.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width()), image.constScanLine(y),
-                static_cast<size_t>(image.width()) * 4);
-  SetDIBits(nullptr, h, 0, static_cast<UINT>(image.height()), rows.data(), &info, DIB_RGB_COLORS);
-  return h;
+  if (image.bytesPerLine() != static_cast<qsizetype>(image.width()) * 4) return nullptr;
+  return CreateBitmap(image.width(), image.height(), 1, 32, image.constBits());
 }
 
 HGLOBAL copyBlock(const void *data, size_t bytes) {
