@@ -22,6 +22,7 @@
 #include "app/commands/filtercommands.h"
 #include "app/commands/edittonecommand.h"
 #include "app/commands/layercommands.h"
+#include "app/commands/layerframecommands.h"
 #include "app/commands/layernewcommands.h"
 #include "app/commands/rulercommands.h"
 
@@ -116,11 +117,11 @@ const COMMANDFACTORYROW kRows[] = {
     {40509, "CCommandLayerFrameOpen", nullptr, 0, {0, 0, 0}},
     {40511, "CCommandLayerColorize", MakeCommand<CCommandLayerColorize>, 0, {0, 0, 0}},
     {40512, "CCommandLayerLock", MakeCommand<CCommandLayerLock>, 0, {0, 0, 0}},
-    {40513, "CCommandLayerToneAuto", nullptr, 0, {0, 0, 0}},
-    {40514, "CCommandLayerTonePoint", nullptr, 0, {0, 0, 0}},
-    {40515, "CCommandLayerToneGray", nullptr, 0, {0, 0, 0}},
-    {40516, "CCommandLayerToneMask", nullptr, 1, {1, 0, 0}},
-    {40517, "CCommandLayerToneMask", nullptr, 1, {0, 0, 0}},
+    {40513, "CCommandLayerToneAuto", MakeCommand<CCommandLayerToneAuto>, 0, {0, 0, 0}},
+    {40514, "CCommandLayerTonePoint", MakeCommand<CCommandLayerTonePoint>, 0, {0, 0, 0}},
+    {40515, "CCommandLayerToneGray", MakeCommand<CCommandLayerToneGray>, 0, {0, 0, 0}},
+    {40516, "CCommandLayerToneMask", MakeCommand<CCommandLayerToneMask>, 1, {1, 0, 0}},
+    {40517, "CCommandLayerToneMask", MakeCommand<CCommandLayerToneMask>, 1, {0, 0, 0}},
     {40518, "CCommandLayerProperty", MakeCommand<CCommandLayerProperty>, 0, {0, 0, 0}},
     {40519, "CCommandLayerSetting", MakeCommand<CCommandLayerSetting>, 0, {0, 0, 0}},
     {40521, "CCommandLayerFolderring", MakeCommand<CCommandLayerFolderring>, 1, {1, 0, 0}},
@@ -150,7 +151,7 @@ const COMMANDFACTORYROW kRows[] = {
     {40554, "CCommandLayerRulerTypeLayerNew", MakeCommand<CCommandLayerRulerTypeLayerNew>, 0, {0, 0, 0}},
     {40555, "CCommandLayerGuideTypeLayerNew", MakeCommand<CCommandLayerGuideTypeLayerNew>, 0, {0, 0, 0}},
     {40558, "CCommandLayerRasterLayerNew", MakeCommand<CCommandLayerRasterLayerNew>, 3, {1, 0, 2}},
-    {40574, "CCommandLayerCreateSelectArea", nullptr, 0, {0, 0, 0}},
+    {40574, "CCommandLayerCreateSelectArea", MakeCommand<CCommandLayerCreateSelectArea>, 0, {0, 0, 0}},
     {40579, "CCommandLayerSettingTab", MakeCommand<CCommandLayerSettingTab>, 1, {10, 0, 0}},
     {40580, "CCommandLayerSettingTab", MakeCommand<CCommandLayerSettingTab>, 1, {2, 0, 0}},
     {40581, "CCommandLayerSettingTab", MakeCommand<CCommandLayerSettingTab>, 1, {3, 0, 0}},
@@ -161,10 +162,10 @@ const COMMANDFACTORYROW kRows[] = {
     {40588, "CCommandLayerSettingTab", MakeCommand<CCommandLayerSettingTab>, 1, {9, 0, 0}},
     {40589, "CCommandLayerSettingTab", MakeCommand<CCommandLayerSettingTab>, 1, {1, 0, 0}},
     {40590, "CCommandLayerSettingTab", MakeCommand<CCommandLayerSettingTab>, 1, {4, 0, 0}},
-    {40591, "CCommandLayerFrameSeparate", nullptr, 2, {1, 0, 0}},
-    {40592, "CCommandLayerFrameSeparate", nullptr, 2, {0, 0, 0}},
-    {40593, "CCommandLayerFrameInvisible", nullptr, 1, {0, 0, 0}},
-    {40594, "CCommandLayerFrameInvisible", nullptr, 1, {1, 0, 0}},
+    {40591, "CCommandLayerFrameSeparate", MakeCommand<CCommandLayerFrameSeparate>, 2, {1, 0, 0}},
+    {40592, "CCommandLayerFrameSeparate", MakeCommand<CCommandLayerFrameSeparate>, 2, {0, 0, 0}},
+    {40593, "CCommandLayerFrameInvisible", MakeCommand<CCommandLayerFrameInvisible>, 1, {0, 0, 0}},
+    {40594, "CCommandLayerFrameInvisible", MakeCommand<CCommandLayerFrameInvisible>, 1, {1, 0, 0}},
     {40597, "CCommandLayerFrameSeparate", nullptr, 2, {1, 1, 0}},
     {40598, "CCommandLayerTextSeparate", nullptr, 1, {1, 0, 0}},
     {40599, "CCommandLayerTextSeparate", nullptr, 1, {0, 0, 0}},

@@ -8,6 +8,7 @@
 
 #include "app/commands/commandfactory.h"
 #include "app/commands/storycommands.h"
+#include "app/commands/layerframecommands.h"
 #include "app/commands/layernewcommands.h"
 #include "app/commands/testsupport/commandtestapp.h"
 #include "app/history/domanager.h"
@@ -73,13 +74,17 @@ TEST(CommandTable, OneObjectPerListedIdInCreationOrder) {
     const char *className;
     int32_t count, first;
   };
-  for (const Values &v : {Values{40061, "CCommandFilePrint", 1, 1}, Values{40062, "CCommandFilePrint", 1, 0},
-                          Values{40593, "CCommandLayerFrameInvisible", 1, 0},
-                          Values{40594, "CCommandLayerFrameInvisible", 1, 1}}) {
+  for (const Values &v : {Values{40061, "CCommandFilePrint", 1, 1}, Values{40062, "CCommandFilePrint", 1, 0}}) {
     const CCommandPending &p = Pending(table.FindCommand(v.id));
     EXPECT_STREQ(p.className, v.className) << v.id;
     EXPECT_EQ(p.valueCount, v.count) << v.id;
     EXPECT_EQ(p.values[0], v.first) << v.id;
+  }
+  // The row's value reaches the class: shown (553) and hidden (552).
+  for (const auto &[id, code] : {std::pair{40593, 553}, std::pair{40594, 552}}) {
+    const auto *frames = dynamic_cast<const CCommandLayerFrameInvisible *>(table.FindCommand(id));
+    ASSERT_NE(frames, nullptr) << id;
+    EXPECT_EQ(frames->commandCode, code) << id;
   }
   const auto *draft = dynamic_cast<const CCommandLayerRasterLayerNew *>(table.FindCommand(40558));
   ASSERT_NE(draft, nullptr);

@@ -1,12 +1,27 @@
 #include "app/commands/layerfunctions.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "app/history/doitemlayer.h"
+#include "app/history/doitemsetting.h"
+#include "app/history/doitemtone.h"
+#include "app/history/domanager.h"
+#include "app/history/standin3dlt.h"
+#include "app/view/pageview.h"
+#include "app/windows/pagedochandler.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/window/uccursor.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvlayerscope.h"
+#include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvtextframe.h"
+#include "core/layers/qvtextlayer.h"
+#include "core/layers/qvtonelayer.h"
 
 namespace {
 
@@ -174,10 +189,170 @@ void CopyLayerToSelectionMask(QVLayer *maskLayer, QVLayer *sourceLayer) {
   }
 }
 
-int SwapToneOfCurrentLayer(CPageView *, const QVTone &, int) { return 0; }
+namespace {
+
+CPageDocHandler *handlerOf(CPageView *view) { return view ? view->GetDocHandler() : nullptr; }
+
+QVPageDocument *pageOf(CPageView *view) {
+  CPageDocHandler *h = handlerOf(view);
+  return h ? h->GetPageDocument() : nullptr;
+}
+
+}  // namespace
+
+int SwapToneOfCurrentLayer(CPageView *view, const QVTone &tone, int withUndo) {
+  QVPageDocument *page = pageOf(view);
+  QVLayer *current = page ? page->GetLayerArray()->GetCurrentLayer() : nullptr;
+  auto *layer = current && current->GetLayerType() == QVKIND_TONE ? dynamic_cast<QVToneLayer *>(current) : nullptr;
+  if (!layer) return 0;
+  CPageDocHandler *handler = handlerOf(view);
+  UCWaitCursor wait(1);
+  std::unique_ptr<CDoItemSwapTone> item(withUndo ? new CDoItemSwapTone(handler, layer) : nullptr);
+  layer->SetName(tone.GetName());
+  layer->GetTone() = tone;
+  layer->GetTone().ReadImageInfo(1);
+  layer->DisposeWorkData();
+  layer->PushModify();
+  layer->QVLayer::RenderThumbnail();
+  if (item) handler->GetDoManager()->AddItem(item.release());
+  handler->UpdateAllViews(0, PAGEVIEW_UPDATE_IMAGE, nullptr);
+  return 1;
+}
+
 QVLayer *AddToneLayerFromMaterial(CPageView *, const QVTone &, QVLayer *, int, int) { return nullptr; }
-int RecordTextLayerSettingWithUndo(CPageView *, const QVText &, const UCPoint &, QVTextLayer *) { return 0; }
+
+int RecordTextLayerSettingWithUndo(CPageView *view, const QVText &oldText, const UCPoint &oldOffset,
+                                   QVTextLayer *layer) {
+  CPageDocHandler *handler = handlerOf(view);
+  if (!handler || !handler->GetPageDocument() || !layer) return 0;
+  auto item = std::make_unique<CDoItemTextLayerSetting>(handler, layer);
+  item->SetNameById(5256);
+  item->SetStates(oldOffset, oldText, layer->GetOffset(), layer->GetText());
+  handler->GetDoManager()->AddItem(item.release());
+  handler->UpdateAllViews(254, view->IsShowTextArea() ? PAGEVIEW_UPDATE_ALL : PAGEVIEW_UPDATE_IMAGE, nullptr);
+  return 1;
+}
+
 int PlaceLayerInTextFolder(CPageView *, QVLayer *, QVLayer *, int) { return 1; }
-int ChangeLayerOrderWithUndo(CPageView *, int, int, int) { return 0; }
-int MoveLayersIntoFolder(CPageView *, uint32_t, QVLayer *) { return 0; }
-int HandRulersTo3DLayout(CPageView *, QVLayer *, const QVLayerPtrArray &) { return 0; }
+
+int ChangeLayerOrderWithUndo(CPageView *view, int mode, int from, int to) {
+  CPageDocHandler *handler = handlerOf(view);
+  QVPageDocument *page = pageOf(view);
+  if (!page) return 0;
+  QVLayerArray *layers = page->GetLayerArray();
+  auto item = std::make_unique<CDoItemLayerOrder>(handler);
+  item->SetNameById(5261);
+  try {
+    item->CaptureBefore(layers);
+    layers->ChangeOrder(static_cast<uint32_t>(mode), from, to);
+    page->PushModify();
+    layers->RefreshLowerStatus();
+    item->CaptureAfter(layers);
+    if (mode == 1 && view->GetTargetLayer()) item->SetFolderId(view->GetTargetLayer()->GetLayerID());
+    handler->GetDoManager()->AddItem(item.release());
+    handler->BackupLayer(layers->GetCurrentLayer(), 1);
+    handler->UpdateAllViews(PAGEUPDATE_NOT_PROPERTY, PAGEVIEW_UPDATE_ALL, nullptr);
+    return 1;
+  } catch (...) {
+    handler->BackupLayer(layers->GetCurrentLayer(), 1);
+    handler->UpdateAllViews(PAGEUPDATE_NOT_NAVIGATOR, PAGEVIEW_UPDATE_ALL, nullptr);
+    return 0;
+  }
+}
+
+namespace {
+
+// The nearest selected layer above in the tree, or null.
+QVLayer *selectedParent(const QVLayerArray &layers, QVLayer *l) {
+  for (QVLayer *p = layers.GetUpperIndentLayer(l); p; p = layers.GetUpperIndentLayer(p))
+    if (p->IsSelected()) return p;
+  return nullptr;
+}
+
+// Below the folder with every layer in between (and itself) deeper than the folder.
+int isInside(const QVLayerArray &layers, QVLayer *l, QVLayer *folder) {
+  const int from = layers.GetIndex(l), to = layers.GetIndex(folder), indent = folder->GetPaletteIndent();
+  if (from < 0 || to < 0 || from >= to) return 0;
+  for (int i = from; i < to; ++i)
+    if (layers.GetLayer(i)->GetPaletteIndent() <= indent) return 0;
+  return 1;
+}
+
+}  // namespace
+
+int MoveLayersIntoFolder(CPageView *view, uint32_t category, QVLayer *folder) {
+  CPageDocHandler *handler = handlerOf(view);
+  QVPageDocument *page = pageOf(view);
+  if (!page || !folder) return 0;
+  QVLayerArray *layers = page->GetLayerArray();
+  auto item = std::make_unique<CDoItemLayerOrder>(handler);
+  item->SetNameById(5261);
+  QVLayer *current = layers->GetCurrentLayer();
+  try {
+    item->CaptureBefore(layers);
+    QVCallbackLocker lock(layers);
+    QVLayerPtrArray inCategory;
+    layers->GetCategoryLayer(inCategory, category);
+    struct Moved {
+      QVLayer *layer;
+      int relative;
+      int inside;
+    };
+    std::vector<Moved> moved;  // bottom first
+    for (int i = 0; i < inCategory.GetSize(); ++i) {
+      QVLayer *l = inCategory[i];
+      if (l == folder || isInside(*layers, folder, l)) continue;
+      QVLayer *parent = selectedParent(*layers, l);
+      if (!l->IsSelected() && !parent) continue;
+      moved.push_back({l, parent ? l->GetPaletteIndent() - parent->GetPaletteIndent() : 0, isInside(*layers, l, folder)});
+    }
+    if (moved.empty()) return 0;
+    // Taken out without the list choosing a new current layer: the selection stays as it is.
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) layers->SimpleDelete(it->layer, 0);
+    const int folderIndex = layers->GetIndex(folder);
+    const int folderIndent = folder->GetPaletteIndent();
+    int at = folderIndex;
+    for (int j = folderIndex - 1; j >= 0; --j)
+      if (layers->GetLayer(j)->GetPaletteIndent() <= folderIndent) {
+        at = j + 1;
+        break;
+      }
+    int into = 0;
+    for (const Moved &m : moved) into |= !m.inside;
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+      it->layer->SetPaletteIndent(folderIndent + (into ? 1 : 0) + it->relative);
+      layers->SimpleInsert(it->layer, at);
+      it->layer->PushModify();
+    }
+    folder->PushModify();
+    layers->SetCurrentLayer(layers->IsContainLayer(current) ? current : folder, 1, 1);
+    page->PushModify();
+    layers->RefreshLowerStatus();
+    item->CaptureAfter(layers);
+    handler->GetDoManager()->AddItem(item.release());
+    handler->BackupLayer(layers->GetCurrentLayer(), 1);
+    handler->UpdateAllViews(layers->GetCurrentLayer() == current ? 10 : PAGEUPDATE_NOT_NAVIGATOR, PAGEVIEW_UPDATE_ALL,
+                            nullptr);
+    return 1;
+  } catch (...) {
+    handler->BackupLayer(layers->GetCurrentLayer(), 1);
+    handler->UpdateAllViews(PAGEUPDATE_NOT_NAVIGATOR, PAGEVIEW_UPDATE_ALL, nullptr);
+    return 0;
+  }
+}
+
+int HandRulersTo3DLayout(CPageView *view, QVLayer *, const QVLayerPtrArray &layers) {
+  C3DLTControl *control = view ? DoView3DLTControl(view) : nullptr;
+  if (!control) return 0;
+  for (int i = 0; i < layers.GetSize(); ++i) {
+    QVLayer *l = layers[i];
+    if (!l || !l->IsSelected() || l->GetLayerType() != QVKIND_RULER) continue;
+    std::vector<QVRulerObject *> rulers;
+    for (int r = 0; r < l->GetRulerCount(); ++r) {
+      QVRulerObject *o = l->GetRulerObject(r);
+      if (o && (o->GetType() == 0 || o->GetType() == 1 || o->GetType() == 10)) rulers.push_back(o);
+    }
+    control->SetRulers(l, rulers);
+  }
+  return 0;
+}

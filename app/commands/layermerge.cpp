@@ -381,7 +381,7 @@ void collectRulers(QVRulerLayer *target, const QVLayerPtrArray &layers, int clos
 }  // namespace
 
 void MergeRulersInto(QVRulerLayer *target, const QVLayerPtrArray &layers, const UCString &name) {
-  const int frameLines = target->GetLayerType() != QVKIND_RULER;
+  const int frameLines = dynamic_cast<QVFrameLineLayer *>(target) != nullptr;
   if (frameLines)
     static_cast<QVFrameLineLayer *>(target)->Create(name, 0, 1);
   else
@@ -497,12 +497,8 @@ QVLayer *ConvertLayerToKind(QVLayer *source, uint32_t kind, int toneType, int de
       } else {
         MergeLayersToBitmap(target, one, depth, resolution, name, 0, 1, 1);
       }
-      if (whiteTone && ((kind == QVKIND_BITMAP && draft == 1) || (kind == QVKIND_RASTER_V3 && depth != 2))) {
-        made->SetMainColor(kWhite);
-        made->Colorize(1);
-      }
-      if (!sameCategory()) break;
-      if (kind == QVKIND_RASTER_V3 && !noted.group) {
+      if (!sameCategory()) {
+      } else if (kind == QVKIND_RASTER_V3 && !noted.group) {
         if (!noted.maskLayer && !source->IsRulerFunction() && sourceKind != QVKIND_TEMPLATE) {
           made->SetMainColor(noted.main);
           made->SetSubColor(noted.sub);
@@ -520,6 +516,11 @@ QVLayer *ConvertLayerToKind(QVLayer *source, uint32_t kind, int toneType, int de
       } else if (kind == QVKIND_REVERSE) {
         made->SetPaletteColor(noted.palette);
         noted.rulers.Restore(made.get());
+      }
+      // After the colours carried over: a white tone stays white.
+      if (whiteTone && ((kind == QVKIND_BITMAP && draft == 1) || (kind == QVKIND_RASTER_V3 && depth != 2))) {
+        made->SetMainColor(kWhite);
+        made->Colorize(1);
       }
       break;
     }

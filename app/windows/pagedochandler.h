@@ -157,6 +157,10 @@ class CPageDocHandler : public CDocumentHandler {
   // rectangle and the three flags are read by the full tone layers.
   QVLayer *CreateToneLayer(CPageView *view, const QVTone &tone, QVLayer *source, const UCRect *rect, int fit,
                            int fill, int name);
+  // The tone view type (1 automatic, 2 gray, 3 dots) or the mask-area display of the tone layers of the
+  // target layer's tree (none: the whole page), as one undo step when some layer has a tone.
+  void SetToneViewType(int value, QVLayer *target);
+  void SetToneMaskArea(int value, QVLayer *target);
   // An arrow key moving rulers or the selection: 1 when handled, the view updates in flags.
   int HandleArrowKey(CPageView *view, int key, int pressed, uint32_t *flags);
   // The offset an arrow key with the modifier keys moves the selection by; 0 none.

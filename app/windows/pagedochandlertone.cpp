@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "app/history/doitem.h"
+#include "app/history/domanager.h"
+#include "app/history/doitemsetting.h"
 #include "app/view/pageview.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
@@ -24,4 +27,49 @@ QVLayer *CPageDocHandler::CreateToneLayer(CPageView *view, const QVTone &tone, Q
   if (!toneLayer) return nullptr;
   toneLayer->SetScreenTone(tone);
   return layer.release();
+}
+
+namespace {
+
+// One tone-setting item per tone layer of the range, grouped under the name; an empty group is dropped.
+template <class Change>
+void ChangeTones(CPageDocHandler *handler, QVLayer *target, int32_t nameId, Change change) {
+  QVPageDocument *page = handler->GetPageDocument();
+  if (!page) return;
+  QVLayerArray *layers = page->GetLayerArray();
+  QVLayerPtrArray range;
+  if (target) {
+    layers->GetLowerIndentLayer(target, 1, range);
+  } else {
+    for (int i = 0; i < layers->GetCount(); ++i) range.Add(layers->GetLayer(i));
+  }
+  auto group = std::make_unique<CDoItemMulti>(handler);
+  group->SetNameById(nameId);
+  for (int i = 0; i < range.GetSize(); ++i) {
+    auto *tone = range[i] && range[i]->GetLayerType() == QVKIND_TONE ? dynamic_cast<QVToneLayer *>(range[i]) : nullptr;
+    if (!tone) continue;
+    auto *item = new CDoItemToneLayerSetting(handler, tone);
+    group->AddChild(item);
+    change(tone);
+    tone->PushModify();
+    item->CaptureAfter(tone);
+  }
+  if (group->GetChildCount() == 0) return;
+  handler->GetDoManager()->AddItem(group.release());
+  handler->UpdateAllViews(PAGEUPDATE_NOT_LAYER, PAGEVIEW_UPDATE_IMAGE, nullptr);
+}
+
+}  // namespace
+
+void CPageDocHandler::SetToneViewType(int value, QVLayer *target) {
+  const int32_t name = value == 1 ? 5285 : value == 2 ? 5287 : 5286;
+  ChangeTones(this, target, name, [value](QVToneLayer *tone) {
+    tone->SetViewType(value);
+    tone->QVLayer::RenderThumbnail();
+    tone->DisposeWorkData();
+  });
+}
+
+void CPageDocHandler::SetToneMaskArea(int value, QVLayer *target) {
+  ChangeTones(this, target, value ? 5288 : 5289, [value](QVToneLayer *tone) { tone->SetVisibleMaskArea(value); });
 }

@@ -1,0 +1,275 @@
+#include "app/commands/layerframecommands.h"
+
+#include <memory>
+#include <vector>
+
+#include "app/commands/layerfunctions.h"
+#include "app/history/doitem.h"
+#include "app/history/doitemlayer.h"
+#include "app/history/domanager.h"
+#include "app/history/doitemselectarea.h"
+#include "app/history/doitemsetting.h"
+#include "app/shell/appcommand.h"
+#include "app/view/pageview.h"
+#include "app/view/selectarea.h"
+#include "app/windows/pagedochandler.h"
+#include "app/windows/pagewindow.h"
+#include "common/base/ucalert.h"
+#include "common/base/ucexception.h"
+#include "common/window/uccursor.h"
+#include "core/documents/qvmain.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvframefolderlayer.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+#include "platform/ulw/ulerror.h"
+
+namespace {
+
+QVFrameFolderLayer *usableFrameFolder(QVLayer *l) {
+  if (l->GetLayerType() != QVKIND_FRAME_FOLDER || l->IsEssentialLocked() || !l->IsEssentialVisibility()) return nullptr;
+  return static_cast<QVFrameFolderLayer *>(l);
+}
+
+void showError(unsigned alertId, int code) {
+  UCAlert a;
+  a.SetAlertID(alertId, code);
+  a.doAlert(nullptr);
+}
+
+}  // namespace
+
+// ---- frames shown and hidden
+
+CCommandLayerFrameInvisible::CCommandLayerFrameInvisible(int32_t id, int32_t invisible)
+    : CCommandLayerListBase(id), m_invisible(invisible) {
+  commandCode = invisible ? 552 : 553;
+}
+
+int32_t CCommandLayerFrameInvisible::GetState(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t) || t.layers->GetCount() == 0) return APPCMD_DISABLED;
+  int differs = 0;
+  for (int i = 0; i < t.layers->GetCount(); ++i) {
+    QVLayer *l = t.layers->GetLayer(i);
+    if (!l->IsSelected()) continue;
+    QVFrameFolderLayer *f = usableFrameFolder(l);
+    if (!f || f->IsSeparateFrame() == 1 || f->GetPanelCount() < 1) return APPCMD_DISABLED;
+    differs |= f->IsInvisibleFrame() != m_invisible;
+  }
+  return differs ? APPCMD_ENABLED : APPCMD_DISABLED;
+}
+
+int32_t CCommandLayerFrameInvisible::Execute(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t)) return COMMAND_FAILED;
+  for (int i = 0; i < t.layers->GetCount(); ++i) {
+    QVLayer *l = t.layers->GetLayer(i);
+    if (!l->IsSelected()) continue;
+    QVFrameFolderLayer *f = usableFrameFolder(l);
+    if (!f) break;  // what changed below stays
+    f->SetInvisibleFrame(m_invisible);
+    f->PushModify();
+    auto *item = new CDoItemFrameInvisible(t.handler, f, m_invisible);
+    item->SetNameById(m_invisible ? 5293 : 5292);
+    t.handler->GetDoManager()->AddItem(item);
+  }
+  t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  RecordStep(context, nullptr);
+  return COMMAND_DONE;
+}
+
+// ---- frame separate and recombine
+
+CCommandLayerFrameSeparate::CCommandLayerFrameSeparate(int32_t id, int32_t separate, int32_t rasterize)
+    : CCommandLayerListBase(id), m_separate(separate), m_rasterize(rasterize) {
+  commandCode = rasterize ? 565 : separate ? 554 : 555;
+}
+
+int32_t CCommandLayerFrameSeparate::GetState(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (m_rasterize || !Find(context, t) || t.layers->GetCount() == 0) return APPCMD_DISABLED;
+  int differs = 0;
+  for (int i = 0; i < t.layers->GetCount(); ++i) {
+    QVLayer *l = t.layers->GetLayer(i);
+    if (!l->IsSelected()) continue;
+    QVFrameFolderLayer *f = usableFrameFolder(l);
+    if (!f || f->IsInvisibleFrame() == 1 || f->GetPanelCount() < 1) return APPCMD_DISABLED;
+    differs += f->IsSeparateFrame() != m_separate;
+  }
+  return differs == 1 ? APPCMD_ENABLED : APPCMD_DISABLED;
+}
+
+int32_t CCommandLayerFrameSeparate::Execute(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (m_rasterize || !Find(context, t)) return COMMAND_FAILED;
+  QVLayerArray &layers = *t.layers;
+  std::vector<QVFrameFolderLayer *> folders;
+  for (int i = 0; i < layers.GetCount(); ++i) {
+    QVLayer *l = layers.GetLayer(i);
+    if (!l->IsSelected()) continue;
+    QVFrameFolderLayer *f = usableFrameFolder(l);
+    if (!f) break;
+    folders.push_back(f);
+  }
+  for (QVFrameFolderLayer *f : folders) {
+    if (m_separate) {
+      if (f->IsSeparateFrame() == 1) continue;
+      UCString name;
+      name.LoadStringA(3300);
+      QVLayer *layer = t.page->CreateNewLayer(0, 0, 2, t.page->GetBaseResolution(), name, QVKIND_RASTER_V3, 1);
+      if (!layer) continue;
+      auto group = std::make_unique<CDoItemMulti>(t.handler);
+      group->SetNameById(5290);
+      auto item = std::make_unique<CDoItemFrameSeparate>(t.handler, 1);
+      layer->SetPaletteIndent(f->GetPaletteIndent() + 1);
+      layers.SimpleInsert(layer, layers.GetIndex(f));
+      if (f->IsOpen()) layers.SetCurrentLayer(layer, 0, 1);
+      group->AddChild(CDoItemRestoreLayer::CreateAdded(t.handler, layer, nullptr));
+      layer->CreateAliasID();
+      f->GetFrameLayerID() = layer->GetAliasID();
+      f->SetSeparateFrame(1);
+      f->PushModify();
+      item->SetLayers(f, layer);
+      group->AddChild(item.release());
+      t.handler->GetDoManager()->AddItem(group.release());
+      if (!f->IsOpen()) f->RefreshPreview(1);
+    } else {
+      if (f->IsSeparateFrame() == 0 || !f->GetFrameLayerID().IsCreatedID()) continue;
+      QVLayerPtrArray inside;
+      layers.GetLowerIndentLayer(f, 0, inside);
+      QVLayer *found = nullptr;
+      for (int i = 0; i < inside.GetSize() && !found; ++i)
+        if (inside[i]->GetAliasID() == f->GetFrameLayerID()) found = inside[i];
+      f->GetFrameLayerID().ClearID();
+      f->SetSeparateFrame(0);
+      f->PushModify();
+      if (!found) continue;  // deleted by hand: nothing to undo
+      auto group = std::make_unique<CDoItemMulti>(t.handler);
+      group->SetNameById(5291);
+      auto *item = new CDoItemFrameSeparate(t.handler, 0);
+      item->SetLayers(f, found);
+      group->AddChild(item);
+      QVLayerPtrArray gone;
+      layers.GetLowerIndentLayer(found, 1, gone);
+      for (int i = gone.GetSize() - 1; i >= 0; --i) {
+        group->AddChild(CDoItemRestoreLayer::CreateDeleted(t.handler, gone[i], nullptr));
+        layers.SimpleDelete(gone[i], 0);
+      }
+      t.handler->GetDoManager()->AddItem(group.release());
+    }
+  }
+  t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  RecordStep(context, nullptr);
+  return COMMAND_DONE;
+}
+
+// ---- tone display
+
+int32_t CCommandLayerToneBase::GetState(const COMMAND_CONTEXT *context) {
+  return context && context->pageWindow ? APPCMD_ENABLED : APPCMD_DISABLED;
+}
+
+int32_t CCommandLayerToneBase::Apply(const COMMAND_CONTEXT *context, int mask, int value) {
+  Target t;
+  if (!Find(context, t)) return COMMAND_FAILED;
+  QVLayer *target = t.view ? t.view->GetTargetLayer() : nullptr;
+  if (mask)
+    t.handler->SetToneMaskArea(value, target);
+  else
+    t.handler->SetToneViewType(value, target);
+  RecordStep(context, nullptr);
+  return COMMAND_DONE;
+}
+
+CCommandLayerToneAuto::CCommandLayerToneAuto(int32_t id) : CCommandLayerToneBase(id) { commandCode = 540; }
+CCommandLayerTonePoint::CCommandLayerTonePoint(int32_t id) : CCommandLayerToneBase(id) { commandCode = 541; }
+CCommandLayerToneGray::CCommandLayerToneGray(int32_t id) : CCommandLayerToneBase(id) { commandCode = 542; }
+CCommandLayerToneMask::CCommandLayerToneMask(int32_t id, int32_t on) : CCommandLayerToneBase(id), m_on(on) {
+  commandCode = on ? 543 : 544;
+}
+
+// ---- selection from the current layer
+
+namespace {
+
+int selectableSource(QVLayer *l, QVPageDocument *page) {
+  if (!l || !l->GetOffscreenImage()) return 0;
+  const uint32_t kind = l->GetLayerType();
+  if (kind == QVKIND_FOLDER || kind == QVKIND_TEXT_FOLDER || kind == QVKIND_FRAME_FOLDER) return 0;
+  // A finer layer than the mask would need several source pixels per mask pixel.
+  return l->GetResolution() > 0 && l->GetResolution() <= page->GetBaseResolution();
+}
+
+}  // namespace
+
+CCommandLayerCreateSelectArea::CCommandLayerCreateSelectArea(int32_t id) : CCommandLayerListBase(id) {
+  commandCode = 560;
+}
+
+int32_t CCommandLayerCreateSelectArea::GetState(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t) || t.handler->GetEditMode() != 0) return APPCMD_DISABLED;
+  if (!selectableSource(t.layers->GetCurrentLayer(), t.page)) return APPCMD_DISABLED;
+  return SelectedCount(*t.layers) < 2 ? APPCMD_ENABLED : APPCMD_DISABLED;
+}
+
+int32_t CCommandLayerCreateSelectArea::Execute(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t)) return COMMAND_FAILED;
+  QVLayer *source = t.layers->GetCurrentLayer();
+  CSelectArea *area = t.handler->GetSelectArea();
+  if (!area || !selectableSource(source, t.page) || SelectedCount(*t.layers) > 1) return COMMAND_FAILED;
+  try {
+    const int depth = source->GetBitCount() < 3 ? 1 : 8;
+    const double resolution = t.page->GetBaseResolution();
+    const int width = t.page->GetPageInfo()->GetWidth().GetAsPixel(resolution);
+    const int height = t.page->GetPageInfo()->GetHeight().GetAsPixel(resolution);
+    UCWaitCursor wait(1);
+    auto item = std::make_unique<CDoItemSelectArea>(t.handler);
+    item->SetNameById(5297);
+    item->Begin(area);
+    UCRect bounds;
+    area->GetRect(bounds, 0);
+    item->SaveArea(bounds);
+    area->DeleteLayers();
+    if (!area->CreateMaskLayers(depth)) ucThrowError(8, static_cast<unsigned>(-1));
+    try {
+      std::unique_ptr<QVLayer> mask(QVLayer::CreateLayer(QVKIND_SELECT_AREA, 3, t.page, 0));
+      if (!mask) ucThrowError(8, static_cast<unsigned>(-1));
+      mask->Create(width, height, depth, resolution, "");
+      CopyLayerToSelectionMask(mask.get(), source);
+      delete area->GetLayer(0);
+      area->SetLayer(mask.release(), 0);
+      area->OnMaskChanged(nullptr);
+    } catch (...) {
+      area->CreateMaskLayers(depth);
+      area->EndRecord();
+      throw;
+    }
+    area->GetRect(bounds, 0);
+    if (QVLayer *mask = area->GetLayer(0)) {
+      const UCPoint o = mask->GetRealOffset();
+      bounds.OffsetRect(-o.x, -o.y);
+    }
+    item->SaveArea(bounds);
+    if (item->End(area)) t.handler->GetDoManager()->AddItem(item.release());
+    t.handler->SetViewsSelectionState(0);
+    const QVMain *main = QVMain::GetMain();
+    t.handler->UpdateAllViews(PAGEUPDATE_NOT_PROPERTY,
+                              main && main->m_selectionRerender ? PAGEVIEW_UPDATE_ALL : PAGEVIEW_UPDATE_OVERLAY,
+                              nullptr);
+    t.handler->UpdateViewsSelectionTimer();
+  } catch (const UCException &e) {
+    // A failure is shown and the command fails, whatever the last error says.
+    UCAlert a(e.GetAlert());
+    if (!a.GetAlertID()) a.SetAlertID(UC_ALERT_SYSTEM_ERROR, e.GetErrorCode());
+    a.doAlert(nullptr);
+    return COMMAND_FAILED;
+  } catch (const std::bad_alloc &) {
+    showError(UC_ALERT_SYSTEM_ERROR, 8);
+    return COMMAND_FAILED;
+  }
+  RecordStep(context, nullptr);
+  return COMMAND_DONE;
+}

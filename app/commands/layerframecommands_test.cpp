@@ -1,0 +1,260 @@
+#include "app/commands/layerframecommands.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/commands/commandfactory.h"
+#include "app/commands/testsupport/commandtestapp.h"
+#include "app/commands/testsupport/layerpage.h"
+#include "app/commands/testsupport/programtexts.h"
+#include "app/shell/appcommand.h"
+#include "app/view/selectarea.h"
+#include "core/documents/testsupport/qvpagetest.h"
+#include "core/layers/qvframefolderlayer.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/layers/qvrulerfunction.h"
+#include "core/layers/qvtonelayer.h"
+#include "core/render/testsupport/rendertestimage.h"
+#include "platform/win/dialog/windialog.h"
+
+namespace {
+
+enum : int32_t { SHOW = 40593, HIDE = 40594, TONE_AUTO = 40513, TONE_POINT = 40514, TONE_GRAY = 40515,
+                 MASK_ON = 40516, MASK_OFF = 40517, SELECT = 40574 };
+
+class FrameCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AddProgramTexts();
+    winDriverClearMessageBoxes();
+  }
+  template <class Body>
+  void Run(Body body) {
+    CommandTestApp app;
+    app.Run([&](CommandTestApp &) { body(); });
+  }
+};
+
+void Clear(LayerPage &p) {
+  while (p.Layers().GetCount()) p.Layers().Delete(0, 1);
+}
+
+int32_t State(LayerPage &p, int32_t id) {
+  std::unique_ptr<CCommandBase> c(CreateCommand(id));
+  COMMAND_CONTEXT context = p.Context();
+  return c->GetState(&context);
+}
+
+int32_t Execute(LayerPage &p, int32_t id) {
+  std::unique_ptr<CCommandBase> c(CreateCommand(id));
+  COMMAND_CONTEXT context = p.Context();
+  return c->Execute(&context);
+}
+
+// A frame folder with one closed panel.
+QVFrameFolderLayer *Frame(LayerPage &p, int selected, int locked = 0, int indent = 0) {
+  auto *f = static_cast<QVFrameFolderLayer *>(qvAddLayer(*p.page, QVKIND_FRAME_FOLDER, 2, "frame", indent));
+  f->AddRulerObject2(new QVRulerPanel({UCPointD(0, 0), UCPointD(960, 0), UCPointD(960, 960)}, 1, 10));
+  f->Select(selected);
+  if (locked) f->Lock(1);
+  return f;
+}
+
+TEST_F(FrameCommands, HidingFramesWalksUpToTheFirstUnusableFolderWithOneItemEach) {
+  Run([&] {
+    const struct {
+      const char *what;
+      int lockedMiddle;
+      std::vector<int> hidden;  // bottom first
+      int items;
+    } cases[] = {
+        {"three usable folders", 0, {1, 1, 1}, 3},
+        {"a locked folder stops the walk", 1, {1, 0, 0}, 1},
+    };
+    for (const auto &c : cases) {
+      LayerPage p;
+      Clear(p);
+      QVFrameFolderLayer *f[] = {Frame(p, 1), Frame(p, 1, c.lockedMiddle), Frame(p, 1)};
+      EXPECT_EQ(State(p, HIDE), c.lockedMiddle ? APPCMD_DISABLED : APPCMD_ENABLED) << c.what;
+      EXPECT_EQ(State(p, SHOW), APPCMD_DISABLED) << c.what;  // nothing to show
+      auto words = [&] {
+        std::vector<int> out;
+        for (QVFrameFolderLayer *l : f) out.push_back(l->IsInvisibleFrame());
+        return out;
+      };
+      ASSERT_EQ(Execute(p, HIDE), COMMAND_DONE) << c.what;
+      EXPECT_EQ(words(), c.hidden) << c.what;
+      ASSERT_EQ(p.History().GetCount(), c.items) << c.what;
+      for (int i = 0; i < c.items; ++i) p.History().Undo(nullptr, 0);
+      EXPECT_EQ(words(), std::vector<int>(3, 0)) << c.what;
+      for (int i = 0; i < c.items; ++i) p.History().Redo(nullptr, 0);
+      EXPECT_EQ(words(), c.hidden) << c.what;
+      EXPECT_EQ(State(p, SHOW), c.lockedMiddle ? APPCMD_DISABLED : APPCMD_ENABLED) << c.what;
+    }
+  });
+}
+
+TEST_F(FrameCommands, SeparateAndRecombineGoThroughTheAliasId) {
+  Run([&] {
+    enum : int32_t { SEPARATE = 40591, RECOMBINE = 40592 };
+    LayerPage p;
+    Clear(p);
+    QVFrameFolderLayer *f = Frame(p, 1);
+    EXPECT_EQ(State(p, SEPARATE), APPCMD_ENABLED);
+    EXPECT_EQ(State(p, RECOMBINE), APPCMD_DISABLED);
+    ASSERT_EQ(Execute(p, SEPARATE), COMMAND_DONE);
+    ASSERT_EQ(p.Layers().GetCount(), 2);
+    QVLayer *frameLayer = p.Layers().GetLayer(0);
+    EXPECT_EQ(frameLayer->GetBitCount(), 2);
+    EXPECT_EQ(frameLayer->GetPaletteIndent(), 1);
+    EXPECT_EQ(f->IsSeparateFrame(), 1);
+    EXPECT_TRUE(f->GetFrameLayerID().IsCreatedID() && f->GetFrameLayerID() == frameLayer->GetAliasID());
+    ASSERT_EQ(p.History().GetCount(), 1);
+    p.History().Undo(nullptr, 0);
+    EXPECT_EQ(p.Layers().GetCount(), 1);
+    EXPECT_EQ(f->IsSeparateFrame(), 0);
+    EXPECT_FALSE(f->GetFrameLayerID().IsCreatedID());
+    p.History().Redo(nullptr, 0);
+    ASSERT_EQ(p.Layers().GetCount(), 2);
+    EXPECT_EQ(f->IsSeparateFrame(), 1);
+
+    EXPECT_EQ(State(p, RECOMBINE), APPCMD_ENABLED);
+    ASSERT_EQ(Execute(p, RECOMBINE), COMMAND_DONE);
+    EXPECT_EQ(p.Layers().GetCount(), 1);
+    EXPECT_EQ(f->IsSeparateFrame(), 0);
+    EXPECT_FALSE(f->GetFrameLayerID().IsCreatedID());
+    ASSERT_EQ(p.History().GetCount(), 2);
+    p.History().Undo(nullptr, 0);
+    ASSERT_EQ(p.Layers().GetCount(), 2);
+    EXPECT_EQ(f->IsSeparateFrame(), 1);
+    EXPECT_TRUE(f->GetFrameLayerID() == p.Layers().GetLayer(0)->GetAliasID());
+
+    // The separated layer deleted by hand: the id and the word are cleared without an undo item.
+    p.Layers().Delete(0, 1);
+    const int items = p.History().GetCount();
+    ASSERT_EQ(Execute(p, RECOMBINE), COMMAND_DONE);
+    EXPECT_EQ(f->IsSeparateFrame(), 0);
+    EXPECT_FALSE(f->GetFrameLayerID().IsCreatedID());
+    EXPECT_EQ(p.History().GetCount(), items);
+  });
+}
+
+TEST_F(FrameCommands, ToneViewTypesChangeOnlyTheTonesInsideTheTargetFrame) {
+  Run([&] {
+    const struct {
+      int32_t id;
+      int viewType;  // of the tone inside; -1 unchanged
+      int mask;
+    } cases[] = {{TONE_GRAY, 2, -1}, {TONE_POINT, 3, -1}, {TONE_AUTO, 1, -1}, {MASK_ON, -1, 1}};
+    for (const auto &c : cases) {
+      LayerPage p;
+      Clear(p);
+      auto *outside = static_cast<QVToneLayer *>(qvAddLayer(*p.page, QVKIND_TONE, 1, "outside"));
+      auto *inside = static_cast<QVToneLayer *>(qvAddLayer(*p.page, QVKIND_TONE, 1, "inside", 1));
+      QVFrameFolderLayer *frame = Frame(p, 0);
+      p.window.GetPageView()->SetTargetLayer(frame);
+      EXPECT_EQ(State(p, c.id), APPCMD_ENABLED);
+      ASSERT_EQ(Execute(p, c.id), COMMAND_DONE) << c.id;
+      ASSERT_EQ(p.History().GetCount(), 1) << c.id;
+      EXPECT_EQ(inside->GetViewType(), c.viewType < 0 ? 0 : c.viewType) << c.id;
+      EXPECT_EQ(inside->IsVisibleMaskArea(), c.mask < 0 ? 0 : c.mask) << c.id;
+      EXPECT_EQ(outside->GetViewType(), 0) << c.id;
+      EXPECT_EQ(outside->IsVisibleMaskArea(), 0) << c.id;
+      p.History().Undo(nullptr, 0);
+      EXPECT_EQ(inside->GetViewType(), 0) << c.id;
+      EXPECT_EQ(inside->IsVisibleMaskArea(), 0) << c.id;
+      p.History().Redo(nullptr, 0);
+      EXPECT_EQ(inside->GetViewType(), c.viewType < 0 ? 0 : c.viewType) << c.id;
+      EXPECT_EQ(inside->IsVisibleMaskArea(), c.mask < 0 ? 0 : c.mask) << c.id;
+    }
+    // Without a tone in the range nothing is recorded.
+    LayerPage p;
+    Clear(p);
+    qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "ink");
+    ASSERT_EQ(Execute(p, MASK_OFF), COMMAND_DONE);
+    EXPECT_EQ(p.History().GetCount(), 0);
+  });
+}
+
+// Mask value at a mask pixel: 0-255 for 8-bit masks, 0 or 255 for 1-bit ones.
+int MaskAt(QVLayer *mask, int x, int y) {
+  UCVOffscreen *image = mask->GetOffscreenImage();
+  UCVOffscreenAutoLock lock(image, 0);
+  image->MoveCursor(x, y);
+  return image->GetBitCount() == 1 ? (image->Get1BitColor() ? 255 : 0) : image->Get8BitColor();
+}
+
+TEST_F(FrameCommands, ASelectionFromALayerCopiesItsPixelsOnTheMaskGrid) {
+  Run([&] {
+    const struct {
+      const char *what;
+      int bits;
+      double resolution;
+      uint32_t raw;  // the source pixel's raw value at (5, 5)
+      int maskBits;
+      int value;  // expected on the mask
+    } cases[] = {
+        {"8-bit at half resolution", 8, 300, 200, 8, 200},
+        {"1-bit", 1, 600, 0, 1, 255},
+        {"2-bit", 2, 600, 0, 1, 255},
+        {"32-bit takes the alpha", 32, 600, 0x80000000u, 8, 128},
+    };
+    for (const auto &c : cases) {
+      LayerPage p;
+      Clear(p);
+      QVLayer *source = p.page->CreateNewLayer(0, 0, c.bits, c.resolution, "ink", QVKIND_RASTER_V3, 1);
+      ASSERT_NE(source, nullptr);
+      p.Layers().SimpleInsert(source, -1);
+      p.Layers().SetCurrentIndex(0, 1, 1);
+      UCVOffscreen *image = source->GetOffscreenImage();
+      if (c.bits >= 8) {
+        rendertest::SetRaw(image, 5, 5, c.raw);
+      } else {
+        image->RectFill(UCRect(5, 5, 6, 6), 0, 0xFF000000u);
+      }
+      ASSERT_EQ(State(p, SELECT), APPCMD_ENABLED) << c.what;
+      ASSERT_EQ(Execute(p, SELECT), COMMAND_DONE) << c.what;
+      QVLayer *mask = p.handler->GetSelectArea()->GetLayer(0);
+      ASSERT_NE(mask, nullptr) << c.what;
+      EXPECT_EQ(mask->GetBitCount(), c.maskBits) << c.what;
+      const int k = static_cast<int>(600 / c.resolution);
+      for (int dy = 0; dy < k; ++dy)
+        for (int dx = 0; dx < k; ++dx) EXPECT_EQ(MaskAt(mask, 5 * k + dx, 5 * k + dy), c.value) << c.what;
+      EXPECT_EQ(MaskAt(mask, 5 * k + k, 5 * k), 0) << c.what;
+      EXPECT_EQ(MaskAt(mask, 5 * k - 1, 5 * k), 0) << c.what;
+      EXPECT_NE(p.handler->GetSelectArea()->GetState(), 0u) << c.what;
+      ASSERT_EQ(p.History().GetCount(), 1) << c.what;
+      p.History().Undo(nullptr, 0);
+      EXPECT_EQ(p.handler->GetSelectArea()->GetState(), 0u) << c.what;
+      p.History().Redo(nullptr, 0);
+      EXPECT_NE(p.handler->GetSelectArea()->GetState(), 0u) << c.what;
+    }
+  });
+}
+
+TEST_F(FrameCommands, ASelectionIsRefusedForAFinerLayerFoldersAndSeveralSelected) {
+  Run([&] {
+    LayerPage p;
+    Clear(p);
+    QVLayer *fine = p.page->CreateNewLayer(0, 0, 8, 1200, "fine", QVKIND_RASTER_V3, 1);
+    p.Layers().SimpleInsert(fine, -1);
+    p.Layers().SetCurrentIndex(0, 1, 1);
+    EXPECT_EQ(State(p, SELECT), APPCMD_DISABLED);
+    EXPECT_EQ(Execute(p, SELECT), COMMAND_FAILED);
+    EXPECT_EQ(p.History().GetCount(), 0);
+    QVLayer *other = qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "other");
+    p.Layers().SetCurrentLayer(other, 1, 1);
+    EXPECT_EQ(State(p, SELECT), APPCMD_ENABLED);
+    fine->Select(1);
+    other->Select(1);
+    EXPECT_EQ(State(p, SELECT), APPCMD_DISABLED);
+    Frame(p, 0);
+    p.Layers().SetCurrentIndex(p.Layers().GetCount() - 1, 0, 1);
+    EXPECT_EQ(State(p, SELECT), APPCMD_DISABLED);
+  });
+}
+
+}  // namespace

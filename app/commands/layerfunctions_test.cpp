@@ -1,0 +1,164 @@
+#include "app/commands/layerfunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/commands/testsupport/commandtestapp.h"
+#include "app/commands/testsupport/layerpage.h"
+#include "app/commands/testsupport/programtexts.h"
+#include "core/documents/testsupport/qvpagetest.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/layers/qvtextlayer.h"
+#include "core/layers/qvtonelayer.h"
+
+namespace {
+
+template <class Body>
+void RunInApp(Body body) {
+  AddProgramTexts();
+  CommandTestApp app;
+  app.Run([&](CommandTestApp &) { body(); });
+}
+
+std::string Names(LayerPage &p) {
+  std::string out;
+  for (int i = 0; i < p.Layers().GetCount(); ++i) out += std::string(p.Layers().GetLayer(i)->GetName().GetStr()) + " ";
+  return out;
+}
+
+std::string ItemName(LayerPage &p, int i) { return p.History().GetItem(i)->GetName().GetStr(); }
+
+TEST(LayerFunctions, SwappingTheToneOfTheCurrentLayerIsUndone) {
+  RunInApp([&] {
+    LayerPage p;
+    while (p.Layers().GetCount()) p.Layers().Delete(0, 1);
+    auto *tone = static_cast<QVToneLayer *>(qvAddLayer(*p.page, QVKIND_TONE, 1, "old"));
+    tone->GetTone().SetName("old");
+    p.Layers().SetCurrentLayer(tone, 1, 1);
+    QVTone dots;
+    dots.SetName("Dots 60");
+    dots.SetLine(60);
+    CPageView *view = p.window.GetPageView();
+    ASSERT_EQ(SwapToneOfCurrentLayer(view, dots, 1), 1);
+    EXPECT_EQ(tone->GetName(), UCString("Dots 60"));
+    EXPECT_EQ(tone->GetTone(), dots);
+    ASSERT_EQ(p.History().GetCount(), 1);
+    p.History().Undo(nullptr, 0);
+    EXPECT_EQ(tone->GetName(), UCString("old"));
+    p.History().Redo(nullptr, 0);
+    EXPECT_EQ(tone->GetName(), UCString("Dots 60"));
+    // No undo item when not asked, and nothing for another kind.
+    ASSERT_EQ(SwapToneOfCurrentLayer(view, QVTone(), 0), 1);
+    EXPECT_EQ(p.History().GetCount(), 1);
+    p.Layers().SetCurrentLayer(qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "ink"), 1, 1);
+    EXPECT_EQ(SwapToneOfCurrentLayer(view, dots, 1), 0);
+  });
+}
+
+TEST(LayerFunctions, ALayerOrderChangeIsOneUndoStep) {
+  RunInApp([&] {
+    LayerPage p;
+    while (p.Layers().GetCount()) p.Layers().Delete(0, 1);
+    QVLayer *a = qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "a");
+    qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "b");
+    qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "c");
+    a->Select(1);
+    p.Layers().SetCurrentLayer(a, 1, 1);
+    const std::string before = Names(p);
+    ASSERT_EQ(ChangeLayerOrderWithUndo(p.window.GetPageView(), static_cast<int>(a->GetLayerCategory()), 2, 0), 1);
+    const std::string after = Names(p);
+    EXPECT_NE(after, before);
+    ASSERT_EQ(p.History().GetCount(), 1);
+    UCString name;
+    name.LoadStringA(5261);
+    EXPECT_EQ(ItemName(p, 0), std::string(name.GetStr()));
+    p.History().Undo(nullptr, 0);
+    EXPECT_EQ(Names(p), before);
+    p.History().Redo(nullptr, 0);
+    EXPECT_EQ(Names(p), after);
+  });
+}
+
+std::string Tree(LayerPage &p) {
+  std::string out;
+  for (int i = 0; i < p.Layers().GetCount(); ++i) {
+    QVLayer *l = p.Layers().GetLayer(i);
+    out += std::string(l->GetName().GetStr()) + "/" + std::to_string(l->GetPaletteIndent()) + " ";
+  }
+  return out;
+}
+
+TEST(LayerFunctions, SelectedLayersMoveIntoAFolderAndOutAgain) {
+  RunInApp([&] {
+    LayerPage p;
+    while (p.Layers().GetCount()) p.Layers().Delete(0, 1);
+    QVLayer *a = qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "a");
+    qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "inner", 1);
+    QVLayer *folder = qvAddLayer(*p.page, QVKIND_FOLDER, 8, "folder");
+    QVLayer *b = qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "b");
+    ASSERT_EQ(Tree(p), "a/0 inner/1 folder/0 b/0 ");
+    b->Select(1);
+    p.Layers().SetCurrentLayer(b, 1, 1);
+    CPageView *view = p.window.GetPageView();
+    ASSERT_EQ(MoveLayersIntoFolder(view, b->GetLayerCategory(), folder), 1);
+    EXPECT_EQ(Tree(p), "a/0 b/1 inner/1 folder/0 ");
+    EXPECT_EQ(p.Layers().GetCurrentLayer(), b);
+    // All inside already: out beside the folder.
+    ASSERT_EQ(MoveLayersIntoFolder(view, b->GetLayerCategory(), folder), 1);
+    EXPECT_EQ(Tree(p), "a/0 b/0 inner/1 folder/0 ");
+    ASSERT_EQ(p.History().GetCount(), 2);
+    p.History().Undo(nullptr, 0);
+    EXPECT_EQ(Tree(p), "a/0 b/1 inner/1 folder/0 ");
+    p.History().Undo(nullptr, 0);
+    EXPECT_EQ(Tree(p), "a/0 inner/1 folder/0 b/0 ");
+    (void)a;
+  });
+}
+
+TEST(LayerFunctions, ATextSettingIsRecordedWithTheOldTextAndOffset) {
+  RunInApp([&] {
+    LayerPage p;
+    auto *text = static_cast<QVTextLayer *>(qvAddLayer(*p.page, QVKIND_TEXT, 8, "text"));
+    text->SetTextString("old words");
+    const QVText old = text->GetText();
+    const UCPoint oldOffset = text->GetOffset();
+    text->SetTextString("new");
+    text->SetOffset(UCPoint(20, 30));
+    ASSERT_EQ(RecordTextLayerSettingWithUndo(p.window.GetPageView(), old, oldOffset, text), 1);
+    ASSERT_EQ(p.History().GetCount(), 1);
+    p.History().Undo(nullptr, 0);
+    EXPECT_EQ(text->GetString(), UCString("old words"));
+    EXPECT_EQ(text->GetWordCount(), 2);
+    EXPECT_EQ(text->GetOffset(), oldOffset);
+    p.History().Redo(nullptr, 0);
+    EXPECT_EQ(text->GetString(), UCString("new"));
+    EXPECT_EQ(text->GetOffset(), UCPoint(20, 30));
+    EXPECT_EQ(RecordTextLayerSettingWithUndo(nullptr, old, oldOffset, text), 0);
+  });
+}
+
+TEST(LayerFunctions, TraceLayersEnterGroupsAndSkipLockedAndEmptyOnes) {
+  RunInApp([&] {
+    LayerPage p;
+    while (p.Layers().GetCount()) p.Layers().Delete(0, 1);
+    QVLayer *drawn = qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "drawn");
+    drawn->GetOffscreenImage()->RectFill(UCRect(10, 20, 30, 40), 0, 0xFF000000u);
+    QVLayer *empty = qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "empty");
+    QVLayer *locked = qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "locked");
+    locked->GetOffscreenImage()->RectFill(UCRect(0, 0, 5, 5), 0, 0xFF000000u);
+    locked->Lock(1);
+    QVLayer *guide = qvAddLayer(*p.page, QVKIND_GUIDE, 8, "guide");
+    QVLayerPtrArray list, out;
+    for (QVLayer *l : {drawn, empty, locked, guide}) list.Add(l);
+    UCRect rect;
+    CollectTraceLayers(list, out, rect, 0);
+    ASSERT_EQ(out.GetSize(), 1);
+    EXPECT_EQ(out[0], drawn);
+    EXPECT_FALSE(rect.IsRectEmpty());
+    EXPECT_LE(rect.left, 10);
+    EXPECT_GE(rect.right, 30);
+  });
+}
+
+}  // namespace
