@@ -112,11 +112,11 @@ int alignEnabled(const RULERPAGE &p, bool horizontal) {
       return 1;
   }
   QVLayerArray *layers = p.page->GetLayerArray();
-  UCTArray<QVRulerObject *> perspective;
-  layers->GetRulerObject(perspective, QVRulerVanishV3::kType, 0, 0);
-  for (int r = 0; r < perspective.GetSize(); ++r) {
+  UCTArray<QVRulerObject *> vanishRulers;
+  layers->GetRulerObject(vanishRulers, QVRulerVanishV3::kType, 0, 0);
+  for (int r = 0; r < vanishRulers.GetSize(); ++r) {
     QVVANISHPOINTINFO points[3];
-    for (int i = 0; i < 3; ++i) QVRulerOps::GetVanishPointInfo(perspective[r], points[i], i);
+    for (int i = 0; i < 3; ++i) QVRulerOps::GetVanishPointInfo(vanishRulers[r], points[i], i);
     if (horizontal && points[1].selected && points[2].selected) return 1;
     for (const QVVANISHPOINTINFO &v : points)
       if ((v.type == 1 && v.selected) || v.guideFirstSelected) return 1;

@@ -73,7 +73,7 @@ class QVRulerOps {
   static int ExpandRuler(QVLayer *layer, QVPageDocument *page, int side1, int side2, int side3, int side4,
                          int parallel);
   static int FrameLineMerge(QVLayer *layer);
-  // Vanishing point 0..2 of a perspective ruler; 0 when it has none at the index.
+  // Vanishing point 0..2 of a vanishing-point ruler; 0 when it has none at the index.
   static int GetVanishPointInfo(QVRulerObject *ruler, QVVANISHPOINTINFO &out, int index);
   // The closed ruler's polygon (vertices in 1/9600 inch) into an image at the image's resolution, moved
   // by the offset in image pixels. 0 for an open ruler or one with fewer than three vertices.
