@@ -19,6 +19,7 @@
 #include "app/commands/layernewdata.h"
 #include "app/commands/layerrecords.h"
 #include "app/commands/layertypechangedata.h"
+#include "app/commands/rulercommanddata.h"
 #include "app/commands/selectdata.h"
 #include "app/commands/toolreplaydata.h"
 #include "app/commands/transformdata.h"
@@ -66,6 +67,9 @@ const Make kForms[] = {
     [] { return static_cast<CCommandDataBase *>(new CCommandLayerMergeData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandLayerRasterizeData); },
     [] { return static_cast<CCommandDataBase *>(new CCommandLayerTypeChangeData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandRulerCreateGuideData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandRulerFrameLineSeparateData); },
+    [] { return static_cast<CCommandDataBase *>(new CCommandRulerFrameLineExpandData); },
 };
 
 std::vector<unsigned char> Stored(CCommandDataBase &record, uint32_t order) {

@@ -1,14 +1,19 @@
-// The program's own clipboard: copied layers kept in a page of their own with the bounds of the copied
-// selection. The system clipboard is not read here: GetSystemFormat answers 0 (nothing foreign).
+// The program's own clipboards: copied layers kept in a page of their own with the bounds of the copied
+// selection, and copied rulers. The system clipboard counts as foreign once its sequence number moved
+// since the program's own last copy or import; its bitmap, metafile picture or text then pastes as a
+// layer. The system copy also puts the flattened selection there as a bitmap.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/geometry/ucrect.h"
 #include "core/layers/qvlayer.h"
+#include "platform/win/windef.h"
 
 class CSelectArea;
 class QVPageDocument;
+class QVRulerObject;
 
 class CClipboard {
  public:
@@ -49,6 +54,11 @@ class CClipboard {
 
  private:
   friend class CClipboardLock;
+  // Another program's text on the system clipboard goes back there alone.
+  void PutBackText();
+  // The layer made from the open system clipboard's content; null when nothing could be read.
+  QVLayer *ImportBitmap(QVPageDocument *target, HBITMAP bitmap);
+  QVLayer *ImportText(QVPageDocument *target);
   QVLayerPtrArray m_layers;
   QVPageDocument *m_page;
   uint32_t m_copyNumber = 0;
@@ -65,4 +75,29 @@ class CClipboardLock {
 
  private:
   CClipboard *m_clipboard;
+};
+
+// Sizes of another program's bitmap that an import accepts: 0 when a side is below 1 or the image is
+// larger than a tiled image holds; else the bytes of its 32-bit rows, computed without overflow.
+uint64_t ClipboardImportBytes(int64_t width, int64_t height);
+// The text of a block of that many bytes up to its first zero, never beyond the block.
+std::vector<char> ClipboardTerminatedText(const char *block, size_t bytes);
+
+// Clones of copied rulers, owned.
+class CRulerClipboard {
+ public:
+  CRulerClipboard() = default;
+  CRulerClipboard(const CRulerClipboard &) = delete;
+  CRulerClipboard &operator=(const CRulerClipboard &) = delete;
+  virtual ~CRulerClipboard();
+
+  static CRulerClipboard *GetInstance();
+  void Clear();
+  void Add(QVRulerObject *clone);
+  QVRulerObject *GetRuler(int index) const;
+  int GetCount() const { return static_cast<int>(m_rulers.size()); }
+  int HasData() const { return m_rulers.empty() ? 0 : 1; }
+
+ private:
+  std::vector<QVRulerObject *> m_rulers;
 };

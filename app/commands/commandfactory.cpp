@@ -29,6 +29,7 @@
 #include "app/commands/selectlevelcommands.h"
 #include "app/commands/toolreplaycommands.h"
 #include "app/commands/transformcommands.h"
+#include "app/commands/rulercommands.h"
 
 namespace {
 
@@ -174,19 +175,19 @@ const COMMANDFACTORYROW kRows[] = {
     {40598, "CCommandLayerTextSeparate", nullptr, 1, {1, 0, 0}},
     {40599, "CCommandLayerTextSeparate", nullptr, 1, {0, 0, 0}},
     // 6. Ruler and guide
-    {40600, "CCommandRulerCut", nullptr, 0, {0, 0, 0}},
-    {40601, "CCommandRulerCopy", nullptr, 0, {0, 0, 0}},
-    {40602, "CCommandRulerPaste", nullptr, 0, {0, 0, 0}},
-    {40603, "CCommandRulerDeletePoint", nullptr, 0, {0, 0, 0}},
-    {40606, "CCommandRulerVertical", nullptr, 0, {0, 0, 0}},
-    {40607, "CCommandRulerHorizonal", nullptr, 0, {0, 0, 0}},
-    {40610, "CCommandRulerFrameLineSeparate", nullptr, 0, {0, 0, 0}},
-    {40611, "CCommandRulerFrameLineExpand", nullptr, 0, {0, 0, 0}},
-    {40612, "CCommandRulerFrameLineMerge", nullptr, 0, {0, 0, 0}},
-    {40633, "CCommandRulerSelectArea", nullptr, 0, {0, 0, 0}},
-    {40637, "CCommandRulerCreateGuide", nullptr, 1, {0, 0, 0}},
-    {40638, "CCommandRulerCreateGuide", nullptr, 1, {1, 0, 0}},
-    {40639, "CCommandRulerClearGuide", nullptr, 0, {0, 0, 0}},
+    {40600, "CCommandRulerCut", MakeCommand<CCommandRulerCut>, 0, {0, 0, 0}},
+    {40601, "CCommandRulerCopy", MakeCommand<CCommandRulerCopy>, 0, {0, 0, 0}},
+    {40602, "CCommandRulerPaste", MakeCommand<CCommandRulerPaste>, 0, {0, 0, 0}},
+    {40603, "CCommandRulerDeletePoint", MakeCommand<CCommandRulerDeletePoint>, 0, {0, 0, 0}},
+    {40606, "CCommandRulerVertical", MakeCommand<CCommandRulerVertical>, 0, {0, 0, 0}},
+    {40607, "CCommandRulerHorizonal", MakeCommand<CCommandRulerHorizonal>, 0, {0, 0, 0}},
+    {40610, "CCommandRulerFrameLineSeparate", MakeCommand<CCommandRulerFrameLineSeparate>, 0, {0, 0, 0}},
+    {40611, "CCommandRulerFrameLineExpand", MakeCommand<CCommandRulerFrameLineExpand>, 0, {0, 0, 0}},
+    {40612, "CCommandRulerFrameLineMerge", MakeCommand<CCommandRulerFrameLineMerge>, 0, {0, 0, 0}},
+    {40633, "CCommandRulerSelectArea", MakeCommand<CCommandRulerSelectArea>, 0, {0, 0, 0}},
+    {40637, "CCommandRulerCreateGuide", MakeCommand<CCommandRulerCreateGuide>, 1, {0, 0, 0}},
+    {40638, "CCommandRulerCreateGuide", MakeCommand<CCommandRulerCreateGuide>, 1, {1, 0, 0}},
+    {40639, "CCommandRulerClearGuide", MakeCommand<CCommandRulerClearGuide>, 0, {0, 0, 0}},
     // 7. Filter: rendering filters
     {40700, "CCommandFilterVanishingPoint", MakeCommand<CCommandFilterVanishingPoint>, 0, {0, 0, 0}},
     {40701, "CCommandFilterConcentrateLine", MakeCommand<CCommandFilterConcentrateLine>, 0, {0, 0, 0}},

@@ -43,6 +43,7 @@ class CCreateGuideTool : public CTool {
   // 1 with the page point of the release.
   int GetResult(UCPoint &out) const;
   CToolManager *owner = nullptr;
+  int direction = 0;  // 0 a horizontal guide, 1 a vertical one
 
  private:
   int m_done = 0;

@@ -80,6 +80,8 @@ class QVRulerDataBase {
   QVRulerPolyline *GetObject(int i) const { return m_objects.at(static_cast<size_t>(i)); }
   // Takes the object over.
   void AddObject(QVRulerPolyline *object) { m_objects.push_back(object); }
+  // Removes object i and deletes it.
+  void DeleteObject(int i);
   void DeleteAll();
   // Becomes a full copy of the source.
   void Overwrite(const QVRulerDataBase &source);

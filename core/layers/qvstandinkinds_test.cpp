@@ -53,10 +53,18 @@ TEST(QVStandInKinds, TextAttributesStayInRange) {
   QVTextLayer text;
   text.SetTextAttribute(8);
   EXPECT_EQ(text.GetTextAttribute(), 8u);
-  text.SetTextAttribute(9);
+  text.SetTextAttribute(9);  // a text pasted from another program
+  EXPECT_EQ(text.GetTextAttribute(), 9u);
+  text.SetTextAttribute(10);
   EXPECT_EQ(text.GetTextAttribute(), 0u);
   text.SetString("line");
   EXPECT_EQ(std::string(text.GetString().GetStr()), "line");
+  // A copy (a paste) keeps the text.
+  text.SetLayerType(QVKIND_TEXT);
+  std::unique_ptr<QVLayer> copy(text.CopyLayer(1, nullptr, 0, 0));
+  auto *pasted = dynamic_cast<QVTextLayer *>(copy.get());
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(std::string(pasted->GetString().GetStr()), "line");
 }
 
 TEST(QVStandInKinds, RulerObjectsOnTheOtherPageAreDeleted) {

@@ -24,7 +24,13 @@ class QVTextLayer : public QVLayer {
   QVTextLayer() = default;
 
   uint32_t GetTextAttribute() const override { return m_attribute; }
-  void SetTextAttribute(uint32_t attribute) override { m_attribute = attribute <= 8 ? attribute : 0; }
+  // 9 marks a text pasted from another program.
+  void SetTextAttribute(uint32_t attribute) override { m_attribute = attribute <= 9 ? attribute : 0; }
+  // A new text at the resolution, placed at the position in page pixels (none: the page's top left).
+  void Create(double resolution, const UCPoint *position) {
+    SetResolution(resolution);
+    if (position) SetOffset(*position);
+  }
   const UCString &GetString() const { return m_text; }
   void SetString(const char *text) { m_text = text ? text : ""; }
   // The string with its words rebuilt from it.
@@ -52,6 +58,16 @@ class QVTextLayer : public QVLayer {
   void RefreshTextBitmap() { ++m_bitmapRefreshes; }
   int GetBitmapRefreshes() const { return m_bitmapRefreshes; }
   void SetExtentRect(const RECT &r) { m_extentRect = r; }
+  // A copy keeps the text with its words, colour and extent (not a story-information attribute).
+  QVLayer *CopyLayer(int full, QVPageDocument *page, uint32_t whiteMode, int addCopySuffix) override {
+    QVLayer *copy = QVLayer::CopyLayer(full, page, whiteMode, addCopySuffix);
+    if (auto *text = dynamic_cast<QVTextLayer *>(copy)) {
+      text->SetText(GetText());
+      text->m_textColor = m_textColor;
+      text->m_extentRect = m_extentRect;
+    }
+    return copy;
+  }
 
   // The class section stays as stored until the full class reads it.
   void ReadSelf(UCArchive &ar) override { m_stored.Read(ar); }

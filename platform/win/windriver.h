@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/win/windef.h"
 #include "platform/win/wintablet.h"
@@ -87,3 +89,10 @@ void winDriverSetNativeWindows(bool on);
 // What the screen shows of a top-level window: premultiplied 32-bit pixels with alpha in the top byte,
 // after its window region, its layered attributes or the picture of its last layered update.
 bool winDriverShownSurface(HWND topLevel, WinSurfacePixels *out);
+
+// The clipboard as another program sees it (in-process without a display, the desktop's under one): put
+// an image (32-bit pixels, blue, green, red, unused; rows top-down), a UTF-8 text or both, as another
+// program's copy; and read back what is there.
+void winDriverPutForeignClipboard(const uint32_t *pixels, int width, int height, const char *utf8Text);
+bool winDriverReadClipboardImage(std::vector<uint32_t> *pixels, int *width, int *height);
+std::string winDriverReadClipboardText();

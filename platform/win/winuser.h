@@ -584,7 +584,9 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC screen, POINT *dst, SIZE *size, HDC src,
 // The system clipboard, text formats: CF_TEXT in CP932 and CF_UNICODETEXT in UTF-16, both over the
 // desktop's clipboard and each readable whichever was put. One window at a time has it open; data put
 // belongs to the clipboard, and data read stays the clipboard's until it changes or is closed.
-enum : UINT { CF_TEXT = 1, CF_UNICODETEXT = 13 };
+// CF_BITMAP is an HBITMAP (read its pixels with GetDIBits); a metafile picture is never available. The
+// sequence number counts every change, the program's own puts included.
+enum : UINT { CF_TEXT = 1, CF_BITMAP = 2, CF_METAFILEPICT = 3, CF_UNICODETEXT = 13 };
 BOOL OpenClipboard(HWND owner);
 BOOL CloseClipboard();
 BOOL EmptyClipboard();

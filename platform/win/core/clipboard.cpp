@@ -1,15 +1,20 @@
-// The text part of the system clipboard over the desktop's clipboard. Text is held there as Unicode;
-// CF_TEXT is converted from and to CP932 at the border, so either format reads what the other put.
+// The system clipboard over the desktop's clipboard. Text is held there as Unicode; CF_TEXT is
+// converted from and to CP932 at the border, so either format reads what the other put. A bitmap is
+// held as an image; the HBITMAP read is a 32-bit copy of it.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QString>
 
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/win/core/wincore_p.h"
 #include "platform/win/windows.h"
+#include "platform/win/windriver.h"
 
 namespace {
 
@@ -17,11 +22,12 @@ struct ClipboardState {
   std::mutex lock;
   bool open = false;
   HWND opener = nullptr;
-  DWORD sequence = 0;
+  DWORD sequence = 1;  // what the desktop held at start counts as a change
   bool connected = false;
   HGLOBAL text = nullptr;     // the CF_TEXT block last read, the clipboard's
   HGLOBAL unicode = nullptr;  // the CF_UNICODETEXT block last read
   HGLOBAL given = nullptr;    // the block last put, the clipboard's until the next change
+  HBITMAP bitmap = nullptr;   // the CF_BITMAP last read or put
 };
 
 ClipboardState &state() {
@@ -44,7 +50,40 @@ void dropReadBlocks(ClipboardState &s) {
   if (s.text) GlobalFree(s.text);
   if (s.unicode) GlobalFree(s.unicode);
   if (s.given) GlobalFree(s.given);
+  if (s.bitmap) DeleteObject(s.bitmap);
   s.text = s.unicode = s.given = nullptr;
+  s.bitmap = nullptr;
+}
+
+bool hasImage(QClipboard *c) {
+  const QMimeData *m = c ? c->mimeData() : nullptr;
+  return m && m->hasImage();
+}
+
+// The bitmap's pixels as a 32-bit image; a null image when it cannot be read. 32-bit rows of both are
+// whole words, so the pixels move in one copy.
+QImage imageOf(HBITMAP bitmap) {
+  BITMAP bm{};
+  if (GetObjectA(bitmap, sizeof bm, &bm) != sizeof bm || bm.bmWidth < 1 || bm.bmHeight < 1) return QImage();
+  QImage image(bm.bmWidth, bm.bmHeight, QImage::Format_RGB32);
+  if (image.isNull() || image.bytesPerLine() != static_cast<qsizetype>(bm.bmWidth) * 4) return QImage();
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = bm.bmWidth;
+  info.bmiHeader.biHeight = -bm.bmHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  if (GetDIBits(nullptr, bitmap, 0, static_cast<UINT>(bm.bmHeight), image.bits(), &info, DIB_RGB_COLORS) != bm.bmHeight)
+    return QImage();
+  return image;
+}
+
+HBITMAP bitmapOf(const QImage &source) {
+  QImage image = source.convertToFormat(QImage::Format_RGB32);
+  if (image.isNull() || image.width() < 1 || image.height() < 1) return nullptr;
+  if (image.bytesPerLine() != static_cast<qsizetype>(image.width()) * 4) return nullptr;
+  return CreateBitmap(image.width(), image.height(), 1, 32, image.constBits());
 }
 
 HGLOBAL copyBlock(const void *data, size_t bytes) {
@@ -114,18 +153,28 @@ BOOL EmptyClipboard() {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
-  if (format != CF_TEXT && format != CF_UNICODETEXT) return FALSE;
+  if (format != CF_TEXT && format != CF_UNICODETEXT && format != CF_BITMAP) return FALSE;
   std::lock_guard<std::mutex> g(state().lock);
   QClipboard *c = board();
+  if (format == CF_BITMAP) return hasImage(c) ? TRUE : FALSE;
   return c && !c->text().isEmpty() ? TRUE : FALSE;
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE data) {
   ClipboardState &s = state();
   std::lock_guard<std::mutex> g(s.lock);
-  if (!s.open || !data || (format != CF_TEXT && format != CF_UNICODETEXT)) return nullptr;
+  if (!s.open || !data || (format != CF_TEXT && format != CF_UNICODETEXT && format != CF_BITMAP)) return nullptr;
   QClipboard *c = board();
   if (!c) return nullptr;
+  if (format == CF_BITMAP) {
+    QImage image = imageOf(static_cast<HBITMAP>(data));
+    if (image.isNull()) return nullptr;
+    dropReadBlocks(s);
+    c->setImage(image);
+    ++s.sequence;
+    s.bitmap = static_cast<HBITMAP>(data);
+    return data;
+  }
   const void *p = GlobalLock(data);
   if (!p) return nullptr;
   size_t bytes = GlobalSize(data);
@@ -148,9 +197,15 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
 HANDLE GetClipboardData(UINT format) {
   ClipboardState &s = state();
   std::lock_guard<std::mutex> g(s.lock);
-  if (!s.open || (format != CF_TEXT && format != CF_UNICODETEXT)) return nullptr;
+  if (!s.open || (format != CF_TEXT && format != CF_UNICODETEXT && format != CF_BITMAP)) return nullptr;
   QClipboard *c = board();
   if (!c) return nullptr;
+  if (format == CF_BITMAP) {
+    if (!hasImage(c)) return nullptr;
+    if (s.bitmap) DeleteObject(s.bitmap);
+    s.bitmap = bitmapOf(c->image());
+    return s.bitmap;
+  }
   QString text = c->text();
   if (text.isEmpty()) return nullptr;
   if (format == CF_TEXT) {
@@ -167,4 +222,44 @@ HANDLE GetClipboardData(UINT format) {
 DWORD GetClipboardSequenceNumber() {
   std::lock_guard<std::mutex> g(state().lock);
   return state().sequence;
+}
+
+void winDriverPutForeignClipboard(const uint32_t *pixels, int width, int height, const char *utf8Text) {
+  ClipboardState &s = state();
+  std::lock_guard<std::mutex> g(s.lock);
+  QClipboard *c = board();
+  if (!c) return;
+  auto *data = new QMimeData;
+  if (pixels && width > 0 && height > 0) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+      std::memcpy(image.scanLine(y), pixels + static_cast<size_t>(y) * static_cast<size_t>(width),
+                  static_cast<size_t>(width) * 4);
+    data->setImageData(image);
+  }
+  if (utf8Text) data->setText(QString::fromUtf8(utf8Text));
+  dropReadBlocks(s);
+  c->setMimeData(data);
+  ++s.sequence;
+}
+
+bool winDriverReadClipboardImage(std::vector<uint32_t> *pixels, int *width, int *height) {
+  std::lock_guard<std::mutex> g(state().lock);
+  QClipboard *c = board();
+  if (!hasImage(c)) return false;
+  QImage image = c->image().convertToFormat(QImage::Format_RGB32);
+  if (image.isNull()) return false;
+  *width = image.width();
+  *height = image.height();
+  pixels->resize(static_cast<size_t>(image.width()) * static_cast<size_t>(image.height()));
+  for (int y = 0; y < image.height(); ++y)
+    std::memcpy(pixels->data() + static_cast<size_t>(y) * static_cast<size_t>(image.width()), image.constScanLine(y),
+                static_cast<size_t>(image.width()) * 4);
+  return true;
+}
+
+std::string winDriverReadClipboardText() {
+  std::lock_guard<std::mutex> g(state().lock);
+  QClipboard *c = board();
+  return c ? c->text().toStdString() : std::string();
 }

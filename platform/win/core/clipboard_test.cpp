@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/win/windows.h"
+#include "platform/win/windriver.h"
 
 namespace {
 
@@ -59,6 +60,48 @@ TEST(Clipboard, ClosedClipboardRefusesDataAndUnknownFormats) {
   EXPECT_FALSE(IsClipboardFormatAvailable(2));
   CloseClipboard();
   GlobalFree(h);
+}
+
+TEST(Clipboard, BitmapsGoBothWaysAndEveryChangeCounts) {
+  // Another program's image and text together: both formats are there, no metafile.
+  const uint32_t foreign[6] = {0x112233, 0x445566, 0x778899, 0xAABBCC, 0xDDEEFF, 0x010203};
+  DWORD before = GetClipboardSequenceNumber();
+  winDriverPutForeignClipboard(foreign, 3, 2, "hi");
+  EXPECT_NE(GetClipboardSequenceNumber(), before);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_METAFILEPICT));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_EQ(GetClipboardData(CF_METAFILEPICT), nullptr);
+  auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+  ASSERT_NE(bitmap, nullptr);
+  BITMAP bm{};
+  ASSERT_EQ(GetObjectA(bitmap, sizeof bm, &bm), static_cast<int>(sizeof bm));
+  EXPECT_EQ(bm.bmWidth, 3);
+  EXPECT_EQ(bm.bmHeight, 2);
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 3, -2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  uint32_t read[6] = {};
+  ASSERT_EQ(GetDIBits(nullptr, bitmap, 0, 2, read, &info, DIB_RGB_COLORS), 2);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(read[i] & 0xFFFFFF, foreign[i]) << i;
+
+  // The program's own bitmap replaces it and is what the other program reads.
+  const uint32_t own[2] = {0xFF0000FF, 0xFF00FF00};
+  HBITMAP put = CreateBitmap(2, 1, 1, 32, own);
+  before = GetClipboardSequenceNumber();
+  ASSERT_TRUE(EmptyClipboard());
+  ASSERT_EQ(SetClipboardData(CF_BITMAP, put), put);
+  EXPECT_NE(GetClipboardSequenceNumber(), before);
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+  CloseClipboard();
+  std::vector<uint32_t> seen;
+  int w = 0, h = 0;
+  ASSERT_TRUE(winDriverReadClipboardImage(&seen, &w, &h));
+  ASSERT_EQ(w, 2);
+  ASSERT_EQ(h, 1);
+  EXPECT_EQ(seen[0] & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(seen[1] & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(winDriverReadClipboardText(), "");
 }
 
 }  // namespace

@@ -1,0 +1,568 @@
+#include "app/commands/rulercommands.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/commands/clipboard.h"
+#include "app/commands/commandfactory.h"
+#include "app/commands/rulercommanddata.h"
+#include "app/commands/testsupport/layerpage.h"
+#include "app/commands/testsupport/programtexts.h"
+#include "app/commands/testsupport/recordbytes.h"
+#include "app/shell/testsupport/apphost.h"
+#include "app/tools/toolmanager.h"
+#include "app/view/selectarea.h"
+#include "app/windows/pagedlgdata.h"
+#include "common/base/ucexception.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "core/layers/qvguidelayer.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/layers/qvrulerdatabase.h"
+#include "core/layers/qvrulerops.h"
+#include "core/layers/qvrulervanish.h"
+#include "platform/win/dialog/windialog.h"
+
+namespace {
+
+// Ruler geometry is in 1/9600 inch: 16 units are one pixel at 600 dpi.
+constexpr double kPx = 16.0;
+
+struct RulerPage : LayerPage {
+  explicit RulerPage(int structure = 1) : LayerPage(structure) {
+    AddProgramTexts();
+    QVRulerOps::Reset();
+    winDriverClearMessageBoxes();
+  }
+  QVLayer *Add(uint32_t kind, const char *name) {
+    QVLayer *l = QVLayer::CreateLayer(kind, 0, page, 0);
+    if (!l && kind == QVKIND_FRAME_LINE) {
+      l = new QVFrameLineLayer;
+      l->SetPageDocument(page);
+      l->SetLayerID(QVLayer::NextLayerID());
+    }
+    l->SetName(name);
+    page->InsertLayer(l, -1, 0);
+    return l;
+  }
+  // A square ruler of the side in pixels with its top-left corner at x pixels; the first vertex's x tells
+  // rulers apart.
+  static QVRulerPolyline *Square(QVLayer *l, double x, int closed, int selected, double side = 20) {
+    auto *r = new QVRulerPolyline;
+    for (UCPointD v : {UCPointD(x, 10), UCPointD(x + side, 10), UCPointD(x + side, 10 + side), UCPointD(x, 10 + side)})
+      r->AddVertex(UCPointD(v.x * kPx, v.y * kPx));
+    r->SetClosed(closed);
+    r->SetSelectID(selected);
+    l->GetRulerData()->AddObject(r);
+    return r;
+  }
+  static std::vector<double> FirstXs(QVLayer *l) {
+    std::vector<double> out;
+    for (int i = 0; i < QVRulerOps::GetRulerCount(l); ++i) out.push_back(QVRulerOps::GetRulerObject(l, i)->GetPoint(0).x / kPx);
+    return out;
+  }
+  QVGuideLayer *Guides(std::vector<std::pair<double, int>> positions) {
+    auto *g = static_cast<QVGuideLayer *>(Add(QVKIND_GUIDE, "guides"));
+    for (auto [mm, selected] : positions) {
+      QVGuideLayer::_tagGUIDEDATA d;
+      d.position = UCLength(mm, 2, 0);
+      d.orientation = 0;
+      d.selected = selected;
+      g->AddGuide(d);
+    }
+    return g;
+  }
+  void Current(QVLayer *l) { Layers().SetCurrentLayer(l, 1, 1); }
+  int32_t State(int32_t id) {
+    std::unique_ptr<CCommandBase> c(CreateCommand(id));
+    COMMAND_CONTEXT context = Context();
+    return c->GetState(&context);
+  }
+  int32_t Execute(int32_t id, CCommandDataBase *data = nullptr) {
+    std::unique_ptr<CCommandBase> c(CreateCommand(id));
+    COMMAND_CONTEXT context = Context();
+    context.data = data;
+    return c->Execute(&context);
+  }
+  std::string TopName() {
+    CDoItem *top = History().GetItem(History().GetCount() - 1);
+    return top ? std::string(top->GetName().GetStr()) : std::string();
+  }
+};
+
+int Boxes() { return static_cast<int>(winDriverMessageBoxes().size()); }
+
+TEST(RulerCommands, PointDeletionOfRulersAndGuidesIsOneStep) {
+  RulerPage p;
+  QVLayer *ruler = p.Add(QVKIND_RULER, "ruler");
+  RulerPage::Square(ruler, 10, 1, 1)->SelectVertex(2, 1);
+  QVRulerOps::Answers(ruler).canDeletePoint = 1;
+  QVGuideLayer *guides = p.Guides({{5, 1}, {9, 0}});
+  p.Current(ruler);
+  ASSERT_EQ(p.State(40603), APPCMD_ENABLED);
+  const int steps = p.History().GetCount();
+  EXPECT_EQ(p.Execute(40603), COMMAND_DONE);
+  EXPECT_EQ(p.History().GetCount(), steps + 1);
+  EXPECT_EQ(p.TopName(), "Delete Ruler Points");
+  EXPECT_EQ(QVRulerOps::CallCount("DeleteRulerPoint"), 1);
+  EXPECT_EQ(guides->GetGuideCount(), 1);
+  EXPECT_EQ(Boxes(), 0);
+  p.History().Undo(nullptr, 0);
+  EXPECT_EQ(guides->GetGuideCount(), 2);
+
+  // A ruler layer that refuses still leaves the step, then the alert.
+  QVRulerOps::Answers(ruler).deletePoint = 0;
+  EXPECT_EQ(p.Execute(40603), COMMAND_DONE);
+  EXPECT_EQ(Boxes(), 1);
+}
+
+TEST(RulerCommands, PointDeletionWithOnlyLockedOrHiddenCandidatesRecordsNothing) {
+  for (int hidden : {0, 1}) {
+    RulerPage p;
+    QVLayer *ruler = p.Add(QVKIND_RULER, "ruler");
+    RulerPage::Square(ruler, 10, 1, 1)->SelectVertex(0, 1);
+    QVRulerOps::Answers(ruler).canDeletePoint = 1;
+    p.Current(ruler);
+    if (hidden)
+      ruler->SetVisibility(0);
+    else
+      ruler->Lock(1);
+    const int steps = p.History().GetCount();
+    // A locked layer still enables the menu and then alerts; a hidden one disables it.
+    EXPECT_EQ(p.Execute(40603), hidden ? COMMAND_FAILED : COMMAND_DONE);
+    EXPECT_EQ(Boxes(), hidden ? 0 : 1);
+    EXPECT_EQ(p.History().GetCount(), steps);
+    EXPECT_EQ(QVRulerOps::CallCount("DeleteRulerPoint"), 0);
+  }
+}
+
+TEST(RulerCommands, AlignmentStates) {
+  struct Case {
+    const char *name;
+    int locked;
+    int selectedLine;
+    int vanishSelected;  // the second and third vanishing points of a two-point ruler
+    int extraKind;       // 5 parallel, 9 symmetry
+    int vertical, horizontal;
+  } cases[] = {
+      {"nothing", 0, 0, 0, 0, APPCMD_DISABLED, APPCMD_DISABLED},
+      {"selected line", 0, 1, 0, 0, APPCMD_ENABLED, APPCMD_ENABLED},
+      {"locked line", 1, 1, 0, 0, APPCMD_DISABLED, APPCMD_DISABLED},
+      {"two vanishing points", 0, 0, 1, 0, APPCMD_DISABLED, APPCMD_ENABLED},
+      {"parallel", 0, 0, 0, 5, APPCMD_ENABLED, APPCMD_ENABLED},
+      {"symmetry", 0, 0, 0, 9, APPCMD_ENABLED, APPCMD_ENABLED},
+  };
+  for (const Case &c : cases) {
+    RulerPage p;
+    QVLayer *ruler = p.Add(QVKIND_RULER, "ruler");
+    QVRulerPolyline *r = RulerPage::Square(ruler, 10, 0, 0);
+    r->SelectLine(0, c.selectedLine);
+    auto *objects = dynamic_cast<QVRulerLayer *>(ruler);
+    ASSERT_NE(objects, nullptr);
+    if (c.vanishSelected) {
+      auto *vanish = new QVRulerVanishV3;
+      QVRulerVanishV3::_VANISHPOINTINFO v = QVRulerVanishV3::ResetVanishPoint();
+      vanish->SetVanishPointInfo(v, 0);
+      v.values[1] = 1;
+      vanish->SetVanishPointInfo(v, 1);
+      vanish->SetVanishPointInfo(v, 2);
+      objects->AddRulerObject(vanish);
+    }
+    if (c.extraKind == 5) objects->AddRulerObject(new QVRulerParallelV3);
+    if (c.extraKind == 9) objects->AddRulerObject(new QVRulerSymmetry(UCPointD(0, 0), 2, 0, 0));
+    ruler->Lock(c.locked);
+    p.Current(ruler);
+    EXPECT_EQ(p.State(40606), c.vertical) << c.name;
+    EXPECT_EQ(p.State(40607), c.horizontal) << c.name;
+  }
+}
+
+TEST(RulerCommands, VerticalAlignmentDropsAnEmptyStepAndHorizontalKeepsIt) {
+  RulerPage p;
+  QVLayer *ruler = p.Add(QVKIND_RULER, "ruler");
+  RulerPage::Square(ruler, 10, 0, 0)->SelectLine(1, 1);
+  p.Current(ruler);
+  const int steps = p.History().GetCount();
+  EXPECT_EQ(p.Execute(40606), COMMAND_DONE);
+  EXPECT_EQ(p.History().GetCount(), steps);
+  EXPECT_EQ(p.Execute(40607), COMMAND_DONE);
+  EXPECT_EQ(p.History().GetCount(), steps + 1);
+  EXPECT_EQ(p.TopName(), "Align Horizontally");
+  QVRulerOps::Answers(ruler).vertAlign = 1;
+  EXPECT_EQ(p.Execute(40606), COMMAND_DONE);
+  EXPECT_EQ(p.History().GetCount(), steps + 2);
+  EXPECT_EQ(p.TopName(), "Align Vertically");
+  ruler->Lock(1);
+  EXPECT_EQ(p.Execute(40606), COMMAND_FAILED);
+}
+
+TEST(RulerCommands, CutOfFrameFolderRulersIsDisabledWhileCopyIsNot) {
+  RulerPage p;
+  QVLayer *folder = p.Add(QVKIND_FRAME_FOLDER, "frame");
+  folder->Create(300, 400, 2, 600, "frame");
+  RulerPage::Square(folder, 10, 1, 1);
+  p.Current(folder);
+  EXPECT_EQ(p.State(40600), APPCMD_DISABLED);
+  EXPECT_EQ(p.State(40601), APPCMD_ENABLED);
+  EXPECT_EQ(p.Execute(40601), COMMAND_DONE);
+  EXPECT_EQ(CRulerClipboard::GetInstance()->GetCount(), 1);
+}
+
+TEST(RulerCommands, CopyAndPasteReverseLayersAndRulers) {
+  RulerPage p;
+  QVLayer *a = p.Add(QVKIND_RULER, "a");
+  QVLayer *b = p.Add(QVKIND_RULER, "b");
+  RulerPage::Square(a, 1, 1, 1);
+  RulerPage::Square(a, 2, 0, 1);
+  RulerPage::Square(a, 3, 1, 0);
+  RulerPage::Square(b, 4, 1, 1);
+  a->Select(1);
+  b->Select(1);
+  p.Current(a);
+  ASSERT_EQ(p.Execute(40601), COMMAND_DONE);
+  ASSERT_EQ(CRulerClipboard::GetInstance()->GetCount(), 3);
+
+  QVLayer *into = p.Add(QVKIND_RULER, "into");
+  a->Select(0);
+  b->Select(0);
+  p.Current(into);
+  ASSERT_EQ(p.State(40602), APPCMD_ENABLED);
+  const int steps = p.History().GetCount();
+  ASSERT_EQ(p.Execute(40602), COMMAND_DONE);
+  EXPECT_EQ(p.History().GetCount(), steps + 1);
+  EXPECT_EQ(p.TopName(), "Paste Rulers");
+  EXPECT_EQ(RulerPage::FirstXs(into), (std::vector<double>{4, 2, 1}));
+  p.History().Undo(nullptr, 0);
+  EXPECT_EQ(QVRulerOps::GetRulerCount(into), 0);
+
+  // A frame-line layer takes the closed ones only; with none closed nothing is recorded.
+  QVLayer *frames = p.Add(QVKIND_FRAME_LINE, "frames");
+  p.Current(frames);
+  ASSERT_EQ(p.Execute(40602), COMMAND_DONE);
+  EXPECT_EQ(RulerPage::FirstXs(frames), (std::vector<double>{4, 1}));
+  CRulerClipboard::GetInstance()->Clear();
+  CRulerClipboard::GetInstance()->Add(RulerPage::Square(a, 7, 0, 1)->Clone());
+  EXPECT_EQ(p.State(40602), APPCMD_ENABLED);
+  const int before = p.History().GetCount();
+  EXPECT_EQ(p.Execute(40602), COMMAND_FAILED);
+  EXPECT_EQ(p.History().GetCount(), before);
+  frames->Lock(1);
+  EXPECT_EQ(p.State(40602), APPCMD_DISABLED);
+}
+
+TEST(RulerCommands, PasteUnderACurrentBitmapFolderGoesIntoItsRuler) {
+  RulerPage p;
+  QVLayer *ruler = QVLayer::CreateLayer(QVKIND_RULER, 0, p.page, 0);
+  // A tone layer is a bitmap folder that can hold rulers.
+  QVLayer *folder = QVLayer::CreateLayer(QVKIND_TONE, 0, p.page, 0);
+  ASSERT_NE(folder, nullptr);
+  folder->Create(300, 400, 8, 600, "tone");
+  p.Layers().SimpleInsert(ruler, 0);
+  p.Layers().SimpleInsert(folder, 1);
+  ruler->SetPaletteIndent(1);
+  ruler->SetUpperVisibility(1);
+  ruler->SetLayerCategory(folder->GetLayerCategory());
+  QVLayerPtrArray members;
+  p.Layers().GetLowerIndentLayer(folder, 0, members);
+  ASSERT_EQ(members.GetSize(), 1);
+  ASSERT_EQ(members[0], ruler);
+  p.Current(folder);
+  CRulerClipboard::GetInstance()->Clear();
+  CRulerClipboard::GetInstance()->Add(RulerPage::Square(ruler, 7, 1, 0)->Clone());
+  ASSERT_EQ(p.State(40602), APPCMD_ENABLED);
+  ASSERT_EQ(p.Execute(40602), COMMAND_DONE);
+  EXPECT_EQ(RulerPage::FirstXs(ruler), (std::vector<double>{7, 7}));
+  ruler->SetVisibility(0);
+  EXPECT_EQ(p.State(40602), APPCMD_DISABLED);
+}
+
+TEST(RulerCommands, CutMovesTheSelectedRulersInOneUndoableStep) {
+  RulerPage p;
+  QVLayer *a = p.Add(QVKIND_RULER, "a");
+  RulerPage::Square(a, 1, 1, 1);
+  RulerPage::Square(a, 2, 1, 0);
+  p.Current(a);
+  ASSERT_EQ(p.State(40600), APPCMD_ENABLED);
+  ASSERT_EQ(p.Execute(40600), COMMAND_DONE);
+  EXPECT_EQ(p.TopName(), "Cut Rulers");
+  EXPECT_EQ(RulerPage::FirstXs(a), (std::vector<double>{2}));
+  EXPECT_EQ(CRulerClipboard::GetInstance()->GetCount(), 1);
+  p.History().Undo(nullptr, 0);
+  EXPECT_EQ(RulerPage::FirstXs(a), (std::vector<double>{1, 2}));
+  EXPECT_EQ(p.State(40600), APPCMD_ENABLED);
+  RulerPage::Square(a, 3, 1, 0);
+  QVRulerOps::GetRulerObject(a, 0)->SetSelectID(0);
+  EXPECT_EQ(p.State(40600), APPCMD_DISABLED);
+}
+
+TEST(RulerCommands, SelectionFromRulersTakesTheSelectedClosedOnesWithSoftEdges) {
+  struct Case {
+    int firstSelected;
+    bool secondIn;
+  } cases[] = {{1, false}, {0, true}};
+  for (const Case &c : cases) {
+    RulerPage p;
+    QVLayer *a = p.Add(QVKIND_RULER, "a");
+    RulerPage::Square(a, 10, 1, c.firstSelected, 40.3);
+    RulerPage::Square(a, 150, 1, 0, 40);
+    p.Current(a);
+    ASSERT_EQ(p.State(40633), APPCMD_ENABLED);
+    const int steps = p.History().GetCount();
+    ASSERT_EQ(p.Execute(40633), COMMAND_DONE);
+    EXPECT_EQ(p.History().GetCount(), steps + 1);
+    CSelectArea *area = p.handler->GetSelectArea();
+    UCVOffscreen *mask = area->GetOffscreen(0);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->GetWidth(), 300);
+    UCVOffscreenAutoLock lock(mask, 0);
+    auto at = [&](int x, int y) {
+      mask->MoveCursor(x, y);
+      return static_cast<int>(mask->Get8BitColor());
+    };
+    EXPECT_EQ(at(30, 30) != at(5, 5), true);
+    EXPECT_EQ(at(170, 30) == at(30, 30), c.secondIn);
+    // The right edge at 50.3 pixels falls inside a pixel: it takes a value between the two.
+    const int inside = at(30, 30), outside = at(5, 5), edge = at(50, 30);
+    EXPECT_NE(edge, inside);
+    EXPECT_NE(edge, outside);
+  }
+  // An open selected ruler beside a closed one disables the command.
+  RulerPage p;
+  QVLayer *a = p.Add(QVKIND_RULER, "a");
+  RulerPage::Square(a, 10, 0, 1);
+  RulerPage::Square(a, 150, 1, 0);
+  p.Current(a);
+  EXPECT_EQ(p.State(40633), APPCMD_DISABLED);
+}
+
+TEST(GuideCommands, ClearTakesTheSelectedGuidesElseAllOfTheEditableLayers) {
+  RulerPage p;
+  QVGuideLayer *one = p.Guides({{5, 1}, {9, 0}});
+  QVGuideLayer *two = p.Guides({{12, 0}});
+  QVGuideLayer *locked = p.Guides({{20, 0}});
+  locked->Lock(1);
+  QVGuideLayer *hidden = p.Guides({{25, 0}});
+  hidden->SetVisibility(0);
+  ASSERT_EQ(p.State(40639), APPCMD_ENABLED);
+  const int steps = p.History().GetCount();
+  ASSERT_EQ(p.Execute(40639), COMMAND_DONE);
+  EXPECT_EQ(one->GetGuideCount(), 1);
+  EXPECT_EQ(two->GetGuideCount(), 1);
+  ASSERT_EQ(p.Execute(40639), COMMAND_DONE);
+  EXPECT_EQ(one->GetGuideCount(), 0);
+  EXPECT_EQ(two->GetGuideCount(), 0);
+  EXPECT_EQ(locked->GetGuideCount(), 1);
+  EXPECT_EQ(hidden->GetGuideCount(), 1);
+  EXPECT_EQ(p.History().GetCount(), steps + 2);
+  EXPECT_EQ(p.TopName(), "Clear Guides");
+  EXPECT_EQ(p.State(40639), APPCMD_DISABLED);
+  EXPECT_EQ(p.Execute(40639), COMMAND_FAILED);
+  EXPECT_EQ(p.History().GetCount(), steps + 2);
+  p.History().Undo(nullptr, 0);
+  EXPECT_EQ(one->GetGuideCount(), 1);
+  EXPECT_EQ(two->GetGuideCount(), 1);
+}
+
+TEST(GuideCommands, AReplayedGuideLandsAtItsMillimetresAtAnyResolution) {
+  for (double dpi : {350.0, 600.0}) {
+    RulerPage p;
+    p.page->GetPageInfo()->SetBaseResolution(dpi);
+    p.table.SetFlagsForTest(1, 0, 0);
+    CCommandRulerCreateGuideData record;
+    record.position = 10.0;
+    ASSERT_EQ(p.Execute(40638, &record), COMMAND_DONE) << dpi;
+    QVLayerPtrArray guides;
+    p.Layers().GetTypeLayer(guides, QVKIND_GUIDE);
+    ASSERT_EQ(guides.GetSize(), 1);
+    QVGuideLayer::_tagGUIDEDATA g;
+    static_cast<QVGuideLayer *>(guides[0])->GetGuideData(g, 0);
+    EXPECT_NEAR(g.position.GetAs(2), 10.0, 1e-9) << dpi;
+    EXPECT_EQ(g.orientation, 1);
+  }
+}
+
+TEST(FrameLineCommands, TargetChecksInFrameLineMode) {
+  struct Case {
+    const char *name;
+    int structure;  // 1 a single page, 0 a spread
+    int rulers, selected;
+    int notConvexOrFour, notInside;
+    int separate, any, someBad, allBad;
+    int expand;
+  } cases[] = {
+      {"base frame, nothing selected", 1, 1, 0, 0, 0, 1, 1, 0, 0, 1},
+      {"a spread's two frames", 0, 2, 0, 0, 0, 1, 1, 0, 0, 1},
+      {"two frames on a single page", 1, 2, 0, 0, 0, 0, 0, 0, 0, 0},
+      {"the selected one bad", 1, 2, 1, 1, 0, 1, 1, 1, 1, 1},
+      {"some bad", 1, 3, 2, 1, 0, 1, 1, 1, 0, 1},
+      {"all outside", 1, 2, 2, 0, 2, 1, 1, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    RulerPage p(c.structure);
+    QVLayer *frames = p.Add(QVKIND_FRAME_LINE, "frames");
+    for (int i = 0; i < c.rulers; ++i) RulerPage::Square(frames, 10 + 30 * i, 1, i < c.selected);
+    QVRULEROPSANSWERS &a = QVRulerOps::Answers(frames);
+    a.notConvexOrFour = c.notConvexOrFour;
+    a.notInside = c.notInside;
+    p.Current(frames);
+    COMMAND_CONTEXT context = p.Context();
+    int any = 0, someBad = 0, allBad = 0;
+    EXPECT_EQ(CheckSeparateTarget(&context, any, someBad, allBad), c.separate) << c.name;
+    EXPECT_EQ(any, c.any) << c.name;
+    EXPECT_EQ(someBad, c.someBad) << c.name;
+    EXPECT_EQ(allBad, c.allBad) << c.name;
+    int notFit = 0, allNotFit = 0, outside = 0;
+    EXPECT_EQ(CheckExpandTarget(&context, notFit, allNotFit, outside, any), c.expand) << c.name;
+    EXPECT_EQ(p.State(40611), c.expand ? APPCMD_ENABLED : APPCMD_DISABLED) << c.name;
+    frames->Lock(1);
+    EXPECT_EQ(p.State(40610), APPCMD_DISABLED) << c.name;
+  }
+}
+
+TEST(FrameLineCommands, ReplayedSeparationAsksAndReportsWhatHappened) {
+  struct Case {
+    const char *name;
+    int mode, bad, allBad, answer;  // answer to the question, 0 when none is asked
+    int separates;
+    int result, steps, boxes;
+  } cases[] = {
+      {"done", 0, 0, 0, 0, 1, COMMAND_DONE, 1, 0},
+      {"nothing separated", 0, 0, 0, 0, 0, COMMAND_FAILED, 0, 0},
+      {"some bad, parallel, no", 1, 1, 0, IDNO, 1, COMMAND_CANCELLED, 0, 1},
+      {"some bad, parallel, yes", 1, 1, 0, IDYES, 1, COMMAND_DONE, 1, 1},
+      {"all bad, parallel", 1, 1, 1, 0, 1, COMMAND_FAILED, 0, 1},
+      {"some bad, right angle", 0, 1, 0, 0, 1, COMMAND_DONE, 1, 0},
+  };
+  for (const Case &c : cases) {
+    RulerPage p;
+    QVLayer *frames = p.Add(QVKIND_FRAME_LINE, "frames");
+    RulerPage::Square(frames, 10, 1, 1);
+    RulerPage::Square(frames, 40, 1, 1);
+    QVRulerOps::Answers(frames).notConvexOrFour = c.bad ? 1 + c.allBad : 0;
+    QVRulerOps::Answers(frames).separate = c.separates;
+    p.Current(frames);
+    if (c.answer) winDriverAnswerMessageBox("", c.answer);
+    p.table.SetFlagsForTest(1, 0, 0);
+    CCommandRulerFrameLineSeparateData record;
+    record.mode = c.mode;
+    record.vertOn = 0;
+    record.vertCount = 1;
+    record.horzCount = 3;
+    const int steps = p.History().GetCount();
+    EXPECT_EQ(p.Execute(40610, &record), c.result) << c.name;
+    EXPECT_EQ(p.History().GetCount(), steps + c.steps) << c.name;
+    EXPECT_EQ(Boxes(), c.boxes) << c.name;
+    if (c.steps) {
+      EXPECT_EQ(p.TopName(), "Separate Frames") << c.name;
+    }
+  }
+}
+
+TEST(FrameLineCommands, ChangesInTheSeparateDialogLeaveOneStep) {
+  RulerPage p;
+  QVLayer *frames = p.Add(QVKIND_FRAME_LINE, "frames");
+  RulerPage::Square(frames, 10, 1, 1);
+  QVRulerOps::Answers(frames).separate = 1;
+  p.Current(frames);
+  winDriverClearDialogScripts();
+  winDriverOnDialog("#337", [](HWND d) {
+    auto click = [d](int id) {
+      CheckDlgButton(d, id, IsDlgButtonChecked(d, id) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
+    };
+    click(1039);
+    SetDlgItemTextA(d, 1042, "4");
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(1042, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(d, 1042)));
+    click(1039);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  const int steps = p.History().GetCount();
+  EXPECT_EQ(p.Execute(40610), COMMAND_DONE);
+  winDriverClearDialogScripts();
+  EXPECT_EQ(p.History().GetCount(), steps + 1);
+  EXPECT_EQ(p.TopName(), "Separate Frames");
+  // The first preview and one per change, then the final separation.
+  EXPECT_GE(QVRulerOps::CallCount("SeparateRuler"), 5);
+}
+
+TEST(GuideCommands, ACancelledPlacementAnswersTwoAndUndoesCaptureAndModalState) {
+  ShellHome home;
+  HostApp app;
+  bool ran = false;
+  app.body = [&](HostApp &a) {
+    ran = true;
+    NEWPAGEINFO info;
+    info.pageInfo.SetBaseResolution(600);
+    info.pageInfo.SetUnit(0);
+    info.pageInfo.SetPageSize(UCLength(64, 0, 600), UCLength(48, 0, 600));
+    std::unique_ptr<CPageWindowObject> window(new CPageWindowObject);
+    ASSERT_EQ(window->New(&info), 1);
+    COMMAND_CONTEXT context{};
+    context.pageWindow = window.get();
+    context.docWindow = window.get();
+    // The user leaves the guide tool without placing a guide.
+    SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      GetApp()->GetToolManager()->StopGuideTool();
+    });
+    std::unique_ptr<CCommandBase> c(CreateCommand(40637));
+    EXPECT_EQ(c->Execute(&context), COMMAND_CANCELLED);
+    EXPECT_EQ(a.GetModalDepth(), 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(a.GetToolManager()->GetGuideTool(), nullptr);
+    QVLayerPtrArray guides;
+    window->GetPageDocument()->GetLayerArray()->GetTypeLayer(guides, QVKIND_GUIDE);
+    EXPECT_EQ(guides.GetSize(), 0);
+  };
+  RunApplication(app);
+  EXPECT_TRUE(ran);
+}
+
+TEST(RulerRecords, RoundTripAndDamagedInput) {
+  CCommandRulerCreateGuideData guide;
+  guide.position = 12.5;
+  CCommandRulerFrameLineSeparateData separate;
+  separate.mode = 1;
+  separate.vertOn = 0;
+  separate.vertCount = 1;
+  separate.horzCount = 3;
+  CCommandRulerFrameLineExpandData expand;
+  expand.mode = 1;
+  expand.side1 = 1;
+  expand.side4 = 1;
+  std::vector<std::pair<CCommandDataBase *, std::unique_ptr<CCommandDataBase>>> records;
+  records.emplace_back(&guide, std::make_unique<CCommandRulerCreateGuideData>());
+  records.emplace_back(&separate, std::make_unique<CCommandRulerFrameLineSeparateData>());
+  records.emplace_back(&expand, std::make_unique<CCommandRulerFrameLineExpandData>());
+  for (auto &[from, to] : records) {
+    for (uint32_t order : {UCARCHIVE_BIGENDIAN, UCARCHIVE_LITTLEENDIAN}) {
+      const RecordBytes bytes = WriteRecord(*from, order);
+      ReadRecord(*to, bytes, order);
+      EXPECT_EQ(WriteRecord(*to, order), bytes);
+    }
+    // Cut short: an error, and the record keeps what it held.
+    RecordBytes bytes = WriteRecord(*from);
+    const RecordBytes kept = WriteRecord(*to);
+    bytes.resize(bytes.size() - 3);
+    EXPECT_THROW(ReadRecord(*to, bytes), UCException);
+    EXPECT_EQ(WriteRecord(*to), kept);
+  }
+  UCString line;
+  EXPECT_EQ(separate.GetTextCount(), 2);
+  separate.GetText(line, 1);
+  EXPECT_EQ(std::string(line.GetStr()), "Down: 3");
+  expand.GetText(line, 1);
+  EXPECT_EQ(std::string(line.GetStr()), "Sides 2, 4, 1, 3: OFF, ON, ON, OFF");
+  separate.vertOn = 1;
+  separate.vertCount = 2;
+  EXPECT_EQ(separate.GetTextCount(), 3);
+  separate.GetText(line, 0);
+  EXPECT_EQ(std::string(line.GetStr()), "Parallel cuts");
+  separate.GetText(line, 1);
+  EXPECT_EQ(std::string(line.GetStr()), "Across: 2");
+}
+
+}  // namespace

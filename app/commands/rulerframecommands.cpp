@@ -1,0 +1,470 @@
+// Panel frames of the Ruler menu: separation into a grid of panels, expansion of chosen sides and the
+// merge of two panels, in frame-folder mode (the current layer is a frame folder) or frame-line mode.
+#include <memory>
+#include <vector>
+
+#include "app/commands/commandtable.h"
+#include "app/commands/rulercommanddata.h"
+#include "app/commands/rulercommands.h"
+#include "app/dialogs/framelinedlg.h"
+#include "app/history/doitem.h"
+#include "app/history/doitemlayer.h"
+#include "app/history/doitemruler.h"
+#include "app/history/domanager.h"
+#include "app/shell/baseapp.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagedochandler.h"
+#include "app/windows/pagewindow.h"
+#include "common/base/ucalert.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvframefolderlayer.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/layers/qvlayerscope.h"
+#include "core/layers/qvrulerops.h"
+
+namespace {
+
+constexpr unsigned kNoTargetAlert = 0x8080018Cu, kAllBadAlert = 0x8080018Du, kMergeFailedAlert = 0x808001C7u;
+constexpr unsigned kSomeBadQuestion = 0xD0800039u, kSomeNotFitQuestion = 0xD080003Au, kOutsideQuestion = 0xD080003Bu;
+constexpr int kSeparateName = 5309, kExpandName = 5310, kMergeName = 5312;
+constexpr int kUpdateLayers = 0x10000, kUpdateBoth = 0x30000;
+constexpr int kAllButPalettes = 254;
+
+int alert(unsigned id) {
+  UCAlert a;
+  a.SetAlertID(id, 0);
+  return a.doAlert(nullptr);
+}
+
+struct FramePage {
+  QVPageDocument *page = nullptr;
+  CPageDocHandler *handler = nullptr;
+  CPageEditView *view = nullptr;
+  int folderMode = 0;
+};
+
+FramePage framePage(CPageEditView *view, CPageDocHandler *handler, QVPageDocument *page) {
+  FramePage f;
+  if (!view || !handler || !page) return f;
+  f.page = page;
+  f.handler = handler;
+  f.view = view;
+  QVLayer *current = page->GetLayerArray()->GetCurrentLayer();
+  f.folderMode = current && current->GetLayerType() == QVKIND_FRAME_FOLDER;
+  return f;
+}
+
+FramePage framePage(const COMMAND_CONTEXT *context) {
+  RULERPAGE p(context);
+  return framePage(p.view, p.handler, p.page);
+}
+
+FramePage framePage(CPageEditView *view) {
+  CPageDocHandler *handler = view ? view->GetDocHandler() : nullptr;
+  return framePage(view, handler, handler ? handler->GetPageDocument() : nullptr);
+}
+
+bool usable(QVLayer *l) { return l->IsEssentialVisibility() == 1 && !l->IsEssentialLocked(); }
+
+// Frame-folder mode: the page's frame folders the user can change and that no window edits.
+std::vector<QVLayer *> folderTargets(const FramePage &f) {
+  std::vector<QVLayer *> out;
+  QVLayerArray *layers = f.page->GetLayerArray();
+  for (int i = 0; i < layers->GetCount(); ++i) {
+    QVLayer *l = layers->GetLayer(i);
+    if (l->GetLayerType() != QVKIND_FRAME_FOLDER || !usable(l) || !l->IsSelected()) continue;
+    if (QVRulerOps::GetRulerCount(l) == 0 || l->IsInvisibleFrame()) continue;
+    if (f.handler->ActivateWindowOfFrameFolder(l, 0)) continue;
+    out.push_back(l);
+  }
+  return out;
+}
+
+// Frame-line mode: the frame-line layers among the current layer's ruler targets.
+std::vector<QVLayer *> lineTargets(const FramePage &f, bool frameLineKindOnly) {
+  std::vector<QVLayer *> out;
+  QVLayerArray *layers = f.page->GetLayerArray();
+  QVLayerPtrArray all;
+  layers->GetTargetRulerLayer(all, layers->GetCurrentLayer());
+  for (int i = 0; i < all.GetSize(); ++i) {
+    QVLayer *l = all[i];
+    if (!l->IsFrameLineLayer() || l->GetLayerType() == QVKIND_FRAME_FOLDER || !usable(l)) continue;
+    if (frameLineKindOnly && l->GetLayerType() != QVKIND_FRAME_LINE) continue;
+    out.push_back(l);
+  }
+  return out;
+}
+
+// The shared count of both checks: the rulers looked at, and how many fail each of two form tests.
+struct FormCount {
+  int total = 0, sum = 0, first = 0, second = 0;
+};
+
+template <class Test>
+FormCount countForms(const FramePage &f, int &any, Test test) {
+  FormCount c;
+  const std::vector<QVLayer *> targets = f.folderMode ? folderTargets(f) : lineTargets(f, false);
+  for (QVLayer *l : targets) {
+    const int n = QVRulerOps::GetRulerCount(l);
+    const int s = f.folderMode ? n : QVRulerOps::GetSelectedRulerCount(l);
+    c.total += n;
+    c.sum += s;
+    if (s == 0) continue;
+    any = 1;
+    test(l, f.folderMode ? 0 : 1, c);
+  }
+  return c;
+}
+
+int baseFramesOnly(const FramePage &f, const FormCount &c, int &any) {
+  if (c.sum > 0) return 1;
+  if (c.total != 0 && c.total == f.page->GetPageInfo()->GetPageCount()) {
+    any = 1;
+    return 1;
+  }
+  return 0;
+}
+
+// after runs once a layer changed, with the group its further records join.
+template <class Change, class After>
+int changeFrames(CPageEditView *view, int name, Change change, After after) {
+  FramePage f = framePage(view);
+  if (!f.page) return 0;
+  auto group = std::make_unique<CDoItemMulti>(f.handler);
+  group->SetNameById(name);
+  const std::vector<QVLayer *> targets = f.folderMode ? folderTargets(f) : lineTargets(f, true);
+  for (QVLayer *l : targets) {
+    auto record = std::make_unique<CDoItemRuler>(f.handler, l);
+    if (change(f, l) != 1) continue;
+    l->PushModify();
+    QVRulerOps::RefreshRulerImage(l);
+    group->AddChild(record.release());
+    after(f, l, group.get());
+  }
+  if (group->GetChildCount() == 0) {
+    f.handler->UpdateAllViews(kAllButPalettes, kUpdateLayers, nullptr);
+    return 0;
+  }
+  f.handler->GetDoManager()->AddItem(group.release());
+  f.handler->UpdateAllViews(0, kUpdateBoth, nullptr);
+  return 1;
+}
+
+// Splits each separated folder into one folder per new panel, each added as its own step part.
+void splitFolder(const FramePage &f, QVLayer *folder, CDoItemMulti *group) {
+  auto *frames = dynamic_cast<QVFrameFolderLayer *>(folder);
+  if (!frames) return;
+  QVLayerPtrArray made, sources;
+  QVLayerArray *layers = f.page->GetLayerArray();
+  const int readingOrder = 1;
+  frames->SeparateFrame(made, sources, readingOrder, 0);
+  if (made.GetSize() == 0) return;
+  const int open = folder->IsOpen();
+  {
+    QVCallbackLocker lock(layers);
+    int at = layers->GetIndex(folder) + 1;
+    for (int i = 0; i < made.GetSize(); ++i) {
+      at = f.page->InsertLayer(made[i], at, 0);
+      group->AddChild(CDoItemRestoreLayer::CreateAdded(f.handler, made[i], ""));
+    }
+    QVFolderLayer::CopyLayerFinish(made, sources);
+  }
+  for (int i = 0; i < made.GetSize(); ++i)
+    if (auto *copy = dynamic_cast<QVFolderLayer *>(made[i])) {
+      if (!open) copy->FolderClose(0);
+    }
+  f.handler->UpdateOtherViews(nullptr, 1);
+}
+
+int cancelOrFail(const COMMAND_CONTEXT *context) {
+  return context && context->table && context->table->IsReplaying() ? COMMAND_CANCELLED : COMMAND_FAILED;
+}
+
+// The dialog runs in the application's modal preview state, a current frame folder in edit mode.
+template <class Dialog>
+INT_PTR runFrameDialog(const COMMAND_CONTEXT *context, Dialog &dialog) {
+  RULERPAGE p(context);
+  CBaseApp *app = GetApp();
+  MODALREQUEST request;
+  request.flags = MODAL_HIDE_PALETTES | MODAL_DISABLE_DOCUMENTS | MODAL_SWITCH_TOOL;
+  request.keepDocument = p.window;
+  auto *folder = dynamic_cast<QVFolderLayer *>(p.page->GetLayerArray()->GetCurrentLayer());
+  if (folder && folder->GetLayerType() != QVKIND_FRAME_FOLDER) folder = nullptr;
+  if (app) app->SetModalMode(1, &request);
+  if (folder) folder->SetEdit(1);
+  INT_PTR answer = IDCANCEL;
+  try {
+    answer = dialog.DoModalLoop(1);
+  } catch (...) {
+    if (folder) folder->SetEdit(0);
+    if (app) app->SetModalMode(0, &request);
+    throw;
+  }
+  if (folder) folder->SetEdit(0);
+  if (app) app->SetModalMode(0, &request);
+  return answer;
+}
+
+}  // namespace
+
+int CheckSeparateTarget(const COMMAND_CONTEXT *context, int &any, int &someBad, int &allBad) {
+  any = someBad = allBad = 0;
+  FramePage f = framePage(context);
+  if (!f.page) return 0;
+  FormCount c = countForms(f, any, [&](QVLayer *l, int selected, FormCount &k) {
+    const int bad = QVRulerOps::CheckRulerForm(l, f.page, selected, 1, 1, 0);
+    k.first += bad;
+    if (bad) someBad = 1;
+  });
+  if (c.sum > 0 && c.first >= c.sum) allBad = 1;
+  return baseFramesOnly(f, c, any);
+}
+
+int CheckExpandTarget(const COMMAND_CONTEXT *context, int &someNotFit, int &allNotFit, int &someOutside, int &any) {
+  someNotFit = allNotFit = someOutside = any = 0;
+  FramePage f = framePage(context);
+  if (!f.page) return 0;
+  if (f.folderMode && f.page->GetLayerArray()->GetCount() == 0) allNotFit = 1;
+  FormCount c = countForms(f, any, [&](QVLayer *l, int selected, FormCount &k) {
+    const int notFit = QVRulerOps::CheckRulerForm(l, f.page, selected, 1, 1, 1);
+    const int outside = QVRulerOps::CheckRulerForm(l, f.page, selected, 0, 0, 1);
+    k.first += notFit;
+    k.second += outside;
+    if (notFit) someNotFit = 1;
+    if (outside) someOutside = 1;
+  });
+  if (c.sum > 0 && c.second >= c.sum) return 0;
+  if (c.sum > 0 && c.first >= c.sum) allNotFit = 1;
+  return baseFramesOnly(f, c, any);
+}
+
+int SeparateFrameLines(CPageEditView *view, int vertCount, int horzCount, int mode, int splitFolders) {
+  return changeFrames(
+      view, kSeparateName,
+      [&](const FramePage &f, QVLayer *l) { return QVRulerOps::SeparateRuler(l, f.page, vertCount, horzCount, mode); },
+      [&](const FramePage &f, QVLayer *l, CDoItemMulti *group) {
+        if (f.folderMode && splitFolders == 1) splitFolder(f, l, group);
+      });
+}
+
+int ExpandFrameLines(CPageEditView *view, int side1, int side2, int side3, int side4, int mode) {
+  return changeFrames(view, kExpandName, [&](const FramePage &f, QVLayer *l) {
+    auto *frames = dynamic_cast<QVFrameFolderLayer *>(l);
+    int margins[4] = {};
+    if (f.folderMode && frames) frames->GetFrameMergin(margins[0], margins[1], margins[2], margins[3]);
+    const int done = QVRulerOps::ExpandRuler(l, f.page, side1, side2, side3, side4, mode);
+    if (done == 1 && f.folderMode && frames) frames->SetFrameMergin(margins[0], margins[1], margins[2], margins[3]);
+    return done;
+  }, [](const FramePage &, QVLayer *, CDoItemMulti *) {});
+}
+
+CCommandRulerFrameLineSeparate::CCommandRulerFrameLineSeparate(int32_t i) : CCommandBase(i) { commandCode = 617; }
+
+int32_t CCommandRulerFrameLineSeparate::GetState(const COMMAND_CONTEXT *context) {
+  int any = 0, someBad = 0, allBad = 0;
+  return CheckSeparateTarget(context, any, someBad, allBad) ? APPCMD_ENABLED : APPCMD_DISABLED;
+}
+
+CCommandDataBase *CCommandRulerFrameLineSeparate::CreateData() { return new CCommandRulerFrameLineSeparateData; }
+
+CCommandDataBase *CCommandRulerFrameLineSeparate::CloneData(const CCommandDataBase *data) {
+  auto *copy = new CCommandRulerFrameLineSeparateData;
+  if (data) copy->CopyFrom(*data);
+  return copy;
+}
+
+namespace {
+
+void fillSeparate(CWFrameLineSeparateDlg &dialog, const CCommandRulerFrameLineSeparateData &r) {
+  dialog.m_values.rightAngle = r.mode == 0;
+  dialog.m_values.checkVert = r.vertOn;
+  dialog.m_values.checkHorz = r.horzOn;
+  if (r.vertCount >= 2) dialog.m_values.vertCount = r.vertCount;
+  if (r.horzCount >= 2) dialog.m_values.horzCount = r.horzCount;
+}
+
+void takeSeparate(const CWFrameLineSeparateDlg &dialog, CCommandRulerFrameLineSeparateData &r) {
+  r.mode = dialog.m_values.rightAngle ? 0 : 1;
+  r.vertOn = dialog.m_values.checkVert;
+  r.horzOn = dialog.m_values.checkHorz;
+  r.vertCount = r.vertOn ? dialog.m_values.vertCount : 1;
+  r.horzCount = r.horzOn ? dialog.m_values.horzCount : 1;
+}
+
+}  // namespace
+
+int32_t CCommandRulerFrameLineSeparate::EditData(CCommandDataBase *data) {
+  auto *record = dynamic_cast<CCommandRulerFrameLineSeparateData *>(data);
+  if (!record) return COMMAND_CANCELLED;
+  CWFrameLineSeparateDlg dialog(nullptr, nullptr, 0, 0);
+  dialog.m_settingsRoot = nullptr;
+  fillSeparate(dialog, *record);
+  if (dialog.DoModalLoop(1) != IDOK) return COMMAND_CANCELLED;
+  takeSeparate(dialog, *record);
+  record->edited = 1;
+  return COMMAND_DONE;
+}
+
+int32_t CCommandRulerFrameLineSeparate::Execute(const COMMAND_CONTEXT *context) {
+  int any = 0, someBad = 0, allBad = 0;
+  if (!CheckSeparateTarget(context, any, someBad, allBad) || !any) {
+    alert(kNoTargetAlert);
+    return COMMAND_FAILED;
+  }
+  RULERPAGE p(context);
+  CCommandRulerFrameLineSeparateData used;
+  const auto *replayed = dynamic_cast<const CCommandRulerFrameLineSeparateData *>(context->data);
+  if (!TakesReplayedData(context) || !replayed) {
+    CDoManager *history = p.handler->GetDoManager();
+    CPageEditView *view = p.view;
+    CWFrameLineSeparateDlg dialog([view](int v, int h, int mode, int split) { return SeparateFrameLines(view, v, h, mode, split); },
+                                  [history, view] { history->Undo(view, 1); }, someBad, allBad);
+    if (dialog.m_settingsRoot) dialog.LoadFrom(*dialog.m_settingsRoot);
+    if (replayed) fillSeparate(dialog, *replayed);
+    if (runFrameDialog(context, dialog) != IDOK) return cancelOrFail(context);
+    takeSeparate(dialog, used);
+  } else {
+    used.CopyFrom(*replayed);
+    if (allBad && used.mode == 1) {
+      alert(kAllBadAlert);
+      return COMMAND_FAILED;
+    }
+    if (someBad && used.mode == 1 && alert(kSomeBadQuestion) != IDYES) return COMMAND_CANCELLED;
+    // Nothing separated is a failure, not a done step.
+    if (SeparateFrameLines(p.view, used.vertCount, used.horzCount, used.mode, 1) != 1) return COMMAND_FAILED;
+  }
+  RecordStep(context, &used);
+  return COMMAND_DONE;
+}
+
+CCommandRulerFrameLineExpand::CCommandRulerFrameLineExpand(int32_t i) : CCommandBase(i) { commandCode = 618; }
+
+int32_t CCommandRulerFrameLineExpand::GetState(const COMMAND_CONTEXT *context) {
+  int someNotFit = 0, allNotFit = 0, someOutside = 0, any = 0;
+  return CheckExpandTarget(context, someNotFit, allNotFit, someOutside, any) ? APPCMD_ENABLED : APPCMD_DISABLED;
+}
+
+CCommandDataBase *CCommandRulerFrameLineExpand::CreateData() { return new CCommandRulerFrameLineExpandData; }
+
+CCommandDataBase *CCommandRulerFrameLineExpand::CloneData(const CCommandDataBase *data) {
+  auto *copy = new CCommandRulerFrameLineExpandData;
+  if (data) copy->CopyFrom(*data);
+  return copy;
+}
+
+namespace {
+
+void fillExpand(CWFrameLineExpandDlg &dialog, const CCommandRulerFrameLineExpandData &r) {
+  dialog.m_values.rightAngle = r.mode == 0;
+  dialog.m_values.sides[0] = r.side1;
+  dialog.m_values.sides[1] = r.side2;
+  dialog.m_values.sides[2] = r.side3;
+  dialog.m_values.sides[3] = r.side4;
+}
+
+void takeExpand(const CWFrameLineExpandDlg &dialog, CCommandRulerFrameLineExpandData &r) {
+  r.mode = dialog.m_values.rightAngle ? 0 : 1;
+  r.side1 = dialog.m_values.sides[0];
+  r.side2 = dialog.m_values.sides[1];
+  r.side3 = dialog.m_values.sides[2];
+  r.side4 = dialog.m_values.sides[3];
+}
+
+}  // namespace
+
+int32_t CCommandRulerFrameLineExpand::EditData(CCommandDataBase *data) {
+  auto *record = dynamic_cast<CCommandRulerFrameLineExpandData *>(data);
+  if (!record) return COMMAND_CANCELLED;
+  CWFrameLineExpandDlg dialog(nullptr, nullptr, 0, 0, 0);
+  fillExpand(dialog, *record);
+  if (dialog.DoModalLoop(1) != IDOK) return COMMAND_CANCELLED;
+  takeExpand(dialog, *record);
+  record->edited = 1;
+  return COMMAND_DONE;
+}
+
+int32_t CCommandRulerFrameLineExpand::Execute(const COMMAND_CONTEXT *context) {
+  int someNotFit = 0, allNotFit = 0, someOutside = 0, any = 0;
+  if (!CheckExpandTarget(context, someNotFit, allNotFit, someOutside, any) || !any) {
+    alert(kNoTargetAlert);
+    return COMMAND_FAILED;
+  }
+  RULERPAGE p(context);
+  CCommandRulerFrameLineExpandData used;
+  const auto *replayed = dynamic_cast<const CCommandRulerFrameLineExpandData *>(context->data);
+  if (!TakesReplayedData(context) || !replayed) {
+    CDoManager *history = p.handler->GetDoManager();
+    CPageEditView *view = p.view;
+    CWFrameLineExpandDlg dialog(
+        [view](int s1, int s2, int s3, int s4, int mode) { return ExpandFrameLines(view, s1, s2, s3, s4, mode); },
+        [history, view] { history->Undo(view, 1); }, someNotFit, allNotFit, someOutside);
+    if (replayed) fillExpand(dialog, *replayed);
+    if (runFrameDialog(context, dialog) != IDOK) return cancelOrFail(context);
+    takeExpand(dialog, used);
+  } else {
+    used.CopyFrom(*replayed);
+    if (someNotFit && used.mode == 1 && alert(kSomeNotFitQuestion) != IDYES) return COMMAND_CANCELLED;
+    if (allNotFit && used.mode == 1) {
+      alert(kAllBadAlert);
+      return COMMAND_FAILED;
+    }
+    if (someOutside && used.mode == 0 && alert(kOutsideQuestion) != IDYES) return COMMAND_CANCELLED;
+    ExpandFrameLines(p.view, used.side1, used.side2, used.side3, used.side4, used.mode);
+    p.handler->UpdateOtherViews(nullptr, 0);
+  }
+  RecordStep(context, &used);
+  return COMMAND_DONE;
+}
+
+CCommandRulerFrameLineMerge::CCommandRulerFrameLineMerge(int32_t i) : CCommandBase(i) { commandCode = 619; }
+
+namespace {
+
+std::vector<QVLayer *> singleRulerFolders(const FramePage &f) {
+  std::vector<QVLayer *> out;
+  for (QVLayer *l : folderTargets(f))
+    if (QVRulerOps::GetRulerCount(l) == 1) out.push_back(l);
+  return out;
+}
+
+}  // namespace
+
+int32_t CCommandRulerFrameLineMerge::GetState(const COMMAND_CONTEXT *context) {
+  FramePage f = framePage(context);
+  if (!f.page) return APPCMD_DISABLED;
+  if (f.folderMode) return singleRulerFolders(f).size() == 2 ? APPCMD_ENABLED : APPCMD_DISABLED;
+  for (QVLayer *l : lineTargets(f, true))
+    if (QVRulerOps::GetSelectedRulerCount(l) == 2) return APPCMD_ENABLED;
+  return APPCMD_DISABLED;
+}
+
+int32_t CCommandRulerFrameLineMerge::Execute(const COMMAND_CONTEXT *context) {
+  FramePage f = framePage(context);
+  if (!f.page) return COMMAND_FAILED;
+  auto group = std::make_unique<CDoItemMulti>(f.handler);
+  group->SetNameById(kMergeName);
+  bool merged = false;
+  // Joining two frame folders needs the panel geometry of the frame classes; until then it fails.
+  if (!f.folderMode) {
+    for (QVLayer *l : lineTargets(f, true)) {
+      if (QVRulerOps::GetSelectedRulerCount(l) != 2) continue;
+      auto record = std::make_unique<CDoItemRuler>(f.handler, l);
+      if (QVRulerOps::FrameLineMerge(l) == 1 && record->IsChanged()) {
+        l->PushModify();
+        group->AddChild(record.release());
+        merged = true;
+        break;
+      }
+    }
+  }
+  if (!merged) {
+    alert(kMergeFailedAlert);
+    return COMMAND_FAILED;
+  }
+  f.handler->GetDoManager()->AddItem(group.release());
+  f.handler->UpdateAllViews(0, kUpdateBoth, nullptr);
+  RecordStep(context, nullptr);
+  return COMMAND_DONE;
+}

@@ -1,0 +1,178 @@
+#include "core/layers/qvrulerops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvrulerdatabase.h"
+#include "core/layers/qvrulervanish.h"
+
+namespace {
+
+std::map<int32_t, QVRULEROPSANSWERS> &table() {
+  static std::map<int32_t, QVRULEROPSANSWERS> answers;
+  return answers;
+}
+
+std::map<std::string, int> &calls() {
+  static std::map<std::string, int> counts;
+  return counts;
+}
+
+int counted(const char *operation, int answer) {
+  ++calls()[operation];
+  return answer;
+}
+
+template <class Count>
+int sumOver(QVLayer *layer, Count count) {
+  int n = 0;
+  for (int i = 0; i < QVRulerOps::GetRulerCount(layer); ++i) n += count(*QVRulerOps::GetRulerObject(layer, i));
+  return n;
+}
+
+}  // namespace
+
+void QVRulerDataBase::DeleteObject(int i) {
+  if (i < 0 || i >= GetObjectCount()) return;
+  delete m_objects[static_cast<size_t>(i)];
+  m_objects.erase(m_objects.begin() + i);
+}
+
+QVRULEROPSANSWERS &QVRulerOps::Answers(const QVLayer *layer) { return table()[layer ? layer->GetLayerID() : -1]; }
+
+void QVRulerOps::Reset() {
+  table().clear();
+  calls().clear();
+}
+
+int QVRulerOps::CallCount(const char *operation) {
+  auto it = calls().find(operation);
+  return it == calls().end() ? 0 : it->second;
+}
+
+int QVRulerOps::GetRulerCount(QVLayer *layer) {
+  QVRulerDataBase *data = layer ? layer->GetRulerData() : nullptr;
+  return data ? data->GetObjectCount() : 0;
+}
+
+QVRulerPolyline *QVRulerOps::GetRulerObject(QVLayer *layer, int index) {
+  if (index < 0 || index >= GetRulerCount(layer)) return nullptr;
+  return layer->GetRulerData()->GetObject(index);
+}
+
+int QVRulerOps::GetSelectedRulerCount(QVLayer *layer) {
+  return sumOver(layer, [](QVRulerPolyline &r) { return r.IsSelected() ? 1 : 0; });
+}
+
+int QVRulerOps::GetSelectedLineCount(QVLayer *layer) {
+  return sumOver(layer, [](QVRulerPolyline &r) {
+    const int lines = r.IsClosed() ? r.GetVertexCount() : std::max(0, r.GetVertexCount() - 1);
+    int n = 0;
+    for (int l = 0; l < lines; ++l) n += r.IsLineSelected(l) ? 1 : 0;
+    return n;
+  });
+}
+
+int QVRulerOps::GetSelectedVertexCount(QVLayer *layer) {
+  return sumOver(layer, [](QVRulerPolyline &r) {
+    int n = 0;
+    for (int v = 0; v < r.GetVertexCount(); ++v) n += r.IsVertexSelected(v) ? 1 : 0;
+    return n;
+  });
+}
+
+int QVRulerOps::IsExistAllSelectedBoundHandle(QVLayer *layer) {
+  return sumOver(layer, [](QVRulerPolyline &r) {
+           if (!r.IsBoundHandle() || r.GetVertexCount() == 0) return 0;
+           for (int v = 0; v < r.GetVertexCount(); ++v)
+             if (!r.IsVertexSelected(v)) return 0;
+           return 1;
+         }) > 0;
+}
+
+QVRulerPolyline *QVRulerOps::Clone(const QVRulerPolyline *ruler) { return ruler ? ruler->Clone() : nullptr; }
+
+int QVRulerOps::AddRulerObject(QVLayer *layer, QVRulerPolyline *ruler) {
+  QVRulerDataBase *data = layer ? layer->GetRulerData() : nullptr;
+  if (!data || !ruler) {
+    delete ruler;
+    return 0;
+  }
+  data->AddObject(ruler);
+  return 1;
+}
+
+int QVRulerOps::DeleteRulerObject(QVLayer *layer, QVRulerPolyline *ruler) {
+  for (int i = 0; i < GetRulerCount(layer); ++i)
+    if (GetRulerObject(layer, i) == ruler) {
+      layer->GetRulerData()->DeleteObject(i);
+      return 1;
+    }
+  return 0;
+}
+
+int QVRulerOps::DeleteRulerPoint(QVLayer *layer, QVPageView *) {
+  return counted("DeleteRulerPoint", Answers(layer).deletePoint);
+}
+
+int QVRulerOps::VertRulerLine(QVLayer *layer, QVPageView *) { return counted("VertRulerLine", Answers(layer).vertAlign); }
+
+int QVRulerOps::HorzRulerLine(QVLayer *layer, QVPageView *) { return counted("HorzRulerLine", Answers(layer).horzAlign); }
+
+int QVRulerOps::RefreshRulerImage(QVLayer *layer) { return counted("RefreshRulerImage", Answers(layer).fullRefresh); }
+
+int QVRulerOps::CheckRulerForm(QVLayer *layer, QVPageDocument *, int, int convex, int four, int inside) {
+  const QVRULEROPSANSWERS &a = Answers(layer);
+  int n = 0;
+  if (convex || four) n = a.notConvexOrFour;
+  if (inside) n = std::max(n, a.notInside);
+  return n;
+}
+
+int QVRulerOps::SeparateRuler(QVLayer *layer, QVPageDocument *, int, int, int) {
+  return counted("SeparateRuler", Answers(layer).separate);
+}
+
+int QVRulerOps::ExpandRuler(QVLayer *layer, QVPageDocument *, int, int, int, int, int) {
+  return counted("ExpandRuler", Answers(layer).expand);
+}
+
+int QVRulerOps::FrameLineMerge(QVLayer *layer) { return counted("FrameLineMerge", Answers(layer).merge); }
+
+// The stand-in reads the point's first four values as its type, selected, snap and lock words, and the
+// first value of a guide record as the selection of its first point.
+int QVRulerOps::GetVanishPointInfo(QVRulerObject *ruler, QVVANISHPOINTINFO &out, int index) {
+  out = QVVANISHPOINTINFO();
+  const auto *vanish = dynamic_cast<const QVRulerVanishV3 *>(ruler);
+  const QVRulerVanishV3::_VANISHPOINTINFO *p = vanish ? vanish->GetVanishPointInfoDirect(index) : nullptr;
+  if (!p) return 0;
+  out.type = p->values[0];
+  out.selected = p->values[1];
+  out.snap = p->values[2];
+  out.lock = p->values[3];
+  for (const auto &guide : p->through)
+    if (guide.values[0]) out.guideFirstSelected = 1;
+  return 1;
+}
+
+int QVRulerOps::FillRulerObject(QVPageDocument *, const QVRulerPolyline *ruler, UCVOffscreen *image,
+                                const UCPoint &offset, int, uint32_t colour) {
+  if (!ruler || !image || !ruler->IsClosed() || ruler->GetVertexCount() < 3) return 0;
+  const double scale = image->GetResolution() / 9600.0;
+  std::vector<UCPoint> points;
+  for (int i = 0; i < ruler->GetVertexCount(); ++i) {
+    const UCPointD v = ruler->GetPoint(i);
+    points.emplace_back(static_cast<int>(std::lround(v.x * scale)) + offset.x,
+                        static_cast<int>(std::lround(v.y * scale)) + offset.y);
+  }
+  UCVOffscreenAutoLock lock(image, 1);
+  const tagRECT clip = image->GetRect();
+  image->FillPolygon(points.data(), static_cast<int>(points.size()), &clip, colour, 1, 255);
+  return 1;
+}

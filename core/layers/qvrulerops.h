@@ -1,0 +1,82 @@
+// The ruler operations the Ruler menu calls, until the panel-frame and ruler classes replace them. They
+// work on a layer's live ruler data: the counts and selections are read from it, objects are copied,
+// added and deleted in it, and a closed object fills as a plain polygon. What needs the ruler geometry
+// (point deletion, alignment, form checks, separation, expansion, merging) answers what was set for the
+// layer (everything 0 until set) and changes nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "common/geometry/ucrect.h"
+
+class QVLayer;
+class QVPageDocument;
+class QVPageView;
+class QVRulerObject;
+class QVRulerPolyline;
+class UCVOffscreen;
+
+// What a layer answers until the ruler classes compute it.
+struct QVRULEROPSANSWERS {
+  int32_t canDeletePoint = 0;
+  int32_t deletePoint = 1;  // DeleteRulerPoint: 0 when it refused
+  int32_t vertAlign = 0;    // VertRulerLine and HorzRulerLine: 1 when they aligned something
+  int32_t horzAlign = 0;
+  int32_t fullRefresh = 0;  // RefreshRulerImage asks for the full refresh
+  // CheckRulerForm: how many rulers fail the convex-and-four-corners test and the inside-the-page test.
+  int32_t notConvexOrFour = 0;
+  int32_t notInside = 0;
+  int32_t separate = 0;  // SeparateRuler, ExpandRuler, FrameLineMerge: 1 when they changed something
+  int32_t expand = 0;
+  int32_t merge = 0;
+};
+
+// A vanishing point as the alignment reads it.
+struct QVVANISHPOINTINFO {
+  int32_t type = 0;
+  int32_t selected = 0;
+  int32_t snap = 0;
+  int32_t lock = 0;
+  int32_t guideFirstSelected = 0;  // some guide record has its first point selected
+};
+
+class QVRulerOps {
+ public:
+  // The answers of the layer, kept by layer id; Reset forgets every layer's and the call counts.
+  static QVRULEROPSANSWERS &Answers(const QVLayer *layer);
+  static void Reset();
+  static int CallCount(const char *operation);
+
+  // The objects of the layer's live ruler data (none for a layer without).
+  static int GetRulerCount(QVLayer *layer);
+  static QVRulerPolyline *GetRulerObject(QVLayer *layer, int index);
+  static int GetSelectedRulerCount(QVLayer *layer);
+  static int GetSelectedLineCount(QVLayer *layer);
+  static int GetSelectedVertexCount(QVLayer *layer);
+  // Some object whose vertices are all selected carries a bound handle.
+  static int IsExistAllSelectedBoundHandle(QVLayer *layer);
+  // A copy the caller owns; adding hands the object to the layer (0, and the object deleted, for a layer
+  // without ruler data); deleting removes it from the layer and deletes it.
+  static QVRulerPolyline *Clone(const QVRulerPolyline *ruler);
+  static int AddRulerObject(QVLayer *layer, QVRulerPolyline *ruler);
+  static int DeleteRulerObject(QVLayer *layer, QVRulerPolyline *ruler);
+
+  static int CanDeleteRulerPoint(QVLayer *layer) { return Answers(layer).canDeletePoint; }
+  static int DeleteRulerPoint(QVLayer *layer, QVPageView *view);
+  static int VertRulerLine(QVLayer *layer, QVPageView *view);
+  static int HorzRulerLine(QVLayer *layer, QVPageView *view);
+  static int RefreshRulerImage(QVLayer *layer);
+  // Counts the (selected) rulers failing one of the asked tests.
+  static int CheckRulerForm(QVLayer *layer, QVPageDocument *page, int selectedOnly, int convex, int four,
+                            int inside);
+  static int SeparateRuler(QVLayer *layer, QVPageDocument *page, int vertCount, int horzCount, int parallel);
+  static int ExpandRuler(QVLayer *layer, QVPageDocument *page, int side1, int side2, int side3, int side4,
+                         int parallel);
+  static int FrameLineMerge(QVLayer *layer);
+  // Vanishing point 0..2 of a vanishing-point ruler; 0 when it has none at the index.
+  static int GetVanishPointInfo(QVRulerObject *ruler, QVVANISHPOINTINFO &out, int index);
+  // The closed ruler's polygon (vertices in 1/9600 inch) into an image at the image's resolution, moved
+  // by the offset in image pixels. 0 for an open ruler or one with fewer than three vertices.
+  static int FillRulerObject(QVPageDocument *page, const QVRulerPolyline *ruler, UCVOffscreen *image,
+                             const UCPoint &offset, int reserved, uint32_t colour);
+};
