@@ -35,8 +35,6 @@ void BM_CustomBrushStroke(benchmark::State &state) {
   QVLayer *layer = g.page.page->CreateNewLayer(kWidth, kHeight, int(state.range(1)), 600, "ink", QVKIND_RASTER_V3, 1);
   g.page.page->InsertLayer(layer, -1, 0);
   g.page.page->SetCurrentLayer(layer);
-  // The 32-bit layer starts with its blocks, as transparent as new ones, so that no round pays for blocks.
-  if (state.range(1) == 32) layer->GetOffscreenImage()->RectFill(layer->GetOffscreenImage()->GetRect(), 0, 0x00FFFFFFu);
   g.page.handler->BackupLayer(layer, 1);
   CCustombrushTool tool;
   CCustombrushToolParam param;

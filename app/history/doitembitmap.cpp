@@ -40,6 +40,26 @@ UCRect Moved(const UCRect &r, const UCPoint &from, const UCPoint &to) {
   return out;
 }
 
+// While it lives, the image clears to what a missing 32-bit block reads (0) instead of transparent white,
+// so that a state's missing blocks come back as the layer read them when the state was taken.
+class ClearAsMissing {
+ public:
+  explicit ClearAsMissing(UCVOffscreen *image) : m_image(image && image->GetBitCount() == 32 ? image : nullptr) {
+    if (!m_image) return;
+    m_image->GetClearColor(&m_clear);
+    m_image->SetClearColor(uint32_t{0});
+  }
+  ~ClearAsMissing() {
+    if (m_image) m_image->SetClearColor(m_clear);
+  }
+  ClearAsMissing(const ClearAsMissing &) = delete;
+  ClearAsMissing &operator=(const ClearAsMissing &) = delete;
+
+ private:
+  UCVOffscreen *m_image;
+  uint32_t m_clear = 0;
+};
+
 void CopyRect(UCVOffscreen *dst, const UCRect &at, UCVOffscreen *src, const UCRect &from, int mode) {
   dst->Copy(at.left, at.top, from.Width(), from.Height(), src, from.left, from.top, mode);
 }
@@ -148,6 +168,7 @@ void CDoItemBitmapLayer::Apply(UNDO_REPORT &report, _AREASTATE &state) {
   const UCRect target = Moved(state.rect, state.offset, m_bitmap->GetRealOffset());
   UCVOffscreen *layerImage = m_bitmap->GetOffscreenImage();
   if (layerImage && state.image) {
+    const ClearAsMissing clear(layerImage);
     layerImage->Copy(target.left, target.top, state.rect.Width(), state.rect.Height(), state.image, state.rect.left,
                      state.rect.top, 1);
     // Only the rectangle changed, so a backup that holds the layer need not be taken whole again.

@@ -61,6 +61,59 @@ TEST(BitmapUndo, UndoAndRedoAreByteExact) {
   }
 }
 
+// A 32-bit block never made reads 0, one a stroke makes reads transparent white around its dabs; the
+// backup and the undo must not turn the one into the other inside the recorded rectangle.
+TEST(BitmapUndo, AStrokeOnAnEmpty32BitLayerComesBackAsItRead) {
+  HistoryPage p(1200, 900);
+  QVLayer *layer = p.Add(QVKIND_RASTER_V3, 32);
+  UCVOffscreen *image = layer->GetOffscreenImage();
+  ASSERT_EQ(image->GetWidth(), 1200);
+  p.Edit(layer);
+  const std::vector<uint32_t> before = Pixels(image);
+  // Dabs along a diagonal: the blocks they reach are made on the way, the others of the rectangle stay
+  // missing, and the rectangle cuts blocks of both sorts.
+  const UCRect stroke(84, 84, 1100, 820);
+  for (int i = 0; i < 8; ++i) {
+    const int x = 84 + i * 127, y = 84 + i * 92;
+    Paint(image, UCRect(x, y, x + 30, y + 30), 20 + uint32_t(i));
+  }
+  auto *first = new CDoItemBitmapLayer(&p.handler, layer);
+  ASSERT_EQ(first->RecordAreaChecked(stroke), 1);
+  EXPECT_TRUE(DoBackupMatchesLayer(&p.handler, layer, stroke));
+  p.history.AddItem(first);
+  const std::vector<uint32_t> middle = Pixels(image);
+  // A second stroke over the first one's made and missing blocks.
+  const UCRect second(300, 600, 900, 650);
+  Paint(image, UCRect(300, 600, 330, 630), 40);
+  Paint(image, UCRect(870, 610, 900, 640), 41);
+  auto *next = new CDoItemBitmapLayer(&p.handler, layer);
+  ASSERT_EQ(next->RecordAreaChecked(second), 1);
+  p.history.AddItem(next);
+  const std::vector<uint32_t> after = Pixels(image);
+  // Each step reads as the state it restores inside its rectangle and leaves the rest as it was: blocks a
+  // stroke made keep reading transparent white around the rectangle.
+  std::vector<uint32_t> now = after;
+  auto step = [&](const UCRect &r, const std::vector<uint32_t> &want) {
+    const std::vector<uint32_t> read = Pixels(image);
+    size_t wrong = 0;
+    for (size_t i = 0; i < read.size(); ++i)
+      if (read[i] != (r.PtInRect(UCPoint(int(i % 1200), int(i / 1200))) ? want[i] : now[i])) ++wrong;
+    now = read;
+    EXPECT_TRUE(DoBackupMatchesLayer(&p.handler, layer, r));
+    return wrong;
+  };
+  p.history.Undo(nullptr, 1);
+  EXPECT_EQ(step(second, middle), 0u);
+  // The first record takes its after state now, with the second stroke's new blocks in it.
+  const std::vector<uint32_t> taken = now;
+  p.history.Undo(nullptr, 1);
+  EXPECT_EQ(step(stroke, before), 0u);
+  p.history.Redo(nullptr, 1);
+  EXPECT_EQ(step(stroke, taken), 0u);
+  p.history.Redo(nullptr, 1);
+  EXPECT_EQ(Pixels(image), after);
+}
+
 TEST(BitmapUndo, AMovedLayerIsRestoredAtTheSamePagePlace) {
   HistoryPage p;
   QVLayer *layer = p.Add(QVKIND_RASTER_V3, 8);

@@ -1,5 +1,7 @@
 #include "app/history/doitemlayer.h"
 
+#include <vector>
+
 #include "app/history/domanager.h"
 #include "app/history/doowner_p.h"
 #include "app/history/standin3dlt.h"
@@ -48,8 +50,17 @@ CDoItemRestoreLayer *CDoItemRestoreLayer::CreateDeleted(CPageDocHandler *owner, 
 void CDoItemRestoreLayer::RecordAddedLayers(CPageDocHandler *owner, QVLayerPtrArray &layers, CDoItemMulti *group,
                                             int addGroup) {
   CDoManager *history = DoOwnerHistory(owner);
-  for (int i = layers.GetSize() - 1; i >= 0; --i) {
+  QVLayerArray *array = DoOwnerLayers(owner);
+  const int n = layers.GetSize();
+  std::vector<int> at(size_t(n), -1);
+  if (array)
+    for (int i = 0; i < n; ++i) at[size_t(i)] = array->GetIndex(layers[i]);
+  for (int i = n - 1; i >= 0; --i) {
     CDoItemRestoreLayer *record = CreateAdded(owner, layers[i], nullptr);
+    // Redo puts the layers back in the order the records are made, each at an index read with all of them
+    // in the page: it counts none of those below it that come back after it, whichever way the list runs.
+    for (int j = 0; j < i; ++j)
+      if (at[size_t(j)] >= 0 && at[size_t(j)] < at[size_t(i)]) --record->m_index;
     record->SetNameById(5250);
     if (group)
       group->AddChild(record);

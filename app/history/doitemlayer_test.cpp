@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/testsupport/pagebytes.h"
 #include "app/history/testsupport/historypage.h"
 #include "app/history/standin3dlt.h"
 #include "app/view/pageview.h"
@@ -118,6 +119,49 @@ TEST(LayerListUndo, RecordAddedLayersGroupsOneRecordPerLayer) {
   EXPECT_EQ(p.Layers()->GetCount(), 0);
   p.history.Redo(nullptr, 1);
   EXPECT_EQ(Order(p.Layers()), (std::vector<std::string>{"A", "B"}));
+}
+
+// Layers added together between two others, handed over bottom first or top first: each redo puts every
+// layer back into its own place, so undo and redo give the page's bytes back.
+TEST(LayerListUndo, AddedLayersComeBackInOrderWhicheverWayTheyAreListed) {
+  for (int count : {3, 4})
+    for (int topFirst : {0, 1})
+      for (int grouped : {1, 0}) {
+        SCOPED_TRACE(std::to_string(count) + (topFirst ? " top first" : " bottom first") +
+                     (grouped ? "" : ", one step each"));
+        HistoryPage p;
+        QVLayer *a = p.Add(QVKIND_RASTER_V3, 8, "A");
+        p.Add(QVKIND_RASTER_V3, 8, "B");
+        p.Edit(a);
+        a->Select(1);
+        const std::string folder = testing::TempDir() + "added_layers";
+        const std::string before = PageBytes(p.page, folder);
+        QVLayerPtrArray added;
+        for (int i = 0; i < count; ++i) {
+          QVLayer *l = p.page->CreateNewLayer(0, 0, 8, p.page->GetBaseResolution(), ("N" + std::to_string(i)).c_str(),
+                                              QVKIND_RASTER_V3, 1);
+          Paint(l->GetOffscreenImage(), UCRect(10 * i, 0, 10 * i + 10, 10), uint32_t(i + 1));
+          p.Layers()->SimpleInsert(l, 1 + i);
+          added.Add(l);
+        }
+        if (topFirst)
+          for (int i = 0, j = count - 1; i < j; ++i, --j) std::swap(added[i], added[j]);
+        const std::string after = PageBytes(p.page, folder);
+        ASSERT_NE(before, after);
+        const std::vector<std::string> full = Order(p.Layers());
+        auto *group = grouped ? new CDoItemMulti(&p.handler) : nullptr;
+        CDoItemRestoreLayer::RecordAddedLayers(&p.handler, added, group, 1);
+        const int steps = grouped ? 1 : count;
+        ASSERT_EQ(p.history.GetCount(), steps);
+        for (int round = 0; round < 2; ++round) {
+          for (int i = 0; i < steps; ++i) p.history.Undo(nullptr, 1);
+          EXPECT_EQ(Order(p.Layers()), (std::vector<std::string>{"A", "B"}));
+          EXPECT_TRUE(PageBytes(p.page, folder) == before);
+          for (int i = 0; i < steps; ++i) p.history.Redo(nullptr, 1);
+          EXPECT_EQ(Order(p.Layers()), full);
+          EXPECT_TRUE(PageBytes(p.page, folder) == after);
+        }
+      }
 }
 
 TEST(LayerListUndo, AReorderComesBackWithItsIndents) {

@@ -32,6 +32,9 @@ void QVBitmapLayerBackup::InitData(_BITMAPLAYERBACKUPDATA &data, QVBitmapLayer *
   if (UCVOffscreen *image = layer->GetOffscreenImage()) {
     data.image = UCVOffscreen::CreateOffscreenBackup(image->GetBitCount());
     data.image->Create(ucGetVirtualMemory(), image->GetWidth(), image->GetHeight(), image->GetResolution());
+    // A 32-bit block the layer lacks reads 0, not the kind's transparent white: the copy clears to 0 so
+    // that where the layer has no block it reads as the layer does.
+    if (image->GetBitCount() == 32) data.image->GetThisOffscreen()->SetClearColor(uint32_t{0});
     data.image->GetThisOffscreen()->CopyAll(image);
   }
   const UCPoint offset = layer->GetRealOffset();
