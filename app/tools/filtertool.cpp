@@ -6,6 +6,7 @@
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/tools/brushcursor.h"
+#include "app/tools/navigatorredraw.h"
 #include "app/tools/toolranges.h"
 #include "app/tools/toolvalues.h"
 #include "app/view/pageview.h"
@@ -19,8 +20,10 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvselectarea.h"
+#include "core/documents/qvvectorsetting.h"
 #include "core/layers/qvdummylayermanager.h"
 #include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerkind.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4draw.h"
 #include "core/vector/qvvec4sampling.h"
@@ -532,9 +535,16 @@ void CFilterTool::Apply(CPageView *view, int result) {
   if (m_mode <= kModeBrushTurned && m_pen) m_pen->GetSampler().Clear();
   if (m_manager) m_manager->EndDraw(m_mode <= kModeBrushTurned);
   if (result == 1 && view && m_layer && !m_changed.IsRectEmpty()) {
-    CPageViewRefresh refresh(view);
-    refresh.BeginMode(1, 0);
-    refresh.AddRect(m_layer->LayerToPage(m_changed));
+    const UCRect page = m_layer->LayerToPage(m_changed);
+    {
+      CPageViewRefresh refresh(view);
+      refresh.BeginMode(1, 0);
+      QVMain *core = QVMain::GetMain();
+      if (m_layer->GetLayerType() == QVKIND_VECTOR_V4 && core && core->m_vectorSetting && core->m_vectorSetting->IsCenterLine())
+        refresh.renderLayers = 1;
+      refresh.AddRect(page);
+    }
+    RedrawNavigator(page);
   }
   if (view) ReleaseCapture(view);
   m_active = 0;
