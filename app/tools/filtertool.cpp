@@ -356,12 +356,16 @@ void CFilterTool::OnLButtonDrag(const TOOL_EVENT &event) {
       m_rectangle->SetEndPoint(at, view);
       const UCPoint w = PolygonWindowPoint(view, at);
       m_rectangle->DrawRubberBand(view, w.x, w.y, 0);
+      UCPoint start;
+      m_rectangle->GetStartInWindow(start, view);
+      ShowNavigatorLine(start, w);
     } else if (m_mode == kModePolygon) {
       if (!m_panning) {
         UCPoint moved;
         if (AutoScroll(moved, view, &e.window)) m_polygon->Redraw(view);
         const UCPoint w = PolygonWindowPoint(view, e.page);
         m_polygon->DrawRubberBand(view, w.x, w.y, 0);
+        FollowInNavigator(view, e.page);
       } else if (e.window.x != m_lastWindow.x || e.window.y != m_lastWindow.y) {
         view->ScrollBy(m_lastWindow.x - e.window.x, m_lastWindow.y - e.window.y, 1, 1);
         m_lastWindow = e.window;
@@ -460,6 +464,13 @@ void CFilterTool::OnPointerMove(const TOOL_EVENT &e) {
   m_polygon->DrawRubberBand(view, w.x, w.y, 0);
   UCPoint first;
   m_polygon->DrawHoverMark(view, m_polygon->HitFirstPoint(first, view, e.page));
+  FollowInNavigator(view, e.page);
+}
+
+void CFilterTool::FollowInNavigator(CPageView *view, const UCPoint &page) {
+  const int n = m_polygon ? m_polygon->GetPointCount() : 0;
+  const UCPoint last = n ? UCPoint(m_polygon->GetPoint(n - 1).x, m_polygon->GetPoint(n - 1).y) : page;
+  ShowNavigatorLine(PolygonWindowPoint(view, last), PolygonWindowPoint(view, page));
 }
 
 void CFilterTool::OnKeyDown(const TOOL_EVENT &e) {
