@@ -551,7 +551,8 @@ void CFilterTool::Apply(CPageView *view, int result) {
       CPageViewRefresh refresh(view);
       refresh.BeginMode(1, 0);
       QVMain *core = QVMain::GetMain();
-      if (m_layer->GetLayerType() == QVKIND_VECTOR_V4 && core && core->m_vectorSetting && core->m_vectorSetting->IsCenterLine())
+      if (m_layer->GetLayerType() == QVKIND_VECTOR_V4 && core && core->m_vectorSetting &&
+          core->m_vectorSetting->IsCenterLine())
         refresh.renderLayers = 1;
       refresh.AddRect(page);
     }

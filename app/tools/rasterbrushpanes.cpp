@@ -46,6 +46,10 @@ bool isJointLinePane(UCWindow *dialog, int index) {
   }
 }
 
+CCommonParamBase *partOf(int index, CCommonParamBase *area, CCommonParamBase *joint) {
+  return index == 1 ? area : index == 2 ? joint : nullptr;
+}
+
 void bind(CWToolOptionDlg *pane, CToolParam *param, CCommonParamBase *part) {
   pane->SetParam(param);
   if (auto *partPane = dynamic_cast<CWToolPartDlg *>(pane)) partPane->SetPart(part);
@@ -73,12 +77,12 @@ void AttachRasterbrushPane(CToolParam *param, UCWindow *dialog, int index) {
 UCWindow *CreateJointLinePane(CToolParam *param, CCommonParamBase *area, CCommonParamBase *joint, UCWindow *parent,
                               int index) {
   std::unique_ptr<CWToolOptionDlg> pane = newJointLinePane(index);
-  if (pane) bind(pane.get(), param, index == 1 ? area : index == 2 ? joint : nullptr);
+  if (pane) bind(pane.get(), param, partOf(index, area, joint));
   return create(std::move(pane), parent);
 }
 
 void AttachJointLinePane(CToolParam *param, CCommonParamBase *area, CCommonParamBase *joint, UCWindow *dialog,
                          int index) {
   if (!dialog || !isJointLinePane(dialog, index)) return;
-  if (auto *pane = dynamic_cast<CWToolOptionDlg *>(dialog)) bind(pane, param, index == 1 ? area : index == 2 ? joint : nullptr);
+  if (auto *pane = dynamic_cast<CWToolOptionDlg *>(dialog)) bind(pane, param, partOf(index, area, joint));
 }

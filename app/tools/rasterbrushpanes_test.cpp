@@ -48,7 +48,8 @@ TEST_F(PaneHost, RasterBrushPanesPerIndexAndBlock) {
     int index;
     char kind[5];
     const char *title;
-  } cases[] = {{0, "STNG", ""}, {1, "BCMN", ""}, {2, "RBGL", "Brush"}, {3, "RBSP", "Brush shape"}, {4, "RBAB", "Airbrush"}};
+  } cases[] = {
+      {0, "STNG", ""}, {1, "BCMN", ""}, {2, "RBGL", "Brush"}, {3, "RBSP", "Brush shape"}, {4, "RBAB", "Airbrush"}};
   for (const Case &c : cases)
     for (CToolParam *param : {static_cast<CToolParam *>(&raster), static_cast<CToolParam *>(&custom)}) {
       const bool has = param == &custom || c.index < 4;

@@ -19,7 +19,8 @@ TEST(CustomBrushOnScreen, AStampStrokeShowsAsTheLayerHoldsIt) {
   QvTestXServer x;
   if (!x.Start("900x700x24", 750)) GTEST_SKIP() << "no virtual X server here";
   QVTestMain main;
-  if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+  if (!ucGetVirtualMemory()->IsCreated())
+    ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
   std::unique_ptr<CPenOp> ops[CPenOp::kCopies];
   CPenOp *pointers[CPenOp::kCopies] = {};
   for (int i = 0; i < CPenOp::kCopies; ++i) {

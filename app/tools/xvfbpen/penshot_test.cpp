@@ -29,7 +29,8 @@ TEST(PenOnScreen, APressureStrokeShowsAsTheLayerHoldsIt) {
   QvTestXServer x;
   if (!x.Start("900x700x24", 650)) GTEST_SKIP() << "no virtual X server here";
   QVTestMain main;
-  if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+  if (!ucGetVirtualMemory()->IsCreated())
+    ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
   std::unique_ptr<CPenOp> ops[CPenOp::kCopies];
   CPenOp *pointers[CPenOp::kCopies] = {};
   for (int i = 0; i < CPenOp::kCopies; ++i) {
