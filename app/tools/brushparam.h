@@ -311,6 +311,8 @@ class CRasterbrushToolParam : public CBrushToolParam {
   void GetDefaultPanes(UCTArray<PANEVIEWSTATE> &panes) override;
   int GetPaneCount() override { return 4; }
   int GetPaneInfo(PANEINFO &info, int index) override;
+  UCWindow *CreatePane(UCWindow *parent, int index) override;
+  void AttachPane(UCWindow *dialog, int index) override;
   int DoCommand(PARAM_COMMAND &command) override;
   int CorrectWrongValue() override;
   void ReadValues(UCPreferenceFile &file) override;

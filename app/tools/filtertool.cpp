@@ -6,6 +6,7 @@
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/tools/brushcursor.h"
+#include "app/tools/navigatorredraw.h"
 #include "app/tools/toolranges.h"
 #include "app/tools/toolvalues.h"
 #include "app/view/pageview.h"
@@ -19,8 +20,10 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvselectarea.h"
+#include "core/documents/qvvectorsetting.h"
 #include "core/layers/qvdummylayermanager.h"
 #include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerkind.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4draw.h"
 #include "core/vector/qvvec4sampling.h"
@@ -353,12 +356,16 @@ void CFilterTool::OnLButtonDrag(const TOOL_EVENT &event) {
       m_rectangle->SetEndPoint(at, view);
       const UCPoint w = PolygonWindowPoint(view, at);
       m_rectangle->DrawRubberBand(view, w.x, w.y, 0);
+      UCPoint start;
+      m_rectangle->GetStartInWindow(start, view);
+      ShowNavigatorLine(start, w);
     } else if (m_mode == kModePolygon) {
       if (!m_panning) {
         UCPoint moved;
         if (AutoScroll(moved, view, &e.window)) m_polygon->Redraw(view);
         const UCPoint w = PolygonWindowPoint(view, e.page);
         m_polygon->DrawRubberBand(view, w.x, w.y, 0);
+        FollowInNavigator(view, e.page);
       } else if (e.window.x != m_lastWindow.x || e.window.y != m_lastWindow.y) {
         view->ScrollBy(m_lastWindow.x - e.window.x, m_lastWindow.y - e.window.y, 1, 1);
         m_lastWindow = e.window;
@@ -457,6 +464,13 @@ void CFilterTool::OnPointerMove(const TOOL_EVENT &e) {
   m_polygon->DrawRubberBand(view, w.x, w.y, 0);
   UCPoint first;
   m_polygon->DrawHoverMark(view, m_polygon->HitFirstPoint(first, view, e.page));
+  FollowInNavigator(view, e.page);
+}
+
+void CFilterTool::FollowInNavigator(CPageView *view, const UCPoint &page) {
+  const int n = m_polygon ? m_polygon->GetPointCount() : 0;
+  const UCPoint last = n ? UCPoint(m_polygon->GetPoint(n - 1).x, m_polygon->GetPoint(n - 1).y) : page;
+  ShowNavigatorLine(PolygonWindowPoint(view, last), PolygonWindowPoint(view, page));
 }
 
 void CFilterTool::OnKeyDown(const TOOL_EVENT &e) {
@@ -532,9 +546,17 @@ void CFilterTool::Apply(CPageView *view, int result) {
   if (m_mode <= kModeBrushTurned && m_pen) m_pen->GetSampler().Clear();
   if (m_manager) m_manager->EndDraw(m_mode <= kModeBrushTurned);
   if (result == 1 && view && m_layer && !m_changed.IsRectEmpty()) {
-    CPageViewRefresh refresh(view);
-    refresh.BeginMode(1, 0);
-    refresh.AddRect(m_layer->LayerToPage(m_changed));
+    const UCRect page = m_layer->LayerToPage(m_changed);
+    {
+      CPageViewRefresh refresh(view);
+      refresh.BeginMode(1, 0);
+      QVMain *core = QVMain::GetMain();
+      if (m_layer->GetLayerType() == QVKIND_VECTOR_V4 && core && core->m_vectorSetting &&
+          core->m_vectorSetting->IsCenterLine())
+        refresh.renderLayers = 1;
+      refresh.AddRect(page);
+    }
+    RedrawNavigator(page);
   }
   if (view) ReleaseCapture(view);
   m_active = 0;

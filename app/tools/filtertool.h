@@ -89,6 +89,8 @@ class CFilterTool : public CTool {
   void StepBack(CPageView *view, const UCPoint &window);
   void RenderBrush(const UCRect &rect16);
   UCPoint PolygonWindowPoint(CPageView *view, const UCPoint &page) const;
+  // The navigator's line from the polygon's last point (or the page point itself) to the page point.
+  void FollowInNavigator(CPageView *view, const UCPoint &page);
 
   int m_mode = kModeBrush;
   QVLayer *m_layer = nullptr;

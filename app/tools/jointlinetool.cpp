@@ -4,6 +4,7 @@
 
 #include "app/history/doitembitmap.h"
 #include "app/history/doitemvector.h"
+#include "app/tools/rasterbrushpanes.h"
 #include "app/tools/toolranges.h"
 #include "app/tools/toolvalues.h"
 #include "app/view/pageview.h"
@@ -101,6 +102,14 @@ int CJointLineToolParam::GetPaneInfo(PANEINFO &info, int index) {
     info.title[sizeof info.title - 1] = 0;
   }
   return 1;
+}
+
+UCWindow *CJointLineToolParam::CreatePane(UCWindow *parent, int index) {
+  return CreateJointLinePane(this, &m_area, &m_joint, parent, index);
+}
+
+void CJointLineToolParam::AttachPane(UCWindow *dialog, int index) {
+  AttachJointLinePane(this, &m_area, &m_joint, dialog, index);
 }
 
 int CJointLineToolParam::CorrectWrongValue() {

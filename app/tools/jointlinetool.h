@@ -27,6 +27,8 @@ class CJointLineToolParam : public CToolParam {
   void GetDefaultPanes(UCTArray<PANEVIEWSTATE> &panes) override;
   int GetPaneCount() override { return 3; }
   int GetPaneInfo(PANEINFO &info, int index) override;
+  UCWindow *CreatePane(UCWindow *parent, int index) override;
+  void AttachPane(UCWindow *dialog, int index) override;
   int DoCommand(PARAM_COMMAND &command) override { return m_area.DoCommand(command); }
   int CorrectWrongValue() override;
   void ReadValues(UCPreferenceFile &file) override;

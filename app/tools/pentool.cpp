@@ -7,6 +7,7 @@
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/tools/brushcursor.h"
+#include "app/tools/navigatorredraw.h"
 #include "app/tools/penpanes.h"
 #include "app/view/pageviewrefresh.h"
 #include "app/view/selectarea.h"
@@ -53,15 +54,6 @@ int HasTranslucentParent(QVLayer *layer) {
   for (QVLayer *up = list->GetFirstUpperIndentLayer(layer, index); up; up = list->GetNextUpperIndentLayer(up, index))
     if (up->GetTransparency() < 256) return 1;
   return 0;
-}
-
-// The navigator palette, when shown, redraws the page rectangle.
-void NotifyNavigator(const UCRect &pageRect) {
-  CBaseApp *app = GetApp();
-  CPaletteWindow *nav = app ? app->FindPalette(PALETTE_NAVIGATOR) : nullptr;
-  if (!nav || !IsWindowVisible(*nav)) return;
-  UCRect r = pageRect;
-  nav->Update(0x20000000, &r);
 }
 
 const TOOLKINDINFO *kindOf(const char (&id)[5]) { return FindToolKindInfo(ToolFourCC(id)); }
@@ -768,5 +760,5 @@ void CPenToolBase::FinishGesture() {
   m_changed = UCRect();
   if (m_view && m_layer && !m_dirty.IsRectEmpty())
     CDoItemBitmapLayer::RecordDelayed(m_view, m_layer, m_dirty, GetNameID());
-  if (!page.IsRectEmpty()) NotifyNavigator(page);
+  RedrawNavigator(page);
 }

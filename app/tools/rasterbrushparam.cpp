@@ -5,6 +5,7 @@
 #include "app/tools/brushparam.h"
 #include "app/tools/brushpattern.h"
 #include "app/tools/brushpatternparam.h"
+#include "app/tools/rasterbrushpanes.h"
 #include "app/tools/rasterbrushtool.h"
 #include "app/tools/toolranges.h"
 #include "app/tools/toolvalues.h"
@@ -77,6 +78,12 @@ int CRasterbrushToolParam::GetPaneInfo(PANEINFO &info, int index) {
   paneRecord(info, ToolFourCC(panes[index].kind), panes[index].caption);
   return 1;
 }
+
+UCWindow *CRasterbrushToolParam::CreatePane(UCWindow *parent, int index) {
+  return CreateRasterbrushPane(this, parent, index);
+}
+
+void CRasterbrushToolParam::AttachPane(UCWindow *dialog, int index) { AttachRasterbrushPane(this, dialog, index); }
 
 int CRasterbrushToolParam::DoCommand(PARAM_COMMAND &command) {
   if (CBrushToolParam::DoCommand(command)) return 1;

@@ -9,6 +9,7 @@
 #include "app/shell/baseapp.h"
 #include "app/tools/brushcurve.h"
 #include "app/tools/brushcursor.h"
+#include "app/tools/navigatorredraw.h"
 #include "app/tools/penop.h"
 #include "app/view/pageview.h"
 #include "app/view/pageviewrefresh.h"
@@ -270,7 +271,10 @@ void CRasterbrushTool::EndStroke(TOOL_EVENT &e) {
   }
   UCRect changed;
   m_op.GetChangedRect(changed);
-  if (!changed.IsRectEmpty() && view && layer) CDoItemBitmapLayer::Record(view, layer, changed, GetNameID());
+  if (!changed.IsRectEmpty() && view && layer) {
+    CDoItemBitmapLayer::Record(view, layer, changed, GetNameID());
+    RedrawNavigator(layer->LayerToPage(changed));
+  }
 }
 
 void CRasterbrushTool::OnLButtonUp(const TOOL_EVENT &event) {

@@ -17,6 +17,8 @@ class CNavigator : public CPaletteWindow {
   void OnEvent(int type, intptr_t value, void *sender) override;
   // Hint 0x20000000 with a page rectangle: the view draws that part of the page again at once.
   void Update(int hint, void *param) override;
+  // A line between two window points of the active page view (a tool's rubber line).
+  void ShowLine(const UCPoint &from, const UCPoint &to) { m_view.ShowLine(from, to); }
 
  protected:
   void OnCreated() override;

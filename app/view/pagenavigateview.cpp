@@ -1,5 +1,8 @@
 #include "app/view/pagenavigateview.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/fileio/exportworkers.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
@@ -124,6 +127,36 @@ void CPageNavigateView::DrawFrame(UCGdi *given) {
     own.Detach();
     ::ReleaseDC(m_hWnd, dc);
   }
+}
+
+void CPageNavigateView::ShowLine(const UCPoint &from, const UCPoint &to) {
+  CPageView *active = docHandler ? ActiveView() : nullptr;
+  if (!active || !m_hWnd) return;
+  if (!lineBounds.IsRectEmpty()) {
+    UCRect old = lineBounds;
+    lineBounds = UCRect();
+    Update(PAGEVIEW_IMMEDIATE, &old);
+  }
+  UCPoint ends[2];
+  const UCPoint given[2] = {from, to};
+  for (int i = 0; i < 2; ++i) {
+    UCPointD p;
+    active->WindowToPagePointD(p, given[i].x, given[i].y);
+    UCPointD w;
+    PageToWindowPointD(w, p.x, p.y);
+    ends[i] = UCPoint(static_cast<int>(std::lround(w.x)), static_cast<int>(std::lround(w.y)));
+  }
+  lineBounds = UCRect(std::min(ends[0].x, ends[1].x) - 2, std::min(ends[0].y, ends[1].y) - 2,
+                      std::max(ends[0].x, ends[1].x) + 3, std::max(ends[0].y, ends[1].y) + 3);
+  HDC dc = ::GetDC(m_hWnd);
+  if (!dc) return;
+  UCGdi gdi;
+  gdi.Attach(dc);
+  gdi.LockPort();
+  gdi.DrawLine(ends[0].x, ends[0].y, ends[1].x, ends[1].y, 1, 0x0000FF);
+  gdi.UnlockPort();
+  gdi.Detach();
+  ::ReleaseDC(m_hWnd, dc);
 }
 
 void CPageNavigateView::UpdateCursor(int x, int y) {

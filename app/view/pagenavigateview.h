@@ -18,6 +18,9 @@ class CPageNavigateView : public CPageView {
   int IsInViewFrame(int x, int y);
   void DrawFrame(UCGdi *gdi);
   void UpdateCursor(int x, int y);
+  // A line between two window points of the active page view, drawn over the page at once; the next
+  // line, or a redraw of its part, removes it.
+  void ShowLine(const UCPoint &from, const UCPoint &to);
   void FitPage();
   int GetCommandState(int) override { return APPCMD_DISABLED; }
   int DoCommand(int) override { return 0; }
@@ -39,4 +42,5 @@ class CPageNavigateView : public CPageView {
   int DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
 
   UCPoint dragPoint;
+  UCRect lineBounds;  // window pixels of the line shown, empty when none
 };

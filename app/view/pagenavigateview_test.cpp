@@ -153,4 +153,32 @@ TEST(Navigator, WhileAnExportRunsThePictureStaysAndTheTimerRetries) {
   winDriverUseTestClock(false);
 }
 
+// A tool's rubber line in the active view shows in the navigator at once; the next line takes its place.
+TEST(Navigator, ALineOfTheActiveViewShowsAndMovesOn) {
+  NavigatorPage t(400, 400);
+  t.navigator.Update(PAGEVIEW_RENDER, nullptr);
+  t.navigator.Update(PAGEVIEW_IMMEDIATE, nullptr);
+  // Where a window point of the active view lies in the navigator's window.
+  const auto there = [&](int x, int y) {
+    UCPointD p, w;
+    t.active.WindowToPagePointD(p, x, y);
+    t.navigator.PageToWindowPointD(w, p.x, p.y);
+    return UCPoint(static_cast<int>(std::lround(w.x)), static_cast<int>(std::lround(w.y)));
+  };
+  const auto shown = [&](UCPoint w) {
+    WinSurfacePixels s{};
+    EXPECT_TRUE(winDriverSurface(t.navigator, &s));
+    return s.pixels ? s.pixels[w.y * s.stride + w.x] & 0xFFFFFFu : 0u;
+  };
+  const UCPoint middle = there(150, 150), side = there(150, 50);
+  const uint32_t paper = shown(middle);
+  ASSERT_EQ(shown(side), paper);
+  t.navigator.ShowLine(UCPoint(50, 50), UCPoint(250, 250));
+  EXPECT_EQ(shown(middle), 0xFF0000u) << "the line in the frame's red";
+  EXPECT_EQ(shown(side), paper);
+  t.navigator.ShowLine(UCPoint(50, 50), UCPoint(250, 50));
+  EXPECT_EQ(shown(side), 0xFF0000u);
+  EXPECT_EQ(shown(middle), paper) << "the first line is gone";
+}
+
 }  // namespace
