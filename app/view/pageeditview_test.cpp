@@ -424,7 +424,7 @@ TEST(PageEditTool, CaptureTransformForcedAndTrackingToolsTakeOver) {
   struct Tracking : CBrushTrackingMng {
     CTool *working = nullptr;
     int IsTrackingToolCurrent() override { return 1; }
-    CTool *GetWorkingTool() override { return working; }
+    CTool *GetInputTool() override { return working; }
   } tracking;
   CBrushTrackingMng::SetForTests(&tracking);
   int temporary = 0;
