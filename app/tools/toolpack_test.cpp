@@ -15,6 +15,7 @@
 #include "app/tools/tool.h"
 #include "app/tools/toolmanager.h"
 #include "app/tools/toolparam.h"
+#include "app/tools/toolvariantops.h"
 #include "app/tools/tooltable.h"
 #include "common/archive/ucarchivefile.h"
 #include "common/fileop/ucfileop.h"
@@ -380,6 +381,75 @@ TEST(ToolPack, AnotherResolutionRescalesWhileTheReaderLives) {
     EXPECT_DOUBLE_EQ(CToolMaterialFileAccess::GetPackResolution(), 300.0);
   }
   EXPECT_EQ(CToolMaterialFileAccess::IsPackResolutionDifferent(), 0);
+}
+
+TEST(ToolVariant, DeleteRegisterAndResetAskFirst) {
+  Packs f;
+  CToolParamGroup *g = f.Group(f.pen);
+  auto *only = static_cast<PackParam *>(g->GetCurrent());
+  only->m_name = "Only";
+  EXPECT_EQ(DeleteVariant(*f.m, only), 0) << "the last variant stays";
+  ASSERT_EQ(winDriverMessageBoxes().size(), 1u);
+  EXPECT_EQ(winDriverMessageBoxes()[0].style & 0xF, static_cast<UINT>(MB_OK));
+
+  // Reset without an initial copy offers to make one.
+  UCFilePath initial;
+  only->GetInitialCopyPath(initial);
+  UCFileOperation::Delete(initial, 0);
+  winDriverAnswerMessageBox("", IDNO);
+  CToolParam *p = only;
+  EXPECT_EQ(ResetVariant(*f.m, p), 0);
+  EXPECT_FALSE(initial.IsExistence());
+  winDriverAnswerMessageBox("", IDYES);
+  EXPECT_EQ(ResetVariant(*f.m, p), 1);
+  EXPECT_TRUE(initial.IsExistence());
+
+  // Registered settings come back on reset, in a new block at the same place.
+  only->width = 11;
+  winDriverAnswerMessageBox("", IDNO);
+  EXPECT_EQ(RegisterVariantInitial(only), 0);
+  winDriverAnswerMessageBox("", IDYES);
+  EXPECT_EQ(RegisterVariantInitial(only), 1);
+  only->width = 99;
+  const UCFilePath path = only->m_path;
+  EXPECT_EQ(ResetVariant(*f.m, p), 1);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(static_cast<PackParam *>(p)->width, 11);
+  EXPECT_EQ(p->m_path, path);
+  EXPECT_EQ(g->GetCurrent(), p);
+  EXPECT_EQ(g->GetCount(), 1);
+
+  const UCFilePath pack = f.At("v.tos");
+  ASSERT_EQ(WriteToolPack(p, pack), 1);
+  int answer = 0;
+  ASSERT_EQ(ImportVariantPack(pack, &answer, f.m), 1);
+  ASSERT_EQ(g->GetCount(), 2);
+  CToolParam *second = g->GetAt(1);
+  winDriverAnswerMessageBox("", IDNO);
+  EXPECT_EQ(DeleteVariant(*f.m, second), 0);
+  EXPECT_EQ(g->GetCount(), 2);
+  winDriverAnswerMessageBox("", IDYES);
+  EXPECT_EQ(DeleteVariant(*f.m, second), 1);
+  EXPECT_EQ(g->GetCount(), 1);
+}
+
+TEST(ToolVariant, ExportOfAllGivesEveryVariantItsOwnFile) {
+  const std::vector<UCString> names = {UCString("Ink"), UCString("ink"), UCString("Ink"), UCString("Ink 1"), UCString("")};
+  const std::vector<std::string> files = MakeExportFileNames(names);
+  const std::vector<std::string> want = {"Ink", "ink 1", "Ink 2", "Ink 1 1", "Variant"};
+  EXPECT_EQ(files, want);
+
+  Packs f;
+  const UCFilePath pack = f.At("same.tos");
+  ASSERT_EQ(WriteToolPack(f.Group(f.pen)->GetCurrent(), pack), 1);
+  int answer = 0;
+  ASSERT_EQ(ImportVariantPack(pack, &answer, f.m), 1);
+  f.Group(f.pen)->GetAt(1)->m_name = f.Group(f.pen)->GetAt(0)->m_name;  // two variants of one name
+  const UCFilePath out = f.At("export/all");
+  ASSERT_EQ(ExportVariantsToFolder(*f.m, ToolFourCC("PEN "), out), 1);
+  int packs = 0;
+  for (const auto &e : std::filesystem::directory_iterator(Native(out))) packs += e.path().extension() == ".tos";
+  EXPECT_EQ(packs, 2);
 }
 
 }  // namespace
