@@ -97,7 +97,7 @@ struct Section {
 };
 
 // A pack written field by field, so that tests can damage any of them.
-struct PackSpec {
+struct PackFields {
   std::string name = "Ink";
   uint32_t tool = ToolFourCC("PEN ");
   int32_t icons = 0, patterns = 0;
@@ -110,7 +110,7 @@ struct PackSpec {
   int iconSections = -1, patternSections = -1;  // -1: as counted
 };
 
-void WritePack(const UCFilePath &path, const PackSpec &s) {
+void WritePack(const UCFilePath &path, const PackFields &s) {
   UCArchiveFile ar(UCARCHIVE_STORE | UCARCHIVE_LITTLEENDIAN, 0);
   ar.FileCreate(path, 0, 0, static_cast<int>(GENERIC_WRITE), 0, CREATE_ALWAYS, 0);
   auto block = [&](const std::string &bytes) {
@@ -201,7 +201,7 @@ TEST(ToolPack, PenVariantWritesReadsAndInstallsTwiceWithAUniqueName) {
 TEST(ToolPack, ReaderTakesTheFirstIconIgnoresForeignPatternCountsAndRefusesStrangers) {
   Packs f;
   const UCFilePath pack = f.At("p.tos");
-  PackSpec three;
+  PackFields three;
   three.preset = f.Preset(f.pen);
   three.icons = 3;
   WritePack(pack, three);
@@ -213,7 +213,7 @@ TEST(ToolPack, ReaderTakesTheFirstIconIgnoresForeignPatternCountsAndRefusesStran
   }
   EXPECT_EQ(TempPackFiles(), 0) << "the reader's files go with it";
 
-  PackSpec foreign;
+  PackFields foreign;
   foreign.patterns = 2;  // a pen keeps no patterns: neither the set nor the sections are read
   foreign.icons = 1;
   WritePack(pack, foreign);
@@ -232,7 +232,7 @@ TEST(ToolPack, ReaderTakesTheFirstIconIgnoresForeignPatternCountsAndRefusesStran
     EXPECT_TRUE(r.GetPatternFiles().empty());
   }
 
-  PackSpec stranger;
+  PackFields stranger;
   stranger.tool = ToolFourCC("ZZZZ");
   WritePack(pack, stranger);
   {
@@ -249,11 +249,11 @@ TEST(ToolPack, ReaderTakesTheFirstIconIgnoresForeignPatternCountsAndRefusesStran
 TEST(ToolPack, DamagedPacksAnswerZeroAndLeaveNoTemporaryFile) {
   Packs f;
   const UCFilePath good = f.At("good.tos");
-  PackSpec spec;
-  spec.tool = ToolFourCC("CSBR");
-  spec.icons = 1;
-  spec.patterns = 2;
-  WritePack(good, spec);
+  PackFields fields;
+  fields.tool = ToolFourCC("CSBR");
+  fields.icons = 1;
+  fields.patterns = 2;
+  WritePack(good, fields);
   const std::string bytes = Bytes(good);
   const UCFilePath bad = f.At("bad.tos");
   std::vector<std::string> cases;
@@ -264,16 +264,16 @@ TEST(ToolPack, DamagedPacksAnswerZeroAndLeaveNoTemporaryFile) {
     b[at + 3] = '\x7F';  // a length far past the end
     cases.push_back(b);
   }
-  PackSpec many = spec;
+  PackFields many = fields;
   many.patterns = 33;
   many.patternSections = 0;
   WritePack(bad, many);
   cases.push_back(Bytes(bad));
-  PackSpec negative = spec;
+  PackFields negative = fields;
   negative.icons = -1;
   WritePack(bad, negative);
   cases.push_back(Bytes(bad));
-  PackSpec missing = spec;
+  PackFields missing = fields;
   missing.patternSections = 1;
   WritePack(bad, missing);
   cases.push_back(Bytes(bad));
@@ -314,12 +314,12 @@ TEST(ToolPack, SetPathsAreKeptInsideThePatternFolder) {
 TEST(ToolPack, PatternSetInstallsIntoTheUserFolderOnce) {
   Packs f;
   const UCFilePath pack = f.At("set.tos");
-  PackSpec spec;
-  spec.tool = ToolFourCC("CSBR");
-  spec.preset = f.Preset(f.custom);
-  spec.patterns = 3;
-  spec.setPath = "Inks\\Inks.pff";
-  WritePack(pack, spec);
+  PackFields fields;
+  fields.tool = ToolFourCC("CSBR");
+  fields.preset = f.Preset(f.custom);
+  fields.patterns = 3;
+  fields.setPath = "Inks\\Inks.pff";
+  WritePack(pack, fields);
 
   winDriverAnswerMessageBox("", IDYES);
   int answer = 0;
@@ -333,8 +333,8 @@ TEST(ToolPack, PatternSetInstallsIntoTheUserFolderOnce) {
   EXPECT_EQ(listed.size(), 3u);
 
   // Outside forms are refused before anything is written.
-  spec.setPath = "..\\..\\..\\escape\\x.pff";
-  WritePack(pack, spec);
+  fields.setPath = "..\\..\\..\\escape\\x.pff";
+  WritePack(pack, fields);
   winDriverAnswerMessageBox("", IDYES);  // the set already present: a new folder beside it
   ASSERT_EQ(ImportVariantPack(pack, &answer, f.m), 1);
   EXPECT_FALSE(std::filesystem::exists(Native(f.user) + "/../escape"));
@@ -346,7 +346,7 @@ TEST(ToolPack, PatternSetInstallsIntoTheUserFolderOnce) {
 TEST(ToolPack, ADeclinedPatternQuestionKeepsLaterSinglePatternPacksOut) {
   Packs f;
   const UCFilePath set = f.At("set.tos"), single = f.At("single.tos");
-  PackSpec s;
+  PackFields s;
   s.tool = ToolFourCC("CSBR");
   s.preset = f.Preset(f.custom);
   s.patterns = 2;
@@ -371,9 +371,9 @@ TEST(ToolPack, ADeclinedPatternQuestionKeepsLaterSinglePatternPacksOut) {
 TEST(ToolPack, AnotherResolutionRescalesWhileTheReaderLives) {
   Packs f;
   const UCFilePath pack = f.At("r.tos");
-  PackSpec spec;
-  spec.resolution = 300.0;
-  WritePack(pack, spec);
+  PackFields fields;
+  fields.resolution = 300.0;
+  WritePack(pack, fields);
   {
     CToolMaterialFileAccess r(f.m);
     ASSERT_EQ(r.Read(pack), 1);
