@@ -166,7 +166,7 @@ int WriteToolPack(CToolParam *param, const UCFilePath &path) {
   if (patterns) patterns->m_packWriting = 1;
 
   const UCFilePath kept = param->m_path;
-  UCFilePath temp;
+  UCFilePath temp, written;
   int done = 0;
   try {
     if (!temp.MakeTempPath("tvpk", 0)) ucThrowError(UC_ERR_PARAMETER);
@@ -177,9 +177,12 @@ int WriteToolPack(CToolParam *param, const UCFilePath &path) {
     param->GetImagePath(icon);
     const int hasIcon = !kept.IsEmpty() && icon.IsExistence() && !icon.IsFolder();
 
+    // Written beside the target first, so that a failure keeps an older pack of that name.
+    written = path;
+    if (!written.MakeTempPath("tvpk", 1)) ucThrowError(UC_ERR_PARAMETER);
     UCArchiveFile ar(UCARCHIVE_STORE | UCARCHIVE_LITTLEENDIAN, UCARCHIVE_CACHESIZE);
     const QVMain *core = QVMain::GetMain();
-    ar.FileCreate(path, core ? core->m_productCode : 0, 0, static_cast<int>(GENERIC_WRITE), 0, CREATE_ALWAYS, 0);
+    ar.FileCreate(written, core ? core->m_productCode : 0, 0, static_cast<int>(GENERIC_WRITE), 0, CREATE_ALWAYS, 0);
     ar.BeginSection();
     ar << param->m_name << toolId << static_cast<int32_t>(hasIcon) << patternCount << TOOLPACK_RESOLUTION;
     if (patternCount) {
@@ -209,10 +212,18 @@ int WriteToolPack(CToolParam *param, const UCFilePath &path) {
       ar.EndSection();
     }
     ar.FileClose();
+    UCFilePath::MoveFileA(path, written, 0);
+    written.Empty();
     done = 1;
   } catch (...) {
     param->m_path = kept;
     done = 0;
+  }
+  if (!written.IsEmpty()) {
+    try {
+      written.SafeDelete();
+    } catch (...) {
+    }
   }
   if (patterns) patterns->m_packWriting = 0;
   if (!temp.IsEmpty()) {
@@ -425,14 +436,14 @@ int CToolMaterialFileAccess::Install(int *answer) {
   if (!m_tools->CanAddParam(m_toolId)) return 2;
   UCFilePath preset;
   if (!m_tools->MakeNewParamPath(preset, m_toolId)) return 3;
+  UCFilePath icon, single;
+  CToolParam *param = nullptr;
   try {
-    UCFilePath icon;
     if (!m_iconFile.IsEmpty()) {
       icon = preset;
       icon.ChangeExtension("jpg");
       UCFilePath::CopyFileA(icon, m_iconFile, 0);
     }
-    UCFilePath single;
     if (!m_patternFiles.empty()) {
       if (m_singlePattern && m_patternFiles.size() == 1) {
         single = preset;
@@ -443,10 +454,11 @@ int CToolMaterialFileAccess::Install(int *answer) {
     }
     UCString name = m_variantName;
     m_tools->MakeUniqueParamName(name, m_toolId, 0);
-    CToolParam *param = m_tools->LoadParam(m_presetFile, m_tool);
+    param = m_tools->LoadParam(m_presetFile, m_tool);
     CToolParamGroup *group = m_tools->FindToolParamGroup(m_toolId);
     if (!param || !group || group->IndexOf(param) < 0) {
       delete param;
+      param = nullptr;
       ucThrowError(UC_ERR_PARAMETER);
     }
     param->m_name = name;
@@ -463,6 +475,22 @@ int CToolMaterialFileAccess::Install(int *answer) {
     UCFilePath::CopyFileA(initial, preset, 0);
     m_tools->SelectToolParam(param);
   } catch (...) {
+    // A failed install leaves no half variant: neither its block nor the files made for it.
+    if (param)
+      if (CToolParamGroup *group = m_tools->FindToolParamGroup(m_toolId)) {
+        const int at = group->IndexOf(param);
+        if (at >= 0 && at != group->m_current) {
+          group->m_params.erase(group->m_params.begin() + at);
+          if (at < group->m_current) --group->m_current;
+          delete param;
+        }
+      }
+    for (const UCFilePath *made : {&icon, &single, &preset}) {
+      try {
+        if (!made->IsEmpty() && made->IsExistence()) made->SafeDelete();
+      } catch (...) {
+      }
+    }
     return 3;
   }
   return 1;

@@ -176,8 +176,15 @@ TEST(ToolPack, PenVariantWritesReadsAndInstallsTwiceWithAUniqueName) {
   const UCFilePath pack = f.At("soft.tos");
   ASSERT_EQ(WriteToolPack(param, pack), 1);
   EXPECT_EQ(param->m_path, kept) << "the block keeps its own file";
-  param->m_name = "Original";  // the pack's name is free, as in another installation
   EXPECT_EQ(TempPackFiles(), 0);
+  const std::string before = Bytes(pack);
+  EXPECT_EQ(WriteToolPack(nullptr, pack), 0);
+  EXPECT_EQ(WriteToolPack(param, f.At("missing/soft.tos")), 0);
+  EXPECT_EQ(Bytes(pack), before);
+  ASSERT_EQ(WriteToolPack(param, pack), 1) << "an older pack is replaced";
+  EXPECT_EQ(Bytes(pack), before);
+  EXPECT_EQ(TempPackFiles(), 0);
+  param->m_name = "Original";  // the pack's name is free, as in another installation
 
   for (const char *want : {"Soft ink", "Soft ink 1"}) {
     int answer = 0;
@@ -231,6 +238,26 @@ TEST(ToolPack, ReaderTakesTheFirstIconIgnoresForeignPatternCountsAndRefusesStran
     ASSERT_EQ(r.Read(pack), 1);
     EXPECT_TRUE(r.GetPatternFiles().empty());
   }
+
+  // A preset that no block can load installs nothing, and no file is left for it.
+  PackFields garbage;
+  garbage.icons = 1;
+  garbage.preset = "\x01\x02 not a preset";
+  WritePack(pack, garbage);
+  UCFilePath presets;
+  f.Group(f.pen)->GetCurrent()->GetPresetFolder(presets);
+  const auto count = [&] {
+    int n = 0;
+    for (const auto &e : std::filesystem::directory_iterator(Native(presets))) n += e.is_regular_file();
+    return n;
+  };
+  const int files = count();
+  {
+    int answer = 0;
+    EXPECT_EQ(ImportVariantPack(pack, &answer, f.m), 3);
+  }
+  EXPECT_EQ(count(), files);
+  EXPECT_EQ(f.Group(f.pen)->GetCount(), 1);
 
   PackFields stranger;
   stranger.tool = ToolFourCC("ZZZZ");
