@@ -88,10 +88,12 @@ void readString(UCArchive &ar, UCString &out) {
   ar >> out;
 }
 
-void beginSection(UCArchive &ar) {
-  if (fileLeft(ar) < 4) ucThrowError(UC_ERR_PARAMETER);
+// A nested section must fit in the one around it as well as in the file.
+void beginSection(UCArchive &ar, int nested = 0) {
+  const uint32_t room = nested ? ar.GetRemainingSectionSize() : fileLeft(ar);
+  if (room < 4) ucThrowError(UC_ERR_PARAMETER);
   ar.BeginSection();
-  if (ar.GetSectionSize() > fileLeft(ar)) ucThrowError(UC_ERR_PARAMETER);
+  if (ar.GetSectionSize() > std::min(room - 4, fileLeft(ar))) ucThrowError(UC_ERR_PARAMETER);
 }
 
 std::vector<unsigned char> readFileBlock(UCArchive &ar) {
@@ -301,7 +303,7 @@ int CToolMaterialFileAccess::Read(const UCFilePath &path) {
         SetLengthConversion(1, resolution);
       }
       if (patterns) {
-        beginSection(ar);
+        beginSection(ar, 1);
         need(ar, 8);
         int32_t single = 0, application = 0;
         ar >> single >> application;

@@ -300,6 +300,13 @@ TEST(ToolPack, DamagedPacksAnswerZeroAndLeaveNoTemporaryFile) {
   negative.icons = -1;
   WritePack(bad, negative);
   cases.push_back(Bytes(bad));
+  // The pattern set section claims more than the header holds.
+  {
+    std::string b = bytes;
+    const size_t set = 4 + 2 + 3 + 4 + 4 + 4 + 8;  // header length, "Ink", id, counts, resolution
+    b[set] = static_cast<char>(b[set] + 40);
+    cases.push_back(b);
+  }
   PackFields missing = fields;
   missing.patternSections = 1;
   WritePack(bad, missing);
