@@ -53,7 +53,12 @@ struct Packs {
   CToolManager *m = new CToolManager;
   PackTool *pen = new PackTool("PEN ");
   PackTool *custom = new PackTool("CSBR");
+  std::string oldTemp;
   Packs() {
+    // Temporary files in a folder of their own, so that other processes' files are not counted.
+    if (const char *t = getenv("TMPDIR")) oldTemp = t;
+    std::filesystem::create_directories(dirs.Native("tmp"));
+    setenv("TMPDIR", dirs.Native("tmp").c_str(), 1);
     tools = dirs.Path("tool");
     user = dirs.Path("patterns");
     UCFileOperation::CreateFolder2(tools);
@@ -68,6 +73,8 @@ struct Packs {
   }
   ~Packs() {
     delete m;
+    if (oldTemp.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", oldTemp.c_str(), 1);
     SetToolDataFolderForTests(nullptr);
     winDriverClearMessageBoxes();
   }
@@ -77,7 +84,7 @@ struct Packs {
   UCFilePath At(const char *name) { return dirs.Path(name); }
 };
 
-// The temporary files of packs in the process's temporary folder.
+// The temporary files of packs in the temporary folder (the fixture's own).
 int TempPackFiles() {
   UCFilePath probe;
   if (!probe.MakeTempPath("tvprobe", 0)) return -1;
