@@ -5,6 +5,8 @@
 #include "app/shell/baseapp.h"
 #include "app/shell/servicestandins.h"
 #include "app/shell/sprigapp.h"
+#include "app/shell/toolmanager.h"
+#include "app/tools/brushtrackingmng.h"
 #include "app/shell/userenvironment.h"
 #include "app/windows/pagewindow.h"
 #include "app/windows/palettewindow.h"
@@ -142,8 +144,11 @@ int CBaseApp::DoCommand(int id) {
         Quit();
         return 1;
       case 40090:
+        // The stroke-correction dialog is not built yet.
+        return 1;
       case 40091:
-        // The brush-tracking correction comes with the tool framework.
+        if (CToolManager *tools = GetToolManager())
+          if (CBrushTrackingMng *tracking = tools->GetBrushTrackingMng()) tracking->ResetFromMenu(GetMainWindow());
         return 1;
       case 40100:
       case 40101:

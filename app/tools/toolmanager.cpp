@@ -132,13 +132,6 @@ int CCreateGuideTool::GetResult(UCPoint &out) const {
   return m_done;
 }
 
-int CBrushTrackingMng::IsTrackingToolCurrent() const {
-  CTool *tool = m_manager ? m_manager->GetCurrentTool() : nullptr;
-  return tool && tool->GetKindId() == ToolFourCC("BRTK");
-}
-
-CTool *CBrushTrackingMng::GetInputTool() const { return m_manager ? m_manager->GetCurrentTool() : nullptr; }
-
 int CToolGroup::IndexOf(const CTool *tool) const {
   for (int i = 0; i < GetCount(); ++i)
     if (GetAt(i) == tool) return i;

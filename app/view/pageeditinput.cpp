@@ -40,20 +40,23 @@ uint32_t &shownTemporaryTool() {
 // The property palette shows no view until the palettes arrive: no material view, no text view.
 int PropertyViewKind() { return 0; }
 
-class PlainTracking : public CBrushTrackingMng {};
-CBrushTrackingMng *&trackingOverride() {
-  static CBrushTrackingMng *manager = nullptr;
-  return manager;
+// Without a tool manager nothing is tracked or corrected.
+struct PlainTracking : CBrushTrackingMng {
+  int IsTrackingToolCurrent() override { return 0; }
+  CTool *GetInputTool() override { return nullptr; }
+  void BeginSampleStroke() override {}
+  void AddSamplePacket(const QVDPacket &) override {}
+  void EndSampleStroke() override {}
+  void ApplyCorrection(QVDPacket &) override {}
+};
+
+CBrushTrackingMng &trackingOf(CToolManager *tools) {
+  static PlainTracking plain;
+  CBrushTrackingMng *m = CBrushTrackingMng::Get(tools ? tools->GetBrushTrackingMng() : nullptr);
+  return m ? *m : plain;
 }
 
 }  // namespace
-
-CBrushTrackingMng &CBrushTrackingMng::Get() {
-  static PlainTracking plain;
-  return trackingOverride() ? *trackingOverride() : plain;
-}
-
-void CBrushTrackingMng::SetForTests(CBrushTrackingMng *manager) { trackingOverride() = manager; }
 
 uint32_t CPageEditView::GetShownTemporaryTool() { return shownTemporaryTool(); }
 void CPageEditView::ResetShownTemporaryToolForTests() { shownTemporaryTool() = 0; }
@@ -113,12 +116,12 @@ CTool *CPageEditView::GetActiveTool(int *temporary) {
   const int space = IsKeyDown(VK_SPACE), shift = IsKeyDown(VK_SHIFT), control = IsKeyDown(VK_CONTROL),
             alt = IsKeyDown(VK_MENU);
 
-  CBrushTrackingMng &tracking = CBrushTrackingMng::Get();
+  CBrushTrackingMng &tracking = trackingOf(tools);
   if (tracking.IsTrackingToolCurrent()) {
     temp = 1;
     if (space) return find(shift ? kRotate : control ? kZoom : kHand);
-    CTool *working = tracking.GetWorkingTool();
-    return working ? working : current;
+    CTool *input = tracking.GetInputTool();
+    return input ? input : current;
   }
 
   if (!HoldsCapture()) {
@@ -208,7 +211,7 @@ void CPageEditView::DispatchPackets(const QVDPacket *packets, unsigned count) {
   CTool *t = GetTool(&temporary);
   if (!t || !t->WantsAllPackets() || controlDrag || !packets || count == 0) count = 1;
 
-  CBrushTrackingMng &tracking = CBrushTrackingMng::Get();
+  CBrushTrackingMng &tracking = trackingOf(GetToolManager());
   for (unsigned i = 0; i < count; ++i) {
     TOOL_EVENT e{};
     if (packets) {
@@ -254,11 +257,12 @@ void CPageEditView::DispatchPackets(const QVDPacket *packets, unsigned count) {
       return;
     }
     if (tracking.IsTrackingToolCurrent() && IdOf(t) == kTrackingSample) {
-      if (gestureState == GESTURE_LEFT_PRESS) tracking.BeginSample();
-      else if (gestureState == GESTURE_LEFT_DRAG) tracking.AddSample(sample);
-      else if (gestureState == GESTURE_LEFT_RELEASE) tracking.EndSample();
+      if (gestureState == GESTURE_LEFT_PRESS) tracking.BeginSampleStroke();
+      else if (gestureState == GESTURE_LEFT_DRAG) tracking.AddSamplePacket(sample);
+      else if (gestureState == GESTURE_LEFT_RELEASE) tracking.EndSampleStroke();
     }
-    tracking.CollectPacket(sample);
+    // Samples keep the hand's own pressure; the tools see it corrected.
+    tracking.ApplyCorrection(e.packet);
     switch (gestureState) {
       case GESTURE_LEFT_PRESS:
         if (temporary) capturedTool = t;

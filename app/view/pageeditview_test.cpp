@@ -227,6 +227,40 @@ TEST(PageEditGesture, LeftStrokeBeginsAtThePressAndEndsWithTheRelease) {
   EXPECT_EQ(f.Take(), (Log{"PEN  down 10,20", "PEN  drag 10,20", "PEN  drag 12,22", "PEN  up 12,22"}));
 }
 
+TEST(PageEditGesture, SamplesKeepTheRawPressureAndToolsSeeItCorrected) {
+  Fixture f;
+  struct PressureTool : RecTool {
+    using RecTool::RecTool;
+    std::vector<double> seen;
+    void OnLButtonDrag(const TOOL_EVENT &e) override { seen.push_back(e.packet.pressure); }
+  } sample("BRTS", &f.log);
+  struct Tracking : CBrushTrackingMng {
+    CTool *input = nullptr;
+    std::vector<double> samples;
+    int begun = 0, ended = 0;
+    int IsTrackingToolCurrent() override { return 1; }
+    CTool *GetInputTool() override { return input; }
+    void BeginSampleStroke() override { ++begun; }
+    void AddSamplePacket(const QVDPacket &p) override { samples.push_back(p.pressure); }
+    void EndSampleStroke() override { ++ended; }
+    void ApplyCorrection(QVDPacket &p) override { p.pressure /= 2; }
+  } tracking;
+  tracking.input = &sample;
+  CBrushTrackingMng::SetForTests(&tracking);
+  f.view.OnLButtonDown(POINT{10, 20}, 0);
+  QVDPacket a = Packet(11, 21), b = Packet(12, 22);
+  a.pressure = 0.4;
+  b.pressure = 0.8;
+  f.Batch({a, b});
+  f.view.OnLButtonUp(POINT{13, 23});
+  CBrushTrackingMng::SetForTests(nullptr);
+  EXPECT_EQ(tracking.begun, 1);
+  EXPECT_EQ(tracking.ended, 1);
+  EXPECT_EQ(tracking.samples, (std::vector<double>{0.8})) << "the drag packet after the press, uncorrected";
+  ASSERT_EQ(sample.seen.size(), 2u);
+  EXPECT_DOUBLE_EQ(sample.seen[1], 0.4);
+}
+
 TEST(PageEditGesture, OnlyOneSampleReachesAToolWithoutPenPackets) {
   Fixture f;
   f.tool["PEN "]->packets = 0;
@@ -424,7 +458,7 @@ TEST(PageEditTool, CaptureTransformForcedAndTrackingToolsTakeOver) {
   struct Tracking : CBrushTrackingMng {
     CTool *working = nullptr;
     int IsTrackingToolCurrent() override { return 1; }
-    CTool *GetWorkingTool() override { return working; }
+    CTool *GetInputTool() override { return working; }
   } tracking;
   CBrushTrackingMng::SetForTests(&tracking);
   int temporary = 0;

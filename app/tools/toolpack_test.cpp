@@ -1,0 +1,496 @@
+#include "app/tools/toolpack.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "app/controls/testsupport/patternfolders.h"
+#include "app/tools/patternset.h"
+#include "app/tools/tool.h"
+#include "app/tools/toolmanager.h"
+#include "app/tools/toolparam.h"
+#include "app/tools/toolvariantops.h"
+#include "app/tools/tooltable.h"
+#include "common/archive/ucarchivefile.h"
+#include "common/fileop/ucfileop.h"
+#include "common/pref/ucpreferencefile.h"
+#include "platform/ulw/ulfile.h"
+#include "platform/win/dialog/windialog.h"
+
+namespace {
+
+class PackParam : public CToolParam {
+ public:
+  using CToolParam::CToolParam;
+  int HasVariantData() override { return 1; }
+  void ReadValues(UCPreferenceFile &file) override { file.GetPreferenceFile("Width", width); }
+  void WriteValues(UCPreferenceFile &file) override { file.SetPreferenceFile("Width", width); }
+  int32_t width = 7;
+};
+
+class PackTool : public CTool {
+ public:
+  explicit PackTool(const char (&id)[5]) : CTool(*FindToolKindInfo(ToolFourCC(id))) {}
+  CToolParam *CreateParam() override { return new PackParam(&GetKindInfo()); }
+};
+
+std::string Native(const UCFilePath &p) {
+  std::string out;
+  ulPathToNative(static_cast<const char *>(p), out);
+  return out;
+}
+
+// A tool folder, a user pattern folder and a pen and a custom brush that keep variants.
+struct Packs {
+  QvPatternFolders dirs;
+  UCFilePath tools, user;
+  CToolManager *m = new CToolManager;
+  PackTool *pen = new PackTool("PEN ");
+  PackTool *custom = new PackTool("CSBR");
+  std::string oldTemp;
+  Packs() {
+    // Temporary files in a folder of their own, so that other processes' files are not counted.
+    if (const char *t = getenv("TMPDIR")) oldTemp = t;
+    std::filesystem::create_directories(dirs.Native("tmp"));
+    setenv("TMPDIR", dirs.Native("tmp").c_str(), 1);
+    tools = dirs.Path("tool");
+    user = dirs.Path("patterns");
+    UCFileOperation::CreateFolder2(tools);
+    UCFileOperation::CreateFolder2(user);
+    SetToolDataFolderForTests(&tools);
+    SetUserBrushPatternFolderForTests(user);
+    m->AddTool(pen);
+    m->AddTool(custom);
+    m->LoadAll();
+    winDriverClearMessageBoxes();
+    CToolMaterialFileAccess::ResetPackResolutionForTests();
+  }
+  ~Packs() {
+    delete m;
+    if (oldTemp.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", oldTemp.c_str(), 1);
+    SetToolDataFolderForTests(nullptr);
+    winDriverClearMessageBoxes();
+  }
+  CToolParamGroup *Group(CTool *t) { return m->FindToolParamGroup(t->GetKindId()); }
+  // A preset file of the tool as its current block writes it.
+  std::string Preset(CTool *t);
+  UCFilePath At(const char *name) { return dirs.Path(name); }
+};
+
+// The temporary files of packs in the temporary folder (the fixture's own).
+int TempPackFiles() {
+  UCFilePath probe;
+  if (!probe.MakeTempPath("tvprobe", 0)) return -1;
+  UCFilePath folder;
+  probe.GetFolderPath(folder);
+  probe.SafeDelete();
+  int n = 0;
+  for (const auto &e : std::filesystem::directory_iterator(Native(folder))) {
+    const std::string name = e.path().filename().string();
+    n += name.rfind("tv", 0) == 0 && name.rfind("tvprobe", 0) != 0;
+  }
+  return n;
+}
+
+struct Section {
+  std::function<void(UCArchive &)> body;
+};
+
+// A pack written field by field, so that tests can damage any of them.
+struct PackFields {
+  std::string name = "Ink";
+  uint32_t tool = ToolFourCC("PEN ");
+  int32_t icons = 0, patterns = 0;
+  double resolution = 600.0;
+  int32_t single = 0, application = 0;
+  std::string setPath = "Inks\\Inks.pff";
+  int withSetName = 1;
+  std::string setName = "Inks";
+  std::string preset;
+  int iconSections = -1, patternSections = -1;  // -1: as counted
+};
+
+void WritePack(const UCFilePath &path, const PackFields &s) {
+  UCArchiveFile ar(UCARCHIVE_STORE | UCARCHIVE_LITTLEENDIAN, 0);
+  ar.FileCreate(path, 0, 0, static_cast<int>(GENERIC_WRITE), 0, CREATE_ALWAYS, 0);
+  auto block = [&](const std::string &bytes) {
+    ar << static_cast<uint32_t>(bytes.size());
+    if (!bytes.empty()) ar.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  };
+  ar.BeginSection();
+  ar << UCString(s.name.c_str()) << s.tool << s.icons << s.patterns << s.resolution;
+  if (s.patterns) {
+    ar.BeginSection();
+    ar << s.single << s.application << UCString(s.setPath.c_str());
+    if (s.withSetName) ar << UCString(s.setName.c_str());
+    ar.EndSection();
+  }
+  ar.EndSection();
+  ar.BeginSection();
+  ar << UCString("001.tpf");
+  block(s.preset);
+  ar.EndSection();
+  for (int i = 0; i < (s.iconSections < 0 ? s.icons : s.iconSections); ++i) {
+    ar.BeginSection();
+    ar << UCString("001.jpg");
+    block(std::string("icon") + char('0' + i));
+    ar.EndSection();
+  }
+  for (int i = 0; i < (s.patternSections < 0 ? s.patterns : s.patternSections); ++i) {
+    ar.BeginSection();
+    ar << UCString("0001.brp") << UCString(("Tip " + std::to_string(i)).c_str());
+    block("pattern" + std::to_string(i));
+    ar.EndSection();
+  }
+  ar.FileClose();
+}
+
+std::string Bytes(const UCFilePath &p) {
+  std::ifstream in(Native(p), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void PutBytes(const UCFilePath &p, const std::string &bytes) { std::ofstream(Native(p), std::ios::binary) << bytes; }
+
+std::string Packs::Preset(CTool *t) {
+  CToolParam *p = Group(t)->GetCurrent();
+  const UCFilePath kept = p->m_path, copy = At("preset.tpf");
+  EXPECT_TRUE(p->SaveFile(&copy));
+  p->m_path = kept;
+  return Bytes(copy);
+}
+
+TEST(ToolPack, PenVariantWritesReadsAndInstallsTwiceWithAUniqueName) {
+  Packs f;
+  auto *param = static_cast<PackParam *>(f.Group(f.pen)->GetCurrent());
+  ASSERT_NE(param, nullptr);
+  param->m_name = "Soft ink";
+  param->width = 42;
+  param->m_iconColor = 0x00336699;
+  ASSERT_TRUE(param->SaveFile(nullptr));
+  UCFilePath icon;
+  param->GetImagePath(icon);
+  PutBytes(icon, "jpeg bytes");
+  const UCFilePath kept = param->m_path;
+
+  const UCFilePath pack = f.At("soft.tos");
+  ASSERT_EQ(WriteToolPack(param, pack), 1);
+  EXPECT_EQ(param->m_path, kept) << "the block keeps its own file";
+  EXPECT_EQ(TempPackFiles(), 0);
+  const std::string before = Bytes(pack);
+  EXPECT_EQ(WriteToolPack(nullptr, pack), 0);
+  EXPECT_EQ(WriteToolPack(param, f.At("missing/soft.tos")), 0);
+  EXPECT_EQ(Bytes(pack), before);
+  ASSERT_EQ(WriteToolPack(param, pack), 1) << "an older pack is replaced";
+  EXPECT_EQ(Bytes(pack), before);
+  EXPECT_EQ(TempPackFiles(), 0);
+  param->m_name = "Original";  // the pack's name is free, as in another installation
+
+  for (const char *want : {"Soft ink", "Soft ink 1"}) {
+    int answer = 0;
+    ASSERT_EQ(ImportVariantPack(pack, &answer, f.m), 1);
+    auto *added = static_cast<PackParam *>(f.Group(f.pen)->GetCurrent());
+    ASSERT_NE(added, param);
+    EXPECT_STREQ(static_cast<const char *>(added->m_name), want);
+    EXPECT_EQ(added->width, 42);
+    EXPECT_EQ(added->m_iconColor, 0x00336699u);
+    UCFilePath addedIcon, initial;
+    added->GetImagePath(addedIcon);
+    added->GetInitialCopyPath(initial);
+    EXPECT_EQ(Bytes(addedIcon), "jpeg bytes");
+    EXPECT_TRUE(initial.IsExistence());
+  }
+  EXPECT_EQ(f.Group(f.pen)->GetCount(), 3);
+  EXPECT_EQ(TempPackFiles(), 0);
+  EXPECT_TRUE(winDriverMessageBoxes().empty());
+}
+
+TEST(ToolPack, ReaderTakesTheFirstIconIgnoresForeignPatternCountsAndRefusesStrangers) {
+  Packs f;
+  const UCFilePath pack = f.At("p.tos");
+  PackFields three;
+  three.preset = f.Preset(f.pen);
+  three.icons = 3;
+  WritePack(pack, three);
+  {
+    CToolMaterialFileAccess r(f.m);
+    ASSERT_EQ(r.Read(pack), 1);
+    EXPECT_EQ(Bytes(r.GetIconFile()), "icon0");
+    EXPECT_EQ(TempPackFiles(), 2) << "the preset and one icon";
+  }
+  EXPECT_EQ(TempPackFiles(), 0) << "the reader's files go with it";
+
+  PackFields foreign;
+  foreign.patterns = 2;  // a pen keeps no patterns: neither the set nor the sections are read
+  foreign.icons = 1;
+  WritePack(pack, foreign);
+  {
+    CToolMaterialFileAccess r(f.m);
+    ASSERT_EQ(r.Read(pack), 1) << "the set section lies inside the header and is skipped with it";
+    EXPECT_TRUE(r.GetPatternFiles().empty());
+    EXPECT_TRUE(r.GetSetPath().IsEmpty());
+  }
+  foreign.patterns = 0;
+  foreign.patternSections = 2;
+  WritePack(pack, foreign);
+  {
+    CToolMaterialFileAccess r(f.m);
+    ASSERT_EQ(r.Read(pack), 1);
+    EXPECT_TRUE(r.GetPatternFiles().empty());
+  }
+
+  // A preset that no block can load installs nothing, and no file is left for it.
+  PackFields garbage;
+  garbage.icons = 1;
+  garbage.preset = "\x01\x02 not a preset";
+  WritePack(pack, garbage);
+  UCFilePath presets;
+  f.Group(f.pen)->GetCurrent()->GetPresetFolder(presets);
+  const auto count = [&] {
+    int n = 0;
+    for (const auto &e : std::filesystem::directory_iterator(Native(presets))) n += e.is_regular_file();
+    return n;
+  };
+  const int files = count();
+  {
+    int answer = 0;
+    EXPECT_EQ(ImportVariantPack(pack, &answer, f.m), 3);
+  }
+  EXPECT_EQ(count(), files);
+  EXPECT_EQ(f.Group(f.pen)->GetCount(), 1);
+
+  PackFields stranger;
+  stranger.tool = ToolFourCC("ZZZZ");
+  WritePack(pack, stranger);
+  {
+    CToolMaterialFileAccess r(f.m);
+    EXPECT_EQ(r.Read(pack), -1);
+  }
+  int answer = 0;
+  EXPECT_EQ(ImportVariantPack(pack, &answer, f.m), 3);
+  ASSERT_EQ(winDriverMessageBoxes().size(), 1u);
+  EXPECT_EQ(f.Group(f.pen)->GetCount(), 1);
+  EXPECT_EQ(CToolMaterialFileAccess().Read(f.At("p.txt")), 0) << "not a pack by its extension";
+}
+
+TEST(ToolPack, DamagedPacksAnswerZeroAndLeaveNoTemporaryFile) {
+  Packs f;
+  const UCFilePath good = f.At("good.tos");
+  PackFields fields;
+  fields.tool = ToolFourCC("CSBR");
+  fields.icons = 1;
+  fields.patterns = 2;
+  WritePack(good, fields);
+  const std::string bytes = Bytes(good);
+  const UCFilePath bad = f.At("bad.tos");
+  std::vector<std::string> cases;
+  for (size_t cut : {size_t(0), size_t(3), size_t(9), bytes.size() / 2, bytes.size() - 1}) cases.push_back(bytes.substr(0, cut));
+  // The header's section length, the name's length, the last file block's length.
+  for (size_t at : {size_t(0), size_t(1), bytes.size() - std::strlen("pattern1") - 4 - 3}) {
+    std::string b = bytes;
+    b[at + 3] = '\x7F';  // a length far past the end
+    cases.push_back(b);
+  }
+  PackFields many = fields;
+  many.patterns = 33;
+  many.patternSections = 0;
+  WritePack(bad, many);
+  cases.push_back(Bytes(bad));
+  PackFields negative = fields;
+  negative.icons = -1;
+  WritePack(bad, negative);
+  cases.push_back(Bytes(bad));
+  // The pattern set section claims more than the header holds.
+  {
+    std::string b = bytes;
+    const size_t set = 4 + 2 + 3 + 4 + 4 + 4 + 8;  // header length, "Ink", id, counts, resolution
+    b[set] = static_cast<char>(b[set] + 40);
+    cases.push_back(b);
+  }
+  PackFields missing = fields;
+  missing.patternSections = 1;
+  WritePack(bad, missing);
+  cases.push_back(Bytes(bad));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    PutBytes(bad, cases[i]);
+    CToolMaterialFileAccess r(f.m);
+    EXPECT_EQ(r.Read(bad), 0) << i;
+    EXPECT_EQ(TempPackFiles(), 0) << i;
+  }
+  CToolMaterialFileAccess r(f.m);
+  EXPECT_EQ(r.Read(good), 1);
+}
+
+TEST(ToolPack, SetPathsAreKeptInsideThePatternFolder) {
+  QvPatternFolders::LoadTexts();
+  struct Case {
+    const char *stored, *path, *name;
+  } cases[] = {
+      {"Inks\\Inks.pff", "Inks/Inks.pff", "Inks"},
+      {"Inks:Wet", "Inks/Wet", "Inks"},
+      {"Inks", "Imported Patterns", "Inks"},
+      {"Inks.pff", "Imported Patterns/Imported Patterns.pff", "Inks.pff"},
+      {"..\\..\\outside", "Imported Patterns", ".."},
+      {"Inks\\..\\..\\x.pff", "Imported Patterns/Imported Patterns.pff", "Inks"},
+      {"\\etc\\sets", "Imported Patterns", ""},
+      {"C:\\sets", "Imported Patterns", "C"},  // the drive's colon leaves an empty part
+      {"", "Imported Patterns", ""},
+      {"Inks\\\\Wet", "Imported Patterns", "Inks"},
+  };
+  for (const Case &c : cases) {
+    UCString name;
+    const UCString path = CorrectPackSetPath(UCString(c.stored), &name);
+    EXPECT_STREQ(static_cast<const char *>(path), c.path) << c.stored;
+    EXPECT_STREQ(static_cast<const char *>(name), c.name) << c.stored;
+  }
+}
+
+TEST(ToolPack, PatternSetInstallsIntoTheUserFolderOnce) {
+  Packs f;
+  const UCFilePath pack = f.At("set.tos");
+  PackFields fields;
+  fields.tool = ToolFourCC("CSBR");
+  fields.preset = f.Preset(f.custom);
+  fields.patterns = 3;
+  fields.setPath = "Inks\\Inks.pff";
+  WritePack(pack, fields);
+
+  winDriverAnswerMessageBox("", IDYES);
+  int answer = 0;
+  ASSERT_EQ(ImportVariantPack(pack, &answer, f.m), 1);
+  EXPECT_EQ(answer, 1);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(Bytes(f.dirs.Path("patterns/Inks/000" + std::to_string(i + 1) + ".brp")), "pattern" + std::to_string(i));
+  UCString setName;
+  std::vector<UCFilePath> listed;
+  ASSERT_TRUE(ReadPatternSetFile(setName, listed, f.dirs.Path("patterns/Inks/Inks.pff")));
+  EXPECT_EQ(listed.size(), 3u);
+
+  // Outside forms are refused before anything is written.
+  fields.setPath = "..\\..\\..\\escape\\x.pff";
+  WritePack(pack, fields);
+  winDriverAnswerMessageBox("", IDYES);  // the set already present: a new folder beside it
+  ASSERT_EQ(ImportVariantPack(pack, &answer, f.m), 1);
+  EXPECT_FALSE(std::filesystem::exists(Native(f.user) + "/../escape"));
+  EXPECT_FALSE(std::filesystem::exists(Native(f.user) + "/../../escape"));
+  EXPECT_TRUE(std::filesystem::exists(Native(f.user) + "/Imported Patterns"));
+  EXPECT_EQ(f.Group(f.custom)->GetCount(), 3);
+}
+
+TEST(ToolPack, ADeclinedPatternQuestionKeepsLaterSinglePatternPacksOut) {
+  Packs f;
+  const UCFilePath set = f.At("set.tos"), single = f.At("single.tos");
+  PackFields s;
+  s.tool = ToolFourCC("CSBR");
+  s.preset = f.Preset(f.custom);
+  s.patterns = 2;
+  WritePack(set, s);
+  s.patterns = 1;
+  s.single = 1;
+  WritePack(single, s);
+  winDriverAnswerMessageBox("", IDNO);
+  int answer = 0;
+  ASSERT_EQ(ImportVariantPack(set, &answer, f.m), 1);
+  EXPECT_EQ(answer, 2);
+  ASSERT_EQ(ImportVariantPack(single, &answer, f.m), 1);
+  EXPECT_EQ(winDriverMessageBoxes().size(), 1u) << "asked once per import";
+  EXPECT_FALSE(std::filesystem::exists(Native(f.user) + "/Inks"));
+  EXPECT_FALSE(std::filesystem::exists(Native(f.user) + "/Imported Patterns"));
+  // The single pattern still lies beside its preset.
+  UCFilePath brp = f.Group(f.custom)->GetCurrent()->m_path;
+  brp.ChangeExtension("brp");
+  EXPECT_EQ(Bytes(brp), "pattern0");
+}
+
+TEST(ToolPack, AnotherResolutionRescalesWhileTheReaderLives) {
+  Packs f;
+  const UCFilePath pack = f.At("r.tos");
+  PackFields fields;
+  fields.resolution = 300.0;
+  WritePack(pack, fields);
+  {
+    CToolMaterialFileAccess r(f.m);
+    ASSERT_EQ(r.Read(pack), 1);
+    EXPECT_EQ(CToolMaterialFileAccess::IsPackResolutionDifferent(), 1);
+    EXPECT_DOUBLE_EQ(CToolMaterialFileAccess::GetPackResolution(), 300.0);
+  }
+  EXPECT_EQ(CToolMaterialFileAccess::IsPackResolutionDifferent(), 0);
+}
+
+TEST(ToolVariant, DeleteRegisterAndResetAskFirst) {
+  Packs f;
+  CToolParamGroup *g = f.Group(f.pen);
+  auto *only = static_cast<PackParam *>(g->GetCurrent());
+  only->m_name = "Only";
+  EXPECT_EQ(DeleteVariant(*f.m, only), 0) << "the last variant stays";
+  ASSERT_EQ(winDriverMessageBoxes().size(), 1u);
+  EXPECT_EQ(winDriverMessageBoxes()[0].style & 0xF, static_cast<UINT>(MB_OK));
+
+  // Reset without an initial copy offers to make one.
+  UCFilePath initial;
+  only->GetInitialCopyPath(initial);
+  UCFileOperation::Delete(initial, 0);
+  winDriverAnswerMessageBox("", IDNO);
+  CToolParam *p = only;
+  EXPECT_EQ(ResetVariant(*f.m, p), 0);
+  EXPECT_FALSE(initial.IsExistence());
+  winDriverAnswerMessageBox("", IDYES);
+  EXPECT_EQ(ResetVariant(*f.m, p), 1);
+  EXPECT_TRUE(initial.IsExistence());
+
+  // Registered settings come back on reset, in a new block at the same place.
+  only->width = 11;
+  winDriverAnswerMessageBox("", IDNO);
+  EXPECT_EQ(RegisterVariantInitial(only), 0);
+  winDriverAnswerMessageBox("", IDYES);
+  EXPECT_EQ(RegisterVariantInitial(only), 1);
+  only->width = 99;
+  const UCFilePath path = only->m_path;
+  EXPECT_EQ(ResetVariant(*f.m, p), 1);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(static_cast<PackParam *>(p)->width, 11);
+  EXPECT_EQ(p->m_path, path);
+  EXPECT_EQ(g->GetCurrent(), p);
+  EXPECT_EQ(g->GetCount(), 1);
+
+  const UCFilePath pack = f.At("v.tos");
+  ASSERT_EQ(WriteToolPack(p, pack), 1);
+  int answer = 0;
+  ASSERT_EQ(ImportVariantPack(pack, &answer, f.m), 1);
+  ASSERT_EQ(g->GetCount(), 2);
+  CToolParam *second = g->GetAt(1);
+  winDriverAnswerMessageBox("", IDNO);
+  EXPECT_EQ(DeleteVariant(*f.m, second), 0);
+  EXPECT_EQ(g->GetCount(), 2);
+  winDriverAnswerMessageBox("", IDYES);
+  EXPECT_EQ(DeleteVariant(*f.m, second), 1);
+  EXPECT_EQ(g->GetCount(), 1);
+}
+
+TEST(ToolVariant, ExportOfAllGivesEveryVariantItsOwnFile) {
+  const std::vector<UCString> names = {UCString("Ink"), UCString("ink"), UCString("Ink"), UCString("Ink 1"), UCString("")};
+  const std::vector<std::string> files = MakeExportFileNames(names);
+  const std::vector<std::string> want = {"Ink", "ink 1", "Ink 2", "Ink 1 1", "Variant"};
+  EXPECT_EQ(files, want);
+
+  Packs f;
+  const UCFilePath pack = f.At("same.tos");
+  ASSERT_EQ(WriteToolPack(f.Group(f.pen)->GetCurrent(), pack), 1);
+  int answer = 0;
+  ASSERT_EQ(ImportVariantPack(pack, &answer, f.m), 1);
+  f.Group(f.pen)->GetAt(1)->m_name = f.Group(f.pen)->GetAt(0)->m_name;  // two variants of one name
+  const UCFilePath out = f.At("export/all");
+  ASSERT_EQ(ExportVariantsToFolder(*f.m, ToolFourCC("PEN "), out), 1);
+  int packs = 0;
+  for (const auto &e : std::filesystem::directory_iterator(Native(out))) packs += e.path().extension() == ".tos";
+  EXPECT_EQ(packs, 2);
+}
+
+}  // namespace

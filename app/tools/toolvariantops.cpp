@@ -1,0 +1,121 @@
+#include "app/tools/toolvariantops.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "app/shell/baseapp.h"
+#include "app/tools/tool.h"
+#include "app/tools/toolmanager.h"
+#include "app/tools/toolpack.h"
+#include "app/tools/toolparam.h"
+#include "common/base/ucalert.h"
+#include "common/fileop/ucfileop.h"
+#include "platform/win/windows.h"
+
+namespace {
+
+constexpr unsigned kAlertDelete = 0xD2800016;
+constexpr unsigned kAlertLastVariant = 0x82800165;
+constexpr unsigned kAlertRegister = 0xD2800026;
+constexpr unsigned kAlertNoInitial = 0xD2800027;
+constexpr unsigned kAlertExportedAll = 0x82800205;
+
+int alert(unsigned id, const char *a1 = "") {
+  UCAlert a;
+  a.SetAlertID(id, 0, a1);
+  CBaseApp *app = GetApp();
+  return a.doAlert(app ? app->GetMainWindow() : nullptr);
+}
+
+int saveInitialCopy(CToolParam *param) {
+  const UCFilePath kept = param->m_path;
+  UCFilePath initial;
+  param->GetInitialCopyPath(initial);
+  const int saved = !initial.IsEmpty() && param->SaveFile(&initial);
+  param->m_path = kept;
+  return saved;
+}
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+}  // namespace
+
+int DeleteVariant(CToolManager &tools, CToolParam *param) {
+  if (!param || !param->GetKindInfo()) return 0;
+  CToolParamGroup *group = tools.FindToolParamGroup(param->GetKindInfo()->id);
+  if (!group || group->IndexOf(param) < 0) return 0;
+  if (group->GetCount() <= 1) {
+    alert(kAlertLastVariant, param->m_name);
+    return 0;
+  }
+  if (alert(kAlertDelete, param->m_name) != IDYES) return 0;
+  return tools.DeleteParam(param);
+}
+
+int RegisterVariantInitial(CToolParam *param) {
+  if (!param) return 0;
+  if (alert(kAlertRegister, param->m_name) != IDYES) return 0;
+  return saveInitialCopy(param);
+}
+
+int ResetVariant(CToolManager &tools, CToolParam *&param) {
+  if (!param || !param->GetKindInfo()) return 0;
+  UCFilePath initial;
+  param->GetInitialCopyPath(initial);
+  if (initial.IsEmpty() || !initial.IsExistence()) {
+    if (alert(kAlertNoInitial, param->m_name) != IDYES) return 0;
+    return saveInitialCopy(param);
+  }
+  CTool *tool = tools.FindTool(param->GetKindInfo()->id);
+  if (!tool) return 0;
+  CToolParam *fresh = tool->CreateParam();
+  const UCFilePath path = param->m_path;
+  if (!fresh || !fresh->LoadFile(initial)) {
+    delete fresh;
+    return 0;
+  }
+  fresh->m_path = path;
+  CToolParam *old = param;
+  if (!tools.ReplaceParam(old, fresh)) {
+    delete fresh;
+    return 0;
+  }
+  param = fresh;
+  return 1;
+}
+
+std::vector<std::string> MakeExportFileNames(const std::vector<UCString> &names) {
+  std::vector<std::string> out;
+  std::set<std::string> taken;  // file names meet without regard to case
+  for (const UCString &n : names) {
+    UCString usable = n;
+    usable.ConvertFileName();
+    const std::string base = usable.IsEmpty() ? std::string("Variant") : std::string(static_cast<const char *>(usable));
+    std::string name = base;
+    for (int k = 1; taken.count(lower(name)); ++k) name = base + " " + std::to_string(k);
+    taken.insert(lower(name));
+    out.push_back(name);
+  }
+  return out;
+}
+
+int ExportVariantsToFolder(CToolManager &tools, uint32_t toolId, const UCFilePath &folder) {
+  CToolParamGroup *group = tools.FindToolParamGroup(toolId);
+  if (!group || folder.IsEmpty()) return 0;
+  if (!folder.IsExistence()) UCFileOperation::CreateFolder2(folder);
+  std::vector<UCString> names;
+  for (int i = 0; i < group->GetCount(); ++i) names.push_back(group->GetAt(i)->m_name);
+  const std::vector<std::string> files = MakeExportFileNames(names);
+  int all = 1;
+  for (int i = 0; i < group->GetCount(); ++i) {
+    UCFilePath path = folder;
+    path += (files[static_cast<size_t>(i)] + ".tos").c_str();
+    all &= WriteToolPack(group->GetAt(i), path);
+  }
+  alert(kAlertExportedAll);
+  return all;
+}

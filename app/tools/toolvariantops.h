@@ -1,0 +1,24 @@
+// The variant menu's operations that need no variant dialog: delete, register the initial settings,
+// reset to them, and the export of all variants of a tool into one folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/path/ucfilepath.h"
+#include "common/string/ucstring.h"
+
+class CToolManager;
+class CToolParam;
+
+// 1 when the variant went (asked first); 0 when refused, failed or the tool's last one.
+int DeleteVariant(CToolManager &tools, CToolParam *param);
+// 1 when the current settings were stored as the initial copy (asked first).
+int RegisterVariantInitial(CToolParam *param);
+// 1 when the variant was put back to its initial copy, or, without one, that copy was made on request.
+int ResetVariant(CToolManager &tools, CToolParam *&param);
+
+// The names made usable as file names and told apart by " 1", " 2", ... where they meet.
+std::vector<std::string> MakeExportFileNames(const std::vector<UCString> &names);
+// Writes every variant of the tool into the folder (made when missing) as name.tos; 1 when all went.
+int ExportVariantsToFolder(CToolManager &tools, uint32_t toolId, const UCFilePath &folder);
