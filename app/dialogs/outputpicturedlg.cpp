@@ -1,0 +1,56 @@
+#include "app/dialogs/outputpicturedlg.h"
+
+#include "platform/win/dialog/windialog.h"
+
+CWOutputPictureBaseDlg::CWOutputPictureBaseDlg() : CWModalLoopDlg(UCString("OutputPicture")) {}
+
+void CWOutputPictureBaseDlg::SetData(const QVWriteSettings &settings, CPageView *view, int32_t mode) {
+  m_settings = settings;
+  m_initial = settings;
+  m_view = view;
+  m_mode = mode;
+  m_preview = 0;
+}
+
+CWOutputPictureDlg::CWOutputPictureDlg(const QVWriteSettings &settings, const EXPORTFILE_INFO &job, CPageView *view,
+                                       int32_t mode) {
+  SetData(settings, job, view, mode);
+}
+
+void CWOutputPictureDlg::SetData(const QVWriteSettings &settings, const EXPORTFILE_INFO &job, CPageView *view,
+                                 int32_t mode) {
+  CWOutputPictureBaseDlg::SetData(settings, view, mode);
+  m_job = job;
+}
+
+int CWOutputPictureDlg::DataToControls() {
+  SetDlgItemTextA(m_hWnd, QV_OUTPUT_BASENAME, m_job.baseName.GetStr());
+  SetDlgItemTextA(m_hWnd, QV_OUTPUT_FOLDER, static_cast<const char *>(m_job.outputFolder));
+  SetDlgItemTextA(m_hWnd, QV_OUTPUT_FORMAT, m_job.formatName.GetStr());
+  return 1;
+}
+
+int CWOutputPictureDlg::ControlsToData() {
+  char text[1024] = "";
+  GetDlgItemTextA(m_hWnd, QV_OUTPUT_BASENAME, text, sizeof text);
+  m_job.baseName = text;
+  GetDlgItemTextA(m_hWnd, QV_OUTPUT_FOLDER, text, sizeof text);
+  m_job.outputFolder = UCFilePath(text);
+  GetDlgItemTextA(m_hWnd, QV_OUTPUT_FORMAT, text, sizeof text);
+  m_job.formatName = text;
+  return 1;
+}
+
+void CWOutputPictureDlg::GetResult(QVWriteSettings &settings, EXPORTFILE_INFO &job) const {
+  settings = m_settings;
+  job.baseName = m_job.baseName;
+  job.outputFolder = m_job.outputFolder;
+  job.allPages = m_job.allPages;
+  job.fromPage = m_job.fromPage;
+  job.toPage = m_job.toPage;
+  job.firstPage = m_job.firstPage;
+  job.lastPage = m_job.lastPage;
+  job.formatName = m_job.formatName;
+  job.openFolderFlag = m_job.openFolderFlag;
+  job.optionFlag = m_job.optionFlag;
+}
