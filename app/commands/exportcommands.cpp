@@ -514,7 +514,7 @@ int32_t CCommandFileExport::Execute(const COMMAND_CONTEXT *context) {
   if (job.firstPage >= job.lastPage) job.allPages = 1;
 
   HWND owner = Owner(w);
-  CWOutputPictureDlg dialog(settings, job, view, 0);
+  CWOutputPictureDlg dialog(settings, job, view, 0, fromRecord ? 0 : 1);
   if (!fromRecord) {
     CBaseApp *app = GetApp();
     MODALREQUEST request;

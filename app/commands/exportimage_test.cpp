@@ -53,6 +53,10 @@ class ImageExport : public StoryCommandTest {
       char text[256] = "";
       GetDlgItemTextA(d, 1650, text, sizeof text);
       proposed = text;
+      GetDlgItemTextA(d, 1651, text, sizeof text);
+      proposedFolder = text;
+      GetDlgItemTextA(d, 1652, text, sizeof text);
+      proposedFormat = text;
       SetDlgItemTextA(d, 1651, folder.c_str());
       SetDlgItemTextA(d, 1652, "TIF");
       SendMessageA(d, WM_COMMAND, button, 0);
@@ -90,7 +94,7 @@ class ImageExport : public StoryCommandTest {
   }
   static const QVWriteSettings &Current() { return *QVMain::GetMain()->m_writeSettings; }
 
-  std::string proposed;
+  std::string proposed, proposedFolder, proposedFormat;
 };
 
 TEST_F(ImageExport, TheSourceDecidesThePagesAndTheSettings) {
@@ -132,6 +136,8 @@ TEST_F(ImageExport, TheSourceDecidesThePagesAndTheSettings) {
     ASSERT_TRUE(view->HasSelection());
     Answer(home.Tmp() + "/spread");
     ASSERT_EQ(ExecIn(recording, 40052, w), COMMAND_DONE);
+    EXPECT_EQ(proposedFolder, home.Tmp() + "/all") << "the dialog remembers the last export";
+    EXPECT_EQ(proposedFormat, "TIF");
     EXPECT_EQ(Files(home.Tmp() + "/spread"), (std::vector<std::string>{"Sea0003.TIF", "Sea0004.TIF"}));
     EXPECT_EQ(Current().m_globalUnit, 1u);
     EXPECT_EQ(Current().m_selection, 1);

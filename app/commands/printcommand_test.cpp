@@ -11,6 +11,8 @@
 #include "app/commands/exportcommands.h"
 #include "app/commands/exportdata.h"
 #include "app/commands/testsupport/storycommandtest.h"
+#include "app/shell/apppreference.h"
+#include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
 #include "core/documents/qvmain.h"
@@ -101,6 +103,12 @@ TEST_F(PrintCommand, TheDialogRecordFollowsTheSource) {
       EXPECT_EQ(pd.nMaxPage, c.max) << c.what;
     }
     w->GetPageView()->SetTargetLayer(nullptr);
+    // Copies left to the driver.
+    CAppPreference *prefs = GetApp()->GetPreferences();
+    ASSERT_NE(prefs, nullptr);
+    prefs->m_printCopiesByDriver = 1;
+    EXPECT_EQ(Filled(w).Flags, 0x100006u | 0x40000u);
+    prefs->m_printCopiesByDriver = 0;
     EXPECT_TRUE(Jobs().empty());
   });
 }

@@ -1,5 +1,7 @@
 #include "app/dialogs/outputpicturedlg.h"
 
+#include "app/shell/baseapp.h"
+#include "common/pref/ucregkey.h"
 #include "platform/win/dialog/windialog.h"
 
 CWOutputPictureBaseDlg::CWOutputPictureBaseDlg() : CWModalLoopDlg(UCString("OutputPicture")) {}
@@ -13,8 +15,9 @@ void CWOutputPictureBaseDlg::SetData(const QVWriteSettings &settings, CPageView 
 }
 
 CWOutputPictureDlg::CWOutputPictureDlg(const QVWriteSettings &settings, const EXPORTFILE_INFO &job, CPageView *view,
-                                       int32_t mode) {
+                                       int32_t mode, int32_t load) {
   SetData(settings, job, view, mode);
+  if (load == 1) LoadSettings();
 }
 
 void CWOutputPictureDlg::SetData(const QVWriteSettings &settings, const EXPORTFILE_INFO &job, CPageView *view,
@@ -38,7 +41,42 @@ int CWOutputPictureDlg::ControlsToData() {
   m_job.outputFolder = UCFilePath(text);
   GetDlgItemTextA(m_hWnd, QV_OUTPUT_FORMAT, text, sizeof text);
   m_job.formatName = text;
+  SaveSettings();
   return 1;
+}
+
+namespace {
+
+constexpr const char *kDialogKey = "Data\\WriteSettingsForDlg";
+
+}  // namespace
+
+void CWOutputPictureDlg::LoadSettings() {
+  const UCFilePath *root = GetAppSettingsFolder();
+  UCRegKey reg;
+  if (!root || !reg.Open(*root, kDialogKey, UCRegKey::kRead)) return;
+  if (!reg.GetValue(m_preview, "WriteSettingsPreview")) m_preview = 0;
+  // A change between pixels and lengths is the command's to make, not the remembered one's.
+  const uint32_t unit = m_settings.m_globalUnit;
+  m_settings.RegQueryValueA(reg);
+  if ((unit == 0) != (m_settings.m_globalUnit == 0)) m_settings.m_globalUnit = unit;
+  m_initial = m_settings;
+  UCString name;
+  if (reg.GetValue(name, "_WriteBaseFileName") && m_job.baseName.GetLength() == 0) m_job.baseName = name;
+  reg.GetValue(m_job.outputFolder, "_WriteOutputPath");
+  reg.GetValue(m_job.formatName, "_WriteExtension");
+}
+
+void CWOutputPictureDlg::SaveSettings() const {
+  const UCFilePath *root = GetAppSettingsFolder();
+  UCRegKey reg;
+  if (!root || !reg.Open(*root, kDialogKey, UCRegKey::kWrite)) return;
+  reg.SetValue(m_preview, "WriteSettingsPreview");
+  m_settings.RegSetValueA(reg);
+  reg.SetValue(m_job.baseName.GetStr(), "_WriteBaseFileName");
+  reg.SetValue(m_job.outputFolder, "_WriteOutputPath");
+  reg.SetValue(m_job.formatName.GetStr(), "_WriteExtension");
+  reg.Close();
 }
 
 void CWOutputPictureDlg::GetResult(QVWriteSettings &settings, EXPORTFILE_INFO &job) const {

@@ -32,13 +32,18 @@ enum : int { QV_OUTPUT_BASENAME = 1650, QV_OUTPUT_FOLDER = 1651, QV_OUTPUT_FORMA
 
 class CWOutputPictureDlg : public CWOutputPictureBaseDlg {
  public:
-  CWOutputPictureDlg(const QVWriteSettings &settings, const EXPORTFILE_INFO &job, CPageView *view, int32_t mode);
+  // Load flag 1: the values of the last confirmed export come in over those handed in.
+  CWOutputPictureDlg(const QVWriteSettings &settings, const EXPORTFILE_INFO &job, CPageView *view, int32_t mode,
+                     int32_t load);
   int GetTemplateID() override { return 477; }
   int DataToControls() override;
   int ControlsToData() override;
   void SetData(const QVWriteSettings &settings, const EXPORTFILE_INFO &job, CPageView *view, int32_t mode);
   // After OK: the settings and the file part of the job into the caller's records.
   void GetResult(QVWriteSettings &settings, EXPORTFILE_INFO &job) const;
+  // The section "WriteSettingsForDlg" below "Data"; missing values keep theirs.
+  void LoadSettings();
+  void SaveSettings() const;
 
   EXPORTFILE_INFO m_job;
 };
