@@ -536,7 +536,7 @@ int32_t CCommandFileExport::Execute(const COMMAND_CONTEXT *context) {
   }
 
   UCFilePath::ConvertCannotUseCharactors(job.baseName, 0);
-  if (story && job.formatName.CompareNoCase("PDF") == 0) doc->CreateAllPage(0);
+  if (story && job.formatName.Compare("PDF") == 0) doc->CreateAllPage(0);
   CWFileExportDlg exporter(story, view, settings, job);
   exporter.DoModal();
   if (exporter.IsCompleted()) ShowAlert(kAlertExported, owner);
