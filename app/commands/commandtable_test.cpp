@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "app/commands/commandfactory.h"
-#include "app/commands/storycommands.h"
+#include "app/commands/exportcommands.h"
 #include "app/commands/layerframecommands.h"
 #include "app/commands/layernewcommands.h"
+#include "app/commands/storycommands.h"
 #include "app/commands/testsupport/commandtestapp.h"
 #include "app/history/domanager.h"
 #include "app/shell/appmenumap.h"
@@ -74,7 +75,14 @@ TEST(CommandTable, OneObjectPerListedIdInCreationOrder) {
     const char *className;
     int32_t count, first;
   };
-  for (const Values &v : {Values{40061, "CCommandFilePrint", 1, 1}, Values{40062, "CCommandFilePrint", 1, 0}}) {
+  // A row's value reaches the class it creates, and a pending row keeps its values.
+  for (auto [printId, settingsFirst] : {std::pair{40061, 1}, {40062, 0}}) {
+    const auto *print = dynamic_cast<const CCommandFilePrint *>(table.FindCommand(printId));
+    ASSERT_NE(print, nullptr) << printId;
+    EXPECT_EQ(print->showSettings, settingsFirst) << printId;
+  }
+  for (const Values &v : {Values{40598, "CCommandLayerTextSeparate", 1, 1},
+                          Values{40599, "CCommandLayerTextSeparate", 1, 0}}) {
     const CCommandPending &p = Pending(table.FindCommand(v.id));
     EXPECT_STREQ(p.className, v.className) << v.id;
     EXPECT_EQ(p.valueCount, v.count) << v.id;

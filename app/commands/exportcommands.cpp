@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/exportdata.h"
 #include "app/commands/exportdialogs.h"
+#include "app/dialogs/outputpicturedlg.h"
 #include "app/controls/ucwfiledialog.h"
 #include "app/shell/baseapp.h"
 #include "app/windows/palettewindow.h"
 #include "app/tools/qvfpimanager.h"
 #include "app/view/pageeditview.h"
+#include "app/view/selectarea.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "app/windows/storydochandler.h"
@@ -357,4 +360,234 @@ void CCommandFileExportNoncom::WritePageList(CStoryDocHandler *story, const QVWr
   UCFilePath list(options.selectFolder);
   list.CatSubPath((std::string(options.baseFileName.GetStr()) + ".txt").c_str());
   WriteReplacingFile(list, out);
+}
+
+// ---- image export -------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr unsigned kAlertNoPageWindow = 0x80800185u;
+
+// The selection's size at the page resolution, else the destination size; with its selection flag.
+void SetCrop(QVWriteSettings &w, CPageEditView *view, double resolution) {
+  CSelectArea *area = view && view->GetDocHandler() ? view->GetDocHandler()->GetSelectArea() : nullptr;
+  UCRect r;
+  if (view && view->HasSelection() && area && area->GetRect(r, 0)) {
+    w.m_cropWidth = UCLength(r.Width(), 0, resolution);
+    w.m_cropHeight = UCLength(r.Height(), 0, resolution);
+    w.m_selection = area->GetState() != 0 ? 1 : 0;
+  } else {
+    w.m_cropWidth = w.m_dstWidth;
+    w.m_cropHeight = w.m_dstHeight;
+    w.m_selection = 0;
+  }
+}
+
+void ReplaceDstResolution(QVWriteSettings &w, double resolution) {
+  if (w.m_dstResolution > 0) return;
+  w.m_sizeBase = 0;
+  w.m_dstResolution = resolution;
+  w.m_zoom = 100.0;
+}
+
+QVPageDocument *PageOf(CPageEditView *view) {
+  return view && view->GetDocHandler() ? view->GetDocHandler()->GetPageDocument() : nullptr;
+}
+
+// The file name of the document without its extension.
+UCString BareFileName(const UCDocument &document) {
+  UCFilePath path;
+  document.GetDocumentFilePath(path);
+  UCString name, extension;
+  path.GetNameAndExtension(name, extension);
+  return name;
+}
+
+}  // namespace
+
+CCommandFileExport::CCommandFileExport(int32_t commandId, int32_t exportUnit)
+    : CCommandBase(commandId), unit(exportUnit >= 0 && exportUnit <= 3 ? exportUnit : 2) {
+  commandCode = commandId == 40052 ? 919 : 918;
+  askInReplay = 1;
+}
+
+int32_t CCommandFileExport::GetState(const COMMAND_CONTEXT *context) {
+  return context && context->docWindow ? APPCMD_ENABLED : APPCMD_DISABLED;
+}
+
+CCommandDataBase *CCommandFileExport::CreateData() { return new CCommandFileExportData; }
+
+CCommandDataBase *CCommandFileExport::CloneData(const CCommandDataBase *data) {
+  auto *copy = new CCommandFileExportData;
+  if (data) copy->CopyFrom(*data);
+  return copy;
+}
+
+int32_t CCommandFileExport::Execute(const COMMAND_CONTEXT *context) {
+  if (!context || !context->docWindow) return COMMAND_FAILED;
+  CPageWindow *storyWindow = AsStoryPageWindow(context->docWindow);
+  CStoryDocHandler *story = nullptr;
+  CPageEditView *view = nullptr;
+  CPageWindow *w = context->pageWindow;
+  if (storyWindow) {
+    story = storyWindow->GetStoryDocHandler();
+    view = storyWindow->GetPageView();
+    if (!PageOf(view)) view = nullptr;
+    if (view && view->IsTargetLayer()) story = nullptr;
+    w = storyWindow;
+  } else {
+    if (!w) return COMMAND_FAILED;
+    view = w->GetPageView();
+    if (view && !view->IsTargetLayer() && view->GetDocHandler()) story = view->GetDocHandler()->GetStoryDocHandler();
+  }
+  QVStoryDocument *doc = story ? story->GetStoryDocument() : nullptr;
+  if (!doc) story = nullptr;
+  QVPageDocument *page = PageOf(view);
+  if (!page) view = nullptr;
+  if (!view && !story) return COMMAND_FAILED;
+
+  QVWriteSettings settings;
+  settings.InitStruct();
+  QVMain *main = QVMain::GetMain();
+  if (main && main->m_writeSettings) settings = *main->m_writeSettings;
+  auto *replayed = dynamic_cast<CCommandFileExportData *>(context->data);
+  const int fromRecord = TakesReplayedData(context) && replayed;
+  if (fromRecord) settings = replayed->settings;
+
+  EXPORTFILE_INFO job;
+  job.openFolderFlag = 1;
+  job.optionFlag = 0;
+  job.reservedFlag = 0;
+  job.isNoncom = 0;
+  if (story) {
+    doc->GetTitle(job.baseName);
+    UCFilePath::ConvertCannotUseCharactors(job.baseName, 0);
+    if (job.baseName.GetLength() == 0 && story->isNewStory == 0) job.baseName = BareFileName(*doc);
+    job.allPages = 1;
+    job.fromPage = job.firstPage = 1;
+    job.toPage = job.lastPage = doc->GetPageCount();
+    const QVPageInfo *info = doc->GetPageInfo();
+    settings.m_srcKind = 0;
+    settings.m_singlePage = 0;
+    settings.m_globalUnit = static_cast<uint32_t>(unit);
+    settings.SetSrcSize(info);
+    settings.m_srcResolution = info->GetBaseResolution();
+    ReplaceDstResolution(settings, info->GetBaseResolution());
+    if (view) {
+      int number = 0;
+      if (doc->GetPageNumberFromDocument(number, page, 0)) {
+        job.allPages = 0;
+        job.fromPage = number + 1;
+        job.toPage = page->GetPageInfo()->GetStructure() == 1 ? number + 1 : number + 2;
+      }
+      SetCrop(settings, view, page->GetPageInfo()->GetBaseResolution());
+      settings.m_details.m_dimension = page->GetPageInfo()->IsEnableDimension();
+    } else {
+      SetCrop(settings, nullptr, 0);
+      settings.m_details.m_dimension = info->IsEnableDimension();
+    }
+  } else {
+    const QVPageInfo *info = page->GetPageInfo();
+    const double resolution = info->GetBaseResolution();
+    job.baseName = BareFileName(*page);
+    job.allPages = 0;
+    job.fromPage = job.firstPage = 1;
+    job.toPage = job.lastPage = info->GetStructure() == 1 ? 1 : 2;
+    settings.m_srcKind = 1;
+    settings.m_singlePage = 1;
+    settings.m_globalUnit = static_cast<uint32_t>(unit);
+    ReplaceDstResolution(settings, resolution);
+    if (view->IsTargetLayer()) {
+      // The target's frame area alone.
+      UCSize size;
+      view->GetPageSizeAt(size, resolution, 0);
+      settings.m_srcWidth = settings.m_dstWidth = UCLength(size.cx, 0, resolution);
+      settings.m_srcHeight = settings.m_dstHeight = UCLength(size.cy, 0, resolution);
+      settings.m_details.m_dimension = 0;
+    } else {
+      settings.SetSrcSize(info);
+      settings.m_details.m_dimension = info->IsEnableDimension();
+    }
+    settings.m_srcResolution = resolution;
+    SetCrop(settings, view, resolution);
+  }
+  if (job.firstPage >= job.lastPage) job.allPages = 1;
+
+  HWND owner = Owner(w);
+  CWOutputPictureDlg dialog(settings, job, view, 0, fromRecord ? 0 : 1);
+  if (!fromRecord) {
+    CBaseApp *app = GetApp();
+    MODALREQUEST request;
+    request.flags = 7;
+    request.keepDocument = w;
+    request.keepPalette1 = app ? app->FindPalette(PALETTE_NAVIGATOR) : nullptr;
+    if (app) app->SetModalMode(1, &request);
+    INT_PTR answer = IDCANCEL;
+    try {
+      answer = dialog.DoModalLoop(1, owner);
+    } catch (...) {
+      if (app) app->SetModalMode(0, &request);
+      throw;
+    }
+    if (app) app->SetModalMode(0, &request);
+    if (answer != IDOK) return COMMAND_CANCELLED;
+    dialog.GetResult(settings, job);
+    if (main && main->m_writeSettings) *main->m_writeSettings = settings;
+  }
+
+  UCFilePath::ConvertCannotUseCharactors(job.baseName, 0);
+  if (story && job.formatName.Compare("PDF") == 0) doc->CreateAllPage(0);
+  CWFileExportDlg exporter(story, view, settings, job);
+  exporter.DoModal();
+  if (exporter.IsCompleted()) ShowAlert(kAlertExported, owner);
+  CCommandFileExportData used;
+  used.settings = settings;
+  RecordStep(context, &used);
+  return COMMAND_DONE;
+}
+
+int32_t CCommandFileExport::EditData(CCommandDataBase *data) {
+  auto *record = dynamic_cast<CCommandFileExportData *>(data);
+  CPageWindow *w = GetActivePageWindow();
+  if (!w) {
+    ShowAlert(kAlertNoPageWindow, nullptr);
+    return COMMAND_CANCELLED;
+  }
+  if (!record) return COMMAND_FAILED;
+  QVWriteSettings settings = record->settings;
+  CPageEditView *view = w->GetPageView();
+  QVPageDocument *page = PageOf(view);
+  if (!page) view = nullptr;
+  CStoryDocHandler *story = w->GetStoryDocHandler();
+  QVStoryDocument *doc = story ? story->GetStoryDocument() : nullptr;
+  if (doc && !(view && view->IsTargetLayer())) {
+    const QVPageInfo *info = doc->GetPageInfo();
+    settings.m_srcKind = 0;
+    settings.m_singlePage = 0;
+    settings.m_globalUnit = static_cast<uint32_t>(unit);
+    settings.SetSrcSize(info);
+    settings.m_srcResolution = info->GetBaseResolution();
+    if (view) {
+      SetCrop(settings, view, page->GetPageInfo()->GetBaseResolution());
+      settings.m_details.m_dimension = page->GetPageInfo()->IsEnableDimension();
+    } else {
+      settings.m_details.m_dimension = info->IsEnableDimension();
+    }
+  } else {
+    if (!view) return COMMAND_FAILED;
+    const QVPageInfo *info = page->GetPageInfo();
+    settings.m_srcKind = 1;
+    settings.m_singlePage = 1;
+    settings.m_globalUnit = static_cast<uint32_t>(unit);
+    settings.SetSrcSize(info);
+    settings.m_srcResolution = info->GetBaseResolution();
+    SetCrop(settings, view, info->GetBaseResolution());
+    settings.m_details.m_dimension = view->IsTargetLayer() ? 0 : info->IsEnableDimension();
+  }
+  CWOutputPictureBaseDlg dialog;
+  dialog.SetData(settings, view, 1);
+  if (dialog.DoModalLoop(1, Owner(w)) != IDOK) return COMMAND_CANCELLED;
+  record->settings = dialog.GetSettings();
+  record->edited = 1;
+  return COMMAND_DONE;
 }

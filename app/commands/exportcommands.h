@@ -7,9 +7,45 @@
 
 #include "app/commands/commandbase.h"
 #include "app/commands/exportinfo.h"
+#include "platform/win/wincommdlg.h"
 
+class CPageEditView;
 class CStoryDocHandler;
+class QVPrintSettings;
 class QVWriteSettings;
+
+// The pages as image files through the file-format plug-ins, by pixel size (unit 0) or by physical
+// size (unit 1).
+class CCommandFileExport : public CCommandBase {
+ public:
+  CCommandFileExport(int32_t id, int32_t unit);
+  int32_t HasDialog() override { return 1; }
+  int32_t CanSkipDialog() override { return 1; }
+  int32_t NeedsDialog(CCommandDataBase *) override { return 0; }
+  int32_t IsRecordable() override { return 1; }
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+  int32_t EditData(CCommandDataBase *data) override;
+  CCommandDataBase *CreateData() override;
+  CCommandDataBase *CloneData(const CCommandDataBase *data) override;
+
+  int32_t unit;
+};
+
+// Printing (showSettings 0) or the print settings first (1).
+class CCommandFilePrint : public CCommandBase {
+ public:
+  CCommandFilePrint(int32_t id, int32_t showSettings);
+  int32_t IsRecordable() override { return showSettings == 0 ? 1 : 0; }
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+  int32_t EditData(CCommandDataBase *) override { return 2; }
+  // 1 printed or settings stored, 2 cancelled by the user, 0 failed (the error was shown).
+  int32_t RunPrint(CStoryDocHandler *story, CPageEditView *view, int32_t printMode, QVPrintSettings &settings);
+
+  int32_t showSettings;
+  PRINTDLGA printDialog{};
+};
 
 // The text of the shown page, or of every page of the story, into one CP932 text file.
 class CCommandFileExportTextFile : public CCommandBase {

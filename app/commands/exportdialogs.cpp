@@ -60,6 +60,14 @@ void CWOutputNCPDlg::Save(const NONCOMEXPORT_INFO &o, const QVOutputDetails &det
 int CWFileExportDlg::DoModal() {
   CExportWorkerScope running;
   m_completed = 0;
+  if (m_printer) {
+    for (int page = m_job.fromPage; page <= m_job.toPage; ++page) {
+      if (StartPage(m_printer) <= 0) return 0;
+      if (EndPage(m_printer) <= 0) return 0;
+    }
+    m_completed = 1;
+    return 1;
+  }
   QVFPIManager *plugins = GetFilePlugIns();
   const std::string probe = std::string("x.") + m_job.formatName.GetStr();
   QVFPIModule *writer = plugins ? plugins->GetFPIModule(UCFilePath(probe.c_str()), QVFPI_TYPE_WRITE) : nullptr;

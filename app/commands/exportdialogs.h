@@ -7,7 +7,9 @@
 
 #include "app/commands/exportinfo.h"
 #include "app/dialogs/storydialogs.h"
+#include "core/documents/qvprintsettings.h"
 #include "core/documents/qvwritesettings.h"
+#include "platform/win/windows.h"
 
 class CPageView;
 class CStoryDocHandler;
@@ -38,7 +40,14 @@ class CWFileExportDlg {
   CWFileExportDlg(CStoryDocHandler *story, CPageView *view, const QVWriteSettings &settings,
                   const EXPORTFILE_INFO &job)
       : m_story(story), m_view(view), m_settings(settings), m_job(job) {}
-  // Writes the job's pages; 1 when every page was written. Errors are raised.
+  // Print mode: the pages first to last, one sheet each, into the printer's open document.
+  CWFileExportDlg(CStoryDocHandler *story, CPageView *view, const QVPrintSettings &settings, HDC printer, int first,
+                  int last)
+      : m_story(story), m_view(view), m_printSettings(settings), m_printer(printer) {
+    m_job.fromPage = first;
+    m_job.toPage = last;
+  }
+  // Writes (or prints) the job's pages; 1 when every page was done. Errors are raised.
   int DoModal();
   int IsCompleted() const { return m_completed; }
 
@@ -47,5 +56,7 @@ class CWFileExportDlg {
   CPageView *m_view;
   QVWriteSettings m_settings;
   EXPORTFILE_INFO m_job;
+  QVPrintSettings m_printSettings;
+  HDC m_printer = nullptr;
   int m_completed = 0;
 };

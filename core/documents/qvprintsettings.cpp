@@ -32,7 +32,8 @@ QVPrintPlacement Shifted(const QVPrintPlacement &p, double dx) {
 QVPrintSettings::~QVPrintSettings() = default;
 
 void QVPrintSettings::InitStruct() {
-  m_hostWord1 = m_hostWord2 = m_hostWord3 = 0;
+  m_srcKind = m_singlePage = m_spread = 0;
+  m_selection = 0;
   m_outputPage = m_outputSize = m_rotate = m_separate = 0;
   m_separateCount = m_paperWidth = m_paperHeight = 0;
   m_paperResolution = 0;

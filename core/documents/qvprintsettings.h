@@ -69,9 +69,12 @@ class QVPrintSettings {
   void RegQueryValueA(UCRegKey &key);
   void RegSetValueA(UCRegKey &key) const;
 
-  uint32_t m_hostWord1;
-  uint32_t m_hostWord2;
-  uint32_t m_hostWord3;
+  // The host's words, stored in no form.
+  uint32_t m_srcKind;     // 0 a story, 1 a page, 2 a target layer
+  uint32_t m_singlePage;  // 1 when the source is one page document alone
+  uint32_t m_spread;      // 1 when both pages of a spread are printed
+  // 1 when the page has a selection to print; kept in memory only.
+  int32_t m_selection;
   uint32_t m_outputPage;
   uint32_t m_outputSize;
   uint32_t m_rotate;

@@ -8,8 +8,8 @@
 QVWriteSettings::~QVWriteSettings() = default;
 
 void QVWriteSettings::InitStruct() {
-  m_hostWord1 = m_hostWord2 = 0;
-  m_hostWord3 = 0;
+  m_srcKind = m_singlePage = 0;
+  m_selection = 0;
   m_hostWord4 = 0;
   m_globalUnit = 0;
   m_zoom = 0;
@@ -18,7 +18,7 @@ void QVWriteSettings::InitStruct() {
   m_dstWidth = m_dstHeight = zero;
   m_dstResolution = 0;
   m_srcWidth = m_srcHeight = m_srcTombowAreaWidth = m_srcTombowAreaHeight = zero;
-  m_srcTombowWidth = m_srcTombowHeight = m_srcSpare1 = m_srcSpare2 = zero;
+  m_srcTombowWidth = m_srcTombowHeight = m_cropWidth = m_cropHeight = zero;
   m_srcResolution = 0;
   m_details.InitStruct();
   m_details.SetDefaultWrite(nullptr);
@@ -35,8 +35,8 @@ void QVWriteSettings::SetSrcSize(const QVPageInfo *page) {
   m_srcTombowHeight.Set(h, 1, 0);
   m_srcTombowAreaWidth.Set(w + 2 * ditch, 1, 0);
   m_srcTombowAreaHeight.Set(h + 2 * ditch, 1, 0);
-  m_srcSpare1.Set(0, 1, 0);
-  m_srcSpare2.Set(0, 1, 0);
+  m_cropWidth.Set(0, 1, 0);
+  m_cropHeight.Set(0, 1, 0);
   m_srcResolution = page->GetBaseResolution();
   m_details.m_dimension = page->IsEnableDimension();
 }
@@ -77,7 +77,7 @@ void QVWriteSettings::ReadForSettings(UCArchive &ar) {
     auto more = [&] { return ar.GetRemainingSectionSize() > 0; };
     QVOutputDetails &d = read.m_details;
     ar.BeginSection();
-    ar >> read.m_hostWord3 >> read.m_hostWord4 >> read.m_dstResolution >> read.m_zoom;
+    ar >> read.m_selection >> read.m_hostWord4 >> read.m_dstResolution >> read.m_zoom;
     d.ReadBaseInfo(ar);
     if (more()) ar >> d.m_mergeLayer >> d.m_useLayerSet >> d.m_layerClass;
     if (more()) {
@@ -107,7 +107,7 @@ void QVWriteSettings::ReadForSettings(UCArchive &ar) {
 void QVWriteSettings::WriteForSettings(UCArchive &ar) const {
   ar.BeginSection();
   if (ar.IsSaving()) {
-    ar << m_hostWord3 << m_hostWord4 << m_dstResolution << m_zoom;
+    ar << m_selection << m_hostWord4 << m_dstResolution << m_zoom;
     m_details.WriteBaseInfo(ar);
     ar << m_details.m_mergeLayer << m_details.m_useLayerSet << m_details.m_layerClass;
     m_details.WriteSubsetInfo(ar);

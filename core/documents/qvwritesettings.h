@@ -30,10 +30,10 @@ class QVWriteSettings {
   void ReadForSettings(UCArchive &ar);
   void WriteForSettings(UCArchive &ar) const;
 
-  // Set, read and stored by the host; words 3 and 4 travel in the archive form.
-  uint32_t m_hostWord1;
-  uint32_t m_hostWord2;
-  int32_t m_hostWord3;
+  // The host's words; the selection flag and word 4 travel in the archive form.
+  uint32_t m_srcKind;     // 0 a story, 1 a page
+  uint32_t m_singlePage;  // 1 when the source is one page document alone
+  int32_t m_selection;    // 1 when the page's selection limits the output
   uint32_t m_hostWord4;
   uint32_t m_globalUnit;
   double m_zoom;  // percent
@@ -48,8 +48,9 @@ class QVWriteSettings {
   UCLength m_srcTombowAreaHeight;
   UCLength m_srcTombowWidth;
   UCLength m_srcTombowHeight;
-  UCLength m_srcSpare1;
-  UCLength m_srcSpare2;
+  // The selection's size in pixels at the page resolution, else the destination size.
+  UCLength m_cropWidth;
+  UCLength m_cropHeight;
   double m_srcResolution;
   QVOutputDetails m_details;
 };

@@ -33,8 +33,8 @@ TEST(QVWriteSettings, SourceSizeFromThePage) {
   EXPECT_NEAR(w.m_srcTombowWidth.GetData(), 18.2, 1e-9);
   EXPECT_EQ(w.m_srcTombowWidth.GetResolution(), 72);  // kept
   EXPECT_NEAR(w.m_srcTombowAreaHeight.GetData(), 26.7, 1e-9);
-  EXPECT_EQ(w.m_srcSpare1.GetData(), 0);
-  EXPECT_EQ(w.m_srcSpare1.GetUnit(), 1);
+  EXPECT_EQ(w.m_cropWidth.GetData(), 0);
+  EXPECT_EQ(w.m_cropWidth.GetUnit(), 1);
   EXPECT_EQ(w.m_srcResolution, 350);
   EXPECT_EQ(w.m_details.m_dimension, 1);
 }
@@ -88,7 +88,7 @@ TEST(QVWriteSettings, SettingsStore) {
 
 TEST(QVWriteSettings, ArchiveFormRoundTrip) {
   QVWriteSettings w;
-  w.m_hostWord3 = -5;
+  w.m_selection = -5;
   w.m_hostWord4 = 9;
   w.m_zoom = 100;
   w.m_sizeBase = 3;
@@ -103,7 +103,7 @@ TEST(QVWriteSettings, ArchiveFormRoundTrip) {
   QVWriteSettings back;
   auto in = qvLoadingArchive(qvStoredBytes(*out), 8);
   back.ReadForSettings(*in);
-  EXPECT_EQ(back.m_hostWord3, -5);
+  EXPECT_EQ(back.m_selection, -5);
   EXPECT_EQ(back.m_hostWord4, 9u);
   EXPECT_EQ(back.m_sizeBase, 3u);
   EXPECT_EQ(back.m_dstResolution, 1200);

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/commands/exportcommands.h"
+#include "app/commands/exportdata.h"
+#include "app/commands/testsupport/storycommandtest.h"
+#include "app/shell/apppreference.h"
+#include "app/shell/baseapp.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagedochandler.h"
+#include "core/documents/qvmain.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/qvprintsettings.h"
+#include "platform/win/wincommdlg.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrintCommand : public StoryCommandTest {
+ protected:
+  void SetUp() override {
+    sink = home.Tmp() + "/printed";
+    winDriverSetPrinters({{"studio", true}, {"proof", false}});
+    winDriverSetPrintSink(sink);
+  }
+  void TearDown() override {
+    winDriverClearPrinters();
+    winDriverSetPrintSink("");
+  }
+  // Finished jobs, each with its page count.
+  std::vector<int> Jobs() const {
+    std::vector<int> pages;
+    if (!fs::exists(sink)) return pages;
+    for (const auto &e : fs::directory_iterator(sink)) {
+      if (e.path().extension() != ".pdf") continue;
+      std::ifstream in(e.path(), std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::regex page("/Type\\s*/Page(?![a-zA-Z])");
+      pages.push_back(static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), page),
+                                                     std::sregex_iterator())));
+    }
+    return pages;
+  }
+  static void AnswerPrint(int button) {
+    winDriverOnDialog(QV_PRINTDLG_TEMPLATE, [button](HWND d) { SendMessageA(d, WM_COMMAND, button, 0); });
+  }
+  // The print command run in the window with the print dialog cancelled: the record it filled.
+  PRINTDLGA Filled(CDocWindow *w) {
+    CCommandFilePrint print(40062, 0);
+    COMMAND_CONTEXT context{&table, nullptr, w, GetActivePageWindow()};
+    AnswerPrint(IDCANCEL);
+    EXPECT_EQ(print.Execute(&context), COMMAND_CANCELLED);
+    return print.printDialog;
+  }
+
+  std::string sink;
+};
+
+TEST_F(PrintCommand, TheDialogRecordFollowsTheSource) {
+  Run([&](HostApp &) {
+    // Pages 1, 2-3 (a spread) and 4.
+    QvTestStory story({1, 0, 1}, 0);
+    CPageWindow *w = Open(story);
+    struct Case {
+      const char *what;
+      std::function<void()> arrange;
+      DWORD flags;
+      int from, to, max;
+    } cases[] = {
+        {"the story", [] {}, 0x100004, 1, 4, 4},
+        {"two entries selected, the last a spread", [&] { Select(w, {0, 1}); }, 0x100004, 1, 3, 4},
+        {"the spread shown", [&] {
+           Select(w, {});
+           w->OpenStoryPage(Doc(w)->GetLayer(1), 0, 1);
+           w->SetViewMode(1);
+         },
+         0x100006, 2, 3, 4},
+        // A target layer prints one side: the page ending picks which.
+        {"one side of the spread, ending 0", [&] {
+           Doc(w)->SetPageEnding(0);
+           CPageEditView *v = w->GetPageView();
+           v->SetTargetLayer(v->GetDocHandler()->GetPageDocument()->GetLayerArray()->GetLayer(0));
+         },
+         0x10000E, 2, 2, 4},
+        {"one side of the spread, ending 1", [&] { Doc(w)->SetPageEnding(1); }, 0x10000E, 3, 3, 4},
+    };
+    for (const Case &c : cases) {
+      c.arrange();
+      const PRINTDLGA pd = Filled(w);
+      EXPECT_EQ(pd.lStructSize, 66u);
+      EXPECT_EQ(pd.Flags, c.flags) << c.what;
+      EXPECT_EQ(pd.nFromPage, c.from) << c.what;
+      EXPECT_EQ(pd.nToPage, c.to) << c.what;
+      EXPECT_EQ(pd.nMinPage, 1) << c.what;
+      EXPECT_EQ(pd.nMaxPage, c.max) << c.what;
+    }
+    w->GetPageView()->SetTargetLayer(nullptr);
+    // Copies left to the driver.
+    CAppPreference *prefs = GetApp()->GetPreferences();
+    ASSERT_NE(prefs, nullptr);
+    prefs->m_printCopiesByDriver = 1;
+    EXPECT_EQ(Filled(w).Flags, 0x100006u | 0x40000u);
+    prefs->m_printCopiesByDriver = 0;
+    EXPECT_TRUE(Jobs().empty());
+  });
+}
+
+TEST_F(PrintCommand, APageAlonePrintsIntoTheSinkAndRemembersThePaper) {
+  Run([&](HostApp &) {
+    QvTestStory story({1}, 0);
+    Open(story);
+    auto *w = new CPageWindowObject;
+    UCFilePath file;
+    story.doc->GetLayer(0)->GetPageFilePath(file);
+    ASSERT_EQ(w->OpenPage(file), 1);
+    const PRINTDLGA pd = Filled(w);
+    EXPECT_EQ(pd.Flags, 0x10000Cu);
+    EXPECT_EQ(pd.nToPage, 1);
+    EXPECT_EQ(pd.nMaxPage, 1);
+
+    AnswerPrint(IDOK);
+    winDriverClearMessageBoxes();
+    EXPECT_EQ(Exec(40062, w), COMMAND_DONE);
+    EXPECT_EQ(Jobs(), std::vector<int>{1});
+    EXPECT_EQ(Shown("printing is finished"), 1);
+    int32_t width = 0, height = 0;
+    double resolution = 0;
+    UCString printer;
+    ASSERT_EQ(LoadPrintPaperSettings(width, height, resolution, printer), 1);
+    EXPECT_STREQ(printer.GetStr(), "studio");
+    EXPECT_GT(width, 0);
+    QVPrintSettings own;
+    ASSERT_TRUE(w->GetPageView()->GetPrintSettings(own));
+    EXPECT_EQ(own.m_paperWidth, width) << "the page keeps the paper it was printed on";
+    EXPECT_EQ(QVMain::GetMain()->m_printSettings->m_srcKind, 0u) << "printing alone leaves the current settings";
+  });
+}
+
+TEST_F(PrintCommand, AChangedPrinterAsksAndNoCancels) {
+  Run([&](HostApp &) {
+    QvTestStory story({1, 1, 1}, 0);
+    CPageWindow *w = Open(story);
+    w->OpenStoryPage(Doc(w)->GetLayer(0), 0, 1);
+    w->SetViewMode(1);
+    // The paper of another printer was remembered.
+    SavePrintPaperSettings(4800, 6800, 600, UCString("elsewhere"));
+    winDriverClearMessageBoxes();
+    winDriverAnswerMessageBox("Print anyway", IDNO);
+    AnswerPrint(IDOK);
+    EXPECT_EQ(Exec(40062, w), COMMAND_CANCELLED);
+    EXPECT_EQ(Shown("Print anyway"), 1);
+    EXPECT_TRUE(Jobs().empty());
+
+    // Yes prints the shown page; the whole story without a page view asks nothing.
+    winDriverAnswerMessageBox("Print anyway", IDYES);
+    SavePrintPaperSettings(4800, 6800, 600, UCString("elsewhere"));
+    AnswerPrint(IDOK);
+    EXPECT_EQ(Exec(40062, w), COMMAND_DONE);
+    w->SetViewMode(0);
+    SavePrintPaperSettings(4800, 6800, 600, UCString("elsewhere"));
+    AnswerPrint(IDOK);
+    winDriverClearMessageBoxes();
+    EXPECT_EQ(Exec(40062, w), COMMAND_DONE);
+    EXPECT_EQ(Shown("Print anyway"), 0);
+    std::vector<int> jobs = Jobs();
+    std::sort(jobs.begin(), jobs.end());
+    EXPECT_EQ(jobs, (std::vector<int>{1, 3}));
+  });
+}
+
+TEST_F(PrintCommand, TheSettingsDialogStoresPrintsOrCancels) {
+  Run([&](HostApp &) {
+    QvTestStory story({1, 1}, 0);
+    CPageWindow *w = Open(story);
+    w->OpenStoryPage(Doc(w)->GetLayer(1), 0, 1);
+    w->SetViewMode(1);
+    QVMain::GetMain()->m_printSettings->m_srcKind = 9;
+    winDriverAnswerDialog("#2557", IDCANCEL);
+    EXPECT_EQ(Exec(40061, w), COMMAND_CANCELLED);
+    EXPECT_EQ(QVMain::GetMain()->m_printSettings->m_srcKind, 9u);
+
+    // OK stores the settings, in the page too, and prints nothing.
+    winDriverAnswerDialog("#2557", IDOK);
+    EXPECT_EQ(Exec(40061, w), COMMAND_DONE);
+    EXPECT_EQ(QVMain::GetMain()->m_printSettings->m_srcKind, 1u);
+    QVPrintSettings own;
+    EXPECT_TRUE(w->GetPageView()->GetPrintSettings(own));
+    EXPECT_TRUE(Jobs().empty());
+
+    // Print now goes on to the print dialog.
+    winDriverAnswerDialog("#2557", 1236);
+    AnswerPrint(IDOK);
+    EXPECT_EQ(Exec(40061, w), COMMAND_DONE);
+    EXPECT_EQ(Jobs(), std::vector<int>{1});
+  });
+}
+
+TEST_F(PrintCommand, NoPrinterAndAFailingJobAreShown) {
+  Run([&](HostApp &) {
+    QvTestStory story({1}, 0);
+    CPageWindow *w = Open(story);
+    winDriverSetPrinters({});
+    winDriverClearMessageBoxes();
+    EXPECT_EQ(Exec(40062, w), COMMAND_FAILED);
+    EXPECT_EQ(Shown("No printer"), 1);
+
+    // The sink cannot be written: the job does not start.
+    winDriverSetPrinters({{"studio", true}});
+    std::ofstream(home.Tmp() + "/blocked") << "a file";
+    winDriverSetPrintSink(home.Tmp() + "/blocked/sub");
+    AnswerPrint(IDOK);
+    winDriverClearMessageBoxes();
+    EXPECT_EQ(Exec(40062, w), COMMAND_FAILED);
+    ASSERT_EQ(Boxes(), 1);
+    EXPECT_EQ(Shown("No printer"), 0) << winDriverMessageBoxes()[0].text;
+    EXPECT_TRUE(Jobs().empty());
+  });
+}
+
+}  // namespace
