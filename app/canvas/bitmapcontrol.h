@@ -55,6 +55,20 @@ class CFilterControl : public CBitmapControl {
 class CPrintControl : public CBitmapControl {
  public:
   using CBitmapControl::CBitmapControl;
+  // The printer's paper the print areas are laid on, in its own pixels and pixels per inch.
+  void SetPaper(int32_t width, int32_t height, double resolution) {
+    m_paperWidth = width;
+    m_paperHeight = height;
+    m_paperResolution = resolution;
+  }
+  int32_t GetPaperWidth() const { return m_paperWidth; }
+  int32_t GetPaperHeight() const { return m_paperHeight; }
+  double GetPaperResolution() const { return m_paperResolution; }
+
+ private:
+  int32_t m_paperWidth = 0;
+  int32_t m_paperHeight = 0;
+  double m_paperResolution = 0;
 };
 
 class CRulerManipulator : public CBitmapControl {

@@ -1,5 +1,6 @@
 #include <new>
 
+#include "app/canvas/bitmapcontrol.h"
 #include "app/commands/exportcommands.h"
 #include "app/commands/exportdata.h"
 #include "app/commands/exportdialogs.h"
@@ -191,6 +192,10 @@ int32_t CCommandFilePrint::RunPrint(CStoryDocHandler *story, CPageEditView *view
     p.m_paperHeight = paper.height;
     p.m_paperResolution = paper.resolution;
     p.m_printerName = paper.printer;
+    if (view) {
+      if (auto *control = static_cast<CPrintControl *>(view->GetControlLayer(PAGEVIEW_CONTROL_PRINT)))
+        control->SetPaper(paper.width, paper.height, paper.resolution);
+    }
 
     // 4. What is printed.
     auto fromPage = [&](int singlePage) {

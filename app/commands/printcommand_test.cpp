@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/canvas/bitmapcontrol.h"
 #include "app/commands/exportcommands.h"
 #include "app/commands/exportdata.h"
 #include "app/commands/testsupport/storycommandtest.h"
@@ -140,6 +141,12 @@ TEST_F(PrintCommand, APageAlonePrintsIntoTheSinkAndRemembersThePaper) {
     QVPrintSettings own;
     ASSERT_TRUE(w->GetPageView()->GetPrintSettings(own));
     EXPECT_EQ(own.m_paperWidth, width) << "the page keeps the paper it was printed on";
+    const auto *control =
+        static_cast<const CPrintControl *>(w->GetPageView()->GetControlLayer(PAGEVIEW_CONTROL_PRINT));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetPaperWidth(), width) << "the print areas are laid on the same paper";
+    EXPECT_EQ(control->GetPaperHeight(), height);
+    EXPECT_EQ(control->GetPaperResolution(), resolution);
     EXPECT_EQ(QVMain::GetMain()->m_printSettings->m_srcKind, 0u) << "printing alone leaves the current settings";
   });
 }
