@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/commands/transformdata.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/view/pageview.h"
@@ -214,17 +215,15 @@ void CTransformMesh::Redo() {
 
 void CTransformMesh::FillCommandData(CCommandTransformMeshData &data) const {
   data.columns = columns, data.rows = rows;
-  data.keepInPlace = owner->IsKeepInPlace();
+  data.option = owner->IsKeepInPlace();
   const UCRect b = owner->GetBeginRect();
   const int w = b.right - b.left, h = b.bottom - b.top;
-  data.dx.SetSize(points.GetSize());
-  data.dy.SetSize(points.GetSize());
+  data.points.SetSize(0);
   for (int j = 0; j < rows; ++j)
     for (int i = 0; i < columns; ++i) {
       const int k = j * columns + i;
       const int ex = b.left + i * w / (columns - 1), ey = b.top + j * h / (rows - 1);
-      data.dx[k] = w ? double(points[k].x - ex) / w : 0;
-      data.dy[k] = h ? double(points[k].y - ey) / h : 0;
+      data.points.Add(UCPointD(w ? double(points[k].x - ex) / w : 0, h ? double(points[k].y - ey) / h : 0));
     }
 }
 

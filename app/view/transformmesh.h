@@ -45,12 +45,7 @@ struct TRANSFORM_MESH_RENDER_REQUEST {
   int32_t distortion = 0;
 };
 
-struct CCommandTransformMeshData {
-  int32_t columns = 0, rows = 0;
-  int32_t keepInPlace = 0;
-  // Per point, its move from the even grid as a share of the begin rectangle's width and height.
-  UCTArray<double> dx, dy;
-};
+class CCommandTransformMeshData;
 
 class CTransformMesh {
  public:
@@ -91,6 +86,8 @@ class CTransformMesh {
   void RestoreItem(const TRANSFORM_MESH_ITEM &item);
   void Undo();
   void Redo();
+  // The grid, keep-in-place as the option, and per point its move from the even grid as a share of the
+  // begin rectangle's width and height.
   void FillCommandData(CCommandTransformMeshData &data) const;
   void BeginRender(UCVOffscreen *destination, UCVOffscreen *source, int scale, const UCPoint &offset,
                    UCVOffscreen *mask, const UCPoint &sourceOrigin, int distortion);

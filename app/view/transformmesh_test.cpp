@@ -1,3 +1,4 @@
+#include "app/commands/transformdata.h"
 #include "app/view/transformmesh.h"
 
 #include <gtest/gtest.h>
@@ -291,10 +292,10 @@ TEST(TransformMesh, CommandDataHoldsShares) {
   CCommandTransformMeshData data;
   f.mesh->FillCommandData(data);
   EXPECT_EQ(2, data.columns);
-  ASSERT_EQ(4, data.dx.GetSize());
-  EXPECT_DOUBLE_EQ(0.1, data.dx[3]);
-  EXPECT_DOUBLE_EQ(-0.1, data.dy[3]);
-  EXPECT_DOUBLE_EQ(0, data.dx[0]);
+  ASSERT_EQ(4, data.points.GetSize());
+  EXPECT_DOUBLE_EQ(0.1, data.points[3].x);
+  EXPECT_DOUBLE_EQ(-0.1, data.points[3].y);
+  EXPECT_DOUBLE_EQ(0, data.points[0].x);
 }
 
 }  // namespace
