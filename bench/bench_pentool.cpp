@@ -14,6 +14,7 @@
 #include "app/tools/pentool.h"
 #include "app/tools/testsupport/pengesture.h"
 #include "app/windows/pagedochandler.h"
+#include "bench/benchpentrack.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/documents/testsupport/qvmaintest.h"
@@ -27,26 +28,12 @@
 
 namespace {
 
-constexpr int kPoints = 1000;
-constexpr int kWidth = 6071, kHeight = 8598;
+constexpr int kPoints = QvBenchPenTrack::kPoints;
+constexpr int kWidth = QvBenchPenTrack::kWidth, kHeight = QvBenchPenTrack::kHeight;
 constexpr double kSize = 30;
 
-struct Path {
-  std::vector<UCPoint> points;
-  std::vector<double> pressures;
-  Path() {
-    for (int i = 0; i < kPoints; ++i) {
-      const double t = i / double(kPoints - 1);
-      points.emplace_back(int(500 + 4000 * t), int(3000 + 800 * std::sin(t * 6.28)));
-      pressures.push_back(0.2 + 0.8 * std::sin(t * 3.14));
-    }
-  }
-};
-
-const Path &path() {
-  static Path p;
-  return p;
-}
+using Path = QvBenchPenTrack;
+const Path &path() { return QvBenchPenTrack::Get(); }
 
 void BM_PenToolStroke(benchmark::State &state) {
   if (!ucGetVirtualMemory()->IsCreated())
@@ -62,33 +49,8 @@ void BM_PenToolStroke(benchmark::State &state) {
   param.Activate();
   tool.SetParam(&param);
   tool.Initialize();
-  CDoManager *history = g.page.handler->GetDoManager();
-  const Path &p = path();
-  double worst = 0, total = 0;
-  int64_t samples = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < kPoints; ++i) {
-      TOOL_EVENT e = g.At(p.points[size_t(i)].x, p.points[size_t(i)].y, p.pressures[size_t(i)]);
-      const auto t0 = std::chrono::steady_clock::now();
-      if (i == 0)
-        tool.OnLButtonDown(e);
-      else if (i < kPoints - 1)
-        tool.OnLButtonDrag(e);
-      else
-        tool.OnLButtonUp(e);
-      const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-      worst = std::max(worst, us);
-      total += us;
-      ++samples;
-    }
-    state.PauseTiming();
-    if (history) history->Clear();
-    state.ResumeTiming();
-  }
+  QvBenchTimedStroke(state, tool, g, g.page.handler->GetDoManager(), false);
   tool.SetParam(nullptr);
-  state.SetItemsProcessed(state.iterations() * kPoints);
-  state.counters["mean_us"] = total / double(samples);
-  state.counters["worst_us"] = worst;
 }
 BENCHMARK(BM_PenToolStroke)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 

@@ -44,35 +44,8 @@ void BM_CustomBrushStroke(benchmark::State &state) {
   param.Activate();
   tool.SetParam(&param);
   tool.Initialize();
-  CDoManager *history = g.page.handler->GetDoManager();
-  const QvBenchPenTrack &p = path();
-  double worst = 0, total = 0;
-  int64_t samples = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < kPoints; ++i) {
-      TOOL_EVENT e = g.At(p.points[size_t(i)].x, p.points[size_t(i)].y, p.pressures[size_t(i)]);
-      const auto t0 = std::chrono::steady_clock::now();
-      if (i == 0) {
-        tool.OnLButtonDown(e);
-        tool.OnLButtonDrag(e);
-      } else if (i < kPoints - 1) {
-        tool.OnLButtonDrag(e);
-      } else {
-        tool.OnLButtonUp(e);
-      }
-      const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-      worst = std::max(worst, us);
-      total += us;
-      ++samples;
-    }
-    state.PauseTiming();
-    if (history) history->Clear();
-    state.ResumeTiming();
-  }
+  QvBenchTimedStroke(state, tool, g, g.page.handler->GetDoManager(), true);
   tool.SetParam(nullptr);
-  state.SetItemsProcessed(state.iterations() * kPoints);
-  state.counters["mean_us"] = total / double(samples);
-  state.counters["worst_us"] = worst;
 }
 BENCHMARK(BM_CustomBrushStroke)
     ->Args({CRasterbrushToolParam::kStyleStamp, 8})

@@ -2,9 +2,14 @@
 // pressure rising and falling along it.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
+#include "app/history/domanager.h"
 #include "common/geometry/ucpoint.h"
 
 struct QvBenchPenTrack {
@@ -24,3 +29,37 @@ struct QvBenchPenTrack {
     return track;
   }
 };
+
+// Drives the tool along the track one event per packet, timing each event; the history is emptied
+// between rounds outside the timing. Counters: the mean and the worst event in microseconds.
+template <class Tool, class Gesture>
+void QvBenchTimedStroke(benchmark::State &state, Tool &tool, Gesture &g, CDoManager *history, bool dragAtPress) {
+  const QvBenchPenTrack &p = QvBenchPenTrack::Get();
+  const int n = QvBenchPenTrack::kPoints;
+  double worst = 0, total = 0;
+  int64_t samples = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) {
+      auto e = g.At(p.points[size_t(i)].x, p.points[size_t(i)].y, p.pressures[size_t(i)]);
+      const auto t0 = std::chrono::steady_clock::now();
+      if (i == 0) {
+        tool.OnLButtonDown(e);
+        if (dragAtPress) tool.OnLButtonDrag(e);
+      } else if (i < n - 1) {
+        tool.OnLButtonDrag(e);
+      } else {
+        tool.OnLButtonUp(e);
+      }
+      const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+      worst = std::max(worst, us);
+      total += us;
+      ++samples;
+    }
+    state.PauseTiming();
+    if (history) history->Clear();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["mean_us"] = total / double(samples);
+  state.counters["worst_us"] = worst;
+}
