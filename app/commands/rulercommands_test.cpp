@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvguidelayer.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrulerdatabase.h"
@@ -486,6 +489,157 @@ TEST(FrameLineCommands, ChangesInTheSeparateDialogLeaveOneStep) {
   EXPECT_EQ(p.TopName(), "Separate Frames");
   // The first preview and one per change, then the final separation.
   EXPECT_GE(QVRulerOps::CallCount("SeparateRuler"), 5);
+}
+
+QVBytes FileNumbersMasked(QVBytes b) {
+  for (size_t i = 1; i + 1 < b.size(); ++i)
+    if (b[i] == '.' && b[i + 1] == 'q')
+      for (size_t k = i - 1; k > 0 && std::isdigit(b[k]); --k) b[k] = '0';
+  return b;
+}
+
+// Frame folders A (lower, contents a1 above a2) and B (contents b1), each with one panel ruler; A is
+// current and both are selected.
+struct FolderPage : RulerPage {
+  QVLayer *a, *b;
+  QVLayer *Member(const char *name, int at) {
+    QVLayer *l = QVLayer::CreateLayer(QVKIND_BITMAP, 0, page, 0);
+    l->Create(300, 400, 8, 600, name);
+    l->SetName(name);
+    l->SetPaletteIndent(1);
+    Layers().SimpleInsert(l, at);
+    return l;
+  }
+  QVLayer *Folder(const char *name, double x, const UCRect &area) {
+    QVLayer *f = QVLayer::CreateLayer(QVKIND_FRAME_FOLDER, 0, page, 0);
+    f->Create(300, 400, 2, 600, name);
+    f->SetName(name);
+    static_cast<QVFrameFolderLayer *>(f)->SetFrameArea(area);
+    Square(f, x, 1, 0);
+    f->Select(1);
+    Layers().SimpleInsert(f, -1);
+    return f;
+  }
+  FolderPage() {
+    Member("a2", -1);
+    Member("a1", -1);
+    a = Folder("A", 10, UCRect(0, 0, 100, 100));
+    Member("b1", -1);
+    b = Folder("B", 40, UCRect(100, 50, 200, 150));
+    Layers().SetCurrentLayer(a, 1, 1);
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> out;
+    for (int i = Layers().GetCount() - 1; i >= 0; --i) out.emplace_back(Layers().GetLayer(i)->GetName().GetStr());
+    return out;
+  }
+};
+
+TEST(FrameLineCommands, FrameFolderMergeIsOneStepWithAsContentsFirst) {
+  FolderPage p;
+  QVLayer *c = p.Folder("C", 80, UCRect(0, 200, 100, 300));
+  p.Current(p.a);
+  EXPECT_EQ(p.State(40612), APPCMD_DISABLED);
+  c->Select(0);
+  ASSERT_EQ(p.State(40612), APPCMD_ENABLED);
+  const QVBytes before = p.Bytes();
+  const int steps = p.History().GetCount();
+  ASSERT_EQ(p.Execute(40612), COMMAND_DONE);
+  EXPECT_EQ(Boxes(), 0);
+  EXPECT_EQ(p.History().GetCount(), steps + 1);
+  EXPECT_EQ(p.TopName(), "Merge Frames");
+  EXPECT_EQ(p.Names(), (std::vector<std::string>{"C", "A", "a1", "a2", "b1", "Crop Marks", "Grid"}));
+  QVLayer *made = p.Layers().GetLayer(p.Layers().GetCount() - 2);
+  EXPECT_NE(made, p.a);
+  EXPECT_EQ(made->GetLayerType(), QVKIND_FRAME_FOLDER);
+  EXPECT_EQ(p.Layers().GetCurrentLayer(), made);
+  EXPECT_EQ(p.Layers().GetIndex(p.a), -1);
+  EXPECT_EQ(p.Layers().GetIndex(p.b), -1);
+  for (int i = 2; i < 5; ++i) EXPECT_EQ(p.Layers().GetLayer(i)->GetPaletteIndent(), 1);
+  // One panel around both squares (10..30 and 40..60 across, 10..30 down), over both frame areas.
+  ASSERT_EQ(QVRulerOps::GetRulerCount(made), 1);
+  QVRulerPolyline *r = QVRulerOps::GetRulerObject(made, 0);
+  ASSERT_EQ(r->GetVertexCount(), 4);
+  double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+  for (int v = 0; v < 4; ++v) {
+    left = std::min(left, r->GetPoint(v).x / kPx);
+    right = std::max(right, r->GetPoint(v).x / kPx);
+    top = std::min(top, r->GetPoint(v).y / kPx);
+    bottom = std::max(bottom, r->GetPoint(v).y / kPx);
+  }
+  EXPECT_EQ(UCRectD(left, top, right, bottom), UCRectD(10, 10, 60, 30));
+  EXPECT_EQ(made->LayerToPage(made->GetFrameArea()), UCRect(0, 0, 200, 150));
+  const QVBytes after = p.Bytes();
+  EXPECT_NE(after, before);
+
+  p.History().Undo(nullptr, 0);
+  // Layers back from the history get new file numbers, and the added folder's record leaves the layer
+  // below it current; the page is otherwise as it was.
+  EXPECT_EQ(p.Layers().GetCurrentLayer(), p.b);
+  p.Layers().SetCurrentLayer(p.a, 1, 1);
+  EXPECT_TRUE(FileNumbersMasked(p.Bytes()) == FileNumbersMasked(before));
+  EXPECT_EQ(p.Names(), (std::vector<std::string>{"C", "B", "b1", "A", "a1", "a2", "Crop Marks", "Grid"}));
+  p.History().Redo(nullptr, 0);
+  p.Layers().SetCurrentLayer(made, 1, 1);
+  EXPECT_TRUE(FileNumbersMasked(p.Bytes()) == FileNumbersMasked(after));
+}
+
+TEST(FrameLineCommands, MergesThatCannotBeMadeAlertAndLeaveNoStep) {
+  {
+    FolderPage p;
+    QVRulerOps::GetRulerObject(p.b, 0)->SetClosed(0);
+    ASSERT_EQ(p.State(40612), APPCMD_ENABLED);
+    const QVBytes before = p.Bytes();
+    EXPECT_EQ(p.Execute(40612), COMMAND_FAILED);
+    EXPECT_EQ(Boxes(), 1);
+    EXPECT_EQ(p.Bytes(), before);
+  }
+  // Frame-line mode merges two selected panels of one layer; an open one fails.
+  for (int open : {0, 1}) {
+    RulerPage p;
+    QVLayer *frames = p.Add(QVKIND_FRAME_LINE, "frames");
+    RulerPage::Square(frames, 10, 1, 1);
+    RulerPage::Square(frames, 40, !open, 1);
+    RulerPage::Square(frames, 70, 1, 0);
+    p.Current(frames);
+    ASSERT_EQ(p.State(40612), APPCMD_ENABLED);
+    const int steps = p.History().GetCount();
+    EXPECT_EQ(p.Execute(40612), open ? COMMAND_FAILED : COMMAND_DONE);
+    EXPECT_EQ(p.History().GetCount(), steps + (open ? 0 : 1));
+    EXPECT_EQ(RulerPage::FirstXs(frames).size(), open ? 3u : 2u);
+    if (open) continue;
+    p.History().Undo(nullptr, 0);
+    EXPECT_EQ(RulerPage::FirstXs(frames), (std::vector<double>{10, 40, 70}));
+  }
+}
+
+TEST(FrameLineCommands, ExpansionKeepsTheFolderMargins) {
+  RulerPage p;
+  auto *folder = static_cast<QVFrameFolderLayer *>(p.Add(QVKIND_FRAME_FOLDER, "frame"));
+  folder->Create(300, 400, 2, 600, "frame");
+  std::vector<UCPointD> panel;
+  for (UCPointD v : {UCPointD(100, 100), UCPointD(200, 100), UCPointD(200, 250), UCPointD(100, 250)})
+    panel.emplace_back(v.x * kPx, v.y * kPx);
+  folder->AddRulerObject2(new QVRulerPanel(panel, 1, kPx));
+  RulerPage::Square(folder, 100, 1, 0, 100);
+  folder->Select(1);
+  folder->SetFrameSpace(UCLength(1, 2, 600));
+  folder->SetFrameMergin(40, 45, 50, 55);
+  int kept[4], now[4];
+  folder->GetFrameMergin(kept[0], kept[1], kept[2], kept[3]);
+  QVRulerOps::Answers(folder).expand = 1;
+  p.Current(folder);
+  p.table.SetFlagsForTest(1, 0, 0);
+  CCommandRulerFrameLineExpandData record;
+  record.side1 = 1;
+  ASSERT_EQ(p.Execute(40611, &record), COMMAND_DONE);
+  EXPECT_EQ(QVRulerOps::CallCount("ExpandRuler"), 1);
+  folder->GetFrameMergin(now[0], now[1], now[2], now[3]);
+  EXPECT_EQ(std::vector<int>(now, now + 4), std::vector<int>(kept, kept + 4));
+  // The expansion alone lays the frame area anew, which the command then undoes.
+  QVRulerOps::ExpandRuler(folder, p.page, 1, 0, 0, 0, 0);
+  folder->GetFrameMergin(now[0], now[1], now[2], now[3]);
+  EXPECT_NE(std::vector<int>(now, now + 4), std::vector<int>(kept, kept + 4));
 }
 
 TEST(GuideCommands, ACancelledPlacementAnswersTwoAndUndoesCaptureAndModalState) {

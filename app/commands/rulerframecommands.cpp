@@ -1,5 +1,6 @@
 // Panel frames of the Ruler menu: separation into a grid of panels, expansion of chosen sides and the
 // merge of two panels, in frame-folder mode (the current layer is a frame folder) or frame-line mode.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvlayerscope.h"
+#include "core/layers/qvrulerdatabase.h"
 #include "core/layers/qvrulerops.h"
 
 namespace {
@@ -440,14 +442,77 @@ int32_t CCommandRulerFrameLineMerge::GetState(const COMMAND_CONTEXT *context) {
   return APPCMD_DISABLED;
 }
 
+namespace {
+
+bool holds(const QVLayerPtrArray &layers, const QVLayer *l) {
+  for (int i = 0; i < layers.GetSize(); ++i)
+    if (layers[i] == l) return true;
+  return false;
+}
+
+// Joins the two single-ruler folders into a new one after the later of them that takes both folders'
+// contents, the first folder's on top, and removes the two.
+int mergeFolders(const FramePage &f, CDoItemMulti *group) {
+  const std::vector<QVLayer *> two = singleRulerFolders(f);
+  if (two.size() != 2) return 0;
+  QVLayer *a = two[0], *b = two[1];
+  QVLayerArray *layers = f.page->GetLayerArray();
+  QVLayerPtrArray aContents, bContents;
+  layers->GetLowerIndentLayer(a, 0, aContents);
+  layers->GetLowerIndentLayer(b, 0, bContents);
+  // A folder inside the other would be moved twice.
+  if (holds(aContents, b) || holds(bContents, a)) return 0;
+  std::unique_ptr<QVRulerPolyline> merged(
+      QVRulerOps::FrameLineMergeMain(QVRulerOps::GetRulerObject(a, 0), QVRulerOps::GetRulerObject(b, 0)));
+  if (!merged) return 0;
+  UCRect area = a->LayerToPage(a->GetFrameArea());
+  const UCRect bArea = b->LayerToPage(b->GetFrameArea());
+  area.UnionRect(&bArea);
+  std::unique_ptr<QVLayer> made(a->CopyLayer(0, f.page, 0, 0));
+  auto *folder = dynamic_cast<QVFrameFolderLayer *>(made.get());
+  if (!folder) return 0;
+  QVRulerOps::AddRulerObject(folder, merged.release());
+  QVRulerOps::RefreshRulerImage(folder);
+  folder->SetFrameArea(folder->PageToLayer(area));
+
+  QVCallbackLocker lock(layers);
+  f.page->InsertLayer(folder, std::max(layers->GetIndex(a), layers->GetIndex(b)) + 1, 1);
+  made.release();
+  group->AddChild(CDoItemRestoreLayer::CreateAdded(f.handler, folder, nullptr));
+  auto order = std::make_unique<CDoItemLayerOrder>(f.handler);
+  order->CaptureBefore(layers);
+  for (const QVLayerPtrArray *contents : {&aContents, &bContents})
+    for (int i = contents->GetSize() - 1; i >= 0; --i) layers->SimpleDelete((*contents)[i], 0);
+  // B's contents keep their depth below the new folder, which stands where A stood.
+  const int shift = a->GetPaletteIndent() - b->GetPaletteIndent();
+  for (int i = 0; i < bContents.GetSize(); ++i) bContents[i]->SetPaletteIndent(bContents[i]->GetPaletteIndent() + shift);
+  int at = layers->GetIndex(folder);
+  for (const QVLayerPtrArray *contents : {&aContents, &bContents})
+    for (int i = 0; i < contents->GetSize(); ++i) at = layers->SimpleInsert((*contents)[i], at);
+  order->CaptureAfter(layers);
+  if (QVLayer *target = f.view->GetTargetLayer()) order->SetFolderId(target->GetLayerID());
+  group->AddChild(order.release());
+  for (QVLayer *old : {a, b}) {
+    group->AddChild(CDoItemRestoreLayer::CreateDeleted(f.handler, old, nullptr));
+    layers->SimpleDelete(old, 0);
+  }
+  layers->SetCurrentLayer(folder, 0, 0);
+  folder->RefreshPreview(1);
+  f.handler->BackupLayer(folder, 1);
+  return 1;
+}
+
+}  // namespace
+
 int32_t CCommandRulerFrameLineMerge::Execute(const COMMAND_CONTEXT *context) {
   FramePage f = framePage(context);
   if (!f.page) return COMMAND_FAILED;
   auto group = std::make_unique<CDoItemMulti>(f.handler);
   group->SetNameById(kMergeName);
   bool merged = false;
-  // Joining two frame folders needs the panel geometry of the frame classes; until then it fails.
-  if (!f.folderMode) {
+  if (f.folderMode) {
+    merged = mergeFolders(f, group.get()) == 1;
+  } else {
     for (QVLayer *l : lineTargets(f, true)) {
       if (QVRulerOps::GetSelectedRulerCount(l) != 2) continue;
       auto record = std::make_unique<CDoItemRuler>(f.handler, l);
@@ -463,7 +528,7 @@ int32_t CCommandRulerFrameLineMerge::Execute(const COMMAND_CONTEXT *context) {
     alert(kMergeFailedAlert);
     return COMMAND_FAILED;
   }
-  f.handler->GetDoManager()->AddItem(group.release());
+  if (group->GetChildCount() > 0) f.handler->GetDoManager()->AddItem(group.release());
   f.handler->UpdateAllViews(0, kUpdateBoth, nullptr);
   RecordStep(context, nullptr);
   return COMMAND_DONE;
