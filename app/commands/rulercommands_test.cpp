@@ -498,6 +498,24 @@ QVBytes FileNumbersMasked(QVBytes b) {
   return b;
 }
 
+TEST(FrameLineCommands, TheSeparateDialogPreviewsOnTheCurrentFrameFolder) {
+  RulerPage p;
+  QVLayer *folder = p.Add(QVKIND_FRAME_FOLDER, "frame");
+  folder->Create(300, 400, 2, 600, "frame");
+  RulerPage::Square(folder, 10, 1, 0);
+  folder->Select(1);
+  QVRulerOps::Answers(folder).separate = 1;
+  p.Current(folder);
+  winDriverClearDialogScripts();
+  winDriverOnDialog("#337", [](HWND d) { SendMessageA(d, WM_COMMAND, IDOK, 0); });
+  const int steps = p.History().GetCount();
+  EXPECT_EQ(p.Execute(40610), COMMAND_DONE);
+  winDriverClearDialogScripts();
+  EXPECT_EQ(p.History().GetCount(), steps + 1);
+  EXPECT_EQ(QVRulerOps::CallCount("SeparateRuler"), 2);
+  EXPECT_EQ(folder->IsEdit(), 0);
+}
+
 // Frame folders A (lower, contents a1 above a2) and B (contents b1), each with one panel ruler; A is
 // current and both are selected.
 struct FolderPage : RulerPage {

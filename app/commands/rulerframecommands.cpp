@@ -68,6 +68,10 @@ FramePage framePage(CPageEditView *view) {
   return framePage(view, handler, handler ? handler->GetPageDocument() : nullptr);
 }
 
+// The frame folder a settings dialog put into edit mode for its time: its edit mode is the dialog's,
+// not a page window's, so it stays a target of the previews.
+QVLayer *g_dialogFolder = nullptr;
+
 bool usable(QVLayer *l) { return l->IsEssentialVisibility() == 1 && !l->IsEssentialLocked(); }
 
 // Frame-folder mode: the page's frame folders the user can change and that no window edits.
@@ -78,7 +82,7 @@ std::vector<QVLayer *> folderTargets(const FramePage &f) {
     QVLayer *l = layers->GetLayer(i);
     if (l->GetLayerType() != QVKIND_FRAME_FOLDER || !usable(l) || !l->IsSelected()) continue;
     if (QVRulerOps::GetRulerCount(l) == 0 || l->IsInvisibleFrame()) continue;
-    if (f.handler->ActivateWindowOfFrameFolder(l, 0)) continue;
+    if (l != g_dialogFolder && f.handler->ActivateWindowOfFrameFolder(l, 0)) continue;
     out.push_back(l);
   }
   return out;
@@ -195,17 +199,22 @@ INT_PTR runFrameDialog(const COMMAND_CONTEXT *context, Dialog &dialog) {
   auto *folder = dynamic_cast<QVFolderLayer *>(p.page->GetLayerArray()->GetCurrentLayer());
   if (folder && folder->GetLayerType() != QVKIND_FRAME_FOLDER) folder = nullptr;
   if (app) app->SetModalMode(1, &request);
+  QVLayer *const outer = g_dialogFolder;
+  if (folder && !folder->IsEdit()) g_dialogFolder = folder;
   if (folder) folder->SetEdit(1);
+  auto leave = [&] {
+    if (folder) folder->SetEdit(0);
+    g_dialogFolder = outer;
+    if (app) app->SetModalMode(0, &request);
+  };
   INT_PTR answer = IDCANCEL;
   try {
     answer = dialog.DoModalLoop(1);
   } catch (...) {
-    if (folder) folder->SetEdit(0);
-    if (app) app->SetModalMode(0, &request);
+    leave();
     throw;
   }
-  if (folder) folder->SetEdit(0);
-  if (app) app->SetModalMode(0, &request);
+  leave();
   return answer;
 }
 
