@@ -425,6 +425,94 @@ TEST(FrameLineCommands, TargetChecksInFrameLineMode) {
   }
 }
 
+TEST(FrameLineCommands, TargetChecksInFrameFolderMode) {
+  struct Case {
+    const char *name;
+    int hidden, locked, unselected, invisible, empty, edited;
+    int secondBad;  // a second usable folder whose ruler fails the form test (2: the first fails too)
+    int separate, someBad, allBad;
+  } cases[] = {
+      {"usable", 0, 0, 0, 0, 0, 0, 0, 1, 0, 0},
+      {"hidden", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {"locked", 0, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+      {"not selected", 0, 0, 1, 0, 0, 0, 0, 0, 0, 0},
+      {"invisible frame", 0, 0, 0, 1, 0, 0, 0, 0, 0, 0},
+      {"no ruler", 0, 0, 0, 0, 1, 0, 0, 0, 0, 0},
+      {"open for editing", 0, 0, 0, 0, 0, 1, 0, 0, 0, 0},
+      {"some bad", 0, 0, 0, 0, 0, 0, 1, 1, 1, 0},
+      {"all bad", 0, 0, 0, 0, 0, 0, 2, 1, 1, 1},
+  };
+  for (const Case &c : cases) {
+    RulerPage p;
+    auto folder = [&](const char *name, int bad) {
+      auto *f = static_cast<QVFrameFolderLayer *>(p.Add(QVKIND_FRAME_FOLDER, name));
+      f->Create(300, 400, 2, 600, name);
+      f->Select(1);
+      QVRulerOps::Answers(f).notConvexOrFour = bad;
+      return f;
+    };
+    QVFrameFolderLayer *first = folder("first", c.secondBad == 2);
+    if (!c.empty) RulerPage::Square(first, 10, 1, 0);
+    if (c.hidden) first->SetVisibility(0);
+    first->Lock(c.locked);
+    if (c.unselected) first->Select(0);
+    first->SetInvisibleFrame(c.invisible);
+    if (c.edited) first->SetEdit(1);
+    if (c.secondBad) RulerPage::Square(folder("second", 1), 40, 1, 0);
+    p.Layers().SetCurrentLayer(first, 1, 1);
+    COMMAND_CONTEXT context = p.Context();
+    int any = 0, someBad = 0, allBad = 0;
+    EXPECT_EQ(CheckSeparateTarget(&context, any, someBad, allBad), c.separate) << c.name;
+    EXPECT_EQ(any, c.separate) << c.name;
+    EXPECT_EQ(someBad, c.someBad) << c.name;
+    EXPECT_EQ(allBad, c.allBad) << c.name;
+    EXPECT_EQ(p.State(40611), c.separate ? APPCMD_ENABLED : APPCMD_DISABLED) << c.name;
+    if (c.edited) first->SetEdit(0);
+  }
+}
+
+TEST(FrameLineCommands, ReplayedExpansionAsksInOrder) {
+  struct Case {
+    const char *name;
+    int mode, notFit, notInside;  // of the two selected rulers
+    int answer;                   // to every question
+    int result, steps, boxes;
+  } cases[] = {
+      {"done", 0, 0, 0, 0, COMMAND_DONE, 1, 0},
+      {"some not fit, parallel, no", 1, 1, 0, IDNO, COMMAND_CANCELLED, 0, 1},
+      {"some not fit, parallel, yes", 1, 1, 0, IDYES, COMMAND_DONE, 1, 1},
+      {"all not fit, parallel", 1, 2, 0, IDYES, COMMAND_FAILED, 0, 2},
+      {"all not fit, right angle", 0, 2, 0, 0, COMMAND_DONE, 1, 0},
+      {"some outside, right angle, no", 0, 0, 1, IDNO, COMMAND_CANCELLED, 0, 1},
+      {"some outside, parallel, yes", 1, 0, 1, IDYES, COMMAND_DONE, 1, 1},
+      {"all outside", 0, 0, 2, 0, COMMAND_FAILED, 0, 1},
+  };
+  for (const Case &c : cases) {
+    RulerPage p;
+    QVLayer *frames = p.Add(QVKIND_FRAME_LINE, "frames");
+    RulerPage::Square(frames, 10, 1, 1);
+    RulerPage::Square(frames, 40, 1, 1);
+    QVRULEROPSANSWERS &a = QVRulerOps::Answers(frames);
+    a.notConvexOrFour = c.notFit;
+    a.notInside = c.notInside;
+    a.expand = 1;
+    p.Current(frames);
+    if (c.answer) {
+      winDriverAnswerMessageBox("", c.answer);
+      winDriverAnswerMessageBox("", c.answer);
+    }
+    p.table.SetFlagsForTest(1, 0, 0);
+    CCommandRulerFrameLineExpandData record;
+    record.mode = c.mode;
+    record.side2 = 1;
+    const int steps = p.History().GetCount();
+    EXPECT_EQ(p.Execute(40611, &record), c.result) << c.name;
+    EXPECT_EQ(p.History().GetCount(), steps + c.steps) << c.name;
+    EXPECT_EQ(Boxes(), c.boxes) << c.name;
+    EXPECT_EQ(QVRulerOps::CallCount("ExpandRuler"), c.steps) << c.name;
+  }
+}
+
 TEST(FrameLineCommands, ReplayedSeparationAsksAndReportsWhatHappened) {
   struct Case {
     const char *name;
