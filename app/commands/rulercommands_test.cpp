@@ -690,6 +690,36 @@ TEST(FrameLineCommands, FrameFolderMergeIsOneStepWithAsContentsFirst) {
   EXPECT_TRUE(FileNumbersMasked(p.Bytes()) == FileNumbersMasked(after));
 }
 
+TEST(FrameLineCommands, SeparationSplitsAFrameFolderInOneStep) {
+  FolderPage p;
+  auto *a = static_cast<QVFrameFolderLayer *>(p.a);
+  p.b->Select(0);
+  for (double x : {10.0, 150.0}) {
+    std::vector<UCPointD> panel;
+    for (UCPointD v : {UCPointD(x, 10), UCPointD(x + 100, 10), UCPointD(x + 100, 200), UCPointD(x, 200)})
+      panel.emplace_back(v.x * kPx, v.y * kPx);
+    a->AddRulerObject2(new QVRulerPanel(panel, 1, kPx));
+  }
+  QVRulerOps::Answers(a).separate = 1;
+  const QVBytes before = p.Bytes();
+  p.table.SetFlagsForTest(1, 0, 0);
+  CCommandRulerFrameLineSeparateData record;
+  record.horzOn = 0;
+  record.horzCount = 1;
+  const int steps = p.History().GetCount();
+  ASSERT_EQ(p.Execute(40610, &record), COMMAND_DONE);
+  EXPECT_EQ(p.History().GetCount(), steps + 1);
+  EXPECT_EQ(p.Names(), (std::vector<std::string>{"B", "b1", "A", "a1", "a2", "A", "a1", "a2", "Crop Marks", "Grid"}));
+  EXPECT_EQ(a->GetPanelCount(), 1);
+  const QVBytes after = p.Bytes();
+  p.History().Undo(nullptr, 0);
+  EXPECT_EQ(a->GetPanelCount(), 2);
+  p.Layers().SetCurrentLayer(a, 1, 1);
+  EXPECT_TRUE(FileNumbersMasked(p.Bytes()) == FileNumbersMasked(before));
+  p.History().Redo(nullptr, 0);
+  EXPECT_EQ(a->GetPanelCount(), 1);
+}
+
 TEST(FrameLineCommands, MergesThatCannotBeMadeAlertAndLeaveNoStep) {
   {
     FolderPage p;

@@ -158,6 +158,42 @@ int changeFrames(CPageEditView *view, int name, Change change, After after) {
   return 1;
 }
 
+// The panels a split folder hands to its copies. The ruler record keeps the live ruler data and the
+// frame area, not the panels the folder draws, which would otherwise stay with the copies on undo.
+class CDoItemFolderPanels : public CDoItem {
+ public:
+  CDoItemFolderPanels(CPageDocHandler *owner, QVFrameFolderLayer *folder)
+      : CDoItem(owner), m_id(folder->GetLayerID()) {
+    Take(folder, m_before);
+  }
+  void TakeAfter(QVFrameFolderLayer *folder) { Take(folder, m_after); }
+  void Undo(UNDO_REPORT &report) override { Put(m_before, report); }
+  void Redo(UNDO_REPORT &report) override { Put(m_after, report); }
+
+ private:
+  using Panels = std::vector<std::unique_ptr<QVRulerPanel>>;
+  static void Take(QVFrameFolderLayer *folder, Panels &out) {
+    out.clear();
+    for (int i = 0; i < folder->GetPanelCount(); ++i) out.emplace_back(folder->GetPanel(i)->Clone());
+  }
+  void Put(const Panels &panels, UNDO_REPORT &report) {
+    QVPageDocument *page = m_owner ? m_owner->GetPageDocument() : nullptr;
+    auto *folder = page ? dynamic_cast<QVFrameFolderLayer *>(page->GetLayerArray()->FindLayerID(m_id)) : nullptr;
+    if (!folder) return;
+    while (folder->GetPanelCount() > 0) {
+      QVRulerPanel *old = folder->GetPanel(0);
+      folder->RemoveRulerObject(old);
+      delete old;
+    }
+    for (const auto &p : panels) folder->AddRulerObject2(p->Clone());
+    folder->RefreshRulerImage();
+    report.flags |= UNDO_LAYER_DISPLAY | UNDO_PAGE_CONTENT;
+  }
+
+  int32_t m_id;
+  Panels m_before, m_after;
+};
+
 // Splits each separated folder into one folder per new panel, each added as its own step part.
 void splitFolder(const FramePage &f, QVLayer *folder, CDoItemMulti *group) {
   auto *frames = dynamic_cast<QVFrameFolderLayer *>(folder);
@@ -165,22 +201,37 @@ void splitFolder(const FramePage &f, QVLayer *folder, CDoItemMulti *group) {
   QVLayerPtrArray made, sources;
   QVLayerArray *layers = f.page->GetLayerArray();
   const int readingOrder = 1;
+  auto panels = std::make_unique<CDoItemFolderPanels>(f.handler, frames);
   frames->SeparateFrame(made, sources, readingOrder, 0);
   if (made.GetSize() == 0) return;
+  panels->TakeAfter(frames);
+  group->AddChild(panels.release());
   const int open = folder->IsOpen();
+  std::vector<QVFolderLayer *> frameFolders;
   {
     QVCallbackLocker lock(layers);
     int at = layers->GetIndex(folder) + 1;
     for (int i = 0; i < made.GetSize(); ++i) {
       at = f.page->InsertLayer(made[i], at, 0);
       group->AddChild(CDoItemRestoreLayer::CreateAdded(f.handler, made[i], ""));
+      if (made[i]->GetLayerType() == QVKIND_FRAME_FOLDER) frameFolders.push_back(static_cast<QVFolderLayer *>(made[i]));
     }
+    frameFolders.push_back(frames);
+    if (!open)
+      for (QVFolderLayer *ff : frameFolders) ff->FolderClose(0);
     QVFolderLayer::CopyLayerFinish(made, sources);
   }
-  for (int i = 0; i < made.GetSize(); ++i)
-    if (auto *copy = dynamic_cast<QVFolderLayer *>(made[i])) {
-      if (!open) copy->FolderClose(0);
+  // Separated frames show through an open folder.
+  for (QVFolderLayer *ff : frameFolders) {
+    if (ff->IsSeparateFrame()) {
+      if (open)
+        ff->RefreshPreview(1);
+      else
+        ff->FolderOpen(0);
+    } else if (!open) {
+      ff->FolderClose(0);
     }
+  }
   f.handler->UpdateOtherViews(nullptr, 1);
 }
 
