@@ -16,8 +16,10 @@
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
+#include "app/windows/storydochandler.h"
 #include "common/base/ucalert.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/documents/qvstorydocument.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayerarray.h"
@@ -200,7 +202,10 @@ void splitFolder(const FramePage &f, QVLayer *folder, CDoItemMulti *group) {
   if (!frames) return;
   QVLayerPtrArray made, sources;
   QVLayerArray *layers = f.page->GetLayerArray();
-  const int readingOrder = 1;
+  // The story's page ending decides the order the new folders are read in.
+  int readingOrder = 1;
+  if (CStoryDocHandler *story = f.handler->GetStoryDocHandler())
+    if (QVStoryDocument *doc = story->GetStoryDocument()) readingOrder = doc->GetPageEnding() == 0 ? 0 : 1;
   auto panels = std::make_unique<CDoItemFolderPanels>(f.handler, frames);
   frames->SeparateFrame(made, sources, readingOrder, 0);
   if (made.GetSize() == 0) return;
