@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvguidelayer.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrulerdatabase.h"
@@ -422,6 +425,94 @@ TEST(FrameLineCommands, TargetChecksInFrameLineMode) {
   }
 }
 
+TEST(FrameLineCommands, TargetChecksInFrameFolderMode) {
+  struct Case {
+    const char *name;
+    int hidden, locked, unselected, invisible, empty, edited;
+    int secondBad;  // a second usable folder whose ruler fails the form test (2: the first fails too)
+    int separate, someBad, allBad;
+  } cases[] = {
+      {"usable", 0, 0, 0, 0, 0, 0, 0, 1, 0, 0},
+      {"hidden", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {"locked", 0, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+      {"not selected", 0, 0, 1, 0, 0, 0, 0, 0, 0, 0},
+      {"invisible frame", 0, 0, 0, 1, 0, 0, 0, 0, 0, 0},
+      {"no ruler", 0, 0, 0, 0, 1, 0, 0, 0, 0, 0},
+      {"open for editing", 0, 0, 0, 0, 0, 1, 0, 0, 0, 0},
+      {"some bad", 0, 0, 0, 0, 0, 0, 1, 1, 1, 0},
+      {"all bad", 0, 0, 0, 0, 0, 0, 2, 1, 1, 1},
+  };
+  for (const Case &c : cases) {
+    RulerPage p;
+    auto folder = [&](const char *name, int bad) {
+      auto *f = static_cast<QVFrameFolderLayer *>(p.Add(QVKIND_FRAME_FOLDER, name));
+      f->Create(300, 400, 2, 600, name);
+      f->Select(1);
+      QVRulerOps::Answers(f).notConvexOrFour = bad;
+      return f;
+    };
+    QVFrameFolderLayer *first = folder("first", c.secondBad == 2);
+    if (!c.empty) RulerPage::Square(first, 10, 1, 0);
+    if (c.hidden) first->SetVisibility(0);
+    first->Lock(c.locked);
+    if (c.unselected) first->Select(0);
+    first->SetInvisibleFrame(c.invisible);
+    if (c.edited) first->SetEdit(1);
+    if (c.secondBad) RulerPage::Square(folder("second", 1), 40, 1, 0);
+    p.Layers().SetCurrentLayer(first, 1, 1);
+    COMMAND_CONTEXT context = p.Context();
+    int any = 0, someBad = 0, allBad = 0;
+    EXPECT_EQ(CheckSeparateTarget(&context, any, someBad, allBad), c.separate) << c.name;
+    EXPECT_EQ(any, c.separate) << c.name;
+    EXPECT_EQ(someBad, c.someBad) << c.name;
+    EXPECT_EQ(allBad, c.allBad) << c.name;
+    EXPECT_EQ(p.State(40611), c.separate ? APPCMD_ENABLED : APPCMD_DISABLED) << c.name;
+    if (c.edited) first->SetEdit(0);
+  }
+}
+
+TEST(FrameLineCommands, ReplayedExpansionAsksInOrder) {
+  struct Case {
+    const char *name;
+    int mode, notFit, notInside;  // of the two selected rulers
+    int answer;                   // to every question
+    int result, steps, boxes;
+  } cases[] = {
+      {"done", 0, 0, 0, 0, COMMAND_DONE, 1, 0},
+      {"some not fit, parallel, no", 1, 1, 0, IDNO, COMMAND_CANCELLED, 0, 1},
+      {"some not fit, parallel, yes", 1, 1, 0, IDYES, COMMAND_DONE, 1, 1},
+      {"all not fit, parallel", 1, 2, 0, IDYES, COMMAND_FAILED, 0, 2},
+      {"all not fit, right angle", 0, 2, 0, 0, COMMAND_DONE, 1, 0},
+      {"some outside, right angle, no", 0, 0, 1, IDNO, COMMAND_CANCELLED, 0, 1},
+      {"some outside, parallel, yes", 1, 0, 1, IDYES, COMMAND_DONE, 1, 1},
+      {"all outside", 0, 0, 2, 0, COMMAND_FAILED, 0, 1},
+  };
+  for (const Case &c : cases) {
+    RulerPage p;
+    QVLayer *frames = p.Add(QVKIND_FRAME_LINE, "frames");
+    RulerPage::Square(frames, 10, 1, 1);
+    RulerPage::Square(frames, 40, 1, 1);
+    QVRULEROPSANSWERS &a = QVRulerOps::Answers(frames);
+    a.notConvexOrFour = c.notFit;
+    a.notInside = c.notInside;
+    a.expand = 1;
+    p.Current(frames);
+    if (c.answer) {
+      winDriverAnswerMessageBox("", c.answer);
+      winDriverAnswerMessageBox("", c.answer);
+    }
+    p.table.SetFlagsForTest(1, 0, 0);
+    CCommandRulerFrameLineExpandData record;
+    record.mode = c.mode;
+    record.side2 = 1;
+    const int steps = p.History().GetCount();
+    EXPECT_EQ(p.Execute(40611, &record), c.result) << c.name;
+    EXPECT_EQ(p.History().GetCount(), steps + c.steps) << c.name;
+    EXPECT_EQ(Boxes(), c.boxes) << c.name;
+    EXPECT_EQ(QVRulerOps::CallCount("ExpandRuler"), c.steps) << c.name;
+  }
+}
+
 TEST(FrameLineCommands, ReplayedSeparationAsksAndReportsWhatHappened) {
   struct Case {
     const char *name;
@@ -486,6 +577,205 @@ TEST(FrameLineCommands, ChangesInTheSeparateDialogLeaveOneStep) {
   EXPECT_EQ(p.TopName(), "Separate Frames");
   // The first preview and one per change, then the final separation.
   EXPECT_GE(QVRulerOps::CallCount("SeparateRuler"), 5);
+}
+
+QVBytes FileNumbersMasked(QVBytes b) {
+  for (size_t i = 1; i + 1 < b.size(); ++i)
+    if (b[i] == '.' && b[i + 1] == 'q')
+      for (size_t k = i - 1; k > 0 && std::isdigit(b[k]); --k) b[k] = '0';
+  return b;
+}
+
+TEST(FrameLineCommands, TheSeparateDialogPreviewsOnTheCurrentFrameFolder) {
+  RulerPage p;
+  QVLayer *folder = p.Add(QVKIND_FRAME_FOLDER, "frame");
+  folder->Create(300, 400, 2, 600, "frame");
+  RulerPage::Square(folder, 10, 1, 0);
+  folder->Select(1);
+  QVRulerOps::Answers(folder).separate = 1;
+  p.Current(folder);
+  winDriverClearDialogScripts();
+  winDriverOnDialog("#337", [](HWND d) { SendMessageA(d, WM_COMMAND, IDOK, 0); });
+  const int steps = p.History().GetCount();
+  EXPECT_EQ(p.Execute(40610), COMMAND_DONE);
+  winDriverClearDialogScripts();
+  EXPECT_EQ(p.History().GetCount(), steps + 1);
+  EXPECT_EQ(QVRulerOps::CallCount("SeparateRuler"), 2);
+  EXPECT_EQ(folder->IsEdit(), 0);
+}
+
+// Frame folders A (lower, contents a1 above a2) and B (contents b1), each with one panel ruler; A is
+// current and both are selected.
+struct FolderPage : RulerPage {
+  QVLayer *a, *b;
+  QVLayer *Member(const char *name, int at) {
+    QVLayer *l = QVLayer::CreateLayer(QVKIND_BITMAP, 0, page, 0);
+    l->Create(300, 400, 8, 600, name);
+    l->SetName(name);
+    l->SetPaletteIndent(1);
+    Layers().SimpleInsert(l, at);
+    return l;
+  }
+  QVLayer *Folder(const char *name, double x, const UCRect &area) {
+    QVLayer *f = QVLayer::CreateLayer(QVKIND_FRAME_FOLDER, 0, page, 0);
+    f->Create(300, 400, 2, 600, name);
+    f->SetName(name);
+    static_cast<QVFrameFolderLayer *>(f)->SetFrameArea(area);
+    Square(f, x, 1, 0);
+    f->Select(1);
+    Layers().SimpleInsert(f, -1);
+    return f;
+  }
+  FolderPage() {
+    Member("a2", -1);
+    Member("a1", -1);
+    a = Folder("A", 10, UCRect(0, 0, 100, 100));
+    Member("b1", -1);
+    b = Folder("B", 40, UCRect(100, 50, 200, 150));
+    Layers().SetCurrentLayer(a, 1, 1);
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> out;
+    for (int i = Layers().GetCount() - 1; i >= 0; --i) out.emplace_back(Layers().GetLayer(i)->GetName().GetStr());
+    return out;
+  }
+};
+
+TEST(FrameLineCommands, FrameFolderMergeIsOneStepWithAsContentsFirst) {
+  FolderPage p;
+  QVLayer *c = p.Folder("C", 80, UCRect(0, 200, 100, 300));
+  p.Current(p.a);
+  EXPECT_EQ(p.State(40612), APPCMD_DISABLED);
+  c->Select(0);
+  ASSERT_EQ(p.State(40612), APPCMD_ENABLED);
+  const QVBytes before = p.Bytes();
+  const int steps = p.History().GetCount();
+  ASSERT_EQ(p.Execute(40612), COMMAND_DONE);
+  EXPECT_EQ(Boxes(), 0);
+  EXPECT_EQ(p.History().GetCount(), steps + 1);
+  EXPECT_EQ(p.TopName(), "Merge Frames");
+  EXPECT_EQ(p.Names(), (std::vector<std::string>{"C", "A", "a1", "a2", "b1", "Crop Marks", "Grid"}));
+  QVLayer *made = p.Layers().GetLayer(p.Layers().GetCount() - 2);
+  EXPECT_NE(made, p.a);
+  EXPECT_EQ(made->GetLayerType(), QVKIND_FRAME_FOLDER);
+  EXPECT_EQ(p.Layers().GetCurrentLayer(), made);
+  EXPECT_EQ(p.Layers().GetIndex(p.a), -1);
+  EXPECT_EQ(p.Layers().GetIndex(p.b), -1);
+  for (int i = 2; i < 5; ++i) EXPECT_EQ(p.Layers().GetLayer(i)->GetPaletteIndent(), 1);
+  // One panel around both squares (10..30 and 40..60 across, 10..30 down), over both frame areas.
+  ASSERT_EQ(QVRulerOps::GetRulerCount(made), 1);
+  QVRulerPolyline *r = QVRulerOps::GetRulerObject(made, 0);
+  ASSERT_EQ(r->GetVertexCount(), 4);
+  double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+  for (int v = 0; v < 4; ++v) {
+    left = std::min(left, r->GetPoint(v).x / kPx);
+    right = std::max(right, r->GetPoint(v).x / kPx);
+    top = std::min(top, r->GetPoint(v).y / kPx);
+    bottom = std::max(bottom, r->GetPoint(v).y / kPx);
+  }
+  EXPECT_EQ(UCRectD(left, top, right, bottom), UCRectD(10, 10, 60, 30));
+  EXPECT_EQ(made->LayerToPage(made->GetFrameArea()), UCRect(0, 0, 200, 150));
+  const QVBytes after = p.Bytes();
+  EXPECT_NE(after, before);
+
+  p.History().Undo(nullptr, 0);
+  // Layers back from the history get new file numbers, and the added folder's record leaves the layer
+  // below it current; the page is otherwise as it was.
+  EXPECT_EQ(p.Layers().GetCurrentLayer(), p.b);
+  p.Layers().SetCurrentLayer(p.a, 1, 1);
+  EXPECT_TRUE(FileNumbersMasked(p.Bytes()) == FileNumbersMasked(before));
+  EXPECT_EQ(p.Names(), (std::vector<std::string>{"C", "B", "b1", "A", "a1", "a2", "Crop Marks", "Grid"}));
+  p.History().Redo(nullptr, 0);
+  p.Layers().SetCurrentLayer(made, 1, 1);
+  EXPECT_TRUE(FileNumbersMasked(p.Bytes()) == FileNumbersMasked(after));
+}
+
+TEST(FrameLineCommands, SeparationSplitsAFrameFolderInOneStep) {
+  FolderPage p;
+  auto *a = static_cast<QVFrameFolderLayer *>(p.a);
+  p.b->Select(0);
+  for (double x : {10.0, 150.0}) {
+    std::vector<UCPointD> panel;
+    for (UCPointD v : {UCPointD(x, 10), UCPointD(x + 100, 10), UCPointD(x + 100, 200), UCPointD(x, 200)})
+      panel.emplace_back(v.x * kPx, v.y * kPx);
+    a->AddRulerObject2(new QVRulerPanel(panel, 1, kPx));
+  }
+  QVRulerOps::Answers(a).separate = 1;
+  const QVBytes before = p.Bytes();
+  p.table.SetFlagsForTest(1, 0, 0);
+  CCommandRulerFrameLineSeparateData record;
+  record.horzOn = 0;
+  record.horzCount = 1;
+  const int steps = p.History().GetCount();
+  ASSERT_EQ(p.Execute(40610, &record), COMMAND_DONE);
+  EXPECT_EQ(p.History().GetCount(), steps + 1);
+  EXPECT_EQ(p.Names(), (std::vector<std::string>{"B", "b1", "A", "a1", "a2", "A", "a1", "a2", "Crop Marks", "Grid"}));
+  EXPECT_EQ(a->GetPanelCount(), 1);
+  const QVBytes after = p.Bytes();
+  p.History().Undo(nullptr, 0);
+  EXPECT_EQ(a->GetPanelCount(), 2);
+  p.Layers().SetCurrentLayer(a, 1, 1);
+  EXPECT_TRUE(FileNumbersMasked(p.Bytes()) == FileNumbersMasked(before));
+  p.History().Redo(nullptr, 0);
+  EXPECT_EQ(a->GetPanelCount(), 1);
+}
+
+TEST(FrameLineCommands, MergesThatCannotBeMadeAlertAndLeaveNoStep) {
+  {
+    FolderPage p;
+    QVRulerOps::GetRulerObject(p.b, 0)->SetClosed(0);
+    ASSERT_EQ(p.State(40612), APPCMD_ENABLED);
+    const QVBytes before = p.Bytes();
+    EXPECT_EQ(p.Execute(40612), COMMAND_FAILED);
+    EXPECT_EQ(Boxes(), 1);
+    EXPECT_EQ(p.Bytes(), before);
+  }
+  // Frame-line mode merges two selected panels of one layer; an open one fails.
+  for (int open : {0, 1}) {
+    RulerPage p;
+    QVLayer *frames = p.Add(QVKIND_FRAME_LINE, "frames");
+    RulerPage::Square(frames, 10, 1, 1);
+    RulerPage::Square(frames, 40, !open, 1);
+    RulerPage::Square(frames, 70, 1, 0);
+    p.Current(frames);
+    ASSERT_EQ(p.State(40612), APPCMD_ENABLED);
+    const int steps = p.History().GetCount();
+    EXPECT_EQ(p.Execute(40612), open ? COMMAND_FAILED : COMMAND_DONE);
+    EXPECT_EQ(p.History().GetCount(), steps + (open ? 0 : 1));
+    EXPECT_EQ(RulerPage::FirstXs(frames).size(), open ? 3u : 2u);
+    if (open) continue;
+    p.History().Undo(nullptr, 0);
+    EXPECT_EQ(RulerPage::FirstXs(frames), (std::vector<double>{10, 40, 70}));
+  }
+}
+
+TEST(FrameLineCommands, ExpansionKeepsTheFolderMargins) {
+  RulerPage p;
+  auto *folder = static_cast<QVFrameFolderLayer *>(p.Add(QVKIND_FRAME_FOLDER, "frame"));
+  folder->Create(300, 400, 2, 600, "frame");
+  std::vector<UCPointD> panel;
+  for (UCPointD v : {UCPointD(100, 100), UCPointD(200, 100), UCPointD(200, 250), UCPointD(100, 250)})
+    panel.emplace_back(v.x * kPx, v.y * kPx);
+  folder->AddRulerObject2(new QVRulerPanel(panel, 1, kPx));
+  RulerPage::Square(folder, 100, 1, 0, 100);
+  folder->Select(1);
+  folder->SetFrameSpace(UCLength(1, 2, 600));
+  folder->SetFrameMergin(40, 45, 50, 55);
+  int kept[4], now[4];
+  folder->GetFrameMergin(kept[0], kept[1], kept[2], kept[3]);
+  QVRulerOps::Answers(folder).expand = 1;
+  p.Current(folder);
+  p.table.SetFlagsForTest(1, 0, 0);
+  CCommandRulerFrameLineExpandData record;
+  record.side1 = 1;
+  ASSERT_EQ(p.Execute(40611, &record), COMMAND_DONE);
+  EXPECT_EQ(QVRulerOps::CallCount("ExpandRuler"), 1);
+  folder->GetFrameMergin(now[0], now[1], now[2], now[3]);
+  EXPECT_EQ(std::vector<int>(now, now + 4), std::vector<int>(kept, kept + 4));
+  // The expansion alone lays the frame area anew, which the command then undoes.
+  QVRulerOps::ExpandRuler(folder, p.page, 1, 0, 0, 0, 0);
+  folder->GetFrameMergin(now[0], now[1], now[2], now[3]);
+  EXPECT_NE(std::vector<int>(now, now + 4), std::vector<int>(kept, kept + 4));
 }
 
 TEST(GuideCommands, ACancelledPlacementAnswersTwoAndUndoesCaptureAndModalState) {

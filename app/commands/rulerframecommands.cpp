@@ -1,5 +1,6 @@
 // Panel frames of the Ruler menu: separation into a grid of panels, expansion of chosen sides and the
 // merge of two panels, in frame-folder mode (the current layer is a frame folder) or frame-line mode.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -15,13 +16,16 @@
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
+#include "app/windows/storydochandler.h"
 #include "common/base/ucalert.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/documents/qvstorydocument.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvlayerscope.h"
+#include "core/layers/qvrulerdatabase.h"
 #include "core/layers/qvrulerops.h"
 
 namespace {
@@ -66,6 +70,10 @@ FramePage framePage(CPageEditView *view) {
   return framePage(view, handler, handler ? handler->GetPageDocument() : nullptr);
 }
 
+// The frame folder a settings dialog put into edit mode for its time: its edit mode is the dialog's,
+// not a page window's, so it stays a target of the previews.
+QVLayer *g_dialogFolder = nullptr;
+
 bool usable(QVLayer *l) { return l->IsEssentialVisibility() == 1 && !l->IsEssentialLocked(); }
 
 // Frame-folder mode: the page's frame folders the user can change and that no window edits.
@@ -76,7 +84,7 @@ std::vector<QVLayer *> folderTargets(const FramePage &f) {
     QVLayer *l = layers->GetLayer(i);
     if (l->GetLayerType() != QVKIND_FRAME_FOLDER || !usable(l) || !l->IsSelected()) continue;
     if (QVRulerOps::GetRulerCount(l) == 0 || l->IsInvisibleFrame()) continue;
-    if (f.handler->ActivateWindowOfFrameFolder(l, 0)) continue;
+    if (l != g_dialogFolder && f.handler->ActivateWindowOfFrameFolder(l, 0)) continue;
     out.push_back(l);
   }
   return out;
@@ -152,29 +160,83 @@ int changeFrames(CPageEditView *view, int name, Change change, After after) {
   return 1;
 }
 
+// The panels a split folder hands to its copies. The ruler record keeps the live ruler data and the
+// frame area, not the panels the folder draws, which would otherwise stay with the copies on undo.
+class CDoItemFolderPanels : public CDoItem {
+ public:
+  CDoItemFolderPanels(CPageDocHandler *owner, QVFrameFolderLayer *folder)
+      : CDoItem(owner), m_id(folder->GetLayerID()) {
+    Take(folder, m_before);
+  }
+  void TakeAfter(QVFrameFolderLayer *folder) { Take(folder, m_after); }
+  void Undo(UNDO_REPORT &report) override { Put(m_before, report); }
+  void Redo(UNDO_REPORT &report) override { Put(m_after, report); }
+
+ private:
+  using Panels = std::vector<std::unique_ptr<QVRulerPanel>>;
+  static void Take(QVFrameFolderLayer *folder, Panels &out) {
+    out.clear();
+    for (int i = 0; i < folder->GetPanelCount(); ++i) out.emplace_back(folder->GetPanel(i)->Clone());
+  }
+  void Put(const Panels &panels, UNDO_REPORT &report) {
+    QVPageDocument *page = m_owner ? m_owner->GetPageDocument() : nullptr;
+    auto *folder = page ? dynamic_cast<QVFrameFolderLayer *>(page->GetLayerArray()->FindLayerID(m_id)) : nullptr;
+    if (!folder) return;
+    while (folder->GetPanelCount() > 0) {
+      QVRulerPanel *old = folder->GetPanel(0);
+      folder->RemoveRulerObject(old);
+      delete old;
+    }
+    for (const auto &p : panels) folder->AddRulerObject2(p->Clone());
+    folder->RefreshRulerImage();
+    report.flags |= UNDO_LAYER_DISPLAY | UNDO_PAGE_CONTENT;
+  }
+
+  int32_t m_id;
+  Panels m_before, m_after;
+};
+
 // Splits each separated folder into one folder per new panel, each added as its own step part.
 void splitFolder(const FramePage &f, QVLayer *folder, CDoItemMulti *group) {
   auto *frames = dynamic_cast<QVFrameFolderLayer *>(folder);
   if (!frames) return;
   QVLayerPtrArray made, sources;
   QVLayerArray *layers = f.page->GetLayerArray();
-  const int readingOrder = 1;
+  // The story's page ending decides the order the new folders are read in.
+  int readingOrder = 1;
+  if (CStoryDocHandler *story = f.handler->GetStoryDocHandler())
+    if (QVStoryDocument *doc = story->GetStoryDocument()) readingOrder = doc->GetPageEnding() == 0 ? 0 : 1;
+  auto panels = std::make_unique<CDoItemFolderPanels>(f.handler, frames);
   frames->SeparateFrame(made, sources, readingOrder, 0);
   if (made.GetSize() == 0) return;
+  panels->TakeAfter(frames);
+  group->AddChild(panels.release());
   const int open = folder->IsOpen();
+  std::vector<QVFolderLayer *> frameFolders;
   {
     QVCallbackLocker lock(layers);
     int at = layers->GetIndex(folder) + 1;
     for (int i = 0; i < made.GetSize(); ++i) {
       at = f.page->InsertLayer(made[i], at, 0);
       group->AddChild(CDoItemRestoreLayer::CreateAdded(f.handler, made[i], ""));
+      if (made[i]->GetLayerType() == QVKIND_FRAME_FOLDER) frameFolders.push_back(static_cast<QVFolderLayer *>(made[i]));
     }
+    frameFolders.push_back(frames);
+    if (!open)
+      for (QVFolderLayer *ff : frameFolders) ff->FolderClose(0);
     QVFolderLayer::CopyLayerFinish(made, sources);
   }
-  for (int i = 0; i < made.GetSize(); ++i)
-    if (auto *copy = dynamic_cast<QVFolderLayer *>(made[i])) {
-      if (!open) copy->FolderClose(0);
+  // Separated frames show through an open folder.
+  for (QVFolderLayer *ff : frameFolders) {
+    if (ff->IsSeparateFrame()) {
+      if (open)
+        ff->RefreshPreview(1);
+      else
+        ff->FolderOpen(0);
+    } else if (!open) {
+      ff->FolderClose(0);
     }
+  }
   f.handler->UpdateOtherViews(nullptr, 1);
 }
 
@@ -193,17 +255,22 @@ INT_PTR runFrameDialog(const COMMAND_CONTEXT *context, Dialog &dialog) {
   auto *folder = dynamic_cast<QVFolderLayer *>(p.page->GetLayerArray()->GetCurrentLayer());
   if (folder && folder->GetLayerType() != QVKIND_FRAME_FOLDER) folder = nullptr;
   if (app) app->SetModalMode(1, &request);
+  QVLayer *const outer = g_dialogFolder;
+  if (folder && !folder->IsEdit()) g_dialogFolder = folder;
   if (folder) folder->SetEdit(1);
+  auto leave = [&] {
+    if (folder) folder->SetEdit(0);
+    g_dialogFolder = outer;
+    if (app) app->SetModalMode(0, &request);
+  };
   INT_PTR answer = IDCANCEL;
   try {
     answer = dialog.DoModalLoop(1);
   } catch (...) {
-    if (folder) folder->SetEdit(0);
-    if (app) app->SetModalMode(0, &request);
+    leave();
     throw;
   }
-  if (folder) folder->SetEdit(0);
-  if (app) app->SetModalMode(0, &request);
+  leave();
   return answer;
 }
 
@@ -440,14 +507,77 @@ int32_t CCommandRulerFrameLineMerge::GetState(const COMMAND_CONTEXT *context) {
   return APPCMD_DISABLED;
 }
 
+namespace {
+
+bool holds(const QVLayerPtrArray &layers, const QVLayer *l) {
+  for (int i = 0; i < layers.GetSize(); ++i)
+    if (layers[i] == l) return true;
+  return false;
+}
+
+// Joins the two single-ruler folders into a new one after the later of them that takes both folders'
+// contents, the first folder's on top, and removes the two.
+int mergeFolders(const FramePage &f, CDoItemMulti *group) {
+  const std::vector<QVLayer *> two = singleRulerFolders(f);
+  if (two.size() != 2) return 0;
+  QVLayer *a = two[0], *b = two[1];
+  QVLayerArray *layers = f.page->GetLayerArray();
+  QVLayerPtrArray aContents, bContents;
+  layers->GetLowerIndentLayer(a, 0, aContents);
+  layers->GetLowerIndentLayer(b, 0, bContents);
+  // A folder inside the other would be moved twice.
+  if (holds(aContents, b) || holds(bContents, a)) return 0;
+  std::unique_ptr<QVRulerPolyline> merged(
+      QVRulerOps::FrameLineMergeMain(QVRulerOps::GetRulerObject(a, 0), QVRulerOps::GetRulerObject(b, 0)));
+  if (!merged) return 0;
+  UCRect area = a->LayerToPage(a->GetFrameArea());
+  const UCRect bArea = b->LayerToPage(b->GetFrameArea());
+  area.UnionRect(&bArea);
+  std::unique_ptr<QVLayer> made(a->CopyLayer(0, f.page, 0, 0));
+  auto *folder = dynamic_cast<QVFrameFolderLayer *>(made.get());
+  if (!folder) return 0;
+  QVRulerOps::AddRulerObject(folder, merged.release());
+  QVRulerOps::RefreshRulerImage(folder);
+  folder->SetFrameArea(folder->PageToLayer(area));
+
+  QVCallbackLocker lock(layers);
+  f.page->InsertLayer(folder, std::max(layers->GetIndex(a), layers->GetIndex(b)) + 1, 1);
+  made.release();
+  group->AddChild(CDoItemRestoreLayer::CreateAdded(f.handler, folder, nullptr));
+  auto order = std::make_unique<CDoItemLayerOrder>(f.handler);
+  order->CaptureBefore(layers);
+  for (const QVLayerPtrArray *contents : {&aContents, &bContents})
+    for (int i = contents->GetSize() - 1; i >= 0; --i) layers->SimpleDelete((*contents)[i], 0);
+  // B's contents keep their depth below the new folder, which stands where A stood.
+  const int shift = a->GetPaletteIndent() - b->GetPaletteIndent();
+  for (int i = 0; i < bContents.GetSize(); ++i) bContents[i]->SetPaletteIndent(bContents[i]->GetPaletteIndent() + shift);
+  int at = layers->GetIndex(folder);
+  for (const QVLayerPtrArray *contents : {&aContents, &bContents})
+    for (int i = 0; i < contents->GetSize(); ++i) at = layers->SimpleInsert((*contents)[i], at);
+  order->CaptureAfter(layers);
+  if (QVLayer *target = f.view->GetTargetLayer()) order->SetFolderId(target->GetLayerID());
+  group->AddChild(order.release());
+  for (QVLayer *old : {a, b}) {
+    group->AddChild(CDoItemRestoreLayer::CreateDeleted(f.handler, old, nullptr));
+    layers->SimpleDelete(old, 0);
+  }
+  layers->SetCurrentLayer(folder, 0, 0);
+  folder->RefreshPreview(1);
+  f.handler->BackupLayer(folder, 1);
+  return 1;
+}
+
+}  // namespace
+
 int32_t CCommandRulerFrameLineMerge::Execute(const COMMAND_CONTEXT *context) {
   FramePage f = framePage(context);
   if (!f.page) return COMMAND_FAILED;
   auto group = std::make_unique<CDoItemMulti>(f.handler);
   group->SetNameById(kMergeName);
   bool merged = false;
-  // Joining two frame folders needs the panel geometry of the frame classes; until then it fails.
-  if (!f.folderMode) {
+  if (f.folderMode) {
+    merged = mergeFolders(f, group.get()) == 1;
+  } else {
     for (QVLayer *l : lineTargets(f, true)) {
       if (QVRulerOps::GetSelectedRulerCount(l) != 2) continue;
       auto record = std::make_unique<CDoItemRuler>(f.handler, l);
@@ -463,7 +593,7 @@ int32_t CCommandRulerFrameLineMerge::Execute(const COMMAND_CONTEXT *context) {
     alert(kMergeFailedAlert);
     return COMMAND_FAILED;
   }
-  f.handler->GetDoManager()->AddItem(group.release());
+  if (group->GetChildCount() > 0) f.handler->GetDoManager()->AddItem(group.release());
   f.handler->UpdateAllViews(0, kUpdateBoth, nullptr);
   RecordStep(context, nullptr);
   return COMMAND_DONE;

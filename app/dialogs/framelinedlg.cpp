@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/controls/basecontrol.h"
+#include "app/controls/popupwindow.h"
 #include "app/shell/baseapp.h"
+#include "app/windows/basewindow.h"
 #include "common/pref/ucregkey.h"
 
 namespace {
@@ -64,8 +67,15 @@ void CWFrameLineSeparateDlg::SaveTo(const UCFilePath &root) const {
   reg.SetValue(m_values.vertCount, "UserVertSeparate");
 }
 
+void CWFrameLineSeparateDlg::AttachControls() {
+  AttachControl(1041, m_vertEdit);
+  AttachControl(1042, m_horzEdit);
+}
+
 int CWFrameLineSeparateDlg::DataToControls() {
   m_filling = 1;
+  m_vertEdit.InitInt(m_hWnd, 1393, 10, 2, 2, 0, VALUE_UNIT_NONE);
+  m_horzEdit.InitInt(m_hWnd, 1394, 10, 2, 2, 0, VALUE_UNIT_NONE);
   check(m_hWnd, 1036, m_values.rightAngle);
   check(m_hWnd, 1038, !m_values.rightAngle);
   // Parallel cuts need four-cornered convex panels.
@@ -120,6 +130,13 @@ int CWFrameLineSeparateDlg::OnCancel() {
 
 BOOL CWFrameLineSeparateDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
                                                   DWORD map) {
+  // A count slider writes its edit without an edit notification; it tells the dialog itself.
+  const auto *sent = msg == QV_CONTROL_SENDNOTIFY ? reinterpret_cast<const CONTROLNOTIFY *>(lParam) : nullptr;
+  if (sent && (sent->id == 1393 || sent->id == 1394) && sent->code == POPUPNOTIFY_CHANGED) {
+    Preview();
+    result = 0;
+    return TRUE;
+  }
   if (msg == WM_COMMAND && changes(wParam)) {
     Preview();
     result = 0;

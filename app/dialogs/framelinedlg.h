@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/controls/valueedit.h"
 #include "app/dialogs/modalloopdlg.h"
 
 class UCFilePath;
@@ -25,6 +26,7 @@ class CWFrameLineSeparateDlg : public CWModalLoopDlg {
   CWFrameLineSeparateDlg(std::function<int(int, int, int, int)> preview, std::function<void()> undo, int someBad,
                          int allBad);
   int GetTemplateID() override { return 337; }
+  void AttachControls() override;
   int DataToControls() override;
   int ControlsToData() override;
   int OnCancel() override;
@@ -36,6 +38,8 @@ class CWFrameLineSeparateDlg : public CWModalLoopDlg {
 
   FRAMELINESEPARATEDLG_VALUES m_values;
   const UCFilePath *m_settingsRoot;
+  // The two counts, each with its popup slider (buttons 1393 and 1394).
+  CValueEdit m_vertEdit, m_horzEdit;
 
  private:
   void ReadControls();

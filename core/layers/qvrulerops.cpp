@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvrulerdatabase.h"
 #include "core/layers/qvrulervanish.h"
@@ -140,10 +142,64 @@ int QVRulerOps::SeparateRuler(QVLayer *layer, QVPageDocument *, int, int, int) {
 }
 
 int QVRulerOps::ExpandRuler(QVLayer *layer, QVPageDocument *, int, int, int, int, int) {
-  return counted("ExpandRuler", Answers(layer).expand);
+  const int done = Answers(layer).expand;
+  if (auto *folder = dynamic_cast<QVFrameFolderLayer *>(layer); folder && done == 1) folder->CalcFrameArea();
+  return counted("ExpandRuler", done);
 }
 
-int QVRulerOps::FrameLineMerge(QVLayer *layer) { return counted("FrameLineMerge", Answers(layer).merge); }
+int QVRulerOps::FrameLineMerge(QVLayer *layer) {
+  ++calls()["FrameLineMerge"];
+  std::vector<int> selected;
+  for (int i = 0; i < GetRulerCount(layer); ++i)
+    if (GetRulerObject(layer, i)->IsSelected()) selected.push_back(i);
+  if (selected.size() != 2) return 0;
+  QVRulerDataBase *data = layer->GetRulerData();
+  std::unique_ptr<QVRulerPolyline> merged(
+      FrameLineMergeMain(data->GetObject(selected[0]), data->GetObject(selected[1])));
+  if (!merged) return 0;
+  merged->SetSelectID(1);
+  data->DeleteObject(selected[1]);
+  data->DeleteObject(selected[0]);
+  data->AddObject(merged.release());
+  return 1;
+}
+
+QVRulerPolyline *QVRulerOps::FrameLineMergeMain(const QVRulerPolyline *a, const QVRulerPolyline *b) {
+  for (const QVRulerPolyline *r : {a, b})
+    if (!r || !r->IsClosed() || r->GetVertexCount() < 3) return nullptr;
+  std::vector<UCPointD> corners;
+  for (const QVRulerPolyline *r : {a, b})
+    for (int v = 0; v < r->GetVertexCount(); ++v) corners.push_back(r->GetPoint(v));
+  // Monotone chain: collinear corners drop out, so two panels side by side give four corners.
+  std::sort(corners.begin(), corners.end(), [](const UCPointD &p, const UCPointD &q) {
+    return p.x < q.x || (p.x == q.x && p.y < q.y);
+  });
+  corners.erase(std::unique(corners.begin(), corners.end(), [](const UCPointD &p, const UCPointD &q) {
+                  return p.x == q.x && p.y == q.y;
+                }),
+                corners.end());
+  auto cross = [](const UCPointD &o, const UCPointD &p, const UCPointD &q) {
+    return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
+  };
+  std::vector<UCPointD> hull(corners.size() * 2);
+  size_t k = 0;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], corners[i]) <= 0) --k;
+    hull[k++] = corners[i];
+  }
+  for (size_t i = corners.size() - 1, low = k + 1; i-- > 0;) {
+    while (k >= low && cross(hull[k - 2], hull[k - 1], corners[i]) <= 0) --k;
+    hull[k++] = corners[i];
+  }
+  hull.resize(k > 0 ? k - 1 : 0);
+  if (hull.size() < 3) return nullptr;
+  auto merged = std::make_unique<QVRulerPolyline>();
+  for (const UCPointD &p : hull) merged->AddVertex(p);
+  merged->SetClosed(1);
+  merged->SetDoubleLine(a->IsDoubleLine());
+  merged->SetLineWidth(a->GetLineWidth());
+  return merged.release();
+}
 
 // The stand-in reads the point's first four values as its type, selected, snap and lock words, and the
 // first value of a guide record as the selection of its first point.

@@ -1,8 +1,9 @@
 // The ruler operations the Ruler menu calls, until the panel-frame and ruler classes replace them. They
 // work on a layer's live ruler data: the counts and selections are read from it, objects are copied,
-// added and deleted in it, and a closed object fills as a plain polygon. What needs the ruler geometry
-// (point deletion, alignment, form checks, separation, expansion, merging) answers what was set for the
-// layer (everything 0 until set) and changes nothing.
+// added and deleted in it, a closed object fills as a plain polygon, and two closed panels merge into
+// the convex hull of their corners. What needs the rest of the ruler geometry (point deletion,
+// alignment, form checks, separation, expansion) answers what was set for the layer (everything 0 until
+// set); an expansion that answers 1 lays a frame folder's frame area anew, as a changed panel does.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +27,8 @@ struct QVRULEROPSANSWERS {
   // CheckRulerForm: how many rulers fail the convex-and-four-corners test and the inside-the-page test.
   int32_t notConvexOrFour = 0;
   int32_t notInside = 0;
-  int32_t separate = 0;  // SeparateRuler, ExpandRuler, FrameLineMerge: 1 when they changed something
+  int32_t separate = 0;  // SeparateRuler, ExpandRuler: 1 when they changed something
   int32_t expand = 0;
-  int32_t merge = 0;
 };
 
 // A vanishing point as the alignment reads it.
@@ -72,7 +72,11 @@ class QVRulerOps {
   static int SeparateRuler(QVLayer *layer, QVPageDocument *page, int vertCount, int horzCount, int parallel);
   static int ExpandRuler(QVLayer *layer, QVPageDocument *page, int side1, int side2, int side3, int side4,
                          int parallel);
+  // Replaces the layer's two selected rulers by their merge, added last; 1 when it did.
   static int FrameLineMerge(QVLayer *layer);
+  // A new closed ruler (the caller owns it) around both closed rulers' corners, with the first one's line
+  // settings; null when either is missing, open or has fewer than three vertices.
+  static QVRulerPolyline *FrameLineMergeMain(const QVRulerPolyline *a, const QVRulerPolyline *b);
   // Vanishing point 0..2 of a vanishing-point ruler; 0 when it has none at the index.
   static int GetVanishPointInfo(QVRulerObject *ruler, QVVANISHPOINTINFO &out, int index);
   // The closed ruler's polygon (vertices in 1/9600 inch) into an image at the image's resolution, moved
