@@ -186,7 +186,7 @@ TEST_F(LayerTypeChange, FrameLinesIntoFrameFolders) {
     std::string shape;
   } cases[] = {
       {"one folder per closed ruler", 0, 0, "L0:5/0 panel:40000001/0 panel 2:40000001/0 "},
-      {"separated, lines hidden", 1, 1, "L0:5/0 L1:400001/0h Layer:5/1 panel:40000001/0 Layer:5/1 panel 2:40000001/0 "},
+      {"separated, lines hidden", 1, 1, "L0:5/0 L1:400001/0h Frame:5/1 panel:40000001/0 Frame:5/1 panel 2:40000001/0 "},
   };
   Run([&] {
     for (const Case &c : cases) {
