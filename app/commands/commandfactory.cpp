@@ -171,7 +171,7 @@ const COMMANDFACTORYROW kRows[] = {
     {40592, "CCommandLayerFrameSeparate", MakeCommand<CCommandLayerFrameSeparate>, 2, {0, 0, 0}},
     {40593, "CCommandLayerFrameInvisible", MakeCommand<CCommandLayerFrameInvisible>, 1, {0, 0, 0}},
     {40594, "CCommandLayerFrameInvisible", MakeCommand<CCommandLayerFrameInvisible>, 1, {1, 0, 0}},
-    {40597, "CCommandLayerFrameSeparate", nullptr, 2, {1, 1, 0}},
+    {40597, "CCommandLayerFrameSeparate", MakeCommand<CCommandLayerFrameSeparate>, 2, {1, 1, 0}},
     {40598, "CCommandLayerTextSeparate", nullptr, 1, {1, 0, 0}},
     {40599, "CCommandLayerTextSeparate", nullptr, 1, {0, 0, 0}},
     // 6. Ruler and guide

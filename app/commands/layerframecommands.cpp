@@ -88,7 +88,7 @@ CCommandLayerFrameSeparate::CCommandLayerFrameSeparate(int32_t id, int32_t separ
 
 int32_t CCommandLayerFrameSeparate::GetState(const COMMAND_CONTEXT *context) {
   Target t;
-  if (m_rasterize || !Find(context, t) || t.layers->GetCount() == 0) return APPCMD_DISABLED;
+  if (!Find(context, t) || t.layers->GetCount() == 0) return APPCMD_DISABLED;
   int differs = 0;
   for (int i = 0; i < t.layers->GetCount(); ++i) {
     QVLayer *l = t.layers->GetLayer(i);
@@ -102,7 +102,7 @@ int32_t CCommandLayerFrameSeparate::GetState(const COMMAND_CONTEXT *context) {
 
 int32_t CCommandLayerFrameSeparate::Execute(const COMMAND_CONTEXT *context) {
   Target t;
-  if (m_rasterize || !Find(context, t)) return COMMAND_FAILED;
+  if (!Find(context, t)) return COMMAND_FAILED;
   QVLayerArray &layers = *t.layers;
   std::vector<QVFrameFolderLayer *> folders;
   for (int i = 0; i < layers.GetCount(); ++i) {
@@ -113,7 +113,19 @@ int32_t CCommandLayerFrameSeparate::Execute(const COMMAND_CONTEXT *context) {
     folders.push_back(f);
   }
   for (QVFrameFolderLayer *f : folders) {
-    if (m_separate) {
+    if (m_rasterize) {
+      QVLayerPtrArray made;
+      if (!t.handler->RasterizeFrameFolder(f, made)) continue;
+      auto group = std::make_unique<CDoItemMulti>(t.handler);
+      group->SetNameById(5294);
+      for (int i = 0; i < made.GetSize(); ++i)
+        group->AddChild(CDoItemRestoreLayer::CreateAdded(t.handler, made[i], nullptr));
+      f->SetInvisibleFrame(1);
+      f->PushModify();
+      group->AddChild(new CDoItemFrameInvisible(t.handler, f, 1));
+      t.handler->GetDoManager()->AddItem(group.release());
+      if (!f->IsOpen()) f->RefreshPreview(1);
+    } else if (m_separate) {
       if (f->IsSeparateFrame() == 1) continue;
       UCString name;
       name.LoadStringA(3300);

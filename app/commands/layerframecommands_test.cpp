@@ -142,6 +142,29 @@ TEST_F(FrameCommands, SeparateAndRecombineGoThroughTheAliasId) {
   });
 }
 
+TEST_F(FrameCommands, RasterizingCopiesTheFrameImageAndHidesTheFrame) {
+  Run([&] {
+    enum : int32_t { RASTERIZE = 40597 };
+    LayerPage p;
+    Clear(p);
+    QVFrameFolderLayer *f = Frame(p, 1);
+    f->RefreshRulerImage();
+    EXPECT_EQ(State(p, RASTERIZE), APPCMD_ENABLED);
+    const int before = p.Layers().GetCount();
+    ASSERT_EQ(Execute(p, RASTERIZE), COMMAND_DONE);
+    ASSERT_GT(p.Layers().GetCount(), before);
+    EXPECT_EQ(f->IsInvisibleFrame(), 1);
+    for (int i = 0; i < p.Layers().GetCount() - before; ++i)
+      EXPECT_EQ(p.Layers().GetLayer(i)->GetPaletteIndent(), 1) << i;
+    ASSERT_EQ(p.History().GetCount(), 1);
+    p.History().Undo(nullptr, 0);
+    EXPECT_EQ(p.Layers().GetCount(), before);
+    EXPECT_EQ(f->IsInvisibleFrame(), 0);
+    p.History().Redo(nullptr, 0);
+    EXPECT_EQ(f->IsInvisibleFrame(), 1);
+  });
+}
+
 TEST_F(FrameCommands, ToneViewTypesChangeOnlyTheTonesInsideTheTargetFrame) {
   Run([&] {
     const struct {

@@ -455,35 +455,58 @@ int32_t CCommandLayerTypeChange::ConvertFrameLineLayer(QVLayer *f, CPageView *vi
   }
 
   if (fl.layerKind == 257 && fl.outputRaster == 1) {
+    // The handler records its own step; the command records none.
     QVLayer *holder = layers.GetUpperIndentLayer(f);
-    if (!holder || holder->IsEssentialLocked()) return COMMAND_FAILED;
-    // Drawing into the holding layer waits for the page handler's frame services.
+    if (holder && !holder->IsEssentialLocked())
+      t.handler->DrawFrameLinesIntoLayer(f, holder, view, fillWhite, 1);
+    t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
     return COMMAND_FAILED;
   }
-  // So do frame folders made from the frame lines.
-  if (fl.outputRaster == 0) return COMMAND_FAILED;
 
   UCWaitCursor wait(1);
   std::unique_ptr<CDoItemMulti> group = NewUndoGroup(t.handler, 5270);
-  FillUndoGroup(t, group, [&] {
-    const uint32_t kind = fl.layerKind == 263 ? QVKIND_VECTOR_V4 : QVKIND_RASTER_V3;
-    std::unique_ptr<QVLayer> n(t.page->CreateNewLayer(0, 0, 2, fl.resolution, fl.rasterLayerName, kind, 1));
-    // A drawing layer that cannot be made stops the run before the frame lines go.
-    if (!n) throw UCException(8, 0);
-    const int was = frameLines->GetFillWhite();
-    frameLines->SetFillWhite(fillWhite);
-    try {
-      if (n->IsVectorLayer())
-        frameLines->FrameLineRenderForVector(n.get());
+  if (fl.outputRaster == 0) {
+    FillUndoGroup(t, group, [&] {
+      QVLayerPtrArray made;
+      if (!t.handler->CreateFrameFolders(view, fl.frameLength, fl.frameBitCount, fl.frameResolution,
+                                         fl.frameLayerName, 0, 1, made, fl.frameSeparate, fl.frameRasterize,
+                                         fl.nonOptimize))
+        throw UCException(8, 0);
+      int i = made.GetSize() - 1;
+      try {
+        for (; i >= 0; --i)
+          AddUndoItem(group.get(), [&] { return CDoItemRestoreLayer::CreateAdded(t.handler, made[i], nullptr); });
+      } catch (...) {
+        // The group takes back what it recorded; the rest leaves the page here.
+        for (int k = i; k >= 0; --k) t.page->DeleteLayer(made[k], 1);
+        throw;
+      }
+      if (fl.leaveLayer == 1)
+        HideRecorded(t, group.get(), f);
       else
-        frameLines->FrameLineRenderForRaster(n.get());
-    } catch (...) {
+        DeleteRecorded(t, group.get(), f);
+    });
+  } else {
+    FillUndoGroup(t, group, [&] {
+      const uint32_t kind = fl.layerKind == 263 ? QVKIND_VECTOR_V4 : QVKIND_RASTER_V3;
+      std::unique_ptr<QVLayer> n(t.page->CreateNewLayer(0, 0, 2, fl.resolution, fl.rasterLayerName, kind, 1));
+      // A drawing layer that cannot be made stops the run before the frame lines go.
+      if (!n) throw UCException(8, 0);
+      const int was = frameLines->GetFillWhite();
+      frameLines->SetFillWhite(fillWhite);
+      try {
+        if (n->IsVectorLayer())
+          frameLines->FrameLineRenderForVector(n.get());
+        else
+          frameLines->FrameLineRenderForRaster(n.get());
+      } catch (...) {
+        frameLines->SetFillWhite(was);
+        throw;
+      }
       frameLines->SetFillWhite(was);
-      throw;
-    }
-    frameLines->SetFillWhite(was);
-    ReplaceByDrawing(t, group.get(), n.release(), f, fl.leaveLayer);
-  });
+      ReplaceByDrawing(t, group.get(), n.release(), f, fl.leaveLayer);
+    });
+  }
   if (Recording(context)) {
     auto *record = new CCommandLayerTypeChangeData;
     record->mode = TYPECHANGEMODE_FRAMELINE;

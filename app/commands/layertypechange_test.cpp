@@ -13,6 +13,7 @@
 #include "app/commands/testsupport/commandtestapp.h"
 #include "app/commands/testsupport/layerrun.h"
 #include "app/commands/testsupport/programtexts.h"
+#include "common/image/ucvoffscreen.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrulerfunction.h"
 #include "core/layers/qvrulerlayer.h"
@@ -174,6 +175,84 @@ TEST_F(LayerTypeChange, FrameLinesIntoDrawingLayers) {
         p.History().Undo(nullptr, 0);
         EXPECT_TRUE(p.Layers().GetLayer(1)->IsVisibility()) << c.what;
       }
+    }
+  });
+}
+
+TEST_F(LayerTypeChange, FrameLinesIntoFrameFolders) {
+  struct Case {
+    const char *what;
+    int separate, leave;
+    std::string shape;
+  } cases[] = {
+      {"one folder per closed ruler", 0, 0, "L0:5/0 panel:40000001/0 panel 2:40000001/0 "},
+      {"separated, lines hidden", 1, 1, "L0:5/0 L1:400001/0h Frame:5/1 panel:40000001/0 Frame:5/1 panel 2:40000001/0 "},
+  };
+  Run([&] {
+    for (const Case &c : cases) {
+      LayerPage p;
+      FillLayers(p, {{R}, {QVKIND_FRAME_LINE, 0, 1}});
+      auto *lines = dynamic_cast<QVRulerLayer *>(p.Layers().GetLayer(1));
+      lines->AddRulerObject(SquareRuler(10, 10, 100));
+      lines->AddRulerObject(SquareRuler(200, 10, 100));
+      lines->AddRulerObject(SquareRuler(10, 300, 100, 0));  // open: no panel
+      winDriverOnDialog("#2465", [=](HWND d) {
+        CheckDlgButton(d, 1000, c.leave ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(d, 1001, BST_UNCHECKED);
+        SetDlgItemTextA(d, 1007, "panel");
+        CheckDlgButton(d, 1010, c.separate ? BST_CHECKED : BST_UNCHECKED);
+        PostMessageA(d, WM_COMMAND, IDOK, 0);
+      });
+      RecordingTable table;
+      const LayerRun run = Convert(p, table);
+      EXPECT_EQ(run.result, COMMAND_DONE) << c.what;
+      EXPECT_EQ(run.steps, 1) << c.what;
+      EXPECT_EQ(run.shape, c.shape) << c.what;
+      auto *record = dynamic_cast<CCommandLayerTypeChangeData *>(table.last.get());
+      ASSERT_NE(record, nullptr) << c.what;
+      EXPECT_EQ(record->frameLine.outputRaster, 0);
+    }
+  });
+}
+
+TEST_F(LayerTypeChange, FrameLinesDrawnIntoTheirHoldingLayer) {
+  struct Case {
+    const char *what;
+    int locked, steps;
+  } cases[] = {{"drawn as the handler's own step", 0, 1}, {"a locked holder stays", 1, 0}};
+  Run([&] {
+    for (const Case &c : cases) {
+      LayerPage p;
+      FillLayers(p, {{QVKIND_FRAME_LINE, 1, 1}, {R, 0, 0, c.locked}});
+      p.Layers().SetCurrentIndex(0, 1, 1);
+      auto *lines = dynamic_cast<QVRulerLayer *>(p.Layers().GetLayer(0));
+      lines->SetLayerCategory(p.Layers().GetLayer(1)->GetLayerCategory());
+      lines->AddRulerObject(SquareRuler(10, 10, 100));
+      winDriverOnDialog("#2465", [](HWND d) {
+        CheckDlgButton(d, 1001, BST_CHECKED);
+        SetDlgItemInt(d, 1002, 257, FALSE);
+        CheckDlgButton(d, 1009, BST_CHECKED);
+        PostMessageA(d, WM_COMMAND, IDOK, 0);
+      });
+      RecordingTable table;
+      UCVOffscreen *image = p.Layers().GetLayer(1)->GetOffscreenImage();
+      ASSERT_NE(image, nullptr);
+      auto onLine = [&] {
+        image->MoveCursor(10, 60);
+        return image->GetColor();
+      };
+      const uint32_t before = onLine();
+      const LayerRun run = Convert(p, table);
+      EXPECT_EQ(onLine() != before, c.steps == 1) << c.what << ": the holder drawn into";
+      if (run.steps) {
+        p.History().Undo(nullptr, 0);
+        EXPECT_EQ(onLine(), before) << c.what;
+      }
+      // Nothing is recorded for a replay, so the command answers as if it had failed.
+      EXPECT_EQ(run.result, COMMAND_FAILED) << c.what;
+      EXPECT_EQ(run.steps, c.steps) << c.what;
+      EXPECT_EQ(table.last, nullptr) << c.what;
+      EXPECT_EQ(run.shape, "L0:400001/1 L1:5/0 ") << c.what;
     }
   });
 }

@@ -16,6 +16,8 @@
 
 class CDoManager;
 class CPageView;
+class CPageWindow;
+class QVFrameFolderLayer;
 class CSelectArea;
 class CStoryDocHandler;
 class CReadImageInfo;
@@ -117,9 +119,26 @@ class CPageDocHandler : public CDocumentHandler {
   // Takes the selected layers out of the page (the caller's undo items own them) and makes the nearest
   // remaining layer current.
   void DeleteSelectedLayers(QVLayerArray *layers, CPageView *view);
-  // The number of page windows editing the frame folder; activate is read once frame folders open in
-  // windows of their own.
+  // ---- frames (pagedochandlerframes.cpp)
+  // The number of page windows editing the frame folder (a folder in edit without one counts as one);
+  // activate brings the first of them forward.
   int ActivateWindowOfFrameFolder(QVLayer *layer, int activate);
+  void CollectWindowsOfFrameFolder(QVLayer *layer, UCTArray<CPageWindow *> &windows);
+  // The frame folder edited in a page window of its own, or the window editing it brought forward;
+  // -1 for a locked layer or another kind. More than 30 page windows raise error 496.
+  int OpenFrameFolder(QVLayer *layer);
+  // A frame folder per closed ruler of the target frame-line layers, put above its frame-line layer,
+  // with a separated frame layer or the frame rasterized into layers when asked; every layer made is
+  // added to made (no undo item). 0 when nothing was made; what a failed run made goes again.
+  int CreateFrameFolders(CPageView *view, const UCLength &space, int bitCount, double resolution,
+                         const UCString &name, int unused1, int unused2, UCTArray<QVLayer *> &made, int separate,
+                         int rasterize, int nonOptimize);
+  // The frame lines drawn into a raster or vector layer as one undo step named 5270; 0, nothing done,
+  // for another target, without a view or when the first layer holds no frame lines.
+  int DrawFrameLinesIntoLayer(QVLayer *frameLines, QVLayer *target, CPageView *view, int fillWhite, int flag);
+  // The frame image as a raster layer (and a copy of the mask layer), each with its lower ruler, put
+  // inside the folder at its index and added to made (no undo item); 0 when the folder has no frame image.
+  int RasterizeFrameFolder(QVFrameFolderLayer *folder, UCTArray<QVLayer *> &made);
   // A new folder around the listed layers (one unbroken run), put where the top one was, as its own undo
   // step. flags: 3 a frame folder with a compressed preview, 2 a folder with one, else a plain folder; a
   // frame folder covers the layers' extent widened by space when frameArea is 1, else the page. None when

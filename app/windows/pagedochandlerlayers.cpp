@@ -96,11 +96,6 @@ void CPageDocHandler::DeleteSelectedLayers(QVLayerArray *layers, CPageView *) {
   layers->RefreshLowerStatus();
 }
 
-int CPageDocHandler::ActivateWindowOfFrameFolder(QVLayer *layer, int) {
-  // Until frame folders open in windows of their own, a folder in edit stands for one such window.
-  return layer && layer->GetLayerType() == QVKIND_FRAME_FOLDER && layer->IsEdit() ? 1 : 0;
-}
-
 QVLayer *CPageDocHandler::MakeFolderFromLayers(CPageView *, const UCTArray<int32_t> &ids, int bitCount,
                                                double resolution, const UCString &name, int flags, int frameArea,
                                                const UCLength &space) {

@@ -1,0 +1,292 @@
+// Frame folders made from frame lines, frame lines drawn into a layer, frame folders edited in page
+// windows of their own, and a frame folder's frame image turned into layers.
+#include <memory>
+#include <vector>
+
+#include "app/history/doitem.h"
+#include "app/history/doitembitmap.h"
+#include "app/history/doitemvector.h"
+#include "app/history/domanager.h"
+#include "app/shell/baseapp.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagedochandler.h"
+#include "app/windows/pagewindow.h"
+#include "common/base/ucalert.h"
+#include "common/base/ucexception.h"
+#include "common/image/ucvoffscreen.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvframefolderlayer.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/documents/qvmain.h"
+#include "core/layers/qvrulerfunction.h"
+#include "core/layers/qvrulerlayer.h"
+#include "core/layers/qvvectorv4layer.h"
+
+namespace {
+
+constexpr int kFrameLinesDrawnName = 5270;
+constexpr int kFrameLayerName = 3300, kMaskCopyName = 3301;
+constexpr int kMaxPageWindows = 30;
+
+bool IsRasterTarget(uint32_t kind) {
+  switch (kind) {
+    case QVKIND_RASTER_V3:
+    case QVKIND_TONE:
+    case QVKIND_MASK:
+    case QVKIND_REVERSE:
+    case QVKIND_SELECT_AREA:
+    case QVKIND_ADJUSTMENT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A page window that edits one frame folder of its page: the folder stays in edit while it lives.
+class CFrameFolderWindow : public CPageWindowObject {
+ public:
+  CFrameFolderWindow(QVFolderLayer *folder) : m_folderId(folder->GetLayerID()) {}
+  int32_t GetFolderId() const { return m_folderId; }
+  int Open(CPageDocHandler *handler) {
+    if (QVFolderLayer *f = Folder(handler)) f->SetEdit(1);
+    m_editing = 1;
+    return ShowPage(handler);
+  }
+  void BringForward() { ShowAndActivate(); }
+
+ protected:
+  void OnDestroy() override {
+    if (m_editing)
+      if (QVFolderLayer *f = Folder(GetPageDocHandler())) f->SetEdit(0);
+    m_editing = 0;
+    CPageWindowObject::OnDestroy();
+  }
+
+ private:
+  QVFolderLayer *Folder(CPageDocHandler *handler) const {
+    QVPageDocument *page = handler ? handler->GetPageDocument() : nullptr;
+    QVLayerArray *layers = page ? page->GetLayerArray() : nullptr;
+    if (!layers) return nullptr;
+    for (int i = 0; i < layers->GetCount(); ++i)
+      if (layers->GetLayer(i)->GetLayerID() == m_folderId) return dynamic_cast<QVFolderLayer *>(layers->GetLayer(i));
+    return nullptr;
+  }
+
+  int32_t m_folderId;
+  int m_editing = 0;
+};
+
+// A frame-line ruler's outline in the panels' 1/9600 inch.
+std::vector<UCPointD> PanelPoints(QVRulerObject *ruler, double resolution) {
+  const double k = resolution > 0 ? 9600 / resolution : 1.0;
+  std::vector<UCPointD> points;
+  for (int i = 0; i < ruler->GetVertexCount(); ++i) {
+    const UCPointD *p = ruler->GetPointDirect(i);
+    points.push_back({p->x * k, p->y * k});
+  }
+  return points;
+}
+
+}  // namespace
+
+int CPageDocHandler::DrawFrameLinesIntoLayer(QVLayer *frameLineLayer, QVLayer *target, CPageView *view,
+                                             int fillWhite, int) {
+  auto *lines = dynamic_cast<QVFrameLineLayer *>(frameLineLayer);
+  if (!lines || !target || !view || !m_document) return 0;
+  const uint32_t kind = target->GetLayerType();
+  const bool raster = IsRasterTarget(kind);
+  if (!raster && kind != QVKIND_VECTOR_V4) return 0;
+
+  BackupLayer(target, 1);
+  std::unique_ptr<CDoItem> item;
+  if (raster) {
+    auto image = std::make_unique<CDoItemBitmapImage>(this, target->GetLayerID());
+    image->SaveBefore(target);
+    item = std::move(image);
+  } else {
+    auto strokes = std::make_unique<CDoItemVector>(this, dynamic_cast<QVVectorV4Layer *>(target));
+    strokes->SaveAllStrokes();
+    item = std::move(strokes);
+  }
+  if (raster) {
+    const int was = lines->GetFillWhite();
+    lines->SetFillWhite(fillWhite);
+    try {
+      lines->FrameLineRenderForRaster(target);
+    } catch (...) {
+      lines->SetFillWhite(was);
+      throw;
+    }
+    lines->SetFillWhite(was);
+    static_cast<CDoItemBitmapImage *>(item.get())->SaveAfter(target);
+  } else {
+    lines->FrameLineRenderForVector(target);
+    static_cast<CDoItemVector *>(item.get())->RecordArea(UCRect(0, 0, target->GetWidth() * 16, target->GetHeight() * 16));
+  }
+  target->PushModify();
+  item->SetNameById(kFrameLinesDrawnName);
+  m_doManager->AddItem(item.release());
+  BackupLayer(target, 1);
+  UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  return 1;
+}
+
+int CPageDocHandler::CreateFrameFolders(CPageView *view, const UCLength &space, int bitCount, double resolution,
+                                        const UCString &name, int, int, QVLayerPtrArray &made, int separate,
+                                        int rasterize, int) {
+  if (!view || !m_document) return 0;
+  QVLayerArray *layers = m_document->GetLayerArray();
+  QVLayerPtrArray targets, sources;
+  layers->GetTargetRulerLayer(targets, layers->GetCurrentLayer());
+  for (int i = 0; i < targets.GetSize(); ++i)
+    if (targets[i]->GetLayerType() == QVKIND_FRAME_LINE) sources.Add(targets[i]);
+  if (sources.GetSize() == 0 && layers->GetCurrentLayer() &&
+      layers->GetCurrentLayer()->GetLayerType() == QVKIND_FRAME_LINE)
+    sources.Add(layers->GetCurrentLayer());
+
+  const int first = made.GetSize();
+  // What was put in goes again when a later folder fails: the caller records only a whole run.
+  auto takeBack = [&] {
+    for (int i = made.GetSize() - 1; i >= first; --i) layers->Delete(made[i], 1);
+    while (made.GetSize() > first) made.RemoveAt(made.GetSize() - 1);
+  };
+  try {
+    for (int s = 0; s < sources.GetSize(); ++s) {
+      QVLayer *lines = sources[s];
+      QVLayer *below = lines;  // the folders keep the rulers' order upwards
+      for (int r = 0; r < lines->GetRulerCount(); ++r) {
+        QVRulerObject *ruler = lines->GetRulerObject(r);
+        if (!ruler->IsClosed() || ruler->GetVertexCount() < 3) continue;
+        UCString folderName = name;
+        view->GetUniqueLayerName(folderName);
+        std::unique_ptr<QVLayer> layer(
+            m_document->CreateNewLayer(0, 0, bitCount, resolution, folderName, QVKIND_FRAME_FOLDER, 1));
+        auto *folder = dynamic_cast<QVFrameFolderLayer *>(layer.get());
+        if (!folder) {
+          takeBack();
+          return 0;
+        }
+        while (folder->GetPanelCount()) {
+          QVRulerPanel *base = folder->GetPanel(0);
+          folder->RemoveRulerObject(base);
+          delete base;
+        }
+        const QVMain *main = QVMain::GetMain();
+        const double width = (main ? main->m_frameLineWidth : UCLength(1, 2)).GetAsPixelD(9600);
+        folder->AddRulerObject2(new QVRulerPanel(PanelPoints(ruler, lines->GetResolution()), 1, width));
+        folder->SetFrameSpace(space);
+        folder->SetPaletteIndent(lines->GetPaletteIndent());
+        folder->RefreshRulerImage();
+        folder->CalcFrameArea();
+        layers->SimpleInsert(layer.get(), layers->GetIndex(below) + 1);
+        below = folder;
+        made.Add(layer.release());
+        if (separate) {
+          UCString frameName;
+          frameName.LoadStringA(kFrameLayerName);
+          QVLayer *frame =
+              m_document->CreateNewLayer(0, 0, 2, m_document->GetBaseResolution(), frameName, QVKIND_RASTER_V3, 1);
+          if (!frame) {
+            takeBack();
+            return 0;
+          }
+          frame->SetPaletteIndent(folder->GetPaletteIndent() + 1);
+          layers->SimpleInsert(frame, layers->GetIndex(folder));
+          made.Add(frame);
+          frame->CreateAliasID();
+          folder->GetFrameLayerID() = frame->GetAliasID();
+          folder->SetSeparateFrame(1);
+        } else if (rasterize) {
+          QVLayerPtrArray frameLayers;
+          if (!RasterizeFrameFolder(folder, frameLayers)) {
+            takeBack();
+            return 0;
+          }
+          for (int i = 0; i < frameLayers.GetSize(); ++i) made.Add(frameLayers[i]);
+          folder->SetInvisibleFrame(1);
+        }
+        folder->RefreshPreview(1);
+      }
+    }
+  } catch (...) {
+    takeBack();
+    throw;
+  }
+  layers->RefreshLowerStatus();
+  return made.GetSize() > first ? 1 : 0;
+}
+
+int CPageDocHandler::RasterizeFrameFolder(QVFrameFolderLayer *folder, QVLayerPtrArray &made) {
+  QVLayerArray *layers = m_document ? m_document->GetLayerArray() : nullptr;
+  QVLayer *image = folder ? folder->GetFrameImageLayer() : nullptr;
+  UCVOffscreen *pixels = image ? image->GetOffscreenImage() : nullptr;
+  if (!layers || !pixels) return 0;
+  std::unique_ptr<QVLayer> mask;
+  if (QVLayer *m = folder->GetMaskLayer()) mask.reset(m->CopyLayer(1, m_document, 0, 0));
+  UCString frameName;
+  frameName.LoadStringA(kFrameLayerName);
+  std::unique_ptr<QVLayer> frame(m_document->CreateNewLayer(image->GetWidth(), image->GetHeight(), pixels->GetBitCount(),
+                                                            image->GetResolution(), frameName, QVKIND_RASTER_V3, 1));
+  if (!frame || !frame->GetOffscreenImage()) return 0;
+  frame->GetOffscreenImage()->CopyAll(pixels);
+  frame->SetOffset(image->GetRealOffset());
+  const int indent = folder->GetPaletteIndent() + 1;
+  const int at = layers->GetIndex(folder);
+  auto place = [&](std::unique_ptr<QVLayer> &layer, int current) {
+    layer->SetPaletteIndent(indent);
+    if (auto *bitmap = dynamic_cast<QVBitmapLayer *>(layer.get())) bitmap->ClearFrameArea();
+    std::unique_ptr<QVLayer> ruler(layer->CreateLowerRuler(QVKIND_RULER));
+    layers->SimpleInsert(layer.get(), at);
+    if (current) layers->SetCurrentLayer(layer.get(), 0, 1);
+    made.Add(layer.release());
+    if (ruler) {
+      ruler->SetPaletteIndent(indent);
+      layers->SimpleInsert(ruler.get(), at);
+      made.Add(ruler.release());
+    }
+  };
+  place(frame, folder->IsOpen());
+  if (mask) {
+    UCString maskName;
+    maskName.LoadStringA(kMaskCopyName);
+    mask->SetName(maskName);
+    place(mask, 0);
+  }
+  return 1;
+}
+
+void CPageDocHandler::CollectWindowsOfFrameFolder(QVLayer *layer, UCTArray<CPageWindow *> &windows) {
+  if (!layer) return;
+  for (CPageWindow *w = GetNextPageWindow(nullptr); w; w = GetNextPageWindow(w)) {
+    auto *frame = dynamic_cast<CFrameFolderWindow *>(w);
+    if (frame && frame->GetPageDocHandler() == this && frame->GetFolderId() == layer->GetLayerID()) windows.Add(w);
+  }
+}
+
+int CPageDocHandler::ActivateWindowOfFrameFolder(QVLayer *layer, int activate) {
+  if (!layer || layer->GetLayerType() != QVKIND_FRAME_FOLDER) return 0;
+  UCTArray<CPageWindow *> windows;
+  CollectWindowsOfFrameFolder(layer, windows);
+  if (activate && windows.GetSize()) static_cast<CFrameFolderWindow *>(windows[0])->BringForward();
+  // A folder put in edit some other way counts as one window.
+  return windows.GetSize() ? windows.GetSize() : layer->IsEdit() ? 1 : 0;
+}
+
+int CPageDocHandler::OpenFrameFolder(QVLayer *layer) {
+  auto *folder = dynamic_cast<QVFrameFolderLayer *>(layer);
+  if (!folder || layer->GetLayerType() != QVKIND_FRAME_FOLDER || layer->IsEssentialLocked()) return -1;
+  if (ActivateWindowOfFrameFolder(layer, 1) > 0) return 1;
+  CBaseApp *app = GetApp();
+  if (app && app->CountDocWindows(DOC_KIND_PAGE) >= kMaxPageWindows) ucThrowError(496, 0x808001F0u);
+  auto *window = new CFrameFolderWindow(folder);
+  window->Open(this);
+  if (!window->IsValid()) {
+    delete window;
+    return -1;
+  }
+  m_document->GetLayerArray()->SetCurrentLayer(layer, 0, 1);
+  UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  return 1;
+}
