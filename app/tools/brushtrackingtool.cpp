@@ -58,7 +58,8 @@ int CBrushTrackingTool::Activate() {
   m_sampleParam = m_sample->CreateParam();
   m_sample->SetParam(m_sampleParam);
   m_sample->Initialize();
-  if (!dynamic_cast<CBrushToolParam *>(m_sampleParam)) return CTool::Activate();
+  // The pen blocks are this program's brush blocks for line tools.
+  if (!dynamic_cast<CPenToolParamBase *>(m_sampleParam)) return CTool::Activate();
   m_input = m_sample;
   if (CBrushTrackingMng *m = manager()) m->SetSampleTool(m_sample);
   CreateSamplingLayer();
