@@ -67,6 +67,12 @@ class TrackingApp : public HostApp {
   }
 };
 
+void advance(DWORD ms) {
+  winDriverAdvanceClock(ms);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+}
+
 struct Seen {
   std::vector<int> opacities;
   int modalDepth = 0;
@@ -74,6 +80,8 @@ struct Seen {
   int samplingBits = 0;
   bool samplingCurrent = false;
   int layers = 0;
+  // The drawn samples: before the timer, just before it fires, after.
+  int blocks[3] = {-1, -1, -1};
 };
 
 class StrokeCorrectionRun : public ::testing::Test {
@@ -92,7 +100,7 @@ class StrokeCorrectionRun : public ::testing::Test {
       QVLayer *earlier = page->GetCurrentLayer();
       const int layersBefore = page->GetLayerCount();
       CBrushTrackingMng *m = a.GetToolManager()->GetBrushTrackingMng();
-      winDriverOnDialog("#2480", [&, m, page](HWND d) {
+      winDriverOnDialog("#2480", [&, m, page, w](HWND d) {
         for (int i = 0; i < page->GetLayerCount(); ++i) seen.opacities.push_back(page->GetLayer(i)->GetTransparency());
         seen.modalDepth = a.GetModalDepth();
         CTool *current = a.GetToolManager()->GetCurrentTool();
@@ -102,6 +110,18 @@ class StrokeCorrectionRun : public ::testing::Test {
         seen.samplingBits = sampling && sampling->GetOffscreenImage() ? sampling->GetOffscreenImage()->GetBitCount() : 0;
         seen.samplingCurrent = sampling && page->GetCurrentLayer() == sampling;
         seen.layers = page->GetLayerCount();
+        if (UCVOffscreen *image = sampling ? sampling->GetOffscreenImage() : nullptr) {
+          image->RectFill(UCRect(0, 0, 40, 40), 0, 0);
+          seen.blocks[0] = image->IsBlockExist();
+          HWND view = *w->GetPageView();
+          winDriverUseTestClock(true);
+          ::SetTimer(view, 16009, 3000, nullptr);
+          advance(2999);
+          seen.blocks[1] = image->IsBlockExist();
+          advance(1);
+          seen.blocks[2] = image->IsBlockExist();
+          winDriverUseTestClock(false);
+        }
         sampleStroke(*m);
         PostMessageA(d, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
       });
@@ -150,6 +170,10 @@ TEST_F(StrokeCorrectionRun, OkKeepsTheSampledCurveCancelGivesTheStoredOneBack) {
     EXPECT_TRUE(seen.samplingCurrent);
     EXPECT_EQ(layersAfter, 0);
     EXPECT_EQ(currentKept, 1);
+    // The samples stay three seconds after the last stroke.
+    EXPECT_EQ(seen.blocks[0], 1);
+    EXPECT_EQ(seen.blocks[1], 1);
+    EXPECT_EQ(seen.blocks[2], 0);
   }
 }
 
