@@ -10,6 +10,7 @@
 #include "app/tools/toolpack.h"
 #include "app/tools/toolparam.h"
 #include "common/base/ucalert.h"
+#include "common/bitmap/ucbitmap.h"
 #include "common/fileop/ucfileop.h"
 #include "platform/win/windows.h"
 
@@ -118,4 +119,47 @@ int ExportVariantsToFolder(CToolManager &tools, uint32_t toolId, const UCFilePat
   }
   alert(kAlertExportedAll);
   return all;
+}
+
+namespace {
+// Row y counted from the top, whichever way the memory runs.
+BYTE *rowOf(const UCBitmap &b, int y) {
+  const int row = b.IsTopDown() ? y : b.GetHeight() - 1 - y;
+  return b.GetBaseAddress() + static_cast<ptrdiff_t>(row) * b.GetRowBytes();
+}
+}  // namespace
+
+int CreateIconDIB(UCBitmap &bitmap, HWND__ *window, UCBitmap *image, int width, int height) {
+  if (width <= 0) width = 48;
+  if (height <= 0) height = 48;
+  if (!image || !image->IsValid()) return 0;
+  const int iw = image->GetWidth(), ih = image->GetHeight(), step = image->GetPixelSize();
+  if (iw <= 0 || ih <= 0 || (step != 3 && step != 4)) return 0;
+  try {
+    bitmap.Create(window, width, height, 24, 1);
+  } catch (...) {
+    return 0;
+  }
+  if (!bitmap.IsValid()) return 0;
+  image->Lock();
+  bitmap.Lock();
+  if (!image->GetBaseAddress() || !bitmap.GetBaseAddress()) {
+    image->Unlock();
+    bitmap.Unlock();
+    return 0;
+  }
+  // Scaled as x * imageWidth / width: dividing by width / imageWidth fails once the picture is the larger.
+  for (int y = 0; y < height; ++y) {
+    const BYTE *from = rowOf(*image, static_cast<int>(static_cast<int64_t>(y) * ih / height));
+    BYTE *to = rowOf(bitmap, y);
+    for (int x = 0; x < width; ++x) {
+      const BYTE *s = from + static_cast<ptrdiff_t>(static_cast<int64_t>(x) * iw / width) * step;
+      to[3 * x] = s[0];
+      to[3 * x + 1] = s[1];
+      to[3 * x + 2] = s[2];
+    }
+  }
+  image->Unlock();
+  bitmap.Unlock();
+  return 1;
 }

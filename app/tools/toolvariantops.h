@@ -10,6 +10,8 @@
 
 class CToolManager;
 class CToolParam;
+class UCBitmap;
+struct HWND__;
 
 // 1 when the variant went (asked first); 0 when refused, failed or the tool's last one.
 int DeleteVariant(CToolManager &tools, CToolParam *param);
@@ -22,3 +24,8 @@ int ResetVariant(CToolManager &tools, CToolParam *&param);
 std::vector<std::string> MakeExportFileNames(const std::vector<UCString> &names);
 // Writes every variant of the tool into the folder (made when missing) as name.tos; 1 when all went.
 int ExportVariantsToFolder(CToolManager &tools, uint32_t toolId, const UCFilePath &folder);
+
+// The variant dialog's icon: a 24-bit section of width by height (0 or less: 48) filled from the 24- or
+// 32-bit picture, each pixel the nearest one of the picture. 0 without a usable picture (the caller then
+// draws the tool's icon).
+int CreateIconDIB(UCBitmap &bitmap, HWND__ *window, UCBitmap *image, int width, int height);
