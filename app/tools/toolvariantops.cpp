@@ -4,6 +4,7 @@
 #include <cctype>
 #include <set>
 
+#include "app/dialogs/toolvariantdlg.h"
 #include "app/shell/baseapp.h"
 #include "app/tools/tool.h"
 #include "app/tools/toolmanager.h"
@@ -12,6 +13,10 @@
 #include "common/base/ucalert.h"
 #include "common/bitmap/ucbitmap.h"
 #include "common/fileop/ucfileop.h"
+#include "common/image/ucvoffscreen.h"
+#include "core/documents/qvmain.h"
+#include "core/render/qvimageconvert.h"
+#include "app/tools/qvfpimanager.h"
 #include "platform/win/windows.h"
 
 namespace {
@@ -21,6 +26,9 @@ constexpr unsigned kAlertLastVariant = 0x82800165;
 constexpr unsigned kAlertRegister = 0xD2800026;
 constexpr unsigned kAlertNoInitial = 0xD2800027;
 constexpr unsigned kAlertExportedAll = 0x82800205;
+constexpr unsigned kAlertNameTaken = 0x82800164;
+constexpr uint32_t kCustomBrush = 0x43534252u;  // 'CSBR'
+constexpr int kIconSide = 128;
 
 int alert(unsigned id, const char *a1 = "") {
   UCAlert a;
@@ -161,5 +169,61 @@ int CreateIconDIB(UCBitmap &bitmap, HWND__ *window, UCBitmap *image, int width, 
   }
   image->Unlock();
   bitmap.Unlock();
+  return 1;
+}
+
+int WriteVariantIcon(CToolParam *param, const UCFilePath &picture) {
+  if (!param || param->m_path.IsEmpty() || picture.IsEmpty()) return 0;
+  UCVOffscreen *image = nullptr;
+  try {
+    image = LoadPreviewImage(picture, 0, 0, kIconSide, kIconSide, 1);
+    if (!image) return 0;
+    UCFilePath icon = param->m_path;
+    icon.ChangeExtension("jpg");
+    QVMain *main = QVMain::GetMain();
+    qvOffscreenToJPEG(icon, main ? main->m_productCode : 0, image, 100);
+    UCVOffscreen::DeleteOffscreen(image);
+    param->m_thumbnailPath = icon;
+    return 1;
+  } catch (...) {
+    UCVOffscreen::DeleteOffscreen(image);
+    return 0;
+  }
+}
+
+int ChangeVariant(CToolManager &tools, CToolParam *param) {
+  if (!param || !param->GetKindInfo()) return 0;
+  const uint32_t id = param->GetKindInfo()->id;
+  INT_PTR ended;
+  UCString name;
+  uint32_t colour;
+  UCFilePath picture;
+  int noPicture;
+  {
+    CWToolVariantDlg plain(param->m_name, param->m_iconColor, 1);
+    CWCustombrushVariantDlg brush(param->m_name, param->m_iconColor, 1);
+    CWToolVariantDlg &dialog = id == kCustomBrush ? static_cast<CWToolVariantDlg &>(brush) : plain;
+    CBaseApp *app = GetApp();
+    ended = dialog.DoModal(app ? app->GetMainWindow() : nullptr);
+    name = dialog.m_name;
+    colour = dialog.m_color;
+    picture = dialog.m_picture;
+    noPicture = dialog.m_noPicture;
+  }
+  if (ended != IDOK) return 0;
+  if (!picture.IsEmpty()) {
+    WriteVariantIcon(param, picture);
+  } else if (noPicture && !param->m_thumbnailPath.IsEmpty()) {
+    UCFileOperation::Delete(param->m_thumbnailPath, 0);
+    param->m_thumbnailPath = UCFilePath();
+  }
+  param->m_iconColor = colour;
+  if (!(name == param->m_name)) {
+    CToolParam *holder = tools.FindParamByName(name, id);
+    if (holder && holder != param)
+      alert(kAlertNameTaken, name);
+    else
+      param->m_name = name;
+  }
   return 1;
 }
