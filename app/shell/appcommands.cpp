@@ -144,7 +144,8 @@ int CBaseApp::DoCommand(int id) {
         Quit();
         return 1;
       case 40090:
-        // The stroke-correction dialog is not built yet.
+        if (CToolManager *tools = GetToolManager())
+          if (CBrushTrackingMng *tracking = tools->GetBrushTrackingMng()) tracking->RunDialog();
         return 1;
       case 40091:
         if (CToolManager *tools = GetToolManager())

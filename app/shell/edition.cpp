@@ -6,6 +6,7 @@
 #include "app/shell/paletteobjects.h"
 #include "app/shell/sprigapp.h"
 #include "app/shell/toolmanager.h"
+#include "app/tools/brushtrackingtool.h"
 #include "app/tools/erasertool.h"
 #include "app/tools/jointlinetool.h"
 #include "app/tools/pentool.h"
@@ -73,6 +74,7 @@ CTool *makeTool(Tool t) {
     case Eraser: tool = new CEraserTool; break;
     case CustomBrush: tool = new CCustombrushTool; break;
     case JointLine: tool = new CJointLineTool; break;
+    case BrushTracking: tool = new CBrushTrackingTool; break;
     // The other tools keep their place in the palette until their classes are built.
     default: tool = new CTool(kTools[t].descriptor); break;
   }

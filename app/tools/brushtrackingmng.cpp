@@ -2,10 +2,17 @@
 
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
+#include "app/dialogs/brushtrackingdlg.h"
 #include "app/tools/tool.h"
 #include "app/tools/toolmanager.h"
 #include "app/tools/tooltable.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagedochandler.h"
+#include "app/windows/pagewindow.h"
 #include "common/base/ucalert.h"
+#include "common/image/ucvoffscreen.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvlayer.h"
 
 namespace {
 
@@ -27,6 +34,14 @@ CURVE_POINTS preferencesCurve() {
     }
   }
   return c;
+}
+
+// Every page window of the page redraws its content; the palettes only when asked.
+void redrawPage(CPageWindow *window, int palettes) {
+  CPageDocHandler *handler = window ? window->GetPageDocHandler() : nullptr;
+  if (!handler) return;
+  const int spared = palettes ? 0 : PAGEUPDATE_NOT_NAVIGATOR | PAGEUPDATE_NOT_LAYER | PAGEUPDATE_NOT_PROPERTY;
+  handler->UpdateAllViews(spared, PAGEVIEW_UPDATE_IMAGE, nullptr);
 }
 
 }  // namespace
@@ -86,4 +101,72 @@ void CBrushTrackingMng::RestoreCurveFromPreferences() {
   m_tracking.SetCurve(preferencesCurve());
   m_tracking.BuildCorrectionTable();
   m_tracking.ResetCollector();
+}
+
+void CBrushTrackingMng::RefreshTrackingLayer(CPageView *view) {
+  if (!view || !IsTrackingToolCurrent()) return;
+  QVPageDocument *page = view->GetPageDocument();
+  QVLayer *layer = page ? page->GetCurrentLayer() : nullptr;
+  if (!layer) return;
+  if (UCVOffscreen *image = layer->GetOffscreenImage()) image->DestroyAllBlock();
+  CPageWindow *window = nullptr;
+  for (CPageWindow *w = GetActivePageWindow(); w && !window; w = GetNextPageWindow(w))
+    if (w->GetPageDocument() == page) window = w;
+  if (CPageDocHandler *handler = window ? window->GetPageDocHandler() : nullptr) handler->BackupLayer(layer, 0);
+  redrawPage(window, 0);
+}
+
+int CBrushTrackingMng::RunDialog() {
+  CBaseApp *app = GetApp();
+  if (!app || app->GetModalDepth() > 0) return 0;
+  CPageWindow *window = GetActivePageWindow();
+  CPageEditView *view = window ? window->GetPageView() : nullptr;
+  QVPageDocument *page = window ? window->GetPageDocument() : nullptr;
+  if (!view || !page) return 0;
+
+  const int manipulator = view->IsShowRulerManipulator(), rulerControl = view->IsShowRulerControl();
+  if (manipulator) view->SetShowRulerManipulator(0, 1);
+  if (rulerControl) view->SetShowRulerControl(0, 1);
+
+  m_layerStates.SetSize(0);
+  for (int i = 0; i < page->GetLayerCount(); ++i) {
+    QVLayer *layer = page->GetLayer(i);
+    if (!layer) continue;
+    m_layerStates.Add(LayerState{layer->IsVisibility(), layer->GetTransparency(), layer->GetLayerID()});
+    layer->SetTransparency(layer->GetTransparency() >> 1);
+  }
+  m_dimmed = window;
+  redrawPage(window, 0);
+
+  MODALREQUEST request;
+  request.flags = 7;
+  request.toolKind = kTrackingTool;
+  request.keepDocument = window;
+  app->SetModalMode(1, &request);
+
+  INT_PTR ended = IDCANCEL;
+  {
+    CWBrushTrackingDlg dialog(view, this);
+    ended = dialog.DoModalLoop(1, nullptr, 0);
+  }
+  const int ok = ended == IDOK;
+  if (ok) StoreCurveInPreferences();
+  else RestoreCurveFromPreferences();
+
+  // The page may have lost layers meanwhile; those are skipped.
+  for (int i = 0; i < m_layerStates.GetSize(); ++i) {
+    const LayerState &s = m_layerStates[i];
+    if (QVLayer *layer = page->GetLayerArray()->FindLayerID(s.id)) {
+      layer->SetVisibility(s.visibility);
+      layer->SetTransparency(s.opacity);
+    }
+  }
+  m_layerStates.SetSize(0);
+  m_dimmed = nullptr;
+
+  if (manipulator) view->SetShowRulerManipulator(1, 1);
+  if (rulerControl) view->SetShowRulerControl(1, 1);
+  app->SetModalMode(0, nullptr);
+  redrawPage(window, 1);
+  return ok;
 }

@@ -4,8 +4,11 @@
 #pragma once
 
 #include "app/tools/brushtracking.h"
+#include "common/memory/uctarray.h"
 #include "platform/ulw/ulwtypes.h"
 
+class CPageView;
+class CPageWindow;
 class CTool;
 class CToolManager;
 
@@ -23,6 +26,11 @@ class CBrushTrackingMng {
   virtual void AddSamplePacket(const QVDPacket &packet);
   virtual void EndSampleStroke();
   virtual void ApplyCorrection(QVDPacket &packet);
+
+  // Clears the sampling layer once the samples have been shown long enough.
+  void RefreshTrackingLayer(CPageView *view);
+  // The stroke-correction dialog over the active page, the page dimmed; 1 when it ended with OK.
+  int RunDialog();
 
   // The menu's reset: asks first; 1 when the curve was reset.
   int ResetFromMenu(HWND owner);
@@ -44,7 +52,14 @@ class CBrushTrackingMng {
   static void SetForTests(CBrushTrackingMng *manager) { s_override = manager; }
 
  private:
+  struct LayerState {
+    int32_t visibility;
+    int32_t opacity;
+    int32_t id;
+  };
   CToolManager *m_manager;
+  CPageWindow *m_dimmed = nullptr;
+  UCTArray<LayerState> m_layerStates;
   CTool *m_sampleTool = nullptr;
   CBrushTracking m_tracking;
   static inline CBrushTrackingMng *s_override = nullptr;

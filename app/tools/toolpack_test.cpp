@@ -474,6 +474,55 @@ TEST(ToolVariant, DeleteRegisterAndResetAskFirst) {
   EXPECT_EQ(g->GetCount(), 1);
 }
 
+TEST(ToolVariant, ChangeTakesTheDialogsValuesButNoNameAnotherVariantHas) {
+  Packs f;
+  CToolParamGroup *g = f.Group(f.pen);
+  CToolParam *first = g->GetCurrent();
+  const UCFilePath pack = f.At("c.tos");
+  ASSERT_EQ(WriteToolPack(first, pack), 1);
+  int answer = 0;
+  ASSERT_EQ(ImportVariantPack(pack, &answer, f.m), 1);
+  ASSERT_EQ(g->GetCount(), 2);
+  CToolParam *second = g->GetAt(1);
+  first->m_name = "Ink";
+  second->m_name = "Sketch";
+  // The second variant has an icon picture beside its preset.
+  UCFilePath icon = second->m_path;
+  icon.ChangeExtension("jpg");
+  std::ofstream(Native(icon)) << "jpeg";
+  second->m_thumbnailPath = icon;
+
+  struct Case {
+    int button;
+    const char *name, *colour;
+    bool dropPicture;
+    int result;
+    const char *nameAfter;
+    uint32_t colourAfter;
+    bool iconAfter;
+    size_t alerts;
+  };
+  for (const Case c : {Case{IDCANCEL, "Pencil", "FF0000", true, 0, "Sketch", 0, true, 0},
+                       Case{IDOK, "Ink", "00FF00", false, 1, "Sketch", 0x00FF00, true, 1},  // name taken
+                       Case{IDOK, "Pencil", "0000FF", true, 1, "Pencil", 0x0000FF, false, 0}}) {
+    SCOPED_TRACE(c.name);
+    winDriverClearMessageBoxes();
+    winDriverOnDialog("#980", [&c](HWND d) {
+      SetDlgItemTextA(d, 1000, c.name);
+      SetDlgItemTextA(d, 1001, c.colour);
+      CheckDlgButton(d, 1003, c.dropPicture ? BST_CHECKED : BST_UNCHECKED);
+      PostMessageA(d, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(ChangeVariant(*f.m, second), c.result);
+    EXPECT_STREQ(second->m_name, c.nameAfter);
+    EXPECT_EQ(second->m_iconColor, c.colourAfter);
+    EXPECT_EQ(icon.IsExistence() != 0, c.iconAfter);
+    EXPECT_EQ(winDriverMessageBoxes().size(), c.alerts);
+    winDriverClearDialogScripts();
+  }
+  EXPECT_STREQ(first->m_name, "Ink");
+}
+
 TEST(ToolVariant, ExportOfAllGivesEveryVariantItsOwnFile) {
   const std::vector<UCString> names = {UCString("Ink"), UCString("ink"), UCString("Ink"), UCString("Ink 1"), UCString("")};
   const std::vector<std::string> files = MakeExportFileNames(names);

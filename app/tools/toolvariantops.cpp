@@ -4,13 +4,19 @@
 #include <cctype>
 #include <set>
 
+#include "app/dialogs/toolvariantdlg.h"
 #include "app/shell/baseapp.h"
 #include "app/tools/tool.h"
 #include "app/tools/toolmanager.h"
 #include "app/tools/toolpack.h"
 #include "app/tools/toolparam.h"
 #include "common/base/ucalert.h"
+#include "common/bitmap/ucbitmap.h"
 #include "common/fileop/ucfileop.h"
+#include "common/image/ucvoffscreen.h"
+#include "core/documents/qvmain.h"
+#include "core/render/qvimageconvert.h"
+#include "app/tools/qvfpimanager.h"
 #include "platform/win/windows.h"
 
 namespace {
@@ -20,6 +26,9 @@ constexpr unsigned kAlertLastVariant = 0x82800165;
 constexpr unsigned kAlertRegister = 0xD2800026;
 constexpr unsigned kAlertNoInitial = 0xD2800027;
 constexpr unsigned kAlertExportedAll = 0x82800205;
+constexpr unsigned kAlertNameTaken = 0x82800164;
+constexpr uint32_t kCustomBrush = 0x43534252u;  // 'CSBR'
+constexpr int kIconSide = 128;
 
 int alert(unsigned id, const char *a1 = "") {
   UCAlert a;
@@ -118,4 +127,103 @@ int ExportVariantsToFolder(CToolManager &tools, uint32_t toolId, const UCFilePat
   }
   alert(kAlertExportedAll);
   return all;
+}
+
+namespace {
+// Row y counted from the top, whichever way the memory runs.
+BYTE *rowOf(const UCBitmap &b, int y) {
+  const int row = b.IsTopDown() ? y : b.GetHeight() - 1 - y;
+  return b.GetBaseAddress() + static_cast<ptrdiff_t>(row) * b.GetRowBytes();
+}
+}  // namespace
+
+int CreateIconDIB(UCBitmap &bitmap, HWND__ *window, UCBitmap *image, int width, int height) {
+  if (width <= 0) width = 48;
+  if (height <= 0) height = 48;
+  if (!image || !image->IsValid()) return 0;
+  const int iw = image->GetWidth(), ih = image->GetHeight(), step = image->GetPixelSize();
+  if (iw <= 0 || ih <= 0 || (step != 3 && step != 4)) return 0;
+  try {
+    bitmap.Create(window, width, height, 24, 1);
+  } catch (...) {
+    return 0;
+  }
+  if (!bitmap.IsValid()) return 0;
+  image->Lock();
+  bitmap.Lock();
+  if (!image->GetBaseAddress() || !bitmap.GetBaseAddress()) {
+    image->Unlock();
+    bitmap.Unlock();
+    return 0;
+  }
+  // Scaled as x * imageWidth / width: dividing by width / imageWidth fails once the picture is the larger.
+  for (int y = 0; y < height; ++y) {
+    const BYTE *from = rowOf(*image, static_cast<int>(static_cast<int64_t>(y) * ih / height));
+    BYTE *to = rowOf(bitmap, y);
+    for (int x = 0; x < width; ++x) {
+      const BYTE *s = from + static_cast<ptrdiff_t>(static_cast<int64_t>(x) * iw / width) * step;
+      to[3 * x] = s[0];
+      to[3 * x + 1] = s[1];
+      to[3 * x + 2] = s[2];
+    }
+  }
+  image->Unlock();
+  bitmap.Unlock();
+  return 1;
+}
+
+int WriteVariantIcon(CToolParam *param, const UCFilePath &picture) {
+  if (!param || param->m_path.IsEmpty() || picture.IsEmpty()) return 0;
+  UCVOffscreen *image = nullptr;
+  try {
+    image = LoadPreviewImage(picture, 0, 0, kIconSide, kIconSide, 1);
+    if (!image) return 0;
+    UCFilePath icon = param->m_path;
+    icon.ChangeExtension("jpg");
+    QVMain *main = QVMain::GetMain();
+    qvOffscreenToJPEG(icon, main ? main->m_productCode : 0, image, 100);
+    UCVOffscreen::DeleteOffscreen(image);
+    param->m_thumbnailPath = icon;
+    return 1;
+  } catch (...) {
+    UCVOffscreen::DeleteOffscreen(image);
+    return 0;
+  }
+}
+
+int ChangeVariant(CToolManager &tools, CToolParam *param) {
+  if (!param || !param->GetKindInfo()) return 0;
+  const uint32_t id = param->GetKindInfo()->id;
+  INT_PTR ended;
+  UCString name;
+  uint32_t colour;
+  UCFilePath picture;
+  int noPicture;
+  {
+    CWToolVariantDlg plain(param->m_name, param->m_iconColor, 1);
+    CWCustombrushVariantDlg brush(param->m_name, param->m_iconColor, 1);
+    CWToolVariantDlg &dialog = id == kCustomBrush ? static_cast<CWToolVariantDlg &>(brush) : plain;
+    CBaseApp *app = GetApp();
+    ended = dialog.DoModal(app ? app->GetMainWindow() : nullptr);
+    name = dialog.m_name;
+    colour = dialog.m_color;
+    picture = dialog.m_picture;
+    noPicture = dialog.m_noPicture;
+  }
+  if (ended != IDOK) return 0;
+  if (!picture.IsEmpty()) {
+    WriteVariantIcon(param, picture);
+  } else if (noPicture && !param->m_thumbnailPath.IsEmpty()) {
+    UCFileOperation::Delete(param->m_thumbnailPath, 0);
+    param->m_thumbnailPath = UCFilePath();
+  }
+  param->m_iconColor = colour;
+  if (!(name == param->m_name)) {
+    CToolParam *holder = tools.FindParamByName(name, id);
+    if (holder && holder != param)
+      alert(kAlertNameTaken, name);
+    else
+      param->m_name = name;
+  }
+  return 1;
 }

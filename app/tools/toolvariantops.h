@@ -10,6 +10,8 @@
 
 class CToolManager;
 class CToolParam;
+class UCBitmap;
+struct HWND__;
 
 // 1 when the variant went (asked first); 0 when refused, failed or the tool's last one.
 int DeleteVariant(CToolManager &tools, CToolParam *param);
@@ -18,7 +20,18 @@ int RegisterVariantInitial(CToolParam *param);
 // 1 when the variant was put back to its initial copy, or, without one, that copy was made on request.
 int ResetVariant(CToolManager &tools, CToolParam *&param);
 
+// The variant dialog over an existing variant: name (unless another variant has it), icon colour, a new
+// icon picture or none. 1 when the dialog ended with OK.
+int ChangeVariant(CToolManager &tools, CToolParam *param);
+// The picture fitted within 128 by 128 and written as JPEG to the variant's icon file; 1 when written.
+int WriteVariantIcon(CToolParam *param, const UCFilePath &picture);
+
 // The names made usable as file names and told apart by " 1", " 2", ... where they meet.
 std::vector<std::string> MakeExportFileNames(const std::vector<UCString> &names);
 // Writes every variant of the tool into the folder (made when missing) as name.tos; 1 when all went.
 int ExportVariantsToFolder(CToolManager &tools, uint32_t toolId, const UCFilePath &folder);
+
+// The variant dialog's icon: a 24-bit section of width by height (0 or less: 48) filled from the 24- or
+// 32-bit picture, each pixel the nearest one of the picture. 0 without a usable picture (the caller then
+// draws the tool's icon).
+int CreateIconDIB(UCBitmap &bitmap, HWND__ *window, UCBitmap *image, int width, int height);

@@ -8,6 +8,9 @@
 
 #include "app/fileio/exportworkers.h"
 #include "app/history/domanager.h"
+#include "app/shell/baseapp.h"
+#include "app/tools/brushtrackingmng.h"
+#include "app/tools/toolmanager.h"
 #include "app/tools/gdidrawmng.h"
 #include "app/view/pageview.h"
 #include "app/view/pageviewgdi_p.h"
@@ -580,6 +583,12 @@ void CPageView::OnTimer(int id) {
       case PAGEVIEW_TIMER_UNDO:
         ::KillTimer(m_hWnd, id);
         if (docHandler && docHandler->GetDoManager()) docHandler->GetDoManager()->FlushDelayed();
+        return;
+      case PAGEVIEW_TIMER_TRACKING:
+        ::KillTimer(m_hWnd, id);
+        if (CBrushTrackingMng *tracking = CBrushTrackingMng::Get(
+                GetApp() && GetApp()->GetToolManager() ? GetApp()->GetToolManager()->GetBrushTrackingMng() : nullptr))
+          tracking->RefreshTrackingLayer(this);
         return;
       case PAGEVIEW_TIMER_PANNING:
         ::KillTimer(m_hWnd, id);

@@ -1,0 +1,226 @@
+// The stroke-correction dialog over a page of the running application: the page dimmed, the sampling
+// layer, the curve kept or given back, and the samples cleared by the view's timer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/dialogs/brushtrackingdlg.h"
+#include "app/shell/apppreference.h"
+#include "app/shell/testsupport/apphost.h"
+#include "app/shell/toolmanager.h"
+#include "app/tools/brushtrackingmng.h"
+#include "app/tools/brushtrackingtool.h"
+#include "app/tools/pentool.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagewindow.h"
+#include "common/image/ucvoffscreen.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvlayer.h"
+#include "platform/win/dialog/windialog.h"
+#include "platform/win/windriver.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kTracking = 0x4252544Bu;  // 'BRTK'
+
+CPageWindowObject *openPage(const std::string &folder, uint32_t pageMode) {
+  fs::create_directories(folder);
+  QVPageInfo geometry;
+  geometry.SetBaseResolution(600);
+  geometry.SetUnit(0);
+  geometry.SetPageSize(UCLength(300, 0, 600), UCLength(400, 0, 600));
+  geometry.SetPageMode(pageMode);
+  {
+    QVPageDocument made;
+    made.ShowProgress(0);
+    made.CreateNewPage(geometry, 1);
+    made.SetDocumentFilePath(UCFilePath((folder + "/page.qpg").c_str()));
+    EXPECT_TRUE(made.OnSaveDocument(nullptr));
+  }
+  auto *w = new CPageWindowObject;
+  EXPECT_EQ(w->OpenPage(UCFilePath((folder + "/page.qpg").c_str())), 1);
+  return w;
+}
+
+// One sample stroke rising from 0.2 to 0.8.
+void sampleStroke(CBrushTrackingMng &m) {
+  m.BeginSampleStroke();
+  for (double p : {0.2, 0.2, 0.5, 0.5, 0.8, 0.8}) {
+    QVDPacket packet{};
+    packet.pressure = p;
+    m.AddSamplePacket(packet);
+  }
+  m.EndSampleStroke();
+}
+
+// The application with the pen and the stroke-correction tool.
+class TrackingApp : public HostApp {
+ protected:
+  int CreateTools(CToolManager *manager) override {
+    manager->AddTool(new CPenTool);
+    manager->AddTool(new CBrushTrackingTool);
+    return manager->FinishSetup();
+  }
+};
+
+void advance(DWORD ms) {
+  winDriverAdvanceClock(ms);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+}
+
+struct Seen {
+  std::vector<int> opacities;
+  int modalDepth = 0;
+  bool trackingCurrent = false;
+  int samplingBits = 0;
+  bool samplingCurrent = false;
+  int layers = 0;
+  // The drawn samples: before the timer, just before it fires, after.
+  int blocks[3] = {-1, -1, -1};
+};
+
+class StrokeCorrectionRun : public ::testing::Test {
+ protected:
+  void TearDown() override { winDriverClearDialogScripts(); }
+  // Runs the dialog over a fresh page; inside it the script looks, draws a sample and ends with the button.
+  void Run(uint32_t pageMode, int button, Seen &seen, int &answer, std::vector<int> &before, std::vector<int> &after,
+           CURVE_POINTS &stored, int &layersAfter, int &currentKept) {
+    TrackingApp app;
+    app.body = [&](HostApp &a) {
+      while (CDocWindow *w = a.FindDocWindow(0)) w->DeleteWindow();
+      CPageWindowObject *w = openPage(home.Tmp() + "/run", pageMode);
+      QVPageDocument *page = w->GetPageDocument();
+      for (int i = 0; i < page->GetLayerCount(); ++i) page->GetLayer(i)->SetTransparency(200 + i);
+      for (int i = 0; i < page->GetLayerCount(); ++i) before.push_back(page->GetLayer(i)->GetTransparency());
+      QVLayer *earlier = page->GetCurrentLayer();
+      const int layersBefore = page->GetLayerCount();
+      CBrushTrackingMng *m = a.GetToolManager()->GetBrushTrackingMng();
+      winDriverOnDialog("#2480", [&, m, page, w](HWND d) {
+        for (int i = 0; i < page->GetLayerCount(); ++i) seen.opacities.push_back(page->GetLayer(i)->GetTransparency());
+        seen.modalDepth = a.GetModalDepth();
+        CTool *current = a.GetToolManager()->GetCurrentTool();
+        seen.trackingCurrent = current && current->GetKindId() == kTracking;
+        auto *tool = dynamic_cast<CBrushTrackingTool *>(current);
+        QVLayer *sampling = tool ? tool->GetSamplingLayer() : nullptr;
+        seen.samplingBits = sampling && sampling->GetOffscreenImage() ? sampling->GetOffscreenImage()->GetBitCount() : 0;
+        seen.samplingCurrent = sampling && page->GetCurrentLayer() == sampling;
+        seen.layers = page->GetLayerCount();
+        if (UCVOffscreen *image = sampling ? sampling->GetOffscreenImage() : nullptr) {
+          image->RectFill(UCRect(0, 0, 40, 40), 0, 0);
+          seen.blocks[0] = image->IsBlockExist();
+          HWND view = *w->GetPageView();
+          winDriverUseTestClock(true);
+          ::SetTimer(view, 16009, 3000, nullptr);
+          advance(2999);
+          seen.blocks[1] = image->IsBlockExist();
+          advance(1);
+          seen.blocks[2] = image->IsBlockExist();
+          winDriverUseTestClock(false);
+        }
+        sampleStroke(*m);
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+      });
+      answer = m->RunDialog();
+      for (int i = 0; i < page->GetLayerCount(); ++i) after.push_back(page->GetLayer(i)->GetTransparency());
+      const CAppPreference *p = a.GetPreferences();
+      for (int i = 0; i < BRUSH_CURVE_CAPACITY; ++i) stored.points[i] = p->m_pressurePoints[i];
+      stored.count = p->m_pressurePointCount;
+      layersAfter = page->GetLayerCount() - layersBefore;
+      currentKept = page->GetCurrentLayer() == earlier;
+      EXPECT_EQ(a.GetModalDepth(), 0);
+      while (CDocWindow *dw = a.FindDocWindow(0)) dw->DeleteWindow();
+    };
+    ASSERT_EQ(RunApplication(app), 0);
+  }
+  ShellHome home;
+};
+
+TEST_F(StrokeCorrectionRun, OkKeepsTheSampledCurveCancelGivesTheStoredOneBack) {
+  struct Case {
+    int button;
+    int answer;
+    int storedCount;  // the six-packet stroke gives seven points; the default curve has two
+  };
+  for (const Case c : {Case{IDOK, 1, 7}, Case{IDCANCEL, 0, 2}}) {
+    SCOPED_TRACE(c.button);
+    Seen seen;
+    int answer = -1, layersAfter = -1, currentKept = 0;
+    std::vector<int> before, after;
+    CURVE_POINTS stored{};
+    Run(0x20, c.button, seen, answer, before, after, stored, layersAfter, currentKept);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(stored.count, c.storedCount);
+    // Dimmed while open (the sampling layer added in front at full opacity), restored after.
+    ASSERT_EQ(seen.layers, static_cast<int>(before.size()) + 1);
+    std::vector<int> dimmed;
+    for (int v : before) dimmed.push_back(v >> 1);
+    std::vector<int> seenOld;
+    for (int v : seen.opacities)
+      if (v != 256) seenOld.push_back(v);
+    EXPECT_EQ(seenOld, dimmed);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(seen.modalDepth, 1);
+    EXPECT_TRUE(seen.trackingCurrent);
+    EXPECT_EQ(seen.samplingBits, 8);
+    EXPECT_TRUE(seen.samplingCurrent);
+    EXPECT_EQ(layersAfter, 0);
+    EXPECT_EQ(currentKept, 1);
+    // The samples stay three seconds after the last stroke.
+    EXPECT_EQ(seen.blocks[0], 1);
+    EXPECT_EQ(seen.blocks[1], 1);
+    EXPECT_EQ(seen.blocks[2], 0);
+  }
+}
+
+TEST_F(StrokeCorrectionRun, TheSamplingLayerTakesThePagesDepth) {
+  struct Case {
+    uint32_t mode;
+    int bits;
+  };
+  for (const Case c : {Case{0x10, 2}, Case{0x40, 32}, Case{0, 2}}) {
+    SCOPED_TRACE(c.mode);
+    Seen seen;
+    int answer = -1, layersAfter = -1, currentKept = 0;
+    std::vector<int> before, after;
+    CURVE_POINTS stored{};
+    Run(c.mode, IDCANCEL, seen, answer, before, after, stored, layersAfter, currentKept);
+    EXPECT_EQ(seen.samplingBits, c.bits);
+    EXPECT_EQ(layersAfter, 0);
+  }
+}
+
+TEST(StrokeCorrectionRefusal, NoDialogInModalStateOrWithoutAPage) {
+  ShellHome home;
+  HostApp app;
+  app.body = [&](HostApp &a) {
+    while (CDocWindow *w = a.FindDocWindow(0)) w->DeleteWindow();
+    int shown = 0;
+    winDriverOnDialog("#2480", [&](HWND d) {
+      ++shown;
+      PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    CBrushTrackingMng *m = a.GetToolManager()->GetBrushTrackingMng();
+    EXPECT_EQ(m->RunDialog(), 0);
+    CPageWindowObject *w = openPage(home.Tmp() + "/refused", 0x20);
+    MODALREQUEST request;
+    request.flags = 7;
+    request.keepDocument = w;
+    a.SetModalMode(1, &request);
+    EXPECT_EQ(m->RunDialog(), 0);
+    a.SetModalMode(0, nullptr);
+    EXPECT_EQ(shown, 0);
+    // The menu command runs it once the page is free.
+    a.DoCommand(40090);
+    EXPECT_EQ(shown, 1);
+    winDriverClearDialogScripts();
+    while (CDocWindow *dw = a.FindDocWindow(0)) dw->DeleteWindow();
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+}  // namespace
