@@ -180,8 +180,14 @@ TEST_F(FrameCommands, ToneViewTypesChangeOnlyTheTonesInsideTheTargetFrame) {
       QVFrameFolderLayer *frame = Frame(p, 0);
       p.window.GetPageView()->SetTargetLayer(frame);
       EXPECT_EQ(State(p, c.id), APPCMD_ENABLED);
+      // Emptied so that only a rebuild brings the tones back.
+      if (QVLayerArray *shown = p.window.GetPageView()->GetDisplayLayers())
+        while (shown->GetCount()) shown->SimpleDelete(0, 0);
       ASSERT_EQ(Execute(p, c.id), COMMAND_DONE) << c.id;
       ASSERT_EQ(p.History().GetCount(), 1) << c.id;
+      // The views draw the changed tones from fresh display arrays.
+      ASSERT_NE(p.window.GetPageView()->GetDisplayLayers(), nullptr) << c.id;
+      EXPECT_GE(p.window.GetPageView()->GetDisplayLayers()->GetIndex(inside), 0) << c.id;
       EXPECT_EQ(inside->GetViewType(), c.viewType < 0 ? 0 : c.viewType) << c.id;
       EXPECT_EQ(inside->IsVisibleMaskArea(), c.mask < 0 ? 0 : c.mask) << c.id;
       EXPECT_EQ(outside->GetViewType(), 0) << c.id;
