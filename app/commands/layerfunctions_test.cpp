@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/commands/testsupport/commandtestapp.h"
+#include "app/materials/browseitem.h"
 #include "app/commands/testsupport/layerpage.h"
 #include "app/commands/testsupport/programtexts.h"
 #include "core/documents/testsupport/qvpagetest.h"
@@ -266,5 +267,44 @@ TEST(LayerFunctions, WithoutATextFolderKindTheTextLayerStaysWhereItIs) {
     ASSERT_EQ(PlaceLayerInTextFolder(p.window.GetPageView(), text, nullptr, 1), 1);
     EXPECT_EQ(Tree(p), before);
     EXPECT_EQ(p.History().GetCount(), 1);
+  });
+}
+
+TEST(LayerFunctions, ADroppedToneItemMakesOrSwapsATone) {
+  RunInApp([&] {
+    LayerPage p;
+    while (p.Layers().GetCount()) p.Layers().Delete(0, 1);
+    QVLayer *ink = qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "ink");
+    p.Layers().SetCurrentLayer(ink, 1, 1);
+    QVTone dots;
+    dots.SetName("Dots 60");
+    dots.SetLine(60);
+    CBrowseItem item(BROWSEITEM_TONE, UCFilePath("/materials/dots60.tone"));
+    item.SetTone(dots);
+    CPageView *view = p.window.GetPageView();
+    // The current layer is no tone layer: nothing to swap.
+    EXPECT_EQ(SwapToneOfCurrentLayer(view, &item), 0);
+    auto *made = static_cast<QVToneLayer *>(AddToneLayerFromMaterial(view, nullptr, &item));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetScreenTone(), dots);
+    EXPECT_EQ(made->GetScreenTone().GetFilePath(), item.GetFilePath());
+    EXPECT_EQ(p.History().GetCount(), 1);
+
+    QVTone lines;
+    lines.SetName("Lines 40");
+    lines.SetToneType(1);
+    lines.SetLine(40);
+    CBrowseItem other(BROWSEITEM_TONE, UCFilePath("/materials/lines40.tone"));
+    other.SetTone(lines);
+    p.Layers().SetCurrentLayer(made, 1, 1);
+    ASSERT_EQ(SwapToneOfCurrentLayer(view, &other), 1);
+    EXPECT_EQ(made->GetTone(), lines);
+    EXPECT_EQ(made->GetTone().GetFilePath(), other.GetFilePath());
+    EXPECT_EQ(p.History().GetCount(), 2);
+    // An item that is no tone changes nothing.
+    const CBrowseItem image(BROWSEITEM_IMAGE_FILE, UCFilePath("/materials/photo.png"));
+    EXPECT_EQ(AddToneLayerFromMaterial(view, nullptr, &image), nullptr);
+    EXPECT_EQ(SwapToneOfCurrentLayer(view, &image), 0);
+    EXPECT_EQ(p.History().GetCount(), 2);
   });
 }
