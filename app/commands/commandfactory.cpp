@@ -119,7 +119,7 @@ const COMMANDFACTORYROW kRows[] = {
     {40506, "CCommandLayerRasterize", MakeCommand<CCommandLayerRasterize>, 0, {0, 0, 0}},
     {40507, "CCommandLayerMerge", MakeCommand<CCommandLayerMerge>, 0, {0, 0, 0}},
     {40508, "CCommandLayerMergeLower", MakeCommand<CCommandLayerMergeLower>, 0, {0, 0, 0}},
-    {40509, "CCommandLayerFrameOpen", nullptr, 0, {0, 0, 0}},
+    {40509, "CCommandLayerFrameOpen", MakeCommand<CCommandLayerFrameOpen>, 0, {0, 0, 0}},
     {40511, "CCommandLayerColorize", MakeCommand<CCommandLayerColorize>, 0, {0, 0, 0}},
     {40512, "CCommandLayerLock", MakeCommand<CCommandLayerLock>, 0, {0, 0, 0}},
     {40513, "CCommandLayerToneAuto", MakeCommand<CCommandLayerToneAuto>, 0, {0, 0, 0}},

@@ -15,6 +15,7 @@
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "common/base/ucalert.h"
+#include "app/shell/baseapp.h"
 #include "common/base/ucexception.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvmain.h"
@@ -44,6 +45,34 @@ void showError(unsigned alertId, int code) {
 CCommandLayerFrameInvisible::CCommandLayerFrameInvisible(int32_t id, int32_t invisible)
     : CCommandLayerListBase(id), m_invisible(invisible) {
   commandCode = invisible ? 552 : 553;
+}
+
+CCommandLayerFrameOpen::CCommandLayerFrameOpen(int32_t id) : CCommandLayerListBase(id) {}
+
+int32_t CCommandLayerFrameOpen::GetState(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Guard(context, t)) return APPCMD_DISABLED;
+  if (t.view && t.view->IsTargetLayer()) return APPCMD_DISABLED;
+  for (int i = 0; i < t.layers->GetCount(); ++i) {
+    QVLayer *l = t.layers->GetLayer(i);
+    if (!l->IsSelected()) continue;
+    if (!usableFrameFolder(l) || t.handler->ActivateWindowOfFrameFolder(l, 0) != 0) return APPCMD_DISABLED;
+  }
+  return APPCMD_ENABLED;
+}
+
+int32_t CCommandLayerFrameOpen::Execute(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t)) return COMMAND_FAILED;
+  CBaseApp *app = GetApp();
+  if (app && app->CountDocWindows(DOC_KIND_PAGE) >= 30) ucThrowError(496, 0x808001F0u);
+  QVLayer *current = t.layers->GetCurrentLayer();
+  if (!current) return COMMAND_FAILED;
+  if (t.handler->OpenFrameFolder(current) == -1) return COMMAND_CANCELLED;
+  if (context->docWindow != t.window && t.view && !t.view->IsTargetLayer() &&
+      t.layers->GetCurrentLayer() != current)
+    t.view->KeepLayerStatus(current);
+  return COMMAND_DONE;
 }
 
 int32_t CCommandLayerFrameInvisible::GetState(const COMMAND_CONTEXT *context) {

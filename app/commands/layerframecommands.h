@@ -5,6 +5,14 @@
 
 #include "app/commands/layercommands.h"
 
+// The current frame folder edited in a page window of its own, or its window brought forward.
+class CCommandLayerFrameOpen : public CCommandLayerListBase {
+ public:
+  explicit CCommandLayerFrameOpen(int32_t id);
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+};
+
 // The frames of the selected frame folders hidden (1) or shown (0), one undo item per folder.
 class CCommandLayerFrameInvisible : public CCommandLayerListBase {
  public:

@@ -22,7 +22,7 @@
 
 namespace {
 
-enum : int32_t { SHOW = 40593, HIDE = 40594, TONE_AUTO = 40513, TONE_POINT = 40514, TONE_GRAY = 40515,
+enum : int32_t { FRAME_OPEN = 40509, SHOW = 40593, HIDE = 40594, TONE_AUTO = 40513, TONE_POINT = 40514, TONE_GRAY = 40515,
                  MASK_ON = 40516, MASK_OFF = 40517, SELECT = 40574 };
 
 class FrameCommands : public ::testing::Test {
@@ -61,6 +61,30 @@ QVFrameFolderLayer *Frame(LayerPage &p, int selected, int locked = 0, int indent
   f->Select(selected);
   if (locked) f->Lock(1);
   return f;
+}
+
+// Opening the window itself needs a real screen; here the states and the refusals.
+TEST_F(FrameCommands, FrameOpenIsForAnUnlockedFrameOutsideATargetOnly) {
+  Run([&] {
+    LayerPage p;
+    Clear(p);
+    QVLayer *ink = qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "ink");
+    QVFrameFolderLayer *frame = Frame(p, 1);
+    p.Layers().SetCurrentLayer(frame, 1, 1);
+    EXPECT_EQ(State(p, FRAME_OPEN), APPCMD_ENABLED);
+    p.window.GetPageView()->SetTargetLayer(frame);
+    EXPECT_EQ(State(p, FRAME_OPEN), APPCMD_DISABLED);
+    p.window.GetPageView()->SetTargetLayer(nullptr);
+    frame->Lock(1);
+    EXPECT_EQ(State(p, FRAME_OPEN), APPCMD_DISABLED);
+    EXPECT_EQ(Execute(p, FRAME_OPEN), COMMAND_CANCELLED);
+    frame->Lock(0);
+    ink->Select(1);
+    EXPECT_EQ(State(p, FRAME_OPEN), APPCMD_DISABLED);
+    p.Layers().SetCurrentLayer(ink, 1, 1);
+    EXPECT_EQ(Execute(p, FRAME_OPEN), COMMAND_CANCELLED);
+    EXPECT_EQ(p.History().GetCount(), 0);
+  });
 }
 
 TEST_F(FrameCommands, HidingFramesWalksUpToTheFirstUnusableFolderWithOneItemEach) {
@@ -180,8 +204,14 @@ TEST_F(FrameCommands, ToneViewTypesChangeOnlyTheTonesInsideTheTargetFrame) {
       QVFrameFolderLayer *frame = Frame(p, 0);
       p.window.GetPageView()->SetTargetLayer(frame);
       EXPECT_EQ(State(p, c.id), APPCMD_ENABLED);
+      // Emptied so that only a rebuild brings the tones back.
+      if (QVLayerArray *shown = p.window.GetPageView()->GetDisplayLayers())
+        while (shown->GetCount()) shown->SimpleDelete(0, 0);
       ASSERT_EQ(Execute(p, c.id), COMMAND_DONE) << c.id;
       ASSERT_EQ(p.History().GetCount(), 1) << c.id;
+      // The views draw the changed tones from fresh display arrays.
+      ASSERT_NE(p.window.GetPageView()->GetDisplayLayers(), nullptr) << c.id;
+      EXPECT_GE(p.window.GetPageView()->GetDisplayLayers()->GetIndex(inside), 0) << c.id;
       EXPECT_EQ(inside->GetViewType(), c.viewType < 0 ? 0 : c.viewType) << c.id;
       EXPECT_EQ(inside->IsVisibleMaskArea(), c.mask < 0 ? 0 : c.mask) << c.id;
       EXPECT_EQ(outside->GetViewType(), 0) << c.id;

@@ -8,6 +8,13 @@
 #include "app/history/doitemsetting.h"
 #include "app/history/doitemtone.h"
 #include "app/history/domanager.h"
+#include "app/commands/commandtable.h"
+#include "app/commands/editpaintdata.h"
+#include "app/shell/apppreference.h"
+#include "app/shell/baseapp.h"
+#include "core/documents/qvmain.h"
+#include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvlayerproperty.h"
 #include "app/history/standin3dlt.h"
 #include "app/view/pageview.h"
 #include "app/windows/pagedochandler.h"
@@ -219,7 +226,66 @@ int SwapToneOfCurrentLayer(CPageView *view, const QVTone &tone, int withUndo) {
   return 1;
 }
 
-QVLayer *AddToneLayerFromMaterial(CPageView *, const QVTone &, QVLayer *, int, int) { return nullptr; }
+namespace {
+
+int makeCurrentPreference() {
+  CBaseApp *app = GetApp();
+  const CAppPreference *prefs = app ? app->GetPreferences() : nullptr;
+  return prefs && prefs->m_layerPaletteToneTextCurrent ? 1 : 0;
+}
+
+// Inside a folder the new layer goes to the folder's top; beside any other layer, just above it.
+int indexAbove(CPageView *view, QVLayerArray *layers, QVLayer *layer, QVLayer *above) {
+  if (!above || layers->GetIndex(above) < 0) return view->GetNewLayerIndex(layer, 0, nullptr);
+  if (above->IsFolderLayer()) return view->CalcInsertIndexIn(layer, above, 0);
+  layer->SetPaletteIndent(above->GetPaletteIndent());
+  return layers->GetIndex(above) + 1;
+}
+
+}  // namespace
+
+QVLayer *AddToneLayerFromMaterial(CPageView *view, const QVTone &tone, QVLayer *aboveLayer, int insert,
+                                  int withUndo) {
+  CPageDocHandler *handler = handlerOf(view);
+  QVPageDocument *page = pageOf(view);
+  if (!page) return nullptr;
+  UCWaitCursor wait(1);
+  std::unique_ptr<QVLayer> owned(handler->CreateToneLayer(view, tone, aboveLayer, nullptr, 0, 1, 1));
+  if (!owned) return nullptr;
+  QVLayer *layer = owned.get();
+  if (insert) {
+    QVLayerArray *layers = page->GetLayerArray();
+    const int makeCurrent = makeCurrentPreference();
+    page->InsertLayer(owned.release(), indexAbove(view, layers, layer, aboveLayer), makeCurrent);
+    if (makeCurrent) handler->BackupLayer(layer, 1);
+    if (withUndo) {
+      QVLayerPtrArray tree;
+      layers->GetLowerIndentLayer(layer, 1, tree);
+      auto *group = new CDoItemMulti(handler);
+      group->SetNameById(5251);
+      try {
+        CDoItemRestoreLayer::RecordAddedLayers(handler, tree, group, 1);
+      } catch (...) {
+        delete group;
+        for (int i = tree.GetSize() - 1; i >= 0; --i) page->DeleteLayer(tree[i], 1);
+        handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+        throw;
+      }
+    }
+  } else {
+    owned.release();  // the caller places it
+  }
+  handler->UpdateAllViews(0, PAGEVIEW_UPDATE_IMAGE, nullptr);
+  const int type = tone.GetToneType();
+  CBaseApp *app = GetApp();
+  CCommandTable *table = app ? app->GetCommandTable() : nullptr;
+  if (table && table->IsRecording() && (type == 1 || type == 2)) {
+    auto *data = new CCommandExtraRegistToneData;
+    *data->tone = tone;
+    table->RecordStep(45607, data);
+  }
+  return layer;
+}
 
 int RecordTextLayerSettingWithUndo(CPageView *view, const QVText &oldText, const UCPoint &oldOffset,
                                    QVTextLayer *layer) {
@@ -233,7 +299,95 @@ int RecordTextLayerSettingWithUndo(CPageView *view, const QVText &oldText, const
   return 1;
 }
 
-int PlaceLayerInTextFolder(CPageView *, QVLayer *, QVLayer *, int) { return 1; }
+namespace {
+
+QVLayer *nearestTextFolder(QVLayerArray *layers, QVLayer *layer) {
+  int index = 0;
+  for (QVLayer *up = layers->GetFirstUpperIndentLayer(layer, index); up; up = layers->GetNextUpperIndentLayer(up, index))
+    if (up->GetLayerType() == QVKIND_TEXT_FOLDER) return up;
+  return nullptr;
+}
+
+// The frame whose text folders take the layer; none means outside every frame.
+QVLayer *frameForText(CPageView *view, QVLayer *reference) {
+  if (QVLayer *target = view->GetTargetLayer()) return target;
+  if (!reference) return nullptr;
+  if (reference->GetLayerType() == QVKIND_FRAME_FOLDER) return reference;
+  return reference->IsFrameChild();
+}
+
+QVLayer *chooseTextFolder(QVLayerArray *layers, QVLayer *frame) {
+  QVLayerPtrArray folders;
+  layers->GetTypeLayer(folders, QVKIND_TEXT_FOLDER);
+  QVLayer *last = nullptr, *lastOpen = nullptr;
+  for (int i = 0; i < folders.GetSize(); ++i) {
+    if (folders[i]->IsFrameChild() != frame) continue;
+    last = folders[i];
+    if (folders[i]->IsOpen()) lastOpen = folders[i];
+  }
+  return lastOpen ? lastOpen : last;
+}
+
+}  // namespace
+
+int PlaceLayerInTextFolder(CPageView *view, QVLayer *layer, QVLayer *referenceLayer, int place) {
+  CPageDocHandler *handler = handlerOf(view);
+  QVPageDocument *page = pageOf(view);
+  if (!handler || !layer) return 1;
+  auto group = std::make_unique<CDoItemMulti>(handler);
+  group->SetNameById(5253);
+  QVLayerArray *layers = page ? page->GetLayerArray() : nullptr;
+  QVLayer *folder = nullptr;
+  if (place == 1 && page) {
+    if (!referenceLayer) referenceLayer = layers->GetCurrentLayer();
+    folder = nearestTextFolder(layers, layer);
+    if (!folder && referenceLayer && referenceLayer != layer && referenceLayer->GetLayerType() == QVKIND_TEXT_FOLDER)
+      folder = referenceLayer;
+    if (!folder) {
+      QVLayer *frame = frameForText(view, referenceLayer == layer ? nullptr : referenceLayer);
+      folder = chooseTextFolder(layers, frame);
+      if (!folder) {
+        _LAYER_PROP prop;
+        if (const QVMain *main = QVMain::GetMain()) main->GetLayerProperty(prop, 268);
+        const double resolution = page->GetPageInfo()->GetBaseResolution();
+        std::unique_ptr<QVLayer> made(
+            page->CreateNewLayer(0, 0, 2, resolution, prop.name, QVKIND_TEXT_FOLDER, static_cast<uint32_t>(-1)));
+        // Without a text folder the layer stays where it is, still recorded as added.
+        if (made) {
+          int at = layers->GetCount();
+          if (frame && layers->GetIndex(frame) >= 0) {
+            made->SetPaletteIndent(frame->GetPaletteIndent() + 1);
+            at = layers->GetIndex(frame);
+          } else {
+            made->SetPaletteIndent(0);
+          }
+          folder = made.get();
+          page->InsertLayer(made.release(), at, 1);
+          group->AddChild(CDoItemRestoreLayer::CreateAdded(handler, folder, nullptr));
+        }
+      }
+    }
+  }
+  if (folder) {
+    layers->Delete(layer, 0);
+    layer->SetPaletteIndent(folder->GetPaletteIndent() + 1);
+    page->InsertLayer(layer, layers->GetIndex(folder), 0);
+    auto *asFolder = dynamic_cast<QVFolderLayer *>(folder);
+    const int closed = !folder->IsOpen();
+    if (closed && asFolder && layer->GetLayerType() == QVKIND_TEXT_FRAME_V4) asFolder->RefreshPreview(1);
+    if (makeCurrentPreference()) {
+      QVLayer *current = closed ? folder : layer;
+      layers->SetCurrentLayer(current, 0, 1);
+      handler->BackupLayer(current, 1);
+    } else {
+      layer->Select(0);
+    }
+  }
+  group->AddChild(CDoItemRestoreLayer::CreateAdded(handler, layer, nullptr));
+  handler->GetDoManager()->AddItem(group.release());
+  handler->UpdateAllViews(254, view->IsShowTextArea() ? PAGEVIEW_UPDATE_ALL : PAGEVIEW_UPDATE_IMAGE, nullptr);
+  return 1;
+}
 
 int ChangeLayerOrderWithUndo(CPageView *view, int mode, int from, int to) {
   CPageDocHandler *handler = handlerOf(view);

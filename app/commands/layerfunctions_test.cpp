@@ -5,9 +5,11 @@
 #include <string>
 
 #include "app/commands/testsupport/commandtestapp.h"
+#include "app/materials/browseitem.h"
 #include "app/commands/testsupport/layerpage.h"
 #include "app/commands/testsupport/programtexts.h"
 #include "core/documents/testsupport/qvpagetest.h"
+#include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvtextlayer.h"
 #include "core/layers/qvtonelayer.h"
@@ -162,3 +164,147 @@ TEST(LayerFunctions, TraceLayersEnterGroupsAndSkipLockedAndEmptyOnes) {
 }
 
 }  // namespace
+
+TEST(LayerFunctions, AToneFromTheMaterialsGoesIntoTheFrameAsOneUndoStep) {
+  RunInApp([&] {
+    LayerPage p;
+    while (p.Layers().GetCount()) p.Layers().Delete(0, 1);
+    qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "ink");
+    qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "panel ink", 1);
+    QVLayer *frame = qvAddLayer(*p.page, QVKIND_FRAME_FOLDER, 8, "frame");
+    static_cast<QVFolderLayer *>(frame)->FolderOpen(0);
+    ASSERT_EQ(Tree(p), "ink/0 panel ink/1 frame/0 ");
+    const std::string before = Tree(p);
+    QVTone dots;
+    dots.SetName("Dots 60");
+    dots.SetLine(60);
+    CPageView *view = p.window.GetPageView();
+    QVLayer *made = AddToneLayerFromMaterial(view, dots, frame, 1, 1);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetLayerType(), uint32_t{QVKIND_TONE});
+    EXPECT_EQ(made->IsFrameChild(), frame);
+    EXPECT_EQ(static_cast<QVToneLayer *>(made)->GetScreenTone(), dots);
+    ASSERT_EQ(p.History().GetCount(), 1);
+    UCString name;
+    name.LoadStringA(5251);
+    EXPECT_EQ(ItemName(p, 0), std::string(name.GetStr()));
+    const std::string after = Tree(p);
+    p.History().Undo(nullptr, 0);
+    EXPECT_EQ(Tree(p), before);
+    p.History().Redo(nullptr, 0);
+    EXPECT_EQ(Tree(p), after);
+    // Beside a plain layer it goes just above it; without undo nothing is recorded.
+    QVLayer *ink = p.Layers().GetLayer(0);
+    QVLayer *plain = AddToneLayerFromMaterial(view, dots, ink, 1, 0);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(p.Layers().GetIndex(plain), p.Layers().GetIndex(ink) + 1);
+    EXPECT_EQ(plain->GetPaletteIndent(), 0);
+    EXPECT_EQ(p.History().GetCount(), 1);
+  });
+}
+
+// The text classes make text folders; until they come the plain folder stands in for one here.
+struct TextFolderKind {
+  QVLayerMaker before = qvRegisterLayerClass(QVKIND_TEXT_FOLDER, qvMakeLayer<QVFolderLayer>);
+  ~TextFolderKind() { qvRegisterLayerClass(QVKIND_TEXT_FOLDER, before); }
+};
+
+TEST(LayerFunctions, ANewTextLayerGoesIntoTheTextFolderOfItsFrame) {
+  RunInApp([&] {
+    TextFolderKind kind;
+    LayerPage p;
+    while (p.Layers().GetCount()) p.Layers().Delete(0, 1);
+    qvAddLayer(*p.page, QVKIND_TEXT_FOLDER, 2, "outside texts");
+    qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "a ink", 1);
+    QVLayer *frameA = qvAddLayer(*p.page, QVKIND_FRAME_FOLDER, 8, "frame a");
+    qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "b ink", 1);
+    QVLayer *frameB = qvAddLayer(*p.page, QVKIND_FRAME_FOLDER, 8, "frame b");
+    // The text layer is new: undo takes it away with its folder.
+    const std::string before = Tree(p);
+    QVLayer *text = qvAddLayer(*p.page, QVKIND_TEXT, 8, "words");
+    CPageView *view = p.window.GetPageView();
+    view->SetTargetLayer(frameB);
+    // No text folder in frame b yet: one is made inside it, the one outside every frame is left alone.
+    ASSERT_EQ(PlaceLayerInTextFolder(view, text, frameB, 1), 1);
+    QVLayer *folder = p.Layers().GetUpperIndentLayer(text);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->GetLayerType(), uint32_t{QVKIND_TEXT_FOLDER});
+    EXPECT_EQ(folder->IsFrameChild(), frameB);
+    EXPECT_EQ(text->IsFrameChild(), frameB);
+    EXPECT_EQ(text->GetPaletteIndent(), folder->GetPaletteIndent() + 1);
+    ASSERT_EQ(p.History().GetCount(), 1);
+    const std::string after = Tree(p);
+    p.History().Undo(nullptr, 0);
+    EXPECT_EQ(Tree(p), before);
+    p.History().Redo(nullptr, 0);
+    EXPECT_EQ(Tree(p), after);
+    // A second text of that frame joins the same folder; a text outside every frame joins the outer one.
+    const int count = p.Layers().GetCount();
+    QVLayer *more = qvAddLayer(*p.page, QVKIND_TEXT, 8, "more");
+    ASSERT_EQ(PlaceLayerInTextFolder(view, more, nullptr, 1), 1);
+    EXPECT_EQ(p.Layers().GetCount(), count + 1);
+    EXPECT_EQ(p.Layers().GetUpperIndentLayer(more)->GetName(), folder->GetName());
+    view->SetTargetLayer(nullptr);
+    QVLayer *loose = qvAddLayer(*p.page, QVKIND_TEXT, 8, "loose");
+    p.Layers().SetCurrentLayer(loose, 1, 1);
+    ASSERT_EQ(PlaceLayerInTextFolder(view, loose, nullptr, 1), 1);
+    QVLayer *outer = p.Layers().GetUpperIndentLayer(loose);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(outer->GetName(), UCString("outside texts"));
+    EXPECT_EQ(loose->IsFrameChild(), nullptr);
+    (void)frameA;
+  });
+}
+
+TEST(LayerFunctions, WithoutATextFolderKindTheTextLayerStaysWhereItIs) {
+  RunInApp([&] {
+    LayerPage p;
+    while (p.Layers().GetCount()) p.Layers().Delete(0, 1);
+    qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "ink");
+    QVLayer *text = qvAddLayer(*p.page, QVKIND_TEXT, 8, "words");
+    const std::string before = Tree(p);
+    if (qvGetLayerMaker(QVKIND_TEXT_FOLDER)) GTEST_SKIP() << "text folders can be made";
+    ASSERT_EQ(PlaceLayerInTextFolder(p.window.GetPageView(), text, nullptr, 1), 1);
+    EXPECT_EQ(Tree(p), before);
+    EXPECT_EQ(p.History().GetCount(), 1);
+  });
+}
+
+TEST(LayerFunctions, ADroppedToneItemMakesOrSwapsATone) {
+  RunInApp([&] {
+    LayerPage p;
+    while (p.Layers().GetCount()) p.Layers().Delete(0, 1);
+    QVLayer *ink = qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "ink");
+    p.Layers().SetCurrentLayer(ink, 1, 1);
+    QVTone dots;
+    dots.SetName("Dots 60");
+    dots.SetLine(60);
+    CBrowseItem item(BROWSEITEM_TONE, UCFilePath("/materials/dots60.tone"));
+    item.SetTone(dots);
+    CPageView *view = p.window.GetPageView();
+    // The current layer is no tone layer: nothing to swap.
+    EXPECT_EQ(SwapToneOfCurrentLayer(view, &item), 0);
+    auto *made = static_cast<QVToneLayer *>(AddToneLayerFromMaterial(view, nullptr, &item));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetScreenTone(), dots);
+    EXPECT_EQ(made->GetScreenTone().GetFilePath(), item.GetFilePath());
+    EXPECT_EQ(p.History().GetCount(), 1);
+
+    QVTone lines;
+    lines.SetName("Lines 40");
+    lines.SetToneType(1);
+    lines.SetLine(40);
+    CBrowseItem other(BROWSEITEM_TONE, UCFilePath("/materials/lines40.tone"));
+    other.SetTone(lines);
+    p.Layers().SetCurrentLayer(made, 1, 1);
+    ASSERT_EQ(SwapToneOfCurrentLayer(view, &other), 1);
+    EXPECT_EQ(made->GetTone(), lines);
+    EXPECT_EQ(made->GetTone().GetFilePath(), other.GetFilePath());
+    EXPECT_EQ(p.History().GetCount(), 2);
+    // An item that is no tone changes nothing.
+    const CBrowseItem image(BROWSEITEM_IMAGE_FILE, UCFilePath("/materials/photo.png"));
+    EXPECT_EQ(AddToneLayerFromMaterial(view, nullptr, &image), nullptr);
+    EXPECT_EQ(SwapToneOfCurrentLayer(view, &image), 0);
+    EXPECT_EQ(p.History().GetCount(), 2);
+  });
+}

@@ -1,4 +1,5 @@
 #include "app/commands/layermerge.h"
+#include "app/commands/standinshd.h"
 
 #include <gtest/gtest.h>
 
@@ -444,6 +445,31 @@ TEST(ConvertLayerToKind, ASelectionDrawsTheSourceOpaque) {
   made->GetOffscreenImage()->MoveCursor(10, 10);
   EXPECT_GT(made->GetOffscreenImage()->Get8BitColor(), 200);
   EXPECT_EQ(source->GetTransparency(), 64);
+}
+
+TEST(ConvertLayerToKind, TheThresholdPathEndsItsProgressAndLeavesTheSourceWhenTheFilterGivesNothing) {
+  MergePage p;
+  QVBitmapLayer *source = p.Ink(8, UCRect(8, 8, 16, 16));
+  source->SetTransparency(64);
+  CFilterSHDDlgData shd;
+  shd.thresholdSize = 100;
+  const int begun = CFilterSHD::progressBegun, ended = CFilterSHD::progressEnded;
+  // The filter stand-in makes no layer: the conversion fails as out of memory rather than answering null.
+  try {
+    ConvertLayerToKind(source, QVKIND_RASTER_V3, 0, 2, 600, 0, "t", nullptr, &shd);
+    ADD_FAILURE() << "no error";
+  } catch (const UCException &e) {
+    EXPECT_EQ(e.GetErrorCode(), 8);
+  }
+  EXPECT_EQ(CFilterSHD::progressBegun, begun + 1);
+  EXPECT_EQ(CFilterSHD::progressEnded, ended + 1);
+  EXPECT_EQ(CFilterSHD::progressTotal, 10);
+  EXPECT_EQ(source->GetTransparency(), 64);
+  EXPECT_EQ(source->IsInRender(), 0);
+  // Above 2 bits the filter is not used.
+  QVLayer *made = p.Made(ConvertLayerToKind(source, QVKIND_RASTER_V3, 0, 8, 600, 0, "t", nullptr, &shd));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(CFilterSHD::progressBegun, begun + 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/path/ucfilepath.h"
+#include "core/layers/qvtone.h"
 
 class CPageView;
 class QVLayer;
@@ -45,6 +46,9 @@ class CBrowseItem {
   int IsTone() const { return m_kind == BROWSEITEM_TONE; }
   int IsImageFile() const { return m_kind == BROWSEITEM_IMAGE_FILE; }
   const UCFilePath &GetFilePath() const { return m_path; }
+  // A tone item's tone as the material library read it from the item's file.
+  const QVTone &GetTone() const { return m_tone; }
+  void SetTone(const QVTone &tone) { m_tone = tone; }
 
   int IsMaterial() const { return m_isMaterial; }
   // Null for an item that is not a material folder.
@@ -55,4 +59,5 @@ class CBrowseItem {
   MATERIALFOLDERINFO m_info;
   int32_t m_kind = 0;
   UCFilePath m_path;
+  QVTone m_tone;
 };

@@ -1,5 +1,6 @@
 #include <new>
 
+#include "app/commands/layerfunctions.h"
 #include "app/materials/browseitem.h"
 #include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
@@ -34,8 +35,26 @@ void Broadcast(int type, const void *item) {
 
 }  // namespace
 
-int SwapToneOfCurrentLayer(CPageView *, const CBrowseItem *) { return 0; }
-QVLayer *AddToneLayerFromMaterial(CPageView *, QVLayer *, const CBrowseItem *) { return nullptr; }
+namespace {
+
+// The item's tone, remembering the material file it came from.
+QVTone ToneOf(const CBrowseItem &item) {
+  QVTone tone = item.GetTone();
+  tone.SetFilePath(item.GetFilePath());
+  return tone;
+}
+
+}  // namespace
+
+int SwapToneOfCurrentLayer(CPageView *view, const CBrowseItem *item) {
+  if (!item || !item->IsTone()) return 0;
+  return SwapToneOfCurrentLayer(view, ToneOf(*item), 1);
+}
+
+QVLayer *AddToneLayerFromMaterial(CPageView *view, QVLayer *target, const CBrowseItem *item) {
+  if (!item || !item->IsTone()) return nullptr;
+  return AddToneLayerFromMaterial(view, ToneOf(*item), target, 1, 1);
+}
 
 int CPageEditView::IsInModalMode() {
   CBaseApp *app = GetApp();

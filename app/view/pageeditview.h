@@ -33,7 +33,8 @@ enum : int32_t {
 // Drag sources the page takes items from.
 enum : int { DRAGSOURCE_MATERIAL_LIST = 1, DRAGSOURCE_THUMBNAIL_LIST = 5, DRAGSOURCE_COLOR_SET = 6 };
 
-// Until the frame, text, tone and selection commands arrive, neither answers anything.
+// A dropped tone item's tone, with its file as the tone's source, swapped into the current tone layer
+// (0 when that is no tone layer) or made a tone layer in the target, each with undo.
 int SwapToneOfCurrentLayer(CPageView *view, const CBrowseItem *item);
 QVLayer *AddToneLayerFromMaterial(CPageView *view, QVLayer *target, const CBrowseItem *item);
 

@@ -56,6 +56,13 @@ void ChangeTones(CPageDocHandler *handler, QVLayer *target, int32_t nameId, Chan
   }
   if (group->GetChildCount() == 0) return;
   handler->GetDoManager()->AddItem(group.release());
+  // The display arrays carry each layer's render words, which the tone words change.
+  for (int i = 0; i < handler->GetViewCount(); ++i) {
+    if (auto *view = dynamic_cast<CPageView *>(handler->GetView(i))) {
+      view->RebuildLayerArray();
+      view->RebuildCurrentLayerArray();
+    }
+  }
   handler->UpdateAllViews(PAGEUPDATE_NOT_LAYER, PAGEVIEW_UPDATE_IMAGE, nullptr);
 }
 
