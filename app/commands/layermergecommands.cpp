@@ -72,23 +72,7 @@ void SystemError(int code) {
   a.doAlert(StoryAlertOwner());
 }
 
-NEWLAYERDLG_VALUES ValuesOf(const CCommandLayerMergeData &r) {
-  NEWLAYERDLG_VALUES v;
-  v.bitCount = r.bitCount;
-  v.resolution = r.resolution;
-  v.layerKind = static_cast<uint32_t>(r.layerKind);
-  v.kindWord = r.kindWord;
-  v.name = r.name;
-  v.draft = r.draft;
-  v.threshold = r.threshold;
-  v.monoTraceType = r.monoTraceType;
-  v.leaveLayer = r.keepLayers;
-  v.maxLineWidth = r.vectorize.maxLineWidth;
-  v.samplingLevel = r.vectorize.samplingLevel;
-  v.vectorizeWhite = r.vectorize.vectorizeWhite;
-  v.checkLineEdge = r.vectorize.checkLineEdge;
-  return v;
-}
+NEWLAYERDLG_VALUES ValuesOf(const CCommandLayerMergeData &r) { return NewLayerValuesOf(r, r.keepLayers); }
 
 void Store(const CWNewLayerDlg &dialog, CCommandLayerMergeData &r) {
   const NEWLAYERDLG_VALUES &v = dialog.m_values;

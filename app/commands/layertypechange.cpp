@@ -64,23 +64,7 @@ const CCommandLayerTypeChangeData *Replayed(const COMMAND_CONTEXT *context, int3
   return r && r->mode == mode ? r : nullptr;
 }
 
-NEWLAYERDLG_VALUES ValuesOf(const TypeChangeSettings &g) {
-  NEWLAYERDLG_VALUES v;
-  v.bitCount = g.bitCount;
-  v.resolution = g.resolution;
-  v.layerKind = static_cast<uint32_t>(g.layerKind);
-  v.kindWord = g.kindWord;
-  v.name = g.name;
-  v.draft = g.draft;
-  v.threshold = g.threshold;
-  v.monoTraceType = g.monoTraceType;
-  v.leaveLayer = g.keepLayer;
-  v.maxLineWidth = g.vectorize.maxLineWidth;
-  v.samplingLevel = g.vectorize.samplingLevel;
-  v.vectorizeWhite = g.vectorize.vectorizeWhite;
-  v.checkLineEdge = g.vectorize.checkLineEdge;
-  return v;
-}
+NEWLAYERDLG_VALUES ValuesOf(const TypeChangeSettings &g) { return NewLayerValuesOf(g, g.keepLayer); }
 
 void Store(const CWNewLayerDlg &dialog, TypeChangeSettings &g) {
   const NEWLAYERDLG_VALUES &v = dialog.m_values;

@@ -36,6 +36,26 @@ struct NEWLAYERDLG_VALUES {
   int32_t shdThresholdSize = 127;
 };
 
+// The dialog's values from a merge or type-change record's settings, which name their fields alike.
+template <class Settings>
+NEWLAYERDLG_VALUES NewLayerValuesOf(const Settings &s, int32_t leaveLayer) {
+  NEWLAYERDLG_VALUES v;
+  v.bitCount = s.bitCount;
+  v.resolution = s.resolution;
+  v.layerKind = static_cast<uint32_t>(s.layerKind);
+  v.kindWord = s.kindWord;
+  v.name = s.name;
+  v.draft = s.draft;
+  v.threshold = s.threshold;
+  v.monoTraceType = s.monoTraceType;
+  v.leaveLayer = leaveLayer;
+  v.maxLineWidth = s.vectorize.maxLineWidth;
+  v.samplingLevel = s.vectorize.samplingLevel;
+  v.vectorizeWhite = s.vectorize.vectorizeWhite;
+  v.checkLineEdge = s.vectorize.checkLineEdge;
+  return v;
+}
+
 // Modes of the merge and type-change commands, given to the conversion constructor (5 and 6 mean other
 // categories to the creation commands).
 enum : int32_t {
