@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "app/shell/toolmanager.h"
+#include "app/tools/penop.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
@@ -26,6 +28,22 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrasterv3layer.h"
 #include "platform/win/windriver.h"
+
+// The program's stroke operations for the time of a test; gone again with it.
+struct StrokeShotPenOps {
+  std::unique_ptr<CPenOp> ops[CPenOp::kCopies];
+  CPenOp *pointers[CPenOp::kCopies] = {};  // the program keeps this list, not a copy
+  StrokeShotPenOps() {
+    for (int i = 0; i < CPenOp::kCopies; ++i) {
+      ops[i] = std::make_unique<CPenOp>();
+      pointers[i] = ops[i].get();
+    }
+    SetPenOps(pointers);
+  }
+  ~StrokeShotPenOps() { SetPenOps(nullptr); }
+  StrokeShotPenOps(const StrokeShotPenOps &) = delete;
+  StrokeShotPenOps &operator=(const StrokeShotPenOps &) = delete;
+};
 
 inline void StrokeShotPump() {
   MSG m;

@@ -21,13 +21,7 @@ TEST(CustomBrushOnScreen, AStampStrokeShowsAsTheLayerHoldsIt) {
   QVTestMain main;
   if (!ucGetVirtualMemory()->IsCreated())
     ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
-  std::unique_ptr<CPenOp> ops[CPenOp::kCopies];
-  CPenOp *pointers[CPenOp::kCopies] = {};
-  for (int i = 0; i < CPenOp::kCopies; ++i) {
-    ops[i] = std::make_unique<CPenOp>();
-    pointers[i] = ops[i].get();
-  }
-  SetPenOps(pointers);
+  StrokeShotPenOps penOps;
 
   CToolManager tools;
   auto *brush = new CCustombrushTool;
@@ -70,7 +64,6 @@ TEST(CustomBrushOnScreen, AStampStrokeShowsAsTheLayerHoldsIt) {
 
   brush->SetParam(nullptr);
   shot.Close();
-  SetPenOps(nullptr);
 }
 
 }  // namespace

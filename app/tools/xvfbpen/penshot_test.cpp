@@ -31,13 +31,7 @@ TEST(PenOnScreen, APressureStrokeShowsAsTheLayerHoldsIt) {
   QVTestMain main;
   if (!ucGetVirtualMemory()->IsCreated())
     ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
-  std::unique_ptr<CPenOp> ops[CPenOp::kCopies];
-  CPenOp *pointers[CPenOp::kCopies] = {};
-  for (int i = 0; i < CPenOp::kCopies; ++i) {
-    ops[i] = std::make_unique<CPenOp>();
-    pointers[i] = ops[i].get();
-  }
-  SetPenOps(pointers);
+  StrokeShotPenOps penOps;
 
   CToolManager tools;
   auto *pen = new InkPen;
@@ -75,7 +69,6 @@ TEST(PenOnScreen, APressureStrokeShowsAsTheLayerHoldsIt) {
 
   pen->SetParam(nullptr);
   shot.Close();
-  SetPenOps(nullptr);
 }
 
 }  // namespace
