@@ -8,6 +8,7 @@
 
 #include "app/view/selectarea.h"
 #include "app/view/testsupport/pageviewtest.h"
+#include "app/view/testsupport/testimage.h"
 #include "app/view/transform.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -24,32 +25,10 @@ class ImageMemory : public ::testing::Environment {
 };
 const auto *const kMemory = ::testing::AddGlobalTestEnvironment(new ImageMemory);
 
-struct ImageGone {
-  void operator()(UCVOffscreen *i) const { UCVOffscreen::DeleteOffscreen(i); }
-};
-using Image = std::unique_ptr<UCVOffscreen, ImageGone>;
-
-Image NewImage(int bits, int w, int h) {
-  Image image(UCVOffscreen::CreateOffscreen(bits));
-  image->Create(ucGetVirtualMemory(), w, h, 600);
-  return image;
-}
-
-uint32_t Get(UCVOffscreen *image, int x, int y) {
-  UCVOffscreenAutoLock lock(image, 0);
-  image->MoveCursor(x, y);
-  const unsigned char *p = image->GetCurrentAddress();
-  if (!p) return 0;
-  uint32_t v = 0;
-  std::memcpy(&v, p, size_t(image->GetBitCount() / 8));
-  return v;
-}
-
-void Put(UCVOffscreen *image, int x, int y, uint32_t v) {
-  UCVOffscreenAutoLock lock(image, 1);
-  image->MoveCursor(x, y);
-  std::memcpy(image->GetCurrentAddress(), &v, size_t(image->GetBitCount() / 8));
-}
+using Image = TestImage;
+constexpr auto &NewImage = NewTestImage;
+constexpr auto &Get = TestImageGet;
+constexpr auto &Put = TestImagePut;
 
 uint32_t PatternValue(int bits, int x, int y) {
   return bits == 8 ? uint32_t((x * 7 + y * 13) % 251 + 1)
