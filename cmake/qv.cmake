@@ -2,6 +2,13 @@
 # one test program per folder (test_<target>_<folder>) linked against target. New files and folders are
 # picked up when CMake next runs, so nobody edits a shared list to add a class.
 function(qv_library target dir)
+  # An area of the program builds into the one shared program library; its name stays for its tests.
+  get_target_property(built_into ${target} QV_BUILT_INTO)
+  if(built_into)
+    set(code_target ${built_into})
+  else()
+    set(code_target ${target})
+  endif()
   file(GLOB_RECURSE all CONFIGURE_DEPENDS "${dir}/*.cpp")
   set(sources "")
   set(tests "")
@@ -15,15 +22,17 @@ function(qv_library target dir)
       list(APPEND sources "${f}")
     endif()
   endforeach()
-  if(NOT sources)
+  if(NOT sources AND NOT built_into)
     # A library whose first classes are still to come.
     set(empty "${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp")
     file(WRITE "${empty}" "")
     list(APPEND sources "${empty}")
   endif()
-  target_sources(${target} PRIVATE ${sources})
-  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
-  target_compile_options(${target} PRIVATE ${QV_WARNINGS})
+  target_sources(${code_target} PRIVATE ${sources})
+  if(NOT built_into)
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_compile_options(${target} PRIVATE ${QV_WARNINGS})
+  endif()
 
   # Fuzz and benchmark builds need the libraries only.
   if(QV_FUZZ OR QV_BENCH)
@@ -58,4 +67,12 @@ function(qv_library target dir)
       target_link_libraries(${exe} PRIVATE ${QV_TEST_LIBS_${target}_${rel}})
     endif()
   endforeach()
+endfunction()
+
+# qv_app_area(name): one folder of the program. Its code goes into the program library qvApp, so that
+# the areas, which call each other, link once; the name is what its test programs and users link to.
+function(qv_app_area name)
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE qvApp)
+  set_property(TARGET ${name} PROPERTY QV_BUILT_INTO qvApp)
 endfunction()
