@@ -147,6 +147,22 @@ TEST(CFilterSHD, InkAcrossBlockEdgesLandsInPlaceAndEmptyBlocksStayUnallocated) {
   EXPECT_FALSE(p.Run(empty, 600, 1, 127)->GetOffscreenImage()->IsBlockExist());
 }
 
+TEST(CFilterSHD, ALayerItDoesNotReadDirectlyIsDrawnFlatFirst) {
+  ShdPage p;
+  QVBitmapLayer *drawn = p.Layer(16, 64, 48, 600);
+  drawn->GetOffscreenImage()->RectFill(UCRect(8, 8, 24, 24), 0, 0xFF000000u);
+  QVLayer *made = p.Run(drawn, 600, 1, 128);
+  EXPECT_EQ(made->GetLayerType(), QVKIND_RASTER_V3);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < made->GetHeight(); ++y) {
+    const std::string row = Codes(made, y);
+    for (int x = 0; x < static_cast<int>(row.size()); ++x)
+      if (row[static_cast<size_t>(x)] == '#') ++(x >= 8 && x < 24 && y >= 8 && y < 24 ? inside : outside);
+  }
+  EXPECT_EQ(inside, 16 * 16);
+  EXPECT_EQ(outside, 0);
+}
+
 int g_created = 0, g_total = 0, g_steps = 0, g_destroyed = 0;
 int RecordCreate(int total, const char *) {
   ++g_created;
