@@ -490,6 +490,11 @@ TEST(ConvertLayerToKind, TheThresholdPathMakesTheLayerAtTheAskedResolutionAndLea
   EXPECT_EQ(source->GetTransparency(), 64);
   EXPECT_EQ(source->GetBitCount(), 8);
   EXPECT_EQ(source->IsInRender(), 0);
+  EXPECT_EQ(made->GetPrintability(), 1u);
+  // A draft layer stays one.
+  QVLayer *draft = p.Made(ConvertLayerToKind(source, QVKIND_RASTER_V3, 0, 1, 600, 1, "d", nullptr, &shd));
+  EXPECT_EQ(draft->GetBitCount(), 1);
+  EXPECT_EQ(draft->GetPrintability(), 2u);
   // Above 2 bits the threshold is not used.
   QVLayer *deep = p.Made(ConvertLayerToKind(source, QVKIND_RASTER_V3, 0, 8, 600, 0, "t", nullptr, &shd));
   ASSERT_NE(deep, nullptr);

@@ -255,8 +255,8 @@ void CFilterSHD::EndProgress() {
 QVLayer *CFilterSHD::Execute(QVLayer *source, double resolution, int depth, int, int thresholdSize) {
   if (!source || (depth != 1 && depth != 2) || !(resolution > 0)) ucThrowError(kInvalidParameter);
   QVPageDocument *page = source->GetPageDocument();
-  // Kinds that draw more than their stored pixels (tones, vectors, text) are drawn into a plain
-  // 32-bit layer first.
+  // Kinds that draw more than their stored pixels (tones, vectors, text) and depths not read here
+  // are drawn into a plain 32-bit layer first.
   LayerPtr flat;
   QVLayer *from = source;
   if (!readsDirectly(source)) {
