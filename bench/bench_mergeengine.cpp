@@ -1,6 +1,8 @@
 // The merge engine on an A4 page at 600 dpi: ten 8-bit layers, each inking a 1024-pixel square at its
 // own place, merged into a 1-, 8- and 32-bit target; and the selection made from one 8-bit layer of the
-// page. Beside each, memcpy of as many bytes as the target image holds.
+// page. Beside each, memcpy of as many bytes as the target image holds. Then the threshold conversion of
+// a fully drawn A4 8-bit layer into a 1-bit layer at the same resolution, beside a flat loop doing the
+// same compare and packing over a flat buffer of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,7 +11,9 @@
 
 #include "app/commands/layerfunctions.h"
 #include "app/commands/layermerge.h"
+#include "app/commands/standinshd.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
@@ -82,5 +86,62 @@ void BM_SelectionFromLayer(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_SelectionFromLayer)->Unit(benchmark::kMillisecond);
+
+// Every pixel drawn, so that every block exists: a ramp across the page.
+uint8_t Ramp(int x, int y) { return static_cast<uint8_t>((x + y) & 255); }
+
+struct DrawnLayer {
+  DrawnLayer() {
+    A4Page &p = Page();
+    layer.SetPageDocument(&p.page);
+    layer.Create(p.width, p.height, 8, 600, "drawn");
+    UCVOffscreen *image = layer.GetOffscreenImage();
+    UCVOffscreenAutoLock lock(image, 1);
+    flat.resize(static_cast<size_t>(p.width) * p.height);
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width;) {
+        int count = 0;
+        unsigned char *d = image->GetSpan(x, y, count);
+        for (int i = 0; i < count; ++i) d[i] = flat[static_cast<size_t>(y) * p.width + x + i] = Ramp(x + i, y);
+        x += count;
+      }
+  }
+  QVBitmapLayer layer;
+  std::vector<uint8_t> flat;
+};
+
+DrawnLayer &Drawn() {
+  static DrawnLayer drawn;
+  return drawn;
+}
+
+void BM_ThresholdA4Layer(benchmark::State &state) {
+  DrawnLayer &d = Drawn();
+  for (auto _ : state) {
+    std::unique_ptr<QVLayer> made(CFilterSHD::Execute(&d.layer, 600, 1, 0, 127));
+    benchmark::DoNotOptimize(made->GetOffscreenImage());
+  }
+}
+BENCHMARK(BM_ThresholdA4Layer)->Unit(benchmark::kMillisecond);
+
+void BM_ThresholdFlatLoop(benchmark::State &state) {
+  DrawnLayer &d = Drawn();
+  const int width = Page().width, height = Page().height, rowBytes = (width + 7) / 8;
+  std::vector<uint8_t> out(static_cast<size_t>(rowBytes) * height);
+  const int threshold = 127;
+  for (auto _ : state) {
+    for (int y = 0; y < height; ++y) {
+      const uint8_t *s = d.flat.data() + static_cast<size_t>(y) * width;
+      uint8_t *o = out.data() + static_cast<size_t>(y) * rowBytes;
+      for (int x = 0; x < width; x += 8) {
+        unsigned byte = 0;
+        for (int k = 0; k < 8 && x + k < width; ++k) byte |= (255 - s[x + k] < threshold ? 1u : 0u) << (7 - k);
+        o[x >> 3] = static_cast<uint8_t>(byte);
+      }
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_ThresholdFlatLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace

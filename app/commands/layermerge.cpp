@@ -492,6 +492,8 @@ QVLayer *ConvertLayerToKind(QVLayer *source, uint32_t kind, int toneType, int de
         }
         CFilterSHD::EndProgress();
         if (!converted) ucThrowError(8, static_cast<unsigned>(-1));
+        // The filter knows nothing of the draft flag that the created layer carries.
+        converted->SetPrintability(made->GetPrintability());
         made.reset(converted);
         made->SetName(name);
       } else {

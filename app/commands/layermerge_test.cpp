@@ -447,29 +447,58 @@ TEST(ConvertLayerToKind, ASelectionDrawsTheSourceOpaque) {
   EXPECT_EQ(source->GetTransparency(), 64);
 }
 
-TEST(ConvertLayerToKind, TheThresholdPathEndsItsProgressAndLeavesTheSourceWhenTheFilterGivesNothing) {
+int g_thresholdBars = 0, g_thresholdTotal = 0, g_thresholdOpen = 0;
+int CountThresholdBar(int total, const char *) {
+  g_thresholdTotal = total;
+  g_thresholdOpen = 1;
+  return ++g_thresholdBars;
+}
+void EndThresholdBar() { g_thresholdOpen = 0; }
+
+TEST(ConvertLayerToKind, TheThresholdPathMakesTheLayerAtTheAskedResolutionAndLeavesTheSource) {
   MergePage p;
-  QVBitmapLayer *source = p.Ink(8, UCRect(8, 8, 16, 16));
+  QVBitmapLayer *source = p.Ink(8, UCRect(8, 8, 16, 16), kBlack, 300);
   source->SetTransparency(64);
   CFilterSHDDlgData shd;
   shd.thresholdSize = 100;
-  const int begun = CFilterSHD::progressBegun, ended = CFilterSHD::progressEnded;
-  // The filter stand-in makes no layer: the conversion fails as out of memory rather than answering null.
-  try {
-    ConvertLayerToKind(source, QVKIND_RASTER_V3, 0, 2, 600, 0, "t", nullptr, &shd);
-    ADD_FAILURE() << "no error";
-  } catch (const UCException &e) {
-    EXPECT_EQ(e.GetErrorCode(), 8);
-  }
-  EXPECT_EQ(CFilterSHD::progressBegun, begun + 1);
-  EXPECT_EQ(CFilterSHD::progressEnded, ended + 1);
-  EXPECT_EQ(CFilterSHD::progressTotal, 10);
-  EXPECT_EQ(source->GetTransparency(), 64);
-  EXPECT_EQ(source->IsInRender(), 0);
-  // Above 2 bits the filter is not used.
-  QVLayer *made = p.Made(ConvertLayerToKind(source, QVKIND_RASTER_V3, 0, 8, 600, 0, "t", nullptr, &shd));
+  UCProgressBarRecover bars(CountThresholdBar, NoPos, NoStep, EndThresholdBar);
+  g_thresholdBars = g_thresholdTotal = g_thresholdOpen = 0;
+  QVLayer *made = p.Made(ConvertLayerToKind(source, QVKIND_RASTER_V3, 0, 2, 600, 0, "t", nullptr, &shd));
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(CFilterSHD::progressBegun, begun + 1);
+  EXPECT_EQ(g_thresholdBars, 1);
+  EXPECT_EQ(g_thresholdTotal, 10);
+  EXPECT_EQ(g_thresholdOpen, 0);
+  EXPECT_EQ(made->GetLayerType(), QVKIND_RASTER_V3);
+  EXPECT_EQ(made->GetBitCount(), 2);
+  EXPECT_EQ(made->GetResolution(), 600);
+  EXPECT_EQ(made->GetName(), UCString("t"));
+  EXPECT_EQ(made->GetTransparency(), 64);
+  // The 300 dpi square (8, 8)-(16, 16) doubled; its corner pixel (16, 16) rounds off.
+  EXPECT_EQ(Picture(made->GetOffscreenImage()),
+            "................\n"
+            "................\n"
+            "................\n"
+            "................\n"
+            ".....###........\n"
+            "....####........\n"
+            "....####........\n"
+            "....####........\n"
+            "................\n"
+            "................\n"
+            "................\n"
+            "................\n");
+  EXPECT_EQ(source->GetTransparency(), 64);
+  EXPECT_EQ(source->GetBitCount(), 8);
+  EXPECT_EQ(source->IsInRender(), 0);
+  EXPECT_EQ(made->GetPrintability(), 1u);
+  // A draft layer stays one.
+  QVLayer *draft = p.Made(ConvertLayerToKind(source, QVKIND_RASTER_V3, 0, 1, 600, 1, "d", nullptr, &shd));
+  EXPECT_EQ(draft->GetBitCount(), 1);
+  EXPECT_EQ(draft->GetPrintability(), 2u);
+  // Above 2 bits the threshold is not used.
+  QVLayer *deep = p.Made(ConvertLayerToKind(source, QVKIND_RASTER_V3, 0, 8, 600, 0, "t", nullptr, &shd));
+  ASSERT_NE(deep, nullptr);
+  EXPECT_EQ(deep->GetBitCount(), 8);
 }
 
 }  // namespace

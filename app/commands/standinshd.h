@@ -12,19 +12,19 @@ class CFilterSHDDlgData {
  public:
   void Load();
   double resolution = 600.0;
+  // The threshold choice; every choice compares with thresholdSize for now.
   int32_t threshold = 0;
   int32_t thresholdSize = 127;
 };
 
 class CFilterSHD {
  public:
+  // Opens the progress display with total steps; Execute moves it on as it goes.
   static void BeginProgress(int total);
   static void EndProgress();
-  // A new layer of the source's kind at the resolution and depth: opaque where the gray value of the
-  // source is below thresholdSize. The caller owns it.
+  // A new raster layer (not inserted) at the resolution and depth (1 or 2), over the source's area:
+  // black where the source's lightness over white, resampled bilinearly, is below thresholdSize; at
+  // 2 bits, white where the source is opaque but lighter. Sources that are not plain raster layers
+  // are flattened first. The caller owns the layer; throws on failure and on another depth.
   static QVLayer *Execute(QVLayer *source, double resolution, int depth, int threshold, int thresholdSize);
-  // The progress calls seen so far: begins, ends and the last total.
-  static int progressBegun;
-  static int progressEnded;
-  static int progressTotal;
 };

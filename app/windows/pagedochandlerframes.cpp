@@ -14,6 +14,7 @@
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/window/ucwenv.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvframefolderlayer.h"
@@ -49,7 +50,9 @@ class CFrameFolderWindow : public CPageWindowObject {
  public:
   CFrameFolderWindow(QVFolderLayer *folder) : m_folderId(folder->GetLayerID()) {}
   int32_t GetFolderId() const { return m_folderId; }
-  int Open(CPageDocHandler *handler) {
+  // place: where in the document client the window goes, or null for the default.
+  int Open(CPageDocHandler *handler, const RECT *place) {
+    if (place) Create(ucwGetClientWnd(), place);
     if (QVFolderLayer *f = Folder(handler)) f->SetEdit(1);
     m_editing = 1;
     return ShowPage(handler);
@@ -77,6 +80,24 @@ class CFrameFolderWindow : public CPageWindowObject {
   int32_t m_folderId;
   int m_editing = 0;
 };
+
+// A window of the handler's page with a size, moved down and right by a caption's height, in the
+// document client's coordinates: an MDI child made at the default place has no size here.
+bool CascadedFrom(CPageDocHandler *handler, RECT &place) {
+  HWND client = ucwGetClientWnd();
+  if (!client) return false;
+  for (CPageWindow *w = GetActivePageWindow(); w; w = GetNextPageWindow(w)) {
+    if (w->GetPageDocHandler() != handler) continue;
+    RECT r;
+    if (!GetWindowRect(*w, &r) || r.right <= r.left || r.bottom <= r.top) continue;
+    MapWindowPoints(nullptr, client, reinterpret_cast<POINT *>(&r), 2);
+    const int step = GetSystemMetrics(SM_CYCAPTION) > 0 ? GetSystemMetrics(SM_CYCAPTION) : 20;
+    OffsetRect(&r, step, step);
+    place = r;
+    return true;
+  }
+  return false;
+}
 
 // A frame-line ruler's outline in the panels' 1/9600 inch.
 std::vector<UCPointD> PanelPoints(QVRulerObject *ruler, double resolution) {
@@ -259,7 +280,7 @@ int CPageDocHandler::RasterizeFrameFolder(QVFrameFolderLayer *folder, QVLayerPtr
 
 void CPageDocHandler::CollectWindowsOfFrameFolder(QVLayer *layer, UCTArray<CPageWindow *> &windows) {
   if (!layer) return;
-  for (CPageWindow *w = GetNextPageWindow(nullptr); w; w = GetNextPageWindow(w)) {
+  for (CPageWindow *w = GetActivePageWindow(); w; w = GetNextPageWindow(w)) {
     auto *frame = dynamic_cast<CFrameFolderWindow *>(w);
     if (frame && frame->GetPageDocHandler() == this && frame->GetFolderId() == layer->GetLayerID()) windows.Add(w);
   }
@@ -280,8 +301,15 @@ int CPageDocHandler::OpenFrameFolder(QVLayer *layer) {
   if (ActivateWindowOfFrameFolder(layer, 1) > 0) return 1;
   CBaseApp *app = GetApp();
   if (app && app->CountDocWindows(DOC_KIND_PAGE) >= kMaxPageWindows) ucThrowError(496, 0x808001F0u);
+  RECT place;
+  const bool placed = CascadedFrom(this, place);
   auto *window = new CFrameFolderWindow(folder);
-  window->Open(this);
+  try {
+    window->Open(this, placed ? &place : nullptr);
+  } catch (...) {
+    window->DeleteWindow();
+    throw;
+  }
   if (!window->IsValid()) {
     delete window;
     return -1;
