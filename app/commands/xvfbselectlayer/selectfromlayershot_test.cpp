@@ -1,8 +1,8 @@
-// A page window on a virtual X server: a whole-page selection is replaced by the selection from the
-// current layer, chosen through the driver's menu chooser from the menu of the commands that no menu bar
-// shows. The outline then runs around the layer's two inked rectangles, and nowhere else: not around the
-// old selection, not across the gap between the two. Runs in its own process, as the display is chosen
-// before the first window.
+// A page window on a virtual X server: over a whole-page selection, the selection from the current layer
+// is chosen through the driver's menu chooser from the menu of the commands that no menu bar shows. The
+// outline then runs, moving, around the layer's two inked rectangles and nowhere else: not around the old
+// selection, not across the gap between the two. Runs in its own process, as the display is chosen before
+// the first window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,12 +105,25 @@ TEST(SelectFromLayerOnScreen, TheOutlineRunsAroundTheLayersPixelsOnly) {
   const QImage before = QvSettledScreen(s.view);
   s.Save(before, "layer_select_area_before_screenshot.png");
 
-  // A whole-page selection from the main menu, whose outline the command must take away.
-  ASSERT_EQ(choose(s.bar, s.frame, kSelectAll), kSelectAll);
-  ASSERT_EQ(s.table.Execute(s.Context(), static_cast<int>(kSelectAll)), COMMAND_DONE);
-  const QImage all = QvSettledScreen(s.view);
-  ASSERT_GT(changedIn(before, all, s.area), 200) << "the whole-page selection shows no outline";
-  s.Save(all, "layer_select_area_all_screenshot.png");
+  const Ring rings[] = {ringOf(s.view, inks[0]), ringOf(s.view, inks[1])};
+  const auto inRings = [&](int x, int y) {
+    const UCPoint p(x, y);
+    return rings[0].outer.PtInRect(p) || rings[1].outer.PtInRect(p);
+  };
+  // Dashes along every side of both rectangles; outside the rings the screen is as before any selection.
+  const auto expectOutline = [&](const QImage &shot) {
+    for (const Ring &r : rings) {
+      EXPECT_EQ(changedIn(before, shot, r.inner), 0) << "the outline crosses the inked pixels";
+      for (const UCRect &side : r.sides)
+        EXPECT_GT(changedIn(before, shot, side), std::max(side.Width(), side.Height()) / 4)
+            << "no outline along the side at " << side.left << "," << side.top;
+    }
+    int elsewhere = 0;
+    for (int y = s.area.top; y < s.area.bottom; ++y)
+      for (int x = s.area.left; x < s.area.right; ++x)
+        if (!inRings(x, y) && before.pixel(x, y) != shot.pixel(x, y)) ++elsewhere;
+    EXPECT_EQ(elsewhere, 0) << "an outline stands where the layer has no pixels";
+  };
 
   CMenu hidden;
   ASSERT_TRUE(hidden.CreateFromMenuMap(CDummyMenuMap()));
@@ -119,36 +132,46 @@ TEST(SelectFromLayerOnScreen, TheOutlineRunsAroundTheLayersPixelsOnly) {
   hidden.UpdateItemStates();
   EXPECT_EQ(choose(hidden.GetHandle(), s.frame, kSelectFromLayer), 0u) << "enabled with two layers selected";
   layers->GetLayer(0)->Select(0);
-  hidden.UpdateItemStates();
-  const UINT chosen = choose(hidden.GetHandle(), s.frame, kSelectFromLayer);
-  ASSERT_EQ(chosen, kSelectFromLayer) << "the menu does not offer the selection from the layer";
-  ASSERT_EQ(s.table.Execute(s.Context(), static_cast<int>(chosen)), COMMAND_DONE);
+  const auto selectFromLayer = [&] {
+    hidden.UpdateItemStates();
+    const UINT chosen = choose(hidden.GetHandle(), s.frame, kSelectFromLayer);
+    ASSERT_EQ(chosen, kSelectFromLayer) << "the menu does not offer the selection from the layer";
+    ASSERT_EQ(s.table.Execute(s.Context(), static_cast<int>(chosen)), COMMAND_DONE);
+    CSelectArea *area = s.window->GetPageDocHandler()->GetSelectArea();
+    UCRect bounds;
+    area->GetRect(bounds, 0);
+    EXPECT_TRUE(bounds == UCRect(150, 250, 950, 1200))
+        << bounds.left << "," << bounds.top << "," << bounds.right << "," << bounds.bottom;
+  };
 
-  CSelectArea *area = s.window->GetPageDocHandler()->GetSelectArea();
-  UCRect bounds;
-  area->GetRect(bounds, 0);
-  EXPECT_TRUE(bounds == UCRect(150, 250, 950, 1200))
-      << bounds.left << "," << bounds.top << "," << bounds.right << "," << bounds.bottom << " state " << area->GetState();
+  // Over a whole-page selection from the main menu, whose outline must go.
+  ASSERT_EQ(choose(s.bar, s.frame, kSelectAll), kSelectAll);
+  ASSERT_EQ(s.table.Execute(s.Context(), static_cast<int>(kSelectAll)), COMMAND_DONE);
+  ASSERT_GT(changedIn(before, QvSettledScreen(s.view), s.area), 200) << "the whole-page selection shows no outline";
+  selectFromLayer();
+  if (HasFatalFailure()) return;
   const QImage after = QvSettledScreen(s.view);
   s.Save(after, "layer_select_area_screenshot.png");
-
-  const Ring rings[] = {ringOf(s.view, inks[0]), ringOf(s.view, inks[1])};
-  for (const Ring &r : rings) {
-    EXPECT_EQ(changedIn(before, after, r.inner), 0) << "the outline crosses the inked pixels";
-    for (const UCRect &side : r.sides)
-      // Dashes along at least a quarter of the side.
-      EXPECT_GT(changedIn(before, after, side), std::max(side.Width(), side.Height()) / 4)
-          << "no outline along the side at " << side.left << "," << side.top;
+  expectOutline(after);
+  {
+    // The outline's clock runs: its dashes move along the rings and nothing else changes.
+    winDriverUseTestClock(true);
+    struct RealClock {
+      ~RealClock() { winDriverUseTestClock(false); }
+    } realClock;
+    const auto step = [&] {
+      winDriverAdvanceClock(333);
+      for (int i = 0; i < 5; ++i) QvSpreadPump();
+      return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage first = step(), second = step();
+    int moved = 0, movedElsewhere = 0;
+    for (int y = s.area.top; y < s.area.bottom; ++y)
+      for (int x = s.area.left; x < s.area.right; ++x)
+        if (first.pixel(x, y) != second.pixel(x, y)) ++(inRings(x, y) ? moved : movedElsewhere);
+    EXPECT_GT(moved, 50) << "the outline stands still";
+    EXPECT_EQ(movedElsewhere, 0);
   }
-  // Outside the two rings the screen is as it was before any selection.
-  int elsewhere = 0;
-  for (int y = s.area.top; y < s.area.bottom; ++y)
-    for (int x = s.area.left; x < s.area.right; ++x) {
-      const UCPoint p(x, y);
-      if (rings[0].outer.PtInRect(p) || rings[1].outer.PtInRect(p)) continue;
-      if (before.pixel(x, y) != after.pixel(x, y)) ++elsewhere;
-    }
-  EXPECT_EQ(elsewhere, 0) << "an outline stands where the layer has no pixels";
 }
 
 }  // namespace
