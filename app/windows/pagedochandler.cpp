@@ -131,7 +131,16 @@ void CPageDocHandler::RedrawViewsOfLayer(QVLayer *layer, int code) {
     CDocumentHandler::UpdateAllViews(nullptr, code, nullptr);
 }
 
-void CPageDocHandler::UpdateViewsSelectionTimer() {}
+void CPageDocHandler::SetViewsSelectionState(int state) {
+  m_viewsSelectionState = state;
+  for (int i = 0; i < GetViewCount(); ++i)
+    if (auto *view = dynamic_cast<CPageView *>(GetView(i))) view->SetSelectionMaskValid(state);
+}
+
+void CPageDocHandler::UpdateViewsSelectionTimer() {
+  for (int i = 0; i < GetViewCount(); ++i)
+    if (auto *view = dynamic_cast<CPageView *>(GetView(i))) view->UpdateSelectionTimer();
+}
 
 void CPageDocHandler::ClearVectorSelection(int refresh) {
   if (!m_strokesSelected || !m_document) return;

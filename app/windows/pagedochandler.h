@@ -94,8 +94,9 @@ class CPageDocHandler : public CDocumentHandler {
   void UpdateOtherViews(CBaseWindow *view, int code);
   // Re-renders the views whose current layer it is.
   void RedrawViewsOfLayer(QVLayer *layer, int code);
-  // The selection display word every view reads; the timer restart or stop of each view's outline.
-  void SetViewsSelectionState(int state) { m_viewsSelectionState = state; }
+  // The selection display word of every view (0: its outline is built again from the selection at the
+  // next draw); the timer restart or stop of each view's outline.
+  void SetViewsSelectionState(int state);
   int GetViewsSelectionState() const { return m_viewsSelectionState; }
   void UpdateViewsSelectionTimer();
 

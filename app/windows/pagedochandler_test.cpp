@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "app/view/pageeditview.h"
+#include "app/view/selectarea.h"
 #include "app/windows/pagewindow.h"
 #include "common/image/ucvoffscreencache.h"
+#include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvgridlayer.h"
@@ -15,6 +17,7 @@
 #include "common/resource/ucstringresource.h"
 #include "platform/res/qvres.h"
 #include "platform/win/dialog/windialog.h"
+#include "platform/win/windriver.h"
 
 namespace {
 
@@ -249,3 +252,68 @@ TEST(PageDocHandler, GuidesSnapToTheOnlyGridAndGoToAnUnlockedGuideLayer) {
 }
 
 }  // namespace
+
+class OutlineView : public CPageEditView {
+ public:
+  void GetWndClassName(UCString &name) override { name = "QvTestOutlineView"; }
+
+ protected:
+  // A window of its own: there is no page window to be the child of.
+  int CreateWindowHandle(HWND, const RECT *rect) override {
+    return UCWWindowImplT<UCWindow>::Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, "view", rect->left, rect->top,
+                                            rect->right - rect->left, rect->bottom - rect->top);
+  }
+};
+
+TEST(PageDocHandler, EveryViewRebuildsItsOutlineAndItsOutlineClockFollowsTheSelection) {
+  QVTestMain main;
+  if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(16u << 20, static_cast<const char *>(nullptr), 0);
+  winDriverUseTestClock(true);
+  auto *handler = new CPageDocHandler;
+  auto *page = new QVPageDocument;
+  page->CreateNewPage(pageInfo(300, 300), 0);
+  handler->SetDocument(page);
+  OutlineView views[2];
+  const RECT r{0, 0, 200, 200};
+  for (OutlineView &v : views) {
+    v.Create(nullptr, &r);
+    v.AttachDocHandler(handler);
+  }
+  CSelectArea *area = handler->GetSelectArea();
+  ASSERT_TRUE(area->CreateMaskLayers(1));
+  area->SelectRect(&views[0], UCRect(10, 10, 50, 50), SELECT_NEW, 0, 0);
+  // Which views the outline clock ticked for since the last look.
+  const auto ticked = [&] {
+    winDriverAdvanceClock(400);
+    std::vector<bool> seen;
+    for (OutlineView &v : views) {
+      MSG m;
+      bool tick = false;
+      while (PeekMessageA(&m, v, WM_TIMER, WM_TIMER, PM_REMOVE)) tick |= m.wParam == PAGEVIEW_TIMER_SELECTION;
+      seen.push_back(tick);
+    }
+    return seen;
+  };
+  for (OutlineView &v : views) {
+    KillTimer(v, PAGEVIEW_TIMER_SELECTION);
+    v.SetSelectionMaskValid(1);
+  }
+  ticked();
+  EXPECT_EQ(ticked(), (std::vector<bool>{false, false}));
+  handler->UpdateViewsSelectionTimer();
+  EXPECT_EQ(ticked(), (std::vector<bool>{true, true}));
+  handler->SetViewsSelectionState(0);
+  for (OutlineView &v : views) EXPECT_EQ(v.IsSelectionMaskValid(), 0);
+
+  area->Clear(1, 0, 0);
+  handler->UpdateViewsSelectionTimer();
+  ticked();
+  EXPECT_EQ(ticked(), (std::vector<bool>{false, false}));
+
+  for (OutlineView &v : views) {
+    v.DetachDocHandler();
+    v.Close();
+  }
+  handler->Release();
+  winDriverUseTestClock(false);
+}
