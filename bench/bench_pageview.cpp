@@ -14,6 +14,7 @@
 #include "app/view/pageview.h"
 #include "app/view/pageviewimage_p.h"
 #include "app/view/pageviewrefresh.h"
+#include "app/view/testsupport/popupview.h"
 #include "app/windows/pagedochandler.h"
 #include "bench/benchimage.h"
 #include "common/brush/ucpatterndraw.h"
@@ -35,7 +36,7 @@ namespace {
 constexpr int kViewW = 1920, kViewH = 1080;
 constexpr int kPageW = 6071, kPageH = 8598;  // B4, 257 x 364 mm at 600 dpi
 
-class BenchView : public CPageView {
+class BenchView : public QvPopupView<CPageView> {
  public:
   void GetWndClassName(UCString &name) override { name = "QvBenchPageView"; }
   void Show(int s) {
@@ -57,12 +58,6 @@ class BenchView : public CPageView {
       SetScrollInfo(GetDlgItem(m_hWnd, bar), SB_CTL, &info, FALSE);
     }
     progressiveRender = 0;
-  }
-
- protected:
-  int CreateWindowHandle(HWND, const RECT *rect) override {
-    return UCWWindowImplT<UCWindow>::Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, "view", rect->left, rect->top,
-                                            rect->right - rect->left, rect->bottom - rect->top);
   }
 };
 

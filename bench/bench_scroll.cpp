@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/view/pageview.h"
+#include "app/view/testsupport/popupview.h"
 #include "app/windows/pagedochandler.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
@@ -17,15 +18,9 @@ namespace {
 
 const bool kOffscreen = [] { return setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
-class BenchView : public CPageView {
+class BenchView : public QvPopupView<CPageView> {
  public:
   void GetWndClassName(UCString &name) override { name = "QvBenchPageView"; }
-
- protected:
-  int CreateWindowHandle(HWND, const RECT *rect) override {
-    return UCWWindowImplT<UCWindow>::Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, "view", rect->left, rect->top,
-                                            rect->right - rect->left, rect->bottom - rect->top);
-  }
 };
 
 struct ScrollPage {

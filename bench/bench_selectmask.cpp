@@ -12,6 +12,7 @@
 #include "app/view/pageview.h"
 #include "app/view/selectarea.h"
 #include "app/view/selectmaskops.h"
+#include "app/view/testsupport/popupview.h"
 #include "app/windows/pagedochandler.h"
 #include "bench/benchimage.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -72,19 +73,13 @@ void BM_GrowPageMask(benchmark::State &state) {
 BENCHMARK(BM_GrowPageMask)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // A 1920 x 1080 view (scroll bars included) of the A4 page with a rectangle selection.
-class BenchView : public CPageView {
+class BenchView : public QvPopupView<CPageView> {
  public:
   void GetWndClassName(UCString &name) override { name = "QvBenchPageView"; }
   int IsInActiveWindow() override { return 1; }
   void Turn(int degrees) {
     SetRotationValue(degrees);
     RecalcLayout();
-  }
-
- protected:
-  int CreateWindowHandle(HWND, const RECT *rect) override {
-    return UCWWindowImplT<UCWindow>::Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, "view", rect->left, rect->top,
-                                            rect->right - rect->left, rect->bottom - rect->top);
   }
 };
 

@@ -5,21 +5,16 @@
 #include "app/fileio/exportworkers.h"
 #include "app/view/pagenavigateview.h"
 #include "app/view/testsupport/pageviewtest.h"
+#include "app/view/testsupport/popupview.h"
 #include "platform/win/windriver.h"
 
 namespace {
 
 // Popups on the screen: the navigator at the origin, the active view beside it.
 template <class View>
-class Popup : public View {
+class Popup : public QvPopupView<View> {
  public:
   void GetWndClassName(UCString &name) override { name = "QvTestNavigatorPopup"; }
-
- protected:
-  int CreateWindowHandle(HWND, const RECT *rect) override {
-    return UCWWindowImplT<UCWindow>::Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, "view", rect->left, rect->top,
-                                            rect->right - rect->left, rect->bottom - rect->top);
-  }
 };
 
 class TestNavigator : public Popup<CPageNavigateView> {

@@ -9,6 +9,7 @@
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/toolmanager.h"
 #include "app/view/pageview.h"
+#include "app/view/testsupport/popupview.h"
 #include "app/windows/pagedochandler.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvpagetest.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr uint32_t kSLOB = 0x534C4F42u, kLYMV = 0x4C594D56u, kHAND = 0x48414E44u, kERAS = 0x45524153u;
 
-class AppView : public CPageView {
+class AppView : public QvPopupView<CPageView> {
  public:
   void GetWndClassName(UCString &name) override { name = "QvTestAppPageView"; }
   std::vector<int> codes;
@@ -28,12 +29,6 @@ class AppView : public CPageView {
     CPageView::Update(code, rect);
   }
   void SetNavigator(int on) { isNavigator = on; }
-
- protected:
-  int CreateWindowHandle(HWND, const RECT *rect) override {
-    return UCWWindowImplT<UCWindow>::Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, "view", rect->left, rect->top,
-                                            rect->right - rect->left, rect->bottom - rect->top);
-  }
 };
 
 struct EventLog : CEventHandler {

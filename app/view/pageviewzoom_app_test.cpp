@@ -8,6 +8,7 @@
 #include "app/shell/appcommand.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/view/pageview.h"
+#include "app/view/testsupport/popupview.h"
 #include "app/windows/pagedochandler.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvpagetest.h"
@@ -16,15 +17,9 @@
 
 namespace {
 
-class AppView : public CPageView {
+class AppView : public QvPopupView<CPageView> {
  public:
   void GetWndClassName(UCString &name) override { name = "QvTestZoomAppView"; }
-
- protected:
-  int CreateWindowHandle(HWND, const RECT *rect) override {
-    return UCWWindowImplT<UCWindow>::Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, "view", rect->left, rect->top,
-                                            rect->right - rect->left, rect->bottom - rect->top);
-  }
 };
 
 struct EventLog : CEventHandler {

@@ -6,6 +6,7 @@
 
 #include "app/view/pageeditview.h"
 #include "app/view/selectarea.h"
+#include "app/view/testsupport/popupview.h"
 #include "app/windows/pagewindow.h"
 #include "common/image/ucvoffscreencache.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -253,16 +254,9 @@ TEST(PageDocHandler, GuidesSnapToTheOnlyGridAndGoToAnUnlockedGuideLayer) {
 
 }  // namespace
 
-class OutlineView : public CPageEditView {
+class OutlineView : public QvPopupView<CPageEditView> {
  public:
   void GetWndClassName(UCString &name) override { name = "QvTestOutlineView"; }
-
- protected:
-  // A window of its own: there is no page window to be the child of.
-  int CreateWindowHandle(HWND, const RECT *rect) override {
-    return UCWWindowImplT<UCWindow>::Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, "view", rect->left, rect->top,
-                                            rect->right - rect->left, rect->bottom - rect->top);
-  }
 };
 
 TEST(PageDocHandler, EveryViewRebuildsItsOutlineAndItsOutlineClockFollowsTheSelection) {

@@ -4,11 +4,12 @@
 #include <memory>
 
 #include "app/view/pageview.h"
+#include "app/view/testsupport/popupview.h"
 #include "app/windows/pagedochandler.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
 
-class TestPageView : public CPageView {
+class TestPageView : public QvPopupView<CPageView> {
  public:
   void GetWndClassName(UCString &name) override { name = "QvTestPageView"; }
   int updates = 0;
@@ -18,12 +19,6 @@ class TestPageView : public CPageView {
   void Update(int code, void *rect) override {
     ++updates;
     CPageView::Update(code, rect);
-  }
-
- protected:
-  int CreateWindowHandle(HWND, const RECT *rect) override {
-    return UCWWindowImplT<UCWindow>::Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, "view", rect->left, rect->top,
-                                            rect->right - rect->left, rect->bottom - rect->top);
   }
 };
 

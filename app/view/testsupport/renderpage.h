@@ -10,6 +10,7 @@
 
 #include "app/tools/gdidrawmng.h"
 #include "app/view/pageview.h"
+#include "app/view/testsupport/popupview.h"
 #include "app/windows/pagedochandler.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreencache.h"
@@ -27,7 +28,7 @@ inline uint32_t PatternColour(const RECT &r) {
   return 0xFF000000u | (40 + 50 * c) << 16 | (30 + 60 * j) << 8 | 0x80;
 }
 
-class RenderView : public CPageView {
+class RenderView : public QvPopupView<CPageView> {
  public:
   void GetWndClassName(UCString &name) override { name = "QvTestRenderView"; }
   // 0: the real renderer; else paint the pattern.
@@ -72,10 +73,6 @@ class RenderView : public CPageView {
   }
 
  protected:
-  int CreateWindowHandle(HWND, const RECT *rect) override {
-    return UCWWindowImplT<UCWindow>::Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, "view", rect->left, rect->top,
-                                            rect->right - rect->left, rect->bottom - rect->top);
-  }
   int RenderCacheBlock(const UCRect &rect, const UCPoint &origin, const QVRender::RENDER_INFO &info,
                        uint32_t flags) override {
     rendered.push_back(rect);
