@@ -55,7 +55,15 @@ class CFrameFolderWindow : public CPageWindowObject {
     if (place) Create(ucwGetClientWnd(), place);
     if (QVFolderLayer *f = Folder(handler)) f->SetEdit(1);
     m_editing = 1;
-    return ShowPage(handler);
+    if (!ShowPage(handler)) return 0;
+    // The window edits its panel: its view shows the panel's area, not the whole page.
+    CPageEditView *view = GetPageView();
+    QVFolderLayer *f = Folder(handler);
+    if (view && f) {
+      view->SetTargetLayer(f);
+      view->FitToWindow(0);
+    }
+    return 1;
   }
   void BringForward() { ShowAndActivate(); }
 

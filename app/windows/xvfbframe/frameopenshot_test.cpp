@@ -121,6 +121,14 @@ TEST(FrameOpenOnScreen, APanelOpensInOneWindowOfItsOwnThatEndsItsEditWhenClosed)
   EXPECT_EQ(GetActivePageWindow(), opened);
   ASSERT_NE(opened->GetPageView(), nullptr);
   EXPECT_EQ(opened->GetPageView()->GetDocHandler(), handler);
+  // The opened window shows the panel's area; the first window still shows the whole page.
+  EXPECT_EQ(opened->GetPageView()->GetTargetLayer(), folder);
+  EXPECT_EQ(s.window->GetPageView()->GetTargetLayer(), nullptr);
+  UCSize panelSize, pageSize;
+  opened->GetPageView()->GetPageSize(panelSize);
+  s.window->GetPageView()->GetPageSize(pageSize);
+  EXPECT_LT(panelSize.cx, pageSize.cx);
+  EXPECT_LT(panelSize.cy, pageSize.cy);
   // Already being edited: the menu shows it disabled.
   EXPECT_EQ(StateOf(s, s.window), APPCMD_DISABLED);
 
