@@ -5,13 +5,12 @@
 #include <cstring>
 
 #include "platform/res/qvres.h"
-#include "platform/ulw/ultext.h"
 
 namespace {
 constexpr int kNameLimit = 80;
 // The styles offered, pen to ribbon, and the first of their texts.
 constexpr int32_t kFirstStyle = 1, kLastStyle = 4;
-constexpr UINT kStyleTexts = 15526;
+constexpr unsigned kStyleTexts = 15526;
 }
 
 CWToolVariantDlg::CWToolVariantDlg(const UCString &name, uint32_t color, int change)
@@ -26,9 +25,9 @@ int CWCustombrushVariantDlg::DataToControls() {
   CWToolVariantDlg::DataToControls();
   HWND box = ::GetDlgItem(m_hWnd, TOOLVARIANT_BRUSH_STYLE);
   for (int32_t style = kFirstStyle; style <= kLastStyle; ++style) {
-    char text[64] = "";
-    ulLoadString(qvResGetModule(), kStyleTexts + static_cast<UINT>(style - kFirstStyle), 0, text, sizeof text);
-    const LRESULT at = SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    UCString text;
+    text.LoadStringA(kStyleTexts + static_cast<unsigned>(style - kFirstStyle));
+    const LRESULT at = SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetStr()));
     SendMessageA(box, CB_SETITEMDATA, static_cast<WPARAM>(at), style);
     if (style == m_brushStyle) SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
   }

@@ -12,9 +12,11 @@
 
 #include "app/controls/testsupport/patternfolders.h"
 #include "app/tools/patternset.h"
+#include "app/tools/rasterbrushtool.h"
 #include "app/tools/tool.h"
 #include "app/tools/toolmanager.h"
 #include "app/tools/toolparam.h"
+#include "app/tools/toolvariantcommands.h"
 #include "app/tools/toolvariantops.h"
 #include "app/tools/tooltable.h"
 #include "common/archive/ucarchivefile.h"
@@ -22,6 +24,8 @@
 #include "common/pref/ucpreferencefile.h"
 #include "platform/ulw/ulfile.h"
 #include "platform/win/dialog/windialog.h"
+#include "platform/win/wincommdlg.h"
+#include "platform/win/winshell.h"
 
 namespace {
 
@@ -540,6 +544,274 @@ TEST(ToolVariant, ExportOfAllGivesEveryVariantItsOwnFile) {
   int packs = 0;
   for (const auto &e : std::filesystem::directory_iterator(Native(out))) packs += e.path().extension() == ".tos";
   EXPECT_EQ(packs, 2);
+}
+
+TEST(ToolVariant, NewTakesTheDialogsValuesAndLeavesTheCurrentBlockAsItWas) {
+  Packs f;
+  CToolParamGroup *g = f.Group(f.pen);
+  auto *current = static_cast<PackParam *>(g->GetCurrent());
+  current->m_name = "Ink";
+  current->m_iconColor = 0x112233;
+  current->width = 5;
+  const UCFilePath path = current->m_path;
+  UCFilePath folder;
+  current->GetPresetFolder(folder);
+  const auto files = [&] {
+    int n = 0;
+    for (const auto &e : std::filesystem::directory_iterator(Native(folder))) n += e.path().extension() == ".tpf";
+    return n;
+  };
+  const int before = files();
+
+  struct Case {
+    int button;
+    const char *name;  // null: the proposed one
+    int made;
+    size_t alerts;
+  };
+  for (const Case c : {Case{IDCANCEL, "Fresh", 0, 0}, Case{IDOK, "Ink", 0, 1}, Case{IDOK, "Fresh", 1, 0},
+                       Case{IDOK, nullptr, 1, 0}}) {
+    SCOPED_TRACE(c.name ? c.name : "proposed");
+    winDriverClearMessageBoxes();
+    std::string proposed;
+    winDriverOnDialog("#980", [&](HWND d) {
+      char shown[128] = {};
+      GetDlgItemTextA(d, 1000, shown, sizeof shown);
+      proposed = shown;
+      if (c.name) SetDlgItemTextA(d, 1000, c.name);
+      SetDlgItemTextA(d, 1001, "00FF00");
+      PostMessageA(d, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+    });
+    const int count = g->GetCount();
+    CToolParam *made = NewVariant(*f.m, current, folder);
+    winDriverClearDialogScripts();
+    EXPECT_EQ(made != nullptr, c.made != 0);
+    EXPECT_EQ(winDriverMessageBoxes().size(), c.alerts);
+    // The proposal is the tool's name numbered from 1 (no variant has that name yet).
+    ASSERT_GE(proposed.size(), 2u);
+    EXPECT_EQ(proposed.substr(proposed.size() - 2), " 1");
+    EXPECT_EQ(g->GetCount(), count + c.made);
+    EXPECT_STREQ(current->m_name, "Ink");
+    EXPECT_EQ(current->m_iconColor, 0x112233u);
+    EXPECT_EQ(current->m_path, path);
+    EXPECT_EQ(current->GetVariant() ? current->GetVariant()->folder : folder, folder);
+    if (!made) continue;
+    EXPECT_STREQ(made->m_name, c.name ? c.name : proposed.c_str());
+    EXPECT_EQ(made->m_iconColor, 0x00FF00u);
+    EXPECT_EQ(static_cast<PackParam *>(made)->width, 5);
+    EXPECT_FALSE(made->m_path == path);
+    EXPECT_TRUE(made->m_path.IsExistence());
+  }
+  EXPECT_EQ(files(), before + 2) << "a refused or cancelled variant leaves no preset file";
+}
+
+// A manager with the real custom brush, whose blocks have a brush style.
+struct BrushVariants {
+  QvPatternFolders dirs;
+  UCFilePath tools;
+  CToolManager *m = new CToolManager;
+  CCustombrushTool *brush = new CCustombrushTool;
+  BrushVariants() {
+    tools = dirs.Path("tool");
+    UCFileOperation::CreateFolder2(tools);
+    SetToolDataFolderForTests(&tools);
+    m->AddTool(brush);
+    m->LoadAll();
+    m->FinishSetup();
+    winDriverClearMessageBoxes();
+  }
+  ~BrushVariants() {
+    delete m;
+    SetToolDataFolderForTests(nullptr);
+    winDriverClearMessageBoxes();
+    winDriverClearDialogScripts();
+  }
+  CCustombrushToolParam *Current() {
+    return dynamic_cast<CCustombrushToolParam *>(m->FindToolParamGroup(brush->GetKindId())->GetCurrent());
+  }
+};
+
+void ChooseStyle(HWND d, int32_t style) {
+  HWND box = GetDlgItem(d, 1004);
+  for (int i = 0; i < SendMessageA(box, CB_GETCOUNT, 0, 0); ++i)
+    if (SendMessageA(box, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) == style) SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+}
+
+TEST(ToolVariant, TheCustomBrushAsksItsOwnDialogWithTheBrushStyle) {
+  QvPatternFolders::LoadTexts();
+  BrushVariants f;
+  CCustombrushToolParam *current = f.Current();
+  ASSERT_NE(current, nullptr);
+  current->m_brushStyle = CRasterbrushToolParam::kStylePen;
+  UCFilePath folder;
+  current->GetPresetFolder(folder);
+  int32_t shown = -1;
+  winDriverOnDialog("#981", [&](HWND d) {
+    HWND box = GetDlgItem(d, 1004);
+    shown = static_cast<int32_t>(SendMessageA(box, CB_GETITEMDATA, static_cast<WPARAM>(SendMessageA(box, CB_GETCURSEL, 0, 0)), 0));
+    SetDlgItemTextA(d, 1000, "Ribbon brush");
+    ChooseStyle(d, CRasterbrushToolParam::kStyleRibbon);
+    PostMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  auto *made = dynamic_cast<CCustombrushToolParam *>(NewVariant(*f.m, current, folder));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(shown, CRasterbrushToolParam::kStylePen);
+  EXPECT_EQ(made->m_brushStyle, CRasterbrushToolParam::kStyleRibbon) << "read back from the new file";
+  EXPECT_EQ(current->m_brushStyle, CRasterbrushToolParam::kStylePen) << "the current block keeps its style";
+
+  winDriverOnDialog("#981", [&](HWND d) {
+    ChooseStyle(d, CRasterbrushToolParam::kStyleAirbrush);
+    PostMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(ChangeVariant(*f.m, current), 1);
+  EXPECT_EQ(current->m_brushStyle, CRasterbrushToolParam::kStyleAirbrush);
+}
+
+// The default folder of the file dialogs, pointed into the fixture.
+struct DefaultFolder {
+  std::string kept;
+  bool had;
+  std::string native;
+  explicit DefaultFolder(const std::string &data) : had(getenv("XDG_DATA_HOME") != nullptr) {
+    if (had) kept = getenv("XDG_DATA_HOME");
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    native = data + "/Quillvessel";
+    std::filesystem::create_directories(native);
+  }
+  ~DefaultFolder() {
+    if (had) setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+  }
+};
+
+std::string NameBox(HWND d) {
+  char text[512] = "";
+  GetDlgItemTextA(d, edt1, text, sizeof text);
+  return text;
+}
+
+TEST(ToolVariant, ExportProposesTheUsableNameAndAsksBeforeReplacing) {
+  QvPatternFolders::LoadTexts();
+  Packs f;
+  f.m->SelectTool(f.pen);
+  DefaultFolder home(f.dirs.Native("data"));
+  CToolParam *param = f.Group(f.pen)->GetCurrent();
+  param->m_name = "Wet/Ink";
+  std::string proposed, title;
+  int prompts = 0;
+  const auto run = [&](int answer) {
+    winDriverClearMessageBoxes();
+    if (answer) winDriverAnswerMessageBox("", answer);
+    winDriverOnDialog(QV_FILEDIALOG_TEMPLATE, [&](HWND d) {
+      proposed = NameBox(d);
+      char text[128] = "";
+      GetWindowTextA(d, text, sizeof text);
+      title = text;
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+      prompts = static_cast<int>(winDriverMessageBoxes().size());
+      // Refused to replace: the dialog stays and is cancelled.
+      if (answer == IDNO) SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    const int r = ExportVariants(*f.m, 0);
+    winDriverClearDialogScripts();
+    return r;
+  };
+  EXPECT_EQ(run(0), 1);
+  EXPECT_EQ(proposed.find('/'), std::string::npos) << proposed;
+  ASSERT_GT(proposed.size(), 4u);
+  EXPECT_EQ(proposed.substr(proposed.size() - 4), ".tos");
+  EXPECT_EQ(title, "Export Tool Variants");
+  const std::string written = home.native + "/" + proposed;
+  ASSERT_TRUE(std::filesystem::exists(written));
+  {
+    CToolMaterialFileAccess r(f.m);
+    ASSERT_EQ(r.Read(UCFilePath(written.c_str())), 1);
+    EXPECT_STREQ(r.GetVariantName(), "Wet/Ink");
+  }
+  // A file of that name is replaced only on Yes.
+  PutBytes(UCFilePath(written.c_str()), "old");
+  EXPECT_EQ(run(IDNO), 0);
+  EXPECT_EQ(prompts, 1);
+  EXPECT_EQ(Bytes(UCFilePath(written.c_str())), "old");
+  EXPECT_EQ(run(IDYES), 1);
+  EXPECT_NE(Bytes(UCFilePath(written.c_str())), "old");
+}
+
+TEST(ToolVariant, ExportOfAllWritesIntoTheChosenFolderAndSaysSo) {
+  QvPatternFolders::LoadTexts();
+  Packs f;
+  f.m->SelectTool(f.pen);
+  DefaultFolder home(f.dirs.Native("data"));
+  const UCFilePath pack = f.At("same.tos");
+  ASSERT_EQ(WriteToolPack(f.Group(f.pen)->GetCurrent(), pack), 1);
+  int answer = 0;
+  ASSERT_EQ(ImportVariantPack(pack, &answer, f.m), 1);
+  f.m->SelectTool(f.pen);
+  const std::string chosen = f.dirs.Native("out");
+  std::filesystem::create_directories(chosen);
+  std::string title;
+  winDriverOnDialog(QV_BROWSEFOLDER_TEMPLATE, [&](HWND d) {
+    char text[128] = "";
+    GetDlgItemTextA(d, QV_BFF_TITLE, text, sizeof text);
+    title = text;
+    SendMessageA(d, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  winDriverClearMessageBoxes();
+  EXPECT_EQ(ExportVariants(*f.m, 1), 1);
+  winDriverClearDialogScripts();
+  EXPECT_EQ(title, "Export Tool Variants");
+  int packs = 0;
+  for (const auto &e : std::filesystem::directory_iterator(chosen)) packs += e.path().extension() == ".tos";
+  EXPECT_EQ(packs, 2);
+  ASSERT_EQ(winDriverMessageBoxes().size(), 1u) << "done";
+
+  // A pack that cannot be written is shown as the error, not as done.
+  const std::string blocked = chosen + "/" + MakeExportFileNames({f.Group(f.pen)->GetAt(0)->m_name})[0] + ".tos";
+  std::filesystem::remove(blocked);
+  std::filesystem::create_directories(blocked);
+  winDriverOnDialog(QV_BROWSEFOLDER_TEMPLATE, [&](HWND d) {
+    SendMessageA(d, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  winDriverClearMessageBoxes();
+  EXPECT_EQ(ExportVariants(*f.m, 1), 0);
+  winDriverClearDialogScripts();
+  ASSERT_EQ(winDriverMessageBoxes().size(), 1u);
+  EXPECT_EQ(winDriverMessageBoxes()[0].text.find("exported"), std::string::npos) << winDriverMessageBoxes()[0].text;
+}
+
+TEST(ToolVariant, ImportTakesEveryChosenPackWithOneAnswer) {
+  QvPatternFolders::LoadTexts();
+  Packs f;
+  f.m->SelectTool(f.pen);
+  DefaultFolder home(f.dirs.Native("data"));
+  CToolParam *param = f.Group(f.pen)->GetCurrent();
+  param->m_name = "Soft";
+  for (const char *n : {"a.tos", "b.tos"}) ASSERT_EQ(WriteToolPack(param, UCFilePath((home.native + "/" + n).c_str())), 1);
+  param->m_name = "Original";
+  std::string title;
+  winDriverOnDialog(QV_FILEDIALOG_TEMPLATE, [&](HWND d) {
+    char text[128] = "";
+    GetWindowTextA(d, text, sizeof text);
+    title = text;
+    SetDlgItemTextA(d, edt1, "\"a.tos\" \"b.tos\"");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(ImportVariantPacks(*f.m), 0);
+  winDriverClearDialogScripts();
+  EXPECT_EQ(title, "Import Tool Packs");
+  CToolParamGroup *g = f.Group(f.pen);
+  ASSERT_EQ(g->GetCount(), 3);
+  EXPECT_STREQ(g->GetAt(1)->m_name, "Soft");
+  EXPECT_STREQ(g->GetAt(2)->m_name, "Soft 1");
+  EXPECT_TRUE(winDriverMessageBoxes().empty());
+
+  // Cancelled: nothing is imported.
+  winDriverAnswerDialog(QV_FILEDIALOG_TEMPLATE, IDCANCEL);
+  EXPECT_EQ(ImportVariantPacks(*f.m), 0);
+  winDriverClearDialogScripts();
+  EXPECT_EQ(g->GetCount(), 3);
 }
 
 }  // namespace

@@ -13,9 +13,7 @@
 #include "app/tools/toolparam.h"
 #include "app/tools/toolvariantops.h"
 #include "common/base/ucexception.h"
-#include "platform/res/qvres.h"
 #include "platform/ulw/ulerror.h"
-#include "platform/ulw/ultext.h"
 #include "platform/win/winshell.h"
 
 namespace {
@@ -31,17 +29,16 @@ HWND owner() {
 }
 
 std::string text(UINT id) {
-  char buffer[256] = "";
-  ulLoadString(qvResGetModule(), id, 0, buffer, sizeof buffer);
-  return buffer;
+  UCString loaded;
+  loaded.LoadStringA(id);
+  return static_cast<const char *>(loaded);
 }
 
 // The pack dialogs: the pack filter and a title of their own.
 class CToolPackFileDialog : public UCWFileDialog {
  public:
   CToolPackFileDialog(int open, DWORD flags, const char *initialPath, UINT titleId) : m_title(text(titleId)) {
-    SetModule(qvResGetModule());
-    InitFromResource(open, kPackFilter, flags, initialPath, 1, owner());
+    Init(open, text(kPackFilter).c_str(), flags, initialPath, 1, owner());
     ofn.lpstrTitle = m_title.c_str();
   }
 
