@@ -28,6 +28,7 @@ constexpr unsigned kAlertNotHere = 0x808001FD;
 constexpr unsigned kAlertNotImported = 0x808001F8;
 constexpr unsigned kAlertInstallPatterns = 0xD0800068;
 constexpr unsigned kAlertSetPresent = 0xD280006A;
+constexpr unsigned kAlertPatternPresent = 0xD4800069;
 
 struct PackState {
   double resolution = TOOLPACK_RESOLUTION;
@@ -129,6 +130,19 @@ int ask(unsigned id, const char *a1 = "", const char *a2 = "") {
   alert.SetAlertID(id, 0, a1, a2);
   CBaseApp *app = GetApp();
   return alert.doAlert(app ? app->GetMainWindow() : nullptr);
+}
+
+// The readable pattern documents of one folder, not below it; none when it cannot be listed.
+std::vector<PATTERNFILEINFO> patternsIn(const UCFilePath &folder) {
+  std::vector<PATTERNFILEINFO> entries;
+  if (!folder.IsExistence() || !ScanPatternFolder(folder, entries, 0)) entries.clear();
+  return entries;
+}
+
+const PATTERNFILEINFO *findPattern(const std::vector<PATTERNFILEINFO> &entries, const UCString &name) {
+  for (const PATTERNFILEINFO &e : entries)
+    if (e.name == name) return &e;
+  return nullptr;
 }
 
 }  // namespace
@@ -369,6 +383,21 @@ int CToolMaterialFileAccess::InstallPatterns(int *answer, const UCFilePath &pres
     const size_t cut = relative.rfind('/');
     relative = cut == std::string::npos ? std::string() : relative.substr(0, cut);
   }
+  // A set of the application's own folder needs no copy when this installation has all its patterns.
+  if (m_applicationSet) {
+    UCFilePath installed;
+    if (GetInstalledBrushPatternFolder(installed)) {
+      if (!relative.empty()) installed += relative.c_str();
+      const std::vector<PATTERNFILEINFO> present = patternsIn(installed);
+      bool all = !m_patternNames.empty();
+      for (const UCString &name : m_patternNames) all = all && findPattern(present, name);
+      if (all) {
+        if (m_patternNames.size() == 1) findPattern(present, m_patternNames[0])->path.GetFileName(m_patternFileName);
+        return 1;
+      }
+    }
+    m_applicationSet = 0;
+  }
   if (*answer == 0) *answer = ask(kAlertInstallPatterns) == IDYES ? 1 : 2;
   if (*answer == 2) return 0;
   if (m_singlePattern || relative.empty()) {
@@ -382,9 +411,24 @@ int CToolMaterialFileAccess::InstallPatterns(int *answer, const UCFilePath &pres
 
   std::vector<PATTERNSETFILEINFO> sets;
   if (!m_singlePattern) EnumPatternSetFolder(user, sets);
+  std::vector<UCFilePath> files;
   if (!destination.IsExistence()) {
     destination.CreateFolder2();
-  } else if (!m_singlePattern) {
+  } else if (m_singlePattern) {
+    const std::vector<PATTERNFILEINFO> present = patternsIn(destination);
+    if (const PATTERNFILEINFO *same = m_patternNames.empty() ? nullptr : findPattern(present, m_patternNames[0])) {
+      if (m_patternNames.size() == 1) same->path.GetFileName(m_patternFileName);
+      if (ask(kAlertPatternPresent, static_cast<const char *>(m_setName), static_cast<const char *>(m_patternNames[0])) !=
+          IDYES) {
+        // The variant takes the pattern already there.
+        UCString folderName;
+        destination.GetFileName(folderName);
+        m_setPath = folderName;
+        return 0;
+      }
+      for (const PATTERNFILEINFO &e : present) files.push_back(e.path);
+    }
+  } else {
     if (ask(kAlertSetPresent, static_cast<const char *>(m_setName)) != IDYES) return 0;
     UCFilePath fresh;
     for (int n = 1;; ++n) {
@@ -405,7 +449,6 @@ int CToolMaterialFileAccess::InstallPatterns(int *answer, const UCFilePath &pres
     MakeUniquePatternSetName(unique, sets, m_setName);
     m_setName = unique;
   }
-  std::vector<UCFilePath> files;
   for (const UCFilePath &source : m_patternFiles) {
     UCFilePath target;
     if (!GetSequentialPatternFilePath(target, destination)) ucThrowError(UC_ERR_PARAMETER);

@@ -413,6 +413,75 @@ TEST(ToolPack, ADeclinedPatternQuestionKeepsLaterSinglePatternPacksOut) {
   EXPECT_EQ(Bytes(brp), "pattern0");
 }
 
+TEST(ToolPack, AnApplicationSetFoundHereIsNotCopied) {
+  struct Case {
+    std::vector<const char *> installed;  // pattern names in the application's "Inks"
+    size_t questions;
+    bool copied;
+  };
+  for (const Case &c : {Case{{"Tip 0", "Tip 1"}, 0, false}, Case{{"Tip 0"}, 1, true}}) {
+    SCOPED_TRACE(c.installed.size());
+    Packs f;
+    f.dirs.Folder("app/Inks");
+    for (size_t i = 0; i < c.installed.size(); ++i)
+      f.dirs.Tip("app/Inks/000" + std::to_string(i + 1) + ".brp", c.installed[i]);
+    SetInstalledBrushPatternFolderForTests(static_cast<const char *>(f.At("app")));
+    const UCFilePath pack = f.At("app.tos");
+    PackFields fields;
+    fields.tool = ToolFourCC("CSBR");
+    fields.preset = f.Preset(f.custom);
+    fields.patterns = 2;
+    fields.application = 1;
+    WritePack(pack, fields);
+    winDriverAnswerMessageBox("", IDYES);
+    int answer = 0;
+    EXPECT_EQ(ImportVariantPack(pack, &answer, f.m), 1);
+    SetInstalledBrushPatternFolderForTests(nullptr);
+    EXPECT_EQ(winDriverMessageBoxes().size(), c.questions);
+    EXPECT_EQ(f.dirs.Exists("patterns/Inks/0001.brp"), c.copied);
+  }
+}
+
+TEST(ToolPack, ASinglePatternAlreadyPresentIsAskedAbout) {
+  QvPatternFolders::LoadTexts();
+  struct Case {
+    const char *present;  // the name of the pattern already in the folder
+    int answer;
+    size_t questions;
+    size_t listed;  // entries of the set file afterwards; 0: none written
+    const char *setPath;
+  };
+  for (const Case &c : {Case{"Tip 0", IDNO, 1, 0, "Imported Patterns"},
+                        Case{"Tip 0", IDYES, 1, 3, "Imported Patterns/Imported Patterns.pff"},
+                        Case{"Other", 0, 0, 1, "Imported Patterns/Imported Patterns.pff"}}) {
+    SCOPED_TRACE(c.answer);
+    Packs f;
+    f.dirs.Folder("patterns/Imported Patterns");
+    f.dirs.Tip("patterns/Imported Patterns/0001.brp", c.present);
+    f.dirs.Tip("patterns/Imported Patterns/0002.brp", "Second");
+    const UCFilePath pack = f.At("single.tos");
+    PackFields fields;
+    fields.tool = ToolFourCC("CSBR");
+    fields.preset = f.Preset(f.custom);
+    fields.patterns = 1;
+    fields.single = 1;
+    WritePack(pack, fields);
+    if (c.answer) winDriverAnswerMessageBox("", c.answer);
+    int answer = 1;  // the import's first question was answered already
+    CToolMaterialFileAccess r(f.m);
+    ASSERT_EQ(r.Read(pack), 1);
+    EXPECT_EQ(r.Install(&answer), 1);
+    ASSERT_EQ(winDriverMessageBoxes().size(), c.questions);
+    if (c.questions) {
+      EXPECT_NE(winDriverMessageBoxes()[0].text.find("Tip 0"), std::string::npos) << winDriverMessageBoxes()[0].text;
+      EXPECT_NE(winDriverMessageBoxes()[0].text.find("Imported Patterns"), std::string::npos);
+    }
+    EXPECT_EQ(f.dirs.Exists("patterns/Imported Patterns/0003.brp"), c.listed != 0);
+    EXPECT_EQ(f.dirs.ListedNames("patterns/Imported Patterns/Imported Patterns.pff").size(), c.listed);
+    EXPECT_STREQ(r.GetSetPath(), c.setPath);
+  }
+}
+
 TEST(ToolPack, AnotherResolutionRescalesWhileTheReaderLives) {
   Packs f;
   const UCFilePath pack = f.At("r.tos");
