@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
+#include <memory>
 
 #include "app/shell/baseapp.h"
 #include "app/tools/brushparam.h"
 #include "app/tools/brushpattern.h"
 #include "app/tools/brushpatternparam.h"
+#include "app/tools/parampreview.h"
 #include "app/tools/patternset.h"
 #include "app/tools/tool.h"
 #include "app/tools/toolmanager.h"
@@ -17,6 +19,11 @@
 #include "common/archive/ucarchivefile.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
+#include "common/bitmap/ucbitmap.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "common/window/ucgdi.h"
+#include "core/render/qvimageconvert.h"
 #include "core/documents/qvmain.h"
 #include "platform/ulw/ulfile.h"
 
@@ -549,4 +556,109 @@ int ImportVariantPack(const UCFilePath &path, int *answer, CToolManager *tools) 
     return 3;
   }
   return access.Install(answer);
+}
+
+namespace {
+
+constexpr double kIconPreviewDpi = 150.0;
+constexpr int kSmallPreviewWidth = 70;
+
+struct OffscreenDeleter {
+  void operator()(UCVOffscreen *image) const { UCVOffscreen::DeleteOffscreen(image); }
+};
+using OffscreenPtr = std::unique_ptr<UCVOffscreen, OffscreenDeleter>;
+
+OffscreenPtr newOffscreen(int bits, int width, int height) {
+  OffscreenPtr image(UCVOffscreen::CreateOffscreen(bits));
+  if (image) image->Create(ucGetVirtualMemory(), width, height, kIconPreviewDpi);
+  return image;
+}
+
+// The tool's icon at its own size over white, or null when the tool has none.
+OffscreenPtr toolIconPicture(CTool *tool) {
+  CResourceID id;
+  tool->GetIconID(id);
+  if (!id.GetName()) return nullptr;
+  HICON icon = LoadIconA(id.GetModuleHandle(), id.GetName());
+  if (!icon) return nullptr;
+  ICONINFO info{};
+  int w = GetSystemMetrics(SM_CXICON), h = GetSystemMetrics(SM_CYICON);
+  if (GetIconInfo(icon, &info)) {
+    BITMAP b{};
+    if (info.hbmColor && GetObjectA(info.hbmColor, sizeof b, &b)) {
+      w = b.bmWidth;
+      h = b.bmHeight;
+    }
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+  }
+  if (w <= 0 || h <= 0) return nullptr;
+  UCBitmap bitmap;
+  bitmap.Create(nullptr, w, h, 32, 1);
+  UCGdi *gdi = bitmap.GetGDI(nullptr);
+  if (!gdi) return nullptr;
+  gdi->RectFill(0, 0, w, h, RGB(255, 255, 255));
+  gdi->DrawIcon(0, 0, w, h, icon);
+  bitmap.ReleaseGDI(gdi);
+  OffscreenPtr picture = newOffscreen(32, w, h);
+  if (!picture || !bitmap.CopyToOffscreen(picture.get(), 0, 0)) return nullptr;
+  return picture;
+}
+
+}  // namespace
+
+UCVOffscreen *CToolMaterialFileAccess::CreatePreview(int width, int height) {
+  if (!m_tool || m_presetFile.IsEmpty() || width <= 0 || height <= 0) return nullptr;
+  std::unique_ptr<CToolParam> block;
+  try {
+    block.reset(m_tool->CreateParam());
+    if (!block || !block->LoadFile(m_presetFile) || !block->GetVariant()) return nullptr;
+
+    OffscreenPtr picture;
+    if (auto *brush = dynamic_cast<CBrushToolParam *>(block.get())) {
+      // The block is ours alone: its selection takes the pack's patterns and goes with it.
+      if (CBrushPatternParam *patterns = brush->m_shape.GetPatternParam(); patterns && !m_patternFiles.empty())
+        patterns->LoadPatterns(m_patternFiles, 0);
+    }
+    if (dynamic_cast<CBrushToolParam *>(block.get()) || dynamic_cast<CShapeToolParamBase *>(block.get())) {
+      PARAMPREVIEWREQUEST request;
+      request.bits = 24;
+      request.width = width;
+      request.height = height;
+      picture.reset(MakeParamPreview(request, block.get(), width > kSmallPreviewWidth ? 1 : 0));
+    }
+    if (picture) return picture.release();
+
+    picture = newOffscreen(24, width, height);
+    if (!picture) return nullptr;
+    OffscreenPtr icon;
+    if (!m_iconFile.IsEmpty()) {
+      icon.reset(qvJPEGToOffscreen(m_iconFile, 0, nullptr));
+      if (icon && icon->GetWidth() > 0 && icon->GetHeight() > 0) {
+        const double scale = std::min({static_cast<double>(width) / icon->GetWidth(),
+                                       static_cast<double>(height) / icon->GetHeight(), 1.0});
+        const int w = std::max(1, static_cast<int>(icon->GetWidth() * scale));
+        const int h = std::max(1, static_cast<int>(icon->GetHeight() * scale));
+        picture->StretchCopy((width - w) / 2, (height - h) / 2, w, h, icon.get(), 0, 0, icon->GetWidth(), icon->GetHeight());
+        return picture.release();
+      }
+    }
+    if (OffscreenPtr tool = toolIconPicture(m_tool)) {
+      const int w = std::min(width, tool->GetWidth()), h = std::min(height, tool->GetHeight());
+      picture->CommonCopy((width - w) / 2, (height - h) / 2, w, h, tool.get(), (tool->GetWidth() - w) / 2,
+                          (tool->GetHeight() - h) / 2, 0, 0, 0);
+    }
+    return picture.release();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+UCVOffscreen *ReadToolPackPreview(const UCFilePath &path, int width, int height, UCString *name, int *toolId,
+                                  CToolManager *tools) {
+  CToolMaterialFileAccess pack(tools);
+  if (pack.Read(path) != 1) return nullptr;
+  if (name) *name = pack.GetVariantName();
+  if (toolId) *toolId = static_cast<int>(pack.GetToolId());
+  return pack.CreatePreview(width, height);
 }

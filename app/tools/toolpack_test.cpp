@@ -21,7 +21,11 @@
 #include "app/tools/tooltable.h"
 #include "common/archive/ucarchivefile.h"
 #include "common/fileop/ucfileop.h"
+#include "common/image/ucvoffscreen.h"
 #include "common/pref/ucpreferencefile.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/render/qvimageconvert.h"
+#include "app/tools/qvfpimanager.h"
 #include "platform/ulw/ulfile.h"
 #include "platform/win/dialog/windialog.h"
 #include "platform/win/wincommdlg.h"
@@ -881,6 +885,102 @@ TEST(ToolVariant, ImportTakesEveryChosenPackWithOneAnswer) {
   EXPECT_EQ(ImportVariantPacks(*f.m), 0);
   winDriverClearDialogScripts();
   EXPECT_EQ(g->GetCount(), 3);
+}
+
+// A JPEG picture of one colour (0x00BBGGRR).
+void WriteJpeg(const UCFilePath &path, int width, int height, uint32_t colour) {
+  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(24);
+  image->Create(ucGetVirtualMemory(), width, height, 600);
+  image->RectFill(UCRect(0, 0, width, height), 0, colour);
+  qvOffscreenToJPEG(path, 0, image, 100);
+  UCVOffscreen::DeleteOffscreen(image);
+}
+
+bool Reddish(UCVOffscreen *image, int x, int y) {
+  UCVOffscreenAutoLock lock(image, 0);
+  image->MoveCursor(x, y);
+  const uint32_t c = image->Get24BitColor();
+  return (c & 0xFF) > 200 && ((c >> 8) & 0xFF) < 60 && ((c >> 16) & 0xFF) < 60;
+}
+
+TEST(ToolPack, APreviewWithoutAStrokeShowsTheIconPictureCentred) {
+  Packs f;
+  const UCFilePath pack = f.At("icon.tos"), jpeg = f.At("icon.jpg");
+  WriteJpeg(jpeg, 40, 20, 0x0000FF);
+  PackFields fields;
+  fields.preset = f.Preset(f.pen);
+  fields.icons = 1;
+  WritePack(pack, fields);
+  // The pack's icon section holds test bytes: put the picture in its place.
+  CToolMaterialFileAccess r(f.m);
+  ASSERT_EQ(r.Read(pack), 1);
+  UCFilePath::CopyFileA(r.GetIconFile(), jpeg, 0);
+  struct Case {
+    int width, height;
+    int inX, inY, outX, outY;  // a point on the picture and one beside it
+  };
+  for (const Case &c : {Case{58, 58, 29, 29, 5, 5},     // at its own size in the middle: (9, 19) to (49, 39)
+                        Case{20, 20, 10, 10, 10, 2}}) {  // halved to 20 by 10 at (0, 5)
+    SCOPED_TRACE(c.width);
+    UCVOffscreen *preview = r.CreatePreview(c.width, c.height);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetBitCount(), 24);
+    EXPECT_EQ(preview->GetWidth(), c.width);
+    EXPECT_EQ(preview->GetHeight(), c.height);
+    EXPECT_TRUE(Reddish(preview, c.inX, c.inY));
+    EXPECT_FALSE(Reddish(preview, c.outX, c.outY));
+    UCVOffscreen::DeleteOffscreen(preview);
+  }
+
+  // Without an icon the picture is still made; a preset that does not load gives none.
+  fields.icons = 0;
+  WritePack(pack, fields);
+  UCString name;
+  int tool = 0;
+  UCVOffscreen *plain = ReadToolPackPreview(pack, 58, 58, &name, &tool, f.m);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->GetBitCount(), 24);
+  UCVOffscreen::DeleteOffscreen(plain);
+  EXPECT_STREQ(name, "Ink");
+  EXPECT_EQ(static_cast<uint32_t>(tool), ToolFourCC("PEN "));
+  fields.preset = "\x01 not a preset";
+  WritePack(pack, fields);
+  EXPECT_EQ(ReadToolPackPreview(pack, 58, 58, nullptr, nullptr, f.m), nullptr);
+  EXPECT_EQ(ReadToolPackPreview(f.At("icon.jpg"), 58, 58, nullptr, nullptr, f.m), nullptr);
+  EXPECT_EQ(TempPackFiles(), 2) << "only the reader still open keeps its files";
+}
+
+TEST(ToolVariant, ANewVariantsPictureBecomesItsIconWithin128) {
+  Packs f;
+  QVTestMain main;
+  QVFPIManager plugins;
+  main->m_fpiManager = &plugins;
+  const UCFilePath picture = f.At("wide.jpg");
+  WriteJpeg(picture, 300, 150, 0x0000FF);
+  CToolParam *current = f.Group(f.pen)->GetCurrent();
+  UCFilePath folder;
+  current->GetPresetFolder(folder);
+  winDriverOnDialog("#980", [&](HWND d) {
+    SetDlgItemTextA(d, 1000, "Pictured");
+    SetDlgItemTextA(d, 1002, static_cast<const char *>(picture));
+    PostMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  CToolParam *made = NewVariant(*f.m, current, folder);
+  winDriverClearDialogScripts();
+  main->m_fpiManager = nullptr;
+  ASSERT_NE(made, nullptr);
+  UCFilePath icon = made->m_path;
+  icon.ChangeExtension("jpg");
+  EXPECT_EQ(made->m_thumbnailPath, icon);
+  UCVOffscreen *read = qvJPEGToOffscreen(icon, 0, nullptr);
+  ASSERT_NE(read, nullptr);
+  // Fitted into 128 by 128 with its proportions: 128 by 64 in the middle.
+  EXPECT_EQ(read->GetWidth(), 128);
+  EXPECT_EQ(read->GetHeight(), 128);
+  EXPECT_TRUE(Reddish(read, 64, 64));
+  EXPECT_FALSE(Reddish(read, 64, 20));
+  UCVOffscreen::DeleteOffscreen(read);
+  EXPECT_TRUE(current->m_thumbnailPath.IsEmpty()) << "the current variant keeps its own icon";
 }
 
 }  // namespace
