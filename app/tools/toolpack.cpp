@@ -436,7 +436,17 @@ int CToolMaterialFileAccess::InstallPatterns(int *answer, const UCFilePath &pres
       for (const PATTERNFILEINFO &e : present) files.push_back(e.path);
     }
   } else {
-    if (ask(kAlertSetPresent, static_cast<const char *>(m_setName)) != IDYES) return 0;
+    // The question names the set already there, as the user knows it.
+    UCString present = m_setName;
+    for (const PATTERNSETFILEINFO &set : sets) {
+      UCFilePath folder;
+      set.path.GetFolderPath(folder);
+      if (set.path == destination || folder == destination) {
+        present = set.name;
+        break;
+      }
+    }
+    if (ask(kAlertSetPresent, static_cast<const char *>(present)) != IDYES) return 0;
     UCFilePath fresh;
     for (int n = 1;; ++n) {
       fresh = destination;

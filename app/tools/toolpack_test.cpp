@@ -392,6 +392,35 @@ TEST(ToolPack, PatternSetInstallsIntoTheUserFolderOnce) {
   EXPECT_EQ(f.Group(f.custom)->GetCount(), 3);
 }
 
+TEST(ToolPack, ASetAlreadyPresentIsNamedAsInstalledAndGoesBesideIt) {
+  Packs f;
+  const UCFilePath pack = f.At("set.tos");
+  PackFields fields;
+  fields.tool = ToolFourCC("CSBR");
+  fields.preset = f.Preset(f.custom);
+  fields.patterns = 2;
+  WritePack(pack, fields);
+  winDriverAnswerMessageBox("", IDYES);
+  int answer = 0;
+  ASSERT_EQ(ImportVariantPack(pack, &answer, f.m), 1);
+  // The user renamed the installed set.
+  UCString name;
+  std::vector<UCFilePath> listed;
+  const UCFilePath setFile = f.dirs.Path("patterns/Inks/Inks.pff");
+  ASSERT_TRUE(ReadPatternSetFile(name, listed, setFile));
+  ASSERT_TRUE(WritePatternSetFile("My Inks", listed, setFile));
+
+  for (const int button : {IDNO, IDYES}) {
+    winDriverClearMessageBoxes();
+    winDriverAnswerMessageBox("", button);
+    ASSERT_EQ(ImportVariantPack(pack, &answer, f.m), 1);
+    ASSERT_EQ(winDriverMessageBoxes().size(), 1u);
+    EXPECT_NE(winDriverMessageBoxes()[0].text.find("My Inks"), std::string::npos) << winDriverMessageBoxes()[0].text;
+    EXPECT_EQ(f.dirs.Exists("patterns/Inks1/0001.brp"), button == IDYES);
+  }
+  EXPECT_EQ(f.dirs.ListedNames("patterns/Inks/Inks.pff").size(), 2u) << "the installed set is left as it was";
+}
+
 TEST(ToolPack, ADeclinedPatternQuestionKeepsLaterSinglePatternPacksOut) {
   Packs f;
   const UCFilePath set = f.At("set.tos"), single = f.At("single.tos");
