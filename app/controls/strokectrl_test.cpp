@@ -137,6 +137,34 @@ TEST(StrokeCtrl, PenStrokesRenderAtOnce) {
   EXPECT_EQ(pixel(h.host, 100, 30), RGB(255, 255, 255));
 }
 
+// The worker draws the brush's own stroke, and a shape tool gets the straight line across the middle.
+TEST(StrokeCtrl, BrushesInkOnTheWorkerAndShapesDrawTheStraightLine) {
+  CStrokeCtrl &stroke = *new CStrokeCtrl;
+  stroke.m_flags = 0;
+  StrokeHost h(&stroke);
+  CRasterbrushToolParam brush;
+  brush.m_general.m_size = UCLength(20, 0, 600);
+  stroke.SetToolParam(&brush);
+  stroke.Update();
+  ASSERT_TRUE(h.WaitForRender());
+  stroke.GetWorker().Stop();
+  stroke.Draw(nullptr, nullptr);
+  int inked = 0;
+  for (int x = 20; x < 180; x += 2)
+    for (int y = 5; y < 55; y += 2) inked += GetRValue(pixel(h.host, x, y)) < 128;
+  EXPECT_GT(inked, 20) << "the brush's sample stroke";
+
+  CShapeToolParamBase shape;
+  shape.m_general.m_size = UCLength(1.0, 2);
+  stroke.SetToolParam(&shape);
+  stroke.Update();
+  stroke.Draw(nullptr, nullptr);
+  for (int x : {30, 100, 170}) {
+    EXPECT_EQ(pixel(h.host, x, 30), RGB(0, 0, 0)) << x;
+    EXPECT_EQ(pixel(h.host, x, 10), RGB(255, 255, 255)) << x;
+  }
+}
+
 TEST(StrokeCtrl, SamplePicturesBelow64PixelsAreScaledUp) {
   ensureMemory();
   struct Case {
