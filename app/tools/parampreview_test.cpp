@@ -2,17 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QImage>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "app/tools/brushparam.h"
+#include "app/tools/brushpattern.h"
+#include "app/tools/brushpatternparam.h"
 #include "app/tools/pentool.h"
 #include "app/tools/rasterbrushtool.h"
 #include "common/brush/ucpattern.h"
 #include "common/brush/ucpatterndrawparam.h"
+#include "common/fileop/ucfileop.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -218,16 +225,48 @@ TEST(ParamPreview, StampIsOneCentredDabOn24BitsWhateverIsAsked) {
   }
 }
 
-TEST(ParamPreview, CustomBrushStrokeMatchesItsGoldenPicture) {
+// A pattern document of a square ring (ink 8 to 55, hole 20 to 43) in a folder of its own.
+struct RingPattern {
+  std::string dir = "/tmp/qv_parampreview_test_" + std::to_string(getpid());
+  UCFilePath path;
+  RingPattern() {
+    UCFileOperation::CreateFolder2(dir.c_str());
+    CBrushPattern ring;
+    for (int y = 8; y < 56; ++y)
+      for (int x = 8; x < 56; ++x)
+        if (x < 20 || x >= 44 || y < 20 || y >= 44) ring.GetCoverage()[y * 64 + x] = 255;
+    ring.Changed();
+    path = UCFilePath((dir + "/ring.brp").c_str());
+    ring.Save(path);
+  }
+  ~RingPattern() {
+    const std::string cmd = "rm -rf '" + dir + "'";
+    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+  }
+};
+
+TEST(ParamPreview, CustomBrushStrokesMatchTheirGoldenPictures) {
   ensureMemory();
-  CCustombrushToolParam custom;
-  custom.m_general.m_size = UCLength(30, 0, 600);
-  custom.m_general.m_hardness = 60;
-  custom.m_general.m_sizeControl.m_flags = CBrushControlParam::kPressure;
-  Picture p(MakeParamPreview(request(24, 160, 48, 0.5, 1.0), &custom, 1));
-  ASSERT_NE(p.image, nullptr);
-  EXPECT_EQ(p.image->GetResolution(), 150.0);
-  qvExpectGoldenImage(p.ToImage(), "parampreviewcustom.png");
+  RingPattern ring;
+  struct Case {
+    const char *golden;
+    bool image;
+  } cases[] = {{"parampreviewcustom.png", false}, {"parampreviewring.png", true}};
+  for (const Case &c : cases) {
+    CCustombrushToolParam custom;
+    custom.m_general.m_size = UCLength(30, 0, 600);
+    custom.m_general.m_hardness = 60;
+    custom.m_general.m_sizeControl.m_flags = CBrushControlParam::kPressure;
+    if (c.image) {
+      custom.m_shape.m_headType = 3;
+      ASSERT_EQ(custom.m_shape.GetPatternParam()->LoadPatterns({ring.path}, 1), 1);
+      custom.m_interval.m_intervalPercent = 100;
+    }
+    Picture p(MakeParamPreview(request(24, 160, 48, 0.5, 1.0), &custom, 1));
+    ASSERT_NE(p.image, nullptr) << c.golden;
+    EXPECT_EQ(p.image->GetResolution(), 150.0);
+    qvExpectGoldenImage(p.ToImage(), c.golden);
+  }
 }
 
 // A disc that counts its dabs and, at the third, has another thread raise the stop counter.
