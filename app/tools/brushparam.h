@@ -305,8 +305,6 @@ class CRasterbrushToolParam : public CBrushToolParam {
 
   CRasterbrushToolParam();
   CRasterbrushToolParam(const TOOLKINDINFO *descriptor, const QVLengthRange &sizeRange);
-  // The preview's pattern-draw block: the brush's size, opacity and hardness.
-  virtual void FillPreviewDraw(UCPatternDrawParam &draw) const;
 
   void GetDefaultPanes(UCTArray<PANEVIEWSTATE> &panes) override;
   int GetPaneCount() override { return 4; }
