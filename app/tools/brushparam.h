@@ -263,6 +263,7 @@ class CBrushToolParam : public CToolParam {
   CBrushToolParam();
   CBrushToolParam(const TOOLKINDINFO *descriptor, const QVLengthRange &sizeRange);
 
+  int HasVariantData() override { return 1; }
   void GetSummaryText(UCString &text, UCString &extra) override;
   int DoCommand(PARAM_COMMAND &command) override;
   int Activate() override;
@@ -331,6 +332,7 @@ class CShapeToolParamBase : public CToolParam {
  public:
   CShapeToolParamBase();
   explicit CShapeToolParamBase(const TOOLKINDINFO *descriptor);
+  int HasVariantData() override { return 1; }
   QVLengthRange m_sizeRange;
   CBrushGeneralParam m_general;
   CBrushShapeParam m_shape;

@@ -1012,4 +1012,38 @@ TEST(ToolVariant, ANewVariantsPictureBecomesItsIconWithin128) {
   EXPECT_TRUE(current->m_thumbnailPath.IsEmpty()) << "the current variant keeps its own icon";
 }
 
+// The columns of the picture that hold ink (24 bits on white).
+int InkedColumns(UCVOffscreen *image) {
+  UCVOffscreenAutoLock lock(image, 0);
+  int columns = 0;
+  for (int x = 0; x < image->GetWidth(); ++x) {
+    bool ink = false;
+    for (int y = 0; y < image->GetHeight() && !ink; ++y) {
+      image->MoveCursor(x, y);
+      ink = (image->Get24BitColor() & 0xFF) < 128;
+    }
+    columns += ink;
+  }
+  return columns;
+}
+
+TEST(ToolPack, ABrushPackPreviewIsItsStrokeOrAtSmallSizesOneStamp) {
+  BrushVariants f;
+  const UCFilePath pack = f.dirs.Path("brush.tos");
+  ASSERT_EQ(WriteToolPack(f.Current(), pack), 1);
+  CToolMaterialFileAccess r(f.m);
+  ASSERT_EQ(r.Read(pack), 1);
+  UCVOffscreen *stroke = r.CreatePreview(100, 40);
+  UCVOffscreen *stamp = r.CreatePreview(58, 58);
+  ASSERT_NE(stroke, nullptr);
+  ASSERT_NE(stamp, nullptr);
+  EXPECT_EQ(stroke->GetBitCount(), 24);
+  EXPECT_GT(InkedColumns(stroke), 50) << "a stroke across the picture";
+  const int dab = InkedColumns(stamp);
+  EXPECT_GT(dab, 0);
+  EXPECT_LT(dab, 29) << "one stamp in the middle";
+  UCVOffscreen::DeleteOffscreen(stroke);
+  UCVOffscreen::DeleteOffscreen(stamp);
+}
+
 }  // namespace
