@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/controls/testsupport/patternfolders.h"
+#include "app/tools/brushpatternparam.h"
 #include "app/tools/patternset.h"
 #include "app/tools/rasterbrushtool.h"
 #include "app/tools/tool.h"
@@ -1044,6 +1045,44 @@ TEST(ToolPack, ABrushPackPreviewIsItsStrokeOrAtSmallSizesOneStamp) {
   EXPECT_LT(dab, 29) << "one stamp in the middle";
   UCVOffscreen::DeleteOffscreen(stroke);
   UCVOffscreen::DeleteOffscreen(stamp);
+}
+
+TEST(ToolPack, ACustomBrushWithAThreePatternSetRoundTripsIntoAnEmptyUserFolder) {
+  BrushVariants f;
+  SetUserBrushPatternFolderForTests(static_cast<const char *>(f.dirs.Folder("patterns")));
+  f.dirs.Folder("source/Leaves");
+  std::vector<UCFilePath> tips;
+  for (int i = 0; i < 3; ++i)
+    tips.push_back(f.dirs.Tip("source/Leaves/000" + std::to_string(i + 1) + ".brp", ("Leaf " + std::to_string(i)).c_str()));
+  CCustombrushToolParam *brush = f.Current();
+  ASSERT_NE(brush, nullptr);
+  CBrushPatternParam *patterns = brush->m_shape.GetPatternParam();
+  ASSERT_NE(patterns, nullptr);
+  ASSERT_TRUE(patterns->LoadPatterns(tips, 1));
+  patterns->m_mode = 1;
+  patterns->m_setPath = "Leaves/Leaves.pff";
+  patterns->m_displayName = "Leaves";
+  brush->m_name = "Leafy";
+  brush->m_brushStyle = CRasterbrushToolParam::kStyleRibbon;
+  const UCFilePath pack = f.dirs.Path("leafy.tos");
+  ASSERT_EQ(WriteToolPack(brush, pack), 1);
+  EXPECT_EQ(patterns->m_packWriting, 0);
+
+  brush->m_name = "Original";
+  winDriverAnswerMessageBox("", IDYES);
+  int answer = 0;
+  ASSERT_EQ(ImportVariantPack(pack, &answer, f.m), 1);
+  SetUserBrushPatternFolderForTests(nullptr);
+  CCustombrushToolParam *added = f.Current();
+  ASSERT_NE(added, brush);
+  EXPECT_STREQ(added->m_name, "Leafy");
+  EXPECT_EQ(added->m_brushStyle, CRasterbrushToolParam::kStyleRibbon);
+  EXPECT_EQ(f.dirs.ListedNames("patterns/Leaves/Leaves.pff"), (std::vector<std::string>{"0001.brp", "0002.brp", "0003.brp"}));
+  CBrushPatternParam *installed = added->m_shape.GetPatternParam();
+  ASSERT_NE(installed, nullptr);
+  EXPECT_STREQ(installed->m_setPath, "Leaves/Leaves.pff");
+  ASSERT_EQ(installed->GetCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_STREQ(installed->GetAt(i)->GetName(), ("Leaf " + std::to_string(i)).c_str());
 }
 
 }  // namespace
