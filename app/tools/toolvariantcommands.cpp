@@ -68,11 +68,9 @@ void fire(int event, CToolParam *param) {
 int exportOne(CToolManager &tools) {
   CToolParam *param = currentVariant(tools);
   if (!param) return 0;
-  UCString usable = param->m_name;
-  usable.ConvertFileName();
   UCFilePath start;
   start.SetDefaultPath();
-  start.CatSubPath((std::string(usable.IsEmpty() ? "Variant" : static_cast<const char *>(usable)) + ".tos").c_str());
+  start.CatSubPath((MakeExportFileNames({param->m_name})[0] + ".tos").c_str());
   CToolPackFileDialog dialog(0, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, static_cast<const char *>(start), kExportTitle);
   if (dialog.DoModal() != 1) return 0;
   UCFilePath path;
