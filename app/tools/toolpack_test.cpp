@@ -706,6 +706,23 @@ TEST(ToolVariant, NewTakesTheDialogsValuesAndLeavesTheCurrentBlockAsItWas) {
     EXPECT_TRUE(made->m_path.IsExistence());
   }
   EXPECT_EQ(files(), before + 2) << "a refused or cancelled variant leaves no preset file";
+
+  // A preset folder that cannot take the file: nothing is made and the block keeps its values.
+  const std::string kept = Native(folder) + ".kept";
+  std::filesystem::rename(Native(folder), kept);
+  PutBytes(folder, "not a folder");
+  winDriverOnDialog("#980", [](HWND d) {
+    SetDlgItemTextA(d, 1000, "Lost");
+    SetDlgItemTextA(d, 1001, "0000FF");
+    PostMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(NewVariant(*f.m, current, folder), nullptr);
+  winDriverClearDialogScripts();
+  EXPECT_STREQ(current->m_name, "Ink");
+  EXPECT_EQ(current->m_iconColor, 0x112233u);
+  EXPECT_EQ(current->m_path, path);
+  std::filesystem::remove(Native(folder));
+  std::filesystem::rename(kept, Native(folder));
 }
 
 // A manager with the real custom brush, whose blocks have a brush style.
