@@ -10,6 +10,8 @@
 #include "app/shell/shellhooks.h"
 #include "app/windows/basewindow.h"
 #include "app/tools/brushparam.h"
+#include "app/tools/parampreview.h"
+#include "app/tools/rasterbrushtool.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/mixer/ucpixelmixer.h"
@@ -37,7 +39,14 @@ UCVOffscreen *renderBrush(const PREVIEWGEOMETRY &geometry, const CBrushPreviewEn
     std::lock_guard<std::mutex> g(rendererLock());
     renderer = testRenderer();
   }
-  return renderer ? renderer(geometry, engine) : RenderBrushPreview(geometry, engine);
+  if (renderer) return renderer(geometry, engine);
+  // The picture overwrites blocks of its drawing parameters, and image tips come from the engine's own
+  // copy of the shape, never from the block the user-interface thread works with.
+  UCPatternDrawParam draw(engine.draw);
+  UCPatternDrawParam::PDPARAM_PATTERN pattern;
+  draw.GetPatternParam(pattern);
+  if (pattern.nKind == UCPatternDrawParam::KIND_IMAGES) FillDrawPatterns(draw, engine.shape.GetPatternParam());
+  return MakeRasterStrokePreview(geometry, draw);
 }
 }  // namespace
 
@@ -80,8 +89,9 @@ void CStrokeControlThread::SetToolParam(CToolParam *param) {
 void CStrokeControlThread::Restart(CStrokeCtrl *control, int width, int height) {
   Stop();
   if (auto *raster = dynamic_cast<CRasterbrushToolParam *>(m_param); raster && m_brush) {
-    raster->FillPreviewDraw(m_brush->draw);
     m_brush->SetShape(raster->m_shape);
+    m_brush->draw = UCPatternDrawParam();
+    raster->FillDrawParam(m_brush->draw, nullptr, nullptr);
   } else if (auto *tool = dynamic_cast<CShapeToolParamBase *>(m_param); tool && m_pen) {
     m_pen->general = tool->m_general;
     m_pen->shape = tool->m_shape;
@@ -155,8 +165,9 @@ int CStrokeControlThread::Render() {
       geometry.width = m_width;
       geometry.height = m_height;
       geometry.abortCount = &m_abortCount;
-      UCVOffscreen *stroke = m_pen ? RenderPenPreview(geometry, *m_pen, m_pen->shape, m_pen->color, m_pen->sampling,
-                                                      m_pen->pen)
+      // Pen tools draw the S-curve, shape tools the straight line.
+      UCVOffscreen *stroke = m_pen ? MakeVectorStrokePreview(geometry, &m_pen->general, &m_pen->shape, &m_pen->color,
+                                                             &m_pen->sampling, m_pen->pen)
                                    : renderBrush(geometry, *m_brush);
       if (!stroke) CheckAbort();
       if (stroke) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -11,6 +15,10 @@
 #include "app/shell/appcolorset.h"
 #include "app/shell/shellhooks.h"
 #include "app/tools/brushparam.h"
+#include "app/tools/brushpattern.h"
+#include "app/tools/brushpatternparam.h"
+#include "app/tools/rasterbrushtool.h"
+#include "common/fileop/ucfileop.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -135,6 +143,64 @@ TEST(StrokeCtrl, PenStrokesRenderAtOnce) {
   stroke.Update();
   stroke.Draw(nullptr, nullptr);
   EXPECT_EQ(pixel(h.host, 100, 30), RGB(255, 255, 255));
+}
+
+// The worker draws the brush's own stroke, and a shape tool gets the straight line across the middle.
+TEST(StrokeCtrl, BrushesInkOnTheWorkerAndShapesDrawTheStraightLine) {
+  CStrokeCtrl &stroke = *new CStrokeCtrl;
+  stroke.m_flags = 0;
+  StrokeHost h(&stroke);
+  CRasterbrushToolParam brush;
+  brush.m_general.m_size = UCLength(20, 0, 600);
+  stroke.SetToolParam(&brush);
+  stroke.Update();
+  ASSERT_TRUE(h.WaitForRender());
+  stroke.GetWorker().Stop();
+  stroke.Draw(nullptr, nullptr);
+  int inked = 0;
+  for (int x = 20; x < 180; x += 2)
+    for (int y = 5; y < 55; y += 2) inked += GetRValue(pixel(h.host, x, y)) < 128;
+  EXPECT_GT(inked, 20) << "the brush's sample stroke";
+
+  // An image tip: the worker loads the images of its own copy of the shape.
+  const std::string dir = "/tmp/qv_strokectrl_test_" + std::to_string(getpid());
+  UCFileOperation::CreateFolder2(dir.c_str());
+  CBrushPattern square;
+  for (int y = 8; y < 56; ++y)
+    for (int x = 8; x < 56; ++x) square.GetCoverage()[y * 64 + x] = 255;
+  square.Changed();
+  const UCFilePath path((dir + "/square.brp").c_str());
+  square.Save(path);
+  CCustombrushToolParam custom;
+  custom.m_general.m_size = UCLength(20, 0, 600);
+  custom.m_shape.m_headType = 3;
+  ASSERT_EQ(custom.m_shape.GetPatternParam()->LoadPatterns({path}, 0), 1);
+  stroke.SetToolParam(&custom);
+  h.host.notices.clear();
+  // The block lets its images go while the worker waits for the control's lock.
+  stroke.GetLock().EnterSection();
+  stroke.Update();
+  custom.m_shape.ReleasePatternImages();
+  stroke.GetLock().LeaveSection();
+  ASSERT_TRUE(h.WaitForRender());
+  stroke.GetWorker().Stop();
+  ASSERT_TRUE(stroke.GetWorker().IsReady());
+  std::system(("rm -rf '" + dir + "'").c_str());
+  stroke.Draw(nullptr, nullptr);
+  inked = 0;
+  for (int x = 20; x < 180; x += 2)
+    for (int y = 5; y < 55; y += 2) inked += GetRValue(pixel(h.host, x, y)) < 128;
+  EXPECT_GT(inked, 20) << "the image tip's stroke";
+
+  CShapeToolParamBase shape;
+  shape.m_general.m_size = UCLength(1.0, 2);
+  stroke.SetToolParam(&shape);
+  stroke.Update();
+  stroke.Draw(nullptr, nullptr);
+  for (int x : {30, 100, 170}) {
+    EXPECT_EQ(pixel(h.host, x, 30), RGB(0, 0, 0)) << x;
+    EXPECT_EQ(pixel(h.host, x, 10), RGB(255, 255, 255)) << x;
+  }
 }
 
 TEST(StrokeCtrl, SamplePicturesBelow64PixelsAreScaledUp) {

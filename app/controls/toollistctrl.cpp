@@ -6,6 +6,7 @@
 #include "app/controls/offscreenbitmap.h"
 #include "app/controls/shareduiresources.h"
 #include "app/shell/baseapp.h"
+#include "app/tools/parampreview.h"
 #include "app/tools/toolparam.h"
 #include "common/bitmap/ucbitmap.h"
 #include "common/image/ucvoffscreen.h"
@@ -177,8 +178,10 @@ void CToolListCtrl::DrawItem(UCGdi *gdi, const RECT &cell, CToolParam *param) {
   RECT area = cell;
   if (m_viewMode == TOOLLIST_STROKE_VIEW) {
     const RECT stroke{cell.left + kStrokeLeft, cell.top, cell.right, cell.bottom};
-    TOOLPREVIEWREQUEST request{24, stroke.right - stroke.left, stroke.bottom - stroke.top, 0.5, 0.25};
-    if (UCVOffscreen *preview = param ? MakeToolPreview(request, param, 1) : nullptr) {
+    PARAMPREVIEWREQUEST request;
+    request.width = stroke.right - stroke.left;
+    request.height = stroke.bottom - stroke.top;
+    if (UCVOffscreen *preview = param ? MakeParamPreview(request, param, 1) : nullptr) {
       DrawOffscreenScaled(gdi, GetHandle(), preview, stroke);
       UCVOffscreen::DeleteOffscreen(preview);
     }
@@ -199,8 +202,12 @@ void CToolListCtrl::DrawItem(UCGdi *gdi, const RECT &cell, CToolParam *param) {
     area.bottom = band.top;
   }
   if (m_displayKind == TOOLLIST_PREVIEWS) {
-    TOOLPREVIEWREQUEST request{24, area.right - area.left, area.bottom - area.top, 0.85, 1.0};
-    if (UCVOffscreen *preview = MakeToolPreview(request, param, 0)) {
+    PARAMPREVIEWREQUEST request;
+    request.width = area.right - area.left;
+    request.height = area.bottom - area.top;
+    request.scale1 = 0.85;
+    request.scale2 = 1.0;
+    if (UCVOffscreen *preview = MakeParamPreview(request, param, 0)) {
       DrawOffscreenScaled(gdi, GetHandle(), preview, area);
       UCVOffscreen::DeleteOffscreen(preview);
     }

@@ -8,6 +8,9 @@
 
 namespace {
 constexpr int kNameLimit = 80;
+// The styles offered, pen to ribbon, and the first of their texts.
+constexpr int32_t kFirstStyle = 1, kLastStyle = 4;
+constexpr unsigned kStyleTexts = 15526;
 }
 
 CWToolVariantDlg::CWToolVariantDlg(const UCString &name, uint32_t color, int change)
@@ -15,8 +18,30 @@ CWToolVariantDlg::CWToolVariantDlg(const UCString &name, uint32_t color, int cha
   SetModule(qvResGetModule());
 }
 
-CWCustombrushVariantDlg::CWCustombrushVariantDlg(const UCString &name, uint32_t color, int change)
-    : CWToolVariantDlg(name, color, change) {}
+CWCustombrushVariantDlg::CWCustombrushVariantDlg(const UCString &name, uint32_t color, int change, int32_t style)
+    : CWToolVariantDlg(name, color, change), m_brushStyle(style) {}
+
+int CWCustombrushVariantDlg::DataToControls() {
+  CWToolVariantDlg::DataToControls();
+  HWND box = ::GetDlgItem(m_hWnd, TOOLVARIANT_BRUSH_STYLE);
+  for (int32_t style = kFirstStyle; style <= kLastStyle; ++style) {
+    UCString text;
+    text.LoadStringA(kStyleTexts + static_cast<unsigned>(style - kFirstStyle));
+    const LRESULT at = SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetStr()));
+    SendMessageA(box, CB_SETITEMDATA, static_cast<WPARAM>(at), style);
+    if (style == m_brushStyle) SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  }
+  return 1;
+}
+
+int CWCustombrushVariantDlg::ControlsToData() {
+  if (!CWToolVariantDlg::ControlsToData()) return 0;
+  HWND box = ::GetDlgItem(m_hWnd, TOOLVARIANT_BRUSH_STYLE);
+  const LRESULT at = SendMessageA(box, CB_GETCURSEL, 0, 0);
+  // Nothing chosen keeps the style the block has.
+  if (at >= 0) m_brushStyle = static_cast<int32_t>(SendMessageA(box, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+  return 1;
+}
 
 int CWToolVariantDlg::DataToControls() {
   SendDlgItemMessageA(m_hWnd, TOOLVARIANT_NAME, EM_LIMITTEXT, kNameLimit, 0);

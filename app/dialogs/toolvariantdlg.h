@@ -1,5 +1,6 @@
 // The variant dialogs in their least form: the name, the icon colour, a picture file for the icon and,
-// when changing a variant that has one, the choice to drop its picture.
+// when changing a variant that has one, the choice to drop its picture; the custom brush's adds its
+// brush style.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@ enum : int {
   TOOLVARIANT_COLOR = 1001,
   TOOLVARIANT_PICTURE = 1002,
   TOOLVARIANT_NO_PICTURE = 1003,
+  TOOLVARIANT_BRUSH_STYLE = 1004,
 };
 
 class CWToolVariantDlg : public UCWDialogImplT<UCWindow> {
@@ -34,6 +36,11 @@ class CWToolVariantDlg : public UCWDialogImplT<UCWindow> {
 
 class CWCustombrushVariantDlg : public CWToolVariantDlg {
  public:
-  CWCustombrushVariantDlg(const UCString &name, uint32_t color, int change);
+  // style: the raster brush's style word (pen 1 to ribbon 4).
+  CWCustombrushVariantDlg(const UCString &name, uint32_t color, int change, int32_t style);
   int GetTemplateID() override { return 981; }
+  int DataToControls() override;
+  int ControlsToData() override;
+
+  int32_t m_brushStyle;
 };

@@ -30,6 +30,9 @@ class CToolOptionPalette : public CPaneContainerPalette, private CCommandPalette
  public:
   CToolOptionPalette() : CPaneContainerPalette(PALETTE_TOOLOPTION), CCommandPalette(this) {}
   SIZE GetPreferredSize() const override { return SIZE{200, 240}; }
+  // The variant menu's commands, over the running application's current tool.
+  int GetCommandState(int commandId) override;
+  int DoCommand(int commandId) override;
 };
 
 class CLayerPalette : public CPaletteWindow, private CCommandPalette {

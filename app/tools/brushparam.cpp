@@ -1082,18 +1082,6 @@ void CBrushToolParam::FillDrawParam(UCPatternDrawParam &draw, QVPageView *view, 
   draw.SetEtcParam(etc);
 }
 
-void CRasterbrushToolParam::FillPreviewDraw(UCPatternDrawParam &draw) const {
-  UCPatternDrawParam::PDPARAM_SIZE size;
-  size.nSize = std::max(1, LengthToViewPixels(nullptr, m_general.m_size, 1));
-  draw.SetSizeParam(size);
-  UCPatternDrawParam::PDPARAM_COLOR color;
-  color.nOpacity = m_color.m_opacity * 255 / 100;
-  draw.SetColorParam(color);
-  UCPatternDrawParam::PDPARAM_HARDNESS hardness;
-  hardness.nHardness = m_general.m_hardness * 255 / 100;
-  draw.SetHardnessParam(hardness);
-}
-
 CShapeToolParamBase::CShapeToolParamBase() : CShapeToolParamBase(nullptr) {}
 
 CShapeToolParamBase::CShapeToolParamBase(const TOOLKINDINFO *descriptor)

@@ -263,6 +263,7 @@ class CBrushToolParam : public CToolParam {
   CBrushToolParam();
   CBrushToolParam(const TOOLKINDINFO *descriptor, const QVLengthRange &sizeRange);
 
+  int HasVariantData() override { return 1; }
   void GetSummaryText(UCString &text, UCString &extra) override;
   int DoCommand(PARAM_COMMAND &command) override;
   int Activate() override;
@@ -305,8 +306,6 @@ class CRasterbrushToolParam : public CBrushToolParam {
 
   CRasterbrushToolParam();
   CRasterbrushToolParam(const TOOLKINDINFO *descriptor, const QVLengthRange &sizeRange);
-  // The preview's pattern-draw block: the brush's size, opacity and hardness.
-  virtual void FillPreviewDraw(UCPatternDrawParam &draw) const;
 
   void GetDefaultPanes(UCTArray<PANEVIEWSTATE> &panes) override;
   int GetPaneCount() override { return 4; }
@@ -333,6 +332,7 @@ class CShapeToolParamBase : public CToolParam {
  public:
   CShapeToolParamBase();
   explicit CShapeToolParamBase(const TOOLKINDINFO *descriptor);
+  int HasVariantData() override { return 1; }
   QVLengthRange m_sizeRange;
   CBrushGeneralParam m_general;
   CBrushShapeParam m_shape;

@@ -1,5 +1,5 @@
-// Pictures of brushes: one dab of a tip, and the sample strokes of the stroke previews, which stop
-// early when asked to.
+// Pictures of brushes: one dab of a tip; the engines of the stroke preview control and the request
+// its pictures are drawn for (the pictures themselves are parampreview.h).
 #pragma once
 
 #include <atomic>
@@ -64,8 +64,3 @@ int PlotHeadDab(UCVOffscreen *image, UCPattern *pattern, double cx, double cy, f
 // A new 24-bit image of the geometry's size with one dab at its centre, or null.
 UCVOffscreen *RenderHeadPattern(const PREVIEWGEOMETRY &geometry, UCPattern *pattern, float diameter, int opacity,
                                 int hardness);
-// A new image of the geometry's depth and size holding the sample stroke; null when stopped or failed.
-UCVOffscreen *RenderPenPreview(const PREVIEWGEOMETRY &geometry, const CPenPreviewEngine &engine,
-                               const CBrushShapeParam &shape, const CBrushColorParam &color,
-                               const CBrushSamplingParam &sampling, int pen);
-UCVOffscreen *RenderBrushPreview(const PREVIEWGEOMETRY &geometry, const CBrushPreviewEngine &engine);

@@ -186,11 +186,13 @@ void CCustombrushToolParam::WriteValues(UCPreferenceFile &file) {
 
 void CCustombrushToolParam::FillDrawParam(UCPatternDrawParam &draw, QVPageView *view, QVLayer *layer) {
   CRasterbrushToolParam::FillDrawParam(draw, view, layer);
-  if (m_shape.m_headType != UCPatternDrawParam::KIND_IMAGES) return;
+  if (m_shape.m_headType == UCPatternDrawParam::KIND_IMAGES) FillDrawPatterns(draw, m_shape.GetPatternParam());
+}
+
+void FillDrawPatterns(UCPatternDrawParam &draw, CBrushPatternParam *selection) {
   UCPatternDrawParam::PDPARAM_PATTERN pattern;
   draw.GetPatternParam(pattern);
   pattern.nPatternCount = 0;
-  CBrushPatternParam *selection = m_shape.GetPatternParam();
   const int mode = selection ? selection->m_mode : 0;
   const int count = !selection ? 0 : mode == 0 ? std::min(1, selection->GetCount())
                                                : std::min(UCPatternDrawParam::kMaxPatterns, selection->GetCount());

@@ -8,7 +8,11 @@
 #include "app/tools/rasterbrushop.h"
 #include "app/tools/tool.h"
 
+class CBrushPatternParam;
 class UCVOffscreen;
+
+// The loaded images of the selection as the drawing's pattern list, as many as its mode draws with.
+void FillDrawPatterns(UCPatternDrawParam &draw, CBrushPatternParam *selection);
 
 class CCustombrushToolParam : public CRasterbrushToolParam {
  public:

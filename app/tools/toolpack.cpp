@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
+#include <memory>
 
 #include "app/shell/baseapp.h"
 #include "app/tools/brushparam.h"
 #include "app/tools/brushpattern.h"
 #include "app/tools/brushpatternparam.h"
+#include "app/tools/parampreview.h"
 #include "app/tools/patternset.h"
 #include "app/tools/tool.h"
 #include "app/tools/toolmanager.h"
@@ -17,6 +19,11 @@
 #include "common/archive/ucarchivefile.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
+#include "common/bitmap/ucbitmap.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "common/window/ucgdi.h"
+#include "core/render/qvimageconvert.h"
 #include "core/documents/qvmain.h"
 #include "platform/ulw/ulfile.h"
 
@@ -28,6 +35,7 @@ constexpr unsigned kAlertNotHere = 0x808001FD;
 constexpr unsigned kAlertNotImported = 0x808001F8;
 constexpr unsigned kAlertInstallPatterns = 0xD0800068;
 constexpr unsigned kAlertSetPresent = 0xD280006A;
+constexpr unsigned kAlertPatternPresent = 0xD4800069;
 
 struct PackState {
   double resolution = TOOLPACK_RESOLUTION;
@@ -129,6 +137,19 @@ int ask(unsigned id, const char *a1 = "", const char *a2 = "") {
   alert.SetAlertID(id, 0, a1, a2);
   CBaseApp *app = GetApp();
   return alert.doAlert(app ? app->GetMainWindow() : nullptr);
+}
+
+// The readable pattern documents of one folder, not below it; none when it cannot be listed.
+std::vector<PATTERNFILEINFO> patternsIn(const UCFilePath &folder) {
+  std::vector<PATTERNFILEINFO> entries;
+  if (!folder.IsExistence() || !ScanPatternFolder(folder, entries, 0)) entries.clear();
+  return entries;
+}
+
+const PATTERNFILEINFO *findPattern(const std::vector<PATTERNFILEINFO> &entries, const UCString &name) {
+  for (const PATTERNFILEINFO &e : entries)
+    if (e.name == name) return &e;
+  return nullptr;
 }
 
 }  // namespace
@@ -369,6 +390,21 @@ int CToolMaterialFileAccess::InstallPatterns(int *answer, const UCFilePath &pres
     const size_t cut = relative.rfind('/');
     relative = cut == std::string::npos ? std::string() : relative.substr(0, cut);
   }
+  // A set of the application's own folder needs no copy when this installation has all its patterns.
+  if (m_applicationSet) {
+    UCFilePath installed;
+    if (GetInstalledBrushPatternFolder(installed)) {
+      if (!relative.empty()) installed += relative.c_str();
+      const std::vector<PATTERNFILEINFO> present = patternsIn(installed);
+      bool all = !m_patternNames.empty();
+      for (const UCString &name : m_patternNames) all = all && findPattern(present, name);
+      if (all) {
+        if (m_patternNames.size() == 1) findPattern(present, m_patternNames[0])->path.GetFileName(m_patternFileName);
+        return 1;
+      }
+    }
+    m_applicationSet = 0;
+  }
   if (*answer == 0) *answer = ask(kAlertInstallPatterns) == IDYES ? 1 : 2;
   if (*answer == 2) return 0;
   if (m_singlePattern || relative.empty()) {
@@ -382,10 +418,35 @@ int CToolMaterialFileAccess::InstallPatterns(int *answer, const UCFilePath &pres
 
   std::vector<PATTERNSETFILEINFO> sets;
   if (!m_singlePattern) EnumPatternSetFolder(user, sets);
+  std::vector<UCFilePath> files;
   if (!destination.IsExistence()) {
     destination.CreateFolder2();
-  } else if (!m_singlePattern) {
-    if (ask(kAlertSetPresent, static_cast<const char *>(m_setName)) != IDYES) return 0;
+  } else if (m_singlePattern) {
+    const std::vector<PATTERNFILEINFO> present = patternsIn(destination);
+    if (const PATTERNFILEINFO *same = m_patternNames.empty() ? nullptr : findPattern(present, m_patternNames[0])) {
+      if (m_patternNames.size() == 1) same->path.GetFileName(m_patternFileName);
+      if (ask(kAlertPatternPresent, static_cast<const char *>(m_setName), static_cast<const char *>(m_patternNames[0])) !=
+          IDYES) {
+        // The variant takes the pattern already there.
+        UCString folderName;
+        destination.GetFileName(folderName);
+        m_setPath = folderName;
+        return 0;
+      }
+      for (const PATTERNFILEINFO &e : present) files.push_back(e.path);
+    }
+  } else {
+    // The question names the set already there, as the user knows it.
+    UCString present = m_setName;
+    for (const PATTERNSETFILEINFO &set : sets) {
+      UCFilePath folder;
+      set.path.GetFolderPath(folder);
+      if (set.path == destination || folder == destination) {
+        present = set.name;
+        break;
+      }
+    }
+    if (ask(kAlertSetPresent, static_cast<const char *>(present)) != IDYES) return 0;
     UCFilePath fresh;
     for (int n = 1;; ++n) {
       fresh = destination;
@@ -405,7 +466,6 @@ int CToolMaterialFileAccess::InstallPatterns(int *answer, const UCFilePath &pres
     MakeUniquePatternSetName(unique, sets, m_setName);
     m_setName = unique;
   }
-  std::vector<UCFilePath> files;
   for (const UCFilePath &source : m_patternFiles) {
     UCFilePath target;
     if (!GetSequentialPatternFilePath(target, destination)) ucThrowError(UC_ERR_PARAMETER);
@@ -506,4 +566,109 @@ int ImportVariantPack(const UCFilePath &path, int *answer, CToolManager *tools) 
     return 3;
   }
   return access.Install(answer);
+}
+
+namespace {
+
+constexpr double kIconPreviewDpi = 150.0;
+constexpr int kSmallPreviewWidth = 70;
+
+struct OffscreenDeleter {
+  void operator()(UCVOffscreen *image) const { UCVOffscreen::DeleteOffscreen(image); }
+};
+using OffscreenPtr = std::unique_ptr<UCVOffscreen, OffscreenDeleter>;
+
+OffscreenPtr newOffscreen(int bits, int width, int height) {
+  OffscreenPtr image(UCVOffscreen::CreateOffscreen(bits));
+  if (image) image->Create(ucGetVirtualMemory(), width, height, kIconPreviewDpi);
+  return image;
+}
+
+// The tool's icon at its own size over white, or null when the tool has none.
+OffscreenPtr toolIconPicture(CTool *tool) {
+  CResourceID id;
+  tool->GetIconID(id);
+  if (!id.GetName()) return nullptr;
+  HICON icon = LoadIconA(id.GetModuleHandle(), id.GetName());
+  if (!icon) return nullptr;
+  ICONINFO info{};
+  int w = GetSystemMetrics(SM_CXICON), h = GetSystemMetrics(SM_CYICON);
+  if (GetIconInfo(icon, &info)) {
+    BITMAP b{};
+    if (info.hbmColor && GetObjectA(info.hbmColor, sizeof b, &b)) {
+      w = b.bmWidth;
+      h = b.bmHeight;
+    }
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+  }
+  if (w <= 0 || h <= 0) return nullptr;
+  UCBitmap bitmap;
+  bitmap.Create(nullptr, w, h, 32, 1);
+  UCGdi *gdi = bitmap.GetGDI(nullptr);
+  if (!gdi) return nullptr;
+  gdi->RectFill(0, 0, w, h, RGB(255, 255, 255));
+  gdi->DrawIcon(0, 0, w, h, icon);
+  bitmap.ReleaseGDI(gdi);
+  OffscreenPtr picture = newOffscreen(32, w, h);
+  if (!picture || !bitmap.CopyToOffscreen(picture.get(), 0, 0)) return nullptr;
+  return picture;
+}
+
+}  // namespace
+
+UCVOffscreen *CToolMaterialFileAccess::CreatePreview(int width, int height) {
+  if (!m_tool || m_presetFile.IsEmpty() || width <= 0 || height <= 0) return nullptr;
+  std::unique_ptr<CToolParam> block;
+  try {
+    block.reset(m_tool->CreateParam());
+    if (!block || !block->LoadFile(m_presetFile) || !block->GetVariant()) return nullptr;
+
+    OffscreenPtr picture;
+    if (auto *brush = dynamic_cast<CBrushToolParam *>(block.get())) {
+      // The block is ours alone: its selection takes the pack's patterns and goes with it.
+      if (CBrushPatternParam *patterns = brush->m_shape.GetPatternParam(); patterns && !m_patternFiles.empty())
+        patterns->LoadPatterns(m_patternFiles, 0);
+    }
+    if (dynamic_cast<CBrushToolParam *>(block.get()) || dynamic_cast<CShapeToolParamBase *>(block.get())) {
+      PARAMPREVIEWREQUEST request;
+      request.bits = 24;
+      request.width = width;
+      request.height = height;
+      picture.reset(MakeParamPreview(request, block.get(), width > kSmallPreviewWidth ? 1 : 0));
+    }
+    if (picture) return picture.release();
+
+    picture = newOffscreen(24, width, height);
+    if (!picture) return nullptr;
+    OffscreenPtr icon;
+    if (!m_iconFile.IsEmpty()) {
+      icon.reset(qvJPEGToOffscreen(m_iconFile, 0, nullptr));
+      if (icon && icon->GetWidth() > 0 && icon->GetHeight() > 0) {
+        const double scale = std::min({static_cast<double>(width) / icon->GetWidth(),
+                                       static_cast<double>(height) / icon->GetHeight(), 1.0});
+        const int w = std::max(1, static_cast<int>(icon->GetWidth() * scale));
+        const int h = std::max(1, static_cast<int>(icon->GetHeight() * scale));
+        picture->StretchCopy((width - w) / 2, (height - h) / 2, w, h, icon.get(), 0, 0, icon->GetWidth(), icon->GetHeight());
+        return picture.release();
+      }
+    }
+    if (OffscreenPtr tool = toolIconPicture(m_tool)) {
+      const int w = std::min(width, tool->GetWidth()), h = std::min(height, tool->GetHeight());
+      picture->CommonCopy((width - w) / 2, (height - h) / 2, w, h, tool.get(), (tool->GetWidth() - w) / 2,
+                          (tool->GetHeight() - h) / 2, 0, 0, 0);
+    }
+    return picture.release();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+UCVOffscreen *ReadToolPackPreview(const UCFilePath &path, int width, int height, UCString *name, int *toolId,
+                                  CToolManager *tools) {
+  CToolMaterialFileAccess pack(tools);
+  if (pack.Read(path) != 1) return nullptr;
+  if (name) *name = pack.GetVariantName();
+  if (toolId) *toolId = static_cast<int>(pack.GetToolId());
+  return pack.CreatePreview(width, height);
 }

@@ -14,6 +14,7 @@
 class CTool;
 class CToolManager;
 class CToolParam;
+class UCVOffscreen;
 
 inline constexpr double TOOLPACK_RESOLUTION = 600.0;
 inline constexpr int TOOLPACK_MAX_PATTERNS = 32;
@@ -39,6 +40,10 @@ class CToolMaterialFileAccess {
   // 1 installed, 2 the tool has no room for another variant, 3 failed. answer: 0 not asked yet,
   // 1 patterns are installed, 2 the user declined (shared by the packs of one import).
   int Install(int *answer);
+
+  // A picture of the read pack: the block's stroke (one stamp up to 70 pixels wide), else its icon
+  // picture or the tool's icon in the middle of a 24-bit picture; null when its preset cannot be loaded.
+  UCVOffscreen *CreatePreview(int width, int height);
 
   const UCString &GetVariantName() const { return m_variantName; }
   uint32_t GetToolId() const { return m_toolId; }
@@ -80,6 +85,10 @@ class CToolMaterialFileAccess {
   UCString m_patternFileName;
   int m_ownsResolution = 0;
 };
+
+// The pack's picture (null when it cannot be read) and, when asked, its variant name and tool id.
+UCVOffscreen *ReadToolPackPreview(const UCFilePath &path, int width, int height, UCString *name, int *toolId,
+                                  CToolManager *tools = nullptr);
 
 // Read, then install: 3 (after alert 0x808001FD or 0x808001F8) when reading failed.
 int ImportVariantPack(const UCFilePath &path, int *answer, CToolManager *tools = nullptr);

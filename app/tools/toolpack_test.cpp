@@ -11,17 +11,26 @@
 #include <string>
 
 #include "app/controls/testsupport/patternfolders.h"
+#include "app/tools/brushpatternparam.h"
 #include "app/tools/patternset.h"
+#include "app/tools/rasterbrushtool.h"
 #include "app/tools/tool.h"
 #include "app/tools/toolmanager.h"
 #include "app/tools/toolparam.h"
+#include "app/tools/toolvariantcommands.h"
 #include "app/tools/toolvariantops.h"
 #include "app/tools/tooltable.h"
 #include "common/archive/ucarchivefile.h"
 #include "common/fileop/ucfileop.h"
+#include "common/image/ucvoffscreen.h"
 #include "common/pref/ucpreferencefile.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/render/qvimageconvert.h"
+#include "app/tools/qvfpimanager.h"
 #include "platform/ulw/ulfile.h"
 #include "platform/win/dialog/windialog.h"
+#include "platform/win/wincommdlg.h"
+#include "platform/win/winshell.h"
 
 namespace {
 
@@ -384,6 +393,35 @@ TEST(ToolPack, PatternSetInstallsIntoTheUserFolderOnce) {
   EXPECT_EQ(f.Group(f.custom)->GetCount(), 3);
 }
 
+TEST(ToolPack, ASetAlreadyPresentIsNamedAsInstalledAndGoesBesideIt) {
+  Packs f;
+  const UCFilePath pack = f.At("set.tos");
+  PackFields fields;
+  fields.tool = ToolFourCC("CSBR");
+  fields.preset = f.Preset(f.custom);
+  fields.patterns = 2;
+  WritePack(pack, fields);
+  winDriverAnswerMessageBox("", IDYES);
+  int answer = 0;
+  ASSERT_EQ(ImportVariantPack(pack, &answer, f.m), 1);
+  // The user renamed the installed set.
+  UCString name;
+  std::vector<UCFilePath> listed;
+  const UCFilePath setFile = f.dirs.Path("patterns/Inks/Inks.pff");
+  ASSERT_TRUE(ReadPatternSetFile(name, listed, setFile));
+  ASSERT_TRUE(WritePatternSetFile("My Inks", listed, setFile));
+
+  for (const int button : {IDNO, IDYES}) {
+    winDriverClearMessageBoxes();
+    winDriverAnswerMessageBox("", button);
+    ASSERT_EQ(ImportVariantPack(pack, &answer, f.m), 1);
+    ASSERT_EQ(winDriverMessageBoxes().size(), 1u);
+    EXPECT_NE(winDriverMessageBoxes()[0].text.find("My Inks"), std::string::npos) << winDriverMessageBoxes()[0].text;
+    EXPECT_EQ(f.dirs.Exists("patterns/Inks1/0001.brp"), button == IDYES);
+  }
+  EXPECT_EQ(f.dirs.ListedNames("patterns/Inks/Inks.pff").size(), 2u) << "the installed set is left as it was";
+}
+
 TEST(ToolPack, ADeclinedPatternQuestionKeepsLaterSinglePatternPacksOut) {
   Packs f;
   const UCFilePath set = f.At("set.tos"), single = f.At("single.tos");
@@ -407,6 +445,75 @@ TEST(ToolPack, ADeclinedPatternQuestionKeepsLaterSinglePatternPacksOut) {
   UCFilePath brp = f.Group(f.custom)->GetCurrent()->m_path;
   brp.ChangeExtension("brp");
   EXPECT_EQ(Bytes(brp), "pattern0");
+}
+
+TEST(ToolPack, AnApplicationSetFoundHereIsNotCopied) {
+  struct Case {
+    std::vector<const char *> installed;  // pattern names in the application's "Inks"
+    size_t questions;
+    bool copied;
+  };
+  for (const Case &c : {Case{{"Tip 0", "Tip 1"}, 0, false}, Case{{"Tip 0"}, 1, true}}) {
+    SCOPED_TRACE(c.installed.size());
+    Packs f;
+    f.dirs.Folder("app/Inks");
+    for (size_t i = 0; i < c.installed.size(); ++i)
+      f.dirs.Tip("app/Inks/000" + std::to_string(i + 1) + ".brp", c.installed[i]);
+    SetInstalledBrushPatternFolderForTests(static_cast<const char *>(f.At("app")));
+    const UCFilePath pack = f.At("app.tos");
+    PackFields fields;
+    fields.tool = ToolFourCC("CSBR");
+    fields.preset = f.Preset(f.custom);
+    fields.patterns = 2;
+    fields.application = 1;
+    WritePack(pack, fields);
+    winDriverAnswerMessageBox("", IDYES);
+    int answer = 0;
+    EXPECT_EQ(ImportVariantPack(pack, &answer, f.m), 1);
+    SetInstalledBrushPatternFolderForTests(nullptr);
+    EXPECT_EQ(winDriverMessageBoxes().size(), c.questions);
+    EXPECT_EQ(f.dirs.Exists("patterns/Inks/0001.brp"), c.copied);
+  }
+}
+
+TEST(ToolPack, ASinglePatternAlreadyPresentIsAskedAbout) {
+  QvPatternFolders::LoadTexts();
+  struct Case {
+    const char *present;  // the name of the pattern already in the folder
+    int answer;
+    size_t questions;
+    size_t listed;  // entries of the set file afterwards; 0: none written
+    const char *setPath;
+  };
+  for (const Case &c : {Case{"Tip 0", IDNO, 1, 0, "Imported Patterns"},
+                        Case{"Tip 0", IDYES, 1, 3, "Imported Patterns/Imported Patterns.pff"},
+                        Case{"Other", 0, 0, 1, "Imported Patterns/Imported Patterns.pff"}}) {
+    SCOPED_TRACE(c.answer);
+    Packs f;
+    f.dirs.Folder("patterns/Imported Patterns");
+    f.dirs.Tip("patterns/Imported Patterns/0001.brp", c.present);
+    f.dirs.Tip("patterns/Imported Patterns/0002.brp", "Second");
+    const UCFilePath pack = f.At("single.tos");
+    PackFields fields;
+    fields.tool = ToolFourCC("CSBR");
+    fields.preset = f.Preset(f.custom);
+    fields.patterns = 1;
+    fields.single = 1;
+    WritePack(pack, fields);
+    if (c.answer) winDriverAnswerMessageBox("", c.answer);
+    int answer = 1;  // the import's first question was answered already
+    CToolMaterialFileAccess r(f.m);
+    ASSERT_EQ(r.Read(pack), 1);
+    EXPECT_EQ(r.Install(&answer), 1);
+    ASSERT_EQ(winDriverMessageBoxes().size(), c.questions);
+    if (c.questions) {
+      EXPECT_NE(winDriverMessageBoxes()[0].text.find("Tip 0"), std::string::npos) << winDriverMessageBoxes()[0].text;
+      EXPECT_NE(winDriverMessageBoxes()[0].text.find("Imported Patterns"), std::string::npos);
+    }
+    EXPECT_EQ(f.dirs.Exists("patterns/Imported Patterns/0003.brp"), c.listed != 0);
+    EXPECT_EQ(f.dirs.ListedNames("patterns/Imported Patterns/Imported Patterns.pff").size(), c.listed);
+    EXPECT_STREQ(r.GetSetPath(), c.setPath);
+  }
 }
 
 TEST(ToolPack, AnotherResolutionRescalesWhileTheReaderLives) {
@@ -540,6 +647,459 @@ TEST(ToolVariant, ExportOfAllGivesEveryVariantItsOwnFile) {
   int packs = 0;
   for (const auto &e : std::filesystem::directory_iterator(Native(out))) packs += e.path().extension() == ".tos";
   EXPECT_EQ(packs, 2);
+}
+
+TEST(ToolVariant, NewTakesTheDialogsValuesAndLeavesTheCurrentBlockAsItWas) {
+  Packs f;
+  CToolParamGroup *g = f.Group(f.pen);
+  auto *current = static_cast<PackParam *>(g->GetCurrent());
+  current->m_name = "Ink";
+  current->m_iconColor = 0x112233;
+  current->width = 5;
+  const UCFilePath path = current->m_path;
+  UCFilePath folder;
+  current->GetPresetFolder(folder);
+  const auto files = [&] {
+    int n = 0;
+    for (const auto &e : std::filesystem::directory_iterator(Native(folder))) n += e.path().extension() == ".tpf";
+    return n;
+  };
+  const int before = files();
+
+  struct Case {
+    int button;
+    const char *name;  // null: the proposed one
+    int made;
+    size_t alerts;
+  };
+  for (const Case c : {Case{IDCANCEL, "Fresh", 0, 0}, Case{IDOK, "Ink", 0, 1}, Case{IDOK, "Fresh", 1, 0},
+                       Case{IDOK, nullptr, 1, 0}}) {
+    SCOPED_TRACE(c.name ? c.name : "proposed");
+    winDriverClearMessageBoxes();
+    std::string proposed;
+    winDriverOnDialog("#980", [&](HWND d) {
+      char shown[128] = {};
+      GetDlgItemTextA(d, 1000, shown, sizeof shown);
+      proposed = shown;
+      if (c.name) SetDlgItemTextA(d, 1000, c.name);
+      SetDlgItemTextA(d, 1001, "00FF00");
+      PostMessageA(d, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+    });
+    const int count = g->GetCount();
+    CToolParam *made = NewVariant(*f.m, current, folder);
+    winDriverClearDialogScripts();
+    EXPECT_EQ(made != nullptr, c.made != 0);
+    EXPECT_EQ(winDriverMessageBoxes().size(), c.alerts);
+    // The proposal is the tool's name numbered from 1 (no variant has that name yet).
+    ASSERT_GE(proposed.size(), 2u);
+    EXPECT_EQ(proposed.substr(proposed.size() - 2), " 1");
+    EXPECT_EQ(g->GetCount(), count + c.made);
+    EXPECT_STREQ(current->m_name, "Ink");
+    EXPECT_EQ(current->m_iconColor, 0x112233u);
+    EXPECT_EQ(current->m_path, path);
+    EXPECT_EQ(current->GetVariant() ? current->GetVariant()->folder : folder, folder);
+    if (!made) continue;
+    EXPECT_STREQ(made->m_name, c.name ? c.name : proposed.c_str());
+    EXPECT_EQ(made->m_iconColor, 0x00FF00u);
+    EXPECT_EQ(static_cast<PackParam *>(made)->width, 5);
+    EXPECT_FALSE(made->m_path == path);
+    EXPECT_TRUE(made->m_path.IsExistence());
+  }
+  EXPECT_EQ(files(), before + 2) << "a refused or cancelled variant leaves no preset file";
+
+  // A preset folder that cannot take the file: nothing is made and the block keeps its values.
+  const std::string kept = Native(folder) + ".kept";
+  std::filesystem::rename(Native(folder), kept);
+  PutBytes(folder, "not a folder");
+  winDriverOnDialog("#980", [](HWND d) {
+    SetDlgItemTextA(d, 1000, "Lost");
+    SetDlgItemTextA(d, 1001, "0000FF");
+    PostMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(NewVariant(*f.m, current, folder), nullptr);
+  winDriverClearDialogScripts();
+  EXPECT_STREQ(current->m_name, "Ink");
+  EXPECT_EQ(current->m_iconColor, 0x112233u);
+  EXPECT_EQ(current->m_path, path);
+  std::filesystem::remove(Native(folder));
+  std::filesystem::rename(kept, Native(folder));
+}
+
+// A manager with the real custom brush, whose blocks have a brush style.
+struct BrushVariants {
+  QvPatternFolders dirs;
+  UCFilePath tools;
+  CToolManager *m = new CToolManager;
+  CCustombrushTool *brush = new CCustombrushTool;
+  BrushVariants() {
+    tools = dirs.Path("tool");
+    UCFileOperation::CreateFolder2(tools);
+    SetToolDataFolderForTests(&tools);
+    m->AddTool(brush);
+    m->LoadAll();
+    m->FinishSetup();
+    winDriverClearMessageBoxes();
+  }
+  ~BrushVariants() {
+    delete m;
+    SetToolDataFolderForTests(nullptr);
+    winDriverClearMessageBoxes();
+    winDriverClearDialogScripts();
+  }
+  CCustombrushToolParam *Current() {
+    return dynamic_cast<CCustombrushToolParam *>(m->FindToolParamGroup(brush->GetKindId())->GetCurrent());
+  }
+};
+
+void ChooseStyle(HWND d, int32_t style) {
+  HWND box = GetDlgItem(d, 1004);
+  for (int i = 0; i < SendMessageA(box, CB_GETCOUNT, 0, 0); ++i)
+    if (SendMessageA(box, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) == style) SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+}
+
+TEST(ToolVariant, TheCustomBrushAsksItsOwnDialogWithTheBrushStyle) {
+  QvPatternFolders::LoadTexts();
+  BrushVariants f;
+  CCustombrushToolParam *current = f.Current();
+  ASSERT_NE(current, nullptr);
+  current->m_brushStyle = CRasterbrushToolParam::kStylePen;
+  UCFilePath folder;
+  current->GetPresetFolder(folder);
+  int32_t shown = -1;
+  winDriverOnDialog("#981", [&](HWND d) {
+    HWND box = GetDlgItem(d, 1004);
+    shown = static_cast<int32_t>(SendMessageA(box, CB_GETITEMDATA, static_cast<WPARAM>(SendMessageA(box, CB_GETCURSEL, 0, 0)), 0));
+    SetDlgItemTextA(d, 1000, "Ribbon brush");
+    ChooseStyle(d, CRasterbrushToolParam::kStyleRibbon);
+    PostMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  auto *made = dynamic_cast<CCustombrushToolParam *>(NewVariant(*f.m, current, folder));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(shown, CRasterbrushToolParam::kStylePen);
+  EXPECT_EQ(made->m_brushStyle, CRasterbrushToolParam::kStyleRibbon) << "read back from the new file";
+  EXPECT_EQ(current->m_brushStyle, CRasterbrushToolParam::kStylePen) << "the current block keeps its style";
+
+  winDriverOnDialog("#981", [&](HWND d) {
+    ChooseStyle(d, CRasterbrushToolParam::kStyleAirbrush);
+    PostMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(ChangeVariant(*f.m, current), 1);
+  EXPECT_EQ(current->m_brushStyle, CRasterbrushToolParam::kStyleAirbrush);
+}
+
+// The default folder of the file dialogs, pointed into the fixture.
+struct DefaultFolder {
+  std::string kept;
+  bool had;
+  std::string native;
+  explicit DefaultFolder(const std::string &data) : had(getenv("XDG_DATA_HOME") != nullptr) {
+    if (had) kept = getenv("XDG_DATA_HOME");
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    native = data + "/Quillvessel";
+    std::filesystem::create_directories(native);
+  }
+  ~DefaultFolder() {
+    if (had) setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+  }
+};
+
+std::string NameBox(HWND d) {
+  char text[512] = "";
+  GetDlgItemTextA(d, edt1, text, sizeof text);
+  return text;
+}
+
+TEST(ToolVariant, ExportProposesTheUsableNameAndAsksBeforeReplacing) {
+  QvPatternFolders::LoadTexts();
+  Packs f;
+  f.m->SelectTool(f.pen);
+  DefaultFolder home(f.dirs.Native("data"));
+  CToolParam *param = f.Group(f.pen)->GetCurrent();
+  param->m_name = "Wet/Ink";
+  std::string proposed, title;
+  int prompts = 0;
+  const auto run = [&](int answer) {
+    winDriverClearMessageBoxes();
+    if (answer) winDriverAnswerMessageBox("", answer);
+    winDriverOnDialog(QV_FILEDIALOG_TEMPLATE, [&](HWND d) {
+      proposed = NameBox(d);
+      char text[128] = "";
+      GetWindowTextA(d, text, sizeof text);
+      title = text;
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+      prompts = static_cast<int>(winDriverMessageBoxes().size());
+      // Refused to replace: the dialog stays and is cancelled.
+      if (answer == IDNO) SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    const int r = ExportVariants(*f.m, 0);
+    winDriverClearDialogScripts();
+    return r;
+  };
+  EXPECT_EQ(run(0), 1);
+  EXPECT_EQ(proposed.find('/'), std::string::npos) << proposed;
+  ASSERT_GT(proposed.size(), 4u);
+  EXPECT_EQ(proposed.substr(proposed.size() - 4), ".tos");
+  EXPECT_EQ(title, "Export Tool Variants");
+  const std::string written = home.native + "/" + proposed;
+  ASSERT_TRUE(std::filesystem::exists(written));
+  {
+    CToolMaterialFileAccess r(f.m);
+    ASSERT_EQ(r.Read(UCFilePath(written.c_str())), 1);
+    EXPECT_STREQ(r.GetVariantName(), "Wet/Ink");
+  }
+  // A file of that name is replaced only on Yes.
+  PutBytes(UCFilePath(written.c_str()), "old");
+  EXPECT_EQ(run(IDNO), 0);
+  EXPECT_EQ(prompts, 1);
+  EXPECT_EQ(Bytes(UCFilePath(written.c_str())), "old");
+  EXPECT_EQ(run(IDYES), 1);
+  EXPECT_NE(Bytes(UCFilePath(written.c_str())), "old");
+}
+
+TEST(ToolVariant, ExportOfAllWritesIntoTheChosenFolderAndSaysSo) {
+  QvPatternFolders::LoadTexts();
+  Packs f;
+  f.m->SelectTool(f.pen);
+  DefaultFolder home(f.dirs.Native("data"));
+  const UCFilePath pack = f.At("same.tos");
+  ASSERT_EQ(WriteToolPack(f.Group(f.pen)->GetCurrent(), pack), 1);
+  int answer = 0;
+  ASSERT_EQ(ImportVariantPack(pack, &answer, f.m), 1);
+  f.m->SelectTool(f.pen);
+  const std::string chosen = f.dirs.Native("out");
+  std::filesystem::create_directories(chosen);
+  std::string title;
+  winDriverOnDialog(QV_BROWSEFOLDER_TEMPLATE, [&](HWND d) {
+    char text[128] = "";
+    GetDlgItemTextA(d, QV_BFF_TITLE, text, sizeof text);
+    title = text;
+    SendMessageA(d, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  winDriverClearMessageBoxes();
+  EXPECT_EQ(ExportVariants(*f.m, 1), 1);
+  winDriverClearDialogScripts();
+  EXPECT_EQ(title, "Export Tool Variants");
+  int packs = 0;
+  for (const auto &e : std::filesystem::directory_iterator(chosen)) packs += e.path().extension() == ".tos";
+  EXPECT_EQ(packs, 2);
+  ASSERT_EQ(winDriverMessageBoxes().size(), 1u) << "done";
+
+  // A pack that cannot be written is shown as the error, not as done.
+  const std::string blocked = chosen + "/" + MakeExportFileNames({f.Group(f.pen)->GetAt(0)->m_name})[0] + ".tos";
+  std::filesystem::remove(blocked);
+  std::filesystem::create_directories(blocked);
+  winDriverOnDialog(QV_BROWSEFOLDER_TEMPLATE, [&](HWND d) {
+    SendMessageA(d, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  winDriverClearMessageBoxes();
+  EXPECT_EQ(ExportVariants(*f.m, 1), 0);
+  winDriverClearDialogScripts();
+  ASSERT_EQ(winDriverMessageBoxes().size(), 1u);
+  EXPECT_EQ(winDriverMessageBoxes()[0].text.find("exported"), std::string::npos) << winDriverMessageBoxes()[0].text;
+}
+
+TEST(ToolVariant, ImportTakesEveryChosenPackWithOneAnswer) {
+  QvPatternFolders::LoadTexts();
+  Packs f;
+  f.m->SelectTool(f.pen);
+  DefaultFolder home(f.dirs.Native("data"));
+  CToolParam *param = f.Group(f.pen)->GetCurrent();
+  param->m_name = "Soft";
+  for (const char *n : {"a.tos", "b.tos"}) ASSERT_EQ(WriteToolPack(param, UCFilePath((home.native + "/" + n).c_str())), 1);
+  param->m_name = "Original";
+  std::string title;
+  winDriverOnDialog(QV_FILEDIALOG_TEMPLATE, [&](HWND d) {
+    char text[128] = "";
+    GetWindowTextA(d, text, sizeof text);
+    title = text;
+    SetDlgItemTextA(d, edt1, "\"a.tos\" \"b.tos\"");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(ImportVariantPacks(*f.m), 0);
+  winDriverClearDialogScripts();
+  EXPECT_EQ(title, "Import Tool Packs");
+  CToolParamGroup *g = f.Group(f.pen);
+  ASSERT_EQ(g->GetCount(), 3);
+  EXPECT_STREQ(g->GetAt(1)->m_name, "Soft");
+  EXPECT_STREQ(g->GetAt(2)->m_name, "Soft 1");
+  EXPECT_TRUE(winDriverMessageBoxes().empty());
+
+  // Cancelled: nothing is imported.
+  winDriverAnswerDialog(QV_FILEDIALOG_TEMPLATE, IDCANCEL);
+  EXPECT_EQ(ImportVariantPacks(*f.m), 0);
+  winDriverClearDialogScripts();
+  EXPECT_EQ(g->GetCount(), 3);
+}
+
+// A JPEG picture of one colour (0x00BBGGRR).
+void WriteJpeg(const UCFilePath &path, int width, int height, uint32_t colour) {
+  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(24);
+  image->Create(ucGetVirtualMemory(), width, height, 600);
+  image->RectFill(UCRect(0, 0, width, height), 0, colour);
+  qvOffscreenToJPEG(path, 0, image, 100);
+  UCVOffscreen::DeleteOffscreen(image);
+}
+
+bool Reddish(UCVOffscreen *image, int x, int y) {
+  UCVOffscreenAutoLock lock(image, 0);
+  image->MoveCursor(x, y);
+  const uint32_t c = image->Get24BitColor();
+  return (c & 0xFF) > 200 && ((c >> 8) & 0xFF) < 60 && ((c >> 16) & 0xFF) < 60;
+}
+
+TEST(ToolPack, APreviewWithoutAStrokeShowsTheIconPictureCentred) {
+  Packs f;
+  const UCFilePath pack = f.At("icon.tos"), jpeg = f.At("icon.jpg");
+  WriteJpeg(jpeg, 40, 20, 0x0000FF);
+  PackFields fields;
+  fields.preset = f.Preset(f.pen);
+  fields.icons = 1;
+  WritePack(pack, fields);
+  // The pack's icon section holds test bytes: put the picture in its place.
+  CToolMaterialFileAccess r(f.m);
+  ASSERT_EQ(r.Read(pack), 1);
+  UCFilePath::CopyFileA(r.GetIconFile(), jpeg, 0);
+  struct Case {
+    int width, height;
+    int inX, inY, outX, outY;  // a point on the picture and one beside it
+  };
+  for (const Case &c : {Case{58, 58, 29, 29, 5, 5},     // at its own size in the middle: (9, 19) to (49, 39)
+                        Case{20, 20, 10, 10, 10, 2}}) {  // halved to 20 by 10 at (0, 5)
+    SCOPED_TRACE(c.width);
+    UCVOffscreen *preview = r.CreatePreview(c.width, c.height);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetBitCount(), 24);
+    EXPECT_EQ(preview->GetWidth(), c.width);
+    EXPECT_EQ(preview->GetHeight(), c.height);
+    EXPECT_TRUE(Reddish(preview, c.inX, c.inY));
+    EXPECT_FALSE(Reddish(preview, c.outX, c.outY));
+    UCVOffscreen::DeleteOffscreen(preview);
+  }
+
+  // Without an icon the picture is still made; a preset that does not load gives none.
+  fields.icons = 0;
+  WritePack(pack, fields);
+  UCString name;
+  int tool = 0;
+  UCVOffscreen *plain = ReadToolPackPreview(pack, 58, 58, &name, &tool, f.m);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->GetBitCount(), 24);
+  UCVOffscreen::DeleteOffscreen(plain);
+  EXPECT_STREQ(name, "Ink");
+  EXPECT_EQ(static_cast<uint32_t>(tool), ToolFourCC("PEN "));
+  fields.preset = "\x01 not a preset";
+  WritePack(pack, fields);
+  EXPECT_EQ(ReadToolPackPreview(pack, 58, 58, nullptr, nullptr, f.m), nullptr);
+  EXPECT_EQ(ReadToolPackPreview(f.At("icon.jpg"), 58, 58, nullptr, nullptr, f.m), nullptr);
+  EXPECT_EQ(TempPackFiles(), 2) << "only the reader still open keeps its files";
+}
+
+TEST(ToolVariant, ANewVariantsPictureBecomesItsIconWithin128) {
+  Packs f;
+  QVTestMain main;
+  QVFPIManager plugins;
+  main->m_fpiManager = &plugins;
+  const UCFilePath picture = f.At("wide.jpg");
+  WriteJpeg(picture, 300, 150, 0x0000FF);
+  CToolParam *current = f.Group(f.pen)->GetCurrent();
+  UCFilePath folder;
+  current->GetPresetFolder(folder);
+  winDriverOnDialog("#980", [&](HWND d) {
+    SetDlgItemTextA(d, 1000, "Pictured");
+    SetDlgItemTextA(d, 1002, static_cast<const char *>(picture));
+    PostMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  CToolParam *made = NewVariant(*f.m, current, folder);
+  winDriverClearDialogScripts();
+  main->m_fpiManager = nullptr;
+  ASSERT_NE(made, nullptr);
+  UCFilePath icon = made->m_path;
+  icon.ChangeExtension("jpg");
+  EXPECT_EQ(made->m_thumbnailPath, icon);
+  UCVOffscreen *read = qvJPEGToOffscreen(icon, 0, nullptr);
+  ASSERT_NE(read, nullptr);
+  // Fitted into 128 by 128 with its proportions: 128 by 64 in the middle.
+  EXPECT_EQ(read->GetWidth(), 128);
+  EXPECT_EQ(read->GetHeight(), 128);
+  EXPECT_TRUE(Reddish(read, 64, 64));
+  EXPECT_FALSE(Reddish(read, 64, 20));
+  UCVOffscreen::DeleteOffscreen(read);
+  EXPECT_TRUE(current->m_thumbnailPath.IsEmpty()) << "the current variant keeps its own icon";
+}
+
+// The columns of the picture that hold ink (24 bits on white).
+int InkedColumns(UCVOffscreen *image) {
+  UCVOffscreenAutoLock lock(image, 0);
+  int columns = 0;
+  for (int x = 0; x < image->GetWidth(); ++x) {
+    bool ink = false;
+    for (int y = 0; y < image->GetHeight() && !ink; ++y) {
+      image->MoveCursor(x, y);
+      ink = (image->Get24BitColor() & 0xFF) < 128;
+    }
+    columns += ink;
+  }
+  return columns;
+}
+
+TEST(ToolPack, ABrushPackPreviewIsItsStrokeOrAtSmallSizesOneStamp) {
+  BrushVariants f;
+  const UCFilePath pack = f.dirs.Path("brush.tos");
+  ASSERT_EQ(WriteToolPack(f.Current(), pack), 1);
+  CToolMaterialFileAccess r(f.m);
+  ASSERT_EQ(r.Read(pack), 1);
+  UCVOffscreen *stroke = r.CreatePreview(100, 40);
+  UCVOffscreen *stamp = r.CreatePreview(58, 58);
+  ASSERT_NE(stroke, nullptr);
+  ASSERT_NE(stamp, nullptr);
+  EXPECT_EQ(stroke->GetBitCount(), 24);
+  EXPECT_GT(InkedColumns(stroke), 50) << "a stroke across the picture";
+  const int dab = InkedColumns(stamp);
+  EXPECT_GT(dab, 0);
+  EXPECT_LT(dab, 29) << "one stamp in the middle";
+  UCVOffscreen::DeleteOffscreen(stroke);
+  UCVOffscreen::DeleteOffscreen(stamp);
+}
+
+TEST(ToolPack, ACustomBrushWithAThreePatternSetRoundTripsIntoAnEmptyUserFolder) {
+  BrushVariants f;
+  SetUserBrushPatternFolderForTests(static_cast<const char *>(f.dirs.Folder("patterns")));
+  f.dirs.Folder("source/Leaves");
+  std::vector<UCFilePath> tips;
+  for (int i = 0; i < 3; ++i)
+    tips.push_back(f.dirs.Tip("source/Leaves/000" + std::to_string(i + 1) + ".brp", ("Leaf " + std::to_string(i)).c_str()));
+  CCustombrushToolParam *brush = f.Current();
+  ASSERT_NE(brush, nullptr);
+  CBrushPatternParam *patterns = brush->m_shape.GetPatternParam();
+  ASSERT_NE(patterns, nullptr);
+  ASSERT_TRUE(patterns->LoadPatterns(tips, 1));
+  patterns->m_mode = 1;
+  patterns->m_setPath = "Leaves/Leaves.pff";
+  patterns->m_displayName = "Leaves";
+  brush->m_name = "Leafy";
+  brush->m_brushStyle = CRasterbrushToolParam::kStyleRibbon;
+  const UCFilePath pack = f.dirs.Path("leafy.tos");
+  ASSERT_EQ(WriteToolPack(brush, pack), 1);
+  EXPECT_EQ(patterns->m_packWriting, 0);
+
+  brush->m_name = "Original";
+  winDriverAnswerMessageBox("", IDYES);
+  int answer = 0;
+  ASSERT_EQ(ImportVariantPack(pack, &answer, f.m), 1);
+  SetUserBrushPatternFolderForTests(nullptr);
+  CCustombrushToolParam *added = f.Current();
+  ASSERT_NE(added, brush);
+  EXPECT_STREQ(added->m_name, "Leafy");
+  EXPECT_EQ(added->m_brushStyle, CRasterbrushToolParam::kStyleRibbon);
+  EXPECT_EQ(f.dirs.ListedNames("patterns/Leaves/Leaves.pff"), (std::vector<std::string>{"0001.brp", "0002.brp", "0003.brp"}));
+  CBrushPatternParam *installed = added->m_shape.GetPatternParam();
+  ASSERT_NE(installed, nullptr);
+  EXPECT_STREQ(installed->m_setPath, "Leaves/Leaves.pff");
+  ASSERT_EQ(installed->GetCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_STREQ(installed->GetAt(i)->GetName(), ("Leaf " + std::to_string(i)).c_str());
 }
 
 }  // namespace

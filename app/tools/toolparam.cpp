@@ -28,8 +28,6 @@ void GetFileCreationTime(UCTime &out, const UCFilePath &path) {
   out.GetTime();
 }
 
-UCVOffscreen *MakeToolPreview(const TOOLPREVIEWREQUEST &, CToolParam *, int) { return nullptr; }
-
 namespace {
 UCFilePath &toolFolderOverride() {
   static UCFilePath folder;

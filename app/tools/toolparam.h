@@ -12,7 +12,6 @@
 #include "common/string/ucstring.h"
 #include "common/time/uctime.h"
 
-class UCVOffscreen;
 
 // A tool whose kind names its icon resource.
 class CToolStandIn {
@@ -141,12 +140,3 @@ class CToolParamGroup {
 // The file's creation time in local time; the current time when the file does not exist.
 void GetFileCreationTime(UCTime &out, const UCFilePath &path);
 
-struct TOOLPREVIEWREQUEST {
-  int32_t bits = 24;
-  int32_t width = 0;
-  int32_t height = 0;
-  double scale1 = 0;
-  double scale2 = 0;
-};
-// None until the tool framework draws previews: the caller then shows the set's icon.
-UCVOffscreen *MakeToolPreview(const TOOLPREVIEWREQUEST &request, CToolParam *param, int stroke);

@@ -26,8 +26,6 @@ TEST(ToolParamStandIns, FileTimesAndPreviews) {
   EXPECT_LE(std::abs(static_cast<long long>(static_cast<LONG>(made)) - static_cast<LONG>(before)), 5);
   std::remove(file.c_str());
 
-  CToolParam param;
-  EXPECT_EQ(MakeToolPreview(TOOLPREVIEWREQUEST{24, 64, 32, 0.5, 0.25}, &param, 1), nullptr);
   CToolStandIn tool(0x50454E20, CResourceID(9903, 1));
   EXPECT_EQ(tool.GetIconID().GetID(), 9903);
 }

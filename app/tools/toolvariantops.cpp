@@ -6,17 +6,19 @@
 
 #include "app/dialogs/toolvariantdlg.h"
 #include "app/shell/baseapp.h"
+#include "app/tools/qvfpimanager.h"
+#include "app/tools/rasterbrushtool.h"
 #include "app/tools/tool.h"
 #include "app/tools/toolmanager.h"
 #include "app/tools/toolpack.h"
 #include "app/tools/toolparam.h"
 #include "common/base/ucalert.h"
 #include "common/bitmap/ucbitmap.h"
+#include "common/window/uccursor.h"
 #include "common/fileop/ucfileop.h"
 #include "common/image/ucvoffscreen.h"
 #include "core/documents/qvmain.h"
 #include "core/render/qvimageconvert.h"
-#include "app/tools/qvfpimanager.h"
 #include "platform/win/windows.h"
 
 namespace {
@@ -27,7 +29,6 @@ constexpr unsigned kAlertRegister = 0xD2800026;
 constexpr unsigned kAlertNoInitial = 0xD2800027;
 constexpr unsigned kAlertExportedAll = 0x82800205;
 constexpr unsigned kAlertNameTaken = 0x82800164;
-constexpr uint32_t kCustomBrush = 0x43534252u;  // 'CSBR'
 constexpr int kIconSide = 128;
 
 int alert(unsigned id, const char *a1 = "") {
@@ -119,14 +120,14 @@ int ExportVariantsToFolder(CToolManager &tools, uint32_t toolId, const UCFilePat
   std::vector<UCString> names;
   for (int i = 0; i < group->GetCount(); ++i) names.push_back(group->GetAt(i)->m_name);
   const std::vector<std::string> files = MakeExportFileNames(names);
-  int all = 1;
   for (int i = 0; i < group->GetCount(); ++i) {
     UCFilePath path = folder;
     path += (files[static_cast<size_t>(i)] + ".tos").c_str();
-    all &= WriteToolPack(group->GetAt(i), path);
+    // A failed pack is the caller's to show; "done" would hide it.
+    if (!WriteToolPack(group->GetAt(i), path)) return 0;
   }
   alert(kAlertExportedAll);
-  return all;
+  return 1;
 }
 
 namespace {
@@ -191,39 +192,114 @@ int WriteVariantIcon(CToolParam *param, const UCFilePath &picture) {
   }
 }
 
+namespace {
+
+// What the variant dialog answered.
+struct VariantAnswer {
+  INT_PTR ended = IDCANCEL;
+  UCString name;
+  uint32_t colour = 0;
+  UCFilePath picture;
+  int noPicture = 0;
+  int32_t brushStyle = 0;
+};
+
+// The custom brush's own dialog for its blocks, the plain one for the others.
+VariantAnswer askVariant(CToolParam *param, const UCString &name, int change) {
+  VariantAnswer a;
+  auto *brush = dynamic_cast<CCustombrushToolParam *>(param);
+  CWToolVariantDlg plain(name, param->m_iconColor, change);
+  CWCustombrushVariantDlg custom(name, param->m_iconColor, change, brush ? brush->m_brushStyle : 0);
+  CWToolVariantDlg &dialog = brush ? static_cast<CWToolVariantDlg &>(custom) : plain;
+  CBaseApp *app = GetApp();
+  a.ended = dialog.DoModal(app ? app->GetMainWindow() : nullptr);
+  a.name = dialog.m_name;
+  a.colour = dialog.m_color;
+  a.picture = dialog.m_picture;
+  a.noPicture = dialog.m_noPicture;
+  a.brushStyle = brush ? custom.m_brushStyle : 0;
+  return a;
+}
+
+void writeIconWaiting(CToolParam *param, const UCFilePath &picture) {
+  UCWaitCursor wait;
+  WriteVariantIcon(param, picture);
+}
+
+}  // namespace
+
+CToolParam *NewVariant(CToolManager &tools, CToolParam *variant, const UCFilePath &presetFolder) {
+  if (!variant || !variant->GetKindInfo()) return nullptr;
+  const uint32_t id = variant->GetKindInfo()->id;
+  CTool *tool = tools.FindTool(id);
+  if (!tool || !tools.CanAddParam(id)) return nullptr;
+  UCString name;
+  tools.MakeUniqueParamName(name, id, 1);
+  const VariantAnswer a = askVariant(variant, name, 0);
+  if (a.ended != IDOK) return nullptr;
+  if (CToolVariant *record = variant->GetVariant()) record->folder = presetFolder;
+  if (tools.FindParamByName(a.name, id)) {
+    alert(kAlertNameTaken, a.name);
+    return nullptr;
+  }
+
+  // The current block writes the new file with the dialog's values, then gets its own back.
+  auto *brush = dynamic_cast<CCustombrushToolParam *>(variant);
+  const UCString keptName = variant->m_name;
+  const uint32_t keptColour = variant->m_iconColor;
+  const UCFilePath keptPath = variant->m_path;
+  const int32_t keptStyle = brush ? brush->m_brushStyle : 0;
+  const auto restore = [&] {
+    variant->m_name = keptName;
+    variant->m_iconColor = keptColour;
+    variant->m_path = keptPath;
+    if (brush) brush->m_brushStyle = keptStyle;
+  };
+  UCFilePath path;
+  CToolParam *made = nullptr;
+  try {
+    variant->m_name = a.name;
+    variant->m_iconColor = a.colour;
+    if (brush) brush->m_brushStyle = a.brushStyle;
+    const int saved = tools.MakeNewParamPath(path, id) && variant->SaveFile(&path);
+    restore();
+    if (saved) made = tools.LoadParam(path, tool);
+  } catch (...) {
+    restore();
+  }
+  CToolParamGroup *group = tools.FindToolParamGroup(id);
+  if (!made || !group || group->IndexOf(made) < 0) {
+    // A file that no block took would come back as a variant at the next start.
+    delete made;
+    if (!path.IsEmpty() && path.IsExistence()) path.SafeDelete();
+    return nullptr;
+  }
+  if (!a.picture.IsEmpty()) writeIconWaiting(made, a.picture);
+  return made;
+}
+
 int ChangeVariant(CToolManager &tools, CToolParam *param) {
   if (!param || !param->GetKindInfo()) return 0;
   const uint32_t id = param->GetKindInfo()->id;
-  INT_PTR ended;
-  UCString name;
-  uint32_t colour;
-  UCFilePath picture;
-  int noPicture;
-  {
-    CWToolVariantDlg plain(param->m_name, param->m_iconColor, 1);
-    CWCustombrushVariantDlg brush(param->m_name, param->m_iconColor, 1);
-    CWToolVariantDlg &dialog = id == kCustomBrush ? static_cast<CWToolVariantDlg &>(brush) : plain;
-    CBaseApp *app = GetApp();
-    ended = dialog.DoModal(app ? app->GetMainWindow() : nullptr);
-    name = dialog.m_name;
-    colour = dialog.m_color;
-    picture = dialog.m_picture;
-    noPicture = dialog.m_noPicture;
-  }
-  if (ended != IDOK) return 0;
-  if (!picture.IsEmpty()) {
-    WriteVariantIcon(param, picture);
-  } else if (noPicture && !param->m_thumbnailPath.IsEmpty()) {
+  const VariantAnswer a = askVariant(param, param->m_name, 1);
+  if (a.ended != IDOK) return 0;
+  if (!a.picture.IsEmpty()) {
+    writeIconWaiting(param, a.picture);
+  } else if (a.noPicture && !param->m_thumbnailPath.IsEmpty()) {
     UCFileOperation::Delete(param->m_thumbnailPath, 0);
     param->m_thumbnailPath = UCFilePath();
   }
-  param->m_iconColor = colour;
-  if (!(name == param->m_name)) {
-    CToolParam *holder = tools.FindParamByName(name, id);
+  param->m_iconColor = a.colour;
+  if (!(a.name == param->m_name)) {
+    CToolParam *holder = tools.FindParamByName(a.name, id);
     if (holder && holder != param)
-      alert(kAlertNameTaken, name);
+      alert(kAlertNameTaken, a.name);
     else
-      param->m_name = name;
+      param->m_name = a.name;
+  }
+  if (auto *brush = dynamic_cast<CCustombrushToolParam *>(param)) {
+    brush->m_brushStyle = a.brushStyle;
+    if (CBaseApp *app = GetApp()) app->FireEvent(TOOL_EVENT_OPTION_VIEWS, TOOL_CHANGE_BRUSH_STYLE, param, nullptr);
   }
   return 1;
 }
