@@ -7,8 +7,10 @@
 
 #include "app/controls/menu.h"
 #include "app/controls/testsupport/buttonparent.h"
+#include "app/tools/pentool.h"
 #include "app/tools/toolparam.h"
 #include "common/bitmap/ucbitmap.h"
+#include "common/vmem/ucvirtualmemory.h"
 #include "common/window/ucgdi.h"
 
 namespace {
@@ -111,6 +113,39 @@ TEST_F(ToolList, TheMenuOffersWhatTheOptionsAllow) {
   EXPECT_EQ(layout.cellHeight, 52);
   EXPECT_EQ(list.OnCommand(45106), 1);
   EXPECT_EQ(list.GetDisplayKind(), TOOLLIST_PREVIEWS);
+}
+
+// A pen set is pictured by its stamp among the previews and by its stroke in the stroke view; a set of
+// no brush or shape has neither.
+TEST_F(ToolList, PenSetsShowTheirStampAndStroke) {
+  if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(16u << 20, static_cast<const char *>(nullptr), 0);
+  QvButtonParent parent;
+  ASSERT_TRUE(parent.Open(100, 100, 300, 300));
+  CPenToolParam pen;
+  pen.m_name = "Pen";
+  pen.m_general.m_size = UCLength(1.0, 2);
+  CToolParamGroup sets;
+  sets.m_params = {&pen, &params[0]};
+  params[0].m_tool = nullptr;
+  struct Case {
+    int view, kind;
+  } cases[] = {{0x40, TOOLLIST_PREVIEWS}, {TOOLLIST_STROKE_VIEW, TOOLLIST_ICONS}};
+  for (const Case &c : cases) {
+    ToolListWindow list;
+    list.SetTools(sets);
+    list.m_viewMode = c.view;
+    list.SetDisplayKind(c.kind, 0);
+    ASSERT_TRUE(list.Create(parent, WS_CHILD | WS_VISIBLE, 0, 5, "", 0, 0, 260, 260));
+    UCBitmap screen;
+    screen.Create(list, 260, 260, 32, 1);
+    UCGdi *gdi = screen.GetGDI(list);
+    ASSERT_NE(gdi, nullptr);
+    list.Draw(gdi, nullptr);
+    screen.ReleaseGDI(gdi);
+    const int penIndex = list.GetItem(0).param == &pen ? 0 : 1;
+    const int plain = Dark(list, 1 - penIndex, list), drawn = Dark(list, penIndex, list);
+    EXPECT_GT(drawn, plain + 20) << c.view;
+  }
 }
 
 TEST_F(ToolList, PicturesAreMadeOncePerViewAndKind) {

@@ -55,7 +55,7 @@ UCPoint units(double x, double y) {
   return UCPoint(static_cast<int>(std::lround(x * 16)), static_cast<int>(std::lround(y * 16)));
 }
 
-// The scratch store with the one stroke; null when the request has no area.
+// The one stroke drawn from a scratch store; null when the request has no area.
 UCVOffscreen *renderVector(const PARAMPREVIEWREQUEST &request, const CBrushGeneralParam &general,
                            const CBrushShapeParam &shape, const CBrushColorParam &color,
                            const CBrushSamplingParam *sampling, int sCurve) {
