@@ -26,6 +26,7 @@
 #include "common/fileop/ucfileop.h"
 #include "common/pref/ucpreferencefile.h"
 #include "platform/ulw/ulhooks.h"
+#include "platform/ulw/ulrand.h"
 #include "platform/win/testsupport/goldenimage.h"
 #include "platform/win/winmsg.h"
 
@@ -175,6 +176,8 @@ struct Brush {
 TEST(RasterbrushStroke, PaintsOneUndoStepPerStrokeUndoneExactly) {
   for (int bits : {8, 32}) {
     for (int style : {CRasterbrushToolParam::kStyleStamp, CRasterbrushToolParam::kStyleAirbrush}) {
+      // The spray's scatter follows this thread's sequence, which earlier tests may have moved on.
+      ulSRand(1);
       Brush b(bits, style);
       b.Stroke(40, 100, 200);
       b.Stroke(60, 90, 180, 0.5);
