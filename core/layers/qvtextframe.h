@@ -1,9 +1,12 @@
 // The text group (kind word 0x4001) and the balloon layer (kind word 0x800001) as far as the page views
-// ask about them: the area a text group's frames cover and the extent of a balloon's frame. The text
-// model replaces both; until then they answer from what was set on them.
+// and the layer commands ask about them: the area a text group's frames cover, the extent of a
+// balloon's frame and the text layer it holds. The text model replaces both; until then they answer
+// from what was set on them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/layers/qvgrouplayer.h"
 #include "core/layers/qvlayer.h"
@@ -64,6 +67,13 @@ class QVTextFrameV4Layer : public QVLayer {
     DeleteRasterFrames(1);
   }
 
+  // A copy carries the text and tone layers, the outline and the balloon's words; not the raster frames.
+  QVLayer *CopyLayer(int full, QVPageDocument *page, uint32_t whiteMode, int addCopySuffix) override;
+  // The class section holds the balloon's words and its text layer whole (a layer file of its own
+  // inside the section); an untagged section is kept as it was read.
+  void ReadSelf(UCArchive &ar) override;
+  void WriteSelf(UCArchive &ar) override;
+
  private:
   int32_t m_autoFit = 0;
   RECT m_frameExtent{0, 0, 0, 0};
@@ -76,6 +86,8 @@ class QVTextFrameV4Layer : public QVLayer {
   std::unique_ptr<QVTextLayer> m_text;
   std::unique_ptr<QVToneLayer> m_tone;
   QVLayerPtrArray m_rasterFrames[2];
+  std::vector<uint8_t> m_stored;
+  uint32_t m_storedEndian = 0;
 };
 
 inline void QVTextFrameV4Layer::DeleteRasterFrames(int list) {
