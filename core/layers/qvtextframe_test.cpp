@@ -5,7 +5,11 @@
 #include <functional>
 #include <memory>
 
+#include "common/file/testsupport/uctestfolder.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvarchivetest.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/documents/testsupport/qvpagetest.h"
 
 #include "core/layers/qvframefolderlayer.h"
 
@@ -155,4 +159,30 @@ TEST(QVTextFrame, ADamagedSectionIsAFormatErrorAndTheBalloonKeepsItsText) {
     ASSERT_NE(TextOf(target.get()), nullptr) << c.what;
     EXPECT_EQ(TextOf(target.get())->GetString(), UCString("kept words")) << c.what;
   }
+}
+
+TEST(QVTextFrame, ASavedPageOpensWithTheTextsOfItsTextLayersAndBalloons) {
+  QVTestMain main;
+  UCTestFolder folder;
+  {
+    QVPageDocument page;
+    qvTestGeometry(page, 64, 64);
+    static_cast<QVTextLayer *>(qvAddLayer(page, QVKIND_TEXT, 8, "text"))->SetTextString("plain text layer");
+    std::unique_ptr<QVTextFrameV4Layer> balloon = NewBalloon("inside the balloon");
+    balloon->SetPageDocument(&page);
+    page.GetLayerArray()->SimpleInsert(balloon.release(), -1);
+    UCFilePath path = folder.PathOf("page.qpg");
+    ASSERT_TRUE(page.OnSaveDocument(&path));
+  }
+  QVPageDocument page;
+  UCFilePath path = folder.PathOf("page.qpg");
+  ASSERT_TRUE(page.OnOpenDocument(path));
+  ASSERT_EQ(qvKinds(page), (std::vector<uint32_t>{QVKIND_TEXT, QVKIND_TEXT_FRAME_V4}));
+  auto *text = dynamic_cast<QVTextLayer *>(page.GetLayer(0));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetString(), UCString("plain text layer"));
+  EXPECT_EQ(text->GetWordCount(), 3);
+  ASSERT_NE(TextOf(page.GetLayer(1)), nullptr);
+  EXPECT_EQ(TextOf(page.GetLayer(1))->GetString(), UCString("inside the balloon"));
+  EXPECT_EQ(TextOf(page.GetLayer(1))->GetWordCount(), 3);
 }
