@@ -6,7 +6,7 @@
 #include "common/base/ucexception.h"
 #include "core/documents/qvformerror.h"
 #include "core/layers/qvstoredsection.h"
-#include "core/layers/qvtextsection.h"
+#include "core/layers/qvsectionreader.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void WriteRect(UCArchive &ar, const RECT &r) {
   ar << int32_t(r.left) << int32_t(r.top) << int32_t(r.right) << int32_t(r.bottom);
 }
 
-RECT ReadRect(QVTextSectionReader &in) {
+RECT ReadRect(QVSectionReader &in) {
   RECT r{};
   r.left = in.Get<int32_t>();
   r.top = in.Get<int32_t>();
@@ -78,7 +78,7 @@ void QVTextFrameV4Layer::ReadSelf(UCArchive &ar) {
   std::vector<uint8_t> rest;
   qvReadStoredForm([&] {
     ar.BeginSection();
-    QVTextSectionReader in(ar);
+    QVSectionReader in(ar);
     own = in.HasTag(kBalloonTag);
     if (own) {
       if (in.Get<int32_t>()) {

@@ -12,6 +12,7 @@
 #include "core/documents/testsupport/qvpagetest.h"
 
 #include "core/layers/qvframefolderlayer.h"
+#include "core/layers/testsupport/qvcraftedsection.h"
 
 TEST(QVTextFrame, BalloonAndGroupAnswerTheirKindsAndAreas) {
   QVTextFrameV4Layer balloon;
@@ -62,19 +63,7 @@ std::unique_ptr<QVTextFrameV4Layer> NewBalloon(const char *text) {
   return b;
 }
 
-// A balloon whose class section is written by the test.
-class CraftedBalloon : public QVTextFrameV4Layer {
- public:
-  explicit CraftedBalloon(std::function<void(UCArchive &)> body) : m_body(std::move(body)) {}
-  void WriteSelf(UCArchive &ar) override {
-    ar.BeginSection();
-    m_body(ar);
-    ar.EndSection();
-  }
-
- private:
-  std::function<void(UCArchive &)> m_body;
-};
+using CraftedBalloon = QVCraftedSection<QVTextFrameV4Layer>;
 
 constexpr uint32_t kBalloonTag = 0x34465451u;  // "QTF4"
 

@@ -7,7 +7,7 @@
 #include "common/base/ucexception.h"
 #include "core/documents/qvformerror.h"
 #include "core/layers/qvstoredsection.h"
-#include "core/layers/qvtextsection.h"
+#include "core/layers/qvsectionreader.h"
 
 namespace {
 const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_TEXT, qvMakeLayer<QVTextLayer>);
@@ -39,7 +39,7 @@ void QVTextLayer::ReadSelf(UCArchive &ar) {
   std::vector<uint8_t> rest;
   qvReadStoredForm([&] {
     ar.BeginSection();
-    QVTextSectionReader in(ar);
+    QVSectionReader in(ar);
     if (in.HasTag(kTextTag)) {
       attribute = in.Get<uint32_t>();
       in.Get(text.string);

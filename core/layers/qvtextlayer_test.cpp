@@ -7,7 +7,7 @@
 
 #include "core/documents/qvformerror.h"
 #include "core/documents/testsupport/qvarchivetest.h"
-#include "core/layers/qvtextframe.h"
+#include "core/layers/testsupport/qvcraftedsection.h"
 
 namespace {
 
@@ -46,17 +46,10 @@ std::string WordsOf(const QVTextLayer &t) {
 }
 
 // A text layer whose class section is written by the test.
-class CraftedText : public QVTextLayer {
- public:
-  explicit CraftedText(std::function<void(UCArchive &)> body) : m_body(std::move(body)) { SetLayerType(QVKIND_TEXT); }
-  void WriteSelf(UCArchive &ar) override {
-    ar.BeginSection();
-    m_body(ar);
-    ar.EndSection();
+struct CraftedText : QVCraftedSection<QVTextLayer> {
+  explicit CraftedText(std::function<void(UCArchive &)> body) : QVCraftedSection(std::move(body)) {
+    SetLayerType(QVKIND_TEXT);
   }
-
- private:
-  std::function<void(UCArchive &)> m_body;
 };
 
 }  // namespace
