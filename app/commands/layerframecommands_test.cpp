@@ -443,7 +443,7 @@ void RunUndoneAndRedone(LayerPage &p, int32_t id) {
   ASSERT_EQ(Execute(p, id), COMMAND_DONE);
   const PaletteState atEnd(p);
   const std::string after = SavedPage(p);
-  ASSERT_NE(before, after);
+  ASSERT_TRUE(before != after) << "the run changed nothing";
   p.History().Undo(nullptr, 0);
   atStart.Apply(p);
   EXPECT_TRUE(SavedPage(p) == before) << "undone: " << LayerShape(p);
@@ -480,6 +480,25 @@ TEST_F(FrameCommands, ABalloonSplitsIntoItsTextAndAnEmptyBalloon) {
       EXPECT_EQ(TextOf(emptied)->GetWordCount(), 0);
       EXPECT_GE(TextOf(emptied)->GetBitmapRefreshes(), 1);
     }
+  });
+}
+
+// Inside a folder, below a layer outside it: the two halves stay together in the folder and join again.
+TEST_F(FrameCommands, ABalloonInAFolderSplitsInPlaceAndJoinsBack) {
+  Run([&] {
+    LayerPage p;
+    Clear(p);
+    qvAddLayer(*p.page, QVKIND_FOLDER, 8, "folder")->SetLayerCategory(QVCATEGORY_ORDINARY);
+    qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "ink", 1);
+    QVTextFrameV4Layer *balloon = Balloon(p, "words in a folder", 1);
+    qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "top");
+    p.Layers().SetCurrentLayer(balloon, 1, 1);
+    RunUndoneAndRedone(p, SPLIT_TEXT);
+    EXPECT_EQ(LayerShape(p), "folder:10001/0 ink:5/1 Balloon:800001/1 balloon:401/1 top:5/0 ");
+    EXPECT_EQ(State(p, JOIN_TEXT), APPCMD_ENABLED);
+    RunUndoneAndRedone(p, JOIN_TEXT);
+    EXPECT_EQ(LayerShape(p), "folder:10001/0 ink:5/1 Balloon:800001/1 top:5/0 ");
+    EXPECT_EQ(TextOf(p.Layers().GetLayer(2))->GetWordCount(), 4);
   });
 }
 

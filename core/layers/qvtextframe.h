@@ -25,6 +25,10 @@ class QVTextFrameV4Layer : public QVLayer {
  public:
   QVTextFrameV4Layer() { SetLayerType(QVKIND_TEXT_FRAME_V4); }
   int IsBalloonLayer() const override { return 1; }
+  // A balloon stands among the page's ordinary layers, beside the texts split from it, though its class
+  // is the rulers'.
+  uint32_t GetLayerCategory() const override { return m_category; }
+  void SetLayerCategory(uint32_t category) override { m_category = category; }
   // In page pixels.
   void GetFrameExtent(RECT &out) const { out = m_frameExtent; }
   void SetFrameExtent(const RECT &r) { m_frameExtent = r; }
@@ -75,6 +79,7 @@ class QVTextFrameV4Layer : public QVLayer {
   void WriteSelf(UCArchive &ar) override;
 
  private:
+  uint32_t m_category = QVCATEGORY_ORDINARY;
   int32_t m_autoFit = 0;
   RECT m_frameExtent{0, 0, 0, 0};
   RECT m_extent{0, 0, 0, 0};
