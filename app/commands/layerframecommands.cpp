@@ -239,7 +239,8 @@ bool joinPair(QVLayerArray &layers, QVTextFrameV4Layer *&frame, QVTextLayer *&te
   }
   if (!lower || !upper || lower->GetLayerType() != QVKIND_TEXT_FRAME_V4 || upper->GetLayerType() != QVKIND_TEXT)
     return false;
-  if (lower->GetPaletteIndent() != upper->GetPaletteIndent() || wordsOf(lower) != 0 || wordsOf(upper) == 0) return false;
+  if (lower->GetPaletteIndent() != upper->GetPaletteIndent() || wordsOf(lower) != 0 || wordsOf(upper) == 0)
+    return false;
   if (!(lower == current ? upper : lower)->IsEssentialVisibility()) return false;
   frame = dynamic_cast<QVTextFrameV4Layer *>(lower);
   text = dynamic_cast<QVTextLayer *>(upper);

@@ -71,8 +71,9 @@ void QVTextLayer::ReadSelf(UCArchive &ar) {
 void QVTextLayer::WriteSelf(UCArchive &ar) {
   // The kept bytes' fields are unknown here, so they cannot be turned round into the other order.
   if (!m_stored.empty() && m_storedEndian != ar.GetEndianMode()) ucThrowError(ERROR_NOT_SUPPORTED);
-  const bool own = m_attribute != 0 || !m_text.IsEmpty() || !m_words.empty() || m_textColor != 0 || m_extentRect.left != 0 ||
-                   m_extentRect.top != 0 || m_extentRect.right != 0 || m_extentRect.bottom != 0;
+  const RECT &e = m_extentRect;
+  const bool own = m_attribute != 0 || !m_text.IsEmpty() || !m_words.empty() || m_textColor != 0 || e.left != 0 ||
+                   e.top != 0 || e.right != 0 || e.bottom != 0;
   ar.BeginSection();
   if (own) {
     ar << kTextTag << m_attribute << m_text << int32_t(m_words.size());

@@ -68,8 +68,8 @@ class QVTextLayer : public QVLayer {
     return copy;
   }
 
-  // The class section carries the attribute, the text, its words, colour and extent, marked by a leading tag; the bytes
-  // after them (a whole untagged section, as stored by the full class) are kept as they were read.
+  // The class section carries the attribute, the text, its words, colour and extent behind a leading
+  // tag; the bytes after them (a whole untagged section, as the full class stores it) are kept as read.
   void ReadSelf(UCArchive &ar) override;
   void WriteSelf(UCArchive &ar) override;
 

@@ -114,9 +114,13 @@ TEST(QVTextLayerFile, ADamagedSectionIsAFormatErrorAndTheLayerKeepsItsText) {
        [](UCArchive &ar) { ar << kTextTag << uint32_t(0) << UCString("a") << int32_t(1000) << uint32_t(0); }},
       {"text past the section", [](UCArchive &ar) { ar << kTextTag << uint32_t(0) << uint16_t(200) << "abc"; }},
       {"word past the section",
-       [](UCArchive &ar) { ar << kTextTag << uint32_t(0) << UCString("a") << int32_t(1) << uint16_t(40) << uint32_t(0); }},
+       [](UCArchive &ar) {
+         ar << kTextTag << uint32_t(0) << UCString("a") << int32_t(1) << uint16_t(40) << uint32_t(0);
+       }},
       {"ends before the extent",
-       [](UCArchive &ar) { ar << kTextTag << uint32_t(0) << UCString("a") << int32_t(0) << uint32_t(5) << int32_t(1); }},
+       [](UCArchive &ar) {
+         ar << kTextTag << uint32_t(0) << UCString("a") << int32_t(0) << uint32_t(5) << int32_t(1);
+       }},
   };
   for (const Case &c : cases) {
     CraftedText crafted(c.body);
