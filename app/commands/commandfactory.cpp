@@ -172,8 +172,8 @@ const COMMANDFACTORYROW kRows[] = {
     {40593, "CCommandLayerFrameInvisible", MakeCommand<CCommandLayerFrameInvisible>, 1, {0, 0, 0}},
     {40594, "CCommandLayerFrameInvisible", MakeCommand<CCommandLayerFrameInvisible>, 1, {1, 0, 0}},
     {40597, "CCommandLayerFrameSeparate", MakeCommand<CCommandLayerFrameSeparate>, 2, {1, 1, 0}},
-    {40598, "CCommandLayerTextSeparate", nullptr, 1, {1, 0, 0}},
-    {40599, "CCommandLayerTextSeparate", nullptr, 1, {0, 0, 0}},
+    {40598, "CCommandLayerTextSeparate", MakeCommand<CCommandLayerTextSeparate>, 1, {1, 0, 0}},
+    {40599, "CCommandLayerTextSeparate", MakeCommand<CCommandLayerTextSeparate>, 1, {0, 0, 0}},
     // 6. Ruler and guide
     {40600, "CCommandRulerCut", MakeCommand<CCommandRulerCut>, 0, {0, 0, 0}},
     {40601, "CCommandRulerCopy", MakeCommand<CCommandRulerCopy>, 0, {0, 0, 0}},

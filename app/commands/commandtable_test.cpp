@@ -42,13 +42,6 @@ class TestMainMenu : public CFixedMenuMap {
   }
 };
 
-const CCommandPending &Pending(const CCommandBase *command) {
-  const auto *pending = dynamic_cast<const CCommandPending *>(command);
-  EXPECT_NE(pending, nullptr);
-  static const CCommandPending none(0, COMMANDFACTORYROW{0, "", nullptr, 0, {0, 0, 0}});
-  return pending ? *pending : none;
-}
-
 TEST(CommandTable, OneObjectPerListedIdInCreationOrder) {
   TestMainMenu menu;
   CCommandTable table(menu);
@@ -70,30 +63,30 @@ TEST(CommandTable, OneObjectPerListedIdInCreationOrder) {
   ASSERT_TRUE(dynamic_cast<CCommandStoryViewMode *>(high) && dynamic_cast<CCommandStoryViewMode *>(quality));
   EXPECT_EQ(static_cast<CCommandStoryViewMode *>(high)->Mode(), 0);
   EXPECT_EQ(static_cast<CCommandStoryViewMode *>(quality)->Mode(), 1);
-  struct Values {
-    int32_t id;
-    const char *className;
-    int32_t count, first;
-  };
-  // A row's value reaches the class it creates, and a pending row keeps its values.
+  // A row's value reaches the class it creates.
   for (auto [printId, settingsFirst] : {std::pair{40061, 1}, {40062, 0}}) {
     const auto *print = dynamic_cast<const CCommandFilePrint *>(table.FindCommand(printId));
     ASSERT_NE(print, nullptr) << printId;
     EXPECT_EQ(print->showSettings, settingsFirst) << printId;
   }
-  for (const Values &v : {Values{40598, "CCommandLayerTextSeparate", 1, 1},
-                          Values{40599, "CCommandLayerTextSeparate", 1, 0}}) {
-    const CCommandPending &p = Pending(table.FindCommand(v.id));
-    EXPECT_STREQ(p.className, v.className) << v.id;
-    EXPECT_EQ(p.valueCount, v.count) << v.id;
-    EXPECT_EQ(p.values[0], v.first) << v.id;
-  }
-  // The row's value reaches the class: shown (553) and hidden (552).
+  // Shown (553) and hidden (552); text split (556) and join (559).
   for (const auto &[id, code] : {std::pair{40593, 553}, std::pair{40594, 552}}) {
     const auto *frames = dynamic_cast<const CCommandLayerFrameInvisible *>(table.FindCommand(id));
     ASSERT_NE(frames, nullptr) << id;
     EXPECT_EQ(frames->commandCode, code) << id;
   }
+  for (const auto &[id, code] : {std::pair{40598, 556}, std::pair{40599, 559}}) {
+    const auto *text = dynamic_cast<const CCommandLayerTextSeparate *>(table.FindCommand(id));
+    ASSERT_NE(text, nullptr) << id;
+    EXPECT_EQ(text->commandCode, code) << id;
+  }
+  // A row whose class is still to come answers with a command that keeps the row's values and does nothing.
+  CCommandPending pending(40598, COMMANDFACTORYROW{40598, "CCommandLayerTextSeparate", nullptr, 1, {1, 0, 0}});
+  EXPECT_STREQ(pending.className, "CCommandLayerTextSeparate");
+  EXPECT_EQ(pending.valueCount, 1);
+  EXPECT_EQ(pending.values[0], 1);
+  EXPECT_EQ(pending.GetState(nullptr), APPCMD_DISABLED);
+  EXPECT_EQ(pending.Execute(nullptr), COMMAND_FAILED);
   const auto *draft = dynamic_cast<const CCommandLayerRasterLayerNew *>(table.FindCommand(40558));
   ASSERT_NE(draft, nullptr);
   EXPECT_EQ(draft->variant, 2) << "the draft raster layer";

@@ -23,6 +23,8 @@
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvlayerscope.h"
+#include "core/layers/qvtextframe.h"
 #include "platform/ulw/ulerror.h"
 
 namespace {
@@ -198,6 +200,155 @@ int32_t CCommandLayerFrameSeparate::Execute(const COMMAND_CONTEXT *context) {
         layers.SimpleDelete(gone[i], 0);
       }
       t.handler->GetDoManager()->AddItem(group.release());
+    }
+  }
+  t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  RecordStep(context, nullptr);
+  return COMMAND_DONE;
+}
+
+// ---- text frame separate and join
+
+namespace {
+
+QVTextLayer *textOf(QVLayer *balloon) { return dynamic_cast<QVTextLayer *>(balloon->GetTextLayer()); }
+
+int wordsOf(QVLayer *l) {
+  if (l->GetLayerType() == QVKIND_TEXT_FRAME_V4) {
+    QVTextLayer *text = textOf(l);
+    return text ? text->GetWordCount() : 0;
+  }
+  auto *text = dynamic_cast<QVTextLayer *>(l);
+  return l->GetLayerType() == QVKIND_TEXT && text ? text->GetWordCount() : 0;
+}
+
+bool usableCurrent(QVLayer *l) { return l && !l->IsEssentialLocked() && l->IsEssentialVisibility(); }
+
+// The empty balloon and the text layer directly above it, at the same indent, found from either one.
+bool joinPair(QVLayerArray &layers, QVTextFrameV4Layer *&frame, QVTextLayer *&text) {
+  QVLayer *current = layers.GetCurrentLayer();
+  if (!usableCurrent(current)) return false;
+  const int at = layers.GetIndex(current);
+  QVLayer *lower = nullptr, *upper = nullptr;
+  if (current->GetLayerType() == QVKIND_TEXT_FRAME_V4) {
+    lower = current;
+    upper = at + 1 < layers.GetCount() ? layers.GetLayer(at + 1) : nullptr;
+  } else if (current->GetLayerType() == QVKIND_TEXT) {
+    lower = at > 0 ? layers.GetLayer(at - 1) : nullptr;
+    upper = current;
+  }
+  if (!lower || !upper || lower->GetLayerType() != QVKIND_TEXT_FRAME_V4 || upper->GetLayerType() != QVKIND_TEXT)
+    return false;
+  if (lower->GetPaletteIndent() != upper->GetPaletteIndent() || wordsOf(lower) != 0 || wordsOf(upper) == 0)
+    return false;
+  if (!(lower == current ? upper : lower)->IsEssentialVisibility()) return false;
+  frame = dynamic_cast<QVTextFrameV4Layer *>(lower);
+  text = dynamic_cast<QVTextLayer *>(upper);
+  return frame && text;
+}
+
+}  // namespace
+
+CCommandLayerTextSeparate::CCommandLayerTextSeparate(int32_t id, int32_t separate)
+    : CCommandLayerListBase(id), m_separate(separate) {
+  commandCode = separate ? 556 : 559;
+}
+
+int32_t CCommandLayerTextSeparate::GetState(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t)) return APPCMD_DISABLED;
+  QVLayer *current = t.layers->GetCurrentLayer();
+  if (!usableCurrent(current)) return APPCMD_DISABLED;
+  if (m_separate)
+    return current->GetLayerType() == QVKIND_TEXT_FRAME_V4 && wordsOf(current) > 0 ? APPCMD_ENABLED : APPCMD_DISABLED;
+  QVTextFrameV4Layer *frame = nullptr;
+  QVTextLayer *text = nullptr;
+  return joinPair(*t.layers, frame, text) ? APPCMD_ENABLED : APPCMD_DISABLED;
+}
+
+int32_t CCommandLayerTextSeparate::Execute(const COMMAND_CONTEXT *context) {
+  Target t;
+  if (!Find(context, t)) return COMMAND_FAILED;
+  QVLayerArray &layers = *t.layers;
+  QVLayer *current = layers.GetCurrentLayer();
+  if (!usableCurrent(current)) return COMMAND_FAILED;
+  if (m_separate) {
+    auto *frame = dynamic_cast<QVTextFrameV4Layer *>(current);
+    if (!frame || current->GetLayerType() != QVKIND_TEXT_FRAME_V4 || wordsOf(frame) == 0) return COMMAND_FAILED;
+    std::unique_ptr<QVLayer> text(textOf(frame)->CopyLayer(1, t.page, 0, 0));
+    std::unique_ptr<QVLayer> emptied(frame->CopyLayer(1, t.page, 0, 0));
+    auto *emptiedFrame = dynamic_cast<QVTextFrameV4Layer *>(emptied.get());
+    if (!text || !emptiedFrame || !textOf(emptiedFrame)) ucThrowError(8, static_cast<unsigned>(-1));
+    text->SetName(frame->GetName());
+    textOf(emptiedFrame)->SetTextString("");
+    textOf(emptiedFrame)->RefreshTextBitmap();
+    UCString name;
+    qvLoadCoreText(name, 1086);
+    emptied->SetName(name);
+    if (t.view) {
+      auto group = std::make_unique<CDoItemMulti>(t.handler);
+      group->SetNameById(5295);
+      QVLayer *textLayer = text.get();
+      QVLayerPtrArray inserted;
+      try {
+        QVCallbackLocker lock(&layers);
+        for (std::unique_ptr<QVLayer> *made : {&text, &emptied}) {
+          QVLayer *l = made->get();
+          t.page->InsertLayer(l, t.view->GetNewLayerIndex(l, 0, nullptr), 0);
+          inserted.Add(made->release());
+          group->AddChild(CDoItemRestoreLayer::CreateAdded(t.handler, l, nullptr));
+        }
+        group->AddChild(CDoItemRestoreLayer::CreateDeleted(t.handler, frame, nullptr));
+        t.page->DeleteLayer(frame, 0);
+      } catch (...) {
+        // Nothing of the split stays without its undo step; the balloon is still in place.
+        group.reset();
+        for (int i = 0; i < inserted.GetSize(); ++i) t.page->DeleteLayer(inserted[i], 1);
+        layers.SetCurrentLayer(frame, 0, 1);
+        throw;
+      }
+      t.handler->BackupLayer(textLayer, 1);
+      t.handler->GetDoManager()->AddItem(group.release());
+      layers.SetCurrentLayer(textLayer, 0, 1);
+      t.handler->BackupLayer(textLayer, 1);
+    }
+  } else {
+    QVTextFrameV4Layer *frame = nullptr;
+    QVTextLayer *text = nullptr;
+    if (joinPair(layers, frame, text)) {
+      std::unique_ptr<QVLayer> made(frame->CopyLayer(1, t.page, 0, 0));
+      auto *joined = dynamic_cast<QVTextFrameV4Layer *>(made.get());
+      if (!joined || !textOf(joined)) ucThrowError(8, static_cast<unsigned>(-1));
+      textOf(joined)->SetText(text->GetText());
+      textOf(joined)->SetOffset(text->GetOffset());
+      textOf(joined)->RefreshTextBitmap();
+      auto group = std::make_unique<CDoItemMulti>(t.handler);
+      group->SetNameById(5296);
+      const int at = t.view ? t.view->GetNewLayerIndex(joined, 0, nullptr) : layers.GetIndex(text) + 1;
+      t.page->InsertLayer(made.release(), at, 0);
+      try {
+        group->AddChild(CDoItemRestoreLayer::CreateAdded(t.handler, joined, nullptr));
+      } catch (...) {
+        t.page->DeleteLayer(joined, 1);
+        throw;
+      }
+      try {
+        t.handler->BackupLayer(joined, 1);
+        for (QVLayer *gone : {static_cast<QVLayer *>(text), static_cast<QVLayer *>(frame)}) {
+          group->AddChild(CDoItemRestoreLayer::CreateDeleted(t.handler, gone, nullptr));
+          t.page->DeleteLayer(gone, 0);
+        }
+      } catch (...) {
+        // What was recorded is taken back, so the pair stays as it was; undoing counts no change.
+        UNDO_REPORT report;
+        group->Undo(report);
+        for (int i = 0; i < group->GetChildCount(); ++i) t.page->PushModify();
+        layers.SetCurrentLayer(current, 0, 1);
+        throw;
+      }
+      t.handler->GetDoManager()->AddItem(group.release());
+      layers.SetCurrentLayer(joined, 0, 1);
+      t.handler->BackupLayer(joined, 1);
     }
   }
   t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);

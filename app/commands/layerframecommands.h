@@ -1,4 +1,4 @@
-// Commands on panel-frame folders, tone display and the selection made from a layer's pixels.
+// Commands on panel-frame folders, balloons, tone display and the selection made from a layer's pixels.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +35,18 @@ class CCommandLayerFrameSeparate : public CCommandLayerListBase {
  private:
   int32_t m_separate;
   int32_t m_rasterize;
+};
+
+// The text of the current balloon moved onto a text layer of its own above an emptied balloon
+// (separate 1), or such a pair joined back into one balloon (separate 0), found from either of them.
+class CCommandLayerTextSeparate : public CCommandLayerListBase {
+ public:
+  CCommandLayerTextSeparate(int32_t id, int32_t separate);
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+
+ private:
+  int32_t m_separate;
 };
 
 // The tone layers of the view's target frame (or the whole page) shown with a view type or mask area.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +11,8 @@
 #include "app/commands/commandfactory.h"
 #include "app/commands/testsupport/commandtestapp.h"
 #include "app/commands/testsupport/layerpage.h"
+#include "app/commands/testsupport/layerrun.h"
+#include "app/commands/testsupport/pagebytes.h"
 #include "app/commands/testsupport/programtexts.h"
 #include "app/shell/appcommand.h"
 #include "app/view/selectarea.h"
@@ -16,6 +20,7 @@
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrulerfunction.h"
+#include "core/layers/qvtextframe.h"
 #include "core/layers/qvtonelayer.h"
 #include "core/render/testsupport/rendertestimage.h"
 #include "platform/win/dialog/windialog.h"
@@ -23,7 +28,7 @@
 namespace {
 
 enum : int32_t { FRAME_OPEN = 40509, SHOW = 40593, HIDE = 40594, TONE_AUTO = 40513, TONE_POINT = 40514, TONE_GRAY = 40515,
-                 MASK_ON = 40516, MASK_OFF = 40517, SELECT = 40574 };
+                 MASK_ON = 40516, MASK_OFF = 40517, SELECT = 40574, SPLIT_TEXT = 40598, JOIN_TEXT = 40599 };
 
 class FrameCommands : public ::testing::Test {
  protected:
@@ -311,3 +316,217 @@ TEST_F(FrameCommands, ASelectionIsRefusedForAFinerLayerFoldersAndSeveralSelected
 }
 
 }  // namespace
+
+namespace {
+
+QVTextLayer *TextOf(QVLayer *balloon) { return dynamic_cast<QVTextLayer *>(balloon->GetTextLayer()); }
+
+// A balloon holding the text, at the top of the list.
+QVTextFrameV4Layer *Balloon(LayerPage &p, const char *text, int indent = 0) {
+  auto *b = static_cast<QVTextFrameV4Layer *>(QVLayer::CreateLayer(QVKIND_TEXT_FRAME_V4, 0xFFFFFFFFu, p.page, 0));
+  b->SetName("balloon");
+  b->SetPaletteIndent(indent);
+  TextOf(b)->SetTextString(text);
+  TextOf(b)->SetOffset(UCPoint(120, 80));
+  p.Layers().SimpleInsert(b, -1);
+  return b;
+}
+
+QVTextLayer *Text(LayerPage &p, const char *text, int indent = 0) {
+  auto *t = static_cast<QVTextLayer *>(QVLayer::CreateLayer(QVKIND_TEXT, 0xFFFFFFFFu, p.page, 0));
+  t->SetName("text");
+  t->SetPaletteIndent(indent);
+  t->SetTextString(text);
+  t->SetOffset(UCPoint(240, 160));
+  p.Layers().SimpleInsert(t, -1);
+  return t;
+}
+
+}  // namespace
+
+TEST_F(FrameCommands, TextSplitAndJoinStatesFollowTheWordsTheLockAndTheNeighbour) {
+  Run([&] {
+    struct Case {
+      const char *what;
+      std::function<void(LayerPage &)> build;  // the last layer built is current
+      int32_t split, join;
+    } cases[] = {
+        {"balloon with words", [](LayerPage &p) { Balloon(p, "two words"); }, APPCMD_ENABLED, APPCMD_DISABLED},
+        {"empty balloon alone", [](LayerPage &p) { Balloon(p, ""); }, APPCMD_DISABLED, APPCMD_DISABLED},
+        {"locked balloon", [](LayerPage &p) { Balloon(p, "words")->Lock(1); }, APPCMD_DISABLED, APPCMD_DISABLED},
+        {"hidden balloon", [](LayerPage &p) { Balloon(p, "words")->SetVisibility(0); }, APPCMD_DISABLED,
+         APPCMD_DISABLED},
+        {"text above an empty balloon",
+         [](LayerPage &p) {
+           Balloon(p, "");
+           Text(p, "words");
+         },
+         APPCMD_DISABLED, APPCMD_ENABLED},
+        {"empty balloon below a text",
+         [](LayerPage &p) {
+           Balloon(p, "");
+           Text(p, "words");
+           p.Layers().SetCurrentIndex(0, 1, 1);
+         },
+         APPCMD_DISABLED, APPCMD_ENABLED},
+        {"text at another indent",
+         [](LayerPage &p) {
+           Balloon(p, "");
+           Text(p, "words", 1);
+         },
+         APPCMD_DISABLED, APPCMD_DISABLED},
+        {"hidden text above the balloon",
+         [](LayerPage &p) {
+           Balloon(p, "");
+           Text(p, "words")->SetVisibility(0);
+           p.Layers().SetCurrentIndex(0, 1, 1);
+         },
+         APPCMD_DISABLED, APPCMD_DISABLED},
+        {"text without words", [](LayerPage &p) { Balloon(p, ""); Text(p, ""); }, APPCMD_DISABLED, APPCMD_DISABLED},
+        {"balloon with words below a text",
+         [](LayerPage &p) {
+           Balloon(p, "words");
+           Text(p, "words");
+         },
+         APPCMD_DISABLED, APPCMD_DISABLED},
+    };
+    for (const Case &c : cases) {
+      LayerPage p;
+      Clear(p);
+      qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "ink");
+      c.build(p);
+      if (p.Layers().GetCurrentIndex() <= 0) p.Layers().SetCurrentIndex(p.Layers().GetCount() - 1, 1, 1);
+      EXPECT_EQ(State(p, SPLIT_TEXT), c.split) << c.what;
+      EXPECT_EQ(State(p, JOIN_TEXT), c.join) << c.what;
+      if (c.split == APPCMD_DISABLED) {
+        const std::string shape = LayerShape(p);
+        EXPECT_EQ(Execute(p, SPLIT_TEXT), COMMAND_FAILED) << c.what;
+        EXPECT_EQ(LayerShape(p), shape) << c.what;
+        EXPECT_EQ(p.History().GetCount(), 0) << c.what;
+      }
+    }
+  });
+}
+
+namespace {
+
+// The current layer and the selection, which belong to the palette rather than to the history.
+struct PaletteState {
+  QVLayer *current;
+  std::vector<QVLayer *> selected;
+  explicit PaletteState(LayerPage &p) : current(p.Layers().GetCurrentLayer()) {
+    for (int i = 0; i < p.Layers().GetCount(); ++i)
+      if (p.Layers().GetLayer(i)->IsSelected()) selected.push_back(p.Layers().GetLayer(i));
+  }
+  void Apply(LayerPage &p) const {
+    if (p.Layers().IsContainLayer(current)) p.Layers().SetCurrentLayer(current, 1, 1);
+    for (int i = 0; i < p.Layers().GetCount(); ++i) {
+      QVLayer *l = p.Layers().GetLayer(i);
+      l->Select(std::find(selected.begin(), selected.end(), l) != selected.end());
+    }
+  }
+};
+
+// The saved page with its layer files, the files' numbers masked: a layer back from the history is
+// written under a new number.
+std::string SavedPage(LayerPage &p) {
+  const std::string bytes = PageBytes(p.page, testing::TempDir() + "textframe_page");
+  const QVBytes masked = MaskedFileNumbers(QVBytes(bytes.begin(), bytes.end()));
+  return std::string(masked.begin(), masked.end());
+}
+
+// Runs the command; undone, the saved page (layer files with the texts included) comes back, and
+// redone, the page as the run left it.
+void RunUndoneAndRedone(LayerPage &p, int32_t id) {
+  const PaletteState atStart(p);
+  const std::string before = SavedPage(p);
+  ASSERT_EQ(Execute(p, id), COMMAND_DONE);
+  const PaletteState atEnd(p);
+  const std::string after = SavedPage(p);
+  ASSERT_TRUE(before != after) << "the run changed nothing";
+  p.History().Undo(nullptr, 0);
+  atStart.Apply(p);
+  EXPECT_TRUE(SavedPage(p) == before) << "undone: " << LayerShape(p);
+  p.History().Redo(nullptr, 0);
+  atEnd.Apply(p);
+  EXPECT_TRUE(SavedPage(p) == after) << "redone: " << LayerShape(p);
+}
+
+}  // namespace
+
+TEST_F(FrameCommands, ABalloonSplitsIntoItsTextAndAnEmptyBalloon) {
+  Run([&] {
+    for (int undone : {0, 1}) {
+      LayerPage p;
+      Clear(p);
+      qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "ink");
+      Balloon(p, "hello balloon text");
+      p.Layers().SetCurrentIndex(1, 1, 1);
+      if (undone) {
+        RunUndoneAndRedone(p, SPLIT_TEXT);
+        EXPECT_EQ(LayerShape(p), "ink:5/0 Balloon:800001/0 balloon:401/0 ");
+        continue;
+      }
+      ASSERT_EQ(Execute(p, SPLIT_TEXT), COMMAND_DONE);
+      ASSERT_EQ(p.History().GetCount(), 1);
+      EXPECT_EQ(p.History().GetItem(0)->GetName(), UCString("Separate Text from Balloon"));
+      ASSERT_EQ(LayerShape(p), "ink:5/0 Balloon:800001/0 balloon:401/0 ");
+      auto *text = dynamic_cast<QVTextLayer *>(p.Layers().GetLayer(2));
+      auto *emptied = dynamic_cast<QVTextFrameV4Layer *>(p.Layers().GetLayer(1));
+      ASSERT_TRUE(text && emptied);
+      EXPECT_EQ(p.Layers().GetCurrentLayer(), text);
+      EXPECT_EQ(text->GetWordCount(), 3);
+      EXPECT_EQ(text->GetOffset(), UCPoint(120, 80));
+      EXPECT_EQ(TextOf(emptied)->GetWordCount(), 0);
+      EXPECT_GE(TextOf(emptied)->GetBitmapRefreshes(), 1);
+    }
+  });
+}
+
+// Inside a folder, below a layer outside it: the two halves stay together in the folder and join again.
+TEST_F(FrameCommands, ABalloonInAFolderSplitsInPlaceAndJoinsBack) {
+  Run([&] {
+    LayerPage p;
+    Clear(p);
+    qvAddLayer(*p.page, QVKIND_FOLDER, 8, "folder")->SetLayerCategory(QVCATEGORY_ORDINARY);
+    qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "ink", 1);
+    QVTextFrameV4Layer *balloon = Balloon(p, "words in a folder", 1);
+    qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "top");
+    p.Layers().SetCurrentLayer(balloon, 1, 1);
+    RunUndoneAndRedone(p, SPLIT_TEXT);
+    EXPECT_EQ(LayerShape(p), "folder:10001/0 ink:5/1 Balloon:800001/1 balloon:401/1 top:5/0 ");
+    EXPECT_EQ(State(p, JOIN_TEXT), APPCMD_ENABLED);
+    RunUndoneAndRedone(p, JOIN_TEXT);
+    EXPECT_EQ(LayerShape(p), "folder:10001/0 ink:5/1 Balloon:800001/1 top:5/0 ");
+    EXPECT_EQ(TextOf(p.Layers().GetLayer(2))->GetWordCount(), 4);
+  });
+}
+
+TEST_F(FrameCommands, AnEmptyBalloonAndTheTextAboveJoinFromEitherLayer) {
+  Run([&] {
+    for (int fromText : {1, 0})
+      for (int undone : {0, 1}) {
+        LayerPage p;
+        Clear(p);
+        qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "ink");
+        QVTextFrameV4Layer *empty = Balloon(p, "");
+        QVTextLayer *text = Text(p, "joined again here");
+        p.Layers().SetCurrentLayer(fromText ? static_cast<QVLayer *>(text) : empty, 1, 1);
+        if (undone) {
+          RunUndoneAndRedone(p, JOIN_TEXT);
+          EXPECT_EQ(LayerShape(p), "ink:5/0 balloon:800001/0 ") << fromText;
+          continue;
+        }
+        ASSERT_EQ(Execute(p, JOIN_TEXT), COMMAND_DONE);
+        ASSERT_EQ(LayerShape(p), "ink:5/0 balloon:800001/0 ") << fromText;
+        auto *joined = dynamic_cast<QVTextFrameV4Layer *>(p.Layers().GetLayer(1));
+        ASSERT_NE(joined, nullptr);
+        EXPECT_EQ(p.Layers().GetCurrentLayer(), joined);
+        EXPECT_EQ(TextOf(joined)->GetString(), UCString("joined again here"));
+        EXPECT_EQ(TextOf(joined)->GetWordCount(), 3);
+        EXPECT_EQ(TextOf(joined)->GetOffset(), UCPoint(240, 160)) << "the text layer's place";
+        ASSERT_EQ(p.History().GetCount(), 1);
+        EXPECT_EQ(p.History().GetItem(0)->GetName(), UCString("Join Text and Balloon"));
+      }
+  });
+}

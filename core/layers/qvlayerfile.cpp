@@ -14,6 +14,7 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/layers/qvlayer.h"
+#include "core/layers/qvsectionreader.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvunknownlayer.h"
 #include "platform/ulw/ulerror.h"
@@ -49,41 +50,10 @@ struct QVLayer::Header {
 namespace {
 
 constexpr uint32_t kTopByte = 0xFF000000u;
-constexpr uint32_t kLengthBytes = 20;  // value, unit, resolution
 constexpr uint32_t kCoreTextRuler = 1077;
 constexpr uint32_t kCoreTextFrameLine = 1078;
 
 int32_t ClampIndent(int32_t v) { return std::clamp<int32_t>(v, 0, 255); }
-
-// Reads of the header section that refuse to run past its end.
-class SectionReader {
- public:
-  explicit SectionReader(UCArchive &ar) : m_ar(ar) {}
-  uint32_t Left() const { return m_ar.GetRemainingSectionSize(); }
-  void Need(uint32_t n) const {
-    if (Left() < n) ucThrowError(UC_ERR_FILE_FORMAT);
-  }
-  template <class T>
-  T Get() {
-    Need(sizeof(T));
-    T v{};
-    m_ar >> v;
-    return v;
-  }
-  void Get(UCString &s) {
-    Need(2);
-    const uint32_t left = Left(), start = m_ar.GetPosition();
-    m_ar >> s;
-    if (m_ar.GetPosition() - start > left) ucThrowError(UC_ERR_FILE_FORMAT);
-  }
-  void Get(UCLength &l) {
-    Need(kLengthBytes);
-    m_ar >> l;
-  }
-
- private:
-  UCArchive &m_ar;
-};
 
 struct ImageDeleter {
   void operator()(UCVOffscreen *image) const { UCVOffscreen::DeleteOffscreen(image); }
@@ -257,7 +227,7 @@ void QVLayer::Read(UCArchive &ar) {
   qvReadStoredForm([&] {
     ReadVersionInfo(ar);
     ar.BeginSection();
-    SectionReader in(ar);
+    QVSectionReader in(ar);
     in.Get(h.name);
     const uint32_t kind = in.Get<uint32_t>();
     if (!placeholder) h.kind = kind;
@@ -417,7 +387,7 @@ QVLayer *QVLayer::CreateLayer(UCArchive &ar, QVPageDocument *page, int placehold
       QVUnknownLayer probe;
       probe.ReadVersionInfo(ar);
       ar.BeginSection();
-      SectionReader in(ar);
+      QVSectionReader in(ar);
       UCString name;
       in.Get(name);
       kind = in.Get<uint32_t>();

@@ -1,9 +1,12 @@
 // The text group (kind word 0x4001) and the balloon layer (kind word 0x800001) as far as the page views
-// ask about them: the area a text group's frames cover and the extent of a balloon's frame. The text
-// model replaces both; until then they answer from what was set on them.
+// and the layer commands ask about them: the area a text group's frames cover, the extent of a
+// balloon's frame and the text layer it holds. The text model replaces both; until then they answer
+// from what was set on them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/layers/qvgrouplayer.h"
 #include "core/layers/qvlayer.h"
@@ -22,6 +25,10 @@ class QVTextFrameV4Layer : public QVLayer {
  public:
   QVTextFrameV4Layer() { SetLayerType(QVKIND_TEXT_FRAME_V4); }
   int IsBalloonLayer() const override { return 1; }
+  // A balloon stands among the page's ordinary layers, beside the texts split from it, though its class
+  // is the rulers'.
+  uint32_t GetLayerCategory() const override { return m_category; }
+  void SetLayerCategory(uint32_t category) override { m_category = category; }
   // In page pixels.
   void GetFrameExtent(RECT &out) const { out = m_frameExtent; }
   void SetFrameExtent(const RECT &r) { m_frameExtent = r; }
@@ -64,7 +71,15 @@ class QVTextFrameV4Layer : public QVLayer {
     DeleteRasterFrames(1);
   }
 
+  // A copy carries the text and tone layers, the outline and the balloon's words; not the raster frames.
+  QVLayer *CopyLayer(int full, QVPageDocument *page, uint32_t whiteMode, int addCopySuffix) override;
+  // The class section holds the balloon's words and its text layer whole (a layer file of its own
+  // inside the section); an untagged section is kept as it was read.
+  void ReadSelf(UCArchive &ar) override;
+  void WriteSelf(UCArchive &ar) override;
+
  private:
+  uint32_t m_category = QVCATEGORY_ORDINARY;
   int32_t m_autoFit = 0;
   RECT m_frameExtent{0, 0, 0, 0};
   RECT m_extent{0, 0, 0, 0};
@@ -76,6 +91,8 @@ class QVTextFrameV4Layer : public QVLayer {
   std::unique_ptr<QVTextLayer> m_text;
   std::unique_ptr<QVToneLayer> m_tone;
   QVLayerPtrArray m_rasterFrames[2];
+  std::vector<uint8_t> m_stored;
+  uint32_t m_storedEndian = 0;
 };
 
 inline void QVTextFrameV4Layer::DeleteRasterFrames(int list) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/layers/qvlayer.h"
-#include "core/layers/qvstoredsection.h"
 #include "core/layers/qvtextword.h"
 
 // A text layer's text as it is copied and put back whole: the string and its words.
@@ -69,16 +68,18 @@ class QVTextLayer : public QVLayer {
     return copy;
   }
 
-  // The class section stays as stored until the full class reads it.
-  void ReadSelf(UCArchive &ar) override { m_stored.Read(ar); }
-  void WriteSelf(UCArchive &ar) override { m_stored.Write(ar); }
+  // The class section carries the attribute, the text, its words, colour and extent behind a leading
+  // tag; the bytes after them (a whole untagged section, as the full class stores it) are kept as read.
+  void ReadSelf(UCArchive &ar) override;
+  void WriteSelf(UCArchive &ar) override;
 
  private:
   uint32_t m_attribute = 0;
   UCString m_text;
   std::vector<QVTextWord> m_words;
   RECT m_extentRect{0, 0, 0, 0};
-  QVStoredSection m_stored;
+  std::vector<uint8_t> m_stored;
+  uint32_t m_storedEndian = 0;
   uint32_t m_textColor = 0;
   int m_bitmapRefreshes = 0;
 };
