@@ -71,7 +71,9 @@ void QVAdjustmentLayer::ReadSelf(UCArchive &ar) {
   qvReadStoredForm([&] {
     ar.BeginSection();
     ar >> mode >> length;
-    if (length < 0) ucThrowError(UC_ERR_FILE_FORMAT);
+    // Three tables of the stored length must lie in the section: a damaged length allocates nothing.
+    if (length < 0 || 3ull * static_cast<uint32_t>(length) > ar.GetRemainingSectionSize())
+      ucThrowError(UC_ERR_FILE_FORMAT);
     const uint32_t kept = static_cast<uint32_t>(std::min(length, kTableSize));
     std::vector<unsigned char> rest;
     for (int c = 0; c < 3; ++c) {

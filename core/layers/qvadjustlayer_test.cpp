@@ -146,9 +146,12 @@ TEST(AdjustmentLayer, StoredLengthsBeyondTheTablesOrBelowZero) {
   EXPECT_EQ(5, layer.GetAdjustMode());
   EXPECT_EQ(256, layer.GetTableLength());
   EXPECT_EQ(200, layer.GetTable(0).Get32BitTable()[200]);  // still the identity
-  // A table cut short by the end of the data is a damaged file too.
-  auto cut = qvLoadingArchive(Crafted(2, 256, 100, 0));
-  EXPECT_EQ(0x2001000B, qvErrorOf([&] { layer.ReadSelf(*cut); }));
+  // A table cut short by the end of the data is a damaged file too, and so is a length far beyond the
+  // section, which must fail before anything is allocated for it.
+  for (int32_t length : {256, 0x7FFFFFF0}) {
+    auto cut = qvLoadingArchive(Crafted(2, length, length == 256 ? 100 : 300, 0));
+    EXPECT_EQ(0x2001000B, qvErrorOf([&] { layer.ReadSelf(*cut); })) << length;
+  }
 }
 
 TEST(AdjustmentLayer, RendersAfterDestroyWithoutItsTables) {
