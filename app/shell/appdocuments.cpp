@@ -7,6 +7,8 @@
 #include "app/shell/baseapp.h"
 #include "app/shell/introduction.h"
 #include "app/shell/userenvironment.h"
+#include "app/tools/brushtrackingmng.h"
+#include "app/tools/toolmanager.h"
 #include "app/windows/pagewindow.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
@@ -19,10 +21,24 @@
 
 namespace {
 
+constexpr unsigned kAlertPressureSet = 0x8280020E;
+
 void alert(unsigned id, HWND owner) {
   UCAlert a;
   a.SetAlertID(id, 0);
   a.doAlert(owner, ucGetStringResource());
+}
+
+// A user who never adjusted the pen pressure is offered the stroke-correction dialog once.
+void askForPressureCurve(CBaseApp &app, CPageWindow *window) {
+  CAppPreference *p = app.GetPreferences();
+  if (!p || CAppPreference::IsPressureCurveFound() || p->m_pressurePointCount != 2) return;
+  UCAlert question;
+  question.SetAlertID(APP_ALERT_PRESSURE_QUESTION, 0);
+  if (question.doAlert(*window, ucGetStringResource()) != IDYES) return;
+  CToolManager *tools = app.GetToolManager();
+  CBrushTrackingMng *tracking = tools ? tools->GetBrushTrackingMng() : nullptr;
+  if (tracking && tracking->RunDialog()) alert(kAlertPressureSet, *window);
 }
 
 bool kindMatches(const CDocWindow *w, uint32_t kind) { return kind == 0 || w->GetKind() == kind; }
@@ -226,7 +242,10 @@ void CBaseApp::OpenStartupDocuments() {
     const int launch = preferences ? preferences->m_storyLaunchProcess : -1;
     if (launch == 0) {
       CPageWindow *window = NewPageWindow();
-      if (window->NewStory(nullptr, 1) != 1) window->DeleteWindow();
+      if (window->NewStory(nullptr, 1) != 1)
+        window->DeleteWindow();
+      else if (window->GetPageView())
+        askForPressureCurve(*this, window);
     } else if (launch == 1 && userEnvironment) {
       for (int i = 0; i < userEnvironment->GetRecentPathCount(); ++i) {
         const UCFilePath &recent = userEnvironment->GetRecentPath(i);

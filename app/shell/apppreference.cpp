@@ -345,6 +345,8 @@ int CAppPreference::Load(const char *keyPath) {
   if (!m_environment && !keyPath) return 0;
   UCRegKey key;
   const UCFilePath root = m_environment ? m_environment->GetPreferenceFolder() : UCFilePath();
+  // No section read means no stored curve, whatever an earlier load found.
+  pressureCurveFound() = 0;
   if (!key.Open(root, keyPath ? keyPath : "PrefInfo", UCRegKey::kRead)) return 0;
   ReadSection(key);
   return 1;

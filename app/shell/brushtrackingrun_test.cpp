@@ -10,12 +10,15 @@
 #include "app/shell/apppreference.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/toolmanager.h"
+#include "app/shell/userenvironment.h"
 #include "app/tools/brushtrackingmng.h"
 #include "app/tools/brushtrackingtool.h"
 #include "app/tools/pentool.h"
+#include "app/tools/pressurecurve.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagewindow.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/pref/ucregkey.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayer.h"
 #include "platform/win/dialog/windialog.h"
@@ -221,6 +224,56 @@ TEST(StrokeCorrectionRefusal, NoDialogInModalStateOrWithoutAPage) {
     while (CDocWindow *dw = a.FindDocWindow(0)) dw->DeleteWindow();
   };
   ASSERT_EQ(RunApplication(app), 0);
+}
+
+// The start-up story of a user who never stored a pressure curve asks to adjust it; Yes runs the dialog,
+// and OK there is confirmed.
+TEST(StrokeCorrectionAtStartUp, AskedOnlyWithoutAStoredCurveAndYesRunsTheDialog) {
+  struct Case {
+    bool stored;  // "PrsPt2" in the settings, the default two points
+    int answer;   // to the question
+    int button;   // of the dialog
+    int asked, dialogs, confirmed;
+  };
+  for (const Case c : {Case{false, IDNO, IDOK, 1, 0, 0}, Case{false, IDYES, IDOK, 1, 1, 1},
+                       Case{false, IDYES, IDCANCEL, 1, 1, 0}, Case{true, IDYES, IDOK, 0, 0, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.stored << " " << c.answer << " " << c.button);
+    ShellHome home;
+    if (c.stored) {
+      CUserEnvironment env;
+      env.Init(7);
+      UCRegKey key;
+      ASSERT_TRUE(key.Open(env.GetPreferenceFolder(), "PrefInfo", UCRegKey::kWrite));
+      const POINT line[2] = {{0, 0}, {PRESSURE_CURVE_RANGE, PRESSURE_CURVE_RANGE}};
+      WritePressureCurve(key, line, 2, PRESSURE_CURVE_RANGE, PRESSURE_CURVE_RANGE, "PrsPt2", "PrsCnt2", "PrsSmpIn",
+                         "PrsSmpOut");
+    }
+    winDriverClearMessageBoxes();
+    winDriverAnswerMessageBox("Adjust the pen pressure now", c.answer);
+    int dialogs = 0, pageShown = 0;
+    winDriverOnDialog("#2480", [&](HWND d) {
+      ++dialogs;
+      PostMessageA(d, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+    });
+    TrackingApp app;
+    app.startupStory = 1;
+    app.body = [&](HostApp &a) {
+      pageShown = a.CountDocWindows(DOC_KIND_PAGE);
+      while (CDocWindow *w = a.FindDocWindow(0)) w->DeleteWindow();
+    };
+    ASSERT_EQ(RunApplication(app), 0);
+    winDriverClearDialogScripts();
+    int asked = 0, confirmed = 0;
+    for (const WinDriverMessageBox &box : winDriverMessageBoxes()) {
+      asked += box.text.find("Adjust the pen pressure now") != std::string::npos;
+      confirmed += box.text.find("pen pressure settings were saved") != std::string::npos;
+    }
+    winDriverClearMessageBoxes();
+    EXPECT_EQ(pageShown, 1);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(dialogs, c.dialogs);
+    EXPECT_EQ(confirmed, c.confirmed);
+  }
 }
 
 }  // namespace

@@ -103,14 +103,26 @@ TEST(StartupDialogs, TheFirstStartAndRequirementsDialogsReportTheirAnswers) {
 class RunSprig : public CWSprigApp {
  public:
   static constexpr UINT kBody = WM_APP + 7;
+  // The start-up story of a user without a pressure curve brings the question of adjusting it: not now.
+  RunSprig() { winDriverAnswerMessageBox(kPressureQuestion, IDNO); }
+  ~RunSprig() override { winDriverClearMessageBoxes(); }
+  static constexpr const char *kPressureQuestion = "Adjust the pen pressure now";
   std::function<void(RunSprig &)> body;
-  void AfterCreateMainWindows() override { PostMessageA(GetMainFrm(), kBody, 0, 0); }
+  // Posted once the main loop first runs dry: a message posted earlier would be pumped by the start-up's
+  // own question box, away from the main loop.
+  BOOL OnIdle(int idleCount) override {
+    if (!m_bodyPosted) m_bodyPosted = PostMessageA(GetMainFrm(), kBody, 0, 0);
+    return CWSprigApp::OnIdle(idleCount);
+  }
   BOOL PreTranslateMessage(MSG *msg) override {
     if (msg->message != kBody) return CWSprigApp::PreTranslateMessage(msg);
     if (body) body(*this);
     PostMessageA(GetMainFrm(), WM_CLOSE, 0, 0);
     return TRUE;
   }
+
+ private:
+  BOOL m_bodyPosted = FALSE;
 };
 
 void storeReturningUser() {

@@ -9,6 +9,7 @@
 #include "app/windows/pagewindow.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayer.h"
+#include "core/layers/qvrasterv3layer.h"
 
 namespace {
 constexpr uint32_t kSampleTool = ToolFourCC("BRTS");
@@ -92,6 +93,8 @@ void CBrushTrackingTool::CreateSamplingLayer() {
   QVLayer *layer = page->CreateNewLayer(page->GetWidthAsPixel(), page->GetHeightAsPixel(), page->GetDefBitCount(),
                                         page->GetBaseResolution(), "", kSamplingKind, kSamplingPrint);
   if (!layer) return;
+  // A new 8-bit layer is traced as a tone, which leaves a sample stroke unseen on screen: shown as grey.
+  layer->SetMonoTraceType(static_cast<int>(QVTRACE_GRAY), -1);
   CPageEditView *view = window->GetPageView();
   QVLayer *target = view ? view->GetTargetLayer() : nullptr;
   const int index = target ? page->GetLayerArray()->GetIndex(target) : -1;

@@ -17,6 +17,7 @@
 #include "common/base/ucmessagebox.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerkind.h"
+#include "platform/win/dialog/windialog.h"
 
 namespace {
 
@@ -415,6 +416,7 @@ TEST_F(PageWindowStory, AStorySavedElsewhereTakesItsOpenPageAlong) {
 namespace {
 
 TEST_F(PageWindowStory, TheStartUpStoryIsMadeFromTheRememberedRecord) {
+  winDriverAnswerMessageBox("Adjust the pen pressure now", IDNO);
   HostApp app;
   app.startupStory = 1;
   int windows = 0, isNew = 0;
@@ -434,6 +436,7 @@ TEST_F(PageWindowStory, TheStartUpStoryIsMadeFromTheRememberedRecord) {
     while (CDocWindow *d = a.FindDocWindow(0)) d->DeleteWindow();
   };
   RunApplication(app);
+  winDriverClearMessageBoxes();
   EXPECT_EQ(windows, 1);
   EXPECT_EQ(isNew, 1);
   EXPECT_EQ(folder, home.Data() + "/Quillvessel");

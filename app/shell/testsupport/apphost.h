@@ -67,7 +67,7 @@ class HostApp : public CBaseApp {
     if (step == 44 && !startupStory && preferences->m_storyLaunchProcess == 0) preferences->m_storyLaunchProcess = -1;
     if (step == throwAtStep) ucThrowError(5);
     // The body runs once the loop runs, after what start-up posted.
-    if (step == 44 && frame) PostMessageA(frame, WM_APP, 0, 0);
+    if (step == 44 && frame && !startupStory) PostMessageA(frame, WM_APP, 0, 0);
   }
   void ShowSplash() override { ++splashShown; }
   int RunInitStartDialog() override {
@@ -112,8 +112,15 @@ class HostApp : public CBaseApp {
  public:
   int askForNews = 0;
   int startupStory = 0;
+  // The start-up story may ask a question, whose box would pump a body posted before it: such a body
+  // waits for the main loop to run dry.
+  BOOL OnIdle(int idleCount) override {
+    if (startupStory && frame && !bodyPosted) bodyPosted = PostMessageA(frame, WM_APP, 0, 0);
+    return CBaseApp::OnIdle(idleCount);
+  }
 
  private:
+  BOOL bodyPosted = FALSE;
   static LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     auto *app = static_cast<HostApp *>(GetApp());
     switch (m) {
