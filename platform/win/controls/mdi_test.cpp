@@ -64,6 +64,21 @@ TEST(Mdi, DocumentsActivateCloseAndArrange) {
   EXPECT_EQ((a.right - a.left) + (b.right - b.left), cr.right);
   EXPECT_EQ(SendMessageA(g_client, WM_MDICASCADE, 0, 0), 2);
 
+  // Documents placed by default step down one caption from the ones before them and take three quarters
+  // of the client, rather than coming out with no size.
+  const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+  mc = MDICREATESTRUCTA{"QvDoc", "three", nullptr, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
+  HWND three = reinterpret_cast<HWND>(SendMessageA(g_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mc)));
+  ASSERT_TRUE(three);
+  RECT placed, clientScreen{0, 0, 0, 0};
+  GetWindowRect(three, &placed);
+  ClientToScreen(g_client, reinterpret_cast<POINT *>(&clientScreen));
+  EXPECT_EQ(placed.left - clientScreen.left, 2 * step);
+  EXPECT_EQ(placed.top - clientScreen.top, 2 * step);
+  EXPECT_EQ(placed.right - placed.left, cr.right * 3 / 4);
+  EXPECT_EQ(placed.bottom - placed.top, cr.bottom * 3 / 4);
+  SendMessageA(g_client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(three), 0);
+
   // Closing the active document activates the one left.
   SendMessageA(one, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(one));

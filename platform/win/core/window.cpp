@@ -374,6 +374,20 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
       width = (mi.rcWork.right - mi.rcWork.left) * 3 / 4;
       height = (mi.rcWork.bottom - mi.rcWork.top) * 3 / 4;
     }
+  } else if ((exStyle & WS_EX_MDICHILD) && (x == CW_USEDEFAULT || width == CW_USEDEFAULT)) {
+    // A document placed by default steps down from the ones before it, as a cascade does, and takes
+    // three quarters of its client; a document of no size would never be seen.
+    RECT client{};
+    GetClientRect(parent, &client);
+    int before = 0;
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      before += (GetWindowLongA(c, GWL_EXSTYLE) & WS_EX_MDICHILD) != 0;
+    const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+    if (x == CW_USEDEFAULT) x = y = before % 8 * step;
+    if (width == CW_USEDEFAULT) {
+      width = (client.right - client.left) * 3 / 4;
+      height = (client.bottom - client.top) * 3 / 4;
+    }
   } else {
     if (x == CW_USEDEFAULT) x = y = 0;
     if (width == CW_USEDEFAULT) width = height = 0;
