@@ -12,6 +12,8 @@
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
+#include "app/windows/storydochandler.h"
+#include "app/windows/testsupport/storytest.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerkind.h"
@@ -103,6 +105,30 @@ TEST(PageWindowTablet, TheActivePageWindowsViewHoldsTheTablet) {
     first->DeleteWindow();
     EXPECT_EQ(tablet->GetAttached(), nullptr);
     EXPECT_TRUE(tablet->IsOpen());
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+TEST(PageWindowTablet, AStoryWindowHoldsItWhileItShowsAPage) {
+  ShellHome home;
+  TabletApp app;
+  app.body = [&](HostApp &a) {
+    QVDigiManager *tablet = a.GetTablet();
+    QvTestStory story({1, 1});
+    story.Page(story.doc->GetLayer(0));
+    auto *w = new CPageWindowObject;
+    ASSERT_EQ(w->OpenStory(story.Save()), 1);
+    EXPECT_EQ(tablet->GetAttached(), nullptr) << "the story view takes no pen";
+    QVStoryLayer *entry = w->GetStoryDocHandler()->GetStoryDocument()->GetLayer(0);
+    ASSERT_EQ(w->OpenStoryPage(entry, 0, 1), 1);
+    EXPECT_EQ(tablet->GetAttached(), ViewOf(w));
+    w->SetViewMode(0);
+    EXPECT_EQ(tablet->GetAttached(), nullptr);
+    w->SetViewMode(1);
+    EXPECT_EQ(tablet->GetAttached(), ViewOf(w));
+    EXPECT_EQ(w->ClosePage(1, nullptr), 1);
+    EXPECT_EQ(tablet->GetAttached(), nullptr);
+    w->DeleteWindow();
   };
   ASSERT_EQ(RunApplication(app), 0);
 }
