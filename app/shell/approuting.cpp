@@ -1,9 +1,14 @@
 // Command routing and the application's events.
 #include "app/controls/ucwedit.h"
+#include "app/history/domanager.h"
+#include "app/shell/appcolorset.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/qvdigimanager.h"
 #include "app/shell/servicestandins.h"
+#include "app/shell/toolmanager.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "core/documents/qvmain.h"
 
@@ -131,13 +136,20 @@ int CBaseApp::ExecuteTableCommand(int commandId, intptr_t value) {
 }
 
 void CBaseApp::OnEvent(int type, intptr_t, void *) {
-  if (type == 4 && tablet && tablet->IsOpen() && toolManager && toolManager->GetCurrentTool()) {
-    // The current tool's digitizing mode comes with the tools.
+  if (type == 4 && tablet && tablet->IsOpen())
+    if (CTool *tool = toolManager ? toolManager->GetCurrentTool() : nullptr) tablet->DigitizingMode(tool->WantsAllPackets());
+  const bool layerOrTool = type == 1 || type == 4 || type == 5 || type == 7;
+  CPageWindow *active = layerOrTool || type == 12 ? GetActivePageWindow() : nullptr;
+  if (active) {
+    CPageDocHandler *handler = active->GetPageDocHandler();
+    if (CDoManager *history = handler ? handler->GetDoManager() : nullptr) history->FlushDelayed();
   }
+  if (layerOrTool && colorSlots) colorSlots->UpdateForCurrentLayer();
+  if (type == 1 || type == 7)
+    if (CPageEditView *view = active ? active->GetPageView() : nullptr) view->UpdateToolState(nullptr);
   if (type == 2 && preferences) {
     if (QVMain *core = QVMain::GetMain()) preferences->PushToCore(*core);
     UCWEdit::SetInputMethodControl(preferences->m_otherIMEEditControll);
   }
-  // The undo history, the colour slots and the page view's tool state answer the other types once
-  // their areas are part of the program.
+  // Type 18, an item used, changes nothing in the colour slots.
 }

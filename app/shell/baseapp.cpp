@@ -16,6 +16,7 @@
 #include "app/shell/userenvironment.h"
 #include "app/windows/basewindow.h"
 #include "app/windows/docwindow.h"
+#include "app/windows/pagewindow.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
 #include "common/length/uclength.h"
@@ -27,6 +28,7 @@
 #include "common/window/ucfont.h"
 #include "common/window/ucwfontlist.h"
 #include "core/documents/qvmain.h"
+#include "core/documents/qvpagedocument.h"
 #include "platform/res/qvres.h"
 #include "platform/ulw/ulerror.h"
 
@@ -82,6 +84,11 @@ class AppShellHooks : public CShellHooks {
   }
   int DispatchCommand(int32_t commandId) override { return GetApp() ? GetApp()->DispatchCommand(commandId) : 0; }
   HWND GetMainWindow() override { return GetApp() ? GetApp()->GetMainWindow() : nullptr; }
+  QVLayerArray *GetActiveLayerArray() override {
+    CPageWindow *window = GetApp() ? GetActivePageWindow() : nullptr;
+    QVPageDocument *page = window ? window->GetPageDocument() : nullptr;
+    return page ? page->GetLayerArray() : nullptr;
+  }
   CToolManager *GetToolManager() override { return GetApp() ? GetApp()->GetToolManager() : nullptr; }
   CAppColorSet *GetColorSlots() override { return GetApp() ? GetApp()->GetColorSlots() : nullptr; }
   CAccelerator *GetDefaultShortcuts() override { return GetApp() ? GetApp()->GetDefaultShortcuts() : nullptr; }

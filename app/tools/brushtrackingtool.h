@@ -29,6 +29,8 @@ class CBrushTrackingTool : public CTool {
   ~CBrushTrackingTool() override;
   int32_t GetNameID() override { return 15304; }
   void GetIconID(CResourceID &out) override { out = CResourceID(); }
+  // The sample stroke is drawn from every packet, and the tablet sends them only to a tool that asks.
+  int WantsAllPackets() override { return 1; }
   int Activate() override;
   int Deactivate() override;
 

@@ -4,6 +4,8 @@
 
 #include "app/controls/ucwfiledialog.h"
 #include "app/shell/baseapp.h"
+#include "app/shell/qvdigimanager.h"
+#include "app/shell/toolmanager.h"
 #include "app/shell/userenvironment.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedlgdata.h"
@@ -24,6 +26,8 @@ namespace {
 constexpr int kPageFilterIndex = 3;
 
 HWND mainWindow() { return GetApp() ? GetApp()->GetMainWindow() : nullptr; }
+
+QVDigiManager *appTablet() { return GetApp() ? GetApp()->GetTablet() : nullptr; }
 
 // Releases a handler that no window took over.
 struct HandlerHold {
@@ -96,6 +100,8 @@ void CPageWindow::Unbind() {
 void CPageWindow::ShowAndActivate() {
   ::ShowWindow(m_hWnd, SW_SHOW);
   if (HWND client = ucwGetClientWnd()) SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+  // A window active before its page view was made takes the tablet now.
+  SyncTablet(IsActiveDocument());
 }
 
 int CPageWindow::ShowDocument(const UCFilePath &path) {
@@ -277,7 +283,35 @@ void CPageWindow::OnSize(int width, int height) {
   UpdateViewControls();
 }
 
+void CPageWindow::SyncTablet(int active) {
+  QVDigiManager *tablet = appTablet();
+  HWND view = m_pageView && m_pageView->IsValid() ? static_cast<HWND>(*m_pageView) : nullptr;
+  if (!tablet || !view) return;
+  if (!active || !IsPageViewShown()) {
+    if (tablet->GetAttached() == view) tablet->Attach(nullptr);
+    return;
+  }
+  tablet->Attach(view);
+  CToolManager *tools = GetApp()->GetToolManager();
+  if (CTool *tool = tools ? tools->GetCurrentTool() : nullptr; tool && tablet->IsOpen())
+    tablet->DigitizingMode(tool->WantsAllPackets());
+}
+
+int CPageWindow::IsActiveDocument() const {
+  HWND client = ucwGetClientWnd();
+  return m_hWnd && client && reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) == m_hWnd;
+}
+
 void CPageWindow::OnDestroy() {
+  QVDigiManager *tablet = appTablet();
+  const bool held = tablet && m_pageView && m_pageView->IsValid() && tablet->GetAttached() == *m_pageView;
+  SyncTablet(0);
+  // The window closes without the document area's activation: the next page window takes the pen.
+  for (CPageWindow *w = held ? GetActivePageWindow() : nullptr; w; w = GetNextPageWindow(w))
+    if (w != this) {
+      w->SyncTablet(1);
+      break;
+    }
   Unbind();
   CDocWindow::OnDestroy();
   // The base deleted the view with the other child windows, and the controls.
@@ -292,6 +326,7 @@ BOOL CPageWindow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARA
   if (msg == WM_MDIACTIVATE && hwnd == m_hWnd) {
     const int active = reinterpret_cast<HWND>(lParam) == m_hWnd;
     OnActivate(active);
+    SyncTablet(active);
     if (active) fire(1, this);
   }
   return CDocWindow::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);

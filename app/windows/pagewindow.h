@@ -122,6 +122,11 @@ class CPageWindow : public CDocWindow {
   void OnDestroy() override;
   void Unbind();
   void ShowAndActivate();
+  // The active window's shown page view takes the application's tablet, in the mode the current tool
+  // wants; an inactive one lets go of it.
+  void SyncTablet(int active);
+  // 1 while the document area has this window active.
+  int IsActiveDocument() const;
 
   CPageDocHandler *m_pageHandler = nullptr;
   CPageEditView *m_pageView = nullptr;

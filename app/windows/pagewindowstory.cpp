@@ -427,6 +427,8 @@ void CPageWindow::SetViewMode(int mode) {
   if (m_viewSwitch->GetCurSel() != mode) m_viewSwitch->SetCurSel(mode, 0);
   LayoutStory();
   UpdateTitle();
+  // The pen follows the page view in and out of sight.
+  SyncTablet(IsActiveDocument());
 }
 
 void CPageWindow::SetStoryListShown(int on) {

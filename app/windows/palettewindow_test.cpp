@@ -137,8 +137,10 @@ TEST(PaletteWindow, EventsSettingsShowingAndDragOrderComeFromTheApplication) {
       a.FireEvent(26, 0, nullptr, nullptr);
       EXPECT_EQ(passing.events, std::vector<int>{26});
     }
-    a.FireEvent(7, 0, nullptr, nullptr);  // the palette gone is asked nothing, the others still are
-    EXPECT_EQ(front->events, (std::vector<int>{26, 7}));
+    // The palette gone is asked nothing, the others still are (9: an event the application itself
+    // answers with no event of its own).
+    a.FireEvent(9, 0, nullptr, nullptr);
+    EXPECT_EQ(front->events, (std::vector<int>{26, 9}));
 
     UCRegKey key;
     ASSERT_TRUE(front->OpenSettingsKey(key, UCRegKey::kWrite));

@@ -74,6 +74,7 @@ POINT ScreenOf(CPageEditView *view, double px, double py) {
 
 struct Seen {
   bool modal = false;
+  int mode = -1;  // the tablet's, once the stroke-correction tool is current
   int samplingBits = 0;
   int packets = 0;  // gathered by the manager for the stroke's summary
   double least = 0, most = 0;
@@ -106,12 +107,10 @@ TEST(StrokeCorrectionOnScreen, ASampleStrokeOfPenPacketsIsDrawnGatheredAndKept) 
     QVLayer *earlier = page->GetCurrentLayer();
     ASSERT_NE(earlier, nullptr);
     const int layersBefore = page->GetLayerCount();
-    // The running program's tablet takes every pen packet; no page window attaches its view to it yet,
-    // so the test does.
+    // The page window took the running program's tablet when it became active.
     QVDigiManager *tablet = a.GetTablet();
     ASSERT_TRUE(tablet && tablet->IsOpen());
-    tablet->Attach(*view);
-    tablet->DigitizingMode(1);
+    EXPECT_EQ(tablet->GetAttached(), static_cast<HWND>(*view));
     Pump(20);
     CBrushTrackingMng *m = a.GetToolManager()->GetBrushTrackingMng();
 
@@ -120,6 +119,7 @@ TEST(StrokeCorrectionOnScreen, ASampleStrokeOfPenPacketsIsDrawnGatheredAndKept) 
       SetWindowPos(d, HWND_TOP, 600, 380, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
       Pump(20);
       seen.modal = a.GetModalDepth() == 1;
+      seen.mode = tablet->GetDigitizingMode();
       auto *tool = dynamic_cast<CBrushTrackingTool *>(a.GetToolManager()->GetCurrentTool());
       QVLayer *sampling = tool ? tool->GetSamplingLayer() : nullptr;
       seen.samplingBits = sampling ? sampling->GetOffscreenImage()->GetBitCount() : 0;
@@ -160,7 +160,6 @@ TEST(StrokeCorrectionOnScreen, ASampleStrokeOfPenPacketsIsDrawnGatheredAndKept) 
     });
     answer = m->RunDialog();
     winDriverClearDialogScripts();
-    tablet->Attach(nullptr);
     storedPoints = a.GetPreferences()->m_pressurePointCount;
     layersAfter = page->GetLayerCount() - layersBefore;
     while (CDocWindow *w = a.FindDocWindow(0)) w->DeleteWindow();
@@ -168,6 +167,7 @@ TEST(StrokeCorrectionOnScreen, ASampleStrokeOfPenPacketsIsDrawnGatheredAndKept) 
   ASSERT_EQ(RunApplication(app), 0);
 
   EXPECT_TRUE(seen.modal);
+  EXPECT_EQ(seen.mode, 1);
   EXPECT_EQ(seen.samplingBits, 8);
   // Every drag packet was gathered, with the hand's own pressures.
   EXPECT_EQ(seen.packets, kMoves);
