@@ -5,8 +5,8 @@
 #include "app/windows/pagewindow.h"
 
 namespace {
+constexpr int kEventActiveDocumentChanged = 1;
 constexpr int kEventViewChanged = 9;
-constexpr int kEventZoomChanged = 10;
 }  // namespace
 
 CNavigator::CNavigator() : CPaletteWindow(PALETTE_NAVIGATOR) {}
@@ -30,18 +30,25 @@ void CNavigator::OnDestroy() {
 void CNavigator::UpdateInfo() {
   CPageWindow *active = GetActivePageWindow();
   CPageDocHandler *handler = active && active->GetPageView() ? active->GetPageView()->GetDocHandler() : nullptr;
-  if (handler != m_view.GetDocHandler()) {
+  const bool changed = handler != m_view.GetDocHandler();
+  if (changed) {
     if (handler) m_view.AttachDocHandler(handler);
     else m_view.DetachDocHandler();
     m_view.ApplyLayout();
-    m_view.Update(PAGEVIEW_RENDER, nullptr);
   }
-  if (m_view.IsValid()) m_view.Update(0, nullptr);
+  // A hidden navigator still fits a new page, so that it shows it when it is shown.
+  if (m_view.IsValid() && (changed || ::IsWindowVisible(m_hWnd))) m_view.Update(PAGEVIEW_RENDER, nullptr);
 }
 
-void CNavigator::OnEvent(int type, intptr_t, void *sender) {
-  // The frame follows what the active window shows.
-  if ((type == kEventViewChanged || type == kEventZoomChanged) && sender != &m_view && IsValid()) UpdateInfo();
+void CNavigator::OnEvent(int type, intptr_t, void *) {
+  if (!IsValid()) return;
+  if (type == kEventActiveDocumentChanged) {
+    UpdateInfo();
+  } else if (type == kEventViewChanged && m_view.IsValid() && ::IsWindowVisible(m_hWnd)) {
+    // A view resized or scrolled while its page is not shown must not unbind the navigator: only the
+    // active document's change does.
+    m_view.Update(PAGEVIEW_NAVIGATOR_HOOK, nullptr);
+  }
 }
 
 void CNavigator::Update(int hint, void *param) {

@@ -14,6 +14,8 @@ class CNavigator : public CPaletteWindow {
   CPageNavigateView *GetNavigateView() { return &m_view; }
   // Binds the view to the active page window's handler (none: unbinds) and shows it afresh.
   void UpdateInfo();
+  // Event 1 (the active document window or its document changed) binds the view anew; event 9 (a
+  // view changed) only moves the frame.
   void OnEvent(int type, intptr_t value, void *sender) override;
   // Hint 0x20000000 with a page rectangle: the view draws that part of the page again at once.
   void Update(int hint, void *param) override;

@@ -1,0 +1,112 @@
+// The navigator palette inside a running application follows the page window the application opens.
+#include <gtest/gtest.h>
+
+#include "app/shell/testsupport/apphost.h"
+#include "app/view/navigator.h"
+#include "app/windows/pagedochandler.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/qvstorydocument.h"
+#include "core/render/qvbitmap.h"
+
+namespace {
+
+// The real page window, and a shown navigator palette beside the document client.
+class NavigatorApp : public HostApp {
+ public:
+  CNavigator *navigator = nullptr;
+  CPageWindow *NewPageWindow() override { return new CPageWindowObject; }
+
+ protected:
+  void CreateMainWindows() override {
+    HostApp::CreateMainWindows();
+    navigator = new CNavigator;
+    AddPalette(navigator);
+    const RECT r{560, 0, 780, 200};
+    navigator->Create(frame, &r);
+  }
+};
+
+// Memory order B, G, R of the composed image at a window point.
+uint32_t ComposedPixel(const QVBitmap &image, int x, int y) {
+  const unsigned char *p = image.GetBaseAddress() + y * image.GetRowBytes() + x * 4;
+  return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+}
+
+CPageWindow *NewStoryWindow(const ShellHome &home, const char *name) {
+  QVStoryDocument::CREATESTRUCT cs;
+  cs.parentFolder = UCFilePath(home.Tmp().c_str());
+  cs.folderName = name;
+  cs.pageInfo.SetBaseResolution(150);
+  cs.pageInfo.SetUnit(2);
+  cs.pageInfo.SetPageSize(UCLength(30, 2, 150), UCLength(40, 2, 150));
+  cs.pageInfo.SetAlignPageSize();
+  auto *window = new CPageWindowObject;
+  if (window->NewStory(&cs, 1) != 1) {
+    window->DeleteWindow();
+    return nullptr;
+  }
+  return window;
+}
+
+// A story page is laid out while its view is still hidden, and its view tells of that resize before it
+// is shown: the navigator must stay with the page all the same.
+TEST(NavigatorInApp, ANewStoryPageInAWindowOfRealSizeIsShownWithItsFrame) {
+  ShellHome home;
+  NavigatorApp app;
+  app.body = [&](HostApp &) {
+    CPageWindow *window = NewStoryWindow(home, "saga");
+    ASSERT_TRUE(window);
+    RECT placed;
+    ::GetWindowRect(*window, &placed);
+    ASSERT_GT(placed.right - placed.left, 200) << "the page window has a real size";
+    ASSERT_EQ(GetActivePageWindow(), window);
+
+    CPageNavigateView *view = app.navigator->GetNavigateView();
+    EXPECT_EQ(view->GetDocHandler(), window->GetPageDocHandler());
+    ::UpdateWindow(*view);
+    const QVBitmap *image = view->GetBaseImage();
+    ASSERT_TRUE(image && image->GetBaseAddress()) << "the navigator composed no image";
+    const UCSize page = window->GetPageDocument()->GetPageInfo()->GetBaseSize();
+    UCPoint centre, corner;
+    view->PageToWindowPoint(centre, page.cx / 2, page.cy / 2);
+    EXPECT_EQ(ComposedPixel(*image, centre.x, centre.y), 0xFFFFFFu) << "the page's paper";
+    view->PageToWindowPoint(corner, 0, 0);
+    ASSERT_GT(corner.x, 2);
+    EXPECT_EQ(ComposedPixel(*image, corner.x - 2, corner.y), 0xC8C8C8u) << "the desk beside the page";
+
+    UCPoint frame[4];
+    ASSERT_EQ(view->GetViewFrame(frame), 1);
+    const int x = (frame[0].x + frame[1].x) / 2, y = frame[0].y;
+    RECT client;
+    ::GetClientRect(*view, &client);
+    ASSERT_TRUE(x > 0 && x < client.right && y > 0 && y < client.bottom) << "the frame's top edge lies in view";
+    HDC dc = ::GetDC(*view);
+    EXPECT_EQ(::GetPixel(dc, x, y), COLORREF{0x0000FF}) << "the frame of the active view";
+    ::ReleaseDC(*view, dc);
+    window->DeleteWindow();
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+TEST(NavigatorInApp, ActivatingAnotherPageWindowMovesTheNavigatorToItsPage) {
+  ShellHome home;
+  NavigatorApp app;
+  app.body = [&](HostApp &a) {
+    CPageWindow *first = NewStoryWindow(home, "one");
+    CPageWindow *second = NewStoryWindow(home, "two");
+    ASSERT_TRUE(first && second);
+    CPageNavigateView *view = app.navigator->GetNavigateView();
+    EXPECT_EQ(view->GetDocHandler(), second->GetPageDocHandler());
+    ::SendMessageA(a.client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(static_cast<HWND>(*first)), 0);
+    ASSERT_EQ(GetActivePageWindow(), first);
+    EXPECT_EQ(view->GetDocHandler(), first->GetPageDocHandler());
+    // Resizing the active window moves the frame only.
+    ::MoveWindow(*first, 0, 0, 400, 300, TRUE);
+    EXPECT_EQ(view->GetDocHandler(), first->GetPageDocHandler());
+    second->DeleteWindow();
+    first->DeleteWindow();
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+}  // namespace
