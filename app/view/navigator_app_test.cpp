@@ -109,4 +109,22 @@ TEST(NavigatorInApp, ActivatingAnotherPageWindowMovesTheNavigatorToItsPage) {
   ASSERT_EQ(RunApplication(app), 0);
 }
 
+// Closed through its close box as through the close command: the last page gone, the navigator lets go.
+TEST(NavigatorInApp, TheLastPageWindowClosedByItsCloseBoxLeavesTheNavigatorWithoutAPage) {
+  ShellHome home;
+  NavigatorApp app;
+  app.body = [&](HostApp &) {
+    CPageWindow *first = NewStoryWindow(home, "one");
+    CPageWindow *second = NewStoryWindow(home, "two");
+    ASSERT_TRUE(first && second);
+    CPageNavigateView *view = app.navigator->GetNavigateView();
+    CPageDocHandler *firstPage = first->GetPageDocHandler();
+    ::SendMessageA(*second, WM_CLOSE, 0, 0);
+    EXPECT_EQ(view->GetDocHandler(), firstPage);
+    ::SendMessageA(*first, WM_CLOSE, 0, 0);
+    EXPECT_EQ(view->GetDocHandler(), nullptr);
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
 }  // namespace

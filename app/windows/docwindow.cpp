@@ -45,7 +45,12 @@ BOOL CDocWindow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     if (CBaseApp *app = GetApp()) app->HideCommandHelp();
   if (msg == WM_CLOSE) {
     // Closed through the frame's close box: asked first, and the object goes with its window.
-    if (QueryClose()) DeleteWindow();
+    if (QueryClose()) {
+      DeleteWindow();
+      // As the close command does: with the last document gone, the palettes learn there is none.
+      CBaseApp *app = GetApp();
+      if (app && !app->FindDocWindow(0)) app->FireEvent(1, 0, nullptr, nullptr);
+    }
     result = 0;
     return TRUE;
   }
