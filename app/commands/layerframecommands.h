@@ -25,7 +25,8 @@ class CCommandLayerFrameInvisible : public CCommandLayerListBase {
 };
 
 // The frame of the selected frame folder moved onto a raster layer of its own (separate 1), or that
-// layer taken away again (separate 0). The rasterizing variant is still to come.
+// layer taken away again (separate 0); the rasterizing variant copies the frame's image and mask onto
+// layers of their own and hides the frame.
 class CCommandLayerFrameSeparate : public CCommandLayerListBase {
  public:
   CCommandLayerFrameSeparate(int32_t id, int32_t separate, int32_t rasterize);
