@@ -111,11 +111,6 @@ TEST(LayerMergeData, DamagedRecordsChangeNothing) {
 TEST(LayerMergeData, DescriptionLinesByMode) {
   QVTestMain main;
   AddProgramTexts();
-  auto text = [](int32_t id) {
-    UCString t;
-    t.LoadStringA(static_cast<unsigned>(id));
-    return std::string(t.GetStr());
-  };
   struct Case {
     int32_t mode, layerKind, bits;
     uint32_t trace;
@@ -142,7 +137,7 @@ TEST(LayerMergeData, DescriptionLinesByMode) {
       EXPECT_FALSE(line.IsEmpty()) << c.mode << " " << c.layerKind << " line " << i;
     }
     if (c.keep && c.mode != MERGEMODE_GUIDE) {
-      EXPECT_EQ(last.GetStr(), text(7030)) << c.mode;
+      EXPECT_EQ(last.GetStr(), ProgramText(7030)) << c.mode;
     }
   }
   CCommandLayerMergeData r;

@@ -193,11 +193,6 @@ TEST(LayerTypeChangeData, DamagedRecordsChangeNothing) {
 TEST(LayerTypeChangeData, DescriptionLines) {
   QVTestMain main;
   AddProgramTexts();
-  auto text = [](int32_t id) {
-    UCString t;
-    t.LoadStringA(static_cast<unsigned>(id));
-    return std::string(t.GetStr());
-  };
   struct Case {
     const char *what;
     int32_t mode, layerKind, bits;
@@ -233,7 +228,7 @@ TEST(LayerTypeChangeData, DescriptionLines) {
     UCString last;
     r.GetText(last, c.lines - 1);
     if (c.lastText) {
-      EXPECT_EQ(last.GetStr(), text(c.lastText)) << c.what;
+      EXPECT_EQ(last.GetStr(), ProgramText(c.lastText)) << c.what;
     }
   }
   CCommandLayerTypeChangeData r;
@@ -249,7 +244,7 @@ TEST(LayerTypeChangeData, DescriptionLines) {
   EXPECT_STREQ(line.GetStr(), "...");
   r.frameLine.outputRaster = 1;
   r.GetText(line, 0);
-  EXPECT_EQ(line.GetStr(), text(7064));
+  EXPECT_EQ(line.GetStr(), ProgramText(7064));
 }
 
 }  // namespace

@@ -39,3 +39,10 @@ inline void AddProgramTexts() {
     }
   ucGetStringResource()->AddText(lines.data(), lines.size());
 }
+
+// A text as the process's texts hold it.
+inline std::string ProgramText(int id) {
+  UCString t;
+  t.LoadStringA(static_cast<unsigned>(id));
+  return t.GetStr();
+}
