@@ -50,8 +50,16 @@ inline QImage QvSettledScreen(CPageEditView *view) {
     if (view->GetPendingBlocks().GetSize() > 0 || !view->GetBaseImage()) continue;
     if (i > 20) break;
   }
-  QvSpreadPump();
-  return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+  // A loaded X server shows the view's last drawing late: wait until two grabs apart agree.
+  QImage shot;
+  for (int i = 0; i < 60; ++i) {
+    QvSpreadPump();
+    QImage next = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    if (next == shot) break;
+    shot = next;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return shot;
 }
 
 // Pixels of the screen area that are neither white nor the paper's surround: the panel lines.
