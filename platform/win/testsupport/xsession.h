@@ -1,0 +1,319 @@
+// A person at a virtual X server, for screen tests driven from outside the program: an optional window
+// manager (openbox) on the test's server, and input sent through XTEST with the screen read back.
+// Include it after every other header: Xlib defines names (None, Bool, Status) that others use.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+extern char **environ;
+
+// The window manager a screen test runs under; a test runs once per kind.
+enum class QvTestWm { kNone, kOpenbox };
+
+inline const char *QvTestWmName(QvTestWm wm) { return wm == QvTestWm::kOpenbox ? "Openbox" : "NoWindowManager"; }
+
+// Openbox on the display in DISPLAY for the object's life. Start answers false when openbox is not here
+// or did not take the screen.
+class QvTestWindowManager {
+ public:
+  QvTestWindowManager() = default;
+  QvTestWindowManager(const QvTestWindowManager &) = delete;
+  QvTestWindowManager &operator=(const QvTestWindowManager &) = delete;
+  ~QvTestWindowManager() { Stop(); }
+
+  bool Start(QvTestWm wm) {
+    if (wm == QvTestWm::kNone) return true;
+    static const char kProgram[] = "/usr/bin/openbox";
+    if (access(kProgram, X_OK) != 0) return false;
+    char *argv[] = {const_cast<char *>("openbox"), const_cast<char *>("--sm-disable"), nullptr};
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawn(&pid_, kProgram, &files, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) {
+      pid_ = -1;
+      return false;
+    }
+    Display *dpy = XOpenDisplay(nullptr);
+    if (!dpy) return false;
+    const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+    bool running = false;
+    for (int i = 0; i < 250 && !running; ++i) {
+      Atom type;
+      int format;
+      unsigned long count, after;
+      unsigned char *data = nullptr;
+      if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                             &after, &data) == Success &&
+          data) {
+        running = count == 1;
+        XFree(data);
+      }
+      if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XCloseDisplay(dpy);
+    return running;
+  }
+
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// A top-level window as the X server sees it, in root coordinates.
+struct QvXWindow {
+  Window id = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Input and screen reads of one X connection. Windows that vanish between a listing and a question
+// (a closed menu, the splash) are no failure: errors are ignored while the object lives.
+class QvXInput {
+ public:
+  QvXInput() : dpy_(XOpenDisplay(nullptr)) {
+    if (dpy_) XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+  }
+  QvXInput(const QvXInput &) = delete;
+  QvXInput &operator=(const QvXInput &) = delete;
+  ~QvXInput() {
+    if (dpy_) XCloseDisplay(dpy_);
+  }
+  Display *display() const { return dpy_; }
+  explicit operator bool() const { return dpy_ != nullptr; }
+
+  void Move(int x, int y) {
+    XTestFakeMotionEvent(dpy_, -1, x, y, CurrentTime);
+    XFlush(dpy_);
+  }
+  void Button(unsigned button, bool down) {
+    XTestFakeButtonEvent(dpy_, button, down ? True : False, CurrentTime);
+    XFlush(dpy_);
+  }
+  void Click(int x, int y, unsigned button = 1) {
+    Move(x, y);
+    Pause(30);
+    Button(button, true);
+    Button(button, false);
+  }
+  // A press at the first point, a move to each point after it with a pause between, a release at the last.
+  void Drag(const std::vector<std::pair<int, int>> &points, int pauseMs = 15) {
+    if (points.empty()) return;
+    Move(points.front().first, points.front().second);
+    Pause(30);
+    Button(1, true);
+    for (size_t i = 1; i < points.size(); ++i) {
+      Pause(pauseMs);
+      Move(points[i].first, points[i].second);
+    }
+    Pause(pauseMs);
+    Button(1, false);
+  }
+  // A key with the modifiers held around it (XK_Control_L, XK_Shift_L, XK_Alt_L, ...).
+  void Key(KeySym key, std::initializer_list<KeySym> modifiers = {}) {
+    for (KeySym m : modifiers) XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, m), True, CurrentTime);
+    XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, key), True, CurrentTime);
+    XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, key), False, CurrentTime);
+    for (auto m = modifiers.end(); m != modifiers.begin();) {
+      --m;
+      XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, *m), False, CurrentTime);
+    }
+    XFlush(dpy_);
+  }
+  // Printable ASCII as key presses, with Shift where the US layout needs it.
+  void Type(const std::string &text) {
+    for (char c : text) {
+      // Printable ASCII keysyms are the characters' own codes.
+      const KeySym use = static_cast<unsigned char>(c);
+      const KeyCode code = XKeysymToKeycode(dpy_, use);
+      const bool shifted = code && UnshiftedKeysym(code) != use;
+      if (shifted)
+        Key(use, {XK_Shift_L});
+      else
+        Key(use);
+      Pause(10);
+    }
+  }
+
+  QImage Screen() const {
+    const Window root = DefaultRootWindow(dpy_);
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy_, root, &a);
+    XImage *image = XGetImage(dpy_, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!image) return {};
+    QImage shot(a.width, a.height, QImage::Format_RGB32);
+    for (int y = 0; y < a.height; ++y) {
+      auto *row = reinterpret_cast<QRgb *>(shot.scanLine(y));
+      for (int x = 0; x < a.width; ++x) row[x] = static_cast<QRgb>(XGetPixel(image, x, y)) | 0xFF000000u;
+    }
+    XDestroyImage(image);
+    return shot;
+  }
+  // The screen once two reads a short while apart agree: a loaded server shows the last drawing late.
+  QImage SettledScreen(int timeoutMs = 5000) const {
+    QImage last = Screen();
+    for (int waited = 0; waited < timeoutMs; waited += 150) {
+      Pause(150);
+      QImage next = Screen();
+      if (next == last) return next;
+      last = std::move(next);
+    }
+    return last;
+  }
+
+  // Mapped children of the root, bottom to top as the server stacks them. Under a window manager these
+  // are its frames; Client finds the program's window inside one.
+  std::vector<QvXWindow> TopLevels() const {
+    std::vector<QvXWindow> out;
+    Window root, parent, *kids = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &kids, &count)) return out;
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(dpy_, kids[i], &a) || a.map_state != IsViewable || a.c_class == InputOnly) continue;
+      out.push_back({kids[i], a.x, a.y, a.width, a.height});
+    }
+    if (kids) XFree(kids);
+    return out;
+  }
+  // The window carrying WM_STATE at or below w (the client a window manager framed), or w itself.
+  Window Client(Window w) const {
+    const Atom state = XInternAtom(dpy_, "WM_STATE", False);
+    if (HasProperty(w, state)) return w;
+    Window root, parent, *kids = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(dpy_, w, &root, &parent, &kids, &count)) {
+      for (unsigned i = 0; i < count && !found; ++i) {
+        const Window c = Client(kids[i]);
+        if (HasProperty(c, state)) found = c;
+      }
+      if (kids) XFree(kids);
+    }
+    return found ? found : w;
+  }
+  // The window's place on the root.
+  QvXWindow Geometry(Window w) const {
+    XWindowAttributes a;
+    QvXWindow g{w};
+    if (!XGetWindowAttributes(dpy_, w, &a)) return g;
+    Window child;
+    XTranslateCoordinates(dpy_, w, DefaultRootWindow(dpy_), 0, 0, &g.x, &g.y, &child);
+    g.width = a.width;
+    g.height = a.height;
+    return g;
+  }
+  std::string Name(Window w) const {
+    std::string name = Utf8Property(w, "_NET_WM_NAME");
+    if (!name.empty()) return name;
+    char *plain = nullptr;
+    if (XFetchName(dpy_, w, &plain) && plain) {
+      name = plain;
+      XFree(plain);
+    }
+    return name;
+  }
+  Window TransientFor(Window w) const {
+    Window owner = 0;
+    return XGetTransientForHint(dpy_, w, &owner) ? owner : 0;
+  }
+  // The window's _NET_WM_WINDOW_TYPE names ("_NET_WM_WINDOW_TYPE_DIALOG", ...).
+  std::vector<std::string> WindowTypes(Window w) const {
+    std::vector<std::string> out;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(dpy_, w, XInternAtom(dpy_, "_NET_WM_WINDOW_TYPE", False), 0, 16, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success &&
+        data) {
+      auto *atoms = reinterpret_cast<Atom *>(data);
+      for (unsigned long i = 0; i < count; ++i) {
+        char *n = XGetAtomName(dpy_, atoms[i]);
+        if (n) {
+          out.emplace_back(n);
+          XFree(n);
+        }
+      }
+      XFree(data);
+    }
+    return out;
+  }
+  // The mapped top-level window whose client's name holds text; 0 when none does yet.
+  Window FindByName(const std::string &text) const {
+    for (const QvXWindow &t : TopLevels()) {
+      const Window c = Client(t.id);
+      if (Name(c).find(text) != std::string::npos) return c;
+    }
+    return 0;
+  }
+  Window AwaitByName(const std::string &text, int timeoutMs = 10000) const {
+    for (int waited = 0; waited <= timeoutMs; waited += 50) {
+      if (Window w = FindByName(text)) return w;
+      Pause(50);
+    }
+    return 0;
+  }
+
+  static void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+ private:
+  bool HasProperty(Window w, Atom property) const {
+    Atom type = 0;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(dpy_, w, property, 0, 1, False, AnyPropertyType, &type, &format, &count, &after, &data) !=
+        Success)
+      return false;
+    if (data) XFree(data);
+    return type != 0;
+  }
+  std::string Utf8Property(Window w, const char *name) const {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(dpy_, w, XInternAtom(dpy_, name, False), 0, 1024, False,
+                           XInternAtom(dpy_, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
+        data) {
+      out.assign(reinterpret_cast<char *>(data), count);
+      XFree(data);
+    }
+    return out;
+  }
+  KeySym UnshiftedKeysym(KeyCode code) const {
+    int per = 0;
+    KeySym *syms = XGetKeyboardMapping(dpy_, code, 1, &per);
+    KeySym s = syms && per > 0 ? syms[0] : NoSymbol;
+    if (syms) XFree(syms);
+    return s;
+  }
+
+  Display *dpy_;
+};
