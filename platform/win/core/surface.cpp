@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -381,11 +382,24 @@ Window *enabledOwned(Window *owner) {
 
 // The keyboard moved on the desktop (a click, Alt+Tab, the window manager's choice): the layer's
 // activation and focus follow, and keys held while it was elsewhere are taken as they are now.
+// The window the layer last asked the desktop to activate, while that request may still be on its way:
+// focus reports before it arrives are for older requests, and the layer does not go back to them.
+HWND g_requested = nullptr;
+std::chrono::steady_clock::time_point g_requestedAt;
+constexpr std::chrono::milliseconds kRequestTime{1000};
+
 void nativeFocusChanged(QWindow *now) {
   const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
   syncModifierKeys(held & Qt::ShiftModifier, held & Qt::ControlModifier, held & Qt::AltModifier);
+  auto *reported = dynamic_cast<NativeWindow *>(now);
+  if (g_requested && (!reported || reported->hwnd() != g_requested) && std::chrono::steady_clock::now() - g_requestedAt < kRequestTime &&
+      findWindow(g_requested))
+    return;
+  g_requested = nullptr;
   if (!now) {
+    // Another program has the keyboard: nothing here is active or focused until it comes back.
     if (activeWindow()) activate(nullptr, WA_INACTIVE);
+    if (focusWindow()) SetFocus(nullptr);
     return;
   }
   auto *n = dynamic_cast<NativeWindow *>(now);
@@ -478,7 +492,11 @@ void surfaceActivated(Window *top) {
   }
   n->raise();
   for (auto it = above.rbegin(); it != above.rend(); ++it) (*it)->raise();
-  if (QGuiApplication::focusWindow() != n && !(n->flags() & Qt::WindowDoesNotAcceptFocus)) n->requestActivate();
+  if (QGuiApplication::focusWindow() != n && !(n->flags() & Qt::WindowDoesNotAcceptFocus)) {
+    g_requested = top->handle;
+    g_requestedAt = std::chrono::steady_clock::now();
+    n->requestActivate();
+  }
 }
 
 bool nativeDisplay() {
