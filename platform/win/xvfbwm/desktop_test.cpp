@@ -224,6 +224,10 @@ TEST_P(Desktop, AModalDialogIsAboveItsOwnerAndTakesTheKeysTypedIntoItsField) {
     x.Key(XK_Tab, {XK_Alt_L});
     QvXInput::Pause(600);
     EXPECT_GT(x.StackIndex(dialog), x.StackIndex(frame)) << "the dialog fell below its owner";
+    // A click on the owner, which waits for the dialog, raises the dialog with it.
+    x.Click(100, 450);
+    QvXInput::Pause(600);
+    EXPECT_GT(x.StackIndex(dialog), x.StackIndex(frame)) << "the owner came over its dialog";
     x.Click(d.fieldX, d.fieldY);
     QvXInput::Pause(300);
     x.Type("abc");
