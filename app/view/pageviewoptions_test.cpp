@@ -321,7 +321,8 @@ TEST(PageViewOptions, AClickInTheViewActivatesItsDocumentWindow) {
   HWND frame = CreateWindowExA(0, "QvOptionFrame", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 700, nullptr,
                                nullptr, nullptr, nullptr);
   CLIENTCREATESTRUCT ccs{nullptr, 100};
-  HWND client = CreateWindowExA(0, "MDICLIENT", "", WS_CHILD | WS_VISIBLE, 0, 0, 880, 660, frame, nullptr, nullptr, &ccs);
+  HWND client =
+      CreateWindowExA(0, "MDICLIENT", "", WS_CHILD | WS_VISIBLE, 0, 0, 880, 660, frame, nullptr, nullptr, &ccs);
   ASSERT_TRUE(client);
   const auto document = [&](int x) {
     MDICREATESTRUCTA mc{"QvOptionDocument", "page", nullptr, x, 0, 420, 400, WS_VISIBLE, 0};

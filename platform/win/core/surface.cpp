@@ -380,21 +380,21 @@ Window *enabledOwned(Window *owner) {
   return nullptr;
 }
 
-// The keyboard moved on the desktop (a click, Alt+Tab, the window manager's choice): the layer's
-// activation and focus follow, and keys held while it was elsewhere are taken as they are now.
 // The window the layer last asked the desktop to activate, while that request may still be on its way:
 // focus reports before it arrives are for older requests, and the layer does not go back to them.
 HWND g_requested = nullptr;
 std::chrono::steady_clock::time_point g_requestedAt;
 constexpr std::chrono::milliseconds kRequestTime{1000};
 
+// The keyboard moved on the desktop (a click, Alt+Tab, the window manager's choice): the layer's
+// activation and focus follow, and keys held while it was elsewhere are taken as they are now.
 void nativeFocusChanged(QWindow *now) {
   const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
   syncModifierKeys(held & Qt::ShiftModifier, held & Qt::ControlModifier, held & Qt::AltModifier);
-  auto *reported = dynamic_cast<NativeWindow *>(now);
-  if (g_requested && (!reported || reported->hwnd() != g_requested) && std::chrono::steady_clock::now() - g_requestedAt < kRequestTime &&
-      findWindow(g_requested))
-    return;
+  auto *n = dynamic_cast<NativeWindow *>(now);
+  const bool pending = g_requested && findWindow(g_requested) &&
+                       std::chrono::steady_clock::now() - g_requestedAt < kRequestTime;
+  if (pending && (!n || n->hwnd() != g_requested)) return;
   g_requested = nullptr;
   if (!now) {
     // Another program has the keyboard: nothing here is active or focused until it comes back.
@@ -402,7 +402,6 @@ void nativeFocusChanged(QWindow *now) {
     if (focusWindow()) SetFocus(nullptr);
     return;
   }
-  auto *n = dynamic_cast<NativeWindow *>(now);
   Window *w = n ? findWindow(n->hwnd()) : nullptr;
   if (!w || !(w->style & WS_VISIBLE) || (w->exStyle & WS_EX_NOACTIVATE)) return;
   Window *target = (w->style & WS_DISABLED) ? enabledOwned(w) : w;

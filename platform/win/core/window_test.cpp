@@ -122,7 +122,8 @@ TEST(Window, OwnedWindowsStayAboveTheirOwner) {
   EXPECT_EQ(WindowFromPoint(POINT{200, 200}), dialog);
   // The owner brought to the front keeps what it owns in front of it.
   HWND frame = log.create("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 100, 300, 300);
-  HWND palette = log.create("palette", WS_POPUP | WS_CAPTION | WS_VISIBLE, 450, 150, 80, 80, frame, 0, WS_EX_TOOLWINDOW);
+  HWND palette =
+      log.create("palette", WS_POPUP | WS_CAPTION | WS_VISIBLE, 450, 150, 80, 80, frame, 0, WS_EX_TOOLWINDOW);
   HWND other = log.create("other", WS_POPUP | WS_VISIBLE, 420, 120, 200, 200);
   SetActiveWindow(other);
   EXPECT_EQ(WindowFromPoint(POINT{480, 180}), other);

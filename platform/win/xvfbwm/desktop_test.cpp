@@ -238,7 +238,8 @@ TEST_P(Desktop, AModalDialogIsAboveItsOwnerAndTakesTheKeysTypedIntoItsField) {
   INT_PTR result;
   {
     ModalGuard guard(owner);
-    result = DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), owner, editDialogProc, reinterpret_cast<LPARAM>(&d));
+    result = DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), owner, editDialogProc,
+                                     reinterpret_cast<LPARAM>(&d));
   }
   person.join();
   EXPECT_EQ(result, IDCANCEL);
@@ -319,7 +320,8 @@ TEST_P(Desktop, AnOwnedWindowNamesItsOwnerAndItsKindToTheDesktop) {
   };
   int left = 100;
   for (const Case &c : cases) {
-    keep(makeWindow(c.name, c.style | WS_VISIBLE, c.exStyle, RECT{left, 120, left + 120, 220}, c.owned ? owner : nullptr));
+    const RECT r{left, 120, left + 120, 220};
+    keep(makeWindow(c.name, c.style | WS_VISIBLE, c.exStyle, r, c.owned ? owner : nullptr));
     left += 130;
   }
   settle();
