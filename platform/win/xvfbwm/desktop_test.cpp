@@ -324,12 +324,17 @@ TEST_P(Desktop, AnOwnedWindowNamesItsOwnerAndItsKindToTheDesktop) {
     keep(makeWindow(c.name, c.style | WS_VISIBLE, c.exStyle, r, c.owned ? owner : nullptr));
     left += 130;
   }
-  settle();
-  const Window main = x_.AwaitByName("qvw main");
+  // The layer's loop runs while the window manager takes the windows in.
+  const auto shown = [&](const char *name) {
+    Window w = 0;
+    pumpUntil([&] { return (w = x_.FindByName(name)) != 0; }, 10000);
+    return w;
+  };
+  const Window main = shown("qvw main");
   ASSERT_TRUE(main);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const Window w = x_.AwaitByName(c.name, 3000);
+    const Window w = shown(c.name);
     ASSERT_TRUE(w);
     const std::vector<std::string> types = x_.WindowTypes(w);
     ASSERT_FALSE(types.empty());
