@@ -171,6 +171,7 @@ TEST(SpanKernels, ThirtyTwoBitHalvingEqualsTheBoxRule) {
       {600, 540, 0, 0, 300, 270, 0, 0},       // whole blocks and a partial one
       {600, 540, 3, 5, 250, 200, 13, 77},     // odd offsets on both sides
       {600, 540, 200, 0, 150, 270, 255, 1},   // source boxes across block edges
+      {514, 600, 0, 0, 257, 300, 0, 0},       // 257 boxes a row: the wide rows' tail
   };
   int n = 0;
   for (const Case &c : cases) {
