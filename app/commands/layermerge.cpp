@@ -192,7 +192,7 @@ void MergeLayersToBitmap(QVBitmapLayer *target, const QVLayerPtrArray &layers, i
         const tagRECT &r = blocks[b];
         QVBitmapLayer::LayerMergeCore(target, &local, origin, UCRect(r.left, r.top, r.right, r.bottom),
                                       noColorRevision, reduceMode, work.get());
-        if (work) previous = QVBitmapLayer::LayerMergeWorkDone(work.get(), previous, r);
+        previous = QVBitmapLayer::LayerMergeWorkDone(work.get(), previous, r);
         if (bar) bar->Step();
       }
     }

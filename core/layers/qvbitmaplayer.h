@@ -225,11 +225,12 @@ class QVBitmapLayer : public QVLayer {
                              int outputKind, int forceVisible);
   // Renders one block of the array into dst, through a white 16- or 32-bit working image for other depths:
   // work when given (from NewLayerMergeWork, kept by the caller across blocks), else one made for the block.
+  // A 16- or 32-bit dst is drawn in place unless work is given and the block has no storage yet.
   static void LayerMergeCore(UCVOffscreen *dst, QVLayerArray *layers, UCPoint origin, UCRect block, uint32_t flags,
                              int noRevision, int dither, UCVOffscreen *work = nullptr);
   static void LayerMergeCore(QVBitmapLayer *dst, QVLayerArray *layers, UCPoint origin, UCRect block, int noRevision,
                              int dither, UCVOffscreen *work = nullptr);
-  // The working image of a merge into dst, owned by the caller; null where dst's depth needs none.
+  // The working image of a merge into dst, owned by the caller.
   static UCVOffscreen *NewLayerMergeWork(const UCVOffscreen *dst);
   // After a block: gives back the working block of the block before it and answers this block's, to pass
   // as previous next time (-1 at first).

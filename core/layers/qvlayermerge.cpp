@@ -1,6 +1,7 @@
 // Flattening layers into one image: folder previews, the merge command, resolution conversion of a
 // layer and the reference image of the wand selection.
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "common/image/ucvoffscreen.h"
@@ -109,10 +110,12 @@ void QVBitmapLayer::LayerMergeMain(UCVOffscreen *dst, QVLayer *layer, RECT *rect
 
 UCVOffscreen *QVBitmapLayer::NewLayerMergeWork(const UCVOffscreen *dst) {
   const int bits = dst->GetBitCount();
-  if (bits == 16 || bits == 32) return nullptr;
-  ImagePtr work = NewImage(bits == 1 || bits == 2 || bits == 8 ? 16 : 32, dst->GetWidth(), dst->GetHeight(),
-                           dst->GetResolution());
-  work->SetClearColor(static_cast<uint32_t>(0xFFFFFF));
+  const bool same = bits == 16 || bits == 32;
+  ImagePtr work = NewImage(same ? bits : bits == 1 || bits == 2 || bits == 8 ? 16 : 32, dst->GetWidth(),
+                           dst->GetHeight(), dst->GetResolution());
+  uint32_t clear = 0xFFFFFF;
+  if (same) dst->GetClearColor(&clear);
+  work->SetClearColor(clear);
   return work.release();
 }
 
@@ -126,9 +129,12 @@ int QVBitmapLayer::LayerMergeWorkDone(UCVOffscreen *work, int previous, const ta
 void QVBitmapLayer::LayerMergeCore(UCVOffscreen *dst, QVLayerArray *layers, UCPoint origin, UCRect block,
                                    uint32_t flags, int noRevision, int dither, UCVOffscreen *work) {
   const int bits = dst->GetBitCount();
+  const bool same = bits == 16 || bits == 32;
+  const bool fresh = !dst->GetBlockExist(block.left, block.top);
   ImagePtr owned;
-  if (bits == 16 || bits == 32) {
-    work = dst;
+  if (same) {
+    // A block with pixels is drawn over in place.
+    if (!work || !fresh) work = dst;
   } else if (!work) {
     owned.reset(NewLayerMergeWork(dst));
     work = owned.get();
@@ -141,13 +147,20 @@ void QVBitmapLayer::LayerMergeCore(UCVOffscreen *dst, QVLayerArray *layers, UCPo
     UCVOffscreenAutoLock lock(work, 1);
     QVRender::BlockRender(work, layers, info, nullptr);
   }
-  // Where nothing was drawn the reduction writes only zeros: a block without storage reads the same, and
-  // is what optimising the image would leave. One that exists is overwritten as before.
-  if (work != dst && !dst->GetBlockExist(block.left, block.top) &&
-      work->CheckClearBlock(work->GetBlockIndex(block.left, block.top)))
-    return;
+  // Where nothing was drawn the result is clear: a block without storage reads the same, and is what
+  // optimising the image would leave. One that exists is overwritten as before.
+  if (work != dst && fresh && work->CheckClearBlock(work->GetBlockIndex(block.left, block.top))) return;
   if (!noRevision) BlockRevisionImageColor(work, info.targetRect);
-  if (work != dst) BlockReduceImageColor(dst, work, info.targetRect, dither);
+  if (work == dst) return;
+  if (!same) {
+    BlockReduceImageColor(dst, work, info.targetRect, dither);
+    return;
+  }
+  UCVOffscreenAutoLock from(work, 0), to(dst, 1);
+  work->MoveCursor(block.left, block.top);
+  dst->MoveCursor(block.left, block.top);
+  if (work->GetBaseAddress() && dst->GetBaseAddress())
+    std::memcpy(dst->GetBaseAddress(), work->GetBaseAddress(), size_t(dst->GetBlockBytes()));
 }
 
 void QVBitmapLayer::LayerMergeCore(QVBitmapLayer *dst, QVLayerArray *layers, UCPoint origin, UCRect block,
@@ -200,7 +213,7 @@ UCVOffscreen *QVBitmapLayer::LayerMerge(QVPageDocument *doc, QVLayerPtrArray &la
     const tagRECT &b = blocks[i];
     LayerMergeCore(image.get(), &array, origin, UCRect(b.left, b.top, b.right, b.bottom), 0, noRevision, dither,
                    work.get());
-    if (work) previous = LayerMergeWorkDone(work.get(), previous, b);
+    previous = LayerMergeWorkDone(work.get(), previous, b);
   }
   image->Optimize();
   image->SetOffset(UCPoint(extent.left, extent.top));
