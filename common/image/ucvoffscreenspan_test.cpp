@@ -284,6 +284,8 @@ TEST(SpanKernels, AntiAliasedDiscEqualsThePixelPath) {
       {32, 300.4, 60.6, 20, 0, 0, 100, 0xFF00FF00},     // plain store
       {32, 70.7, 70.7, 12, 12, 0, 150, 0xFF804020},     // smudge: every pixel in order
       {8, -5.5, 100.2, 14, 1, 0, 60, 0xFF000000},       // past the left edge
+      {8, 64.0, 64.0, 16, 1, 0, 128, 0xFF000000},       // whole-pixel centre: corners on the circle
+      {32, 256.3, 150.1, 140, 1, 0, 255, 0xFF102030},   // large, over six blocks
   };
   int n = 0;
   for (const Case &c : cases) {
