@@ -1,11 +1,13 @@
 // The fast scan-line mixer's span rate for a round dab, and the whole-image copy and alpha composite of
 // a 4096 x 4096 32-bit image, each beside memcpy of the same bytes and pixman's OVER composite of the
-// same buffers.
+// same buffers. The composite runs on flat content (range 0: one colour, one weight) and on noise
+// (range 1: every pixel and weight random, as a photo under a soft brush edge is).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "common/image/ucvoffscreen.h"
@@ -107,52 +109,71 @@ void BM_PixmanDab(benchmark::State &state) {
 constexpr int kSide = 4096;
 constexpr int64_t kBytes = int64_t(kSide) * kSide * 4;
 
-struct Pages {
-  UCVOffscreen *src, *dst, *alpha;
-  Pages() : src(NewImage(32, kSide, kSide)), dst(NewImage(32, kSide, kSide)), alpha(NewImage(8, kSide, kSide)) {
-    src->RectFill(UCRect(0, 0, kSide, kSide), 0, 0x80336699);
-    dst->RectFill(UCRect(0, 0, kSide, kSide), 0, 0xFFFFFFFF);
-    alpha->RectFill(UCRect(0, 0, kSide, kSide), 0, 0xFF000080);  // density 127
+// The same pixels as flat buffers for pixman and as tiled images for us.
+struct Content {
+  std::vector<uint32_t> src, dst;
+  std::vector<uint8_t> alpha;
+  UCVOffscreen *srcImage = nullptr, *dstImage = nullptr, *alphaImage = nullptr;
+  explicit Content(bool noise)
+      : src(size_t(kSide) * kSide, 0x80336699), dst(size_t(kSide) * kSide, 0xFFFFFFFF), alpha(size_t(kSide) * kSide, 127) {
+    if (noise) {
+      std::mt19937 rng(3);
+      for (size_t i = 0; i < src.size(); ++i) {
+        src[i] = rng();
+        dst[i] = rng();
+        alpha[i] = static_cast<uint8_t>(rng());
+      }
+    }
+    srcImage = NewImage(32, kSide, kSide);
+    dstImage = NewImage(32, kSide, kSide);
+    alphaImage = NewImage(8, kSide, kSide);
+    Put(srcImage, src.data(), 4);
+    Put(dstImage, dst.data(), 4);
+    Put(alphaImage, alpha.data(), 1);
+  }
+  static void Put(UCVOffscreen *image, const void *from, int bytes) {
+    UCVOffscreenAutoLock lock(image, 1);
+    const auto *p = static_cast<const unsigned char *>(from);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide;) {
+        int count = 0;
+        unsigned char *d = image->GetSpan(x, y, count);
+        std::memcpy(d, p + (size_t(y) * kSide + size_t(x)) * size_t(bytes), size_t(count) * size_t(bytes));
+        x += count;
+      }
   }
 };
 
-Pages &GetPages() {
-  static Pages p;
-  return p;
+Content &GetContent(int noise) {
+  if (noise) {
+    static Content random(true);
+    return random;
+  }
+  static Content flat(false);
+  return flat;
 }
 
 void BM_Copy(benchmark::State &state) {
-  Pages &p = GetPages();
+  Content &p = GetContent(0);
   const int shift = int(state.range(0));
-  for (auto _ : state) p.dst->Copy(shift, shift, kSide, kSide, p.src, 0, 0, 1);
+  for (auto _ : state) p.dstImage->Copy(shift, shift, kSide, kSide, p.srcImage, 0, 0, 1);
   state.SetBytesProcessed(state.iterations() * kBytes);
 }
 
 void BM_CompositAlpha(benchmark::State &state) {
-  Pages &p = GetPages();
+  Content &p = GetContent(int(state.range(0)));
   UCPixelMixerBlend blend;
   UCVOffPixelMixer mixer;
-  mixer.SetDstOffscreen(p.dst);
+  mixer.SetDstOffscreen(p.dstImage);
   mixer.SetNode(&blend);
   mixer.SetColor(UCComplexColor(uint32_t(0xFF0000FF)));
   mixer.SetAlpha(255);
-  for (auto _ : state) p.dst->CompositAlpha(0, 0, kSide, kSide, p.src, p.alpha, 0, 0, &mixer);
+  for (auto _ : state) p.dstImage->CompositAlpha(0, 0, kSide, kSide, p.srcImage, p.alphaImage, 0, 0, &mixer);
   state.SetBytesProcessed(state.iterations() * kBytes);
 }
 
-struct Flat {
-  std::vector<uint32_t> src, dst;
-  std::vector<uint8_t> alpha;
-  Flat() : src(size_t(kSide) * kSide, 0x80336699), dst(size_t(kSide) * kSide, 0xFFFFFFFF), alpha(size_t(kSide) * kSide, 127) {}
-};
-
-Flat &GetFlat() {
-  static Flat f;
-  return f;
-}
-
 void BM_MemcpyPage(benchmark::State &state) {
-  Flat &f = GetFlat();
+  Content &f = GetContent(0);
   for (auto _ : state) {
     std::memcpy(f.dst.data(), f.src.data(), size_t(kBytes));
     benchmark::ClobberMemory();
@@ -160,9 +181,9 @@ void BM_MemcpyPage(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * kBytes);
 }
 
-// OVER of the source, without (range 0) or with (range 1) the 8-bit mask.
+// OVER of the source, without (range 0: 0) or with (1) the 8-bit mask; range 1 as the composite's.
 void BM_PixmanOverPage(benchmark::State &state) {
-  Flat &f = GetFlat();
+  Content &f = GetContent(int(state.range(1)));
   pixman_image_t *src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, f.src.data(), kSide * 4);
   pixman_image_t *dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, f.dst.data(), kSide * 4);
   pixman_image_t *mask =
@@ -181,6 +202,6 @@ BENCHMARK(BM_FastMixerDab)->Arg(8)->Arg(32);
 BENCHMARK(BM_MemcpyDab)->Arg(8)->Arg(32);
 BENCHMARK(BM_PixmanDab)->Arg(8)->Arg(32);
 BENCHMARK(BM_Copy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompositAlpha)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompositAlpha)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PixmanOverPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixmanOverPage)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 // Reductions by 2 and 4 and area-weighted resampling of a 6000 x 8500 8-bit and a 4000 x 4000 32-bit
 // image, a turn by 30 degrees, and a seed fill of a 4000 x 4000 region with holes; pixman's scaled and
-// rotated composites with a bilinear filter over the same pixels stand beside them.
+// rotated composites with a bilinear filter over the same pixels stand beside them. The images hold
+// noise (content 1) or flat cells of one colour each (content 0); the seed fill's region has one-pixel
+// holes on a grid (0) or at random (1).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,31 +29,43 @@ namespace {
 
 UCVOffscreen *Blank(int bits, int w, int h) { return qvBenchImage(bits, w, h); }
 
-// Random bytes into every block, written on the block memory.
-UCVOffscreen *Noise(int bits, int w, int h) {
+// Every block written on its memory: random bytes, or cells of 97 x 89 pixels of one opaque value.
+UCVOffscreen *Content(int bits, int w, int h, bool noise) {
   UCVOffscreen *image = Blank(bits, w, h);
   std::mt19937 rng(7);
+  std::vector<uint32_t> cells(size_t((w + 96) / 97) * size_t((h + 88) / 89));
+  for (uint32_t &c : cells) c = rng() | 0xFF000000u;
   UCVOffscreenAutoLock lock(image, 1);
   for (int y = 0; y < h; y += 256)
     for (int x = 0; x < w; x += 256) {
       image->MoveCursor(x, y);
-      auto *p = reinterpret_cast<uint32_t *>(image->GetBaseAddress());
-      for (int i = 0; i < image->GetBlockBytes() / 4; ++i) p[i] = rng();
+      unsigned char *p = image->GetBaseAddress();
+      const int row = image->GetBlockRowBytes(), pb = bits / 8;
+      for (int j = 0; j < 256; ++j)
+        for (int i = 0; i < row / pb; ++i) {
+          const bool inside = x + i < w && y + j < h;
+          const uint32_t c = noise || !inside
+                                 ? uint32_t(rng())
+                                 : cells[size_t((y + j) / 89) * size_t((w + 96) / 97) + size_t((x + i) / 97)];
+          std::memcpy(p + size_t(j) * size_t(row) + size_t(i) * size_t(pb), &c, size_t(pb));
+        }
     }
   return image;
 }
 
 struct Sample {
   int bits, w, h;
+  bool noise;
   UCVOffscreen *image;
   std::vector<uint32_t> flat;  // the same pixels, rows of 32-bit words for pixman
 };
 
-Sample &Source(int bits) {
-  static Sample s8{8, 6000, 8500, nullptr, {}}, s32{32, 4000, 4000, nullptr, {}};
-  Sample &s = bits == 8 ? s8 : s32;
+Sample &Source(int bits, int noise) {
+  static Sample samples[2][2] = {{{8, 6000, 8500, false, nullptr, {}}, {32, 4000, 4000, false, nullptr, {}}},
+                                 {{8, 6000, 8500, true, nullptr, {}}, {32, 4000, 4000, true, nullptr, {}}}};
+  Sample &s = samples[noise ? 1 : 0][bits == 8 ? 0 : 1];
   if (!s.image) {
-    s.image = Noise(bits, s.w, s.h);
+    s.image = Content(bits, s.w, s.h, s.noise);
     const int stride = bits == 8 ? (s.w + 3) / 4 : s.w;
     s.flat.assign(size_t(stride) * size_t(s.h), 0);
     UCVOffscreenAutoLock lock(s.image, 0);
@@ -69,10 +83,10 @@ Sample &Source(int bits) {
   return s;
 }
 
-// range(0): depth; range(1): divisor (2, 4; 3 for the area-weighted resampler).
+// range(0): depth; range(1): divisor (2, 4; 3 for the area-weighted resampler); range(2): noise.
 void BM_Reduce(benchmark::State &state) {
   const int bits = int(state.range(0)), f = int(state.range(1));
-  Sample &s = Source(bits);
+  Sample &s = Source(bits, int(state.range(2)));
   UCVOffscreen *dst = Blank(bits, s.w / f, s.h / f);
   for (auto _ : state) {
     if (f == 2)
@@ -85,14 +99,15 @@ void BM_Reduce(benchmark::State &state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * s.w * s.h);
   UCVOffscreen::DeleteOffscreen(dst);
 }
-BENCHMARK(BM_Reduce)->Args({8, 2})->Args({8, 4})->Args({8, 3})->Args({32, 2})->Args({32, 4})->Args({32, 3})
+BENCHMARK(BM_Reduce)
+    ->ArgsProduct({{8, 32}, {2, 4, 3}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // A plain separable area-weighted reduction by f of the same pixels: each row's columns weighed by the
 // cell overlap into a float row, then the rows, per channel. The same work as the area resampler.
 void BM_SeparableReference(benchmark::State &state) {
   const int bits = int(state.range(0)), f = int(state.range(1));
-  Sample &s = Source(bits);
+  Sample &s = Source(bits, int(state.range(2)));
   const int channels = bits / 8, stride = bits == 8 ? (s.w + 3) / 4 * 4 : s.w * 4;
   const int dw = s.w / f, dh = s.h / f;
   const double step = double(s.w) / dw, stepY = double(s.h) / dh;
@@ -138,35 +153,70 @@ void BM_SeparableReference(benchmark::State &state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * s.w * s.h);
 }
-BENCHMARK(BM_SeparableReference)->Args({8, 3})->Args({32, 3})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeparableReference)->ArgsProduct({{8, 32}, {3}, {0, 1}})->Unit(benchmark::kMillisecond);
 
-// The output image is made once, as pixman's is: each round re-creates it in place.
+// The output image is made once, as pixman's is: each round re-creates it in place. range(0):
+// interpolated; range(1): noise.
 void BM_Rotate30(benchmark::State &state) {
-  Sample &s = Source(32);
+  Sample &s = Source(32, int(state.range(1)));
   UCVOffscreen *out = UCVOffscreen::CreateOffscreen(32);
   for (auto _ : state) out->CreateRotationImage(*s.image, 30, int(state.range(0)));
   UCVOffscreen::DeleteOffscreen(out);
   state.SetItemsProcessed(int64_t(state.iterations()) * s.w * s.h);
 }
-BENCHMARK(BM_Rotate30)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rotate30)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
-// A 4000 x 4000 8-bit reference of one value with one-pixel holes every 37 pixels each way.
-void BM_FloodFill(benchmark::State &state) {
-  static UCVOffscreen *ref = [] {
-    UCVOffscreen *r = Blank(8, 4000, 4000);
-    UCVOffscreenAutoLock lock(r, 1);
-    for (int y = 0; y < 4000; y += 37)
-      for (int x = 0; x < 4000; x += 37) {
-        r->MoveCursor(x, y);
-        r->Set8BitColor(200);
+// The seed fill's 4000 x 4000 8-bit reference: one value with one-pixel holes every 37 pixels each way
+// (range 0), or with a random quarter of the pixels holes of random values (1).
+constexpr int kFill = 4000;
+
+const std::vector<unsigned char> &FillReference(int noise) {
+  static std::vector<unsigned char> refs[2];
+  std::vector<unsigned char> &r = refs[noise ? 1 : 0];
+  if (r.empty()) {
+    r.assign(size_t(kFill) * kFill, 0);
+    std::mt19937 rng(11);
+    for (int y = 0; y < kFill; ++y)
+      for (int x = 0; x < kFill; ++x) {
+        unsigned char &v = r[size_t(y) * kFill + size_t(x)];
+        if (noise) {
+          const uint32_t n = rng();
+          if ((n & 3) == 0) v = static_cast<unsigned char>(1 + (n >> 8) % 255);
+        } else if (y % 37 == 0 && x % 37 == 0) {
+          v = 200;
+        }
       }
-    return r;
-  }();
-  UCVOffscreen *target = Blank(8, 4000, 4000);
+    r[size_t(kFill) + 1] = 0;  // the seed
+  }
+  return r;
+}
+
+UCVOffscreen *FillReferenceImage(int noise) {
+  static UCVOffscreen *images[2] = {nullptr, nullptr};
+  UCVOffscreen *&image = images[noise ? 1 : 0];
+  if (!image) {
+    image = Blank(8, kFill, kFill);
+    const std::vector<unsigned char> &r = FillReference(noise);
+    UCVOffscreenAutoLock lock(image, 1);
+    for (int y = 0; y < kFill; ++y)
+      for (int x = 0; x < kFill;) {
+        int count = 0;
+        unsigned char *d = image->GetSpan(x, y, count);
+        std::memcpy(d, &r[size_t(y) * kFill + size_t(x)], size_t(count));
+        x += count;
+      }
+  }
+  return image;
+}
+
+// The target is cleared with its blocks kept, as the flat fill's buffer is: no round pays for new blocks.
+void BM_FloodFill(benchmark::State &state) {
+  UCVOffscreen *ref = FillReferenceImage(int(state.range(0)));
+  UCVOffscreen *target = Blank(8, kFill, kFill);
   int count = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    target->DestroyAllBlock();
+    target->RectFill(target->GetRect(), 1, 0);
     state.ResumeTiming();
     UCRect result;
     target->FloodFill(result, UCPoint(1, 1), 0xFF000000, ref, nullptr, UCPoint(0, 0), target->GetRect(), 0, &count,
@@ -176,15 +226,14 @@ void BM_FloodFill(benchmark::State &state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * count);
   UCVOffscreen::DeleteOffscreen(target);
 }
-BENCHMARK(BM_FloodFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloodFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A flat scan-line fill of the same region: the same reference on one plain buffer, spans of matching
 // pixels written into a plain target, with a stack of row segments.
 void BM_FlatFloodFill(benchmark::State &state) {
-  constexpr int kW = 4000, kH = 4000;
-  std::vector<unsigned char> ref(size_t(kW) * kH, 0), target(ref.size());
-  for (int y = 0; y < kH; y += 37)
-    for (int x = 0; x < kW; x += 37) ref[size_t(y) * kW + size_t(x)] = 200;
+  constexpr int kW = kFill, kH = kFill;
+  const std::vector<unsigned char> &ref = FillReference(int(state.range(0)));
+  std::vector<unsigned char> target(ref.size());
   int64_t filled = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -221,13 +270,13 @@ void BM_FlatFloodFill(benchmark::State &state) {
   state.counters["filled"] = double(filled);
   state.SetItemsProcessed(int64_t(state.iterations()) * filled);
 }
-BENCHMARK(BM_FlatFloodFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlatFloodFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 #ifdef QV_BENCH_PIXMAN
 // pixman's bilinear composite of the same pixels: scale by 1/f (range(1)) or turn by 30 degrees (f 0).
 void BM_Pixman(benchmark::State &state) {
   const int bits = int(state.range(0)), f = int(state.range(1));
-  Sample &s = Source(bits);
+  Sample &s = Source(bits, int(state.range(2)));
   const pixman_format_code_t format = bits == 8 ? PIXMAN_a8 : PIXMAN_a8r8g8b8;
   const int stride = bits == 8 ? (s.w + 3) / 4 * 4 : s.w * 4;
   pixman_image_t *src = pixman_image_create_bits(format, s.w, s.h, s.flat.data(), stride);
@@ -252,8 +301,11 @@ void BM_Pixman(benchmark::State &state) {
   pixman_image_unref(dst);
   pixman_image_unref(src);
 }
-BENCHMARK(BM_Pixman)->Args({8, 2})->Args({8, 4})->Args({8, 3})->Args({32, 2})->Args({32, 4})->Args({32, 3})
-    ->Args({32, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pixman)
+    ->ArgsProduct({{8, 32}, {2, 4, 3}, {0, 1}})
+    ->Args({32, 0, 0})
+    ->Args({32, 0, 1})
+    ->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

@@ -87,6 +87,10 @@ class ForcedRender {
   std::vector<QVEffectLayer *> m_masks;
 };
 
+struct ImageDeleter {
+  void operator()(UCVOffscreen *image) const { UCVOffscreen::DeleteOffscreen(image); }
+};
+
 // A temporary layer deleted on every path.
 struct LayerDeleter {
   void operator()(QVLayer *l) const { delete l; }
@@ -182,10 +186,13 @@ void MergeLayersToBitmap(QVBitmapLayer *target, const QVLayerPtrArray &layers, i
         caption.LoadStringA(QVTEXT_MERGE_PROGRESS);
         bar = std::make_unique<UCProgressBar>(blocks.GetSize(), caption);
       }
+      std::unique_ptr<UCVOffscreen, ImageDeleter> work(QVBitmapLayer::NewLayerMergeWork(image));
+      int previous = -1;
       for (int b = 0; b < blocks.GetSize(); ++b) {
         const tagRECT &r = blocks[b];
         QVBitmapLayer::LayerMergeCore(target, &local, origin, UCRect(r.left, r.top, r.right, r.bottom),
-                                      noColorRevision, reduceMode);
+                                      noColorRevision, reduceMode, work.get());
+        previous = QVBitmapLayer::LayerMergeWorkDone(work.get(), previous, r);
         if (bar) bar->Step();
       }
     }

@@ -113,8 +113,9 @@ class Flood {
     if (m_r2) m_rules.seed2 = m_rules.ReadReference2(m_r2);
     if ((m_rules.kind == Kind::Bit16 || m_rules.kind == Kind::Bit32) && (m_rules.seed >> 24) == 0)
       m_rules.seed = 0x00FFFFFF;
-    m_visited.assign((size_t(m_w) * size_t(m_h) + 63) / 64, 0);
     m_bytes = m_rules.kind == Kind::Bit8 && !m_r2 && m_r != m_t && m_r->GetBitCount() == 8 && m_t->GetBitCount() == 8;
+    // On bytes a filled pixel reads as the fill and so is never open again: no marks needed.
+    if (!m_bytes) m_visited.assign((size_t(m_w) * size_t(m_h) + 63) / 64, 0);
     m_refRow.image = m_r;
     m_targetRow.image = m_t;
 
@@ -214,13 +215,14 @@ class Flood {
   }
   // Not filled yet and inside the region.
   bool Open(int x, int y) {
-    const size_t i = size_t(y) * size_t(m_w) + size_t(x);
-    if (m_visited[i >> 6] >> (i & 63) & 1) return false;
-    if (!Matches(x, y)) return false;
     if (m_bytes) {
+      if (!Matches(x, y)) return false;
       const unsigned char *t = m_targetRow.At(x, y);
       return (t ? *t : 0u) != m_fillRead;
     }
+    const size_t i = size_t(y) * size_t(m_w) + size_t(x);
+    if (m_visited[i >> 6] >> (i & 63) & 1) return false;
+    if (!Matches(x, y)) return false;
     return m_rules.Read(m_t) != m_fillRead;
   }
   // Fills open pixels from x in direction dir on the bytes of block rows, as Open and Write one by one
@@ -231,7 +233,7 @@ class Flood {
     const unsigned lo = m_rules.noMargin ? m_rules.seed : unsigned(std::max(int(m_rules.seed) - m_rules.margin, 0));
     const unsigned range = m_rules.noMargin ? 0 : m_rules.seed + unsigned(m_rules.margin) - lo;
     const unsigned char fill = static_cast<unsigned char>(m_rules.fill);
-    const size_t rowIndex = size_t(y) * size_t(m_w);
+    const unsigned fillRead = m_fillRead;
     while (dir > 0 ? x <= limit : x >= limit) {
       unsigned char *t = m_targetRow.At(x, y);
       const unsigned char *r = m_refRow.At(x - m_ox, y - m_oy);
@@ -239,24 +241,28 @@ class Flood {
       // Pixels left in both block rows in this direction.
       const int n = dir > 0 ? std::min({limit - x + 1, m_targetRow.end - x, m_refRow.end - (x - m_ox)})
                             : std::min({x - limit + 1, x - m_targetRow.left + 1, x - m_ox - m_refRow.left + 1});
-      for (int k = 0; k < n; ++k, x += dir) {
-        const ptrdiff_t d = ptrdiff_t(k) * dir;
-        const size_t i = rowIndex + size_t(x);
-        if ((m_visited[i >> 6] >> (i & 63) & 1) || unsigned(r[d]) - lo > range || t[d] == m_fillRead) return x;
-        m_visited[i >> 6] |= uint64_t(1) << (i & 63);
-        t[d] = fill;
-        ++m_count;
+      int run = 0;
+      if (dir > 0) {
+        while (run < n && unsigned(r[run]) - lo <= range && t[run] != fillRead) ++run;
+        std::memset(t, fill, size_t(run));
+      } else {
+        while (run < n && unsigned(r[-run]) - lo <= range && t[-run] != fillRead) ++run;
+        std::memset(t - run + 1, fill, size_t(run));
       }
+      m_count += run;
+      x += dir * run;
+      if (run < n) return x;
     }
     return x;
   }
   void Write(int x, int y) {
-    const size_t i = size_t(y) * size_t(m_w) + size_t(x);
-    m_visited[i >> 6] |= uint64_t(1) << (i & 63);
-    if (m_bytes)
+    if (m_bytes) {
       *m_targetRow.At(x, y) = static_cast<unsigned char>(m_rules.fill);
-    else
+    } else {
+      const size_t i = size_t(y) * size_t(m_w) + size_t(x);
+      m_visited[i >> 6] |= uint64_t(1) << (i & 63);
       m_rules.WriteTarget(m_t);
+    }
     ++m_count;
   }
   // What the target reads after one write of the fill value; the pixel under the cursor is restored.

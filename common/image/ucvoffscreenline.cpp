@@ -160,24 +160,45 @@ void CircleFillAA(UCVOffscreen *img, double cx, double cy, double r, UCFastPixel
   const bool small = r <= 3;
   const UCRect box = UCRect(int(cx - r), int(cy - r), int(cx + r) + 1, int(cy + r) + 1) & c;
   if (box.IsRectEmpty()) return;
-  // Coverage of pixel (x, y): -1 full, else the weight.
-  auto coverageAt = [&](int x, int y) {
+  // The largest u >= 0 with u * u <= limit (strict: < limit), or -1 where there is none: the half-width of
+  // the disc on one line of corners or samples, so that a point is inside when |offset| <= u.
+  auto halfWidth = [](long long limit, bool strict) {
+    if (strict) --limit;
+    if (limit < 0) return -1LL;
+    long long u = (long long)std::sqrt(double(limit));
+    while (u > 0 && u * u > limit) --u;
+    while ((u + 1) * (u + 1) <= limit) ++u;
+    return u;
+  };
+  // Per row: the corner lines above and below, and the five sample lines.
+  long long cornerTop = 0, cornerBottom = 0, sample[5] = {0, 0, 0, 0, 0};
+  auto setRow = [&](int y) {
+    const long long top = (long long)y * 32 - cy32, bottom = top + 32;
+    cornerTop = halfWidth(r32 - top * top, false);
+    cornerBottom = halfWidth(r32 - bottom * bottom, false);
+    for (int l = 0; l < 5; ++l) {
+      const long long ddy = (long long)y * 5 - cy5 + l;
+      sample[l] = halfWidth(r5 - ddy * ddy, true);
+    }
+  };
+  auto inside = [](long long offset, long long u) { return offset <= u && -offset <= u; };
+  // Coverage of pixel x of the row set last: -1 full, else the weight.
+  auto coverageAt = [&](int x, int) {
     int corners = 4;
     if (!small) {
-      corners = 0;
-      for (int k = 0; k < 4; ++k) {
-        const long long ddx = x * 32 - cx32 + (k & 1) * 32, ddy = y * 32 - cy32 + (k >> 1) * 32;
-        if (ddx * ddx + ddy * ddy <= r32) ++corners;
-      }
+      const long long left = (long long)x * 32 - cx32, right = left + 32;
+      corners = inside(left, cornerTop) + inside(right, cornerTop) + inside(left, cornerBottom) +
+                inside(right, cornerBottom);
       if (corners == 4) return -1;
       if (corners == 0) return 0;
     }
+    // The samples 5x - cx5 + k, k = 0..4, that lie within each line's half-width.
+    const long long first = (long long)x * 5 - cx5, last = first + 4;
     int n = 0;
-    for (int l = 0; l < 5; ++l)
-      for (int k = 0; k < 5; ++k) {
-        const long long ddx = x * 5 - cx5 + k, ddy = y * 5 - cy5 + l;
-        if (ddx * ddx + ddy * ddy < r5) ++n;
-      }
+    for (int l = 0; l < 5; ++l) {
+      const long long from = std::max(first, -sample[l]), to = std::min(last, sample[l]);
+      if (to >= from) n += int(to - from + 1);
+    }
     return n * q;
   };
   // One block piece of a row at a time: never wider than a block.
@@ -188,6 +209,7 @@ void CircleFillAA(UCVOffscreen *img, double cx, double cy, double r, UCFastPixel
   UCRect piece;
   while (blocks.GetNextBlock(piece)) {
     for (int y = piece.top; y < piece.bottom; ++y) {
+      setRow(y);
       // Pixels whose four corners lie in the disc form one run of the row: only the pixels on either
       // side of it are weighed.
       const int x0 = piece.left, x1 = piece.right;

@@ -2,6 +2,7 @@
 // the quarter turn, which keeps empty blocks empty.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreen_p.h"
@@ -64,12 +65,7 @@ void RotateSmooth(UCVOffscreen &dst, UCVOffscreen &src, int angle, double s, dou
   const unsigned char *base = nullptr;
   int blockLeft = 0, blockTop = 0;
   bool haveBlock = false;
-  auto read = [&](int x, int y) -> uint32_t {
-    if (x < 0 || y < 0 || x >= W || y >= H) return kWhite;
-    if (!direct) {
-      src.MoveCursor(x, y);
-      return src.Get24BitColor() & kWhite;
-    }
+  auto locate = [&](int x, int y) {
     if (!haveBlock || unsigned(x - blockLeft) >= unsigned(UCVOffscreen::kBlockSize) ||
         unsigned(y - blockTop) >= unsigned(UCVOffscreen::kBlockSize)) {
       src.MoveCursor(x, y);
@@ -78,9 +74,19 @@ void RotateSmooth(UCVOffscreen &dst, UCVOffscreen &src, int angle, double s, dou
       blockTop = y & ~(UCVOffscreen::kBlockSize - 1);
       haveBlock = true;
     }
-    if (!base) return kWhite;  // a missing block reads white
-    const unsigned char *p = base + ptrdiff_t(y - blockTop) * srow + ptrdiff_t(x - blockLeft) * spb;
+  };
+  auto colour = [sbits](const unsigned char *p) {
     return (sbits == 32 ? ucvoffscreen_p::Premultiplied24(p) : ucvoffscreen_p::ColourP(p)) & kWhite;
+  };
+  auto read = [&](int x, int y) -> uint32_t {
+    if (x < 0 || y < 0 || x >= W || y >= H) return kWhite;
+    if (!direct) {
+      src.MoveCursor(x, y);
+      return src.Get24BitColor() & kWhite;
+    }
+    locate(x, y);
+    if (!base) return kWhite;  // a missing block reads white
+    return colour(base + ptrdiff_t(y - blockTop) * srow + ptrdiff_t(x - blockLeft) * spb);
   };
   // 24- and 32-bit destinations are written on their block rows, as Set24BitColor stores.
   unsigned char *span = nullptr;
@@ -103,14 +109,34 @@ void RotateSmooth(UCVOffscreen &dst, UCVOffscreen &src, int angle, double s, dou
     else
       ucvoffscreen_p::PutBGR(q, v);
   };
+  // The products of the mapping by column and by row, the same values the per-pixel expression makes.
+  std::vector<double> colC(size_t(std::max(width, 0))), colS(colC.size());
+  for (int X = 0; X < width; ++X) {
+    colC[size_t(X)] = (X - Cx) * c;
+    colS[size_t(X)] = (X - Cx) * s;
+  }
+  constexpr int kLast = UCVOffscreen::kBlockSize - 1;
   for (int Y = 0; Y < height; ++Y) {
+    const double rowS = (Y - Cy) * s, rowC = (Y - Cy) * c;
     for (int X = 0; X < width; ++X) {
-      const double sx = cx + (X - Cx) * c - (Y - Cy) * s;
-      const double sy = cy + (X - Cx) * s + (Y - Cy) * c;
+      const double sx = cx + colC[size_t(X)] - rowS;
+      const double sy = cy + colS[size_t(X)] + rowC;
       if (sx < 0 || sy < 0 || sx >= W || sy >= H) continue;
       const int ix = static_cast<int>(std::floor(sx)), iy = static_cast<int>(std::floor(sy));
       const double fx = sx - ix, fy = sy - iy;
-      const uint32_t c00 = read(ix, iy), c10 = read(ix + 1, iy), c01 = read(ix, iy + 1), c11 = read(ix + 1, iy + 1);
+      uint32_t c00, c10, c01, c11;
+      if (direct && ix + 1 < W && iy + 1 < H && (ix & kLast) != kLast && (iy & kLast) != kLast) {
+        // All four in one block: read on its rows.
+        locate(ix, iy);
+        if (!base) {
+          c00 = c10 = c01 = c11 = kWhite;
+        } else {
+          const unsigned char *p = base + ptrdiff_t(iy - blockTop) * srow + ptrdiff_t(ix - blockLeft) * spb;
+          c00 = colour(p), c10 = colour(p + spb), c01 = colour(p + srow), c11 = colour(p + srow + spb);
+        }
+      } else {
+        c00 = read(ix, iy), c10 = read(ix + 1, iy), c01 = read(ix, iy + 1), c11 = read(ix + 1, iy + 1);
+      }
       uint32_t out = c00;
       if (c00 == c10 && c00 == c01 && c00 == c11) {
         if (c00 == kWhite) continue;

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreen_p.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -110,11 +114,76 @@ void ReduceOne(UCVOffscreen *dst, UCVOffscreen *src, int x, int y, int f, BoxRul
 // channels at a time in 16-bit lanes of one word, without branches so that the compiler vectorises it.
 // Boxes holding a pixel of alpha 0 keep their pixel and are marked in hole[] for the caller. Non-zero
 // when there are such boxes.
+#if defined(__x86_64__)
+// Eight bits as eight bytes of 0 or 1, bit 0 first.
+struct BitBytes {
+  uint64_t v[256];
+  constexpr BitBytes() : v() {
+    for (int m = 0; m < 256; ++m)
+      for (int k = 0; k < 8; ++k) v[m] |= uint64_t((m >> k) & 1) << (8 * k);
+  }
+};
+constexpr BitBytes kBitBytes{};
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// HalfRow32 for the first w - w % 8 pixels, eight at a time: the four bytes of each channel summed in
+// 16-bit lanes. Answers the holes' mark as HalfRow32 does.
+unsigned HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *__restrict r1,
+                       unsigned char *__restrict dp, unsigned char *__restrict hole, int w) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alphas = _mm256_set1_epi32(int(0xFF000000u));
+  unsigned holes = 0;
+  for (int X = 0; X + 8 <= w; X += 8) {
+    // Sixteen source pixels a row: a holds pixels 0-7, b pixels 8-15.
+    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r0 + 8 * X));
+    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r0 + 8 * X + 32));
+    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r1 + 8 * X));
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r1 + 8 * X + 32));
+    // A box with a pixel of alpha 0 is a hole.
+    auto empty = [&](__m256i v) { return _mm256_cmpeq_epi32(_mm256_and_si256(v, alphas), zero); };
+    const __m256i ea = _mm256_or_si256(empty(a0), empty(a1)), eb = _mm256_or_si256(empty(b0), empty(b1));
+    // Per 16-bit lane: the column sums of the two rows, pixel by pixel.
+    const __m256i aLo = _mm256_add_epi16(_mm256_unpacklo_epi8(a0, zero), _mm256_unpacklo_epi8(a1, zero));
+    const __m256i aHi = _mm256_add_epi16(_mm256_unpackhi_epi8(a0, zero), _mm256_unpackhi_epi8(a1, zero));
+    const __m256i bLo = _mm256_add_epi16(_mm256_unpacklo_epi8(b0, zero), _mm256_unpacklo_epi8(b1, zero));
+    const __m256i bHi = _mm256_add_epi16(_mm256_unpackhi_epi8(b0, zero), _mm256_unpackhi_epi8(b1, zero));
+    // Each 64-bit lane now holds one pixel's four channels; neighbours pair up across 64-bit halves.
+    const __m256i sa = _mm256_add_epi16(_mm256_unpacklo_epi64(aLo, aHi), _mm256_unpackhi_epi64(aLo, aHi));
+    const __m256i sb = _mm256_add_epi16(_mm256_unpacklo_epi64(bLo, bHi), _mm256_unpackhi_epi64(bLo, bHi));
+    __m256i v = _mm256_packus_epi16(_mm256_srli_epi16(sa, 2), _mm256_srli_epi16(sb, 2));
+    // Per 128-bit half: a's two boxes then b's two; the order of boxes is 0 1 4 5 | 2 3 6 7.
+    v = _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+    // The boxes of a pixel pair of a; ea's lanes are pixels 0-7, boxes are their pairs.
+    const __m256i pa = _mm256_or_si256(ea, _mm256_shuffle_epi32(ea, 0xB1));
+    const __m256i pb = _mm256_or_si256(eb, _mm256_shuffle_epi32(eb, 0xB1));
+    // Lanes 0, 2, 4, 6 of pa and pb are boxes 0-3 and 4-7.
+    __m256i h = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(pa, _mm256_slli_epi64(pb, 32), 0xAA),
+                                            _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dp + 4 * X));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(dp + 4 * X), _mm256_blendv_epi8(v, old, h));
+    const uint32_t marks = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(h)));
+    std::memcpy(hole + X, &kBitBytes.v[marks], 8);
+    holes |= marks;
+  }
+  return holes ? 1u : 0u;
+}
+#pragma GCC pop_options
+#endif
+
 unsigned HalfRow32(const unsigned char *__restrict r0, const unsigned char *__restrict r1, unsigned char *__restrict dp,
                    unsigned char *__restrict hole, int w) {
   constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
   unsigned holes = 0;
-  for (int X = 0; X < w; ++X) {
+  int X = 0;
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) {
+    holes = HalfRow32Wide(r0, r1, dp, hole, w);
+    X = w - w % 8;
+  }
+#endif
+  for (; X < w; ++X) {
     uint64_t a, b;
     std::memcpy(&a, r0 + 8 * X, 8);
     std::memcpy(&b, r1 + 8 * X, 8);
@@ -146,6 +215,14 @@ void BoxRows(const unsigned char *src, int srow, unsigned char *dst, int drow, i
     }
     for (int X = 0; X < w; ++X, dp += pb) {
       if constexpr (Bits == 32 && F == 2) {
+        // Eight boxes without a hole at once.
+        uint64_t marks = 0;
+        if (X + 8 <= w && (X & 7) == 0) std::memcpy(&marks, hole + X, 8);
+        if (X + 8 <= w && (X & 7) == 0 && !marks) {
+          X += 7;
+          dp += 7 * pb;
+          continue;
+        }
         if (!hole[X]) continue;
       }
       if constexpr (Bits == 32 && F == 2) {

@@ -101,6 +101,8 @@ TEST(SpanKernels, CompositAlphaThroughTheBlendEqualsThePixelPath) {
       {520, 270, 37, 3, 11, 250, 480, 20, 0x7F102030, 255, 1},  // odd offsets, partial blocks, alpha kept
       {300, 300, -5, 7, 0, 0, 300, 300, 0x00FFFFFF, 255, 0},  // transparent colour copies the source
       {280, 260, 250, 5, 3, 0, 200, 255, 0xC0FFFFFF, 17, 0},  // past the right edge
+      {257, 300, 0, 0, 0, 0, 257, 300, 0xE0204060, 255, 0},   // one column into the next block
+      {512, 257, 3, 0, 0, 0, 512, 257, 0x80336699, 255, 1},   // two whole blocks a row, shifted
   };
   int n = 0;
   for (const Case &c : cases) {
@@ -169,6 +171,7 @@ TEST(SpanKernels, ThirtyTwoBitHalvingEqualsTheBoxRule) {
       {600, 540, 0, 0, 300, 270, 0, 0},       // whole blocks and a partial one
       {600, 540, 3, 5, 250, 200, 13, 77},     // odd offsets on both sides
       {600, 540, 200, 0, 150, 270, 255, 1},   // source boxes across block edges
+      {514, 600, 0, 0, 257, 300, 0, 0},       // 257 boxes a row: the wide rows' tail
   };
   int n = 0;
   for (const Case &c : cases) {
@@ -281,6 +284,8 @@ TEST(SpanKernels, AntiAliasedDiscEqualsThePixelPath) {
       {32, 300.4, 60.6, 20, 0, 0, 100, 0xFF00FF00},     // plain store
       {32, 70.7, 70.7, 12, 12, 0, 150, 0xFF804020},     // smudge: every pixel in order
       {8, -5.5, 100.2, 14, 1, 0, 60, 0xFF000000},       // past the left edge
+      {8, 64.0, 64.0, 16, 1, 0, 128, 0xFF000000},       // whole-pixel centre: corners on the circle
+      {32, 256.3, 150.1, 140, 1, 0, 255, 0xFF102030},   // large, over six blocks
   };
   int n = 0;
   for (const Case &c : cases) {
@@ -417,6 +422,7 @@ TEST(SpanKernels, InterpolatingRotationEqualsThePixelPath) {
   };
   const Case cases[] = {
       {32, 32, 300, 280, 30}, {24, 24, 270, 300, 17}, {32, 24, 260, 261, -45}, {8, 32, 280, 270, 123}, {24, 8, 200, 300, 75},
+      {32, 32, 512, 257, 30}, {32, 32, 257, 512, 1},
   };
   int n = 0;
   for (const Case &c : cases) {
@@ -438,11 +444,16 @@ TEST(SpanKernels, EightBitSeedFillOnBytesEqualsThePixelPath) {
   struct Case {
     int w, h, seedX, seedY, offX, offY, margin;
     UCRect bounds;
+    bool noise;
   };
   const Case cases[] = {
-      {600, 300, 10, 10, 0, 0, 0, UCRect(0, 0, 600, 300)},
-      {600, 300, 300, 100, 5, -3, 40, UCRect(0, 0, 600, 300)},     // offset reference, a margin
-      {530, 290, 257, 258, -20, 7, 200, UCRect(100, 50, 520, 280)},  // bounds inside, reference off the image
+      {600, 300, 10, 10, 0, 0, 0, UCRect(0, 0, 600, 300), false},
+      {600, 300, 300, 100, 5, -3, 40, UCRect(0, 0, 600, 300), false},     // offset reference, a margin
+      {530, 290, 257, 258, -20, 7, 200, UCRect(100, 50, 520, 280), false},  // bounds inside, reference off the image
+      // Noise: an eighth of the reference other values, a region of holes and bays across block edges.
+      {257, 300, 3, 1, 0, 0, 0, UCRect(0, 0, 257, 300), true},
+      {300, 257, 3, 1, 0, 0, 3, UCRect(0, 0, 300, 257), true},
+      {512, 300, 8, 1, 5, -3, 0, UCRect(0, 0, 512, 300), true},
   };
   int n = 0;
   for (const Case &c : cases) {
@@ -455,10 +466,20 @@ TEST(SpanKernels, EightBitSeedFillOnBytesEqualsThePixelPath) {
       for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
           if (((x >> 8) + (y >> 8)) % 3 == 2) continue;  // missing reference blocks read 0
-          if ((x % 23 == 0 || y % 19 == 0) && rng() % 5) PutRaw(ref.get(), x, y, 200);
-          if (rng() % 97 == 0) PutRaw(ref.get(), x, y, 30);
+          if (c.noise) {
+            const uint32_t v = rng();
+            if (v & 7) PutRaw(ref.get(), x, y, v >> 4 & 7 ? 9 : 10);
+            else PutRaw(ref.get(), x, y, v >> 8 & 0xFF);
+          } else {
+            if ((x % 23 == 0 || y % 19 == 0) && rng() % 5) PutRaw(ref.get(), x, y, 200);
+            if (rng() % 97 == 0) PutRaw(ref.get(), x, y, 30);
+          }
           if (rng() % 61 == 0) PutRaw(target.get(), x, y, 255);
         }
+      if (c.noise) {
+        PutRaw(ref.get(), c.seedX - c.offX, c.seedY - c.offY, 9);
+        PutRaw(target.get(), c.seedX, c.seedY, 0);
+      }
     }
     // A 16-bit target holding the same values as alpha reads and writes alike through the pixel-by-pixel
     // path, so it must end with the same region.

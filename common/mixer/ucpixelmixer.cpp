@@ -7,6 +7,10 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/mixer/ucmixertables.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 inline int Ch(uint32_t c, int shift) { return int((c >> shift) & 0xFF); }
@@ -140,6 +144,92 @@ void UCBlend32::General(const unsigned char *in, unsigned char *out, unsigned a,
   out[3] = static_cast<unsigned char>(m_nTableAlpha);
 }
 
+#if defined(__x86_64__)
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace {
+
+inline __m256i Select(__m256i m, __m256i a, __m256i b) { return _mm256_blendv_epi8(b, a, m); }
+
+// floor(x / 255) for 0 <= x <= 65535.
+inline __m256i FloorDiv255(__m256i x) {
+  return _mm256_srli_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(0x8081)), 23);
+}
+
+// Four of the eight lanes as doubles.
+inline __m256d Lanes(__m256i v, int half) {
+  return _mm256_cvtepi32_pd(half ? _mm256_extracti128_si256(v, 1) : _mm256_castsi256_si128(v));
+}
+
+}  // namespace
+
+// Eight pixels at a time, the real-number branch in four double lanes operation for operation as
+// Direct does it, so that every rounding falls the same way.
+int UCBlend32::DoOctets(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale,
+                        int n) const {
+  const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1), c255 = _mm256_set1_epi32(255);
+  const __m256i vA = _mm256_set1_epi32(int(m_nA)), vScale = _mm256_set1_epi32(int(scale));
+  const __m256i keep = m_bKeepAlpha ? _mm256_set1_epi32(-1) : zero;
+  const __m256i rgb =
+      _mm256_set1_epi32(int(uint32_t(m_bgr[0]) | uint32_t(m_bgr[1]) << 8 | uint32_t(m_bgr[2]) << 16));
+  const __m256i opaqueAlpha = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i ink[3] = {_mm256_set1_epi32(int(m_ink[0])), _mm256_set1_epi32(int(m_ink[1])),
+                          _mm256_set1_epi32(int(m_ink[2]))};
+  const __m256d d255 = _mm256_set1_pd(255.0), dOne = _mm256_set1_pd(1.0), dHalf = _mm256_set1_pd(0.5);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t m8;
+    std::memcpy(&m8, mask + i, 8);
+    if (!m8) continue;
+    const __m256i w = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(m8)));
+    const __m256i x = _mm256_mullo_epi32(w, vScale);
+    const __m256i alpha =
+        _mm256_and_si256(_mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(x, one), _mm256_srli_epi32(x, 8)), 8), c255);
+    const __m256i a = Select(_mm256_cmpeq_epi32(alpha, c255), vA, FloorDiv255(_mm256_mullo_epi32(alpha, vA)));
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 4 * i));
+    const __m256i dA = _mm256_srli_epi32(px, 24);
+    const __m256i ia = _mm256_sub_epi32(c255, a);
+    const __m256i spread = _mm256_mullo_epi32(ia, dA);
+    __m256i inv[3], inkA[3], inkRule = zero;
+    for (int c = 0; c < 3; ++c) {
+      inv[c] = _mm256_sub_epi32(c255, _mm256_and_si256(_mm256_srli_epi32(px, 8 * c), c255));
+      inkA[c] = _mm256_mullo_epi32(ink[c], a);
+      // dA 255: 255 - (ink a + (255 - channel)(255 - a)) / 255.
+      const __m256i t = FloorDiv255(_mm256_add_epi32(inkA[c], _mm256_mullo_epi32(inv[c], ia)));
+      inkRule = _mm256_or_si256(inkRule, _mm256_slli_epi32(_mm256_sub_epi32(c255, t), 8 * c));
+    }
+    __m128i q[2][3], mixed[2];
+    for (int half = 0; half < 2; ++half) {
+      const __m256d h = _mm256_div_pd(Lanes(spread, half), d255);
+      const __m256d l = _mm256_add_pd(Lanes(a, half), h);
+      const __m256d r = _mm256_div_pd(dOne, l);
+      for (int c = 0; c < 3; ++c) {
+        const __m256d t = _mm256_add_pd(Lanes(inkA[c], half), _mm256_mul_pd(h, Lanes(inv[c], half)));
+        q[half][c] = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(t, r), dHalf));
+      }
+      mixed[half] = _mm256_cvttpd_epi32(_mm256_add_pd(l, dHalf));
+    }
+    __m256i real = zero;
+    for (int c = 0; c < 3; ++c) {
+      const __m256i v = _mm256_max_epi32(_mm256_sub_epi32(c255, _mm256_setr_m128i(q[0][c], q[1][c])), zero);
+      real = _mm256_or_si256(real, _mm256_slli_epi32(v, 8 * c));
+    }
+    const __m256i newAlpha = _mm256_min_epi32(_mm256_setr_m128i(mixed[0], mixed[1]), c255);
+    __m256i v = _mm256_or_si256(real, _mm256_slli_epi32(Select(keep, dA, newAlpha), 24));
+    v = Select(_mm256_cmpeq_epi32(dA, c255), _mm256_or_si256(inkRule, opaqueAlpha), v);
+    v = Select(_mm256_cmpeq_epi32(dA, zero), _mm256_or_si256(rgb, _mm256_andnot_si256(keep, _mm256_slli_epi32(a, 24))),
+               v);
+    v = Select(_mm256_cmpeq_epi32(a, c255), _mm256_or_si256(rgb, Select(keep, _mm256_slli_epi32(dA, 24), opaqueAlpha)),
+               v);
+    unsigned char *o = out + 4 * i;
+    v = Select(_mm256_cmpeq_epi32(w, zero), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o)), v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(o), v);
+  }
+  return i;
+}
+#pragma GCC pop_options
+#endif
+
 void UCBlend32::DoRow(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n) {
   static const unsigned char kTransparentWhite[4] = {255, 255, 255, 0};
   if (m_nA == 0) {
@@ -157,6 +247,10 @@ void UCBlend32::DoRow(const unsigned char *in, unsigned char *out, const unsigne
   unsigned runMask = 256, runAlpha = 256;
   uint32_t tableAlpha = uint32_t(m_nTableAlpha) << 24;
   int i = 0;
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (in && wide) i = DoOctets(in, out, mask, scale, n);
+#endif
   while (i < n) {
     if (in) {
       for (; i < n && mask[i] == runMask && in[4 * i + 3] == runAlpha; ++i) {

@@ -179,6 +179,43 @@ TEST(PixelMixer, BlendRowsEqualTheThirtyTwoBitRule) {
     }
 }
 
+// Every pair of weight and pixel alpha once per pixel, random channels, rows whose length is no multiple
+// of the wide kernel's: each pixel as Do32Bit gives it, ties of the real-number rounding included.
+TEST(PixelMixer, BlendRowsOfEveryWeightAndAlphaEqualTheThirtyTwoBitRule) {
+  std::mt19937 rng(9);
+  const int n = 65536 + 5;
+  const size_t pixels = n;
+  std::vector<unsigned char> in(4 * pixels), out(4 * pixels), mask(pixels);
+  for (int i = 0; i < n; ++i) {
+    mask[size_t(i)] = static_cast<unsigned char>(i & 255);
+    in[size_t(4 * i + 3)] = static_cast<unsigned char>((i >> 8) & 255);
+    for (int c = 0; c < 3; ++c) in[size_t(4 * i + c)] = static_cast<unsigned char>(rng());
+  }
+  const uint32_t colours[] = {0xFF204060, 0x80336699, 0x7F000000, 0x01FFFFFF, 0xFFFFFFFF};
+  for (int keep = 0; keep < 2; ++keep)
+    for (uint32_t colour : colours)
+      for (unsigned scale : {255u, 131u}) {
+        UCPixelMixerBlend blend;
+        blend.SetNotChangeAlpha(keep);
+        UCBlend32 rows(colour, keep);
+        for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<unsigned char>(rng());
+        const std::vector<unsigned char> before = out;
+        rows.DoRow(in.data(), out.data(), mask.data(), scale, n);
+        for (int i = 0; i < n; ++i) {
+          const unsigned char *p = &in[size_t(4 * i)], *o = &before[size_t(4 * i)];
+          uint32_t want = uint32_t(o[2]) | uint32_t(o[1]) << 8 | uint32_t(o[0]) << 16 | uint32_t(o[3]) << 24;
+          if (mask[size_t(i)]) {
+            want = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | uint32_t(p[3]) << 24;
+            blend.Do32Bit(&want, colour, static_cast<unsigned char>(ucDiv255(mask[size_t(i)] * scale)));
+          }
+          const unsigned char *q = &out[size_t(4 * i)];
+          const uint32_t got = uint32_t(q[2]) | uint32_t(q[1]) << 8 | uint32_t(q[0]) << 16 | uint32_t(q[3]) << 24;
+          ASSERT_EQ(got, want) << std::hex << "colour " << colour << std::dec << " scale " << scale << " keep " << keep
+                               << " weight " << int(mask[size_t(i)]) << " alpha " << int(p[3]);
+        }
+      }
+}
+
 TEST(PixelMixer, BlendTwentyFourBitLeavesNoAlpha) {
   UCPixelMixerBlend blend;
   uint32_t p = 0x00FFFFFF;

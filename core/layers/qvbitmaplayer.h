@@ -223,11 +223,18 @@ class QVBitmapLayer : public QVLayer {
   // Renders one layer into dst with its settings forced for the merge and given back afterwards.
   static void LayerMergeMain(UCVOffscreen *dst, QVLayer *layer, RECT *rect, int originX, int originY, int forOutput,
                              int outputKind, int forceVisible);
-  // Renders one block of the array into dst, through a white 16- or 32-bit working image for other depths.
+  // Renders one block of the array into dst, through a white 16- or 32-bit working image for other depths:
+  // work when given (from NewLayerMergeWork, kept by the caller across blocks), else one made for the block.
+  // A 16- or 32-bit dst is drawn in place unless work is given and the block has no storage yet.
   static void LayerMergeCore(UCVOffscreen *dst, QVLayerArray *layers, UCPoint origin, UCRect block, uint32_t flags,
-                             int noRevision, int dither);
+                             int noRevision, int dither, UCVOffscreen *work = nullptr);
   static void LayerMergeCore(QVBitmapLayer *dst, QVLayerArray *layers, UCPoint origin, UCRect block, int noRevision,
-                             int dither);
+                             int dither, UCVOffscreen *work = nullptr);
+  // The working image of a merge into dst, owned by the caller.
+  static UCVOffscreen *NewLayerMergeWork(const UCVOffscreen *dst);
+  // After a block: gives back the working block of the block before it and answers this block's, to pass
+  // as previous next time (-1 at first).
+  static int LayerMergeWorkDone(UCVOffscreen *work, int previous, const tagRECT &block);
   // Pixels at the resolution; with clip the visible layers' extent on a 32-pixel grid, else at least the page.
   static UCRect LayerMergeExtent(QVPageDocument *doc, QVLayerPtrArray &layers, double resolution, int clip);
   // A new image owned by the caller, its offset the extent's top-left.

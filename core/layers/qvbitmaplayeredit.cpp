@@ -715,6 +715,21 @@ void ReduceRow(const unsigned char *s, unsigned char *d, int x, int y, int count
   }
 }
 
+// ReduceRow<16> into 1 bit with the dither's table row read in place.
+void ReduceRow16To1(const unsigned char *s, unsigned char *d, int x, int y, int count) {
+  const unsigned char *row = UCVOffscreen::GetDitherTable256() + (y & 15) * 16;
+  auto on = [row](int v, int px) { return v >= 255 || (v > 0 && row[px & 15] <= v); };
+  for (int i = 0; i < count; i += 8, ++d) {
+    const int n = std::min(8, count - i);
+    unsigned byte = 0;
+    for (int k = 0; k < n; ++k) {
+      const int a = s[2 * (i + k)], g = s[2 * (i + k) + 1], px = x + i + k;
+      if (on(a, px) && (g <= 3 || !on(g, px))) byte |= 0x80u >> k;
+    }
+    *d = static_cast<unsigned char>(byte);
+  }
+}
+
 }  // namespace
 
 void QVBitmapLayer::BlockReduceImageColor(UCVOffscreen *dst, UCVOffscreen *src, UCRect block, int dither) {
@@ -734,7 +749,12 @@ void QVBitmapLayer::BlockReduceImageColor(UCVOffscreen *dst, UCVOffscreen *src, 
     switch (srcBits) {
       case 32: ReduceRow<32>(s, d, area.left, y, count, dstBits, dither); break;
       case 24: ReduceRow<24>(s, d, area.left, y, count, dstBits, dither); break;
-      case 16: ReduceRow<16>(s, d, area.left, y, count, dstBits, dither); break;
+      case 16:
+        if (dstBits == 1)
+          ReduceRow16To1(s, d, area.left, y, count);
+        else
+          ReduceRow<16>(s, d, area.left, y, count, dstBits, dither);
+        break;
       default: ReduceRow<8>(s, d, area.left, y, count, dstBits, dither); break;
     }
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,40 @@ TEST(QVBitmapLayerEdit, ReductionToTwoAndEightBits) {
     for (int i = 0; i < 4; ++i)
       EXPECT_EQ(Native(dst.get(), 255 + i, 1), bits == 2 ? cases[i].two : cases[i].eight) << bits << " " << i;
   }
+}
+
+// The merge's 16-bit working pixels into 1 bit equal the same grey and alpha reduced from 32 bits: noise
+// across a block edge and a row that ends inside a byte.
+TEST(QVBitmapLayerEdit, SixteenBitReductionToOneBitEqualsTheThirtyTwoBitRule) {
+  using Image = std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)>;
+  auto make = [](int bits) {
+    Image image(UCVOffscreen::CreateOffscreen(bits), UCVOffscreen::DeleteOffscreen);
+    image->Create(ucGetVirtualMemory(), 300, 20, 600);
+    return image;
+  };
+  Image grey = make(16), colour = make(32), fromGrey = make(1), fromColour = make(1);
+  std::mt19937 rng(17);
+  {
+    UCVOffscreenAutoLock lg(grey.get(), 1), lc(colour.get(), 1);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 300; ++x) {
+        const uint32_t r = rng(), a = r & 3 ? r >> 24 : (r & 4 ? 255 : 0), v = (r >> 8) & 0xFF;
+        grey->MoveCursor(x, y);
+        grey->Set16BitColor(a << 24 | v * 0x010101u);
+        colour->MoveCursor(x, y);
+        colour->Set32BitColor(a << 24 | v * 0x010101u);
+      }
+  }
+  QVBitmapLayer::ReduceImageColor(fromGrey.get(), grey.get(), 0);
+  QVBitmapLayer::ReduceImageColor(fromColour.get(), colour.get(), 0);
+  int set = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 300; ++x) {
+      ASSERT_EQ(Native(fromGrey.get(), x, y), Native(fromColour.get(), x, y)) << x << ", " << y;
+      set += int(Native(fromGrey.get(), x, y));
+    }
+  EXPECT_GT(set, 300);
+  EXPECT_LT(set, 300 * 20 - 300);
 }
 
 TEST(QVBitmapLayerEdit, RevisionTakesPartlyCoveredPixelsOffWhite) {

@@ -1,6 +1,7 @@
 // Flattening layers into one image: folder previews, the merge command, resolution conversion of a
 // layer and the reference image of the wand selection.
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "common/image/ucvoffscreen.h"
@@ -107,15 +108,35 @@ void QVBitmapLayer::LayerMergeMain(UCVOffscreen *dst, QVLayer *layer, RECT *rect
   layer->Render(dst, nullptr, info);
 }
 
-void QVBitmapLayer::LayerMergeCore(UCVOffscreen *dst, QVLayerArray *layers, UCPoint origin, UCRect block,
-                                   uint32_t flags, int noRevision, int dither) {
+UCVOffscreen *QVBitmapLayer::NewLayerMergeWork(const UCVOffscreen *dst) {
   const int bits = dst->GetBitCount();
+  const bool same = bits == 16 || bits == 32;
+  ImagePtr work = NewImage(same ? bits : bits == 1 || bits == 2 || bits == 8 ? 16 : 32, dst->GetWidth(),
+                           dst->GetHeight(), dst->GetResolution());
+  uint32_t clear = 0xFFFFFF;
+  if (same) dst->GetClearColor(&clear);
+  work->SetClearColor(clear);
+  return work.release();
+}
+
+// Given back only once the next block holds memory, so that the pool chunk they share stays rather than
+// being unmapped and mapped again for every block.
+int QVBitmapLayer::LayerMergeWorkDone(UCVOffscreen *work, int previous, const tagRECT &block) {
+  if (previous >= 0) work->DestroyBlock(previous);
+  return work->GetBlockIndex(block.left, block.top);
+}
+
+void QVBitmapLayer::LayerMergeCore(UCVOffscreen *dst, QVLayerArray *layers, UCPoint origin, UCRect block,
+                                   uint32_t flags, int noRevision, int dither, UCVOffscreen *work) {
+  const int bits = dst->GetBitCount();
+  const bool same = bits == 16 || bits == 32;
+  const bool fresh = !dst->GetBlockExist(block.left, block.top);
   ImagePtr owned;
-  UCVOffscreen *work = dst;
-  if (bits != 16 && bits != 32) {
-    owned = NewImage(bits == 1 || bits == 2 || bits == 8 ? 16 : 32, dst->GetWidth(), dst->GetHeight(),
-                     dst->GetResolution());
-    owned->SetClearColor(static_cast<uint32_t>(0xFFFFFF));
+  if (same) {
+    // A block with pixels is drawn over in place.
+    if (!work || !fresh) work = dst;
+  } else if (!work) {
+    owned.reset(NewLayerMergeWork(dst));
     work = owned.get();
   }
   _RENDERLAYERINFO info;
@@ -126,19 +147,31 @@ void QVBitmapLayer::LayerMergeCore(UCVOffscreen *dst, QVLayerArray *layers, UCPo
     UCVOffscreenAutoLock lock(work, 1);
     QVRender::BlockRender(work, layers, info, nullptr);
   }
+  // Where nothing was drawn the result is clear: a block without storage reads the same, and is what
+  // optimising the image would leave. One that exists is overwritten as before.
+  if (work != dst && fresh && work->CheckClearBlock(work->GetBlockIndex(block.left, block.top))) return;
   if (!noRevision) BlockRevisionImageColor(work, info.targetRect);
-  if (owned) BlockReduceImageColor(dst, work, info.targetRect, dither);
+  if (work == dst) return;
+  if (!same) {
+    BlockReduceImageColor(dst, work, info.targetRect, dither);
+    return;
+  }
+  UCVOffscreenAutoLock from(work, 0), to(dst, 1);
+  work->MoveCursor(block.left, block.top);
+  dst->MoveCursor(block.left, block.top);
+  if (work->GetBaseAddress() && dst->GetBaseAddress())
+    std::memcpy(dst->GetBaseAddress(), work->GetBaseAddress(), size_t(dst->GetBlockBytes()));
 }
 
 void QVBitmapLayer::LayerMergeCore(QVBitmapLayer *dst, QVLayerArray *layers, UCPoint origin, UCRect block,
-                                   int noRevision, int dither) {
+                                   int noRevision, int dither, UCVOffscreen *work) {
   const int bits = dst->GetBitCount();
   uint32_t flags = 0;
   if (dst->GetLayerType() == QVKIND_RASTER_V3 && bits == 8) flags |= 0x10;
   if (bits < 8) flags |= 0x20;
   if (bits >= 8 && bits < 32) flags |= 0x80;
   if (layers->GetCount() == 1 && layers->GetLayer(0)->GetLayerType() == QVKIND_MASK) flags |= QVRENDER_MASK_AS_IMAGE;
-  LayerMergeCore(dst->GetOffscreenImage(), layers, origin, block, flags, noRevision, dither);
+  LayerMergeCore(dst->GetOffscreenImage(), layers, origin, block, flags, noRevision, dither, work);
 }
 
 UCRect QVBitmapLayer::LayerMergeExtent(QVPageDocument *doc, QVLayerPtrArray &layers, double resolution, int clip) {
@@ -174,9 +207,13 @@ UCVOffscreen *QVBitmapLayer::LayerMerge(QVPageDocument *doc, QVLayerPtrArray &la
   const UCPoint origin(Scale(extent.left, offsetRes, resolution), Scale(extent.top, offsetRes, resolution));
   UCTArray<tagRECT> blocks;
   image->GetBlockArea(image->GetRect(), blocks, 0);
+  ImagePtr work(NewLayerMergeWork(image.get()));
+  int previous = -1;
   for (int i = 0; i < blocks.GetSize(); ++i) {
     const tagRECT &b = blocks[i];
-    LayerMergeCore(image.get(), &array, origin, UCRect(b.left, b.top, b.right, b.bottom), 0, noRevision, dither);
+    LayerMergeCore(image.get(), &array, origin, UCRect(b.left, b.top, b.right, b.bottom), 0, noRevision, dither,
+                   work.get());
+    previous = LayerMergeWorkDone(work.get(), previous, b);
   }
   image->Optimize();
   image->SetOffset(UCPoint(extent.left, extent.top));
