@@ -115,6 +115,8 @@ class QVPageDocument : public QVDocument {
   void ChangePageFilePath(const UCFilePath &path);
   // The name of the folder beside the page file that holds its layer files.
   const UCString &GetLayerFolderName() const { return m_layerFolderName; }
+  // The same for a page file on disk: the name it lists, "layer" when it cannot be read.
+  static UCString GetLayerFolderName(const UCFilePath &pageFile);
   // The story file in the folder above the page's folder whose entries name this page; 0 when none.
   int GetParentStoryFile(UCFilePath &out);
 

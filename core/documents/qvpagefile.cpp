@@ -495,6 +495,13 @@ bool QVPageDocument::ListEntries(const UCFilePath &pageFile, UCString &folderNam
   return true;
 }
 
+UCString QVPageDocument::GetLayerFolderName(const UCFilePath &pageFile) {
+  UCString folderName;
+  std::vector<UCString> names;
+  if (!ListEntries(pageFile, folderName, names) || !qvIsPlainLayerName(folderName)) return UCString("layer");
+  return folderName;
+}
+
 void QVPageDocument::WritePageInfo(QVPageInfo &info, const UCFilePath &path) {
   // The rest is copied as bytes, so the new file keeps the byte order the old one was read in.
   const uint32_t order = GetEndianModeStatic(1) == 8 ? UCARCHIVE_BIGENDIAN : UCARCHIVE_LITTLEENDIAN;

@@ -147,7 +147,8 @@ Child Spawn(Kind kind, const std::string &root) {
   std::vector<char *> envp;
   for (std::string &e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string exe = fs::read_symlink("/proc/self/exe").string();
+  // The running program itself, even when a build has replaced its file meanwhile.
+  std::string exe = "/proc/self/exe";
   std::string filter = "--gtest_filter=QVSaveKill.DISABLED_Child", disabled = "--gtest_also_run_disabled_tests";
   char *argv[] = {exe.data(), filter.data(), disabled.data(), nullptr};
   posix_spawn_file_actions_t actions;
@@ -320,9 +321,9 @@ void RunKills(int kills) {
 }  // namespace
 
 TEST(QVSaveKill, DISABLED_Child) {
-  const char *spec = std::getenv("QV_SAVE_KILL_CHILD");
-  if (!spec) GTEST_SKIP();
-  const std::string s = spec;
+  const char *request = std::getenv("QV_SAVE_KILL_CHILD");
+  if (!request) GTEST_SKIP();
+  const std::string s = request;
   const size_t a = s.find(':'), b = s.find(':', a + 1);
   RunChild(static_cast<Kind>(std::stoi(s.substr(0, a))), s.substr(b + 1), std::stoi(s.substr(a + 1, b - a - 1)));
   _exit(0);
