@@ -3,6 +3,7 @@
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
 #include "common/string/ucstring.h"
+#include "core/documents/qvpagedocument.h"
 
 void CMaterialPalette::StorePageBackup(const UCFilePath &pagePath, const char *name) {
   CBaseApp *app = GetApp();
@@ -35,10 +36,11 @@ void CMaterialPalette::StorePageBackup(const UCFilePath &pagePath, const char *n
   UCFilePath::CopyFileA(target, pagePath, 1);
   UCFilePath layers, sourceLayers;
   pagePath.GetFolderPath(sourceLayers);
-  sourceLayers.CatSubPath("layer");
+  const UCString layerFolder = QVPageDocument::GetLayerFolderName(pagePath);
+  sourceLayers.CatSubPath(layerFolder.GetStr());
   if (sourceLayers.IsFolder()) {
     layers = item;
-    layers.CatSubPath("layer");
+    layers.CatSubPath(layerFolder.GetStr());
     UCFilePath::CopyFolder(layers, sourceLayers, 1);
   }
   app->FireEvent(18, 0, nullptr, nullptr);

@@ -16,6 +16,7 @@
 #include "app/windows/storydochandler.h"
 #include "app/windows/storyrecords.h"
 #include "app/windows/storyview.h"
+#include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
 #include "common/resource/ucstringresource.h"
 #include "common/window/ucwenv.h"
@@ -34,6 +35,7 @@ constexpr int kViewBarHeight = 26;
 constexpr int kListWidth = 180;
 constexpr int kPaneHeight = 8 * CPageInfoPane::kLineHeight + 8;
 constexpr int kStoryFilterIndex = 2;
+constexpr unsigned kAlertNameExists = 0x8080012Fu;
 
 void loadText(UCString &out, UINT id, const char *fallback) {
   char text[128] = {};
@@ -387,7 +389,16 @@ int CPageWindow::SaveStoryAs(int) {
   CStoryDocHandler *handler = m_storyHandler;
   QVStoryDocument *story = handler->GetStoryDocument();
   UCFilePath path;
-  if (RunSaveStoryDialog(path) != 1) return 2;
+  // A story keeps its own folder: a name the folder already holds is refused, and the dialog comes back.
+  for (;;) {
+    if (RunSaveStoryDialog(path) != 1) return 2;
+    UCFilePath folder;
+    path.GetFolderPath(folder);
+    if (!folder.IsExistence()) break;
+    UCAlert refused;
+    refused.SetAlertID(kAlertNameExists, 0);
+    refused.doAlert(GetApp() ? GetApp()->GetMainWindow() : nullptr);
+  }
   // Modified pages are saved first, as closing would ask; they then follow their entries.
   std::set<CPageDocHandler *> asked;
   int cancelled = 0;

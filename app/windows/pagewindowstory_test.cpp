@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,10 +52,16 @@ class StoryWindow : public CPageWindowObject {
  public:
   UCFilePath saveAs;
   int saveAsAnswer = 2;
+  // Paths the dialog gives on its later runs, the first one each time.
+  std::deque<UCFilePath> thenSaveAs;
 
  protected:
   int RunSaveStoryDialog(UCFilePath &path) override {
     path = saveAs;
+    if (!thenSaveAs.empty()) {
+      saveAs = thenSaveAs.front();
+      thenSaveAs.pop_front();
+    }
     return saveAsAnswer;
   }
 };
@@ -408,6 +415,27 @@ TEST_F(PageWindowStory, AStorySavedElsewhereTakesItsOpenPageAlong) {
     EXPECT_EQ(Title(*w), "[copy] 2");
     w->saveAsAnswer = 2;
     EXPECT_EQ(w->SaveStoryAs(0), 2);
+  });
+}
+
+// A name whose folder exists is refused with the alert, and the dialog runs again; nothing is written
+// into the existing folder.
+TEST_F(PageWindowStory, SavingAsOverAnExistingFolderIsRefusedAndAskedAgain) {
+  Run([&](HostApp &) {
+    QvTestStory story({1, 1});
+    StoryWindow *w = Open(story, 0);
+    UCTestFolder target;
+    std::filesystem::create_directory(target.Native("taken"));
+    target.Touch("taken/keep.txt");
+    w->saveAs = target.PathOf("taken/taken.qst");
+    w->thenSaveAs = {target.PathOf("free/free.qst")};
+    w->saveAsAnswer = 1;
+    Answers answers;
+    ASSERT_EQ(w->SaveStoryAs(0), 1);
+    EXPECT_EQ(Answers::Asked(), 1);
+    EXPECT_FALSE(target.PathOf("taken/taken.qst").IsExistence());
+    EXPECT_TRUE(target.PathOf("taken/keep.txt").IsExistence());
+    EXPECT_TRUE(target.PathOf("free/free.qst").IsExistence());
   });
 }
 

@@ -137,10 +137,11 @@ int CStoryDocHandler::ImportPageFile(const UCFilePath &path) {
     target.CatSubPath(name.GetStr());
     UCFilePath::CopyFileA(target, path, 0);
     path.GetFolderPath(sourceLayers);
-    sourceLayers.CatSubPath("layer");
+    const UCString layerFolder = QVPageDocument::GetLayerFolderName(path);
+    sourceLayers.CatSubPath(layerFolder.GetStr());
     if (sourceLayers.IsFolder()) {
       layers = pageFolder;
-      layers.CatSubPath("layer");
+      layers.CatSubPath(layerFolder.GetStr());
       UCFilePath::CopyFolder(layers, sourceLayers, 0);
     }
     entry->SetStructure(info.GetStructure());

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -202,24 +203,45 @@ bool SameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b
 
 // Removes what a save of target that never finished left under a slot name: only a regular file of
 // ours that no running save holds.
+void RemoveStaleSlot(const std::string &slot) {
+  struct stat named;
+  if (lstat(slot.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != geteuid()) return;
+  const int fd = open(slot.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat held;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && lstat(slot.c_str(), &named) == 0 &&
+      SameFile(held, named))
+    unlink(slot.c_str());
+  close(fd);
+}
+
 void RemoveStaleSlots(const std::string &target) {
-  for (int k = 0; k < kReplacementSlots; ++k) {
-    const std::string slot = SlotPath(target, k);
-    struct stat named;
-    if (lstat(slot.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != geteuid()) continue;
-    const int fd = open(slot.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat held;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && lstat(slot.c_str(), &named) == 0 &&
-        SameFile(held, named))
-      unlink(slot.c_str());
-    close(fd);
-  }
+  for (int k = 0; k < kReplacementSlots; ++k) RemoveStaleSlot(SlotPath(target, k));
+}
+
+bool IsSlotName(const std::string &name) {
+  // ".qvsave-" 16 hex digits "-" slot ".tmp"
+  constexpr size_t kHead = 8, kHash = 16;
+  if (name.size() < kHead + kHash + 6 || name.compare(0, kHead, ".qvsave-") != 0) return false;
+  if (name.compare(name.size() - 4, 4, ".tmp") != 0 || name[kHead + kHash] != '-') return false;
+  for (size_t i = kHead; i < kHead + kHash; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+  return true;
 }
 
 }  // namespace
 
 void UCReplacementFile::SetUnnamedForTest(int allowed) { g_unnamedAllowed = allowed ? 1 : 0; }
+
+void UCReplacementFile::RemoveStaleIn(const std::string &folder) {
+  DIR *dir = opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> slots;
+  while (const dirent *e = readdir(dir))
+    if (IsSlotName(e->d_name)) slots.push_back(Join(folder, e->d_name));
+  closedir(dir);
+  for (const std::string &slot : slots) RemoveStaleSlot(slot);
+}
 
 UCReplacementFile::UCReplacementFile(const std::string &target) : m_target(target) {
   RemoveStaleSlots(target);
@@ -523,6 +545,59 @@ void UCFileOperation::ReplaceFile(const char *target, const char *temp) {
   const std::string s = Native(temp);
   if (const int e = SyncFile(s)) ThrowErrno(e);
   if (rename(s.c_str(), t.c_str()) != 0) ThrowErrno(errno);
+  SyncFolder(FolderOf(t));
+}
+
+namespace {
+void CloneInto(const std::string &destination, const std::string &source) {
+  if (mkdir(destination.c_str(), 0777) != 0) ThrowErrno(errno);
+  DIR *dir = opendir(source.c_str());
+  if (!dir) ThrowErrno(errno);
+  std::vector<std::string> names;
+  while (const dirent *e = readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != ".." && !IsSlotName(name)) names.push_back(name);
+  }
+  closedir(dir);
+  for (const std::string &name : names) {
+    const std::string from = Join(source, name), to = Join(destination, name);
+    struct stat st;
+    if (lstat(from.c_str(), &st) != 0) continue;  // gone meanwhile
+    if (S_ISDIR(st.st_mode)) {
+      CloneInto(to, from);
+    } else if (S_ISREG(st.st_mode) && link(from.c_str(), to.c_str()) != 0) {
+      if (errno == EEXIST) ThrowErrno(errno);
+      CopyReplacing(to, from);
+    }
+  }
+  SyncFolder(destination);
+}
+}  // namespace
+
+void UCFileOperation::CloneFolder(const char *destination, const char *source) {
+  ucCheckFileOperationFault(UCFILEOP_COPY, source);
+  CloneInto(Native(destination), Native(source));
+}
+
+void UCFileOperation::ReplaceFolder(const char *target, const char *temp) {
+  ucCheckFileOperationFault(UCFILEOP_RENAME, target);
+  const std::string t = Native(target);
+  const std::string s = Native(temp);
+  SyncFolder(s);
+  if (!NativeExists(t)) {
+    if (rename(s.c_str(), t.c_str()) != 0) ThrowErrno(errno);
+  } else if (renameat2(AT_FDCWD, s.c_str(), AT_FDCWD, t.c_str(), RENAME_EXCHANGE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) ThrowErrno(errno);
+    // A file system without the exchange: the old folder steps aside first.
+    const std::string aside = s + ".old";
+    if (rename(t.c_str(), aside.c_str()) != 0) ThrowErrno(errno);
+    if (rename(s.c_str(), t.c_str()) != 0) {
+      const int e = errno;
+      rename(aside.c_str(), t.c_str());
+      ThrowErrno(e);
+    }
+    rename(aside.c_str(), s.c_str());
+  }
   SyncFolder(FolderOf(t));
 }
 

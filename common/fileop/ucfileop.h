@@ -66,6 +66,13 @@ class UCFileOperation {
   static void MoveFolder(const char *destinationFolder, const char *source, int failIfExists);
   // The finished file temp takes target's name in one step: flushed to disk, then renamed over it.
   static void ReplaceFile(const char *target, const char *temp);
+  // A new folder destination whose files share the source's contents until either side replaces one:
+  // hard links where the file system makes them, copies elsewhere. Hidden temporary files of saves
+  // are left out.
+  static void CloneFolder(const char *destination, const char *source);
+  // The finished folder temp takes target's name in one step; an existing target ends under temp's
+  // name, for the caller to delete.
+  static void ReplaceFolder(const char *target, const char *temp);
 
   static uint32_t GetDiskClusterSize(const char *path);
   static uint32_t GetDiskSectorSize(const char *path);
@@ -101,6 +108,10 @@ class UCReplacementFile {
   const std::string &GetPath() const { return m_path; }
   // Flushes the file to disk and renames it over the target; keepMode gives it the target's permissions.
   void Commit(int keepMode);
+
+  // Removes what replacements of any target in the folder left after a crash and no save holds: the
+  // hidden named forms, whose targets may never be saved again (a layer file under a new name).
+  static void RemoveStaleIn(const std::string &folder);
 
   // Test hook: 0 makes every replacement use the named form, as on a file system without unnamed files.
   static void SetUnnamedForTest(int allowed);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "common/base/ucexception.h"
@@ -174,6 +175,45 @@ TEST_F(UCFileOperationTest, ReplaceFileSwapsInOneStep) {
   UCFileOperation::ReplaceFile((dir / "target").c_str(), (dir / "temp").c_str());
   EXPECT_EQ(UCTempFolder::ReadBytes(dir / "target"), (Bytes{2}));
   EXPECT_FALSE(UCTempFolder::Exists(dir / "temp"));
+}
+
+// The clone shares its files until one side replaces one; the replacing folder swaps in whole.
+TEST_F(UCFileOperationTest, CloneAndReplaceFolders) {
+  std::filesystem::create_directories(dir / "a/sub");
+  UCTempFolder::WriteBytes(dir / "a/f", {1});
+  UCTempFolder::WriteBytes(dir / "a/sub/g", {2});
+  UCTempFolder::WriteBytes(dir / "a/.qvsave-0123456789abcdef-0.tmp", {3});
+  UCFileOperation::CloneFolder((dir / "b").c_str(), (dir / "a").c_str());
+  EXPECT_EQ(UCTempFolder::ReadBytes(dir / "b/sub/g"), (Bytes{2}));
+  EXPECT_FALSE(UCTempFolder::Exists(dir / "b/.qvsave-0123456789abcdef-0.tmp"));
+  UCTempFolder::WriteBytes(dir / "new", {9});
+  UCFileOperation::ReplaceFile((dir / "b/f").c_str(), (dir / "new").c_str());
+  EXPECT_EQ(UCTempFolder::ReadBytes(dir / "a/f"), (Bytes{1}));
+  EXPECT_EQ(ucErrorOf([&] { UCFileOperation::CloneFolder((dir / "b").c_str(), (dir / "a").c_str()); }),
+            static_cast<int>(ERROR_FILE_EXISTS));
+
+  UCFileOperation::ReplaceFolder((dir / "c").c_str(), (dir / "b").c_str());
+  EXPECT_EQ(UCTempFolder::ReadBytes(dir / "c/f"), (Bytes{9}));
+  EXPECT_FALSE(UCTempFolder::Exists(dir / "b"));
+  UCFileOperation::ReplaceFolder((dir / "c").c_str(), (dir / "a").c_str());
+  EXPECT_EQ(UCTempFolder::ReadBytes(dir / "c/f"), (Bytes{1}));
+  EXPECT_EQ(UCTempFolder::ReadBytes(dir / "a/f"), (Bytes{9}));  // the replaced one, for the caller to delete
+}
+
+// Leftover named replacements go; one a running save holds, and other hidden files, stay.
+TEST_F(UCFileOperationTest, StaleReplacementsOfAFolderGo) {
+  UCReplacementFile::SetUnnamedForTest(0);
+  UCTempFolder::WriteBytes(dir / "held", {1});
+  {
+    UCReplacementFile running((dir / "held").c_str());
+    UCTempFolder::WriteBytes(dir / ".qvsave-0123456789abcdef-3.tmp", {1});
+    UCTempFolder::WriteBytes(dir / ".qvsave-x.tmp", {1});
+    UCReplacementFile::RemoveStaleIn(dir.Path());
+    EXPECT_TRUE(UCTempFolder::Exists(running.GetPath()));
+    EXPECT_FALSE(UCTempFolder::Exists(dir / ".qvsave-0123456789abcdef-3.tmp"));
+    EXPECT_TRUE(UCTempFolder::Exists(dir / ".qvsave-x.tmp"));
+  }
+  UCReplacementFile::SetUnnamedForTest(1);
 }
 
 }  // namespace

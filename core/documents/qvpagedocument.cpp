@@ -1,25 +1,31 @@
 // Making pages and layers, queries, print settings and saving in place.
 #include "core/documents/qvpagedocument.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "common/archive/ucarchive.h"
 #include "common/base/ucexception.h"
 #include "common/file/ucfindfile.h"
+#include "common/fileop/ucfileop.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagecombine.h"
+#include "core/documents/qvlayerfiles_p.h"
 #include "core/documents/qvprintsettings.h"
+#include "core/documents/qvsavejournal.h"
 #include "core/documents/qvstorydocument.h"
 #include "core/documents/qvstorypage.h"
 #include "core/layers/qvgridlayer.h"
 #include "core/layers/qvguidelayer.h"
+#include "core/layers/qvlayername.h"
 #include "core/layers/qvlayerproperty.h"
 #include "core/layers/qvrasterv3layer.h"
 #include "core/layers/qvrenderlayerinfo.h"
@@ -27,6 +33,7 @@
 #include "core/layers/qvunknownlayer.h"
 #include "core/render/qvimageconvert.h"
 #include "core/render/qvrender.h"
+#include "platform/ulw/ulfile.h"
 
 namespace {
 
@@ -135,48 +142,169 @@ int QVPageDocument::OnNewDocument(void *param) {
   return UCDocument::OnNewDocument(param);
 }
 
-int QVPageDocument::OnSaveDocument(UCFilePath *path) {
-  if (!QVDocument::OnSaveDocument(path)) return 0;
-  if (!path && !m_notDeleteLayer && !m_partialRead) PurgeLayerFolder();
-  return 1;
+namespace {
+
+std::string NativeOf(const UCFilePath &path) {
+  std::string native;
+  return ulPathToNative(path, native) ? native : std::string();
 }
 
-namespace {
-bool HasUnreadPlaceholder(const QVLayerArray &layers) {
-  for (int i = 0; i < layers.GetCount(); ++i) {
-    const QVLayer *layer = layers.GetLayer(i);
-    if (const auto *unknown = dynamic_cast<const QVUnknownLayer *>(layer); unknown && !unknown->GetOrgLayer())
-      return true;
-    if (layer->IsGroupLayer())
-      if (QVLayerArray *members = const_cast<QVLayer *>(layer)->GetLayerArray(); members && HasUnreadPlaceholder(*members))
-        return true;
+// The names of the files that lie in folder.
+std::vector<UCString> NamesIn(const std::vector<UCFilePath> &files, const UCFilePath &folder) {
+  std::vector<UCString> out;
+  for (const UCFilePath &f : files) {
+    UCFilePath in;
+    f.GetFolderPath(in);
+    if (std::strcmp(in, folder) == 0) out.push_back(qvFileNameOf(f));
   }
-  return false;
+  return out;
 }
+
+// A listed file that is missing may be a name damaged in the list: then nothing unlisted is known to
+// be garbage.
+bool ListIsWhole(const UCFilePath &layerFolder, const std::vector<UCString> &names) {
+  for (const UCString &name : names) {
+    if (!qvIsPlainLayerName(name)) return false;
+    UCFilePath file(layerFolder);
+    file.CatSubPath(name.GetStr());
+    if (!file.IsExistence()) return false;
+  }
+  return true;
+}
+
+// A layer folder beside the page file that no other page uses: "layer" while it is free, else one
+// named after the page file.
+UCString FreeLayerFolderName(const UCFilePath &pageFile) {
+  UCFilePath folder;
+  pageFile.GetFolderPath(folder);
+  UCFilePath candidate(folder);
+  candidate.CatSubPath("layer");
+  if (!candidate.IsExistence()) return UCString("layer");
+  UCFilePath stemPath(pageFile);
+  stemPath.ChangeExtension("");
+  UCString stem = qvFileNameOf(stemPath);
+  if (!stem.IsEmpty() && stem.GetStr()[stem.GetLength() - 1] == '.') stem = UCString(std::string(stem.GetStr(), stem.GetLength() - 1).c_str());
+  for (int n = 1;; ++n) {
+    UCString name(stem);
+    name += "_layer";
+    if (n > 1) name += std::to_string(n).c_str();
+    if (!qvIsPlainLayerName(name)) name = UCString(("layer" + std::to_string(n + 1)).c_str());
+    candidate = folder;
+    candidate.CatSubPath(name.GetStr());
+    if (!candidate.IsExistence()) return name;
+  }
+}
+
 }  // namespace
 
-void QVPageDocument::PurgeLayerFolder() {
-  // A placeholder whose kept layer could not be read cannot name the files it lists.
-  if (HasUnreadPlaceholder(m_layers)) return;
-  UCFilePath folder;
-  if (!GetDocumentFilePath(folder)) return;
-  folder.GetFolderPath(folder);
-  folder.CatSubPath("layer");
-  UCFindFile find;
-  if (!find.First(folder)) return;
-  std::vector<UCFilePath> unclaimed;
-  do {
-    if (find.IsParentFolder() || find.IsFolder() || find.IsHidden()) continue;
-    UCFilePath file = find.GetFilePath();
-    UCString name;
-    file.GetFileName(name);
-    bool claimed = false;
-    for (const KeptEntry &k : m_kept) claimed = claimed || k.fileName.Compare(name) == 0;
-    for (int i = 0; i < m_layers.GetCount() && !claimed; ++i) claimed = m_layers.GetLayer(i)->IsOwnLayerFile(file);
-    if (!claimed) unclaimed.push_back(file);
-  } while (find.Next());
-  find.Close();
-  for (const UCFilePath &file : unclaimed) file.Delete();
+int QVPageDocument::OnOpenDocument(UCFilePath &path) {
+  const int opened = QVDocument::OnOpenDocument(path);
+  NoteCommitted(path);
+  UCFilePath pageFolder, layerFolder;
+  path.GetFolderPath(pageFolder);
+  layerFolder = pageFolder;
+  layerFolder.CatSubPath(m_layerFolderName.GetStr());
+  UCReplacementFile::RemoveStaleIn(NativeOf(pageFolder));
+  UCReplacementFile::RemoveStaleIn(NativeOf(layerFolder));
+  QVSaveJournal::Settle(layerFolder, qvFileNameOf(path), ListIsWhole(layerFolder, m_listed) ? &m_listed : nullptr);
+  return opened;
+}
+
+void QVPageDocument::NoteCommitted(const UCFilePath &pageFile) {
+  m_committedPath = pageFile;
+  UCString folderName;
+  std::vector<UCString> names;
+  if (ListEntries(pageFile, folderName, names) && qvIsPlainLayerName(folderName)) {
+    m_layerFolderName = folderName;
+    m_listed = names;
+  } else {
+    m_listed.clear();
+  }
+  m_committedFiles.clear();
+  qvCollectLayerFiles(m_layers, m_committedFiles);
+  UCFilePath layerFolder;
+  pageFile.GetFolderPath(layerFolder);
+  layerFolder.CatSubPath(m_layerFolderName.GetStr());
+  for (const KeptEntry &k : m_kept) {
+    UCFilePath file(layerFolder);
+    file.CatSubPath(k.fileName.GetStr());
+    m_committedFiles.push_back(file);
+  }
+}
+
+int QVPageDocument::OnSaveDocument(UCFilePath *path) {
+  UCFilePath current;
+  GetDocumentFilePath(current);
+  const UCFilePath target = path ? *path : current;
+  if (target.IsEmpty()) return QVDocument::OnSaveDocument(path);
+  const bool copy = IsCopySave() != 0;
+  UCFilePath pageFolder;
+  target.GetFolderPath(pageFolder);
+  SaveState state;
+  state.folderName = path ? FreeLayerFolderName(target) : m_layerFolderName;
+  state.layerFolder = pageFolder;
+  state.layerFolder.CatSubPath(state.folderName.GetStr());
+  // Only the files of the page file read or last saved here are this page's to delete.
+  state.purge = !path && !m_notDeleteLayer && !m_partialRead && std::strcmp(target, m_committedPath) == 0;
+  if (!state.layerFolder.IsExistence()) state.layerFolder.CreateFolder();
+  UCReplacementFile::RemoveStaleIn(NativeOf(pageFolder));
+  UCReplacementFile::RemoveStaleIn(NativeOf(state.layerFolder));
+
+  // What the committed file at the target lists in this layer folder, and what the page in memory uses.
+  UCString listedFolder;
+  std::vector<UCString> listed;
+  bool readable = ListEntries(target, listedFolder, listed);
+  if (readable && std::strcmp(listedFolder.GetStr(), state.folderName.GetStr()) != 0) listed.clear();
+  readable = readable && ListIsWhole(state.layerFolder, listed);
+  std::vector<UCFilePath> inUse;
+  std::vector<UCString> topLevel;
+  if (!path) {
+    qvCollectLayerFiles(m_layers, inUse);
+    for (int i = 0; i < m_layers.GetCount(); ++i) {
+      UCFilePath own;
+      if (m_layers.GetLayer(i)->GetDocumentFilePath(own)) topLevel.push_back(qvFileNameOf(own));
+    }
+    for (const KeptEntry &k : m_kept) topLevel.push_back(k.fileName);
+  }
+  std::vector<UCString> claimed = NamesIn(inUse, state.layerFolder);
+  claimed.insert(claimed.end(), topLevel.begin(), topLevel.end());
+  QVSaveJournal journal(state.layerFolder, qvFileNameOf(target), readable ? &listed : nullptr, claimed, topLevel);
+  state.journal = &journal;
+  m_save = &state;
+  int saved = 0;
+  try {
+    saved = QVDocument::OnSaveDocument(path);
+  } catch (...) {
+    // The journal stays: the next open or save removes what this save made and the page does not use.
+    // The layers written count as saved, so the page itself keeps the change unsaved.
+    m_save = nullptr;
+    PushModify();
+    throw;
+  }
+  m_save = nullptr;
+  if (!copy) {
+    if (state.purge) PurgeObsolete(state.layerFolder);
+    m_layerFolderName = state.folderName;
+    UCFilePath committed;
+    GetDocumentFilePath(committed);
+    NoteCommitted(committed);
+  }
+  journal.Finish();
+  return saved;
+}
+
+void QVPageDocument::PurgeObsolete(const UCFilePath &layerFolder) {
+  std::vector<UCFilePath> now;
+  qvCollectLayerFiles(m_layers, now);
+  for (const UCFilePath &file : m_committedFiles) {
+    UCFilePath in;
+    file.GetFolderPath(in);
+    if (std::strcmp(in, layerFolder) != 0 || qvContainsPath(now, file)) continue;
+    const UCString name = qvFileNameOf(file);
+    bool kept = false;
+    for (const KeptEntry &k : m_kept) kept = kept || std::strcmp(k.fileName.GetStr(), name.GetStr()) == 0;
+    if (!kept) file.Delete();
+  }
 }
 
 void QVPageDocument::Serialize(UCArchive &ar) {
@@ -259,10 +387,39 @@ UCVOffscreen *QVPageDocument::RenderPreview(double resolution, QVLayerArray *arr
   return image.release();
 }
 
+namespace {
+void MoveLayerFiles(QVLayerArray &layers, const UCFilePath &layerFolder);
+
+void MoveLayerFile(QVLayer *layer, const UCFilePath &layerFolder) {
+  UCFilePath own;
+  if (layer->GetDocumentFilePath(own) && !own.IsEmpty()) {
+    UCFilePath moved(layerFolder);
+    moved.CatSubPath(qvFileNameOf(own).GetStr());
+    layer->SetDocumentFilePath(moved);
+  }
+  if (QVLayerArray *members = layer->GetLayerArray()) MoveLayerFiles(*members, layerFolder);
+  if (auto *unknown = dynamic_cast<QVUnknownLayer *>(layer); unknown && unknown->GetOrgLayer())
+    MoveLayerFile(unknown->GetOrgLayer(), layerFolder);
+}
+
+void MoveLayerFiles(QVLayerArray &layers, const UCFilePath &layerFolder) {
+  for (int i = 0; i < layers.GetCount(); ++i) MoveLayerFile(layers.GetLayer(i), layerFolder);
+}
+}  // namespace
+
 void QVPageDocument::ChangePageFilePath(const UCFilePath &path) {
   UCFilePath folder;
   path.GetFolderPath(folder);
-  for (int i = 0; i < m_layers.GetCount(); ++i) m_layers.GetLayer(i)->ChangeLayerPath(folder);
+  folder.CatSubPath(m_layerFolderName.GetStr());
+  if (!folder.IsExistence()) folder.CreateFolder();
+  MoveLayerFiles(m_layers, folder);
+  for (UCFilePath &file : m_committedFiles) {
+    UCFilePath moved(folder);
+    moved.CatSubPath(qvFileNameOf(file).GetStr());
+    file = moved;
+  }
+  if (!m_keptFolder.IsEmpty()) m_keptFolder = folder;
+  if (!m_committedPath.IsEmpty()) m_committedPath = path;
   SetDocumentFilePath(path);
 }
 

@@ -17,6 +17,7 @@
 
 class QVPageView;
 class QVPrintSettings;
+class QVSaveJournal;
 class QVStoryDocument;
 class UCFile;
 class UCVOffscreen;
@@ -91,7 +92,12 @@ class QVPageDocument : public QVDocument {
   int IsModified() const override;
   // param: a NEWPAGEINFO.
   int OnNewDocument(void *param) override;
-  // Saving in place also deletes the files of "layer" that no layer claims, unless not-delete-layer.
+  // Also settles what an unfinished earlier save of the page left in its folders.
+  int OnOpenDocument(UCFilePath &path) override;
+  // One unit: the layers written take new file names, the page file's replacement switches to them,
+  // and only then are the files the save made obsolete deleted (in place, unless not-delete-layer or
+  // read in part). A failure or a crash leaves the old page whole. Saved as a file beside another
+  // page's layer folder, the page takes a layer folder of its own.
   int OnSaveDocument(UCFilePath *path) override;
   void Serialize(UCArchive &ar) override;
   int OnSaveAndRefreshTumbnail(UCFilePath *path);
@@ -104,8 +110,13 @@ class QVPageDocument : public QVDocument {
   // A new 32-bit white image of the page (or rect) at resolution with the array rendered in; the caller
   // owns it. On failure nothing is left and the error goes on.
   UCVOffscreen *RenderPreview(double resolution, QVLayerArray *array, const UCRect *rect, int flag);
-  // Every layer file moves into "layer" beside the new page file, which becomes the page's path.
+  // Every layer file moves into the page's layer folder beside the new page file, which becomes the
+  // page's path.
   void ChangePageFilePath(const UCFilePath &path);
+  // The name of the folder beside the page file that holds its layer files.
+  const UCString &GetLayerFolderName() const { return m_layerFolderName; }
+  // The same for a page file on disk: the name it lists, "layer" when it cannot be read.
+  static UCString GetLayerFolderName(const UCFilePath &pageFile);
   // The story file in the folder above the page's folder whose entries name this page; 0 when none.
   int GetParentStoryFile(UCFilePath &out);
 
@@ -212,13 +223,25 @@ class QVPageDocument : public QVDocument {
     int32_t belowId;
   };
   struct WriteState;
+  // What a running save writes into.
+  struct SaveState {
+    UCFilePath layerFolder;
+    UCString folderName;
+    QVSaveJournal *journal = nullptr;
+    // In place and allowed to delete: the files it makes obsolete are journaled before the commit.
+    bool purge = false;
+  };
 
   void WriteLayerAt(UCArchive &ar, WriteState &state, int &i);
   void WriteLayerEntry(UCArchive &ar, WriteState &state, QVLayer *layer, int hidden);
   void WriteKeptEntry(UCArchive &ar, WriteState &state, const KeptEntry &k);
   void WriteKeptEntries(UCArchive &ar, WriteState &state, int32_t belowId);
   void CopyKeptFiles(const UCFilePath &layerFolder);
-  void PurgeLayerFolder();
+  void MakeLayerFile(WriteState &state, QVLayer *layer);
+  void NoteCommitted(const UCFilePath &pageFile);
+  void PurgeObsolete(const UCFilePath &layerFolder);
+  // The folder name and entry names a page file lists; false when it exists and cannot be read.
+  static bool ListEntries(const UCFilePath &pageFile, UCString &folderName, std::vector<UCString> &names);
 
   QVPageInfo m_pageInfo;
   QVLayerArray m_layers{1};
@@ -236,4 +259,10 @@ class QVPageDocument : public QVDocument {
   int32_t m_partialRead = 0;
   // The folder the kept entries' files lie in.
   UCFilePath m_keptFolder;
+  UCString m_layerFolderName{"layer"};
+  // The committed page file, what it lists, and every file its layers use, group members included.
+  UCFilePath m_committedPath;
+  std::vector<UCString> m_listed;
+  std::vector<UCFilePath> m_committedFiles;
+  SaveState *m_save = nullptr;
 };

@@ -1,6 +1,8 @@
 // The page file: head, geometry, the layer list section (kind word and file name per layer, the layer
-// files lying in the folder "layer" beside the page file) and the print settings.
+// files lying in the folder the section names, "layer" unless another page beside it holds that one)
+// and the print settings.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -11,14 +13,17 @@
 #include "common/pack/ucsafeoutput.h"
 #include "common/thread/ucprogressbar.h"
 #include "core/documents/qvformerror.h"
+#include "core/documents/qvlayerfiles_p.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvprintsettings.h"
+#include "core/documents/qvsavejournal.h"
 #include "core/documents/qvvectorsetting.h"
 #include "core/layers/qvlayername.h"
 #include "core/layers/qvlocklayersettings.h"
 #include "core/layers/qvunknownlayer.h"
 #include "core/layers/qvvectorv4layer.h"
+#include "platform/ulw/ulerror.h"
 #include "platform/ulw/ulfile.h"
 #include "platform/win/winuser.h"
 
@@ -90,28 +95,53 @@ struct QVPageDocument::WriteState {
   uint16_t version = QVPAGE_VERSION;
   UCProgressBar *bar = nullptr;
   UCFilePath pageFolder;
+  UCFilePath layerFolder;
+  QVSaveJournal *journal = nullptr;
   int written = 0;
+  std::vector<UCString> listed;
   bool ordinary = false;
 };
 
 // ---- writing --------------------------------------------------------------------------------------
 
+// A layer written takes a file name no committed page lists, so the old page keeps its file until
+// the page file's replacement switches to the new one.
+void QVPageDocument::MakeLayerFile(WriteState &state, QVLayer *layer) {
+  UCString extension;
+  layer->GetExtension(extension);
+  UCFilePath path;
+  if (!path.GetSequencialFilePath(state.layerFolder, 4, extension, "")) ucThrowError(static_cast<int>(ulGetLastError()));
+  UCString name;
+  path.GetFileName(name);
+  if (state.journal) state.journal->AddNew(name);
+  // Made at once, so that the next layer of the save takes another name.
+  UCArchiveFile file(UCARCHIVE_STORE, UCARCHIVE_CACHESIZE);
+  file.FileCreate(path, layer->GetCreater(), layer->GetFileType(), static_cast<int>(GENERIC_WRITE), FILE_SHARE_WRITE,
+                  CREATE_ALWAYS, 0);
+  file.FileClose();
+  layer->SetPageFolderPath(state.pageFolder);
+  layer->SetDocumentFilePath(path);
+}
+
 void QVPageDocument::WriteLayerEntry(UCArchive &ar, WriteState &state, QVLayer *layer, int hidden) {
   const bool placeholder = layer->GetLayerType() == QVKIND_UNKNOWN;
-  const bool wasNew = layer->IsNewDocument();
-  if (!placeholder && (wasNew || IsSaveAs())) {
-    layer->SetPageFolderPath(state.pageFolder);
-    layer->SetNewLayerPath();
-  }
-  UCFilePath path;
-  UCString name;
+  UCFilePath path, in;
   layer->GetDocumentFilePath(path);
+  path.GetFolderPath(in);
+  const bool write = !placeholder && (layer->IsNewDocument() || IsSaveAs() || !path.IsExistence() ||
+                                      layer->IsModified() || std::strcmp(in, state.layerFolder) != 0);
+  if (write) {
+    MakeLayerFile(state, layer);
+    layer->GetDocumentFilePath(path);
+  }
+  UCString name;
   path.GetFileName(name);
   const uint32_t kind = placeholder ? static_cast<QVUnknownLayer *>(layer)->GetOrgLayerType() : layer->GetLayerType();
   ar.BeginSection();
   ar << kind << name;
   ar.EndSection();
-  if (!placeholder && (wasNew || IsSaveAs() || !path.IsExistence() || layer->IsModified())) {
+  state.listed.push_back(name);
+  if (write) {
     if (hidden) {
       QVLockLayerSettings lock(layer, 0, 0, 0);
       layer->SetVisibility(0);
@@ -180,6 +210,7 @@ void QVPageDocument::WriteKeptEntry(UCArchive &ar, WriteState &state, const Kept
   ar.BeginSection();
   ar << k.kind << k.fileName;
   ar.EndSection();
+  state.listed.push_back(k.fileName);
   ++state.written;
 }
 
@@ -193,6 +224,7 @@ void QVPageDocument::CopyKeptFiles(const UCFilePath &layerFolder) {
   for (const KeptEntry &k : m_kept) {
     UCFilePath file(m_keptFolder), copy;
     file.CatSubPath(k.fileName.GetStr());
+    if (m_save && m_save->journal && file.IsExistence()) m_save->journal->AddNew(k.fileName);
     CopyInto(layerFolder, file, copy);
   }
 }
@@ -205,8 +237,12 @@ void QVPageDocument::Write(UCArchive &ar) {
   UCFilePath pagePath;
   GetDocumentFilePath(pagePath);
   pagePath.GetFolderPath(state.pageFolder);
+  const UCString folderName = m_save ? m_save->folderName : m_layerFolderName;
   UCFilePath layerFolder(state.pageFolder);
-  layerFolder.CatSubPath("layer");
+  layerFolder.CatSubPath(folderName.GetStr());
+  if (!layerFolder.IsExistence()) layerFolder.CreateFolder();
+  state.layerFolder = layerFolder;
+  state.journal = m_save ? m_save->journal : nullptr;
 
   WriteVersionInfo(ar);
   m_pageInfo.Serialize(ar);
@@ -214,7 +250,7 @@ void QVPageDocument::Write(UCArchive &ar) {
   const uint32_t countAt = ar.GetPosition();
   ar << int32_t(m_layers.GetCount());
   ar << int32_t(current ? m_layers.GetCurrentIndex() + 1 : 1);
-  ar << UCString("layer");
+  ar << folderName;
 
   UCProgressBar bar;
   if (m_showProgress) ShowProgressBar(bar, m_layers.GetCount(), kCoreTextWriting);
@@ -228,6 +264,7 @@ void QVPageDocument::Write(UCArchive &ar) {
       UCFilePath file, copy;
       if (!p->GetDocumentFilePath(file)) continue;
       // A group's member files go along with the file that lists them.
+      if (state.journal) state.journal->AddNew(qvFileNameOf(file));
       static_cast<QVUnknownLayer *>(p)->CopyOrgLayerFile(layerFolder);
       CopyInto(layerFolder, file, copy);
       p->SetDocumentFilePath(copy);
@@ -269,6 +306,19 @@ void QVPageDocument::Write(UCArchive &ar) {
   ar.EndSection();
   if (state.version >= 0x400) m_printSettings->WriteForDocument(ar, m_printSettingsRegistered);
   m_keptFolder = layerFolder;
+
+  // Before the commit, what it will make obsolete: listed now, used by no layer any more.
+  if (m_save && m_save->purge && m_save->journal) {
+    std::vector<UCFilePath> inUse;
+    qvCollectLayerFiles(m_layers, inUse);
+    for (const UCString &name : m_listed) {
+      UCFilePath file(layerFolder);
+      file.CatSubPath(name.GetStr());
+      const bool stays = std::any_of(state.listed.begin(), state.listed.end(),
+                                     [&](const UCString &n) { return std::strcmp(n.GetStr(), name.GetStr()) == 0; });
+      if (!stays && !qvContainsPath(inUse, file)) m_save->journal->AddObsolete(name);
+    }
+  }
 }
 
 // ---- reading --------------------------------------------------------------------------------------
@@ -407,6 +457,49 @@ void QVPageDocument::ReadPageInfo(QVPageInfo &out, const UCFilePath &path) {
     out.Serialize(ar);
   });
   ar.FileClose();
+}
+
+bool QVPageDocument::ListEntries(const UCFilePath &pageFile, UCString &folderName, std::vector<UCString> &names) {
+  names.clear();
+  folderName = "";
+  if (pageFile.IsEmpty() || !pageFile.IsExistence()) return true;
+  try {
+    UCArchiveFile ar(UCARCHIVE_LOAD | (GetEndianModeStatic(1) == 8 ? UCARCHIVE_BIGENDIAN : UCARCHIVE_LITTLEENDIAN),
+                     UCARCHIVE_CACHESIZE);
+    ar.FileOpen(pageFile, static_cast<int>(GENERIC_READ), FILE_SHARE_READ, OPEN_EXISTING, 0);
+    qvReadStoredForm([&] {
+      ReadVersionInfoStatic(ar, QVPAGE_FILE_TYPE, QVPAGE_VERSION);
+      QVPageInfo info;
+      info.Serialize(ar);
+      ar.BeginSection();
+      int32_t count = 0, currentEntry = 0;
+      ar >> count >> currentEntry >> folderName;
+      for (int32_t e = 0; e < count; ++e) {
+        if (ar.GetRemainingSectionSize() == 0) ucThrowError(UC_ERR_FILE_FORMAT);
+        ar.BeginSection();
+        uint32_t kind = 0;
+        UCString name;
+        ar >> kind >> name;
+        ar.EndSection();
+        names.push_back(name);
+      }
+    });
+    ar.FileClose();
+  } catch (const UCException &) {
+    names.clear();
+    return false;
+  } catch (const std::bad_alloc &) {
+    names.clear();
+    return false;
+  }
+  return true;
+}
+
+UCString QVPageDocument::GetLayerFolderName(const UCFilePath &pageFile) {
+  UCString folderName;
+  std::vector<UCString> names;
+  if (!ListEntries(pageFile, folderName, names) || !qvIsPlainLayerName(folderName)) return UCString("layer");
+  return folderName;
 }
 
 void QVPageDocument::WritePageInfo(QVPageInfo &info, const UCFilePath &path) {

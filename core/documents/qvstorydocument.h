@@ -180,14 +180,25 @@ class QVStoryDocument : public QVDocument {
   // ---- documents (qvstoryfile.cpp)
   // param: a CREATESTRUCT.
   int OnNewDocument(void *param) override;
+  // Also settles what an unfinished earlier save of the story left in its folder.
+  int OnOpenDocument(UCFilePath &path) override;
+  // Under another path the new story folder is built under a hidden temporary name beside it and takes
+  // its name in one step at the end (an existing folder of that name is replaced whole); a failure or a
+  // crash leaves no folder of that name behind.
   int OnSaveDocument(UCFilePath *path) override;
+  // Saves the pages (open pages of the story's entries) and the story file as one unit: each page is
+  // saved into a copy of its page folder under a new name, the story file's replacement switches the
+  // entries to them, and only then are the old page folders deleted. A failure or a crash leaves the
+  // old story with its old pages.
+  int SaveWithPages(const std::vector<QVPageDocument *> &pages);
   void Serialize(UCArchive &ar) override;
   // Saving for an older version (0x300, 0x400) re-saves every page under another path.
   void SetSerializeVersion(uint16_t version) override;
   void ClearSerializeVersion() override;
 
   // Tests make a step fail: called before each folder rename and each page folder copied or re-saved
-  // by a save under another path. Null restores the default.
+  // by a save under another path (and before the new folder takes its name), and before each page
+  // folder copied and the story file's commit by a save with pages. Null restores the default.
   using FileStepHook = std::function<void(const UCFilePath &)>;
   static void SetFileStepHook(FileStepHook hook);
 
@@ -199,6 +210,9 @@ class QVStoryDocument : public QVDocument {
   void SaveInPlace();
   void PointEntriesAt(const UCFilePath &folder);
   void SaveUnderPath(UCFilePath &path);
+  // The page folder names a story file lists; false when it exists and cannot be read.
+  static bool ListFolders(const UCFilePath &storyFile, std::vector<UCString> &names);
+  std::vector<UCString> FolderNames();
 
   UCString m_title;
   int32_t m_storyNumber = 0;

@@ -1,20 +1,25 @@
 // The story file, the renumbering of the page folders and saving a story under another path.
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "common/archive/ucarchive.h"
 #include "common/base/ucexception.h"
 #include "common/file/ucfindfile.h"
+#include "common/fileop/ucfileop.h"
 #include "common/resource/ucstringresource.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvformerror.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/documents/qvsavejournal.h"
 #include "core/documents/qvstorydocument.h"
 #include "core/documents/qvstorysection_p.h"
 #include "core/layers/qvlayername.h"
 #include "platform/ulw/ulerror.h"
+#include "platform/ulw/ulfile.h"
 #include "platform/win/winuser.h"
 
 namespace {
@@ -320,20 +325,173 @@ int QVStoryDocument::AlignPageFolderNumber(int showMessage) {
 
 // ---- saving -----------------------------------------------------------------------------------------
 
+namespace {
+
+std::string NativeOf(const UCFilePath &path) {
+  std::string native;
+  return ulPathToNative(path, native) ? native : std::string();
+}
+
+// A page folder name beside the old one that nothing uses: the old name's stem and a number.
+UCString FreeFolderName(const UCFilePath &storyFolder, const UCString &old) {
+  std::string stem = old.GetStr();
+  const size_t mark = stem.rfind('_');
+  if (mark != std::string::npos && mark + 1 < stem.size() &&
+      stem.find_first_not_of("0123456789", mark + 1) == std::string::npos)
+    stem.resize(mark);
+  for (int n = 1;; ++n) {
+    const UCString name((stem + "_" + std::to_string(n)).c_str());
+    UCFilePath candidate(storyFolder);
+    candidate.CatSubPath(name.GetStr());
+    if (std::strcmp(name.GetStr(), old.GetStr()) != 0 && !candidate.IsExistence()) return name;
+  }
+}
+
+// Whether every folder the list names is there: a name damaged in the list makes nothing unlisted
+// known to be garbage.
+bool ListIsWhole(const UCFilePath &storyFolder, const std::vector<UCString> &names) {
+  for (const UCString &name : names) {
+    UCFilePath folder(storyFolder);
+    if (!qvIsPlainLayerName(name)) return false;
+    folder.CatSubPath(name.GetStr());
+    if (!folder.IsExistence()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool QVStoryDocument::ListFolders(const UCFilePath &storyFile, std::vector<UCString> &names) {
+  names.clear();
+  if (storyFile.IsEmpty() || !storyFile.IsExistence()) return true;
+  QVStoryDocument committed;
+  try {
+    UCFilePath path(storyFile);
+    // The plain reading: no settling inside the settling.
+    committed.QVDocument::OnOpenDocument(path);
+  } catch (const UCException &) {
+    return false;
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  names = committed.FolderNames();
+  return true;
+}
+
+std::vector<UCString> QVStoryDocument::FolderNames() {
+  std::vector<UCString> names;
+  for (int i = 0; i < m_entries.GetSize(); ++i) {
+    if (m_entries[i]->IsBlank()) continue;
+    UCString name;
+    m_entries[i]->GetPageFolderName(name);
+    if (name.GetLength() > 0) names.push_back(name);
+  }
+  return names;
+}
+
+int QVStoryDocument::OnOpenDocument(UCFilePath &path) {
+  const int opened = QVDocument::OnOpenDocument(path);
+  UCFilePath folder;
+  GetFolderPath(folder);
+  UCReplacementFile::RemoveStaleIn(NativeOf(folder));
+  const std::vector<UCString> listed = FolderNames();
+  UCString name;
+  path.GetFileName(name);
+  QVSaveJournal::Settle(folder, name, ListIsWhole(folder, listed) ? &listed : nullptr);
+  return opened;
+}
+
+int QVStoryDocument::SaveWithPages(const std::vector<QVPageDocument *> &pages) {
+  UCWaitCursor wait;
+  UCFilePath storyPath, folder;
+  GetDocumentFilePath(storyPath);
+  GetFolderPath(folder);
+  UCString storyName;
+  storyPath.GetFileName(storyName);
+  UCReplacementFile::RemoveStaleIn(NativeOf(folder));
+  std::vector<UCString> listed;
+  const bool readable = ListFolders(storyPath, listed) && ListIsWhole(folder, listed);
+  const std::vector<UCString> claimed = FolderNames();
+  QVSaveJournal journal(folder, storyName, readable ? &listed : nullptr, claimed, claimed);
+
+  std::vector<UCString> obsolete;
+  for (QVPageDocument *page : pages) {
+    UCFilePath pagePath;
+    if (!page || !page->GetDocumentFilePath(pagePath)) continue;
+    QVStoryLayer *entry = GetLayerFromPageFile(pagePath);
+    if (!entry) continue;
+    qvPumpPaintMessages();
+    UCString oldName, fileName;
+    entry->GetPageFolderName(oldName);
+    pagePath.GetFileName(fileName);
+    const UCString newName = FreeFolderName(folder, oldName);
+    UCFilePath from(folder), to(folder);
+    from.CatSubPath(oldName.GetStr());
+    to.CatSubPath(newName.GetStr());
+    FileStep(from);
+    journal.AddNew(newName);
+    UCFileOperation::CloneFolder(to, from);
+    UCFilePath moved(to);
+    moved.CatSubPath(fileName.GetStr());
+    page->ChangePageFilePath(moved);
+    entry->SetPageFolderName(newName.GetStr());
+    PushModify();
+    // The old folder stays the story's until the story file says otherwise; a name another entry
+    // still uses is no longer obsolete.
+    obsolete.push_back(oldName);
+    page->OnSaveAndRefreshTumbnail(nullptr);
+  }
+  const std::vector<UCString> now = FolderNames();
+  std::vector<UCString> gone;
+  for (const UCString &name : obsolete) {
+    bool used = false;
+    for (const UCString &n : now) used = used || std::strcmp(n.GetStr(), name.GetStr()) == 0;
+    if (!used) {
+      journal.AddObsolete(name);
+      gone.push_back(name);
+    }
+  }
+  FileStep(storyPath);
+  const int saved = QVDocument::OnSaveDocument(nullptr);
+  for (const UCString &name : gone) {
+    UCFilePath old(folder);
+    old.CatSubPath(name.GetStr());
+    old.Delete(0);
+  }
+  journal.Finish();
+  return saved;
+}
+
 int QVStoryDocument::OnSaveDocument(UCFilePath *path) {
   UCWaitCursor wait;
   if (!path) return QVDocument::OnSaveDocument(nullptr);
   const int copy = IsCopySave();
   const int older = m_olderVersionSet;
   const uint16_t version = GetSerializeVersion();
-  UCFilePath oldFolder;
+  UCFilePath oldFolder, oldPath;
   GetFolderPath(oldFolder);
+  GetDocumentFilePath(oldPath);
   UCFilePath target;
   path->GetFolderPath(target);
-  const bool existed = target.IsExistence() != 0;
+  // Into its own folder there is nothing to copy: the pages are already there.
+  if (!older && std::strcmp(target, oldFolder) == 0) return QVDocument::OnSaveDocument(path);
+  // A folder holding the story's own would go with the folder it replaces.
+  if (target.IsExistence() && (!target.IsFolder() || UCFileOperation::IsChildFolder(target, oldFolder)))
+    ucThrowError(UC_ERR_EXISTS);
+  UCFilePath parent, building;
+  target.GetFolderPath(parent);
+  UCString name(".");
+  name += NameOf(target);
+  name += ".qvpart";
+  building = parent;
+  building.CatSubPath(name.GetStr());
+  // What an earlier save under this name that never finished left.
+  building.Delete(0);
+  UCFilePath storyFile(building);
+  storyFile.CatSubPath(NameOf(*path).GetStr());
   int result = 0;
   try {
-    if (!existed) target.CreateFolder();
+    building.CreateFolder();
     if (older) {
       for (int i = 0; i < m_entries.GetSize(); ++i) {
         QVStoryLayer *e = m_entries[i];
@@ -343,14 +501,14 @@ int QVStoryDocument::OnSaveDocument(UCFilePath *path) {
         e->GetPageFilePath(oldPage);
         FileStep(oldPage.IsEmpty() ? oldFolder : oldPage);
         if (oldPage.IsEmpty() || !oldPage.IsExistence()) {
-          e->SetStoryFolderPath(target);
+          e->SetStoryFolderPath(building);
           e->CreatePageFolder();
           continue;
         }
         QVPageDocument page;
         page.ShowProgress(0);
         page.OnOpenDocument(oldPage);
-        e->SetStoryFolderPath(target);
+        e->SetStoryFolderPath(building);
         e->CreatePageFolder();
         UCFilePath newPage;
         e->GetPageFilePath(newPage);
@@ -362,8 +520,7 @@ int QVStoryDocument::OnSaveDocument(UCFilePath *path) {
         newThumb.ChangeExtension("jpg");
         if (oldThumb.IsExistence()) UCFilePath::CopyFileA(newThumb, oldThumb, 0);
       }
-    } else if (std::strcmp(target, oldFolder) != 0) {
-      // Into its own folder there is nothing to copy: the pages are already there.
+    } else {
       std::vector<UCFilePath> folders;
       UCFindFile find;
       for (int more = find.First(oldFolder); more; more = find.Next()) {
@@ -373,24 +530,32 @@ int QVStoryDocument::OnSaveDocument(UCFilePath *path) {
       find.Close();
       for (const UCFilePath &sub : folders) {
         FileStep(sub);
-        UCFilePath copyTo(target);
+        UCFilePath copyTo(building);
         copyTo.CatSubPath(NameOf(sub).GetStr());
         UCFilePath::CopyFolder(copyTo, sub, 0);
       }
-      PointEntriesAt(target);
+      PointEntriesAt(building);
     }
-    result = QVDocument::OnSaveDocument(path);
+    result = QVDocument::OnSaveDocument(&storyFile);
+    FileStep(target);
+    UCFileOperation::ReplaceFolder(target, building);
   } catch (...) {
     PointEntriesAt(oldFolder);
-    if (!existed && target != oldFolder) {
-      try {
-        target.Delete();
-      } catch (const UCException &) {
-        // The error that stopped the save is the one the caller hears of.
-      }
+    if (!copy) SetDocumentFilePath(oldPath);
+    try {
+      building.Delete(0);
+    } catch (const UCException &) {
+      // The error that stopped the save is the one the caller hears of.
     }
     throw;
   }
-  if (copy) PointEntriesAt(oldFolder);
+  // A folder replaced now lies under the temporary name.
+  building.Delete(0);
+  if (copy) {
+    PointEntriesAt(oldFolder);
+  } else {
+    SetDocumentFilePath(*path);
+    PointEntriesAt(target);
+  }
   return result;
 }

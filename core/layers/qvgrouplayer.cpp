@@ -504,20 +504,24 @@ void QVGroupLayer::WriteEntries(UCArchive &ar) {
         QVLayer *e = entries[k];
         if (version < 0x500) e->SetSerializeVersion(version);
         const bool placeholder = e->GetLayerType() == QVKIND_UNKNOWN;
-        const bool fresh = e->IsNewDocument() || IsSaveAs();
+        UCFilePath path, in;
+        e->GetDocumentFilePath(path);
+        path.GetFolderPath(in);
+        // A member written takes a new name too, so the group file it replaces keeps its old members.
+        const bool fresh = e->IsNewDocument() || IsSaveAs() || !path.IsExistence() || e->IsModified() ||
+                           in != layerFolder;
         if (!placeholder && fresh) {
           e->SetPageFolderPath(pageFolder);
-          e->SetNewLayerPath();
+          e->SetNewLayerPathIn(layerFolder);
+          e->GetDocumentFilePath(path);
         }
-        UCFilePath path;
-        e->GetDocumentFilePath(path);
         UCString name;
         path.GetFileName(name);
         // A placeholder is entered as the kind it stands for.
         const auto *held = dynamic_cast<const QVUnknownLayer *>(e);
         ar << (held ? held->GetOrgLayerType() : e->GetLayerType()) << name;
         ++written;
-        if (!placeholder && (fresh || !path.IsExistence() || e->IsModified())) e->OnSaveDocument(nullptr);
+        if (!placeholder && fresh) e->OnSaveDocument(nullptr);
       }
     } catch (...) {
       for (int k = 0; k < extras.GetSize(); ++k) delete extras[k];

@@ -503,6 +503,8 @@ class QVLayer : public QVDocument {
 
   // The next free numbered file of the page's "layer" folder, created empty at once.
   void SetNewLayerPath();
+  // The same in the given layer folder.
+  void SetNewLayerPathIn(const UCFilePath &layerFolder);
 
   // ---- thumbnails (qvlayerthumbnail.cpp)
 

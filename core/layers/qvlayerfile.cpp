@@ -431,6 +431,10 @@ QVLayer *QVLayer::CreateLayerAndSerialize(UCFilePath &path, QVPageDocument *page
 void QVLayer::SetNewLayerPath() {
   UCFilePath folder(m_pageFolder);
   folder.CatSubPath("layer");
+  SetNewLayerPathIn(folder);
+}
+
+void QVLayer::SetNewLayerPathIn(const UCFilePath &folder) {
   if (!folder.IsExistence()) folder.CreateFolder();
   UCString extension;
   GetExtension(extension);

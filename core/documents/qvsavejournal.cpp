@@ -1,0 +1,163 @@
+#include "core/documents/qvsavejournal.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "common/base/ucexception.h"
+#include "core/layers/qvlayername.h"
+#include "platform/ulw/ulerror.h"
+#include "platform/ulw/ulfile.h"
+
+namespace {
+
+struct Record {
+  char mark;
+  std::string name;
+};
+
+std::string Native(const UCFilePath &path) {
+  std::string native;
+  if (!ulPathToNative(path, native)) ucThrowError(ERROR_INVALID_NAME);
+  return native;
+}
+
+std::string JournalPath(const UCFilePath &folder, const UCString &owner) {
+  UCFilePath path(folder);
+  path.CatSubPath(QVSaveJournal::NameOf(owner).GetStr());
+  return Native(path);
+}
+
+// Records are mark, length, a space, the name's bytes and a new line; a record cut by a crash ends the
+// list.
+std::vector<Record> ReadRecords(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
+  std::vector<Record> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    const char mark = text[at];
+    if (mark != '+' && mark != '-') break;
+    const size_t space = text.find(' ', at + 1);
+    if (space == std::string::npos || space == at + 1 || space - at > 8) break;
+    size_t length = 0;
+    bool digits = true;
+    for (size_t i = at + 1; i < space; ++i) {
+      digits = digits && text[i] >= '0' && text[i] <= '9';
+      length = length * 10 + static_cast<size_t>(text[i] - '0');
+    }
+    if (!digits || space + 1 + length >= text.size() || text[space + 1 + length] != '\n') break;
+    out.push_back({mark, text.substr(space + 1, length)});
+    at = space + 2 + length;
+  }
+  return out;
+}
+
+bool Contains(const std::vector<UCString> *names, const std::string &name) {
+  return names && std::any_of(names->begin(), names->end(),
+                              [&](const UCString &n) { return std::strcmp(n.GetStr(), name.c_str()) == 0; });
+}
+
+// 0 nothing to settle, 1 settled, -1 a running save holds it.
+int SettleAt(const UCFilePath &folder, const UCString &owner, const std::vector<UCString> *listed,
+             const std::vector<UCString> &claimed, const std::vector<UCString> &carried,
+             std::vector<UCString> &pending) {
+  const std::string path = JournalPath(folder, owner);
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat held, named;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return -1;
+  }
+  // Finished and removed while this waited for it.
+  if (fstat(fd, &held) != 0 || lstat(path.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
+      held.st_dev != named.st_dev) {
+    close(fd);
+    return 0;
+  }
+  for (const Record &r : ReadRecords(fd)) {
+    if (!listed || Contains(listed, r.name)) continue;
+    if (Contains(&claimed, r.name)) {
+      if (r.mark == '+' && Contains(&carried, r.name)) pending.emplace_back(r.name.c_str());
+      continue;
+    }
+    const UCString name(r.name.c_str());
+    if (!qvIsPlainLayerName(name)) continue;
+    UCFilePath entry(folder);
+    entry.CatSubPath(name.GetStr());
+    entry.Delete(0);
+  }
+  unlink(path.c_str());
+  close(fd);
+  return 1;
+}
+
+}  // namespace
+
+UCString QVSaveJournal::NameOf(const UCString &owner) {
+  UCString name(".qvjournal-");
+  name += owner;
+  return name;
+}
+
+QVSaveJournal::QVSaveJournal(const UCFilePath &folder, const UCString &owner, const std::vector<UCString> *listed,
+                             const std::vector<UCString> &claimed, const std::vector<UCString> &carried) {
+  std::vector<UCString> pending;
+  if (SettleAt(folder, owner, listed, claimed, carried, pending) < 0) ucThrowError(ERROR_SHARING_VIOLATION);
+  m_path = JournalPath(folder, owner);
+  m_fd = open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (m_fd < 0) ucThrowError(static_cast<int>(ulSetLastErrorFromErrno(errno)));
+  if (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+    close(m_fd);
+    m_fd = -1;
+    ucThrowError(ERROR_SHARING_VIOLATION);
+  }
+  // The journal must outlive a crash before any file it will name does.
+  const std::string parent = Native(folder);
+  if (const int dir = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  for (const UCString &name : pending) AddNew(name);
+}
+
+QVSaveJournal::~QVSaveJournal() {
+  if (m_fd >= 0) close(m_fd);
+}
+
+void QVSaveJournal::Append(char mark, const UCString &name) {
+  if (m_fd < 0) return;
+  const std::string record = mark + std::to_string(name.GetLength()) + " " + name.GetStr() + "\n";
+  for (size_t done = 0; done < record.size();) {
+    const ssize_t put = write(m_fd, record.data() + done, record.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      ucThrowError(static_cast<int>(ulSetLastErrorFromErrno(errno)));
+    }
+    done += static_cast<size_t>(put);
+  }
+  if (fdatasync(m_fd) != 0 && errno != EINVAL) ucThrowError(static_cast<int>(ulSetLastErrorFromErrno(errno)));
+}
+
+void QVSaveJournal::AddNew(const UCString &name) { Append('+', name); }
+
+void QVSaveJournal::AddObsolete(const UCString &name) { Append('-', name); }
+
+void QVSaveJournal::Finish() {
+  if (m_fd < 0) return;
+  unlink(m_path.c_str());
+  close(m_fd);
+  m_fd = -1;
+}
+
+void QVSaveJournal::Settle(const UCFilePath &folder, const UCString &owner, const std::vector<UCString> *listed) {
+  std::vector<UCString> pending;
+  SettleAt(folder, owner, listed, {}, {}, pending);
+}
