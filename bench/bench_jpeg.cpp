@@ -1,6 +1,6 @@
 // JPEG coding of a 6000 x 8500 page through the tiled-image cargos against turbojpeg's own compress
 // and decompress of the same pixels with the same settings (accurate DCT, optimised tables, 2 x 2
-// sampling for colour).
+// sampling for colour); and the refusal of a stream declaring more than its data holds.
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
@@ -121,6 +121,55 @@ void BM_DecodeTurbo(benchmark::State &state) {
   tjDestroy(tj);
   jpeg.Unlock();
 }
+
+// A few hundred bytes whose frame declares 30000 x 30000 pixels: the decoder refuses it from its header.
+std::vector<unsigned char> Declaring30000() {
+  std::vector<unsigned char> px(16 * 16 * 3, 100);
+  tjhandle tj = tjInitCompress();
+  unsigned char *out = nullptr;
+  unsigned long size = 0;
+  tjCompress2(tj, px.data(), 16, 0, 16, TJPF_RGB, &out, &size, TJSAMP_420, 90, 0);
+  std::vector<unsigned char> jpeg(out, out + size);
+  tjFree(out);
+  tjDestroy(tj);
+  for (size_t i = 2; i + 9 <= jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      jpeg[i + 5] = jpeg[i + 7] = 30000 >> 8;
+      jpeg[i + 6] = jpeg[i + 8] = 30000 & 0xFF;
+      break;
+    }
+  return jpeg;
+}
+
+void BM_RefuseDeclaredSizeCargo(benchmark::State &state) {
+  const std::vector<unsigned char> bytes = Declaring30000();
+  UCHandle jpeg;
+  jpeg.Alloc(DWORD(bytes.size()));
+  jpeg.Copy(bytes.data(), DWORD(bytes.size()), 0, 0);
+  for (auto _ : state) {
+    JTHandleCargo stream(jpeg);
+    JTDecodeVOffscreenCargo cargo(nullptr);
+    JPEGTOOL::JUJpegDecoder decoder;
+    decoder.SetProperty(JTJpegDecoderProperty());
+    if (decoder.Decode(stream, cargo, nullptr)) std::abort();
+    delete cargo.Detach();
+  }
+}
+
+// The reference: turbojpeg reading the same header and nothing more.
+void BM_RefuseDeclaredSizeTurboHeader(benchmark::State &state) {
+  std::vector<unsigned char> bytes = Declaring30000();
+  tjhandle tj = tjInitDecompress();
+  for (auto _ : state) {
+    int w = 0, h = 0, sampling = 0, colours = 0;
+    tjDecompressHeader3(tj, bytes.data(), bytes.size(), &w, &h, &sampling, &colours);
+    benchmark::DoNotOptimize(w);
+  }
+  tjDestroy(tj);
+}
+
+BENCHMARK(BM_RefuseDeclaredSizeCargo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefuseDeclaredSizeTurboHeader)->Unit(benchmark::kMicrosecond);
 
 void Args(benchmark::internal::Benchmark *b) {
   for (int bits : {8, 24})

@@ -1,5 +1,6 @@
-// Decodes a JPEG stream into a tiled image with the buffer size the first byte picks. Declared sizes
-// are capped here so that the runs explore parsing rather than allocation.
+// Decodes a JPEG stream into a tiled image with the buffer size the first byte picks. The decoder
+// refuses a size its data cannot hold; arithmetic coding has no such bound, so declared sizes are
+// capped here at 16 M pixels to keep each run short.
 #include <turbojpeg.h>
 
 #include <cstdint>
@@ -27,7 +28,7 @@ bool SmallEnough(const uint8_t *data, size_t size) {
     if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
       const uint32_t h = uint32_t(data[i + 5]) << 8 | data[i + 6];
       const uint32_t w = uint32_t(data[i + 7]) << 8 | data[i + 8];
-      if (uint64_t(w) * h > (1u << 20)) return false;
+      if (uint64_t(w) * h > (1u << 24)) return false;
     }
   }
   return true;

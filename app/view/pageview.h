@@ -335,9 +335,14 @@ class CPageView : public CBaseWindow, public QVPageView {
                          int staleOnly);
   // Appends the processing order of count list positions.
   void OrderDirtyBlocks(UCTArray<int32_t> &order, const UCRect &cacheRect, int count);
-  // 1 when nothing remains pending.
+  // 1 when nothing remains pending. A layer whose stored blocks turn out damaged while drawing is drawn
+  // empty from then on, and the person told once.
   int RenderBlocks(UCGdi *gdi, const UCRect *windowRect);
+  // Decodes every layer's stored blocks that are still undecoded; 1 when some were damaged, which
+  // leaves those layers empty and tells their names.
+  int MarkUnreadableLayers();
   int RenderPendingBlocks(UCGdi *gdi);
+  int RenderBlocksOnce(UCGdi *gdi);
   int RenderPendingBlocksTransformed(UCGdi *gdi);
   int RenderPendingNavigator(UCGdi *gdi);
   // gdi null: the window's own.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "app/fileio/exportworkers.h"
 #include "app/history/domanager.h"
@@ -15,6 +17,7 @@
 #include "app/view/pageview.h"
 #include "app/view/pageviewgdi_p.h"
 #include "app/view/transform.h"
+#include "app/view/unreadlayers.h"
 #include "app/windows/pagedochandler.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
@@ -231,7 +234,39 @@ void CPageView::FillRenderInfo(QVRender::RENDER_INFO &info, uint32_t &flags) con
   flags = transmitView == 1 && toolDisplayFlags == 0 ? 31 : 15;
 }
 
+namespace {
+
+void CollectUnreadable(QVLayerArray &layers, std::vector<std::string> &names) {
+  for (int i = 0; i < layers.GetCount(); ++i) {
+    QVLayer *layer = layers.GetLayer(i);
+    if (layer->DecodeStoredImage() != 0) names.emplace_back(layer->GetName().GetStr());
+    if (layer->IsGroupLayer())
+      if (QVLayerArray *members = layer->GetLayerArray()) CollectUnreadable(*members, names);
+  }
+}
+
+}  // namespace
+
+int CPageView::MarkUnreadableLayers() {
+  QVPageDocument *page = GetPageDocument();
+  if (!page) return 0;
+  std::vector<std::string> names;
+  CollectUnreadable(*page->GetLayerArray(), names);
+  if (names.empty()) return 0;
+  AlertUnreadLayers(GetApp() ? GetApp()->GetMainWindow() : nullptr, names);
+  return 1;
+}
+
 int CPageView::RenderBlocks(UCGdi *gdi, const UCRect *) {
+  try {
+    return RenderBlocksOnce(gdi);
+  } catch (const UCException &e) {
+    if (e.GetErrorCode() != UC_ERR_FILE_FORMAT || !MarkUnreadableLayers()) throw;
+  }
+  return RenderBlocksOnce(gdi);
+}
+
+int CPageView::RenderBlocksOnce(UCGdi *gdi) {
   CPageViewGdi g(m_hWnd, gdi);
   if (g.Get()) g.Get()->LockPort();
   struct Unlock {

@@ -1,6 +1,8 @@
 #include "app/windows/pagewindow.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/controls/ucwfiledialog.h"
 #include "app/shell/baseapp.h"
@@ -8,6 +10,7 @@
 #include "app/shell/toolmanager.h"
 #include "app/shell/userenvironment.h"
 #include "app/view/pageeditview.h"
+#include "app/view/unreadlayers.h"
 #include "app/windows/pagedlgdata.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow_p.h"
@@ -133,10 +136,12 @@ int CPageWindow::OpenPage(const UCFilePath &path) {
   std::unique_ptr<QVPageDocument> page(CreatePageDocument());
   UCFilePath p = path;
   if (!page->OnOpenDocument(p)) return 0;
+  const std::vector<std::string> unread = UnreadEntryNames(*page);
   HandlerHold made{CreatePageDocHandler()};
   made.handler->SetDocument(page.release());
   ShowPage(made.handler);
   addRecentPath(path);
+  AlertUnreadLayers(mainWindow(), unread);
   return 1;
 }
 
@@ -218,6 +223,7 @@ int CPageWindow::Revert(int ask) {
     e.doAlert(mainWindow());
     return 0;
   }
+  const std::vector<std::string> unread = UnreadEntryNames(*fresh);
   HandlerHold made{CreatePageDocHandler()};
   made.handler->SetDocument(fresh.release());
   CPageDocHandler *old = m_pageHandler;
@@ -229,6 +235,7 @@ int CPageWindow::Revert(int ask) {
   if (m_pageHandler == old) SetPageDocHandler(made.handler);
   old->Release();
   fire(1, this);
+  AlertUnreadLayers(mainWindow(), unread);
   return 1;
 }
 

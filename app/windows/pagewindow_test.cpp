@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "app/windows/pagedlgdata.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/palettewindow.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
@@ -379,6 +382,85 @@ TEST_F(PageWindowTest, RevertRebindsEveryWindowOfThePageAndADamagedFileKeepsTheO
     EXPECT_EQ(first->GetPageDocument()->GetLayerCount(), 4);
     first->DeleteWindow();
     second->DeleteWindow();
+  });
+}
+
+TEST_F(PageWindowTest, LayersThatCouldNotBeReadAreToldOnceAndTheirFilesStay) {
+  enum Damage { MissingFile, TruncatedFile, DamagedBlocks };
+  const Damage cases[] = {MissingFile, TruncatedFile, DamagedBlocks};
+  Run([&](HostApp &) {
+    for (Damage damage : cases) {
+      SCOPED_TRACE(damage);
+      // A new page whose main layer holds noise, so that its blocks are stored compressed.
+      const std::string path = home.Tmp() + "/damaged.qpg";
+      std::string file, layerName;
+      {
+        QVPageDocument page;
+        NEWPAGEINFO info = smallPage();
+        page.OnNewDocument(&info);
+        QVLayer *layer = page.GetCurrentLayer();
+        layerName = layer->GetName().GetStr();
+        UCVOffscreen *image = layer->GetOffscreenImage();
+        UCVOffscreenAutoLock lock(image, 1);
+        uint32_t seed = 3;
+        for (int y = 0; y < image->GetHeight(); ++y)
+          for (int x = 0; x < image->GetWidth(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            image->MoveCursor(x, y);
+            image->SetColor(seed >> 8);
+          }
+        UCFilePath p(path.c_str());
+        ASSERT_TRUE(page.OnSaveDocument(&p));
+        UCFilePath f;
+        layer->GetDocumentFilePath(f);
+        file = static_cast<const char *>(f);
+      }
+      const std::string name = std::filesystem::path(file).filename().string();
+      std::string bytes = ShellHome::ReadFile(file);
+      switch (damage) {
+        case MissingFile:
+          std::filesystem::rename(file, file + ".moved");
+          break;
+        case TruncatedFile:
+          ShellHome::WriteFile(file, bytes.substr(0, bytes.size() / 2));
+          break;
+        case DamagedBlocks:
+          bytes[bytes.rfind("\x78\x9C") + 100] ^= 0x5A;
+          ShellHome::WriteFile(file, bytes);
+          break;
+      }
+      std::set<std::string> before;
+      for (const auto &e : std::filesystem::directory_iterator(home.Tmp() + "/layer"))
+        before.insert(e.path().filename().string());
+      // What the view does when a drawing fails on damaged blocks.
+      const auto show = [](CountingWindow *w) {
+        w->GetPageView()->Update(PAGEVIEW_IMMEDIATE, nullptr);
+        w->GetPageView()->MarkUnreadableLayers();
+      };
+
+      winDriverClearMessageBoxes();
+      CountingWindow *w = Open(path);
+      show(w);
+      show(w);
+      ASSERT_EQ(winDriverMessageBoxes().size(), 1u);
+      EXPECT_NE(winDriverMessageBoxes()[0].text.find(damage == DamagedBlocks ? layerName : name), std::string::npos)
+          << winDriverMessageBoxes()[0].text;
+      EXPECT_EQ(w->IsModified(), 0);
+
+      // Saved in place, the page takes nothing away from its folder.
+      Modify(w);
+      EXPECT_EQ(w->Save(0), 1);
+      for (const std::string &f : before) EXPECT_TRUE(std::filesystem::exists(home.Tmp() + "/layer/" + f)) << f;
+      w->DeleteWindow();
+
+      // Opened again, it tells again.
+      winDriverClearMessageBoxes();
+      CountingWindow *again = Open(path);
+      show(again);
+      EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
+      again->DeleteWindow();
+      std::filesystem::remove_all(home.Tmp() + "/layer");
+    }
   });
 }
 

@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/controls/tabctrl.h"
 #include "app/controls/ucwfiledialog.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
 #include "app/view/pageeditview.h"
+#include "app/view/unreadlayers.h"
 #include "app/windows/pagewindow.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow_p.h"
@@ -228,11 +231,13 @@ int CPageWindow::OpenStoryPage(QVStoryLayer *entry, int autoSave, int select) {
     }
     CPageDocHandler *handler = m_storyHandler->FindOpenPage(entry);
     CPageDocHandler *made = nullptr;
+    std::vector<std::string> unread;
     if (!handler) {
       UCFilePath file;
       entry->GetPageFilePath(file);
       std::unique_ptr<QVPageDocument> page(CreatePageDocument());
       if (!page->OnOpenDocument(file)) return 0;
+      unread = UnreadEntryNames(*page);
       made = CreatePageDocHandler();
       made->SetDocument(page.release());
       handler = made;
@@ -251,6 +256,7 @@ int CPageWindow::OpenStoryPage(QVStoryLayer *entry, int autoSave, int select) {
       throw;
     }
     if (made) made->Release();
+    AlertUnreadLayers(GetApp() ? GetApp()->GetMainWindow() : nullptr, unread);
   }
   SetViewMode(1);
   if (select) {

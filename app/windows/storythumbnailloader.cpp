@@ -2,6 +2,7 @@
 
 #include "common/image/ucvoffscreen.h"
 #include "common/path/ucfilepath.h"
+#include "common/thread/ucabort.h"
 #include "common/thread/uccriticalsection.h"
 #include "core/documents/qvstorydocument.h"
 #include "platform/win/windows.h"
@@ -39,7 +40,22 @@ void CStoryThumbnailLoader::Join() {
   m_running = 0;
 }
 
+namespace {
+
+// A stopped pass leaves the picture it is decoding at once.
+class StopFlag : public IUCAbort {
+ public:
+  explicit StopFlag(const std::atomic<int> &stop) : m_stop(stop) {}
+  int IsAbort() override { return m_stop.load() != 0; }
+
+ private:
+  const std::atomic<int> &m_stop;
+};
+
+}  // namespace
+
 int CStoryThumbnailLoader::RunThread(void *) {
+  StopFlag stopped(m_stop);
   m_lock.EnterSection();
   const int count = m_story.GetLayerCount(0);
   m_lock.LeaveSection();
@@ -52,7 +68,7 @@ int CStoryThumbnailLoader::RunThread(void *) {
       if (entry->GetThumbnail() && !entry->CheckRefreshThumbnail()) continue;
     }
     // Decoded outside the lock, so that painting views never wait for a file.
-    UCVOffscreen *image = entry->LoadThumbnail();
+    UCVOffscreen *image = entry->LoadThumbnail(&stopped);
     if (!image) continue;
     std::vector<HWND> views;
     {

@@ -68,7 +68,9 @@ void Inflate(const unsigned char *stream, uint32_t length, void *dst, uint32_t d
   s.avail_out = dst ? dstLength : 0;
   const int ret = inflate(&s, Z_FINISH);
   inflateEnd(&s);
-  if (ret != Z_STREAM_END) ucThrowError(ERROR_NOT_ENOUGH_MEMORY);
+  if (ret == Z_STREAM_END) return;
+  // Only zlib running out of memory is a memory failure; anything else is damaged data.
+  ucThrowError(ret == Z_MEM_ERROR ? int(ERROR_NOT_ENOUGH_MEMORY) : int(UC_ERR_FILE_FORMAT));
 }
 
 // Reads L and the stream into buffer (grown to L when capacity is short).

@@ -31,7 +31,7 @@ class UCZLib {
   void CompressToHandle(ULHANDLE &out, const void *src, uint32_t n, uint32_t *size, int bigEndian);
 
   // Expand exactly into the dstLength bytes of dst and never past them; a damaged stream, or one that
-  // does not end within dstLength bytes, raises 8.
+  // does not end within dstLength bytes, raises 0x2001000B (8 only when zlib runs out of memory).
   void Decompress(UCArchive &ar, void *dst, uint32_t dstLength);
   void Decompress(UCArchive &ar, void *dst, uint32_t dstLength, unsigned char *&buffer, uint32_t &capacity,
                   unsigned char *work = nullptr, uint32_t workSize = 0);

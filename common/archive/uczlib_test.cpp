@@ -127,7 +127,7 @@ int ErrorOf(const UCZLib &z, const Bytes &block, Bytes &dst, uint32_t dstLength)
   return 0;
 }
 
-TEST(UCZLib, DamagedStreamsRaiseEightAndStayInsideTheDestination) {
+TEST(UCZLib, DamagedStreamsRaiseTheFormatErrorAndStayInsideTheDestination) {
   const Bytes data = Sample(4000);
   UCZLib z;
   void *raw = nullptr;
@@ -148,12 +148,12 @@ TEST(UCZLib, DamagedStreamsRaiseEightAndStayInsideTheDestination) {
   truncated[3] = static_cast<unsigned char>(cut);
   for (const Bytes *block : {&flipped, &header, &truncated}) {
     Bytes dst(4000 + 16, 0xEE);
-    EXPECT_EQ(ErrorOf(z, *block, dst, 4000), ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(ErrorOf(z, *block, dst, 4000), UC_ERR_FILE_FORMAT);
     for (size_t i = 4000; i < dst.size(); ++i) ASSERT_EQ(dst[i], 0xEE);
   }
   // A good stream longer than the destination does not end within it.
   Bytes dst(1000 + 16, 0xEE);
-  EXPECT_EQ(ErrorOf(z, good, dst, 1000), ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_EQ(ErrorOf(z, good, dst, 1000), UC_ERR_FILE_FORMAT);
   for (size_t i = 1000; i < dst.size(); ++i) ASSERT_EQ(dst[i], 0xEE);
 
   // A length field beyond the archive's data is refused before anything is allocated.

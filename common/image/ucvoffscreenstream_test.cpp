@@ -348,8 +348,8 @@ TEST(ImageStream, TruncatedAndScrambledStreamsNeverCrash) {
   }
   Bytes zlib = good;
   zlib[70] ^= 0xFF;  // inside the first zlib stream
-  EXPECT_EQ(ReadOutcome(zlib, false), 8);
-  EXPECT_EQ(ReadOutcome(zlib, true), 8);
+  EXPECT_EQ(ReadOutcome(zlib, false), UC_ERR_FILE_FORMAT);
+  EXPECT_EQ(ReadOutcome(zlib, true), UC_ERR_FILE_FORMAT);
 }
 
 }  // namespace

@@ -114,6 +114,12 @@ int QVPageDocument::IsModified() const {
   return 0;
 }
 
+int QVPageDocument::HasUnreadEntry() const {
+  for (const KeptEntry &k : m_kept)
+    if (k.error != 0) return 1;
+  return 0;
+}
+
 int QVPageDocument::OnNewDocument(void *param) {
   const auto *record = static_cast<const NEWPAGEINFO *>(param);
   UCWaitCursor wait;

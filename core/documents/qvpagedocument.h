@@ -178,7 +178,21 @@ class QVPageDocument : public QVDocument {
   static void WritePageInfo(QVPageInfo &info, const UCFilePath &path);
   int32_t GetReserved(int i) const { return m_reservedPair[i]; }
   void SetReserved(int i, int32_t v) { m_reservedPair[i] = v; }
+  // An entry of the page file whose layer is not in the page: its file is kept and the entry written
+  // back as it was read.
+  struct KeptEntry {
+    uint32_t kind;
+    UCString fileName;
+    // The layer read just below it; -1 for the bottom.
+    int32_t belowId;
+    // Why it could not be read (0x2001000B for a damaged or missing file); 0 when a read-type list
+    // left it out.
+    int error = 0;
+  };
   int GetKeptEntryCount() const { return static_cast<int>(m_kept.size()); }
+  const std::vector<KeptEntry> &GetKeptEntries() const { return m_kept; }
+  // 1 when an entry could not be read; its layer is missing from the page.
+  int HasUnreadEntry() const;
 
   // ---- render arrays (qvpagerender.cpp); the arrays hold references only
 
@@ -215,13 +229,6 @@ class QVPageDocument : public QVDocument {
   void Write(UCArchive &ar);
 
  private:
-  // An entry whose file is there but could not be read: written back as it was, its file kept.
-  struct KeptEntry {
-    uint32_t kind;
-    UCString fileName;
-    // The layer read just below it; -1 for the bottom.
-    int32_t belowId;
-  };
   struct WriteState;
   // What a running save writes into.
   struct SaveState {
@@ -255,7 +262,8 @@ class QVPageDocument : public QVDocument {
   int32_t m_printSettingsRegistered = 0;
   std::vector<QVLayer *> m_toolSelection;
   std::vector<KeptEntry> m_kept;
-  // The page was read only in part (a read-type list, no images): its folder is not purged.
+  // The page was read only in part (a read-type list, no images, an entry that could not be read):
+  // its folder is not purged, as a file no layer claims may be an unread layer's.
   int32_t m_partialRead = 0;
   // The folder the kept entries' files lie in.
   UCFilePath m_keptFolder;

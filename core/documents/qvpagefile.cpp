@@ -222,6 +222,7 @@ void QVPageDocument::WriteKeptEntries(UCArchive &ar, WriteState &state, int32_t 
 void QVPageDocument::CopyKeptFiles(const UCFilePath &layerFolder) {
   if (m_keptFolder.IsEmpty() || m_keptFolder == layerFolder) return;
   for (const KeptEntry &k : m_kept) {
+    if (!qvIsPlainLayerName(k.fileName)) continue;
     UCFilePath file(m_keptFolder), copy;
     file.CatSubPath(k.fileName.GetStr());
     if (m_save && m_save->journal && file.IsExistence()) m_save->journal->AddNew(k.fileName);
@@ -344,24 +345,40 @@ void QVPageDocument::Read(UCArchive &ar) {
       UCProgressBar bar;
       if (m_showProgress) ShowProgressBar(bar, count, kCoreTextReading);
       bool anyConverted = false;
+      bool anyUnread = false;
       int32_t belowId = -1;
+      // A layer left unread stays listed, so a later save keeps it in the page and its file on disk.
+      const auto keep = [&](uint32_t kind, const UCString &name, int error) {
+        m_kept.push_back({kind, name, belowId, error});
+        anyUnread = anyUnread || error != 0;
+      };
       for (int32_t e = 0; e < count; ++e) {
         qvPumpPaintMessages();
         if (m_showProgress) bar.Step();
         ar.BeginSection();
+        const uint64_t entryEnd = uint64_t(ar.GetPosition()) + ar.GetSectionSize();
         uint32_t kind = 0;
         UCString name;
         ar >> kind >> name;
+        // A name running past its entry would take the following entries with it.
+        if (ar.GetPosition() > entryEnd) ucThrowError(UC_ERR_FILE_FORMAT);
         ar.EndSection();
-        if (!qvIsPlainLayerName(name)) continue;
-        // A layer left unread stays listed, so a later save keeps it in the page.
         if (!m_readTypes.empty() && std::find(m_readTypes.begin(), m_readTypes.end(), kind) == m_readTypes.end()) {
-          m_kept.push_back({kind, name, belowId});
+          keep(kind, name, 0);
+          continue;
+        }
+        // A name that is not a plain file name, or names no file, is a damaged entry; the layer's
+        // file may lie in the folder under its true name.
+        if (!qvIsPlainLayerName(name)) {
+          keep(kind, name, UC_ERR_FILE_FORMAT);
           continue;
         }
         UCFilePath file(layerFolder);
         file.CatSubPath(name.GetStr());
-        if (!file.IsExistence() || file.IsFolder()) continue;
+        if (!file.IsExistence() || file.IsFolder()) {
+          keep(kind, name, UC_ERR_FILE_FORMAT);
+          continue;
+        }
         const uint32_t storedKind = kind;
         int converted = 0;
         if (kind == QVKIND_BITMAP) {
@@ -369,18 +386,21 @@ void QVPageDocument::Read(UCArchive &ar) {
           converted = 1;
         }
         QVLayer *layer = QVLayer::CreateLayer(kind, 0xFFFFFFFFu, this, 1);
-        if (!layer) continue;
+        if (!layer) {
+          keep(storedKind, name, UC_ERR_FILE_FORMAT);
+          continue;
+        }
         layer->SetNoReadImage(m_noReadImage);
         try {
           layer->OnOpenDocument(file);
           layer = LayerOpenAfter(layer, converted);
-        } catch (const UCException &) {
+        } catch (const UCException &e) {
           delete layer;
-          m_kept.push_back({storedKind, name, belowId});
+          keep(storedKind, name, e.GetErrorCode() == UC_ERR_PARAMETER ? UC_ERR_FILE_FORMAT : e.GetErrorCode());
           continue;
         } catch (const std::bad_alloc &) {
           delete layer;
-          m_kept.push_back({storedKind, name, belowId});
+          keep(storedKind, name, ERROR_NOT_ENOUGH_MEMORY);
           continue;
         }
         if (layer->GetLayerType() == QVKIND_TEMPLATE && layer->GetSerializeVersion() <= 0x400) {
@@ -435,7 +455,7 @@ void QVPageDocument::Read(UCArchive &ar) {
       if (const int current = StoredAntiAlias(); (storedAntiAlias != 0) != (current != 0))
         for (int i = 0; i < m_layers.GetCount(); ++i)
           if (auto *vector = dynamic_cast<QVVectorV4Layer *>(m_layers.GetLayer(i))) vector->ChangeAntiAlias(current);
-      m_partialRead = !m_readTypes.empty() || m_noReadImage;
+      m_partialRead = !m_readTypes.empty() || m_noReadImage || anyUnread;
       m_keptFolder = layerFolder;
     });
   } catch (...) {

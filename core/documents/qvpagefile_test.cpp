@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/fileop/testsupport/uctempfolder.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvlayerlinkdocument.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvprintsettings.h"
@@ -246,6 +249,147 @@ TEST(QVPageFile, AnUnreadableLayerFileSurvivesAnInPlaceSave) {
     ASSERT_TRUE(again.OnOpenDocument(path));
     EXPECT_EQ(Names(again), (std::vector<std::string>{"a2", "c"}));
     EXPECT_EQ(again.GetKeptEntryCount(), 1);
+  }
+}
+
+// A page of a grid and three raster layers a, b, c drawn with noise, so that their blocks are stored
+// compressed; returns the layer file names, the grid's first.
+std::vector<std::string> SaveDrawn(const UCTestFolder &folder) {
+  QVPageDocument page;
+  qvTestGeometry(page, 300, 300);
+  qvAddLayer(page, QVKIND_GRID, 2, "grid");
+  uint32_t seed = 7;
+  for (const char *n : {"a", "b", "c"}) {
+    UCVOffscreen *image = qvAddLayer(page, QVKIND_RASTER_V3, 8, n)->GetOffscreenImage();
+    UCVOffscreenAutoLock lock(image, 1);
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 300; ++x) {
+        seed = seed * 1103515245u + 12345u;
+        image->MoveCursor(x, y);
+        image->Set8BitColor(static_cast<unsigned char>(seed >> 24));
+      }
+  }
+  UCFilePath path = folder.PathOf("page.qpg");
+  EXPECT_TRUE(page.OnSaveDocument(&path));
+  std::vector<std::string> files;
+  for (int i = 0; i < page.GetLayerCount(); ++i) {
+    UCFilePath p;
+    UCString n;
+    page.GetLayer(i)->GetDocumentFilePath(p);
+    p.GetFileName(n);
+    files.push_back(n.GetStr());
+  }
+  return files;
+}
+
+size_t Find(const std::vector<unsigned char> &bytes, const std::string &what) {
+  const auto at = std::search(bytes.begin(), bytes.end(), what.begin(), what.end());
+  return at == bytes.end() ? std::string::npos : size_t(at - bytes.begin());
+}
+
+std::map<std::string, std::vector<unsigned char>> FolderBytes(const std::string &folder) {
+  std::map<std::string, std::vector<unsigned char>> out;
+  for (const auto &e : fs::directory_iterator(folder))
+    out[e.path().filename().string()] = UCTempFolder::ReadBytes(e.path().string());
+  return out;
+}
+
+// What the page could not read: its unread entries' file names, and the layers whose stored blocks do
+// not decode; each with its error.
+std::map<std::string, int> Unread(QVPageDocument &page) {
+  std::map<std::string, int> out;
+  for (const QVPageDocument::KeptEntry &k : page.GetKeptEntries())
+    if (k.error) out[k.fileName.GetStr()] = k.error;
+  for (int i = 0; i < page.GetLayerCount(); ++i)
+    if (const int error = page.GetLayer(i)->DecodeStoredImage()) {
+      UCFilePath p;
+      UCString n;
+      page.GetLayer(i)->GetDocumentFilePath(p);
+      p.GetFileName(n);
+      out[n.GetStr()] = error;
+    }
+  return out;
+}
+
+TEST(QVPageFile, DamagedLayersAreToldAndKeptThroughAnInPlaceSave) {
+  QVTestMain main;
+  enum Damage { FlippedName, TruncatedFile, FlippedBlockByte, SwappedKind };
+  struct Case {
+    const char *what;
+    Damage damage;
+    // The layer opens and only its blocks fail to decode.
+    bool opens;
+  };
+  const Case cases[] = {
+      {"a flipped byte in a layer file name", FlippedName, false},
+      {"a truncated layer file", TruncatedFile, false},
+      {"a flipped byte in block data", FlippedBlockByte, true},
+      {"a layer file swapped for another kind's", SwappedKind, false},
+  };
+  for (const Case &c : cases) {
+    UCTestFolder folder;
+    const std::vector<std::string> files = SaveDrawn(folder);
+    const std::string pageFile = folder.Native("page.qpg"), layers = folder.Native("layer");
+    const std::string b = layers + "/" + files[2];
+    std::string unreadName = files[2];
+    switch (c.damage) {
+      case FlippedName: {
+        std::vector<unsigned char> bytes = UCTempFolder::ReadBytes(pageFile);
+        const size_t at = Find(bytes, files[2]);
+        ASSERT_NE(at, std::string::npos);
+        bytes[at] ^= 0x40;
+        unreadName[0] = static_cast<char>(unreadName[0] ^ 0x40);
+        UCTempFolder::WriteBytes(pageFile, bytes);
+        break;
+      }
+      case TruncatedFile: {
+        std::vector<unsigned char> bytes = UCTempFolder::ReadBytes(b);
+        bytes.resize(bytes.size() / 2);
+        UCTempFolder::WriteBytes(b, bytes);
+        break;
+      }
+      case FlippedBlockByte: {
+        // Inside the last zlib stream of the file, which holds the image's blocks.
+        std::vector<unsigned char> bytes = UCTempFolder::ReadBytes(b);
+        size_t last = std::string::npos;
+        for (size_t i = 0; i + 1 < bytes.size(); ++i)
+          if (bytes[i] == 0x78 && bytes[i + 1] == 0x9C) last = i;
+        ASSERT_NE(last, std::string::npos);
+        ASSERT_LT(last + 200, bytes.size());
+        bytes[last + 100] ^= 0x5A;
+        UCTempFolder::WriteBytes(b, bytes);
+        break;
+      }
+      case SwappedKind:
+        fs::copy_file(layers + "/" + files[0], b, fs::copy_options::overwrite_existing);
+        break;
+    }
+    const auto before = FolderBytes(layers);
+
+    QVPageDocument page;
+    UCFilePath path = folder.PathOf("page.qpg");
+    ASSERT_TRUE(page.OnOpenDocument(path)) << c.what;
+    EXPECT_EQ(page.GetLayerCount(), c.opens ? 4 : 3) << c.what;
+    EXPECT_EQ(page.HasUnreadEntry(), c.opens ? 0 : 1) << c.what;
+    EXPECT_EQ(Unread(page), (std::map<std::string, int>{{unreadName, UC_ERR_FILE_FORMAT}})) << c.what;
+
+    // A change elsewhere makes the save rewrite the page; nothing of the folder goes.
+    page.GetLayer(1)->SetName("a2");
+    page.GetLayer(1)->PushModify();
+    ASSERT_TRUE(page.OnSaveDocument(nullptr)) << c.what;
+    const auto after = FolderBytes(layers);
+    for (const auto &[name, bytes] : before) {
+      ASSERT_TRUE(after.count(name)) << c.what << ": " << name << " was deleted";
+      if (name != files[1]) {
+        EXPECT_EQ(after.at(name), bytes) << c.what << ": " << name;
+      }
+    }
+    EXPECT_EQ(qvReadStoredList(pageFile).count, 4) << c.what;
+
+    // Read again, the page tells the same.
+    QVPageDocument again;
+    ASSERT_TRUE(again.OnOpenDocument(path)) << c.what;
+    EXPECT_EQ(Unread(again), (std::map<std::string, int>{{unreadName, UC_ERR_FILE_FORMAT}})) << c.what;
   }
 }
 

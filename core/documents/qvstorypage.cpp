@@ -282,12 +282,12 @@ void QVStoryLayer::ClearThumbnail() {
   m_thumbnailTime = 0;
 }
 
-UCVOffscreen *QVStoryLayer::LoadThumbnail() {
+UCVOffscreen *QVStoryLayer::LoadThumbnail(IUCAbort *abort) {
   UCFilePath path;
   GetThumbnailFilePath(path);
   if (!path.IsExistence()) return nullptr;
   try {
-    return qvJPEGToOffscreen(path, 0, nullptr);
+    return qvJPEGToOffscreen(path, 0, abort);
   } catch (const UCException &) {
     return nullptr;
   }

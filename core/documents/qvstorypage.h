@@ -12,6 +12,7 @@
 #include "platform/ulw/ulwtypes.h"
 
 class UCArchive;
+class IUCAbort;
 class UCVOffscreen;
 
 // Entry marks.
@@ -96,8 +97,9 @@ class QVStoryLayer {
   UCVOffscreen *GetThumbnail() const { return m_thumbnail; }
   void SetThumbnail(UCVOffscreen *image);
   void ClearThumbnail();
-  // The caller owns the image; null when there is no thumbnail or it cannot be decoded.
-  UCVOffscreen *LoadThumbnail();
+  // The caller owns the image; null when there is no thumbnail, it cannot be decoded or abort (polled
+  // while decoding) stopped it.
+  UCVOffscreen *LoadThumbnail(IUCAbort *abort = nullptr);
   int CheckRefreshThumbnail();
 
   // ---- windows that show the page

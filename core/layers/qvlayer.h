@@ -121,6 +121,10 @@ class QVLayer : public QVDocument {
   // The layer file (qvlayerfile.cpp). A damaged file raises 0x2001000B and leaves the layer as it was.
   void Read(UCArchive &ar);
   void Write(UCArchive &ar);
+  // The image is read as stored blocks and decoded when first drawn. Decodes it now; blocks that cannot
+  // be decoded leave the layer without its image and reduced copies, so it draws as empty, and answer
+  // their error (0x2001000B for damaged data). 0 when there was nothing left to decode.
+  int DecodeStoredImage();
 
   // ---- virtual operations of every kind
 

@@ -377,6 +377,20 @@ void QVLayer::Read(UCArchive &ar) {
   NameNormalize();
 }
 
+int QVLayer::DecodeStoredImage() {
+  if (!m_image || m_image->IsLoadImage()) return 0;
+  try {
+    m_image->LoadImageA(1);
+    return 0;
+  } catch (const UCException &e) {
+    if (e.GetErrorCode() == ERROR_NOT_ENOUGH_MEMORY) throw;
+    // The stored blocks stay unread for good: the file keeps them, and only a change rewrites it.
+    m_image->LoadImageA(0);
+    m_mipLevels.Destroy();
+    return e.GetErrorCode();
+  }
+}
+
 // ---- the factory on files -------------------------------------------------------------------------
 
 QVLayer *QVLayer::CreateLayer(UCArchive &ar, QVPageDocument *page, int placeholder) {

@@ -52,6 +52,8 @@ uint32_t JTHandleCargo::Seek(uint32_t offset, uint32_t origin) {
   return m_position;
 }
 
+uint64_t JTHandleCargo::GetLength() const { return m_handle->GetMemSize(); }
+
 // ---- offscreen base
 
 const double JTVOffscreenCargo::VAL_CREATE_RESOLUTION_DEFAULT = 72.0;

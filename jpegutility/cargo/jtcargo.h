@@ -22,6 +22,7 @@ class JTHandleCargo : public JPEGTOOL::JUStreamInterface {
   // Appends at the end of the block, whatever the read position.
   uint32_t Write(const void *data, uint32_t size) override;
   uint32_t Seek(uint32_t offset, uint32_t origin) override;
+  uint64_t GetLength() const override;
 
  protected:
   UCHandle &GetHandle() { return *m_handle; }

@@ -8,6 +8,7 @@
 
 #include "common/base/ucexception.h"
 #include "common/thread/ucabort.h"
+#include "common/vmem/ucvirtualmemory.h"
 
 namespace JPEGTOOL {
 
@@ -319,11 +320,30 @@ void JUJpegDecompressManager::SetStream(JUStreamInterface *stream, const JUJpegC
 
 int JUJpegDecompressManager::ReadHeader(int requireImage) { return jpeg_read_header(this, requireImage ? TRUE : FALSE); }
 
+int JUJpegDecompressManager::CheckDeclaredSize(uint64_t budget) const {
+  // Huffman codes are at least a bit long: a sequential scan spends a DC code and an end of block (or
+  // more) on each block, a progressive file at least its DC code. Arithmetic coding may spend less.
+  if (!arith_code && src) {
+    const uint64_t have = reinterpret_cast<const Source *>(src)->stream->GetLength();
+    uint64_t blocks = 0;
+    for (int c = 0; c < num_components; ++c)
+      blocks += uint64_t(comp_info[c].width_in_blocks) * comp_info[c].height_in_blocks;
+    const uint64_t need = blocks * (progressive_mode ? 1 : 2) / 8;
+    if (have != JUStreamInterface::UNKNOWN_LENGTH && have < need) return UC_ERR_FILE_FORMAT;
+  }
+  const uint64_t bytes = uint64_t(image_width) * image_height * (num_components == 1 ? 1 : 3);
+  return bytes > budget ? int(ERROR_NOT_ENOUGH_MEMORY) : 0;
+}
+
 int JUJpegDecompressManager::Decompress(JUOffscreenInterface &image, IUCAbort *abort) {
+  // Refused before libjpeg allocates or decodes anything for the size.
+  m_failure = CheckDeclaredSize(JUJpegDecoder::GetImageBudget());
+  if (m_failure) return 0;
   jpeg_start_decompress(this);
   const int bits = output_components == 1 ? 8 : (output_components == 3 ? 24 : 0);
   if (!bits) {
     jpeg_abort_decompress(this);
+    m_failure = UC_ERR_FORMAT_NOT_SUPPORTED;
     return 0;
   }
   bool failed = false;
@@ -372,6 +392,7 @@ int JUJpegDecompressManager::Decompress(JUOffscreenInterface &image, IUCAbort *a
     jpeg_finish_decompress(this);
     return 1;
   }
+  m_failure = aborted ? int(UC_ERR_CANCEL) : int(ERROR_NOT_ENOUGH_MEMORY);
   jpeg_abort_decompress(this);
   try {
     image.Destroy();
@@ -485,8 +506,13 @@ int JUJpegDecoder::Decompress(JUOffscreenInterface &image, IUCAbort *abort) { re
 
 void JUJpegDecoder::Destroy() { m_decompress.Destroy(); }
 
+uint64_t JUJpegDecoder::GetImageBudget() { return ucGetAllocateMemorySize(0, 0); }
+
 int JUJpegDecoder::Decode(JUStreamInterface &stream, JUOffscreenInterface &image, IUCAbort *abort) {
+  m_lastError = UC_ERR_PARAMETER;
   if (!m_property.IsValid()) return 0;
+  m_lastError = 0;
+  m_decompress.m_failure = 0;
   int result = 0;
   try {
     const int done = m_error.Guard(
@@ -499,8 +525,13 @@ int JUJpegDecoder::Decode(JUStreamInterface &stream, JUOffscreenInterface &image
           return r;
         },
         result);
-    if (!done) ucThrowError(0, 0, m_error.GetLastMessage());
+    if (!done) {
+      m_lastError = UC_ERR_FILE_FORMAT;
+      ucThrowError(0, 0, m_error.GetLastMessage());
+    }
+    if (!result) m_lastError = m_decompress.m_failure ? m_decompress.m_failure : UC_ERR_FILE_FORMAT;
   } catch (...) {
+    if (!m_lastError) m_lastError = ERROR_NOT_ENOUGH_MEMORY;
     if (m_decompress.m_imageLocked) {
       m_decompress.m_imageLocked = 0;
       try {

@@ -96,11 +96,17 @@ class JUJpegDecompressManager : public jpeg_decompress_struct {
   void Destroy();
   void SetStream(JUStreamInterface *stream, const JUJpegCommonProperty &property);
   int ReadHeader(int requireImage);
-  // 1 when every row was read; 0 when aborted or the file is not gray or colour.
+  // After the header: 0 when the image it declares may be decoded, else the error that refuses it:
+  // 0x2001000B when the stream holds too few bytes to code that many blocks, 8 when the decoded image
+  // would not fit budget bytes.
+  int CheckDeclaredSize(uint64_t budget) const;
+  // 1 when every row was read; 0 when refused, aborted or the file is not gray or colour, with the
+  // reason in m_failure.
   int Decompress(JUOffscreenInterface &image, IUCAbort *abort);
 
   // Set while Decompress holds the image locked, for the error path that jumps out of it.
   int m_imageLocked = 0;
+  int m_failure = 0;
 };
 
 class JUJpegEncoder {
@@ -140,6 +146,11 @@ class JUJpegDecoder {
   void SetProperty(const JUJpegDecoderProperty &property) { m_property = property; }
   JUJpegDecoderProperty GetProperty() const { return m_property; }
   int Decode(JUStreamInterface &stream, JUOffscreenInterface &image, IUCAbort *abort);
+  // Why the last Decode answered 0: 0x2001000B a damaged stream or a size its data cannot hold, 8 an
+  // image beyond the memory budget, 0x20010004 aborted; 0 after success.
+  int GetLastError() const { return m_lastError; }
+  // The most bytes a decoded image may take: the memory the program would take by default.
+  static uint64_t GetImageBudget();
 
  protected:
   void Create();
@@ -152,6 +163,7 @@ class JUJpegDecoder {
   JUJpegDecoderProperty m_property;
   JUJpegDecompressManager m_decompress;
   JUJpegErrorManager m_error;
+  int m_lastError = 0;
 };
 
 // Lossless transforms run on turbojpeg's transformer; the libjpeg records keep the source's header.

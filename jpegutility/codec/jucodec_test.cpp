@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/base/ucerror.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/memory/uchandle.h"
@@ -80,6 +81,7 @@ class Source : public JUStreamInterface {
     if (origin == 0) pos = o;
     return static_cast<uint32_t>(pos);
   }
+  uint64_t GetLength() const override { return data.size(); }
   Bytes data;
   size_t pos = 0;
 };
@@ -289,6 +291,105 @@ TEST(JUJpegDecoder, AnAbortBeforeRowZeroDestroysTheImage) {
   EXPECT_EQ(d.result, 0);
   ASSERT_TRUE(d.image);
   EXPECT_EQ(d.image->GetWidth(), 0);
+}
+
+// A decode target that counts the images made for it.
+class CountingTarget : public JTDecodeVOffscreenCargo {
+ public:
+  CountingTarget() : JTDecodeVOffscreenCargo(nullptr) {}
+  void Create(uint32_t width, uint32_t height, int bitCount) override {
+    ++made;
+    JTDecodeVOffscreenCargo::Create(width, height, bitCount);
+  }
+  int made = 0;
+};
+
+// The stream with the size its frame header declares replaced.
+Bytes Declaring(Bytes jpeg, uint16_t width, uint16_t height) {
+  for (size_t i = 2; i + 9 <= jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+      jpeg[i + 5] = uint8_t(height >> 8);
+      jpeg[i + 6] = uint8_t(height);
+      jpeg[i + 7] = uint8_t(width >> 8);
+      jpeg[i + 8] = uint8_t(width);
+      return jpeg;
+    }
+  ADD_FAILURE() << "no frame header";
+  return jpeg;
+}
+
+TEST(JUJpegDecoder, ADeclaredSizeItsDataOrTheBudgetCannotHoldIsRefusedBeforeDecoding) {
+  auto img = Pattern(24, 16, 16);
+  JTJpegEncoderProperty progressive;
+  progressive.SetProgressive(1);
+  const Bytes small = Encode(img.get(), JTJpegEncoderProperty());
+  // Enough bytes for every block of the largest frame, so that only the budget refuses it.
+  Bytes padded = Declaring(small, 65000, 65000);
+  padded.resize(padded.size() + (size_t(8126) * 8126 * 3 / 2) / 4 + 4096, 0);
+  struct Case {
+    const char *what;
+    Bytes jpeg;
+    int error;
+  };
+  const Case cases[] = {
+      {"30000 x 30000 in a few hundred bytes", Declaring(small, 30000, 30000), UC_ERR_FILE_FORMAT},
+      {"12000 x 12000, progressive", Declaring(Encode(img.get(), progressive), 12000, 12000), UC_ERR_FILE_FORMAT},
+      {"65000 x 65000 with the bytes for it", padded, ERROR_NOT_ENOUGH_MEMORY},
+  };
+  ASSERT_LT(JUJpegDecoder::GetImageBudget(), uint64_t(65000) * 65000 * 3);
+  for (const Case &c : cases) {
+    Source src(c.jpeg);
+    CountingTarget target;
+    JUJpegDecoder dec;
+    dec.SetProperty(JTJpegDecoderProperty());
+    EXPECT_EQ(dec.Decode(src, target, nullptr), 0) << c.what;
+    EXPECT_EQ(dec.GetLastError(), c.error) << c.what;
+    EXPECT_EQ(target.made, 0) << c.what;
+    delete target.Detach();
+  }
+}
+
+// A gray image of one flat row, read and written without storing anything.
+class FlatRows : public JUOffscreenInterface {
+ public:
+  FlatRows(uint32_t w, uint32_t h) : width(w), height(h), row(w, 0xFF) {}
+  uint32_t GetWidth() const override { return width; }
+  uint32_t GetHeight() const override { return height; }
+  int GetBitCount() const override { return 8; }
+  void Create(uint32_t w, uint32_t h, int bits) override {
+    width = w;
+    height = h;
+    row.assign(size_t(w) * (bits / 8), 0);
+  }
+  void Destroy() override { width = height = 0; }
+  void Lock() override {}
+  void Unlock() override {}
+  unsigned char *LockScanline(uint32_t) override { return row.data(); }
+  void UnlockScanline(uint32_t) override { ++rows; }
+  uint32_t width, height;
+  Bytes row;
+  uint32_t rows = 0;
+};
+
+TEST(JUJpegDecoder, AFlat8000By8000JpegStillOpens) {
+  // A flat image spends the fewest bits a block; optimised tables make its codes as short as they come.
+  JTJpegEncoderProperty baseline, progressive;
+  progressive.SetProgressive(1);
+  for (const JTJpegEncoderProperty *p : {&baseline, &progressive}) {
+    FlatRows flat(8000, 8000);
+    Sink sink;
+    JUJpegEncoder enc;
+    enc.SetProperty(*p);
+    ASSERT_EQ(enc.Encode(sink, flat), 1);
+    Source src(sink.data);
+    FlatRows back(0, 0);
+    JUJpegDecoder dec;
+    dec.SetProperty(JTJpegDecoderProperty());
+    EXPECT_EQ(dec.Decode(src, back, nullptr), 1) << sink.data.size() << " bytes";
+    EXPECT_EQ(dec.GetLastError(), 0);
+    EXPECT_EQ(back.width, 8000u);
+    EXPECT_EQ(back.rows, 8000u);
+  }
 }
 
 TEST(JUJpegDecoder, BufferSizesFromAnArchive) {

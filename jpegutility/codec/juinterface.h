@@ -19,6 +19,10 @@ class JUStreamInterface {
   virtual uint32_t Write(const void *data, uint32_t size) = 0;
   // origin 0 from the start, 1 from the current position; the new read position.
   virtual uint32_t Seek(uint32_t offset, uint32_t origin) = 0;
+  // The bytes a read stream holds in all, so that a decoder can weigh the size a header declares
+  // against them; UNKNOWN_LENGTH when the stream cannot tell.
+  static constexpr uint64_t UNKNOWN_LENGTH = UINT64_MAX;
+  virtual uint64_t GetLength() const { return UNKNOWN_LENGTH; }
 };
 
 class JUOffscreenInterface {
