@@ -15,6 +15,7 @@
 #include "app/shell/servicestandins.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/shell/userenvironment.h"
+#include "app/view/pageeditview.h"
 #include "app/windows/pagedlgdata.h"
 #include "app/windows/pagewindow.h"
 #include "common/pref/ucpreferencefile.h"
@@ -307,6 +308,51 @@ TEST(MainFrame, SaveAndOpenListTheDocumentTypesAndRecentFilesListWhatWasSavedAnd
   EXPECT_EQ(opening.names, (std::vector<std::string>{"first.qpg", "old.qst"})) << "no other kind of file";
   EXPECT_EQ(stories.names, (std::vector<std::string>{"old.qst"}));
   EXPECT_EQ(afterOpen, (std::vector<std::string>{"enabled", "+&1 " + folder + "/second.qpg", "+&2 " + folder + "/first.qpg"}));
+}
+
+TEST(MainFrame, TheStatusBarAndTheCursorTellTheToolChosenByItsKey) {
+  ShellHome home;
+  storeReturningUser();
+  RunSprig app;
+  std::vector<std::string> status;
+  std::vector<bool> ownCursor;
+  app.body = [&](RunSprig &a) {
+    HWND frame = a.GetMainFrm();
+    auto *page = new CPageWindowObject;
+    NEWPAGEINFO info;
+    info.pageInfo.SetBaseResolution(150);
+    info.pageInfo.SetUnit(0);
+    info.pageInfo.SetPageSize(UCLength(100, 0, 150), UCLength(100, 0, 150));
+    ASSERT_EQ(page->New(&info), 1);
+    CPageEditView *view = page->GetPageView();
+    RECT r;
+    GetClientRect(*view, &r);
+    POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(*view, &middle);
+    for (int key : {'P', 'E'}) {
+      SetFocus(*view);
+      winInjectKey(key, true);
+      winInjectKey(key, false);
+      MSG m;
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (!a.PreTranslateMessage(&m)) {
+          TranslateMessage(&m);
+          DispatchMessageA(&m);
+        }
+      }
+      char text[300] = "";
+      SendMessageA(GetDlgItem(frame, MAINFRM_STATUSBAR), SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text));
+      status.emplace_back(std::string(text).substr(0, std::string(text).find("   ")));
+      winInjectMouseMove(middle);
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+      const auto shown = reinterpret_cast<HCURSOR>(GetClassLongPtrA(*view, GCLP_HCURSOR));
+      ownCursor.push_back(shown && shown != LoadCursorA(nullptr, IDC_ARROW));
+    }
+    page->DeleteWindow();
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(status, (std::vector<std::string>{"Pen", "Eraser"}));
+  EXPECT_EQ(ownCursor, (std::vector<bool>{true, true})) << "the view shows the arrow";
 }
 
 TEST(MainFrame, SharedResourcesColourSlotsAndShortcutsLiveWhileTheProgramRuns) {
