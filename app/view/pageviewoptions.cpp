@@ -217,8 +217,9 @@ void CPageView::OnDestroy() {
 
 int CPageView::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) {
   if (msg == WM_MOUSEACTIVATE) {
+    // The document window is activated first, so that its activation does not take the focus back.
+    result = ::DefWindowProcA(m_hWnd, msg, wParam, lParam);
     ::SetFocus(m_hWnd);
-    result = 0;
     return 1;
   }
   if (msg == WM_TIMER) {

@@ -290,6 +290,18 @@ void releaseCaptureOf(Window *w) {
   if (state().capture == w->handle) ReleaseCapture();
 }
 
+void syncModifierKeys(bool shift, bool ctrl, bool alt) {
+  // Only releases are taken: a key let go while another program had the keyboard never sent its release.
+  const auto release = [](std::initializer_list<int> keys, bool held) {
+    if (held) return;
+    for (int vk : keys)
+      if (keyDown(vk)) setKey(vk, false);
+  };
+  release({VK_SHIFT, VK_LSHIFT, VK_RSHIFT}, shift);
+  release({VK_CONTROL, VK_LCONTROL, VK_RCONTROL}, ctrl);
+  release({VK_MENU, VK_LMENU, VK_RMENU}, alt);
+}
+
 }  // namespace qvw
 
 using namespace qvw;
@@ -333,9 +345,11 @@ void winInjectMouseButton(int vkButton, bool down, POINT screen) {
         document && document->parent &&
         reinterpret_cast<HWND>(SendMessageA(document->parent->handle, WM_MDIGETACTIVE, 0, 0)) != document->handle;
     if ((top->handle != GetActiveWindow() || inactiveDocument) && !(top->exStyle & WS_EX_NOACTIVATE)) {
-      LRESULT ma = sendTo(w, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->handle),
+      const HWND topHandle = top->handle;
+      LRESULT ma = sendTo(w, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topHandle),
                           MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(msg)));
-      if ((top = findWindow(top->handle)) && (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT)) activate(top, WA_CLICKACTIVE);
+      // An answer that is none of the four activates, as the plain answer does.
+      if ((top = findWindow(topHandle)) && ma != MA_NOACTIVATE && ma != MA_NOACTIVATEANDEAT) activate(top, WA_CLICKACTIVE);
       if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return;
     }
     if (!(w = findWindow(h))) return;

@@ -29,6 +29,7 @@
 
 #include "platform/win/core/surface_p.h"
 #include "platform/win/core/wincore_p.h"
+#include "platform/win/core/winpos_p.h"
 #include "platform/win/windriver.h"
 
 namespace qvw {
@@ -127,12 +128,56 @@ void injectText(const QString &text) {
 
 POINT screenPoint(const QPointF &global) { return POINT{static_cast<LONG>(global.x()), static_cast<LONG>(global.y())}; }
 
+// What a desktop is told a top-level is, so that a window manager stacks it over its owner and keeps
+// unmanaged what must open where it is put: menus and tips are unmanaged popups; tool windows are
+// utilities; captioned popups are dialogs; an owned captionless popup (a drop-down, a drag image) is a
+// popup menu; an unowned one is the splash.
+struct NativeRole {
+  Qt::WindowFlags flags;
+  int xType = 0;  // the X platform's window type bits where Qt's own choice falls short
+};
+
+constexpr int kXTypePopupMenu = 0x200;
+
+bool classIs(const Window *w, const char *name) { return w->cls && w->cls->name == name; }
+
+NativeRole nativeRole(const Window *top) {
+  if (classIs(top, "#32768")) return {Qt::Popup, kXTypePopupMenu};
+  if (classIs(top, "tooltips_class32")) return {Qt::ToolTip};
+  if (top->exStyle & WS_EX_TOOLWINDOW) return {Qt::Tool};
+  if (!(top->style & WS_POPUP)) return {Qt::Window};
+  if ((top->style & WS_CAPTION) == WS_CAPTION || classIs(top, "#32770")) return {Qt::Dialog};
+  if (top->owner) return {Qt::Popup, kXTypePopupMenu};
+  return {Qt::SplashScreen};
+}
+
 }  // namespace
 
 class NativeWindow : public QWindow {
  public:
-  NativeWindow(HWND hwnd, bool popup) : hwnd_(hwnd), store_(this) {
-    setFlags((popup ? Qt::Tool : Qt::Window) | Qt::FramelessWindowHint);
+  explicit NativeWindow(const qvw::Window *top) : hwnd_(top->handle), store_(this) {
+    const NativeRole role = nativeRole(top);
+    Qt::WindowFlags flags = role.flags | Qt::FramelessWindowHint;
+    // A layered window that lets clicks through does so on screen too.
+    if ((top->exStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT))
+      flags |= Qt::WindowTransparentForInput;
+    if (top->exStyle & WS_EX_NOACTIVATE) {
+      flags |= Qt::WindowDoesNotAcceptFocus;
+      setProperty("_q_showWithoutActivating", true);
+    }
+    if (role.xType) setProperty("_q_xcb_wm_window_type", role.xType);
+    setFlags(flags);
+  }
+  HWND hwnd() const { return hwnd_; }
+  // The desktop shows the window's text as its name (task bars, window lists, the switcher).
+  void nameAfter(const std::string &text) {
+    if (named_ && text == name_) return;
+    name_ = text;
+    named_ = true;
+    std::u16string wide(text.size() + 1, u'\0');
+    const int n = MultiByteToWideChar(932, 0, text.c_str(), -1, reinterpret_cast<LPWSTR>(wide.data()),
+                                      static_cast<int>(wide.size()));
+    setTitle(n > 0 ? QString::fromUtf16(wide.data(), n - 1) : QString());
   }
   void present(const QImage &image, const QRegion &rgn) {
     if (!isExposed()) return;
@@ -237,6 +282,8 @@ class NativeWindow : public QWindow {
   }
 
   HWND hwnd_;
+  std::string name_;
+  bool named_ = false;
   QBackingStore store_;
   QRegion mask_;
   bool shapedOnce_ = false;
@@ -314,6 +361,51 @@ void surfaceResize(Window *top) {
 
 namespace {
 
+NativeWindow *nativeOf(const Window *top) { return top && top->surface ? top->surface->native.get() : nullptr; }
+
+bool visibleNative(const Window *top) {
+  NativeWindow *n = nativeOf(top);
+  return n && n->isVisible();
+}
+
+// The window a modal dialog put before a disabled one: its topmost enabled, visible owned window.
+Window *enabledOwned(Window *owner) {
+  std::lock_guard<std::recursive_mutex> g(registryLock());
+  for (Window *t : topLevels()) {
+    if (t == owner || !(t->style & WS_VISIBLE) || (t->style & WS_DISABLED) || (t->exStyle & WS_EX_NOACTIVATE)) continue;
+    for (Window *o = t->owner; o; o = o->owner)
+      if (o == owner) return t;
+  }
+  return nullptr;
+}
+
+// The keyboard moved on the desktop (a click, Alt+Tab, the window manager's choice): the layer's
+// activation and focus follow, and keys held while it was elsewhere are taken as they are now.
+void nativeFocusChanged(QWindow *now) {
+  const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+  syncModifierKeys(held & Qt::ShiftModifier, held & Qt::ControlModifier, held & Qt::AltModifier);
+  if (!now) {
+    if (activeWindow()) activate(nullptr, WA_INACTIVE);
+    return;
+  }
+  auto *n = dynamic_cast<NativeWindow *>(now);
+  Window *w = n ? findWindow(n->hwnd()) : nullptr;
+  if (!w || !(w->style & WS_VISIBLE) || (w->exStyle & WS_EX_NOACTIVATE)) return;
+  Window *target = (w->style & WS_DISABLED) ? enabledOwned(w) : w;
+  if (!target) return;
+  const HWND h = target->handle;
+  if (activeWindow() != target) activate(target, WA_ACTIVE);
+  if ((target = findWindow(h)) && target != w) surfaceActivated(target);
+}
+
+// Only a real display has a keyboard that moves by itself.
+void followNativeFocus() {
+  static bool connected = false;
+  if (connected || !nativeDisplay()) return;
+  connected = true;
+  QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, nativeFocusChanged);
+}
+
 qreal constantOpacity(const Window *top) {
   const Surface &s = *top->surface;
   if (!(top->exStyle & WS_EX_LAYERED)) return 1.0;
@@ -333,9 +425,18 @@ void presentComposed(Window *top) {
 void surfaceShow(Window *top, bool show) {
   if (!top->surface) surfaceResize(top);
   Surface &s = *top->surface;
-  if (!s.native && show && g_native && ensureGui() && onGuiThread())
-    s.native = std::make_unique<NativeWindow>(top->handle, (top->style & WS_POPUP) || (top->exStyle & WS_EX_TOOLWINDOW));
+  if (!s.native && show && g_native && ensureGui() && onGuiThread()) {
+    followNativeFocus();
+    s.native = std::make_unique<NativeWindow>(top);
+  }
   if (!s.native) return;
+  s.native->nameAfter(top->text);
+  if (show) {
+    // Named as the owner on screen, the window manager keeps the window above its owner.
+    NativeWindow *owner = nativeOf(top->owner);
+    if (owner && !owner->isVisible()) owner = nullptr;
+    if (s.native->transientParent() != owner) s.native->setTransientParent(owner);
+  }
   s.native->settingGeometry = true;
   s.native->setGeometry(top->rect.left, top->rect.top, std::max<int>(top->rect.right - top->rect.left, 1),
                         std::max<int>(top->rect.bottom - top->rect.top, 1));
@@ -353,12 +454,36 @@ void surfaceFlush(Window *top, const QRegion &rgn) {
   if (!top->surface) return;
   top->surface->shownStale = true;
   if (!top->surface->native) return;
+  top->surface->native->nameAfter(top->text);
   if (composedSurface(top))
     presentComposed(top);
   else {
     top->surface->native->clearShape();
     top->surface->native->present(top->surface->image, rgn);
   }
+}
+
+void surfaceActivated(Window *top) {
+  NativeWindow *n = nativeOf(top);
+  if (!n || !n->isVisible() || !nativeDisplay()) return;
+  // Without a window manager nothing else restacks: the window comes up with what the layer keeps
+  // above it (its owned windows, the topmost ones).
+  std::vector<NativeWindow *> above;
+  {
+    std::lock_guard<std::recursive_mutex> g(registryLock());
+    for (Window *t : topLevels()) {
+      if (t == top) break;
+      if (visibleNative(t)) above.push_back(nativeOf(t));
+    }
+  }
+  n->raise();
+  for (auto it = above.rbegin(); it != above.rend(); ++it) (*it)->raise();
+  if (QGuiApplication::focusWindow() != n && !(n->flags() & Qt::WindowDoesNotAcceptFocus)) n->requestActivate();
+}
+
+bool nativeDisplay() {
+  return g_native && ensureGui() && onGuiThread() && QGuiApplication::platformName() != QLatin1String("offscreen") &&
+         QGuiApplication::platformName() != QLatin1String("minimal");
 }
 
 void surfaceDestroy(Window *top) {

@@ -173,6 +173,8 @@ void takeInPendingInput();
 void keyModifiers(const MSG &msg, bool *shift, bool *ctrl, bool *alt);
 void forgetInputState(Window *w);
 void releaseCaptureOf(Window *w);
+// The modifier keys as the keyboard holds them now, after input went elsewhere; no messages are sent.
+void syncModifierKeys(bool shift, bool ctrl, bool alt);
 // Frees the packets a tablet message carried, once it has been dispatched.
 void releasePostedPackets(const MSG &msg);
 
@@ -204,6 +206,10 @@ void surfaceResize(Window *top);
 void surfaceShow(Window *top, bool show);
 void surfaceFlush(Window *top, const QRegion &surfaceRgn);
 void surfaceDestroy(Window *top);
+// The layer activated a top-level: on screen it comes to the front and asks for the keyboard.
+void surfaceActivated(Window *top);
+// Whether top-levels show on a real display, where a person can answer them.
+bool nativeDisplay();
 // Lets Qt deliver native events; waits for more when wait is set, up to timeoutMs (-1: no limit).
 bool processNativeEvents(bool wait, int timeoutMs);
 bool onGuiThread();

@@ -361,6 +361,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   } else {
     w->owner = parentWnd ? topLevelOf(parentWnd) : nullptr;
     w->menu = menu;
+    // What a topmost window owns is topmost too, or it would open behind its owner.
+    if (w->owner && (w->owner->exStyle & WS_EX_TOPMOST)) w->exStyle |= WS_EX_TOPMOST;
   }
 
   if (!(style & WS_CHILD)) {

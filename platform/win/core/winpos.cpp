@@ -30,6 +30,21 @@ void reorder(Window *w, HWND after) {
     pos = it == list.end() ? list.begin() : it + 1;
   }
   list.insert(pos, w);
+  // Owned windows stay above their owner.
+  if (w->parent) return;
+  auto owner = std::find(list.begin(), list.end(), w);
+  std::vector<Window *> below(owner + 1, list.end()), lifted;
+  for (Window *t : below)
+    for (Window *o = t->owner; o; o = o->owner)
+      if (o == w) {
+        lifted.push_back(t);
+        break;
+      }
+  if (lifted.empty()) return;
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](Window *t) { return std::find(lifted.begin(), lifted.end(), t) != lifted.end(); }),
+             list.end());
+  list.insert(std::find(list.begin(), list.end(), w), lifted.begin(), lifted.end());
 }
 
 Window *nextToActivate(Window *leaving) {
@@ -129,6 +144,8 @@ void activate(Window *top, WORD how) {
   }
   if (!(top = findWindow(newH)) || g_active != newH) return;
   reorder(top, HWND_TOP);
+  surfaceActivated(top);
+  if (!(top = findWindow(newH))) return;
   sendTo(top, WM_NCACTIVATE, TRUE, reinterpret_cast<LPARAM>(oldH));
   if ((top = findWindow(newH)))
     sendTo(top, WM_ACTIVATE, MAKEWPARAM(how, top->minimized ? 1 : 0), reinterpret_cast<LPARAM>(oldH));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/core/wincore_p.h"
 #include "platform/win/dialog/dialog_p.h"
 #include "platform/win/windriver.h"
 
@@ -176,7 +177,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
       a.erase(it);
       break;
     }
-  if (!answer && !hasDialogScript(dlg, std::string()) && !winDriverHasNativeWindow(dlg)) answer = defaultAnswer(type);
+  // Where nobody can see the box (no display), its default button answers.
+  if (!answer && !hasDialogScript(dlg, std::string()) && !nativeDisplay()) answer = defaultAnswer(type);
   if (answer) PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(answer), BN_CLICKED), 0);
   int result = static_cast<int>(runModalDialog(dlg, std::string()));
   records().push_back(WinDriverMessageBox{text, caption, type, result});

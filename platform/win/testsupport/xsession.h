@@ -216,6 +216,13 @@ class QvXInput {
     }
     return found ? found : w;
   }
+  // Where the frame holding the client lies in the server's stacking, bottom first; -1 when not shown.
+  int StackIndex(Window client) const {
+    const std::vector<QvXWindow> tops = TopLevels();
+    for (size_t i = 0; i < tops.size(); ++i)
+      if (tops[i].id == client || Client(tops[i].id) == client) return static_cast<int>(i);
+    return -1;
+  }
   // The window's place on the root.
   QvXWindow Geometry(Window w) const {
     XWindowAttributes a;

@@ -1,0 +1,188 @@
+// The program as a person starts it: QV_Sprig as a child process on the test's X server, in the home
+// the test made (ShellHome), its frame and start-up questions found on the server, each question
+// answered by a click at the centre of its button. Include it after every other header: it brings in
+// xsession.h and with it Xlib.
+#pragma once
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "platform/win/windows.h"
+#include "platform/win/testsupport/xsession.h"
+
+extern char **environ;
+
+// The program beside the test programs: build/app/QV_Sprig from build/tests/.
+inline std::string QvProgramPath() {
+  char self[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return {};
+  self[n] = '\0';
+  std::string dir(self);
+  dir.resize(dir.rfind('/'));
+  return dir + "/../app/QV_Sprig";
+}
+
+// The running program for the object's life: a test that stops early leaves no program behind.
+class QvProgram {
+ public:
+  QvProgram() = default;
+  QvProgram(const QvProgram &) = delete;
+  QvProgram &operator=(const QvProgram &) = delete;
+  ~QvProgram() { Kill(); }
+
+  // Starts the program with the arguments in the environment as it stands (the test's home and display).
+  bool Start(const std::vector<std::string> &args = {}) {
+    const std::string program = QvProgramPath();
+    if (access(program.c_str(), X_OK) != 0) return false;
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+  }
+  pid_t Pid() const { return pid_; }
+  bool Running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    pid_ = -1;
+    return false;
+  }
+  // The exit status; -1, with the program ended, when it still ran after the time.
+  int WaitExit(int seconds) {
+    for (int i = 0; i < seconds * 20; ++i) {
+      if (!Running()) return exit_;
+      QvXInput::Pause(50);
+    }
+    Kill();
+    return -1;
+  }
+  void Kill() {
+    if (pid_ > 0 && Running()) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int exit_ = -1;
+};
+
+// The program's name: its frame's caption and the title of its message boxes.
+inline const char *QvProgramName() { return "Quillvessel Sprig"; }
+
+// The main frame: the largest shown window of the program's name that is nobody's transient.
+inline Window QvProgramFrame(const QvXInput &x) {
+  Window best = 0;
+  long bestArea = 0;
+  for (const QvXWindow &t : x.TopLevels()) {
+    const Window c = x.Client(t.id);
+    if (x.Name(c) != QvProgramName() || x.TransientFor(c)) continue;
+    const QvXWindow g = x.Geometry(c);
+    if (static_cast<long>(g.width) * g.height > bestArea) {
+      bestArea = static_cast<long>(g.width) * g.height;
+      best = c;
+    }
+  }
+  return best;
+}
+
+inline Window QvAwaitProgramFrame(const QvXInput &x, int timeoutMs = 20000) {
+  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+    if (Window w = QvProgramFrame(x)) return w;
+    QvXInput::Pause(50);
+  }
+  return 0;
+}
+
+// A question the program may ask at its start, and the button a test answers it with.
+struct QvStartupQuestion {
+  const char *name;    // the window's name
+  const char *answer;  // the button's text
+  // A dialog from a template: its client size and the button's rectangle in dialog units. A message
+  // box (width 0): the button is the index-th of count in the row the box lays out.
+  int width, height;
+  RECT button;
+  int index = 0, count = 0;
+};
+
+// What a first start may ask: the first-start choice, the material installer offer, the system's
+// shortfall, and message boxes of the program's name (the pen pressure question, the question about the
+// information service), each answered No.
+inline const std::vector<QvStartupQuestion> &QvStartupQuestions() {
+  static const std::vector<QvStartupQuestion> q = {
+      {"Welcome", "OK", 220, 96, RECT{163, 74, 213, 88}},
+      {"Material packs", "Later", 230, 84, RECT{173, 62, 223, 76}},
+      {"System requirements", "OK", 230, 100, RECT{173, 78, 223, 92}},
+      {"Quillvessel Sprig", "No", 0, 0, RECT{}, 1, 2},
+  };
+  return q;
+}
+
+// A question shown on the server: its window and which one it is.
+struct QvShownQuestion {
+  Window window = 0;
+  const QvStartupQuestion *question = nullptr;
+};
+
+inline QvShownQuestion QvFindStartupQuestion(const QvXInput &x) {
+  for (const QvXWindow &t : x.TopLevels()) {
+    const Window c = x.Client(t.id);
+    const std::string name = x.Name(c);
+    for (const QvStartupQuestion &q : QvStartupQuestions()) {
+      if (name != q.name) continue;
+      // The frame bears the program's name too; a box is transient for its owner.
+      if (!q.width && !x.TransientFor(c)) continue;
+      return {c, &q};
+    }
+  }
+  return {};
+}
+
+inline QvShownQuestion QvAwaitStartupQuestion(const QvXInput &x, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+    if (QvShownQuestion s = QvFindStartupQuestion(x); s.window) return s;
+    QvXInput::Pause(50);
+  }
+  return {};
+}
+
+// The screen point of the question's answer: its client area is the window less the frame the layer
+// draws for a dialog's style, and dialog units scale with the client.
+inline POINT QvQuestionButtonCentre(const QvXInput &x, const QvShownQuestion &s) {
+  const QvXWindow g = x.Geometry(s.window);
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, FALSE, 0);
+  const int left = g.x - frame.left, top = g.y - frame.top;
+  const int width = g.width - (frame.right - frame.left), height = g.height - (frame.bottom - frame.top);
+  const QvStartupQuestion &q = *s.question;
+  if (q.width) {
+    return POINT{left + (q.button.left + q.button.right) * width / (2 * q.width),
+                 top + (q.button.top + q.button.bottom) * height / (2 * q.height)};
+  }
+  // The message box's row: buttons 75 by 23, 6 apart, centred, 12 above the bottom.
+  const int row = q.count * (75 + 6) - 6;
+  return POINT{left + (width - row) / 2 + q.index * (75 + 6) + 75 / 2, top + height - 12 - 23 / 2};
+}
+
+// Clicks the question's answer and waits until its window has gone; false when it stayed.
+inline bool QvAnswerStartupQuestion(QvXInput &x, const QvShownQuestion &s, int timeoutMs = 5000) {
+  const POINT p = QvQuestionButtonCentre(x, s);
+  x.Click(p.x, p.y);
+  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+    if (x.StackIndex(s.window) < 0) return true;
+    QvXInput::Pause(50);
+  }
+  return false;
+}

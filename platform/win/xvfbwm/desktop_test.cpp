@@ -1,0 +1,341 @@
+// Windows of the layer on a real X server as a person meets them, without a window manager and under
+// openbox: input comes only through XTEST from another connection, while the layer runs its loops.
+// Runs in its own process, as the display is chosen before the first window.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win/testsupport/xserver.h"
+#include "platform/win/windows.h"
+#include "platform/win/windriver.h"
+// Last: Xlib defines names the other headers use.
+#include "platform/win/testsupport/xsession.h"
+
+namespace {
+
+bool haveServer() {
+  static QvTestXServer server;
+  static const bool started = server.Start("1024x768x24", 300);
+  return started;
+}
+const bool kServerFirst = haveServer();
+
+// Counts the presses its windows get; each window's counter is its user data.
+LRESULT countingProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_LBUTTONDOWN)
+    if (auto *count = reinterpret_cast<std::atomic<int> *>(GetWindowLongPtrA(h, GWLP_USERDATA))) ++*count;
+  return DefWindowProcA(h, msg, w, l);
+}
+
+const char *counterClass() {
+  static const bool registered = [] {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = countingProc;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    wc.lpszClassName = "QvDesktopTest";
+    return RegisterClassExA(&wc) != 0;
+  }();
+  return registered ? "QvDesktopTest" : nullptr;
+}
+
+HWND makeWindow(const char *name, DWORD style, DWORD exStyle, RECT r, HWND owner, std::atomic<int> *clicks = nullptr) {
+  HWND h = CreateWindowExA(exStyle, counterClass(), name, style, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                           owner, nullptr, nullptr, nullptr);
+  if (h && clicks) SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(clicks));
+  return h;
+}
+
+// Runs the layer's loop until the condition holds; false after the time.
+template <typename Condition>
+bool pumpUntil(Condition done, int timeoutMs = 5000) {
+  for (int waited = 0; waited <= timeoutMs; waited += 10) {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Lets the server and the window manager take in what was shown.
+void settle(int ms = 400) {
+  pumpUntil([] { return false; }, ms);
+}
+
+class Desktop : public ::testing::TestWithParam<QvTestWm> {
+ protected:
+  void SetUp() override {
+    if (!kServerFirst) GTEST_SKIP() << "no virtual X server here";
+    if (!counterClass()) GTEST_SKIP() << "the test class is not registered";
+    if (!wm_.Start(GetParam())) GTEST_SKIP() << "no openbox here";
+    ASSERT_TRUE(x_);
+  }
+  void TearDown() override {
+    for (HWND h : made_)
+      if (IsWindow(h)) DestroyWindow(h);
+    settle(200);
+    wm_.Stop();
+  }
+  HWND keep(HWND h) {
+    made_.push_back(h);
+    return h;
+  }
+  // A click the person makes at a screen point, and the layer's loop until it has arrived.
+  void clickAndPump(int x, int y, const std::atomic<int> &a, const std::atomic<int> &b) {
+    const int before = a + b;
+    x_.Click(x, y);
+    pumpUntil([&] { return a + b != before; }, 3000);
+    settle(100);
+  }
+
+  QvTestWindowManager wm_;
+  QvXInput x_;  // the server runs before the first test object is made
+  std::vector<HWND> made_;
+};
+
+TEST_P(Desktop, AFadedLayeredWindowPassesAClickToTheWindowBelow) {
+  std::atomic<int> below{0}, over{0};
+  keep(makeWindow("qvw below", WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 420, 320}, nullptr, &below));
+  settle();
+  HWND layered = keep(makeWindow("qvw layered", WS_POPUP, WS_EX_LAYERED, RECT{160, 140, 360, 280}, nullptr, &over));
+  ASSERT_TRUE(layered);
+  SetLayeredWindowAttributes(layered, 0, 255, LWA_ALPHA);
+  ShowWindow(layered, SW_SHOW);
+  settle();
+  // Opaque, it takes the click; faded out, the window under it does.
+  clickAndPump(260, 210, below, over);
+  EXPECT_EQ(over, 1);
+  EXPECT_EQ(below, 0);
+  SetLayeredWindowAttributes(layered, 0, 0, LWA_ALPHA);
+  settle();
+  clickAndPump(260, 210, below, over);
+  EXPECT_EQ(over, 1);
+  EXPECT_EQ(below, 1);
+  // Hidden, it takes nothing either.
+  SetLayeredWindowAttributes(layered, 0, 255, LWA_ALPHA);
+  ShowWindow(layered, SW_HIDE);
+  settle();
+  clickAndPump(260, 210, below, over);
+  EXPECT_EQ(over, 1);
+  EXPECT_EQ(below, 2);
+}
+
+// A dialog of one edit field, made from a template in memory.
+std::vector<WORD> editDialogTemplate(const char16_t *title) {
+  std::vector<WORD> t;
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+  const auto dword = [&](DWORD v) {
+    t.push_back(static_cast<WORD>(v));
+    t.push_back(static_cast<WORD>(v >> 16));
+  };
+  const auto text = [&](const char16_t *s) {
+    for (; *s; ++s) t.push_back(*s);
+    t.push_back(0);
+  };
+  dword(style);
+  dword(0);
+  t.push_back(1);  // one item
+  for (WORD v : {0, 0, 160, 60}) t.push_back(v);
+  t.push_back(0);  // no menu
+  t.push_back(0);  // the dialog class
+  text(title);
+  t.push_back(9);
+  text(u"MS UI Gothic");
+  if (t.size() % 2) t.push_back(0);
+  dword(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL);
+  dword(0);
+  for (WORD v : {10, 20, 140, 14}) t.push_back(v);
+  t.push_back(100);  // the edit's id
+  t.push_back(0xFFFF);
+  t.push_back(0x0081);  // edit
+  t.push_back(0);       // no text
+  t.push_back(0);       // no creation data
+  return t;
+}
+
+struct EditDialog {
+  std::atomic<HWND> dialog{nullptr};
+  std::atomic<int> fieldX{0}, fieldY{0};
+  std::string typed;
+};
+
+INT_PTR editDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto *d = reinterpret_cast<EditDialog *>(GetWindowLongPtrA(dlg, DWLP_USER));
+  if (msg == WM_INITDIALOG) {
+    d = reinterpret_cast<EditDialog *>(lParam);
+    SetWindowLongPtrA(dlg, DWLP_USER, lParam);
+    SetWindowPos(dlg, nullptr, 200, 180, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT r;
+    GetWindowRect(GetDlgItem(dlg, 100), &r);
+    d->fieldX = (r.left + r.right) / 2;
+    d->fieldY = (r.top + r.bottom) / 2;
+    d->dialog = dlg;
+    // The focus starts elsewhere, so that only the person's click puts it into the field.
+    SetFocus(nullptr);
+    return FALSE;
+  }
+  if (msg == WM_COMMAND && (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK)) {
+    char text[64] = "";
+    GetDlgItemTextA(dlg, 100, text, sizeof text);
+    d->typed = text;
+    EndDialog(dlg, LOWORD(wParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// Ends a modal loop the person failed to end, so that a fault fails the test instead of hanging it.
+BOOL endOwnedDialog(HWND h, LPARAM owner) {
+  if (GetWindow(h, GW_OWNER) == reinterpret_cast<HWND>(owner)) EndDialog(h, IDABORT);
+  return TRUE;
+}
+
+void endModal(HWND owner, UINT, UINT_PTR, DWORD) {
+  EnumThreadWindows(GetWindowThreadProcessId(owner, nullptr), endOwnedDialog, reinterpret_cast<LPARAM>(owner));
+}
+
+struct ModalGuard {
+  explicit ModalGuard(HWND owner) : owner(owner) { SetTimer(owner, 77, 20000, endModal); }
+  ~ModalGuard() { KillTimer(owner, 77); }
+  HWND owner;
+};
+
+TEST_P(Desktop, AModalDialogIsAboveItsOwnerAndTakesTheKeysTypedIntoItsField) {
+  HWND owner = keep(makeWindow("qvw owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, RECT{60, 50, 660, 500}, nullptr));
+  ASSERT_TRUE(owner);
+  settle();
+  EditDialog d;
+  std::thread person([&] {
+    QvXInput x;
+    const Window dialog = x.AwaitByName("qvw edit dialog");
+    const Window frame = x.FindByName("qvw owner");
+    ASSERT_TRUE(dialog && frame);
+    QvXInput::Pause(500);
+    EXPECT_GT(x.StackIndex(dialog), x.StackIndex(frame)) << "the dialog opened below its owner";
+    // The person switches windows and back, clicks into the field, types and leaves with Escape.
+    x.Key(XK_Tab, {XK_Alt_L});
+    QvXInput::Pause(600);
+    EXPECT_GT(x.StackIndex(dialog), x.StackIndex(frame)) << "the dialog fell below its owner";
+    x.Click(d.fieldX, d.fieldY);
+    QvXInput::Pause(300);
+    x.Type("abc");
+    QvXInput::Pause(300);
+    x.Key(XK_Escape);
+  });
+  const std::vector<WORD> t = editDialogTemplate(u"qvw edit dialog");
+  INT_PTR result;
+  {
+    ModalGuard guard(owner);
+    result = DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), owner, editDialogProc, reinterpret_cast<LPARAM>(&d));
+  }
+  person.join();
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(d.typed, "abc");
+}
+
+struct BoxWatch {
+  std::atomic<int> noX{0}, noY{0};
+  std::atomic<bool> returned{false};
+};
+BoxWatch *g_watch = nullptr;
+
+BOOL findBox(HWND h, LPARAM found) {
+  char caption[64] = "";
+  GetWindowTextA(h, caption, sizeof caption);
+  if (std::string(caption) != "qvw question" || !IsWindowVisible(h)) return TRUE;
+  *reinterpret_cast<HWND *>(found) = h;
+  return FALSE;
+}
+
+// Runs inside the box's own loop: tells the person where its No button is.
+void locateNo(HWND owner, UINT, UINT_PTR id, DWORD) {
+  HWND box = nullptr;
+  EnumThreadWindows(GetWindowThreadProcessId(owner, nullptr), findBox, reinterpret_cast<LPARAM>(&box));
+  HWND no = box ? GetDlgItem(box, IDNO) : nullptr;
+  if (!no) return;
+  RECT r;
+  GetWindowRect(no, &r);
+  g_watch->noX = (r.left + r.right) / 2;
+  g_watch->noY = (r.top + r.bottom) / 2;
+  KillTimer(owner, id);
+}
+
+TEST_P(Desktop, AMessageBoxWaitsForTheButtonThePersonClicks) {
+  HWND owner = keep(makeWindow("qvw box owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, RECT{60, 50, 660, 500}, nullptr));
+  ASSERT_TRUE(owner);
+  settle();
+  BoxWatch watch;
+  g_watch = &watch;
+  SetTimer(owner, 1, 50, locateNo);
+  std::thread person([&] {
+    QvXInput x;
+    const Window box = x.AwaitByName("qvw question");
+    const Window frame = x.FindByName("qvw box owner");
+    ASSERT_TRUE(box && frame);
+    for (int i = 0; i < 100 && !watch.noX; ++i) QvXInput::Pause(50);
+    // Nobody has answered yet: the box stays and waits.
+    QvXInput::Pause(1500);
+    EXPECT_FALSE(watch.returned) << "the box answered by itself";
+    EXPECT_GT(x.StackIndex(box), x.StackIndex(frame)) << "the box opened below its owner";
+    x.Click(watch.noX, watch.noY);
+  });
+  int answer;
+  {
+    ModalGuard guard(owner);
+    answer = MessageBoxA(owner, "Save the changes to the page?", "qvw question", MB_YESNOCANCEL | MB_ICONQUESTION);
+  }
+  watch.returned = true;
+  person.join();
+  g_watch = nullptr;
+  EXPECT_EQ(answer, IDNO);
+}
+
+TEST_P(Desktop, AnOwnedWindowNamesItsOwnerAndItsKindToTheDesktop) {
+  HWND owner = keep(makeWindow("qvw main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, RECT{40, 40, 640, 480}, nullptr));
+  ASSERT_TRUE(owner);
+  settle();
+  const struct Case {
+    const char *name;
+    DWORD style, exStyle;
+    bool owned;
+    const char *type;
+  } cases[] = {
+      {"qvw dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, true, "_NET_WM_WINDOW_TYPE_DIALOG"},
+      {"qvw palette", WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, true, "_NET_WM_WINDOW_TYPE_UTILITY"},
+      {"qvw drop-down", WS_POPUP | WS_BORDER, 0, true, "_NET_WM_WINDOW_TYPE_POPUP_MENU"},
+      {"qvw splash", WS_POPUP | WS_BORDER, WS_EX_TOPMOST, false, "_NET_WM_WINDOW_TYPE_SPLASH"},
+  };
+  int left = 100;
+  for (const Case &c : cases) {
+    keep(makeWindow(c.name, c.style | WS_VISIBLE, c.exStyle, RECT{left, 120, left + 120, 220}, c.owned ? owner : nullptr));
+    left += 130;
+  }
+  settle();
+  const Window main = x_.AwaitByName("qvw main");
+  ASSERT_TRUE(main);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Window w = x_.AwaitByName(c.name, 3000);
+    ASSERT_TRUE(w);
+    const std::vector<std::string> types = x_.WindowTypes(w);
+    ASSERT_FALSE(types.empty());
+    EXPECT_EQ(types.front(), c.type);
+    if (c.owned) {
+      EXPECT_EQ(x_.TransientFor(w), main);
+      EXPECT_GT(x_.StackIndex(w), x_.StackIndex(main)) << "below its owner";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktop, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         [](const ::testing::TestParamInfo<QvTestWm> &info) { return QvTestWmName(info.param); });
+
+}  // namespace
