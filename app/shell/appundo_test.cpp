@@ -10,23 +10,13 @@
 #include "app/shell/testsupport/apphost.h"
 #include "app/view/pageeditview.h"
 #include "app/view/transform.h"
-#include "app/windows/pagedlgdata.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
+#include "app/windows/testsupport/newpagewindow.h"
 
 namespace {
 
 using Log = std::vector<std::string>;
-
-CPageWindowObject *newPage() {
-  auto *w = new CPageWindowObject;
-  NEWPAGEINFO info;
-  info.pageInfo.SetBaseResolution(600);
-  info.pageInfo.SetUnit(0);
-  info.pageInfo.SetPageSize(UCLength(300, 0, 600), UCLength(200, 0, 600));
-  EXPECT_EQ(w->New(&info), 1);
-  return w;
-}
 
 // The states of undo and redo, as the menu shows them.
 std::pair<int, int> States(CBaseApp &a) { return {a.QueryCommandState(40100), a.QueryCommandState(40101)}; }
@@ -37,7 +27,7 @@ TEST(AppUndo, TheMenuStatesFollowThePageHistoryAndTheCommandsStepIt) {
   HostApp app;
   Log log;
   app.body = [&](HostApp &a) {
-    CPageWindowObject *w = newPage();
+    CPageWindowObject *w = NewTestPageWindow(300, 200, 600);
     CDoManager *history = w->GetPageDocHandler()->GetDoManager();
     const std::pair<int, int> none{APPCMD_DISABLED, APPCMD_DISABLED}, back{APPCMD_ENABLED, APPCMD_DISABLED},
         both{APPCMD_ENABLED, APPCMD_ENABLED}, forward{APPCMD_DISABLED, APPCMD_ENABLED};
@@ -69,7 +59,7 @@ TEST(AppUndo, ARunningTransformStepsItsOwnHistoryAndLeavesThePagesAlone) {
   HostApp app;
   Log log;
   app.body = [&](HostApp &a) {
-    CPageWindowObject *w = newPage();
+    CPageWindowObject *w = NewTestPageWindow(300, 200, 600);
     CPageDocHandler *handler = w->GetPageDocHandler();
     handler->GetDoManager()->AddItem(new LogItem(&log, "page"));
     ASSERT_EQ(handler->StartTransform(w->GetPageView(), 0, 0, 0, 1, nullptr, 1, nullptr, nullptr), 1);

@@ -16,8 +16,8 @@
 #include "app/shell/testsupport/shellhome.h"
 #include "app/shell/userenvironment.h"
 #include "app/view/pageeditview.h"
-#include "app/windows/pagedlgdata.h"
 #include "app/windows/pagewindow.h"
+#include "app/windows/testsupport/newpagewindow.h"
 #include "common/pref/ucpreferencefile.h"
 #include "common/pref/ucregkey.h"
 #include "common/resource/ucstringresource.h"
@@ -263,12 +263,7 @@ TEST(MainFrame, SaveAndOpenListTheDocumentTypesAndRecentFilesListWhatWasSavedAnd
     };
     before = openFileMenu();
 
-    CPageWindow *page = new CPageWindowObject;
-    NEWPAGEINFO info;
-    info.pageInfo.SetBaseResolution(150);
-    info.pageInfo.SetUnit(0);
-    info.pageInfo.SetPageSize(UCLength(100, 0, 150), UCLength(100, 0, 150));
-    ASSERT_EQ(page->New(&info), 1);
+    CPageWindowObject *page = NewTestPageWindow(100, 100, 150);
     winDriverOnDialog(QV_FILEDIALOG_TEMPLATE, [&](HWND d) {
       saving = SeeFileDialog(d);
       SetDlgItemTextA(d, edt1, (folder + "/first.qpg").c_str());
@@ -287,11 +282,12 @@ TEST(MainFrame, SaveAndOpenListTheDocumentTypesAndRecentFilesListWhatWasSavedAnd
     CWOpenDocDlg open(folder.c_str(), 1, 1000, frame);
     EXPECT_EQ(open.DoModal(), 2);
     winDriverClearDialogScripts();
+    const QVPageInfo geometry = *page->GetPageDocument()->GetPageInfo();
     page->DeleteWindow();
     {
       QVPageDocument other;
       other.ShowProgress(0);
-      other.CreateNewPage(info.pageInfo, 1);
+      other.CreateNewPage(geometry, 1);
       other.SetDocumentFilePath(UCFilePath((folder + "/second.qpg").c_str()));
       ASSERT_TRUE(other.OnSaveDocument(nullptr));
     }
@@ -318,12 +314,7 @@ TEST(MainFrame, TheStatusBarAndTheCursorTellTheToolChosenByItsKey) {
   std::vector<bool> ownCursor;
   app.body = [&](RunSprig &a) {
     HWND frame = a.GetMainFrm();
-    auto *page = new CPageWindowObject;
-    NEWPAGEINFO info;
-    info.pageInfo.SetBaseResolution(150);
-    info.pageInfo.SetUnit(0);
-    info.pageInfo.SetPageSize(UCLength(100, 0, 150), UCLength(100, 0, 150));
-    ASSERT_EQ(page->New(&info), 1);
+    CPageWindowObject *page = NewTestPageWindow(100, 100, 150);
     CPageEditView *view = page->GetPageView();
     RECT r;
     GetClientRect(*view, &r);

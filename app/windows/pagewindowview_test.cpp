@@ -4,8 +4,8 @@
 
 #include "app/shell/testsupport/apphost.h"
 #include "app/view/pageeditview.h"
-#include "app/windows/pagedlgdata.h"
 #include "app/windows/pagewindow.h"
+#include "app/windows/testsupport/newpagewindow.h"
 
 namespace {
 
@@ -21,12 +21,7 @@ TEST(PageWindowViewCommands, EachCommandsStateAndEffect) {
   ShellHome home;
   HostApp app;
   app.body = [&](HostApp &a) {
-    auto *w = new CPageWindowObject;
-    NEWPAGEINFO info;
-    info.pageInfo.SetBaseResolution(600);
-    info.pageInfo.SetUnit(0);
-    info.pageInfo.SetPageSize(UCLength(300, 0, 600), UCLength(200, 0, 600));
-    ASSERT_EQ(w->New(&info), 1);
+    CPageWindowObject *w = NewTestPageWindow(300, 200, 600);
     a.GetPreferences()->m_scaleAnglePrintScaleView = 50;
     CPageEditView &v = *w->GetPageView();
     const int fitted = v.GetScaleValue();
