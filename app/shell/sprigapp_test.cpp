@@ -320,7 +320,7 @@ TEST(MainFrame, TheStatusBarAndTheCursorTellTheToolChosenByItsKey) {
     GetClientRect(*view, &r);
     POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     ClientToScreen(*view, &middle);
-    for (int key : {'P', 'E'}) {
+    for (int key : {'E', 'P'}) {
       SetFocus(*view);
       winInjectKey(key, true);
       winInjectKey(key, false);
@@ -342,7 +342,7 @@ TEST(MainFrame, TheStatusBarAndTheCursorTellTheToolChosenByItsKey) {
     page->DeleteWindow();
   };
   EXPECT_EQ(RunApplication(app), 0);
-  EXPECT_EQ(status, (std::vector<std::string>{"Pen", "Eraser"}));
+  EXPECT_EQ(status, (std::vector<std::string>{"Eraser", "Pen"}));
   EXPECT_EQ(ownCursor, (std::vector<bool>{true, true})) << "the view shows the arrow";
 }
 
