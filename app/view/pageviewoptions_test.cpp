@@ -307,6 +307,49 @@ TEST(PageViewOptions, TheSmallHandlers) {
   EXPECT_EQ(p.view.DoCommand(40308), 0);
 }
 
+LRESULT documentProc(HWND h, UINT msg, WPARAM w, LPARAM l) { return DefMDIChildProcA(h, msg, w, l); }
+
+TEST(PageViewOptions, AClickInTheViewActivatesItsDocumentWindow) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = documentProc;
+  wc.lpszClassName = "QvOptionDocument";
+  RegisterClassExA(&wc);
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "QvOptionFrame";
+  RegisterClassExA(&wc);
+  HWND frame = CreateWindowExA(0, "QvOptionFrame", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 700, nullptr,
+                               nullptr, nullptr, nullptr);
+  CLIENTCREATESTRUCT ccs{nullptr, 100};
+  HWND client =
+      CreateWindowExA(0, "MDICLIENT", "", WS_CHILD | WS_VISIBLE, 0, 0, 880, 660, frame, nullptr, nullptr, &ccs);
+  ASSERT_TRUE(client);
+  const auto document = [&](int x) {
+    MDICREATESTRUCTA mc{"QvOptionDocument", "page", nullptr, x, 0, 420, 400, WS_VISIBLE, 0};
+    return reinterpret_cast<HWND>(SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mc)));
+  };
+  HWND first = document(0), second = document(440);
+  ASSERT_TRUE(first && second);
+  // The view as a page window holds it: a child of the document window.
+  TestPage t{300, 400, 1, 0};
+  CPageView view;
+  const RECT r{0, 0, 300, 300};
+  view.Create(first, &r);
+  view.AttachDocHandler(t.handler);
+  ShowWindow(view, SW_SHOWNA);
+  SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(second), 0);
+  ASSERT_EQ(reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)), second);
+  POINT at{150, 150};
+  ClientToScreen(view, &at);
+  ASSERT_EQ(WindowFromPoint(at), static_cast<HWND>(view));
+  winInjectMouseButton(VK_LBUTTON, true, at);
+  winInjectMouseButton(VK_LBUTTON, false, at);
+  EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)), first);
+  EXPECT_EQ(GetFocus(), static_cast<HWND>(view));
+  view.Close();
+  DestroyWindow(frame);
+}
+
 TEST(PageViewOptions, OnlyTheNavigatorsViewErasesItsBackground) {
   for (int navigator : {0, 1}) {
     SCOPED_TRACE(navigator);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -185,4 +186,21 @@ inline bool QvAnswerStartupQuestion(QvXInput &x, const QvShownQuestion &s, int t
     QvXInput::Pause(50);
   }
   return false;
+}
+
+// Answers the questions of a start one after another until none comes for quietMs (the first may take
+// firstMs), calling seen on each before its answer; the names of the answered ones, in order. Stops
+// at a question whose answer did not take.
+inline std::vector<std::string> QvAnswerStartupQuestions(QvXInput &x,
+                                                         const std::function<void(const QvShownQuestion &)> &seen = {},
+                                                         int firstMs = 40000, int quietMs = 8000) {
+  std::vector<std::string> answered;
+  for (int asked = 0; asked < 16; ++asked) {
+    const QvShownQuestion q = QvAwaitStartupQuestion(x, answered.empty() ? firstMs : quietMs);
+    if (!q.window) break;
+    if (seen) seen(q);
+    if (!QvAnswerStartupQuestion(x, q)) break;
+    answered.push_back(q.question->name);
+  }
+  return answered;
 }

@@ -40,23 +40,17 @@ TEST_P(StartupQuestions, EachQuestionOfAFirstStartShowsAboveTheFrameAndTakesTheC
   QvXInput x;
   ASSERT_TRUE(x);
   const std::string prefix = std::string("startup_") + QvTestWmName(GetParam()) + "_";
-  std::vector<std::string> answered;
-  // The questions come one after another while the program starts; a quiet while after the last one
-  // it has gone on to its frame.
-  for (int asked = 0; asked < 8; ++asked) {
-    const QvShownQuestion q = QvAwaitStartupQuestion(x, answered.empty() ? 40000 : 8000);
-    if (!q.window) break;
+  int shown = 0;
+  const std::vector<std::string> answered = QvAnswerStartupQuestions(x, [&](const QvShownQuestion &q) {
     SCOPED_TRACE(q.question->name);
-    ASSERT_TRUE(program.Running());
-    const QImage shot = x.SettledScreen();
-    EXPECT_TRUE(shot.save(QString::fromStdString(prefix + std::to_string(asked + 1) + "_" + slug(q.question->name) +
-                                                 ".png")));
+    EXPECT_TRUE(program.Running());
+    EXPECT_TRUE(x.SettledScreen().save(
+        QString::fromStdString(prefix + std::to_string(++shown) + "_" + slug(q.question->name) + ".png")));
     if (const Window frame = QvProgramFrame(x)) {
       EXPECT_GT(x.StackIndex(q.window), x.StackIndex(frame)) << "the question is below the frame";
     }
-    ASSERT_TRUE(QvAnswerStartupQuestion(x, q)) << "\"" << q.question->answer << "\" did not answer it";
-    answered.push_back(q.question->name);
-  }
+  });
+  EXPECT_EQ(static_cast<int>(answered.size()), shown) << "a click on its button did not answer a question";
   EXPECT_FALSE(answered.empty()) << "no question was asked";
   const Window frame = QvAwaitProgramFrame(x);
   EXPECT_TRUE(frame) << "no frame after the questions";

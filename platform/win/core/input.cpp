@@ -349,7 +349,8 @@ void winInjectMouseButton(int vkButton, bool down, POINT screen) {
       LRESULT ma = sendTo(w, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topHandle),
                           MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(msg)));
       // An answer that is none of the four activates, as the plain answer does.
-      if ((top = findWindow(topHandle)) && ma != MA_NOACTIVATE && ma != MA_NOACTIVATEANDEAT) activate(top, WA_CLICKACTIVE);
+      if ((top = findWindow(topHandle)) && ma != MA_NOACTIVATE && ma != MA_NOACTIVATEANDEAT)
+        activate(top, WA_CLICKACTIVE);
       if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return;
     }
     if (!(w = findWindow(h))) return;

@@ -173,6 +173,35 @@ TEST_F(InputTest, ClickOnAnInactiveTopLevelActivatesIt) {
   EXPECT_TRUE(log.trace({WM_LBUTTONUP}).empty());
 }
 
+TEST_F(InputTest, AClickActivatesUnlessTheWindowUnderItRefuses) {
+  // An answer that is none of the four activates, as the plain one does.
+  const struct Case {
+    LRESULT answer;
+    bool activates;
+    bool eaten;
+  } cases[] = {{MA_ACTIVATE, true, false}, {0, true, false}, {MA_NOACTIVATE, false, false},
+               {MA_ACTIVATEANDEAT, true, true}, {MA_NOACTIVATEANDEAT, false, true}};
+  HWND other = log.create("other", WS_POPUP | WS_VISIBLE, 400, 100, 50, 50);
+  int x = 110;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer);
+    SetActiveWindow(other);
+    x += 10;  // apart, so that no two presses make a double click
+    log.hook = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT *result) {
+      if (h != left || m != WM_MOUSEACTIVATE) return false;
+      *result = c.answer;
+      return true;
+    };
+    log.clear();
+    winInjectMouseButton(VK_LBUTTON, true, POINT{x, 150});
+    winInjectMouseButton(VK_LBUTTON, false, POINT{x, 150});
+    pumpMessages();
+    EXPECT_EQ(GetActiveWindow(), c.activates ? top : other);
+    EXPECT_EQ(log.trace({WM_LBUTTONDOWN}).empty(), c.eaten);
+  }
+  log.hook = nullptr;
+}
+
 // Pen samples reach the window under the pen as packet messages in its client coordinates; the packets
 // are read while the message is handled.
 TEST_F(InputTest, TabletSamplesArePostedAsPacketMessages) {

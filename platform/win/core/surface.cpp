@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -379,16 +380,28 @@ Window *enabledOwned(Window *owner) {
   return nullptr;
 }
 
+// The window the layer last asked the desktop to activate, while that request may still be on its way:
+// focus reports before it arrives are for older requests, and the layer does not go back to them.
+HWND g_requested = nullptr;
+std::chrono::steady_clock::time_point g_requestedAt;
+constexpr std::chrono::milliseconds kRequestTime{1000};
+
 // The keyboard moved on the desktop (a click, Alt+Tab, the window manager's choice): the layer's
 // activation and focus follow, and keys held while it was elsewhere are taken as they are now.
 void nativeFocusChanged(QWindow *now) {
   const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
   syncModifierKeys(held & Qt::ShiftModifier, held & Qt::ControlModifier, held & Qt::AltModifier);
+  auto *n = dynamic_cast<NativeWindow *>(now);
+  const bool pending = g_requested && findWindow(g_requested) &&
+                       std::chrono::steady_clock::now() - g_requestedAt < kRequestTime;
+  if (pending && (!n || n->hwnd() != g_requested)) return;
+  g_requested = nullptr;
   if (!now) {
+    // Another program has the keyboard: nothing here is active or focused until it comes back.
     if (activeWindow()) activate(nullptr, WA_INACTIVE);
+    if (focusWindow()) SetFocus(nullptr);
     return;
   }
-  auto *n = dynamic_cast<NativeWindow *>(now);
   Window *w = n ? findWindow(n->hwnd()) : nullptr;
   if (!w || !(w->style & WS_VISIBLE) || (w->exStyle & WS_EX_NOACTIVATE)) return;
   Window *target = (w->style & WS_DISABLED) ? enabledOwned(w) : w;
@@ -478,7 +491,11 @@ void surfaceActivated(Window *top) {
   }
   n->raise();
   for (auto it = above.rbegin(); it != above.rend(); ++it) (*it)->raise();
-  if (QGuiApplication::focusWindow() != n && !(n->flags() & Qt::WindowDoesNotAcceptFocus)) n->requestActivate();
+  if (QGuiApplication::focusWindow() != n && !(n->flags() & Qt::WindowDoesNotAcceptFocus)) {
+    g_requested = top->handle;
+    g_requestedAt = std::chrono::steady_clock::now();
+    n->requestActivate();
+  }
 }
 
 bool nativeDisplay() {

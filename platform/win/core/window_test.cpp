@@ -113,6 +113,26 @@ TEST(Window, TreeZOrderAndLookups) {
   EXPECT_EQ(count, 3);
 }
 
+TEST(Window, OwnedWindowsStayAboveTheirOwner) {
+  MsgLog log;
+  // A dialog of a topmost window (a splash) opens above it, and takes the clicks where they overlap.
+  HWND splash = log.create("splash", WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, nullptr, 0, WS_EX_TOPMOST);
+  HWND dialog = log.create("dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 150, 150, 100, 100, splash);
+  SetActiveWindow(dialog);
+  EXPECT_EQ(WindowFromPoint(POINT{200, 200}), dialog);
+  // The owner brought to the front keeps what it owns in front of it.
+  HWND frame = log.create("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 100, 300, 300);
+  HWND palette =
+      log.create("palette", WS_POPUP | WS_CAPTION | WS_VISIBLE, 450, 150, 80, 80, frame, 0, WS_EX_TOOLWINDOW);
+  HWND other = log.create("other", WS_POPUP | WS_VISIBLE, 420, 120, 200, 200);
+  SetActiveWindow(other);
+  EXPECT_EQ(WindowFromPoint(POINT{480, 180}), other);
+  SetActiveWindow(frame);
+  EXPECT_EQ(WindowFromPoint(POINT{480, 180}), palette);
+  EXPECT_EQ(WindowFromPoint(POINT{600, 300}), frame);
+  for (HWND h : {dialog, splash, palette, other, frame}) DestroyWindow(h);
+}
+
 TEST(Window, LongsTextAndClass) {
   MsgLog log;
   HWND h = log.create("named", WS_POPUP, 0, 0, 10, 10);

@@ -224,6 +224,10 @@ TEST_P(Desktop, AModalDialogIsAboveItsOwnerAndTakesTheKeysTypedIntoItsField) {
     x.Key(XK_Tab, {XK_Alt_L});
     QvXInput::Pause(600);
     EXPECT_GT(x.StackIndex(dialog), x.StackIndex(frame)) << "the dialog fell below its owner";
+    // A click on the owner, which waits for the dialog, raises the dialog with it.
+    x.Click(100, 450);
+    QvXInput::Pause(600);
+    EXPECT_GT(x.StackIndex(dialog), x.StackIndex(frame)) << "the owner came over its dialog";
     x.Click(d.fieldX, d.fieldY);
     QvXInput::Pause(300);
     x.Type("abc");
@@ -234,7 +238,8 @@ TEST_P(Desktop, AModalDialogIsAboveItsOwnerAndTakesTheKeysTypedIntoItsField) {
   INT_PTR result;
   {
     ModalGuard guard(owner);
-    result = DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), owner, editDialogProc, reinterpret_cast<LPARAM>(&d));
+    result = DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), owner, editDialogProc,
+                                     reinterpret_cast<LPARAM>(&d));
   }
   person.join();
   EXPECT_EQ(result, IDCANCEL);
@@ -315,15 +320,21 @@ TEST_P(Desktop, AnOwnedWindowNamesItsOwnerAndItsKindToTheDesktop) {
   };
   int left = 100;
   for (const Case &c : cases) {
-    keep(makeWindow(c.name, c.style | WS_VISIBLE, c.exStyle, RECT{left, 120, left + 120, 220}, c.owned ? owner : nullptr));
+    const RECT r{left, 120, left + 120, 220};
+    keep(makeWindow(c.name, c.style | WS_VISIBLE, c.exStyle, r, c.owned ? owner : nullptr));
     left += 130;
   }
-  settle();
-  const Window main = x_.AwaitByName("qvw main");
+  // The layer's loop runs while the window manager takes the windows in.
+  const auto shown = [&](const char *name) {
+    Window w = 0;
+    pumpUntil([&] { return (w = x_.FindByName(name)) != 0; }, 10000);
+    return w;
+  };
+  const Window main = shown("qvw main");
   ASSERT_TRUE(main);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const Window w = x_.AwaitByName(c.name, 3000);
+    const Window w = shown(c.name);
     ASSERT_TRUE(w);
     const std::vector<std::string> types = x_.WindowTypes(w);
     ASSERT_FALSE(types.empty());
