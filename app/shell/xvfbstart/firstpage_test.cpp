@@ -108,12 +108,7 @@ class FirstPage : public ::testing::TestWithParam<QvTestWm> {
   }
   // Answers every question the program asks until it has been quiet a while.
   void AnswerQuestions(QvXInput &x, int firstWaitMs) {
-    for (int asked = 0; asked < 8; ++asked) {
-      const QvShownQuestion q = QvAwaitStartupQuestion(x, asked == 0 ? firstWaitMs : 6000);
-      if (!q.window) return;
-      Shot(x, "question");
-      ASSERT_TRUE(QvAnswerStartupQuestion(x, q)) << q.question->name;
-    }
+    QvAnswerStartupQuestions(x, [&](const QvShownQuestion &) { Shot(x, "question"); }, firstWaitMs, 6000);
   }
   // Waits until the screen inside the box differs from the given one; false after the time.
   bool AwaitChange(QvXInput &x, const QImage &from, const Box &box, int minimum, int timeoutMs = 8000) {
