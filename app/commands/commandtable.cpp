@@ -7,6 +7,7 @@
 #include "app/shell/appmenumap.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/toolmanager.h"
+#include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 
@@ -24,8 +25,7 @@ void abortSpecialOperation() {
 void commitFloatMoves(CPageWindow *window) {
   CPageDocHandler *handler = window->GetPageDocHandler();
   if (!handler) return;
-  // The edit view is not a page view of its own yet; the commit takes none.
-  handler->CommitFloatMove(nullptr);
+  handler->CommitFloatMove(window->GetPageView());
   handler->FireChangedEvent();
 }
 

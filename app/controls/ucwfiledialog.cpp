@@ -88,7 +88,13 @@ UCWFileDialog::~UCWFileDialog() {
 void UCWFileDialog::InitFromResource(int open, UINT filterId, DWORD flags, const char *initialPath, int filterIndex,
                                      HWND owner) {
   char text[1024] = "";
-  ulLoadString(ResolveModule(), filterId, 0, text, sizeof text);
+  // The program's own filters are in its text table, not in a module's strings.
+  if (ulLoadString(ResolveModule(), filterId, 0, text, sizeof text) <= 0) {
+    UCString table;
+    table.LoadStringA(filterId);
+    Init(open, table, flags, initialPath, filterIndex, owner);
+    return;
+  }
   Init(open, text, flags, initialPath, filterIndex, owner);
 }
 

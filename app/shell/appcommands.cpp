@@ -8,6 +8,10 @@
 #include "app/shell/toolmanager.h"
 #include "app/tools/brushtrackingmng.h"
 #include "app/shell/userenvironment.h"
+#include "app/history/domanager.h"
+#include "app/view/pageeditview.h"
+#include "app/view/transform.h"
+#include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "app/windows/palettewindow.h"
 #include "app/controls/ucwprintdialog.h"
@@ -56,8 +60,36 @@ QVVectorSetting *vectorSetting() {
 // A page window showing its page view, as the undo commands need it; none otherwise.
 CPageWindow *undoWindow(CDocWindow *top) {
   auto *page = dynamic_cast<CPageWindow *>(top);
-  return page && page->GetKind() == DOC_KIND_PAGE && page->GetPageDocument() && page->IsPageViewShown() ? page
-                                                                                                        : nullptr;
+  return page && page->GetKind() == DOC_KIND_PAGE && page->GetPageDocument() && page->IsPageViewShown() &&
+                 page->GetPageView() && page->GetPageDocHandler()
+             ? page
+             : nullptr;
+}
+
+// Whether the page of the top window can step back (or forward): in its running transform's own history
+// while one runs, else in the page's history.
+int canStepHistory(CDocWindow *top, int back) {
+  CPageWindow *page = undoWindow(top);
+  if (!page) return 0;
+  CPageDocHandler *handler = page->GetPageDocHandler();
+  if (const CTransform *transform = handler->GetTransform()) return transform->CanStep(back);
+  const CDoManager *history = handler->GetDoManager();
+  if (!history) return 0;
+  return back ? history->GetPosition() > 0 : history->GetPosition() < history->GetCount();
+}
+
+void stepHistory(CDocWindow *top, int back) {
+  if (!canStepHistory(top, back)) return;
+  CPageWindow *page = undoWindow(top);
+  CPageDocHandler *handler = page->GetPageDocHandler();
+  if (CTransform *transform = handler->GetTransform()) {
+    if (back) transform->Undo();
+    else transform->Redo();
+    return;
+  }
+  CDoManager *history = handler->GetDoManager();
+  if (back) history->Undo(page->GetPageView(), 1);
+  else history->Redo(page->GetPageView(), 1);
 }
 
 }  // namespace
@@ -78,9 +110,7 @@ int CBaseApp::GetCommandState(int id) {
       return top && top->GetKind() == DOC_KIND_PAGE ? APPCMD_ENABLED : APPCMD_DISABLED;
     case 40100:
     case 40101:
-      // No page keeps an undo history or a transform of its own yet.
-      (void)undoWindow(top);
-      return APPCMD_DISABLED;
+      return canStepHistory(top, id == 40100) ? APPCMD_ENABLED : APPCMD_DISABLED;
     case 40306: {
       QVVectorSetting *v = vectorSetting();
       return v && v->IsAntiAlias() ? APPCMD_CHECKED : APPCMD_ENABLED;
@@ -153,6 +183,7 @@ int CBaseApp::DoCommand(int id) {
         return 1;
       case 40100:
       case 40101:
+        stepHistory(FindDocWindow(0), id == 40100);
         return 1;
       case 40306:
         if (QVVectorSetting *v = vectorSetting()) {

@@ -8,6 +8,7 @@
 #include "app/shell/servicestandins.h"
 #include "app/shell/toolmanager.h"
 #include "app/view/pageeditview.h"
+#include "app/view/transform.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "core/documents/qvmain.h"
@@ -76,8 +77,13 @@ int CBaseApp::QueryCommandState(int commandId) {
   if (focusedEdit && editCommand(commandId)) return focusedEditEnabled == 1 ? APPCMD_ENABLED : APPCMD_DISABLED;
   if (modalDepth > 0 && !(commandTable && commandTable->IsBusy())) {
     if (commandId == 40100 || commandId == 40101) {
-      // Only an active transform's own history counts; no page window has one yet.
-      return APPCMD_DISABLED;
+      // Only an active transform's own history counts.
+      auto *page = dynamic_cast<CPageWindow *>(FindDocWindow(0));
+      CPageDocHandler *handler = page && page->GetKind() == DOC_KIND_PAGE && page->IsPageViewShown()
+                                     ? page->GetPageDocHandler()
+                                     : nullptr;
+      const CTransform *transform = handler ? handler->GetTransform() : nullptr;
+      return transform && transform->CanStep(commandId == 40100) ? APPCMD_ENABLED : APPCMD_DISABLED;
     }
     if (!runsInModalMode(commandId)) return APPCMD_DISABLED;
   }

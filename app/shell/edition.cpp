@@ -179,6 +179,8 @@ int CSprigApp::CreateTools(CToolManager *manager) {
                         {false, {Frame, RulerCut, Text, JointLine}}});
   }
   addSteps(*manager, {{false, {Spuit, BrushTracking}}});
+  // Every tool takes its presets (its parameter block) and the last session's tool becomes current.
+  manager->LoadAll();
   return manager->FinishSetup();
 }
 

@@ -88,7 +88,8 @@ TEST(EditionTools, SharedKeysCycleThroughTheirTools) {
     UINT vk;
     std::vector<std::string> cycle;
   };
-  for (const Case &c : {Case{'P', {"PEN ", "PNCL", "MAGI", "PEN "}}, Case{'F', {"FRAM", "RCUT", "FRAM"}}}) {
+  // The pen is current from the start, so the frame keys go first: a key of another group picks its first tool.
+  for (const Case &c : {Case{'F', {"FRAM", "RCUT", "FRAM"}}, Case{'P', {"PEN ", "PNCL", "MAGI", "PEN "}}}) {
     for (const std::string &want : c.cycle) {
       EXPECT_EQ(app.Key(c.vk), 1);
       EXPECT_EQ(app.Current(), want) << c.vk;

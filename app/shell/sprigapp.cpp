@@ -250,8 +250,11 @@ BOOL CWMainFrm::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lPara
     }
     case WM_INITMENUPOPUP: {
       const auto popup = reinterpret_cast<HMENU>(wParam);
-      CMenu(popup).UpdateItemStates();
       const HMENU bar = ::GetMenu(m_hWnd);
+      // The recent files are listed before the File menu takes its states: an empty submenu is greyed.
+      if (const HMENU file = CMenu::FindSubMenuWithText(bar, kFileMenuText); popup == file)
+        if (const HMENU recent = CMenu::FindSubMenuWithText(file, kRecentMenuText)) CMenu(recent).FillRecentFileMenu();
+      CMenu(popup).UpdateItemStates();
       if (popup == CMenu::FindSubMenuWithText(bar, kWindowMenuText)) CMenu(popup).FillWindowMenu();
       if (popup == CMenu::FindSubMenuWithText(CMenu::FindSubMenuWithText(bar, kFileMenuText), kRecentMenuText))
         CMenu(popup).FillRecentFileMenu();

@@ -15,13 +15,18 @@
 #include "app/shell/servicestandins.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/shell/userenvironment.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagewindow.h"
+#include "app/windows/testsupport/newpagewindow.h"
 #include "common/pref/ucpreferencefile.h"
 #include "common/pref/ucregkey.h"
 #include "common/resource/ucstringresource.h"
 #include "common/window/ucwenv.h"
+#include "core/documents/qvpagedocument.h"
 #include "platform/win/dialog/windialog.h"
 #include "platform/win/windriver.h"
 #include "platform/win/windows.h"
+#include "platform/win/wincommdlg.h"
 
 namespace {
 
@@ -198,6 +203,147 @@ TEST(MainFrame, TheFrameCarriesItsBarsShowsStatusHelpAndKeepsItsPlacementOnScree
   EXPECT_LE(placed.bottom, 760);
   EXPECT_EQ(placed.right - placed.left, 900);
   EXPECT_EQ(ucwGetMainWnd(), nullptr);
+}
+
+// The texts of a menu's items and whether each is greyed.
+std::vector<std::string> MenuItems(HMENU menu) {
+  std::vector<std::string> out;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    char text[300] = "";
+    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    out.push_back(std::string(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED ? "-" : "+") +
+                  text);
+  }
+  return out;
+}
+
+// The file-type box's entries and the files the list shows.
+struct FileDialogSeen {
+  std::vector<std::string> types, names;
+  int selected = -1;
+};
+FileDialogSeen SeeFileDialog(HWND d) {
+  FileDialogSeen seen;
+  char text[300];
+  for (int i = 0; i < SendDlgItemMessageA(d, cmb1, CB_GETCOUNT, 0, 0); ++i) {
+    SendDlgItemMessageA(d, cmb1, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    seen.types.emplace_back(text);
+  }
+  seen.selected = static_cast<int>(SendDlgItemMessageA(d, cmb1, CB_GETCURSEL, 0, 0));
+  for (int i = 0; i < SendDlgItemMessageA(d, lst1, LB_GETCOUNT, 0, 0); ++i) {
+    SendDlgItemMessageA(d, lst1, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    if (text[0] && text[std::strlen(text) - 1] != '/') seen.names.emplace_back(text);  // files, not folders
+  }
+  return seen;
+}
+
+TEST(MainFrame, SaveAndOpenListTheDocumentTypesAndRecentFilesListWhatWasSavedAndOpened) {
+  ShellHome home;
+  storeReturningUser();
+  const std::string folder = home.Tmp();
+  for (const char *n : {"note.txt", "old.qst"}) std::fclose(std::fopen((folder + "/" + n).c_str(), "w"));
+  const std::vector<std::string> kTypes = {"Documents (*.qst;*.qpg)", "Stories (*.qst)", "Pages (*.qpg)"};
+  RunSprig app;
+  std::vector<std::string> before, afterSave, afterOpen;
+  FileDialogSeen saving, opening, stories;
+  app.body = [&](RunSprig &a) {
+    HWND frame = a.GetMainFrm();
+    const HMENU file = CMenu::FindSubMenuWithText(GetMenu(frame), 30000);
+    const HMENU recent = CMenu::FindSubMenuWithText(file, 30080);
+    ASSERT_TRUE(file && recent);
+    auto openFileMenu = [&] {
+      SendMessageA(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+      // The File menu's own entry for the submenu first, then the submenu's items.
+      std::vector<std::string> seen;
+      for (int i = 0; i < GetMenuItemCount(file); ++i)
+        if (GetSubMenu(file, i) == recent)
+          seen.push_back(GetMenuState(file, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED ? "greyed" : "enabled");
+      for (const std::string &item : MenuItems(recent)) seen.push_back(item);
+      return seen;
+    };
+    before = openFileMenu();
+
+    CPageWindowObject *page = NewTestPageWindow(100, 100, 150);
+    winDriverOnDialog(QV_FILEDIALOG_TEMPLATE, [&](HWND d) {
+      saving = SeeFileDialog(d);
+      SetDlgItemTextA(d, edt1, (folder + "/first.qpg").c_str());
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(page->Save(1), 1);
+    afterSave = openFileMenu();
+
+    winDriverOnDialog(QV_FILEDIALOG_TEMPLATE, [&](HWND d) {
+      opening = SeeFileDialog(d);
+      SendDlgItemMessageA(d, cmb1, CB_SETCURSEL, 1, 0);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), 0);
+      stories = SeeFileDialog(d);
+      SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    CWOpenDocDlg open(folder.c_str(), 1, 1000, frame);
+    EXPECT_EQ(open.DoModal(), 2);
+    winDriverClearDialogScripts();
+    const QVPageInfo geometry = *page->GetPageDocument()->GetPageInfo();
+    page->DeleteWindow();
+    {
+      QVPageDocument other;
+      other.ShowProgress(0);
+      other.CreateNewPage(geometry, 1);
+      other.SetDocumentFilePath(UCFilePath((folder + "/second.qpg").c_str()));
+      ASSERT_TRUE(other.OnSaveDocument(nullptr));
+    }
+    EXPECT_EQ(a.OpenDocument(UCFilePath((folder + "/second.qpg").c_str())), 1);
+    afterOpen = openFileMenu();
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(before, (std::vector<std::string>{"enabled", "-(No recent files)"}));
+  EXPECT_EQ(saving.types, kTypes);
+  EXPECT_EQ(saving.selected, 2) << "a page is saved as a page";
+  const std::string listed = "+&1 " + folder + "/first.qpg";
+  EXPECT_EQ(afterSave, (std::vector<std::string>{"enabled", listed}));
+  EXPECT_EQ(opening.types, kTypes);
+  EXPECT_EQ(opening.names, (std::vector<std::string>{"first.qpg", "old.qst"})) << "no other kind of file";
+  EXPECT_EQ(stories.names, (std::vector<std::string>{"old.qst"}));
+  EXPECT_EQ(afterOpen, (std::vector<std::string>{"enabled", "+&1 " + folder + "/second.qpg", "+&2 " + folder + "/first.qpg"}));
+}
+
+TEST(MainFrame, TheStatusBarAndTheCursorTellTheToolChosenByItsKey) {
+  ShellHome home;
+  storeReturningUser();
+  RunSprig app;
+  std::vector<std::string> status;
+  std::vector<bool> ownCursor;
+  app.body = [&](RunSprig &a) {
+    HWND frame = a.GetMainFrm();
+    CPageWindowObject *page = NewTestPageWindow(100, 100, 150);
+    CPageEditView *view = page->GetPageView();
+    RECT r;
+    GetClientRect(*view, &r);
+    POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(*view, &middle);
+    for (int key : {'E', 'P'}) {
+      SetFocus(*view);
+      winInjectKey(key, true);
+      winInjectKey(key, false);
+      MSG m;
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (!a.PreTranslateMessage(&m)) {
+          TranslateMessage(&m);
+          DispatchMessageA(&m);
+        }
+      }
+      char text[300] = "";
+      SendMessageA(GetDlgItem(frame, MAINFRM_STATUSBAR), SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text));
+      status.emplace_back(std::string(text).substr(0, std::string(text).find("   ")));
+      winInjectMouseMove(middle);
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+      const auto shown = reinterpret_cast<HCURSOR>(GetClassLongPtrA(*view, GCLP_HCURSOR));
+      ownCursor.push_back(shown && shown != LoadCursorA(nullptr, IDC_ARROW));
+    }
+    page->DeleteWindow();
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(status, (std::vector<std::string>{"Eraser", "Pen"}));
+  EXPECT_EQ(ownCursor, (std::vector<bool>{true, true})) << "the view shows the arrow";
 }
 
 TEST(MainFrame, SharedResourcesColourSlotsAndShortcutsLiveWhileTheProgramRuns) {

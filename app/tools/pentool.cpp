@@ -32,6 +32,7 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/documents/qvpagedocument.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "platform/res/qvres.h"
 
 namespace {
 
@@ -57,6 +58,16 @@ int HasTranslucentParent(QVLayer *layer) {
 }
 
 const TOOLKINDINFO *kindOf(const char (&id)[5]) { return FindToolKindInfo(ToolFourCC(id)); }
+
+// Each pen tool's own cursor.
+int ownCursorOf(PenKind kind) {
+  switch (kind) {
+    case PenKind::pen: return 20480;
+    case PenKind::pencil: return 20481;
+    case PenKind::magic: return 20482;
+    default: return 20483;
+  }
+}
 
 int32_t nameOf(PenKind kind) {
   switch (kind) {
@@ -317,7 +328,19 @@ void *CPenToolBase::GetBrushSizeAccess() { return reinterpret_cast<void *>(&fill
 
 void CPenToolBase::SetCursor(CPageView *view, int x, int y, UCCursor &cursor) {
   if (view) m_viewScale = view->GetScale();
-  CTool::SetCursor(view, x, y, cursor);
+  CBaseApp *app = GetApp();
+  const CAppPreference *p = app ? app->GetPreferences() : nullptr;
+  int32_t type = 0, direction = 0;
+  if (p) p->GetToolCursor(GetKindId(), type, direction);
+  // Type 5 leaves the cursor to the brush outline.
+  if (type == 5) return;
+  if (type != 0) {
+    cursor.SetStandardCursor(type);
+    return;
+  }
+  cursor.LoadCursorA(qvResGetModuleHandle("qvwRes"), ownCursorOf(m_kind));
+  if (cursor.IsValid()) cursor.SetCursor(nullptr);
+  else CTool::SetCursor(view, x, y, cursor);
 }
 
 CGdiCursorDraw *CPenToolBase::CreateCursorDraw() {

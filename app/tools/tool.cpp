@@ -178,7 +178,14 @@ void CTool::UpdateHint(int withText) {
   auto *frame = app ? dynamic_cast<CWMainFrm *>(app->GetMainFrame()) : nullptr;
   if (!frame) return;
   UCString text;
-  if (withText) GetHintText(text);
+  if (withText) {
+    // The tool's name leads, so that the bar tells which tool takes the pen.
+    if (const int32_t name = GetNameID()) text.LoadStringA(static_cast<unsigned>(name));
+    UCString hint;
+    GetHintText(hint);
+    if (!hint.IsEmpty() && !text.IsEmpty()) text += "   ";
+    text += hint;
+  }
   static UCString shown;  // the bar keeps no text of its own to compare with
   if (shown == text) return;
   shown = text;

@@ -11,6 +11,7 @@
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
 #include "common/window/uccursor.h"
+#include "platform/digit/qvdigimanager.h"
 
 namespace {
 
@@ -307,8 +308,26 @@ void CPageEditView::DispatchPackets(const QVDPacket *packets, unsigned count) {
 }
 
 int CPageEditView::OnLButtonDown(POINT pt, int doubleClick) {
-  if (gestureState != GESTURE_IDLE || controlDrag) return 1;
-  if (CPageView::OnLButtonDown(pt, doubleClick) || !docHandler) return 1;
+  // The press waits for what comes next: a tablet's packets drive the stroke from there, else the mouse.
+  if (BeginLeftPress(pt, doubleClick)) mouseStroke = 1;
+  return 1;
+}
+
+void CPageEditView::MouseSample(POINT pt) {
+  if (!mouseStroke || (gestureState != GESTURE_LEFT_PRESS && gestureState != GESTURE_LEFT_DRAG)) return;
+  if (gestureState == GESTURE_LEFT_PRESS) {
+    const QVDPacket press = QVDigiManager::MousePacket(pressPoint.x, pressPoint.y);
+    DispatchPackets(&press, 1);
+    if (gestureState != GESTURE_LEFT_DRAG || (pt.x == pressPoint.x && pt.y == pressPoint.y)) return;
+  }
+  const QVDPacket p = QVDigiManager::MousePacket(pt.x, pt.y);
+  DispatchPackets(&p, 1);
+}
+
+int CPageEditView::BeginLeftPress(POINT pt, int doubleClick) {
+  if (gestureState != GESTURE_IDLE || controlDrag) return 0;
+  mouseStroke = 0;
+  if (CPageView::OnLButtonDown(pt, doubleClick) || !docHandler) return 0;
   int temporary = 0;
   CTool *t = GetTool(&temporary);
   if (temporary) capturedTool = t;
@@ -334,7 +353,7 @@ int CPageEditView::OnLButtonDown(POINT pt, int doubleClick) {
       GetCursorClient(cursor);
       FillEvent(e, cursor);
       clicked->OnDoubleClick(e);
-      return 1;
+      return 0;
     }
   }
   pressPoint = at;
@@ -349,6 +368,8 @@ int CPageEditView::OnLButtonDown(POINT pt, int doubleClick) {
 int CPageEditView::OnLButtonUp(POINT pt) {
   if (penDown) return 1;
   if (CPageView::OnLButtonUp(pt) || !docHandler) return 1;
+  // A click gives its press as a pen's tap does.
+  if (gestureState == GESTURE_LEFT_PRESS) MouseSample(pt);
   if (gestureState == GESTURE_LEFT_PRESS || gestureState == GESTURE_LEFT_DRAG) {
     CTool *t = GetTool(nullptr);
     const bool withPacket = t && t->WantsAllPackets() && controlDrag == 0;
@@ -359,6 +380,7 @@ int CPageEditView::OnLButtonUp(POINT pt) {
   } else if (capturedTool && capturedTool->IsIdle()) {
     capturedTool = nullptr;
   }
+  mouseStroke = 0;
   EndKeyHeldSwitch();
   SyncTool();
   return 1;
@@ -380,6 +402,8 @@ void CPageEditView::OnMouseMove(POINT pt) {
     DispatchPackets(nullptr, 0);
     return;
   }
+  MouseSample(pt);
+  if (!docHandler) return;
   const UCPoint at(pt.x, pt.y);
   CResourceID cursor;
   CTool *t = GetTool(nullptr);

@@ -69,6 +69,8 @@ int CPageEditView::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &resu
       result = 0;
       return 1;
     case WM_QVD_PACKETS:
+      // The tablet's samples win over the mouse's from the first that comes.
+      mouseStroke = 0;
       DispatchPackets(reinterpret_cast<const QVDPacket *>(wParam), static_cast<unsigned>(lParam));
       result = 0;
       return 1;
@@ -77,7 +79,8 @@ int CPageEditView::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &resu
       penDown = 0;
       result = -1;
       if (!p || p->button == 1) return 1;
-      OnLButtonDown(POINT{p->x, p->y}, 0);
+      BeginLeftPress(POINT{p->x, p->y}, 0);
+      mouseStroke = 0;
       DispatchPackets(p, static_cast<unsigned>(lParam));
       CTool *t = GetTool(nullptr);
       if (gestureState != GESTURE_IDLE && t && t->WantsAllPackets() && controlDrag == 0) {
@@ -100,8 +103,10 @@ int CPageEditView::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &resu
 }
 
 void CPageEditView::Update(int hint, void *param) {
-  // A page that changed size is fitted again before it renders.
-  if (docHandler && FitPage()) {
+  // A page that changed size is fitted again before it renders; a zoomed or scrolled view keeps its place.
+  UCSize page;
+  GetPageSize(page);
+  if (docHandler && (page.cx != fittedPage.cx || page.cy != fittedPage.cy) && FitPage()) {
     if (ResizeRenderCache(0)) InvalidateDocRect(nullptr);
     else InvalidateAll();
   }
@@ -109,9 +114,11 @@ void CPageEditView::Update(int hint, void *param) {
 }
 
 void CPageEditView::OnSize(int width, int height) {
-  FitPage();
+  // The page follows the window while nobody zoomed it since it was fitted.
+  const int refit = fittedScale == 0 || scale == fittedScale || IsFitOnResize();
+  if (refit) FitPage();
   CPageView::OnSize(width, height);
-  FitPage();
+  if (refit) FitPage();
   InvalidateAll();
 }
 
@@ -121,6 +128,7 @@ int CPageEditView::FitPage() {
   UCSize page;
   GetPageSize(page);
   if (!m_hWnd || v.Width() <= 0 || v.Height() <= 0 || page.cx <= 0 || page.cy <= 0) return 0;
+  fittedPage = page;
   const int64_t fit = std::min(int64_t{v.Width()} * 4096 / page.cx, int64_t{v.Height()} * 4096 / page.cy);
   const int s = static_cast<int>(std::clamp<int64_t>(fit, 32, 32768));
   int changed = 0;
@@ -130,6 +138,7 @@ int CPageEditView::FitPage() {
     RecalcLayout();
     changed = 1;
   }
+  fittedScale = scale;
   const int bars[2] = {0, 1};
   for (int bar : bars) {
     HWND h = GetDlgItem(m_hWnd, bar);

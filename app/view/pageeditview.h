@@ -115,8 +115,10 @@ class CPageEditView : public CPageView, public CDropServer {
     return AddToneLayerFromMaterial(this, target, item);
   }
 
-  // The page view would fit the page to the client area and centre it; 1 when anything changed.
+  // Fits the page to the client area and centres it; 1 when anything changed.
   int FitPage();
+  UCSize fittedPage;        // the page size fitted last
+  int32_t fittedScale = 0;  // the scale that fit gave; another one means the view was zoomed since
 
   int32_t gestureState = GESTURE_IDLE;
   int32_t keyReleased = 1;
@@ -127,12 +129,17 @@ class CPageEditView : public CPageView, public CDropServer {
   int32_t controlDrag = 0;
   int32_t eraserTip = 0;
   int32_t penDown = 0;
+  int32_t mouseStroke = 0;  // the mouse drives the left gesture: no tablet packet came since its press
 
  private:
   // An event with the view, the points at the cursor, the colour and its slot.
   void FillEvent(TOOL_EVENT &e, const UCPoint &window);
   int PreferenceOn(const char *key, int fallback);
   void EndKeyHeldSwitch();
+  // Records a left press (or starts a control drag, or runs a double-click); 1 when a gesture began.
+  int BeginLeftPress(POINT pt, int doubleClick);
+  // While the mouse drives the left gesture: the packet a mouse makes at the point (the press's first).
+  void MouseSample(POINT pt);
   void SyncAndRepaint();
   // The item a palette drag carries; null when the source kind is not one the page takes.
   const CBrowseItem *DraggedItem(int kind, void *source);

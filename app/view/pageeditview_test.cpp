@@ -282,14 +282,13 @@ TEST(PageEditGesture, RefusedStartsAndClicksEndWithoutARelease) {
     EXPECT_TRUE(f.Take().empty());
   }
   {
-    // A click with no packet between press and release delivers only the release.
+    // A mouse click that the tool refuses ends at its press, with no release either.
     Fixture f;
+    f.tool["PEN "]->canStart = 0;
     f.view.OnLButtonDown(POINT{10, 20}, 0);
     f.view.OnLButtonUp(POINT{10, 20});
     EXPECT_EQ(f.view.GetGestureState(), GESTURE_IDLE);
-    const Log calls = f.Take();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].rfind("PEN  up", 0), 0u);
+    EXPECT_TRUE(f.Take().empty());
   }
 }
 
@@ -338,6 +337,68 @@ TEST(PageEditGesture, PenMessagesDeliverPressAndReleaseAndTheMouseReleaseIsIgnor
   f.view.DefProc(WM_QVD_PENDOWN, reinterpret_cast<WPARAM>(&down), 1, result);
   EXPECT_EQ(result, -1);
   EXPECT_EQ(f.view.GetGestureState(), GESTURE_IDLE);
+}
+
+// What a tool saw of each packet: the call, where, and the pen's readings.
+struct PacketTool : RecTool {
+  using RecTool::RecTool;
+  std::vector<std::string> seen;
+  void OnLButtonDown(const TOOL_EVENT &e) override { Keep("down", e); }
+  void OnLButtonDrag(const TOOL_EVENT &e) override { Keep("drag", e); }
+  void OnLButtonUp(const TOOL_EVENT &e) override { Keep("up", e); }
+  void Keep(const char *what, const TOOL_EVENT &e) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %d,%d p%.2f t%.0f/%.0f k%d/%d", what, e.window.x, e.window.y,
+                  e.packet.pressure, e.packet.tiltDirection, e.packet.tiltAngle, e.packet.pointerKind,
+                  e.packet.penKind);
+    seen.push_back(text);
+  }
+};
+
+TEST(PageEditGesture, AMouseDragGivesThePacketsOfAPenAtFullPressure) {
+  Fixture f;
+  auto *tool = new PacketTool("PNCL", &f.log);
+  PacketTool &pen = *tool;
+  f.tools.AddTool(tool);
+  f.tools.SelectTool(tool);
+  f.view.OnLButtonDown(POINT{10, 20}, 0);
+  f.view.OnMouseMove(POINT{11, 21});
+  f.view.OnMouseMove(POINT{14, 25});
+  f.view.OnLButtonUp(POINT{14, 25});
+  f.view.OnMouseMove(POINT{30, 30});  // after the release: no stroke
+  EXPECT_EQ(pen.seen, (std::vector<std::string>{"down 10,20 p1.00 t0/0 k1/0", "drag 10,20 p1.00 t0/0 k1/0",
+                                                "drag 11,21 p1.00 t0/0 k1/0", "drag 14,25 p1.00 t0/0 k1/0",
+                                                "up 14,25 p1.00 t0/0 k1/0"}));
+  // A click draws as a pen's tap does.
+  pen.seen.clear();
+  f.view.OnLButtonDown(POINT{40, 41}, 0);
+  f.view.OnLButtonUp(POINT{40, 41});
+  EXPECT_EQ(pen.seen, (std::vector<std::string>{"down 40,41 p1.00 t0/0 k1/0", "drag 40,41 p1.00 t0/0 k1/0",
+                                                "up 40,41 p1.00 t0/0 k1/0"}));
+}
+
+TEST(PageEditGesture, TheTabletsPacketsWinOverTheMouse) {
+  Fixture f;
+  LRESULT result = 0;
+  // Packets that come during a mouse drag take it over; the mouse's moves are then left out.
+  f.view.OnLButtonDown(POINT{10, 20}, 0);
+  f.view.OnMouseMove(POINT{11, 21});
+  QVDPacket batch = Packet(30, 31);
+  f.view.DefProc(WM_QVD_PACKETS, reinterpret_cast<WPARAM>(&batch), 1, result);
+  f.view.OnMouseMove(POINT{50, 50});
+  f.view.OnLButtonUp(POINT{50, 50});
+  EXPECT_EQ(f.Take(), (Log{"PEN  down 10,20", "PEN  drag 10,20", "PEN  drag 11,21", "PEN  drag 30,31",
+                           "PEN  up 30,31"}));
+  // A pen brings its packets before the mouse messages made of it: those change nothing.
+  QVDPacket down = Packet(60, 61), up = Packet(62, 63);
+  f.view.DefProc(WM_QVD_PENDOWN, reinterpret_cast<WPARAM>(&down), 1, result);
+  f.view.OnLButtonDown(POINT{60, 61}, 0);
+  f.view.OnMouseMove(POINT{70, 70});
+  batch = Packet(62, 63);
+  f.view.DefProc(WM_QVD_PACKETS, reinterpret_cast<WPARAM>(&batch), 1, result);
+  f.view.DefProc(WM_QVD_PENUP, reinterpret_cast<WPARAM>(&up), 1, result);
+  f.view.OnLButtonUp(POINT{62, 63});
+  EXPECT_EQ(f.Take(), (Log{"PEN  down 60,61", "PEN  drag 60,61", "PEN  drag 62,63", "PEN  up 62,63"}));
 }
 
 TEST(PageEditGesture, TheEraserEndDrawsWithTheEraserUntilTheStrokeEnds) {

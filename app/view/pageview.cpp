@@ -8,6 +8,7 @@
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/view/selectarea.h"
+#include "app/view/transform.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
@@ -128,8 +129,11 @@ int CPageView::HasSelection() {
 
 int CPageView::IsTransforming() { return docHandler && docHandler->GetTransform() != nullptr; }
 
-// No free transform runs until the transform lands, so there is no floating layer either.
-QVLayer *CPageView::GetFloatingLayer() { return nullptr; }
+// The running transform's floating image, while it shows one.
+QVLayer *CPageView::GetFloatingLayer() {
+  const CTransform *transform = docHandler ? docHandler->GetTransform() : nullptr;
+  return transform ? transform->GetFloatingLayer() : nullptr;
+}
 
 CTool *CPageView::GetActiveTool(int *temporary) {
   if (temporary) *temporary = 0;

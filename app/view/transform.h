@@ -211,6 +211,8 @@ class CTransform {
   // One step of the transform's own history; the application asks only while there is one.
   void Undo();
   void Redo();
+  // 1 when Undo (back) or Redo would take a step.
+  int CanStep(int back) const;
   void Reset();
   void CommitBase(int refresh);
   int GetHistoryBase() const { return historyBase; }

@@ -82,6 +82,11 @@ void CTransform::Undo() {
   UpdatePreview(1, 0, 0, 0);
 }
 
+int CTransform::CanStep(int back) const {
+  if (mesh) return back ? mesh->GetUndoCount() > 1 : mesh->GetRedoCount() > 0;
+  return back ? historyBase + 1 < history.GetSize() : redo.GetSize() > 0;
+}
+
 void CTransform::Redo() {
   if (mesh) {
     mesh->Redo();

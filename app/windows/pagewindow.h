@@ -42,6 +42,10 @@ class CPageWindow : public CDocWindow {
   // The preset answer, else the save question; 0 when cancelled or when saving failed.
   int QueryClose() override;
 
+  // The view commands (rotation, mirrors, zoom) of the page view; the rest as a document window.
+  int GetCommandState(int id) override;
+  int DoCommand(int id) override;
+
   int OpenStory(const UCFilePath &path) override;
   int NewStory(const void *record, int openFirstPage) override;
 

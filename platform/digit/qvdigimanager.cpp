@@ -32,6 +32,17 @@ void QVDigiManager::Attach(HWND window) {
   m_stroke = 0;
 }
 
+QVDPacket QVDigiManager::MousePacket(int x, int y) {
+  QVDPacket p{};
+  p.x = x;
+  p.y = y;
+  p.fx = x;
+  p.fy = y;
+  p.pressure = 1.0;
+  p.pointerKind = QVD_POINTER_PEN;
+  return p;
+}
+
 void QVDigiManager::Receive(void *self, UINT msg, const QVDPacket *packets, int count) {
   static_cast<QVDigiManager *>(self)->Deliver(msg, packets, count);
 }

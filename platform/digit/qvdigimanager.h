@@ -1,5 +1,6 @@
 // The tablet manager: opened once at start with the program's tablet choices, told the digitizing mode
-// the current tool wants, closed at the end. The pen's packets come from the window system's tablet input.
+// the current tool wants, closed at the end. The pen's packets come from the window system's tablet input;
+// a mouse's are made from its messages, so that every tool sees the same samples from either.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,8 @@ class QVDigiManager {
   // 1 once a pen was seen.
   int GetDigitizer() const { return m_penSeen; }
   void OnDisplayChange() {}
+  // What a mouse at a client point gives: the pen tip at full pressure, its angles not measured.
+  static QVDPacket MousePacket(int x, int y);
 
  private:
   static void Receive(void *self, UINT msg, const QVDPacket *packets, int count);

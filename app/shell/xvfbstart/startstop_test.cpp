@@ -209,7 +209,8 @@ TEST(ProgramOnScreen, AReturningUserStartsTheProgramAndClosesItsFrame) {
 
   // The eight palettes stand around the frame; Tab hides them all and brings them back.
   EXPECT_GE(before, 9) << "the palettes are not on screen";
-  XTestFakeMotionEvent(dpy, -1, frameX + 400, frameY + 300, CurrentTime);
+  // The click gives the frame the keys; it lands beside the page window, where a pen would draw nothing.
+  XTestFakeMotionEvent(dpy, -1, frameX + 400, frameY + 680, CurrentTime);
   XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
   XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
   XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Tab), True, CurrentTime);

@@ -1,0 +1,62 @@
+// The page window's view commands: rotation, mirrors and zoom of its page view. They have no command
+// object; the application asks the top document window for them.
+#include "app/view/pageeditview.h"
+#include "app/windows/pagewindow.h"
+
+namespace {
+
+constexpr int kRotateTo[] = {40300, 40301, 40302, 40303};  // 0, 90, 180 and 270 degrees
+constexpr int kMirrorH = 40304, kMirrorV = 40305, kRotateLeft = 40339, kRotateRight = 40340;
+constexpr int kZoomIn = 40802, kZoomOut = 40803, kPixelSize = 40804, kWholeSize = 40805, kPrintSize = 40806;
+
+int rotateAngle(int id) {
+  for (int i = 0; i < 4; ++i)
+    if (kRotateTo[i] == id) return 90 * i;
+  return -1;
+}
+
+bool isViewCommand(int id) {
+  return rotateAngle(id) >= 0 || id == kMirrorH || id == kMirrorV || id == kRotateLeft || id == kRotateRight ||
+         (id >= kZoomIn && id <= kPrintSize);
+}
+
+}  // namespace
+
+int CPageWindow::GetCommandState(int id) {
+  if (!isViewCommand(id)) return CDocWindow::GetCommandState(id);
+  CPageEditView *view = IsPageViewShown() ? m_pageView : nullptr;
+  if (!view || !view->GetDocHandler()) return APPCMD_DISABLED;
+  const int scale = view->GetScaleValue();
+  if (const int angle = rotateAngle(id); angle >= 0)
+    return ((view->GetRotation() % 360) + 360) % 360 == angle ? APPCMD_CHECKED : APPCMD_ENABLED;
+  switch (id) {
+    case kMirrorH: return view->GetReverseH() ? APPCMD_CHECKED : APPCMD_ENABLED;
+    case kMirrorV: return view->GetReverseV() ? APPCMD_CHECKED : APPCMD_ENABLED;
+    case kZoomIn: return scale < static_cast<int>(view->GetMaxScale() * 4096 + 0.5) ? APPCMD_ENABLED : APPCMD_DISABLED;
+    case kZoomOut: return scale > static_cast<int>(view->GetMinScale() * 4096 + 0.5) ? APPCMD_ENABLED : APPCMD_DISABLED;
+    default: return APPCMD_ENABLED;
+  }
+}
+
+int CPageWindow::DoCommand(int id) {
+  if (!isViewCommand(id)) return CDocWindow::DoCommand(id);
+  if (!(GetCommandState(id) & APPCMD_ENABLED)) return 0;
+  CPageEditView *view = m_pageView;
+  if (const int angle = rotateAngle(id); angle >= 0) {
+    view->SetViewTransform(1, angle, 0, 0);
+    return 1;
+  }
+  switch (id) {
+    case kMirrorH: view->SetViewTransform(2, 0, view->GetReverseH() ? 0 : 1, 0); break;
+    case kMirrorV: view->SetViewTransform(4, 0, 0, view->GetReverseV() ? 0 : 1); break;
+    case kRotateLeft: view->RotateLeft(); break;
+    case kRotateRight: view->RotateRight(); break;
+    case kZoomIn:
+    case kZoomOut: view->Zoom(id == kZoomIn); break;
+    case kPixelSize: view->ZoomPixelSize(); break;
+    case kWholeSize: view->FitToWindow(0); break;
+    case kPrintSize: view->ZoomPrintSize(); break;
+    default: return 0;
+  }
+  return 1;
+}
