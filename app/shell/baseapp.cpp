@@ -97,6 +97,14 @@ class AppShellHooks : public CShellHooks {
     if (GetApp()) GetApp()->SetFocusedEdit(edit);
   }
   bool HasFocusedEdit() override { return GetApp() && GetApp()->GetFocusedEdit(); }
+  void GetDocWindows(std::vector<HWND> &windows) override {
+    CBaseApp *app = GetApp();
+    if (!app) return;
+    for (CDocWindow *w = app->FindDocWindow(0); w; w = app->FindNextDocWindow(w, 0)) windows.push_back(*w);
+  }
+  void SetDocWindowCommand(HWND window, int32_t commandId) override {
+    if (CDocWindow *w = GetDocWindowFromHandle(window)) w->SetWindowListId(commandId);
+  }
   void GetRecentFiles(std::vector<UCString> &paths) override {
     CUserEnvironment *env = GetApp() ? GetApp()->GetUserEnvironment() : nullptr;
     if (!env) return;

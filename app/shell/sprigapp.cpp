@@ -268,7 +268,10 @@ BOOL CWMainFrm::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lPara
       result = 0;
       return TRUE;
     case WM_COMMAND:
-      if (lParam == 0 && app && LOWORD(wParam) < kClientFirstChild) {
+      // The Window menu's own list runs through the commands too: its ids follow the z-order.
+      if (lParam == 0 && app &&
+          (LOWORD(wParam) < kClientFirstChild ||
+           LOWORD(wParam) < kClientFirstChild + static_cast<UINT>(app->CountDocWindows(0)))) {
         m_helpPopup.ShowPopup(false);
         app->DispatchCommand(LOWORD(wParam));
         result = 0;

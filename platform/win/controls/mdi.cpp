@@ -1,6 +1,7 @@
 // The multiple-document client and the default procedures of the frame and its document windows. The
 // client keeps which document is active; documents are ordinary child windows with WS_EX_MDICHILD.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/win/controls/controls_p.h"
@@ -14,9 +15,49 @@ namespace {
 struct MdiState {
   HWND active = nullptr;
   CLIENTCREATESTRUCT create{};
+  std::vector<HWND> order;  // the documents as they were made; each has the id idFirstChild + its place
+  int listed = 0;           // items the client added to the end of the window menu, its separator with them
 };
 
 MdiState *stateOf(HWND client) { return reinterpret_cast<MdiState *>(GetWindowLongPtrA(client, 0)); }
+
+bool isDocument(HWND h) { return IsWindow(h) && (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_MDICHILD); }
+
+void unlist(MdiState &s) {
+  HMENU menu = s.create.hWindowMenu;
+  for (; s.listed > 0 && IsMenu(menu); --s.listed) DeleteMenu(menu, static_cast<UINT>(GetMenuItemCount(menu) - 1), MF_BYPOSITION);
+  s.listed = 0;
+}
+
+// The documents keep their ids in the order they were made, with no gap where one was closed, and the
+// window menu lists them under a separator, the active one checked.
+void renumber(HWND client, HWND gone = nullptr) {
+  MdiState *s = stateOf(client);
+  if (!s) return;
+  std::vector<HWND> now;
+  for (HWND h : s->order)
+    if (h != gone && isDocument(h) && GetParent(h) == client) now.push_back(h);
+  std::vector<HWND> added;
+  for (HWND c = GetWindow(client, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (c != gone && isDocument(c) && std::find(now.begin(), now.end(), c) == now.end()) added.push_back(c);
+  now.insert(now.end(), added.rbegin(), added.rend());  // the lowest in z-order was made first
+  s->order = now;
+  for (size_t i = 0; i < now.size(); ++i)
+    SetWindowLongPtrA(now[i], GWLP_ID, static_cast<LONG_PTR>(s->create.idFirstChild + i));
+  unlist(*s);
+  HMENU menu = s->create.hWindowMenu;
+  if (!IsMenu(menu)) return;
+  int shown = 0;
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (!(GetWindowLongA(now[i], GWL_STYLE) & WS_VISIBLE)) continue;  // listed while the frame is still hidden
+    if (shown++ == 0) AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    char title[256] = "";
+    GetWindowTextA(now[i], title, sizeof title);
+    const std::string text = "&" + std::to_string(shown) + " " + title;
+    AppendMenuA(menu, MF_STRING | (now[i] == s->active ? MF_CHECKED : 0u), s->create.idFirstChild + i, text.c_str());
+  }
+  s->listed = shown ? shown + 1 : 0;
+}
 
 std::vector<HWND> documents(HWND client) {
   std::vector<HWND> out;
@@ -39,6 +80,7 @@ void activateDocument(HWND client, HWND child) {
   SendMessageA(child, WM_NCACTIVATE, TRUE, 0);
   SendMessageA(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(child));
   if (IsWindow(child)) SetFocus(child);
+  renumber(client);
 }
 
 LRESULT clientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -61,14 +103,41 @@ LRESULT clientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       HWND child = CreateWindowExA(WS_EX_MDICHILD, mc->szClass, mc->szTitle,
                                    mc->style | WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE, mc->x, mc->y, mc->cx, mc->cy,
                                    hwnd, nullptr, reinterpret_cast<HINSTANCE>(mc->hOwner), const_cast<MDICREATESTRUCTA *>(mc));
-      if (child) activateDocument(hwnd, child);
+      if (child) {
+        renumber(hwnd);
+        activateDocument(hwnd, child);
+      }
       return reinterpret_cast<LRESULT>(child);
+    }
+    case WM_PARENTNOTIFY:
+      // A document made or closed without the client's messages still takes its place in the list.
+      if (LOWORD(wParam) == WM_CREATE || LOWORD(wParam) == WM_DESTROY) {
+        HWND child = reinterpret_cast<HWND>(lParam);
+        if (isDocument(child) && GetParent(child) == hwnd) renumber(hwnd, LOWORD(wParam) == WM_DESTROY ? child : nullptr);
+      }
+      return 0;
+    case WM_MDISETMENU: {
+      HWND frame = GetParent(hwnd);
+      HMENU old = frame ? GetMenu(frame) : nullptr;
+      if (s && lParam) {
+        unlist(*s);
+        s->create.hWindowMenu = reinterpret_cast<HMENU>(lParam);
+      }
+      if (wParam && frame) SetMenu(frame, reinterpret_cast<HMENU>(wParam));
+      renumber(hwnd);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_MDIREFRESHMENU: {
+      renumber(hwnd);
+      HWND frame = GetParent(hwnd);
+      return reinterpret_cast<LRESULT>(frame ? GetMenu(frame) : nullptr);
     }
     case WM_MDIDESTROY: {
       HWND child = reinterpret_cast<HWND>(wParam);
       if (!IsChild(hwnd, child)) return 0;
       bool wasActive = s && s->active == child;
       DestroyWindow(child);
+      renumber(hwnd);
       if (wasActive && s) {
         s->active = nullptr;
         std::vector<HWND> rest = documents(hwnd);
@@ -116,6 +185,16 @@ LRESULT DefFrameProcA(HWND frame, HWND client, UINT msg, WPARAM wParam, LPARAM l
       // The client fills the frame's client area; what else the frame holds is placed by the program.
       if (client) MoveWindow(client, 0, 0, LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam)), TRUE);
       return 0;
+    case WM_COMMAND: {
+      // An entry of the window menu's list brings its document to the front.
+      MdiState *s = client ? stateOf(client) : nullptr;
+      const UINT id = LOWORD(wParam);
+      if (!s || lParam || id < s->create.idFirstChild || id >= s->create.idFirstChild + s->order.size()) break;
+      HWND doc = s->order[id - s->create.idFirstChild];
+      if (IsIconic(doc)) ShowWindow(doc, SW_RESTORE);
+      SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(doc), 0);
+      return 0;
+    }
     case WM_SETFOCUS:
       if (client) {
         HWND active = reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
@@ -136,6 +215,11 @@ LRESULT DefMDIChildProcA(HWND child, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       if (client) SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
       return 0;
+    case WM_SETTEXT: {
+      LRESULT r = DefWindowProcA(child, msg, wParam, lParam);
+      if (client) SendMessageA(client, WM_MDIREFRESHMENU, 0, 0);
+      return r;
+    }
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) {
         SendMessageA(child, WM_CLOSE, 0, 0);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/win/windows.h"
+#include "platform/win/windriver.h"
 
 namespace {
 
@@ -88,6 +90,122 @@ TEST(Mdi, DocumentsActivateCloseAndArrange) {
   DestroyWindow(frame);
   UnregisterClassA("QvFrame", nullptr);
   UnregisterClassA("QvDoc", nullptr);
+}
+
+// A frame whose client lists its documents in a window menu, with two documents made through it.
+struct MdiFrame {
+  HWND frame = nullptr;
+  HMENU bar = CreateMenu(), windows = CreatePopupMenu();
+  HWND one = nullptr, two = nullptr;
+  MdiFrame() {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = frameProc;
+    wc.lpszClassName = "QvFrame";
+    RegisterClassExA(&wc);
+    wc.lpfnWndProc = docProc;
+    wc.lpszClassName = "QvDoc";
+    RegisterClassExA(&wc);
+    AppendMenuA(windows, MF_STRING, 100, "&Cascade");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(windows), "&Window");
+    frame = CreateWindowExA(0, "QvFrame", "frame", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, bar, nullptr,
+                            nullptr);
+    CLIENTCREATESTRUCT ccs{windows, 63000};
+    g_client = CreateWindowExA(0, "MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 400, 300, frame,
+                               nullptr, nullptr, &ccs);
+    MDICREATESTRUCTA mc{"QvDoc", "one", nullptr, 0, 0, 200, 150, WS_OVERLAPPEDWINDOW, 0};
+    one = reinterpret_cast<HWND>(SendMessageA(g_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mc)));
+    mc = MDICREATESTRUCTA{"QvDoc", "two", nullptr, 150, 100, 200, 150, WS_OVERLAPPEDWINDOW, 0};
+    two = reinterpret_cast<HWND>(SendMessageA(g_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mc)));
+  }
+  ~MdiFrame() {
+    DestroyWindow(frame);
+    DestroyMenu(bar);
+    UnregisterClassA("QvFrame", nullptr);
+    UnregisterClassA("QvDoc", nullptr);
+  }
+  HWND active() const { return reinterpret_cast<HWND>(SendMessageA(g_client, WM_MDIGETACTIVE, 0, 0)); }
+  // The window menu's items after its own, as "text" with a "*" for a check.
+  std::vector<std::string> listed() const {
+    std::vector<std::string> out;
+    for (int i = 1; i < GetMenuItemCount(windows); ++i) {
+      char text[64] = "";
+      GetMenuStringA(windows, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      const UINT state = GetMenuState(windows, static_cast<UINT>(i), MF_BYPOSITION);
+      out.push_back((state & MF_SEPARATOR) ? "-" : std::string(text) + ((state & MF_CHECKED) ? "*" : ""));
+    }
+    return out;
+  }
+};
+
+void pump() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+}
+
+TEST(Mdi, TheWindowMenuListsTheDocumentsAndBringsTheChosenOneUp) {
+  MdiFrame f;
+  ASSERT_TRUE(f.one && f.two);
+  using List = std::vector<std::string>;
+  EXPECT_EQ(f.listed(), (List{"-", "&1 one", "&2 two*"}));
+  EXPECT_EQ(GetMenuItemID(f.windows, 2), 63000u);
+
+  SendMessageA(f.frame, WM_COMMAND, 63000, 0);  // as the menu sends a chosen entry
+  EXPECT_EQ(f.active(), f.one);
+  EXPECT_EQ(GetWindow(g_client, GW_CHILD), f.one);
+  EXPECT_EQ(f.listed(), (List{"-", "&1 one*", "&2 two"}));
+  SendMessageA(f.frame, WM_COMMAND, 63005, 0);  // past the list: nothing happens
+  EXPECT_EQ(f.active(), f.one);
+
+  SetWindowTextA(f.two, "two.qvp");
+  EXPECT_EQ(f.listed(), (List{"-", "&1 one*", "&2 two.qvp"}));
+  // Closing one renumbers the rest; with none left the separator goes too.
+  SendMessageA(g_client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(f.one), 0);
+  EXPECT_EQ(f.listed(), (List{"-", "&1 two.qvp*"}));
+  EXPECT_EQ(GetDlgCtrlID(f.two), 63000);
+  SendMessageA(g_client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(f.two), 0);
+  EXPECT_EQ(f.listed(), List{});
+
+  // A menu handed over later takes the list; the one before gives it up.
+  MDICREATESTRUCTA mc{"QvDoc", "three", nullptr, 0, 0, 100, 80, WS_OVERLAPPEDWINDOW, 0};
+  SendMessageA(g_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mc));
+  HMENU other = CreatePopupMenu();
+  SendMessageA(g_client, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(other));
+  EXPECT_EQ(f.listed(), List{});
+  EXPECT_EQ(GetMenuItemCount(other), 2);
+  DestroyMenu(other);
+}
+
+// A document's caption shows its new title and whether it is the active one, as the frame's does.
+TEST(Mdi, DocumentCaptionsRepaintOnNewTitlesAndActivation) {
+  MdiFrame f;
+  ASSERT_TRUE(f.one && f.two);
+  // The caption's middle row across the document, short of the close box.
+  auto row = [&](HWND doc) {
+    pump();
+    RECT r;
+    GetWindowRect(doc, &r);
+    POINT inside{0, 0};
+    ClientToScreen(doc, &inside);
+    WinSurfacePixels s{};
+    std::vector<uint32_t> out;
+    if (!winDriverSurface(f.frame, &s)) return out;
+    const int at = inside.y - GetSystemMetrics(SM_CYCAPTION) / 2;
+    for (int x = r.left + 8; x < r.right - 30; ++x) out.push_back(s.pixels[static_cast<ptrdiff_t>(at) * s.stride + x] & 0xFFFFFF);
+    return out;
+  };
+  auto colour = [](int index) {
+    const COLORREF c = GetSysColor(index);
+    return static_cast<uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c));
+  };
+  const std::vector<uint32_t> before = row(f.two);
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(before.back(), colour(COLOR_ACTIVECAPTION));
+  SetWindowTextA(f.two, "saved.qvp");
+  EXPECT_NE(row(f.two), before);
+  SendMessageA(g_client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(f.one), 0);
+  EXPECT_EQ(row(f.two).back(), colour(COLOR_INACTIVECAPTION));
+  EXPECT_EQ(row(f.one).back(), colour(COLOR_ACTIVECAPTION));
 }
 
 }  // namespace

@@ -191,6 +191,10 @@ LRESULT scrollProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (s) paint(hwnd, *s);
       return 0;
     case WM_ERASEBKGND: return 1;
+    case WM_ENABLE:
+      // A bar disabled while a dialog was up shows its state again once it comes back.
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (!s || !IsWindowEnabled(hwnd)) return 0;

@@ -68,7 +68,8 @@ void paintFrame(Window *w) {
   if (menuHeight) paintMenuBar(dc, w->menu, RECT{client.left, client.top - menuHeight, client.right, client.top});
   if ((w->style & WS_CAPTION) == WS_CAPTION) {
     RECT cap{client.left, client.top - menuHeight - metric(SM_CYCAPTION), client.right, client.top - menuHeight - 1};
-    bool active = GetActiveWindow() == w->handle;
+    // A document window inside the frame is active by what its client last told it.
+    bool active = w->parent ? w->captionActive : GetActiveWindow() == w->handle;
     HBRUSH cb = CreateSolidBrush(GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
     FillRect(dc, &cap, cb);
     DeleteObject(cb);
@@ -130,7 +131,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       paintFrameScrollBars(w);
       return 0;
     case WM_NCACTIVATE:
-      if (!w->parent) paintFrame(w), paintFrameScrollBars(w);
+      w->captionActive = wParam != FALSE;
+      if (!w->parent || (w->style & WS_CAPTION) == WS_CAPTION) paintFrame(w), paintFrameScrollBars(w);
       return TRUE;
     case WM_ACTIVATE: defaultActivate(hwnd, wParam); return 0;
     case WM_PAINT: {
@@ -176,7 +178,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETTEXT:
       w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
-      if (!w->parent && (w->style & WS_CAPTION) == WS_CAPTION) w->updateFrame = true;
+      if ((w->style & WS_CAPTION) == WS_CAPTION && w->redraw) {
+        w->updateFrame = true;
+        wakeQueue(*w->queue);
+      }
       return TRUE;
     case WM_GETTEXT: {
       int size = static_cast<int>(wParam);

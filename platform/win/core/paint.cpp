@@ -105,11 +105,18 @@ void invalidate(Window *w, const QRegion &clientRgn, bool erase, int children) {
   for (Window *c : w->children) {
     if (!(c->style & WS_VISIBLE)) continue;
     QRegion part = clientRgn & QRegion(c->rect.left, c->rect.top, c->rect.right - c->rect.left, c->rect.bottom - c->rect.top);
-    if (part.isEmpty()) continue;
-    part.translate(-c->rect.left - c->client.left, -c->rect.top - c->client.top);
-    if (!(part - clientArea(c)).isEmpty()) c->updateFrame = true;
-    invalidate(c, part, erase, children);
+    if (!part.isEmpty()) invalidateWindow(c, part.translated(-c->rect.left, -c->rect.top), erase, children);
   }
+}
+
+void invalidateWindow(Window *w, const QRegion &windowRgn, bool erase, int children) {
+  if (!w->redraw) return;
+  QRegion part = windowRgn.translated(-w->client.left, -w->client.top);
+  if (!(part - clientArea(w)).isEmpty()) {
+    w->updateFrame = true;
+    wakeQueue(*w->queue);
+  }
+  invalidate(w, part, erase, children);
 }
 
 void paintNow(Window *w, bool children) {

@@ -70,6 +70,7 @@ struct Window {
   bool dead = false;
   bool minimized = false;
   bool maximized = false;
+  bool captionActive = false;  // the last WM_NCACTIVATE said so
   RECT normalRect{};
   HMENU menu = nullptr;
   std::unique_ptr<Surface> surface;  // top-levels only
@@ -149,6 +150,8 @@ void postInput(Window *w, const MSG &msg);
 // Painting (paint.cpp).
 // children: 0 the window alone, 1 also children unless the window clips them, 2 all children.
 void invalidate(Window *w, const QRegion &clientRgn, bool erase, int children);
+// The same for a region in the window's own coordinates: what falls outside the client marks the frame.
+void invalidateWindow(Window *w, const QRegion &windowRgn, bool erase, int children);
 // The part of the top-level surface a window's device context may draw in, and where its origin lies.
 QRegion visibleRegion(Window *w, bool whole);
 POINT surfaceOrigin(Window *w, bool whole);

@@ -1,5 +1,7 @@
 // Window rectangles and coordinate mapping, SetWindowPos and ShowWindow, activation and focus.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/win/core/winpos_p.h"
 
@@ -56,6 +58,26 @@ Window *nextToActivate(Window *leaving) {
         !t->destroying)
       return t;
   return nullptr;
+}
+
+// A child changed its place among its siblings: where it and a sibling overlap, whichever of the two
+// came up over the other shows itself there now.
+void restack(Window *w, const std::vector<Window *> &before) {
+  const auto &after = w->parent->children;
+  const auto place = [](const std::vector<Window *> &list, Window *x) { return std::find(list.begin(), list.end(), x); };
+  const auto wasAt = place(before, w), isAt = place(after, w);
+  const QRegion mine(w->rect.left, w->rect.top, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
+  std::vector<std::pair<Window *, QRegion>> exposed;
+  for (Window *s : after) {
+    if (s == w || !(s->style & WS_VISIBLE)) continue;
+    const bool aboveBefore = place(before, s) < wasAt, aboveNow = place(after, s) < isAt;
+    if (aboveBefore == aboveNow) continue;
+    QRegion overlap = mine & QRegion(s->rect.left, s->rect.top, s->rect.right - s->rect.left, s->rect.bottom - s->rect.top);
+    if (overlap.isEmpty()) continue;
+    Window *front = aboveNow ? s : w;
+    exposed.emplace_back(front, overlap.translated(-front->rect.left, -front->rect.top));
+  }
+  for (auto &[front, rgn] : exposed) invalidateWindow(front, rgn, true, 2);
 }
 
 bool within(Window *w, Window *ancestor) {
@@ -242,7 +264,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                (nr.bottom - nr.top) != (oldRect.bottom - oldRect.top);
   if (!moved) wp.flags |= SWP_NOMOVE;
   if (!sized) wp.flags |= SWP_NOSIZE;
-  if (!(flags & SWP_NOZORDER)) reorder(w, wp.hwndInsertAfter);
+  std::vector<Window *> siblingsBefore;
+  if (!(flags & SWP_NOZORDER)) {
+    if (w->parent) siblingsBefore = w->parent->children;
+    reorder(w, wp.hwndInsertAfter);
+  }
   w->rect = nr;
   if (sized || (flags & SWP_FRAMECHANGED)) {
     recalcClient(w, &wp);
@@ -260,15 +286,19 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                          (oldClient.right - oldClient.left) != (w->client.right - w->client.left) ||
                          (oldClient.bottom - oldClient.top) != (w->client.bottom - w->client.top);
     if (nowVisible && (!wasVisible || clientChanged || (moved && w->parent))) {
+      // A window that came into view, or a child that moved (the surface keeps no picture of it where it
+      // went), shows its children afresh too, also those it clips.
       w->updateFrame = true;
-      invalidate(w, QRegion(0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top), true, 1);
+      invalidate(w, QRegion(0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top), true,
+                 !wasVisible || (moved && w->parent) ? 2 : 1);
     }
     if (wasVisible && w->parent && (!nowVisible || moved || sized)) {
-      // What the window covered shows its parent and siblings again.
+      // What the window covered shows its parent and siblings again, and whatever lies inside them.
       QRegion uncovered(oldRect.left, oldRect.top, oldRect.right - oldRect.left, oldRect.bottom - oldRect.top);
       if (nowVisible) uncovered -= QRegion(nr.left, nr.top, nr.right - nr.left, nr.bottom - nr.top);
-      if (!uncovered.isEmpty()) invalidate(w->parent, uncovered, true, 1);
+      if (!uncovered.isEmpty()) invalidate(w->parent, uncovered, true, 2);
     }
+    if (nowVisible && wasVisible && !siblingsBefore.empty()) restack(w, siblingsBefore);
   }
   if (!w->parent && !(flags & SWP_NOACTIVATE) && (flags & SWP_SHOWWINDOW) && !(w->exStyle & WS_EX_NOACTIVATE) &&
       (w->style & WS_VISIBLE)) {

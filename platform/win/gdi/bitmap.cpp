@@ -524,8 +524,11 @@ BOOL ScrollDC(HDC hdc, int dx, int dy, LPCRECT scroll, LPCRECT clip, HRGN update
     BitBlt(hdc, dst.left(), dst.top(), dst.width(), dst.height(), hdc, from.left(), from.top(), SRCCOPY);
     RestoreDC(hdc, saved);
   }
-  // What the moved pixels no longer cover needs painting.
-  QRegion uncovered = QRegion(src) - QRegion(dst);
+  // What the moved pixels no longer cover needs painting, and so does what they came to from a part
+  // the DC could not show: a covered or clipped source holds no picture of this window.
+  const QPoint org(dc->s.viewportOrg.x, dc->s.viewportOrg.y);
+  const QRegion shown = effectiveClip(dc).translated(-org);
+  QRegion uncovered = QRegion(src) - ((QRegion(src) & shown).translated(dx, dy) & QRegion(limit));
   if (Region *r = update ? regionOf(update) : nullptr) r->rgn = uncovered;
   if (updateRect) {
     QRect b = uncovered.boundingRect();

@@ -96,13 +96,6 @@ QRegion deviceArea(DC *dc) {
   return QRegion();
 }
 
-QRegion effectiveClip(DC *dc) {
-  QRegion r = deviceArea(dc);
-  if (dc->s.hasClip) r &= dc->s.clip;
-  if (dc->paint) r &= dc->paintClip;
-  return r;
-}
-
 int regionKind(const QRegion &r) { return r.isEmpty() ? NULLREGION : r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION; }
 
 QRegion logicalRect(DC *dc, int l, int t, int r, int b) {
@@ -121,6 +114,13 @@ void toScratch(Target &t, Bitmap &b) {
 }
 
 }  // namespace
+
+QRegion effectiveClip(DC *dc) {
+  QRegion r = deviceArea(dc);
+  if (dc->s.hasClip) r &= dc->s.clip;
+  if (dc->paint) r &= dc->paintClip;
+  return r;
+}
 
 DC *findDC(HDC h) {
   if (!h) return nullptr;

@@ -128,6 +128,8 @@ struct DC {
 };
 
 DC *findDC(HDC h);
+// What a DC may draw on, in device coordinates: its device's visible area, its clip and its paint clip.
+QRegion effectiveClip(DC *dc);
 // Printer DCs (printdc.cpp): their own device figures, and their job dropped once the DC is gone.
 bool printerDeviceCaps(HDC h, int index, int &value);
 void forgetPrinterDC(HDC h);

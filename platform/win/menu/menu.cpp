@@ -2,8 +2,10 @@
 // tracking in a loop of its own with the keyboard and the mouse.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -146,12 +148,58 @@ bool selectable(const MenuItem &it) { return !(it.type & MFT_SEPARATOR) && !(it.
 // --- Tracking --------------------------------------------------------------------------------------
 
 constexpr int kRowHeight = 20;
-constexpr int kWidth = 180;
+constexpr int kMinWidth = 180;
+constexpr int kLabelLeft = 20;   // the check mark's room before the label
+constexpr int kAccelGap = 24;    // between the longest label and the shortcut column
+constexpr int kArrowRoom = 16;   // after the shortcuts: a submenu's arrow
 const char *const kPopupClass = "#32768";
+
+// A label before its tab, and the shortcut text after it.
+std::pair<std::string, std::string> splitText(const std::string &text) {
+  const size_t tab = text.find('\t');
+  if (tab == std::string::npos) return {text, std::string()};
+  return {text.substr(0, tab), text.substr(tab + 1)};
+}
+
+int textWidth(HDC dc, const std::string &text) {
+  std::string shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size() && text[i + 1] != '&') continue;  // a mnemonic's marker
+    shown += text[i];
+  }
+  SIZE size{0, 0};
+  GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+  return size.cx;
+}
+
+// How wide a popup is and where its shortcut column starts, from its items' texts.
+struct PopupMeasure {
+  int width = kMinWidth;
+  int accelLeft = 0;
+};
+
+PopupMeasure measurePopup(const Menu &m) {
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
+  int label = 0, accel = 0;
+  for (const MenuItem &it : m.items) {
+    if (it.type & MFT_SEPARATOR) continue;
+    auto [l, a] = splitText(it.text);
+    label = std::max(label, textWidth(screen, l));
+    if (!a.empty()) accel = std::max(accel, textWidth(screen, a));
+  }
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  PopupMeasure out;
+  out.accelLeft = 1 + kLabelLeft + label + kAccelGap;
+  out.width = std::max(kMinWidth, out.accelLeft + accel + kArrowRoom + 1);
+  return out;
+}
 
 struct PopupState {
   HMENU menu;
   int hot = -1;
+  int accelLeft = 0;
 };
 
 PopupState *popupOf(HWND hwnd) { return reinterpret_cast<PopupState *>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
@@ -183,8 +231,13 @@ LRESULT popupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         RECT mark{row.left + 6, row.top + 7, row.left + 12, row.top + 13};
         FillRect(dc, &mark, GetSysColorBrush(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
       }
-      RECT t{row.left + 20, row.top, row.right - 16, row.bottom};
-      DrawTextA(dc, it.text.c_str(), static_cast<int>(it.text.size()), &t, DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS);
+      auto [label, accel] = splitText(it.text);
+      RECT t{row.left + kLabelLeft - 1, row.top, p->accelLeft, row.bottom};
+      DrawTextA(dc, label.c_str(), static_cast<int>(label.size()), &t, DT_SINGLELINE | DT_VCENTER);
+      if (!accel.empty()) {
+        RECT a{p->accelLeft, row.top, row.right - kArrowRoom, row.bottom};
+        DrawTextA(dc, accel.c_str(), static_cast<int>(accel.size()), &a, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+      }
       if (it.sub) {
         RECT a{row.right - 10, row.top + 7, row.right - 6, row.bottom - 7};
         FillRect(dc, &a, GetSysColorBrush(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
@@ -218,6 +271,12 @@ int rowAt(HWND popup, POINT screen) {
   return (screen.y - r.top - 1) / kRowHeight;
 }
 
+RECT rowRect(HWND popup, int row) {
+  RECT r;
+  GetWindowRect(popup, &r);
+  return RECT{r.left, r.top + 1 + row * kRowHeight, r.right, r.top + 1 + (row + 1) * kRowHeight};
+}
+
 void moveHot(HWND popup, PopupState &p, int step) {
   Menu *m = menuOf(p.menu);
   if (!m || m->items.empty()) return;
@@ -231,45 +290,107 @@ void moveHot(HWND popup, PopupState &p, int step) {
   InvalidateRect(popup, nullptr, TRUE);
 }
 
+// Where a popup of the size opens: at the point by the alignment flags, turned to the other side of
+// what it comes from (the point, the title of a menu bar, the row of its parent menu) where it would
+// leave the monitor, and kept on it.
+POINT placePopup(int width, int height, POINT at, UINT flags, const RECT *from) {
+  int x = at.x, y = at.y;
+  if (flags & TPM_RIGHTALIGN) x -= width;
+  else if (flags & TPM_CENTERALIGN) x -= width / 2;
+  if (flags & TPM_BOTTOMALIGN) y -= height;
+  else if (flags & TPM_VCENTERALIGN) y -= height / 2;
+  MONITORINFO mi{sizeof(mi), {}, {}, 0};
+  if (!GetMonitorInfoA(MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST), &mi)) return POINT{x, y};
+  const RECT &screen = mi.rcMonitor;
+  const bool submenu = from && from->left < at.x;  // a parent's row lies to the left of its submenu
+  if (x + width > screen.right) x = (submenu ? from->left : at.x) - width;
+  if (x < screen.left) x = screen.left;
+  if (y + height > screen.bottom) y = submenu ? from->bottom - height : (from ? from->top : at.y) - height;
+  if (y < screen.top) y = screen.top;
+  return POINT{x, y};
+}
+
+// The popups open at once, outermost first, each with the row its submenu came from.
+struct OpenLevel {
+  HWND popup;
+  RECT opener{};
+};
+std::vector<OpenLevel> &openLevels() {
+  static std::vector<OpenLevel> levels;
+  return levels;
+}
+
+// Whether a point lies on an outer popup, off the row whose submenu is open: the pointer went back.
+bool onOuterLevel(POINT pt) {
+  const auto &levels = openLevels();
+  for (size_t i = 0; i + 1 < levels.size(); ++i) {
+    RECT r;
+    GetWindowRect(levels[i].popup, &r);
+    if (PtInRect(&r, pt) && !PtInRect(&levels[i].opener, pt)) return true;
+  }
+  return false;
+}
+
+constexpr int kBackOut = -3;  // the pointer went to an outer popup, which takes it from there
+
 // One popup level: answers a command id, 0 when dismissed, or -1 when the level was left to its parent.
-int trackLevel(HMENU menu, POINT at, UINT flags, HWND owner, bool notify) {
+int trackLevel(HMENU menu, POINT at, UINT flags, HWND owner, bool notify, const RECT *from) {
   Menu *m = menuOf(menu);
   if (!m) return 0;
   registerPopupClass();
   if (notify) SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
   if (!(m = menuOf(menu))) return 0;
+  const PopupMeasure size = measurePopup(*m);
   const int height = static_cast<int>(m->items.size()) * kRowHeight + 2;
-  int x = at.x;
-  if (flags & TPM_RIGHTALIGN) x -= kWidth;
-  else if (flags & TPM_CENTERALIGN) x -= kWidth / 2;
-  int y = at.y;
-  if (flags & TPM_BOTTOMALIGN) y -= height;
-  else if (flags & TPM_VCENTERALIGN) y -= height / 2;
-  HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kPopupClass, "", WS_POPUP, x, y,
-                               kWidth, height, owner, nullptr, nullptr, nullptr);
+  const POINT place = placePopup(size.width, height, at, flags, from);
+  HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kPopupClass, "", WS_POPUP, place.x,
+                               place.y, size.width, height, owner, nullptr, nullptr, nullptr);
   if (!popup) return 0;
-  PopupState state{menu, -1};
+  PopupState state{menu, -1, size.accelLeft};
   SetWindowLongPtrA(popup, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
+  openLevels().push_back(OpenLevel{popup});
   ShowWindow(popup, SW_SHOWNA);
   SetCapture(popup);
   int result = 0;
   bool done = false;
+  const UINT subFlags = flags & ~(TPM_RIGHTALIGN | TPM_CENTERALIGN | TPM_BOTTOMALIGN | TPM_VCENTERALIGN);
+  // Opens the row's submenu; true when the row has one.
+  std::function<bool(int)> openSub = [&](int row) {
+    Menu *mm = menuOf(menu);
+    if (!mm || row < 0 || row >= static_cast<int>(mm->items.size())) return false;
+    const MenuItem it = mm->items[static_cast<size_t>(row)];
+    if (!it.sub || !selectable(it)) return false;
+    const RECT opener = rowRect(popup, row);
+    openLevels().back().opener = opener;
+    RECT r;
+    GetWindowRect(popup, &r);
+    int sub = trackLevel(it.sub, POINT{r.right, opener.top - 1}, subFlags, owner, notify, &opener);
+    openLevels().back().opener = RECT{};
+    if (!IsWindow(popup)) return true;
+    SetCapture(popup);
+    if (sub == kBackOut) {
+      // The pointer is on this popup or one further out: this one follows it as a move.
+      POINT p;
+      GetCursorPos(&p);
+      if (onOuterLevel(p)) {
+        result = kBackOut;
+        done = true;
+      } else if (int again = rowAt(popup, p); again >= 0 && again != row) {
+        state.hot = -1;
+        PostMessageA(popup, WM_MOUSEMOVE, 0, 0);  // a posted message carries the pointer's place
+      }
+    } else if (sub >= 0) {
+      result = sub;
+      done = true;
+    }
+    return true;
+  };
   auto choose = [&](int row) {
     Menu *mm = menuOf(menu);
     if (!mm || row < 0 || row >= static_cast<int>(mm->items.size())) return false;
     const MenuItem it = mm->items[static_cast<size_t>(row)];
     if (!selectable(it)) return false;
-    if (it.sub) {
-      RECT r;
-      GetWindowRect(popup, &r);
-      int sub = trackLevel(it.sub, POINT{r.right, r.top + row * kRowHeight}, flags & ~(TPM_RIGHTALIGN | TPM_CENTERALIGN | TPM_BOTTOMALIGN | TPM_VCENTERALIGN), owner, notify);
-      SetCapture(popup);
-      if (sub >= 0) {
-        result = sub;
-        done = true;
-      }
-      return true;
-    }
+    if (it.sub) return openSub(row);
     result = static_cast<int>(it.id);
     done = true;
     return true;
@@ -299,17 +420,25 @@ int trackLevel(HMENU menu, POINT at, UINT flags, HWND owner, bool notify) {
         continue;
       case WM_MOUSEMOVE: {
         int row = rowAt(popup, msg.pt);
+        if (row == -2 && onOuterLevel(msg.pt)) {
+          result = kBackOut;
+          done = true;
+          continue;
+        }
         if (row >= 0 && row != state.hot) {
           state.hot = row;
           InvalidateRect(popup, nullptr, TRUE);
+          UpdateWindow(popup);
           if (notify) SendMessageA(owner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(row), 0), reinterpret_cast<LPARAM>(menu));
+          // Resting on a submenu's row opens it, as a click would.
+          if (IsWindow(popup)) openSub(row);
         }
         continue;
       }
       case WM_LBUTTONDOWN:
       case WM_RBUTTONDOWN:
         if (rowAt(popup, msg.pt) == -2) {
-          result = 0;
+          result = onOuterLevel(msg.pt) ? kBackOut : 0;
           done = true;
         }
         continue;
@@ -322,6 +451,7 @@ int trackLevel(HMENU menu, POINT at, UINT flags, HWND owner, bool notify) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
+  openLevels().pop_back();
   ReleaseCapture();
   DestroyWindow(popup);
   // Escape or Left at the top level dismisses; at a deeper one it goes back one level.
@@ -402,7 +532,9 @@ void trackMenuBar(HWND hwnd, HMENU menu, const RECT &bar, POINT screen) {
     PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(it.id), 0), 0);
     return;
   }
-  TrackPopupMenuEx(it.sub, TPM_LEFTALIGN | TPM_TOPALIGN, window.left + title.left, window.top + title.bottom, hwnd, nullptr);
+  TPMPARAMS params{sizeof params, title};
+  OffsetRect(&params.rcExclude, window.left, window.top);
+  TrackPopupMenuEx(it.sub, TPM_LEFTALIGN | TPM_TOPALIGN, window.left + title.left, window.top + title.bottom, hwnd, &params);
 }
 
 }  // namespace qvw
@@ -671,7 +803,7 @@ int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags) {
   return static_cast<int>(n);
 }
 
-BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS *) {
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS *params) {
   if (!menuOf(menu) || !IsWindow(owner)) {
     if (IsMenu(menu)) setLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
@@ -687,7 +819,7 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
     // A headless process has nobody to choose: the menu is dismissed.
     HWND top = GetAncestor(owner, GA_ROOT);
     if (IsWindow(owner) && winDriverHasNativeWindow(top ? top : owner))
-      cmd = std::max(0, trackLevel(menu, POINT{x, y}, flags, owner, notify));
+      cmd = std::max(0, trackLevel(menu, POINT{x, y}, flags, owner, notify, params ? &params->rcExclude : nullptr));
   }
   if (notify && IsWindow(owner)) SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
   if (flags & TPM_RETURNCMD) return cmd;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
@@ -245,3 +248,187 @@ TEST(Menu, TheMenuBarLiesBelowTheCaptionAndOpensItsPopups) {
   RemoveMenu(bar, 0, MF_BYPOSITION);  // the tree frees the File popup itself
   DestroyWindow(frame);
 }
+
+namespace {
+
+DWORD g_menuThread = 0;  // the thread the menus are tracked on
+HWND g_menuOwner = nullptr;
+
+// A hand on the menus while one is tracked: each timer tick runs the next step. Once the steps are
+// done it presses Escape, so that a menu that did not do as told closes and the test fails.
+struct Hand {
+  static inline std::vector<std::function<void()>> steps;
+  static inline size_t next = 0;
+  static void tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (next < steps.size())
+      steps[next++]();
+    else
+      PostMessageA(g_menuOwner, WM_KEYDOWN, VK_ESCAPE, 0);
+  }
+  explicit Hand(std::vector<std::function<void()>> s) {
+    steps = std::move(s);
+    next = 0;
+    timer = SetTimer(nullptr, 0, 10, tick);
+  }
+  ~Hand() {
+    KillTimer(nullptr, timer);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) {
+    }
+  }
+  UINT_PTR timer = 0;
+};
+
+// The open popups, outermost first.
+std::vector<RECT> openPopups() {
+  std::vector<HWND> found;
+  EnumThreadWindows(
+      g_menuThread,
+      [](HWND h, LPARAM out) {
+        char cls[16];
+        GetClassNameA(h, cls, sizeof cls);
+        if (std::string(cls) == "#32768" && IsWindowVisible(h)) reinterpret_cast<std::vector<HWND> *>(out)->push_back(h);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  std::sort(found.begin(), found.end());  // handles grow: the first made is the outermost
+  std::vector<RECT> out;
+  for (HWND h : found) {
+    RECT r;
+    GetWindowRect(h, &r);
+    out.push_back(r);
+  }
+  return out;
+}
+
+// The middle of a row of an open popup of the given item count.
+POINT rowPoint(const RECT &popup, int row, int items) {
+  const int h = (popup.bottom - popup.top - 2) / items;
+  return POINT{popup.left + 30, popup.top + 1 + row * h + h / 2};
+}
+
+struct NativeOwner {
+  HWND hwnd = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  NativeOwner() {
+    g_menuThread = GetWindowThreadProcessId(hwnd, nullptr);
+    g_menuOwner = hwnd;
+  }
+  ~NativeOwner() { DestroyWindow(hwnd); }
+  bool native() const { return winDriverHasNativeWindow(hwnd); }
+};
+
+TEST(Menu, SubmenusOpenOnHoverAndCloseWhenThePointerGoesBack) {
+  Tree t;
+  NativeOwner owner;
+  if (!owner.native()) GTEST_SKIP() << "no native windows";
+  std::vector<size_t> open;
+  auto at = [](size_t level, int row, int items) {
+    std::vector<RECT> p = openPopups();
+    if (level < p.size()) winInjectMouseMove(rowPoint(p[level], row, items));
+  };
+  Hand hand({
+      [&] { at(0, 3, 5); },  // rest on Recent
+      [&] { open.push_back(openPopups().size()), at(1, 1, 2); },  // then on More inside it
+      [&] { open.push_back(openPopups().size()), at(0, 0, 5); },  // back up to Open
+      [&] { open.push_back(openPopups().size()), at(0, 3, 5); },
+      [&] { open.push_back(openPopups().size()), at(1, 0, 2); },
+      [&] {
+        POINT p;
+        GetCursorPos(&p);
+        winInjectMouseButton(VK_LBUTTON, true, p);
+        winInjectMouseButton(VK_LBUTTON, false, p);
+      },
+  });
+  EXPECT_EQ(TrackPopupMenuEx(t.root, TPM_RETURNCMD, 200, 200, owner.hwnd, nullptr), 20);
+  EXPECT_EQ(open, (std::vector<size_t>{2, 3, 1, 2}));
+  EXPECT_TRUE(openPopups().empty());
+}
+
+// A popup that would leave the monitor opens to the other side of its point, and a submenu to the
+// other side of its parent.
+TEST(Menu, PopupsTurnToStayOnTheMonitor) {
+  Tree t;
+  NativeOwner owner;
+  if (!owner.native()) GTEST_SKIP() << "no native windows";
+  MONITORINFO mi{sizeof mi, {}, {}, 0};
+  ASSERT_TRUE(GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi));
+  const RECT m = mi.rcMonitor;
+  const struct {
+    const char *where;
+    POINT at;
+    bool left, up;  // expected to open leftwards of the point, upwards of it
+  } cases[] = {
+      {"open space", {m.left + 100, m.top + 100}, false, false},
+      {"near the bottom", {m.left + 100, m.bottom - 20}, false, true},
+      {"near the right", {m.right - 20, m.top + 100}, true, false},
+      {"in the corner", {m.right - 5, m.bottom - 5}, true, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.where);
+    std::vector<RECT> seen;
+    Hand hand({
+        [&] { seen = openPopups(); PostMessageA(owner.hwnd, WM_KEYDOWN, VK_ESCAPE, 0); },
+    });
+    TrackPopupMenuEx(t.root, TPM_RETURNCMD, c.at.x, c.at.y, owner.hwnd, nullptr);
+    ASSERT_EQ(seen.size(), 1u);
+    const RECT &r = seen[0];
+    EXPECT_EQ(c.left ? r.right : r.left, c.at.x);
+    EXPECT_EQ(c.up ? r.bottom : r.top, c.at.y);
+    EXPECT_GE(r.left, m.left);
+    EXPECT_LE(r.bottom, m.bottom);
+  }
+  // Near the right edge the submenu opens on the left of its parent, along the row it came from.
+  std::vector<RECT> seen;
+  Hand hand({
+      [&] { winInjectMouseMove(rowPoint(openPopups()[0], 3, 5)); },
+      [&] { seen = openPopups(); PostMessageA(owner.hwnd, WM_KEYDOWN, VK_ESCAPE, 0); },
+      [&] { PostMessageA(owner.hwnd, WM_KEYDOWN, VK_ESCAPE, 0); },
+  });
+  TrackPopupMenuEx(t.root, TPM_RETURNCMD, m.right - 250, m.top + 100, owner.hwnd, nullptr);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].right, seen[0].left);
+  EXPECT_EQ(seen[1].top, seen[0].top + 3 * ((seen[0].bottom - seen[0].top - 2) / 5));
+}
+
+// Shortcut texts after a tab stand in a column of their own, and the popup is wide enough for them.
+TEST(Menu, PopupsAreMeasuredToHoldTheirShortcuts) {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 1, "&Save a copy of the page as\tCtrl+Alt+Shift+PageDown");
+  AppendMenuA(menu, MF_STRING, 2, "Quit\tCtrl+Q");
+  NativeOwner owner;
+  if (!owner.native()) {
+    DestroyMenu(menu);
+    GTEST_SKIP() << "no native windows";
+  }
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
+  SIZE label{}, keys{};
+  GetTextExtentPoint32A(screen, "Save a copy of the page as", 26, &label);
+  GetTextExtentPoint32A(screen, "Ctrl+Alt+Shift+PageDown", 23, &keys);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  RECT r{};
+  int lastInk = -1;
+  Hand hand({
+      [&] {
+        std::vector<RECT> p = openPopups();
+        if (p.empty()) return;
+        r = p[0];
+        // The rightmost dark pixel of the first row.
+        HWND popup = WindowFromPoint(POINT{r.left + 5, r.top + 5});
+        WinSurfacePixels s{};
+        if (popup && winDriverSurface(popup, &s))
+          for (int y = 1; y < 21 && y < s.height; ++y)
+            for (int x = 0; x < s.width - 1; ++x)
+              if ((s.pixels[static_cast<ptrdiff_t>(y) * s.stride + x] & 0xFF) < 0x60) lastInk = std::max(lastInk, x);
+        PostMessageA(owner.hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+      },
+  });
+  TrackPopupMenuEx(menu, TPM_RETURNCMD, 50, 50, owner.hwnd, nullptr);
+  DestroyMenu(menu);
+  EXPECT_GE(r.right - r.left, label.cx + keys.cx + 20);
+  EXPECT_GT(lastInk, label.cx + 20);                // the shortcut stands right of the label
+  EXPECT_LT(lastInk, r.right - r.left - 2);         // and ends inside the popup
+}
+
+}  // namespace
