@@ -33,7 +33,8 @@ class StartupQuestions : public ::testing::TestWithParam<QvTestWm> {};
 TEST_P(StartupQuestions, EachQuestionOfAFirstStartShowsAboveTheFrameAndTakesTheClickedAnswer) {
   if (!haveServer()) GTEST_SKIP() << "no virtual X server here";
   QvTestWindowManager wm;
-  if (!wm.Start(GetParam())) GTEST_SKIP() << "no openbox here";
+  if (!QvTestWindowManager::Available(GetParam())) GTEST_SKIP() << "no openbox here";
+  ASSERT_TRUE(wm.Start(GetParam())) << "the window manager frames no window";
   ShellHome home;
   QvProgram program;
   ASSERT_TRUE(program.Start()) << QvProgramPath();

@@ -37,40 +37,31 @@ class QvTestWindowManager {
   QvTestWindowManager &operator=(const QvTestWindowManager &) = delete;
   ~QvTestWindowManager() { Stop(); }
 
+  // Answers once the window manager frames a new window: the check property alone may still name the
+  // window of one that ran before on this server, and a fresh start now and then frames nothing, so a
+  // probe window must be taken in, with up to two restarts.
+  static bool Available(QvTestWm wm) { return wm == QvTestWm::kNone || access(kProgram, X_OK) == 0; }
+
   bool Start(QvTestWm wm) {
     if (wm == QvTestWm::kNone) return true;
-    static const char kProgram[] = "/usr/bin/openbox";
-    if (access(kProgram, X_OK) != 0) return false;
-    char *argv[] = {const_cast<char *>("openbox"), const_cast<char *>("--sm-disable"), nullptr};
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&pid_, kProgram, &files, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) {
-      pid_ = -1;
-      return false;
-    }
-    Display *dpy = XOpenDisplay(nullptr);
-    if (!dpy) return false;
-    const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
-    bool running = false;
-    for (int i = 0; i < 250 && !running; ++i) {
-      Atom type;
-      int format;
-      unsigned long count, after;
-      unsigned char *data = nullptr;
-      if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                             &after, &data) == Success &&
-          data) {
-        running = count == 1;
-        XFree(data);
+    if (!Available(wm)) return false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Stop();
+      char *argv[] = {const_cast<char *>("openbox"), const_cast<char *>("--sm-disable"), nullptr};
+      posix_spawn_file_actions_t files;
+      posix_spawn_file_actions_init(&files);
+      posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+      const int spawned = posix_spawn(&pid_, kProgram, &files, nullptr, argv, environ);
+      posix_spawn_file_actions_destroy(&files);
+      if (spawned != 0) {
+        pid_ = -1;
+        return false;
       }
-      if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (FramesAProbe(10000)) return true;
     }
-    XCloseDisplay(dpy);
-    return running;
+    Stop();
+    return false;
   }
 
   void Stop() {
@@ -82,6 +73,28 @@ class QvTestWindowManager {
   }
 
  private:
+  static constexpr const char *kProgram = "/usr/bin/openbox";
+
+  bool FramesAProbe(int timeoutMs) const {
+    Display *dpy = XOpenDisplay(nullptr);
+    if (!dpy) return false;
+    const Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(dpy, probe);
+    XFlush(dpy);
+    bool framed = false;
+    for (int waited = 0; waited < timeoutMs && !framed; waited += 20) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
+      Window root, parent, *kids = nullptr;
+      unsigned count = 0;
+      if (XQueryTree(dpy, probe, &root, &parent, &kids, &count)) framed = parent != root;
+      if (kids) XFree(kids);
+    }
+    XDestroyWindow(dpy, probe);
+    XCloseDisplay(dpy);
+    return framed;
+  }
+
   pid_t pid_ = -1;
 };
 

@@ -18,28 +18,6 @@
 
 namespace {
 
-// Whether the running window manager frames a new window within the time: one that has just started
-// may take a while, reading its theme and fonts the first time.
-bool managerFrames(int timeoutMs, const std::function<void(int)> &wait) {
-  QvXInput probeDisplay;
-  Display *d = probeDisplay.display();
-  if (!d) return false;
-  const ::Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
-  XMapWindow(d, probe);
-  XFlush(d);
-  bool framed = false;
-  for (int waited = 0; waited < timeoutMs && !framed; waited += 20) {
-    wait(20);
-    ::Window root, parent, *kids = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(d, probe, &root, &parent, &kids, &count)) framed = parent != root;
-    if (kids) XFree(kids);
-  }
-  XDestroyWindow(d, probe);
-  XFlush(d);
-  return framed;
-}
-
 bool startDisplay() {
   static QvTestXServer server;
   static const bool started = server.Start("900x700x24", 120);
@@ -163,17 +141,8 @@ class PaintShot : public testing::TestWithParam<QvTestWm> {
  protected:
   void SetUp() override {
     if (!startDisplay()) GTEST_SKIP() << "no virtual X server here";
-    if (!wm_.Start(GetParam())) GTEST_SKIP() << "no openbox here";
-    // Openbox now and then frames nothing after its start; started again it does.
-    bool frames = GetParam() == QvTestWm::kNone;
-    for (int attempt = 0; attempt < 3 && !frames; ++attempt) {
-      frames = managerFrames(5000, pumpFor);
-      if (!frames) {
-        wm_.Stop();
-        ASSERT_TRUE(wm_.Start(GetParam()));
-      }
-    }
-    ASSERT_TRUE(frames) << "the window manager frames no window";
+    if (!QvTestWindowManager::Available(GetParam())) GTEST_SKIP() << "no openbox here";
+    ASSERT_TRUE(wm_.Start(GetParam())) << "the window manager frames no window";
     person_ = std::make_unique<QvXInput>();
     ASSERT_TRUE(*person_);
     registerClasses();

@@ -75,7 +75,8 @@ class Desktop : public ::testing::TestWithParam<QvTestWm> {
   void SetUp() override {
     if (!kServerFirst) GTEST_SKIP() << "no virtual X server here";
     if (!counterClass()) GTEST_SKIP() << "the test class is not registered";
-    if (!wm_.Start(GetParam())) GTEST_SKIP() << "no openbox here";
+    if (!QvTestWindowManager::Available(GetParam())) GTEST_SKIP() << "no openbox here";
+    ASSERT_TRUE(wm_.Start(GetParam())) << "the window manager frames no window";
     ASSERT_TRUE(x_);
   }
   void TearDown() override {
