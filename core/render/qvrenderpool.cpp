@@ -1,7 +1,21 @@
 #include "core/render/qvrenderpool.h"
 
+#include <sched.h>
+
+namespace {
+
+// The cores this process may run on, which a shared machine may have narrowed.
+int CoreCount() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
 QVRenderPool::QVRenderPool(int threads) {
-  if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
+  if (threads <= 0) threads = CoreCount();
   if (threads < 1) threads = 1;
   try {
     for (int i = 1; i < threads; ++i) m_workers.emplace_back([this] { Work(); });
