@@ -1,5 +1,5 @@
 // The tiled image store against plain memory and zlib runs over the same bytes: per-pixel cursor
-// access per depth, block allocation and eviction under a small budget, and the image stream of a
+// access and typed block rows per depth, block allocation and eviction under a small budget, and the image stream of a
 // 6000 x 8500 8-bit page.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/archive/ucarchivefile.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreen_p.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/image/ucvoffscreenrow.h"
 #include "common/path/ucfilepath.h"
 #include "platform/ulw/ulfile.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -64,6 +66,73 @@ void BM_CursorReadPixels(benchmark::State &state) {
         image->NextCursorX();
       }
     }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+  state.SetBytesProcessed(state.iterations() * int64_t(kSide) * kSide * bits / 8);
+  UCVOffscreen::DeleteOffscreen(image);
+}
+
+// The same pixels through typed block rows: the cursor's conversions without its virtual calls.
+template <int Bits>
+void RowWrite(UCVOffscreen *image) {
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide;) {
+      UCVOffscreenRow<Bits> row(image, x, y);
+      for (int i = 0, n = row.Count(); i < n; ++i) row.Set32(i, 0xFF000000u | uint32_t((x + i) * y));
+      x += row.Count();
+    }
+}
+
+template <int Bits>
+uint32_t RowRead(UCVOffscreen *image) {
+  uint32_t sum = 0;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide;) {
+      const UCVOffscreenRow<Bits> row(image, x, y);
+      for (int i = 0, n = row.Count(); i < n; ++i) sum += row.Get32(i);
+      x += row.Count();
+    }
+  return sum;
+}
+
+template <class Fn>
+auto ByDepth(int bits, Fn &&fn) {
+  switch (bits) {
+    case 1: return fn(std::integral_constant<int, 1>());
+    case 2: return fn(std::integral_constant<int, 2>());
+    case 8: return fn(std::integral_constant<int, 8>());
+    case 16: return fn(std::integral_constant<int, 16>());
+    case 24: return fn(std::integral_constant<int, 24>());
+    default: return fn(std::integral_constant<int, 32>());
+  }
+}
+
+void BM_RowWritePixels(benchmark::State &state) {
+  const int bits = int(state.range(0));
+  UCVOffscreen *image = NewImage(bits, kSide, kSide);
+  for (auto _ : state) {
+    UCVOffscreenAutoLock lock(image, 1);
+    ByDepth(bits, [&](auto depth) { RowWrite<decltype(depth)::value>(image); });
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+  state.SetBytesProcessed(state.iterations() * int64_t(kSide) * kSide * bits / 8);
+  UCVOffscreen::DeleteOffscreen(image);
+}
+
+void BM_RowReadPixels(benchmark::State &state) {
+  const int bits = int(state.range(0));
+  UCVOffscreen *image = NewImage(bits, kSide, kSide);
+  {
+    UCVOffscreenAutoLock lock(image, 1);
+    for (int y = 0; y < kSide; y += 256)
+      for (int x = 0; x < kSide; x += 256) image->MoveCursor(x, y);
+  }
+  uint32_t sum = 0;
+  for (auto _ : state) {
+    UCVOffscreenAutoLock lock(image, 0);
+    sum += ByDepth(bits, [&](auto depth) { return RowRead<decltype(depth)::value>(image); });
   }
   benchmark::DoNotOptimize(sum);
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
@@ -151,6 +220,8 @@ void BM_MemcpyImageBytes(benchmark::State &state) {
 
 BENCHMARK(BM_CursorWritePixels)->Arg(1)->Arg(2)->Arg(8)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CursorReadPixels)->Arg(1)->Arg(2)->Arg(8)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowWritePixels)->Arg(1)->Arg(2)->Arg(8)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowReadPixels)->Arg(1)->Arg(2)->Arg(8)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlatWritePixels)->Arg(1)->Arg(2)->Arg(8)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlatReadPixels)->Arg(1)->Arg(2)->Arg(8)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyImageBytes)->Arg(1)->Arg(2)->Arg(8)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,7 @@
 // The page view between an edit and the pixels: on a B4 page at 600 dpi with 30 layers (1, 8 and 32 bits,
 // every other one drawn) in a 1920 x 1080 view, a full redraw (the whole page stale, rendered and
-// presented at once) at 25 %, 100 % and 400 %, a redraw from a warm cache, and the refresh batch after one
-// 30-pixel brush dab; beside a plain memcpy of the view's 1920 x 1080 x 4 bytes. Then the kernels: a
+// presented at once) at 25 %, 100 % and 400 % on one thread, two and one per core, a redraw from a warm
+// cache, and the refresh batch after one 30-pixel brush dab; beside a plain memcpy of the view's 1920 x 1080 x 4 bytes. Then the kernels: a
 // block's straight copy beside memcpy, its scaled copies beside pixman's nearest and bilinear scaling, and
 // the overlay composition beside pixman's OVER.
 #include <benchmark/benchmark.h>
@@ -25,6 +25,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/render/qvbitmap.h"
+#include "core/render/qvrender.h"
 #include "platform/res/qvres.h"
 #if __has_include(<pixman.h>)
 #include <pixman.h>
@@ -135,17 +136,24 @@ void BM_ViewMemcpy(benchmark::State &state) {
 }
 BENCHMARK(BM_ViewMemcpy)->Unit(benchmark::kMillisecond);
 
-// Arg: the display scale in percent.
+// Args: the display scale in percent, the renderer's threads (0: one per core).
 void BM_FullRedraw(benchmark::State &state) {
   Page &p = Page::Get();
   p.view.Show(static_cast<int>(state.range(0) * 4096 / 100));
+  p.view.GetRender()->SetThreadCount(static_cast<int>(state.range(1)));
   for (auto _ : state) {
     p.view.InvalidateDocRect(nullptr);
     p.view.OnPaint(nullptr, nullptr);
   }
+  state.counters["threads"] = p.view.GetRender()->GetThreadCount();
+  p.view.GetRender()->SetThreadCount(0);
   ViewBytes(state);
 }
-BENCHMARK(BM_FullRedraw)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw)
+    ->ArgsProduct({{25, 100, 400}, {1, 2, 0}})
+    ->ArgNames({"scale", "threads"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WarmRedraw(benchmark::State &state) {
   Page &p = Page::Get();

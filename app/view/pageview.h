@@ -396,6 +396,9 @@ class CPageView : public CBaseWindow, public QVPageView {
   // Renders one pending cache rectangle into the render cache.
   virtual int RenderCacheBlock(const UCRect &rect, const UCPoint &origin, const QVRender::RENDER_INFO &info,
                                uint32_t flags);
+  // Renders several pending cache rectangles (one per block) together; done[i] 1 where rect i rendered.
+  virtual int RenderCacheBlocks(const UCRect *rects, int count, int *done, const UCPoint &origin,
+                                const QVRender::RENDER_INFO &info, uint32_t flags);
   void FillRenderInfo(QVRender::RENDER_INFO &info, uint32_t &flags) const;
   void AppendPendingBlocks(const UCRect &cacheRect);
   // The plain and the transformed loop: 1 when nothing remains pending.
@@ -437,6 +440,8 @@ class CPageView : public CBaseWindow, public QVPageView {
   CBitmapControl *controlLayers[PAGEVIEW_CONTROL_COUNT] = {};
   int32_t renderOrder = 0;
   int32_t progressiveRender = 1;
+  // The most pending blocks rendered together; 0 as many as the renderer's threads share well.
+  int32_t renderBatch = 0;
   int32_t renderNow = 0;
   int32_t transmitView = 0;
   int32_t selectionMaskValid = 0;

@@ -32,6 +32,8 @@ namespace {
 constexpr int kSliceMs = 100;
 constexpr int kRenderPeriod = 10;
 constexpr int kSelectionPeriod = 333;
+// Enough blocks per batch to keep every core busy on a full view, few enough to keep a slice short.
+constexpr int kBatchBlocks = 48;
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -224,6 +226,12 @@ int CPageView::RenderCacheBlock(const UCRect &rect, const UCPoint &origin, const
   return render ? render->BlockRender(rect, origin, displayLayers, info, this, flags) : 0;
 }
 
+int CPageView::RenderCacheBlocks(const UCRect *rects, int count, int *done, const UCPoint &origin,
+                                 const QVRender::RENDER_INFO &info, uint32_t flags) {
+  for (int i = 0; i < count; ++i) done[i] = 0;
+  return render ? render->BlocksRender(rects, count, done, origin, displayLayers, info, this, flags) : 0;
+}
+
 void CPageView::FillRenderInfo(QVRender::RENDER_INFO &info, uint32_t &flags) const {
   info = QVRender::RENDER_INFO{};
   info.partial = renderNow;
@@ -331,53 +339,72 @@ int CPageView::RenderPendingLoop(UCGdi *gdi, int transformed) {
   };
   {
     Finish finish{this, processed};
-    for (; processed < pendingBlocks.GetSize(); ++processed) {
+    // Blocks are rendered a batch at a time, the batch's blocks sharing the renderer's threads.
+    const int batch = renderBatch > 0 ? renderBatch : kBatchBlocks;
+    std::vector<UCRect> requests, canvases;
+    std::vector<int> done;
+    while (processed < pendingBlocks.GetSize()) {
       if (progressiveRender == 1 && timeGetTime() - start >= static_cast<DWORD>(kSliceMs)) break;
-      UCRect r(pendingBlocks[processed]);
-      UCRect canvas;
-      if (transformed) {
-        const UCRect page(static_cast<int32_t>(r.left * 4096 / rs) + pageOrigin.x,
-                          static_cast<int32_t>(r.top * 4096 / rs) + pageOrigin.y,
-                          static_cast<int32_t>(r.right * 4096 / rs) + pageOrigin.x + 1,
-                          static_cast<int32_t>(r.bottom * 4096 / rs) + pageOrigin.y + 1);
-        PageToCanvasBounds(canvas, page);
-        if (canvas.Width() <= 0 || canvas.Height() <= 0) continue;
-        // Upright views need nothing rendered beyond the base image's edge; the cut is counted in cache
-        // pixels rounded down, so that no shown pixel goes missing.
-        if (!isTransformed) {
-          const int overRight = canvas.right - covered.right, overBottom = canvas.bottom - covered.bottom;
-          if (overRight > 0) r.right = std::max(r.left + 1, r.right - static_cast<int>(int64_t{overRight} * rs / scale));
-          if (overBottom > 0)
-            r.bottom = std::max(r.top + 1, r.bottom - static_cast<int>(int64_t{overBottom} * rs / scale));
+      const int end = std::min<int>(pendingBlocks.GetSize(), processed + batch);
+      requests.clear();
+      canvases.clear();
+      for (int j = processed; j < end; ++j) {
+        UCRect r(pendingBlocks[j]);
+        UCRect canvas;
+        if (transformed) {
+          const UCRect page(static_cast<int32_t>(r.left * 4096 / rs) + pageOrigin.x,
+                            static_cast<int32_t>(r.top * 4096 / rs) + pageOrigin.y,
+                            static_cast<int32_t>(r.right * 4096 / rs) + pageOrigin.x + 1,
+                            static_cast<int32_t>(r.bottom * 4096 / rs) + pageOrigin.y + 1);
+          PageToCanvasBounds(canvas, page);
+          if (canvas.Width() <= 0 || canvas.Height() <= 0) continue;
+          // Upright views need nothing rendered beyond the base image's edge; the cut is counted in cache
+          // pixels rounded down, so that no shown pixel goes missing.
+          if (!isTransformed) {
+            const int overRight = canvas.right - covered.right, overBottom = canvas.bottom - covered.bottom;
+            if (overRight > 0)
+              r.right = std::max(r.left + 1, r.right - static_cast<int>(int64_t{overRight} * rs / scale));
+            if (overBottom > 0)
+              r.bottom = std::max(r.top + 1, r.bottom - static_cast<int>(int64_t{overBottom} * rs / scale));
+          }
+        } else {
+          UCPoint p;
+          PageToCanvas(p, static_cast<int>(r.left * 4096 / rs) + pageOrigin.x,
+                       static_cast<int>(r.top * 4096 / rs) + pageOrigin.y);
+          canvas.SetRect(p.x, p.y, p.x + r.Width(), p.y + r.Height());
         }
-      } else {
-        UCPoint p;
-        PageToCanvas(p, static_cast<int>(r.left * 4096 / rs) + pageOrigin.x,
-                     static_cast<int>(r.top * 4096 / rs) + pageOrigin.y);
-        canvas.SetRect(p.x, p.y, p.x + r.Width(), p.y + r.Height());
+        render->LockBlockArea(r);
+        requests.push_back(r);
+        canvases.push_back(canvas);
       }
-      render->LockBlockArea(r);
-      RenderCacheBlock(r, origin, info, flags);
-      int copied;
-      if (!transformed) {
-        copied = TransferBlock(*baseImage, cache, r, canvas, covered);
-      } else if (scale != renderScale) {
-        copied = TransferBlockScaled(*baseImage, cache, r, cache->GetBlockIndex(r.left, r.top), canvas, covered,
-                                     smooth);
-      } else if (rotation == 90) {
-        copied = TransferBlock90(*baseImage, cache, r, canvas, covered);
-      } else if (rotation == 180) {
-        copied = TransferBlock180(*baseImage, cache, r, canvas, covered);
-      } else if (rotation == 270) {
-        copied = TransferBlock270(*baseImage, cache, r, canvas, covered);
-      } else if (rotation == 0 && !reverseH && !reverseV) {
-        canvas.SetRect(canvas.left, canvas.top, canvas.left + r.Width(), canvas.top + r.Height());
-        copied = TransferBlock(*baseImage, cache, r, canvas, covered);
-      } else {
-        copied = TransferBlockScaled(*baseImage, cache, r, cache->GetBlockIndex(r.left, r.top), canvas, covered,
-                                     smooth);
+      done.assign(requests.size(), 0);
+      if (!requests.empty())
+        RenderCacheBlocks(requests.data(), static_cast<int>(requests.size()), done.data(), origin, info, flags);
+      for (size_t j = 0; j < requests.size(); ++j) {
+        const UCRect &r = requests[j];
+        UCRect canvas = canvases[j];
+        int copied;
+        if (!transformed) {
+          copied = TransferBlock(*baseImage, cache, r, canvas, covered);
+        } else if (scale != renderScale) {
+          copied = TransferBlockScaled(*baseImage, cache, r, cache->GetBlockIndex(r.left, r.top), canvas, covered,
+                                       smooth);
+        } else if (rotation == 90) {
+          copied = TransferBlock90(*baseImage, cache, r, canvas, covered);
+        } else if (rotation == 180) {
+          copied = TransferBlock180(*baseImage, cache, r, canvas, covered);
+        } else if (rotation == 270) {
+          copied = TransferBlock270(*baseImage, cache, r, canvas, covered);
+        } else if (rotation == 0 && !reverseH && !reverseV) {
+          canvas.SetRect(canvas.left, canvas.top, canvas.left + r.Width(), canvas.top + r.Height());
+          copied = TransferBlock(*baseImage, cache, r, canvas, covered);
+        } else {
+          copied = TransferBlockScaled(*baseImage, cache, r, cache->GetBlockIndex(r.left, r.top), canvas, covered,
+                                       smooth);
+        }
+        if (copied) united |= canvas;
       }
-      if (copied) united |= canvas;
+      processed = end;
     }
   }
   const int empty = pendingBlocks.GetSize() == 0;

@@ -523,6 +523,7 @@ class UCVOffscreen {
                    int budget);
 
  protected:
+  friend class UCVOffscreenBlockPins;
   UCVOffscreen();
   virtual void Initialize();
   // Resets what a kind's own initialisation resets.

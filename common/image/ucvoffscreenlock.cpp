@@ -67,6 +67,49 @@ void UCVOffscreen::UnlockBlock(int index) {
   if (swap && m_pVirtualMemory) m_pVirtualMemory->Unlock(swap);
 }
 
+// ---- pinned blocks
+
+UCVOffscreenBlockPins::~UCVOffscreenBlockPins() { Release(); }
+
+void UCVOffscreenBlockPins::Release() {
+  for (int index : m_held) m_pImage->UnlockBlock(index);
+  m_held.clear();
+  m_seen.clear();
+  m_base.clear();
+}
+
+unsigned char *UCVOffscreenBlockPins::Address(int x, int y) {
+  UCVOffscreen *image = m_pImage;
+  const int index = image->GetBlockIndex(x, y);
+  if (index < 0) return nullptr;
+  if (m_seen.empty()) {
+    m_seen.assign(image->m_blocks.size(), 0);
+    m_base.assign(image->m_blocks.size(), nullptr);
+  }
+  if (!m_seen[size_t(index)]) {
+    // The block the cursor holds stays held by it; a block is locked once, by one holder.
+    const UCVOffscreenCursor &cursor = image->m_cursor;
+    unsigned char *base;
+    if (cursor.GetBlockIndex() == index) {
+      base = cursor.GetBaseAddress();
+    } else {
+      base = static_cast<unsigned char *>(image->LockBlock(index));
+      if (base) m_held.push_back(index);
+    }
+    m_seen[size_t(index)] = 1;
+    m_base[size_t(index)] = base;
+  }
+  unsigned char *base = m_base[size_t(index)];
+  if (!base) return nullptr;
+  const int dx = x & (UCVOffscreen::kBlockSize - 1), dy = y & (UCVOffscreen::kBlockSize - 1);
+  unsigned char *row = base + ptrdiff_t(dy) * image->m_nBlockRowBytes;
+  switch (image->m_nBitCount) {
+    case 1: return row + (dx >> 3);
+    case 2: return row + (dx >> 2);
+    default: return row + ptrdiff_t(dx) * (image->m_nBitCount >> 3);
+  }
+}
+
 // ---- block areas
 
 int UCVOffscreen::GetBlockArea(const UCRect &area, UCTArray<tagRECT> &areas, int clip) const {

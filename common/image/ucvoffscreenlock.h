@@ -1,6 +1,9 @@
 // Scope objects over the image lock and the mono thresholds, and the walk over the blocks of an area.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "common/image/ucvoffscreen.h"
 
 // Locks an image for its lifetime. An inner lock restores the outer lock's cursor and mode when it ends,
@@ -35,6 +38,31 @@ class UCVOffscreenAutoLock {
   int m_nSavedX;
   int m_nSavedY;
   int m_bSavedWriteMode;
+};
+
+// Holds blocks of a locked image in memory and gives their pixel addresses without moving the image's
+// cursor, so that other threads may read (or, on a write-locked image, write) them while the owner
+// waits: the addresses stay valid until this ends. Blocks are taken and given back on the owner's thread.
+class UCVOffscreenBlockPins {
+ public:
+  explicit UCVOffscreenBlockPins(UCVOffscreen *image) : m_pImage(image) {}
+  UCVOffscreenBlockPins(const UCVOffscreenBlockPins &) = delete;
+  UCVOffscreenBlockPins &operator=(const UCVOffscreenBlockPins &) = delete;
+  ~UCVOffscreenBlockPins();
+
+  // The byte holding pixel (x, y), as the cursor would give it there; null outside the image or where
+  // the block holds no pixels.
+  unsigned char *Address(int x, int y);
+  // Gives every block back; the addresses given so far are no longer valid.
+  void Release();
+  // The memory of the blocks this holds locked.
+  size_t GetHeldBytes() const { return m_held.size() * size_t(m_pImage->GetBlockBytes()); }
+
+ private:
+  UCVOffscreen *m_pImage;
+  std::vector<unsigned char *> m_base;
+  std::vector<char> m_seen;
+  std::vector<int> m_held;
 };
 
 // Sets an image's two mono thresholds for a while.

@@ -6,6 +6,8 @@
 // reduced copies; the frame outline.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
@@ -27,6 +29,7 @@
 #include "core/render/qvclut.h"
 #include "core/render/qvdisplaykernels.h"
 #include "core/render/qvrenderparam.h"
+#include "core/render/qvrenderpool.h"
 #include "platform/ulw/ulmath.h"
 
 namespace {
@@ -65,6 +68,77 @@ class ColourUseGuard {
  private:
   QVLayer *m_layer;
   int m_main, m_sub;
+};
+
+// The kernel calls of a render, gathered per destination block on this thread and then made, block by
+// block, here or on the pool's threads. Blocks are held in memory through pins rather than the images'
+// cursors, so that the calls touch no image state; both images stay locked until the calls are made.
+struct KernelCall {
+  RECT r;
+  unsigned char *d;
+  const unsigned char *s;
+  int sourceLeft;
+};
+
+class BlockCalls {
+ public:
+  BlockCalls(UCVOffscreen *src, UCVOffscreen *dst) : m_src(src), m_dst(dst) {}
+  void BeginBlock() {
+    if (!m_locked) {
+      m_dstLock.Lock(m_dst, 1);
+      m_srcLock.Lock(m_src, 0);
+      m_srcPins.emplace(m_src);
+      m_dstPins.emplace(m_dst);
+      m_locked = true;
+    }
+    if (m_blocks.empty() || !m_blocks.back().empty()) m_blocks.emplace_back();
+  }
+  const unsigned char *Source(int x, int y) { return m_srcPins->Address(x, y); }
+  unsigned char *Destination(int x, int y) { return m_dstPins->Address(x, y); }
+  void Add(const UCRect &r, unsigned char *d, const unsigned char *s, int sourceLeft) {
+    m_blocks.back().push_back(KernelCall{RECT{r.left, r.top, r.right, r.bottom}, d, s, sourceLeft});
+  }
+  // Without threads each block's calls are made at once and its blocks given back, so that a large
+  // target holds no more memory than one block's worth.
+  // With threads the calls wait until the blocks held reach a share of the memory budget.
+  template <class Kernel>
+  void EndBlock(QVRenderPool *pool, Kernel &&kernel) {
+    if (!pool) {
+      for (const KernelCall &c : m_blocks.back()) kernel(c);
+      m_blocks.back().clear();
+    } else if (m_srcPins->GetHeldBytes() + m_dstPins->GetHeldBytes() < HeldLimit()) {
+      return;
+    } else {
+      Run(pool, kernel);
+      m_blocks.clear();
+    }
+    m_srcPins->Release();
+    m_dstPins->Release();
+  }
+  size_t HeldLimit() const {
+    const UCVirtualMemory *memory = m_src->GetVirtualMemory();
+    const size_t quarter = memory ? memory->GetPhysicalMemorySize() / 4 : 0;
+    return quarter > 0 && quarter < (32u << 20) ? quarter : (32u << 20);
+  }
+  template <class Kernel>
+  void Run(QVRenderPool *pool, Kernel &&kernel) {
+    const auto block = [&](int i) {
+      for (const KernelCall &c : m_blocks[size_t(i)]) kernel(c);
+    };
+    const int n = static_cast<int>(m_blocks.size());
+    if (pool && n > 1)
+      pool->For(n, block);
+    else
+      for (int i = 0; i < n; ++i) block(i);
+  }
+
+ private:
+  UCVOffscreen *m_src, *m_dst;
+  // Declared before the pins: the pins give their blocks back before the images are unlocked.
+  UCVOffscreenAutoLock m_dstLock, m_srcLock;
+  std::optional<UCVOffscreenBlockPins> m_srcPins, m_dstPins;
+  std::vector<std::vector<KernelCall>> m_blocks;
+  bool m_locked = false;
 };
 
 void SetColours(QVLayer &layer, uint32_t main) {
@@ -110,6 +184,11 @@ void QVBitmapLayer::MakeRenderParam(_QVLRENDERPARAM *param) {
     if (lut->GetColorNum() > 0 && lut->GetColor(0) != 0x00FFFFFFu) lut->SetColor(0x00FFFFFFu, 0);
     param->colorLUT = &lut->GetTable();
   }
+}
+
+void QVBitmapLayer::WarmRenderParam() {
+  _QVLRENDERPARAM param;
+  MakeRenderParam(&param);
 }
 
 UCPoint QVBitmapLayer::RenderOffset(double resolution, const _RENDERLAYERINFO &info) const {
@@ -309,8 +388,16 @@ void QVBitmapLayer::RenderDispatch(UCVOffscreen *src, UCVOffscreen *dst, const _
   const int dstBits = dst->GetBitCount(), srcBits = src->GetBitCount();
   const double ratio = dst->GetResolution() / src->GetResolution();
   const int step = GetScaleType(dst->GetResolution(), src->GetResolution());
-  const auto anyScale = [&] { RenderAnyScale(src, dst, info, smoothing); };
-  const auto blocks = [&](auto &&path) { qvForEachDestinationBlock(dst, info, path); };
+  // Paths without block kernels take a several-block target one block at a time, on this thread.
+  const auto alone = [&](auto &&path) {
+    if (!info.pool) return path(info);
+    qvForEachDestinationBlock(dst, info, [&](const _RENDERLAYERINFO &part) {
+      _RENDERLAYERINFO one = part;
+      one.pool = nullptr;
+      path(one);
+    });
+  };
+  const auto anyScale = [&] { alone([&](const _RENDERLAYERINFO &i) { RenderAnyScale(src, dst, i, smoothing); }); };
   switch (dstBits) {
     case 1:
       if (step == 0)
@@ -345,7 +432,7 @@ void QVBitmapLayer::RenderDispatch(UCVOffscreen *src, UCVOffscreen *dst, const _
       return;
     case 8:
       if (step == -2)
-        blocks([&](const _RENDERLAYERINFO &i) { Render025(src, dst, i); });
+        Render025(src, dst, info);
       else if (step == 0)
         Render100_To8bit(src, dst, info);
       return;
@@ -357,22 +444,22 @@ void QVBitmapLayer::RenderDispatch(UCVOffscreen *src, UCVOffscreen *dst, const _
   }
   switch (step) {
     case 0:
-      blocks([&](const _RENDERLAYERINFO &i) { Render100(src, dst, i); });
+      Render100(src, dst, info);
       return;
     case -1:
     case -2:
     case -3:
     case -4:
     case -5:
-      blocks([&](const _RENDERLAYERINFO &i) { RenderReduced(src, dst, i, 1 << -step); });
+      RenderReduced(src, dst, info, 1 << -step);
       return;
     case 1:
     case 2:
     case 3:
       if (smoothing)
-        RenderXXXFor2BitSP(src, dst, info);
+        alone([&](const _RENDERLAYERINFO &i) { RenderXXXFor2BitSP(src, dst, i); });
       else
-        blocks([&](const _RENDERLAYERINFO &i) { RenderX00(src, dst, i, 1 << step); });
+        RenderX00(src, dst, info, 1 << step);
       return;
     default:
       anyScale();
@@ -417,9 +504,9 @@ void QVBitmapLayer::LayerRender(UCVOffscreen *dst, QVPageView *, const _RENDERLA
   if (!src || (dstBits != 16 && dstBits != 32)) return;
   const int step = GetScaleType(dst->GetResolution(), GetResolution());
   if (step == 0) {
-    qvForEachDestinationBlock(dst, info, [&](const _RENDERLAYERINFO &i) { Render100(src, dst, i); });
+    Render100(src, dst, info);
   } else if (step >= 1 && step <= 3) {
-    qvForEachDestinationBlock(dst, info, [&](const _RENDERLAYERINFO &i) { RenderX00(src, dst, i, 1 << step); });
+    RenderX00(src, dst, info, 1 << step);
   } else {
     switch (GetBitCount()) {
       case 1:
@@ -444,28 +531,20 @@ void QVBitmapLayer::LayerRender(UCVOffscreen *dst, QVPageView *, const _RENDERLA
 // ---- the per-zoom loops --------------------------------------------------------------------------------
 
 void QVBitmapLayer::Render100(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info) {
-  const UCPoint off = RenderOffset(src->GetResolution(), info);
-  UCRect area = info.targetRect;
-  area.OffsetRect(-off.x, -off.y);
-  UCBlockGetter pieces(src, area, 1);
-  if (!pieces.IsExist()) return;
-  UCVOffscreenAutoLock dstLock(dst, 1), srcLock(src, 0);
   const int dstBits = dst->GetBitCount(), srcBits = src->GetBitCount();
+  const bool rgb = dstBits == 32;
+  if (!rgb && dstBits != 16) return;
+  const UCPoint off = RenderOffset(src->GetResolution(), info);
   const int ds = dst->GetBlockRowBytes(), ss = src->GetBlockRowBytes();
   uint32_t colours[256];
   PrepareRenderColor(srcBits, colours);
   const int opacity = GetTransparency(), flag = info.clipping;
-  const bool rgb = dstBits == 32;
-  if (!rgb && dstBits != 16) return;
-  UCRect p;
-  while (pieces.GetNextBlock(p)) {
-    src->MoveCursor(p.left, p.top);
-    const unsigned char *s = src->GetCurrentAddress();
-    if (!s) continue;
-    dst->MoveCursor(p.left + off.x, p.top + off.y);
-    unsigned char *d = dst->GetCurrentAddress();
-    if (!d) continue;
-    const RECT *r = p;
+  const int32_t blend = static_cast<int32_t>(GetBlendMode());
+  if (info.pool && srcBits == 8) WarmRenderParam();
+  const auto kernel = [&](const KernelCall &c) {
+    const RECT *r = &c.r;
+    unsigned char *d = c.d;
+    const unsigned char *s = c.s;
     switch (srcBits) {
       case 1:
         rgb ? RenderRGB100_1bit(opacity, r, d, s, ds, ss, colours[0], flag)
@@ -487,13 +566,31 @@ void QVBitmapLayer::Render100(UCVOffscreen *src, UCVOffscreen *dst, const _RENDE
         rgb ? RenderRGB100_24bit(opacity, r, d, s, ds, ss, flag) : RenderGRAY100_24bit(opacity, r, d, s, ds, ss, flag);
         break;
       case 32:
-        rgb ? RenderRGB100_32bit(opacity, r, d, s, ds, ss, nullptr, flag, static_cast<int32_t>(GetBlendMode()))
+        rgb ? RenderRGB100_32bit(opacity, r, d, s, ds, ss, nullptr, flag, blend)
             : RenderGRAY100_32bit(opacity, r, d, s, ds, ss, flag);
         break;
       default:
         break;
     }
-  }
+  };
+  BlockCalls calls(src, dst);
+  qvForEachDestinationBlock(dst, info, [&](const _RENDERLAYERINFO &part) {
+    UCRect area = part.targetRect;
+    area.OffsetRect(-off.x, -off.y);
+    UCBlockGetter pieces(src, area, 1);
+    if (!pieces.IsExist()) return;
+    calls.BeginBlock();
+    UCRect p;
+    while (pieces.GetNextBlock(p)) {
+      const unsigned char *s = calls.Source(p.left, p.top);
+      if (!s) continue;
+      unsigned char *d = calls.Destination(p.left + off.x, p.top + off.y);
+      if (!d) continue;
+      calls.Add(p, d, s, 0);
+    }
+    calls.EndBlock(info.pool, kernel);
+  });
+  calls.Run(info.pool, kernel);
 }
 
 void QVBitmapLayer::Render050(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info) {
@@ -556,31 +653,23 @@ void QVBitmapLayer::RenderReduced(UCVOffscreen *src, UCVOffscreen *dst, const _R
   const UCPoint off = RenderOffset(src->GetResolution(), info);
   int shift = 0;
   while ((1 << shift) < k) ++shift;
-  const UCPoint d(off.x >> shift, off.y >> shift);
-  const UCRect &t = info.targetRect;
-  const UCRect area((t.left - d.x) * k, (t.top - d.y) * k, (t.right - d.x) * k, (t.bottom - d.y) * k);
-  UCBlockGetter pieces(src, area, 1);
-  if (!pieces.IsExist()) return;
-  UCVOffscreenAutoLock dstLock(dst, 1), srcLock(src, 0);
+  const UCPoint dp0(off.x >> shift, off.y >> shift);
   const int ds = dst->GetBlockRowBytes(), ss = src->GetBlockRowBytes();
   uint32_t colours[256];
   PrepareRenderColor(srcBits, colours);
   const int opacity = GetTransparency(), flag = info.clipping;
+  const int32_t blend = static_cast<int32_t>(GetBlendMode());
   const ReducedKernels &kernels = KernelsFor(k);
   // A main colour without its top byte erases at quarter size (only code sets one).
   const bool erase = k == 4 && srcBits == 1 && (GetMainColor() >> 24) == 0;
-  UCRect p;
-  while (pieces.GetNextBlock(p)) {
-    src->MoveCursor(p.left, p.top);
-    const unsigned char *s = src->GetCurrentAddress();
-    if (!s) continue;
-    dst->MoveCursor(p.left / k + d.x, p.top / k + d.y);
-    unsigned char *dp = dst->GetCurrentAddress();
-    if (!dp) continue;
-    const RECT *r = p;
+  if (info.pool && srcBits == 8) WarmRenderParam();
+  const auto kernel = [&](const KernelCall &c) {
+    const RECT *r = &c.r;
+    unsigned char *dp = c.d;
+    const unsigned char *s = c.s;
     if (toByte) {
       erase ? Erase8Bit025_1bit(opacity, r, dp, s, ds, ss) : Render8Bit025_1bit(opacity, r, dp, s, ds, ss);
-      continue;
+      return;
     }
     switch (srcBits) {
       case 1:
@@ -624,13 +713,30 @@ void QVBitmapLayer::RenderReduced(UCVOffscreen *src, UCVOffscreen *dst, const _R
         (rgb ? kernels.rgb24 : kernels.gray24)(opacity, r, dp, s, ds, ss, flag);
         break;
       case 32:
-        rgb ? kernels.rgb32(opacity, r, dp, s, ds, ss, flag, static_cast<int32_t>(GetBlendMode()))
-            : kernels.gray32(opacity, r, dp, s, ds, ss, flag);
+        rgb ? kernels.rgb32(opacity, r, dp, s, ds, ss, flag, blend) : kernels.gray32(opacity, r, dp, s, ds, ss, flag);
         break;
       default:
         break;
     }
-  }
+  };
+  BlockCalls calls(src, dst);
+  qvForEachDestinationBlock(dst, info, [&](const _RENDERLAYERINFO &part) {
+    const UCRect &t = part.targetRect;
+    const UCRect area((t.left - dp0.x) * k, (t.top - dp0.y) * k, (t.right - dp0.x) * k, (t.bottom - dp0.y) * k);
+    UCBlockGetter pieces(src, area, 1);
+    if (!pieces.IsExist()) return;
+    calls.BeginBlock();
+    UCRect p;
+    while (pieces.GetNextBlock(p)) {
+      const unsigned char *s = calls.Source(p.left, p.top);
+      if (!s) continue;
+      unsigned char *d = calls.Destination(p.left / k + dp0.x, p.top / k + dp0.y);
+      if (!d) continue;
+      calls.Add(p, d, s, 0);
+    }
+    calls.EndBlock(info.pool, kernel);
+  });
+  calls.Run(info.pool, kernel);
 }
 
 void QVBitmapLayer::RenderX00(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int z) {
@@ -638,35 +744,25 @@ void QVBitmapLayer::RenderX00(UCVOffscreen *src, UCVOffscreen *dst, const _RENDE
   const bool rgb = dstBits == 32;
   if (!rgb && dstBits != 16) return;
   const UCPoint off = RenderOffset(src->GetResolution(), info);
-  const UCRect &t = info.targetRect;
-  const UCRect area(FloorDiv(t.left - z * off.x, z), FloorDiv(t.top - z * off.y, z),
-                    FloorDiv(t.right + z - 1 - z * off.x, z), FloorDiv(t.bottom + z - 1 - z * off.y, z));
-  UCBlockGetter pieces(src, area, 1);
-  if (!pieces.IsExist()) return;
-  UCVOffscreenAutoLock dstLock(dst, 1), srcLock(src, 0);
   const int ds = dst->GetBlockRowBytes(), ss = src->GetBlockRowBytes();
   uint32_t colours[256];
   PrepareRenderColor(srcBits, colours);
   const int opacity = GetTransparency(), flag = info.clipping;
-  UCRect p;
-  while (pieces.GetNextBlock(p)) {
-    UCRect r(z * (p.left + off.x), z * (p.top + off.y), z * (p.right + off.x), z * (p.bottom + off.y));
-    if (!r.IntersectRect(&t)) continue;
-    src->MoveCursor(p.left, p.top);
-    const unsigned char *s = src->GetCurrentAddress();
-    if (!s) continue;
-    dst->MoveCursor(r.left, r.top);
-    unsigned char *d = dst->GetCurrentAddress();
-    if (!d) continue;
-    const RECT *rr = r;
+  const int32_t blend = static_cast<int32_t>(GetBlendMode());
+  if (info.pool && srcBits == 8) WarmRenderParam();
+  const auto kernel = [&](const KernelCall &c) {
+    const RECT *rr = &c.r;
+    unsigned char *d = c.d;
+    const unsigned char *s = c.s;
+    const int left = c.sourceLeft;
     switch (srcBits) {
       case 1:
-        rgb ? RenderRGBX00_1bit(opacity, rr, d, s, ds, ss, colours[0], z, p.left, flag)
-            : RenderGRAYX00_1bit(opacity, rr, d, s, ds, ss, colours[0], z, p.left, flag);
+        rgb ? RenderRGBX00_1bit(opacity, rr, d, s, ds, ss, colours[0], z, left, flag)
+            : RenderGRAYX00_1bit(opacity, rr, d, s, ds, ss, colours[0], z, left, flag);
         break;
       case 2:
-        rgb ? RenderRGBX00_2bit(opacity, rr, d, s, ds, ss, colours[0], colours[1], z, p.left, flag)
-            : RenderGRAYX00_2bit(opacity, rr, d, s, ds, ss, colours[0], colours[1], z, p.left, flag);
+        rgb ? RenderRGBX00_2bit(opacity, rr, d, s, ds, ss, colours[0], colours[1], z, left, flag)
+            : RenderGRAYX00_2bit(opacity, rr, d, s, ds, ss, colours[0], colours[1], z, left, flag);
         break;
       case 8:
         rgb ? RenderRGBX00_8bitCaller(opacity, rr, d, s, ds, ss, colours[0], z, flag)
@@ -681,13 +777,34 @@ void QVBitmapLayer::RenderX00(UCVOffscreen *src, UCVOffscreen *dst, const _RENDE
             : RenderGRAYX00_24bit(opacity, rr, d, s, ds, ss, z, flag);
         break;
       case 32:
-        rgb ? RenderRGBX00_32bit(opacity, rr, d, s, ds, ss, z, flag, static_cast<int32_t>(GetBlendMode()))
+        rgb ? RenderRGBX00_32bit(opacity, rr, d, s, ds, ss, z, flag, blend)
             : RenderGRAYX00_32bit(opacity, rr, d, s, ds, ss, z, flag);
         break;
       default:
         break;
     }
-  }
+  };
+  BlockCalls calls(src, dst);
+  qvForEachDestinationBlock(dst, info, [&](const _RENDERLAYERINFO &part) {
+    const UCRect &t = part.targetRect;
+    const UCRect area(FloorDiv(t.left - z * off.x, z), FloorDiv(t.top - z * off.y, z),
+                      FloorDiv(t.right + z - 1 - z * off.x, z), FloorDiv(t.bottom + z - 1 - z * off.y, z));
+    UCBlockGetter pieces(src, area, 1);
+    if (!pieces.IsExist()) return;
+    calls.BeginBlock();
+    UCRect p;
+    while (pieces.GetNextBlock(p)) {
+      UCRect r(z * (p.left + off.x), z * (p.top + off.y), z * (p.right + off.x), z * (p.bottom + off.y));
+      if (!r.IntersectRect(&t)) continue;
+      const unsigned char *s = calls.Source(p.left, p.top);
+      if (!s) continue;
+      unsigned char *d = calls.Destination(r.left, r.top);
+      if (!d) continue;
+      calls.Add(r, d, s, p.left);
+    }
+    calls.EndBlock(info.pool, kernel);
+  });
+  calls.Run(info.pool, kernel);
 }
 
 // ---- the 8-bit callers ---------------------------------------------------------------------------------

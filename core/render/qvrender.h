@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "common/geometry/ucpoint.h"
 #include "common/geometry/ucrect.h"
@@ -15,6 +17,7 @@
 class CIccCmm;
 class QVLayerArray;
 class QVPageView;
+class QVRenderPool;
 class UCVOffscreen;
 class UCVOffscreenCache;
 struct _RENDERLAYERINFO;
@@ -56,6 +59,14 @@ class QVRender {
   // Renders the array into the record's target rectangle (one block or part of one). A layer that fails
   // leaves its settings restored and the error passes on; nothing more is drawn.
   static void BlockRender(UCVOffscreen *target, QVLayerArray *array, const _RENDERLAYERINFO &info, QVPageView *view);
+  // BlockRender for several requests (one per block): blocks that tile a rectangle are rendered
+  // together, the raster layers' blocks on the renderer's threads. done[i] becomes 1 where request i was
+  // rendered; the count rendered is returned.
+  int BlocksRender(const UCRect *requests, int count, int *done, UCPoint origin, QVLayerArray *array,
+                   const RENDER_INFO &request2, QVPageView *view, uint32_t options);
+  // The threads BlocksRender uses, the calling one counted; 0 (the start) one per core.
+  void SetThreadCount(int threads);
+  int GetThreadCount() const;
 
   // Source-over of one rectangle (inside one 256 x 256 block of both images, same depth) of source onto
   // destination. keepCoverage leaves the destination's coverage as it is and paints nothing where the
@@ -76,9 +87,26 @@ class QVRender {
   uint32_t m_backColor1 = 0;
   uint32_t m_backColor2 = 0;
 
+  // A page-cache block about to be rendered: the request it serves, its index and rectangle.
+  struct CacheBlock {
+    int request;
+    int index;
+    UCRect rect;
+    bool full;
+    bool valid;
+  };
+
  private:
+  int RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done, UCPoint origin, QVLayerArray *array,
+                        const RENDER_INFO &request2, QVPageView *view, uint32_t options);
+  // The array over the blocks (which info's target rectangle covers exactly), layer by layer.
+  static void RenderArray(UCVOffscreen *target, QVLayerArray *array, const _RENDERLAYERINFO &info, QVPageView *view,
+                          const std::vector<UCRect> &blocks);
   // Proofs the block's pixels through the print profile when the output colour mode is 2.
   void SoftProof(UCVOffscreen *image, const UCRect &rect, uint32_t flags);
+
+  std::unique_ptr<QVRenderPool> m_pool;
+  int m_threads = 0;
 };
 
 // A transform result as a proof byte: clamped to 0..1, rounded half up.

@@ -1,6 +1,9 @@
 // The page renderer's block renders: one page-cache block from a view's layer array, and a layer array
 // into any offscreen, folders and effects composed through caches.
+#include <algorithm>
 #include <memory>
+#include <typeinfo>
+#include <vector>
 
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreencache.h"
@@ -16,8 +19,10 @@
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlocklayersettings.h"
+#include "core/layers/qvrasterv3layer.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/render/qvrender.h"
+#include "core/render/qvrenderpool.h"
 #include "platform/icc/icccmm.h"
 
 namespace {
@@ -58,60 +63,235 @@ void QVRender::SoftProof(UCVOffscreen *image, const UCRect &rect, uint32_t flags
 
 int QVRender::BlockRender(const UCRect &request, UCPoint origin, QVLayerArray *array, const RENDER_INFO &request2,
                           QVPageView *view, uint32_t options) {
-  if (!array || array->GetCount() == 0 || !m_pageCache) return 0;
+  int done = 0;
+  BlocksRender(&request, 1, &done, origin, array, request2, view, options);
+  return done;
+}
+
+namespace {
+
+using CacheBlock = QVRender::CacheBlock;
+
+constexpr int kMaxGroupBlocks = 64;
+
+// Groups the blocks into rectangles they tile exactly, in the order of the first block of each group;
+// each group is rendered in one pass over the layers.
+std::vector<std::vector<int>> GroupBlocks(const std::vector<CacheBlock> &blocks, int across) {
+  std::vector<std::vector<int>> groups;
+  std::vector<int> at;  // block index -> position in blocks, -1 none
+  int maxIndex = 0;
+  for (const CacheBlock &b : blocks) maxIndex = std::max(maxIndex, b.index);
+  at.assign(size_t(maxIndex) + 1, -1);
+  for (size_t i = 0; i < blocks.size(); ++i) at[size_t(blocks[i].index)] = static_cast<int>(i);
+  std::vector<char> used(blocks.size(), 0);
+  const auto free = [&](int index) -> const CacheBlock * {
+    if (index < 0 || index > maxIndex || at[size_t(index)] < 0 || used[size_t(at[size_t(index)])]) return nullptr;
+    return &blocks[size_t(at[size_t(index)])];
+  };
+  for (size_t seed = 0; seed < blocks.size(); ++seed) {
+    if (used[seed]) continue;
+    const CacheBlock &first = blocks[seed];
+    const int row0 = first.index / across;
+    int c0 = first.index % across, c1 = c0;
+    // Widen the first row while the neighbours share its rows and meet edge to edge.
+    for (;;) {
+      const CacheBlock *l = c0 % across > 0 ? free(row0 * across + c0 - 1) : nullptr;
+      if (l && (c1 - c0 + 2) <= kMaxGroupBlocks && l->rect.top == first.rect.top && l->rect.bottom == first.rect.bottom &&
+          l->rect.right == blocks[size_t(at[size_t(row0 * across + c0)])].rect.left) {
+        --c0;
+        continue;
+      }
+      const CacheBlock *r = c1 + 1 < across ? free(row0 * across + c1 + 1) : nullptr;
+      if (r && (c1 - c0 + 2) <= kMaxGroupBlocks && r->rect.top == first.rect.top && r->rect.bottom == first.rect.bottom &&
+          r->rect.left == blocks[size_t(at[size_t(row0 * across + c1)])].rect.right) {
+        ++c1;
+        continue;
+      }
+      break;
+    }
+    const int width = c1 - c0 + 1;
+    const auto rowFits = [&](int row, int top) {
+      int bottom = -1;
+      for (int c = c0; c <= c1; ++c) {
+        const CacheBlock *b = free(row * across + c);
+        const CacheBlock &above = blocks[size_t(at[size_t(row0 * across + c)])];
+        if (!b || b->rect.top != top || b->rect.left != above.rect.left || b->rect.right != above.rect.right) return false;
+        if (bottom >= 0 && b->rect.bottom != bottom) return false;
+        bottom = b->rect.bottom;
+      }
+      return true;
+    };
+    int r0 = row0, r1 = row0;
+    int top = first.rect.top, bottom = first.rect.bottom;
+    while ((r1 - r0 + 2) * width <= kMaxGroupBlocks) {
+      if (rowFits(r1 + 1, bottom)) {
+        ++r1;
+        bottom = blocks[size_t(at[size_t(r1 * across + c0)])].rect.bottom;
+      } else if (r0 > 0 && free((r0 - 1) * across + c0) &&
+                 rowFits(r0 - 1, blocks[size_t(at[size_t((r0 - 1) * across + c0)])].rect.top) &&
+                 blocks[size_t(at[size_t((r0 - 1) * across + c0)])].rect.bottom == top) {
+        --r0;
+        top = blocks[size_t(at[size_t(r0 * across + c0)])].rect.top;
+      } else {
+        break;
+      }
+    }
+    std::vector<int> group;
+    for (int row = r0; row <= r1; ++row)
+      for (int c = c0; c <= c1; ++c) {
+        const int i = at[size_t(row * across + c)];
+        used[size_t(i)] = 1;
+        group.push_back(i);
+      }
+    groups.push_back(std::move(group));
+  }
+  return groups;
+}
+
+}  // namespace
+
+void QVRender::SetThreadCount(int threads) {
+  if (m_pool && (threads <= 0 ? 0 : threads) == m_threads) return;
+  m_pool.reset();
+  m_threads = threads <= 0 ? 0 : threads;
+  m_pool = std::make_unique<QVRenderPool>(m_threads);
+}
+
+int QVRender::GetThreadCount() const { return m_pool ? m_pool->GetThreadCount() : 1; }
+
+int QVRender::BlocksRender(const UCRect *requests, int count, int *done, UCPoint origin, QVLayerArray *array,
+                           const RENDER_INFO &request2, QVPageView *view, uint32_t options) {
+  for (int i = 0; i < count; ++i) done[i] = 0;
+  if (!array || array->GetCount() == 0 || !m_pageCache || !view) return 0;
   UCVOffscreen *page = m_pageCache->GetThisOffscreen();
-  const int index = page->GetBlockIndex(request.left, request.top);
-  if (index < 0) return 0;
-  tagRECT piece{};
-  if (!page->GetBlockArea(request, index, &piece, request2.partial)) return 0;
-  UCRect block(piece);
-  // A block at the page's right or bottom edge is narrower: it is never whole, so never valid.
-  block.IntersectRect(page->GetRect());
-  if (block.IsRectEmpty() || !view) return 0;
+  int rendered = 0;
+  std::vector<CacheBlock> blocks;
+  for (int i = 0; i < count; ++i) {
+    const UCRect &request = requests[i];
+    const int index = page->GetBlockIndex(request.left, request.top);
+    if (index < 0) continue;
+    tagRECT piece{};
+    if (!page->GetBlockArea(request, index, &piece, request2.partial)) continue;
+    UCRect block(piece);
+    // A block at the page's right or bottom edge is narrower: it is never whole, so never valid.
+    block.IntersectRect(page->GetRect());
+    if (block.IsRectEmpty()) continue;
+    const bool full = block.Width() == UCVOffscreen::kBlockSize && block.Height() == UCVOffscreen::kBlockSize;
+    const int valid = m_pageCache->IsFlag(index, UCVOffscreenCache::kCached);
+    if (!request2.partial && valid && page->CheckAreaType(index) != UCVOffscreen::AREA_EMPTY) continue;
+    // Two requests in one block: the blocks so far are rendered before the second.
+    bool twice = false;
+    for (const CacheBlock &b : blocks) twice = twice || b.index == index;
+    if (twice) {
+      rendered += RenderCacheBlocks(blocks, done, origin, array, request2, view, options);
+      blocks.clear();
+      --i;
+      continue;
+    }
+    blocks.push_back(CacheBlock{i, index, block, full, valid != 0});
+  }
+  return rendered + RenderCacheBlocks(blocks, done, origin, array, request2, view, options);
+}
+
+int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done, UCPoint origin, QVLayerArray *array,
+                                const RENDER_INFO &request2, QVPageView *view, uint32_t options) {
+  if (blocks.empty()) return 0;
+  UCVOffscreen *page = m_pageCache->GetThisOffscreen();
   _RENDERLAYERINFO info;
-  info.targetRect = block;
   info.origin = origin;
   info.renderFlags = view->GetRenderFlags();
   const QVMain *main = QVMain::GetMain();
   info.drawSelection = info.renderFlags == 0 && main ? main->m_colorSelectArea : 0;
-  const bool full = block.Width() == UCVOffscreen::kBlockSize && block.Height() == UCVOffscreen::kBlockSize;
-  const int area = page->CheckAreaType(index);
-  const int valid = m_pageCache->IsFlag(index, UCVOffscreenCache::kCached);
-  if (!request2.partial && valid && area != UCVOffscreen::AREA_EMPTY) return 0;
   const unsigned int clearValid = UCVOffscreenCache::kCached | UCVOffscreenCache::kKeepMemory;
-  try {
-    if (area == UCVOffscreen::AREA_DATA) {
-      if (full) {
-        page->DestroyBlock(index);
-      } else {
+  int across = 0, down = 0;
+  page->GetBlockCount(&across, &down);
+  if (!m_pool && blocks.size() > 1) SetThreadCount(m_threads);
+  int rendered = 0;
+  for (const std::vector<int> &group : GroupBlocks(blocks, across)) {
+    std::vector<UCRect> rects;
+    UCRect united;
+    for (int i : group) {
+      rects.push_back(blocks[size_t(i)].rect);
+      united |= blocks[size_t(i)].rect;
+    }
+    std::vector<char> keepValid(group.size(), 0);
+    try {
+      for (size_t k = 0; k < group.size(); ++k) {
+        const CacheBlock &b = blocks[size_t(group[k])];
+        if (page->CheckAreaType(b.index) == UCVOffscreen::AREA_DATA) {
+          if (b.full) {
+            page->DestroyBlock(b.index);
+          } else {
+            UCVOffscreenAutoLock lock(page, 1);
+            page->RectFill(b.rect, 1, 0x00FFFFFFu);
+          }
+        }
+        // A valid block redrawn in part stays valid, unless its storage holds no pixels any more; while
+        // it is drawn it is not, so that a failed render leaves it invalid.
+        keepValid[k] = b.valid && page->CheckAreaType(b.index) != UCVOffscreen::AREA_EMPTY;
+        m_pageCache->SetFlag(b.index, clearValid, 0);
         UCVOffscreenAutoLock lock(page, 1);
-        page->RectFill(block, 1, 0x00FFFFFFu);
+        page->RectFill(b.rect, 0, 0x00FFFFFFu);
       }
+      info.targetRect = united;
+      info.pool = group.size() > 1 && m_pool && m_pool->GetThreadCount() > 1 ? m_pool.get() : nullptr;
+      RenderArray(page, array, info, view, rects);
+      for (size_t k = 0; k < group.size(); ++k) {
+        const CacheBlock &b = blocks[size_t(group[k])];
+        if (options & 0x10) m_pageCache->RenderBackground(b.rect, request2.backColor1, request2.backColor2, 1);
+        if (info.renderFlags & QVRENDER_SOFT_PROOF) SoftProof(page, b.rect, info.renderFlags);
+        if (b.full || keepValid[k]) m_pageCache->SetCached(b.index, 1);
+        done[b.request] = 1;
+        ++rendered;
+      }
+    } catch (...) {
+      for (int i : group) m_pageCache->SetFlag(blocks[size_t(i)].index, clearValid, 0);
+      throw;
     }
-    // A valid block redrawn in part stays valid, unless its storage holds no pixels any more; while it is
-    // drawn it is not, so that a failed render leaves it invalid.
-    const bool keepValid = valid && page->CheckAreaType(index) != UCVOffscreen::AREA_EMPTY;
-    m_pageCache->SetFlag(index, clearValid, 0);
-    {
-      UCVOffscreenAutoLock lock(page, 1);
-      page->RectFill(block, 0, 0x00FFFFFFu);
-    }
-    BlockRender(page, array, info, view);
-    if (options & 0x10) m_pageCache->RenderBackground(block, request2.backColor1, request2.backColor2, 1);
-    if (info.renderFlags & QVRENDER_SOFT_PROOF) SoftProof(page, block, info.renderFlags);
-    if (full || keepValid) m_pageCache->SetCached(index, 1);
-  } catch (...) {
-    m_pageCache->SetFlag(index, clearValid, 0);
-    throw;
   }
-  return 1;
+  return rendered;
 }
 
 // ---- the layer-array render -------------------------------------------------------------------------------
 
 void QVRender::BlockRender(UCVOffscreen *target, QVLayerArray *array, const _RENDERLAYERINFO &given, QVPageView *view) {
+  _RENDERLAYERINFO info = given;
+  info.pool = nullptr;
+  RenderArray(target, array, info, view, std::vector<UCRect>{info.targetRect});
+}
+
+namespace {
+
+// Raster layers whose whole drawing goes through the block kernels: they take a rectangle of several
+// blocks at once, the kernels sharing its blocks out among the pool's threads.
+bool DrawsBlocksTogether(QVLayer *layer, uint32_t flags) {
+  if (flags & QVRENDER_OUTPUT) return false;
+  if (typeid(*layer) == typeid(QVBitmapLayer)) return true;
+  auto *raster = layer->GetLayerType() == QVKIND_RASTER_V3 ? dynamic_cast<QVRasterV3Layer *>(layer) : nullptr;
+  if (!raster || raster->GetParentFrameLayer()) return false;
+  return raster->GetBitCount() != 8 || raster->GetMonoTraceType() != QVTRACE_TONE;
+}
+
+}  // namespace
+
+// The layers are taken one at a time over all blocks; as no block's drawing reads another block, that
+// gives what block after block would.
+void QVRender::RenderArray(UCVOffscreen *target, QVLayerArray *array, const _RENDERLAYERINFO &given, QVPageView *view,
+                           const std::vector<UCRect> &blocks) {
   if (!target || !array || array->GetCount() == 0) return;
   _RENDERLAYERINFO info = given;
+  // Each block alone, as every layer kind takes it.
+  const auto each = [&](auto &&draw) {
+    _RENDERLAYERINFO one = info;
+    one.pool = nullptr;
+    for (const UCRect &b : blocks) {
+      one.targetRect = b;
+      draw(one);
+    }
+  };
+  const auto resolve = [&](UCVOffscreen *destination, UCVOffscreen *source, int keepCoverage) {
+    for (const UCRect &b : blocks) EffectCacheResolve(destination, source, b, keepCoverage);
+  };
   const int count = array->GetCount();
   QVLayer *current = array->GetCurrentLayer();
   // Effects draw onto what lies below them: the layers go into a scratch image laid on at the end.
@@ -162,31 +342,40 @@ void QVRender::BlockRender(UCVOffscreen *target, QVLayerArray *array, const _REN
       }
     }
     last = dst;
+    const auto plain = [&] {
+      if (info.pool && DrawsBlocksTogether(layer, flags))
+        layer->Render(dst, view, info);
+      else
+        each([&](const _RENDERLAYERINFO &one) { layer->Render(dst, view, one); });
+    };
 
     if (layer->IsNormalFolderLayer() && textFrame == 0) {
       const int preview = layer->CanUsePreview(view, flags) == 1;
       const bool frameFolder = layer->GetLayerType() == QVKIND_FRAME_FOLDER;
       if (preview && !frameFolder) {
-        layer->Render(dst, view, info);
+        each([&](const _RENDERLAYERINFO &one) { layer->Render(dst, view, one); });
       } else {
         UCVOffscreen *cache = layer->GetRenderCache(workTarget);
-        if (frameFolder) {
-          if (preview) layer->Render(cache, view, info);
-          layer->FrameRender(cache, view, info, 1);
-        }
+        if (frameFolder)
+          each([&](const _RENDERLAYERINFO &one) {
+            if (preview) layer->Render(cache, view, one);
+            layer->FrameRender(cache, view, one, 1);
+          });
         if (cache && cache != workTarget) {
-          EffectCacheResolve(dst, cache, info.targetRect, info.clipping);
+          resolve(dst, cache, info.clipping);
           cache->DestroyAllBlock();
         }
       }
     } else if (view && layer == current) {
       if (dummyType == 0 || dummyType == 1) {
-        layer->Render(dst, view, info);
+        plain();
       } else if (dummyType == 2) {
-        layer->Render(dst, view, info);
-        dummy->RenderAlone(dst, view, info);
+        each([&](const _RENDERLAYERINFO &one) {
+          layer->Render(dst, view, one);
+          dummy->RenderAlone(dst, view, one);
+        });
       } else {
-        layer->RenderWithDummy(dummy, dst, view, info);
+        each([&](const _RENDERLAYERINFO &one) { layer->RenderWithDummy(dummy, dst, view, one); });
       }
     } else {
       if (insideTextFrame == 1) continue;
@@ -206,9 +395,13 @@ void QVRender::BlockRender(UCVOffscreen *target, QVLayerArray *array, const _REN
         lock();
         layer->Colorize(0);
       }
-      layer->Render(dst, view, info);
       if (!view && (flags & QVRENDER_OUTPUT) && layer->GetLayerType() == QVKIND_TEXT_FOLDER && textFrame == 1)
-        layer->LowerTextRender(dst, view, info);
+        each([&](const _RENDERLAYERINFO &one) {
+          layer->Render(dst, view, one);
+          layer->LowerTextRender(dst, view, one);
+        });
+      else
+        plain();
     }
   }
   if (info.drawSelection && view) {
@@ -216,9 +409,9 @@ void QVRender::BlockRender(UCVOffscreen *target, QVLayerArray *array, const _REN
       const int index = view->GetSelectMaskIndex() ? 1 : 0;
       UCRect r;
       if (area->GetRect(r, index) && !r.IsRectEmpty())
-        if (QVLayer *mask = area->GetLayer(index)) mask->Render(last, view, info);
+        if (QVLayer *mask = area->GetLayer(index)) each([&](const _RENDERLAYERINFO &one) { mask->Render(last, view, one); });
     }
   }
-  if (dummyType == 1) dummy->RenderAlone(last, view, info);
-  if (work) EffectCacheResolve(target, work.get(), info.targetRect, 0);
+  if (dummyType == 1) each([&](const _RENDERLAYERINFO &one) { dummy->RenderAlone(last, view, one); });
+  if (work) resolve(target, work.get(), 0);
 }

@@ -4,6 +4,7 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/render/qvrender.h"
+#include "core/render/qvrenderpool.h"
 
 // ---- the caches ------------------------------------------------------------------------------------------
 

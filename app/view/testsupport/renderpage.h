@@ -30,7 +30,10 @@ inline uint32_t PatternColour(const RECT &r) {
 
 class RenderView : public QvPopupView<CPageView> {
  public:
+  // Block by block, so that the test clock moves between blocks; 0 lets the renderer batch them.
+  RenderView() { renderBatch = 1; }
   void GetWndClassName(UCString &name) override { name = "QvTestRenderView"; }
+  void SetRenderBatch(int n) { renderBatch = n; }
   // 0: the real renderer; else paint the pattern.
   int pattern = 1;
   DWORD msPerBlock = 0;
@@ -73,6 +76,20 @@ class RenderView : public QvPopupView<CPageView> {
   }
 
  protected:
+  int RenderCacheBlocks(const UCRect *rects, int count, int *done, const UCPoint &origin,
+                        const QVRender::RENDER_INFO &info, uint32_t flags) override {
+    if (pattern || renderBatch == 1) {
+      int n = 0;
+      for (int i = 0; i < count; ++i) n += done[i] = RenderCacheBlock(rects[i], origin, info, flags);
+      return n;
+    }
+    for (int i = 0; i < count; ++i) {
+      rendered.push_back(rects[i]);
+      partial.push_back(info.partial);
+    }
+    if (onBlock) onBlock();
+    return CPageView::RenderCacheBlocks(rects, count, done, origin, info, flags);
+  }
   int RenderCacheBlock(const UCRect &rect, const UCPoint &origin, const QVRender::RENDER_INFO &info,
                        uint32_t flags) override {
     rendered.push_back(rect);

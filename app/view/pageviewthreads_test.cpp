@@ -1,0 +1,135 @@
+// The view's time-sliced render with blocks rendered together on several threads ends in the picture a
+// one-thread render of the same page gives: after a request cancelled by a new one, after a layer changed
+// between slices, and while a stroke is drawn into a layer and refreshed dab by dab.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/view/pageviewrefresh.h"
+#include "app/view/testsupport/renderpage.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/render/qvrender.h"
+
+namespace {
+
+constexpr int kW = 2100, kH = 1500;  // the page at 600 dpi
+
+struct ClockOn {
+  ClockOn() { winDriverUseTestClock(true); }
+  ~ClockOn() { winDriverUseTestClock(false); }
+};
+
+void Paint(QVLayer *layer, const UCRect &r, uint32_t colour) {
+  UCVOffscreen *image = layer->GetOffscreenImage();
+  UCVOffscreenAutoLock lock(image, 1);
+  image->RectFill(r, 0, colour);
+}
+
+// A page of 1-, 8- and 32-bit layers at 50 % in a 900 x 700 view.
+struct ThreadedPage : RenderPage {
+  QVLayer *ink = nullptr;
+  ThreadedPage() : RenderPage(kW, kH, 900 + GetSystemMetrics(SM_CXVSCROLL), 700 + GetSystemMetrics(SM_CYHSCROLL)) {
+    const int bits[3] = {1, 8, 32};
+    for (int i = 0; i < 6; ++i) {
+      QVLayer *l = page->CreateNewLayer(kW, kH, bits[i % 3], 600, "layer", QVKIND_RASTER_V3, 1);
+      page->InsertLayer(l, -1, 0);
+      for (int k = 0; k < 4; ++k) {
+        const int x = (i * 397 + k * 613) % (kW - 500), y = (i * 211 + k * 409) % (kH - 400);
+        Paint(l, UCRect(x, y, x + 500, y + 400), 0xFF000000u | static_cast<uint32_t>(i * 0x203040 + k * 0x101010));
+      }
+      if (bits[i % 3] == 8) ink = l;
+    }
+    view.pattern = 0;
+    view.SetRenderBatch(0);
+    view.Show(2048, 2048);
+    ScrollToPage();
+    Settle();
+    view.GetRender()->SetThreadCount(4);
+  }
+  std::vector<uint8_t> Picture() {
+    const QVBitmap *b = view.GetBaseImage();
+    EXPECT_TRUE(b && b->GetBaseAddress());
+    if (!b || !b->GetBaseAddress()) return {};
+    return std::vector<uint8_t>(b->GetBaseAddress(), b->GetBaseAddress() + size_t(b->GetRowBytes()) * b->GetHeight());
+  }
+  // Runs the render timer until nothing is pending.
+  void Finish() {
+    for (int i = 0; i < 200 && view.GetPendingBlocks().GetSize() > 0; ++i) {
+      winDriverAdvanceClock(10);
+      Pump();
+    }
+    EXPECT_EQ(view.GetPendingBlocks().GetSize(), 0);
+  }
+  // The whole page again on one thread, block by block, without slices.
+  std::vector<uint8_t> OneThreadPicture() {
+    view.GetRender()->SetThreadCount(1);
+    view.SetRenderBatch(1);
+    view.SetProgressiveRender(0);
+    view.InvalidateDocRect(nullptr);
+    view.OnPaint(nullptr, nullptr);
+    view.SetProgressiveRender(1);
+    return Picture();
+  }
+};
+
+TEST(PageViewThreads, ACancelledRequestAndALayerChangedBetweenSlicesEndAsOneThreadRenders) {
+  ClockOn clock;
+  ThreadedPage t;
+  t.view.SetRenderBatch(4);
+  // Each batch takes 150 ms on the test clock: one batch per slice.
+  t.view.onBlock = [] { winDriverAdvanceClock(150); };
+  t.view.OnPaint(nullptr, nullptr);
+  const int queued = t.view.GetPendingBlocks().GetSize();
+  ASSERT_GT(queued, 8);
+  winDriverAdvanceClock(10);
+  t.Pump();
+  EXPECT_EQ(t.view.rendered.size(), 4u);
+  EXPECT_EQ(t.view.GetPendingBlocks().GetSize(), queued - 4);
+  // A change over rendered and unrendered blocks: the new request drops the stale queue.
+  Paint(t.ink, UCRect(100, 100, 1900, 1300), 0xFF404040);
+  const UCRect changed(100, 100, 1900, 1300);
+  t.view.InvalidateDocRect(&changed);
+  EXPECT_EQ(t.view.GetPendingBlocks().GetSize(), 0);
+  t.view.OnPaint(nullptr, nullptr);
+  winDriverAdvanceClock(10);
+  t.Pump();
+  // A layer changed in the middle of the slices, its blocks requested again.
+  Paint(t.ink, UCRect(900, 50, 1300, 1450), 0xFF101010);
+  const UCRect again(900, 50, 1300, 1450);
+  t.view.InvalidateDocRect(&again);
+  t.view.OnPaint(nullptr, nullptr);
+  t.Finish();
+  t.view.onBlock = nullptr;
+  const std::vector<uint8_t> threaded = t.Picture();
+  EXPECT_TRUE(threaded == t.OneThreadPicture());
+}
+
+TEST(PageViewThreads, AStrokeDrawnWhileTheViewRendersLeavesNoStaleBlock) {
+  ClockOn clock;
+  ThreadedPage t;
+  t.view.onBlock = [] { winDriverAdvanceClock(40); };
+  t.view.OnPaint(nullptr, nullptr);
+  for (int i = 0; i < 60; ++i) {
+    // A dab on the wave, refreshed at once as the pen does, then a slice of the queued render.
+    const int x = 60 + i * 32, y = 700 + ((i * 37) % 11 - 5) * 40;
+    const UCRect dab(x - 15, y - 15, x + 15, y + 15);
+    Paint(t.ink, dab, 0xFF000000u | static_cast<uint32_t>(i * 0x030303));
+    {
+      CPageViewRefresh batch(&t.view);
+      batch.Begin();
+      batch.AddRect(dab);
+      batch.Flush();
+    }
+    if (i % 10 == 0) t.view.InvalidateDocRect(&dab);
+    t.view.OnPaint(nullptr, nullptr);
+    winDriverAdvanceClock(10);
+    t.Pump();
+  }
+  t.Finish();
+  t.view.onBlock = nullptr;
+  const std::vector<uint8_t> threaded = t.Picture();
+  EXPECT_TRUE(threaded == t.OneThreadPicture());
+}
+
+}  // namespace

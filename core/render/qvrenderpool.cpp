@@ -1,0 +1,98 @@
+#include "core/render/qvrenderpool.h"
+
+#include <sched.h>
+
+namespace {
+
+// The cores this process may run on, which a shared machine may have narrowed.
+int CoreCount() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
+QVRenderPool::QVRenderPool(int threads) {
+  if (threads <= 0) threads = CoreCount();
+  if (threads < 1) threads = 1;
+  try {
+    for (int i = 1; i < threads; ++i) m_workers.emplace_back([this] { Work(); });
+  } catch (...) {
+    // Fewer threads than asked for still render; none beyond the caller is fine too.
+  }
+}
+
+QVRenderPool::~QVRenderPool() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = true;
+  }
+  m_wake.notify_all();
+  for (std::thread &t : m_workers) t.join();
+}
+
+// Pieces are handed out one at a time under the mutex: a piece is a block's worth of pixels, so the
+// mutex is taken rarely next to the work.
+void QVRenderPool::RunPieces() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  while (m_next < m_count) {
+    const int piece = m_next++;
+    const std::function<void(int)> *fn = m_fn;
+    ++m_running;
+    lock.unlock();
+    std::exception_ptr error;
+    try {
+      (*fn)(piece);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    lock.lock();
+    if (error && !m_error) m_error = error;
+    // After a failure the remaining pieces are not started.
+    if (error) m_next = m_count;
+    if (--m_running == 0 && m_next >= m_count) m_done.notify_all();
+  }
+}
+
+void QVRenderPool::Work() {
+  uint64_t seen = 0;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_wake.wait(lock, [&] { return m_stop || (m_round != seen && m_next < m_count); });
+      if (m_stop) return;
+      seen = m_round;
+    }
+    RunPieces();
+  }
+}
+
+void QVRenderPool::For(int count, const std::function<void(int)> &fn) {
+  if (count <= 0) return;
+  if (m_workers.empty() || count == 1) {
+    for (int i = 0; i < count; ++i) fn(i);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fn = &fn;
+    m_count = count;
+    m_next = 0;
+    m_error = nullptr;
+    ++m_round;
+  }
+  m_wake.notify_all();
+  RunPieces();
+  std::exception_ptr error;
+  {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_done.wait(lock, [&] { return m_running == 0 && m_next >= m_count; });
+    error = m_error;
+    m_error = nullptr;
+    m_fn = nullptr;
+    m_count = m_next = 0;
+  }
+  if (error) std::rethrow_exception(error);
+}

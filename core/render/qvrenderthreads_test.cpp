@@ -1,0 +1,241 @@
+// Blocks rendered together on several threads give the bytes that block after block on one thread gives:
+// every layer depth, blend mode, cache scale and cache depth, partial requests, layers that are drawn one
+// block at a time among them, and a failing layer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "common/base/ucexception.h"
+#include "common/image/ucvoffscreencache.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/testsupport/qvfakepageview.h"
+#include "core/layers/qvadjustlayer.h"
+#include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/layers/qvrasterv3layer.h"
+#include "core/render/qvrender.h"
+#include "core/render/qvrenderpool.h"
+#include "core/render/testsupport/rendertestimage.h"
+
+namespace {
+
+constexpr int kW = 600, kH = 520;  // 3 x 3 blocks at 600 dpi, the last column and row narrower
+
+// A raster layer that fails on its nth render.
+class FailingLayer : public QVBitmapLayer {
+ public:
+  void Render(UCVOffscreen *dst, QVPageView *view, const _RENDERLAYERINFO &info) override {
+    if (++renders == failAt) ucThrowError(8);
+    QVBitmapLayer::Render(dst, view, info);
+  }
+  int renders = 0, failAt = 0;
+};
+
+struct Layers {
+  QVPageDocument doc;
+  std::vector<std::unique_ptr<QVLayer>> owned;
+  QVLayerArray array{0};
+  QVBitmapLayer *colour = nullptr;
+
+  explicit Layers(uint32_t blend) {
+    rendertest::EnsureMemory();
+    doc.GetPageInfo()->SetBaseResolution(600);
+    // Content in every depth, off the block grid, two layers moved off the page's origin.
+    Add(new QVBitmapLayer, 8, [](UCVOffscreen *i) {
+      for (int y = 0; y < kH; y += 3)
+        for (int x = 0; x < kW; x += 2) {
+          i->MoveCursor(x, y);
+          i->Set8BitColor(static_cast<unsigned char>((x * 7 + y * 3) & 255));
+        }
+    });
+    colour = Add(new QVBitmapLayer, 32, [](UCVOffscreen *i) {
+      i->RectFill(UCRect(100, 60, 420, 400), 0, 0xC03080E0);
+      i->RectFill(UCRect(240, 200, 590, 510), 0, 0xFF20F040);
+    });
+    colour->SetBlendMode(blend);
+    colour->SetTransparency(180);
+    colour->SetOffset(UCPoint(37, 53));
+    Add(new QVBitmapLayer, 2, [](UCVOffscreen *i) {
+      for (int y = 200; y < 500; ++y)
+        for (int x = 40; x < 560; ++x) {
+          i->MoveCursor(x, y);
+          i->Set2BitColor(((x / 16 + y / 16) & 1) ? 3 : 2);
+        }
+    });
+    Add(new QVBitmapLayer, 1, [](UCVOffscreen *i) {
+      for (int k = 0; k < kW; k += 29) i->RectFill(UCRect(k, 0, k + 3, kH), 0, 0xFF000000);
+    });
+    auto *v3 = static_cast<QVBitmapLayer *>(QVLayer::CreateLayer(QVKIND_RASTER_V3, 1, &doc, 0));
+    Add(v3, 8, [](UCVOffscreen *i) { i->RectFill(UCRect(150, 100, 590, 400), 0, 0xFF606060); });
+    static_cast<QVRasterV3Layer *>(v3)->SetMonoTraceType(static_cast<int>(QVTRACE_DITHER), 128);
+    v3->SetOffset(UCPoint(-11, 5));
+    // Drawn block by block: an adjustment over the lower right.
+    Add(new QVAdjustmentLayer, 8, [](UCVOffscreen *i) {
+      i->DestroyAllBlock();
+      i->RectFill(UCRect(256, 300, kW, kH), 0, 0xFFFFFFFF);
+    });
+  }
+  template <class Paint>
+  QVBitmapLayer *Add(QVBitmapLayer *layer, int bits, Paint &&paint) {
+    layer->SetPageDocument(&doc);
+    layer->Create(kW, kH, bits, 600, "layer");
+    {
+      UCVOffscreenAutoLock lock(layer->GetOffscreenImage(), 1);
+      paint(layer->GetOffscreenImage());
+    }
+    owned.emplace_back(layer);
+    array.SimpleInsert(layer, -1);
+    return layer;
+  }
+};
+
+struct Cache {
+  QVRender render;
+  Cache(int use16, double resolution, int threads) {
+    render.Initialize(use16);
+    render.Create(static_cast<int>(kW * resolution / 600), static_cast<int>(kH * resolution / 600), resolution);
+    render.SetThreadCount(threads);
+  }
+  UCVOffscreen *Image() { return render.m_pageCache->GetThisOffscreen(); }
+  // The blocks of the cache's first 600 x 520 pixels (the part a view shows), kept from being dropped
+  // for memory as a view keeps what it shows.
+  std::vector<UCRect> Requests(int partial) {
+    std::vector<UCRect> out;
+    const UCRect all = Image()->GetRect() & UCRect(0, 0, kW, kH);
+    render.LockArea(all);
+    for (int y = 0; y < all.bottom; y += 256)
+      for (int x = 0; x < all.right; x += 256)
+        out.push_back(partial ? UCRect(x + 9, y + 17, x + 200, y + 256) & all : UCRect(x, y, x + 256, y + 256) & all);
+    return out;
+  }
+};
+
+// Every byte and every valid mark of both caches.
+void ExpectSame(Cache &a, Cache &b) {
+  UCVOffscreen *x = a.Image(), *y = b.Image();
+  ASSERT_EQ(x->GetWidth(), y->GetWidth());
+  const int bytes = x->GetBitCount() / 8;
+  int differing = 0;
+  UCVOffscreenAutoLock lx(x, 0), ly(y, 0);
+  for (int py = 0; py < std::min(kH, x->GetHeight()); ++py)
+    for (int px = 0; px < std::min(kW, x->GetWidth());) {
+      int n = 0, m = 0;
+      const unsigned char *p = x->GetSpan(px, py, n);
+      const std::vector<unsigned char> row = p ? std::vector<unsigned char>(p, p + n * bytes) : std::vector<unsigned char>();
+      const unsigned char *q = y->GetSpan(px, py, m);
+      const std::vector<unsigned char> other = q ? std::vector<unsigned char>(q, q + m * bytes) : std::vector<unsigned char>();
+      if (row != other && differing++ < 3) ADD_FAILURE() << "row " << py << " from " << px;
+      px += std::max(n, 1);
+    }
+  EXPECT_EQ(0, differing);
+  for (int py = 0; py < std::min(kH, x->GetHeight()); py += 256)
+    for (int px = 0; px < std::min(kW, x->GetWidth()); px += 256)
+      EXPECT_EQ(a.render.m_pageCache->IsCached(px, py), b.render.m_pageCache->IsCached(px, py)) << px << ", " << py;
+}
+
+struct Case {
+  int use16;
+  double resolution;  // of the cache: 600 is 100 %
+  uint32_t blend;
+  int partial;
+};
+
+TEST(PageRenderThreads, BlocksRenderedTogetherMatchBlockByBlock) {
+  const Case cases[] = {
+      {0, 600, 0, 0},       {0, 600, 0x101, 0},  {0, 600, 0x203, 0},  {0, 600, 0x204, 0}, {0, 600, 0x301, 0},
+      {0, 600, 0x302, 0},   {0, 600, 0x303, 0},  {0, 150, 0, 0},      {0, 300, 0x301, 0}, {0, 1200, 0x101, 0},
+      {0, 2400, 0, 0},      {0, 400, 0, 0},      {1, 600, 0, 0},      {1, 300, 0, 0},     {1, 1200, 0, 0},
+      {0, 600, 0, 1},       {0, 300, 0x303, 1},
+  };
+  Layers layers(0);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "16-bit " << c.use16 << " dpi " << c.resolution << " blend " << std::hex
+                                    << c.blend << " partial " << c.partial);
+    layers.colour->SetBlendMode(c.blend);
+    QVFakePageView view(&layers.doc);
+    QVRender::RENDER_INFO ri;
+    ri.partial = c.partial;
+    Cache one(c.use16, c.resolution, 1), many(c.use16, c.resolution, 4);
+    int rendered = 0;
+    for (const UCRect &r : one.Requests(c.partial))
+      rendered += one.render.BlockRender(r, UCPoint(0, 0), &layers.array, ri, &view, 0xF);
+    const std::vector<UCRect> requests = many.Requests(c.partial);
+    std::vector<int> done(requests.size());
+    EXPECT_EQ(rendered,
+              many.render.BlocksRender(requests.data(), static_cast<int>(requests.size()), done.data(), UCPoint(0, 0),
+                                       &layers.array, ri, &view, 0xF));
+    ExpectSame(one, many);
+  }
+}
+
+// Requests that tile no rectangle, two in one block, and blocks already valid are rendered as one by one.
+TEST(PageRenderThreads, ScatteredAndRepeatedRequests) {
+  Layers layers(0);
+  QVFakePageView view(&layers.doc);
+  QVRender::RENDER_INFO ri;
+  Cache one(0, 600, 1), many(0, 600, 4);
+  const std::vector<UCRect> first = {UCRect(0, 0, 256, 256), UCRect(256, 256, 512, 512), UCRect(512, 256, 600, 512),
+                                     UCRect(0, 512, 256, 520)};
+  const std::vector<UCRect> second = {UCRect(0, 0, 256, 256),     UCRect(256, 0, 512, 256), UCRect(10, 10, 50, 50),
+                                      UCRect(100, 100, 200, 200), UCRect(256, 512, 512, 520),
+                                      UCRect(512, 512, 600, 520), UCRect(512, 0, 600, 256)};
+  ri.partial = 0;
+  for (Cache *c : {&one, &many}) c->render.LockArea(UCRect(0, 0, kW, kH));
+  for (const auto *list : {&first, &second}) {
+    ri.partial = list == &second;
+    for (const UCRect &r : *list) one.render.BlockRender(r, UCPoint(0, 0), &layers.array, ri, &view, 0xF);
+    std::vector<int> done(list->size());
+    many.render.BlocksRender(list->data(), static_cast<int>(list->size()), done.data(), UCPoint(0, 0), &layers.array,
+                             ri, &view, 0xF);
+    for (int d : done) EXPECT_EQ(1, d);
+  }
+  ExpectSame(one, many);
+}
+
+TEST(PageRenderThreads, AFailingLayerLeavesTheBatchInvalidAndTheErrorReachesTheCaller) {
+  Layers layers(0);
+  auto *failing = new FailingLayer;
+  layers.Add(failing, 8, [](UCVOffscreen *i) { i->RectFill(UCRect(0, 0, kW, kH), 0, 0xFF808080); });
+  failing->failAt = 1;
+  QVFakePageView view(&layers.doc);
+  Cache many(0, 600, 4);
+  const std::vector<UCRect> requests = many.Requests(0);
+  std::vector<int> done(requests.size());
+  QVRender::RENDER_INFO ri;
+  EXPECT_THROW(many.render.BlocksRender(requests.data(), static_cast<int>(requests.size()), done.data(), UCPoint(0, 0),
+                                        &layers.array, ri, &view, 0xF),
+               UCException);
+  for (size_t i = 0; i < requests.size(); ++i) {
+    EXPECT_EQ(0, done[i]);
+    EXPECT_EQ(0, many.render.m_pageCache->IsCached(requests[i].left, requests[i].top));
+  }
+}
+
+TEST(RenderPool, EveryPieceRunsOnceAndTheFirstErrorIsThrownAfterTheRest) {
+  QVRenderPool pool(4);
+  EXPECT_EQ(4, pool.GetThreadCount());
+  for (int round = 0; round < 50; ++round) {
+    std::vector<std::atomic<int>> seen(37);
+    pool.For(37, [&](int i) { seen[size_t(i)]++; });
+    for (auto &s : seen) ASSERT_EQ(1, s.load());
+  }
+  std::atomic<int> running{0};
+  EXPECT_THROW(pool.For(64,
+                        [&](int i) {
+                          ++running;
+                          if (i == 5) throw std::runtime_error("piece");
+                        }),
+               std::runtime_error);
+  EXPECT_LE(running.load(), 64);
+  // The pool still works after a failure.
+  std::atomic<int> after{0};
+  pool.For(8, [&](int) { ++after; });
+  EXPECT_EQ(8, after.load());
+}
+
+}  // namespace
