@@ -1,5 +1,4 @@
-// The system check, the requirements and installer dialogs, the start-up information file and the
-// repair of the document types' open commands.
+// The system check, the requirements and installer dialogs and the start-up information file.
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
 
@@ -53,11 +52,6 @@ bool HasMaterialInstallRecords() {
   UCFilePath records(common);
   for (const char *sub : {"VORMAK", "Quillvessel", "Swatchloader", "1.0", "InstallInfo"}) records.CatSubPath(sub);
   return records.IsFolder() && !records.IsFolderEmpty();
-}
-
-int RepairFileAssociations(const char *) {
-  // Open commands are rewritten only on the oldest systems; the version reported here is newer.
-  return 0;
 }
 
 void CBaseApp::CheckSystem() {

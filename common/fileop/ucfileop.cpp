@@ -494,7 +494,8 @@ DWORD DeleteOnce(const char *path, int toRecycleBin) {
   if (UCFileOperationFaultProc proc = g_faultProc.load()) {
     if (const DWORD e = proc(UCFILEOP_DELETE, path)) return e;
   }
-  if (toRecycleBin && ucMoveToTrash(n)) return 0;
+  // A file the trash refuses is not deleted for good behind the user's back.
+  if (toRecycleBin) return ucMoveToTrash(n);
   const int err = RemoveTree(n);
   return err == 0 || err == ENOENT ? 0 : ulErrnoToError(err);
 }

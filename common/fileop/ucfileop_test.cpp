@@ -1,11 +1,15 @@
 #include "common/fileop/ucfileop.h"
 
+#include <QDir>
+#include <QSettings>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "common/base/ucexception.h"
 #include "common/fileop/testsupport/ucerrorof.h"
@@ -62,10 +66,29 @@ TEST_F(UCFileOperationTest, TestsOnMissingPaths) {
   EXPECT_EQ(UCFileOperation::IsChildFolder((dir / "e").c_str(), dir.Path().c_str()), 0);
 }
 
-TEST_F(UCFileOperationTest, DeleteToTheTrash) {
-  const char *saved = std::getenv("XDG_DATA_HOME");
-  const std::string savedValue = saved ? saved : "";
-  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+// The user's trash below the test's folder: HOME too, as the trash serves the mount of the home folder.
+class TrashTest : public UCFileOperationTest {
+ protected:
+  void SetUp() override {
+    UCFileOperationTest::SetUp();
+    for (const char *name : {"HOME", "XDG_DATA_HOME"}) {
+      const char *v = std::getenv(name);
+      saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    setenv("HOME", dir.Path().c_str(), 1);
+  }
+  void TearDown() override {
+    for (const auto &[name, value] : saved) value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+    UCFileOperationTest::TearDown();
+  }
+  static QStringList Listed(const std::string &folder) {
+    return QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  }
+  std::vector<std::pair<const char *, std::optional<std::string>>> saved;
+};
+
+TEST_F(TrashTest, DeletedItemsAreFoundInTheTrash) {
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);  // not there yet: made on the first move
   UCTempFolder::WriteBytes(dir / "doc.txt", {1, 2});
   UCTempFolder::WriteBytes(dir / "plain", {3});
   UCFileOperation::Delete((dir / "doc.txt").c_str(), 1);
@@ -73,24 +96,34 @@ TEST_F(UCFileOperationTest, DeleteToTheTrash) {
   UCFileOperation::Delete((dir / "never-was").c_str(), 1);
   EXPECT_FALSE(UCTempFolder::Exists(dir / "doc.txt"));
   EXPECT_FALSE(UCTempFolder::Exists(dir / "plain"));
-  EXPECT_EQ(UCTempFolder::ReadBytes(dir / "data/Trash/files/doc.txt"), (Bytes{1, 2}));
-  const Bytes info = UCTempFolder::ReadBytes(dir / "data/Trash/info/doc.txt.trashinfo");
-  const std::string text(info.begin(), info.end());
-  EXPECT_NE(text.find("[Trash Info]\nPath=" + dir.Path() + "/doc.txt\nDeletionDate="), std::string::npos) << text;
-  // A second file of the same name takes a name of its own.
+  const std::string trash = dir / "data/Trash";
+  ASSERT_EQ(Listed(trash + "/files"), QStringList{"doc.txt"});
+  EXPECT_EQ(UCTempFolder::ReadBytes(trash + "/files/doc.txt"), (Bytes{1, 2}));
+  QSettings info(QString::fromStdString(trash + "/info/doc.txt.trashinfo"), QSettings::IniFormat);
+  EXPECT_EQ(info.value("Trash Info/Path").toString().toStdString(), dir / "doc.txt");
+  // A second file of the same name, and a whole folder, take entries of their own.
   UCTempFolder::WriteBytes(dir / "doc.txt", {9});
   UCFileOperation::SafeDelete((dir / "doc.txt").c_str(), 1);
-  EXPECT_EQ(UCTempFolder::ReadBytes(dir / "data/Trash/files/doc.txt.2"), (Bytes{9}));
-  // A folder goes whole.
   UCFileOperation::CreateFolder2((dir / "tree/sub").c_str());
   UCTempFolder::WriteBytes(dir / "tree/sub/f", {1});
-  UCFileOperation::SafeDelete((dir / "tree").c_str(), 0);
+  UCFileOperation::SafeDelete((dir / "tree").c_str(), 1);
   EXPECT_FALSE(UCTempFolder::Exists(dir / "tree"));
-  if (saved) {
-    setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
-  } else {
-    unsetenv("XDG_DATA_HOME");
-  }
+  EXPECT_EQ(Listed(trash + "/files").size(), 3);
+  EXPECT_EQ(Listed(trash + "/info").size(), 3);
+  EXPECT_TRUE(UCTempFolder::Exists(trash + "/files/tree/sub/f"));
+}
+
+TEST_F(TrashTest, ARefusedItemStaysAndTheDeleteFails) {
+  // A file where the data folder should be: no trash can be made there.
+  UCTempFolder::WriteBytes(dir / "blocker", {0});
+  setenv("XDG_DATA_HOME", (dir / "blocker/data").c_str(), 1);
+  UCTempFolder::WriteBytes(dir / "keep.txt", {4, 5});
+  EXPECT_EQ(ucMoveToTrash(dir / "keep.txt"), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(ucErrorOf([&] { UCFileOperation::SafeDelete((dir / "keep.txt").c_str(), 1); }), ERROR_PATH_NOT_FOUND);
+  UCFileOperation::Delete((dir / "keep.txt").c_str(), 1);
+  EXPECT_EQ(UCTempFolder::ReadBytes(dir / "keep.txt"), (Bytes{4, 5}));
+  // Nothing was put anywhere else in its place.
+  EXPECT_EQ(Listed(dir.Path()), (QStringList{"blocker", "keep.txt"}));
 }
 
 int g_failures = 0;

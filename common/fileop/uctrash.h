@@ -1,10 +1,10 @@
-// The freedesktop trash of the user's data folder ($XDG_DATA_HOME/Trash).
+// The freedesktop trash: the user's own, or the one at the top of another mount.
 #pragma once
 
 #include <string>
 
-// Moves the file or folder (a native path) into the trash with its .trashinfo record. false when the
-// trash cannot take it (another file system, no trash folder can be made); nothing has changed then.
-bool ucMoveToTrash(const std::string &nativePath);
-// The trash folder the next move uses.
-std::string ucTrashFolder();
+#include "platform/ulw/ulwtypes.h"
+
+// Moves the file or folder (a native path) into the trash: 0, or the trash's error when it cannot take the
+// item, which then stays where it was.
+DWORD ucMoveToTrash(const std::string &nativePath);

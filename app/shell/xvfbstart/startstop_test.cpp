@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/shell/apppreference.h"
+#include "app/shell/testsupport/returninguser.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/shell/userenvironment.h"
 #include "common/pref/ucpreferencefile.h"
@@ -39,29 +40,6 @@ std::string programPath() {
   std::string dir(self);
   dir.resize(dir.rfind('/'));
   return dir + "/../app/QV_Sprig";
-}
-
-// What a user who has started the program before leaves behind: no first-start dialog, no question
-// about the information service, no requirements or installer offer.
-void writeReturningUser() {
-  CUserEnvironment env;
-  env.Init(7);
-  UCRegKey app;
-  ASSERT_TRUE(app.Open(env.GetPreferenceFolder(), MakeRegKeyPath("Data", "App"), UCRegKey::kWrite));
-  app.SetValue(static_cast<int32_t>(0), "ShowInitUI");
-  app.Close();
-  CAppPreference prefs(&env);
-  prefs.m_introductionMode = 0;
-  prefs.m_introductionLastTime = static_cast<int64_t>(std::time(nullptr));
-  ASSERT_TRUE(prefs.Save());
-  UCFilePath startup = env.GetPreferenceFolder();
-  startup.CatSubPath("Startup.pff");
-  UCPreferenceFile flags;
-  ASSERT_TRUE(flags.OpenPreferenceFile(1, startup));
-  // Read in order: a missing start time would clear the flags after it.
-  flags.SetPreferenceFile("PrevBootTime", static_cast<int32_t>(std::time(nullptr) - 86400));
-  flags.SetPreferenceFile("HideRequirementsDlg", static_cast<int32_t>(1));
-  flags.SetPreferenceFile("HideMIPromotionDlg", static_cast<int32_t>(1));
 }
 
 // The file of a key of the user's settings store.
@@ -162,7 +140,7 @@ TEST(ProgramOnScreen, AReturningUserStartsTheProgramAndClosesItsFrame) {
   const std::string program = programPath();
   ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
   ShellHome home;
-  writeReturningUser();
+  WriteReturningUser();
   const std::string prefFile = keyFile("PrefInfo");
   ASSERT_FALSE(prefFile.empty());
   // Written long ago, so that the program's own save shows.
