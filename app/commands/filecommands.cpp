@@ -1,6 +1,7 @@
 #include "app/commands/filecommands.h"
 
 #include <memory>
+#include <set>
 
 #include "app/commands/filecommanddata.h"
 #include "app/commands/filedialogs.h"
@@ -252,6 +253,16 @@ int32_t CCommandFileSaveAll::Execute(const COMMAND_CONTEXT *context) {
   CBaseApp *app = GetApp();
   CDocWindow *w = app ? app->FindDocWindow(0) : nullptr;
   if (!w) return COMMAND_FAILED;
+  // A story's modified pages are saved with it as one unit, before the windows are saved one by one.
+  std::set<CStoryDocHandler *> stories;
+  for (CDocWindow *d = w; d; d = app->FindNextDocWindow(d, 0)) {
+    CPageWindow *p = pageWindowOf(d);
+    CStoryDocHandler *story = p ? p->GetStoryDocHandler() : nullptr;
+    if (!story || !p->IsModified() || !stories.insert(story).second) continue;
+    if (story->SaveWithOpenPages() != 1) return COMMAND_FAILED;
+    for (CDocWindow *o = w; o; o = app->FindNextDocWindow(o, 0))
+      if (CPageWindow *shown = pageWindowOf(o); shown && shown->GetStoryDocHandler() == story) shown->UpdateTitle();
+  }
   for (; w; w = app->FindNextDocWindow(w, 0)) {
     if (!w->IsModified()) continue;
     const int r = w->Save(0);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,7 +16,10 @@
 #include "app/commands/testsupport/storycommandtest.h"
 #include "app/shell/userenvironment.h"
 #include "common/base/ucexception.h"
+#include "common/fileop/ucfileop.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerkind.h"
 
 namespace {
 
@@ -319,6 +326,132 @@ TEST_F(FileCommands, RevertNeedsASavedChangedPageWithoutATargetAnywhereAndAsksFi
     ASSERT_EQ(fresh->New(&info), 1);
     EXPECT_EQ(State(40014, fresh), APPCMD_DISABLED) << "a new page";
   });
+}
+
+// ---- a story saved with its pages ---------------------------------------------------------------------
+
+namespace fs = std::filesystem;
+
+DWORD g_failOperation = 0;
+DWORD FailStoryCommit(int operation, const char *path) {
+  const std::string p = path ? path : "";
+  const std::string end = "/story.qst";
+  return static_cast<DWORD>(operation) == g_failOperation && p.size() >= end.size() &&
+                 p.compare(p.size() - end.size(), end.size(), end) == 0
+             ? DWORD{ERROR_DISK_FULL}
+             : DWORD{0};
+}
+
+// Each entry's layer names, as the story file and its page folders on disk hold them. Read plainly: the
+// story is still open in the program, and only its own save settles what a failed one left.
+std::vector<std::string> StoredPages(const UCFilePath &storyFile) {
+  QVStoryDocument read;
+  UCFilePath path(storyFile);
+  read.QVDocument::OnOpenDocument(path);
+  std::vector<std::string> pages;
+  for (int i = 0; i < read.GetLayerCount(0); ++i) {
+    UCFilePath file;
+    read.GetLayer(i)->GetPageFilePath(file);
+    QVPageDocument page;
+    page.ShowProgress(0);
+    page.OnOpenDocument(file);
+    std::string names;
+    for (int l = 0; l < page.GetLayerCount(); ++l) names += std::string(page.GetLayer(l)->GetName().GetStr()) + "|";
+    pages.push_back(names);
+  }
+  return pages;
+}
+
+std::map<std::string, std::string> FilesOf(const std::string &dir) {
+  std::map<std::string, std::string> out;
+  for (const auto &e : fs::recursive_directory_iterator(dir)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream f(e.path(), std::ios::binary);
+    out[fs::relative(e.path(), dir).string()] = std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  return out;
+}
+
+// Three pages open, the first and the last changed: Save All saves them with the story as one unit. A
+// failure before the story file's commit (copying a page folder, the commit's own step, or the commit
+// failing on disk) leaves every old file byte for byte and the changed pages modified; the next Save
+// All goes through and leaves no folder the story does not list.
+TEST_F(FileCommands, SaveAllSavesAStorysPagesWithItsFileAsOneUnit) {
+  struct Case {
+    const char *what;
+    int failingStep;  // of the story's steps: 1, 2 the page folders copied, 3 the commit
+    DWORD failingOperation;
+  } cases[] = {
+      {"second page folder", 2, 0},
+      {"before the commit", 3, 0},
+      {"commit on disk", 0, UCFILEOP_REPLACE},
+  };
+  ucSetFileOperationDelayScaleForTest(0);
+  Run([&](HostApp &) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.what);
+      QvTestStory story({1, 1, 1});
+      CPageWindow *w = Open(story);
+      CStoryDocHandler *handler = w->GetStoryDocHandler();
+      ASSERT_EQ(w->OpenStoryPage(Doc(w)->GetLayer(0), 0, 1), 1);
+      ASSERT_EQ(w->OpenStoryPageInNewWindow(Doc(w)->GetLayer(1)), 1);
+      ASSERT_EQ(w->OpenStoryPageInNewWindow(Doc(w)->GetLayer(2)), 1);
+      QVPageDocument *pages[3];
+      for (int i = 0; i < 3; ++i) {
+        CPageDocHandler *open = handler->FindOpenPage(Doc(w)->GetLayer(i));
+        ASSERT_TRUE(open);
+        pages[i] = open->GetPageDocument();
+      }
+      for (int i : {0, 2}) {
+        pages[i]->InsertLayer(pages[i]->CreateNewLayer(0, 0, 0, 0, "added", QVKIND_GUIDE, 1), -1, 0);
+        pages[i]->PushModify();
+      }
+      UCFilePath storyFile;
+      Doc(w)->GetDocumentFilePath(storyFile);
+      const std::string folder = story.dir.Native("");
+      const std::vector<std::string> old = StoredPages(storyFile);
+      const auto before = FilesOf(folder);
+
+      int steps = 0;
+      QVStoryDocument::SetFileStepHook([&](const UCFilePath &) {
+        if (++steps == c.failingStep) ucThrowError(ERROR_DISK_FULL);
+      });
+      g_failOperation = c.failingOperation;
+      const UCFileOperationFaultProc previous = ucSetFileOperationFaultProcForTest(FailStoryCommit);
+      EXPECT_THROW(Exec(40011, w), UCException);
+      ucSetFileOperationFaultProcForTest(previous);
+      QVStoryDocument::SetFileStepHook(nullptr);
+
+      const auto after = FilesOf(folder);
+      for (const auto &[name, bytes] : before) {
+        auto kept = after.find(name);
+        EXPECT_TRUE(kept != after.end() && kept->second == bytes) << name;
+      }
+      EXPECT_EQ(StoredPages(storyFile), old);
+      EXPECT_TRUE(pages[0]->IsModified());
+      EXPECT_FALSE(pages[1]->IsModified());
+      EXPECT_TRUE(pages[2]->IsModified());
+
+      EXPECT_EQ(Exec(40011, w), COMMAND_DONE);
+      for (QVPageDocument *page : pages) EXPECT_FALSE(page->IsModified());
+      const std::vector<std::string> saved = StoredPages(storyFile);
+      ASSERT_EQ(saved.size(), 3u);
+      EXPECT_EQ(saved[0], old[0] + "added|");
+      EXPECT_EQ(saved[1], old[1]);
+      EXPECT_EQ(saved[2], old[2] + "added|");
+      std::set<std::string> listed, folders;
+      for (int i = 0; i < 3; ++i) {
+        UCString name;
+        Doc(w)->GetLayer(i)->GetPageFolderName(name);
+        listed.insert(name.GetStr());
+      }
+      for (const auto &e : fs::directory_iterator(folder))
+        if (e.is_directory()) folders.insert(e.path().filename().string());
+      EXPECT_EQ(folders, listed);
+      while (CDocWindow *d = GetApp()->FindDocWindow(0)) d->DeleteWindow();
+    }
+  });
+  ucSetFileOperationDelayScaleForTest(100);
 }
 
 }  // namespace

@@ -195,7 +195,10 @@ int CPageWindow::Save(int saveAs) {
   if (ask && RunSaveDialog(chosen) != 1) return 2;
   // A story page saved under a new name is written as a copy and stays the story's page.
   if (ask && saveAs && GetStoryDocHandler()) page->SetSaveMode(UCDOC_SAVE_COPY);
-  if (!page->OnSaveAndRefreshTumbnail(ask ? &chosen : nullptr)) return 0;
+  // A story's page in place goes with the story file, which then names the folder it was saved in.
+  const int inStory = !ask && m_storyHandler && m_storyHandler->FindOpenEntry(m_pageHandler);
+  if (!(inStory ? m_storyHandler->SaveWithPages({page}) : page->OnSaveAndRefreshTumbnail(ask ? &chosen : nullptr)))
+    return 0;
   UCFilePath saved = chosen;
   if (saved.IsEmpty()) page->GetDocumentFilePath(saved);
   addRecentPath(saved);

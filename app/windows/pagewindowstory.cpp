@@ -405,20 +405,26 @@ int CPageWindow::SaveStoryAs(int) {
     refused.SetAlertID(kAlertNameExists, 0);
     refused.doAlert(GetApp() ? GetApp()->GetMainWindow() : nullptr);
   }
-  // Modified pages are saved first, as closing would ask; they then follow their entries.
+  // Modified pages are asked about as closing would ask; those to keep are saved with the story in
+  // place first, and then follow their entries.
   std::set<CPageDocHandler *> asked;
+  std::vector<QVPageDocument *> keep;
   int cancelled = 0;
   forEachStoryWindow(handler, [&](CPageWindow *w) {
     CPageDocHandler *page = w->GetPageDocHandler();
     if (cancelled || !page || !asked.insert(page).second || !w->IsModified()) return;
     const int answer = page->GetPageDocument()->VerifySaveDocument();
     if (answer == IDYES) {
-      if (w->Save(0) != 1) cancelled = 1;
+      keep.push_back(page->GetPageDocument());
     } else if (answer != IDNO) {
       cancelled = 1;
     }
   });
   if (cancelled) return 2;
+  if (!keep.empty()) {
+    if (handler->SaveWithPages(keep) != 1) return 0;
+    forEachStoryWindow(handler, [](CPageWindow *w) { w->UpdateTitle(); });
+  }
   {
     CStoryDocHandler::LoaderPause pause(*handler);
     if (!story->OnSaveDocument(&path)) return 0;

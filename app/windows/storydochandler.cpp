@@ -1,6 +1,7 @@
 #include "app/windows/storydochandler.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 
 #include "app/shell/baseapp.h"
@@ -66,6 +67,40 @@ void CStoryDocHandler::OnPageSaved(QVStoryLayer *entry) {
   LoaderPause pause(*this);
   UCCriticalSectionAutoLeave guard(&m_lock);
   if (entry) entry->ClearThumbnail();
+}
+
+int CStoryDocHandler::SaveWithOpenPages() {
+  std::vector<QVPageDocument *> pages;
+  for (const OpenPage &open : GetOpenPages()) {
+    QVPageDocument *page = open.page ? open.page->GetPageDocument() : nullptr;
+    if (page && page->IsModified() && std::find(pages.begin(), pages.end(), page) == pages.end())
+      pages.push_back(page);
+  }
+  return pages.empty() ? 1 : SaveWithPages(std::move(pages));
+}
+
+int CStoryDocHandler::SaveWithPages(std::vector<QVPageDocument *> pages) {
+  if (!m_story) return 0;
+  LoaderPause pause(*this);
+  int saved = 0;
+  std::exception_ptr failure;
+  try {
+    saved = m_story->SaveWithPages(pages);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (saved != 1) {
+    // A page saved before the failure lies in a folder the story file does not list yet: it is
+    // saved again with the story.
+    for (QVPageDocument *page : pages) page->PushModify();
+    if (failure) std::rethrow_exception(failure);
+    return 0;
+  }
+  UCCriticalSectionAutoLeave guard(&m_lock);
+  for (const OpenPage &open : m_openPages)
+    if (std::find(pages.begin(), pages.end(), open.page->GetPageDocument()) != pages.end())
+      open.entry->ClearThumbnail();
+  return 1;
 }
 
 // ---- entries --------------------------------------------------------------------------------------

@@ -55,6 +55,11 @@ class CStoryDocHandler : public CDocumentHandler {
   CStoryThumbnailLoader *GetThumbnailLoader() { return m_loader; }
   // A page of the story was saved: its thumbnail is read again.
   void OnPageSaved(QVStoryLayer *entry);
+  // The story file and the given pages of the story saved as one unit (nothing given: the modified
+  // pages open in windows); 1 saved. On failure the error goes on, the old story and its pages stay
+  // on disk, and every page given stays modified.
+  int SaveWithPages(std::vector<QVPageDocument *> pages);
+  int SaveWithOpenPages();
 
   // 1 inserted; 3 after the read-only, imposition-view or page-limit alert.
   int InsertNewPage(int index);

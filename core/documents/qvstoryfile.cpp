@@ -441,11 +441,15 @@ int QVStoryDocument::SaveWithPages(const std::vector<QVPageDocument *> &pages) {
     obsolete.push_back(oldName);
     page->OnSaveAndRefreshTumbnail(nullptr);
   }
+  // Folders the committed file lists that the story no longer uses: those an earlier failed save
+  // moved away from in memory.
+  if (readable) obsolete.insert(obsolete.end(), listed.begin(), listed.end());
   const std::vector<UCString> now = FolderNames();
   std::vector<UCString> gone;
   for (const UCString &name : obsolete) {
     bool used = false;
     for (const UCString &n : now) used = used || std::strcmp(n.GetStr(), name.GetStr()) == 0;
+    for (const UCString &g : gone) used = used || std::strcmp(g.GetStr(), name.GetStr()) == 0;
     if (!used) {
       journal.AddObsolete(name);
       gone.push_back(name);
