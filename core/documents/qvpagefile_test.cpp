@@ -378,11 +378,11 @@ TEST(QVPageFile, DamagedLayersAreToldAndKeptThroughAnInPlaceSave) {
     page.GetLayer(1)->PushModify();
     ASSERT_TRUE(page.OnSaveDocument(nullptr)) << c.what;
     const auto after = FolderBytes(layers);
+    // The rewritten layer may move to a file of a new name; every other file stays as it was.
     for (const auto &[name, bytes] : before) {
+      if (name == files[1]) continue;
       ASSERT_TRUE(after.count(name)) << c.what << ": " << name << " was deleted";
-      if (name != files[1]) {
-        EXPECT_EQ(after.at(name), bytes) << c.what << ": " << name;
-      }
+      EXPECT_EQ(after.at(name), bytes) << c.what << ": " << name;
     }
     EXPECT_EQ(qvReadStoredList(pageFile).count, 4) << c.what;
 
