@@ -10,6 +10,8 @@
 #include "app/view/brushtracking.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvlayer.h"
 #include "common/window/uccursor.h"
 #include "platform/digit/qvdigimanager.h"
 
@@ -20,6 +22,16 @@ constexpr uint32_t kHand = ToolFourCC("HAND"), kRotate = ToolFourCC("ROT "), kZo
                    kSelectLayer = ToolFourCC("SLLY"), kLayerMove = ToolFourCC("LYMV"),
                    kColorPick = ToolFourCC("SPUI"), kText = ToolFourCC("TEXT"), kSpecial = kSpecialToolKind,
                    kTrackingSample = ToolFourCC("BRTS");
+
+// The raster undo records take their before pixels from the handler's copy of the current layer. A
+// page shown first, or a layer made current without the view, has none yet: the copy is taken before
+// the first press changes the layer.
+void KeepLayerCopyForUndo(CPageDocHandler *handler) {
+  QVPageDocument *page = handler ? handler->GetPageDocument() : nullptr;
+  QVLayer *current = page ? page->GetCurrentLayer() : nullptr;
+  if (!current || current->IsVectorLayer() || !current->GetOffscreenImage()) return;
+  if (handler->GetLayerBackup()->GetLayer() != current) handler->BackupLayer(current, 1);
+}
 
 // The tools Ctrl alone turns into object selection.
 bool IsPenLike(uint32_t id) {
@@ -266,6 +278,7 @@ void CPageEditView::DispatchPackets(const QVDPacket *packets, unsigned count) {
     tracking.ApplyCorrection(e.packet);
     switch (gestureState) {
       case GESTURE_LEFT_PRESS:
+        KeepLayerCopyForUndo(docHandler);
         if (temporary) capturedTool = t;
         gestureState = GESTURE_LEFT_DRAG;
         t->OnLButtonDown(e);
@@ -279,6 +292,7 @@ void CPageEditView::DispatchPackets(const QVDPacket *packets, unsigned count) {
         capturedTool = nullptr;
         break;
       case GESTURE_RIGHT_PRESS:
+        KeepLayerCopyForUndo(docHandler);
         if (temporary) capturedTool = t;
         gestureState = GESTURE_RIGHT_DRAG;
         t->OnRButtonDown(e);

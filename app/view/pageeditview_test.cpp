@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/history/doitembitmap.h"
+#include "app/history/domanager.h"
 #include "app/materials/browseitem.h"
 #include "app/shell/accelerator.h"
 #include "app/shell/toolmanager.h"
@@ -13,11 +15,16 @@
 #include "app/tools/tooltable.h"
 #include "app/view/brushtracking.h"
 #include "app/view/pageeditview.h"
+#include "app/view/pageviewrefresh.h"
 #include "app/view/testsupport/controlrecorder.h"
 #include "app/windows/pagedochandler.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "common/path/ucfilepath.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerkind.h"
 #include "platform/win/dialog/windialog.h"
 #include "platform/win/menu/winmenu.h"
 #include "platform/win/windriver.h"
@@ -375,6 +382,74 @@ TEST(PageEditGesture, AMouseDragGivesThePacketsOfAPenAtFullPressure) {
   f.view.OnLButtonUp(POINT{40, 41});
   EXPECT_EQ(pen.seen, (std::vector<std::string>{"down 40,41 p1.00 t0/0 k1/0", "drag 40,41 p1.00 t0/0 k1/0",
                                                 "up 40,41 p1.00 t0/0 k1/0"}));
+}
+
+// A tool that inks squares straight into the current layer and records the stroke's area as it ends.
+struct InkTool : RecTool {
+  using RecTool::RecTool;
+  UCRect inked;
+  void Ink(const TOOL_EVENT &e) {
+    QVLayer *layer = e.view->GetPageDocument()->GetCurrentLayer();
+    const UCRect r(e.page.x - 6, e.page.y - 6, e.page.x + 6, e.page.y + 6);
+    UCVOffscreen *image = layer->GetOffscreenImage();
+    UCVOffscreenAutoLock lock(image, 1);
+    image->RectFill(r, 0, 0xFF000000u);
+    inked.UnionRect(&r);
+  }
+  void OnLButtonDown(const TOOL_EVENT &e) override { Ink(e); }
+  void OnLButtonDrag(const TOOL_EVENT &e) override { Ink(e); }
+  void OnLButtonUp(const TOOL_EVENT &e) override {
+    Ink(e);
+    CPageViewRefresh refresh(e.view);
+    refresh.Begin();
+    refresh.AddRect(inked);
+    refresh.Flush();
+    CDoItemBitmapLayer::Record(e.view, e.view->GetPageDocument()->GetCurrentLayer(), inked, 0);
+  }
+};
+
+// The page's first raster layer, shown first in a new view and never made current through it, takes a
+// stroke that undo removes from the screen and redo puts back.
+TEST(PageEditGesture, AStrokeOnTheFirstShownLayerLeavesTheScreenWithUndoAndComesBackWithRedo) {
+  for (int bits : {1, 2, 32}) {
+    Fixture f;
+    QVLayer *layer = f.page->CreateNewLayer(300, 400, bits, 600, "ink", QVKIND_RASTER_V3, 1);
+    f.page->InsertLayer(layer, -1, 0);
+    f.page->SetCurrentLayer(layer);
+    auto *tool = new InkTool("PNCL", &f.log);
+    f.tools.AddTool(tool);
+    f.tools.SelectTool(tool);
+    f.view.SetProgressiveRender(0);
+    f.view.Update(0, nullptr);  // fitted to the page
+    UCRect w;
+    f.view.PageToWindowRect(w, UCRect(100, 190, 200, 210));
+    auto dark = [&] {
+      MSG m;
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+      WinSurfacePixels s{};
+      if (!winDriverSurface(f.view, &s)) return -1;
+      int n = 0;
+      for (int y = w.top - 4; y <= w.bottom + 4; ++y)
+        for (int x = w.left - 4; x <= w.right + 4; ++x) {
+          const uint32_t c = s.pixels[y * s.stride + x];
+          n += ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 3 * 110;
+        }
+      return n;
+    };
+    const int before = dark();
+    const int y = (w.top + w.bottom) / 2;
+    f.view.OnLButtonDown(POINT{w.left, y}, 0);
+    for (int i = 1; i <= 10; ++i) f.view.OnMouseMove(POINT{w.left + w.Width() * i / 10, y});
+    f.view.OnLButtonUp(POINT{w.right, y});
+    const int drawn = dark();
+    ASSERT_GT(drawn, before + 100) << bits << " bits: the stroke did not show";
+    CDoManager *history = f.handler->GetDoManager();
+    ASSERT_EQ(history->GetPosition(), 1) << bits;
+    history->Undo(&f.view, 1);
+    EXPECT_EQ(dark(), before) << bits << " bits: the stroke stayed after undo";
+    history->Redo(&f.view, 1);
+    EXPECT_EQ(dark(), drawn) << bits << " bits: the stroke did not come back with redo";
+  }
 }
 
 TEST(PageEditGesture, TheTabletsPacketsWinOverTheMouse) {

@@ -75,7 +75,10 @@ int DrawnBytes(const std::string &path) {
   int drawn = 0;
   QVLayerArray *layers = page.GetLayerArray();
   for (int i = 0; i < layers->GetCount(); ++i) {
-    UCVOffscreen *image = layers->GetLayer(i)->GetOffscreenImage();
+    QVLayer *layer = layers->GetLayer(i);
+    // A layer's blocks are read as stored and decoded only when first drawn.
+    if (layer->DecodeStoredImage() != 0) return -2;
+    UCVOffscreen *image = layer->GetOffscreenImage();
     if (!image || image->GetWidth() <= 0) continue;
     std::vector<long> counts(256, 0);
     UCVOffscreenAutoLock lock(image, 0);
@@ -132,9 +135,8 @@ class FirstPage : public ::testing::TestWithParam<QvTestWm> {
   static constexpr int kWindowTitleX = 371;
 };
 
-// Off in the suite for now: Ctrl+Z steps the page's history back but the stroke stays on screen, and a
-// page read back outside the program holds no pixel data in its main layer. Run it by name with
-// --gtest_also_run_disabled_tests.
+// Off in the suite for now: the page read back outside the program holds no stroke in its main layer.
+// Run it by name with --gtest_also_run_disabled_tests.
 TEST_P(FirstPage, DISABLED_DrawnWithTheMouseUndoneRedoneZoomedSavedAndReopened) {
   if (!haveServer()) GTEST_SKIP() << "no virtual X server here";
   QvTestWindowManager wm;
