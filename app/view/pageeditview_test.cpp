@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -20,6 +21,7 @@
 #include "app/windows/pagedochandler.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/path/ucfilepath.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
@@ -449,6 +451,33 @@ TEST(PageEditGesture, AStrokeOnTheFirstShownLayerLeavesTheScreenWithUndoAndComes
     EXPECT_EQ(dark(), before) << bits << " bits: the stroke stayed after undo";
     history->Redo(&f.view, 1);
     EXPECT_EQ(dark(), drawn) << bits << " bits: the stroke did not come back with redo";
+    // Saved as a file after the undo and redo, the page reads back with the stroke.
+    UCTestFolder out;
+    UCFilePath file = out.PathOf("saved.qpg");
+    ASSERT_TRUE(f.page->OnSaveDocument(&file)) << bits;
+    QVPageDocument back;
+    ASSERT_TRUE(back.OnOpenDocument(file)) << bits;
+    int ink = -1;
+    for (int i = 0; i < back.GetLayerCount(); ++i) {
+      QVLayer *l = back.GetLayer(i);
+      if (std::strcmp(l->GetName().GetStr(), "ink") != 0) continue;
+      l->DecodeStoredImage();
+      UCVOffscreen *im = l->GetOffscreenImage();
+      ink = 0;
+      if (!im) continue;
+      UCVOffscreenAutoLock lock(im, 0);
+      for (int yy = 0; yy < im->GetHeight(); ++yy)
+        for (int xx = 0; xx < im->GetWidth();) {
+          int count = 0;
+          const unsigned char *p = im->GetSpan(xx, yy, count);
+          if (count <= 0) break;
+          const int bytes = std::max(1, count * im->GetBitCount() / 8);
+          if (p)
+            for (int k = 0; k < bytes; ++k) ink += p[k] != p[0] || (bits == 32 && k % 4 == 3 && p[k]);
+          xx += count;
+        }
+    }
+    EXPECT_GT(ink, 20) << bits << " bits: the saved page lost the stroke";
   }
 }
 
