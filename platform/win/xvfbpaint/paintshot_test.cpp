@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win/testsupport/pumploop.h"
 #include "platform/win/testsupport/xserver.h"
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
@@ -24,29 +25,12 @@ bool startDisplay() {
   return started;
 }
 
-// Runs the program's side (messages and native events) until the test holds or the time is up.
-bool pumpUntil(const std::function<bool()> &done, int timeoutMs = 5000) {
-  for (int waited = 0; waited <= timeoutMs; waited += 10) {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
-void pumpFor(int ms) {
-  pumpUntil([] { return false; }, ms);
-}
 
 // The screen once two reads a little apart agree, the program running between them.
 QImage settled(QvXInput &x) {
   QImage last = x.Screen();
   for (int i = 0; i < 30; ++i) {
-    pumpFor(120);
+    QvPumpFor(120);
     QImage next = x.Screen();
     if (next == last) return next;
     last = std::move(next);
@@ -149,7 +133,7 @@ class PaintShot : public testing::TestWithParam<QvTestWm> {
   }
   void TearDown() override {
     if (top_) DestroyWindow(top_);
-    pumpFor(100);
+    QvPumpFor(100);
     wm_.Stop();
   }
   // Shows a top-level and waits until the X server maps it where the layer has it: a window manager's
@@ -161,7 +145,7 @@ class PaintShot : public testing::TestWithParam<QvTestWm> {
     ShowWindow(top, SW_SHOW);
     UpdateWindow(top);
     RECT r{};
-    const bool mapped = pumpUntil([&] {
+    const bool mapped = QvPumpUntil([&] {
       GetWindowRect(top, &r);
       for (const QvXWindow &t : x().TopLevels()) {
         if (std::find(before.begin(), before.end(), t.id) != before.end()) continue;
@@ -176,7 +160,7 @@ class PaintShot : public testing::TestWithParam<QvTestWm> {
       seen += " " + std::to_string(g.x) + "," + std::to_string(g.y) + " " + std::to_string(g.width) + "x" + std::to_string(g.height);
     }
     EXPECT_TRUE(mapped) << "the native window is not where the layer has it: " << r.left << "," << r.top << " " << r.right - r.left << "x" << r.bottom - r.top << " on the screen:" << seen;
-    pumpFor(200);
+    QvPumpFor(200);
   }
   QvXInput &x() { return *person_; }
   // A point of a window's client area on the screen.
@@ -214,7 +198,7 @@ TEST_P(PaintShot, AClosedChildShowsWhatLayBelowIt) {
   QImage before = settled(x());
   ASSERT_EQ(before.pixel(middle.x, middle.y), rgb(kRed));
   x().Click(middle.x, middle.y);
-  ASSERT_TRUE(pumpUntil([&] { return !IsWindow(pane); }));
+  ASSERT_TRUE(QvPumpUntil([&] { return !IsWindow(pane); }));
   const QImage after = settled(x());
   save(after, "closed_child");
   EXPECT_EQ(after.pixel(middle.x, middle.y), rgb(kBlue));
@@ -235,12 +219,12 @@ TEST_P(PaintShot, AWheelScrollLeavesNoStaleStrip) {
   show(top);
   const POINT inside = at(view, 150, 60);
   x().Click(inside.x, inside.y);
-  ASSERT_TRUE(pumpUntil([&] { return GetFocus() == view; }));
+  ASSERT_TRUE(QvPumpUntil([&] { return GetFocus() == view; }));
   for (int turn = 0; turn < 3; ++turn) {
     x().Button(5, true);
     x().Button(5, false);
     const int want = 36 * (turn + 1);
-    ASSERT_TRUE(pumpUntil([&] { return g_offset == want; })) << "turn " << turn;
+    ASSERT_TRUE(QvPumpUntil([&] { return g_offset == want; })) << "turn " << turn;
   }
   RECT r;
   GetWindowRect(top, &r);
@@ -308,7 +292,7 @@ TEST_P(PaintShot, TheWindowMenuListsTheDocumentsAndActivatesTheChosenOne) {
     hand.Click(popup.x + 40, y);
     chose = true;
   });
-  const bool activated = pumpUntil([&] { return chose && active() == alpha; }, 15000);
+  const bool activated = QvPumpUntil([&] { return chose && active() == alpha; }, 15000);
   person.join();
   ASSERT_FALSE(menuShot.isNull()) << "the menu did not open";
   save(menuShot, "window_menu");

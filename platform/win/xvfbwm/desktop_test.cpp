@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win/testsupport/pumploop.h"
 #include "platform/win/testsupport/xserver.h"
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
@@ -50,24 +51,10 @@ HWND makeWindow(const char *name, DWORD style, DWORD exStyle, RECT r, HWND owner
   return h;
 }
 
-// Runs the layer's loop until the condition holds; false after the time.
-template <typename Condition>
-bool pumpUntil(Condition done, int timeoutMs = 5000) {
-  for (int waited = 0; waited <= timeoutMs; waited += 10) {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
 
 // Lets the server and the window manager take in what was shown.
 void settle(int ms = 400) {
-  pumpUntil([] { return false; }, ms);
+  QvPumpUntil([] { return false; }, ms);
 }
 
 class Desktop : public ::testing::TestWithParam<QvTestWm> {
@@ -93,7 +80,7 @@ class Desktop : public ::testing::TestWithParam<QvTestWm> {
   void clickAndPump(int x, int y, const std::atomic<int> &a, const std::atomic<int> &b) {
     const int before = a + b;
     x_.Click(x, y);
-    pumpUntil([&] { return a + b != before; }, 3000);
+    QvPumpUntil([&] { return a + b != before; }, 3000);
     settle(100);
   }
 
@@ -328,7 +315,7 @@ TEST_P(Desktop, AnOwnedWindowNamesItsOwnerAndItsKindToTheDesktop) {
   // The layer's loop runs while the window manager takes the windows in.
   const auto shown = [&](const char *name) {
     Window w = 0;
-    pumpUntil([&] { return (w = x_.FindByName(name)) != 0; }, 10000);
+    QvPumpUntil([&] { return (w = x_.FindByName(name)) != 0; }, 10000);
     return w;
   };
   const Window main = shown("qvw main");
