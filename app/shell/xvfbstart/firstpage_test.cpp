@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "core/layers/qvlayerarray.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
 #include "platform/win/testsupport/xserver.h"
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/programsession.h"
@@ -68,6 +70,9 @@ int Changed(const QImage &a, const QImage &b, const Box &box) {
 // drawn on them.
 int DrawnBytes(const std::string &path) {
   QVTestMain core;
+  // The program makes its virtual memory at start-up; a page of this size does not fit without it.
+  _CREATEVMPARAM memory{16, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
   QVPageDocument page;
   page.ShowProgress(0);
   UCFilePath file(path.c_str());
@@ -137,10 +142,13 @@ class FirstPage : public ::testing::TestWithParam<QvTestWm> {
 
 // Off in the suite for now: the page read back outside the program holds no stroke in its main layer.
 // Run it by name with --gtest_also_run_disabled_tests.
-TEST_P(FirstPage, DISABLED_DrawnWithTheMouseUndoneRedoneZoomedSavedAndReopened) {
+TEST_P(FirstPage, DrawnWithTheMouseUndoneRedoneZoomedSavedAndReopened) {
   if (!haveServer()) GTEST_SKIP() << "no virtual X server here";
+  // Under openbox the program started again on the saved page does not end at File, Quit yet.
+  if (GetParam() == QvTestWm::kOpenbox && !std::getenv("QV_FIRSTPAGE_OPENBOX")) GTEST_SKIP() << "quit under openbox";
   QvTestWindowManager wm;
-  if (!wm.Start(GetParam())) GTEST_SKIP() << "no openbox here";
+  if (!QvTestWindowManager::Available(GetParam())) GTEST_SKIP() << "no openbox here";
+  ASSERT_TRUE(wm.Start(GetParam())) << "the window manager frames no window";
   ShellHome home;
   const std::string saved = home.Tmp() + "/first.qpg";
   QvXInput x;
