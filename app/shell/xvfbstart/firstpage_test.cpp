@@ -140,8 +140,6 @@ class FirstPage : public ::testing::TestWithParam<QvTestWm> {
   static constexpr int kWindowTitleX = 371;
 };
 
-// Off in the suite for now: the page read back outside the program holds no stroke in its main layer.
-// Run it by name with --gtest_also_run_disabled_tests.
 TEST_P(FirstPage, DrawnWithTheMouseUndoneRedoneZoomedSavedAndReopened) {
   if (!haveServer()) GTEST_SKIP() << "no virtual X server here";
   // Under openbox the program started again on the saved page does not end at File, Quit yet.
