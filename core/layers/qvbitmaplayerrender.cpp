@@ -98,6 +98,27 @@ class BlockCalls {
   void Add(const UCRect &r, unsigned char *d, const unsigned char *s, int sourceLeft) {
     m_blocks.back().push_back(KernelCall{RECT{r.left, r.top, r.right, r.bottom}, d, s, sourceLeft});
   }
+  // The source's pieces under the area, each placed by place(piece, callRect, destination, sourceLeft)
+  // (false: left out), become one destination block's calls.
+  template <class Place, class Kernel>
+  void AddBlock(const UCRect &area, Place &&place, QVRenderPool *pool, Kernel &&kernel) {
+    UCBlockGetter pieces(m_src, area, 1);
+    if (!pieces.IsExist()) return;
+    BeginBlock();
+    UCRect p;
+    while (pieces.GetNextBlock(p)) {
+      UCRect r = p;
+      POINT at{p.left, p.top};
+      int sourceLeft = 0;
+      if (!place(p, r, at, sourceLeft)) continue;
+      const unsigned char *s = Source(p.left, p.top);
+      if (!s) continue;
+      unsigned char *d = Destination(at.x, at.y);
+      if (!d) continue;
+      Add(r, d, s, sourceLeft);
+    }
+    EndBlock(pool, kernel);
+  }
   // Without threads each block's calls are made at once and its blocks given back, so that a large
   // target holds no more memory than one block's worth.
   // With threads the calls wait until the blocks held reach a share of the memory budget.
@@ -577,18 +598,13 @@ void QVBitmapLayer::Render100(UCVOffscreen *src, UCVOffscreen *dst, const _RENDE
   qvForEachDestinationBlock(dst, info, [&](const _RENDERLAYERINFO &part) {
     UCRect area = part.targetRect;
     area.OffsetRect(-off.x, -off.y);
-    UCBlockGetter pieces(src, area, 1);
-    if (!pieces.IsExist()) return;
-    calls.BeginBlock();
-    UCRect p;
-    while (pieces.GetNextBlock(p)) {
-      const unsigned char *s = calls.Source(p.left, p.top);
-      if (!s) continue;
-      unsigned char *d = calls.Destination(p.left + off.x, p.top + off.y);
-      if (!d) continue;
-      calls.Add(p, d, s, 0);
-    }
-    calls.EndBlock(info.pool, kernel);
+    calls.AddBlock(
+        area,
+        [&](const UCRect &p, UCRect &, POINT &at, int &) {
+          at = POINT{p.left + off.x, p.top + off.y};
+          return true;
+        },
+        info.pool, kernel);
   });
   calls.Run(info.pool, kernel);
 }
@@ -723,18 +739,13 @@ void QVBitmapLayer::RenderReduced(UCVOffscreen *src, UCVOffscreen *dst, const _R
   qvForEachDestinationBlock(dst, info, [&](const _RENDERLAYERINFO &part) {
     const UCRect &t = part.targetRect;
     const UCRect area((t.left - dp0.x) * k, (t.top - dp0.y) * k, (t.right - dp0.x) * k, (t.bottom - dp0.y) * k);
-    UCBlockGetter pieces(src, area, 1);
-    if (!pieces.IsExist()) return;
-    calls.BeginBlock();
-    UCRect p;
-    while (pieces.GetNextBlock(p)) {
-      const unsigned char *s = calls.Source(p.left, p.top);
-      if (!s) continue;
-      unsigned char *d = calls.Destination(p.left / k + dp0.x, p.top / k + dp0.y);
-      if (!d) continue;
-      calls.Add(p, d, s, 0);
-    }
-    calls.EndBlock(info.pool, kernel);
+    calls.AddBlock(
+        area,
+        [&](const UCRect &p, UCRect &, POINT &at, int &) {
+          at = POINT{p.left / k + dp0.x, p.top / k + dp0.y};
+          return true;
+        },
+        info.pool, kernel);
   });
   calls.Run(info.pool, kernel);
 }
@@ -789,20 +800,16 @@ void QVBitmapLayer::RenderX00(UCVOffscreen *src, UCVOffscreen *dst, const _RENDE
     const UCRect &t = part.targetRect;
     const UCRect area(FloorDiv(t.left - z * off.x, z), FloorDiv(t.top - z * off.y, z),
                       FloorDiv(t.right + z - 1 - z * off.x, z), FloorDiv(t.bottom + z - 1 - z * off.y, z));
-    UCBlockGetter pieces(src, area, 1);
-    if (!pieces.IsExist()) return;
-    calls.BeginBlock();
-    UCRect p;
-    while (pieces.GetNextBlock(p)) {
-      UCRect r(z * (p.left + off.x), z * (p.top + off.y), z * (p.right + off.x), z * (p.bottom + off.y));
-      if (!r.IntersectRect(&t)) continue;
-      const unsigned char *s = calls.Source(p.left, p.top);
-      if (!s) continue;
-      unsigned char *d = calls.Destination(r.left, r.top);
-      if (!d) continue;
-      calls.Add(r, d, s, p.left);
-    }
-    calls.EndBlock(info.pool, kernel);
+    calls.AddBlock(
+        area,
+        [&](const UCRect &p, UCRect &r, POINT &at, int &sourceLeft) {
+          r = UCRect(z * (p.left + off.x), z * (p.top + off.y), z * (p.right + off.x), z * (p.bottom + off.y));
+          if (!r.IntersectRect(&t)) return false;
+          at = POINT{r.left, r.top};
+          sourceLeft = p.left;
+          return true;
+        },
+        info.pool, kernel);
   });
   calls.Run(info.pool, kernel);
 }
