@@ -10,6 +10,8 @@
 #include "app/palettes/brushcontrolview.h"
 #include "app/tools/brushparam.h"
 #include "app/tools/pentool.h"
+#include "common/resource/ucstringresource.h"
+#include "platform/res/qvres.h"
 
 namespace {
 
@@ -22,10 +24,21 @@ bool enabled(HWND dialog, int id) {
   return item && IsWindowEnabled(item);
 }
 
+// The program's texts, so that the panes have their titles and the popup its tabs.
+void loadTexts() {
+  static const bool loaded = [] {
+    HMODULE m = qvResGetModule();
+    HRSRC r = qvResFindEx(m, QVRES_TYPE_TEXT, qvResIntResource(1), 1033);
+    return r && ucGetStringResource()->AddResource(m, r) == 1;
+  }();
+  ASSERT_TRUE(loaded);
+}
+
 struct Buttons {
   QvTestHost host;
   std::vector<CBrushControlButton *> buttons;
   Buttons() {
+    loadTexts();
     const RECT r{20, 20, 420, 220};
     host.Create(nullptr, &r);
   }
@@ -103,6 +116,11 @@ TEST(BrushControlButton, PressesOpenAndCloseTheOnePopup) {
   ASSERT_TRUE(f.Popup()->IsOpen());
   EXPECT_EQ(f.Popup()->GetViewMode(), 2);
   EXPECT_GE(f.Popup()->GetContainer().GetPaneCount(), 1);
+  // Tabs in the order of the kinds, the button's own chosen.
+  CTabCtrl *tabs = f.Popup()->GetContainer().GetTabCtrl();
+  EXPECT_EQ(tabs->GetTabCount(), f.Popup()->GetContainer().GetPaneCount());
+  EXPECT_STREQ(tabs->GetTab(0).text, "Size");
+  EXPECT_EQ(tabs->GetCurSel(), size->GetTabIndex());
   size->TogglePopup();
   EXPECT_FALSE(f.Popup()->IsOpen());
   // A press on another button while it is open closes it.
