@@ -138,6 +138,18 @@ void CWBrushControlViewBase::SetLabel(int id, UINT textId) {
   SetDlgItemTextA(m_hWnd, id, text);
 }
 
+void CWBrushControlViewBase::InitMinimumEdit(CValueEdit &edit, const IntRange &range) {
+  if (m_showMinimum) {
+    edit.InitIntRange(m_hWnd, BCV_MINIMUM_SLIDER, range, 0, VALUE_UNIT_PERCENT);
+    SetLabel(BCV_MINIMUM_LABEL, 16010);
+  } else {
+    HideItem(BCV_MINIMUM_LABEL);
+    HideItem(BCV_MINIMUM);
+  }
+  HideItem(BCV_STEP_LABEL);
+  HideItem(BCV_STEP);
+}
+
 void CWBrushControlViewBase::HideItem(int id) {
   if (HWND item = GetDlgItem(m_hWnd, id)) ::ShowWindow(item, SW_HIDE);
 }
@@ -296,15 +308,7 @@ void CWBrushPercentControlView::AttachEdits() {
 void CWBrushPercentControlView::InitEdits() {
   m_value.InitInt(m_hWnd, BCV_VALUE_SLIDER, m_spec.maximum, m_spec.minimum, m_spec.defaultValue, 0, m_spec.unitKind);
   SetLabel(BCV_VALUE_LABEL, m_spec.titleId);
-  if (m_showMinimum) {
-    m_minimum.InitInt(m_hWnd, BCV_MINIMUM_SLIDER, 100, 0, 0, 0, VALUE_UNIT_PERCENT);
-    SetLabel(BCV_MINIMUM_LABEL, 16010);
-  } else {
-    HideItem(BCV_MINIMUM_LABEL);
-    HideItem(BCV_MINIMUM);
-  }
-  HideItem(BCV_STEP_LABEL);
-  HideItem(BCV_STEP);
+  InitMinimumEdit(m_minimum, IntRange(100, 0, 0));
 }
 
 void CWBrushPercentControlView::ShowValues(int valueOnly) {
@@ -367,82 +371,44 @@ int CWBrushDensityControlView::IsEnabledByParam() const {
 
 // ---- the length views
 
-void CWBrushSizeControlView::AttachEdits() {
+void CWBrushLengthControlView::AttachEdits() {
   AttachControl(BCV_VALUE, m_value);
   AttachControl(BCV_MINIMUM, m_minimum);
 }
 
-void CWBrushSizeControlView::InitEdits() {
-  if (m_block && m_block->m_sizeRange) m_value.InitFromLengthRange(m_hWnd, BCV_VALUE_SLIDER, *m_block->m_sizeRange, 0);
-  SetLabel(BCV_VALUE_LABEL, 16000);
-  if (m_showMinimum) {
-    m_minimum.InitIntRange(m_hWnd, BCV_MINIMUM_SLIDER, GetToolValueRanges().brushSizeMinimum, 0, VALUE_UNIT_PERCENT);
-    SetLabel(BCV_MINIMUM_LABEL, 16010);
-  } else {
-    HideItem(BCV_MINIMUM_LABEL);
-    HideItem(BCV_MINIMUM);
-  }
-  HideItem(BCV_STEP_LABEL);
-  HideItem(BCV_STEP);
+void CWBrushLengthControlView::InitEdits() {
+  if (const QVLengthRange *range = Range()) m_value.InitFromLengthRange(m_hWnd, BCV_VALUE_SLIDER, *range, 0);
+  SetLabel(BCV_VALUE_LABEL, m_titleId);
+  InitMinimumEdit(m_minimum, MinimumRange());
 }
 
-void CWBrushSizeControlView::ShowValues(int valueOnly) {
-  if (!m_block) return;
-  m_value.SetLength(m_block->m_size);
-  if (!valueOnly && m_showMinimum) m_minimum.SetInt(m_block->m_sizeMinimum);
+void CWBrushLengthControlView::ShowValues(int valueOnly) {
+  if (UCLength *v = Value()) m_value.SetLength(*v);
+  if (valueOnly || !m_showMinimum) return;
+  if (int32_t *m = Minimum()) m_minimum.SetInt(*m);
 }
 
-void CWBrushSizeControlView::ReadEdit(int id) {
-  if (!m_block) return;
-  if (id == BCV_VALUE) {
-    UCLength length = m_block->m_size;
+void CWBrushLengthControlView::ReadEdit(int id) {
+  if (id == BCV_VALUE && Value()) {
+    UCLength length = *Value();
     m_value.GetLength(length, 0);
-    m_block->m_size = length;
-  } else if (id == BCV_MINIMUM) {
-    int v = m_block->m_sizeMinimum;
+    *Value() = length;
+  } else if (id == BCV_MINIMUM && Minimum()) {
+    int v = *Minimum();
     m_minimum.GetInt(v, 0);
-    m_block->m_sizeMinimum = v;
+    *Minimum() = v;
   }
 }
 
-void CWBrushSprayControlView::AttachEdits() {
-  AttachControl(BCV_VALUE, m_value);
-  AttachControl(BCV_MINIMUM, m_minimum);
-}
+UCLength *CWBrushSizeControlView::Value() const { return m_block ? &m_block->m_size : nullptr; }
+int32_t *CWBrushSizeControlView::Minimum() const { return m_block ? &m_block->m_sizeMinimum : nullptr; }
+const QVLengthRange *CWBrushSizeControlView::Range() const { return m_block ? m_block->m_sizeRange : nullptr; }
+IntRange CWBrushSizeControlView::MinimumRange() const { return GetToolValueRanges().brushSizeMinimum; }
 
-void CWBrushSprayControlView::InitEdits() {
-  m_value.InitFromLengthRange(m_hWnd, BCV_VALUE_SLIDER, GetToolValueRanges().spraySize, 0);
-  SetLabel(BCV_VALUE_LABEL, 16006);
-  if (m_showMinimum) {
-    m_minimum.InitIntRange(m_hWnd, BCV_MINIMUM_SLIDER, GetToolValueRanges().spraySizeMinimum, 0, VALUE_UNIT_PERCENT);
-    SetLabel(BCV_MINIMUM_LABEL, 16010);
-  } else {
-    HideItem(BCV_MINIMUM_LABEL);
-    HideItem(BCV_MINIMUM);
-  }
-  HideItem(BCV_STEP_LABEL);
-  HideItem(BCV_STEP);
-}
-
-void CWBrushSprayControlView::ShowValues(int valueOnly) {
-  if (!m_block) return;
-  m_value.SetLength(m_block->m_spraySize);
-  if (!valueOnly && m_showMinimum) m_minimum.SetInt(m_block->m_sprayMinimum);
-}
-
-void CWBrushSprayControlView::ReadEdit(int id) {
-  if (!m_block) return;
-  if (id == BCV_VALUE) {
-    UCLength length = m_block->m_spraySize;
-    m_value.GetLength(length, 0);
-    m_block->m_spraySize = length;
-  } else if (id == BCV_MINIMUM) {
-    int v = m_block->m_sprayMinimum;
-    m_minimum.GetInt(v, 0);
-    m_block->m_sprayMinimum = v;
-  }
-}
-
+UCLength *CWBrushSprayControlView::Value() const { return m_block ? &m_block->m_spraySize : nullptr; }
+int32_t *CWBrushSprayControlView::Minimum() const { return m_block ? &m_block->m_sprayMinimum : nullptr; }
+const QVLengthRange *CWBrushSprayControlView::Range() const { return &GetToolValueRanges().spraySize; }
+IntRange CWBrushSprayControlView::MinimumRange() const { return GetToolValueRanges().spraySizeMinimum; }
 int CWBrushSprayControlView::IsEnabledByParam() const {
   return brushStyleIs(m_param, {CRasterbrushToolParam::kStyleAirbrush});
 }

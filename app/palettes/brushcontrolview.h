@@ -94,6 +94,8 @@ class CWBrushControlViewBase : public CWPaneViewDlg {
   virtual void AttachEdits() = 0;
   // The label of an edit: a text and a colon.
   void SetLabel(int id, UINT textId);
+  // The minimum edit in percent, or its item hidden when the view shows none; the step is hidden.
+  void InitMinimumEdit(CValueEdit &edit, const IntRange &range);
   void HideItem(int id);
   void FireChange(int value);
   void OnCurveEdited();
@@ -137,18 +139,36 @@ class CWBrushPercentControlView : public CWBrushControlViewBase {
   CValueEdit m_minimum;
 };
 
-class CWBrushSizeControlView : public CWBrushControlViewBase {
- public:
-  CBrushGeneralParam *m_block = nullptr;
-
+// A view of one length value and its minimum in percent.
+class CWBrushLengthControlView : public CWBrushControlViewBase {
  protected:
+  CWBrushLengthControlView(UINT titleId, int eventValue) : m_titleId(titleId), m_eventValue(eventValue) {}
+  virtual UCLength *Value() const = 0;
+  virtual int32_t *Minimum() const = 0;
+  virtual const QVLengthRange *Range() const = 0;
+  virtual IntRange MinimumRange() const = 0;
   void InitEdits() override;
   void ShowValues(int valueOnly) override;
   void ReadEdit(int id) override;
-  int GetEventValue() const override { return 1; }
+  int GetEventValue() const override { return m_eventValue; }
   void AttachEdits() override;
+
+  UINT m_titleId;
+  int m_eventValue;
   CLengthValueEdit m_value;
   CValueEdit m_minimum;
+};
+
+class CWBrushSizeControlView : public CWBrushLengthControlView {
+ public:
+  CWBrushSizeControlView() : CWBrushLengthControlView(16000, 1) {}
+  CBrushGeneralParam *m_block = nullptr;
+
+ protected:
+  UCLength *Value() const override;
+  int32_t *Minimum() const override;
+  const QVLengthRange *Range() const override;
+  IntRange MinimumRange() const override;
 };
 
 class CWBrushOpacityControlView : public CWBrushPercentControlView {
@@ -211,20 +231,18 @@ class CWBrushOrientControlView : public CWBrushControlViewBase {
   CValueEdit m_step;
 };
 
-class CWBrushSprayControlView : public CWBrushControlViewBase {
+class CWBrushSprayControlView : public CWBrushLengthControlView {
  public:
+  CWBrushSprayControlView() : CWBrushLengthControlView(16006, 8) {}
   CBrushAirbrushParam *m_block = nullptr;
 
  protected:
-  void InitEdits() override;
-  void ShowValues(int valueOnly) override;
-  void ReadEdit(int id) override;
-  int GetEventValue() const override { return 8; }
+  UCLength *Value() const override;
+  int32_t *Minimum() const override;
+  const QVLengthRange *Range() const override;
+  IntRange MinimumRange() const override;
   int GetEnablingValue() const override { return 14; }
   int IsEnabledByParam() const override;
-  void AttachEdits() override;
-  CLengthValueEdit m_value;
-  CValueEdit m_minimum;
 };
 
 class CWBrushDensityControlView : public CWBrushPercentControlView {

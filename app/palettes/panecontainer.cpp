@@ -152,8 +152,9 @@ void CPaneContainer::GetDefaultStates(UCTArray<PANEVIEWSTATE> &out) const {
 
 int CPaneContainer::GetSelectedTab() const { return m_tab ? m_tab->GetCurSel() : -1; }
 
+// The strip keeps any index it is given; only one of its tabs is chosen here.
 void CPaneContainer::SelectTab(int index) {
-  if (m_tab) m_tab->SetCurSel(index, 1);
+  if (m_tab && index >= 0 && index < m_tab->GetTabCount()) m_tab->SetCurSel(index, 1);
 }
 
 // The strip's arrow button is its collapse button: pointing right, the strip is folded.
@@ -396,7 +397,8 @@ void CPaneContainer::DragPane(CCaptionCtrl *caption, UCTArray<PANEVIEWSTATE> *st
 void CPaneContainer::ApplyLayout(CPaneHost &host) {
   UCTArray<PANEVIEWSTATE> *states = host.GetPaneViewStates();
   const int active = host.GetActiveTabIndex();
-  if (m_viewMode == 2 && active >= 0 && m_tab) m_tab->SetCurSel(active, 1);
+  if (m_viewMode == 2 && active >= 0 && m_tab && m_tab->GetTabCount() > 0)
+    SelectTab(active < m_tab->GetTabCount() ? active : 0);
   Layout(states);
 }
 

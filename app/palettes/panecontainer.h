@@ -60,13 +60,15 @@ class CPaneContainer {
   void FitPanesToClient(SIZE client);
   void GetDefaultStates(UCTArray<PANEVIEWSTATE> &out) const;
   int GetSelectedTab() const;
+  // With notification; an index that names no tab changes nothing.
   void SelectTab(int index);
   void Layout(UCTArray<PANEVIEWSTATE> *states);
   void ToggleShade(CCaptionCtrl *caption, UCTArray<PANEVIEWSTATE> *states);
   // Runs until the primary button is released, polling the cursor; no messages are dispatched.
   void DragPane(CCaptionCtrl *caption, UCTArray<PANEVIEWSTATE> *states);
 
-  // The host operations the palette and the popup share.
+  // The host operations the palette and the popup share. In tab mode the host's active tab is chosen
+  // first, the first tab when the index names none.
   void ApplyLayout(CPaneHost &host);
   // 0 when the mode is the current one; otherwise 1, the mode kept only when it is 0, 1 or 2.
   int SetViewMode(int mode);

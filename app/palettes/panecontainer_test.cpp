@@ -174,6 +174,23 @@ TEST_F(PaneContainer, ShadedAndCollapsedPanesKeepTheirStrip) {
   EXPECT_EQ(clientOf(palette).cy, 2 * filled + PANE_TAB_HEIGHT);
 }
 
+TEST_F(PaneContainer, TheActiveTabIsChosenOnlyWhenItNamesATab) {
+  Fill(2, {{"AAAA", "A", kFilledPane}, {"BBBB", "B", kFilledPane}, {"CCCC", "C", kFilledPane}});
+  struct Case {
+    int active, selected;
+  } cases[] = {{2, 2}, {7, 0}, {1, 1}, {-1, 1}};
+  for (const Case &c : cases) {
+    palette.SetActiveTabIndex(c.active);
+    palette.ApplyLayout();
+    EXPECT_EQ(container().GetSelectedTab(), c.selected) << c.active;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(IsWindowVisible(*container().GetPaneView(i)) != 0, i == c.selected);
+  }
+  // The user's choice on the strip becomes the active tab.
+  container().GetTabCtrl()->SetCurSel(2, 1);
+  EXPECT_EQ(palette.GetActiveTabIndex(), 2);
+  EXPECT_TRUE(IsWindowVisible(*container().GetPaneView(2)));
+}
+
 TEST_F(PaneContainer, ADraggedCaptionDropsWhereTheCursorLeavesIt) {
   Fill(1, {{"AAAA", "A", kFilledPane}, {"BBBB", "B", kFilledPane}, {"CCCC", "C", kFilledPane}});
   palette.useStates = true;
