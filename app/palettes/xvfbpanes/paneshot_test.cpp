@@ -8,11 +8,9 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/controls/captionctrl.h"
@@ -25,6 +23,7 @@
 #include "app/windows/palettewindow.h"
 #include "common/resource/ucstringresource.h"
 #include "platform/res/qvres.h"
+#include "platform/win/testsupport/pumploop.h"
 #include "platform/win/testsupport/xserver.h"
 #include "platform/win/windriver.h"
 
@@ -44,15 +43,7 @@ class ShotPalette : public CPaneContainerPalette {
   UCTArray<PANEVIEWSTATE> states;
 };
 
-void pump() {
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&m);
-    DispatchMessageA(&m);
-  }
-}
-
-QRgb rgbOf(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+void pump() { QvPumpUntil([] { return true; }); }
 
 POINT onScreen(HWND w, int x, int y) {
   POINT p{x, y};
@@ -65,16 +56,18 @@ POINT onScreen(HWND w, int x, int y) {
 bool shoot(HWND window, HWND inside, const char *file) {
   RECT probe;
   GetWindowRect(inside, &probe);
+  const QRgb face = qRgb(GetRValue(GetSysColor(COLOR_BTNFACE)), GetGValue(GetSysColor(COLOR_BTNFACE)),
+                         GetBValue(GetSysColor(COLOR_BTNFACE)));
   QImage shot;
-  bool seen = false;
-  for (int i = 0; i < 300 && !seen; ++i) {
-    pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    for (int y = probe.top; !shot.isNull() && y < probe.bottom && !seen; ++y)
-      for (int x = probe.left; x < probe.right && !seen; ++x)
-        seen = shot.pixel(x, y) != rgbOf(GetSysColor(COLOR_BTNFACE));
-  }
+  const bool seen = QvPumpUntil(
+      [&] {
+        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = probe.top; !shot.isNull() && y < probe.bottom; ++y)
+          for (int x = probe.left; x < probe.right; ++x)
+            if (shot.pixel(x, y) != face) return true;
+        return false;
+      },
+      3000);
   RECT area;
   GetWindowRect(window, &area);
   EXPECT_TRUE(shot.copy(area.left, area.top, area.right - area.left, area.bottom - area.top).save(file));
