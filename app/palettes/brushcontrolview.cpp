@@ -306,8 +306,8 @@ void CWBrushPercentControlView::AttachEdits() {
 }
 
 void CWBrushPercentControlView::InitEdits() {
-  m_value.InitInt(m_hWnd, BCV_VALUE_SLIDER, m_spec.maximum, m_spec.minimum, m_spec.defaultValue, 0, m_spec.unitKind);
-  SetLabel(BCV_VALUE_LABEL, m_spec.titleId);
+  m_value.InitInt(m_hWnd, BCV_VALUE_SLIDER, m_setup.maximum, m_setup.minimum, m_setup.defaultValue, 0, m_setup.unitKind);
+  SetLabel(BCV_VALUE_LABEL, m_setup.titleId);
   InitMinimumEdit(m_minimum, IntRange(100, 0, 0));
 }
 
@@ -329,7 +329,7 @@ void CWBrushPercentControlView::ReadEdit(int id) {
 }
 
 CWBrushOpacityControlView::CWBrushOpacityControlView()
-    : CWBrushPercentControlView(Spec{16001, 100, 1, 100, VALUE_UNIT_PERCENT, 2}) {}
+    : CWBrushPercentControlView(Setup{16001, 100, 1, 100, VALUE_UNIT_PERCENT, 2}) {}
 int32_t *CWBrushOpacityControlView::Value() const { return m_block ? &m_block->m_opacity : nullptr; }
 int32_t *CWBrushOpacityControlView::Minimum() const { return m_block ? &m_block->m_opacityMinimum : nullptr; }
 void CWBrushOpacityControlView::ReadEdit(int id) {
@@ -340,7 +340,7 @@ void CWBrushOpacityControlView::ReadEdit(int id) {
 }
 
 CWBrushHardnessControlView::CWBrushHardnessControlView()
-    : CWBrushPercentControlView(Spec{16002, 100, 1, 100, VALUE_UNIT_PERCENT, 3}) {}
+    : CWBrushPercentControlView(Setup{16002, 100, 1, 100, VALUE_UNIT_PERCENT, 3}) {}
 int32_t *CWBrushHardnessControlView::Value() const { return m_block ? &m_block->m_hardness : nullptr; }
 int32_t *CWBrushHardnessControlView::Minimum() const { return m_block ? &m_block->m_hardnessMinimum : nullptr; }
 int CWBrushHardnessControlView::IsEnabledByParam() const {
@@ -349,7 +349,7 @@ int CWBrushHardnessControlView::IsEnabledByParam() const {
 }
 
 CWBrushIntervalControlView::CWBrushIntervalControlView()
-    : CWBrushPercentControlView(Spec{16003, 1000, 1, 25, VALUE_UNIT_PERCENT, 4}) {}
+    : CWBrushPercentControlView(Setup{16003, 1000, 1, 25, VALUE_UNIT_PERCENT, 4}) {}
 int32_t *CWBrushIntervalControlView::Value() const { return m_block ? &m_block->m_intervalPercent : nullptr; }
 int32_t *CWBrushIntervalControlView::Minimum() const { return m_block ? &m_block->m_intervalMinimum : nullptr; }
 int CWBrushIntervalControlView::IsEnabledByParam() const {
@@ -357,12 +357,12 @@ int CWBrushIntervalControlView::IsEnabledByParam() const {
 }
 
 CWBrushHeadRateControlView::CWBrushHeadRateControlView()
-    : CWBrushPercentControlView(Spec{16004, 100, 1, 100, VALUE_UNIT_PERCENT, 6}) {}
+    : CWBrushPercentControlView(Setup{16004, 100, 1, 100, VALUE_UNIT_PERCENT, 6}) {}
 int32_t *CWBrushHeadRateControlView::Value() const { return m_block ? &m_block->m_circleRate : nullptr; }
 int32_t *CWBrushHeadRateControlView::Minimum() const { return m_block ? &m_block->m_rateMinimum : nullptr; }
 
 CWBrushDensityControlView::CWBrushDensityControlView()
-    : CWBrushPercentControlView(Spec{16007, 16, 1, 4, VALUE_UNIT_NONE, 9}) {}
+    : CWBrushPercentControlView(Setup{16007, 16, 1, 4, VALUE_UNIT_NONE, 9}) {}
 int32_t *CWBrushDensityControlView::Value() const { return m_block ? &m_block->m_density : nullptr; }
 int32_t *CWBrushDensityControlView::Minimum() const { return m_block ? &m_block->m_densityMinimum : nullptr; }
 int CWBrushDensityControlView::IsEnabledByParam() const {

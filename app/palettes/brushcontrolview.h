@@ -119,22 +119,22 @@ class CWBrushControlViewBase : public CWPaneViewDlg {
 // A view of one integer value and its minimum (percent), both read straight from the block.
 class CWBrushPercentControlView : public CWBrushControlViewBase {
  protected:
-  struct Spec {
+  struct Setup {
     UINT titleId;
     int maximum, minimum, defaultValue;
     int unitKind;
     int eventValue;
   };
-  explicit CWBrushPercentControlView(const Spec &spec) : m_spec(spec) {}
+  explicit CWBrushPercentControlView(const Setup &setup) : m_setup(setup) {}
   virtual int32_t *Value() const = 0;
   virtual int32_t *Minimum() const = 0;
   void InitEdits() override;
   void ShowValues(int valueOnly) override;
   void ReadEdit(int id) override;
-  int GetEventValue() const override { return m_spec.eventValue; }
+  int GetEventValue() const override { return m_setup.eventValue; }
   void AttachEdits() override;
 
-  Spec m_spec;
+  Setup m_setup;
   CValueEdit m_value;
   CValueEdit m_minimum;
 };
