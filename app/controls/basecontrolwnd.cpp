@@ -7,11 +7,6 @@
 
 CBaseControlWnd::~CBaseControlWnd() = default;
 
-void CBaseControlWnd::GetWndClassInfo(WNDCLASSEXA &wc) {
-  CBaseWindow::GetWndClassInfo(wc);
-  AddControlWindowIcon(wc);
-}
-
 int CBaseControlWnd::CreateWindowHandle(HWND parent, const RECT *rect) {
   const bool given = rect != nullptr;
   return UCWWindowImplT<UCWindow>::Create(parent, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, "",

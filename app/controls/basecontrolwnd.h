@@ -22,7 +22,6 @@ class CBaseControlWnd : public CBaseWindow {
   CBaseControl *GetHostedControl() const { return m_control; }
   HWND GetParentWindow() const { return m_parent; }
 
-  void GetWndClassInfo(WNDCLASSEXA &wc) override;
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
 
   using CBaseWindow::Create;

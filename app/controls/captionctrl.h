@@ -21,6 +21,10 @@ class CCaptionCtrl : public CBaseControl {
   void LoadTitle(UINT id, int redraw);
   const UCString &GetTitle() const { return m_title; }
   int IsFolded() const { return m_folded; }
+  void SetFolded(int folded, int redraw) {
+    m_folded = folded ? 1 : 0;
+    if (redraw) Update();
+  }
   int GetActiveBox() const { return m_active; }
   // In the owner's client coordinates; empty for a box the caption does not have.
   RECT GetFoldBoxRect() const;

@@ -3,13 +3,8 @@
 #pragma once
 
 #include "app/controls/tooltipctrl.h"
-#include "app/controls/ucwcontrol.h"
+#include "app/controls/ucwstatic.h"
 #include "common/string/ucstring.h"
-
-class UCWStatic : public UCWControl {
- public:
-  void GetWndClassName(UCString &name) override { name = "STATIC"; }
-};
 
 class UCWHyperLink : public UCWStatic {
  public:

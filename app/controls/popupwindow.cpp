@@ -31,19 +31,9 @@ int32_t SendNotifyFrom(CBaseControl *control, int code, int value, void *from) {
   return record.result;
 }
 
-void AddControlWindowIcon(WNDCLASSEXA &wc) {
-  wc.hIcon = static_cast<HICON>(LoadImageA(wc.hInstance, MAKEINTRESOURCEA(126), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-  wc.hIconSm = static_cast<HICON>(LoadImageA(wc.hInstance, MAKEINTRESOURCEA(126), IMAGE_ICON, 16, 16, 0));
-}
-
 // ---- CPopupWindow
 
 CPopupWindow::~CPopupWindow() = default;
-
-void CPopupWindow::GetWndClassInfo(WNDCLASSEXA &wc) {
-  CBaseWindow::GetWndClassInfo(wc);
-  AddControlWindowIcon(wc);
-}
 
 int CPopupWindow::CreateWindowHandle(HWND parent, const RECT *rect) {
   const bool given = rect != nullptr;

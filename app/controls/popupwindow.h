@@ -16,9 +16,6 @@ class CPageViewScale;
 class UCGdi;
 class UCWEdit;
 
-// The program's control windows show icon 126 of the class's module (its 16 x 16 form as the small one).
-void AddControlWindowIcon(WNDCLASSEXA &wc);
-
 class CPopupWindow : public CBaseWindow {
  public:
   CPopupWindow() = default;
@@ -33,7 +30,6 @@ class CPopupWindow : public CBaseWindow {
   void SetKeepOpen(int keep) { m_keepOpen = keep; }
   int IsOpen() const { return m_hWnd && IsWindow(m_hWnd) ? 1 : 0; }
 
-  void GetWndClassInfo(WNDCLASSEXA &wc) override;
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
 
  protected:

@@ -121,7 +121,9 @@ void UCWWindowImplT<T>::GetWndClassInfo(WNDCLASSEXA &wc) {
   wc.cbClsExtra = 0;
   wc.cbWndExtra = 4;
   wc.hInstance = this->ResolveModule();
-  wc.hIcon = nullptr;
+  wc.hIcon = LoadIconA(wc.hInstance, MAKEINTRESOURCEA(126));
+  wc.hIconSm =
+      static_cast<HICON>(LoadImageA(wc.hInstance, MAKEINTRESOURCEA(126), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1));
   wc.lpszMenuName = nullptr;

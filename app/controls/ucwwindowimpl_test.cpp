@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/res/qvres.h"
 #include "platform/win/windriver.h"
 
 namespace {
@@ -83,6 +84,9 @@ TEST(WindowTemplate, BindsAtCreationAndUnbindsAtTheLastMessage) {
   EXPECT_EQ(static_cast<HWND>(window), nullptr);
   EXPECT_EQ(UCWindow::FromHandle(hwnd), nullptr);
   EXPECT_EQ(events.seen.back(), static_cast<UINT>(WM_DESTROY));  // WM_NCDESTROY is the template's own
+  // The size query that comes before WM_NCCREATE finds no object yet and goes to the default.
+  ASSERT_FALSE(events.seen.empty());
+  EXPECT_EQ(events.seen.front(), static_cast<UINT>(WM_NCCREATE));
 }
 
 TEST(WindowTemplate, AClassIsRegisteredOncePerModuleAndName) {
@@ -100,12 +104,33 @@ TEST(WindowTemplate, AClassIsRegisteredOncePerModuleAndName) {
   ASSERT_TRUE(GetClassInfoExA(first, "QvTestOnceClass", &wc));
   EXPECT_EQ(wc.style, static_cast<UINT>(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS));
   EXPECT_EQ(wc.hbrBackground, reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1)));
+  EXPECT_EQ(wc.cbWndExtra, 4);
   EXPECT_FALSE(GetClassInfoExA(second, "QvTestOnceClass", &wc));
   // A second registration under the same module would fail, and so would the creation.
   ASSERT_EQ(b.Create(nullptr, WS_POPUP, 0, 0, "", 0, 0, 10, 10), 1);
   ASSERT_EQ(c.Create(nullptr, WS_POPUP, 0, 0, "", 0, 0, 10, 10), 1);
   EXPECT_TRUE(GetClassInfoExA(second, "QvTestOnceClass", &wc));
   for (TestWindow *w : {&a, &b, &c}) w->Destroy();
+}
+
+TEST(WindowTemplate, TheClassShowsIconOneTwentySixOfTheResourceModuleLargeAndSmall) {
+  Events events;
+  TestWindow w(events, "QvTestIconClass");
+  w.SetModule(qvResGetModule());
+  ASSERT_EQ(w.Create(nullptr, WS_POPUP, 0, 0, "", 0, 0, 10, 10), 1);
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  ASSERT_TRUE(GetClassInfoExA(qvResGetModule(), "QvTestIconClass", &wc));
+  EXPECT_NE(wc.hIcon, nullptr);
+  ASSERT_NE(wc.hIconSm, nullptr);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(wc.hIconSm, &info));
+  BITMAP bm{};
+  GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmWidth, 16);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  w.Destroy();
 }
 
 TEST(WindowTemplate, AWindowOutlivingItsObjectFallsBackToTheDefaults) {

@@ -78,7 +78,7 @@ TEST_F(ValueEdit, UnitKindsNameTheirUnits) {
   struct Case {
     int kind;
     std::string text;
-  } cases[] = {{VALUE_UNIT_PERCENT, "%"}, {VALUE_UNIT_MM, std::string(mm)}, {VALUE_UNIT_TEXT1, "px"},
+  } cases[] = {{VALUE_UNIT_PERCENT, "%"}, {VALUE_UNIT_MM, std::string(mm)}, {VALUE_UNIT_TEXT1, "\x81\x8B"},
                {VALUE_UNIT_TEXT2, "deg"},  {0, ""},                          {9, ""}};
   for (const Case &c : cases) EXPECT_EQ(std::string(ValueEditUnitText(c.kind)), c.text) << c.kind;
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "common/path/ucfilepath.h"
+#include "common/path/ucfilepatharray.h"
 #include "common/string/ucstring.h"
 
 inline constexpr int PATTERNSET_MAX_PATTERNS = 32;
@@ -19,9 +21,22 @@ bool WritePatternSetFile(const char *name, const std::vector<UCFilePath> &paths,
 
 // One pattern set: a set file, or a folder without one.
 struct PATTERNSETFILEINFO {
+  // 1 only for a path that exists and is a folder; a set file or a missing path gives 0.
+  int IsFolder() const { return path.IsExistence() && path.IsFolder() ? 1 : 0; }
+
   UCString name;
   int32_t installed = 0;
   UCFilePath path;
+};
+
+// The pattern folders a pattern popup searches, in order; the list owns its copies.
+class CPatternFilePathArray : public UCFilePathArray {
+ public:
+  void AddPath(const UCFilePath &path) {
+    auto copy = std::make_unique<UCFilePath>(path);
+    PushBack(copy.get());
+    copy.release();
+  }
 };
 
 // The sets below folder: a folder's first set file makes it one set and ends its walk; a folder without

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/tools/brushpattern.h"
 #include "common/pref/ucpreferencefile.h"
 #include "platform/ulw/ulfile.h"
 
@@ -135,6 +136,40 @@ TEST_F(PatternSet, SubFoldersAreSetsAndTheFirstSetFileNamesOne) {
   EXPECT_STREQ(sets[2].path, In("user/plain"));
   EXPECT_EQ(sets[2].installed, 0);
   EXPECT_FALSE(EnumPatternSetFolder(In("missing"), sets));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PatternSet, IsFolderOnlyForAnExistingFolder) {
+  std::filesystem::create_directory(m_folder + "/sub");
+  std::ofstream(m_folder + "/list.pff") << "x";
+  struct Case {
+    const char *name;
+    int folder;
+  } cases[] = {{"sub", 1}, {"list.pff", 0}, {"missing", 0}};
+  for (const Case &c : cases) {
+    PATTERNSETFILEINFO set;
+    set.path = In(c.name);
+    EXPECT_EQ(set.IsFolder(), c.folder) << c.name;
+  }
+  EXPECT_EQ(PATTERNSETFILEINFO{}.IsFolder(), 0);
+}
+
+TEST(PatternLists, FolderListsOwnTheirCopiesAndEmptyListsGoQuietly) {
+  UCFilePath first("/a/first"), second("/b/second");
+  auto *list = new CPatternFilePathArray;
+  list->AddPath(first);
+  list->AddPath(second);
+  first = "/changed";
+  ASSERT_EQ(list->GetSize(), 2);
+  EXPECT_STREQ(*list->GetAt(0), "/a/first");
+  EXPECT_STREQ(*list->GetAt(1), "/b/second");
+  delete list;  // the copies go with it (the sanitiser builds see a double or missed free)
+  { CPatternFilePathArray empty; }
+  { CPatternFileInfoArray empty; }
+  { std::vector<PATTERNSETFILEINFO> empty; }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/palettes/brushcontrolpalette.h"
 #include "common/string/ucstring.h"
 
 namespace {
@@ -30,6 +31,20 @@ bool isPaneOf(UCWindow *dialog, int index, int eraser) {
   }
 }
 }  // namespace
+
+int CWPenGeneralToolDlg::DataToControls() {
+  auto button = std::make_unique<CBrushControlButton>();
+  button->SetKindIndex(BRUSHCONTROL_SIZE);
+  m_sizeHost.Create(m_hWnd, kSizeControlId, button.get(), RECT{4, 4, 124, 26}, 1);
+  m_sizeControl = button.release();
+  m_sizeControl->SetToolParam(m_param);
+  return CWToolOptionDlg::DataToControls();
+}
+
+void CWPenGeneralToolDlg::SetParam(CToolParam *param) {
+  CWToolOptionDlg::SetParam(param);
+  if (m_sizeControl) m_sizeControl->SetToolParam(param);
+}
 
 UCWindow *CreatePenPane(CToolParam *param, UCWindow *parent, int index, int eraser) {
   std::unique_ptr<CWToolOptionDlg> pane = newPane(index, eraser);

@@ -2,11 +2,27 @@
 // the resource library; until they do, each is the plain pane over the block it edits.
 #pragma once
 
+#include "app/controls/basecontrolwnd.h"
 #include "app/tools/tooloptiondlg.h"
+
+class CBrushControlButton;
 
 class CWToolSettingDlg : public CWToolOptionDlg {};
 class CWBrushCommonToolDlg : public CWToolOptionDlg {};
-class CWPenGeneralToolDlg : public CWToolOptionDlg {};
+// The general pane carries the brush control button of the brush size.
+class CWPenGeneralToolDlg : public CWToolOptionDlg {
+ public:
+  static constexpr int kSizeControlId = 1100;
+  int DataToControls() override;
+  void SetParam(CToolParam *param) override;
+  CBrushControlButton *GetSizeControl() const { return m_sizeControl; }
+
+ protected:
+  void OnFinalMessage(HWND) override { m_sizeControl = nullptr; }
+
+  CBaseControlWndObject m_sizeHost;
+  CBrushControlButton *m_sizeControl = nullptr;  // the host's
+};
 class CWPenShapeToolDlg : public CWToolOptionDlg {};
 class CWEraserGeneralToolDlg : public CWToolOptionDlg {};
 

@@ -4,18 +4,17 @@
 
 #include <cstdint>
 
-#include "app/controls/ucwdialogimpl.h"
-#include "app/shell/appcommand.h"
+#include "app/palettes/paneviewdlg.h"
 
 class CToolParam;
 
-class CWToolOptionDlg : public UCWDialogImplT<UCWindow>, public CEventHandler {
+class CWToolOptionDlg : public CWPaneViewDlg {
  public:
   CWToolOptionDlg();
   ~CWToolOptionDlg() override;
   int GetTemplateID() override { return 775; }
   void OnEvent(int, intptr_t, void *) override {}
-  void SetParam(CToolParam *param) { m_param = param; }
+  virtual void SetParam(CToolParam *param) { m_param = param; }
   CToolParam *GetParam() const { return m_param; }
 
  protected:

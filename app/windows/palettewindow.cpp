@@ -1,5 +1,7 @@
 #include "app/windows/palettewindow.h"
 
+#include <algorithm>
+
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
 #include "common/pref/ucregkey.h"
@@ -150,4 +152,69 @@ void CPaletteWindow::SavePlacementTo(const UCFilePath &root) {
   reg.SetValue(p.visible, "Visible");
   if (CanShade()) reg.SetValue(p.shaded, "Shade");
   reg.SetValue(RECT{p.left, p.top, p.right, p.bottom}, "WindowRect");
+}
+
+// ---- CPaneContainerPalette
+
+CPaneContainerPalette::~CPaneContainerPalette() {
+  // Destroyed here, so that the panes go while the container is still whole.
+  if (m_hWnd && IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+}
+
+void CPaneContainerPalette::ResetControls() {
+  m_container.SetCreated(1);
+  m_container.AttachHost(this);
+  CPaletteWindow::ResetControls();
+}
+
+void CPaneContainerPalette::OnSizing(SIZE &client, int edge) {
+  CPaletteWindow::OnSizing(client, edge);
+  client.cx = std::min<LONG>(client.cx, PANE_HOST_MAX_WIDTH);
+  client.cy = std::min<LONG>(client.cy, PANE_HOST_MAX_HEIGHT);
+}
+
+void CPaneContainerPalette::OnDestroy() {
+  m_container.DestroyAllPanes();
+  m_container.AttachHost(nullptr);
+  CPaletteWindow::OnDestroy();
+}
+
+SIZE CPaneContainerPalette::GetFullSize() const {
+  RECT r = m_unshaded;
+  if (!m_shaded && m_hWnd) ::GetWindowRect(m_hWnd, &r);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+void CPaneContainerPalette::LoadSettings() {
+  UCRegKey key;
+  if (OpenSettingsKey(key, UCRegKey::kRead)) m_container.LoadViewMode(key);
+}
+
+void CPaneContainerPalette::SaveSettings() {
+  UCRegKey key;
+  if (OpenSettingsKey(key, UCRegKey::kWrite)) m_container.SaveViewMode(key);
+}
+
+int CPaneContainerPalette::OnControlNotify(CBaseControl *control, int sent, int code, CONTROLNOTIFY *record) {
+  if (!sent) {
+    if (m_container.OnCaptionNotify(control, code, GetPaneViewStates())) return 1;
+  } else if (m_container.IsTabStrip(control) && m_container.GetViewMode() == 2 && code == 1) {
+    SetActiveTabIndex(m_container.GetSelectedTab());
+    m_container.ExpandTabs();
+    ApplyLayout();
+    return 1;
+  } else if (sent && PaneHostTabNotify(m_container, *this, control, code)) {
+    return 1;
+  }
+  return CPaletteWindow::OnControlNotify(control, sent, code, record);
+}
+
+int PaneHostTabNotify(CPaneContainer &container, CPaneHost &host, CBaseControl *control, int code) {
+  if (!container.IsTabStrip(control) || container.GetViewMode() != 2) return 0;
+  if (code == 3) container.ExpandTabs();
+  if (code == 3 || code == 4) {
+    container.ApplyLayout(host);
+    return 1;
+  }
+  return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/palettes/panecontainer.h"
 #include "app/windows/basewindow.h"
 #include "common/string/ucstring.h"
 #include "common/path/ucfilepath.h"
@@ -76,11 +77,42 @@ class CPaletteWindow : public CBaseWindow {
   RECT m_unshaded{};
 };
 
-// The palettes whose content is a stack of panes.
-class CPaneContainerPalette : public CPaletteWindow {
+// The palettes whose content is a set of pane views in a container; the owner adds the panes once the
+// window exists and lays them out with ApplyLayout.
+class CPaneContainerPalette : public CPaletteWindow, public CPaneHost {
  public:
   using CPaletteWindow::CPaletteWindow;
+  ~CPaneContainerPalette() override;
+
+  void ResetControls() override;
+  int GetActiveTabIndex() override { return m_activeTab; }
+  void SetActiveTabIndex(int index) override { m_activeTab = index; }
+  virtual int SetViewMode(int mode) { return m_container.SetViewMode(mode); }
+  int GetViewMode() const { return m_container.GetViewMode(); }
+  virtual void LoadSettings();
+  virtual void SaveSettings();
+  // The remembered full rectangle's size while rolled up.
+  virtual SIZE GetFullSize() const;
+
+  void ApplyLayout() { m_container.ApplyLayout(*this); }
+  void DestroyAllPanes() { m_container.DestroyAllPanes(); }
+  void DetachAllPanes() { m_container.DetachAllPanes(); }
+  CPaneContainer &GetContainer() { return m_container; }
+  int OnControlNotify(CBaseControl *control, int sent, int code, CONTROLNOTIFY *record) override;
+
+ protected:
+  void OnSizing(SIZE &client, int edge) override;
+  void OnDestroy() override;
+
+  int32_t m_activeTab = -1;
+  CPaneContainer m_container;
 };
+
+// The largest client area a pane host may be dragged to.
+inline constexpr int PANE_HOST_MAX_WIDTH = 1280, PANE_HOST_MAX_HEIGHT = 1024;
+// What the palette and the popup hosts do with their tab strip's notices; 1 when it was the strip's.
+// Code 1 (a tab chosen) is the caller's, since the two hosts answer it apart.
+int PaneHostTabNotify(CPaneContainer &container, CPaneHost &host, CBaseControl *control, int code);
 
 // The kind as its four characters.
 UCString PaletteKindText(uint32_t kind);

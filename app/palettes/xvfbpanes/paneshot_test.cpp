@@ -1,0 +1,255 @@
+// A pane-container palette with three panes on a virtual X server, in each view mode: a pane is folded,
+// a caption dragged below the last pane and a tab chosen with the injector, each mode captured from the
+// screen; then the pen's general pane in a palette, whose size button opens the brush control popup by
+// an injected click. Runs in its own process, as the display is chosen before the first window.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/controls/captionctrl.h"
+#include "app/controls/tabctrl.h"
+#include "app/palettes/brushcontrolpalette.h"
+#include "app/palettes/brushcontrolview.h"
+#include "app/tools/penpanes.h"
+#include "app/tools/pentool.h"
+#include "app/tools/tooltable.h"
+#include "app/windows/palettewindow.h"
+#include "common/resource/ucstringresource.h"
+#include "platform/res/qvres.h"
+#include "platform/win/testsupport/pumploop.h"
+#include "platform/win/testsupport/xserver.h"
+#include "platform/win/windriver.h"
+
+namespace {
+
+class ShotPane : public CWPaneViewDlg {
+ public:
+  ShotPane() { SetModule(qvResGetModule()); }
+  int GetTemplateID() override { return 64003; }
+};
+
+class ShotPalette : public CPaneContainerPalette {
+ public:
+  ShotPalette() : CPaneContainerPalette(ToolFourCC("SHOT"), "ShotPanes") {}
+  void GetWndClassName(UCString &name) override { name = "QvShotPanePalette"; }
+  UCTArray<PANEVIEWSTATE> *GetPaneViewStates() override { return &states; }
+  UCTArray<PANEVIEWSTATE> states;
+};
+
+void pump() { QvPumpUntil([] { return true; }); }
+
+POINT onScreen(HWND w, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(w, &p);
+  return p;
+}
+
+// Pumps until the screen shows inside the window something other than the button face; saves the
+// window's part.
+bool shoot(HWND window, HWND inside, const char *file) {
+  RECT probe;
+  GetWindowRect(inside, &probe);
+  const QRgb face = qRgb(GetRValue(GetSysColor(COLOR_BTNFACE)), GetGValue(GetSysColor(COLOR_BTNFACE)),
+                         GetBValue(GetSysColor(COLOR_BTNFACE)));
+  QImage shot;
+  const bool seen = QvPumpUntil(
+      [&] {
+        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = probe.top; !shot.isNull() && y < probe.bottom; ++y)
+          for (int x = probe.left; x < probe.right; ++x)
+            if (shot.pixel(x, y) != face) return true;
+        return false;
+      },
+      3000);
+  RECT area;
+  GetWindowRect(window, &area);
+  EXPECT_TRUE(shot.copy(area.left, area.top, area.right - area.left, area.bottom - area.top).save(file));
+  return seen;
+}
+
+// A press and its release, the release taken in by the press loop or dispatched after it.
+void click(POINT at) {
+  winInjectMouseMove(at);
+  winInjectMouseButton(VK_LBUTTON, true, at);
+  winDriverQueuePolledInput([at] { winInjectMouseButton(VK_LBUTTON, false, at); });
+  pump();
+  winDriverClearPolledInput();
+  if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) winInjectMouseButton(VK_LBUTTON, false, at);
+  pump();
+}
+
+RECT inHost(HWND pane, HWND host) {
+  RECT r;
+  GetWindowRect(pane, &r);
+  MapWindowPoints(nullptr, host, reinterpret_cast<POINT *>(&r), 2);
+  return r;
+}
+
+int heightOf(HWND w) {
+  RECT r;
+  GetWindowRect(w, &r);
+  return r.bottom - r.top;
+}
+
+void fill(ShotPalette &palette, int mode) {
+  palette.DestroyAllPanes();
+  palette.SetViewMode(mode);
+  palette.states.SetSize(0);
+  const char *titles[] = {"First", "Second", "Third"};
+  const char *kinds[] = {"PAN1", "PAN2", "PAN3"};
+  for (int i = 0; i < 3; ++i) {
+    auto *view = new ShotPane;
+    ASSERT_TRUE(view->Create(palette));
+    SetDlgItemTextA(*view, 1201, titles[i]);
+    ::PANEINFO desc{};
+    desc.kind = ToolFourCC(*reinterpret_cast<const char(*)[5]>(kinds[i]));
+    desc.style = 3;
+    std::strncpy(desc.title, titles[i], sizeof desc.title - 1);
+    palette.GetContainer().AddPane(view, desc);
+    palette.states.Add(PANEVIEWSTATE{desc.kind, 0});
+  }
+  palette.SetActiveTabIndex(0);
+  palette.ApplyLayout();
+  pump();
+}
+
+// The tops the layout gives the shown panes, from the top of the client area down.
+void expectStacked(ShotPalette &palette, int mode) {
+  CPaneContainer &c = palette.GetContainer();
+  int y = mode == 2 ? PANE_TAB_HEIGHT : 0;
+  for (int i = 0; i < c.GetPaneCount(); ++i) {
+    const CPaneContainer::PANEINFO &p = c.GetPane(i);
+    if (p.caption) {
+      EXPECT_EQ(p.caption->GetRect().top, y) << mode << " caption " << i;
+      y += PANE_CAPTION_HEIGHT;
+    }
+    HWND view = *p.view;
+    if (!IsWindowVisible(view)) {
+      if (mode == 1) ++y;
+      continue;
+    }
+    EXPECT_EQ(inHost(view, palette).top, y) << mode << " pane " << i;
+    y += heightOf(view);
+  }
+  RECT client;
+  GetClientRect(palette, &client);
+  EXPECT_EQ(client.bottom, y) << mode;
+}
+
+TEST(PanesOnScreen, ThreeModesAndTheBrushControlPopup) {
+  QvTestXServer x;
+  if (!x.Start("800x600x24", 1100)) GTEST_SKIP() << "no virtual X server here";
+  const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
+                           "/platform/win/testdata/DejaVuSansMono.ttf";
+  winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));
+  HMODULE res = qvResGetModule();
+  ASSERT_EQ(ucGetStringResource()->AddResource(res, qvResFindEx(res, QVRES_TYPE_TEXT, qvResIntResource(1), 1033)), 1);
+
+  ShotPalette palette;
+  const RECT place{60, 40, 300, 300};
+  palette.Create(nullptr, &place);
+  SetWindowTextA(palette, "Panes");
+  ASSERT_TRUE(winDriverHasNativeWindow(palette));
+  CPaneContainer &c = palette.GetContainer();
+
+  fill(palette, 0);
+  expectStacked(palette, 0);
+  EXPECT_TRUE(shoot(palette, GetDlgItem(*c.GetPaneView(0), 1201), "panes_mode0.png"));
+
+  // Mode 1: the first pane folded with its caption's box, the second dragged below the last.
+  fill(palette, 1);
+  const RECT fold = c.GetPane(0).caption->GetFoldBoxRect();
+  click(onScreen(palette, (fold.left + fold.right) / 2, (fold.top + fold.bottom) / 2));
+  EXPECT_EQ(palette.states[0].shade, 1);
+  EXPECT_FALSE(IsWindowVisible(*c.GetPaneView(0)));
+  const RECT second = c.GetPane(1).caption->GetRect();
+  const POINT grab = onScreen(palette, second.left + 60, second.top + 9);
+  RECT client;
+  GetClientRect(palette, &client);
+  const POINT below = onScreen(palette, 60, client.bottom + 40);
+  winInjectMouseMove(grab);
+  winInjectMouseButton(VK_LBUTTON, true, grab);
+  // The caption's own loop sees the drag start; the drag loop then follows the pointer down and out.
+  const POINT moved{grab.x, grab.y + 10};
+  for (const POINT &p : {moved, moved, moved, POINT{below.x, below.y - 1}, below, below})
+    winDriverQueuePolledInput([p] { winInjectMouseMove(p); });
+  winDriverQueuePolledInput([below] { winInjectMouseButton(VK_LBUTTON, false, below); });
+  pump();
+  winDriverClearPolledInput();
+  if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) winInjectMouseButton(VK_LBUTTON, false, below);
+  pump();
+  ASSERT_EQ(palette.states.GetSize(), 3);
+  EXPECT_EQ(palette.states[0].kind, ToolFourCC("PAN1"));
+  EXPECT_EQ(palette.states[1].kind, ToolFourCC("PAN3"));
+  EXPECT_EQ(palette.states[2].kind, ToolFourCC("PAN2"));
+  EXPECT_EQ(c.GetPane(2).desc.kind, ToolFourCC("PAN2"));
+  expectStacked(palette, 1);
+  EXPECT_TRUE(shoot(palette, GetDlgItem(*c.GetPaneView(2), 1201), "panes_mode1.png"));
+
+  // Mode 2: the third tab chosen on the strip.
+  fill(palette, 2);
+  CTabCtrl *tabs = c.GetTabCtrl();
+  ASSERT_EQ(tabs->GetTabCount(), 3);
+  const CTabCtrl::TABINFO &third = tabs->GetTab(2);
+  click(onScreen(palette, tabs->GetRect().left + (third.left + third.right) / 2, tabs->GetRect().top + 9));
+  EXPECT_EQ(tabs->GetCurSel(), 2);
+  EXPECT_EQ(palette.GetActiveTabIndex(), 2);
+  EXPECT_TRUE(IsWindowVisible(*c.GetPaneView(2)));
+  EXPECT_FALSE(IsWindowVisible(*c.GetPaneView(0)));
+  EXPECT_FALSE(IsWindowVisible(*c.GetPaneView(1)));
+  expectStacked(palette, 2);
+  EXPECT_TRUE(shoot(palette, GetDlgItem(*c.GetPaneView(2), 1201), "panes_mode2.png"));
+  palette.Destroy();
+
+  // The pen's general pane, as the tool option palette holds it, with its size button.
+  CPenToolParam pen;
+  ShotPalette options;
+  const RECT optionsPlace{80, 60, 300, 200};
+  options.Create(nullptr, &optionsPlace);
+  SetWindowTextA(options, "Pen");
+  options.SetViewMode(0);
+  auto *general = new CWPenGeneralToolDlg;
+  general->SetModule(qvResGetModule());
+  general->SetParam(&pen);
+  ASSERT_TRUE(general->Create(options));
+  ::PANEINFO desc{};
+  desc.kind = ToolFourCC("PNGL");
+  options.GetContainer().AddPane(general, desc);
+  options.ApplyLayout();
+  pump();
+  CBrushControlButton *size = general->GetSizeControl();
+  ASSERT_NE(size, nullptr);
+  EXPECT_TRUE(size->IsOffered());
+  HWND sizeHost = GetDlgItem(*general, CWPenGeneralToolDlg::kSizeControlId);
+  ASSERT_TRUE(sizeHost);
+  const POINT press = onScreen(sizeHost, 20, 11);
+  click(press);
+  CBrushControlPalette *popup = CBrushControlButton::PeekSharedPopup();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(popup->IsOpen());
+  RECT popupRect;
+  GetWindowRect(*popup, &popupRect);
+  EXPECT_EQ(popupRect.left, press.x);
+  EXPECT_EQ(popupRect.top, press.y);
+  auto *view = dynamic_cast<CWBrushControlViewBase *>(popup->GetContainer().GetPaneView(0));
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetCurveGraph(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(*view->GetCurveGraph()));
+  char pressure[32] = {};
+  SendMessageA(view->GetSourceList(), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(pressure));
+  EXPECT_STREQ(pressure, "Pen Pressure");
+  EXPECT_TRUE(shoot(*popup, *view->GetCurveGraph(), "brushcontrol_popup.png"));
+  // A second press, on the part of the button the popup leaves free, closes it.
+  click(onScreen(sizeHost, 4, 4));
+  EXPECT_FALSE(popup->IsOpen());
+  options.Destroy();
+}
+
+}  // namespace
