@@ -4,30 +4,11 @@
 
 namespace {
 
-// The move a locked window holds back is its own protected state; member pointers formed here read it.
-struct PendingMove : UCWindow {
-  static constexpr int32_t UCWindow::*lock = &PendingMove::m_moveLock;
-  static constexpr int UCWindow::*x = &PendingMove::m_pendingX;
-  static constexpr int UCWindow::*y = &PendingMove::m_pendingY;
-  static constexpr int UCWindow::*width = &PendingMove::m_pendingWidth;
-  static constexpr int UCWindow::*height = &PendingMove::m_pendingHeight;
-};
-
 RECT rectToFit(HWND hwnd) {
+  if (const UCWindow *w = UCWindow::FromHandle(hwnd)) return w->PendingWindowRect();
   RECT r{};
   GetWindowRect(hwnd, &r);
-  const UCWindow *w = UCWindow::FromHandle(hwnd);
-  if (!w || !(w->*PendingMove::lock)) return r;
-  int width = r.right - r.left, height = r.bottom - r.top;
-  if (w->*PendingMove::width != -1 && w->*PendingMove::height != -1) {
-    width = w->*PendingMove::width;
-    height = w->*PendingMove::height;
-  }
-  if (w->*PendingMove::x != -1 && w->*PendingMove::y != -1) {
-    r.left = w->*PendingMove::x;
-    r.top = w->*PendingMove::y;
-  }
-  return RECT{r.left, r.top, r.left + width, r.top + height};
+  return r;
 }
 
 }  // namespace

@@ -159,6 +159,22 @@ void UCWindow::LockMoveWindow() {
   m_pendingX = m_pendingY = m_pendingWidth = m_pendingHeight = -1;
 }
 
+RECT UCWindow::PendingWindowRect() const {
+  RECT r{};
+  ::GetWindowRect(m_hWnd, &r);
+  if (!m_moveLock) return r;
+  int width = r.right - r.left, height = r.bottom - r.top;
+  if (m_pendingWidth != -1 && m_pendingHeight != -1) {
+    width = m_pendingWidth;
+    height = m_pendingHeight;
+  }
+  if (m_pendingX != -1 && m_pendingY != -1) {
+    r.left = m_pendingX;
+    r.top = m_pendingY;
+  }
+  return RECT{r.left, r.top, r.left + width, r.top + height};
+}
+
 int UCWindow::UnlockMoveWindow() {
   int result = 0;
   if (m_moveLock) {

@@ -69,6 +69,8 @@ class UCWindow {
   // Between these two, moves are gathered and applied once.
   virtual void LockMoveWindow();
   virtual int UnlockMoveWindow();
+  // The window rectangle on screen as it will be once a gathered move is applied.
+  RECT PendingWindowRect() const;
   // Ten steps toward the target, then exactly there; 0 when every difference is under ten pixels.
   virtual int SmoothMoveWindow(int x, int y, int width, int height, uint32_t flags);
 
