@@ -9,6 +9,7 @@
 #include "common/file/testsupport/uctestfolder.h"
 #include "common/fileop/testsupport/uctempfolder.h"
 #include "common/fileop/ucfileop.h"
+#include "core/documents/qvlayerfiles_p.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
@@ -30,6 +31,17 @@ std::vector<std::string> UsedNames(QVPageDocument &page) {
     names.push_back(name.GetStr());
   }
   std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every file the page's layers use, group members included, by name, sorted.
+std::vector<std::string> AllUsedNames(QVPageDocument &page) {
+  std::vector<UCFilePath> files;
+  qvCollectLayerFiles(*page.GetLayerArray(), files);
+  std::vector<std::string> names;
+  for (const UCFilePath &f : files) names.push_back(qvFileNameOf(f).GetStr());
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 
@@ -213,4 +225,49 @@ TEST(QVPageSave, TwoPagesSavedIntoOneFolderKeepTheirLayersApart) {
   QVPageDocument reopened;
   ASSERT_TRUE(reopened.OnOpenDocument(first));
   EXPECT_EQ(qvFolderNames(folder.Native("layer")), UsedNames(reopened));
+}
+
+// Group members written by a save whose commit failed are journaled like layers: the page keeps them
+// while it lives (a second open of the page leaves them), a retry commits them, and once the page is
+// closed unsaved the next open removes them.
+TEST(QVPageSave, GroupMembersOfAFailedSaveAreKeptWhileUsedAndRemovedAfter) {
+  QVTestMain main;
+  ucSetFileOperationDelayScaleForTest(0);
+  for (const bool retry : {true, false}) {
+    SCOPED_TRACE(retry ? "saved again" : "closed unsaved");
+    UCTestFolder folder;
+    UCFilePath path = folder.PathOf("page.qpg");
+    qvSaveDrawnPage(path, 2);
+    const std::string oldSignature = qvPageSignatureOf(path);
+    std::string newSignature;
+    {
+      QVPageDocument page;
+      ASSERT_TRUE(page.OnOpenDocument(path));
+      qvAddGroup(page, 3, 4);
+      newSignature = qvPageSignature(page);
+      {
+        g_failStep = UCFILEOP_REPLACE;
+        g_failError = ERROR_DISK_FULL;
+        g_failTarget = "/page.qpg";
+        FaultScope fault(FailAtStep);
+        EXPECT_NE(qvErrorOf([&] { page.OnSaveDocument(nullptr); }), 0);
+      }
+      const std::vector<std::string> written = AllUsedNames(page);
+      ASSERT_EQ(written.size(), 6u);
+      {
+        QVPageDocument second;
+        ASSERT_TRUE(second.OnOpenDocument(path));
+        EXPECT_EQ(qvPageSignature(second), oldSignature);
+      }
+      for (const std::string &name : written) EXPECT_TRUE(fs::exists(folder.Native("layer/" + name))) << name;
+      if (retry) {
+        ASSERT_TRUE(page.OnSaveDocument(nullptr));
+      }
+    }
+    QVPageDocument reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path));
+    EXPECT_EQ(qvPageSignature(reopened), retry ? newSignature : oldSignature);
+    EXPECT_EQ(qvFolderNames(folder.Native("layer")), AllUsedNames(reopened));
+  }
+  ucSetFileOperationDelayScaleForTest(100);
 }
