@@ -271,3 +271,59 @@ TEST(QVPageSave, GroupMembersOfAFailedSaveAreKeptWhileUsedAndRemovedAfter) {
   }
   ucSetFileOperationDelayScaleForTest(100);
 }
+
+// A page saved as over another page file takes that page's layer folder; after the commit the
+// replaced page's files go, but never one another page file beside it lists, and nothing when the
+// replaced page cannot be read whole.
+TEST(QVPageSave, SavedAsOverAnotherPageRemovesOnlyThatPagesFiles) {
+  QVTestMain main;
+  enum Beside { kAlone, kTwin, kDamaged };
+  for (const Beside beside : {kAlone, kTwin, kDamaged}) {
+    SCOPED_TRACE(beside);
+    UCTestFolder folder;
+    UCFilePath other = folder.PathOf("other.qpg"), mine = folder.PathOf("mine.qpg");
+    qvSaveDrawnPage(other, 4, 8);
+    qvSaveDrawnPage(mine, 3);
+    const std::string mineSignature = qvPageSignatureOf(mine);
+    const std::string otherSignature = qvPageSignatureOf(other);
+    if (beside == kTwin) fs::copy_file(folder.Native("other.qpg"), folder.Native("twin.qpg"));
+    if (beside == kDamaged) {
+      QVBytes bytes = UCTempFolder::ReadBytes(folder.Native("other.qpg"));
+      const std::string name = qvFolderNames(folder.Native("layer"))[1];
+      const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+      ASSERT_NE(at, bytes.end());
+      *at = 'x';
+      UCTempFolder::WriteBytes(folder.Native("other.qpg"), bytes);
+    }
+    const auto before = qvFolderBytes(folder.Native("layer"));
+
+    std::string saved;
+    {
+      QVPageDocument page;
+      ASSERT_TRUE(page.OnOpenDocument(mine));
+      qvChangePage(page, 3);
+      saved = qvPageSignature(page);
+      ASSERT_TRUE(page.OnSaveDocument(&other));
+      EXPECT_STREQ(page.GetLayerFolderName().GetStr(), "layer");
+    }
+    QVPageDocument replaced;
+    ASSERT_TRUE(replaced.OnOpenDocument(other));
+    EXPECT_EQ(qvPageSignature(replaced), saved);
+    EXPECT_EQ(qvPageSignatureOf(mine), mineSignature);
+    std::vector<std::string> expected = AllUsedNames(replaced);
+    if (beside == kTwin) {
+      QVPageDocument twin;
+      UCFilePath twinPath = folder.PathOf("twin.qpg");
+      ASSERT_TRUE(twin.OnOpenDocument(twinPath));
+      EXPECT_EQ(qvPageSignature(twin), otherSignature);
+      for (const std::string &n : AllUsedNames(twin)) expected.push_back(n);
+      std::sort(expected.begin(), expected.end());
+    }
+    if (beside == kDamaged) {
+      for (const auto &[name, bytes] : before)
+        EXPECT_EQ(UCTempFolder::ReadBytes(folder.Native("layer/" + name)), QVBytes(bytes.begin(), bytes.end())) << name;
+    } else {
+      EXPECT_EQ(qvFolderNames(folder.Native("layer")), expected);
+    }
+  }
+}
