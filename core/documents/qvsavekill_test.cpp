@@ -47,24 +47,9 @@ void MakeFixture(Kind kind, const UCTestFolder &dir) {
     return;
   }
   fs::create_directory(dir.Native("s"));
-  QVStoryDocument story;
-  story.SetDocumentFilePath(dir.PathOf("s/s.qst"));
-  QVPageInfo info;
-  info.SetBaseResolution(600);
-  info.SetUnit(0);
-  info.SetPageSize(UCLength(64, 0, 600), UCLength(64, 0, 600));
-  story.SetPageInfo(info);
-  for (int i = 0; i < kStoryPages; ++i) {
-    auto *e = new QVStoryLayer(dir.PathOf("s"), 0);
-    e->SetPageFolderName(("page000" + std::to_string(i + 1)).c_str());
-    e->SetPageInfo(info);
-    e->CreatePageFolder();
-    story.AddStoryLayer(e);
-    UCFilePath page;
-    e->GetPageFilePath(page);
-    qvSaveDrawnPage(page, 3, 3 * i);
-  }
-  story.OnSaveDocument(nullptr);
+  std::vector<std::string> folders;
+  for (int i = 0; i < kStoryPages; ++i) folders.push_back("page000" + std::to_string(i + 1));
+  qvSaveDrawnStory(dir.PathOf("s/s.qst"), folders);
 }
 
 std::vector<std::unique_ptr<QVPageDocument>> OpenPages(QVStoryDocument &story) {

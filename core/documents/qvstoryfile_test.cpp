@@ -13,6 +13,7 @@
 #include "core/documents/qvstorydocument.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
+#include "core/documents/testsupport/qvsavetest.h"
 #include "core/documents/testsupport/qvstorytest.h"
 
 namespace fs = std::filesystem;
@@ -661,3 +662,98 @@ TEST(QVStorySaveAs, FailureHalfwayRemovesTheNewFolder) {
 }
 
 }  // namespace
+
+// ---- saving with pages -------------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::unique_ptr<QVPageDocument>> OpenStoryPages(QVStoryDocument &story) {
+  std::vector<std::unique_ptr<QVPageDocument>> pages;
+  for (int i = 0; i < story.GetLayerCount(); ++i) {
+    UCFilePath path;
+    story.GetLayer(i)->GetPageFilePath(path);
+    pages.push_back(std::make_unique<QVPageDocument>());
+    pages.back()->ShowProgress(0);
+    pages.back()->OnOpenDocument(path);
+  }
+  return pages;
+}
+
+std::string StoryPagesSignature(const UCFilePath &storyFile) {
+  QVStoryDocument story;
+  UCFilePath path(storyFile);
+  story.OnOpenDocument(path);
+  std::string s;
+  for (auto &page : OpenStoryPages(story)) s += qvPageSignature(*page) + "\n";
+  return s;
+}
+
+// The story file and the page folders its entries name, sorted.
+std::vector<std::string> ListedEntries(const UCFilePath &storyFile) {
+  QVStoryDocument story;
+  UCFilePath path(storyFile);
+  story.OnOpenDocument(path);
+  std::vector<std::string> names = {"s.qst"};
+  for (int i = 0; i < story.GetLayerCount(); ++i) {
+    UCString n;
+    story.GetLayer(i)->GetPageFolderName(n);
+    names.push_back(n.GetStr());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// After a failed save with pages the story's pages lie in the new copies of their folders: a second
+// open of the story meanwhile leaves them, a retry commits them, and once the story is closed unsaved
+// the next open removes them.
+TEST(QVStorySaveWithPages, ASecondOpenLeavesTheFoldersAFailedSaveMade) {
+  QVTestMain main;
+  for (const bool retry : {true, false}) {
+    SCOPED_TRACE(retry ? "saved again" : "closed unsaved");
+    UCTestFolder dir;
+    const UCFilePath storyFile = dir.PathOf("s.qst");
+    qvSaveDrawnStory(storyFile, {"page0001", "page0002"});
+    const std::string oldSignature = StoryPagesSignature(storyFile);
+    std::string newSignature;
+    {
+      QVStoryDocument story;
+      UCFilePath path(storyFile);
+      ASSERT_TRUE(story.OnOpenDocument(path));
+      auto pages = OpenStoryPages(story);
+      std::vector<QVPageDocument *> changed;
+      for (auto &page : pages) {
+        qvChangePage(*page, 5);
+        changed.push_back(page.get());
+        newSignature += qvPageSignature(*page) + "\n";
+      }
+      {
+        HookScope hook([&](const UCFilePath &p) {
+          if (std::string(static_cast<const char *>(p)).find("s.qst") != std::string::npos)
+            ucThrowError(ERROR_DISK_FULL);
+        });
+        EXPECT_NE(qvErrorOf([&] { story.SaveWithPages(changed); }), 0);
+      }
+      const std::vector<std::string> made = qvFolderNames(dir.Path());
+      {
+        QVStoryDocument second;
+        UCFilePath again(storyFile);
+        ASSERT_TRUE(second.OnOpenDocument(again));
+      }
+      EXPECT_EQ(qvFolderNames(dir.Path()), made);
+      for (auto &page : pages) {
+        UCFilePath pagePath;
+        page->GetDocumentFilePath(pagePath);
+        QVPageDocument copy;
+        ASSERT_TRUE(copy.OnOpenDocument(pagePath));
+        EXPECT_EQ(qvPageSignature(copy), qvPageSignature(*page));
+      }
+      if (retry) {
+        ASSERT_TRUE(story.SaveWithPages(changed));
+      }
+    }
+    EXPECT_EQ(StoryPagesSignature(storyFile), retry ? newSignature : oldSignature);
+    EXPECT_EQ(qvFolderNames(dir.Path()), ListedEntries(storyFile));
+  }
+}

@@ -100,6 +100,31 @@ inline void qvChangePage(QVPageDocument &page, int seed = 8) {
   qvDrawMark(qvAddLayer(page, QVKIND_RASTER_V3, 8, "added"), (seed + 7) % kQVMarks);
 }
 
+// A story file whose entries use the page folders named, in order, beside it; page i has three drawn
+// layers showing marks 3i to 3i + 2.
+inline void qvSaveDrawnStory(const UCFilePath &storyFile, const std::vector<std::string> &folders) {
+  UCFilePath folder;
+  storyFile.GetFolderPath(folder);
+  QVStoryDocument story;
+  story.SetDocumentFilePath(storyFile);
+  QVPageInfo info;
+  info.SetBaseResolution(600);
+  info.SetUnit(0);
+  info.SetPageSize(UCLength(64, 0, 600), UCLength(64, 0, 600));
+  story.SetPageInfo(info);
+  for (size_t i = 0; i < folders.size(); ++i) {
+    auto *e = new QVStoryLayer(folder, 0);
+    e->SetPageFolderName(folders[i].c_str());
+    e->SetPageInfo(info);
+    e->CreatePageFolder();
+    story.AddStoryLayer(e);
+    UCFilePath page;
+    e->GetPageFilePath(page);
+    qvSaveDrawnPage(page, 3, 3 * static_cast<int>(i));
+  }
+  story.OnSaveDocument(nullptr);
+}
+
 inline std::string qvPageSignatureOf(const UCFilePath &path) {
   QVPageDocument page;
   UCFilePath p(path);
