@@ -8,6 +8,7 @@
 #include "common/base/ucmessagebox.h"
 #include "common/file/testsupport/uctestfolder.h"
 #include "common/fileop/testsupport/uctempfolder.h"
+#include "common/fileop/ucfileop.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorydocument.h"
@@ -312,6 +313,39 @@ TEST(QVStoryRenumber, FailureInEitherPhaseUndoesEveryMove) {
     ASSERT_EQ(Shown().size(), 1u) << failAt;
     EXPECT_NE(Shown()[0].find(fs::path(failing).filename().string()), std::string::npos) << Shown()[0];
   }
+}
+
+// The story file's commit is the renumbering's: when it fails, every folder goes back, the story in
+// memory names them as before, and no plan is left behind.
+TEST(QVStoryRenumber, AFailedStoryCommitPutsTheFoldersBack) {
+  QVTestMain main;
+  Story s;
+  s.Add(1, "page0003");
+  s.Add(1, "page0001");
+  s.Add(1, "page0002");
+  s.Mark("page0003", "first");
+  s.Mark("page0001", "second");
+  s.Mark("page0002", "third");
+  s.doc.OnSaveDocument(nullptr);
+  const QVBytes before = UCTempFolder::ReadBytes(s.dir.Native("story.qst"));
+  ucSetFileOperationDelayScaleForTest(0);
+  const UCFileOperationFaultProc previous = ucSetFileOperationFaultProcForTest([](int operation, const char *path) {
+    return operation == UCFILEOP_REPLACE && path && std::string(path).find("story.qst") != std::string::npos
+               ? DWORD(ERROR_DISK_FULL)
+               : DWORD(0);
+  });
+  EXPECT_EQ(s.doc.AlignPageFolderNumber(0), 0);
+  ucSetFileOperationFaultProcForTest(previous);
+  ucSetFileOperationDelayScaleForTest(100);
+  EXPECT_TRUE(fs::exists(s.dir.Native("page0003/first")));
+  EXPECT_TRUE(fs::exists(s.dir.Native("page0001/second")));
+  EXPECT_TRUE(fs::exists(s.dir.Native("page0002/third")));
+  EXPECT_EQ(s.Name(0), "page0003");
+  EXPECT_EQ(UCTempFolder::ReadBytes(s.dir.Native("story.qst")), before);
+  EXPECT_EQ(qvFolderNames(s.dir.Path()), (std::vector<std::string>{"page0001", "page0002", "page0003", "story.qst"}));
+  ASSERT_EQ(s.doc.AlignPageFolderNumber(0), 1);
+  EXPECT_TRUE(fs::exists(s.dir.Native("page0001/first")));
+  EXPECT_TRUE(fs::exists(s.dir.Native("page0003/third")));
 }
 
 TEST(QVStoryRenumber, ForeignFolderHoldingATargetStopsBeforeAnyRename) {
