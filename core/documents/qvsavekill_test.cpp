@@ -239,7 +239,12 @@ void SaveAgain(Kind kind, const std::string &root) {
     QVPageDocument page;
     UCFilePath path((root + (kind == kPageOver ? "/other.qpg" : "/page.qpg")).c_str());
     page.OnOpenDocument(path);
-    qvChangePage(page, 5);
+    // A group read back is a placeholder with no image of its own to draw on.
+    if (kind == kGroup) {
+      qvAddGroup(page, 2, 9);
+    } else {
+      qvChangePage(page, 5);
+    }
     const std::string expected = qvPageSignature(page);
     ASSERT_TRUE(page.OnSaveDocument(nullptr));
     EXPECT_EQ(qvPageSignatureOf(path), expected);
