@@ -221,6 +221,8 @@ int QVPageDocument::OnOpenDocument(UCFilePath &path) {
   path.GetFolderPath(pageFolder);
   layerFolder = pageFolder;
   layerFolder.CatSubPath(m_layerFolderName.GetStr());
+  // What a save another document runs, or failed and still holds, has written stays.
+  if (QVSaveJournal::IsHeld(layerFolder, qvFileNameOf(path))) return opened;
   UCReplacementFile::RemoveStaleIn(NativeOf(pageFolder));
   UCReplacementFile::RemoveStaleIn(NativeOf(layerFolder));
   // Read in part, the page does not know every file its unread layers list: the journal waits for a
@@ -338,8 +340,6 @@ int QVPageDocument::OnSaveDocument(UCFilePath *path) {
   state.layerFolder = pageFolder;
   state.layerFolder.CatSubPath(state.folderName.GetStr());
   if (!state.layerFolder.IsExistence()) state.layerFolder.CreateFolder();
-  UCReplacementFile::RemoveStaleIn(NativeOf(pageFolder));
-  UCReplacementFile::RemoveStaleIn(NativeOf(state.layerFolder));
 
   // What the page in memory uses is never removed by the settling, and what it will list again stays
   // journaled as new until a commit lists it.
@@ -353,6 +353,9 @@ int QVPageDocument::OnSaveDocument(UCFilePath *path) {
   auto journal = std::make_unique<QVSaveJournal>(state.layerFolder, qvFileNameOf(target),
                                                  readable ? &listed : nullptr, claimed, claimed, std::move(held));
   state.journal = journal.get();
+  // Only now that this save holds the journal: a save another document runs keeps its temporaries.
+  UCReplacementFile::RemoveStaleIn(NativeOf(pageFolder));
+  UCReplacementFile::RemoveStaleIn(NativeOf(state.layerFolder));
   m_save = &state;
   int saved = 0;
   try {

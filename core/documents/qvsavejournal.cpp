@@ -200,6 +200,15 @@ void QVSaveJournal::NoteCreated(const UCFilePath &file) {
   }
 }
 
+bool QVSaveJournal::IsHeld(const UCFilePath &folder, const UCString &owner) {
+  const std::string path = JournalPath(folder, owner);
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+  close(fd);
+  return held;
+}
+
 void QVSaveJournal::Settle(const UCFilePath &folder, const UCString &owner, const std::vector<UCString> *listed) {
   std::vector<UCString> pending;
   SettleAt(folder, owner, listed, {}, {}, pending);

@@ -39,6 +39,9 @@ class QVSaveJournal {
 
   // At opening: settles a journal no document holds.
   static void Settle(const UCFilePath &folder, const UCString &owner, const std::vector<UCString> *listed);
+  // Whether a running save, or a document that a save of failed, holds owner's journal: then nothing
+  // of its folder is to be cleaned up.
+  static bool IsHeld(const UCFilePath &folder, const UCString &owner);
 
   // While it lives, a file made in the journal's folder through NoteCreated is recorded as new
   // before it is made.

@@ -614,10 +614,12 @@ int QVStoryDocument::OnOpenDocument(UCFilePath &path) {
   SettleRenumbering(path);
   UCFilePath folder;
   GetFolderPath(folder);
-  UCReplacementFile::RemoveStaleIn(NativeOf(folder));
   const std::vector<UCString> listed = FolderNames();
   UCString name;
   path.GetFileName(name);
+  // What a save another document runs, or failed and still holds, has made stays.
+  if (QVSaveJournal::IsHeld(folder, name)) return opened;
+  UCReplacementFile::RemoveStaleIn(NativeOf(folder));
   QVSaveJournal::Settle(folder, name, ListIsWhole(folder, listed) ? &listed : nullptr);
   return opened;
 }
@@ -629,13 +631,13 @@ int QVStoryDocument::SaveWithPages(const std::vector<QVPageDocument *> &pages) {
   GetFolderPath(folder);
   UCString storyName;
   storyPath.GetFileName(storyName);
-  UCReplacementFile::RemoveStaleIn(NativeOf(folder));
   SettleRenumbering(storyPath);
   std::vector<UCString> listed;
   const bool readable = ListFolders(storyPath, listed) && ListIsWhole(folder, listed);
   const std::vector<UCString> claimed = FolderNames();
   auto journal = std::make_unique<QVSaveJournal>(folder, storyName, readable ? &listed : nullptr, claimed, claimed,
                                                  std::move(m_heldJournal));
+  UCReplacementFile::RemoveStaleIn(NativeOf(folder));
   try {
     const int saved = SaveWithPagesJournaled(pages, *journal, readable ? &listed : nullptr);
     journal->Finish();

@@ -740,8 +740,8 @@ std::vector<std::string> ListedEntries(const UCFilePath &storyFile) {
 }  // namespace
 
 // After a failed save with pages the story's pages lie in the new copies of their folders: a second
-// open of the story meanwhile leaves them, a retry commits them, and once the story is closed unsaved
-// the next open removes them.
+// open of the story meanwhile leaves them (and the folder's temporary files), a retry commits them, and
+// once the story is closed unsaved the next open removes them.
 TEST(QVStorySaveWithPages, ASecondOpenLeavesTheFoldersAFailedSaveMade) {
   QVTestMain main;
   for (const bool retry : {true, false}) {
@@ -769,6 +769,9 @@ TEST(QVStorySaveWithPages, ASecondOpenLeavesTheFoldersAFailedSaveMade) {
         });
         EXPECT_NE(qvErrorOf([&] { story.SaveWithPages(changed); }), 0);
       }
+      // A temporary file as a running save's would be.
+      const std::string temporary = ".qvsave-0123456789abcdef-0.tmp";
+      dir.Touch(temporary);
       const std::vector<std::string> made = qvFolderNames(dir.Path());
       {
         QVStoryDocument second;
