@@ -157,16 +157,19 @@ QVSaveJournal::~QVSaveJournal() {
 
 void QVSaveJournal::Append(char mark, const UCString &name) {
   if (m_fd < 0) return;
-  const std::string record = mark + std::to_string(name.GetLength()) + " " + name.GetStr() + "\n";
-  for (size_t done = 0; done < record.size();) {
-    const ssize_t put = write(m_fd, record.data() + done, record.size() - done);
+  WriteDurably(m_fd, mark + std::to_string(name.GetLength()) + " " + name.GetStr() + "\n");
+}
+
+void QVSaveJournal::WriteDurably(int fd, const std::string &text) {
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t put = write(fd, text.data() + done, text.size() - done);
     if (put < 0) {
       if (errno == EINTR) continue;
       ucThrowError(static_cast<int>(ulSetLastErrorFromErrno(errno)));
     }
     done += static_cast<size_t>(put);
   }
-  if (fdatasync(m_fd) != 0 && errno != EINVAL) ucThrowError(static_cast<int>(ulSetLastErrorFromErrno(errno)));
+  if (fdatasync(fd) != 0 && errno != EINVAL) ucThrowError(static_cast<int>(ulSetLastErrorFromErrno(errno)));
 }
 
 void QVSaveJournal::AddNew(const UCString &name) { Append('+', name); }

@@ -62,6 +62,8 @@ class QVSaveJournal {
 
   // The journal's file name for owner.
   static UCString NameOf(const UCString &owner);
+  // Writes text whole at fd and onto the disk.
+  static void WriteDurably(int fd, const std::string &text);
 
  private:
   void Append(char mark, const UCString &name);

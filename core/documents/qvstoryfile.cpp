@@ -386,17 +386,7 @@ class RenumberPlan {
   }
 
  private:
-  void Append(const std::string &text) {
-    for (size_t done = 0; done < text.size();) {
-      const ssize_t put = write(m_fd, text.data() + done, text.size() - done);
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        ucThrowError(static_cast<int>(ulSetLastErrorFromErrno(errno)));
-      }
-      done += static_cast<size_t>(put);
-    }
-    if (fdatasync(m_fd) != 0 && errno != EINVAL) ucThrowError(static_cast<int>(ulSetLastErrorFromErrno(errno)));
-  }
+  void Append(const std::string &text) { QVSaveJournal::WriteDurably(m_fd, text); }
 
   std::string m_path;
   int m_fd = -1;
