@@ -315,14 +315,14 @@ int QVPageDocument::OnSaveDocument(UCFilePath *path) {
   // page read or last saved, as then noted; else read whole from disk.
   std::vector<UCString> listed;
   bool readable = false;
-  UCString diskFolder;
-  std::vector<UCString> diskListed;
-  const bool own = std::strcmp(target, m_committedPath) == 0 && ListEntries(target, diskFolder, diskListed) &&
-                   std::strcmp(diskFolder.GetStr(), m_layerFolderName.GetStr()) == 0 && diskListed == m_listed;
   if (path) {
     PrepareOverwrite(target, state, listed, readable);
   } else {
     state.folderName = m_layerFolderName;
+    UCString diskFolder;
+    std::vector<UCString> diskListed;
+    const bool own = std::strcmp(target, m_committedPath) == 0 && ListEntries(target, diskFolder, diskListed) &&
+                     std::strcmp(diskFolder.GetStr(), m_layerFolderName.GetStr()) == 0 && diskListed == m_listed;
     if (own && !m_partialRead) {
       listed = CommittedNames();
       UCFilePath layerFolder(pageFolder);
