@@ -379,6 +379,20 @@ void CUserEnvironment::AddRecentPath(const UCFilePath &path) {
   m_recentPaths.InsertAt(0, copy);
 }
 
+void CUserEnvironment::RenameRecentPath(const UCFilePath &from, const UCFilePath &to) {
+  if (std::strcmp(from, to) == 0) return;
+  for (int i = 0; i < m_recentPaths.GetSize(); ++i) {
+    if (std::strcmp(*m_recentPaths.GetAt(i), from) != 0) continue;
+    for (int k = m_recentPaths.GetSize() - 1; k >= 0; --k)
+      if (std::strcmp(*m_recentPaths.GetAt(k), to) == 0) {
+        RemoveRecentPath(k);
+        if (k < i) --i;
+      }
+    *m_recentPaths.GetAt(i) = to;
+    return;
+  }
+}
+
 void CUserEnvironment::RemoveRecentPath(int index) {
   if (index < 0 || index >= m_recentPaths.GetSize()) return;
   delete m_recentPaths.GetAt(index);

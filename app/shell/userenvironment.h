@@ -65,6 +65,8 @@ class CUserEnvironment {
   int WriteSettingsIni();
 
   void AddRecentPath(const UCFilePath &path);
+  // A file that moved keeps its place in the list under its new path.
+  void RenameRecentPath(const UCFilePath &from, const UCFilePath &to);
   void RemoveRecentPath(int index);
   int GetRecentPathCount() const { return m_recentPaths.GetSize(); }
   const UCFilePath &GetRecentPath(int index) const { return *m_recentPaths.GetAt(index); }

@@ -10,6 +10,7 @@
 
 #include "app/controls/tabctrl.h"
 #include "app/shell/testsupport/apphost.h"
+#include "app/shell/userenvironment.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/storydochandler.h"
@@ -217,6 +218,43 @@ TEST_F(PageWindowStory, ASavedPageGetsItsThumbnailReadAgain) {
     ASSERT_EQ(w->Save(0), 1);
     w->GetStoryDocHandler()->GetThumbnailLoader()->Join();
     EXPECT_TRUE(Entry(w, 0)->GetThumbnail());
+  });
+}
+
+// Each save moves a story page into a new folder; the recent files follow it, whether the page was
+// saved from its window or with all the story's open pages.
+TEST_F(PageWindowStory, TheRecentFilesFollowASavedPageIntoItsNewFolder) {
+  Run([&](HostApp &app) {
+    QvTestStory story({1, 1}, 0);
+    StoryWindow *w = Open(story, 2);
+    ASSERT_EQ(w->OpenStoryPage(Entry(w, 0), 0, 0), 1);
+    CUserEnvironment *env = app.GetUserEnvironment();
+    const auto pagePath = [&] {
+      UCFilePath path;
+      w->GetPageDocument()->GetDocumentFilePath(path);
+      return std::string(static_cast<const char *>(path));
+    };
+    const auto pagesInList = [&] {
+      std::vector<std::string> found;
+      for (int i = 0; i < env->GetRecentPathCount(); ++i)
+        if (std::string(static_cast<const char *>(env->GetRecentPath(i))).find(".qpg") != std::string::npos)
+          found.push_back(static_cast<const char *>(env->GetRecentPath(i)));
+      return found;
+    };
+    std::vector<std::string> paths;
+    for (int round = 0; round < 3; ++round) {
+      Modify(w);
+      if (round < 2) {
+        ASSERT_EQ(w->Save(0), 1);
+      } else {
+        ASSERT_EQ(w->GetStoryDocHandler()->SaveWithOpenPages(), 1);
+      }
+      paths.push_back(pagePath());
+      EXPECT_TRUE(std::filesystem::exists(paths.back())) << round;
+      EXPECT_EQ(pagesInList(), std::vector<std::string>{paths.back()}) << round;
+    }
+    EXPECT_NE(paths[0], paths[1]);
+    EXPECT_NE(paths[1], paths[2]);
   });
 }
 

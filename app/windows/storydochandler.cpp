@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/shell/baseapp.h"
+#include "app/shell/userenvironment.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/storyrecords.h"
 #include "common/base/ucalert.h"
@@ -84,6 +85,11 @@ int CStoryDocHandler::SaveWithPages(std::vector<QVPageDocument *> pages) {
   LoaderPause pause(*this);
   int saved = 0;
   std::exception_ptr failure;
+  std::vector<UCFilePath> before;
+  for (QVPageDocument *page : pages) {
+    before.emplace_back();
+    if (page) page->GetDocumentFilePath(before.back());
+  }
   try {
     saved = m_story->SaveWithPages(pages);
   } catch (...) {
@@ -95,6 +101,15 @@ int CStoryDocHandler::SaveWithPages(std::vector<QVPageDocument *> pages) {
     for (QVPageDocument *page : pages) page->PushModify();
     if (failure) std::rethrow_exception(failure);
     return 0;
+  }
+  // A saved page lies in a new folder now: the recent files follow it.
+  CBaseApp *app = GetApp();
+  if (CUserEnvironment *environment = app ? app->GetUserEnvironment() : nullptr) {
+    for (size_t i = 0; i < pages.size(); ++i) {
+      UCFilePath now;
+      if (pages[i] && pages[i]->GetDocumentFilePath(now) && !before[i].IsEmpty())
+        environment->RenameRecentPath(before[i], now);
+    }
   }
   UCCriticalSectionAutoLeave guard(&m_lock);
   for (const OpenPage &open : m_openPages)

@@ -166,6 +166,15 @@ std::vector<UCString> NamesIn(const std::vector<UCFilePath> &files, const UCFile
   return out;
 }
 
+bool HasName(const std::vector<UCString> &names, const UCString &name) {
+  return std::any_of(names.begin(), names.end(),
+                     [&](const UCString &n) { return std::strcmp(n.GetStr(), name.GetStr()) == 0; });
+}
+
+void AddName(std::vector<UCString> &names, const UCString &name) {
+  if (!HasName(names, name)) names.push_back(name);
+}
+
 // A listed file that is missing may be a name damaged in the list: then nothing unlisted is known to
 // be garbage.
 bool ListIsWhole(const UCFilePath &layerFolder, const std::vector<UCString> &names) {
@@ -204,15 +213,24 @@ UCString FreeLayerFolderName(const UCFilePath &pageFile) {
 }  // namespace
 
 int QVPageDocument::OnOpenDocument(UCFilePath &path) {
+  // Read anew, the page no longer uses what a failed save of it wrote.
+  m_heldJournal.reset();
   const int opened = QVDocument::OnOpenDocument(path);
   NoteCommitted(path);
   UCFilePath pageFolder, layerFolder;
   path.GetFolderPath(pageFolder);
   layerFolder = pageFolder;
   layerFolder.CatSubPath(m_layerFolderName.GetStr());
+  // What a save another document runs, or failed and still holds, has written stays.
+  if (QVSaveJournal::IsHeld(layerFolder, qvFileNameOf(path))) return opened;
   UCReplacementFile::RemoveStaleIn(NativeOf(pageFolder));
   UCReplacementFile::RemoveStaleIn(NativeOf(layerFolder));
-  QVSaveJournal::Settle(layerFolder, qvFileNameOf(path), ListIsWhole(layerFolder, m_listed) ? &m_listed : nullptr);
+  // Read in part, the page does not know every file its unread layers list: the journal waits for a
+  // whole reading.
+  if (!m_partialRead) {
+    const std::vector<UCString> listed = CommittedNames();
+    QVSaveJournal::Settle(layerFolder, qvFileNameOf(path), ListIsWhole(layerFolder, m_listed) ? &listed : nullptr);
+  }
   return opened;
 }
 
@@ -238,6 +256,52 @@ void QVPageDocument::NoteCommitted(const UCFilePath &pageFile) {
   }
 }
 
+std::vector<UCString> QVPageDocument::CommittedNames() const {
+  UCFilePath layerFolder;
+  m_committedPath.GetFolderPath(layerFolder);
+  layerFolder.CatSubPath(m_layerFolderName.GetStr());
+  std::vector<UCString> names = m_listed;
+  for (const UCString &name : NamesIn(m_committedFiles, layerFolder)) AddName(names, name);
+  return names;
+}
+
+// A save as over an existing page file replaces that page: it takes the page's layer folder, and the
+// page's files become candidates for deletion, all but those another page file beside it lists.
+void QVPageDocument::PrepareOverwrite(const UCFilePath &target, SaveState &state, std::vector<UCString> &listed,
+                                      bool &readable) {
+  UCString folderName;
+  const bool whole = ReadFileNames(target, folderName, listed);
+  if (!qvIsPlainLayerName(folderName)) {
+    state.folderName = FreeLayerFolderName(target);
+    listed.clear();
+    readable = !target.IsExistence();
+    return;
+  }
+  state.folderName = folderName;
+  readable = whole;
+  if (!whole || m_notDeleteLayer) return;
+  UCFilePath pageFolder;
+  target.GetFolderPath(pageFolder);
+  std::vector<UCString> others;
+  UCFindFile find;
+  for (int more = find.First(pageFolder); more; more = find.Next()) {
+    if (find.IsFolder() || find.IsParentFolder()) continue;
+    const UCFilePath file(find.GetFilePath());
+    if (!file.IsExtensionFile("qpg") || std::strcmp(file, target) == 0) continue;
+    UCString otherFolder;
+    std::vector<UCString> names;
+    const bool otherWhole = ReadFileNames(file, otherFolder, names);
+    if (!otherFolder.IsEmpty() && std::strcmp(otherFolder.GetStr(), folderName.GetStr()) != 0) continue;
+    // A page file beside it that cannot be read may list any of the files.
+    if (!otherWhole) return;
+    others.insert(others.end(), names.begin(), names.end());
+  }
+  find.Close();
+  for (const UCString &name : listed)
+    if (!HasName(others, name)) state.candidates.push_back(name);
+  state.purge = true;
+}
+
 int QVPageDocument::OnSaveDocument(UCFilePath *path) {
   UCFilePath current;
   GetDocumentFilePath(current);
@@ -247,70 +311,85 @@ int QVPageDocument::OnSaveDocument(UCFilePath *path) {
   UCFilePath pageFolder;
   target.GetFolderPath(pageFolder);
   SaveState state;
-  state.folderName = path ? FreeLayerFolderName(target) : m_layerFolderName;
+  // What the committed file at the target uses in its layer folder: when it is the page file this
+  // page read or last saved, as then noted; else read whole from disk.
+  std::vector<UCString> listed;
+  bool readable = false;
+  if (path) {
+    PrepareOverwrite(target, state, listed, readable);
+  } else {
+    state.folderName = m_layerFolderName;
+    UCString diskFolder;
+    std::vector<UCString> diskListed;
+    const bool own = std::strcmp(target, m_committedPath) == 0 && ListEntries(target, diskFolder, diskListed) &&
+                     std::strcmp(diskFolder.GetStr(), m_layerFolderName.GetStr()) == 0 && diskListed == m_listed;
+    if (own && !m_partialRead) {
+      listed = CommittedNames();
+      UCFilePath layerFolder(pageFolder);
+      layerFolder.CatSubPath(state.folderName.GetStr());
+      readable = ListIsWhole(layerFolder, m_listed);
+      // Only the files of the page file read or last saved here are this page's to delete.
+      state.purge = readable && !m_notDeleteLayer;
+      if (state.purge) state.candidates = listed;
+    } else {
+      UCString folderName;
+      readable = ReadFileNames(target, folderName, listed) || !target.IsExistence();
+      if (target.IsExistence() && std::strcmp(folderName.GetStr(), state.folderName.GetStr()) != 0) readable = false;
+    }
+  }
   state.layerFolder = pageFolder;
   state.layerFolder.CatSubPath(state.folderName.GetStr());
-  // Only the files of the page file read or last saved here are this page's to delete.
-  state.purge = !path && !m_notDeleteLayer && !m_partialRead && std::strcmp(target, m_committedPath) == 0;
   if (!state.layerFolder.IsExistence()) state.layerFolder.CreateFolder();
+
+  // What the page in memory uses is never removed by the settling, and what it will list again stays
+  // journaled as new until a commit lists it.
+  std::vector<UCFilePath> inUse;
+  qvCollectLayerFiles(m_layers, inUse);
+  std::vector<UCString> claimed = NamesIn(inUse, state.layerFolder);
+  if (!path)
+    for (const KeptEntry &k : m_kept) AddName(claimed, k.fileName);
+  std::unique_ptr<QVSaveJournal> held;
+  if (!path) held = std::move(m_heldJournal);
+  auto journal = std::make_unique<QVSaveJournal>(state.layerFolder, qvFileNameOf(target),
+                                                 readable ? &listed : nullptr, claimed, claimed, std::move(held));
+  state.journal = journal.get();
+  // Only now that this save holds the journal: a save another document runs keeps its temporaries.
   UCReplacementFile::RemoveStaleIn(NativeOf(pageFolder));
   UCReplacementFile::RemoveStaleIn(NativeOf(state.layerFolder));
-
-  // What the committed file at the target lists in this layer folder, and what the page in memory uses.
-  UCString listedFolder;
-  std::vector<UCString> listed;
-  bool readable = ListEntries(target, listedFolder, listed);
-  if (readable && std::strcmp(listedFolder.GetStr(), state.folderName.GetStr()) != 0) listed.clear();
-  readable = readable && ListIsWhole(state.layerFolder, listed);
-  std::vector<UCFilePath> inUse;
-  std::vector<UCString> topLevel;
-  if (!path) {
-    qvCollectLayerFiles(m_layers, inUse);
-    for (int i = 0; i < m_layers.GetCount(); ++i) {
-      UCFilePath own;
-      if (m_layers.GetLayer(i)->GetDocumentFilePath(own)) topLevel.push_back(qvFileNameOf(own));
-    }
-    for (const KeptEntry &k : m_kept) topLevel.push_back(k.fileName);
-  }
-  std::vector<UCString> claimed = NamesIn(inUse, state.layerFolder);
-  claimed.insert(claimed.end(), topLevel.begin(), topLevel.end());
-  QVSaveJournal journal(state.layerFolder, qvFileNameOf(target), readable ? &listed : nullptr, claimed, topLevel);
-  state.journal = &journal;
   m_save = &state;
   int saved = 0;
   try {
+    QVSaveJournal::Scope scope(*journal);
     saved = QVDocument::OnSaveDocument(path);
   } catch (...) {
-    // The journal stays: the next open or save removes what this save made and the page does not use.
-    // The layers written count as saved, so the page itself keeps the change unsaved.
+    // The journal stays, held while this page lives: the next save or, once the page is gone, the
+    // next open removes what this save made and the page does not use. The layers written count as
+    // saved, so the page itself keeps the change unsaved.
     m_save = nullptr;
+    if (!path) m_heldJournal = std::move(journal);
     PushModify();
     throw;
   }
   m_save = nullptr;
+  for (const UCFilePath &file : state.obsolete) file.Delete();
   if (!copy) {
-    if (state.purge) PurgeObsolete(state.layerFolder);
     m_layerFolderName = state.folderName;
     UCFilePath committed;
     GetDocumentFilePath(committed);
     NoteCommitted(committed);
+    // Saved elsewhere, the page no longer uses what a failed save at its old path wrote.
+    if (path) m_heldJournal.reset();
+    std::vector<UCFilePath> now;
+    qvCollectLayerFiles(m_layers, now);
+    const std::vector<UCString> listedNow = CommittedNames();
+    for (const UCString &name : journal->Carried()) {
+      UCFilePath file(state.layerFolder);
+      file.CatSubPath(name.GetStr());
+      if (!HasName(listedNow, name) && !qvContainsPath(now, file)) file.Delete();
+    }
   }
-  journal.Finish();
+  journal->Finish();
   return saved;
-}
-
-void QVPageDocument::PurgeObsolete(const UCFilePath &layerFolder) {
-  std::vector<UCFilePath> now;
-  qvCollectLayerFiles(m_layers, now);
-  for (const UCFilePath &file : m_committedFiles) {
-    UCFilePath in;
-    file.GetFolderPath(in);
-    if (std::strcmp(in, layerFolder) != 0 || qvContainsPath(now, file)) continue;
-    const UCString name = qvFileNameOf(file);
-    bool kept = false;
-    for (const KeptEntry &k : m_kept) kept = kept || std::strcmp(k.fileName.GetStr(), name.GetStr()) == 0;
-    if (!kept) file.Delete();
-  }
 }
 
 void QVPageDocument::Serialize(UCArchive &ar) {

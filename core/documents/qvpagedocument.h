@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "common/geometry/ucrect.h"
@@ -96,8 +97,10 @@ class QVPageDocument : public QVDocument {
   int OnOpenDocument(UCFilePath &path) override;
   // One unit: the layers written take new file names, the page file's replacement switches to them,
   // and only then are the files the save made obsolete deleted (in place, unless not-delete-layer or
-  // read in part). A failure or a crash leaves the old page whole. Saved as a file beside another
-  // page's layer folder, the page takes a layer folder of its own.
+  // read in part). A failure or a crash leaves the old page whole. Saved as over another page file,
+  // the page takes that page's layer folder, and the replaced page's files that no page file beside
+  // it lists go after the commit; saved as a file beside another page's layer folder, it takes a
+  // layer folder of its own.
   int OnSaveDocument(UCFilePath *path) override;
   void Serialize(UCArchive &ar) override;
   int OnSaveAndRefreshTumbnail(UCFilePath *path);
@@ -235,8 +238,11 @@ class QVPageDocument : public QVDocument {
     UCFilePath layerFolder;
     UCString folderName;
     QVSaveJournal *journal = nullptr;
-    // In place and allowed to delete: the files it makes obsolete are journaled before the commit.
+    // Allowed to delete: of the candidates (files of the page file replaced), those the new page does
+    // not use are journaled before the commit and deleted after it.
     bool purge = false;
+    std::vector<UCString> candidates;
+    std::vector<UCFilePath> obsolete;
   };
 
   void WriteLayerAt(UCArchive &ar, WriteState &state, int &i);
@@ -246,9 +252,14 @@ class QVPageDocument : public QVDocument {
   void CopyKeptFiles(const UCFilePath &layerFolder);
   void MakeLayerFile(WriteState &state, QVLayer *layer);
   void NoteCommitted(const UCFilePath &pageFile);
-  void PurgeObsolete(const UCFilePath &layerFolder);
+  // What the committed page file names in its layer folder, group members included.
+  std::vector<UCString> CommittedNames() const;
+  void PrepareOverwrite(const UCFilePath &target, SaveState &state, std::vector<UCString> &listed, bool &readable);
   // The folder name and entry names a page file lists; false when it exists and cannot be read.
   static bool ListEntries(const UCFilePath &pageFile, UCString &folderName, std::vector<UCString> &names);
+  // Every file name a page file uses in its layer folder, group members included; false when the page
+  // cannot be read whole (folderName is still set when the file lists one).
+  static bool ReadFileNames(const UCFilePath &pageFile, UCString &folderName, std::vector<UCString> &names);
 
   QVPageInfo m_pageInfo;
   QVLayerArray m_layers{1};
@@ -273,4 +284,6 @@ class QVPageDocument : public QVDocument {
   std::vector<UCString> m_listed;
   std::vector<UCFilePath> m_committedFiles;
   SaveState *m_save = nullptr;
+  // The journal of a failed save, held while the page in memory uses what that save wrote.
+  std::unique_ptr<QVSaveJournal> m_heldJournal;
 };

@@ -107,20 +107,8 @@ struct QVPageDocument::WriteState {
 // A layer written takes a file name no committed page lists, so the old page keeps its file until
 // the page file's replacement switches to the new one.
 void QVPageDocument::MakeLayerFile(WriteState &state, QVLayer *layer) {
-  UCString extension;
-  layer->GetExtension(extension);
-  UCFilePath path;
-  if (!path.GetSequencialFilePath(state.layerFolder, 4, extension, "")) ucThrowError(static_cast<int>(ulGetLastError()));
-  UCString name;
-  path.GetFileName(name);
-  if (state.journal) state.journal->AddNew(name);
-  // Made at once, so that the next layer of the save takes another name.
-  UCArchiveFile file(UCARCHIVE_STORE, UCARCHIVE_CACHESIZE);
-  file.FileCreate(path, layer->GetCreater(), layer->GetFileType(), static_cast<int>(GENERIC_WRITE), FILE_SHARE_WRITE,
-                  CREATE_ALWAYS, 0);
-  file.FileClose();
   layer->SetPageFolderPath(state.pageFolder);
-  layer->SetDocumentFilePath(path);
+  layer->SetNewLayerPathIn(state.layerFolder);
 }
 
 void QVPageDocument::WriteLayerEntry(UCArchive &ar, WriteState &state, QVLayer *layer, int hidden) {
@@ -308,16 +296,19 @@ void QVPageDocument::Write(UCArchive &ar) {
   if (state.version >= 0x400) m_printSettings->WriteForDocument(ar, m_printSettingsRegistered);
   m_keptFolder = layerFolder;
 
-  // Before the commit, what it will make obsolete: listed now, used by no layer any more.
+  // Before the commit, what it will make obsolete: a file of the page file it replaces that neither
+  // the new list nor any layer uses.
   if (m_save && m_save->purge && m_save->journal) {
     std::vector<UCFilePath> inUse;
     qvCollectLayerFiles(m_layers, inUse);
-    for (const UCString &name : m_listed) {
+    for (const UCString &name : m_save->candidates) {
       UCFilePath file(layerFolder);
       file.CatSubPath(name.GetStr());
       const bool stays = std::any_of(state.listed.begin(), state.listed.end(),
                                      [&](const UCString &n) { return std::strcmp(n.GetStr(), name.GetStr()) == 0; });
-      if (!stays && !qvContainsPath(inUse, file)) m_save->journal->AddObsolete(name);
+      if (stays || qvContainsPath(inUse, file) || !qvIsPlainLayerName(name)) continue;
+      m_save->journal->AddObsolete(name);
+      m_save->obsolete.push_back(file);
     }
   }
 }
@@ -511,6 +502,45 @@ bool QVPageDocument::ListEntries(const UCFilePath &pageFile, UCString &folderNam
   } catch (const std::bad_alloc &) {
     names.clear();
     return false;
+  }
+  return true;
+}
+
+bool QVPageDocument::ReadFileNames(const UCFilePath &pageFile, UCString &folderName, std::vector<UCString> &names) {
+  if (!ListEntries(pageFile, folderName, names)) return false;
+  if (!pageFile.IsExistence()) return true;
+  if (!qvIsPlainLayerName(folderName)) return false;
+  UCFilePath layerFolder;
+  pageFile.GetFolderPath(layerFolder);
+  layerFolder.CatSubPath(folderName.GetStr());
+  for (const UCString &name : names) {
+    UCFilePath file(layerFolder);
+    if (!qvIsPlainLayerName(name)) return false;
+    file.CatSubPath(name.GetStr());
+    if (!file.IsExistence()) return false;
+  }
+  QVPageDocument page;
+  page.ShowProgress(0);
+  page.SetNoReadImage(1);
+  try {
+    UCFilePath path(pageFile);
+    // The plain reading: nothing of the page's folder is settled here.
+    page.QVDocument::OnOpenDocument(path);
+  } catch (const UCException &) {
+    return false;
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  if (page.HasUnreadEntry()) return false;
+  std::vector<UCFilePath> files;
+  qvCollectLayerFiles(page.m_layers, files);
+  for (const UCFilePath &file : files) {
+    UCFilePath in;
+    file.GetFolderPath(in);
+    const UCString name = qvFileNameOf(file);
+    if (std::strcmp(in, layerFolder) != 0) continue;
+    if (std::none_of(names.begin(), names.end(), [&](const UCString &n) { return std::strcmp(n.GetStr(), name.GetStr()) == 0; }))
+      names.push_back(name);
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include "common/file/testsupport/uctestfolder.h"
 #include "common/fileop/testsupport/uctempfolder.h"
 #include "common/fileop/ucfileop.h"
+#include "core/documents/qvlayerfiles_p.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
@@ -30,6 +31,17 @@ std::vector<std::string> UsedNames(QVPageDocument &page) {
     names.push_back(name.GetStr());
   }
   std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every file the page's layers use, group members included, by name, sorted.
+std::vector<std::string> AllUsedNames(QVPageDocument &page) {
+  std::vector<UCFilePath> files;
+  qvCollectLayerFiles(*page.GetLayerArray(), files);
+  std::vector<std::string> names;
+  for (const UCFilePath &f : files) names.push_back(qvFileNameOf(f).GetStr());
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 
@@ -213,4 +225,105 @@ TEST(QVPageSave, TwoPagesSavedIntoOneFolderKeepTheirLayersApart) {
   QVPageDocument reopened;
   ASSERT_TRUE(reopened.OnOpenDocument(first));
   EXPECT_EQ(qvFolderNames(folder.Native("layer")), UsedNames(reopened));
+}
+
+// Group members written by a save whose commit failed are journaled like layers: the page keeps them
+// while it lives (a second open of the page leaves them), a retry commits them, and once the page is
+// closed unsaved the next open removes them.
+TEST(QVPageSave, GroupMembersOfAFailedSaveAreKeptWhileUsedAndRemovedAfter) {
+  QVTestMain main;
+  ucSetFileOperationDelayScaleForTest(0);
+  for (const bool retry : {true, false}) {
+    SCOPED_TRACE(retry ? "saved again" : "closed unsaved");
+    UCTestFolder folder;
+    UCFilePath path = folder.PathOf("page.qpg");
+    qvSaveDrawnPage(path, 2);
+    const std::string oldSignature = qvPageSignatureOf(path);
+    std::string newSignature;
+    {
+      QVPageDocument page;
+      ASSERT_TRUE(page.OnOpenDocument(path));
+      qvAddGroup(page, 3, 4);
+      newSignature = qvPageSignature(page);
+      {
+        g_failStep = UCFILEOP_REPLACE;
+        g_failError = ERROR_DISK_FULL;
+        g_failTarget = "/page.qpg";
+        FaultScope fault(FailAtStep);
+        EXPECT_NE(qvErrorOf([&] { page.OnSaveDocument(nullptr); }), 0);
+      }
+      const std::vector<std::string> written = AllUsedNames(page);
+      ASSERT_EQ(written.size(), 6u);
+      {
+        QVPageDocument second;
+        ASSERT_TRUE(second.OnOpenDocument(path));
+        EXPECT_EQ(qvPageSignature(second), oldSignature);
+      }
+      for (const std::string &name : written) EXPECT_TRUE(fs::exists(folder.Native("layer/" + name))) << name;
+      if (retry) {
+        ASSERT_TRUE(page.OnSaveDocument(nullptr));
+      }
+    }
+    QVPageDocument reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path));
+    EXPECT_EQ(qvPageSignature(reopened), retry ? newSignature : oldSignature);
+    EXPECT_EQ(qvFolderNames(folder.Native("layer")), AllUsedNames(reopened));
+  }
+  ucSetFileOperationDelayScaleForTest(100);
+}
+
+// A page saved as over another page file takes that page's layer folder; after the commit the
+// replaced page's files go, but never one another page file beside it lists, and nothing when the
+// replaced page cannot be read whole.
+TEST(QVPageSave, SavedAsOverAnotherPageRemovesOnlyThatPagesFiles) {
+  QVTestMain main;
+  enum Beside { kAlone, kTwin, kDamaged };
+  for (const Beside beside : {kAlone, kTwin, kDamaged}) {
+    SCOPED_TRACE(beside);
+    UCTestFolder folder;
+    UCFilePath other = folder.PathOf("other.qpg"), mine = folder.PathOf("mine.qpg");
+    qvSaveDrawnPage(other, 4, 8);
+    qvSaveDrawnPage(mine, 3);
+    const std::string mineSignature = qvPageSignatureOf(mine);
+    const std::string otherSignature = qvPageSignatureOf(other);
+    if (beside == kTwin) fs::copy_file(folder.Native("other.qpg"), folder.Native("twin.qpg"));
+    if (beside == kDamaged) {
+      QVBytes bytes = UCTempFolder::ReadBytes(folder.Native("other.qpg"));
+      const std::string name = qvFolderNames(folder.Native("layer"))[1];
+      const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+      ASSERT_NE(at, bytes.end());
+      *at = 'x';
+      UCTempFolder::WriteBytes(folder.Native("other.qpg"), bytes);
+    }
+    const auto before = qvFolderBytes(folder.Native("layer"));
+
+    std::string saved;
+    {
+      QVPageDocument page;
+      ASSERT_TRUE(page.OnOpenDocument(mine));
+      qvChangePage(page, 3);
+      saved = qvPageSignature(page);
+      ASSERT_TRUE(page.OnSaveDocument(&other));
+      EXPECT_STREQ(page.GetLayerFolderName().GetStr(), "layer");
+    }
+    QVPageDocument replaced;
+    ASSERT_TRUE(replaced.OnOpenDocument(other));
+    EXPECT_EQ(qvPageSignature(replaced), saved);
+    EXPECT_EQ(qvPageSignatureOf(mine), mineSignature);
+    std::vector<std::string> expected = AllUsedNames(replaced);
+    if (beside == kTwin) {
+      QVPageDocument twin;
+      UCFilePath twinPath = folder.PathOf("twin.qpg");
+      ASSERT_TRUE(twin.OnOpenDocument(twinPath));
+      EXPECT_EQ(qvPageSignature(twin), otherSignature);
+      for (const std::string &n : AllUsedNames(twin)) expected.push_back(n);
+      std::sort(expected.begin(), expected.end());
+    }
+    if (beside == kDamaged) {
+      for (const auto &[name, bytes] : before)
+        EXPECT_EQ(UCTempFolder::ReadBytes(folder.Native("layer/" + name)), QVBytes(bytes.begin(), bytes.end())) << name;
+    } else {
+      EXPECT_EQ(qvFolderNames(folder.Native("layer")), expected);
+    }
+  }
 }

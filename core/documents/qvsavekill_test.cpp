@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/file/testsupport/uctestfolder.h"
+#include "core/documents/qvlayerfiles_p.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorydocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
@@ -33,38 +34,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum Kind { kPage = 0, kStoryInPlace = 1, kStoryAs = 2 };
-const char *const kKindNames[] = {"page in place", "story in place", "story as a new folder"};
+enum Kind { kPage = 0, kStoryInPlace = 1, kStoryAs = 2, kGroup = 3, kPageOver = 4, kRenumber = 5 };
+const char *const kKindNames[] = {"page in place",        "story in place",
+                                  "story as a new folder", "page with a new group",
+                                  "page as over another",  "page folders renumbered"};
 constexpr int kStoryPages = 3;
 
 std::string StoryFile(const std::string &root) { return root + "/s/s.qst"; }
 std::string NewStoryFile(const std::string &root) { return root + "/new/new.qst"; }
 
-// A page of six drawn layers, or a story of three pages of three drawn layers each.
+bool IsPageKind(Kind kind) { return kind == kPage || kind == kGroup || kind == kPageOver; }
+
+// A page of six drawn layers (four for the group, beside another page of four to be saved over), or
+// a story of three pages of three drawn layers each (for the renumbering in folders out of order).
 void MakeFixture(Kind kind, const UCTestFolder &dir) {
-  if (kind == kPage) {
-    qvSaveDrawnPage(dir.PathOf("page.qpg"), 6);
+  if (IsPageKind(kind)) {
+    qvSaveDrawnPage(dir.PathOf("page.qpg"), kind == kGroup ? 4 : 6);
+    if (kind == kPageOver) qvSaveDrawnPage(dir.PathOf("other.qpg"), 4, 8);
     return;
   }
   fs::create_directory(dir.Native("s"));
-  QVStoryDocument story;
-  story.SetDocumentFilePath(dir.PathOf("s/s.qst"));
-  QVPageInfo info;
-  info.SetBaseResolution(600);
-  info.SetUnit(0);
-  info.SetPageSize(UCLength(64, 0, 600), UCLength(64, 0, 600));
-  story.SetPageInfo(info);
-  for (int i = 0; i < kStoryPages; ++i) {
-    auto *e = new QVStoryLayer(dir.PathOf("s"), 0);
-    e->SetPageFolderName(("page000" + std::to_string(i + 1)).c_str());
-    e->SetPageInfo(info);
-    e->CreatePageFolder();
-    story.AddStoryLayer(e);
-    UCFilePath page;
-    e->GetPageFilePath(page);
-    qvSaveDrawnPage(page, 3, 3 * i);
-  }
-  story.OnSaveDocument(nullptr);
+  std::vector<std::string> folders;
+  for (int i = 0; i < kStoryPages; ++i) folders.push_back("page000" + std::to_string(i + 1));
+  if (kind == kRenumber) std::rotate(folders.begin(), folders.begin() + 2, folders.end());
+  qvSaveDrawnStory(dir.PathOf("s/s.qst"), folders);
 }
 
 std::vector<std::unique_ptr<QVPageDocument>> OpenPages(QVStoryDocument &story) {
@@ -91,8 +84,25 @@ std::string StorySignature(const std::string &file) {
   return s;
 }
 
+// Each entry's page folder name.
+std::string StoryFolders(const std::string &file) {
+  QVStoryDocument story;
+  UCFilePath path(file.c_str());
+  story.OnOpenDocument(path);
+  std::string s;
+  for (int i = 0; i < story.GetLayerCount(); ++i) {
+    UCString name;
+    story.GetLayer(i)->GetPageFolderName(name);
+    s += std::string(name.GetStr()) + " ";
+  }
+  return s;
+}
+
 std::string Signature(Kind kind, const std::string &root) {
-  if (kind == kPage) return qvPageSignatureOf(UCFilePath((root + "/page.qpg").c_str()));
+  const UCFilePath page((root + "/page.qpg").c_str()), other((root + "/other.qpg").c_str());
+  if (kind == kPage || kind == kGroup) return qvPageSignatureOf(page);
+  if (kind == kPageOver) return qvPageSignatureOf(other) + "--\n" + qvPageSignatureOf(page);
+  if (kind == kRenumber) return StoryFolders(StoryFile(root)) + "\n" + StorySignature(StoryFile(root));
   if (kind == kStoryInPlace) return StorySignature(StoryFile(root));
   return StorySignature(StoryFile(root)) + "--\n" + StorySignature(NewStoryFile(root));
 }
@@ -104,13 +114,23 @@ void Tell(int fd, char c) {
 // The child's whole run; ready is told just before the save starts, done after it.
 void RunChild(Kind kind, const std::string &root, int fd) {
   QVTestMain main;
-  if (kind == kPage) {
+  if (IsPageKind(kind)) {
     QVPageDocument page;
-    UCFilePath path((root + "/page.qpg").c_str());
+    UCFilePath path((root + "/page.qpg").c_str()), other((root + "/other.qpg").c_str());
     page.OnOpenDocument(path);
-    qvChangePage(page);
+    if (kind == kGroup) {
+      qvAddGroup(page, 3, 4);
+    } else {
+      qvChangePage(page);
+    }
     Tell(fd, 'r');
-    page.OnSaveDocument(nullptr);
+    page.OnSaveDocument(kind == kPageOver ? &other : nullptr);
+  } else if (kind == kRenumber) {
+    QVStoryDocument story;
+    UCFilePath path(StoryFile(root).c_str());
+    story.OnOpenDocument(path);
+    Tell(fd, 'r');
+    story.AlignPageFolderNumber(0);
   } else {
     QVStoryDocument story;
     UCFilePath path(StoryFile(root).c_str());
@@ -176,18 +196,18 @@ void ExpectNothingLeft(Kind kind, const std::string &root) {
     QVPageDocument page;
     UCFilePath path(pageFile.c_str());
     page.OnOpenDocument(path);
+    std::vector<UCFilePath> files;
+    qvCollectLayerFiles(*page.GetLayerArray(), files);
     std::vector<std::string> used;
-    for (int i = 0; i < page.GetLayerCount(); ++i) {
-      UCFilePath own;
-      page.GetLayer(i)->GetDocumentFilePath(own);
-      used.push_back(fs::path(static_cast<const char *>(own)).filename().string());
-    }
+    for (const UCFilePath &file : files) used.push_back(qvFileNameOf(file).GetStr());
     std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
     const std::string folder = fs::path(pageFile).parent_path().string() + "/" + page.GetLayerFolderName().GetStr();
     EXPECT_EQ(qvFolderNames(folder), used) << pageFile;
   };
-  if (kind == kPage) {
+  if (IsPageKind(kind)) {
     pageLeftovers(root + "/page.qpg");
+    if (kind == kPageOver) pageLeftovers(root + "/other.qpg");
     return;
   }
   for (const std::string &file : {StoryFile(root), NewStoryFile(root)}) {
@@ -215,11 +235,16 @@ void ExpectNothingLeft(Kind kind, const std::string &root) {
 
 // The next save after a kill goes through and reads back.
 void SaveAgain(Kind kind, const std::string &root) {
-  if (kind == kPage) {
+  if (IsPageKind(kind)) {
     QVPageDocument page;
-    UCFilePath path((root + "/page.qpg").c_str());
+    UCFilePath path((root + (kind == kPageOver ? "/other.qpg" : "/page.qpg")).c_str());
     page.OnOpenDocument(path);
-    qvChangePage(page, 5);
+    // A group read back is a placeholder with no image of its own to draw on.
+    if (kind == kGroup) {
+      qvAddGroup(page, 2, 9);
+    } else {
+      qvChangePage(page, 5);
+    }
     const std::string expected = qvPageSignature(page);
     ASSERT_TRUE(page.OnSaveDocument(nullptr));
     EXPECT_EQ(qvPageSignatureOf(path), expected);
@@ -228,7 +253,12 @@ void SaveAgain(Kind kind, const std::string &root) {
   QVStoryDocument story;
   UCFilePath path(StoryFile(root).c_str());
   story.OnOpenDocument(path);
-  if (kind == kStoryInPlace) {
+  if (kind == kRenumber) {
+    const std::string pages = StorySignature(StoryFile(root));
+    ASSERT_TRUE(story.AlignPageFolderNumber(0));
+    EXPECT_EQ(StoryFolders(StoryFile(root)), "page0001 page0002 page0003 ");
+    EXPECT_EQ(StorySignature(StoryFile(root)), pages);
+  } else if (kind == kStoryInPlace) {
     auto pages = OpenPages(story);
     std::vector<QVPageDocument *> changed;
     std::string expected;
@@ -311,7 +341,7 @@ Tally KillSaves(Kind kind, int kills) {
 }
 
 void RunKills(int kills) {
-  for (Kind kind : {kPage, kStoryInPlace, kStoryAs}) {
+  for (Kind kind : {kPage, kStoryInPlace, kStoryAs, kGroup, kPageOver, kRenumber}) {
     const Tally t = KillSaves(kind, kills);
     std::printf("%s: a whole save %.1f ms; %d kills, %d left the old version, %d the new one\n", kKindNames[kind],
                 std::chrono::duration<double, std::milli>(t.took).count(), kills, t.oldOnes, t.newOnes);

@@ -8,6 +8,7 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagecombine.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/documents/qvsavejournal.h"
 #include "core/documents/qvstoryinfo.h"
 #include "core/layers/qvlayerkind.h"
 #include "platform/win/winmsg.h"

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "common/memory/uctarray.h"
@@ -19,6 +20,7 @@
 class QVPageDocument;
 class QVPageView;
 class QVLayer;
+class QVSaveJournal;
 
 inline constexpr uint32_t QVSTORY_FILE_TYPE = 0x51565354u;  // 'QVST'
 inline constexpr uint16_t QVSTORY_VERSION = 0x500;
@@ -174,7 +176,9 @@ class QVStoryDocument : public QVDocument {
   int CreateAllPage(int withStoryInfo);
   int CombinePage(int index, double thumbnailResolution);
   int ChangeViewMode(int32_t mode, int leastPages);
-  // Gives the page folders their page numbers; 0, with every folder back in place, on failure.
+  // Gives the page folders their page numbers and saves the story file, as one unit: 0, with every
+  // folder back in place, on failure; after a crash the next open puts the folders back, or on to
+  // their new names when the story file already lists them.
   int AlignPageFolderNumber(int showMessage);
 
   // ---- documents (qvstoryfile.cpp)
@@ -212,6 +216,10 @@ class QVStoryDocument : public QVDocument {
   void SaveUnderPath(UCFilePath &path);
   // The page folder names a story file lists; false when it exists and cannot be read.
   static bool ListFolders(const UCFilePath &storyFile, std::vector<UCString> &names);
+  // Finishes or undoes a renumbering of the story's page folders that never ended.
+  static void SettleRenumbering(const UCFilePath &storyFile);
+  int SaveWithPagesJournaled(const std::vector<QVPageDocument *> &pages, QVSaveJournal &journal,
+                             const std::vector<UCString> *listed);
   std::vector<UCString> FolderNames();
 
   UCString m_title;
@@ -238,4 +246,7 @@ class QVStoryDocument : public QVDocument {
   QVStoryLayerPtrArray m_entries;
   QVPageInfo m_pageInfo;
   int32_t m_olderVersionSet = 0;
+  // The journal of a failed save with pages, held while the story in memory uses the page folders
+  // that save made.
+  std::unique_ptr<QVSaveJournal> m_heldJournal;
 };

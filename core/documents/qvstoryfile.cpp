@@ -1,4 +1,10 @@
 // The story file, the renumbering of the page folders and saving a story under another path.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -222,24 +228,206 @@ int QVStoryDocument::OnNewDocument(void *param) {
 
 // ---- renumbering ------------------------------------------------------------------------------------
 
+namespace {
+
+// The plan of a renumbering, written whole before its first rename: per moved folder a line
+// "position/name/temporary name/new name" (position among the story's page folders), then "=", and
+// "*" once every moved folder lies under its temporary name. A renumbering that never ended is undone
+// from it, unless the story file already lists the new names.
+class RenumberPlan {
+ public:
+  struct Move {
+    size_t position;
+    UCString current, temporary, target;
+  };
+
+  static std::string PathOf(const UCFilePath &storyFile) {
+    UCFilePath folder;
+    storyFile.GetFolderPath(folder);
+    UCString name(".qvrenumber-");
+    name += NameOf(storyFile);
+    folder.CatSubPath(name.GetStr());
+    std::string native;
+    if (!ulPathToNative(folder, native)) ucThrowError(ERROR_INVALID_NAME);
+    return native;
+  }
+
+  RenumberPlan() = default;
+  RenumberPlan(const RenumberPlan &) = delete;
+  RenumberPlan &operator=(const RenumberPlan &) = delete;
+  ~RenumberPlan() {
+    if (m_fd >= 0) close(m_fd);
+  }
+
+  // Opens the plan an earlier renumbering left, locked; false when there is none or a running one holds it.
+  bool OpenLeft(const UCFilePath &storyFile) {
+    m_path = PathOf(storyFile);
+    m_fd = open(m_path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (m_fd < 0) return false;
+    struct stat held, named;
+    if (flock(m_fd, LOCK_EX | LOCK_NB) != 0 || fstat(m_fd, &held) != 0 || lstat(m_path.c_str(), &named) != 0 ||
+        held.st_ino != named.st_ino) {
+      close(m_fd);
+      m_fd = -1;
+      return false;
+    }
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(m_fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
+    size_t at = 0;
+    while (at < text.size()) {
+      const size_t end = text.find('\n', at);
+      if (end == std::string::npos) break;
+      const std::string line = text.substr(at, end - at);
+      at = end + 1;
+      if (line == "=") {
+        m_complete = true;
+        continue;
+      }
+      if (line == "*") {
+        m_secondPhase = m_complete;
+        continue;
+      }
+      std::vector<std::string> parts;
+      for (size_t from = 0;;) {
+        const size_t slash = line.find('/', from);
+        parts.push_back(line.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+        if (slash == std::string::npos) break;
+        from = slash + 1;
+      }
+      if (parts.size() != 4 || parts[0].empty() || parts[0].find_first_not_of("0123456789") != std::string::npos ||
+          parts[0].size() > 6)
+        break;
+      Move m{static_cast<size_t>(std::stoul(parts[0])), parts[1].c_str(), parts[2].c_str(), parts[3].c_str()};
+      if (!qvIsPlainLayerName(m.current) || !qvIsPlainLayerName(m.temporary) || !qvIsPlainLayerName(m.target)) break;
+      m_moves.push_back(m);
+    }
+    return true;
+  }
+
+  // Writes the whole plan before anything moves; false when a running renumbering holds it.
+  bool Begin(const UCFilePath &storyFile, const std::vector<Move> &moves) {
+    m_path = PathOf(storyFile);
+    m_fd = open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (m_fd < 0) ucThrowError(static_cast<int>(ulSetLastErrorFromErrno(errno)));
+    if (flock(m_fd, LOCK_EX | LOCK_NB) != 0) return false;
+    if (ftruncate(m_fd, 0) != 0) ucThrowError(static_cast<int>(ulSetLastErrorFromErrno(errno)));
+    std::string text;
+    m_moves.clear();
+    // An entry without a folder has nothing to move.
+    for (const Move &m : moves) {
+      if (m.current.GetLength() == 0) continue;
+      text += std::to_string(m.position) + "/" + m.current.GetStr() + "/" + m.temporary.GetStr() + "/" +
+              m.target.GetStr() + "\n";
+      m_moves.push_back(m);
+    }
+    Append(text + "=\n");
+    m_complete = true;
+    const size_t slash = m_path.rfind('/');
+    if (const int dir = open(m_path.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+      fsync(dir);
+      close(dir);
+    }
+    return true;
+  }
+
+  void MarkSecondPhase() {
+    Append("*\n");
+    m_secondPhase = true;
+  }
+
+  void Finish() {
+    if (m_fd < 0) return;
+    unlink(m_path.c_str());
+    close(m_fd);
+    m_fd = -1;
+  }
+
+  // Brings the folders in line with the committed story file (committed: its page folder names, in
+  // order): forward when it lists the new names, back when it lists the old; the plan then goes. A
+  // story file that tells neither, or a move that fails, leaves the plan for the next time.
+  void Settle(const UCFilePath &storyFolder, const std::vector<UCString> &committed) {
+    if (!m_complete) {
+      // Cut while it was written: nothing had moved yet.
+      Finish();
+      return;
+    }
+    int forward = 0, back = 0;
+    for (const Move &m : m_moves) {
+      if (m.position >= committed.size()) continue;
+      forward += committed[m.position] == m.target ? 1 : 0;
+      back += committed[m.position] == m.current ? 1 : 0;
+    }
+    if ((forward > 0) != (back > 0)) MoveAll(storyFolder, forward > 0);
+  }
+
+  // Every folder back under its old name (or on to its new one), then the plan goes.
+  void MoveAll(const UCFilePath &storyFolder, bool forward) {
+    const auto at = [&](const UCString &name) {
+      UCFilePath path(storyFolder);
+      path.CatSubPath(name.GetStr());
+      return path;
+    };
+    try {
+      if (forward) {
+        for (const Move &m : m_moves)
+          if (at(m.temporary).IsExistence() && !at(m.target).IsExistence()) at(m.temporary).SafeRename(m.target.GetStr());
+      } else {
+        if (m_secondPhase)
+          for (const Move &m : m_moves)
+            if (!at(m.temporary).IsExistence() && at(m.target).IsExistence()) at(m.target).SafeRename(m.temporary.GetStr());
+        for (const Move &m : m_moves)
+          if (at(m.temporary).IsExistence() && !at(m.current).IsExistence()) at(m.temporary).SafeRename(m.current.GetStr());
+      }
+    } catch (const UCException &) {
+      return;
+    }
+    Finish();
+  }
+
+ private:
+  void Append(const std::string &text) { QVSaveJournal::WriteDurably(m_fd, text); }
+
+  std::string m_path;
+  int m_fd = -1;
+  std::vector<Move> m_moves;
+  bool m_complete = false;
+  bool m_secondPhase = false;
+};
+
+}  // namespace
+
+void QVStoryDocument::SettleRenumbering(const UCFilePath &storyFile) {
+  RenumberPlan plan;
+  if (!plan.OpenLeft(storyFile)) return;
+  std::vector<UCString> committed;
+  if (!ListFolders(storyFile, committed)) return;
+  UCFilePath folder;
+  storyFile.GetFolderPath(folder);
+  plan.Settle(folder, committed);
+}
+
 int QVStoryDocument::AlignPageFolderNumber(int showMessage) {
   UCWaitCursor wait;
-  UCFilePath folder;
+  UCFilePath folder, storyPath;
   GetFolderPath(folder);
+  GetDocumentFilePath(storyPath);
   if (folder.IsEmpty() || !folder.IsFolder() || folder.GetReadOnly()) return 0;
   ulSetLastError(0);
+  SettleRenumbering(storyPath);
 
   struct Record {
     UCFilePath current, target, temporary;
     UCString targetName;
     int index;
-    int moved;
   };
   std::vector<Record> records;
+  std::vector<RenumberPlan::Move> moves;
   char single[16], spread[24];
   std::snprintf(single, sizeof single, "%%0%dd", 4);
   std::snprintf(spread, sizeof spread, "%%0%dd-%%0%dd", 4, 4);
   int b = 1;
+  size_t position = 0;
   for (int i = 0; i < m_entries.GetSize(); ++i) {
     QVStoryLayer *e = m_entries[i];
     if (e->IsBlank()) continue;
@@ -253,10 +441,16 @@ int QVStoryDocument::AlignPageFolderNumber(int showMessage) {
     }
     UCString name("page");
     name += digits;
+    UCString currentName;
+    e->GetPageFolderName(currentName);
     UCFilePath current, target(folder);
     e->GetPageFolderPath(current);
     target.CatSubPath(name.GetStr());
-    if (current != target) records.push_back({current, target, UCFilePath(), name, i, 0});
+    if (current != target) {
+      records.push_back({current, target, UCFilePath(), name, i});
+      moves.push_back({position, currentName, UCString(), name});
+    }
+    position += currentName.GetLength() > 0 ? 1 : 0;
   }
   if (records.empty()) return 1;
 
@@ -271,41 +465,58 @@ int QVStoryDocument::AlignPageFolderNumber(int showMessage) {
     }
   }
 
+  // Temporary names are picked before anything moves, so that the plan names them all.
+  for (size_t k = 0; k < records.size(); ++k) {
+    UCFilePath temporary;
+    for (int n = 1;; ++n) {
+      temporary = folder;
+      temporary.CatSubPath((std::string(moves[k].target.GetStr()) + "_tmp" + std::to_string(n)).c_str());
+      bool taken = temporary.IsExistence();
+      for (size_t j = 0; j < k; ++j) taken = taken || records[j].temporary == temporary;
+      if (!taken) break;
+    }
+    records[k].temporary = temporary;
+    moves[k].temporary = NameOf(temporary);
+  }
+
+  RenumberPlan plan;
   UCFilePath failing;
+  std::vector<UCString> oldNames;
   try {
+    if (!plan.Begin(storyPath, moves)) ucThrowError(ERROR_SHARING_VIOLATION);
     for (Record &r : records) {
       if (!r.current.IsExistence()) continue;
-      UCFilePath temporary;
-      temporary.GetSequencialFilePath2(folder, 4, nullptr, "_tmp");
       failing = r.current;
       FileStep(r.current);
       UCFilePath moving(r.current);
-      moving.SafeRename(NameOf(temporary).GetStr());
-      r.temporary = temporary;
+      moving.SafeRename(NameOf(r.temporary).GetStr());
     }
+    plan.MarkSecondPhase();
     for (Record &r : records) {
-      if (r.temporary.IsEmpty() || !r.temporary.IsExistence() || r.target.IsExistence()) continue;
+      if (!r.temporary.IsExistence() || r.target.IsExistence()) continue;
       failing = r.temporary;
       FileStep(r.temporary);
       UCFilePath moving(r.temporary);
       moving.SafeRename(r.targetName.GetStr());
-      r.moved = 1;
     }
+    failing = storyPath;
+    for (const Record &r : records) {
+      UCString old;
+      m_entries[r.index]->GetPageFolderName(old);
+      oldNames.push_back(old);
+      m_entries[r.index]->SetPageFolderName(r.targetName.GetStr());
+    }
+    PushModify();
+    OnSaveDocument(nullptr);
   } catch (const UCException &) {
-    try {
-      for (Record &r : records) {
-        if (!r.moved) continue;
-        UCFilePath moving(r.target);
-        moving.SafeRename(NameOf(r.temporary).GetStr());
-        r.moved = 0;
-      }
-      for (Record &r : records) {
-        if (r.temporary.IsEmpty() || !r.temporary.IsExistence()) continue;
-        UCFilePath moving(r.temporary);
-        moving.SafeRename(NameOf(r.current).GetStr());
-      }
-    } catch (const UCException &) {
-      // The undo stops where it failed; what was moved back stays back.
+    for (size_t k = 0; k < oldNames.size(); ++k) m_entries[records[k].index]->SetPageFolderName(oldNames[k].GetStr());
+    // Before the story file's commit every move is undone; after a commit that failed, the story file
+    // tells whether it took place, and the folders follow it.
+    std::vector<UCString> committed;
+    if (failing != storyPath) {
+      plan.MoveAll(folder, false);
+    } else if (ListFolders(storyPath, committed)) {
+      plan.Settle(folder, committed);
     }
     if (showMessage) {
       if (!failing.IsEmpty()) {
@@ -316,10 +527,7 @@ int QVStoryDocument::AlignPageFolderNumber(int showMessage) {
     }
     return 0;
   }
-
-  for (const Record &r : records) m_entries[r.index]->SetPageFolderName(r.targetName.GetStr());
-  PushModify();
-  OnSaveDocument(nullptr);
+  plan.Finish();
   return 1;
 }
 
@@ -390,13 +598,18 @@ std::vector<UCString> QVStoryDocument::FolderNames() {
 }
 
 int QVStoryDocument::OnOpenDocument(UCFilePath &path) {
+  // Read anew, the story no longer uses the page folders a failed save of it made.
+  m_heldJournal.reset();
   const int opened = QVDocument::OnOpenDocument(path);
+  SettleRenumbering(path);
   UCFilePath folder;
   GetFolderPath(folder);
-  UCReplacementFile::RemoveStaleIn(NativeOf(folder));
   const std::vector<UCString> listed = FolderNames();
   UCString name;
   path.GetFileName(name);
+  // What a save another document runs, or failed and still holds, has made stays.
+  if (QVSaveJournal::IsHeld(folder, name)) return opened;
+  UCReplacementFile::RemoveStaleIn(NativeOf(folder));
   QVSaveJournal::Settle(folder, name, ListIsWhole(folder, listed) ? &listed : nullptr);
   return opened;
 }
@@ -408,12 +621,29 @@ int QVStoryDocument::SaveWithPages(const std::vector<QVPageDocument *> &pages) {
   GetFolderPath(folder);
   UCString storyName;
   storyPath.GetFileName(storyName);
-  UCReplacementFile::RemoveStaleIn(NativeOf(folder));
+  SettleRenumbering(storyPath);
   std::vector<UCString> listed;
   const bool readable = ListFolders(storyPath, listed) && ListIsWhole(folder, listed);
   const std::vector<UCString> claimed = FolderNames();
-  QVSaveJournal journal(folder, storyName, readable ? &listed : nullptr, claimed, claimed);
+  auto journal = std::make_unique<QVSaveJournal>(folder, storyName, readable ? &listed : nullptr, claimed, claimed,
+                                                 std::move(m_heldJournal));
+  UCReplacementFile::RemoveStaleIn(NativeOf(folder));
+  try {
+    const int saved = SaveWithPagesJournaled(pages, *journal, readable ? &listed : nullptr);
+    journal->Finish();
+    return saved;
+  } catch (...) {
+    // Held while the story lives: no other open of it removes the folders its pages now lie in.
+    m_heldJournal = std::move(journal);
+    throw;
+  }
+}
 
+int QVStoryDocument::SaveWithPagesJournaled(const std::vector<QVPageDocument *> &pages, QVSaveJournal &journal,
+                                            const std::vector<UCString> *listed) {
+  UCFilePath storyPath, folder;
+  GetDocumentFilePath(storyPath);
+  GetFolderPath(folder);
   std::vector<UCString> obsolete;
   for (QVPageDocument *page : pages) {
     UCFilePath pagePath;
@@ -443,7 +673,7 @@ int QVStoryDocument::SaveWithPages(const std::vector<QVPageDocument *> &pages) {
   }
   // Folders the committed file lists that the story no longer uses: those an earlier failed save
   // moved away from in memory.
-  if (readable) obsolete.insert(obsolete.end(), listed.begin(), listed.end());
+  if (listed) obsolete.insert(obsolete.end(), listed->begin(), listed->end());
   const std::vector<UCString> now = FolderNames();
   std::vector<UCString> gone;
   for (const UCString &name : obsolete) {
@@ -462,7 +692,6 @@ int QVStoryDocument::SaveWithPages(const std::vector<QVPageDocument *> &pages) {
     old.CatSubPath(name.GetStr());
     old.Delete(0);
   }
-  journal.Finish();
   return saved;
 }
 

@@ -8,11 +8,13 @@
 #include "common/base/ucmessagebox.h"
 #include "common/file/testsupport/uctestfolder.h"
 #include "common/fileop/testsupport/uctempfolder.h"
+#include "common/fileop/ucfileop.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorydocument.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
+#include "core/documents/testsupport/qvsavetest.h"
 #include "core/documents/testsupport/qvstorytest.h"
 
 namespace fs = std::filesystem;
@@ -311,6 +313,39 @@ TEST(QVStoryRenumber, FailureInEitherPhaseUndoesEveryMove) {
     ASSERT_EQ(Shown().size(), 1u) << failAt;
     EXPECT_NE(Shown()[0].find(fs::path(failing).filename().string()), std::string::npos) << Shown()[0];
   }
+}
+
+// The story file's commit is the renumbering's: when it fails, every folder goes back, the story in
+// memory names them as before, and no plan is left behind.
+TEST(QVStoryRenumber, AFailedStoryCommitPutsTheFoldersBack) {
+  QVTestMain main;
+  Story s;
+  s.Add(1, "page0003");
+  s.Add(1, "page0001");
+  s.Add(1, "page0002");
+  s.Mark("page0003", "first");
+  s.Mark("page0001", "second");
+  s.Mark("page0002", "third");
+  s.doc.OnSaveDocument(nullptr);
+  const QVBytes before = UCTempFolder::ReadBytes(s.dir.Native("story.qst"));
+  ucSetFileOperationDelayScaleForTest(0);
+  const UCFileOperationFaultProc previous = ucSetFileOperationFaultProcForTest([](int operation, const char *path) {
+    return operation == UCFILEOP_REPLACE && path && std::string(path).find("story.qst") != std::string::npos
+               ? DWORD(ERROR_DISK_FULL)
+               : DWORD(0);
+  });
+  EXPECT_EQ(s.doc.AlignPageFolderNumber(0), 0);
+  ucSetFileOperationFaultProcForTest(previous);
+  ucSetFileOperationDelayScaleForTest(100);
+  EXPECT_TRUE(fs::exists(s.dir.Native("page0003/first")));
+  EXPECT_TRUE(fs::exists(s.dir.Native("page0001/second")));
+  EXPECT_TRUE(fs::exists(s.dir.Native("page0002/third")));
+  EXPECT_EQ(s.Name(0), "page0003");
+  EXPECT_EQ(UCTempFolder::ReadBytes(s.dir.Native("story.qst")), before);
+  EXPECT_EQ(qvFolderNames(s.dir.Path()), (std::vector<std::string>{"page0001", "page0002", "page0003", "story.qst"}));
+  ASSERT_EQ(s.doc.AlignPageFolderNumber(0), 1);
+  EXPECT_TRUE(fs::exists(s.dir.Native("page0001/first")));
+  EXPECT_TRUE(fs::exists(s.dir.Native("page0003/third")));
 }
 
 TEST(QVStoryRenumber, ForeignFolderHoldingATargetStopsBeforeAnyRename) {
@@ -661,3 +696,101 @@ TEST(QVStorySaveAs, FailureHalfwayRemovesTheNewFolder) {
 }
 
 }  // namespace
+
+// ---- saving with pages -------------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::unique_ptr<QVPageDocument>> OpenStoryPages(QVStoryDocument &story) {
+  std::vector<std::unique_ptr<QVPageDocument>> pages;
+  for (int i = 0; i < story.GetLayerCount(); ++i) {
+    UCFilePath path;
+    story.GetLayer(i)->GetPageFilePath(path);
+    pages.push_back(std::make_unique<QVPageDocument>());
+    pages.back()->ShowProgress(0);
+    pages.back()->OnOpenDocument(path);
+  }
+  return pages;
+}
+
+std::string StoryPagesSignature(const UCFilePath &storyFile) {
+  QVStoryDocument story;
+  UCFilePath path(storyFile);
+  story.OnOpenDocument(path);
+  std::string s;
+  for (auto &page : OpenStoryPages(story)) s += qvPageSignature(*page) + "\n";
+  return s;
+}
+
+// The story file and the page folders its entries name, sorted.
+std::vector<std::string> ListedEntries(const UCFilePath &storyFile) {
+  QVStoryDocument story;
+  UCFilePath path(storyFile);
+  story.OnOpenDocument(path);
+  std::vector<std::string> names = {"s.qst"};
+  for (int i = 0; i < story.GetLayerCount(); ++i) {
+    UCString n;
+    story.GetLayer(i)->GetPageFolderName(n);
+    names.push_back(n.GetStr());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// After a failed save with pages the story's pages lie in the new copies of their folders: a second
+// open of the story meanwhile leaves them (and the folder's temporary files), a retry commits them, and
+// once the story is closed unsaved the next open removes them.
+TEST(QVStorySaveWithPages, ASecondOpenLeavesTheFoldersAFailedSaveMade) {
+  QVTestMain main;
+  for (const bool retry : {true, false}) {
+    SCOPED_TRACE(retry ? "saved again" : "closed unsaved");
+    UCTestFolder dir;
+    const UCFilePath storyFile = dir.PathOf("s.qst");
+    qvSaveDrawnStory(storyFile, {"page0001", "page0002"});
+    const std::string oldSignature = StoryPagesSignature(storyFile);
+    std::string newSignature;
+    {
+      QVStoryDocument story;
+      UCFilePath path(storyFile);
+      ASSERT_TRUE(story.OnOpenDocument(path));
+      auto pages = OpenStoryPages(story);
+      std::vector<QVPageDocument *> changed;
+      for (auto &page : pages) {
+        qvChangePage(*page, 5);
+        changed.push_back(page.get());
+        newSignature += qvPageSignature(*page) + "\n";
+      }
+      {
+        HookScope hook([&](const UCFilePath &p) {
+          if (std::string(static_cast<const char *>(p)).find("s.qst") != std::string::npos)
+            ucThrowError(ERROR_DISK_FULL);
+        });
+        EXPECT_NE(qvErrorOf([&] { story.SaveWithPages(changed); }), 0);
+      }
+      // A temporary file as a running save's would be.
+      const std::string temporary = ".qvsave-0123456789abcdef-0.tmp";
+      dir.Touch(temporary);
+      const std::vector<std::string> made = qvFolderNames(dir.Path());
+      {
+        QVStoryDocument second;
+        UCFilePath again(storyFile);
+        ASSERT_TRUE(second.OnOpenDocument(again));
+      }
+      EXPECT_EQ(qvFolderNames(dir.Path()), made);
+      for (auto &page : pages) {
+        UCFilePath pagePath;
+        page->GetDocumentFilePath(pagePath);
+        QVPageDocument copy;
+        ASSERT_TRUE(copy.OnOpenDocument(pagePath));
+        EXPECT_EQ(qvPageSignature(copy), qvPageSignature(*page));
+      }
+      if (retry) {
+        ASSERT_TRUE(story.SaveWithPages(changed));
+      }
+    }
+    EXPECT_EQ(StoryPagesSignature(storyFile), retry ? newSignature : oldSignature);
+    EXPECT_EQ(qvFolderNames(dir.Path()), ListedEntries(storyFile));
+  }
+}

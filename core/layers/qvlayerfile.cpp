@@ -16,6 +16,7 @@
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvsectionreader.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/documents/qvsavejournal.h"
 #include "core/layers/qvunknownlayer.h"
 #include "platform/ulw/ulerror.h"
 #include "platform/ulw/ulfile.h"
@@ -454,6 +455,7 @@ void QVLayer::SetNewLayerPathIn(const UCFilePath &folder) {
   GetExtension(extension);
   UCFilePath path;
   if (!path.GetSequencialFilePath(folder, 4, extension, "")) ucThrowError(static_cast<int>(ulGetLastError()));
+  QVSaveJournal::NoteCreated(path);
   UCArchiveFile file(UCARCHIVE_STORE, UCARCHIVE_CACHESIZE);
   file.FileCreate(path, GetCreater(), GetFileType(), static_cast<int>(GENERIC_WRITE), FILE_SHARE_WRITE,
                   CREATE_ALWAYS, 0);

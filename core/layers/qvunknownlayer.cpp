@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/documents/qvsavejournal.h"
 #include "core/layers/qvlayerarray.h"
 #include "common/base/ucexception.h"
 #include "core/layers/qvgrouplayer.h"
@@ -138,6 +139,7 @@ void CopyInto(const UCFilePath &folder, const QVLayer &layer) {
   UCFilePath target(folder);
   target.CatSubPath(name.GetStr());
   if (target == file) return;
+  QVSaveJournal::NoteCreated(target);
   UCFilePath::CopyFileA(target, file, 0);
 }
 

@@ -16,6 +16,7 @@
 #include "core/documents/qvstorydocument.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvunknownlayer.h"
 
 inline constexpr int kQVMarks = 16;
 
@@ -36,11 +37,11 @@ inline uint32_t qvPixelOf(UCVOffscreen *image, int x, int y) {
   return image->GetCurrentAddress() ? image->Get32BitColor() : 0u;
 }
 
-// "name:marks|" per layer, marks a 0/1 digit per mark.
-inline std::string qvPageSignature(QVPageDocument &page) {
+// "name:marks|" per layer, marks a 0/1 digit per mark; a group's members follow in brackets.
+inline std::string qvLayersSignature(QVLayerArray &layers) {
   std::string s;
-  for (int i = 0; i < page.GetLayerCount(); ++i) {
-    QVLayer *layer = page.GetLayer(i);
+  for (int i = 0; i < layers.GetCount(); ++i) {
+    QVLayer *layer = layers.GetLayer(i);
     s += layer->GetName().GetStr();
     s += ':';
     UCVOffscreen *image = layer->GetOffscreenImage();
@@ -51,10 +52,18 @@ inline std::string qvPageSignature(QVPageDocument &page) {
         s += qvPixelOf(image, (r.left + r.right) / 2, (r.top + r.bottom) / 2) != blank ? '1' : '0';
       }
     }
+    // A group read back is held by a placeholder.
+    QVLayer *held = layer;
+    if (auto *unknown = dynamic_cast<QVUnknownLayer *>(layer); unknown && unknown->GetOrgLayer())
+      held = unknown->GetOrgLayer();
+    if (held->IsGroupLayer())
+      if (QVLayerArray *members = held->GetLayerArray()) s += "[" + qvLayersSignature(*members) + "]";
     s += '|';
   }
   return s;
 }
+
+inline std::string qvPageSignature(QVPageDocument &page) { return qvLayersSignature(*page.GetLayerArray()); }
 
 // A page of 64 x 64 pixels with count raster layers named a, b, ..., layer i showing mark i.
 inline void qvSaveDrawnPage(const UCFilePath &path, int count, int firstMark = 0) {
@@ -68,6 +77,17 @@ inline void qvSaveDrawnPage(const UCFilePath &path, int count, int firstMark = 0
   page.OnSaveDocument(&target);
 }
 
+// A group of count raster members added on top of the page, member i showing mark firstMark + i.
+inline void qvAddGroup(QVPageDocument &page, int count, int firstMark) {
+  QVLayer *group = qvAddLayer(page, QVKIND_GROUP, 8, "g");
+  for (int i = 0; i < count; ++i) {
+    const char name[3] = {'m', static_cast<char>('1' + i), 0};
+    QVLayer *member = page.CreateNewLayer(0, 0, 8, page.GetBaseResolution(), name, QVKIND_RASTER_V3, 1);
+    group->GetLayerArray()->SimpleInsert(member, -1);
+    qvDrawMark(member, (firstMark + i) % kQVMarks);
+  }
+}
+
 // The change every save test makes: marks drawn on three layers, the second renamed, one layer added.
 inline void qvChangePage(QVPageDocument &page, int seed = 8) {
   for (int i = 0; i < page.GetLayerCount() && i < 6; i += 2) qvDrawMark(page.GetLayer(i), (seed + i) % kQVMarks);
@@ -78,6 +98,31 @@ inline void qvChangePage(QVPageDocument &page, int seed = 8) {
     page.GetLayer(1)->PushModify();
   }
   qvDrawMark(qvAddLayer(page, QVKIND_RASTER_V3, 8, "added"), (seed + 7) % kQVMarks);
+}
+
+// A story file whose entries use the page folders named, in order, beside it; page i has three drawn
+// layers showing marks 3i to 3i + 2.
+inline void qvSaveDrawnStory(const UCFilePath &storyFile, const std::vector<std::string> &folders) {
+  UCFilePath folder;
+  storyFile.GetFolderPath(folder);
+  QVStoryDocument story;
+  story.SetDocumentFilePath(storyFile);
+  QVPageInfo info;
+  info.SetBaseResolution(600);
+  info.SetUnit(0);
+  info.SetPageSize(UCLength(64, 0, 600), UCLength(64, 0, 600));
+  story.SetPageInfo(info);
+  for (size_t i = 0; i < folders.size(); ++i) {
+    auto *e = new QVStoryLayer(folder, 0);
+    e->SetPageFolderName(folders[i].c_str());
+    e->SetPageInfo(info);
+    e->CreatePageFolder();
+    story.AddStoryLayer(e);
+    UCFilePath page;
+    e->GetPageFilePath(page);
+    qvSaveDrawnPage(page, 3, 3 * static_cast<int>(i));
+  }
+  story.OnSaveDocument(nullptr);
 }
 
 inline std::string qvPageSignatureOf(const UCFilePath &path) {
