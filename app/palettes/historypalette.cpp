@@ -55,8 +55,8 @@ BUTTONRESINFO sharedImage(int index) {
 
 CHistoryMenuMap::CHistoryMenuMap() {
   m_root = new CMenuItem;
-  m_root->AddItem(CMenuItem::COMMAND, nullptr, 40100, 30101, 55100, 50100, "EDIT_UNDO");
-  m_root->AddItem(CMenuItem::COMMAND, nullptr, 40101, 30104, 55101, 50101, "EDIT_REDO");
+  m_root->AddItem(CMenuItem::COMMAND, nullptr, 40100, 30101, 50100, 55100, "EDIT_UNDO");
+  m_root->AddItem(CMenuItem::COMMAND, nullptr, 40101, 30104, 50101, 55101, "EDIT_REDO");
 }
 
 CHistoryMenuMap::~CHistoryMenuMap() { delete m_root; }

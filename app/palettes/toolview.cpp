@@ -398,11 +398,11 @@ void CToolView::CreateToolButton(CToolItem *item) {
   const int n = m_toolButtons;
   auto *button = new CToolPopupListButton(item);
   bool current = false;
+  int currentIndex = -1;
   try {
     button->Create(this, kToolFirstId + n, item->rect);
     CToolManager *tools = GetToolManager();
-    CToolParam *currentParam = nullptr;
-    if (tools && tools->GetCurrentTool()) currentParam = tools->GetCurrentTool()->GetParam();
+    CTool *currentTool = tools ? tools->GetCurrentTool() : nullptr;
     for (int k = 0; k < item->tools.GetSize(); ++k) {
       auto *set = new CBitmapButtonRes;
       loadToolImage(*set, item->tools[k], item->width - 4, item->height - 5);
@@ -414,8 +414,7 @@ void CToolView::CreateToolButton(CToolItem *item) {
     button->SetCurrent(item->current, 0);
     item->control = button;
     UpdateToolButtonTexts(item, item->current);
-    CToolParam *shown = item->GetParam(item->current);
-    current = shown && shown == currentParam;
+    current = currentTool && item->FindTool(currentTool, currentIndex);
   } catch (...) {
     button->Destroy();
     delete button;
@@ -423,7 +422,7 @@ void CToolView::CreateToolButton(CToolItem *item) {
     throw;
   }
   AddControl(button);
-  if (current) SelectGroupButton(n, button->GetCurrent());
+  if (current) SelectGroupButton(n, currentIndex);
   ++m_toolButtons;
 }
 
