@@ -736,3 +736,13 @@ void CToolView::OnToolSettingSelected() {
   const ToolSettingFileInfo chosen = m_setting;
   Rebuild(&chosen);
 }
+
+void ApplyToolSetting(CBaseWindow *window, const ToolSettingFileInfo &record) {
+  if (!window || window->GetChildWindowCount() == 0) return;
+  auto *view = dynamic_cast<CToolView *>(window->GetChildWindow(0));
+  if (!view) return;
+  view->SelectToolSetting(&record);
+  ToolSettingFileInfo current;
+  view->GetCurrentToolSetting(current);
+  view->Rebuild(&current);
+}

@@ -113,3 +113,6 @@ class CToolView : public CBaseWindow {
   ToolSettingFileInfo m_setting;
   CToolManager *m_tools = nullptr;
 };
+
+// Makes the tool setting current in the tool view that is the window's first child, and rebuilds it.
+void ApplyToolSetting(CBaseWindow *window, const ToolSettingFileInfo &record);

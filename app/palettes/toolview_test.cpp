@@ -8,7 +8,9 @@
 #include "app/palettes/toolpalette.h"
 #include "app/shell/paletteobjects.h"
 #include "app/shell/testsupport/apphost.h"
+#include "app/palettes/toolsettingfile.h"
 #include "app/shell/toolmanager.h"
+#include "app/shell/userenvironment.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "platform/win/windriver.h"
 
@@ -273,6 +275,84 @@ TEST(ToolPaletteInApp, AFrameDraggedBeyondItsMonitorKeepsItsSize) {
     EXPECT_EQ(got.cx, kept.cx);
     EXPECT_EQ(got.cy, kept.cy);
     EXPECT_GT(app.palette->SizingClient(SIZE{700, 300}).cx, 100) << "a size that fits is taken";
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+struct Variant : CToolParam {
+  Variant(const TOOLKINDINFO *kind, const char *name) : CToolParam(kind) { m_name = name; }
+  int HasVariantData() override { return 1; }
+};
+
+// A pen with two variants; the palette shows tool setting files.
+class SettingApp : public ToolApp {
+ public:
+  CTool *pen = nullptr;
+  Variant *gpen = nullptr, *maru = nullptr;
+
+ protected:
+  int CreateTools(CToolManager *manager) override {
+    pen = new CTool(*FindToolKindInfo(kPen));
+    manager->AddTool(pen);
+    manager->AddParam(pen, gpen = new Variant(&pen->GetKindInfo(), "G-pen"));
+    manager->AddParam(pen, maru = new Variant(&pen->GetKindInfo(), "Maru"));
+    return manager->FinishSetup();
+  }
+};
+
+TEST(ToolPaletteInApp, AToolSettingIsShownAndADeletedVariantLeavesItOnce) {
+  ShellHome home;
+  SettingApp app;
+  app.body = [&](HostApp &) {
+    UCFilePath folder, path;
+    app.GetUserEnvironment()->GetUserDataPath(folder, UE_CUSTOMDATA, 1);
+    path = folder;
+    path.CatSubPath("001.tps");
+    UCTArray<CToolItem *> items;
+    for (Variant *v : {app.gpen, app.maru, app.gpen}) {
+      auto *item = new CToolItem(TOOLITEM_TOOL);
+      item->AddTool(app.pen, v);
+      items.Add(item);
+    }
+    items.Add(new CToolItem(TOOLITEM_SEPARATOR));
+    const ToolSettingFileInfo record{"Inking", path};
+    ASSERT_EQ(WriteToolSettingFile(path, record, items), 1);
+    items.AllDelete();
+
+    CToolView *view = app.view;
+    view->SetFlags(TOOLVIEW_SETTING_MODE);
+    ApplyToolSetting(app.palette, record);
+    std::vector<int> kinds;
+    for (int i = 0; i < view->GetItems().GetSize(); ++i) kinds.push_back(view->GetItems()[i]->kind);
+    EXPECT_EQ(kinds, (std::vector<int>{TOOLITEM_SETTINGLIST, TOOLITEM_MENU, S, T, T, T, S}));
+    ToolSettingFileInfo current;
+    view->GetCurrentToolSetting(current);
+    EXPECT_STREQ(current.name, "Inking");
+    EXPECT_EQ(view->GetToolButtonCount(), 3);
+    RECT client{};
+    ::GetClientRect(*app.palette, &client);
+    EXPECT_EQ(client.right, view->FitSize(SIZE{client.right, client.bottom}).cx) << "fitted at the width it had";
+    EXPECT_EQ(app.palette->GetPreferredSize().cx, view->FitSize(SIZE{106, 200}).cx) << "the drop-down's width";
+
+    // The tool manager deletes a variant two buttons select: both go, and the file keeps the rest.
+    view->OnEvent(TOOLEVENT_PARAM_DELETED, 0, app.gpen);
+    kinds.clear();
+    for (int i = 0; i < view->GetItems().GetSize(); ++i) kinds.push_back(view->GetItems()[i]->kind);
+    EXPECT_EQ(kinds, (std::vector<int>{TOOLITEM_SETTINGLIST, TOOLITEM_MENU, S, T, S}));
+    EXPECT_EQ(view->FindItem(T, 0)->fixedVariant, app.maru);
+    ToolSettingFileInfo read;
+    UCTArray<CToolItem *> back;
+    ASSERT_EQ(ReadToolSettingFile(path, read, back, app.GetToolManager()), 1);
+    ASSERT_EQ(back.GetSize(), 2);
+    EXPECT_EQ(back[0]->fixedVariant, app.maru);
+    back.AllDelete();
+
+    // A replaced variant is taken over in place.
+    Variant other(&app.pen->GetKindInfo(), "Other");
+    CToolParam *pair[2] = {app.maru, &other};
+    view->OnEvent(TOOLEVENT_PARAM_REPLACED, 0, pair);
+    EXPECT_EQ(view->FindItem(T, 0)->fixedVariant, &other);
+    view->FindItem(T, 0)->fixedVariant = app.maru;
   };
   ASSERT_EQ(RunApplication(app), 0);
 }
