@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "app/controls/colorchip.h"
 #include "app/controls/dropdownbox.h"
@@ -40,7 +41,7 @@ HBITMAP makeLabelImage(const char *line1, const char *line2, int width, int heig
     const RECT all{0, 0, width, height};
     FillRect(dc, &all, mask);
     DeleteObject(mask);
-    HGDIOBJ font = SelectObject(dc, GetSharedUIFont(line2 ? 0 : 0));
+    HGDIOBJ font = SelectObject(dc, GetSharedUIFont(0));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     const char *lines[2] = {line1, line2};
@@ -49,9 +50,10 @@ HBITMAP makeLabelImage(const char *line1, const char *line2, int width, int heig
     GetTextExtentPoint32A(dc, "Ag", 2, &size);
     int y = (height - size.cy * count) / 2;
     for (int i = 0; i < count; ++i) {
-      const int n = static_cast<int>(std::strlen(lines[i]));
+      int n = static_cast<int>(std::strlen(lines[i]));
       SIZE s{};
       GetTextExtentPoint32A(dc, lines[i], n, &s);
+      while (n > 1 && s.cx > width) GetTextExtentPoint32A(dc, lines[i], --n, &s);
       TextOutA(dc, (width - s.cx) / 2, y, lines[i], n);
       y += size.cy;
     }
@@ -62,15 +64,16 @@ HBITMAP makeLabelImage(const char *line1, const char *line2, int width, int heig
   return out;
 }
 
-// The tool's icon, or its four-character id in two rows when its icon does not load.
+// The tool's icon, or as much of its four-character id as fits when its icon does not load.
 void loadToolImage(CBitmapButtonRes &set, CTool *tool, int width, int height) {
   CResourceID icon;
   tool->GetIconID(icon);
   if (icon.GetID() && set.Load(icon)) return;
   const uint32_t id = tool->GetKindId();
-  char a[3] = {static_cast<char>(id >> 24), static_cast<char>(id >> 16), 0};
-  char b[3] = {static_cast<char>(id >> 8), static_cast<char>(id), 0};
-  if (HBITMAP image = makeLabelImage(a, b, width, height)) {
+  char text[5] = {static_cast<char>(id >> 24), static_cast<char>(id >> 16), static_cast<char>(id >> 8),
+                  static_cast<char>(id), 0};
+  for (int n = 4; n > 0 && text[n - 1] == ' '; --n) text[n - 1] = 0;
+  if (HBITMAP image = makeLabelImage(text, nullptr, width, height)) {
     set.SetBitmap(image);
     DeleteObject(image);
   }
@@ -137,7 +140,10 @@ CToolManager *CToolView::GetToolManager() const {
 
 void CToolView::CreateView(HWND owner) {
   m_ownerWindow = owner;
-  Create(owner, nullptr);
+  // Over the palette's client, so that the first layout has the palette's width.
+  RECT client{};
+  if (owner) ::GetClientRect(owner, &client);
+  Create(owner, client.right > 0 ? &client : nullptr);
 }
 
 void CToolView::ResetControls() {
