@@ -280,19 +280,10 @@ void CHistoryPalette::BlitList(HDC dc, const RECT *rect) {
 }
 
 void CHistoryPalette::OnPaint() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(m_hWnd, &ps);
-  UCGdi gdi(dc);
-  gdi.LockPort();
-  for (int i = 0; i < m_controls.GetSize(); ++i) {
-    CBaseControl *c = m_controls[i];
-    RECT clip;
-    if (c->IsVisible() && IntersectRect(&clip, &c->GetRect(), &ps.rcPaint)) c->Draw(&gdi, &clip);
-  }
-  gdi.UnlockPort();
-  BlitList(dc, &ps.rcPaint);
-  gdi.Detach();
-  EndPaint(m_hWnd, &ps);
+  RECT damaged{};
+  const BOOL any = ::GetUpdateRect(m_hWnd, &damaged, FALSE);
+  CPaletteWindow::OnPaint();
+  if (any) BlitList(nullptr, &damaged);
 }
 
 int CHistoryPalette::OnEraseBkgnd(HDC dc) {

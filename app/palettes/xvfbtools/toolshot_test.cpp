@@ -46,28 +46,25 @@ void pump(int rounds = 5) {
   }
 }
 
-// Bytes of the layer that differ from its most common byte: what was drawn on it.
-int InkOf(QVLayer *layer) {
+// The layer's pixels as stored, row by row.
+std::vector<unsigned char> PixelsOf(QVLayer *layer) {
+  std::vector<unsigned char> out;
   UCVOffscreen *image = layer ? layer->GetOffscreenImage() : nullptr;
-  if (!image || image->GetWidth() <= 0) return -1;
-  std::vector<long> counts(256, 0);
+  if (!image) return out;
   UCVOffscreenAutoLock lock(image, 0);
+  const int rowBytes = (image->GetWidth() * image->GetBitCount() + 7) / 8;
   for (int y = 0; y < image->GetHeight(); ++y)
     for (int x = 0; x < image->GetWidth();) {
       int count = 0;
       const unsigned char *p = image->GetSpan(x, y, count);
       if (count <= 0) break;
-      const int bytes = std::max(1, count * image->GetBitCount() / 8);
-      if (p)
-        for (int k = 0; k < bytes; ++k) ++counts[p[k]];
+      const int bytes = std::min(rowBytes, std::max(1, count * image->GetBitCount() / 8));
+      // An absent block reads as empty paper.
+      if (p) out.insert(out.end(), p, p + bytes);
+      else out.insert(out.end(), static_cast<size_t>(bytes), 0xFF);
       x += count;
     }
-  long total = 0, most = 0;
-  for (long c : counts) {
-    total += c;
-    most = std::max(most, c);
-  }
-  return static_cast<int>(total - most);
+  return out;
 }
 
 class ShotApp : public HostApp {
@@ -156,19 +153,20 @@ TEST(ToolsAndHistoryOnScreen, TwoStrokesTheFirstOnesRowAndTheEraserButton) {
       for (int i = 0; i < 200 && steps->GetCount() == before; ++i) pump(1);
       for (int i = 0; i < 100 && view->GetPendingBlocks().GetSize(); ++i) pump(1);
     };
+    const std::vector<unsigned char> blank = PixelsOf(layer);
     stroke(80);
-    const int first = InkOf(layer);
+    const std::vector<unsigned char> first = PixelsOf(layer);
     stroke(200);
-    const int both = InkOf(layer);
     ASSERT_EQ(steps->GetCount(), 2) << "one step per stroke";
-    ASSERT_GT(first, 50) << "the first stroke reached the layer";
-    ASSERT_GT(both, first + 50) << "the second stroke reached the layer";
+    ASSERT_FALSE(first.empty());
+    ASSERT_NE(first, blank) << "the first stroke reached the layer";
+    ASSERT_NE(PixelsOf(layer), first) << "the second stroke reached the layer";
     EXPECT_EQ(app.history->GetEntryCount(), 3);
 
     // The first stroke's row: the row below the page's initial state.
     click(screenOf(*app.history, 40, CHistoryPalette::kBarHeight + CHistoryPalette::kRowHeight + 9));
     EXPECT_EQ(steps->GetPosition(), 1);
-    EXPECT_EQ(InkOf(layer), first) << "the page holds the first stroke only";
+    EXPECT_EQ(PixelsOf(layer), first) << "the page holds the first stroke only";
 
     // The eraser's button, the second of the tool palette.
     CBaseControl *button = app.tools->GetToolView()->FindControl(2001);
