@@ -43,6 +43,9 @@ struct Setup {
 
 }  // namespace
 
+// The alerts of a damaged file load the fonts once; fontconfig keeps that cache for the process.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static Setup setup;
   chmod(setup.file.c_str(), 0644);

@@ -27,8 +27,17 @@ CToolPalette::CToolPalette() : CPaletteWindow(PALETTE_TOOL, "ToolPalette"), m_vi
 
 SIZE CToolPalette::GetPreferredSize() const { return m_view ? m_view->GetPreferredSize() : SIZE{0, 0}; }
 
+void CToolPalette::OnDestroy() {
+  CPaletteWindow::OnDestroy();
+  m_view = nullptr;
+}
+
 void CToolPalette::ResetControls() {
-  if (m_view && !m_view->IsValid()) {
+  if (!m_view) {
+    m_view = new CToolView;
+    AddChildWindow(m_view);
+  }
+  if (!m_view->IsValid()) {
     m_view->CreateView(m_hWnd);
     ::ShowWindow(*m_view, SW_SHOW);
   }

@@ -31,6 +31,8 @@ class CToolPalette : public CPaletteWindow {
   void OnSize(int width, int height) override;
   void OnScroll(int, int, int) override {}
   int OnEraseBkgnd(HDC) override { return 1; }
+  // The view goes with the window.
+  void OnDestroy() override;
 
   int32_t m_toolAlign = 0;
   CToolView *m_view;
