@@ -2,7 +2,9 @@
 // wants. Each palette's own content replaces its class here.
 #pragma once
 
+#include "app/palettes/historypalette.h"
 #include "app/palettes/propertyfilterview.h"
+#include "app/palettes/toolpalette.h"
 #include "app/view/navigator.h"
 #include "app/windows/palettewindow.h"
 #include "common/memory/uctarray.h"
@@ -18,12 +20,6 @@ class CCommandPalette {
 
  private:
   CAppCommand *m_self;
-};
-
-class CToolPalette : public CPaletteWindow {
- public:
-  CToolPalette() : CPaletteWindow(PALETTE_TOOL) {}
-  SIZE GetPreferredSize() const override { return SIZE{64, 420}; }
 };
 
 class CToolOptionPalette : public CPaneContainerPalette, private CCommandPalette {
@@ -72,12 +68,6 @@ class CPropertyPalette : public CPaletteWindow, private CCommandPalette {
   int32_t m_currentKind = 0;
   int32_t m_shown = 0;
   int32_t m_updates = 0;
-};
-
-class CHistoryPalette : public CPaletteWindow {
- public:
-  CHistoryPalette() : CPaletteWindow(PALETTE_HISTORY) {}
-  SIZE GetPreferredSize() const override { return SIZE{200, 200}; }
 };
 
 class CMaterialPalette : public CPaletteWindow, private CCommandPalette {

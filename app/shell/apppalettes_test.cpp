@@ -123,9 +123,12 @@ TEST(PaletteToggle, SingleAndShadeOfMissingKinds) {
   app.TogglePaletteVisible(app.GetPalette(0));
   EXPECT_EQ(app.Visibility(), std::vector<int>{1});
   EXPECT_EQ(app.TogglePaletteShade(PALETTE_HISTORY), 0);
+  // The tool palette takes the height its buttons need.
+  const int unrolled = rectOf(app.GetPalette(0)).bottom;
   EXPECT_EQ(app.TogglePaletteShade(PALETTE_TOOL), 1);
+  EXPECT_LT(rectOf(app.GetPalette(0)).bottom, unrolled);
   EXPECT_EQ(app.TogglePaletteShade(PALETTE_TOOL), 0);
-  EXPECT_EQ(rectOf(app.GetPalette(0)).bottom, 400) << "unrolled to its old size";
+  EXPECT_EQ(rectOf(app.GetPalette(0)).bottom, unrolled) << "unrolled to its old size";
 }
 
 TEST(PalettePlaceAt, EachSidePutsItsCornerAtThePoint) {
