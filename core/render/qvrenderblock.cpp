@@ -219,20 +219,22 @@ int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done
     try {
       for (size_t k = 0; k < group.size(); ++k) {
         const CacheBlock &b = blocks[size_t(group[k])];
-        if (page->CheckAreaType(b.index) == UCVOffscreen::AREA_DATA) {
-          if (b.full) {
-            page->DestroyBlock(b.index);
-          } else {
-            UCVOffscreenAutoLock lock(page, 1);
-            page->RectFill(b.rect, 1, 0x00FFFFFFu);
-          }
-        }
         // A valid block redrawn in part stays valid, unless its storage holds no pixels any more; while
         // it is drawn it is not, so that a failed render leaves it invalid.
         keepValid[k] = b.valid && page->CheckAreaType(b.index) != UCVOffscreen::AREA_EMPTY;
         m_pageCache->SetFlag(b.index, clearValid, 0);
         UCVOffscreenAutoLock lock(page, 1);
-        page->RectFill(b.rect, 0, 0x00FFFFFFu);
+        // A block with storage is filled where it is rather than freed and mapped anew; a new whole block
+        // is not cleared first, as the fill writes every byte of it.
+        const int clears = page->IsEnableClear();
+        if (b.full) page->EnableClear(0);
+        try {
+          page->RectFill(b.rect, 0, 0x00FFFFFFu);
+        } catch (...) {
+          page->EnableClear(clears);
+          throw;
+        }
+        page->EnableClear(clears);
       }
       info.targetRect = united;
       QVRenderBatch batch(m_pool.get());
