@@ -144,8 +144,6 @@ class QVBitmapLayer : public QVLayer {
   // The rectangle of the layer image (source pixels) under the record's target.
   void CalcOffsetRenderArea(UCVOffscreen *dst, const _RENDERLAYERINFO &info, UCRect &out);
   void MakeRenderParam(_QVLRENDERPARAM *param);
-  // Makes the one write MakeRenderParam may do, before its kernels run on several threads.
-  void WarmRenderParam();
   void Render100For32Bit(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
   // Draws the source pixel beneath the destination pixel (4 bytes each, coverage last).
   static void RenderPixelColorAlphaLower(unsigned char *dst, const unsigned char *src);

@@ -6,7 +6,10 @@
 // reduced copies; the frame outline.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 #include "common/base/ucexception.h"
@@ -22,6 +25,7 @@
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvdummylayermanager.h"
 #include "core/layers/qvlocklayersettings.h"
+#include "core/layers/qvrasterv3layer.h"
 #include "core/layers/qvrenderblocks.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/qvvectorv4layer.h"
@@ -29,7 +33,7 @@
 #include "core/render/qvclut.h"
 #include "core/render/qvdisplaykernels.h"
 #include "core/render/qvrenderparam.h"
-#include "core/render/qvrenderpool.h"
+#include "core/render/qvrenderbatch.h"
 #include "platform/ulw/ulmath.h"
 
 namespace {
@@ -70,9 +74,10 @@ class ColourUseGuard {
   int m_main, m_sub;
 };
 
-// The kernel calls of a render, gathered per destination block on this thread and then made, block by
-// block, here or on the pool's threads. Blocks are held in memory through pins rather than the images'
-// cursors, so that the calls touch no image state; both images stay locked until the calls are made.
+// The kernel calls of a render, per destination block: made at once, or queued in the record's batch to be
+// made later on its threads after the calls queued before them for the same block. Blocks are reached
+// through pins rather than the images' cursors, so that the calls touch no image state; a kernel holds
+// copies of what it reads of the layer, which may change before it is called.
 struct KernelCall {
   RECT r;
   unsigned char *d;
@@ -80,87 +85,141 @@ struct KernelCall {
   int sourceLeft;
 };
 
+using Kernel = std::function<void(const KernelCall &)>;
+
 class BlockCalls {
  public:
-  BlockCalls(UCVOffscreen *src, UCVOffscreen *dst) : m_src(src), m_dst(dst) {}
-  void BeginBlock() {
-    if (!m_locked) {
-      m_dstLock.Lock(m_dst, 1);
-      m_srcLock.Lock(m_src, 0);
-      m_srcPins.emplace(m_src);
-      m_dstPins.emplace(m_dst);
-      m_locked = true;
-    }
-    if (m_blocks.empty() || !m_blocks.back().empty()) m_blocks.emplace_back();
-  }
-  const unsigned char *Source(int x, int y) { return m_srcPins->Address(x, y); }
-  unsigned char *Destination(int x, int y) { return m_dstPins->Address(x, y); }
-  void Add(const UCRect &r, unsigned char *d, const unsigned char *s, int sourceLeft) {
-    m_blocks.back().push_back(KernelCall{RECT{r.left, r.top, r.right, r.bottom}, d, s, sourceLeft});
-  }
+  BlockCalls(UCVOffscreen *src, UCVOffscreen *dst, QVRenderBatch *batch, Kernel kernel)
+      : m_src(src), m_dst(dst), m_batch(batch), m_kernel(std::make_shared<const Kernel>(std::move(kernel))) {}
   // The source's pieces under the area, each placed by place(piece, callRect, destination, sourceLeft)
-  // (false: left out), become one destination block's calls.
-  template <class Place, class Kernel>
-  void AddBlock(const UCRect &area, Place &&place, QVRenderPool *pool, Kernel &&kernel) {
+  // (false: left out), become the calls of the destination block at target.
+  template <class Place>
+  void AddBlock(const UCRect &area, const UCRect &target, Place &&place) {
     UCBlockGetter pieces(m_src, area, 1);
     if (!pieces.IsExist()) return;
-    BeginBlock();
+    UCVOffscreenBlockPins *srcPins, *dstPins;
+    if (m_batch) {
+      srcPins = &m_batch->Pins(m_src, 0);
+      dstPins = &m_batch->Pins(m_dst, 1);
+    } else {
+      if (!m_srcPins) {
+        m_dstLock.Lock(m_dst, 1);
+        m_srcLock.Lock(m_src, 0);
+        m_srcPins.emplace(m_src);
+        m_dstPins.emplace(m_dst);
+      }
+      srcPins = &*m_srcPins;
+      dstPins = &*m_dstPins;
+    }
+    std::vector<KernelCall> calls;
     UCRect p;
     while (pieces.GetNextBlock(p)) {
       UCRect r = p;
       POINT at{p.left, p.top};
       int sourceLeft = 0;
       if (!place(p, r, at, sourceLeft)) continue;
-      const unsigned char *s = Source(p.left, p.top);
+      const unsigned char *s = srcPins->Address(p.left, p.top);
       if (!s) continue;
-      unsigned char *d = Destination(at.x, at.y);
+      unsigned char *d = dstPins->Address(at.x, at.y);
       if (!d) continue;
-      Add(r, d, s, sourceLeft);
+      calls.push_back(KernelCall{RECT{r.left, r.top, r.right, r.bottom}, d, s, sourceLeft});
     }
-    EndBlock(pool, kernel);
-  }
-  // Without threads each block's calls are made at once and its blocks given back, so that a large
-  // target holds no more memory than one block's worth.
-  // With threads the calls wait until the blocks held reach a share of the memory budget.
-  template <class Kernel>
-  void EndBlock(QVRenderPool *pool, Kernel &&kernel) {
-    if (!pool) {
-      for (const KernelCall &c : m_blocks.back()) kernel(c);
-      m_blocks.back().clear();
-    } else if (m_srcPins->GetHeldBytes() + m_dstPins->GetHeldBytes() < HeldLimit()) {
+    if (m_batch) {
+      if (!calls.empty())
+        m_batch->Add(target.left, target.top, [kernel = m_kernel, calls = std::move(calls)] {
+          for (const KernelCall &c : calls) (*kernel)(c);
+        });
+      m_batch->RunIfFull();
       return;
-    } else {
-      Run(pool, kernel);
-      m_blocks.clear();
     }
+    // Each block's blocks are given back at once, so that a large target holds one block's worth.
+    for (const KernelCall &c : calls) (*m_kernel)(c);
     m_srcPins->Release();
     m_dstPins->Release();
-  }
-  size_t HeldLimit() const {
-    const UCVirtualMemory *memory = m_src->GetVirtualMemory();
-    const size_t quarter = memory ? memory->GetPhysicalMemorySize() / 4 : 0;
-    return quarter > 0 && quarter < (32u << 20) ? quarter : (32u << 20);
-  }
-  template <class Kernel>
-  void Run(QVRenderPool *pool, Kernel &&kernel) {
-    const auto block = [&](int i) {
-      for (const KernelCall &c : m_blocks[size_t(i)]) kernel(c);
-    };
-    const int n = static_cast<int>(m_blocks.size());
-    if (pool && n > 1)
-      pool->For(n, block);
-    else
-      for (int i = 0; i < n; ++i) block(i);
   }
 
  private:
   UCVOffscreen *m_src, *m_dst;
+  QVRenderBatch *m_batch;
+  std::shared_ptr<const Kernel> m_kernel;
   // Declared before the pins: the pins give their blocks back before the images are unlocked.
   UCVOffscreenAutoLock m_dstLock, m_srcLock;
   std::optional<UCVOffscreenBlockPins> m_srcPins, m_dstPins;
-  std::vector<std::vector<KernelCall>> m_blocks;
-  bool m_locked = false;
 };
+
+// The 8-bit kernels as a plain raster layer or a raster layer of a trace type draws them, with the
+// layer's settings of the moment (what its 8-bit callers read when called).
+struct EightBitKernel {
+  enum Kind { kNone, kPlain, kDither, kThreshold };
+  int kind = kPlain;
+  int32_t threshold = 0;
+  _QVLRENDERPARAM param{};
+
+  // step: 0 an enlargement by zoom, 1 at 100 %, else the reduction factor.
+  void operator()(bool rgb, int step, int32_t o, const RECT *r, unsigned char *d, const unsigned char *s, int32_t ds,
+                  int32_t ss, uint32_t c, int32_t zoom, int32_t f) const {
+    int i = 0;  // 0 enlargement, 1 100 %, 2 50 % .. 6 1/32
+    if (step >= 1)
+      for (i = 1; step > 1; step >>= 1) ++i;
+    using Rgb = void (*)(int32_t, const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t,
+                         const _QVLRENDERPARAM *, int32_t);
+    using Colour = void (*)(int32_t, const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t, uint32_t,
+                            int32_t);
+    using Threshold = void (*)(int32_t, const RECT *, unsigned char *, const unsigned char *, int32_t, int32_t,
+                               uint32_t, int32_t, int32_t);
+#define QV_STEPS(pre, post) pre##100##post, pre##050##post, pre##025##post, pre##012_5##post, pre##006_25##post, pre##003_125##post
+    static const Rgb rgbPlain[6] = {QV_STEPS(RenderRGB, _8bit)};
+    static const Colour grayPlain[6] = {QV_STEPS(RenderGRAY, _8bit)};
+    static const Colour rgbDither[6] = {QV_STEPS(RenderRGB, _8bitDither)};
+    static const Colour grayDither[6] = {QV_STEPS(RenderGRAY, _8bitDither)};
+    static const Threshold rgbThreshold[6] = {QV_STEPS(RenderRGB, _8bitThreshold)};
+    static const Threshold grayThreshold[6] = {QV_STEPS(RenderGRAY, _8bitThreshold)};
+#undef QV_STEPS
+    switch (kind) {
+      case kPlain:
+        if (rgb) {
+          _QVLRENDERPARAM p = param;
+          p.color1 = c;
+          i == 0 ? RenderRGBX00_8bit(o, r, d, s, ds, ss, &p, zoom, f) : rgbPlain[i - 1](o, r, d, s, ds, ss, &p, f);
+        } else {
+          i == 0 ? RenderGRAYX00_8bit(o, r, d, s, ds, ss, c, zoom, f) : grayPlain[i - 1](o, r, d, s, ds, ss, c, f);
+        }
+        break;
+      case kDither:
+        if (i == 0)
+          (rgb ? RenderRGBX00_8bitDither : RenderGRAYX00_8bitDither)(o, r, d, s, ds, ss, c, zoom, f);
+        else
+          (rgb ? rgbDither : grayDither)[i - 1](o, r, d, s, ds, ss, c, f);
+        break;
+      case kThreshold:
+        if (i == 0)
+          (rgb ? RenderRGBX00_8bitThreshold : RenderGRAYX00_8bitThreshold)(o, r, d, s, ds, ss, c, zoom, threshold, f);
+        else
+          (rgb ? rgbThreshold : grayThreshold)[i - 1](o, r, d, s, ds, ss, c, threshold, f);
+        break;
+      default:
+        break;
+    }
+  }
+};
+
+// Only a plain or traced raster layer itself is bound: a kind of its own may draw 8 bits its own way
+// through its callers, and is never given a batch.
+EightBitKernel Bind8Bit(QVBitmapLayer &layer) {
+  EightBitKernel k;
+  layer.MakeRenderParam(&k.param);
+  if (typeid(layer) == typeid(QVRasterV3Layer)) {
+    int type = 0, threshold = 0;
+    layer.GetMonoTraceType(type, threshold);
+    const auto trace = static_cast<uint32_t>(type);
+    k.kind = trace == QVTRACE_GRAY        ? EightBitKernel::kPlain
+             : trace == QVTRACE_DITHER    ? EightBitKernel::kDither
+             : trace == QVTRACE_THRESHOLD ? EightBitKernel::kThreshold
+                                          : EightBitKernel::kNone;
+    k.threshold = threshold;
+  }
+  return k;
+}
 
 void SetColours(QVLayer &layer, uint32_t main) {
   layer.SetMainColor(main);
@@ -205,11 +264,6 @@ void QVBitmapLayer::MakeRenderParam(_QVLRENDERPARAM *param) {
     if (lut->GetColorNum() > 0 && lut->GetColor(0) != 0x00FFFFFFu) lut->SetColor(0x00FFFFFFu, 0);
     param->colorLUT = &lut->GetTable();
   }
-}
-
-void QVBitmapLayer::WarmRenderParam() {
-  _QVLRENDERPARAM param;
-  MakeRenderParam(&param);
 }
 
 UCPoint QVBitmapLayer::RenderOffset(double resolution, const _RENDERLAYERINFO &info) const {
@@ -411,10 +465,12 @@ void QVBitmapLayer::RenderDispatch(UCVOffscreen *src, UCVOffscreen *dst, const _
   const int step = GetScaleType(dst->GetResolution(), src->GetResolution());
   // Paths without block kernels take a several-block target one block at a time, on this thread.
   const auto alone = [&](auto &&path) {
-    if (!info.pool) return path(info);
+    if (!info.batch) return path(info);
+    // What is queued for these blocks is drawn first.
+    info.batch->Run();
     qvForEachDestinationBlock(dst, info, [&](const _RENDERLAYERINFO &part) {
       _RENDERLAYERINFO one = part;
-      one.pool = nullptr;
+      one.batch = nullptr;
       path(one);
     });
   };
@@ -561,8 +617,9 @@ void QVBitmapLayer::Render100(UCVOffscreen *src, UCVOffscreen *dst, const _RENDE
   PrepareRenderColor(srcBits, colours);
   const int opacity = GetTransparency(), flag = info.clipping;
   const int32_t blend = static_cast<int32_t>(GetBlendMode());
-  if (info.pool && srcBits == 8) WarmRenderParam();
-  const auto kernel = [&](const KernelCall &c) {
+  const std::optional<EightBitKernel> eight =
+      info.batch && srcBits == 8 ? std::optional<EightBitKernel>(Bind8Bit(*this)) : std::nullopt;
+  const auto kernel = [=, this](const KernelCall &c) {
     const RECT *r = &c.r;
     unsigned char *d = c.d;
     const unsigned char *s = c.s;
@@ -576,8 +633,11 @@ void QVBitmapLayer::Render100(UCVOffscreen *src, UCVOffscreen *dst, const _RENDE
             : RenderGRAY100_2bit(opacity, r, d, s, ds, ss, colours[0], colours[1], flag);
         break;
       case 8:
-        rgb ? RenderRGB100_8bitCaller(opacity, r, d, s, ds, ss, colours[0], flag)
-            : RenderGRAY100_8bitCaller(opacity, r, d, s, ds, ss, colours[0], flag);
+        if (eight)
+          (*eight)(rgb, 1, opacity, r, d, s, ds, ss, colours[0], 0, flag);
+        else
+          rgb ? RenderRGB100_8bitCaller(opacity, r, d, s, ds, ss, colours[0], flag)
+              : RenderGRAY100_8bitCaller(opacity, r, d, s, ds, ss, colours[0], flag);
         break;
       case 16:
         rgb ? RenderRGB100_16bit(opacity, r, d, s, ds, ss, colours, flag)
@@ -594,19 +654,17 @@ void QVBitmapLayer::Render100(UCVOffscreen *src, UCVOffscreen *dst, const _RENDE
         break;
     }
   };
-  BlockCalls calls(src, dst);
+  BlockCalls calls(src, dst, info.batch, kernel);
   qvForEachDestinationBlock(dst, info, [&](const _RENDERLAYERINFO &part) {
     UCRect area = part.targetRect;
     area.OffsetRect(-off.x, -off.y);
     calls.AddBlock(
-        area,
+        area, part.targetRect,
         [&](const UCRect &p, UCRect &, POINT &at, int &) {
           at = POINT{p.left + off.x, p.top + off.y};
           return true;
-        },
-        info.pool, kernel);
+        });
   });
-  calls.Run(info.pool, kernel);
 }
 
 void QVBitmapLayer::Render050(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info) {
@@ -678,8 +736,9 @@ void QVBitmapLayer::RenderReduced(UCVOffscreen *src, UCVOffscreen *dst, const _R
   const ReducedKernels &kernels = KernelsFor(k);
   // A main colour without its top byte erases at quarter size (only code sets one).
   const bool erase = k == 4 && srcBits == 1 && (GetMainColor() >> 24) == 0;
-  if (info.pool && srcBits == 8) WarmRenderParam();
-  const auto kernel = [&](const KernelCall &c) {
+  const std::optional<EightBitKernel> eight =
+      info.batch && srcBits == 8 ? std::optional<EightBitKernel>(Bind8Bit(*this)) : std::nullopt;
+  const auto kernel = [=, this](const KernelCall &c) {
     const RECT *r = &c.r;
     unsigned char *dp = c.d;
     const unsigned char *s = c.s;
@@ -698,6 +757,10 @@ void QVBitmapLayer::RenderReduced(UCVOffscreen *src, UCVOffscreen *dst, const _R
         (rgb ? kernels.rgb2 : kernels.gray2)(opacity, r, dp, s, ds, ss, colours[0], colours[1], flag);
         break;
       case 8:
+        if (eight) {
+          (*eight)(rgb, k, opacity, r, dp, s, ds, ss, colours[0], 0, flag);
+          break;
+        }
         switch (k) {
           case 2:
             rgb ? RenderRGB050_8bitCaller(opacity, r, dp, s, ds, ss, colours[0], flag)
@@ -735,19 +798,17 @@ void QVBitmapLayer::RenderReduced(UCVOffscreen *src, UCVOffscreen *dst, const _R
         break;
     }
   };
-  BlockCalls calls(src, dst);
+  BlockCalls calls(src, dst, info.batch, kernel);
   qvForEachDestinationBlock(dst, info, [&](const _RENDERLAYERINFO &part) {
     const UCRect &t = part.targetRect;
     const UCRect area((t.left - dp0.x) * k, (t.top - dp0.y) * k, (t.right - dp0.x) * k, (t.bottom - dp0.y) * k);
     calls.AddBlock(
-        area,
+        area, part.targetRect,
         [&](const UCRect &p, UCRect &, POINT &at, int &) {
           at = POINT{p.left / k + dp0.x, p.top / k + dp0.y};
           return true;
-        },
-        info.pool, kernel);
+        });
   });
-  calls.Run(info.pool, kernel);
 }
 
 void QVBitmapLayer::RenderX00(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int z) {
@@ -760,8 +821,9 @@ void QVBitmapLayer::RenderX00(UCVOffscreen *src, UCVOffscreen *dst, const _RENDE
   PrepareRenderColor(srcBits, colours);
   const int opacity = GetTransparency(), flag = info.clipping;
   const int32_t blend = static_cast<int32_t>(GetBlendMode());
-  if (info.pool && srcBits == 8) WarmRenderParam();
-  const auto kernel = [&](const KernelCall &c) {
+  const std::optional<EightBitKernel> eight =
+      info.batch && srcBits == 8 ? std::optional<EightBitKernel>(Bind8Bit(*this)) : std::nullopt;
+  const auto kernel = [=, this](const KernelCall &c) {
     const RECT *rr = &c.r;
     unsigned char *d = c.d;
     const unsigned char *s = c.s;
@@ -776,8 +838,11 @@ void QVBitmapLayer::RenderX00(UCVOffscreen *src, UCVOffscreen *dst, const _RENDE
             : RenderGRAYX00_2bit(opacity, rr, d, s, ds, ss, colours[0], colours[1], z, left, flag);
         break;
       case 8:
-        rgb ? RenderRGBX00_8bitCaller(opacity, rr, d, s, ds, ss, colours[0], z, flag)
-            : RenderGRAYX00_8bitCaller(opacity, rr, d, s, ds, ss, colours[0], z, flag);
+        if (eight)
+          (*eight)(rgb, 0, opacity, rr, d, s, ds, ss, colours[0], z, flag);
+        else
+          rgb ? RenderRGBX00_8bitCaller(opacity, rr, d, s, ds, ss, colours[0], z, flag)
+              : RenderGRAYX00_8bitCaller(opacity, rr, d, s, ds, ss, colours[0], z, flag);
         break;
       case 16:
         rgb ? RenderRGBX00_16bit(opacity, rr, d, s, ds, ss, colours, z, flag)
@@ -795,23 +860,21 @@ void QVBitmapLayer::RenderX00(UCVOffscreen *src, UCVOffscreen *dst, const _RENDE
         break;
     }
   };
-  BlockCalls calls(src, dst);
+  BlockCalls calls(src, dst, info.batch, kernel);
   qvForEachDestinationBlock(dst, info, [&](const _RENDERLAYERINFO &part) {
     const UCRect &t = part.targetRect;
     const UCRect area(FloorDiv(t.left - z * off.x, z), FloorDiv(t.top - z * off.y, z),
                       FloorDiv(t.right + z - 1 - z * off.x, z), FloorDiv(t.bottom + z - 1 - z * off.y, z));
     calls.AddBlock(
-        area,
+        area, part.targetRect,
         [&](const UCRect &p, UCRect &r, POINT &at, int &sourceLeft) {
           r = UCRect(z * (p.left + off.x), z * (p.top + off.y), z * (p.right + off.x), z * (p.bottom + off.y));
           if (!r.IntersectRect(&t)) return false;
           at = POINT{r.left, r.top};
           sourceLeft = p.left;
           return true;
-        },
-        info.pool, kernel);
+        });
   });
-  calls.Run(info.pool, kernel);
 }
 
 // ---- the 8-bit callers ---------------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 // Flattening layers into one image: folder previews, the merge command, resolution conversion of a
 // layer and the reference image of the wand selection.
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include "common/image/ucvoffscreen.h"
@@ -133,8 +132,8 @@ void QVBitmapLayer::LayerMergeCore(UCVOffscreen *dst, QVLayerArray *layers, UCPo
   const bool fresh = !dst->GetBlockExist(block.left, block.top);
   ImagePtr owned;
   if (same) {
-    // A block with pixels is drawn over in place.
-    if (!work || !fresh) work = dst;
+    // Drawn in place: a scratch block copied over would be cleared and written twice.
+    work = dst;
   } else if (!work) {
     owned.reset(NewLayerMergeWork(dst));
     work = owned.get();
@@ -148,19 +147,16 @@ void QVBitmapLayer::LayerMergeCore(UCVOffscreen *dst, QVLayerArray *layers, UCPo
     QVRender::BlockRender(work, layers, info, nullptr);
   }
   // Where nothing was drawn the result is clear: a block without storage reads the same, and is what
-  // optimising the image would leave. One that exists is overwritten as before.
-  if (work != dst && fresh && work->CheckClearBlock(work->GetBlockIndex(block.left, block.top))) return;
-  if (!noRevision) BlockRevisionImageColor(work, info.targetRect);
-  if (work == dst) return;
-  if (!same) {
-    BlockReduceImageColor(dst, work, info.targetRect, dither);
-    return;
+  // optimising the image would leave. One that existed before is kept.
+  if (fresh) {
+    const int index = work->GetBlockIndex(block.left, block.top);
+    if (work->CheckClearBlock(index)) {
+      if (work == dst && work->GetBlockExist(block.left, block.top)) dst->DestroyBlock(index);
+      return;
+    }
   }
-  UCVOffscreenAutoLock from(work, 0), to(dst, 1);
-  work->MoveCursor(block.left, block.top);
-  dst->MoveCursor(block.left, block.top);
-  if (work->GetBaseAddress() && dst->GetBaseAddress())
-    std::memcpy(dst->GetBaseAddress(), work->GetBaseAddress(), size_t(dst->GetBlockBytes()));
+  if (!noRevision) BlockRevisionImageColor(work, info.targetRect);
+  if (!same) BlockReduceImageColor(dst, work, info.targetRect, dither);
 }
 
 void QVBitmapLayer::LayerMergeCore(QVBitmapLayer *dst, QVLayerArray *layers, UCPoint origin, UCRect block,

@@ -6,7 +6,7 @@
 #include "common/geometry/ucpoint.h"
 #include "common/geometry/ucrect.h"
 
-class QVRenderPool;
+class QVRenderBatch;
 class QVSelectArea;
 
 // Bits of the render-flags word.
@@ -34,7 +34,7 @@ struct _RENDERLAYERINFO {
   int32_t suppressOutside = 0;
   // Non-zero: the view's selection mask is drawn over the result of a layer array.
   int32_t drawSelection = 0;
-  // Non-null: the target rectangle is whole blocks of a page cache, and the raster kernels may draw its
-  // blocks on these threads.
-  QVRenderPool *pool = nullptr;
+  // Non-null: the target rectangle is whole blocks of a page cache, and the raster kernels' calls may be
+  // queued here per block, to be drawn later on the batch's threads.
+  QVRenderBatch *batch = nullptr;
 };

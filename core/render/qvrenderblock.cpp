@@ -22,6 +22,7 @@
 #include "core/layers/qvrasterv3layer.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/render/qvrender.h"
+#include "core/render/qvrenderbatch.h"
 #include "core/render/qvrenderpool.h"
 #include "platform/icc/icccmm.h"
 
@@ -218,23 +219,26 @@ int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done
     try {
       for (size_t k = 0; k < group.size(); ++k) {
         const CacheBlock &b = blocks[size_t(group[k])];
-        if (page->CheckAreaType(b.index) == UCVOffscreen::AREA_DATA) {
-          if (b.full) {
-            page->DestroyBlock(b.index);
-          } else {
-            UCVOffscreenAutoLock lock(page, 1);
-            page->RectFill(b.rect, 1, 0x00FFFFFFu);
-          }
-        }
         // A valid block redrawn in part stays valid, unless its storage holds no pixels any more; while
         // it is drawn it is not, so that a failed render leaves it invalid.
         keepValid[k] = b.valid && page->CheckAreaType(b.index) != UCVOffscreen::AREA_EMPTY;
         m_pageCache->SetFlag(b.index, clearValid, 0);
         UCVOffscreenAutoLock lock(page, 1);
-        page->RectFill(b.rect, 0, 0x00FFFFFFu);
+        // A block with storage is filled where it is rather than freed and mapped anew; a new whole block
+        // is not cleared first, as the fill writes every byte of it.
+        const int clears = page->IsEnableClear();
+        if (b.full) page->EnableClear(0);
+        try {
+          page->RectFill(b.rect, 0, 0x00FFFFFFu);
+        } catch (...) {
+          page->EnableClear(clears);
+          throw;
+        }
+        page->EnableClear(clears);
       }
       info.targetRect = united;
-      info.pool = group.size() > 1 && m_pool && m_pool->GetThreadCount() > 1 ? m_pool.get() : nullptr;
+      QVRenderBatch batch(m_pool.get());
+      info.batch = group.size() > 1 && m_pool && m_pool->GetThreadCount() > 1 ? &batch : nullptr;
       RenderArray(page, array, info, view, rects);
       for (size_t k = 0; k < group.size(); ++k) {
         const CacheBlock &b = blocks[size_t(group[k])];
@@ -256,40 +260,47 @@ int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done
 
 void QVRender::BlockRender(UCVOffscreen *target, QVLayerArray *array, const _RENDERLAYERINFO &given, QVPageView *view) {
   _RENDERLAYERINFO info = given;
-  info.pool = nullptr;
+  info.batch = nullptr;
   RenderArray(target, array, info, view, std::vector<UCRect>{info.targetRect});
 }
 
 namespace {
 
 // Raster layers whose whole drawing goes through the block kernels: they take a rectangle of several
-// blocks at once, the kernels sharing its blocks out among the pool's threads.
+// blocks at once and queue the kernels' calls per block. Only these two classes themselves: a kind of its
+// own may draw through its own callers, which read the layer while they run.
 bool DrawsBlocksTogether(QVLayer *layer, uint32_t flags) {
   if (flags & QVRENDER_OUTPUT) return false;
   if (typeid(*layer) == typeid(QVBitmapLayer)) return true;
-  auto *raster = layer->GetLayerType() == QVKIND_RASTER_V3 ? dynamic_cast<QVRasterV3Layer *>(layer) : nullptr;
-  if (!raster || raster->GetParentFrameLayer()) return false;
+  if (typeid(*layer) != typeid(QVRasterV3Layer)) return false;
+  auto *raster = static_cast<QVRasterV3Layer *>(layer);
+  if (raster->GetParentFrameLayer()) return false;
   return raster->GetBitCount() != 8 || raster->GetMonoTraceType() != QVTRACE_TONE;
 }
 
 }  // namespace
 
 // The layers are taken one at a time over all blocks; as no block's drawing reads another block, that
-// gives what block after block would.
+// gives what block after block would. With a batch, the raster layers' calls wait in it, so that each
+// block's run of such layers is drawn by one thread without a wait between layers; everything else is
+// drawn on this thread, after what waits.
 void QVRender::RenderArray(UCVOffscreen *target, QVLayerArray *array, const _RENDERLAYERINFO &given, QVPageView *view,
                            const std::vector<UCRect> &blocks) {
   if (!target || !array || array->GetCount() == 0) return;
   _RENDERLAYERINFO info = given;
+  QVRenderBatch *const batch = info.batch;
   // Each block alone, as every layer kind takes it.
   const auto each = [&](auto &&draw) {
+    if (batch) batch->Run();
     _RENDERLAYERINFO one = info;
-    one.pool = nullptr;
+    one.batch = nullptr;
     for (const UCRect &b : blocks) {
       one.targetRect = b;
       draw(one);
     }
   };
   const auto resolve = [&](UCVOffscreen *destination, UCVOffscreen *source, int keepCoverage) {
+    if (batch) batch->Run();
     for (const UCRect &b : blocks) EffectCacheResolve(destination, source, b, keepCoverage);
   };
   const int count = array->GetCount();
@@ -298,6 +309,13 @@ void QVRender::RenderArray(UCVOffscreen *target, QVLayerArray *array, const _REN
   std::unique_ptr<UCVOffscreen, ImageDeleter> work;
   if (array->GetHaveEffectLayer(1, 0, count - 1) == 1) work.reset(target->CreateSameSizeOffscr());
   UCVOffscreen *const workTarget = work ? work.get() : target;
+  // The batch may hold the scratch image: what waits is dropped before the image goes.
+  struct Drop {
+    QVRenderBatch *batch;
+    ~Drop() {
+      if (batch) batch->Release();
+    }
+  } drop{batch};
   UCVOffscreen *last = workTarget;
   QVPageDocument *document = view ? view->GetPageDocument() : nullptr;
   const uint32_t flags = info.renderFlags;
@@ -343,7 +361,7 @@ void QVRender::RenderArray(UCVOffscreen *target, QVLayerArray *array, const _REN
     }
     last = dst;
     const auto plain = [&] {
-      if (info.pool && DrawsBlocksTogether(layer, flags))
+      if (batch && DrawsBlocksTogether(layer, flags))
         layer->Render(dst, view, info);
       else
         each([&](const _RENDERLAYERINFO &one) { layer->Render(dst, view, one); });
@@ -414,4 +432,5 @@ void QVRender::RenderArray(UCVOffscreen *target, QVLayerArray *array, const _REN
   }
   if (dummyType == 1) each([&](const _RENDERLAYERINFO &one) { dummy->RenderAlone(last, view, one); });
   if (work) resolve(target, work.get(), 0);
+  if (batch) batch->Run();
 }

@@ -79,6 +79,19 @@ struct Layers {
       i->DestroyAllBlock();
       i->RectFill(UCRect(256, 300, kW, kH), 0, 0xFFFFFFFF);
     });
+    // Queued layers again above it, one of each other trace type.
+    for (const uint32_t trace : {QVTRACE_THRESHOLD, QVTRACE_GRAY}) {
+      auto *traced = static_cast<QVBitmapLayer *>(QVLayer::CreateLayer(QVKIND_RASTER_V3, 1, &doc, 0));
+      Add(traced, 8, [trace](UCVOffscreen *i) {
+        for (int y = 30; y < kH; y += 2)
+          for (int x = trace == QVTRACE_GRAY ? 0 : 300; x < kW; ++x) {
+            i->MoveCursor(x, y);
+            i->Set8BitColor(static_cast<unsigned char>((x + y) & 255));
+          }
+      });
+      static_cast<QVRasterV3Layer *>(traced)->SetMonoTraceType(static_cast<int>(trace), 90);
+      traced->SetTransparency(200);
+    }
   }
   template <class Paint>
   QVBitmapLayer *Add(QVBitmapLayer *layer, int bits, Paint &&paint) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "common/base/ucexception.h"
 #include "core/vector/qvlinesegment.h"
@@ -24,6 +25,14 @@ UCPointF Unit(const UCPoint &from, const UCPoint &to) { return Unit(double(to.x 
 int32_t Fixed(double v) {
   v = std::floor(v * 4096);
   return int32_t(std::clamp(v, -2147483647.0, 2147483647.0));
+}
+
+// The last anti-alias buffer of each depth given back on this thread. A pen redraws its stroke at every
+// move with a new drawer, and a new buffer is megabytes to map, clear and unmap each time; every piece
+// clears the part it draws and reads, so what a buffer held before does not show.
+std::unique_ptr<QVVec4AntiAlias> &SpareAntiAlias(int depth) {
+  thread_local std::unique_ptr<QVVec4AntiAlias> spare[3];
+  return spare[depth == 2 ? 1 : depth == 32 ? 2 : 0];
 }
 
 }  // namespace
@@ -132,7 +141,7 @@ void QVVec4Draw::DrawCenterLine(QVVStroke *stroke) {
 }
 
 void QVVec4Draw::Finalize() {
-  delete antiAlias;
+  if (antiAlias) SpareAntiAlias(antiAlias->GetDepth()).reset(antiAlias);
   antiAlias = nullptr;
   m_aaActive = 0;
   if (target) m_targetLock.Unlock();
@@ -191,7 +200,10 @@ void QVVec4Draw::Guarded(Fn fn) {
 }
 
 void QVVec4Draw::PrepareAntiAlias(int aa, int aaDepth) {
-  if (aa && !antiAlias) antiAlias = new QVVec4AntiAlias(aaDepth);
+  if (aa && !antiAlias) {
+    std::unique_ptr<QVVec4AntiAlias> &spare = SpareAntiAlias(aaDepth);
+    antiAlias = spare ? spare.release() : new QVVec4AntiAlias(aaDepth);
+  }
   m_aaActive = aa && antiAlias;
 }
 

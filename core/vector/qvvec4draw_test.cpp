@@ -459,6 +459,23 @@ TEST(QVVec4Draw, FixtureMatchesGoldenImages) {
     const std::string name = std::string(dir) + "/testdata/render" + std::to_string(c.bits) + "_aa" +
                              std::to_string(c.aa ? c.aaDepth : 0) + ".raw";
     SCOPED_TRACE(name);
+    if (c.aa) {
+      // A drawer before leaves its anti-alias buffer inked all over; none of it may show in the next.
+      QVVecTestLayer ink(256, 256);
+      PEN_HEAD_STRUCT ph{};
+      ph.ratio = 1;
+      QVVStroke *s = ink.GetDataBase()->AddStroke(QVV_NO_LINESCALE, ink.GetDataBase()->AddPenHead(&ph), 3000,
+                                                  0xFF8040C0, nullptr);
+      s->AddCurve(UCPoint(0, 2048), UCPoint(2048, 2048));
+      s->SetTailPoint(UCPoint(4096, 2048));
+      s->RecalcRect();
+      ink.GetSearch()->AddStrokeDirect(s);
+      Image scratch = NewImage(c.bits);
+      QVVec4Draw inked(ink.GetSearch());
+      inked.Initialize(scratch.get(), 1);
+      inked.RenderNormal(UCRect(0, 0, 256, 256), c.aa, c.aaDepth);
+      inked.Finalize();
+    }
     QVVecTestLayer layer(256, 256);
     BuildFixture(layer);
     Image im = NewImage(c.bits);
