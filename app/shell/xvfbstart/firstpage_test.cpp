@@ -129,6 +129,7 @@ class FirstPage : public ::testing::TestWithParam<QvTestWm> {
   void Quit(QvXInput &x, const QvXWindow &frame) {
     x.Click(frame.x + 19, frame.y + menuY);
     QvXInput::Pause(300);
+    Shot(x, "file_menu");
     x.Key(XK_Up);
     x.Key(XK_Return);
   }
@@ -142,8 +143,6 @@ class FirstPage : public ::testing::TestWithParam<QvTestWm> {
 
 TEST_P(FirstPage, DrawnWithTheMouseUndoneRedoneZoomedSavedAndReopened) {
   if (!haveServer()) GTEST_SKIP() << "no virtual X server here";
-  // Under openbox the program started again on the saved page does not end at File, Quit yet.
-  if (GetParam() == QvTestWm::kOpenbox && !std::getenv("QV_FIRSTPAGE_OPENBOX")) GTEST_SKIP() << "quit under openbox";
   QvTestWindowManager wm;
   if (!QvTestWindowManager::Available(GetParam())) GTEST_SKIP() << "no openbox here";
   ASSERT_TRUE(wm.Start(GetParam())) << "the window manager frames no window";
@@ -249,6 +248,7 @@ TEST_P(FirstPage, DrawnWithTheMouseUndoneRedoneZoomedSavedAndReopened) {
     for (int xx = reopened.left; xx <= reopened.right; ++xx) ink += dark(last.pixel(xx, yy));
   EXPECT_GT(ink, 40) << "the reopened page shows no stroke";
   Quit(x, f);
+  Shot(x, "after_quit");
   EXPECT_EQ(again.WaitExit(20), 0);
 }
 
