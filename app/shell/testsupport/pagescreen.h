@@ -146,6 +146,25 @@ class QvPageScreen {
     x_.Key(XK_Up);
     x_.Key(XK_Return);
   }
+  // Save As (Alt+Shift+S) with the path typed into the name box; false when no dialog came or the file
+  // did not appear.
+  bool SaveAs(const std::string &path) {
+    x_.Key(XK_s, {XK_Alt_L, XK_Shift_L});
+    if (!x_.AwaitByName("Save As")) return false;
+    Shot("save_dialog");
+    // The list holds the keyboard; Tab moves on to the name box, which offers the page's own name: it is
+    // cleared and the path typed.
+    x_.Key(XK_Tab);
+    QvXInput::Pause(200);
+    x_.Key(XK_End);
+    for (int i = 0; i < 40; ++i) x_.Key(XK_BackSpace);
+    x_.Type(path);
+    Shot("name_typed");
+    x_.Key(XK_Return);
+    for (int waited = 0; waited < 10000 && access(path.c_str(), F_OK) != 0; waited += 100) QvXInput::Pause(100);
+    Shot("saved");
+    return access(path.c_str(), F_OK) == 0;
+  }
   // Asked at Quit whether to keep the story the first start made, the person answers No; false when
   // the answer did not take.
   bool DeclineKeepingTheStory() {

@@ -94,18 +94,7 @@ TEST_P(LayerDepths, StrokesOnNew8And32BitLayersShowAsDrawnAndComeBackFromTheSave
       EXPECT_GT(QvNewInk(blank, s.Last(), stroke), ink / 2) << "the stroke did not come back with Ctrl+Y";
     }
 
-    // Save As, the path typed into the name box, as on the first page.
-    x.Key(XK_s, {XK_Alt_L, XK_Shift_L});
-    ASSERT_TRUE(x.AwaitByName("Save As")) << "no save dialog";
-    x.Key(XK_Tab);
-    QvXInput::Pause(200);
-    x.Key(XK_End);
-    for (int k = 0; k < 40; ++k) x.Key(XK_BackSpace);
-    x.Type(saved);
-    x.Key(XK_Return);
-    for (int waited = 0; waited < 10000 && access(saved.c_str(), F_OK) != 0; waited += 100) QvXInput::Pause(100);
-    ASSERT_EQ(access(saved.c_str(), F_OK), 0) << "the page was not saved";
-    s.Shot("saved");
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
     s.Quit(f);
     EXPECT_TRUE(s.DeclineKeepingTheStory());
     EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";

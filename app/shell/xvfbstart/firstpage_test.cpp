@@ -82,22 +82,7 @@ TEST_P(FirstPage, DrawnWithTheMouseUndoneRedoneZoomedSavedAndReopened) {
     s.Shot("zoomed");
 
     // The first start's page belongs to a new story: Save As asks where to save it as a page of its own.
-    x.Key(XK_s, {XK_Alt_L, XK_Shift_L});
-    const Window dialog = x.AwaitByName("Save As");
-    ASSERT_TRUE(dialog) << "no save dialog";
-    s.Shot("save_dialog");
-    // The list holds the keyboard; Tab moves on to the name box, which offers the page's own name: it is
-    // cleared and the path typed.
-    x.Key(XK_Tab);
-    QvXInput::Pause(200);
-    x.Key(XK_End);
-    for (int i = 0; i < 40; ++i) x.Key(XK_BackSpace);
-    x.Type(saved);
-    s.Shot("name_typed");
-    x.Key(XK_Return);
-    for (int waited = 0; waited < 10000 && access(saved.c_str(), F_OK) != 0; waited += 100) QvXInput::Pause(100);
-    ASSERT_EQ(access(saved.c_str(), F_OK), 0) << "the page was not saved";
-    s.Shot("saved");
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
 
     // The story the page came from was never saved: asked about it at Quit, the person answers No.
     s.Quit(f);
