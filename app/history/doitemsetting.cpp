@@ -179,6 +179,8 @@ void CDoItemLayerFilter::Apply(UNDO_REPORT &report, const QVFilter *stored) {
   QVFilter *copy = CopyFilter(stored);
   if (copy) copy->m_layer = m_target;
   m_target->SetFilter(copy);
+  // The reduced images show the drawing of the filter that was: made again at the next save.
+  m_target->GetLowOffscreen().Destroy();
   report.flags |= 0x10002;
 }
 

@@ -123,6 +123,18 @@ TEST(PenPixels, PressureStrokeMatchesItsGoldenPicture) {
 
 // A straight stroke at one width inks every pixel well inside its capsule (both caps included) and
 // nothing well beyond it, on the direct, sampled and scratch paths.
+// A pen of the width in pixels at 600 dpi, without pressure control, drawn directly, sampled or
+// through its scratch layer.
+void SetUpPen(CPenTool &tool, CPenToolParam &param, int width, int antiAlias, int sampling) {
+  param.m_general.m_size = UCLength(width, 0, 600);
+  param.m_general.m_sizeControl.m_flags = 0;
+  param.m_shape.m_antiAlias = antiAlias;
+  param.m_sampling.m_samplingOn = sampling;
+  param.Activate();
+  tool.SetParam(&param);
+  tool.Initialize();
+}
+
 TEST(PenPixels, StraightStrokeFillsItsCapsule) {
   struct Case {
     const char *name;
@@ -133,13 +145,7 @@ TEST(PenPixels, StraightStrokeFillsItsCapsule) {
     QVLayer *layer = g.AddLayer(QVKIND_RASTER_V3);
     CPenTool tool;
     CPenToolParam param;
-    param.m_general.m_size = UCLength(30, 0, 600);
-    param.m_general.m_sizeControl.m_flags = 0;
-    param.m_shape.m_antiAlias = c.antiAlias;
-    param.m_sampling.m_samplingOn = c.sampling;
-    param.Activate();
-    tool.SetParam(&param);
-    tool.Initialize();
+    SetUpPen(tool, param, 30, c.antiAlias, c.sampling);
     const uint32_t blank = LayerColor(layer, 5, 5);
     const int x0 = 60, x1 = 200, y = 150;
     g.Stroke(tool, x0, y, x1);
@@ -154,6 +160,36 @@ TEST(PenPixels, StraightStrokeFillsItsCapsule) {
       }
     EXPECT_EQ(holes, 0) << c.name;
     EXPECT_EQ(spill, 0) << c.name;
+    tool.SetParam(nullptr);
+  }
+}
+
+// A mouse moved fast gives packets far apart at full pressure: the pen joins each to the last, so a thin
+// line has no gaps between its dabs.
+TEST(PenPixels, PacketsFarApartAtFullPressureJoinWithoutGaps) {
+  struct Case {
+    const char *name;
+    int antiAlias, sampling;
+  } cases[] = {{"direct", 0, 0}, {"sampled", 0, 1}, {"scratch", 1, 1}};
+  for (const Case &c : cases) {
+    PenGesture g;
+    QVLayer *layer = g.AddLayer(QVKIND_RASTER_V3);
+    CPenTool tool;
+    CPenToolParam param;
+    SetUpPen(tool, param, 4, c.antiAlias, c.sampling);
+    const uint32_t blank = LayerColor(layer, 5, 5);
+    const int x0 = 40, x1 = 240, y = 150;
+    tool.OnLButtonDown(g.At(x0, y));
+    for (int x = x0 + 50; x <= x1; x += 50) tool.OnLButtonDrag(g.At(x, y + (x - x0) / 10));
+    tool.OnLButtonUp(g.At(x1, y + (x1 - x0) / 10));
+    int gaps = 0;
+    for (int x = x0; x <= x1; ++x) {
+      const int cy = y + (x - x0) / 10;
+      bool inked = false;
+      for (int py = cy - 2; py <= cy + 2 && !inked; ++py) inked = LayerColor(layer, x, py) != blank;
+      gaps += !inked;
+    }
+    EXPECT_EQ(gaps, 0) << c.name;
     tool.SetParam(nullptr);
   }
 }

@@ -303,6 +303,9 @@ void CTool::EndTemporaryUse() {
 
 void CTool::AppendKeyHint(UCString &text, uint32_t modifiers, int32_t stringId) {
   static const char *const kNames[3] = {"Ctrl", "Shift", "Alt"};
+  // Hints appended one after another stay apart, as the leads of the wrappers keep them.
+  const int length = text.GetLength();
+  if (length > 0 && text[length - 1] != ' ') text += "  ";
   bool first = true;
   for (int i = 0; i < 3; ++i)
     if (modifiers & (1u << i)) {

@@ -10,6 +10,7 @@
 #include "app/tools/toolranges.h"
 #include "app/view/testsupport/pageviewtest.h"
 #include "common/fileop/ucfileop.h"
+#include "common/resource/ucstringresource.h"
 #include "common/window/uccursor.h"
 #include "common/window/ucwenv.h"
 #include "platform/res/qvres.h"
@@ -362,6 +363,50 @@ TEST(ToolOptionPane, EveryIndexGetsThePlainPaneOverItsBlock) {
   }
   ucwSetInstanceHandle(before);
   DestroyWindow(host);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ToolBase, KeyHintsAppendedInTurnStayApart) {
+  static const char kTexts[] =
+      "6024 \"Object Selection\"\n6401 \"Also\"\n6411 \"Straight\"\n6413 \"Out\"\n6420 \"Layer Selection\"\n"
+      "6430 \"Brush Size\"\n6432 \"Size\"\n";
+  ucGetStringResource()->AddText(kTexts, sizeof kTexts - 1);
+  const auto text = [](int id) {
+    UCString s;
+    s.LoadStringA(static_cast<unsigned>(id));
+    return std::string(s.GetStr());
+  };
+  const struct Case {
+    void (*build)(UCString &);
+    std::string want;
+  } cases[] = {
+      {[](UCString &t) { CTool::AppendKeyHint(t, 1, 6024); }, "Ctrl : " + text(6024)},
+      // The pen tools' three hints, each straight after the last.
+      {[](UCString &t) {
+         CTool::AppendKeyHint(t, 1, 6024);
+         CTool::AppendKeyHint(t, 3, 6420);
+         CTool::AppendKeyHint(t, 5, 6430);
+       },
+       "Ctrl : " + text(6024) + "  Ctrl + Shift : " + text(6420) + "  Ctrl + Alt : " + text(6430)},
+      {[](UCString &t) {
+         CTool::AppendKeyHint(t, 2, 6411);
+         CTool::AppendKeyHint3(t, 5, 6432);
+       },
+       "Shift : " + text(6411) + " / Ctrl + Alt : " + text(6432)},
+      {[](UCString &t) {
+         CTool::AppendKeyHint(t, 2, 6411);
+         CTool::AppendKeyHint2(t, 4, 6413);
+       },
+       "Shift : " + text(6411) + "  " + text(6401) + " Alt : " + text(6413)},
+  };
+  for (const Case &c : cases) {
+    UCString hint;
+    c.build(hint);
+    EXPECT_EQ(std::string(hint.GetStr()), c.want);
+  }
 }
 
 }  // namespace

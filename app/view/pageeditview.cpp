@@ -157,5 +157,8 @@ int CPageEditView::FitPage() {
     SetScrollInfo(h, SB_CTL, &info, TRUE);
     if ((bar == 0 ? GetHScrollPos() : GetVScrollPos()) != before) changed = 1;
   }
+  // A later layout keeps the page's centre in the middle, not the point kept before the fit (nor one
+  // read from bars that a small window clamped).
+  centerPagePoint = UCPoint(page.cx / 2, page.cy / 2);
   return changed;
 }

@@ -413,7 +413,8 @@ struct InkTool : RecTool {
 // The page's first raster layer, shown first in a new view and never made current through it, takes a
 // stroke that undo removes from the screen and redo puts back.
 TEST(PageEditGesture, AStrokeOnTheFirstShownLayerLeavesTheScreenWithUndoAndComesBackWithRedo) {
-  for (int bits : {1, 2, 32}) {
+  // An 8-bit layer is a gray tone as it is made.
+  for (int bits : {1, 2, 8, 32}) {
     Fixture f;
     QVLayer *layer = f.page->CreateNewLayer(300, 400, bits, 600, "ink", QVKIND_RASTER_V3, 1);
     f.page->InsertLayer(layer, -1, 0);
@@ -479,6 +480,28 @@ TEST(PageEditGesture, AStrokeOnTheFirstShownLayerLeavesTheScreenWithUndoAndComes
     }
     EXPECT_GT(ink, 20) << bits << " bits: the saved page lost the stroke";
   }
+}
+
+// The page's centre, in window pixels, less the view's centre.
+POINT OffCentre(EditView &view) {
+  UCRect page, v;
+  view.PageToWindowRect(page, UCRect(0, 0, 300, 400));
+  view.GetViewRect(v, 1);
+  return POINT{(page.left + page.right) / 2 - (v.left + v.right) / 2, (page.top + page.bottom) / 2 - (v.top + v.bottom) / 2};
+}
+
+// A page opened from a file is fitted and then laid out again as its window settles: the layout keeps
+// the fitted centre, not the page's corner kept before the fit.
+TEST(PageEditView, AFittedPageStaysCentredWhenItsLayoutIsAppliedAgain) {
+  Fixture f;
+  f.view.Update(0, nullptr);
+  POINT off = OffCentre(f.view);
+  EXPECT_LE(std::abs(off.x), 2);
+  EXPECT_LE(std::abs(off.y), 2);
+  f.view.ApplyLayout();
+  off = OffCentre(f.view);
+  EXPECT_LE(std::abs(off.x), 2) << "the layout moved the fitted page sideways";
+  EXPECT_LE(std::abs(off.y), 2) << "the layout moved the fitted page up or down";
 }
 
 TEST(PageEditGesture, TheTabletsPacketsWinOverTheMouse) {

@@ -34,6 +34,8 @@ void MonochromeInto(QVLayer &to, const QVLayer &from) {
 
 QVRasterV3Layer::QVRasterV3Layer() {
   SetLayerType(QVKIND_RASTER_V3);
+  // A gray tone inks black; a white tone is asked for.
+  SetToneColor(0);
   SetDrawable(1);
   SetVisibility(1);
   SetModifiable(1);
@@ -142,12 +144,9 @@ void QVRasterV3Layer::Render(UCVOffscreen *target, QVPageView *view, const _REND
 
 void QVRasterV3Layer::Render8Bit(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info) {
   UCVOffscreen *image = GetOffscreenImage();
-  UCVOffscreen *low = GetLowOffscreen().GetCount() > 0 ? GetLowOffscreen().GetLowOffscrImage(0) : nullptr;
   if (m_monoTraceType != QVTRACE_TONE) {
     QVBitmapLayer::Render(target, view, info);
-  } else if (!image || image->IsLoadImage() || !low || IsVisibleMaskArea() ||
-             (!view && !(info.renderFlags & QVRENDER_NO_PAGE_VIEW)) ||
-             GetScaleType(target->GetResolution(), low->GetResolution()) > 0) {
+  } else if (!image || IsVisibleMaskArea() || (!view && !(info.renderFlags & QVRENDER_NO_PAGE_VIEW))) {
     const int savedThreshold = image ? image->GetMonoTransThreshold() : 0;
     if (image) image->SetMonoTransThreshold(0);
     try {
@@ -158,7 +157,9 @@ void QVRasterV3Layer::Render8Bit(UCVOffscreen *target, QVPageView *view, const _
     }
     if (image) image->SetMonoTransThreshold(savedThreshold);
   } else {
-    // The reduced images stand for the tone without loading and screening the full image.
+    // On the page the gray stands for the tone until the tone is screened: from the reduced images while
+    // the image is not loaded and they are fine enough, else from the image itself, so that what is
+    // painted shows as it is drawn.
     WithTraceType(QVTRACE_GRAY, [&] {
       if (GetToneColor() == 0xFFFFFF && !IsColorize()) {
         QVLockLayerSettings saved(this, 0, 0, 0);
@@ -454,6 +455,8 @@ void QVRasterV3Layer::ErrorDiffusion(UCVOffscreen *source, UCVOffscreen *destina
 }
 
 // ---- 8-bit display by trace type --------------------------------------------------------------------
+// A gray tone reaches these only where its gray stands for it (its reduced images), as the screening
+// draws the tone itself.
 
 #define QV_V3_CALLER(model, zoom)                                                                           \
   void QVRasterV3Layer::Render##model##zoom##_8bitCaller(int32_t o, const RECT *r, unsigned char *d,        \
@@ -461,6 +464,7 @@ void QVRasterV3Layer::ErrorDiffusion(UCVOffscreen *source, UCVOffscreen *destina
                                                          uint32_t c, int32_t f) {                           \
     switch (m_monoTraceType) {                                                                              \
       case QVTRACE_GRAY:                                                                                    \
+      case QVTRACE_TONE:                                                                                    \
         QVBitmapLayer::Render##model##zoom##_8bitCaller(o, r, d, s, ds, ss, c, f);                          \
         break;                                                                                              \
       case QVTRACE_DITHER:                                                                                  \
@@ -490,6 +494,7 @@ QV_V3_CALLERS(GRAY)
                                                       uint32_t c, int32_t zoom, int32_t f) {                  \
     switch (m_monoTraceType) {                                                                                \
       case QVTRACE_GRAY:                                                                                      \
+      case QVTRACE_TONE:                                                                                      \
         QVBitmapLayer::Render##model##X00_8bitCaller(o, r, d, s, ds, ss, c, zoom, f);                         \
         break;                                                                                                \
       case QVTRACE_DITHER:                                                                                    \

@@ -60,7 +60,7 @@ class QVRasterV3Layer : public QVToneLayer {
   static void MakeThresholdTable(UCLookUpTable &table, int threshold);
 
  protected:
-  // 8-bit display by trace type: plain, threshold or dither kernels; a gray tone draws nothing here.
+  // 8-bit display by trace type: plain (also a gray tone's gray), threshold or dither kernels.
 #define QV_V3_CALLER(model, zoom)                                                                              \
   void Render##model##zoom##_8bitCaller(int32_t opacity, const RECT *rect, unsigned char *dst,                \
                                         const unsigned char *src, int32_t dstStride, int32_t srcStride,       \

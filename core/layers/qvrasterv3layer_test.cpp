@@ -320,7 +320,7 @@ TEST(QVRasterV3Layer, AFailedDownConversionFailsTheSave) {
   EXPECT_EQ(UCTempFolder::ReadBytes(folder / "page.qpg"), before);
 }
 
-TEST(QVRasterV3Layer, GrayTonesShowFromReducedImagesWhileTheImageIsNotLoaded) {
+TEST(QVRasterV3Layer, GrayTonesShowOnThePageFromTheReducedImagesOrTheImageItself) {
   QVTestMain main;
   QVPageDocument page;
   page.GetPageInfo()->SetBaseResolution(600);
@@ -341,9 +341,10 @@ TEST(QVRasterV3Layer, GrayTonesShowFromReducedImagesWhileTheImageIsNotLoaded) {
       {"reduced, white tone colour", 0, &view, 0, low, 0xFFFFFF, 0, 1, 0xFFFFFF},
       {"reduced, other tone colour", 0, &view, 0, low, 0x123456, 0, 1, 0x000000},
       {"no view, drawn for a page", 0, nullptr, QVRENDER_NO_PAGE_VIEW, low, 0, 0, 1, 0x000000},
-      {"loaded image", 1, &view, 0, low, 0, 0, 0, 0},
+      // A loaded image is one being painted: what is drawn shows at once.
+      {"loaded image", 1, &view, 0, low, 0, 0, 1, 0x000000},
       {"no view", 0, nullptr, 0, low, 0, 0, 0, 0},
-      {"finer target", 0, &view, 0, 600, 0, 0, 0, 0},
+      {"finer target", 0, &view, 0, 600, 0, 0, 1, 0x000000},
       {"mask area drawn once more", 0, &view, 0, low, 0, 1, 1, 0x0000FF},
       {"no mask pass with flags", 0, nullptr, QVRENDER_NO_PAGE_VIEW, low, 0, 1, 0, 0},
   };
@@ -353,10 +354,8 @@ TEST(QVRasterV3Layer, GrayTonesShowFromReducedImagesWhileTheImageIsNotLoaded) {
     layer.SetPageDocument(&page);
     layer.Create(64, 64, 8, 600, "v3");
     Fill8(layer.GetOffscreenImage(), UCRect(0, 0, 64, 64), 255);
-    // The reduced images as a plain gray layer makes them.
-    layer.SetMonoTraceType(0, -1);
+    // The reduced images as a save makes them: of the gray.
     layer.CreateMipmap();
-    layer.SetMonoTraceType(3, -1);
     ASSERT_EQ(layer.GetLowOffscreen().GetCount(), 1);
     layer.GetOffscreenImage()->SetLoadImage(c.loaded);
     layer.SetToneColor(c.toneColor);

@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include <iconv.h>
+#include <xcb/xcb.h>
 
 #include <unistd.h>
 
@@ -162,6 +164,9 @@ class NativeWindow : public QWindow {
     // A layered window that lets clicks through does so on screen too.
     if ((top->exStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT))
       flags |= Qt::WindowTransparentForInput;
+    confirm_.setSingleShot(true);
+    confirm_.setInterval(100);
+    QObject::connect(&confirm_, &QTimer::timeout, this, [this] { confirmPlace(); });
     if (top->exStyle & WS_EX_NOACTIVATE) {
       flags |= Qt::WindowDoesNotAcceptFocus;
       setProperty("_q_showWithoutActivating", true);
@@ -211,7 +216,13 @@ class NativeWindow : public QWindow {
     mask_ = QRegion();
     shapedOnce_ = false;
   }
+  // The layer's own placing is newer than any report still to be confirmed.
+  void place(int x, int y, int width, int height) {
+    confirm_.stop();
+    setGeometry(x, y, width, height);
+  }
   bool settingGeometry = false;
+  bool following = false;
 
  protected:
   void exposeEvent(QExposeEvent *) override {
@@ -271,15 +282,60 @@ class NativeWindow : public QWindow {
   }
 
  private:
-  // The window manager moved or sized the window (a system move or resize): the layer follows.
+  // The window manager moved or sized the window (a system move or resize): the layer follows where the
+  // server shows it. While a window manager takes a window in, Qt may report where the window stood for a
+  // moment inside a new frame (the screen's corner), and no later report need correct it: the server is
+  // asked again once it has settled.
   void followNative() {
     if (settingGeometry) return;
+    const QRect now = serverGeometry();
+    if (now.isNull() || now == geometry()) followTo(geometry());
+    confirmed_ = QPoint(INT_MIN, INT_MIN);
+    confirm_.start();
+  }
+  // The layer takes the place without handing it back to the desktop, which may already show it elsewhere.
+  void followTo(const QRect &g) {
     qvw::Window *w = findWindow(hwnd_);
     if (!w) return;
-    QRect g = geometry();
     RECT r = w->rect;
     if (g.x() == r.left && g.y() == r.top && g.width() == r.right - r.left && g.height() == r.bottom - r.top) return;
+    following = true;
     SetWindowPos(hwnd_, nullptr, g.x(), g.y(), g.width(), g.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    following = false;
+  }
+  // Where the server shows the window, taken once two reads a short while apart agree.
+  void confirmPlace() {
+    const QRect g = serverGeometry();
+    if (g.isNull() || !isVisible()) return;
+    if (g.topLeft() != confirmed_) {
+      confirmed_ = g.topLeft();
+      confirm_.start();
+      return;
+    }
+    if (g != geometry()) {
+      // Qt keeps the stale place too: asked to go where the window is, it hears from the server again.
+      settingGeometry = true;
+      setGeometry(g);
+      settingGeometry = false;
+    }
+    followTo(g);
+  }
+  QRect serverGeometry() const {
+    // Only the X platform's own connection can be asked (the offscreen one may answer the interface too).
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !handle()) return {};
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c) return {};
+    const xcb_window_t id = static_cast<xcb_window_t>(winId());
+    xcb_get_geometry_reply_t *size = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+    if (!size) return {};
+    xcb_translate_coordinates_reply_t *at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, size->root, 0, 0), nullptr);
+    QRect g;
+    if (at) g = QRect(at->dst_x, at->dst_y, size->width, size->height);
+    free(at);
+    free(size);
+    return g;
   }
 
   HWND hwnd_;
@@ -288,6 +344,8 @@ class NativeWindow : public QWindow {
   QBackingStore store_;
   QRegion mask_;
   bool shapedOnce_ = false;
+  QTimer confirm_;
+  QPoint confirmed_;
 };
 
 Surface::Surface() = default;
@@ -451,8 +509,9 @@ void surfaceShow(Window *top, bool show) {
     if (s.native->transientParent() != owner) s.native->setTransientParent(owner);
   }
   s.native->settingGeometry = true;
-  s.native->setGeometry(top->rect.left, top->rect.top, std::max<int>(top->rect.right - top->rect.left, 1),
-                        std::max<int>(top->rect.bottom - top->rect.top, 1));
+  if (!s.native->following)
+    s.native->place(top->rect.left, top->rect.top, std::max<int>(top->rect.right - top->rect.left, 1),
+                    std::max<int>(top->rect.bottom - top->rect.top, 1));
   if (composedSurface(top)) {
     shownImage(top);
     s.native->applyShape(s.shownMask, constantOpacity(top), show);

@@ -334,6 +334,87 @@ TEST_P(Desktop, AnOwnedWindowNamesItsOwnerAndItsKindToTheDesktop) {
   }
 }
 
+// Keeps the last command its window was sent; the counter is its user data.
+LRESULT commandProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_COMMAND)
+    if (auto *last = reinterpret_cast<std::atomic<int> *>(GetWindowLongPtrA(h, GWLP_USERDATA))) *last = LOWORD(w);
+  return DefWindowProcA(h, msg, w, l);
+}
+
+TEST_P(Desktop, APaletteShownAgainElsewhereLeavesTheMenuBarBelowItsOldPlaceToItsOwner) {
+  static const bool registered = [] {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = commandProc;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+    wc.lpszClassName = "QvDesktopMenuTest";
+    return RegisterClassExA(&wc) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  std::atomic<int> command{0};
+  HWND frame = keep(CreateWindowExA(0, "QvDesktopMenuTest", "qvw menu frame", WS_OVERLAPPEDWINDOW, 30, 30, 600, 420,
+                                    nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(frame);
+  SetWindowLongPtrA(frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&command));
+  HMENU bar = CreateMenu(), file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 41, "Open");
+  AppendMenuA(file, MF_STRING, 42, "Quit");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "File");
+  SetMenu(frame, bar);
+  ShowWindow(frame, SW_SHOW);
+  settle();
+  // Palettes laid out as a program restores them: shown where they were made, then at once hidden, moved
+  // to their saved places and shown there, none activated. While the window manager takes them in, the
+  // desktop may report one for a moment at the corner of the screen.
+  std::vector<HWND> palettes;
+  for (int i = 0; i < 8; ++i) {
+    palettes.push_back(keep(makeWindow("qvw restored palette", WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW,
+                                       RECT{20, 20, 260, 220}, frame)));
+    ASSERT_TRUE(palettes.back());
+  }
+  const auto place = [](size_t i) { return POINT{640 + 40 * static_cast<LONG>(i), 40 + 60 * static_cast<LONG>(i)}; };
+  constexpr UINT kKeep = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+  for (int round = 0; round < 3; ++round) {
+    SetActiveWindow(frame);
+    for (HWND p : palettes) ShowWindow(p, SW_SHOWNA);
+    settle(10 + 30 * round);
+    for (size_t i = 0; i < palettes.size(); ++i) {
+      SetWindowPos(palettes[i], nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | kKeep);
+      SetWindowPos(palettes[i], nullptr, place(i).x, place(i).y, 0, 0, kKeep);
+      SetWindowPos(palettes[i], nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | kKeep);
+    }
+    settle(700);
+    for (size_t i = 0; i < palettes.size(); ++i) {
+      RECT r;
+      GetWindowRect(palettes[i], &r);
+      EXPECT_EQ(r.left, place(i).x) << "palette " << i << ", round " << round;
+      EXPECT_EQ(r.top, place(i).y) << "palette " << i << ", round " << round;
+    }
+    if (round < 2)
+      for (HWND p : palettes) SetWindowPos(p, nullptr, 20, 20, 0, 0, SWP_HIDEWINDOW | kKeep);
+  }
+  // With a palette active and its owner not, one click on the owner's File title opens the menu, whose
+  // last item the keys choose.
+  RECT file0;
+  ASSERT_TRUE(GetMenuItemRect(frame, bar, 0, &file0));
+  std::thread person([&] {
+    QvXInput x;
+    x.Click(place(0).x + 120, place(0).y + 100);
+    QvXInput::Pause(400);
+    x.Click((file0.left + file0.right) / 2, (file0.top + file0.bottom) / 2);
+    QvXInput::Pause(500);
+    x.Key(XK_Up);
+    x.Key(XK_Return);
+    QvXInput::Pause(300);
+    x.Key(XK_Escape);
+  });
+  QvPumpUntil([&] { return command != 0; }, 4000);
+  person.join();
+  settle(100);
+  EXPECT_EQ(command, 42) << "the click on the inactive owner's menu bar opened no menu";
+  EXPECT_EQ(GetActiveWindow(), frame);
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktop, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
                          [](const ::testing::TestParamInfo<QvTestWm> &info) { return QvTestWmName(info.param); });
 

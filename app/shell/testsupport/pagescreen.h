@@ -1,0 +1,190 @@
+// A person drawing on the program's page, seen from outside on a virtual X server: the page found on
+// the screen, ink that came or went inside a box, each step's screen saved, the menus opened by clicks
+// on their titles, and the layers of a saved page read back. Include it after every other header: it
+// brings in programsession.h and with it Xlib.
+#pragma once
+
+#include <QImage>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerarray.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "app/shell/testsupport/programsession.h"
+
+inline bool QvWhite(QRgb c) { return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245; }
+inline bool QvDark(QRgb c) { return qRed(c) + qGreen(c) + qBlue(c) < 3 * 110; }
+
+struct QvBox {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+};
+
+// The white paper around the point: the run of white pixels along its row and its column.
+inline QvBox QvPaperAround(const QImage &shot, int x, int y) {
+  QvBox b{x, y, x, y};
+  if (!QvWhite(shot.pixel(x, y))) return {};
+  while (b.left > 0 && QvWhite(shot.pixel(b.left - 1, y))) --b.left;
+  while (b.right < shot.width() - 1 && QvWhite(shot.pixel(b.right + 1, y))) ++b.right;
+  while (b.top > 0 && QvWhite(shot.pixel(x, b.top - 1))) --b.top;
+  while (b.bottom < shot.height() - 1 && QvWhite(shot.pixel(x, b.bottom + 1))) ++b.bottom;
+  return b;
+}
+
+// Pixels in the box that are dark now and were not before.
+inline int QvNewInk(const QImage &before, const QImage &after, const QvBox &b) {
+  int n = 0;
+  for (int y = b.top; y <= b.bottom; ++y)
+    for (int x = b.left; x <= b.right; ++x) n += QvDark(after.pixel(x, y)) && !QvDark(before.pixel(x, y));
+  return n;
+}
+
+// Ink as a stroke leaves it: near black, unlike the blue page marks that QvDark counts too.
+inline int QvBlack(const QImage &shot, const QvBox &b) {
+  int n = 0;
+  for (int y = b.top; y <= b.bottom; ++y)
+    for (int x = b.left; x <= b.right; ++x) {
+      const QRgb c = shot.pixel(x, y);
+      n += qRed(c) < 110 && qGreen(c) < 110 && qBlue(c) < 110;
+    }
+  return n;
+}
+
+inline int QvChanged(const QImage &a, const QImage &b, const QvBox &box) {
+  int n = 0;
+  for (int y = box.top; y <= box.bottom; ++y)
+    for (int x = box.left; x <= box.right; ++x) n += a.pixel(x, y) != b.pixel(x, y);
+  return n;
+}
+
+// A layer of a saved page: its depth and the bytes that differ from its most common byte (its empty
+// paper), that is what was drawn on it.
+struct QvSavedLayer {
+  int bits = 0;
+  int drawn = 0;
+};
+
+// The layers of the page file, bottom first; empty when it does not open or a layer does not decode.
+inline std::vector<QvSavedLayer> QvSavedLayers(const std::string &path) {
+  QVTestMain core;
+  // The program makes its virtual memory at start-up; a page of this size does not fit without it.
+  _CREATEVMPARAM memory{16, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  QVPageDocument page;
+  page.ShowProgress(0);
+  UCFilePath file(path.c_str());
+  if (!page.OnOpenDocument(file)) return {};
+  std::vector<QvSavedLayer> out;
+  QVLayerArray *layers = page.GetLayerArray();
+  for (int i = 0; i < layers->GetCount(); ++i) {
+    QVLayer *layer = layers->GetLayer(i);
+    // A layer's blocks are read as stored and decoded only when first drawn.
+    if (layer->DecodeStoredImage() != 0) return {};
+    UCVOffscreen *image = layer->GetOffscreenImage();
+    if (!image || image->GetWidth() <= 0) continue;
+    std::vector<long> counts(256, 0);
+    UCVOffscreenAutoLock lock(image, 0);
+    for (int y = 0; y < image->GetHeight(); ++y)
+      for (int x = 0; x < image->GetWidth();) {
+        int count = 0;
+        const unsigned char *p = image->GetSpan(x, y, count);
+        if (count <= 0) break;
+        const int bytes = std::max(1, count * image->GetBitCount() / 8);
+        if (p)
+          for (int k = 0; k < bytes; ++k) ++counts[p[k]];
+        x += count;
+      }
+    long total = 0, most = 0;
+    for (long c : counts) {
+      total += c;
+      most = std::max(most, c);
+    }
+    out.push_back({image->GetBitCount(), static_cast<int>(total - most)});
+  }
+  return out;
+}
+
+// The steps of one screen test: each screen saved as <prefix>_<n>_<step>.png in the test's folder.
+class QvPageScreen {
+ public:
+  QvPageScreen(QvXInput &x, std::string prefix) : x_(x), prefix_(std::move(prefix)) {}
+
+  const QImage &Shot(const std::string &step) {
+    last_ = x_.SettledScreen();
+    last_.save(QString::fromStdString(prefix_ + "_" + std::to_string(++shots_) + "_" + step + ".png"));
+    return last_;
+  }
+  const QImage &Last() const { return last_; }
+  // Answers every question the program asks until it has been quiet a while.
+  void AnswerQuestions(int firstWaitMs) {
+    QvAnswerStartupQuestions(x_, [&](const QvShownQuestion &) { Shot("question"); }, firstWaitMs, 6000);
+  }
+  // Waits until the screen inside the box differs from the given one; false after the time.
+  bool AwaitChange(const QImage &from, const QvBox &box, int minimum, int timeoutMs = 8000) {
+    for (int waited = 0; waited <= timeoutMs; waited += 200) {
+      if (QvChanged(from, x_.Screen(), box) >= minimum) return true;
+      QvXInput::Pause(200);
+    }
+    return false;
+  }
+  // Opens the menu whose title starts titleX pixels into the frame's menu bar.
+  void OpenMenu(const QvXWindow &frame, int titleX, const std::string &step) {
+    x_.Click(frame.x + titleX, frame.y + kMenuY);
+    QvXInput::Pause(300);
+    Shot(step);
+  }
+  // File, Quit: the last item of the File menu.
+  void Quit(const QvXWindow &frame) {
+    OpenMenu(frame, kFileTitleX, "file_menu");
+    x_.Key(XK_Up);
+    x_.Key(XK_Return);
+  }
+  // Save As (Alt+Shift+S) with the path typed into the name box; false when no dialog came or the file
+  // did not appear.
+  bool SaveAs(const std::string &path) {
+    x_.Key(XK_s, {XK_Alt_L, XK_Shift_L});
+    if (!x_.AwaitByName("Save As")) return false;
+    Shot("save_dialog");
+    // The list holds the keyboard; Tab moves on to the name box, which offers the page's own name: it is
+    // cleared and the path typed.
+    x_.Key(XK_Tab);
+    QvXInput::Pause(200);
+    x_.Key(XK_End);
+    for (int i = 0; i < 40; ++i) x_.Key(XK_BackSpace);
+    x_.Type(path);
+    Shot("name_typed");
+    x_.Key(XK_Return);
+    for (int waited = 0; waited < 10000 && access(path.c_str(), F_OK) != 0; waited += 100) QvXInput::Pause(100);
+    Shot("saved");
+    return access(path.c_str(), F_OK) == 0;
+  }
+  // Asked at Quit whether to keep the story the first start made, the person answers No; false when
+  // the answer did not take.
+  bool DeclineKeepingTheStory() {
+    static const QvStartupQuestion kKeepStory{QvProgramName(), "No", 0, 0, RECT{}, 1, 3};
+    const QvShownQuestion keep = QvAwaitStartupQuestion(x_, 5000);
+    if (!keep.window) return true;
+    Shot("quit_question");
+    return QvAnswerStartupQuestion(x_, QvShownQuestion{keep.window, &kKeepStory});
+  }
+
+  // The menu titles' places in the frame's menu bar, in the font the program uses.
+  static constexpr int kFileTitleX = 19;
+  static constexpr int kLayerTitleX = 236;
+  static constexpr int kWindowTitleX = 371;
+  // The menu bar's height in the frame's window: below the caption the program draws itself.
+  static constexpr int kMenuY = 32;
+
+ private:
+  QvXInput &x_;
+  std::string prefix_;
+  QImage last_;
+  int shots_ = 0;
+};

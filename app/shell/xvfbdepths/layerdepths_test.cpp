@@ -1,0 +1,130 @@
+// Strokes on raster layers of each depth a person can add to the first page, driven from outside on a
+// virtual X server, without a window manager and under openbox: Layer, New with the depth typed into the
+// new-layer dialog, a mouse stroke seen as it is drawn, undone and redone by keys, the page saved and
+// the program started again on it. Each step's screen is saved.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/shell/testsupport/shellhome.h"
+#include "platform/win/testsupport/xserver.h"
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/pagescreen.h"
+
+namespace {
+
+bool haveServer() {
+  static QvTestXServer server;
+  static const bool started = server.Start("1600x1000x24", 540);
+  return started;
+}
+
+// The new-layer dialog (220 x 130 dialog units): its depth field and its OK button.
+const QvStartupQuestion kDepthField{"New Layer", "", 220, 130, RECT{7, 35, 47, 47}};
+const QvStartupQuestion kNewLayerOk{"New Layer", "OK", 220, 130, RECT{108, 109, 158, 123}};
+
+class LayerDepths : public ::testing::TestWithParam<QvTestWm> {};
+
+TEST_P(LayerDepths, StrokesOnNew8And32BitLayersShowAsDrawnAndComeBackFromTheSavedPage) {
+  if (!haveServer()) GTEST_SKIP() << "no virtual X server here";
+  QvTestWindowManager wm;
+  if (!QvTestWindowManager::Available(GetParam())) GTEST_SKIP() << "no openbox here";
+  ASSERT_TRUE(wm.Start(GetParam())) << "the window manager frames no window";
+  ShellHome home;
+  const std::string saved = home.Tmp() + "/depths.qpg";
+  QvXInput x;
+  ASSERT_TRUE(x);
+  QvPageScreen s(x, "layerdepths_" + std::string(QvTestWmName(GetParam())));
+  const int depths[] = {8, 32};
+  {
+    QvProgram program;
+    ASSERT_TRUE(program.Start()) << QvProgramPath();
+    s.AnswerQuestions(40000);
+    const Window frame = QvAwaitProgramFrame(x);
+    ASSERT_TRUE(frame) << "no frame after the questions";
+    const QvXWindow f = x.Geometry(frame);
+    s.Shot("frame");
+    const QvBox paper = QvPaperAround(s.Last(), f.x + f.width / 2, f.y + f.height / 2);
+    ASSERT_GT(paper.Width(), 100) << "no page in the middle of the frame";
+    ASSERT_GT(paper.Height(), 100) << "no page in the middle of the frame";
+
+    for (size_t i = 0; i < std::size(depths); ++i) {
+      const std::string depth = std::to_string(depths[i]);
+      SCOPED_TRACE(depth + "-bit layer");
+      // Layer, New: the first item.
+      s.OpenMenu(f, QvPageScreen::kLayerTitleX, "layer_menu");
+      x.Key(XK_Down);
+      x.Key(XK_Return);
+      const Window dialog = x.AwaitByName(kDepthField.name);
+      ASSERT_TRUE(dialog) << "no new-layer dialog";
+      const POINT field = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &kDepthField});
+      x.Click(field.x, field.y);
+      QvXInput::Pause(200);
+      x.Key(XK_End);
+      for (int k = 0; k < 4; ++k) x.Key(XK_BackSpace);
+      x.Type(depth);
+      s.Shot("depth_" + depth);
+      ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kNewLayerOk})) << "the dialog stayed";
+
+      // The pen, chosen once by its key over the page (again it would pass to the next pen), and a stroke
+      // of 40 moves across the layer's own third of the page.
+      const int cy = paper.top + paper.Height() * static_cast<int>(i + 1) / 3;
+      x.Move((paper.left + paper.right) / 2, cy);
+      if (i == 0) x.Key(XK_p);
+      const QImage blank = s.Shot("layer_" + depth);
+      const int x0 = paper.left + paper.Width() / 5, x1 = paper.right - paper.Width() / 5;
+      std::vector<std::pair<int, int>> points;
+      for (int k = 0; k <= 40; ++k) points.emplace_back(x0 + (x1 - x0) * k / 40, cy - 10 + 20 * k / 40);
+      const QvBox stroke{x0 - 8, cy - 18, x1 + 8, cy + 18};
+      x.Drag(points, 20);
+      const bool shown = s.AwaitChange(blank, stroke, 40);
+      s.Shot("stroke_" + depth);
+      EXPECT_TRUE(shown) << "the stroke did not show as it was drawn";
+      const int ink = QvNewInk(blank, s.Last(), stroke);
+      EXPECT_GT(ink, (x1 - x0) / 2) << "too little of the stroke shows";
+
+      x.Key(XK_z, {XK_Control_L});
+      s.AwaitChange(s.Last(), stroke, ink / 2);
+      s.Shot("undone_" + depth);
+      EXPECT_LT(QvNewInk(blank, s.Last(), stroke), ink / 10) << "the stroke stayed after Ctrl+Z";
+      x.Key(XK_y, {XK_Control_L});
+      s.AwaitChange(s.Last(), stroke, ink / 2);
+      s.Shot("redone_" + depth);
+      EXPECT_GT(QvNewInk(blank, s.Last(), stroke), ink / 2) << "the stroke did not come back with Ctrl+Y";
+    }
+
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
+    s.Quit(f);
+    EXPECT_TRUE(s.DeclineKeepingTheStory());
+    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  }
+  const std::vector<QvSavedLayer> layers = QvSavedLayers(saved);
+  for (int depth : depths) {
+    int drawn = -1;
+    for (const QvSavedLayer &layer : layers)
+      if (layer.bits == depth) drawn = std::max(drawn, layer.drawn);
+    EXPECT_GT(drawn, 20) << "the saved " << depth << "-bit layer holds no stroke";
+  }
+
+  QvProgram again;
+  ASSERT_TRUE(again.Start({saved}));
+  s.AnswerQuestions(8000);
+  const Window frame = QvAwaitProgramFrame(x);
+  ASSERT_TRUE(frame);
+  const QvXWindow f = x.Geometry(frame);
+  QvXInput::Pause(1000);
+  s.Shot("reopened");
+  // The page fills the height of its window, below the window's caption and left of the palettes: the
+  // 8-bit stroke lies in its upper half, the 32-bit one in the lower.
+  const int top = f.y + 105, bottom = f.y + 715, middle = (top + bottom) / 2;
+  EXPECT_GT(QvBlack(s.Last(), QvBox{f.x + 80, top, f.x + 1150, middle}), 60) << "the reopened 8-bit stroke is missing";
+  EXPECT_GT(QvBlack(s.Last(), QvBox{f.x + 80, middle, f.x + 1150, bottom}), 60) << "the reopened 32-bit stroke is missing";
+  s.Quit(f);
+  EXPECT_EQ(again.WaitExit(20), 0) << "File, Quit did not end the program started on the saved page";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, LayerDepths, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         [](const ::testing::TestParamInfo<QvTestWm> &info) { return QvTestWmName(info.param); });
+
+}  // namespace
