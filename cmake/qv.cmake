@@ -56,7 +56,7 @@ function(qv_library target dir)
     file(GLOB folder_support CONFIGURE_DEPENDS "${d}/testsupport/*.cpp")
     add_executable(${exe} ${folder_tests} ${folder_support})
     target_link_libraries(${exe} PRIVATE ${target} GTest::gtest GTest::gtest_main)
-    target_compile_options(${exe} PRIVATE ${QV_WARNINGS})
+    target_compile_options(${exe} PRIVATE ${QV_WARNINGS} ${QV_TEST_OPTIONS})
     set_property(TARGET ${exe} PROPERTY RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     add_test(NAME ${exe} COMMAND ${exe})
     set_tests_properties(${exe} PROPERTIES

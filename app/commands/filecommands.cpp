@@ -14,6 +14,7 @@
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "app/windows/storydochandler.h"
+#include "app/windows/storythumbnailloader.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
 #include "common/window/uccursor.h"
@@ -384,7 +385,7 @@ int templateOfEntry(CPageWindow *w) {
   if (entry->GetPageInfo()->GetStructure() != 1) return alert(QVALERT_FILE_TEMPLATE_SPREAD);
   QVPageInfo chosen = *entry->GetPageInfo();
   {
-    std::unique_ptr<UCVOffscreen> thumbnail(entry->LoadThumbnail());
+    std::unique_ptr<UCVOffscreen> thumbnail(CopyStoryThumbnail(w->GetStoryDocHandler()->GetLock(), entry));
     CWPageTemplateDlg dialog(chosen, thumbnail.get());
     if (dialog.DoModal(StoryAlertOwner()) != IDOK) return COMMAND_CANCELLED;
     chosen = dialog.m_pageInfo;

@@ -111,6 +111,7 @@ TEST_F(ImportCommands, AScanThatCannotStartLeavesNoImportWaiting) {
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/commands/importdata.h"
 #include "app/commands/testsupport/pagebytes.h"
@@ -118,9 +119,15 @@ TEST_F(ImportCommands, AScanThatCannotStartLeavesNoImportWaiting) {
 #include "app/tools/qvfpimanager.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
+#include "common/base/ucerror.h"
+#include "common/fileop/testsupport/ucerrorof.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvmain.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvtextlayer.h"
+#include "core/render/qvimageconvert.h"
+#include "jpegutility/codec/testsupport/jpegstreams.h"
 
 namespace {
 
@@ -355,6 +362,41 @@ TEST_F(PageImports, AnImageIsPlacedThroughTheTransformWhileTheLoopWaits) {
     EXPECT_STREQ(Page(w)->GetLayer(start)->GetName().GetStr(), "picture");
     w->GetPageDocHandler()->GetDoManager()->Undo(w->GetPageView(), 0);
     EXPECT_EQ(Page(w)->GetLayerCount(), start) << "one undo step takes the placed image away";
+    main->m_fpiManager = kept;
+  });
+}
+
+TEST_F(PageImports, ADamagedOrHugeDeclaredJpegIsToldAndAddsNothing) {
+  Run([&](HostApp &a) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    const int start = Page(w)->GetLayerCount();
+    const std::string picture = home.Tmp() + "/picture.jpg";
+    {
+      std::unique_ptr<UCVOffscreen> small(UCVOffscreen::CreateOffscreen(24));
+      small->Create(ucGetVirtualMemory(), 16, 16, 600);
+      small->RectFill(UCRect(0, 0, 16, 16), 0, 0x336699);
+      qvOffscreenToJPEG(UCFilePath(picture.c_str()), 0, small.get(), 90);
+    }
+    const std::string valid = ShellHome::ReadFile(picture);
+    const std::vector<unsigned char> huge =
+        qvJpegDeclaring(std::vector<unsigned char>(valid.begin(), valid.end()), 30000, 30000);
+    QVMain *main = QVMain::GetMain();
+    QVFPIManager *kept = main->m_fpiManager;
+    QVFPIManager plugins;
+    main->m_fpiManager = &plugins;
+    for (const std::string &bytes : {std::string(huge.begin(), huge.end()), valid.substr(0, 20)}) {
+      ShellHome::WriteFile(picture, bytes);
+      ChooseFile(picture);
+      EXPECT_EQ(ucErrorOf([&] { Exec(40043, w); }), int(UC_ERR_FILE_FORMAT)) << bytes.size() << " bytes";
+      EXPECT_EQ(Page(w)->GetLayerCount(), start);
+    }
+    // Run as the person runs it, the error is shown.
+    ASSERT_TRUE(a.GetCommandTable());
+    ChooseFile(picture);
+    const int before = Shown("Wrong file format");
+    a.DoCommand(40043);
+    EXPECT_EQ(Shown("Wrong file format"), before + 1);
+    EXPECT_EQ(Page(w)->GetLayerCount(), start);
     main->m_fpiManager = kept;
   });
 }

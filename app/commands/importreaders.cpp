@@ -28,7 +28,8 @@ std::string ReadFilter() {
 }  // namespace
 
 UCVOffscreen *CFPIImageReader::Read(const READFILE_INFO &request) {
-  return m_module ? m_module->ReadImage(request.path, request.resolution) : nullptr;
+  QVImageReadAbort person;
+  return m_module ? m_module->ReadImage(request.path, request.resolution, &person) : nullptr;
 }
 
 int32_t ImportPsdFile(CPSDFile &reader, CPageView *view, const UCFilePath &path) {

@@ -9,6 +9,7 @@
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "app/windows/storydochandler.h"
+#include "app/windows/storythumbnailloader.h"
 #include "common/archive/ucarchivefile.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
@@ -255,14 +256,14 @@ int32_t CCommandStoryChangeTombow::Execute(const COMMAND_CONTEXT *context) {
     QVPageInfo shown(start);
     std::unique_ptr<UCVOffscreen> thumbnail;
     if (!allPages) {
-      thumbnail.reset(first->LoadThumbnail());
+      thumbnail.reset(CopyStoryThumbnail(w->GetStoryDocHandler()->GetLock(), first));
       if (first->GetPageInfo()->IsLeftPage())
         shown.SetLeftPage();
       else
         shown.SetRightPage();
     } else {
       for (int i = 0; i < story->GetLayerCount(0) && !thumbnail; ++i)
-        if (!story->GetLayer(i)->IsBlank()) thumbnail.reset(story->GetLayer(i)->LoadThumbnail());
+        thumbnail.reset(CopyStoryThumbnail(w->GetStoryDocHandler()->GetLock(), story->GetLayer(i)));
     }
     CWChangeTombowDlg dialog(shown, thumbnail.get());
     if (dialog.DoModal(*w) != IDOK) return COMMAND_CANCELLED;

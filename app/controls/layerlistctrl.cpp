@@ -5,11 +5,11 @@
 
 #include "app/controls/menu.h"
 #include "app/controls/offscreenbitmap.h"
+#include "app/tools/qvfpimanager.h"
 #include "app/tools/toolparam.h"
 #include "common/bitmap/ucbitmap.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/window/ucgdi.h"
-#include "core/render/qvimageconvert.h"
 
 
 CLayerListMenuMap::CLayerListMenuMap() {
@@ -119,8 +119,7 @@ int CLayerListCtrl::MakeThumbnail(PatternListItem &entry, const RECT &area) {
   try {
     thumbnail->Create(GetHandle(), width, height, 24, 1);
     UCVOffscreen *source = entry.image;
-    if (!source && !entry.path.IsEmpty() && entry.path.IsExistence() == 1)
-      source = read = qvJPEGToOffscreen(entry.path, -1, nullptr);
+    if (!source) source = read = ReadPreviewJPEG(entry.path);
     if (source && !CopyResampledToBitmap(*thumbnail, source, width, height)) throw 0;
   } catch (...) {
     delete read;

@@ -7,12 +7,12 @@
 #include "app/controls/shareduiresources.h"
 #include "app/shell/baseapp.h"
 #include "app/tools/parampreview.h"
+#include "app/tools/qvfpimanager.h"
 #include "app/tools/toolparam.h"
 #include "common/bitmap/ucbitmap.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/window/ucfont.h"
 #include "common/window/ucgdi.h"
-#include "core/render/qvimageconvert.h"
 
 namespace {
 constexpr int kStrokeLeft = 48;
@@ -214,14 +214,8 @@ void CToolListCtrl::DrawItem(UCGdi *gdi, const RECT &cell, CToolParam *param) {
     return;
   }
   const int h = area.bottom - area.top;
-  if (!param->m_thumbnailPath.IsEmpty() && param->m_thumbnailPath.IsExistence() == 1) {
-    UCVOffscreen *thumb = nullptr;
-    try {
-      thumb = qvJPEGToOffscreen(param->m_thumbnailPath, -1, nullptr);
-    } catch (...) {
-      thumb = nullptr;
-    }
-    if (thumb && thumb->GetHeight() > 0) {
+  if (UCVOffscreen *thumb = ReadPreviewJPEG(param->m_thumbnailPath)) {
+    if (thumb->GetHeight() > 0) {
       const int w = thumb->GetWidth() * h / thumb->GetHeight();
       const int left = (area.left + area.right - w) / 2;
       DrawOffscreenScaled(gdi, GetHandle(), thumb, RECT{left, area.top, left + w, area.bottom});

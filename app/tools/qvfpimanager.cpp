@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "common/base/ucerror.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/path/ucfilepath.h"
@@ -17,9 +18,11 @@ namespace {
 class JPEGModule : public QVFPIModule {
  public:
   JPEGModule() : QVFPIModule(QVFPI_TYPE_READ, {"jpg", "jpeg"}) {}
-  UCVOffscreen *ReadImage(const UCFilePath &path, double resolution) override {
-    UCVOffscreen *image = qvJPEGToOffscreen(path, -1, nullptr);
-    if (image && resolution > 0) image->SetResolution(resolution);
+  UCVOffscreen *ReadImage(const UCFilePath &path, double resolution, IUCAbort *abort) override {
+    int error = 0;
+    UCVOffscreen *image = qvJPEGToOffscreen(path, -1, abort, &error);
+    if (!image) ucThrowError(error ? error : int(UC_ERR_FILE_FORMAT));
+    if (resolution > 0) image->SetResolution(resolution);
     return image;
   }
 };
@@ -36,7 +39,7 @@ bool QVFPIModule::HasExtension(const char *extension) const {
 QVFPITestModule::QVFPITestModule(uint32_t type, std::vector<std::string> extensions, int width, int height)
     : QVFPIModule(type, std::move(extensions)), m_width(width), m_height(height) {}
 
-UCVOffscreen *QVFPITestModule::ReadImage(const UCFilePath &path, double resolution) {
+UCVOffscreen *QVFPITestModule::ReadImage(const UCFilePath &path, double resolution, IUCAbort *) {
   ++reads;
   if (!path.IsExistence()) return nullptr;
   UCVOffscreen *image = UCVOffscreen::CreateOffscreen(8);
@@ -104,12 +107,31 @@ void PreviewFitRect(int &left, int &top, int &width, int &height, int imageWidth
   top = targetHeight - (targetHeight + height) / 2;
 }
 
+QVImageReadAbort::QVImageReadAbort(int limitMilliseconds)
+    : m_limited(limitMilliseconds > 0),
+      m_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMilliseconds)) {}
+
+int QVImageReadAbort::IsAbort() {
+  if (m_limited) return std::chrono::steady_clock::now() >= m_deadline ? 1 : 0;
+  return m_person.CheckAbort();
+}
+
+UCVOffscreen *ReadPreviewJPEG(const UCFilePath &path) {
+  try {
+    if (path.IsEmpty() || path.IsExistence() != 1) return nullptr;
+    QVImageReadAbort limit(QV_PREVIEW_READ_LIMIT_MS);
+    return qvJPEGToOffscreen(path, -1, &limit);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 UCVOffscreen *LoadPreviewImage(const UCFilePath &path, int width, int height, int maxWidth, int maxHeight,
-                               int keepRatio) {
+                               int keepRatio, IUCAbort *abort) {
   QVFPIManager *plugins = GetFilePlugIns();
   QVFPIModule *module = plugins ? plugins->GetFPIModule(path, QVFPI_TYPE_READ) : nullptr;
   if (!module) return nullptr;
-  UCVOffscreen *image = module->ReadImage(path, 600);
+  UCVOffscreen *image = module->ReadImage(path, 600, abort);
   if (!image) return nullptr;
   int tw = width ? width : image->GetWidth();
   if (maxWidth && maxWidth < tw) tw = maxWidth;

@@ -3,10 +3,13 @@
 // (or a test) adds, each with its type bits and extensions.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "common/thread/ucabort.h"
 
 class UCFilePath;
 class UCVOffscreen;
@@ -20,8 +23,9 @@ class QVFPIModule {
   QVFPIModule(uint32_t type, std::vector<std::string> extensions)
       : m_type(type), m_extensions(std::move(extensions)) {}
   virtual ~QVFPIModule() = default;
-  // A new image at the reading resolution, or null; errors of the file are raised.
-  virtual UCVOffscreen *ReadImage(const UCFilePath &path, double resolution) = 0;
+  // A new image at the reading resolution, or null; errors of the file are raised, an abort (polled
+  // through abort, which may be null) raises the cancel error.
+  virtual UCVOffscreen *ReadImage(const UCFilePath &path, double resolution, IUCAbort *abort) = 0;
   // Writes the image to the path; 1 done. Modules without the write bit answer 0.
   virtual int WriteImage(const UCFilePath &, UCVOffscreen *) { return 0; }
 
@@ -43,7 +47,7 @@ class QVFPITestModule : public QVFPIModule {
  public:
   QVFPITestModule(uint32_t type, std::vector<std::string> extensions, int width = 60, int height = 40);
   // Null for a missing file; otherwise an 8-bit image filled with grey 0x80.
-  UCVOffscreen *ReadImage(const UCFilePath &path, double resolution) override;
+  UCVOffscreen *ReadImage(const UCFilePath &path, double resolution, IUCAbort *abort) override;
   int WriteImage(const UCFilePath &path, UCVOffscreen *image) override;
 
   int reads = 0;
@@ -76,9 +80,31 @@ class QVFPIManager {
 // The core library's manager, none while no plug-ins are installed.
 QVFPIManager *GetFilePlugIns();
 
-// A picture file fitted for a list: see the preset previews. Null when nothing claims the file.
+// What an image read on the interface thread polls. Without a limit: the person's abort, as long
+// operations check it. With one: only the time, for pictures read inside a paint, which must neither
+// pump messages nor hold the window for long.
+class QVImageReadAbort : public IUCAbort {
+ public:
+  explicit QVImageReadAbort(int limitMilliseconds = 0);
+  int IsAbort() override;
+
+ private:
+  UCAbort m_person{0};
+  int m_limited;
+  std::chrono::steady_clock::time_point m_deadline;
+};
+
+// How long a picture shown only as a preview may take to read; a slower one is not shown.
+inline constexpr int QV_PREVIEW_READ_LIMIT_MS = 250;
+
+// A JPEG shown only as a preview, read on the interface thread within the preview limit: null when it is
+// missing, damaged, refused or too slow.
+UCVOffscreen *ReadPreviewJPEG(const UCFilePath &path);
+
+// A picture file fitted for a list: see the preset previews. Null when nothing claims the file; errors of
+// the file are raised.
 UCVOffscreen *LoadPreviewImage(const UCFilePath &path, int width, int height, int maxWidth, int maxHeight,
-                               int keepRatio);
+                               int keepRatio, IUCAbort *abort);
 // The rectangle a keep-ratio fit scales the image into.
 void PreviewFitRect(int &left, int &top, int &width, int &height, int imageWidth, int imageHeight, int targetWidth,
                     int targetHeight);

@@ -4,16 +4,25 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "common/base/ucerror.h"
 #include "common/base/ucexception.h"
+#include "common/file/testsupport/uctestfolder.h"
+#include "common/fileop/testsupport/ucerrorof.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/path/ucfilepath.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/render/qvimageconvert.h"
+#include "jpegutility/codec/testsupport/jpegstreams.h"
 
 namespace {
+
+using Bytes = std::vector<unsigned char>;
 
 void Body();
 
@@ -46,7 +55,7 @@ void Body() {
   QVTestMain main;
   const std::string base = "/tmp/qv_preview_" + std::to_string(getpid());
   const UCFilePath jpg((base + ".jpg").c_str()), other((base + ".png").c_str()), broken((base + "_bad.jpg").c_str());
-  EXPECT_EQ(LoadPreviewImage(jpg, 0, 0, 0, 0, 1), nullptr) << "no plug-in manager";
+  EXPECT_EQ(LoadPreviewImage(jpg, 0, 0, 0, 0, 1, nullptr), nullptr) << "no plug-in manager";
   QVFPIManager plugins;
   main->m_fpiManager = &plugins;
 
@@ -60,36 +69,92 @@ void Body() {
   UCVOffscreen *direct = qvJPEGToOffscreen(jpg, -1, nullptr);
   ASSERT_TRUE(direct) << "written image reads back";
   UCVOffscreen::DeleteOffscreen(direct);
-  UCVOffscreen *same = LoadPreviewImage(jpg, 0, 0, 0, 0, 1);
+  UCVOffscreen *same = LoadPreviewImage(jpg, 0, 0, 0, 0, 1, nullptr);
   ASSERT_TRUE(same);
   EXPECT_EQ(same->GetWidth(), 40);
   EXPECT_EQ(same->GetHeight(), 20);
   UCVOffscreen::DeleteOffscreen(same);
 
-  UCVOffscreen *fitted = LoadPreviewImage(jpg, 30, 30, 0, 0, 1);
+  UCVOffscreen *fitted = LoadPreviewImage(jpg, 30, 30, 0, 0, 1, nullptr);
   ASSERT_TRUE(fitted);
   EXPECT_EQ(fitted->GetWidth(), 30);
   EXPECT_EQ(fitted->GetHeight(), 30);
   UCVOffscreen::DeleteOffscreen(fitted);
 
-  UCVOffscreen *capped = LoadPreviewImage(jpg, 100, 0, 25, 10, 0);
+  UCVOffscreen *capped = LoadPreviewImage(jpg, 100, 0, 25, 10, 0, nullptr);
   ASSERT_TRUE(capped);
   EXPECT_EQ(capped->GetWidth(), 25);
   EXPECT_EQ(capped->GetHeight(), 10);
   UCVOffscreen::DeleteOffscreen(capped);
 
   std::ofstream(static_cast<const char *>(other)) << "x";
-  EXPECT_EQ(LoadPreviewImage(other, 0, 0, 0, 0, 1), nullptr) << "nothing claims it";
+  EXPECT_EQ(LoadPreviewImage(other, 0, 0, 0, 0, 1, nullptr), nullptr) << "nothing claims it";
   std::ofstream(static_cast<const char *>(broken)) << "not a jpeg at all";
-  UCVOffscreen *bad = nullptr;
-  try {
-    bad = LoadPreviewImage(broken, 10, 10, 0, 0, 1);
-  } catch (const UCException &) {
-    bad = nullptr;
-  }
-  EXPECT_EQ(bad, nullptr);
+  EXPECT_EQ(ucErrorOf([&] { LoadPreviewImage(broken, 10, 10, 0, 0, 1, nullptr); }), int(UC_ERR_FILE_FORMAT));
   main->m_fpiManager = nullptr;
   for (const UCFilePath *p : {&jpg, &other, &broken}) std::remove(static_cast<const char *>(*p));
+}
+
+Bytes Read(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void Write(const std::string &path, const Bytes &b) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(b.data()), std::streamsize(b.size()));
+}
+
+// Every path that reads an outside JPEG: the import and the variant icon raise the decoder's error for
+// the person to see; a preview on the interface thread shows nothing; none takes long.
+TEST(FilePlugIns, DamagedAndHugeDeclaredJpegsAreRefusedOnEveryPath) {
+  if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(16u << 20, static_cast<const char *>(nullptr), 0);
+  QVTestMain main;
+  QVFPIManager plugins;
+  main->m_fpiManager = &plugins;
+  UCTestFolder dir;
+  const std::string good = dir.Path() + "/good.jpg";
+  {
+    std::unique_ptr<UCVOffscreen> small(UCVOffscreen::CreateOffscreen(24));
+    small->Create(ucGetVirtualMemory(), 16, 16, 600);
+    small->RectFill(UCRect(0, 0, 16, 16), 0, 0x336699);
+    qvOffscreenToJPEG(UCFilePath(good.c_str()), 0, small.get(), 90);
+  }
+  const Bytes valid = Read(good);
+  Bytes headerOnly(valid);
+  for (size_t i = 2; i + 1 < headerOnly.size(); ++i)
+    if (headerOnly[i] == 0xFF && headerOnly[i + 1] == 0xDA) {
+      headerOnly.resize(i);
+      break;
+    }
+  ASSERT_LT(headerOnly.size(), valid.size());
+  struct Case {
+    const char *what;
+    Bytes bytes;
+  } cases[] = {
+      {"30000 x 30000 in a few hundred bytes", qvJpegDeclaring(valid, 30000, 30000)},
+      {"cut before its scan", headerOnly},
+      {"not a JPEG", Bytes{'t', 'e', 'x', 't'}},
+  };
+  QVFPIModule *jpeg = plugins.GetFPIModule(UCFilePath(good.c_str()), QVFPI_TYPE_READ);
+  ASSERT_TRUE(jpeg);
+  for (const Case &c : cases) {
+    const std::string file = dir.Path() + "/bad.jpg";
+    Write(file, c.bytes);
+    const UCFilePath path(file.c_str());
+    QVImageReadAbort person;
+    EXPECT_EQ(ucErrorOf([&] { delete jpeg->ReadImage(path, 600, &person); }), int(UC_ERR_FILE_FORMAT)) << c.what;
+    EXPECT_EQ(ucErrorOf([&] { delete LoadPreviewImage(path, 0, 0, 128, 128, 1, &person); }), int(UC_ERR_FILE_FORMAT))
+        << c.what;
+    EXPECT_EQ(ReadPreviewJPEG(path), nullptr) << c.what;
+  }
+  // Valid, but 12 s of decoding: more than a preview may take.
+  const std::string slow = dir.Path() + "/slow.jpg";
+  Write(slow, qvJpegDeclaring(qvJpegArithmetic(16, true), 12000, 12000));
+  EXPECT_EQ(ReadPreviewJPEG(UCFilePath(slow.c_str())), nullptr);
+  std::unique_ptr<UCVOffscreen> shown(ReadPreviewJPEG(UCFilePath(good.c_str())));
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->GetWidth(), 16);
+  main->m_fpiManager = nullptr;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/tools/brushpatternparam.h"
 #include "app/tools/parampreview.h"
 #include "app/tools/patternset.h"
+#include "app/tools/qvfpimanager.h"
 #include "app/tools/tool.h"
 #include "app/tools/toolmanager.h"
 #include "app/tools/toolparam.h"
@@ -23,7 +24,6 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "common/window/ucgdi.h"
-#include "core/render/qvimageconvert.h"
 #include "core/documents/qvmain.h"
 #include "platform/ulw/ulfile.h"
 
@@ -643,7 +643,7 @@ UCVOffscreen *CToolMaterialFileAccess::CreatePreview(int width, int height) {
     if (!picture) return nullptr;
     OffscreenPtr icon;
     if (!m_iconFile.IsEmpty()) {
-      icon.reset(qvJPEGToOffscreen(m_iconFile, 0, nullptr));
+      icon.reset(ReadPreviewJPEG(m_iconFile));
       if (icon && icon->GetWidth() > 0 && icon->GetHeight() > 0) {
         const double scale = std::min({static_cast<double>(width) / icon->GetWidth(),
                                        static_cast<double>(height) / icon->GetHeight(), 1.0});

@@ -13,6 +13,7 @@
 #include "app/tools/toolpack.h"
 #include "app/tools/toolparam.h"
 #include "common/base/ucalert.h"
+#include "common/base/ucexception.h"
 #include "common/bitmap/ucbitmap.h"
 #include "common/window/uccursor.h"
 #include "common/fileop/ucfileop.h"
@@ -177,7 +178,8 @@ int WriteVariantIcon(CToolParam *param, const UCFilePath &picture) {
   if (!param || param->m_path.IsEmpty() || picture.IsEmpty()) return 0;
   UCVOffscreen *image = nullptr;
   try {
-    image = LoadPreviewImage(picture, 0, 0, kIconSide, kIconSide, 1);
+    QVImageReadAbort person;
+    image = LoadPreviewImage(picture, 0, 0, kIconSide, kIconSide, 1, &person);
     if (!image) return 0;
     UCFilePath icon = param->m_path;
     icon.ChangeExtension("jpg");
@@ -188,7 +190,7 @@ int WriteVariantIcon(CToolParam *param, const UCFilePath &picture) {
     return 1;
   } catch (...) {
     UCVOffscreen::DeleteOffscreen(image);
-    return 0;
+    throw;
   }
 }
 
@@ -221,9 +223,16 @@ VariantAnswer askVariant(CToolParam *param, const UCString &name, int change) {
   return a;
 }
 
+// A picture that cannot be read is told; the variant stays, without it.
 void writeIconWaiting(CToolParam *param, const UCFilePath &picture) {
   UCWaitCursor wait;
-  WriteVariantIcon(param, picture);
+  try {
+    WriteVariantIcon(param, picture);
+  } catch (UCException &e) {
+    CBaseApp *app = GetApp();
+    e.doAlert(app ? app->GetMainWindow() : nullptr);
+  } catch (...) {
+  }
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ CToolParam *NewVariant(CToolManager &tools, CToolParam *variant, const UCFilePat
 // The variant dialog over an existing variant: name (unless another variant has it), icon colour, a new
 // icon picture or none. 1 when the dialog ended with OK.
 int ChangeVariant(CToolManager &tools, CToolParam *param);
-// The picture fitted within 128 by 128 and written as JPEG to the variant's icon file; 1 when written.
+// The picture fitted within 128 by 128 and written as JPEG to the variant's icon file; 1 when written, 0
+// when there is nothing to write; errors of the picture or of the writing are raised.
 int WriteVariantIcon(CToolParam *param, const UCFilePath &picture);
 
 // The names made usable as file names and told apart by " 1", " 2", ... where they meet.

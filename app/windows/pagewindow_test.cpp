@@ -18,6 +18,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvrasterv3layer.h"
 #include "platform/win/dialog/windialog.h"
 #include "platform/win/wincommdlg.h"
 
@@ -399,6 +400,8 @@ TEST_F(PageWindowTest, LayersThatCouldNotBeReadAreToldOnceAndTheirFilesStay) {
         NEWPAGEINFO info = smallPage();
         page.OnNewDocument(&info);
         QVLayer *layer = page.GetCurrentLayer();
+        // Shown as grey, the layer is drawn from its own blocks wherever no reduced copy serves.
+        layer->SetMonoTraceType(int(QVTRACE_GRAY), 128);
         layerName = layer->GetName().GetStr();
         UCVOffscreen *image = layer->GetOffscreenImage();
         UCVOffscreenAutoLock lock(image, 1);
@@ -424,18 +427,28 @@ TEST_F(PageWindowTest, LayersThatCouldNotBeReadAreToldOnceAndTheirFilesStay) {
         case TruncatedFile:
           ShellHome::WriteFile(file, bytes.substr(0, bytes.size() / 2));
           break;
-        case DamagedBlocks:
-          bytes[bytes.rfind("\x78\x9C") + 100] ^= 0x5A;
+        case DamagedBlocks: {
+          // The image's two blocks come last, after its reduced copies: whatever part the view shows
+          // at 100 % reads a damaged one.
+          const size_t last = bytes.rfind("\x78\x9C"), before = bytes.rfind("\x78\x9C", last - 1);
+          bytes[last + 100] ^= 0x5A;
+          bytes[before + 100] ^= 0x5A;
           ShellHome::WriteFile(file, bytes);
           break;
+        }
       }
       std::set<std::string> before;
       for (const auto &e : std::filesystem::directory_iterator(home.Tmp() + "/layer"))
         before.insert(e.path().filename().string());
-      // What the view does when a drawing fails on damaged blocks.
+      // Drawn whole at 100 %, where no reduced copy serves: the view reads the stored blocks themselves.
       const auto show = [](CountingWindow *w) {
-        w->GetPageView()->Update(PAGEVIEW_IMMEDIATE, nullptr);
-        w->GetPageView()->MarkUnreadableLayers();
+        CPageView *view = w->GetPageView();
+        view->SetScale(1.0, 0, nullptr, 1);
+        const RECT all{-4096, -4096, 4096, 4096};
+        EXPECT_NO_THROW(view->Update(PAGEVIEW_IMMEDIATE, const_cast<RECT *>(&all)));
+        EXPECT_EQ(view->GetPendingBlocks().GetSize(), 0) << "every block drawn";
+        for (int i = 0; i < w->GetPageDocument()->GetLayerCount(); ++i)
+          EXPECT_EQ(w->GetPageDocument()->GetLayer(i)->DecodeStoredImage(), 0) << "nothing left that fails to decode";
       };
 
       winDriverClearMessageBoxes();

@@ -1,9 +1,13 @@
 #include "app/windows/storythumbnailloader.h"
 
+#include <memory>
+
+#include "app/tools/qvfpimanager.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/path/ucfilepath.h"
 #include "common/thread/ucabort.h"
 #include "common/thread/uccriticalsection.h"
+#include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvstorydocument.h"
 #include "platform/win/windows.h"
 
@@ -80,4 +84,21 @@ int CStoryThumbnailLoader::RunThread(void *) {
     for (HWND view : views) PostMessageA(view, QV_STORY_THUMBNAIL_READY, 0, static_cast<LPARAM>(i));
   }
   return 0;
+}
+
+UCVOffscreen *CopyStoryThumbnail(UCCriticalSection &lock, QVStoryLayer *entry) {
+  if (!entry || entry->IsBlank()) return nullptr;
+  {
+    UCCriticalSectionAutoLeave guard(&lock);
+    UCVOffscreen *cached = entry->GetThumbnail();
+    if (cached && !entry->CheckRefreshThumbnail()) {
+      std::unique_ptr<UCVOffscreen> copy(UCVOffscreen::CreateOffscreen(cached->GetBitCount()));
+      if (!copy) return nullptr;
+      copy->Create(ucGetVirtualMemory(), cached->GetWidth(), cached->GetHeight(), cached->GetResolution());
+      copy->CommonCopy(0, 0, cached->GetWidth(), cached->GetHeight(), cached, 0, 0, 1, 0, 0);
+      return copy.release();
+    }
+  }
+  QVImageReadAbort limit(QV_PREVIEW_READ_LIMIT_MS);
+  return entry->LoadThumbnail(&limit);
 }

@@ -11,7 +11,9 @@
 #include "platform/ulw/ulwtypes.h"
 
 class QVStoryDocument;
+class QVStoryLayer;
 class UCCriticalSection;
+class UCVOffscreen;
 
 // Posted to a story view: lParam the index of the entry whose thumbnail is ready.
 inline constexpr UINT QV_STORY_THUMBNAIL_READY = 5120;
@@ -42,3 +44,7 @@ class CStoryThumbnailLoader : public UCThread {
   std::atomic<int> m_stop{0};
   int32_t m_running = 0;
 };
+
+// For a dialog on the interface thread: a copy of the entry's thumbnail as the worker decoded it (lock
+// the handler's), else the file read now within the preview limit. The caller owns it; null when none.
+UCVOffscreen *CopyStoryThumbnail(UCCriticalSection &lock, QVStoryLayer *entry);

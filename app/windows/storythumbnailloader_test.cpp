@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "app/windows/testsupport/storytest.h"
+#include "common/image/ucvoffscreen.h"
 #include "common/thread/uccriticalsection.h"
+#include "jpegutility/codec/testsupport/jpegstreams.h"
 #include "platform/win/windows.h"
 
 namespace {
@@ -85,6 +91,41 @@ TEST(StoryThumbnailLoader, ARestartLoadsOnlyWhatIsNewAndSkipsBlanksAndMissingFil
   loader.Join();
   EXPECT_EQ(l.inbox.Take(), (std::vector<int>{1}));
   EXPECT_TRUE(inserted->GetThumbnail());
+}
+
+TEST(StoryThumbnailLoader, ADialogGetsACopyOfTheCachedThumbnailOrReadsItWithinThePreviewLimit) {
+  Loading l({1, -1, 1});
+  CStoryThumbnailLoader loader(*l.story.doc, l.lock, l.views);
+  loader.Start();
+  loader.Join();
+  QVStoryLayer *first = l.story.doc->GetLayer(0);
+  ASSERT_TRUE(first->GetThumbnail());
+  std::unique_ptr<UCVOffscreen> copy(CopyStoryThumbnail(l.lock, first));
+  ASSERT_TRUE(copy);
+  EXPECT_NE(copy.get(), first->GetThumbnail());
+  EXPECT_EQ(copy->GetWidth(), first->GetThumbnail()->GetWidth());
+  first->ClearThumbnail();
+  EXPECT_EQ(copy->GetHeight(), 12) << "the copy outlives the cache";
+  std::unique_ptr<UCVOffscreen> read(CopyStoryThumbnail(l.lock, first));
+  ASSERT_TRUE(read) << "nothing cached: read from the file";
+  EXPECT_EQ(read->GetWidth(), 8);
+  EXPECT_EQ(CopyStoryThumbnail(l.lock, l.story.doc->GetLayer(1)), nullptr) << "a blank entry";
+
+  // A thumbnail file declaring 30000 x 30000 in a few hundred bytes.
+  QVStoryLayer *last = l.story.doc->GetLayer(2);
+  last->ClearThumbnail();
+  UCFilePath path;
+  last->GetThumbnailFilePath(path);
+  std::string bytes;
+  {
+    std::ifstream in(static_cast<const char *>(path), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::vector<unsigned char> huge =
+      qvJpegDeclaring(std::vector<unsigned char>(bytes.begin(), bytes.end()), 30000, 30000);
+  std::ofstream(static_cast<const char *>(path), std::ios::binary)
+      .write(reinterpret_cast<const char *>(huge.data()), std::streamsize(huge.size()));
+  EXPECT_EQ(CopyStoryThumbnail(l.lock, last), nullptr);
 }
 
 }  // namespace

@@ -125,8 +125,13 @@ struct BitBytes {
 };
 constexpr BitBytes kBitBytes{};
 
+// clang ignores the GCC form and would refuse the AVX2 intrinsics.
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 // HalfRow32 for the first w - w % 8 pixels, eight at a time: the four bytes of each channel summed in
 // 16-bit lanes. Answers the holes' mark as HalfRow32 does.
 unsigned HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *__restrict r1,
@@ -168,7 +173,11 @@ unsigned HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *
   }
   return holes ? 1u : 0u;
 }
+#ifdef __clang__
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 unsigned HalfRow32(const unsigned char *__restrict r0, const unsigned char *__restrict r1, unsigned char *__restrict dp,

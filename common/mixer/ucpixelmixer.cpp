@@ -145,8 +145,13 @@ void UCBlend32::General(const unsigned char *in, unsigned char *out, unsigned a,
 }
 
 #if defined(__x86_64__)
+// clang ignores the GCC form and would refuse the AVX2 intrinsics.
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace {
 
 inline __m256i Select(__m256i m, __m256i a, __m256i b) { return _mm256_blendv_epi8(b, a, m); }
@@ -227,7 +232,11 @@ int UCBlend32::DoOctets(const unsigned char *in, unsigned char *out, const unsig
   }
   return i;
 }
+#ifdef __clang__
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 void UCBlend32::DoRow(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n) {

@@ -15,8 +15,10 @@ int ucIsSafeEntryName(const char *name, int folders) {
       continue;
     }
     if (ulIsCP932LeadByte(c)) {
-      // A lead byte at the very end has no trail: the name is damaged.
-      if (name[i + 1] == 0) return 0;
+      // Only a real trail byte is passed over: a lead byte before the end or a separator leaves a
+      // damaged name, whose separator the file system would still take as one.
+      const unsigned char t = static_cast<unsigned char>(name[i + 1]);
+      if (t < 0x40 || t == 0x7F || t > 0xFC) return 0;
       ++i;
       continue;
     }

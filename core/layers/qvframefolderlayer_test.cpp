@@ -102,7 +102,7 @@ TEST(QVFrameFolderLayer, InvisibleFrameDrawsNothing) {
   f->AddRulerObject2(Panel({{10, 10}, {30, 10}, {30, 20}, {10, 20}}));
   f->RefreshRulerImage();
   f->SetInvisibleFrame(1);
-  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> target(qvTestImage(32, 64, 48, 600),
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> target(qvTestBareImage(32, 64, 48, 600),
                                                                UCVOffscreen::DeleteOffscreen);
   target->RectFill(UCRect(0, 0, 64, 48), 0, 0xFF336699);
   _RENDERLAYERINFO info;

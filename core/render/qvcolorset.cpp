@@ -113,7 +113,8 @@ void QVColorSet::Read(UCArchive &ar) {
     if (count > 0) {
       ar.BeginSection();
       if (static_cast<uint64_t>(count) * kItemBytes > ar.GetRemainingSectionSize()) ucThrowError(UC_ERR_FILE_FORMAT);
-      items.reserve(static_cast<size_t>(count));
+      // No room is taken for the count: the section's length is only declared, and a few bytes can declare
+      // gigabytes.
       for (int32_t i = 0; i < count; ++i) {
         uint32_t color = 0;
         ar.BeginSection();

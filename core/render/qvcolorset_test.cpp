@@ -116,9 +116,13 @@ TEST(QVColorSet, FilesRoundTripAndDamagedOnesAreRefused) {
   huge[countAt + 1] = 0xFF;
   huge[countAt + 2] = 0xFF;
   huge[countAt + 3] = 0x0F;
+  // Both the count and the item section's length far beyond the file's few bytes.
+  QVBytes declared = bytes;
+  const unsigned char claims[8] = {0xF0, 0xFF, 0xFF, 0x0F, 0xF0, 0xFF, 0xFF, 0x7F};
+  std::copy(claims, claims + 8, declared.begin() + static_cast<std::ptrdiff_t>(countAt));
   QVBytes wrongType = bytes;
   wrongType[0] ^= 1;
-  for (const QVBytes &bad : {QVBytes(bytes.begin(), bytes.end() - 3), huge, wrongType}) {
+  for (const QVBytes &bad : {QVBytes(bytes.begin(), bytes.end() - 3), huge, declared, wrongType}) {
     QVColorSet kept;
     EXPECT_EQ(ucErrorOf([&] { kept.Serialize(*qvLoadingArchive(bad)); }), UC_ERR_FILE_FORMAT);
     EXPECT_EQ(kept.GetItemCount(), 128);

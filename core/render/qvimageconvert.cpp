@@ -357,9 +357,10 @@ void qvHBITMAPToJPEG(const UCFilePath &path, unsigned int creator, HBITMAP bitma
   WriteWhole(path, creator, data, size);
 }
 
-UCVOffscreen *qvJPEGToOffscreen(UCHandle &jpeg, int, IUCAbort *abort) {
+UCVOffscreen *qvJPEGToOffscreen(UCHandle &jpeg, int, IUCAbort *abort, int *error) {
   std::unique_ptr<UCVOffscreen> image(UCVOffscreen::CreateOffscreen(24));
   int done = 0;
+  int reason = 0;
   {
     JTHandleCargo stream(jpeg);
     JTDecodeVOffscreenCargo cargo(image.get());
@@ -367,13 +368,18 @@ UCVOffscreen *qvJPEGToOffscreen(UCHandle &jpeg, int, IUCAbort *abort) {
     JPEGTOOL::JUJpegDecoder decoder;
     decoder.SetProperty(property);
     done = decoder.Decode(stream, cargo, abort);
+    reason = decoder.GetLastError();
     cargo.Detach();
   }
-  if (!done || image->GetWidth() <= 0 || image->GetHeight() <= 0) return nullptr;
+  if (error) *error = 0;
+  if (!done || image->GetWidth() <= 0 || image->GetHeight() <= 0) {
+    if (error) *error = reason ? reason : int(UC_ERR_FILE_FORMAT);
+    return nullptr;
+  }
   return image.release();
 }
 
-UCVOffscreen *qvJPEGToOffscreen(const UCFilePath &path, int ignored, IUCAbort *abort) {
+UCVOffscreen *qvJPEGToOffscreen(const UCFilePath &path, int ignored, IUCAbort *abort, int *error) {
   UCHandle data;
   {
     UCFile file;
@@ -393,5 +399,5 @@ UCVOffscreen *qvJPEGToOffscreen(const UCFilePath &path, int ignored, IUCAbort *a
     }
     file.Close();
   }
-  return qvJPEGToOffscreen(data, ignored, abort);
+  return qvJPEGToOffscreen(data, ignored, abort, error);
 }

@@ -32,6 +32,7 @@ void qvOffscreenToJPEG(UCHandle &out, int &size, UCVOffscreen *image, int qualit
 void qvOffscreenToJPEG(const UCFilePath &path, unsigned int creator, UCVOffscreen *image, int quality);
 void qvHBITMAPToJPEG(UCHandle &out, int &size, HBITMAP bitmap, int quality);
 void qvHBITMAPToJPEG(const UCFilePath &path, unsigned int creator, HBITMAP bitmap, int quality);
-// A new 24-bit image, or null when the data are no decodable JPEG.
-UCVOffscreen *qvJPEGToOffscreen(UCHandle &jpeg, int ignored, IUCAbort *abort);
-UCVOffscreen *qvJPEGToOffscreen(const UCFilePath &path, int ignored, IUCAbort *abort);
+// A new 24-bit image, or null when the data are no decodable JPEG, with the decoder's reason in error
+// (the file-format error, 8 beyond the memory budget, cancelled through abort).
+UCVOffscreen *qvJPEGToOffscreen(UCHandle &jpeg, int ignored, IUCAbort *abort, int *error = nullptr);
+UCVOffscreen *qvJPEGToOffscreen(const UCFilePath &path, int ignored, IUCAbort *abort, int *error = nullptr);

@@ -335,10 +335,35 @@ int JUJpegDecompressManager::CheckDeclaredSize(uint64_t budget) const {
   return bytes > budget ? int(ERROR_NOT_ENOUGH_MEMORY) : 0;
 }
 
+void JUJpegDecompressManager::PollAbort(j_common_ptr info) {
+  auto *poll = reinterpret_cast<AbortPoll *>(info->progress);
+  bool stop = false;
+  try {
+    stop = poll->abort->IsAbort() != 0;
+  } catch (...) {
+    stop = true;
+  }
+  if (!stop) return;
+  poll->owner->m_failure = UC_ERR_CANCEL;
+  info->progress = nullptr;
+  info->err->msg_code = JERR_NOTIMPL;
+  (*info->err->error_exit)(info);
+}
+
 int JUJpegDecompressManager::Decompress(JUOffscreenInterface &image, IUCAbort *abort) {
   // Refused before libjpeg allocates or decodes anything for the size.
   m_failure = CheckDeclaredSize(JUJpegDecoder::GetImageBudget());
   if (m_failure) return 0;
+  // Arithmetic coding has no least length per block: a few hundred bytes of a progressive file can
+  // keep libjpeg busy for many seconds inside jpeg_start_decompress, where only this poll reaches.
+  progress = nullptr;
+  if (abort) {
+    m_poll = AbortPoll{};
+    m_poll.pub.progress_monitor = PollAbort;
+    m_poll.abort = abort;
+    m_poll.owner = this;
+    progress = &m_poll.pub;
+  }
   jpeg_start_decompress(this);
   const int bits = output_components == 1 ? 8 : (output_components == 3 ? 24 : 0);
   if (!bits) {
@@ -390,8 +415,10 @@ int JUJpegDecompressManager::Decompress(JUOffscreenInterface &image, IUCAbort *a
   }
   if (!failed && !aborted) {
     jpeg_finish_decompress(this);
+    progress = nullptr;
     return 1;
   }
+  progress = nullptr;
   m_failure = aborted ? int(UC_ERR_CANCEL) : int(ERROR_NOT_ENOUGH_MEMORY);
   jpeg_abort_decompress(this);
   try {
@@ -526,7 +553,7 @@ int JUJpegDecoder::Decode(JUStreamInterface &stream, JUOffscreenInterface &image
         },
         result);
     if (!done) {
-      m_lastError = UC_ERR_FILE_FORMAT;
+      m_lastError = m_decompress.m_failure == UC_ERR_CANCEL ? int(UC_ERR_CANCEL) : int(UC_ERR_FILE_FORMAT);
       ucThrowError(0, 0, m_error.GetLastMessage());
     }
     if (!result) m_lastError = m_decompress.m_failure ? m_decompress.m_failure : UC_ERR_FILE_FORMAT;

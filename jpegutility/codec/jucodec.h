@@ -107,6 +107,17 @@ class JUJpegDecompressManager : public jpeg_decompress_struct {
   // Set while Decompress holds the image locked, for the error path that jumps out of it.
   int m_imageLocked = 0;
   int m_failure = 0;
+
+ private:
+  // libjpeg calls it between rows of every pass, also while a multi-scan file is taken in before the
+  // first output row: an abort there leaves through the error exit.
+  struct AbortPoll {
+    jpeg_progress_mgr pub;
+    IUCAbort *abort;
+    JUJpegDecompressManager *owner;
+  };
+  static void PollAbort(j_common_ptr info);
+  AbortPoll m_poll{};
 };
 
 class JUJpegEncoder {

@@ -20,6 +20,7 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "jpegutility/cargo/jtcargo.h"
 #include "jpegutility/cargo/jtproperty.h"
+#include "jpegutility/codec/testsupport/jpegstreams.h"
 
 using namespace JPEGTOOL;
 using Bytes = std::vector<unsigned char>;
@@ -304,18 +305,10 @@ class CountingTarget : public JTDecodeVOffscreenCargo {
   int made = 0;
 };
 
-// The stream with the size its frame header declares replaced.
 Bytes Declaring(Bytes jpeg, uint16_t width, uint16_t height) {
-  for (size_t i = 2; i + 9 <= jpeg.size(); ++i)
-    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
-      jpeg[i + 5] = uint8_t(height >> 8);
-      jpeg[i + 6] = uint8_t(height);
-      jpeg[i + 7] = uint8_t(width >> 8);
-      jpeg[i + 8] = uint8_t(width);
-      return jpeg;
-    }
-  ADD_FAILURE() << "no frame header";
-  return jpeg;
+  Bytes b = qvJpegDeclaring(jpeg, width, height);
+  EXPECT_NE(b, jpeg) << "no frame header";
+  return b;
 }
 
 TEST(JUJpegDecoder, ADeclaredSizeItsDataOrTheBudgetCannotHoldIsRefusedBeforeDecoding) {
@@ -347,6 +340,37 @@ TEST(JUJpegDecoder, ADeclaredSizeItsDataOrTheBudgetCannotHoldIsRefusedBeforeDeco
     EXPECT_EQ(target.made, 0) << c.what;
     delete target.Detach();
   }
+}
+
+class NeverStop : public IUCAbort {
+ public:
+  int IsAbort() override {
+    ++asked;
+    return 0;
+  }
+  int asked = 0;
+};
+
+TEST(JUJpegDecoder, AnAbortReachesAMultiScanFileBeforeItsFirstRow) {
+  // Left alone, libjpeg takes in every scan of this one inside its start call: 12 s here.
+  const Bytes huge = Declaring(qvJpegArithmetic(16, true), 12000, 12000);
+  ASSERT_LT(huge.size(), 1000u);
+  Source src(huge);
+  CountingTarget target;
+  StopNow stop;
+  JUJpegDecoder dec;
+  dec.SetProperty(JTJpegDecoderProperty());
+  EXPECT_EQ(dec.Decode(src, target, &stop), 0);
+  EXPECT_EQ(dec.GetLastError(), int(UC_ERR_CANCEL));
+  EXPECT_EQ(target.made, 0) << "stopped while the scans were taken in";
+  delete target.Detach();
+
+  NeverStop going;
+  Decoded d = Decode(qvJpegArithmetic(64, false), JTJpegDecoderProperty(), &going);
+  EXPECT_EQ(d.result, 1) << "polling changes nothing when nobody stops";
+  ASSERT_TRUE(d.image);
+  EXPECT_EQ(d.image->GetWidth(), 64);
+  EXPECT_GT(going.asked, 64) << "asked during the scans as well as once a row";
 }
 
 // A gray image of one flat row, read and written without storing anything.
