@@ -15,6 +15,8 @@
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvstorytest.h"
 
+namespace qvstoryfile_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -661,3 +663,5 @@ TEST(QVStorySaveAs, FailureHalfwayRemovesTheNewFolder) {
 }
 
 }  // namespace
+
+}  // namespace qvstoryfile_test
