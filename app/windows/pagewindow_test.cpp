@@ -21,6 +21,8 @@
 #include "platform/win/dialog/windialog.h"
 #include "platform/win/wincommdlg.h"
 
+namespace pagewindow_test {
+
 namespace {
 
 struct Event {
@@ -490,3 +492,5 @@ TEST_F(PageWindowTest, PageWindowsFollowTheZOrderAndHearActivation) {
 }
 
 }  // namespace
+
+}  // namespace pagewindow_test
