@@ -8,12 +8,9 @@ set(QV_PCH_STD <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <funct
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(QV_PCH OFF)
 endif()
-# A folder whose test files cannot share a translation unit (helpers of the same name in two files) sets
-# QV_TEST_SEPARATE_<target>_<folder>, or is listed here.
+# A test file whose helpers would meet another file's of the same name in a batch keeps them in a namespace
+# named after the file. A folder that cannot batch at all sets QV_TEST_SEPARATE_<target>_<folder>.
 set(QV_UNITY_BATCH 8)
-set(QV_TEST_SEPARATE qvwWin_controls qvwCmn_brush qvwCmn_image qvwCmn_offscreen qvwCmn_pref qvwCore_documents
-    qvwCore_layers qvwCore_render qvwCore_vector qvAppCommands_main qvAppControls_main qvAppHistory_main
-    qvAppTools_main qvAppView_main qvAppWindows_main)
 
 # qv_precompile(target [headers...]): the standard library and the given headers, precompiled for target.
 function(qv_precompile target)
@@ -106,7 +103,7 @@ function(qv_library target dir)
     add_executable(${exe} ${folder_tests} ${folder_support})
     target_link_libraries(${exe} PRIVATE ${target} GTest::gtest GTest::gtest_main)
     target_compile_options(${exe} PRIVATE ${QV_WARNINGS})
-    if(QV_PCH AND NOT QV_TEST_SEPARATE_${target}_${rel} AND NOT "${target}_${rel}" IN_LIST QV_TEST_SEPARATE)
+    if(QV_PCH AND NOT QV_TEST_SEPARATE_${target}_${rel})
       set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
       # Each file is a main file of its own; only the batch makes it look like a header to g++.
       target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
