@@ -10,7 +10,33 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 # A test file whose helpers would meet another file's of the same name in a batch keeps them in a namespace
 # named after the file. A folder that cannot batch at all sets QV_TEST_SEPARATE_<target>_<folder>.
-set(QV_UNITY_BATCH 8)
+set(QV_TEST_BATCH 8)
+
+# qv_test_batches(out exe files...): source files that each include up to QV_TEST_BATCH of the files. The
+# files keep their order, so tests run in the same order as when built file by file, and a batch names them
+# relative to itself, so that ccache finds it again from another checkout.
+function(qv_test_batches out exe)
+  set(batches "")
+  set(text "")
+  set(count 0)
+  list(LENGTH ARGN left)
+  foreach(f IN LISTS ARGN)
+    file(RELATIVE_PATH rel "${CMAKE_CURRENT_BINARY_DIR}" "${f}")
+    string(APPEND text "#include \"${rel}\"\n")
+    math(EXPR count "${count} + 1")
+    math(EXPR left "${left} - 1")
+    if(count EQUAL QV_TEST_BATCH OR left EQUAL 0)
+      list(LENGTH batches n)
+      set(batch "${CMAKE_CURRENT_BINARY_DIR}/${exe}_batch${n}.cpp")
+      # Rewritten only when its list changes.
+      file(CONFIGURE OUTPUT "${batch}" CONTENT "${text}" @ONLY)
+      list(APPEND batches "${batch}")
+      set(text "")
+      set(count 0)
+    endif()
+  endforeach()
+  set(${out} ${batches} PARENT_SCOPE)
+endfunction()
 
 # qv_precompile(target [headers...]): the standard library and the given headers, precompiled for target.
 function(qv_precompile target)
@@ -100,14 +126,16 @@ function(qv_library target dir)
     set(exe "test_${target}_${rel}")
     file(GLOB folder_tests CONFIGURE_DEPENDS "${d}/*_test.cpp")
     file(GLOB folder_support CONFIGURE_DEPENDS "${d}/testsupport/*.cpp")
-    add_executable(${exe} ${folder_tests} ${folder_support})
-    target_link_libraries(${exe} PRIVATE ${target} GTest::gtest GTest::gtest_main)
-    target_compile_options(${exe} PRIVATE ${QV_WARNINGS})
     if(QV_PCH AND NOT QV_TEST_SEPARATE_${target}_${rel})
-      set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
+      qv_test_batches(batches ${exe} ${folder_tests} ${folder_support})
+      add_executable(${exe} ${batches})
       # Each file is a main file of its own; only the batch makes it look like a header to g++.
       target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
+    else()
+      add_executable(${exe} ${folder_tests} ${folder_support})
     endif()
+    target_link_libraries(${exe} PRIVATE ${target} GTest::gtest GTest::gtest_main)
+    target_compile_options(${exe} PRIVATE ${QV_WARNINGS})
     set_property(TARGET ${exe} PROPERTY RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     add_test(NAME ${exe} COMMAND ${exe})
     set_tests_properties(${exe} PROPERTIES
