@@ -1,3 +1,69 @@
+# Build time: every library and test program compiles against a precompiled header, and the test files
+# of a folder compile in batches of eight, so the standard library, GoogleTest, Qt and the window-system
+# headers are read once per target instead of once per file. g++ only; other compilers, and builds that
+# check that every file includes what it uses (-DQV_PCH=OFF), build file by file.
+option(QV_PCH "Precompiled headers and test files compiled in batches (g++)" ON)
+set(QV_PCH_STD <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory> <string>
+    <unordered_map> <vector>)
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(QV_PCH OFF)
+endif()
+# A test file whose helpers would meet another file's of the same name in a batch keeps them in a namespace
+# named after the file. A folder that cannot batch at all sets QV_TEST_SEPARATE_<target>_<folder>.
+set(QV_TEST_BATCH 8)
+
+# qv_test_batches(out exe files...): source files that each include up to QV_TEST_BATCH of the files. The
+# files keep their order, so tests run in the same order as when built file by file, and a batch names them
+# relative to itself, so that ccache finds it again from another checkout.
+function(qv_test_batches out exe)
+  set(batches "")
+  set(text "")
+  set(count 0)
+  list(LENGTH ARGN left)
+  foreach(f IN LISTS ARGN)
+    file(RELATIVE_PATH rel "${CMAKE_CURRENT_BINARY_DIR}" "${f}")
+    string(APPEND text "#include \"${rel}\"\n")
+    math(EXPR count "${count} + 1")
+    math(EXPR left "${left} - 1")
+    if(count EQUAL QV_TEST_BATCH OR left EQUAL 0)
+      list(LENGTH batches n)
+      set(batch "${CMAKE_CURRENT_BINARY_DIR}/${exe}_batch${n}.cpp")
+      # Rewritten only when its list changes.
+      file(CONFIGURE OUTPUT "${batch}" CONTENT "${text}" @ONLY)
+      list(APPEND batches "${batch}")
+      set(text "")
+      set(count 0)
+    endif()
+  endforeach()
+  set(${out} ${batches} PARENT_SCOPE)
+endfunction()
+
+# qv_precompile(target [headers...]): the standard library and the given headers, precompiled for target.
+function(qv_precompile target)
+  if(QV_PCH)
+    target_precompile_headers(${target} PRIVATE ${QV_PCH_STD} ${ARGN})
+  endif()
+endfunction()
+
+# The test programs share two precompiled headers, compiled with Qt's flags and without; a program reuses
+# one only when its flags match the ones it was made with, hence these two carrier programs.
+function(qv_test_pch_carrier name)
+  if(TARGET ${name} OR NOT QV_PCH)
+    return()
+  endif()
+  set(src "${CMAKE_BINARY_DIR}/${name}.cpp")
+  if(NOT EXISTS "${src}")
+    file(WRITE "${src}" "int main() { return 0; }\n")
+  endif()
+  add_executable(${name} EXCLUDE_FROM_ALL "${src}")
+  target_link_libraries(${name} PRIVATE GTest::gtest ${ARGN})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_compile_options(${name} PRIVATE ${QV_WARNINGS} -fPIC)
+  # Qt's own headers stay out: their keyword macros (slots, emit) would reach files that never asked for Qt.
+  target_precompile_headers(${name} PRIVATE ${QV_PCH_STD} <chrono> <filesystem> <fstream> <thread>
+                            <gtest/gtest.h>)
+endfunction()
+
 # qv_library(target dir): every .cpp below dir goes into target, except name_test.cpp files, which become
 # one test program per folder (test_<target>_<folder>) linked against target. New files and folders are
 # picked up when CMake next runs, so nobody edits a shared list to add a class.
@@ -32,6 +98,12 @@ function(qv_library target dir)
   if(NOT built_into)
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_compile_options(${target} PRIVATE ${QV_WARNINGS})
+    # Headers beyond the standard library that most of the library's files read: QV_PCH_<target>. A
+    # library of a few files builds faster without.
+    list(LENGTH sources count)
+    if(count GREATER 3)
+      qv_precompile(${target} ${QV_PCH_${target}})
+    endif()
   endif()
 
   # Fuzz and benchmark builds need the libraries only.
@@ -54,7 +126,14 @@ function(qv_library target dir)
     set(exe "test_${target}_${rel}")
     file(GLOB folder_tests CONFIGURE_DEPENDS "${d}/*_test.cpp")
     file(GLOB folder_support CONFIGURE_DEPENDS "${d}/testsupport/*.cpp")
-    add_executable(${exe} ${folder_tests} ${folder_support})
+    if(QV_PCH AND NOT QV_TEST_SEPARATE_${target}_${rel})
+      qv_test_batches(batches ${exe} ${folder_tests} ${folder_support})
+      add_executable(${exe} ${batches})
+      # Each file is a main file of its own; only the batch makes it look like a header to g++.
+      target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
+    else()
+      add_executable(${exe} ${folder_tests} ${folder_support})
+    endif()
     target_link_libraries(${exe} PRIVATE ${target} GTest::gtest GTest::gtest_main)
     target_compile_options(${exe} PRIVATE ${QV_WARNINGS} ${QV_TEST_OPTIONS})
     set_property(TARGET ${exe} PROPERTY RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
@@ -63,8 +142,23 @@ function(qv_library target dir)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QV_TEST_SOURCE_DIR=${d};QV_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
       TIMEOUT 600)
     # Extra libraries a test folder needs: set QV_TEST_LIBS_<target>_<folder> in the library's CMakeLists.
+    set(pch qv_test_pch)
     if(DEFINED QV_TEST_LIBS_${target}_${rel})
       target_link_libraries(${exe} PRIVATE ${QV_TEST_LIBS_${target}_${rel}})
+      if("Qt6::Gui" IN_LIST QV_TEST_LIBS_${target}_${rel})
+        set(pch qv_test_pch_qt)
+      endif()
+    endif()
+    if(QV_PCH)
+      if(pch STREQUAL "qv_test_pch_qt")
+        find_package(Qt6 REQUIRED COMPONENTS Gui)
+        qv_test_pch_carrier(qv_test_pch_qt Qt6::Gui)
+      else()
+        qv_test_pch_carrier(qv_test_pch)
+      endif()
+      # Qt asks the programs that use it for -fPIC; the others follow, as a header is precompiled for one.
+      target_compile_options(${exe} PRIVATE -fPIC)
+      target_precompile_headers(${exe} REUSE_FROM ${pch})
     endif()
   endforeach()
 endfunction()

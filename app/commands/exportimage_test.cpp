@@ -17,6 +17,8 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvwritesettings.h"
 
+namespace exportimage_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -219,3 +221,5 @@ TEST(ImageExportCommand, UnitsOutsideTheRangeBecomePhysicalSize) {
 }
 
 }  // namespace
+
+}  // namespace exportimage_test

@@ -26,6 +26,8 @@
 #include "core/layers/qvlayerkind.h"
 #include "platform/win/dialog/windialog.h"
 
+namespace layercommands_test {
+
 namespace {
 
 constexpr uint32_t R = QVKIND_RASTER_V3;
@@ -930,3 +932,5 @@ TEST(LayerPropertyCommands, APlugInLayerRunsItsPlugInAgain) {
 }
 
 }  // namespace
+
+}  // namespace layercommands_test

@@ -8,6 +8,8 @@
 #include "app/commands/testsupport/recordbytes.h"
 #include "core/documents/testsupport/qvmaintest.h"
 
+namespace layerfolderdata_test {
+
 namespace {
 
 CCommandLayerFolderringData Sample() {
@@ -89,3 +91,5 @@ TEST(LayerFolderringData, ATruncatedRecordIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace layerfolderdata_test

@@ -25,6 +25,8 @@
 #include "core/render/testsupport/rendertestimage.h"
 #include "platform/win/dialog/windialog.h"
 
+namespace layerframecommands_test {
+
 namespace {
 
 enum : int32_t { FRAME_OPEN = 40509, SHOW = 40593, HIDE = 40594, TONE_AUTO = 40513, TONE_POINT = 40514, TONE_GRAY = 40515,
@@ -530,3 +532,5 @@ TEST_F(FrameCommands, AnEmptyBalloonAndTheTextAboveJoinFromEitherLayer) {
       }
   });
 }
+
+}  // namespace layerframecommands_test

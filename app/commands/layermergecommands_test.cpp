@@ -20,6 +20,8 @@
 #include "core/layers/qvrulerlayer.h"
 #include "platform/win/dialog/windialog.h"
 
+namespace layermergecommands_test {
+
 namespace {
 
 constexpr uint32_t R = QVKIND_RASTER_V3;
@@ -431,3 +433,5 @@ TEST_F(LayerMergeCommands, MergeRecordDialog) {
 }
 
 }  // namespace
+
+}  // namespace layermergecommands_test

@@ -11,6 +11,8 @@
 #include "common/fileop/testsupport/ucerrorof.h"
 #include "core/documents/testsupport/qvmaintest.h"
 
+namespace layermergedata_test {
+
 namespace {
 
 CCommandLayerMergeData Sample() {
@@ -182,3 +184,5 @@ TEST(LayerRasterizeData, AnswerTextAndStoredForm) {
 }
 
 }  // namespace
+
+}  // namespace layermergedata_test

@@ -19,6 +19,8 @@
 #include "core/layers/qvlayerproperty.h"
 #include "core/layers/qvrasterv3layer.h"
 
+namespace layernewcommands_test {
+
 namespace {
 
 _LAYER_PROP Preset(int kind) {
@@ -355,3 +357,5 @@ TEST(LayerNewCommands, RecordsWhatWasMade) {
 }
 
 }  // namespace
+
+}  // namespace layernewcommands_test

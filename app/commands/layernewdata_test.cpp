@@ -11,6 +11,8 @@
 #include "common/fileop/testsupport/ucerrorof.h"
 #include "core/documents/testsupport/qvmaintest.h"
 
+namespace layernewdata_test {
+
 namespace {
 
 CCommandLayerNewData Sample() {
@@ -177,3 +179,5 @@ TEST(LayerNewData, KindWordsAndTracingDefaults) {
 }
 
 }  // namespace
+
+}  // namespace layernewdata_test

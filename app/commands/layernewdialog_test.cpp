@@ -13,6 +13,8 @@
 #include "core/layers/qvlayerkind.h"
 #include "platform/win/dialog/windialog.h"
 
+namespace layernewdialog_test {
+
 namespace {
 
 class RecordingTable : public CCommandTable {
@@ -183,3 +185,5 @@ TEST(LayerNewDialog, EditDataWritesTheChoicesBack) {
 }
 
 }  // namespace
+
+}  // namespace layernewdialog_test

@@ -21,6 +21,8 @@
 #include "core/layers/qvunknownlayer.h"
 #include "platform/win/dialog/windialog.h"
 
+namespace layertypechange_test {
+
 namespace {
 
 constexpr uint32_t R = QVKIND_RASTER_V3;
@@ -415,3 +417,5 @@ TEST_F(LayerTypeChange, EditDataByMode) {
 }
 
 }  // namespace
+
+}  // namespace layertypechange_test

@@ -13,6 +13,8 @@
 #include "common/fileop/testsupport/ucerrorof.h"
 #include "core/documents/testsupport/qvmaintest.h"
 
+namespace layertypechangedata_test {
+
 namespace {
 
 CCommandLayerTypeChangeData Sample() {
@@ -248,3 +250,5 @@ TEST(LayerTypeChangeData, DescriptionLines) {
 }
 
 }  // namespace
+
+}  // namespace layertypechangedata_test

@@ -16,6 +16,8 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/render/testsupport/rendertestimage.h"
 
+namespace standinshd_test {
+
 namespace {
 
 using rendertest::SetRaw;
@@ -197,3 +199,5 @@ TEST(CFilterSHD, StepsTheProgressItWasGivenAndRefusesOtherDepths) {
 }
 
 }  // namespace
+
+}  // namespace standinshd_test

@@ -16,6 +16,8 @@
 #include "core/documents/qvstorypage.h"
 #include "core/layers/qvlayerkind.h"
 
+namespace storypagecommands_test {
+
 namespace {
 
 using StoryPageCommands = StoryCommandTest;
@@ -372,3 +374,5 @@ TEST_F(StoryPageCommands, ARecordedInsertSelectKeepsTheValuesUsed) {
 }
 
 }  // namespace
+
+}  // namespace storypagecommands_test

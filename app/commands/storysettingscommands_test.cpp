@@ -17,6 +17,8 @@
 
 #include <cstring>
 
+namespace storysettingscommands_test {
+
 namespace {
 
 using StorySettingsCommands = StoryCommandTest;
@@ -243,3 +245,5 @@ TEST(StorySettingsRecords, RecordsRoundTripAndADamagedOneChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace storysettingscommands_test

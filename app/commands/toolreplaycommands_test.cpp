@@ -13,6 +13,8 @@
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvlayerkind.h"
 
+namespace toolreplaycommands_test {
+
 namespace {
 
 // A page of 100 x 80 millimetres at the resolution, in a window, with one raster layer.
@@ -201,3 +203,5 @@ TEST(ToolReplay, LayerMoveSteps) {
 }
 
 }  // namespace
+
+}  // namespace toolreplaycommands_test

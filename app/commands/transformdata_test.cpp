@@ -8,6 +8,8 @@
 #include "common/base/ucerror.h"
 #include "common/fileop/testsupport/ucerrorof.h"
 
+namespace transformdata_test {
+
 namespace {
 
 using State = CCommandTransformData::ENGINE_STATE;
@@ -284,3 +286,5 @@ TEST(TransformMeshData, RoundTripEmptinessAndLines) {
 }
 
 }  // namespace
+
+}  // namespace transformdata_test

@@ -10,6 +10,8 @@
 #include "app/controls/testsupport/testhost.h"
 #include "common/base/ucexception.h"
 
+namespace basecontrolwnd_test {
+
 namespace {
 
 struct Fixture {
@@ -109,3 +111,5 @@ TEST(ControlHostWindow, SliderButtonsFillTheirHostAndGoWhenCreationFails) {
 }
 
 }  // namespace
+
+}  // namespace basecontrolwnd_test

@@ -8,6 +8,8 @@
 #include "app/controls/testsupport/testhost.h"
 #include "platform/win/windriver.h"
 
+namespace bitmapbutton_test {
+
 namespace {
 
 constexpr int kStrip = 9901, kIcon = 9903;
@@ -252,3 +254,5 @@ TEST(MakeDisabledBitmap, GreysMaskedAndAlphaImages) {
 }
 
 }  // namespace
+
+}  // namespace bitmapbutton_test

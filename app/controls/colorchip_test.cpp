@@ -6,6 +6,8 @@
 
 #include "app/controls/testsupport/testhost.h"
 
+namespace colorchip_test {
+
 namespace {
 
 COLORREF pixel(HWND h, int x, int y) {
@@ -138,3 +140,5 @@ TEST(ToneChip, DragsFromTwentyPixelsAndDropsOnlyAfterADrag) {
 }
 
 }  // namespace
+
+}  // namespace colorchip_test

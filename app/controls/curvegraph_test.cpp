@@ -5,6 +5,8 @@
 #include "app/controls/resourceids.h"
 #include "app/controls/testsupport/commandhost.h"
 
+namespace curvegraph_test {
+
 namespace {
 
 // A graph of 258 x 258 pixels: its plot area is 256 x 256 from (1, 1).
@@ -161,3 +163,5 @@ TEST(CurveGraph, DisabledGraphIgnoresTheMouse) {
 }
 
 }  // namespace
+
+}  // namespace curvegraph_test

@@ -4,6 +4,8 @@
 
 #include "app/controls/testsupport/testhost.h"
 
+namespace dropdownbox_test {
+
 namespace {
 
 // Refuses every query while refuse is set, and counts the queries.
@@ -164,3 +166,5 @@ TEST(DropDownBox, LongStringEndsInAnEllipsisInsideTheBox) {
 }
 
 }  // namespace
+
+}  // namespace dropdownbox_test

@@ -8,6 +8,8 @@
 #include "app/controls/testsupport/testhost.h"
 #include "app/controls/ucwedit.h"
 
+namespace imageslider_test {
+
 namespace {
 
 // Hands its timers to the slider, as the owner of one does, and refuses the codes asked.
@@ -249,3 +251,5 @@ TEST(ImageSlider, TheHostGoingIsAnnounced) {
 }
 
 }  // namespace
+
+}  // namespace imageslider_test

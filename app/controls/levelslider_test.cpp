@@ -4,6 +4,8 @@
 
 #include "app/controls/testsupport/commandhost.h"
 
+namespace levelslider_test {
+
 namespace {
 
 struct Fixture {
@@ -101,3 +103,5 @@ TEST(LevelSlider, BlackMeetingWhiteKeepsTheRatio) {
 }
 
 }  // namespace
+
+}  // namespace levelslider_test

@@ -4,6 +4,8 @@
 
 #include "app/controls/testsupport/testhost.h"
 
+namespace polygonedit_test {
+
 namespace {
 
 // A 100 x 100 field at (10, 10): a value v sits at owner pixel v + 60.
@@ -109,3 +111,5 @@ TEST(PolygonEdit, SetPointsKeepsRangesUnlessGiven) {
 }
 
 }  // namespace
+
+}  // namespace polygonedit_test

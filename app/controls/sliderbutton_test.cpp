@@ -8,6 +8,8 @@
 #include "app/controls/pageviewscale.h"
 #include "app/controls/testsupport/testhost.h"
 
+namespace sliderbutton_test {
+
 namespace {
 
 const std::function<void()> kNothing = [] {};
@@ -169,3 +171,5 @@ TEST(PopupListButton, TwoImageSetsShowTheMarkerAndOpenBothWays) {
 }
 
 }  // namespace
+
+}  // namespace sliderbutton_test

@@ -7,6 +7,8 @@
 #include "app/palettes/palettecolors.h"
 #include "platform/win/windriver.h"
 
+namespace staticctrl_test {
+
 namespace {
 
 COLORREF pixel(HWND h, int x, int y) {
@@ -172,3 +174,5 @@ TEST(CaptionControl, ALongTitleEndsBeforeTheCloseBox) {
 }
 
 }  // namespace
+
+}  // namespace staticctrl_test

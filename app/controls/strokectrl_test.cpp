@@ -23,6 +23,8 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 
+namespace strokectrl_test {
+
 namespace {
 
 void ensureMemory() {
@@ -301,3 +303,5 @@ TEST(StrokeCtrl, ChipsSelectTheirSlotOnASinglePressAndHiddenSlotsTakeNoRoom) {
 }
 
 }  // namespace
+
+}  // namespace strokectrl_test

@@ -4,6 +4,8 @@
 
 #include "app/controls/testsupport/testhost.h"
 
+namespace tabctrl_test {
+
 namespace {
 
 struct Sent {
@@ -179,3 +181,5 @@ TEST(TabCtrl, DisabledTabIgnoresTheMouse) {
 }
 
 }  // namespace
+
+}  // namespace tabctrl_test

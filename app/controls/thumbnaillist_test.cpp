@@ -105,7 +105,8 @@ TEST(ThumbnailLayout, CellsFollowTheViewMode) {
 
 TEST(ThumbnailTip, TheTipIsThePartAfterTheLineBreakAndKeepsWholeCharacters) {
   const std::string longText(100, 'a');
-  const std::string split = std::string(78, 'a') + "\x82\xa0" + "b";
+  std::string split(78, 'a');
+  split += "\x82\xa0" "b";
   struct Case {
     std::string in, out;
   } cases[] = {{"status\ntip", "tip"},

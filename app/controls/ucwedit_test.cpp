@@ -9,6 +9,8 @@
 #include "app/controls/testsupport/fieldsdialog.h"
 #include "platform/win/windriver.h"
 
+namespace ucwedit_test {
+
 namespace {
 
 using FieldsDialog = QvTestFieldsDialog;
@@ -324,3 +326,5 @@ TEST_F(Edit, TheInputMethodIsSwitchedForTheFieldAndRestoredAfter) {
 }
 
 }  // namespace
+
+}  // namespace ucwedit_test

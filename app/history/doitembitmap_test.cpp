@@ -184,7 +184,7 @@ TEST(BitmapUndo, AWholeImageOfAnotherSizeReplacesImageAndOffset) {
   CDoItemBitmapImage record(&p.handler, layer->GetLayerID());
   record.SaveBefore(layer);
   // A transform leaves a larger image at another place.
-  UCVOffscreen *grown = qvTestBareImage(8, 400, 200, layer->GetResolution());
+  UCVOffscreen *grown = qvNewTestImage(8, 400, 200, layer->GetResolution());
   Paint(grown, UCRect(0, 0, 400, 200), 10);
   UCVOffscreen::DeleteOffscreen(layer->GetOffscreenImage());
   layer->SetOffscreenImage(grown);

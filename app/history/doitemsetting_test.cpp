@@ -16,6 +16,8 @@
 #include "core/layers/qvtonelayer.h"
 #include "platform/ulw/ulmath.h"
 
+namespace doitemsetting_test {
+
 namespace {
 
 TEST(LayerSettingUndo, ATransparencyChangeWritesOnlyTheTransparencyOnTheByteScale) {
@@ -266,3 +268,5 @@ TEST(LayerSettingUndo, SettingsRoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace doitemsetting_test

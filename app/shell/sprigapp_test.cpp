@@ -28,6 +28,8 @@
 #include "platform/win/windows.h"
 #include "platform/win/wincommdlg.h"
 
+namespace sprigapp_test {
+
 namespace {
 
 void click(HWND dialog, int id) {
@@ -710,3 +712,5 @@ TEST(Edition, ThePreferenceDialogComesBackAtTheLastPageAndOkFiresEventTwo) {
 }
 
 }  // namespace
+
+}  // namespace sprigapp_test

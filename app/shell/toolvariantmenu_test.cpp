@@ -13,6 +13,8 @@
 #include "app/tools/toolvariantcommands.h"
 #include "platform/win/dialog/windialog.h"
 
+namespace toolvariantmenu_test {
+
 namespace {
 
 class VariantApp : public HostApp {
@@ -122,3 +124,5 @@ TEST(ToolVariantMenu, ThePaletteRunsTheCommandsAndRaisesTheirEvents) {
 }
 
 }  // namespace
+
+}  // namespace toolvariantmenu_test

@@ -14,6 +14,8 @@
 #include "core/vector/qvvec4vjl.h"
 #include "core/vector/qvvectorrjl.h"
 
+namespace jointlinetool_test {
+
 namespace {
 
 struct Joint {
@@ -138,3 +140,5 @@ TEST(JointLineParam, StoredValues) {
 }
 
 }  // namespace
+
+}  // namespace jointlinetool_test

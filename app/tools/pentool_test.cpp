@@ -24,6 +24,8 @@
 #include "core/vector/qvvec4database.h"
 #include "platform/res/qvres.h"
 
+namespace pentool_test {
+
 namespace {
 
 TEST(PenTarget, DrawingAndMergeModes) {
@@ -477,3 +479,5 @@ TEST(PenToolParam, PanesByIndexWithTheirTitles) {
 }
 
 }  // namespace
+
+}  // namespace pentool_test

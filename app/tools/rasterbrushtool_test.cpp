@@ -30,6 +30,8 @@
 #include "platform/win/testsupport/goldenimage.h"
 #include "platform/win/winmsg.h"
 
+namespace rasterbrushtool_test {
+
 namespace {
 
 struct Folder {
@@ -377,3 +379,4 @@ TEST(RasterbrushStroke, AMaskOfAnotherResolutionIsResampledOnce) {
 
 }  // namespace
 
+}  // namespace rasterbrushtool_test

@@ -93,11 +93,11 @@ TEST(ToolTable, HoldsTheFiftyTwoKindsAndTheTenSlots) {
     CTool::FormatVersion(v, k.version);
     EXPECT_STREQ(v, r.version);
   }
-  const char *slots[TOOL_SLOT_COUNT] = {"none",    "transform", "special",  "brushTracking", "brushTrackingSample",
+  const char *names[TOOL_SLOT_COUNT] = {"none",    "transform", "special",  "brushTracking", "brushTrackingSample",
                                         "createGuide", "colorMain", "colorSub", "colorTrans",   "colorTone"};
   for (int i = 0; i < TOOL_SLOT_COUNT; ++i) {
     const TOOLKINDINFO &s = GetToolSlots()[i];
-    EXPECT_STREQ(s.kindName, slots[i]);
+    EXPECT_STREQ(s.kindName, names[i]);
     EXPECT_EQ(s.version, 0);
     EXPECT_EQ(s.group, 0u);
     EXPECT_EQ(s.folderName[0], 0);

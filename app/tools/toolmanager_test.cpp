@@ -15,6 +15,8 @@
 #include "common/pref/ucregkey.h"
 #include "platform/win/windriver.h"
 
+namespace toolmanager_test {
+
 namespace {
 
 struct Events {
@@ -376,3 +378,5 @@ TEST(ToolManager, TemporaryTools) {
 }
 
 }  // namespace
+
+}  // namespace toolmanager_test

@@ -14,6 +14,8 @@
 #include "common/pref/ucpreferencefile.h"
 #include "common/pref/ucregkey.h"
 
+namespace toolpreset_test {
+
 namespace {
 
 struct TempDir {
@@ -343,3 +345,5 @@ TEST(ToolValues, SmallRoutines) {
 }
 
 }  // namespace
+
+}  // namespace toolpreset_test

@@ -11,6 +11,8 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrasterv3layer.h"
 
+namespace pageviewrefresh_app_test {
+
 namespace {
 
 NEWPAGEINFO SmallPage() {
@@ -111,3 +113,5 @@ TEST(PageViewRefreshInApp, TheTransparentAreaColoursFollowThePreferences) {
 }
 
 }  // namespace
+
+}  // namespace pageviewrefresh_app_test

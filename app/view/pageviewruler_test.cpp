@@ -12,6 +12,8 @@
 #include "core/layers/qvlayerarray.h"
 #include "platform/win/windriver.h"
 
+namespace pageviewruler_test {
+
 namespace {
 
 class RulerView : public TestPageView {
@@ -264,3 +266,5 @@ TEST(RulerBars, APressWithObjectSelectionPullsOutAGuideUntilTheRelease) {
 }
 
 }  // namespace
+
+}  // namespace pageviewruler_test

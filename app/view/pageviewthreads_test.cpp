@@ -11,6 +11,8 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/render/qvrender.h"
 
+namespace pageviewthreads_test {
+
 namespace {
 
 constexpr int kW = 2100, kH = 1500;  // the page at 600 dpi
@@ -20,7 +22,7 @@ struct ClockOn {
   ~ClockOn() { winDriverUseTestClock(false); }
 };
 
-void Paint(QVLayer *layer, const UCRect &r, uint32_t colour) {
+void PaintRect(QVLayer *layer, const UCRect &r, uint32_t colour) {
   UCVOffscreen *image = layer->GetOffscreenImage();
   UCVOffscreenAutoLock lock(image, 1);
   image->RectFill(r, 0, colour);
@@ -36,7 +38,7 @@ struct ThreadedPage : RenderPage {
       page->InsertLayer(l, -1, 0);
       for (int k = 0; k < 4; ++k) {
         const int x = (i * 397 + k * 613) % (kW - 500), y = (i * 211 + k * 409) % (kH - 400);
-        Paint(l, UCRect(x, y, x + 500, y + 400), 0xFF000000u | static_cast<uint32_t>(i * 0x203040 + k * 0x101010));
+        PaintRect(l, UCRect(x, y, x + 500, y + 400), 0xFF000000u | static_cast<uint32_t>(i * 0x203040 + k * 0x101010));
       }
       if (bits[i % 3] == 8) ink = l;
     }
@@ -87,7 +89,7 @@ TEST(PageViewThreads, ACancelledRequestAndALayerChangedBetweenSlicesEndAsOneThre
   EXPECT_EQ(t.view.rendered.size(), 4u);
   EXPECT_EQ(t.view.GetPendingBlocks().GetSize(), queued - 4);
   // A change over rendered and unrendered blocks: the new request drops the stale queue.
-  Paint(t.ink, UCRect(100, 100, 1900, 1300), 0xFF404040);
+  PaintRect(t.ink, UCRect(100, 100, 1900, 1300), 0xFF404040);
   const UCRect changed(100, 100, 1900, 1300);
   t.view.InvalidateDocRect(&changed);
   EXPECT_EQ(t.view.GetPendingBlocks().GetSize(), 0);
@@ -95,7 +97,7 @@ TEST(PageViewThreads, ACancelledRequestAndALayerChangedBetweenSlicesEndAsOneThre
   winDriverAdvanceClock(10);
   t.Pump();
   // A layer changed in the middle of the slices, its blocks requested again.
-  Paint(t.ink, UCRect(900, 50, 1300, 1450), 0xFF101010);
+  PaintRect(t.ink, UCRect(900, 50, 1300, 1450), 0xFF101010);
   const UCRect again(900, 50, 1300, 1450);
   t.view.InvalidateDocRect(&again);
   t.view.OnPaint(nullptr, nullptr);
@@ -114,7 +116,7 @@ TEST(PageViewThreads, AStrokeDrawnWhileTheViewRendersLeavesNoStaleBlock) {
     // A dab on the wave, refreshed at once as the pen does, then a slice of the queued render.
     const int x = 60 + i * 32, y = 700 + ((i * 37) % 11 - 5) * 40;
     const UCRect dab(x - 15, y - 15, x + 15, y + 15);
-    Paint(t.ink, dab, 0xFF000000u | static_cast<uint32_t>(i * 0x030303));
+    PaintRect(t.ink, dab, 0xFF000000u | static_cast<uint32_t>(i * 0x030303));
     {
       CPageViewRefresh batch(&t.view);
       batch.Begin();
@@ -133,3 +135,5 @@ TEST(PageViewThreads, AStrokeDrawnWhileTheViewRendersLeavesNoStaleBlock) {
 }
 
 }  // namespace
+
+}  // namespace pageviewthreads_test

@@ -15,6 +15,8 @@
 #include "platform/win/dialog/windialog.h"
 #include "platform/win/windriver.h"
 
+namespace pageviewzoom_app_test {
+
 namespace {
 
 class AppView : public QvPopupView<CPageView> {
@@ -145,3 +147,5 @@ TEST(PageViewZoomInApp, SideDeviceButtonsRunTheEnabledCommands) {
 }
 
 }  // namespace
+
+}  // namespace pageviewzoom_app_test

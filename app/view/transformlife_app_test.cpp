@@ -15,6 +15,8 @@
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvlayerkind.h"
 
+namespace transformlife_app_test {
+
 namespace {
 
 void RunInApp(std::function<void(HostApp &)> body) {
@@ -86,3 +88,5 @@ TEST(TransformInApp, ThePreviewPreferenceChoosesHowStepsAreShown) {
 }
 
 }  // namespace
+
+}  // namespace transformlife_app_test

@@ -15,6 +15,8 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/layers/qvdistortionoffscreen.h"
 
+namespace transformmesh_test {
+
 namespace {
 
 class ImageMemory : public ::testing::Environment {
@@ -341,3 +343,5 @@ TEST(TransformMesh, CoarsePassOnASmallRectangleEndsInTheFineImage) {
 }
 
 }  // namespace
+
+}  // namespace transformmesh_test

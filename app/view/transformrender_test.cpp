@@ -21,6 +21,8 @@
 #include "core/vector/qvvec4search.h"
 #include "core/vector/qvvec4transform.h"
 
+namespace transformrender_test {
+
 namespace {
 
 class ImageMemory : public ::testing::Environment {
@@ -645,3 +647,5 @@ TEST(TransformRender, LayersTakeOnlyWhatTheCarriedSelectionCovers) {
 }
 
 }  // namespace
+
+}  // namespace transformrender_test

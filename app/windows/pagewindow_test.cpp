@@ -22,6 +22,8 @@
 #include "platform/win/dialog/windialog.h"
 #include "platform/win/wincommdlg.h"
 
+namespace pagewindow_test {
+
 namespace {
 
 struct Event {
@@ -503,3 +505,5 @@ TEST_F(PageWindowTest, PageWindowsFollowTheZOrderAndHearActivation) {
 }
 
 }  // namespace
+
+}  // namespace pagewindow_test

@@ -8,6 +8,8 @@
 #include "app/windows/testsupport/storytest.h"
 #include "common/base/ucmessagebox.h"
 
+namespace storyrecords_test {
+
 namespace {
 
 using Alerts = QvAlertRecorder;
@@ -171,3 +173,5 @@ TEST(StoryRecords, SheetPageCountIsEvenAndAtLeastTheMinimum) {
 }
 
 }  // namespace
+
+}  // namespace storyrecords_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace ucstroke_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -161,3 +163,5 @@ TEST(UCStroke, DirectionSmoothing) {
 }
 
 }  // namespace
+
+}  // namespace ucstroke_test

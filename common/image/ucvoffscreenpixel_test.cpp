@@ -10,6 +10,8 @@
 #include "common/image/ucvoffscreenkinds.h"
 #include "common/image/ucvoffscreenlock.h"
 
+namespace ucvoffscreenpixel_test {
+
 namespace {
 
 constexpr int kTrans = 127, kBW = 128;
@@ -402,3 +404,5 @@ TEST(PixelStatics, DitherTables) {
 }
 
 }  // namespace
+
+}  // namespace ucvoffscreenpixel_test

@@ -6,6 +6,8 @@
 #include "common/offscreen/testsupport/offscreentest.h"
 #include "common/offscreen/ucoffscreen.h"
 
+namespace ucoffscreenrotate_test {
+
 namespace {
 
 void Pattern(UCOffscreen &img) {
@@ -153,3 +155,5 @@ TEST(UCOffscreenRotate, ExtractionMasksAreComplements) {
 }
 
 }  // namespace
+
+}  // namespace ucoffscreenrotate_test

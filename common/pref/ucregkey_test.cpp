@@ -10,6 +10,8 @@
 #include "common/length/uclength.h"
 #include "common/string/ucstring.h"
 
+namespace ucregkey_test {
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -141,3 +143,5 @@ TEST(UCRegKey, ARootThatIsAFileIsTheSettingsFile) {
 }
 
 }  // namespace
+
+}  // namespace ucregkey_test

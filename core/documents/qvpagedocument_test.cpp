@@ -129,7 +129,7 @@ TEST(QVPageDocument, PageFromAnImage) {
   } cases[] = {{300, 255, 300, 0, 0}, {300, 300, 301, 1, 302}, {300, 300, 2400, 1, 1200}, {256, 300, 50, 1, 72}};
   for (const Case &c : cases) {
     QVPageDocument page;
-    std::unique_ptr<UCVOffscreen> image(qvTestBareImage(32, c.width, c.height, c.dpi));
+    std::unique_ptr<UCVOffscreen> image(qvNewTestImage(32, c.width, c.height, c.dpi));
     {
       UCVOffscreenAutoLock lock(image.get(), 1);
       image->MoveCursor(5, 7);
@@ -304,7 +304,7 @@ TEST(QVPageDocument, GrayToneOpensAsARasterLayer) {
   QVLayer *tone = page.CreateNewLayer(0, 0, 8, 600, "tone", QVKIND_TONE, 1);
   ASSERT_TRUE(tone);
   EXPECT_EQ(tone->GetToneType(), 7);  // an 8-bit tone is a gray tone
-  UCVOffscreen *image = qvTestBareImage(8, 64, 64, 600);
+  UCVOffscreen *image = qvNewTestImage(8, 64, 64, 600);
   UCVOffscreen::DeleteOffscreen(tone->GetOffscreenImage());  // the layer hands its image over, never frees it
   tone->SetOffscreenImage(image);
   int converted = 0;

@@ -8,6 +8,8 @@
 #include "core/documents/qvpageinfo.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 
+namespace qvprintsettings_test {
+
 namespace {
 
 QVPrintSettings Unusual() {
@@ -209,3 +211,5 @@ TEST(QVPrintSettings, SettingsStoreRoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace qvprintsettings_test

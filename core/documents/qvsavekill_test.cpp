@@ -30,6 +30,8 @@
 
 extern char **environ;
 
+namespace qvsavekill_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -366,3 +368,5 @@ TEST(QVSaveKill, ManyKillsOfEachKind) {
   if (!many) GTEST_SKIP() << "set QV_SAVE_KILLS to the number of kills of each kind";
   RunKills(std::atoi(many));
 }
+
+}  // namespace qvsavekill_test

@@ -17,6 +17,8 @@
 #include "core/documents/testsupport/qvsavetest.h"
 #include "core/documents/testsupport/qvstorytest.h"
 
+namespace qvstoryfile_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -794,3 +796,5 @@ TEST(QVStorySaveWithPages, ASecondOpenLeavesTheFoldersAFailedSaveMade) {
     EXPECT_EQ(qvFolderNames(dir.Path()), ListedEntries(storyFile));
   }
 }
+
+}  // namespace qvstoryfile_test

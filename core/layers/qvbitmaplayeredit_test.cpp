@@ -17,6 +17,8 @@
 #include "core/layers/qvfilter.h"
 #include "core/documents/qvpagedocument.h"
 
+namespace qvbitmaplayeredit_test {
+
 namespace {
 
 void Put(UCVOffscreen *image, int x, int y, uint32_t colour) {
@@ -576,3 +578,5 @@ TEST(QVBitmapLayerEdit, LegacyNameLayerStartsAtTheRightHalf) {
 }
 
 }  // namespace
+
+}  // namespace qvbitmaplayeredit_test

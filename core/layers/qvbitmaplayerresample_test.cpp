@@ -5,6 +5,8 @@
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/render/testsupport/rendertestimage.h"
 
+namespace qvbitmaplayerresample_test {
+
 namespace {
 
 using rendertest::Image;
@@ -218,3 +220,5 @@ TEST(RasterResample, ReducedCopyIsDrawnThroughTheLayerRoad) {
 }
 
 }  // namespace
+
+}  // namespace qvbitmaplayerresample_test

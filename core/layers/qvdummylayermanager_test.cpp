@@ -18,6 +18,8 @@
 #include "core/vector/qvvec4search.h"
 #include "core/vector/testsupport/imagefixture.h"
 
+namespace qvdummylayermanager_test {
+
 namespace {
 
 struct Fixture {
@@ -251,3 +253,5 @@ TEST(QVDummyLayerManager, ThePageRendererShowsTheStrokeByType) {
 }
 
 }  // namespace
+
+}  // namespace qvdummylayermanager_test

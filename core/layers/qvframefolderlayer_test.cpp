@@ -22,6 +22,8 @@
 #include "core/render/qvbitmap.h"
 #include "core/render/testsupport/bitmaptest.h"
 
+namespace qvframefolderlayer_test {
+
 namespace {
 
 // Page pixels at 600 dpi to the panels' 1/9600 inch.
@@ -102,7 +104,7 @@ TEST(QVFrameFolderLayer, InvisibleFrameDrawsNothing) {
   f->AddRulerObject2(Panel({{10, 10}, {30, 10}, {30, 20}, {10, 20}}));
   f->RefreshRulerImage();
   f->SetInvisibleFrame(1);
-  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> target(qvTestBareImage(32, 64, 48, 600),
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> target(qvNewTestImage(32, 64, 48, 600),
                                                                UCVOffscreen::DeleteOffscreen);
   target->RectFill(UCRect(0, 0, 64, 48), 0, 0xFF336699);
   _RENDERLAYERINFO info;
@@ -376,3 +378,5 @@ TEST(QVFrameFolderLayer, DoubleLinePanelsDrawTheirInnerLine) {
 }
 
 }  // namespace
+
+}  // namespace qvframefolderlayer_test

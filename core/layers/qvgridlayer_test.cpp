@@ -19,6 +19,8 @@
 #include "core/render/qvbitmap.h"
 #include "core/render/testsupport/bitmaptest.h"
 
+namespace qvgridlayer_test {
+
 namespace {
 
 int Code2(UCVOffscreen *image, int x, int y) {
@@ -207,3 +209,5 @@ TEST_F(GridTest, ShortOrDamagedSections) {
 }
 
 }  // namespace
+
+}  // namespace qvgridlayer_test

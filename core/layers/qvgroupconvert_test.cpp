@@ -16,6 +16,8 @@
 #include "core/layers/qvrulervanish.h"
 #include "core/layers/qvunknownlayer.h"
 
+namespace qvgroupconvert_test {
+
 namespace {
 
 struct Fixture {
@@ -313,3 +315,5 @@ TEST(QVGroupConvert, TheFrameGroupsMaskSparesTheFrameLines) {
 }
 
 }  // namespace
+
+}  // namespace qvgroupconvert_test

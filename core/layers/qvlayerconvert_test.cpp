@@ -11,6 +11,8 @@
 #include "core/layers/qvvectorv4layer.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 
+namespace qvlayerconvert_test {
+
 namespace {
 
 using Info = QVLayer::CHECKANDCONVERTINFO;
@@ -221,3 +223,5 @@ TEST(QVLayerConvert, MergeCompatibility) {
 }
 
 }  // namespace
+
+}  // namespace qvlayerconvert_test

@@ -16,6 +16,8 @@
 #include "core/layers/qvunknownlayer.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 
+namespace qvlayerfile_test {
+
 namespace {
 
 void UseByteOrder(uint32_t order) {
@@ -367,3 +369,5 @@ TEST(QVLayerFile, ParkingTheImageGivesItBackAndLeavesNoFile) {
 }
 
 }  // namespace
+
+}  // namespace qvlayerfile_test

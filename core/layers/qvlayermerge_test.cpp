@@ -8,6 +8,8 @@
 #include "core/layers/qvbitmaplayer.h"
 #include "core/render/testsupport/rendertestimage.h"
 
+namespace qvlayermerge_test {
+
 namespace {
 
 using rendertest::Raw;
@@ -145,3 +147,5 @@ TEST(CreateWandMap, AnEmptyListStillCoversThePage) {
 }
 
 }  // namespace
+
+}  // namespace qvlayermerge_test

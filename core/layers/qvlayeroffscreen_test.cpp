@@ -13,6 +13,8 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 
+namespace qvlayeroffscreen_test {
+
 struct ImageDeleter {
   void operator()(UCVOffscreen *image) const { UCVOffscreen::DeleteOffscreen(image); }
 };
@@ -154,3 +156,5 @@ TEST(QVLayerThumbnail, CopiesCarryThePlainFieldsOnly) {
 }
 
 }  // namespace
+
+}  // namespace qvlayeroffscreen_test

@@ -10,6 +10,8 @@
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 
+namespace qvlayertree_test {
+
 namespace {
 
 constexpr uint32_t O = QVCATEGORY_ORDINARY;
@@ -191,3 +193,5 @@ TEST(QVLayerTree, RevisionIndentAndSameIndentSearch) {
 }
 
 }  // namespace
+
+}  // namespace qvlayertree_test

@@ -18,6 +18,8 @@
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/testsupport/qvtestimage.h"
 
+namespace qvrasterv3layer_test {
+
 namespace {
 
 std::unique_ptr<QVRasterV3Layer> NewV3(int bits, uint32_t printability = 1, int w = 16, int h = 16) {
@@ -421,3 +423,5 @@ TEST(QVRasterV3Layer, StandsInForTheSeparatedFrameOfItsFolder) {
 }
 
 }  // namespace
+
+}  // namespace qvrasterv3layer_test

@@ -9,6 +9,8 @@
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/testsupport/qvtestimage.h"
 
+namespace qvselectarealayer_test {
+
 namespace {
 
 using Seed = QVSelectAreaLayer::_SEEDPOSINFO;
@@ -137,3 +139,5 @@ TEST(QVSelectAreaLayer, DrawsOnlyOnThePlainDisplay) {
 }
 
 }  // namespace
+
+}  // namespace qvselectarealayer_test

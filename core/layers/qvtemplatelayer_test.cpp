@@ -13,6 +13,8 @@
 #include "core/layers/qvtemplatelayer.h"
 #include "core/layers/testsupport/qvtestimage.h"
 
+namespace qvtemplatelayer_test {
+
 namespace {
 
 constexpr double kRes = 254;  // 10 pixels a millimetre
@@ -225,3 +227,5 @@ TEST(QVTemplateLayer, SettingReadImageInfoFillsThePlacementRecords) {
 }
 
 }  // namespace
+
+}  // namespace qvtemplatelayer_test

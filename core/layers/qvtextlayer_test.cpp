@@ -9,6 +9,8 @@
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/layers/testsupport/qvcraftedsection.h"
 
+namespace qvtextlayer_test {
+
 namespace {
 
 constexpr uint32_t kTextTag = 0x31585451u;  // "QTX1"
@@ -138,3 +140,5 @@ TEST(QVTextLayerFile, ADamagedSectionIsAFormatErrorAndTheLayerKeepsItsText) {
     EXPECT_EQ(target->GetTextColor(), 9u) << c.what;
   }
 }
+
+}  // namespace qvtextlayer_test

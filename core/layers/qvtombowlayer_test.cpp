@@ -18,6 +18,8 @@
 #include "core/render/testsupport/bitmaptest.h"
 #include "core/render/testsupport/goldenpng.h"
 
+namespace qvtombowlayer_test {
+
 namespace {
 
 int CodeAt(UCVOffscreen *code, int x, int y) {
@@ -296,3 +298,5 @@ TEST_F(TombowTest, FileRoundTripsWithItsCodeImage) {
 }
 
 }  // namespace
+
+}  // namespace qvtombowlayer_test

@@ -16,6 +16,8 @@
 #include "core/vector/qvvec4database.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 
+namespace qvunknownlayer_test {
+
 namespace {
 
 TEST(QVUnknownLayer, NewPlaceholderAndCategories) {
@@ -247,3 +249,5 @@ TEST(QVUnknownLayer, AFailedConversionLeavesTheListEmpty) {
 }
 
 }  // namespace
+
+}  // namespace qvunknownlayer_test

@@ -18,6 +18,8 @@
 #include "core/vector/qvvec4search.h"
 #include "core/vector/testsupport/imagefixture.h"
 
+namespace qvvectorv4layer_test {
+
 namespace {
 
 void SetAntiAlias(int on) {
@@ -349,3 +351,5 @@ TEST(QVVectorV4Layer, LayerFileRoundTripsInBothByteOrdersAndRefusesDamage) {
 }
 
 }  // namespace
+
+}  // namespace qvvectorv4layer_test

@@ -8,6 +8,8 @@
 
 #include "core/render/qvdisplaykernels.h"
 
+namespace qvkernelconvert_test {
+
 namespace {
 
 constexpr int kSide = 256, kStride = 272;  // bytes a row, enough for 8-bit rows of a block and a phase
@@ -172,3 +174,5 @@ TEST(CopyAndMerge, AgainstReference) {
 }
 
 }  // namespace
+
+}  // namespace qvkernelconvert_test

@@ -7,6 +7,8 @@
 
 #include "core/vector/testsupport/vectorfixture.h"
 
+namespace qvvec4cut_test {
+
 namespace {
 
 QVVStroke *Line(QVVecTestLayer &layer, UCPoint a, UCPoint b, uint32_t colour = 0xFF000000) {
@@ -362,3 +364,5 @@ TEST(QVVec4Cut, TrimmingToACutEndMeetsThatEnd) {
 }
 
 }  // namespace
+
+}  // namespace qvvec4cut_test

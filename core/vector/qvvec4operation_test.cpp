@@ -5,6 +5,8 @@
 #include "core/vector/qvvec4operation.h"
 #include "core/vector/testsupport/vectorfixture.h"
 
+namespace qvvec4operation_test {
+
 namespace {
 
 using namespace QVVEC4OPERATION;
@@ -281,3 +283,5 @@ TEST(QVVec4Operation, Crossings) {
 }
 
 }  // namespace
+
+}  // namespace qvvec4operation_test

@@ -12,6 +12,8 @@
 #include "core/vector/qvvec4sampling.h"
 #include "core/vector/testsupport/vectorfixture.h"
 
+namespace qvvec4sampling_test {
+
 namespace {
 
 struct Packet {
@@ -395,3 +397,5 @@ TEST(QVVec4Sampling, RecordedDrags) {
 }
 
 }  // namespace
+
+}  // namespace qvvec4sampling_test

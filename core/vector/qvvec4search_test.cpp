@@ -10,6 +10,8 @@
 #include "common/base/ucexception.h"
 #include "platform/ulw/ulmem.h"
 
+namespace qvvec4search_test {
+
 namespace {
 
 // A store and index over a 1000 x 600 pixel layer.
@@ -237,3 +239,5 @@ TEST(QVVec4Search, AFailedApplyLeavesTheEditsStaged) {
 }
 
 }  // namespace
+
+}  // namespace qvvec4search_test

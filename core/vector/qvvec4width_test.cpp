@@ -5,6 +5,8 @@
 
 #include "core/vector/qvvec4operation.h"
 
+namespace qvvec4width_test {
+
 namespace {
 
 using namespace QVVEC4OPERATION;
@@ -226,3 +228,5 @@ TEST(QVVec4Width, CutEdgesAndSeam) {
 }
 
 }  // namespace
+
+}  // namespace qvvec4width_test

@@ -10,6 +10,8 @@
 #include "core/vector/testsupport/imagefixture.h"
 #include "core/vector/testsupport/vectorfixture.h"
 
+namespace qvvectorizev4_test {
+
 namespace {
 
 constexpr uint32_t kBlack = 0xFF000000;
@@ -246,3 +248,5 @@ TEST(Vectorize, ColoursUpToTheLimit) {
 }
 
 }  // namespace
+
+}  // namespace qvvectorizev4_test

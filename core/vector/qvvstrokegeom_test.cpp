@@ -4,6 +4,8 @@
 
 #include "core/vector/qvvec4database.h"
 
+namespace qvvstrokegeom_test {
+
 namespace {
 
 struct Store {
@@ -210,3 +212,5 @@ TEST(QVVStrokeGeometry, OffsetMatrixAndCopy) {
 }
 
 }  // namespace
+
+}  // namespace qvvstrokegeom_test

@@ -14,7 +14,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "platform/ulw/ulfile.h"
 
-inline UCVOffscreen *qvTestBareImage(int bits, int width, int height, double resolution) {
+inline UCVOffscreen *qvNewTestImage(int bits, int width, int height, double resolution) {
   UCVOffscreen *image = UCVOffscreen::CreateOffscreen(bits);
   image->Create(ucGetVirtualMemory(), width, height, resolution);
   return image;

@@ -6,6 +6,8 @@
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
 
+namespace mdi_test {
+
 namespace {
 
 struct Activation {
@@ -209,3 +211,5 @@ TEST(Mdi, DocumentCaptionsRepaintOnNewTitlesAndActivation) {
 }
 
 }  // namespace
+
+}  // namespace mdi_test

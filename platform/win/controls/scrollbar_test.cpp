@@ -5,6 +5,8 @@
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
 
+namespace scrollbar_test {
+
 namespace {
 
 struct Scroll {
@@ -197,3 +199,5 @@ TEST(SizeGrip, DraggingTheGripSizesTheTopLevelWindow) {
   }
   winDriverUseTestClock(false);
 }
+
+}  // namespace scrollbar_test

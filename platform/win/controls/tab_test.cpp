@@ -5,6 +5,8 @@
 
 #include "platform/win/windows.h"
 
+namespace tab_test {
+
 namespace {
 
 struct Parent {
@@ -115,3 +117,5 @@ TEST(TabControl, AClickAsksTheParentAndNotifiesTheChange) {
 }
 
 }  // namespace
+
+}  // namespace tab_test

@@ -6,6 +6,8 @@
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
 
+namespace tooltip_test {
+
 namespace {
 
 struct Owner {
@@ -206,3 +208,5 @@ TEST(ToolTip, LinesWrapWithinTheMaximumWidthAndUpdatesResize) {
 }
 
 }  // namespace
+
+}  // namespace tooltip_test

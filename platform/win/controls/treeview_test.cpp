@@ -8,6 +8,8 @@
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
 
+namespace treeview_test {
+
 namespace {
 
 struct Parent {
@@ -274,3 +276,5 @@ TEST(ShellFileInfo, FoldersAndFilesGetTheirSmallImages) {
 }
 
 }  // namespace
+
+}  // namespace treeview_test
