@@ -58,7 +58,7 @@ function(qv_test_pch_carrier name)
   add_executable(${name} EXCLUDE_FROM_ALL "${src}")
   target_link_libraries(${name} PRIVATE GTest::gtest ${ARGN})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
-  target_compile_options(${name} PRIVATE ${QV_WARNINGS} -fPIC)
+  target_compile_options(${name} PRIVATE ${QV_WARNINGS} ${QV_TEST_OPTIONS} -fPIC)
   # Qt's own headers stay out: their keyword macros (slots, emit) would reach files that never asked for Qt.
   target_precompile_headers(${name} PRIVATE ${QV_PCH_STD} <chrono> <filesystem> <fstream> <thread>
                             <gtest/gtest.h>)

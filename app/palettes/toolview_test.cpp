@@ -14,6 +14,8 @@
 #include "app/shell/testsupport/shellhome.h"
 #include "platform/win/windriver.h"
 
+namespace toolview_test {
+
 namespace {
 
 struct Spec {
@@ -358,3 +360,5 @@ TEST(ToolPaletteInApp, AToolSettingIsShownAndADeletedVariantLeavesItOnce) {
 }
 
 }  // namespace
+
+}  // namespace toolview_test
