@@ -18,12 +18,12 @@ namespace toolview_test {
 
 namespace {
 
-struct Spec {
+struct ItemShape {
   int kind, width, height;
 };
 
-void fill(CToolView &view, std::initializer_list<Spec> specs) {
-  for (const Spec &s : specs) {
+void fill(CToolView &view, std::initializer_list<ItemShape> shapes) {
+  for (const ItemShape &s : shapes) {
     auto *item = new CToolItem(s.kind);
     if (s.width) item->width = s.width;
     if (s.height) item->height = s.height;
@@ -44,7 +44,7 @@ TEST(ToolViewLayout, RowsWrapAndSeparatorsTurnAsTheRunsNeed) {
   struct Case {
     const char *what;
     RECT bounds;
-    std::initializer_list<Spec> items;
+    std::initializer_list<ItemShape> items;
     std::vector<RECT> expected;
   };
   const Case cases[] = {
