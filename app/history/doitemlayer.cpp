@@ -217,10 +217,11 @@ void CDoItemLayerOrder::CollectLayerOrder(QVLayerArray *layers, int clearEmpty, 
   for (int i = 0; i < layers->GetCount(); ++i) {
     QVLayer *l = layers->GetLayer(i);
     int32_t ruler = 0;
+    // A layer of a bitmap-folder kind need not be a QVBitmapFolderLayer (a tone layer can be one); the
+    // ruler value is the layer's own virtual.
     if (l->IsBitmapFolderLayer()) {
-      auto *folder = static_cast<QVBitmapFolderLayer *>(l);
-      if (clearEmpty == 1 && layers->GetLowerIndentLayer(l, 0) <= 0) folder->SetLayerizeRuler(0);
-      ruler = folder->GetLayerizeRuler();
+      if (clearEmpty == 1 && layers->GetLowerIndentLayer(l, 0) <= 0) l->SetLayerizeRuler(0);
+      ruler = l->GetLayerizeRuler();
     }
     ids.Add(l->GetLayerID());
     indents.Add(l->GetPaletteIndent());
@@ -282,11 +283,11 @@ void CDoItemLayerOrder::Apply(const Values &ids, const Values &indents, const Va
     const int k = named[j];
     l->SetPaletteIndent(indents.GetAt(k));
     if (l->IsBitmapFolderLayer()) {
-      auto *folder = static_cast<QVBitmapFolderLayer *>(l);
       const int32_t ruler = rulers.GetAt(k);
-      if (folder->GetLayerizeRuler() != ruler) {
-        folder->SetLayerizeRuler(ruler);
-        if (ruler == 1) folder->FolderClose(0);
+      if (l->GetLayerizeRuler() != ruler) {
+        l->SetLayerizeRuler(ruler);
+        if (ruler == 1)
+          if (auto *folder = dynamic_cast<QVFolderLayer *>(l)) folder->FolderClose(0);
       }
     }
   }
