@@ -19,7 +19,7 @@ RecordBytes DropTail(RecordBytes b, uint32_t tailSize, uint32_t count) {
   const size_t sectionWord = b.size() - tailSize - 4;
   SetWordAt(b, sectionWord, WordAt(b, sectionWord) - count);
   SetWordAt(b, 2, WordAt(b, 2) - count);
-  b.resize(b.size() - count);
+  b.erase(b.end() - count, b.end());
   return b;
 }
 

@@ -30,7 +30,7 @@ inline void ReadRecord(CCommandDataBase &record, const RecordBytes &b, uint32_t 
 
 // Big-endian bytes of a record of one section, its last count bytes gone, the size words following.
 inline RecordBytes DropSectionEnd(RecordBytes b, uint32_t count) {
-  b.resize(b.size() - count);
+  b.erase(b.end() - count, b.end());
   for (size_t at : {size_t{2}, size_t{6}}) {
     uint32_t v = (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
     v -= count;
