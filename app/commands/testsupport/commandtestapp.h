@@ -9,6 +9,7 @@
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/toolmanager.h"
+#include "app/windows/palettewindow.h"
 
 class CommandTestApp : public CBaseApp {
  public:
@@ -32,6 +33,9 @@ class CommandTestApp : public CBaseApp {
   }
   void ExitInstance() override {
     RemoveEventHandler(&recorder);
+    // Palettes a body handed over with AddPalette; the base's exit would also save their placements.
+    for (int i = 0; i < palettes.GetSize(); ++i) delete palettes[i];
+    palettes.SetSize(0);
     delete preferences;
     preferences = nullptr;
     delete toolManager;
