@@ -7,47 +7,31 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/testsupport/shellhome.h"
-#include "platform/win/testsupport/xserver.h"
 // Last: Xlib defines names the other headers use.
-#include "app/shell/testsupport/pagescreen.h"
+#include "app/shell/testsupport/programjourney.h"
 
 namespace {
-
-bool haveServer() {
-  static QvTestXServer server;
-  static const bool started = server.Start("1600x1000x24", 540);
-  return started;
-}
 
 // The new-layer dialog (220 x 130 dialog units): its depth field and its OK button.
 const QvStartupQuestion kDepthField{"New Layer", "", 220, 130, RECT{7, 35, 47, 47}};
 const QvStartupQuestion kNewLayerOk{"New Layer", "OK", 220, 130, RECT{108, 109, 158, 123}};
 
-class LayerDepths : public ::testing::TestWithParam<QvTestWm> {};
+class LayerDepths : public QvProgramJourney {
+ protected:
+  LayerDepths() : QvProgramJourney(540, "layerdepths") {}
+};
 
 TEST_P(LayerDepths, StrokesOnNew8And32BitLayersShowAsDrawnAndComeBackFromTheSavedPage) {
-  if (!haveServer()) GTEST_SKIP() << "no virtual X server here";
-  QvTestWindowManager wm;
-  if (!QvTestWindowManager::Available(GetParam())) GTEST_SKIP() << "no openbox here";
-  ASSERT_TRUE(wm.Start(GetParam())) << "the window manager frames no window";
-  ShellHome home;
-  const std::string saved = home.Tmp() + "/depths.qpg";
-  QvXInput x;
-  ASSERT_TRUE(x);
-  QvPageScreen s(x, "layerdepths_" + std::string(QvTestWmName(GetParam())));
+  const std::string saved = Home().Tmp() + "/depths.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
   const int depths[] = {8, 32};
   {
     QvProgram program;
-    ASSERT_TRUE(program.Start()) << QvProgramPath();
-    s.AnswerQuestions(40000);
-    const Window frame = QvAwaitProgramFrame(x);
-    ASSERT_TRUE(frame) << "no frame after the questions";
-    const QvXWindow f = x.Geometry(frame);
-    s.Shot("frame");
-    const QvBox paper = QvPaperAround(s.Last(), f.x + f.width / 2, f.y + f.height / 2);
-    ASSERT_GT(paper.Width(), 100) << "no page in the middle of the frame";
-    ASSERT_GT(paper.Height(), 100) << "no page in the middle of the frame";
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
 
     for (size_t i = 0; i < std::size(depths); ++i) {
       const std::string depth = std::to_string(depths[i]);
@@ -108,11 +92,8 @@ TEST_P(LayerDepths, StrokesOnNew8And32BitLayersShowAsDrawnAndComeBackFromTheSave
   }
 
   QvProgram again;
-  ASSERT_TRUE(again.Start({saved}));
-  s.AnswerQuestions(8000);
-  const Window frame = QvAwaitProgramFrame(x);
-  ASSERT_TRUE(frame);
-  const QvXWindow f = x.Geometry(frame);
+  const QvXWindow f = StartProgram(again, {saved}, 8000);
+  ASSERT_GT(f.width, 0);
   QvXInput::Pause(1000);
   s.Shot("reopened");
   // The page fills the height of its window, below the window's caption and left of the palettes: the
@@ -124,7 +105,6 @@ TEST_P(LayerDepths, StrokesOnNew8And32BitLayersShowAsDrawnAndComeBackFromTheSave
   EXPECT_EQ(again.WaitExit(20), 0) << "File, Quit did not end the program started on the saved page";
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, LayerDepths, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
-                         [](const ::testing::TestParamInfo<QvTestWm> &info) { return QvTestWmName(info.param); });
+INSTANTIATE_TEST_SUITE_P(WindowManagers, LayerDepths, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox), QvJourneyName);
 
 }  // namespace

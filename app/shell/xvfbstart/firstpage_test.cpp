@@ -8,44 +8,27 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/testsupport/shellhome.h"
-#include "platform/win/testsupport/xserver.h"
 // Last: Xlib defines names the other headers use.
-#include "app/shell/testsupport/pagescreen.h"
+#include "app/shell/testsupport/programjourney.h"
 
 namespace {
 
-bool haveServer() {
-  static QvTestXServer server;
-  static const bool started = server.Start("1600x1000x24", 530);
-  return started;
-}
-
-class FirstPage : public ::testing::TestWithParam<QvTestWm> {};
+class FirstPage : public QvProgramJourney {
+ protected:
+  FirstPage() : QvProgramJourney(530, "firstpage") {}
+};
 
 TEST_P(FirstPage, DrawnWithTheMouseUndoneRedoneZoomedSavedAndReopened) {
-  if (!haveServer()) GTEST_SKIP() << "no virtual X server here";
-  QvTestWindowManager wm;
-  if (!QvTestWindowManager::Available(GetParam())) GTEST_SKIP() << "no openbox here";
-  ASSERT_TRUE(wm.Start(GetParam())) << "the window manager frames no window";
-  ShellHome home;
-  const std::string saved = home.Tmp() + "/first.qpg";
-  QvXInput x;
-  ASSERT_TRUE(x);
-  QvPageScreen s(x, "firstpage_" + std::string(QvTestWmName(GetParam())));
+  const std::string saved = Home().Tmp() + "/first.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
   QvBox paper, stroke;
   {
     QvProgram program;
-    ASSERT_TRUE(program.Start()) << QvProgramPath();
-    s.AnswerQuestions(40000);
-    const Window frame = QvAwaitProgramFrame(x);
-    ASSERT_TRUE(frame) << "no frame after the questions";
-    const QvXWindow f = x.Geometry(frame);
-    s.Shot("frame");
-    // The page lies in the middle of the frame's document area.
-    paper = QvPaperAround(s.Last(), f.x + f.width / 2, f.y + f.height / 2);
-    ASSERT_GT(paper.Width(), 100) << "no page in the middle of the frame";
-    ASSERT_GT(paper.Height(), 100) << "no page in the middle of the frame";
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
 
     // The pen, by its key over the page, and a stroke of 40 moves across it.
     const int cy = (paper.top + paper.bottom) / 2;
@@ -95,11 +78,8 @@ TEST_P(FirstPage, DrawnWithTheMouseUndoneRedoneZoomedSavedAndReopened) {
 
   // Started again on the saved file: the stroke shows.
   QvProgram again;
-  ASSERT_TRUE(again.Start({saved}));
-  s.AnswerQuestions(8000);
-  const Window frame = QvAwaitProgramFrame(x);
-  ASSERT_TRUE(frame);
-  const QvXWindow f = x.Geometry(frame);
+  const QvXWindow f = StartProgram(again, {saved}, 8000);
+  ASSERT_GT(f.width, 0);
   QvXInput::Pause(1000);
   s.Shot("reopened");
   // The page's window, below its caption and left of the palettes.
@@ -109,7 +89,6 @@ TEST_P(FirstPage, DrawnWithTheMouseUndoneRedoneZoomedSavedAndReopened) {
   EXPECT_EQ(again.WaitExit(20), 0) << "File, Quit did not end the program started on the saved page";
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, FirstPage, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
-                         [](const ::testing::TestParamInfo<QvTestWm> &info) { return QvTestWmName(info.param); });
+INSTANTIATE_TEST_SUITE_P(WindowManagers, FirstPage, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox), QvJourneyName);
 
 }  // namespace

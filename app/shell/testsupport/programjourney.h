@@ -1,0 +1,80 @@
+// A person's journey through the program, driven from outside: the test program's own virtual X server,
+// the window manager of the test's parameter, an empty home, the program started as a child with its
+// start-up questions answered, and its page found on the screen. Include it after every other header:
+// it brings in pagescreen.h and with it Xlib.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/shell/testsupport/shellhome.h"
+#include "platform/win/testsupport/xserver.h"
+#include "app/shell/testsupport/pagescreen.h"
+
+class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
+ protected:
+  // Each test program takes a display number of its own, so that programs can run side by side.
+  QvProgramJourney(int display, std::string shotPrefix) : display_(display), prefix_(std::move(shotPrefix)) {}
+
+  void SetUp() override {
+    if (!HaveServer(display_)) GTEST_SKIP() << "no virtual X server here";
+    if (!QvTestWindowManager::Available(GetParam())) GTEST_SKIP() << "no openbox here";
+    ASSERT_TRUE(wm_.Start(GetParam())) << "the window manager frames no window";
+    // The home after the window manager, as a person's first start meets them.
+    home_.emplace();
+    x_.emplace();
+    ASSERT_TRUE(*x_);
+    screen_.emplace(*x_, prefix_ + "_" + QvTestWmName(GetParam()));
+  }
+
+  ShellHome &Home() { return *home_; }
+  QvXInput &X() { return *x_; }
+  QvPageScreen &Screen() { return *screen_; }
+
+  // Starts the program (on the files given), answers its questions and answers its frame's place; a
+  // zero width, with the failure recorded, when it never showed a frame.
+  QvXWindow StartProgram(QvProgram &program, const std::vector<std::string> &args, int firstWaitMs) {
+    if (!program.Start(args)) {
+      ADD_FAILURE() << "the program did not start: " << QvProgramPath();
+      return {};
+    }
+    Screen().AnswerQuestions(firstWaitMs);
+    const Window frame = QvAwaitProgramFrame(X());
+    if (!frame) {
+      ADD_FAILURE() << "no frame after the questions";
+      return {};
+    }
+    return X().Geometry(frame);
+  }
+
+  // The white paper in the middle of the frame's document area; an empty box, with the failure
+  // recorded, when no page lies there.
+  QvBox FindPaper(const QvXWindow &frame) {
+    Screen().Shot("frame");
+    const QvBox paper = QvPaperAround(Screen().Last(), frame.x + frame.width / 2, frame.y + frame.height / 2);
+    if (paper.Width() <= 100 || paper.Height() <= 100) {
+      ADD_FAILURE() << "no page in the middle of the frame";
+      return {};
+    }
+    return paper;
+  }
+
+ private:
+  static bool HaveServer(int display) {
+    static QvTestXServer server;
+    static const bool started = server.Start("1600x1000x24", display);
+    return started;
+  }
+
+  const int display_;
+  const std::string prefix_;
+  QvTestWindowManager wm_;
+  std::optional<ShellHome> home_;
+  std::optional<QvXInput> x_;
+  std::optional<QvPageScreen> screen_;
+};
+
+inline std::string QvJourneyName(const ::testing::TestParamInfo<QvTestWm> &info) { return QvTestWmName(info.param); }
