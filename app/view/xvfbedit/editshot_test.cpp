@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -91,9 +92,25 @@ int Changed(const QImage &a, const QImage &b, const RECT &r) {
 
 QImage g_menuShot;
 int g_ticks = 0;
+// A shown popup menu of this thread (the menu goes without notifications to its owner).
+bool menuShown() {
+  bool shown = false;
+  EnumThreadWindows(
+      GetWindowThreadProcessId(g_frame, nullptr),
+      [](HWND w, LPARAM found) -> BOOL {
+        char name[16] = {};
+        GetClassNameA(w, name, sizeof name);
+        if (std::string(name) == "#32768" && IsWindowVisible(w)) *reinterpret_cast<bool *>(found) = true;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&shown));
+  return shown;
+}
+
 void menuTimer(HWND h, UINT, UINT_PTR id, DWORD) {
-  // The popup has painted after a few ticks; its first row is then chosen with the keys.
-  if (++g_ticks < 4) return;
+  // The popup has painted a few ticks after it opened (a loaded machine may open it late); its first row
+  // is then chosen with the keys.
+  if (!menuShown() || ++g_ticks < 4) return;
   KillTimer(h, id);
   g_menuShot = shot();
   PostMessageA(h, WM_KEYDOWN, VK_DOWN, 0);
