@@ -47,6 +47,7 @@
 #include "core/vector/qvvec4database.h"
 #include "core/vector/qvvec4search.h"
 #include "app/history/doitem.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "platform/win/dialog/windialog.h"
 
 namespace {
@@ -692,7 +693,8 @@ TEST(EditTone, PatternFilesCarryTheToneAndItsPattern) {
   QVTone tone;
   tone.SetName("dots");
   tone.SetImageResolution(100.0);
-  const std::string path = testing::TempDir() + "/tone.tne";
+  const UCTestFolder tmp;
+  const std::string path = tmp.Native("tone.tne");
   tone.SetFilePath(UCFilePath(path.c_str()));
   tone.Save();
   EXPECT_TRUE(std::filesystem::exists(path));

@@ -18,6 +18,7 @@
 #include "app/view/selectarea.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvframefolderlayer.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrulerfunction.h"
 #include "core/layers/qvtextframe.h"
@@ -432,7 +433,8 @@ struct PaletteState {
 // The saved page with its layer files, the files' numbers masked: a layer back from the history is
 // written under a new number.
 std::string SavedPage(LayerPage &p) {
-  const std::string bytes = PageBytes(p.page, testing::TempDir() + "textframe_page");
+  const UCTestFolder tmp;
+  const std::string bytes = PageBytes(p.page, tmp.Native("textframe_page"));
   const QVBytes masked = MaskedFileNumbers(QVBytes(bytes.begin(), bytes.end()));
   return std::string(masked.begin(), masked.end());
 }

@@ -10,6 +10,7 @@
 #include "app/history/testsupport/historypage.h"
 #include "app/history/standin3dlt.h"
 #include "app/view/pageview.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "core/layers/qvbitmapfolderlayer.h"
 #include "core/layers/qvfolderlayer.h"
 #include "platform/ulw/ulmem.h"
@@ -134,7 +135,8 @@ TEST(LayerListUndo, AddedLayersComeBackInOrderWhicheverWayTheyAreListed) {
         p.Add(QVKIND_RASTER_V3, 8, "B");
         p.Edit(a);
         a->Select(1);
-        const std::string folder = testing::TempDir() + "added_layers";
+        const UCTestFolder tmp;
+        const std::string folder = tmp.Native("added_layers");
         const std::string before = PageBytes(p.page, folder);
         QVLayerPtrArray added;
         for (int i = 0; i < count; ++i) {

@@ -1,12 +1,14 @@
 #include "platform/res/tool/imageconverter.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace qvrc {
 namespace {
@@ -86,7 +88,8 @@ TEST(PngToDib, IconImageCarriesItsMaskBelowTheColour) {
 TEST(PngToDib, DamagedFileIsRefused) {
   std::ifstream in(Fixture("rgb3x2.png"), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string path = testing::TempDir() + "qvresc_truncated.png";
+  // The process number keeps test runs of several checkouts apart.
+  const std::string path = testing::TempDir() + "qvresc_truncated_" + std::to_string(getpid()) + ".png";
   std::ofstream(path, std::ios::binary) << bytes.substr(0, 40);
   QImage image;
   std::string error;
