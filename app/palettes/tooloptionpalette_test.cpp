@@ -166,6 +166,17 @@ TEST(ToolOptionMenu, TheRowsFollowWhatTheVariantOffers) {
       ASSERT_EQ(shown.size(), 1u);
       EXPECT_EQ(shown[0], c.rows);
     }
+
+    // The tool menu: the tools of the variant's tool group that have variants, its own checked.
+    winDriverSetMenuChooser([&](HMENU menu, POINT, UINT) -> UINT {
+      shown.push_back(rowsOf(menu));
+      return TOOLMENU_FIRST_ID + 1;
+    });
+    shown.clear();
+    EXPECT_EQ(app.palette->ShowToolMenu(app.pens[0], 10, 10, nullptr, 0), app.eraser);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], (Rows{"63000*", "63001"})) << "the hand is of another group";
+    EXPECT_EQ(app.Manager().GetCurrentTool(), app.eraser);
     winDriverSetMenuChooser(nullptr);
 
     // The menu's commands: the view mode and the preview here; the variant ones need a variant entry.
