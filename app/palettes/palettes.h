@@ -4,6 +4,7 @@
 
 #include "app/palettes/historypalette.h"
 #include "app/palettes/propertyfilterview.h"
+#include "app/palettes/tooloptionpalette.h"
 #include "app/palettes/toolpalette.h"
 #include "app/view/navigator.h"
 #include "app/windows/palettewindow.h"
@@ -20,15 +21,6 @@ class CCommandPalette {
 
  private:
   CAppCommand *m_self;
-};
-
-class CToolOptionPalette : public CPaneContainerPalette, private CCommandPalette {
- public:
-  CToolOptionPalette() : CPaneContainerPalette(PALETTE_TOOLOPTION), CCommandPalette(this) {}
-  SIZE GetPreferredSize() const override { return SIZE{200, 240}; }
-  // The variant menu's commands, over the running application's current tool.
-  int GetCommandState(int commandId) override;
-  int DoCommand(int commandId) override;
 };
 
 class CLayerPalette : public CPaletteWindow, private CCommandPalette {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/res/qvres.h"
+
 namespace {
 
 void enableTree(HWND parent, int enable) {
@@ -12,6 +14,8 @@ void enableTree(HWND parent, int enable) {
 }
 
 }  // namespace
+
+CWPaneViewDlg::CWPaneViewDlg() { SetModule(qvResGetModule()); }
 
 void CWPaneViewDlg::ShowPane(int show) {
   if (m_hWnd) ::ShowWindow(m_hWnd, show ? SW_SHOWNA : SW_HIDE);

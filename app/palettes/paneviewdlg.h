@@ -9,7 +9,8 @@
 
 class CWPaneViewDlg : public UCWDialogImplT<UCWindow>, public CEventHandler {
  public:
-  CWPaneViewDlg() = default;
+  // The panes' templates are the program's.
+  CWPaneViewDlg();
   ~CWPaneViewDlg() override = default;
 
   // A pane never asks for the default focus: the palette around it keeps it.
@@ -19,6 +20,10 @@ class CWPaneViewDlg : public UCWDialogImplT<UCWindow>, public CEventHandler {
   virtual int CanLeave() { return 1; }
   // After this pane's tab became the chosen one in a popup.
   virtual int OnActivated() { return 1; }
+  // Shows its parameters' values again.
+  virtual void UpdatePane() {
+    if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  }
   // Shown without taking the activation.
   virtual void ShowPane(int show);
   // Every window inside the pane, at any depth.

@@ -7,6 +7,7 @@
 #include "app/controls/colorchip.h"
 #include "app/controls/dropdownbox.h"
 #include "app/controls/shareduiresources.h"
+#include "app/palettes/tooloptionpalette.h"
 #include "app/palettes/toolsettingfile.h"
 #include "app/shell/appcolorset.h"
 #include "app/shell/baseapp.h"
@@ -116,8 +117,20 @@ int CToolPopupListButton::OnLongPress() {
 }
 
 void CToolPopupListButton::OpenPopup() {
+  if (GetResourceCount() != 1) {
+    CPopupListButton::ShowPopup();
+    return;
+  }
   // One tool's variant list belongs to the tool option palette.
-  if (GetResourceCount() != 1) CPopupListButton::ShowPopup();
+  CToolParam *variant = m_item && !m_item->fixedVariant ? m_item->GetParam(0) : nullptr;
+  if (!hasVariants(variant) || !GetOwner() || !static_cast<HWND>(*GetOwner())) return;
+  CBaseApp *app = GetApp();
+  auto *options = dynamic_cast<CToolOptionPalette *>(app ? app->FindPalette(PALETTE_TOOLOPTION) : nullptr);
+  if (!options) return;
+  const UCRect &r = GetRect();
+  POINT at{(r.left + r.right) / 2, r.bottom};
+  ::ClientToScreen(*GetOwner(), &at);
+  options->ShowVariantList(*GetOwner(), at.x, at.y, variant);
 }
 
 // ---- CToolView

@@ -144,6 +144,7 @@ class CTool {
   CGdiCursorDraw *GetCursorDraw() const { return m_cursorDraw; }
   const UCFilePath &GetSettingsPath() const { return m_settingsPath; }
   const UCTArray<PANEVIEWSTATE> &GetPanes() const { return m_panes; }
+  UCTArray<PANEVIEWSTATE> &GetPaneStates() { return m_panes; }
   int32_t GetActivePane() const { return m_activePane; }
   void SetActivePane(int32_t index) { m_activePane = index; }
 

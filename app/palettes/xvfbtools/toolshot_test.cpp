@@ -1,7 +1,8 @@
-// The tool palette and the history palette beside a page of the running application on a virtual X
+// The tool, tool option and history palettes beside a page of the running application on a virtual X
 // server: two pen strokes drawn with the injected pen, a click on the first stroke's history row takes
-// the page back to it, and a click on the eraser's button makes the eraser current. The screen is saved
-// for the eye. Runs in its own process, as the display is chosen before the first window.
+// the page back to it, and a click on the eraser's button makes the eraser current and brings its
+// option panes. The page saved then reads back with the first stroke only. The screen is saved for the
+// eye. Runs in its own process, as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -17,17 +18,20 @@
 
 #include "app/history/domanager.h"
 #include "app/palettes/historypalette.h"
+#include "app/palettes/tooloptionpalette.h"
 #include "app/palettes/toolpalette.h"
 #include "app/shell/paletteobjects.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/toolmanager.h"
 #include "app/tools/erasertool.h"
+#include "app/tools/penpanes.h"
 #include "app/tools/pentool.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/testsupport/newpagewindow.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayer.h"
 #include "platform/win/testsupport/xserver.h"
@@ -71,6 +75,7 @@ class ShotApp : public HostApp {
  public:
   CToolPalette *tools = nullptr;
   CHistoryPalette *history = nullptr;
+  CToolOptionPalette *options = nullptr;
   CTool *pen = nullptr, *eraser = nullptr;
   CPageWindow *NewPageWindow() override { return new CPageWindowObject; }
 
@@ -90,6 +95,12 @@ class ShotApp : public HostApp {
     t->Create(frame, &tr);
     ::SetWindowTextA(*t, "Tools");
     tools = t;
+    auto *o = new CToolOptionPaletteObject;
+    AddPalette(o);
+    const RECT orr{910, 20, 1090, 300};
+    o->Create(frame, &orr);
+    ::ShowWindow(*o, SW_SHOWNOACTIVATE);
+    options = o;
     auto *h = new CHistoryPaletteObject;
     AddPalette(h);
     const RECT hr{820, 320, 1030, 520};
@@ -118,7 +129,7 @@ void click(POINT at) {
 
 TEST(ToolsAndHistoryOnScreen, TwoStrokesTheFirstOnesRowAndTheEraserButton) {
   QvTestXServer x;
-  if (!x.Start("1100x640x24", 720)) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("1300x640x24", 720)) GTEST_SKIP() << "no virtual X server here";
   const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
                            "/platform/win/testdata/DejaVuSansMono.ttf";
   winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));
@@ -177,6 +188,34 @@ TEST(ToolsAndHistoryOnScreen, TwoStrokesTheFirstOnesRowAndTheEraserButton) {
     auto *eraserButton = dynamic_cast<CBitmapButton *>(button);
     EXPECT_TRUE(eraserButton && eraserButton->IsChecked());
     EXPECT_FALSE(dynamic_cast<CBitmapButton *>(app.tools->GetToolView()->FindControl(2000))->IsChecked());
+
+    // The tool option palette shows the eraser's panes, its general pane among them.
+    CPaneContainer &panes = app.options->GetContainer();
+    ASSERT_EQ(panes.GetPaneCount(), 4);
+    bool general = false;
+    for (int i = 0; i < panes.GetPaneCount(); ++i) {
+      auto *pane = dynamic_cast<CWToolOptionDlg *>(panes.GetPaneView(i));
+      ASSERT_TRUE(pane);
+      EXPECT_EQ(pane->GetParam(), app.GetToolManager()->GetCurrentParam(app.eraser->GetKindId()));
+      if (dynamic_cast<CWEraserGeneralToolDlg *>(pane)) general = IsWindowVisible(*pane) != 0;
+    }
+    EXPECT_TRUE(general) << "the eraser's general pane is the tab shown";
+    EXPECT_TRUE(IsWindowVisible(*app.options));
+
+    // Saved and read back, the page holds the first stroke only.
+    UCTestFolder out;
+    UCFilePath file = out.PathOf("twostrokes.qpg");
+    QVPageDocument *page = window->GetPageDocument();
+    ASSERT_TRUE(page->OnSaveDocument(&file));
+    QVPageDocument back;
+    ASSERT_TRUE(back.OnOpenDocument(file));
+    int index = -1;
+    for (int i = 0; i < page->GetLayerCount(); ++i)
+      if (page->GetLayer(i) == layer) index = i;
+    ASSERT_GE(index, 0);
+    ASSERT_LT(index, back.GetLayerCount());
+    back.GetLayer(index)->DecodeStoredImage();
+    EXPECT_EQ(PixelsOf(back.GetLayer(index)), first) << "the saved page holds the first stroke only";
 
     QImage shot;
     for (int i = 0; i < 20; ++i) {
