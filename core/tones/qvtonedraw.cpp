@@ -20,6 +20,7 @@ class RowCursor {
  public:
   explicit RowCursor(UCVOffscreen *image) : m_image(image), m_bits(image ? image->GetBitCount() : 0) {}
   int Bits() const { return m_bits; }
+  int Width() const { return m_image ? m_image->GetWidth() : 0; }
   // The block row holding (x, y) and x's offset in it; null outside the image or without memory.
   unsigned char *Row(int x, int y, int &offset) {
     if (!m_image || x < 0 || y < 0 || x >= m_image->GetWidth() || y >= m_image->GetHeight()) return nullptr;
@@ -636,24 +637,48 @@ struct QVToneDraw::Context {
     if (step > 1) ExpandRectByTilingCount(range, step);
     const int M = ulDouble2Int(2 * work.GetPitch()) + extraMargin;
     const tagPOINT shift = step > 1 ? work.GetSupercellOffset() : tagPOINT{0, 0};
+    // Cells are convex: each tile row holds one run of inside pixels.
     const std::vector<unsigned char> &tileMask = work.GetTileMask();
+    std::vector<std::pair<int, int>> runs(size_t(W), {0, 0});
+    for (int row = 0; row < W; ++row) {
+      int first = W, last = -1;
+      for (int c = 0; c < W; ++c)
+        if (tileMask[size_t(row * W + c)] != QVTONE_TILE_OUTSIDE) first = std::min(first, c), last = c;
+      if (last >= first) runs[size_t(row)] = {first, last + 1};
+    }
+    const int reduction = draw.m_reduction;
+    const bool fastMask = hasMask && mask.Bits() == 8 && reduction > 0;
     for (int j = range.top; j <= range.bottom; j += step)
       for (int i = range.left; i <= range.right; i += step) {
         const int X = static_cast<int>(double(a) * i - double(b) * j + ox) + shift.x;
         const int Y = static_cast<int>(double(b) * i + double(a) * j + oy) + shift.y;
         if (X < r.left - M || X >= r.right + M || Y < r.top - M || Y >= r.bottom + M) continue;
         const int y0 = std::max<int>(Y, r.top), y1 = std::min<int>(Y + W, r.bottom);
-        const int x0 = std::max<int>(X, r.left), x1 = std::min<int>(X + W, r.right);
-        if (x0 >= x1) continue;
         for (int y = y0; y < y1; ++y) {
+          const auto [first, end] = runs[size_t(y - Y)];
+          const int xs = std::max<int>(X + first, r.left), xe = std::min<int>(X + end, r.right);
+          if (xs >= xe) continue;
           const int rowBase = (y - Y) * W - X;
-          const int my = hasMask ? draw.MaskY(y) : 0;
-          for (int x = x0; x < x1; ++x) {
-            const int index = rowBase + x;
-            if (tileMask[size_t(index)] == QVTONE_TILE_OUTSIDE) continue;
-            if (hasMask && !mask.Value(draw.MaskX(x), my)) continue;
-            f(x, y, index);
+          if (!hasMask) {
+            for (int x = xs; x < xe; ++x) f(x, y, rowBase + x);
+            continue;
           }
+          const int my = draw.MaskY(y), mx0 = draw.MaskX(xs), mx1 = draw.MaskX(xe - 1);
+          if (fastMask && mx0 >= 0 && (mx0 >> UCVOffscreen::kBlockShift) == (mx1 >> UCVOffscreen::kBlockShift)) {
+            int off;
+            const unsigned char *m = mask.Row(mx0, my, off);
+            if (!m || mx1 >= mask.Width()) {
+              if (m) goto slow;
+              continue;
+            }
+            m += off;
+            for (int x = xs; x < xe; ++x, m += reduction)
+              if (*m) f(x, y, rowBase + x);
+            continue;
+          }
+        slow:
+          for (int x = xs; x < xe; ++x)
+            if (mask.Value(draw.MaskX(x), my)) f(x, y, rowBase + x);
         }
       }
   }
