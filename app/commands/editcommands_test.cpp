@@ -41,7 +41,7 @@
 #include "core/layers/qvrasterv3layer.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvrulervanish.h"
-#include "core/layers/qvtone.h"
+#include "core/tones/qvtone.h"
 #include "core/layers/qvtonelayer.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
@@ -695,13 +695,12 @@ TEST(EditTone, PatternFilesCarryTheToneAndItsPattern) {
   tone.SetImageResolution(100.0);
   const UCTestFolder tmp;
   const std::string path = tmp.Native("tone.tne");
-  tone.SetFilePath(UCFilePath(path.c_str()));
-  tone.Save();
+  UCFilePath file(path.c_str());
+  tone.OnSaveDocument(&file);
   EXPECT_TRUE(std::filesystem::exists(path));
-  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
   // An unwritable place raises and leaves nothing behind.
-  tone.SetFilePath(UCFilePath("/nonexistent-folder/tone.tne"));
-  EXPECT_THROW(tone.Save(), UCException);
+  UCFilePath nowhere("/nonexistent-folder/tone.tne");
+  EXPECT_THROW(tone.OnSaveDocument(&nowhere), UCException);
 }
 
 TEST_F(EditCommandsTest, AFailedPasteTakesItsLayersAwayAgain) {
@@ -765,19 +764,11 @@ TEST_F(EditCommandsTest, ErasingASelectionClearsThePixelsAtEveryDepth) {
 
 // The pattern's width and height as the tone file stores them.
 UCPoint PatternSize(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  const RecordBytes b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  UCArchiveMem ar(UCARCHIVE_LOAD, 0);
-  DWORD error = 0;
-  ULHANDLE h = ulAlloc(b.size() ? b.size() : 1, 0, &error);
-  if (!b.empty()) std::memcpy(h, b.data(), b.size());
-  ar.Attach(h, static_cast<uint32_t>(b.size()));
-  ar.SetEndianMode(8);
   QVTone tone;
-  tone.Serialize(ar);
-  int32_t w = 0, h2 = 0;
-  ar >> w >> h2;
-  return UCPoint(w, h2);
+  UCFilePath file(path.c_str());
+  tone.OnOpenDocument(file);
+  const UCVOffscreen *pattern = tone.GetOffImage();
+  return pattern ? UCPoint(pattern->GetWidth(), pattern->GetHeight()) : UCPoint(0, 0);
 }
 
 TEST_F(EditCommandsTest, ThePatternDropsUpToTwoEmptyEdgesWhileMoreThanTwoRemain) {

@@ -8,7 +8,7 @@
 #include "app/commands/commanddata.h"
 #include "app/tools/brushparam.h"
 #include "common/path/ucfilepath.h"
-#include "core/layers/qvtone.h"
+#include "core/tones/qvtone.h"
 
 class CCommandEditSelectPaintData : public CCommandDataBase {
  public:

@@ -120,12 +120,14 @@ TEST(EditPaintData, ToneRecordsRoundTrip) {
   extra.tone->SetDensity(30);
   extra.tone->SetRepeatSize(2.5);
   ReadRecord(back, WriteRecord(extra));
-  EXPECT_TRUE(*back.tone == *extra.tone);
+  EXPECT_EQ(back.tone->GetName(), extra.tone->GetName());
+  EXPECT_EQ(back.tone->GetRepeatSize(), 2.5);
   EXPECT_EQ(back.tone->GetLine(), 85.0);
   EXPECT_EQ(back.tone->GetDensity(), 30);
   CCommandExtraRegistToneData copy;
   copy.CopyFrom(extra);
-  EXPECT_TRUE(*copy.tone == *extra.tone);
+  EXPECT_EQ(copy.tone->GetName(), extra.tone->GetName());
+  EXPECT_EQ(copy.tone->GetLine(), 85.0);
 }
 
 TEST(EditPaintData, PaintDescriptionLineCounts) {

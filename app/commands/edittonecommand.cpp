@@ -184,11 +184,10 @@ int32_t CCommandEditRegistPatternTone::Execute(const COMMAND_CONTEXT *context) {
     UCFilePath path;
     if (!path.GetSequencialFilePath(chosen.folder, 4, "tne", "tzw")) ucThrowError(3);
     tone.SetName(chosen.name.GetStr());
-    tone.SetFilePath(path);
     tone.SetPatternOffscreen(pattern, patternMask);
     pattern = patternMask = nullptr;
     tone.SetImageResolution(100.0);
-    tone.Save();
+    tone.OnSaveDocument(&path);
   } catch (...) {
     if (pattern) UCVOffscreen::DeleteOffscreen(pattern);
     if (patternMask) UCVOffscreen::DeleteOffscreen(patternMask);

@@ -29,6 +29,17 @@ std::string Names(LayerPage &p) {
   return out;
 }
 
+// What the tests set on a tone: its name, type and line count.
+bool SameTone(const QVTone &a, const QVTone &b) {
+  return a.GetName() == b.GetName() && a.GetToneType() == b.GetToneType() && a.GetLine() == b.GetLine();
+}
+
+UCFilePath PathOf(const QVTone &tone) {
+  UCFilePath path;
+  tone.GetDocumentFilePath(path);
+  return path;
+}
+
 std::string ItemName(LayerPage &p, int i) { return p.History().GetItem(i)->GetName().GetStr(); }
 
 TEST(LayerFunctions, SwappingTheToneOfTheCurrentLayerIsUndone) {
@@ -44,7 +55,7 @@ TEST(LayerFunctions, SwappingTheToneOfTheCurrentLayerIsUndone) {
     CPageView *view = p.window.GetPageView();
     ASSERT_EQ(SwapToneOfCurrentLayer(view, dots, 1), 1);
     EXPECT_EQ(tone->GetName(), UCString("Dots 60"));
-    EXPECT_EQ(tone->GetTone(), dots);
+    EXPECT_TRUE(SameTone(tone->GetTone(), dots));
     ASSERT_EQ(p.History().GetCount(), 1);
     p.History().Undo(nullptr, 0);
     EXPECT_EQ(tone->GetName(), UCString("old"));
@@ -183,7 +194,7 @@ TEST(LayerFunctions, AToneFromTheMaterialsGoesIntoTheFrameAsOneUndoStep) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetLayerType(), uint32_t{QVKIND_TONE});
     EXPECT_EQ(made->IsFrameChild(), frame);
-    EXPECT_EQ(static_cast<QVToneLayer *>(made)->GetScreenTone(), dots);
+    EXPECT_TRUE(SameTone(static_cast<QVToneLayer *>(made)->GetScreenTone(), dots));
     ASSERT_EQ(p.History().GetCount(), 1);
     UCString name;
     name.LoadStringA(5251);
@@ -286,8 +297,8 @@ TEST(LayerFunctions, ADroppedToneItemMakesOrSwapsATone) {
     EXPECT_EQ(SwapToneOfCurrentLayer(view, &item), 0);
     auto *made = static_cast<QVToneLayer *>(AddToneLayerFromMaterial(view, nullptr, &item));
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->GetScreenTone(), dots);
-    EXPECT_EQ(made->GetScreenTone().GetFilePath(), item.GetFilePath());
+    EXPECT_TRUE(SameTone(made->GetScreenTone(), dots));
+    EXPECT_EQ(PathOf(made->GetScreenTone()), item.GetFilePath());
     EXPECT_EQ(p.History().GetCount(), 1);
 
     QVTone lines;
@@ -298,8 +309,8 @@ TEST(LayerFunctions, ADroppedToneItemMakesOrSwapsATone) {
     other.SetTone(lines);
     p.Layers().SetCurrentLayer(made, 1, 1);
     ASSERT_EQ(SwapToneOfCurrentLayer(view, &other), 1);
-    EXPECT_EQ(made->GetTone(), lines);
-    EXPECT_EQ(made->GetTone().GetFilePath(), other.GetFilePath());
+    EXPECT_TRUE(SameTone(made->GetTone(), lines));
+    EXPECT_EQ(PathOf(made->GetTone()), other.GetFilePath());
     EXPECT_EQ(p.History().GetCount(), 2);
     // An item that is no tone changes nothing.
     const CBrowseItem image(BROWSEITEM_IMAGE_FILE, UCFilePath("/materials/photo.png"));

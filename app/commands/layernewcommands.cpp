@@ -558,6 +558,22 @@ int CCommandLayerToneLayerNew::HasSelection(const Target &t) {
 // The selection keeps no mask of its own yet, so there is nothing to paint.
 int CCommandLayerToneLayerNew::FillSelection(const Target &, QVLayer *, UCRect &) { return 0; }
 
+namespace {
+
+// Two tone layers are one screen with the same type, screening, angles and density, and the same line
+// count or, for a noise screening, the same noise.
+bool IsEqualTone(const QVTone &a, const QVTone &b) {
+  if (a.GetToneType() != b.GetToneType() || a.GetScreeningType() != b.GetScreeningType() ||
+      a.GetScreeningAngle() != b.GetScreeningAngle() || a.GetDefaultViewAngle() != b.GetDefaultViewAngle() ||
+      a.GetDensity() != b.GetDensity())
+    return false;
+  if (a.GetScreeningType() == QVTone::SCREENING_NOISE)
+    return a.GetNoiseSize() == b.GetNoiseSize() && a.GetNoiseDw() == b.GetNoiseDw();
+  return a.GetLine() == b.GetLine();
+}
+
+}  // namespace
+
 QVLayer *CCommandLayerToneLayerNew::FindEqualTone(const Target &t, const QVTone &tone) {
   QVLayerArray *layers = t.page->GetLayerArray();
   for (int i = layers->GetCount() - 1; i >= 0; --i) {
@@ -565,7 +581,7 @@ QVLayer *CCommandLayerToneLayerNew::FindEqualTone(const Target &t, const QVTone 
     if (!candidate || candidate->GetLayerType() != QVKIND_TONE) continue;
     if (!candidate->CanDrawing() || !candidate->IsModifiable()) continue;
     if (candidate->IsFrameChild() != t.view->GetTargetLayer()) continue;
-    if (candidate->GetScreenTone().IsEqualTone(tone)) return candidate;
+    if (IsEqualTone(candidate->GetScreenTone(), tone)) return candidate;
   }
   return nullptr;
 }

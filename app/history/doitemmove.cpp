@@ -164,8 +164,10 @@ void CDoItemRotateToneLayer::Apply(UNDO_REPORT &report, const UCPointD &offset, 
   if (degrees != 0) {
     Place(offset, anglePoint);
     QVTone &t = tone->GetTone();
-    const int word = t.GetToneType() == 1 ? 0 : 1;
-    t.SetAngle(word, (degrees + t.GetAngle(word) + 360) % 360);
+    if (t.GetToneType() == QVTone::TONE_HALFTONE)
+      t.SetScreeningAngle((degrees + t.GetScreeningAngle() + 360) % 360);
+    else
+      t.SetDefaultViewAngle((degrees + t.GetDefaultViewAngle() + 360) % 360);
     tone->DisposeWorkData();
   }
   Finish(tone, report);

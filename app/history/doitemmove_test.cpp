@@ -84,21 +84,24 @@ TEST(MoveUndo, ToneRotationWrapsAroundTheCircle) {
   HistoryPage p;
   auto *tone = static_cast<QVToneLayer *>(p.Add(QVKIND_TONE, 8, "T"));
   for (int type : {1, 2}) {
-    const int word = type == 1 ? 0 : 1;
-    tone->GetTone().SetToneType(type);
-    tone->GetTone().SetAngle(word, 10);
-    tone->GetTone().SetAngle(1 - word, 99);
+    QVTone &t = tone->GetTone();
+    // A halftone turns its screen; every other tone turns its view.
+    auto turned = [&] { return type == 1 ? t.GetScreeningAngle() : t.GetDefaultViewAngle(); };
+    auto kept = [&] { return type == 1 ? t.GetDefaultViewAngle() : t.GetScreeningAngle(); };
+    t.SetToneType(type);
+    t.SetScreeningAngle(type == 1 ? 10 : 99);
+    t.SetDefaultViewAngle(type == 1 ? 99 : 10);
     CDoItemRotateToneLayer record(&p.handler, tone);
     record.SetBefore(UCPointD(1, 2), UCPointD(3, 4));
     ASSERT_EQ(record.SetAfter(tone, UCPointD(5, 6), UCPointD(7, 8), 30), 1);
     UNDO_REPORT report;
     record.Undo(report);
-    EXPECT_EQ(tone->GetTone().GetAngle(word), 340) << type;
+    EXPECT_EQ(turned(), 340) << type;
     EXPECT_EQ(tone->GetToneOffset(), UCPointD(1, 2));
     EXPECT_EQ(tone->GetToneAnglePoint(), UCPointD(3, 4));
     record.Redo(report);
-    EXPECT_EQ(tone->GetTone().GetAngle(word), 10) << type;
-    EXPECT_EQ(tone->GetTone().GetAngle(1 - word), 99) << type;
+    EXPECT_EQ(turned(), 10) << type;
+    EXPECT_EQ(kept(), 99) << type;
     EXPECT_EQ(tone->GetToneOffset(), UCPointD(5, 6));
     EXPECT_EQ(report.flags, 0x2u);
   }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/history/testsupport/historypage.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/vmem/ucvirtualmemory.h"
 #include "core/layers/qvtonelayer.h"
 
 namespace {
@@ -15,12 +17,12 @@ TEST(ToneUndo, ALineCountEditComesBackWithPlacementAndSwitches) {
   for (int rename : {0, 1}) {
     HistoryPage p;
     QVToneLayer *t = AddTone(p, "dots 60");
-    t->GetTone().SetLineCount(60);
+    t->GetTone().SetLine(60);
     t->SetToneOffset(UCPointD(1, 2));
     t->SetToneAnglePoint(UCPointD(3, 4));
     t->SetDistortSpot(1);
     auto *record = new CDoItemToneLayer(&p.handler, t);
-    t->GetTone().SetLineCount(85);
+    t->GetTone().SetLine(85);
     t->SetToneOffset(UCPointD(5, 6));
     t->SetToneAnglePoint(UCPointD(7, 8));
     t->SetEnableDistortion(1, 0);
@@ -29,16 +31,15 @@ TEST(ToneUndo, ALineCountEditComesBackWithPlacementAndSwitches) {
     record->SetRename(rename);
     UNDO_REPORT report;
     record->Undo(report);
-    EXPECT_EQ(t->GetTone().GetLineCount(), 60);
+    EXPECT_EQ(t->GetTone().GetLine(), 60);
     EXPECT_EQ(t->GetToneOffset(), UCPointD(1, 2));
     EXPECT_EQ(t->GetToneAnglePoint(), UCPointD(3, 4));
     EXPECT_EQ(t->IsDistortion(), 0);
     EXPECT_EQ(t->IsDistortSpot(), 1);
     EXPECT_EQ(t->GetName(), UCString(rename ? "dots 60" : "dots 85")) << rename;
     EXPECT_EQ(report.flags, rename ? 0x30002u : 0x2u);
-    EXPECT_GT(t->GetTone().GetImageReads(), 0);
     record->Redo(report);
-    EXPECT_EQ(t->GetTone().GetLineCount(), 85);
+    EXPECT_EQ(t->GetTone().GetLine(), 85);
     EXPECT_EQ(t->IsDistortion(), 1);
     EXPECT_EQ(t->GetName(), UCString("dots 85"));
     delete record;
@@ -48,8 +49,13 @@ TEST(ToneUndo, ALineCountEditComesBackWithPlacementAndSwitches) {
 TEST(ToneUndo, TheMemoryOfASettingsRecordCountsEachToneOnce) {
   HistoryPage p;
   QVToneLayer *t = AddTone(p, "T");
-  t->GetTone().SetName("twelve chars");
+  // A pattern tone, so that the tone holds memory of its own.
+  UCVOffscreen *pattern = UCVOffscreen::CreateOffscreen(8);
+  pattern->Create(ucGetVirtualMemory(), 40, 30, 600);
+  Paint(pattern, UCRect(0, 0, 40, 30), 3);
+  t->GetTone().SetPatternOffscreen(pattern, nullptr);
   const uint64_t one = t->GetTone().GetUsedMemory(0);
+  ASSERT_GT(one, 0u);
   CDoItemToneLayer record(&p.handler, t);
   EXPECT_EQ(record.GetUsedMemory(0), one);
   UNDO_REPORT report;

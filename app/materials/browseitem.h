@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "common/path/ucfilepath.h"
-#include "core/layers/qvtone.h"
+#include "core/tones/qvtone.h"
 
 class CPageView;
 class QVLayer;

@@ -40,7 +40,7 @@ namespace {
 // The item's tone, remembering the material file it came from.
 QVTone ToneOf(const CBrowseItem &item) {
   QVTone tone = item.GetTone();
-  tone.SetFilePath(item.GetFilePath());
+  tone.SetDocumentFilePath(item.GetFilePath());
   return tone;
 }
 

@@ -27,6 +27,7 @@
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvtonelayer.h"
+#include "core/tones/qvdistortionoffscreen.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
 #include "core/vector/qvvec4operation.h"
@@ -87,7 +88,13 @@ QVLayer *CopyWithMap(QVLayer *layer, QVPageDocument *page) {
   QVLayer *copy = layer->CopyLayer(1, page, 0, 0);
   auto *tone = dynamic_cast<QVToneLayer *>(layer);
   auto *toneCopy = dynamic_cast<QVToneLayer *>(copy);
-  if (tone && toneCopy && tone->GetDistortionMap()) toneCopy->SetDistortionMap(tone->GetDistortionMap()->CreateAndCopyAll());
+  if (tone && toneCopy && tone->GetDistortionMap()) {
+    QVDistortionOffscreen *map = tone->GetDistortionMap();
+    QVDistortionOffscreen *mapCopy =
+        QVDistortionOffscreen::CreateMap(map->GetVirtualMemory(), map->GetWidth(), map->GetHeight(), map->GetResolution());
+    mapCopy->CopyAll(map);
+    toneCopy->SetDistortionMap(mapCopy);
+  }
   return copy;
 }
 

@@ -14,7 +14,7 @@
 #include "core/layers/qvlayerarray.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
-#include "core/layers/qvdistortionoffscreen.h"
+#include "core/tones/qvdistortionoffscreen.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvtonelayer.h"
 #include "core/layers/qvvectorv4layer.h"
@@ -383,7 +383,7 @@ uint64_t MapHash(UCVOffscreen *map) {
     for (int x = 0; x < map->GetWidth(); ++x) {
       map->MoveCursor(x, y);
       int16_t dx = 0, dy = 0;
-      QVDistortionOffscreen(map).GetDistortPixel(dx, dy);
+      static_cast<QVDistortionOffscreen *>(map)->GetDistortPixel(dx, dy);
       hash = (hash ^ uint16_t(dx) ^ (uint32_t(uint16_t(dy)) << 16)) * 1099511628211ull;
     }
   return hash;
@@ -416,7 +416,7 @@ TEST(TransformLife, VectorAndToneLayersApplyUndoAndRedo) {
   {
     UCVOffscreenAutoLock lock(tone->GetDistortionMap(), 1);
     tone->GetDistortionMap()->MoveCursor(50, 50);
-    QVDistortionOffscreen(tone->GetDistortionMap()).SetDistortPixelRangeCheck(3, 4);
+    static_cast<QVDistortionOffscreen *>(tone->GetDistortionMap())->SetDistortPixelRangeCheck(3, 4);
   }
   CSelectArea *area = page.handler->GetSelectArea();
   ASSERT_TRUE(area->CreateMaskLayers(1));

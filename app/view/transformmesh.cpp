@@ -16,7 +16,7 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/mixer/ucpixelmixer.h"
-#include "core/layers/qvdistortionoffscreen.h"
+#include "core/tones/qvdistortionoffscreen.h"
 #include "core/render/qvbitmap.h"
 #include "core/render/qvblendrenderer.h"
 #include "core/render/qvpixelblender.h"
@@ -57,8 +57,8 @@ bool ReadSource(UCVOffscreen *src, int bits, int distortion, uint32_t &value) {
   if (!p) return false;
   if (distortion) {
     int16_t dx, dy;
-    QVDistortionOffscreen(src).GetDistortPixel(dx, dy);
-    value = uint32_t(uint16_t(dx)) | uint32_t(uint16_t(dy)) << 16;
+    static_cast<QVDistortionOffscreen *>(src)->GetDistortPixel(dx, dy);
+    value = QVDistortionOffscreen::Pack(dx, dy);
     return dx || dy;
   }
   switch (bits) {
@@ -349,10 +349,10 @@ void PaintSpan(UCVOffscreen *dst, int y, int x0, int x1, uint32_t value, int mer
     for (int x = x0; x < x1; ++x) {
       dst->MoveCursor(x, y);
       if (distortion) {
-        QVDistortionOffscreen d(dst);
+        auto *d = static_cast<QVDistortionOffscreen *>(dst);
         int16_t ox, oy;
-        d.GetDistortPixel(ox, oy);
-        d.SetDistortPixelRangeCheck(ox + int16_t(value & 0xFFFF), oy + int16_t(value >> 16));
+        d->GetDistortPixel(ox, oy);
+        d->SetDistortPixelRangeCheck(ox + QVDistortionOffscreen::UnpackX(value), oy + QVDistortionOffscreen::UnpackY(value));
       } else if (Bits == 1) {
         dst->Set1BitColor(1);
       } else {

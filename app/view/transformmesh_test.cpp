@@ -13,7 +13,7 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
-#include "core/layers/qvdistortionoffscreen.h"
+#include "core/tones/qvdistortionoffscreen.h"
 
 namespace transformmesh_test {
 
@@ -251,19 +251,19 @@ TEST(TransformMesh, DistortionPairsAddUp) {
   {
     UCVOffscreenAutoLock a(src.get(), 1), b(dst.get(), 1);
     src->MoveCursor(2, 1);
-    QVDistortionOffscreen(src.get()).SetDistortPixelRangeCheck(3, -2);
+    static_cast<QVDistortionOffscreen *>(src.get())->SetDistortPixelRangeCheck(3, -2);
     dst->MoveCursor(2, 1);
-    QVDistortionOffscreen(dst.get()).SetDistortPixelRangeCheck(1, 1);
+    static_cast<QVDistortionOffscreen *>(dst.get())->SetDistortPixelRangeCheck(1, 1);
   }
   f.Render(dst.get(), src.get(), 0, 1);
   UCVOffscreenAutoLock lock(dst.get(), 0);
   dst->MoveCursor(2, 1);
   int16_t dx, dy;
-  QVDistortionOffscreen(dst.get()).GetDistortPixel(dx, dy);
+  static_cast<QVDistortionOffscreen *>(dst.get())->GetDistortPixel(dx, dy);
   EXPECT_EQ(4, dx);
   EXPECT_EQ(-1, dy);
   dst->MoveCursor(0, 0);
-  QVDistortionOffscreen(dst.get()).GetDistortPixel(dx, dy);
+  static_cast<QVDistortionOffscreen *>(dst.get())->GetDistortPixel(dx, dy);
   EXPECT_EQ(0, dx);
 }
 

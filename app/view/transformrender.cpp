@@ -16,7 +16,7 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvdistortionoffscreen.h"
+#include "core/tones/qvdistortionoffscreen.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvtonelayer.h"
@@ -193,13 +193,13 @@ int CTransform::SamplePixel(UCVOffscreen *src, UCVOffscreen *dst, double x, doub
   if (distortion) {
     src->MoveCursor(nx, ny);
     int16_t sx, sy;
-    QVDistortionOffscreen(src).GetDistortPixel(sx, sy);
+    static_cast<QVDistortionOffscreen *>(src)->GetDistortPixel(sx, sy);
     if (!sx && !sy) return 0;
     dst->MoveCursor(dx, dy);
-    QVDistortionOffscreen d(dst);
+    auto *d = static_cast<QVDistortionOffscreen *>(dst);
     int16_t ox, oy;
-    d.GetDistortPixel(ox, oy);
-    d.SetDistortPixelRangeCheck(ox + sx, oy + sy);
+    d->GetDistortPixel(ox, oy);
+    d->SetDistortPixelRangeCheck(ox + sx, oy + sy);
     return 1;
   }
 
@@ -397,8 +397,8 @@ int CTransform::RenderFast(TRANSFORM_RENDER_REQUEST &r) {
     const int sx = static_cast<int>(std::floor(px + kNudge)) / s - r.srcOffset.x;
     const int sy = static_cast<int>(std::floor(py + kNudge)) / s - r.srcOffset.y;
     if (r.distortion) {
-      QVDistortionOffscreen d(dst), from(src);
-      d.MergeCopy(area.left, area.top, dw, dh, &from, sx, sy);
+      static_cast<QVDistortionOffscreen *>(dst)->MergeCopy(area.left, area.top, dw, dh,
+                                                           static_cast<QVDistortionOffscreen *>(src), sx, sy);
     } else {
       withMerge([&] { dst->CommonCopy(area.left, area.top, dw, dh, src, sx, sy, r.merge ? 0 : 1, 0, 0); });
     }

@@ -14,7 +14,7 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvdistortionoffscreen.h"
+#include "core/tones/qvdistortionoffscreen.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
@@ -178,21 +178,21 @@ TEST(TransformSample, OneAndTwoBitsAreAlwaysNearestAndDistortionAdds) {
   {
     UCVOffscreenAutoLock a(from.get(), 1), b(to.get(), 1);
     from->MoveCursor(0, 0);
-    QVDistortionOffscreen(from.get()).SetDistortPixelRangeCheck(30000, -5);
+    static_cast<QVDistortionOffscreen *>(from.get())->SetDistortPixelRangeCheck(30000, -5);
     to->MoveCursor(0, 0);
-    QVDistortionOffscreen(to.get()).SetDistortPixelRangeCheck(10000, 7);
+    static_cast<QVDistortionOffscreen *>(to.get())->SetDistortPixelRangeCheck(10000, 7);
     to->MoveCursor(1, 0);
-    QVDistortionOffscreen(to.get()).SetDistortPixelRangeCheck(4, 4);
+    static_cast<QVDistortionOffscreen *>(to.get())->SetDistortPixelRangeCheck(4, 4);
     CTransform::SamplePixel(from.get(), to.get(), 0, 0, 0, 0, 0, 0, 2, 1, 1, 1, 1, 1);
     // A zero pair writes nothing.
     EXPECT_EQ(CTransform::SamplePixel(from.get(), to.get(), 1, 0, 1, 0, 0, 0, 2, 1, 1, 1, 1, 1), 0);
     int16_t dx, dy;
     to->MoveCursor(0, 0);
-    QVDistortionOffscreen(to.get()).GetDistortPixel(dx, dy);
+    static_cast<QVDistortionOffscreen *>(to.get())->GetDistortPixel(dx, dy);
     EXPECT_EQ(dx, 32767);
     EXPECT_EQ(dy, 2);
     to->MoveCursor(1, 0);
-    QVDistortionOffscreen(to.get()).GetDistortPixel(dx, dy);
+    static_cast<QVDistortionOffscreen *>(to.get())->GetDistortPixel(dx, dy);
     EXPECT_EQ(dx, 4);
   }
 }

@@ -92,7 +92,7 @@ class UCVOffscreen24Bit final : public UCVOffscreen {
 #undef UCVOffscreenKindName
 
 #define UCVOffscreenKindName UCVOffscreen32Bit
-class UCVOffscreen32Bit final : public UCVOffscreen {
+class UCVOffscreen32Bit : public UCVOffscreen {
   QV_OFFSCREEN_KIND_MEMBERS
  public:
   UCVOffscreen32Bit();

@@ -2,7 +2,7 @@
 
 #include "common/image/ucvoffscreen.h"
 #include "common/vmem/ucvirtualmemory.h"
-#include "core/layers/qvdistortionoffscreen.h"
+#include "core/tones/qvdistortionoffscreen.h"
 
 namespace {
 const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_TONE, qvMakeLayer<QVToneLayer>);
@@ -31,8 +31,8 @@ void QVToneLayer::AssignTone(const QVLayer &other) {
 
 QVToneLayer::~QVToneLayer() { SetDistortionMap(nullptr); }
 
-void QVToneLayer::SetDistortionMap(UCVOffscreen *map) {
-  if (m_distortion && m_distortion != map) UCVOffscreen::DeleteOffscreen(m_distortion);
+void QVToneLayer::SetDistortionMap(QVDistortionOffscreen *map) {
+  if (m_distortion && m_distortion != map) delete m_distortion;
   m_distortion = map;
 }
 

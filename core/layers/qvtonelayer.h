@@ -4,7 +4,8 @@
 
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvstoredsection.h"
-#include "core/layers/qvtone.h"
+#include "core/tones/qvdistortionoffscreen.h"
+#include "core/tones/qvtone.h"
 
 inline constexpr int QVTONE_TYPE_GRAY = 7;
 
@@ -13,9 +14,9 @@ class QVToneLayer : public QVBitmapLayer {
   QVToneLayer() = default;
   ~QVToneLayer() override;
 
-  // The distortion map (a QVDistortionOffscreen image) or null; owned.
-  UCVOffscreen *GetDistortionMap() const { return m_distortion; }
-  void SetDistortionMap(UCVOffscreen *map);
+  // The distortion map or null; owned.
+  QVDistortionOffscreen *GetDistortionMap() const { return m_distortion; }
+  void SetDistortionMap(QVDistortionOffscreen *map);
 
   int GetToneType() const override { return m_material.GetToneType(); }
   void SetToneType(int type) override { m_material.SetToneType(type); }
@@ -76,7 +77,7 @@ class QVToneLayer : public QVBitmapLayer {
   int m_workDataDisposed = 0;
   QVLayerToneSettings m_tone;
   QVStoredSection m_stored;
-  UCVOffscreen *m_distortion = nullptr;
+  QVDistortionOffscreen *m_distortion = nullptr;
   QVTone m_material;
   uint32_t m_renderMode = 0;
   UCPointD m_toneOffset;

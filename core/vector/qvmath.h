@@ -4,8 +4,12 @@
 // the gradient noise of the sand tone and the file creation time.
 #pragma once
 
+#include <cmath>
+
 #include "common/geometry/ucpoint.h"
+#include "common/geometry/ucrect.h"
 #include "common/memory/uctarray.h"
+#include "platform/ulw/ulmath.h"
 
 class UCFilePath;
 class UCTime;
@@ -45,6 +49,45 @@ int GetBsplineIntTable(tagPOINT *pts, unsigned n, int *table, unsigned count, un
 // to the start.
 void ConvexPolygon(UCTArray<UCPoint> &src, UCTArray<UCPoint> &dst);
 void ConvexPolygon(UCTArray<UCPointD> &src, UCTArray<UCPointD> &dst);
+
+// Millimetres at a resolution in dots per inch.
+inline int MmToPixel(double mm, double dpi) { return ulDouble2Int(mm * dpi / 25.4); }
+inline double MmToPixelD(double mm, double dpi) { return mm * dpi / 25.4; }
+inline double PointDist(const UCPointD &a, const UCPointD &b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  return dx == 0 && dy == 0 ? 0.0 : std::sqrt(dx * dx + dy * dy);
+}
+inline UCPoint StepLineCalc(const UCPoint &from, const UCPoint &to) {
+  const UCPointD p = StepLineCalc(UCPointD(from.x, from.y), UCPointD(to.x, to.y));
+  return UCPoint(static_cast<int32_t>(p.x), static_cast<int32_t>(p.y));
+}
+inline double Length(const UCPointD &v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+inline double Norm(const UCPointD &v) { return v.x * v.x + v.y * v.y; }
+inline double CrossProduct(const UCPointD &u, const UCPointD &v) { return u.x * v.y - u.y * v.x; }
+inline double DotProduct(const UCPointD &u, const UCPointD &v) { return u.x * v.x + u.y * v.y; }
+// The rectangle starts as the first point and grows to hold every point.
+template <class P, class R>
+inline void CalcBoundOf(const P *points, R &rect, int count) {
+  if (count <= 0) return;
+  rect.left = rect.right = points[0].x;
+  rect.top = rect.bottom = points[0].y;
+  for (int i = 1; i < count; ++i) {
+    if (points[i].x < rect.left) rect.left = points[i].x;
+    if (points[i].x > rect.right) rect.right = points[i].x;
+    if (points[i].y < rect.top) rect.top = points[i].y;
+    if (points[i].y > rect.bottom) rect.bottom = points[i].y;
+  }
+}
+inline void CalcBound(const UCPoint *points, UCRect &rect, int count) { CalcBoundOf(points, rect, count); }
+inline void CalcBoundD(const UCPointD *points, UCRectD &rect, int count) { CalcBoundOf(points, rect, count); }
+inline UCPointF DegreeToUnitVector(float degrees) {
+  const float r = degrees * 3.1415927f / 180.0f;
+  return UCPointF(std::cos(r), std::sin(r));
+}
+inline void Normalize(UCPointD &v) {
+  const double l = Length(v);
+  if (l > 0) v = UCPointD(v.x / l, v.y / l);
+}
 
 }  // namespace QVMATH
 

@@ -1,0 +1,857 @@
+#include "core/tones/qvtonedraw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "core/tones/qvdistortionoffscreen.h"
+#include "core/tones/qvtoneworkdata.h"
+#include "platform/ulw/ulmath.h"
+
+namespace {
+
+// Raw pixel access through a block-row pointer cached per row and block column, so that the loops make no
+// virtual call per pixel.
+class RowCursor {
+ public:
+  explicit RowCursor(UCVOffscreen *image) : m_image(image), m_bits(image ? image->GetBitCount() : 0) {}
+  int Bits() const { return m_bits; }
+  int Width() const { return m_image ? m_image->GetWidth() : 0; }
+  // The block row holding (x, y) and x's offset in it; null outside the image or without memory.
+  unsigned char *Row(int x, int y, int &offset) {
+    if (!m_image || x < 0 || y < 0 || x >= m_image->GetWidth() || y >= m_image->GetHeight()) return nullptr;
+    const int bx = x >> UCVOffscreen::kBlockShift;
+    if (y != m_y || bx != m_bx) {
+      int n = 0;
+      m_row = m_image->GetSpan(bx << UCVOffscreen::kBlockShift, y, n);
+      m_y = y;
+      m_bx = bx;
+    }
+    offset = x - (bx << UCVOffscreen::kBlockShift);
+    return m_row;
+  }
+  // Non-zero for a set mask pixel.
+  unsigned Value(int x, int y) {
+    int off;
+    const unsigned char *row = Row(x, y, off);
+    if (!row) return 0;
+    switch (m_bits) {
+      case 1:
+        return (row[off >> 3] >> UCVOffscreen::cb1BitShift[off & 7]) & 1;
+      case 2:
+        return (row[off >> 2] >> UCVOffscreen::cb2BitShift[off & 3]) & 3;
+      case 8:
+        return row[off];
+      case 16:
+        return row[off * 2];
+      case 24:
+        return 1;
+      default:
+        return row[off * 4 + 3];
+    }
+  }
+  // A 32-bit colour value (alpha on top) of a picture pixel.
+  uint32_t Colour(int x, int y) {
+    int off;
+    const unsigned char *row = Row(x, y, off);
+    if (!row) return 0;
+    switch (m_bits) {
+      case 24: {
+        const unsigned char *p = row + off * 3;
+        return 0xFF000000u | uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
+      }
+      case 32: {
+        const unsigned char *p = row + off * 4;
+        return uint32_t(p[3]) << 24 | uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
+      }
+      case 16: {
+        const unsigned char *p = row + off * 2;
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) * 0x010101u;
+      }
+      default:
+        return Value(x, y);
+    }
+  }
+
+ private:
+  UCVOffscreen *m_image;
+  int m_bits;
+  unsigned char *m_row = nullptr;
+  int m_y = -1, m_bx = -1;
+};
+
+int Unpremultiply(int s, int a) { return std::max(0, static_cast<int>(255 - (255 - s) * 255.0 / a)); }
+int Premultiply(int v, int a) { return 255 - (255 - v) * a / 255; }
+
+// The writer on one pixel's bytes.
+void Put(unsigned char *p, int bits, int bitOffset, int c, uint32_t colour, int flags) {
+  if (c <= 0) return;
+  const bool partial = c < 255;
+  const int t = 255 - c;
+  const int k0 = colour & 0xFF, k1 = (colour >> 8) & 0xFF, k2 = (colour >> 16) & 0xFF;
+  const int g = (k0 + 4 * k1 + 2 * k2) / 7;
+  const bool preview = flags & QVTONE_WRITE_PREVIEW, premultiplied = flags & QVTONE_WRITE_PREMULTIPLIED;
+  auto blendSlot = [&](unsigned char &s, int k) {
+    s = static_cast<unsigned char>(partial ? s + ((c * (k - s)) >> 8) : k);
+  };
+  switch (bits) {
+    case 2: {
+      if (preview) return;
+      const unsigned char code = (colour & 0xFFFFFF) == 0xFFFFFF ? UCVOffscreen::cbWhite2Bit : UCVOffscreen::cbBlack2Bit;
+      unsigned char &byte = p[bitOffset >> 2];
+      byte = static_cast<unsigned char>((byte & UCVOffscreen::cb2BitMask[bitOffset & 3]) |
+                                        (code << UCVOffscreen::cb2BitShift[bitOffset & 3]));
+      return;
+    }
+    case 8:
+      *p = static_cast<unsigned char>(partial ? c : 255);
+      return;
+    case 16: {
+      if (preview) {
+        p[0] = static_cast<unsigned char>(partial ? c : 255);
+        if (!premultiplied) p[1] = static_cast<unsigned char>(g);
+        return;
+      }
+      if (!premultiplied) {
+        if (!partial) {
+          p[1] = static_cast<unsigned char>(g), p[0] = 255;
+        } else {
+          p[1] = static_cast<unsigned char>((g * c + p[1] * t) / 255);
+          p[0] = static_cast<unsigned char>((255 * c + p[0] * t) / 255);
+        }
+        return;
+      }
+      const int a = p[0];
+      int s = (a >= 1 && a <= 254) ? Unpremultiply(p[1], a) : p[1];
+      s = partial ? (g * c + s * t) / 255 : g;
+      if (a >= 1 && a <= 254) s = Premultiply(s, a);
+      p[1] = static_cast<unsigned char>(s);
+      return;
+    }
+    case 24:
+      blendSlot(p[0], k2), blendSlot(p[1], k1), blendSlot(p[2], k0);
+      return;
+    case 32: {
+      if (preview) {
+        blendSlot(p[0], k2), blendSlot(p[1], k1), blendSlot(p[2], k0);
+        return;
+      }
+      const int ks[3] = {k2, k1, k0};
+      if (!premultiplied) {
+        for (int i = 0; i < 3; ++i)
+          p[i] = static_cast<unsigned char>(partial ? (ks[i] * c + p[i] * t) / 255 : ks[i]);
+        p[3] = static_cast<unsigned char>(partial ? (255 * c + p[3] * t) / 255 : 255);
+        return;
+      }
+      const int a = p[3];
+      for (int i = 0; i < 3; ++i) {
+        int s = (a >= 1 && a <= 254) ? Unpremultiply(p[i], a) : p[i];
+        s = partial ? (ks[i] * c + s * t) / 255 : ks[i];
+        if (a >= 1 && a <= 254) s = Premultiply(s, a);
+        p[i] = static_cast<unsigned char>(s);
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+class Writer {
+ public:
+  Writer(UCVOffscreen *target, int flags) : m_cursor(target), m_flags(flags) {}
+  void Write(int x, int y, int c, uint32_t colour) {
+    if (c <= 0) return;
+    const int bits = m_cursor.Bits();
+    if (bits == 1) return;
+    int off;
+    unsigned char *row = m_cursor.Row(x, y, off);
+    if (!row) return;
+    const int step = bits == 2 ? 0 : bits / 8;
+    Put(bits == 2 ? row : row + off * step, bits, off, c, colour, m_flags);
+  }
+  int Flags() const { return m_flags; }
+
+ private:
+  RowCursor m_cursor;
+  int m_flags;
+};
+
+// The mask pixel under the cursor without a virtual call; 0 where the block has no memory.
+unsigned MaskAtCursor(const UCVOffscreen *mask) {
+  const unsigned char *p = mask->GetCurrentAddress();
+  if (!p) return 0;
+  const int x = mask->GetCursorPosX();
+  switch (mask->GetBitCount()) {
+    case 1:
+      return (*p >> UCVOffscreen::cb1BitShift[x & 7]) & 1;
+    case 2:
+      return (*p >> UCVOffscreen::cb2BitShift[x & 3]) & 3;
+    case 8:
+    case 16:
+      return p[0];
+    case 24:
+      return 1;
+    default:
+      return p[3];
+  }
+}
+
+// The cell range along both screen axes that may touch rect: the corners' lattice coordinates, widened.
+tagRECT CellRange(const tagRECT &rect, double p, double s, double c, double ox, double oy) {
+  if (p == 0) return tagRECT{-3, -3, 3, 3};
+  const double xs[2] = {std::trunc((rect.left - ox) / p), std::trunc((rect.right - ox) / p)};
+  const double ys[2] = {std::trunc((rect.top - oy) / p), std::trunc((rect.bottom - oy) / p)};
+  double iMin = 1e18, iMax = -1e18, jMin = 1e18, jMax = -1e18;
+  for (double u : xs)
+    for (double v : ys) {
+      iMin = std::min(iMin, u * c + v * s), iMax = std::max(iMax, u * c + v * s);
+      jMin = std::min(jMin, v * c - u * s), jMax = std::max(jMax, v * c - u * s);
+    }
+  return tagRECT{static_cast<LONG>(std::trunc(iMin)) - 3, static_cast<LONG>(std::trunc(jMin)) - 3,
+                 static_cast<LONG>(std::trunc(iMax)) + 3, static_cast<LONG>(std::trunc(jMax)) + 3};
+}
+
+}  // namespace
+
+QVToneDraw::~QVToneDraw() = default;
+
+void QVToneDraw::WritePixel(UCVOffscreen *target, int x, int y, int coverage, uint32_t colour, int flags) {
+  Writer(target, flags).Write(x, y, coverage, colour);
+}
+
+void QVToneDraw::GetTilingPoint(int &x, int &y, const UCRect &rect, int repeatType) {
+  auto mirrored = [](int &v, int w) {
+    if (v < 0) {
+      const int k = v / w;
+      v = v + w * (1 - k);
+      if (k % 2 == 0) v = v == 0 ? w - 1 : w - v;
+    }
+    if (v >= w) {
+      const int k = v / w;
+      v = v - k * w;
+      if (k % 2) v = v == 0 ? w - 1 : w - v;
+    }
+  };
+  auto plain = [](int &v, int w) {
+    if (v < 0) v = w + v % w;
+    if (v >= w) v = v % w;
+  };
+  const int w = rect.Width(), h = rect.Height();
+  if (w <= 0 || h <= 0) return;
+  if (repeatType == 2) {
+    mirrored(x, w), mirrored(y, h);
+  } else {
+    plain(x, w), plain(y, h);
+    if (repeatType == 4) x = w - x - 1;
+  }
+}
+
+void QVToneDraw::GetLineStartEndCount(const tagRECT &rect, double p, double s, double c, double ox, double oy,
+                                      tagRECT &out) {
+  out = CellRange(rect, p, s, c, ox, oy);
+}
+
+void QVToneDraw::ExpandRectByTilingCount(tagRECT &r, int n) {
+  r.left = r.left - std::abs(r.left % n) - n;
+  r.top = r.top - std::abs(r.top % n) - n;
+  r.right = r.right + n - std::abs(r.right % n) + n;
+  r.bottom = r.bottom + 2 * n - std::abs(r.bottom % n);
+}
+
+int QVToneDraw::MaskX(int x) const {
+  if (m_reduction > 0) return x * m_reduction - m_layerOffset.x;
+  if (m_inverseScale == 1) return x - m_layerOffset.x;
+  return static_cast<int>(std::trunc(x * m_inverseScale)) - m_layerOffset.x;
+}
+
+int QVToneDraw::MaskY(int y) const {
+  if (m_reduction > 0) return y * m_reduction - m_layerOffset.y;
+  if (m_inverseScale == 1) return y - m_layerOffset.y;
+  return static_cast<int>(std::trunc(y * m_inverseScale)) - m_layerOffset.y;
+}
+
+int QVToneDraw::ToTarget(int v) const {
+  if (m_reduction > 0) return v / m_reduction;
+  if (m_scale != 1) return static_cast<int>(std::trunc(m_scale * v));
+  return v;
+}
+
+int QVToneDraw::CalcDrawingRect() {
+  m_layerOffset = m_param->layerOffset;
+  const double z = m_param->zoom;
+  m_reduction = z == 100 ? 1 : z == 50 ? 2 : z == 25 ? 4 : z == 12.5 ? 8 : z == 6.25 ? 16 : z == 3.125 ? 32 : 0;
+  m_scale = z / 100;
+  m_inverseScale = m_scale != 0 ? 1 / m_scale : 0;
+  if (!m_param->mask) {
+    m_drawRect = m_param->blockRect;
+    return 1;
+  }
+  const tagRECT &e = m_param->maskExtent;
+  auto map = [&](int v, int offset) {
+    return m_reduction > 0 ? (v + offset) / m_reduction : ulDouble2Int(m_scale * (v + offset));
+  };
+  tagRECT r{map(e.left, m_layerOffset.x) - 1, map(e.top, m_layerOffset.y) - 1, map(e.right, m_layerOffset.x) + 1,
+            map(e.bottom, m_layerOffset.y) + 1};
+  const tagRECT &b = m_param->blockRect;
+  r.left = std::max(r.left, b.left), r.top = std::max(r.top, b.top);
+  r.right = std::min(r.right, b.right), r.bottom = std::min(r.bottom, b.bottom);
+  if (r.right < r.left || r.bottom < r.top) return 0;
+  m_drawRect = r;
+  return 1;
+}
+
+int QVToneDraw::DistortionActive() const { return m_param->distortion && m_param->distortionActive; }
+
+void QVToneDraw::CalcDistortRect(QVDistortionOffscreen *map, int dx, int dy, tagRECT &rect,
+                                 const uint32_t *buffer) const {
+  UCPoint around[4];
+  map->GetAroundDistortPixel(around, buffer);
+  const int L = around[0].x, U = around[1].y, R = around[2].x, D = around[3].y;
+  if (dx + 1 < L) rect.right = L - dx >= 20 ? 10 : (L - dx) / 2 + 1;
+  if (R < dx - 1) rect.left = dx - R > 21 ? -10 : -((dx - R) / 2);
+  if (dy + 1 < U) rect.bottom = U - dy >= 20 ? 10 : (U - dy) / 2 + 1;
+  if (D < dy - 1) rect.top = dy - D > 21 ? -10 : -((dy - D) / 2);
+}
+
+int QVToneDraw::CheckMask(UCVOffscreen *mask, int x, int y, QVDistortionOffscreen *map, int &dx, int &dy,
+                          tagRECT *spread, uint32_t *buffer) {
+  if (!mask) return 1;
+  return CheckMask(mask, x, y, INT32_MIN, INT32_MAX, map, dx, dy, spread, buffer);
+}
+
+int QVToneDraw::CheckMask(UCVOffscreen *mask, int x, int y, int left, int right, QVDistortionOffscreen *map, int &dx,
+                          int &dy, tagRECT *spread, uint32_t *buffer) {
+  const int mx = MaskX(x), my = MaskY(y);
+  if (mx < left || mx > right) return 0;
+  if (mx < 0 || my < 0 || mx >= mask->GetWidth() || my >= mask->GetHeight()) return 0;
+  mask->MoveCursor(mx, my);
+  if (!MaskAtCursor(mask)) return 0;
+  if (!map) return 1;
+  if (mx >= map->GetWidth() || my >= map->GetHeight()) return 1;
+  map->MoveCursor(mx, my);
+  int16_t sx = 0, sy = 0;
+  map->GetDistortPixel(sx, sy);
+  dx = sx, dy = sy;
+  if (m_param->noGapFill == 0 && spread) {
+    *spread = tagRECT{0, 0, 1, 1};
+    if (map->GetCurrentAddress() && buffer) {
+      // The neighbour buffer belongs to one block; refresh it when the walk enters another.
+      const int block = map->GetBlockIndex(mx, my);
+      if (static_cast<int>(buffer[1024]) != block + 1) {
+        map->SetupAroundBlockBuffer(buffer);
+        buffer[1024] = static_cast<uint32_t>(block + 1);
+      }
+      CalcDistortRect(map, dx, dy, *spread, buffer);
+    }
+  }
+  dx = ToTarget(dx);
+  dy = ToTarget(dy);
+  return 1;
+}
+
+int QVToneDraw::CheckMaskAlpha(UCVOffscreen *mask, int x, int y) {
+  if (!mask) return 255;
+  return CheckMaskAlpha(mask, x, y, INT32_MIN, INT32_MAX);
+}
+
+int QVToneDraw::CheckMaskAlpha(UCVOffscreen *mask, int x, int y, int left, int right) {
+  const double factor = m_reduction > 0 ? m_reduction : m_inverseScale;
+  const int mx = static_cast<int>(std::trunc(factor * x)) - m_layerOffset.x;
+  const int my = static_cast<int>(std::trunc(factor * y)) - m_layerOffset.y;
+  if (mx < left || mx > right) return 0;
+  const int bits = mask->GetBitCount();
+  auto at = [&](int px, int py) -> unsigned {
+    if (px < 0 || py < 0 || px >= mask->GetWidth() || py >= mask->GetHeight()) return 0;
+    mask->MoveCursor(px, py);
+    return MaskAtCursor(mask);
+  };
+  if (factor <= 1) {
+    if (bits == 1) return at(mx, my) ? 255 : 0;
+    return static_cast<int>(at(mx, my) & 0xFF);
+  }
+  if (bits == 8) {
+    const int x0 = (mx & 255) == 255 ? mx - 1 : mx, y0 = (my & 255) == 255 ? my - 1 : my;
+    const bool gray = m_tone && m_tone->GetToneType() == QVTone::TONE_GRAY;
+    int sum = 0;
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i) {
+        const unsigned v = at(x0 + i, y0 + j);
+        sum += gray ? (v ? 255 : 0) : int(v);
+      }
+    return sum / 4;
+  }
+  if (bits == 1) {
+    // The pair of bits stays inside one byte: the last bit of a byte pairs with the one before it.
+    const int x0 = (mx & 7) == 7 ? mx - 1 : mx;
+    int set = 0;
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i) set += at(x0 + i, my + j) ? 1 : 0;
+    return set * 255 / 4;
+  }
+  return 0;
+}
+
+const int32_t *QVToneDraw::PrepareGradationParam(double &step, double &flatness) const {
+  const double f = m_tone->GetCircleFlatness() * 0.01;
+  flatness = f * f;
+  step = 1;
+  const int type = m_tone->GetToneType();
+  if (type == QVTone::TONE_GRADATION) return m_work->GetGradationTable().data();
+  if (type == QVTone::TONE_IMAGE || type == QVTone::TONE_MOSAIC || type == QVTone::TONE_GRAY) {
+    const double product = (m_param->zoom / 100) * (m_tone->GetImageResolution() / 100);
+    if (product != 0) step = 1 / product;
+  }
+  return nullptr;
+}
+
+void QVToneDraw::TonePositionInt(double x, double y, int &u, int &v) const {
+  const tagPOINTD &o = m_param->toneOrigin, &c = m_param->rotationCenter;
+  if (m_tone->GetDefaultViewAngle() == 0) {
+    u = static_cast<int>(x - o.x), v = static_cast<int>(y - o.y);
+    return;
+  }
+  const int S = ulDouble2Int(1000 * m_work->GetViewSine()), C = ulDouble2Int(1000 * m_work->GetViewCosine());
+  const int e = static_cast<int>(x - c.x), f = static_cast<int>(y - c.y);
+  u = static_cast<int>((e * C + f * S) / 1000 + c.x - o.x);
+  v = static_cast<int>((f * C - e * S) / 1000 + c.y - o.y);
+}
+
+void QVToneDraw::TonePositionDouble(double x, double y, int &u, int &v) const {
+  const tagPOINTD &o = m_param->toneOrigin, &c = m_param->rotationCenter;
+  if (m_tone->GetDefaultViewAngle() == 0) {
+    u = static_cast<int>(x - o.x), v = static_cast<int>(y - o.y);
+    return;
+  }
+  const double S = m_work->GetViewSine(), C = m_work->GetViewCosine(), e = x - c.x, f = y - c.y;
+  u = ulDouble2Int(e * C + f * S + c.x - o.x);
+  v = ulDouble2Int(f * C - e * S + c.y - o.y);
+}
+
+int QVToneDraw::DensityAt(int u, int v, const int32_t *table, double step, double flatness) const {
+  const int type = m_tone->GetToneType();
+  auto imageValue = [&](UCVOffscreen *image, int x, int y) {
+    if (!image || x < 0 || y < 0 || x >= image->GetWidth() || y >= image->GetHeight()) return 0;
+    RowCursor cursor(image);
+    if (image->GetBitCount() == 8) {
+      int off;
+      const unsigned char *row = cursor.Row(x, y, off);
+      return row ? 4096 - 16 * (255 - row[off]) : 0;
+    }
+    const uint32_t colour = cursor.Colour(x, y);
+    if ((colour >> 24) == 0) return 0;
+    int b0 = colour & 0xFF, b1 = (colour >> 8) & 0xFF, b2 = (colour >> 16) & 0xFF;
+    if (m_work->IsImageTableActive()) {
+      const unsigned char *t = m_work->GetImageTable();
+      b0 = t[b0], b1 = t[b1], b2 = t[b2];
+    }
+    if (b0 == 255 && b1 == 255 && b2 == 255) return 0;
+    return 4096 - ((77 * b1 + 151 * b2 + 28 * b0) >> 4);
+  };
+  switch (type) {
+    case QVTone::TONE_GRADATION: {
+      const int n = m_work->GetGradationLength();
+      if (!table || n <= 0) return 0;
+      double p;
+      if (m_tone->GetGradationType() == 1)
+        p = u;
+      else if (m_tone->GetGradationType() == 2)
+        p = std::trunc(std::sqrt(double(u) * u * flatness + double(v) * v));
+      else
+        return 0;
+      if (m_work->IsGradationRepeat()) {
+        int i = static_cast<int>(std::fmod(p, m_work->GetExactGradationLength()));
+        if (i < 0) i += n;
+        return table[std::clamp(i, 0, n - 1)];
+      }
+      if (p < 1) return table[0];
+      if (p >= n - 1) return table[n - 1];
+      return table[static_cast<int>(p)];
+    }
+    case QVTone::TONE_IMAGE:
+    case QVTone::TONE_MOSAIC: {
+      int x = static_cast<int>(u * step), y = static_cast<int>(v * step);
+      GetTilingPoint(x, y, m_tone->GetPatternExtent(), type == QVTone::TONE_IMAGE ? m_tone->GetRepeatType() : 1);
+      return imageValue(m_tone->GetOffImage(), x, y);
+    }
+    case QVTone::TONE_GRAY:
+      return imageValue(m_tone->GetGrayImage(), static_cast<int>(step * u), static_cast<int>(step * v));
+    default:
+      return 0;
+  }
+}
+
+int QVToneDraw::WriterFlags() const {
+  int flags = 0;
+  if (m_param->renderMode == 1) flags |= QVTONE_WRITE_PREVIEW;
+  if (m_param->renderMode == 2) flags |= QVTONE_WRITE_BILEVEL;
+  if (m_tone->GetToneType() == QVTone::TONE_MOSAIC && m_tone->GetDensity() != 0) flags |= QVTONE_WRITE_MOSAIC_WHITE;
+  if (m_param->premultiplied) flags |= QVTONE_WRITE_PREMULTIPLIED;
+  return flags;
+}
+
+uint32_t QVToneDraw::DotColor() const { return m_param->colorOverride ? m_param->color : m_tone->GetSpotColor(); }
+
+int QVToneDraw::Draw(QVTone::_DRAWPARAM *param, QVTone *tone, QVToneWorkData *work, int grayRequest,
+                     int usePatternCache) {
+  m_param = param;
+  m_tone = tone;
+  m_work = nullptr;
+  if (!CalcDrawingRect()) return 1;
+  const int type = tone->GetToneType();
+  if (type == QVTone::TONE_IMAGE || type == QVTone::TONE_MOSAIC) {
+    if (!tone->GetJPEGOffscreen(nullptr)) return 1;
+  } else if (type == QVTone::TONE_PATTERN) {
+    if (!tone->ReadPatternImageAndMask(nullptr)) return 1;
+  }
+  if (type == QVTone::TONE_VECTOR_PATTERN) {
+    std::fputs("ベクターパターントーンはまだ未実装です！\n", stderr);
+    return 1;
+  }
+  if (type == QVTone::TONE_PATTERN) {
+    DrawPatternTone(usePatternCache);
+    return 1;
+  }
+  std::unique_ptr<QVToneWorkData> temporary;
+  if (work) {
+    if (work->IsRebuild() || !work->CompareDrawParam(*param)) work->Dispose();
+  } else {
+    temporary = std::make_unique<QVToneWorkData>();
+    work = temporary.get();
+  }
+  m_work = work;
+  try {
+    const int result = DrawPointTone(grayRequest);
+    m_work = nullptr;
+    return result;
+  } catch (...) {
+    work->Dispose();
+    m_work = nullptr;
+    throw;
+  }
+}
+
+int QVToneDraw::DrawPointTone(int grayRequest) {
+  UCVOffscreenAutoLock target(m_param->target, 1), mask, image, map;
+  if (m_param->mask) mask.Lock(m_param->mask, 0);
+  const int type = m_tone->GetToneType();
+  if ((type == QVTone::TONE_IMAGE || type == QVTone::TONE_MOSAIC) && m_tone->GetOffImage())
+    image.Lock(m_tone->GetOffImage(), 0);
+  if (m_param->distortion) map.Lock(m_param->distortion, 0);
+  if (type == QVTone::TONE_GRAY && !m_tone->GetGrayImage() && m_param->mask) m_tone->SetGrayOffscreen(m_param->mask);
+
+  m_work->SetWorkData(*m_tone, *m_param);
+  if (m_param->renderMode == 1) {
+    const bool black = (m_tone->GetSpotColor() & 0xFFFFFF) == 0xFFFFFF;
+    const uint32_t fill = black ? 0xFF000000u : 0xFFFFFFFFu;
+    const tagRECT &r = m_drawRect;
+    m_param->target->RectFill(UCRect(r.left, r.top, r.right, r.bottom), 0, fill);
+  }
+  const int mode = m_work->GetMode();
+  if (mode == 7 || mode == 9 || mode == 11 || mode == 14) m_work->SetGrayLevel(1);
+  if (m_tone->GetViewType() != 3 && mode == QVToneWorkData::MODE_GRAY && grayRequest == 1 &&
+      (type == QVTone::TONE_HALFTONE || type == QVTone::TONE_GRAY)) {
+    m_work->SetRebuild(0);
+    return 0;
+  }
+  const bool distorted = DistortionActive();
+  switch (mode) {
+    case 2:
+      DrawGray();
+      break;
+    case 8:
+    case 9:
+      m_work->SetHalfToneEx(*m_tone);
+      distorted ? DrawHalfToneNormalDistorted() : DrawHalfToneNormalEx();
+      break;
+    case 10:
+    case 11:
+      if (distorted) {
+        m_work->SetHalfToneGradationEx(*m_tone);
+        DrawHalfToneGradationDistorted();
+      } else {
+        m_work->SetHalfToneGradation(*m_tone);
+        DrawHalfToneGradation();
+      }
+      break;
+    case 12:
+      m_work->SetHalfToneGradationEx(*m_tone);
+      distorted ? DrawHalfToneGradationDistorted() : DrawHalfToneGradationEx();
+      break;
+    case 13:
+    case 14:
+      DrawSandTone();
+      break;
+    default:
+      break;
+  }
+  m_work->SetRebuild(0);
+  return 1;
+}
+
+// Gray, sand and pattern tones have their own routines; until they come, these modes draw nothing.
+void QVToneDraw::DrawGray() {}
+void QVToneDraw::DrawSandTone() {}
+void QVToneDraw::DrawPatternTone(int) {}
+
+// ---- halftone rendering
+
+struct QVToneDraw::Context {
+  const QVToneDraw &draw;
+  const QVToneWorkData &work;
+  const QVTONE_TILE_GEOMETRY &tile;
+  int W, a, b;
+  double ox, oy;
+  int opacity;
+  uint32_t colour;
+  Writer writer;
+  RowCursor mask;
+  bool hasMask;
+
+  explicit Context(QVToneDraw &d)
+      : draw(d),
+        work(*d.m_work),
+        tile(d.m_work->GetTileGeometry()),
+        W(tile.width),
+        a(d.m_work->GetScreenA()),
+        b(d.m_work->GetScreenB()),
+        ox(d.m_param->toneOrigin.x),
+        oy(d.m_param->toneOrigin.y),
+        opacity(d.m_param->opacity),
+        colour(d.DotColor()),
+        writer(d.m_param->target, d.WriterFlags()),
+        mask(d.m_param->mask),
+        hasMask(d.m_param->mask != nullptr) {}
+
+  // Visits every tile pixel inside its cell and inside the drawing rectangle, cell by cell: f(x, y,
+  // tile index). Every step-th cell with a supercell, whose tile starts offset from its first cell.
+  template <class F>
+  void ForEachCell(int step, int extraMargin, F &&f) {
+    const tagRECT &r = draw.m_drawRect;
+    if (W <= 0 || r.right <= r.left || r.bottom <= r.top) return;
+    tagRECT range = CellRange(r, work.GetPitch(), work.GetScreenSine(), work.GetScreenCosine(), ox, oy);
+    if (step > 1) ExpandRectByTilingCount(range, step);
+    const int M = ulDouble2Int(2 * work.GetPitch()) + extraMargin;
+    const tagPOINT shift = step > 1 ? work.GetSupercellOffset() : tagPOINT{0, 0};
+    // Cells are convex: each tile row holds one run of inside pixels.
+    const std::vector<unsigned char> &tileMask = work.GetTileMask();
+    std::vector<std::pair<int, int>> runs(size_t(W), {0, 0});
+    for (int row = 0; row < W; ++row) {
+      int first = W, last = -1;
+      for (int c = 0; c < W; ++c)
+        if (tileMask[size_t(row * W + c)] != QVTONE_TILE_OUTSIDE) first = std::min(first, c), last = c;
+      if (last >= first) runs[size_t(row)] = {first, last + 1};
+    }
+    const int reduction = draw.m_reduction;
+    const bool fastMask = hasMask && mask.Bits() == 8 && reduction > 0;
+    for (int j = range.top; j <= range.bottom; j += step)
+      for (int i = range.left; i <= range.right; i += step) {
+        const int X = static_cast<int>(double(a) * i - double(b) * j + ox) + shift.x;
+        const int Y = static_cast<int>(double(b) * i + double(a) * j + oy) + shift.y;
+        if (X < r.left - M || X >= r.right + M || Y < r.top - M || Y >= r.bottom + M) continue;
+        const int y0 = std::max<int>(Y, r.top), y1 = std::min<int>(Y + W, r.bottom);
+        for (int y = y0; y < y1; ++y) {
+          const auto [first, end] = runs[size_t(y - Y)];
+          const int xs = std::max<int>(X + first, r.left), xe = std::min<int>(X + end, r.right);
+          if (xs >= xe) continue;
+          const int rowBase = (y - Y) * W - X;
+          if (!hasMask) {
+            for (int x = xs; x < xe; ++x) f(x, y, rowBase + x);
+            continue;
+          }
+          const int my = draw.MaskY(y), mx0 = draw.MaskX(xs), mx1 = draw.MaskX(xe - 1);
+          if (fastMask && mx0 >= 0 && (mx0 >> UCVOffscreen::kBlockShift) == (mx1 >> UCVOffscreen::kBlockShift)) {
+            int off;
+            const unsigned char *m = mask.Row(mx0, my, off);
+            if (!m || mx1 >= mask.Width()) {
+              if (m) goto slow;
+              continue;
+            }
+            m += off;
+            for (int x = xs; x < xe; ++x, m += reduction)
+              if (*m) f(x, y, rowBase + x);
+            continue;
+          }
+        slow:
+          for (int x = xs; x < xe; ++x)
+            if (mask.Value(draw.MaskX(x), my)) f(x, y, rowBase + x);
+        }
+      }
+  }
+
+  int Coverage(int g) const {
+    if (writer.Flags() & QVTONE_WRITE_BILEVEL) return g < 128 ? opacity : 0;
+    return opacity - g * opacity / 255;
+  }
+};
+
+void QVToneDraw::DrawHalfToneNormalEx() {
+  Context ctx(*this);
+  const std::vector<unsigned char> &gray = m_work->GetGrayTile();
+  if (gray.size() != size_t(ctx.tile.size)) return;
+  ctx.ForEachCell(1, 0, [&](int x, int y, int index) {
+    const int g = gray[size_t(index)];
+    if (g != 255) ctx.writer.Write(x, y, ctx.Coverage(g), ctx.colour);
+  });
+}
+
+void QVToneDraw::DrawHalfToneGradation() {
+  Context ctx(*this);
+  if (ctx.opacity <= 0) return;
+  const int st = m_work->GetScreeningType();
+  if (!((st >= 1 && st <= 6) || QVToneDotShape::IsPolar(st))) return;
+  const std::vector<double> &profile = m_work->GetDotProfile();
+  const std::vector<double> &rotated = m_work->GetRotatedCoordinates();
+  if (profile.size() != 4097) return;
+  double step, flatness;
+  const int32_t *table = PrepareGradationParam(step, flatness);
+  const int type = m_tone->GetToneType();
+  const bool ownDensity = type == 2 || type == 3 || type == 6 || type == 7;
+  const double h = m_work->GetPitch() / 2;
+  const int angle = m_work->GetScreenAngle();
+  QVDistortionOffscreen *map = m_param->distortion;
+  ctx.ForEachCell(1, 0, [&](int x, int y, int index) {
+    int dx = 0, dy = 0;
+    if (map && m_param->mask && !CheckMask(m_param->mask, x, y, map, dx, dy, nullptr, nullptr)) return;
+    int d = 0;
+    if (ownDensity) {
+      int u, v;
+      TonePositionInt(x - dx, y - dy, u, v);
+      d = std::clamp(DensityAt(u, v, table, step, flatness), 0, 4096);
+    }
+    const double u = rotated[size_t(2 * index)], v = rotated[size_t(2 * index + 1)];
+    if (QVToneDotShape::Inside(st, u, v, profile[size_t(d)], h, QVToneDotShape::Phase(st, d), angle))
+      ctx.writer.Write(x, y, ctx.opacity, ctx.colour);
+  });
+}
+
+void QVToneDraw::DrawHalfToneGradationEx() {
+  Context ctx(*this);
+  if (ctx.opacity <= 0) return;
+  const std::vector<int32_t> &thresholds = m_work->GetThresholdTile();
+  if (thresholds.size() != size_t(ctx.tile.size)) return;
+  const int dotDensity = ulDouble2Int(m_tone->GetDensity() / 100.0 * 4096);
+  double step, flatness;
+  const int32_t *table = PrepareGradationParam(step, flatness);
+  const int type = m_tone->GetToneType();
+  const bool ownDensity = (type == 2 || type == 3 || type == 6 || type == 7) &&
+                          !(type == QVTone::TONE_GRAY && !m_tone->GetGrayImage());
+  const bool white = ctx.writer.Flags() & QVTONE_WRITE_MOSAIC_WHITE;
+  const int s = std::max(1, m_work->GetSupercellSize());
+  const int extra = s > 1 ? ulDouble2Int(s * m_work->GetPitch()) + ctx.W : 0;
+  ctx.ForEachCell(s, extra, [&](int x, int y, int index) {
+    int d = dotDensity;
+    if (ownDensity) {
+      int u, v;
+      TonePositionDouble(x, y, u, v);
+      d = DensityAt(u, v, table, step, flatness);
+    }
+    if (d >= thresholds[size_t(index)])
+      ctx.writer.Write(x, y, ctx.opacity, ctx.colour);
+    else if (white)
+      ctx.writer.Write(x, y, ctx.opacity, 0xFFFFFF);
+  });
+}
+
+void QVToneDraw::DrawHalfToneNormalDistorted() {
+  Context ctx(*this);
+  const std::vector<unsigned char> &gray = m_work->GetGrayTile();
+  const std::vector<unsigned char> &tileMask = m_work->GetTileMask();
+  if (gray.size() != size_t(ctx.tile.size) || ctx.W <= 0) return;
+  const int a = ctx.a, b = ctx.b, W = ctx.W;
+  const double n2 = double(a) * a + double(b) * b;
+  if (n2 == 0) return;
+  uint32_t buffer[1025] = {};
+  QVDistortionOffscreen *map = m_param->distortion;
+  const bool gapFill = m_param->noGapFill == 0;
+  const tagRECT &r = m_drawRect;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      int dx = 0, dy = 0;
+      tagRECT spread{0, 0, 1, 1};
+      if (!CheckMask(m_param->mask, x, y, map, dx, dy, gapFill ? &spread : nullptr, buffer)) continue;
+      const int u = static_cast<int>(x - dx - ctx.ox), v = static_cast<int>(y - dy - ctx.oy);
+      const double hd = std::trunc((a * double(v) - b * double(u)) / n2);
+      if (hd < INT32_MIN || hd > INT32_MAX) continue;
+      const int G = static_cast<int>(std::trunc((a * double(u) + b * double(v)) / n2)), H = static_cast<int>(hd);
+      int m = 255;
+      for (int j = H - 1; j <= H + 1; ++j)
+        for (int i = G - 1; i <= G + 1; ++i) {
+          const int tu = u - (a * i - b * j), tv = v - (b * i + a * j);
+          for (int sy = spread.top; sy < spread.bottom; ++sy)
+            for (int sx = spread.left; sx < spread.right; ++sx) {
+              const int cu = tu + sx, cv = tv + sy;
+              if (cu < 0 || cv < 0 || cu >= W || cv >= W) continue;
+              const size_t index = size_t(cv * W + cu);
+              if (tileMask[index] == QVTONE_TILE_OUTSIDE) continue;
+              m = std::min<int>(m, gray[index]);
+            }
+        }
+      if (m > 254) continue;
+      ctx.writer.Write(x, y, ctx.Coverage(m), ctx.colour);
+    }
+}
+
+void QVToneDraw::DrawHalfToneGradationDistorted() {
+  Context ctx(*this);
+  if (ctx.opacity <= 0) return;
+  const std::vector<int32_t> &thresholds = m_work->GetThresholdTile();
+  const std::vector<unsigned char> &tileMask = m_work->GetTileMask();
+  if (thresholds.size() != size_t(ctx.tile.size) || ctx.W <= 0) return;
+  // With a supercell the lattice steps by whole supercells.
+  const int s = std::max(1, m_work->GetSupercellSize());
+  const int a = ctx.a * s, b = ctx.b * s, W = ctx.W;
+  const tagPOINT shift = s > 1 ? m_work->GetSupercellOffset() : tagPOINT{0, 0};
+  const double n2 = double(a) * a + double(b) * b;
+  if (n2 == 0) return;
+  const int dotDensity = ulDouble2Int(m_tone->GetDensity() / 100.0 * 4096);
+  double step, flatness;
+  const int32_t *table = PrepareGradationParam(step, flatness);
+  const int type = m_tone->GetToneType();
+  const bool ownDensity = (type == 2 || type == 3 || type == 6 || type == 7) &&
+                          !(type == QVTone::TONE_GRAY && !m_tone->GetGrayImage());
+  const bool white = ctx.writer.Flags() & QVTONE_WRITE_MOSAIC_WHITE;
+  uint32_t buffer[1025] = {};
+  QVDistortionOffscreen *map = m_param->distortion;
+  const bool gapFill = m_param->noGapFill == 0;
+  const tagRECT &r = m_drawRect;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      int dx = 0, dy = 0;
+      tagRECT spread{0, 0, 1, 1};
+      if (!CheckMask(m_param->mask, x, y, map, dx, dy, gapFill ? &spread : nullptr, buffer)) continue;
+      int d = dotDensity;
+      if (ownDensity) {
+        int tu, tv;
+        TonePositionDouble(x - dx, y - dy, tu, tv);
+        d = DensityAt(tu, tv, table, step, flatness);
+      }
+      const int u = x - dx - shift.x, v = y - dy - shift.y;
+      const int G = static_cast<int>(std::trunc((a * double(u) + b * double(v)) / n2));
+      const int H = static_cast<int>(std::trunc((a * double(v) - b * double(u)) / n2));
+      bool drawn = false;
+      for (int j = H - 2; j <= H + 1 && !drawn; ++j)
+        for (int i = G - 2; i <= G + 1 && !drawn; ++i) {
+          const int tu = u - (a * i - b * j), tv = v - (b * i + a * j);
+          for (int sy = spread.top; sy < spread.bottom && !drawn; ++sy)
+            for (int sx = spread.left; sx < spread.right; ++sx) {
+              const int cu = tu + sx, cv = tv + sy;
+              if (cu < 0 || cv < 0 || cu >= W || cv >= W) continue;
+              const size_t index = size_t(cv * W + cu);
+              if (tileMask[index] == QVTONE_TILE_OUTSIDE) continue;
+              if (d >= thresholds[index]) {
+                drawn = true;
+                break;
+              }
+            }
+        }
+      if (drawn)
+        ctx.writer.Write(x, y, ctx.opacity, ctx.colour);
+      else if (white)
+        ctx.writer.Write(x, y, ctx.opacity, 0xFFFFFF);
+    }
+}

@@ -1,0 +1,88 @@
+// Lays a screen tone into one rectangle of an image: clips the request to the mask, makes sure the work
+// tables fit it, picks the drawing routine of the rendering mode and writes every pixel through one
+// writer for 2-, 8-, 16-, 24- and 32-bit targets. Callers make one on the stack per rectangle (usually
+// per 256 x 256 block) and keep the work tables between calls.
+#pragma once
+
+#include <cstdint>
+
+#include "common/geometry/ucrect.h"
+#include "core/tones/qvtone.h"
+
+class QVDistortionOffscreen;
+class QVToneWorkData;
+class UCVOffscreen;
+
+// Pixel-writer flags.
+enum : int {
+  QVTONE_WRITE_PREVIEW = 1,
+  QVTONE_WRITE_MOSAIC_WHITE = 2,
+  QVTONE_WRITE_BILEVEL = 4,
+  QVTONE_WRITE_PREMULTIPLIED = 8,
+};
+
+class QVToneDraw {
+ public:
+  QVToneDraw() = default;
+  QVToneDraw(const QVToneDraw &) = default;
+  QVToneDraw &operator=(const QVToneDraw &) = default;
+  virtual ~QVToneDraw();
+
+  // 1 when handled (also when nothing needed drawing); 0 when a gray request finds the screen too fine,
+  // so that the caller paints the mask in the tone colour itself.
+  int Draw(QVTone::_DRAWPARAM *param, QVTone *tone, QVToneWorkData *work, int grayRequest, int usePatternCache);
+  // Wraps a sample position into an extent whose left and top are 0.
+  static void GetTilingPoint(int &x, int &y, const UCRect &rect, int repeatType);
+  // One pixel at coverage c (255 and above is full) in colour 0x00BBGGRR.
+  static void WritePixel(UCVOffscreen *target, int x, int y, int coverage, uint32_t colour, int flags);
+
+  int GetReduction() const { return m_reduction; }
+  const tagRECT &GetDrawingRect() const { return m_drawRect; }
+
+ protected:
+  int CalcDrawingRect();
+  static void GetLineStartEndCount(const tagRECT &rect, double pitch, double sine, double cosine, double ox, double oy,
+                                   tagRECT &out);
+  static void ExpandRectByTilingCount(tagRECT &rect, int n);
+  void CalcDistortRect(QVDistortionOffscreen *map, int dx, int dy, tagRECT &rect, const uint32_t *buffer) const;
+  int CheckMask(UCVOffscreen *mask, int x, int y, QVDistortionOffscreen *map, int &dx, int &dy, tagRECT *spread,
+                uint32_t *buffer);
+  int CheckMask(UCVOffscreen *mask, int x, int y, int left, int right, QVDistortionOffscreen *map, int &dx, int &dy,
+                tagRECT *spread, uint32_t *buffer);
+  // Mask coverage 0..255 at a target pixel.
+  int CheckMaskAlpha(UCVOffscreen *mask, int x, int y);
+  int CheckMaskAlpha(UCVOffscreen *mask, int x, int y, int left, int right);
+  const int32_t *PrepareGradationParam(double &imageStep, double &flatness) const;
+  int DrawPointTone(int grayRequest);
+
+  void DrawGray();
+  void DrawSandTone();
+  void DrawPatternTone(int usePatternCache);
+  void DrawHalfToneNormalEx();
+  void DrawHalfToneNormalDistorted();
+  void DrawHalfToneGradation();
+  void DrawHalfToneGradationEx();
+  void DrawHalfToneGradationDistorted();
+
+ private:
+  struct Context;
+  int MaskX(int x) const;
+  int MaskY(int y) const;
+  int ToTarget(int maskLength) const;
+  int WriterFlags() const;
+  uint32_t DotColor() const;
+  // The density 0..4096 of the tone position (u, v).
+  int DensityAt(int u, int v, const int32_t *table, double step, double flatness) const;
+  void TonePositionInt(double x, double y, int &u, int &v) const;
+  void TonePositionDouble(double x, double y, int &u, int &v) const;
+  int DistortionActive() const;
+
+  QVTone *m_tone = nullptr;
+  QVTone::_DRAWPARAM *m_param = nullptr;
+  QVToneWorkData *m_work = nullptr;
+  int32_t m_reduction = 0;
+  double m_scale = 0;
+  double m_inverseScale = 0;
+  tagRECT m_drawRect{0, 0, 0, 0};
+  tagPOINT m_layerOffset{0, 0};
+};

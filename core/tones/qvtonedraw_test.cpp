@@ -1,0 +1,318 @@
+#include "core/tones/qvtonedraw.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "common/image/ucvoffscreenlock.h"
+#include "core/layers/testsupport/qvtestimage.h"
+#include "core/tones/qvdistortionoffscreen.h"
+#include "core/tones/qvtoneworkdata.h"
+
+namespace qvtonedraw_test {
+
+QVTone::_DRAWPARAM Request(UCVOffscreen *target, const tagRECT &block, double zoom = 100) {
+  QVTone::_DRAWPARAM p{};
+  p.target = target;
+  p.blockRect = block;
+  p.zoom = zoom;
+  p.resolution = 600;
+  p.opacity = 256;
+  p.lineRevision = 1;
+  p.lineRevisionDpi = 600;
+  return p;
+}
+
+QVTone Halftone(double line, int density, int angle = 45, int viewType = 1) {
+  QVTone tone;
+  tone.SetLine(line);
+  tone.SetDensity(density);
+  tone.SetScreeningAngle(angle);
+  tone.SetViewType(viewType);
+  return tone;
+}
+
+// The raw bytes of an image, row by row (0xEE where a block has no memory).
+std::vector<unsigned char> Bytes(UCVOffscreen *image) {
+  const int bpp = std::max(1, image->GetBitCount() / 8);
+  std::vector<unsigned char> out;
+  UCVOffscreenAutoLock lock(image, 0);
+  for (int y = 0; y < image->GetHeight(); ++y)
+    for (int x = 0; x < image->GetWidth(); ++x) {
+      image->MoveCursor(x, y);
+      const unsigned char *p = image->GetCurrentAddress();
+      for (int i = 0; i < bpp; ++i) out.push_back(p ? p[i] : 0xEE);
+    }
+  return out;
+}
+
+unsigned char Byte(UCVOffscreen *image, int x, int y, int i = 0) {
+  UCVOffscreenAutoLock lock(image, 0);
+  image->MoveCursor(x, y);
+  const unsigned char *p = image->GetCurrentAddress();
+  return p ? p[i] : 0;
+}
+
+// Every pixel set: to the value for an 8-bit image (whose fill takes a colour), else to the colour.
+QVTestImage Cleared(int bits, int w, int h, uint32_t colour = 0) {
+  QVTestImage image = qvTestImage(bits, w, h, 600);
+  image->RectFill(image->GetRect(), 0, bits == 8 ? 255 - colour : colour);
+  return image;
+}
+
+uint64_t Hash(const std::vector<unsigned char> &bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+TEST(ToneDraw, TilingWrapsPlainlyAndMirrored) {
+  const UCRect extent(0, 0, 100, 100);
+  struct Case {
+    int in, repeat, out;
+  } cases[] = {{-1, 1, 99}, {-100, 1, 0}, {250, 1, 50}, {-1, 2, 1}, {100, 2, 99},
+               {101, 2, 99}, {199, 2, 1}, {200, 2, 0}, {5, 4, 94}, {-1, 4, 0}};
+  for (const Case &c : cases) {
+    int x = c.in, y = 5;
+    QVToneDraw::GetTilingPoint(x, y, extent, c.repeat);
+    EXPECT_EQ(x, c.out) << c.in << " repeat " << c.repeat;
+    EXPECT_EQ(y, 5);
+  }
+}
+
+TEST(ToneDraw, ThePixelWriterOnEveryDepth) {
+  struct Case {
+    int bits, coverage, flags;
+    uint32_t colour;
+    std::vector<unsigned char> before, after;
+  } cases[] = {
+      {8, 128, 0, 0, {0}, {128}},
+      {8, 300, 0, 0, {7}, {255}},
+      {8, 0, 0, 0, {7}, {7}},
+      {16, 255, 0, 0x000000, {128, 200}, {255, 0}},
+      // Premultiplied: the alpha stays, the gray is replaced over white.
+      {16, 255, QVTONE_WRITE_PREMULTIPLIED, 0x000000, {128, 200}, {128, 127}},
+      {16, 128, QVTONE_WRITE_PREVIEW, 0xFFFFFF, {0, 0}, {128, 255}},
+      {24, 128, 0, 0x0000FF, {0, 0, 0}, {0, 0, 127}},
+      {24, 255, 0, 0x123456, {0, 0, 0}, {0x12, 0x34, 0x56}},
+      {32, 255, 0, 0x123456, {0, 0, 0, 0}, {0x12, 0x34, 0x56, 255}},
+      {32, 102, 0, 0x000000, {255, 255, 255, 255}, {153, 153, 153, 255}},
+      {32, 255, QVTONE_WRITE_PREVIEW, 0x0000FF, {9, 9, 9, 40}, {0, 0, 255, 40}},
+  };
+  for (const Case &c : cases) {
+    QVTestImage image = qvTestImage(c.bits, 4, 4, 600);
+    UCVOffscreenAutoLock lock(image.get(), 1);
+    image->MoveCursor(1, 1);
+    std::memcpy(image->GetCurrentAddress(), c.before.data(), c.before.size());
+    QVToneDraw::WritePixel(image.get(), 1, 1, c.coverage, c.colour, c.flags);
+    image->MoveCursor(1, 1);
+    const std::vector<unsigned char> got(image->GetCurrentAddress(), image->GetCurrentAddress() + c.after.size());
+    EXPECT_EQ(got, c.after) << c.bits << " bits, coverage " << c.coverage << ", flags " << c.flags;
+  }
+  // 2-bit: white for a white colour, else black; nothing in preview.
+  QVTestImage mono = qvTestImage(2, 8, 1, 600);
+  UCVOffscreenAutoLock write(mono.get(), 1);
+  QVToneDraw::WritePixel(mono.get(), 1, 0, 255, 0xFFFFFF, 0);
+  QVToneDraw::WritePixel(mono.get(), 2, 0, 10, 0x00FF00, 0);
+  QVToneDraw::WritePixel(mono.get(), 3, 0, 255, 0, QVTONE_WRITE_PREVIEW);
+  UCVOffscreenAutoLock lock(mono.get(), 0);
+  const unsigned char codes[4] = {0, 2, 3, 0};
+  for (int x = 0; x < 4; ++x) {
+    mono->MoveCursor(x, 0);
+    EXPECT_EQ(mono->Get2BitColor(), codes[x]) << x;
+  }
+}
+
+TEST(ToneDraw, TheMaskDecidesWhereAndHowTheZoomMaps) {
+  // A solid bilevel tone through a mask whose only set column is 806.
+  QVTestImage mask = Cleared(8, 1000, 50);
+  mask->RectFill(UCRect(806, 0, 807, 50), 0, 0);  // colour black: value 255
+  QVTone solid = Halftone(60, 100);
+  for (double zoom : {12.5, 12.4}) {
+    QVTestImage target = Cleared(8, 128, 8);
+    QVTone::_DRAWPARAM p = Request(target.get(), tagRECT{0, 0, 128, 8}, zoom);
+    p.mask = mask.get();
+    p.maskExtent = tagRECT{0, 0, 1000, 50};
+    p.renderMode = 2;
+    QVToneDraw draw;
+    EXPECT_EQ(draw.Draw(&p, &solid, nullptr, 0, 0), 1);
+    EXPECT_EQ(draw.GetReduction(), zoom == 12.5 ? 8 : 0);
+    // 100 / 0.124 truncates to 806; 100 x 8 is 800.
+    EXPECT_EQ(Byte(target.get(), 100, 0), zoom == 12.5 ? 0 : 255) << zoom;
+    EXPECT_EQ(Byte(target.get(), 99, 0), 0) << zoom;
+  }
+  // Without a mask the whole block is drawn; a mask extent outside the block draws nothing.
+  QVTestImage target = Cleared(8, 64, 64);
+  QVTone::_DRAWPARAM p = Request(target.get(), tagRECT{0, 0, 32, 32});
+  p.renderMode = 2;
+  QVToneDraw().Draw(&p, &solid, nullptr, 0, 0);
+  EXPECT_EQ(Byte(target.get(), 31, 31), 255);
+  EXPECT_EQ(Byte(target.get(), 32, 32), 0);
+  QVTestImage empty = Cleared(8, 64, 64);
+  p.target = empty.get();
+  p.mask = mask.get();
+  p.maskExtent = tagRECT{40, 40, 60, 60};
+  QVToneDraw far;
+  EXPECT_EQ(far.Draw(&p, &solid, nullptr, 0, 0), 1);
+  EXPECT_EQ(Hash(Bytes(empty.get())), Hash(Bytes(Cleared(8, 64, 64).get())));
+}
+
+TEST(ToneDraw, AGrayRequestOnAFineScreenIsLeftToTheCaller) {
+  QVTestImage target = Cleared(8, 32, 32);
+  QVTone fine = Halftone(600 / 3.0, 30, 0);
+  QVTone::_DRAWPARAM p = Request(target.get(), tagRECT{0, 0, 32, 32});
+  QVToneWorkData work;
+  EXPECT_EQ(QVToneDraw().Draw(&p, &fine, &work, 1, 0), 0);
+  EXPECT_EQ(work.IsRebuild(), 0);
+  EXPECT_EQ(QVToneDraw().Draw(&p, &fine, &work, 0, 0), 1);
+  QVTone coarse = Halftone(600 / 10.0, 30, 0);
+  work.SetRebuild(1);
+  EXPECT_EQ(QVToneDraw().Draw(&p, &coarse, &work, 1, 0), 1);
+}
+
+TEST(ToneDraw, PreviewFillsWhiteOrBlackForAWhiteTone) {
+  for (uint32_t spot : {0x000000u, 0xFFFFFFu}) {
+    QVTestImage target = Cleared(32, 16, 16, 0x00808080);
+    QVTone tone = Halftone(60, 0);
+    tone.SetSpotColor(spot);
+    QVTone::_DRAWPARAM p = Request(target.get(), tagRECT{0, 0, 16, 16});
+    p.renderMode = 1;
+    QVToneDraw().Draw(&p, &tone, nullptr, 0, 0);
+    const unsigned char expected = spot ? 0 : 255;
+    EXPECT_EQ(Byte(target.get(), 5, 5, 0), expected) << spot;
+    EXPECT_EQ(Byte(target.get(), 5, 5, 2), expected) << spot;
+  }
+}
+
+TEST(ToneDraw, BilevelWritesAllOrNothingAndGrayLevelsShadeTheEdges) {
+  QVTone half = Halftone(60, 50);
+  for (int renderMode : {2, 0}) {
+    QVTestImage target = Cleared(8, 64, 64);
+    QVTone::_DRAWPARAM p = Request(target.get(), tagRECT{0, 0, 64, 64});
+    p.renderMode = renderMode;
+    QVToneDraw().Draw(&p, &half, nullptr, 0, 0);
+    int full = 0, partial = 0;
+    for (unsigned char v : Bytes(target.get())) full += v == 255, partial += v != 0 && v != 255;
+    EXPECT_NEAR(full + partial / 2.0, 64 * 64 / 2.0, 64 * 64 * 0.06) << renderMode;
+    if (renderMode == 2)
+      EXPECT_EQ(partial, 0);
+    else
+      EXPECT_GT(partial, 0);
+  }
+}
+
+TEST(ToneDraw, AMosaicPaintsWhiteWhereNoDotFallsOnlyWithADensity) {
+  for (int density : {30, 0}) {
+    QVTone mosaic;
+    mosaic.SetPatternOffscreen(Cleared(8, 20, 20, 0).release(), nullptr);  // value 0: almost white
+    mosaic.SetToneType(6);
+    mosaic.SetDensity(density);
+    mosaic.SetLine(60);
+    QVTestImage target = Cleared(32, 40, 40, 0x00808080);
+    QVTone::_DRAWPARAM p = Request(target.get(), tagRECT{0, 0, 40, 40});
+    QVToneDraw().Draw(&p, &mosaic, nullptr, 0, 0);
+    int white = 0;
+    const std::vector<unsigned char> b = Bytes(target.get());
+    for (size_t i = 0; i < b.size(); i += 4) white += b[i] == 255 && b[i + 3] == 255;
+    if (density)
+      EXPECT_GT(white, 40 * 40 / 2);
+    else
+      EXPECT_EQ(white, 0);
+  }
+}
+
+TEST(ToneDraw, AZeroDistortionMapGivesTheUndistortedScreen) {
+  QVTestImage mask = Cleared(8, 300, 300);
+  mask->RectFill(UCRect(0, 0, 300, 300), 0, 0);
+  std::unique_ptr<QVDistortionOffscreen> map(QVDistortionOffscreen::CreateMap(ucGetVirtualMemory(), 300, 300, 600));
+  QVTone tone = Halftone(60, 40);
+  std::vector<unsigned char> plain, distorted;
+  for (int withMap : {0, 1}) {
+    QVTestImage target = Cleared(8, 300, 300);
+    QVTone::_DRAWPARAM p = Request(target.get(), tagRECT{0, 0, 300, 300});
+    p.mask = mask.get();
+    p.maskExtent = tagRECT{0, 0, 300, 300};
+    p.distortion = withMap ? map.get() : nullptr;
+    p.distortionActive = withMap;
+    QVToneDraw().Draw(&p, &tone, nullptr, 0, 0);
+    (withMap ? distorted : plain) = Bytes(target.get());
+  }
+  EXPECT_EQ(plain, distorted);
+  // A displaced patch moves the dots under it.
+  {
+    UCVOffscreenAutoLock lock(map.get(), 1);
+    for (int y = 100; y < 150; ++y)
+      for (int x = 100; x < 150; ++x) {
+        map->MoveCursor(x, y);
+        map->SetDistortPixel(3, 2);
+      }
+  }
+  QVTestImage moved = Cleared(8, 300, 300);
+  QVTone::_DRAWPARAM p = Request(moved.get(), tagRECT{0, 0, 300, 300});
+  p.mask = mask.get();
+  p.maskExtent = tagRECT{0, 0, 300, 300};
+  p.distortion = map.get();
+  p.distortionActive = 1;
+  QVToneDraw().Draw(&p, &tone, nullptr, 0, 0);
+  EXPECT_NE(Bytes(moved.get()), plain);
+  EXPECT_EQ(Byte(moved.get(), 20, 20), plain[20 * 300 + 20]);
+}
+
+TEST(ToneDraw, TheThresholdSupercellRepeatsEveryTwoCells) {
+  QVTone image;
+  QVTestImage flat = Cleared(8, 50, 50, 62);  // a density near 1000 of 4096
+  image.SetPatternOffscreen(flat.release(), nullptr);
+  image.SetToneType(3);
+  image.SetScreeningAngle(0);
+  image.SetLine(60);  // pitch 10
+  QVTestImage target = Cleared(8, 80, 80);
+  QVTone::_DRAWPARAM p = Request(target.get(), tagRECT{0, 0, 80, 80});
+  QVToneWorkData work;
+  QVToneDraw().Draw(&p, &image, &work, 0, 0);
+  ASSERT_EQ(work.GetMode(), 12);
+  ASSERT_EQ(work.GetSupercellSize(), 2);
+  const std::vector<unsigned char> b = Bytes(target.get());
+  bool differsByOneCell = false;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 60; ++x) {
+      ASSERT_EQ(b[size_t(y * 80 + x)], b[size_t(y * 80 + x + 20)]) << x << "," << y;
+      ASSERT_EQ(b[size_t(y * 80 + x)], b[size_t((y + 20) * 80 + x)]) << x << "," << y;
+      differsByOneCell |= b[size_t(y * 80 + x)] != b[size_t(y * 80 + x + 10)];
+    }
+  EXPECT_TRUE(differsByOneCell);
+  // A tone origin moves the undistorted screen with it.
+  QVTestImage shifted = Cleared(8, 80, 80);
+  p.target = shifted.get();
+  p.toneOrigin = tagPOINTD{3, 0};
+  QVToneDraw().Draw(&p, &image, &work, 0, 0);
+  const std::vector<unsigned char> s = Bytes(shifted.get());
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 60; ++x) ASSERT_EQ(s[size_t(y * 80 + x + 3)], b[size_t(y * 80 + x)]) << x << "," << y;
+}
+
+// Fixed pictures of a 60 L, 30 % round-dot screen on an 8-bit target: at 100 % (pitch 9.9, 45 degrees,
+// gray levels) and at 25 % with the fine view (pitch 2.8).
+TEST(ToneDraw, GoldenRoundDotScreens) {
+  struct Case {
+    double zoom;
+    int viewType;
+    uint64_t hash;
+  } cases[] = {{100, 1, 13289747648686333209ull}, {25, 3, 1996457277136679811ull}};
+  for (const Case &c : cases) {
+    QVTestImage target = Cleared(8, 64, 64);
+    QVTone tone = Halftone(60, 30, 45, c.viewType);
+    QVTone::_DRAWPARAM p = Request(target.get(), tagRECT{0, 0, 64, 64}, c.zoom);
+    QVToneWorkData work;
+    QVToneDraw().Draw(&p, &tone, &work, 0, 0);
+    EXPECT_EQ(work.GetMode(), 9) << c.zoom;
+    const std::vector<unsigned char> b = Bytes(target.get());
+    long ink = 0;
+    for (unsigned char v : b) ink += v;
+    EXPECT_NEAR(ink / (255.0 * b.size()), 0.30, 0.03) << c.zoom;
+    EXPECT_EQ(Hash(b), c.hash) << c.zoom;
+  }
+}
+
+}  // namespace qvtonedraw_test
