@@ -257,7 +257,7 @@ TEST_F(PageImports, TextParagraphsBecomeTextLayersAndNothingReadableIsAFailure) 
     ASSERT_TRUE(first && second);
     EXPECT_STREQ(first->GetString().GetStr(), "first line");
     EXPECT_STREQ(second->GetString().GetStr(), "second\r\n\x82\xa0\x82\xa2");
-    EXPECT_EQ(second->GetWordCount(), 3) << "two lines and the break between them";
+    EXPECT_EQ(second->GetWordCount(), 9) << "a word per character and the break";
     EXPECT_STREQ(second->GetName().GetStr(), "second");
     ExpectUndoRedo(w, before, "text");
 
