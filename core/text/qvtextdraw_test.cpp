@@ -53,6 +53,8 @@ TEST(QVTextDraw, GoldenPictures) {
   } cases[] = {
       {"qvtextdraw_horizontal_rubi.txt", u"ab\r\ncd", 0, 0, true, 16},
       {"qvtextdraw_vertical_rubi.txt", u"ab\r\ncd", QVTEXT_VERTICAL, 0, true, 16},
+      {"qvtextdraw_outline1.txt", u"Ho", 0, QVTEXTWORD_OUTLINE, false, 32},
+      {"qvtextdraw_outline2.txt", u"Ho", 0, QVTEXTWORD_OUTLINE2, false, 32},
       {"qvtextdraw_sideline_double.txt", u"ab", 0, 0xA0000, false, 16},
       {"qvtextdraw_vertical_digits.txt", u"a12", QVTEXT_VERTICAL, 0, false, 16},
   };
