@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "app/commands/fillinselectarea.h"
 #include "app/commands/layermerge.h"
@@ -20,6 +21,7 @@
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvtextlayer.h"
 #include "core/render/qvbitmap.h"
+#include "platform/ulw/ultext.h"
 #include "platform/win/windows.h"
 
 namespace {
@@ -355,43 +357,70 @@ QVLayer *CClipboard::ImportBitmap(QVPageDocument *target, HBITMAP bitmap) {
   return layer.release();
 }
 
-QVLayer *CClipboard::ImportText(QVPageDocument *target) {
+std::vector<QVLayer *> CClipboard::ImportText(QVPageDocument *target) {
+  std::vector<QVLayer *> made;
   HANDLE data = GetClipboardData(CF_TEXT);
-  if (!data) return nullptr;
+  if (!data) return made;
   const auto *text = static_cast<const char *>(GlobalLock(data));
   std::vector<char> copy = ClipboardTerminatedText(text, text ? GlobalSize(data) : 0);
   GlobalUnlock(data);
-  std::unique_ptr<QVLayer> layer(QVLayer::CreateLayer(QVKIND_TEXT, 0, target, 0));
-  auto *textLayer = dynamic_cast<QVTextLayer *>(layer.get());
-  if (!textLayer) return nullptr;
-  textLayer->Create(m_page->GetPageInfo()->GetBaseResolution(), nullptr);
-  textLayer->SetString(copy.data());
-  textLayer->SetTextAttribute(9);
-  return layer.release();
+  // Each layer takes as many lines as a text holds; the break between two layers is dropped.
+  std::vector<std::string> parts(1);
+  int lines = 1;
+  for (size_t i = 0; copy[i]; ++i) {
+    const bool pair = copy[i] == '\r' && copy[i + 1] == '\n';
+    if (copy[i] == '\r' || copy[i] == '\n') {
+      if (++lines > QVTEXT_MAX_LINES) {
+        parts.emplace_back();
+        lines = 1;
+        if (pair) ++i;
+        continue;
+      }
+      if (pair) parts.back() += copy[i++];
+    } else if (ulIsDoubleByteCheckEx(copy.data(), static_cast<int>(i)) == 1 && copy[i + 1]) {
+      parts.back() += copy[i++];
+    }
+    parts.back() += copy[i];
+  }
+  try {
+    for (const std::string &part : parts) {
+      std::unique_ptr<QVLayer> layer(QVLayer::CreateLayer(QVKIND_TEXT, 0, target, 0));
+      auto *textLayer = dynamic_cast<QVTextLayer *>(layer.get());
+      if (!textLayer) break;
+      textLayer->Create(m_page->GetPageInfo()->GetBaseResolution(), nullptr);
+      if (!textLayer->SetString(part.c_str())) break;
+      textLayer->SetTextAttribute(9);
+      made.push_back(layer.release());
+    }
+  } catch (...) {
+    for (QVLayer *l : made) delete l;
+    throw;
+  }
+  return made;
 }
 
 int CClipboard::ImportSystem(QVPageDocument *target) {
   if (GetSystemFormat() == 0) return 1;
   OpenBoard board;
   if (!board.IsOpen()) return 0;
-  QVLayer *made = nullptr;
+  std::vector<QVLayer *> made;
   try {
     if (IsClipboardFormatAvailable(CF_BITMAP)) {
-      made = ImportBitmap(target, static_cast<HBITMAP>(GetClipboardData(CF_BITMAP)));
+      if (QVLayer *image = ImportBitmap(target, static_cast<HBITMAP>(GetClipboardData(CF_BITMAP))))
+        made.push_back(image);
     } else if (IsClipboardFormatAvailable(CF_METAFILEPICT)) {
       // This window system never offers a metafile picture, so there is no player to draw one with.
-      made = nullptr;
     } else if (IsClipboardFormatAvailable(CF_TEXT)) {
       made = ImportText(target);
     }
   } catch (...) {
     return 0;
   }
-  if (!made) return 0;
+  if (made.empty()) return 0;
   m_copyNumber = GetClipboardSequenceNumber();
   board.Close();
   ClearLayers();
-  AddLayer(made);
+  for (QVLayer *layer : made) AddLayer(layer);
   return 1;
 }
 

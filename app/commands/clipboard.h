@@ -58,7 +58,8 @@ class CClipboard {
   void PutBackText();
   // The layer made from the open system clipboard's content; null when nothing could be read.
   QVLayer *ImportBitmap(QVPageDocument *target, HBITMAP bitmap);
-  QVLayer *ImportText(QVPageDocument *target);
+  // A text longer than one layer holds goes on in further layers, in order.
+  std::vector<QVLayer *> ImportText(QVPageDocument *target);
   QVLayerPtrArray m_layers;
   QVPageDocument *m_page;
   uint32_t m_copyNumber = 0;

@@ -140,6 +140,17 @@ TEST(Clipboard, ForeignTextBecomesAMarkedTextLayer) {
   EXPECT_EQ(text->GetTextAttribute(), 9u);
   EXPECT_EQ(std::string(text->GetString().GetStr()), "pasted words");
   EXPECT_EQ(text->GetResolution(), 600);
+  // Text of more lines than a layer holds goes on in a second layer; nothing is lost.
+  std::string lines;
+  for (int i = 0; i < 300; ++i) lines += std::to_string(i) + "\r\n";
+  winDriverPutForeignClipboard(nullptr, 0, 0, lines.c_str());
+  ASSERT_EQ(p.clip->ImportSystem(&p.page), 1);
+  auto *first = dynamic_cast<QVTextLayer *>(p.clip->GetLayer(0));
+  auto *second = dynamic_cast<QVTextLayer *>(p.clip->GetLayer(1));
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->GetText().GetLineCount(), 256);
+  EXPECT_EQ(second->GetText().GetLineCount(), 45) << "44 lines and the empty one after the last break";
+  EXPECT_EQ(std::string(second->GetString().GetStr()).substr(0, 5), "256\r\n");
 }
 
 TEST(Clipboard, CopyOverTextOnlyPutsTheTextBackAlone) {

@@ -240,6 +240,26 @@ TEST_F(PageImports, LayerFilesAndFoldersComeInAsOneUndoStep) {
   });
 }
 
+TEST_F(PageImports, AParagraphLongerThanATextGoesOnInAFurtherLayer) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    const int start = Page(w)->GetLayerCount();
+    const std::string text = home.Tmp() + "/long.txt";
+    std::string lines;
+    for (int i = 0; i < 300; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    std::ofstream(text, std::ios::binary) << lines;
+    ChooseFile(text);
+    EXPECT_EQ(Exec(40045, w), COMMAND_DONE);
+    ASSERT_EQ(Page(w)->GetLayerCount(), start + 2);
+    auto *first = dynamic_cast<QVTextLayer *>(Page(w)->GetLayer(start + 1));
+    auto *rest = dynamic_cast<QVTextLayer *>(Page(w)->GetLayer(start));
+    ASSERT_TRUE(first && rest);
+    EXPECT_EQ(first->GetText().GetLineCount(), 256);
+    EXPECT_EQ(rest->GetText().GetLineCount(), 44);
+    EXPECT_TRUE(rest->GetText().GetLineString(0) == UCWideString(u"line 256"));
+  });
+}
+
 TEST_F(PageImports, TextParagraphsBecomeTextLayersAndNothingReadableIsAFailure) {
   Run([&](HostApp &) {
     CPageWindow *w = OpenPage(home.Tmp() + "/page");
@@ -257,7 +277,7 @@ TEST_F(PageImports, TextParagraphsBecomeTextLayersAndNothingReadableIsAFailure) 
     ASSERT_TRUE(first && second);
     EXPECT_STREQ(first->GetString().GetStr(), "first line");
     EXPECT_STREQ(second->GetString().GetStr(), "second\r\n\x82\xa0\x82\xa2");
-    EXPECT_EQ(second->GetWordCount(), 3) << "two lines and the break between them";
+    EXPECT_EQ(second->GetWordCount(), 9) << "a word per character and the break";
     EXPECT_STREQ(second->GetName().GetStr(), "second");
     ExpectUndoRedo(w, before, "text");
 

@@ -10,7 +10,7 @@
 class CPageView;
 class QVTone;
 class QVTextLayer;
-struct QVText;
+class QVText;
 
 // 0 when the current layer is no tone layer.
 int SwapToneOfCurrentLayer(CPageView *view, const QVTone &tone, int withUndo);

@@ -142,7 +142,7 @@ TEST(LayerFunctions, ATextSettingIsRecordedWithTheOldTextAndOffset) {
     ASSERT_EQ(p.History().GetCount(), 1);
     p.History().Undo(nullptr, 0);
     EXPECT_EQ(text->GetString(), UCString("old words"));
-    EXPECT_EQ(text->GetWordCount(), 2);
+    EXPECT_EQ(text->GetWordCount(), 9);
     EXPECT_EQ(text->GetOffset(), oldOffset);
     p.History().Redo(nullptr, 0);
     EXPECT_EQ(text->GetString(), UCString("new"));

@@ -170,29 +170,32 @@ std::vector<std::vector<std::string>> SplitParagraphs(const std::string &text) {
 
 // A text layer holding the lines, or null when none of them is text the program can show.
 QVTextLayer *MakeTextLayer(QVPageDocument *page, const std::vector<std::string> &lines) {
-  QVText text;
   std::string joined;
   bool any = false;
-  for (size_t l = 0; l < lines.size(); ++l) {
+  for (const std::string &line : lines) {
     std::u16string wide;
-    if (!ucAnsiToUTF16(lines[l].data(), lines[l].size(), wide) || wide.empty()) continue;
-    if (any) {
-      text.words.emplace_back(UCWideString(), QVTEXTWORD_LINE_BREAK);
-      joined += "\r\n";
-    }
-    text.words.emplace_back(UCWideString(wide.c_str()), 0);
-    joined += lines[l];
+    if (!ucAnsiToUTF16(line.data(), line.size(), wide) || wide.empty()) continue;
+    if (any) joined += "\r\n";
+    joined += line;
     any = true;
   }
   if (!any) return nullptr;
   std::unique_ptr<QVLayer> made(QVLayer::CreateLayer(QVKIND_TEXT, 0, page, 0));
   auto *layer = dynamic_cast<QVTextLayer *>(made.get());
-  if (!layer) return nullptr;
-  text.string = joined.c_str();
-  layer->SetText(text);
+  if (!layer || !layer->SetString(joined.c_str())) return nullptr;
   layer->SetName(CutName(lines.front()).c_str());
   made.release();
   return layer;
+}
+
+// A text block holds so many lines; a longer paragraph goes on in further layers.
+std::vector<std::vector<std::string>> SplitLongBlocks(const std::vector<std::vector<std::string>> &blocks) {
+  std::vector<std::vector<std::string>> out;
+  for (const auto &lines : blocks)
+    for (size_t i = 0; i < lines.size(); i += QVTEXT_MAX_LINES)
+      out.emplace_back(lines.begin() + static_cast<long>(i),
+                       lines.begin() + static_cast<long>(std::min(lines.size(), i + QVTEXT_MAX_LINES)));
+  return out;
 }
 
 }  // namespace
@@ -331,7 +334,7 @@ int CPageDocHandler::ImportTextFile(CPageView *, UCFile &file) {
   DWORD done = 0;
   file.Read(text.data(), static_cast<DWORD>(length), &done);
   text.resize(done);
-  const auto blocks = SplitParagraphs(text);
+  const auto blocks = SplitLongBlocks(SplitParagraphs(text));
   if (blocks.empty() || !CanAddLayers(static_cast<int>(blocks.size()), 1)) return 0;
 
   QVLayerArray *array = page->GetLayerArray();

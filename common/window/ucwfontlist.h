@@ -33,6 +33,8 @@ class UCWFontList {
   // A font the caller owns; none when the catalogue is empty.
   HFONT CreateFont(const char *face, double points, int bold, int italic, int underline, int strikeOut,
                    int vertical, double dpi) const;
+  // 1 when some entry's face name begins with the name (an empty name: when there is any entry).
+  int HasFont(const char *face) const { return FindPrefix(face ? face : "") >= 0 ? 1 : 0; }
   // Decided on the first call of the process.
   bool HasProductFonts() const;
   bool HasExpFont() const;

@@ -186,7 +186,7 @@ void QVPageDocument::ExportTextFile(QVLayerArray *array, UCFile &file, int side)
     std::string out;
     for (int w = 0; w < words->GetWordCount(); ++w) {
       const QVTextWord &word = words->GetWord(w);
-      if (word.IsLineBreak()) {
+      if (word.IsReturnCode()) {
         out += "\r\n";
       } else {
         std::string converted;

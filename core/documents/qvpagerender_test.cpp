@@ -126,9 +126,11 @@ TEST(QVPageRender, OutputArrayRepeatsATextFolderBelowItsTexts) {
   EXPECT_EQ(out.GetTextFrame(3), 0);
 }
 
-QVTextLayer *AddText(QVPageDocument &page, std::vector<QVTextWord> words, RECT extent = {0, 0, 1, 1}) {
+QVTextLayer *AddText(QVPageDocument &page, const char16_t *string, RECT extent = {0, 0, 1, 1}) {
   auto *text = static_cast<QVTextLayer *>(qvAddLayer(page, QVKIND_TEXT, 8, "t"));
-  for (const QVTextWord &w : words) text->AddWord(w);
+  QVText words;
+  words.SetString(string);
+  text->SetText(words);
   text->SetExtentRect(extent);
   return text;
 }
@@ -149,13 +151,12 @@ TEST(QVPageRender, TextExportIsCP932WithCRLF) {
   QVTestMain main;
   QVPageDocument page;
   qvTestGeometry(page, 64, 64);
-  AddText(page, {QVTextWord(UCWideString(u"end"), 0)});
-  QVLayer *story = AddText(page, {QVTextWord(UCWideString(u"title"), 0)});
+  AddText(page, u"end");
+  QVLayer *story = AddText(page, u"title");
   story->SetTextAttribute(1);
   story->SetLayerCategory(QVCATEGORY_TEMPLATE);
-  AddText(page, {QVTextWord(UCWideString(u"第一"), 0), QVTextWord(UCWideString(), QVTEXTWORD_LINE_BREAK),
-                 QVTextWord(UCWideString(u"ソース"), 0)});
-  AddText(page, {QVTextWord(UCWideString(u"hidden"), 0)})->SetVisibility(0);
+  AddText(page, u"第一\r\nソース");
+  AddText(page, u"hidden")->SetVisibility(0);
   const char *dir = std::getenv("QV_TEST_SOURCE_DIR");
   const auto golden = UCTempFolder::ReadBytes(std::string(dir ? dir : ".") + "/qvpagetext_export.txt");
   ASSERT_FALSE(golden.empty());
@@ -168,8 +169,8 @@ TEST(QVPageRender, TextExportOfASpreadTakesOneSide) {
   qvTestGeometry(page, 1000, 500);
   page.GetPageInfo()->SetStructure(0, 0);
   page.GetPageInfo()->EnableDimension(0);
-  AddText(page, {QVTextWord(UCWideString(u"R"), 0)}, RECT{700, 100, 800, 200});
-  AddText(page, {QVTextWord(UCWideString(u"L"), 0)}, RECT{100, 100, 200, 200});
+  AddText(page, u"R", RECT{700, 100, 800, 200});
+  AddText(page, u"L", RECT{100, 100, 200, 200});
   const struct {
     int side;
     std::string text;

@@ -12,25 +12,9 @@
 namespace {
 const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_TEXT, qvMakeLayer<QVTextLayer>);
 
-// "QTX1" in the archive's order: marks a class section written by this class.
-constexpr uint32_t kTextTag = 0x31585451u;
-// A word's smallest form: an empty text and its style.
-constexpr uint32_t kWordBytes = 6;
+// "QTX2" in the archive's order: marks a class section written by this class.
+constexpr uint32_t kTextTag = 0x32585451u;
 }  // namespace
-
-void QVText::SetString(const char *text) {
-  string = text ? text : "";
-  words.clear();
-  const std::string s(string);
-  size_t i = 0;
-  while (i < s.size()) {
-    const size_t start = s.find_first_not_of(" \t\r\n", i);
-    if (start == std::string::npos) break;
-    const size_t end = std::min(s.find_first_of(" \t\r\n", start), s.size());
-    words.emplace_back(UCWideString(s.substr(start, end - start).c_str()), 0);
-    i = end;
-  }
-}
 
 void QVTextLayer::ReadSelf(UCArchive &ar) {
   QVText text;
@@ -42,15 +26,8 @@ void QVTextLayer::ReadSelf(UCArchive &ar) {
     QVSectionReader in(ar);
     if (in.HasTag(kTextTag)) {
       attribute = in.Get<uint32_t>();
-      in.Get(text.string);
-      const int32_t count = in.Get<int32_t>();
-      if (count < 0 || static_cast<uint32_t>(count) > in.Left() / kWordBytes) ucThrowError(UC_ERR_FILE_FORMAT);
-      text.words.reserve(static_cast<size_t>(count));
-      for (int32_t i = 0; i < count; ++i) {
-        UCWideString word;
-        in.Get(word);
-        text.words.emplace_back(word, in.Get<uint32_t>());
-      }
+      text.Destroy();
+      text.Read(ar);
       color = in.Get<uint32_t>();
       extent.left = in.Get<int32_t>();
       extent.top = in.Get<int32_t>();
@@ -60,7 +37,7 @@ void QVTextLayer::ReadSelf(UCArchive &ar) {
     qvReadSectionRest(ar, rest);
     ar.EndSection();
   });
-  SetText(text);
+  m_text = text;
   m_attribute = attribute <= 9 ? attribute : 0;
   m_textColor = color;
   m_extentRect = extent;
@@ -72,12 +49,12 @@ void QVTextLayer::WriteSelf(UCArchive &ar) {
   // The kept bytes' fields are unknown here, so they cannot be turned round into the other order.
   if (!m_stored.empty() && m_storedEndian != ar.GetEndianMode()) ucThrowError(ERROR_NOT_SUPPORTED);
   const RECT &e = m_extentRect;
-  const bool own = m_attribute != 0 || !m_text.IsEmpty() || !m_words.empty() || m_textColor != 0 || e.left != 0 ||
+  const bool own = m_attribute != 0 || m_text.GetWordCount() != 0 || m_textColor != 0 || e.left != 0 ||
                    e.top != 0 || e.right != 0 || e.bottom != 0;
   ar.BeginSection();
   if (own) {
-    ar << kTextTag << m_attribute << m_text << int32_t(m_words.size());
-    for (const QVTextWord &w : m_words) ar << w.GetText() << w.GetStyle();
+    ar << kTextTag << m_attribute;
+    m_text.Write(ar);
     ar << m_textColor << int32_t(m_extentRect.left) << int32_t(m_extentRect.top) << int32_t(m_extentRect.right)
        << int32_t(m_extentRect.bottom);
   }

@@ -13,7 +13,7 @@ namespace qvtextlayer_test {
 
 namespace {
 
-constexpr uint32_t kTextTag = 0x31585451u;  // "QTX1"
+constexpr uint32_t kTextTag = 0x32585451u;  // "QTX2"
 
 QVTextLayer *NewText(const char *string) {
   auto *text = static_cast<QVTextLayer *>(QVLayer::CreateLayer(QVKIND_TEXT, 0xFFFFFFFFu, nullptr, 0));
@@ -37,16 +37,6 @@ std::unique_ptr<QVLayer> ReadBack(const QVBytes &bytes, uint32_t order = 4) {
 // The last n bytes: the class section ends a layer's file.
 QVBytes Tail(const QVBytes &b, size_t n) { return b.size() < n ? b : QVBytes(b.end() - long(n), b.end()); }
 
-std::string WordsOf(const QVTextLayer &t) {
-  std::string out;
-  for (int i = 0; i < t.GetWordCount(); ++i) {
-    const UCWideString &w = t.GetWord(i).GetText();
-    for (int k = 0; k < w.GetLength(); ++k) out += std::to_string(int(w.GetAt(k))) + ",";
-    out += "/" + std::to_string(t.GetWord(i).GetStyle()) + " ";
-  }
-  return out;
-}
-
 // A text layer whose class section is written by the test.
 struct CraftedText : QVCraftedSection<QVTextLayer> {
   explicit CraftedText(std::function<void(UCArchive &)> body) : QVCraftedSection(std::move(body)) {
@@ -59,7 +49,9 @@ struct CraftedText : QVCraftedSection<QVTextLayer> {
 TEST(QVTextLayerFile, TextWordsAttributeColourAndExtentComeBackInBothByteOrders) {
   for (uint32_t order : {4u, 8u}) {
     std::unique_ptr<QVTextLayer> text(NewText("Hello  wide\nworld"));
-    text->AddWord(QVTextWord(UCWideString(u"\u3042\u3044"), QVTEXTWORD_LINE_BREAK));
+    QVTextWord lineBreak;
+    lineBreak.SetStyle(QVTEXTWORD_RETURN);
+    text->AddWord(lineBreak);
     text->SetTextAttribute(6);
     text->SetTextColor(0x00123456);
     text->SetExtentRect(RECT{3, -4, 50, 60});
@@ -67,9 +59,8 @@ TEST(QVTextLayerFile, TextWordsAttributeColourAndExtentComeBackInBothByteOrders)
     std::unique_ptr<QVLayer> back = ReadBack(bytes, order);
     auto *t = dynamic_cast<QVTextLayer *>(back.get());
     ASSERT_NE(t, nullptr) << order;
-    EXPECT_EQ(t->GetString(), UCString("Hello  wide\nworld")) << order;
-    EXPECT_EQ(WordsOf(*t), WordsOf(*text)) << order;
-    EXPECT_EQ(t->GetWordCount(), 4) << order;
+    EXPECT_EQ(t->GetString(), UCString("Hello  wide\r\nworld\r\n")) << order;
+    EXPECT_EQ(t->GetWordCount(), 18) << order;
     EXPECT_EQ(t->GetTextAttribute(), 6u);
     EXPECT_EQ(t->GetTextColor(), 0x00123456u);
     RECT e{};
@@ -98,7 +89,7 @@ TEST(QVTextLayerFile, AnEmptyTextKeepsAnEmptySectionAndAForeignSectionIsKeptByte
   static_cast<QVTextLayer *>(back.get())->SetTextString("new words");
   std::unique_ptr<QVLayer> again = ReadBack(Written(*back));
   ASSERT_TRUE(again);
-  EXPECT_EQ(static_cast<QVTextLayer *>(again.get())->GetWordCount(), 2);
+  EXPECT_EQ(static_cast<QVTextLayer *>(again.get())->GetWordCount(), 9);
   static_cast<QVTextLayer *>(again.get())->SetTextString("");
   EXPECT_EQ(Written(*again).size(), stored.size());
   EXPECT_EQ(Tail(Written(*again), section), Tail(stored, section)) << "the foreign bytes are still the ones read";
@@ -111,17 +102,18 @@ TEST(QVTextLayerFile, ADamagedSectionIsAFormatErrorAndTheLayerKeepsItsText) {
     const char *what;
     std::function<void(UCArchive &)> body;
   } cases[] = {
-      {"negative word count", [](UCArchive &ar) { ar << kTextTag << uint32_t(0) << UCString("a") << int32_t(-1); }},
-      {"more words than bytes",
-       [](UCArchive &ar) { ar << kTextTag << uint32_t(0) << UCString("a") << int32_t(1000) << uint32_t(0); }},
-      {"text past the section", [](UCArchive &ar) { ar << kTextTag << uint32_t(0) << uint16_t(200) << "abc"; }},
-      {"word past the section",
-       [](UCArchive &ar) {
-         ar << kTextTag << uint32_t(0) << UCString("a") << int32_t(1) << uint16_t(40) << uint32_t(0);
+      {"no line", [](UCArchive &ar) {
+         ar << kTextTag << uint32_t(0);
+         ar.BeginSection();
+         ar << uint32_t(0) << uint32_t(0) << 600.0 << int32_t(0) << int32_t(0) << int32_t(0);
+         ar.EndSection();
        }},
+      {"block past the section", [](UCArchive &ar) { ar << kTextTag << uint32_t(0) << uint32_t(200) << "abc"; }},
       {"ends before the extent",
        [](UCArchive &ar) {
-         ar << kTextTag << uint32_t(0) << UCString("a") << int32_t(0) << uint32_t(5) << int32_t(1);
+         ar << kTextTag << uint32_t(0);
+         QVText().Write(ar);
+         ar << uint32_t(5) << int32_t(1);
        }},
   };
   for (const Case &c : cases) {
@@ -136,7 +128,7 @@ TEST(QVTextLayerFile, ADamagedSectionIsAFormatErrorAndTheLayerKeepsItsText) {
     auto ar = qvLoadingArchive(bytes);
     EXPECT_EQ(qvErrorOf([&] { target->Read(*ar); }), UC_ERR_FILE_FORMAT) << c.what;
     EXPECT_EQ(target->GetString(), UCString("kept words")) << c.what;
-    EXPECT_EQ(target->GetWordCount(), 2) << c.what;
+    EXPECT_EQ(target->GetWordCount(), 10) << c.what;
     EXPECT_EQ(target->GetTextColor(), 9u) << c.what;
   }
 }

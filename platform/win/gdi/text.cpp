@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTransform>
 
 #include "platform/win/core/surface_p.h"
@@ -311,6 +312,20 @@ BOOL textOut(HDC h, int x, int y, UINT options, LPCRECT rect, const QString &s, 
     int rx = x + vp.x, ry = y + vp.y;
     int along = (align & TA_CENTER) == TA_CENTER ? -advance / 2 : (align & TA_RIGHT) ? -advance : 0;
     int across = (align & TA_BASELINE) == TA_BASELINE ? -m.ascent() : (align & TA_BOTTOM) ? -height : 0;
+    if (dc->path.open) {
+      // Inside a path the glyphs' outlines become its figures, in logical coordinates, and nothing is drawn.
+      QPainterPath glyphs;
+      glyphs.addText(QPointF(x + along, y + across + m.ascent()), r.font, s);
+      for (const QPolygonF &poly : glyphs.toSubpathPolygons()) {
+        std::vector<POINT> figure;
+        for (const QPointF &pt : poly) figure.push_back(POINT{qRound(pt.x()), qRound(pt.y())});
+        if (figure.size() < 3) continue;
+        dc->path.figures.push_back(std::move(figure));
+        dc->path.closed.push_back(true);
+      }
+      endTarget(t);
+      return TRUE;
+    }
     bool opaque = dc->s.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE));
     drawRun(dc, t, r, s, rx + along, ry + across, rx, ry, advance, height, opaque,
             (rect && (options & ETO_CLIPPED)) ? &devRect : nullptr);
