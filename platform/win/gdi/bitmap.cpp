@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "platform/win/core/surface_p.h"
 #include "platform/win/core/wincore_p.h"
@@ -32,9 +36,29 @@ HBITMAP newBitmap(int width, int height, int bpp, bool dib, bool topDown, int st
   return addObject(std::move(b));
 }
 
+// Leaves new elements uninitialised, for buffers whose every element is written before it is read.
+template <class T>
+struct UninitAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitAllocator<U>;
+  };
+  UninitAllocator() = default;
+  template <class U>
+  UninitAllocator(const UninitAllocator<U> &) {}
+  template <class U>
+  void construct(U *p) {
+    ::new (static_cast<void *>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U *p, A &&...a) {
+    ::new (static_cast<void *>(p)) U(std::forward<A>(a)...);
+  }
+};
+
 // The source pixels of a blit, read into a buffer first so that a DC may blit onto itself.
 struct Source {
-  std::vector<uint32_t> px;
+  std::vector<uint32_t, UninitAllocator<uint32_t>> px;
   int w = 0, h = 0;
   bool mono = false;  // a 1-bit bitmap whose pixels take the destination's text and background colours
   COLORREF bk = 0;
@@ -477,13 +501,19 @@ int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, i
   Source s;
   s.w = sw;
   s.h = sh;
-  s.px.assign(static_cast<size_t>(sw) * sh, 0);
+  // Only what lies outside the DIB is cleared: a full view's present would zero 8 MB for nothing.
+  s.px.resize(static_cast<size_t>(sw) * sh);
   // The source rectangle counts rows from the bottom of a bottom-up DIB.
-  const int first = std::max(0, -sx), last = std::min(sw, in.width - sx);
+  const int first = std::clamp(-sx, 0, sw), last = std::clamp(in.width - sx, first, sw);
   for (int j = 0; j < sh; ++j) {
     int row = in.topDown ? sy + j : in.height - sy - sh + j;
-    if (row < 0 || row >= in.height) continue;
     uint32_t *out = &s.px[static_cast<size_t>(j) * sw];
+    if (row < 0 || row >= in.height) {
+      std::fill_n(out, sw, 0u);
+      continue;
+    }
+    std::fill_n(out, first, 0u);
+    std::fill_n(out + last, sw - last, 0u);
     if (in.bpp == 32) {
       const uint32_t *from = reinterpret_cast<const uint32_t *>(in.row(row)) + sx;
       for (int i = first; i < last; ++i) out[i] = from[i] & 0xFFFFFF;
