@@ -12,7 +12,9 @@
 // the side device), pageviewruler.cpp (ruler bars, guide dragging).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "app/windows/basewindow.h"
 #include "common/bitmap/ucbitmap.h"
@@ -371,8 +373,9 @@ class CPageView : public CBaseWindow, public QVPageView {
   // Leaves in canvas the bitmap rectangle it may have written.
   int TransferBlockScaled(QVBitmap &dst, UCVOffscreen *cache, const UCRect &block, int blockIndex, UCRect &canvas,
                           const UCRect &bitmapCanvas, int smooth);
-  // The area (window coordinates) of the screen image into the 32-bit destination's top-left.
-  void ComposeOverlay(QVBitmap &dst, const UCRect &area);
+  // The area (window coordinates) of the screen image into the 32-bit destination's top-left; 0 when
+  // nothing could be composed (no image, or an overlay of another size).
+  int ComposeOverlay(QVBitmap &dst, const UCRect &area);
   void BlitBitmap(UCGdi *gdi, int x, int y, int w, int h, QVBitmap *bitmap);
   void BlitBitmapPart(UCGdi *gdi, int x, int y, int w, int h, QVBitmap *bitmap, int sx, int sy, int sw, int sh);
   // Whether blocks are filtered when scaled: asked, or the quality preference, within the scale limit.
@@ -489,6 +492,10 @@ class CPageView : public CBaseWindow, public QVPageView {
   QVBitmap *selectionMask = nullptr;
   QVBitmap *baseImage = nullptr;
   QVBitmap *overlayImage = nullptr;
+  // Pixels of the composed present, kept between presents: a new 8 MB buffer each time costs more
+  // in clearing and page faults than the composition itself.
+  std::unique_ptr<uint32_t[]> presentPixels;
+  size_t presentCapacity = 0;
 
   // ---- life cycle: binding, window, activation, events, control layers, view options and feedback
  public:

@@ -415,17 +415,18 @@ int CPageView::IsGreyMode() const {
   return details && details->m_colorMode != 2;
 }
 
-void CPageView::ComposeOverlay(QVBitmap &dst, const UCRect &area) {
-  if (!baseImage || !baseImage->GetBaseAddress() || !dst.GetBaseAddress() || dst.GetBitCount() != 32) return;
+int CPageView::ComposeOverlay(QVBitmap &dst, const UCRect &area) {
+  if (!baseImage || !baseImage->GetBaseAddress() || !dst.GetBaseAddress() || dst.GetBitCount() != 32) return 0;
   const int grey = IsGreyMode();
   const QVBitmap *overlay = overlayImage && overlayImage->GetBaseAddress() ? overlayImage : nullptr;
   if (overlay && (overlay->GetWidth() != baseImage->GetWidth() || overlay->GetHeight() != baseImage->GetHeight()))
-    return;
+    return 0;
   const UCRect from = area & UCRect(0, 0, baseImage->GetWidth(), baseImage->GetHeight());
   const UCRect to = from & UCRect(area.left, area.top, area.left + dst.GetWidth(), area.top + dst.GetHeight());
   for (int y = to.top; y < to.bottom; ++y)
     PageViewComposeRow(Row(dst, y - area.top) + (to.left - area.left), Row(*baseImage, y) + to.left,
                        overlay ? Row(*const_cast<QVBitmap *>(overlay), y) + to.left : nullptr, to.Width(), grey);
+  return 1;
 }
 
 void CPageView::BlitBitmap(UCGdi *gdi, int x, int y, int w, int h, QVBitmap *bitmap) {

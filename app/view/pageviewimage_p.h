@@ -47,19 +47,31 @@ inline void PageViewComposeRow(uint32_t *dst, const uint32_t *base, const uint32
     for (int i = 0; i < n; ++i) dst[i] = PageViewGrey(base[i]);
     return;
   }
-  for (int i = 0; i < n; ++i) {
-    const uint32_t o = overlay[i], a = o >> 24;
-    uint32_t p;
-    if (a == 0) {
-      p = base[i];
-    } else if (a == 255) {
-      p = o;
-    } else {
-      const uint32_t b = base[i], wb = 256 - a, wo = a + 1;
-      p = a << 24;
-      for (int s = 0; s < 24; s += 8)
-        p |= ((((b >> s) & 0xFF) * wb >> 8) + (((o >> s) & 0xFF) * wo >> 8)) << s;
+  for (int i = 0; i < n;) {
+    // Most of an overlay is clear: eight clear pixels at a time pass the base through.
+    if (!grey && i + 8 <= n) {
+      uint32_t any = 0;
+      for (int k = 0; k < 8; ++k) any |= overlay[i + k];
+      if (!(any >> 24)) {
+        std::memcpy(dst + i, base + i, 8 * 4);
+        i += 8;
+        continue;
+      }
     }
-    dst[i] = grey ? PageViewGrey(p) : p;
+    for (const int end = i + 8 < n ? i + 8 : n; i < end; ++i) {
+      const uint32_t o = overlay[i], a = o >> 24;
+      uint32_t p;
+      if (a == 0) {
+        p = base[i];
+      } else if (a == 255) {
+        p = o;
+      } else {
+        const uint32_t b = base[i], wb = 256 - a, wo = a + 1;
+        p = a << 24;
+        for (int s = 0; s < 24; s += 8)
+          p |= ((((b >> s) & 0xFF) * wb >> 8) + (((o >> s) & 0xFF) * wo >> 8)) << s;
+      }
+      dst[i] = grey ? PageViewGrey(p) : p;
+    }
   }
 }

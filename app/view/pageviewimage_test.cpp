@@ -185,6 +185,24 @@ TEST(PageViewImage, OverlayCompositionAndGreyMode) {
   EXPECT_EQ(out[0] & 0xFF, out[0] >> 8 & 0xFF) << "a blended pixel is greyed too";
 }
 
+TEST(PageViewImage, ALongRowComposesAsItsPixelsOneByOne) {
+  // Clear runs of 8 and more beside runs broken by one coloured pixel, on base pixels that differ.
+  constexpr int kN = 37;
+  uint32_t base[kN], overlay[kN], row[kN], one[kN];
+  for (int i = 0; i < kN; ++i) {
+    base[i] = 0xFF000000u | uint32_t(i * 0x0B1D07);
+    overlay[i] = 0x00FFFFFFu & uint32_t(i * 0x3F);  // clear, with junk in the colour bytes
+  }
+  overlay[11] = 0x40FF8000u;
+  overlay[20] = 0xFF0000FFu;
+  overlay[36] = 0x01FFFFFFu;
+  for (int grey : {0, 1}) {
+    PageViewComposeRow(row, base, overlay, kN, grey);
+    for (int i = 0; i < kN; ++i) PageViewComposeRow(one + i, base + i, overlay + i, 1, grey);
+    for (int i = 0; i < kN; ++i) EXPECT_EQ(row[i], one[i]) << i << " grey " << grey;
+  }
+}
+
 TEST(PageViewImage, ComposeTakesGreyFromTheExportSettings) {
   RenderPage t(512, 512, 300, 300);
   t.view.Show(4096, 4096);

@@ -476,11 +476,20 @@ void CPageView::PresentRect(const UCRect *windowRect, UCGdi *gdi) {
                    area.Width(), area.Height());
     return;
   }
+  // Every pixel below is written, so the kept buffer needs no clearing.
+  const size_t pixels = size_t(area.Width()) * size_t(area.Height());
+  if (pixels > presentCapacity) {
+    presentPixels.reset();
+    presentCapacity = 0;
+    presentPixels.reset(new (std::nothrow) uint32_t[pixels]);
+    if (!presentPixels) ucThrowError(ERROR_NOT_ENOUGH_MEMORY);
+    presentCapacity = pixels;
+  }
   QVBitmap image;
-  image.Create(area.Width(), area.Height(), baseImage->GetBitCount());
+  image.SetReference(presentPixels.get(), area.Width(), area.Height(), 32);
   // Parts outside the base image show the desk rather than whatever the memory held.
   if (!inside) image.RectFill(UCRect(0, 0, area.Width(), area.Height()), 0xFF000000u | PAGEVIEW_DESK_COLOR, 0);
-  ComposeOverlay(image, area);
+  if (!ComposeOverlay(image, area) && inside) std::fill_n(presentPixels.get(), pixels, 0u);
   BlitBitmap(g.Get(), area.left, area.top, area.Width(), area.Height(), &image);
 }
 

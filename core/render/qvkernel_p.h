@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/ulw/ulwtypes.h"
 
@@ -210,6 +213,25 @@ inline void Count2(const uint8_t *row, int stride, int pos, int n, int ch, unsig
 inline unsigned SumCell32(const uint8_t *row, int stride, int col, int cw, int ch, unsigned sum[4]) {
   unsigned n = 0;
   sum[0] = sum[1] = sum[2] = sum[3] = 0;
+#ifdef __SSE2__
+  // Four pixels a row in one register: a cell costs a few instructions, an empty one too.
+  if (cw == 4) {
+    const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(int(0xFF000000u));
+    __m128i acc = zero;
+    for (int y = 0; y < ch; ++y, row += stride) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + 4 * col));
+      const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(v, alpha), zero);
+      const unsigned m = unsigned(_mm_movemask_ps(_mm_castsi128_ps(clear)));
+      n += 4 - unsigned((0x4332322132212110ull >> (4 * m)) & 0xF);  // set bits of the 4-bit mask
+      const __m128i kept = _mm_andnot_si128(clear, v);
+      acc = _mm_add_epi16(acc, _mm_add_epi16(_mm_unpacklo_epi8(kept, zero), _mm_unpackhi_epi8(kept, zero)));
+    }
+    alignas(16) uint16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), acc);
+    for (int i = 0; i < 4; ++i) sum[i] = unsigned(lanes[i]) + lanes[i + 4];
+    return n;
+  }
+#endif
   for (int y = 0; y < ch; ++y, row += stride)
     for (int x = 0; x < cw; ++x) {
       const uint8_t *s = row + 4 * (col + x);

@@ -269,13 +269,15 @@ namespace {
 // Raster layers whose whole drawing goes through the block kernels: they take a rectangle of several
 // blocks at once and queue the kernels' calls per block. Only these two classes themselves: a kind of its
 // own may draw through its own callers, which read the layer while they run.
-bool DrawsBlocksTogether(QVLayer *layer, uint32_t flags) {
+bool DrawsBlocksTogether(QVLayer *layer, QVPageView *view, uint32_t flags) {
   if (flags & QVRENDER_OUTPUT) return false;
   if (typeid(*layer) == typeid(QVBitmapLayer)) return true;
   if (typeid(*layer) != typeid(QVRasterV3Layer)) return false;
   auto *raster = static_cast<QVRasterV3Layer *>(layer);
   if (raster->GetParentFrameLayer()) return false;
-  return raster->GetBitCount() != 8 || raster->GetMonoTraceType() != QVTRACE_TONE;
+  if (raster->GetBitCount() != 8 || raster->GetMonoTraceType() != QVTRACE_TONE) return true;
+  // An 8-bit tone on a view shows its gray through the raster kernels, unless its mask area is shown.
+  return raster->GetOffscreenImage() && !raster->IsVisibleMaskArea() && (view || (flags & QVRENDER_NO_PAGE_VIEW));
 }
 
 }  // namespace
@@ -361,7 +363,7 @@ void QVRender::RenderArray(UCVOffscreen *target, QVLayerArray *array, const _REN
     }
     last = dst;
     const auto plain = [&] {
-      if (batch && DrawsBlocksTogether(layer, flags))
+      if (batch && DrawsBlocksTogether(layer, view, flags))
         layer->Render(dst, view, info);
       else
         each([&](const _RENDERLAYERINFO &one) { layer->Render(dst, view, one); });

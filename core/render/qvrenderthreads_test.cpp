@@ -79,8 +79,8 @@ struct Layers {
       i->DestroyAllBlock();
       i->RectFill(UCRect(256, 300, kW, kH), 0, 0xFFFFFFFF);
     });
-    // Queued layers again above it, one of each other trace type.
-    for (const uint32_t trace : {QVTRACE_THRESHOLD, QVTRACE_GRAY}) {
+    // Queued layers again above it, one of each other trace type; a tone's gray stand-in as well.
+    for (const uint32_t trace : {QVTRACE_THRESHOLD, QVTRACE_GRAY, QVTRACE_TONE}) {
       auto *traced = static_cast<QVBitmapLayer *>(QVLayer::CreateLayer(QVKIND_RASTER_V3, 1, &doc, 0));
       Add(traced, 8, [trace](UCVOffscreen *i) {
         for (int y = 30; y < kH; y += 2)

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/ulw/ulerror.h"
 
@@ -14,7 +16,26 @@ namespace {
 struct BlockTable {
   std::mutex lock;
   std::unordered_map<void *, size_t> sizes;
+  // Large freed blocks kept for the next allocation of their size: image memory is freed and taken
+  // again block by block on every redraw, and fresh pages from the system cost a fault each.
+  std::vector<std::pair<void *, size_t>> spare;
+  size_t spareBytes = 0;
 };
+constexpr size_t kSpareMin = size_t{1} << 20, kSpareMax = size_t{32} << 20;
+
+// A kept block of exactly size bytes, or null.
+void *TakeSpare(BlockTable &t, size_t size) {
+  if (size < kSpareMin) return nullptr;
+  std::lock_guard<std::mutex> g(t.lock);
+  for (size_t i = t.spare.size(); i-- > 0;) {
+    if (t.spare[i].second != size) continue;
+    void *p = t.spare[i].first;
+    t.spare.erase(t.spare.begin() + static_cast<std::ptrdiff_t>(i));
+    t.spareBytes -= size;
+    return p;
+  }
+  return nullptr;
+}
 BlockTable &Blocks() {
   static BlockTable *table = new BlockTable;  // never destroyed: blocks may be freed during exit
   return *table;
@@ -45,8 +66,8 @@ void *Fail(DWORD *error, DWORD code) {
 }
 
 // Zeroes the first clear bytes of a new block of room bytes.
-void *NewAligned(size_t room, size_t clear) {
-  if (InjectedFailure()) return nullptr;
+void *NewAligned(size_t room, size_t clear, bool mayFail = true) {
+  if (mayFail && InjectedFailure()) return nullptr;
   void *p = nullptr;
   if (posix_memalign(&p, UL_BLOCK_ALIGNMENT, room ? room : 1) != 0) return nullptr;
   std::memset(p, 0, clear);
@@ -71,7 +92,18 @@ PtrHeader *HeaderOf(void *pointer) {
 ULHANDLE ulAlloc(size_t size, UINT flags, DWORD *error) { return ulAllocUncleared(size, flags, error, true); }
 
 ULHANDLE ulAllocUncleared(size_t size, UINT, DWORD *error, bool zero) {
-  void *p = NewAligned(size, zero ? size : 0);
+  void *p = nullptr;
+  if (size < kSpareMin) {
+    p = NewAligned(size, zero ? size : 0);
+  } else if (!InjectedFailure()) {
+    p = TakeSpare(Blocks(), size);
+    if (p) {
+      if (zero) std::memset(p, 0, size);
+      g_blocksMade.fetch_add(1, std::memory_order_relaxed);
+    } else {
+      p = NewAligned(size, zero ? size : 0, false);
+    }
+  }
   if (!p) return Fail(error, ERROR_NOT_ENOUGH_MEMORY);
   {
     BlockTable &t = Blocks();
@@ -133,11 +165,26 @@ void ulFree(ULHANDLE handle) {
   BlockTable &t = Blocks();
   {
     std::lock_guard<std::mutex> g(t.lock);
-    if (t.sizes.erase(handle) == 0) {
+    auto it = t.sizes.find(handle);
+    if (it == t.sizes.end()) {
       ulSetLastError(ERROR_INVALID_HANDLE);
       return;
     }
-    Reserved().erase(handle);
+    const size_t size = it->second;
+    t.sizes.erase(it);
+    // A block with room behind it is not of the size it will be asked for again.
+    const bool grown = Reserved().erase(handle) != 0;
+    if (!grown && size >= kSpareMin && size <= kSpareMax) {
+      // The oldest kept blocks make room: sizes asked for lately are the likely ones.
+      while (t.spareBytes + size > kSpareMax) {
+        std::free(t.spare.front().first);
+        t.spareBytes -= t.spare.front().second;
+        t.spare.erase(t.spare.begin());
+      }
+      t.spare.emplace_back(handle, size);
+      t.spareBytes += size;
+      return;
+    }
   }
   std::free(handle);
 }

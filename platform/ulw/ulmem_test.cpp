@@ -83,6 +83,27 @@ TEST(UlMem, ABlockThatShrankGrowsBackInPlaceWithZeros) {
   ulFree(g);
 }
 
+TEST(UlMem, AFreedLargeBlockServesTheNextOfItsSizeClearedWhenAskedAndStillFailsOnCue) {
+  constexpr size_t kSize = size_t{3} << 20;
+  ULHANDLE h = ulAllocUncleared(kSize, 0, nullptr);
+  ASSERT_NE(h, nullptr);
+  std::memset(h, 0xAB, kSize);
+  ulFree(h);
+  ULHANDLE again = ulAlloc(kSize, 0, nullptr);
+  EXPECT_EQ(again, h);
+  EXPECT_TRUE(AllZero(again, kSize));
+  EXPECT_EQ(ulGetHandleSize(again), kSize);
+  ulFree(again);
+  ULHANDLE other = ulAlloc(kSize + 4096, 0, nullptr);  // another size takes new memory
+  EXPECT_NE(other, h);
+  EXPECT_TRUE(AllZero(other, kSize + 4096));
+  ulFree(other);
+  ulSetAllocFailureCountdownForTest(0);
+  EXPECT_EQ(ulAllocUncleared(kSize, 0, nullptr), nullptr);
+  ulSetAllocFailureCountdownForTest(-1);
+  ulFree(ulAllocUncleared(kSize, 0, nullptr));
+}
+
 TEST(UlMem, FailedAllocationsSetError8AndKeepTheOldBlock) {
   ULHANDLE h = ulAlloc(16, 0, nullptr);
   void *p = ulAllocPtr(16, 0, nullptr);

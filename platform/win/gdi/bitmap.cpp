@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "platform/win/core/surface_p.h"
 #include "platform/win/core/wincore_p.h"
@@ -32,9 +36,32 @@ HBITMAP newBitmap(int width, int height, int bpp, bool dib, bool topDown, int st
   return addObject(std::move(b));
 }
 
+// Leaves new elements uninitialised, for buffers whose every element is written before it is read.
+template <class T>
+struct UninitAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitAllocator<U>;
+  };
+  UninitAllocator() = default;
+  template <class U>
+  UninitAllocator(const UninitAllocator<U> &) {}
+  template <class U>
+  void construct(U *p) {
+    ::new (static_cast<void *>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U *p, A &&...a) {
+    ::new (static_cast<void *>(p)) U(std::forward<A>(a)...);
+  }
+};
+
 // The source pixels of a blit, read into a buffer first so that a DC may blit onto itself.
 struct Source {
-  std::vector<uint32_t> px;
+  std::vector<uint32_t, UninitAllocator<uint32_t>> px;
+  // Instead of px, for an unscaled copy: the rows of a 32-bit DIB read in place, the top byte ignored.
+  const uint8_t *rows = nullptr;
+  ptrdiff_t rowBytes = 0;
   int w = 0, h = 0;
   bool mono = false;  // a 1-bit bitmap whose pixels take the destination's text and background colours
   COLORREF bk = 0;
@@ -114,6 +141,11 @@ bool blit(DC *dst, int x, int y, int w, int h, const Source *src, DWORD rop) {
       if (flipY) j = h - 1 - j;
       int sy = src ? static_cast<int>((static_cast<int64_t>(2 * j + 1) * src->h) / (2 * h)) : 0;
       uint32_t *row = t.at(0, py);
+      if (straight && src->rows) {
+        const uint32_t *line = reinterpret_cast<const uint32_t *>(src->rows + sy * src->rowBytes);
+        for (int px = r.left(); px <= r.right(); ++px) row[px] = (line[px - x] & 0xFFFFFF) | alpha;
+        continue;
+      }
       if (straight) {
         const uint32_t *line = &src->px[static_cast<size_t>(sy) * src->w];
         for (int px = r.left(); px <= r.right(); ++px) row[px] = line[px - x] | alpha;
@@ -145,6 +177,18 @@ bool blit(DC *dst, int x, int y, int w, int h, const Source *src, DWORD rop) {
   }
   endTarget(t);
   return TRUE;
+}
+
+// An unscaled 32-bit copy from inside the DIB needs no buffer, unless the DIB is the target's own memory.
+bool inPlace(DC *dc, const Bitmap &in, int w, int h, int sx, int sy, int sw, int sh, DWORD rop) {
+  if (in.bpp != 32 || rop != SRCCOPY || w != sw || h != sh || destIsMono(dc)) return false;
+  if (sx < 0 || sy < 0 || sx + sw > in.width || sy + sh > in.height) return false;
+  if (dc->kind == DC::Memory) {
+    const Bitmap *b = objectAs<Bitmap>(dc->s.bitmap, ObjKind::Bitmap);
+    const uint8_t *from = in.bits, *to = in.bits + static_cast<size_t>(in.stride) * in.height;
+    if (b && b->bits < to && from < b->bits + static_cast<size_t>(b->stride) * b->height) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -477,13 +521,26 @@ int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, i
   Source s;
   s.w = sw;
   s.h = sh;
-  s.px.assign(static_cast<size_t>(sw) * sh, 0);
   // The source rectangle counts rows from the bottom of a bottom-up DIB.
-  const int first = std::max(0, -sx), last = std::min(sw, in.width - sx);
+  const int firstRow = in.topDown ? sy : in.height - sy - sh;
+  if (inPlace(dc, in, w, h, sx, sy, sw, sh, rop)) {
+    s.rows = in.row(firstRow) + 4 * sx;
+    s.rowBytes = in.topDown ? in.stride : -static_cast<ptrdiff_t>(in.stride);
+    blit(dc, x, y, w, h, &s, rop);
+    return sh;
+  }
+  // Only what lies outside the DIB is cleared: a full view's present would zero 8 MB for nothing.
+  s.px.resize(static_cast<size_t>(sw) * sh);
+  const int first = std::clamp(-sx, 0, sw), last = std::clamp(in.width - sx, first, sw);
   for (int j = 0; j < sh; ++j) {
-    int row = in.topDown ? sy + j : in.height - sy - sh + j;
-    if (row < 0 || row >= in.height) continue;
+    const int row = firstRow + j;
     uint32_t *out = &s.px[static_cast<size_t>(j) * sw];
+    if (row < 0 || row >= in.height) {
+      std::fill_n(out, sw, 0u);
+      continue;
+    }
+    std::fill_n(out, first, 0u);
+    std::fill_n(out + last, sw - last, 0u);
     if (in.bpp == 32) {
       const uint32_t *from = reinterpret_cast<const uint32_t *>(in.row(row)) + sx;
       for (int i = first; i < last; ++i) out[i] = from[i] & 0xFFFFFF;

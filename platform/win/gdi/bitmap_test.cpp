@@ -186,6 +186,39 @@ TEST(Bitmap, StretchDibitsCountsSourceRowsFromTheBottom) {
 
 namespace {
 
+TEST(Bitmap, StretchDibitsCopies32BitRowsIgnoringTheTopByte) {
+  // Top row red, white, blue; bottom row black, green, white; the top bytes hold junk.
+  const uint32_t top[3] = {0xABFF0000, 0x12FFFFFF, 0xFF0000FF}, bottom[3] = {0x7F000000, 0x0100FF00, 0xEEFFFFFF};
+  struct Case {
+    int x, sx, sy, sw, sh;
+    Picture want, wantBottomUp;  // a bottom-up DIB counts source rows from the bottom
+  } cases[] = {
+      {1, 0, 0, 3, 2, {".....", ".r.b.", ".#g.."}, {".....", ".r.b.", ".#g.."}},
+      {0, 1, 1, 2, 1, {".....", "g....", "....."}, {".....", ".b...", "....."}},
+      {0, 2, 0, 2, 2, {".....", "b#...", ".#..."}, {".....", "b#...", ".#..."}},  // beyond the right edge: black
+  };
+  for (bool topDown : {true, false}) {
+    Dib d(3, topDown ? -2 : 2, 32);
+    uint32_t raw[6];
+    std::memcpy(topDown ? raw : raw + 3, top, sizeof top);
+    std::memcpy(topDown ? raw + 3 : raw, bottom, sizeof bottom);
+    for (const Case &c : cases) {
+      Canvas dst(5, 3);
+      EXPECT_EQ(StretchDIBits(dst.dc, c.x, 1, c.sw, c.sh, c.sx, c.sy, c.sw, c.sh, raw, d.info(), DIB_RGB_COLORS,
+                              SRCCOPY),
+                c.sh);
+      EXPECT_EQ(dst.picture(), topDown ? c.want : c.wantBottomUp) << topDown << " " << c.sx << "," << c.sy;
+    }
+  }
+  // A DIB section's own bits onto its own DC read the source as it was before the copy.
+  Canvas self(3, 1);
+  self.bits[0] = 0xFF0000;
+  self.bits[2] = 0x0000FF;
+  Dib d(3, -1, 32);
+  StretchDIBits(self.dc, 1, 0, 2, 1, 0, 0, 2, 1, self.bits, d.info(), DIB_RGB_COLORS, SRCCOPY);
+  EXPECT_EQ(self.picture(), (Picture{"rr."}));
+}
+
 TEST(Icon, DrawsThroughItsMaskAndCopiesItsBitmaps) {
   // 2 x 1 icon: the left pixel is transparent (mask 1, image black), the right one is red.
   const BYTE maskBits[2] = {0x80, 0};
