@@ -56,7 +56,7 @@ class OpeningApp : public HostApp {
 
 TEST(FileMenuOnScreen, OpenChosenFromTheMenuShowsThePageInANewWindow) {
   QvTestXServer x;
-  if (!x.Start("900x700x24", 600)) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("900x700x24")) GTEST_SKIP() << "no virtual X server here";
   ShellHome home;
   OpeningApp app;
   bool ran = false;

@@ -145,7 +145,7 @@ void expectStacked(ShotPalette &palette, int mode) {
 
 TEST(PanesOnScreen, ThreeModesAndTheBrushControlPopup) {
   QvTestXServer x;
-  if (!x.Start("800x600x24", 1100)) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("800x600x24")) GTEST_SKIP() << "no virtual X server here";
   const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
                            "/platform/win/testdata/DejaVuSansMono.ttf";
   winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));

@@ -129,7 +129,7 @@ void click(POINT at) {
 
 TEST(ToolsAndHistoryOnScreen, TwoStrokesTheFirstOnesRowAndTheEraserButton) {
   QvTestXServer x;
-  if (!x.Start("1300x640x24", 720)) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("1300x640x24")) GTEST_SKIP() << "no virtual X server here";
   const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
                            "/platform/win/testdata/DejaVuSansMono.ttf";
   winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));

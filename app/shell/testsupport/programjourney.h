@@ -16,11 +16,10 @@
 
 class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
  protected:
-  // Each test program takes a display number of its own, so that programs can run side by side.
-  QvProgramJourney(int display, std::string shotPrefix) : display_(display), prefix_(std::move(shotPrefix)) {}
+  explicit QvProgramJourney(std::string shotPrefix) : prefix_(std::move(shotPrefix)) {}
 
   void SetUp() override {
-    if (!HaveServer(display_)) GTEST_SKIP() << "no virtual X server here";
+    if (!HaveServer()) GTEST_SKIP() << "no virtual X server here";
     if (!QvTestWindowManager::Available(GetParam())) GTEST_SKIP() << "no openbox here";
     ASSERT_TRUE(wm_.Start(GetParam())) << "the window manager frames no window";
     // The home after the window manager, as a person's first start meets them.
@@ -63,13 +62,12 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
   }
 
  private:
-  static bool HaveServer(int display) {
+  static bool HaveServer() {
     static QvTestXServer server;
-    static const bool started = server.Start("1600x1000x24", display);
+    static const bool started = server.Start("1600x1000x24");
     return started;
   }
 
-  const int display_;
   const std::string prefix_;
   QvTestWindowManager wm_;
   std::optional<ShellHome> home_;

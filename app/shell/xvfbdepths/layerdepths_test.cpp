@@ -18,7 +18,7 @@ const QvStartupQuestion kNewLayerOk{"New Layer", "OK", 220, 130, RECT{108, 109, 
 
 class LayerDepths : public QvProgramJourney {
  protected:
-  LayerDepths() : QvProgramJourney(540, "layerdepths") {}
+  LayerDepths() : QvProgramJourney("layerdepths") {}
 };
 
 TEST_P(LayerDepths, StrokesOnNew8And32BitLayersShowAsDrawnAndComeBackFromTheSavedPage) {

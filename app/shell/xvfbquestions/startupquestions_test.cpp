@@ -18,7 +18,7 @@ namespace {
 
 bool haveServer() {
   static QvTestXServer server;
-  static const bool started = server.Start("1600x1000x24", 520);
+  static const bool started = server.Start("1600x1000x24");
   return started;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 class FirstPage : public QvProgramJourney {
  protected:
-  FirstPage() : QvProgramJourney(530, "firstpage") {}
+  FirstPage() : QvProgramJourney("firstpage") {}
 };
 
 TEST_P(FirstPage, DrawnWithTheMouseUndoneRedoneZoomedSavedAndReopened) {

@@ -85,7 +85,7 @@ struct Seen {
 
 TEST(StrokeCorrectionOnScreen, ASampleStrokeOfPenPacketsIsDrawnGatheredAndKept) {
   QvTestXServer x;
-  if (!x.Start("1024x768x24", 670)) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("1024x768x24")) GTEST_SKIP() << "no virtual X server here";
   ShellHome home;
   TrackingApp app;
   Seen seen;

@@ -21,7 +21,7 @@ namespace {
 
 bool startDisplay() {
   static QvTestXServer server;
-  static const bool started = server.Start("900x700x24", 120);
+  static const bool started = server.Start("900x700x24");
   return started;
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 bool haveServer() {
   static QvTestXServer server;
-  static const bool started = server.Start("1024x768x24", 300);
+  static const bool started = server.Start("1024x768x24");
   return started;
 }
 const bool kServerFirst = haveServer();
