@@ -210,6 +210,7 @@ TEST(PageViewDisplay, ClosedFolderShownByItsPreviewAndRulerByItsFolder) {
 
   // Lists own nothing: a layer taken out of the page is gone from the next build.
   t.page->DeleteLayer(ruler, 0);
+  std::unique_ptr<QVLayer> taken(ruler);
   t.view.RebuildLayerArray();
   for (int i = 0; i < t.view.GetDisplayLayers()->GetCount(); ++i)
     EXPECT_NE(t.view.GetDisplayLayers()->GetLayer(i)->GetLayerType(), uint32_t{QVKIND_RULER});

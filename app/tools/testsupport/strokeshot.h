@@ -86,6 +86,7 @@ struct StrokeShotCounts {
 
 struct StrokeShotPage {
   HWND frame = nullptr;
+  CPageWindowObject *window = nullptr;
   CPageEditView *view = nullptr;
   QVPageDocument *page = nullptr;
   QVLayer *layer = nullptr;
@@ -100,7 +101,7 @@ struct StrokeShotPage {
     info.pageInfo.SetBaseResolution(600);
     info.pageInfo.SetUnit(0);
     info.pageInfo.SetPageSize(UCLength(400, 0, 600), UCLength(400, 0, 600));
-    auto *window = new StrokeShotWindow;
+    window = new StrokeShotWindow;
     if (window->New(&info) != 1) return false;
     MoveWindow(*window, 0, 0, 640, 500, TRUE);
     view = window->GetPageView();
@@ -118,6 +119,10 @@ struct StrokeShotPage {
   }
   void Close() {
     StrokeShotView::tools = nullptr;
+    // As the program closes a document: the window object goes with its window, which the frame's
+    // destruction alone leaves behind.
+    if (window) window->DeleteWindow();
+    window = nullptr;
     if (frame) DestroyWindow(frame);
     StrokeShotPump();
   }

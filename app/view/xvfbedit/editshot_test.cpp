@@ -208,6 +208,7 @@ TEST(EditViewOnScreen, TabletStrokesDrawAndTheRightClickOpensTheMenu) {
   EXPECT_EQ(g_commands, (std::vector<WPARAM>{40100}));
 
   g_tools = nullptr;
+  window->DeleteWindow();  // as the program closes a document; the frame alone leaves the object behind
   DestroyWindow(g_frame);
   pump();
 }
