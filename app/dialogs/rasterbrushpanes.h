@@ -2,7 +2,7 @@
 // the resource library; until they do, each is the plain pane over what it edits.
 #pragma once
 
-#include "app/tools/penpanes.h"
+#include "app/dialogs/penpanes.h"
 
 class CCommonParamBase;
 

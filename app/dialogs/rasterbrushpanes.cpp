@@ -1,4 +1,4 @@
-#include "app/tools/rasterbrushpanes.h"
+#include "app/dialogs/rasterbrushpanes.h"
 
 #include <memory>
 

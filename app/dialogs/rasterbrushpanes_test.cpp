@@ -1,5 +1,5 @@
 // The raster brush and joint line panes: one dialog class per index, bound to the block or to its part.
-#include "app/tools/rasterbrushpanes.h"
+#include "app/dialogs/rasterbrushpanes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "platform/res/qvres.h"
 #include "platform/win/windows.h"
 
-namespace {
+namespace rasterbrushpanes_test {
 
 class PaneHost : public ::testing::Test {
  protected:
@@ -103,4 +103,4 @@ TEST_F(PaneHost, JointLinePanesBindTheirParts) {
   EXPECT_EQ(areaPane->GetParam(), &other);
 }
 
-}  // namespace
+}  // namespace rasterbrushpanes_test

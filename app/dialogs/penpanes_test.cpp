@@ -1,0 +1,301 @@
+// The pen and eraser panes: which pane each block makes, and how a change reaches the block and the
+// other views.
+#include "app/dialogs/penpanes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/shell/testsupport/apphost.h"
+#include "app/tools/erasertool.h"
+#include "app/tools/pentool.h"
+#include "common/window/ucwenv.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerkind.h"
+#include "platform/res/qvres.h"
+#include "platform/win/windows.h"
+
+namespace penpanes_test {
+
+// Every tool option change the application broadcasts, with its sender.
+struct Recorder : CEventHandler {
+  void OnEvent(int type, intptr_t value, void *pointer) override {
+    if (type == 6) seen.emplace_back(static_cast<int>(value), pointer);
+  }
+  std::vector<std::pair<int, void *>> seen;
+};
+
+// Runs the body inside a headless application with its own panes under the frame.
+struct PaneApp {
+  HostApp app;
+  std::vector<UCWindow *> made;
+  Recorder recorder;
+
+  template <class Pane = CWToolOptionDlg>
+  Pane *Make(CToolParam &param, int index) {
+    UCWindow parent(app.frame);
+    UCWindow *w = param.CreatePane(&parent, index);
+    if (w) made.push_back(w);
+    return dynamic_cast<Pane *>(w);
+  }
+  ~PaneApp() {
+    for (UCWindow *w : made) {
+      DestroyWindow(*w);
+      delete w;
+    }
+  }
+};
+
+void runIn(const std::function<void(PaneApp &)> &body) {
+  ShellHome home;
+  PaneApp run;
+  run.app.body = [&](HostApp &app) {
+    app.AddEventHandler(&run.recorder);
+    body(run);
+    app.RemoveEventHandler(&run.recorder);
+    for (UCWindow *w : run.made) {
+      DestroyWindow(*w);
+      delete w;
+    }
+    run.made.clear();
+  };
+  ASSERT_EQ(RunApplication(run.app), 0);
+}
+
+void typeInto(HWND edit, const char *keys) {
+  for (const char *k = keys; *k; ++k) SendMessageA(edit, WM_CHAR, static_cast<WPARAM>(*k), 0);
+}
+
+void clearField(HWND edit) {
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  SendMessageA(edit, WM_CLEAR, 0, 0);
+}
+
+void click(HWND pane, int id) { SendMessageA(pane, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+template <class T>
+bool is(UCWindow *w) {
+  return dynamic_cast<T *>(w) != nullptr;
+}
+
+TEST(LinePanes, EachLineBlockMakesItsPanesByIndex) {
+  runIn([](PaneApp &run) {
+    CPenToolParam pen;
+    CPencilToolParam pencil;
+    CEraserToolParam eraser;
+    struct Case {
+      CToolParam *param;
+      int index;
+      const char *kind;
+      const char *title;
+      int templateId;
+      bool (*isClass)(UCWindow *);
+    } cases[] = {
+        {&pen, 0, "STNG", "", 775, is<CWToolSettingDlg>},
+        {&pen, 1, "BCMN", "", 775, is<CWBrushCommonToolDlg>},
+        {&pen, 2, "PNGL", "Brush", 858, is<CWPenGeneralToolDlg>},
+        {&pen, 3, "BRSH", "Brush shape", 775, is<CWPenShapeToolDlg>},
+        {&pencil, 2, "PNGL", "Brush", 858, is<CWPenGeneralToolDlg>},
+        {&eraser, 2, "ESGL", "Brush", 903, is<CWEraserGeneralToolDlg>},
+        {&eraser, 3, "BRSH", "Brush shape", 775, is<CWPenShapeToolDlg>},
+    };
+    for (const Case &c : cases) {
+      PANEINFO info{};
+      ASSERT_EQ(c.param->GetPaneInfo(info, c.index), 1) << c.kind;
+        EXPECT_EQ(info.kind, ToolFourCC(*reinterpret_cast<const char(*)[5]>(c.kind))) << c.kind;
+      EXPECT_EQ(info.style, 3) << c.kind;
+      EXPECT_STREQ(info.title, c.title) << c.kind;
+      UCWindow *pane = run.Make(*c.param, c.index);
+      ASSERT_TRUE(pane && c.isClass(pane)) << c.kind;
+      EXPECT_EQ(dynamic_cast<CWToolOptionDlg *>(pane)->GetTemplateID(), c.templateId) << c.kind;
+      EXPECT_EQ(dynamic_cast<CWToolOptionDlg *>(pane)->GetParam(), c.param) << c.kind;
+    }
+    for (CToolParam *param : {static_cast<CToolParam *>(&pen), static_cast<CToolParam *>(&eraser)}) {
+      PANEINFO info{};
+      EXPECT_EQ(param->GetPaneInfo(info, 4), 0);
+      EXPECT_EQ(run.Make(*param, 4), nullptr);
+      EXPECT_EQ(run.Make(*param, -1), nullptr);
+    }
+    // The eraser's general pane is not the pen's: binding it to the pen's index leaves it alone.
+    UCWindow *eraserPane = run.Make(eraser, 2);
+    pen.AttachPane(eraserPane, 2);
+    EXPECT_EQ(dynamic_cast<CWToolOptionDlg *>(eraserPane)->GetParam(), &eraser);
+    eraser.AttachPane(run.Make(pen, 2), 2);
+    CPenToolParam other;
+    UCWindow *penPane = run.made.back();
+    other.AttachPane(penPane, 2);
+    EXPECT_EQ(dynamic_cast<CWToolOptionDlg *>(penPane)->GetParam(), &other);
+  });
+}
+
+TEST(PenPane, EveryKeystrokeIsWrittenAndBroadcastOnce) {
+  runIn([](PaneApp &run) {
+    CPenToolParam pen;
+    auto *pane = run.Make<CWPenGeneralToolDlg>(pen, 2);
+    auto *second = run.Make<CWPenGeneralToolDlg>(pen, 2);
+    ASSERT_TRUE(pane && second);
+    HWND opacity = GetDlgItem(*pane, CWPenGeneralToolDlg::kOpacity);
+    HWND secondOpacity = GetDlgItem(*second, CWPenGeneralToolDlg::kOpacity);
+    run.recorder.seen.clear();
+
+    SendMessageA(opacity, EM_SETSEL, 0, -1);
+    std::vector<int> written;
+    for (const char *key : {"1", "5"}) {
+      typeInto(opacity, key);
+      written.push_back(pen.m_color.m_opacity);
+    }
+    EXPECT_EQ(written, (std::vector<int>{1, 15}));
+    // Once per keystroke, from the pane that was typed into; the second pane follows without a word.
+    using Seen = std::vector<std::pair<int, void *>>;
+    EXPECT_EQ(run.recorder.seen, (Seen{{2, static_cast<void *>(*pane)}, {2, static_cast<void *>(*pane)}}));
+    char text[32] = {};
+    GetWindowTextA(secondOpacity, text, sizeof text);
+    EXPECT_EQ(std::atoi(text), 15);
+    EXPECT_EQ(GetWindowTextLengthA(opacity) > 0, true);
+
+    run.recorder.seen.clear();
+    clearField(opacity);
+    EXPECT_EQ(pen.m_color.m_opacity, 100);
+    EXPECT_EQ(run.recorder.seen.size(), 1u);
+
+    // A refresh writes every control and says nothing.
+    pen.m_color.m_opacity = 40;
+    pen.m_general.m_size = UCLength(2.0, 0);
+    run.recorder.seen.clear();
+    pane->UpdatePane();
+    GetWindowTextA(opacity, text, sizeof text);
+    EXPECT_EQ(std::atoi(text), 40);
+    EXPECT_EQ(pen.m_color.m_opacity, 40);
+    EXPECT_TRUE(run.recorder.seen.empty());
+  });
+}
+
+TEST(PenPane, TogglesAndTapersWriteTheirFieldsAndOnlyTapersOnBroadcast) {
+  runIn([](PaneApp &run) {
+    CPenToolParam pen;
+    pen.m_color.m_compositeMode = 2;
+    auto *pane = run.Make<CWPenGeneralToolDlg>(pen, 2);
+    ASSERT_TRUE(pane);
+    run.recorder.seen.clear();
+    click(*pane, CWPenGeneralToolDlg::kComposite);
+    EXPECT_EQ(pen.m_color.m_compositeMode, 1);
+    click(*pane, CWPenGeneralToolDlg::kComposite);
+    EXPECT_EQ(pen.m_color.m_compositeMode, 2);
+
+    struct Case {
+      int id;
+      int32_t *field;
+    } toggles[] = {
+        {CWPenGeneralToolDlg::kSamplingBySpeed, &pen.m_sampling.m_samplingBySpeed},
+        {CWPenGeneralToolDlg::kSamplingViewScale, &pen.m_sampling.m_samplingViewScale},
+        {CWPenGeneralToolDlg::kTaperBySpeed, &pen.m_sampling.m_taperBySpeed},
+        {CWPenGeneralToolDlg::kSharpCorner, &pen.m_sampling.m_sharpCorner},
+        {CWPenGeneralToolDlg::kSamplingOn, &pen.m_sampling.m_samplingOn},
+        {CWPenGeneralToolDlgBase::kSyncViewScale, &pen.m_syncViewScale},
+    };
+    for (const Case &c : toggles) {
+      const int32_t was = *c.field;
+      click(*pane, c.id);
+      EXPECT_EQ(*c.field, was ? 0 : 1) << c.id;
+    }
+    HWND taperLength = GetDlgItem(*pane, CWPenGeneralToolDlg::kTaperInLength);
+    SendMessageA(taperLength, EM_SETSEL, 0, -1);
+    typeInto(taperLength, "3");
+    EXPECT_NEAR(pen.m_sampling.m_taperInLength.GetData(), 3.0, 1e-9);
+    HWND level = GetDlgItem(*pane, CWPenGeneralToolDlg::kSamplingLevel);
+    SendMessageA(level, EM_SETSEL, 0, -1);
+    typeInto(level, "7");
+    EXPECT_DOUBLE_EQ(pen.m_sampling.m_samplingLevel, 7.0);
+    EXPECT_TRUE(run.recorder.seen.empty());
+
+    const int32_t taperIn = pen.m_sampling.m_taperIn;
+    click(*pane, CWPenGeneralToolDlg::kTaperIn);
+    EXPECT_EQ(pen.m_sampling.m_taperIn, taperIn ? 0 : 1);
+    click(*pane, CWPenGeneralToolDlg::kTaperOut);
+    using Seen = std::vector<std::pair<int, void *>>;
+    EXPECT_EQ(run.recorder.seen, (Seen{{10, static_cast<void *>(*pane)}, {11, static_cast<void *>(*pane)}}));
+  });
+}
+
+TEST(PenPane, ASizeChangeWithoutADocumentIsWrittenAndBroadcast) {
+  runIn([](PaneApp &run) {
+    CPenToolParam pen;
+    auto *pane = run.Make<CWPenGeneralToolDlg>(pen, 2);
+    ASSERT_TRUE(pane && !GetActivePageWindow());
+    HWND size = GetDlgItem(*pane, CWPenGeneralToolDlgBase::kSizeEdit);
+    run.recorder.seen.clear();
+    SendMessageA(size, EM_SETSEL, 0, -1);
+    typeInto(size, "2");
+    EXPECT_NEAR(pen.m_general.m_size.GetData(), 2.0, 1e-9);
+    ASSERT_EQ(run.recorder.seen.size(), 1u);
+    EXPECT_EQ(run.recorder.seen[0].first, 1);
+  });
+}
+
+TEST(PenPane, OpacityAndCompositeFollowTheLayer) {
+  runIn([](PaneApp &run) {
+    CPenToolParam pen;
+    CPencilToolParam pencil;
+    auto *penPane = run.Make<CWPenGeneralToolDlg>(pen, 2);
+    auto *pencilPane = run.Make<CWPenGeneralToolDlg>(pencil, 2);
+    ASSERT_TRUE(penPane && pencilPane);
+    HWND penComposite = GetDlgItem(*penPane, CWPenGeneralToolDlg::kComposite);
+    HWND pencilComposite = GetDlgItem(*pencilPane, CWPenGeneralToolDlg::kComposite);
+    const uint32_t kinds[] = {QVKIND_BITMAP, QVKIND_RASTER_V3, QVKIND_VECTOR_V4};
+    for (uint32_t kind : kinds)
+      for (int bits : {1, 2, 8, 24, 32})
+        for (int dither : {0, 1}) {
+          run.app.Preferences()->m_toolUseDither = dither;
+          std::unique_ptr<QVLayer> layer(QVLayer::CreateLayer(kind, 0, nullptr, 1));
+          ASSERT_TRUE(layer);
+          layer->SetBitCount(bits);
+          EnableWindow(penComposite, TRUE);
+          penPane->UpdateLayerEnabling(layer.get());
+          pencilPane->UpdateLayerEnabling(layer.get());
+          const bool opacity = kind != QVKIND_VECTOR_V4 && (bits >= 8 || (kind == QVKIND_RASTER_V3 && dither));
+          const auto where = ::testing::Message() << "kind " << kind << " bits " << bits << " dither " << dither;
+          for (CWPenGeneralToolDlg *pane : {penPane, pencilPane}) {
+            EXPECT_EQ(IsWindowEnabled(GetDlgItem(*pane, CWPenGeneralToolDlg::kOpacity)) != 0, opacity) << where;
+            EXPECT_EQ(IsWindowEnabled(GetDlgItem(*pane, CWPenGeneralToolDlg::kOpacityControlId)) != 0, opacity) << where;
+          }
+          EXPECT_EQ(IsWindowEnabled(pencilComposite) != 0, bits >= 8) << where;
+          EXPECT_TRUE(IsWindowEnabled(penComposite)) << where;
+        }
+  });
+}
+
+TEST(EraserPane, VectorModesWriteWithoutBroadcast) {
+  runIn([](PaneApp &run) {
+    CEraserToolParam eraser;
+    auto *pane = run.Make<CWEraserGeneralToolDlg>(eraser, 2);
+    ASSERT_TRUE(pane);
+    run.recorder.seen.clear();
+    struct Case {
+      int id;
+      int32_t mode;
+    } modes[] = {{CWEraserGeneralToolDlg::kModeCrossings, 2},
+                 {CWEraserGeneralToolDlg::kModeLines, 1},
+                 {CWEraserGeneralToolDlg::kModeParts, 0}};
+    for (const Case &c : modes) {
+      click(*pane, c.id);
+      EXPECT_EQ(eraser.m_vectorEraseLine, c.mode) << c.id;
+    }
+    SendDlgItemMessageA(*pane, CWEraserGeneralToolDlg::kMagnetOn, BM_SETCHECK, BST_CHECKED, 0);
+    click(*pane, CWEraserGeneralToolDlg::kMagnetOn);
+    EXPECT_EQ(eraser.m_magnetOn, 1);
+    for (int at : {0, 2}) {
+      SendDlgItemMessageA(*pane, CWEraserGeneralToolDlg::kMagnetPower, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+      SendMessageA(*pane, WM_COMMAND, MAKEWPARAM(CWEraserGeneralToolDlg::kMagnetPower, CBN_SELCHANGE), 0);
+      EXPECT_EQ(eraser.m_magnetPower, at + 1);
+    }
+    EXPECT_TRUE(run.recorder.seen.empty());
+    // The group stays hidden whatever the settings.
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(*pane, CWEraserGeneralToolDlg::kModeParts)));
+  });
+}
+
+}  // namespace penpanes_test
