@@ -5,13 +5,11 @@
 #include "app/controls/flatbutton.h"
 #include "app/controls/valueedit.h"
 #include "app/dialogs/tooloptiondlg.h"
+#include "app/dialogs/toolsettingpanes.h"
 
 class CBrushControlButton;
 class CPenToolParamBase;
 class QVLayer;
-
-class CWToolSettingDlg : public CWToolOptionDlg {};
-class CWBrushCommonToolDlg : public CWToolOptionDlg {};
 
 // The size with its control button and the enabling that follows the current layer, shared by the pen
 // and the eraser panes.

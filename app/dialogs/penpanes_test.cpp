@@ -10,9 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/controls/strokectrl.h"
+#include "app/palettes/tooloptionpalette.h"
+#include "app/shell/paletteobjects.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/tools/erasertool.h"
 #include "app/tools/pentool.h"
+#include "app/tools/toolvariantops.h"
 #include "common/window/ucwenv.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerkind.h"
@@ -95,8 +99,8 @@ TEST(LinePanes, EachLineBlockMakesItsPanesByIndex) {
       int templateId;
       bool (*isClass)(UCWindow *);
     } cases[] = {
-        {&pen, 0, "STNG", "", 775, is<CWToolSettingDlg>},
-        {&pen, 1, "BCMN", "", 775, is<CWBrushCommonToolDlg>},
+        {&pen, 0, "STNG", "", 894, is<CWToolSettingDlg>},
+        {&pen, 1, "BCMN", "", 857, is<CWBrushCommonToolDlg>},
         {&pen, 2, "PNGL", "Brush", 858, is<CWPenGeneralToolDlg>},
         {&pen, 3, "BRSH", "Brush shape", 775, is<CWPenShapeToolDlg>},
         {&pencil, 2, "PNGL", "Brush", 858, is<CWPenGeneralToolDlg>},
@@ -295,6 +299,64 @@ TEST(EraserPane, VectorModesWriteWithoutBroadcast) {
     EXPECT_TRUE(run.recorder.seen.empty());
     // The group stays hidden whatever the settings.
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(*pane, CWEraserGeneralToolDlg::kModeParts)));
+  });
+}
+
+TEST(ToolSettingPane, AVariantWithoutANameShowsAnEmptyName) {
+  runIn([](PaneApp &run) {
+    CPenToolParam pen;
+    pen.m_name = "";
+    auto *pane = run.Make<CWToolSettingDlg>(pen, 0);
+    ASSERT_TRUE(pane);
+    pane->UpdatePane();
+    UCString tip;
+    tip.LoadStringA(15104);
+    EXPECT_STREQ(pane->GetVariantTip(), static_cast<const char *>(tip + " []"));
+    pen.m_name = "G";
+    pane->UpdatePane();
+    EXPECT_STREQ(pane->GetVariantTip(), static_cast<const char *>(tip + " [G]"));
+  });
+}
+
+TEST(StrokePreviewPane, FollowsThePreviewSettingAndRedrawsOnlyForItsCodes) {
+  runIn([](PaneApp &run) {
+    auto *palette = new CToolOptionPaletteObject;
+    run.app.AddPalette(palette);
+    const RECT place{100, 0, 300, 200};
+    palette->Create(run.app.frame, &place);
+    CPenToolParam pen;
+    auto *pane = run.Make<CWBrushCommonToolDlg>(pen, 1);
+    ASSERT_TRUE(pane);
+    if (!palette->GetParameterPreview()) palette->DoMenuCommand(&pen, TOOLOPTION_STROKE_VIEW);
+    pane->UpdatePane();
+    ASSERT_NE(pane->GetPreview(), nullptr);
+    EXPECT_EQ(pane->GetPreview()->GetToolParam(), &pen);
+
+    const int before = pane->GetRedrawCount();
+    run.app.FireEvent(6, TOOL_CHANGE_BRUSH_STYLE, nullptr, nullptr);
+    EXPECT_EQ(pane->GetRedrawCount(), before);
+    run.app.FireEvent(6, TOOL_CHANGE_CURVES, nullptr, nullptr);
+    EXPECT_EQ(pane->GetRedrawCount(), before + 1);
+    // Its own window as sender: a change it made itself.
+    run.app.FireEvent(6, TOOL_CHANGE_BRUSH_SIZE, static_cast<void *>(*pane), nullptr);
+    EXPECT_EQ(pane->GetRedrawCount(), before + 1);
+
+    palette->DoMenuCommand(&pen, TOOLOPTION_STROKE_VIEW);
+    ASSERT_EQ(palette->GetParameterPreview(), 0);
+    pane->UpdatePane();
+    EXPECT_EQ(pane->GetPreview(), nullptr);
+    EXPECT_EQ(GetDlgItem(*pane, CWBrushCommonToolDlg::kPreviewId), nullptr);
+    FitPaneHeight(*pane);
+    RECT r{};
+    GetWindowRect(*pane, &r);
+    EXPECT_EQ(r.bottom - r.top, 1);
+
+    palette->DoMenuCommand(&pen, TOOLOPTION_STROKE_VIEW);
+    pane->UpdatePane();
+    EXPECT_NE(pane->GetPreview(), nullptr);
+    FitPaneHeight(*pane);
+    GetWindowRect(*pane, &r);
+    EXPECT_GE(r.bottom - r.top, CWBrushCommonToolDlg::kPreviewHeight);
   });
 }
 
