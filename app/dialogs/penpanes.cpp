@@ -48,18 +48,6 @@ bool isPaneOf(UCWindow *dialog, int index, int eraser) {
   }
 }
 
-QVLayer *currentLayer() {
-  CPageWindow *window = GetActivePageWindow();
-  QVPageDocument *page = window ? window->GetPageDocument() : nullptr;
-  return page ? page->GetCurrentLayer() : nullptr;
-}
-
-int ditherPreference() {
-  CBaseApp *app = GetApp();
-  CAppPreference *pref = app ? app->GetPreferences() : nullptr;
-  return pref ? pref->m_toolUseDither : 0;
-}
-
 void enableItem(HWND dialog, int id, int enable) {
   if (HWND item = GetDlgItem(dialog, id)) ::EnableWindow(item, enable ? TRUE : FALSE);
 }
@@ -107,18 +95,6 @@ void CWPenGeneralToolDlgBase::InitToggle(UCWFlatButton &button, int icon, UINT t
   button.SetToolTip(text, 0, m_hWnd);
 }
 
-CBrushControlButton *CWPenGeneralToolDlgBase::MakeControlButton(CBaseControlWndObject &host, int id, int kindIndex,
-                                                                const UCWEdit &edit) {
-  const RECT e = itemRect(m_hWnd, edit);
-  auto button = std::make_unique<CBrushControlButton>();
-  button->SetKindIndex(kindIndex);
-  const RECT r{3, e.top, std::max<LONG>(4, e.left - 3), e.bottom};
-  host.Create(m_hWnd, id, button.get(), r, 1);
-  CBrushControlButton *made = button.release();
-  made->SetToolParam(m_param);
-  return made;
-}
-
 int CWPenGeneralToolDlgBase::DataToControls() {
   // The pen family's range whichever tool the pane serves.
   m_size.InitFromLengthRange(m_hWnd, kSizeSlider, GetToolValueRanges().brushSize, 0);
@@ -136,7 +112,7 @@ void CWPenGeneralToolDlgBase::SetParam(CToolParam *param) {
 void CWPenGeneralToolDlgBase::OnFinalMessage(HWND) { m_sizeControl = nullptr; }
 
 void CWPenGeneralToolDlgBase::ApplyCurrentLayer() {
-  if (QVLayer *layer = currentLayer()) UpdateLayerEnabling(layer);
+  if (QVLayer *layer = GetToolOptionLayer()) UpdateLayerEnabling(layer);
 }
 
 void CWPenGeneralToolDlgBase::UpdateControls() {
@@ -321,7 +297,7 @@ void CWPenGeneralToolDlg::UpdateLayerEnabling(QVLayer *layer) {
   if (!layer || !pen) return;
   const uint32_t kind = layer->GetLayerType();
   const int deep = layer->GetBitCount() >= 8;
-  const int opacity = kind != kVectorLayer && (deep || (kind == kOlderRasterLayer && ditherPreference()));
+  const int opacity = kind != kVectorLayer && (deep || (kind == kOlderRasterLayer && IsToolDitherOn()));
   m_opacity.Enable(opacity);
   if (m_opacityControl) ::EnableWindow(m_opacityHost, opacity ? TRUE : FALSE);
   if (dynamic_cast<CPencilToolParam *>(pen)) ::EnableWindow(m_composite, deep ? TRUE : FALSE);

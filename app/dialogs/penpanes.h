@@ -39,8 +39,6 @@ class CWPenGeneralToolDlgBase : public CWToolOptionDlg {
   virtual int OnCommand(int id, int code);
   void OnToolChange(int code) override;
   void OnFinalMessage(HWND) override;
-  // A brush control button of a curve kind, left of the edit at its height, under the id.
-  CBrushControlButton *MakeControlButton(CBaseControlWndObject &host, int id, int kindIndex, const UCWEdit &edit);
   void InitToggle(UCWFlatButton &button, int icon, UINT tip);
   void ApplyCurrentLayer();
 

@@ -2,7 +2,15 @@
 
 #include <memory>
 
+#include "app/palettes/brushcontrolpalette.h"
+#include "app/palettes/tooloptionpalette.h"
+#include "app/shell/appcolorset.h"
+#include "app/shell/baseapp.h"
+#include "app/tools/brushparam.h"
 #include "app/tools/toolparam.h"
+#include "app/tools/toolranges.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerkind.h"
 
 namespace {
 
@@ -85,4 +93,199 @@ void AttachJointLinePane(CToolParam *param, CCommonParamBase *area, CCommonParam
                          int index) {
   if (!dialog || !isJointLinePane(dialog, index)) return;
   if (auto *pane = dynamic_cast<CWToolOptionDlg *>(dialog)) bind(pane, param, partOf(index, area, joint));
+}
+
+// ---- CWRasterbrushGeneralToolDlg
+
+CRasterbrushToolParam *CWRasterbrushGeneralToolDlg::Brush() const { return dynamic_cast<CRasterbrushToolParam *>(m_param); }
+
+void CWRasterbrushGeneralToolDlg::AttachControls() {
+  AttachControl(kSize, m_size);
+  AttachControl(kOpacity, m_opacity);
+  AttachControl(kHardness, m_hardness);
+  AttachControl(kInterval, m_interval);
+}
+
+int CWRasterbrushGeneralToolDlg::DataToControls() {
+  const TOOLVALUERANGES &ranges = GetToolValueRanges();
+  CRasterbrushToolParam *brush = Brush();
+  m_size.InitFromLengthRange(m_hWnd, 102, brush ? brush->m_sizeRange : ranges.brushSizeCustom, 0);
+  m_opacity.InitIntRange(m_hWnd, 103, ranges.colorOpacity, 0, VALUE_UNIT_PERCENT);
+  m_hardness.InitIntRange(m_hWnd, 104, ranges.hardness, 0, VALUE_UNIT_PERCENT);
+  m_interval.InitIntRange(m_hWnd, 105, ranges.strokeIntervalPercent, 0, VALUE_UNIT_PERCENT);
+  const UCWEdit *edits[4] = {&m_size, &m_opacity, &m_hardness, &m_interval};
+  for (int i = 0; i < 4; ++i) m_controls[i] = MakeControlButton(m_hosts[i], kFirstControlId + i, i, *edits[i]);
+  return CWToolOptionDlg::DataToControls();
+}
+
+void CWRasterbrushGeneralToolDlg::OnFinalMessage(HWND) {
+  for (CBrushControlButton *&c : m_controls) c = nullptr;
+}
+
+void CWRasterbrushGeneralToolDlg::SetParam(CToolParam *param) {
+  CWToolOptionDlg::SetParam(param);
+  for (CBrushControlButton *c : m_controls)
+    if (c) c->SetToolParam(param);
+}
+
+void CWRasterbrushGeneralToolDlg::UpdateControls() {
+  CRasterbrushToolParam *brush = Brush();
+  if (!brush || !m_hWnd) return;
+  m_size.SetLength(brush->m_general.m_size);
+  m_opacity.SetInt(brush->m_color.m_opacity);
+  m_hardness.SetInt(brush->m_general.m_hardness);
+  m_interval.SetInt(brush->m_interval.m_intervalPercent);
+  for (CBrushControlButton *c : m_controls)
+    if (c) c->SetToolParam(m_param);
+  const int spaced = brush->m_brushStyle == CRasterbrushToolParam::kStyleStamp ||
+                     brush->m_brushStyle == CRasterbrushToolParam::kStyleAirbrush;
+  m_interval.Enable(spaced);
+  ::EnableWindow(m_hosts[3], spaced ? TRUE : FALSE);
+  if (QVLayer *layer = GetToolOptionLayer()) UpdateLayerEnabling(layer);
+}
+
+void CWRasterbrushGeneralToolDlg::UpdateLayerEnabling(QVLayer *layer) {
+  CRasterbrushToolParam *brush = Brush();
+  if (!layer || !brush) return;
+  const int deep = layer->GetBitCount() >= 8, dither = IsToolDitherOn();
+  const int opacity = deep || (layer->GetLayerType() == QVKIND_RASTER_V3 && dither);
+  const int hardness = (deep || dither) && brush->m_shape.m_headType == 0;
+  m_opacity.Enable(opacity);
+  ::EnableWindow(m_hosts[1], opacity ? TRUE : FALSE);
+  m_hardness.Enable(hardness);
+  ::EnableWindow(m_hosts[2], hardness ? TRUE : FALSE);
+}
+
+void CWRasterbrushGeneralToolDlg::OnEvent(int type, intptr_t value, void *pointer) {
+  if ((type == 1 || type == 7) && m_hWnd && m_param) {
+    if (QVLayer *layer = GetToolOptionLayer()) UpdateLayerEnabling(layer);
+    return;
+  }
+  CWToolOptionDlg::OnEvent(type, value, pointer);
+}
+
+void CWRasterbrushGeneralToolDlg::OnToolChange(int code) {
+  CRasterbrushToolParam *brush = Brush();
+  if (!brush) return;
+  switch (code) {
+    case TOOL_CHANGE_BRUSH_SIZE: m_size.SetLength(brush->m_general.m_size); break;
+    case TOOL_CHANGE_OPACITY: m_opacity.SetInt(brush->m_color.m_opacity); break;
+    case TOOL_CHANGE_HARDNESS: m_hardness.SetInt(brush->m_general.m_hardness); break;
+    case TOOL_CHANGE_INTERVAL: m_interval.SetInt(brush->m_interval.m_intervalPercent); break;
+    case TOOL_CHANGE_HEAD:
+      if (QVLayer *layer = GetToolOptionLayer()) UpdateLayerEnabling(layer);
+      break;
+    case TOOL_CHANGE_CURVES:
+      for (CBrushControlButton *c : m_controls)
+        if (c) c->SetToolParam(m_param);
+      break;
+    default: break;
+  }
+}
+
+BOOL CWRasterbrushGeneralToolDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                                       LRESULT &result, DWORD map) {
+  // The block is looked at only for a notification: a pane outliving its block still gets its messages.
+  CRasterbrushToolParam *brush = msg == WM_COMMAND && map == 0 && HIWORD(wParam) == EN_CHANGE ? Brush() : nullptr;
+  if (brush) {
+    const int id = LOWORD(wParam);
+    int code = 0, v = 0;
+    if (id == kSize) {
+      m_size.GetLength(brush->m_general.m_size, 0);
+      code = TOOL_CHANGE_BRUSH_SIZE;
+    } else if (id == kOpacity) {
+      m_opacity.GetInt(v, 0);
+      brush->m_color.m_opacity = v;
+      code = TOOL_CHANGE_OPACITY;
+    } else if (id == kHardness) {
+      m_hardness.GetInt(v, 0);
+      brush->m_general.m_hardness = v;
+      code = TOOL_CHANGE_HARDNESS;
+    } else if (id == kInterval) {
+      m_interval.GetInt(v, 0);
+      brush->m_interval.m_intervalPercent = v;
+      code = TOOL_CHANGE_INTERVAL;
+    }
+    if (code) {
+      if (!IsQuiet()) {
+        CBaseApp *app = GetApp();
+        CAppColorSet *slots = app ? app->GetColorSlots() : nullptr;
+        if (code == TOOL_CHANGE_OPACITY && slots) slots->UpdateForCurrentLayer();
+        Broadcast(code);
+      }
+      result = 0;
+      return TRUE;
+    }
+  }
+  return CWToolOptionDlg::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
+}
+
+// ---- CWRasterbrushAirbrushToolDlg
+
+CRasterbrushToolParam *CWRasterbrushAirbrushToolDlg::Brush() const { return dynamic_cast<CRasterbrushToolParam *>(m_param); }
+
+void CWRasterbrushAirbrushToolDlg::AttachControls() {
+  AttachControl(kSpraySize, m_spraySize);
+  AttachControl(kDensity, m_density);
+}
+
+int CWRasterbrushAirbrushToolDlg::DataToControls() {
+  const TOOLVALUERANGES &ranges = GetToolValueRanges();
+  m_spraySize.InitFromLengthRange(m_hWnd, 100, ranges.spraySize, 0);
+  m_density.InitIntRange(m_hWnd, 101, ranges.density, 0, VALUE_UNIT_NONE);
+  m_controls[0] = MakeControlButton(m_hosts[0], 102, BRUSHCONTROL_SPRAY, m_spraySize);
+  m_controls[1] = MakeControlButton(m_hosts[1], 103, BRUSHCONTROL_DENSITY, m_density);
+  return CWToolOptionDlg::DataToControls();
+}
+
+void CWRasterbrushAirbrushToolDlg::OnFinalMessage(HWND) { m_controls[0] = m_controls[1] = nullptr; }
+
+void CWRasterbrushAirbrushToolDlg::SetParam(CToolParam *param) {
+  CWToolOptionDlg::SetParam(param);
+  for (CBrushControlButton *c : m_controls)
+    if (c) c->SetToolParam(param);
+}
+
+void CWRasterbrushAirbrushToolDlg::UpdateControls() {
+  CRasterbrushToolParam *brush = Brush();
+  if (!brush || !m_hWnd) return;
+  m_spraySize.SetLength(brush->m_airbrush.m_spraySize);
+  m_density.SetInt(brush->m_airbrush.m_density);
+  for (CBrushControlButton *c : m_controls)
+    if (c) c->SetToolParam(m_param);
+  const int sprays = brush->m_brushStyle == CRasterbrushToolParam::kStyleNone ||
+                     brush->m_brushStyle == CRasterbrushToolParam::kStyleAirbrush;
+  EnableChildren(sprays);
+}
+
+void CWRasterbrushAirbrushToolDlg::OnToolChange(int code) {
+  CRasterbrushToolParam *brush = Brush();
+  if (!brush) return;
+  if (code == TOOL_CHANGE_SPRAY_SIZE) m_spraySize.SetLength(brush->m_airbrush.m_spraySize);
+  if (code == TOOL_CHANGE_DENSITY) m_density.SetInt(brush->m_airbrush.m_density);
+  if (code == TOOL_CHANGE_CURVES)
+    for (CBrushControlButton *c : m_controls)
+      if (c) c->SetToolParam(m_param);
+}
+
+BOOL CWRasterbrushAirbrushToolDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                                        LRESULT &result, DWORD map) {
+  // The block is looked at only for a notification: a pane outliving its block still gets its messages.
+  CRasterbrushToolParam *brush = msg == WM_COMMAND && map == 0 && HIWORD(wParam) == EN_CHANGE ? Brush() : nullptr;
+  if (brush) {
+    const int id = LOWORD(wParam);
+    if (id == kSpraySize || id == kDensity) {
+      if (id == kSpraySize) {
+        m_spraySize.GetLength(brush->m_airbrush.m_spraySize, 0);
+      } else {
+        int v = 0;
+        m_density.GetInt(v, 0);
+        brush->m_airbrush.m_density = v;
+      }
+      if (!IsQuiet()) Broadcast(id == kSpraySize ? TOOL_CHANGE_SPRAY_SIZE : TOOL_CHANGE_DENSITY);
+      result = 0;
+      return TRUE;
+    }
+  }
+  return CWToolOptionDlg::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
 }

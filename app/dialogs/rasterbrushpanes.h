@@ -1,14 +1,60 @@
-// The option panes of the raster brushes' blocks and of the joint line block. Their layouts come from
-// the resource library; until they do, each is the plain pane over what it edits.
+// The option panes of the raster brushes' blocks and of the joint line block.
 #pragma once
 
 #include "app/dialogs/penpanes.h"
 
 class CCommonParamBase;
 
-class CWRasterbrushGeneralToolDlg : public CWToolOptionDlg {};
+class CRasterbrushToolParam;
+
+// Size, opacity, hardness and stamp interval, each with its curve button.
+class CWRasterbrushGeneralToolDlg : public CWToolOptionDlg {
+ public:
+  enum : int { kSize = 2144, kOpacity = 1227, kHardness = 2154, kInterval = 2156, kFirstControlId = 106 };
+  int GetTemplateID() override { return 860; }
+  void AttachControls() override;
+  int DataToControls() override;
+  void SetParam(CToolParam *param) override;
+  void UpdateControls() override;
+  void OnEvent(int type, intptr_t value, void *pointer) override;
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
+  void UpdateLayerEnabling(QVLayer *layer);
+  CBrushControlButton *GetControlButton(int kindIndex) const { return m_controls[kindIndex]; }
+
+ protected:
+  void OnToolChange(int code) override;
+  void OnFinalMessage(HWND) override;
+  CRasterbrushToolParam *Brush() const;
+
+  CLengthValueEdit m_size;
+  CValueEdit m_opacity, m_hardness, m_interval;
+  CBaseControlWndObject m_hosts[4];
+  CBrushControlButton *m_controls[4] = {};  // the hosts'
+};
+
 class CWRasterbrushShapeToolDlg : public CWToolOptionDlg {};
-class CWRasterbrushAirbrushToolDlg : public CWToolOptionDlg {};
+
+// Spray size and density; the pane is usable only for the brush styles that spray.
+class CWRasterbrushAirbrushToolDlg : public CWToolOptionDlg {
+ public:
+  enum : int { kSpraySize = 2153, kDensity = 1060 };
+  int GetTemplateID() override { return 861; }
+  void AttachControls() override;
+  int DataToControls() override;
+  void SetParam(CToolParam *param) override;
+  void UpdateControls() override;
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
+
+ protected:
+  void OnToolChange(int code) override;
+  void OnFinalMessage(HWND) override;
+  CRasterbrushToolParam *Brush() const;
+
+  CLengthValueEdit m_spraySize;
+  CValueEdit m_density;
+  CBaseControlWndObject m_hosts[2];
+  CBrushControlButton *m_controls[2] = {};  // the hosts'
+};
 
 // A pane over one part of a block; the block stays its parameter block.
 class CWToolPartDlg : public CWToolOptionDlg {

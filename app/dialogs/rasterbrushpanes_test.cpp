@@ -3,13 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include "app/dialogs/testsupport/paneapp.h"
 #include "app/tools/jointlinetool.h"
 #include "app/tools/rasterbrushtool.h"
 #include "app/tools/tooltable.h"
 #include "common/window/ucwenv.h"
 #include "platform/res/qvres.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerkind.h"
 #include "platform/win/windows.h"
 
 namespace rasterbrushpanes_test {
@@ -101,6 +108,92 @@ TEST_F(PaneHost, JointLinePanesBindTheirParts) {
   other.AttachPane(area, 1);
   EXPECT_EQ(areaPane->GetPart(), &other.m_area);
   EXPECT_EQ(areaPane->GetParam(), &other);
+}
+
+
+using panetest::PaneApp;
+using panetest::runIn;
+using panetest::typeInto;
+
+TEST(RasterbrushPanes, TheBrushStyleDecidesTheIntervalAndTheSpray) {
+  runIn([](PaneApp &run) {
+    CCustombrushToolParam brush;
+    auto *general = run.Make<CWRasterbrushGeneralToolDlg>(brush, 2);
+    auto *airbrush = run.Make<CWRasterbrushAirbrushToolDlg>(brush, 4);
+    ASSERT_TRUE(general && airbrush);
+    struct Case {
+      int32_t style;
+      bool interval, spray;
+    } cases[] = {{1, false, false}, {2, true, false}, {3, true, true}, {4, false, false}, {0, false, true}};
+    for (const Case &c : cases) {
+      brush.m_brushStyle = c.style;
+      general->UpdatePane();
+      airbrush->UpdatePane();
+      EXPECT_EQ(IsWindowEnabled(GetDlgItem(*general, CWRasterbrushGeneralToolDlg::kInterval)) != 0, c.interval) << c.style;
+      EXPECT_EQ(IsWindowEnabled(GetDlgItem(*general, CWRasterbrushGeneralToolDlg::kFirstControlId + 3)) != 0, c.interval)
+          << c.style;
+      EXPECT_EQ(IsWindowEnabled(GetDlgItem(*airbrush, CWRasterbrushAirbrushToolDlg::kDensity)) != 0, c.spray) << c.style;
+      EXPECT_EQ(IsWindowEnabled(GetDlgItem(*airbrush, 103)) != 0, c.spray) << c.style;
+    }
+  });
+}
+
+TEST(RasterbrushPanes, EachEditWritesItsFieldAndBroadcastsItsCode) {
+  runIn([](PaneApp &run) {
+    CCustombrushToolParam brush;
+    auto *general = run.Make<CWRasterbrushGeneralToolDlg>(brush, 2);
+    auto *airbrush = run.Make<CWRasterbrushAirbrushToolDlg>(brush, 4);
+    ASSERT_TRUE(general && airbrush);
+    struct Case {
+      HWND pane;
+      int id;
+      const char *typed;
+      std::function<double()> field;
+      int code;
+    } cases[] = {
+        {*general, CWRasterbrushGeneralToolDlg::kOpacity, "42", [&] { return brush.m_color.m_opacity; }, 2},
+        {*general, CWRasterbrushGeneralToolDlg::kHardness, "7", [&] { return brush.m_general.m_hardness; }, 3},
+        {*general, CWRasterbrushGeneralToolDlg::kInterval, "300", [&] { return brush.m_interval.m_intervalPercent; }, 4},
+        {*general, CWRasterbrushGeneralToolDlg::kSize, "5", [&] { return brush.m_general.m_size.GetData(); }, 1},
+        {*airbrush, CWRasterbrushAirbrushToolDlg::kDensity, "9", [&] { return brush.m_airbrush.m_density; }, 9},
+        {*airbrush, CWRasterbrushAirbrushToolDlg::kSpraySize, "20", [&] { return brush.m_airbrush.m_spraySize.GetData(); }, 8},
+    };
+    for (const Case &c : cases) {
+      run.recorder.seen.clear();
+      HWND edit = GetDlgItem(c.pane, c.id);
+      SendMessageA(edit, EM_SETSEL, 0, -1);
+      typeInto(edit, c.typed);
+      EXPECT_DOUBLE_EQ(c.field(), std::atof(c.typed)) << c.id;
+      std::vector<int> codes;
+      for (const auto &seen : run.recorder.seen) codes.push_back(seen.first);
+      EXPECT_EQ(codes, std::vector<int>(std::strlen(c.typed), c.code)) << c.id;
+    }
+  });
+}
+
+TEST(RasterbrushPanes, OpacityAndHardnessFollowTheLayerAndTheHead) {
+  runIn([](PaneApp &run) {
+    CRasterbrushToolParam brush;
+    auto *general = run.Make<CWRasterbrushGeneralToolDlg>(brush, 2);
+    ASSERT_TRUE(general);
+    HWND opacity = GetDlgItem(*general, CWRasterbrushGeneralToolDlg::kOpacity);
+    HWND hardness = GetDlgItem(*general, CWRasterbrushGeneralToolDlg::kHardness);
+    for (uint32_t kind : {QVKIND_BITMAP, QVKIND_RASTER_V3})
+      for (int bits : {1, 2, 8, 24, 32})
+        for (int dither : {0, 1})
+          for (int32_t head : {0, 3}) {
+            run.app.Preferences()->m_toolUseDither = dither;
+            brush.m_shape.m_headType = head;
+            std::unique_ptr<QVLayer> layer(QVLayer::CreateLayer(kind, 0, nullptr, 1));
+            ASSERT_TRUE(layer);
+            layer->SetBitCount(bits);
+            general->UpdateLayerEnabling(layer.get());
+            const auto where = ::testing::Message() << "kind " << kind << " bits " << bits << " dither " << dither
+                                                    << " head " << head;
+            EXPECT_EQ(IsWindowEnabled(opacity) != 0, bits >= 8 || (kind == QVKIND_RASTER_V3 && dither)) << where;
+            EXPECT_EQ(IsWindowEnabled(hardness) != 0, (bits >= 8 || dither) && head == 0) << where;
+          }
+  });
 }
 
 }  // namespace rasterbrushpanes_test

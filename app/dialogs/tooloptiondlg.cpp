@@ -1,8 +1,17 @@
 #include "app/dialogs/tooloptiondlg.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "app/controls/basecontrolwnd.h"
+#include "app/controls/ucwedit.h"
+#include "app/palettes/brushcontrolpalette.h"
 #include "app/palettes/restorevalue.h"
 #include "app/palettes/tooloptionpalette.h"
+#include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
+#include "app/windows/pagewindow.h"
+#include "core/documents/qvpagedocument.h"
 #include "app/windows/palettewindow.h"
 
 CWToolOptionDlg::CWToolOptionDlg() {
@@ -41,4 +50,30 @@ int CWToolOptionDlg::IsQuiet() const {
 
 void CWToolOptionDlg::Broadcast(int code) {
   if (CBaseApp *app = GetApp()) app->FireEvent(6, code, static_cast<void *>(m_hWnd), nullptr);
+}
+
+CBrushControlButton *CWToolOptionDlg::MakeControlButton(CBaseControlWndObject &host, int id, int kindIndex,
+                                                        const UCWEdit &edit) {
+  RECT e{};
+  ::GetWindowRect(edit, &e);
+  MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT *>(&e), 2);
+  auto button = std::make_unique<CBrushControlButton>();
+  button->SetKindIndex(kindIndex);
+  const RECT r{3, e.top, std::max<LONG>(4, e.left - 3), e.bottom};
+  host.Create(m_hWnd, id, button.get(), r, 1);
+  CBrushControlButton *made = button.release();
+  made->SetToolParam(m_param);
+  return made;
+}
+
+QVLayer *GetToolOptionLayer() {
+  CPageWindow *window = GetActivePageWindow();
+  QVPageDocument *page = window ? window->GetPageDocument() : nullptr;
+  return page ? page->GetCurrentLayer() : nullptr;
+}
+
+int IsToolDitherOn() {
+  CBaseApp *app = GetApp();
+  CAppPreference *pref = app ? app->GetPreferences() : nullptr;
+  return pref ? pref->m_toolUseDither : 0;
 }

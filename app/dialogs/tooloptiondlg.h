@@ -7,7 +7,11 @@
 
 #include "app/palettes/paneviewdlg.h"
 
+class CBaseControlWndObject;
+class CBrushControlButton;
 class CToolParam;
+class QVLayer;
+class UCWEdit;
 
 // What a pane's broadcast says changed; receivers refresh only that.
 enum : int {
@@ -46,7 +50,14 @@ class CWToolOptionDlg : public CWPaneViewDlg {
   // 1 when a change is only to be written: the palette refreshes, or the pane follows another's change.
   int IsQuiet() const;
   void Broadcast(int code);
+  // A brush control button of a curve kind in the host, left of the edit at its height.
+  CBrushControlButton *MakeControlButton(CBaseControlWndObject &host, int id, int kindIndex, const UCWEdit &edit);
 
   CToolParam *m_param = nullptr;  // not owned
   int32_t m_updating = 0;
 };
+
+// The current layer of the active page; null without one.
+QVLayer *GetToolOptionLayer();
+// The preference under which low-depth layers take opacity through dithering.
+int IsToolDitherOn();
