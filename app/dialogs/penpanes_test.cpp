@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -14,7 +16,9 @@
 #include "app/palettes/tooloptionpalette.h"
 #include "app/shell/paletteobjects.h"
 #include "app/dialogs/testsupport/paneapp.h"
+#include "app/dialogs/rasterbrushpanes.h"
 #include "app/tools/erasertool.h"
+#include "app/tools/rasterbrushtool.h"
 #include "app/tools/pentool.h"
 #include "app/tools/toolvariantops.h"
 #include "common/window/ucwenv.h"
@@ -22,6 +26,8 @@
 #include "core/layers/qvlayerkind.h"
 #include "platform/res/qvres.h"
 #include "platform/win/windows.h"
+
+#include <unistd.h>
 
 namespace penpanes_test {
 
@@ -305,6 +311,95 @@ TEST(StrokePreviewPane, FollowsThePreviewSettingAndRedrawsOnlyForItsCodes) {
     FitPaneHeight(*pane);
     GetWindowRect(*pane, &r);
     EXPECT_GE(r.bottom - r.top, CWBrushCommonToolDlg::kPreviewHeight);
+  });
+}
+
+
+// Presets written after pane edits; a folder of the process's own, gone with the test.
+struct PresetFolder {
+  std::string path = std::filesystem::temp_directory_path().string() + "/qv_panepresets_" + std::to_string(getpid());
+  PresetFolder() { std::filesystem::create_directories(path); }
+  ~PresetFolder() { std::filesystem::remove_all(path); }
+  UCFilePath File(const char *name) const { return UCFilePath((path + "/" + name).c_str()); }
+};
+
+void typeField(HWND pane, int id, const char *keys) {
+  HWND edit = GetDlgItem(pane, id);
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  typeInto(edit, keys);
+}
+
+TEST(PanePresets, WhatThePanesWriteSurvivesThePresetFile) {
+  runIn([](PaneApp &run) {
+    PresetFolder folder;
+    CPencilToolParam pen;
+    auto *penPane = run.Make<CWPenGeneralToolDlg>(pen, 2);
+    CEraserToolParam eraser;
+    auto *eraserPane = run.Make<CWEraserGeneralToolDlg>(eraser, 2);
+    CCustombrushToolParam brush;
+    auto *general = run.Make<CWRasterbrushGeneralToolDlg>(brush, 2);
+    auto *airbrush = run.Make<CWRasterbrushAirbrushToolDlg>(brush, 4);
+    ASSERT_TRUE(penPane && eraserPane && general && airbrush);
+
+    typeField(*penPane, CWPenGeneralToolDlg::kOpacity, "37");
+    typeField(*penPane, CWPenGeneralToolDlgBase::kSizeEdit, "3");
+    typeField(*penPane, CWPenGeneralToolDlg::kTaperInLength, "7");
+    typeField(*penPane, CWPenGeneralToolDlg::kSamplingLevel, "6");
+    for (int id : std::initializer_list<int>{CWPenGeneralToolDlg::kComposite, CWPenGeneralToolDlg::kTaperIn, CWPenGeneralToolDlg::kSamplingOn, CWPenGeneralToolDlg::kSamplingBySpeed,
+                   CWPenGeneralToolDlgBase::kSyncViewScale})
+      click(*penPane, id);
+    click(*eraserPane, CWEraserGeneralToolDlg::kModeCrossings);
+    SendDlgItemMessageA(*eraserPane, CWEraserGeneralToolDlg::kMagnetOn, BM_SETCHECK, BST_CHECKED, 0);
+    click(*eraserPane, CWEraserGeneralToolDlg::kMagnetOn);
+    SendDlgItemMessageA(*eraserPane, CWEraserGeneralToolDlg::kMagnetPower, CB_SETCURSEL, 2, 0);
+    SendMessageA(*eraserPane, WM_COMMAND, MAKEWPARAM(CWEraserGeneralToolDlg::kMagnetPower, CBN_SELCHANGE), 0);
+    typeField(*general, CWRasterbrushGeneralToolDlg::kHardness, "7");
+    typeField(*general, CWRasterbrushGeneralToolDlg::kInterval, "300");
+    typeField(*general, CWRasterbrushGeneralToolDlg::kOpacity, "55");
+    typeField(*airbrush, CWRasterbrushAirbrushToolDlg::kDensity, "9");
+    typeField(*airbrush, CWRasterbrushAirbrushToolDlg::kSpraySize, "20");
+
+    const UCFilePath penFile = folder.File("pen.tpf"), eraserFile = folder.File("eraser.tpf"),
+                     brushFile = folder.File("brush.tpf");
+    ASSERT_EQ(pen.SaveFile(&penFile), 1);
+    ASSERT_EQ(eraser.SaveFile(&eraserFile), 1);
+    ASSERT_EQ(brush.SaveFile(&brushFile), 1);
+    CPencilToolParam pen2;
+    CEraserToolParam eraser2;
+    CCustombrushToolParam brush2;
+    ASSERT_EQ(pen2.LoadFile(penFile), 1);
+    ASSERT_EQ(eraser2.LoadFile(eraserFile), 1);
+    ASSERT_EQ(brush2.LoadFile(brushFile), 1);
+
+    struct Field {
+      const char *name;
+      double written, read;
+    } fields[] = {
+        {"ColorOpacity", static_cast<double>(pen.m_color.m_opacity), static_cast<double>(pen2.m_color.m_opacity)},
+        {"BrushSize", pen.m_general.m_size.GetAs(2), pen2.m_general.m_size.GetAs(2)},
+        {"InDrawLine", pen.m_sampling.m_taperInLength.GetAs(2), pen2.m_sampling.m_taperInLength.GetAs(2)},
+        {"SamplingLevel2", pen.m_sampling.m_samplingLevel, pen2.m_sampling.m_samplingLevel},
+        {"ColorCompositMode", static_cast<double>(pen.m_color.m_compositeMode), static_cast<double>(pen2.m_color.m_compositeMode)},
+        {"InDrawLineOn", static_cast<double>(pen.m_sampling.m_taperIn), static_cast<double>(pen2.m_sampling.m_taperIn)},
+        {"SamplingOn", static_cast<double>(pen.m_sampling.m_samplingOn), static_cast<double>(pen2.m_sampling.m_samplingOn)},
+        {"SamplingBySpeed", static_cast<double>(pen.m_sampling.m_samplingBySpeed),
+         static_cast<double>(pen2.m_sampling.m_samplingBySpeed)},
+        {"SyncViewScale", static_cast<double>(pen.m_syncViewScale), static_cast<double>(pen2.m_syncViewScale)},
+        {"VectorEraseLine", static_cast<double>(eraser.m_vectorEraseLine), static_cast<double>(eraser2.m_vectorEraseLine)},
+        {"MagnetOn", static_cast<double>(eraser.m_magnetOn), static_cast<double>(eraser2.m_magnetOn)},
+        {"MagnetPower", static_cast<double>(eraser.m_magnetPower), static_cast<double>(eraser2.m_magnetPower)},
+        {"Hardness", static_cast<double>(brush.m_general.m_hardness), static_cast<double>(brush2.m_general.m_hardness)},
+        {"StrokeIntervalPercent", static_cast<double>(brush.m_interval.m_intervalPercent),
+         static_cast<double>(brush2.m_interval.m_intervalPercent)},
+        {"brush ColorOpacity", static_cast<double>(brush.m_color.m_opacity), static_cast<double>(brush2.m_color.m_opacity)},
+        {"Density", static_cast<double>(brush.m_airbrush.m_density), static_cast<double>(brush2.m_airbrush.m_density)},
+        {"SpraySize", brush.m_airbrush.m_spraySize.GetAs(2), brush2.m_airbrush.m_spraySize.GetAs(2)},
+    };
+    for (const Field &f : fields) EXPECT_NEAR(f.read, f.written, 1e-6) << f.name;
+    // The edits did change what was saved, not just keep the defaults.
+    EXPECT_EQ(pen2.m_color.m_opacity, 37);
+    EXPECT_EQ(eraser2.m_vectorEraseLine, 2);
+    EXPECT_EQ(brush2.m_interval.m_intervalPercent, 300);
   });
 }
 
