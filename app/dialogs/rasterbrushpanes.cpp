@@ -7,10 +7,13 @@
 #include "app/shell/appcolorset.h"
 #include "app/shell/baseapp.h"
 #include "app/tools/brushparam.h"
+#include "app/tools/filtertool.h"
+#include "app/tools/jointlinetool.h"
 #include "app/tools/toolparam.h"
 #include "app/tools/toolranges.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerkind.h"
+#include "platform/res/qvres.h"
 
 namespace {
 
@@ -39,7 +42,7 @@ bool isRasterbrushPane(UCWindow *dialog, int index) {
 std::unique_ptr<CWToolOptionDlg> newJointLinePane(int index) {
   switch (index) {
     case 0: return std::make_unique<CWToolSettingDlg>();
-    case 1: return std::make_unique<CWFilterAreaToolDlg>();
+    case 1: return std::make_unique<CWFilterToolDlg>();
     case 2: return std::make_unique<CWJointLineToolDlg>();
     default: return nullptr;
   }
@@ -48,7 +51,7 @@ std::unique_ptr<CWToolOptionDlg> newJointLinePane(int index) {
 bool isJointLinePane(UCWindow *dialog, int index) {
   switch (index) {
     case 0: return dynamic_cast<CWToolSettingDlg *>(dialog) != nullptr;
-    case 1: return dynamic_cast<CWFilterAreaToolDlg *>(dialog) != nullptr;
+    case 1: return dynamic_cast<CWFilterToolDlg *>(dialog) != nullptr;
     case 2: return dynamic_cast<CWJointLineToolDlg *>(dialog) != nullptr;
     default: return false;
   }
@@ -283,6 +286,140 @@ BOOL CWRasterbrushAirbrushToolDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPA
         brush->m_airbrush.m_density = v;
       }
       if (!IsQuiet()) Broadcast(id == kSpraySize ? TOOL_CHANGE_SPRAY_SIZE : TOOL_CHANGE_DENSITY);
+      result = 0;
+      return TRUE;
+    }
+  }
+  return CWToolOptionDlg::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
+}
+
+// ---- CWFilterToolDlg
+
+namespace {
+constexpr int kHeadIds[5] = {2167, 2168, 2169, 2171, 2170};
+constexpr int32_t kHeadTypes[5] = {0, 1, 7, 5, 4};
+constexpr int kHeadIcons[5] = {20173, 20174, 20200, 20201, 20202};
+constexpr UINT kHeadTips[5] = {15009, 15010, 15011, 15012, 15013};
+
+void loadToggle(UCWFlatButton &button, int icon, UINT tip, HWND owner) {
+  button.LoadIcon(icon, 0, qvResGetModule());
+  UCString text;
+  text.LoadStringA(tip);
+  button.SetToolTip(text, 0, owner);
+}
+}  // namespace
+
+CFilterToolParam *CWFilterToolDlg::Filter() const { return dynamic_cast<CFilterToolParam *>(GetPart()); }
+
+void CWFilterToolDlg::AttachControls() {
+  for (int i = 0; i < 5; ++i) AttachControl(kHeadIds[i], m_heads[i]);
+  AttachControl(kSyncViewScale, m_sync);
+  AttachControl(kSize, m_size);
+}
+
+int CWFilterToolDlg::DataToControls() {
+  for (int i = 0; i < 5; ++i) loadToggle(m_heads[i], kHeadIcons[i], kHeadTips[i], m_hWnd);
+  loadToggle(m_sync, 20198, 15004, m_hWnd);
+  m_size.InitFromLengthRange(m_hWnd, 101, GetToolValueRanges().effectSize, 0);
+  return CWToolOptionDlg::DataToControls();
+}
+
+void CWFilterToolDlg::UpdateControls() {
+  CFilterToolParam *filter = Filter();
+  if (!filter || !m_hWnd) return;
+  for (int i = 0; i < 5; ++i) m_heads[i].SetCheck(filter->m_areaKind == kHeadTypes[i] ? 1 : 0, 1);
+  const int sized = filter->m_areaKind == 0 || filter->m_areaKind == 1;
+  m_size.Enable(sized);
+  ::EnableWindow(m_sync, sized ? TRUE : FALSE);
+  if (HWND pressure = GetDlgItem(m_hWnd, kPressure)) ::EnableWindow(pressure, sized ? TRUE : FALSE);
+  m_size.SetLength(filter->m_effectSize);
+  m_sync.SetCheck(filter->m_syncViewScale ? 1 : 0, 1);
+  SendDlgItemMessageA(m_hWnd, kPressure, BM_SETCHECK, filter->m_effectPressure ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void CWFilterToolDlg::OnToolChange(int code) {
+  CFilterToolParam *filter = Filter();
+  if (filter && code == TOOL_CHANGE_BRUSH_SIZE) m_size.SetLength(filter->m_effectSize);
+}
+
+BOOL CWFilterToolDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
+                                           DWORD map) {
+  CFilterToolParam *filter = msg == WM_COMMAND && map == 0 ? Filter() : nullptr;
+  if (filter) {
+    const int id = LOWORD(wParam), code = HIWORD(wParam);
+    int handled = 0;
+    if (code == BN_CLICKED) {
+      for (int i = 0; i < 5; ++i)
+        if (id == kHeadIds[i]) {
+          filter->m_areaKind = kHeadTypes[i];
+          handled = 1;
+        }
+      if (id == kSyncViewScale) {
+        filter->m_syncViewScale = filter->m_syncViewScale ? 0 : 1;
+        handled = 1;
+      } else if (id == kPressure) {
+        filter->m_effectPressure = SendDlgItemMessageA(m_hWnd, kPressure, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+        handled = 1;
+      }
+      if (handled) UpdateControls();
+    } else if (id == kSize && code == EN_CHANGE) {
+      if (filter->m_areaKind == 0 || filter->m_areaKind == 1) m_size.GetLength(filter->m_effectSize, 0);
+      handled = 1;
+    }
+    if (handled) {
+      result = 0;
+      return TRUE;
+    }
+  }
+  return CWToolOptionDlg::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
+}
+
+// ---- CWJointLineToolDlg
+
+namespace {
+constexpr int kColorIds[3] = {2112, 2089, 2090};
+constexpr int kColorBitmaps[3] = {827, 831, 829};
+}  // namespace
+
+CJointLineParam *CWJointLineToolDlg::Joint() const { return dynamic_cast<CJointLineParam *>(GetPart()); }
+
+void CWJointLineToolDlg::AttachControls() {
+  for (int i = 0; i < 3; ++i) AttachControl(kColorIds[i], m_colors[i]);
+  AttachControl(kWidth, m_width);
+}
+
+int CWJointLineToolDlg::DataToControls() {
+  for (int i = 0; i < 3; ++i) {
+    m_colors[i].LoadBitmap(kColorBitmaps[i], 0, 0, RGB(255, 0, 255), qvResGetModule());
+    UCString text;
+    text.LoadStringA(static_cast<UINT>(6050 + i));
+    m_colors[i].SetToolTip(text, 0, m_hWnd);
+  }
+  m_width.InitFromLengthRange(m_hWnd, 100, GetToolValueRanges().jointWidth, 0);
+  return CWToolOptionDlg::DataToControls();
+}
+
+void CWJointLineToolDlg::UpdateControls() {
+  CJointLineParam *joint = Joint();
+  if (!joint || !m_hWnd) return;
+  for (int i = 0; i < 3; ++i) m_colors[i].SetCheck(joint->m_jointColor == i ? 1 : 0, 1);
+  m_width.SetLength(joint->m_jointWidth);
+}
+
+BOOL CWJointLineToolDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
+                                              DWORD map) {
+  CJointLineParam *joint = msg == WM_COMMAND && map == 0 ? Joint() : nullptr;
+  if (joint) {
+    const int id = LOWORD(wParam), code = HIWORD(wParam);
+    for (int i = 0; i < 3; ++i)
+      if (id == kColorIds[i] && code == BN_CLICKED) {
+        joint->m_jointColor = i;
+        UpdateControls();
+        result = 0;
+        return TRUE;
+      }
+    if (id == kWidth && code == EN_CHANGE) {
+      m_width.GetLength(joint->m_jointWidth, 0);
       result = 0;
       return TRUE;
     }

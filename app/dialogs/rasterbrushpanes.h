@@ -65,8 +65,47 @@ class CWToolPartDlg : public CWToolOptionDlg {
  private:
   CCommonParamBase *m_part = nullptr;  // not owned
 };
-class CWFilterAreaToolDlg : public CWToolPartDlg {};
-class CWJointLineToolDlg : public CWToolPartDlg {};
+class CFilterToolParam;
+class CJointLineParam;
+
+// The effect head and its size; the size applies only to the brush heads.
+class CWFilterToolDlg : public CWToolPartDlg {
+ public:
+  enum : int { kSize = 2144, kSyncViewScale = 2094, kPressure = 2166 };
+  int GetTemplateID() override { return 1120; }
+  void AttachControls() override;
+  int DataToControls() override;
+  void UpdateControls() override;
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
+
+ protected:
+  void OnToolChange(int code) override;
+  CFilterToolParam *Filter() const;
+
+  UCWFlatButton m_heads[5] = {UCWFlatButton(UCWFB_TOGGLE | UCWFB_IMAGELEFT), UCWFlatButton(UCWFB_TOGGLE | UCWFB_IMAGELEFT),
+                              UCWFlatButton(UCWFB_TOGGLE | UCWFB_IMAGELEFT), UCWFlatButton(UCWFB_TOGGLE | UCWFB_IMAGELEFT),
+                              UCWFlatButton(UCWFB_TOGGLE | UCWFB_IMAGELEFT)};
+  UCWFlatButton m_sync{UCWFB_TOGGLE | UCWFB_IMAGELEFT};
+  CLengthValueEdit m_size;
+};
+
+// The colour and width the joined lines are drawn with.
+class CWJointLineToolDlg : public CWToolPartDlg {
+ public:
+  enum : int { kWidth = 2207 };
+  int GetTemplateID() override { return 1131; }
+  void AttachControls() override;
+  int DataToControls() override;
+  void UpdateControls() override;
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
+
+ protected:
+  CJointLineParam *Joint() const;
+
+  UCWFlatButton m_colors[3] = {UCWFlatButton(UCWFB_TOGGLE | UCWFB_IMAGELEFT), UCWFlatButton(UCWFB_TOGGLE | UCWFB_IMAGELEFT),
+                               UCWFlatButton(UCWFB_TOGGLE | UCWFB_IMAGELEFT)};
+  CLengthValueEdit m_width;
+};
 
 // The raster brush panes 0-4 (0 settings, 1 brush common, 2 general, 3 shape, 4 airbrush); an index at or
 // past the block's pane count, or a window that cannot be made, gives null.

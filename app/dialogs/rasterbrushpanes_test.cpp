@@ -93,7 +93,7 @@ TEST_F(PaneHost, JointLinePanesBindTheirParts) {
   UCWindow *line = Make(joint, 2);
   ASSERT_TRUE(settings && area && line);
   EXPECT_TRUE(dynamic_cast<CWToolSettingDlg *>(settings));
-  auto *areaPane = dynamic_cast<CWFilterAreaToolDlg *>(area);
+  auto *areaPane = dynamic_cast<CWFilterToolDlg *>(area);
   auto *linePane = dynamic_cast<CWJointLineToolDlg *>(line);
   ASSERT_TRUE(areaPane && linePane);
   EXPECT_EQ(areaPane->GetPart(), &joint.m_area);
@@ -193,6 +193,46 @@ TEST(RasterbrushPanes, OpacityAndHardnessFollowTheLayerAndTheHead) {
             EXPECT_EQ(IsWindowEnabled(opacity) != 0, bits >= 8 || (kind == QVKIND_RASTER_V3 && dither)) << where;
             EXPECT_EQ(IsWindowEnabled(hardness) != 0, (bits >= 8 || dither) && head == 0) << where;
           }
+  });
+}
+
+
+TEST(JointLinePanes, HeadsAndColoursWriteTheirRecordsAndTheSizeFollowsTheHead) {
+  runIn([](PaneApp &run) {
+    CJointLineToolParam joint;
+    auto *filter = run.Make<CWFilterToolDlg>(joint, 1);
+    auto *colours = run.Make<CWJointLineToolDlg>(joint, 2);
+    ASSERT_TRUE(filter && colours);
+    struct Head {
+      int id;
+      int32_t type;
+      bool sized;
+    } heads[] = {{2168, 1, true}, {2169, 7, false}, {2171, 5, false}, {2170, 4, false}, {2167, 0, true}};
+    for (const Head &h : heads) {
+      SendMessageA(*filter, WM_COMMAND, MAKEWPARAM(h.id, BN_CLICKED), 0);
+      EXPECT_EQ(joint.m_area.m_areaKind, h.type) << h.id;
+      for (int id : {CWFilterToolDlg::kSize, CWFilterToolDlg::kSyncViewScale, CWFilterToolDlg::kPressure})
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(*filter, id)) != 0, h.sized) << h.id << " " << id;
+    }
+    for (int32_t colour : {2, 1, 0}) {
+      const int ids[] = {2112, 2089, 2090};
+      SendMessageA(*colours, WM_COMMAND, MAKEWPARAM(ids[colour], BN_CLICKED), 0);
+      EXPECT_EQ(joint.m_joint.m_jointColor, colour);
+    }
+    HWND width = GetDlgItem(*colours, CWJointLineToolDlg::kWidth);
+    SendMessageA(width, EM_SETSEL, 0, -1);
+    typeInto(width, "1");
+    EXPECT_DOUBLE_EQ(joint.m_joint.m_jointWidth.GetData(), 1.0);
+    EXPECT_TRUE(run.recorder.seen.empty());
+
+    // Values the block corrects on loading show corrected.
+    joint.m_area.m_areaKind = 3;
+    joint.m_joint.m_jointColor = 5;
+    joint.CorrectWrongValue();
+    filter->UpdatePane();
+    colours->UpdatePane();
+    EXPECT_EQ(joint.m_area.m_areaKind, 0);
+    EXPECT_EQ(joint.m_joint.m_jointColor, 0);
   });
 }
 
