@@ -88,13 +88,6 @@ void CWPenGeneralToolDlgBase::AttachControls() {
   AttachControl(kSyncViewScale, m_sync);
 }
 
-void CWPenGeneralToolDlgBase::InitToggle(UCWFlatButton &button, int icon, UINT tip) {
-  button.LoadIcon(icon, 0, qvResGetModule());
-  UCString text;
-  text.LoadStringA(tip);
-  button.SetToolTip(text, 0, m_hWnd);
-}
-
 int CWPenGeneralToolDlgBase::DataToControls() {
   // The pen family's range whichever tool the pane serves.
   m_size.InitFromLengthRange(m_hWnd, kSizeSlider, GetToolValueRanges().brushSize, 0);

@@ -39,7 +39,6 @@ class CWPenGeneralToolDlgBase : public CWToolOptionDlg {
   virtual int OnCommand(int id, int code);
   void OnToolChange(int code) override;
   void OnFinalMessage(HWND) override;
-  void InitToggle(UCWFlatButton &button, int icon, UINT tip);
   void ApplyCurrentLayer();
 
   CLengthValueEdit m_size;

@@ -301,12 +301,6 @@ constexpr int32_t kHeadTypes[5] = {0, 1, 7, 5, 4};
 constexpr int kHeadIcons[5] = {20173, 20174, 20200, 20201, 20202};
 constexpr UINT kHeadTips[5] = {15009, 15010, 15011, 15012, 15013};
 
-void loadToggle(UCWFlatButton &button, int icon, UINT tip, HWND owner) {
-  button.LoadIcon(icon, 0, qvResGetModule());
-  UCString text;
-  text.LoadStringA(tip);
-  button.SetToolTip(text, 0, owner);
-}
 }  // namespace
 
 CFilterToolParam *CWFilterToolDlg::Filter() const { return dynamic_cast<CFilterToolParam *>(GetPart()); }
@@ -318,8 +312,8 @@ void CWFilterToolDlg::AttachControls() {
 }
 
 int CWFilterToolDlg::DataToControls() {
-  for (int i = 0; i < 5; ++i) loadToggle(m_heads[i], kHeadIcons[i], kHeadTips[i], m_hWnd);
-  loadToggle(m_sync, 20198, 15004, m_hWnd);
+  for (int i = 0; i < 5; ++i) InitToggle(m_heads[i], kHeadIcons[i], kHeadTips[i]);
+  InitToggle(m_sync, 20198, 15004);
   m_size.InitFromLengthRange(m_hWnd, 101, GetToolValueRanges().effectSize, 0);
   return CWToolOptionDlg::DataToControls();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/controls/basecontrolwnd.h"
+#include "app/controls/flatbutton.h"
 #include "app/controls/ucwedit.h"
 #include "app/palettes/brushcontrolpalette.h"
 #include "app/palettes/restorevalue.h"
@@ -12,6 +13,7 @@
 #include "app/shell/baseapp.h"
 #include "app/windows/pagewindow.h"
 #include "core/documents/qvpagedocument.h"
+#include "platform/res/qvres.h"
 #include "app/windows/palettewindow.h"
 
 CWToolOptionDlg::CWToolOptionDlg() {
@@ -64,6 +66,13 @@ CBrushControlButton *CWToolOptionDlg::MakeControlButton(CBaseControlWndObject &h
   CBrushControlButton *made = button.release();
   made->SetToolParam(m_param);
   return made;
+}
+
+void CWToolOptionDlg::InitToggle(UCWFlatButton &button, int icon, UINT tip) {
+  button.LoadIcon(icon, 0, qvResGetModule());
+  UCString text;
+  text.LoadStringA(tip);
+  button.SetToolTip(text, 0, m_hWnd);
 }
 
 QVLayer *GetToolOptionLayer() {

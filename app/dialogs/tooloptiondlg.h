@@ -12,6 +12,7 @@ class CBrushControlButton;
 class CToolParam;
 class QVLayer;
 class UCWEdit;
+class UCWFlatButton;
 
 // What a pane's broadcast says changed; receivers refresh only that.
 enum : int {
@@ -52,6 +53,8 @@ class CWToolOptionDlg : public CWPaneViewDlg {
   void Broadcast(int code);
   // A brush control button of a curve kind in the host, left of the edit at its height.
   CBrushControlButton *MakeControlButton(CBaseControlWndObject &host, int id, int kindIndex, const UCWEdit &edit);
+  // The toggle's icon and its tool-tip text.
+  void InitToggle(UCWFlatButton &button, int icon, UINT tip);
 
   CToolParam *m_param = nullptr;  // not owned
   int32_t m_updating = 0;
