@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/shell/apppreference.h"
-#include "app/tools/penpanes.h"
+#include "app/dialogs/penpanes.h"
 #include "app/tools/snap.h"
 #include "app/view/pageviewrefresh.h"
 #include "app/view/pageview.h"

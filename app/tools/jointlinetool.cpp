@@ -4,7 +4,7 @@
 
 #include "app/history/doitembitmap.h"
 #include "app/history/doitemvector.h"
-#include "app/tools/rasterbrushpanes.h"
+#include "app/dialogs/rasterbrushpanes.h"
 #include "app/tools/toolranges.h"
 #include "app/tools/toolvalues.h"
 #include "app/view/pageview.h"

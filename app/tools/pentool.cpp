@@ -8,7 +8,7 @@
 #include "app/shell/baseapp.h"
 #include "app/tools/brushcursor.h"
 #include "app/tools/navigatorredraw.h"
-#include "app/tools/penpanes.h"
+#include "app/dialogs/penpanes.h"
 #include "app/view/pageviewrefresh.h"
 #include "app/view/selectarea.h"
 #include "app/windows/pagedochandler.h"

@@ -7,7 +7,7 @@
 
 #include "app/history/domanager.h"
 #include "app/tools/erasertool.h"
-#include "app/tools/penpanes.h"
+#include "app/dialogs/penpanes.h"
 #include "app/tools/testsupport/pengesture.h"
 #include "app/windows/pagedochandler.h"
 #include "app/tools/toolevent.h"

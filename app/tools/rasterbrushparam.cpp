@@ -5,7 +5,7 @@
 #include "app/tools/brushparam.h"
 #include "app/tools/brushpattern.h"
 #include "app/tools/brushpatternparam.h"
-#include "app/tools/rasterbrushpanes.h"
+#include "app/dialogs/rasterbrushpanes.h"
 #include "app/tools/rasterbrushtool.h"
 #include "app/tools/toolranges.h"
 #include "app/tools/toolvalues.h"

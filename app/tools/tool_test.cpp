@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tools/tooloptiondlg.h"
+#include "app/dialogs/tooloptiondlg.h"
 #include "app/tools/toolranges.h"
 #include "app/view/testsupport/pageviewtest.h"
 #include "common/fileop/ucfileop.h"

@@ -9,7 +9,7 @@
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
 #include "app/tools/tool.h"
-#include "app/tools/tooloptiondlg.h"
+#include "app/dialogs/tooloptiondlg.h"
 #include "common/base/ucexception.h"
 #include "common/fileop/ucfileop.h"
 #include "common/pref/ucpreferencefile.h"

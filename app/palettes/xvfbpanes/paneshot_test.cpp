@@ -17,7 +17,7 @@
 #include "app/controls/tabctrl.h"
 #include "app/palettes/brushcontrolpalette.h"
 #include "app/palettes/brushcontrolview.h"
-#include "app/tools/penpanes.h"
+#include "app/dialogs/penpanes.h"
 #include "app/tools/pentool.h"
 #include "app/tools/tooltable.h"
 #include "app/windows/palettewindow.h"

@@ -24,7 +24,7 @@
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/toolmanager.h"
 #include "app/tools/erasertool.h"
-#include "app/tools/penpanes.h"
+#include "app/dialogs/penpanes.h"
 #include "app/tools/pentool.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"

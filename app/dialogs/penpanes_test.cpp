@@ -1,0 +1,406 @@
+// The pen and eraser panes: which pane each block makes, and how a change reaches the block and the
+// other views.
+#include "app/dialogs/penpanes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/controls/strokectrl.h"
+#include "app/palettes/tooloptionpalette.h"
+#include "app/shell/paletteobjects.h"
+#include "app/dialogs/testsupport/paneapp.h"
+#include "app/dialogs/rasterbrushpanes.h"
+#include "app/tools/erasertool.h"
+#include "app/tools/rasterbrushtool.h"
+#include "app/tools/pentool.h"
+#include "app/tools/toolvariantops.h"
+#include "common/window/ucwenv.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerkind.h"
+#include "platform/res/qvres.h"
+#include "platform/win/windows.h"
+
+#include <unistd.h>
+
+namespace penpanes_test {
+
+using namespace panetest;
+
+void click(HWND pane, int id) { SendMessageA(pane, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+template <class T>
+bool is(UCWindow *w) {
+  return dynamic_cast<T *>(w) != nullptr;
+}
+
+TEST(LinePanes, EachLineBlockMakesItsPanesByIndex) {
+  runIn([](PaneApp &run) {
+    CPenToolParam pen;
+    CPencilToolParam pencil;
+    CEraserToolParam eraser;
+    struct Case {
+      CToolParam *param;
+      int index;
+      const char *kind;
+      const char *title;
+      int templateId;
+      bool (*isClass)(UCWindow *);
+    } cases[] = {
+        {&pen, 0, "STNG", "", 894, is<CWToolSettingDlg>},
+        {&pen, 1, "BCMN", "", 857, is<CWBrushCommonToolDlg>},
+        {&pen, 2, "PNGL", "Brush", 858, is<CWPenGeneralToolDlg>},
+        {&pen, 3, "BRSH", "Brush shape", 775, is<CWPenShapeToolDlg>},
+        {&pencil, 2, "PNGL", "Brush", 858, is<CWPenGeneralToolDlg>},
+        {&eraser, 2, "ESGL", "Brush", 903, is<CWEraserGeneralToolDlg>},
+        {&eraser, 3, "BRSH", "Brush shape", 775, is<CWPenShapeToolDlg>},
+    };
+    for (const Case &c : cases) {
+      PANEINFO info{};
+      ASSERT_EQ(c.param->GetPaneInfo(info, c.index), 1) << c.kind;
+        EXPECT_EQ(info.kind, ToolFourCC(*reinterpret_cast<const char(*)[5]>(c.kind))) << c.kind;
+      EXPECT_EQ(info.style, 3) << c.kind;
+      EXPECT_STREQ(info.title, c.title) << c.kind;
+      UCWindow *pane = run.Make(*c.param, c.index);
+      ASSERT_TRUE(pane && c.isClass(pane)) << c.kind;
+      EXPECT_EQ(dynamic_cast<CWToolOptionDlg *>(pane)->GetTemplateID(), c.templateId) << c.kind;
+      EXPECT_EQ(dynamic_cast<CWToolOptionDlg *>(pane)->GetParam(), c.param) << c.kind;
+    }
+    for (CToolParam *param : {static_cast<CToolParam *>(&pen), static_cast<CToolParam *>(&eraser)}) {
+      PANEINFO info{};
+      EXPECT_EQ(param->GetPaneInfo(info, 4), 0);
+      EXPECT_EQ(run.Make(*param, 4), nullptr);
+      EXPECT_EQ(run.Make(*param, -1), nullptr);
+    }
+    // The eraser's general pane is not the pen's: binding it to the pen's index leaves it alone.
+    UCWindow *eraserPane = run.Make(eraser, 2);
+    pen.AttachPane(eraserPane, 2);
+    EXPECT_EQ(dynamic_cast<CWToolOptionDlg *>(eraserPane)->GetParam(), &eraser);
+    eraser.AttachPane(run.Make(pen, 2), 2);
+    CPenToolParam other;
+    UCWindow *penPane = run.made.back();
+    other.AttachPane(penPane, 2);
+    EXPECT_EQ(dynamic_cast<CWToolOptionDlg *>(penPane)->GetParam(), &other);
+  });
+}
+
+TEST(PenPane, EveryKeystrokeIsWrittenAndBroadcastOnce) {
+  runIn([](PaneApp &run) {
+    CPenToolParam pen;
+    auto *pane = run.Make<CWPenGeneralToolDlg>(pen, 2);
+    auto *second = run.Make<CWPenGeneralToolDlg>(pen, 2);
+    ASSERT_TRUE(pane && second);
+    HWND opacity = GetDlgItem(*pane, CWPenGeneralToolDlg::kOpacity);
+    HWND secondOpacity = GetDlgItem(*second, CWPenGeneralToolDlg::kOpacity);
+    run.recorder.seen.clear();
+
+    SendMessageA(opacity, EM_SETSEL, 0, -1);
+    std::vector<int> written;
+    for (const char *key : {"1", "5"}) {
+      typeInto(opacity, key);
+      written.push_back(pen.m_color.m_opacity);
+    }
+    EXPECT_EQ(written, (std::vector<int>{1, 15}));
+    // Once per keystroke, from the pane that was typed into; the second pane follows without a word.
+    using Seen = std::vector<std::pair<int, void *>>;
+    EXPECT_EQ(run.recorder.seen, (Seen{{2, static_cast<void *>(*pane)}, {2, static_cast<void *>(*pane)}}));
+    char text[32] = {};
+    GetWindowTextA(secondOpacity, text, sizeof text);
+    EXPECT_EQ(std::atoi(text), 15);
+    EXPECT_EQ(GetWindowTextLengthA(opacity) > 0, true);
+
+    run.recorder.seen.clear();
+    clearField(opacity);
+    EXPECT_EQ(pen.m_color.m_opacity, 100);
+    EXPECT_EQ(run.recorder.seen.size(), 1u);
+
+    // A refresh writes every control and says nothing.
+    pen.m_color.m_opacity = 40;
+    pen.m_general.m_size = UCLength(2.0, 0);
+    run.recorder.seen.clear();
+    pane->UpdatePane();
+    GetWindowTextA(opacity, text, sizeof text);
+    EXPECT_EQ(std::atoi(text), 40);
+    EXPECT_EQ(pen.m_color.m_opacity, 40);
+    EXPECT_TRUE(run.recorder.seen.empty());
+  });
+}
+
+TEST(PenPane, TogglesAndTapersWriteTheirFieldsAndOnlyTapersOnBroadcast) {
+  runIn([](PaneApp &run) {
+    CPenToolParam pen;
+    pen.m_color.m_compositeMode = 2;
+    auto *pane = run.Make<CWPenGeneralToolDlg>(pen, 2);
+    ASSERT_TRUE(pane);
+    run.recorder.seen.clear();
+    click(*pane, CWPenGeneralToolDlg::kComposite);
+    EXPECT_EQ(pen.m_color.m_compositeMode, 1);
+    click(*pane, CWPenGeneralToolDlg::kComposite);
+    EXPECT_EQ(pen.m_color.m_compositeMode, 2);
+
+    struct Case {
+      int id;
+      int32_t *field;
+    } toggles[] = {
+        {CWPenGeneralToolDlg::kSamplingBySpeed, &pen.m_sampling.m_samplingBySpeed},
+        {CWPenGeneralToolDlg::kSamplingViewScale, &pen.m_sampling.m_samplingViewScale},
+        {CWPenGeneralToolDlg::kTaperBySpeed, &pen.m_sampling.m_taperBySpeed},
+        {CWPenGeneralToolDlg::kSharpCorner, &pen.m_sampling.m_sharpCorner},
+        {CWPenGeneralToolDlg::kSamplingOn, &pen.m_sampling.m_samplingOn},
+        {CWPenGeneralToolDlgBase::kSyncViewScale, &pen.m_syncViewScale},
+    };
+    for (const Case &c : toggles) {
+      const int32_t was = *c.field;
+      click(*pane, c.id);
+      EXPECT_EQ(*c.field, was ? 0 : 1) << c.id;
+    }
+    HWND taperLength = GetDlgItem(*pane, CWPenGeneralToolDlg::kTaperInLength);
+    SendMessageA(taperLength, EM_SETSEL, 0, -1);
+    typeInto(taperLength, "3");
+    EXPECT_NEAR(pen.m_sampling.m_taperInLength.GetData(), 3.0, 1e-9);
+    HWND level = GetDlgItem(*pane, CWPenGeneralToolDlg::kSamplingLevel);
+    SendMessageA(level, EM_SETSEL, 0, -1);
+    typeInto(level, "7");
+    EXPECT_DOUBLE_EQ(pen.m_sampling.m_samplingLevel, 7.0);
+    EXPECT_TRUE(run.recorder.seen.empty());
+
+    const int32_t taperIn = pen.m_sampling.m_taperIn;
+    click(*pane, CWPenGeneralToolDlg::kTaperIn);
+    EXPECT_EQ(pen.m_sampling.m_taperIn, taperIn ? 0 : 1);
+    click(*pane, CWPenGeneralToolDlg::kTaperOut);
+    using Seen = std::vector<std::pair<int, void *>>;
+    EXPECT_EQ(run.recorder.seen, (Seen{{10, static_cast<void *>(*pane)}, {11, static_cast<void *>(*pane)}}));
+  });
+}
+
+TEST(PenPane, ASizeChangeWithoutADocumentIsWrittenAndBroadcast) {
+  runIn([](PaneApp &run) {
+    CPenToolParam pen;
+    auto *pane = run.Make<CWPenGeneralToolDlg>(pen, 2);
+    ASSERT_TRUE(pane && !GetActivePageWindow());
+    HWND size = GetDlgItem(*pane, CWPenGeneralToolDlgBase::kSizeEdit);
+    run.recorder.seen.clear();
+    SendMessageA(size, EM_SETSEL, 0, -1);
+    typeInto(size, "2");
+    EXPECT_NEAR(pen.m_general.m_size.GetData(), 2.0, 1e-9);
+    ASSERT_EQ(run.recorder.seen.size(), 1u);
+    EXPECT_EQ(run.recorder.seen[0].first, 1);
+  });
+}
+
+TEST(PenPane, OpacityAndCompositeFollowTheLayer) {
+  runIn([](PaneApp &run) {
+    CPenToolParam pen;
+    CPencilToolParam pencil;
+    auto *penPane = run.Make<CWPenGeneralToolDlg>(pen, 2);
+    auto *pencilPane = run.Make<CWPenGeneralToolDlg>(pencil, 2);
+    ASSERT_TRUE(penPane && pencilPane);
+    HWND penComposite = GetDlgItem(*penPane, CWPenGeneralToolDlg::kComposite);
+    HWND pencilComposite = GetDlgItem(*pencilPane, CWPenGeneralToolDlg::kComposite);
+    const uint32_t kinds[] = {QVKIND_BITMAP, QVKIND_RASTER_V3, QVKIND_VECTOR_V4};
+    for (uint32_t kind : kinds)
+      for (int bits : {1, 2, 8, 24, 32})
+        for (int dither : {0, 1}) {
+          run.app.Preferences()->m_toolUseDither = dither;
+          std::unique_ptr<QVLayer> layer(QVLayer::CreateLayer(kind, 0, nullptr, 1));
+          ASSERT_TRUE(layer);
+          layer->SetBitCount(bits);
+          EnableWindow(penComposite, TRUE);
+          penPane->UpdateLayerEnabling(layer.get());
+          pencilPane->UpdateLayerEnabling(layer.get());
+          const bool opacity = kind != QVKIND_VECTOR_V4 && (bits >= 8 || (kind == QVKIND_RASTER_V3 && dither));
+          const auto where = ::testing::Message() << "kind " << kind << " bits " << bits << " dither " << dither;
+          for (CWPenGeneralToolDlg *pane : {penPane, pencilPane}) {
+            EXPECT_EQ(IsWindowEnabled(GetDlgItem(*pane, CWPenGeneralToolDlg::kOpacity)) != 0, opacity) << where;
+            EXPECT_EQ(IsWindowEnabled(GetDlgItem(*pane, CWPenGeneralToolDlg::kOpacityControlId)) != 0, opacity) << where;
+          }
+          EXPECT_EQ(IsWindowEnabled(pencilComposite) != 0, bits >= 8) << where;
+          EXPECT_TRUE(IsWindowEnabled(penComposite)) << where;
+        }
+  });
+}
+
+TEST(EraserPane, VectorModesWriteWithoutBroadcast) {
+  runIn([](PaneApp &run) {
+    CEraserToolParam eraser;
+    auto *pane = run.Make<CWEraserGeneralToolDlg>(eraser, 2);
+    ASSERT_TRUE(pane);
+    run.recorder.seen.clear();
+    struct Case {
+      int id;
+      int32_t mode;
+    } modes[] = {{CWEraserGeneralToolDlg::kModeCrossings, 2},
+                 {CWEraserGeneralToolDlg::kModeLines, 1},
+                 {CWEraserGeneralToolDlg::kModeParts, 0}};
+    for (const Case &c : modes) {
+      click(*pane, c.id);
+      EXPECT_EQ(eraser.m_vectorEraseLine, c.mode) << c.id;
+    }
+    SendDlgItemMessageA(*pane, CWEraserGeneralToolDlg::kMagnetOn, BM_SETCHECK, BST_CHECKED, 0);
+    click(*pane, CWEraserGeneralToolDlg::kMagnetOn);
+    EXPECT_EQ(eraser.m_magnetOn, 1);
+    for (int at : {0, 2}) {
+      SendDlgItemMessageA(*pane, CWEraserGeneralToolDlg::kMagnetPower, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+      SendMessageA(*pane, WM_COMMAND, MAKEWPARAM(CWEraserGeneralToolDlg::kMagnetPower, CBN_SELCHANGE), 0);
+      EXPECT_EQ(eraser.m_magnetPower, at + 1);
+    }
+    EXPECT_TRUE(run.recorder.seen.empty());
+    // The group stays hidden whatever the settings.
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(*pane, CWEraserGeneralToolDlg::kModeParts)));
+  });
+}
+
+TEST(ToolSettingPane, AVariantWithoutANameShowsAnEmptyName) {
+  runIn([](PaneApp &run) {
+    CPenToolParam pen;
+    pen.m_name = "";
+    auto *pane = run.Make<CWToolSettingDlg>(pen, 0);
+    ASSERT_TRUE(pane);
+    pane->UpdatePane();
+    UCString tip;
+    tip.LoadStringA(15104);
+    EXPECT_STREQ(pane->GetVariantTip(), static_cast<const char *>(tip + " []"));
+    pen.m_name = "G";
+    pane->UpdatePane();
+    EXPECT_STREQ(pane->GetVariantTip(), static_cast<const char *>(tip + " [G]"));
+  });
+}
+
+TEST(StrokePreviewPane, FollowsThePreviewSettingAndRedrawsOnlyForItsCodes) {
+  runIn([](PaneApp &run) {
+    auto *palette = new CToolOptionPaletteObject;
+    run.app.AddPalette(palette);
+    const RECT place{100, 0, 300, 200};
+    palette->Create(run.app.frame, &place);
+    CPenToolParam pen;
+    auto *pane = run.Make<CWBrushCommonToolDlg>(pen, 1);
+    ASSERT_TRUE(pane);
+    if (!palette->GetParameterPreview()) palette->DoMenuCommand(&pen, TOOLOPTION_STROKE_VIEW);
+    pane->UpdatePane();
+    ASSERT_NE(pane->GetPreview(), nullptr);
+    EXPECT_EQ(pane->GetPreview()->GetToolParam(), &pen);
+
+    const int before = pane->GetRedrawCount();
+    run.app.FireEvent(6, TOOL_CHANGE_BRUSH_STYLE, nullptr, nullptr);
+    EXPECT_EQ(pane->GetRedrawCount(), before);
+    run.app.FireEvent(6, TOOL_CHANGE_CURVES, nullptr, nullptr);
+    EXPECT_EQ(pane->GetRedrawCount(), before + 1);
+    // Its own window as sender: a change it made itself.
+    run.app.FireEvent(6, TOOL_CHANGE_BRUSH_SIZE, static_cast<void *>(*pane), nullptr);
+    EXPECT_EQ(pane->GetRedrawCount(), before + 1);
+
+    palette->DoMenuCommand(&pen, TOOLOPTION_STROKE_VIEW);
+    ASSERT_EQ(palette->GetParameterPreview(), 0);
+    pane->UpdatePane();
+    EXPECT_EQ(pane->GetPreview(), nullptr);
+    EXPECT_EQ(GetDlgItem(*pane, CWBrushCommonToolDlg::kPreviewId), nullptr);
+    FitPaneHeight(*pane);
+    RECT r{};
+    GetWindowRect(*pane, &r);
+    EXPECT_EQ(r.bottom - r.top, 1);
+
+    palette->DoMenuCommand(&pen, TOOLOPTION_STROKE_VIEW);
+    pane->UpdatePane();
+    EXPECT_NE(pane->GetPreview(), nullptr);
+    FitPaneHeight(*pane);
+    GetWindowRect(*pane, &r);
+    EXPECT_GE(r.bottom - r.top, CWBrushCommonToolDlg::kPreviewHeight);
+  });
+}
+
+
+// Presets written after pane edits; a folder of the process's own, gone with the test.
+struct PresetFolder {
+  std::string path = std::filesystem::temp_directory_path().string() + "/qv_panepresets_" + std::to_string(getpid());
+  PresetFolder() { std::filesystem::create_directories(path); }
+  ~PresetFolder() { std::filesystem::remove_all(path); }
+  UCFilePath File(const char *name) const { return UCFilePath((path + "/" + name).c_str()); }
+};
+
+void typeField(HWND pane, int id, const char *keys) {
+  HWND edit = GetDlgItem(pane, id);
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  typeInto(edit, keys);
+}
+
+TEST(PanePresets, WhatThePanesWriteSurvivesThePresetFile) {
+  runIn([](PaneApp &run) {
+    PresetFolder folder;
+    CPencilToolParam pen;
+    auto *penPane = run.Make<CWPenGeneralToolDlg>(pen, 2);
+    CEraserToolParam eraser;
+    auto *eraserPane = run.Make<CWEraserGeneralToolDlg>(eraser, 2);
+    CCustombrushToolParam brush;
+    auto *general = run.Make<CWRasterbrushGeneralToolDlg>(brush, 2);
+    auto *airbrush = run.Make<CWRasterbrushAirbrushToolDlg>(brush, 4);
+    ASSERT_TRUE(penPane && eraserPane && general && airbrush);
+
+    typeField(*penPane, CWPenGeneralToolDlg::kOpacity, "37");
+    typeField(*penPane, CWPenGeneralToolDlgBase::kSizeEdit, "3");
+    typeField(*penPane, CWPenGeneralToolDlg::kTaperInLength, "7");
+    typeField(*penPane, CWPenGeneralToolDlg::kSamplingLevel, "6");
+    for (int id : std::initializer_list<int>{CWPenGeneralToolDlg::kComposite, CWPenGeneralToolDlg::kTaperIn, CWPenGeneralToolDlg::kSamplingOn, CWPenGeneralToolDlg::kSamplingBySpeed,
+                   CWPenGeneralToolDlgBase::kSyncViewScale})
+      click(*penPane, id);
+    click(*eraserPane, CWEraserGeneralToolDlg::kModeCrossings);
+    SendDlgItemMessageA(*eraserPane, CWEraserGeneralToolDlg::kMagnetOn, BM_SETCHECK, BST_CHECKED, 0);
+    click(*eraserPane, CWEraserGeneralToolDlg::kMagnetOn);
+    SendDlgItemMessageA(*eraserPane, CWEraserGeneralToolDlg::kMagnetPower, CB_SETCURSEL, 2, 0);
+    SendMessageA(*eraserPane, WM_COMMAND, MAKEWPARAM(CWEraserGeneralToolDlg::kMagnetPower, CBN_SELCHANGE), 0);
+    typeField(*general, CWRasterbrushGeneralToolDlg::kHardness, "7");
+    typeField(*general, CWRasterbrushGeneralToolDlg::kInterval, "300");
+    typeField(*general, CWRasterbrushGeneralToolDlg::kOpacity, "55");
+    typeField(*airbrush, CWRasterbrushAirbrushToolDlg::kDensity, "9");
+    typeField(*airbrush, CWRasterbrushAirbrushToolDlg::kSpraySize, "20");
+
+    const UCFilePath penFile = folder.File("pen.tpf"), eraserFile = folder.File("eraser.tpf"),
+                     brushFile = folder.File("brush.tpf");
+    ASSERT_EQ(pen.SaveFile(&penFile), 1);
+    ASSERT_EQ(eraser.SaveFile(&eraserFile), 1);
+    ASSERT_EQ(brush.SaveFile(&brushFile), 1);
+    CPencilToolParam pen2;
+    CEraserToolParam eraser2;
+    CCustombrushToolParam brush2;
+    ASSERT_EQ(pen2.LoadFile(penFile), 1);
+    ASSERT_EQ(eraser2.LoadFile(eraserFile), 1);
+    ASSERT_EQ(brush2.LoadFile(brushFile), 1);
+
+    struct Field {
+      const char *name;
+      double written, read;
+    } fields[] = {
+        {"ColorOpacity", static_cast<double>(pen.m_color.m_opacity), static_cast<double>(pen2.m_color.m_opacity)},
+        {"BrushSize", pen.m_general.m_size.GetAs(2), pen2.m_general.m_size.GetAs(2)},
+        {"InDrawLine", pen.m_sampling.m_taperInLength.GetAs(2), pen2.m_sampling.m_taperInLength.GetAs(2)},
+        {"SamplingLevel2", pen.m_sampling.m_samplingLevel, pen2.m_sampling.m_samplingLevel},
+        {"ColorCompositMode", static_cast<double>(pen.m_color.m_compositeMode), static_cast<double>(pen2.m_color.m_compositeMode)},
+        {"InDrawLineOn", static_cast<double>(pen.m_sampling.m_taperIn), static_cast<double>(pen2.m_sampling.m_taperIn)},
+        {"SamplingOn", static_cast<double>(pen.m_sampling.m_samplingOn), static_cast<double>(pen2.m_sampling.m_samplingOn)},
+        {"SamplingBySpeed", static_cast<double>(pen.m_sampling.m_samplingBySpeed),
+         static_cast<double>(pen2.m_sampling.m_samplingBySpeed)},
+        {"SyncViewScale", static_cast<double>(pen.m_syncViewScale), static_cast<double>(pen2.m_syncViewScale)},
+        {"VectorEraseLine", static_cast<double>(eraser.m_vectorEraseLine), static_cast<double>(eraser2.m_vectorEraseLine)},
+        {"MagnetOn", static_cast<double>(eraser.m_magnetOn), static_cast<double>(eraser2.m_magnetOn)},
+        {"MagnetPower", static_cast<double>(eraser.m_magnetPower), static_cast<double>(eraser2.m_magnetPower)},
+        {"Hardness", static_cast<double>(brush.m_general.m_hardness), static_cast<double>(brush2.m_general.m_hardness)},
+        {"StrokeIntervalPercent", static_cast<double>(brush.m_interval.m_intervalPercent),
+         static_cast<double>(brush2.m_interval.m_intervalPercent)},
+        {"brush ColorOpacity", static_cast<double>(brush.m_color.m_opacity), static_cast<double>(brush2.m_color.m_opacity)},
+        {"Density", static_cast<double>(brush.m_airbrush.m_density), static_cast<double>(brush2.m_airbrush.m_density)},
+        {"SpraySize", brush.m_airbrush.m_spraySize.GetAs(2), brush2.m_airbrush.m_spraySize.GetAs(2)},
+    };
+    for (const Field &f : fields) EXPECT_NEAR(f.read, f.written, 1e-6) << f.name;
+    // The edits did change what was saved, not just keep the defaults.
+    EXPECT_EQ(pen2.m_color.m_opacity, 37);
+    EXPECT_EQ(eraser2.m_vectorEraseLine, 2);
+    EXPECT_EQ(brush2.m_interval.m_intervalPercent, 300);
+  });
+}
+
+}  // namespace penpanes_test

@@ -1,0 +1,88 @@
+#include "app/dialogs/tooloptiondlg.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/controls/basecontrolwnd.h"
+#include "app/controls/flatbutton.h"
+#include "app/controls/ucwedit.h"
+#include "app/palettes/brushcontrolpalette.h"
+#include "app/palettes/restorevalue.h"
+#include "app/palettes/tooloptionpalette.h"
+#include "app/shell/apppreference.h"
+#include "app/shell/baseapp.h"
+#include "app/windows/pagewindow.h"
+#include "core/documents/qvpagedocument.h"
+#include "platform/res/qvres.h"
+#include "app/windows/palettewindow.h"
+
+CWToolOptionDlg::CWToolOptionDlg() {
+  if (CBaseApp *app = GetApp()) app->AddEventHandler(this);
+}
+
+CWToolOptionDlg::~CWToolOptionDlg() {
+  if (CBaseApp *app = GetApp()) app->RemoveEventHandler(this);
+}
+
+int CWToolOptionDlg::DataToControls() {
+  // Controls written here must not broadcast: nothing changed yet.
+  CRestoreValue<int32_t> quiet(m_updating, 1);
+  UpdateControls();
+  return 0;
+}
+
+void CWToolOptionDlg::UpdatePane() {
+  if (!m_hWnd) return;
+  UpdateControls();
+  CWPaneViewDlg::UpdatePane();
+}
+
+void CWToolOptionDlg::OnEvent(int type, intptr_t value, void *pointer) {
+  if (type != 6 || !m_hWnd || !m_param || pointer == static_cast<void *>(m_hWnd)) return;
+  CRestoreValue<int32_t> quiet(m_updating, 1);
+  OnToolChange(static_cast<int>(value));
+}
+
+int CWToolOptionDlg::IsQuiet() const {
+  if (m_updating) return 1;
+  CBaseApp *app = GetApp();
+  auto *palette = app ? dynamic_cast<CToolOptionPalette *>(app->FindPalette(PALETTE_TOOLOPTION)) : nullptr;
+  return palette && palette->IsRefreshing() ? 1 : 0;
+}
+
+void CWToolOptionDlg::Broadcast(int code) {
+  if (CBaseApp *app = GetApp()) app->FireEvent(6, code, static_cast<void *>(m_hWnd), nullptr);
+}
+
+CBrushControlButton *CWToolOptionDlg::MakeControlButton(CBaseControlWndObject &host, int id, int kindIndex,
+                                                        const UCWEdit &edit) {
+  RECT e{};
+  ::GetWindowRect(edit, &e);
+  MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT *>(&e), 2);
+  auto button = std::make_unique<CBrushControlButton>();
+  button->SetKindIndex(kindIndex);
+  const RECT r{3, e.top, std::max<LONG>(4, e.left - 3), e.bottom};
+  host.Create(m_hWnd, id, button.get(), r, 1);
+  CBrushControlButton *made = button.release();
+  made->SetToolParam(m_param);
+  return made;
+}
+
+void CWToolOptionDlg::InitToggle(UCWFlatButton &button, int icon, UINT tip) {
+  button.LoadIcon(icon, 0, qvResGetModule());
+  UCString text;
+  text.LoadStringA(tip);
+  button.SetToolTip(text, 0, m_hWnd);
+}
+
+QVLayer *GetToolOptionLayer() {
+  CPageWindow *window = GetActivePageWindow();
+  QVPageDocument *page = window ? window->GetPageDocument() : nullptr;
+  return page ? page->GetCurrentLayer() : nullptr;
+}
+
+int IsToolDitherOn() {
+  CBaseApp *app = GetApp();
+  CAppPreference *pref = app ? app->GetPreferences() : nullptr;
+  return pref ? pref->m_toolUseDither : 0;
+}
