@@ -155,7 +155,9 @@ struct Target {
   uint32_t *at(int x, int y) const { return origin + static_cast<ptrdiff_t>(y) * stride + x; }
 };
 
-bool beginTarget(DC *dc, Target &t);
+// within, in device coordinates, bounds what the drawing may touch: a bitmap of another depth is converted
+// only there, and nothing outside it can be written.
+bool beginTarget(DC *dc, Target &t, const QRect *within = nullptr);
 // An icon or cursor that takes over its bitmaps; a shared one outlives every DestroyIcon.
 HICON makeIcon(HBITMAP colour, HBITMAP mask, bool isIcon, POINT hotspot, bool shared);
 void endTarget(Target &t);
