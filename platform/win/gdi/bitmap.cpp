@@ -124,8 +124,10 @@ bool blit(DC *dst, int x, int y, int w, int h, const Source *src, DWORD rop) {
   x += dst->s.viewportOrg.x;
   y += dst->s.viewportOrg.y;
   const QRect area(x, y, w, h);
+  const unsigned code = (rop >> 16) & 0xFF;
+  const bool readsDestination = ((code >> 1) & 0x55) != (code & 0x55);
   Target t;
-  if (!beginTarget(dst, t, &area)) return TRUE;
+  if (!beginTarget(dst, t, &area, !readsDestination)) return TRUE;
   const bool usesPat = ropUsesPattern(rop);
   Paint pat = usesPat ? brushPaint(dst, dst->s.brush) : Paint{};
   const bool toMono = src && !src->mono && destIsMono(dst);

@@ -122,6 +122,18 @@ TEST(Bitmap, ABlitIntoPartOfAnIndexedSectionLeavesTheRestAsItWas) {
   Canvas out(6, 4);
   BitBlt(out.dc, 0, 0, 6, 4, sdc, 0, 0, SRCCOPY);
   EXPECT_EQ(out.picture(), (Picture{"rrrrrr", "rrr##r", "rrr##r", "rrrrrr"}));
+  // Through a clip of two rectangles, what lies between them is neither written nor lost.
+  HRGN two = CreateRectRgn(0, 0, 1, 4);
+  HRGN right = CreateRectRgn(5, 0, 6, 4);
+  CombineRgn(two, two, right, RGN_OR);
+  SelectClipRgn(sdc, two);
+  Canvas wide(6, 4, true, RGB(0, 0, 0));
+  BitBlt(sdc, 0, 0, 6, 4, wide.dc, 0, 0, SRCCOPY);
+  SelectClipRgn(sdc, nullptr);
+  DeleteObject(two);
+  DeleteObject(right);
+  BitBlt(out.dc, 0, 0, 6, 4, sdc, 0, 0, SRCCOPY);
+  EXPECT_EQ(out.picture(), (Picture{"#rrrr#", "#rr###", "#rr###", "#rrrr#"}));
   SelectObject(sdc, o);
   DeleteObject(section);
   DeleteDC(sdc);

@@ -106,9 +106,9 @@ QRegion logicalRect(DC *dc, int l, int t, int r, int b) {
 
 // Surface rows are 0xFFRRGGBB; drawing writes 24-bit colour, so each surface pixel keeps its opaque top.
 // Only the part r of the bitmap, which the drawing may touch, is converted.
-void toScratch(Target &t, Bitmap &b, const QRect &r) {
+void toScratch(Target &t, Bitmap &b, const QRect &r, bool read) {
   t.scratch.resize(static_cast<size_t>(r.width()) * static_cast<size_t>(r.height()));
-  for (int y = 0; y < r.height(); ++y)
+  for (int y = 0; read && y < r.height(); ++y)
     for (int x = 0; x < r.width(); ++x)
       t.scratch[static_cast<size_t>(y) * static_cast<size_t>(r.width()) + static_cast<size_t>(x)] =
           readPixel(b, r.left() + x, r.top() + y);
@@ -168,7 +168,7 @@ void forgetWindowDCs(HWND hwnd) {
   for (HDC h : mine) findDC(h)->hwnd = nullptr;
 }
 
-bool beginTarget(DC *dc, Target &t, const QRect *within) {
+bool beginTarget(DC *dc, Target &t, const QRect *within, bool overwrites) {
   t.dc = dc;
   QRegion clip = effectiveClip(dc);
   if (clip.isEmpty()) return false;
@@ -186,7 +186,10 @@ bool beginTarget(DC *dc, Target &t, const QRect *within) {
         if (within) clip &= *within;
         if (clip.isEmpty()) return false;
         t.scratchOf = b;
-        toScratch(t, *b, within ? clip.boundingRect() : QRect(0, 0, b->width, b->height));
+        // Pixels the drawing writes without reading need no converting; with a clip of several
+        // rectangles, some between them would be written back unwritten.
+        toScratch(t, *b, within ? clip.boundingRect() : QRect(0, 0, b->width, b->height),
+                  !(within && overwrites && clip.rectCount() == 1));
       }
       break;
     }

@@ -156,8 +156,9 @@ struct Target {
 };
 
 // within, in device coordinates, bounds what the drawing may touch: a bitmap of another depth is converted
-// only there, and nothing outside it can be written.
-bool beginTarget(DC *dc, Target &t, const QRect *within = nullptr);
+// only there, and nothing outside it can be written. overwrites: the drawing writes every pixel of within
+// that the clip lets through, without reading it first.
+bool beginTarget(DC *dc, Target &t, const QRect *within = nullptr, bool overwrites = false);
 // An icon or cursor that takes over its bitmaps; a shared one outlives every DestroyIcon.
 HICON makeIcon(HBITMAP colour, HBITMAP mask, bool isIcon, POINT hotspot, bool shared);
 void endTarget(Target &t);
