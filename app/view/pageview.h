@@ -376,6 +376,8 @@ class CPageView : public CBaseWindow, public QVPageView {
   // The area (window coordinates) of the screen image into the 32-bit destination's top-left; 0 when
   // nothing could be composed (no image, or an overlay of another size).
   int ComposeOverlay(QVBitmap &dst, const UCRect &area);
+  // No overlay, or one that covers nothing of the area (which lies inside the base image).
+  bool OverlayClearIn(const UCRect &area) const;
   void BlitBitmap(UCGdi *gdi, int x, int y, int w, int h, QVBitmap *bitmap);
   void BlitBitmapPart(UCGdi *gdi, int x, int y, int w, int h, QVBitmap *bitmap, int sx, int sy, int sw, int sh);
   // Whether blocks are filtered when scaled: asked, or the quality preference, within the scale limit.

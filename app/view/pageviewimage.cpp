@@ -429,6 +429,17 @@ int CPageView::ComposeOverlay(QVBitmap &dst, const UCRect &area) {
   return 1;
 }
 
+bool CPageView::OverlayClearIn(const UCRect &area) const {
+  const QVBitmap *overlay = overlayImage && overlayImage->GetBaseAddress() ? overlayImage : nullptr;
+  if (!overlay) return true;
+  if (!baseImage || overlay->GetWidth() != baseImage->GetWidth() || overlay->GetHeight() != baseImage->GetHeight())
+    return false;
+  const UCRect r = area & UCRect(0, 0, overlay->GetWidth(), overlay->GetHeight());
+  for (int y = r.top; y < r.bottom; ++y)
+    if (!PageViewOverlayRowClear(Row(*const_cast<QVBitmap *>(overlay), y) + r.left, r.Width())) return false;
+  return true;
+}
+
 void CPageView::BlitBitmap(UCGdi *gdi, int x, int y, int w, int h, QVBitmap *bitmap) {
   if (!bitmap) return;
   const int bw = bitmap->GetWidth(), bh = bitmap->GetHeight();

@@ -37,6 +37,18 @@ inline uint32_t PageViewGrey(uint32_t p) {
   return (p & 0xFF000000u) | y | y << 8 | y << 16;
 }
 
+// Whether none of n overlay pixels covers anything: then the composition is the base itself.
+inline bool PageViewOverlayRowClear(const uint32_t *overlay, int n) {
+  uint32_t any = 0;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    for (int k = 0; k < 8; ++k) any |= overlay[i + k];
+    if (any >> 24) return false;
+  }
+  for (; i < n; ++i) any |= overlay[i];
+  return !(any >> 24);
+}
+
 // The overlay over the base by its fourth byte; overlay null copies the base. grey greys every result.
 inline void PageViewComposeRow(uint32_t *dst, const uint32_t *base, const uint32_t *overlay, int n, int grey) {
   if (!overlay) {

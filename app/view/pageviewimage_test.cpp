@@ -203,6 +203,39 @@ TEST(PageViewImage, ALongRowComposesAsItsPixelsOneByOne) {
   }
 }
 
+TEST(PageViewImage, AnOverlayRowIsClearOnlyWithoutAnyAlpha) {
+  // Colour bytes without alpha cover nothing; one alpha bit anywhere, the odd tail included, does.
+  uint32_t row[21];
+  for (uint32_t &p : row) p = 0x00FFFFFFu;
+  EXPECT_TRUE(PageViewOverlayRowClear(row, 21));
+  EXPECT_TRUE(PageViewOverlayRowClear(row, 0));
+  for (int at : {0, 7, 8, 15, 16, 20}) {
+    row[at] = 0x01000000u;
+    EXPECT_FALSE(PageViewOverlayRowClear(row, 21)) << at;
+    EXPECT_EQ(PageViewOverlayRowClear(row, at), true) << "pixels before " << at;
+    row[at] = 0x00FFFFFFu;
+  }
+}
+
+TEST(PageViewImage, TheOverlayIsClearWhereItCoversNothingOfTheArea) {
+  RenderPage t(512, 512, 300, 300);
+  t.view.Show(4096, 4096);
+  ASSERT_EQ(t.view.UpdateBaseImage(1), 1);
+  const QVBitmap &b = *t.view.GetBaseImage();
+  EXPECT_TRUE(t.view.OverlayClearIn(UCRect(0, 0, 10, 10))) << "no overlay";
+  t.view.OverlayImage() = new QVBitmap;
+  t.view.OverlayImage()->Create(b.GetWidth(), b.GetHeight(), 32);
+  std::memset(t.view.OverlayImage()->GetBaseAddress(), 0, size_t(b.GetRowBytes()) * size_t(b.GetHeight()));
+  Put(*t.view.OverlayImage(), 30, 40, 0x80000000u);
+  EXPECT_FALSE(t.view.OverlayClearIn(UCRect(0, 0, 31, 41)));
+  EXPECT_TRUE(t.view.OverlayClearIn(UCRect(31, 0, 100, 100)));
+  EXPECT_TRUE(t.view.OverlayClearIn(UCRect(0, 41, 100, 100)));
+  t.view.OverlayImage()->Destroy();
+  t.view.OverlayImage()->Create(5, 5, 32);
+  std::memset(t.view.OverlayImage()->GetBaseAddress(), 0, size_t(t.view.OverlayImage()->GetRowBytes()) * 5);
+  EXPECT_FALSE(t.view.OverlayClearIn(UCRect(0, 0, 4, 4))) << "an overlay of another size is not laid on";
+}
+
 TEST(PageViewImage, ComposeTakesGreyFromTheExportSettings) {
   RenderPage t(512, 512, 300, 300);
   t.view.Show(4096, 4096);

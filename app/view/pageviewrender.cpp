@@ -470,8 +470,9 @@ void CPageView::PresentRect(const UCRect *windowRect, UCGdi *gdi) {
   CPageViewGdi g(m_hWnd, gdi);
   const bool inside =
       area.left >= 0 && area.top >= 0 && area.right <= baseImage->GetWidth() && area.bottom <= baseImage->GetHeight();
-  // With nothing to lay over it and no grey, the composition would be a copy of the base image.
-  if (inside && !(overlayImage && overlayImage->GetBaseAddress()) && !IsGreyMode()) {
+  // With nothing to lay over it and no grey, the composition would be a copy of the base image: reading
+  // the overlay once costs less than composing it and copying the result again.
+  if (inside && !IsGreyMode() && OverlayClearIn(area)) {
     BlitBitmapPart(g.Get(), area.left, area.top, area.Width(), area.Height(), baseImage, area.left, area.top,
                    area.Width(), area.Height());
     return;

@@ -121,17 +121,19 @@ bool blit(DC *dst, int x, int y, int w, int h, const Source *src, DWORD rop) {
     h = -h;
   }
   if (w == 0 || h == 0) return TRUE;
-  Target t;
-  if (!beginTarget(dst, t)) return TRUE;
   x += dst->s.viewportOrg.x;
   y += dst->s.viewportOrg.y;
+  const QRect area(x, y, w, h);
+  const unsigned code = (rop >> 16) & 0xFF;
+  const bool readsDestination = ((code >> 1) & 0x55) != (code & 0x55);
+  Target t;
+  if (!beginTarget(dst, t, &area, !readsDestination)) return TRUE;
   const bool usesPat = ropUsesPattern(rop);
   Paint pat = usesPat ? brushPaint(dst, dst->s.brush) : Paint{};
   const bool toMono = src && !src->mono && destIsMono(dst);
   const uint32_t srcBk = src ? toPixel(src->bk) : 0;
   const uint32_t textPx = toPixel(dst->s.text), bkPx = toPixel(dst->s.bk);
   const uint32_t alpha = t.alpha;
-  QRect area(x, y, w, h);
   for (const QRect &c : t.clip) {
     QRect r = c & area;
     // An unscaled, unflipped copy: every destination pixel takes the source pixel at its own offset.

@@ -103,6 +103,42 @@ TEST(Bitmap, MonochromeBlitsUseTextAndBackgroundColours) {
   DeleteDC(mdc);
 }
 
+TEST(Bitmap, ABlitIntoPartOfAnIndexedSectionLeavesTheRestAsItWas) {
+  // The section is converted only where the copy lands, here moved on by the viewport origin.
+  Dib d(6, -4, 8);
+  d.colours[0] = RGBQUAD{0, 0, 255, 0};
+  d.colours[1] = RGBQUAD{0, 0, 0, 0};
+  d.h.biClrUsed = 2;
+  void *bits = nullptr;
+  HBITMAP section = CreateDIBSection(nullptr, d.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_TRUE(section);
+  std::memset(bits, 0, 8 * 4);
+  HDC sdc = CreateCompatibleDC(nullptr);
+  HGDIOBJ o = SelectObject(sdc, section);
+  Canvas src(2, 2, true, RGB(0, 0, 0));
+  SetViewportOrgEx(sdc, 1, 0, nullptr);
+  BitBlt(sdc, 2, 1, 2, 2, src.dc, 0, 0, SRCCOPY);
+  SetViewportOrgEx(sdc, 0, 0, nullptr);
+  Canvas out(6, 4);
+  BitBlt(out.dc, 0, 0, 6, 4, sdc, 0, 0, SRCCOPY);
+  EXPECT_EQ(out.picture(), (Picture{"rrrrrr", "rrr##r", "rrr##r", "rrrrrr"}));
+  // Through a clip of two rectangles, what lies between them is neither written nor lost.
+  HRGN two = CreateRectRgn(0, 0, 1, 4);
+  HRGN right = CreateRectRgn(5, 0, 6, 4);
+  CombineRgn(two, two, right, RGN_OR);
+  SelectClipRgn(sdc, two);
+  Canvas wide(6, 4, true, RGB(0, 0, 0));
+  BitBlt(sdc, 0, 0, 6, 4, wide.dc, 0, 0, SRCCOPY);
+  SelectClipRgn(sdc, nullptr);
+  DeleteObject(two);
+  DeleteObject(right);
+  BitBlt(out.dc, 0, 0, 6, 4, sdc, 0, 0, SRCCOPY);
+  EXPECT_EQ(out.picture(), (Picture{"#rrrr#", "#rr###", "#rr###", "#rrrr#"}));
+  SelectObject(sdc, o);
+  DeleteObject(section);
+  DeleteDC(sdc);
+}
+
 TEST(Bitmap, DibTransfersRoundTripEveryDepth) {
   Canvas src(5, 3);
   const COLORREF colours[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), RGB(0, 0, 255)};

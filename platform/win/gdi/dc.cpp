@@ -105,12 +105,15 @@ QRegion logicalRect(DC *dc, int l, int t, int r, int b) {
 }
 
 // Surface rows are 0xFFRRGGBB; drawing writes 24-bit colour, so each surface pixel keeps its opaque top.
-void toScratch(Target &t, Bitmap &b) {
-  t.scratch.resize(static_cast<size_t>(b.width) * b.height);
-  for (int y = 0; y < b.height; ++y)
-    for (int x = 0; x < b.width; ++x) t.scratch[static_cast<size_t>(y) * b.width + x] = readPixel(b, x, y);
-  t.origin = t.scratch.data();
-  t.stride = b.width;
+// Only the part r of the bitmap, which the drawing may touch, is converted.
+void toScratch(Target &t, Bitmap &b, const QRect &r, bool read) {
+  t.scratch.resize(static_cast<size_t>(r.width()) * static_cast<size_t>(r.height()));
+  for (int y = 0; read && y < r.height(); ++y)
+    for (int x = 0; x < r.width(); ++x)
+      t.scratch[static_cast<size_t>(y) * static_cast<size_t>(r.width()) + static_cast<size_t>(x)] =
+          readPixel(b, r.left() + x, r.top() + y);
+  t.stride = r.width();
+  t.origin = t.scratch.data() - (static_cast<ptrdiff_t>(r.top()) * t.stride + r.left());
 }
 
 }  // namespace
@@ -165,7 +168,7 @@ void forgetWindowDCs(HWND hwnd) {
   for (HDC h : mine) findDC(h)->hwnd = nullptr;
 }
 
-bool beginTarget(DC *dc, Target &t) {
+bool beginTarget(DC *dc, Target &t, const QRect *within, bool overwrites) {
   t.dc = dc;
   QRegion clip = effectiveClip(dc);
   if (clip.isEmpty()) return false;
@@ -179,8 +182,14 @@ bool beginTarget(DC *dc, Target &t) {
         t.origin = reinterpret_cast<uint32_t *>(b->row(0));
         t.stride = (b->topDown ? 1 : -1) * (b->stride / 4);
       } else {
+        // Converting costs a pass over every pixel it takes, so only the part the drawing may touch.
+        if (within) clip &= *within;
+        if (clip.isEmpty()) return false;
         t.scratchOf = b;
-        toScratch(t, *b);
+        // Pixels the drawing writes without reading need no converting; with a clip of several
+        // rectangles, some between them would be written back unwritten.
+        toScratch(t, *b, within ? clip.boundingRect() : QRect(0, 0, b->width, b->height),
+                  !(within && overwrites && clip.rectCount() == 1));
       }
       break;
     }
@@ -211,7 +220,7 @@ void endTarget(Target &t) {
     Bitmap &b = *t.scratchOf;
     QRect r = t.touched & QRect(0, 0, b.width, b.height);
     for (int y = r.top(); y <= r.bottom(); ++y)
-      for (int x = r.left(); x <= r.right(); ++x) writePixel(b, x, y, t.scratch[static_cast<size_t>(y) * b.width + x]);
+      for (int x = r.left(); x <= r.right(); ++x) writePixel(b, x, y, *t.at(x, y));
   }
   if (t.dc && t.dc->kind == DC::WindowDC) {
     Window *w = findWindow(t.dc->hwnd);

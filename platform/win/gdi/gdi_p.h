@@ -155,7 +155,10 @@ struct Target {
   uint32_t *at(int x, int y) const { return origin + static_cast<ptrdiff_t>(y) * stride + x; }
 };
 
-bool beginTarget(DC *dc, Target &t);
+// within, in device coordinates, bounds what the drawing may touch: a bitmap of another depth is converted
+// only there, and nothing outside it can be written. overwrites: the drawing writes every pixel of within
+// that the clip lets through, without reading it first.
+bool beginTarget(DC *dc, Target &t, const QRect *within = nullptr, bool overwrites = false);
 // An icon or cursor that takes over its bitmaps; a shared one outlives every DestroyIcon.
 HICON makeIcon(HBITMAP colour, HBITMAP mask, bool isIcon, POINT hotspot, bool shared);
 void endTarget(Target &t);

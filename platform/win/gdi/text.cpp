@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include <iconv.h>
@@ -240,17 +241,14 @@ QImage runMask(const Resolved &r, const QString &s, int advance, int height) {
   return img;
 }
 
-// Writes the ink of a run whose cell's top-left corner is at (cx, cy) in device coordinates, rotated
-// about the reference point (rx, ry) by the escapement.
-void drawRun(DC *dc, Target &t, const Resolved &r, const QString &s, int cx, int cy, int rx, int ry, int advance,
-             int height, bool opaque, const QRect *clipTo) {
-  QImage mask = runMask(r, s, advance, height);
-  const int slack = (mask.width() - advance) / 2;
-  const uint32_t text = toPixel(dc->s.text) | t.alpha, bk = toPixel(dc->s.bk) | t.alpha;
-  int quarter = ((r.escapement + 450) / 900) % 4;
-  // Device position of mask pixel (mx, my), turned counter-clockwise about the reference point.
-  auto place = [&](int mx, int my, int &dx, int &dy) {
-    int ox = cx + mx - slack - rx, oy = cy + my - ry;
+// Where mask pixel (mx, my) of a run whose cell's top-left corner is at (cx, cy) lands in device
+// coordinates, turned counter-clockwise about the reference point (rx, ry) by the escapement.
+struct RunPlace {
+  int cx, cy, rx, ry, slack, quarter;
+  RunPlace(const Resolved &r, const QImage &mask, int advance, int cx, int cy, int rx, int ry)
+      : cx(cx), cy(cy), rx(rx), ry(ry), slack((mask.width() - advance) / 2), quarter(((r.escapement + 450) / 900) % 4) {}
+  void operator()(int mx, int my, int &dx, int &dy) const {
+    const int ox = cx + mx - slack - rx, oy = cy + my - ry;
     switch (quarter) {
       case 0: dx = ox, dy = oy; break;
       case 1: dx = oy, dy = -ox - 1; break;
@@ -259,7 +257,25 @@ void drawRun(DC *dc, Target &t, const Resolved &r, const QString &s, int cx, int
     }
     dx += rx;
     dy += ry;
-  };
+  }
+  // Every device pixel the mask can reach: the turn is a quarter, so its corners bound it.
+  QRect area(const QImage &mask) const {
+    QRect out;
+    for (int my : {0, mask.height() - 1})
+      for (int mx : {0, mask.width() - 1}) {
+        int dx, dy;
+        (*this)(mx, my, dx, dy);
+        out |= QRect(dx, dy, 1, 1);
+      }
+    return out;
+  }
+};
+
+// Writes the ink of the run's mask, placed by at.
+void drawRun(DC *dc, Target &t, const QImage &mask, const RunPlace &at, int advance, bool opaque,
+             const QRect *clipTo) {
+  const int slack = at.slack;
+  const uint32_t text = toPixel(dc->s.text) | t.alpha, bk = toPixel(dc->s.bk) | t.alpha;
   auto inClip = [&](int x, int y) {
     if (clipTo && !clipTo->contains(x, y)) return false;
     for (const QRect &c : t.clip)
@@ -273,7 +289,7 @@ void drawRun(DC *dc, Target &t, const Resolved &r, const QString &s, int cx, int
       bool cellPixel = mx >= slack && mx < slack + advance;
       if (!ink && !(opaque && cellPixel)) continue;
       int dx, dy;
-      place(mx, my, dx, dy);
+      at(mx, my, dx, dy);
       if (!inClip(dx, dy)) continue;
       *t.at(dx, dy) = ink ? text : bk;
       t.touched |= QRect(dx, dy, 1, 1);
@@ -285,37 +301,62 @@ BOOL textOut(HDC h, int x, int y, UINT options, LPCRECT rect, const QString &s, 
   DC *dc = findDC(h);
   if (!dc) return FALSE;
   if (dx) notBuilt("ExtTextOutA with character spacing");
-  Target t;
-  if (!beginTarget(dc, t)) return TRUE;
   const POINT vp = dc->s.viewportOrg;
   QRect devRect;
   if (rect) devRect = QRect(rect->left + vp.x, rect->top + vp.y, rect->right - rect->left, rect->bottom - rect->top);
-  if (rect && (options & ETO_OPAQUE)) {
+  const bool fill = rect && (options & ETO_OPAQUE);
+  // The run is laid out first, so that only what it and the filled rectangle can touch is made ready.
+  Resolved r;
+  bool fontOk = true;
+  int advance = 0, height = 0, along = 0, across = 0, ascent = 0;
+  const UINT align = dc->s.textAlign;
+  QImage mask;
+  std::optional<RunPlace> place;
+  QRect within = fill ? devRect : QRect();
+  if (!s.isEmpty()) {
+    r = fontOf(dc);
+    fontOk = r.ok;
+    if (fontOk) {
+      QFontMetrics m(r.font);
+      advance = runAdvance(r, s);
+      ascent = m.ascent();
+      height = m.ascent() + m.descent();
+      if (align & TA_UPDATECP) {
+        x = dc->s.pos.x;
+        y = dc->s.pos.y;
+      }
+      // Where the cell starts along the line and across it, from the reference point.
+      along = (align & TA_CENTER) == TA_CENTER ? -advance / 2 : (align & TA_RIGHT) ? -advance : 0;
+      across = (align & TA_BASELINE) == TA_BASELINE ? -m.ascent() : (align & TA_BOTTOM) ? -height : 0;
+      if (!dc->path.open) {
+        mask = runMask(r, s, advance, height);
+        const int rx = x + vp.x, ry = y + vp.y;
+        place.emplace(r, mask, advance, rx + along, ry + across, rx, ry);
+        within |= place->area(mask);
+      }
+    }
+  }
+  if (effectiveClip(dc).isEmpty()) return TRUE;
+  Target t;
+  if (!beginTarget(dc, t, place ? &within : fill && s.isEmpty() ? &devRect : nullptr)) {
+    // Nothing of it lands on the device, but the current position still moves on.
+    if (place && (align & TA_UPDATECP)) dc->s.pos.x += (align & TA_RIGHT) ? -advance : advance;
+    return TRUE;
+  }
+  if (fill) {
     Paint p;
     p.colour = toPixel(dc->s.bk);
     for (int yy = devRect.top(); yy <= devRect.bottom(); ++yy) fillSpan(t, yy, devRect.left(), devRect.right() + 1, p, R2_COPYPEN);
   }
   if (!s.isEmpty()) {
-    Resolved r = fontOf(dc);
-    if (!r.ok) {
+    if (!fontOk) {
       endTarget(t);
       return FALSE;
     }
-    QFontMetrics m(r.font);
-    const int advance = runAdvance(r, s), height = m.ascent() + m.descent();
-    UINT align = dc->s.textAlign;
-    if (align & TA_UPDATECP) {
-      x = dc->s.pos.x;
-      y = dc->s.pos.y;
-    }
-    // The reference point, and where the cell starts along the line and across it.
-    int rx = x + vp.x, ry = y + vp.y;
-    int along = (align & TA_CENTER) == TA_CENTER ? -advance / 2 : (align & TA_RIGHT) ? -advance : 0;
-    int across = (align & TA_BASELINE) == TA_BASELINE ? -m.ascent() : (align & TA_BOTTOM) ? -height : 0;
     if (dc->path.open) {
       // Inside a path the glyphs' outlines become its figures, in logical coordinates, and nothing is drawn.
       QPainterPath glyphs;
-      glyphs.addText(QPointF(x + along, y + across + m.ascent()), r.font, s);
+      glyphs.addText(QPointF(x + along, y + across + ascent), r.font, s);
       for (const QPolygonF &poly : glyphs.toSubpathPolygons()) {
         std::vector<POINT> figure;
         for (const QPointF &pt : poly) figure.push_back(POINT{qRound(pt.x()), qRound(pt.y())});
@@ -326,9 +367,8 @@ BOOL textOut(HDC h, int x, int y, UINT options, LPCRECT rect, const QString &s, 
       endTarget(t);
       return TRUE;
     }
-    bool opaque = dc->s.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE));
-    drawRun(dc, t, r, s, rx + along, ry + across, rx, ry, advance, height, opaque,
-            (rect && (options & ETO_CLIPPED)) ? &devRect : nullptr);
+    bool opaque = dc->s.bkMode == OPAQUE && !fill;
+    drawRun(dc, t, mask, *place, advance, opaque, (rect && (options & ETO_CLIPPED)) ? &devRect : nullptr);
     if (align & TA_UPDATECP) dc->s.pos.x += (align & TA_RIGHT) ? -advance : advance;
   }
   endTarget(t);
@@ -449,17 +489,18 @@ int drawText(HDC h, QString s, LPRECT rect, UINT format) {
     else if (format & DT_BOTTOM)
       top = rect->bottom - lineHeight;
   }
-  Target t;
-  if (!beginTarget(dc, t)) return total;
   const POINT vp = dc->s.viewportOrg;
   QRect clip(rect->left + vp.x, rect->top + vp.y, width, rect->bottom - rect->top);
+  Target t;
+  if (!beginTarget(dc, t, (format & DT_NOCLIP) ? nullptr : &clip)) return total;
   Resolved flat = r;
   flat.escapement = 0;
   int y = top;
   for (const QString &l : lines) {
     int w = m.horizontalAdvance(l);
     int x = (format & DT_CENTER) ? rect->left + (width - w) / 2 : (format & DT_RIGHT) ? rect->right - w : rect->left;
-    drawRun(dc, t, flat, l, x + vp.x, y + vp.y, x + vp.x, y + vp.y, w, lineHeight, dc->s.bkMode == OPAQUE,
+    const QImage mask = runMask(flat, l, w, lineHeight);
+    drawRun(dc, t, mask, RunPlace(flat, mask, w, x + vp.x, y + vp.y, x + vp.x, y + vp.y), w, dc->s.bkMode == OPAQUE,
             (format & DT_NOCLIP) ? nullptr : &clip);
     y += lineHeight;
   }

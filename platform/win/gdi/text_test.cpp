@@ -192,6 +192,73 @@ TEST_F(TextTest, AtFaceRunsDownThePageAsTheHorizontalRunTurned) {
   expectGolden(v, "text_vertical.png");
 }
 
+// A one-bit section is drawn through a converted copy of only what a call can reach; a 32-bit bitmap in
+// place. Whatever the turn, alignment, cell fill or clipping rectangle, both end alike.
+TEST_F(TextTest, TextIntoAOneBitSectionInksAsIntoA32BitBitmap) {
+  constexpr int kW = 90, kH = 90;
+  struct {
+    int escapement;
+    UINT align;
+    bool opaqueCell, rect;
+  } cases[] = {{0, TA_LEFT | TA_TOP, true, false},      {900, TA_RIGHT | TA_BASELINE, true, false},
+               {1800, TA_CENTER | TA_BOTTOM, true, false}, {2700, TA_LEFT | TA_BASELINE, false, true},
+               {900, TA_CENTER | TA_TOP, false, true}};
+  struct {
+    BITMAPINFOHEADER h{};
+    RGBQUAD colours[2]{{0, 0, 0, 0}, {255, 255, 255, 0}};
+  } mono;
+  mono.h.biSize = sizeof mono.h;
+  mono.h.biWidth = kW;
+  mono.h.biHeight = kH;
+  mono.h.biPlanes = 1;
+  mono.h.biBitCount = 1;
+  for (const auto &c : cases) {
+    Canvas want(kW, kH);
+    void *bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO *>(&mono), DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_TRUE(section);
+    HDC mdc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mdc, section);
+    PatBlt(mdc, 0, 0, kW, kH, WHITENESS);
+    const RECT clip{20, 25, 70, 60};
+    for (HDC dc : {want.dc, mdc}) {
+      SelectObject(dc, font("QvFixture", -14, c.escapement));
+      SetTextAlign(dc, c.align);
+      SetBkMode(dc, c.opaqueCell ? OPAQUE : TRANSPARENT);
+      SetBkColor(dc, RGB(0, 0, 0));
+      SetTextColor(dc, c.opaqueCell ? RGB(255, 255, 255) : RGB(0, 0, 0));
+      if (c.rect) {
+        SetBkColor(dc, RGB(255, 255, 255));
+        ExtTextOutA(dc, 45, 45, ETO_OPAQUE | ETO_CLIPPED, &clip, "Ab1xyz", 6, nullptr);
+      } else {
+        TextOutA(dc, 45, 45, "Ab1", 3);
+      }
+    }
+    int inked = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const uint32_t w = want.pixel(x, y);
+        inked += w == 0;
+        ASSERT_EQ(GetPixel(mdc, x, y) & 0xFFFFFF, w) << c.escapement << " at " << x << "," << y;
+      }
+    EXPECT_GT(inked, 20) << c.escapement;
+    if (c.escapement == 0) {
+      // Nothing of a run far off the section lands, but the current position still moves on.
+      SetTextAlign(mdc, TA_UPDATECP);
+      MoveToEx(mdc, -500, 5, nullptr);
+      TextOutA(mdc, 0, 0, "xyz", 3);
+      POINT p;
+      GetCurrentPositionEx(mdc, &p);
+      SIZE s;
+      GetTextExtentPoint32A(mdc, "xyz", 3, &s);
+      EXPECT_EQ(p.x, -500 + s.cx);
+    }
+    SelectObject(mdc, old);
+    DeleteObject(section);
+    DeleteDC(mdc);
+  }
+}
+
 TEST_F(TextTest, DrawTextLaysOutLinesAndEllipses) {
   Canvas c(120, 60);
   SelectObject(c.dc, font("QvFixture", -12));
