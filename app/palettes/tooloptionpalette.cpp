@@ -511,31 +511,7 @@ int CToolOptionPalette::DoMenuCommand(CToolParam *variant, int commandId) {
     default: return 0;
   }
   if (!tools || !variant || !variant->GetVariant()) return 0;
-  switch (commandId) {
-    case TOOLOPTION_VARIANT_NEW: {
-      UCFilePath folder;
-      variant->GetPresetFolder(folder);
-      if (CToolParam *made = NewVariant(*tools, variant, folder)) {
-        tools->SelectToolParam(made);
-        fire(TOOL_EVENT_VARIANT_ADDED, made);
-      }
-      return 1;
-    }
-    case TOOLOPTION_VARIANT_CHANGE:
-      if (ChangeVariant(*tools, variant)) fire(TOOL_EVENT_PARAM_CHANGED, CurrentVariant());
-      return 1;
-    case TOOLOPTION_VARIANT_DELETE:
-      if (DeleteVariant(*tools, variant)) fire(TOOL_EVENT_PARAM_CHANGED, CurrentVariant());
-      return 1;
-    case TOOLOPTION_VARIANT_REGIST: RegisterVariantInitial(variant); return 1;
-    case TOOLOPTION_VARIANT_RESET:
-      if (ResetVariant(*tools, variant)) fire(TOOL_EVENT_PARAM_CHANGED, CurrentVariant());
-      return 1;
-    case TOOLOPTION_VARIANT_EXPORT: ExportVariants(*tools, 0); return 1;
-    case TOOLOPTION_VARIANT_EXPORT_ALL: ExportVariants(*tools, 1); return 1;
-    case TOOLOPTION_VARIANT_IMPORT: ImportVariantPacks(*tools); return 1;
-    default: return 0;
-  }
+  return RunToolVariantCommand(tools, variant, commandId);
 }
 
 CTool *CToolOptionPalette::ShowToolMenu(CToolParam *variant, int x, int y, HWND, int) {

@@ -153,7 +153,10 @@ int GetToolVariantCommandState(CToolManager *tools, int commandId) {
 
 int DoToolVariantCommand(CToolManager *tools, int commandId) {
   if (GetToolVariantCommandState(tools, commandId) != APPCMD_ENABLED) return 0;
-  CToolParam *param = currentVariant(*tools);
+  return RunToolVariantCommand(tools, currentVariant(*tools), commandId);
+}
+
+int RunToolVariantCommand(CToolManager *tools, CToolParam *param, int commandId) {
   switch (commandId) {
     case TOOLOPTION_VARIANT_NEW: {
       UCFilePath folder;

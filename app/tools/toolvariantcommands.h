@@ -3,6 +3,7 @@
 #pragma once
 
 class CToolManager;
+class CToolParam;
 
 enum : int {
   TOOLOPTION_VARIANT_NEW = 41503,
@@ -31,3 +32,6 @@ int ImportVariantPacks(CToolManager &tools);
 int GetToolVariantCommandState(CToolManager *tools, int commandId);
 // Non-zero when the command was one of the menu's and ran.
 int DoToolVariantCommand(CToolManager *tools, int commandId);
+// The command on the given variant (the manager and the variant not null), without the menu state's
+// check; 0 for a command of no variant menu.
+int RunToolVariantCommand(CToolManager *tools, CToolParam *variant, int commandId);
