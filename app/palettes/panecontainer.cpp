@@ -10,23 +10,6 @@
 #include "app/windows/palettewindow.h"
 #include "common/pref/ucregkey.h"
 
-namespace {
-
-RECT windowRectIn(HWND window, HWND host) {
-  RECT r;
-  GetWindowRect(window, &r);
-  MapWindowPoints(nullptr, host, reinterpret_cast<POINT *>(&r), 2);
-  return r;
-}
-
-int heightOf(HWND window) {
-  RECT r;
-  GetWindowRect(window, &r);
-  return r.bottom - r.top;
-}
-
-}  // namespace
-
 CPaneContainer::~CPaneContainer() {
   ReleaseAll(true);
   if (m_tab) {
@@ -122,7 +105,7 @@ void CPaneContainer::GetPaneScreenRect(int index, RECT *out) const {
   RECT r{0, 0, 0, 0};
   if (p.caption) r = p.caption->GetRect();
   if (p.view && IsWindowVisible(*p.view)) {
-    const RECT v = windowRectIn(*p.view, *m_host);
+    const RECT v = WindowRectIn(*p.view, *m_host);
     if (IsRectEmpty(&r))
       r = v;
     else
@@ -210,7 +193,7 @@ void CPaneContainer::Layout(UCTArray<PANEVIEWSTATE> *states) {
   const auto place = [&y](CWPaneViewDlg &view) {
     SetPanePosition(view, 0, y);
     view.ShowPane(1);
-    y += heightOf(view);
+    y += WindowHeight(view);
   };
   if (m_viewMode != 2 && m_tab) m_tab->Show(0, 0);
   if (m_viewMode == 0) {

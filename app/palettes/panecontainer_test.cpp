@@ -51,19 +51,6 @@ SIZE clientOf(HWND h) {
   return SIZE{c.right, c.bottom};
 }
 
-RECT inHost(HWND pane, HWND host) {
-  RECT r;
-  GetWindowRect(pane, &r);
-  MapWindowPoints(nullptr, host, reinterpret_cast<POINT *>(&r), 2);
-  return r;
-}
-
-int heightOf(HWND h) {
-  RECT r;
-  GetWindowRect(h, &r);
-  return r.bottom - r.top;
-}
-
 class PaneContainer : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -94,7 +81,7 @@ class PaneContainer : public ::testing::Test {
     TestPane probe(kFilledPane);
     EXPECT_TRUE(probe.Create(palette));
     FitPaneHeight(probe);
-    const int h = heightOf(probe);
+    const int h = WindowHeight(probe);
     probe.Destroy();
     return h;
   }
@@ -155,7 +142,7 @@ TEST_F(PaneContainer, ShadedAndCollapsedPanesKeepTheirStrip) {
   EXPECT_EQ(clientOf(palette).cy, 2 * PANE_CAPTION_HEIGHT + 1 + filled);
   EXPECT_FALSE(IsWindowVisible(*container().GetPaneView(0)));
   EXPECT_TRUE(container().GetPane(0).caption->IsFolded());
-  EXPECT_EQ(inHost(*container().GetPaneView(1), palette).top, 2 * PANE_CAPTION_HEIGHT + 1);
+  EXPECT_EQ(WindowRectIn(*container().GetPaneView(1), palette).top, 2 * PANE_CAPTION_HEIGHT + 1);
   // A state list that does not name every pane keeps the order and folds nothing.
   palette.states[1].kind = ToolFourCC("ZZZZ");
   palette.ApplyLayout();
@@ -274,7 +261,7 @@ TEST(PaneWindows, FitsDescendantsAndPositions) {
   EXPECT_EQ(IsDescendantWindow(child, top), 0);
   EXPECT_EQ(IsDescendantWindow(top, top), 0);
   SetPanePosition(child, 7, 9);
-  RECT r = inHost(child, top);
+  RECT r = WindowRectIn(child, top);
   EXPECT_EQ(r.left, 7);
   EXPECT_EQ(r.top, 9);
   EXPECT_EQ(r.right - r.left, 50);

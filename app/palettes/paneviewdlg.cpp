@@ -63,3 +63,16 @@ int IsDescendantWindow(HWND window, HWND handle) {
 void SetPanePosition(HWND window, int x, int y) {
   SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+RECT WindowRectIn(HWND window, HWND host) {
+  RECT r;
+  GetWindowRect(window, &r);
+  MapWindowPoints(nullptr, host, reinterpret_cast<POINT *>(&r), 2);
+  return r;
+}
+
+int WindowHeight(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  return r.bottom - r.top;
+}

@@ -42,3 +42,6 @@ void FitPaneHeight(CWPaneViewDlg &pane);
 int IsDescendantWindow(HWND window, HWND handle);
 // Moves without sizing or changing the z-order.
 void SetPanePosition(HWND window, int x, int y);
+// The window's rectangle in the host's client coordinates.
+RECT WindowRectIn(HWND window, HWND host);
+int WindowHeight(HWND window);

@@ -85,19 +85,6 @@ void click(POINT at) {
   pump();
 }
 
-RECT inHost(HWND pane, HWND host) {
-  RECT r;
-  GetWindowRect(pane, &r);
-  MapWindowPoints(nullptr, host, reinterpret_cast<POINT *>(&r), 2);
-  return r;
-}
-
-int heightOf(HWND w) {
-  RECT r;
-  GetWindowRect(w, &r);
-  return r.bottom - r.top;
-}
-
 void fill(ShotPalette &palette, int mode) {
   palette.DestroyAllPanes();
   palette.SetViewMode(mode);
@@ -135,8 +122,8 @@ void expectStacked(ShotPalette &palette, int mode) {
       if (mode == 1) ++y;
       continue;
     }
-    EXPECT_EQ(inHost(view, palette).top, y) << mode << " pane " << i;
-    y += heightOf(view);
+    EXPECT_EQ(WindowRectIn(view, palette).top, y) << mode << " pane " << i;
+    y += WindowHeight(view);
   }
   RECT client;
   GetClientRect(palette, &client);
