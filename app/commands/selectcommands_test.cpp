@@ -12,7 +12,7 @@
 #include "app/view/selectarea.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/pref/ucregkey.h"
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvvectorsetting.h"
 #include "core/documents/testsupport/qvpagetest.h"
@@ -207,7 +207,7 @@ TEST(SelectCommands, VectorSelectionTypeIsStored) {
       EXPECT_EQ(other == type ? APPCMD_CHECKED : APPCMD_ENABLED, p.State(ids[other])) << type << " " << other;
   }
   // The type goes to the settings store with the core's other vector settings.
-  UCTempFolder dir;
+  UCTestFolder dir;
   {
     UCRegKey key;
     ASSERT_TRUE(key.Open(UCFilePath(dir.Path().c_str()), "VectorSetting", UCRegKey::kWrite));

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/shell/ucwmessageloop.h"
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/pref/ucregkey.h"
 #include "platform/res/qvres.h"
 #include "platform/win/windriver.h"
@@ -191,7 +191,7 @@ TEST_F(DialogBar, TheCloseBoxHidesOnlyWhenReleasedInside) {
 }
 
 TEST_F(DialogBar, PlacementsGoThroughTheSettingsStore) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   const UCWDialogBarPlacement saved{{-20, 35, 180, 95}, 1, 0, 1};
   {
     UCRegKey key;

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "app/dialogs/layerdialogs.h"
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/pref/ucregkey.h"
 #include "core/layers/qvrulerlayer.h"
 #include "platform/win/windriver.h"
@@ -30,7 +30,7 @@ class LayerChangeDialogs : public ::testing::Test {
     return result;
   }
 
-  UCTempFolder dir;
+  UCTestFolder dir;
   UCFilePath root{dir.Path().c_str()};
 };
 

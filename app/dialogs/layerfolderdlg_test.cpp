@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/pref/ucregkey.h"
 #include "platform/win/windriver.h"
 
@@ -37,7 +37,7 @@ class LayerFolderDialog : public ::testing::Test {
     return result;
   }
 
-  UCTempFolder dir;
+  UCTestFolder dir;
   UCFilePath root{dir.Path().c_str()};
 };
 
@@ -89,7 +89,7 @@ TEST_F(LayerFolderDialog, MissingOrDamagedValuesKeepTheDefaults) {
   EXPECT_EQ(dialog.m_values.frameArea, defaults.frameArea);
   EXPECT_DOUBLE_EQ(dialog.m_values.space.data, defaults.space.data);
 
-  UCTempFolder empty;
+  UCTestFolder empty;
   CWLayerFolderringDlg fresh(nullptr, UCLength(0, 2), UCLength(0, 2), 1);
   EXPECT_EQ(fresh.LoadFrom(UCFilePath(empty.Path().c_str())), 0);
   EXPECT_EQ(fresh.m_values.bitCount, defaults.bitCount);

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/pref/ucregkey.h"
 #include "platform/win/windriver.h"
 
@@ -122,7 +122,7 @@ TEST_F(ModalLoopDialog, ADialogDestroyedFromOutsideEndsItsLoopAsCancelled) {
 }
 
 TEST_F(ModalLoopDialog, NamedDialogsRememberTheirRectangle) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   const UCFilePath root(dir.Path().c_str());
   {
     LoopDialog dialog("Probe");

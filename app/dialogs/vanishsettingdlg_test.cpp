@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "platform/win/windriver.h"
 
 namespace {
@@ -30,7 +30,7 @@ class VanishSettingDialog : public ::testing::Test {
     return dialog.DoModalLoop(1);
   }
   QVRulerVanishV3 ruler;
-  UCTempFolder dir;
+  UCTestFolder dir;
   UCFilePath root{dir.Path().c_str()};
 };
 

@@ -11,7 +11,7 @@
 #include "app/palettes/panecontainerpopup.h"
 #include "app/tools/tooltable.h"
 #include "app/windows/palettewindow.h"
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/pref/ucregkey.h"
 #include "platform/res/qvres.h"
 #include "platform/win/windriver.h"
@@ -232,7 +232,7 @@ TEST(PaneContainerMode, SetViewModeAnswersWhetherItWasAChange) {
 }
 
 TEST(PaneContainerMode, AStoredModeIsTakenOnlyAtZeroToTwo) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   const UCFilePath root(dir.Path().c_str());
   struct Case {
     uint16_t stored;

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/pref/ucregkey.h"
 
 namespace {
 
 TEST(PageDlgData, RoundTripsAndMissingValuesKeepTheRecords) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   const UCFilePath root(dir.Path().c_str());
   CPageDlgData fresh;
   EXPECT_EQ(fresh.LoadFrom(root), 0);  // nothing stored: unchanged
@@ -43,7 +43,7 @@ TEST(PageDlgData, RoundTripsAndMissingValuesKeepTheRecords) {
   EXPECT_EQ(loaded.dlgRect.bottom, 320);
 
   // A record of only some values: the others stay as the record had them.
-  UCTempFolder partial;
+  UCTestFolder partial;
   const UCFilePath partialRoot(partial.Path().c_str());
   {
     UCRegKey reg;

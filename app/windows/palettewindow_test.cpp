@@ -8,7 +8,7 @@
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/windows/docwindow.h"
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/pref/ucregkey.h"
 
 namespace {
@@ -35,7 +35,7 @@ SIZE clientOf(HWND h) {
 }
 
 TEST(PaletteWindow, PlacementRoundTripsAndAShadedPaletteSavesItsFullRect) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   const UCFilePath root(dir.Path().c_str());
   TestPalette palette;
   CPaletteWindow::_PLACEMENT p{};
@@ -75,7 +75,7 @@ TEST(PaletteWindow, PlacementRoundTripsAndAShadedPaletteSavesItsFullRect) {
 }
 
 TEST(PaletteWindow, APaletteThatCannotShadeWritesNoShade) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   const UCFilePath root(dir.Path().c_str());
   TestPalette palette;
   palette.canShade = 0;
@@ -90,7 +90,7 @@ TEST(PaletteWindow, APaletteThatCannotShadeWritesNoShade) {
 }
 
 TEST(PaletteWindow, PlacementsNeedEveryValueAndLiveUnderThePalettesName) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   const UCFilePath root(dir.Path().c_str());
   TestPalette named("PropertyPalette");
   EXPECT_STREQ(static_cast<const char *>(named.GetName()), "PropertyPalette");
@@ -109,7 +109,7 @@ TEST(PaletteWindow, PlacementsNeedEveryValueAndLiveUnderThePalettesName) {
     int answer;
   } cases[] = {{"Visible", 1, 0}, {"WindowRect", 1, 0}, {"Shade", 1, 0}, {"Shade", 0, 1}};
   for (const Case &c : cases) {
-    UCTempFolder other;
+    UCTestFolder other;
     const UCFilePath at(other.Path().c_str());
     UCRegKey w;
     ASSERT_TRUE(w.Open(at, "WindowPlacement\\PropertyPalette", UCRegKey::kWrite));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/base/ucexception.h"
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/path/ucfilepath.h"
 #include "platform/ulw/ulfile.h"
 
@@ -19,24 +19,24 @@ void Open(UCArchiveFile &ar, const std::string &path) {
 }
 
 TEST(UCArchiveFile, CloseAndDestructorWriteWhatTheCacheHolds) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   {
     UCArchiveFile ar(1, UCARCHIVE_CACHESIZE);
-    Create(ar, dir / "closed");
+    Create(ar, dir.Native("closed"));
     ar << int32_t{0x01020304};
     ar.FileClose();
   }
   {
     UCArchiveFile ar(5, UCARCHIVE_CACHESIZE);
-    Create(ar, dir / "destroyed");
+    Create(ar, dir.Native("destroyed"));
     ar << int32_t{0x01020304};
   }
-  EXPECT_EQ(UCTempFolder::ReadBytes(dir / "closed"), (Bytes{1, 2, 3, 4}));
-  EXPECT_EQ(UCTempFolder::ReadBytes(dir / "destroyed"), (Bytes{4, 3, 2, 1}));
+  EXPECT_EQ(UCTestFolder::ReadBytes(dir.Native("closed")), (Bytes{1, 2, 3, 4}));
+  EXPECT_EQ(UCTestFolder::ReadBytes(dir.Native("destroyed")), (Bytes{4, 3, 2, 1}));
 }
 
 TEST(UCArchiveFile, AFailedFlushRaisesFromCloseAndNotFromTheDestructor) {
-  if (!UCTempFolder::Exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!UCTestFolder::Exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   UCFilePath full("/dev/full");
   {
     UCArchiveFile ar(1, UCARCHIVE_CACHESIZE);
@@ -58,11 +58,11 @@ TEST(UCArchiveFile, AFailedFlushRaisesFromCloseAndNotFromTheDestructor) {
 // Small caches make every path cross a cache boundary: sections whose length field has left the cache,
 // reads that refill it, seeks inside and outside it.
 TEST(UCArchiveFile, SectionsAndReadsAcrossCacheBoundaries) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   for (uint32_t cache : {0u, 3u, 7u, 4096u}) {
     {
       UCArchiveFile ar(1, cache);
-      Create(ar, dir / "s");
+      Create(ar, dir.Native("s"));
       ar.BeginSection();
       for (int i = 0; i < 10; ++i) ar << int32_t{i};
       ar.BeginSection();
@@ -72,13 +72,13 @@ TEST(UCArchiveFile, SectionsAndReadsAcrossCacheBoundaries) {
       ar << 2.5;
       ar.FileClose();
     }
-    const Bytes bytes = UCTempFolder::ReadBytes(dir / "s");
+    const Bytes bytes = UCTestFolder::ReadBytes(dir.Native("s"));
     ASSERT_EQ(bytes.size(), 4u + 40 + 4 + 7 + 8) << cache;
     EXPECT_EQ(bytes[3], 51) << cache;
     EXPECT_EQ(bytes[47], 7) << cache;
 
     UCArchiveFile in(2, cache);
-    Open(in, dir / "s");
+    Open(in, dir.Native("s"));
     in.BeginSection();
     int32_t v = -1;
     for (int i = 0; i < 4; ++i) in >> v;
@@ -104,10 +104,10 @@ TEST(UCArchiveFile, SectionsAndReadsAcrossCacheBoundaries) {
 }
 
 TEST(UCArchiveFile, ReadingPastTheEndRaises) {
-  UCTempFolder dir;
-  UCTempFolder::WriteBytes(dir / "short", Bytes{0, 0, 0});
+  UCTestFolder dir;
+  UCTestFolder::WriteBytes(dir.Native("short"), Bytes{0, 0, 0});
   UCArchiveFile in;
-  Open(in, dir / "short");
+  Open(in, dir.Native("short"));
   int32_t v = 0;
   try {
     in >> v;
@@ -118,16 +118,16 @@ TEST(UCArchiveFile, ReadingPastTheEndRaises) {
 }
 
 TEST(UCArchiveFile, OpenRefusesCreatingDispositions) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   UCArchiveFile in;
   try {
-    in.FileOpen(UCFilePath((dir / "x").c_str()), static_cast<int>(GENERIC_READ), 0, CREATE_ALWAYS, 0);
+    in.FileOpen(UCFilePath(dir.Native("x").c_str()), static_cast<int>(GENERIC_READ), 0, CREATE_ALWAYS, 0);
     FAIL();
   } catch (const UCException &e) {
     EXPECT_EQ(e.GetErrorCode(), UC_ERR_PARAMETER);
   }
-  EXPECT_FALSE(UCTempFolder::Exists(dir / "x"));
-  EXPECT_THROW(Open(in, dir / "missing"), UCException);
+  EXPECT_FALSE(UCTestFolder::Exists(dir.Native("x")));
+  EXPECT_THROW(Open(in, dir.Native("missing")), UCException);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "common/base/ucexception.h"
 #include "common/fileop/testsupport/ucerrorof.h"
 #include "common/base/ucmessagebox.h"
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/fileop/ucfileop.h"
 
 namespace {
@@ -59,7 +59,7 @@ class UCDocumentTest : public ::testing::Test {
     g_replaceCalls = 0;
     doc.value = 1;
     ASSERT_EQ(doc.OnSaveDocument(&path), 1);
-    before = UCTempFolder::ReadBytes(file);
+    before = UCTestFolder::ReadBytes(file);
     doc.value = 2;
     doc.PushModify();
   }
@@ -72,8 +72,8 @@ class UCDocumentTest : public ::testing::Test {
     return std::system(("test $(ls -A '" + dir.Path() + "' | wc -l) -eq 1").c_str()) == 0;
   }
 
-  UCTempFolder dir;
-  std::string file = dir / "page.doc";
+  UCTestFolder dir;
+  std::string file = dir.Native("page.doc");
   UCFilePath path{file.c_str()};
   NumberDocument doc;
   Bytes before;
@@ -94,7 +94,7 @@ TEST_F(UCDocumentTest, AccessDeniedBeyondTheRetriesLeavesTheOldFile) {
   g_denials = -1;  // for good
   EXPECT_EQ(ucErrorOf([&] { doc.OnSaveDocument(nullptr); }), ERROR_ACCESS_DENIED);
   EXPECT_EQ(g_replaceCalls, 6);
-  EXPECT_EQ(UCTempFolder::ReadBytes(file), before);
+  EXPECT_EQ(UCTestFolder::ReadBytes(file), before);
   EXPECT_TRUE(OnlyTheDocument());
   EXPECT_EQ(doc.GetModifyCount(), 1);
 }
@@ -104,7 +104,7 @@ TEST_F(UCDocumentTest, TwoAccessDeniedAnswersStillSave) {
   g_denials = 2;
   EXPECT_EQ(doc.OnSaveDocument(nullptr), 1);
   EXPECT_EQ(g_replaceCalls, 3);
-  EXPECT_EQ(UCTempFolder::ReadBytes(file)[6], 2);
+  EXPECT_EQ(UCTestFolder::ReadBytes(file)[6], 2);
   EXPECT_EQ(doc.GetModifyCount(), 0);
   EXPECT_TRUE(OnlyTheDocument());
 }
@@ -115,17 +115,17 @@ TEST_F(UCDocumentTest, AFullDiskLeavesTheOldFile) {
   ucSetFileOperationFaultProcForTest(nullptr);
   doc.failWriting = true;
   EXPECT_EQ(ucErrorOf([&] { doc.OnSaveDocument(nullptr); }), ERROR_DISK_FULL);
-  EXPECT_EQ(UCTempFolder::ReadBytes(file), before);
+  EXPECT_EQ(UCTestFolder::ReadBytes(file), before);
   EXPECT_TRUE(OnlyTheDocument());
   EXPECT_EQ(doc.GetModifyCount(), 1);
 }
 
 TEST_F(UCDocumentTest, SavingACopyKeepsTheDocumentsState) {
-  UCFilePath copy((dir / "copy.doc").c_str());
+  UCFilePath copy(dir.Native("copy.doc").c_str());
   doc.SetSaveMode(UCDOC_SAVE_COPY);
   doc.SetSerializeVersion(0x0401);
   EXPECT_EQ(doc.OnSaveDocument(&copy), 1);
-  const Bytes copied = UCTempFolder::ReadBytes(dir / "copy.doc");
+  const Bytes copied = UCTestFolder::ReadBytes(dir.Native("copy.doc"));
   EXPECT_EQ(copied, (Bytes{0x54, 0x53, 0x45, 0x54, 0x01, 0x04, 2, 0, 0, 0}));
   UCFilePath now;
   doc.GetDocumentFilePath(now);
@@ -134,10 +134,10 @@ TEST_F(UCDocumentTest, SavingACopyKeepsTheDocumentsState) {
   EXPECT_EQ(doc.GetSaveMode(), 0);
   EXPECT_EQ(doc.GetSerializeVersion(), 0x0500);
 
-  UCFilePath other((dir / "other.doc").c_str());
+  UCFilePath other(dir.Native("other.doc").c_str());
   EXPECT_EQ(doc.OnSaveDocument(&other), 1);  // save as: the document moves
   doc.GetDocumentFilePath(now);
-  EXPECT_STREQ(static_cast<const char *>(now), (dir / "other.doc").c_str());
+  EXPECT_STREQ(static_cast<const char *>(now), (dir.Native("other.doc")).c_str());
   EXPECT_EQ(doc.GetModifyCount(), 0);
 }
 
@@ -150,7 +150,7 @@ TEST_F(UCDocumentTest, VersionChecks) {
   const Case cases[] = {
       {kType, 0x0401, 0}, {kType, 0x05FF, 0}, {kType, 0x0600, UC_ERR_FILE_VERSION}, {0x41414141, 0x0500, UC_ERR_FILE_FORMAT}};
   for (const Case &c : cases) {
-    UCTempFolder::WriteBytes(file, {static_cast<unsigned char>(c.type), static_cast<unsigned char>(c.type >> 8),
+    UCTestFolder::WriteBytes(file, {static_cast<unsigned char>(c.type), static_cast<unsigned char>(c.type >> 8),
                                     static_cast<unsigned char>(c.type >> 16), static_cast<unsigned char>(c.type >> 24),
                                     static_cast<unsigned char>(c.version), static_cast<unsigned char>(c.version >> 8),
                                     7, 0, 0, 0});

@@ -8,7 +8,7 @@
 #include "common/base/ucexception.h"
 #include "common/fileop/testsupport/ucerrorof.h"
 #include "common/color/uccolor.h"
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/fileop/ucfileop.h"
 #include "common/length/uclength.h"
 #include "common/length/ucnumber.h"
@@ -34,8 +34,8 @@ Bytes RecordBytes(const std::string &label, const Bytes &value) {
 }
 
 TEST(UCPreferenceFile, EveryValueTypeRoundTrips) {
-  UCTempFolder dir;
-  const std::string path = dir / "pref.pff";
+  UCTestFolder dir;
+  const std::string path = dir.Native("pref.pff");
   tagULRGBCOLOR16 colour;
   colour.alpha = 1;
   colour.red = 2;
@@ -111,8 +111,8 @@ TEST(UCPreferenceFile, EveryValueTypeRoundTrips) {
 }
 
 TEST(UCPreferenceFile, RecordsAreLabelSizeValue) {
-  UCTempFolder dir;
-  const std::string path = dir / "x.pff";
+  UCTestFolder dir;
+  const std::string path = dir.Native("x.pff");
   UCPreferenceFile out;
   out.OpenPreferenceFile(1, P(path));
   out.SetPreferenceFile("abc", int32_t{5});
@@ -121,17 +121,17 @@ TEST(UCPreferenceFile, RecordsAreLabelSizeValue) {
   Bytes expected = RecordBytes("abc", {0, 0, 0, 5});
   const Bytes text = RecordBytes("t", {'a', '\r', 'b'});
   expected.insert(expected.end(), text.begin(), text.end());
-  EXPECT_EQ(UCTempFolder::ReadBytes(path), expected);
+  EXPECT_EQ(UCTestFolder::ReadBytes(path), expected);
 }
 
 TEST(UCPreferenceFile, SizesMustMatch) {
-  UCTempFolder dir;
-  const std::string path = dir / "x.pff";
-  UCTempFolder::WriteBytes(path, RecordBytes("two", {0, 7}));
+  UCTestFolder dir;
+  const std::string path = dir.Native("x.pff");
+  UCTestFolder::WriteBytes(path, RecordBytes("two", {0, 7}));
   const Bytes eight = RecordBytes("eight", {1, 2, 3, 4, 5, 6, 7, 8});
-  Bytes all = UCTempFolder::ReadBytes(path);
+  Bytes all = UCTestFolder::ReadBytes(path);
   all.insert(all.end(), eight.begin(), eight.end());
-  UCTempFolder::WriteBytes(path, all);
+  UCTestFolder::WriteBytes(path, all);
   UCPreferenceFile in;
   in.OpenPreferenceFile(0, P(path));
   int32_t i = 99;
@@ -146,22 +146,22 @@ TEST(UCPreferenceFile, SizesMustMatch) {
 }
 
 TEST(UCPreferenceFile, MergeKeepsNewRecordsFirstAndOldOnesInOrder) {
-  UCTempFolder dir;
-  const std::string path = dir / "pref.pff";
+  UCTestFolder dir;
+  const std::string path = dir.Native("pref.pff");
   {
     UCPreferenceFile out;
     out.OpenPreferenceFile(1, P(path));
     for (int k = 0; k < 10; ++k) out.SetPreferenceFile(("k" + std::to_string(k)).c_str(), int32_t{k});
     out.ClosePreferenceFile();
   }
-  const Bytes before = UCTempFolder::ReadBytes(path);
+  const Bytes before = UCTestFolder::ReadBytes(path);
   {
     // Nothing set: the same records again.
     UCPreferenceFile out;
     out.OpenPreferenceFile(1, P(path));
     out.ClosePreferenceFile();
   }
-  EXPECT_EQ(UCTempFolder::ReadBytes(path), before);
+  EXPECT_EQ(UCTestFolder::ReadBytes(path), before);
   {
     UCPreferenceFile out;
     out.OpenPreferenceFile(1, P(path));
@@ -180,7 +180,7 @@ TEST(UCPreferenceFile, MergeKeepsNewRecordsFirstAndOldOnesInOrder) {
   add("new", 1);
   add("k2", 20);
   for (int k : {0, 1, 3, 4, 5, 6, 8, 9}) add("k" + std::to_string(k), k);
-  EXPECT_EQ(UCTempFolder::ReadBytes(path), expected);
+  EXPECT_EQ(UCTestFolder::ReadBytes(path), expected);
   EXPECT_EQ(std::vector<std::string>{}, [&] {
     std::vector<std::string> left;
     for (const char *name : {"tmp", ".ucf"})
@@ -190,14 +190,14 @@ TEST(UCPreferenceFile, MergeKeepsNewRecordsFirstAndOldOnesInOrder) {
 }
 
 TEST(UCPreferenceFile, ALabelWrittenTwiceReadsTheFirst) {
-  UCTempFolder dir;
-  const std::string path = dir / "pref.pff";
+  UCTestFolder dir;
+  const std::string path = dir.Native("pref.pff");
   UCPreferenceFile out;
   out.OpenPreferenceFile(1, P(path));
   out.SetPreferenceFile("a", int32_t{1});
   out.SetPreferenceFile("a", int32_t{2});
   out.ClosePreferenceFile();
-  EXPECT_EQ(UCTempFolder::ReadBytes(path).size(), 2 * 9u);
+  EXPECT_EQ(UCTestFolder::ReadBytes(path).size(), 2 * 9u);
   UCPreferenceFile in;
   in.OpenPreferenceFile(0, P(path));
   int32_t v = 0;
@@ -206,34 +206,34 @@ TEST(UCPreferenceFile, ALabelWrittenTwiceReadsTheFirst) {
 }
 
 TEST(UCPreferenceFile, ReadingFindsNothingWhereNothingCanBe) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   int32_t v = 5;
   {
     UCPreferenceFile in;
-    EXPECT_EQ(in.OpenPreferenceFile(0, P(dir / "missing.pff")), 0);
+    EXPECT_EQ(in.OpenPreferenceFile(0, P(dir.Native("missing.pff"))), 0);
     EXPECT_EQ(in.GetPreferenceFile("a", v), 0);
     in.ClosePreferenceFile();
   }
-  EXPECT_FALSE(UCTempFolder::Exists(dir / "missing.pff"));
+  EXPECT_FALSE(UCTestFolder::Exists(dir.Native("missing.pff")));
   {
     UCPreferenceFile out;  // closing with nothing set still makes the file
-    out.OpenPreferenceFile(1, P(dir / "new.pff"));
+    out.OpenPreferenceFile(1, P(dir.Native("new.pff")));
     out.ClosePreferenceFile();
-    EXPECT_TRUE(UCTempFolder::Exists(dir / "new.pff"));
+    EXPECT_TRUE(UCTestFolder::Exists(dir.Native("new.pff")));
   }
-  UCTempFolder::WriteBytes(dir / "zero.pff", {});
+  UCTestFolder::WriteBytes(dir.Native("zero.pff"), {});
   UCPreferenceFile in;
-  EXPECT_EQ(in.OpenPreferenceFile(0, P(dir / "zero.pff")), 1);
+  EXPECT_EQ(in.OpenPreferenceFile(0, P(dir.Native("zero.pff"))), 1);
   EXPECT_EQ(in.GetPreferenceFile("a", v), 0);
-  UCTempFolder::WriteBytes(dir / "one.pff", RecordBytes("a", {0, 0, 0, 1}));
+  UCTestFolder::WriteBytes(dir.Native("one.pff"), RecordBytes("a", {0, 0, 0, 1}));
   UCPreferenceFile writer;
-  writer.OpenPreferenceFile(1, P(dir / "one.pff"));
+  writer.OpenPreferenceFile(1, P(dir.Native("one.pff")));
   EXPECT_EQ(writer.GetPreferenceFile("a", v), 0);
   EXPECT_EQ(v, 5);
 }
 
 TEST(UCPreferenceFile, DamagedFilesRaiseOrFindNothing) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   struct Case {
     Bytes bytes;
     int error;  // 0: not found
@@ -247,18 +247,18 @@ TEST(UCPreferenceFile, DamagedFilesRaiseOrFindNothing) {
       {{0, 0, 0, 1, 'a', 0, 4, 0, 0, 0, 1}, 0},                  // an empty label ends it
   };
   for (const Case &c : cases) {
-    UCTempFolder::WriteBytes(dir / "d.pff", c.bytes);
+    UCTestFolder::WriteBytes(dir.Native("d.pff"), c.bytes);
     UCPreferenceFile in;
-    in.OpenPreferenceFile(0, P(dir / "d.pff"));
+    in.OpenPreferenceFile(0, P(dir.Native("d.pff")));
     int32_t v = 0;
     EXPECT_EQ(ucErrorOf([&] { EXPECT_EQ(in.GetPreferenceFile("a", v), 0); }), c.error);
   }
 }
 
 TEST(UCPreferenceFile, OverlongValuesAreRefused) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   UCPreferenceFile out;
-  out.OpenPreferenceFile(1, P(dir / "x.pff"));
+  out.OpenPreferenceFile(1, P(dir.Native("x.pff")));
   std::vector<char> big(32768, 'x');
   EXPECT_EQ(ucErrorOf([&] { out.SetPreferenceFile("b", 32768, big.data()); }), UC_ERR_PARAMETER);
   big.push_back(0);
@@ -268,23 +268,23 @@ TEST(UCPreferenceFile, OverlongValuesAreRefused) {
   EXPECT_EQ(ucErrorOf([&] { out.SetPreferenceFile("d", 1e300, "%f"); }), UC_ERR_PARAMETER);
   out.SetPreferenceFile("ok", int32_t{1});
   out.ClosePreferenceFile();
-  EXPECT_EQ(UCTempFolder::ReadBytes(dir / "x.pff"), RecordBytes("ok", {0, 0, 0, 1}));
+  EXPECT_EQ(UCTestFolder::ReadBytes(dir.Native("x.pff")), RecordBytes("ok", {0, 0, 0, 1}));
 }
 
 DWORD FailReplace(int operation, const char *) { return operation == UCFILEOP_REPLACE ? DWORD{ERROR_DISK_FULL} : DWORD{0}; }
 
 TEST(UCPreferenceFile, AFailedReplaceLeavesTheOldFile) {
-  UCTempFolder dir;
-  const std::string path = dir / "pref.pff";
-  UCTempFolder::WriteBytes(path, RecordBytes("a", {0, 0, 0, 1}));
-  const Bytes before = UCTempFolder::ReadBytes(path);
+  UCTestFolder dir;
+  const std::string path = dir.Native("pref.pff");
+  UCTestFolder::WriteBytes(path, RecordBytes("a", {0, 0, 0, 1}));
+  const Bytes before = UCTestFolder::ReadBytes(path);
   ucSetFileOperationFaultProcForTest(FailReplace);
   UCPreferenceFile out;
   out.OpenPreferenceFile(1, P(path));
   out.SetPreferenceFile("a", int32_t{2});
   EXPECT_EQ(ucErrorOf([&] { out.ClosePreferenceFile(); }), ERROR_DISK_FULL);
   ucSetFileOperationFaultProcForTest(nullptr);
-  EXPECT_EQ(UCTempFolder::ReadBytes(path), before);
+  EXPECT_EQ(UCTestFolder::ReadBytes(path), before);
   EXPECT_EQ(std::system(("test $(ls -A '" + dir.Path() + "' | wc -l) -eq 1").c_str()), 0);
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/base/ucexception.h"
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/length/uclength.h"
 #include "common/string/ucstring.h"
 
@@ -19,28 +19,28 @@ using Bytes = std::vector<unsigned char>;
 UCFilePath P(const std::string &s) { return UCFilePath(s.c_str()); }
 
 TEST(UCRegKey, KeysMapToFolders) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   UCRegKey key;
   EXPECT_EQ(key.Open(P(dir.Path()), "Data\\PrintPaperSetting", UCRegKey::kRead), 0);
-  EXPECT_FALSE(UCTempFolder::Exists(dir / "Data"));
+  EXPECT_FALSE(UCTestFolder::Exists(dir.Native("Data")));
   EXPECT_EQ(UCRegKey::IsExistKey(P(dir.Path()), "Data\\PrintPaperSetting"), 0);
 
   ASSERT_EQ(key.Open(P(dir.Path()), "Data\\PrintPaperSetting", UCRegKey::kWrite), 1);
-  EXPECT_TRUE(UCTempFolder::Exists(dir / "Data/PrintPaperSetting"));
-  EXPECT_STREQ(static_cast<const char *>(key.GetFilePath()), (dir / "Data/PrintPaperSetting/pref.pff").c_str());
+  EXPECT_TRUE(UCTestFolder::Exists(dir.Native("Data/PrintPaperSetting")));
+  EXPECT_STREQ(static_cast<const char *>(key.GetFilePath()), (dir.Native("Data/PrintPaperSetting/pref.pff")).c_str());
   key.Close();
 
   // Doubled separators, ':' for '\', and separators at either end name the same folder.
   for (const char *same : {"Data\\\\PrintPaperSetting", "Data:PrintPaperSetting", "\\Data\\PrintPaperSetting\\"}) {
     EXPECT_EQ(UCRegKey::IsExistKey(P(dir.Path()), same), 1) << same;
     ASSERT_EQ(key.Open(P(dir.Path()), same, UCRegKey::kRead | UCRegKey::kWrite), 1) << same;
-    EXPECT_STREQ(static_cast<const char *>(key.GetFilePath()), (dir / "Data/PrintPaperSetting/pref.pff").c_str());
+    EXPECT_STREQ(static_cast<const char *>(key.GetFilePath()), (dir.Native("Data/PrintPaperSetting/pref.pff")).c_str());
     key.Close();
   }
   // A double-byte character whose trail byte is 0x5C is one component.
   ASSERT_EQ(key.Open(P(dir.Path()), "\x95\x5C\x8E\x86", UCRegKey::kWrite), 1);
   key.Close();
-  EXPECT_TRUE(UCTempFolder::Exists(dir.Path() + "/\xE8\xA1\xA8\xE7\xB4\x99"));  // the folder's UTF-8 name
+  EXPECT_TRUE(UCTestFolder::Exists(dir.Path() + "/\xE8\xA1\xA8\xE7\xB4\x99"));  // the folder's UTF-8 name
 
   EXPECT_EQ(key.Open(P(dir.Path()), "Data\\..\\..", UCRegKey::kWrite), 0);
   EXPECT_EQ(key.Open(P(dir.Path()), std::string(108, 'k').c_str(), UCRegKey::kWrite), 0);
@@ -50,19 +50,19 @@ TEST(UCRegKey, KeysMapToFolders) {
 }
 
 TEST(UCRegKey, WritingNothingTouchesNothing) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   UCRegKey key;
   ASSERT_EQ(key.Open(P(dir.Path()), "Empty", UCRegKey::kWrite), 1);
   key.Close();
-  EXPECT_FALSE(UCTempFolder::Exists(dir / "Empty/pref.pff"));
-  UCTempFolder::WriteBytes(dir / "Empty/pref.pff", {0, 1, 'a', 0, 1, 9});
+  EXPECT_FALSE(UCTestFolder::Exists(dir.Native("Empty/pref.pff")));
+  UCTestFolder::WriteBytes(dir.Native("Empty/pref.pff"), {0, 1, 'a', 0, 1, 9});
   ASSERT_EQ(key.Open(P(dir.Path()), "Empty", UCRegKey::kWrite), 1);
   key.Close();
-  EXPECT_EQ(UCTempFolder::ReadBytes(dir / "Empty/pref.pff"), (Bytes{0, 1, 'a', 0, 1, 9}));
+  EXPECT_EQ(UCTestFolder::ReadBytes(dir.Native("Empty/pref.pff")), (Bytes{0, 1, 'a', 0, 1, 9}));
 }
 
 TEST(UCRegKey, ValuesRoundTripAndMerge) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   {
     UCRegKey key;
     ASSERT_EQ(key.Open(P(dir.Path()), "Data", UCRegKey::kWrite), 1);
@@ -81,7 +81,7 @@ TEST(UCRegKey, ValuesRoundTripAndMerge) {
     ASSERT_EQ(key.Open(P(dir.Path()), "Data", UCRegKey::kWrite), 1);
     key.SetValue(int32_t{50}, "v5");
   }
-  const Bytes bytes = UCTempFolder::ReadBytes(dir / "Data/pref.pff");
+  const Bytes bytes = UCTestFolder::ReadBytes(dir.Native("Data/pref.pff"));
   // The one label written again comes first, the others follow in their old order.
   ASSERT_GE(bytes.size(), 20u);
   EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 18), (Bytes{0, 2, 'v', '5', 0, 4, 0, 0, 0, 50, 0, 2, 'v', '0', 0, 4, 0, 0}));
@@ -119,13 +119,13 @@ TEST(UCRegKey, ValuesRoundTripAndMerge) {
 }
 
 TEST(UCRegKey, LengthRecordIsLittleEndian) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   {
     UCRegKey key;
     key.Open(P(dir.Path()), nullptr, UCRegKey::kWrite);
     key.SetValue(UCLength(1.0, 2, 72.0), "L");
   }
-  const Bytes bytes = UCTempFolder::ReadBytes(dir / "pref.pff");
+  const Bytes bytes = UCTestFolder::ReadBytes(dir.Native("pref.pff"));
   const Bytes expected = {0, 1, 'L', 0, 24,
                           0, 0, 0, 0, 0, 0, 0xF0, 0x3F,  // 1.0
                           2, 0, 0, 0, 0, 0, 0, 0,        // unit, reserved
@@ -134,12 +134,12 @@ TEST(UCRegKey, LengthRecordIsLittleEndian) {
 }
 
 TEST(UCRegKey, ARootThatIsAFileIsTheSettingsFile) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   UCRegKey key;
-  ASSERT_EQ(key.Open(P(dir / "named.pff"), nullptr, UCRegKey::kWrite), 1);
+  ASSERT_EQ(key.Open(P(dir.Native("named.pff")), nullptr, UCRegKey::kWrite), 1);
   key.SetValue(int16_t{3}, "s");
   key.Close();
-  EXPECT_EQ(UCTempFolder::ReadBytes(dir / "named.pff"), (Bytes{0, 1, 's', 0, 2, 0, 3}));
+  EXPECT_EQ(UCTestFolder::ReadBytes(dir.Native("named.pff")), (Bytes{0, 1, 's', 0, 2, 0, 3}));
 }
 
 }  // namespace

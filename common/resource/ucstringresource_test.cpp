@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/path/ucfilepath.h"
 #include "common/string/ucstring.h"
 #include "common/string/ucwidestring.h"
@@ -94,13 +94,13 @@ TEST(UCStringResource, BuffersAreAlwaysTerminated) {
 }
 
 TEST(UCStringResource, FilesAndResources) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   const std::string text = "12 \"from a file\"\n";
-  UCTempFolder::WriteBytes(dir / "texts.txt", std::vector<unsigned char>(text.begin(), text.end()));
+  UCTestFolder::WriteBytes(dir.Native("texts.txt"), std::vector<unsigned char>(text.begin(), text.end()));
   UCStringResource table;
-  UCFilePath missing((dir / "none.txt").c_str());
+  UCFilePath missing(dir.Native("none.txt").c_str());
   EXPECT_EQ(table.AddTextFile(missing), 0);
-  UCFilePath path((dir / "texts.txt").c_str());
+  UCFilePath path(dir.Native("texts.txt").c_str());
   EXPECT_EQ(table.AddTextFile(path), 1);
   EXPECT_EQ(Text(table, 12), "from a file");
 

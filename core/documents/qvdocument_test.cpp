@@ -6,7 +6,7 @@
 
 #include "common/archive/ucarchivemem.h"
 #include "common/base/ucexception.h"
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
 
@@ -122,13 +122,13 @@ TEST(QVDocument, ShortHeadIsDamagedAndChangesNothing) {
 }
 
 TEST(QVDocument, SavedFileOpensInTheInstancesByteOrder) {
-  UCTempFolder dir;
-  UCFilePath path((dir / "page.qpg").c_str());
+  UCTestFolder dir;
+  UCFilePath path(dir.Native("page.qpg").c_str());
   QVTestMain main(nullptr, 0x40000000u);
   TestDocument doc;
   doc.value = 0x01020304;
   ASSERT_EQ(doc.OnSaveDocument(&path), 1);
-  const QVBytes bytes = UCTempFolder::ReadBytes(dir / "page.qpg");
+  const QVBytes bytes = UCTestFolder::ReadBytes(dir.Native("page.qpg"));
   ASSERT_EQ(bytes.size(), 14u);
   EXPECT_EQ(bytes[0], 'Q');
   EXPECT_EQ(bytes[10], 0x01);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/memory/uctarray.h"
 #include "common/resource/ucstringresource.h"
 #include "common/string/ucstring.h"
@@ -14,8 +14,8 @@
 namespace {
 
 TEST(QVMain, WithoutSettingsFolderTheDefaultsHoldAndNothingIsWritten) {
-  UCTempFolder dir;
-  UCFilePath missing((dir / "missing").c_str());
+  UCTestFolder dir;
+  UCFilePath missing(dir.Native("missing").c_str());
   for (UCFilePath *folder : {static_cast<UCFilePath *>(nullptr), &missing}) {
     {
       QVTestMain main(folder);
@@ -39,17 +39,17 @@ TEST(QVMain, WithoutSettingsFolderTheDefaultsHoldAndNothingIsWritten) {
     }
     EXPECT_EQ(QVMain::GetMain(), nullptr);
   }
-  EXPECT_FALSE(UCTempFolder::Exists(dir / "missing"));
+  EXPECT_FALSE(UCTestFolder::Exists(dir.Native("missing")));
 }
 
 TEST(QVMain, SettingsWrittenAtTheEndReadBackAtTheNextStart) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   UCFilePath root(dir.Path().c_str());
   {
     QVTestMain main(&root);
     UCFilePath filter;
     ASSERT_EQ(main->GetFilterSettingsFolder(filter), 1);
-    EXPECT_TRUE(UCTempFolder::Exists(dir / "QVCore/Filter"));
+    EXPECT_TRUE(UCTestFolder::Exists(dir.Native("QVCore/Filter")));
     UCTArray<QVPageDocument *> none;
     main->m_vectorSetting->ToggleAntiAlias(none);
     main->m_vectorSetting->ToggleCenterLine();
@@ -60,7 +60,7 @@ TEST(QVMain, SettingsWrittenAtTheEndReadBackAtTheNextStart) {
     main->m_printSettings->m_outputSize = 4;
     main->m_printSettings->m_details.m_subsets.AddSubsetEntry(UCString("Lang"), UCString("en"));
   }
-  std::system(("rm -rf '" + dir / "QVCore/Filter" + "'").c_str());
+  std::system(("rm -rf '" + dir.Native("QVCore/Filter") + "'").c_str());
   QVTestMain main(&root);
   EXPECT_EQ(main->m_vectorSetting->IsAntiAlias(), 1);
   EXPECT_EQ(main->m_vectorSetting->IsCenterLine(), 1);
@@ -71,24 +71,24 @@ TEST(QVMain, SettingsWrittenAtTheEndReadBackAtTheNextStart) {
   EXPECT_EQ(main->m_printSettings->m_outputSize, 4u);
   EXPECT_EQ(main->m_printSettings->m_details.m_subsets.GetSubsetEntryCount(UCString("lang")), 1);
   // The filter folder is made again at start.
-  EXPECT_TRUE(UCTempFolder::Exists(dir / "QVCore/Filter"));
+  EXPECT_TRUE(UCTestFolder::Exists(dir.Native("QVCore/Filter")));
 }
 
 TEST(QVMain, FilterFolderIsMadeAgainWhenMissing) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   UCFilePath root(dir.Path().c_str());
   QVTestMain main(&root);
-  std::system(("rm -rf '" + dir / "QVCore" + "'").c_str());
+  std::system(("rm -rf '" + dir.Native("QVCore") + "'").c_str());
   UCFilePath filter;
   ASSERT_EQ(main->GetFilterSettingsFolder(filter), 1);
-  EXPECT_TRUE(UCTempFolder::Exists(dir / "QVCore/Filter"));
+  EXPECT_TRUE(UCTestFolder::Exists(dir.Native("QVCore/Filter")));
 }
 
 TEST(QVMain, AFileInPlaceOfTheFilterFolderDoesNotStopTheStart) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   UCFilePath root(dir.Path().c_str());
-  std::system(("mkdir -p '" + dir / "QVCore" + "'").c_str());
-  UCTempFolder::WriteBytes(dir / "QVCore/Filter", {1});
+  std::system(("mkdir -p '" + dir.Native("QVCore") + "'").c_str());
+  UCTestFolder::WriteBytes(dir.Native("QVCore/Filter"), {1});
   QVTestMain main(&root);
   ASSERT_NE(QVMain::GetMain(), nullptr);
   UCFilePath filter;
@@ -149,9 +149,9 @@ TEST(QVMain, TextTableComesFromTheResourceOrAFile) {
     EXPECT_EQ(main->GetStringResource()->LoadStringA(text, 509), 1);
     EXPECT_FALSE(text.IsEmpty());
   }
-  UCTempFolder dir;
-  UCTempFolder::WriteBytes(dir / "core.txt", {'7', ' ', '"', 'x', '"', '\n'});
-  UCFilePath file((dir / "core.txt").c_str());
+  UCTestFolder dir;
+  UCTestFolder::WriteBytes(dir.Native("core.txt"), {'7', ' ', '"', 'x', '"', '\n'});
+  UCFilePath file(dir.Native("core.txt").c_str());
   QVMAININITIALIZE init{};
   init.textFile = &file;
   QVMain::Initialize(init);

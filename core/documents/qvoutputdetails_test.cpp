@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/base/ucexception.h"
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/pref/ucregkey.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/documents/testsupport/qvarchivetest.h"
@@ -111,7 +111,7 @@ TEST(QVOutputDetails, InitStructAndPresets) {
 }
 
 TEST(QVOutputDetails, SettingsRoundTripOfEveryPreset) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   UCFilePath root(dir.Path().c_str());
   int n = 0;
   for (Preset preset : kPresets) {
@@ -137,7 +137,7 @@ TEST(QVOutputDetails, SettingsRoundTripOfEveryPreset) {
 }
 
 TEST(QVOutputDetails, EmptyKeyChangesOnlyTheSubsets) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   UCFilePath root(dir.Path().c_str());
   QVOutputDetails d = Unusual(&QVOutputDetails::SetDefault2);
   const std::vector<double> before = StoredFields(d);
@@ -149,7 +149,7 @@ TEST(QVOutputDetails, EmptyKeyChangesOnlyTheSubsets) {
 }
 
 TEST(QVOutputDetails, SettingsWithMoreThan32AttributesKeepTheFirst32) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   UCFilePath root(dir.Path().c_str());
   {
     UCRegKey key;

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/file/testsupport/uctestfolder.h"
-#include "common/fileop/testsupport/uctempfolder.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorydocument.h"
 #include "core/documents/testsupport/qvarchivetest.h"
@@ -224,7 +223,7 @@ TEST(QVPageCombine, StoryUnchangedWhenAPageCannotBeRead) {
   QVTestMain main;
   QVStoryTestKinds kinds;
   PagedStory s(3);
-  UCTempFolder::WriteBytes(s.Story() + "/page0003/page.qpg", {1, 2, 3});
+  UCTestFolder::WriteBytes(s.Story() + "/page0003/page.qpg", {1, 2, 3});
   const auto before = qvFolderTree(s.Story());
   EXPECT_NE(qvErrorOf([&] { s.doc.CombinePage(1, 37.5); }), 0);
   EXPECT_EQ(qvFolderTree(s.Story()), before);

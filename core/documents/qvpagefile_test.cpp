@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvlayerlinkdocument.h"
 #include "core/documents/qvpagedocument.h"
@@ -225,7 +225,7 @@ TEST(QVPageFile, AnUnreadableLayerFileSurvivesAnInPlaceSave) {
     const std::vector<std::string> files = SaveThree(folder, "page.qpg", version);
     const std::string damaged = folder.Native("layer/" + files[1]);
     const std::vector<unsigned char> garbage(40, 0x5A);
-    UCTempFolder::WriteBytes(damaged, garbage);
+    UCTestFolder::WriteBytes(damaged, garbage);
 
     QVPageDocument page;
     UCFilePath path = folder.PathOf("page.qpg");
@@ -235,14 +235,14 @@ TEST(QVPageFile, AnUnreadableLayerFileSurvivesAnInPlaceSave) {
     page.GetLayer(0)->SetName("a2");
     page.GetLayer(0)->PushModify();
     ASSERT_TRUE(page.OnSaveDocument(nullptr));
-    EXPECT_EQ(UCTempFolder::ReadBytes(damaged), garbage) << version;
+    EXPECT_EQ(UCTestFolder::ReadBytes(damaged), garbage) << version;
     EXPECT_EQ(qvReadStoredList(folder.Native("page.qpg")).count, 3) << version;
 
     // Saved under a new name, the kept file goes along.
     UCTestFolder other;
     UCFilePath moved = other.PathOf("page.qpg");
     ASSERT_TRUE(page.OnSaveDocument(&moved));
-    EXPECT_EQ(UCTempFolder::ReadBytes(other.Native("layer/" + files[1])), garbage);
+    EXPECT_EQ(UCTestFolder::ReadBytes(other.Native("layer/" + files[1])), garbage);
 
     QVPageDocument again;
     path = folder.PathOf("page.qpg");
@@ -290,7 +290,7 @@ size_t Find(const std::vector<unsigned char> &bytes, const std::string &what) {
 std::map<std::string, std::vector<unsigned char>> FolderBytes(const std::string &folder) {
   std::map<std::string, std::vector<unsigned char>> out;
   for (const auto &e : fs::directory_iterator(folder))
-    out[e.path().filename().string()] = UCTempFolder::ReadBytes(e.path().string());
+    out[e.path().filename().string()] = UCTestFolder::ReadBytes(e.path().string());
   return out;
 }
 
@@ -334,30 +334,30 @@ TEST(QVPageFile, DamagedLayersAreToldAndKeptThroughAnInPlaceSave) {
     std::string unreadName = files[2];
     switch (c.damage) {
       case FlippedName: {
-        std::vector<unsigned char> bytes = UCTempFolder::ReadBytes(pageFile);
+        std::vector<unsigned char> bytes = UCTestFolder::ReadBytes(pageFile);
         const size_t at = Find(bytes, files[2]);
         ASSERT_NE(at, std::string::npos);
         bytes[at] ^= 0x40;
         unreadName[0] = static_cast<char>(unreadName[0] ^ 0x40);
-        UCTempFolder::WriteBytes(pageFile, bytes);
+        UCTestFolder::WriteBytes(pageFile, bytes);
         break;
       }
       case TruncatedFile: {
-        std::vector<unsigned char> bytes = UCTempFolder::ReadBytes(b);
+        std::vector<unsigned char> bytes = UCTestFolder::ReadBytes(b);
         bytes.resize(bytes.size() / 2);
-        UCTempFolder::WriteBytes(b, bytes);
+        UCTestFolder::WriteBytes(b, bytes);
         break;
       }
       case FlippedBlockByte: {
         // Inside the last zlib stream of the file, which holds the image's blocks.
-        std::vector<unsigned char> bytes = UCTempFolder::ReadBytes(b);
+        std::vector<unsigned char> bytes = UCTestFolder::ReadBytes(b);
         size_t last = std::string::npos;
         for (size_t i = 0; i + 1 < bytes.size(); ++i)
           if (bytes[i] == 0x78 && bytes[i + 1] == 0x9C) last = i;
         ASSERT_NE(last, std::string::npos);
         ASSERT_LT(last + 200, bytes.size());
         bytes[last + 100] ^= 0x5A;
-        UCTempFolder::WriteBytes(b, bytes);
+        UCTestFolder::WriteBytes(b, bytes);
         break;
       }
       case SwappedKind:
@@ -436,9 +436,9 @@ TEST(QVPageFile, TruncatedPageFilesAreRefusedWhole) {
   QVTestMain main;
   UCTestFolder folder;
   SaveThree(folder);
-  const std::vector<unsigned char> whole = UCTempFolder::ReadBytes(folder.Native("page.qpg"));
+  const std::vector<unsigned char> whole = UCTestFolder::ReadBytes(folder.Native("page.qpg"));
   for (size_t n = 0; n < whole.size(); ++n) {
-    UCTempFolder::WriteBytes(folder.Native("cut.qpg"), std::vector<unsigned char>(whole.begin(), whole.begin() + n));
+    UCTestFolder::WriteBytes(folder.Native("cut.qpg"), std::vector<unsigned char>(whole.begin(), whole.begin() + n));
     QVPageDocument page;
     UCFilePath path = folder.PathOf("cut.qpg");
     EXPECT_NE(qvErrorOf([&] { page.OnOpenDocument(path); }), 0) << n;
@@ -463,11 +463,11 @@ TEST(QVPageFile, WritePageInfoReplacesOnlyTheGeometry) {
   UCTestFolder folder;
   SaveThree(folder);
   const UCFilePath path = folder.PathOf("page.qpg");
-  const std::vector<unsigned char> before = UCTempFolder::ReadBytes(folder.Native("page.qpg"));
+  const std::vector<unsigned char> before = UCTestFolder::ReadBytes(folder.Native("page.qpg"));
 
   FailingInfo failing;
   EXPECT_EQ(qvErrorOf([&] { QVPageDocument::WritePageInfo(failing, path); }), ERROR_DISK_FULL);
-  EXPECT_EQ(UCTempFolder::ReadBytes(folder.Native("page.qpg")), before);
+  EXPECT_EQ(UCTestFolder::ReadBytes(folder.Native("page.qpg")), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2);  // page and layer
 
   QVPageInfo info;
@@ -485,7 +485,7 @@ TEST(QVPageFile, WritePageInfoReplacesOnlyTheGeometry) {
   EXPECT_EQ(Names(page), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(page.GetHeightAsPixel(), 90);
 
-  UCTempFolder::WriteBytes(folder.Native("other.qpg"), {'N', 'O', 'P', 'E', 0, 5, 0, 0, 0, 0});
+  UCTestFolder::WriteBytes(folder.Native("other.qpg"), {'N', 'O', 'P', 'E', 0, 5, 0, 0, 0, 0});
   EXPECT_EQ(qvErrorOf([&] { QVPageDocument::WritePageInfo(info, folder.PathOf("other.qpg")); }), UC_ERR_FILE_FORMAT);
 }
 
@@ -516,9 +516,9 @@ TEST(QVLayerLinkDocument, RoundTripWithAMissingFile) {
   EXPECT_EQ(read.GetLayerCount(), 1);
 
   // A damaged list releases what it read.
-  std::vector<unsigned char> bytes = UCTempFolder::ReadBytes(folder.Native("layer.qlk"));
+  std::vector<unsigned char> bytes = UCTestFolder::ReadBytes(folder.Native("layer.qlk"));
   bytes.resize(bytes.size() - 3);
-  UCTempFolder::WriteBytes(folder.Native("cut.qlk"), bytes);
+  UCTestFolder::WriteBytes(folder.Native("cut.qlk"), bytes);
   QVLayerLinkDocument cut(&page);
   UCFilePath cutPath = folder.PathOf("cut.qlk");
   EXPECT_NE(qvErrorOf([&] { cut.OnOpenDocument(cutPath); }), 0);

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "common/base/ucexception.h"
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/path/ucfilepath.h"
 #include "common/pref/ucregkey.h"
 #include "common/window/ucgdi.h"
@@ -266,14 +266,14 @@ TEST(QVPageInfo, SizeAndLengthComparisons) {
 }
 
 TEST(QVPageInfo, PageFileOfAFolder) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   UCFilePath folder(dir.Path().c_str());
   UCFilePath found;
   EXPECT_EQ(QVPageInfo::GetPageFileFromFolder(found, folder), 0);
-  UCTempFolder::WriteBytes(dir / ".old.qpg", {1});
-  UCTempFolder::WriteBytes(dir / "page.jpg", {1});
+  UCTestFolder::WriteBytes(dir.Native(".old.qpg"), {1});
+  UCTestFolder::WriteBytes(dir.Native("page.jpg"), {1});
   EXPECT_EQ(QVPageInfo::GetPageFileFromFolder(found, folder), 0);
-  UCTempFolder::WriteBytes(dir / "page.qpg", {1});
+  UCTestFolder::WriteBytes(dir.Native("page.qpg"), {1});
   ASSERT_EQ(QVPageInfo::GetPageFileFromFolder(found, folder), 1);
   UCString name;
   found.GetFileName(name);
@@ -386,7 +386,7 @@ TEST(QVPageInfo, DamagedFormChangesNothing) {
 }
 
 TEST(QVPageInfo, SettingsFormRoundTripsUnderItsNames) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   UCFilePath root(dir.Path().c_str());
   const QVPageInfo p = Unusual();
   {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/file/ucfile.h"
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
@@ -136,15 +136,15 @@ QVTextLayer *AddText(QVPageDocument &page, const char16_t *string, RECT extent =
 }
 
 std::vector<unsigned char> Export(QVPageDocument &page, int side) {
-  UCTempFolder folder;
-  const std::string path = folder / "out.txt";
+  UCTestFolder folder;
+  const std::string path = folder.Native("out.txt");
   {
     UCFile file;
     file.Create(UCFilePath(path.c_str()), 0, 0, static_cast<int>(GENERIC_WRITE), 0, CREATE_ALWAYS, 0);
     page.ExportTextFile(nullptr, file, side);
     file.Close();
   }
-  return UCTempFolder::ReadBytes(path);
+  return UCTestFolder::ReadBytes(path);
 }
 
 TEST(QVPageRender, TextExportIsCP932WithCRLF) {
@@ -158,7 +158,7 @@ TEST(QVPageRender, TextExportIsCP932WithCRLF) {
   AddText(page, u"第一\r\nソース");
   AddText(page, u"hidden")->SetVisibility(0);
   const char *dir = std::getenv("QV_TEST_SOURCE_DIR");
-  const auto golden = UCTempFolder::ReadBytes(std::string(dir ? dir : ".") + "/qvpagetext_export.txt");
+  const auto golden = UCTestFolder::ReadBytes(std::string(dir ? dir : ".") + "/qvpagetext_export.txt");
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(Export(page, 2), golden);
 }

@@ -7,7 +7,6 @@
 
 #include "common/base/ucexception.h"
 #include "common/file/testsupport/uctestfolder.h"
-#include "common/fileop/testsupport/uctempfolder.h"
 #include "common/fileop/ucfileop.h"
 #include "core/documents/qvlayerfiles_p.h"
 #include "core/documents/qvpagedocument.h"
@@ -107,7 +106,7 @@ TEST(QVPageSave, AFailedSaveLeavesTheOldPageByteForByte) {
     }
     for (const auto &[name, bytes] : before) {
       ASSERT_TRUE(fs::exists(folder.Native(name))) << name;
-      EXPECT_EQ(UCTempFolder::ReadBytes(folder.Native(name)), QVBytes(bytes.begin(), bytes.end())) << name;
+      EXPECT_EQ(UCTestFolder::ReadBytes(folder.Native(name)), QVBytes(bytes.begin(), bytes.end())) << name;
     }
     EXPECT_EQ(qvPageSignatureOf(path), oldSignature);
     EXPECT_TRUE(page.IsModified());
@@ -161,12 +160,12 @@ TEST(QVPageSave, AFileTheListNoLongerNamesIsNeverDeleted) {
     own.GetFileName(name);
     lost = name.GetStr();
   }
-  QVBytes bytes = UCTempFolder::ReadBytes(folder.Native("page.qpg"));
+  QVBytes bytes = UCTestFolder::ReadBytes(folder.Native("page.qpg"));
   const auto at = std::search(bytes.begin(), bytes.end(), lost.begin(), lost.end());
   ASSERT_NE(at, bytes.end());
   *at = 'x';
-  UCTempFolder::WriteBytes(folder.Native("page.qpg"), bytes);
-  const QVBytes lostBytes = UCTempFolder::ReadBytes(folder.Native("layer/" + lost));
+  UCTestFolder::WriteBytes(folder.Native("page.qpg"), bytes);
+  const QVBytes lostBytes = UCTestFolder::ReadBytes(folder.Native("layer/" + lost));
 
   for (int round = 0; round < 2; ++round) {
     QVPageDocument page;
@@ -174,7 +173,7 @@ TEST(QVPageSave, AFileTheListNoLongerNamesIsNeverDeleted) {
     qvDrawMark(page.GetLayer(0), 10 + round);
     page.DeleteLayer(page.GetLayer(page.GetLayerCount() - 1), 1);
     ASSERT_TRUE(page.OnSaveDocument(nullptr)) << round;
-    EXPECT_EQ(UCTempFolder::ReadBytes(folder.Native("layer/" + lost)), lostBytes) << round;
+    EXPECT_EQ(UCTestFolder::ReadBytes(folder.Native("layer/" + lost)), lostBytes) << round;
   }
 }
 
@@ -288,12 +287,12 @@ TEST(QVPageSave, SavedAsOverAnotherPageRemovesOnlyThatPagesFiles) {
     const std::string otherSignature = qvPageSignatureOf(other);
     if (beside == kTwin) fs::copy_file(folder.Native("other.qpg"), folder.Native("twin.qpg"));
     if (beside == kDamaged) {
-      QVBytes bytes = UCTempFolder::ReadBytes(folder.Native("other.qpg"));
+      QVBytes bytes = UCTestFolder::ReadBytes(folder.Native("other.qpg"));
       const std::string name = qvFolderNames(folder.Native("layer"))[1];
       const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
       ASSERT_NE(at, bytes.end());
       *at = 'x';
-      UCTempFolder::WriteBytes(folder.Native("other.qpg"), bytes);
+      UCTestFolder::WriteBytes(folder.Native("other.qpg"), bytes);
     }
     const auto before = qvFolderBytes(folder.Native("layer"));
 
@@ -321,7 +320,7 @@ TEST(QVPageSave, SavedAsOverAnotherPageRemovesOnlyThatPagesFiles) {
     }
     if (beside == kDamaged) {
       for (const auto &[name, bytes] : before)
-        EXPECT_EQ(UCTempFolder::ReadBytes(folder.Native("layer/" + name)), QVBytes(bytes.begin(), bytes.end())) << name;
+        EXPECT_EQ(UCTestFolder::ReadBytes(folder.Native("layer/" + name)), QVBytes(bytes.begin(), bytes.end())) << name;
     } else {
       EXPECT_EQ(qvFolderNames(folder.Native("layer")), expected);
     }

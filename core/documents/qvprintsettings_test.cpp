@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/base/ucexception.h"
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/pref/ucregkey.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/documents/testsupport/qvarchivetest.h"
@@ -185,7 +185,7 @@ TEST(QVPrintSettings, LeftToRightAndBackRestores) {
 }
 
 TEST(QVPrintSettings, SettingsStoreRoundTrip) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   UCFilePath root(dir.Path().c_str());
   QVPrintSettings p = Unusual();
   p.m_details.m_subsets.AddSubset(UCString("S"));

@@ -7,7 +7,6 @@
 
 #include "common/base/ucmessagebox.h"
 #include "common/file/testsupport/uctestfolder.h"
-#include "common/fileop/testsupport/uctempfolder.h"
 #include "common/fileop/ucfileop.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvpagedocument.h"
@@ -74,7 +73,7 @@ struct HookScope {
 };
 
 uint16_t StoredVersion(const std::string &path) {
-  const QVBytes b = UCTempFolder::ReadBytes(path);
+  const QVBytes b = UCTestFolder::ReadBytes(path);
   return b.size() < 6 ? 0 : static_cast<uint16_t>(b[4] | (b[5] << 8));
 }
 
@@ -293,7 +292,7 @@ TEST(QVStoryRenumber, FailureInEitherPhaseUndoesEveryMove) {
     s.Mark("page0002", "first");
     s.Mark("page0001", "second");
     s.doc.OnSaveDocument(nullptr);
-    const QVBytes before = UCTempFolder::ReadBytes(s.dir.Native("story.qst"));
+    const QVBytes before = UCTestFolder::ReadBytes(s.dir.Native("story.qst"));
     const int modified = s.doc.GetModifyCount();
 
     AlertScript alerts;
@@ -310,7 +309,7 @@ TEST(QVStoryRenumber, FailureInEitherPhaseUndoesEveryMove) {
     EXPECT_TRUE(fs::exists(s.dir.Native("page0001/second"))) << failAt;
     EXPECT_EQ(Pages(s), (std::vector<std::string>{"page0001", "page0002"})) << failAt;
     EXPECT_EQ(s.Name(0), "page0002");
-    EXPECT_EQ(UCTempFolder::ReadBytes(s.dir.Native("story.qst")), before);
+    EXPECT_EQ(UCTestFolder::ReadBytes(s.dir.Native("story.qst")), before);
     EXPECT_EQ(s.doc.GetModifyCount(), modified);
     ASSERT_EQ(Shown().size(), 1u) << failAt;
     EXPECT_NE(Shown()[0].find(fs::path(failing).filename().string()), std::string::npos) << Shown()[0];
@@ -329,7 +328,7 @@ TEST(QVStoryRenumber, AFailedStoryCommitPutsTheFoldersBack) {
   s.Mark("page0001", "second");
   s.Mark("page0002", "third");
   s.doc.OnSaveDocument(nullptr);
-  const QVBytes before = UCTempFolder::ReadBytes(s.dir.Native("story.qst"));
+  const QVBytes before = UCTestFolder::ReadBytes(s.dir.Native("story.qst"));
   ucSetFileOperationDelayScaleForTest(0);
   const UCFileOperationFaultProc previous = ucSetFileOperationFaultProcForTest([](int operation, const char *path) {
     return operation == UCFILEOP_REPLACE && path && std::string(path).find("story.qst") != std::string::npos
@@ -343,7 +342,7 @@ TEST(QVStoryRenumber, AFailedStoryCommitPutsTheFoldersBack) {
   EXPECT_TRUE(fs::exists(s.dir.Native("page0001/second")));
   EXPECT_TRUE(fs::exists(s.dir.Native("page0002/third")));
   EXPECT_EQ(s.Name(0), "page0003");
-  EXPECT_EQ(UCTempFolder::ReadBytes(s.dir.Native("story.qst")), before);
+  EXPECT_EQ(UCTestFolder::ReadBytes(s.dir.Native("story.qst")), before);
   EXPECT_EQ(qvFolderNames(s.dir.Path()), (std::vector<std::string>{"page0001", "page0002", "page0003", "story.qst"}));
   ASSERT_EQ(s.doc.AlignPageFolderNumber(0), 1);
   EXPECT_TRUE(fs::exists(s.dir.Native("page0001/first")));

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "common/base/ucexception.h"
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/pref/ucregkey.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/documents/testsupport/qvarchivetest.h"
@@ -40,7 +40,7 @@ TEST(QVWriteSettings, SourceSizeFromThePage) {
 }
 
 TEST(QVWriteSettings, SettingsStore) {
-  UCTempFolder dir;
+  UCTestFolder dir;
   UCFilePath root(dir.Path().c_str());
   QVWriteSettings w;
   w.m_globalUnit = 3;

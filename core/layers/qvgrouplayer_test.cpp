@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvfakepageview.h"
@@ -172,7 +172,7 @@ TEST(QVGroupLayer, ContainedLayersRoundTripThroughTheirFiles) {
   rendertest::EnsureMemory();
   for (uint16_t version : {uint16_t(0x400), uint16_t(0x200)}) {
     SCOPED_TRACE(version);
-    UCTempFolder folder;
+    UCTestFolder folder;
     QVPageDocument page;
     auto group = std::make_unique<QVGroupLayer>();
     group->SetPageDocument(&page);
@@ -200,13 +200,13 @@ TEST(QVGroupLayer, ContainedLayersRoundTripThroughTheirFiles) {
 TEST(QVGroupLayer, EntriesNamingOtherFoldersAreSkipped) {
   QVTestMain main;
   rendertest::EnsureMemory();
-  UCTempFolder folder;
+  UCTestFolder folder;
   QVPageDocument page;
   // A valid layer file one folder up, where "../x" would reach it.
   std::unique_ptr<QVMaskLayer> outside(Mask(page, UCRect(0, 0, 4, 4)));
-  outside->SetDocumentFilePath(UCFilePath((folder / "x").c_str()));
+  outside->SetDocumentFilePath(UCFilePath(folder.Native("x").c_str()));
   ASSERT_TRUE(outside->OnSaveDocument(nullptr));
-  UCFilePath groupPath((folder / "layer").c_str());
+  UCFilePath groupPath(folder.Native("layer").c_str());
   groupPath.CreateFolder();
   groupPath.CatSubPath("0001.qgu");
 

@@ -7,7 +7,7 @@
 #include "common/archive/ucarchivemem.h"
 #include "common/base/ucexception.h"
 #include "common/fileop/testsupport/ucerrorof.h"
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/image/ucvoffscreen.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
@@ -49,7 +49,7 @@ std::unique_ptr<QVTestLayer> DrawnLayer(QVPageDocument &page, int bits) {
   return layer;
 }
 
-size_t FileCount(const UCTempFolder &folder) {
+size_t FileCount(const UCTestFolder &folder) {
   size_t n = 0;
   for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(folder.Path())) ++n;
   return n;
@@ -298,7 +298,7 @@ TEST(QVLayerFile, AnImpossibleMipLevelCountIsRefusedBeforeAnythingIsMade) {
 TEST(QVLayerFile, FilesAreNamedInTheLayerFolderAndReadThroughTheFactory) {
   QVTestMain main;
   QVTestKinds kinds({QVKIND_BITMAP});
-  UCTempFolder folder;
+  UCTestFolder folder;
   QVPageDocument page;
   auto layer = DrawnLayer(page, 32);
   layer->SetPageFolderPath(UCFilePath(folder.Path().c_str()));
@@ -306,14 +306,14 @@ TEST(QVLayerFile, FilesAreNamedInTheLayerFolderAndReadThroughTheFactory) {
   layer->SetNewLayerPath();
   UCFilePath path;
   ASSERT_TRUE(layer->GetDocumentFilePath(path));
-  EXPECT_EQ(std::string(path), folder / "layer/0001.qbt");
+  EXPECT_EQ(std::string(path), folder.Native("layer/0001.qbt"));
   EXPECT_TRUE(path.IsExistence());
   QVTestLayer second;
   second.SetLayerType(QVKIND_BITMAP);
   second.SetPageFolderPath(UCFilePath(folder.Path().c_str()));
   second.SetNewLayerPath();
   second.GetDocumentFilePath(path);
-  EXPECT_EQ(std::string(path), folder / "layer/0002.qbt");
+  EXPECT_EQ(std::string(path), folder.Native("layer/0002.qbt"));
   EXPECT_TRUE(second.IsOwnLayerFile(path));
 
   ASSERT_TRUE(layer->OnSaveDocument(nullptr));
@@ -327,7 +327,7 @@ TEST(QVLayerFile, FilesAreNamedInTheLayerFolderAndReadThroughTheFactory) {
   // A kind without a class: null, or a placeholder that keeps the file's extension.
   QVTestLayer odd;
   odd.SetLayerType(QVKIND_QFM);
-  UCFilePath oddPath((folder / "0003.qfm").c_str());
+  UCFilePath oddPath(folder.Native("0003.qfm").c_str());
   odd.SetDocumentFilePath(oddPath);
   ASSERT_TRUE(odd.OnSaveDocument(nullptr));
   EXPECT_EQ(QVLayer::CreateLayerAndSerialize(oddPath, &page, 0), nullptr);
@@ -339,19 +339,19 @@ TEST(QVLayerFile, FilesAreNamedInTheLayerFolderAndReadThroughTheFactory) {
   kept->GetExtension(extension);
   EXPECT_EQ(extension, "qfm");
 
-  UCFilePath missing((folder / "none.qbt").c_str());
+  UCFilePath missing(folder.Native("none.qbt").c_str());
   EXPECT_EQ(QVLayer::CreateLayerAndSerialize(missing, &page, 1), nullptr);
 
-  UCFilePath moved((folder / "moved").c_str());
+  UCFilePath moved(folder.Native("moved").c_str());
   moved.CreateFolder();
   layer->ChangeLayerPath(moved);
   layer->GetDocumentFilePath(path);
-  EXPECT_EQ(std::string(path), folder / "moved/layer/0001.qbt");
+  EXPECT_EQ(std::string(path), folder.Native("moved/layer/0001.qbt"));
 }
 
 TEST(QVLayerFile, ParkingTheImageGivesItBackAndLeavesNoFile) {
   QVTestMain main;
-  UCTempFolder folder;
+  UCTestFolder folder;
   QVPageDocument page;
   auto layer = DrawnLayer(page, 32);
   std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> copy(layer->GetOffscreenImage()->CreateAndCopyAll(),

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/pref/ucregkey.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvlayerarray.h"
@@ -91,7 +91,7 @@ void ExpectSame(const _LAYER_PROP &a, const _LAYER_PROP &b, int i) {
 
 TEST(QVLayerPresets, SettingsRoundTrip) {
   QVTestMain main;
-  UCTempFolder dir;
+  UCTestFolder dir;
   UCFilePath root(dir.Path().c_str());
   QVLayerPropertyArray presets;
   QVMain::InitLayerPropertyArray(presets);
@@ -126,7 +126,7 @@ TEST(QVLayerPresets, SettingsRoundTrip) {
 
 TEST(QVLayerPresets, ReadingStopsAtTheFirstMissingValue) {
   QVTestMain main;
-  UCTempFolder dir;
+  UCTestFolder dir;
   UCFilePath root(dir.Path().c_str());
   QVLayerPropertyArray four;
   QVMain::InitLayerPropertyArray(four);
@@ -173,7 +173,7 @@ TEST(QVLayerPresets, ReadingStopsAtTheFirstMissingValue) {
 
 TEST(QVLayerPresets, ResolutionIsWrittenTwiceAndReadFromEither) {
   QVTestMain main;
-  UCTempFolder dir;
+  UCTestFolder dir;
   UCFilePath root(dir.Path().c_str());
   QVLayerPropertyArray presets;
   QVMain::InitLayerPropertyArray(presets);

@@ -8,7 +8,7 @@
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvfakepageview.h"
 #include "core/documents/testsupport/qvmaintest.h"
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/documents/qvwritesettings.h"
@@ -297,17 +297,17 @@ struct FailingV3 : QVRasterV3Layer {
 
 TEST(QVRasterV3Layer, AFailedDownConversionFailsTheSave) {
   QVTestMain main;
-  UCTempFolder folder;
+  UCTestFolder folder;
   QVPageDocument page;
   QVPageInfo *info = page.GetPageInfo();
   info->SetBaseResolution(600);
   info->SetUnit(0);
   info->SetPageSize(UCLength(64, 0, 600), UCLength(64, 0, 600));
   page.GetLayerArray()->SimpleInsert(page.CreateNewLayer(0, 0, 32, 600, "deep", QVKIND_RASTER_V3, 1), -1);
-  UCFilePath path((folder / "page.qpg").c_str());
+  UCFilePath path(folder.Native("page.qpg").c_str());
   page.SetSerializeVersion(0x500);
   ASSERT_TRUE(page.OnSaveDocument(&path));
-  const std::vector<unsigned char> before = UCTempFolder::ReadBytes(folder / "page.qpg");
+  const std::vector<unsigned char> before = UCTestFolder::ReadBytes(folder.Native("page.qpg"));
 
   const QVLayerMaker real = qvRegisterLayerClass(QVKIND_RASTER_V3, FailingV3::Make);
   page.SetSerializeVersion(0x400);
@@ -319,7 +319,7 @@ TEST(QVRasterV3Layer, AFailedDownConversionFailsTheSave) {
   }
   qvRegisterLayerClass(QVKIND_RASTER_V3, real);
   EXPECT_EQ(saved, 0);
-  EXPECT_EQ(UCTempFolder::ReadBytes(folder / "page.qpg"), before);
+  EXPECT_EQ(UCTestFolder::ReadBytes(folder.Native("page.qpg")), before);
 }
 
 TEST(QVRasterV3Layer, GrayTonesShowOnThePageFromTheReducedImagesOrTheImageItself) {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvtemplatelayer.h"
@@ -59,8 +59,8 @@ TEST(QVTemplateLayer, WithoutASourceTheSectionIsZeroAndReadingMakesOne) {
 
 TEST(QVTemplateLayer, SourceFiltersAndLinkRoundTrip) {
   QVTestMain main;
-  UCTempFolder folder;
-  UCTempFolder::WriteBytes(folder / "pic.png", std::vector<unsigned char>(123, 7));
+  UCTestFolder folder;
+  UCTestFolder::WriteBytes(folder.Native("pic.png"), std::vector<unsigned char>(123, 7));
   QVTemplateLayer layer;
   layer.Create(32, 32, 32, kRes, "tpl");
   QVTestImage pic = qvTestImage(32, 16, 8, kRes);
@@ -71,7 +71,7 @@ TEST(QVTemplateLayer, SourceFiltersAndLinkRoundTrip) {
   QVLayerFilterData filter;
   layer.SetFilterData(3, 1, filter);
   layer.SetWhiteTrans(1);
-  layer.GetOrgFile().UpdateMember(UCFilePath(folder.Path().c_str()), UCFilePath((folder / "pic.png").c_str()));
+  layer.GetOrgFile().UpdateMember(UCFilePath(folder.Path().c_str()), UCFilePath(folder.Native("pic.png").c_str()));
   layer.SetOrgFileNoUpdate(1);
 
   for (uint16_t version : {0x500, 0x400}) {
@@ -93,7 +93,7 @@ TEST(QVTemplateLayer, SourceFiltersAndLinkRoundTrip) {
     EXPECT_EQ(back.GetWhiteTrans(), 1);
     EXPECT_EQ(back.GetOrgFileColorSpace(), 4);
     const QVOrgFileManager &a = layer.GetOrgFile(), &b = back.GetOrgFile();
-    EXPECT_EQ(std::string(b.absolutePath), folder / "pic.png");
+    EXPECT_EQ(std::string(b.absolutePath), folder.Native("pic.png"));
     EXPECT_EQ(std::string(b.relativePath), std::string(a.relativePath));
     EXPECT_FALSE(b.relativePath.IsEmpty());
     EXPECT_EQ(b.fileSize, 123);
@@ -118,9 +118,9 @@ TEST(QVTemplateLayer, SourceFiltersAndLinkRoundTrip) {
 }
 
 TEST(QVTemplateLayer, NoticesChangesOfTheLinkedFile) {
-  UCTempFolder folder;
-  const std::string file = folder / "pic.png";
-  UCTempFolder::WriteBytes(file, std::vector<unsigned char>(100, 1));
+  UCTestFolder folder;
+  const std::string file = folder.Native("pic.png");
+  UCTestFolder::WriteBytes(file, std::vector<unsigned char>(100, 1));
   const struct timespec fixed[2] = {{1600000000, 0}, {1600000000, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), fixed, 0), 0);
   QVOrgFileManager link;
@@ -143,16 +143,16 @@ TEST(QVTemplateLayer, NoticesChangesOfTheLinkedFile) {
 }
 
 TEST(QVTemplateLayer, RelativeToAbsPath) {
-  UCTempFolder a, b;
-  UCTempFolder::WriteBytes(a / "pic.png", {1});
+  UCTestFolder a, b;
+  UCTestFolder::WriteBytes(a.Native("pic.png"), {1});
   QVOrgFileManager link;
-  link.absolutePath.SetFullPath((a / "pic.png").c_str());
+  link.absolutePath.SetFullPath(a.Native("pic.png").c_str());
   EXPECT_EQ(link.RelativeToAbsPath(UCFilePath(b.Path().c_str())), 1);  // no relative path: kept
-  EXPECT_EQ(std::string(link.absolutePath), a / "pic.png");
-  link.UpdateMember(UCFilePath(a.Path().c_str()), UCFilePath((a / "pic.png").c_str()));
+  EXPECT_EQ(std::string(link.absolutePath), a.Native("pic.png"));
+  link.UpdateMember(UCFilePath(a.Path().c_str()), UCFilePath(a.Native("pic.png").c_str()));
   ASSERT_FALSE(link.relativePath.IsEmpty());
   EXPECT_EQ(link.RelativeToAbsPath(UCFilePath(b.Path().c_str())), 1);
-  EXPECT_EQ(std::string(link.absolutePath), b / "pic.png");
+  EXPECT_EQ(std::string(link.absolutePath), b.Native("pic.png"));
 }
 
 TEST(QVTemplateLayer, SettingMakeOrgOffscrOnAnEmptyImage) {

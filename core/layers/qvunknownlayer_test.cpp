@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
@@ -82,11 +82,11 @@ struct PlaceholderPage {
 TEST(QVUnknownLayer, KeptFileSurvivesSaveAndSaveAs) {
   QVTestMain main;
   PlaceholderPage fixture;
-  const std::vector<unsigned char> original = UCTempFolder::ReadBytes(fixture.Kept());
+  const std::vector<unsigned char> original = UCTestFolder::ReadBytes(fixture.Kept());
   ASSERT_FALSE(original.empty());
   // A file only the unread layer could have claimed.
   const std::string member = fixture.folder.Native("layer/member.qbt");
-  UCTempFolder::WriteBytes(member, {1, 2, 3});
+  UCTestFolder::WriteBytes(member, {1, 2, 3});
 
   QVPageDocument page;
   UCFilePath path = fixture.folder.PathOf("page.qpg");
@@ -99,18 +99,18 @@ TEST(QVUnknownLayer, KeptFileSurvivesSaveAndSaveAs) {
   page.GetLayer(1)->SetName("top2");
   page.GetLayer(1)->PushModify();
   ASSERT_TRUE(page.OnSaveDocument(nullptr));
-  EXPECT_EQ(UCTempFolder::ReadBytes(fixture.Kept()), original);
-  EXPECT_EQ(UCTempFolder::ReadBytes(member), (std::vector<unsigned char>{1, 2, 3}));
+  EXPECT_EQ(UCTestFolder::ReadBytes(fixture.Kept()), original);
+  EXPECT_EQ(UCTestFolder::ReadBytes(member), (std::vector<unsigned char>{1, 2, 3}));
 
   UCTestFolder other;
   UCFilePath moved = other.PathOf("page.qpg");
   ASSERT_TRUE(page.OnSaveDocument(&moved));
-  EXPECT_EQ(UCTempFolder::ReadBytes(other.Native("layer/" + fixture.keptName)), original);
+  EXPECT_EQ(UCTestFolder::ReadBytes(other.Native("layer/" + fixture.keptName)), original);
 
   // An explicit save of the placeholder copies its file rather than writing a header-only one.
   UCFilePath single = other.PathOf("single.qvt");
   ASSERT_TRUE(held->OnSaveDocument(&single));
-  EXPECT_EQ(UCTempFolder::ReadBytes(other.Native("single.qvt")), original);
+  EXPECT_EQ(UCTestFolder::ReadBytes(other.Native("single.qvt")), original);
 }
 
 TEST(QVUnknownLayer, LoadsItsKeptLayerWhenTheKindHasAClass) {

@@ -11,7 +11,7 @@
 
 #include "common/archive/ucarchivemem.h"
 #include "common/fileop/testsupport/ucerrorof.h"
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "core/documents/qvformerror.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
@@ -40,10 +40,10 @@ void WriteSets(const std::string &folder, int n) {
   }
 }
 
-UCFilePath PathOf(const UCTempFolder &folder) { return UCFilePath(folder.Path().c_str()); }
+UCFilePath PathOf(const UCTestFolder &folder) { return UCFilePath(folder.Path().c_str()); }
 
 // A folder of n sets, loaded into the collection.
-void LoadWritten(const UCTempFolder &folder, int n, QVColorSets &sets) {
+void LoadWritten(const UCTestFolder &folder, int n, QVColorSets &sets) {
   WriteSets(folder.Path(), n);
   ASSERT_TRUE(sets.Load(PathOf(folder)));
   ASSERT_EQ(sets.GetCount(), std::min(n, 128));
@@ -131,7 +131,7 @@ TEST(QVColorSet, FilesRoundTripAndDamagedOnesAreRefused) {
 
 TEST(QVColorSets, SavingReplacesTheLoadedFilesOnly) {
   QVTestMain main;
-  UCTempFolder folder;
+  UCTestFolder folder;
   QVColorSets sets;
   LoadWritten(folder, 5, sets);
   sets.RemoveAt(4);
@@ -145,7 +145,7 @@ TEST(QVColorSets, SavingReplacesTheLoadedFilesOnly) {
 
 TEST(QVColorSets, AtMost128AreLoadedAndTheOthersSurviveASave) {
   QVTestMain main;
-  UCTempFolder folder;
+  UCTestFolder folder;
   QVColorSets sets;
   LoadWritten(folder, 200, sets);
   ASSERT_TRUE(sets.Save(PathOf(folder)));
@@ -163,17 +163,17 @@ TEST(QVColorSets, AtMost128AreLoadedAndTheOthersSurviveASave) {
 
 TEST(QVColorSets, AFailedRenameLeavesEveryOldFile) {
   QVTestMain main;
-  UCTempFolder folder;
+  UCTestFolder folder;
   QVColorSets sets;
   LoadWritten(folder, 4, sets);
   // A folder that is not empty cannot be renamed over.
-  fs::create_directory(folder / "003.ql0");
-  std::ofstream(folder / "003.ql0/keep").put('x');
+  fs::create_directory(folder.Native("003.ql0"));
+  std::ofstream(folder.Native("003.ql0/keep")).put('x');
   const auto before = Files(folder.Path());
   sets.PushBack(NamedSet("new", 9));
   EXPECT_FALSE(sets.Save(PathOf(folder)));
   EXPECT_EQ(Files(folder.Path()), before);
-  fs::remove_all(folder / "003.ql0");
+  fs::remove_all(folder.Native("003.ql0"));
   QVColorSets again;
   ASSERT_TRUE(again.Load(PathOf(folder)));
   EXPECT_EQ(again.GetCount(), 4);
@@ -181,20 +181,20 @@ TEST(QVColorSets, AFailedRenameLeavesEveryOldFile) {
 
 TEST(QVColorSets, ADamagedFileInTheFolderKeepsTheCollection) {
   QVTestMain main;
-  UCTempFolder folder;
+  UCTestFolder folder;
   WriteSets(folder.Path(), 2);
   QVColorSets sets;
   sets.PushBack(NamedSet("mine", 1));
   sets.SetCurrentIndex(0);
-  std::ofstream(folder / "003.qls") << "not a set";
+  std::ofstream(folder.Native("003.qls")) << "not a set";
   EXPECT_FALSE(sets.Load(PathOf(folder)));
   EXPECT_EQ(Names(sets), (std::set<std::string>{"mine"}));
   EXPECT_EQ(sets.GetCurrentIndex(), 0);
   // In a subfolder it only ends that subfolder.
-  fs::create_directory(folder / "sub");
-  fs::rename(folder / "003.qls", folder / "sub/003.qls");
+  fs::create_directory(folder.Native("sub"));
+  fs::rename(folder.Native("003.qls"), folder.Native("sub/003.qls"));
   EXPECT_TRUE(sets.Load(PathOf(folder)));
   EXPECT_EQ(sets.GetCount(), 2);
-  EXPECT_FALSE(sets.Load(UCFilePath((folder / "none").c_str())));
+  EXPECT_FALSE(sets.Load(UCFilePath(folder.Native("none").c_str())));
   EXPECT_EQ(sets.GetCount(), 2);
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/base/ucexception.h"
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/memory/uchandle.h"
@@ -251,8 +251,8 @@ int FilesIn(const std::string &dir) {
 }
 
 TEST_F(ImageConvert, JPEGFilesAreReplacedWhole) {
-  UCTempFolder dir;
-  const std::string path = dir / "page.jpg";
+  UCTestFolder dir;
+  const std::string path = dir.Native("page.jpg");
   { std::ofstream(path, std::ios::binary) << "old picture"; }
   Image img = Make(24, 64, 64, [](int x, int y) { return uint32_t(x * 4) | uint32_t(y * 4) << 8; });
 
@@ -273,7 +273,7 @@ TEST_F(ImageConvert, JPEGFilesAreReplacedWhole) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->GetWidth(), 64);
 
-  EXPECT_THROW(qvJPEGToOffscreen(UCFilePath((dir / "missing.jpg").c_str()), -1, nullptr), UCException);
+  EXPECT_THROW(qvJPEGToOffscreen(UCFilePath(dir.Native("missing.jpg").c_str()), -1, nullptr), UCException);
 }
 
 // A bottom-up DIB section of one row per entry of rows, each row's pixels as stored.

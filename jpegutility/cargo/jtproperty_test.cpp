@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/archive/ucarchivemem.h"
-#include "common/fileop/testsupport/uctempfolder.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/pref/ucpreferencefile.h"
 #include "platform/ulw/ulmem.h"
 
@@ -107,8 +107,8 @@ TEST(JTJpegProperty, EqualityLooksAtEveryField) {
 }
 
 TEST(JTJpegProperty, PreferenceKeysFollowThePrefix) {
-  UCTempFolder dir;
-  const std::string path = dir / "pref.pff";
+  UCTestFolder dir;
+  const std::string path = dir.Native("pref.pff");
   {
     UCPreferenceFile out;
     out.OpenPreferenceFile(1, UCFilePath(path.c_str()));
@@ -129,8 +129,8 @@ TEST(JTJpegProperty, PreferenceKeysFollowThePrefix) {
 }
 
 TEST(JTJpegProperty, PreferencesRoundTrip) {
-  UCTempFolder dir;
-  const std::string path = dir / "pref.pff";
+  UCTestFolder dir;
+  const std::string path = dir.Native("pref.pff");
   JTJpegEncoderProperty e;
   e.SetQuality(33);
   e.SetProgressive(1);
