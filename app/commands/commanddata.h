@@ -55,6 +55,15 @@ class CCommandDataBase {
   static void ReadFramed(CCommandDataBase &record, UCArchive &ar, ReadFields fields, void *context);
 };
 
+// A new record of type Record holding a copy of data's fields (the defaults when data is null): the
+// body of a command's CloneData.
+template <class Record>
+CCommandDataBase *CloneRecord(const CCommandDataBase *data) {
+  auto *copy = new Record;
+  if (data) copy->CopyFrom(*data);
+  return copy;
+}
+
 template <class Record, class Fields>
 void CCommandDataBase::SerializeRecord(Record &record, UCArchive &ar, Fields &&fields) {
   if (ar.IsSaving()) {

@@ -83,9 +83,7 @@ CCommandEditRegistPatternTone::CCommandEditRegistPatternTone(int32_t i) : CComma
 CCommandDataBase *CCommandEditRegistPatternTone::CreateData() { return new CCommandEditRegistToneData; }
 
 CCommandDataBase *CCommandEditRegistPatternTone::CloneData(const CCommandDataBase *data) {
-  auto *copy = new CCommandEditRegistToneData;
-  if (data) copy->CopyFrom(*data);
-  return copy;
+  return CloneRecord<CCommandEditRegistToneData>(data);
 }
 
 int32_t CCommandEditRegistPatternTone::GetState(const COMMAND_CONTEXT *context) {

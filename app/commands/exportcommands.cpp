@@ -418,9 +418,7 @@ int32_t CCommandFileExport::GetState(const COMMAND_CONTEXT *context) {
 CCommandDataBase *CCommandFileExport::CreateData() { return new CCommandFileExportData; }
 
 CCommandDataBase *CCommandFileExport::CloneData(const CCommandDataBase *data) {
-  auto *copy = new CCommandFileExportData;
-  if (data) copy->CopyFrom(*data);
-  return copy;
+  return CloneRecord<CCommandFileExportData>(data);
 }
 
 int32_t CCommandFileExport::Execute(const COMMAND_CONTEXT *context) {

@@ -142,9 +142,7 @@ CCommandDataBase *CCommandFileNewPage::CreateData() {
 }
 
 CCommandDataBase *CCommandFileNewPage::CloneData(const CCommandDataBase *data) {
-  auto *copy = new CCommandFileNewPageData;
-  if (data) copy->CopyFrom(*data);
-  return copy;
+  return CloneRecord<CCommandFileNewPageData>(data);
 }
 
 // ---- open and close ---------------------------------------------------------------------------------
@@ -182,9 +180,7 @@ int32_t CCommandFileOpen::EditData(CCommandDataBase *data) {
 CCommandDataBase *CCommandFileOpen::CreateData() { return new CCommandFileOpenData; }
 
 CCommandDataBase *CCommandFileOpen::CloneData(const CCommandDataBase *data) {
-  auto *copy = new CCommandFileOpenData;
-  if (data) copy->CopyFrom(*data);
-  return copy;
+  return CloneRecord<CCommandFileOpenData>(data);
 }
 
 CCommandFileClose::CCommandFileClose(int32_t commandId) : CCommandFileDialogBase(commandId, 903) {}
@@ -221,9 +217,7 @@ int32_t CCommandFileClose::EditData(CCommandDataBase *data) {
 CCommandDataBase *CCommandFileClose::CreateData() { return new CCommandFileCloseData; }
 
 CCommandDataBase *CCommandFileClose::CloneData(const CCommandDataBase *data) {
-  auto *copy = new CCommandFileCloseData;
-  if (data) copy->CopyFrom(*data);
-  return copy;
+  return CloneRecord<CCommandFileCloseData>(data);
 }
 
 // ---- save -------------------------------------------------------------------------------------------

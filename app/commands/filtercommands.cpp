@@ -175,9 +175,7 @@ CCommandFilterConcentrateLine::CCommandFilterConcentrateLine(int32_t id)
 CCommandDataBase *CCommandFilterConcentrateLine::CreateData() { return new CCommandFilterConcentrateLineData; }
 
 CCommandDataBase *CCommandFilterConcentrateLine::CloneData(const CCommandDataBase *data) {
-  auto *copy = new CCommandFilterConcentrateLineData;
-  if (data) copy->CopyFrom(*data);
-  return copy;
+  return CloneRecord<CCommandFilterConcentrateLineData>(data);
 }
 
 CCommandFilterStreamLine::CCommandFilterStreamLine(int32_t id) : CCommandFilterLine(id, QVFILTER_SPEED_LINE, 5378) {
@@ -187,9 +185,7 @@ CCommandFilterStreamLine::CCommandFilterStreamLine(int32_t id) : CCommandFilterL
 CCommandDataBase *CCommandFilterStreamLine::CreateData() { return new CCommandFilterStreamLineData; }
 
 CCommandDataBase *CCommandFilterStreamLine::CloneData(const CCommandDataBase *data) {
-  auto *copy = new CCommandFilterStreamLineData;
-  if (data) copy->CopyFrom(*data);
-  return copy;
+  return CloneRecord<CCommandFilterStreamLineData>(data);
 }
 
 CCommandFilterVanishingPoint::CCommandFilterVanishingPoint(int32_t id) : CCommandBase(id) { commandCode = 704; }

@@ -206,9 +206,7 @@ int32_t CCommandFileImportImageFile::GetState(const COMMAND_CONTEXT *context) { 
 CCommandDataBase *CCommandFileImportImageFile::CreateData() { return new CCommandFileImportImageFileData; }
 
 CCommandDataBase *CCommandFileImportImageFile::CloneData(const CCommandDataBase *data) {
-  auto *copy = new CCommandFileImportImageFileData;
-  if (data) copy->CopyFrom(*data);
-  return copy;
+  return CloneRecord<CCommandFileImportImageFileData>(data);
 }
 
 int32_t CCommandFileImportImageFile::Execute(const COMMAND_CONTEXT *context) {
@@ -278,9 +276,7 @@ int32_t CCommandFileImportPSD::GetState(const COMMAND_CONTEXT *context) { return
 CCommandDataBase *CCommandFileImportPSD::CreateData() { return new CCommandFileImportPSDData; }
 
 CCommandDataBase *CCommandFileImportPSD::CloneData(const CCommandDataBase *data) {
-  auto *copy = new CCommandFileImportPSDData;
-  if (data) copy->CopyFrom(*data);
-  return copy;
+  return CloneRecord<CCommandFileImportPSDData>(data);
 }
 
 int32_t CCommandFileImportPSD::Execute(const COMMAND_CONTEXT *context) {

@@ -738,9 +738,7 @@ CCommandLayerFolderring::CCommandLayerFolderring(int32_t id, int32_t variant)
 CCommandDataBase *CCommandLayerFolderring::CreateData() { return new CCommandLayerFolderringData; }
 
 CCommandDataBase *CCommandLayerFolderring::CloneData(const CCommandDataBase *data) {
-  auto *copy = new CCommandLayerFolderringData;
-  if (data) copy->CopyFrom(*data);
-  return copy;
+  return CloneRecord<CCommandLayerFolderringData>(data);
 }
 
 int32_t CCommandLayerFolderring::EditData(CCommandDataBase *data) {

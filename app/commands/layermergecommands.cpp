@@ -169,9 +169,7 @@ std::unique_ptr<CDoItemMulti> NewUndoGroup(CPageDocHandler *handler, int32_t tex
 CCommandDataBase *CCommandLayerMerge::CreateData() { return new CCommandLayerMergeData; }
 
 CCommandDataBase *CCommandLayerMerge::CloneData(const CCommandDataBase *data) {
-  auto *copy = new CCommandLayerMergeData;
-  if (data) copy->CopyFrom(*data);
-  return copy;
+  return CloneRecord<CCommandLayerMergeData>(data);
 }
 
 int32_t CCommandLayerMerge::EditData(CCommandDataBase *data) { return EditMergeData(data); }

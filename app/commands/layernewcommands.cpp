@@ -425,9 +425,7 @@ int32_t CCommandLayerNew::Parameter(uint32_t kindWord, int32_t draft) const {
 CCommandDataBase *CCommandLayerNew::CreateData() { return new CCommandLayerNewData; }
 
 CCommandDataBase *CCommandLayerNew::CloneData(const CCommandDataBase *data) {
-  auto *r = new CCommandLayerNewData;
-  if (data) r->CopyFrom(*data);
-  return r;
+  return CloneRecord<CCommandLayerNewData>(data);
 }
 
 int32_t CCommandLayerNew::Execute(const COMMAND_CONTEXT *context) {

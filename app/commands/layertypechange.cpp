@@ -201,9 +201,7 @@ void FillUndoGroup(Page &t, std::unique_ptr<CDoItemMulti> &group, Body body) {
 CCommandDataBase *CCommandLayerTypeChange::CreateData() { return new CCommandLayerTypeChangeData; }
 
 CCommandDataBase *CCommandLayerTypeChange::CloneData(const CCommandDataBase *data) {
-  auto *copy = new CCommandLayerTypeChangeData;
-  if (data) copy->CopyFrom(*data);
-  return copy;
+  return CloneRecord<CCommandLayerTypeChangeData>(data);
 }
 
 int32_t CCommandLayerTypeChange::EditData(CCommandDataBase *data) {

@@ -67,9 +67,7 @@ int32_t CCommandRulerCreateGuide::GetState(const COMMAND_CONTEXT *context) {
 CCommandDataBase *CCommandRulerCreateGuide::CreateData() { return new CCommandRulerCreateGuideData; }
 
 CCommandDataBase *CCommandRulerCreateGuide::CloneData(const CCommandDataBase *data) {
-  auto *copy = new CCommandRulerCreateGuideData;
-  if (data) copy->CopyFrom(*data);
-  return copy;
+  return CloneRecord<CCommandRulerCreateGuideData>(data);
 }
 
 int32_t CCommandRulerCreateGuide::Execute(const COMMAND_CONTEXT *context) {

@@ -45,9 +45,7 @@ int32_t CCommandSelectColorLevel::GetState(const COMMAND_CONTEXT *context) {
 CCommandDataBase *CCommandSelectColorLevel::CreateData() { return new CCommandSelectColorData; }
 
 CCommandDataBase *CCommandSelectColorLevel::CloneData(const CCommandDataBase *data) {
-  auto *copy = new CCommandSelectColorData;
-  if (data) copy->CopyFrom(*data);
-  return copy;
+  return CloneRecord<CCommandSelectColorData>(data);
 }
 
 int32_t CCommandSelectColorLevel::EditData(CCommandDataBase *data) {

@@ -216,9 +216,7 @@ int32_t CCommandStoryClosePage::EditData(CCommandDataBase *data) {
 CCommandDataBase *CCommandStoryClosePage::CreateData() { return new CCommandStoryClosePageData; }
 
 CCommandDataBase *CCommandStoryClosePage::CloneData(const CCommandDataBase *data) {
-  auto *copy = new CCommandStoryClosePageData;
-  if (data) copy->CopyFrom(*data);
-  return copy;
+  return CloneRecord<CCommandStoryClosePageData>(data);
 }
 
 // ---- next and previous ------------------------------------------------------------------------------

@@ -211,9 +211,7 @@ int32_t CCommandStoryInsertSelect::EditData(CCommandDataBase *data) {
 CCommandDataBase *CCommandStoryInsertSelect::CreateData() { return new CCommandStoryInsertSelectData; }
 
 CCommandDataBase *CCommandStoryInsertSelect::CloneData(const CCommandDataBase *data) {
-  auto *copy = new CCommandStoryInsertSelectData;
-  if (data) copy->CopyFrom(*data);
-  return copy;
+  return CloneRecord<CCommandStoryInsertSelectData>(data);
 }
 
 // ---- copy -------------------------------------------------------------------------------------------

@@ -123,9 +123,7 @@ int32_t CCommandStoryEndingStart::EditData(CCommandDataBase *data) {
 CCommandDataBase *CCommandStoryEndingStart::CreateData() { return new CCommandStoryEndingStartData; }
 
 CCommandDataBase *CCommandStoryEndingStart::CloneData(const CCommandDataBase *data) {
-  auto *copy = new CCommandStoryEndingStartData;
-  if (data) copy->CopyFrom(*data);
-  return copy;
+  return CloneRecord<CCommandStoryEndingStartData>(data);
 }
 
 // ---- story information ------------------------------------------------------------------------------
@@ -359,7 +357,5 @@ int32_t CCommandStoryChangeTombow::EditData(CCommandDataBase *data) {
 CCommandDataBase *CCommandStoryChangeTombow::CreateData() { return new CCommandStoryChangeTombowData; }
 
 CCommandDataBase *CCommandStoryChangeTombow::CloneData(const CCommandDataBase *data) {
-  auto *copy = new CCommandStoryChangeTombowData;
-  if (data) copy->CopyFrom(*data);
-  return copy;
+  return CloneRecord<CCommandStoryChangeTombowData>(data);
 }
