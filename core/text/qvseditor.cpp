@@ -610,10 +610,7 @@ int QVSEditorElementInfo::ReadTextWork(const UCFilePath &path, const QVTextStyle
     QVText read;
     read.SetString(piece.c_str());
     if (style) {
-      // The whole block takes the style's option word and edge, each word the style's settings.
-      read.SetOption(style->GetOption());
-      read.ModifyStyle(QVTEXTSTYLE_EDGE, style->GetStyle() & QVTEXTSTYLE_EDGE);
-      if (style->GetStyle() & QVTEXTSTYLE_EDGE) read.SetEdgeWidth(style->GetEdgeWidth());
+      // Only the words reach the new texts, so only their settings matter here.
       for (int i = 0; i < read.GetWordCount(); ++i) style->SetStyleData(*read.GetWord(i));
     } else {
       for (int i = 0; i < read.GetWordCount(); ++i) {
