@@ -481,7 +481,8 @@ int QVSEditorElementInfo::DeleteElementWork(QVSEditorElement *row, int destroy) 
     if (!row->m_newData) return 0;
     const int at = IndexOf(row);
     if (at < 0) return 1;
-    while (at + 1 < GetCount() && !isPage(m_rows.GetAtDirect(at + 1))) DeleteElement(m_rows.GetAtDirect(at + 1), destroy);
+    while (at + 1 < GetCount() && !isPage(m_rows.GetAtDirect(at + 1)))
+      DeleteElement(m_rows.GetAtDirect(at + 1), destroy);
     DeleteElement(row, destroy);
     RenumberPageNumber();
   } else if (isText(row)) {
@@ -589,7 +590,8 @@ int QVSEditorElementInfo::ReadTextWork(const UCFilePath &path, const QVTextStyle
   // refused; a part of more lines than a block holds goes on in the next text.
   const std::u16string units = fileUnits(bytes.data(), static_cast<uint32_t>(bytes.size()));
   bytes = {};
-  const auto parts = blankLineParts(static_cast<int>(units.size()), [&](int i) { return units[static_cast<size_t>(i)] == kBreakUnit; });
+  const auto parts = blankLineParts(static_cast<int>(units.size()),
+                                    [&](int i) { return units[static_cast<size_t>(i)] == kBreakUnit; });
   std::vector<std::u16string> pieces;
   for (const auto &[from, end] : parts) {
     int lines = 1, start = from;

@@ -39,7 +39,7 @@ class Story {
                                     : QVSEDITOR_TEXT;
       size_t i = 1;
       int number = 0;
-      for (; i < code.size() && std::isdigit(static_cast<unsigned char>(code[i])); ++i) number = number * 10 + (code[i] - '0');
+      for (; i < code.size() && code[i] >= '0' && code[i] <= '9'; ++i) number = number * 10 + (code[i] - '0');
       if (row.m_kind == QVSEDITOR_PAGE_INSERT && i > 1) row.m_singlePage = number;
       if (row.m_kind == QVSEDITOR_TEXT) row.m_text.SetTextNumber(number);
       size_t flags = code.find_first_of("+*", i);
