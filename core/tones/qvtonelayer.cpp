@@ -932,7 +932,11 @@ void QVToneLayer::RenderThumbnail(UCVOffscreen *thumbnail, int kind) {
     if (GetLowOffscreen().GetCount() > 0) QVBitmapLayer::RenderThumbnail(thumbnail, kind);
     return;
   }
-  if (kind != 1) return;
+  if (kind != 1) {
+    // The tone's own look waits for the tone's thumbnail drawing; until then the mask shows.
+    QVBitmapLayer::RenderThumbnail(thumbnail, kind);
+    return;
+  }
   tagRECT e{};
   if (!image->GetExtentRect(e, nullptr) || Empty(e)) return;
   const int ew = e.right - e.left, eh = e.bottom - e.top;
