@@ -1,16 +1,21 @@
 // Reads arbitrary bytes as a layer file through the factory. The first byte picks one of the kind
 // words that have a class (so every registered kind is covered), the second the byte order; the rest
-// is the file. What reads is written again.
+// is the file. What reads is written again. A first byte of 0xFF instead hands the rest to a tone layer
+// as the older mask data file it converts.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+
+#include <cstdio>
+#include <unistd.h>
 
 #include "common/archive/ucarchivemem.h"
 #include "common/base/ucexception.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/layers/qvlayer.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/tones/qvtonelayer.h"
 #include "platform/ulw/ulmem.h"
 
 namespace {
@@ -39,6 +44,25 @@ void ReadAndWrite(QVLayer &layer, const uint8_t *data, size_t size, uint32_t ord
   }
 }
 
+void ConvertOlderMask(const uint8_t *data, size_t size, QVPageDocument &page) {
+  char name[] = "/tmp/fuzz_tonemaskXXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) return;
+  const bool written = size == 0 || write(fd, data, size) == static_cast<ssize_t>(size);
+  close(fd);
+  if (written) {
+    QVToneLayer tone;
+    tone.SetPageDocument(&page);
+    try {
+      tone.Create(300, 200, 1, 600, "T");
+      UCFilePath path(name);
+      tone.Convert(path, 3, nullptr, nullptr, nullptr, nullptr);
+    } catch (const UCException &) {
+    }
+  }
+  std::remove(name);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -53,6 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (count == 0) return 0;
   const uint32_t order = (data[1] & 1) ? 8 : 4;
   QVPageDocument page;
+  if (data[0] == 0xFF) {
+    ConvertOlderMask(data + 2, size - 2, page);
+    return 0;
+  }
   std::unique_ptr<QVLayer> chosen(QVLayer::CreateLayer(kinds[data[0] % count], 0xFFFFFFFF, &page, 1));
   if (chosen) ReadAndWrite(*chosen, data + 2, size - 2, order);
   // The header's own kind word decides when the factory reads the file itself.

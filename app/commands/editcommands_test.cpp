@@ -42,7 +42,7 @@
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvrulervanish.h"
 #include "core/tones/qvtone.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
 #include "core/vector/qvvec4search.h"
@@ -631,7 +631,7 @@ TEST_F(EditCommandsTest, EraseRecordsAToneLayersDistortionMap) {
     auto *tone = dynamic_cast<QVToneLayer *>(p.Add(QVKIND_TONE, 8));
     ASSERT_NE(tone, nullptr);
     tone->SetEnableDistortion(1, 0);
-    ASSERT_NE(tone->GetDistortionMap(), nullptr);
+    ASSERT_NE(tone->GetDistortionOffscreen(), nullptr);
     EditPage::Paint(tone, UCRect(0, 0, 64, 48));
     p.Selection(0);
     CDoItemMulti group(p.handler);

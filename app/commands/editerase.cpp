@@ -14,7 +14,7 @@
 #include "core/documents/qvvectorsetting.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4cut.h"
 
@@ -61,7 +61,7 @@ int eraseRaster(CPageDocHandler *handler, QVLayer *layer, CSelectArea *area, int
   changed |= layer->LayerToPage(rect);
   if (group) CDoItemBitmapLayer::RecordInto(group, layer, rect);
   auto *tone = layer->GetLayerType() == QVKIND_TONE ? dynamic_cast<QVToneLayer *>(layer) : nullptr;
-  UCVOffscreen *map = tone ? tone->GetDistortionMap() : nullptr;
+  UCVOffscreen *map = tone ? tone->GetDistortionOffscreen() : nullptr;
   if (map) {
     if (group) group->AddChild(new CDoItemToneDistortion(handler, tone, map->GetRect(), 0, nullptr));
     if (whole) {

@@ -9,7 +9,7 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ int CFillInSelectArea::Fill(QVLayer *layer, CSelectArea *area, uint32_t value, i
   UCVOffscreen *target = layer->GetOffscreenImage();
   if (distortion) {
     auto *tone = dynamic_cast<QVToneLayer *>(layer);
-    target = tone ? tone->GetDistortionMap() : nullptr;
+    target = tone ? tone->GetDistortionOffscreen() : nullptr;
   }
   if (!target || target->GetWidth() <= 0 || target->GetHeight() <= 0) return 0;
   int owned = 0;

@@ -22,7 +22,7 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrulerfunction.h"
 #include "core/layers/qvtextframe.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 #include "core/render/testsupport/rendertestimage.h"
 #include "platform/win/dialog/windialog.h"
 
@@ -204,6 +204,7 @@ TEST_F(FrameCommands, ToneViewTypesChangeOnlyTheTonesInsideTheTargetFrame) {
       int viewType;  // of the tone inside; -1 unchanged
       int mask;
     } cases[] = {{TONE_GRAY, 2, -1}, {TONE_POINT, 3, -1}, {TONE_AUTO, 1, -1}, {MASK_ON, -1, 1}};
+    const int32_t fresh = QVTone().GetViewType();
     for (const auto &c : cases) {
       LayerPage p;
       Clear(p);
@@ -220,15 +221,15 @@ TEST_F(FrameCommands, ToneViewTypesChangeOnlyTheTonesInsideTheTargetFrame) {
       // The views draw the changed tones from fresh display arrays.
       ASSERT_NE(p.window.GetPageView()->GetDisplayLayers(), nullptr) << c.id;
       EXPECT_GE(p.window.GetPageView()->GetDisplayLayers()->GetIndex(inside), 0) << c.id;
-      EXPECT_EQ(inside->GetViewType(), c.viewType < 0 ? 0 : c.viewType) << c.id;
+      EXPECT_EQ(inside->GetTone().GetViewType(), c.viewType < 0 ? fresh : c.viewType) << c.id;
       EXPECT_EQ(inside->IsVisibleMaskArea(), c.mask < 0 ? 0 : c.mask) << c.id;
-      EXPECT_EQ(outside->GetViewType(), 0) << c.id;
+      EXPECT_EQ(outside->GetTone().GetViewType(), fresh) << c.id;
       EXPECT_EQ(outside->IsVisibleMaskArea(), 0) << c.id;
       p.History().Undo(nullptr, 0);
-      EXPECT_EQ(inside->GetViewType(), 0) << c.id;
+      EXPECT_EQ(inside->GetTone().GetViewType(), fresh) << c.id;
       EXPECT_EQ(inside->IsVisibleMaskArea(), 0) << c.id;
       p.History().Redo(nullptr, 0);
-      EXPECT_EQ(inside->GetViewType(), c.viewType < 0 ? 0 : c.viewType) << c.id;
+      EXPECT_EQ(inside->GetTone().GetViewType(), c.viewType < 0 ? fresh : c.viewType) << c.id;
       EXPECT_EQ(inside->IsVisibleMaskArea(), c.mask < 0 ? 0 : c.mask) << c.id;
     }
     // Without a tone in the range nothing is recorded.

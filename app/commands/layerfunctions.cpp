@@ -28,7 +28,7 @@
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvtextframe.h"
 #include "core/layers/qvtextlayer.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvtextlayer.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 
 namespace {
 
@@ -194,7 +194,7 @@ TEST(LayerFunctions, AToneFromTheMaterialsGoesIntoTheFrameAsOneUndoStep) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetLayerType(), uint32_t{QVKIND_TONE});
     EXPECT_EQ(made->IsFrameChild(), frame);
-    EXPECT_TRUE(SameTone(static_cast<QVToneLayer *>(made)->GetScreenTone(), dots));
+    EXPECT_TRUE(SameTone(static_cast<QVToneLayer *>(made)->GetTone(), dots));
     ASSERT_EQ(p.History().GetCount(), 1);
     UCString name;
     name.LoadStringA(5251);
@@ -297,8 +297,8 @@ TEST(LayerFunctions, ADroppedToneItemMakesOrSwapsATone) {
     EXPECT_EQ(SwapToneOfCurrentLayer(view, &item), 0);
     auto *made = static_cast<QVToneLayer *>(AddToneLayerFromMaterial(view, nullptr, &item));
     ASSERT_NE(made, nullptr);
-    EXPECT_TRUE(SameTone(made->GetScreenTone(), dots));
-    EXPECT_EQ(PathOf(made->GetScreenTone()), item.GetFilePath());
+    EXPECT_TRUE(SameTone(made->GetTone(), dots));
+    EXPECT_EQ(PathOf(made->GetTone()), item.GetFilePath());
     EXPECT_EQ(p.History().GetCount(), 1);
 
     QVTone lines;

@@ -22,7 +22,7 @@
 #include "core/layers/qvlocklayersettings.h"
 #include "core/layers/qvrasterv3layer.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 #include "core/layers/qvvectorlayer.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4convert.h"

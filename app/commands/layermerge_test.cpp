@@ -27,7 +27,7 @@
 #include "core/layers/qvrasterv3layer.h"
 #include "core/layers/qvrulerfunction.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/render/testsupport/rendertestimage.h"
 #include "core/vector/qvvec4database.h"

@@ -23,7 +23,7 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvlayerproperty.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 
 namespace {
 
@@ -579,7 +579,7 @@ QVLayer *CCommandLayerToneLayerNew::FindEqualTone(const Target &t, const QVTone 
     if (!candidate || candidate->GetLayerType() != QVKIND_TONE) continue;
     if (!candidate->CanDrawing() || !candidate->IsModifiable()) continue;
     if (candidate->IsFrameChild() != t.view->GetTargetLayer()) continue;
-    if (IsEqualTone(candidate->GetScreenTone(), tone)) return candidate;
+    if (IsEqualTone(candidate->GetTone(), tone)) return candidate;
   }
   return nullptr;
 }
@@ -627,7 +627,7 @@ int32_t CCommandLayerToneLayerNew::Execute(const COMMAND_CONTEXT *context) {
 
   if (dialog.m_merge == 1 && hasSelection) {
     const auto *made = dynamic_cast<const QVToneLayer *>(layer);
-    if (QVLayer *found = made ? FindEqualTone(t, made->GetScreenTone()) : nullptr) {
+    if (QVLayer *found = made ? FindEqualTone(t, made->GetTone()) : nullptr) {
       owned.reset();
       if (makeCurrent) t.page->GetLayerArray()->SetCurrentLayer(found, 0, 1);
       t.handler->BackupLayer(found, 1);

@@ -10,7 +10,7 @@
 #include "app/commands/testsupport/programtexts.h"
 #include "app/history/doitem.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 #include "platform/win/dialog/windialog.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "app/view/pageview.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerarray.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 #include "core/layers/qvvectorv4layer.h"
 
 namespace {

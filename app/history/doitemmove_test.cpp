@@ -5,7 +5,7 @@
 #include "app/canvas/bitmapcontrol.h"
 #include "app/history/testsupport/historypage.h"
 #include "app/view/pageview.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 #include "core/layers/qvvectorv4layer.h"
 
 namespace {

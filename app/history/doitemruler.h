@@ -9,7 +9,7 @@
 #include "common/geometry/ucrect.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvtextlayer.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 
 class QVRulerDataBase;
 

@@ -8,7 +8,7 @@
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayerarray.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 #include "platform/ulw/ulmath.h"
 
 namespace {
@@ -254,7 +254,7 @@ std::unique_ptr<CDoItemToneLayerSetting::State> ToneState(QVLayer *layer) {
   if (!IsToneKind(layer)) return nullptr;
   auto *tone = static_cast<QVToneLayer *>(layer);
   return std::make_unique<CDoItemToneLayerSetting::State>(
-      CDoItemToneLayerSetting::State{tone->GetRenderMode(), tone->IsVisibleMaskArea()});
+      CDoItemToneLayerSetting::State{static_cast<uint32_t>(tone->GetTone().GetViewType()), tone->IsVisibleMaskArea()});
 }
 
 }  // namespace
@@ -271,8 +271,8 @@ int CDoItemToneLayerSetting::Apply(UNDO_REPORT &report, const State *state) {
   QVLayer *layer = FindLayer(m_owner, m_layerId);
   if (!IsToneKind(layer) || !state) return 0;
   auto *tone = static_cast<QVToneLayer *>(layer);
-  if (state->renderMode != tone->GetRenderMode()) {
-    tone->SetRenderMode(state->renderMode);
+  if (state->renderMode != static_cast<uint32_t>(tone->GetTone().GetViewType())) {
+    tone->GetTone().SetViewType(static_cast<int32_t>(state->renderMode));
     tone->DisposeWorkData();
     layer->RenderThumbnail();
   }

@@ -13,7 +13,7 @@
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvrasterv3layer.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 #include "platform/ulw/ulmath.h"
 
 namespace doitemsetting_test {
@@ -227,11 +227,11 @@ TEST(LayerSettingUndo, SettingsRoundTrip) {
       {"tone", QVKIND_TONE, 8,
        [](HistoryPage &p, QVLayer *l) { return new CDoItemToneLayerSetting(&p.handler, l); },
        [](QVLayer *l) {
-         static_cast<QVToneLayer *>(l)->SetRenderMode(2);
+         static_cast<QVToneLayer *>(l)->GetTone().SetViewType(2);
          l->SetVisibleMaskArea(1);
        },
        [](QVLayer *l) {
-         return std::to_string(static_cast<QVToneLayer *>(l)->GetRenderMode()) + "/" +
+         return std::to_string(static_cast<QVToneLayer *>(l)->GetTone().GetViewType()) + "/" +
                 std::to_string(l->IsVisibleMaskArea());
        }},
       {"text", QVKIND_TEXT, 8,

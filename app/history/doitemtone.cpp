@@ -133,7 +133,7 @@ CDoItemToneDistortion::CDoItemToneDistortion(CPageDocHandler *owner, QVToneLayer
                                              int useGiven, UCVOffscreen *given)
     : CDoItem(owner), m_tone(layer) {
   m_kind = DOITEM_KIND_BITMAP;
-  if (layer) SaveBefore(rect, useGiven ? given : layer->GetDistortionMap());
+  if (layer) SaveBefore(rect, useGiven ? given : layer->GetDistortionOffscreen());
 }
 
 CDoItemToneDistortion::~CDoItemToneDistortion() { ClearStates(); }
@@ -161,7 +161,7 @@ void CDoItemToneDistortion::SaveAfter() {
   const UCPoint now = m_tone->GetRealOffset();
   const UCRect r = Moved(m_before.rect, m_before.offset, now);
   try {
-    if (UCVOffscreen *map = m_tone->GetDistortionMap()) m_after.image = CopyRect(map, r);
+    if (UCVOffscreen *map = m_tone->GetDistortionOffscreen()) m_after.image = CopyRect(map, r);
     m_after.offset = now;
     m_after.rect = r;
   } catch (...) {
@@ -173,8 +173,8 @@ void CDoItemToneDistortion::SaveAfter() {
 void CDoItemToneDistortion::Restore(UNDO_REPORT &report, const _DISTORTIONSTATE &s) {
   const UCRect t = Moved(s.rect, s.offset, m_tone->GetRealOffset());
   if (s.image) {
-    if (!m_tone->GetDistortionMap()) m_tone->SetEnableDistortion(1, 0);
-    if (UCVOffscreen *map = m_tone->GetDistortionMap(); map && !t.IsRectEmpty())
+    if (!m_tone->GetDistortionOffscreen()) m_tone->SetEnableDistortion(1, 0);
+    if (UCVOffscreen *map = m_tone->GetDistortionOffscreen(); map && !t.IsRectEmpty())
       map->Copy(t.left, t.top, t.Width(), t.Height(), s.image, s.rect.left, s.rect.top, 1);
   } else {
     m_tone->SetEnableDistortion(0, 1);

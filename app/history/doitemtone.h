@@ -9,7 +9,7 @@
 #include "app/history/doitem.h"
 #include "common/geometry/ucpoint.h"
 #include "common/geometry/ucrect.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 
 class UCVOffscreen;
 

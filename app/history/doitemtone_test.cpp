@@ -5,7 +5,7 @@
 #include "app/history/testsupport/historypage.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/vmem/ucvirtualmemory.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 
 namespace {
 
@@ -89,20 +89,20 @@ TEST(ToneUndo, TheFirstDistortionIsUndoneByTurningDistortionOff) {
   const UCRect r(10, 10, 40, 30);
   CDoItemToneDistortion record(&p.handler, t, r, 0, nullptr);
   t->SetEnableDistortion(1, 0);
-  ASSERT_NE(t->GetDistortionMap(), nullptr);
-  Paint(t->GetDistortionMap(), r, 9);
-  const std::vector<uint32_t> painted = Pixels(t->GetDistortionMap());
+  ASSERT_NE(t->GetDistortionOffscreen(), nullptr);
+  Paint(t->GetDistortionOffscreen(), r, 9);
+  const std::vector<uint32_t> painted = Pixels(t->GetDistortionOffscreen());
   UNDO_REPORT undo;
   record.Undo(undo);
   EXPECT_EQ(t->IsDistortion(), 0);
-  EXPECT_EQ(t->GetDistortionMap(), nullptr);
+  EXPECT_EQ(t->GetDistortionOffscreen(), nullptr);
   EXPECT_EQ(undo.flags, 0x4u);
   EXPECT_EQ(undo.rect, t->LayerToPage(r));
   UNDO_REPORT redo;
   record.Redo(redo);
   EXPECT_EQ(t->IsDistortion(), 1);
-  ASSERT_NE(t->GetDistortionMap(), nullptr);
-  EXPECT_EQ(Pixels(t->GetDistortionMap()), painted);
+  ASSERT_NE(t->GetDistortionOffscreen(), nullptr);
+  EXPECT_EQ(Pixels(t->GetDistortionOffscreen()), painted);
 }
 
 TEST(ToneUndo, ADistortionUndoOnAHiddenLayerShowsAndRedrawsAllOfIt) {
@@ -110,16 +110,16 @@ TEST(ToneUndo, ADistortionUndoOnAHiddenLayerShowsAndRedrawsAllOfIt) {
   QVToneLayer *t = AddTone(p, "T");
   t->SetEnableDistortion(1, 0);
   const UCRect r(0, 0, 20, 20);
-  Paint(t->GetDistortionMap(), r, 1);
-  const std::vector<uint32_t> before = Pixels(t->GetDistortionMap());
+  Paint(t->GetDistortionOffscreen(), r, 1);
+  const std::vector<uint32_t> before = Pixels(t->GetDistortionOffscreen());
   CDoItemToneDistortion record(&p.handler, t, r, 0, nullptr);
-  Paint(t->GetDistortionMap(), r, 2);
+  Paint(t->GetDistortionOffscreen(), r, 2);
   t->SetVisibility(0);
   UNDO_REPORT report;
   record.Undo(report);
   EXPECT_EQ(t->IsVisibility(), 1);
   EXPECT_EQ(report.rect, t->LayerToPage(UCRect(0, 0, t->GetWidth(), t->GetHeight())));
-  EXPECT_EQ(Pixels(t->GetDistortionMap()), before);
+  EXPECT_EQ(Pixels(t->GetDistortionOffscreen()), before);
   EXPECT_EQ(p.Layers()->GetCurrentLayer(), t);
   EXPECT_GT(record.GetUsedMemory(0), 0u);
 }

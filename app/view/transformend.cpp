@@ -26,7 +26,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 #include "core/tones/qvdistortionoffscreen.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
@@ -88,12 +88,12 @@ QVLayer *CopyWithMap(QVLayer *layer, QVPageDocument *page) {
   QVLayer *copy = layer->CopyLayer(1, page, 0, 0);
   auto *tone = dynamic_cast<QVToneLayer *>(layer);
   auto *toneCopy = dynamic_cast<QVToneLayer *>(copy);
-  if (tone && toneCopy && tone->GetDistortionMap()) {
-    QVDistortionOffscreen *map = tone->GetDistortionMap();
+  if (tone && toneCopy && tone->GetDistortionOffscreen()) {
+    QVDistortionOffscreen *map = tone->GetDistortionOffscreen();
     QVDistortionOffscreen *mapCopy =
         QVDistortionOffscreen::CreateMap(map->GetVirtualMemory(), map->GetWidth(), map->GetHeight(), map->GetResolution());
     mapCopy->CopyAll(map);
-    toneCopy->SetDistortionMap(mapCopy);
+    toneCopy->SetDistortionOffscreen(mapCopy);
   }
   return copy;
 }
@@ -301,8 +301,8 @@ void CTransform::End(int apply, int quiet) {
       }
       auto *tone = dynamic_cast<QVToneLayer *>(layer);
       auto *before = dynamic_cast<QVToneLayer *>(savedCopies.GetAt(i));
-      if (tone && tone->GetDistortionMap() && before && before->GetDistortionMap()) {
-        UCVOffscreen *map = before->GetDistortionMap();
+      if (tone && tone->GetDistortionOffscreen() && before && before->GetDistortionOffscreen()) {
+        UCVOffscreen *map = before->GetDistortionOffscreen();
         groupUndo->AddChild(new CDoItemToneDistortion(handler, tone, map->GetRect(), 1, map));
       }
       layer->PushModify();

@@ -16,7 +16,7 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "core/tones/qvdistortionoffscreen.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
 #include "core/vector/qvvec4search.h"
@@ -412,11 +412,11 @@ TEST(TransformLife, VectorAndToneLayersApplyUndoAndRedo) {
   auto *tone = dynamic_cast<QVToneLayer *>(page.Add(QVKIND_TONE, -1, 0, 8));
   ASSERT_NE(nullptr, tone);
   tone->GetOffscreenImage()->RectFill(UCRect(20, 20, 80, 80), 0, 0xFF404040u);
-  tone->SetDistortionMap(QVDistortionOffscreen::CreateMap(ucGetVirtualMemory(), tone->GetWidth(), tone->GetHeight(), 600));
+  tone->SetDistortionOffscreen(QVDistortionOffscreen::CreateMap(ucGetVirtualMemory(), tone->GetWidth(), tone->GetHeight(), 600));
   {
-    UCVOffscreenAutoLock lock(tone->GetDistortionMap(), 1);
-    tone->GetDistortionMap()->MoveCursor(50, 50);
-    static_cast<QVDistortionOffscreen *>(tone->GetDistortionMap())->SetDistortPixelRangeCheck(3, 4);
+    UCVOffscreenAutoLock lock(tone->GetDistortionOffscreen(), 1);
+    tone->GetDistortionOffscreen()->MoveCursor(50, 50);
+    static_cast<QVDistortionOffscreen *>(tone->GetDistortionOffscreen())->SetDistortPixelRangeCheck(3, 4);
   }
   CSelectArea *area = page.handler->GetSelectArea();
   ASSERT_TRUE(area->CreateMaskLayers(1));
@@ -425,7 +425,7 @@ TEST(TransformLife, VectorAndToneLayersApplyUndoAndRedo) {
   area->GetRect(selectedBefore, 0);
 
   const UCPoint tailBefore = VectorTail(vector);
-  const uint64_t toneBefore = PageHash(tone, 200, 200), mapBefore = MapHash(tone->GetDistortionMap());
+  const uint64_t toneBefore = PageHash(tone, 200, 200), mapBefore = MapHash(tone->GetDistortionOffscreen());
   UCTArray<QVLayer *> targets;
   targets.Add(vector);
   targets.Add(tone);
@@ -437,7 +437,7 @@ TEST(TransformLife, VectorAndToneLayersApplyUndoAndRedo) {
   t.End(1, 0);
   const UCPoint tailAfter = VectorTail(vector);
   EXPECT_EQ(UCPoint(tailBefore.x + 1600, tailBefore.y + 800), tailAfter);
-  const uint64_t toneAfter = PageHash(tone, 200, 200), mapAfter = MapHash(tone->GetDistortionMap());
+  const uint64_t toneAfter = PageHash(tone, 200, 200), mapAfter = MapHash(tone->GetDistortionOffscreen());
   EXPECT_NE(toneBefore, toneAfter);
   EXPECT_NE(mapBefore, mapAfter);
 
@@ -446,14 +446,14 @@ TEST(TransformLife, VectorAndToneLayersApplyUndoAndRedo) {
   history->Undo(&page.view, 0);
   EXPECT_EQ(tailBefore, VectorTail(vector));
   EXPECT_EQ(toneBefore, PageHash(tone, 200, 200));
-  EXPECT_EQ(mapBefore, MapHash(tone->GetDistortionMap()));
+  EXPECT_EQ(mapBefore, MapHash(tone->GetDistortionOffscreen()));
   UCRect selected;
   area->GetRect(selected, 0);
   EXPECT_EQ(selectedBefore, selected);
   history->Redo(&page.view, 0);
   EXPECT_EQ(tailAfter, VectorTail(vector));
   EXPECT_EQ(toneAfter, PageHash(tone, 200, 200));
-  EXPECT_EQ(mapAfter, MapHash(tone->GetDistortionMap()));
+  EXPECT_EQ(mapAfter, MapHash(tone->GetDistortionOffscreen()));
 }
 
 }  // namespace

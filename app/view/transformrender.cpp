@@ -19,7 +19,7 @@
 #include "core/tones/qvdistortionoffscreen.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
 #include "core/vector/qvvec4search.h"
@@ -787,12 +787,12 @@ int CTransform::TransformLayer(QVLayer *layer, QVLayer *source, QVLayer *remain,
 
   auto *tone = dynamic_cast<QVToneLayer *>(layer);
   auto *toneSource = dynamic_cast<QVToneLayer *>(source);
-  if (tone && tone->GetDistortionMap() && toneSource && toneSource->GetDistortionMap()) {
+  if (tone && tone->GetDistortionOffscreen() && toneSource && toneSource->GetDistortionOffscreen()) {
     auto *toneRemain = dynamic_cast<QVToneLayer *>(remain);
-    if (toneRemain && toneRemain->GetDistortionMap()) CopyImage(tone->GetDistortionMap(), toneRemain->GetDistortionMap(), shift);
+    if (toneRemain && toneRemain->GetDistortionOffscreen()) CopyImage(tone->GetDistortionOffscreen(), toneRemain->GetDistortionOffscreen(), shift);
     TRANSFORM_RENDER_REQUEST d = r;
-    d.source = toneSource->GetDistortionMap();
-    d.destination = tone->GetDistortionMap();
+    d.source = toneSource->GetDistortionOffscreen();
+    d.destination = tone->GetDistortionOffscreen();
     d.distortion = 1;
     d.merge = 0;
     immediate = -1;
@@ -961,6 +961,6 @@ void CTransform::RestoreLayerFromCopy(QVLayer *copy, QVLayer *layer, int keepOff
   restore(to, from);
   auto *tone = dynamic_cast<QVToneLayer *>(layer);
   auto *toneCopy = dynamic_cast<QVToneLayer *>(copy);
-  if (tone && toneCopy && tone->GetDistortionMap() && toneCopy->GetDistortionMap())
-    restore(tone->GetDistortionMap(), toneCopy->GetDistortionMap());
+  if (tone && toneCopy && tone->GetDistortionOffscreen() && toneCopy->GetDistortionOffscreen())
+    restore(tone->GetDistortionOffscreen(), toneCopy->GetDistortionOffscreen());
 }

@@ -11,7 +11,7 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvlayerproperty.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 
 QVLayer *CPageDocHandler::CreateToneLayer(CPageView *view, const QVTone &tone, QVLayer *, const UCRect *, int, int,
                                           int) {
@@ -25,7 +25,7 @@ QVLayer *CPageDocHandler::CreateToneLayer(CPageView *view, const QVTone &tone, Q
   std::unique_ptr<QVLayer> layer(page->CreateNewLayer(0, 0, 1, resolution, name, QVKIND_TONE, static_cast<uint32_t>(-1)));
   auto *toneLayer = dynamic_cast<QVToneLayer *>(layer.get());
   if (!toneLayer) return nullptr;
-  toneLayer->SetScreenTone(tone);
+  toneLayer->SetTone(tone);
   return layer.release();
 }
 
@@ -71,7 +71,7 @@ void ChangeTones(CPageDocHandler *handler, QVLayer *target, int32_t nameId, Chan
 void CPageDocHandler::SetToneViewType(int value, QVLayer *target) {
   const int32_t name = value == 1 ? 5285 : value == 2 ? 5287 : 5286;
   ChangeTones(this, target, name, [value](QVToneLayer *tone) {
-    tone->SetViewType(value);
+    tone->GetTone().SetViewType(value);
     tone->QVLayer::RenderThumbnail();
     tone->DisposeWorkData();
   });

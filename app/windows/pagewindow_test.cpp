@@ -389,8 +389,8 @@ TEST_F(PageWindowTest, RevertRebindsEveryWindowOfThePageAndADamagedFileKeepsTheO
 }
 
 TEST_F(PageWindowTest, LayersThatCouldNotBeReadAreToldOnceAndTheirFilesStay) {
-  enum Damage { MissingFile, TruncatedFile, DamagedBlocks };
-  const Damage cases[] = {MissingFile, TruncatedFile, DamagedBlocks};
+  enum Damage { MissingFile, TruncatedFile, DamagedBlocks, DamagedToneBlocks };
+  const Damage cases[] = {MissingFile, TruncatedFile, DamagedBlocks, DamagedToneBlocks};
   Run([&](HostApp &) {
     for (Damage damage : cases) {
       SCOPED_TRACE(damage);
@@ -402,8 +402,9 @@ TEST_F(PageWindowTest, LayersThatCouldNotBeReadAreToldOnceAndTheirFilesStay) {
         NEWPAGEINFO info = smallPage();
         page.OnNewDocument(&info);
         QVLayer *layer = page.GetCurrentLayer();
-        // Shown as grey, the layer is drawn from its own blocks wherever no reduced copy serves.
-        layer->SetMonoTraceType(int(QVTRACE_GRAY), 128);
+        // Shown as grey, or screened as a gray tone through the tone layer, the layer is drawn from its
+        // own blocks wherever no reduced copy serves.
+        layer->SetMonoTraceType(int(damage == DamagedToneBlocks ? QVTRACE_TONE : QVTRACE_GRAY), 128);
         layerName = layer->GetName().GetStr();
         UCVOffscreen *image = layer->GetOffscreenImage();
         UCVOffscreenAutoLock lock(image, 1);
@@ -429,7 +430,8 @@ TEST_F(PageWindowTest, LayersThatCouldNotBeReadAreToldOnceAndTheirFilesStay) {
         case TruncatedFile:
           ShellHome::WriteFile(file, bytes.substr(0, bytes.size() / 2));
           break;
-        case DamagedBlocks: {
+        case DamagedBlocks:
+        case DamagedToneBlocks: {
           // The image's two blocks come last, after its reduced copies: whatever part the view shows
           // at 100 % reads a damaged one.
           const size_t last = bytes.rfind("\x78\x9C"), before = bytes.rfind("\x78\x9C", last - 1);
@@ -458,7 +460,7 @@ TEST_F(PageWindowTest, LayersThatCouldNotBeReadAreToldOnceAndTheirFilesStay) {
       show(w);
       show(w);
       ASSERT_EQ(winDriverMessageBoxes().size(), 1u);
-      EXPECT_NE(winDriverMessageBoxes()[0].text.find(damage == DamagedBlocks ? layerName : name), std::string::npos)
+      EXPECT_NE(winDriverMessageBoxes()[0].text.find(damage >= DamagedBlocks ? layerName : name), std::string::npos)
           << winDriverMessageBoxes()[0].text;
       EXPECT_EQ(w->IsModified(), 0);
 

@@ -11,7 +11,7 @@
 #include "core/layers/qvfilter.h"
 #include "core/layers/qvlpimodule.h"
 #include "core/documents/qvpagedocument.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 
 namespace {
 const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_BITMAP, qvMakeLayer<QVBitmapLayer>);

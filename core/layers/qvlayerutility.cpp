@@ -10,7 +10,7 @@
 #include "core/documents/qvpageinfo.h"
 #include "core/layers/qvlayer.h"
 #include "core/documents/qvpagedocument.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 #include "core/layers/qvunknownlayer.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "common/window/ucwcombobox.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/qvpagedocument.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 #include "core/layers/qvunknownlayer.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 #include "core/layers/testsupport/qvtesttext.h"

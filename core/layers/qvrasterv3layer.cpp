@@ -35,7 +35,7 @@ void MonochromeInto(QVLayer &to, const QVLayer &from) {
 QVRasterV3Layer::QVRasterV3Layer() {
   SetLayerType(QVKIND_RASTER_V3);
   // A gray tone inks black; a white tone is asked for.
-  SetToneColor(0);
+  GetTone().SetSpotColor(0);
   SetDrawable(1);
   SetVisibility(1);
   SetModifiable(1);
@@ -142,11 +142,18 @@ void QVRasterV3Layer::Render(UCVOffscreen *target, QVPageView *view, const _REND
   Render8Bit(target, view, info);
 }
 
+void QVRasterV3Layer::MaskRender(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info) {
+  WithTraceType(QVTRACE_GRAY, [&] { QVToneLayer::MaskRender(target, view, info); });
+}
+
 void QVRasterV3Layer::Render8Bit(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info) {
   UCVOffscreen *image = GetOffscreenImage();
+  UCVOffscreen *low = GetLowOffscreen().GetCount() > 0 ? GetLowOffscreen().GetLowOffscrImage(0) : nullptr;
   if (m_monoTraceType != QVTRACE_TONE) {
     QVBitmapLayer::Render(target, view, info);
-  } else if (!image || IsVisibleMaskArea() || (!view && !(info.renderFlags & QVRENDER_NO_PAGE_VIEW))) {
+  } else if (!image || image->IsLoadImage() || !low || IsVisibleMaskArea() ||
+             (!view && !(info.renderFlags & QVRENDER_NO_PAGE_VIEW)) ||
+             GetScaleType(target->GetResolution(), low->GetResolution()) > 0) {
     const int savedThreshold = image ? image->GetMonoTransThreshold() : 0;
     if (image) image->SetMonoTransThreshold(0);
     try {
@@ -157,11 +164,9 @@ void QVRasterV3Layer::Render8Bit(UCVOffscreen *target, QVPageView *view, const _
     }
     if (image) image->SetMonoTransThreshold(savedThreshold);
   } else {
-    // On the page the gray stands for the tone until the tone is screened: from the reduced images while
-    // the image is not loaded and they are fine enough, else from the image itself, so that what is
-    // painted shows as it is drawn.
+    // The reduced images are fine enough for this zoom: drawn as plain gray.
     WithTraceType(QVTRACE_GRAY, [&] {
-      if (GetToneColor() == 0xFFFFFF && !IsColorize()) {
+      if (GetSpotColor() == 0xFFFFFF && !IsColorize()) {
         QVLockLayerSettings saved(this, 0, 0, 0);
         Colorize(1);
         SetMainColor(0xFFFFFFFF);
@@ -179,6 +184,15 @@ void QVRasterV3Layer::Render8Bit(UCVOffscreen *target, QVPageView *view, const _
     WithTraceType(GetBitCount() == 8 ? QVTRACE_GRAY : m_monoTraceType,
                   [&] { QVBitmapLayer::Render(target, view, info); });
   }
+}
+
+// The reduced images of a gray tone are its gray, shown through the raster path.
+void QVRasterV3Layer::CreateMipmap() { QVBitmapLayer::CreateMipmap(); }
+
+int QVRasterV3Layer::NeedRefreshMipmap() {
+  if (!QVLayer::NeedRefreshMipmap()) return 0;
+  if (!IsModified() && GetLowOffscreen().GetCount() > 0) return 0;
+  return GetBitCount() == 8 ? 1 : QVBitmapLayer::NeedRefreshMipmap();
 }
 
 void QVRasterV3Layer::ReadSelf(UCArchive &ar) {
@@ -257,7 +271,7 @@ QVLayer *QVRasterV3Layer::ConvertV2Layer() {
     tone->CreateGrayTone();
     CopyWholeImage(*tone, *this);
     if (auto *t = dynamic_cast<QVToneLayer *>(tone.get()))
-      t->SetToneColor((GetToneColor() & 0xFFFFFFu) == 0xFFFFFFu ? 0xFFFFFFu : 0u);
+      t->GetTone().SetSpotColor((GetSpotColor() & 0xFFFFFFu) == 0xFFFFFFu ? 0xFFFFFFu : 0u);
     return tone.release();
   }
   enum Pixels { kCopy, kMono, kThreshold, kDiffuse };

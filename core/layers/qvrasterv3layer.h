@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 
 class QVFrameFolderLayer;
 class UCLookUpTable;
@@ -29,6 +29,8 @@ class QVRasterV3Layer : public QVToneLayer {
   void Create(int width, int height, int bitCount, double resolution, UCString name) override;
   QVLayer *CopyLayer(int copyImage, QVPageDocument *page, uint32_t whiteMode, int addCopySuffix) override;
   void Render(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info) override;
+  // The gray tone's mask as plain gray.
+  void MaskRender(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info) override;
   void ReadSelf(UCArchive &ar) override;
   void WriteSelf(UCArchive &ar) override;
 
@@ -81,6 +83,10 @@ class QVRasterV3Layer : public QVToneLayer {
   void RenderGRAYX00_8bitCaller(int32_t opacity, const RECT *rect, unsigned char *dst, const unsigned char *src,
                                 int32_t dstStride, int32_t srcStride, uint32_t color, int32_t zoom,
                                 int32_t flag) override;
+
+  // Reduced images of the pixels, also for a gray tone.
+  void CreateMipmap() override;
+  int NeedRefreshMipmap() override;
 
   // Maps source pixels through the table into the destination over (x, y, width, height).
   static void ApplyLookUpTable(UCVOffscreen *destination, int x, int y, int width, int height, UCVOffscreen *source,

@@ -35,6 +35,7 @@ struct Probe : QVRasterV3Layer {
   using QVRasterV3Layer::ApplyLookUpTable;
   using QVRasterV3Layer::CreateMipmap;
   using QVRasterV3Layer::ErrorDiffusion;
+  void GrayMipmap() { QVBitmapLayer::CreateMipmap(); }
 };
 
 void Fill8(UCVOffscreen *image, const UCRect &r, uint8_t value) {
@@ -337,7 +338,7 @@ TEST(QVRasterV3Layer, GrayTonesShowOnThePageFromTheReducedImagesOrTheImageItself
     double targetRes;
     uint32_t toneColor;
     int maskArea;
-    int drawn;  // 0: the tone's own drawing, which the screen-tone classes do
+    int drawn;
     uint32_t colour;
   } cases[] = {
       {"reduced, white tone colour", 0, &view, 0, low, 0xFFFFFF, 0, 1, 0xFFFFFF},
@@ -345,10 +346,11 @@ TEST(QVRasterV3Layer, GrayTonesShowOnThePageFromTheReducedImagesOrTheImageItself
       {"no view, drawn for a page", 0, nullptr, QVRENDER_NO_PAGE_VIEW, low, 0, 0, 1, 0x000000},
       // A loaded image is one being painted: what is drawn shows at once.
       {"loaded image", 1, &view, 0, low, 0, 0, 1, 0x000000},
-      {"no view", 0, nullptr, 0, low, 0, 0, 0, 0},
+      // Through the tone layer, whose gray on a view is its mask painted in the dot colour.
+      {"no view", 0, nullptr, 0, low, 0, 0, 1, 0x000000},
       {"finer target", 0, &view, 0, 600, 0, 0, 1, 0x000000},
       {"mask area drawn once more", 0, &view, 0, low, 0, 1, 1, 0x0000FF},
-      {"no mask pass with flags", 0, nullptr, QVRENDER_NO_PAGE_VIEW, low, 0, 1, 0, 0},
+      {"no mask pass with flags: the tone only", 0, nullptr, QVRENDER_NO_PAGE_VIEW, low, 0, 1, 1, 0x000000},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -356,11 +358,11 @@ TEST(QVRasterV3Layer, GrayTonesShowOnThePageFromTheReducedImagesOrTheImageItself
     layer.SetPageDocument(&page);
     layer.Create(64, 64, 8, 600, "v3");
     Fill8(layer.GetOffscreenImage(), UCRect(0, 0, 64, 64), 255);
-    // The reduced images as a save makes them: of the gray.
-    layer.CreateMipmap();
+    // Reduced images of the gray.
+    layer.GrayMipmap();
     ASSERT_EQ(layer.GetLowOffscreen().GetCount(), 1);
     layer.GetOffscreenImage()->SetLoadImage(c.loaded);
-    layer.SetToneColor(c.toneColor);
+    layer.GetTone().SetSpotColor(c.toneColor);
     layer.SetVisibleMaskArea(c.maskArea);
     layer.SetMaskColor(0x0000FF);
     layer.SetMaskTransparency(256);

@@ -7,7 +7,7 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvtextlayer.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 
 namespace {
 
@@ -34,19 +34,23 @@ TEST(QVStandInKinds, GrayToneTakesAnEightBitImage) {
   s.density = 95;
   tone->SetToneType(1);
   tone->SetToneSettings(s);
+  tone->GetWorkData(0).SetRebuild(0);
   list.AllToneLayerViewType(1, 1, 1, 300, 0, -20);  // a white tone takes the white amount
   tone->GetToneSettings(s);
   EXPECT_EQ(s.viewType, 2);
   EXPECT_EQ(s.density, 100);
   EXPECT_EQ(s.lineRevision, 1);
+  EXPECT_EQ(tone->GetWorkData(0).IsRebuild(), 1);
+  tone->GetWorkData(0).SetRebuild(0);
   list.AllToneLayerGrayRender();  // already gray
-  EXPECT_EQ(tone->GetWorkDataDisposed(), 1);
+  EXPECT_EQ(tone->GetWorkData(0).IsRebuild(), 0);
   s.viewType = 1;
   tone->SetToneSettings(s);
+  tone->GetWorkData(0).SetRebuild(0);
   list.AllToneLayerGrayRender();
   tone->GetToneSettings(s);
   EXPECT_EQ(s.viewType, 2);
-  EXPECT_EQ(tone->GetWorkDataDisposed(), 2);
+  EXPECT_EQ(tone->GetWorkData(0).IsRebuild(), 1);
 }
 
 TEST(QVStandInKinds, TextAttributesStayInRange) {

@@ -1,13 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "common/archive/ucarchivemem.h"
 #include "core/documents/testsupport/qvarchivetest.h"
-#include "core/documents/testsupport/qvmaintest.h"
-#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvstoredsection.h"
-#include "core/layers/qvtonelayer.h"
 
 namespace {
 
@@ -18,16 +13,6 @@ QVBytes SectionOf(uint32_t order) {
   ar->EndSection();
   return qvStoredBytes(*ar);
 }
-
-// A tone layer whose own class wrote fields this library does not know yet.
-class ToneWithFields : public QVToneLayer {
- public:
-  void WriteSelf(UCArchive &ar) override {
-    ar.BeginSection();
-    ar << int32_t(3) << uint32_t(0xFF8040C0) << 0.125;
-    ar.EndSection();
-  }
-};
 
 TEST(QVStoredSection, ASectionIsWrittenBackAsItWasRead) {
   for (uint32_t order : {4u, 8u}) {
@@ -56,28 +41,6 @@ TEST(QVStoredSection, TheOtherByteOrderAndACutSectionAreRefused) {
   auto out = qvStoringArchive(4);
   other.Write(*out);
   EXPECT_EQ(qvStoredBytes(*out).size(), 4u);
-}
-
-TEST(QVStoredSection, AStandInLayerSavedAgainKeepsItsClassData) {
-  QVTestMain main;
-  QVPageDocument page;
-  ToneWithFields original;
-  original.SetPageDocument(&page);
-  original.SetLayerType(0x101);
-  original.Create(300, 257, 8, 600, "Tone");
-  auto first = qvStoringArchive(4);
-  original.Write(*first);
-  const QVBytes stored = qvStoredBytes(*first);
-
-  QVToneLayer standIn;
-  standIn.SetPageDocument(&page);
-  standIn.Read(*qvLoadingArchive(stored, 4));
-  auto again = qvStoringArchive(4);
-  standIn.Write(*again);
-  // The class section is the file's last part: its length word and the 16 bytes of fields.
-  const QVBytes second = qvStoredBytes(*again);
-  ASSERT_EQ(second.size(), stored.size());
-  EXPECT_TRUE(std::equal(stored.end() - 20, stored.end(), second.end() - 20));
 }
 
 }  // namespace

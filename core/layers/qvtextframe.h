@@ -12,7 +12,7 @@
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvrulerdatabase.h"
 #include "core/layers/qvtextlayer.h"
-#include "core/layers/qvtonelayer.h"
+#include "core/tones/qvtonelayer.h"
 
 class QVTextGroupLayer : public QVGroupLayer {
  public:

@@ -269,15 +269,14 @@ namespace {
 // Raster layers whose whole drawing goes through the block kernels: they take a rectangle of several
 // blocks at once and queue the kernels' calls per block. Only these two classes themselves: a kind of its
 // own may draw through its own callers, which read the layer while they run.
-bool DrawsBlocksTogether(QVLayer *layer, QVPageView *view, uint32_t flags) {
+bool DrawsBlocksTogether(QVLayer *layer, QVPageView *, uint32_t flags) {
   if (flags & QVRENDER_OUTPUT) return false;
   if (typeid(*layer) == typeid(QVBitmapLayer)) return true;
   if (typeid(*layer) != typeid(QVRasterV3Layer)) return false;
   auto *raster = static_cast<QVRasterV3Layer *>(layer);
   if (raster->GetParentFrameLayer()) return false;
-  if (raster->GetBitCount() != 8 || raster->GetMonoTraceType() != QVTRACE_TONE) return true;
-  // An 8-bit tone on a view shows its gray through the raster kernels, unless its mask area is shown.
-  return raster->GetOffscreenImage() && !raster->IsVisibleMaskArea() && (view || (flags & QVRENDER_NO_PAGE_VIEW));
+  // An 8-bit gray tone is screened through the tone layer, block by block.
+  return raster->GetBitCount() != 8 || raster->GetMonoTraceType() != QVTRACE_TONE;
 }
 
 }  // namespace
