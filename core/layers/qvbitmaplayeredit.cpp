@@ -635,6 +635,17 @@ unsigned char Unwhite(unsigned c, unsigned alpha) {
   return static_cast<unsigned char>(v < 0 ? 0 : v);
 }
 
+// Unwhite for every alpha and value, looked up rather than divided per channel.
+const unsigned char *UnwhiteTable() {
+  static const auto *table = [] {
+    auto *t = new unsigned char[256 * 256]();
+    for (unsigned a = 1; a < 256; ++a)
+      for (unsigned c = 0; c < 256; ++c) t[a * 256 + c] = Unwhite(c, a);
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace
 
 void QVBitmapLayer::BlockRevisionImageColor(UCVOffscreen *image, UCRect block) {
@@ -642,14 +653,19 @@ void QVBitmapLayer::BlockRevisionImageColor(UCVOffscreen *image, UCRect block) {
   const int bits = image->GetBitCount();
   if (bits != 32 && bits != 16) return;
   UCVOffscreenAutoLock lock(image, 1);
-  ForRows(*image, block, [bits](unsigned char *p, int, int, int count) {
+  const unsigned char *table = UnwhiteTable();
+  ForRows(*image, block, [bits, table](unsigned char *p, int, int, int count) {
     if (bits == 32) {
       for (int i = 0; i < count; ++i, p += 4)
-        if (p[3] > 0 && p[3] < 255)
-          for (int k = 0; k < 3; ++k) p[k] = Unwhite(p[k], p[3]);
+        if (p[3] > 0 && p[3] < 255) {
+          const unsigned char *row = table + p[3] * 256;
+          p[0] = row[p[0]];
+          p[1] = row[p[1]];
+          p[2] = row[p[2]];
+        }
     } else {
       for (int i = 0; i < count; ++i, p += 2)
-        if (p[0] > 0 && p[0] < 255) p[1] = Unwhite(p[1], p[0]);
+        if (p[0] > 0 && p[0] < 255) p[1] = table[p[0] * 256 + p[1]];
     }
   });
 }

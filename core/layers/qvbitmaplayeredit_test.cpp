@@ -324,6 +324,46 @@ TEST(QVBitmapLayerEdit, RevisionTakesPartlyCoveredPixelsOffWhite) {
   EXPECT_EQ(Get(image.get(), 2, 0), 0xFF808080u);
 }
 
+// Every coverage and channel value at both depths, against the division it stands for.
+TEST(QVBitmapLayerEdit, RevisionOfEveryCoverageAndValue) {
+  auto expected = [](unsigned c, unsigned a) {
+    if (a == 0 || a == 255) return c;
+    const double v = 255.0 - 255.0 * (255.0 - c) / a;
+    return unsigned(v < 0 ? 0 : v);
+  };
+  for (int bits : {16, 32}) {
+    std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> image(UCVOffscreen::CreateOffscreen(bits),
+                                                                  UCVOffscreen::DeleteOffscreen);
+    image->Create(ucGetVirtualMemory(), 256, 256, 600);
+    {
+      UCVOffscreenAutoLock lock(image.get(), 1);
+      for (int a = 0; a < 256; ++a)
+        for (int c = 0; c < 256; ++c) {
+          image->MoveCursor(c, a);
+          unsigned char *p = image->GetCurrentAddress();
+          if (bits == 32) {
+            p[0] = p[1] = p[2] = static_cast<unsigned char>(c);
+            p[3] = static_cast<unsigned char>(a);
+          } else {
+            p[0] = static_cast<unsigned char>(a);
+            p[1] = static_cast<unsigned char>(c);
+          }
+        }
+    }
+    QVBitmapLayer::RevisionImageColor(image.get());
+    UCVOffscreenAutoLock lock(image.get(), 0);
+    int wrong = 0;
+    for (int a = 0; a < 256; ++a)
+      for (int c = 0; c < 256; ++c) {
+        image->MoveCursor(c, a);
+        const unsigned char *p = image->GetCurrentAddress();
+        const unsigned want = expected(unsigned(c), unsigned(a));
+        wrong += bits == 32 ? (p[0] != want || p[1] != want || p[2] != want || p[3] != a) : (p[1] != want || p[0] != a);
+      }
+    EXPECT_EQ(wrong, 0) << bits;
+  }
+}
+
 TEST(QVBitmapLayerEdit, PixelRevisionSmoothsCorners) {
   class Probe : public QVBitmapLayer {
    public:
