@@ -731,6 +731,12 @@ void ReduceRow(const unsigned char *s, unsigned char *d, int x, int y, int count
   }
 }
 
+// ReduceRow<16> into 8 bits: grey pixels are their own grey.
+void ReduceRow16To8(const unsigned char *s, unsigned char *d, int count) {
+  for (int i = 0; i < count; ++i)
+    d[i] = static_cast<unsigned char>((255u - s[2 * i + 1]) * s[2 * i] / 255u);
+}
+
 // ReduceRow<16> into 1 bit with the dither's table row read in place.
 void ReduceRow16To1(const unsigned char *s, unsigned char *d, int x, int y, int count) {
   const unsigned char *row = UCVOffscreen::GetDitherTable256() + (y & 15) * 16;
@@ -768,6 +774,8 @@ void QVBitmapLayer::BlockReduceImageColor(UCVOffscreen *dst, UCVOffscreen *src, 
       case 16:
         if (dstBits == 1)
           ReduceRow16To1(s, d, area.left, y, count);
+        else if (dstBits == 8)
+          ReduceRow16To8(s, d, count);
         else
           ReduceRow<16>(s, d, area.left, y, count, dstBits, dither);
         break;

@@ -278,16 +278,16 @@ TEST(QVBitmapLayerEdit, ReductionToTwoAndEightBits) {
   }
 }
 
-// The merge's 16-bit working pixels into 1 bit equal the same grey and alpha reduced from 32 bits: noise
-// across a block edge and a row that ends inside a byte.
-TEST(QVBitmapLayerEdit, SixteenBitReductionToOneBitEqualsTheThirtyTwoBitRule) {
+// The merge's 16-bit working pixels into 1 and 8 bits equal the same grey and alpha reduced from 32 bits:
+// noise across a block edge and a row that ends inside a byte.
+TEST(QVBitmapLayerEdit, SixteenBitReductionEqualsTheThirtyTwoBitRule) {
   using Image = std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)>;
   auto make = [](int bits) {
     Image image(UCVOffscreen::CreateOffscreen(bits), UCVOffscreen::DeleteOffscreen);
     image->Create(ucGetVirtualMemory(), 300, 20, 600);
     return image;
   };
-  Image grey = make(16), colour = make(32), fromGrey = make(1), fromColour = make(1);
+  Image grey = make(16), colour = make(32);
   std::mt19937 rng(17);
   {
     UCVOffscreenAutoLock lg(grey.get(), 1), lc(colour.get(), 1);
@@ -300,16 +300,19 @@ TEST(QVBitmapLayerEdit, SixteenBitReductionToOneBitEqualsTheThirtyTwoBitRule) {
         colour->Set32BitColor(a << 24 | v * 0x010101u);
       }
   }
-  QVBitmapLayer::ReduceImageColor(fromGrey.get(), grey.get(), 0);
-  QVBitmapLayer::ReduceImageColor(fromColour.get(), colour.get(), 0);
-  int set = 0;
-  for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 300; ++x) {
-      ASSERT_EQ(Native(fromGrey.get(), x, y), Native(fromColour.get(), x, y)) << x << ", " << y;
-      set += int(Native(fromGrey.get(), x, y));
-    }
-  EXPECT_GT(set, 300);
-  EXPECT_LT(set, 300 * 20 - 300);
+  for (int bits : {1, 8}) {
+    Image fromGrey = make(bits), fromColour = make(bits);
+    QVBitmapLayer::ReduceImageColor(fromGrey.get(), grey.get(), 0);
+    QVBitmapLayer::ReduceImageColor(fromColour.get(), colour.get(), 0);
+    int set = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 300; ++x) {
+        ASSERT_EQ(Native(fromGrey.get(), x, y), Native(fromColour.get(), x, y)) << bits << ": " << x << ", " << y;
+        set += Native(fromGrey.get(), x, y) != 0;
+      }
+    EXPECT_GT(set, 300);
+    EXPECT_LT(set, 300 * 20 - 300);
+  }
 }
 
 TEST(QVBitmapLayerEdit, RevisionTakesPartlyCoveredPixelsOffWhite) {
