@@ -760,23 +760,33 @@ void QVVec4Draw::FillPolygon(uint32_t colour, int white, int threshold) {
   m_active.SetSize(ne);
   int32_t *act = m_active.GetData();
   // Edges join the live list by their top and leave it past their bottom, so that a row looks only at the
-  // edges it crosses; the crossings are sorted by value, so the list's order does not matter.
+  // edges it crosses; the crossings are sorted by value, so the list's order does not matter. Rows above
+  // the clip draw nothing: an edge's crossing there is its start plus a whole number of steps, so the scan
+  // begins at the clip with each edge moved on by as many steps.
   m_live.SetSize(ne);
-  int32_t *live = m_live.GetData();
+  POLYGON_SEGMENT *live = m_live.GetData();
   int nextEdge = 0, liveCount = 0;
-  for (int y = edges[order[0]].yTop; y < B && y <= ymax; ++y) {
-    while (nextEdge < ne && edges[order[nextEdge]].yTop <= y) live[liveCount++] = order[nextEdge++];
+  const int firstRow = std::max(edges[order[0]].yTop, T);
+  for (; nextEdge < ne && edges[order[nextEdge]].yTop < firstRow; ++nextEdge) {
+    POLYGON_SEGMENT e = edges[order[nextEdge]];
+    if (e.yBottom <= firstRow) continue;
+    const uint32_t k = uint32_t(firstRow - e.yTop), x0 = uint32_t(e.x), dx = uint32_t(e.dx);
+    e.x = int32_t(x0 + k * dx);
+    e.xNext = firstRow + 1 < e.yBottom ? int32_t(x0 + (k + 1) * dx) : e.xEnd;
+    live[liveCount++] = e;
+  }
+  for (int y = firstRow; y < B && y <= ymax; ++y) {
+    while (nextEdge < ne && edges[order[nextEdge]].yTop <= y) live[liveCount++] = edges[order[nextEdge++]];
     int count = 0;
     for (int j = 0; j < liveCount;) {
-      POLYGON_SEGMENT &e = edges[live[j]];
+      POLYGON_SEGMENT &e = live[j];
       if (y >= e.yBottom) {
-        live[j] = live[--liveCount];
+        e = live[--liveCount];
         continue;
       }
       ++j;
       int at = count;
-      while (at > 0 && act[at - 1] > e.x) --at;
-      std::memmove(act + at + 1, act + at, sizeof(int32_t) * size_t(count - at));
+      for (; at > 0 && act[at - 1] > e.x; --at) act[at] = act[at - 1];
       act[at] = e.x;
       ++count;
       e.x = e.xNext;
