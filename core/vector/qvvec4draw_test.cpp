@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -96,6 +97,37 @@ TEST(QVVec4Draw, ScanConversionCases) {
   s.Fill({{2, 2}, {6, 2}, {4, 6}});  // flat top on an integer row starts on that row
   EXPECT_EQ(Byte(s.image.get(), 3, 2), 255);
   EXPECT_EQ(Byte(s.image.get(), 3, 1), 0);
+}
+
+// Rows above the clip are skipped with each edge moved on to the clip: below it, a clipped polygon
+// equals the same polygon drawn whole, for slanted edges that start above the clip, end inside it and
+// cross each other.
+TEST(QVVec4Draw, ClipTopCutsOnlyRowsAboveIt) {
+  std::vector<UCPointD> ring;
+  for (int i = 0; i < 13; ++i) {
+    const double a = i * 6.283185307179586 / 13;
+    ring.emplace_back(100.3 + 70.7 * std::cos(a) - 20.1 * std::sin(a), 90.6 + 30.2 * std::cos(a) + 60.9 * std::sin(a));
+  }
+  const std::vector<UCPointD> shapes[] = {
+      ring,
+      {{10.25, 3.5}, {200.75, 60.125}, {30.5, 170.875}, {150.1, 20.2}, {240.9, 250.3}},
+  };
+  for (const auto &shape : shapes)
+    for (int top : {1, 41, 97}) {
+      SCOPED_TRACE(top);
+      Scan whole(8), cut(8, UCRect(0, top, 256, 256));
+      whole.Fill(shape);
+      cut.Fill(shape);
+      int differing = 0, drawn = 0;
+      for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+          const int want = y < top ? 0 : Byte(whole.image.get(), x, y), got = Byte(cut.image.get(), x, y);
+          differing += (got == 255) != (want == 255);
+          drawn += got == 255;
+        }
+      EXPECT_EQ(differing, 0);
+      EXPECT_GT(drawn, 500);
+    }
 }
 
 TEST(QVVec4Draw, SpansPerDepth) {
