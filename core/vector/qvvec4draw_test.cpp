@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -268,6 +269,40 @@ TEST(QVVec4Draw, RendersStrokesIntoBlocks) {
   EXPECT_EQ(Byte(im.get(), 80, 100), 255);
   EXPECT_EQ(Byte(im.get(), 38, 100), 0);  // no caps
   EXPECT_EQ(Byte(im.get(), 122, 100), 0);
+}
+
+// A zigzag of short curves drawn as a stroke being drawn, across a block edge and, moved by half a block,
+// inside one block: each block piece draws every curve that reaches into it, so the two agree pixel for
+// pixel.
+TEST(QVVec4Draw, TemporaryLineAcrossABlockEdgeEqualsItInsideOneBlock) {
+  auto draw = [](int shift) {
+    QVVecTestLayer layer{512, 256};
+    QVVec4DataBase *store = layer.GetDataBase();
+    PEN_HEAD_STRUCT ph{};
+    ph.ratio = 1;
+    QVVStroke *stroke = store->AddStroke(QVV_NO_LINESCALE, store->AddPenHead(&ph), 40, 0xFF000000, nullptr);
+    int x = 200 - shift;
+    for (int i = 0; x < 330 - shift; ++i, x += 5)
+      stroke->AddCurve(UCPoint(16 * x + 7 * (i % 3), 16 * (100 + (i % 2 ? 6 : -6))), UCPoint(16 * x + 40, 16 * 100));
+    stroke->SetTailPoint(UCPoint(16 * x, 16 * 100));
+    stroke->RecalcRect();
+    Image im = NewImage(8, 512, 256);
+    QVVec4Draw d(layer.GetSearch());
+    d.Initialize(im.get(), 0);
+    d.RenderTempLine(UCRect(0, 0, 512, 256), stroke, nullptr, nullptr, nullptr, 1, 0, 0);
+    d.Finalize();
+    return im;
+  };
+  Image across = draw(0), inside = draw(128);
+  int differing = 0, drawn = 0;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 128; x < 512; ++x) {
+      const int a = std::max(0, Byte(across.get(), x, y)), b = std::max(0, Byte(inside.get(), x - 128, y));
+      differing += a != b;
+      drawn += a > 0;
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(drawn, 1000);
 }
 
 std::string RenderBytes(StrokeLayer &s) {
