@@ -635,6 +635,17 @@ unsigned char Unwhite(unsigned c, unsigned alpha) {
   return static_cast<unsigned char>(v < 0 ? 0 : v);
 }
 
+// Unwhite for every alpha and value, looked up rather than divided per channel.
+const unsigned char *UnwhiteTable() {
+  static const auto *table = [] {
+    auto *t = new unsigned char[256 * 256]();
+    for (unsigned a = 1; a < 256; ++a)
+      for (unsigned c = 0; c < 256; ++c) t[a * 256 + c] = Unwhite(c, a);
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace
 
 void QVBitmapLayer::BlockRevisionImageColor(UCVOffscreen *image, UCRect block) {
@@ -642,14 +653,19 @@ void QVBitmapLayer::BlockRevisionImageColor(UCVOffscreen *image, UCRect block) {
   const int bits = image->GetBitCount();
   if (bits != 32 && bits != 16) return;
   UCVOffscreenAutoLock lock(image, 1);
-  ForRows(*image, block, [bits](unsigned char *p, int, int, int count) {
+  const unsigned char *table = UnwhiteTable();
+  ForRows(*image, block, [bits, table](unsigned char *p, int, int, int count) {
     if (bits == 32) {
       for (int i = 0; i < count; ++i, p += 4)
-        if (p[3] > 0 && p[3] < 255)
-          for (int k = 0; k < 3; ++k) p[k] = Unwhite(p[k], p[3]);
+        if (p[3] > 0 && p[3] < 255) {
+          const unsigned char *row = table + p[3] * 256;
+          p[0] = row[p[0]];
+          p[1] = row[p[1]];
+          p[2] = row[p[2]];
+        }
     } else {
       for (int i = 0; i < count; ++i, p += 2)
-        if (p[0] > 0 && p[0] < 255) p[1] = Unwhite(p[1], p[0]);
+        if (p[0] > 0 && p[0] < 255) p[1] = table[p[0] * 256 + p[1]];
     }
   });
 }
@@ -715,6 +731,12 @@ void ReduceRow(const unsigned char *s, unsigned char *d, int x, int y, int count
   }
 }
 
+// ReduceRow<16> into 8 bits: grey pixels are their own grey.
+void ReduceRow16To8(const unsigned char *s, unsigned char *d, int count) {
+  for (int i = 0; i < count; ++i)
+    d[i] = static_cast<unsigned char>((255u - s[2 * i + 1]) * s[2 * i] / 255u);
+}
+
 // ReduceRow<16> into 1 bit with the dither's table row read in place.
 void ReduceRow16To1(const unsigned char *s, unsigned char *d, int x, int y, int count) {
   const unsigned char *row = UCVOffscreen::GetDitherTable256() + (y & 15) * 16;
@@ -752,6 +774,8 @@ void QVBitmapLayer::BlockReduceImageColor(UCVOffscreen *dst, UCVOffscreen *src, 
       case 16:
         if (dstBits == 1)
           ReduceRow16To1(s, d, area.left, y, count);
+        else if (dstBits == 8)
+          ReduceRow16To8(s, d, count);
         else
           ReduceRow<16>(s, d, area.left, y, count, dstBits, dither);
         break;

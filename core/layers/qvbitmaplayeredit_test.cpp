@@ -278,16 +278,16 @@ TEST(QVBitmapLayerEdit, ReductionToTwoAndEightBits) {
   }
 }
 
-// The merge's 16-bit working pixels into 1 bit equal the same grey and alpha reduced from 32 bits: noise
-// across a block edge and a row that ends inside a byte.
-TEST(QVBitmapLayerEdit, SixteenBitReductionToOneBitEqualsTheThirtyTwoBitRule) {
+// The merge's 16-bit working pixels into 1 and 8 bits equal the same grey and alpha reduced from 32 bits:
+// noise across a block edge and a row that ends inside a byte.
+TEST(QVBitmapLayerEdit, SixteenBitReductionEqualsTheThirtyTwoBitRule) {
   using Image = std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)>;
   auto make = [](int bits) {
     Image image(UCVOffscreen::CreateOffscreen(bits), UCVOffscreen::DeleteOffscreen);
     image->Create(ucGetVirtualMemory(), 300, 20, 600);
     return image;
   };
-  Image grey = make(16), colour = make(32), fromGrey = make(1), fromColour = make(1);
+  Image grey = make(16), colour = make(32);
   std::mt19937 rng(17);
   {
     UCVOffscreenAutoLock lg(grey.get(), 1), lc(colour.get(), 1);
@@ -300,16 +300,19 @@ TEST(QVBitmapLayerEdit, SixteenBitReductionToOneBitEqualsTheThirtyTwoBitRule) {
         colour->Set32BitColor(a << 24 | v * 0x010101u);
       }
   }
-  QVBitmapLayer::ReduceImageColor(fromGrey.get(), grey.get(), 0);
-  QVBitmapLayer::ReduceImageColor(fromColour.get(), colour.get(), 0);
-  int set = 0;
-  for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 300; ++x) {
-      ASSERT_EQ(Native(fromGrey.get(), x, y), Native(fromColour.get(), x, y)) << x << ", " << y;
-      set += int(Native(fromGrey.get(), x, y));
-    }
-  EXPECT_GT(set, 300);
-  EXPECT_LT(set, 300 * 20 - 300);
+  for (int bits : {1, 8}) {
+    Image fromGrey = make(bits), fromColour = make(bits);
+    QVBitmapLayer::ReduceImageColor(fromGrey.get(), grey.get(), 0);
+    QVBitmapLayer::ReduceImageColor(fromColour.get(), colour.get(), 0);
+    int set = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 300; ++x) {
+        ASSERT_EQ(Native(fromGrey.get(), x, y), Native(fromColour.get(), x, y)) << bits << ": " << x << ", " << y;
+        set += Native(fromGrey.get(), x, y) != 0;
+      }
+    EXPECT_GT(set, 300);
+    EXPECT_LT(set, 300 * 20 - 300);
+  }
 }
 
 TEST(QVBitmapLayerEdit, RevisionTakesPartlyCoveredPixelsOffWhite) {
@@ -322,6 +325,46 @@ TEST(QVBitmapLayerEdit, RevisionTakesPartlyCoveredPixelsOffWhite) {
   EXPECT_EQ(Get(image.get(), 0, 0), 0x80FF0101u);  // 255 - 255 x 127 / 128 = 1.99
   EXPECT_EQ(Get(image.get(), 1, 0), 0x00808080u);
   EXPECT_EQ(Get(image.get(), 2, 0), 0xFF808080u);
+}
+
+// Every coverage and channel value at both depths, against the division it stands for.
+TEST(QVBitmapLayerEdit, RevisionOfEveryCoverageAndValue) {
+  auto expected = [](unsigned c, unsigned a) {
+    if (a == 0 || a == 255) return c;
+    const double v = 255.0 - 255.0 * (255.0 - c) / a;
+    return unsigned(v < 0 ? 0 : v);
+  };
+  for (int bits : {16, 32}) {
+    std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> image(UCVOffscreen::CreateOffscreen(bits),
+                                                                  UCVOffscreen::DeleteOffscreen);
+    image->Create(ucGetVirtualMemory(), 256, 256, 600);
+    {
+      UCVOffscreenAutoLock lock(image.get(), 1);
+      for (int a = 0; a < 256; ++a)
+        for (int c = 0; c < 256; ++c) {
+          image->MoveCursor(c, a);
+          unsigned char *p = image->GetCurrentAddress();
+          if (bits == 32) {
+            p[0] = p[1] = p[2] = static_cast<unsigned char>(c);
+            p[3] = static_cast<unsigned char>(a);
+          } else {
+            p[0] = static_cast<unsigned char>(a);
+            p[1] = static_cast<unsigned char>(c);
+          }
+        }
+    }
+    QVBitmapLayer::RevisionImageColor(image.get());
+    UCVOffscreenAutoLock lock(image.get(), 0);
+    int wrong = 0;
+    for (int a = 0; a < 256; ++a)
+      for (int c = 0; c < 256; ++c) {
+        image->MoveCursor(c, a);
+        const unsigned char *p = image->GetCurrentAddress();
+        const unsigned want = expected(unsigned(c), unsigned(a));
+        wrong += bits == 32 ? (p[0] != want || p[1] != want || p[2] != want || p[3] != a) : (p[1] != want || p[0] != a);
+      }
+    EXPECT_EQ(wrong, 0) << bits;
+  }
 }
 
 TEST(QVBitmapLayerEdit, PixelRevisionSmoothsCorners) {

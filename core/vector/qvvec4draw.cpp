@@ -35,6 +35,19 @@ std::unique_ptr<QVVec4AntiAlias> &SpareAntiAlias(int depth) {
   return spare[depth == 2 ? 1 : depth == 32 ? 2 : 0];
 }
 
+// Whether the curve's CalcRect can meet r, from a box around its points that holds that rectangle: most
+// curves of a long stroke lie far from the piece being drawn, and the box costs no calls. The end curves
+// and those with a corner, which may reach further, always go on to CalcRect.
+bool MayMeet(const QVVCurve *c, const UCRect &r) {
+  const QVVCurve *n = c->Next();
+  if (!n || !c->Prev() || (c->GetCorner() && c->GetCorner()->HasGeometry())) return true;
+  const UCPoint &v = c->GetVertexPoint(), &e = n->GetVertexPoint(), &k = c->GetControlPoint();
+  const int64_t w = c->GetStroke()->maxHalfLineWidth;
+  const int64_t left = std::min({v.x, e.x, k.x}) - w, right = std::max({v.x, e.x, k.x}) + 2 + w;
+  const int64_t top = std::min({v.y, e.y, k.y}) - w, bottom = std::max({v.y, e.y, k.y}) + 2 + w;
+  return r.left < right && left < r.right && r.top < bottom && top < r.bottom;
+}
+
 }  // namespace
 
 QVVec4Draw::QVVec4Draw(QVVec4Search *search) : m_search(search) {}
@@ -457,14 +470,14 @@ void QVVec4Draw::RenderStroke(QVVStroke *stroke) {
   const int straight = stroke->GetTypeFlag(QVV_STRAIGHT);
   if (head->kind == 1 || head->kind == 2) {
     for (QVVCurve *c = first; c; c = c->Next())
-      if (c->CalcRect().IsIntersectRect(&vectorClipRect))
+      if (MayMeet(c, vectorClipRect) && c->CalcRect().IsIntersectRect(&vectorClipRect))
         RenderCurveByConvex(c, straight, stroke->GetPenRadius(), head);
     return;
   }
   if (!stroke->GetTypeFlag(QVV_HEAD_CUT)) StoreCap(stroke, first, first->GetVertexPoint(), 0, 1);
   const int noSamples = stroke->GetTypeFlag(QVV_NO_LINESCALE);
   for (QVVCurve *c = first; c; c = c->Next()) {
-    if (c->CalcRect().IsIntersectRect(&vectorClipRect)) {
+    if (MayMeet(c, vectorClipRect) && c->CalcRect().IsIntersectRect(&vectorClipRect)) {
       if (!pressureAlpha || noSamples) {
         StoreCurvePoint(c, straight, noSamples, stroke->GetPenRadius(), head);
         Fill(1);
@@ -675,6 +688,7 @@ void QVVec4Draw::FillPolygon(uint32_t colour, int white, int threshold) {
       d->m_edges.SetSize(0);
       d->m_order.SetSize(0);
       d->m_active.SetSize(0);
+      d->m_live.SetSize(0);
     }
   } empty{this};
   const int n = polygon.GetSize();
@@ -745,24 +759,40 @@ void QVVec4Draw::FillPolygon(uint32_t colour, int white, int threshold) {
   std::stable_sort(order, order + ne, [&](int a, int b) { return edges[a].yTop < edges[b].yTop; });
   m_active.SetSize(ne);
   int32_t *act = m_active.GetData();
-  int start = 0;
-  for (int y = edges[order[0]].yTop; y < B && y <= ymax; ++y) {
-    int count = 0, firstActive = -1;
-    for (int j = start; j < ne; ++j) {
-      POLYGON_SEGMENT &e = edges[order[j]];
-      if (e.yTop > y) break;
-      if (y >= e.yBottom) continue;
-      if (firstActive < 0) firstActive = j;
+  // Edges join the live list by their top and leave it past their bottom, so that a row looks only at the
+  // edges it crosses; the crossings are sorted by value, so the list's order does not matter. Rows above
+  // the clip draw nothing: an edge's crossing there is its start plus a whole number of steps, so the scan
+  // begins at the clip with each edge moved on by as many steps.
+  m_live.SetSize(ne);
+  POLYGON_SEGMENT *live = m_live.GetData();
+  int nextEdge = 0, liveCount = 0;
+  const int firstRow = std::max(edges[order[0]].yTop, T);
+  for (; nextEdge < ne && edges[order[nextEdge]].yTop < firstRow; ++nextEdge) {
+    POLYGON_SEGMENT e = edges[order[nextEdge]];
+    if (e.yBottom <= firstRow) continue;
+    const uint32_t k = uint32_t(firstRow - e.yTop), x0 = uint32_t(e.x), dx = uint32_t(e.dx);
+    e.x = int32_t(x0 + k * dx);
+    e.xNext = firstRow + 1 < e.yBottom ? int32_t(x0 + (k + 1) * dx) : e.xEnd;
+    live[liveCount++] = e;
+  }
+  for (int y = firstRow; y < B && y <= ymax; ++y) {
+    while (nextEdge < ne && edges[order[nextEdge]].yTop <= y) live[liveCount++] = edges[order[nextEdge++]];
+    int count = 0;
+    for (int j = 0; j < liveCount;) {
+      POLYGON_SEGMENT &e = live[j];
+      if (y >= e.yBottom) {
+        e = live[--liveCount];
+        continue;
+      }
+      ++j;
       int at = count;
-      while (at > 0 && act[at - 1] > e.x) --at;
-      std::memmove(act + at + 1, act + at, sizeof(int32_t) * size_t(count - at));
+      for (; at > 0 && act[at - 1] > e.x; --at) act[at] = act[at - 1];
       act[at] = e.x;
       ++count;
       e.x = e.xNext;
       e.xNext = y < e.yBottom - 2 ? e.xNext + e.dx : e.xEnd;
     }
     if (y < T) continue;
-    if (firstActive >= 0) start = firstActive;
     const unsigned char *dither = nullptr;
     if (rowFill) {
       target->MoveCursor(clipRect.left, y + oy);

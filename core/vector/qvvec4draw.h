@@ -172,5 +172,6 @@ class QVVec4Draw {
   UCTArray<POLYGON_SEGMENT> m_edges;
   UCTArray<int32_t> m_order;
   UCTArray<int32_t> m_active;
+  UCTArray<POLYGON_SEGMENT> m_live;  // the edges the scan line crosses
   UCTArray<QVVStroke *> m_pieceStrokes;
 };

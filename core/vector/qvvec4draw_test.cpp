@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -96,6 +98,37 @@ TEST(QVVec4Draw, ScanConversionCases) {
   s.Fill({{2, 2}, {6, 2}, {4, 6}});  // flat top on an integer row starts on that row
   EXPECT_EQ(Byte(s.image.get(), 3, 2), 255);
   EXPECT_EQ(Byte(s.image.get(), 3, 1), 0);
+}
+
+// Rows above the clip are skipped with each edge moved on to the clip: below it, a clipped polygon
+// equals the same polygon drawn whole, for slanted edges that start above the clip, end inside it and
+// cross each other.
+TEST(QVVec4Draw, ClipTopCutsOnlyRowsAboveIt) {
+  std::vector<UCPointD> ring;
+  for (int i = 0; i < 13; ++i) {
+    const double a = i * 6.283185307179586 / 13;
+    ring.emplace_back(100.3 + 70.7 * std::cos(a) - 20.1 * std::sin(a), 90.6 + 30.2 * std::cos(a) + 60.9 * std::sin(a));
+  }
+  const std::vector<UCPointD> shapes[] = {
+      ring,
+      {{10.25, 3.5}, {200.75, 60.125}, {30.5, 170.875}, {150.1, 20.2}, {240.9, 250.3}},
+  };
+  for (const auto &shape : shapes)
+    for (int top : {1, 41, 97}) {
+      SCOPED_TRACE(top);
+      Scan whole(8), cut(8, UCRect(0, top, 256, 256));
+      whole.Fill(shape);
+      cut.Fill(shape);
+      int differing = 0, drawn = 0;
+      for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+          const int want = y < top ? 0 : Byte(whole.image.get(), x, y), got = Byte(cut.image.get(), x, y);
+          differing += (got == 255) != (want == 255);
+          drawn += got == 255;
+        }
+      EXPECT_EQ(differing, 0);
+      EXPECT_GT(drawn, 500);
+    }
 }
 
 TEST(QVVec4Draw, SpansPerDepth) {
@@ -236,6 +269,40 @@ TEST(QVVec4Draw, RendersStrokesIntoBlocks) {
   EXPECT_EQ(Byte(im.get(), 80, 100), 255);
   EXPECT_EQ(Byte(im.get(), 38, 100), 0);  // no caps
   EXPECT_EQ(Byte(im.get(), 122, 100), 0);
+}
+
+// A zigzag of short curves drawn as a stroke being drawn, across a block edge and, moved by half a block,
+// inside one block: each block piece draws every curve that reaches into it, so the two agree pixel for
+// pixel.
+TEST(QVVec4Draw, TemporaryLineAcrossABlockEdgeEqualsItInsideOneBlock) {
+  auto draw = [](int shift) {
+    QVVecTestLayer layer{512, 256};
+    QVVec4DataBase *store = layer.GetDataBase();
+    PEN_HEAD_STRUCT ph{};
+    ph.ratio = 1;
+    QVVStroke *stroke = store->AddStroke(QVV_NO_LINESCALE, store->AddPenHead(&ph), 40, 0xFF000000, nullptr);
+    int x = 200 - shift;
+    for (int i = 0; x < 330 - shift; ++i, x += 5)
+      stroke->AddCurve(UCPoint(16 * x + 7 * (i % 3), 16 * (100 + (i % 2 ? 6 : -6))), UCPoint(16 * x + 40, 16 * 100));
+    stroke->SetTailPoint(UCPoint(16 * x, 16 * 100));
+    stroke->RecalcRect();
+    Image im = NewImage(8, 512, 256);
+    QVVec4Draw d(layer.GetSearch());
+    d.Initialize(im.get(), 0);
+    d.RenderTempLine(UCRect(0, 0, 512, 256), stroke, nullptr, nullptr, nullptr, 1, 0, 0);
+    d.Finalize();
+    return im;
+  };
+  Image across = draw(0), inside = draw(128);
+  int differing = 0, drawn = 0;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 128; x < 512; ++x) {
+      const int a = std::max(0, Byte(across.get(), x, y)), b = std::max(0, Byte(inside.get(), x - 128, y));
+      differing += a != b;
+      drawn += a > 0;
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(drawn, 1000);
 }
 
 std::string RenderBytes(StrokeLayer &s) {

@@ -21,7 +21,7 @@ struct BlockTable {
   std::vector<std::pair<void *, size_t>> spare;
   size_t spareBytes = 0;
 };
-constexpr size_t kSpareMin = size_t{1} << 20, kSpareMax = size_t{32} << 20;
+constexpr size_t kSpareMin = size_t{1} << 20, kSpareMax = size_t{128} << 20;
 
 // A kept block of exactly size bytes, or null.
 void *TakeSpare(BlockTable &t, size_t size) {
