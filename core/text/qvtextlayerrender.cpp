@@ -225,7 +225,22 @@ void QVTextLayer::RenderWith(UCVOffscreen *image, const _RENDERLAYERINFO &record
   for (int y = target.top; y < target.bottom; ++y) {
     const int sy0 = std::max(0, static_cast<int>(s * y) - ly - tr.top), sy1 = std::min(h, static_cast<int>(s * y) - ly - tr.top + box);
     if (sy0 >= sy1) continue;
+    const BYTE *textRow = nullptr, *edgeRow = nullptr;
+    const int rowAt = static_cast<int>(s * y) - ly - tr.top;
+    if (scaleType == 0 && !invert && rowAt >= 0 && rowAt < h) {
+      textRow = text.Row(h - 1 - rowAt);
+      edgeRow = edge ? outline.Row(h - 1 - rowAt) : nullptr;
+    }
     for (int x = target.left; x < target.right; ++x) {
+      // At one to one, whole bytes without ink in either bitmap draw nothing.
+      if (textRow) {
+        const int sx = x - lx - tr.left;
+        if (sx >= 0 && (sx & 7) == 0 && sx + 8 <= w && x + 8 <= target.right && textRow[sx >> 3] == 0xFF &&
+            (!edgeRow || edgeRow[sx >> 3] == 0xFF)) {
+          x += 7;
+          continue;
+        }
+      }
       const int sx0 = std::max(0, static_cast<int>(s * x) - lx - tr.left);
       const int sx1 = std::min(w, static_cast<int>(s * x) - lx - tr.left + box);
       if (sx0 >= sx1) continue;
