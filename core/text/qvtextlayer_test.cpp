@@ -177,6 +177,7 @@ TEST(QVTextLayer, ResizeTextLimitsTheFactorBySize) {
   };
   for (const auto &c : cases) {
     TextPage t;
+    t.layer->Create(72, nullptr);  // large sizes stay small bitmaps
     QVTextLayer &l = t.Set(u"a", 0, c.size);
     l.GetTextRef().GetWord(0)->SetFontSize(c.size);
     l.GetTextRef().GetWord(0)->SetWordGap(2);
