@@ -17,6 +17,7 @@
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/text/qvtextstyle.h"
 #include "core/text/testsupport/qvtexttest.h"
+#include "platform/win/testsupport/goldentext.h"
 
 namespace qvtextlayer_test {
 
@@ -393,6 +394,41 @@ TEST(QVTextLayerRender, HalfResolutionAveragesTwoByTwo) {
       ASSERT_EQ(static_cast<int>(Pixel(*image, x, y) >> 24), coverage) << x << "," << y;
     }
   EXPECT_TRUE(quarter) << "the fixture has a pixel with one ink pixel of four";
+}
+
+TEST(QVTextLayerRender, GoldenPicturesOfEightBitImages) {
+  const struct {
+    const char *golden;
+    uint32_t style;
+    int percent;
+  } cases[] = {
+      {"qvtextlayer_horizontal_100.txt", QVTEXT_EDGE, 100},
+      {"qvtextlayer_horizontal_50.txt", QVTEXT_EDGE, 50},
+      {"qvtextlayer_vertical_100.txt", QVTEXT_EDGE | QVTEXT_VERTICAL, 100},
+      {"qvtextlayer_vertical_50.txt", QVTEXT_EDGE | QVTEXT_VERTICAL, 50},
+  };
+  for (const auto &c : cases) {
+    TextPage t;
+    t.layer->Create(72, nullptr);
+    QVTextLayer &l = t.Set(u"ab\r\ncd", c.style, 14);
+    l.GetTextRef().SetEdgeWidth(0.8);  // two pixels at 72 dpi
+    l.RefreshTextBitmap();
+    ASSERT_TRUE(l.GetEdgeBitmap().IsValid());
+    auto image = Rendered(l, 72.0 * c.percent / 100, 8);
+    // Two hex digits a pixel: the stored grey (0 white, ff black).
+    std::string picture;
+    UCVOffscreenAutoLock lock(image.get(), 0, 0, 0);
+    for (int y = 0; y < image->GetHeight(); ++y) {
+      for (int x = 0; x < image->GetWidth(); ++x) {
+        image->MoveCursor(x, y);
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", image->Get8BitColor());
+        picture += hex;
+      }
+      picture += '\n';
+    }
+    qvExpectGoldenText(picture, c.golden);
+  }
 }
 
 TEST(QVTextLayerRender, ThumbnailIsCentred) {
