@@ -1,11 +1,14 @@
 // Reads arbitrary bytes as a layer file through the factory. The first byte picks one of the kind
 // words that have a class (so every registered kind is covered), the second the byte order; the rest
-// is the file. What reads is written again. A first byte of 0xFF instead hands the rest to a tone layer
-// as the older mask data file it converts.
+// is the file. What reads is written again. The text layer and the text group also get the bytes as
+// their own class section behind a sound header, so their readers see them without the header's checks.
+// A first byte of 0xFF instead hands the rest to a tone layer as the older mask data file it converts.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 #include <cstdio>
 #include <unistd.h>
@@ -15,6 +18,8 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/layers/qvlayer.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/text/qvtextgrouplayer.h"
+#include "core/text/qvtextlayer.h"
 #include "core/tones/qvtonelayer.h"
 #include "platform/ulw/ulmem.h"
 
@@ -63,6 +68,36 @@ void ConvertOlderMask(const uint8_t *data, size_t size, QVPageDocument &page) {
   std::remove(name);
 }
 
+// Writes the fuzz bytes where the class's own section goes (a group's after the group layer's).
+template <class Layer>
+struct RawSection : Layer {
+  const uint8_t *data = nullptr;
+  size_t size = 0;
+  void WriteSelf(UCArchive &ar) override {
+    if constexpr (std::is_same_v<Layer, QVTextGroupLayer>) QVGroupLayer::WriteSelf(ar);
+    if (size) ar.Write(data, static_cast<uint32_t>(size));
+  }
+};
+
+template <class Layer>
+void ReadSection(QVPageDocument &page, const uint8_t *data, size_t size, uint32_t order) {
+  std::vector<uint8_t> bytes;
+  try {
+    RawSection<Layer> crafted;
+    crafted.SetPageDocument(&page);
+    crafted.data = data;
+    crafted.size = size;
+    UCArchiveMem out(UCARCHIVE_STORE | (order == 8 ? UCARCHIVE_BIGENDIAN : UCARCHIVE_LITTLEENDIAN), 0);
+    crafted.Write(out);
+    bytes.assign(out.GetData(), out.GetData() + out.GetDataSize());
+  } catch (const UCException &) {
+    return;
+  }
+  Layer layer;
+  layer.SetPageDocument(&page);
+  ReadAndWrite(layer, bytes.data(), bytes.size(), order);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -83,6 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   std::unique_ptr<QVLayer> chosen(QVLayer::CreateLayer(kinds[data[0] % count], 0xFFFFFFFF, &page, 1));
   if (chosen) ReadAndWrite(*chosen, data + 2, size - 2, order);
+  if (data[0] & 0x80)
+    ReadSection<QVTextGroupLayer>(page, data + 2, size - 2, order);
+  else
+    ReadSection<QVTextLayer>(page, data + 2, size - 2, order);
   // The header's own kind word decides when the factory reads the file itself.
   try {
     auto ar = Loading(data + 2, size - 2, order);

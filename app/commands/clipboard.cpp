@@ -19,7 +19,7 @@
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvtextlayer.h"
+#include "core/text/qvtextlayer.h"
 #include "core/render/qvbitmap.h"
 #include "platform/ulw/ultext.h"
 #include "platform/win/windows.h"

@@ -11,7 +11,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvtextlayer.h"
+#include "core/text/qvtextlayer.h"
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
 

@@ -125,7 +125,7 @@ TEST_F(ImportCommands, AScanThatCannotStartLeavesNoImportWaiting) {
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvmain.h"
 #include "core/layers/qvlayerarray.h"
-#include "core/layers/qvtextlayer.h"
+#include "core/text/qvtextlayer.h"
 #include "core/render/qvimageconvert.h"
 #include "jpegutility/codec/testsupport/jpegstreams.h"
 

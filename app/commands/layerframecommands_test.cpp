@@ -483,7 +483,7 @@ TEST_F(FrameCommands, ABalloonSplitsIntoItsTextAndAnEmptyBalloon) {
       EXPECT_EQ(text->GetWordCount(), 18);
       EXPECT_EQ(text->GetOffset(), UCPoint(120, 80));
       EXPECT_EQ(TextOf(emptied)->GetWordCount(), 0);
-      EXPECT_GE(TextOf(emptied)->GetBitmapRefreshes(), 1);
+      EXPECT_TRUE(TextOf(emptied)->GetTextBitmap().IsValid());
     }
   });
 }

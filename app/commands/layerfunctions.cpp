@@ -27,7 +27,7 @@
 #include "core/layers/qvlayerscope.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvtextframe.h"
-#include "core/layers/qvtextlayer.h"
+#include "core/text/qvtextlayer.h"
 #include "core/tones/qvtonelayer.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/layers/qvtextlayer.h"
+#include "core/text/qvtextlayer.h"
 #include "core/tones/qvtonelayer.h"
 
 namespace {

@@ -209,7 +209,7 @@ void CDoItemTextFrame::Capture(QVLayer *layer, _FRAMESTATE &s) {
   if (auto *text = static_cast<QVTextLayer *>(b->GetTextLayer())) {
     s.text = text->GetText();
     s.textOffset = text->GetOffset();
-    s.textColor = text->GetTextColor();
+    s.textColor = text->GetMainColor();
   }
   s.fitRect = b->GetFitRect();
   s.useFit = b->IsUseFit();
@@ -244,7 +244,7 @@ int CDoItemTextFrame::Restore(UNDO_REPORT &report, const _FRAMESTATE &s) {
     b->SetText(s.text, 1);
     if (QVLayer *text = b->GetTextLayer()) {
       text->SetOffset(s.textOffset);
-      static_cast<QVTextLayer *>(text)->SetTextColor(s.textColor);
+      text->SetMainColor(s.textColor);
     }
     b->SetUseTone(s.useTone);
     if (QVToneLayer *tone = b->GetToneLayer()) {

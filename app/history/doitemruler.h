@@ -8,7 +8,7 @@
 #include "app/history/doitem.h"
 #include "common/geometry/ucrect.h"
 #include "core/layers/qvlayer.h"
-#include "core/layers/qvtextlayer.h"
+#include "core/text/qvtextlayer.h"
 #include "core/tones/qvtonelayer.h"
 
 class QVRulerDataBase;

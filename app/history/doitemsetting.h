@@ -10,7 +10,7 @@
 #include "core/layers/qvgridlayer.h"
 #include "core/layers/qvguidelayer.h"
 #include "core/layers/qvlayerproperty.h"
-#include "core/layers/qvtextlayer.h"
+#include "core/text/qvtextlayer.h"
 
 class QVBitmapLayer;
 class QVFilter;

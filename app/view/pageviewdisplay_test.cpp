@@ -6,7 +6,7 @@
 #include "app/view/testsupport/pageviewtest.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvtextlayer.h"
+#include "core/text/qvtextlayer.h"
 
 namespace {
 

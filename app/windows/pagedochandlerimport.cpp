@@ -26,7 +26,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/layers/qvtextlayer.h"
+#include "core/text/qvtextlayer.h"
 
 namespace {
 
@@ -182,7 +182,9 @@ QVTextLayer *MakeTextLayer(QVPageDocument *page, const std::vector<std::string> 
   if (!any) return nullptr;
   std::unique_ptr<QVLayer> made(QVLayer::CreateLayer(QVKIND_TEXT, 0, page, 0));
   auto *layer = dynamic_cast<QVTextLayer *>(made.get());
-  if (!layer || !layer->SetString(joined.c_str())) return nullptr;
+  if (!layer) return nullptr;
+  if (page) layer->Create(page->GetPageInfo()->GetBaseResolution(), nullptr);
+  if (!layer->SetString(joined.c_str())) return nullptr;
   layer->SetName(CutName(lines.front()).c_str());
   made.release();
   return layer;

@@ -10,7 +10,7 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvtextlayer.h"
+#include "core/text/qvtextlayer.h"
 
 namespace {
 
@@ -53,19 +53,6 @@ double OffsetResolutionOf(const QVLayer *l) {
   return r != 0.0 ? r : l->GetDocumentOffsetResolution();
 }
 
-// The stand-in text class keeps its attribute and text out of the base copy.
-void CopyTextFields(QVLayer *copy, QVLayer *source) {
-  auto *from = dynamic_cast<QVTextLayer *>(source);
-  auto *to = dynamic_cast<QVTextLayer *>(copy);
-  if (!from || !to) return;
-  to->SetTextAttribute(from->GetTextAttribute());
-  to->SetString(from->GetString().GetStr());
-  to->SetLayerCategory(from->GetLayerCategory());
-  RECT r;
-  from->GetExtentRect(r);
-  to->SetExtentRect(r);
-}
-
 template <class Adjust>
 std::vector<QVLayer *> CopyGroup(QVPageDocument &target, int insertAt, const std::vector<QVLayer *> &group,
                                  Adjust &&adjust) {
@@ -73,7 +60,6 @@ std::vector<QVLayer *> CopyGroup(QVPageDocument &target, int insertAt, const std
   for (QVLayer *source : group) {
     QVLayer *copy = source->CopyLayer(1, &target, 0, 1);
     if (!copy) continue;
-    CopyTextFields(copy, source);
     copy->SetPageDocument(&target);
     QVLayer::CopyLayerName(copy, source);
     target.InsertLayer(copy, insertAt, 0);

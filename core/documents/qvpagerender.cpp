@@ -8,7 +8,7 @@
 #include "common/file/ucfile.h"
 #include "common/string/uccodepage.h"
 #include "core/documents/qvpagedocument.h"
-#include "core/layers/qvtextlayer.h"
+#include "core/text/qvtextlayer.h"
 
 namespace {
 

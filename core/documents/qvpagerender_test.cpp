@@ -9,7 +9,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
-#include "core/layers/qvtextlayer.h"
+#include "core/text/qvtextlayer.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 
 namespace {
@@ -131,7 +131,11 @@ QVTextLayer *AddText(QVPageDocument &page, const char16_t *string, RECT extent =
   QVText words;
   words.SetString(string);
   text->SetText(words);
-  text->SetExtentRect(extent);
+  // Placed by its box in base pixels: the offset in offset units, the size at the layer's resolution.
+  const double base = page.GetBaseResolution(), offset = text->GetOffsetResolution(), res = text->GetResolution();
+  text->SetOffset(UCPoint(static_cast<int>(extent.left * offset / base), static_cast<int>(extent.top * offset / base)));
+  text->SetWidth(static_cast<int>((extent.right - extent.left) * res / base));
+  text->SetHeight(static_cast<int>((extent.bottom - extent.top) * res / base));
   return text;
 }
 

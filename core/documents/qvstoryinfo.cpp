@@ -7,7 +7,7 @@
 #include "core/documents/qvpageview.h"
 #include "core/documents/qvstorydocument.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/layers/qvtextlayer.h"
+#include "core/text/qvtextlayer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/documents/qvstorydocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvstorytest.h"
-#include "core/layers/qvtextlayer.h"
+#include "core/text/qvtextlayer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/layers/qvaliaslayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvtextlayer.h"
+#include "core/text/qvtextlayer.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvtextlayer.h"
+#include "core/text/qvtextlayer.h"
 #include "core/tones/qvtonelayer.h"
 
 namespace {

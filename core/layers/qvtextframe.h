@@ -1,7 +1,6 @@
-// The text group (kind word 0x4001) and the balloon layer (kind word 0x800001) as far as the page views
-// and the layer commands ask about them: the area a text group's frames cover, the extent of a
-// balloon's frame and the text layer it holds. The text model replaces both; until then they answer
-// from what was set on them.
+// The balloon layer (kind word 0x800001) as far as the page views and the layer commands ask about it:
+// the extent of its frame and the text layer it holds. The text frame model replaces it; until then it
+// answers from what was set on it.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +10,9 @@
 #include "core/layers/qvgrouplayer.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvrulerdatabase.h"
-#include "core/layers/qvtextlayer.h"
+#include "core/text/qvtextgrouplayer.h"
+#include "core/text/qvtextlayer.h"
 #include "core/tones/qvtonelayer.h"
-
-class QVTextGroupLayer : public QVGroupLayer {
- public:
-  QVTextGroupLayer() { SetLayerType(QVKIND_TEXT_GROUP); }
-  // In layer pixels; the group's own frame area until its texts carry frames of their own.
-  UCRect GetUnionFrameArea() const { return GetFrameArea(); }
-};
 
 class QVTextFrameV4Layer : public QVLayer {
  public:

@@ -13,6 +13,7 @@
 #include "core/text/qvtextword.h"
 #include "platform/win/windows.h"
 
+class QVTextStyle;
 class UCArchive;
 class UCGdi;
 
@@ -133,6 +134,15 @@ class QVText {
   void SpecialWordDraw(UCGdi *gdi, int first, int count, int x, int y);
   // A one-bit section, colour 0 white and 1 black; raises error 8 when it cannot be made.
   static HBITMAP CreateBitmap(int width, int height);
+
+  // Styles over word ranges (first <= last within the words). RefreshFromStyle answers 0 for a text
+  // without words; CheckFromStyle 1 when applying would change nothing it checks.
+  int RefreshFromStyle(const QVTextStyle &style, int byLines, int first, int last);
+  int CheckFromStyle(const QVTextStyle &style, int byLines, int first, int last) const;
+  void GetAverageFontSize(double &out) const;
+  void GetAverageFontSize(double &out, const QVTextStyle &style) const;
+  // Clears the option bit of every narrow mark the text holds.
+  void AdjustWordSize();
 
   // Editing.
   int GetCaretIndex() const;

@@ -599,3 +599,20 @@ UCRect QVText::GetLineSize(const QVTextWord *word) const {
   }
   return out;
 }
+
+void QVText::AdjustWordSize() {
+  InitAlignCharactor();
+  for (int i = 0; i < GetWordCount(); ++i) {
+    const char16_t *text = GetWord(i)->GetText().GetStr();
+    if (!text || !text[0]) continue;
+    uint32_t bit = 0;
+    for (const MarkRule &rule : kRules)
+      if (sameText(text, s_marks[rule.mark])) {
+        bit = rule.bit;
+        break;
+      }
+    if (!bit && sameText(text, s_marks[kColon])) bit = 0x20;
+    if (!bit && sameText(text, s_marks[kSemicolon])) bit = 0x40;
+    m_option &= ~bit;
+  }
+}

@@ -30,7 +30,7 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvlayerarray.h"
-#include "core/layers/qvtextlayer.h"
+#include "core/text/qvtextlayer.h"
 #include "platform/win/testsupport/xserver.h"
 
 extern char **environ;

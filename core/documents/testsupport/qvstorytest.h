@@ -14,7 +14,7 @@
 #include "core/documents/qvpageinfo.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvtextlayer.h"
+#include "core/text/qvtextlayer.h"
 
 class QVRecordingVectorLayer : public QVLayer, public QVLegacyVectorData {
  public:
@@ -45,6 +45,19 @@ class QVStoredTextLayer : public QVTextLayer {
     SetString(text.GetStr());
     SetExtentRect(RECT{l, t, r, b});
   }
+  // A set extent stands in for the one the text's bitmap gives.
+  void SetExtentRect(const RECT &r) { m_extent = r; }
+  void GetExtentRect(RECT &out) override {
+    if (m_extent.right > m_extent.left || m_extent.bottom > m_extent.top)
+      out = m_extent;
+    else
+      QVTextLayer::GetExtentRect(out);
+  }
+  QVLayer *CopyLayer(int full, QVPageDocument *page, uint32_t whiteMode, int addCopySuffix) override {
+    QVLayer *copy = QVTextLayer::CopyLayer(full, page, whiteMode, addCopySuffix);
+    if (auto *stored = dynamic_cast<QVStoredTextLayer *>(copy)) stored->m_extent = m_extent;
+    return copy;
+  }
   void WriteSelf(UCArchive &ar) override {
     RECT e;
     GetExtentRect(e);
@@ -53,6 +66,9 @@ class QVStoredTextLayer : public QVTextLayer {
        << int32_t(e.right) << int32_t(e.bottom);
     ar.EndSection();
   }
+
+ private:
+  RECT m_extent{0, 0, 0, 0};
 };
 
 // A ruler that keeps its category (a ruler under a raster layer takes the raster's) and the number of
