@@ -81,7 +81,8 @@ void QVRulerDataBase::Overwrite(const QVRulerDataBase &source) {
   DeleteAll();
   m_objects = std::move(copies);
   for (QVRulerObject *o : m_objects) o->SetOwner(this);
-  m_counter = source.m_counter;
+  // Numbers already given out stay used, so that the order of later selections holds.
+  m_counter = std::max(m_counter, source.m_counter);
 }
 
 void QVRulerDataBase::SelectVertex(QVRulerObject *ruler, int index, int value) {
