@@ -108,7 +108,7 @@ QVRulerObject *QVRulerObject::RulerFreeToLine() const {
 namespace {
 // One step of the thinning: 0 drop, 1 replace the last, 2 append.
 int SkipStep(const UCPointD &secondLast, const UCPointD &last, const UCPointD &next) {
-  if (next == last) return 0;
+  if (next.x == last.x && next.y == last.y) return 0;
   return ulDegreeGap(Direction(secondLast, last), Direction(last, next)) <= 2 ? 1 : 2;
 }
 }  // namespace
@@ -393,7 +393,7 @@ void QVRulerObject::ThroughSegmentPoint(UCPointD &a, UCPointD &b, const UCRect &
 
 void QVRulerObject::ThroughLinePoint(UCPointD &a, UCPointD &b, const UCRect &rect) {
   double c, s;
-  UnitOf(a == b ? 0.0 : Direction(a, b), c, s);
+  UnitOf(a.x == b.x && a.y == b.y ? 0.0 : Direction(a, b), c, s);
   if (Distance(a, b) < 30) {
     const UCPointD end = b;
     a = UCPointD(end.x + 30 * c, end.y + 30 * s);

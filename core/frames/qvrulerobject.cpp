@@ -17,6 +17,12 @@ void WriteVertex(UCArchive &ar, const UCPointD &p, int32_t selected, int32_t lin
   ar << p.x << p.y << selected << line << vertex;
 }
 
+// What the section still holds, as far as the data really goes: a damaged section may claim more.
+uint32_t Left(const UCArchive &ar) {
+  const uint32_t at = ar.GetPosition(), length = ar.GetLength();
+  return std::min(ar.GetRemainingSectionSize(), at < length ? length - at : 0u);
+}
+
 RULERVERTEX ReadVertex(UCArchive &ar) {
   RULERVERTEX v;
   ar >> v.point.x >> v.point.y >> v.vertexSelected >> v.lineSelectID >> v.vertexSelectID;
@@ -250,7 +256,7 @@ void QVRulerObject::Read(UCArchive &ar) {
   UCLength lineWidth, lineDitch;
   ar >> selectID >> closed >> lineWidth >> doubleLine >> lineDitch >> n;
   // The count is checked against what the section holds before the list grows.
-  if (n < 0 || static_cast<uint64_t>(n) * kVertexBytes > ar.GetRemainingSectionSize())
+  if (n < 0 || static_cast<uint64_t>(n) * kVertexBytes > Left(ar))
     ucThrowError(UC_ERR_FILE_FORMAT);
   m_changing = 0;
   // Vertices a kind's constructor made would otherwise stay in front of the stored ones.
@@ -259,7 +265,7 @@ void QVRulerObject::Read(UCArchive &ar) {
   for (int32_t i = 0; i < n; ++i) AddVertex(ReadVertex(ar));
   UpdateBoundingBox();
 
-  auto has = [&ar](uint32_t bytes) { return ar.GetRemainingSectionSize() >= bytes; };
+  auto has = [&ar](uint32_t bytes) { return Left(ar) >= bytes; };
   int32_t wRevision = 1, value = 0;
   if (has(kInt)) ar >> wRevision;
   m_ellipseAxis = -1;

@@ -201,6 +201,14 @@ TEST(RulerRecord, ADamagedVertexCountIsRefusedBeforeAnythingGrows) {
     EXPECT_EQ(qvErrorOf([&] { target->Read(*ar); }), UC_ERR_FILE_FORMAT) << bad;
     EXPECT_EQ(target->GetVertexCount(), 1) << bad;
   }
+  // A section that claims more than the data holds does not vouch for a count either.
+  QVBytes cut = Bare(*r);
+  PutInt(cut, 0, 0xFFFFFFF0u);
+  PutInt(cut, kCountAt, 0x08000000u);
+  auto target = Make(0);
+  auto ar = qvLoadingArchive(cut, 4);
+  EXPECT_EQ(qvErrorOf([&] { target->Read(*ar); }), UC_ERR_FILE_FORMAT);
+  EXPECT_EQ(target->GetVertexCount(), 0);
 }
 
 TEST(RulerRecord, TheFramingSkipsAnUnknownKind) {
