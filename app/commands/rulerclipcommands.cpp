@@ -102,7 +102,7 @@ int32_t CCommandRulerCut::Execute(const COMMAND_CONTEXT *context) {
       auto record = std::make_unique<CDoItemRuler>(p.handler, l);
       bool lost = false;
       for (int r = QVRulerOps::GetRulerCount(l) - 1; r >= 0; --r) {
-        QVRulerPolyline *ruler = QVRulerOps::GetRulerObject(l, r);
+        QVRulerObject *ruler = QVRulerOps::GetRulerObject(l, r);
         if (!ruler || !ruler->IsSelected()) continue;
         clip->Add(QVRulerOps::Clone(ruler));
         if (QVRulerOps::DeleteRulerObject(l, ruler)) lost = true;
@@ -146,7 +146,7 @@ int32_t CCommandRulerCopy::Execute(const COMMAND_CONTEXT *context) {
     QVLayerPtrArray list = rulerTargets(p);
     for (int i = list.GetSize() - 1; i >= 0; --i)
       for (int r = QVRulerOps::GetRulerCount(list[i]) - 1; r >= 0; --r) {
-        QVRulerPolyline *ruler = QVRulerOps::GetRulerObject(list[i], r);
+        QVRulerObject *ruler = QVRulerOps::GetRulerObject(list[i], r);
         if (ruler && ruler->IsSelected()) clip->Add(QVRulerOps::Clone(ruler));
       }
   } catch (const UCException &) {
@@ -175,10 +175,10 @@ int32_t CCommandRulerPaste::Execute(const COMMAND_CONTEXT *context) {
   record->SetNameById(kPasteName);
   const uint32_t kind = target->GetLayerType();
   for (int i = 0; i < clip->GetCount(); ++i) {
-    const auto *held = dynamic_cast<const QVRulerPolyline *>(clip->GetRuler(i));
+    const auto *held = dynamic_cast<const QVRulerObject *>(clip->GetRuler(i));
     // A frame-line layer holds panels only: open rulers stay behind.
     if (kind == QVKIND_RULER || (kind == QVKIND_FRAME_LINE && held && held->IsClosed())) {
-      QVRulerPolyline *copy = QVRulerOps::Clone(held);
+      QVRulerObject *copy = QVRulerOps::Clone(held);
       QVRulerOps::AddRulerObject(target, copy);
     }
   }
@@ -200,7 +200,7 @@ int32_t CCommandRulerSelectArea::GetState(const COMMAND_CONTEXT *context) {
   bool selected = false, closed = false;
   for (int i = list.GetSize() - 1; i >= 0; --i)
     for (int r = 0; r < QVRulerOps::GetRulerCount(list[i]); ++r) {
-      QVRulerPolyline *ruler = QVRulerOps::GetRulerObject(list[i], r);
+      QVRulerObject *ruler = QVRulerOps::GetRulerObject(list[i], r);
       if (!ruler) continue;
       const int isClosed = ruler->IsClosed();
       if (ruler->IsSelected()) {
@@ -234,7 +234,7 @@ int32_t CCommandRulerSelectArea::Execute(const COMMAND_CONTEXT *context) {
       if (QVRulerOps::GetSelectedRulerCount(list[i]) > 0) selectedOnly = 1;
     for (int i = list.GetSize() - 1; i >= 0; --i)
       for (int r = 0; r < QVRulerOps::GetRulerCount(list[i]); ++r) {
-        QVRulerPolyline *ruler = QVRulerOps::GetRulerObject(list[i], r);
+        QVRulerObject *ruler = QVRulerOps::GetRulerObject(list[i], r);
         if (ruler && ruler->IsClosed() && (!selectedOnly || ruler->IsSelected()))
           QVRulerOps::FillRulerObject(p.page, ruler, large.get(), UCPoint(0, 0), 0, UCVOffscreen::ccrSelect32Bit);
       }

@@ -53,8 +53,8 @@ struct RulerPage : LayerPage {
   }
   // A square ruler of the side in pixels with its top-left corner at x pixels; the first vertex's x tells
   // rulers apart.
-  static QVRulerPolyline *Square(QVLayer *l, double x, int closed, int selected, double side = 20) {
-    auto *r = new QVRulerPolyline;
+  static QVRulerObject *Square(QVLayer *l, double x, int closed, int selected, double side = 20) {
+    auto *r = new QVRulerObject(0);
     for (UCPointD v : {UCPointD(x, 10), UCPointD(x + side, 10), UCPointD(x + side, 10 + side), UCPointD(x, 10 + side)})
       r->AddVertex(UCPointD(v.x * kPx, v.y * kPx));
     r->SetClosed(closed);
@@ -161,7 +161,7 @@ TEST(RulerCommands, AlignmentStates) {
   for (const Case &c : cases) {
     RulerPage p;
     QVLayer *ruler = p.Add(QVKIND_RULER, "ruler");
-    QVRulerPolyline *r = RulerPage::Square(ruler, 10, 0, 0);
+    QVRulerObject *r = RulerPage::Square(ruler, 10, 0, 0);
     r->SelectLine(0, c.selectedLine);
     auto *objects = dynamic_cast<QVRulerLayer *>(ruler);
     ASSERT_NE(objects, nullptr);
@@ -664,7 +664,7 @@ TEST(FrameLineCommands, FrameFolderMergeIsOneStepWithAsContentsFirst) {
   for (int i = 2; i < 5; ++i) EXPECT_EQ(p.Layers().GetLayer(i)->GetPaletteIndent(), 1);
   // One panel around both squares (10..30 and 40..60 across, 10..30 down), over both frame areas.
   ASSERT_EQ(QVRulerOps::GetRulerCount(made), 1);
-  QVRulerPolyline *r = QVRulerOps::GetRulerObject(made, 0);
+  QVRulerObject *r = QVRulerOps::GetRulerObject(made, 0);
   ASSERT_EQ(r->GetVertexCount(), 4);
   double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
   for (int v = 0; v < 4; ++v) {

@@ -527,7 +527,7 @@ int mergeFolders(const FramePage &f, CDoItemMulti *group) {
   layers->GetLowerIndentLayer(b, 0, bContents);
   // A folder inside the other would be moved twice.
   if (holds(aContents, b) || holds(bContents, a)) return 0;
-  std::unique_ptr<QVRulerPolyline> merged(
+  std::unique_ptr<QVRulerObject> merged(
       QVRulerOps::FrameLineMergeMain(QVRulerOps::GetRulerObject(a, 0), QVRulerOps::GetRulerObject(b, 0)));
   if (!merged) return 0;
   UCRect area = a->LayerToPage(a->GetFrameArea());

@@ -263,8 +263,7 @@ int CWChangeRulerDlg::ValidateControls() {
 
 int CWChangeRulerDlg::ControlsToData() {
   if (m_rulers) {
-    const double width = m_values.lineWidth.GetAsPixelD(9600);
-    for (int i = 0; i < m_rulers->GetRulerCount(); ++i) m_rulers->GetRulerObject(i)->SetLineWidth(width);
+    for (int i = 0; i < m_rulers->GetRulerCount(); ++i) m_rulers->GetRulerObject(i)->SetLineWidth(m_values.lineWidth);
   }
   if (m_settingsRoot) SaveTo(*m_settingsRoot);
   return 1;

@@ -131,7 +131,7 @@ TEST_F(LayerChangeDialogs, RulerDrawingWritesTheWidthOnlyOnOk) {
   rulers.AddRulerObject(new QVRulerObject(0));
   CWChangeRulerDlg cancelled(&rulers);
   ASSERT_EQ(Run(cancelled, "#2467", [](HWND d) { SetDlgItemTextA(d, 1005, "1.27"); }, 0), IDCANCEL);
-  EXPECT_EQ(rulers.GetRulerObject(0)->GetLineWidth(), 0.0);
+  EXPECT_EQ(rulers.GetRulerObject(0)->GetLineWidth(), UCLength(1, 2, 600));
   CWChangeRulerDlg dialog(&rulers);
   ASSERT_EQ(Run(dialog, "#2467",
                 [](HWND d) {
@@ -140,7 +140,7 @@ TEST_F(LayerChangeDialogs, RulerDrawingWritesTheWidthOnlyOnOk) {
                   CheckDlgButton(d, 1004, BST_CHECKED);
                 }),
             IDOK);
-  for (int i = 0; i < 2; ++i) EXPECT_NEAR(rulers.GetRulerObject(i)->GetLineWidth(), 480.0, 1e-9) << i;
+  for (int i = 0; i < 2; ++i) EXPECT_NEAR(rulers.GetRulerObject(i)->GetLineWidth().GetAsPixelD(9600), 480.0, 1e-9) << i;
   EXPECT_EQ(dialog.m_values.drawFill, 1);
   EXPECT_EQ(dialog.m_values.leaveLayer, 1);
   // Neither lines nor fills: nothing to draw.

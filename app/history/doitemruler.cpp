@@ -27,12 +27,13 @@ QVTextFrameV4Layer *AsBalloon(QVLayer *layer) {
   return layer && layer->IsBalloonLayer() ? dynamic_cast<QVTextFrameV4Layer *>(layer) : nullptr;
 }
 
-int SameHandles(const QVRulerPolyline &b, const QVRulerPolyline &a, int flagsToo) {
+int SameHandles(const QVRulerObject &b, const QVRulerObject &a, int flagsToo) {
   if (b.IsBoundHandle() != a.IsBoundHandle()) return 0;
   if (!b.IsBoundHandle()) return 1;
   for (int h = 0; h < 4; ++h) {
-    if (!(b.GetHandle(h).point == a.GetHandle(h).point)) return 0;
-    if (flagsToo && b.GetHandle(h).flag != a.GetHandle(h).flag) return 0;
+    const RULERVERTEX &bh = b.GetBoundHandle()[h], &ah = a.GetBoundHandle()[h];
+    if (!(bh.point == ah.point)) return 0;
+    if (flagsToo && bh.vertexSelected != ah.vertexSelected) return 0;
   }
   return 1;
 }
@@ -82,7 +83,7 @@ int32_t CDoItemRuler::IsChanged() {
   const QVRulerDataBase &bd = *m_before.data, &ad = *m_after.data;
   if (bd.GetObjectCount() != ad.GetObjectCount()) return 1;
   for (int i = 0; i < bd.GetObjectCount(); ++i) {
-    QVRulerPolyline &b = *bd.GetObject(i), &a = *ad.GetObject(i);
+    QVRulerObject &b = *bd.GetObject(i), &a = *ad.GetObject(i);
     if (b.IsSelected() != a.IsSelected() || b.IsClosed() != a.IsClosed()) return 1;
     const int n = b.GetVertexCount();
     if (n != a.GetVertexCount() || b.IsDoubleLine() != a.IsDoubleLine()) return 1;
@@ -104,12 +105,14 @@ int32_t CDoItemRuler::IsPointChanged() {
   const QVRulerDataBase &bd = *m_before.data, &ad = *m_after.data;
   if (bd.GetObjectCount() != ad.GetObjectCount()) return 1;
   for (int i = 0; i < bd.GetObjectCount(); ++i) {
-    const QVRulerPolyline &b = *bd.GetObject(i), &a = *ad.GetObject(i);
+    const QVRulerObject &b = *bd.GetObject(i), &a = *ad.GetObject(i);
     const int n = b.GetVertexCount();
     if (n != a.GetVertexCount()) return 1;
     for (int v = 0; v < n; ++v)
       if (!(b.GetPoint(v) == a.GetPoint(v))) return 1;
-    if (b.GetHandleState() != a.GetHandleState() || !(b.GetHandlePos() == a.GetHandlePos())) return 1;
+    if (b.IsInitHandle() != a.IsInitHandle() || b.GetHandleAngle() != a.GetHandleAngle() ||
+        !(b.GetHandlePos() == a.GetHandlePos()))
+      return 1;
     if (b.GetType() == 10) {
       if (a.GetType() != 10) return 1;
       const auto &bc = static_cast<const QVRulerCubicBezier &>(b), &ac = static_cast<const QVRulerCubicBezier &>(a);

@@ -18,8 +18,8 @@ L *Insert(HistoryPage &p, L *layer) {
   return layer;
 }
 
-QVRulerPolyline *Polyline(QVRulerDataBase *data, int closed, int vertices) {
-  auto *o = new QVRulerPolyline;
+QVRulerObject *Polyline(QVRulerDataBase *data, int closed, int vertices) {
+  auto *o = new QVRulerObject(0);
   o->SetClosed(closed);
   for (int v = 0; v < vertices; ++v) o->AddVertex(UCPointD(v * 100.0, v * 50.0));
   data->AddObject(o);
@@ -30,20 +30,21 @@ TEST(RulerUndo, WhatCountsAsAChange) {
   struct Case {
     const char *what;
     int closed;
-    void (*change)(QVRulerPolyline &, QVFrameLineLayer &);
+    void (*change)(QVRulerObject &, QVFrameLineLayer &);
     int changed, pointChanged;
   } cases[] = {
-      {"nothing", 0, [](QVRulerPolyline &, QVFrameLineLayer &) {}, 0, 0},
-      {"vertex moved", 0, [](QVRulerPolyline &o, QVFrameLineLayer &) { o.GetPointDirect(1)->x += 3; }, 1, 1},
-      {"vertex selected", 0, [](QVRulerPolyline &o, QVFrameLineLayer &) { o.SelectVertex(2, 1); }, 1, 0},
-      {"fill white", 0, [](QVRulerPolyline &, QVFrameLineLayer &l) { l.SetFillWhite(1); }, 1, 0},
+      {"nothing", 0, [](QVRulerObject &, QVFrameLineLayer &) {}, 0, 0},
+      {"vertex moved", 0, [](QVRulerObject &o, QVFrameLineLayer &) { o.GetPointDirect(1)->x += 3; }, 1, 1},
+      {"vertex selected", 0, [](QVRulerObject &o, QVFrameLineLayer &) { o.SelectVertex(2, 1); }, 1, 0},
+      {"fill white", 0, [](QVRulerObject &, QVFrameLineLayer &l) { l.SetFillWhite(1); }, 1, 0},
       // The line after the last vertex exists only on a closed ruler.
-      {"last line of an open ruler", 0, [](QVRulerPolyline &o, QVFrameLineLayer &) { o.SelectLine(2, 1); }, 0, 0},
-      {"last line of a closed ruler", 1, [](QVRulerPolyline &o, QVFrameLineLayer &) { o.SelectLine(2, 1); }, 1, 0},
+      {"last line of an open ruler", 0, [](QVRulerObject &o, QVFrameLineLayer &) { o.SelectLine(2, 1); }, 0, 0},
+      {"last line of a closed ruler", 1, [](QVRulerObject &o, QVFrameLineLayer &) { o.SelectLine(2, 1); }, 1, 0},
       {"handle flag", 0,
-       [](QVRulerPolyline &o, QVFrameLineLayer &) {
-         o.SetBoundHandle(1);
-         o.GetHandle(3).flag = 1;
+       [](QVRulerObject &o, QVFrameLineLayer &) {
+         const UCPointD corners[4];
+         o.CreateBoundHandle(corners);
+         o.GetBoundHandle()[3].vertexSelected = 1;
        },
        1, 1},
   };

@@ -197,10 +197,10 @@ int CSnap::SnapAids(int flags, UCPoint &point) {
 UCPoint CSnap::RulerToPage(const UCPointD &p) const { return RoundPoint(p.x / m_rulerFactor, p.y / m_rulerFactor); }
 
 int CSnap::HitTest(QVRulerObject *ruler, const UCPointD &point, double limit, int kindSet, HIT &hit) {
-  auto *line = dynamic_cast<QVRulerLine *>(ruler);
+  QVRulerObject *line = ruler;
   if (!line) return 0;
   // Curves are followed as their control polygon.
-  const int shape = line->GetShape();
+  const int shape = line->GetType();
   if (!(shape == 0 || (kindSet == 2 && (shape == 1 || shape == 7)) || (kindSet == 1 && (shape == 1 || shape == 10))))
     return 0;
   const int n = line->GetVertexCount();
@@ -257,7 +257,7 @@ void CSnap::FollowRuler(const UCPoint &position) {
   HIT next;
   if (!HitTest(ruler, UCPointD(position.x * m_rulerFactor, position.y * m_rulerFactor), 0, 1, next)) return;
   const int n = ruler->GetVertexCount();
-  auto *line = static_cast<QVRulerLine *>(ruler);
+  QVRulerObject *line = ruler;
   const int segments = line->IsClosed() ? n : n - 1;
   std::vector<double> starts(size_t(segments) + 1, 0.0);
   for (int i = 0; i < segments; ++i) {
@@ -360,7 +360,8 @@ int CSnap::SetUpFreeEmit(const UCPoint &point) {
     break;
   }
   Extend(v, far);
-  auto ruler = std::make_unique<QVRulerLine>(std::move(v), 0, 0);
+  auto ruler = std::make_unique<QVRulerObject>(0);
+  ruler->AddVertices(v.data(), static_cast<int>(v.size()));
   const double scale = m_view->GetScale() > 0 ? m_view->GetScale() : 1.0;
   HIT hit;
   if (!HitTest(ruler.get(), press, 32 * m_rulerFactor / scale, 1, hit)) return 0;
@@ -386,7 +387,9 @@ int CSnap::SetUpCircle(const UCPoint &point) {
     const double x = radius * std::cos(phi), y = radius * std::sin(phi) * flat;
     vertices.emplace_back(c.x + x * cs - y * sn, c.y + x * sn + y * cs);
   }
-  auto ruler = std::make_unique<QVRulerLine>(std::move(vertices), 1, 1);
+  auto ruler = std::make_unique<QVRulerObject>(1);
+  ruler->AddVertices(vertices.data(), static_cast<int>(vertices.size()));
+  ruler->SetClosed(1);
   const double scale = m_view->GetScale() > 0 ? m_view->GetScale() : 1.0;
   HIT hit;
   if (!HitTest(ruler.get(), UCPointD(point.x * m_rulerFactor, point.y * m_rulerFactor), 32 * m_rulerFactor / scale, 1, hit))

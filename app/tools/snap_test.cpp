@@ -281,15 +281,17 @@ TEST_F(SnapTest, FreeEmitTurnsTheLineThroughThePress) {
 }
 
 // Ruler vertices given in page pixels of the 600 dpi page.
-QVRulerLine *Ruler(std::vector<UCPointD> pixels, int closed = 0) {
-  for (auto &p : pixels) p = UCPointD(p.x * 16, p.y * 16);
-  return new QVRulerLine(std::move(pixels), closed);
+QVRulerObject *Ruler(std::vector<UCPointD> pixels, int closed = 0) {
+  auto *ruler = new QVRulerObject(0);
+  for (const auto &p : pixels) ruler->AddVertex(UCPointD(p.x * 16, p.y * 16));
+  ruler->SetClosed(closed);
+  return ruler;
 }
 
 TEST_F(SnapTest, PressMovesOntoTheNearestRulerAndTheFirstWinsATie) {
   QVLayer *layer = qvAddLayer(page(), QVKIND_RULER, 0, "ruler");
   auto *rulers = static_cast<QVRulerLayer *>(layer);
-  QVRulerLine *above = Ruler({{0, 90}, {1000, 90}}), *below = Ruler({{0, 110}, {1000, 110}});
+  QVRulerObject *above = Ruler({{0, 90}, {1000, 90}}), *below = Ruler({{0, 110}, {1000, 110}});
   rulers->AddRulerObject(above);
   rulers->AddRulerObject(below);
   rulers->AddRulerObject(Ruler({{0, 500}, {1000, 500}}));

@@ -3,6 +3,7 @@
 #include "core/layers/qvaliaslayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvrulerlayer.h"
+#include "core/layers/qvrulervanish.h"
 #include "core/text/qvtextlayer.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 
@@ -114,23 +115,24 @@ TEST(QVLayerQuery, RulerObjectInUniqueModeNeedsASingleHit) {
   for (auto &o : objects) {
     auto *ruler = static_cast<QVRulerLayer *>(QVLayer::CreateLayer(QVKIND_RULER, 0, nullptr, 0));
     ruler->SetCommonLayer(1);
-    o = new QVRulerObject(0);
+    // A special kind: a plain ruler is always a snap target.
+    o = new QVRulerConcentrateV3;
     o->SetSnapThis(1);
     ruler->AddRulerObject(o);
     ruler->AddRulerObject(new QVRulerObject(3));
     list.SimpleInsert(ruler, -1);
   }
-  EXPECT_EQ(list.GetRulerObject(0, 0, 0, 1, 0), nullptr);
-  EXPECT_EQ(list.GetRulerObject(0, 0, 0, 0, 0), objects[0]);  // the last one found, top down
-  EXPECT_EQ(list.GetRulerCount(0, 0), 2);
+  EXPECT_EQ(list.GetRulerObject(4, 0, 0, 1, 0), nullptr);
+  EXPECT_EQ(list.GetRulerObject(4, 0, 0, 0, 0), objects[0]);  // the last one found, top down
+  EXPECT_EQ(list.GetRulerCount(4, 0), 2);
   objects[0]->SetSnapThis(0);
-  EXPECT_EQ(list.GetRulerCount(0, 1), 1);
-  EXPECT_EQ(list.GetRulerObject(0, 1, 0, 1, 0), objects[1]);
+  EXPECT_EQ(list.GetRulerCount(4, 1), 1);
+  EXPECT_EQ(list.GetRulerObject(4, 1, 0, 1, 0), objects[1]);
   list.SetAllSnapOff();
-  EXPECT_EQ(list.GetRulerCount(0, 1), 0);
+  EXPECT_EQ(list.GetRulerCount(4, 1), 0);
   // a hidden ruler layer offers nothing
   list.GetLayer(1)->SetVisibility(0);
-  EXPECT_EQ(list.GetRulerObject(0, 0, 0, 1, 0), objects[0]);
+  EXPECT_EQ(list.GetRulerObject(4, 0, 0, 1, 0), objects[0]);
 }
 
 TEST(QVLayerQuery, TypeLayerGSearchesGroupsButNeverAnswersOne) {

@@ -1,72 +1,63 @@
-// The live ruler data of a ruler-carrying layer (rulers, frame lines, frame folders, balloons): its
-// objects with their vertices, closed and double-line flags, selection of the object, its vertices and
-// its lines, bound handles, and for cubic curves the control points. The ruler classes replace it.
+// The live ruler data of a ruler-carrying layer (rulers, frame lines, frame folders, balloons): its ruler
+// objects, the numbering of their selection and the framing of their records; and the ruler settings a
+// holder draws its rulers with. The ruler container classes replace both.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "common/geometry/ucpoint.h"
+#include "core/frames/qvrulerobject.h"
 #include "core/layers/qvrulerlayer.h"
 
-class QVRulerPolyline : public QVRulerObject {
- public:
-  struct HANDLE {
-    UCPointD point;
-    uint32_t flag = 0;
-  };
-  explicit QVRulerPolyline(int type = 2) : QVRulerObject(type) {}
-  virtual QVRulerPolyline *Clone() const { return new QVRulerPolyline(*this); }
+class QVBitmap;
+class QVPageView;
+class UCArchive;
 
-  int IsClosed() const { return m_closed; }
-  void SetClosed(int on) { m_closed = on; }
-  int IsDoubleLine() const { return m_doubleLine; }
-  void SetDoubleLine(int on) { m_doubleLine = on; }
-  int GetVertexCount() const override { return static_cast<int>(m_points.size()); }
-  UCPointD *GetPointDirect(int v) override { return &m_points.at(static_cast<size_t>(v)); }
-  UCPointD GetPoint(int v) const { return m_points.at(static_cast<size_t>(v)); }
-  // A vertex and the line from it to the next one; both unselected.
-  void AddVertex(const UCPointD &p);
-  int IsVertexSelected(int v) const { return m_vertexSelected.at(static_cast<size_t>(v)); }
-  void SelectVertex(int v, int on) { m_vertexSelected.at(static_cast<size_t>(v)) = on; }
-  int IsLineSelected(int l) const { return m_lineSelected.at(static_cast<size_t>(l)); }
-  void SelectLine(int l, int on) { m_lineSelected.at(static_cast<size_t>(l)) = on; }
-  int IsBoundHandle() const { return m_boundHandle; }
-  void SetBoundHandle(int on) { m_boundHandle = on; }
-  HANDLE &GetHandle(int i) { return m_handles[i & 3]; }
-  const HANDLE &GetHandle(int i) const { return m_handles[i & 3]; }
-  uint32_t GetHandleState() const { return m_handleState; }
-  void SetHandleState(uint32_t state) { m_handleState = state; }
-  const UCPointD &GetHandlePos() const { return m_handlePos; }
-  void SetHandlePos(const UCPointD &p) { m_handlePos = p; }
-
- private:
-  std::vector<UCPointD> m_points;
-  std::vector<int> m_vertexSelected;
-  std::vector<int> m_lineSelected;
-  int m_closed = 0;
-  int m_doubleLine = 0;
-  int m_boundHandle = 0;
-  HANDLE m_handles[4];
-  uint32_t m_handleState = 0;
-  UCPointD m_handlePos;
-};
-
-// Ruler object type 10.
-class QVRulerCubicBezier : public QVRulerPolyline {
+// Ruler object kind 10: a cubic Bezier ruler whose vertices carry two control points each.
+class QVRulerCubicBezier : public QVRulerObject {
  public:
   struct VERTEX {
     UCPointD control[2];
-    uint32_t flag = 0;
+    uint32_t flag = 0;  // bit 0 vertex selected, bit 1 line selected
   };
-  QVRulerCubicBezier() : QVRulerPolyline(10) {}
-  QVRulerPolyline *Clone() const override { return new QVRulerCubicBezier(*this); }
+  QVRulerCubicBezier() : QVRulerObject(10) {}
+  void CopyMembers(const QVRulerObject &src) override;
+  void ShiftVertexIndex(int start) override;
+  int IsVertexSelected(int v) const override { return GetVertex(v).flag & 1; }
+  int IsLineSelected(int v) const override { return (GetVertex(v).flag >> 1) & 1; }
   // Grows the vertex table as far as v.
   VERTEX &GetVertex(int v);
   VERTEX GetVertex(int v) const;
 
  private:
-  std::vector<VERTEX> m_vertices;
+  std::vector<VERTEX> m_cubic;
+};
+
+class QVRuler {
+ public:
+  // Kinds 0..10; null for any other value. The caller owns the object.
+  static QVRulerObject *CreateRulerObject(int type);
+
+  double GetResolution() const { return m_resolution; }
+  void SetResolution(double resolution) { m_resolution = resolution; }
+  UCPointD RulerToPageD(const UCPointD &p) const {
+    return UCPointD(p.x * m_resolution / 9600, p.y * m_resolution / 9600);
+  }
+  UCPointD PageToRuler(const UCPointD &p) const {
+    return UCPointD(p.x * 9600 / m_resolution, p.y * 9600 / m_resolution);
+  }
+  // Draws a visible ruler through its own drawing, the alpha held to 255.
+  void DrawObject(QVPageView *view, QVBitmap *bitmap, QVRulerObject *ruler, uint32_t alpha, uint32_t flags,
+                  uint32_t mode);
+
+  uint32_t m_color = 0x00FF6000u;
+  uint32_t m_selectColor = 0x000000FFu;
+  uint32_t m_selectLineColor = 0x0000C0FFu;
+  uint32_t m_lockedColor = 0x00808080u;
+
+ private:
+  double m_resolution = 600;
 };
 
 class QVRulerDataBase {
@@ -77,9 +68,9 @@ class QVRulerDataBase {
   ~QVRulerDataBase() { DeleteAll(); }
 
   int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
-  QVRulerPolyline *GetObject(int i) const { return m_objects.at(static_cast<size_t>(i)); }
-  // Takes the object over.
-  void AddObject(QVRulerPolyline *object) { m_objects.push_back(object); }
+  QVRulerObject *GetObject(int i) const { return m_objects.at(static_cast<size_t>(i)); }
+  // Takes the object over and becomes its owner.
+  void AddObject(QVRulerObject *object);
   // Removes object i and deletes it.
   void DeleteObject(int i);
   void DeleteAll();
@@ -88,6 +79,23 @@ class QVRulerDataBase {
   // The same copy into live data; the ruler classes also drop their drawing caches here.
   void OverwriteForUndo(const QVRulerDataBase &source) { Overwrite(source); }
 
+  // Selection requests of the objects; every non-zero selection takes the next number while counting.
+  void SelectVertex(QVRulerObject *ruler, int index, int value);
+  void SelectLine(QVRulerObject *ruler, int index, int flag);
+  void SelectBoundHandle(QVRulerObject *ruler, int index, int value);
+  int GetSelectCounter() const { return m_counter; }
+  void SetCounting(int on) { m_counting = on; }
+
+  // One object's record framed with its kind and group id; an unknown kind reads as null.
+  static void WriteRulerObject(UCArchive &ar, const QVRulerObject &ruler);
+  static QVRulerObject *ReadRulerObject(UCArchive &ar);
+
  private:
-  std::vector<QVRulerPolyline *> m_objects;
+  void Advance() {
+    if (m_counting) ++m_counter;
+  }
+
+  std::vector<QVRulerObject *> m_objects;
+  int m_counter = 1;
+  int m_counting = 1;
 };

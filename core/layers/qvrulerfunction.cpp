@@ -25,8 +25,10 @@ bool Plausible(double v) { return std::isfinite(v) && std::fabs(v) <= 1e8; }
 #include "core/layers/qvrulerdatabase.h"
 
 QVRulerPanel::QVRulerPanel(std::vector<UCPointD> points, int closed, double lineWidth, int doubleLine, double ditch)
-    : QVRulerObject(kType), m_points(std::move(points)), m_closed(closed), m_lineWidth(lineWidth),
-      m_doubleLine(doubleLine), m_ditch(ditch) {}
+    : QVRulerObject(kType), m_points(std::move(points)), m_lineWidth(lineWidth), m_doubleLine(doubleLine),
+      m_ditch(ditch) {
+  SetClosed(closed);
+}
 
 UCRectD QVRulerPanel::GetPanelBox() const {
   if (m_points.empty()) return UCRectD();

@@ -22,18 +22,18 @@ class QVRulerPanel : public QVRulerObject {
  public:
   static constexpr int kType = 1;
   QVRulerPanel(std::vector<UCPointD> points, int closed, double lineWidth, int doubleLine = 0, double ditch = 0);
+  using QVRulerObject::GetPoint;
   int GetVertexCount() const override { return static_cast<int>(m_points.size()); }
+  UCPointD GetPoint(int i) const override { return m_points.at(static_cast<size_t>(i)); }
   UCPointD *GetPointDirect(int i) override { return &m_points.at(static_cast<size_t>(i)); }
-  int IsClosed() const override { return m_closed; }
   int IsDoubleLine() const { return m_doubleLine; }
   double GetLineWidth() const { return m_lineWidth; }
   double GetLineDitch() const { return m_ditch; }
   UCRectD GetPanelBox() const;
-  QVRulerPanel *Clone() const override { return new QVRulerPanel(*this); }
+  QVRulerPanel *Clone() const { return new QVRulerPanel(*this); }
 
  private:
   std::vector<UCPointD> m_points;
-  int m_closed;
   double m_lineWidth;
   int m_doubleLine;
   double m_ditch;

@@ -17,12 +17,27 @@ const QVLayerMaker kOlder[] = {qvRegisterLayerClass(0x4000001, qvMakeLayer<QVRul
 
 QVRulerObject *QVRuler::CreateRulerObject(int type) {
   switch (type) {
+    case 0:
+    case 1:
+      return new QVRulerObject(type);
+    case 2:
+      return new QVRulerConcentrate;
+    case 3:
+      return new QVRulerParallel;
     case QVRulerConcentrateV3::kType:
       return new QVRulerConcentrateV3;
     case QVRulerParallelV3::kType:
       return new QVRulerParallelV3;
     case QVRulerVanishV3::kType:
       return new QVRulerVanishV3;
+    case QVRulerFreeEmit::kType:
+      return new QVRulerFreeEmit;
+    case QVRulerCircles::kType:
+      return new QVRulerCircles;
+    case QVRulerSymmetry::kType:
+      return new QVRulerSymmetry;
+    case 10:
+      return new QVRulerCubicBezier;
     default:
       return nullptr;
   }

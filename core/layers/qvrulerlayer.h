@@ -1,47 +1,11 @@
 // The ruler layer (kind word 0x2000001) as far as the layer model asks about it: a list of ruler
-// objects with their type, snapping and selection. The panel-frame and ruler classes replace both.
+// objects. The ruler layer class replaces it.
 #pragma once
 
 #include "common/geometry/ucrect.h"
+#include "core/frames/qvrulerobject.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvstoredsection.h"
-
-class QVRulerObject {
- public:
-  explicit QVRulerObject(int type = 0, const UCRectD &box = UCRectD()) : m_type(type), m_box(box) {}
-  virtual ~QVRulerObject() = default;
-
-  int GetType() const { return m_type; }
-  int GetSnapThis() const { return m_snap; }
-  void SetSnapThis(int on) { m_snap = on; }
-  virtual int IsSelected() const { return m_selectID != 0; }
-  void SetSelectID(int id) { m_selectID = id; }
-  // In layer pixels.
-  const UCRectD &GetBoundingBox() const { return m_box; }
-  // The width the ruler is drawn with when it becomes a line, in 1/9600 inch; 0 until one is chosen.
-  double GetLineWidth() const { return m_lineWidth; }
-  void SetLineWidth(double width) { m_lineWidth = width; }
-  // The ruler's vertices; writing through the pointer moves vertex i.
-  virtual int GetVertexCount() const { return 0; }
-  virtual UCPointD *GetPointDirect(int) { return nullptr; }
-  // A copy of the same class; the caller owns it.
-  virtual QVRulerObject *Clone() const { return new QVRulerObject(*this); }
-  // A closed ruler encloses a panel; only closed rulers become frame lines.
-  virtual int IsClosed() const { return m_closed; }
-  void SetClosed(int on) { m_closed = on; }
-  // Read while a ruler layer is rendered: bit 0 draw the line, bit 1 fill.
-  uint32_t GetRenderFlags() const { return m_renderFlags; }
-  void SetRenderFlags(uint32_t flags) { m_renderFlags = flags; }
-
- private:
-  int m_type;
-  int m_closed = 0;
-  uint32_t m_renderFlags = 1;
-  int m_snap = 0;
-  int m_selectID = 0;
-  UCRectD m_box;
-  double m_lineWidth = 0;
-};
 
 class QVRulerLayer : public QVLayer {
  public:

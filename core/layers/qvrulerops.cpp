@@ -40,12 +40,6 @@ int sumOver(QVLayer *layer, Count count) {
 
 }  // namespace
 
-void QVRulerDataBase::DeleteObject(int i) {
-  if (i < 0 || i >= GetObjectCount()) return;
-  delete m_objects[static_cast<size_t>(i)];
-  m_objects.erase(m_objects.begin() + i);
-}
-
 QVRULEROPSANSWERS &QVRulerOps::Answers(const QVLayer *layer) { return table()[layer ? layer->GetLayerID() : -1]; }
 
 void QVRulerOps::Reset() {
@@ -63,17 +57,17 @@ int QVRulerOps::GetRulerCount(QVLayer *layer) {
   return data ? data->GetObjectCount() : 0;
 }
 
-QVRulerPolyline *QVRulerOps::GetRulerObject(QVLayer *layer, int index) {
+QVRulerObject *QVRulerOps::GetRulerObject(QVLayer *layer, int index) {
   if (index < 0 || index >= GetRulerCount(layer)) return nullptr;
   return layer->GetRulerData()->GetObject(index);
 }
 
 int QVRulerOps::GetSelectedRulerCount(QVLayer *layer) {
-  return sumOver(layer, [](QVRulerPolyline &r) { return r.IsSelected() ? 1 : 0; });
+  return sumOver(layer, [](QVRulerObject &r) { return r.IsSelected() ? 1 : 0; });
 }
 
 int QVRulerOps::GetSelectedLineCount(QVLayer *layer) {
-  return sumOver(layer, [](QVRulerPolyline &r) {
+  return sumOver(layer, [](QVRulerObject &r) {
     const int lines = r.IsClosed() ? r.GetVertexCount() : std::max(0, r.GetVertexCount() - 1);
     int n = 0;
     for (int l = 0; l < lines; ++l) n += r.IsLineSelected(l) ? 1 : 0;
@@ -82,7 +76,7 @@ int QVRulerOps::GetSelectedLineCount(QVLayer *layer) {
 }
 
 int QVRulerOps::GetSelectedVertexCount(QVLayer *layer) {
-  return sumOver(layer, [](QVRulerPolyline &r) {
+  return sumOver(layer, [](QVRulerObject &r) {
     int n = 0;
     for (int v = 0; v < r.GetVertexCount(); ++v) n += r.IsVertexSelected(v) ? 1 : 0;
     return n;
@@ -90,7 +84,7 @@ int QVRulerOps::GetSelectedVertexCount(QVLayer *layer) {
 }
 
 int QVRulerOps::IsExistAllSelectedBoundHandle(QVLayer *layer) {
-  return sumOver(layer, [](QVRulerPolyline &r) {
+  return sumOver(layer, [](QVRulerObject &r) {
            if (!r.IsBoundHandle() || r.GetVertexCount() == 0) return 0;
            for (int v = 0; v < r.GetVertexCount(); ++v)
              if (!r.IsVertexSelected(v)) return 0;
@@ -98,9 +92,9 @@ int QVRulerOps::IsExistAllSelectedBoundHandle(QVLayer *layer) {
          }) > 0;
 }
 
-QVRulerPolyline *QVRulerOps::Clone(const QVRulerPolyline *ruler) { return ruler ? ruler->Clone() : nullptr; }
+QVRulerObject *QVRulerOps::Clone(const QVRulerObject *ruler) { return ruler ? ruler->Clone() : nullptr; }
 
-int QVRulerOps::AddRulerObject(QVLayer *layer, QVRulerPolyline *ruler) {
+int QVRulerOps::AddRulerObject(QVLayer *layer, QVRulerObject *ruler) {
   QVRulerDataBase *data = layer ? layer->GetRulerData() : nullptr;
   if (!data || !ruler) {
     delete ruler;
@@ -110,7 +104,7 @@ int QVRulerOps::AddRulerObject(QVLayer *layer, QVRulerPolyline *ruler) {
   return 1;
 }
 
-int QVRulerOps::DeleteRulerObject(QVLayer *layer, QVRulerPolyline *ruler) {
+int QVRulerOps::DeleteRulerObject(QVLayer *layer, QVRulerObject *ruler) {
   for (int i = 0; i < GetRulerCount(layer); ++i)
     if (GetRulerObject(layer, i) == ruler) {
       layer->GetRulerData()->DeleteObject(i);
@@ -154,7 +148,7 @@ int QVRulerOps::FrameLineMerge(QVLayer *layer) {
     if (GetRulerObject(layer, i)->IsSelected()) selected.push_back(i);
   if (selected.size() != 2) return 0;
   QVRulerDataBase *data = layer->GetRulerData();
-  std::unique_ptr<QVRulerPolyline> merged(
+  std::unique_ptr<QVRulerObject> merged(
       FrameLineMergeMain(data->GetObject(selected[0]), data->GetObject(selected[1])));
   if (!merged) return 0;
   merged->SetSelectID(1);
@@ -164,11 +158,11 @@ int QVRulerOps::FrameLineMerge(QVLayer *layer) {
   return 1;
 }
 
-QVRulerPolyline *QVRulerOps::FrameLineMergeMain(const QVRulerPolyline *a, const QVRulerPolyline *b) {
-  for (const QVRulerPolyline *r : {a, b})
+QVRulerObject *QVRulerOps::FrameLineMergeMain(const QVRulerObject *a, const QVRulerObject *b) {
+  for (const QVRulerObject *r : {a, b})
     if (!r || !r->IsClosed() || r->GetVertexCount() < 3) return nullptr;
   std::vector<UCPointD> corners;
-  for (const QVRulerPolyline *r : {a, b})
+  for (const QVRulerObject *r : {a, b})
     for (int v = 0; v < r->GetVertexCount(); ++v) corners.push_back(r->GetPoint(v));
   // Monotone chain: collinear corners drop out, so two panels side by side give four corners.
   std::sort(corners.begin(), corners.end(), [](const UCPointD &p, const UCPointD &q) {
@@ -193,10 +187,10 @@ QVRulerPolyline *QVRulerOps::FrameLineMergeMain(const QVRulerPolyline *a, const 
   }
   hull.resize(k > 0 ? k - 1 : 0);
   if (hull.size() < 3) return nullptr;
-  auto merged = std::make_unique<QVRulerPolyline>();
+  auto merged = std::make_unique<QVRulerObject>(0);
   for (const UCPointD &p : hull) merged->AddVertex(p);
   merged->SetClosed(1);
-  merged->SetDoubleLine(a->IsDoubleLine());
+  merged->SetLineDitch(a->IsDoubleLine(), a->GetLineDitch());
   merged->SetLineWidth(a->GetLineWidth());
   return merged.release();
 }
@@ -217,7 +211,7 @@ int QVRulerOps::GetVanishPointInfo(QVRulerObject *ruler, QVVANISHPOINTINFO &out,
   return 1;
 }
 
-int QVRulerOps::FillRulerObject(QVPageDocument *, const QVRulerPolyline *ruler, UCVOffscreen *image,
+int QVRulerOps::FillRulerObject(QVPageDocument *, const QVRulerObject *ruler, UCVOffscreen *image,
                                 const UCPoint &offset, int, uint32_t colour) {
   if (!ruler || !image || !ruler->IsClosed() || ruler->GetVertexCount() < 3) return 0;
   const double scale = image->GetResolution() / 9600.0;

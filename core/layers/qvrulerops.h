@@ -14,7 +14,6 @@ class QVLayer;
 class QVPageDocument;
 class QVPageView;
 class QVRulerObject;
-class QVRulerPolyline;
 class UCVOffscreen;
 
 // What a layer answers until the ruler classes compute it.
@@ -49,7 +48,7 @@ class QVRulerOps {
 
   // The objects of the layer's live ruler data (none for a layer without).
   static int GetRulerCount(QVLayer *layer);
-  static QVRulerPolyline *GetRulerObject(QVLayer *layer, int index);
+  static QVRulerObject *GetRulerObject(QVLayer *layer, int index);
   static int GetSelectedRulerCount(QVLayer *layer);
   static int GetSelectedLineCount(QVLayer *layer);
   static int GetSelectedVertexCount(QVLayer *layer);
@@ -57,9 +56,9 @@ class QVRulerOps {
   static int IsExistAllSelectedBoundHandle(QVLayer *layer);
   // A copy the caller owns; adding hands the object to the layer (0, and the object deleted, for a layer
   // without ruler data); deleting removes it from the layer and deletes it.
-  static QVRulerPolyline *Clone(const QVRulerPolyline *ruler);
-  static int AddRulerObject(QVLayer *layer, QVRulerPolyline *ruler);
-  static int DeleteRulerObject(QVLayer *layer, QVRulerPolyline *ruler);
+  static QVRulerObject *Clone(const QVRulerObject *ruler);
+  static int AddRulerObject(QVLayer *layer, QVRulerObject *ruler);
+  static int DeleteRulerObject(QVLayer *layer, QVRulerObject *ruler);
 
   static int CanDeleteRulerPoint(QVLayer *layer) { return Answers(layer).canDeletePoint; }
   static int DeleteRulerPoint(QVLayer *layer, QVPageView *view);
@@ -76,11 +75,11 @@ class QVRulerOps {
   static int FrameLineMerge(QVLayer *layer);
   // A new closed ruler (the caller owns it) around both closed rulers' corners, with the first one's line
   // settings; null when either is missing, open or has fewer than three vertices.
-  static QVRulerPolyline *FrameLineMergeMain(const QVRulerPolyline *a, const QVRulerPolyline *b);
+  static QVRulerObject *FrameLineMergeMain(const QVRulerObject *a, const QVRulerObject *b);
   // Vanishing point 0..2 of a vanishing-point ruler; 0 when it has none at the index.
   static int GetVanishPointInfo(QVRulerObject *ruler, QVVANISHPOINTINFO &out, int index);
   // The closed ruler's polygon (vertices in 1/9600 inch) into an image at the image's resolution, moved
   // by the offset in image pixels. 0 for an open ruler or one with fewer than three vertices.
-  static int FillRulerObject(QVPageDocument *page, const QVRulerPolyline *ruler, UCVOffscreen *image,
+  static int FillRulerObject(QVPageDocument *page, const QVRulerObject *ruler, UCVOffscreen *image,
                              const UCPoint &offset, int reserved, uint32_t colour);
 };

@@ -1,33 +1,22 @@
 // The perspective ruler as far as bitmap folders and the older ruler conversion ask about it: its
 // vanishing points, each with its position, six values, size, colour and through points. The concentric
 // and parallel rulers, and the older ruler layers that held one such ruler each. The ruler model
-// replaces these classes.
+// replaces these classes, and brings their drawing.
 #pragma once
 
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "core/frames/qvrulerspecial.h"
+#include "core/layers/qvrulerdatabase.h"
 #include "core/layers/qvrulerlayer.h"
 
 class QVPageView;
 
-// The older ruler objects' records, as the older ruler layers hold them.
-class QVRulerSpecialObject {
+class QVRulerVanishV3 : public QVRulerSpecialObject {
  public:
-  struct _THROUGHPOINTINFO {
-    double x = 0, y = 0;
-    int32_t value = 0;
-  };
-  struct _VANISHPOINTINFO {
-    double x = 0, y = 0;
-    int32_t values[3] = {};
-    std::vector<_THROUGHPOINTINFO> through;
-  };
-};
-
-class QVRulerVanishV3 : public QVRulerObject {
- public:
+  void DrawThisObject(QVPageView *, QVRuler *, QVBitmap *, const _RULERRENDERINFO &) override {}
   struct _THROUGHPOINTINFO2 {
     UCPointD points[3];
     int32_t values[2] = {};
@@ -40,7 +29,7 @@ class QVRulerVanishV3 : public QVRulerObject {
     std::vector<_THROUGHPOINTINFO2> through;
   };
   static constexpr int kType = 6;
-  QVRulerVanishV3() : QVRulerObject(kType) {}
+  QVRulerVanishV3() : QVRulerSpecialObject(kType) {}
   int GetVanishCount() const { return static_cast<int>(m_points.size()); }
   const _VANISHPOINTINFO *GetVanishPointInfoDirect(int i) const {
     return i >= 0 && i < GetVanishCount() ? &m_points[static_cast<size_t>(i)] : nullptr;
@@ -69,6 +58,7 @@ class QVRulerVanishV3 : public QVRulerObject {
   // Places the points about the centre of the view's page at half its larger side (1/9600 inch): point
   // 0 above it, the others spread round. The points carry no one-, two- or three-point kinds here, so
   // the kind changes nothing yet. Nothing without a view.
+  using QVRulerObject::ResetPosition;
   void ResetPosition(QVPageView *view, int kind);
 
   // The eye level (through points 1 and 2) and whether it stays horizontal.
@@ -81,6 +71,10 @@ class QVRulerVanishV3 : public QVRulerObject {
   void SetEyeLevelLock(int on);
   void SwapEyeLevelLock() { SetEyeLevelLock(m_eyeLevelLock ? 0 : 1); }
 
+  void CopyMembers(const QVRulerObject &src) override {
+    QVRulerSpecialObject::CopyMembers(src);
+    if (const auto *vanish = dynamic_cast<const QVRulerVanishV3 *>(&src)) CopyMembers(*vanish);
+  }
   // Everything but the object's identity, as a dialog keeps it to go back to.
   void CopyMembers(const QVRulerVanishV3 &from) {
     m_points = from.m_points;
@@ -94,10 +88,15 @@ class QVRulerVanishV3 : public QVRulerObject {
   int32_t m_eyeLevelLock = 1;
 };
 
-class QVRulerConcentrateV3 : public QVRulerObject {
+class QVRulerConcentrateV3 : public QVRulerSpecialObject {
  public:
+  void DrawThisObject(QVPageView *, QVRuler *, QVBitmap *, const _RULERRENDERINFO &) override {}
   static constexpr int kType = 4;
-  QVRulerConcentrateV3() : QVRulerObject(kType) {}
+  QVRulerConcentrateV3() : QVRulerSpecialObject(kType) {}
+  void CopyMembers(const QVRulerObject &src) override {
+    QVRulerSpecialObject::CopyMembers(src);
+    if (const auto *same = dynamic_cast<const QVRulerConcentrateV3 *>(&src)) m_center = same->m_center;
+  }
   void SetCenterPos(const UCPointD &p) { m_center = p; }
   const UCPointD &GetCenterPos() const { return m_center; }
   // The two directions (degrees, 0..360) of the line through a page pixel toward the centre.
@@ -107,39 +106,39 @@ class QVRulerConcentrateV3 : public QVRulerObject {
   UCPointD m_center;
 };
 
-class QVRulerParallelV3 : public QVRulerObject {
+class QVRulerParallelV3 : public QVRulerSpecialObject {
  public:
+  void DrawThisObject(QVPageView *, QVRuler *, QVBitmap *, const _RULERRENDERINFO &) override {}
   static constexpr int kType = 5;
-  QVRulerParallelV3() : QVRulerObject(kType) {}
+  QVRulerParallelV3() : QVRulerSpecialObject(kType) {}
+  void CopyMembers(const QVRulerObject &src) override {
+    QVRulerSpecialObject::CopyMembers(src);
+    if (const auto *same = dynamic_cast<const QVRulerParallelV3 *>(&src)) degree = same->degree;
+  }
+  // Turns its own angle; its points stay.
+  void OffsetRotate(double degrees, const UCPointD &centre, int update) override {
+    degree -= degrees;
+    QVRulerObject::OffsetRotate(degrees, centre, update);
+  }
   // The ruler's direction and its opposite, wherever the point lies.
   void GetSnapDegree(const UCPointD &pagePoint, double resolution, double out[2]) const;
   double degree = 0;
 };
 
-// A drawn ruler: a polygon (shape 0), a spline (1) or cubic Bezier curves (10) through its vertices, in
-// 1/9600 inch.
-class QVRulerLine : public QVRulerObject {
- public:
-  QVRulerLine(std::vector<UCPointD> points, int closed, int shape = 0)
-      : QVRulerObject(0), m_points(std::move(points)), m_closed(closed), m_shape(shape) {}
-  int GetVertexCount() const override { return static_cast<int>(m_points.size()); }
-  UCPointD *GetPointDirect(int i) override { return &m_points.at(static_cast<size_t>(i)); }
-  int IsClosed() const { return m_closed; }
-  int GetShape() const { return m_shape; }
-
- private:
-  std::vector<UCPointD> m_points;
-  int m_closed;
-  int m_shape;
-};
-
 // A free-emit ruler: a drawn line whose shape is repeated, turned about its first vertex, through
 // any press point (1/9600 inch).
-class QVRulerFreeEmit : public QVRulerObject {
+class QVRulerFreeEmit : public QVRulerSpecialObject {
  public:
+  void DrawThisObject(QVPageView *, QVRuler *, QVBitmap *, const _RULERRENDERINFO &) override {}
   static constexpr int kType = 7;
-  explicit QVRulerFreeEmit(std::vector<UCPointD> points) : QVRulerObject(kType), m_points(std::move(points)) {}
+  explicit QVRulerFreeEmit(std::vector<UCPointD> points = {}) : QVRulerSpecialObject(kType), m_points(std::move(points)) {}
+  void CopyMembers(const QVRulerObject &src) override {
+    QVRulerSpecialObject::CopyMembers(src);
+    if (const auto *same = dynamic_cast<const QVRulerFreeEmit *>(&src)) m_points = same->m_points;
+  }
+  using QVRulerObject::GetPoint;
   int GetVertexCount() const override { return static_cast<int>(m_points.size()); }
+  UCPointD GetPoint(int i) const override { return m_points.at(static_cast<size_t>(i)); }
   UCPointD *GetPointDirect(int i) override { return &m_points.at(static_cast<size_t>(i)); }
   const std::vector<UCPointD> &GetPoints() const { return m_points; }
 
@@ -149,12 +148,21 @@ class QVRulerFreeEmit : public QVRulerObject {
 
 // Concentric circles about a centre (1/9600 inch): ellipses turned by the degree and squeezed across
 // their axis by the flatness (1 a circle). Type 0 is the only circle type so far.
-class QVRulerCircles : public QVRulerObject {
+class QVRulerCircles : public QVRulerSpecialObject {
  public:
+  void DrawThisObject(QVPageView *, QVRuler *, QVBitmap *, const _RULERRENDERINFO &) override {}
   static constexpr int kType = 8;
+  QVRulerCircles() : QVRulerCircles(UCPointD(), 0, 1) {}
+  void CopyMembers(const QVRulerObject &src) override {
+    QVRulerSpecialObject::CopyMembers(src);
+    if (const auto *same = dynamic_cast<const QVRulerCircles *>(&src))
+      m_centre = same->m_centre, m_degree = same->m_degree, m_flatness = same->m_flatness;
+  }
   QVRulerCircles(const UCPointD &centre, double degree, double flatness)
-      : QVRulerObject(kType), m_centre(centre), m_degree(degree), m_flatness(flatness) {}
+      : QVRulerSpecialObject(kType), m_centre(centre), m_degree(degree), m_flatness(flatness) {}
+  using QVRulerObject::GetPoint;
   int GetVertexCount() const override { return 1; }
+  UCPointD GetPoint(int) const override { return m_centre; }
   UCPointD *GetPointDirect(int i) override { return i == 0 ? &m_centre : nullptr; }
   const UCPointD &GetCenter() const { return m_centre; }
   double GetDegree() const { return m_degree; }
@@ -168,12 +176,21 @@ class QVRulerCircles : public QVRulerObject {
 };
 
 // The symmetry ruler: copies mirrored across axes through its first point, or turned about it.
-class QVRulerSymmetry : public QVRulerObject {
+class QVRulerSymmetry : public QVRulerSpecialObject {
  public:
+  void DrawThisObject(QVPageView *, QVRuler *, QVBitmap *, const _RULERRENDERINFO &) override {}
   static constexpr int kType = 9;
+  QVRulerSymmetry() : QVRulerSymmetry(UCPointD(), 2, 0, 0) {}
+  void CopyMembers(const QVRulerObject &src) override {
+    QVRulerSpecialObject::CopyMembers(src);
+    if (const auto *same = dynamic_cast<const QVRulerSymmetry *>(&src))
+      m_centre = same->m_centre, m_count = same->m_count, m_point = same->m_point, m_angle = same->m_angle;
+  }
   QVRulerSymmetry(const UCPointD &centre, int count, int pointSymmetric, double angle)
-      : QVRulerObject(kType), m_centre(centre), m_count(count), m_point(pointSymmetric), m_angle(angle) {}
+      : QVRulerSpecialObject(kType), m_centre(centre), m_count(count), m_point(pointSymmetric), m_angle(angle) {}
+  using QVRulerObject::GetPoint;
   int GetVertexCount() const override { return 1; }
+  UCPointD GetPoint(int) const override { return m_centre; }
   UCPointD *GetPointDirect(int i) override { return i == 0 ? &m_centre : nullptr; }
   int GetSymmetricCount() const { return m_count; }
   int IsPointSymmetric() const { return m_point; }
@@ -184,12 +201,6 @@ class QVRulerSymmetry : public QVRulerObject {
   int m_count;
   int m_point;
   double m_angle;
-};
-
-class QVRuler {
- public:
-  // 4 concentric, 5 parallel, 6 perspective; null for other types. The caller owns the object.
-  static QVRulerObject *CreateRulerObject(int type);
 };
 
 // The older ruler layers (kind words 0x4000001 perspective, 0x8000001 concentric, 0x10000001 parallel).

@@ -101,7 +101,7 @@ TEST(QVTextFrame, TheFactoryMakesABalloonWithATextLayerAndItsFileKeepsTheText) {
 
 TEST(QVTextFrame, ACopyHasItsOwnTextLayerWithTheTextAndTheOutline) {
   std::unique_ptr<QVTextFrameV4Layer> balloon = NewBalloon("copied text");
-  balloon->GetRulerData()->AddObject(new QVRulerPolyline);
+  balloon->GetRulerData()->AddObject(new QVRulerObject(0));
   balloon->SetLineColor(0x0000FF00);
   std::unique_ptr<QVLayer> made(balloon->CopyLayer(1, nullptr, 0, 0));
   auto *copy = dynamic_cast<QVTextFrameV4Layer *>(made.get());

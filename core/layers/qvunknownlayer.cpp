@@ -195,8 +195,8 @@ QVLayer *ConvertOlderRuler(const QVRulerVanishLayer &source, uint32_t kind, QVPa
       for (int k = 0; k < 3; ++k) current.values[k] = older.values[k];
       for (const auto &t : older.through) {
         QVRulerVanishV3::_THROUGHPOINTINFO2 entry;
-        entry.points[0] = UCPointD(t.x, t.y);
-        entry.values[0] = t.value;
+        entry.points[0] = t.point;
+        entry.values[0] = t.selected;
         current.through.push_back(entry);
       }
       vanish->SetVanishPointInfo(current, i);

@@ -194,7 +194,7 @@ TEST(QVUnknownLayer, OlderRulersConvertToOneRulerLayer) {
   older->SetName("persp");
   QVRulerSpecialObject::_VANISHPOINTINFO p;
   p.x = 10, p.y = 20, p.values[0] = 1, p.values[1] = 2, p.values[2] = 3;
-  p.through.push_back({5, 6, 7});
+  p.through.push_back({UCPointD(5, 6), 7, 0});
   for (int i = 0; i < 3; ++i) older->SetVanishPointInfo(p, i);
   QVUnknownLayer held;
   held.SetPageDocument(&page);
