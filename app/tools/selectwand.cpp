@@ -329,10 +329,30 @@ void CSelectWand::BuildWallMap(const UCRect &rect) {
     else if (bits == 8) blank = s <= m;
     else blank = keepAlpha ? sa == 0 : sa <= m;
   }
+  const int first = bits == 1 ? (rect.left & 7) : bits == 2 ? (rect.left & 3) : 0;
   for (int y = rect.top; y < rect.bottom; ++y) {
     const int by = y - m_origin.y;
-    for (int x = rect.left; x < rect.right; ++x)
-      m_walls.Set(x - m_origin.x, by, exists ? fillable(nativeAt(m_reference, x, y)) : blank);
+    int n = 0;
+    const unsigned char *row = exists ? m_reference->GetSpan(rect.left, y, n) : nullptr;
+    for (int i = 0, x = rect.left; x < rect.right; ++i, ++x) {
+      if (!row) {
+        m_walls.Set(x - m_origin.x, by, blank);
+        continue;
+      }
+      uint32_t v = 0;
+      const int p = first + i;
+      switch (bits) {
+        case 1: v = (row[p >> 3] >> (7 - (p & 7))) & 1; break;
+        case 2: v = (row[p >> 2] >> (6 - 2 * (p & 3))) & 3; break;
+        case 8: v = row[i]; break;
+        case 16: v = uint32_t(row[2 * i]) << 24 | row[2 * i + 1]; break;
+        default: {
+          const unsigned char *q = row + 4 * i;
+          v = uint32_t(q[3]) << 24 | uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
+        }
+      }
+      m_walls.Set(x - m_origin.x, by, fillable(v));
+    }
   }
   ApplyMasks(rect);
 }
