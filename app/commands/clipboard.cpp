@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "app/commands/fillinselectarea.h"
+#include "app/tools/fillinselectarea.h"
 #include "app/commands/layermerge.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
@@ -241,7 +241,7 @@ void CClipboard::EndCopy(CSelectArea *area, int exportImage) {
     uint32_t clear = 0;
     image->GetClearColor(&clear);
     UCRect changed;
-    if (CFillInSelectArea::Fill(merged, area, clear, 0, 1, changed, 0)) image->Optimize();
+    if (CFillInSelectArea().Fill(merged, area, clear, 0, 1, changed, 0)) image->Optimize();
   }
   tagRECT extent{0, 0, 0, 0};
   image->GetExtentRect(extent, nullptr);

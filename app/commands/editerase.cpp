@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/commands/fillinselectarea.h"
+#include "app/tools/fillinselectarea.h"
 #include "app/history/doitem.h"
 #include "app/history/doitembitmap.h"
 #include "app/history/doitemtone.h"
@@ -54,7 +54,7 @@ int eraseRaster(CPageDocHandler *handler, QVLayer *layer, CSelectArea *area, int
   if (whole) {
     image->DestroyAllBlock();
     rect = image->GetRect();
-  } else if (!CFillInSelectArea::Fill(layer, area, clear, 0, outside, rect, 0) && !earlierChanged) {
+  } else if (!FillInSelectAreaChanging(layer, area, clear, outside, rect) && !earlierChanged) {
     return 0;
   }
   optimise(layer, image);
@@ -64,14 +64,8 @@ int eraseRaster(CPageDocHandler *handler, QVLayer *layer, CSelectArea *area, int
   UCVOffscreen *map = tone ? tone->GetDistortionOffscreen() : nullptr;
   if (map) {
     if (group) group->AddChild(new CDoItemToneDistortion(handler, tone, map->GetRect(), 0, nullptr));
-    if (whole) {
-      map->DestroyAllBlock();
-    } else {
-      uint32_t mapClear = 0;
-      map->GetClearColor(&mapClear);
-      UCRect ignored;
-      CFillInSelectArea::Fill(layer, area, mapClear, 0, outside, ignored, 1);
-    }
+    // The map only moves the tone's pixels; erased pixels leave nothing for it to move.
+    if (whole) map->DestroyAllBlock();
     map->Optimize();
   }
   return 1;

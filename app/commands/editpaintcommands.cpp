@@ -5,7 +5,7 @@
 #include "app/commands/commandtable.h"
 #include "app/commands/editpaintdata.h"
 #include "app/commands/editsupport.h"
-#include "app/commands/fillinselectarea.h"
+#include "app/tools/fillinselectarea.h"
 #include "app/dialogs/paintdialogs.h"
 #include "app/history/doitembitmap.h"
 #include "app/shell/appcolorset.h"
@@ -58,7 +58,7 @@ int32_t modeOf(uint32_t expression) {
 int32_t paintSelection(const EDITPAGE &p, QVLayer *layer, uint32_t value, int nameId) {
   UCWaitCursor wait;
   UCRect changed;
-  if (!CFillInSelectArea::Fill(layer, p.area, value, 0, 0, changed, 0)) return COMMAND_FAILED;
+  if (!FillInSelectAreaChanging(layer, p.area, value, 0, changed)) return COMMAND_FAILED;
   UCRect pageRect = layer->LayerToPage(changed);
   if (p.view) {
     // Recorded first: the redraw may take a new backup of the current layer.

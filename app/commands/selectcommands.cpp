@@ -4,7 +4,7 @@
 
 #include "app/commands/commandtable.h"
 #include "app/commands/editsupport.h"
-#include "app/commands/fillinselectarea.h"
+#include "app/tools/fillinselectarea.h"
 #include "app/controls/menumap.h"
 #include "app/history/doitem.h"
 #include "app/history/doitemlayer.h"
@@ -240,7 +240,7 @@ int32_t CCommandSelectCreateFrameFolder::Execute(const COMMAND_CONTEXT *context)
   uint32_t clear = 0;
   copy->GetOffscreenImage()->GetClearColor(&clear);
   UCRect changed;
-  if (CFillInSelectArea::Fill(copy.get(), p.area, clear, 0, 1, changed, 0)) copy->GetOffscreenImage()->Optimize();
+  if (CFillInSelectArea().Fill(copy.get(), p.area, clear, 0, 1, changed, 0)) copy->GetOffscreenImage()->Optimize();
   RECT extent{0, 0, 0, 0};
   copy->GetExtentRect(extent);
   if (extent.right <= extent.left || extent.bottom <= extent.top) {

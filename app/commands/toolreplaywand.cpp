@@ -10,7 +10,7 @@
 #include "app/tools/brushparam.h"
 #include "app/view/pageeditview.h"
 #include "app/view/selectarea.h"
-#include "app/view/selectwand.h"
+#include "app/tools/selectwand.h"
 #include "app/windows/pagedochandler.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/window/uccursor.h"
@@ -68,14 +68,14 @@ int ApplySelectWand(CPageEditView *view, const CCommandToolSelectMagicWandData &
     area->SetMaskDepth(mask, mode != SELECT_NEW, record.antiAlias);
     mask = area->GetLayer(0);
     CSelectWand wand(flags);
-    if (!wand.Execute(view, page, mask, 0, temporary.get(), 0)) {
+    if (!wand.Execute(view, page, mask, nullptr, temporary.get(), nullptr)) {
       DropSelectionRecord(area, undo);
       return 1;
     }
     if (mode == SELECT_NEW) area->Clear(1, 1, 1);
     const UCPoint at = mask->PageToLayer(click);
     UCRect changed;
-    const int found = wand.SelectAt(at, value, gap, record.colourMargin, expand, 255, changed, area, undo);
+    const int found = wand.FillAt(at, value, gap, record.colourMargin, expand, 255, changed, area, undo);
     if (found) {
       if (mode == SELECT_INTERSECT)
         area->IntersectWith(temporary.get());

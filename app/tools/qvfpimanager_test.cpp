@@ -20,6 +20,8 @@
 #include "core/render/qvimageconvert.h"
 #include "jpegutility/codec/testsupport/jpegstreams.h"
 
+namespace qvfpimanager_test {
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -190,3 +192,5 @@ TEST(FilePlugIns, ModulesAreFoundByTypeMaskIndexAndExtension) {
 }
 
 }  // namespace
+
+}  // namespace qvfpimanager_test

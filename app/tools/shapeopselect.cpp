@@ -26,6 +26,9 @@ CSelectWandParams wandParams(const CFloodParam *param, const QVLayer *mask) {
   CSelectWandParams p;
   if (!param) return p;
   const double resolution = mask ? mask->GetResolution() : 600.0;
+  p.flags = MakeFloodFillFlags(param->m_referMultiLayer, param->m_referLayerType, param->m_notReferDraft,
+                               param->m_vectorCenter, param->m_pixelContinuous, param->m_notReferText,
+                               param->m_useFrame, param->m_soakIntoNarrowArea, param->m_expandToDark);
   p.lengthSet[0] = param->m_closeGapUse;
   p.lengths[0] = param->m_closeGap.GetAsPixel(resolution);
   p.lengthSet[1] = param->m_expandUse;

@@ -522,15 +522,19 @@ int CSelectArea::SelectByWand(CPageView *view, UCVOffscreen *shape, const UCRect
     if (soft) flags += 0x1000000;
     static const uint32_t kinds[] = {0, 0x100000, 0x1000, 0x2000, 0x200000};
     if (wandKind >= 1 && wandKind <= 4) flags += kinds[wandKind];
-    int32_t lengths[2] = {p.lengthSet[0] ? p.lengths[0] : -1, p.lengthSet[1] ? p.lengths[1] : -1};
-    std::unique_ptr<CSelectWand> wand(CreateWand());
-    if (!wand || !wand->Setup(view, flags, lengths)) return 0;
-    if (mode == SELECT_NEW) Clear(1, 1, 1);
+    const int gap = p.lengthSet[0] ? p.lengths[0] : 0, expand = p.lengthSet[1] ? p.lengths[1] : 0;
+    std::unique_ptr<CSelectWand> wand(CreateWand(flags));
+    QVPageDocument *page = m_handler ? m_handler->GetPageDocument() : nullptr;
     UCVOffscreen *mask = GetOffscreen(0);
     std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> work(
         mode == SELECT_INTERSECT ? NewWorkImage(mask->GetBitCount()) : nullptr, UCVOffscreen::DeleteOffscreen);
     UCVOffscreen *target = work ? work.get() : mask;
-    if (wand->Fill(target, shape, shapeRect, mode == SELECT_SUBTRACT ? kDeselect : kSelect)) {
+    if (!wand || !wand->Execute(view, page, m_maskLayers[0], nullptr, target, nullptr)) return 0;
+    if (mode == SELECT_NEW) Clear(1, 1, 1);
+    UCRect filled;
+    // The closed-area colours: black selects, transparent deselects.
+    const uint32_t colour = mode == SELECT_SUBTRACT ? UCVOffscreen::ccrTransmit32Bit : UCVOffscreen::ccrBlack32Bit;
+    if (wand->FillArea(shape, shapeRect, colour, gap, 0, expand, 255, filled)) {
       if (work) IntersectWith(work.get());
       UpdateBounds(&shapeRect, 0);
       SetShapeState();

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/view/selectwand.h"
+#include "app/tools/selectwand.h"
 #include "core/documents/qvselectarea.h"
 
 class CDoItemMoveSelectArea;
@@ -111,7 +111,7 @@ class CSelectArea : public QVSelectArea {
   // Event 27 through the application.
   virtual void FireStateEvent();
   // The wand of a restriction; the selection tools' one.
-  virtual CSelectWand *CreateWand() { return new CSelectWand; }
+  virtual CSelectWand *CreateWand(uint32_t flags) { return new CSelectWand(flags); }
   // The move of an arrow key with the modifier keys held now; 0 none.
   virtual int KeyOffset(int key, UCPoint &offset);
 

@@ -1,0 +1,303 @@
+#include "app/tools/selectwand.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/filters/imagesmooth.h"
+#include "app/tools/testsupport/filltest.h"
+#include "common/thread/ucabort.h"
+
+namespace selectwand_test {
+
+using namespace filltest;
+
+// Line art on the current layer "lines" of the page, the result written into "paint".
+struct WandPage : InkPage {
+  QVLayer *paint = nullptr;
+  UCVOffscreen *target = nullptr;
+  explicit WandPage(int lineBits = 8, int paintBits = 8) : InkPage(lineBits) {
+    paint = qvAddLayer(*p.page, QVKIND_RASTER_V3, paintBits, "paint");
+    target = paint->GetOffscreenImage();
+    p.page->SetCurrentLayer(ink);
+  }
+  // Seed fill at the point, written into paint.
+  int FillAt(uint32_t flags, UCPoint at, uint32_t colour, double margin, int expand, UCRect &out) {
+    CSelectWand wand(flags);
+    if (!wand.Execute(nullptr, p.page, paint, nullptr, nullptr, nullptr)) return -1;
+    return wand.FillAt(at, colour, 0, margin, expand, 255, out, nullptr, nullptr);
+  }
+};
+
+TEST(SelectWandExecute, GathersReferencesAndTheirDepth) {
+  enum Extra { kNone, kHidden, kHalf, kTone, kToneTarget };
+  struct Case {
+    const char *name;
+    uint32_t flags;
+    Extra extra;
+    size_t references;
+    int depth;  // of the image the engine reads
+    int targetTone;
+  } cases[] = {
+      {"the current layer is read in place", 0, kNone, 1, 8, 0},
+      {"1 and 8 bits merge into 16", 0x10, kNone, 2, 16, 0},
+      {"a hidden layer is no reference", 0x10, kHidden, 2, 16, 0},
+      {"a half-transparent one forces 32", 0x10, kHalf, 3, 32, 0},
+      {"a tone layer forces 32", 0x10, kTone, 3, 32, 0},
+      {"a tone target is left out", 0x10, kToneTarget, 2, 16, 1},
+      {"the target alone", 0x80, kNone, 1, 1, 0},
+  };
+  for (const Case &c : cases) {
+    WandPage page(8, 1);
+    QVLayer *target = page.paint;
+    if (c.extra != kNone) {
+      QVLayer *extra = qvAddLayer(*page.p.page, c.extra >= kTone ? QVKIND_TONE : QVKIND_RASTER_V3, 8, "extra");
+      if (c.extra == kHidden) extra->SetVisibility(0);
+      if (c.extra == kHalf) extra->SetTransparency(128);
+      if (c.extra == kToneTarget) target = extra;
+    }
+    page.p.page->SetCurrentLayer(page.ink);
+    CSelectWand wand(c.flags);
+    ASSERT_EQ(1, wand.Execute(nullptr, page.p.page, target, nullptr, nullptr, nullptr)) << c.name;
+    EXPECT_EQ(c.references, wand.GetReferences().size()) << c.name;
+    EXPECT_EQ(c.depth, wand.GetReferenceDepth()) << c.name;
+    EXPECT_EQ(c.targetTone, wand.IsTargetTone()) << c.name;
+  }
+}
+
+TEST(SelectWandExecute, SelectionLimitsTheWorkAndOutsideSeedsAnswerZero) {
+  WandPage page;
+  page.area->SelectEllipse(nullptr, UCRect(13, 20, 60, 70), SELECT_NEW, 0, 0);
+  CSelectWand wand(0);
+  ASSERT_EQ(1, wand.Execute(nullptr, page.p.page, page.paint, page.area, nullptr, nullptr));
+  const UCRect work = wand.GetWorkRect();
+  EXPECT_EQ(work.left % 8, 0);
+  EXPECT_EQ(work.right % 8, 0);
+  EXPECT_LE(work.left, 13);
+  EXPECT_GE(work.right, 60);
+  EXPECT_EQ(work.top, 20);
+  UCRect out;
+  EXPECT_EQ(0, wand.FillAt(UCPoint(200, 200), 0xFF000000u, 0, 10, 0, 255, out, nullptr, nullptr));
+  EXPECT_FALSE(page.target->IsBlockExist());
+  // Inside, the fill stays within the ellipse.
+  EXPECT_EQ(1, wand.FillAt(UCPoint(36, 45), 0xFF000000u, 0, 10, 0, 255, out, nullptr, nullptr));
+  EXPECT_EQ(255, Native(page.target, 36, 45));
+  EXPECT_EQ(0, Native(page.target, 14, 21));
+}
+
+TEST(SelectWandRegion, FourConnectedAndByMargin) {
+  {
+    // A one-pixel diagonal line is not crossed.
+    WandPage page;
+    for (int i = 0; i < 300; ++i) SetNative(page.image, UCRect(i, i, i + 1, i + 1), 255);
+    UCRect out;
+    ASSERT_EQ(1, page.FillAt(0, UCPoint(5, 100), 0xFF000000u, 10, 0, out));
+    int above = 0, below = 0;
+    for (int y = 0; y < 400; y += 7)
+      for (int x = 0; x < 300; x += 7) {
+        if (x == y) continue;
+        (x > y ? above : below) += Native(page.target, x, y) == 255;
+      }
+    EXPECT_EQ(above, 0);
+    EXPECT_GT(below, 1000);
+  }
+  // Left half and right half differ by 10 levels; margins in percent.
+  struct Case {
+    int bits;
+    uint32_t left, right;
+    double margin;
+    uint32_t flags;
+    int crosses;
+  } cases[] = {
+      {8, 90, 100, 3, 0, 0},   {8, 90, 100, 4, 0, 1},
+      {32, 0xFF5A5A5A, 0xFF646464, 3, 0, 0},  {32, 0xFF5A5A5A, 0xFF646464, 4, 0, 1},
+      {32, 0x00000000, 0x05646464, 3, 0, 1},  // both nearly transparent
+      {1, 0, 1, 100, 0, 0},    {2, 3, 2, 100, 0, 0},
+      {8, 0, 0, 0, 0x1000, 1},  // region kind: transparent, the blank right half too
+  };
+  for (const Case &c : cases) {
+    WandPage page(c.bits);
+    SetNative(page.image, UCRect(0, 0, 150, 400), c.left);
+    if (c.right) SetNative(page.image, UCRect(150, 0, 300, 400), c.right);
+    UCRect out;
+    ASSERT_EQ(1, page.FillAt(c.flags, UCPoint(5, 5), 0xFF000000u, c.margin, 0, out)) << c.bits;
+    EXPECT_EQ(c.crosses ? 300 : 150, out.Width()) << c.bits << " " << c.margin;
+  }
+  {
+    // Not contiguous: the right half of the same colour beyond a wall is taken too.
+    for (uint32_t flags : {0u, 0x4u}) {
+      WandPage page;
+      SetNative(page.image, UCRect(140, 0, 160, 400), 255);
+      UCRect out;
+      ASSERT_EQ(1, page.FillAt(flags, UCPoint(5, 5), 0xFF000000u, 10, 0, out));
+      EXPECT_EQ(flags ? 255 : 0, Native(page.target, 200, 200)) << flags;
+      EXPECT_EQ(0, Native(page.target, 150, 200)) << flags;
+    }
+  }
+  {
+    // A seed on a wall answers 0.
+    WandPage page;
+    SetNative(page.image, UCRect(0, 0, 10, 10), 255);
+    page.image->RectFill(UCRect(20, 0, 300, 400), 0, UCVOffscreen::BYTE8toULCOLORREF(100));
+    UCRect out;
+    EXPECT_EQ(0, page.FillAt(0x2000, UCPoint(50, 50), 0xFF000000u, 50, 0, out));
+  }
+}
+
+TEST(SelectWandWrite, PlainWriterPerDepth) {
+  struct Case {
+    int bits;
+    uint32_t colour, flags;
+    uint32_t before;
+    int64_t after;
+  } cases[] = {
+      {1, 0xFF000000u, 0, 0, 1},          {1, 0x00FFFFFFu, 0, 1, 0},
+      {2, 0xFFFFFFFFu, 0, 0, 2},          {2, 0xFF000000u, 0, 0, 3},  {2, 0x00FFFFFFu, 0, 3, 0},
+      {8, 0xC8000000u, 0, 0, 200},        {32, 0xFF0000FFu, 0, 0x00FFFFFF, 0xFFFF0000},
+      {32, 0xFF0000FFu, 0x2000000, 0x80000000, 0x80FF0000},  {32, 0x00000000u, 0, 0xFF123456, 0},
+  };
+  for (const Case &c : cases) {
+    WandPage page(8, c.bits);
+    SetNative(page.image, UCRect(150, 0, 152, 400), 255);
+    SetNative(page.target, page.target->GetRect(), c.before);
+    UCRect out;
+    ASSERT_EQ(1, page.FillAt(c.flags, UCPoint(5, 5), c.colour, 10, 0, out)) << c.bits;
+    EXPECT_EQ(c.after, Native(page.target, 100, 100)) << c.bits << " " << std::hex << c.colour;
+    EXPECT_EQ(c.before, Native(page.target, 200, 100)) << c.bits;
+  }
+}
+
+TEST(SelectWandGrowth, EvenAndTowardsDarker) {
+  {
+    WandPage page;
+    page.image->RectFill(page.image->GetRect(), 0, UCVOffscreen::BYTE8toULCOLORREF(255));
+    SetNative(page.image, UCRect(100, 100, 101, 101), 0);
+    UCRect out;
+    ASSERT_EQ(1, page.FillAt(0, UCPoint(100, 100), 0xFF000000u, 0, 3, out));
+    EXPECT_EQ(49, Count(page.target, UCRect(90, 90, 110, 110), 255));
+    EXPECT_EQ(49, Count(page.target, UCRect(97, 97, 104, 104), 255));
+  }
+  {
+    // An anti-aliased vertical line: growth stops at its darkest column.
+    WandPage page;
+    const int line[] = {64, 128, 255, 128, 64};
+    for (int i = 0; i < 5; ++i) SetNative(page.image, UCRect(100 + i, 0, 101 + i, 400), uint32_t(line[i]));
+    UCRect out;
+    ASSERT_EQ(1, page.FillAt(0x800000, UCPoint(5, 5), 0xFF000000u, 0, 10, out));
+    EXPECT_EQ(255, Native(page.target, 102, 50));
+    EXPECT_EQ(0, Native(page.target, 103, 50));
+    EXPECT_EQ(0, Native(page.target, 200, 50));
+  }
+}
+
+TEST(SelectWandWrite, CoverageAndSmoothWriters) {
+  {
+    // Anti-aliasing with growth goes through the coverage image and the edge smoother.
+    WandPage page;
+    SetNative(page.image, UCRect(150, 0, 300, 400), 255);
+    ClearSmoothImageEdgesCalls();
+    UCRect out;
+    ASSERT_EQ(1, page.FillAt(0x1000000, UCPoint(5, 5), 0xFF000000u, 10, 2, out));
+    ASSERT_EQ(1u, SmoothImageEdgesCalls().size());
+    EXPECT_EQ(out & SmoothImageEdgesCalls()[0], out);
+    EXPECT_EQ(255, Native(page.target, 151, 9));
+    EXPECT_EQ(0, Native(page.target, 152, 9));
+  }
+  {
+    // Without growth the smooth writer softens a band outside (low margin) or the inner edge (high margin).
+    struct Case {
+      double margin;
+      int x;
+      int64_t value;
+    } cases[] = {{50, 149, 255}, {50, 150, 110}, {50, 151, 0}, {80, 148, 255}, {80, 149, 67}, {80, 150, 0}};
+    for (const Case &c : cases) {
+      WandPage page;
+      SetNative(page.image, UCRect(149, 0, 150, 400), c.margin >= 80 ? 150 : 0);
+      SetNative(page.image, UCRect(150, 0, 300, 400), 200 + 55 * (c.margin >= 80));
+      ClearSmoothImageEdgesCalls();
+      UCRect out;
+      ASSERT_EQ(1, page.FillAt(0x1000000, UCPoint(5, 5), 0xFF000000u, c.margin, 0, out));
+      EXPECT_TRUE(SmoothImageEdgesCalls().empty());
+      EXPECT_EQ(c.value, Native(page.target, c.x, 9)) << c.margin << " " << c.x;
+    }
+  }
+  {
+    // Keeping alpha holds on the soft edge too.
+    WandPage page(8, 32);
+    SetNative(page.image, UCRect(150, 0, 300, 400), 200);
+    SetNative(page.target, page.target->GetRect(), 0x80000000);
+    UCRect out;
+    ASSERT_EQ(1, page.FillAt(0x3000000, UCPoint(5, 5), 0xFF0000FFu, 50, 0, out));
+    EXPECT_EQ(0x80FF0000, Native(page.target, 100, 9));
+    EXPECT_EQ(0x80, Native(page.target, 150, 9) >> 24);
+    EXPECT_NE(0, Native(page.target, 150, 9) & 0xFF0000) << "the soft edge is written";
+  }
+}
+
+TEST(SelectWandArea, ClosedAreaModes) {
+  struct Case {
+    const char *name;
+    uint32_t flags;
+    int64_t inside, ring, outside;
+  } cases[] = {
+      {"edge fill", 0, 0, 0, 255},
+      {"transparent areas", 0x1000, 255, 0, 0},
+      {"drawn areas", 0x2000, 0, 255, 0},
+      {"silhouette", 0x200000, 255, 255, 0},
+      {"two passes", 0x100000, 255, 255, 0},
+  };
+  for (const Case &c : cases) {
+    WandPage page;
+    page.image->RectFill(UCRect(50, 50, 150, 150), 0, UCVOffscreen::BYTE8toULCOLORREF(255));
+    page.image->RectFill(UCRect(52, 52, 148, 148), 1, 0);
+    CSelectWand wand(c.flags | 3);
+    ASSERT_EQ(1, wand.Execute(nullptr, page.p.page, page.paint, nullptr, nullptr, nullptr));
+    UCRect out;
+    ASSERT_EQ(1, wand.FillArea(nullptr, UCRect(0, 0, 300, 400), 0xFF000000u, 0, 0, 0, 255, out)) << c.name;
+    EXPECT_EQ(c.inside, Native(page.target, 100, 100)) << c.name;
+    EXPECT_EQ(c.ring, Native(page.target, 51, 100)) << c.name;
+    EXPECT_EQ(c.outside, Native(page.target, 10, 10)) << c.name;
+  }
+}
+
+TEST(SelectWandRegion, GapClosing) {
+  // A ring of 2-pixel lines with an opening of 4 pixels in its right side.
+  struct Case {
+    int gap;
+    int64_t inside, nearLine, outside;
+  } cases[] = {{8, 255, 255, 0}, {2, 255, 255, 255}, {0, 255, 255, 255}};
+  for (const Case &c : cases) {
+    WandPage page;
+    page.image->RectFill(UCRect(50, 50, 150, 150), 0, UCVOffscreen::BYTE8toULCOLORREF(255));
+    page.image->RectFill(UCRect(52, 52, 148, 148), 1, 0);
+    page.image->RectFill(UCRect(148, 98, 150, 102), 1, 0);
+    CSelectWand wand(0);
+    ASSERT_EQ(1, wand.Execute(nullptr, page.p.page, page.paint, nullptr, nullptr, nullptr));
+    UCRect out;
+    ASSERT_EQ(1, wand.FillAt(UCPoint(100, 100), 0xFF000000u, c.gap, 10, 0, 255, out, nullptr, nullptr)) << c.gap;
+    EXPECT_EQ(c.inside, Native(page.target, 100, 100)) << c.gap;
+    EXPECT_EQ(c.nearLine, Native(page.target, 52, 52)) << c.gap << " reaches the corner";
+    EXPECT_EQ(c.nearLine, Native(page.target, 147, 120)) << c.gap;
+    EXPECT_EQ(c.outside, Native(page.target, 10, 10)) << c.gap;
+  }
+}
+
+int stopNow() { return UCAbort::kStop; }
+
+TEST(SelectWand, AnAbortLeavesTheTargetAsItWas) {
+  WandPage page(8, 32);
+  SetNative(page.target, UCRect(0, 0, 300, 10), 0xFF123456);
+  UCAbort::SetCallback(stopNow);
+  UCRect out;
+  const int seed = page.FillAt(0, UCPoint(5, 50), 0xFF0000FFu, 10, 0, out);
+  CSelectWand wand(0x1000 | 3);
+  wand.Execute(nullptr, page.p.page, page.paint, nullptr, nullptr, nullptr);
+  const int area = wand.FillArea(nullptr, UCRect(0, 0, 300, 400), 0xFF000000u, 0, 0, 0, 255, out);
+  UCAbort::SetCallback(nullptr);
+  EXPECT_EQ(0, seed);
+  EXPECT_EQ(0, area);
+  EXPECT_EQ(3000, Count(page.target, UCRect(0, 0, 300, 10), 0xFF123456));
+  EXPECT_FALSE(page.target->GetBlockExist(2)) << "no block was made";
+}
+
+}  // namespace selectwand_test
