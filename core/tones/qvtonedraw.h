@@ -66,6 +66,12 @@ class QVToneDraw {
 
  private:
   struct Context;
+  struct PatternSample;
+  // The mask's answer for one target row of the drawing rectangle: 0 nothing set, 1 all set, -1 mixed,
+  // with the mask columns to test in left and right.
+  int MaskRowState(int y, int &left, int &right) const;
+  // Whether a pixel of a mixed row (or one that needs its displacement) is inside the mask.
+  int TestPixel(int x, int y, int left, int right, QVDistortionOffscreen *map, int &dx, int &dy);
   int MaskX(int x) const;
   int MaskY(int y) const;
   int ToTarget(int maskLength) const;
