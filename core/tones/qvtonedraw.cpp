@@ -764,7 +764,8 @@ void QVToneDraw::DrawPatternTone(int usePatternCache) {
   const double S = std::sin(radians), C = std::cos(radians);
   const int Si = ulDouble2Int(1000 * S), Ci = ulDouble2Int(1000 * C);
   const double product = (m_tone->GetImageResolution() / 100) * (m_param->zoom / 100);
-  if (product <= 0) return;
+  // A resolution read from a damaged file can make the step unbounded.
+  if (!(product > 1e-6) || !std::isfinite(product)) return;
   const double q = 1 / product;
   const int n = std::clamp(static_cast<int>(q), 1, 2);
   // Sample offsets relative to the first one: only the rotation of the sub-pixel steps remains.

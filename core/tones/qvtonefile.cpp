@@ -364,6 +364,8 @@ uint32_t QVTone::ReadHalfTone100(UCArchive &ar, uint32_t version) {
     ar >> ignored[0] >> ignored[1];
   }
   if (major >= 8) ar >> m_noiseSize >> m_noiseDw;
+  // The current layout refuses other types; one read here could never be saved and read again.
+  if (m_toneType < TONE_HALFTONE || m_toneType > TONE_GRAY) Damaged();
   static const uint32_t colours[] = {0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000};
   if (colourCode >= 1 && colourCode <= 5) m_spotColor = colours[colourCode - 1];
   if (m_viewType == 4 || m_viewType == 5) m_viewType = 1;

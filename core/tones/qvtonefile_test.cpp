@@ -581,6 +581,7 @@ TEST_F(ToneFile, DamagedRecordsAreRefused) {
          r.b[16] = 0x40;
          return r;
        }()},
+      {"older tone type 9", Legacy(0x00060000, Bytes().record(1, HalfTone100(6, 9)))},
       {"tone type 9", [] {
          Bytes f = Current(4, 2);
          f.b[30] = 9;  // after the version, the thumbnail section, the common section's length and the name
