@@ -596,7 +596,7 @@ int QVToneDraw::DrawPointTone(int grayRequest) {
 
 // ---- gray, sand and pattern tones
 
-int QVToneDraw::MaskRowState(int y, int &left, int &right) const {
+int QVToneDraw::MaskRowState(int y, int &left, int &right, int deepMaskMixed) const {
   UCVOffscreen *mask = m_param->mask;
   if (!mask) return 1;
   const int my = MaskY(y);
@@ -608,6 +608,8 @@ int QVToneDraw::MaskRowState(int y, int &left, int &right) const {
   // The row test looks only at the part inside the mask; columns beyond it are not set.
   if (state == 1 && (left < 0 || right >= mask->GetWidth())) state = -1;
   if (state == -1 && x0 <= x1) left = x0, right = x1;
+  // A deep mask's pixels carry coverage, not just set or clear: each one is looked at.
+  if (state == 1 && deepMaskMixed && mask->GetBitCount() >= 8) state = -1;
   return state;
 }
 
@@ -639,7 +641,7 @@ void QVToneDraw::DrawGray() {
     const int c = opacity - opacity * (255 - D) / 255;
     for (int y = r.top; y < r.bottom; ++y) {
       int left = 0, right = 0, dx, dy;
-      const int state = MaskRowState(y, left, right);
+      const int state = MaskRowState(y, left, right, 0);
       if (state == 0) continue;
       for (int x = r.left; x < r.right; ++x)
         if (state == 1 || TestPixel(x, y, left, right, nullptr, dx, dy)) writer.Write(x, y, c, colour);
@@ -652,9 +654,8 @@ void QVToneDraw::DrawGray() {
   const bool white = writer.Flags() & QVTONE_WRITE_MOSAIC_WHITE;
   for (int y = r.top; y < r.bottom; ++y) {
     int left = 0, right = 0;
-    int state = MaskRowState(y, left, right);
+    const int state = MaskRowState(y, left, right, 1);
     if (state == 0) continue;
-    if (state == 1 && mask && mask->GetBitCount() >= 8) state = -1;
     for (int x = r.left; x < r.right; ++x) {
       int dx = 0, dy = 0;
       if (mask && (state == -1 || map) && !TestPixel(x, y, left, right, map, dx, dy)) continue;
@@ -703,9 +704,8 @@ void QVToneDraw::DrawSandTone() {
   const int32_t *densities = halftone ? nullptr : PrepareGradationParam(step, flatness);
   for (int y = r.top; y < r.bottom; ++y) {
     int left = 0, right = 0;
-    int state = MaskRowState(y, left, right);
+    const int state = MaskRowState(y, left, right, 1);
     if (state == 0) continue;
-    if (state == 1 && mask && mask->GetBitCount() >= 8) state = -1;
     for (int x = r.left; x < r.right; ++x) {
       int dx = 0, dy = 0;
       if (mask && (state == -1 || used) && !TestPixel(x, y, left, right, used, dx, dy)) continue;
@@ -967,7 +967,7 @@ void QVToneDraw::DrawPatternTone(int usePatternCache) {
   }
   for (int y = r.top; y < r.bottom; ++y) {
     int left = 0, right = 0;
-    const int state = MaskRowState(y, left, right);
+    const int state = MaskRowState(y, left, right, 0);
     if (state == 0) continue;
     for (int x = r.left; x < r.right; ++x) {
       int dx = 0, dy = 0;

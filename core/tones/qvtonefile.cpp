@@ -65,6 +65,15 @@ uint64_t Remaining(const UCArchive &ar) {
   return ar.GetLength() > ar.GetPosition() ? ar.GetLength() - ar.GetPosition() : 0;
 }
 
+// An older record's body length, which must lie inside the data, and where the body starts.
+uint32_t RecordLength(UCArchive &ar, uint32_t &start) {
+  uint32_t length = 0;
+  ar >> length;
+  start = ar.GetPosition();
+  if (length > Remaining(ar)) Damaged();
+  return length;
+}
+
 uint64_t PatternStride(int64_t width, int32_t bits) { return uint64_t((width * bits + 31) / 32) * 4; }
 
 bool PatternBitCount(int32_t bits) {
@@ -302,10 +311,9 @@ void QVTone::Read(UCArchive &ar) {
 // ---- older format
 
 uint32_t QVTone::SkipRecord100(UCArchive &ar) {
-  uint32_t length = 0;
-  ar >> length;
-  if (length > Remaining(ar)) Damaged();
-  ar.Seek(static_cast<int32_t>(ar.GetPosition() + length), 0);
+  uint32_t start = 0;
+  const uint32_t length = RecordLength(ar, start);
+  ar.Seek(static_cast<int32_t>(start + length), 0);
   return length + 4;
 }
 
@@ -338,10 +346,8 @@ void QVTone::Read100(UCArchive &ar) {
 }
 
 uint32_t QVTone::ReadHalfTone100(UCArchive &ar, uint32_t version) {
-  uint32_t length = 0;
-  ar >> length;
-  const uint32_t start = ar.GetPosition();
-  if (length > Remaining(ar)) Damaged();
+  uint32_t start = 0;
+  const uint32_t length = RecordLength(ar, start);
   const uint32_t major = version >> 16;
   int32_t a = 0, b = 0, t = 0;
   ar >> a >> b >> t;
@@ -374,10 +380,8 @@ uint32_t QVTone::ReadHalfTone100(UCArchive &ar, uint32_t version) {
 }
 
 uint32_t QVTone::ReadGradation100(UCArchive &ar, uint32_t) {
-  uint32_t length = 0;
-  ar >> length;
-  const uint32_t start = ar.GetPosition();
-  if (length > Remaining(ar)) Damaged();
+  uint32_t start = 0;
+  const uint32_t length = RecordLength(ar, start);
   if (m_toneType == TONE_GRADATION) {
     if (length < 4 + 8 * QVTONE_MAX_CTRL_POINTS + 32) Damaged();
     int32_t n = 0;
@@ -398,10 +402,8 @@ uint32_t QVTone::ReadGradation100(UCArchive &ar, uint32_t) {
 }
 
 uint32_t QVTone::ReadJPEGData100(UCArchive &ar, uint32_t) {
-  uint32_t length = 0;
-  ar >> length;
-  const uint32_t start = ar.GetPosition();
-  if (length > Remaining(ar)) Damaged();
+  uint32_t start = 0;
+  const uint32_t length = RecordLength(ar, start);
   if (m_toneType == TONE_IMAGE || m_toneType == TONE_MOSAIC) {
     if (length < 36) Damaged();
     int32_t width = 0, height = 0, j = 0, k = 0;
@@ -419,10 +421,8 @@ uint32_t QVTone::ReadJPEGData100(UCArchive &ar, uint32_t) {
 }
 
 uint32_t QVTone::ReadBMPPatternData100(UCArchive &ar, uint32_t version) {
-  uint32_t length = 0;
-  ar >> length;
-  const uint32_t start = ar.GetPosition();
-  if (length > Remaining(ar)) Damaged();
+  uint32_t start = 0;
+  const uint32_t length = RecordLength(ar, start);
   if (m_toneType == TONE_PATTERN) {
     const bool packed = (version >> 16) >= 7;
     const uint64_t fixed = 8 + 16 + 16 + (packed ? 8 : 0);
