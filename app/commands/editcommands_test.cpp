@@ -767,6 +767,7 @@ UCPoint PatternSize(const std::string &path) {
   QVTone tone;
   UCFilePath file(path.c_str());
   tone.OnOpenDocument(file);
+  tone.ReadPatternImageAndMask(nullptr);  // images load when asked for
   const UCVOffscreen *pattern = tone.GetOffImage();
   return pattern ? UCPoint(pattern->GetWidth(), pattern->GetHeight()) : UCPoint(0, 0);
 }

@@ -115,7 +115,7 @@ TEST(EditPaintData, ToneRecordsRoundTrip) {
 
   CCommandExtraRegistToneData extra, back;
   extra.tone->SetName("grain");
-  extra.tone->SetToneType(1);
+  extra.tone->SetToneType(2);  // a gradation: its repeat size is part of the record
   extra.tone->SetLine(85.0);
   extra.tone->SetDensity(30);
   extra.tone->SetRepeatSize(2.5);

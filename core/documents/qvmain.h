@@ -99,6 +99,8 @@ class QVMain {
   uint32_t m_reserved2 = 0;
   uint32_t m_readEndianMode = 4;
   uint32_t m_writeEndianMode = 4;
+  // Set: documents decode every image they hold before writing, not only what a reader cannot fetch later.
+  int32_t m_fullLoad = 0;
   UCFilePath m_settingsFolder;
   UCFilePath m_filterSettingsFolder;
   QVFPIManager *m_fpiManager = nullptr;  // not owned

@@ -190,37 +190,6 @@ uint32_t QVTone::GetEndianMode(int opening) const {
   return GetEndianModeStatic(opening);
 }
 
-void QVTone::Serialize(UCArchive &ar) {
-  ar.BeginSection();
-  if (ar.IsSaving()) {
-    const int32_t hasImage = m_offImage != nullptr, hasMask = m_maskPattern != nullptr;
-    ar << m_name << m_description << m_toneType << m_viewType << m_density << m_line << m_screeningAngle
-       << m_screeningCheck << m_screeningType << m_spotColor << m_defaultViewAngle << m_noiseSize << m_noiseDw
-       << m_repeatSize << m_repeatType << m_imageResolution << hasImage << hasMask;
-    if (hasImage) UCVOffscreen::Write(ar, m_offImage, 1);
-    if (hasMask) UCVOffscreen::Write(ar, m_maskPattern, 1);
-  } else {
-    int32_t hasImage = 0, hasMask = 0;
-    ar >> m_name >> m_description >> m_toneType >> m_viewType >> m_density >> m_line >> m_screeningAngle >>
-        m_screeningCheck >> m_screeningType >> m_spotColor >> m_defaultViewAngle >> m_noiseSize >> m_noiseDw >>
-        m_repeatSize >> m_repeatType >> m_imageResolution >> hasImage >> hasMask;
-    UCVOffscreen *image = hasImage ? UCVOffscreen::Read(ar, nullptr) : nullptr;
-    UCVOffscreen *mask = nullptr;
-    try {
-      if (hasMask) mask = UCVOffscreen::Read(ar, nullptr);
-    } catch (...) {
-      DeleteImage(image);
-      throw;
-    }
-    if (image) {
-      const int32_t type = m_toneType;
-      SetPatternOffscreen(image, mask);
-      m_toneType = type;
-    }
-  }
-  ar.EndSection();
-}
-
 void QVTone::SetCtrlPoint(int index, const tagPOINT &point) {
   assert(index >= 0 && index < QVTONE_MAX_CTRL_POINTS);
   m_ctrlPoints[index] = point;
@@ -348,10 +317,6 @@ void QVTone::RemoveJPEG() {
   DeleteImage(m_jpegThumbImage);
   if (m_toneType == TONE_IMAGE) m_toneType = TONE_HALFTONE;
 }
-
-int QVTone::ReadJPEG() { return m_jpegData.IsValid() && m_jpegSize > 0; }
-int QVTone::ReadJPEGThumbnail() { return m_jpegThumbData.IsValid(); }
-int QVTone::ReadPatternImageAndMask(IUCAbort *) { return m_offImage != nullptr; }
 
 UCVOffscreen *QVTone::GetJPEGOffscreen(IUCAbort *abort) {
   if (m_offImage) return m_offImage;

@@ -12,11 +12,13 @@
 #include "common/path/ucfilepath.h"
 #include "common/string/ucstring.h"
 #include "platform/ulw/ulwtypes.h"
+#include "platform/win/windef.h"
 
 class IUCAbort;
 class UCArchive;
 class UCVOffscreen;
 class QVDistortionOffscreen;
+class QVToneWorkData;
 
 inline constexpr uint32_t QVTONE_FILE_TYPE = 0x5156544E;  // 'QVTN'
 inline constexpr uint16_t QVTONE_VERSION = 0x0200;
@@ -76,8 +78,30 @@ class QVTone : public UCDocument {
 
   uint32_t GetEndianMode(int opening) const override;
   static uint32_t GetEndianModeStatic(int opening);
-  // Until the material file's own layout: the parameters and the pattern image and mask.
+  // The material file's records ("tne", and the same bytes inside a tone layer's section). Images are
+  // not decoded while reading: the reader records where they lie and the lazy readers fetch them.
   void Serialize(UCArchive &ar) override;
+  void Write(UCArchive &ar);
+  void Read(UCArchive &ar);
+  // The older record format; always little-endian.
+  void Read100(UCArchive &ar);
+  // Whether the next word starts an older-format file; the archive stays where it was.
+  static int IsVersion100Tone(UCArchive &ar);
+  void ReadThumbnailInfo(UCArchive &ar);
+  void WriteThumbnailInfo(UCArchive &ar);
+
+  // ---- thumbnails and point density
+  // 0 and 0 mean 30 x 30. Answers the render's result; the handle gets a packed 24-bit bitmap.
+  int CreateThumbnail(UCHandle &out, int width, int height, IUCAbort *abort);
+  void CreateThumbnailFile(const UCFilePath &path, int width, int height);
+  // A 24-bit DIB section with a black frame; null when the render failed or was stopped.
+  HBITMAP CreateThumbnailBitmap(int width, int height, IUCAbort *abort);
+  int RenderThumbnail(UCVOffscreen *image, IUCAbort *abort);
+  // The stored thumbnail's bytes; 0 when there are none.
+  int ReadThumbnail(UCHandle &out);
+  void GetPointDensityLock(QVToneWorkData &work);
+  int GetPointDensity(int x, int y, const UCPoint &anglePoint, const UCPointD &toneOffset, QVToneWorkData &work);
+  void GetPointDensityUnlock();
 
   // ---- parameters
   const UCString &GetName() const { return m_name; }
@@ -180,10 +204,19 @@ class QVTone : public UCDocument {
   int HaveMaskPattern() const { return m_maskPattern != nullptr || m_maskPos != 0; }
   uint64_t GetUsedMemory(int flag) const;
   void RefreshPatternCache(int create, double angle, double step);
-  // The lazy readers: for a tone built in memory, whether the data are there.
+  // The lazy readers: 1 when the data are there afterwards, 0 when the tone's file cannot give them.
   int ReadJPEG();
   int ReadJPEGThumbnail();
+  int ReadPatternImage(IUCAbort *abort);
+  int ReadPatternMask(IUCAbort *abort);
   int ReadPatternImageAndMask(IUCAbort *abort);
+  uint32_t GetThumbnailPosition() const { return m_thumbnailPos; }
+  int32_t GetThumbnailSize() const { return m_thumbnailSize; }
+  uint32_t GetJPEGPosition() const { return m_jpegPos; }
+  uint32_t GetJPEGThumbnailPosition() const { return m_jpegThumbPos; }
+  int32_t GetJPEGThumbnailSize() const { return m_jpegThumbSize; }
+  uint32_t GetPatternImagePosition() const { return m_patternImagePos; }
+  uint32_t GetMaskPosition() const { return m_maskPos; }
 
   // ---- names and tests
   int GetDefaultName(UCString &out) const;
@@ -205,6 +238,16 @@ class QVTone : public UCDocument {
 
  private:
   static void DeleteImage(UCVOffscreen *&image);
+  // The older records; each answers the bytes it consumed after its type word.
+  uint32_t ReadHalfTone100(UCArchive &ar, uint32_t version);
+  uint32_t ReadGradation100(UCArchive &ar, uint32_t version);
+  uint32_t ReadJPEGData100(UCArchive &ar, uint32_t version);
+  uint32_t ReadBMPPatternData100(UCArchive &ar, uint32_t version);
+  uint32_t SkipRecord100(UCArchive &ar);
+  // One image of the older pattern record: mask 0 for the pattern, 1 for its mask.
+  UCVOffscreen *ReadLegacyPattern(int mask, IUCAbort *abort);
+  // Opens the tone's file at position for a lazy read; 0 when there is no such file.
+  int OpenLazy(class UCArchiveFile &ar, uint32_t position) const;
 
   UCString m_name;
   UCString m_description;

@@ -10,6 +10,7 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "core/tones/qvdistortionoffscreen.h"
 #include "core/tones/qvtoneworkdata.h"
+#include "core/vector/qvmath.h"
 #include "platform/ulw/ulmath.h"
 
 namespace {
@@ -593,10 +594,391 @@ int QVToneDraw::DrawPointTone(int grayRequest) {
   return 1;
 }
 
-// Gray, sand and pattern tones have their own routines; until they come, these modes draw nothing.
-void QVToneDraw::DrawGray() {}
-void QVToneDraw::DrawSandTone() {}
-void QVToneDraw::DrawPatternTone(int) {}
+// ---- gray, sand and pattern tones
+
+int QVToneDraw::MaskRowState(int y, int &left, int &right, int deepMaskMixed) const {
+  UCVOffscreen *mask = m_param->mask;
+  if (!mask) return 1;
+  const int my = MaskY(y);
+  left = MaskX(m_drawRect.left);
+  right = MaskX(m_drawRect.right - 1);
+  if (my < 0 || my >= mask->GetHeight()) return 0;
+  int x0 = left, x1 = right;
+  int state = mask->CheckLinePixel(my, x0, x1);
+  // The row test looks only at the part inside the mask; columns beyond it are not set.
+  if (state == 1 && (left < 0 || right >= mask->GetWidth())) state = -1;
+  if (state == -1 && x0 <= x1) left = x0, right = x1;
+  // A deep mask's pixels carry coverage, not just set or clear: each one is looked at.
+  if (state == 1 && deepMaskMixed && mask->GetBitCount() >= 8) state = -1;
+  return state;
+}
+
+int QVToneDraw::TestPixel(int x, int y, int left, int right, QVDistortionOffscreen *map, int &dx, int &dy) {
+  dx = dy = 0;
+  return CheckMask(m_param->mask, x, y, left, right, map, dx, dy, nullptr, nullptr);
+}
+
+namespace {
+
+bool OwnDensity(int type) {
+  return type == QVTone::TONE_GRADATION || type == QVTone::TONE_IMAGE || type == QVTone::TONE_MOSAIC ||
+         type == QVTone::TONE_GRAY;
+}
+
+}  // namespace
+
+void QVToneDraw::DrawGray() {
+  const int type = m_tone->GetToneType();
+  if (m_tone->IsPatternTone()) return;
+  const int opacity = m_param->opacity;
+  const uint32_t colour = DotColor();
+  Writer writer(m_param->target, WriterFlags());
+  const tagRECT &r = m_drawRect;
+  UCVOffscreen *mask = m_param->mask;
+  QVDistortionOffscreen *map = m_param->distortion;
+  if (type == QVTone::TONE_HALFTONE) {
+    const int D = static_cast<int>(m_tone->GetDensity() / 100.0 * 255);
+    const int c = opacity - opacity * (255 - D) / 255;
+    for (int y = r.top; y < r.bottom; ++y) {
+      int left = 0, right = 0, dx, dy;
+      const int state = MaskRowState(y, left, right, 0);
+      if (state == 0) continue;
+      for (int x = r.left; x < r.right; ++x)
+        if (state == 1 || TestPixel(x, y, left, right, nullptr, dx, dy)) writer.Write(x, y, c, colour);
+    }
+    return;
+  }
+  if (!OwnDensity(type)) return;
+  double step, flatness;
+  const int32_t *table = PrepareGradationParam(step, flatness);
+  const bool white = writer.Flags() & QVTONE_WRITE_MOSAIC_WHITE;
+  for (int y = r.top; y < r.bottom; ++y) {
+    int left = 0, right = 0;
+    const int state = MaskRowState(y, left, right, 1);
+    if (state == 0) continue;
+    for (int x = r.left; x < r.right; ++x) {
+      int dx = 0, dy = 0;
+      if (mask && (state == -1 || map) && !TestPixel(x, y, left, right, map, dx, dy)) continue;
+      int u, v;
+      TonePositionInt(x - dx, y - dy, u, v);
+      const int d = std::clamp(DensityAt(u, v, table, step, flatness), 0, 4096);
+      const int coverage = opacity - opacity * (255 - (d * 255 / 4096) % 256) / 255;
+      if (white) writer.Write(x, y, opacity, 0xFFFFFF);
+      writer.Write(x, y, coverage, colour);
+    }
+  }
+}
+
+void QVToneDraw::DrawSandTone() {
+  const int type = m_tone->GetToneType();
+  if (m_tone->IsPatternTone()) return;
+  if (type != QVTone::TONE_HALFTONE && !OwnDensity(type)) return;
+  float sx = 0, sy = 0, octave = 1;
+  const int angle = m_work->GetScreenAngle();
+  qvGetSandSize(m_tone->GetNoiseSize(), m_tone->GetNoiseDw(), static_cast<float>(m_param->zoom), m_param->resolution,
+                angle, &sx, &sy, &octave);
+  const int density = m_tone->GetDensity();
+  const int P = std::clamp(ulDouble2Int(density / 100.0 * 255), 0, 255);
+  const double F = density / 100.0;
+  const double S = std::sin(angle * M_PI / 180), C = std::cos(angle * M_PI / 180);
+  const double ox = m_param->toneOrigin.x, oy = m_param->toneOrigin.y;
+  auto noise = [&](int x, int y) {
+    const double X = x - ox, Y = y - oy;
+    double na = sx * X, nb = sy * Y;
+    if (angle != 0) na = sx * (X * C + Y * S), nb = sy * (Y * C - X * S);
+    return qvGetFractalNoise(static_cast<float>(na), static_cast<float>(nb), octave);
+  };
+  const int opacity = m_param->opacity;
+  const uint32_t colour = DotColor();
+  Writer writer(m_param->target, WriterFlags());
+  const bool bilevel = writer.Flags() & QVTONE_WRITE_BILEVEL;
+  const std::vector<unsigned char> &table = m_work->GetNoiseTable();
+  const bool grayLevel = m_work->IsGrayLevel() && table.size() == 256 * 256;
+  UCVOffscreen *mask = m_param->mask;
+  QVDistortionOffscreen *map = m_param->distortion;
+  const tagRECT &r = m_drawRect;
+  const bool halftone = type == QVTone::TONE_HALFTONE;
+  // A halftone follows the map only while distortion is on; the other types whenever the record has one.
+  QVDistortionOffscreen *used = halftone ? (DistortionActive() ? map : nullptr) : map;
+  double step = 1, flatness = 0;
+  const int32_t *densities = halftone ? nullptr : PrepareGradationParam(step, flatness);
+  for (int y = r.top; y < r.bottom; ++y) {
+    int left = 0, right = 0;
+    const int state = MaskRowState(y, left, right, 1);
+    if (state == 0) continue;
+    for (int x = r.left; x < r.right; ++x) {
+      int dx = 0, dy = 0;
+      if (mask && (state == -1 || used) && !TestPixel(x, y, left, right, used, dx, dy)) continue;
+      // The noise saturates at 1 over a share of the plane: a full density covers it too.
+      const float N = noise(x - dx, y - dy);
+      if (halftone) {
+        if (grayLevel) {
+          const int k = std::clamp(static_cast<int>(N * 255), 0, 255);
+          const int e = table[size_t(P * 256 + 255 - k)];
+          const int coverage = bilevel ? (e >= 128 ? 0 : opacity) : opacity - opacity * e / 255;
+          writer.Write(x, y, coverage, colour);
+        } else if (N < F || F >= 1) {
+          writer.Write(x, y, opacity, colour);
+        }
+        continue;
+      }
+      int u, v;
+      TonePositionInt(x - dx, y - dy, u, v);
+      const int d = std::clamp(DensityAt(u, v, densities, step, flatness), 0, 4096);
+      if (N < d / 4096.0 || d >= 4096) writer.Write(x, y, opacity, colour);
+    }
+  }
+}
+
+// One pattern sample: its alpha 0..255 and its colour 0x00BBGGRR.
+struct QVToneDraw::PatternSample {
+  int alpha = 0;
+  uint32_t colour = 0;
+  // A reduced 1-bit pattern: the samples that were ink and those that were paper.
+  int black = 0, whites = 0;
+
+  static PatternSample FromCounts(int black, int whites, uint32_t dot) {
+    PatternSample s;
+    s.black = black, s.whites = whites;
+    const int t = black + whites;
+    if (t == 0) return s;
+    s.alpha = t * 255 / 4;
+    for (int b = 0; b < 3; ++b)
+      s.colour |= uint32_t((whites * 255 + black * int((dot >> (8 * b)) & 0xFF)) / t) << (8 * b);
+    return s;
+  }
+};
+
+void QVToneDraw::DrawPatternTone(int usePatternCache) {
+  const UCRect extent = m_tone->GetPatternExtent();
+  UCVOffscreen *pattern = m_tone->GetOffImage();
+  if (extent.IsRectEmpty() || !pattern) return;
+  UCVOffscreen *maskPattern = m_tone->GetMaskPattern();
+  UCVOffscreenAutoLock target(m_param->target, 1), mask, image(pattern, 0), patternMask, map;
+  if (m_param->mask) mask.Lock(m_param->mask, 0);
+  if (maskPattern) patternMask.Lock(maskPattern, 0);
+  if (m_param->distortion) map.Lock(m_param->distortion, 0);
+
+  const int angle = m_tone->GetDefaultViewAngle();
+  const double radians = angle * M_PI / 180;
+  const double S = std::sin(radians), C = std::cos(radians);
+  const int Si = ulDouble2Int(1000 * S), Ci = ulDouble2Int(1000 * C);
+  const double product = (m_tone->GetImageResolution() / 100) * (m_param->zoom / 100);
+  // A resolution read from a damaged file can make the step unbounded.
+  if (!(product > 1e-6) || !std::isfinite(product)) return;
+  const double q = 1 / product;
+  const int n = std::clamp(static_cast<int>(q), 1, 2);
+  // Sample offsets relative to the first one: only the rotation of the sub-pixel steps remains.
+  double offsets[4][2] = {};
+  for (int k = 0; k < n; ++k)
+    for (int l = 0; l < n; ++l) {
+      double px = double(l) / n, py = double(k) / n;
+      if (angle != 0) {
+        const double rx = px * C + py * S, ry = py * C - px * S;
+        px = rx, py = ry;
+      }
+      offsets[k * n + l][0] = px * q, offsets[k * n + l][1] = py * q;
+    }
+  UCVOffscreen *cache = nullptr;
+  UCVOffscreenAutoLock cacheLock;
+  if (usePatternCache == 1) {
+    m_tone->RefreshPatternCache(n > 1, radians, q);
+    cache = n > 1 ? m_tone->GetPatternCache() : nullptr;
+    if (cache) cacheLock.Lock(cache, 1);
+  }
+  const tagPOINTD &origin = m_param->toneOrigin, &centre = m_param->rotationCenter;
+  auto tonePosition = [&](int x, int y, int &u, int &v) {
+    if (angle == 0) {
+      u = static_cast<int>(x - origin.x), v = static_cast<int>(y - origin.y);
+      return;
+    }
+    const int e = static_cast<int>(x - centre.x), f = static_cast<int>(y - centre.y);
+    u = static_cast<int>((e * Ci + f * Si) / 1000 + centre.x - origin.x);
+    v = static_cast<int>((f * Ci - e * Si) / 1000 + centre.y - origin.y);
+  };
+
+  const uint32_t dot = DotColor();
+  const int bits = pattern->GetBitCount();
+  const int repeat = m_tone->GetRepeatType();
+  RowCursor patternCursor(pattern), maskCursor(maskPattern);
+  auto read = [&](int px, int py, bool &opaque, unsigned &value, uint32_t &colour32) {
+    GetTilingPoint(px, py, extent, repeat);
+    opaque = !maskPattern || maskCursor.Value(px, py) != 0;
+    if (bits > 8)
+      colour32 = patternCursor.Colour(px, py);
+    else
+      value = patternCursor.Value(px, py);
+  };
+  // The single-sample rule.
+  auto single = [&](int px, int py) {
+    PatternSample s;
+    bool opaque;
+    unsigned value = 0;
+    uint32_t colour32 = 0;
+    read(px, py, opaque, value, colour32);
+    if (!opaque) return s;
+    if (maskPattern && bits <= 8) {
+      s.alpha = 255;
+      s.colour = value ? dot : 0xFFFFFF;
+      return s;
+    }
+    switch (bits) {
+      case 1:
+        if (value) s.alpha = 255, s.colour = dot;
+        break;
+      case 2:
+        if (value == UCVOffscreen::cbBlack2Bit) s.alpha = 255, s.colour = dot;
+        if (value == UCVOffscreen::cbWhite2Bit) s.alpha = 255, s.colour = 0xFFFFFF;
+        break;
+      case 8:
+        s.alpha = int(value), s.colour = dot;
+        break;
+      default:
+        s.alpha = int(colour32 >> 24), s.colour = colour32 & 0xFFFFFF;
+        break;
+    }
+    return s;
+  };
+  // The mean of several single samples, colours weighted by their alphas.
+  auto averaged = [&](const PatternSample *samples, int count) {
+    PatternSample out;
+    int sumAlpha = 0;
+    int sum[3] = {};
+    for (int i = 0; i < count; ++i) {
+      sumAlpha += samples[i].alpha;
+      for (int b = 0; b < 3; ++b) sum[b] += samples[i].alpha * int((samples[i].colour >> (8 * b)) & 0xFF);
+    }
+    out.alpha = sumAlpha / count;
+    if (sumAlpha > 0)
+      for (int b = 0; b < 3; ++b) out.colour |= uint32_t(sum[b] / sumAlpha) << (8 * b);
+    return out;
+  };
+  // Four samples around the base, as reduced drawing reads them.
+  auto supersampled = [&](double bx, double by) {
+    PatternSample out;
+    if (bits == 2) {
+      PatternSample s[4];
+      for (int i = 0; i < 4; ++i) s[i] = single(ulDouble2Int(bx + offsets[i][0]), ulDouble2Int(by + offsets[i][1]));
+      return averaged(s, 4);
+    }
+    double sumW = 0, sumAW = 0, sumC[3] = {}, sumCW = 0;
+    int sum8 = 0, black = 0, whites = 0;
+    for (int i = 0; i < 4; ++i) {
+      const double px = bx + offsets[i][0], py = by + offsets[i][1];
+      const int rx = ulDouble2Int(px), ry = ulDouble2Int(py);
+      bool opaque;
+      unsigned value = 0;
+      uint32_t colour32 = 0;
+      read(rx, ry, opaque, value, colour32);
+      if (bits > 8) {
+        const double w = (1 - std::fabs(px - rx)) * (1 - std::fabs(py - ry));
+        const int a = int(colour32 >> 24);
+        sumW += w, sumAW += a * w;
+        if (a > 0) {
+          sumCW += w;
+          for (int b = 0; b < 3; ++b) sumC[b] += ((colour32 >> (8 * b)) & 0xFF) * w;
+        }
+      } else if (bits == 8) {
+        sum8 += int(value);
+      } else if (opaque) {
+        if (value)
+          ++black;
+        else if (maskPattern)
+          ++whites;
+      }
+    }
+    if (bits > 8) {
+      out.alpha = sumW > 0 ? std::min(255, ulDouble2Int(sumAW / sumW)) : 0;
+      if (sumCW > 0)
+        for (int b = 0; b < 3; ++b) out.colour |= uint32_t(std::min(255, ulDouble2Int(sumC[b] / sumCW))) << (8 * b);
+    } else if (bits == 8) {
+      out.alpha = sum8 / 4, out.colour = dot;
+    } else {
+      out = PatternSample::FromCounts(black, whites, dot);
+    }
+    return out;
+  };
+  // The cache holds a finished sample per reduced pattern position; the low bit marks a computed entry.
+  const int cacheStep = std::max(1, static_cast<int>(q));
+  auto cached = [&](double bx, double by) {
+    int px = ulDouble2Int(bx), py = ulDouble2Int(by);
+    GetTilingPoint(px, py, extent, repeat);
+    const int cx = px / cacheStep, cy = py / cacheStep;
+    if (cx >= cache->GetWidth() || cy >= cache->GetHeight()) return supersampled(bx, by);
+    cache->MoveCursor(cx, cy);
+    unsigned char *slot = cache->GetCurrentAddress();
+    if (!slot) return supersampled(bx, by);
+    PatternSample s;
+    if (bits > 8) {
+      uint32_t value;
+      std::memcpy(&value, slot, 4);
+      if (value) {
+        if (value != 0xFFFFFF) s.alpha = int(value >> 24), s.colour = value & 0xFFFFFF;
+        return s;
+      }
+      s = supersampled(bx, by);
+      value = s.alpha ? (uint32_t(s.alpha) << 24 | s.colour) : 0xFFFFFFu;
+      std::memcpy(slot, &value, 4);
+      return s;
+    }
+    if (*slot) {
+      if (bits == 8) {
+        s.alpha = *slot & ~1, s.colour = dot;
+        return s;
+      }
+      return PatternSample::FromCounts(*slot >> 5, (*slot >> 2) & 7, dot);
+    }
+    s = supersampled(bx, by);
+    if (bits == 8) {
+      *slot = static_cast<unsigned char>(s.alpha | 1);
+    } else {
+      *slot = static_cast<unsigned char>((s.black * 8 + s.whites) * 4 + 1);
+    }
+    return s;
+  };
+
+  Writer writer(m_param->target, WriterFlags());
+  const int opacity = m_param->opacity;
+  const tagRECT &r = m_drawRect;
+  QVDistortionOffscreen *distortion = m_param->distortion;
+  auto sampleAt = [&](int u, int v) {
+    const double bx = u * q, by = v * q;
+    if (n == 1) return single(ulDouble2Int(bx), ulDouble2Int(by));
+    return cache ? cached(bx, by) : supersampled(bx, by);
+  };
+  if (m_param->zoom >= 200 && !distortion) {
+    RowCursor maskCursorTarget(m_param->mask);
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        if (m_param->mask && !maskCursorTarget.Value(MaskX(x), MaskY(y))) continue;
+        int u, v;
+        tonePosition(x, y, u, v);
+        PatternSample s;
+        if (n == 1) {
+          s = single(ulDouble2Int(u * q), ulDouble2Int(v * q));
+        } else {
+          PatternSample four[4];
+          for (int i = 0; i < 4; ++i) four[i] = single(ulDouble2Int(u * q + offsets[i][0]), ulDouble2Int(v * q + offsets[i][1]));
+          s = averaged(four, 4);
+        }
+        if (s.alpha > 0) writer.Write(x, y, opacity * s.alpha >> 8, s.colour);
+      }
+    return;
+  }
+  for (int y = r.top; y < r.bottom; ++y) {
+    int left = 0, right = 0;
+    const int state = MaskRowState(y, left, right, 0);
+    if (state == 0) continue;
+    for (int x = r.left; x < r.right; ++x) {
+      int dx = 0, dy = 0;
+      if (m_param->mask && (state == -1 || distortion) && !TestPixel(x, y, left, right, distortion, dx, dy)) continue;
+      int u, v;
+      tonePosition(x - dx, y - dy, u, v);
+      const PatternSample s = sampleAt(u, v);
+      if (s.alpha > 0) writer.Write(x, y, opacity * s.alpha >> 8, s.colour);
+    }
+  }
+}
 
 // ---- halftone rendering
 

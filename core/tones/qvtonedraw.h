@@ -66,6 +66,13 @@ class QVToneDraw {
 
  private:
   struct Context;
+  struct PatternSample;
+  // The mask's answer for one target row of the drawing rectangle: 0 nothing set, 1 all set, -1 mixed,
+  // with the mask columns to test in left and right; deepMaskMixed makes a full row of an 8-bit or deeper
+  // mask count as mixed.
+  int MaskRowState(int y, int &left, int &right, int deepMaskMixed) const;
+  // Whether a pixel of a mixed row (or one that needs its displacement) is inside the mask.
+  int TestPixel(int x, int y, int left, int right, QVDistortionOffscreen *map, int &dx, int &dy);
   int MaskX(int x) const;
   int MaskY(int y) const;
   int ToTarget(int maskLength) const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -313,6 +314,137 @@ TEST(ToneDraw, GoldenRoundDotScreens) {
     EXPECT_NEAR(ink / (255.0 * b.size()), 0.30, 0.03) << c.zoom;
     EXPECT_EQ(Hash(b), c.hash) << c.zoom;
   }
+}
+
+// A mask of 8 bits whose rows are: 0 empty, 1 full, 2 only its left half set.
+QVTestImage RowMask(int w) {
+  QVTestImage mask = Cleared(8, w, 3);
+  mask->RectFill(UCRect(0, 1, w, 2), 0, 0);
+  mask->RectFill(UCRect(0, 2, w / 2, 3), 0, 0);
+  return mask;
+}
+
+TEST(ToneDraw, ContinuousGrayCoversByDensity) {
+  for (int opacity : {256, 255}) {
+    QVTestImage mask = RowMask(16);
+    QVTestImage target = Cleared(8, 16, 3);
+    QVTone fine = Halftone(200, 50, 0);  // a pitch of 3: too fine for dots
+    QVTone::_DRAWPARAM p = Request(target.get(), tagRECT{0, 0, 16, 3});
+    p.mask = mask.get();
+    p.maskExtent = tagRECT{0, 0, 16, 3};
+    p.opacity = opacity;
+    QVToneWorkData work;
+    EXPECT_EQ(QVToneDraw().Draw(&p, &fine, &work, 0, 0), 1);
+    ASSERT_EQ(work.GetMode(), QVToneWorkData::MODE_GRAY);
+    const int c = opacity - opacity * 128 / 255;
+    EXPECT_EQ(Byte(target.get(), 3, 0), 0) << "an empty mask row";
+    EXPECT_EQ(Byte(target.get(), 3, 1), c);
+    EXPECT_EQ(Byte(target.get(), 15, 1), c);
+    EXPECT_EQ(Byte(target.get(), 7, 2), c);
+    EXPECT_EQ(Byte(target.get(), 8, 2), 0) << "outside the mask";
+  }
+}
+
+TEST(ToneDraw, SandDrawsItsShareOfTheMask) {
+  QVTestImage mask = RowMask(64);
+  auto drawn = [&](int density, int viewType, int renderMode, std::vector<unsigned char> *bytes = nullptr) {
+    QVTone sand = Halftone(60, density, 0, viewType);
+    sand.SetScreeningType(QVTone::SCREENING_NOISE);
+    QVTestImage target = Cleared(8, 64, 3);
+    QVTone::_DRAWPARAM p = Request(target.get(), tagRECT{0, 0, 64, 3});
+    p.mask = mask.get();
+    p.maskExtent = tagRECT{0, 0, 64, 3};
+    p.renderMode = renderMode;
+    QVToneDraw().Draw(&p, &sand, nullptr, 0, 0);
+    if (bytes) *bytes = Bytes(target.get());
+    int n = 0;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const bool inside = y == 1 || (y == 2 && x < 32);
+        if (!inside) {
+          EXPECT_EQ(Byte(target.get(), x, y), 0) << x << "," << y;
+        }
+        n += Byte(target.get(), x, y) != 0;
+      }
+    return n;
+  };
+  EXPECT_EQ(drawn(0, 1, 0), 0);
+  EXPECT_EQ(drawn(100, 1, 0), 96);
+  const int half = drawn(50, 1, 0);
+  EXPECT_GT(half, 20);
+  EXPECT_LT(half, 76);
+  // Shown as gray levels the grain shades; a bilevel request still writes all or nothing.
+  std::vector<unsigned char> gray, bilevel;
+  drawn(50, 2, 0, &gray);
+  drawn(50, 2, 2, &bilevel);
+  EXPECT_TRUE(std::any_of(gray.begin(), gray.end(), [](unsigned char v) { return v != 0 && v != 255; }));
+  EXPECT_TRUE(std::all_of(bilevel.begin(), bilevel.end(), [](unsigned char v) { return v == 0 || v == 255; }));
+}
+
+// A 1-bit pattern of alternating columns with an opaque mask but for column 3.
+QVTone StripedPattern() {
+  QVTestImage image = Cleared(1, 16, 16, 0);
+  QVTestImage mask = Cleared(1, 16, 16, 0);
+  {
+    UCVOffscreenAutoLock a(image.get(), 1), b(mask.get(), 1);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        image->MoveCursor(x, y);
+        image->Set1BitColor(x % 2 == 0 ? UCVOffscreen::cbNotTransmit1Bit : UCVOffscreen::cbTransmit1Bit);
+        mask->MoveCursor(x, y);
+        mask->Set1BitColor(x == 3 ? UCVOffscreen::cbTransmit1Bit : UCVOffscreen::cbNotTransmit1Bit);
+      }
+  }
+  QVTone tone;
+  tone.SetPatternOffscreen(image.release(), mask.release());
+  tone.SetImageResolution(100);
+  return tone;
+}
+
+TEST(ToneDraw, PatternsSupersampleWhenReducedByHalf) {
+  QVTone tone = StripedPattern();
+  for (int cache : {0, 1, 1}) {
+    QVTestImage target = Cleared(24, 8, 8, 0x00FFFFFF);
+    QVTone::_DRAWPARAM p = Request(target.get(), tagRECT{0, 0, 8, 8}, 50);
+    p.resolution = 100;
+    EXPECT_EQ(QVToneDraw().Draw(&p, &tone, nullptr, 0, cache), 1);
+    // Two ink and two paper samples: half gray. Pixel 1 covers columns 2 and 3, whose mask hides 3: two
+    // ink samples of four cover it by half.
+    EXPECT_EQ(Byte(target.get(), 0, 0), 127) << cache;
+    EXPECT_EQ(Byte(target.get(), 2, 5), 127) << cache;
+    EXPECT_EQ(Byte(target.get(), 1, 0), 128) << cache;
+  }
+  EXPECT_NE(tone.GetPatternCache(), nullptr);
+  // At 60 % a target pixel takes one sample: ink or paper.
+  QVTestImage target = Cleared(24, 8, 8, 0x00FFFFFF);
+  QVTone::_DRAWPARAM p = Request(target.get(), tagRECT{0, 0, 8, 8}, 60);
+  QVToneDraw().Draw(&p, &tone, nullptr, 0, 0);
+  for (int x = 0; x < 8; ++x) EXPECT_TRUE(Byte(target.get(), x, 4) == 0 || Byte(target.get(), x, 4) == 255) << x;
+}
+
+TEST(ToneDraw, AHiddenPatternPixelLeavesTheTarget) {
+  QVTone tone = StripedPattern();
+  QVTestImage target = Cleared(24, 16, 4, 0x00808080);
+  QVTone::_DRAWPARAM p = Request(target.get(), tagRECT{0, 0, 16, 4});
+  EXPECT_EQ(QVToneDraw().Draw(&p, &tone, nullptr, 0, 0), 1);
+  EXPECT_EQ(Byte(target.get(), 3, 2), 0x80);
+  EXPECT_EQ(Byte(target.get(), 2, 2), 0x00);
+  EXPECT_EQ(Byte(target.get(), 5, 2), 0xFF);
+  // Magnified drawing samples each pixel by itself: at 200 % pixels 5 and 6 round to the hidden column.
+  QVTestImage big = Cleared(24, 16, 4, 0x00808080);
+  QVTone::_DRAWPARAM q = Request(big.get(), tagRECT{0, 0, 16, 4}, 200);
+  QVToneDraw().Draw(&q, &tone, nullptr, 0, 0);
+  EXPECT_EQ(Byte(big.get(), 5, 1), 0x80);
+  EXPECT_EQ(Byte(big.get(), 6, 1), 0x80);
+  EXPECT_EQ(Byte(big.get(), 7, 1), 0x00);
+  EXPECT_EQ(Byte(big.get(), 4, 1), 0x00);
+  // A pattern tone without its images draws nothing.
+  QVTone none;
+  none.SetToneType(QVTone::TONE_PATTERN);
+  QVTestImage untouched = Cleared(24, 8, 8, 0x00808080);
+  QVTone::_DRAWPARAM r = Request(untouched.get(), tagRECT{0, 0, 8, 8});
+  EXPECT_EQ(QVToneDraw().Draw(&r, &none, nullptr, 0, 0), 1);
+  EXPECT_EQ(Byte(untouched.get(), 4, 4), 0x80);
 }
 
 }  // namespace qvtonedraw_test

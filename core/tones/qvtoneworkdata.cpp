@@ -366,8 +366,11 @@ namespace {
 
 void GradationLength(const QVTone &tone, double zoom, double resolution, int32_t &n, double &N) {
   N = tone.GetRepeatSize() / 2.54 * resolution * zoom / 100;
+  // A repeat size from a damaged file may be negative or far beyond any page: the table stays sane.
+  constexpr double kLongest = 1 << 22;
+  if (!(N >= 0.5)) N = 1.0;
+  if (N > kLongest) N = kLongest;
   n = ulDouble2Int(N);
-  if (n == 0) n = 1, N = 1.0;
 }
 
 }  // namespace

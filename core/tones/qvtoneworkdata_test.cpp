@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "common/base/ucexception.h"
@@ -133,6 +134,13 @@ TEST(ToneWorkData, GradationTablesRepeatMirrorAndShrinkToOneEntry) {
   EXPECT_EQ(one.GetGradationTable().size(), 1u);
   EXPECT_EQ(one.GetExactGradationLength(), 1.0);
   EXPECT_EQ(one.IsGradationRepeat(), 0);
+  // Sizes a damaged file can carry: negative, not a number.
+  for (double size : {-5.0, std::nan("")}) {
+    tone.SetRepeatSize(size);
+    QVToneWorkData odd;
+    odd.MakeGradationTable(tone, 100, 600);
+    EXPECT_EQ(odd.GetGradationTable().size(), 1u) << size;
+  }
 }
 
 TEST(ToneWorkData, SplineTablesRefuseTooManyPointsAndFollowTheCurve) {
