@@ -383,8 +383,7 @@ void QVTextGroupLayer::PrepareRulerMaterial() {
   material->SetPrintability(1);
   material->SetTransparency(256);
   material->Colorize(1);
-  const double width = m_lineWidth.GetAs(2);
-  for (int i = 0; i < material->GetRulerCount(); ++i) material->GetRulerObject(i)->SetLineWidth(width);
+  for (int i = 0; i < material->GetRulerCount(); ++i) material->GetRulerObject(i)->SetLineWidth(m_lineWidth);
   if (material->GetMainColor() == material->GetSubColor()) {
     material->SetMainColor(m_lineColor);
     material->SetSubColor(m_insideColor);
