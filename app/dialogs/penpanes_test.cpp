@@ -56,10 +56,10 @@ TEST(LinePanes, EachLineBlockMakesItsPanesByIndex) {
         {&pen, 0, "STNG", "", 894, is<CWToolSettingDlg>},
         {&pen, 1, "BCMN", "", 857, is<CWBrushCommonToolDlg>},
         {&pen, 2, "PNGL", "Brush", 858, is<CWPenGeneralToolDlg>},
-        {&pen, 3, "BRSH", "Brush shape", 775, is<CWPenShapeToolDlg>},
+        {&pen, 3, "BRSH", "Brush shape", 859, is<CWPenShapeToolDlg>},
         {&pencil, 2, "PNGL", "Brush", 858, is<CWPenGeneralToolDlg>},
         {&eraser, 2, "ESGL", "Brush", 903, is<CWEraserGeneralToolDlg>},
-        {&eraser, 3, "BRSH", "Brush shape", 775, is<CWPenShapeToolDlg>},
+        {&eraser, 3, "BRSH", "Brush shape", 859, is<CWPenShapeToolDlg>},
     };
     for (const Case &c : cases) {
       PANEINFO info{};

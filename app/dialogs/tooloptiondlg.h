@@ -9,6 +9,9 @@
 
 class CBaseControlWndObject;
 class CBrushControlButton;
+class CBrushShapeCtrl;
+class QVPageView;
+class UCLength;
 class CToolParam;
 class QVLayer;
 class UCWEdit;
@@ -60,6 +63,17 @@ class CWToolOptionDlg : public CWPaneViewDlg {
   int32_t m_updating = 0;
 };
 
+// A brush preview of the edit mode in the host, a square of kBrushPreviewSide pixels at the pane's top
+// right, top pixels down.
+inline constexpr int kBrushPreviewSide = 52;
+CBrushShapeCtrl *MakeBrushPreview(CBaseControlWndObject &host, HWND pane, int id, int editMode, int top);
+// A diameter the user dragged in a preview on the view, as a pixel length at 600 pixels per inch; the
+// view's zoom is taken out unless the brush keeps its size on the screen.
+void BrushPreviewToLength(UCLength &out, QVPageView *view, int pixels, int sync);
+// The view of the active page; null without one.
+QVPageView *GetToolOptionView();
+// The view a page view's event was sent with: the page view window itself.
+QVPageView *ViewOfEvent(void *pointer);
 // The current layer of the active page; null without one.
 QVLayer *GetToolOptionLayer();
 // The preference under which low-depth layers take opacity through dithering.
