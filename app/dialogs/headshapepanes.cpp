@@ -236,7 +236,9 @@ BOOL CWShapePaneBase::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, L
     }
     if (msg == QV_CONTROL_POSTNOTIFY && wParam == BRUSHSHAPE_DIRECTION_CHANGED && m_preview &&
         reinterpret_cast<CBrushShapeCtrl *>(lParam) == m_preview) {
+      // Written as if typed: setting the text does not notify.
       m_orientation.SetDouble(m_preview->GetAngle(), "%.1f");
+      OnCommand(kOrientation, EN_CHANGE);
       result = 0;
       return TRUE;
     }

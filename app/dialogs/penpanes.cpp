@@ -181,7 +181,9 @@ BOOL CWPenGeneralToolDlgBase::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM w
       reinterpret_cast<CBrushShapeCtrl *>(lParam) == m_preview && Pen()) {
     UCLength size;
     BrushPreviewToLength(size, GetToolOptionView(), m_preview->GetSize(), Pen()->m_syncViewScale);
+    // Written as if typed: setting the text does not notify.
     m_size.SetLength(size);
+    OnCommand(kSizeEdit, EN_CHANGE);
     result = 0;
     return TRUE;
   }

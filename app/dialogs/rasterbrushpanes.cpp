@@ -228,9 +228,10 @@ BOOL CWRasterbrushGeneralToolDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPAR
       reinterpret_cast<CBrushShapeCtrl *>(lParam) == m_preview && Brush()) {
     UCLength size;
     BrushPreviewToLength(size, GetToolOptionView(), m_preview->GetSize(), Brush()->m_syncViewScale);
+    // Written as if typed: setting the text does not notify.
     m_size.SetLength(size);
-    result = 0;
-    return TRUE;
+    wParam = MAKEWPARAM(kSize, EN_CHANGE);
+    msg = WM_COMMAND;
   }
   CRasterbrushToolParam *brush = msg == WM_COMMAND && map == 0 && HIWORD(wParam) == EN_CHANGE ? Brush() : nullptr;
   if (brush) {
