@@ -560,11 +560,11 @@ int CToolOptionPalette::ShowPatternList(HWND, int x, int y, CBrushShapeParam *sh
       LoadBrushHeadTypeName(current.name, shape->m_headType);
     }
     CWThumbnailListCtrl<CBrushPatternListCtrl> &list = popup->GetList();
+    list.SetSelectionHint(current);
     if (set.path.IsEmpty())
       list.ResetPatternSet();
     else
       list.SetPatternSet(&set);
-    list.SetSelectionHint(current);
     popup->SetShape(shape);
     popup->SetModes(m_patternList.viewMode, m_patternList.sortMode);
     list.SetViewMode(33, 0);
