@@ -17,7 +17,10 @@
 #include "app/shell/userenvironment.h"
 #include "app/tools/brushparam.h"
 #include "app/tools/brushpatternparam.h"
+#include "app/tools/erasertool.h"
+#include "app/tools/pentool.h"
 #include "app/tools/rasterbrushtool.h"
+#include "app/dialogs/tooloptiondlg.h"
 #include "common/pref/ucregkey.h"
 #include "platform/win/menu/winmenu.h"
 
@@ -70,6 +73,9 @@ class OptionApp : public HostApp {
   bool withToolPalette = false;
   CCustombrushToolParam *customBrush = nullptr;  // with the custom brush only
   bool withCustomBrush = false;
+  CPenToolParam *realPen = nullptr;  // with the line tools' own blocks only
+  CEraserToolParam *realEraser = nullptr;
+  bool withLineBlocks = false;
 
   CToolManager &Manager() { return *GetToolManager(); }
   CToolParam *Current() { return Manager().GetCurrentParam(Manager().GetCurrentTool()->GetKindId()); }
@@ -89,6 +95,10 @@ class OptionApp : public HostApp {
     for (int i = 0; i < 3; ++i) manager->AddParam(pen, pens[i] = new Variant(&pen->GetKindInfo(), names[i], {kA, kB, kC}));
     manager->AddParam(eraser, eraserVariant = new Variant(&eraser->GetKindInfo(), "Hard", {kA, kD}));
     manager->AddParam(hand, handVariant = new Variant(&hand->GetKindInfo(), "Hand", {kE}, 0));
+    if (withLineBlocks) {
+      manager->AddParam(pen, realPen = new CPenToolParam);
+      manager->AddParam(eraser, realEraser = new CEraserToolParam);
+    }
     if (withCustomBrush) {
       auto *brush = new CCustombrushTool;
       manager->AddTool(brush);
@@ -114,11 +124,13 @@ class OptionApp : public HostApp {
   }
 };
 
-void runIn(const std::function<void(OptionApp &)> &body, bool withToolPalette = false, bool withCustomBrush = false) {
+void runIn(const std::function<void(OptionApp &)> &body, bool withToolPalette = false, bool withCustomBrush = false,
+           bool withLineBlocks = false) {
   ShellHome home;
   OptionApp app;
   app.withToolPalette = withToolPalette;
   app.withCustomBrush = withCustomBrush;
+  app.withLineBlocks = withLineBlocks;
   app.body = [&](HostApp &) { body(app); };
   ASSERT_EQ(RunApplication(app), 0);
 }
@@ -335,6 +347,43 @@ TEST(ToolOptionPalette, EachToolKeepsItsActiveTab) {
 }
 
 }  // namespace
+
+TEST(ToolOptionPalette, PenToEraserKeepsTheSharedPanesAndSwapsTheGeneralOne) {
+  runIn(
+      [](OptionApp &app) {
+        CToolOptionPalette &palette = *app.palette;
+        app.Manager().SelectToolParam(app.realPen);
+        ASSERT_EQ(app.Current(), app.realPen);
+        // Only a new tool makes panes; the pen's other variants had panes of their own kinds.
+        palette.RebuildPanes();
+        const uint32_t shared[] = {ToolFourCC("STNG"), ToolFourCC("BCMN"), ToolFourCC("BRSH")};
+        CWPaneViewDlg *before[3] = {};
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(before[i] = app.CreatedPane(shared[i])) << i;
+        CWPaneViewDlg *penGeneral = app.CreatedPane(ToolFourCC("PNGL"));
+        ASSERT_TRUE(penGeneral);
+
+        app.Manager().SelectToolParam(app.realEraser);
+        ASSERT_EQ(app.Manager().GetCurrentTool(), app.eraser);
+        ASSERT_EQ(app.Current(), app.realEraser);
+        const auto used = [&](uint32_t kind) {
+          for (int i = 0; i < palette.GetCreatedPanes().GetSize(); ++i)
+            if (palette.GetCreatedPanes()[i].kind == kind) return palette.GetCreatedPanes()[i].used != 0;
+          return false;
+        };
+        for (int i = 0; i < 3; ++i) {
+          EXPECT_EQ(app.CreatedPane(shared[i]), before[i]) << "made once: " << i;
+          auto *pane = dynamic_cast<CWToolOptionDlg *>(before[i]);
+          ASSERT_TRUE(pane);
+          EXPECT_EQ(pane->GetParam(), app.realEraser) << i;
+          EXPECT_TRUE(used(shared[i])) << i;
+        }
+        EXPECT_FALSE(used(ToolFourCC("PNGL")));
+        EXPECT_FALSE(GetWindowLongA(*penGeneral, GWL_STYLE) & WS_VISIBLE) << "the pen's general pane is hidden";
+        EXPECT_TRUE(used(ToolFourCC("ESGL")));
+        EXPECT_TRUE(dynamic_cast<CWToolOptionDlg *>(app.CreatedPane(ToolFourCC("ESGL"))));
+      },
+      false, false, true);
+}
 
 // Every tool option change fired, by its code.
 struct Changes : CEventHandler {
