@@ -265,8 +265,8 @@ void CWPenGeneralToolDlg::Layout() {
   const int sampling = (mask & 0x1) != 0, tapers = (mask & 0x2) != 0, sharp = (mask & 0x4) != 0;
   const int composite = (pen->m_color.GetFlags() & 0x1000) != 0;
   // Laid out from where the template puts the first taper row, so a second call lands the same.
-  static constexpr int kTaperTop = 60;
-  int line = kTaperTop;
+  if (m_taperTop < 0) m_taperTop = itemRect(m_hWnd, m_taperIn).top;
+  int line = m_taperTop;
   auto row = [&](CLengthValueEdit *length, CValueEdit *value, int check, int show) {
     HWND box = GetDlgItem(m_hWnd, check);
     if (length) length->Show(show);

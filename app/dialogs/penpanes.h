@@ -94,6 +94,7 @@ class CWPenGeneralToolDlg : public CWPenGeneralToolDlgBase {
   UCWFlatButton m_composite{UCWFB_TOGGLE | UCWFB_IMAGELEFT};
   CBaseControlWndObject m_opacityHost;
   CBrushControlButton *m_opacityControl = nullptr;  // the host's
+  int32_t m_taperTop = -1;  // the template's, read before the first layout
 };
 
 // The vector erasing settings are kept written and enabled although their group stays hidden.

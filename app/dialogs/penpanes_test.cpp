@@ -179,6 +179,57 @@ TEST(PenPane, TogglesAndTapersWriteTheirFieldsAndOnlyTapersOnBroadcast) {
   });
 }
 
+RECT placeOf(HWND pane, int id) {
+  RECT r{};
+  GetWindowRect(GetDlgItem(pane, id), &r);
+  MapWindowPoints(nullptr, pane, reinterpret_cast<POINT *>(&r), 2);
+  return r;
+}
+
+TEST(PenPane, TheRowsCloseUpOverTheGroupsTheMasksLeaveOut) {
+  runIn([](PaneApp &run) {
+    using P = CWPenGeneralToolDlg;
+    CPenToolParam full;
+    full.m_sampling.SetFlags(full.m_sampling.GetFlags() | 0x7);
+    auto *reference = run.Make<P>(full, 2);
+    ASSERT_TRUE(reference);
+    const RECT fullTaper = placeOf(*reference, P::kTaperInLength);
+    struct Case {
+      uint32_t mask;
+      bool tapers, sampling, sharp;
+    } cases[] = {{0x7, true, true, true}, {0x2, true, false, false}, {0x1, false, true, false}, {0x0, false, false, false}};
+    for (const Case &c : cases) {
+      CPenToolParam pen;
+      pen.m_sampling.SetFlags((pen.m_sampling.GetFlags() & ~0x7u) | c.mask);
+      auto *pane = run.Make<P>(pen, 2);
+      ASSERT_TRUE(pane);
+      const auto where = ::testing::Message() << "mask " << c.mask;
+      const auto visible = [&](int id) { return (GetWindowLongA(GetDlgItem(*pane, id), GWL_STYLE) & WS_VISIBLE) != 0; };
+      EXPECT_EQ(visible(P::kTaperInLength), c.tapers) << where;
+      EXPECT_EQ(visible(P::kTaperBySpeed), c.tapers) << where;
+      EXPECT_EQ(visible(P::kSamplingLevel), c.sampling) << where;
+      EXPECT_EQ(visible(P::kSamplingBySpeed), c.sampling) << where;
+      EXPECT_EQ(visible(P::kSharpCorner), c.sharp) << where;
+      EXPECT_TRUE(visible(P::kSyncViewScale)) << where;
+      const RECT sync = placeOf(*pane, P::kSyncViewScale);
+      if (c.tapers) {
+        EXPECT_EQ(placeOf(*pane, P::kTaperInLength).top, fullTaper.top) << where;
+      } else {
+        // Beside the opacity row instead of beside the tapers.
+        EXPECT_EQ(sync.top, placeOf(*pane, P::kOpacity).bottom + 2) << where;
+      }
+      if (c.sampling && !c.tapers) {
+        EXPECT_EQ(placeOf(*pane, P::kSamplingLevel).top, fullTaper.top + 13) << where;
+      }
+      // Laid out again from the same lines.
+      const RECT level = placeOf(*pane, P::kSamplingLevel);
+      pane->UpdatePane();
+      EXPECT_EQ(placeOf(*pane, P::kSamplingLevel).top, level.top) << where;
+      EXPECT_EQ(placeOf(*pane, P::kSyncViewScale).top, sync.top) << where;
+    }
+  });
+}
+
 TEST(PenPane, ASizeChangeWithoutADocumentIsWrittenAndBroadcast) {
   runIn([](PaneApp &run) {
     CPenToolParam pen;
