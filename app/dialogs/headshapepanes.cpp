@@ -116,7 +116,13 @@ void CWShapePaneBase::SetParam(CToolParam *param) {
 }
 
 void CWShapePaneBase::RedrawPreview() {
-  if (m_preview) m_preview->SetShape(Shape(), 1);
+  if (!m_preview) return;
+  m_preview->SetShape(Shape(), 0);
+  SchedulePreviews();
+}
+
+void CWShapePaneBase::DrawPreviews() {
+  if (m_preview) m_preview->Update();
 }
 
 void CWShapePaneBase::UpdateHeadButton() {
@@ -278,7 +284,9 @@ int CWRasterbrushShapeToolDlg::AllowsAntiAlias(QVLayer *layer, const CBrushShape
 
 void CWRasterbrushShapeToolDlg::RedrawPreview() {
   // The whole brush at 600 pixels per inch.
-  if (m_preview) m_preview->SetToolParam(m_param, nullptr, nullptr, 1, 1);
+  if (!m_preview) return;
+  m_preview->SetToolParam(m_param, nullptr, nullptr, 1, 0);
+  SchedulePreviews();
 }
 
 int CWRasterbrushShapeToolDlg::OnCommand(int id, int code) {

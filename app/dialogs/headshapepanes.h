@@ -64,6 +64,7 @@ class CWShapePaneBase : public CWToolOptionDlg {
   // 1 when the layer decides the box only for a record that carries the setting.
   virtual int AntiAliasNeedsSetting() const { return 1; }
   virtual void RedrawPreview();
+  void DrawPreviews() override;
   virtual int OnCommand(int id, int code);
   void OnToolChange(int code) override;
   void OnFinalMessage(HWND) override;

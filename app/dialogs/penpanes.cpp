@@ -103,7 +103,12 @@ int CWPenGeneralToolDlgBase::DataToControls() {
 void CWPenGeneralToolDlgBase::RedrawPreview(QVPageView *view) {
   CPenToolParamBase *pen = Pen();
   if (!m_preview || !pen) return;
-  m_preview->SetToolParam(pen, view ? view : GetToolOptionView(), nullptr, pen->m_syncViewScale, 1);
+  m_preview->SetToolParam(pen, view ? view : GetToolOptionView(), nullptr, pen->m_syncViewScale, 0);
+  SchedulePreviews();
+}
+
+void CWPenGeneralToolDlgBase::DrawPreviews() {
+  if (m_preview) m_preview->Update();
 }
 
 void CWPenGeneralToolDlgBase::SetParam(CToolParam *param) {

@@ -44,6 +44,7 @@ class CWPenGeneralToolDlgBase : public CWToolOptionDlg {
   virtual int OnCommand(int id, int code);
   void OnToolChange(int code) override;
   void OnFinalMessage(HWND) override;
+  void DrawPreviews() override;
   void ApplyCurrentLayer();
 
   CLengthValueEdit m_size;

@@ -126,7 +126,13 @@ int CWRasterbrushGeneralToolDlg::DataToControls() {
 }
 
 void CWRasterbrushGeneralToolDlg::RedrawPreview(QVPageView *view) {
-  if (m_preview && Brush()) m_preview->SetToolParam(m_param, view ? view : GetToolOptionView(), nullptr, 0, 1);
+  if (!m_preview || !Brush()) return;
+  m_preview->SetToolParam(m_param, view ? view : GetToolOptionView(), nullptr, 0, 0);
+  SchedulePreviews();
+}
+
+void CWRasterbrushGeneralToolDlg::DrawPreviews() {
+  if (m_preview) m_preview->Update();
 }
 
 void CWRasterbrushGeneralToolDlg::UpdateHeadButton() {

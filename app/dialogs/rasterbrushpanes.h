@@ -37,6 +37,7 @@ class CWRasterbrushGeneralToolDlg : public CWToolOptionDlg {
   void OnFinalMessage(HWND) override;
   CRasterbrushToolParam *Brush() const;
   void UpdateHeadButton();
+  void DrawPreviews() override;
 
   CLengthValueEdit m_size;
   CValueEdit m_opacity, m_hardness, m_interval;

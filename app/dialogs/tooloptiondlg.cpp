@@ -40,6 +40,40 @@ void CWToolOptionDlg::UpdatePane() {
   CWPaneViewDlg::UpdatePane();
 }
 
+namespace {
+constexpr UINT kDrawPreviews = WM_APP + 0x57;
+}
+
+void CWToolOptionDlg::SchedulePreviews() {
+  if (!m_hWnd) return;
+  m_previewsStale = 1;
+  if (m_previewsPending) return;
+  m_previewsPending = 1;
+  ::PostMessageA(m_hWnd, kDrawPreviews, 0, 0);
+}
+
+void CWToolOptionDlg::FlushPreviews() {
+  m_previewsPending = 0;
+  if (!m_previewsStale || !m_hWnd || !(::GetWindowLongA(m_hWnd, GWL_STYLE) & WS_VISIBLE)) return;
+  m_previewsStale = 0;
+  DrawPreviews();
+}
+
+void CWToolOptionDlg::ShowPane(int show) {
+  CWPaneViewDlg::ShowPane(show);
+  if (show) FlushPreviews();
+}
+
+BOOL CWToolOptionDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
+                                           DWORD map) {
+  if (msg == kDrawPreviews && hwnd == m_hWnd && map == 0) {
+    FlushPreviews();
+    result = 0;
+    return TRUE;
+  }
+  return CWPaneViewDlg::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
+}
+
 void CWToolOptionDlg::OnEvent(int type, intptr_t value, void *pointer) {
   if (type != 6 || !m_hWnd || !m_param || pointer == static_cast<void *>(m_hWnd)) return;
   CRestoreValue<int32_t> quiet(m_updating, 1);
