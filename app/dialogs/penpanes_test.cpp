@@ -390,7 +390,8 @@ TEST(PanePresets, WhatThePanesWriteSurvivesThePresetFile) {
     CCustombrushToolParam brush;
     auto *general = run.Make<CWRasterbrushGeneralToolDlg>(brush, 2);
     auto *airbrush = run.Make<CWRasterbrushAirbrushToolDlg>(brush, 4);
-    ASSERT_TRUE(penPane && eraserPane && general && airbrush);
+    auto *shape = run.Make<CWRasterbrushShapeToolDlg>(brush, 3);
+    ASSERT_TRUE(penPane && eraserPane && general && airbrush && shape);
 
     typeField(*penPane, CWPenGeneralToolDlg::kOpacity, "37");
     typeField(*penPane, CWPenGeneralToolDlgBase::kSizeEdit, "3");
@@ -409,6 +410,8 @@ TEST(PanePresets, WhatThePanesWriteSurvivesThePresetFile) {
     typeField(*general, CWRasterbrushGeneralToolDlg::kOpacity, "55");
     typeField(*airbrush, CWRasterbrushAirbrushToolDlg::kDensity, "9");
     typeField(*airbrush, CWRasterbrushAirbrushToolDlg::kSpraySize, "20");
+    typeField(*shape, CWShapePaneBase::kRate, "55");
+    typeField(*shape, CWShapePaneBase::kOrientation, "33.5");
 
     const UCFilePath penFile = folder.File("pen.tpf"), eraserFile = folder.File("eraser.tpf"),
                      brushFile = folder.File("brush.tpf");
@@ -440,6 +443,8 @@ TEST(PanePresets, WhatThePanesWriteSurvivesThePresetFile) {
         {"MagnetOn", static_cast<double>(eraser.m_magnetOn), static_cast<double>(eraser2.m_magnetOn)},
         {"MagnetPower", static_cast<double>(eraser.m_magnetPower), static_cast<double>(eraser2.m_magnetPower)},
         {"Hardness", static_cast<double>(brush.m_general.m_hardness), static_cast<double>(brush2.m_general.m_hardness)},
+        {"TrueCircleRate", static_cast<double>(brush.m_shape.m_circleRate), static_cast<double>(brush2.m_shape.m_circleRate)},
+        {"HeadOrientation", brush.m_shape.m_orientation, brush2.m_shape.m_orientation},
         {"StrokeIntervalPercent", static_cast<double>(brush.m_interval.m_intervalPercent),
          static_cast<double>(brush2.m_interval.m_intervalPercent)},
         {"brush ColorOpacity", static_cast<double>(brush.m_color.m_opacity), static_cast<double>(brush2.m_color.m_opacity)},
@@ -451,6 +456,8 @@ TEST(PanePresets, WhatThePanesWriteSurvivesThePresetFile) {
     EXPECT_EQ(pen2.m_color.m_opacity, 37);
     EXPECT_EQ(eraser2.m_vectorEraseLine, 2);
     EXPECT_EQ(brush2.m_interval.m_intervalPercent, 300);
+    EXPECT_EQ(brush2.m_shape.m_circleRate, 55);
+    EXPECT_DOUBLE_EQ(brush2.m_shape.m_orientation, 33.5);
   });
 }
 
