@@ -208,6 +208,11 @@ TEST(BrushPreview, FollowsTheViewZoomUnlessTheSizeKeepsToTheScreen) {
     auto *pane = run.Make<CWPenGeneralToolDlg>(pen, 2);
     ASSERT_TRUE(pane && pane->GetPreview());
     EXPECT_EQ(pane->GetPreview()->GetSize(), 20) << "no page: 600 pixels per inch";
+    // Drawn once the pane is shown.
+    EXPECT_FALSE(pane->GetPreview()->IsDabShown());
+    pane->ShowPane(1);
+    EXPECT_TRUE(pane->GetPreview()->IsDabShown());
+    EXPECT_NEAR(pane->GetPreview()->GetLastDiameter(), 20.0, 1e-9);
     QVFakePageView zoomed(nullptr, 2 * 4096);
     for (int sync : {0, 1}) {
       pen.m_syncViewScale = sync;
