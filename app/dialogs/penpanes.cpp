@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/controls/brushshape.h"
 #include "app/palettes/brushcontrolpalette.h"
 #include "app/palettes/restorevalue.h"
 #include "app/shell/appcolorset.h"
@@ -13,6 +14,7 @@
 #include "app/tools/erasertool.h"
 #include "app/tools/pentool.h"
 #include "app/tools/toolranges.h"
+#include "app/tools/toolvalues.h"
 #include "app/windows/pagewindow.h"
 #include "common/string/ucstring.h"
 #include "core/layers/qvlayer.h"
@@ -94,7 +96,19 @@ int CWPenGeneralToolDlgBase::DataToControls() {
   m_size.SetCompanionId(kSizeControlId);
   InitToggle(m_sync, 20198, 15004);
   m_sizeControl = MakeControlButton(m_sizeHost, kSizeControlId, BRUSHCONTROL_SIZE, m_size);
+  m_preview = MakeBrushPreview(m_previewHost, m_hWnd, kPreviewId, BRUSHSHAPE_EDIT_SIZE, 3);
   return CWToolOptionDlg::DataToControls();
+}
+
+void CWPenGeneralToolDlgBase::RedrawPreview(QVPageView *view) {
+  CPenToolParamBase *pen = Pen();
+  if (!m_preview || !pen) return;
+  m_preview->SetToolParam(pen, view ? view : GetToolOptionView(), nullptr, pen->m_syncViewScale, 0);
+  SchedulePreviews();
+}
+
+void CWPenGeneralToolDlgBase::DrawPreviews() {
+  if (m_preview) m_preview->Update();
 }
 
 void CWPenGeneralToolDlgBase::SetParam(CToolParam *param) {
@@ -102,7 +116,10 @@ void CWPenGeneralToolDlgBase::SetParam(CToolParam *param) {
   if (m_sizeControl) m_sizeControl->SetToolParam(param);
 }
 
-void CWPenGeneralToolDlgBase::OnFinalMessage(HWND) { m_sizeControl = nullptr; }
+void CWPenGeneralToolDlgBase::OnFinalMessage(HWND) {
+  m_sizeControl = nullptr;
+  m_preview = nullptr;
+}
 
 void CWPenGeneralToolDlgBase::ApplyCurrentLayer() {
   if (QVLayer *layer = GetToolOptionLayer()) UpdateLayerEnabling(layer);
@@ -115,6 +132,7 @@ void CWPenGeneralToolDlgBase::UpdateControls() {
   m_sync.SetCheck(pen->m_syncViewScale ? 1 : 0, 1);
   ApplyCurrentLayer();
   if (m_sizeControl) m_sizeControl->SetToolParam(m_param);
+  RedrawPreview();
 }
 
 void CWPenGeneralToolDlgBase::OnToolChange(int code) {
@@ -122,11 +140,16 @@ void CWPenGeneralToolDlgBase::OnToolChange(int code) {
   if (!pen) return;
   if (code == TOOL_CHANGE_BRUSH_SIZE) m_size.SetLength(pen->m_general.m_size);
   if (code == TOOL_CHANGE_CURVES && m_sizeControl) m_sizeControl->SetToolParam(m_param);
+  if (IsPrefChangeKindView(code)) RedrawPreview();
 }
 
 void CWPenGeneralToolDlgBase::OnEvent(int type, intptr_t value, void *pointer) {
   if ((type == 1 || type == 7) && m_hWnd && m_param) {
     ApplyCurrentLayer();
+    return;
+  }
+  if (type == 10 && m_hWnd && m_param) {
+    RedrawPreview(ViewOfEvent(pointer));
     return;
   }
   CWToolOptionDlg::OnEvent(type, value, pointer);
@@ -138,12 +161,16 @@ int CWPenGeneralToolDlgBase::OnCommand(int id, int code) {
     UCLength size;
     m_size.GetLength(size, 0);
     pen->m_general.m_size = size;
-    if (!IsQuiet()) Broadcast(TOOL_CHANGE_BRUSH_SIZE);
+    if (!IsQuiet()) {
+      RedrawPreview();
+      Broadcast(TOOL_CHANGE_BRUSH_SIZE);
+    }
     return 1;
   }
   if (id == kSyncViewScale && code == BN_CLICKED) {
     pen->m_syncViewScale = pen->m_syncViewScale ? 0 : 1;
     m_sync.SetCheck(pen->m_syncViewScale, 1);
+    RedrawPreview();
     return 1;
   }
   return 0;
@@ -152,6 +179,16 @@ int CWPenGeneralToolDlgBase::OnCommand(int id, int code) {
 BOOL CWPenGeneralToolDlgBase::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
                                                    DWORD map) {
   if (msg == WM_COMMAND && map == 0 && Pen() && OnCommand(LOWORD(wParam), HIWORD(wParam))) {
+    result = 0;
+    return TRUE;
+  }
+  if (msg == QV_CONTROL_POSTNOTIFY && map == 0 && wParam == BRUSHSHAPE_SIZE_CHANGED && m_preview &&
+      reinterpret_cast<CBrushShapeCtrl *>(lParam) == m_preview && Pen()) {
+    UCLength size;
+    BrushPreviewToLength(size, GetToolOptionView(), m_preview->GetSize(), Pen()->m_syncViewScale);
+    // Written as if typed: setting the text does not notify.
+    m_size.SetLength(size);
+    OnCommand(kSizeEdit, EN_CHANGE);
     result = 0;
     return TRUE;
   }
@@ -233,8 +270,8 @@ void CWPenGeneralToolDlg::Layout() {
   const int sampling = (mask & 0x1) != 0, tapers = (mask & 0x2) != 0, sharp = (mask & 0x4) != 0;
   const int composite = (pen->m_color.GetFlags() & 0x1000) != 0;
   // Laid out from where the template puts the first taper row, so a second call lands the same.
-  static constexpr int kTaperTop = 60;
-  int line = kTaperTop;
+  if (m_taperTop < 0) m_taperTop = itemRect(m_hWnd, m_taperIn).top;
+  int line = m_taperTop;
   auto row = [&](CLengthValueEdit *length, CValueEdit *value, int check, int show) {
     HWND box = GetDlgItem(m_hWnd, check);
     if (length) length->Show(show);
@@ -318,6 +355,7 @@ int CWPenGeneralToolDlg::OnCommand(int id, int code) {
       if (IsQuiet()) return 1;
       CBaseApp *app = GetApp();
       if (CAppColorSet *slots = app ? app->GetColorSlots() : nullptr) slots->UpdateForCurrentLayer();
+      RedrawPreview();
       Broadcast(TOOL_CHANGE_OPACITY);
       return 1;
     }

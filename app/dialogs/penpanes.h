@@ -4,6 +4,7 @@
 #include "app/controls/basecontrolwnd.h"
 #include "app/controls/flatbutton.h"
 #include "app/controls/valueedit.h"
+#include "app/dialogs/headshapepanes.h"
 #include "app/dialogs/tooloptiondlg.h"
 #include "app/dialogs/toolsettingpanes.h"
 
@@ -20,6 +21,7 @@ class CWPenGeneralToolDlgBase : public CWToolOptionDlg {
     kSizeSlider = 101,
     kSizeControlId = 102,
     kSyncViewScale = 2094,
+    kPreviewId = 100,
   };
   CWPenGeneralToolDlgBase();
   ~CWPenGeneralToolDlgBase() override;
@@ -32,6 +34,9 @@ class CWPenGeneralToolDlgBase : public CWToolOptionDlg {
   // Enables what the kind and depth of the layer allow; nothing in the base.
   virtual void UpdateLayerEnabling(QVLayer * /*layer*/) {}
   CBrushControlButton *GetSizeControl() const { return m_sizeControl; }
+  CBrushShapeCtrl *GetPreview() const { return m_preview; }
+  // The brush as it would be on the view, the active page's when none is given.
+  void RedrawPreview(QVPageView *view = nullptr);
 
  protected:
   CPenToolParamBase *Pen() const;
@@ -39,12 +44,14 @@ class CWPenGeneralToolDlgBase : public CWToolOptionDlg {
   virtual int OnCommand(int id, int code);
   void OnToolChange(int code) override;
   void OnFinalMessage(HWND) override;
+  void DrawPreviews() override;
   void ApplyCurrentLayer();
 
   CLengthValueEdit m_size;
   UCWFlatButton m_sync{UCWFB_TOGGLE | UCWFB_IMAGELEFT};
-  CBaseControlWndObject m_sizeHost;
+  CBaseControlWndObject m_sizeHost, m_previewHost;
   CBrushControlButton *m_sizeControl = nullptr;  // the host's
+  CBrushShapeCtrl *m_preview = nullptr;          // the host's
 };
 
 class CWPenGeneralToolDlg : public CWPenGeneralToolDlgBase {
@@ -88,9 +95,8 @@ class CWPenGeneralToolDlg : public CWPenGeneralToolDlgBase {
   UCWFlatButton m_composite{UCWFB_TOGGLE | UCWFB_IMAGELEFT};
   CBaseControlWndObject m_opacityHost;
   CBrushControlButton *m_opacityControl = nullptr;  // the host's
+  int32_t m_taperTop = -1;  // the template's, read before the first layout
 };
-
-class CWPenShapeToolDlg : public CWToolOptionDlg {};
 
 // The vector erasing settings are kept written and enabled although their group stays hidden.
 class CWEraserGeneralToolDlg : public CWPenGeneralToolDlgBase {

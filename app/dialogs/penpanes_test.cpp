@@ -56,10 +56,10 @@ TEST(LinePanes, EachLineBlockMakesItsPanesByIndex) {
         {&pen, 0, "STNG", "", 894, is<CWToolSettingDlg>},
         {&pen, 1, "BCMN", "", 857, is<CWBrushCommonToolDlg>},
         {&pen, 2, "PNGL", "Brush", 858, is<CWPenGeneralToolDlg>},
-        {&pen, 3, "BRSH", "Brush shape", 775, is<CWPenShapeToolDlg>},
+        {&pen, 3, "BRSH", "Brush shape", 859, is<CWPenShapeToolDlg>},
         {&pencil, 2, "PNGL", "Brush", 858, is<CWPenGeneralToolDlg>},
         {&eraser, 2, "ESGL", "Brush", 903, is<CWEraserGeneralToolDlg>},
-        {&eraser, 3, "BRSH", "Brush shape", 775, is<CWPenShapeToolDlg>},
+        {&eraser, 3, "BRSH", "Brush shape", 859, is<CWPenShapeToolDlg>},
     };
     for (const Case &c : cases) {
       PANEINFO info{};
@@ -176,6 +176,57 @@ TEST(PenPane, TogglesAndTapersWriteTheirFieldsAndOnlyTapersOnBroadcast) {
     click(*pane, CWPenGeneralToolDlg::kTaperOut);
     using Seen = std::vector<std::pair<int, void *>>;
     EXPECT_EQ(run.recorder.seen, (Seen{{10, static_cast<void *>(*pane)}, {11, static_cast<void *>(*pane)}}));
+  });
+}
+
+RECT placeOf(HWND pane, int id) {
+  RECT r{};
+  GetWindowRect(GetDlgItem(pane, id), &r);
+  MapWindowPoints(nullptr, pane, reinterpret_cast<POINT *>(&r), 2);
+  return r;
+}
+
+TEST(PenPane, TheRowsCloseUpOverTheGroupsTheMasksLeaveOut) {
+  runIn([](PaneApp &run) {
+    using P = CWPenGeneralToolDlg;
+    CPenToolParam full;
+    full.m_sampling.SetFlags(full.m_sampling.GetFlags() | 0x7);
+    auto *reference = run.Make<P>(full, 2);
+    ASSERT_TRUE(reference);
+    const RECT fullTaper = placeOf(*reference, P::kTaperInLength);
+    struct Case {
+      uint32_t mask;
+      bool tapers, sampling, sharp;
+    } cases[] = {{0x7, true, true, true}, {0x2, true, false, false}, {0x1, false, true, false}, {0x0, false, false, false}};
+    for (const Case &c : cases) {
+      CPenToolParam pen;
+      pen.m_sampling.SetFlags((pen.m_sampling.GetFlags() & ~0x7u) | c.mask);
+      auto *pane = run.Make<P>(pen, 2);
+      ASSERT_TRUE(pane);
+      const auto where = ::testing::Message() << "mask " << c.mask;
+      const auto visible = [&](int id) { return (GetWindowLongA(GetDlgItem(*pane, id), GWL_STYLE) & WS_VISIBLE) != 0; };
+      EXPECT_EQ(visible(P::kTaperInLength), c.tapers) << where;
+      EXPECT_EQ(visible(P::kTaperBySpeed), c.tapers) << where;
+      EXPECT_EQ(visible(P::kSamplingLevel), c.sampling) << where;
+      EXPECT_EQ(visible(P::kSamplingBySpeed), c.sampling) << where;
+      EXPECT_EQ(visible(P::kSharpCorner), c.sharp) << where;
+      EXPECT_TRUE(visible(P::kSyncViewScale)) << where;
+      const RECT sync = placeOf(*pane, P::kSyncViewScale);
+      if (c.tapers) {
+        EXPECT_EQ(placeOf(*pane, P::kTaperInLength).top, fullTaper.top) << where;
+      } else {
+        // Beside the opacity row instead of beside the tapers.
+        EXPECT_EQ(sync.top, placeOf(*pane, P::kOpacity).bottom + 2) << where;
+      }
+      if (c.sampling && !c.tapers) {
+        EXPECT_EQ(placeOf(*pane, P::kSamplingLevel).top, fullTaper.top + 13) << where;
+      }
+      // Laid out again from the same lines.
+      const RECT level = placeOf(*pane, P::kSamplingLevel);
+      pane->UpdatePane();
+      EXPECT_EQ(placeOf(*pane, P::kSamplingLevel).top, level.top) << where;
+      EXPECT_EQ(placeOf(*pane, P::kSyncViewScale).top, sync.top) << where;
+    }
   });
 }
 
@@ -339,7 +390,8 @@ TEST(PanePresets, WhatThePanesWriteSurvivesThePresetFile) {
     CCustombrushToolParam brush;
     auto *general = run.Make<CWRasterbrushGeneralToolDlg>(brush, 2);
     auto *airbrush = run.Make<CWRasterbrushAirbrushToolDlg>(brush, 4);
-    ASSERT_TRUE(penPane && eraserPane && general && airbrush);
+    auto *shape = run.Make<CWRasterbrushShapeToolDlg>(brush, 3);
+    ASSERT_TRUE(penPane && eraserPane && general && airbrush && shape);
 
     typeField(*penPane, CWPenGeneralToolDlg::kOpacity, "37");
     typeField(*penPane, CWPenGeneralToolDlgBase::kSizeEdit, "3");
@@ -358,6 +410,8 @@ TEST(PanePresets, WhatThePanesWriteSurvivesThePresetFile) {
     typeField(*general, CWRasterbrushGeneralToolDlg::kOpacity, "55");
     typeField(*airbrush, CWRasterbrushAirbrushToolDlg::kDensity, "9");
     typeField(*airbrush, CWRasterbrushAirbrushToolDlg::kSpraySize, "20");
+    typeField(*shape, CWShapePaneBase::kRate, "55");
+    typeField(*shape, CWShapePaneBase::kOrientation, "33.5");
 
     const UCFilePath penFile = folder.File("pen.tpf"), eraserFile = folder.File("eraser.tpf"),
                      brushFile = folder.File("brush.tpf");
@@ -389,6 +443,8 @@ TEST(PanePresets, WhatThePanesWriteSurvivesThePresetFile) {
         {"MagnetOn", static_cast<double>(eraser.m_magnetOn), static_cast<double>(eraser2.m_magnetOn)},
         {"MagnetPower", static_cast<double>(eraser.m_magnetPower), static_cast<double>(eraser2.m_magnetPower)},
         {"Hardness", static_cast<double>(brush.m_general.m_hardness), static_cast<double>(brush2.m_general.m_hardness)},
+        {"TrueCircleRate", static_cast<double>(brush.m_shape.m_circleRate), static_cast<double>(brush2.m_shape.m_circleRate)},
+        {"HeadOrientation", brush.m_shape.m_orientation, brush2.m_shape.m_orientation},
         {"StrokeIntervalPercent", static_cast<double>(brush.m_interval.m_intervalPercent),
          static_cast<double>(brush2.m_interval.m_intervalPercent)},
         {"brush ColorOpacity", static_cast<double>(brush.m_color.m_opacity), static_cast<double>(brush2.m_color.m_opacity)},
@@ -400,6 +456,8 @@ TEST(PanePresets, WhatThePanesWriteSurvivesThePresetFile) {
     EXPECT_EQ(pen2.m_color.m_opacity, 37);
     EXPECT_EQ(eraser2.m_vectorEraseLine, 2);
     EXPECT_EQ(brush2.m_interval.m_intervalPercent, 300);
+    EXPECT_EQ(brush2.m_shape.m_circleRate, 55);
+    EXPECT_DOUBLE_EQ(brush2.m_shape.m_orientation, 33.5);
   });
 }
 

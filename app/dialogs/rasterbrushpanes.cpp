@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/controls/brushshape.h"
 #include "app/palettes/brushcontrolpalette.h"
 #include "app/palettes/tooloptionpalette.h"
 #include "app/shell/appcolorset.h"
@@ -11,6 +12,7 @@
 #include "app/tools/jointlinetool.h"
 #include "app/tools/toolparam.h"
 #include "app/tools/toolranges.h"
+#include "app/tools/toolvalues.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerkind.h"
 #include "platform/res/qvres.h"
@@ -118,11 +120,35 @@ int CWRasterbrushGeneralToolDlg::DataToControls() {
   m_interval.InitIntRange(m_hWnd, 105, ranges.strokeIntervalPercent, 0, VALUE_UNIT_PERCENT);
   const UCWEdit *edits[4] = {&m_size, &m_opacity, &m_hardness, &m_interval};
   for (int i = 0; i < 4; ++i) m_controls[i] = MakeControlButton(m_hosts[i], kFirstControlId + i, i, *edits[i]);
+  m_preview = MakeBrushPreview(m_previewHost, m_hWnd, kPreviewId, BRUSHSHAPE_EDIT_SIZE, 3);
+  CreateHeadButton(m_head, m_hWnd, kHeadButton, m_previewHost);
   return CWToolOptionDlg::DataToControls();
+}
+
+void CWRasterbrushGeneralToolDlg::RedrawPreview(QVPageView *view) {
+  if (!m_preview || !Brush()) return;
+  m_preview->SetToolParam(m_param, view ? view : GetToolOptionView(), nullptr, 0, 0);
+  SchedulePreviews();
+}
+
+void CWRasterbrushGeneralToolDlg::DrawPreviews() {
+  if (m_preview) m_preview->Update();
+}
+
+void CWRasterbrushGeneralToolDlg::UpdateHeadButton() {
+  CRasterbrushToolParam *brush = Brush();
+  if (!brush || !static_cast<HWND>(m_head)) return;
+  ShowHeadName(m_head, brush->m_shape, m_hWnd);
+  CBaseApp *app = GetApp();
+  auto *palette = app ? dynamic_cast<CToolOptionPalette *>(app->FindPalette(PALETTE_TOOLOPTION)) : nullptr;
+  const int shown = palette && palette->GetViewMode() == 2 &&
+                    (brush->m_shape.GetFlags() & (HEADSHAPE_POLYGON | HEADSHAPE_PATTERN)) != 0;
+  ::ShowWindow(m_head, shown ? SW_SHOWNA : SW_HIDE);
 }
 
 void CWRasterbrushGeneralToolDlg::OnFinalMessage(HWND) {
   for (CBrushControlButton *&c : m_controls) c = nullptr;
+  m_preview = nullptr;
 }
 
 void CWRasterbrushGeneralToolDlg::SetParam(CToolParam *param) {
@@ -138,6 +164,7 @@ void CWRasterbrushGeneralToolDlg::UpdateControls() {
   m_opacity.SetInt(brush->m_color.m_opacity);
   m_hardness.SetInt(brush->m_general.m_hardness);
   m_interval.SetInt(brush->m_interval.m_intervalPercent);
+  UpdateHeadButton();
   for (CBrushControlButton *c : m_controls)
     if (c) c->SetToolParam(m_param);
   const int spaced = brush->m_brushStyle == CRasterbrushToolParam::kStyleStamp ||
@@ -145,6 +172,7 @@ void CWRasterbrushGeneralToolDlg::UpdateControls() {
   m_interval.Enable(spaced);
   ::EnableWindow(m_hosts[3], spaced ? TRUE : FALSE);
   if (QVLayer *layer = GetToolOptionLayer()) UpdateLayerEnabling(layer);
+  RedrawPreview();
 }
 
 void CWRasterbrushGeneralToolDlg::UpdateLayerEnabling(QVLayer *layer) {
@@ -164,6 +192,10 @@ void CWRasterbrushGeneralToolDlg::OnEvent(int type, intptr_t value, void *pointe
     if (QVLayer *layer = GetToolOptionLayer()) UpdateLayerEnabling(layer);
     return;
   }
+  if (type == 10 && m_hWnd && m_param) {
+    RedrawPreview(ViewOfEvent(pointer));
+    return;
+  }
   CWToolOptionDlg::OnEvent(type, value, pointer);
 }
 
@@ -176,6 +208,7 @@ void CWRasterbrushGeneralToolDlg::OnToolChange(int code) {
     case TOOL_CHANGE_HARDNESS: m_hardness.SetInt(brush->m_general.m_hardness); break;
     case TOOL_CHANGE_INTERVAL: m_interval.SetInt(brush->m_interval.m_intervalPercent); break;
     case TOOL_CHANGE_HEAD:
+      UpdateHeadButton();
       if (QVLayer *layer = GetToolOptionLayer()) UpdateLayerEnabling(layer);
       break;
     case TOOL_CHANGE_CURVES:
@@ -184,11 +217,28 @@ void CWRasterbrushGeneralToolDlg::OnToolChange(int code) {
       break;
     default: break;
   }
+  if (IsPrefChangeKindView(code)) RedrawPreview();
 }
 
 BOOL CWRasterbrushGeneralToolDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                                        LRESULT &result, DWORD map) {
   // The block is looked at only for a notification: a pane outliving its block still gets its messages.
+  if (msg == WM_COMMAND && map == 0 && LOWORD(wParam) == kHeadButton &&
+      (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == UCWFB_NOTIFY_POPUPLIST) && Brush()) {
+    CBrushShapeParam &shape = Brush()->m_shape;
+    OpenHeadList(m_hWnd, m_head, &shape, (shape.GetFlags() & HEADSHAPE_PATTERN) ? 0 : 1);
+    result = 0;
+    return TRUE;
+  }
+  if (msg == QV_CONTROL_POSTNOTIFY && map == 0 && wParam == BRUSHSHAPE_SIZE_CHANGED && m_preview &&
+      reinterpret_cast<CBrushShapeCtrl *>(lParam) == m_preview && Brush()) {
+    UCLength size;
+    BrushPreviewToLength(size, GetToolOptionView(), m_preview->GetSize(), Brush()->m_syncViewScale);
+    // Written as if typed: setting the text does not notify.
+    m_size.SetLength(size);
+    wParam = MAKEWPARAM(kSize, EN_CHANGE);
+    msg = WM_COMMAND;
+  }
   CRasterbrushToolParam *brush = msg == WM_COMMAND && map == 0 && HIWORD(wParam) == EN_CHANGE ? Brush() : nullptr;
   if (brush) {
     const int id = LOWORD(wParam);
@@ -214,6 +264,7 @@ BOOL CWRasterbrushGeneralToolDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPAR
         CBaseApp *app = GetApp();
         CAppColorSet *slots = app ? app->GetColorSlots() : nullptr;
         if (code == TOOL_CHANGE_OPACITY && slots) slots->UpdateForCurrentLayer();
+        if (code != TOOL_CHANGE_INTERVAL) RedrawPreview();
         Broadcast(code);
       }
       result = 0;

@@ -10,7 +10,15 @@ class CRasterbrushToolParam;
 // Size, opacity, hardness and stamp interval, each with its curve button.
 class CWRasterbrushGeneralToolDlg : public CWToolOptionDlg {
  public:
-  enum : int { kSize = 2144, kOpacity = 1227, kHardness = 2154, kInterval = 2156, kFirstControlId = 106 };
+  enum : int {
+    kPreviewId = 100,
+    kHeadButton = 101,
+    kSize = 2144,
+    kOpacity = 1227,
+    kHardness = 2154,
+    kInterval = 2156,
+    kFirstControlId = 106,
+  };
   int GetTemplateID() override { return 860; }
   void AttachControls() override;
   int DataToControls() override;
@@ -20,19 +28,24 @@ class CWRasterbrushGeneralToolDlg : public CWToolOptionDlg {
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
   void UpdateLayerEnabling(QVLayer *layer);
   CBrushControlButton *GetControlButton(int kindIndex) const { return m_controls[kindIndex]; }
+  CBrushShapeCtrl *GetPreview() const { return m_preview; }
+  UCWFlatButton &GetHeadButton() { return m_head; }
+  void RedrawPreview(QVPageView *view = nullptr);
 
  protected:
   void OnToolChange(int code) override;
   void OnFinalMessage(HWND) override;
   CRasterbrushToolParam *Brush() const;
+  void UpdateHeadButton();
+  void DrawPreviews() override;
 
   CLengthValueEdit m_size;
   CValueEdit m_opacity, m_hardness, m_interval;
-  CBaseControlWndObject m_hosts[4];
+  UCWFlatButton m_head{UCWFB_FRAME | UCWFB_POPUPLIST};
+  CBaseControlWndObject m_hosts[4], m_previewHost;
   CBrushControlButton *m_controls[4] = {};  // the hosts'
+  CBrushShapeCtrl *m_preview = nullptr;     // the host's
 };
-
-class CWRasterbrushShapeToolDlg : public CWToolOptionDlg {};
 
 // Spray size and density; the pane is usable only for the brush styles that spray.
 class CWRasterbrushAirbrushToolDlg : public CWToolOptionDlg {

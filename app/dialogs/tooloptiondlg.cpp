@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/controls/basecontrolwnd.h"
+#include "app/controls/brushshape.h"
 #include "app/controls/flatbutton.h"
 #include "app/controls/ucwedit.h"
 #include "app/palettes/brushcontrolpalette.h"
@@ -11,6 +12,8 @@
 #include "app/palettes/tooloptionpalette.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
+#include "app/tools/toolvalues.h"
+#include "app/view/pageeditview.h"
 #include "app/windows/pagewindow.h"
 #include "core/documents/qvpagedocument.h"
 #include "platform/res/qvres.h"
@@ -35,6 +38,40 @@ void CWToolOptionDlg::UpdatePane() {
   if (!m_hWnd) return;
   UpdateControls();
   CWPaneViewDlg::UpdatePane();
+}
+
+namespace {
+constexpr UINT kDrawPreviews = WM_APP + 0x57;
+}
+
+void CWToolOptionDlg::SchedulePreviews() {
+  if (!m_hWnd) return;
+  m_previewsStale = 1;
+  if (m_previewsPending) return;
+  m_previewsPending = 1;
+  ::PostMessageA(m_hWnd, kDrawPreviews, 0, 0);
+}
+
+void CWToolOptionDlg::FlushPreviews() {
+  m_previewsPending = 0;
+  if (!m_previewsStale || !m_hWnd || !(::GetWindowLongA(m_hWnd, GWL_STYLE) & WS_VISIBLE)) return;
+  m_previewsStale = 0;
+  DrawPreviews();
+}
+
+void CWToolOptionDlg::ShowPane(int show) {
+  CWPaneViewDlg::ShowPane(show);
+  if (show) FlushPreviews();
+}
+
+BOOL CWToolOptionDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
+                                           DWORD map) {
+  if (msg == kDrawPreviews && hwnd == m_hWnd && map == 0) {
+    FlushPreviews();
+    result = 0;
+    return TRUE;
+  }
+  return CWPaneViewDlg::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
 }
 
 void CWToolOptionDlg::OnEvent(int type, intptr_t value, void *pointer) {
@@ -74,6 +111,31 @@ void CWToolOptionDlg::InitToggle(UCWFlatButton &button, int icon, UINT tip) {
   text.LoadStringA(tip);
   button.SetToolTip(text, 0, m_hWnd);
 }
+
+CBrushShapeCtrl *MakeBrushPreview(CBaseControlWndObject &host, HWND pane, int id, int editMode, int top) {
+  RECT client{};
+  ::GetClientRect(pane, &client);
+  const LONG right = std::max<LONG>(kBrushPreviewSide, client.right - 3);
+  const RECT r{right - kBrushPreviewSide, top, right, top + kBrushPreviewSide};
+  auto preview = std::make_unique<CBrushShapeCtrl>();
+  preview->SetEditMode(editMode);
+  host.Create(pane, id, preview.get(), r, 1);
+  return preview.release();
+}
+
+void BrushPreviewToLength(UCLength &out, QVPageView *view, int pixels, int sync) {
+  // Through the view's resolution and zoom to inches, then to pixels at 600 per inch.
+  UCLength atView;
+  ViewPixelsToLength(atView, view, 0, pixels, sync);
+  out = UCLength(atView.GetAsPixelD(600.0), 0, 600.0);
+}
+
+QVPageView *GetToolOptionView() {
+  CPageWindow *window = GetActivePageWindow();
+  return window ? window->GetPageView() : nullptr;
+}
+
+QVPageView *ViewOfEvent(void *pointer) { return pointer ? static_cast<CPageView *>(pointer) : nullptr; }
 
 QVLayer *GetToolOptionLayer() {
   CPageWindow *window = GetActivePageWindow();

@@ -9,6 +9,9 @@
 
 class CBaseControlWndObject;
 class CBrushControlButton;
+class CBrushShapeCtrl;
+class QVPageView;
+class UCLength;
 class CToolParam;
 class QVLayer;
 class UCWEdit;
@@ -43,7 +46,11 @@ class CWToolOptionDlg : public CWPaneViewDlg {
   // Writes every control, its enabling and its layout from the block; broadcasts nothing.
   virtual void UpdateControls() {}
   void UpdatePane() override;
+  void ShowPane(int show) override;
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
   int IsUpdating() const { return m_updating; }
+  // Draws what SchedulePreviews asked for at once.
+  void FlushPreviews();
 
  protected:
   // The controls of a change made elsewhere; called with the updating flag set.
@@ -55,11 +62,28 @@ class CWToolOptionDlg : public CWPaneViewDlg {
   CBrushControlButton *MakeControlButton(CBaseControlWndObject &host, int id, int kindIndex, const UCWEdit &edit);
   // The toggle's icon and its tool-tip text.
   void InitToggle(UCWFlatButton &button, int icon, UINT tip);
+  // The previews are drawn from the message loop, once for any number of changes before, and not
+  // while the pane is hidden; typing is not held up by drawing.
+  void SchedulePreviews();
+  virtual void DrawPreviews() {}
 
   CToolParam *m_param = nullptr;  // not owned
   int32_t m_updating = 0;
+  int32_t m_previewsPending = 0;
+  int32_t m_previewsStale = 0;
 };
 
+// A brush preview of the edit mode in the host, a square of kBrushPreviewSide pixels at the pane's top
+// right, top pixels down.
+inline constexpr int kBrushPreviewSide = 52;
+CBrushShapeCtrl *MakeBrushPreview(CBaseControlWndObject &host, HWND pane, int id, int editMode, int top);
+// A diameter the user dragged in a preview on the view, as a pixel length at 600 pixels per inch; the
+// view's zoom is taken out unless the brush keeps its size on the screen.
+void BrushPreviewToLength(UCLength &out, QVPageView *view, int pixels, int sync);
+// The view of the active page; null without one.
+QVPageView *GetToolOptionView();
+// The view a page view's event was sent with: the page view window itself.
+QVPageView *ViewOfEvent(void *pointer);
 // The current layer of the active page; null without one.
 QVLayer *GetToolOptionLayer();
 // The preference under which low-depth layers take opacity through dithering.

@@ -10,6 +10,9 @@
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/tools/brushparam.h"
+#include "app/tools/brushpattern.h"
+#include "app/tools/brushpatternparam.h"
+#include "app/tools/rasterbrushtool.h"
 #include "app/tools/tool.h"
 #include "app/tools/toolmanager.h"
 #include "app/tools/toolparam.h"
@@ -105,10 +108,6 @@ CWToolListPopup::CWToolListPopup(int listKind) {
   m_list.m_options = listKind == 3 ? TOOLLIST_OFFER_KINDS | TOOLLIST_OFFER_STROKE : 0;
 }
 
-CWToolListPopup::~CWToolListPopup() {
-  if (m_hWnd && IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
-}
-
 void CWToolListPopup::SetTools(const CToolParamGroup &group) { m_list.SetTools(group); }
 
 void CWToolListPopup::SetModes(int viewMode, int viewModeEx, int sortMode) {
@@ -117,80 +116,9 @@ void CWToolListPopup::SetModes(int viewMode, int viewModeEx, int sortMode) {
   m_list.SetSortMode(sortMode, 0);
 }
 
-void CWToolListPopup::SetSize(int width, int height) {
-  m_size = SIZE{width > 0 ? width : kDefaultWidth, height > 0 ? height : kDefaultHeight};
-}
-
-SIZE CWToolListPopup::GetSize() const {
-  if (!m_hWnd || !IsWindow(m_hWnd)) return m_size;
-  RECT r;
-  ::GetWindowRect(m_hWnd, &r);
-  return SIZE{r.right - r.left, r.bottom - r.top};
-}
-
-void CWToolListPopup::ShowAt(HWND owner, int x, int y) {
-  m_owner = owner;
-  m_at = POINT{x, y};
-  m_chosen = nullptr;
-  PopupFor(owner, SW_SHOWNOACTIVATE);
-}
-
-int CWToolListPopup::IsShown() const { return m_hWnd && IsWindow(m_hWnd) && IsWindowVisible(m_hWnd) ? 1 : 0; }
-
-int CWToolListPopup::CreateWindowHandle(HWND parent, const RECT *) {
-  const RECT r{m_at.x, m_at.y, m_at.x + m_size.cx, m_at.y + m_size.cy};
-  return CPopupWindow::CreateWindowHandle(parent, &r);
-}
-
-void CWToolListPopup::ResetControls() {
-  if (m_hWnd && !static_cast<HWND>(m_list)) {
-    RECT client;
-    ::GetClientRect(m_hWnd, &client);
-    m_list.Create(m_hWnd, WS_CHILD | WS_VISIBLE, 0, kListId, "", 0, 0, client.right, client.bottom);
-  }
-  CPopupWindow::ResetControls();
-}
-
-void CWToolListPopup::OnSize(int width, int height) {
-  if (static_cast<HWND>(m_list)) ::MoveWindow(static_cast<HWND>(m_list), 0, 0, width, height, TRUE);
-  CPopupWindow::OnSize(width, height);
-}
-
-void CWToolListPopup::Choose(int index) {
-  if (index < 0 || index >= m_list.GetCount()) return;
+int CWToolListPopup::TakeChoice(int index) {
   m_chosen = m_list.GetItem(index).param;
-  m_size = GetSize();
-  if (m_hWnd) ::ShowWindow(m_hWnd, SW_HIDE);
-  if (m_owner) ::SendMessageA(m_owner, WM_COMMAND, MAKEWPARAM(0, LISTPOPUP_CHOSEN), reinterpret_cast<LPARAM>(m_hWnd));
-}
-
-int CWToolListPopup::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) {
-  if (msg == WM_COMMAND && LOWORD(wParam) == kListId && HIWORD(wParam) == TLN_CLICK) {
-    Choose(m_list.GetSelected());
-    result = 0;
-    return 1;
-  }
-  return CPopupWindow::DefProc(msg, wParam, lParam, result);
-}
-
-BOOL CWToolListPopup::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
-                                           DWORD map) {
-  // The list taking the focus keeps the popup open.
-  if (msg == WM_KILLFOCUS && hwnd == m_hWnd && IsDescendantWindow(hwnd, reinterpret_cast<HWND>(wParam))) {
-    result = DefWindowProc(msg, wParam, lParam);
-    return TRUE;
-  }
-  return CPopupWindow::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
-}
-
-BOOL CWToolListPopup::List::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
-                                                 DWORD map) {
-  if (msg == WM_KILLFOCUS && hwnd == m_hWnd) {
-    HWND popup = GetParent(hwnd);
-    HWND next = reinterpret_cast<HWND>(wParam);
-    if (popup && next != popup && !IsDescendantWindow(popup, next)) ::ShowWindow(popup, SW_HIDE);
-  }
-  return CWThumbnailListCtrl<CToolListCtrl>::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
+  return 1;
 }
 
 // ---- CToolOptionPalette
@@ -213,6 +141,7 @@ CToolOptionPalette::~CToolOptionPalette() {
   SaveSettings();
   delete m_variantList;
   m_variantList = nullptr;
+  DeletePatternLists();
   if (CBaseApp *app = GetApp()) {
     app->RemoveEventHandler(this);
     app->RemoveCommandHandler(this);
@@ -278,6 +207,7 @@ void CToolOptionPalette::SaveSettings() {
     key.SetValue(m_parameterPreview, "ParameterPreview");
     WriteListSettings(key, "Tool", m_toolList);
     WriteListSettings(key, "BrushTool", m_brushToolList);
+    WriteListSettingsShort(key, "BrushPattern", m_patternList);
   } catch (const UCException &) {
     // settings that cannot be written cost the next start its view mode only
   }
@@ -585,7 +515,134 @@ int CToolOptionPalette::OnVariantListClosed() {
   return 0;
 }
 
+void CToolOptionPalette::DeletePatternLists() {
+  delete m_fixedPatterns;
+  m_fixedPatterns = nullptr;
+  delete m_brushPatterns;
+  m_brushPatterns = nullptr;
+}
+
+int CToolOptionPalette::ShowPatternList(HWND, int x, int y, CBrushShapeParam *shape, int fixed) {
+  try {
+    DeletePatternLists();
+    if (!shape) return 0;
+    if (fixed) {
+      auto popup = std::make_unique<CWFixedPatternListPopup>();
+      popup->GetList().ResetPatternSet();
+      popup->SetShape(shape);
+      popup->GetList().SetViewMode(33, 0);
+      m_fixedPatterns = popup.release();
+      m_fixedPatterns->ShowAt(m_hWnd, x, y);
+      return 1;
+    }
+    CPatternFilePathArray folders;
+    UCFilePath user, installed;
+    const bool hasUser = GetUserBrushPatternFolder(user);
+    if (hasUser) folders.AddPath(user);
+    if (GetInstalledBrushPatternFolder(installed)) folders.AddPath(installed);
+    auto popup = std::make_unique<CWBrushPatternListPopup>(folders);
+    PATTERNFILEINFO current;
+    current.kind = shape->m_headType;
+    PATTERNSETFILEINFO set;
+    CBrushPatternParam *pattern = shape->GetPatternParam();
+    if (shape->m_headType == 3 && pattern) {
+      if (CBrushPattern *document = pattern->GetAt(0)) {
+        current.name = document->GetName();
+        current.path = document->GetFilePath();
+      }
+      popup->SetUseSet(pattern->m_fromSet);
+      if (!pattern->GetSetFullPath(set.path, set.installed)) {
+        std::vector<PATTERNSETFILEINFO> sets;
+        if (hasUser) EnumPatternSetFolder(user, sets);
+        if (!sets.empty()) set = sets.front();
+      }
+    } else {
+      LoadBrushHeadTypeName(current.name, shape->m_headType);
+    }
+    CWThumbnailListCtrl<CBrushPatternListCtrl> &list = popup->GetList();
+    list.SetSelectionHint(current);
+    if (set.path.IsEmpty())
+      list.ResetPatternSet();
+    else
+      list.SetPatternSet(&set);
+    popup->SetShape(shape);
+    popup->SetModes(m_patternList.viewMode, m_patternList.sortMode);
+    list.SetViewMode(33, 0);
+    popup->SetSize(m_patternList.width, m_patternList.height);
+    m_brushPatterns = popup.release();
+    m_brushPatterns->ShowAt(m_hWnd, x, y);
+    return 1;
+  } catch (...) {
+    showFailure();
+  }
+  return 0;
+}
+
+int CToolOptionPalette::IsPatternListShown() const {
+  if (m_fixedPatterns && m_fixedPatterns->IsShown()) return 1;
+  return m_brushPatterns && m_brushPatterns->IsShown() ? 1 : 0;
+}
+
+int CToolOptionPalette::OnPatternListClosed(int fixed) {
+  CWPatternListPopup *popup = GetPatternList(fixed);
+  if (!popup) return 0;
+  if (!fixed) {
+    const SIZE size = popup->GetSize();
+    m_patternList.width = size.cx;
+    m_patternList.height = size.cy;
+    m_patternList.viewMode = popup->GetViewMode();
+    m_patternList.sortMode = popup->GetSortMode();
+  }
+  PATTERNFILEINFO chosen;
+  CBrushShapeParam *shape = popup->GetShape();
+  if (!popup->GetChosen(chosen) || !shape) return 0;
+  int changed = 0;
+  if (shape->m_headType != chosen.kind) {
+    shape->m_headType = chosen.kind;
+    changed = 1;
+  } else if (chosen.kind == 2 && popup->IsListEdited()) {
+    changed = 1;
+  }
+  if (CBrushPatternParam *pattern = shape->GetPatternParam()) {
+    pattern->m_fromSet = fixed ? 0 : popup->GetUseSet();
+    if (chosen.kind == 3) {
+      PATTERNSETFILEINFO set;
+      popup->GetList().GetPatternSet(set);
+      auto *custom = dynamic_cast<CCustombrushToolParam *>(CurrentVariant());
+      if (custom && &custom->m_shape == shape) {
+        const UCFilePath none;
+        if (!pattern->m_fromSet) {
+          pattern->SetSetPath(set.path);
+          if (shape->SetPatternFile(chosen.path, 0, none)) changed = 1;
+        } else if (shape->SetPatternFile(set.path, 0, none)) {
+          changed = 1;
+        }
+      }
+    } else {
+      pattern->m_setPath = "";
+      pattern->m_sourceName = "";
+    }
+  }
+  if (changed)
+    if (CBaseApp *app = GetApp()) app->FireEvent(6, 7, nullptr, nullptr);
+  return 1;
+}
+
 int CToolOptionPalette::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) {
+  if (msg == WM_COMMAND && HIWORD(wParam) == LISTPOPUP_CHOSEN) {
+    const HWND from = reinterpret_cast<HWND>(lParam);
+    for (int fixed : {1, 0}) {
+      CWPatternListPopup *popup = GetPatternList(fixed);
+      if (!popup || from != static_cast<HWND>(*popup)) continue;
+      try {
+        OnPatternListClosed(fixed);
+      } catch (...) {
+        showFailure();
+      }
+      result = 0;
+      return 1;
+    }
+  }
   if (msg == WM_COMMAND && HIWORD(wParam) == LISTPOPUP_CHOSEN && m_variantList &&
       reinterpret_cast<HWND>(lParam) == static_cast<HWND>(*m_variantList)) {
     OnVariantListClosed();

@@ -9,10 +9,13 @@
 #include "app/controls/thumbnaillist.h"
 #include "app/controls/toollistctrl.h"
 #include "app/controls/popupwindow.h"
+#include "app/palettes/listpopup.h"
+#include "app/palettes/patternlistpopup.h"
 #include "app/tools/toolvalues.h"
 #include "app/windows/palettewindow.h"
 #include "common/memory/uctarray.h"
 
+class CBrushShapeParam;
 class CMenu;
 class CTool;
 class CToolManager;
@@ -36,8 +39,6 @@ enum : int {
   TOOLOPTION_PREVIOUS_VARIANT = 46054,
 };
 
-// The code a list popup reports its choice to its owner with, in WM_COMMAND.
-inline constexpr int LISTPOPUP_CHOSEN = 0x4000;
 inline constexpr int TOOLMENU_FIRST_ID = 63000;
 
 class CToolOptionMenuMap : public CMenuMap {
@@ -46,52 +47,26 @@ class CToolOptionMenuMap : public CMenuMap {
   ~CToolOptionMenuMap() override;
 };
 
-// The variant list: a tool list in a popup that closes when the focus leaves it. A click on an entry
-// hides it and tells the owner.
-class CWToolListPopup : public CPopupWindow {
+// The variant list.
+class CWToolListPopup : public CListPopupT<CToolListCtrl> {
  public:
-  static constexpr int kListId = 100;
-  static constexpr int kDefaultWidth = 200, kDefaultHeight = 240;
   // Kind 3 offers the display kinds and the stroke view, 0 neither.
   explicit CWToolListPopup(int listKind);
-  ~CWToolListPopup() override;
 
   void GetWndClassName(UCString &name) override { name = "CWToolListPopup"; }
   void SetTools(const CToolParamGroup &group);
   void SetModes(int viewMode, int viewModeEx, int sortMode);
-  // 0 or less: the default.
-  void SetSize(int width, int height);
-  // Raises the window layer's error when the window cannot be made.
-  void ShowAt(HWND owner, int x, int y);
-  int IsShown() const;
 
   int GetViewMode() const { return m_list.GetViewMode(); }
   int GetViewModeEx() const { return m_list.GetDisplayKind(); }
   int GetSortMode() const { return m_list.GetSortKind(); }
-  SIZE GetSize() const;
   CToolParam *GetChosen() const { return m_chosen; }
-  CWThumbnailListCtrl<CToolListCtrl> &GetList() { return m_list; }
-  // What a click on the entry does.
-  void Choose(int index);
-
-  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
 
  protected:
-  int CreateWindowHandle(HWND parent, const RECT *rect) override;
-  void ResetControls() override;
-  void OnSize(int width, int height) override;
-  int DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
+  int TakeChoice(int index) override;
+  void ForgetChoice() override { m_chosen = nullptr; }
 
  private:
-  class List : public CWThumbnailListCtrl<CToolListCtrl> {
-   public:
-    BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
-                              DWORD map) override;
-  };
-  List m_list;
-  HWND m_owner = nullptr;
-  POINT m_at{0, 0};
-  SIZE m_size{kDefaultWidth, kDefaultHeight};
   CToolParam *m_chosen = nullptr;
 };
 
@@ -138,6 +113,13 @@ class CToolOptionPalette : public CPaneContainerPalette {
   // 1 when shown; a failure is shown to the user and answers 0.
   int ShowVariantList(HWND owner, int x, int y, CToolParam *variant);
   int IsVariantListShown() const;
+  // The head kinds when fixed, else the pattern files, for the record; 1 when shown.
+  int ShowPatternList(HWND owner, int x, int y, CBrushShapeParam *shape, int fixed);
+  int IsPatternListShown() const;
+  CWPatternListPopup *GetPatternList(int fixed) const {
+    return fixed ? static_cast<CWPatternListPopup *>(m_fixedPatterns) : m_brushPatterns;
+  }
+  const TOOLLISTSETTINGS &GetPatternListSettings() const { return m_patternList; }
 
   int GetParameterPreview() const { return m_parameterPreview; }
   const UCTArray<CREATED_TOOL_OPTION> &GetCreatedPanes() const { return m_created; }
@@ -151,6 +133,8 @@ class CToolOptionPalette : public CPaneContainerPalette {
   void OnDestroy() override;
   int DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
   int OnVariantListClosed();
+  int OnPatternListClosed(int fixed);
+  void DeletePatternLists();
 
  private:
   CToolManager *Tools() const;
@@ -160,10 +144,13 @@ class CToolOptionPalette : public CPaneContainerPalette {
 
   int32_t m_refreshing = 0;
   CWToolListPopup *m_variantList = nullptr;
+  CWFixedPatternListPopup *m_fixedPatterns = nullptr;
+  CWBrushPatternListPopup *m_brushPatterns = nullptr;
   int32_t m_parameterPreview = 1;
   UCTArray<CREATED_TOOL_OPTION> m_created;
   TOOLLISTSETTINGS m_toolList{0, 0, 33, 2, 0};
   TOOLLISTSETTINGS m_brushToolList{0, 0, 33, 1, 0};
+  TOOLLISTSETTINGS m_patternList{0, 0, 33, 0, 8};
 };
 
 // The tool behind a variant: the owner of its variant group.

@@ -9,12 +9,18 @@
 #include <vector>
 
 #include "app/controls/tabctrl.h"
+#include "app/controls/testsupport/patternfolders.h"
 #include "app/palettes/toolpalette.h"
 #include "app/shell/paletteobjects.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/toolmanager.h"
 #include "app/shell/userenvironment.h"
 #include "app/tools/brushparam.h"
+#include "app/tools/brushpatternparam.h"
+#include "app/tools/erasertool.h"
+#include "app/tools/pentool.h"
+#include "app/tools/rasterbrushtool.h"
+#include "app/dialogs/tooloptiondlg.h"
 #include "common/pref/ucregkey.h"
 #include "platform/win/menu/winmenu.h"
 
@@ -65,6 +71,11 @@ class OptionApp : public HostApp {
   CToolOptionPalette *palette = nullptr;
   CToolPalette *tools = nullptr;
   bool withToolPalette = false;
+  CCustombrushToolParam *customBrush = nullptr;  // with the custom brush only
+  bool withCustomBrush = false;
+  CPenToolParam *realPen = nullptr;  // with the line tools' own blocks only
+  CEraserToolParam *realEraser = nullptr;
+  bool withLineBlocks = false;
 
   CToolManager &Manager() { return *GetToolManager(); }
   CToolParam *Current() { return Manager().GetCurrentParam(Manager().GetCurrentTool()->GetKindId()); }
@@ -84,6 +95,15 @@ class OptionApp : public HostApp {
     for (int i = 0; i < 3; ++i) manager->AddParam(pen, pens[i] = new Variant(&pen->GetKindInfo(), names[i], {kA, kB, kC}));
     manager->AddParam(eraser, eraserVariant = new Variant(&eraser->GetKindInfo(), "Hard", {kA, kD}));
     manager->AddParam(hand, handVariant = new Variant(&hand->GetKindInfo(), "Hand", {kE}, 0));
+    if (withLineBlocks) {
+      manager->AddParam(pen, realPen = new CPenToolParam);
+      manager->AddParam(eraser, realEraser = new CEraserToolParam);
+    }
+    if (withCustomBrush) {
+      auto *brush = new CCustombrushTool;
+      manager->AddTool(brush);
+      manager->AddParam(brush, customBrush = new CCustombrushToolParam);
+    }
     manager->SelectTool(pen);
     return manager->FinishSetup();
   }
@@ -104,10 +124,13 @@ class OptionApp : public HostApp {
   }
 };
 
-void runIn(const std::function<void(OptionApp &)> &body, bool withToolPalette = false) {
+void runIn(const std::function<void(OptionApp &)> &body, bool withToolPalette = false, bool withCustomBrush = false,
+           bool withLineBlocks = false) {
   ShellHome home;
   OptionApp app;
   app.withToolPalette = withToolPalette;
+  app.withCustomBrush = withCustomBrush;
+  app.withLineBlocks = withLineBlocks;
   app.body = [&](HostApp &) { body(app); };
   ASSERT_EQ(RunApplication(app), 0);
 }
@@ -324,5 +347,136 @@ TEST(ToolOptionPalette, EachToolKeepsItsActiveTab) {
 }
 
 }  // namespace
+
+TEST(ToolOptionPalette, PenToEraserKeepsTheSharedPanesAndSwapsTheGeneralOne) {
+  runIn(
+      [](OptionApp &app) {
+        CToolOptionPalette &palette = *app.palette;
+        app.Manager().SelectToolParam(app.realPen);
+        ASSERT_EQ(app.Current(), app.realPen);
+        // Only a new tool makes panes; the pen's other variants had panes of their own kinds.
+        palette.RebuildPanes();
+        const uint32_t shared[] = {ToolFourCC("STNG"), ToolFourCC("BCMN"), ToolFourCC("BRSH")};
+        CWPaneViewDlg *before[3] = {};
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(before[i] = app.CreatedPane(shared[i])) << i;
+        CWPaneViewDlg *penGeneral = app.CreatedPane(ToolFourCC("PNGL"));
+        ASSERT_TRUE(penGeneral);
+
+        app.Manager().SelectToolParam(app.realEraser);
+        ASSERT_EQ(app.Manager().GetCurrentTool(), app.eraser);
+        ASSERT_EQ(app.Current(), app.realEraser);
+        const auto used = [&](uint32_t kind) {
+          for (int i = 0; i < palette.GetCreatedPanes().GetSize(); ++i)
+            if (palette.GetCreatedPanes()[i].kind == kind) return palette.GetCreatedPanes()[i].used != 0;
+          return false;
+        };
+        for (int i = 0; i < 3; ++i) {
+          EXPECT_EQ(app.CreatedPane(shared[i]), before[i]) << "made once: " << i;
+          auto *pane = dynamic_cast<CWToolOptionDlg *>(before[i]);
+          ASSERT_TRUE(pane);
+          EXPECT_EQ(pane->GetParam(), app.realEraser) << i;
+          EXPECT_TRUE(used(shared[i])) << i;
+        }
+        EXPECT_FALSE(used(ToolFourCC("PNGL")));
+        EXPECT_FALSE(GetWindowLongA(*penGeneral, GWL_STYLE) & WS_VISIBLE) << "the pen's general pane is hidden";
+        EXPECT_TRUE(used(ToolFourCC("ESGL")));
+        EXPECT_TRUE(dynamic_cast<CWToolOptionDlg *>(app.CreatedPane(ToolFourCC("ESGL"))));
+      },
+      false, false, true);
+}
+
+// Every tool option change fired, by its code.
+struct Changes : CEventHandler {
+  void OnEvent(int type, intptr_t value, void *) override {
+    if (type == 6) codes.push_back(static_cast<int>(value));
+  }
+  std::vector<int> codes;
+};
+
+int entryOfKind(CWPatternListPopup &popup, int kind) {
+  for (int i = 0; i < popup.GetList().GetCount(); ++i)
+    if (popup.GetList().GetItemInfo(i).kind == kind) return i;
+  return -1;
+}
+
+TEST(PatternLists, TheFixedListSetsTheHeadKindAndTellsOnlyOfAChange) {
+  runIn([](OptionApp &app) {
+    CToolOptionPalette &palette = *app.palette;
+    Changes changes;
+    app.AddEventHandler(&changes);
+    CBrushShapeParam shape;
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_EQ(palette.ShowPatternList(app.frame, 10, 10, &shape, 1), 1);
+      EXPECT_TRUE(palette.IsPatternListShown());
+      CWPatternListPopup *popup = palette.GetPatternList(1);
+      ASSERT_TRUE(popup && !palette.GetPatternList(0));
+      UCString name;
+      popup->GetWndClassName(name);
+      EXPECT_STREQ(name, "CWFixedPatternListPopup");
+      EXPECT_EQ(popup->GetList().GetCount(), 3) << "the fixed head kinds";
+      popup->Choose(entryOfKind(*popup, 1));
+      EXPECT_FALSE(palette.IsPatternListShown());
+      EXPECT_EQ(shape.m_headType, 1);
+    }
+    EXPECT_EQ(changes.codes, (std::vector<int>{7})) << "the second choice changed nothing";
+    app.RemoveEventHandler(&changes);
+  });
+}
+
+TEST(PatternLists, APatternFileLoadsOnlyIntoTheCurrentCustomBrush) {
+  QvPatternFolders folders;
+  folders.Folder("user/Inks");
+  const UCFilePath tip = folders.Tip("user/Inks/0001.brp", "Spatter");
+  SetUserBrushPatternFolderForTests(folders.Path("user"));
+  runIn([&](OptionApp &app) {
+    CToolOptionPalette &palette = *app.palette;
+    Changes changes;
+    app.AddEventHandler(&changes);
+    CCustombrushToolParam *custom = app.customBrush;
+    ASSERT_TRUE(custom);
+    CCustombrushToolParam idle;
+    struct Case {
+      CCustombrushToolParam *brush;
+      bool current;
+    } cases[] = {{&idle, false}, {custom, true}};
+    for (const Case &c : cases) {
+      changes.codes.clear();
+      if (c.current) {
+        app.Manager().SelectToolParam(custom);
+        ASSERT_EQ(app.Current(), custom);
+      }
+      CBrushShapeParam &shape = c.brush->m_shape;
+      ASSERT_TRUE(shape.GetPatternParam()) << "a custom brush's head has a pattern part";
+      // A pattern head without a set of its own opens on the user's first set.
+      shape.m_headType = 3;
+      ASSERT_EQ(palette.ShowPatternList(app.frame, 10, 10, &shape, 0), 1);
+      CWPatternListPopup *popup = palette.GetPatternList(0);
+      ASSERT_TRUE(popup && palette.IsPatternListShown());
+      UCString name;
+      popup->GetWndClassName(name);
+      EXPECT_STREQ(name, "CWBrushPatternListPopup");
+      const int entry = entryOfKind(*popup, 3);
+      ASSERT_GE(entry, 0) << "the user's set lists its pattern";
+      ::SetWindowPos(*popup, nullptr, 0, 0, 230, 260, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      popup->Choose(entry);
+      CBrushPattern *loaded = shape.GetPatternParam()->GetAt(0);
+      EXPECT_EQ(loaded != nullptr, c.current);
+      if (loaded) {
+        EXPECT_TRUE(loaded->GetFilePath() == tip);
+      }
+      // Only the loading changed anything.
+      EXPECT_EQ(changes.codes, c.current ? std::vector<int>{7} : std::vector<int>{});
+      EXPECT_EQ(palette.GetPatternListSettings().width, 230);
+      EXPECT_EQ(palette.GetPatternListSettings().height, 260);
+    }
+    // The next list opens on the loaded pattern's set and entry.
+    ASSERT_EQ(palette.ShowPatternList(app.frame, 10, 10, &custom->m_shape, 0), 1);
+    CWPatternListPopup *popup = palette.GetPatternList(0);
+    ASSERT_GE(popup->GetList().GetSelected(), 0);
+    EXPECT_TRUE(popup->GetList().GetItemInfo(popup->GetList().GetSelected()).path == tip);
+    EXPECT_EQ(popup->GetSize().cx, 230);
+    app.RemoveEventHandler(&changes);
+  }, false, true);
+}
 
 }  // namespace tooloptionpalette_test

@@ -17,6 +17,8 @@
 #include "app/controls/tabctrl.h"
 #include "app/palettes/brushcontrolpalette.h"
 #include "app/palettes/brushcontrolview.h"
+#include "app/dialogs/headshapepanes.h"
+#include "common/vmem/ucvirtualmemory.h"
 #include "app/dialogs/penpanes.h"
 #include "app/tools/pentool.h"
 #include "app/tools/tooltable.h"
@@ -236,7 +238,40 @@ TEST(PanesOnScreen, ThreeModesAndTheBrushControlPopup) {
   // A second press, on the part of the button the popup leaves free, closes it.
   click(onScreen(sizeHost, 4, 4));
   EXPECT_FALSE(popup->IsOpen());
+
+  // A drag in the brush preview sets the size: 10 pixels out from the centre is a 20-pixel brush. The
+  // previews draw their dabs in the program's virtual memory.
+  if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(16u << 20, static_cast<const char *>(nullptr), 0);
+  HWND previewHost = GetDlgItem(*general, CWPenGeneralToolDlgBase::kPreviewId);
+  ASSERT_TRUE(previewHost && IsWindowVisible(previewHost));
+  click(onScreen(previewHost, 26 + 10, 26));
+  EXPECT_NEAR(pen.m_general.m_size.GetAsPixelD(600.0), 20.0, 0.25);
+  EXPECT_TRUE(shoot(options, previewHost, "pen_general.png"));
   options.Destroy();
+
+  // The head pane: a drag straight up in its preview turns the head to 0 degrees, to the left 270.
+  pen.m_shape.m_orientation = 45;
+  ShotPalette shapes;
+  const RECT shapesPlace{80, 260, 300, 400};
+  shapes.Create(nullptr, &shapesPlace);
+  SetWindowTextA(shapes, "Pen shape");
+  shapes.SetViewMode(0);
+  auto *head = new CWPenShapeToolDlg;
+  head->SetModule(qvResGetModule());
+  head->SetParam(&pen);
+  ASSERT_TRUE(head->Create(shapes));
+  desc.kind = ToolFourCC("BRSH");
+  shapes.GetContainer().AddPane(head, desc);
+  shapes.ApplyLayout();
+  pump();
+  HWND headHost = GetDlgItem(*head, CWShapePaneBase::kPreviewId);
+  ASSERT_TRUE(headHost && IsWindowVisible(headHost));
+  click(onScreen(headHost, 26, 26 - 15));
+  EXPECT_NEAR(pen.m_shape.m_orientation, 0.0, 0.05);
+  click(onScreen(headHost, 26 - 15, 26));
+  EXPECT_NEAR(pen.m_shape.m_orientation, 270.0, 0.05);
+  EXPECT_TRUE(shoot(shapes, headHost, "pen_shape.png"));
+  shapes.Destroy();
 }
 
 }  // namespace
