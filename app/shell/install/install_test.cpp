@@ -18,6 +18,7 @@
 
 #include "app/shell/testsupport/returninguser.h"
 #include "app/shell/testsupport/shellhome.h"
+#include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorydocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
@@ -71,6 +72,8 @@ std::pair<int, int> PngSize(const std::string &path) {
 // story/page0001/page.qpg.
 void SaveStory(const std::string &folder) {
   fs::create_directories(folder);
+  // Saving draws the layers' thumbnails, as in the program.
+  if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(32u << 20, static_cast<const char *>(nullptr), 0);
   QVTestMain main;
   QVStoryDocument story;
   QVStoryDocument::CREATESTRUCT cs;
