@@ -612,8 +612,7 @@ int QVSEditorElementInfo::ReadTextWork(const UCFilePath &path, const QVTextStyle
     QVText read;
     read.SetString(piece.c_str());
     if (style) {
-      // Only the words reach the new texts, so only their settings matter here.
-      for (int i = 0; i < read.GetWordCount(); ++i) style->SetStyleData(*read.GetWord(i));
+      read.RefreshFromStyle(*style, 0, 0, read.GetWordCount() - 1);
     } else {
       for (int i = 0; i < read.GetWordCount(); ++i) {
         QVTextWord *w = read.GetWord(i);
