@@ -135,9 +135,11 @@ class QvPageScreen {
     return false;
   }
   // Opens the menu whose title starts titleX pixels into the frame's menu bar.
+  // Keys are sent only once the menu shows: on a loaded machine it can take longer than any fixed pause.
   void OpenMenu(const QvXWindow &frame, int titleX, const std::string &step) {
     x_.Click(frame.x + titleX, frame.y + kMenuY);
-    QvXInput::Pause(300);
+    x_.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    QvXInput::Pause(150);
     Shot(step);
   }
   // File, Quit: the last item of the File menu.

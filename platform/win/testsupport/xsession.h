@@ -283,6 +283,19 @@ class QvXInput {
     }
     return out;
   }
+  // The first mapped top-level window (or framed client) with the given _NET_WM_WINDOW_TYPE name that
+  // shows within the time; 0 when none does.
+  Window AwaitWindowType(const std::string &type, int timeoutMs = 10000) const {
+    for (int waited = 0; waited <= timeoutMs; waited += 50) {
+      for (const QvXWindow &t : TopLevels()) {
+        const Window c = Client(t.id);
+        for (const std::string &name : WindowTypes(c))
+          if (name == type) return c;
+      }
+      Pause(50);
+    }
+    return 0;
+  }
   // The mapped top-level window whose client's name holds text; 0 when none does yet.
   Window FindByName(const std::string &text) const {
     for (const QvXWindow &t : TopLevels()) {
