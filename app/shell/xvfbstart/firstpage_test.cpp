@@ -56,13 +56,21 @@ TEST_P(FirstPage, DrawnWithTheMouseUndoneRedoneZoomedSavedAndReopened) {
     EXPECT_GT(QvNewInk(blank, s.Last(), stroke), ink / 2) << "the stroke did not come back with Ctrl+Y";
 
     // Window, Zoom In: the third item, after New Window and Window Placement.
-    const QImage unzoomed = s.Last();
-    const QvBox view{paper.left, paper.top, paper.right, paper.bottom};
+    // Zoomed in, the white area around a point above the stroke widens; a changed-pixel count would not
+    // tell a zoom from the redraw passing by.
+    const int px = (paper.left + paper.right) / 2, py = paper.top + paper.Height() / 4;
+    const int before = QvPaperAround(s.Last(), px, py).Width();
+    ASSERT_GT(before, 100);
     s.OpenMenu(f, QvPageScreen::kWindowTitleX, "window_menu");
     for (int i = 0; i < 3; ++i) x.Key(XK_Down);
     x.Key(XK_Return);
-    EXPECT_TRUE(s.AwaitChange(unzoomed, view, view.Width() * view.Height() / 20)) << "the view did not change";
+    bool zoomed = false;
+    for (int waited = 0; waited <= 10000 && !zoomed; waited += 200) {
+      zoomed = QvPaperAround(x.Screen(), px, py).Width() >= before * 7 / 5;
+      if (!zoomed) QvXInput::Pause(200);
+    }
     s.Shot("zoomed");
+    EXPECT_TRUE(zoomed) << "the view was not zoomed in";
 
     // The first start's page belongs to a new story: Save As asks where to save it as a page of its own.
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
