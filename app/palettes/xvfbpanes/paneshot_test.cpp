@@ -1,7 +1,8 @@
 // A pane-container palette with three panes on a virtual X server, in each view mode: a pane is folded,
 // a caption dragged below the last pane and a tab chosen with the injector, each mode captured from the
 // screen; then the pen's general pane in a palette, whose size button opens the brush control popup by
-// an injected click, and the previews and the head button compared with the same things drawn alone. Runs in its own process, as the display is chosen before the first window.
+// an injected click, and the size preview and the head button compared with the same drawn alone. Runs
+// in its own process, as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
