@@ -20,6 +20,7 @@
 #include "app/palettes/brushcontrolview.h"
 #include "app/dialogs/headshapepanes.h"
 #include "app/dialogs/penpanes.h"
+#include "app/controls/basecontrol.h"
 #include "app/controls/brushshape.h"
 #include "app/controls/flatbutton.h"
 #include "app/tools/brushrender.h"
@@ -149,7 +150,7 @@ void fill(ShotPalette &palette, int mode) {
   palette.DestroyAllPanes();
   palette.SetViewMode(mode);
   palette.states.SetSize(0);
-  const char *titles[] = {"First", "Second", "Third"};
+  const char *titles[] = {"First", "Second", "Typing"};
   const char *kinds[] = {"PAN1", "PAN2", "PAN3"};
   for (int i = 0; i < 3; ++i) {
     auto *view = new ShotPane;
@@ -170,7 +171,7 @@ void fill(ShotPalette &palette, int mode) {
 // The tops the layout gives the shown panes, from the top of the client area down.
 void expectStacked(ShotPalette &palette, int mode) {
   CPaneContainer &c = palette.GetContainer();
-  int y = mode == 2 ? PANE_TAB_HEIGHT : 0;
+  int y = mode == 2 ? PaneTabStripHeight() : 0;
   for (int i = 0; i < c.GetPaneCount(); ++i) {
     const CPaneContainer::PANEINFO &p = c.GetPane(i);
     if (p.caption) {
@@ -253,6 +254,31 @@ TEST(PanesOnScreen, ThreeModesAndTheBrushControlPopup) {
   EXPECT_FALSE(IsWindowVisible(*c.GetPaneView(1)));
   expectStacked(palette, 2);
   EXPECT_TRUE(shoot(palette, GetDlgItem(*c.GetPaneView(2), 1201), "panes_mode2.png"));
+  // The chosen tab's title shows whole: as many text pixels on screen as in the title written alone.
+  {
+    const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+    const QRgb inkRgb = qRgb(GetRValue(ink), GetGValue(ink), GetBValue(ink));
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const POINT strip = onScreen(palette, tabs->GetRect().left, tabs->GetRect().top);
+    int onScreenInk = 0;
+    for (int y = strip.y + 2; y < strip.y + tabs->GetRect().Height() - 1; ++y)
+      for (int x = strip.x + third.left + 1; x < strip.x + third.textEdge; ++x) onScreenInk += shot.pixel(x, y) == inkRgb;
+    const QImage title = drawnAlone(*c.GetPaneView(2), [&](HDC dc, const RECT &r) {
+      UCGdi gdi(dc);
+      gdi.RectFill(r, GetSysColor(COLOR_BTNFACE));
+      HGDIOBJ old = SelectObject(dc, GetSharedUIFont(1));
+      SetTextColor(dc, ink);
+      SetBkMode(dc, TRANSPARENT);
+      TextOutA(dc, 2, 2, third.text, third.text.GetLength());
+      SelectObject(dc, old);
+      gdi.Detach();
+    });
+    int aloneInk = 0;
+    for (int y = 0; y < title.height(); ++y)
+      for (int x = 0; x < title.width(); ++x) aloneInk += title.pixel(x, y) == inkRgb;
+    EXPECT_GT(aloneInk, 0);
+    EXPECT_EQ(onScreenInk, aloneInk);
+  }
   palette.Destroy();
 
   // The pen's general pane, as the tool option palette holds it, with its size button.
