@@ -4,11 +4,27 @@
 #include <memory>
 #include <vector>
 
+#include "app/controls/basecontrol.h"
 #include "app/controls/captionctrl.h"
 #include "app/controls/tabctrl.h"
 #include "app/shell/ghostwindow.h"
 #include "app/windows/palettewindow.h"
 #include "common/pref/ucregkey.h"
+
+int PaneTabStripHeight() {
+  // The tabs write their text 5 pixels below the strip's top and keep its last row for the base line; a
+  // UI face taller than the one the strip was drawn for would lose the bottom of its letters.
+  int text = 0;
+  HDC screen = GetDC(nullptr);
+  for (int i = 0; i < 2; ++i) {
+    HGDIOBJ old = SelectObject(screen, GetSharedUIFont(i));
+    TEXTMETRICA m{};
+    if (GetTextMetricsA(screen, &m)) text = std::max<int>(text, m.tmHeight);
+    SelectObject(screen, old);
+  }
+  ReleaseDC(nullptr, screen);
+  return std::max(PANE_TAB_HEIGHT, text + 6);
+}
 
 CPaneContainer::~CPaneContainer() {
   ReleaseAll(true);
@@ -228,7 +244,7 @@ void CPaneContainer::Layout(UCTArray<PANEVIEWSTATE> *states) {
       if (!anyTitled) {
         anyTitled = true;
         stripTop = y;
-        y += PANE_TAB_HEIGHT;
+        y += PaneTabStripHeight();
       }
       if (m_tab && p.tabIndex == m_tab->GetCurSel() && !IsTabCollapsed())
         place(*p.view);
@@ -237,7 +253,7 @@ void CPaneContainer::Layout(UCTArray<PANEVIEWSTATE> *states) {
     }
     if (m_tab) {
       if (anyTitled) {
-        m_tab->SetRect(RECT{0, stripTop, width, stripTop + PANE_TAB_HEIGHT}, 1);
+        m_tab->SetRect(RECT{0, stripTop, width, stripTop + PaneTabStripHeight()}, 1);
         m_tab->SetCurSel(m_tab->GetCurSel(), 1);
         m_tab->Show(1, 0);
       } else {

@@ -17,6 +17,8 @@ class UCRegKey;
 
 inline constexpr int PANE_CAPTION_HEIGHT = 18;
 inline constexpr int PANE_TAB_HEIGHT = 18;
+// The tab strip's height: PANE_TAB_HEIGHT, or more when the UI font's text would not fit the tabs.
+int PaneTabStripHeight();
 inline constexpr int PANE_TAB_ID = 110;
 
 // What the host of a container answers for it; the palette and the popup hosts both are one.

@@ -103,11 +103,11 @@ TEST_F(PaneContainer, TheHostsClientAreaFollowsThePanesInEveryMode) {
       {0, {{"AAAA", "", kEmptyPane}}, 1},
       {1, {{"AAAA", "", kEmptyPane}}, 1},
       {1, {{"AAAA", "Titled", kEmptyPane}}, PANE_CAPTION_HEIGHT + 1},
-      {2, {{"AAAA", "Titled", kEmptyPane}}, PANE_TAB_HEIGHT + 1},
+      {2, {{"AAAA", "Titled", kEmptyPane}}, PaneTabStripHeight() + 1},
       {0, {{"AAAA", "A", kFilledPane}, {"BBBB", "B", kFilledPane}}, 2 * filled},
       {1, {{"AAAA", "A", kFilledPane}, {"BBBB", "", kFilledPane}}, PANE_CAPTION_HEIGHT + 2 * filled},
       // Only the selected tab's pane shows; untitled panes stack beside the strip.
-      {2, {{"AAAA", "A", kFilledPane}, {"BBBB", "B", kFilledPane}}, PANE_TAB_HEIGHT + filled},
+      {2, {{"AAAA", "A", kFilledPane}, {"BBBB", "B", kFilledPane}}, PaneTabStripHeight() + filled},
       {2, {{"AAAA", "", kFilledPane}, {"BBBB", "", kFilledPane}}, 2 * filled},
   };
   for (const Case &c : cases) {
@@ -152,13 +152,13 @@ TEST_F(PaneContainer, ShadedAndCollapsedPanesKeepTheirStrip) {
   Fill(2, {{"AAAA", "", kFilledPane}, {"BBBB", "B", kFilledPane}});
   container().GetTabCtrl()->SetArrowDirection(1, 0);
   palette.ApplyLayout();
-  EXPECT_EQ(clientOf(palette).cy, filled + PANE_TAB_HEIGHT);
+  EXPECT_EQ(clientOf(palette).cy, filled + PaneTabStripHeight());
   EXPECT_FALSE(IsWindowVisible(*container().GetPaneView(1)));
   EXPECT_EQ(container().GetTabCtrl()->GetRect().top, filled);
   // Clicking the selected tab again unfolds the strip.
   CONTROLNOTIFY again{container().GetTabCtrl(), PANE_TAB_ID, 3, 0};
   palette.OnControlNotify(container().GetTabCtrl(), 1, 3, &again);
-  EXPECT_EQ(clientOf(palette).cy, 2 * filled + PANE_TAB_HEIGHT);
+  EXPECT_EQ(clientOf(palette).cy, 2 * filled + PaneTabStripHeight());
 }
 
 TEST_F(PaneContainer, TheActiveTabIsChosenOnlyWhenItNamesATab) {

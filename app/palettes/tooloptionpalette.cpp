@@ -137,6 +137,13 @@ CToolOptionPalette::CToolOptionPalette() : CPaneContainerPalette(PALETTE_TOOLOPT
   }
 }
 
+SIZE CToolOptionPalette::GetPreferredSize() const {
+  // A fixed answer cut the panes off where the palette is placed, and their next layout grew it over its
+  // neighbours.
+  if (m_container.GetPaneCount() > 0) return CPaneContainerPalette::GetPreferredSize();
+  return SIZE{200, 240};
+}
+
 CToolOptionPalette::~CToolOptionPalette() {
   SaveSettings();
   delete m_variantList;

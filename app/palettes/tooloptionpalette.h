@@ -83,7 +83,8 @@ class CToolOptionPalette : public CPaneContainerPalette {
   CToolOptionPalette(const CToolOptionPalette &) = delete;
   CToolOptionPalette &operator=(const CToolOptionPalette &) = delete;
 
-  SIZE GetPreferredSize() const override { return SIZE{200, 240}; }
+  // Once there are panes, the size their layout gives.
+  SIZE GetPreferredSize() const override;
   void ResetControls() override;
   // The current tool keeps the active tab and the panes' order and fold states.
   int GetActiveTabIndex() override;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -397,6 +398,38 @@ int entryOfKind(CWPatternListPopup &popup, int kind) {
   for (int i = 0; i < popup.GetList().GetCount(); ++i)
     if (popup.GetList().GetItemInfo(i).kind == kind) return i;
   return -1;
+}
+
+TEST(ToolOptionPalette, ItIsPlacedAtTheSizeItsPanesTake) {
+  runIn(
+      [](OptionApp &app) {
+        CToolOptionPalette &palette = *app.palette;
+        app.Manager().SelectToolParam(app.realPen);
+        palette.RebuildPanes();
+        int widest = 0;
+        for (int i = 0; i < palette.GetContainer().GetPaneCount(); ++i)
+          if (HWND view = *palette.GetContainer().GetPaneView(i)) {
+            RECT r{};
+            GetWindowRect(view, &r);
+            widest = std::max<int>(widest, r.right - r.left);
+          }
+        ASSERT_NE(widest, 200) << "the panes must differ from the empty palette's size to show anything";
+        RECT client{};
+        GetClientRect(palette, &client);
+        EXPECT_EQ(client.right, widest);
+        const SIZE wanted = palette.GetPreferredSize();
+        EXPECT_EQ(wanted.cx, client.right);
+        EXPECT_EQ(wanted.cy, client.bottom);
+        // Placed to the left of a neighbour at x = 900, it ends there and cuts no pane off.
+        const RECT placed = app.PlacePaletteAt(&palette, 900, 40, 2, 0);
+        EXPECT_EQ(placed.right, 900);
+        GetClientRect(palette, &client);
+        EXPECT_EQ(client.right, widest);
+        RECT window{};
+        GetWindowRect(palette, &window);
+        EXPECT_EQ(window.right, 900);
+      },
+      false, false, true);
 }
 
 TEST(PatternLists, TheFixedListSetsTheHeadKindAndTellsOnlyOfAChange) {

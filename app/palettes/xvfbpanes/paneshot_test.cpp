@@ -1,7 +1,8 @@
 // A pane-container palette with three panes on a virtual X server, in each view mode: a pane is folded,
 // a caption dragged below the last pane and a tab chosen with the injector, each mode captured from the
 // screen; then the pen's general pane in a palette, whose size button opens the brush control popup by
-// an injected click. Runs in its own process, as the display is chosen before the first window.
+// an injected click, and the size preview and the head button compared with the same drawn alone. Runs
+// in its own process, as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -18,8 +19,16 @@
 #include "app/palettes/brushcontrolpalette.h"
 #include "app/palettes/brushcontrolview.h"
 #include "app/dialogs/headshapepanes.h"
-#include "common/vmem/ucvirtualmemory.h"
 #include "app/dialogs/penpanes.h"
+#include "app/controls/basecontrol.h"
+#include "app/controls/brushshape.h"
+#include "app/controls/flatbutton.h"
+#include "app/tools/brushrender.h"
+#include "common/brush/ucpattern.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "common/window/ucgdi.h"
+#include "core/render/qvbitmap.h"
 #include "app/tools/pentool.h"
 #include "app/tools/tooltable.h"
 #include "app/windows/palettewindow.h"
@@ -76,6 +85,56 @@ bool shoot(HWND window, HWND inside, const char *file) {
   return seen;
 }
 
+// What a window's client area draws when drawn alone into a 32-bit bitmap of its size.
+template <class Draw>
+QImage drawnAlone(HWND window, Draw draw) {
+  RECT r;
+  GetClientRect(window, &r);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = r.right;
+  bi.bmiHeader.biHeight = -r.bottom;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void *bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  draw(dc, r);
+  GdiFlush();
+  QImage image(r.right, r.bottom, QImage::Format_RGB32);
+  for (int y = 0; y < r.bottom; ++y)
+    for (int x = 0; x < r.right; ++x)
+      image.setPixel(x, y, 0xFF000000u | (static_cast<const uint32_t *>(bits)[y * r.right + x] & 0xFFFFFFu));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+  return image;
+}
+
+int differingPixels(const QImage &a, const QImage &b) {
+  if (a.size() != b.size()) return a.width() * a.height() + 1;
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) n += (a.pixel(x, y) & 0xFFFFFFu) != (b.pixel(x, y) & 0xFFFFFFu);
+  return n;
+}
+
+// Pumps until the screen shows the window's client area as expected; answers the pixels that still differ.
+int screenDiffers(HWND window, const QImage &expected) {
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  int differing = 0;
+  QvPumpUntil(
+      [&] {
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        differing = differingPixels(shot.copy(origin.x, origin.y, expected.width(), expected.height()), expected);
+        return differing == 0;
+      },
+      3000);
+  return differing;
+}
+
 // A press and its release, the release taken in by the press loop or dispatched after it.
 void click(POINT at) {
   winInjectMouseMove(at);
@@ -91,7 +150,7 @@ void fill(ShotPalette &palette, int mode) {
   palette.DestroyAllPanes();
   palette.SetViewMode(mode);
   palette.states.SetSize(0);
-  const char *titles[] = {"First", "Second", "Third"};
+  const char *titles[] = {"First", "Second", "Typing"};
   const char *kinds[] = {"PAN1", "PAN2", "PAN3"};
   for (int i = 0; i < 3; ++i) {
     auto *view = new ShotPane;
@@ -112,7 +171,7 @@ void fill(ShotPalette &palette, int mode) {
 // The tops the layout gives the shown panes, from the top of the client area down.
 void expectStacked(ShotPalette &palette, int mode) {
   CPaneContainer &c = palette.GetContainer();
-  int y = mode == 2 ? PANE_TAB_HEIGHT : 0;
+  int y = mode == 2 ? PaneTabStripHeight() : 0;
   for (int i = 0; i < c.GetPaneCount(); ++i) {
     const CPaneContainer::PANEINFO &p = c.GetPane(i);
     if (p.caption) {
@@ -195,6 +254,31 @@ TEST(PanesOnScreen, ThreeModesAndTheBrushControlPopup) {
   EXPECT_FALSE(IsWindowVisible(*c.GetPaneView(1)));
   expectStacked(palette, 2);
   EXPECT_TRUE(shoot(palette, GetDlgItem(*c.GetPaneView(2), 1201), "panes_mode2.png"));
+  // The chosen tab's title shows whole: as many text pixels on screen as in the title written alone.
+  {
+    const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+    const QRgb inkRgb = qRgb(GetRValue(ink), GetGValue(ink), GetBValue(ink));
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const POINT strip = onScreen(palette, tabs->GetRect().left, tabs->GetRect().top);
+    int onScreenInk = 0;
+    for (int y = strip.y + 2; y < strip.y + tabs->GetRect().Height() - 1; ++y)
+      for (int x = strip.x + third.left + 1; x < strip.x + third.textEdge; ++x) onScreenInk += shot.pixel(x, y) == inkRgb;
+    const QImage title = drawnAlone(*c.GetPaneView(2), [&](HDC dc, const RECT &r) {
+      UCGdi gdi(dc);
+      gdi.RectFill(r, GetSysColor(COLOR_BTNFACE));
+      HGDIOBJ old = SelectObject(dc, GetSharedUIFont(1));
+      SetTextColor(dc, ink);
+      SetBkMode(dc, TRANSPARENT);
+      TextOutA(dc, 2, 2, third.text, third.text.GetLength());
+      SelectObject(dc, old);
+      gdi.Detach();
+    });
+    int aloneInk = 0;
+    for (int y = 0; y < title.height(); ++y)
+      for (int x = 0; x < title.width(); ++x) aloneInk += title.pixel(x, y) == inkRgb;
+    EXPECT_GT(aloneInk, 0);
+    EXPECT_EQ(onScreenInk, aloneInk);
+  }
   palette.Destroy();
 
   // The pen's general pane, as the tool option palette holds it, with its size button.
@@ -247,6 +331,29 @@ TEST(PanesOnScreen, ThreeModesAndTheBrushControlPopup) {
   click(onScreen(previewHost, 26 + 10, 26));
   EXPECT_NEAR(pen.m_general.m_size.GetAsPixelD(600.0), 20.0, 0.25);
   EXPECT_TRUE(shoot(options, previewHost, "pen_general.png"));
+  // On screen the preview is the dab drawn alone at the size it shows, on paper, framed.
+  CBrushShapeCtrl *dab = general->GetPreview();
+  ASSERT_NE(dab, nullptr);
+  ASSERT_TRUE(dab->IsDabShown());
+  EXPECT_NEAR(dab->GetLastDiameter(), 20.0, 0.5);
+  const QImage alone = drawnAlone(previewHost, [&](HDC dc, const RECT &r) {
+    UCGdi gdi(dc);
+    gdi.RectFill(r, RGB(255, 255, 255));
+    UCCirclePattern circle;
+    double angle = 90.0 - dab->GetDirection();
+    if (angle < 0) angle += 360.0;
+    circle.SetParameter(static_cast<float>(dab->GetFlatness()), 1.0f, static_cast<float>(angle * 0.017453292519943295));
+    circle.OverSampling(dab->GetAntiAlias());
+    UCVOffscreen *image = UCVOffscreen::CreateOffscreen(24);
+    image->Create(ucGetVirtualMemory(), r.right, r.bottom, 150.0);
+    ASSERT_TRUE(PlotHeadDab(image, &circle, r.right / 2.0, r.bottom / 2.0, static_cast<float>(dab->GetLastDiameter()),
+                            dab->GetOpacity(), dab->GetHardness()));
+    QVBitmap::DrawOffscreenToGDI(&gdi, 0, 0, r.right, r.bottom, image, 0, 0, r.right, r.bottom, 0);
+    delete image;
+    gdi.FrameRect(0, 0, r.right, r.bottom, 1, GetSysColor(COLOR_3DDKSHADOW));
+    gdi.Detach();
+  });
+  EXPECT_EQ(screenDiffers(previewHost, alone), 0);
   options.Destroy();
 
   // The head pane: a drag straight up in its preview turns the head to 0 degrees, to the left 270.
@@ -271,6 +378,11 @@ TEST(PanesOnScreen, ThreeModesAndTheBrushControlPopup) {
   click(onScreen(headHost, 26 - 15, 26));
   EXPECT_NEAR(pen.m_shape.m_orientation, 270.0, 0.05);
   EXPECT_TRUE(shoot(shapes, headHost, "pen_shape.png"));
+  // The head button below the preview shows on screen what it draws alone: its frame and the head's name.
+  UCWFlatButton &headButton = head->GetHeadButton();
+  ASSERT_TRUE(IsWindowVisible(headButton));
+  const QImage button = drawnAlone(headButton, [&](HDC dc, const RECT &r) { headButton.Paint(dc, &r, 0, 0, 0); });
+  EXPECT_EQ(screenDiffers(headButton, button), 0);
   shapes.Destroy();
 }
 
