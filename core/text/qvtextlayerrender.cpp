@@ -1,5 +1,6 @@
 // Compositing a text layer's 1-bit text and edge bitmaps into tiled images and thumbnails.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <memory>
@@ -33,16 +34,23 @@ const QVOutputDetails *outputDetails(uint32_t flags) {
   return main->m_writeSettings ? &main->m_writeSettings->m_details : nullptr;
 }
 
+// Without a population count instruction in the target, a table beats the library's call.
+constexpr auto kBitsSet = [] {
+  std::array<unsigned char, 256> t{};
+  for (unsigned i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(std::popcount(i));
+  return t;
+}();
+
 // One row of a locked 1-bit bitmap, 0 bits ink; ink pixels counted over [x0, x1), a byte at a time.
 int inkCount(const BYTE *row, int x0, int x1) {
   if (x0 >= x1) return 0;
   const int b0 = x0 >> 3, b1 = (x1 - 1) >> 3;
   // A byte's first pixel is its high bit.
   const unsigned head = 0xFFu >> (x0 & 7), tail = (0xFFu << (7 - ((x1 - 1) & 7))) & 0xFFu;
-  const auto ink = [&](int b, unsigned mask) { return std::popcount(~static_cast<unsigned>(row[b]) & mask); };
+  const auto ink = [&](int b, unsigned mask) { return kBitsSet[~static_cast<unsigned>(row[b]) & mask]; };
   if (b0 == b1) return ink(b0, head & tail);
   int n = ink(b0, head) + ink(b1, tail);
-  for (int b = b0 + 1; b < b1; ++b) n += 8 - std::popcount(static_cast<unsigned>(row[b]));
+  for (int b = b0 + 1; b < b1; ++b) n += 8 - kBitsSet[row[b]];
   return n;
 }
 
@@ -57,18 +65,24 @@ int keptAlphaBlend(int stored, int alpha, int target, int t, bool full) {
 
 class BitmapLock {
  public:
+  // The base and row length are taken once: each query asks the window system for the bitmap.
   explicit BitmapLock(const UCBitmap &b) : m_b(const_cast<UCBitmap &>(b)) {
-    if (m_b.IsValid()) m_b.Lock();
+    if (!m_b.IsValid()) return;
+    m_b.Lock();
+    m_base = m_b.GetBaseAddress();
+    m_rowBytes = static_cast<size_t>(m_b.GetRowBytes());
   }
   ~BitmapLock() {
     if (m_b.IsValid()) m_b.Unlock();
   }
   BitmapLock(const BitmapLock &) = delete;
   BitmapLock &operator=(const BitmapLock &) = delete;
-  const BYTE *Row(int y) const { return m_b.GetBaseAddress() + static_cast<size_t>(y) * m_b.GetRowBytes(); }
+  const BYTE *Row(int y) const { return m_base + static_cast<size_t>(y) * m_rowBytes; }
 
  private:
   UCBitmap &m_b;
+  const BYTE *m_base = nullptr;
+  size_t m_rowBytes = 0;
 };
 
 UCRect polygonBox(const UCPoint *polygon, int count) {
