@@ -72,7 +72,7 @@ int QVText::DrawGDI(UCGdi *gdi, int dx, int dy) {
   std::vector<char> inRun(static_cast<size_t>(n), 0);
   for (int i = 0; i < n; ++i) {
     QVTextWord *w = GetWord(i);
-    if (w->GetText().IsEmpty()) {
+    if (w->GetText().IsEmpty() || w->IsReturnCode()) {
       if (w->IsReturnCode()) {
         for (int k = i - 1; k >= 0; --k) {
           if (GetWord(k)->IsReturnCode()) continue;
@@ -106,7 +106,7 @@ int QVText::DrawGDI(UCGdi *gdi, int dx, int dy) {
     SIZE s{0, 0};
     int x = 0, y = 0;
     MeasureWord(gdi, w, horizontal, turned, s, x, y, 1);
-    if (!w->IsReturnCode()) w->Draw(gdi, d.left + x + dx, d.top + y + dy);
+    w->Draw(gdi, d.left + x + dx, d.top + y + dy);
     const bool pushed = vertical ? ((turned && CheckVerticalWord(w->GetText().GetStr())) ? turned : horizontal) != nullptr
                                  : horizontal != nullptr;
     if (pushed) gdi->PopFont();
@@ -185,15 +185,6 @@ int QVText::DrawGDI(UCGdi *gdi, int dx, int dy) {
         }
         part->SetDrawedRect(r);
       }
-    }
-    // A break drawn as a glyph keeps a third of it; one without text already has its one pixel.
-    if (w->IsReturnCode() && !w->GetText().IsEmpty()) {
-      UCRect r = w->GetDrawedRect();
-      if (vertical)
-        r.bottom = r.top + r.Height() / 3;
-      else
-        r.right = r.left + r.Width() / 3;
-      w->SetDrawedRect(r);
     }
     gathered = false;
     lineFirst = i + 1;

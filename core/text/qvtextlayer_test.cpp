@@ -257,19 +257,24 @@ TEST(QVTextLayer, CopyTakesTextAndDropsThePastedMark) {
 
 TEST(QVTextLayerFile, RoundTripInBothByteOrders) {
   for (uint32_t order : {4u, 8u}) {
-    TextPage t;
-    QVTextLayer &l = t.Set(u"ab\r\ncd", QVTEXT_VERTICAL);
-    l.SetTextAttribute(6);
-    l.SetOffset(UCPoint(120, 80));
-    const auto back = ReadBack(Written(l, order), t.page, order);
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->GetText(), l.GetText());
-    EXPECT_EQ(back->GetTextAttribute(), 6u);
-    EXPECT_EQ(back->GetOffset(), UCPoint(120, 80));
-    // Read breaks carry their text, so the bitmap is the read text's: the same after a second trip.
-    EXPECT_FALSE(back->GetTextRect().IsRectEmpty());
-    const auto again = ReadBack(Written(*back, order), t.page, order);
-    EXPECT_EQ(Picture(again->GetTextBitmap()), Picture(back->GetTextBitmap()));
+    for (uint32_t style : {uint32_t(QVTEXT_VERTICAL), 0u}) {
+      SCOPED_TRACE(style ? "vertical" : "horizontal");
+      TextPage t;
+      QVTextLayer &l = t.Set(u"ab\r\ncd", style);
+      l.SetTextAttribute(6);
+      l.SetOffset(UCPoint(120, 80));
+      const auto back = ReadBack(Written(l, order), t.page, order);
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->GetText(), l.GetText());
+      EXPECT_EQ(back->GetTextAttribute(), 6u);
+      EXPECT_EQ(back->GetOffset(), UCPoint(120, 80));
+      // Read breaks carry a glyph of their own; the box and the ink stay those of the text as made.
+      EXPECT_FALSE(back->GetTextRect().IsRectEmpty());
+      EXPECT_TRUE(back->GetTextRect() == l.GetTextRect());
+      EXPECT_TRUE(Picture(back->GetTextBitmap()) == Picture(l.GetTextBitmap()));
+      const auto again = ReadBack(Written(*back, order), t.page, order);
+      EXPECT_TRUE(again->GetTextRect() == l.GetTextRect());
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 // Compositing a text layer's 1-bit text and edge bitmaps into tiled images and thumbnails.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <memory>
 
@@ -32,10 +34,23 @@ const QVOutputDetails *outputDetails(uint32_t flags) {
   return main->m_writeSettings ? &main->m_writeSettings->m_details : nullptr;
 }
 
-// One row of a locked 1-bit bitmap, 0 bits ink; ink pixels counted over [x0, x1).
+// Without a population count instruction in the target, a table beats the library's call.
+constexpr auto kBitsSet = [] {
+  std::array<unsigned char, 256> t{};
+  for (unsigned i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(std::popcount(i));
+  return t;
+}();
+
+// One row of a locked 1-bit bitmap, 0 bits ink; ink pixels counted over [x0, x1), a byte at a time.
 int inkCount(const BYTE *row, int x0, int x1) {
-  int n = 0;
-  for (int x = x0; x < x1; ++x) n += !((row[x >> 3] >> (7 - (x & 7))) & 1);
+  if (x0 >= x1) return 0;
+  const int b0 = x0 >> 3, b1 = (x1 - 1) >> 3;
+  // A byte's first pixel is its high bit.
+  const unsigned head = 0xFFu >> (x0 & 7), tail = (0xFFu << (7 - ((x1 - 1) & 7))) & 0xFFu;
+  const auto ink = [&](int b, unsigned mask) { return kBitsSet[~static_cast<unsigned>(row[b]) & mask]; };
+  if (b0 == b1) return ink(b0, head & tail);
+  int n = ink(b0, head) + ink(b1, tail);
+  for (int b = b0 + 1; b < b1; ++b) n += 8 - kBitsSet[row[b]];
   return n;
 }
 
@@ -50,18 +65,24 @@ int keptAlphaBlend(int stored, int alpha, int target, int t, bool full) {
 
 class BitmapLock {
  public:
+  // The base and row length are taken once: each query asks the window system for the bitmap.
   explicit BitmapLock(const UCBitmap &b) : m_b(const_cast<UCBitmap &>(b)) {
-    if (m_b.IsValid()) m_b.Lock();
+    if (!m_b.IsValid()) return;
+    m_b.Lock();
+    m_base = m_b.GetBaseAddress();
+    m_rowBytes = static_cast<size_t>(m_b.GetRowBytes());
   }
   ~BitmapLock() {
     if (m_b.IsValid()) m_b.Unlock();
   }
   BitmapLock(const BitmapLock &) = delete;
   BitmapLock &operator=(const BitmapLock &) = delete;
-  const BYTE *Row(int y) const { return m_b.GetBaseAddress() + static_cast<size_t>(y) * m_b.GetRowBytes(); }
+  const BYTE *Row(int y) const { return m_base + static_cast<size_t>(y) * m_rowBytes; }
 
  private:
   UCBitmap &m_b;
+  const BYTE *m_base = nullptr;
+  size_t m_rowBytes = 0;
 };
 
 UCRect polygonBox(const UCPoint *polygon, int count) {
@@ -220,9 +241,15 @@ void QVTextLayer::RenderWith(UCVOffscreen *image, const _RENDERLAYERINFO &record
   const int w = m_bitmap.GetWidth(), h = m_bitmap.GetHeight();
   const bool edge = m_edgeBitmap.IsValid();
 
+  const int bits = image->GetBitCount();
+  const int pixelBytes = bits == 16 || bits == 24 || bits == 32 ? bits / 8 : 0;
+
   BitmapLock text(m_bitmap), outline(m_edgeBitmap);
   UCVOffscreenAutoLock lock(image, target.left, target.top, 1);
   for (int y = target.top; y < target.bottom; ++y) {
+    // The target's pixels of the current block row: [spanX, spanEnd) from span.
+    unsigned char *span = nullptr;
+    int spanX = 0, spanEnd = 0;
     const int sy0 = std::max(0, static_cast<int>(s * y) - ly - tr.top), sy1 = std::min(h, static_cast<int>(s * y) - ly - tr.top + box);
     if (sy0 >= sy1) continue;
     const BYTE *textRow = nullptr, *edgeRow = nullptr;
@@ -255,18 +282,30 @@ void QVTextLayer::RenderWith(UCVOffscreen *image, const _RENDERLAYERINFO &record
       const int e = 255 * inkEdge / sampled;
       if (invert) c = 255 - c;
       if (c <= 0 && e <= 0) continue;
-      image->MoveCursor(x, y);
+      int coverage = c;
+      uint32_t colour = textColour;
       if (mixed && c > 0 && e > 0) {
-        uint32_t blend = 0xFF000000u;
+        colour = 0xFF000000u;
         for (int i = 0; i < 3; ++i) {
           const int shift = 16 - 8 * i, tc = channel(textColour, i), ec = channel(edgeColour, i);
-          blend |= static_cast<uint32_t>((ec + c * (tc - ec) / 255) & 0xFF) << shift;
+          colour |= static_cast<uint32_t>((ec + c * (tc - ec) / 255) & 0xFF) << shift;
         }
-        SetImagePixel(image, 255, t, blend, 0);
-      } else if (c > 0) {
-        SetImagePixel(image, c, t, textColour, 0);
+        coverage = 255;
+      } else if (c <= 0) {
+        coverage = e;
+        colour = edgeColour;
+      }
+      if (pixelBytes && (x < spanX || x >= spanEnd)) {
+        int count = 0;
+        span = image->GetSpan(x, y, count);
+        spanX = x;
+        spanEnd = span ? x + count : x;
+      }
+      if (pixelBytes && span) {
+        SetImagePixel(span + static_cast<size_t>(x - spanX) * pixelBytes, bits, coverage, t, colour, 0);
       } else {
-        SetImagePixel(image, e, t, edgeColour, 0);
+        image->MoveCursor(x, y);
+        SetImagePixel(image, coverage, t, colour, 0);
       }
     }
   }

@@ -328,12 +328,14 @@ int QVText::SpecialWordSize(UCGdi *gdi, int first, int count, SIZE &size) const 
 void QVText::MeasureWord(UCGdi *gdi, const QVTextWord *w, HFONT horizontal, HFONT vertical, SIZE &size, int &x,
                          int &y, int forDrawing) const {
   const int isReturn = w->IsReturnCode();
+  // A read break carries a placeholder glyph; measured, it would change the text's size on reopening.
+  const UCWideString text = isReturn ? UCWideString() : w->GetText();
   x = y = 0;
   if (IsVertical()) {
-    const bool turned = vertical && CheckVerticalWord(w->GetText().GetStr());
+    const bool turned = vertical && CheckVerticalWord(text.GetStr());
     HFONT font = turned ? vertical : horizontal;
     if (font) gdi->PushFont(font);
-    size = measure(gdi, w->GetText());
+    size = measure(gdi, text);
     if (turned && turnsExtent(gdi)) std::swap(size.cx, size.cy);
     if (forDrawing) {
       const int descent = descentOf(gdi);
@@ -345,13 +347,13 @@ void QVText::MeasureWord(UCGdi *gdi, const QVTextWord *w, HFONT horizontal, HFON
         y = size.cy - descent;
       }
     }
-    WordSizeCalc(gdi, w->GetText().GetStr(), size, x, y, 1, isReturn);
+    WordSizeCalc(gdi, text.GetStr(), size, x, y, 1, isReturn);
     // Drawing leaves the font selected for the word's own output.
     if (font && !forDrawing) gdi->PopFont();
   } else {
     if (horizontal) gdi->PushFont(horizontal);
-    size = measure(gdi, w->GetText());
-    WordSizeCalc(gdi, w->GetText().GetStr(), size, x, y, 0, isReturn);
+    size = measure(gdi, text);
+    WordSizeCalc(gdi, text.GetStr(), size, x, y, 0, isReturn);
     if (horizontal && !forDrawing) gdi->PopFont();
   }
 }
