@@ -102,6 +102,7 @@ void QVToneLayer::SetTone(const QVTone &tone) {
   m_tone = tone;
   AttachGrayImage();
   m_tone.ReadImageInfo(1, nullptr);
+  m_tone.HoldImages();
   DisposeWorkData();
 }
 
@@ -150,6 +151,7 @@ void QVToneLayer::SetToneSettings(const QVLayerToneSettings &tone) {
 void QVToneLayer::AssignTone(const QVLayer &other) {
   if (const auto *tone = dynamic_cast<const QVToneLayer *>(&other)) {
     m_tone = tone->m_tone;
+    m_tone.HoldImages();
     AttachGrayImage();
     DisposeWorkData();
   } else {
@@ -455,6 +457,7 @@ QVLayer *QVToneLayer::CopyLayer(int copyImage, QVPageDocument *page, uint32_t wh
   auto *copy = dynamic_cast<QVToneLayer *>(made.get());
   if (!copy) return made.release();
   copy->m_tone = m_tone;
+  copy->m_tone.HoldImages();
   copy->AttachGrayImage();
   copy->m_toneOffset = m_toneOffset;
   copy->m_anglePoint = m_anglePoint;
@@ -532,7 +535,11 @@ void QVToneLayer::ReadSelf(UCArchive &ar) {
     ar.EndSection();
   });
   QVTone tone;
+  tone.SetUseToneLayer(1);
   tone.Serialize(ar);
+  // Positions into a memory archive mean nothing once it is gone.
+  const bool ownFile = dynamic_cast<UCArchiveFile *>(&ar) != nullptr;
+  if (!ownFile) tone.ReadImagesFrom(ar);
   m_toneOffset = offset;
   m_anglePoint = angle;
   m_movedAnglePoint = moved;
@@ -544,7 +551,7 @@ void QVToneLayer::ReadSelf(UCArchive &ar) {
   m_tone.SetUseToneLayer(1);
   AttachGrayImage();
   UCFilePath path;
-  if (GetDocumentFilePath(path)) m_tone.SetDocumentFilePath(path);
+  if (ownFile && GetDocumentFilePath(path)) m_tone.SetDocumentFilePath(path);
   for (QVToneWorkData &w : m_work) w.SetRebuild(1);
   UCVOffscreen *image = GetOffscreenImage();
   if (!GetNoReadImage() && image && image->IsLoadImage()) m_tone.ReadImageInfo(1, nullptr);
