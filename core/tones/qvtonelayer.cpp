@@ -935,13 +935,19 @@ void QVToneLayer::RenderThumbnail(UCVOffscreen *thumbnail, int kind) {
   thumbnail->RectFill(UCRect(0, 0, thumbnail->GetWidth(), thumbnail->GetHeight()), 0, 0xFFFFFFFFu);
   UCVOffscreen *image = GetOffscreenImage();
   const bool loaded = image && image->IsLoadImage();
-  if (!loaded) {
-    if (GetLowOffscreen().GetCount() > 0) QVBitmapLayer::RenderThumbnail(thumbnail, kind);
+  const int type = m_tone.GetToneType();
+  if (kind != 1) {
+    // Image and pattern tones would load their images for a palette picture; the mask's small images do.
+    if (!loaded && type >= QVTone::TONE_IMAGE && type <= QVTone::TONE_MOSAIC) {
+      if (GetLowOffscreen().GetCount() > 0) QVBitmapLayer::RenderThumbnail(thumbnail, kind);
+      return;
+    }
+    if (type == QVTone::TONE_MOSAIC && !m_tone.GetOffImage()) return;
+    m_tone.RenderThumbnail(thumbnail, nullptr);
     return;
   }
-  if (kind != 1) {
-    // The tone's own look waits for the tone's thumbnail drawing; until then the mask shows.
-    QVBitmapLayer::RenderThumbnail(thumbnail, kind);
+  if (!loaded) {
+    if (GetLowOffscreen().GetCount() > 0) QVBitmapLayer::RenderThumbnail(thumbnail, kind);
     return;
   }
   tagRECT e{};

@@ -333,6 +333,37 @@ TEST(ToneLayer, PatternImagesOutliveTheFileTheyWereReadFrom) {
   std::remove(other.c_str());
 }
 
+std::vector<uint32_t> Pixels32(UCVOffscreen *image) {
+  std::vector<uint32_t> out;
+  UCVOffscreenAutoLock lock(image, 0);
+  for (int y = 0; y < image->GetHeight(); ++y)
+    for (int x = 0; x < image->GetWidth(); ++x) {
+      image->MoveCursor(x, y);
+      const unsigned char *p = image->GetCurrentAddress();
+      out.push_back(p ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 : 0);
+    }
+  return out;
+}
+
+// The palette picture shows the tone itself, also where the mask is empty; kind 1 the layer as placed.
+TEST(ToneLayer, PaletteThumbnailShowsTheTone) {
+  TonePage p(UCRect(0, 0, 20, 20));
+  QVTestImage own = qvTestImage(32, 48, 48, 72), expected = qvTestImage(32, 48, 48, 72);
+  expected->RectFill(UCRect(0, 0, 48, 48), 0, 0xFFFFFFFFu);
+  QVTone tone = p->GetTone();
+  tone.RenderThumbnail(expected.get(), nullptr);
+  p->RenderThumbnail(own.get(), 0);
+  const std::vector<uint32_t> drawn = Pixels32(own.get());
+  EXPECT_EQ(drawn, Pixels32(expected.get()));
+  // Ink in the corner the mask leaves empty.
+  int inked = 0;
+  for (int y = 36; y < 48; ++y)
+    for (int x = 36; x < 48; ++x) inked += drawn[size_t(y * 48 + x)] != 0xFFFFFFu;
+  EXPECT_GT(inked, 0);
+  p->RenderThumbnail(own.get(), 1);
+  EXPECT_NE(Pixels32(own.get()), drawn);
+}
+
 TEST(ToneLayer, ConvertRefusesDamagedOlderData) {
   struct Case {
     int32_t w, h, n, m;
