@@ -117,7 +117,14 @@ void QVToneLayer::SetToneAndMask(const QVTone &tone, int fill, const UCRect *rec
 }
 
 void QVToneLayer::SetMask(QVLayer *layer) {
-  if (layer) AttachOffscreenImage(layer->GetOffscreenImage());
+  if (layer && layer->GetOffscreenImage() != GetOffscreenImage()) {
+    // The other layer keeps owning its image; ours goes unless it was borrowed too.
+    UCVOffscreen *own = GetOffscreenImage();
+    const int borrowed = IsImageShared();
+    AttachOffscreenImage(layer->GetOffscreenImage());
+    SetImageShared(1);
+    if (own && !borrowed) UCVOffscreen::DeleteOffscreen(own);
+  }
   AttachGrayImage();
 }
 

@@ -364,6 +364,18 @@ TEST(ToneLayer, PaletteThumbnailShowsTheTone) {
   EXPECT_NE(Pixels32(own.get()), drawn);
 }
 
+// A borrowed mask draws like its owner's and is freed once, by its owner.
+TEST(ToneLayer, SetMaskBorrowsTheOtherLayersImage) {
+  auto owner = std::make_unique<TonePage>(UCRect(30, 20, 90, 70));
+  {
+    TonePage borrower(UCRect(0, 0, 10, 10));
+    borrower->SetMask(owner->layer.get());
+    EXPECT_EQ(borrower->GetOffscreenImage(), (*owner)->GetOffscreenImage());
+    EXPECT_EQ(Drawn(*borrower, 600, 200, 160), Drawn(**owner, 600, 200, 160));
+  }
+  EXPECT_GT(Ink(Drawn(**owner, 600, 200, 160), 200, UCRect(30, 20, 90, 70)), 0.2);
+}
+
 TEST(ToneLayer, ConvertRefusesDamagedOlderData) {
   struct Case {
     int32_t w, h, n, m;
