@@ -12,6 +12,7 @@ namespace {
 std::unique_ptr<CDoItemToneLayer::_TONESTATE> TakeTone(const QVToneLayer *layer) {
   auto s = std::make_unique<CDoItemToneLayer::_TONESTATE>();
   s->tone = layer->GetTone();
+  s->tone.HoldImages();
   s->name = layer->GetName();
   s->toneOffset = layer->GetToneOffset();
   s->anglePoint = layer->GetToneAnglePoint();
@@ -67,8 +68,19 @@ void CDoItemToneLayer::ReleaseData() {
 
 // ---- tone exchange
 
+namespace {
+
+// A kept tone holds its images: the layer's file may be rewritten before the step is taken back.
+std::unique_ptr<QVTone> HeldTone(const QVTone &tone) {
+  auto held = std::make_unique<QVTone>(tone);
+  held->HoldImages();
+  return held;
+}
+
+}  // namespace
+
 CDoItemSwapTone::CDoItemSwapTone(CPageDocHandler *owner, QVToneLayer *layer)
-    : CDoItem(owner), m_tone(layer), m_before(std::make_unique<QVTone>(layer->GetTone())) {
+    : CDoItem(owner), m_tone(layer), m_before(HeldTone(layer->GetTone())) {
   SetNameById(5252);
 }
 
@@ -83,7 +95,7 @@ void CDoItemSwapTone::Apply(UNDO_REPORT &report, const QVTone &tone) {
 
 void CDoItemSwapTone::Undo(UNDO_REPORT &report) {
   if (!m_before) return;
-  if (!m_after) m_after = std::make_unique<QVTone>(m_tone->GetTone());
+  if (!m_after) m_after = HeldTone(m_tone->GetTone());
   Apply(report, *m_before);
   m_tone->PopModify();
 }

@@ -951,9 +951,23 @@ void QVBitmapLayer::CreateMipmap() {
       }
       _RENDERLAYERINFO info;
       info.origin = GetOffset();
+      // Only where the image holds blocks: a damaged header may claim a vast, empty image.
+      const int64_t below = static_cast<int64_t>(std::floor(s / low)), above = static_cast<int64_t>(std::ceil(s / low));
+      const int64_t side = UCVOffscreen::kBlockSize;
+      auto holdsBlocks = [&](const UCRect &b) {
+        const int c0 = static_cast<int>(std::max<int64_t>(0, b.left * below / side - 1));
+        const int r0 = static_cast<int>(std::max<int64_t>(0, b.top * below / side - 1));
+        const int c1 = static_cast<int>(std::min<int64_t>(image->GetWidth() / side + 1, b.right * above / side + 1));
+        const int r1 = static_cast<int>(std::min<int64_t>(image->GetHeight() / side + 1, b.bottom * above / side + 1));
+        for (int r = r0; r <= r1; ++r)
+          for (int c = c0; c <= c1; ++c)
+            if (image->IsCreatedBlockByIndex(c, r)) return true;
+        return false;
+      };
       UCBlockGetter blocks(drawn, drawn->GetRect(), 1);
       UCRect block;
       while (blocks.GetNextBlock(block)) {
+        if (!holdsBlocks(block)) continue;
         info.targetRect = block;
         QVBitmapLayer::Render(drawn, nullptr, info);
       }

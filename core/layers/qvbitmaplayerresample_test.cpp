@@ -219,6 +219,21 @@ TEST(RasterResample, ReducedCopyIsDrawnThroughTheLayerRoad) {
   }
 }
 
+// The copy is drawn only where the image holds blocks, and every block that holds ink is found.
+TEST(RasterResample, ReducedCopySkipsOnlyEmptyBlocks) {
+  Fixture f(8, 2400, 2000);
+  const double low = f.page.GetPageInfo()->GetLowestResolution();
+  ASSERT_LT(low, 600);
+  const int k = static_cast<int>(600 / low);
+  for (const UCPoint &p : {UCPoint(2390, 1990), UCPoint(1300, 700), UCPoint(3, 1500)}) f.Ink(p.x, p.y, 255);
+  f.layer.CreateMipmap();
+  ASSERT_EQ(1, f.layer.GetLowOffscreen().GetCount());
+  UCVOffscreen *level = f.layer.GetLowOffscreen().GetLowOffscrImage(0);
+  for (const UCPoint &p : {UCPoint(2390, 1990), UCPoint(1300, 700), UCPoint(3, 1500)})
+    EXPECT_NE(0u, Raw(level, p.x / k, p.y / k)) << p.x << "," << p.y;
+  EXPECT_FALSE(level->GetBlockExist(0));
+}
+
 }  // namespace
 
 }  // namespace qvbitmaplayerresample_test

@@ -470,6 +470,7 @@ class QVLayer : public QVDocument {
   QVLayer *GetRenderMask() const { return m_renderMask; }
   void AttachOffscreenImage(UCVOffscreen *image) { m_image = image; }
   void SetImageShared(int shared) { m_imageShared = shared; }
+  int IsImageShared() const { return m_imageShared; }
   QVLayerOffscreen &GetLowOffscreen() { return m_mipLevels; }
   // The five words of the derived kinds that layer list entries carry.
   const uint32_t *GetKindWords() const { return m_kindWords; }

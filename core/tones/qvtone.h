@@ -210,6 +210,11 @@ class QVTone : public UCDocument {
   int ReadPatternImage(IUCAbort *abort);
   int ReadPatternMask(IUCAbort *abort);
   int ReadPatternImageAndMask(IUCAbort *abort);
+  // Reads what still lies only in the tone's file and forgets the positions, so a copy of the tone
+  // never reads from a file that has since changed or belongs to another layer.
+  void HoldImages();
+  // The same from the archive the tone was just read from, when that is not the tone's own file.
+  void ReadImagesFrom(UCArchive &ar);
   uint32_t GetThumbnailPosition() const { return m_thumbnailPos; }
   int32_t GetThumbnailSize() const { return m_thumbnailSize; }
   uint32_t GetJPEGPosition() const { return m_jpegPos; }
@@ -248,6 +253,7 @@ class QVTone : public UCDocument {
   UCVOffscreen *ReadLegacyPattern(int mask, IUCAbort *abort);
   // Opens the tone's file at position for a lazy read; 0 when there is no such file.
   int OpenLazy(class UCArchiveFile &ar, uint32_t position) const;
+  void ForgetPositions();
 
   UCString m_name;
   UCString m_description;

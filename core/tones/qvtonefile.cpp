@@ -470,16 +470,21 @@ int QVTone::OpenLazy(UCArchiveFile &ar, uint32_t position) const {
 
 namespace {
 
-// n bytes at position of the tone's file into out; 0 when the file cannot give them.
-int ReadBlock(UCArchiveFile &ar, UCHandle &out, int32_t n) {
+// n bytes at the archive's position into out; 0 when the archive cannot give them.
+int ReadBytes(UCArchive &ar, UCHandle &out, int32_t n) {
   if (uint64_t(n) > Remaining(ar)) return 0;
   UCHandle data;
   data.Alloc(static_cast<DWORD>(std::max(n, 1)));
   ar.Read(data.Lock(), static_cast<uint32_t>(n));
   data.Unlock();
-  ar.FileClose();
   out.Attach(data.Detach(), static_cast<DWORD>(n));
   return 1;
+}
+
+int ReadBlock(UCArchiveFile &ar, UCHandle &out, int32_t n) {
+  const int read = ReadBytes(ar, out, n);
+  ar.FileClose();
+  return read;
 }
 
 }  // namespace
@@ -611,4 +616,47 @@ int QVTone::ReadPatternImageAndMask(IUCAbort *abort) {
   if (m_offImage->GetBitCount() == 1 && !ReadPatternMask(abort)) return 0;
   m_patternExtent = m_maskPattern ? m_maskPattern->GetRect() : m_offImage->GetRect();
   return 1;
+}
+
+// ---- holding the images
+
+void QVTone::ForgetPositions() {
+  m_jpegPos = m_jpegThumbPos = m_thumbnailPos = m_patternImagePos = m_maskPos = 0;
+  m_thumbnailSize = 0;
+}
+
+void QVTone::HoldImages() {
+  if (IsPatternTone()) {
+    ReadPatternImage(nullptr);
+    ReadPatternMask(nullptr);
+    if (m_offImage) m_patternExtent = m_maskPattern ? m_maskPattern->GetRect() : m_offImage->GetRect();
+  } else if (m_toneType == TONE_IMAGE || m_toneType == TONE_MOSAIC) {
+    ReadJPEG();
+    ReadJPEGThumbnail();
+  }
+  ForgetPositions();
+}
+
+void QVTone::ReadImagesFrom(UCArchive &ar) {
+  const uint32_t back = ar.GetPosition();
+  auto image = [&](uint32_t position) -> UCVOffscreen * {
+    if (position == 0) return nullptr;
+    ar.Seek(static_cast<int32_t>(position), 0);
+    return UCVOffscreen::Read(ar, nullptr);
+  };
+  auto bytes = [&](uint32_t position, int32_t n, UCHandle &out) {
+    if (position == 0 || n <= 0 || out.IsValid()) return;
+    ar.Seek(static_cast<int32_t>(position), 0);
+    ReadBytes(ar, out, n);
+  };
+  if (IsPatternTone() && !IsVersion100Tone()) {
+    if (!m_offImage) m_offImage = image(m_patternImagePos);
+    if (!m_maskPattern) m_maskPattern = image(m_maskPos);
+    if (m_offImage) m_patternExtent = m_maskPattern ? m_maskPattern->GetRect() : m_offImage->GetRect();
+  } else if (m_toneType == TONE_IMAGE || m_toneType == TONE_MOSAIC) {
+    bytes(m_jpegPos, m_jpegSize, m_jpegData);
+    bytes(m_jpegThumbPos, m_jpegThumbSize, m_jpegThumbData);
+  }
+  ar.Seek(static_cast<int32_t>(back), 0);
+  ForgetPositions();
 }

@@ -102,6 +102,7 @@ void QVToneLayer::SetTone(const QVTone &tone) {
   m_tone = tone;
   AttachGrayImage();
   m_tone.ReadImageInfo(1, nullptr);
+  m_tone.HoldImages();
   DisposeWorkData();
 }
 
@@ -116,7 +117,14 @@ void QVToneLayer::SetToneAndMask(const QVTone &tone, int fill, const UCRect *rec
 }
 
 void QVToneLayer::SetMask(QVLayer *layer) {
-  if (layer) AttachOffscreenImage(layer->GetOffscreenImage());
+  if (layer && layer->GetOffscreenImage() != GetOffscreenImage()) {
+    // The other layer keeps owning its image; ours goes unless it was borrowed too.
+    UCVOffscreen *own = GetOffscreenImage();
+    const int borrowed = IsImageShared();
+    AttachOffscreenImage(layer->GetOffscreenImage());
+    SetImageShared(1);
+    if (own && !borrowed) UCVOffscreen::DeleteOffscreen(own);
+  }
   AttachGrayImage();
 }
 
@@ -150,6 +158,7 @@ void QVToneLayer::SetToneSettings(const QVLayerToneSettings &tone) {
 void QVToneLayer::AssignTone(const QVLayer &other) {
   if (const auto *tone = dynamic_cast<const QVToneLayer *>(&other)) {
     m_tone = tone->m_tone;
+    m_tone.HoldImages();
     AttachGrayImage();
     DisposeWorkData();
   } else {
@@ -455,6 +464,7 @@ QVLayer *QVToneLayer::CopyLayer(int copyImage, QVPageDocument *page, uint32_t wh
   auto *copy = dynamic_cast<QVToneLayer *>(made.get());
   if (!copy) return made.release();
   copy->m_tone = m_tone;
+  copy->m_tone.HoldImages();
   copy->AttachGrayImage();
   copy->m_toneOffset = m_toneOffset;
   copy->m_anglePoint = m_anglePoint;
@@ -532,7 +542,11 @@ void QVToneLayer::ReadSelf(UCArchive &ar) {
     ar.EndSection();
   });
   QVTone tone;
+  tone.SetUseToneLayer(1);
   tone.Serialize(ar);
+  // Positions into a memory archive mean nothing once it is gone.
+  const bool ownFile = dynamic_cast<UCArchiveFile *>(&ar) != nullptr;
+  if (!ownFile) tone.ReadImagesFrom(ar);
   m_toneOffset = offset;
   m_anglePoint = angle;
   m_movedAnglePoint = moved;
@@ -544,7 +558,7 @@ void QVToneLayer::ReadSelf(UCArchive &ar) {
   m_tone.SetUseToneLayer(1);
   AttachGrayImage();
   UCFilePath path;
-  if (GetDocumentFilePath(path)) m_tone.SetDocumentFilePath(path);
+  if (ownFile && GetDocumentFilePath(path)) m_tone.SetDocumentFilePath(path);
   for (QVToneWorkData &w : m_work) w.SetRebuild(1);
   UCVOffscreen *image = GetOffscreenImage();
   if (!GetNoReadImage() && image && image->IsLoadImage()) m_tone.ReadImageInfo(1, nullptr);
@@ -928,13 +942,19 @@ void QVToneLayer::RenderThumbnail(UCVOffscreen *thumbnail, int kind) {
   thumbnail->RectFill(UCRect(0, 0, thumbnail->GetWidth(), thumbnail->GetHeight()), 0, 0xFFFFFFFFu);
   UCVOffscreen *image = GetOffscreenImage();
   const bool loaded = image && image->IsLoadImage();
-  if (!loaded) {
-    if (GetLowOffscreen().GetCount() > 0) QVBitmapLayer::RenderThumbnail(thumbnail, kind);
+  const int type = m_tone.GetToneType();
+  if (kind != 1) {
+    // Image and pattern tones would load their images for a palette picture; the mask's small images do.
+    if (!loaded && type >= QVTone::TONE_IMAGE && type <= QVTone::TONE_MOSAIC) {
+      if (GetLowOffscreen().GetCount() > 0) QVBitmapLayer::RenderThumbnail(thumbnail, kind);
+      return;
+    }
+    if (type == QVTone::TONE_MOSAIC && !m_tone.GetOffImage()) return;
+    m_tone.RenderThumbnail(thumbnail, nullptr);
     return;
   }
-  if (kind != 1) {
-    // The tone's own look waits for the tone's thumbnail drawing; until then the mask shows.
-    QVBitmapLayer::RenderThumbnail(thumbnail, kind);
+  if (!loaded) {
+    if (GetLowOffscreen().GetCount() > 0) QVBitmapLayer::RenderThumbnail(thumbnail, kind);
     return;
   }
   tagRECT e{};

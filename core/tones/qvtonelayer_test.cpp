@@ -11,6 +11,7 @@
 
 #include "common/archive/ucarchivemem.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "core/documents/qvdocument.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvwritesettings.h"
 #include "core/documents/testsupport/qvarchivetest.h"
@@ -258,6 +259,121 @@ TEST(ToneLayer, CopyToAnotherResolutionKeepsDisplacementsInPlace) {
   EXPECT_EQ(copy->GetToneOffset().x, 20.0);
   EXPECT_EQ(QVDistortionOffscreen::ReadWord(copy->GetDistortionOffscreen(), 50, 30), QVDistortionOffscreen::Pack(4, -2));
   EXPECT_EQ(QVDistortionOffscreen::ReadWord(copy->GetDistortionOffscreen(), 51, 30), 0u);
+}
+
+// A 1-bit checker pattern of 8 x 8 cells, 100 dpi.
+QVTone Checker() {
+  QVTestImage image = qvTestImage(1, 16, 16, 100);
+  {
+    UCVOffscreenAutoLock lock(image.get(), 1);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        image->MoveCursor(x, y);
+        image->Set1BitColor((x / 8 + y / 8) % 2 ? UCVOffscreen::cbNotTransmit1Bit : UCVOffscreen::cbTransmit1Bit);
+      }
+  }
+  QVTone tone;
+  tone.SetPatternOffscreen(image.release(), nullptr);
+  tone.SetImageResolution(100);
+  return tone;
+}
+
+// A pattern tone's image lies in the file its layer was read from; every copy must draw it once that
+// file is gone or rewritten, and save it again.
+TEST(ToneLayer, PatternImagesOutliveTheFileTheyWereReadFrom) {
+  TonePage p(UCRect(10, 10, 150, 120), 200, 160, Checker());
+  const std::vector<unsigned char> before = Drawn(*p, 600, 200, 160);
+  ASSERT_GT(Ink(before, 200, UCRect(10, 10, 150, 120)), 0.2);
+
+  // Read from memory while the layer knows a file of other bytes.
+  const std::string other = ::testing::TempDir() + "tonelayer_other.bin";
+  {
+    std::FILE *f = std::fopen(other.c_str(), "wb");
+    std::vector<unsigned char> junk(4096, 0x5A);
+    std::fwrite(junk.data(), 1, junk.size(), f);
+    std::fclose(f);
+  }
+  {
+    auto layer = std::make_unique<QVToneLayer>();
+    layer->SetPageDocument(&p.page);
+    UCFilePath otherPath(other.c_str());
+    layer->SetDocumentFilePath(otherPath);
+    layer->Read(*qvLoadingArchive(Written(*p)));
+    EXPECT_EQ(Drawn(*layer, 600, 200, 160), before);
+  }
+
+  const uint32_t order = QVDocument::GetEndianModeStatic(1);
+  const std::string file = ::testing::TempDir() + "tonelayer_pattern.qtn";
+  auto writeFile = [&](const QVBytes &bytes) {
+    std::FILE *f = std::fopen(file.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  };
+  writeFile(Written(*p, order));
+  UCFilePath path(file.c_str());
+  std::unique_ptr<QVLayer> opened(QVLayer::CreateLayerAndSerialize(path, &p.page, 0));
+  auto *source = dynamic_cast<QVToneLayer *>(opened.get());
+  ASSERT_NE(source, nullptr);
+  std::unique_ptr<QVLayer> copied(source->CopyLayer(1, &p.page, 0, 0));
+  TonePage assigned(UCRect(10, 10, 150, 120));
+  assigned->AssignTone(*source);
+  QVTone kept(source->GetTone());
+  kept.HoldImages();
+
+  // The source file rewritten: a tone that kept its positions would now read a different pattern.
+  writeFile(QVBytes(8192, 0));
+  auto *copy = dynamic_cast<QVToneLayer *>(copied.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(Drawn(*copy, 600, 200, 160), before);
+  EXPECT_EQ(Drawn(*ReadBack(p.page, Written(*copy)), 600, 200, 160), before);
+  EXPECT_EQ(Drawn(*assigned, 600, 200, 160), before);
+  ASSERT_NE(kept.GetOffImage(), nullptr);
+  EXPECT_EQ(kept.GetPatternImagePosition(), 0u);
+  std::remove(file.c_str());
+  std::remove(other.c_str());
+}
+
+std::vector<uint32_t> Pixels32(UCVOffscreen *image) {
+  std::vector<uint32_t> out;
+  UCVOffscreenAutoLock lock(image, 0);
+  for (int y = 0; y < image->GetHeight(); ++y)
+    for (int x = 0; x < image->GetWidth(); ++x) {
+      image->MoveCursor(x, y);
+      const unsigned char *p = image->GetCurrentAddress();
+      out.push_back(p ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 : 0);
+    }
+  return out;
+}
+
+// The palette picture shows the tone itself, also where the mask is empty; kind 1 the layer as placed.
+TEST(ToneLayer, PaletteThumbnailShowsTheTone) {
+  TonePage p(UCRect(0, 0, 20, 20));
+  QVTestImage own = qvTestImage(32, 48, 48, 72), expected = qvTestImage(32, 48, 48, 72);
+  expected->RectFill(UCRect(0, 0, 48, 48), 0, 0xFFFFFFFFu);
+  QVTone tone = p->GetTone();
+  tone.RenderThumbnail(expected.get(), nullptr);
+  p->RenderThumbnail(own.get(), 0);
+  const std::vector<uint32_t> drawn = Pixels32(own.get());
+  EXPECT_EQ(drawn, Pixels32(expected.get()));
+  // Ink in the corner the mask leaves empty.
+  int inked = 0;
+  for (int y = 36; y < 48; ++y)
+    for (int x = 36; x < 48; ++x) inked += drawn[size_t(y * 48 + x)] != 0xFFFFFFu;
+  EXPECT_GT(inked, 0);
+  p->RenderThumbnail(own.get(), 1);
+  EXPECT_NE(Pixels32(own.get()), drawn);
+}
+
+// A borrowed mask draws like its owner's and is freed once, by its owner.
+TEST(ToneLayer, SetMaskBorrowsTheOtherLayersImage) {
+  auto owner = std::make_unique<TonePage>(UCRect(30, 20, 90, 70));
+  {
+    TonePage borrower(UCRect(0, 0, 10, 10));
+    borrower->SetMask(owner->layer.get());
+    EXPECT_EQ(borrower->GetOffscreenImage(), (*owner)->GetOffscreenImage());
+    EXPECT_EQ(Drawn(*borrower, 600, 200, 160), Drawn(**owner, 600, 200, 160));
+  }
+  EXPECT_GT(Ink(Drawn(**owner, 600, 200, 160), 200, UCRect(30, 20, 90, 70)), 0.2);
 }
 
 TEST(ToneLayer, ConvertRefusesDamagedOlderData) {

@@ -334,8 +334,14 @@ int QVToneWorkData::SetBsplineIntTable(const tagPOINT *pts, int count, int32_t *
       if (havePrev) {
         const double x0 = std::min(px, x), x1 = std::max(px, x);
         for (double xs = x0; xs <= x1; xs += stepX) {
-          const int index = static_cast<int>((xs - firstX) / stepX + 0.5);
-          if (index < 0 || index >= L) continue;
+          // Control points far off the end points must not walk the whole way in table steps.
+          const double at = (xs - firstX) / stepX + 0.5;
+          if (at >= L) break;
+          if (at <= -1) {
+            if (at < -2) xs = firstX - 1.5 * stepX;
+            continue;
+          }
+          const int index = static_cast<int>(at);
           const double yv = x1 == x0 ? y : py + (y - py) * (xs - px) / (x - px);
           table[index] = static_cast<int32_t>(yv);
         }

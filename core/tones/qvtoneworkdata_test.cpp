@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <vector>
 
@@ -156,6 +158,12 @@ TEST(ToneWorkData, SplineTablesRefuseTooManyPointsAndFollowTheCurve) {
   std::vector<int32_t> curve(100, -1);
   ASSERT_EQ(QVToneWorkData::SetBsplineIntTable(line, 3, curve.data(), 100), 1);
   for (int i = 0; i < 100; ++i) EXPECT_NEAR(curve[size_t(i)], 10 * i, 11) << i;
+
+  // A damaged file's middle points far beyond the ends: the table is still filled, and soon.
+  const tagPOINT wild[4] = {{0, 0}, {-2000000000, 500}, {2000000000, 700}, {100, 1000}};
+  std::vector<int32_t> drawn(4096, -1);
+  ASSERT_EQ(QVToneWorkData::SetBsplineIntTable(wild, 4, drawn.data(), 4096), 1);
+  EXPECT_TRUE(std::all_of(drawn.begin(), drawn.end(), [](int32_t v) { return v >= 0 && v <= 1000; }));
 }
 
 TEST(ToneWorkData, ColourGradationsBlendEachChannel) {
