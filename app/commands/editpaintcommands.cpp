@@ -93,9 +93,7 @@ int32_t CCommandEditSelectPaint::GetState(const COMMAND_CONTEXT *context) { retu
 CCommandDataBase *CCommandEditSelectPaint::CreateData() { return new CCommandEditSelectPaintData; }
 
 CCommandDataBase *CCommandEditSelectPaint::CloneData(const CCommandDataBase *data) {
-  auto *copy = new CCommandEditSelectPaintData;
-  if (data) copy->CopyFrom(*data);
-  return copy;
+  return CloneRecord<CCommandEditSelectPaintData>(data);
 }
 
 int32_t CCommandEditSelectPaint::EditData(CCommandDataBase *data) {

@@ -337,9 +337,7 @@ int32_t CCommandRulerFrameLineSeparate::GetState(const COMMAND_CONTEXT *context)
 CCommandDataBase *CCommandRulerFrameLineSeparate::CreateData() { return new CCommandRulerFrameLineSeparateData; }
 
 CCommandDataBase *CCommandRulerFrameLineSeparate::CloneData(const CCommandDataBase *data) {
-  auto *copy = new CCommandRulerFrameLineSeparateData;
-  if (data) copy->CopyFrom(*data);
-  return copy;
+  return CloneRecord<CCommandRulerFrameLineSeparateData>(data);
 }
 
 namespace {
@@ -416,9 +414,7 @@ int32_t CCommandRulerFrameLineExpand::GetState(const COMMAND_CONTEXT *context) {
 CCommandDataBase *CCommandRulerFrameLineExpand::CreateData() { return new CCommandRulerFrameLineExpandData; }
 
 CCommandDataBase *CCommandRulerFrameLineExpand::CloneData(const CCommandDataBase *data) {
-  auto *copy = new CCommandRulerFrameLineExpandData;
-  if (data) copy->CopyFrom(*data);
-  return copy;
+  return CloneRecord<CCommandRulerFrameLineExpandData>(data);
 }
 
 namespace {
