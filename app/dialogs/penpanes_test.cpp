@@ -251,6 +251,25 @@ TEST(PenPane, TheRowsCloseUpOverTheGroupsTheMasksLeaveOut) {
   });
 }
 
+// The application leaves the keys of a focused edit alone; a digit typed into the size would otherwise
+// be taken as a shortcut.
+TEST(PenPane, AnEditWithTheKeyboardIsTheApplicationsFocusedEdit) {
+  runIn([](PaneApp &run) {
+    CPenToolParam pen;
+    auto *pane = run.Make<CWPenGeneralToolDlg>(pen, 2);
+    ASSERT_TRUE(pane);
+    pane->ShowPane(1);
+    HWND size = GetDlgItem(*pane, CWPenGeneralToolDlgBase::kSizeEdit);
+    HWND opacity = GetDlgItem(*pane, CWPenGeneralToolDlg::kOpacity);
+    SetFocus(size);
+    EXPECT_EQ(run.app.GetFocusedEdit(), size);
+    SetFocus(opacity);
+    EXPECT_EQ(run.app.GetFocusedEdit(), opacity);
+    SetFocus(run.app.frame);
+    EXPECT_EQ(run.app.GetFocusedEdit(), nullptr);
+  });
+}
+
 TEST(PenPane, ASizeChangeWithoutADocumentIsWrittenAndBroadcast) {
   runIn([](PaneApp &run) {
     CPenToolParam pen;
