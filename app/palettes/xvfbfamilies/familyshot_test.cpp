@@ -17,6 +17,7 @@
 
 #include "app/dialogs/penpanes.h"
 #include "app/dialogs/rasterbrushpanes.h"
+#include "app/palettes/testsupport/injectedclick.h"
 #include "app/palettes/tooloptionpalette.h"
 #include "app/shell/paletteobjects.h"
 #include "app/shell/testsupport/apphost.h"
@@ -33,16 +34,8 @@
 
 namespace familyshot_test {
 
-void pump(int rounds = 5) {
-  MSG m;
-  for (int i = 0; i < rounds; ++i) {
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
+using palettetest::click;
+using palettetest::pump;
 
 // The raster brush's own block, which no tool of the program's table uses yet.
 class RasterTool : public CRasterbrushTool {
@@ -87,18 +80,6 @@ POINT middleOf(HWND w, int dx = 0, int dy = 0) {
   RECT r;
   GetWindowRect(w, &r);
   return POINT{(r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2 + dy};
-}
-
-// A press and release in place, the release taken by a press loop that polls the button.
-void click(POINT at) {
-  winInjectMouseMove(at);
-  pump(2);
-  winInjectMouseButton(VK_LBUTTON, true, at);
-  winDriverQueuePolledInput([at] { winInjectMouseButton(VK_LBUTTON, false, at); });
-  pump(4);
-  winDriverClearPolledInput();
-  if (GetAsyncKeyState(VK_LBUTTON) < 0) winInjectMouseButton(VK_LBUTTON, false, at);
-  pump(4);
 }
 
 void clickItem(HWND pane, int id) {
