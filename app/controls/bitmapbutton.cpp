@@ -277,7 +277,11 @@ int CBitmapButton::DrawImage(UCGdi *gdi, const RECT &content, RECT *caption) {
     image = set.GetDisabledBitmap();
     made = true;
   }
-  if (!image) return 0;
+  // A state without a picture still shows its caption, over the whole button.
+  if (!image) {
+    if (caption) *caption = content;
+    return 0;
+  }
   const int w = set.m_width, h = set.m_height;
   const int cw = content.right - content.left, ch = content.bottom - content.top;
   const bool hasCaption = !set.m_caption.IsEmpty();

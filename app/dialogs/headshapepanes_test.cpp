@@ -18,6 +18,7 @@
 #include "app/tools/erasertool.h"
 #include "app/tools/pentool.h"
 #include "app/tools/rasterbrushtool.h"
+#include "app/windows/testsupport/newpagewindow.h"
 #include "core/documents/testsupport/qvfakepageview.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerkind.h"
@@ -177,6 +178,36 @@ TEST(HeadShapePanes, AntiAliasingFollowsTheLayerAndTheHead) {
       EXPECT_EQ(IsWindowEnabled(GetDlgItem(*penPane, CWShapePaneBase::kAntiAlias)) != 0, c.pen) << where;
       EXPECT_EQ(IsWindowEnabled(GetDlgItem(*brushPane, CWShapePaneBase::kAntiAlias)) != 0, c.brush) << where;
     }
+  });
+}
+
+// Enabling the pane again must not simply enable every child: the box keeps to what the layer allows.
+TEST(HeadShapePanes, EnablingTheShapeToolsPaneAgainRestoresTheLayersState) {
+  runIn([](PaneApp &run) {
+    CPageWindowObject *w = NewTestPageWindow(300, 200, 600);
+    ASSERT_EQ(GetActivePageWindow(), w);
+    QVLayer *layer = w->GetPageDocument()->GetCurrentLayer();
+    ASSERT_TRUE(layer);
+    CBrushShapeParam record;
+    record.AddFlags(HEADSHAPE_ANTIALIAS);
+    CWHeadShapeToolDlg head;
+    head.SetShape(&record);
+    ASSERT_TRUE(head.Create(run.app.frame));
+    HWND box = GetDlgItem(head, CWShapePaneBase::kAntiAlias);
+    ASSERT_TRUE(shown(box));
+    for (int bits : {24, 1}) {
+      layer->SetBitCount(bits);
+      head.UpdatePane();
+      const bool allowed = bits >= 8;
+      EXPECT_EQ(IsWindowEnabled(box) != 0, allowed) << bits;
+      head.EnableChildren(0);
+      EXPECT_FALSE(IsWindowEnabled(box)) << bits;
+      head.EnableChildren(1);
+      EXPECT_EQ(IsWindowEnabled(box) != 0, allowed) << bits;
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(head, CWShapePaneBase::kRate))) << bits;
+    }
+    DestroyWindow(head);
+    w->DeleteWindow();
   });
 }
 

@@ -283,21 +283,22 @@ void CWPenGeneralToolDlg::Layout() {
     line = r.bottom + 5;
     return top;
   };
-  auto placeToggle = [&](UCWFlatButton &toggle, int top, int show) {
+  // Lowered by half its height, a toggle stands between its row and the next: it serves both.
+  auto placeToggle = [&](UCWFlatButton &toggle, int top, int show, int between) {
     ::ShowWindow(toggle, show ? SW_SHOWNA : SW_HIDE);
     if (show) {
       const RECT t = itemRect(m_hWnd, toggle);
-      moveItem(toggle, t.left, top - 1);
+      moveItem(toggle, t.left, top - 1 + (between ? (t.bottom - t.top) / 2 : 0));
     }
   };
   const int taperTop = row(&m_taperIn, nullptr, kTaperIn, tapers);
   row(&m_taperOut, nullptr, kTaperOut, tapers);
   if (!tapers) line += 13;
-  placeToggle(m_taperBySpeed, taperTop, tapers);
+  placeToggle(m_taperBySpeed, taperTop, tapers, 1);
   const int samplingTop = row(nullptr, &m_samplingLevel, kSamplingOn, sampling);
   if (!sampling) line += 13;
-  placeToggle(m_bySpeed, samplingTop, sampling);
-  placeToggle(m_byViewScale, samplingTop, sampling);
+  placeToggle(m_bySpeed, samplingTop, sampling, 0);
+  placeToggle(m_byViewScale, samplingTop, sampling, 0);
 
   const RECT opacity = itemRect(m_hWnd, m_opacity);
   const RECT taper = itemRect(m_hWnd, m_taperIn);

@@ -221,12 +221,52 @@ TEST(PenPane, TheRowsCloseUpOverTheGroupsTheMasksLeaveOut) {
       if (c.sampling && !c.tapers) {
         EXPECT_EQ(placeOf(*pane, P::kSamplingLevel).top, fullTaper.top + 13) << where;
       }
+      // No shown toggle lies over another control. Only one of the sharp corner and the composite mode
+      // takes the place beside the size toggle, and no tool has both.
+      for (int composite : {0, 1}) {
+        if (composite && c.sharp) continue;
+        pen.m_color.SetFlags(composite ? pen.m_color.GetFlags() | 0x1000 : pen.m_color.GetFlags() & ~0x1000u);
+        pane->UpdatePane();
+        for (int id : std::initializer_list<int>{P::kSyncViewScale, P::kTaperBySpeed, P::kSamplingBySpeed, P::kSamplingViewScale, P::kSharpCorner,
+                       P::kComposite}) {
+          if (!visible(id)) continue;
+          const RECT t = placeOf(*pane, id);
+          for (HWND other = GetWindow(*pane, GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT)) {
+            if (other == GetDlgItem(*pane, id) || !(GetWindowLongA(other, GWL_STYLE) & WS_VISIBLE)) continue;
+            RECT o{};
+            GetWindowRect(other, &o);
+            MapWindowPoints(nullptr, *pane, reinterpret_cast<POINT *>(&o), 2);
+            RECT both;
+            EXPECT_FALSE(IntersectRect(&both, &t, &o))
+                << where << " composite " << composite << ": " << id << " over " << GetDlgCtrlID(other);
+          }
+        }
+      }
       // Laid out again from the same lines.
       const RECT level = placeOf(*pane, P::kSamplingLevel);
       pane->UpdatePane();
       EXPECT_EQ(placeOf(*pane, P::kSamplingLevel).top, level.top) << where;
       EXPECT_EQ(placeOf(*pane, P::kSyncViewScale).top, sync.top) << where;
     }
+  });
+}
+
+// The application leaves the keys of a focused edit alone; a digit typed into the size would otherwise
+// be taken as a shortcut.
+TEST(PenPane, AnEditWithTheKeyboardIsTheApplicationsFocusedEdit) {
+  runIn([](PaneApp &run) {
+    CPenToolParam pen;
+    auto *pane = run.Make<CWPenGeneralToolDlg>(pen, 2);
+    ASSERT_TRUE(pane);
+    pane->ShowPane(1);
+    HWND size = GetDlgItem(*pane, CWPenGeneralToolDlgBase::kSizeEdit);
+    HWND opacity = GetDlgItem(*pane, CWPenGeneralToolDlg::kOpacity);
+    SetFocus(size);
+    EXPECT_EQ(run.app.GetFocusedEdit(), size);
+    SetFocus(opacity);
+    EXPECT_EQ(run.app.GetFocusedEdit(), opacity);
+    SetFocus(run.app.frame);
+    EXPECT_EQ(run.app.GetFocusedEdit(), nullptr);
   });
 }
 

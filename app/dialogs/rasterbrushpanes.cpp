@@ -366,29 +366,83 @@ int CWFilterToolDlg::DataToControls() {
   for (int i = 0; i < 5; ++i) InitToggle(m_heads[i], kHeadIcons[i], kHeadTips[i]);
   InitToggle(m_sync, 20198, 15004);
   m_size.InitFromLengthRange(m_hWnd, 101, GetToolValueRanges().effectSize, 0);
+  m_preview = MakeBrushPreview(m_previewHost, m_hWnd, kPreviewId, BRUSHSHAPE_EDIT_SIZE, 5 + 30);
   return CWToolOptionDlg::DataToControls();
+}
+
+int CWFilterToolDlg::IsSized() const {
+  const CFilterToolParam *filter = Filter();
+  return filter && (filter->m_areaKind == 0 || filter->m_areaKind == 1);
 }
 
 void CWFilterToolDlg::UpdateControls() {
   CFilterToolParam *filter = Filter();
   if (!filter || !m_hWnd) return;
   for (int i = 0; i < 5; ++i) m_heads[i].SetCheck(filter->m_areaKind == kHeadTypes[i] ? 1 : 0, 1);
-  const int sized = filter->m_areaKind == 0 || filter->m_areaKind == 1;
+  const int sized = IsSized();
   m_size.Enable(sized);
   ::EnableWindow(m_sync, sized ? TRUE : FALSE);
   if (HWND pressure = GetDlgItem(m_hWnd, kPressure)) ::EnableWindow(pressure, sized ? TRUE : FALSE);
+  if (static_cast<HWND>(m_previewHost)) ::EnableWindow(m_previewHost, sized ? TRUE : FALSE);
   m_size.SetLength(filter->m_effectSize);
   m_sync.SetCheck(filter->m_syncViewScale ? 1 : 0, 1);
   SendDlgItemMessageA(m_hWnd, kPressure, BM_SETCHECK, filter->m_effectPressure ? BST_CHECKED : BST_UNCHECKED, 0);
+  RedrawPreview();
+}
+
+void CWFilterToolDlg::RedrawPreview(QVPageView *view) {
+  CFilterToolParam *filter = Filter();
+  if (!m_preview || !filter || !IsSized()) return;
+  if (!view) view = GetToolOptionView();
+  m_preview->SetSize(LengthToViewPixels(view, filter->m_effectSize, filter->m_syncViewScale));
+  UCLength maximum;
+  GetToolValueRanges().effectSize.GetPrefUnitLengthMax(maximum, 0);
+  m_preview->SetMaxSize(LengthToViewPixelsCeil(view, maximum, filter->m_syncViewScale));
+  m_preview->SetHeadType(filter->m_areaKind, 0);
+  SchedulePreviews();
+}
+
+void CWFilterToolDlg::DrawPreviews() {
+  if (m_preview) m_preview->Update();
+}
+
+void CWFilterToolDlg::OnFinalMessage(HWND) { m_preview = nullptr; }
+
+void CWFilterToolDlg::OnEvent(int type, intptr_t value, void *pointer) {
+  if (type == 10 && m_hWnd && Filter()) {
+    RedrawPreview(ViewOfEvent(pointer));
+    return;
+  }
+  CWToolOptionDlg::OnEvent(type, value, pointer);
 }
 
 void CWFilterToolDlg::OnToolChange(int code) {
   CFilterToolParam *filter = Filter();
-  if (filter && code == TOOL_CHANGE_BRUSH_SIZE) m_size.SetLength(filter->m_effectSize);
+  if (!filter) return;
+  if (code == TOOL_CHANGE_BRUSH_SIZE) m_size.SetLength(filter->m_effectSize);
+  switch (code) {
+    case TOOL_CHANGE_BRUSH_SIZE:
+    case TOOL_CHANGE_OPACITY:
+    case TOOL_CHANGE_HARDNESS:
+    case TOOL_CHANGE_ORIENTATION:
+    case TOOL_CHANGE_ROUNDNESS:
+    case TOOL_CHANGE_HEAD:
+    case TOOL_CHANGE_ANTIALIAS: RedrawPreview(); break;
+    default: break;
+  }
 }
 
 BOOL CWFilterToolDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
                                            DWORD map) {
+  if (msg == QV_CONTROL_POSTNOTIFY && map == 0 && wParam == BRUSHSHAPE_SIZE_CHANGED && m_preview &&
+      reinterpret_cast<CBrushShapeCtrl *>(lParam) == m_preview && IsSized()) {
+    UCLength size;
+    BrushPreviewToLength(size, GetToolOptionView(), m_preview->GetSize(), Filter()->m_syncViewScale);
+    // Written as if typed: setting the text does not notify.
+    m_size.SetLength(size);
+    wParam = MAKEWPARAM(kSize, EN_CHANGE);
+    msg = WM_COMMAND;
+  }
   CFilterToolParam *filter = msg == WM_COMMAND && map == 0 ? Filter() : nullptr;
   if (filter) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
@@ -408,7 +462,10 @@ BOOL CWFilterToolDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, L
       }
       if (handled) UpdateControls();
     } else if (id == kSize && code == EN_CHANGE) {
-      if (filter->m_areaKind == 0 || filter->m_areaKind == 1) m_size.GetLength(filter->m_effectSize, 0);
+      if (IsSized()) {
+        m_size.GetLength(filter->m_effectSize, 0);
+        RedrawPreview();
+      }
       handled = 1;
     }
     if (handled) {

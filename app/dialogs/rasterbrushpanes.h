@@ -84,22 +84,31 @@ class CJointLineParam;
 // The effect head and its size; the size applies only to the brush heads.
 class CWFilterToolDlg : public CWToolPartDlg {
  public:
-  enum : int { kSize = 2144, kSyncViewScale = 2094, kPressure = 2166 };
+  enum : int { kPreviewId = 100, kSize = 2144, kSyncViewScale = 2094, kPressure = 2166 };
   int GetTemplateID() override { return 1120; }
   void AttachControls() override;
   int DataToControls() override;
   void UpdateControls() override;
+  void OnEvent(int type, intptr_t value, void *pointer) override;
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
+  CBrushShapeCtrl *GetPreview() const { return m_preview; }
+  // Only the brush heads have a size to show.
+  void RedrawPreview(QVPageView *view = nullptr);
 
  protected:
   void OnToolChange(int code) override;
+  void OnFinalMessage(HWND) override;
+  void DrawPreviews() override;
   CFilterToolParam *Filter() const;
+  int IsSized() const;
 
   UCWFlatButton m_heads[5] = {UCWFlatButton(UCWFB_TOGGLE | UCWFB_IMAGELEFT), UCWFlatButton(UCWFB_TOGGLE | UCWFB_IMAGELEFT),
                               UCWFlatButton(UCWFB_TOGGLE | UCWFB_IMAGELEFT), UCWFlatButton(UCWFB_TOGGLE | UCWFB_IMAGELEFT),
                               UCWFlatButton(UCWFB_TOGGLE | UCWFB_IMAGELEFT)};
   UCWFlatButton m_sync{UCWFB_TOGGLE | UCWFB_IMAGELEFT};
   CLengthValueEdit m_size;
+  CBaseControlWndObject m_previewHost;
+  CBrushShapeCtrl *m_preview = nullptr;  // the host's
 };
 
 // The colour and width the joined lines are drawn with.

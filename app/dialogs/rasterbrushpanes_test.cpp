@@ -9,11 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "app/controls/brushshape.h"
 #include "app/dialogs/testsupport/paneapp.h"
 #include "app/tools/jointlinetool.h"
 #include "app/tools/rasterbrushtool.h"
 #include "app/tools/tooltable.h"
 #include "common/window/ucwenv.h"
+#include "core/documents/testsupport/qvfakepageview.h"
 #include "platform/res/qvres.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerkind.h"
@@ -208,11 +210,20 @@ TEST(JointLinePanes, HeadsAndColoursWriteTheirRecordsAndTheSizeFollowsTheHead) {
       int32_t type;
       bool sized;
     } heads[] = {{2168, 1, true}, {2169, 7, false}, {2171, 5, false}, {2170, 4, false}, {2167, 0, true}};
+    HWND size = GetDlgItem(*filter, CWFilterToolDlg::kSize);
+    char typed[2] = "2";
     for (const Head &h : heads) {
       SendMessageA(*filter, WM_COMMAND, MAKEWPARAM(h.id, BN_CLICKED), 0);
       EXPECT_EQ(joint.m_area.m_areaKind, h.type) << h.id;
-      for (int id : {CWFilterToolDlg::kSize, CWFilterToolDlg::kSyncViewScale, CWFilterToolDlg::kPressure})
+      for (int id : std::initializer_list<int>{CWFilterToolDlg::kSize, CWFilterToolDlg::kSyncViewScale, CWFilterToolDlg::kPressure,
+                     CWFilterToolDlg::kPreviewId})
         EXPECT_EQ(IsWindowEnabled(GetDlgItem(*filter, id)) != 0, h.sized) << h.id << " " << id;
+      // Typed into anyway, the size of an effect head stays.
+      const double before = joint.m_area.m_effectSize.GetData();
+      SendMessageA(size, EM_SETSEL, 0, -1);
+      ++typed[0];
+      typeInto(size, typed);
+      EXPECT_EQ(joint.m_area.m_effectSize.GetData() != before, h.sized) << h.id;
     }
     for (int32_t colour : {2, 1, 0}) {
       const int ids[] = {2112, 2089, 2090};
@@ -233,6 +244,61 @@ TEST(JointLinePanes, HeadsAndColoursWriteTheirRecordsAndTheSizeFollowsTheHead) {
     colours->UpdatePane();
     EXPECT_EQ(joint.m_area.m_areaKind, 0);
     EXPECT_EQ(joint.m_joint.m_jointColor, 0);
+  });
+}
+
+TEST(JointLinePanes, TheSizePreviewFollowsTheZoomAndADragWritesTheSize) {
+  runIn([](PaneApp &run) {
+    CJointLineToolParam joint;
+    joint.m_area.m_effectSize = UCLength(1.0, 2, 600);  // 1 mm
+    auto *filter = run.Make<CWFilterToolDlg>(joint, 1);
+    ASSERT_TRUE(filter && filter->GetPreview());
+    CBrushShapeCtrl *preview = filter->GetPreview();
+    // No page: 600 pixels per inch.
+    const int atFull = preview->GetSize();
+    EXPECT_EQ(atFull, static_cast<int>(600.0 / 25.4));
+    QVFakePageView zoomed(nullptr, 2 * 4096);
+    for (int sync : {0, 1}) {
+      joint.m_area.m_syncViewScale = sync;
+      filter->RedrawPreview(&zoomed);
+      EXPECT_EQ(preview->GetSize(), static_cast<int>((sync ? 1 : 2) * 600.0 / 25.4)) << sync;
+    }
+    filter->ShowPane(1);
+    EXPECT_TRUE(preview->IsDabShown());
+    preview->OnLButtonDown(POINT{26 + 20, 26}, 0);
+    preview->OnLButtonUp(POINT{26 + 20, 26});
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    EXPECT_NEAR(joint.m_area.m_effectSize.GetAsPixelD(600.0), 40.0, 0.25);
+    EXPECT_TRUE(run.recorder.seen.empty());
+  });
+}
+
+// The interval does not change the dab, so the preview is left as it is.
+TEST(RasterbrushPanes, TheStampIntervalBroadcastsWithoutRedrawingThePreview) {
+  runIn([](PaneApp &run) {
+    CCustombrushToolParam brush;
+    brush.m_brushStyle = CRasterbrushToolParam::kStyleStamp;
+    brush.m_general.m_size = UCLength(20, 0, 600);
+    auto *general = run.Make<CWRasterbrushGeneralToolDlg>(brush, 2);
+    ASSERT_TRUE(general && general->GetPreview());
+    general->ShowPane(1);
+    ASSERT_NEAR(general->GetPreview()->GetLastDiameter(), 20.0, 1e-9);
+    // Changed behind the pane: only a redraw would show it.
+    brush.m_general.m_size = UCLength(30, 0, 600);
+    run.recorder.seen.clear();
+    HWND interval = GetDlgItem(*general, CWRasterbrushGeneralToolDlg::kInterval);
+    SendMessageA(interval, EM_SETSEL, 0, -1);
+    typeInto(interval, "9");
+    general->FlushPreviews();
+    ASSERT_EQ(run.recorder.seen.size(), 1u);
+    EXPECT_EQ(run.recorder.seen[0].first, 4);
+    EXPECT_NEAR(general->GetPreview()->GetLastDiameter(), 20.0, 1e-9);
+    HWND hardness = GetDlgItem(*general, CWRasterbrushGeneralToolDlg::kHardness);
+    SendMessageA(hardness, EM_SETSEL, 0, -1);
+    typeInto(hardness, "9");
+    general->FlushPreviews();
+    EXPECT_NEAR(general->GetPreview()->GetLastDiameter(), 30.0, 1e-9);
   });
 }
 

@@ -71,6 +71,15 @@ BOOL CWToolOptionDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, L
     result = 0;
     return TRUE;
   }
+  // While a pane's edit has the keyboard, the keys typed are its text, not the program's shortcuts.
+  if (msg == WM_COMMAND && hwnd == m_hWnd && map == 0 && (HIWORD(wParam) == EN_SETFOCUS || HIWORD(wParam) == EN_KILLFOCUS)) {
+    CBaseApp *app = GetApp();
+    HWND edit = reinterpret_cast<HWND>(lParam);
+    if (app && HIWORD(wParam) == EN_SETFOCUS)
+      app->SetFocusedEdit(edit);
+    else if (app && app->GetFocusedEdit() == edit)
+      app->SetFocusedEdit(nullptr);
+  }
   // The flat buttons made on the pane (toggles, the head button) are owner-drawn: without their drawing
   // sent back they never show.
   if (msg == WM_DRAWITEM && hwnd == m_hWnd && map == 0) {

@@ -18,6 +18,7 @@
 
 #include "app/history/domanager.h"
 #include "app/palettes/historypalette.h"
+#include "app/palettes/testsupport/injectedclick.h"
 #include "app/palettes/tooloptionpalette.h"
 #include "app/palettes/toolpalette.h"
 #include "app/shell/paletteobjects.h"
@@ -39,16 +40,8 @@
 
 namespace {
 
-void pump(int rounds = 5) {
-  MSG m;
-  for (int i = 0; i < rounds; ++i) {
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
+using palettetest::click;
+using palettetest::pump;
 
 // The layer's pixels as stored, row by row.
 std::vector<unsigned char> PixelsOf(QVLayer *layer) {
@@ -113,18 +106,6 @@ POINT screenOf(HWND window, int x, int y) {
   POINT p{x, y};
   ClientToScreen(window, &p);
   return p;
-}
-
-// A press and release in place, the release taken by a press loop that polls the button.
-void click(POINT at) {
-  winInjectMouseMove(at);
-  pump(2);
-  winInjectMouseButton(VK_LBUTTON, true, at);
-  winDriverQueuePolledInput([at] { winInjectMouseButton(VK_LBUTTON, false, at); });
-  pump(4);
-  winDriverClearPolledInput();
-  if (GetAsyncKeyState(VK_LBUTTON) < 0) winInjectMouseButton(VK_LBUTTON, false, at);
-  pump(4);
 }
 
 TEST(ToolsAndHistoryOnScreen, TwoStrokesTheFirstOnesRowAndTheEraserButton) {

@@ -6,6 +6,8 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,10 +71,63 @@ inline int QvChanged(const QImage &a, const QImage &b, const QvBox &box) {
 struct QvSavedLayer {
   int bits = 0;
   int drawn = 0;
+  // Asked for: the image's size and pixels per inch, and for each pixel, row by row, how far it lies
+  // from the paper (0 paper, 255 the farthest a channel goes).
+  int width = 0, height = 0;
+  double resolution = 0;
+  std::vector<unsigned char> ink;
+  int Ink(int x, int y) const { return ink[static_cast<size_t>(y) * width + x]; }
 };
 
+// Each pixel's distance from the image's most common pixel, the paper; blocks without data are paper.
+inline void QvReadLayerInk(UCVOffscreen *image, QvSavedLayer &out) {
+  const int bits = image->GetBitCount(), w = image->GetWidth(), h = image->GetHeight();
+  const int bytes = bits >= 8 ? bits / 8 : 0;
+  UCVOffscreenAutoLock lock(image, 0);
+  // Calls each pixel that has data with its place and value.
+  const auto eachPixel = [&](const auto &use) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w;) {
+        int count = 0;
+        const unsigned char *p = image->GetSpan(x, y, count);
+        if (count <= 0) break;
+        for (int k = 0; p && k < count; ++k) {
+          uint32_t v = 0;
+          if (bytes)
+            for (int i = 0; i < bytes; ++i) v = v << 8 | p[k * bytes + i];
+          else
+            v = (p[k * bits / 8] >> (8 - bits - (k * bits) % 8)) & ((1u << bits) - 1);
+          use(x + k, y, v);
+        }
+        x += count;
+      }
+  };
+  std::map<uint32_t, long> counts;
+  eachPixel([&](int, int, uint32_t v) { ++counts[v]; });
+  uint32_t paper = 0;
+  long most = -1;
+  for (const auto &[v, n] : counts)
+    if (n > most) most = n, paper = v;
+  out.width = w;
+  out.height = h;
+  out.resolution = image->GetResolution();
+  out.ink.assign(static_cast<size_t>(w) * h, 0);
+  const int channels = bytes ? bytes : 1, top = bytes ? 255 : (1 << bits) - 1;
+  eachPixel([&](int x, int y, uint32_t v) {
+    if (v == paper) return;
+    int far = 0;
+    for (int c = 0; c < channels; ++c) {
+      const int a = static_cast<int>((v >> (8 * c)) & static_cast<uint32_t>(top));
+      const int b = static_cast<int>((paper >> (8 * c)) & static_cast<uint32_t>(top));
+      far = std::max(far, std::abs(a - b) * 255 / top);
+    }
+    out.ink[static_cast<size_t>(y) * w + x] = static_cast<unsigned char>(far);
+  });
+}
+
 // The layers of the page file, bottom first; empty when it does not open or a layer does not decode.
-inline std::vector<QvSavedLayer> QvSavedLayers(const std::string &path) {
+// With pixels, each layer's ink as well.
+inline std::vector<QvSavedLayer> QvSavedLayers(const std::string &path, bool pixels = false) {
   QVTestMain core;
   // The program makes its virtual memory at start-up; a page of this size does not fit without it.
   _CREATEVMPARAM memory{16, nullptr, 0, 0};
@@ -106,7 +161,11 @@ inline std::vector<QvSavedLayer> QvSavedLayers(const std::string &path) {
       total += c;
       most = std::max(most, c);
     }
-    out.push_back({image->GetBitCount(), static_cast<int>(total - most)});
+    QvSavedLayer saved;
+    saved.bits = image->GetBitCount();
+    saved.drawn = static_cast<int>(total - most);
+    out.push_back(std::move(saved));
+    if (pixels) QvReadLayerInk(image, out.back());
   }
   return out;
 }
