@@ -1503,9 +1503,28 @@ void CSelectWand::WritePlain(const UCRect &rect, uint32_t colour, int alpha) {
       }
       for (int x = inRegion.left + dx; x < inRegion.right + dx; ++x) {
         const int rx = x - dx;
-        if (!(rx & 7) && !row[rx >> 3] && x + 8 <= x1) {
-          x += 7;
-          continue;
+        if (!(rx & 7) && x + 8 <= x1) {
+          const uint8_t eight = row[rx >> 3];
+          if (!eight) {
+            x += 7;
+            continue;
+          }
+          if (eight == 0xFF && !weighted && bits >= 8) {
+            // Eight whole pixels.
+            unsigned char *p = base + (bits == 8 ? 1 : 4) * (x - x0);
+            if (bits == 8) {
+              std::memset(p, int(A), 8);
+            } else {
+              for (int k = 0; k < 8; ++k, p += 4) {
+                p[0] = static_cast<unsigned char>(c[0]);
+                p[1] = static_cast<unsigned char>(c[1]);
+                p[2] = static_cast<unsigned char>(c[2]);
+                if (!keepAlpha) p[3] = static_cast<unsigned char>(A);
+              }
+            }
+            x += 7;
+            continue;
+          }
         }
         if (!found(row, rx)) continue;
         unsigned sel = 255;
