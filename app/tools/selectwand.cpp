@@ -907,9 +907,25 @@ void CSelectWand::BuildGapMap(Bitmap &gap, const UCRect &rect) {
 }
 
 void CSelectWand::SoakRuns(Bitmap &output, int run, const UCRect &a) {
+  const int stride = m_region.stride;
   for (int y = a.top; y < a.bottom; ++y) {
     pollAbort();
+    const uint8_t *row = m_region.Row(y);
+    const bool inner = y > a.top && y + 1 < a.bottom;
     for (int x = a.left; x < a.right; ++x) {
+      const int b = x >> 3;
+      if (!(x & 7) && x + 8 <= a.right) {
+        if (!row[b]) {
+          x += 7;
+          continue;
+        }
+        // Eight pixels inside the region all round soak nothing.
+        if (inner && row[b] == 0xFF && row[b - stride] == 0xFF && row[b + stride] == 0xFF && x > a.left &&
+            x + 8 < a.right && (row[b - 1] & 1) && (row[b + 1] & 0x80)) {
+          x += 7;
+          continue;
+        }
+      }
       if (!m_region.Get(x, y)) continue;
       int top = y, bottom = y;
       if (y + 1 < a.bottom && !m_region.Get(x, y + 1))
@@ -935,13 +951,13 @@ void CSelectWand::SoakRuns(Bitmap &output, int run, const UCRect &a) {
 
 void CSelectWand::ErodeNearContacts(int rounds, int radius, const UCRect &a) {
   const Bitmap grown = m_region;
-  Bitmap handled;
-  handled.Create(m_region.width, m_region.height);
+  Bitmap handled;  // in a's own pixels
+  handled.Create(a.Width(), a.Height());
   std::vector<uint8_t> cur, next;
   for (int y = a.top; y < a.bottom; ++y) {
     pollAbort();
     for (int x = a.left; x < a.right; ++x) {
-      if (!m_walls.Get(x, y) || grown.Get(x, y) || handled.Get(x, y)) continue;
+      if (!m_walls.Get(x, y) || grown.Get(x, y) || handled.Get(x - a.left, y - a.top)) continue;
       const bool contact = (x > a.left && grown.Get(x - 1, y)) || (x + 1 < a.right && grown.Get(x + 1, y)) ||
                            (y > a.top && grown.Get(x, y - 1)) || (y + 1 < a.bottom && grown.Get(x, y + 1));
       if (!contact) continue;
@@ -967,7 +983,7 @@ void CSelectWand::ErodeNearContacts(int rounds, int radius, const UCRect &a) {
       for (int j = sq.top; j < sq.bottom; ++j)
         for (int i = sq.left; i < sq.right; ++i) {
           if (!at(cur, i, j)) m_region.Set(i, j, false);
-          handled.Set(i, j, true);
+          handled.Set(i - a.left, j - a.top, true);
         }
     }
   }
@@ -978,31 +994,34 @@ void CSelectWand::AbsorbPockets(UCRect &out) {
   UCRect r = out;
   r.InflateRect(4 * g, 4 * g);
   r = byteWide(r & UCRect(0, 0, m_region.width, m_region.height), m_region.width);
-  Bitmap leftover;
-  leftover.Create(m_region.width, m_region.height);
+  if (r.IsRectEmpty()) return;
+  // The leftover and each part are kept in the rectangle's own pixels.
+  Bitmap leftover, part;
+  leftover.Create(r.Width(), r.Height());
+  part.Create(r.Width(), r.Height());
   for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) leftover.Set(x, y, m_walls.Get(x, y) && !m_region.Get(x, y));
-  Bitmap part;
-  part.Create(m_region.width, m_region.height);
+    for (int x = r.left; x < r.right; ++x)
+      if (m_walls.Get(x, y) && !m_region.Get(x, y)) leftover.Set(x - r.left, y - r.top, true);
   const int64_t largest = int64_t(8) * g * g;
   for (int y = r.top; y < r.bottom; ++y)
     for (int x = r.left; x < r.right; ++x) {
-      if (!leftover.Get(x, y)) continue;
+      if (!leftover.Get(x - r.left, y - r.top)) continue;
       const bool touches = (x > 0 && m_region.Get(x - 1, y)) || (x + 1 < m_region.width && m_region.Get(x + 1, y)) ||
                            (y > 0 && m_region.Get(x, y - 1)) || (y + 1 < m_region.height && m_region.Get(x, y + 1));
       if (!touches) continue;
       UCRect box;
       int64_t count = 0;
-      SeedFill(part, leftover, UCPoint(x, y), 1, 0, box, &count);
-      const bool enclosed = box.left > r.left && box.top > r.top && box.right < r.right && box.bottom < r.bottom;
+      SeedFill(part, leftover, UCPoint(x - r.left, y - r.top), 1, 0, box, &count);
+      const bool enclosed = box.left > 0 && box.top > 0 && box.right < r.Width() && box.bottom < r.Height();
+      const bool small = enclosed && count <= largest;
       for (int j = box.top; j < box.bottom; ++j)
         for (int i = box.left; i < box.right; ++i) {
           if (!part.Get(i, j)) continue;
           part.Set(i, j, false);
           leftover.Set(i, j, false);
-          if (enclosed && count <= largest) m_region.Set(i, j, true);
+          if (small) m_region.Set(i + r.left, j + r.top, true);
         }
-      if (enclosed && count <= largest) out |= box;
+      if (small) out |= moved(box, r.left, r.top);
       pollAbort();
     }
 }

@@ -377,6 +377,28 @@ TEST(SelectWandRegion, GapClosing) {
   }
 }
 
+TEST(SelectWandRegion, GapClosingTakesInSmallPockets) {
+  // Inside the closed ring, boxes of 1-pixel walls open by 3 pixels on their left: a pocket of 18 x 18 is
+  // at most 8 g g pixels for g = 8 and is taken in, one of 30 x 30 is not.
+  struct Case {
+    int side;
+    int64_t inside;
+  } cases[] = {{20, 255}, {32, 0}};
+  for (const Case &c : cases) {
+    WandPage page;
+    DrawRing(page, false);
+    const int l = 90, t = 90, r = l + c.side, b = t + c.side;
+    page.image->RectFill(UCRect(l, t, r, b), 0, UCVOffscreen::BYTE8toULCOLORREF(255));
+    page.image->RectFill(UCRect(l + 1, t + 1, r - 1, b - 1), 1, 0);
+    page.image->RectFill(UCRect(l, t + c.side / 2 - 1, l + 1, t + c.side / 2 + 2), 1, 0);
+    CSelectWand wand(0);
+    ASSERT_EQ(1, wand.Execute(nullptr, page.p.page, page.paint, nullptr, nullptr, nullptr));
+    UCRect out;
+    ASSERT_EQ(1, wand.FillAt(UCPoint(60, 60), 0xFF000000u, 8, 10, 0, 255, out, nullptr, nullptr));
+    EXPECT_EQ(c.inside, Native(page.target, r - 3, b - 3)) << c.side;
+  }
+}
+
 TEST(SelectWandArea, GapClosingInClosedAreaModes) {
   // The open ring is a closed area only once its opening is closed.
   struct Case {
