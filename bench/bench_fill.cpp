@@ -1,8 +1,8 @@
 // The fill engines on a B4 page at 600 dpi (6071 x 8598): a shaped 8-bit selection filled into a 32-bit
 // layer, beside pixman's OVER of a solid colour through an a8 mask; a seed fill of a closed area of line
-// art read from a 1-bit and from a 32-bit layer, beside a flat scanline flood fill on a byte array; and
-// the fill grown by 1, 5 and 20 pixels, beside a flat dilation of a byte array. Rates are megapixels of
-// the page per second.
+// art read from a 1-bit and from a 32-bit layer, and with gap closing at 2, 8 and 20 pixels, beside a flat
+// scanline flood fill on a byte array; and the fill grown by 1, 5 and 20 pixels, beside a flat dilation of
+// a byte array. Rates are megapixels of the page per second.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -130,11 +130,12 @@ struct LinePage {
     page->SetCurrentLayer(lines);
   }
   ~LinePage() { delete page; }
-  int Fill(int expand) {
+  int Fill(int expand, int gap = 0) {
     CSelectWand wand(0);
     if (!wand.Execute(nullptr, page, paint, nullptr, nullptr, nullptr)) return 0;
     UCRect out;
-    return wand.FillAt(UCPoint(kBorder + 100, kBorder + 100), 0xFF0000FFu, 0, 10, expand, 255, out, nullptr, nullptr);
+    return wand.FillAt(UCPoint(kBorder + 100, kBorder + 100), 0xFF0000FFu, gap, 10, expand, 255, out, nullptr,
+                       nullptr);
   }
 };
 
@@ -144,6 +145,15 @@ void BM_SeedFillClosedArea(benchmark::State &state) {
   setRate(state);
 }
 BENCHMARK(BM_SeedFillClosedArea)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// The same panel with gap closing of 2, 8 and 20 pixels, read from the 1-bit layer.
+void BM_SeedFillClosingGaps(benchmark::State &state) {
+  LinePage page(1);
+  const int gap = static_cast<int>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(page.Fill(0, gap));
+  setRate(state);
+}
+BENCHMARK(BM_SeedFillClosingGaps)->Arg(2)->Arg(8)->Arg(20)->Unit(benchmark::kMillisecond);
 
 std::vector<uint8_t> flatLines() {
   std::vector<uint8_t> walls(size_t(kWidth) * kHeight);

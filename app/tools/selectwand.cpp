@@ -13,21 +13,31 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "common/thread/ucabort.h"
 #include "core/documents/qvpagedocument.h"
+#include "app/view/pageview.h"
+#include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrenderlayerinfo.h"
+#include "core/layers/qvvectorv4layer.h"
 #include "core/render/qvrender.h"
+#include "core/vector/qvfilterthining.h"
+#include "core/vector/qvmath.h"
 
 namespace {
 
 constexpr int kBlock = UCVOffscreen::kBlockSize;
 constexpr uint32_t kTransparentKind = 0x1000, kOpaqueKind = 0x2000;
 constexpr uint32_t kTwoPass = 0x100000, kSilhouette = 0x200000, kToDark = 0x800000, kAntiAlias = 0x1000000,
-                   kKeepAlpha = 0x2000000, kSelectionTarget = 0x2, kNotContiguous = 0x4;
+                   kKeepAlpha = 0x2000000, kSoak = 0x4000000, kSelectionTarget = 0x2, kNotContiguous = 0x4;
 
 bool isFolderKind(uint32_t kind) {
   return kind == QVKIND_FOLDER || kind == QVKIND_TEXT_FOLDER || kind == QVKIND_FRAME_FOLDER;
+}
+
+bool showsPreview(QVLayer *l) {
+  auto *folder = dynamic_cast<QVFolderLayer *>(l);
+  return folder && folder->CanUsePreview(0u) == 1;
 }
 
 int combineDepth(int a, int b) {
@@ -81,22 +91,49 @@ void CSelectWand::Bitmap::Create(int w, int h) {
   bits.assign(size_t(stride) * size_t(std::max(h, 0)), 0);
 }
 
-UCRect CSelectWand::Bitmap::Bounds() const {
-  UCRect r;
-  for (int y = 0; y < height; ++y) {
-    const uint8_t *row = bits.data() + size_t(y) * size_t(stride);
-    for (int b = 0; b < stride; ++b) {
-      if (!row[b]) continue;
-      for (int x = b * 8; x < std::min(width, b * 8 + 8); ++x)
-        if (Get(x, y)) r |= UCRect(x, y, x + 1, y + 1);
+UCRect CSelectWand::Bitmap::Bounds() const { return Bounds(UCRect(0, 0, width, height)); }
+
+UCRect CSelectWand::Bitmap::Bounds(const UCRect &within) const {
+  const UCRect r = within & UCRect(0, 0, width, height);
+  if (r.IsRectEmpty()) return UCRect();
+  int top = -1, bottom = -1, left = r.right, right = r.left - 1;
+  const int b0 = r.left >> 3, b1 = (r.right - 1) >> 3;
+  const uint8_t first = static_cast<uint8_t>(0xFFu >> (r.left & 7));
+  const uint8_t last = static_cast<uint8_t>(0xFF00u >> (((r.right - 1) & 7) + 1));
+  for (int y = r.top; y < r.bottom; ++y) {
+    const uint8_t *row = Row(y);
+    for (int b = b0; b <= b1; ++b) {
+      uint8_t v = row[b];
+      if (b == b0) v &= first;
+      if (b == b1) v &= last;
+      if (!v) continue;
+      if (top < 0) top = y;
+      bottom = y;
+      left = std::min(left, b * 8 + __builtin_clz(unsigned(v)) - 24);
+      right = std::max(right, b * 8 + 7 - __builtin_ctz(unsigned(v)));
     }
   }
-  return r;
+  return top < 0 ? UCRect() : UCRect(left, top, right + 1, bottom + 1);
+}
+
+void CSelectWand::Bitmap::CopyBytes(const Bitmap &from, const UCRect &r) {
+  const UCRect c = r & UCRect(0, 0, width, height);
+  if (c.IsRectEmpty()) return;
+  const int b0 = c.left >> 3, n = ((c.right + 7) >> 3) - b0;
+  for (int y = c.top; y < c.bottom; ++y) std::memcpy(Row(y) + b0, from.Row(y) + b0, size_t(n));
+}
+
+void CSelectWand::Bitmap::ClearBytes(const UCRect &r) {
+  const UCRect c = r & UCRect(0, 0, width, height);
+  if (c.IsRectEmpty()) return;
+  const int b0 = c.left >> 3, n = ((c.right + 7) >> 3) - b0;
+  for (int y = c.top; y < c.bottom; ++y) std::memset(Row(y) + b0, 0, size_t(n));
 }
 
 CSelectWand::CSelectWand(uint32_t flags) : m_flags(flags) {}
 
 CSelectWand::~CSelectWand() {
+  if (m_centre) UCVOffscreen::DeleteOffscreen(m_centre);
   if (m_coverage) UCVOffscreen::DeleteOffscreen(m_coverage);
   if (m_merged) UCVOffscreen::DeleteOffscreen(m_merged);
 }
@@ -105,14 +142,24 @@ int CSelectWand::GetReferenceDepth() const { return m_reference ? m_reference->G
 
 // ---- preparation
 
-int CSelectWand::Execute(CPageView *, QVPageDocument *page, QVLayer *targetLayer, CSelectArea *area,
+int CSelectWand::Execute(CPageView *view, QVPageDocument *page, QVLayer *targetLayer, CSelectArea *area,
                          UCVOffscreen *target, QVLayer *single) {
   m_references.clear();
-  m_targetIsTone = m_hasReverse = 0;
+  m_targetIsTone = m_hasReverse = m_centreLines = 0;
   m_targetLayer = targetLayer;
+  m_view = view;
   if (!targetLayer) return 0;
+  QVLayerArray shown(0);  // borrows the page's layers
+  QVLayerArray *array = page ? page->GetLayerArray() : nullptr;
+  if (view && array) {
+    view->BuildDisplayLayerArray(shown, *array, 0);
+    array = &shown;
+  }
   const auto passes = [&](QVLayer *l) {
     if (!l->IsEssentialVisibility() || l->GetTransparency() == 0) return false;
+    // A folder showing its preview draws for its members.
+    for (QVLayer *up = array ? array->GetUpperIndentLayer(l) : nullptr; up; up = array->GetUpperIndentLayer(up))
+      if (showsPreview(up)) return false;
     switch (l->GetLayerType()) {
       case QVKIND_RASTER_V3: case QVKIND_VECTOR: case QVKIND_GROUP: case QVKIND_FRAME_GROUP:
       case QVKIND_TEXT_GROUP: case QVKIND_FOLDER: case QVKIND_VECTOR_V4: case QVKIND_SELECT_AREA:
@@ -134,8 +181,7 @@ int CSelectWand::Execute(CPageView *, QVPageDocument *page, QVLayer *targetLayer
     m_references.push_back(single);
   } else if (m_flags & 0x80) {
     if (passes(targetLayer)) m_references.push_back(targetLayer);
-  } else if (page) {
-    QVLayerArray *array = page->GetLayerArray();
+  } else if (array) {
     QVLayer *current = page->GetCurrentLayer();
     QVLayer *folder = (m_flags & 0x20) && current ? array->GetUpperIndentLayer(current) : nullptr;
     const auto own = [&](QVLayer *l) {
@@ -148,8 +194,9 @@ int CSelectWand::Execute(CPageView *, QVPageDocument *page, QVLayer *targetLayer
       for (QVLayer *up = l; up && !candidate; up = array->GetUpperIndentLayer(up))
         candidate = up->IsEssentialVisibility() && own(up);
       if (!candidate || !l->IsEssentialVisibility()) continue;
-      // Folders draw through their members.
-      if (isFolderKind(l->GetLayerType()) || !l->GetOffscreenImage()) {
+      // Folders draw through their members, unless they show their preview.
+      const bool vector = (m_flags & 0x200) && l->GetLayerType() == QVKIND_VECTOR_V4;
+      if ((isFolderKind(l->GetLayerType()) && !showsPreview(l)) || (!l->GetOffscreenImage() && !vector)) {
         passes(l);
         continue;
       }
@@ -163,7 +210,9 @@ int CSelectWand::Execute(CPageView *, QVPageDocument *page, QVLayer *targetLayer
   for (QVLayer *l : m_references) {
     const uint32_t kind = l->GetLayerType();
     resolution = std::max(resolution, l->GetResolution());
-    if (kind == QVKIND_TONE || kind == QVKIND_ADJUSTMENT) {
+    if (kind == QVKIND_VECTOR_V4 && (m_flags & 0x200)) {
+      m_centreLines = 1;
+    } else if (kind == QVKIND_TONE || kind == QVKIND_ADJUSTMENT) {
       m_depth = 32;
     } else if (kind == QVKIND_REVERSE) {
       m_hasReverse = 1;
@@ -181,11 +230,22 @@ int CSelectWand::Execute(CPageView *, QVPageDocument *page, QVLayer *targetLayer
   else
     m_page = UCRect(0, 0, targetLayer->GetWidth(), targetLayer->GetHeight());
   m_work = m_page;
+  if (m_centre) UCVOffscreen::DeleteOffscreen(m_centre);
+  m_centre = nullptr;
+  UCVirtualMemory *memory =
+      targetLayer->GetOffscreenImage() ? targetLayer->GetOffscreenImage()->GetVirtualMemory() : nullptr;
+  if (m_centreLines) {
+    m_centre = UCVOffscreen::CreateOffscreen(1);
+    if (!m_centre) return 0;
+    m_centre->Create(memory, m_page.Width(), m_page.Height(), res);
+  }
 
   UCPoint noted;
   QVLayer *alone = m_references.size() == 1 ? m_references[0] : m_references.empty() ? targetLayer : nullptr;
   m_reference = nullptr;
-  if (alone && alone->GetResolution() == res && alone->GetOffscreenImage()) {
+  if (alone && alone->GetResolution() == res && m_centreLines && m_references.size() == 1) {
+    m_reference = m_centre;
+  } else if (alone && alone->GetResolution() == res && alone->GetOffscreenImage()) {
     const UCPoint at = alone->GetRealOffset();
     UCVOffscreen *own = alone->GetOffscreenImage();
     if ((moved(own->GetRect(), at.x, at.y) & m_work) == m_work) {
@@ -198,11 +258,10 @@ int CSelectWand::Execute(CPageView *, QVPageDocument *page, QVLayer *targetLayer
     if (m_merged) UCVOffscreen::DeleteOffscreen(m_merged);
     m_merged = UCVOffscreen::CreateOffscreen(std::max(m_depth, 16));
     if (!m_merged) return 0;
-    m_merged->Create(targetLayer->GetOffscreenImage() ? targetLayer->GetOffscreenImage()->GetVirtualMemory()
-                                                      : nullptr,
-                     m_work.Width(), m_work.Height(), res);
+    m_merged->Create(memory, m_work.Width(), m_work.Height(), res);
     m_reference = m_merged;
   }
+  const UCRect pageInReference = m_work;
 
   m_target = target ? target : targetLayer->GetOffscreenImage();
   if (!m_target) return 0;
@@ -229,7 +288,42 @@ int CSelectWand::Execute(CPageView *, QVPageDocument *page, QVLayer *targetLayer
       m_work &= moved(r, m_selectionOffset.x, m_selectionOffset.y);
     }
   }
+  if (QVLayer *frame = FrameFolder(view, page, array)) {
+    // The frame area in the target's pixels, then the reference's.
+    UCRect area = targetLayer->PageToLayer(frame->LayerToPage(frame->GetFrameArea()));
+    area.OffsetRect(m_offset.x, m_offset.y);
+    m_work &= area;
+    if (m_work.IsRectEmpty()) return 0;
+    m_work &= pageInReference;
+  }
   return !m_work.IsRectEmpty();
+}
+
+QVLayer *CSelectWand::FrameFolder(CPageView *view, QVPageDocument *page, QVLayerArray *array) const {
+  if (!array) return nullptr;
+  QVLayer *current = page ? page->GetCurrentLayer() : nullptr;
+  const auto folderOf = [&](QVLayer *l) -> QVLayer * {
+    for (QVLayer *up = l ? array->GetUpperIndentLayer(l) : nullptr; up; up = array->GetUpperIndentLayer(up))
+      if (up->GetLayerType() == QVKIND_FRAME_FOLDER) return up;
+    return nullptr;
+  };
+  const auto isFrame = [](QVLayer *l) { return l && l->GetLayerType() == QVKIND_FRAME_FOLDER; };
+  if (view && view->IsTargetLayer()) return isFrame(current) ? current : folderOf(current);
+  if (!(m_flags & kSelectionTarget)) return folderOf(m_targetLayer);
+  if (m_flags & 0x40) {
+    QVLayer *shared = nullptr;
+    for (size_t i = 0; i < m_references.size(); ++i) {
+      QVLayer *f = folderOf(m_references[i]);
+      if (i && f != shared) return nullptr;
+      shared = f;
+    }
+    return shared;
+  }
+  if (!(m_flags & 0x10) || ((m_flags & 0x1) && (m_flags & 0x400000))) {
+    QVLayer *f = folderOf(current);
+    return f ? f : isFrame(current) ? current : nullptr;
+  }
+  return nullptr;
 }
 
 void CSelectWand::Reset() {
@@ -240,6 +334,7 @@ void CSelectWand::Reset() {
   m_region.Create(m_work.Width(), m_work.Height());
   m_walls.Create(m_work.Width(), m_work.Height());
   m_seedSampled = 0;
+  m_gapReady = 0;
   m_stack.clear();
 }
 
@@ -249,7 +344,7 @@ int CSelectWand::PrepareBlockAt(int x, int y) {
   uint32_t &state = m_blockStates[size_t(index)];
   if (state & 2) return index;
   const UCRect rect = m_reference->GetBlockRect(index) & m_work;
-  if (m_merged && !(state & 1)) {
+  if ((m_merged || m_centre) && !(state & 1)) {
     state |= 1;
     RenderReference(rect);
   }
@@ -262,13 +357,26 @@ int CSelectWand::PrepareBlockAt(int x, int y) {
 void CSelectWand::RenderReference(const UCRect &rect) {
   if (rect.IsRectEmpty()) return;
   QVLayerPtrArray list;
-  for (QVLayer *l : m_references) list.Add(l);
-  QVLayerArray array(0, list);
+  std::vector<QVVectorV4Layer *> vectors;
+  for (QVLayer *l : m_references) {
+    auto *v = m_centreLines ? dynamic_cast<QVVectorV4Layer *>(l) : nullptr;
+    if (v)
+      vectors.push_back(v);
+    else
+      list.Add(l);
+  }
   _RENDERLAYERINFO info;
   info.targetRect = rect;
   info.renderFlags = 80;
-  UCVOffscreenAutoLock lock(m_merged, 1);
-  QVRender::BlockRender(m_merged, &array, info, nullptr);
+  if (m_merged && list.GetSize()) {
+    QVLayerArray array(0, list);
+    UCVOffscreenAutoLock lock(m_merged, 1);
+    QVRender::BlockRender(m_merged, &array, info, nullptr);
+  }
+  if (m_centre) {
+    UCVOffscreenAutoLock lock(m_centre, 1);
+    for (QVVectorV4Layer *v : vectors) v->RenderCenterLine(m_centre, m_view, info);
+  }
 }
 
 void CSelectWand::PrepareAll() {
@@ -293,6 +401,34 @@ void CSelectWand::SampleSeedColor(const UCPoint &point) {
 }
 
 // ---- walls
+
+namespace {
+
+// Packs answers into a bitmap row from pixel x on, most significant bit first, keeping the bits around.
+struct BitSink {
+  uint8_t *out;
+  int n;
+  uint64_t acc;
+  BitSink(uint8_t *row, int x) : out(row + (x >> 3)), n(x & 7), acc(n ? uint64_t(*out >> (8 - n)) : 0) {}
+  void Push(unsigned bits, int count) {
+    acc = (acc << count) | bits;
+    n += count;
+    while (n >= 8) {
+      n -= 8;
+      *out++ = static_cast<uint8_t>(acc >> n);
+    }
+  }
+  void Fill(bool on, int count) {
+    for (; count >= 8; count -= 8) Push(on ? 0xFFu : 0u, 8);
+    if (count) Push(on ? (1u << count) - 1 : 0u, count);
+  }
+  void Flush() {
+    if (n) *out = static_cast<uint8_t>(((acc << (8 - n)) & 0xFFu) | (*out & (0xFFu >> n)));
+    n = 0;
+  }
+};
+
+}  // namespace
 
 void CSelectWand::BuildWallMap(const UCRect &rect) {
   if (rect.IsRectEmpty()) return;
@@ -320,38 +456,80 @@ void CSelectWand::BuildWallMap(const UCRect &rect) {
     return (a <= m && sa <= m) || (within(a, sa) && rgb);
   };
   UCVOffscreenAutoLock lock(m_reference, 0);
-  const bool exists = m_reference->GetBlockExist(rect.left, rect.top);
-  bool blank = false;
-  if (!exists) {
+  const int bx = rect.left - m_origin.x, n = rect.Width();
+  if (!m_reference->GetBlockExist(rect.left, rect.top)) {
+    // A block never drawn is its clear value throughout.
+    bool blank = false;
     if (kind == kTransparentKind) blank = true;
     else if (kind == kOpaqueKind) blank = false;
     else if (bits <= 2) blank = s == 0;
     else if (bits == 8) blank = s <= m;
     else blank = keepAlpha ? sa == 0 : sa <= m;
-  }
-  const int first = bits == 1 ? (rect.left & 7) : bits == 2 ? (rect.left & 3) : 0;
-  for (int y = rect.top; y < rect.bottom; ++y) {
-    const int by = y - m_origin.y;
-    int n = 0;
-    const unsigned char *row = exists ? m_reference->GetSpan(rect.left, y, n) : nullptr;
-    for (int i = 0, x = rect.left; x < rect.right; ++i, ++x) {
-      if (!row) {
-        m_walls.Set(x - m_origin.x, by, blank);
-        continue;
-      }
-      uint32_t v = 0;
-      const int p = first + i;
-      switch (bits) {
-        case 1: v = (row[p >> 3] >> (7 - (p & 7))) & 1; break;
-        case 2: v = (row[p >> 2] >> (6 - 2 * (p & 3))) & 3; break;
-        case 8: v = row[i]; break;
-        case 16: v = uint32_t(row[2 * i]) << 24 | row[2 * i + 1]; break;
-        default: {
-          const unsigned char *q = row + 4 * i;
-          v = uint32_t(q[3]) << 24 | uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
+    for (int y = rect.top; y < rect.bottom; ++y) {
+      BitSink sink(m_walls.Row(y - m_origin.y), bx);
+      sink.Fill(blank, n);
+      sink.Flush();
+    }
+  } else if (bits <= 8) {
+    // Each source byte through a table: 8, 4 or 1 answers per byte.
+    uint8_t table[256];
+    const int per = 8 / bits;
+    for (int v = 0; v < 256; ++v) {
+      unsigned out = 0;
+      for (int k = 0; k < per; ++k) out = out << 1 | fillable(bits == 8 ? unsigned(v) : (v >> (8 - bits * (k + 1))) & ((1 << bits) - 1));
+      table[v] = static_cast<uint8_t>(out);
+    }
+    for (int y = rect.top; y < rect.bottom; ++y) {
+      int count = 0;
+      const unsigned char *p = m_reference->GetSpan(rect.left, y, count);
+      BitSink sink(m_walls.Row(y - m_origin.y), bx);
+      if (bits == 8) {
+        int i = 0;
+        for (; i + 8 <= n; i += 8, p += 8)
+          sink.Push(unsigned(table[p[0]]) << 7 | unsigned(table[p[1]]) << 6 | unsigned(table[p[2]]) << 5 |
+                        unsigned(table[p[3]]) << 4 | unsigned(table[p[4]]) << 3 | unsigned(table[p[5]]) << 2 |
+                        unsigned(table[p[6]]) << 1 | table[p[7]],
+                    8);
+        for (; i < n; ++i) sink.Push(table[*p++], 1);
+      } else {
+        for (int x = rect.left; x < rect.right;) {
+          const int phase = x % per, take = std::min(per - phase, rect.right - x);
+          sink.Push((unsigned(table[*p++]) >> (per - phase - take)) & ((1u << take) - 1), take);
+          x += take;
         }
       }
-      m_walls.Set(x - m_origin.x, by, fillable(v));
+      sink.Flush();
+    }
+  } else {
+    for (int y = rect.top; y < rect.bottom; ++y) {
+      int count = 0;
+      const unsigned char *p = m_reference->GetSpan(rect.left, y, count);
+      BitSink sink(m_walls.Row(y - m_origin.y), bx);
+      for (int i = 0; i < n; ++i) {
+        uint32_t v;
+        if (bits == 16) {
+          v = uint32_t(p[2 * i]) << 24 | p[2 * i + 1];
+        } else {
+          const unsigned char *q = p + 4 * i;
+          v = uint32_t(q[3]) << 24 | uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
+        }
+        sink.Push(fillable(v), 1);
+      }
+      sink.Flush();
+    }
+  }
+  if (m_centre && m_centre != m_reference) {
+    // Centre lines drawn apart are walls, or fillable where drawn pixels are sought.
+    const bool open = kind == kOpaqueKind && !(m_flags & kTwoPass);
+    UCVOffscreenAutoLock centre(m_centre, 0);
+    for (int y = rect.top; y < rect.bottom; ++y) {
+      int count = 0;
+      const unsigned char *p = m_centre->GetSpan(rect.left, y, count);
+      if (!p) continue;
+      for (int x = rect.left; x < rect.right; ++x) {
+        const int i = (rect.left & 7) + (x - rect.left);
+        if ((p[i >> 3] >> (7 - (i & 7))) & 1) m_walls.Set(x - m_origin.x, y - m_origin.y, open);
+      }
     }
   }
   ApplyMasks(rect);
@@ -383,32 +561,107 @@ void CSelectWand::ApplyMasks(const UCRect &rect) {
 
 // ---- seed fill
 
-int CSelectWand::SeedFill(Bitmap &region, const Bitmap &walls, UCPoint seed, int lazy, UCRect &out, int64_t *count) {
+namespace {
+
+uint8_t spanMask(int from, int to) { return static_cast<uint8_t>((0xFFu >> from) & ~(0xFFu >> to)); }
+
+uint8_t openBits(const uint8_t *w, const uint8_t *r, int b, bool wv) {
+  return static_cast<uint8_t>((wv ? w[b] : ~w[b]) & ~r[b]);
+}
+
+// Marks the open pixels from x rightwards, before e; answers the first position not marked.
+int runRight(const uint8_t *w, uint8_t *r, int x, int e, bool wv) {
+  while (x < e) {
+    const int b = x >> 3, base = b << 3;
+    const unsigned closed = ~unsigned(openBits(w, r, b, wv)) & (0xFFu >> (x & 7)) & 0xFFu;
+    const int end = std::min(closed ? base + __builtin_clz(closed) - 24 : base + 8, e);
+    r[b] |= spanMask(x - base, end - base);
+    x = end;
+    if (end < base + 8) break;
+  }
+  return x;
+}
+
+// Marks the open pixels from x leftwards, down to lo; answers the leftmost marked (x + 1 when none).
+int runLeft(const uint8_t *w, uint8_t *r, int x, int lo, bool wv) {
+  while (x >= lo) {
+    const int b = x >> 3, base = b << 3;
+    const unsigned closed = ~unsigned(openBits(w, r, b, wv)) & (0xFFu << (7 - (x & 7))) & 0xFFu;
+    const int start = std::max(closed ? base + 8 - __builtin_ctz(closed) : base, lo);
+    if (start <= x) r[b] |= spanMask(start - base, x - base + 1);
+    x = start - 1;
+    if (start > base) break;
+  }
+  return x + 1;
+}
+
+// The first open pixel from x to right; right + 1 when none.
+int skipClosed(const uint8_t *w, const uint8_t *r, int x, int right, bool wv) {
+  while (x <= right) {
+    const int b = x >> 3, base = b << 3;
+    const unsigned open = unsigned(openBits(w, r, b, wv)) & (0xFFu >> (x & 7));
+    if (open) return std::min(base + __builtin_clz(open) - 24, right + 1);
+    x = base + 8;
+  }
+  return right + 1;
+}
+
+struct LimitReached {};
+
+}  // namespace
+
+int CSelectWand::SeedFill(Bitmap &region, const Bitmap &walls, UCPoint seed, int wallValue, int lazy, UCRect &out,
+                          int64_t *count, const UCRect *limit) {
   out = UCRect();
   const int w = region.width, h = region.height;
+  const bool wv = wallValue != 0;
   if (seed.x < 0 || seed.y < 0 || seed.x >= w || seed.y >= h) return 0;
-  if (lazy) PrepareBlockAt(seed.x + m_origin.x, seed.y + m_origin.y);
-  if (region.Get(seed.x, seed.y) || !walls.Get(seed.x, seed.y)) return 0;
-  const auto fillable = [&](int x, int y) {
-    if (lazy) {
-      const int bx = (x + m_origin.x) >> 8, by = (y + m_origin.y) >> 8;
-      const int index = m_reference->GetBlockIndexFast(x + m_origin.x, y + m_origin.y);
-      (void)bx;
-      (void)by;
-      if (!(m_blockStates[size_t(index)] & 2)) PrepareBlockAt(x + m_origin.x, y + m_origin.y);
+  const int ox = m_origin.x, oy = m_origin.y;
+  const auto built = [&](int x, int y) {
+    return (m_blockStates[size_t(m_reference->GetBlockIndexFast(x + ox, y + oy))] & 2) != 0;
+  };
+  if (limit && (!limit->PtInRect(seed) || !built(seed.x, seed.y))) return 0;
+  if (lazy) PrepareBlockAt(seed.x + ox, seed.y + oy);
+  if (region.Get(seed.x, seed.y) || walls.Get(seed.x, seed.y) != wv) return 0;
+  // Walls are read a block column at a time, each made ready first.
+  const bool blockwise = lazy || limit;
+  const auto ready = [&](int x, int y) {
+    if (built(x, y)) return;
+    if (limit) throw LimitReached();
+    PrepareBlockAt(x + ox, y + oy);
+  };
+  const auto blockEnd = [&](int x) { return std::min(w, ((x + ox) | (kBlock - 1)) + 1 - ox); };
+  const auto blockStart = [&](int x) { return std::max(0, ((x + ox) & ~(kBlock - 1)) - ox); };
+  const auto goRight = [&](const uint8_t *wr, uint8_t *rr, int x, int y) {
+    if (!blockwise) return runRight(wr, rr, x, w, wv);
+    for (;;) {
+      ready(x, y);
+      const int e = blockEnd(x), nx = runRight(wr, rr, x, e, wv);
+      if (nx < e || e >= w) return nx;
+      x = nx;
     }
-    return walls.Get(x, y) && !region.Get(x, y);
+  };
+  const auto goLeft = [&](const uint8_t *wr, uint8_t *rr, int x, int y) {
+    if (!blockwise) return runLeft(wr, rr, x, 0, wv);
+    for (;;) {
+      ready(x, y);
+      const int lo = blockStart(x), l = runLeft(wr, rr, x, lo, wv);
+      if (l > lo || lo == 0) return l;
+      x = lo - 1;
+    }
+  };
+  const auto skip = [&](const uint8_t *wr, const uint8_t *rr, int x, int right, int y) {
+    if (!blockwise) return skipClosed(wr, rr, x, right, wv);
+    while (x <= right) {
+      ready(x, y);
+      const int e = std::min(blockEnd(x) - 1, right), nx = skipClosed(wr, rr, x, e, wv);
+      if (nx <= e) return nx;
+      x = e + 1;
+    }
+    return right + 1;
   };
   int minX = seed.x, maxX = seed.x, minY = seed.y, maxY = seed.y;
   int64_t n = 0;
-  const auto set = [&](int x, int y) {
-    region.Set(x, y, true);
-    ++n;
-    minX = std::min(minX, x);
-    maxX = std::max(maxX, x);
-    minY = std::min(minY, y);
-    maxY = std::max(maxY, y);
-  };
   m_stack.clear();
   const auto push = [&](int row, int l, int r, int step) {
     if (row + step >= 0 && row + step < h) m_stack.push_back({row, l, r, step});
@@ -423,23 +676,37 @@ int CSelectWand::SeedFill(Bitmap &region, const Bitmap &walls, UCPoint seed, int
       m_stack.pop_back();
       const int y = s.row + s.step;
       if (y < 0 || y >= h) continue;
-      int x = s.left;
-      for (; x >= 0 && fillable(x, y); --x) set(x, y);
-      int l = 0;
-      if (x >= s.left) goto skip;
-      l = x + 1;
-      if (l < s.left) push(y, l, s.left - 1, -s.step);
-      x = s.left + 1;
-      do {
-        for (; x < w && fillable(x, y); ++x) set(x, y);
-        push(y, l, x - 1, s.step);
-        if (x > s.right + 1) push(y, s.right + 1, x - 1, -s.step);
-      skip:
-        for (++x; x <= s.right && !fillable(x, y); ++x) {
-        }
-        l = x;
-      } while (x <= s.right);
+      if (limit && (y < limit->top || y >= limit->bottom)) throw LimitReached();
+      const uint8_t *wr = walls.Row(y);
+      uint8_t *rr = region.Row(y);
+      int start = goLeft(wr, rr, s.left, y), x = s.left + 1;
+      bool running = start <= s.left;
+      if (running) {
+        if (limit && start - 1 >= 0 && start - 1 < limit->left) throw LimitReached();
+        n += s.left - start + 1;
+        minX = std::min(minX, start);
+        if (start < s.left) push(y, start, s.left - 1, -s.step);
+      } else {
+        x = start = skip(wr, rr, s.left + 1, s.right, y);
+        running = x <= s.right;
+      }
+      if (running) {
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+      while (running) {
+        const int e = goRight(wr, rr, x, y);
+        if (limit && e < w && e >= limit->right) throw LimitReached();
+        n += e - x;
+        maxX = std::max(maxX, e - 1);
+        push(y, start, e - 1, s.step);
+        if (e > s.right + 1) push(y, s.right + 1, e - 1, -s.step);
+        x = start = skip(wr, rr, e + 1, s.right, y);
+        running = x <= s.right;
+      }
     }
+  } catch (const LimitReached &) {
+    return 0;
   } catch (...) {
     out = UCRect(minX, minY, maxX + 1, maxY + 1);
     throw;
@@ -480,23 +747,27 @@ int CSelectWand::FillFromAreaEdge(const Bitmap &area, UCRect &out) {
       m_seedSampled = 0;
       m_seed = UCPoint(x + m_origin.x, y + m_origin.y);
       UCRect found;
-      if (SeedFill(m_region, m_walls, UCPoint(x, y), 1, found, nullptr)) out |= found;
+      if (SeedFill(m_region, m_walls, UCPoint(x, y), 1, 1, found, nullptr)) out |= found;
     }
   return !out.IsRectEmpty();
 }
 
 // Fills from everything outside the area (and the fillable area pixels on the work border); the region
 // holds what was reached.
-int CSelectWand::FillClosedAreas(const Bitmap &area, UCRect &) {
+int CSelectWand::FillClosedAreas(const Bitmap &area, UCRect &, int closeGaps) {
   m_outsideFillable = 1;
   PrepareAll();
+  const bool gaps = closeGaps && m_closeGap > 0;
   for (int y = 0; y < area.height; ++y)
     for (int x = 0; x < area.width; ++x) {
       if (m_region.Get(x, y)) continue;
       const bool border = x == 0 || y == 0 || x == area.width - 1 || y == area.height - 1;
       if (area.Get(x, y) && !(border && m_walls.Get(x, y))) continue;
       UCRect found;
-      SeedFill(m_region, m_walls, UCPoint(x, y), 0, found, nullptr);
+      if (gaps)
+        FillClosingGaps(UCPoint(x, y), 0, found);
+      else
+        SeedFill(m_region, m_walls, UCPoint(x, y), 1, 0, found, nullptr);
     }
   return 1;
 }
@@ -539,18 +810,19 @@ int CSelectWand::FillArea(UCVOffscreen *areaImage, const UCRect &rect, uint32_t 
     UCRect found;
     if (m_flags & kTwoPass) {
       m_kindOverride = kOpaqueKind;
-      FillClosedAreas(area, found);
+      FillClosedAreas(area, found, 0);
       for (size_t i = 0; i < m_walls.bits.size(); ++i)
         m_walls.bits[i] = static_cast<uint8_t>(~m_walls.bits[i] | m_region.bits[i]);
       std::fill(m_region.bits.begin(), m_region.bits.end(), uint8_t(0));
-      FillClosedAreas(area, found);
+      m_gapReady = 0;
+      FillClosedAreas(area, found, 1);
       InvertRegion();
     } else if (m_flags & kSilhouette) {
       m_kindOverride = kTransparentKind;
-      FillClosedAreas(area, found);
+      FillClosedAreas(area, found, 1);
       InvertRegion();
     } else if (m_flags & (kTransparentKind | kOpaqueKind)) {
-      FillClosedAreas(area, found);
+      FillClosedAreas(area, found, 1);
       for (size_t i = 0; i < m_region.bits.size(); ++i)
         m_region.bits[i] = static_cast<uint8_t>(m_walls.bits[i] & ~m_region.bits[i]);
       for (size_t i = 0; i < m_region.bits.size(); ++i) m_region.bits[i] &= area.bits[i];
@@ -565,6 +837,10 @@ int CSelectWand::FillArea(UCVOffscreen *areaImage, const UCRect &rect, uint32_t 
       return 0;
     }
     if (m_expand) ExpandRegion(found, m_flags & kToDark);
+    if (found.IsRectEmpty()) {
+      m_flags = savedFlags;
+      return 0;
+    }
     out = moved(found, m_origin.x - m_offset.x, m_origin.y - m_offset.y);
     WriteResult(found, colour, alpha);
   } catch (const UCException &e) {
@@ -579,13 +855,39 @@ int CSelectWand::FillArea(UCVOffscreen *areaImage, const UCRect &rect, uint32_t 
 
 // ---- gap closing
 
-void CSelectWand::BuildGapMap(Bitmap &gap, const UCRect &rect, const UCRect &seedSquare) {
+namespace {
+
+void drawSegment(CSelectWand::Bitmap &bm, UCPoint p, const UCPoint &q, bool on) {
+  const int dx = std::abs(q.x - p.x), dy = -std::abs(q.y - p.y);
+  const int sx = p.x < q.x ? 1 : -1, sy = p.y < q.y ? 1 : -1;
+  for (int err = dx + dy;;) {
+    if (p.x >= 0 && p.y >= 0 && p.x < bm.width && p.y < bm.height) bm.Set(p.x, p.y, on);
+    if (p.x == q.x && p.y == q.y) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      p.x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      p.y += sy;
+    }
+  }
+}
+
+}  // namespace
+
+void CSelectWand::BuildGapMap(Bitmap &gap, const UCRect &rect) {
   const int g = m_closeGap, h = g >> 1, odd = g & 1;
-  for (int y = rect.top; y < rect.bottom; ++y)
-    for (int x = rect.left; x < rect.right; ++x) gap.Set(x, y, false);
+  gap.ClearBytes(rect);
   const auto fillable = [&](int x, int y) { return rect.PtInRect(UCPoint(x, y)) && m_walls.Get(x, y); };
-  for (int y = rect.top; y < rect.bottom; ++y)
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    const uint8_t *row = m_walls.Row(y);
     for (int x = rect.left; x < rect.right; ++x) {
+      if (!(x & 7) && row[x >> 3] == 0xFF && x + 8 <= rect.right) {
+        x += 7;
+        continue;
+      }
       if (m_walls.Get(x, y)) continue;
       gap.Set(x, y, true);
       if (!fillable(x - 1, y) && !fillable(x + 1, y) && !fillable(x, y - 1) && !fillable(x, y + 1)) continue;
@@ -601,16 +903,29 @@ void CSelectWand::BuildGapMap(Bitmap &gap, const UCRect &rect, const UCRect &see
         gap.Set(r, j, true);
       }
     }
-  const UCRect square = seedSquare & rect;
-  for (int y = square.top; y < square.bottom; ++y)
-    for (int x = square.left; x < square.right; ++x)
-      if (m_walls.Get(x, y)) gap.Set(x, y, false);
+  }
 }
 
 void CSelectWand::SoakRuns(Bitmap &output, int run, const UCRect &a) {
+  const int stride = m_region.stride;
   for (int y = a.top; y < a.bottom; ++y) {
     pollAbort();
+    const uint8_t *row = m_region.Row(y);
+    const bool inner = y > a.top && y + 1 < a.bottom;
     for (int x = a.left; x < a.right; ++x) {
+      const int b = x >> 3;
+      if (!(x & 7) && x + 8 <= a.right) {
+        if (!row[b]) {
+          x += 7;
+          continue;
+        }
+        // Eight pixels inside the region all round soak nothing.
+        if (inner && row[b] == 0xFF && row[b - stride] == 0xFF && row[b + stride] == 0xFF && x > a.left &&
+            x + 8 < a.right && (row[b - 1] & 1) && (row[b + 1] & 0x80)) {
+          x += 7;
+          continue;
+        }
+      }
       if (!m_region.Get(x, y)) continue;
       int top = y, bottom = y;
       if (y + 1 < a.bottom && !m_region.Get(x, y + 1))
@@ -635,34 +950,41 @@ void CSelectWand::SoakRuns(Bitmap &output, int run, const UCRect &a) {
 }
 
 void CSelectWand::ErodeNearContacts(int rounds, int radius, const UCRect &a) {
-  std::vector<UCRect> handled;
   const Bitmap grown = m_region;
-  const auto outsideFillable = [&](const Bitmap &r, int x, int y) {
-    return a.PtInRect(UCPoint(x, y)) && m_walls.Get(x, y) && !r.Get(x, y);
-  };
+  Bitmap handled;  // in a's own pixels
+  handled.Create(a.Width(), a.Height());
+  std::vector<uint8_t> cur, next;
   for (int y = a.top; y < a.bottom; ++y) {
     pollAbort();
     for (int x = a.left; x < a.right; ++x) {
-      if (!m_walls.Get(x, y) || grown.Get(x, y)) continue;
+      if (!m_walls.Get(x, y) || grown.Get(x, y) || handled.Get(x - a.left, y - a.top)) continue;
       const bool contact = (x > a.left && grown.Get(x - 1, y)) || (x + 1 < a.right && grown.Get(x + 1, y)) ||
                            (y > a.top && grown.Get(x, y - 1)) || (y + 1 < a.bottom && grown.Get(x, y + 1));
       if (!contact) continue;
-      if (std::any_of(handled.begin(), handled.end(), [&](const UCRect &r) { return r.PtInRect(UCPoint(x, y)); }))
-        continue;
-      UCRect sq = byteWide(UCRect(x - radius, y - radius, x + radius + 1, y + radius), a.right) & a;
-      Bitmap part = grown;
+      const UCRect sq = byteWide(UCRect(x - radius, y - radius, x + radius + 1, y + radius), a.right) & a;
+      // The rounds run on a copy of the square and a one-pixel frame round it.
+      const UCRect lr = UCRect(sq.left - 1, sq.top - 1, sq.right + 1, sq.bottom + 1) & a;
+      const int lw = lr.Width();
+      cur.assign(size_t(lw) * size_t(lr.Height()), 0);
+      for (int j = lr.top; j < lr.bottom; ++j)
+        for (int i = lr.left; i < lr.right; ++i) cur[size_t(j - lr.top) * lw + size_t(i - lr.left)] = grown.Get(i, j);
+      const auto at = [&](const std::vector<uint8_t> &v, int i, int j) {
+        return v[size_t(j - lr.top) * lw + size_t(i - lr.left)];
+      };
+      const auto open = [&](int i, int j) { return lr.PtInRect(UCPoint(i, j)) && m_walls.Get(i, j) && !at(cur, i, j); };
       for (int round = 0; round < rounds; ++round) {
-        Bitmap next = part;
+        next = cur;
         for (int j = sq.top; j < sq.bottom; ++j)
           for (int i = sq.left; i < sq.right; ++i)
-            if (part.Get(i, j) && (outsideFillable(part, i - 1, j) || outsideFillable(part, i + 1, j) ||
-                                   outsideFillable(part, i, j - 1) || outsideFillable(part, i, j + 1)))
-              next.Set(i, j, false);
-        part = next;
+            if (at(cur, i, j) && (open(i - 1, j) || open(i + 1, j) || open(i, j - 1) || open(i, j + 1)))
+              next[size_t(j - lr.top) * lw + size_t(i - lr.left)] = 0;
+        cur.swap(next);
       }
       for (int j = sq.top; j < sq.bottom; ++j)
-        for (int i = sq.left; i < sq.right; ++i) m_region.Set(i, j, part.Get(i, j) && m_region.Get(i, j));
-      handled.push_back(sq);
+        for (int i = sq.left; i < sq.right; ++i) {
+          if (!at(cur, i, j)) m_region.Set(i, j, false);
+          handled.Set(i - a.left, j - a.top, true);
+        }
     }
   }
 }
@@ -672,58 +994,271 @@ void CSelectWand::AbsorbPockets(UCRect &out) {
   UCRect r = out;
   r.InflateRect(4 * g, 4 * g);
   r = byteWide(r & UCRect(0, 0, m_region.width, m_region.height), m_region.width);
-  Bitmap leftover;
-  leftover.Create(m_region.width, m_region.height);
+  if (r.IsRectEmpty()) return;
+  // The leftover and each part are kept in the rectangle's own pixels.
+  Bitmap leftover, part;
+  leftover.Create(r.Width(), r.Height());
+  part.Create(r.Width(), r.Height());
   for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) leftover.Set(x, y, m_walls.Get(x, y) && !m_region.Get(x, y));
-  Bitmap part;
-  part.Create(m_region.width, m_region.height);
+    for (int x = r.left; x < r.right; ++x)
+      if (m_walls.Get(x, y) && !m_region.Get(x, y)) leftover.Set(x - r.left, y - r.top, true);
   const int64_t largest = int64_t(8) * g * g;
   for (int y = r.top; y < r.bottom; ++y)
     for (int x = r.left; x < r.right; ++x) {
-      if (!leftover.Get(x, y)) continue;
+      if (!leftover.Get(x - r.left, y - r.top)) continue;
       const bool touches = (x > 0 && m_region.Get(x - 1, y)) || (x + 1 < m_region.width && m_region.Get(x + 1, y)) ||
                            (y > 0 && m_region.Get(x, y - 1)) || (y + 1 < m_region.height && m_region.Get(x, y + 1));
       if (!touches) continue;
       UCRect box;
       int64_t count = 0;
-      SeedFill(part, leftover, UCPoint(x, y), 0, box, &count);
-      const bool enclosed = box.left > r.left && box.top > r.top && box.right < r.right && box.bottom < r.bottom;
+      SeedFill(part, leftover, UCPoint(x - r.left, y - r.top), 1, 0, box, &count);
+      const bool enclosed = box.left > 0 && box.top > 0 && box.right < r.Width() && box.bottom < r.Height();
+      const bool small = enclosed && count <= largest;
       for (int j = box.top; j < box.bottom; ++j)
         for (int i = box.left; i < box.right; ++i) {
           if (!part.Get(i, j)) continue;
           part.Set(i, j, false);
           leftover.Set(i, j, false);
-          if (enclosed && count <= largest) m_region.Set(i, j, true);
+          if (small) m_region.Set(i + r.left, j + r.top, true);
         }
-      if (enclosed && count <= largest) out |= box;
+      if (small) out |= moved(box, r.left, r.top);
       pollAbort();
     }
 }
 
-int CSelectWand::FillClosingGaps(const UCPoint &seed, UCRect &out) {
+int CSelectWand::TraceContourStep(UCPoint &point, int &direction, int clockwise, int &touch) const {
+  const int w = m_region.width, h = m_region.height;
+  const int turn = clockwise ? 7 : 1;
+  int d = (direction + (clockwise ? 3 : 5)) & 7;
+  for (int i = 0; i < 8; ++i, d = (d + turn) & 7) {
+    const UCPoint q = QVFilterThining::Code2Coord(d, point.x, point.y);
+    if (q.x < 0 || q.y < 0 || q.x >= w || q.y >= h) {
+      touch = 1;
+      continue;
+    }
+    if (m_region.Get(q.x, q.y)) continue;
+    if (!m_walls.Get(q.x, q.y)) {
+      touch = 1;
+      continue;
+    }
+    if (d & 1) {
+      // No slipping past a corner: the edge neighbour towards the incoming direction must be open too.
+      const UCPoint e = QVFilterThining::Code2Coord((d + turn) & 7, point.x, point.y);
+      if (!m_walls.Get(e.x, e.y)) {
+        touch = 1;
+        continue;
+      }
+      if (m_region.Get(e.x, e.y)) continue;
+    }
+    point = q;
+    direction = d;
+    return 1;
+  }
+  return 0;
+}
+
+int CSelectWand::FindGapSegments(UCRect &rect, std::vector<UCPoint> &segments) {
+  const int w = m_region.width, h = m_region.height;
+  const int g = m_closeGap;
+  const int d2 = 2 * (g + 1) * (g + 1);
+  // A contour round the region stays within its rectangle and a pixel more.
+  const int64_t cap = 4 * (int64_t(rect.Width()) + 2) * (int64_t(rect.Height()) + 2);
+  Bitmap passed;
+  passed.Create(w, h);
+  UCRect visited = rect;
+  const auto visit = [&](const UCPoint &p) { visited |= UCRect(p.x, p.y, p.x + 1, p.y + 1); };
+  int walked = 0;
+  std::vector<UCPoint> listA, listB;
+  for (int y = rect.top; y < rect.bottom; ++y)
+    for (int x = rect.left; x < rect.right; ++x) {
+      if (!m_walls.Get(x, y) || m_region.Get(x, y) || passed.Get(x, y)) continue;
+      int start = -1;
+      if (x > 0 && m_region.Get(x - 1, y)) start = 0;
+      else if (x + 1 < w && m_region.Get(x + 1, y)) start = 4;
+      else if (y > 0 && m_region.Get(x, y - 1)) start = 6;
+      else if (y + 1 < h && m_region.Get(x, y + 1)) start = 2;
+      if (start < 0) continue;
+      const UCPoint contact(x, y);
+      passed.Set(x, y, true);
+      UCPoint ends[2];
+      int dirs[2];
+      bool dropped = false;
+      for (int sense = 1; sense >= 0 && !dropped; --sense) {
+        ends[sense] = contact;
+        dirs[sense] = start;
+        const UCPoint first = QVFilterThining::Code2Coord((start + (sense ? 2 : 6)) & 7, x, y);
+        if (first.x < 0 || first.y < 0 || first.x >= w || first.y >= h || !m_walls.Get(first.x, first.y)) continue;
+        UCPoint p = contact;
+        int dir = start, touch = 0;
+        if (!TraceContourStep(p, dir, sense, touch)) continue;
+        for (int64_t steps = 0;; ++steps) {
+          passed.Set(p.x, p.y, true);
+          visit(p);
+          UCPoint q = p;
+          int qd = dir;
+          touch = 0;
+          if (!TraceContourStep(q, qd, sense, touch) || steps > cap) break;
+          if (q == contact) {
+            if (sense) dropped = true;
+            else p = contact, dir = qd;
+            break;
+          }
+          if (touch) break;
+          p = q;
+          dir = qd;
+        }
+        ends[sense] = p;
+        dirs[sense] = dir;
+      }
+      if (dropped) continue;
+      ++walked;
+      // Walk on from both ends; the nearest pair of points next to a wall closes the opening.
+      UCPoint a = ends[1], b = ends[0];
+      int da = dirs[1], db = dirs[0];
+      bool joinA = true, joinB = true;
+      UCPoint bestA = a, bestB = b;
+      int best = d2;
+      bool chosen = false;
+      listA.clear();
+      listB.clear();
+      const auto nearest = [](const std::vector<UCPoint> &list, const UCPoint &p, UCPoint &at) {
+        int dist = INT32_MAX;
+        for (const UCPoint &q : list) {
+          const int d = QVMATH::PointSquareDist(p, q);
+          if (d <= dist) {
+            dist = d;
+            at = q;
+          }
+        }
+        return dist;
+      };
+      for (int64_t steps = 0; steps <= cap; ++steps) {
+        if (joinA) listA.push_back(a);
+        if (joinB) listB.push_back(b);
+        UCPoint nearA, nearB;
+        const int q = nearest(listA, b, nearA), o = nearest(listB, a, nearB);
+        if (q >= d2 || o >= d2) {
+          if (chosen) {
+            segments.push_back(bestA);
+            segments.push_back(bestB);
+          }
+          break;
+        }
+        if (joinB && q <= best) {
+          bestA = nearA, bestB = b, best = q, chosen = true;
+        }
+        if (joinA && o <= best) {
+          bestA = a, bestB = nearB, best = o, chosen = true;
+        }
+        int ta = 0, tb = 0;
+        if (!TraceContourStep(a, da, 1, ta) || !TraceContourStep(b, db, 0, tb)) break;
+        visit(a);
+        visit(b);
+        if (a == ends[0] && b == ends[1]) break;
+        joinA = ta;
+        joinB = tb;
+      }
+      pollAbort();
+    }
+  rect = visited & UCRect(0, 0, w, h);
+  return walked > 0;
+}
+
+// Cuts the soaked region along the openings' segments, makes what lies beyond them walls for one fill over
+// the real walls, and keeps that fill when it stays inside a.
+void CSelectWand::SealGaps(const UCPoint &seed, UCRect &a) {
+  const int w = m_region.width, h = m_region.height, g = m_closeGap;
+  const UCRect bitmap(0, 0, w, h);
+  Bitmap joined;
+  joined.Create(w, h);
+  UCRect box;
+  if (!SeedFill(joined, m_region, seed, 1, 0, box, nullptr)) return;
+  m_region.ClearBytes(a);
+  m_region.CopyBytes(joined, a);
+  std::vector<UCPoint> segments;
+  UCRect r = a;
+  if (!FindGapSegments(r, segments)) return;
+  const Bitmap kept = m_region;
+  m_region.ClearBytes(a);
+  Bitmap &cut = joined;
+  for (size_t i = 0; i + 1 < segments.size(); i += 2) drawSegment(cut, segments[i], segments[i + 1], false);
+  a.InflateRect(g + 2, g + 2);
+  a = byteWide(a & bitmap, w);
+  SeedFill(m_region, cut, seed, 1, 0, box, nullptr);
+  const int b0 = a.left >> 3, b1 = (a.right + 7) >> 3;
+  for (int y = a.top; y < a.bottom; ++y) {
+    uint8_t *c = cut.Row(y);
+    const uint8_t *reached = m_region.Row(y);
+    for (int b = b0; b < b1; ++b) c[b] &= static_cast<uint8_t>(~reached[b]);
+  }
+  for (size_t i = 0; i + 1 < segments.size(); i += 2) drawSegment(cut, segments[i], segments[i + 1], true);
+  Bitmap sealed;
+  sealed.Create(w, h);
+  for (int y = a.top; y < a.bottom; ++y) {
+    const uint8_t *c = cut.Row(y);
+    uint8_t *s = sealed.Row(y), *wl = m_walls.Row(y);
+    for (int b = b0; b < b1; ++b) {
+      s[b] = c[b] & wl[b];
+      wl[b] &= static_cast<uint8_t>(~c[b]);
+    }
+  }
+  m_region.ClearBytes(a);
+  const int inside = SeedFill(m_region, m_walls, seed, 1, 0, box, nullptr, &a);
+  if (!inside) m_region = kept;
+  for (int y = a.top; y < a.bottom; ++y) {
+    const uint8_t *s = sealed.Row(y);
+    uint8_t *wl = m_walls.Row(y), *rg = m_region.Row(y);
+    for (int b = b0; b < b1; ++b) {
+      wl[b] |= s[b];
+      if (inside) rg[b] |= s[b];
+    }
+  }
+}
+
+int CSelectWand::FillClosingGaps(const UCPoint &seed, int soak, UCRect &out) {
   out = UCRect();
   const int g = m_closeGap, h = g >> 1;
   const int w = m_region.width, hh = m_region.height;
   const UCRect bitmap(0, 0, w, hh);
   // Built for the whole work at once: the thickened walls reach across block borders.
   PrepareAll();
-  const UCRect seedSquare = UCRect(seed.x - (h + 2), seed.y - (h + 2), seed.x + h + 3, seed.y + h + 3) & bitmap;
-  Bitmap gap;
-  gap.Create(w, hh);
-  BuildGapMap(gap, bitmap, seedSquare);
-  Bitmap open = gap;
-  for (uint8_t &b : open.bits) b = static_cast<uint8_t>(~b);
+  if (!m_gapReady) {
+    m_gap.Create(w, hh);
+    BuildGapMap(m_gap, bitmap);
+    m_gapReady = 1;
+  }
+  // Near the seed the thickening is undone for this start only, so that a seed next to a line starts.
+  const UCRect square = UCRect(seed.x - (h + 2), seed.y - (h + 2), seed.x + h + 3, seed.y + h + 3) & bitmap;
+  const int b0 = square.left >> 3, nb = ((square.right + 7) >> 3) - b0;
+  std::vector<uint8_t> saved(size_t(nb) * size_t(square.Height()));
+  for (int y = square.top; y < square.bottom; ++y) {
+    std::memcpy(&saved[size_t(y - square.top) * nb], m_gap.Row(y) + b0, size_t(nb));
+    for (int x = square.left; x < square.right; ++x)
+      if (m_walls.Get(x, y)) m_gap.Set(x, y, false);
+  }
+  const auto restore = [&] {
+    for (int y = square.top; y < square.bottom; ++y)
+      std::memcpy(m_gap.Row(y) + b0, &saved[size_t(y - square.top) * nb], size_t(nb));
+  };
   UCRect found;
-  if (!SeedFill(m_region, open, seed, 0, found, nullptr)) return 0;
+  int ok = 0;
+  try {
+    ok = SeedFill(m_region, m_gap, seed, 0, 0, found, nullptr);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  if (!ok) return 0;
   UCRect a = found;
   a.InflateRect(g + 2, g + 2);
   a = byteWide(a & bitmap, w);
   Bitmap soaked = m_region;
   SoakRuns(soaked, g, a);
-  m_region = soaked;
+  m_region = std::move(soaked);
   if (h) ErodeNearContacts((h >> 1) + 1, 2 * g, a);
-  out = m_region.Bounds();
+  if (soak) SealGaps(seed, a);
+  out = m_region.Bounds(a);
   if (out.IsRectEmpty()) return 0;
   AbsorbPockets(out);
   return 1;
@@ -765,8 +1300,8 @@ int CSelectWand::FillAt(const UCPoint &point, uint32_t colour, int closeGap, dou
   try {
     const UCPoint b(seed.x - m_origin.x, seed.y - m_origin.y);
     const int ok = (m_flags & kNotContiguous) ? SelectAllSimilar(b, found)
-                   : m_closeGap > 0          ? FillClosingGaps(b, found)
-                                             : SeedFill(m_region, m_walls, b, 1, found, nullptr);
+                   : m_closeGap > 0          ? FillClosingGaps(b, (m_flags & kSoak) != 0, found)
+                                             : SeedFill(m_region, m_walls, b, 1, 1, found, nullptr);
     if (!ok || found.IsRectEmpty()) return 0;
     if (m_expand) {
       ExpandRegion(found, m_flags & kToDark);
@@ -786,23 +1321,27 @@ int CSelectWand::FillAt(const UCPoint &point, uint32_t colour, int closeGap, dou
 
 void CSelectWand::GrowRegion(const Bitmap &source, Bitmap &target, int e, UCRect &rect) {
   const int w = source.width, h = source.height;
+  // Shrinking is growth of the unset pixels: they stamp cleared squares into the region.
+  const bool shrink = e < 0;
+  const int k = std::abs(e);
+  const auto stamps = [&](int x, int y) { return source.Get(x, y) != shrink; };
   const int y0 = std::max(rect.top - 1, 0), y1 = std::min(rect.bottom + 1, h);
   const int x0 = std::max(rect.left - 1, 0), x1 = std::min(rect.right + 1, w);
   for (int y = y0; y < y1; ++y) {
     pollAbort();
     for (int x = x0; x < x1; ++x) {
-      if (!source.Get(x, y)) continue;
-      const bool left = x > 0 && !source.Get(x - 1, y), right = x + 1 < w && !source.Get(x + 1, y);
-      const bool up = y > 0 && !source.Get(x, y - 1), down = y + 1 < h && !source.Get(x, y + 1);
+      if (!stamps(x, y)) continue;
+      const bool left = x > 0 && !stamps(x - 1, y), right = x + 1 < w && !stamps(x + 1, y);
+      const bool up = y > 0 && !stamps(x, y - 1), down = y + 1 < h && !stamps(x, y + 1);
       if (!left && !right && !up && !down) continue;
-      const int l = std::max(left ? x - e : x, 0), r = std::min(right ? x + e : x, w - 1);
-      const int t = std::max(up ? y - e : y, 0), b = std::min(down ? y + e : y, h - 1);
+      const int l = std::max(left ? x - k : x, 0), r = std::min(right ? x + k : x, w - 1);
+      const int t = std::max(up ? y - k : y, 0), b = std::min(down ? y + k : y, h - 1);
       for (int yy = t; yy <= b; ++yy)
-        for (int xx = l; xx <= r; ++xx) target.Set(xx, yy, true);
+        for (int xx = l; xx <= r; ++xx) target.Set(xx, yy, !shrink);
     }
   }
   rect.InflateRect(e, e);
-  rect &= UCRect(0, 0, w, h);
+  if (!shrink) rect &= UCRect(0, 0, w, h);
 }
 
 int CSelectWand::IsNotLighter(const UCPoint &c, const UCPoint &n, int plateau) {
@@ -870,6 +1409,16 @@ void CSelectWand::ExpandRegion(UCRect &rect, int towardsDark) {
   } else if (e > 0) {
     inner = m_region.Bounds();
     GrowRegion(m_region, grown, e, inner);
+  } else if (e < 0) {
+    inner = m_region.Bounds();
+    GrowRegion(m_region, grown, e, inner);
+    // What is left of the region may be nothing.
+    inner = rect = grown.Bounds(rect);
+    if (rect.IsRectEmpty()) {
+      m_region = grown;
+      return;
+    }
+    rect = byteWide(rect, m_region.width);
   }
   rect |= inner;
   const int targetBits = m_target->GetBitCount();
@@ -953,43 +1502,87 @@ void CSelectWand::WritePlain(const UCRect &rect, uint32_t colour, int alpha) {
   UCVOffscreenAutoLock lock(m_target, 1);
   std::unique_ptr<UCVOffscreenAutoLock> sl(weighted ? new UCVOffscreenAutoLock(m_selection, 0) : nullptr);
   const int threshold = m_selection ? m_selection->GetMonoTransThreshold() : 127;
-  for (int y = t.top; y < t.bottom; ++y)
-    for (int x = t.left; x < t.right; ++x) {
-      if (!m_region.Get(x - dx, y - dy)) continue;
-      unsigned s = 255;
-      if (weighted) {
-        const UCPoint p(x + m_offset.x - m_selectionOffset.x, y + m_offset.y - m_selectionOffset.y);
-        s = m_selection->GetRect().PtInRect(p) ? nativeAt(m_selection, p.x, p.y) : 0;
-        if (!s) continue;
+  const unsigned c[3] = {channel(colour, 2), channel(colour, 1), channel(colour, 0)};  // blue, green, red
+  const auto found = [&](const uint8_t *row, int rx) { return (row[rx >> 3] >> (7 - (rx & 7))) & 1; };
+  for (int y = t.top; y < t.bottom; ++y) {
+    const uint8_t *row = m_region.Row(y - dy);
+    // One target row pointer per block row; blocks the region misses are not touched (nor made).
+    for (int x0 = t.left; x0 < t.right;) {
+      const int x1 = std::min(t.right, (x0 | (kBlock - 1)) + 1);
+      const UCRect inRegion = m_region.Bounds(UCRect(x0 - dx, y - dy, x1 - dx, y - dy + 1));
+      if (inRegion.IsRectEmpty()) {
+        x0 = x1;
+        continue;
       }
-      if (bits <= 2 && alpha < 255 && !UCVOffscreen::GetDitherValue255(alpha, x, y)) continue;
-      int n = 0;
-      unsigned char *p = m_target->GetSpan(x, y, n);
-      if (!p) continue;
-      if (bits == 1) {
-        if (weighted && int(s) <= threshold) continue;
-        const unsigned char bit = static_cast<unsigned char>(0x80 >> (x & 7));
-        *p = pixel ? (*p | bit) : (*p & ~bit);
-      } else if (bits == 2) {
-        if (weighted && int(s) <= threshold) continue;
-        const int sh = 6 - 2 * (x & 3);
-        *p = static_cast<unsigned char>((*p & ~(3u << sh)) | pixel << sh);
-      } else if (bits == 8) {
-        *p = static_cast<unsigned char>(s == 255 ? A : (*p * (255 - s) + A * s) / 255);
-      } else if (bits == 32) {
-        const unsigned a = p[3];
-        const unsigned c[3] = {channel(colour, 2), channel(colour, 1), channel(colour, 0)};  // blue, green, red
-        if (s == 255) {
-          for (int i = 0; i < 3; ++i) p[i] = static_cast<unsigned char>(c[i]);
-          if (!keepAlpha) p[3] = static_cast<unsigned char>(A);
-          continue;
+      int count = 0;
+      unsigned char *base = m_target->GetSpan(x0, y, count);
+      if (!base) {
+        x0 = x1;
+        continue;
+      }
+      for (int x = inRegion.left + dx; x < inRegion.right + dx; ++x) {
+        const int rx = x - dx;
+        if (!(rx & 7) && x + 8 <= x1) {
+          const uint8_t eight = row[rx >> 3];
+          if (!eight) {
+            x += 7;
+            continue;
+          }
+          if (eight == 0xFF && !weighted && bits >= 8) {
+            // Eight whole pixels.
+            unsigned char *p = base + (bits == 8 ? 1 : 4) * (x - x0);
+            if (bits == 8) {
+              std::memset(p, int(A), 8);
+            } else {
+              for (int k = 0; k < 8; ++k, p += 4) {
+                p[0] = static_cast<unsigned char>(c[0]);
+                p[1] = static_cast<unsigned char>(c[1]);
+                p[2] = static_cast<unsigned char>(c[2]);
+                if (!keepAlpha) p[3] = static_cast<unsigned char>(A);
+              }
+            }
+            x += 7;
+            continue;
+          }
         }
-        const unsigned wc = A * s, wp = a * (255 - s), sum = wc + wp;
-        if (!sum) continue;
-        for (int i = 0; i < 3; ++i) p[i] = static_cast<unsigned char>((wp * p[i] + wc * c[i]) / sum);
-        if (!keepAlpha) p[3] = static_cast<unsigned char>(sum / 255);
+        if (!found(row, rx)) continue;
+        unsigned sel = 255;
+        if (weighted) {
+          const UCPoint q(x + m_offset.x - m_selectionOffset.x, y + m_offset.y - m_selectionOffset.y);
+          sel = m_selection->GetRect().PtInRect(q) ? nativeAt(m_selection, q.x, q.y) : 0;
+          if (!sel) continue;
+        }
+        if (bits <= 2 && alpha < 255 && !UCVOffscreen::GetDitherValue255(alpha, x, y)) continue;
+        const int i = x - x0;
+        if (bits == 1) {
+          if (weighted && int(sel) <= threshold) continue;
+          unsigned char *p = base + (((x0 & 7) + i) >> 3);
+          const unsigned char bit = static_cast<unsigned char>(0x80 >> (x & 7));
+          *p = pixel ? (*p | bit) : (*p & ~bit);
+        } else if (bits == 2) {
+          if (weighted && int(sel) <= threshold) continue;
+          unsigned char *p = base + (((x0 & 3) + i) >> 2);
+          const int sh = 6 - 2 * (x & 3);
+          *p = static_cast<unsigned char>((*p & ~(3u << sh)) | pixel << sh);
+        } else if (bits == 8) {
+          unsigned char *p = base + i;
+          *p = static_cast<unsigned char>(sel == 255 ? A : (*p * (255 - sel) + A * sel) / 255);
+        } else if (bits == 32) {
+          unsigned char *p = base + 4 * i;
+          if (sel == 255) {
+            for (int k = 0; k < 3; ++k) p[k] = static_cast<unsigned char>(c[k]);
+            if (!keepAlpha) p[3] = static_cast<unsigned char>(A);
+            continue;
+          }
+          const unsigned wc = A * sel, wp = p[3] * (255 - sel), sum = wc + wp;
+          if (!sum) continue;
+          for (int k = 0; k < 3; ++k) p[k] = static_cast<unsigned char>((wp * p[k] + wc * c[k]) / sum);
+          if (!keepAlpha) p[3] = static_cast<unsigned char>(sum / 255);
+        }
       }
+      x0 = x1;
     }
+  }
 }
 
 int CSelectWand::EdgeCoverage(int inner, int threshold, int level) {

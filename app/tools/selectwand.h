@@ -13,6 +13,7 @@ class CDoItemSelectArea;
 class CPageView;
 class CSelectArea;
 class QVLayer;
+class QVLayerArray;
 class QVPageDocument;
 class UCVOffscreen;
 
@@ -37,7 +38,13 @@ class CSelectWand {
       b = on ? static_cast<uint8_t>(b | m) : static_cast<uint8_t>(b & ~m);
     }
     uint8_t *Row(int y) { return bits.data() + size_t(y) * size_t(stride); }
+    const uint8_t *Row(int y) const { return bits.data() + size_t(y) * size_t(stride); }
     UCRect Bounds() const;
+    // The set pixels' box within r.
+    UCRect Bounds(const UCRect &r) const;
+    // Copies the bytes holding r's pixels from another bitmap of the same size.
+    void CopyBytes(const Bitmap &from, const UCRect &r);
+    void ClearBytes(const UCRect &r);
   };
   // The seed fill's stack record; 32-bit fields so that wide work rectangles fill correctly.
   struct SeedScanLine {
@@ -67,19 +74,26 @@ class CSelectWand {
   int IsTargetTone() const { return m_targetIsTone; }
 
  private:
+  QVLayer *FrameFolder(CPageView *view, QVPageDocument *page, QVLayerArray *array) const;
   int PrepareBlockAt(int x, int y);
   void RenderReference(const UCRect &rect);
   void SampleSeedColor(const UCPoint &point);
   void BuildWallMap(const UCRect &rect);
   void ApplyMasks(const UCRect &rect);
-  int SeedFill(Bitmap &region, const Bitmap &walls, UCPoint seed, int lazy, UCRect &out, int64_t *count);
+  // Fills where the wall bit equals wallValue. With a limit, meeting its border or an unprepared block
+  // answers 0.
+  int SeedFill(Bitmap &region, const Bitmap &walls, UCPoint seed, int wallValue, int lazy, UCRect &out,
+               int64_t *count, const UCRect *limit = nullptr);
   int SelectAllSimilar(const UCPoint &seed, UCRect &out);
   void PrepareAll();
   int FillFromAreaEdge(const Bitmap &area, UCRect &out);
-  int FillClosedAreas(const Bitmap &area, UCRect &out);
+  int FillClosedAreas(const Bitmap &area, UCRect &out, int closeGaps);
   void InvertRegion();
-  int FillClosingGaps(const UCPoint &seed, UCRect &out);
-  void BuildGapMap(Bitmap &gap, const UCRect &rect, const UCRect &seedSquare);
+  int FillClosingGaps(const UCPoint &seed, int soak, UCRect &out);
+  void BuildGapMap(Bitmap &gap, const UCRect &rect);
+  void SealGaps(const UCPoint &seed, UCRect &a);
+  int FindGapSegments(UCRect &rect, std::vector<UCPoint> &segments);
+  int TraceContourStep(UCPoint &point, int &direction, int clockwise, int &touch) const;
   void SoakRuns(Bitmap &output, int run, const UCRect &rect);
   void ErodeNearContacts(int rounds, int radius, const UCRect &rect);
   void AbsorbPockets(UCRect &out);
@@ -103,9 +117,14 @@ class CSelectWand {
   UCVOffscreen *m_selection = nullptr;
   UCPoint m_selectionOffset;
   Bitmap m_region, m_walls;
+  Bitmap m_gap;  // thickened walls, kept for all the starts of one run
+  int m_gapReady = 0;
   UCPoint m_origin;
   UCVOffscreen *m_coverage = nullptr;
   UCVOffscreen *m_merged = nullptr;
+  UCVOffscreen *m_centre = nullptr;  // 1 bit: centre lines of vector references
+  int m_centreLines = 0;
+  CPageView *m_view = nullptr;
   std::vector<QVLayer *> m_references;
   std::vector<uint32_t> m_blockStates;
   UCRect m_work, m_page;

@@ -7,6 +7,11 @@
 #include "app/filters/imagesmooth.h"
 #include "app/tools/testsupport/filltest.h"
 #include "common/thread/ucabort.h"
+#include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvvectorv4layer.h"
+#include "core/vector/qvvec4database.h"
+#include "core/vector/qvvec4search.h"
 
 namespace selectwand_test {
 
@@ -83,6 +88,76 @@ TEST(SelectWandExecute, SelectionLimitsTheWorkAndOutsideSeedsAnswerZero) {
   EXPECT_EQ(1, wand.FillAt(UCPoint(36, 45), 0xFF000000u, 0, 10, 0, 255, out, nullptr, nullptr));
   EXPECT_EQ(255, Native(page.target, 36, 45));
   EXPECT_EQ(0, Native(page.target, 14, 21));
+}
+
+TEST(SelectWandExecute, FrameFolderLimitsTheWork) {
+  WandPage page;
+  auto *frame = dynamic_cast<QVBitmapLayer *>(qvAddLayer(*page.p.page, QVKIND_FRAME_FOLDER, 2, "frame"));
+  ASSERT_NE(frame, nullptr);
+  frame->SetFrameArea(UCRect(20, 30, 120, 130));
+  page.paint->SetPaletteIndent(1);
+  page.p.page->SetCurrentLayer(page.ink);
+  CSelectWand wand(0);
+  ASSERT_EQ(1, wand.Execute(nullptr, page.p.page, page.paint, nullptr, nullptr, nullptr));
+  EXPECT_EQ(UCRect(20, 30, 120, 130), wand.GetWorkRect());
+  UCRect out;
+  EXPECT_EQ(0, wand.FillAt(UCPoint(200, 200), 0xFF000000u, 0, 10, 0, 255, out, nullptr, nullptr)) << "outside";
+  ASSERT_EQ(1, wand.FillAt(UCPoint(50, 50), 0xFF000000u, 0, 10, 0, 255, out, nullptr, nullptr));
+  EXPECT_EQ(UCRect(20, 30, 120, 130), out);
+  // A selection target takes the current layer's frame, which it has not.
+  page.paint->SetPaletteIndent(0);
+  CSelectWand selection(0x2);
+  ASSERT_EQ(1, selection.Execute(nullptr, page.p.page, page.paint, nullptr, nullptr, nullptr));
+  EXPECT_EQ(UCRect(0, 0, 300, 400), selection.GetWorkRect());
+}
+
+TEST(SelectWandExecute, FolderPreviewStandsForItsMembers) {
+  WandPage page;
+  QVLayer *member = qvAddLayer(*page.p.page, QVKIND_RASTER_V3, 8, "member", 1);
+  auto *folder = dynamic_cast<QVFolderLayer *>(qvAddLayer(*page.p.page, QVKIND_FOLDER, 8, "folder"));
+  ASSERT_NE(folder, nullptr);
+  for (int preview : {0, 1}) {
+    folder->SetUsePreview(preview);
+    folder->SetOpen(0);
+    CSelectWand wand(0x10);
+    ASSERT_EQ(1, wand.Execute(nullptr, page.p.page, page.paint, nullptr, nullptr, nullptr));
+    const auto &refs = wand.GetReferences();
+    EXPECT_EQ(preview, std::count(refs.begin(), refs.end(), static_cast<QVLayer *>(folder))) << preview;
+    EXPECT_EQ(!preview, std::count(refs.begin(), refs.end(), member)) << preview;
+  }
+}
+
+// A horizontal vector stroke of the given width (pixels) along row y.
+void VectorLine(QVLayer *layer, int y, int width) {
+  auto *vector = dynamic_cast<QVVectorV4Layer *>(layer);
+  ASSERT_NE(vector, nullptr);
+  QVVec4DataBase *store = vector->GetDataBase();
+  PEN_HEAD_STRUCT head{};
+  head.ratio = 1;
+  const UCPoint a(8, y * 16 + 8), b(299 * 16 + 8, y * 16 + 8);
+  QVVStroke *s =
+      store->AddStroke(QVV_STRAIGHT | QVV_NO_LINESCALE, store->AddPenHead(&head), width * 16, 0xFF000000, nullptr);
+  s->AddCurve(a, (a + b) / 2);
+  s->SetTailPoint(b);
+  s->RecalcRect();
+  vector->GetSearch()->AddStrokeDirect(s);
+  vector->DrawOffscreen(UCRect(0, 0, 300, 400), nullptr);
+}
+
+TEST(SelectWandExecute, CentreLinesOfVectorLayersAreWalls) {
+  // A stroke 20 px wide: by its centre line the fill reaches under the stroke and stops at row 100.
+  for (uint32_t centre : {0u, 0x200u}) {
+    WandPage page;
+    VectorLine(qvAddLayer(*page.p.page, QVKIND_VECTOR_V4, 8, "vector"), 100, 20);
+    page.p.page->SetCurrentLayer(page.ink);
+    CSelectWand wand(0x10 | centre);
+    ASSERT_EQ(1, wand.Execute(nullptr, page.p.page, page.paint, nullptr, nullptr, nullptr));
+    UCRect out;
+    ASSERT_EQ(1, wand.FillAt(UCPoint(50, 20), 0xFF000000u, 0, 10, 0, 255, out, nullptr, nullptr)) << centre;
+    EXPECT_EQ(centre ? 255 : 0, std::max<int64_t>(0, Native(page.target, 50, 95))) << centre;
+    EXPECT_NE(255, Native(page.target, 50, 150)) << centre;
+    EXPECT_LE(out.bottom, 101) << centre;
+  }
 }
 
 TEST(SelectWandRegion, FourConnectedAndByMargin) {
@@ -260,25 +335,133 @@ TEST(SelectWandArea, ClosedAreaModes) {
   }
 }
 
+// A ring of 2-pixel lines round (52, 52)-(148, 148) with an opening of 4 pixels in its right side.
+void DrawRing(WandPage &page, bool open = true) {
+  page.image->RectFill(UCRect(50, 50, 150, 150), 0, UCVOffscreen::BYTE8toULCOLORREF(255));
+  page.image->RectFill(UCRect(52, 52, 148, 148), 1, 0);
+  if (open) page.image->RectFill(UCRect(148, 98, 150, 102), 1, 0);
+}
+
 TEST(SelectWandRegion, GapClosing) {
-  // A ring of 2-pixel lines with an opening of 4 pixels in its right side.
   struct Case {
     int gap;
+    uint32_t flags;
+    UCPoint seed;
     int64_t inside, nearLine, outside;
-  } cases[] = {{8, 255, 255, 0}, {2, 255, 255, 255}, {0, 255, 255, 255}};
+  } cases[] = {
+      {8, 0, {100, 100}, 255, 255, 0},
+      {2, 0, {100, 100}, 255, 255, 255},
+      {0, 0, {100, 100}, 255, 255, 255},
+      {8, 0x4000000, {100, 100}, 255, 255, 0},
+      {8, 0x4000000, {53, 100}, 255, 255, 0},  // a seed one pixel off the line still starts
+      {2, 0x4000000, {100, 100}, 255, 255, 255},
+  };
   for (const Case &c : cases) {
     WandPage page;
-    page.image->RectFill(UCRect(50, 50, 150, 150), 0, UCVOffscreen::BYTE8toULCOLORREF(255));
-    page.image->RectFill(UCRect(52, 52, 148, 148), 1, 0);
-    page.image->RectFill(UCRect(148, 98, 150, 102), 1, 0);
-    CSelectWand wand(0);
+    DrawRing(page);
+    CSelectWand wand(c.flags);
     ASSERT_EQ(1, wand.Execute(nullptr, page.p.page, page.paint, nullptr, nullptr, nullptr));
     UCRect out;
-    ASSERT_EQ(1, wand.FillAt(UCPoint(100, 100), 0xFF000000u, c.gap, 10, 0, 255, out, nullptr, nullptr)) << c.gap;
-    EXPECT_EQ(c.inside, Native(page.target, 100, 100)) << c.gap;
+    ASSERT_EQ(1, wand.FillAt(c.seed, 0xFF000000u, c.gap, 10, 0, 255, out, nullptr, nullptr)) << c.gap;
+    EXPECT_EQ(c.inside, Native(page.target, 100, 100)) << c.gap << " " << c.flags;
     EXPECT_EQ(c.nearLine, Native(page.target, 52, 52)) << c.gap << " reaches the corner";
     EXPECT_EQ(c.nearLine, Native(page.target, 147, 120)) << c.gap;
     EXPECT_EQ(c.outside, Native(page.target, 10, 10)) << c.gap;
+    EXPECT_EQ(c.outside, Native(page.target, 151, 100)) << c.gap << " beyond the opening";
+    if (c.flags && c.gap == 8) {
+      // Soaking seals the opening with a segment of one pixel, painted across it.
+      int sealed = 0;
+      for (int x = 148; x < 150; ++x) sealed += Count(page.target, UCRect(x, 98, x + 1, 102), 255) == 4;
+      EXPECT_GE(sealed, 1);
+    }
+  }
+}
+
+TEST(SelectWandRegion, GapClosingTakesInSmallPockets) {
+  // Inside the closed ring, boxes of 1-pixel walls open by 3 pixels on their left: a pocket of 18 x 18 is
+  // at most 8 g g pixels for g = 8 and is taken in, one of 30 x 30 is not.
+  struct Case {
+    int side;
+    int64_t inside;
+  } cases[] = {{20, 255}, {32, 0}};
+  for (const Case &c : cases) {
+    WandPage page;
+    DrawRing(page, false);
+    const int l = 90, t = 90, r = l + c.side, b = t + c.side;
+    page.image->RectFill(UCRect(l, t, r, b), 0, UCVOffscreen::BYTE8toULCOLORREF(255));
+    page.image->RectFill(UCRect(l + 1, t + 1, r - 1, b - 1), 1, 0);
+    page.image->RectFill(UCRect(l, t + c.side / 2 - 1, l + 1, t + c.side / 2 + 2), 1, 0);
+    CSelectWand wand(0);
+    ASSERT_EQ(1, wand.Execute(nullptr, page.p.page, page.paint, nullptr, nullptr, nullptr));
+    UCRect out;
+    ASSERT_EQ(1, wand.FillAt(UCPoint(60, 60), 0xFF000000u, 8, 10, 0, 255, out, nullptr, nullptr));
+    EXPECT_EQ(c.inside, Native(page.target, r - 3, b - 3)) << c.side;
+  }
+}
+
+TEST(SelectWandArea, GapClosingInClosedAreaModes) {
+  // The open ring is a closed area only once its opening is closed.
+  struct Case {
+    uint32_t flags;
+    int gap;
+    int64_t inside;
+  } cases[] = {{0x1000, 8, 255}, {0x1000, 0, 0}, {0x200000, 8, 255}, {0x200000, 0, 0}, {0x100000, 8, 255}};
+  for (const Case &c : cases) {
+    WandPage page;
+    DrawRing(page);
+    CSelectWand wand(c.flags | 3);
+    ASSERT_EQ(1, wand.Execute(nullptr, page.p.page, page.paint, nullptr, nullptr, nullptr));
+    UCRect out;
+    wand.FillArea(nullptr, UCRect(0, 0, 300, 400), 0xFF000000u, c.gap, 0, 0, 255, out);
+    const auto painted = [&](int x, int y) { return std::max<int64_t>(0, Native(page.target, x, y)); };
+    EXPECT_EQ(c.inside, painted(100, 100)) << std::hex << c.flags << std::dec << " " << c.gap;
+    EXPECT_EQ(c.inside, painted(60, 140)) << std::hex << c.flags << std::dec << " " << c.gap;
+    EXPECT_EQ(0, painted(10, 10)) << std::hex << c.flags;
+  }
+}
+
+TEST(SelectWandGrowth, NegativeGrowthShrinks) {
+  {
+    WandPage page;
+    DrawRing(page, false);
+    UCRect out;
+    ASSERT_EQ(1, page.FillAt(0, UCPoint(100, 100), 0xFF000000u, 10, -3, out));
+    EXPECT_EQ(90 * 90, Count(page.target, UCRect(40, 40, 160, 160), 255));
+    EXPECT_EQ(90 * 90, Count(page.target, UCRect(55, 55, 145, 145), 255));
+  }
+  {
+    // Shrunk to nothing: nothing is written.
+    WandPage page;
+    page.image->RectFill(UCRect(50, 50, 60, 60), 0, UCVOffscreen::BYTE8toULCOLORREF(255));
+    page.image->RectFill(UCRect(52, 52, 56, 56), 1, 0);
+    UCRect out;
+    EXPECT_EQ(0, page.FillAt(0, UCPoint(53, 53), 0xFF000000u, 10, -3, out));
+    EXPECT_FALSE(page.target->IsBlockExist());
+  }
+}
+
+TEST(SelectWandRegion, WallsAcrossBytesAndBlocksPerDepth) {
+  // A rectangle selection from x = 13 puts the second block's walls off the bitmap's bytes; a wall column at
+  // 258 stops the fill there at every reference depth.
+  struct Case {
+    int bits;
+    uint32_t wall;
+  } cases[] = {{1, 1}, {2, 3}, {2, 2}, {8, 255}, {32, 0xFF000000}};
+  for (const Case &c : cases) {
+    WandPage page(c.bits);
+    SetNative(page.image, UCRect(258, 0, 259, 400), c.wall);
+    SetNative(page.image, UCRect(20, 0, 21, 30), c.wall);
+    page.area->SelectRect(nullptr, UCRect(13, 5, 290, 395), SELECT_NEW, 0, 0);
+    CSelectWand wand(0);
+    ASSERT_EQ(1, wand.Execute(nullptr, page.p.page, page.paint, page.area, nullptr, nullptr)) << c.bits;
+    UCRect out;
+    ASSERT_EQ(1, wand.FillAt(UCPoint(100, 100), 0xFF000000u, 0, 10, 0, 255, out, nullptr, nullptr)) << c.bits;
+    EXPECT_EQ(UCRect(13, 5, 258, 395), out) << c.bits;
+    EXPECT_EQ(245 * 390 - 25, Count(page.target, UCRect(0, 0, 300, 400), 255)) << c.bits;
+    EXPECT_EQ(255, Native(page.target, 257, 300)) << c.bits;
+    EXPECT_EQ(0, Native(page.target, 258, 300)) << c.bits;
+    EXPECT_EQ(0, Native(page.target, 20, 10)) << c.bits;
+    EXPECT_EQ(255, Native(page.target, 21, 10)) << c.bits;
   }
 }
 
