@@ -27,6 +27,7 @@
 #include "common/window/ucwenv.h"
 #include "common/window/ucfont.h"
 #include "common/window/ucwfontlist.h"
+#include "app/tools/qvfpimanager.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "platform/res/qvres.h"
@@ -465,7 +466,11 @@ void CBaseApp::ExitInstance() {
     delete userEnvironment;
     userEnvironment = nullptr;
   }
-  // No file-format or filter plug-in manager is made yet; both pointers stay none.
+  if (QVMain *core = QVMain::GetMain())
+    if (core->m_fpiManager == filePlugIns) core->m_fpiManager = nullptr;
+  delete filePlugIns;
+  filePlugIns = nullptr;
+  // No filter plug-in manager is made yet.
   delete fontList;
   fontList = nullptr;
   if (QVMain::GetMain()) QVMain::Terminate();

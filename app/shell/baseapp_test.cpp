@@ -12,6 +12,7 @@
 #include "app/shell/apppreference.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/userenvironment.h"
+#include "app/tools/qvfpimanager.h"
 #include "common/pref/ucpreferencefile.h"
 #include "common/thread/ucprogressbar.h"
 #include "common/pref/ucregkey.h"
@@ -71,6 +72,8 @@ TEST_F(AppRun, StartsInOrderRunsTheLoopAndReleasesEverythingOnQuit) {
   bool sawRunning = false;
   app.body = [&](HostApp &a) {
     sawRunning = GetApp() == &a && a.IsInitialised() && QVMain::GetMain() && Get3DDataLock() && a.GetTablet();
+    // File > import image reads through the core's manager: the built-in reader must be there.
+    sawRunning = sawRunning && GetFilePlugIns() && GetFilePlugIns()->GetFPICount(QVFPI_TYPE_READ) > 0;
   };
   EXPECT_EQ(RunApplication(app), 0);
   std::vector<int> expected;

@@ -7,8 +7,10 @@
 #include "app/shell/baseapp.h"
 #include "app/shell/servicestandins.h"
 #include "app/shell/userenvironment.h"
+#include "app/tools/qvfpimanager.h"
 #include "common/path/ucfilepath.h"
 #include "common/pref/ucpreferencefile.h"
+#include "core/documents/qvmain.h"
 #include "platform/win/winshell.h"
 
 namespace {
@@ -117,6 +119,7 @@ void CBaseApp::SaveInstallerPromotionFlag() {
 }
 
 void CBaseApp::CreateFilePlugInManager() {
-  // File-format plug-ins come with the plug-in host; until then the core library has no manager.
-  filePlugIns = nullptr;
+  // Until plug-ins are searched for, the manager holds the readers built into the program.
+  filePlugIns = new QVFPIManager;
+  if (QVMain *core = QVMain::GetMain()) core->m_fpiManager = filePlugIns;
 }

@@ -173,6 +173,12 @@ void QVDummyLayerManager::ReplaceMerged(int bitCount, int width, int height, dou
 
 void QVDummyLayerManager::SetCurrentLayer(QVLayer *layer, int count, int bitCount, int renderType, int showLine) {
   if (!layer || count < 0 || count > kMaxLineLayers) return;
+  // A layer whose content is no image, such as a text, gets no scratch images to draw in.
+  const auto imageDepth = [](int bits) { return bits == 1 || bits == 2 || bits == 8 || bits == 16 || bits == 24 || bits == 32; };
+  if (!imageDepth(layer->GetBitCount()) || !imageDepth(bitCount)) {
+    UnsetDummyLayer();
+    return;
+  }
   m_renderType = renderType;
   m_showLine = showLine;
   m_sourceLayer = layer;

@@ -96,6 +96,15 @@ TEST(QVDummyLayerManager, SetCurrentLayerKeepsRebuildsOrRefuses) {
   EXPECT_EQ(copy.GetLineLayerCount(), 0);
   EXPECT_EQ(copy.GetLineLayer(0), nullptr);
   EXPECT_EQ(copy.GetMergedOffscreen(), nullptr);
+
+  // A layer without an image depth (a text just pasted while the pen is chosen) is no drawing target.
+  std::unique_ptr<QVLayer> text(QVLayer::CreateLayer(QVKIND_TEXT, 0, &f.page, 0));
+  ASSERT_NE(text, nullptr);
+  ASSERT_EQ(text->GetBitCount(), 0);
+  f.manager.SetCurrentLayer(text.get(), 1, 8, 3, 1);
+  EXPECT_EQ(f.manager.GetSourceLayer(), nullptr);
+  f.manager.SetCurrentLayer(layer, 1, 0, 3, 1);
+  EXPECT_EQ(f.manager.GetSourceLayer(), nullptr) << "nor is a head of no depth";
 }
 
 // Every line layer marks its own pixel; the merged image must hold all of them over the base.

@@ -1,6 +1,7 @@
 #include "core/text/qvtextgrouplayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <memory>
 
@@ -9,7 +10,11 @@
 #include "common/base/ucexception.h"
 #include "core/documents/qvformerror.h"
 #include "core/documents/qvpageinfo.h"
+#include "core/documents/qvpageview.h"
+#include "core/render/qvbitmap.h"
 #include "common/path/ucfilepath.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/vmem/ucvirtualmemory.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/text/qvtextlayer.h"
@@ -247,9 +252,96 @@ void QVTextGroupLayer::Render(UCVOffscreen *dst, QVPageView *view, const _RENDER
   text->SetTransparency(kept);
 }
 
+void QVTextGroupLayer::BitmapRender(QVBitmap *bitmap, QVPageView *view, const UCRect &rect) {
+  if (!bitmap || !IsVisibility() || !view) return;
+  if (view->GetTargetLayer() == this || GetSimpleRender() == 0)
+    for (int i = 0; i < GetLayerCount(); ++i) GetLayer(i)->BitmapRender(bitmap, view, rect);
+  if (view->IsShowTextFrame() != 1 || view->GetRenderFlags() != 0) return;
+  const double scale = view->GetScale();
+  if (!(scale > 0)) return;
+  const UCRect u = GetUnionFrameAreaForPage();
+  const double w = 1.0 / scale;
+  const double xs[4] = {u.left - w, u.right + w, u.right + w, u.left - w};
+  const double ys[4] = {u.top - w, u.top - w, u.bottom + w, u.bottom + w};
+  UCPoint c[4];
+  for (int i = 0; i < 4; ++i) {
+    UCPointD p;
+    view->PageToWindowPointD(p, xs[i], ys[i]);
+    c[i] = UCPoint(static_cast<int>(std::trunc(p.x)), static_cast<int>(std::trunc(p.y)));
+  }
+  const uint32_t alpha = static_cast<uint32_t>(std::clamp(GetTransparency(), 0, 255)) << 24;
+  const int selected = IsSelected();
+  const uint32_t colour = alpha + (selected ? 0xFFu : 0xFF0000u);
+  for (int i = 0; i < 4; ++i)
+    bitmap->DrawSegment(c[i].x, c[i].y, c[(i + 1) & 3].x, c[(i + 1) & 3].y, selected ? 2 : 1, colour, 1);
+}
+
 void QVTextGroupLayer::RenderThumbnail(UCVOffscreen *thumbnail, int mode) {
   QVBitmapLayer::RenderThumbnail(thumbnail, mode);
   if (QVTextLayer *text = GetHaveTextLayer()) text->RenderThumbnail(thumbnail, mode);
+}
+
+void QVTextGroupLayer::ConvertRaster(QVLayerPtrArray &out, int keepOrigin) {
+  const auto material = [](const QVLayer *l) { return l->GetLayerType() != QVKIND_TEXT; };
+  UCRect united;
+  for (int i = 0; i < GetLayerCount(); ++i) {
+    if (!material(GetLayer(i))) continue;
+    RECT e{};
+    GetLayer(i)->GetExtentRect(e);
+    const UCRect r(e);
+    if (r.IsRectEmpty()) continue;
+    if (united.IsRectEmpty())
+      united = r;
+    else
+      united.UnionRect(&united, &r);
+  }
+  if (united.IsRectEmpty()) return;
+  const double base = baseResolution(*this);
+  QVLayerPtrArray made;
+  try {
+    for (int i = 0; i < GetLayerCount(); ++i) {
+      QVLayer *source = GetLayer(i);
+      if (!material(source)) continue;
+      std::unique_ptr<QVLayer> copy(source->CopyLayer(1, GetPageDocument(), 0, 0));
+      if (!copy) continue;
+      // The extent is in page pixels; the image in the layer's own, from its offset.
+      const double res = copy->GetResolution() > 0 ? copy->GetResolution() : base, q = copy->GetOffsetResolution();
+      const auto toImage = [&](int page, int offset) {
+        return static_cast<int>(std::floor((page - offset * base / q) * res / base));
+      };
+      const int sx = toImage(united.left, copy->GetOffset().x), sy = toImage(united.top, copy->GetOffset().y);
+      const int w = std::max(1, static_cast<int>(std::ceil(united.Width() * res / base)));
+      const int h = std::max(1, static_cast<int>(std::ceil(united.Height() * res / base)));
+      if (UCVOffscreen *image = copy->GetOffscreenImage()) {
+        UCVOffscreen *cropped = UCVOffscreen::CreateOffscreen(image->GetBitCount());
+        try {
+          cropped->Create(ucGetVirtualMemory(), w, h, image->GetResolution());
+          cropped->Copy(0, 0, w, h, image, sx, sy, 1);
+        } catch (...) {
+          UCVOffscreen::DeleteOffscreen(cropped);
+          throw;
+        }
+        copy->SetOffscreenImage(cropped);
+        UCVOffscreen::DeleteOffscreen(image);
+      }
+      copy->SetOffset(UCPoint(0, 0));
+      copy->SetWidth(w);
+      copy->SetHeight(h);
+      copy->PushModify();
+      made.Add(copy.release());
+    }
+  } catch (...) {
+    for (int i = 0; i < made.GetSize(); ++i) delete made[i];
+    throw;
+  }
+  for (int i = 0; i < made.GetSize(); ++i) {
+    QVLayer *l = made[i];
+    if (keepOrigin == 0) {
+      const double q = l->GetOffsetResolution();
+      l->SetOffset(UCPoint(static_cast<int>(united.left * q / base), static_cast<int>(united.top * q / base)));
+    }
+    out.Add(l);
+  }
 }
 
 int QVTextGroupLayer::GetTextFrameInfo(_INSERTTEXTFRAMEINFO &out) const {

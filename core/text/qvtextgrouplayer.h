@@ -60,6 +60,8 @@ class QVTextGroupLayer : public QVGroupLayer {
                        const _RENDERLAYERINFO &info) override {
     Render(dst, view, info);
   }
+  // The contained layers' overlays as a group's, then the outline of the union frame area.
+  void BitmapRender(QVBitmap *bitmap, QVPageView *view, const UCRect &rect) override;
   void RenderThumbnail(UCVOffscreen *thumbnail, int mode) override;
   int IsUseSetting() const override { return 0; }
   void ChangeLayerPath(UCFilePath &pageFolder) override;
@@ -118,6 +120,9 @@ class QVTextGroupLayer : public QVGroupLayer {
   UCRect GetUnionFrameAreaForPage() const;
   // 0, and nothing filled, for a group without a backup.
   int GetTextFrameInfo(_INSERTTEXTFRAMEINFO &out) const;
+  // Copies of the material layers, each cropped to their united extent, appended to out; keepOrigin 0
+  // places them where the extent lies on the page, 1 leaves them at the origin.
+  void ConvertRaster(QVLayerPtrArray &out, int keepOrigin);
 
  private:
   double PixelsToMM(double pixels) const;

@@ -7,6 +7,8 @@
 
 #include "common/base/ucerror.h"
 #include "common/base/ucexception.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "common/path/ucfilepath.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
@@ -219,6 +221,61 @@ TEST(QVTextGroupLayerFile, DamagedCountsAndDeepBackupsAreRefused) {
       EXPECT_THROW(ReadInto(back, bytes), UCException);
       EXPECT_EQ(back.GetBackupTextFrame(), nullptr);
     }
+  }
+}
+
+TEST(QVTextGroupLayer, ConvertRasterCropsEachMaterialToTheUnitedExtent) {
+  QVTextTestFonts fonts;
+  ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+  QVPageDocument page;
+  const double base = page.GetBaseResolution();
+  QVTextGroupLayer group;
+  group.SetPageDocument(&page);
+  // Two materials with ink at (20, 30)-(30, 40) and (50, 35)-(60, 70), and a text that is not material.
+  const UCRect inks[2] = {UCRect(20, 30, 30, 40), UCRect(50, 35, 60, 70)};
+  for (const UCRect &ink : inks) {
+    QVLayer *l = page.CreateNewLayer(0, 0, 8, base, "material", QVKIND_RASTER_V3, 1);
+    ASSERT_NE(l, nullptr);
+    l->GetOffscreenImage()->RectFill(ink, 0, 0xFF000000u);
+    group.AddLayer(l);
+  }
+  auto *text = static_cast<QVTextLayer *>(QVLayer::CreateLayer(QVKIND_TEXT, 0xFFFFFFFFu, &page, 0));
+  text->Create(base, nullptr);
+  text->SetString(u"ab", "QvFixture", 12);
+  group.SetTextLayer(text);
+  const UCRect united(20, 30, 60, 70);
+  const int sourceWidth = group.GetLayer(0)->GetOffscreenImage()->GetWidth();
+  ASSERT_GT(sourceWidth, united.right);
+
+  const auto pixel = [](QVLayer *l, int x, int y) {
+    UCVOffscreen *image = l->GetOffscreenImage();
+    UCVOffscreenAutoLock lock(image, x, y, 0);
+    image->MoveCursor(x, y);
+    return image->Get24BitColor() & 0xFFFFFF;
+  };
+  for (int keepOrigin : {0, 1}) {
+    SCOPED_TRACE(keepOrigin);
+    QVLayerPtrArray out;
+    group.ConvertRaster(out, keepOrigin);
+    ASSERT_EQ(out.GetSize(), 2);
+    for (int i = 0; i < 2; ++i) {
+      std::unique_ptr<QVLayer> l(out[i]);
+      EXPECT_NE(l.get(), group.GetLayer(i)) << "a copy";
+      EXPECT_EQ(l->GetWidth(), united.Width());
+      EXPECT_EQ(l->GetHeight(), united.Height());
+      EXPECT_EQ(l->GetOffscreenImage()->GetWidth(), united.Width());
+      EXPECT_TRUE(l->IsModified());
+      const double q = l->GetOffsetResolution();
+      const UCPoint at = keepOrigin ? UCPoint(0, 0)
+                                    : UCPoint(static_cast<int>(20 * q / base), static_cast<int>(30 * q / base));
+      EXPECT_EQ(l->GetOffset(), at);
+      // The ink keeps its place against the united extent.
+      const UCRect &ink = inks[i];
+      EXPECT_EQ(pixel(l.get(), ink.left - 20, ink.top - 30), 0u);
+      EXPECT_EQ(pixel(l.get(), ink.right - 21, ink.bottom - 31), 0u);
+      EXPECT_NE(pixel(l.get(), ink.left - 21, ink.top - 30), 0u) << "left of the ink";
+    }
+    EXPECT_EQ(group.GetLayer(0)->GetOffscreenImage()->GetWidth(), sourceWidth) << "the material stays";
   }
 }
 

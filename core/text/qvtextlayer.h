@@ -4,7 +4,8 @@
 // 1-4 story name, nombre, page number and author of a single page or a spread's first page, 5-8 the same
 // on the second page; 9 a pasted text, which a copy turns into 0.
 //
-// Sections: qvtextlayer.cpp (fields, bitmaps, editing, copy, the file), qvtextlayerrender.cpp (drawing).
+// Sections: qvtextlayer.cpp (fields, bitmaps, editing, copy, the file), qvtextlayerrender.cpp (drawing),
+// qvtextlayeroverlay.cpp (what editing shows over the page view).
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,8 @@ class QVTextLayer : public QVBitmapLayer {
   QVLayer *CopyLayer(int full, QVPageDocument *page, uint32_t whiteMode, int addCopySuffix) override;
   void Render(UCVOffscreen *image, QVPageView *view, const _RENDERLAYERINFO &info) override;
   void BitmapRender(QVBitmap *, QVPageView *, const UCRect &) override {}
+  // The missing-font frames, the text-area frame, the caret and the selection; the caret box is kept.
+  int BitmapBlendRenderImpl(QVBitmap &bitmap, QVPageView *view, const UCRect &rect, const QVBitmap &under) override;
   void RenderThumbnail(UCVOffscreen *thumbnail, int mode) override;
   int IsUseSetting() const override { return 1; }
   void ReadSelf(UCArchive &ar) override;

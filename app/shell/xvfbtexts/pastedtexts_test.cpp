@@ -1,0 +1,245 @@
+// Texts that come from another program, driven from outside on a virtual X server: a second program
+// offers a text on the system clipboard, Ctrl+V over the page makes a text layer of it, twice; the page
+// is saved through the save dialog, the program quit and started again on the saved page, whose text
+// layers hold the same words and show ink inside their boxes and nowhere else on the paper. The second
+// program is this test program started again in its peer role: a small Qt client that copies the text
+// of its environment and serves it until told to stop. Each step's screen is saved.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTimer>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/window/ucwfontlist.h"
+#include "core/text/qvtextlayer.h"
+
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/programjourney.h"
+
+extern char **environ;
+
+namespace pastedtexts_test {
+
+namespace {
+
+// The peer role: runs before the tests when the environment asks for it, and never returns.
+[[maybe_unused]] const int kPeer = [] {
+  const char *ready = std::getenv("QV_TEXT_PEER_READY");
+  const char *text = std::getenv("QV_TEXT_PEER_TEXT");
+  if (!ready || !text) return 0;
+  int argc = 1;
+  char name[] = "text-peer";
+  char *argv[] = {name, nullptr};
+  QGuiApplication app(argc, argv);
+  QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+  std::ofstream(ready) << "ready\n";
+  const QString stop = QString::fromUtf8(ready) + ".stop";
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (QFile::exists(stop)) app.quit();
+  });
+  poll.start(20);
+  QTimer::singleShot(60000, &app, &QGuiApplication::quit);
+  app.exec();
+  std::_Exit(0);
+}();
+
+// The peer for the time of one paste.
+class TextPeer {
+ public:
+  TextPeer(const std::string &folder, const std::string &text) : ready_(folder + "/peer-" + std::to_string(++count_)) {
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return;
+    setenv("QV_TEXT_PEER_READY", ready_.c_str(), 1);
+    setenv("QV_TEXT_PEER_TEXT", text.c_str(), 1);
+    char *argv[] = {self, nullptr};
+    if (posix_spawn(&pid_, self, nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+    unsetenv("QV_TEXT_PEER_READY");
+    unsetenv("QV_TEXT_PEER_TEXT");
+  }
+  ~TextPeer() {
+    if (pid_ <= 0) return;
+    std::ofstream(ready_ + ".stop") << "stop\n";
+    waitpid(pid_, nullptr, 0);
+  }
+  TextPeer(const TextPeer &) = delete;
+  TextPeer &operator=(const TextPeer &) = delete;
+  // True once the peer holds the clipboard.
+  bool Ready(int timeoutMs = 15000) const {
+    for (int waited = 0; pid_ > 0 && waited < timeoutMs; waited += 50) {
+      if (access(ready_.c_str(), F_OK) == 0) return true;
+      QvXInput::Pause(50);
+    }
+    return false;
+  }
+
+ private:
+  static inline int count_ = 0;
+  std::string ready_;
+  pid_t pid_ = -1;
+};
+
+struct SavedText {
+  std::string words;
+  UCRect box;  // pixels of the page's base resolution
+};
+
+struct SavedPage {
+  int width = 0, height = 0;  // pixels of the page's base resolution
+  std::vector<SavedText> texts;
+};
+
+SavedPage ReadSavedPage(const std::string &path) {
+  QVTestMain core;
+  // Texts are laid out again as they are read: with the faces the program finds, as it does.
+  UCWFontList fonts;
+  fonts.Enumerate(2);
+  QVMain::GetMain()->m_fontList = &fonts;
+  struct Forget {
+    ~Forget() { QVMain::GetMain()->m_fontList = nullptr; }
+  } forget;
+  _CREATEVMPARAM memory{16, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  QVPageDocument page;
+  page.ShowProgress(0);
+  UCFilePath file(path.c_str());
+  SavedPage out;
+  if (!page.OnOpenDocument(file)) return out;
+  out.width = page.GetPageInfo()->GetWidthAsPixel();
+  out.height = page.GetPageInfo()->GetHeightAsPixel();
+  QVLayerArray *layers = page.GetLayerArray();
+  for (int i = 0; i < layers->GetCount(); ++i)
+    if (auto *text = dynamic_cast<QVTextLayer *>(layers->GetLayer(i)))
+      out.texts.push_back({text->GetString().GetStr(), text->GetTextAreaForPage(0)});
+  return out;
+}
+
+// Text ink: gray darker than the paper, unlike the page's blue marks and the red frames the view draws.
+int Ink(const QImage &shot, const QvBox &b) {
+  int n = 0;
+  for (int y = b.top; y <= b.bottom; ++y)
+    for (int x = b.left; x <= b.right; ++x) {
+      const QRgb c = shot.pixel(x, y);
+      n += qRed(c) < 200 && std::abs(qRed(c) - qGreen(c)) < 30 && std::abs(qGreen(c) - qBlue(c)) < 30;
+    }
+  return n;
+}
+
+// The whole page around the point: the run along its row and its column up to what lies around the page
+// (the white paper found in the middle ends at the page's inner frame).
+QvBox PageAround(const QImage &shot, int x, int y) {
+  // The gray around the page, or the dark caption of its window above it.
+  const auto back = [&](int px, int py) {
+    const QRgb c = shot.pixel(px, py);
+    const bool gray = qRed(c) > 150 && qRed(c) < 235 && std::abs(qRed(c) - qGreen(c)) < 8 && std::abs(qGreen(c) - qBlue(c)) < 8;
+    return gray || (qRed(c) < 60 && qBlue(c) < 160 && qBlue(c) > qRed(c) + 40);
+  };
+  QvBox b{x, y, x, y};
+  while (b.left > 0 && !back(b.left - 1, y)) --b.left;
+  while (b.right < shot.width() - 1 && !back(b.right + 1, y)) ++b.right;
+  while (b.top > 0 && !back(x, b.top - 1)) --b.top;
+  while (b.bottom < shot.height() - 1 && !back(x, b.bottom + 1)) ++b.bottom;
+  return b;
+}
+
+class PastedTexts : public QvProgramJourney {
+ protected:
+  PastedTexts() : QvProgramJourney("pastedtexts") {}
+};
+
+TEST_P(PastedTexts, FromAnotherProgramSavedReopenedAndShownInTheirBoxes) {
+  const std::string saved = Home().Tmp() + "/texts.qpg";
+  const std::vector<std::string> words = {"words from another program", "a second paragraph"};
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvBox paper;
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox inner = FindPaper(f);
+    ASSERT_GT(inner.Width(), 0);
+    paper = PageAround(s.Last(), (inner.left + inner.right) / 2, (inner.top + inner.bottom) / 2);
+    for (size_t i = 0; i < words.size(); ++i) {
+      SCOPED_TRACE(words[i]);
+      TextPeer peer(Home().Tmp(), words[i]);
+      ASSERT_TRUE(peer.Ready()) << "the other program did not take the clipboard";
+      x.Move((paper.left + paper.right) / 2, (paper.top + paper.bottom) / 2);
+      const QImage before = s.Shot("peer_" + std::to_string(i + 1));
+      x.Key(XK_v, {XK_Control_L});
+      const bool shown = s.AwaitChange(before, paper, 20);
+      s.Shot("pasted_" + std::to_string(i + 1));
+      ASSERT_TRUE(program.Running()) << "the program ended at the paste, status " << program.WaitExit(1);
+      EXPECT_TRUE(shown) << "the pasted text did not show";
+    }
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
+    s.Quit(f);
+    EXPECT_TRUE(s.DeclineKeepingTheStory());
+    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  }
+
+  const SavedPage page = ReadSavedPage(saved);
+  ASSERT_EQ(page.texts.size(), words.size()) << "the saved page's text layers";
+  for (size_t i = 0; i < words.size(); ++i) {
+    bool found = false;
+    for (const SavedText &t : page.texts) found = found || t.words == words[i];
+    EXPECT_TRUE(found) << "no saved text layer holds \"" << words[i] << "\"";
+  }
+  ASSERT_GT(page.width, 0);
+
+  QvProgram again;
+  const QvXWindow f = StartProgram(again, {saved}, 8000);
+  ASSERT_GT(f.width, 0);
+  QvXInput::Pause(1000);
+  // The saved page opens in a window of its own, laid out anew; the texts lie at its edge, not its middle.
+  const QImage shown = s.Shot("reopened");
+  // The first white along a row in the page's window, right of the tool palette.
+  const int row = f.y + f.height / 2;
+  int first = f.x + 80;
+  while (first < f.x + f.width / 2 && !QvWhite(shown.pixel(first, row))) ++first;
+  const QvBox across = PageAround(shown, first + 4, row);
+  // Down the page's middle, clear of the texts at its edge.
+  paper = PageAround(shown, (across.left + across.right) / 2, row);
+  ASSERT_GT(paper.Width(), 100) << "no page on the left of the reopened frame";
+  const auto onScreen = [&](const UCRect &r) {
+    return QvBox{paper.left + r.left * paper.Width() / page.width, paper.top + r.top * paper.Height() / page.height,
+                 paper.left + r.right * paper.Width() / page.width, paper.top + r.bottom * paper.Height() / page.height};
+  };
+  std::vector<QvBox> boxes;
+  for (const SavedText &t : page.texts) {
+    boxes.push_back(onScreen(t.box));
+    const QvBox &b = boxes.back();
+    shown.copy(b.left - 4, b.top - 4, b.Width() + 8, b.Height() + 8)
+        .scaled((b.Width() + 8) * 4, (b.Height() + 8) * 4)
+        .save(QString::fromStdString("pastedtexts_box_" + std::to_string(boxes.size()) + ".png"));
+    EXPECT_GT(Ink(shown, b), 10) << "no ink inside the box of \"" << t.words << "\" at " << t.box.left << ", "
+                                 << t.box.top << " - " << t.box.right << ", " << t.box.bottom << " of " << page.width
+                                 << " x " << page.height << ", on the screen " << b.left << ", " << b.top << " - "
+                                 << b.right << ", " << b.bottom;
+  }
+  int outside = 0;
+  for (int y = paper.top + 2; y <= paper.bottom - 2; ++y)
+    for (int px = paper.left + 2; px <= paper.right - 2; ++px) {
+      bool inside = false;
+      for (const QvBox &b : boxes) inside = inside || (px >= b.left - 2 && px <= b.right + 2 && y >= b.top - 2 && y <= b.bottom + 2);
+      outside += !inside && Ink(shown, QvBox{px, y, px, y});
+    }
+  EXPECT_EQ(outside, 0) << "ink on the paper outside the text boxes";
+  s.Quit(f);
+  EXPECT_EQ(again.WaitExit(20), 0) << "File, Quit did not end the program started on the saved page";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, PastedTexts, ::testing::Values(QvTestWm::kOpenbox), QvJourneyName);
+
+}  // namespace
+
+}  // namespace pastedtexts_test
