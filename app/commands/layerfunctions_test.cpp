@@ -6,6 +6,7 @@
 
 #include "app/commands/testsupport/commandtestapp.h"
 #include "app/materials/browseitem.h"
+#include "app/materials/testsupport/materialtree.h"
 #include "app/commands/testsupport/layerpage.h"
 #include "app/commands/testsupport/programtexts.h"
 #include "core/documents/testsupport/qvpagetest.h"
@@ -287,33 +288,37 @@ TEST(LayerFunctions, ADroppedToneItemMakesOrSwapsATone) {
     while (p.Layers().GetCount()) p.Layers().Delete(0, 1);
     QVLayer *ink = qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "ink");
     p.Layers().SetCurrentLayer(ink, 1, 1);
+    MaterialTree tree;
     QVTone dots;
     dots.SetName("Dots 60");
     dots.SetLine(60);
-    CBrowseItem item(BROWSEITEM_TONE, UCFilePath("/materials/dots60.tone"));
-    item.SetTone(dots);
+    UCFilePath dotsPath = tree.Path("dots60.tne");
+    ASSERT_TRUE(dots.OnSaveDocument(&dotsPath));
+    CBrowseItem item(dotsPath);
     CPageView *view = p.window.GetPageView();
     // The current layer is no tone layer: nothing to swap.
     EXPECT_EQ(SwapToneOfCurrentLayer(view, &item), 0);
     auto *made = static_cast<QVToneLayer *>(AddToneLayerFromMaterial(view, nullptr, &item));
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(SameTone(made->GetTone(), dots));
-    EXPECT_EQ(PathOf(made->GetTone()), item.GetFilePath());
+    EXPECT_EQ(PathOf(made->GetTone()), item.GetPath());
     EXPECT_EQ(p.History().GetCount(), 1);
 
     QVTone lines;
     lines.SetName("Lines 40");
     lines.SetToneType(1);
     lines.SetLine(40);
-    CBrowseItem other(BROWSEITEM_TONE, UCFilePath("/materials/lines40.tone"));
-    other.SetTone(lines);
+    UCFilePath linesPath = tree.Path("lines40.tne");
+    ASSERT_TRUE(lines.OnSaveDocument(&linesPath));
+    CBrowseItem other(linesPath);
     p.Layers().SetCurrentLayer(made, 1, 1);
     ASSERT_EQ(SwapToneOfCurrentLayer(view, &other), 1);
     EXPECT_TRUE(SameTone(made->GetTone(), lines));
-    EXPECT_EQ(PathOf(made->GetTone()), other.GetFilePath());
+    EXPECT_EQ(PathOf(made->GetTone()), other.GetPath());
     EXPECT_EQ(p.History().GetCount(), 2);
     // An item that is no tone changes nothing.
-    const CBrowseItem image(BROWSEITEM_IMAGE_FILE, UCFilePath("/materials/photo.png"));
+    tree.File("photo.png");
+    CBrowseItem image(tree.Path("photo.png"));
     EXPECT_EQ(AddToneLayerFromMaterial(view, nullptr, &image), nullptr);
     EXPECT_EQ(SwapToneOfCurrentLayer(view, &image), 0);
     EXPECT_EQ(p.History().GetCount(), 2);

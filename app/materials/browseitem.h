@@ -1,63 +1,166 @@
-// An item of the material browser as the page views see it while it is dragged: whether it is a
-// material folder, and the kind of its main file. The material library gives items their contents.
+// One entry of the material library as every view sees it: a file or folder on disk, or a virtual
+// folder (a root, favourites, histories, search results). An item answers what it is, resolved
+// lazily from the disk, how it is named and ordered, what its children are, and carries the file
+// operations of the library.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "app/materials/materialfolderinfo.h"
+#include "app/materials/tonefolder.h"
+#include "common/file/ucfindfile.h"
 #include "common/path/ucfilepath.h"
-#include "core/tones/qvtone.h"
+#include "common/string/ucstring.h"
+#include "common/time/uctime.h"
 
-class CPageView;
-class QVLayer;
-class UCPoint;
+class CItemLink;
+class QVTone;
+class UCVOffscreen;
 
-// Main-file kinds of a material folder.
-enum : uint32_t {
-  MATERIAL_KIND_LAYER = 4,
-  MATERIAL_KIND_IMAGE = 8,
-  MATERIAL_KIND_TONE = 64,
-  MATERIAL_KIND_LAYER_SET = 4096,
-  MATERIAL_KIND_PAGE = 0x4000,
+enum : int32_t {
+  ITEMKIND_TONE_FOLDER = 2,
+  ITEMKIND_ICON_FOLDER = 3,
+  ITEMKIND_MATERIAL = 4,
+  ITEMKIND_STORY = 5,
+  ITEMKIND_PAGE = 6,
+  ITEMKIND_PLUGIN_IMAGE = 7,
+  ITEMKIND_TONE = 8,
+  ITEMKIND_OTHER = 9,
+  ITEMKIND_UNRESOLVED = 10,
 };
 
-struct MATERIALFOLDERINFO {
-  uint32_t mainFileKind = 0;
-  // The kind word of the layer a layer material holds.
-  uint32_t layerKind = 0;
-
-  // Puts the material onto the page at the point; the material library places it, nothing until then.
-  int PasteToPage(CPageView * /*view*/, QVLayer * /*target*/, int /*notShifted*/, const UCPoint & /*point*/) const {
-    return 0;
-  }
+enum : int32_t {
+  VIRTUAL_NONE = 0,
+  VIRTUAL_TONE_ROOT = 1,
+  VIRTUAL_MATERIAL_ROOT = 2,
+  VIRTUAL_TONE_FAVORITES = 3,
+  VIRTUAL_MATERIAL_FAVORITES = 4,
+  VIRTUAL_TONE_HISTORY = 5,
+  VIRTUAL_MATERIAL_HISTORY = 6,
+  VIRTUAL_TONE_FOUND = 7,
+  VIRTUAL_MATERIAL_FOUND = 8,
+  VIRTUAL_FRAME_LINES = 10,
+  VIRTUAL_BALLOONS = 12,
 };
 
-// Item kinds of the browser that the page takes.
-enum : int32_t { BROWSEITEM_TONE = 3, BROWSEITEM_IMAGE_FILE = 7 };
+enum : int32_t {
+  STOREKIND_NONE = 0,
+  STOREKIND_FACTORY_TONE = 1,
+  STOREKIND_USER_TONE = 2,
+  STOREKIND_FACTORY_MATERIAL = 3,
+  STOREKIND_USER_MATERIAL = 4,
+};
+
+// The alert of a name that is taken.
+inline constexpr uint32_t BROWSEITEM_ALERT_NAME_TAKEN = 0x82800166u;
 
 class CBrowseItem {
  public:
-  CBrowseItem() = default;
-  // A material folder with that information.
-  explicit CBrowseItem(const MATERIALFOLDERINFO &info) : m_isMaterial(1), m_info(info) {}
-  // A tone or an image file at the path.
-  CBrowseItem(int32_t kind, const UCFilePath &path) : m_kind(kind), m_path(path) {}
-  virtual ~CBrowseItem() = default;
+  CBrowseItem();
+  explicit CBrowseItem(const UCFilePath &path);
+  CBrowseItem(const CBrowseItem &src);
+  CBrowseItem &operator=(const CBrowseItem &src);
+  virtual ~CBrowseItem();
 
-  int IsTone() const { return m_kind == BROWSEITEM_TONE; }
-  int IsImageFile() const { return m_kind == BROWSEITEM_IMAGE_FILE; }
-  const UCFilePath &GetFilePath() const { return m_path; }
-  // A tone item's tone as the material library read it from the item's file.
-  const QVTone &GetTone() const { return m_tone; }
-  void SetTone(const QVTone &tone) { m_tone = tone; }
+  // 0 when the path does not exist (the item is then left as it was).
+  int SetPath(const UCFilePath &path);
+  // A virtual folder of the kind; an empty name takes the kind's own.
+  void SetVirtual(int32_t kind, const char *name = nullptr);
+  void SetDisplayName(const char *name);
+  void Assign(const CBrowseItem &src) { *this = src; }
+  void Reset();
+  // Forgets everything resolved or loaded, so that the item looks at the disk again.
+  void Invalidate() { ClearCache(); }
 
-  int IsMaterial() const { return m_isMaterial; }
-  // Null for an item that is not a material folder.
-  const MATERIALFOLDERINFO *GetMaterialInfo() const { return m_isMaterial ? &m_info : nullptr; }
+  int32_t GetItemKind();
+  int32_t GetVirtualKind() const { return m_virtualKind; }
+  int IsVirtual() const { return m_virtualKind != VIRTUAL_NONE; }
+  int IsToneFolder() { return GetItemKind() == ITEMKIND_TONE_FOLDER; }
+  int IsIconFolder() { return GetItemKind() == ITEMKIND_ICON_FOLDER; }
+  int IsMaterial() { return GetItemKind() == ITEMKIND_MATERIAL; }
+  int IsPlugInImage() { return GetItemKind() == ITEMKIND_PLUGIN_IMAGE; }
+  int IsTone() { return GetItemKind() == ITEMKIND_TONE; }
+
+  // Null unless a tone (8) that reads; a tone that does not read turns the item to 9.
+  QVTone *GetTone();
+  // Null unless a material (4) whose descriptor reads; one that does not turns the item to 9.
+  MATERIALFOLDERINFO *GetMaterialInfo();
+  // The tone folder of a tone folder item, or of the folder a tone lies in.
+  CToneFolder *GetToneFolder();
+  const UCFilePath &GetDescriptorPath() const { return m_descriptorPath; }
+  const UCFilePath &GetIconPath() const { return m_iconPath; }
+
+  int GetFilePath(UCFilePath &out) const;
+  const UCFilePath &GetPath() const { return m_path; }
+  int IsShellItem() const { return 0; }
+  int IsShared() const { return 0; }
+  // A ".lnk" file or a symbolic link.
+  int IsShortcut() const;
+  int IsSame(const CBrowseItem &other) const;
+  int IsFolder() const;
+  int Exists() const;
+  int GetStoreKind() const;
+  int IsToneStore() const;
+  int IsMaterialStore() const;
+  int IsStoreKind5() const { return GetStoreKind() == 5; }
+  int IsSystemItem() const;
+  int IsProtected();
+  int IsOpenInWindow() const;
+  int GetFindData(UCFindData &out) const;
+  int GetFileSize(uint64_t &out);
+  int GetFileTime(UCTime &out);
+  UCString GetDisplayName();
+  UCString GetTypeName();
+  // Real folders first, then files and materials by name without regard to case, then virtual folders.
+  int Compare(CBrowseItem &other);
+
+  // New items the caller owns; null at the end. failed is set when the folder cannot be listed.
+  CBrowseItem *FindFirstChild(int *failed = nullptr);
+  CBrowseItem *FindNextChild();
+  int HasSubFolders();
+  // The hidden "icon.jpg" of a folder of a material store.
+  int GetFolderIconPath(UCFilePath &out) const;
+
+  // ---- file operations
+  int Open();
+  int ShowInProperty(int keepTab);
+  int Rename(const char *newName);
+  int CopyInto(const UCFilePath &folder, const char *name, UCFilePath *copied);
+  int Delete(int toTrash);
 
  private:
-  int m_isMaterial = 0;
-  MATERIALFOLDERINFO m_info;
-  int32_t m_kind = 0;
+  void ClearCache();
+  void ResolveKind();
+  CBrowseItem *NextRootChild();
+  CBrowseItem *NextRealChild();
+
   UCFilePath m_path;
-  QVTone m_tone;
+  UCFindFile m_children;
+  int m_childrenOpen = 0;
+  int32_t m_itemKind = ITEMKIND_UNRESOLVED;
+  UCString m_displayName;
+  int m_hasDisplayName = 0;
+  UCString m_givenName;
+  UCString m_typeName;
+  int m_hasTypeName = 0;
+  uint64_t m_fileSize = 0;
+  int m_sizeFailed = 0;
+  UCTime m_fileTime;
+  int m_timeFailed = 0;
+  std::unique_ptr<CToneFolder> m_toneFolder;
+  UCFilePath m_descriptorPath;
+  std::unique_ptr<QVTone> m_tone;
+  UCFilePath m_iconPath;
+  std::unique_ptr<MATERIALFOLDERINFO> m_materialInfo;
+  int32_t m_virtualKind = VIRTUAL_NONE;
+  int32_t m_childCursor = 0;
+  std::unique_ptr<CItemLink> m_childList;
 };
+
+int GetStoreKindOfPath(const UCFilePath &path);
+// The first file (not folder) of the folder with the extension.
+int FindFileOfExtension(UCFilePath &out, const UCFilePath &folder, const char *extension);
+int GetExistingChildPath(UCFilePath &out, const UCFilePath &folder, const char *name);
+// The first "name(n).ext" beside the path that is free; 0 when the path does not exist.
+int MakeNumberedCopyPath(UCFilePath &path);

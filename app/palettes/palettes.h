@@ -47,6 +47,13 @@ class CPropertyPalette : public CPaletteWindow, private CCommandPalette {
     CPaletteWindow::Update(hint, param);
   }
   int32_t GetUpdateCount() const { return m_updates; }
+  // The material view's item until that view comes: its path, and whether it came installed.
+  void SetMaterialItem(const UCFilePath &path, int installed) {
+    m_materialPath = path;
+    m_materialInstalled = installed;
+  }
+  const UCFilePath &GetMaterialItemPath() const { return m_materialPath; }
+  int IsMaterialItemInstalled() const { return m_materialInstalled; }
   // The view shown: the filter view on the filter kinds, none on the others until their views come.
   CPropertyView *GetCurrentView() {
     if (!CPropertyFilterView::IsFilterKind(m_currentKind)) return nullptr;
@@ -60,6 +67,8 @@ class CPropertyPalette : public CPaletteWindow, private CCommandPalette {
   int32_t m_currentKind = 0;
   int32_t m_shown = 0;
   int32_t m_updates = 0;
+  UCFilePath m_materialPath;
+  int32_t m_materialInstalled = 0;
 };
 
 class CMaterialPalette : public CPaletteWindow, private CCommandPalette {

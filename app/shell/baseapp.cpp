@@ -6,6 +6,7 @@
 #include "app/3d/lock3d.h"
 #include "app/controls/shareduiresources.h"
 #include "app/controls/ucwedit.h"
+#include "app/materials/itemlink.h"
 #include "app/shell/accelerator.h"
 #include "app/shell/appcolorset.h"
 #include "app/shell/apppreference.h"
@@ -330,10 +331,10 @@ int CBaseApp::RunInitSteps() {
     thumbnailCaches->Initialize(cache);
   }
   OnStartupStep(29);
-  userMaterialLinks = new CItemLink(5, 0);
+  userMaterialLinks = new CItemLink(ITEMLINK_MATERIAL_USER, 0);
   if (!userMaterialLinks->Load()) {
     UCFilePath material;
-    userMaterialLinks->Rebuild(userEnvironment->GetUserDataPath(material, UE_MATERIAL, 0));
+    userMaterialLinks->CollectMaterials(userEnvironment->GetUserDataPath(material, UE_MATERIAL, 0));
     userMaterialLinks->Save();
   }
   OnStartupStep(30);

@@ -2,12 +2,14 @@
 
 #include "app/commands/layerfunctions.h"
 #include "app/materials/browseitem.h"
+#include "app/materials/itemlink.h"
 #include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
 #include "common/base/ucexception.h"
 #include "common/path/ucfilepath.h"
 #include "core/layers/qvlayer.h"
+#include "core/tones/qvtone.h"
 #include "platform/win/winshell.h"
 
 namespace {
@@ -18,16 +20,14 @@ constexpr int kErrorFilenameTooLong = 206;
 constexpr uint32_t kToneLayerKind = 0x101;
 constexpr int kEventMaterialUsed = 18;
 
-// The material library's image-file test, until the library comes: the kinds the file readers take.
-bool ClassifiesAsImage(const UCFilePath &path) {
-  static const char *const kExtensions[] = {"bmp", "jpg", "jpeg", "png", "tif", "tiff", "tga", "psd"};
-  for (const char *e : kExtensions)
-    if (path.IsExtensionFile(e)) return true;
-  return false;
+// A used tone or material goes into its history list.
+void AppendRecent(int category, CBrowseItem *item) {
+  try {
+    CItemLink(category, 1).Append(item, 0);
+  } catch (UCException &) {
+    // The history is a convenience: a list that cannot be written never stops the drop.
+  }
 }
-
-// The recent-items lists of the material library: recent tones (2) and recent materials (4).
-void AppendRecent(int /*category*/, const CBrowseItem * /*item*/) {}
 
 void Broadcast(int type, const void *item) {
   if (CBaseApp *app = GetApp()) app->FireEvent(type, 0, const_cast<void *>(item), nullptr);
@@ -38,21 +38,21 @@ void Broadcast(int type, const void *item) {
 namespace {
 
 // The item's tone, remembering the material file it came from.
-QVTone ToneOf(const CBrowseItem &item) {
-  QVTone tone = item.GetTone();
-  tone.SetDocumentFilePath(item.GetFilePath());
+QVTone ToneOf(CBrowseItem &item) {
+  QVTone tone = *item.GetTone();
+  tone.SetDocumentFilePath(item.GetPath());
   return tone;
 }
 
 }  // namespace
 
-int SwapToneOfCurrentLayer(CPageView *view, const CBrowseItem *item) {
-  if (!item || !item->IsTone()) return 0;
+int SwapToneOfCurrentLayer(CPageView *view, CBrowseItem *item) {
+  if (!item || !item->IsTone() || !item->GetTone()) return 0;
   return SwapToneOfCurrentLayer(view, ToneOf(*item), 1);
 }
 
-QVLayer *AddToneLayerFromMaterial(CPageView *view, QVLayer *target, const CBrowseItem *item) {
-  if (!item || !item->IsTone()) return nullptr;
+QVLayer *AddToneLayerFromMaterial(CPageView *view, QVLayer *target, CBrowseItem *item) {
+  if (!item || !item->IsTone() || !item->GetTone()) return nullptr;
   return AddToneLayerFromMaterial(view, ToneOf(*item), target, 1, 1);
 }
 
@@ -85,7 +85,7 @@ void CPageEditView::OnDropFiles(HDROP drop) {
       DragQueryFileA(drop, 0, first, sizeof first);
       const UCFilePath firstPath(first);
       if (firstPath.IsExistence() != 1) ucThrowError(static_cast<int>(GetLastError() ? GetLastError() : 2));
-      if (ClassifiesAsImage(firstPath)) {
+      if (CBrowseItem(firstPath).IsPlugInImage()) {
         if (HWND parent = m_hWnd ? GetParent(m_hWnd) : nullptr) SetActiveWindow(parent);
         UCPoint cursor;
         GetCursorClient(cursor);
@@ -117,21 +117,21 @@ void CPageEditView::OnDropFiles(HDROP drop) {
   DragFinish(drop);
 }
 
-const CBrowseItem *CPageEditView::DraggedItem(int kind, void *source) {
+CBrowseItem *CPageEditView::DraggedItem(int kind, void *source) {
   // Until the material list, the thumbnail lists and the colour set's tone item come, each source
   // hands the item itself.
   if (kind == DRAGSOURCE_MATERIAL_LIST || kind == DRAGSOURCE_THUMBNAIL_LIST || kind == DRAGSOURCE_COLOR_SET)
-    return static_cast<const CBrowseItem *>(source);
+    return static_cast<CBrowseItem *>(source);
   return nullptr;
 }
 
-int CPageEditView::AcceptsItem(int kind, const CBrowseItem *item) {
+int CPageEditView::AcceptsItem(int kind, CBrowseItem *item) {
   if (!item) return 0;
   if (kind != DRAGSOURCE_MATERIAL_LIST) return item->IsTone();
-  if (item->IsTone() || item->IsImageFile()) return 1;
+  if (item->IsTone() || item->IsPlugInImage()) return 1;
   const MATERIALFOLDERINFO *info = item->GetMaterialInfo();
   if (!info) return 0;
-  switch (info->mainFileKind) {
+  switch (info->materialKind) {
     case MATERIAL_KIND_LAYER:
     case MATERIAL_KIND_IMAGE:
     case MATERIAL_KIND_TONE:
@@ -143,7 +143,7 @@ int CPageEditView::AcceptsItem(int kind, const CBrowseItem *item) {
 
 int CPageEditView::DragOver(int kind, int phase, UCPoint point, void *, void *source) {
   if (!docHandler || docHandler->GetEditMode() == 1) return 0;
-  const CBrowseItem *item = DraggedItem(kind, source);
+  CBrowseItem *item = DraggedItem(kind, source);
   if (!item) {
     SetCursor(LoadCursorA(nullptr, IDC_NO));
     return 0;
@@ -164,7 +164,7 @@ int CPageEditView::DragOver(int kind, int phase, UCPoint point, void *, void *so
 int CPageEditView::Drop(int kind, UCPoint, void *, void *source) {
   if (!docHandler || docHandler->GetEditMode() == 1) return 0;
   SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-  const CBrowseItem *item = DraggedItem(kind, source);
+  CBrowseItem *item = DraggedItem(kind, source);
   if (!item) return 0;
   UCPoint cursor;
   GetCursorClient(cursor);
@@ -177,19 +177,19 @@ int CPageEditView::Drop(int kind, UCPoint, void *, void *source) {
       QVLayer *current = GetCurrentLayer();
       if (current && current->GetLayerType() == kToneLayerKind && shift) SwapTone(item);
       else AddToneLayer(target, item);
-      AppendRecent(2, item);
+      AppendRecent(ITEMLINK_TONE_RECORD, item);
       Broadcast(kEventMaterialUsed, item);
       return 1;
     }
     if (const MATERIALFOLDERINFO *info = item->GetMaterialInfo()) {
       if (info->PasteToPage(this, target, !shift, page)) {
-        AppendRecent(4, item);
+        AppendRecent(ITEMLINK_MATERIAL_RECORD, item);
         Broadcast(kEventMaterialUsed, item);
       }
       return 1;
     }
-    if (item->IsImageFile()) {
-      ImportImage(target, item->GetFilePath(), !shift, page);
+    if (item->IsPlugInImage()) {
+      ImportImage(target, item->GetPath(), !shift, page);
       return 1;
     }
     return 0;
@@ -197,7 +197,7 @@ int CPageEditView::Drop(int kind, UCPoint, void *, void *source) {
   if (!item->IsTone()) return 0;
   AddToneLayer(target, item);
   if (kind == DRAGSOURCE_THUMBNAIL_LIST) {
-    AppendRecent(2, item);
+    AppendRecent(ITEMLINK_TONE_RECORD, item);
     Broadcast(kEventMaterialUsed, item);
   }
   return 1;

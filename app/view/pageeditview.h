@@ -35,8 +35,8 @@ enum : int { DRAGSOURCE_MATERIAL_LIST = 1, DRAGSOURCE_THUMBNAIL_LIST = 5, DRAGSO
 
 // A dropped tone item's tone, with its file as the tone's source, swapped into the current tone layer
 // (0 when that is no tone layer) or made a tone layer in the target, each with undo.
-int SwapToneOfCurrentLayer(CPageView *view, const CBrowseItem *item);
-QVLayer *AddToneLayerFromMaterial(CPageView *view, QVLayer *target, const CBrowseItem *item);
+int SwapToneOfCurrentLayer(CPageView *view, CBrowseItem *item);
+QVLayer *AddToneLayerFromMaterial(CPageView *view, QVLayer *target, CBrowseItem *item);
 
 class CPageEditView : public CPageView, public CDropServer {
  public:
@@ -110,8 +110,8 @@ class CPageEditView : public CPageView, public CDropServer {
   virtual int RulerOperation(int pressed, int code, uint32_t *flags);
   virtual int ImportImage(QVLayer *layer, const UCFilePath &path, int notShifted, const UCPoint &point);
   virtual int OpenDroppedDocument(const UCFilePath &path);
-  virtual int SwapTone(const CBrowseItem *item) { return SwapToneOfCurrentLayer(this, item); }
-  virtual QVLayer *AddToneLayer(QVLayer *target, const CBrowseItem *item) {
+  virtual int SwapTone(CBrowseItem *item) { return SwapToneOfCurrentLayer(this, item); }
+  virtual QVLayer *AddToneLayer(QVLayer *target, CBrowseItem *item) {
     return AddToneLayerFromMaterial(this, target, item);
   }
 
@@ -142,7 +142,7 @@ class CPageEditView : public CPageView, public CDropServer {
   void MouseSample(POINT pt);
   void SyncAndRepaint();
   // The item a palette drag carries; null when the source kind is not one the page takes.
-  const CBrowseItem *DraggedItem(int kind, void *source);
-  int AcceptsItem(int kind, const CBrowseItem *item);
+  CBrowseItem *DraggedItem(int kind, void *source);
+  int AcceptsItem(int kind, CBrowseItem *item);
 };
 

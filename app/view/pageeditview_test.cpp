@@ -10,6 +10,8 @@
 #include "app/history/doitembitmap.h"
 #include "app/history/domanager.h"
 #include "app/materials/browseitem.h"
+#include "app/materials/testsupport/materialtree.h"
+#include "app/tools/qvfpimanager.h"
 #include "app/shell/accelerator.h"
 #include "app/shell/toolmanager.h"
 #include "app/tools/tool.h"
@@ -138,11 +140,11 @@ class EditView : public CPageEditView {
     imported.push_back(static_cast<const char *>(name));
     return 1;
   }
-  int SwapTone(const CBrowseItem *) override {
+  int SwapTone(CBrowseItem *) override {
     imported.push_back("swap");
     return 1;
   }
-  QVLayer *AddToneLayer(QVLayer *, const CBrowseItem *) override {
+  QVLayer *AddToneLayer(QVLayer *, CBrowseItem *) override {
     imported.push_back("tone layer");
     return nullptr;
   }
@@ -771,9 +773,12 @@ TEST(PageEditDrop, ShellDropsImportTheFirstImageOrOpenEveryDocument) {
       {{dir + "missing.qpg"}, 0, 0, {}, {}, 1},
       {{"/" + std::string(300, 'x')}, 0, 0, {}, {}, 1},
   };
+  QVFPIManager plugins;
+  plugins.AddModule(new QVFPITestModule(QVFPI_TYPE_READ, {"png"}));
   for (const Case &k : cases) {
     SCOPED_TRACE(k.paths[0].substr(0, 40));
     Fixture f;
+    f.main->m_fpiManager = &plugins;
     f.view.modal = k.modal;
     f.handler->SetEditMode(k.editMode);
     winDriverClearMessageBoxes();
@@ -785,28 +790,34 @@ TEST(PageEditDrop, ShellDropsImportTheFirstImageOrOpenEveryDocument) {
     EXPECT_EQ(f.view.imported, k.imported);
     EXPECT_EQ(f.view.opened, k.opened);
     EXPECT_EQ(static_cast<int>(winDriverMessageBoxes().size()), k.alert);
+    f.main->m_fpiManager = nullptr;
   }
 }
 
 TEST(PageEditDrop, PaletteItemsAreTakenByKindAndATonePlacedWithShiftSwaps) {
   Fixture f;
-  MATERIALFOLDERINFO layer, page, other;
-  layer.mainFileKind = MATERIAL_KIND_LAYER;
-  page.mainFileKind = MATERIAL_KIND_PAGE;
-  other.mainFileKind = 2;
-  CBrowseItem tone(BROWSEITEM_TONE, UCFilePath("/t.tone")), image(BROWSEITEM_IMAGE_FILE, UCFilePath("/i.png"));
-  CBrowseItem layerItem(layer), pageItem(page), otherItem(other);
+  MaterialTree tree;
+  QVFPIManager plugins;
+  plugins.AddModule(new QVFPITestModule(QVFPI_TYPE_READ, {"png"}));
+  f.main->m_fpiManager = &plugins;
+  tree.Material("layer", MATERIAL_KIND_LAYER, "Layer", "l.qra", QVKIND_RASTER_V3);
+  tree.Material("page", MATERIAL_KIND_PAGE, "Page", "p.qpg");
+  tree.Material("other", MATERIAL_KIND_PAGE_FILE, "Other", "o.qpg");
+  tree.Tone("t.tne", "Dots");
+  tree.File("i.png");
+  CBrowseItem tone(tree.Path("t.tne")), image(tree.Path("i.png"));
+  CBrowseItem layerItem(tree.Path("layer")), pageItem(tree.Path("page")), otherItem(tree.Path("other"));
   HCURSOR no = LoadCursorA(nullptr, IDC_NO);
   struct Case {
     int kind;
-    const CBrowseItem *item;
+    CBrowseItem *item;
     bool accepted;
   } cases[] = {{1, &tone, true},      {1, &image, true},       {1, &layerItem, true}, {1, &pageItem, true},
                {1, &otherItem, false}, {5, &tone, true},        {5, &image, false},    {6, &tone, true},
                {6, &layerItem, false}, {2, &tone, false}};
   for (const Case &k : cases) {
     SCOPED_TRACE(k.kind);
-    f.view.DragOver(k.kind, CDropServer::kOver, UCPoint(1, 1), nullptr, const_cast<CBrowseItem *>(k.item));
+    f.view.DragOver(k.kind, CDropServer::kOver, UCPoint(1, 1), nullptr, k.item);
     EXPECT_EQ(GetCursor() != no, k.accepted);
   }
   // A page material is refused while the view has a target layer.
@@ -827,6 +838,7 @@ TEST(PageEditDrop, PaletteItemsAreTakenByKindAndATonePlacedWithShiftSwaps) {
   EXPECT_EQ(f.view.Drop(1, UCPoint(1, 1), nullptr, &tone), 1);
   EXPECT_EQ(f.view.Drop(5, UCPoint(1, 1), nullptr, &tone), 1);
   EXPECT_EQ(f.view.imported, (std::vector<std::string>{"i.png", "tone layer", "swap", "tone layer"}));
+  f.main->m_fpiManager = nullptr;
 }
 
 }  // namespace

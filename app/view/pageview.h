@@ -275,7 +275,7 @@ class CPageView : public CBaseWindow, public QVPageView {
   int IsRenderLayer(QVLayer *layer);
   int IsOverlayLayer(QVLayer *layer);
   UCRect &GetLayerDisplayRect(UCRect &out, QVLayer *layer);
-  QVLayer *PickFrameAt(const UCPoint &page, const CBrowseItem *item, int noHighlight);
+  QVLayer *PickFrameAt(const UCPoint &page, CBrowseItem *item, int noHighlight);
   static int FindSelectedRunEnd(QVLayerArray *array, QVLayer *reference, int start);
   int GetUniqueLayerName(UCString &name);
   int KeepLayerStatus(QVLayer *layer);

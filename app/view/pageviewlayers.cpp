@@ -26,13 +26,13 @@ enum : uint32_t {
 
 // The page-wide materials: ruler, frame-line and selection layer materials, and page materials.
 bool IsWholePageMaterial(const MATERIALFOLDERINFO &info) {
-  if (info.mainFileKind == MATERIAL_KIND_PAGE) return true;
-  if (info.mainFileKind != MATERIAL_KIND_LAYER && info.mainFileKind != MATERIAL_KIND_LAYER_SET) return false;
+  if (info.materialKind == MATERIAL_KIND_PAGE) return true;
+  if (info.materialKind != MATERIAL_KIND_LAYER && info.materialKind != MATERIAL_KIND_LAYER_SET) return false;
   return info.layerKind == QVKIND_RULER || info.layerKind == QVKIND_FRAME_LINE || info.layerKind == QVKIND_SELECT_AREA;
 }
 
 bool IsFramedMaterial(const MATERIALFOLDERINFO &info) {
-  const uint32_t k = info.mainFileKind;
+  const uint32_t k = info.materialKind;
   return k == MATERIAL_KIND_LAYER || k == MATERIAL_KIND_LAYER_SET || k == MATERIAL_KIND_IMAGE ||
          k == MATERIAL_KIND_TONE;
 }
@@ -136,7 +136,7 @@ UCRect &CPageView::GetLayerDisplayRect(UCRect &out, QVLayer *layer) {
   return out;
 }
 
-QVLayer *CPageView::PickFrameAt(const UCPoint &p, const CBrowseItem *item, int noHighlight) {
+QVLayer *CPageView::PickFrameAt(const UCPoint &p, CBrowseItem *item, int noHighlight) {
   QVPageDocument *page = GetPageDocument();
   if (!page) return nullptr;
   QVLayerArray *layers = page->GetLayerArray();
@@ -149,7 +149,7 @@ QVLayer *CPageView::PickFrameAt(const UCPoint &p, const CBrowseItem *item, int n
     if (crop) {
       uint32_t mark = noHighlight ? HIGHLIGHT_NONE : HIGHLIGHT_AREA;
       const QVPageInfo *pageInfo = page->GetPageInfo();
-      if (!noHighlight && info && info->mainFileKind == MATERIAL_KIND_PAGE && pageInfo->GetStructure() == 0)
+      if (!noHighlight && info && info->materialKind == MATERIAL_KIND_PAGE && pageInfo->GetStructure() == 0)
         mark = p.x < pageInfo->GetWidthAsPixel() / 2.0 ? HIGHLIGHT_LEFT_PAGE : HIGHLIGHT_RIGHT_PAGE;
       crop->SetHighlightFlags(mark);
     }

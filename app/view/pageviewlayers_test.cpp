@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/materials/browseitem.h"
+#include "app/materials/testsupport/materialtree.h"
 #include "app/tools/tool.h"
 #include "app/view/testsupport/pageviewtest.h"
 #include "core/documents/qvprintsettings.h"
@@ -151,12 +152,15 @@ TEST(PageViewLayers, PickFrameFindsClosedRulersFirstThenBareAreas) {
 
 TEST(PageViewLayers, PickFrameMarksThePageForPageWideMaterials) {
   FramePage t;
-  const CBrowseItem page(MATERIALFOLDERINFO{MATERIAL_KIND_PAGE, 0});
-  const CBrowseItem ruler(MATERIALFOLDERINFO{MATERIAL_KIND_LAYER, QVKIND_RULER});
-  const CBrowseItem raster(MATERIALFOLDERINFO{MATERIAL_KIND_LAYER, QVKIND_RASTER_V3});
-  const CBrowseItem other(MATERIALFOLDERINFO{2, 0});
+  MaterialTree tree;
+  tree.Material("page", MATERIAL_KIND_PAGE, "Page", "page.qpg");
+  tree.Material("ruler", MATERIAL_KIND_LAYER, "Ruler", "r.qrl", QVKIND_RULER);
+  tree.Material("raster", MATERIAL_KIND_LAYER, "Raster", "r.qra", QVKIND_RASTER_V3);
+  tree.Material("other", MATERIAL_KIND_PAGE_FILE, "Other", "o.qpg");
+  CBrowseItem page(tree.Path("page")), ruler(tree.Path("ruler")), raster(tree.Path("raster")),
+      other(tree.Path("other"));
   struct Case {
-    const CBrowseItem *item;
+    CBrowseItem *item;
     int x, noHighlight;
     uint32_t crop;
     QVLayer *want;

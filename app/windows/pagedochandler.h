@@ -220,6 +220,17 @@ class CPageDocHandler : public CDocumentHandler {
   // An image file read into the page at a point; 0 nothing imported.
   int ImportImageAtPoint(CPageView *view, QVLayer *layer, const UCFilePath &path, int notShifted,
                          const UCPoint &point);
+  // ---- materials put onto the page (pagedochandlerimport.cpp), each one undo step
+  // Takes the layers and inserts them above the target (none: at the top) so that the centre of their
+  // joint extent lies at the point in mode 1, else at the cursor. 0 when nothing came in.
+  int InsertLayersAtPoint(CPageView *view, QVLayerPtrArray &layers, QVLayer *target, int mode,
+                          const UCPoint &point);
+  // Takes the image (1, 8, 24 or 32 bits; others are deleted and 0 answered) and inserts it as a new
+  // raster layer at its physical size, centred at the point in mode 1, else at the cursor.
+  int InsertImageLayer(CPageView *view, QVLayer *folder, UCVOffscreen *image, const UCString &name,
+                       double resolution, int mode, const UCPoint &point);
+  // The frame folders of the page document moved into this page: side 0 whole, 1 left, 2 right.
+  int InsertPageFrames(CPageView *view, QVPageDocument *frames, int side);
 
  private:
   static void OnCurrentLayer(QVLayer *previous, QVLayer *current);

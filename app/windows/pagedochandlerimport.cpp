@@ -367,3 +367,164 @@ int CPageDocHandler::ImportTextFile(CPageView *, UCFile &file) {
 void CPageDocHandler::ExportTextFile(UCFile &file, int layout) {
   if (m_document) m_document->ExportTextFile(nullptr, file, layout);
 }
+
+namespace {
+
+constexpr int kPasteMaterialName = 30042;
+
+// Where a material lands: the point in mode 1, else the cursor over the view.
+UCPoint DropPoint(CPageView *view, int mode, const UCPoint &point) {
+  if (mode == 1 || !view) return point;
+  POINT cursor{};
+  if (!static_cast<HWND>(*view) || !GetCursorPos(&cursor)) return point;
+  ScreenToClient(*view, &cursor);
+  UCPoint page;
+  view->WindowToPagePoint(page, cursor.x, cursor.y);
+  return page;
+}
+
+int InsertIndexAbove(QVPageDocument *page, QVLayer *target) {
+  QVLayerArray *array = page->GetLayerArray();
+  const int at = target ? array->GetIndex(target) : -1;
+  return at >= 0 ? at + 1 : array->GetCount();
+}
+
+void DeleteAll(QVLayerPtrArray &layers) {
+  for (int i = 0; i < layers.GetSize(); ++i) delete layers[i];
+  layers.SetSize(0);
+}
+
+}  // namespace
+
+int CPageDocHandler::InsertLayersAtPoint(CPageView *view, QVLayerPtrArray &layers, QVLayer *target, int mode,
+                                         const UCPoint &point) {
+  QVPageDocument *page = m_document;
+  if (!page || !layers.GetSize()) {
+    DeleteAll(layers);
+    return 0;
+  }
+  UCRect joint;
+  bool any = false;
+  for (int i = 0; i < layers.GetSize(); ++i) {
+    QVLayer *layer = layers[i];
+    // What the layer draws; layers that cannot tell answer their blocks.
+    RECT drawn{0, 0, 0, 0};
+    layer->GetExtentRect(drawn);
+    UCRect block(drawn.left, drawn.top, drawn.right, drawn.bottom);
+    if (block.right <= block.left || block.bottom <= block.top) {
+      layer->RefreshExtentBlock();
+      block = layer->GetExtentBlock();
+    }
+    if (block.right <= block.left || block.bottom <= block.top) continue;
+    if (!any) joint = block;
+    else joint |= block;
+    any = true;
+  }
+  if (any) {
+    const UCPoint at = DropPoint(view, mode, point);
+    const UCPoint delta(at.x - (joint.left + joint.right) / 2, at.y - (joint.top + joint.bottom) / 2);
+    if (delta.x || delta.y)
+      for (int i = 0; i < layers.GetSize(); ++i) layers[i]->OffsetOffset(delta);
+  }
+  QVLayerArray *array = page->GetLayerArray();
+  int at = InsertIndexAbove(page, target);
+  QVLayerPtrArray added;
+  try {
+    while (layers.GetSize()) {
+      QVLayer *layer = layers[0];
+      layers.RemoveAt(0);
+      layer->SetPageDocument(page);
+      layer->SetLayerID(QVLayer::NextLayerID());
+      UCString name(layer->GetName());
+      array->GetUniqueLayerName(name, nullptr);
+      layer->SetName(name);
+      try {
+        at = page->InsertLayer(layer, at, 0) + 1;
+      } catch (...) {
+        delete layer;
+        throw;
+      }
+      added.Add(layer);
+    }
+  } catch (...) {
+    DeleteAll(layers);
+    RemoveTree(page, added);
+    throw;
+  }
+  RecordAdded(this, page, added, kPasteMaterialName);
+  UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  return 1;
+}
+
+int CPageDocHandler::InsertImageLayer(CPageView *view, QVLayer *, UCVOffscreen *image, const UCString &name,
+                                      double resolution, int mode, const UCPoint &point) {
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> owned(image, UCVOffscreen::DeleteOffscreen);
+  if (!image || !view || !m_document) return 0;
+  const int bits = image->GetBitCount();
+  if (bits != 1 && bits != 8 && bits != 24 && bits != 32) return 0;
+  QVPageDocument *page = m_document;
+  const double pageResolution = page->GetPageInfo()->GetBaseResolution();
+  PAGEVIEW_NEWLAYER request;
+  request.bitCount = bits <= 8 ? 8 : 32;
+  request.resolution = pageResolution;
+  request.name = name;
+  request.kind = QVKIND_RASTER_V3;
+  QVLayer *layer = view->CreateNewLayer(request);
+  if (!layer) return 0;
+  QVLayerPtrArray tree;
+  CollectTree(page, layer, tree);
+  try {
+    const double scale = pageResolution / (resolution > 0 ? resolution : 600.0);
+    const int w = std::max(1, static_cast<int>(image->GetWidth() * scale + 0.5));
+    const int h = std::max(1, static_cast<int>(image->GetHeight() * scale + 0.5));
+    const UCPoint at = DropPoint(view, mode, point);
+    if (UCVOffscreen *target = layer->GetOffscreenImage())
+      target->StretchCopy(at.x - w / 2, at.y - h / 2, w, h, image, 0, 0, image->GetWidth(), image->GetHeight());
+    layer->RefreshExtentBlock();
+  } catch (...) {
+    RemoveTree(page, tree);
+    throw;
+  }
+  RecordAdded(this, page, tree, kPasteMaterialName);
+  UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  return 1;
+}
+
+int CPageDocHandler::InsertPageFrames(CPageView *, QVPageDocument *frames, int side) {
+  QVPageDocument *page = m_document;
+  if (!page || !frames) return 0;
+  QVLayerArray *source = frames->GetLayerArray();
+  QVLayerPtrArray moving;
+  for (int i = 0; i < source->GetCount(); ++i)
+    if (source->GetLayer(i)->GetLayerType() == QVKIND_FRAME_FOLDER) CollectTree(frames, source->GetLayer(i), moving);
+  if (!moving.GetSize()) return 0;
+  // The right side of a spread starts at its middle.
+  const UCPoint delta(side == 2 ? page->GetPageInfo()->GetWidthAsPixel() / 2 : 0, 0);
+  for (int i = 0; i < moving.GetSize(); ++i) frames->DeleteLayer(moving[i], 0);
+  QVLayerArray *array = page->GetLayerArray();
+  int at = array->GetCount();
+  QVLayerPtrArray added;
+  try {
+    while (moving.GetSize()) {
+      QVLayer *layer = moving[0];
+      moving.RemoveAt(0);
+      layer->SetPageDocument(page);
+      layer->SetLayerID(QVLayer::NextLayerID());
+      if (delta.x) layer->OffsetOffset(delta);
+      try {
+        at = page->InsertLayer(layer, at, 0) + 1;
+      } catch (...) {
+        delete layer;
+        throw;
+      }
+      added.Add(layer);
+    }
+  } catch (...) {
+    DeleteAll(moving);
+    RemoveTree(page, added);
+    throw;
+  }
+  RecordAdded(this, page, added, kPasteMaterialName);
+  UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  return 1;
+}

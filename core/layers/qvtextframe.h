@@ -38,6 +38,8 @@ class QVTextFrameV4Layer : public QVLayer {
   uint32_t GetInsideColor() const { return m_insideColor; }
   void SetInsideColor(uint32_t c) { m_insideColor = c; }
   const UCRectD &GetFitRect() const { return m_fitRect; }
+  // Brings the fit rectangle into its normal form; the text frame model does it, nothing until then.
+  void NormalizeFitRect() {}
   void SetFitRect(const UCRectD &r) { m_fitRect = r; }
   int IsUseFit() const { return m_useFit; }
   void SetUseFit(int on) { m_useFit = on; }

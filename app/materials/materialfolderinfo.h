@@ -1,0 +1,79 @@
+// The descriptor of a material folder ("info.mfd"): what the main file is, its name, keywords, type
+// text and resolution; it opens the main file and puts the material onto a page.
+#pragma once
+
+#include <cstdint>
+
+#include "common/path/ucfilepath.h"
+#include "common/string/ucstring.h"
+#include "core/layers/qvlayer.h"
+
+class CPageView;
+class IUCAbort;
+class QVPageDocument;
+class UCPoint;
+class UCVOffscreen;
+
+// Kinds of main file; a descriptor holds exactly one.
+enum : uint16_t {
+  MATERIAL_KIND_STORY = 0x0001,
+  MATERIAL_KIND_PAGE_FILE = 0x0002,
+  MATERIAL_KIND_LAYER = 0x0004,
+  MATERIAL_KIND_IMAGE = 0x0008,
+  MATERIAL_KIND_OTHER = 0x0010,
+  MATERIAL_KIND_WEB_DATA = 0x0020,
+  MATERIAL_KIND_TONE = 0x0040,
+  MATERIAL_KIND_COPIER_DATA = 0x0080,
+  MATERIAL_KIND_COLOR_SET = 0x0100,
+  MATERIAL_KIND_LAYER_SET = 0x1000,
+  MATERIAL_KIND_FIXED_PICTURE = 0x2000,
+  MATERIAL_KIND_PAGE = 0x4000,
+  MATERIAL_KIND_TOOL = 0x8000,
+};
+
+inline constexpr const char *MATERIAL_DESCRIPTOR_NAME = "info.mfd";
+inline constexpr const char *MATERIAL_ICON_NAME = "icon.jpg";
+inline constexpr double MATERIAL_DEFAULT_RESOLUTION = 600.0;
+
+struct MATERIALFOLDERINFO {
+  MATERIALFOLDERINFO() = default;
+  ~MATERIALFOLDERINFO();
+  MATERIALFOLDERINFO(const MATERIALFOLDERINFO &) = delete;
+  MATERIALFOLDERINFO &operator=(const MATERIALFOLDERINFO &) = delete;
+
+  // 0 when the folder holds no "info.mfd"; a damaged one raises.
+  int ReadFromFolder(const UCFilePath &folder);
+  // Damaged sections, and main file names that would lead out of the folder, raise 0x2001000B.
+  void Read();
+  void Write();
+  void GetFolderPath(UCFilePath &out) const;
+  int IsTextMaterial() const;
+  // The main image through its file plug-in (owned by the caller), or null.
+  UCVOffscreen *ReadImage(IUCAbort *abort, double *resolution) const;
+  UCVOffscreen *LoadIcon() const;
+  // 1 when the main file was opened as a document or through the shell.
+  int Open() const;
+  // Layers made for the page from a layer file or a layer material, appended to out (which owns them).
+  int ReadLayers(QVLayerPtrArray &out, QVPageDocument *page, int mode) const;
+  // 1 when the kind is one a page takes; mode 1 places at the point, else at the cursor.
+  int PasteToPage(CPageView *view, QVLayer *target, int mode, const UCPoint &point) const;
+
+  uint16_t materialKind = 0;
+  uint32_t layerKind = 0;
+  UCFilePath mainFilePath;
+  UCFilePath descriptorPath;
+  UCFilePath iconPath;
+  UCString name;
+  UCString keywords;
+  UCString typeName;
+  QVLayerPtrArray layers;
+  double resolution = MATERIAL_DEFAULT_RESOLUTION;
+
+ private:
+  int ReadLayerFile(QVLayerPtrArray &out, QVPageDocument *page, int mode) const;
+  int ReadLayerMaterial(QVLayerPtrArray &out, QVPageDocument *page, int mode) const;
+};
+
+uint16_t GetMaterialFileKind(const UCFilePath &path);
+// 1 with the version byte when the file is web or copier data.
+int ReadDataFileVersion(const UCFilePath &path, unsigned char &version);

@@ -1,0 +1,33 @@
+// The folders the material library works in: the factory, user and former tone stores, the factory
+// and user material stores, the tone history's own folder and the settings the lists live in. They
+// come from the application's user environment; a test puts a small tree of its own in their place.
+#pragma once
+
+#include "common/path/ucfilepath.h"
+
+struct MaterialFolders {
+  UCFilePath systemData;        // "Settings" beside the program
+  UCFilePath factoryTone;
+  UCFilePath factoryMaterial;
+  UCFilePath factoryBalloon;
+  UCFilePath factoryFrameLine;
+  UCFilePath userTone;
+  UCFilePath oldTone;           // empty when no former edition was found
+  UCFilePath userMaterial;
+  UCFilePath toneRecord;
+  UCFilePath userDataRoot;      // where "link.pff" lies
+  UCFilePath preferenceRoot;    // the settings store
+  UCFilePath programFolder;
+};
+
+// The folders now in use, whether they exist or not.
+MaterialFolders GetMaterialFolders();
+// Makes a store folder that is missing; one that cannot be made stays missing.
+void EnsureMaterialFolder(const UCFilePath &folder);
+// Puts a tree of folders in place of the application's (none: the application's again).
+void SetMaterialFolders(const MaterialFolders *folders);
+
+// Whether path is folder itself or lies below it, comparing whole components.
+int IsPathInFolder(const UCFilePath &path, const UCFilePath &folder);
+// The material palette's "ShowV3Folder" setting.
+int IsShowV3Folder();
