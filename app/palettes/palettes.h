@@ -6,7 +6,7 @@
 #include "app/palettes/propertyfilterview.h"
 #include "app/palettes/tooloptionpalette.h"
 #include "app/palettes/toolpalette.h"
-#include "app/view/navigator.h"
+#include "app/palettes/navigator.h"
 #include "app/windows/palettewindow.h"
 #include "common/memory/uctarray.h"
 #include "common/path/ucfilepath.h"
