@@ -42,13 +42,18 @@ int CWColorCtrlBase::MakeWindow(HWND parent, int id, int x, int y, int width, in
 void CWColorCtrlBase::Render() {
   if (!m_image.IsValid()) return;
   const int w = m_image.GetWidth(), h = m_image.GetHeight(), rowBytes = m_image.GetRowBytes();
+  m_image.Lock();
   BYTE *base = m_image.GetBaseAddress();
-  if (!base || w <= 0 || h <= 0) return;
+  if (!base || w <= 0 || h <= 0) {
+    m_image.Unlock();
+    return;
+  }
   // Paint writes top-down rows; a bottom-up image is walked from its last row.
   const bool topDown = m_image.IsTopDown() != 0;
   auto *first = reinterpret_cast<uint32_t *>(topDown ? base : base + size_t(h - 1) * rowBytes);
   const int stride = (topDown ? rowBytes : -rowBytes) / 4;
   Paint(first, w, h, stride);
+  m_image.Unlock();
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 

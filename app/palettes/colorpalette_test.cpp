@@ -194,6 +194,24 @@ TEST(ColorControls, AFixedHueAreaShowsHsvLabelsAndRanges) {
   });
 }
 
+// The gray slider shades from black to white along its track, the knob marking the value.
+TEST(ColorControls, ASliderDrawsItsGradient) {
+  WithPalette([](ColorApp &, CColorPalette &p, CAppColorSet &) {
+    CWColorSliderCtrl &slider = p.GetControlView()->GetGrayView().GetSlider();
+    UCBitmap &image = const_cast<UCBitmap &>(slider.GetImage());
+    ASSERT_TRUE(image.IsValid());
+    image.Lock();
+    const BYTE *base = image.GetBaseAddress();
+    ASSERT_TRUE(base);
+    const int row = image.IsTopDown() ? 6 : image.GetHeight() - 1 - 6;
+    const BYTE *line = base + row * image.GetRowBytes();
+    const int dark = line[4 * 8], light = line[4 * 100];
+    image.Unlock();
+    EXPECT_LT(dark, 40);
+    EXPECT_GT(light, 200);
+  });
+}
+
 // An RGB view that counts how often it was told to show the current colour.
 class CountingRgbView : public CWColorSliderRgbView {
  public:

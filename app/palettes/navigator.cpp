@@ -142,14 +142,15 @@ void CNavigator::ResetControls() {
   }
   for (int id = kFirstInfoControl; id <= kLastInfoControl; ++id) ShowControl(id, m_showInfo, 0);
 
-  const DWORD style = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
+  // A one-pixel border leaves the 18-pixel edits room for the interface font's line.
+  const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL;
   if (!m_zoomEdit.IsValid()) {
-    m_zoomEdit.Create(m_hWnd, 44, 2, 40, 18, style, WS_EX_CLIENTEDGE, kZoomEdit);
+    m_zoomEdit.Create(m_hWnd, 44, 2, 40, 18, style, 0, kZoomEdit);
     m_zoomEdit.SetNumberRange(1.0, 800.0, 0.78125, 100.0, 1, "%4.1f");
     ::SendMessageA(m_zoomEdit, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont()), 0);
   }
   if (!m_rotateEdit.IsValid()) {
-    m_rotateEdit.Create(m_hWnd, 156, 2, 40, 18, style, WS_EX_CLIENTEDGE, kRotateEdit);
+    m_rotateEdit.Create(m_hWnd, 156, 2, 40, 18, style, 0, kRotateEdit);
     m_rotateEdit.SetNumberRange(0, 180, -180, 0, 1);
     ::SendMessageA(m_rotateEdit, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont()), 0);
   }

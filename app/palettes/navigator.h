@@ -51,7 +51,8 @@ class CNavigator : public CPaletteWindow {
   CNavigator(const CNavigator &) = delete;
   CNavigator &operator=(const CNavigator &) = delete;
 
-  SIZE GetPreferredSize() const override { return SIZE{218, m_showInfo ? 200 : 150}; }
+  // Wide enough for the whole bar, whose last button ends at 276.
+  SIZE GetPreferredSize() const override { return SIZE{280, m_showInfo ? 200 : 150}; }
   CPageNavigateView *GetNavigateView() { return &m_view; }
   int IsInfoShown() const { return m_showInfo; }
 
