@@ -195,6 +195,11 @@ BOOL CWColorDrawingColorView::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM w
 
 // ---- the palette
 
+SIZE CColorPalette::GetPreferredSize() const {
+  if (m_hWnd && m_container.GetPaneCount() > 0) return CPaletteWindow::GetPreferredSize();
+  return SIZE{200, 150};
+}
+
 CColorPalette::CColorPalette()
     : CPaneContainerPalette(PALETTE_COLOR, "ColorPalette"),
       m_sets(new QVColorSets),

@@ -98,7 +98,8 @@ class CColorPalette : public CPaneContainerPalette {
   CColorPalette(const CColorPalette &) = delete;
   CColorPalette &operator=(const CColorPalette &) = delete;
 
-  SIZE GetPreferredSize() const override { return SIZE{200, 150}; }
+  // Its panes size it: once they are laid out, the client size they gave it.
+  SIZE GetPreferredSize() const override;
   void ResetControls() override;
   void Update(int hint, void *param) override;
   int GetActiveTabIndex() override;
