@@ -1,12 +1,14 @@
-// The eight palettes of the main program as empty palettes of their kinds with the client size each
-// wants. Each palette's own content replaces its class here.
+// The palettes of the main program that are still empty palettes of their kinds with the client size
+// each wants, and the headers of those that have their content. Each palette's own content replaces its
+// class here.
 #pragma once
 
+#include "app/palettes/colorpalette.h"
 #include "app/palettes/historypalette.h"
 #include "app/palettes/propertyfilterview.h"
 #include "app/palettes/tooloptionpalette.h"
 #include "app/palettes/toolpalette.h"
-#include "app/view/navigator.h"
+#include "app/palettes/navigator.h"
 #include "app/windows/palettewindow.h"
 #include "common/memory/uctarray.h"
 #include "common/path/ucfilepath.h"
@@ -89,8 +91,3 @@ class CMaterialPalette : public CPaletteWindow, private CCommandPalette {
   int32_t m_treeRefreshes = 0;
 };
 
-class CColorPalette : public CPaneContainerPalette, private CCommandPalette {
- public:
-  CColorPalette() : CPaneContainerPalette(PALETTE_COLOR), CCommandPalette(this) {}
-  SIZE GetPreferredSize() const override { return SIZE{200, 150}; }
-};

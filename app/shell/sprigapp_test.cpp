@@ -473,7 +473,8 @@ TEST(Edition, FirstStartLaysOutThePalettesAndTheChoiceDecidesWhatShows) {
 TEST(Edition, StoredPlacementsComeBackAndTheSelfSizingPalettesTakeTheirContentSize) {
   ShellHome home;
   storeReturningUser();
-  RECT colour{}, layer{};
+  RECT colour{}, layer{}, colourClient{};
+  SIZE colourWants{};
   int toolbar = -1;
   {
     RunSprig app;
@@ -487,6 +488,8 @@ TEST(Edition, StoredPlacementsComeBackAndTheSelfSizingPalettesTakeTheirContentSi
   RunSprig app;
   app.body = [&](RunSprig &a) {
     GetWindowRect(*a.FindPalette(PALETTE_COLOR), &colour);
+    GetClientRect(*a.FindPalette(PALETTE_COLOR), &colourClient);
+    colourWants = a.FindPalette(PALETTE_COLOR)->GetPreferredSize();
     GetWindowRect(*a.FindPalette(PALETTE_LAYER), &layer);
     toolbar = a.GetMainFrm().IsBarVisible(MAINFRM_TOOLBAR);
     EXPECT_FALSE(IsWindowVisible(*a.FindPalette(PALETTE_LAYER)));
@@ -496,7 +499,9 @@ TEST(Edition, StoredPlacementsComeBackAndTheSelfSizingPalettesTakeTheirContentSi
   EXPECT_EQ(RunApplication(app), 0);
   EXPECT_EQ(colour.left, 30);
   EXPECT_EQ(colour.top, 40);
-  EXPECT_EQ(colour.right - colour.left, CColorPalette().GetPreferredSize().cx);
+  EXPECT_NE(colour.right, 530) << "the stored width was kept";
+  EXPECT_EQ(colourClient.right, colourWants.cx);
+  EXPECT_EQ(colourClient.bottom, colourWants.cy);
   EXPECT_EQ(layer.right, 400);
   EXPECT_EQ(layer.bottom, 520);
   EXPECT_EQ(toolbar, 0) << "the bar's state came back from \"MainFrm\"";

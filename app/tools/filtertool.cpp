@@ -359,6 +359,7 @@ void CFilterTool::OnLButtonDrag(const TOOL_EVENT &event) {
       UCPoint start;
       m_rectangle->GetStartInWindow(start, view);
       ShowNavigatorLine(start, w);
+      UpdateNavigatorInfo(&start, &w);
     } else if (m_mode == kModePolygon) {
       if (!m_panning) {
         UCPoint moved;

@@ -1,7 +1,7 @@
 #include "app/tools/navigatorredraw.h"
 
 #include "app/shell/baseapp.h"
-#include "app/view/navigator.h"
+#include "app/palettes/navigator.h"
 #include "app/windows/palettewindow.h"
 
 namespace {
@@ -21,4 +21,8 @@ void RedrawNavigator(const UCRect &pageRect) {
 
 void ShowNavigatorLine(const UCPoint &from, const UCPoint &to) {
   if (auto *nav = dynamic_cast<CNavigator *>(shownNavigator())) nav->ShowLine(from, to);
+}
+
+void UpdateNavigatorInfo(const UCPoint *start, const UCPoint *end) {
+  if (auto *nav = dynamic_cast<CNavigator *>(shownNavigator())) nav->UpdateInfo(start, end);
 }

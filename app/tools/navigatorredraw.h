@@ -8,3 +8,5 @@
 void RedrawNavigator(const UCRect &pageRect);
 // The navigator palette, when shown, draws a line between two window points of the active page view.
 void ShowNavigatorLine(const UCPoint &from, const UCPoint &to);
+// The navigator palette refreshes its readouts; a tool dragging gives the drag's window points.
+void UpdateNavigatorInfo(const UCPoint *start = nullptr, const UCPoint *end = nullptr);

@@ -5,10 +5,13 @@
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/toolmanager.h"
+#include "app/tools/navigatorredraw.h"
 #include "app/tools/tool.h"
 #include "app/tools/tooltable.h"
 #include "app/view/brushtracking.h"
 #include "app/view/pageeditview.h"
+
+#include "app/tools/navigatorredraw.h"
 #include "app/windows/pagedochandler.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayer.h"
@@ -418,6 +421,7 @@ void CPageEditView::OnMouseMove(POINT pt) {
   }
   MouseSample(pt);
   if (!docHandler) return;
+  UpdateNavigatorInfo();
   const UCPoint at(pt.x, pt.y);
   CResourceID cursor;
   CTool *t = GetTool(nullptr);
@@ -447,6 +451,7 @@ void CPageEditView::OnMouseLeave() {
     t->OnPointerLeave(e);
   }
   if (gestureState == GESTURE_RIGHT_DRAG) gestureState = GESTURE_IDLE;
+  UpdateNavigatorInfo();
 }
 
 int CPageEditView::OnMouseWheel(POINT pt, int notches, int control, int shift, int alt, int vertical) {

@@ -18,6 +18,7 @@ inline constexpr uint32_t PALETTE_MATERIAL = 0x4D54524Cu;    // 'MTRL'
 inline constexpr uint32_t PALETTE_COLOR = 0x434F4C52u;       // 'COLR'
 inline constexpr uint32_t PALETTE_HISTORY = 0x48535452u;     // 'HSTR'
 inline constexpr uint32_t PALETTE_CUSTOM = 0x4353544Du;      // 'CSTM'
+inline constexpr uint32_t PALETTE_TEXTINPUT = 0x54585449u;   // 'TXTI'
 
 // The style and extended style of every palette window: a sizable tool window with a system menu.
 inline constexpr DWORD PALETTE_STYLE = 0x86CC0000u;

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/testsupport/apphost.h"
-#include "app/view/navigator.h"
+#include "app/palettes/navigator.h"
 #include "app/windows/pagedochandler.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorydocument.h"
 #include "core/render/qvbitmap.h"
 
-namespace {
+namespace navigatorapp_test {
 
 // The real page window, and a shown navigator palette beside the document client.
 class NavigatorApp : public HostApp {
@@ -127,4 +127,4 @@ TEST(NavigatorInApp, TheLastPageWindowClosedByItsCloseBoxLeavesTheNavigatorWitho
   ASSERT_EQ(RunApplication(app), 0);
 }
 
-}  // namespace
+}  // namespace navigatorapp_test
