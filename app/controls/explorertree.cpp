@@ -48,6 +48,25 @@ BOOL UCWTreeViewCtrl::SelectItem(HTREEITEM item) {
   return static_cast<BOOL>(SendMessageA(m_hWnd, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)));
 }
 
+BOOL UCWTreeViewCtrl::SelectDropTarget(HTREEITEM item) {
+  return static_cast<BOOL>(SendMessageA(m_hWnd, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item)));
+}
+
+LPARAM UCWTreeViewCtrl::GetItemParam(HTREEITEM item) const {
+  TVITEMA it{};
+  it.mask = TVIF_PARAM;
+  it.hItem = item;
+  return GetItem(it) ? it.lParam : 0;
+}
+
+BOOL UCWTreeViewCtrl::SetItemText(HTREEITEM item, const char *text) {
+  TVITEMA it{};
+  it.mask = TVIF_TEXT;
+  it.hItem = item;
+  it.pszText = const_cast<char *>(text ? text : "");
+  return SetItem(it);
+}
+
 void UCWTreeViewCtrl::SetChildCount(HTREEITEM item, int count) {
   TVITEMA it{};
   it.mask = TVIF_CHILDREN;

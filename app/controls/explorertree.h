@@ -19,6 +19,10 @@ class UCWTreeViewCtrl : public UCWControl {
   BOOL Expand(HTREEITEM item, UINT how);
   BOOL DeleteItem(HTREEITEM item);
   BOOL SelectItem(HTREEITEM item);
+  // Drop-highlights the item (none: no highlight).
+  BOOL SelectDropTarget(HTREEITEM item);
+  LPARAM GetItemParam(HTREEITEM item) const;
+  BOOL SetItemText(HTREEITEM item, const char *text);
   void SetChildCount(HTREEITEM item, int count);
   int GetChildCount(HTREEITEM item) const;
 

@@ -114,7 +114,8 @@ enum : UINT {
   TVIF_SELECTEDIMAGE = 0x0020,
   TVIF_CHILDREN = 0x0040,
 };
-enum : UINT { TVIS_SELECTED = 0x0002, TVIS_EXPANDED = 0x0020, TVIS_EXPANDEDONCE = 0x0040 };
+// TVIS_DROPHILITED: the item a drag would drop onto, drawn as the selection is.
+enum : UINT { TVIS_SELECTED = 0x0002, TVIS_DROPHILITED = 0x0008, TVIS_EXPANDED = 0x0020, TVIS_EXPANDEDONCE = 0x0040 };
 enum : UINT { TVE_COLLAPSE = 0x0001, TVE_EXPAND = 0x0002, TVE_TOGGLE = 0x0003 };
 enum : UINT {
   TVGN_ROOT = 0x0000,
@@ -124,6 +125,7 @@ enum : UINT {
   TVGN_CHILD = 0x0004,
   TVGN_FIRSTVISIBLE = 0x0005,
   TVGN_NEXTVISIBLE = 0x0006,
+  TVGN_DROPHILITE = 0x0008,
   TVGN_CARET = 0x0009,
 };
 enum : UINT { TVSIL_NORMAL = 0 };
@@ -200,3 +202,211 @@ struct TVHITTESTINFO {
   UINT flags;
   HTREEITEM hItem;
 };
+
+// Notifications every common control may send.
+inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
+inline constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
+inline constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
+
+// Image lists: a copy of one image composed of two, and the drag image that follows the cursor over a
+// locked window (coordinates relative to its window rectangle; none: the screen).
+enum : UINT { ILD_BLEND50 = 0x0004 };
+HIMAGELIST ImageList_Merge(HIMAGELIST first, int firstIndex, HIMAGELIST second, int secondIndex, int dx, int dy);
+BOOL ImageList_BeginDrag(HIMAGELIST track, int index, int dxHotspot, int dyHotspot);
+BOOL ImageList_DragEnter(HWND lock, int x, int y);
+BOOL ImageList_DragMove(int x, int y);
+BOOL ImageList_DragLeave(HWND lock);
+void ImageList_EndDrag();
+// While a drag image is entered: its window (a top-level popup) and where its corner is on the screen.
+HWND ImageList_GetDragWindow();
+
+// List view: items with a text, an image, a state and a data word, shown as large icons, small icons, a
+// list or a report with columns of sub-item texts.
+#define WC_LISTVIEWA "SysListView32"
+enum : DWORD {
+  LVS_ICON = 0x0000,
+  LVS_REPORT = 0x0001,
+  LVS_SMALLICON = 0x0002,
+  LVS_LIST = 0x0003,
+  LVS_TYPEMASK = 0x0003,
+  LVS_SINGLESEL = 0x0004,
+  LVS_SHOWSELALWAYS = 0x0008,
+  LVS_SORTASCENDING = 0x0010,
+  LVS_SHAREIMAGELISTS = 0x0040,
+  LVS_EDITLABELS = 0x0200,
+  LVS_NOCOLUMNHEADER = 0x4000,
+};
+enum : DWORD { LVS_EX_CHECKBOXES = 0x0004, LVS_EX_FULLROWSELECT = 0x0020 };
+enum : UINT { LVIF_TEXT = 0x0001, LVIF_IMAGE = 0x0002, LVIF_PARAM = 0x0004, LVIF_STATE = 0x0008, LVIF_DI_SETITEM = 0x1000 };
+enum : UINT {
+  LVIS_FOCUSED = 0x0001,
+  LVIS_SELECTED = 0x0002,
+  LVIS_CUT = 0x0004,
+  LVIS_DROPHILITED = 0x0008,
+  LVIS_STATEIMAGEMASK = 0xF000,
+};
+inline constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
+#define LPSTR_TEXTCALLBACKA (reinterpret_cast<LPSTR>(static_cast<intptr_t>(-1)))
+inline constexpr int I_IMAGECALLBACK = -1;
+enum : UINT {
+  LVNI_ALL = 0x0000,
+  LVNI_FOCUSED = 0x0001,
+  LVNI_SELECTED = 0x0002,
+  LVNI_CUT = 0x0004,
+  LVNI_DROPHILITED = 0x0008,
+};
+enum : int { LVSIL_NORMAL = 0, LVSIL_SMALL = 1, LVSIL_STATE = 2 };
+enum : int { LVIR_BOUNDS = 0, LVIR_ICON = 1, LVIR_LABEL = 2 };
+enum : UINT { LVCF_FMT = 0x0001, LVCF_WIDTH = 0x0002, LVCF_TEXT = 0x0004, LVCF_SUBITEM = 0x0008 };
+enum : int { LVCFMT_LEFT = 0, LVCFMT_RIGHT = 1, LVCFMT_CENTER = 2 };
+enum : UINT {
+  LVHT_NOWHERE = 0x0001,
+  LVHT_ONITEMICON = 0x0002,
+  LVHT_ONITEMLABEL = 0x0004,
+  LVHT_ONITEMSTATEICON = 0x0008,
+  LVHT_ONITEM = 0x000E,
+};
+enum : UINT {
+  LVM_GETBKCOLOR = 0x1000 + 0,
+  LVM_SETBKCOLOR = 0x1000 + 1,
+  LVM_GETIMAGELIST = 0x1000 + 2,
+  LVM_SETIMAGELIST = 0x1000 + 3,
+  LVM_GETITEMCOUNT = 0x1000 + 4,
+  LVM_GETITEMA = 0x1000 + 5,
+  LVM_SETITEMA = 0x1000 + 6,
+  LVM_INSERTITEMA = 0x1000 + 7,
+  LVM_DELETEITEM = 0x1000 + 8,
+  LVM_DELETEALLITEMS = 0x1000 + 9,
+  LVM_GETNEXTITEM = 0x1000 + 12,
+  LVM_GETITEMRECT = 0x1000 + 14,
+  LVM_HITTEST = 0x1000 + 18,
+  LVM_ENSUREVISIBLE = 0x1000 + 19,
+  LVM_REDRAWITEMS = 0x1000 + 21,
+  LVM_EDITLABELA = 0x1000 + 23,
+  LVM_GETEDITCONTROL = 0x1000 + 24,
+  LVM_GETCOLUMNA = 0x1000 + 25,
+  LVM_SETCOLUMNA = 0x1000 + 26,
+  LVM_INSERTCOLUMNA = 0x1000 + 27,
+  LVM_DELETECOLUMN = 0x1000 + 28,
+  LVM_GETCOLUMNWIDTH = 0x1000 + 29,
+  LVM_SETCOLUMNWIDTH = 0x1000 + 30,
+  LVM_CREATEDRAGIMAGE = 0x1000 + 33,
+  LVM_GETTOPINDEX = 0x1000 + 39,
+  LVM_GETORIGIN = 0x1000 + 41,
+  LVM_SETITEMSTATE = 0x1000 + 43,
+  LVM_GETITEMSTATE = 0x1000 + 44,
+  LVM_GETITEMTEXTA = 0x1000 + 45,
+  LVM_SETITEMTEXTA = 0x1000 + 46,
+  LVM_SORTITEMS = 0x1000 + 48,
+  LVM_GETSELECTEDCOUNT = 0x1000 + 50,
+  LVM_SETICONSPACING = 0x1000 + 53,
+  LVM_SETEXTENDEDLISTVIEWSTYLE = 0x1000 + 54,
+  LVM_GETEXTENDEDLISTVIEWSTYLE = 0x1000 + 55,
+  LVM_GETITEM = LVM_GETITEMA,
+  LVM_SETITEM = LVM_SETITEMA,
+  LVM_INSERTITEM = LVM_INSERTITEMA,
+  LVM_EDITLABEL = LVM_EDITLABELA,
+  LVM_GETCOLUMN = LVM_GETCOLUMNA,
+  LVM_SETCOLUMN = LVM_SETCOLUMNA,
+  LVM_INSERTCOLUMN = LVM_INSERTCOLUMNA,
+  LVM_GETITEMTEXT = LVM_GETITEMTEXTA,
+  LVM_SETITEMTEXT = LVM_SETITEMTEXTA,
+};
+inline constexpr UINT LVN_ITEMCHANGING = static_cast<UINT>(-100);
+inline constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
+inline constexpr UINT LVN_INSERTITEM = static_cast<UINT>(-102);
+inline constexpr UINT LVN_DELETEITEM = static_cast<UINT>(-103);
+inline constexpr UINT LVN_DELETEALLITEMS = static_cast<UINT>(-104);
+inline constexpr UINT LVN_BEGINLABELEDITA = static_cast<UINT>(-105);
+inline constexpr UINT LVN_ENDLABELEDITA = static_cast<UINT>(-106);
+inline constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
+inline constexpr UINT LVN_BEGINDRAG = static_cast<UINT>(-109);
+inline constexpr UINT LVN_GETDISPINFOA = static_cast<UINT>(-150);
+inline constexpr UINT LVN_KEYDOWN = static_cast<UINT>(-155);
+struct LVITEMA {
+  UINT mask;
+  int iItem;
+  int iSubItem;
+  UINT state;
+  UINT stateMask;
+  LPSTR pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+  int iIndent;
+};
+using LVITEM = LVITEMA;
+struct LVCOLUMNA {
+  UINT mask;
+  int fmt;
+  int cx;
+  LPSTR pszText;
+  int cchTextMax;
+  int iSubItem;
+};
+using LVCOLUMN = LVCOLUMNA;
+struct LVHITTESTINFO {
+  POINT pt;
+  UINT flags;
+  int iItem;
+  int iSubItem;
+};
+// LVN_ITEMCHANGING/CHANGED, INSERTITEM, DELETEITEM, COLUMNCLICK, BEGINDRAG; NM_CLICK, NM_DBLCLK and
+// NM_RCLICK carry the item under the pointer (-1 none).
+struct NMLISTVIEW {
+  NMHDR hdr;
+  int iItem;
+  int iSubItem;
+  UINT uNewState;
+  UINT uOldState;
+  UINT uChanged;
+  POINT ptAction;
+  LPARAM lParam;
+};
+using NMITEMACTIVATE = NMLISTVIEW;
+struct NMLVDISPINFOA {
+  NMHDR hdr;
+  LVITEMA item;
+};
+using NMLVDISPINFO = NMLVDISPINFOA;
+struct NMLVKEYDOWN {
+  NMHDR hdr;
+  WORD wVKey;
+  UINT flags;
+};
+using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
+
+// Extended combo box: a drop-down list whose items carry an image and an indent; its edit is reachable.
+#define WC_COMBOBOXEXA "ComboBoxEx32"
+enum : UINT {
+  CBEIF_TEXT = 0x0001,
+  CBEIF_IMAGE = 0x0002,
+  CBEIF_SELECTEDIMAGE = 0x0004,
+  CBEIF_INDENT = 0x0010,
+  CBEIF_LPARAM = 0x0020,
+};
+enum : UINT {
+  CBEM_INSERTITEMA = 0x0400 + 1,
+  CBEM_SETIMAGELIST = 0x0400 + 2,
+  CBEM_GETIMAGELIST = 0x0400 + 3,
+  CBEM_GETITEMA = 0x0400 + 4,
+  CBEM_SETITEMA = 0x0400 + 5,
+  CBEM_GETCOMBOCONTROL = 0x0400 + 6,
+  CBEM_GETEDITCONTROL = 0x0400 + 7,
+  CBEM_DELETEITEM = 0x0144,  // CB_DELETESTRING
+  CBEM_INSERTITEM = CBEM_INSERTITEMA,
+  CBEM_GETITEM = CBEM_GETITEMA,
+  CBEM_SETITEM = CBEM_SETITEMA,
+};
+struct COMBOBOXEXITEMA {
+  UINT mask;
+  intptr_t iItem;
+  LPSTR pszText;
+  int cchTextMax;
+  int iImage;
+  int iSelectedImage;
+  int iOverlay;
+  int iIndent;
+  LPARAM lParam;
+};
+using COMBOBOXEXITEM = COMBOBOXEXITEMA;

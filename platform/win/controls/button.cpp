@@ -202,5 +202,7 @@ void winRegisterControlClasses() {
     qvw::registerProgress();
     qvw::registerTab();
     qvw::registerTreeView();
+    qvw::registerListView();
+    qvw::registerComboBoxEx();
   });
 }

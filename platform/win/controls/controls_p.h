@@ -62,5 +62,7 @@ void registerStatusBar();
 void registerProgress();
 void registerTab();
 void registerTreeView();
+void registerListView();
+void registerComboBoxEx();
 
 }  // namespace qvw

@@ -1,5 +1,6 @@
 // Image lists: every image kept as premultiplied 32-bit pixels of the list's size, so that drawing is one
 // alpha blend whatever the source's transparency was.
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -147,7 +148,7 @@ BOOL ImageList_GetIconSize(HIMAGELIST list, int *cx, int *cy) {
   return TRUE;
 }
 
-BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT) {
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style) {
   std::vector<uint32_t> image;
   int cx = 0, cy = 0;
   {
@@ -165,9 +166,146 @@ BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT) {
   std::memcpy(bits, image.data(), image.size() * sizeof(uint32_t));
   HDC mem = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(mem, section);
-  const BOOL done = AlphaBlend(dc, x, y, cx, cy, mem, 0, 0, cx, cy, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+  const BOOL done = AlphaBlend(dc, x, y, cx, cy, mem, 0, 0, cx, cy, BLENDFUNCTION{AC_SRC_OVER, 0, static_cast<BYTE>((style & ILD_BLEND50) ? 128 : 255), AC_SRC_ALPHA});
   SelectObject(mem, old);
   DeleteDC(mem);
   DeleteObject(section);
   return done;
 }
+
+HIMAGELIST ImageList_Merge(HIMAGELIST first, int firstIndex, HIMAGELIST second, int secondIndex, int dx, int dy) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  List *a = find(first), *b = find(second);
+  if (!a || !b || firstIndex < 0 || firstIndex >= static_cast<int>(a->images.size()) || secondIndex < 0 ||
+      secondIndex >= static_cast<int>(b->images.size()))
+    return nullptr;
+  const int left = std::min(0, dx), top = std::min(0, dy);
+  const int cx = std::max(a->cx, dx + b->cx) - left, cy = std::max(a->cy, dy + b->cy) - top;
+  std::vector<uint32_t> out(static_cast<size_t>(cx) * cy, 0);
+  // Premultiplied "over": the second image on top of the first.
+  auto place = [&](const std::vector<uint32_t> &image, int w, int h, int ox, int oy) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t src = image[static_cast<size_t>(y) * w + x];
+        uint32_t &dst = out[static_cast<size_t>(y + oy) * cx + x + ox];
+        const uint32_t keep = 255 - (src >> 24);
+        uint32_t r = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+          r |= std::min<uint32_t>(255, ((src >> shift) & 0xFF) + (((dst >> shift) & 0xFF) * keep + 127) / 255) << shift;
+        dst = r;
+      }
+  };
+  place(a->images[firstIndex], a->cx, a->cy, -left, -top);
+  place(b->images[secondIndex], b->cx, b->cy, dx - left, dy - top);
+  const uintptr_t id = g_next++;
+  g_lists[id] = List{cx, cy, ILC_COLOR32 | ILC_MASK, {std::move(out)}};
+  return reinterpret_cast<HIMAGELIST>(id);
+}
+
+// The drag image: a copy of one image shown in a layered popup that lets the pointer through.
+namespace {
+
+struct Drag {
+  bool active = false;
+  std::vector<uint32_t> image;
+  int cx = 0, cy = 0;
+  POINT hotspot{};
+  HWND lock = nullptr;
+  POINT at{};
+  HWND window = nullptr;
+  bool shown = false;
+};
+Drag g_drag;
+
+POINT screenCorner() {
+  POINT origin{0, 0};
+  if (g_drag.lock) {
+    RECT r;
+    GetWindowRect(g_drag.lock, &r);
+    origin = POINT{r.left, r.top};
+  }
+  return POINT{origin.x + g_drag.at.x - g_drag.hotspot.x, origin.y + g_drag.at.y - g_drag.hotspot.y};
+}
+
+void showDragWindow() {
+  if (!g_drag.window) {
+    static const bool registered = [] {
+      WNDCLASSEXA wc{};
+      wc.cbSize = sizeof wc;
+      wc.lpfnWndProc = DefWindowProcA;
+      wc.lpszClassName = "QvDragImage";
+      return RegisterClassExA(&wc) != 0;
+    }();
+    if (!registered) return;
+    g_drag.window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST | WS_EX_NOACTIVATE, "QvDragImage",
+                                    "", WS_POPUP, 0, 0, g_drag.cx, g_drag.cy, nullptr, nullptr, nullptr, nullptr);
+    if (!g_drag.window) return;
+    BITMAPINFO bi = qvw::topDown32(g_drag.cx, g_drag.cy);
+    void *bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP section = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (section) {
+      std::memcpy(bits, g_drag.image.data(), g_drag.image.size() * sizeof(uint32_t));
+      HDC mem = CreateCompatibleDC(screen);
+      HGDIOBJ old = SelectObject(mem, section);
+      POINT corner = screenCorner(), zero{0, 0};
+      SIZE size{g_drag.cx, g_drag.cy};
+      BLENDFUNCTION blend{AC_SRC_OVER, 0, 160, AC_SRC_ALPHA};
+      UpdateLayeredWindow(g_drag.window, screen, &corner, &size, mem, &zero, 0, &blend, ULW_ALPHA);
+      SelectObject(mem, old);
+      DeleteDC(mem);
+      DeleteObject(section);
+    }
+    ReleaseDC(nullptr, screen);
+  }
+  const POINT corner = screenCorner();
+  SetWindowPos(g_drag.window, HWND_TOPMOST, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  g_drag.shown = true;
+}
+
+}  // namespace
+
+BOOL ImageList_BeginDrag(HIMAGELIST track, int index, int dxHotspot, int dyHotspot) {
+  ImageList_EndDrag();
+  std::lock_guard<std::mutex> hold(g_lock);
+  List *l = find(track);
+  if (!l || index < 0 || index >= static_cast<int>(l->images.size())) return FALSE;
+  g_drag.active = true;
+  g_drag.image = l->images[index];
+  g_drag.cx = l->cx;
+  g_drag.cy = l->cy;
+  g_drag.hotspot = POINT{dxHotspot, dyHotspot};
+  return TRUE;
+}
+
+BOOL ImageList_DragEnter(HWND lock, int x, int y) {
+  if (!g_drag.active) return FALSE;
+  g_drag.lock = lock;
+  g_drag.at = POINT{x, y};
+  showDragWindow();
+  return g_drag.window != nullptr;
+}
+
+BOOL ImageList_DragMove(int x, int y) {
+  if (!g_drag.active) return FALSE;
+  g_drag.at = POINT{x, y};
+  if (g_drag.shown) {
+    const POINT corner = screenCorner();
+    SetWindowPos(g_drag.window, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return TRUE;
+}
+
+BOOL ImageList_DragLeave(HWND) {
+  if (!g_drag.active) return FALSE;
+  if (g_drag.window) ShowWindow(g_drag.window, SW_HIDE);
+  g_drag.shown = false;
+  return TRUE;
+}
+
+void ImageList_EndDrag() {
+  if (g_drag.window) DestroyWindow(g_drag.window);
+  g_drag = Drag{};
+}
+
+HWND ImageList_GetDragWindow() { return g_drag.shown ? g_drag.window : nullptr; }

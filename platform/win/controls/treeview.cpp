@@ -31,6 +31,7 @@ struct Tree {
   std::unordered_map<uintptr_t, Node> nodes{{kRootId, Node{}}};
   uintptr_t next = 1;  // handles are never reused
   uintptr_t selected = 0;
+  uintptr_t dropTarget = 0;
   HIMAGELIST images = nullptr;
   COLORREF background = static_cast<COLORREF>(-1);
   HFONT font = nullptr;
@@ -77,7 +78,8 @@ void setFields(Node &n, const TVITEMA &in) {
   if (in.mask & TVIF_SELECTEDIMAGE) n.selectedImage = in.iSelectedImage;
   if (in.mask & TVIF_CHILDREN) n.cChildren = in.cChildren;
   if (in.mask & TVIF_PARAM) n.param = in.lParam;
-  if (in.mask & TVIF_STATE) n.state = (n.state & ~in.stateMask) | (in.state & in.stateMask & ~UINT{TVIS_SELECTED});
+  if (in.mask & TVIF_STATE)
+    n.state = (n.state & ~in.stateMask) | (in.state & in.stateMask & ~UINT{TVIS_SELECTED | TVIS_DROPHILITED});
 }
 
 HTREEITEM insert(HWND h, Tree &t, const TVINSERTSTRUCTA &in) {
@@ -118,6 +120,7 @@ void erase(HWND h, Tree &t, uintptr_t id) {
   std::vector<uintptr_t> &siblings = t.nodes[n.parent].children;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), id), siblings.end());
   if (t.selected == id) t.selected = 0;
+  if (t.dropTarget == id) t.dropTarget = 0;
   t.nodes.erase(id);
 }
 
@@ -162,6 +165,17 @@ BOOL select(HWND h, Tree &t, HTREEITEM item, UINT action) {
     newItem.state |= TVIS_SELECTED;
   }
   notify(h, TVN_SELCHANGEDA, action, &oldItem, &newItem);
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+// The drop target is drawn as the selection is; the selection loses its colour meanwhile.
+BOOL setDropTarget(HWND h, Tree &t, HTREEITEM item) {
+  const uintptr_t id = item ? idOf(item) : 0;
+  if (id && !nodeOf(t, item)) return FALSE;
+  if (t.dropTarget && t.nodes.count(t.dropTarget)) t.nodes[t.dropTarget].state &= ~UINT{TVIS_DROPHILITED};
+  t.dropTarget = id;
+  if (id) t.nodes[id].state |= TVIS_DROPHILITED;
   InvalidateRect(h, nullptr, TRUE);
   return TRUE;
 }
@@ -268,7 +282,8 @@ void paint(HWND h, Tree &t) {
     GetTextExtentPoint32A(dc, n.text.c_str(), static_cast<int>(n.text.size()), &s);
     RECT label{l.text, top, l.text + s.cx + 4, top + height};
     const bool focused = GetFocus() == h || (style & TVS_SHOWSELALWAYS);
-    if ((n.state & TVIS_SELECTED) && focused) {
+    const bool lit = t.dropTarget ? (n.state & TVIS_DROPHILITED) != 0 : (n.state & TVIS_SELECTED) && focused;
+    if (lit) {
       FillRect(dc, &label, GetSysColorBrush(COLOR_HIGHLIGHT));
       SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     } else {
@@ -290,6 +305,7 @@ HTREEITEM nextItem(const Tree &t, UINT how, HTREEITEM item) {
   };
   if (how == TVGN_ROOT || how == TVGN_FIRSTVISIBLE) return first(kRootId);
   if (how == TVGN_CARET) return handleOf(t.selected);
+  if (how == TVGN_DROPHILITE) return handleOf(t.dropTarget);
   if (how == TVGN_CHILD && (!item || item == TVI_ROOT)) return first(kRootId);
   auto it = t.nodes.find(item ? idOf(item) : ~uintptr_t{0});
   if (it == t.nodes.end() || it->first == kRootId) return nullptr;
@@ -352,6 +368,7 @@ LRESULT treeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TVM_GETNEXTITEM:
       return reinterpret_cast<LRESULT>(nextItem(*t, static_cast<UINT>(wParam), reinterpret_cast<HTREEITEM>(lParam)));
     case TVM_SELECTITEM:
+      if (wParam == TVGN_DROPHILITE) return setDropTarget(h, *t, reinterpret_cast<HTREEITEM>(lParam));
       if (wParam != TVGN_CARET) return FALSE;
       return select(h, *t, reinterpret_cast<HTREEITEM>(lParam), TVC_UNKNOWN);
     case TVM_GETITEMA: {

@@ -195,6 +195,27 @@ TEST(TreeView, ClicksSelectOrToggleAndHitTestsNameTheParts) {
   UpdateWindow(p.hwnd);
 }
 
+TEST(TreeView, DropHighlightStandsApartFromTheSelection) {
+  Parent p;
+  HTREEITEM a = p.add(TVI_ROOT, "a", 1);
+  HTREEITEM b = p.add(TVI_ROOT, "b", 2);
+  SendMessageA(p.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(a));
+  p.heard.clear();
+  ASSERT_TRUE(SendMessageA(p.tree, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(b)));
+  EXPECT_TRUE(p.heard.empty());  // not a selection change
+  EXPECT_EQ(p.next(TVGN_DROPHILITE, nullptr), b);
+  EXPECT_EQ(p.next(TVGN_CARET, nullptr), a);
+  EXPECT_TRUE(p.state(b) & TVIS_DROPHILITED);
+  UpdateWindow(p.hwnd);
+  ASSERT_TRUE(SendMessageA(p.tree, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(a)));
+  EXPECT_FALSE(p.state(b) & TVIS_DROPHILITED);
+  SendMessageA(p.tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(a));
+  EXPECT_EQ(p.next(TVGN_DROPHILITE, nullptr), nullptr);
+  SendMessageA(p.tree, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(b));
+  EXPECT_TRUE(SendMessageA(p.tree, TVM_SELECTITEM, TVGN_DROPHILITE, 0));
+  EXPECT_EQ(p.next(TVGN_DROPHILITE, nullptr), nullptr);
+}
+
 // Pixels of a 32-bit top-down DIB section, and the section.
 HBITMAP section(int w, int h, uint32_t **px) {
   BITMAPINFO bi{};
@@ -246,6 +267,69 @@ TEST(ImageList, ImagesKeepTheirTransparencyWhenDrawn) {
   DeleteObject(strip);
   DeleteObject(mask);
   DeleteObject(target);
+}
+
+TEST(ImageList, MergedImagesAndTheDragImageFollowingTheCursor) {
+  uint32_t *px = nullptr;
+  HBITMAP red = section(4, 4, &px);
+  for (int i = 0; i < 16; ++i) px[i] = 0x00FF0000;
+  HIMAGELIST a = ImageList_Create(4, 4, ILC_COLOR32, 1, 0);
+  HIMAGELIST b = ImageList_Create(4, 4, ILC_COLOR32 | ILC_MASK, 1, 0);
+  ImageList_Add(a, red, nullptr);
+  uint32_t *mpx = nullptr;
+  HBITMAP mask = section(4, 4, &mpx);
+  for (int i = 0; i < 16; ++i) mpx[i] = (i % 4) < 2 ? 0xFFFFFF : 0;  // left half transparent
+  for (int i = 0; i < 16; ++i) px[i] = 0x000000FF;
+  ImageList_Add(b, red, mask);
+  // b over a, 3 to the right and 2 down: a 7 x 6 image.
+  HIMAGELIST m = ImageList_Merge(a, 0, b, 0, 3, 2);
+  ASSERT_TRUE(m);
+  int cx = 0, cy = 0;
+  ImageList_GetIconSize(m, &cx, &cy);
+  EXPECT_EQ(cx, 7);
+  EXPECT_EQ(cy, 6);
+  EXPECT_FALSE(ImageList_Merge(a, 1, b, 0, 0, 0));
+  uint32_t *dst = nullptr;
+  HBITMAP target = section(7, 6, &dst);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, target);
+  for (int i = 0; i < 42; ++i) dst[i] = 0x0000FF00;  // green
+  ImageList_Draw(m, 0, dc, 0, 0, ILD_TRANSPARENT);
+  GdiFlush();
+  EXPECT_EQ(dst[0] & 0xFFFFFF, 0xFF0000u);           // a alone
+  EXPECT_EQ(dst[2 * 7 + 3] & 0xFFFFFF, 0xFF0000u);   // b's transparent half shows a
+  EXPECT_EQ(dst[2 * 7 + 5] & 0xFFFFFF, 0x0000FFu);   // b's solid half
+  EXPECT_EQ(dst[5 * 7 + 0] & 0xFFFFFF, 0x00FF00u);   // neither
+  SelectObject(dc, old);
+  DeleteDC(dc);
+
+  HWND lock = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 50, 40, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(ImageList_DragEnter(lock, 0, 0));  // no drag begun
+  ASSERT_TRUE(ImageList_BeginDrag(m, 0, 2, 1));
+  EXPECT_EQ(ImageList_GetDragWindow(), nullptr);
+  ASSERT_TRUE(ImageList_DragEnter(lock, 10, 20));
+  HWND shown = ImageList_GetDragWindow();
+  ASSERT_TRUE(shown);
+  RECT r;
+  GetWindowRect(shown, &r);
+  EXPECT_EQ(r.left, 50 + 10 - 2);
+  EXPECT_EQ(r.top, 40 + 20 - 1);
+  EXPECT_EQ(r.right - r.left, 7);
+  EXPECT_TRUE(GetWindowLongA(shown, GWL_EXSTYLE) & WS_EX_TRANSPARENT);  // the drop target stays under the pointer
+  ImageList_DragMove(30, 30);
+  GetWindowRect(shown, &r);
+  EXPECT_EQ(r.left, 50 + 30 - 2);
+  ImageList_DragLeave(lock);
+  EXPECT_EQ(ImageList_GetDragWindow(), nullptr);
+  ImageList_DragEnter(nullptr, 5, 5);  // screen coordinates
+  GetWindowRect(ImageList_GetDragWindow(), &r);
+  EXPECT_EQ(r.left, 3);
+  ImageList_EndDrag();
+  EXPECT_FALSE(IsWindow(shown));
+  EXPECT_FALSE(ImageList_DragMove(1, 1));
+  DestroyWindow(lock);
+  for (HIMAGELIST l : {a, b, m}) ImageList_Destroy(l);
+  for (HBITMAP bm : {red, mask, target}) DeleteObject(bm);
 }
 
 TEST(ShellFileInfo, FoldersAndFilesGetTheirSmallImages) {

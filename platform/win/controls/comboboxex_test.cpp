@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win/windows.h"
+
+namespace comboboxex_test {
+
+namespace {
+
+std::vector<std::pair<WORD, HWND>> g_commands;
+
+LRESULT parentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND) g_commands.emplace_back(HIWORD(w), reinterpret_cast<HWND>(l));
+  return DefWindowProcA(h, m, w, l);
+}
+
+struct Host {
+  HWND parent, box;
+  explicit Host(DWORD kind) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpszClassName = "QvComboExParent";
+    wc.lpfnWndProc = parentProc;
+    RegisterClassExA(&wc);
+    parent = CreateWindowExA(0, "QvComboExParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr,
+                             nullptr, nullptr);
+    box = CreateWindowExA(0, WC_COMBOBOXEXA, "", WS_CHILD | WS_VISIBLE | kind, 10, 10, 200, 200, parent,
+                          reinterpret_cast<HMENU>(42), nullptr, nullptr);
+    g_commands.clear();
+  }
+  ~Host() {
+    DestroyWindow(parent);
+    UnregisterClassA("QvComboExParent", nullptr);
+  }
+  intptr_t insert(const char *text, int image, int indent, LPARAM data, intptr_t at = -1) const {
+    COMBOBOXEXITEMA it{};
+    it.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_INDENT | CBEIF_LPARAM;
+    it.iItem = at;
+    it.pszText = const_cast<char *>(text);
+    it.iImage = it.iSelectedImage = image;
+    it.iIndent = indent;
+    it.lParam = data;
+    return SendMessageA(box, CBEM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
+  }
+};
+
+TEST(ComboBoxEx, ItemsCarryImagesIndentsAndDataAndTheEditIsReachable) {
+  Host h(CBS_DROPDOWN);
+  EXPECT_EQ(h.insert("Desktop", 0, 0, 100), 0);
+  EXPECT_EQ(h.insert("Pages", 1, 2, 300), 1);
+  EXPECT_EQ(h.insert("Home", 2, 1, 200, 1), 1);
+  EXPECT_EQ(SendMessageA(h.box, CB_GETCOUNT, 0, 0), 3);
+  char text[16] = {};
+  COMBOBOXEXITEMA got{};
+  got.mask = CBEIF_TEXT | CBEIF_INDENT | CBEIF_LPARAM | CBEIF_IMAGE;
+  got.iItem = 2;
+  got.pszText = text;
+  got.cchTextMax = sizeof text;
+  ASSERT_TRUE(SendMessageA(h.box, CBEM_GETITEMA, 0, reinterpret_cast<LPARAM>(&got)));
+  EXPECT_EQ(std::string(text), "Pages");
+  EXPECT_EQ(got.iIndent, 2);
+  EXPECT_EQ(got.lParam, 300);
+  EXPECT_EQ(SendMessageA(h.box, CB_GETITEMDATA, 1, 0), 200);
+  got.iItem = 7;
+  EXPECT_FALSE(SendMessageA(h.box, CBEM_GETITEMA, 0, reinterpret_cast<LPARAM>(&got)));
+
+  auto edit = reinterpret_cast<HWND>(SendMessageA(h.box, CBEM_GETEDITCONTROL, 0, 0));
+  ASSERT_TRUE(edit);
+  auto combo = reinterpret_cast<HWND>(SendMessageA(h.box, CBEM_GETCOMBOCONTROL, 0, 0));
+  EXPECT_EQ(GetParent(edit), combo);
+  SendMessageA(h.box, CB_SETCURSEL, 1, 0);
+  GetWindowTextA(edit, text, sizeof text);
+  EXPECT_EQ(std::string(text), "Home");
+
+  // The host is one line tall while closed and its box's notifications are its own.
+  RECT r;
+  GetWindowRect(h.box, &r);
+  EXPECT_LT(r.bottom - r.top, 60);
+  SendMessageA(h.box, CB_DELETESTRING, 0, 0);
+  EXPECT_EQ(SendMessageA(h.box, CB_GETITEMDATA, 0, 0), 200);
+  SendMessageA(combo, WM_COMMAND, 0, 0);
+  SendMessageA(h.box, WM_COMMAND, MAKEWPARAM(1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  ASSERT_FALSE(g_commands.empty());
+  EXPECT_EQ(g_commands.back(), (std::pair<WORD, HWND>{CBN_SELCHANGE, h.box}));
+  UpdateWindow(h.parent);
+
+  Host list(CBS_DROPDOWNLIST);
+  EXPECT_EQ(SendMessageA(list.box, CBEM_GETEDITCONTROL, 0, 0), 0);
+}
+
+}  // namespace
+
+}  // namespace comboboxex_test
