@@ -47,6 +47,14 @@ int CBitmapControl::SetResizeCursors(CResourceID *cursors, int angle, int mirror
   return 1;
 }
 
+int CBitmapControl::StillOnPressPixel(const UCPoint &pt, CPageView *view) const {
+  UCPoint a, b, c;
+  view->PageToWindowPoint(a, pt.x, pt.y);
+  view->PageToWindowPoint(b, m_pressPoint.x, m_pressPoint.y);
+  view->PageToWindowPoint(c, m_lastPoint.x, m_lastPoint.y);
+  return a == b && a == c;
+}
+
 int ControlTolerance(CPageView *view, int pixels) {
   const double scale = view ? view->GetScale() : 1.0;
   return scale > 0 ? static_cast<int>(pixels / scale) : pixels;

@@ -60,6 +60,12 @@ class CBitmapControl : public QVLayer {
   static int SetResizeCursors(CResourceID *cursors, int angle, int mirrorH, int mirrorV);
 
  protected:
+  // 1 while the pointer, the press point and the last point fall on one window pixel.
+  int StillOnPressPixel(const UCPoint &pt, CPageView *view) const;
+
+ public:
+
+ protected:
   UCPoint m_currentPoint;
   UCPoint m_lastPoint;
   UCPoint m_pressPoint;

@@ -101,13 +101,7 @@ int CFilterControl::OnDrag(const UCPoint &pt, CPageView *view) {
     return 1;
   }
   m_currentPoint = pt;
-  if (IsActive(view)) {
-    UCPoint a, b, c;
-    view->PageToWindowPoint(a, pt.x, pt.y);
-    view->PageToWindowPoint(b, m_pressPoint.x, m_pressPoint.y);
-    view->PageToWindowPoint(c, m_lastPoint.x, m_lastPoint.y);
-    if (a == b && a == c) return 1;
-  }
+  if (IsActive(view) && StillOnPressPixel(pt, view)) return 1;
   for (Handle &h : m_handles) {
     if (!h.pressState) continue;
     h.pos = pt;

@@ -160,7 +160,7 @@ void CLauncherControl::BitmapRender(QVBitmap *overlay, QVPageView *qview, const 
   HFONT font = nullptr;
   for (int i = 0; i < m_count; ++i) {
     Button &b = m_buttons[i];
-    if (!b.inUse) continue;
+    if (!b.inUse || !b.image.IsValid()) continue;
     const int x = b.x - 15, y = b.y - 15;
     if (b.state == STATE_PRESSED) {
       overlay->Copy(b.image, x, y, 60, 0, BUTTON_SIZE, BUTTON_SIZE, 255);

@@ -450,14 +450,17 @@ void CPrintControl::ResizeAll(const _CTRLINFOS *dragged, int corner, int width, 
 int CPrintControl::OnDrag(const UCPoint &pt, CPageView *view) {
   if (!m_settings || SpaceHeld() || Reduces()) return 0;
   m_currentPoint = pt;
-  if (IsActive(view)) {
-    UCPoint a, b, c;
-    view->PageToWindowPoint(a, pt.x, pt.y);
-    view->PageToWindowPoint(b, m_pressPoint.x, m_pressPoint.y);
-    view->PageToWindowPoint(c, m_lastPoint.x, m_lastPoint.y);
-    if (a == b && a == c) return 1;
-  }
+  if (IsActive(view) && StillOnPressPixel(pt, view)) return 1;
   const int free = m_settings->m_outputSize == 6;
+  // A rectangle grabbed by an edge follows the pointer.
+  auto move = [&](_CTRLINFOS &info) {
+    info.moving = 2;
+    const int dx = pt.x - m_lastPoint.x, dy = pt.y - m_lastPoint.y;
+    for (Corner &c : info.corners) c.pos = UCPoint(c.pos.x + dx, c.pos.y + dy);
+    m_lastPoint = pt;
+    ControlUpdateView(view, PAGEVIEW_OVERLAY);
+    return 1;
+  };
   for (int side = 0; side < 2; ++side) {
     PageGroup &g = side == 0 ? m_left : m_right;
     if (!g.valid) continue;
@@ -477,14 +480,7 @@ int CPrintControl::OnDrag(const UCPoint &pt, CPageView *view) {
         ControlUpdateView(view, PAGEVIEW_OVERLAY);
         return 1;
       }
-      if (s.moving) {
-        s.moving = 2;
-        const int dx = pt.x - m_lastPoint.x, dy = pt.y - m_lastPoint.y;
-        for (Corner &c : s.corners) c.pos = UCPoint(c.pos.x + dx, c.pos.y + dy);
-        m_lastPoint = pt;
-        ControlUpdateView(view, PAGEVIEW_OVERLAY);
-        return 1;
-      }
+      if (s.moving) return move(s);
     }
     if (!free) continue;
     _CTRLINFOS &a = g.area;
@@ -502,14 +498,7 @@ int CPrintControl::OnDrag(const UCPoint &pt, CPageView *view) {
       ControlUpdateView(view, PAGEVIEW_OVERLAY);
       return 1;
     }
-    if (a.moving) {
-      a.moving = 2;
-      const int dx = pt.x - m_lastPoint.x, dy = pt.y - m_lastPoint.y;
-      for (Corner &c : a.corners) c.pos = UCPoint(c.pos.x + dx, c.pos.y + dy);
-      m_lastPoint = pt;
-      ControlUpdateView(view, PAGEVIEW_OVERLAY);
-      return 1;
-    }
+    if (a.moving) return move(a);
   }
   return 0;
 }
