@@ -596,18 +596,21 @@ void CPrintControl::CompositeShade(QVBitmap &overlay, const QVBitmap &shade) {
                   shade.GetBaseAddress() + static_cast<ptrdiff_t>(y) * shade.GetRowBytes(), bytes);
     return;
   }
+  // n / 255 for n up to 255 * 255, without a division.
+  auto div255 = [](uint32_t n) { return (n * 0x8081u) >> 23; };
   for (int y = 0; y < h; ++y) {
     unsigned char *o = overlay.GetBaseAddress() + static_cast<ptrdiff_t>(y) * overlay.GetRowBytes();
     const unsigned char *s = shade.GetBaseAddress() + static_cast<ptrdiff_t>(y) * shade.GetRowBytes();
     for (int x = 0; x < w; ++x, o += 4, s += 4) {
-      const int ao = o[3], as = s[3];
+      const uint32_t ao = o[3], as = s[3];
       if (ao == 0) o[0] = o[1] = o[2] = 255;
-      const int v = (255 - ao) * as / 255;
+      const uint32_t v = div255((255 - ao) * as);
+      // The shade only darkens: c + v * (s - 255) / 255, truncated toward zero, not below 0.
       for (int c = 0; c < 3; ++c) {
-        const int value = o[c] + v * (s[c] - 255) / 255;
-        o[c] = static_cast<unsigned char>(value < 0 ? 0 : value);
+        const uint32_t drop = div255(v * (255u - s[c]));
+        o[c] = static_cast<unsigned char>(o[c] > drop ? o[c] - drop : 0);
       }
-      o[3] = static_cast<unsigned char>(255 - (255 - as) * (255 - ao) / 255);
+      o[3] = static_cast<unsigned char>(255 - div255((255 - as) * (255 - ao)));
     }
   }
 }
