@@ -1,75 +1,81 @@
-// The on-canvas control layers a page view holds: the tests the view routes the mouse and keys through,
-// and their drawing over the overlay. The control-layer subsystem gives them their behaviour; until then
-// no control takes anything and none draws.
+// The on-canvas controls a page view holds in its ten slots: layers drawn over the page that take the
+// pointer and the arrow keys before the current tool. A control is never part of a page's layer list and
+// has no image of its own. Points are page pixels; controls draw in window client pixels.
 #pragma once
 
 #include <cstdint>
 
 #include "common/geometry/ucpoint.h"
 #include "common/geometry/ucrect.h"
+#include "core/layers/qvlayer.h"
 
 class CPageView;
 class CResourceID;
 class CWVanishSettingDlg;
 class QVBitmap;
-class QVLayer;
 class QVPageDocument;
 class QVRulerVanishV3;
 
-class CBitmapControl {
+// Cursors of the resource library the controls show.
+enum : int32_t {
+  QVCURSOR_FILTER_DRAW = 146,
+  QVCURSOR_LAUNCHER = 238,
+  QVCURSOR_HANDLE = 239,
+  QVCURSOR_FILTER_LINE = 328,
+  QVCURSOR_SIZE_WE = 329,
+  QVCURSOR_SIZE_NESW = 330,
+  QVCURSOR_SIZE_NS = 331,
+  QVCURSOR_SIZE_NWSE = 332,
+};
+
+class CBitmapControl : public QVLayer {
  public:
-  CBitmapControl() = default;
-  explicit CBitmapControl(QVPageDocument *page) : m_page(page) {}
+  explicit CBitmapControl(QVPageDocument *page = nullptr);
+  ~CBitmapControl() override;
   CBitmapControl(const CBitmapControl &) = delete;
   CBitmapControl &operator=(const CBitmapControl &) = delete;
-  virtual ~CBitmapControl() = default;
 
-  QVPageDocument *GetPageDocument() const { return m_page; }
+  void Destroy() override;
+  void Render(UCVOffscreen *, QVPageView *, const _RENDERLAYERINFO &) override {}
+  void BitmapRender(QVBitmap *, QVPageView *, const UCRect &) override {}
 
-  // Presses skip a control that is off in the view.
-  virtual int IsEnabledForView(CPageView * /*view*/) { return 1; }
-  // 1 when the control takes the event; points are window points.
-  virtual int TestPress(int /*x*/, int /*y*/, CPageView * /*view*/) { return 0; }
-  virtual int TestSecondPress(int /*x*/, int /*y*/, CPageView * /*view*/) { return 0; }
-  // A hover or a move of the control that holds the capture; fills the cursor to show there.
-  virtual int TestMove(int /*x*/, int /*y*/, int /*state*/, CResourceID & /*cursor*/, CPageView * /*view*/) {
+  // 1: the control takes the pointer until the release.
+  virtual int OnPress(const UCPoint & /*pt*/, CPageView * /*view*/) { return 0; }
+  virtual int OnDoublePress(const UCPoint & /*pt*/, CPageView * /*view*/) { return 0; }
+  virtual int OnDrag(const UCPoint & /*pt*/, CPageView * /*view*/) { return 0; }
+  // 1 when something changed.
+  virtual int OnRelease(const UCPoint & /*pt*/, CPageView * /*view*/) { return 0; }
+  // busy is 1 while a button is down; 1 when the control filled the cursor and wants the pointer.
+  virtual int OnHover(const UCPoint & /*pt*/, int /*busy*/, CResourceID * /*cursor*/, CPageView * /*view*/) {
     return 0;
   }
-  // A move while the control holds the capture.
-  virtual int CapturedMove(int /*x*/, int /*y*/, CPageView * /*view*/) { return 0; }
-  virtual int Release(int /*x*/, int /*y*/, CPageView * /*view*/) { return 0; }
-  virtual int TestKey(int /*key*/, int /*flags*/, CPageView * /*view*/) { return 0; }
-  virtual void BitmapRender(QVBitmap * /*overlay*/, CPageView * /*view*/, const UCRect & /*rect*/) {}
-  virtual void BitmapBlendRender(QVBitmap & /*overlay*/, CPageView * /*view*/, const UCRect & /*rect*/,
-                                 const QVBitmap & /*base*/) {}
+  // down: 1 key down, 0 key up.
+  virtual int OnKey(unsigned /*key*/, int /*down*/, CPageView * /*view*/) { return 0; }
+  virtual int IsActive(CPageView * /*view*/) { return 1; }
+  int IsEdited() const { return m_edited; }
+  void SetEdited(int edited) { m_edited = edited; }
 
- private:
-  QVPageDocument *m_page = nullptr;
-};
+  // The resize cursors of eight handles counted counter-clockwise from the top-left corner, for a view
+  // turned clockwise by angle degrees and mirrored as given.
+  static int SetResizeCursors(CResourceID *cursors, int angle, int mirrorH, int mirrorV);
 
-class CFilterControl : public CBitmapControl {
+ protected:
+  // 1 while the pointer, the press point and the last point fall on one window pixel.
+  int StillOnPressPixel(const UCPoint &pt, CPageView *view) const;
+
  public:
-  using CBitmapControl::CBitmapControl;
+
+ protected:
+  UCPoint m_currentPoint;
+  UCPoint m_lastPoint;
+  UCPoint m_pressPoint;
+  int m_edited = 0;
 };
 
-class CPrintControl : public CBitmapControl {
- public:
-  using CBitmapControl::CBitmapControl;
-  // The printer's paper the print areas are laid on, in its own pixels and pixels per inch.
-  void SetPaper(int32_t width, int32_t height, double resolution) {
-    m_paperWidth = width;
-    m_paperHeight = height;
-    m_paperResolution = resolution;
-  }
-  int32_t GetPaperWidth() const { return m_paperWidth; }
-  int32_t GetPaperHeight() const { return m_paperHeight; }
-  double GetPaperResolution() const { return m_paperResolution; }
-
- private:
-  int32_t m_paperWidth = 0;
-  int32_t m_paperHeight = 0;
-  double m_paperResolution = 0;
-};
+// n screen pixels as page pixels at the view's scale, truncated: at high zoom only exact hits.
+int ControlTolerance(CPageView *view, int pixels);
+// The space bar scrolls the view; the controls let it.
+int SpaceHeld();
 
 class CRulerManipulator : public CBitmapControl {
  public:
@@ -85,8 +91,8 @@ class CRulerManipulator : public CBitmapControl {
   }
   virtual void Layout(CPageView * /*view*/) {}
   // Non-zero while the manipulator works in the view; it then takes input with every option bit off.
-  virtual int IsActive(CPageView * /*view*/) { return 0; }
-  // Its place on the page and the offset of the control layer it draws on.
+  int IsActive(CPageView * /*view*/) override { return 0; }
+  // Its place on the page; the control layer's offset goes with it.
   void GetPosition(int32_t &x, int32_t &y) const {
     x = m_x;
     y = m_y;
@@ -95,13 +101,10 @@ class CRulerManipulator : public CBitmapControl {
     m_x = x;
     m_y = y;
   }
-  const UCPoint &GetOffset() const { return m_offset; }
-  void SetOffset(const UCPoint &offset) { m_offset = offset; }
 
  private:
   int m_anchor[2] = {0, 0};
   int32_t m_x = 0, m_y = 0;
-  UCPoint m_offset;
 };
 
 class CTextFrameControl : public CBitmapControl {
@@ -114,6 +117,7 @@ class CTextFrameControl : public CBitmapControl {
   QVLayer *GetBalloon() const { return m_balloon; }
   QVLayer *GetTextLayer() const { return m_text; }
   int GetAutoFit() const { return m_autoFit; }
+  int IsActive(CPageView * /*view*/) override { return 0; }
 
   // An edit the control has begun and not yet handed on.
   int pending = 0;
@@ -125,27 +129,12 @@ class CTextFrameControl : public CBitmapControl {
   int m_autoFit = 0;
 };
 
-class CPageResizeControl : public CBitmapControl {
- public:
-  using CBitmapControl::CBitmapControl;
-  // The frame folder, 3D layout folder or target layer whose edges the handles move.
-  virtual void Bind(QVPageDocument *page, QVLayer *layer) {
-    m_boundPage = page;
-    m_layer = layer;
-  }
-  QVPageDocument *GetBoundPage() const { return m_boundPage; }
-  QVLayer *GetLayer() const { return m_layer; }
-
- private:
-  QVPageDocument *m_boundPage = nullptr;
-  QVLayer *m_layer = nullptr;
-};
-
 class CRulerControlMng : public CBitmapControl {
  public:
   using CBitmapControl::CBitmapControl;
   // The view's scale, scroll, layers or rulers changed.
   virtual void OnViewChanged(CPageView * /*view*/) {}
+  int IsActive(CPageView * /*view*/) override { return 0; }
 };
 
 class CVanishControl : public CBitmapControl {
@@ -161,6 +150,7 @@ class CVanishControl : public CBitmapControl {
   QVLayer *GetRulerLayer() const { return m_rulerLayer; }
   QVRulerVanishV3 *GetRuler() const { return m_ruler; }
   CWVanishSettingDlg *GetDialog() const { return m_dialog; }
+  int IsActive(CPageView * /*view*/) override { return 0; }
 
  private:
   QVLayer *m_rulerLayer = nullptr;
@@ -168,17 +158,9 @@ class CVanishControl : public CBitmapControl {
   CWVanishSettingDlg *m_dialog = nullptr;
 };
 
-class CLauncherControl : public CBitmapControl {
- public:
-  using CBitmapControl::CBitmapControl;
-  virtual void Bind(CPageView *view) { m_view = view; }
-  CPageView *GetView() const { return m_view; }
-
- private:
-  CPageView *m_view = nullptr;
-};
-
+// Takes part only while option bit 9 is on, which nothing sets, and is bound to no filter.
 class CLightningControl : public CBitmapControl {
  public:
   using CBitmapControl::CBitmapControl;
+  int IsActive(CPageView *view) override;
 };

@@ -1,6 +1,6 @@
 #include <new>
 
-#include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/printcontrol.h"
 #include "app/commands/exportcommands.h"
 #include "app/commands/exportdata.h"
 #include "app/commands/exportdialogs.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/printcontrol.h"
 #include "app/commands/exportcommands.h"
 #include "app/commands/exportdata.h"
 #include "app/commands/testsupport/storycommandtest.h"

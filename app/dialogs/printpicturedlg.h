@@ -1,5 +1,6 @@
 // The print settings dialog in its least form: it carries a working copy of the print settings over
-// the live page and ends with accepted (0), cancelled (1) or print now (2).
+// the live page and ends with accepted (0), cancelled (1) or print now (2). While it is open the page
+// view previews the print layout of the working copy.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,11 @@ class CWPrintPictureDlg : public CWModalLoopDlg {
   int GetTemplateID() override { return 2557; }
   void Prepare(const QVPrintSettings &settings, CPageView *view);
   int ControlsToData() override;
+  // Runs the dialog with the view's print preview around it.
+  INT_PTR DoModalLoop(int32_t flag, HWND owner = nullptr, LPARAM initParam = 0) override;
+  // The view previews the stored layout of the working copy, or the computed one.
+  void BeginPreview();
+  void EndPreview();
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
   int32_t GetResult() const { return m_result; }
   const QVPrintSettings &GetSettings() const { return m_settings; }

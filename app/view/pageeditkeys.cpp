@@ -35,6 +35,11 @@ HWND CPageEditView::GetMenuOwner() {
 }
 
 int CPageEditView::ArrowKey(int key, int pressed, uint32_t *flags) {
+  // The control layers move their own marks before the selection moves.
+  if (ControlsKey(key, pressed) == 1) {
+    if (flags) *flags = 0;
+    return 1;
+  }
   return docHandler->HandleArrowKey(this, key, pressed, flags);
 }
 

@@ -126,9 +126,10 @@ class EditView : public CPageEditView {
   CAccelerator *GetShortcutSet() override { return shortcuts; }
   HWND GetMenuOwner() override { return owner; }
   int IsInModalMode() override { return modal; }
-  int ArrowKey(int key, int, uint32_t *) override {
+  int handlerArrows = 0;  // the view's own arrow routing runs
+  int ArrowKey(int key, int pressed, uint32_t *flags) override {
     arrows.push_back(key);
-    return 1;
+    return handlerArrows ? CPageEditView::ArrowKey(key, pressed, flags) : 1;
   }
   int RulerOperation(int, int code, uint32_t *) override {
     rulerCodes.push_back(code);
@@ -567,16 +568,20 @@ TEST(PageEditGesture, AControlDragTakesTheSamplesUntilItsMoveAnswersAndItsReleas
   EXPECT_EQ(f.view.IsControlDrag(), 1);
   controls.calls.clear();
   f.Batch({Packet(11, 11), Packet(12, 12)});  // one sample only, the control's move does not answer 1
-  c->takesCapturedMove = 1;
+  c->takesDrag = 1;
   f.Batch({Packet(13, 13)});
   f.view.OnLButtonUp(POINT{14, 14});
   EXPECT_EQ(f.view.IsControlDrag(), 0);
   EXPECT_EQ(f.view.GetGestureState(), GESTURE_IDLE);
   std::vector<std::string> moves;
   for (const auto &call : controls.calls)
-    if (call.rfind("c captured", 0) == 0) moves.push_back(call);
-  EXPECT_EQ(moves, (std::vector<std::string>{"c captured 11,11", "c captured 13,13"}));
-  EXPECT_EQ(controls.calls.back(), "c release 5,6");
+    if (call.rfind("c drag", 0) == 0) moves.push_back(call);
+  auto at = [&](int x, int y) {
+    const UCPoint p = f.view.ControlPoint(UCPoint(x, y));
+    return std::to_string(p.x) + "," + std::to_string(p.y);
+  };
+  EXPECT_EQ(moves, (std::vector<std::string>{"c drag " + at(11, 11), "c drag " + at(13, 13)}));
+  EXPECT_EQ(controls.calls.back(), "c release " + at(5, 6));
   EXPECT_TRUE(f.Take().empty());
   // The selection outline timer runs again.
   winDriverAdvanceClock(400);
@@ -585,6 +590,28 @@ TEST(PageEditGesture, AControlDragTakesTheSamplesUntilItsMoveAnswersAndItsReleas
   while (PeekMessageA(&m, f.view, WM_TIMER, WM_TIMER, PM_REMOVE)) outline |= m.wParam == PAGEVIEW_TIMER_SELECTION;
   EXPECT_TRUE(outline);
   winDriverUseTestClock(false);
+}
+
+TEST(PageEditKeys, ArrowKeysReachTheControlsOnlyWhereTheViewPassesThemOn) {
+  Fixture f;
+  f.view.handlerArrows = 1;
+  ControlLog controls;
+  auto *c = new RecordingControl(&controls, "c");
+  c->takesKey = 1;
+  f.view.SetControlLayer(PAGEVIEW_CONTROL_FILTER, c);
+  f.view.OnKeyDown(VK_LEFT, 0);
+  f.view.OnKeyUp(VK_LEFT, 0);
+  f.view.keys = {{VK_CONTROL, 1}};
+  f.view.OnKeyDown(VK_RIGHT, 0);
+  f.view.keys.clear();
+  f.tools.SelectTool(f.tool["LYMV"]);
+  f.view.OnKeyDown(VK_DOWN, 0);
+  f.tools.SelectTool(f.tool["PEN "]);
+  f.view.OnKeyDown('W', 0);
+  std::vector<std::string> keys;
+  for (const std::string &call : controls.calls)
+    if (call.rfind("c key", 0) == 0) keys.push_back(call);
+  EXPECT_EQ(keys, (std::vector<std::string>{"c key 37,1", "c key 37,0"}));
 }
 
 TEST(PageEditTool, TheEffectiveToolFollowsKeysAndButtons) {

@@ -201,6 +201,14 @@ class CPageView : public CBaseWindow, public QVPageView {
   int IsShowPrintControl() const { return TestFlag(1); }
   int IsShowTextFrameControl() const { return TestFlag(3); }
   int IsShowFrameControl() const { return TestFlag(4); }
+  // Set while the view does long work of its own; the controls are then left alone.
+  int IsBusy() const { return busy; }
+  void SetBusy(int on) { busy = on; }
+  // The handler's block word holds the running free transform.
+  int IsHandlerBlocked() { return IsTransforming(); }
+  // Non-zero while an output dialog previews its result in the view (bit 0: the print settings apply).
+  void SetOutputPreviewMode(int mode) { outputPreview = mode; }
+  int GetOutputPreviewMode() override { return outputPreview; }
 
   // ---- the view's own operations
   virtual CTool *GetActiveTool(int *temporary);
@@ -465,6 +473,8 @@ class CPageView : public CBaseWindow, public QVPageView {
   int32_t showNombre = 1;
   uint32_t viewFlags = 0x100;
   int32_t capturedControl = -1;
+  int32_t busy = 0;
+  int32_t outputPreview = 0;
   int32_t isNavigator = 0;
   int32_t hideSelectArea = 0;
   QVLayer *targetLayer = nullptr;
@@ -511,16 +521,27 @@ class CPageView : public CBaseWindow, public QVPageView {
   void OnActivate(int active) override;
   void OnEvent(int type, intptr_t value, void *sender) override;
 
-  // Window points; 1 when a control layer took the input.
+  // The offers to the control layers take window points and hand the controls page points. None is made
+  // while the view is busy, and press, hover, key and render only while an option bit is on or the ruler
+  // manipulator shows rulers.
+  // OfferPress: the first active control that takes the press captures the pointer; 1 then.
   int ControlsPress(const UCPoint &pt);
+  // OfferDoublePress, as the press.
   int ControlsSecondPress(const UCPoint &pt);
-  // gesture: whether a tool gesture runs; cursor receives the control's cursor.
+  // OfferHover: the captured control alone, else (unless the window holds the capture) each in order until
+  // one wants the pointer; gesture is the busy flag and cursor receives the control's cursor.
   int ControlsMove(const UCPoint &pt, int gesture, CResourceID &cursor);
+  // OfferKey: arrow keys, flags 1 down and 0 up; each control in order until one takes it.
   int ControlsKey(int key, int flags);
+  // The controls' pass over the overlay, blended when the view holds a page image of the overlay's size.
   int RenderControls(QVBitmap *overlay, const UCRect &rect);
+  // OfferDrag: to the captured control; a handled drag shows the cursor the control asks for.
   int OnCapturedControlMove(const UCPoint &pt);
+  // OfferRelease: to the captured control, which lets the pointer go; the control's answer.
   int OnCapturedControlRelease(const UCPoint &pt);
   int GetCapturedControl() const { return capturedControl; }
+  // The window point in page pixels, as the controls take it.
+  UCPoint ControlPoint(const UCPoint &window);
   // The view owns the control from now on; the slot's old one is deleted.
   void SetControlLayer(int slot, CBitmapControl *control);
 

@@ -3,6 +3,10 @@
 #include <memory>
 
 #include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/filtercontrol.h"
+#include "app/canvas/launchercontrol.h"
+#include "app/canvas/pageresizecontrol.h"
+#include "app/canvas/printcontrol.h"
 #include "app/controls/resourceid.h"
 #include "app/history/domanager.h"
 #include "app/shell/baseapp.h"
@@ -82,7 +86,7 @@ void CPageView::AttachDocHandler(CPageDocHandler *handler) {
   auto *launcher = new CLauncherControl(page);
   controlLayers[PAGEVIEW_CONTROL_LAUNCHER] = launcher;
   controlLayers[PAGEVIEW_CONTROL_LIGHTNING] = new CLightningControl(page);
-  launcher->Bind(this);
+  launcher->BuildItems(this);
 }
 
 int CPageView::DetachDocHandler() {
@@ -288,23 +292,30 @@ void CPageView::OnEvent(int type, intptr_t value, void *sender) {
 
 namespace {
 
-// The gate every dispatch passes first: with all option bits off only an active ruler manipulator opens it.
+// The gate every offer passes first: with all option bits off only a ruler manipulator showing rulers
+// opens it, and a busy view is left alone.
 bool ControlsOpen(CPageView *view, uint32_t flags, CBitmapControl *manipulator, int navigator) {
-  if (navigator) return false;
+  if (navigator || view->IsBusy()) return false;
   if (flags != 0) return true;
-  auto *m = static_cast<CRulerManipulator *>(manipulator);
-  return m && m->IsActive(view) != 0;
+  return manipulator && manipulator->IsActive(view) != 0;
 }
 
 }  // namespace
 
+UCPoint CPageView::ControlPoint(const UCPoint &window) {
+  UCPoint page;
+  WindowToPagePoint(page, window.x, window.y);
+  return page;
+}
+
 int CPageView::ControlsPress(const UCPoint &pt) {
   capturedControl = -1;
   if (!ControlsOpen(this, viewFlags, controlLayers[PAGEVIEW_CONTROL_RULER_MANIPULATOR], isNavigator)) return 0;
+  const UCPoint page = ControlPoint(pt);
   for (int i = 0; i < PAGEVIEW_CONTROL_COUNT; ++i) {
     CBitmapControl *c = controlLayers[i];
-    if (!c || !c->IsEnabledForView(this)) continue;
-    if (c->TestPress(pt.x, pt.y, this) == 1) {
+    if (!c || !c->IsActive(this)) continue;
+    if (c->OnPress(page, this) == 1) {
       capturedControl = i;
       return 1;
     }
@@ -315,10 +326,11 @@ int CPageView::ControlsPress(const UCPoint &pt) {
 int CPageView::ControlsSecondPress(const UCPoint &pt) {
   capturedControl = -1;
   if (!ControlsOpen(this, viewFlags, controlLayers[PAGEVIEW_CONTROL_RULER_MANIPULATOR], isNavigator)) return 0;
+  const UCPoint page = ControlPoint(pt);
   for (int i = 0; i < PAGEVIEW_CONTROL_COUNT; ++i) {
     CBitmapControl *c = controlLayers[i];
-    if (!c || !c->IsEnabledForView(this)) continue;
-    if (c->TestSecondPress(pt.x, pt.y, this) == 1) {
+    if (!c || !c->IsActive(this)) continue;
+    if (c->OnDoublePress(page, this) == 1) {
       capturedControl = i;
       return 1;
     }
@@ -328,33 +340,35 @@ int CPageView::ControlsSecondPress(const UCPoint &pt) {
 
 int CPageView::ControlsMove(const UCPoint &pt, int gesture, CResourceID &cursor) {
   if (!ControlsOpen(this, viewFlags, controlLayers[PAGEVIEW_CONTROL_RULER_MANIPULATOR], isNavigator)) return 0;
+  const UCPoint page = ControlPoint(pt);
+  const int busyFlag = gesture ? 1 : 0;
   if (capturedControl >= 0) {
     CBitmapControl *c = controlLayers[capturedControl];
-    return c ? c->TestMove(pt.x, pt.y, gesture, cursor, this) : 0;
+    return c ? c->OnHover(page, busyFlag, &cursor, this) : 0;
   }
   if (m_hWnd && ::GetCapture() == m_hWnd) return 0;
   for (CBitmapControl *c : controlLayers)
-    if (c && c->TestMove(pt.x, pt.y, gesture, cursor, this) == 1) return 1;
+    if (c && c->OnHover(page, busyFlag, &cursor, this) == 1) return 1;
   return 0;
 }
 
 int CPageView::ControlsKey(int key, int flags) {
   if (!ControlsOpen(this, viewFlags, controlLayers[PAGEVIEW_CONTROL_RULER_MANIPULATOR], isNavigator)) return 0;
+  if (key < VK_LEFT || key > VK_DOWN) return 0;
   for (CBitmapControl *c : controlLayers)
-    if (c && c->TestKey(key, flags, this) == 1) return 1;
+    if (c && c->OnKey(static_cast<unsigned>(key), flags ? 1 : 0, this) == 1) return 1;
   return 0;
 }
 
 int CPageView::RenderControls(QVBitmap *overlay, const UCRect &rect) {
   if (!ControlsOpen(this, viewFlags, controlLayers[PAGEVIEW_CONTROL_RULER_MANIPULATOR], isNavigator)) return 0;
+  if (!overlay) return 1;
+  const bool blend = baseImage && baseImage->GetWidth() == overlay->GetWidth() &&
+                     baseImage->GetHeight() == overlay->GetHeight();
   for (CBitmapControl *c : controlLayers) {
     if (!c) continue;
-    if (!baseImage) {
-      c->BitmapRender(overlay, this, rect);
-    } else if (overlay && baseImage->GetWidth() == overlay->GetWidth() &&
-               baseImage->GetHeight() == overlay->GetHeight()) {
-      c->BitmapBlendRender(*overlay, this, rect, *baseImage);
-    }
+    if (blend) c->BitmapBlendRender(*overlay, this, rect, *baseImage);
+    else c->BitmapRender(overlay, this, rect);
   }
   return 1;
 }

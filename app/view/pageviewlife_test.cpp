@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/filtercontrol.h"
+#include "app/canvas/launchercontrol.h"
+#include "app/canvas/pageresizecontrol.h"
+#include "app/canvas/printcontrol.h"
 #include "app/view/testsupport/controlrecorder.h"
 #include "app/view/testsupport/pageviewtest.h"
 #include "common/image/ucvoffscreen.h"
@@ -131,7 +135,7 @@ TEST(PageViewBinding, AReattachDropsTheImagesAndMakesTheTenControlsAgain) {
     EXPECT_EQ(typeid(*c), *order[i]) << i;
     EXPECT_EQ(c->GetPageDocument(), b.page) << i;
   }
-  EXPECT_EQ(static_cast<CLauncherControl *>(view.GetControlLayer(PAGEVIEW_CONTROL_LAUNCHER))->GetView(), &view);
+  EXPECT_EQ(static_cast<CLauncherControl *>(view.GetControlLayer(PAGEVIEW_CONTROL_LAUNCHER))->GetCount(), 10);
   EXPECT_EQ(static_cast<CTextFrameControl *>(view.GetControlLayer(PAGEVIEW_CONTROL_TEXT_FRAME))->GetView(), &view);
   EXPECT_TRUE(log.calls.empty());
 
@@ -311,73 +315,105 @@ struct Dispatch {
       view.Create(nullptr, &r);
     }
     c = FillWithRecorders(view, log);
+    c[PAGEVIEW_CONTROL_RULER_MANIPULATOR]->active = 0;
+  }
+  // The page point the controls are handed for a window point.
+  std::string At(int x, int y) {
+    const UCPoint p = view.ControlPoint(UCPoint(x, y));
+    return std::to_string(p.x) + "," + std::to_string(p.y);
   }
 };
 
-TEST(PageViewControls, TheFirstEnabledTakerCapturesThePress) {
-  Dispatch d;
-  d.c[1]->enabled = 0;
+TEST(PageViewControls, TheFirstActiveTakerCapturesThePressInPagePoints) {
+  Dispatch d(1);
+  d.view.SetScaleValue(8192);
+  ASSERT_NE(d.At(40, 60), "40,60");
+  d.c[1]->active = 0;
   d.c[1]->takesPress = 1;
   d.c[3]->takesPress = 1;
   d.c[5]->takesPress = 1;
-  EXPECT_EQ(d.view.ControlsPress(UCPoint(4, 6)), 1);
+  EXPECT_EQ(d.view.ControlsPress(UCPoint(40, 60)), 1);
   EXPECT_EQ(d.view.GetCapturedControl(), 3);
-  EXPECT_EQ(d.log.calls, (std::vector<std::string>{"c0 press 4,6", "c2 press 4,6", "c3 press 4,6"}));
+  const std::string at = d.At(40, 60);
+  EXPECT_EQ(d.log.calls, (std::vector<std::string>{"c0 press " + at, "c3 press " + at}));
 
   d.log.calls.clear();
   d.c[3]->takesPress = 0;
   d.c[5]->takesPress = 0;
   EXPECT_EQ(d.view.ControlsSecondPress(UCPoint(1, 1)), 0);
   EXPECT_EQ(d.view.GetCapturedControl(), -1);
-  EXPECT_EQ(d.log.calls.size(), 9u);  // all but the disabled one
+  EXPECT_EQ(d.log.calls.size(), 8u);  // all but the inactive ones
+  EXPECT_EQ(d.log.calls[0], "c0 second " + d.At(1, 1));
 
-  // Hovers ask the disabled one too.
+  // Hovers and keys ask the inactive ones too; each control checks for itself.
   d.log.calls.clear();
   d.c[1]->takesHover = 1;
   CResourceID cursor;
-  EXPECT_EQ(d.view.ControlsMove(UCPoint(2, 3), 0, cursor), 1);
-  EXPECT_EQ(d.log.calls, (std::vector<std::string>{"c0 hover 2,3", "c1 hover 2,3"}));
-
+  EXPECT_EQ(d.view.ControlsMove(UCPoint(2, 3), 1, cursor), 1);
+  EXPECT_EQ(d.log.calls, (std::vector<std::string>{"c0 hover busy " + d.At(2, 3), "c1 hover busy " + d.At(2, 3)}));
   d.log.calls.clear();
-  d.c[6]->takesKey = 1;
-  EXPECT_EQ(d.view.ControlsKey(0x2E, 0), 1);
-  EXPECT_EQ(d.log.calls.back(), "c6 key 46,0");
+  d.c[2]->takesKey = 1;
+  EXPECT_EQ(d.view.ControlsKey(VK_UP, 0), 1);
+  EXPECT_EQ(d.log.calls, (std::vector<std::string>{"c0 key 38,0", "c1 key 38,0", "c2 key 38,0"}));
+  d.log.calls.clear();
+  EXPECT_EQ(d.view.ControlsKey(0x2E, 1), 0);  // only the arrows reach controls
+  EXPECT_TRUE(d.log.calls.empty());
+  d.view.Close();
 }
 
-TEST(PageViewControls, WithEveryOptionBitOffOnlyAnActiveManipulatorOpensTheGate) {
+TEST(PageViewControls, TheGateOpensByAnOptionBitOrAnActiveManipulatorAndNeverWhileBusy) {
   struct Case {
     uint32_t flags;
     int active;
+    int busy;
     int taken;
-  } cases[] = {{0x100, 0, 1}, {0, 0, 0}, {0, 1, 1}, {0x1, 0, 1}};
+  } cases[] = {{0x100, 0, 0, 1}, {0, 0, 0, 0}, {0, 1, 0, 1}, {0x1, 0, 0, 1}, {0x1, 1, 1, 0}};
   for (const Case &k : cases) {
-    SCOPED_TRACE(::testing::Message() << k.flags << " " << k.active);
+    SCOPED_TRACE(::testing::Message() << k.flags << " " << k.active << " " << k.busy);
     Dispatch d;
     d.view.SetViewFlags(k.flags);
+    d.view.SetBusy(k.busy);
     d.c[PAGEVIEW_CONTROL_RULER_MANIPULATOR]->active = k.active;
     d.c[0]->takesPress = 1;
     d.c[0]->takesKey = 1;
+    d.c[0]->takesHover = 1;
+    CResourceID cursor;
+    QVBitmap overlay;
+    overlay.Create(4, 4, 32);
     EXPECT_EQ(d.view.ControlsPress(UCPoint(0, 0)), k.taken);
-    EXPECT_EQ(d.view.ControlsKey(1, 0), k.taken);
-    EXPECT_EQ(d.view.RenderControls(nullptr, UCRect(0, 0, 1, 1)), k.taken);
+    EXPECT_EQ(d.view.OnCapturedControlMove(UCPoint(1, 1)), 0);
+    EXPECT_EQ(d.view.OnCapturedControlRelease(UCPoint(1, 1)), 0);
+    EXPECT_EQ(d.view.ControlsSecondPress(UCPoint(0, 0)), k.taken);
+    EXPECT_EQ(d.view.ControlsMove(UCPoint(0, 0), 0, cursor), k.taken);
+    EXPECT_EQ(d.view.ControlsKey(VK_LEFT, 1), k.taken);
+    d.log.calls.clear();
+    EXPECT_EQ(d.view.RenderControls(&overlay, UCRect(0, 0, 4, 4)), k.taken);
+    EXPECT_EQ(d.log.calls.size(), k.taken ? 10u : 0u);
   }
 }
 
-TEST(PageViewControls, MovesGoToTheCapturedControlAndToNoneWhileTheWindowHoldsTheCapture) {
+TEST(PageViewControls, DragAndReleaseGoOnlyToTheCapturedControl) {
   Dispatch d(1);
+  CResourceID cursor;
+  // Nothing captured: neither drag nor release reaches a control.
+  EXPECT_EQ(d.view.OnCapturedControlMove(UCPoint(3, 3)), 0);
+  EXPECT_EQ(d.view.OnCapturedControlRelease(UCPoint(3, 3)), 0);
+  EXPECT_TRUE(d.log.calls.empty());
+
+  for (RecordingControl *c : d.c) c->takesDrag = 1;
+  d.c[2]->active = 1;
   d.c[2]->takesPress = 1;
   ASSERT_EQ(d.view.ControlsPress(UCPoint(10, 10)), 1);
   d.log.calls.clear();
-  CResourceID cursor;
   d.c[2]->takesHover = 0;
   EXPECT_EQ(d.view.ControlsMove(UCPoint(11, 12), 1, cursor), 0);  // the captured one's own answer
-  EXPECT_EQ(d.log.calls, (std::vector<std::string>{"c2 hover 11,12"}));
-
+  EXPECT_EQ(d.view.OnCapturedControlMove(UCPoint(13, 14)), 1);
   d.c[2]->releaseAnswer = 5;
   EXPECT_EQ(d.view.OnCapturedControlRelease(UCPoint(12, 12)), 5);
+  EXPECT_EQ(d.log.calls, (std::vector<std::string>{"c2 hover busy " + d.At(11, 12), "c2 drag " + d.At(13, 14),
+                                                   "c2 hover busy " + d.At(13, 14), "c2 release " + d.At(12, 12)}));
   EXPECT_EQ(d.view.GetCapturedControl(), -1);
   EXPECT_EQ(d.view.OnCapturedControlRelease(UCPoint(12, 12)), 0);
-  EXPECT_EQ(d.view.GetCapturedControl(), -1);
 
   d.log.calls.clear();
   SetCapture(d.view);
@@ -393,7 +429,7 @@ TEST(PageViewControls, ControlsDrawPlainOrBlendedByTheBaseImage) {
   struct Case {
     int base;  // 0 none, 1 of the overlay's size, 2 of another size
     const char *drawn;
-  } cases[] = {{0, "c0 render"}, {1, "c0 blend"}, {2, nullptr}};
+  } cases[] = {{0, "c0 render"}, {1, "c0 blend"}, {2, "c0 render"}};
   for (const Case &k : cases) {
     SCOPED_TRACE(k.base);
     Dispatch d;
@@ -404,13 +440,40 @@ TEST(PageViewControls, ControlsDrawPlainOrBlendedByTheBaseImage) {
       d.view.baseImage->Create(k.base == 1 ? 8 : 9, 8, 32);
     }
     EXPECT_EQ(d.view.RenderControls(&overlay, UCRect(0, 0, 8, 8)), 1);
-    if (k.drawn) {
-      ASSERT_EQ(d.log.calls.size(), 10u);
-      EXPECT_EQ(d.log.calls[0], k.drawn);
-    } else {
-      EXPECT_TRUE(d.log.calls.empty());
-    }
+    ASSERT_EQ(d.log.calls.size(), 10u);
+    EXPECT_EQ(d.log.calls[0], k.drawn);
   }
+}
+
+TEST(PageViewControls, TheMadeControlsAreLayersOutsideThePageAndTheSpareSlotsStayInert) {
+  TestPage t;
+  LifeView view;
+  view.AttachDocHandler(t.handler);
+  view.SetViewFlags(0x3FF);
+  for (int i = 0; i < PAGEVIEW_CONTROL_COUNT; ++i) {
+    CBitmapControl *c = view.GetControlLayer(i);
+    EXPECT_EQ(c->GetPrintability(), 3u) << i;
+    EXPECT_EQ(c->GetLayerType(), 0u) << i;
+    EXPECT_FALSE(t.Layers().IsContainLayer(c)) << i;
+  }
+  CBitmapControl *spare = view.GetControlLayer(PAGEVIEW_CONTROL_BITMAP);
+  CBitmapControl *lightning = view.GetControlLayer(PAGEVIEW_CONTROL_LIGHTNING);
+  EXPECT_EQ(spare->IsActive(&view), 1);
+  view.SetViewFlags(0x1FF);
+  EXPECT_EQ(lightning->IsActive(&view), 0);
+  CResourceID cursor;
+  for (CBitmapControl *c : {spare, lightning}) {
+    EXPECT_EQ(c->OnPress(UCPoint(5, 5), &view), 0);
+    EXPECT_EQ(c->OnDoublePress(UCPoint(5, 5), &view), 0);
+    EXPECT_EQ(c->OnDrag(UCPoint(5, 5), &view), 0);
+    EXPECT_EQ(c->OnRelease(UCPoint(5, 5), &view), 0);
+    EXPECT_EQ(c->OnHover(UCPoint(5, 5), 0, &cursor, &view), 0);
+    EXPECT_EQ(c->OnKey(VK_LEFT, 1, &view), 0);
+    EXPECT_FALSE(cursor.IsValid());
+  }
+  // Nothing takes a press on an empty page: it goes to the tool.
+  EXPECT_EQ(view.ControlsPress(UCPoint(5, 5)), 0);
+  EXPECT_EQ(view.GetCapturedControl(), -1);
 }
 
 }  // namespace

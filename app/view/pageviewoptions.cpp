@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/pageresizecontrol.h"
 #include "app/controls/resourceid.h"
 #include "app/view/pageview.h"
 #include "app/windows/pagedochandler.h"
@@ -128,7 +129,7 @@ int CPageView::UpdateLayerControls(int refresh) {
     bound = targetLayer;
   }
   if (bound) {
-    resize->Bind(page, bound);
+    resize->SetTarget(page, bound);
     SetViewFlag(4, 1, refresh);
   } else {
     SetViewFlag(4, 0, refresh);
@@ -144,11 +145,12 @@ void CPageView::NotifyRulerControls() {
 // ---- a control that holds the capture
 
 int CPageView::OnCapturedControlMove(const UCPoint &pt) {
-  if (capturedControl < 0) return 0;
+  if (capturedControl < 0 || busy) return 0;
   CBitmapControl *c = controlLayers[capturedControl];
-  if (!c || c->CapturedMove(pt.x, pt.y, this) != 1) return 0;
+  const UCPoint page = ControlPoint(pt);
+  if (!c || c->OnDrag(page, this) != 1) return 0;
   CResourceID id;
-  c->TestMove(pt.x, pt.y, 1, id, this);
+  c->OnHover(page, 1, &id, this);
   // The id names its module: the resource library's cursors are not the program's.
   if (m_hWnd && id.IsValid()) {
     CCursor cursor(m_hWnd);
@@ -160,7 +162,7 @@ int CPageView::OnCapturedControlMove(const UCPoint &pt) {
 int CPageView::OnCapturedControlRelease(const UCPoint &pt) {
   if (capturedControl < 0) return 0;
   CBitmapControl *c = controlLayers[capturedControl];
-  const int answer = c ? c->Release(pt.x, pt.y, this) : 0;
+  const int answer = c && !busy ? c->OnRelease(ControlPoint(pt), this) : 0;
   capturedControl = -1;
   return answer;
 }

@@ -214,8 +214,8 @@ TEST(PageViewOptions, LayerControlsFollowTheCurrentLayer) {
       EXPECT_EQ(text->GetAutoFit(), 1);
     }
     if (c.resizeShown) {
-      EXPECT_EQ(resize->GetLayer(), target ? target : l);
-      EXPECT_EQ(resize->GetBoundPage(), p.t.page);
+      EXPECT_EQ(resize->GetTarget(), target ? target : l);
+      EXPECT_EQ(resize->GetDocument(), p.t.page);
     }
   }
 }
@@ -246,7 +246,7 @@ TEST(PageViewOptions, SwitchingBetweenTwoFrameFoldersRebindsAndRedrawsEachTime) 
     p.t.Layers().SetCurrentLayer(l, 0, 0);
     p.view.codes.clear();
     p.view.UpdateLayerControls(1);
-    EXPECT_EQ(resize->GetLayer(), l);
+    EXPECT_EQ(resize->GetTarget(), l);
     EXPECT_EQ(p.view.codes, std::vector<int>{PAGEVIEW_OVERLAY});
   }
   // Without a page nothing is bound.
@@ -259,17 +259,19 @@ TEST(PageViewOptions, ACapturedMoveSetsTheControlsCursor) {
   ControlLog log;
   auto controls = FillWithRecorders(p.view, log);
   controls[4]->takesPress = 1;
-  controls[4]->takesCapturedMove = 1;
+  controls[4]->takesDrag = 1;
   controls[4]->cursorId = RID_CURSOR_156;
   EXPECT_EQ(p.view.OnCapturedControlMove(UCPoint(3, 3)), 0);  // nothing captured yet
   ASSERT_EQ(p.view.ControlsPress(UCPoint(3, 3)), 1);
   log.calls.clear();
   EXPECT_EQ(p.view.OnCapturedControlMove(UCPoint(8, 9)), 1);
-  EXPECT_EQ(log.calls, (std::vector<std::string>{"c4 captured 8,9", "c4 hover 8,9"}));
+  const UCPoint at = p.view.ControlPoint(UCPoint(8, 9));
+  const std::string page = std::to_string(at.x) + "," + std::to_string(at.y);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"c4 drag " + page, "c4 hover busy " + page}));
   HCURSOR expected = LoadCursorA(qvResGetModuleHandle("qvwRes"), MAKEINTRESOURCEA(156));
   ASSERT_NE(expected, nullptr);
   EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrA(p.view, GCLP_HCURSOR)), expected);
-  controls[4]->takesCapturedMove = 0;
+  controls[4]->takesDrag = 0;
   EXPECT_EQ(p.view.OnCapturedControlMove(UCPoint(9, 9)), 0);
 }
 

@@ -76,6 +76,8 @@ class QVPageView {
   virtual int IsHideScrollBar() = 0;
   virtual int GetHostViewState() = 0;
   virtual double GetScale() = 0;
+  // Non-zero while an output dialog previews its result in the view.
+  virtual int GetOutputPreviewMode() { return 0; }
   virtual int GetRotate() = 0;
   // Bit 0x100: overlays such as tone handles and frame marks are not drawn.
   virtual int GetViewMode() = 0;

@@ -74,6 +74,8 @@ QVFilter::QVFilter(const QVFilter &source)
       m_initOffset(source.m_initOffset),
       m_initialOpen(source.m_initialOpen),
       m_modified(source.m_modified),
+      m_editMode(source.m_editMode),
+      m_ctrlPos(source.m_ctrlPos),
       m_fullColor(source.m_fullColor),
       m_type(source.m_type),
       m_data(source.m_data) {}
@@ -90,6 +92,8 @@ QVFilter &QVFilter::operator=(const QVFilter &source) {
   m_clearLayer = source.m_clearLayer;
   m_renderLevel = source.m_renderLevel;
   m_initOffset = source.m_initOffset;
+  m_editMode = source.m_editMode;
+  m_ctrlPos = source.m_ctrlPos;
   m_initialOpen = source.m_initialOpen;
   m_modified = source.m_modified;
   m_fullColor = source.m_fullColor;

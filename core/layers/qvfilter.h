@@ -10,7 +10,9 @@
 #include "common/string/ucstring.h"
 #include "core/layers/qvstoredsection.h"
 
+class QVBitmap;
 class QVLayer;
+class QVPageView;
 class UCArchive;
 class UCRegKey;
 class UCVOffscreen;
@@ -41,6 +43,20 @@ class QVFilter {
   // middle of the page in the filter's colour.
   virtual void DoFilter(int level);
   virtual void Finalize();
+  // The filter's own marks over a view; 1 when it drew them and the control's crosses stay hidden.
+  virtual int BitmapRender(QVBitmap * /*display*/, QVPageView * /*view*/, const UCRect & /*rect*/) { return 0; }
+  // The filter's own drawing modes take the pointer; 1 when the event was consumed.
+  virtual int LButtonDown(const UCPoint & /*pt*/, QVPageView * /*view*/) { return 0; }
+  virtual int LButtonMove(const UCPoint & /*pt*/, QVPageView * /*view*/) { return 0; }
+  virtual int LButtonUp(const UCPoint & /*pt*/, QVPageView * /*view*/) { return 0; }
+  // Ten control points; the first, less the filter's offset on the page, is its centre.
+  virtual void SetCtrlPos(const UCPoint *points) {
+    m_ctrlPos = UCPoint(points[0].x - m_initOffset.x, points[0].y - m_initOffset.y);
+  }
+  const UCPoint &GetCtrlPos() const { return m_ctrlPos; }
+  // 1-3 and, for focus lines, 4; 3 and 4 are the filter's own drawing modes.
+  int GetEditMode() const { return m_editMode; }
+  void SetEditMode(int mode) { m_editMode = mode; }
   void SetFullColor(uint32_t colour) { m_fullColor = colour; }
   uint32_t GetFullColor() const { return m_fullColor; }
 
@@ -68,6 +84,8 @@ class QVFilter {
   UCPoint m_initOffset;
   int m_initialOpen = 1;
   int m_modified = 0;
+  int m_editMode = 1;
+  UCPoint m_ctrlPos;
   uint32_t m_fullColor = 0xFF000000u;
 
  protected:

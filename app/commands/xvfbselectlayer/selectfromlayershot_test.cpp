@@ -85,6 +85,7 @@ TEST(SelectFromLayerOnScreen, TheOutlineRunsAroundTheLayersPixelsOnly) {
   QvSpreadOnScreen s;
   s.Open("QvSelectFromLayerShot");
   if (HasFatalFailure()) return;
+  s.view->SetShowSelectLauncher(0, 0);  // only the outline may change the screen
   TableHooks hooks(s);
   CMenuHooks *previous = SetMenuHooks(&hooks);
   struct Restore {

@@ -15,30 +15,30 @@ struct ControlLog {
 class RecordingControl : public CRulerManipulator {
  public:
   RecordingControl(ControlLog *log, const char *name) : m_log(log), m_name(name) {}
-  int enabled = 1;
+  int active = 1;
   int takesPress = 0;
   int takesHover = 0;
-  int takesCapturedMove = 0;
+  int takesDrag = 0;
   int releaseAnswer = 0;
   int takesKey = 0;
-  int active = 0;
   CResourceID cursorId;
   int layouts = 0;
 
-  int IsEnabledForView(CPageView *) override { return enabled; }
-  int TestPress(int x, int y, CPageView *) override { return Note("press", x, y, takesPress); }
-  int TestSecondPress(int x, int y, CPageView *) override { return Note("second", x, y, takesPress); }
-  int TestMove(int x, int y, int, CResourceID &cursor, CPageView *) override {
-    if (cursorId.IsValid()) cursor = cursorId;
-    return Note("hover", x, y, takesHover);
+  int OnPress(const UCPoint &pt, CPageView *) override { return Note("press", pt.x, pt.y, takesPress); }
+  int OnDoublePress(const UCPoint &pt, CPageView *) override { return Note("second", pt.x, pt.y, takesPress); }
+  int OnHover(const UCPoint &pt, int busy, CResourceID *cursor, CPageView *) override {
+    if (cursorId.IsValid() && cursor) *cursor = cursorId;
+    return Note(busy ? "hover busy" : "hover", pt.x, pt.y, takesHover);
   }
-  int CapturedMove(int x, int y, CPageView *) override { return Note("captured", x, y, takesCapturedMove); }
-  int Release(int x, int y, CPageView *) override { return Note("release", x, y, releaseAnswer); }
-  int TestKey(int key, int, CPageView *) override { return Note("key", key, 0, takesKey); }
+  int OnDrag(const UCPoint &pt, CPageView *) override { return Note("drag", pt.x, pt.y, takesDrag); }
+  int OnRelease(const UCPoint &pt, CPageView *) override { return Note("release", pt.x, pt.y, releaseAnswer); }
+  int OnKey(unsigned key, int down, CPageView *) override {
+    return Note("key", static_cast<int>(key), down, takesKey);
+  }
   int IsActive(CPageView *) override { return active; }
   void Layout(CPageView *) override { ++layouts; }
-  void BitmapRender(QVBitmap *, CPageView *, const UCRect &) override { m_log->calls.push_back(m_name + " render"); }
-  void BitmapBlendRender(QVBitmap &, CPageView *, const UCRect &, const QVBitmap &) override {
+  void BitmapRender(QVBitmap *, QVPageView *, const UCRect &) override { m_log->calls.push_back(m_name + " render"); }
+  void BitmapBlendRender(QVBitmap &, QVPageView *, const UCRect &, const QVBitmap &) override {
     m_log->calls.push_back(m_name + " blend");
   }
 
@@ -51,7 +51,8 @@ class RecordingControl : public CRulerManipulator {
   std::string m_name;
 };
 
-// Fills every slot of the view with a recording control named c0 to c9.
+// Fills every slot of the view with a recording control named c0 to c9; the manipulator in slot 2
+// starts inactive, so that the gate opens only by the option bits.
 inline std::vector<RecordingControl *> FillWithRecorders(CPageView &view, ControlLog &log) {
   std::vector<RecordingControl *> out;
   for (int i = 0; i < PAGEVIEW_CONTROL_COUNT; ++i) {

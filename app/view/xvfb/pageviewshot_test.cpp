@@ -40,18 +40,22 @@ void Pump() {
 
 struct HandleControl : CBitmapControl {
   std::vector<std::string> calls;
-  UCRect handle{40, 40, 60, 60};
-  int TestPress(int x, int y, CPageView *) override {
-    calls.push_back("press " + std::to_string(x) + "," + std::to_string(y));
-    return handle.PtInRect(UCPoint(x, y)) ? 1 : 0;
+  UCRect handle{40, 40, 60, 60};  // window pixels
+  static std::string Text(const char *what, const UCPoint &pt) {
+    return std::string(what) + " " + std::to_string(pt.x) + "," + std::to_string(pt.y);
   }
-  int TestMove(int, int, int, CResourceID &, CPageView *) override { return 0; }
-  int CapturedMove(int x, int y, CPageView *) override {
-    calls.push_back("drag " + std::to_string(x) + "," + std::to_string(y));
+  int OnPress(const UCPoint &pt, CPageView *view) override {
+    calls.push_back(Text("press", pt));
+    UCPoint w;
+    view->PageToWindowPoint(w, pt.x, pt.y);
+    return handle.PtInRect(w) ? 1 : 0;
+  }
+  int OnDrag(const UCPoint &pt, CPageView *) override {
+    calls.push_back(Text("drag", pt));
     return 1;
   }
-  int Release(int x, int y, CPageView *) override {
-    calls.push_back("release " + std::to_string(x) + "," + std::to_string(y));
+  int OnRelease(const UCPoint &pt, CPageView *) override {
+    calls.push_back(Text("release", pt));
     return 1;
   }
 };
@@ -147,7 +151,11 @@ TEST(PageViewOnScreen, ThePointerReachesTheCapturingControlAndBandsLeaveNoTrace)
   Pump();
   winInjectMouseMove(screen(90, 90));  // after the release nobody holds the pointer
   Pump();
-  const std::vector<std::string> expected{"press 50,50", "drag 70,80", "drag -15,350", "release -15,350"};
+  auto pageAt = [&](int x, int y) { return view.ControlPoint(UCPoint(x, y)); };
+  const std::vector<std::string> expected{HandleControl::Text("press", pageAt(50, 50)),
+                                          HandleControl::Text("drag", pageAt(70, 80)),
+                                          HandleControl::Text("drag", pageAt(-15, 350)),
+                                          HandleControl::Text("release", pageAt(-15, 350))};
   std::vector<std::string> got;
   for (const std::string &c : control->calls)
     if (got.empty() || got.back() != c) got.push_back(c);  // moves may come twice

@@ -1,0 +1,157 @@
+#include "app/canvas/launchercontrol.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "app/view/selectarea.h"
+#include "app/view/testsupport/pageviewtest.h"
+#include "core/render/qvbitmap.h"
+
+namespace launchercontrol_test {
+
+// The application's answers as the test sets them.
+class TestLauncher : public CLauncherControl {
+ public:
+  using CLauncherControl::CLauncherControl;
+  int activeWindow = 1;
+  int modal = 0;
+  std::map<unsigned, int> states;
+  std::vector<unsigned> ran;
+  UCPoint cursorAt{-100, -100};
+  CSelectArea *deselect = nullptr;  // the deselect command clears this selection
+
+ protected:
+  int IsActiveWindow(CPageView *) override { return activeWindow; }
+  int IsModal() override { return modal; }
+  int GetCommandState(unsigned command) override { return states.count(command) ? states[command] : 1; }
+  void DispatchCommand(unsigned command) override {
+    ran.push_back(command);
+    if (command == 40401 && deselect) deselect->SetState(0, 0);
+  }
+  void GetCursorPoint(CPageView *, UCPoint &window) override { window = cursorAt; }
+};
+
+struct Fixture {
+  TestPage t{300, 400, 1, 1};
+  TestLauncher launcher{t.page};
+  CSelectArea *area = t.handler->GetSelectArea();
+  explicit Fixture(const UCRect &selectionInWindow = UCRect(100, 50, 200, 120)) {
+    t.view.SetScaleAt(1.0, nullptr, 1);
+    UCRect page;
+    t.view.WindowToPageRect(page, selectionInWindow);
+    area->SetRect(page, 0);
+    area->SetState(1, 0);
+    launcher.deselect = area;
+    launcher.BuildItems(&t.view);
+  }
+  CPageView *view() { return &t.view; }
+  // Button i's centre as a page point.
+  UCPoint On(int i) {
+    UCPoint p;
+    t.view.WindowToPagePoint(p, launcher.GetButton(i).x, launcher.GetButton(i).y);
+    return p;
+  }
+  UCPoint Away() {
+    UCPoint p;
+    t.view.WindowToPagePoint(p, 5, 5);
+    return p;
+  }
+};
+
+TEST(CLauncherControl, TenButtonsCentredUnderTheSelectionOrAboveTheViewsEdge) {
+  Fixture f;
+  ASSERT_EQ(f.launcher.GetCount(), 10);
+  ASSERT_EQ(f.launcher.IsActive(f.view()), 1);
+  const UCRect sel = CLauncherControl::SelectionWindowRect(f.view());
+  const int cx = (sel.left + sel.right) / 2;
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(f.launcher.GetButton(i).x, cx - 135 + 30 * i) << i;
+    EXPECT_EQ(f.launcher.GetButton(i).y, sel.bottom + 20) << i;
+  }
+  UCRect viewRect;
+  f.view()->GetViewRect(viewRect, 1);
+  Fixture low(UCRect(100, 50, 200, viewRect.bottom + 40));  // the selection reaches past the view
+  EXPECT_EQ(low.launcher.GetButton(0).y, viewRect.bottom - 10);
+  // An odd count centres the middle button on the selection.
+  UCTArray<CLauncherControl::_ITEMDATA> three;
+  for (int i = 0; i < 3; ++i) three.Add(CLauncherControl::_ITEMDATA{});
+  f.launcher.SetItems(f.view(), three);
+  EXPECT_EQ(f.launcher.GetButton(1).x, cx);
+  EXPECT_EQ(f.launcher.GetButton(3).inUse, 0);
+}
+
+TEST(CLauncherControl, APressReleasedOnTheButtonRunsItsEnabledCommandsInOrder) {
+  struct Case {
+    int cutState, pasteState;
+    std::vector<unsigned> ran;
+  } cases[] = {{1, 1, {40102, 40104}}, {1, 0, {40102}}, {0, 1, {40104}}, {2, 2, {}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.cutState << c.pasteState);
+    Fixture f;
+    f.launcher.states = {{40102, c.cutState}, {40104, c.pasteState}};
+    ASSERT_EQ(f.launcher.OnPress(f.On(5), f.view()), 1);
+    EXPECT_EQ(f.launcher.GetButton(5).state, CLauncherControl::STATE_PRESSED);
+    EXPECT_EQ(f.launcher.OnRelease(f.On(5), f.view()), 1);
+    EXPECT_EQ(f.launcher.ran, c.ran);
+    EXPECT_EQ(f.launcher.GetButton(5).state, CLauncherControl::STATE_NORMAL);  // the pointer went away
+  }
+}
+
+TEST(CLauncherControl, ReleasingOffTheButtonRunsNothing) {
+  Fixture f;
+  ASSERT_EQ(f.launcher.OnPress(f.On(2), f.view()), 1);
+  EXPECT_EQ(f.launcher.OnDrag(f.Away(), f.view()), 1);
+  EXPECT_EQ(f.launcher.GetButton(2).state, CLauncherControl::STATE_PRESSED_OFF);
+  EXPECT_EQ(f.launcher.OnDrag(f.On(2), f.view()), 1);
+  EXPECT_EQ(f.launcher.GetButton(2).state, CLauncherControl::STATE_PRESSED);
+  EXPECT_EQ(f.launcher.OnRelease(f.Away(), f.view()), 0);
+  EXPECT_TRUE(f.launcher.ran.empty());
+  EXPECT_EQ(f.launcher.GetButton(2).state, CLauncherControl::STATE_NORMAL);
+  EXPECT_EQ(f.launcher.OnPress(f.Away(), f.view()), 0);  // between buttons the press reaches the tool
+}
+
+TEST(CLauncherControl, DeselectingEndsTheRowAndHoverLightsTheButtonUnderThePointer) {
+  Fixture f;
+  CResourceID cursor;
+  EXPECT_EQ(f.launcher.OnHover(f.On(0), 0, &cursor, f.view()), 1);
+  EXPECT_EQ(cursor.GetID(), QVCURSOR_LAUNCHER);
+  EXPECT_EQ(f.launcher.GetButton(0).state, CLauncherControl::STATE_HOT);
+  EXPECT_EQ(f.launcher.OnHover(f.Away(), 0, &cursor, f.view()), 0);
+  EXPECT_EQ(f.launcher.GetButton(0).state, CLauncherControl::STATE_NORMAL);
+
+  f.launcher.cursorAt = UCPoint(f.launcher.GetButton(0).x, f.launcher.GetButton(0).y);
+  ASSERT_EQ(f.launcher.OnPress(f.On(0), f.view()), 1);
+  EXPECT_EQ(f.launcher.OnRelease(f.On(0), f.view()), 1);
+  EXPECT_EQ(f.launcher.ran, std::vector<unsigned>{40401});
+  EXPECT_EQ(f.launcher.IsActive(f.view()), 0);
+  EXPECT_EQ(f.launcher.GetButton(0).state, CLauncherControl::STATE_NORMAL);
+}
+
+TEST(CLauncherControl, NothingShowsWithoutASelectionInAnInactiveWindowOrUnderADialog) {
+  struct Case {
+    int selection, activeWindow, modal, preview;
+    int drawn;
+  } cases[] = {{1, 1, 0, 0, 1}, {0, 1, 0, 0, 0}, {1, 0, 0, 0, 0}, {1, 1, 1, 0, 0}, {1, 1, 0, 1, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.selection << c.activeWindow << c.modal << c.preview);
+    Fixture f;
+    f.area->SetState(c.selection, 0);
+    f.launcher.activeWindow = c.activeWindow;
+    f.launcher.modal = c.modal;
+    f.t.view.SetOutputPreviewMode(c.preview);
+    QVBitmap overlay;
+    overlay.Create(400, 300, 32);
+    overlay.ClearRect(UCRect(0, 0, 400, 300), 1);
+    const CLauncherControl::Button &b = f.launcher.GetButton(0);
+    f.launcher.BitmapRender(&overlay, f.view(), UCRect(0, 0, 400, 300));
+    const int alpha = overlay.GetBaseAddress()[b.y * overlay.GetRowBytes() + b.x * 4 + 3];
+    EXPECT_EQ(alpha != 0, c.drawn != 0);
+    if (!c.preview) {
+      EXPECT_EQ(f.launcher.OnPress(f.On(0), f.view()), c.drawn);
+    }
+  }
+}
+
+}  // namespace launchercontrol_test

@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Draws the pictures of the on-canvas controls: their cursors and the selection launcher's button strips
+(four 30 x 30 faces side by side: normal, spare, pressed, hovered). Run from platform/res; writes
+images/ui/*.png and prints the manifest lines."""
+import math
+import struct
+import zlib
+
+CLEAR = (0, 0, 0, 0)
+BLACK = (0, 0, 0, 255)
+WHITE = (255, 255, 255, 255)
+
+
+def png(path, w, h, pixels, alpha):
+    rows = b""
+    for y in range(h):
+        rows += b"\0"
+        for x in range(w):
+            p = pixels[y][x]
+            rows += bytes(p if alpha else p[:3])
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    header = struct.pack(">IIBBBBB", w, h, 8, 6 if alpha else 2, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) +
+                chunk(b"IEND", b""))
+
+
+def line(px, x0, y0, x1, y1, c, width=1):
+    n = int(max(abs(x1 - x0), abs(y1 - y0))) + 1
+    for i in range(n + 1):
+        t = i / n
+        x, y = x0 + (x1 - x0) * t, y0 + (y1 - y0) * t
+        for dx in range(width):
+            for dy in range(width):
+                xi, yi = int(round(x)) + dx, int(round(y)) + dy
+                if 0 <= yi < len(px) and 0 <= xi < len(px[0]):
+                    px[yi][xi] = c
+
+
+def outlined(px, segments):
+    """Each segment drawn white three pixels wide, then black one pixel wide over it."""
+    for s in segments:
+        line(px, s[0] - 1, s[1] - 1, s[2] - 1, s[3] - 1, WHITE, 3)
+    for s in segments:
+        line(px, *s, BLACK)
+
+
+def arrow(x0, y0, x1, y1):
+    """A two-headed arrow from (x0, y0) to (x1, y1)."""
+    a = math.atan2(y1 - y0, x1 - x0)
+    segs = [(x0, y0, x1, y1)]
+    for (x, y, d) in ((x0, y0, a), (x1, y1, a + math.pi)):
+        for s in (0.6, -0.6):
+            segs.append((x, y, x + 5 * math.cos(d + s), y + 5 * math.sin(d + s)))
+    return segs
+
+
+def cursor(segments):
+    px = [[CLEAR for _ in range(32)] for _ in range(32)]
+    outlined(px, segments)
+    return px
+
+
+CURSORS = [
+    # id, hotspot, segments
+    (146, (1, 30), [(1, 30, 12, 19), (12, 19, 22, 9), (22, 9, 26, 13), (26, 13, 12, 27), (12, 27, 1, 30)]),
+    (238, (1, 1), [(1, 1, 1, 20), (1, 1, 14, 14), (1, 20, 6, 15), (14, 14, 8, 14), (6, 15, 10, 23)]),
+    (239, (15, 15), arrow(15, 4, 15, 26) + arrow(4, 15, 26, 15)),
+    (328, (15, 15), [(4, 26, 26, 4), (15, 10, 15, 20), (10, 15, 20, 15)]),
+    (329, (15, 15), arrow(4, 15, 26, 15)),
+    (330, (15, 15), arrow(6, 24, 24, 6)),
+    (331, (15, 15), arrow(15, 4, 15, 26)),
+    (332, (15, 15), arrow(6, 6, 24, 24)),
+]
+
+# Deselect, expand, reduce, clear, clear outside, cut and paste, copy and paste, scale, fill, new tone.
+GLYPHS = {
+    935: [(8, 8, 22, 22), (8, 22, 22, 8)],
+    1752: [(7, 15, 23, 15), (15, 7, 15, 23)],
+    1753: [(7, 15, 23, 15)],
+    938: [(9, 9, 21, 9), (21, 9, 21, 21), (21, 21, 9, 21), (9, 21, 9, 9), (9, 21, 21, 9)],
+    940: [(6, 6, 24, 6), (24, 6, 24, 24), (24, 24, 6, 24), (6, 24, 6, 6), (11, 11, 19, 11), (19, 11, 19, 19),
+          (19, 19, 11, 19), (11, 19, 11, 11)],
+    936: [(9, 7, 19, 21), (21, 7, 11, 21), (8, 22, 12, 22), (18, 22, 22, 22)],
+    937: [(7, 7, 17, 7), (17, 7, 17, 17), (17, 17, 7, 17), (7, 17, 7, 7), (13, 13, 23, 13), (23, 13, 23, 23),
+          (23, 23, 13, 23), (13, 23, 13, 13)],
+    939: [(7, 23, 23, 7), (15, 7, 23, 7), (23, 7, 23, 15), (7, 15, 7, 23), (7, 23, 15, 23)],
+    941: [(8, 14, 15, 7), (15, 7, 22, 14), (22, 14, 15, 21), (15, 21, 8, 14), (22, 14, 23, 22)],
+    942: [(8, 8, 22, 8), (15, 8, 15, 22), (9, 17, 11, 17), (19, 17, 21, 17), (9, 21, 11, 21), (19, 21, 21, 21)],
+}
+
+
+def strip(glyph):
+    faces = [((236, 236, 236), (60, 60, 60)), ((236, 236, 236), (160, 160, 160)),
+             ((150, 170, 200), (20, 20, 20)), ((255, 240, 190), (180, 40, 20))]
+    px = [[(0, 0, 0) for _ in range(120)] for _ in range(30)]
+    for f, (back, ink) in enumerate(faces):
+        x0 = 30 * f
+        for y in range(30):
+            for x in range(30):
+                edge = x in (0, 29) or y in (0, 29)
+                px[y][x0 + x] = (110, 110, 110) if edge else back
+        for (a, b, c, d) in glyph:
+            line(px, x0 + a, b, x0 + c, d, ink, 2)
+    return px
+
+
+def main():
+    lines = []
+    for rid, (hx, hy), segs in CURSORS:
+        png("images/ui/cursor%d.png" % rid, 32, 32, cursor(segs), True)
+        lines.append("qvwRes     CURSOR   %-17d -         images/ui/cursor%d.png hotspot=%d,%d" % (rid, rid, hx, hy))
+    for rid, glyph in GLYPHS.items():
+        png("images/ui/launcher%d.png" % rid, 120, 30, strip(glyph), False)
+        lines.append("qvwRes     BITMAP   %-17d -         images/ui/launcher%d.png bits=24" % (rid, rid))
+    print("\n".join(lines))
+
+
+main()
