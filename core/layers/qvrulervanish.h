@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/frames/qvrulerspecial.h"
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
 #include "core/layers/qvrulerlayer.h"
 
 class QVPageView;
