@@ -16,6 +16,7 @@
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvrulerdatabase.h"
 #include "core/layers/qvrulerlayer.h"
+#include "core/layers/testsupport/qvtestimage.h"
 #include "core/render/testsupport/bitmaptest.h"
 
 namespace qvrulerguide_test {
@@ -326,6 +327,68 @@ TEST_F(Guides, GuidesFadeWhileTheViewSnapsToAnotherOfTheirKind) {
   view.SetSnapMode(QVSNAP_RULER_CONCENTRATE);
   EXPECT_EQ(opacity(other), 127);
   EXPECT_EQ(opacity(target), 255) << "the target itself";
+}
+
+TEST_F(Guides, ViewDrawingOfParallelSymmetryAndFreeEmitRulers) {
+  QVRuler ruler;
+  ruler.SetResolution(600);
+  ruler.m_selectColor = 0xFF0000FFu;
+  QVBitmap b = qvFilledBitmap(800, 600, 32, 0);
+  auto draw = [&](QVRulerObject &r, uint32_t alpha) {
+    std::memset(b.GetBaseAddress(), 0, size_t(b.GetRowBytes()) * 600);
+    ruler.DrawObject(&view, &b, &r, alpha, 0, 0);
+  };
+
+  // Three lines 10 view pixels apart through the middle of the 800 x 600 view, kept for hit tests.
+  QVRulerParallelV3 parallel;
+  draw(parallel, 255);
+  ASSERT_EQ(parallel.GetDrawLineCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    UCPointD a, b;
+    ASSERT_TRUE(parallel.GetDrawLine(i, a, b));
+    EXPECT_EQ(a.y, (310 - 10 * i) * 16.0) << i;
+    EXPECT_EQ(b.y, a.y);
+  }
+
+  QVRulerSymmetry symmetry;
+  symmetry.ResetPosition(&view, 1, 4);
+  symmetry.SelectVertex(2, 1);  // the ray to the right
+  draw(symmetry, 100);
+  EXPECT_EQ(symmetry.GetDrawLineCount(), 4);
+
+  // The selected ray keeps its own colour word; the others take the layer's opacity.
+  auto across = [&](int x) {
+    int most = 0;
+    for (int y = 498; y <= 503; ++y) most = std::max(most, int(qvPixelAt(b, x, y)[3]));
+    return most;
+  };
+  EXPECT_EQ(across(700), 255);
+  EXPECT_EQ(across(300), 100);
+
+  QVRulerFreeEmit emitter;
+  emitter.AddVertex(UCPointD(1600, 1600));
+  emitter.AddVertex(UCPointD(3200, 1600));
+  draw(emitter, 255);
+  for (int y = 0; y < 600; y += 2)
+    for (int x = 0; x < 800; x += 2) ASSERT_EQ(qvPixelAt(b, x, y)[3], 0) << "fewer than three vertices";
+}
+
+TEST_F(Guides, AFocusOffThePageShrinksItsThumbnail) {
+  // The white page's width along the thumbnail's middle row.
+  if (!ucGetVirtualMemory()->IsCreated())
+    ucGetVirtualMemory()->Create(16u << 20, static_cast<const char *>(nullptr), 0);
+  auto pageWidth = [&](const UCPointD &focus) {
+    QVRulerConcentrateV3 r;
+    r.SetPoint(0, focus);
+    QVTestImage image = qvTestImage(32, 200, 200, 72);
+    r.RenderThisThumbnail(image.get(), page.GetPageInfo(), 0xFF000000u, 1);
+    int white = 0;
+    for (int x = 0; x < 200; ++x) white += (qvTestPixel(image.get(), x, 60) & 0xFFFFFF) == 0xFFFFFF;
+    return white;
+  };
+  const int inside = pageWidth(UCPointD(8000, 8000)), outside = pageWidth(UCPointD(60000, 8000));
+  EXPECT_GT(inside, 150);
+  EXPECT_LT(outside, inside / 2);
 }
 
 }  // namespace qvrulerguide_test
