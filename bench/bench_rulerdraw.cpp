@@ -10,7 +10,7 @@
 
 #include "core/documents/testsupport/qvfakepageview.h"
 #include "core/frames/qvrulerobject.h"
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
 #include "core/render/qvbitmap.h"
 
 namespace {
@@ -30,7 +30,11 @@ QVBitmap Bitmap() {
 void BM_RulersWithGraduations(benchmark::State &state) {
   (void)kOffscreen;
   QVRuler ruler;
-  ruler.SetResolution(600);
+  ruler.SetPageResolution(600);
+  ruler.SetColor(0x00FF6000u);
+  ruler.SetSelectColor(0x000000FFu);
+  ruler.SetSelectLineColor(0x0000C0FFu);
+  ruler.SetLockedColor(0x00808080u);
   // The scale word over 4096: at 1/4, 600 x 1/4 = 150 and the major ticks are numbered.
   const int word = static_cast<int>(state.range(0));
   QVFakePageView view(nullptr, word);

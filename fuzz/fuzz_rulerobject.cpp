@@ -9,7 +9,7 @@
 #include "common/archive/ucarchivemem.h"
 #include "common/base/ucexception.h"
 #include "core/frames/qvrulerobject.h"
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
 
 namespace {
 

@@ -85,7 +85,7 @@ int32_t CCommandLayerFrameInvisible::GetState(const COMMAND_CONTEXT *context) {
     QVLayer *l = t.layers->GetLayer(i);
     if (!l->IsSelected()) continue;
     QVFrameFolderLayer *f = usableFrameFolder(l);
-    if (!f || f->IsSeparateFrame() == 1 || f->GetPanelCount() < 1) return APPCMD_DISABLED;
+    if (!f || f->IsSeparateFrame() == 1 || f->GetRulerCount() < 1) return APPCMD_DISABLED;
     differs |= f->IsInvisibleFrame() != m_invisible;
   }
   return differs ? APPCMD_ENABLED : APPCMD_DISABLED;
@@ -125,7 +125,7 @@ int32_t CCommandLayerFrameSeparate::GetState(const COMMAND_CONTEXT *context) {
     QVLayer *l = t.layers->GetLayer(i);
     if (!l->IsSelected()) continue;
     QVFrameFolderLayer *f = usableFrameFolder(l);
-    if (!f || f->IsInvisibleFrame() == 1 || f->GetPanelCount() < 1) return APPCMD_DISABLED;
+    if (!f || f->IsInvisibleFrame() == 1 || f->GetRulerCount() < 1) return APPCMD_DISABLED;
     differs += f->IsSeparateFrame() != m_separate;
   }
   return differs == 1 ? APPCMD_ENABLED : APPCMD_DISABLED;

@@ -20,11 +20,12 @@
 #include "core/layers/qvframefolderlayer.h"
 #include "common/file/testsupport/uctestfolder.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/layers/qvrulerfunction.h"
+#include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvtextframe.h"
 #include "core/tones/qvtonelayer.h"
 #include "core/render/testsupport/rendertestimage.h"
 #include "platform/win/dialog/windialog.h"
+#include "core/layers/testsupport/qvtestpanel.h"
 
 namespace layerframecommands_test {
 
@@ -65,7 +66,7 @@ int32_t Execute(LayerPage &p, int32_t id) {
 // A frame folder with one closed panel.
 QVFrameFolderLayer *Frame(LayerPage &p, int selected, int locked = 0, int indent = 0) {
   auto *f = static_cast<QVFrameFolderLayer *>(qvAddLayer(*p.page, QVKIND_FRAME_FOLDER, 2, "frame", indent));
-  f->AddRulerObject2(new QVRulerPanel({UCPointD(0, 0), UCPointD(960, 0), UCPointD(960, 960)}, 1, 10));
+  f->AddRulerObject2(qvPanel({UCPointD(0, 0), UCPointD(960, 0), UCPointD(960, 960)}, 1, 10));
   f->Select(selected);
   if (locked) f->Lock(1);
   return f;

@@ -25,7 +25,7 @@
 #include "core/layers/qvguidelayer.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrasterv3layer.h"
-#include "core/layers/qvrulerfunction.h"
+#include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/tones/qvtonelayer.h"
 #include "core/layers/qvvectorv4layer.h"

@@ -16,7 +16,7 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/layers/qvrulerfunction.h"
+#include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvrulerlayer.h"
 #include "platform/win/dialog/windialog.h"
 
@@ -28,11 +28,11 @@ constexpr uint32_t R = QVKIND_RASTER_V3;
 constexpr uint32_t F = QVKIND_FOLDER;
 enum { MERGE = 40507, LOWER = 40508, RASTERIZE = 40506 };
 
-QVRulerLayer *Rulers(LayerPage &p, int index, std::initializer_list<QVRulerPanel *> panels) {
+QVRulerLayer *Rulers(LayerPage &p, int index, std::initializer_list<QVRulerObject *> panels) {
   auto *r = dynamic_cast<QVRulerLayer *>(p.Layers().GetLayer(index));
   EXPECT_NE(r, nullptr);
   if (r)
-    for (QVRulerPanel *panel : panels) r->AddRulerObject(panel);
+    for (QVRulerObject *panel : panels) r->AddRulerObject(panel);
   return r;
 }
 

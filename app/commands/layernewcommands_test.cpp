@@ -241,13 +241,13 @@ TEST(LayerNewCommands, FrameFoldersOnePerPageOfTheSpread) {
       ASSERT_EQ(static_cast<int>(folders.size()), c.folders) << c.structure;
       EXPECT_EQ(run.addedItems, c.folders) << c.structure;
       for (QVFrameFolderLayer *f : folders) {
-        EXPECT_EQ(f->GetPanelCount(), 1);
+        EXPECT_EQ(f->GetRulerCount(), 1);
         EXPECT_EQ(f->GetFrameSpace().GetAs(2), QVMain::GetMain()->m_frameSpace.GetAs(2));
         EXPECT_EQ(f->GetPaletteIndent(), folders[0]->GetPaletteIndent());
       }
       EXPECT_NE(dynamic_cast<QVFrameFolderLayer *>(run.made), nullptr);
       if (c.folders == 2) {
-        const UCRectD a = folders[0]->GetRulerExtent(), b = folders[1]->GetRulerExtent();
+        const UCRect a = folders[0]->GetRulerExtent(), b = folders[1]->GetRulerExtent();
         EXPECT_NE(a.left, b.left) << "one base frame per page of the spread";
       }
     }

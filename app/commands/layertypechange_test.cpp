@@ -15,7 +15,7 @@
 #include "app/commands/testsupport/programtexts.h"
 #include "common/image/ucvoffscreen.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/layers/qvrulerfunction.h"
+#include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvrulervanish.h"
 #include "core/layers/qvunknownlayer.h"

@@ -17,7 +17,9 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
+#include "core/frames/qvrulerfunction.h"
+#include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvrulerops.h"
 
 namespace {
@@ -232,12 +234,16 @@ int32_t CCommandRulerSelectArea::Execute(const COMMAND_CONTEXT *context) {
     int selectedOnly = 0;
     for (int i = 0; i < list.GetSize(); ++i)
       if (QVRulerOps::GetSelectedRulerCount(list[i]) > 0) selectedOnly = 1;
-    for (int i = list.GetSize() - 1; i >= 0; --i)
+    const QVRulerFunction plain;
+    for (int i = list.GetSize() - 1; i >= 0; --i) {
+      const auto *mixin = dynamic_cast<const QVRulerFunction *>(list[i]);
       for (int r = 0; r < QVRulerOps::GetRulerCount(list[i]); ++r) {
         QVRulerObject *ruler = QVRulerOps::GetRulerObject(list[i], r);
         if (ruler && ruler->IsClosed() && (!selectedOnly || ruler->IsSelected()))
-          QVRulerOps::FillRulerObject(p.page, ruler, large.get(), UCPoint(0, 0), 0, UCVOffscreen::ccrSelect32Bit);
+          (mixin ? *mixin : plain).FillRulerObject(p.page, ruler, large.get(), UCPoint(0, 0), 0,
+                                                   UCVOffscreen::ccrSelect32Bit);
       }
+    }
     record = std::make_unique<CDoItemSelectArea>(p.handler);
     record->SetNameById(kSelectName);
     record->Begin(area);

@@ -24,10 +24,12 @@
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvguidelayer.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
+#include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvrulerops.h"
 #include "core/layers/qvrulervanish.h"
 #include "platform/win/dialog/windialog.h"
+#include "core/layers/testsupport/qvtestpanel.h"
 
 namespace {
 
@@ -694,11 +696,12 @@ TEST(FrameLineCommands, SeparationSplitsAFrameFolderInOneStep) {
   FolderPage p;
   auto *a = static_cast<QVFrameFolderLayer *>(p.a);
   p.b->Select(0);
+  a->GetRulerData()->ClearAllObjects();  // only the two panels below
   for (double x : {10.0, 150.0}) {
     std::vector<UCPointD> panel;
     for (UCPointD v : {UCPointD(x, 10), UCPointD(x + 100, 10), UCPointD(x + 100, 200), UCPointD(x, 200)})
       panel.emplace_back(v.x * kPx, v.y * kPx);
-    a->AddRulerObject2(new QVRulerPanel(panel, 1, kPx));
+    a->AddRulerObject2(qvPanel(panel, 1, kPx));
   }
   QVRulerOps::Answers(a).separate = 1;
   const QVBytes before = p.Bytes();
@@ -710,14 +713,14 @@ TEST(FrameLineCommands, SeparationSplitsAFrameFolderInOneStep) {
   ASSERT_EQ(p.Execute(40610, &record), COMMAND_DONE);
   EXPECT_EQ(p.History().GetCount(), steps + 1);
   EXPECT_EQ(p.Names(), (std::vector<std::string>{"B", "b1", "A", "a1", "a2", "A", "a1", "a2", "Crop Marks", "Grid"}));
-  EXPECT_EQ(a->GetPanelCount(), 1);
+  EXPECT_EQ(a->GetRulerCount(), 1);
   const QVBytes after = p.Bytes();
   p.History().Undo(nullptr, 0);
-  EXPECT_EQ(a->GetPanelCount(), 2);
+  EXPECT_EQ(a->GetRulerCount(), 2);
   p.Layers().SetCurrentLayer(a, 1, 1);
   EXPECT_TRUE(FileNumbersMasked(p.Bytes()) == FileNumbersMasked(before));
   p.History().Redo(nullptr, 0);
-  EXPECT_EQ(a->GetPanelCount(), 1);
+  EXPECT_EQ(a->GetRulerCount(), 1);
 }
 
 TEST(FrameLineCommands, MergesThatCannotBeMadeAlertAndLeaveNoStep) {
@@ -756,7 +759,7 @@ TEST(FrameLineCommands, ExpansionKeepsTheFolderMargins) {
   std::vector<UCPointD> panel;
   for (UCPointD v : {UCPointD(100, 100), UCPointD(200, 100), UCPointD(200, 250), UCPointD(100, 250)})
     panel.emplace_back(v.x * kPx, v.y * kPx);
-  folder->AddRulerObject2(new QVRulerPanel(panel, 1, kPx));
+  folder->AddRulerObject2(qvPanel(panel, 1, kPx));
   RulerPage::Square(folder, 100, 1, 0, 100);
   folder->Select(1);
   folder->SetFrameSpace(UCLength(1, 2, 600));

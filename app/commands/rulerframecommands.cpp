@@ -25,7 +25,8 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvlayerscope.h"
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
+#include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvrulerops.h"
 
 namespace {
@@ -173,20 +174,16 @@ class CDoItemFolderPanels : public CDoItem {
   void Redo(UNDO_REPORT &report) override { Put(m_after, report); }
 
  private:
-  using Panels = std::vector<std::unique_ptr<QVRulerPanel>>;
+  using Panels = std::vector<std::unique_ptr<QVRulerObject>>;
   static void Take(QVFrameFolderLayer *folder, Panels &out) {
     out.clear();
-    for (int i = 0; i < folder->GetPanelCount(); ++i) out.emplace_back(folder->GetPanel(i)->Clone());
+    for (int i = 0; i < folder->GetRulerCount(); ++i) out.emplace_back(folder->GetRulerObject(i)->Clone());
   }
   void Put(const Panels &panels, UNDO_REPORT &report) {
     QVPageDocument *page = m_owner ? m_owner->GetPageDocument() : nullptr;
     auto *folder = page ? dynamic_cast<QVFrameFolderLayer *>(page->GetLayerArray()->FindLayerID(m_id)) : nullptr;
     if (!folder) return;
-    while (folder->GetPanelCount() > 0) {
-      QVRulerPanel *old = folder->GetPanel(0);
-      folder->RemoveRulerObject(old);
-      delete old;
-    }
+    while (folder->GetRulerCount() > 0) folder->DeleteRulerObject(folder->GetRulerObject(0));
     for (const auto &p : panels) folder->AddRulerObject2(p->Clone());
     folder->RefreshRulerImage();
     report.flags |= UNDO_LAYER_DISPLAY | UNDO_PAGE_CONTENT;

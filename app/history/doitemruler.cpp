@@ -5,7 +5,9 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlayerarray.h"
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
+#include "core/layers/qvrulerlayer.h"
+#include "core/frames/qvrulercubicbezier.h"
 #include "core/layers/qvtextframe.h"
 
 namespace {
@@ -83,7 +85,7 @@ int32_t CDoItemRuler::IsChanged() {
   const QVRulerDataBase &bd = *m_before.data, &ad = *m_after.data;
   if (bd.GetObjectCount() != ad.GetObjectCount()) return 1;
   for (int i = 0; i < bd.GetObjectCount(); ++i) {
-    QVRulerObject &b = *bd.GetObject(i), &a = *ad.GetObject(i);
+    QVRulerObject &b = *bd.GetObjectA(i), &a = *ad.GetObjectA(i);
     if (b.IsSelected() != a.IsSelected() || b.IsClosed() != a.IsClosed()) return 1;
     const int n = b.GetVertexCount();
     if (n != a.GetVertexCount() || b.IsDoubleLine() != a.IsDoubleLine()) return 1;
@@ -105,7 +107,7 @@ int32_t CDoItemRuler::IsPointChanged() {
   const QVRulerDataBase &bd = *m_before.data, &ad = *m_after.data;
   if (bd.GetObjectCount() != ad.GetObjectCount()) return 1;
   for (int i = 0; i < bd.GetObjectCount(); ++i) {
-    const QVRulerObject &b = *bd.GetObject(i), &a = *ad.GetObject(i);
+    const QVRulerObject &b = *bd.GetObjectA(i), &a = *ad.GetObjectA(i);
     const int n = b.GetVertexCount();
     if (n != a.GetVertexCount()) return 1;
     for (int v = 0; v < n; ++v)
@@ -117,8 +119,10 @@ int32_t CDoItemRuler::IsPointChanged() {
       if (a.GetType() != 10) return 1;
       const auto &bc = static_cast<const QVRulerCubicBezier &>(b), &ac = static_cast<const QVRulerCubicBezier &>(a);
       for (int v = 0; v < n; ++v) {
-        const QVRulerCubicBezier::VERTEX bv = bc.GetVertex(v), av = ac.GetVertex(v);
-        if (!(bv.control[0] == av.control[0]) || !(bv.control[1] == av.control[1]) || bv.flag != av.flag) return 1;
+        const QVRulerCubicBezier::CUBIC_VERTEX &bv = bc.GetVertex(v), &av = ac.GetVertex(v);
+        if (!(bv.ctrlPrev == av.ctrlPrev) || !(bv.ctrlNext == av.ctrlNext) || bv.flags != av.flags ||
+            bv.corner != av.corner)
+          return 1;
       }
     }
     if (!SameHandles(b, a, 0)) return 1;

@@ -5,7 +5,8 @@
 #include "app/history/doitemsetting.h"
 #include "app/history/testsupport/historypage.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
+#include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvtextframe.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST(RulerUndo, WhatCountsAsAChange) {
     Polyline(line->GetRulerData(), c.closed, 3);
     CDoItemRuler record(&p.handler, line);
     EXPECT_EQ(record.GetOwnerWord(), 1);
-    c.change(*line->GetRulerData()->GetObject(0), *line);
+    c.change(*line->GetRulerData()->GetObjectA(0), *line);
     EXPECT_EQ(record.IsChanged(), c.changed) << c.what;
     EXPECT_EQ(record.IsPointChanged(), c.pointChanged) << c.what;
     EXPECT_EQ(record.IsObjectCountChanged(), 0) << c.what;
@@ -66,7 +67,7 @@ TEST(RulerUndo, UndoPutsTheRulersAndTheFillBackAndShowsTheLayer) {
   auto *line = Insert(p, new QVFrameLineLayer);
   Polyline(line->GetRulerData(), 1, 4);
   auto *record = new CDoItemRuler(&p.handler, line);
-  line->GetRulerData()->GetObject(0)->GetPointDirect(0)->y = 77;
+  line->GetRulerData()->GetObjectA(0)->GetPointDirect(0)->y = 77;
   Polyline(line->GetRulerData(), 0, 2);
   line->SetFillWhite(1);
   ASSERT_EQ(record->IsObjectCountChanged(), 1);
@@ -77,7 +78,7 @@ TEST(RulerUndo, UndoPutsTheRulersAndTheFillBackAndShowsTheLayer) {
   EXPECT_EQ(report.flags, 0x30001u);
   EXPECT_EQ(line->IsVisibility(), 1);
   ASSERT_EQ(line->GetRulerData()->GetObjectCount(), 1);
-  EXPECT_EQ(line->GetRulerData()->GetObject(0)->GetPoint(0).y, 0);
+  EXPECT_EQ(line->GetRulerData()->GetObjectA(0)->GetPoint(0).y, 0);
   EXPECT_EQ(line->GetFillWhite(), 0);
   ASSERT_EQ(p.history.GetDelayedRefreshes().GetSize(), 1);
   EXPECT_EQ(p.history.GetDelayedRefreshes()[0].kind, DOITEM_KIND_RULER);
@@ -155,7 +156,7 @@ TEST(TextFrameUndo, ABalloonGetsItsTextColoursToneAndFramesBack) {
   balloon->SetLineColor(0x445566);
   balloon->SetUseTone(1);
   balloon->DeleteRasterFrames(0);
-  balloon->GetRulerData()->DeleteAll();
+  balloon->GetRulerData()->ClearAllObjects();
   p.history.AddItem(record);
   balloon->SetVisibility(0);
 

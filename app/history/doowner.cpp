@@ -19,7 +19,7 @@
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/layers/qvrulerfunction.h"
+#include "core/frames/qvrulerfunction.h"
 
 QVPageDocument *DoOwnerPage(CPageDocHandler *owner) { return owner ? owner->GetPageDocument() : nullptr; }
 
@@ -125,10 +125,11 @@ void DoRefreshFrameFolder(QVLayerArray *layers, QVLayer *layer) {
 }
 
 int DoRefreshRulerImage(QVLayer *layer) {
-  auto *rulers = dynamic_cast<QVRulerFunction *>(layer);
-  if (!rulers) return 0;
-  rulers->RefreshRulerImage();
-  return 1;
+  if (auto *mixin = dynamic_cast<QVRulerFunction *>(layer)) {
+    mixin->RefreshRulerImage();
+    return 1;
+  }
+  return 0;
 }
 
 // ---- until the page document handler and the page view arrive

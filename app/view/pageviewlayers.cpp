@@ -158,7 +158,7 @@ QVLayer *CPageView::PickFrameAt(const UCPoint &p, const CBrowseItem *item, int n
   }
 
   const double base = page->GetPageInfo()->GetBaseResolution();
-  const UCPointD rulerPoint = QVRulerFunction::PageToRulerPoint(p, base);
+  const UCPoint rulerPoint(static_cast<int32_t>(p.x * 9600.0 / base), static_cast<int32_t>(p.y * 9600.0 / base));
   QVLayer *found = nullptr;
   // First a frame whose closed ruler holds the point; then one without closed rulers, or an invisible
   // frame, whose area holds it.

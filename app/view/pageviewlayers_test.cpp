@@ -11,6 +11,7 @@
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvtextframe.h"
+#include "core/layers/testsupport/qvtestpanel.h"
 
 namespace {
 
@@ -114,8 +115,8 @@ struct FramePage : TestPage {
     frame->SetResolution(600);
     frame->SetFrameArea(area);
     if (closedPanel)
-      frame->AddRulerObject2(new QVRulerPanel({{1600, 1600}, {3200, 1600}, {3200, 3200}, {1600, 3200}}, 1, 16));
-    frame->AddRulerObject2(new QVRulerPanel({{0, 0}, {9600, 0}}, 0, 16));
+      frame->AddRulerObject2(qvPanel({{1600, 1600}, {3200, 1600}, {3200, 3200}, {1600, 3200}}, 1, 16));
+    frame->AddRulerObject2(qvPanel({{0, 0}, {9600, 0}}, 0, 16));
     return l;
   }
 };

@@ -21,7 +21,7 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/documents/qvmain.h"
-#include "core/layers/qvrulerfunction.h"
+#include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvvectorv4layer.h"
 
@@ -197,14 +197,11 @@ int CPageDocHandler::CreateFrameFolders(CPageView *view, const UCLength &space, 
           takeBack();
           return 0;
         }
-        while (folder->GetPanelCount()) {
-          QVRulerPanel *base = folder->GetPanel(0);
-          folder->RemoveRulerObject(base);
-          delete base;
-        }
+        while (folder->GetRulerCount()) folder->DeleteRulerObject(folder->GetRulerObject(0));
         const QVMain *main = QVMain::GetMain();
-        const double width = (main ? main->m_frameLineWidth : UCLength(1, 2)).GetAsPixelD(9600);
-        folder->AddRulerObject2(new QVRulerPanel(PanelPoints(ruler, lines->GetResolution()), 1, width));
+        const std::vector<UCPointD> points = PanelPoints(ruler, lines->GetResolution());
+        folder->AddRuler(points.data(), static_cast<int>(points.size()), 1,
+                         main ? main->m_frameLineWidth : UCLength(1, 2), 0);
         folder->SetFrameSpace(space);
         folder->SetPaletteIndent(lines->GetPaletteIndent());
         folder->RefreshRulerImage();

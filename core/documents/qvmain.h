@@ -115,6 +115,7 @@ class QVMain {
   // What a new frame folder keeps between its panels and its frame area.
   UCLength m_frameSpace{5, 2};
   UCLength m_frameLineWidth{1, 2};
+  UCLength m_frameLineDitch{5, 2};
   UCLength m_horzFrameGap{3, 2};
   UCLength m_vertFrameGap{5, 2};
   uint32_t m_frameLineColor = 0xFFC00000u;

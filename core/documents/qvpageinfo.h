@@ -70,6 +70,7 @@ class QVPageInfo {
   int GetPageCount() const { return m_structure == 0 ? 2 : 1; }
 
   int IsTombowMerge() const { return m_tombowMerge != 0; }
+  int32_t GetTombowMergeSwitch() const { return m_tombowMerge; }
   const UCLength &GetTombowMerge() const { return m_tombowMergeDitch; }
   // 1 and the merge ditch in mm when merging, else 0 and 0.
   int GetTombowMerge(double &mm) const;

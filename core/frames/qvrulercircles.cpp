@@ -11,7 +11,7 @@
 #include "core/documents/qvpageview.h"
 #include "core/frames/qvrulerguide.h"
 #include "core/frames/qvrulerguide_p.h"
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
 #include "core/render/qvbitmap.h"
 #include "platform/ulw/ulmath.h"
 

@@ -7,7 +7,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageview.h"
 #include "core/frames/qvrulerobject.h"
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
 #include "core/render/qvbitmap.h"
 #include "platform/ulw/ulmath.h"
 
@@ -136,7 +136,7 @@ void QVRulerObject::DrawRulerDivision(QVBitmap *bitmap, QVPageView *view, QVRule
   const UCLength length(d, 0, 9600);
   QVPageDocument *page = view->GetPageDocument();
   const int unit = page ? page->GetPageInfo()->GetUnit() : 2;
-  const double resolution = ruler->GetResolution();
+  const double resolution = ruler->GetPageResolution();
   double spacing = 0;  // ruler units between ticks
   int ticks = 0, divisor = 1, factor = 1;
   // A length of whole units stays whole through the unit conversions' rounding.

@@ -11,7 +11,7 @@
 #include "core/documents/testsupport/qvfakepageview.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/frames/qvrulerobject.h"
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
 #include "core/render/testsupport/bitmaptest.h"
 #include "core/render/testsupport/goldenpng.h"
 #include "platform/win/windriver.h"
@@ -37,7 +37,11 @@ class RulerDrawing : public testing::Test {
     FixScreenFont();
     page.GetPageInfo()->SetBaseResolution(600);
     page.GetPageInfo()->SetUnit(2);
-    ruler.SetResolution(600);
+    ruler.SetPageResolution(600);
+    ruler.SetColor(0x00FF6000u);
+    ruler.SetSelectColor(0x000000FFu);
+    ruler.SetSelectLineColor(0x0000C0FFu);
+    ruler.SetLockedColor(0x00808080u);
   }
   // A view of the page at scale word / 4096, its bitmap white.
   QVBitmap Draw(QVRulerObject &r, int scaleWord, int w, int h, uint32_t flags = 0, uint32_t tool = 0) {
@@ -82,7 +86,7 @@ TEST_F(RulerDrawing, AStraightRulerIsGraduatedInThePageUnit) {
 TEST_F(RulerDrawing, WithoutGraduationsOnlyTheLineIsDrawn) {
   auto plain = Straight(0.125);
   QVBitmap line = qvFilledBitmap(320, 60, 32, 0xFF);
-  line.DrawSegment(8, 28, 303, 28, 2, 0xFF000000u | ruler.m_color, 0);
+  line.DrawSegment(8, 28, 303, 28, 2, 0xFF000000u | ruler.GetColor(), 0);
   const auto same = [](const QVBitmap &a, const QVBitmap &b) {
     return std::memcmp(a.GetBaseAddress(), b.GetBaseAddress(), size_t(a.GetRowBytes()) * a.GetHeight()) == 0;
   };
@@ -96,7 +100,7 @@ TEST_F(RulerDrawing, WithoutGraduationsOnlyTheLineIsDrawn) {
   // Three vertices make a polyline, which never shows graduations.
   plain->AddVertex(plain->GetPoint(1) + UCPointD(0, 10 * kMm));
   QVBitmap poly = line;
-  poly.DrawSegment(303, 28, 303, 58, 2, 0xFF000000u | ruler.m_color, 0);
+  poly.DrawSegment(303, 28, 303, 58, 2, 0xFF000000u | ruler.GetColor(), 0);
   EXPECT_TRUE(same(Draw(*plain, 512, 320, 60), poly));
 }
 

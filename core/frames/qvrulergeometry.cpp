@@ -7,7 +7,7 @@
 #include "common/geometry/ulgeometry.h"
 #include "core/documents/qvpageview.h"
 #include "core/frames/qvrulerobject.h"
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
 
 namespace {
 constexpr double kRad = std::numbers::pi / 180.0;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/frames/qvrulerobject.h"
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
 
 namespace qvrulergeometry_test {
 

@@ -14,7 +14,7 @@
 #include "core/documents/testsupport/qvfakepageview.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/testsupport/qvtestimage.h"
 #include "core/render/testsupport/bitmaptest.h"
@@ -225,7 +225,7 @@ TEST_F(Guides, CirclesHaveHandlesOnceDrawn) {
   r.ResetPosition(&view);
   EXPECT_EQ(r.GetVertexCount(), 1);
   QVRuler ruler;
-  ruler.SetResolution(600);
+  ruler.SetPageResolution(600);
   QVBitmap b = qvFilledBitmap(1000, 1000, 32, 0xFF);
   ruler.DrawObject(&view, &b, &r, 255, 0, 0);
   ASSERT_EQ(r.GetVertexCount(), 5);
@@ -263,7 +263,7 @@ TEST_F(Guides, ZeroDivisorsKeepTheirValues) {
     QVRulerCircles r;
     r.ResetPosition(&view);
     QVRuler ruler;
-    ruler.SetResolution(600);
+    ruler.SetPageResolution(600);
     QVBitmap b = qvFilledBitmap(1000, 1000, 32, 0xFF);
     r.SetRadius(6400);
     ruler.DrawObject(&view, &b, &r, 255, 0, 0);
@@ -309,8 +309,8 @@ TEST_F(Guides, GuidesFadeWhileTheViewSnapsToAnotherOfTheirKind) {
   static_cast<QVRulerLayer *>(layer)->AddRulerObject(other);
   page.GetLayerArray()->SetCurrentLayer(layer, 0, 1);
   QVRuler ruler;
-  ruler.SetResolution(600);
-  ruler.m_color = 0x000000;
+  ruler.SetPageResolution(600);
+  ruler.SetColor(0x000000);
   // The opacity the focus star is drawn with, read from an empty overlay bitmap.
   auto opacity = [&](QVRulerObject *r) {
     QVBitmap b = qvFilledBitmap(1000, 1000, 32, 0);
@@ -331,8 +331,8 @@ TEST_F(Guides, GuidesFadeWhileTheViewSnapsToAnotherOfTheirKind) {
 
 TEST_F(Guides, ViewDrawingOfParallelSymmetryAndFreeEmitRulers) {
   QVRuler ruler;
-  ruler.SetResolution(600);
-  ruler.m_selectColor = 0xFF0000FFu;
+  ruler.SetPageResolution(600);
+  ruler.SetSelectColor(0xFF0000FFu);
   QVBitmap b = qvFilledBitmap(800, 600, 32, 0);
   auto draw = [&](QVRulerObject &r, uint32_t alpha) {
     std::memset(b.GetBaseAddress(), 0, size_t(b.GetRowBytes()) * 600);

@@ -5,7 +5,7 @@
 #include "common/archive/ucarchive.h"
 #include "common/base/ucerror.h"
 #include "common/base/ucexception.h"
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
 
 namespace {
 // Bytes of the record's fields, so that a group is read only when all of it is there.
@@ -41,6 +41,8 @@ QVRulerObject::QVRulerObject(const QVRulerObject &src) : m_type(src.m_type) {
 }
 
 QVRulerObject::~QVRulerObject() { delete[] m_boundHandles; }
+
+uint32_t QVRulerObject::BytesLeft(const UCArchive &ar) { return Left(ar); }
 
 QVRulerObject *QVRulerObject::Clone() const {
   QVRulerObject *copy = QVRuler::CreateRulerObject(m_type);
@@ -228,7 +230,8 @@ int QVRulerObject::IsBoundHandleSelectedAll() const {
 
 void QVRulerObject::Write(UCArchive &ar) const {
   ar.BeginSection();
-  const int32_t n = GetVertexCount();
+  // The Bezier kind writes its path in a section of its own.
+  const int32_t n = m_type == 10 ? 0 : GetVertexCount();
   ar << int32_t{m_selectID} << int32_t{m_closed} << m_lineWidth << int32_t{m_doubleLine} << m_lineDitch << n;
   for (int i = 0; i < n; ++i)
     WriteVertex(ar, GetPoint(i), IsVertexSelected(i), GetLineSelectID(i), GetVertexSelectID(i));

@@ -215,6 +215,10 @@ class QVRulerObject {
   RULERVERTEX &VertexRecord(int i) { return m_vertices[static_cast<size_t>(i)]; }
   std::vector<RULERVERTEX> &Vertices() { return m_vertices; }
   UCPoint ToView(QVPageView *view, QVRuler *ruler, const UCPointD &p, int offset) const;
+  // For kinds that keep their points elsewhere and build the box themselves.
+  UCRectD &BoundingBoxRef() { return m_boundingBox; }
+  // What the open section still holds, no more than the data really has.
+  static uint32_t BytesLeft(const UCArchive &ar);
   int m_snapThis = 1;
   int m_tail = 0;
 

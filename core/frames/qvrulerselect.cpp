@@ -4,7 +4,7 @@
 
 #include "common/geometry/ulgeometry.h"
 #include "core/frames/qvrulerobject.h"
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
 #include "platform/ulw/ulhooks.h"
 
 namespace {

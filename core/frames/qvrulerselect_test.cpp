@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/frames/qvrulerobject.h"
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
 #include "platform/ulw/ulhooks.h"
 
 namespace qvrulerselect_test {
@@ -49,6 +49,7 @@ TEST(RulerSelection, SelectAllTakesHandlesInsteadOfVertices) {
 TEST(RulerSelection, TheDatabaseNumbersSelectionsAndKeepsHandlesApart) {
   Held h(0, {{0, 0}, {10, 0}, {20, 0}}, 0);
   QVRulerObject &r = *h.ruler;
+  h.data.BeginSelect(1);  // each selection its own number
   const int first = h.data.GetSelectCounter();
   r.SelectLine(1, 1);
   r.SelectLine(0, 1);

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/documents/testsupport/qvarchivetest.h"
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
 
 namespace qvrulerspecial_test {
 

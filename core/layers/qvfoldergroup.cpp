@@ -179,7 +179,7 @@ QVLayer *QVFrameFolderLayer::ConvertToFrameGroup(CHECKANDCONVERTINFO &info) {
   if (!group) return nullptr;
   group->SetLayerType(QVKIND_FRAME_GROUP);
   group->SetFrameArea(GetFrameArea().IsRectEmpty() ? UCRect() : group->PageToLayer(LayerToPage(GetFrameArea())));
-  if (m_invisibleFrame || GetPanelCount() == 0) return made.release();
+  if (m_invisibleFrame || GetRulerCount() == 0) return made.release();
 
   if (QVLayer *mask = GetMaskLayer()) {
     std::unique_ptr<QVLayer> copy(mask->CopyLayer(1, page, 0, 0));
@@ -187,7 +187,7 @@ QVLayer *QVFrameFolderLayer::ConvertToFrameGroup(CHECKANDCONVERTINFO &info) {
       tagRECT e{0, 0, 0, 0};
       image->GetExtentRect(e, nullptr);
       if (m_maskImage && (e.right <= e.left || e.bottom <= e.top)) image->CopyAll(m_maskImage);
-      if (m_frameImage) ClearUnderFrameLines(image, m_frameImage);
+      if (GetFrameImage()) ClearUnderFrameLines(image, GetFrameImage());
     }
     if (copy) {
       copy->SetPaletteIndent(0);
@@ -205,9 +205,9 @@ QVLayer *QVFrameFolderLayer::ConvertToFrameGroup(CHECKANDCONVERTINFO &info) {
       if (copy) {
         UCString name;
         qvLoadCoreText(name, 1079);
-        copy->Create(m_frameImage->GetWidth(), m_frameImage->GetHeight(), m_frameImage->GetBitCount(),
-                     m_frameImage->GetResolution(), name);
-        if (copy->GetOffscreenImage()) copy->GetOffscreenImage()->CopyAll(m_frameImage);
+        copy->Create(GetFrameImage()->GetWidth(), GetFrameImage()->GetHeight(), GetFrameImage()->GetBitCount(),
+                     GetFrameImage()->GetResolution(), name);
+        if (copy->GetOffscreenImage()) copy->GetOffscreenImage()->CopyAll(GetFrameImage());
       }
     }
     if (copy) {

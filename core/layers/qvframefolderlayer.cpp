@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/archive/ucarchive.h"
+#include "common/base/ucerror.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -16,6 +17,7 @@
 #include "core/documents/qvpageview.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvrenderlayerinfo.h"
+#include "core/legacy/qvvectormath.h"
 #include "platform/ulw/ulmath.h"
 
 namespace {
@@ -43,37 +45,38 @@ UCVOffscreen *Remade(UCVOffscreen *old, int bits, int w, int h, double resolutio
   return NewImage(bits, w, h, resolution);
 }
 
-bool Inside(const UCPoint &p, const std::vector<UCPoint> &poly) {
-  bool in = false;
-  const size_t n = poly.size();
-  for (size_t i = 0, j = n - 1; i < n; j = i++) {
-    const UCPoint &a = poly[i], &b = poly[j];
-    if ((a.y > p.y) != (b.y > p.y)) {
-      const double x = a.x + static_cast<double>(p.y - a.y) * (b.x - a.x) / (b.y - a.y);
-      if (p.x < x) in = !in;
+constexpr uint32_t kPanelTag = 0x4E505651u;  // 'QVPN'
+
+// Lengths in 1/9600 inch that a page can hold (about 260 m): others come from damaged data.
+bool Plausible(double v) { return std::isfinite(v) && std::fabs(v) <= 1e8; }
+
+// The panel form an older build wrote: count, then per panel int32 closed, int32 double line, double
+// width, double ditch (both 1/9600 inch), int32 vertex count and the vertices as double pairs.
+void ReadPanelForm(UCArchive &ar, QVRulerFunction &rulers) {
+  int32_t count = 0;
+  ar >> count;
+  // A panel takes at least 28 bytes, a vertex 16.
+  if (count < 0 || static_cast<uint64_t>(count) * 28 > ar.GetRemainingSectionSize()) ucThrowError(UC_ERR_FILE_FORMAT);
+  for (int32_t i = 0; i < count; ++i) {
+    if (ar.GetRemainingSectionSize() < 28) ucThrowError(UC_ERR_FILE_FORMAT);
+    int32_t closed = 0, doubleLine = 0, n = 0;
+    double width = 0, ditch = 0;
+    ar >> closed >> doubleLine >> width >> ditch >> n;
+    if (n < 0 || static_cast<uint64_t>(n) * 16 > ar.GetRemainingSectionSize() || !Plausible(width) ||
+        !Plausible(ditch))
+      ucThrowError(UC_ERR_FILE_FORMAT);
+    std::unique_ptr<QVRulerObject> panel(QVRuler::CreateRulerObject(0));
+    for (int32_t v = 0; v < n; ++v) {
+      UCPointD p;
+      ar >> p.x >> p.y;
+      if (!Plausible(p.x) || !Plausible(p.y)) ucThrowError(UC_ERR_FILE_FORMAT);
+      panel->AddVertex(p);
     }
+    panel->SetClosed(closed ? 1 : 0);
+    panel->SetLineWidth(UCLength(width, 0, 9600));
+    panel->SetLineDitch(doubleLine ? 1 : 0, UCLength(ditch, 0, 9600));
+    rulers.AddRulerObject2(panel.release());
   }
-  return in;
-}
-
-int64_t Cross(const UCPoint &o, const UCPoint &a, const UCPoint &b) {
-  return static_cast<int64_t>(a.x - o.x) * (b.y - o.y) - static_cast<int64_t>(a.y - o.y) * (b.x - o.x);
-}
-
-bool SegmentsCross(const UCPoint &a, const UCPoint &b, const UCPoint &c, const UCPoint &d) {
-  const int64_t d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
-  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 && d4 != 0;
-}
-
-// 1 when every vertex of b lies in a, every vertex of a lies in b, or two edges cross.
-int IntersectPoly(const std::vector<UCPoint> &a, const std::vector<UCPoint> &b) {
-  if (a.empty() || b.empty()) return 0;
-  if (a.size() > 2 && std::all_of(b.begin(), b.end(), [&](const UCPoint &p) { return Inside(p, a); })) return 1;
-  if (b.size() > 2 && std::all_of(a.begin(), a.end(), [&](const UCPoint &p) { return Inside(p, b); })) return 1;
-  for (size_t i = 0; i + 1 < a.size(); ++i)
-    for (size_t j = 0; j + 1 < b.size(); ++j)
-      if (SegmentsCross(a[i], a[i + 1], b[j], b[j + 1])) return 1;
-  return 0;
 }
 
 double BaseResolutionOf(const QVLayer &layer) {
@@ -97,9 +100,9 @@ UCRect InsidePage(const QVLayer &layer, UCRect r) {
 QVFrameFolderLayer::QVFrameFolderLayer() {
   SetLayerType(QVKIND_FRAME_FOLDER);
   SetDrawable(1);
-  m_options[0] = 0;
-  m_options[1] = 1;
-  m_options[2] = 1;
+  SetNonCloseOK(0);
+  SetFrameEdit(1);
+  SetSecondSwitch(1);
 }
 
 QVFrameFolderLayer::~QVFrameFolderLayer() { Destroy(); }
@@ -108,7 +111,7 @@ void QVFrameFolderLayer::Create(int width, int height, int bitCount, double reso
                                 int makeBase) {
   SetUsePreview(1);
   QVFolderLayer::Create(width, height, bitCount, resolution, name);
-  if (HaveRulerDatabase()) SetRulerResolution(BaseResolutionOf(*this));
+  if (GetRuler()) GetRuler()->SetPageResolution(BaseResolutionOf(*this));
   else CreateRulerObject(BaseResolutionOf(*this));
   if (makeBase) CreateBaseFrame(GetPageDocument(), 0);
   if (const QVMain *main = QVMain::GetMain()) m_frameSpace = main->m_frameMargin;
@@ -132,7 +135,7 @@ void QVFrameFolderLayer::Destroy() {
   UCVOffscreen::DeleteOffscreen(m_maskImage);
   m_maskImage = nullptr;
   QVFolderLayer::Destroy();
-  DestroyRuler();
+  QVRulerFunction::Destroy();
 }
 
 void QVFrameFolderLayer::Lend(QVLayer *companion, UCVOffscreen *image) {
@@ -147,8 +150,8 @@ QVLayer *QVFrameFolderLayer::GetMaskLayer() {
 }
 
 QVLayer *QVFrameFolderLayer::GetFrameImageLayer() {
-  if (!m_frameImage || !m_frameImageLayer) return nullptr;
-  Lend(m_frameImageLayer, m_frameImage);
+  if (!GetFrameImage() || !m_frameImageLayer) return nullptr;
+  Lend(m_frameImageLayer, GetFrameImage());
   return m_frameImageLayer;
 }
 
@@ -161,9 +164,15 @@ int QVFrameFolderLayer::RefreshRulerImage(double resolution) {
   // A companion may still hold the image about to be replaced.
   for (QVLayer *c : {m_maskLayer, m_frameImageLayer})
     if (auto *raster = dynamic_cast<QVBitmapLayer *>(c)) raster->SetOffscreenImage(nullptr);
-  m_frameImage = Remade(m_frameImage, 2, w, h, resolution);
+  UCVOffscreen *frame = GetFrameImage();
+  if (frame && frame->IsLoadImage() && frame->GetWidth() == w && frame->GetHeight() == h) {
+    if (frame->GetResolution() != resolution) frame->SetResolution(resolution);
+    frame->DestroyAllBlock();
+  } else {
+    SetFrameImage(NewImage(2, w, h, resolution));
+  }
   m_maskImage = Remade(m_maskImage, 1, w, h, resolution);
-  InternalRender(m_frameImage, m_maskImage);
+  InternalRender(GetFrameImage(), m_maskImage);
   if (m_frameImageLayer) m_frameImageLayer->SetOffset(UCPoint(0, 0));
   if (m_maskLayer) m_maskLayer->SetOffset(UCPoint(0, 0));
   return 1;
@@ -172,42 +181,47 @@ int QVFrameFolderLayer::RefreshRulerImage(double resolution) {
 void QVFrameFolderLayer::InternalRender(UCVOffscreen *frame, UCVOffscreen *mask) {
   UCVOffscreenAutoLock lockFrame(frame, 1);
   UCVOffscreenAutoLock lockMask(mask, 1);
-  const double scale = frame->GetResolution() / 9600;
+  QVPageDocument *page = GetPageDocument();
+  const double resolution = frame->GetResolution(), scale = resolution / 9600;
   bool masked = false;
-  for (QVRulerPanel *panel : m_panels) {
-    std::vector<UCPoint> points;
-    std::vector<UCPointD> exact;
-    for (int i = 0; i < panel->GetVertexCount(); ++i) {
-      const UCPointD *p = panel->GetPointDirect(i);
-      exact.emplace_back(p->x * scale, p->y * scale);
-      points.emplace_back(static_cast<int32_t>(exact.back().x), static_cast<int32_t>(exact.back().y));
+  for (int k = 0; k < GetRulerCount(); ++k) {
+    const QVRulerObject *panel = GetRulerObject(k);
+    std::unique_ptr<QVRulerObject> line(panel->RulerFreeToLine());
+    if (!line) continue;
+    const int n = line->GetVertexCount();
+    std::vector<UCPointD> exact(static_cast<size_t>(n));
+    std::vector<UCPoint> points(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const UCPointD *p = line->GetPointDirect(i);
+      exact[i] = UCPointD(p->x * scale, p->y * scale);
+      points[i] = UCPoint(static_cast<int32_t>(exact[i].x), static_cast<int32_t>(exact[i].y));
     }
-    const double width = panel->GetLineWidth() * scale;
+    if (n < 1) continue;
+    const int width = panel->GetLineWidth().GetAsPixel(resolution);
     if (panel->IsDoubleLine()) {
-      std::vector<UCPoint> inner;
-      for (const UCPointD &p : GetDoubleLinePoint(exact, panel->GetLineDitch() * scale, panel->IsClosed()))
-        inner.emplace_back(static_cast<int32_t>(p.x), static_cast<int32_t>(p.y));
-      DrawSingleLine(inner, panel->IsClosed(), frame, width);
+      std::vector<UCPointD> inner(static_cast<size_t>(n));
+      UCRect box;
+      GetDoubleLinePoint(exact.data(), n, panel->GetLineDitch().GetAsPixelD(resolution), 1, inner.data(), box);
+      DrawDoubleLine(page, line.get(), exact.data(), inner.data(), n, frame, width, 0xFF000000, 0);
     }
-    DrawSingleLine(points, panel->IsClosed(), frame, width);
-    if (!panel->IsClosed() || points.size() < 3) continue;
+    DrawSingleLine(page, line.get(), exact.data(), n, frame, width, 0xFF000000, 0, 0);
+    if (!panel->IsClosed() || n < 3) continue;
     if (!masked) {
       mask->RectFill(UCRect(0, 0, mask->GetWidth(), mask->GetHeight()), 0, 0xFF000000);
       masked = true;
     }
     const bool rectangle =
-        points.size() == 4 &&
-        ((points[0].x == points[1].x && points[1].y == points[2].y && points[2].x == points[3].x &&
-          points[3].y == points[0].y) ||
-         (points[0].y == points[1].y && points[1].x == points[2].x && points[2].y == points[3].y &&
-          points[3].x == points[0].x));
+        n == 4 && ((points[0].x == points[1].x && points[1].y == points[2].y && points[2].x == points[3].x &&
+                    points[3].y == points[0].y) ||
+                   (points[0].y == points[1].y && points[1].x == points[2].x && points[2].y == points[3].y &&
+                    points[3].x == points[0].x));
     if (rectangle) {
       const int32_t l = std::min(points[0].x, points[2].x), r = std::max(points[0].x, points[2].x);
       const int32_t t = std::min(points[0].y, points[2].y), b = std::max(points[0].y, points[2].y);
       // Inclusive, as the polygon fill covers its edges.
       mask->RectFill(UCRect(l, t, r + 1, b + 1), 1, 0);
     } else {
-      mask->FillPolygon(points.data(), static_cast<int>(points.size()), nullptr, 0, 0, 255);
+      mask->FillPolygon(points.data(), n, nullptr, 0, 0, 255);
     }
   }
 }
@@ -215,9 +229,11 @@ void QVFrameFolderLayer::InternalRender(UCVOffscreen *frame, UCVOffscreen *mask)
 UCRectD QVFrameFolderLayer::PanelBounds(int withSpace) const {
   UCRectD r;
   bool any = false;
-  for (const QVRulerPanel *p : m_panels) {
-    UCRectD b = p->GetPanelBox();
-    const double grow = p->GetLineWidth() + (p->IsDoubleLine() ? p->GetLineDitch() : 0);
+  for (int k = 0; k < GetRulerCount(); ++k) {
+    const QVRulerObject *p = GetRulerObject(k);
+    UCRectD b = p->GetBoundingBox();
+    const double grow =
+        p->GetLineWidth().GetAsPixelD(9600) + (p->IsDoubleLine() ? p->GetLineDitch().GetAsPixelD(9600) : 0);
     b.left -= grow;
     b.top -= grow;
     b.right += grow;
@@ -268,9 +284,9 @@ void QVFrameFolderLayer::SetFrameMergin(int left, int top, int right, int bottom
 }
 
 UCRect QVFrameFolderLayer::GetFrameImageExtent() const {
-  if (!m_frameImage) return UCRect();
+  if (!GetFrameImage()) return UCRect();
   tagRECT e{0, 0, 0, 0};
-  m_frameImage->GetExtentRect(e, nullptr);
+  GetFrameImage()->GetExtentRect(e, nullptr);
   UCRect r(e.left, e.top, e.right, e.bottom);
   if (r.IsRectEmpty()) return UCRect();
   if (m_frameImageLayer && m_frameImageLayer->GetOffscreenImage()) r = m_frameImageLayer->LayerToPage(r);
@@ -292,7 +308,8 @@ void QVFrameFolderLayer::GetExtentRect(RECT &out) {
 }
 
 uint64_t QVFrameFolderLayer::GetUsedMemory(int inMemoryOnly) const {
-  return QVBitmapLayer::GetUsedMemory(inMemoryOnly) + (m_frameImage ? m_frameImage->GetUsedMemory(inMemoryOnly) : 0) +
+  UCVOffscreen *frame = GetFrameImage();
+  return QVBitmapLayer::GetUsedMemory(inMemoryOnly) + (frame ? frame->GetUsedMemory(inMemoryOnly) : 0) +
          (m_maskImage ? m_maskImage->GetUsedMemory(inMemoryOnly) : 0);
 }
 
@@ -335,14 +352,15 @@ UCRect QVFrameFolderLayer::CalcFrameAreaSub(const UCRect &rect) const {
 }
 
 int QVFrameFolderLayer::SearchPixel(UCPoint *points, int count) {
-  if (!m_frameImage || m_invisibleFrame) return 0;
-  return m_frameImage->SearchPolygon(points, count, 1);
+  if (!GetFrameImage() || m_invisibleFrame) return 0;
+  return GetFrameImage()->SearchPolygon(points, count, 1);
 }
 
 int QVFrameFolderLayer::SearchPixelForFrame(const UCPoint *points, int count) {
   if (m_invisibleFrame || !points || count <= 0) return 0;
-  const std::vector<UCPoint> given(points, points + count);
-  for (QVRulerPanel *panel : m_panels) {
+  QVVectorMath math;
+  for (int k = 0; k < GetRulerCount(); ++k) {
+    QVRulerObject *panel = GetRulerObject(k);
     std::vector<UCPoint> outline;
     for (int i = 0; i < panel->GetVertexCount(); ++i) {
       const UCPointD *p = panel->GetPointDirect(i);
@@ -350,13 +368,13 @@ int QVFrameFolderLayer::SearchPixelForFrame(const UCPoint *points, int count) {
     }
     if (outline.empty()) continue;
     outline.push_back(outline.front());
-    if (IntersectPoly(given, outline)) return 1;
+    if (math.IntersectPoly(points, count, outline.data(), static_cast<int>(outline.size()), 0)) return 1;
   }
   return 0;
 }
 
 void QVFrameFolderLayer::Render(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info) {
-  if (!IsVisibility() || GetTransparency() == 0 || m_mode == 2) return;
+  if (!IsVisibility() || GetTransparency() == 0 || GetImageState() == 2) return;
   if (CanUsePreview(info.renderFlags) == 1) {
     QVBitmapLayer::Render(target, view, info);
     return;
@@ -398,8 +416,8 @@ void QVFrameFolderLayer::FrameRenderMain(UCVOffscreen *target, QVPageView *view,
       m_maskLayer->Render(target, view, info);
     }
   }
-  if (m_frameImage && m_frameImageLayer) {
-    prepare(m_frameImageLayer, m_frameImage);
+  if (GetFrameImage() && m_frameImageLayer) {
+    prepare(m_frameImageLayer, GetFrameImage());
     m_frameImageLayer->SetTransparency(GetTransparency());
     m_frameImageLayer->Render(target, view, info);
   }
@@ -407,13 +425,17 @@ void QVFrameFolderLayer::FrameRenderMain(UCVOffscreen *target, QVPageView *view,
 
 void QVFrameFolderLayer::BitmapRender(QVBitmap *bitmap, QVPageView *view, const UCRect &rect) {
   if (!view || !IsVisibility() || view->GetViewMode() != 0) return;
-  SetDrawColor(0, GetMainColor());
-  SetDrawColor(1, GetSubColor());
-  SetDrawColor(2, 0xFF0000);
-  SetDrawColor(3, 0xFF0000C0);
+  QVRuler *ruler = GetRuler();
+  if (ruler) {
+    ruler->SetColor(GetMainColor());
+    ruler->SetSelectColor(GetSubColor());
+    ruler->SetLockedColor(0xFF0000);
+    ruler->SetSelectLineColor(0xFF0000C0);
+  }
   const uint32_t flags = GetHighlightFlags();
   auto panels = [&] {
-    for (QVRulerPanel *p : m_panels) DrawObject(view, bitmap, p, GetTransparency(), flags);
+    for (int k = 0; ruler && k < GetRulerCount(); ++k)
+      ruler->DrawObject(view, bitmap, GetRulerObject(k), GetTransparency(), flags, 1);
   };
   if (flags & 0x01) {
     if (!m_invisibleFrame) panels();
@@ -428,7 +450,7 @@ void QVFrameFolderLayer::BitmapRender(QVBitmap *bitmap, QVPageView *view, const 
 void QVFrameFolderLayer::OffsetOffset(const UCPoint &delta) {
   QVFolderLayer::OffsetOffset(delta);
   const QVPageInfo *info = GetPageInfo();
-  OffsetRuler(delta, info ? info->GetOffsetResolution() : GetOffsetResolution());
+  QVRulerFunction::OffsetOffset(delta, info ? info->GetOffsetResolution() : GetOffsetResolution());
   for (QVLayer *c : {m_frameImageLayer, m_maskLayer})
     if (c) c->SetOffset(c->GetOffset() + delta);
 }
@@ -436,7 +458,7 @@ void QVFrameFolderLayer::OffsetOffset(const UCPoint &delta) {
 void QVFrameFolderLayer::CopyFrameImage(const QVFrameFolderLayer &source) {
   for (QVLayer *c : {m_maskLayer, m_frameImageLayer})
     if (auto *raster = dynamic_cast<QVBitmapLayer *>(c)) raster->SetOffscreenImage(nullptr);
-  SetFrameImage(source.m_frameImage ? source.m_frameImage->CreateAndCopyAll() : nullptr);
+  SetFrameImage(source.GetFrameImage() ? source.GetFrameImage()->CreateAndCopyAll() : nullptr);
   UCVOffscreen::DeleteOffscreen(m_maskImage);
   m_maskImage = source.m_maskImage ? source.m_maskImage->CreateAndCopyAll() : nullptr;
 }
@@ -446,12 +468,12 @@ QVLayer *QVFrameFolderLayer::CopyLayer(int full, QVPageDocument *page, uint32_t 
   auto *copy = dynamic_cast<QVFrameFolderLayer *>(made.get());
   if (!copy) return made.release();
   copy->m_frameSpace = m_frameSpace;
-  copy->SetRulerResolution(GetRulerResolution());
+  if (GetRuler() && copy->GetRuler()) copy->GetRuler()->SetPageResolution(GetRuler()->GetPageResolution());
   if (!full) return made.release();
-  copy->CopyRulerState(*this);
   copy->m_invisibleFrame = m_invisibleFrame;
   copy->m_separateFrame = m_separateFrame;
-  for (QVRulerPanel *p : m_panels) copy->AddRulerObject2(p->Clone());
+  for (int k = 0; k < GetRulerCount(); ++k)
+    if (QVRulerObject *clone = GetRulerObject(k)->Clone()) copy->AddRulerObject2(clone);
   const QVPageInfo *from = GetPageInfo();
   const QVPageInfo *to = page ? page->GetPageInfo() : from;
   if (!from || !to || from->GetBaseResolution() == to->GetBaseResolution()) {
@@ -464,16 +486,16 @@ QVLayer *QVFrameFolderLayer::CopyLayer(int full, QVPageDocument *page, uint32_t 
 
 int QVFrameFolderLayer::SeparateFrame(QVLayerPtrArray &newLayers, QVLayerPtrArray &sources, int reverse,
                                       int direction) {
-  if (!HaveRulerDatabase() || GetPanelCount() <= 1) return 1;
+  if (!GetRuler() || GetRulerCount() <= 1) return 1;
   QVLayerPtrArray contents;
   if (QVPageDocument *page = GetPageDocument()) page->GetLayerArray()->GetLowerIndentLayer(this, 0, contents);
-  for (int k = GetPanelCount() - 1; k >= 1; --k) {
+  for (int k = GetRulerCount() - 1; k >= 1; --k) {
     QVLayer *made = CopyLayer(0, GetPageDocument(), 0, 0);
     if (!made) ucThrowError(8, static_cast<unsigned>(-1));
     newLayers.Add(made);
     sources.Add(this);
     auto *copy = dynamic_cast<QVFrameFolderLayer *>(made);
-    QVRulerPanel *panel = GetPanel(k);
+    QVRulerObject *panel = GetRulerObject(k);
     RemoveRulerObject(panel);
     if (copy) {
       copy->AddRulerObject2(panel);
@@ -491,8 +513,8 @@ int QVFrameFolderLayer::SeparateFrame(QVLayerPtrArray &newLayers, QVLayerPtrArra
   RefreshRulerImage();
   auto *a = dynamic_cast<QVFrameFolderLayer *>(newLayers.GetAt(0));
   auto *b = dynamic_cast<QVFrameFolderLayer *>(sources.GetAt(0));
-  if (GetPanelCount() + 1 != 2 || !a || !b) return 1;
-  const UCRectD ea = a->GetRulerExtent(), eb = b->GetRulerExtent();
+  if (GetRulerCount() + 1 != 2 || !a || !b) return 1;
+  const UCRect ea = a->GetRulerExtent(), eb = b->GetRulerExtent();
   if (direction == 1) {
     if (ea.top < eb.top) return 1;
     if (ea.top > eb.top) return 0;
@@ -507,9 +529,30 @@ int QVFrameFolderLayer::SeparateFrame(QVLayerPtrArray &newLayers, QVLayerPtrArra
   return 1;
 }
 
+void QVFrameFolderLayer::ReadRulerSection(UCArchive &ar) {
+  const double base = BaseResolutionOf(*this);
+  const uint32_t start = ar.GetPosition();
+  ar.BeginSection();
+  uint32_t tag = 0;
+  const uint32_t size = ar.GetRemainingSectionSize();
+  if (size >= 4) ar >> tag;
+  if (tag != kPanelTag && size > 0) {
+    ar.EndSection();
+    ar.Seek(static_cast<int32_t>(start), 0);
+    QVRulerFunction::Destroy();
+    QVRulerFunction::ReadSelf(ar, base);
+    return;
+  }
+  // An empty section or the panel form of an older build: read once, written in the ruler form.
+  QVRulerFunction::Destroy();
+  CreateRulerObject(base);
+  if (tag == kPanelTag) ReadPanelForm(ar, *this);
+  ar.EndSection();
+}
+
 void QVFrameFolderLayer::ReadSelf(UCArchive &ar) {
   QVFolderLayer::ReadSelf(ar);
-  ReadRulerSection(ar, BaseResolutionOf(*this));
+  ReadRulerSection(ar);
   for (QVLayer *c : {m_maskLayer, m_frameImageLayer})
     if (auto *raster = dynamic_cast<QVBitmapLayer *>(c)) raster->SetOffscreenImage(nullptr);
   SetFrameImage(nullptr);
@@ -530,10 +573,11 @@ void QVFrameFolderLayer::ReadSelf(UCArchive &ar) {
 
 void QVFrameFolderLayer::WriteSelf(UCArchive &ar) {
   QVFolderLayer::WriteSelf(ar);
-  WriteRulerSection(ar);
+  if (!GetRuler()) CreateRulerObject(BaseResolutionOf(*this));
+  QVRulerFunction::WriteSelf(ar);
   ar.BeginSection();
-  ar << int32_t{m_frameImage ? 1 : 0};
-  if (m_frameImage) UCVOffscreen::Write(ar, m_frameImage, 1);
+  ar << int32_t{GetFrameImage() ? 1 : 0};
+  if (GetFrameImage()) UCVOffscreen::Write(ar, GetFrameImage(), 1);
   ar << int32_t{m_maskImage ? 1 : 0};
   if (m_maskImage) UCVOffscreen::Write(ar, m_maskImage, 1);
   m_frameSpace.WriteArchive(ar);

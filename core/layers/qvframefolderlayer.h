@@ -11,10 +11,13 @@
 #include "core/documents/qvprintsettings.h"
 #include "core/layers/qvaliasid.h"
 #include "core/layers/qvfolderlayer.h"
-#include "core/layers/qvrulerfunction.h"
+#include "core/frames/qvrulerfunction.h"
 
 class QVFrameFolderLayer : public QVFolderLayer, public QVRulerFunction {
  public:
+  using QVLayer::LayerToPage;
+  using QVLayer::PageToLayer;
+  using QVRulerFunction::GetTypeRuler;
   QVFrameFolderLayer();
   ~QVFrameFolderLayer() override;
 
@@ -31,7 +34,9 @@ class QVFrameFolderLayer : public QVFolderLayer, public QVRulerFunction {
   int IsInvisibleFrame() const override { return m_invisibleFrame; }
   void SetInvisibleFrame(int v) { m_invisibleFrame = v; }
   int IsSeparateFrame() const override { return m_separateFrame; }
-  QVRulerDataBase *GetRulerData() override { return GetRulerDataBase(); }
+  QVRulerDataBase *GetRulerData() override { return GetRuler() ? GetRuler()->GetDataBase() : nullptr; }
+  int GetRulerCount() const override { return QVRulerFunction::GetRulerCount(); }
+  QVRulerObject *GetRulerObject(int i) const override { return QVRulerFunction::GetRulerObject(i); }
   void SetSeparateFrame(int v) { m_separateFrame = v; }
   const UCLength &GetFrameSpace() const { return m_frameSpace; }
   void SetFrameSpace(const UCLength &v) { m_frameSpace = v; }
@@ -85,6 +90,8 @@ class QVFrameFolderLayer : public QVFolderLayer, public QVRulerFunction {
 
  private:
   void InternalRender(UCVOffscreen *frame, UCVOffscreen *mask);
+  // The ruler section, or the panel form an older build wrote there.
+  void ReadRulerSection(UCArchive &ar);
   void MakeCompanions();
   void Lend(QVLayer *companion, UCVOffscreen *image);
   UCRectD PanelBounds(int withSpace) const;

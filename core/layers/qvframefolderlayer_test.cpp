@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/render/qvbitmap.h"
 #include "core/render/testsupport/bitmaptest.h"
+#include "core/layers/testsupport/qvtestpanel.h"
 
 namespace qvframefolderlayer_test {
 
@@ -29,10 +31,10 @@ namespace {
 // Page pixels at 600 dpi to the panels' 1/9600 inch.
 constexpr double kUnit = 16;
 
-QVRulerPanel *Panel(std::vector<UCPoint> pixels, int closed = 1) {
+QVRulerObject *Panel(std::vector<UCPoint> pixels, int closed = 1) {
   std::vector<UCPointD> points;
   for (const UCPoint &p : pixels) points.emplace_back(p.x * kUnit, p.y * kUnit);
-  return new QVRulerPanel(points, closed, 2 * kUnit);
+  return qvPanel(points, closed, 2 * kUnit);
 }
 
 struct Page {
@@ -57,8 +59,8 @@ TEST(QVFrameFolderLayer, MaskClearsClosedPanelsOnly) {
   Page p;
   QVFrameFolderLayer *f = p.AddFolder();
   ASSERT_TRUE(f);
-  EXPECT_EQ(f->GetRulerOption(0), 0);
-  EXPECT_EQ(f->GetRulerOption(1), 1);
+  EXPECT_EQ(f->IsNonCloseOK(), 0);
+  EXPECT_EQ(f->IsFrameEdit(), 1);
   f->AddRulerObject2(Panel({{10, 10}, {30, 10}, {30, 20}, {10, 20}}, 0));  // open
   f->RefreshRulerImage();
   ASSERT_TRUE(f->GetMaskImage());
@@ -143,13 +145,13 @@ TEST(QVFrameFolderLayer, SeparateFrameMakesOneFolderPerPanel) {
   auto *second = dynamic_cast<QVFrameFolderLayer *>(made[0]);
   auto *first = dynamic_cast<QVFrameFolderLayer *>(made[2]);
   ASSERT_TRUE(second && first);
-  EXPECT_EQ(second->GetPanelCount(), 1);
-  EXPECT_EQ(second->GetPanel(0)->GetPointDirect(0)->x, 42 * kUnit);
-  EXPECT_EQ(first->GetPanel(0)->GetPointDirect(0)->x, 22 * kUnit);
+  EXPECT_EQ(second->GetRulerCount(), 1);
+  EXPECT_EQ(second->GetRulerObject(0)->GetPointDirect(0)->x, 42 * kUnit);
+  EXPECT_EQ(first->GetRulerObject(0)->GetPointDirect(0)->x, 22 * kUnit);
   EXPECT_EQ(made[1]->GetLayerType(), QVKIND_BITMAP);
   EXPECT_EQ(sources[1]->GetName(), made[1]->GetName());
-  ASSERT_EQ(f->GetPanelCount(), 1);
-  EXPECT_EQ(f->GetPanel(0)->GetPointDirect(0)->x, 2 * kUnit);
+  ASSERT_EQ(f->GetRulerCount(), 1);
+  EXPECT_EQ(f->GetRulerObject(0)->GetPointDirect(0)->x, 2 * kUnit);
 }
 
 TEST(QVFrameFolderLayer, SectionRoundTripAndOlderTail) {
@@ -204,49 +206,88 @@ size_t TagAt(const QVBytes &bytes) {
   return it == bytes.end() ? bytes.size() : static_cast<size_t>(it - bytes.begin());
 }
 
-TEST(QVFrameFolderLayer, PanelsMadeInMemoryReadBackFromTheRulerSection) {
+// The section with its ruler part replaced by the panel form an older build wrote.
+QVBytes WithPanelForm(QVFrameFolderLayer &f, const QVBytes &panels) {
+  const QVBytes whole = SectionBytes(f);
+  auto head = qvStoringArchive();
+  f.QVFolderLayer::WriteSelf(*head);
+  const size_t at = qvStoredBytes(*head).size();
+  uint32_t length = 0;
+  std::memcpy(&length, &whole[at], 4);
+  QVBytes out(whole.begin(), whole.begin() + static_cast<long>(at));
+  const uint32_t size = static_cast<uint32_t>(panels.size());
+  out.insert(out.end(), reinterpret_cast<const unsigned char *>(&size), reinterpret_cast<const unsigned char *>(&size) + 4);
+  out.insert(out.end(), panels.begin(), panels.end());
+  out.insert(out.end(), whole.begin() + static_cast<long>(at + 4 + length), whole.end());
+  return out;
+}
+
+QVBytes PanelForm() {
+  auto ar = qvStoringArchive();
+  *ar << uint32_t{0x4E505651} << int32_t{2};
+  *ar << int32_t{1} << int32_t{0} << 32.0 << 0.0 << int32_t{4};
+  for (double v : {160.0, 160.0, 480.0, 160.0, 480.0, 320.0, 160.0, 320.0}) *ar << v;
+  *ar << int32_t{0} << int32_t{1} << 20.0 << 48.0 << int32_t{3};
+  for (double v : {16.5, 32.0, 400.0, 32.0, 400.0, 600.25}) *ar << v;
+  return qvStoredBytes(*ar);
+}
+
+TEST(QVFrameFolderLayer, PanelsOfTheOlderFormReadAsRulerObjects) {
   Page p;
   QVFrameFolderLayer *f = p.AddFolder();
-  f->AddRulerObject2(Panel({{10, 10}, {30, 10}, {30, 20}, {10, 20}}));
-  f->AddRulerObject2(new QVRulerPanel({{16.5, 32}, {400, 32}, {400, 600.25}}, 0, 20, 1, 48));
-  f->RefreshRulerImage();
-  const QVBytes first = SectionBytes(*f);
+  const QVBytes older = WithPanelForm(*f, PanelForm());
   QVFrameFolderLayer back;
-  back.ReadSelf(*qvLoadingArchive(first));
-  ASSERT_EQ(back.GetPanelCount(), 2);
-  QVRulerPanel *open = back.GetPanel(1);
+  back.ReadSelf(*qvLoadingArchive(older));
+  ASSERT_EQ(back.GetRulerCount(), 2);
+  const QVRulerObject *closed = back.GetRulerObject(0);
+  EXPECT_EQ(closed->GetType(), 0);
+  EXPECT_EQ(closed->IsClosed(), 1);
+  EXPECT_EQ(closed->GetPoint(2), UCPointD(480, 320));
+  EXPECT_DOUBLE_EQ(closed->GetLineWidth().GetAsPixelD(9600), 32);
+  const QVRulerObject *open = back.GetRulerObject(1);
   EXPECT_EQ(open->IsClosed(), 0);
   EXPECT_EQ(open->IsDoubleLine(), 1);
-  EXPECT_EQ(open->GetLineWidth(), 20);
-  EXPECT_EQ(open->GetLineDitch(), 48);
-  ASSERT_EQ(open->GetVertexCount(), 3);
-  EXPECT_EQ(open->GetPointDirect(2)->y, 600.25);
-  EXPECT_EQ(back.GetPanel(0)->GetPointDirect(1)->x, 30 * kUnit);
-  EXPECT_EQ(SectionBytes(back), first);
+  EXPECT_DOUBLE_EQ(open->GetLineWidth().GetAsPixelD(9600), 20);
+  EXPECT_DOUBLE_EQ(open->GetLineDitch().GetAsPixelD(9600), 48);
+  EXPECT_EQ(open->GetPoint(2).y, 600.25);
+  // Written again in the ruler form, which reads back the same.
+  const QVBytes now = SectionBytes(back);
+  EXPECT_EQ(TagAt(now), now.size());
+  QVFrameFolderLayer again;
+  again.ReadSelf(*qvLoadingArchive(now));
+  ASSERT_EQ(again.GetRulerCount(), 2);
+  EXPECT_EQ(again.GetRulerObject(1)->GetPoint(0), UCPointD(16.5, 32));
+  EXPECT_EQ(SectionBytes(again), now);
 
-  // A ruler section of another form is kept as it is; a damaged panel form is refused.
-  const size_t at = TagAt(first);
-  ASSERT_LT(at, first.size());
-  QVBytes foreign = first;
-  foreign[at] = 'X';
-  QVFrameFolderLayer kept;
-  kept.ReadSelf(*qvLoadingArchive(foreign));
-  EXPECT_EQ(kept.GetPanelCount(), 0);
-  EXPECT_EQ(SectionBytes(kept), foreign);
+  const size_t at = TagAt(older);
   for (uint32_t count : {3u, 0x7FFFFFFFu, 0x80000000u}) {
-    QVBytes bad = first;
-    for (int i = 0; i < 4; ++i) bad[at + 4 + i] = static_cast<unsigned char>(count >> (8 * i));
+    QVBytes bad = older;
+    std::memcpy(&bad[at + 4], &count, 4);
     QVFrameFolderLayer refused;
     EXPECT_EQ(qvErrorOf([&] { refused.ReadSelf(*qvLoadingArchive(bad)); }), int(UC_ERR_FILE_FORMAT)) << count;
   }
   // A first vertex that is no number, or a width beyond any page.
   for (size_t field : {at + 36, at + 16}) {
-    QVBytes bad = first;
+    QVBytes bad = older;
     for (int i = 0; i < 8; ++i) bad[field + i] = i == 7 ? 0x7F : i == 6 ? 0xF8 : 0;
     QVFrameFolderLayer refused;
     EXPECT_EQ(qvErrorOf([&] { refused.ReadSelf(*qvLoadingArchive(bad)); }), int(UC_ERR_FILE_FORMAT)) << field - at;
-    EXPECT_EQ(refused.GetPanelCount(), 0);
   }
+}
+
+TEST(QVFrameFolderLayer, PanelsRoundTripInTheRulerForm) {
+  Page p;
+  QVFrameFolderLayer *f = p.AddFolder();
+  f->AddRulerObject2(Panel({{10, 10}, {30, 10}, {30, 20}, {10, 20}}));
+  f->AddRulerObject2(qvPanel({{16.5, 32}, {400, 32}, {400, 600.25}}, 0, 20, 1, 48));
+  f->RefreshRulerImage();
+  const QVBytes first = SectionBytes(*f);
+  QVFrameFolderLayer back;
+  back.ReadSelf(*qvLoadingArchive(first));
+  ASSERT_EQ(back.GetRulerCount(), 2);
+  EXPECT_EQ(back.GetRulerObject(1)->IsDoubleLine(), 1);
+  EXPECT_EQ(back.GetRulerObject(0)->GetPointDirect(1)->x, 30 * kUnit);
+  EXPECT_EQ(SectionBytes(back), first);
 }
 
 TEST(QVFrameFolderLayer, NewFolderTakesTheBasePanelAndTheDefaultSpace) {
@@ -255,25 +296,26 @@ TEST(QVFrameFolderLayer, NewFolderTakesTheBasePanelAndTheDefaultSpace) {
   QVFrameFolderLayer f;
   f.SetPageDocument(&p.page);
   f.Create(64, 48, 8, 600, "frame", 1);
-  EXPECT_EQ(f.GetRulerResolution(), 600);
+  EXPECT_EQ(f.GetRuler()->GetPageResolution(), 600);
   EXPECT_EQ(f.GetFrameSpace().GetData(), 3);
-  ASSERT_EQ(f.GetPanelCount(), 1);
-  QVRulerPanel *base = f.GetPanel(0);
+  ASSERT_EQ(f.GetRulerCount(), 1);
+  QVRulerObject *base = f.GetRulerObject(0);
   EXPECT_EQ(base->IsClosed(), 1);
   ASSERT_EQ(base->GetVertexCount(), 4);
   int leftOn = 0, rightOn = 0;
   UCRect left, right;
   p.page.GetPageInfo()->GetEdgePos(100, 2, leftOn, left, rightOn, right);
   const UCRect want = leftOn && !left.IsRectEmpty() ? left : UCRect(0, 0, 64, 48);
-  EXPECT_EQ(base->GetPointDirect(0)->x, want.left * kUnit);
-  EXPECT_EQ(base->GetPointDirect(2)->y, want.bottom * kUnit);
+  // The inner frame's margins are halved exactly, not to whole pixels.
+  EXPECT_NEAR(base->GetPointDirect(0)->x, want.left * kUnit, kUnit);
+  EXPECT_NEAR(base->GetPointDirect(2)->y, want.bottom * kUnit, kUnit);
   f.RefreshRulerImage();
   EXPECT_FALSE(MaskSet(f.GetMaskImage(), (want.left + want.right) / 2, (want.top + want.bottom) / 2));
 
   QVFrameFolderLayer plain;
   plain.SetPageDocument(&p.page);
   plain.Create(64, 48, 8, 600, "frame");
-  EXPECT_EQ(plain.GetPanelCount(), 0);
+  EXPECT_EQ(plain.GetRulerCount(), 0);
 }
 
 TEST(QVFrameFolderLayer, FrameMarginsRoundTripInsideThePage) {
@@ -327,6 +369,7 @@ TEST(QVFrameFolderLayer, OverlayDrawsPanelsWhenHighlightedOrEdited) {
   Page p;
   QVFrameFolderLayer *f = p.AddFolder();
   f->SetMainColor(0x00FF00);
+  f->SetSubColor(0xFF0000);
   f->AddRulerObject2(Panel({{10, 10}, {30, 10}, {30, 20}, {10, 20}}));
   struct View : QVFakePageView {
     using QVFakePageView::QVFakePageView;
@@ -339,9 +382,15 @@ TEST(QVFrameFolderLayer, OverlayDrawsPanelsWhenHighlightedOrEdited) {
   auto drawn = [&] {
     QVBitmap bitmap = qvFilledBitmap(64, 48, 32, 0);
     f->BitmapRender(&bitmap, &view, all);
-    return qvPixelBytes(bitmap, 20, 10);
+    // The colour of the top side, wherever its pen puts it; the edge may be blended.
+    for (int y = 0; y < 20; ++y) {
+      std::vector<int> px = qvPixelBytes(bitmap, 20, y);
+      px.resize(3);
+      if (px != std::vector<int>{0, 0, 0}) return px;
+    }
+    return std::vector<int>{0, 0, 0};
   };
-  const std::vector<int> none{0, 0, 0, 0}, green{0, 255, 0, 255}, red{255, 0, 0, 255};
+  const std::vector<int> none{0, 0, 0}, green{0, 255, 0}, red{255, 0, 0};
   EXPECT_EQ(drawn(), none) << "not edited, not highlighted";
   view.current = f;
   EXPECT_EQ(drawn(), green);
@@ -356,25 +405,23 @@ TEST(QVFrameFolderLayer, OverlayDrawsPanelsWhenHighlightedOrEdited) {
   EXPECT_EQ(drawn(), none) << "output previews draw no overlay";
 }
 
-TEST(QVFrameFolderLayer, DoubleLinePanelsDrawTheirInnerLine) {
-  // Either winding of a rectangle gives the same inner rectangle; an open line moves to its left.
-  const std::vector<UCPointD> cw{{0, 0}, {10, 0}, {10, 8}, {0, 8}}, ccw{{0, 0}, {0, 8}, {10, 8}, {10, 0}};
-  EXPECT_EQ(QVRulerFunction::GetDoubleLinePoint(cw, 2, 1), (std::vector<UCPointD>{{2, 2}, {8, 2}, {8, 6}, {2, 6}}));
-  EXPECT_EQ(QVRulerFunction::GetDoubleLinePoint(ccw, 2, 1), (std::vector<UCPointD>{{2, 2}, {2, 6}, {8, 6}, {8, 2}}));
-  EXPECT_EQ(QVRulerFunction::GetDoubleLinePoint({{0, 0}, {10, 0}}, 3, 0), (std::vector<UCPointD>{{0, 3}, {10, 3}}));
-
+TEST(QVFrameFolderLayer, DoubleLinePanelsDrawTheirOuterLine) {
   Page p;
   QVFrameFolderLayer *f = p.AddFolder();
   std::vector<UCPointD> outline;
   for (const UCPoint &q : std::vector<UCPoint>{{10, 10}, {50, 10}, {50, 40}, {10, 40}})
     outline.emplace_back(q.x * kUnit, q.y * kUnit);
-  f->AddRulerObject2(new QVRulerPanel(outline, 1, 2 * kUnit, 1, 8 * kUnit));
+  f->AddRulerObject2(qvPanel(outline, 1, 2 * kUnit, 1, 6 * kUnit));
   f->RefreshRulerImage();
-  auto line = [&](int x, int y) { return Pixel(f->GetFrameImage(), x, y) != 0; };
-  EXPECT_TRUE(line(30, 10)) << "outer line";
-  EXPECT_TRUE(line(30, 18)) << "inner line, 8 pixels in";
-  EXPECT_FALSE(line(30, 14)) << "between the lines";
-  EXPECT_FALSE(line(30, 25)) << "inside";
+  auto at = [&](int x, int y) {
+    UCVOffscreenAutoLock lock(f->GetFrameImage(), 0);
+    f->GetFrameImage()->MoveCursor(x, y);
+    return f->GetFrameImage()->GetCurrentAddress() ? f->GetFrameImage()->Get2BitColor() : 0;
+  };
+  EXPECT_EQ(at(30, 10), UCVOffscreen::cbBlack2Bit) << "the frame line";
+  EXPECT_EQ(at(30, 4), UCVOffscreen::cbBlack2Bit) << "the outer line, 6 pixels out";
+  EXPECT_EQ(at(30, 7), UCVOffscreen::cbWhite2Bit) << "the band between";
+  EXPECT_EQ(at(30, 25), UCVOffscreen::cbTransmit2Bit) << "inside";
 }
 
 }  // namespace

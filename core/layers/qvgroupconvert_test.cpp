@@ -15,6 +15,7 @@
 #include "core/layers/qvgrouplayer.h"
 #include "core/layers/qvrulervanish.h"
 #include "core/layers/qvunknownlayer.h"
+#include "core/layers/testsupport/qvtestpanel.h"
 
 namespace qvgroupconvert_test {
 
@@ -150,7 +151,7 @@ TEST(QVGroupConvert, FrameFoldersBecomeFrameGroups) {
     qvAddLayer(f.page, QVKIND_BITMAP, 8, "ink", 1);
     auto *frame = dynamic_cast<QVFrameFolderLayer *>(qvAddLayer(f.page, QVKIND_FRAME_FOLDER, 8, "frame", 0));
     ASSERT_TRUE(frame);
-    frame->AddRulerObject2(new QVRulerPanel({{32, 32}, {320, 32}, {320, 320}, {32, 320}}, 1, 16));
+    frame->AddRulerObject2(qvPanel({{32, 32}, {320, 32}, {320, 320}, {32, 320}}, 1, 16));
     frame->RefreshRulerImage();
     frame->CalcFrameArea();
     frame->SetInvisibleFrame(hidden);
@@ -286,7 +287,7 @@ TEST(QVGroupConvert, TheFrameGroupsMaskSparesTheFrameLines) {
   Fixture f;
   qvAddLayer(f.page, QVKIND_BITMAP, 8, "ink", 1);
   auto *frame = dynamic_cast<QVFrameFolderLayer *>(qvAddLayer(f.page, QVKIND_FRAME_FOLDER, 8, "frame", 0));
-  frame->AddRulerObject2(new QVRulerPanel({{64, 64}, {320, 64}, {320, 320}, {64, 320}}, 1, 64));
+  frame->AddRulerObject2(qvPanel({{64, 64}, {320, 64}, {320, 320}, {64, 320}}, 1, 64));
   frame->RefreshRulerImage();
   QVLayer::CHECKANDCONVERTINFO info;
   info.saveVersion = 0x400;

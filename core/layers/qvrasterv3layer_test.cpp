@@ -17,6 +17,7 @@
 #include "core/layers/qvrasterv3layer.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/testsupport/qvtestimage.h"
+#include "core/layers/testsupport/qvtestpanel.h"
 
 namespace qvrasterv3layer_test {
 
@@ -403,7 +404,7 @@ TEST(QVRasterV3Layer, StandsInForTheSeparatedFrameOfItsFolder) {
   };
   auto *lines = static_cast<QVRasterV3Layer *>(add(QVKIND_RASTER_V3, 32, "lines", 1));
   auto *frame = static_cast<QVFrameFolderLayer *>(add(QVKIND_FRAME_FOLDER, 8, "frame", 0));
-  frame->AddRulerObject2(new QVRulerPanel({{160, 160}, {480, 160}, {480, 320}, {160, 320}}, 1, 32));
+  frame->AddRulerObject2(qvPanel({{160, 160}, {480, 160}, {480, 320}, {160, 320}}, 1, 32));
   frame->RefreshRulerImage();
   EXPECT_EQ(lines->AttachFrameFolder(), 0) << "the folder does not separate its frame";
   EXPECT_FALSE(lines->GetParentFrameLayer());

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
 #include "core/layers/qvrulervanish.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
@@ -14,34 +14,6 @@ const QVLayerMaker kOlder[] = {qvRegisterLayerClass(0x4000001, qvMakeLayer<QVRul
                                qvRegisterLayerClass(0x8000001, qvMakeLayer<QVRulerVanishLayer>),
                                qvRegisterLayerClass(0x10000001, qvMakeLayer<QVRulerVanishLayer>)};
 }  // namespace
-
-QVRulerObject *QVRuler::CreateRulerObject(int type) {
-  switch (type) {
-    case 0:
-    case 1:
-      return new QVRulerObject(type);
-    case 2:
-      return new QVRulerConcentrate;
-    case 3:
-      return new QVRulerParallel;
-    case QVRulerConcentrateV3::kType:
-      return new QVRulerConcentrateV3;
-    case QVRulerParallelV3::kType:
-      return new QVRulerParallelV3;
-    case QVRulerVanishV3::kType:
-      return new QVRulerVanishV3;
-    case QVRulerFreeEmit::kType:
-      return new QVRulerFreeEmit;
-    case QVRulerCircles::kType:
-      return new QVRulerCircles;
-    case QVRulerSymmetry::kType:
-      return new QVRulerSymmetry;
-    case 10:
-      return new QVRulerCubicBezier;
-    default:
-      return nullptr;
-  }
-}
 
 void QVLayer::GetTypeRuler(UCTArray<QVRulerObject *> &out, int type) const {
   for (int i = 0; i < GetRulerCount(); ++i)

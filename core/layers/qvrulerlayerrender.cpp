@@ -4,7 +4,9 @@
 
 #include "common/image/ucvoffscreen.h"
 #include "core/documents/qvmain.h"
-#include "core/layers/qvrulerfunction.h"
+#include <memory>
+
+#include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvrulerlayer.h"
 
 namespace {
@@ -19,6 +21,20 @@ std::vector<UCPoint> TargetPoints(QVRulerObject *ruler, double scale) {
   return points;
 }
 
+// The outline as a frame line of the width.
+void DrawOutline(QVRulerObject *ruler, const std::vector<UCPoint> &points, int closed, UCVOffscreen *image,
+                 const UCLength &width) {
+  std::unique_ptr<QVRulerObject> line(QVRuler::CreateRulerObject(0));
+  line->SetClosed(closed);
+  line->SetLineWidth(width);
+  line->SetIn(ruler->IsIn());
+  line->SetOut(ruler->IsOut());
+  std::vector<UCPointD> exact;
+  for (const UCPoint &p : points) exact.emplace_back(p.x, p.y);
+  QVRulerFunction().DrawSingleLine(nullptr, line.get(), exact.data(), static_cast<int>(exact.size()), image, 1,
+                                   0xFF000000, 0, 0);
+}
+
 double ScaleTo(const QVLayer &from, const QVLayer &to) {
   return from.GetResolution() > 0 && to.GetResolution() > 0 ? to.GetResolution() / from.GetResolution() : 1.0;
 }
@@ -29,10 +45,9 @@ int QVRulerLayer::LayerRender(QVLayer *target, const UCLength &lineWidth, int) {
   UCVOffscreen *image = target ? target->GetOffscreenImage() : nullptr;
   if (!image) return 0;
   const double scale = ScaleTo(*this, *target);
-  const double width = lineWidth.GetAsPixelD(target->GetResolution());
   for (int i = 0; i < GetRulerCount(); ++i) {
     QVRulerObject *ruler = GetRulerObject(i);
-    QVRulerFunction::DrawSingleLine(TargetPoints(ruler, scale), ruler->IsClosed(), image, width);
+    DrawOutline(ruler, TargetPoints(ruler, scale), ruler->IsClosed(), image, lineWidth);
   }
   return 1;
 }
@@ -42,14 +57,14 @@ int QVFrameLineLayer::FrameLineRenderForRaster(QVLayer *target) {
   if (!image) return 0;
   const double scale = ScaleTo(*this, *target);
   const QVMain *main = QVMain::GetMain();
-  const double width = (main ? main->m_frameLineWidth : UCLength(1, 2)).GetAsPixelD(target->GetResolution());
+  const UCLength width = main ? main->m_frameLineWidth : UCLength(1, 2);
   for (int i = 0; i < GetRulerCount(); ++i) {
     QVRulerObject *ruler = GetRulerObject(i);
     if (!ruler->IsClosed()) continue;
     const std::vector<UCPoint> points = TargetPoints(ruler, scale);
     if (GetFillWhite() && points.size() > 2)
       image->FillPolygon(points.data(), static_cast<int>(points.size()), nullptr, 0xFFFFFFFF, 0, 255);
-    QVRulerFunction::DrawSingleLine(points, 1, image, width);
+    DrawOutline(ruler, points, 1, image, width);
   }
   return 1;
 }

@@ -11,7 +11,8 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayer.h"
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
+#include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvrulervanish.h"
 
 namespace {
@@ -59,7 +60,7 @@ int QVRulerOps::GetRulerCount(QVLayer *layer) {
 
 QVRulerObject *QVRulerOps::GetRulerObject(QVLayer *layer, int index) {
   if (index < 0 || index >= GetRulerCount(layer)) return nullptr;
-  return layer->GetRulerData()->GetObject(index);
+  return layer->GetRulerData()->GetObjectA(index);
 }
 
 int QVRulerOps::GetSelectedRulerCount(QVLayer *layer) {
@@ -149,7 +150,7 @@ int QVRulerOps::FrameLineMerge(QVLayer *layer) {
   if (selected.size() != 2) return 0;
   QVRulerDataBase *data = layer->GetRulerData();
   std::unique_ptr<QVRulerObject> merged(
-      FrameLineMergeMain(data->GetObject(selected[0]), data->GetObject(selected[1])));
+      FrameLineMergeMain(data->GetObjectA(selected[0]), data->GetObjectA(selected[1])));
   if (!merged) return 0;
   merged->SetSelectID(1);
   data->DeleteObject(selected[1]);
@@ -211,18 +212,3 @@ int QVRulerOps::GetVanishPointInfo(QVRulerObject *ruler, QVVANISHPOINTINFO &out,
   return 1;
 }
 
-int QVRulerOps::FillRulerObject(QVPageDocument *, const QVRulerObject *ruler, UCVOffscreen *image,
-                                const UCPoint &offset, int, uint32_t colour) {
-  if (!ruler || !image || !ruler->IsClosed() || ruler->GetVertexCount() < 3) return 0;
-  const double scale = image->GetResolution() / 9600.0;
-  std::vector<UCPoint> points;
-  for (int i = 0; i < ruler->GetVertexCount(); ++i) {
-    const UCPointD v = ruler->GetPoint(i);
-    points.emplace_back(static_cast<int>(std::lround(v.x * scale)) + offset.x,
-                        static_cast<int>(std::lround(v.y * scale)) + offset.y);
-  }
-  UCVOffscreenAutoLock lock(image, 1);
-  const tagRECT clip = image->GetRect();
-  image->FillPolygon(points.data(), static_cast<int>(points.size()), &clip, colour, 1, 255);
-  return 1;
-}

@@ -1,9 +1,9 @@
 // The ruler operations the Ruler menu calls, until the panel-frame and ruler classes replace them. They
 // work on a layer's live ruler data: the counts and selections are read from it, objects are copied,
-// added and deleted in it, a closed object fills as a plain polygon, and two closed panels merge into
-// the convex hull of their corners. What needs the rest of the ruler geometry (point deletion,
-// alignment, form checks, separation, expansion) answers what was set for the layer (everything 0 until
-// set); an expansion that answers 1 lays a frame folder's frame area anew, as a changed panel does.
+// added and deleted in it, and two closed panels merge into the convex hull of their corners. What
+// needs the rest of the ruler geometry (point deletion, alignment, form checks, separation, expansion)
+// answers what was set for the layer (everything 0 until set); an expansion that answers 1 lays a
+// frame folder's frame area anew, as a changed panel does.
 #pragma once
 
 #include <cstdint>
@@ -78,8 +78,4 @@ class QVRulerOps {
   static QVRulerObject *FrameLineMergeMain(const QVRulerObject *a, const QVRulerObject *b);
   // Vanishing point 0..2 of a vanishing-point ruler; 0 when it has none at the index.
   static int GetVanishPointInfo(QVRulerObject *ruler, QVVANISHPOINTINFO &out, int index);
-  // The closed ruler's polygon (vertices in 1/9600 inch) into an image at the image's resolution, moved
-  // by the offset in image pixels. 0 for an open ruler or one with fewer than three vertices.
-  static int FillRulerObject(QVPageDocument *page, const QVRulerObject *ruler, UCVOffscreen *image,
-                             const UCPoint &offset, int reserved, uint32_t colour);
 };

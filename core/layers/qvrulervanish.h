@@ -10,7 +10,7 @@
 
 #include "core/frames/qvrulerguide.h"
 #include "core/frames/qvrulerspecial.h"
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
 #include "core/layers/qvrulerlayer.h"
 
 class QVPageView;

@@ -9,7 +9,6 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/documents/testsupport/qvfakepageview.h"
-#include "core/layers/qvframefolderlayer.h"
 
 namespace {
 
@@ -103,17 +102,3 @@ TEST(VanishRuler, DeletingPointsMovesTheLaterOnesDown) {
 
 }  // namespace
 
-namespace {
-
-TEST(RulerFunction, APanelFolderTakesPanelsAndRefusesOtherRulers) {
-  QVFrameFolderLayer folder;
-  auto *panel = new QVRulerPanel({UCPointD(0, 0), UCPointD(10, 0), UCPointD(10, 10)}, 1, 2.0);
-  EXPECT_EQ(folder.AddRulerObject(panel), 1);
-  ASSERT_EQ(folder.GetPanelCount(), 1);
-  EXPECT_EQ(folder.GetPanel(0), panel);
-  QVRulerVanishV3 vanish;
-  EXPECT_EQ(folder.AddRulerObject(&vanish), 0);
-  EXPECT_EQ(folder.GetPanelCount(), 1);
-}
-
-}  // namespace

@@ -9,7 +9,8 @@
 
 #include "core/layers/qvgrouplayer.h"
 #include "core/layers/qvlayer.h"
-#include "core/layers/qvrulerdatabase.h"
+#include "core/frames/qvruler.h"
+#include "core/layers/qvrulerlayer.h"
 #include "core/text/qvtextgrouplayer.h"
 #include "core/text/qvtextlayer.h"
 #include "core/tones/qvtonelayer.h"

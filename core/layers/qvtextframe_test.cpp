@@ -13,6 +13,7 @@
 
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/testsupport/qvcraftedsection.h"
+#include "core/layers/testsupport/qvtestpanel.h"
 
 TEST(QVTextFrame, BalloonAndGroupAnswerTheirKindsAndAreas) {
   QVTextFrameV4Layer balloon;
@@ -28,20 +29,21 @@ TEST(QVTextFrame, BalloonAndGroupAnswerTheirKindsAndAreas) {
   EXPECT_EQ(group.GetUnionFrameArea(), UCRect(5, 6, 7, 8));
 }
 
-TEST(QVRulerFunction, ClosedPanelsContainPointsByTheEvenOddRule) {
+TEST(QVRulerFunction, ClosedPanelsOfAFolderContainPoints) {
   QVFrameFolderLayer folder;
   QVRulerFunction &rulers = folder;
+  rulers.CreateRulerObject(600);
   EXPECT_EQ(rulers.GetCloseRulerCount(), 0);
-  EXPECT_EQ(rulers.IsInsideClosedRuler(UCPointD(10, 10)), 0);
-  rulers.AddRulerObject2(new QVRulerPanel({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, 1, 10));
-  rulers.AddRulerObject2(new QVRulerPanel({{200, 0}, {300, 0}, {300, 100}}, 0, 10));
+  EXPECT_EQ(rulers.IsInsideClosedRuler(UCPoint(10, 10)), 0);
+  rulers.AddRulerObject2(qvPanel({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, 1, 10));
+  rulers.AddRulerObject2(qvPanel({{200, 0}, {300, 0}, {300, 100}}, 0, 10));
   EXPECT_EQ(rulers.GetCloseRulerCount(), 1);
   struct Case {
-    double x, y;
+    int x, y;
     int inside;
   } cases[] = {{50, 50, 1}, {150, 50, 0}, {-1, 50, 0}, {280, 20, 0}};
-  for (const Case &c : cases) EXPECT_EQ(rulers.IsInsideClosedRuler(UCPointD(c.x, c.y)), c.inside) << c.x;
-  const UCPointD p = QVRulerFunction::PageToRulerPoint(UCPoint(600, 300), 600);
+  for (const Case &c : cases) EXPECT_EQ(rulers.IsInsideClosedRuler(UCPoint(c.x, c.y)), c.inside) << c.x;
+  const UCPointD p = rulers.PageToRuler(UCPoint(600, 300));
   EXPECT_DOUBLE_EQ(p.x, 9600);
   EXPECT_DOUBLE_EQ(p.y, 4800);
 }

@@ -17,8 +17,9 @@
 #include "app/commands/testsupport/layerpage.h"
 #include "app/commands/testsupport/programtexts.h"
 #include "core/documents/testsupport/qvpagetest.h"
-#include "core/layers/qvrulerfunction.h"
+#include "core/frames/qvrulerfunction.h"
 #include "platform/win/dialog/windialog.h"
+#include "core/layers/testsupport/qvtestpanel.h"
 
 // One layer of a fixture, bottom first.
 struct FixtureLayer {
@@ -134,8 +135,8 @@ inline int AlertsShown(unsigned alertId) {
 }
 
 // A square ruler of the side at the point, in layer pixels.
-inline QVRulerPanel *SquareRuler(double x, double y, double side, int closed = 1) {
-  return new QVRulerPanel({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}, closed, 96);
+inline QVRulerObject *SquareRuler(double x, double y, double side, int closed = 1) {
+  return qvPanel({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}, closed, 96);
 }
 
 // Program texts loaded, no message box or dialog answer and no injected failure left over; Run gives

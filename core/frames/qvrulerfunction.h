@@ -1,0 +1,205 @@
+// What every layer with rulers or panel frames shares (ruler, perspective, frame-line, text-frame and
+// frame folder layers): its QVRuler and an optional frame image; adding, normalising, counting and
+// measuring its ruler objects; drawing them as single and double frame lines; the base frame of a page
+// and cutting panels in two. Ruler objects hold ruler units (1/9600 inch), "page" means pixels at the
+// ruler's page resolution.
+#pragma once
+
+#include <cstdint>
+
+#include "common/geometry/ucpoint.h"
+#include "common/geometry/ucrect.h"
+#include "common/length/uclength.h"
+#include "common/memory/uctarray.h"
+#include "core/frames/qvruler.h"
+
+class QVLayer;
+class QVPageDocument;
+class QVPageView;
+class QVVectorizeV4;
+class UCArchive;
+class UCVOffscreen;
+
+// Where two guide lines leave a frame: the caller fills the guides and sets both edges to -1.
+struct _CROSSPOINTINFO {
+  int32_t edge0 = -1;
+  int32_t edge1 = -1;
+  UCPointD point0;
+  UCPointD point1;
+  double distance0 = 0;
+  double distance1 = 0;
+  UCPointD start0, start1;
+  UCPointD end0, end1;
+};
+
+class QVRulerFunction {
+ public:
+  QVRulerFunction();
+  QVRulerFunction(const QVRulerFunction &) = delete;
+  QVRulerFunction &operator=(const QVRulerFunction &) = delete;
+  virtual ~QVRulerFunction();
+  // Layers with a frame image rebuild it; here nothing happens.
+  virtual int RefreshRulerImage(double) { return 0; }
+  virtual int RefreshRulerImage() { return 0; }
+
+  // Life cycle and copying.
+  void CreateRulerObject(double pageResolution);
+  void Destroy();
+  void CopyMembers(const QVRulerFunction &source);
+  void CopyRuler(QVRulerFunction &target) const;
+  // The target ends with clones of these objects only.
+  void SyncRuler(QVRulerFunction &target) const;
+  QVRuler *GetRuler() const { return m_ruler; }
+
+  // Objects. AddRulerObject may store a normalised copy in place of the given object and delete the
+  // given one: callers go on with the pointer it returns.
+  QVRulerObject *AddRulerObject(QVRulerObject *object);
+  QVRulerObject *AddRulerObject2(QVRulerObject *object);
+  // For the kinds with plain vertices.
+  QVRulerObject *AddRuler(const UCPointD *points, int count, int closed, const UCLength &lineWidth,
+                          RulerObjectType kind);
+  int DeleteRulerObject(QVRulerObject *object);
+  // The caller owns the object afterwards.
+  int RemoveRulerObject(QVRulerObject *object);
+  int IsContainThisRuler(const QVRulerObject *object) const;
+  int GetRulerCount() const;
+  QVRulerObject *GetRulerObject(int index) const { return m_ruler->GetDataBase()->GetObjectA(index); }
+  int RulerSelected(int index) const { return GetRulerObject(index)->IsSelected(); }
+  int GetCloseRulerCount() const;
+  int GetNonCloseRulerCount() const;
+  // Kinds 0 and 1 count together.
+  int GetTypeRulerCount(RulerObjectType kind) const;
+  // Appends the objects of exactly the kind.
+  void GetTypeRuler(UCTArray<QVRulerObject *> &out, RulerObjectType kind) const;
+  // Appends all objects, or the chosen ones; answers the array's count.
+  int GetAllRulerObject(UCTArray<QVRulerObject *> &out, int selectedOnly) const;
+  int HorzRulerLine(QVPageView *view);
+  int VertRulerLine(QVPageView *view);
+  static QVRulerObject *RulerClockwise(QVRulerObject *object);
+  // Moves every object by a layer offset given at the offset resolution.
+  void OffsetOffset(const UCPoint &delta, double offsetResolution);
+  static int IsRulerSquare(const QVRulerObject *object) { return object->GetVertexCount() == 4; }
+
+  // Switches and gaps.
+  int IsNonCloseOK() const { return m_nonCloseOK; }
+  void SetNonCloseOK(int on) { m_nonCloseOK = on; }
+  int IsFrameEdit() const { return m_frameEdit; }
+  void SetFrameEdit(int on) { m_frameEdit = on; }
+  int GetSecondSwitch() const { return m_secondSwitch; }
+  void SetSecondSwitch(int on) { m_secondSwitch = on; }
+  // Millimetres.
+  double GetHorzGap() const { return m_horzGap; }
+  void SetHorzGap(double mm) { m_horzGap = mm; }
+  double GetVertGap() const { return m_vertGap; }
+  void SetVertGap(double mm) { m_vertGap = mm; }
+  // 2 while the rulers move and the frame image is out of date.
+  int GetImageState() const { return m_imageState; }
+  void SetImageState(int state) { m_imageState = state; }
+  UCVOffscreen *GetFrameImage() const { return m_frameImage; }
+  void SetFrameImage(UCVOffscreen *image);
+  void DeleteFrameImage() { SetFrameImage(nullptr); }
+
+  // Widths.
+  void SetRulerLineWidth(int index, const UCLength &width);
+  void SetRulerLineWidth(int index, const UCLength &width, const UCLength &ditch, int ditchOn);
+  void SetAllRulerLineWidth(const UCLength &width);
+  int SetAllRulerTailWidth(const UCLength &width);
+  // Millimetres at 9600 dpi; 0 mm without a counted object.
+  UCLength GetLineWidthMax() const;
+  UCLength GetLineWidthAverage() const;
+
+  // Extents, in ruler units unless named page.
+  UCRect GetRulerExtent();
+  void CalcRulerExtent();
+  UCRect GetRulerExtent(int index) const;
+  void GetExtentRect(UCRect &out) const;
+  void GetExtentRectExcludeTail(UCRect &out) const;
+  UCRect GetRulerTrueExtent() const;
+
+  // Containment and checks.
+  static int CrossLineJudge(const UCPointD &a, const UCPointD &b, const UCPointD &c, const UCPointD &d, UCPointD &out);
+  static int IsRulerConvex(const QVRulerObject *object, UCPointD *crossing);
+  static int IsInsidePage(QVPageDocument *page, const QVRulerObject *object, int mode);
+  int IsInsideClosedRuler(const UCPoint &point) const;
+  int CheckRulerForm(QVPageDocument *page, int selectedOnly, int convex, int four, int inside) const;
+
+  // Coordinates.
+  UCPointD PageToRuler(const UCPointD &p) const { return m_ruler->PageToRuler(p); }
+  UCPointD PageToRuler(const UCPoint &p) const { return m_ruler->PageToRuler(p); }
+  UCRectD PageToRuler(const UCRectD &r) const { return m_ruler->PageToRuler(r); }
+  UCPoint RulerToPage(const UCPointD &p) const { return m_ruler->RulerToPage(p); }
+  UCPoint RulerToPage(const UCPoint &p) const { return m_ruler->RulerToPage(p); }
+  UCRectD RulerToPage(const UCRectD &r) const { return m_ruler->RulerToPage(r); }
+  UCPointD RulerToPageD(const UCPointD &p) const { return m_ruler->RulerToPageD(p); }
+  UCPointD LayerToPage(const UCPointD &p) const;
+  UCPointD PageToLayer(const UCPointD &p) const;
+  UCPointD LayerToLayer(const UCPointD &p, const QVLayer *other) const;
+
+  // The mixin's section of the layer file; the resolution is the page's, not stored.
+  void WriteSelf(UCArchive &ar) const;
+  void ReadSelf(UCArchive &ar, double pageResolution);
+
+  // Frame lines. Points are in pixels of the target; the int line switch of the raster forms only
+  // turns the line on (positive), the width is always the object's own.
+  void DrawSingleLine(const QVRulerObject *object, const UCPointD *points, int count, int, QVVectorizeV4 *sampler,
+                      UCRect &touched) const;
+  void DrawPolygonLine(const QVRulerObject *object, const UCPointD *points, int count, int, QVVectorizeV4 *sampler,
+                       UCRect &touched, int edge) const;
+  void DrawSingleLineCurve(const QVRulerObject *object, const UCPointD *points, int count, int,
+                           QVVectorizeV4 *sampler, UCRect &touched) const;
+  void DrawSingleLine(QVPageDocument *page, const QVRulerObject *object, const UCPointD *points, int count,
+                      UCVOffscreen *image, int lineSwitch, uint32_t lineColour, uint32_t fillColour, int fill) const;
+  void DrawPolygonLine(QVPageDocument *page, const QVRulerObject *object, const UCPointD *points, int count,
+                       UCVOffscreen *image, int lineSwitch, uint32_t lineColour, int edge) const;
+  void DrawSingleLineCurve(QVPageDocument *page, const QVRulerObject *object, const UCPointD *points, int count,
+                           UCVOffscreen *image, int lineSwitch, uint32_t lineColour, uint32_t fillColour,
+                           int fill) const;
+  void DrawDoubleLine(QVPageDocument *page, const QVRulerObject *object, const UCPointD *frame,
+                      const UCPointD *offset, int count, UCVOffscreen *image, int lineSwitch, uint32_t lineColour,
+                      uint32_t fillColour) const;
+  void DrawDoubleLineStraight(QVPageDocument *page, const QVRulerObject *object, const UCPointD *frame,
+                              const UCPointD *offset, int count, UCVOffscreen *image, int lineSwitch,
+                              uint32_t lineColour, uint32_t fillColour) const;
+  void DrawDoubleLineCurve(QVPageDocument *page, const QVRulerObject *object, const UCPointD *frame,
+                           const UCPointD *offset, int count, UCVOffscreen *image, int lineSwitch,
+                           uint32_t lineColour, uint32_t fillColour) const;
+  // A whole double frame line into an image or through a sampler (one of them given); virtual so that
+  // a text frame can draw its own.
+  virtual void DrawDoubleLine(QVPageDocument *page, const QVRulerObject *object, const UCPointD *frame, int count,
+                              UCVOffscreen *image, int lineSwitch, uint32_t lineColour, uint32_t fillColour,
+                              QVVectorizeV4 *sampler, UCRect &touched) const;
+  // The polygon moved outward by the distance (mode 1 mitres the corners) and its integer box.
+  static void GetDoubleLinePoint(const UCPointD *points, int count, double distance, int mode, UCPointD *out,
+                                 UCRect &box);
+  static void GetDoubleLinePoint(const UCPoint *points, int count, double distance, int mode, UCPoint *out,
+                                 UCRect &box);
+  void FillRulerObject(QVPageDocument *page, const QVRulerObject *object, UCVOffscreen *image, const UCPoint &origin,
+                       uint32_t lineColour, uint32_t fillColour) const;
+
+  // A closed rectangle over the page's inner frame; choice 1 or 2 takes only the left or right page of
+  // a spread with separate crop marks.
+  void CreateBaseFrame(QVPageDocument *page, int choice);
+
+  // Cutting panels: every closed frame (or the one at the index, -1 for all) that the line crosses.
+  int CutRuler(const UCTArray<UCPointD> &line, const UCLength &horzGap, const UCLength &vertGap, int setLineWidth,
+               const UCLength &lineWidth, int refresh, int *alert, int index);
+  int CutRulerMain(const QVRulerObject *frame, const UCTArray<UCPointD> &line, QVRulerObject **first,
+                   QVRulerObject **second, int segmentMode, int *alert) const;
+  static void GetCrossPointInfo(const QVRulerObject *object, int segmentMode, const UCPointD &reference,
+                                _CROSSPOINTINFO *info);
+
+ protected:
+  // Text frames start their curve strokes with the sampler's second switch.
+  virtual int IsTextFrameRuler() const { return 0; }
+
+ private:
+  QVRuler *m_ruler = nullptr;
+  UCRect m_rulerExtent;
+  int m_nonCloseOK = 1;
+  int m_frameEdit = 0;
+  int m_secondSwitch = 0;
+  double m_horzGap;
+  double m_vertGap;
+  int m_imageState = 0;
+  UCVOffscreen *m_frameImage = nullptr;
+};
