@@ -1,4 +1,4 @@
-// Reads arbitrary bytes as one ruler object's record into a ruler of each kind 0 to 3, in the byte order
+// Reads arbitrary bytes as one ruler object's record into a ruler of each kind 0 to 9, in the byte order
 // the first byte picks. What was read must write framed, read back through the framing and write the
 // same bytes again.
 #include <cstdint>
@@ -29,7 +29,7 @@ uint32_t StoreMode(uint32_t endian) { return UCARCHIVE_STORE | (endian == 4 ? UC
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 1) return 0;
   const uint32_t endian = (data[0] & 1) ? 4 : 8;
-  for (int kind = 0; kind <= 3; ++kind) {
+  for (int kind = 0; kind <= 9; ++kind) {
     std::unique_ptr<QVRulerObject> ruler(QVRuler::CreateRulerObject(kind));
     if (!ruler) std::abort();
     try {

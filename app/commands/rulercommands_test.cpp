@@ -177,7 +177,7 @@ TEST(RulerCommands, AlignmentStates) {
       objects->AddRulerObject(vanish);
     }
     if (c.extraKind == 5) objects->AddRulerObject(new QVRulerParallelV3);
-    if (c.extraKind == 9) objects->AddRulerObject(new QVRulerSymmetry(UCPointD(0, 0), 2, 0, 0));
+    if (c.extraKind == 9) objects->AddRulerObject(new QVRulerSymmetry);
     ruler->Lock(c.locked);
     p.Current(ruler);
     EXPECT_EQ(p.State(40606), c.vertical) << c.name;

@@ -168,7 +168,6 @@ int CSnap::SnapAids(int flags, UCPoint &point) {
   if (!(flags & QVSNAPF_SPECIAL)) return m_mode;
   QVLayerArray *layers = view->GetLayerArray();
   const double res = PageResolution(view);
-  const UCPointD start(point.x, point.y);
   if (view->IsSnapRulerVanish()) {
     if (auto *r = dynamic_cast<QVRulerVanishV3 *>(layers->GetRulerObject(QVRulerVanishV3::kType, 1, 1, 1, 0));
         r && r->GetSnapPointCount() > 0) {
@@ -178,14 +177,14 @@ int CSnap::SnapAids(int flags, UCPoint &point) {
     }
   } else if (view->IsSnapRulerConcentrate()) {
     if (auto *r = dynamic_cast<QVRulerConcentrateV3 *>(layers->GetRulerObject(QVRulerConcentrateV3::kType, 1, 1, 1, 0))) {
-      r->GetSnapDegree(start, res, m_snapDegree);
+      r->GetSnapDegree(point, m_snapDegree, res);
       m_mode = kConcentrate;
     }
   } else if (view->IsSnapRulerFreeEmit()) {
     if (SetUpFreeEmit(point)) m_mode = kFreeEmit;
   } else if (view->IsSnapRulerParallel()) {
     if (auto *r = dynamic_cast<QVRulerParallelV3 *>(layers->GetRulerObject(QVRulerParallelV3::kType, 1, 1, 1, 0))) {
-      r->GetSnapDegree(start, res, m_snapDegree);
+      r->GetSnapDegree(point, m_snapDegree, res);
       m_mode = kParallel;
     }
   } else if (view->IsSnapRulerCircles()) {
@@ -328,7 +327,8 @@ void Extend(std::vector<UCPointD> &v, double far) {
 int CSnap::SetUpFreeEmit(const UCPoint &point) {
   auto *emit = dynamic_cast<QVRulerFreeEmit *>(m_view->GetLayerArray()->GetRulerObject(QVRulerFreeEmit::kType, 1, 1, 1, 0));
   if (!emit || emit->GetVertexCount() < 2) return 0;
-  std::vector<UCPointD> v = emit->GetPoints();
+  std::vector<UCPointD> v;
+  for (int i = 0; i < emit->GetVertexCount(); ++i) v.push_back(emit->GetPoint(i));
   UCSize size;
   m_view->GetPageSize(size);
   const UCPointD o = v.front();
@@ -375,9 +375,10 @@ int CSnap::SetUpCircle(const UCPoint &point) {
   auto *circles =
       dynamic_cast<QVRulerCircles *>(m_view->GetLayerArray()->GetRulerObject(QVRulerCircles::kType, 1, 1, 1, 0));
   if (!circles) return 0;
-  const UCPointD c = circles->GetCenter();
-  const double a = circles->GetDegree() * kPi / 180.0, cs = std::cos(a), sn = std::sin(a);
-  const double flat = circles->GetFlatness() > 0 ? circles->GetFlatness() : 1.0;
+  const UCPointD c = circles->GetPoint(0);
+  const double a = circles->GetRotation() * kPi / 180.0, cs = std::cos(a), sn = std::sin(a);
+  // The ruler's flatness is its first axis over its second; here the second is squeezed.
+  const double flat = circles->GetFlatness() > 0 ? 1.0 / circles->GetFlatness() : 1.0;
   const double px = point.x * m_rulerFactor - c.x, py = point.y * m_rulerFactor - c.y;
   const double u = px * cs + py * sn, v = (-px * sn + py * cs) / flat;
   const double radius = std::hypot(u, v);
@@ -603,7 +604,7 @@ void CSnapSymmetry::Update(QVPageView *view) {
   const double res = PageResolution(view);
   const UCPointD *first = ruler->GetPointDirect(0);
   m_count = ruler->GetSymmetricCount();
-  m_point = ruler->IsPointSymmetric();
+  m_point = ruler->GetSymmetryMode() != 0;
   m_angle = ruler->GetSymmetryAngle();
   m_centre = UCPointD(first->x * res / 9600.0, first->y * res / 9600.0);
 }

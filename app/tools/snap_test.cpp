@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -105,7 +106,6 @@ TEST_F(SnapTest, CrossingFromHorizontalToVerticalGuideAddsCorner) {
 
 TEST_F(SnapTest, GuideSnappingShutsOutSpecialRulers) {
   auto *ruler = new QVRulerParallelV3;
-  ruler->degree = 0;
   AddRuler(ruler);
   view().SetSnapMode(QVSNAP_GRID | QVSNAP_RULER_PARALLEL);
   UCPoint p(100, 100);
@@ -137,12 +137,12 @@ TEST_F(SnapTest, ParallelAndConcentratedProjections) {
     NewPage();
     if (c.concentrate) {
       auto *ruler = new QVRulerConcentrateV3;
-      ruler->SetCenterPos(UCPointD(1100 * 16, 100 * 16));  // 1/9600 inch at 600 dpi
+      ruler->SetPoint(0, UCPointD(1100 * 16, 100 * 16));  // 1/9600 inch at 600 dpi
       AddRuler(ruler);
       view().SetSnapMode(QVSNAP_RULER_CONCENTRATE);
     } else {
       auto *ruler = new QVRulerParallelV3;
-      ruler->degree = c.degree;
+      ruler->SetAngle(c.degree);
       AddRuler(ruler);
       view().SetSnapMode(QVSNAP_RULER_PARALLEL);
     }
@@ -237,16 +237,20 @@ TEST_F(SnapTest, MagnetHoldsTheNearestLineAlsoWithoutSnapping) {
 
 TEST_F(SnapTest, ConcentricCirclesFollowTheCircleThroughThePress) {
   struct Case {
-    double degree, flatness;
+    double rotation, flatness;
     UCPoint drag, want;  // about the centre (500, 500), pressed at (600, 500)
   } cases[] = {
       {0, 1, {500, 640}, {500, 600}},
-      {0, 0.5, {500, 640}, {500, 550}},  // squeezed across the axis
-      {90, 0.5, {640, 500}, {600, 500}},
+      {0, 2, {500, 640}, {500, 550}},  // the first axis twice the second
+      {90, 2, {640, 500}, {600, 500}},
   };
   for (const Case &c : cases) {
     NewPage();
-    AddRuler(new QVRulerCircles(UCPointD(500 * 16, 500 * 16), c.degree, c.flatness));
+    auto *circles = new QVRulerCircles;
+    circles->SetPoint(0, UCPointD(500 * 16, 500 * 16));
+    circles->SetRotation(c.rotation);
+    circles->SetFlatness(c.flatness);
+    AddRuler(circles);
     view().SetSnapMode(QVSNAP_RULER_CIRCLES);
     UCPoint p(600, 500);
     ASSERT_EQ(snap.Begin(&view(), 0x31, p, nullptr, 0, 1), CSnap::kCircles);
@@ -268,7 +272,10 @@ TEST_F(SnapTest, FreeEmitTurnsTheLineThroughThePress) {
   };
   for (const Case &c : cases) {
     NewPage();
-    AddRuler(new QVRulerFreeEmit({UCPointD(100 * 16, 100 * 16), UCPointD(200 * 16, 100 * 16)}));
+    auto *emitter = new QVRulerFreeEmit;
+    emitter->AddVertex(UCPointD(100 * 16, 100 * 16));
+    emitter->AddVertex(UCPointD(200 * 16, 100 * 16));
+    AddRuler(emitter);
     view().SetSnapMode(QVSNAP_RULER_FREEEMIT);
     UCPoint p = c.press;
     ASSERT_EQ(snap.Begin(&view(), 0x31, p, nullptr, 0, 1), CSnap::kFreeEmit);
@@ -339,6 +346,23 @@ TEST_F(SnapTest, FollowingARulerAroundItsCornerMarksTheVertex) {
   EXPECT_EQ(end, UCPoint(130, 100));
 }
 
+// A symmetry ruler about page (100, 100) whose mirror line (mode 0) or first ray (mode 1) runs at the
+// angle from straight up, laid out by the ruler itself.
+QVRulerSymmetry *Symmetry(QVFakePageView &view, int count, int mode, double angle) {
+  auto *r = new QVRulerSymmetry;
+  r->ResetPosition(&view, mode, count);
+  r->SelectVertex(0, 1);
+  r->SelectOffset(&view, UCPointD(100 * 16, 100 * 16) - r->GetPoint(0), 0, nullptr, 0);
+  r->SelectVertex(0, 0);
+  const UCPointD c = r->GetPoint(0), from = r->GetPoint(1);
+  const double a = angle * 3.14159265358979323846 / 180;
+  r->SelectVertex(1, 1);
+  r->SelectOffset(&view, UCPointD(c.x + 1000 * std::sin(a), c.y - 1000 * std::cos(a)) - from, 0, nullptr, 0);
+  r->SelectVertex(1, 0);
+  r->SetSnapThis(1);
+  return r;
+}
+
 TEST(SnapSymmetryTest, LineAndPointCopies) {
   CSnapSymmetry &s = CSnapSymmetry::Get();
   s.Reset();
@@ -351,8 +375,7 @@ TEST(SnapSymmetryTest, LineAndPointCopies) {
   QVFakePageView view(&page);
   QVLayer *layer = qvAddLayer(page, QVKIND_RULER, 0, "ruler");
   page.GetLayerArray()->SetCurrentLayer(layer, 0, 1);
-  auto *ruler = new QVRulerSymmetry(UCPointD(100 * 16, 100 * 16), 2, 0, 0);
-  ruler->SetSnapThis(1);
+  auto *ruler = Symmetry(view, 2, 0, 0);
   static_cast<QVRulerLayer *>(layer)->AddRulerObject(ruler);
   s.Update(&view);
   EXPECT_EQ(s.GetCount(), 0) << "the view's snapping is off";
@@ -376,8 +399,7 @@ TEST(SnapSymmetryTest, LineAndPointCopies) {
     caseView.SetSnap(1);
     QVLayer *caseLayer = qvAddLayer(casePage, QVKIND_RULER, 0, "ruler");
     casePage.GetLayerArray()->SetCurrentLayer(caseLayer, 0, 1);
-    auto *r = new QVRulerSymmetry(UCPointD(100 * 16, 100 * 16), c.count, c.point, c.angle);
-    r->SetSnapThis(1);
+    auto *r = Symmetry(caseView, c.count, c.point, c.angle);
     static_cast<QVRulerLayer *>(caseLayer)->AddRulerObject(r);
     s.Update(&caseView);
     ASSERT_EQ(s.GetCopyCount(), c.count);

@@ -55,11 +55,11 @@ class QVRulerSpecialObject : public QVRulerObject {
 
  protected:
   std::vector<_DRAWLINEINFO> m_drawLines;
+  _THROUGHPOINTINFO m_centre;
 
  private:
   int FirstOfKind(int kind, UCPointD &start, UCPointD &end) const;
 
-  _THROUGHPOINTINFO m_centre;
   int32_t m_centreAux = 0;
 };
 

@@ -69,18 +69,6 @@ double qvDegree360(double d) {
 }
 }  // namespace
 
-void QVRulerConcentrateV3::GetSnapDegree(const UCPointD &pagePoint, double resolution, double out[2]) const {
-  const double f = resolution > 0 ? 9600.0 / resolution : 1.0;
-  const double a = std::atan2(m_center.y - pagePoint.y * f, m_center.x - pagePoint.x * f) * 180.0 / M_PI;
-  out[0] = qvDegree360(a);
-  out[1] = qvDegree360(a + 180.0);
-}
-
-void QVRulerParallelV3::GetSnapDegree(const UCPointD &, double, double out[2]) const {
-  out[0] = qvDegree360(degree);
-  out[1] = qvDegree360(degree + 180.0);
-}
-
 UCPointD QVRulerVanishV3::GetSnapVanishPoint(const UCPointD &pagePoint, double angle, double resolution) const {
   const double f = resolution > 0 ? resolution / 9600.0 : 1.0;
   UCPointD best = pagePoint;

@@ -1,13 +1,14 @@
 // The perspective ruler as far as bitmap folders and the older ruler conversion ask about it: its
-// vanishing points, each with its position, six values, size, colour and through points. The concentric
-// and parallel rulers, and the older ruler layers that held one such ruler each. The ruler model
-// replaces these classes, and brings their drawing.
+// vanishing points, each with its position, six values, size, colour and through points; and the older
+// ruler layers that held one such ruler each. The ruler model replaces these classes, and brings their
+// drawing.
 #pragma once
 
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "core/frames/qvrulerguide.h"
 #include "core/frames/qvrulerspecial.h"
 #include "core/frames/qvruler.h"
 #include "core/layers/qvrulerlayer.h"
@@ -86,121 +87,6 @@ class QVRulerVanishV3 : public QVRulerSpecialObject {
   std::vector<_VANISHPOINTINFO> m_points;
   int32_t m_showHorzLine = 1;
   int32_t m_eyeLevelLock = 1;
-};
-
-class QVRulerConcentrateV3 : public QVRulerSpecialObject {
- public:
-  void DrawThisObject(QVPageView *, QVRuler *, QVBitmap *, const _RULERRENDERINFO &) override {}
-  static constexpr int kType = 4;
-  QVRulerConcentrateV3() : QVRulerSpecialObject(kType) {}
-  void CopyMembers(const QVRulerObject &src) override {
-    QVRulerSpecialObject::CopyMembers(src);
-    if (const auto *same = dynamic_cast<const QVRulerConcentrateV3 *>(&src)) m_center = same->m_center;
-  }
-  void SetCenterPos(const UCPointD &p) { m_center = p; }
-  const UCPointD &GetCenterPos() const { return m_center; }
-  // The two directions (degrees, 0..360) of the line through a page pixel toward the centre.
-  void GetSnapDegree(const UCPointD &pagePoint, double resolution, double out[2]) const;
-
- private:
-  UCPointD m_center;
-};
-
-class QVRulerParallelV3 : public QVRulerSpecialObject {
- public:
-  void DrawThisObject(QVPageView *, QVRuler *, QVBitmap *, const _RULERRENDERINFO &) override {}
-  static constexpr int kType = 5;
-  QVRulerParallelV3() : QVRulerSpecialObject(kType) {}
-  void CopyMembers(const QVRulerObject &src) override {
-    QVRulerSpecialObject::CopyMembers(src);
-    if (const auto *same = dynamic_cast<const QVRulerParallelV3 *>(&src)) degree = same->degree;
-  }
-  // Turns its own angle; its points stay.
-  void OffsetRotate(double degrees, const UCPointD &centre, int update) override {
-    degree -= degrees;
-    QVRulerObject::OffsetRotate(degrees, centre, update);
-  }
-  // The ruler's direction and its opposite, wherever the point lies.
-  void GetSnapDegree(const UCPointD &pagePoint, double resolution, double out[2]) const;
-  double degree = 0;
-};
-
-// A free-emit ruler: a drawn line whose shape is repeated, turned about its first vertex, through
-// any press point (1/9600 inch).
-class QVRulerFreeEmit : public QVRulerSpecialObject {
- public:
-  void DrawThisObject(QVPageView *, QVRuler *, QVBitmap *, const _RULERRENDERINFO &) override {}
-  static constexpr int kType = 7;
-  explicit QVRulerFreeEmit(std::vector<UCPointD> points = {}) : QVRulerSpecialObject(kType), m_points(std::move(points)) {}
-  void CopyMembers(const QVRulerObject &src) override {
-    QVRulerSpecialObject::CopyMembers(src);
-    if (const auto *same = dynamic_cast<const QVRulerFreeEmit *>(&src)) m_points = same->m_points;
-  }
-  using QVRulerObject::GetPoint;
-  int GetVertexCount() const override { return static_cast<int>(m_points.size()); }
-  UCPointD GetPoint(int i) const override { return m_points.at(static_cast<size_t>(i)); }
-  UCPointD *GetPointDirect(int i) override { return &m_points.at(static_cast<size_t>(i)); }
-  const std::vector<UCPointD> &GetPoints() const { return m_points; }
-
- private:
-  std::vector<UCPointD> m_points;
-};
-
-// Concentric circles about a centre (1/9600 inch): ellipses turned by the degree and squeezed across
-// their axis by the flatness (1 a circle). Type 0 is the only circle type so far.
-class QVRulerCircles : public QVRulerSpecialObject {
- public:
-  void DrawThisObject(QVPageView *, QVRuler *, QVBitmap *, const _RULERRENDERINFO &) override {}
-  static constexpr int kType = 8;
-  QVRulerCircles() : QVRulerCircles(UCPointD(), 0, 1) {}
-  void CopyMembers(const QVRulerObject &src) override {
-    QVRulerSpecialObject::CopyMembers(src);
-    if (const auto *same = dynamic_cast<const QVRulerCircles *>(&src))
-      m_centre = same->m_centre, m_degree = same->m_degree, m_flatness = same->m_flatness;
-  }
-  QVRulerCircles(const UCPointD &centre, double degree, double flatness)
-      : QVRulerSpecialObject(kType), m_centre(centre), m_degree(degree), m_flatness(flatness) {}
-  using QVRulerObject::GetPoint;
-  int GetVertexCount() const override { return 1; }
-  UCPointD GetPoint(int) const override { return m_centre; }
-  UCPointD *GetPointDirect(int i) override { return i == 0 ? &m_centre : nullptr; }
-  const UCPointD &GetCenter() const { return m_centre; }
-  double GetDegree() const { return m_degree; }
-  double GetFlatness() const { return m_flatness; }
-  int GetCircleType() const { return 0; }
-
- private:
-  UCPointD m_centre;
-  double m_degree;
-  double m_flatness;
-};
-
-// The symmetry ruler: copies mirrored across axes through its first point, or turned about it.
-class QVRulerSymmetry : public QVRulerSpecialObject {
- public:
-  void DrawThisObject(QVPageView *, QVRuler *, QVBitmap *, const _RULERRENDERINFO &) override {}
-  static constexpr int kType = 9;
-  QVRulerSymmetry() : QVRulerSymmetry(UCPointD(), 2, 0, 0) {}
-  void CopyMembers(const QVRulerObject &src) override {
-    QVRulerSpecialObject::CopyMembers(src);
-    if (const auto *same = dynamic_cast<const QVRulerSymmetry *>(&src))
-      m_centre = same->m_centre, m_count = same->m_count, m_point = same->m_point, m_angle = same->m_angle;
-  }
-  QVRulerSymmetry(const UCPointD &centre, int count, int pointSymmetric, double angle)
-      : QVRulerSpecialObject(kType), m_centre(centre), m_count(count), m_point(pointSymmetric), m_angle(angle) {}
-  using QVRulerObject::GetPoint;
-  int GetVertexCount() const override { return 1; }
-  UCPointD GetPoint(int) const override { return m_centre; }
-  UCPointD *GetPointDirect(int i) override { return i == 0 ? &m_centre : nullptr; }
-  int GetSymmetricCount() const { return m_count; }
-  int IsPointSymmetric() const { return m_point; }
-  double GetSymmetryAngle() const { return m_angle; }
-
- private:
-  UCPointD m_centre;  // 1/9600 inch
-  int m_count;
-  int m_point;
-  double m_angle;
 };
 
 // The older ruler layers (kind words 0x4000001 perspective, 0x8000001 concentric, 0x10000001 parallel).

@@ -204,9 +204,9 @@ QVLayer *ConvertOlderRuler(const QVRulerVanishLayer &source, uint32_t kind, QVPa
   } else if (auto *concentric = dynamic_cast<QVRulerConcentrateV3 *>(object.get())) {
     UCPointD center;
     source.GetCenterPos(center);
-    concentric->SetCenterPos(center);
+    concentric->SetPoint(0, center);
   } else if (auto *parallel = dynamic_cast<QVRulerParallelV3 *>(object.get())) {
-    parallel->degree = source.GetParallelDegree();
+    parallel->SetAngle(source.GetParallelDegree());
   }
   ruler->AddRulerObject(object.release());
   return made.release();

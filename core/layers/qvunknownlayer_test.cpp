@@ -232,7 +232,7 @@ TEST(QVUnknownLayer, OlderRulersConvertToOneRulerLayer) {
   std::unique_ptr<QVLayer> second(more[0]);
   auto *concentric = dynamic_cast<QVRulerConcentrateV3 *>(second->GetRulerObject(0));
   ASSERT_TRUE(concentric);
-  EXPECT_EQ(concentric->GetCenterPos(), UCPointD(3, 4));
+  EXPECT_EQ(concentric->GetPoint(0), UCPointD(3, 4));
 }
 
 TEST(QVUnknownLayer, AFailedConversionLeavesTheListEmpty) {
