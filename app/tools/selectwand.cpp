@@ -29,11 +29,14 @@ namespace {
 constexpr int kBlock = UCVOffscreen::kBlockSize;
 constexpr uint32_t kTransparentKind = 0x1000, kOpaqueKind = 0x2000;
 constexpr uint32_t kTwoPass = 0x100000, kSilhouette = 0x200000, kToDark = 0x800000, kAntiAlias = 0x1000000,
-                   kKeepAlpha = 0x2000000, kSoak = 0x4000000, kSelectionTarget = 0x2, kNotContiguous = 0x4;
+                   kKeepAlpha = 0x2000000, kSoak = 0x4000000, kSelectionTarget = 0x2, kNotContiguous = 0x4,
+                   kNoDraftReferences = 0x100;
 
 bool isFolderKind(uint32_t kind) {
   return kind == QVKIND_FOLDER || kind == QVKIND_TEXT_FOLDER || kind == QVKIND_FRAME_FOLDER;
 }
+
+bool isDraft(const QVLayer *l) { return l->GetPrintability() == 2 || l->GetPrintability() == 3; }
 
 bool showsPreview(QVLayer *l) {
   auto *folder = dynamic_cast<QVFolderLayer *>(l);
@@ -160,6 +163,12 @@ int CSelectWand::Execute(CPageView *view, QVPageDocument *page, QVLayer *targetL
     // A folder showing its preview draws for its members.
     for (QVLayer *up = array ? array->GetUpperIndentLayer(l) : nullptr; up; up = array->GetUpperIndentLayer(up))
       if (showsPreview(up)) return false;
+    if ((m_flags & kNoDraftReferences) && l != targetLayer) {
+      if (isDraft(l)) return false;
+      // A ruler is as much a draft as the layer that holds it.
+      QVLayer *holder = l->GetLayerType() == QVKIND_RULER && array ? array->GetUpperIndentLayer(l) : nullptr;
+      if (holder && holder->IsBitmapFolderLayer() && isDraft(holder)) return false;
+    }
     switch (l->GetLayerType()) {
       case QVKIND_RASTER_V3: case QVKIND_VECTOR: case QVKIND_GROUP: case QVKIND_FRAME_GROUP:
       case QVKIND_TEXT_GROUP: case QVKIND_FOLDER: case QVKIND_VECTOR_V4: case QVKIND_SELECT_AREA:

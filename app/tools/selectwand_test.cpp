@@ -35,7 +35,7 @@ struct WandPage : InkPage {
 };
 
 TEST(SelectWandExecute, GathersReferencesAndTheirDepth) {
-  enum Extra { kNone, kHidden, kHalf, kTone, kToneTarget };
+  enum Extra { kNone, kHidden, kHalf, kDraft, kDraftOther, kDraftTarget, kDraftRuler, kTone, kToneTarget };
   struct Case {
     const char *name;
     uint32_t flags;
@@ -51,6 +51,13 @@ TEST(SelectWandExecute, GathersReferencesAndTheirDepth) {
       {"a tone layer forces 32", 0x10, kTone, 3, 32, 0},
       {"a tone target is left out", 0x10, kToneTarget, 2, 16, 1},
       {"the target alone", 0x80, kNone, 1, 1, 0},
+      {"a draft layer is a reference", 0x10, kDraft, 3, 16, 0},
+      {"unless drafts are left out", 0x110, kDraft, 2, 16, 0},
+      {"usage 3 is a draft too", 0x110, kDraftOther, 2, 16, 0},
+      {"a draft target still counts", 0x110, kDraftTarget, 3, 16, 0},
+      {"a draft target alone", 0x180, kDraftTarget, 1, 8, 0},
+      {"a ruler of a draft", 0x10, kDraftRuler, 4, 32, 0},
+      {"a ruler of a draft is left out", 0x110, kDraftRuler, 2, 16, 0},
   };
   for (const Case &c : cases) {
     WandPage page(8, 1);
@@ -59,7 +66,10 @@ TEST(SelectWandExecute, GathersReferencesAndTheirDepth) {
       QVLayer *extra = qvAddLayer(*page.p.page, c.extra >= kTone ? QVKIND_TONE : QVKIND_RASTER_V3, 8, "extra");
       if (c.extra == kHidden) extra->SetVisibility(0);
       if (c.extra == kHalf) extra->SetTransparency(128);
-      if (c.extra == kToneTarget) target = extra;
+      if (c.extra == kToneTarget || c.extra == kDraftTarget) target = extra;
+      if (c.extra >= kDraft && c.extra <= kDraftRuler) extra->SetPrintability(c.extra == kDraftOther ? 3 : 2);
+      if (c.extra == kDraftRuler)  // a ruler with an image of its own, held by the draft
+        qvAddLayer(*page.p.page, QVKIND_RULER, 8, "ruler", 1)->SetOffscreenImage(NewImage(8, 300, 400).release());
     }
     page.p.page->SetCurrentLayer(page.ink);
     CSelectWand wand(c.flags);
