@@ -345,6 +345,87 @@ TEST(SelectWandArea, ClosedAreaModes) {
   }
 }
 
+TEST(SelectWandArea, SmallAreasAtTheirLargestSize) {
+  // Drawn blobs of 5 x 5, 6 x 6 and 7 x 3, a 3 x 3 speck inside a closed ring, a 2 x 2 blob on the page
+  // border; the work starts at x 16, so the centres and the out rectangle must be moved back.
+  const UCRect five(20, 20, 25, 25), six(60, 20, 66, 26), wide(100, 20, 107, 23), speck(99, 99, 102, 102),
+      border(200, 398, 202, 400);
+  const auto draw = [&](WandPage &page) {
+    for (const UCRect &r : {five, six, wide, speck, border})
+      page.image->RectFill(r, 0, UCVOffscreen::BYTE8toULCOLORREF(255));
+    SetNative(page.image, UCRect(50, 50, 150, 52), 255);
+    SetNative(page.image, UCRect(50, 148, 150, 150), 255);
+    SetNative(page.image, UCRect(50, 50, 52, 150), 255);
+    SetNative(page.image, UCRect(148, 50, 150, 150), 255);
+  };
+  const auto centre = [](const UCRect &r) { return UCPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+  struct Case {
+    int largest;
+    std::vector<UCRect> kept;
+  } cases[] = {
+      {2, {}},
+      {5, {five, speck}},
+      {6, {five, six, speck}},
+      {7, {five, six, wide, speck}},
+  };
+  for (const Case &c : cases) {
+    for (const bool withList : {true, false}) {
+      WandPage page;
+      draw(page);
+      CSelectWand wand(0x2003);
+      ASSERT_EQ(1, wand.Execute(nullptr, page.p.page, page.paint, nullptr, nullptr, nullptr));
+      std::vector<UCPoint> centres{UCPoint(-1, -1)};
+      UCRect out;
+      const int answer = wand.FillSmallAreas(nullptr, UCRect(16, 0, 300, 400), 0xFF000000u, c.largest, out,
+                                             withList ? &centres : nullptr);
+      EXPECT_EQ(c.kept.empty() ? 0 : 1, answer) << c.largest;
+      UCRect box;
+      std::vector<UCPoint> expected{UCPoint(-1, -1)};
+      for (const UCRect &r : c.kept) {
+        box |= r;
+        expected.push_back(centre(r));
+      }
+      EXPECT_EQ(box, out) << c.largest;
+      if (withList) {
+        EXPECT_EQ(expected, centres) << c.largest;
+      }
+      for (const UCRect &r : {five, six, wide, speck, border}) {
+        const bool kept = std::find(c.kept.begin(), c.kept.end(), r) != c.kept.end();
+        EXPECT_EQ(kept ? r.Width() * r.Height() : 0, Count(page.target, r, 255)) << c.largest << " " << r.left;
+      }
+      EXPECT_EQ(0, Count(page.target, UCRect(50, 50, 52, 150), 255)) << "the ring is too large";
+    }
+  }
+  {
+    // Only the closed areas inside the area image count.
+    WandPage page;
+    draw(page);
+    Image areaImage = NewImage(1, 300, 400);
+    SetNative(areaImage.get(), UCRect(0, 0, 50, 400), 1);
+    CSelectWand wand(0x2003);
+    ASSERT_EQ(1, wand.Execute(nullptr, page.p.page, page.paint, nullptr, nullptr, nullptr));
+    UCRect out;
+    ASSERT_EQ(1, wand.FillSmallAreas(areaImage.get(), UCRect(0, 0, 300, 400), 0xFF000000u, 7, out, nullptr));
+    EXPECT_EQ(five, out);
+  }
+  {
+    // As the line-art filter uses it: small blobs of the layer itself are erased.
+    WandPage page;
+    draw(page);
+    UCRect out;
+    CSelectWand noKind(0x80);  // without a kind nothing tells a closed area from the rest
+    ASSERT_EQ(1, noKind.Execute(nullptr, page.p.page, page.ink, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, noKind.FillSmallAreas(nullptr, UCRect(0, 0, 300, 400), 0x00FFFFFFu, 5, out, nullptr));
+    EXPECT_EQ(five.Width() * five.Height(), Count(page.image, five, 255));
+    CSelectWand wand(0x2080);
+    ASSERT_EQ(1, wand.Execute(nullptr, page.p.page, page.ink, nullptr, nullptr, nullptr));
+    ASSERT_EQ(1, wand.FillSmallAreas(nullptr, UCRect(0, 0, 300, 400), 0x00FFFFFFu, 5, out, nullptr));
+    EXPECT_EQ(0, Count(page.image, five, 255));
+    EXPECT_EQ(six.Width() * six.Height(), Count(page.image, six, 255));
+    EXPECT_EQ(0, Count(page.image, speck, 255));
+  }
+}
+
 // A ring of 2-pixel lines round (52, 52)-(148, 148) with an opening of 4 pixels in its right side.
 void DrawRing(WandPage &page, bool open = true) {
   page.image->RectFill(UCRect(50, 50, 150, 150), 0, UCVOffscreen::BYTE8toULCOLORREF(255));
