@@ -29,11 +29,14 @@ namespace {
 constexpr int kBlock = UCVOffscreen::kBlockSize;
 constexpr uint32_t kTransparentKind = 0x1000, kOpaqueKind = 0x2000;
 constexpr uint32_t kTwoPass = 0x100000, kSilhouette = 0x200000, kToDark = 0x800000, kAntiAlias = 0x1000000,
-                   kKeepAlpha = 0x2000000, kSoak = 0x4000000, kSelectionTarget = 0x2, kNotContiguous = 0x4;
+                   kKeepAlpha = 0x2000000, kSoak = 0x4000000, kSelectionTarget = 0x2, kNotContiguous = 0x4,
+                   kNoDraftReferences = 0x100;
 
 bool isFolderKind(uint32_t kind) {
   return kind == QVKIND_FOLDER || kind == QVKIND_TEXT_FOLDER || kind == QVKIND_FRAME_FOLDER;
 }
+
+bool isDraft(const QVLayer *l) { return l->GetPrintability() == 2 || l->GetPrintability() == 3; }
 
 bool showsPreview(QVLayer *l) {
   auto *folder = dynamic_cast<QVFolderLayer *>(l);
@@ -160,6 +163,12 @@ int CSelectWand::Execute(CPageView *view, QVPageDocument *page, QVLayer *targetL
     // A folder showing its preview draws for its members.
     for (QVLayer *up = array ? array->GetUpperIndentLayer(l) : nullptr; up; up = array->GetUpperIndentLayer(up))
       if (showsPreview(up)) return false;
+    if ((m_flags & kNoDraftReferences) && l != targetLayer) {
+      if (isDraft(l)) return false;
+      // A ruler is as much a draft as the layer that holds it.
+      QVLayer *holder = l->GetLayerType() == QVKIND_RULER && array ? array->GetUpperIndentLayer(l) : nullptr;
+      if (holder && holder->IsBitmapFolderLayer() && isDraft(holder)) return false;
+    }
     switch (l->GetLayerType()) {
       case QVKIND_RASTER_V3: case QVKIND_VECTOR: case QVKIND_GROUP: case QVKIND_FRAME_GROUP:
       case QVKIND_TEXT_GROUP: case QVKIND_FOLDER: case QVKIND_VECTOR_V4: case QVKIND_SELECT_AREA:
@@ -777,9 +786,9 @@ void CSelectWand::InvertRegion() {
     for (int x = 0; x < m_region.width; ++x) m_region.Set(x, y, !m_region.Get(x, y));
 }
 
-int CSelectWand::FillArea(UCVOffscreen *areaImage, const UCRect &rect, uint32_t colour, int closeGap, double margin,
-                          int expand, int alpha, UCRect &out) {
-  out = UCRect();
+// Limits the work to rect, reads the area image into the area bitmap and resets the run; 0 when no work
+// remains.
+int CSelectWand::BeginArea(UCVOffscreen *areaImage, const UCRect &rect, Bitmap &area) {
   if (!m_reference || !m_target) return 0;
   m_selection = areaImage;
   m_selectionOffset = m_offset;
@@ -788,12 +797,7 @@ int CSelectWand::FillArea(UCVOffscreen *areaImage, const UCRect &rect, uint32_t 
   r.right = (r.right + 7) & ~7;
   m_work &= r;
   if (m_work.IsRectEmpty()) return 0;
-  m_closeGap = closeGap;
-  m_margin = static_cast<int>(margin * 2.55);
-  m_expand = expand;
-  m_erase = alphaOf(colour) == 0;
   Reset();
-  Bitmap area;
   area.Create(m_work.Width(), m_work.Height());
   if (areaImage) {
     UCVOffscreenAutoLock lock(areaImage, 0);
@@ -805,6 +809,26 @@ int CSelectWand::FillArea(UCVOffscreen *areaImage, const UCRect &rect, uint32_t 
   } else {
     std::fill(area.bits.begin(), area.bits.end(), uint8_t(0xFF));
   }
+  return 1;
+}
+
+// The fillable pixels of the area that no fill from outside it reached.
+void CSelectWand::FindClosedAreas(const Bitmap &area) {
+  UCRect found;
+  FillClosedAreas(area, found, 1);
+  for (size_t i = 0; i < m_region.bits.size(); ++i)
+    m_region.bits[i] = static_cast<uint8_t>(m_walls.bits[i] & ~m_region.bits[i] & area.bits[i]);
+}
+
+int CSelectWand::FillArea(UCVOffscreen *areaImage, const UCRect &rect, uint32_t colour, int closeGap, double margin,
+                          int expand, int alpha, UCRect &out) {
+  out = UCRect();
+  m_closeGap = closeGap;
+  m_margin = static_cast<int>(margin * 2.55);
+  m_expand = expand;
+  m_erase = alphaOf(colour) == 0;
+  Bitmap area;
+  if (!BeginArea(areaImage, rect, area)) return 0;
   const uint32_t savedFlags = m_flags;
   try {
     UCRect found;
@@ -822,10 +846,7 @@ int CSelectWand::FillArea(UCVOffscreen *areaImage, const UCRect &rect, uint32_t 
       FillClosedAreas(area, found, 1);
       InvertRegion();
     } else if (m_flags & (kTransparentKind | kOpaqueKind)) {
-      FillClosedAreas(area, found, 1);
-      for (size_t i = 0; i < m_region.bits.size(); ++i)
-        m_region.bits[i] = static_cast<uint8_t>(m_walls.bits[i] & ~m_region.bits[i]);
-      for (size_t i = 0; i < m_region.bits.size(); ++i) m_region.bits[i] &= area.bits[i];
+      FindClosedAreas(area);
     } else {
       m_flags &= ~kAntiAlias;
       FillFromAreaEdge(area, found);
@@ -850,6 +871,63 @@ int CSelectWand::FillArea(UCVOffscreen *areaImage, const UCRect &rect, uint32_t 
     throw;
   }
   m_flags = savedFlags;
+  return 1;
+}
+
+int CSelectWand::KeepSmallAreas(const Bitmap &area, int largest, std::vector<UCPoint> *centres, UCRect &out) {
+  out = UCRect();
+  FindClosedAreas(area);
+  // The walls now hold the areas still to be measured, the region those kept.
+  m_walls.bits = m_region.bits;
+  std::fill(m_region.bits.begin(), m_region.bits.end(), uint8_t(0));
+  Bitmap one;
+  one.Create(m_region.width, m_region.height);
+  for (int y = 0; y < m_walls.height; ++y)
+    for (int b = 0; b < m_walls.stride; ++b) {
+      for (int x = b * 8; m_walls.Row(y)[b] && x < std::min(b * 8 + 8, m_walls.width); ++x) {
+        UCRect box;
+        if (!m_walls.Get(x, y) || !SeedFill(one, m_walls, UCPoint(x, y), 1, 0, box, nullptr)) continue;
+        const bool keep = box.Width() <= largest && box.Height() <= largest;
+        const int b0 = box.left >> 3, b1 = (box.right + 7) >> 3;
+        for (int r = box.top; r < box.bottom; ++r) {
+          uint8_t *w = m_walls.Row(r), *k = m_region.Row(r), *o = one.Row(r);
+          for (int i = b0; i < b1; ++i) {
+            w[i] = static_cast<uint8_t>(w[i] & ~o[i]);
+            if (keep) k[i] = static_cast<uint8_t>(k[i] | o[i]);
+            o[i] = 0;
+          }
+        }
+        if (!keep) continue;
+        out |= box;
+        if (centres) centres->push_back(UCPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+      }
+    }
+  return !out.IsRectEmpty();
+}
+
+int CSelectWand::FillSmallAreas(UCVOffscreen *areaImage, const UCRect &rect, uint32_t colour, int largest,
+                                UCRect &out, std::vector<UCPoint> *centres) {
+  out = UCRect();
+  // Closed areas are told from the rest by their kind alone.
+  if (!(m_flags & (kTransparentKind | kOpaqueKind))) return 0;
+  m_closeGap = m_margin = m_expand = 0;
+  m_erase = alphaOf(colour) == 0;
+  Bitmap area;
+  if (!BeginArea(areaImage, rect, area)) return 0;
+  const size_t first = centres ? centres->size() : 0;
+  try {
+    UCRect found;
+    if (!KeepSmallAreas(area, largest, centres, found)) return 0;
+    const UCPoint shift(m_origin.x - m_offset.x, m_origin.y - m_offset.y);
+    for (size_t i = first; centres && i < centres->size(); ++i) (*centres)[i] += shift;
+    out = moved(found, shift.x, shift.y);
+    WriteResult(found, colour, 255);
+  } catch (const UCException &e) {
+    if (centres) centres->resize(first);
+    out = UCRect();
+    if (e.GetErrorCode() == UC_ERR_CANCEL) return 0;
+    throw;
+  }
   return 1;
 }
 

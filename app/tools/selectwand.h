@@ -68,6 +68,11 @@ class CSelectWand {
   int FillArea(UCVOffscreen *areaImage, const UCRect &rect, uint32_t colour, int closeGap, double margin, int expand,
                int alpha, UCRect &out);
 
+  // Writes the closed areas inside the area image (null: everywhere) within rect whose box is at most
+  // largest pixels wide and high; their box centres (target pixels) are appended to the list when given.
+  int FillSmallAreas(UCVOffscreen *areaImage, const UCRect &rect, uint32_t colour, int largest, UCRect &out,
+                     std::vector<UCPoint> *centres);
+
   const std::vector<QVLayer *> &GetReferences() const { return m_references; }
   int GetReferenceDepth() const;
   const UCRect &GetWorkRect() const { return m_work; }
@@ -88,6 +93,9 @@ class CSelectWand {
   void PrepareAll();
   int FillFromAreaEdge(const Bitmap &area, UCRect &out);
   int FillClosedAreas(const Bitmap &area, UCRect &out, int closeGaps);
+  int BeginArea(UCVOffscreen *areaImage, const UCRect &rect, Bitmap &area);
+  void FindClosedAreas(const Bitmap &area);
+  int KeepSmallAreas(const Bitmap &area, int largest, std::vector<UCPoint> *centres, UCRect &out);
   void InvertRegion();
   int FillClosingGaps(const UCPoint &seed, int soak, UCRect &out);
   void BuildGapMap(Bitmap &gap, const UCRect &rect);

@@ -35,7 +35,7 @@ struct WandPage : InkPage {
 };
 
 TEST(SelectWandExecute, GathersReferencesAndTheirDepth) {
-  enum Extra { kNone, kHidden, kHalf, kTone, kToneTarget };
+  enum Extra { kNone, kHidden, kHalf, kDraft, kDraftOther, kDraftTarget, kDraftRuler, kTone, kToneTarget };
   struct Case {
     const char *name;
     uint32_t flags;
@@ -51,6 +51,13 @@ TEST(SelectWandExecute, GathersReferencesAndTheirDepth) {
       {"a tone layer forces 32", 0x10, kTone, 3, 32, 0},
       {"a tone target is left out", 0x10, kToneTarget, 2, 16, 1},
       {"the target alone", 0x80, kNone, 1, 1, 0},
+      {"a draft layer is a reference", 0x10, kDraft, 3, 16, 0},
+      {"unless drafts are left out", 0x110, kDraft, 2, 16, 0},
+      {"usage 3 is a draft too", 0x110, kDraftOther, 2, 16, 0},
+      {"a draft target still counts", 0x110, kDraftTarget, 3, 16, 0},
+      {"a draft target alone", 0x180, kDraftTarget, 1, 8, 0},
+      {"a ruler of a draft", 0x10, kDraftRuler, 4, 32, 0},
+      {"a ruler of a draft is left out", 0x110, kDraftRuler, 2, 16, 0},
   };
   for (const Case &c : cases) {
     WandPage page(8, 1);
@@ -59,7 +66,10 @@ TEST(SelectWandExecute, GathersReferencesAndTheirDepth) {
       QVLayer *extra = qvAddLayer(*page.p.page, c.extra >= kTone ? QVKIND_TONE : QVKIND_RASTER_V3, 8, "extra");
       if (c.extra == kHidden) extra->SetVisibility(0);
       if (c.extra == kHalf) extra->SetTransparency(128);
-      if (c.extra == kToneTarget) target = extra;
+      if (c.extra == kToneTarget || c.extra == kDraftTarget) target = extra;
+      if (c.extra >= kDraft && c.extra <= kDraftRuler) extra->SetPrintability(c.extra == kDraftOther ? 3 : 2);
+      if (c.extra == kDraftRuler)  // a ruler with an image of its own, held by the draft
+        qvAddLayer(*page.p.page, QVKIND_RULER, 8, "ruler", 1)->SetOffscreenImage(NewImage(8, 300, 400).release());
     }
     page.p.page->SetCurrentLayer(page.ink);
     CSelectWand wand(c.flags);
@@ -332,6 +342,87 @@ TEST(SelectWandArea, ClosedAreaModes) {
     EXPECT_EQ(c.inside, Native(page.target, 100, 100)) << c.name;
     EXPECT_EQ(c.ring, Native(page.target, 51, 100)) << c.name;
     EXPECT_EQ(c.outside, Native(page.target, 10, 10)) << c.name;
+  }
+}
+
+TEST(SelectWandArea, SmallAreasAtTheirLargestSize) {
+  // Drawn blobs of 5 x 5, 6 x 6 and 7 x 3, a 3 x 3 speck inside a closed ring, a 2 x 2 blob on the page
+  // border; the work starts at x 16, so the centres and the out rectangle must be moved back.
+  const UCRect five(20, 20, 25, 25), six(60, 20, 66, 26), wide(100, 20, 107, 23), speck(99, 99, 102, 102),
+      border(200, 398, 202, 400);
+  const auto draw = [&](WandPage &page) {
+    for (const UCRect &r : {five, six, wide, speck, border})
+      page.image->RectFill(r, 0, UCVOffscreen::BYTE8toULCOLORREF(255));
+    SetNative(page.image, UCRect(50, 50, 150, 52), 255);
+    SetNative(page.image, UCRect(50, 148, 150, 150), 255);
+    SetNative(page.image, UCRect(50, 50, 52, 150), 255);
+    SetNative(page.image, UCRect(148, 50, 150, 150), 255);
+  };
+  const auto centre = [](const UCRect &r) { return UCPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+  struct Case {
+    int largest;
+    std::vector<UCRect> kept;
+  } cases[] = {
+      {2, {}},
+      {5, {five, speck}},
+      {6, {five, six, speck}},
+      {7, {five, six, wide, speck}},
+  };
+  for (const Case &c : cases) {
+    for (const bool withList : {true, false}) {
+      WandPage page;
+      draw(page);
+      CSelectWand wand(0x2003);
+      ASSERT_EQ(1, wand.Execute(nullptr, page.p.page, page.paint, nullptr, nullptr, nullptr));
+      std::vector<UCPoint> centres{UCPoint(-1, -1)};
+      UCRect out;
+      const int answer = wand.FillSmallAreas(nullptr, UCRect(16, 0, 300, 400), 0xFF000000u, c.largest, out,
+                                             withList ? &centres : nullptr);
+      EXPECT_EQ(c.kept.empty() ? 0 : 1, answer) << c.largest;
+      UCRect box;
+      std::vector<UCPoint> expected{UCPoint(-1, -1)};
+      for (const UCRect &r : c.kept) {
+        box |= r;
+        expected.push_back(centre(r));
+      }
+      EXPECT_EQ(box, out) << c.largest;
+      if (withList) {
+        EXPECT_EQ(expected, centres) << c.largest;
+      }
+      for (const UCRect &r : {five, six, wide, speck, border}) {
+        const bool kept = std::find(c.kept.begin(), c.kept.end(), r) != c.kept.end();
+        EXPECT_EQ(kept ? r.Width() * r.Height() : 0, Count(page.target, r, 255)) << c.largest << " " << r.left;
+      }
+      EXPECT_EQ(0, Count(page.target, UCRect(50, 50, 52, 150), 255)) << "the ring is too large";
+    }
+  }
+  {
+    // Only the closed areas inside the area image count.
+    WandPage page;
+    draw(page);
+    Image areaImage = NewImage(1, 300, 400);
+    SetNative(areaImage.get(), UCRect(0, 0, 50, 400), 1);
+    CSelectWand wand(0x2003);
+    ASSERT_EQ(1, wand.Execute(nullptr, page.p.page, page.paint, nullptr, nullptr, nullptr));
+    UCRect out;
+    ASSERT_EQ(1, wand.FillSmallAreas(areaImage.get(), UCRect(0, 0, 300, 400), 0xFF000000u, 7, out, nullptr));
+    EXPECT_EQ(five, out);
+  }
+  {
+    // As the line-art filter uses it: small blobs of the layer itself are erased.
+    WandPage page;
+    draw(page);
+    UCRect out;
+    CSelectWand noKind(0x80);  // without a kind nothing tells a closed area from the rest
+    ASSERT_EQ(1, noKind.Execute(nullptr, page.p.page, page.ink, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, noKind.FillSmallAreas(nullptr, UCRect(0, 0, 300, 400), 0x00FFFFFFu, 5, out, nullptr));
+    EXPECT_EQ(five.Width() * five.Height(), Count(page.image, five, 255));
+    CSelectWand wand(0x2080);
+    ASSERT_EQ(1, wand.Execute(nullptr, page.p.page, page.ink, nullptr, nullptr, nullptr));
+    ASSERT_EQ(1, wand.FillSmallAreas(nullptr, UCRect(0, 0, 300, 400), 0x00FFFFFFu, 5, out, nullptr));
+    EXPECT_EQ(0, Count(page.image, five, 255));
+    EXPECT_EQ(six.Width() * six.Height(), Count(page.image, six, 255));
+    EXPECT_EQ(0, Count(page.image, speck, 255));
   }
 }
 
