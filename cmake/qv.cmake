@@ -3,8 +3,13 @@
 # headers are read once per target instead of once per file. g++ only; other compilers, and builds that
 # check that every file includes what it uses (-DQV_PCH=OFF), build file by file.
 option(QV_PCH "Precompiled headers and test files compiled in batches (g++)" ON)
-set(QV_PCH_STD <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory> <string>
-    <unordered_map> <vector>)
+# A compiler cache keyed on paths relative to a common root would hand one checkout's precompiled header,
+# which names its headers by absolute path, to another checkout; the origin header tells them apart.
+set(QV_PCH_ORIGIN "${CMAKE_BINARY_DIR}/qv_pch_origin.h")
+file(WRITE "${QV_PCH_ORIGIN}.new" "// Precompiled for ${CMAKE_SOURCE_DIR}\n")
+file(COPY_FILE "${QV_PCH_ORIGIN}.new" "${QV_PCH_ORIGIN}" ONLY_IF_DIFFERENT)
+set(QV_PCH_STD "${QV_PCH_ORIGIN}" <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory>
+    <string> <unordered_map> <vector>)
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(QV_PCH OFF)
 endif()

@@ -62,8 +62,16 @@ TEST(PalettePlacement, RoundTripRollsUpAndKeepsTheSelfSizingPalettesSize) {
     const RECT r = rectOf(p);
     EXPECT_EQ(r.left, 40);
     EXPECT_EQ(r.top, 50);
-    EXPECT_EQ(r.right - r.left, p->GetPreferredSize().cx) << static_cast<const char *>(PaletteKindText(kind));
-    EXPECT_EQ(r.bottom - r.top, p->GetPreferredSize().cy);
+    SIZE got{r.right - r.left, r.bottom - r.top};
+    // The colour palette's panes lay it out again once placed: its client takes their size.
+    if (kind == PALETTE_COLOR) {
+      RECT client;
+      GetClientRect(*p, &client);
+      got = SIZE{client.right, client.bottom};
+    }
+    EXPECT_EQ(got.cx, p->GetPreferredSize().cx) << static_cast<const char *>(PaletteKindText(kind));
+    EXPECT_EQ(got.cy, p->GetPreferredSize().cy);
+    EXPECT_NE(r.right - r.left, 400) << "the stored size was kept";
   }
   const RECT m = rectOf(app.FindPalette(PALETTE_MATERIAL));
   EXPECT_EQ(m.right, 440);
