@@ -7,6 +7,7 @@
 #include "app/shell/appcolorset.h"
 #include "app/shell/baseapp.h"
 #include "common/pref/ucregkey.h"
+#include "platform/res/qvres.h"
 #include "platform/ulw/ulmath.h"
 
 namespace {
@@ -420,7 +421,7 @@ CWColorCtrlView::~CWColorCtrlView() {
 void CWColorCtrlView::AttachControls() { m_menuButton.Attach(FindDlgItem(kMenuButton)); }
 
 int CWColorCtrlView::DataToControls() {
-  m_menuButton.LoadIcon(20060, 0);
+  m_menuButton.LoadIcon(20060, 0, qvResGetModule());
   UCString tip;
   tip.LoadStringA(4100);
   m_menuButton.SetToolTip(tip, 0, m_hWnd);

@@ -10,6 +10,7 @@
 #include "app/shell/appcolorset.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
+#include "platform/res/qvres.h"
 #include "common/base/ucexception.h"
 #include "common/pref/ucregkey.h"
 #include "core/render/qvcolorset.h"
@@ -114,7 +115,7 @@ void CWColorDrawingColorView::AttachControls() { m_menuButton.Attach(FindDlgItem
 
 int CWColorDrawingColorView::DataToControls() {
   for (int t = 0; t < 3; ++t) CreateSlotCtrlWnd(m_hWnd, MakeSlotCtrlInfo(kChip0 + t, t), t);
-  m_menuButton.LoadIcon(20060, 0);
+  m_menuButton.LoadIcon(20060, 0, qvResGetModule());
   UCString tip;
   tip.LoadStringA(4100);
   m_menuButton.SetToolTip(tip, 0, m_hWnd);

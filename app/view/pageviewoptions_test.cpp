@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/pageresizecontrol.h"
 #include "app/controls/resourceids.h"
 #include "app/view/testsupport/controlrecorder.h"
 #include "app/view/testsupport/pageviewtest.h"
