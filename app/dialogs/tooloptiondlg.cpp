@@ -80,16 +80,6 @@ BOOL CWToolOptionDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, L
     else if (app && app->GetFocusedEdit() == edit)
       app->SetFocusedEdit(nullptr);
   }
-  // The flat buttons made on the pane (toggles, the head button) are owner-drawn: without their drawing
-  // sent back they never show.
-  if (msg == WM_DRAWITEM && hwnd == m_hWnd && map == 0) {
-    BOOL handled = FALSE;
-    const LRESULT drawn = ReflectNotifications(hwnd, nullptr, msg, wParam, lParam, handled);
-    if (handled) {
-      result = drawn;
-      return TRUE;
-    }
-  }
   return CWPaneViewDlg::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
 }
 

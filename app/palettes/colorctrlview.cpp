@@ -418,7 +418,7 @@ CWColorCtrlView::~CWColorCtrlView() {
     if (v->IsValid()) v->Destroy();
 }
 
-void CWColorCtrlView::AttachControls() { m_menuButton.Attach(FindDlgItem(kMenuButton)); }
+void CWColorCtrlView::AttachControls() { AttachControl(kMenuButton, m_menuButton); }
 
 int CWColorCtrlView::DataToControls() {
   m_menuButton.LoadIcon(20060, 0, qvResGetModule());

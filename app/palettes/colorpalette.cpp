@@ -111,7 +111,7 @@ CBaseControl *CWColorDrawingColorView::GetChip(int slot) const {
   return slot >= 0 && slot < 3 && m_chips[slot] ? m_chips[slot]->GetHostedControl() : nullptr;
 }
 
-void CWColorDrawingColorView::AttachControls() { m_menuButton.Attach(FindDlgItem(kMenuButton)); }
+void CWColorDrawingColorView::AttachControls() { AttachControl(kMenuButton, m_menuButton); }
 
 int CWColorDrawingColorView::DataToControls() {
   for (int t = 0; t < 3; ++t) CreateSlotCtrlWnd(m_hWnd, MakeSlotCtrlInfo(kChip0 + t, t), t);

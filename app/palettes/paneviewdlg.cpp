@@ -76,3 +76,15 @@ int WindowHeight(HWND window) {
   GetWindowRect(window, &r);
   return r.bottom - r.top;
 }
+
+BOOL CWPaneViewDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) {
+  if (msg == WM_DRAWITEM && hwnd == m_hWnd && map == 0) {
+    BOOL handled = FALSE;
+    const LRESULT drawn = ReflectNotifications(hwnd, nullptr, msg, wParam, lParam, handled);
+    if (handled) {
+      result = drawn;
+      return TRUE;
+    }
+  }
+  return UCWDialogImplT<UCWindow>::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
+}

@@ -28,6 +28,8 @@ class CWPaneViewDlg : public UCWDialogImplT<UCWindow>, public CEventHandler {
   virtual void ShowPane(int show);
   // Every window inside the pane, at any depth.
   virtual void EnableChildren(int enable);
+  // The flat buttons made on a pane are owner-drawn: without their drawing sent back they never show.
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
 
   int32_t GetBottomMargin() const { return m_bottomMargin; }
   void SetBottomMargin(int32_t margin) { m_bottomMargin = margin; }

@@ -4,6 +4,7 @@
 
 #include "app/controls/basecontrol.h"
 #include "app/controls/shareduiresources.h"
+#include "app/controls/ucwwindowimpl.h"
 #include "app/shell/baseapp.h"
 #include "common/pref/ucregkey.h"
 #include "common/window/ucwfontlist.h"
@@ -153,6 +154,12 @@ void CTextInputPalette::OnDestroy() {
 }
 
 int CTextInputPalette::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) {
+  if (msg == WM_DRAWITEM) {
+    // The font button draws itself from the reflected message.
+    BOOL handled = FALSE;
+    result = ucwReflectNotifications(m_hWnd, nullptr, msg, wParam, lParam, handled);
+    if (handled) return 1;
+  }
   if (msg != WM_COMMAND) return CPaletteWindow::DefProc(msg, wParam, lParam, result);
   const int id = LOWORD(wParam), code = HIWORD(wParam);
   result = 0;

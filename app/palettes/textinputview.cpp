@@ -163,6 +163,8 @@ void CTextInputView::ResetToolTips() {
 
 void CTextInputView::OnSize(int width, int height) {
   CBaseWindow::OnSize(width, height);
+  // Another width changes the codes per row: the top row keeps the code it was scrolled or set to.
+  if (const int columns = GetColumns(); columns > 0) m_topRow = (m_anchor - 32) / columns;
   ResetScrollBar();
   ResetToolTips();
   Render();
@@ -185,6 +187,7 @@ void CTextInputView::ScrollTo(int value, uint32_t flags) {
   if (position == m_topRow) return;
   if (m_bar) ::SetScrollPos(m_bar, SB_CTL, position, TRUE);
   m_topRow = position;
+  m_anchor = FirstCode();
   const int before = m_rangeIndex;
   const uint16_t first = FirstCode();
   for (int i = 1; i < TEXTINPUT_RANGE_COUNT; ++i)
@@ -218,6 +221,7 @@ void CTextInputView::SelectRange(int index) {
   const int start = kTextInputRanges[index].first - 32;
   const int columns = GetColumns() ? GetColumns() : 16;
   m_topRow = start / columns;
+  m_anchor = kTextInputRanges[index].first;
   if (m_bar) ::SetScrollPos(m_bar, SB_CTL, m_topRow, TRUE);
   m_rangeIndex = index;
   Render();
@@ -329,6 +333,7 @@ void CTextInputView::OnDestroy() {
   if (m_font) ::DeleteObject(m_font);
   m_font = nullptr;
   m_topRow = 0;
+  m_anchor = 32;
   m_selected = 0xFFFF;
   m_rangeIndex = 0;
   m_fontName = "MS UI Gothic";

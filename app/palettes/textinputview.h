@@ -72,6 +72,7 @@ class CTextInputView : public CBaseWindow {
   UCWToolTipCtrl m_tip;
   int m_toolCount = 0;  // tools 1..m_toolCount are the cells
   int32_t m_topRow = 0;
+  int32_t m_anchor = 32;  // the code the top row was scrolled or set to
   int32_t m_rangeIndex = 0;
   uint16_t m_selected = 0xFFFF;
   HWND m_bar = nullptr;
