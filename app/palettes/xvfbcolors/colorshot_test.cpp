@@ -22,6 +22,7 @@
 #include "app/palettes/colorpalette.h"
 #include "app/palettes/navigator.h"
 #include "app/palettes/testsupport/injectedclick.h"
+#include "app/palettes/testsupport/screenstroke.h"
 #include "app/shell/appcolorset.h"
 #include "app/shell/paletteobjects.h"
 #include "app/shell/testsupport/apphost.h"
@@ -133,9 +134,7 @@ uint32_t strokeColour(QVLayer *layer, int &inked) {
 TEST(PalettesOnScreen, ColourChosenByAreaAndSliderDrawsTheStrokeAndACellReachesTheText) {
   QvTestXServer x;
   if (!x.Start("1300x700x24")) GTEST_SKIP() << "no virtual X server here";
-  const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
-                           "/platform/win/testdata/DejaVuSansMono.ttf";
-  winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));
+  palettetest::useFixtureFace();
   ShellHome home;
   ShotApp app;
   app.body = [&](HostApp &) {
@@ -215,21 +214,11 @@ TEST(PalettesOnScreen, ColourChosenByAreaAndSliderDrawsTheStrokeAndACellReachesT
     EXPECT_EQ(dialog.GetText(), (std::u16string{static_cast<char16_t>(first), static_cast<char16_t>(second)}));
 
     // A pen stroke on the 32-bit layer in the chosen colour.
-    std::vector<WinTabletSample> samples;
-    for (int i = 0; i <= 24; ++i) {
-      view->PageToWindowPointD(w, 60 + 280 * i / 24.0, 150);
-      const POINT p = screenOf(*view, static_cast<int>(w.x), static_cast<int>(w.y));
-      samples.push_back(WinTabletSample{double(p.x), double(p.y), 1.0, 0, 0, 0, false, false, false});
-    }
+    std::vector<UCPointD> points;
+    for (int i = 0; i <= 24; ++i) points.push_back(UCPointD(60 + 280 * i / 24.0, 150));
     CDoManager *steps = window->GetPageDocHandler()->GetDoManager();
     const int stepsBefore = steps->GetCount();
-    winInjectTabletDown(samples.front());
-    pump(2);
-    winInjectTabletMoves(samples.data() + 1, static_cast<int>(samples.size()) - 1);
-    pump(2);
-    winInjectTabletUp(samples.back());
-    for (int i = 0; i < 200 && steps->GetCount() == stepsBefore; ++i) pump(1);
-    for (int i = 0; i < 100 && view->GetPendingBlocks().GetSize(); ++i) pump(1);
+    palettetest::penStroke(*view, *steps, points, 1.0);
     ASSERT_GT(steps->GetCount(), stepsBefore) << "the stroke made no step";
 
     for (int i = 0; i < 20; ++i) pump(2);

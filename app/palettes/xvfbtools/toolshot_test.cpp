@@ -19,6 +19,7 @@
 #include "app/history/domanager.h"
 #include "app/palettes/historypalette.h"
 #include "app/palettes/testsupport/injectedclick.h"
+#include "app/palettes/testsupport/screenstroke.h"
 #include "app/palettes/tooloptionpalette.h"
 #include "app/palettes/toolpalette.h"
 #include "app/shell/paletteobjects.h"
@@ -111,9 +112,7 @@ POINT screenOf(HWND window, int x, int y) {
 TEST(ToolsAndHistoryOnScreen, TwoStrokesTheFirstOnesRowAndTheEraserButton) {
   QvTestXServer x;
   if (!x.Start("1300x640x24")) GTEST_SKIP() << "no virtual X server here";
-  const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
-                           "/platform/win/testdata/DejaVuSansMono.ttf";
-  winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));
+  palettetest::useFixtureFace();
   ShellHome home;
   ShotApp app;
   app.body = [&](HostApp &) {
@@ -128,22 +127,9 @@ TEST(ToolsAndHistoryOnScreen, TwoStrokesTheFirstOnesRowAndTheEraserButton) {
     pump();
 
     auto stroke = [&](double y) {
-      std::vector<WinTabletSample> samples;
-      for (int i = 0; i <= 24; ++i) {
-        UCPointD w;
-        view->PageToWindowPointD(w, 60 + 280 * i / 24.0, y + 30 * i / 24.0);
-        const POINT p = screenOf(*view, static_cast<int>(w.x), static_cast<int>(w.y));
-        samples.push_back(WinTabletSample{double(p.x), double(p.y), 0.9, 0, 0, 0, false, false, false});
-      }
-      const int before = steps->GetCount();
-      winInjectTabletDown(samples.front());
-      pump(2);
-      winInjectTabletMoves(samples.data() + 1, static_cast<int>(samples.size()) - 1);
-      pump(2);
-      winInjectTabletUp(samples.back());
-      // The stroke's pieces are gathered into one step once the pen rests.
-      for (int i = 0; i < 200 && steps->GetCount() == before; ++i) pump(1);
-      for (int i = 0; i < 100 && view->GetPendingBlocks().GetSize(); ++i) pump(1);
+      std::vector<UCPointD> points;
+      for (int i = 0; i <= 24; ++i) points.push_back(UCPointD(60 + 280 * i / 24.0, y + 30 * i / 24.0));
+      palettetest::penStroke(*view, *steps, points, 0.9);
     };
     const std::vector<unsigned char> blank = PixelsOf(layer);
     stroke(80);
