@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -254,12 +255,15 @@ void CWColorDlgSquareCtrl::Paint(uint32_t *pixels, int width, int height, int st
     for (int x = 0; x < width && mark >= 0 && mark < height; ++x) pixels[ptrdiff_t(mark) * stride + x] ^= 0xFFFFFF;
     return;
   }
+  // The channel of each column, worked out once per drawing rather than once per pixel.
+  std::vector<uint16_t> columns(static_cast<size_t>(std::max(0, int(m_size))));
+  for (int x = 0; x < m_size; ++x) columns[static_cast<size_t>(x)] = channelAt(x, m_size);
+  std::copy(m_channels, m_channels + 3, ch);
   for (int y = 0; y < m_size && y + 6 < height; ++y) {
     uint32_t *row = pixels + ptrdiff_t(y + 6) * stride;
+    ch[b] = channelAt(m_size - y, m_size);
     for (int x = 0; x < m_size && x + 6 < width; ++x) {
-      std::copy(m_channels, m_channels + 3, ch);
-      ch[a] = channelAt(x, m_size);
-      ch[b] = channelAt(m_size - y, m_size);
+      ch[a] = columns[static_cast<size_t>(x)];
       row[x + 6] = ScreenColor(ch[0], ch[1], ch[2]);
     }
   }

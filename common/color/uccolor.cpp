@@ -41,8 +41,11 @@ UCRgbColor &UCRgbColor::operator=(const tagULHSVCOLOR16 &hsv) {
   double degrees = hsv.hue * kDegreesPerHueUnit;
   // The top of the hue scale stays just below a full turn instead of folding back to red.
   if (degrees >= 360.0) degrees = 359.0;
-  degrees = std::fmod(degrees, 360.0);
-  if (degrees < 0) degrees += 360.0;
+  // A 16-bit hue is never negative: the turn needs folding only for an out-of-range value.
+  if (degrees < 0) {
+    degrees = std::fmod(degrees, 360.0);
+    if (degrees < 0) degrees += 360.0;
+  }
   const double s = std::clamp(hsv.saturation / 65535.0, 0.0, 1.0);
   const double v = std::clamp(hsv.value / 65535.0, 0.0, 1.0);
   const double sector = degrees / 60.0;
