@@ -6,7 +6,7 @@
 
 #include "common/archive/ucarchive.h"
 #include "core/frames/qvrulercubicbezier.h"
-#include "core/frames/qvrulerspecial.h"
+#include "core/frames/qvrulerguidebase.h"
 #include "core/layers/qvrulervanish.h"
 #include "platform/ulw/ulmath.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/frames/qvrulerspecial.h"
+#include "core/frames/qvrulerguidebase.h"
 
 class QVRulerConcentrateV3 : public QVRulerSpecialObject {
  public:

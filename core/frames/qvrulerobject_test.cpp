@@ -7,7 +7,7 @@
 
 #include "common/base/ucerror.h"
 #include "core/documents/testsupport/qvarchivetest.h"
-#include "core/frames/qvrulerspecial.h"
+#include "core/frames/qvrulerguidebase.h"
 #include "core/frames/qvruler.h"
 
 namespace qvrulerobject_test {

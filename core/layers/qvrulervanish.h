@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/frames/qvrulerguide.h"
-#include "core/frames/qvrulerspecial.h"
+#include "core/frames/qvrulerguidebase.h"
 #include "core/frames/qvruler.h"
 #include "core/layers/qvrulerlayer.h"
 

@@ -1,4 +1,4 @@
-#include "core/frames/qvrulerspecial.h"
+#include "core/frames/qvrulerguidebase.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/frames/qvruler.h"
 
-namespace qvrulerspecial_test {
+namespace qvrulerguidebase_test {
 
 // The least special kind: its draw lines are whatever a test puts there.
 class Lines : public QVRulerSpecialObject {
@@ -108,4 +108,4 @@ TEST(OlderRulers, FocusAndParallelPointsAreTheirFirstVertices) {
   EXPECT_EQ(parallel.GetVertexCount(), 0);
 }
 
-}  // namespace qvrulerspecial_test
+}  // namespace qvrulerguidebase_test

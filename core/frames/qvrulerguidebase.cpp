@@ -1,4 +1,4 @@
-#include "core/frames/qvrulerspecial.h"
+#include "core/frames/qvrulerguidebase.h"
 
 #include "common/archive/ucarchive.h"
 #include "common/geometry/ulgeometry.h"
