@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "app/controls/resourceid.h"
+
 namespace {
 
 constexpr int kMargin = 5;
@@ -24,6 +26,52 @@ uint32_t screenOfHsv(uint16_t h, uint16_t s, uint16_t v) {
 // Position 0..span of a channel, and back.
 int along(uint16_t channel, int span) { return static_cast<int>(std::lround(double(channel) * span / 65535.0)); }
 uint16_t channelAt(int offset, int span) { return span > 0 ? clamp16(double(std::clamp(offset, 0, span)) * 65535.0 / span) : 0; }
+
+// The resource library's picture as top-down screen pixels, read once per process.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+const Picture &picture(UINT id) {
+  static Picture marker, knob;
+  static bool loaded = false;
+  if (!loaded) {
+    loaded = true;
+    for (auto [which, into] : {std::pair{UINT(972), &marker}, std::pair{UINT(973), &knob}}) {
+      UCBitmap image;
+      if (!image.LoadImageA(which, CResourceID(static_cast<int>(which), 1).GetModuleHandle(), 1)) continue;
+      image.Lock();
+      const BYTE *base = image.GetBaseAddress();
+      const int w = image.GetWidth(), h = image.GetHeight(), bytes = image.GetBitCount() / 8, rowBytes = image.GetRowBytes();
+      if (base && w > 0 && h > 0 && bytes >= 3) {
+        into->width = w;
+        into->height = h;
+        into->pixels.resize(size_t(w) * h);
+        for (int y = 0; y < h; ++y) {
+          const BYTE *row = base + size_t(image.IsTopDown() ? y : h - 1 - y) * rowBytes;
+          for (int x = 0; x < w; ++x) {
+            const BYTE *px = row + x * bytes;
+            into->pixels[size_t(y) * w + x] = uint32_t(px[2]) << 16 | uint32_t(px[1]) << 8 | px[0];
+          }
+        }
+      }
+      image.Unlock();
+    }
+  }
+  return id == 972 ? marker : knob;
+}
+
+// Draws a picture with its top left at (x0, y0), its magenta pixels left out.
+void drawPicture(uint32_t *pixels, int width, int height, int stride, const Picture &pic, int x0, int y0) {
+  for (int y = std::max(0, -y0); y < pic.height && y0 + y < height; ++y) {
+    uint32_t *row = pixels + ptrdiff_t(y0 + y) * stride;
+    for (int x = std::max(0, -x0); x < pic.width && x0 + x < width; ++x) {
+      const uint32_t p = pic.pixels[size_t(y) * pic.width + x];
+      if (p != 0xFF00FFu) row[x0 + x] = p;
+    }
+  }
+}
 
 }  // namespace
 
@@ -171,25 +219,29 @@ void CWColorSliderCtrl::Paint(uint32_t *pixels, int width, int height, int strid
   const int c = Channel();
   const int knob = along(static_cast<uint16_t>(std::clamp(GetChannelValue() * 65535 / std::max(1, int(m_range)), 0, 65535)),
                          m_length);
+  const int thick = m_orientation ? width : height;
   for (int y = 0; y < height; ++y) {
     uint32_t *row = pixels + ptrdiff_t(y) * stride;
     for (int x = 0; x < width; ++x) {
       const int a = m_orientation ? m_length - (y - kMargin) : x - kMargin;  // along the track
       const int across = m_orientation ? x : y;
-      const int thick = m_orientation ? width : height;
       uint32_t p = 0xF0F0F0;
-      if (a >= 0 && a <= m_length && across >= 3 && across < thick - 6) {
-        const uint16_t v = channelAt(a, m_length);
-        uint16_t ch[3] = {m_channels[0], m_channels[1], m_channels[2]};
-        if (c < 0) ch[0] = ch[1] = ch[2] = v;
-        else ch[c] = v;
-        p = IsHsvMode() ? screenOfHsv(ch[0], ch[1], ch[2]) : screenOf(UCRgbColor(0xFFFF, ch[0], ch[1], ch[2]));
+      if (a >= 0 && a <= m_length) {
+        if (a == 0 || a == m_length || across == 0 || across == thick - 1) {
+          p = 0;  // the track's frame
+        } else {
+          const uint16_t v = channelAt(a, m_length);
+          uint16_t ch[3] = {m_channels[0], m_channels[1], m_channels[2]};
+          if (c < 0) ch[0] = ch[1] = ch[2] = v;
+          else ch[c] = v;
+          p = IsHsvMode() ? screenOfHsv(ch[0], ch[1], ch[2]) : screenOf(UCRgbColor(0xFFFF, ch[0], ch[1], ch[2]));
+        }
       }
-      // The knob: a dark wedge below the track at the position.
-      if (across >= thick - 6 && std::abs(a - knob) <= (across - (thick - 6)) / 2 + 1) p = 0x202020;
       row[x] = p;
     }
   }
+  const Picture &pic = picture(973);
+  if (!m_orientation) drawPicture(pixels, width, height, stride, pic, knob - pic.width / 2 + kMargin, 0);
 }
 
 // ---- the field and the strip
@@ -252,7 +304,8 @@ void CWColorDlgSquareCtrl::Paint(uint32_t *pixels, int width, int height, int st
       for (int x = 0; x < std::min(width, int(m_stripWidth)); ++x) row[x] = p;
     }
     const int mark = kMargin + m_size - along(m_channels[f], m_size);
-    for (int x = 0; x < width && mark >= 0 && mark < height; ++x) pixels[ptrdiff_t(mark) * stride + x] ^= 0xFFFFFF;
+    const Picture &pic = picture(972);
+    drawPicture(pixels, width, height, stride, pic, m_stripWidth + 1 - pic.width, mark - pic.height / 2);
     return;
   }
   // The channel of each column, worked out once per drawing rather than once per pixel.

@@ -212,6 +212,30 @@ TEST(ColorControls, ASliderDrawsItsGradient) {
   });
 }
 
+// The slider's knob and the strip's marker are the resource library's pictures, their magenta left out:
+// the track's colour shows through the knob's middle.
+TEST(ColorControls, TheKnobAndTheMarkerAreTheLibrarysPicturesOverTheTrack) {
+  WithPalette([](ColorApp &, CColorPalette &p, CAppColorSet &) {
+    CWColorSliderCtrl &slider = p.GetControlView()->GetGrayView().GetSlider();
+    slider.SetChannels(0x8000, 0x8000, 0x8000);
+    slider.Redraw();
+    UCBitmap &image = const_cast<UCBitmap &>(slider.GetImage());
+    ASSERT_TRUE(image.IsValid());
+    const int knob = 5 + static_cast<int>(std::lround(double(slider.GetChannelValue()) * 65535 / slider.m_range *
+                                                      slider.m_length / 65535.0));
+    image.Lock();
+    auto at = [&](int x, int y) {
+      const BYTE *line = image.GetBaseAddress() + (image.IsTopDown() ? y : image.GetHeight() - 1 - y) * image.GetRowBytes();
+      return uint32_t(line[4 * x + 2]) << 16 | uint32_t(line[4 * x + 1]) << 8 | line[4 * x];
+    };
+    const uint32_t white = at(knob + 1, 8), black = at(knob + 2, 8), middle = at(knob, 8);
+    image.Unlock();
+    EXPECT_EQ(white, 0xFFFFFFu);
+    EXPECT_EQ(black, 0u);
+    EXPECT_EQ(middle, 0x808080u);  // the gray of the knob's own position
+  });
+}
+
 // An RGB view that counts how often it was told to show the current colour.
 class CountingRgbView : public CWColorSliderRgbView {
  public:
