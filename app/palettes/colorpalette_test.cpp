@@ -8,7 +8,11 @@
 #include "app/palettes/colorctrlview.h"
 #include "app/shell/appcolorset.h"
 #include "app/shell/testsupport/apphost.h"
+#include "app/shell/shellhooks.h"
+#include "app/shell/toolmanager.h"
 #include "common/pref/ucregkey.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerarray.h"
 #include "core/render/qvcolorset.h"
 
 namespace colorpalette_test {
@@ -117,6 +121,51 @@ TEST(ColorPalette, ChipsChooseTheSlotAndATransparentChipOpensNothing) {
     // A double click on the transparent chip returns at once: no dialog runs.
     ::SendMessageA(*view, QV_CONTROL_POSTNOTIFY, 1, reinterpret_cast<LPARAM>(view->GetChip(2)));
     EXPECT_EQ(slots.GetCurrentSlot(), 1);
+  });
+}
+
+// A mask layer has a drawing and a transparent colour but no sub colour: after the colour event its
+// chip is disabled, and it comes back on a layer that has one.
+TEST(ColorPalette, TheSubChipIsDisabledOnALayerWithoutASubColour) {
+  WithPalette([](ColorApp &, CColorPalette &p, CAppColorSet &slots) {
+    struct Layer : QVLayer {
+      Layer(uint32_t kind, int bits) {
+        SetLayerType(kind);
+        SetBitCount(bits);
+      }
+    } mask(0x100001, 1), raster(5, 32);
+    QVLayerArray layers;
+    layers.SimpleInsert(&mask, 0);
+    layers.SimpleInsert(&raster, 1);
+    layers.SetSimpleCurrentIndex(0, nullptr);
+    CToolManager tools;
+    auto *tool = new CTool(0x50454E20u, 0);
+    tools.AddTool(tool);
+    tools.SelectTool(tool);
+    // The slots read the active page and tool through the shell.
+    struct Hooks : CShellHooks {
+      QVLayerArray *layers;
+      CToolManager *tools;
+      QVLayerArray *GetActiveLayerArray() override { return layers; }
+      CToolManager *GetToolManager() override { return tools; }
+    } hooks;
+    hooks.layers = &layers;
+    hooks.tools = &tools;
+    CShellHooks *previous = SetShellHooks(&hooks);
+    CWColorDrawingColorView *view = p.GetDrawingView();
+    ASSERT_TRUE(view->GetChip(1));
+    slots.UpdateForCurrentLayer();
+    p.OnEvent(3, 0, nullptr);
+    EXPECT_EQ(view->GetChip(0)->IsEnabled(), 1);
+    EXPECT_EQ(view->GetChip(1)->IsEnabled(), 0);
+    EXPECT_EQ(view->GetChip(2)->IsEnabled(), 1);
+    layers.SetSimpleCurrentIndex(1, nullptr);
+    slots.UpdateForCurrentLayer();
+    p.OnEvent(3, 0, nullptr);
+    EXPECT_EQ(view->GetChip(1)->IsEnabled(), 1);
+    SetShellHooks(previous);
+    layers.SimpleDelete(1, 0);
+    layers.SimpleDelete(0, 0);
   });
 }
 

@@ -72,6 +72,35 @@ TEST(TextInputPalette, OpensAtHiraganaAndScrollingFollowsTheRanges) {
   });
 }
 
+// With the program's symbol font installed, the symbol range shows in it and leaving the range brings
+// back the font in use before; without it the symbol range keeps the chosen font.
+TEST(TextInputPalette, TheSymbolRangeTakesTheSymbolFontAndGivesTheOldOneBack) {
+  for (bool withSymbols : {true, false}) {
+    const WinDriverFontFamily installed[] = {{"DejaVu Sans", ANSI_CHARSET, false, FW_NORMAL},
+                                             {TEXTINPUT_EXP_FONT, ANSI_CHARSET, false, FW_NORMAL}};
+    winDriverSetFontFamilies(installed, withSymbols ? 2 : 1, false);
+    WithPalette([&](HostApp &, CTextInputPalette &palette) {
+      CTextInputViewObject &view = *palette.GetView();
+      auto choose = [&](int range) {
+        palette.GetRangeList().SetCurSel(range);
+        ::SendMessageA(palette, WM_COMMAND, MAKEWPARAM(CTextInputPalette::kRangeList, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(static_cast<HWND>(palette.GetRangeList())));
+      };
+      const UCString before = palette.GetFontButton().GetFontName();
+      ASSERT_NE(before, UCString(TEXTINPUT_EXP_FONT));
+      choose(0);
+      EXPECT_EQ(view.GetRangeIndex(), 0);
+      const UCString symbols = withSymbols ? UCString(TEXTINPUT_EXP_FONT) : before;
+      EXPECT_EQ(palette.GetFontButton().GetFontName(), symbols) << withSymbols;
+      EXPECT_EQ(view.GetFontName(), symbols) << withSymbols;
+      choose(47);
+      EXPECT_EQ(palette.GetFontButton().GetFontName(), before) << withSymbols;
+      EXPECT_EQ(view.GetFontName(), before) << withSymbols;
+    });
+    winDriverClearFontFamilies();
+  }
+}
+
 TEST(TextInputPalette, TheLastCellIsFFFFAndTipsNameBothCodes) {
   WithPalette([](HostApp &, CTextInputPalette &palette) {
     CTextInputViewObject &view = *palette.GetView();
