@@ -5,6 +5,7 @@
 #include "app/commands/commandtable.h"
 #include "app/commands/layernewdata.h"
 #include "app/dialogs/layerdialogs.h"
+#include "app/dialogs/simpletonedlg.h"
 #include "app/history/doitem.h"
 #include "app/history/doitembitmap.h"
 #include "app/history/doitemlayer.h"
@@ -597,7 +598,12 @@ int32_t CCommandLayerToneLayerNew::Execute(const COMMAND_CONTEXT *context) {
   t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
 
   const int hasSelection = HasSelection(t);
-  CWSimpleToneDlg dialog(t.handler, layer, hasSelection, 1);
+  auto *toneLayer = dynamic_cast<QVToneLayer *>(layer);
+  if (!toneLayer) {
+    t.view->DeletePreviewLayer();
+    return COMMAND_FAILED;
+  }
+  CWSimpleToneDlg dialog(t.handler, toneLayer, hasSelection, 1);
   CBaseApp *app = GetApp();
   MODALREQUEST request;
   request.flags = 7;

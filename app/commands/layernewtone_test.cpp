@@ -32,8 +32,9 @@ class ToneCommand : public CCommandLayerToneLayerNew {
 };
 
 void AnswerTone(int ok, int merge) {
-  winDriverOnDialog("#2461", [=](HWND d) {
-    CheckDlgButton(d, 1000, merge ? BST_CHECKED : BST_UNCHECKED);
+  winDriverOnDialog("#926", [=](HWND d) {
+    CheckDlgButton(d, 2277, merge ? BST_CHECKED : BST_UNCHECKED);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(2277, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, 2277)));
     PostMessageA(d, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
   });
 }

@@ -105,19 +105,3 @@ class CWNewLayerDlg : public UCWDialogImplT<UCWindow> {
   int m_typeChange = 0;
   UCString m_initialName;
 };
-
-// The simple tone dialog over a previewed tone layer; "UserSimpleToneMerge" joins an equal tone layer.
-class CWSimpleToneDlg : public CWModalLoopDlg {
- public:
-  CWSimpleToneDlg(CPageDocHandler *handler, QVLayer *preview, int hasSelection, int flag);
-  int GetTemplateID() override { return 2461; }
-  int DataToControls() override;
-  int ControlsToData() override;
-
-  int32_t m_merge = 1;  // "UserSimpleToneMerge"
-
- private:
-  CPageDocHandler *m_handler;
-  QVLayer *m_preview;
-  int m_hasSelection;
-};

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the pictures of the on-canvas controls: their cursors and the selection launcher's button strips
-(four 30 x 30 faces side by side: normal, spare, pressed, hovered). Run from platform/res; writes
+(four 30 x 30 faces side by side: normal, spare, pressed, hovered); and the colour controls' slider knob
+and strip marker, magenta where what lies beneath shows. Run from platform/res; writes
 images/ui/*.png and prints the manifest lines."""
 import math
 import struct
@@ -106,8 +107,42 @@ def strip(glyph):
     return px
 
 
+MAGENTA = (255, 0, 255, 255)
+
+
+def knob():
+    """11 x 18: a hollow upright bar with a wedge at each end; the track shows through its middle."""
+    px = []
+    for y in range(18):
+        row = []
+        for x in range(11):
+            d = abs(x - 5)
+            if y < 4:
+                c = BLACK if d == 4 - y or (y == 0 and d <= 4) else (WHITE if d < 4 - y else MAGENTA)
+            elif y >= 14:
+                t = y - 14
+                c = BLACK if d == t + 1 or (y == 17 and d <= 4) else (WHITE if d <= t else MAGENTA)
+            else:
+                c = BLACK if d == 2 else (WHITE if d == 1 else MAGENTA)
+            row.append(c)
+        px.append(row)
+    return px
+
+
+def marker():
+    """7 x 11: a wedge pointing left."""
+    px = []
+    for y in range(11):
+        d = abs(y - 5)
+        edge = d + 1
+        px.append([MAGENTA if x < edge else (BLACK if x == edge or x == 6 or d == 5 else WHITE) for x in range(7)])
+    return px
+
+
 def main():
     lines = []
+    png("images/ui/knob973.png", 11, 18, knob(), False)
+    png("images/ui/marker972.png", 7, 11, marker(), False)
     for rid, (hx, hy), segs in CURSORS:
         png("images/ui/cursor%d.png" % rid, 32, 32, cursor(segs), True)
         lines.append("qvwRes     CURSOR   %-17d -         images/ui/cursor%d.png hotspot=%d,%d" % (rid, rid, hx, hy))
