@@ -12,6 +12,7 @@
 #include "app/shell/appcolorset.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
+#include "app/tools/fillinselectarea.h"
 #include "app/view/pageeditview.h"
 #include "app/view/selectarea.h"
 #include "app/windows/palettewindow.h"
@@ -554,8 +555,9 @@ int CCommandLayerToneLayerNew::HasSelection(const Target &t) {
   return selection && selection->GetState() != 0;
 }
 
-// The selection keeps no mask of its own yet, so there is nothing to paint.
-int CCommandLayerToneLayerNew::FillSelection(const Target &, QVLayer *, UCRect &) { return 0; }
+int CCommandLayerToneLayerNew::FillSelection(const Target &t, QVLayer *layer, UCRect &changed) {
+  return CFillInSelectArea().Fill(layer, t.handler->GetSelectArea(), 0xFF000000u, 0, 0, changed, 1);
+}
 
 namespace {
 

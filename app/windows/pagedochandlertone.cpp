@@ -5,6 +5,7 @@
 #include "app/history/doitem.h"
 #include "app/history/domanager.h"
 #include "app/history/doitemsetting.h"
+#include "app/tools/fillinselectarea.h"
 #include "app/view/pageview.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
@@ -13,8 +14,8 @@
 #include "core/layers/qvlayerproperty.h"
 #include "core/tones/qvtonelayer.h"
 
-QVLayer *CPageDocHandler::CreateToneLayer(CPageView *view, const QVTone &tone, QVLayer *, const UCRect *, int, int,
-                                          int) {
+QVLayer *CPageDocHandler::CreateToneLayer(CPageView *view, const QVTone &tone, QVLayer *, const UCRect *, int,
+                                          int select, int) {
   QVPageDocument *page = GetPageDocument();
   if (!page) return nullptr;
   _LAYER_PROP prop;
@@ -26,6 +27,11 @@ QVLayer *CPageDocHandler::CreateToneLayer(CPageView *view, const QVTone &tone, Q
   auto *toneLayer = dynamic_cast<QVToneLayer *>(layer.get());
   if (!toneLayer) return nullptr;
   toneLayer->SetTone(tone);
+  // The tone shows where the selection selects.
+  if (select) {
+    UCRect changed;
+    CFillInSelectArea().Fill(toneLayer, GetSelectArea(), 0xFF000000u, 0, 0, changed, 1);
+  }
   return layer.release();
 }
 
