@@ -11,6 +11,7 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/tones/qvtonelayer.h"
+#include "platform/win/menu/winmenu.h"
 #include "platform/win/windriver.h"
 
 namespace simpletonedlg_test {
@@ -161,6 +162,37 @@ TEST_F(SimpleTone, SandTakesTheNoiseValuesInsteadOfTheLineCount) {
   EXPECT_EQ(layer.GetTone().GetScreeningType(), 7);
   EXPECT_EQ(layer.GetTone().GetNoiseSize(), 250);
   EXPECT_EQ(layer.disposed, 2);
+}
+
+// The preset menu checks the tone's count when it is one of the ten, and a choice reaches the tone
+// through the line-count edit.
+TEST_F(SimpleTone, ThePresetMenuChecksTheCurrentCountAndAChoiceReachesTheTone) {
+  struct Case {
+    double line;
+    int checked;  // menu position checked, -1 none
+    int choose;   // command chosen
+    double after;
+  } cases[] = {{42.5, 3, 8, 65.0}, {61.0, -1, 0, 61.0}};
+  for (const Case &c : cases) {
+    CountingToneLayer layer;
+    layer.GetTone().SetLine(c.line);
+    int checked = -2, items = 0;
+    winDriverSetMenuChooser([&](HMENU menu, POINT, UINT) -> UINT {
+      items = GetMenuItemCount(menu);
+      checked = -1;
+      for (int i = 0; i < items; ++i)
+        if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) checked = i;
+      return static_cast<UINT>(c.choose);
+    });
+    Run(layer, 1, 0, [](HWND d) {
+      Command(d, CWSimpleToneDlg::kLinePresets, BN_CLICKED);
+      PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    winDriverSetMenuChooser(nullptr);
+    EXPECT_EQ(items, 10);
+    EXPECT_EQ(checked, c.checked) << c.line;
+    EXPECT_DOUBLE_EQ(layer.GetTone().GetLine(), c.after) << c.line;
+  }
 }
 
 // Each dialog opens where the pointer was when it was made; opening consumes that place.
