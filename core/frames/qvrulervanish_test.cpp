@@ -16,6 +16,7 @@
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/frames/qvruler.h"
+#include "core/frames/qvrulerfunction.h"
 #include "core/layers/testsupport/qvtestimage.h"
 #include "core/render/testsupport/bitmaptest.h"
 #include "core/render/testsupport/goldenpng.h"
@@ -661,6 +662,14 @@ TEST_F(Perspective, AssistLinesIntoAnImageAndTheThumbnail) {
   QVTestImage image = qvTestImage(32, 200, 200, 120);  // a fifth of the page
   r.DrawVanishLine(&ruler, image.get(), UCPoint(0, 0), 1);
   qvExpectGoldenImage(PictureOf(image.get(), true), "vanish_assist.png");
+  // The ruler layer's mixin hands a perspective ruler on and draws nothing for other kinds.
+  QVRulerFunction mixin;
+  mixin.CreateRulerObject(600);
+  QVTestImage viaMixin = qvTestImage(32, 200, 200, 120);
+  mixin.DrawVanishLine(&r, viaMixin.get(), UCPoint(0, 0), 1);
+  QVRulerObject straight(0);
+  mixin.DrawVanishLine(&straight, viaMixin.get(), UCPoint(0, 0), 1);
+  EXPECT_EQ(PictureOf(viaMixin.get(), true), PictureOf(image.get(), true));
 
   // A step that never advances draws nothing, and drawing into the view still ends.
   r.GetVanishPointInfoDirect(0)->assistStep = 0;
