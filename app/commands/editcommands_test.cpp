@@ -40,7 +40,7 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrasterv3layer.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvrulervanish.h"
+#include "core/frames/qvrulervanish.h"
 #include "core/tones/qvtone.h"
 #include "core/tones/qvtonelayer.h"
 #include "core/layers/qvvectorv4layer.h"

@@ -26,7 +26,9 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvrulervanish.h"
+#include "core/frames/qvruler.h"
+#include "core/frames/qvrulerguide.h"
+#include "core/frames/qvrulervanish.h"
 
 namespace {
 

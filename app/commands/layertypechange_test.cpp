@@ -17,7 +17,8 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvrulervanish.h"
+#include "core/frames/qvrulervanish.h"
+#include "core/frames/qvrulervanishlayer.h"
 #include "core/layers/qvunknownlayer.h"
 #include "platform/win/dialog/windialog.h"
 
@@ -28,14 +29,6 @@ namespace {
 constexpr uint32_t R = QVKIND_RASTER_V3;
 constexpr uint32_t V = QVKIND_VECTOR_V4;
 enum { TYPE_CHANGE = 40505 };
-
-// Three vanishing points, of the point type the layer takes.
-template <class Layer, class Point>
-void SetThreePoints(Layer *layer, void (Layer::*set)(const Point &, int)) {
-  Point point;
-  point.x = 10, point.y = 20;
-  for (int i = 0; i < 3; ++i) (layer->*set)(point, i);
-}
 
 class RecordingTable : public CCommandTable {
  public:
@@ -337,8 +330,7 @@ TEST_F(LayerTypeChange, PlaceholdersConvertByTheAnswer) {
       held->SetVisibility(1);
       held->SetOrgLayerType(0x4000001);
       auto *older = new QVRulerVanishLayer;
-      older->SetName("persp");
-      SetThreePoints(older, &QVRulerVanishLayer::SetVanishPointInfo);
+      older->Create(QVRulerVanishLayer::kPerspective, UCString("persp"));
       held->SetOrgLayer(older);
       p.Layers().SimpleInsert(held, -1);
       p.Layers().SetCurrentLayer(held, 0, 1);

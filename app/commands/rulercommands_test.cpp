@@ -27,7 +27,8 @@
 #include "core/frames/qvruler.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvrulerops.h"
-#include "core/layers/qvrulervanish.h"
+#include "core/frames/qvrulerguide.h"
+#include "core/frames/qvrulervanish.h"
 #include "platform/win/dialog/windialog.h"
 #include "core/layers/testsupport/qvtestpanel.h"
 
@@ -169,11 +170,8 @@ TEST(RulerCommands, AlignmentStates) {
     ASSERT_NE(objects, nullptr);
     if (c.vanishSelected) {
       auto *vanish = new QVRulerVanishV3;
-      QVRulerVanishV3::_VANISHPOINTINFO v = QVRulerVanishV3::ResetVanishPoint();
-      vanish->SetVanishPointInfo(v, 0);
-      v.values[1] = 1;
-      vanish->SetVanishPointInfo(v, 1);
-      vanish->SetVanishPointInfo(v, 2);
+      vanish->GetVanishPointInfoDirect(1)->selected = 1;
+      vanish->GetVanishPointInfoDirect(2)->selected = 1;
       objects->AddRulerObject(vanish);
     }
     if (c.extraKind == 5) objects->AddRulerObject(new QVRulerParallelV3);

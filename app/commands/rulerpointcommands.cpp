@@ -16,7 +16,10 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrulerops.h"
-#include "core/layers/qvrulervanish.h"
+#include "core/frames/qvruler.h"
+#include "core/frames/qvrulerguide.h"
+#include "core/frames/qvrulervanish.h"
+#include "core/layers/qvrulerlayer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "app/dialogs/modalloopdlg.h"
-#include "core/layers/qvrulervanish.h"
+#include "core/frames/qvrulervanish.h"
 
 class CPageView;
 class QVLayer;

@@ -10,11 +10,7 @@ namespace {
 class VanishSettingDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int i = 0; i < 3; ++i) {
-      QVRulerVanishV3::_VANISHPOINTINFO p = QVRulerVanishV3::ResetVanishPoint();
-      p.y = 100 * i;
-      ruler.AddVanishPoint(p);
-    }
+    for (int i = 0; i < 3; ++i) ruler.GetVanishPointInfoDirect(i)->position.y = 100 * i;
   }
   void TearDown() override { winDriverClearDialogScripts(); }
   // The user moves a point and drops another on the page while the dialog is up, types the step and

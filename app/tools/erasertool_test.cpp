@@ -21,7 +21,7 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvrulervanish.h"
+#include "core/frames/qvrulervanish.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
 #include "platform/win/windriver.h"
@@ -187,10 +187,8 @@ TEST(EraserGesture, TheProvisionalPieceGoesOnceTheDirectionIsChosen) {
   const int inked = LayerByte(layer, 100, 100);
   QVLayer *rulers = g.page.Add(QVKIND_RULER, -1, 0, 0);
   auto *vanish = new QVRulerVanishV3;
-  QVRulerVanishV3::_VANISHPOINTINFO info = QVRulerVanishV3::ResetVanishPoint();
-  info.x = 1000 * 16;
-  info.y = 100 * 16;
-  vanish->AddVanishPoint(info);
+  while (vanish->GetVanishCount() > 0) vanish->DeleteVanishPoint(0);
+  vanish->AddVanishPoint(UCPointD(1000 * 16, 100 * 16), UCPointD(0, 0), 0, 5.0, 0xFFC0C0C0u);
   vanish->SetSnapThis(1);
   static_cast<QVRulerLayer *>(rulers)->AddRulerObject(vanish);
   rulers->SetCommonLayer(1);  // its rulers serve every layer

@@ -14,7 +14,8 @@
 #include "core/layers/qvdummylayermanager.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvrulervanish.h"
+#include "core/frames/qvrulerguide.h"
+#include "core/frames/qvrulervanish.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
 #include "platform/ulw/ulhooks.h"
@@ -233,10 +234,8 @@ TEST(PenOpSnap, VanishingStrokeWaitsThenReplaysOntoItsLine) {
   QVLayer *raster = tp.Add(QVKIND_BITMAP);
   QVLayer *rulers = tp.Add(QVKIND_RULER, -1, 0, 0);
   auto *vanish = new QVRulerVanishV3;
-  QVRulerVanishV3::_VANISHPOINTINFO info = QVRulerVanishV3::ResetVanishPoint();
-  info.x = 1000 * 16;
-  info.y = 100 * 16;
-  vanish->AddVanishPoint(info);
+  while (vanish->GetVanishCount() > 0) vanish->DeleteVanishPoint(0);
+  vanish->AddVanishPoint(UCPointD(1000 * 16, 100 * 16), UCPointD(0, 0), 0, 5.0, 0xFFC0C0C0u);
   vanish->SetSnapThis(1);
   static_cast<QVRulerLayer *>(rulers)->AddRulerObject(vanish);
   tp.page->GetLayerArray()->SetCurrentLayer(rulers, 0, 1);

@@ -14,7 +14,10 @@
 #include "core/layers/qvgridlayer.h"
 #include "core/layers/qvguidelayer.h"
 #include "core/layers/qvlayerarray.h"
-#include "core/layers/qvrulervanish.h"
+#include "core/frames/qvruler.h"
+#include "core/frames/qvrulerguide.h"
+#include "core/frames/qvrulervanish.h"
+#include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4operation.h"
 #include "platform/ulw/ulhooks.h"
@@ -483,7 +486,8 @@ void CSnap::ChooseDirection(const UCPoint &position) {
   const double angle = Degree360(std::atan2(position.y - m_start.y, position.x - m_start.x) * 180.0 / kPi);
   QVLayerArray *layers = m_view ? m_view->GetLayerArray() : nullptr;
   auto *r = layers ? dynamic_cast<QVRulerVanishV3 *>(layers->GetRulerObject(QVRulerVanishV3::kType, 1, 1, 1, 0)) : nullptr;
-  m_target = r ? r->GetSnapVanishPoint(UCPointD(m_start.x, m_start.y), angle, PageResolution(m_view))
+  int index = 0;
+  m_target = r ? r->GetSnapVanishPoint(UCPointD(m_start.x, m_start.y), angle, PageResolution(m_view), index)
                : UCPointD(m_start.x, m_start.y);
   m_subState = 1;
 }

@@ -13,7 +13,8 @@
 #include "core/layers/qvguidelayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvrulervanish.h"
+#include "core/frames/qvrulerguide.h"
+#include "core/frames/qvrulervanish.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4sampling.h"
 #include "platform/win/windriver.h"
@@ -158,12 +159,9 @@ TEST_F(SnapTest, ParallelAndConcentratedProjections) {
 
 TEST_F(SnapTest, VanishingDirectionIsChosenByDistanceOrTime) {
   auto *ruler = new QVRulerVanishV3;
-  for (UCPointD p : {UCPointD(1000, 100), UCPointD(100, 1000)}) {
-    QVRulerVanishV3::_VANISHPOINTINFO info = QVRulerVanishV3::ResetVanishPoint();
-    info.x = p.x * 16;
-    info.y = p.y * 16;
-    ruler->AddVanishPoint(info);
-  }
+  while (ruler->GetVanishCount() > 0) ruler->DeleteVanishPoint(0);
+  for (UCPointD p : {UCPointD(1000, 100), UCPointD(100, 1000)})
+    ruler->AddVanishPoint(UCPointD(p.x * 16, p.y * 16), UCPointD(0, 0), 0, 5.0, 0xFFC0C0C0u);
   AddRuler(ruler);
   view().SetSnapMode(QVSNAP_RULER_VANISH);
   winDriverUseTestClock(true);

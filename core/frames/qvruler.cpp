@@ -7,7 +7,8 @@
 #include "common/archive/ucarchive.h"
 #include "core/frames/qvrulercubicbezier.h"
 #include "core/frames/qvrulerguidebase.h"
-#include "core/layers/qvrulervanish.h"
+#include "core/frames/qvrulerguide.h"
+#include "core/frames/qvrulervanish.h"
 #include "platform/ulw/ulmath.h"
 
 QVRulerObject *QVRuler::CreateRulerObject(RulerObjectType type) {
@@ -201,9 +202,7 @@ void QVRulerDataBase::OverwriteForUndo(const QVRulerDataBase &source) {
       const auto *from = dynamic_cast<const QVRulerVanishV3 *>(m_objects[i]);
       if (!to || !from || to->GetVanishCount() != from->GetVanishCount()) continue;
       for (int v = 0; v < to->GetVanishCount(); ++v) {
-        QVRulerVanishV3::_VANISHPOINTINFO p = *to->GetVanishPointInfoDirect(v);
-        p.values[2] = from->GetVanishPointInfoDirect(v)->values[2];
-        to->SetVanishPointInfo(p, v);
+        to->GetVanishPointInfoDirect(v)->snap = from->GetVanishPointInfoDirect(v)->snap;
       }
     }
   }

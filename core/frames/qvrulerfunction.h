@@ -175,6 +175,8 @@ class QVRulerFunction {
                                  UCRect &box);
   void FillRulerObject(QVPageDocument *page, const QVRulerObject *object, UCVOffscreen *image, const UCPoint &origin,
                        uint32_t lineColour, uint32_t fillColour) const;
+  // A perspective ruler's assist lines into the image; other kinds draw none.
+  void DrawVanishLine(const QVRulerObject *object, UCVOffscreen *image, const UCPoint &origin, int32_t width) const;
 
   // A closed rectangle over the page's inner frame; choice 1 or 2 takes only the left or right page of
   // a spread with separate crop marks.

@@ -22,11 +22,26 @@ class QVRulerSpecialObject : public QVRulerObject {
     UCPointD start;
     UCPointD end;
   };
-  // A vanishing point as the older perspective ruler layers hold it.
+  // A guide of a vanishing point: [0] the middle point it runs through, [1] and [2] its end handles.
+  struct _THROUGHPOINTINFO2 {
+    UCPointD points[3];
+    int32_t pointSelected[3] = {};
+    int32_t aux = 0;
+  };
+  // A vanishing point of the perspective ruler.
   struct _VANISHPOINTINFO {
-    double x = 0, y = 0;
-    int32_t values[3] = {};
-    std::vector<_THROUGHPOINTINFO> through;
+    UCPointD position;
+    uint32_t vanishType = 0;  // 0 converging, 1 parallel
+    int32_t selected = 0;
+    int32_t snap = 1;
+    int32_t lock = 0;
+    int32_t onEyeLevel = 0;
+    int32_t assistVisible = 0;
+    int32_t assistHidden = 0;  // held back during a drag; never stored
+    int32_t assistApplyAll = 0;
+    double assistStep = 5.0;
+    uint32_t assistColor = 0xFFC0C0C0u;
+    std::vector<_THROUGHPOINTINFO2> guides;
   };
 
   explicit QVRulerSpecialObject(RulerObjectType type);

@@ -8,7 +8,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvrulervanish.h"
+#include "core/frames/qvrulervanish.h"
 
 QVBitmapFolderLayer::QVBitmapFolderLayer() {
   SetLayerType(QVKIND_BITMAP_FOLDER_BASE);
@@ -81,7 +81,7 @@ int QVBitmapFolderLayer::GetHaveVanishRuler(int fallback, QVRulerVanishV3 **vani
   for (QVRulerLayer *r : candidates)
     for (QVRulerVanishV3 *v : perspectives(r))
       for (int k = 0; k < v->GetVanishCount(); ++k)
-        if (v->GetVanishPointInfoDirect(k)->values[5] == 1) {
+        if (v->GetVanishPointInfoDirect(k)->assistVisible == 1) {
           *vanish = v;
           *rulerLayer = r;
           return 1;

@@ -13,7 +13,7 @@
 #include "core/layers/qvaliaslayer.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvrulervanish.h"
+#include "core/frames/qvrulervanish.h"
 #include "core/render/testsupport/rendertestimage.h"
 
 namespace {
@@ -210,7 +210,6 @@ TEST(BitmapFolder, RulerSwitchesAndLayers) {
   EXPECT_EQ(folder->GetRulerLayer(array, 0), nullptr);
 
   auto *vanish = new QVRulerVanishV3;
-  vanish->AddVanishPoint({});
   ruler->AddRulerObject(vanish);
   QVRulerVanishV3 *found = nullptr;
   QVRulerLayer *in = nullptr;

@@ -13,7 +13,8 @@
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvgrouplayer.h"
-#include "core/layers/qvrulervanish.h"
+#include "core/frames/qvrulervanish.h"
+#include "core/frames/qvrulervanishlayer.h"
 #include "core/layers/qvunknownlayer.h"
 #include "core/layers/testsupport/qvtestpanel.h"
 
@@ -80,7 +81,7 @@ TEST(QVGroupConvert, GroupsBecomeFoldersWithTheirContents) {
 
 // Fails when asked for the third vanishing point.
 struct BrokenVanish : QVRulerVanishLayer {
-  void GetVanishPointInfo(QVRulerSpecialObject::_VANISHPOINTINFO &out, int index) const override {
+  void GetVanishPointInfo(_VANISHPOINTINFO &out, int index) const override {
     if (index == 2) ucThrowError(UC_ERR_PARAMETER);
     QVRulerVanishLayer::GetVanishPointInfo(out, index);
   }

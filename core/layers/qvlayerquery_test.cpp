@@ -3,7 +3,8 @@
 #include "core/layers/qvaliaslayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvrulervanish.h"
+#include "core/frames/qvrulerguide.h"
+#include "core/frames/qvrulervanish.h"
 #include "core/text/qvtextlayer.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 

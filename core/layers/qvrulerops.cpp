@@ -13,7 +13,7 @@
 #include "core/layers/qvlayer.h"
 #include "core/frames/qvruler.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvrulervanish.h"
+#include "core/frames/qvrulervanish.h"
 
 namespace {
 
@@ -196,19 +196,17 @@ QVRulerObject *QVRulerOps::FrameLineMergeMain(const QVRulerObject *a, const QVRu
   return merged.release();
 }
 
-// The stand-in reads the point's first four values as its type, selected, snap and lock words, and the
-// first value of a guide record as the selection of its first point.
 int QVRulerOps::GetVanishPointInfo(QVRulerObject *ruler, QVVANISHPOINTINFO &out, int index) {
   out = QVVANISHPOINTINFO();
   const auto *vanish = dynamic_cast<const QVRulerVanishV3 *>(ruler);
-  const QVRulerVanishV3::_VANISHPOINTINFO *p = vanish ? vanish->GetVanishPointInfoDirect(index) : nullptr;
-  if (!p) return 0;
-  out.type = p->values[0];
-  out.selected = p->values[1];
-  out.snap = p->values[2];
-  out.lock = p->values[3];
-  for (const auto &guide : p->through)
-    if (guide.values[0]) out.guideFirstSelected = 1;
+  if (!vanish || index < 0 || index >= vanish->GetVanishCount()) return 0;
+  const QVRulerVanishV3::_POINT *p = vanish->GetVanishPointInfoDirect(index);
+  out.type = static_cast<int32_t>(p->vanishType);
+  out.selected = p->selected;
+  out.snap = p->snap;
+  out.lock = p->lock;
+  for (const auto &guide : p->guides)
+    if (guide.pointSelected[0]) out.guideFirstSelected = 1;
   return 1;
 }
 

@@ -6,7 +6,10 @@
 #include "core/layers/qvlayerarray.h"
 #include "common/base/ucexception.h"
 #include "core/layers/qvgrouplayer.h"
-#include "core/layers/qvrulervanish.h"
+#include "core/frames/qvruler.h"
+#include "core/frames/qvrulerguide.h"
+#include "core/frames/qvrulervanish.h"
+#include "core/frames/qvrulervanishlayer.h"
 #include "core/layers/qvvectorlayer.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4convert.h"
@@ -186,25 +189,27 @@ QVLayer *ConvertOlderRuler(const QVRulerVanishLayer &source, uint32_t kind, QVPa
   std::unique_ptr<QVRulerObject> object(QVRuler::CreateRulerObject(type));
   if (auto *vanish = dynamic_cast<QVRulerVanishV3 *>(object.get())) {
     for (int i = 0; i < 3; ++i) {
-      QVRulerSpecialObject::_VANISHPOINTINFO older;
+      QVRulerVanishLayer::_VANISHPOINTINFO older;
       source.GetVanishPointInfo(older, i);
-      // Members the older record lacks start as a new point's, or 0.
-      QVRulerVanishV3::_VANISHPOINTINFO current = QVRulerVanishV3::ResetVanishPoint();
-      current.x = older.x;
-      current.y = older.y;
-      for (int k = 0; k < 3; ++k) current.values[k] = older.values[k];
-      for (const auto &t : older.through) {
-        QVRulerVanishV3::_THROUGHPOINTINFO2 entry;
-        entry.points[0] = t.point;
-        entry.values[0] = t.selected;
-        current.through.push_back(entry);
+      QVRulerVanishV3::_POINT current;
+      vanish->GetVanishPointInfo(current, i);
+      current.position = older.position;
+      current.vanishType = older.vanishType == 0 ? 0 : 1;
+      current.selected = older.selected;
+      current.snap = older.snap;
+      current.guides.clear();
+      for (const auto &t : older.throughPoints) {
+        QVRulerVanishV3::_GUIDE guide;
+        guide.points[0] = t.point;
+        guide.pointSelected[0] = t.selected;
+        current.guides.push_back(guide);
       }
       vanish->SetVanishPointInfo(current, i);
     }
   } else if (auto *concentric = dynamic_cast<QVRulerConcentrateV3 *>(object.get())) {
-    UCPointD center;
-    source.GetCenterPos(center);
-    concentric->SetPoint(0, center);
+    QVRulerVanishLayer::_THROUGHPOINTINFO centre;
+    source.GetCenterPos(centre);
+    concentric->SetPoint(0, centre.point);
   } else if (auto *parallel = dynamic_cast<QVRulerParallelV3 *>(object.get())) {
     parallel->SetAngle(source.GetParallelDegree());
   }

@@ -9,7 +9,9 @@
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "common/base/ucexception.h"
-#include "core/layers/qvrulervanish.h"
+#include "core/frames/qvrulerguide.h"
+#include "core/frames/qvrulervanish.h"
+#include "core/frames/qvrulervanishlayer.h"
 #include "core/layers/qvunknownlayer.h"
 #include "core/layers/qvvectorlayer.h"
 #include "core/layers/qvvectorv4layer.h"
@@ -182,20 +184,26 @@ TEST(QVUnknownLayer, OlderVectorLayerReopensAndConvertsToTheCurrentKind) {
 
 // Fails when asked for the third vanishing point.
 struct BrokenVanish : QVRulerVanishLayer {
-  void GetVanishPointInfo(QVRulerSpecialObject::_VANISHPOINTINFO &out, int index) const override {
+  void GetVanishPointInfo(_VANISHPOINTINFO &out, int index) const override {
     if (index == 2) ucThrowError(UC_ERR_PARAMETER);
     QVRulerVanishLayer::GetVanishPointInfo(out, index);
   }
 };
 
+// An older ruler layer filled as a stored one would be.
+struct OlderRuler : QVRulerVanishLayer {
+  void SetPoint(int i, const _VANISHPOINTINFO &p) { m_points[i] = p; }
+  void SetCentre(const UCPointD &p) { m_centre.point = p; }
+};
+
 TEST(QVUnknownLayer, OlderRulersConvertToOneRulerLayer) {
   QVPageDocument page;
-  auto *older = new QVRulerVanishLayer;
+  auto *older = new OlderRuler;
   older->SetName("persp");
-  QVRulerSpecialObject::_VANISHPOINTINFO p;
-  p.x = 10, p.y = 20, p.values[0] = 1, p.values[1] = 2, p.values[2] = 3;
-  p.through.push_back({UCPointD(5, 6), 7, 0});
-  for (int i = 0; i < 3; ++i) older->SetVanishPointInfo(p, i);
+  QVRulerVanishLayer::_VANISHPOINTINFO p;
+  p.position = UCPointD(10, 20), p.vanishType = 1, p.selected = 1, p.snap = 0;
+  p.throughPoints.push_back({UCPointD(5, 6), 1});
+  for (int i = 0; i < 3; ++i) older->SetPoint(i, p);
   QVUnknownLayer held;
   held.SetPageDocument(&page);
   held.SetOrgLayerType(0x4000001);
@@ -211,19 +219,21 @@ TEST(QVUnknownLayer, OlderRulersConvertToOneRulerLayer) {
   ASSERT_TRUE(vanish);
   ASSERT_EQ(vanish->GetVanishCount(), 3);
   const auto *third = vanish->GetVanishPointInfoDirect(2);
-  EXPECT_EQ(third->x, 10);
-  EXPECT_EQ(third->values[2], 3);
-  EXPECT_EQ(third->values[3], 0);
-  EXPECT_EQ(third->size, 5.0);
-  EXPECT_EQ(third->color, 0xFFC0C0C0u);
-  ASSERT_EQ(third->through.size(), 1u);
-  EXPECT_EQ(third->through[0].points[0], UCPointD(5, 6));
-  EXPECT_EQ(third->through[0].values[0], 7);
-  EXPECT_EQ(third->through[0].points[1], UCPointD(0, 0));
+  EXPECT_EQ(third->position, UCPointD(10, 20));
+  EXPECT_EQ(third->vanishType, 1u);
+  EXPECT_EQ(third->selected, 1);
+  EXPECT_EQ(third->snap, 0);
+  EXPECT_EQ(third->lock, 0);
+  EXPECT_EQ(third->assistStep, 5.0);
+  EXPECT_EQ(third->assistColor, 0xFFC0C0C0u);
+  ASSERT_EQ(third->guides.size(), 1u);
+  EXPECT_EQ(third->guides[0].points[0], UCPointD(5, 6));
+  EXPECT_EQ(third->guides[0].pointSelected[0], 1);
+  EXPECT_EQ(third->guides[0].points[1], UCPointD(0, 0));
 
   // Concentric and parallel rulers carry their centre and angle.
-  auto *centre = new QVRulerVanishLayer;
-  centre->SetCenterPos(UCPointD(3, 4));
+  auto *centre = new OlderRuler;
+  centre->SetCentre(UCPointD(3, 4));
   held.SetOrgLayerType(0x8000001);
   held.SetOrgLayer(centre);
   QVLayerPtrArray more;
