@@ -173,6 +173,9 @@ class QVRulerFunction {
                                  UCRect &box);
   static void GetDoubleLinePoint(const UCPoint *points, int count, double distance, int mode, UCPoint *out,
                                  UCRect &box);
+  void DrawVanishLine(QVRulerObject *object, UCVOffscreen *image, UCPoint origin, int width) const {
+    if (object && object->GetType() == 6) object->DrawVanishLine(m_ruler, image, origin, width);
+  }
   void FillRulerObject(QVPageDocument *page, const QVRulerObject *object, UCVOffscreen *image, const UCPoint &origin,
                        uint32_t lineColour, uint32_t fillColour) const;
 

@@ -89,6 +89,8 @@ class QVRulerObject {
   virtual void UpdateBoundingBox();
   virtual void DrawThisObject(QVPageView *view, QVRuler *ruler, QVBitmap *bitmap, const _RULERRENDERINFO &info);
   virtual void RenderThisThumbnail(UCVOffscreen *, QVPageInfo *, uint32_t, int) {}
+  // The perspective ruler's assist lines into an image; other kinds draw none.
+  virtual void DrawVanishLine(QVRuler *, UCVOffscreen *, UCPoint, int) {}
   // Basic rulers are always snap targets.
   virtual int GetSnapThis() const { return 1; }
   virtual void SetSnapThis(int) { m_snapThis = 1; }
