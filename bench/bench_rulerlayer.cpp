@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/image/ucvoffscreen.h"
+#include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvpagetest.h"
@@ -41,6 +42,8 @@ struct Page {
   QVPageDocument page;
   QVRulerLayer layer;
   Page() {
+    if (!ucGetVirtualMemory()->IsCreated())
+      ucGetVirtualMemory()->Create(1024u << 20, static_cast<const char *>(nullptr), 0);
     qvTestGeometry(page, kWidth, kHeight);
     layer.SetPageDocument(&page);
     layer.Create("frames");
