@@ -351,14 +351,20 @@ TEST(MergeRulers, RulersAreClonedFrameLinesTakeOnlyClosedOnesAndCategoriesMustAg
   b->AddRulerObject(closed);
   a->SetLayerCategory(4);
   b->SetLayerCategory(4);
-  QVRulerLayer rulers;
+  struct Counted : QVRulerLayer {
+    int refreshes = 0;
+    int RefreshRulerImage() override {
+      ++refreshes;
+      return QVRulerLayer::RefreshRulerImage();
+    }
+  } rulers;
   MergeRulersInto(&rulers, p.list, "rulers");
   ASSERT_EQ(rulers.GetRulerCount(), 2);
   EXPECT_NE(rulers.GetRulerObject(0), open);
   EXPECT_EQ(rulers.GetRulerObject(1)->GetBoundingBox(), closed->GetBoundingBox());
   EXPECT_EQ(rulers.GetLayerCategory(), 4u);
   EXPECT_EQ(rulers.GetName(), UCString("rulers"));
-  EXPECT_EQ(rulers.GetRulerImageRefreshes(), 1);
+  EXPECT_EQ(rulers.refreshes, 1);
 
   b->SetLayerCategory(1);
   QVFrameLineLayer lines;

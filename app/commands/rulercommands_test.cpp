@@ -129,13 +129,14 @@ TEST(RulerCommands, PointDeletionWithOnlyLockedOrHiddenCandidatesRecordsNothing)
   for (int hidden : {0, 1}) {
     RulerPage p;
     QVLayer *ruler = p.Add(QVKIND_RULER, "ruler");
-    RulerPage::Square(ruler, 10, 1, 1)->SelectVertex(0, 1);
-    QVRulerOps::Answers(ruler).canDeletePoint = 1;
-    p.Current(ruler);
+    // Locking deselects the rulers, so the vertex is chosen after it.
     if (hidden)
       ruler->SetVisibility(0);
     else
       ruler->Lock(1);
+    RulerPage::Square(ruler, 10, 1, 1)->SelectVertex(0, 1);
+    QVRulerOps::Answers(ruler).canDeletePoint = 1;
+    p.Current(ruler);
     const int steps = p.History().GetCount();
     // A locked layer still enables the menu and then alerts; a hidden one disables it.
     EXPECT_EQ(p.Execute(40603), hidden ? COMMAND_FAILED : COMMAND_DONE);

@@ -41,17 +41,6 @@ double ScaleTo(const QVLayer &from, const QVLayer &to) {
 
 }  // namespace
 
-int QVRulerLayer::LayerRender(QVLayer *target, const UCLength &lineWidth, int) {
-  UCVOffscreen *image = target ? target->GetOffscreenImage() : nullptr;
-  if (!image) return 0;
-  const double scale = ScaleTo(*this, *target);
-  for (int i = 0; i < GetRulerCount(); ++i) {
-    QVRulerObject *ruler = GetRulerObject(i);
-    DrawOutline(ruler, TargetPoints(ruler, scale), ruler->IsClosed(), image, lineWidth);
-  }
-  return 1;
-}
-
 int QVFrameLineLayer::FrameLineRenderForRaster(QVLayer *target) {
   UCVOffscreen *image = target ? target->GetOffscreenImage() : nullptr;
   if (!image) return 0;

@@ -74,8 +74,9 @@ TEST(QVStandInKinds, TextAttributesStayInRange) {
 TEST(QVStandInKinds, RulerObjectsOnTheOtherPageAreDeleted) {
   QVRulerLayer ruler;
   ruler.SetResolution(600);  // page geometry defaults: the layer's pixels are the page's
-  ruler.AddRulerObject(new QVRulerObject(0, UCRectD(10, 0, 90, 50)));
-  ruler.AddRulerObject(new QVRulerObject(1, UCRectD(110, 0, 190, 50)));
+  // Ruler units, 16 to a pixel at 600 dpi.
+  ruler.AddRulerObject(new QVRulerObject(0, UCRectD(160, 0, 1440, 800)));
+  ruler.AddRulerObject(new QVRulerObject(1, UCRectD(1760, 0, 3040, 800)));
   EXPECT_EQ(ruler.DeleteFlew(2, 100), 0);
   EXPECT_EQ(ruler.GetRulerCount(), 2);
   EXPECT_EQ(ruler.DeleteFlew(8, 100), 0);

@@ -1,0 +1,125 @@
+// Rulers in a page window on a virtual X server: a graduated polyline, concentric circles and a symmetry
+// ruler show on the screen as the ruler layer draws them at the view's scale; the pen then draws with
+// injected tablet input while the view snaps to the symmetry ruler, and the mirrored copy reaches the
+// layer. Runs in its own process, as the display is chosen before the first window.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <cstring>
+#include <memory>
+
+#include "app/tools/penop.h"
+#include "app/tools/pentool.h"
+#include "app/tools/testsupport/strokeshot.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/frames/qvruler.h"
+#include "core/frames/qvrulerguide.h"
+#include "core/frames/qvrulerlayer.h"
+#include "core/render/qvbitmap.h"
+#include "platform/win/testsupport/xserver.h"
+
+namespace {
+
+class InkPen : public CPenTool {
+ public:
+  void OnLButtonDown(const TOOL_EVENT &e) override {
+    TOOL_EVENT ink = e;
+    ink.color = 0xFF000000u;
+    CPenTool::OnLButtonDown(ink);
+  }
+};
+
+TEST(RulersOnScreen, RulersShowAsTheLayerDrawsThemAndThePenMirrorsStrokes) {
+  QvTestXServer x;
+  if (!x.Start("900x700x24")) GTEST_SKIP() << "no virtual X server here";
+  QVTestMain main;
+  if (!ucGetVirtualMemory()->IsCreated())
+    ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+  StrokeShotPenOps penOps;
+  CToolManager tools;
+  auto *pen = new InkPen;
+  CPenToolParam param;
+  param.m_general.m_size = UCLength(8, 0, 600);
+  param.Activate();
+  pen->SetParam(&param);
+  pen->Initialize();
+  tools.AddTool(pen);
+  tools.SelectTool(pen);
+
+  StrokeShotPage shot;
+  ASSERT_TRUE(shot.Open(tools, "QvRulerShotFrame"));
+  auto *rulers = dynamic_cast<QVRulerLayer *>(shot.page->CreateNewLayer(0, 0, 0, 600, "rulers", QVKIND_RULER, 1));
+  ASSERT_TRUE(rulers);
+  shot.page->InsertLayer(rulers, -1, 0);
+  QVRulerObject *line = QVRuler::CreateRulerObject(0);
+  for (const UCPointD &p : {UCPointD(40, 40), UCPointD(360, 40), UCPointD(360, 120)})
+    line->AddVertex(UCPointD(p.x * 16, p.y * 16));
+  rulers->AddRulerObject(line);
+  auto *circles = new QVRulerCircles;
+  circles->SetPoint(0, UCPointD(120 * 16, 280 * 16));
+  circles->SetRadius(60 * 16);
+  rulers->AddRulerObject(circles);
+  auto *symmetry = new QVRulerSymmetry;
+  symmetry->ResetPosition(shot.view, 0, 2);  // a mirror through the page's middle, straight up
+  symmetry->SetSnapThis(1);
+  rulers->AddRulerObject(symmetry);
+  shot.page->SetCurrentLayer(shot.layer);
+
+  // The page without the rulers, then with them, against what the layer draws into a view bitmap of
+  // the window's size laid over the first.
+  auto grab = [&] {
+    shot.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+    shot.Settle(10);
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  rulers->SetVisibility(0);
+  const QImage bare = grab();
+  rulers->SetVisibility(1);
+  const QImage screen = grab();
+  RECT area;
+  GetClientRect(*shot.view, &area);
+  QVBitmap drawn;
+  drawn.Create(area.right, area.bottom, 32);
+  std::memset(drawn.GetBaseAddress(), 0, size_t(drawn.GetRowBytes()) * size_t(area.bottom));
+  rulers->BitmapRender(&drawn, shot.view, UCRect(0, 0, area.right, area.bottom));
+  POINT origin{0, 0};
+  ClientToScreen(*shot.view, &origin);
+  int marked = 0, wrong = 0;
+  for (int y = 0; y < area.bottom; ++y)
+    for (int x = 0; x < area.right; ++x) {
+      const unsigned char *p = drawn.GetBaseAddress() + y * drawn.GetRowBytes() + 4 * x;
+      const QRgb under = bare.pixel(origin.x + x, origin.y + y), s = screen.pixel(origin.x + x, origin.y + y);
+      const int a = p[3];
+      marked += a > 0;
+      auto over = [&](int c, int u) { return (c * a + u * (255 - a)) / 255; };
+      wrong += std::abs(qRed(s) - over(p[2], qRed(under))) > 24 || std::abs(qGreen(s) - over(p[1], qGreen(under))) > 24 ||
+               std::abs(qBlue(s) - over(p[0], qBlue(under))) > 24;
+    }
+  EXPECT_GT(marked, 2000);
+  EXPECT_LE(wrong, marked / 50) << "of " << marked << " ruler pixels";
+  EXPECT_TRUE(screen.copy(origin.x, origin.y, area.right, area.bottom).save("rulers_on_screen.png"));
+
+  // A stroke on the left half; its mirror image lands on the right.
+  shot.view->SetSnap(1);
+  shot.view->SetSnapMode(QVSNAP_RULER_SYMMETRY);
+  std::vector<UCPointD> points;
+  std::vector<double> pressures;
+  for (int i = 0; i <= 20; ++i) {
+    points.push_back(UCPointD(100 + 4 * i, 150 + 6 * i));
+    pressures.push_back(0.8);
+  }
+  shot.Stroke(points, pressures);
+  shot.Settle(10);
+  EXPECT_GT(StrokeShotInk(shot.layer, 140, 210), 0) << "the stroke itself";
+  EXPECT_GT(StrokeShotInk(shot.layer, 260, 210), 0) << "its mirror image";
+  EXPECT_EQ(StrokeShotInk(shot.layer, 200, 380), 0);
+
+  pen->SetParam(nullptr);
+  shot.Close();
+}
+
+}  // namespace
