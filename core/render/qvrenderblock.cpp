@@ -273,10 +273,8 @@ bool DrawsBlocksTogether(QVLayer *layer, QVPageView *, uint32_t flags) {
   if (flags & QVRENDER_OUTPUT) return false;
   if (typeid(*layer) == typeid(QVBitmapLayer)) return true;
   if (typeid(*layer) != typeid(QVRasterV3Layer)) return false;
-  auto *raster = static_cast<QVRasterV3Layer *>(layer);
-  if (raster->GetParentFrameLayer()) return false;
-  // An 8-bit gray tone is screened through the tone layer, block by block.
-  return raster->GetBitCount() != 8 || raster->GetMonoTraceType() != QVTRACE_TONE;
+  // An 8-bit gray tone screens its blocks on the calling thread and queues only its plain-gray parts.
+  return !static_cast<QVRasterV3Layer *>(layer)->GetParentFrameLayer();
 }
 
 }  // namespace

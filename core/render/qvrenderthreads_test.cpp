@@ -79,8 +79,10 @@ struct Layers {
       i->DestroyAllBlock();
       i->RectFill(UCRect(256, 300, kW, kH), 0, 0xFFFFFFFF);
     });
-    // Queued layers again above it, one of each other trace type; a tone's gray stand-in as well.
-    for (const uint32_t trace : {QVTRACE_THRESHOLD, QVTRACE_GRAY, QVTRACE_TONE}) {
+    // Queued layers again above it, one of each other trace type; two tones, the second shown as plain
+    // gray at every scale, with a queued layer over them.
+    int tones = 0;
+    for (const uint32_t trace : {QVTRACE_THRESHOLD, QVTRACE_TONE, QVTRACE_TONE, QVTRACE_GRAY}) {
       auto *traced = static_cast<QVBitmapLayer *>(QVLayer::CreateLayer(QVKIND_RASTER_V3, 1, &doc, 0));
       Add(traced, 8, [trace](UCVOffscreen *i) {
         for (int y = 30; y < kH; y += 2)
@@ -91,6 +93,11 @@ struct Layers {
       });
       static_cast<QVRasterV3Layer *>(traced)->SetMonoTraceType(static_cast<int>(trace), 90);
       traced->SetTransparency(200);
+      QVLayerToneSettings tone;
+      if (trace == QVTRACE_TONE && tones++ == 1 && traced->GetToneSettings(tone)) {
+        tone.viewType = 2;
+        traced->SetToneSettings(tone);
+      }
     }
   }
   template <class Paint>

@@ -20,8 +20,10 @@
 #include "core/documents/qvprintsettings.h"
 #include "core/documents/qvwritesettings.h"
 #include "core/layers/qvlocklayersettings.h"
+#include "core/layers/qvrenderblocks.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/render/qvbitmap.h"
+#include "core/render/qvrenderbatch.h"
 #include "core/tones/qvtonedraw.h"
 #include "platform/ulw/ulerror.h"
 #include "platform/ulw/ulfile.h"
@@ -807,59 +809,89 @@ void QVToneLayer::Render(UCVOffscreen *target, QVPageView *view, const _RENDERLA
   // A damaged image raises here, so that the view can mark the layer.
   if (!image->IsLoadImage()) image->LoadImageA(1);
 
-  QVLockLayerSettings lock(this, 0, 0, 0);
-  _RENDERLAYERINFO info = given;
-  if (!ClipArea(info, target->GetResolution())) return;
-  int bilevel = 0, grayRequest = 1;
-  if (!ApplyOutput(target, view, info, bilevel, grayRequest)) return;
-
-  const int step = GetScaleType(target->GetResolution(), GetResolution());
-  if (step >= 1 && step <= 3) return RenderX00(target, view, info, bilevel);
-  if (step == 99 || step == -99) return RenderXXX(target, view, info, bilevel);
-  if (step > 0 || step < -5) return;
-  const int a = 1 << -step;
-  QVToneWorkData &work = m_work[-step];
-
-  const double g = GetResolution() / GetDocumentOffsetResolution();
-  const UCPoint L = LayerPixelOffset(info);
-  const UCPoint Q(FloorTo(L.x, a) / a, FloorTo(L.y, a) / a);
-  const UCRect &t = info.targetRect;
-  const tagRECT area = Intersect(tagRECT{(t.left - Q.x) * a, (t.top - Q.y) * a, (t.right - Q.x) * a, (t.bottom - Q.y) * a},
-                                 tagRECT{0, 0, image->GetWidth(), image->GetHeight()});
-  if (Empty(area)) return;
-
-  QVTone::_DRAWPARAM p = BaseParam(target, info, bilevel);
-  if (m_moving) p.mask = nullptr;
-  const auto origin = [&](double v, double o) {
-    const int base = static_cast<int>(o * g);
-    return static_cast<double>(static_cast<int64_t>(std::trunc((v - base) * 100)) / (100 * a));
+  // What a block still needs once its screen is drawn: the plain-gray stand-in, the mask area.
+  struct Later {
+    _RENDERLAYERINFO info;
+    bool fallback, maskArea;
   };
-  p.toneOrigin = tagPOINTD{origin(m_toneOffset.x, info.origin.x), origin(m_toneOffset.y, info.origin.y)};
-  p.rotationCenter = tagPOINTD{origin(m_anglePoint.x, info.origin.x), origin(m_anglePoint.y, info.origin.y)};
-  p.zoom = 100.0 / a;
-  bool extentSet = false, failed = false;
-  int last = 1;
-  constexpr int s = UCVOffscreen::kBlockSize;
-  for (int y = FloorTo(area.top, s); y < area.bottom && !failed; y += s)
-    for (int x = FloorTo(area.left, s); x < area.right && !failed; x += s) {
-      if (!m_moving && !image->GetBlockExist(x, y)) continue;
-      const tagRECT piece = Intersect(area, tagRECT{x, y, x + s, y + s});
-      const tagRECT block = Clip(tagRECT{FloorDiv(L.x + piece.left, a), FloorDiv(L.y + piece.top, a),
-                                         FloorDiv(L.x + piece.right + a - 1, a), FloorDiv(L.y + piece.bottom + a - 1, a)},
-                                 target, t);
-      if (Empty(block)) continue;
-      if (!extentSet) {
-        p.maskExtent = BlockExtent(image);
-        extentSet = true;
+  const auto screens = [&](const _RENDERLAYERINFO &part, std::vector<Later> *later) {
+    QVLockLayerSettings lock(this, 0, 0, 0);
+    _RENDERLAYERINFO info = part;
+    if (!ClipArea(info, target->GetResolution())) return;
+    int bilevel = 0, grayRequest = 1;
+    if (!ApplyOutput(target, view, info, bilevel, grayRequest)) return;
+
+    const int step = GetScaleType(target->GetResolution(), GetResolution());
+    if (step >= 1 && step <= 3) return RenderX00(target, view, info, bilevel);
+    if (step == 99 || step == -99) return RenderXXX(target, view, info, bilevel);
+    if (step > 0 || step < -5) return;
+    const int a = 1 << -step;
+    QVToneWorkData &work = m_work[-step];
+
+    const double g = GetResolution() / GetDocumentOffsetResolution();
+    const UCPoint L = LayerPixelOffset(info);
+    const UCPoint Q(FloorTo(L.x, a) / a, FloorTo(L.y, a) / a);
+    const UCRect &t = info.targetRect;
+    const tagRECT area = Intersect(tagRECT{(t.left - Q.x) * a, (t.top - Q.y) * a, (t.right - Q.x) * a, (t.bottom - Q.y) * a},
+                                   tagRECT{0, 0, image->GetWidth(), image->GetHeight()});
+    if (Empty(area)) return;
+
+    QVTone::_DRAWPARAM p = BaseParam(target, info, bilevel);
+    if (m_moving) p.mask = nullptr;
+    const auto origin = [&](double v, double o) {
+      const int base = static_cast<int>(o * g);
+      return static_cast<double>(static_cast<int64_t>(std::trunc((v - base) * 100)) / (100 * a));
+    };
+    p.toneOrigin = tagPOINTD{origin(m_toneOffset.x, info.origin.x), origin(m_toneOffset.y, info.origin.y)};
+    p.rotationCenter = tagPOINTD{origin(m_anglePoint.x, info.origin.x), origin(m_anglePoint.y, info.origin.y)};
+    p.zoom = 100.0 / a;
+    bool extentSet = false, failed = false;
+    int last = 1;
+    constexpr int s = UCVOffscreen::kBlockSize;
+    for (int y = FloorTo(area.top, s); y < area.bottom && !failed; y += s)
+      for (int x = FloorTo(area.left, s); x < area.right && !failed; x += s) {
+        if (!m_moving && !image->GetBlockExist(x, y)) continue;
+        const tagRECT piece = Intersect(area, tagRECT{x, y, x + s, y + s});
+        const tagRECT block = Clip(tagRECT{FloorDiv(L.x + piece.left, a), FloorDiv(L.y + piece.top, a),
+                                           FloorDiv(L.x + piece.right + a - 1, a), FloorDiv(L.y + piece.bottom + a - 1, a)},
+                                   target, t);
+        if (Empty(block)) continue;
+        if (!extentSet) {
+          p.maskExtent = BlockExtent(image);
+          extentSet = true;
+        }
+        p.blockRect = block;
+        p.layerOffset = tagPOINT{a * Q.x, a * Q.y};
+        last = QVToneDraw().Draw(&p, &m_tone, &work, grayRequest, 0);
+        if (last == 0 && grayRequest == 1) failed = true;
       }
-      p.blockRect = block;
-      p.layerOffset = tagPOINT{a * Q.x, a * Q.y};
-      last = QVToneDraw().Draw(&p, &m_tone, &work, grayRequest, 0);
-      if (last == 0 && grayRequest == 1) failed = true;
+    const bool fallback = failed || last == 0;
+    const bool maskArea = view && GetLayerType() == QVKIND_TONE && m_visibleMaskArea && info.renderFlags == 0 &&
+                          GetMaskTransparency() > 0;
+    if (later) {
+      if (fallback || maskArea) later->push_back(Later{info, fallback, maskArea});
+      return;
     }
-  if (failed || last == 0) PaintMaskFallback(target, view, info);
-  if (view && GetLayerType() == QVKIND_TONE && m_visibleMaskArea && info.renderFlags == 0 && GetMaskTransparency() > 0)
-    PaintMaskArea(target, view, info, GetMaskColor(), GetMaskTransparency());
+    if (fallback) PaintMaskFallback(target, view, info);
+    if (maskArea) PaintMaskArea(target, view, info, GetMaskColor(), GetMaskTransparency());
+  };
+  QVRenderBatch *const batch = given.batch;
+  if (!batch) return screens(given, nullptr);
+  // Screens are drawn here through the target's cursor, after what waits for these blocks. The
+  // stand-ins join the batch only once every screen is drawn: a cursor and the batch's pins must never
+  // hold a block at the same time.
+  batch->Run();
+  std::vector<Later> later;
+  qvForEachDestinationBlock(target, given, [&](const _RENDERLAYERINFO &part) {
+    _RENDERLAYERINFO one = part;
+    one.batch = nullptr;
+    screens(one, &later);
+  });
+  for (Later &l : later) {
+    l.info.batch = batch;
+    if (l.fallback) PaintMaskFallback(target, view, l.info);
+    if (l.maskArea) PaintMaskArea(target, view, l.info, GetMaskColor(), GetMaskTransparency());
+  }
 }
 
 void QVToneLayer::RenderX00(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info, int bilevel) {
