@@ -29,6 +29,7 @@
 #include "core/layers/qvfilter.h"
 #include "core/layers/qvfilterlines.h"
 #include "core/layers/qvlayerarray.h"
+#include "platform/ulw/ulfile.h"
 #include "platform/ulw/ulmem.h"
 
 namespace {
@@ -98,6 +99,17 @@ void writePreset(UCPreferenceFile &file, const UCString &name, const Data &data)
   copy.Serialize(ar);
   file.SetPreferenceFile("Name", static_cast<const char *>(name));
   file.SetPreferenceFile("Values", static_cast<int>(ar.GetDataSize()), static_cast<const void *>(ar.GetData()));
+}
+
+// The file system's own calls take the native form of a program path.
+int removeFile(const char *path) {
+  std::string native;
+  return ulPathToNative(path, native) && std::remove(native.c_str()) == 0;
+}
+
+int renameFile(const char *from, const char *to) {
+  std::string a, b;
+  return ulPathToNative(from, a) && ulPathToNative(to, b) && std::rename(a.c_str(), b.c_str()) == 0;
 }
 
 }  // namespace
@@ -226,7 +238,7 @@ int CPropertyFilterView::OpenPresetFile(UCPreferenceFile &file, uint32_t filterK
 int CPropertyFilterView::DeletePresetFile(uint32_t filterKind, int number) {
   const UCFilePath path = GetPresetPath(filterKind, number, 0);
   if (path.IsEmpty() || !path.IsExistence()) return 0;
-  return std::remove(path) == 0 ? 1 : 0;
+  return removeFile(path);
 }
 
 void CPropertyFilterView::EnterNestedLoop() {
@@ -451,8 +463,10 @@ void CPropertyLineView<Data>::LoadPresets(int overwrite) {
   for (int number = 0;; ++number) {
     UCPreferenceFile file;
     if (!OpenPresetFile(file, m_filterKind, number, 0)) {
-      if (number == 0) continue;
-      break;
+      if (number > 0) break;
+      read.push_back(LINEFILTERPRESET<Data>{});
+      read.back().name = PropertyString(kDefaultPresetName);
+      continue;
     }
     LINEFILTERPRESET<Data> preset;
     int ok = 0;
@@ -496,7 +510,7 @@ int CPropertyLineView<Data>::SavePresets(int takeCurrent) {
     temporary = UCFilePath(UCString(static_cast<const char *>(path)) + ".new");
     try {
       UCPreferenceFile file;
-      if (temporary.IsExistence() && !UCFileOperation::IsFolder(temporary)) std::remove(temporary);
+      if (temporary.IsExistence() && !UCFileOperation::IsFolder(temporary)) removeFile(temporary);
       if (!file.OpenPreferenceFile(1, temporary)) {
         ok = 0;
         break;
@@ -510,12 +524,12 @@ int CPropertyLineView<Data>::SavePresets(int takeCurrent) {
     }
   }
   if (!ok) {
-    for (const UCFilePath &p : written) std::remove(p);
+    for (const UCFilePath &p : written) removeFile(p);
     return 0;
   }
   for (size_t i = 0; i < written.size(); ++i) {
     const UCFilePath path = GetPresetPath(m_filterKind, static_cast<int>(i), 0);
-    if (std::rename(written[i], path) != 0) return 0;
+    if (!renameFile(written[i], path)) return 0;
   }
   for (int number = static_cast<int>(m_presets.size());; ++number)
     if (!DeletePresetFile(m_filterKind, number)) break;

@@ -65,6 +65,7 @@ TEST(LineFilterPresets, LoadingStopsAtTheFirstMissingNumberAndSkipsDamagedFiles)
       {"a damaged 001", {0, 1, 2}, {1}, {10, 12}},
       {"none", {}, {}, {QVFilterSLData().LineCount}},
       {"only a damaged 000", {0}, {0}, {QVFilterSLData().LineCount}},
+      {"no 000", {1, 2}, {}, {QVFilterSLData().LineCount, 11, 12}},
   };
   for (const Case &c : cases) {
     PresetFolder f;

@@ -23,6 +23,7 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/text/qvtextlayer.h"
 #include "core/tones/qvtonelayer.h"
+#include "platform/ulw/ulfile.h"
 
 namespace {
 
@@ -311,7 +312,10 @@ void CPropertyMaterialView::Update() {
 int CPropertyMaterialView::DeleteTemporary() {
   if (m_temporary.IsEmpty()) return 0;
   const int existed = m_temporary.IsExistence();
-  if (existed) std::remove(m_temporary);
+  if (existed) {
+    std::string native;
+    if (ulPathToNative(m_temporary, native)) std::remove(native.c_str());
+  }
   m_temporary.Empty();
   return existed;
 }
