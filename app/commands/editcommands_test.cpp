@@ -916,14 +916,13 @@ TEST_F(EditCommandsTest, AnInteractiveLineFilterEditsAWorkCopy) {
 // Ends the palette's filter edit once the loop runs idle, as the view's Apply would.
 struct EndFilterEdit : UCWIdleHandler {
   CPropertyPalette *palette = nullptr;
-  int32_t kindSeen = 0, editing = 0, updatesSeen = 0, calls = 0;
+  int32_t kindSeen = 0, editing = 0, calls = 0;
   BOOL OnIdle() override {
     auto *view = dynamic_cast<CPropertyFilterView *>(palette->GetCurrentView());
     if (!view || !view->IsEditing()) return FALSE;
     ++calls;
     kindSeen = palette->GetCurrentViewKind();
     editing = view->IsEditing();
-    updatesSeen = palette->GetUpdateCount();
     view->EndEdit();
     return FALSE;
   }
@@ -932,6 +931,8 @@ struct EndFilterEdit : UCWIdleHandler {
 TEST_F(EditCommandsTest, AnInteractiveLineFilterWaitsForThePaletteViewOfItsKind) {
   Run([](EditPage &p) {
     auto *palette = new CPropertyPalette;  // the application's from here on
+    const RECT r{0, 0, 200, 180};
+    palette->Create(nullptr, &r);
     GetApp()->AddPalette(palette);
     EndFilterEdit ender;
     ender.palette = palette;
@@ -944,18 +945,18 @@ TEST_F(EditCommandsTest, AnInteractiveLineFilterWaitsForThePaletteViewOfItsKind)
     };
     for (const Case c : {Case{40701, 6}, Case{40702, 8}}) {
       p.SelectOnly({l});
-      const int updates = palette->GetUpdateCount();
       ender.calls = 0;
       EXPECT_EQ(p.Execute(c.id), 1);
       EXPECT_EQ(ender.calls, 1) << c.id;
       EXPECT_EQ(ender.kindSeen, c.kind);
       EXPECT_EQ(ender.editing, 1);
-      EXPECT_GT(ender.updatesSeen, updates);
       // The edit ended before the command did; the work copy stays for the view.
       auto *view = dynamic_cast<CPropertyFilterView *>(palette->GetCurrentView());
       ASSERT_NE(view, nullptr);
       EXPECT_EQ(view->IsEditing(), 0);
       EXPECT_NE(p.page->GetCurrentLayer(), l);
+      // The layer view takes the tool mode away again, as the view's own end would.
+      palette->SelectViewByKind(0);
       p.page->DeleteLayer(p.page->GetCurrentLayer(), 1);
       l->SetVisibility(1);
     }

@@ -121,7 +121,7 @@ int32_t RunLineFilter(CPageView *view, uint32_t type, int interactive, int undoT
     if (palette) {
       palette->Update(0, nullptr);
       palette->SelectViewByKind(type == QVFILTER_FOCUS_LINE ? 6 : type == QVFILTER_SPEED_LINE ? 8 : 7);
-      if (auto *view = dynamic_cast<CPropertyFilterView *>(palette->GetCurrentView())) view->WaitForEnd();
+      if (auto *view = dynamic_cast<CPropertyFilterView *>(palette->GetCurrentView())) view->EnterNestedLoop();
     }
     return 0;
   }

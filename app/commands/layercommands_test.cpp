@@ -616,16 +616,30 @@ TEST_F(LayerCommands, ReplayedFolderSettingsMakeEachKindOfFolder) {
 
 namespace {
 
+// The property palette in a window of its own, offering the test's kinds whatever the page holds.
+class KindsPalette : public CPropertyPalette {
+ public:
+  explicit KindsPalette(std::initializer_list<int32_t> listed) {
+    for (int32_t k : listed) kinds.Add(k);
+    const RECT r{0, 0, 200, 180};
+    Create(nullptr, &r);
+    ::ShowWindow(*this, SW_HIDE);
+  }
+  UCTArray<int32_t> kinds;
+
+ protected:
+  void CollectListedKinds(UCTArray<int32_t> &out) override {
+    for (int i = 0; i < kinds.GetSize(); ++i) out.Add(kinds[i]);
+  }
+};
+
 TEST(LayerPropertyCommands, OpenThePaletteViewThatFits) {
   AddProgramTexts();
   CommandTestApp app;
   app.Run([&](CommandTestApp &a) {
-    auto *owned = new CPropertyPalette;  // the application's from here on
+    auto *owned = new KindsPalette({0, 2});  // the application's from here on
     CPropertyPalette &palette = *owned;
     a.AddPalette(owned);
-    UCTArray<int32_t> kinds;
-    for (int32_t k : {0, 2}) kinds.Add(k);
-    palette.SetViewKinds(kinds);
     LayerPage p;
     Fill(p, {{R}, {R, 0, 1}});
     EXPECT_EQ(State(p, 40518), APPCMD_ENABLED);
@@ -636,14 +650,16 @@ TEST(LayerPropertyCommands, OpenThePaletteViewThatFits) {
     std::unique_ptr<CCommandBase> property(CreateCommand(40518));
     COMMAND_CONTEXT context = p.Context();
     EXPECT_EQ(property->Execute(&context), COMMAND_DONE);
-    EXPECT_EQ(palette.GetShownCount(), 1);
+    EXPECT_TRUE(IsWindowVisible(palette));
     // A tab among the palette's kinds selects it, then shows it; one it lacks is off.
     std::unique_ptr<CCommandBase> tone(CreateCommand(40580));
     std::unique_ptr<CCommandBase> text(CreateCommand(40581));
+    ShowWindow(palette, SW_HIDE);
     EXPECT_EQ(tone->Execute(&context), COMMAND_DONE);
     EXPECT_EQ(palette.GetCurrentViewKind(), 2);
+    ShowWindow(palette, SW_HIDE);
     EXPECT_EQ(tone->Execute(&context), COMMAND_DONE);
-    EXPECT_EQ(palette.GetShownCount(), 2);
+    EXPECT_TRUE(IsWindowVisible(palette));
     EXPECT_EQ(text->GetState(&context), APPCMD_DISABLED);
     EXPECT_EQ(property->Execute(&context), COMMAND_DONE);
     EXPECT_EQ(palette.GetCurrentViewKind(), 0);
@@ -658,20 +674,22 @@ TEST(LayerPropertyCommands, SettingRoutesByTheCurrentLayer) {
   AddProgramTexts();
   CommandTestApp app;
   app.Run([&](CommandTestApp &a) {
-    auto *owned = new CPropertyPalette;  // the application's from here on
+    auto *owned = new KindsPalette({0, 1, 2, 3, 5, 13});  // the application's from here on
     a.AddPalette(owned);
-    UCTArray<int32_t> kinds;
-    for (int32_t k : {1, 2, 3, 5, 13}) kinds.Add(k);
-    owned->SetViewKinds(kinds);
     struct Case {
       uint32_t kind;
       uint32_t extra;  // a folder's layout word
-      int32_t view;    // the view selected
-    } cases[] = {{F, 0x10, 5}, {F, 0x11, 1}, {QVKIND_GRID, 0, 1}};
+      std::vector<int32_t> kinds;
+      int32_t view;  // the view selected: kind 5 has no view, so the layer view stays
+    } cases[] = {{F, 0x10, {0, 1, 2, 3, 5, 13}, 0}, {F, 0x11, {0, 1}, 1}, {QVKIND_GRID, 0, {0, 4}, 4},
+                 {QVKIND_GRID, 0, {0, 1, 4}, 0}};
     for (const Case &c : cases) {
       LayerPage p;
       Fill(p, {{R}, {c.kind, 0, 1}});
       if (auto *folder = dynamic_cast<QVFolderLayer *>(p.Layers().GetLayer(1))) folder->SetExtraDataType(c.extra);
+      owned->kinds.SetSize(0);
+      for (int32_t k : c.kinds) owned->kinds.Add(k);
+      owned->Update(0, nullptr);
       owned->SelectViewByKind(0);
       ASSERT_TRUE(p.Layers().GetLayer(1)->IsUseSetting()) << c.kind;
       std::unique_ptr<CCommandBase> setting(CreateCommand(40519));
@@ -679,6 +697,9 @@ TEST(LayerPropertyCommands, SettingRoutesByTheCurrentLayer) {
       EXPECT_EQ(setting->Execute(&context), COMMAND_DONE) << c.kind;
       EXPECT_EQ(owned->GetCurrentViewKind(), c.view) << c.kind;
     }
+    owned->kinds.SetSize(0);
+    for (int32_t k : {0, 1, 2, 3, 5, 13}) owned->kinds.Add(k);
+    owned->Update(0, nullptr);
     // A layer without settings opens the layer's own view when the preference asks for it.
     LayerPage p;
     Fill(p, {{R}, {F, 0, 1}});
@@ -891,11 +912,8 @@ TEST(LayerPropertyCommands, APlugInLayerRunsItsPlugInAgain) {
   AddProgramTexts();
   CommandTestApp app;
   app.Run([&](CommandTestApp &a) {
-    auto *owned = new CPropertyPalette;  // the application's from here on
+    auto *owned = new KindsPalette({1, 2, 9});  // the application's from here on
     a.AddPalette(owned);
-    UCTArray<int32_t> kinds;
-    for (int32_t k : {1, 2, 9}) kinds.Add(k);
-    owned->SetViewKinds(kinds);
     QVLPIModule module(7, 0);
     struct Case {
       const char *what;

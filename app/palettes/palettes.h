@@ -6,6 +6,7 @@
 #include "app/palettes/colorpalette.h"
 #include "app/palettes/historypalette.h"
 #include "app/palettes/propertyfilterview.h"
+#include "app/palettes/propertypalette.h"
 #include "app/palettes/tooloptionpalette.h"
 #include "app/palettes/toolpalette.h"
 #include "app/palettes/navigator.h"
@@ -29,48 +30,6 @@ class CLayerPalette : public CPaletteWindow, private CCommandPalette {
  public:
   CLayerPalette() : CPaletteWindow(PALETTE_LAYER), CCommandPalette(this) {}
   SIZE GetPreferredSize() const override { return SIZE{220, 300}; }
-};
-
-class CPropertyPalette : public CPaletteWindow, private CCommandPalette {
- public:
-  CPropertyPalette() : CPaletteWindow(PALETTE_PROPERTY), CCommandPalette(this) {}
-  SIZE GetPreferredSize() const override { return SIZE{200, 180}; }
-
-  // Until the property views come, the palette keeps only which views it offers for the current layer
-  // and which one it shows.
-  const UCTArray<int32_t> &GetViewKinds() const { return m_viewKinds; }
-  void SetViewKinds(const UCTArray<int32_t> &kinds) { m_viewKinds = kinds; }
-  int32_t GetCurrentViewKind() const { return m_currentKind; }
-  void SelectViewByKind(int32_t kind) { m_currentKind = kind; }
-  void Show() { ++m_shown; }
-  int32_t GetShownCount() const { return m_shown; }
-  void Update(int hint, void *param) override {
-    ++m_updates;
-    CPaletteWindow::Update(hint, param);
-  }
-  int32_t GetUpdateCount() const { return m_updates; }
-  // The material view's item until that view comes: its path, and whether it came installed.
-  void SetMaterialItem(const UCFilePath &path, int installed) {
-    m_materialPath = path;
-    m_materialInstalled = installed;
-  }
-  const UCFilePath &GetMaterialItemPath() const { return m_materialPath; }
-  int IsMaterialItemInstalled() const { return m_materialInstalled; }
-  // The view shown: the filter view on the filter kinds, none on the others until their views come.
-  CPropertyView *GetCurrentView() {
-    if (!CPropertyFilterView::IsFilterKind(m_currentKind)) return nullptr;
-    m_filterView.SetKind(m_currentKind);
-    return &m_filterView;
-  }
-
- private:
-  CPropertyFilterView m_filterView;
-  UCTArray<int32_t> m_viewKinds;
-  int32_t m_currentKind = 0;
-  int32_t m_shown = 0;
-  int32_t m_updates = 0;
-  UCFilePath m_materialPath;
-  int32_t m_materialInstalled = 0;
 };
 
 class CMaterialPalette : public CPaletteWindow, private CCommandPalette {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/memory/uctarray.h"
+#include "common/string/ucstring.h"
 
 class CTransform;
 class QVLayer;
@@ -29,7 +30,16 @@ class CReadImageInfo {
   }
   virtual void UpdateImage() { ++imageUpdates; }
 
+  // The placement lays out this layer: a template or folder layer makes it a layout placement that
+  // takes the layer's name, depth, resolution and kind.
+  void SetTemplateLayer(QVLayer *layer);
+
   int32_t kind = KIND_IMAGE_FILE;
+  QVLayer *targetLayer = nullptr;
+  UCString targetName;
+  int32_t targetBitCount = 0;
+  double targetResolution = 0;
+  uint32_t targetKind = 0;
   int32_t renderAnswer = 0;
   int32_t renders = 0;
   int32_t imageUpdates = 0;

@@ -1,0 +1,246 @@
+#include "app/palettes/propertypalette.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/palettes/propertylayerview.h"
+#include "app/palettes/propertypageviews.h"
+#include "app/palettes/propertyselectviews.h"
+#include "app/palettes/testsupport/propertypage.h"
+#include "app/shell/apppreference.h"
+#include "app/view/readimageinfo.h"
+#include "app/windows/testsupport/storytest.h"
+#include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvfilter.h"
+#include "core/layers/qvgridlayer.h"
+#include "core/layers/qvlpimodule.h"
+
+namespace propertypalette_test {
+
+using Kinds = std::vector<int>;
+using Titles = std::vector<std::string>;
+
+TEST_F(PropertyTest, TheTabsFollowTheCurrentLayer) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    QVLPIModule module(7, 0);
+    struct Case {
+      const char *what;
+      uint32_t kind;
+      uint32_t filter;  // a line filter's type, 9 a plug-in
+      Kinds listed;
+      Titles titles;
+    } cases[] = {
+        {"raster", QVKIND_RASTER_V3, 0, {0, 2}, {"Layer", "Tone"}},
+        {"template", QVKIND_TEMPLATE, 0, {0, 10}, {"Layer", "Template Layout"}},
+        {"crop marks", QVKIND_TOMBOW, 0, {0, 1}, {"Layer", "Crop Marks"}},
+        {"tone, a folder without rulers yet", QVKIND_TONE, 0, {0, 11, 2}, {"Layer", "Ruler", "Tone"}},
+        {"text", QVKIND_TEXT, 0, {0, 3}, {"Layer", "Text"}},
+        {"grid", QVKIND_GRID, 0, {0, 4}, {"Layer", "Grid"}},
+        {"focus lines", QVKIND_RASTER_V3, QVFILTER_FOCUS_LINE, {0, 2, 6}, {"Layer", "Tone", "Focus Lines"}},
+        {"vanishing point", QVKIND_RASTER_V3, QVFILTER_VANISHING_POINT, {0, 2, 7}, {"Layer", "Tone", "Vanishing Point"}},
+        {"speed lines", QVKIND_RASTER_V3, QVFILTER_SPEED_LINE, {0, 2, 8}, {"Layer", "Tone", "Speed Lines"}},
+        {"plug-in", QVKIND_RASTER_V3, 9, {0, 2, 9}, {"Layer", "Tone", "7"}},
+        {"frame folder", QVKIND_FRAME_FOLDER, 0, {0, 12}, {"Layer", "Frame Lines"}},
+    };
+    for (const Case &c : cases) {
+      QVLayer *l = p.Add(c.kind, 8, c.what);
+      ASSERT_NE(l, nullptr) << c.what;
+      auto *bitmap = dynamic_cast<QVBitmapLayer *>(l);
+      if (c.filter == 9 && bitmap) bitmap->SetLPIFilter(&module);
+      if (c.filter && c.filter != 9 && bitmap) bitmap->SetFilter(QVFilter::CreateFilter(c.filter));
+      p.MakeCurrent(l);
+      EXPECT_EQ(p.Listed(), c.listed) << c.what;
+      EXPECT_EQ(p.LowerTitles(), c.titles) << c.what;
+      if (c.filter == 9 && bitmap) bitmap->ClearFilter(0);
+      p.page->DeleteLayer(l, 1);
+    }
+    // Placements: modes 0 and 3 lay out a template, 1 and 2 an image; the layer tab then reads "...".
+    QVLayer *raster = p.Add(QVKIND_RASTER_V3);
+    p.MakeCurrent(raster);
+    const struct {
+      int mode;
+      Kinds listed;
+      Titles titles;
+    } placements[] = {{0, {0, 13, 10}, {"...", "Template", "Template Placement"}},
+                      {1, {0, 5, 10}, {"...", "Transform"}},
+                      {2, {0, 5, 10}, {"...", "Transform"}},
+                      {3, {0, 13, 10}, {"...", "Template", "Template Placement"}}};
+    for (const auto &c : placements) {
+      auto *info = new CReadImageInfo;
+      info->kind = c.mode;
+      p.handler->SetReadImageInfo(info);
+      p.palette->Update(0, nullptr);
+      EXPECT_EQ(p.Listed(), c.listed) << c.mode;
+      EXPECT_EQ(p.LowerTitles(), c.titles) << c.mode;
+    }
+    p.handler->SetReadImageInfo(nullptr);
+    p.palette->Update(0, nullptr);
+    EXPECT_EQ(p.LowerTitles(), (Titles{"Layer", "Tone"}));
+    // The upper strip holds the selection and the material, unselected while a lower view shows.
+    CTabCtrl *upper = p.palette->GetUpperStrip();
+    ASSERT_EQ(upper->GetTabCount(), 2);
+    EXPECT_STREQ(upper->GetTab(0).text, "Selection");
+    EXPECT_STREQ(upper->GetTab(1).text, "Material");
+    EXPECT_EQ(upper->GetCurSel(), -1);
+    EXPECT_EQ(p.palette->GetCurrentViewKind(), 0);
+    ASSERT_TRUE(p.Click(PROPERTY_MATERIAL));
+    EXPECT_EQ(p.palette->GetCurrentViewKind(), 15);
+    EXPECT_EQ(p.palette->GetLowerStrip()->GetCurSel(), -1);
+    EXPECT_EQ(p.palette->GetView(5), nullptr);
+    EXPECT_EQ(p.palette->GetView(16), nullptr);
+  });
+}
+
+TEST_F(PropertyTest, WithoutAPageOnlyTheLayerTabShowsItsNotice) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    p.window->DeleteWindow();
+    p.window = nullptr;
+    p.palette->Update(0, nullptr);
+    EXPECT_EQ(p.Listed(), Kinds{0});
+    p.palette->ShowView(p.palette->GetLayerView(), -1, 1);
+    EXPECT_TRUE(p.palette->GetLayerView()->IsNotice());
+    char text[128] = "";
+    GetDlgItemTextA(p.palette->GetNoticePanel(), CWPropertyDlg::kNoticeItem, text, sizeof text);
+    EXPECT_STREQ(text, "No page is open.");
+  });
+}
+
+TEST_F(PropertyTest, LeavingAViewWithEditsAsks) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    auto *grid = dynamic_cast<QVGridLayer *>(p.Add(QVKIND_GRID));
+    ASSERT_NE(grid, nullptr);
+    QVGridLayer::_GRIDINFO before;
+    grid->GetGridInfo(before);
+    QVGridLayer::_GRIDINFO edited = before;
+    edited.divisions = before.divisions + 3;
+    struct Case {
+      int answer;
+      int left, applied;
+    } cases[] = {{IDYES, 1, 1}, {IDNO, 1, 0}, {IDCANCEL, 0, 0}};
+    for (const Case &c : cases) {
+      p.MakeCurrent(grid);
+      ASSERT_TRUE(p.Click(PROPERTY_GRID)) << c.answer;
+      ASSERT_EQ(p.palette->GetCurrentViewKind(), PROPERTY_GRID);
+      const int items = p.History();
+      p.palette->GetGridView()->SetGridSettings(edited, 1);
+      winDriverClearMessageBoxes();
+      winDriverAnswerMessageBox("not applied", c.answer);
+      EXPECT_EQ(p.Click(PROPERTY_LAYER), c.left) << c.answer;
+      EXPECT_EQ(winDriverMessageBoxes().size(), 1u) << c.answer;
+      EXPECT_EQ(p.palette->GetCurrentViewKind(), c.left ? PROPERTY_LAYER : PROPERTY_GRID) << c.answer;
+      EXPECT_EQ(p.History(), items + c.applied) << c.answer;
+      QVGridLayer::_GRIDINFO now;
+      grid->GetGridInfo(now);
+      EXPECT_EQ(now.divisions, c.left && !c.applied ? before.divisions : edited.divisions) << c.answer;
+      if (!c.left) {
+        // Leaving without edits cancels quietly.
+        p.palette->GetGridView()->Cancel();
+      }
+      grid->SetGridInfo(before);
+    }
+  });
+}
+
+TEST_F(PropertyTest, TheVanishingPointTabRunsItsCommandInstead) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    auto *l = dynamic_cast<QVBitmapLayer *>(p.Add(QVKIND_RASTER_V3));
+    l->SetFilter(QVFilter::CreateFilter(QVFILTER_VANISHING_POINT));
+    p.MakeCurrent(l);
+    // The command runs instead (the vanishing-point command's own tests show what it does).
+    EXPECT_EQ(p.Click(PROPERTY_VANISH), 0);
+    EXPECT_EQ(p.palette->GetCurrentViewKind(), PROPERTY_LAYER);
+    EXPECT_EQ(p.palette->GetLowerStrip()->GetCurSel(), 0);
+  });
+}
+
+TEST_F(PropertyTest, PlacementTabsSwitchWithoutAsking) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    p.MakeCurrent(p.Add(QVKIND_RASTER_V3));
+    auto *info = new CReadImageInfo;
+    info->kind = 0;
+    p.handler->SetReadImageInfo(info);
+    p.palette->Update(0, nullptr);
+    ASSERT_TRUE(p.Click(PROPERTY_TRANSFORM));
+    ASSERT_TRUE(p.Click(PROPERTY_TEMPLATE));
+    EXPECT_EQ(p.palette->GetCurrentViewKind(), PROPERTY_TEMPLATE);
+    EXPECT_TRUE(winDriverMessageBoxes().empty());
+    EXPECT_NE(p.handler->GetReadImageInfo(), nullptr);
+    // Leaving the placement tabs with nothing changed cancels the placement.
+    winDriverAnswerMessageBox("", IDNO);
+    EXPECT_TRUE(p.Click(PROPERTY_LAYER));
+    EXPECT_EQ(p.handler->GetReadImageInfo(), nullptr);
+  });
+}
+
+TEST_F(PropertyTest, TheAlignmentPreferenceKeepsAnEdge) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    QVLayer *grid = p.Add(QVKIND_GRID);
+    p.MakeCurrent(grid);
+    RECT r;
+    struct Case {
+      int32_t align;
+      int keepsLeft;  // of a lower view reached from the upper strip
+    } cases[] = {{1, 1}, {0, 0}, {-1, 0}};
+    for (const Case &c : cases) {
+      p.app.Preferences()->m_otherPropertyOpenAlign = c.align;
+      ASSERT_TRUE(p.Click(PROPERTY_MATERIAL));
+      GetWindowRect(*p.palette, &r);
+      const RECT before = r;
+      ASSERT_TRUE(p.Click(PROPERTY_GRID));
+      GetWindowRect(*p.palette, &r);
+      if (c.keepsLeft)
+        EXPECT_EQ(r.left, before.left) << c.align;
+      else
+        EXPECT_EQ(r.right, before.right) << c.align;
+      p.palette->GetGridView()->Cancel();
+    }
+  });
+}
+
+TEST_F(PropertyTest, AnAutoShownPaletteHidesAgain) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    QVLayer *grid = p.Add(QVKIND_GRID);
+    p.MakeCurrent(grid);
+    ShowWindow(*p.palette, SW_HIDE);
+    ASSERT_TRUE(p.palette->SelectViewByKind(PROPERTY_GRID));
+    EXPECT_TRUE(IsWindowVisible(*p.palette));
+    EXPECT_TRUE(p.palette->IsAutoShown());
+    EXPECT_EQ(p.app.GetModalDepth(), 1);
+    p.palette->GetGridView()->Cancel();  // back to the layer view, which wants no tool
+    EXPECT_EQ(p.palette->GetCurrentViewKind(), PROPERTY_LAYER);
+    EXPECT_FALSE(IsWindowVisible(*p.palette));
+    EXPECT_EQ(p.app.GetModalDepth(), 0);
+  });
+}
+
+TEST_F(PropertyTest, TheIsolatorHidesAndRestoresTheOtherLayers) {
+  Run([](PropertyPage &p) {
+    QVLayer *a = p.Add(QVKIND_RASTER_V3, 8, "a");
+    QVLayer *b = p.Add(QVKIND_RASTER_V3, 8, "b");
+    QVLayer *hidden = p.Add(QVKIND_RASTER_V3, 8, "hidden");
+    QVLayer *target = p.Add(QVKIND_GRID, 8, "grid");
+    hidden->SetVisibility(0);
+    target->SetVisibility(1);
+    CPropertyViewImage &image = p.palette->GetImage();
+    image.CollectVisibleLayers(p.window);
+    image.SetOthersVisible(p.window, target, 0, 1);
+    EXPECT_FALSE(a->IsVisibility());
+    EXPECT_FALSE(b->IsVisibility());
+    EXPECT_TRUE(target->IsVisibility());
+    image.SetOthersVisible(p.window, target, 1, 0);
+    EXPECT_TRUE(a->IsVisibility());
+    EXPECT_TRUE(b->IsVisibility());
+    EXPECT_FALSE(hidden->IsVisibility());  // it was not showing when the edit began
+  });
+}
+
+}  // namespace propertypalette_test

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/palettes/propertylayerview.h"
+#include "app/palettes/propertypageviews.h"
+#include "app/palettes/propertyselectviews.h"
+#include "app/palettes/propertytoneviews.h"
+#include "app/palettes/testsupport/propertypage.h"
+#include "app/view/readimageinfo.h"
+#include "app/view/transform.h"
+#include "app/windows/testsupport/storytest.h"
+#include "core/layers/qvgridlayer.h"
+#include "core/layers/qvrasterv3layer.h"
+#include "core/tones/qvtonelayer.h"
+
+namespace propertyviews_test {
+
+// ---- the layer view
+
+TEST_F(PropertyTest, TheLayerViewsChangesAreOneUndoStepEach) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    QVLayer *l = p.Add(QVKIND_RASTER_V3, 8, "ink");
+    p.MakeCurrent(l);
+    CPropertyLayerView &v = *p.palette->GetLayerView();
+    struct Case {
+      const char *what;
+      std::function<int()> change;
+      std::function<int()> read;
+      int expected;
+    } cases[] = {
+        {"lock", [&] { return v.SetLayerLock(1); }, [&] { return l->IsLocked(); }, 1},
+        {"unlock", [&] { return v.SetLayerLock(0); }, [&] { return l->IsLocked(); }, 0},
+        {"colorize", [&] { return v.SetColorize(1); }, [&] { return l->IsColorize(); }, 1},
+        {"printability", [&] { return v.SetPrintability(2); }, [&] { return static_cast<int>(l->GetPrintability()); }, 2},
+        {"sub colour", [&] { return v.SetLayerColor(1, 0x123456); },
+         [&] { return static_cast<int>(l->GetSubColor() & 0xFFFFFF); }, 0x123456},
+        {"palette colour", [&] { return v.SetLayerColor(3, 0x7F00FF00u); },
+         [&] { return static_cast<int>(l->GetPaletteColor()); }, 0x7F00FF00},
+        {"name", [&] { return v.SetLayerName("renamed"); }, [&] { return l->GetName() == "renamed" ? 1 : 0; }, 1},
+        {"mono trace", [&] { return v.SetMonoTraceType(2); },
+         [&] { return static_cast<int>(dynamic_cast<QVRasterV3Layer *>(l)->GetMonoTraceType()); }, 2},
+    };
+    for (const Case &c : cases) {
+      const int items = p.History();
+      EXPECT_EQ(c.change(), 1) << c.what;
+      EXPECT_EQ(c.read(), c.expected) << c.what;
+      EXPECT_EQ(p.History(), items + 1) << c.what;
+      // The same value again changes nothing and records nothing, but the trace type records anyway.
+      const int again = c.change();
+      EXPECT_EQ(again, 0) << c.what;
+      EXPECT_EQ(p.History(), items + 1 + (std::string(c.what) == "mono trace")) << c.what;
+    }
+    // Refused outright.
+    const int items = p.History();
+    EXPECT_EQ(v.SetLayerName(""), 0);
+    EXPECT_EQ(v.SetLayerColor(4, 1), 0);
+    EXPECT_EQ(v.SetVisibleMaskArea(1), 0);  // not a tone layer
+    const uint32_t main = l->GetMainColor();
+    EXPECT_EQ(v.SetLayerColor(0, main ^ 0xFF000000u), 0);  // only the high byte differs
+    EXPECT_EQ(l->GetMainColor(), main);
+    EXPECT_EQ(p.History(), items);
+  });
+}
+
+TEST_F(PropertyTest, ALiveOpacityDragIsOneStepOrNone) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    QVLayer *l = p.Add(QVKIND_RASTER_V3);
+    p.MakeCurrent(l);
+    CPropertyLayerView &v = *p.palette->GetLayerView();
+    ASSERT_EQ(l->GetTransparency(1), 100);
+    struct Case {
+      std::vector<int> drag;
+      int release;
+      int steps;
+    } cases[] = {{{90, 60, 40}, 40, 1}, {{70, 100}, 100, 0}};
+    for (const Case &c : cases) {
+      const int items = p.History();
+      for (int percent : c.drag) v.SetOpacity(percent, 1);
+      EXPECT_EQ(p.History(), items);  // nothing recorded while dragging
+      EXPECT_EQ(v.SetOpacity(c.release, 0), c.steps);
+      EXPECT_EQ(p.History(), items + c.steps);
+      EXPECT_EQ(l->GetTransparency(1), c.release);
+      if (c.steps) {
+        p.handler->GetDoManager()->Undo(p.window->GetPageView(), 1);
+        EXPECT_EQ(l->GetTransparency(1), 100);
+      }
+    }
+  });
+}
+
+TEST_F(PropertyTest, RulerLayerizingOnAFolderIsOneGroupedStep) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    QVLayer *folder = p.Add(QVKIND_TONE, 8, "folder");
+    p.MakeCurrent(folder);
+    const int layers = p.page->GetLayerCount();
+    const int items = p.History();
+    ASSERT_EQ(p.palette->GetLayerView()->SetLayerizeRuler(1), 1);
+    EXPECT_EQ(p.page->GetLayerCount(), layers + 1);
+    EXPECT_EQ(p.History(), items + 1);
+    EXPECT_EQ(p.page->GetCurrentLayer(), folder);
+    p.handler->GetDoManager()->Undo(p.window->GetPageView(), 1);
+    EXPECT_EQ(p.page->GetLayerCount(), layers);
+    EXPECT_EQ(folder->GetLayerizeRuler(), 0);
+    // Hiding the folder's rulers is a step of its own.
+    EXPECT_EQ(p.palette->GetLayerView()->SetInvisibleRuler(1), 1);
+    EXPECT_EQ(folder->GetInvisibleRuler(), 1);
+    EXPECT_EQ(p.palette->GetLayerView()->SetInvisibleRuler(1), 0);
+  });
+}
+
+// ---- grid, crop marks, rulers
+
+TEST_F(PropertyTest, CancellingAGridEditRestoresItAndRecordsNothing) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    auto *grid = dynamic_cast<QVGridLayer *>(p.Add(QVKIND_GRID));
+    p.MakeCurrent(grid);
+    ASSERT_TRUE(p.Click(PROPERTY_GRID));
+    QVGridLayer::_GRIDINFO before, edit;
+    grid->GetGridInfo(before);
+    edit = before;
+    CPropertyGridView &v = *p.palette->GetGridView();
+    for (int d : {2, 5, 9}) {
+      edit.divisions = d;
+      v.SetGridSettings(edit, 1);
+    }
+    const int items = p.History();
+    EXPECT_EQ(v.HasChanges(), 1);
+    v.Cancel();
+    QVGridLayer::_GRIDINFO now;
+    grid->GetGridInfo(now);
+    EXPECT_EQ(now.divisions, before.divisions);
+    EXPECT_EQ(p.History(), items);
+    EXPECT_EQ(p.palette->GetCurrentViewKind(), PROPERTY_LAYER);
+  });
+}
+
+TEST(CropMarks, ThePageModeKeepsOneOfEachGroup) {
+  struct Case {
+    uint32_t document, edited, expected;
+  } cases[] = {
+      {0x1 | 0x10, 0x2 | 0x20, 0x2 | 0x20},
+      {0x2 | 0x20, 0x1 | 0x10, 0x1 | 0x10},
+      {0x1 | 0x40, 0x1, 0x1 | 0x40},
+      {0x2 | 0x10, 0x40 | 0x20, 0x2 | 0x20},
+      {0x100 | 0x1, 0x10, 0x100 | 0x1 | 0x10},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(CPropertyTombowView::MergePageMode(c.document, c.edited), c.expected) << std::hex << c.document;
+}
+
+TEST_F(PropertyTest, CopyingCropMarksWithoutDimensionsTakesTheGetters) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    QVLayer *marks = p.Add(QVKIND_TOMBOW);
+    p.MakeCurrent(marks);
+    ASSERT_TRUE(p.Click(PROPERTY_TOMBOW));
+    QVPageInfo edited = *p.page->GetPageInfo();
+    edited.EnableDimension(0);
+    edited.SetTombowDitch(UCLength(3, 2));
+    CPropertyTombowView &v = *p.palette->GetTombowView();
+    ASSERT_EQ(v.SetCropMarks(edited, 0), 1);
+    const QVPageInfo &d = *p.page->GetPageInfo();
+    EXPECT_FALSE(d.IsEnableDimension());
+    QVPageInfo probe = d;
+    probe.EnableDimension(1);
+    EXPECT_DOUBLE_EQ(probe.GetTombowDitch().GetAs(2), 0);  // the stored ditch became 0 mm
+    EXPECT_DOUBLE_EQ(probe.GetTombowHeight().GetAs(2), edited.GetTombowHeight().GetAs(2));
+    const int items = p.History();
+    v.Cancel();
+    EXPECT_EQ(p.History(), items);
+    EXPECT_EQ(p.page->GetPageInfo()->IsEnableDimension(), v.GetSavedSettings().IsEnableDimension());
+  });
+}
+
+TEST_F(PropertyTest, AHiddenNestedRulerLayerIsNoTarget) {
+  Run([](PropertyPage &p) {
+    QVLayer *folder = p.Add(QVKIND_RASTER_V3, 8, "folder");
+    QVLayer *rulers = p.Add(QVKIND_RULER, 8, "rulers", 1);
+    rulers->SetVisibility(0);
+    CPropertyRulerView &v = *p.palette->GetRulerView(0);
+    EXPECT_EQ(v.HasRulers(folder), 0);
+    p.MakeCurrent(folder);
+    v.Update();
+    EXPECT_EQ(v.GetTargetLayer(), nullptr);
+  });
+}
+
+// ---- tones and materials
+
+TEST_F(PropertyTest, ToneEditsCancelCleanlyAndRenameOnApply) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    auto *tone = dynamic_cast<QVToneLayer *>(p.Add(QVKIND_TONE, 8, "my tone"));
+    ASSERT_NE(tone, nullptr);
+    p.MakeCurrent(tone);
+    ASSERT_TRUE(p.Click(PROPERTY_TONE));
+    CPropertyToneView &v = *p.palette->GetToneView();
+    const UCPointD angle = tone->GetToneAnglePoint();
+    tone->SetToneAnglePoint(UCPointD(angle.x + 5, angle.y + 7));
+    EXPECT_EQ(v.HasChanges(), 1);
+    const int items = p.History();
+    v.Cancel();
+    EXPECT_EQ(tone->GetToneAnglePoint(), angle);
+    EXPECT_EQ(p.History(), items);
+    struct Case {
+      int type;
+      int renamed;
+    } cases[] = {{1, 1}, {2, 1}, {7, 1}, {3, 0}};
+    for (const Case &c : cases) {
+      tone->SetName("my tone");
+      tone->SetToneType(c.type);
+      p.MakeCurrent(tone);
+      ASSERT_TRUE(p.Click(PROPERTY_TONE)) << c.type;
+      v.SetForcedChanges(1);
+      v.Apply();
+      EXPECT_EQ(tone->GetName() != "my tone", c.renamed != 0) << c.type;
+      if (c.renamed) {
+        EXPECT_EQ(tone->GetName(), tone->GetTone().GetName()) << c.type;
+      }
+    }
+  });
+}
+
+TEST_F(PropertyTest, PastingDuringAPreviewAddsNoSecondLayer) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    p.MakeCurrent(p.Add(QVKIND_RASTER_V3));
+    CPropertyMaterialView &v = *p.palette->GetMaterialView();
+    const int layers = p.page->GetLayerCount();
+    if (!v.SetPreview(1)) GTEST_SKIP() << "the default tone has no image to show";
+    EXPECT_EQ(p.page->GetLayerCount(), layers + 1);
+    const int items = p.History();
+    EXPECT_EQ(v.PasteTone(0), 1);
+    EXPECT_EQ(p.page->GetLayerCount(), layers + 1);
+    EXPECT_EQ(v.IsPreview(), 0);
+    EXPECT_EQ(p.History(), items + 1);
+    EXPECT_EQ(p.app.GetModalDepth(), 0);
+  });
+}
+
+// ---- selection and transform
+
+TEST_F(PropertyTest, TheTransformViewFollowsItsTransform) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    QVLayer *l = p.Add(QVKIND_RASTER_V3);
+    p.MakeCurrent(l);
+    CPageEditView *view = p.window->GetPageView();
+    ASSERT_EQ(p.handler->StartTransform(view, TRANSFORM_MODE_FREE, 0, 0, 1, nullptr, 1, nullptr, nullptr), 1);
+    p.palette->Update(0, nullptr);
+    ASSERT_TRUE(p.Click(PROPERTY_TRANSFORM));
+    CPropertyTransformView &v = *p.palette->GetTransformView();
+    ASSERT_EQ(v.GetTransform(), p.handler->GetTransform());
+    struct Case {
+      double total, step, expected;
+    } cases[] = {{350, 30, 20}, {-350, -30, -20}, {100, 30, 130}};
+    for (const Case &c : cases) {
+      v.SetTotalRotation(c.total);
+      v.SetStepRotation(c.step);
+      v.TransformChanged(0, 5);
+      EXPECT_DOUBLE_EQ(v.GetTotalRotation(), c.expected) << c.total;
+    }
+    v.SetStepScale(200, 50);
+    v.TransformChanged(0, 5);
+    EXPECT_DOUBLE_EQ(v.GetTotalWidth(), 200);
+    EXPECT_DOUBLE_EQ(v.GetTotalHeight(), 50);
+    // Leaving the tab without changes cancels the transform.
+    EXPECT_EQ(v.HasChanges(), 0);
+    EXPECT_TRUE(p.Click(PROPERTY_LAYER));
+    EXPECT_TRUE(winDriverMessageBoxes().empty());
+    EXPECT_EQ(p.handler->GetTransform(), nullptr);
+    EXPECT_EQ(p.palette->GetCurrentViewKind(), PROPERTY_LAYER);
+    // A mesh transform ignores the page view's news.
+    ASSERT_EQ(p.handler->StartTransform(view, TRANSFORM_MODE_MESH, 0, 0, 1, nullptr, 1, nullptr, nullptr), 1);
+    p.palette->Update(0, nullptr);
+    ASSERT_TRUE(p.Click(PROPERTY_TRANSFORM));
+    EXPECT_EQ(v.GetTransformType(), TRANSFORM_MODE_MESH);
+    v.SetTotalRotation(10);
+    v.SetStepRotation(30);
+    v.TransformChanged(0, 5);
+    EXPECT_DOUBLE_EQ(v.GetTotalRotation(), 10);
+    v.Cancel();
+    EXPECT_EQ(p.handler->GetTransform(), nullptr);
+  });
+}
+
+TEST_F(PropertyTest, ATemplateLayerStartsAPlacement) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    QVLayer *t = p.Add(QVKIND_TEMPLATE, 8, "template");
+    p.MakeCurrent(t);
+    EXPECT_EQ(p.LowerTitles(), (std::vector<std::string>{"Layer", "Template Layout"}));
+    p.palette->GetTransformView()->Update();
+    ASSERT_NE(p.handler->GetReadImageInfo(), nullptr);
+    EXPECT_EQ(p.handler->GetReadImageInfo()->targetLayer, t);
+    p.handler->SetReadImageInfo(nullptr);
+  });
+}
+
+}  // namespace propertyviews_test
