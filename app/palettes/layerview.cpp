@@ -823,7 +823,10 @@ int CLayerView::OnEraseBkgnd(HDC) { return 0; }
 
 void CLayerView::OnSize(int width, int height) {
   CBaseWindow::OnSize(width, height);
-  if (m_renameEdit.IsValid() && ::IsWindowVisible(m_renameEdit)) ::SetFocus(m_hWnd);
+  // Only a real resize ends a rename: layouts that keep the size come with activation too.
+  const int resized = width != m_lastSize.cx || height != m_lastSize.cy;
+  m_lastSize = SIZE{width, height};
+  if (resized && m_renameEdit.IsValid() && ::IsWindowVisible(m_renameEdit)) ::SetFocus(m_hWnd);
   UpdateScrollBar();
   DrawImage();
   UpdateToolHints();

@@ -243,6 +243,7 @@ class CLayerView : public CBaseWindow {
   HWND m_bar = nullptr;
   int32_t m_pressedButton = 0;  // the header button drawn pressed
   LayerViewHit m_pressedHit;
+  SIZE m_lastSize{0, 0};
 };
 
 // The view bound to its window class.
