@@ -29,6 +29,18 @@ int ChangeLayerOrderWithUndo(CPageView *view, int mode, int from, int to);
 int MoveLayersIntoFolder(CPageView *view, uint32_t category, QVLayer *folder);
 // The perspective rulers of the selected ruler layers go to the view's 3D layout control; answers 0.
 int HandRulersTo3DLayout(CPageView *view, QVLayer *layer, const QVLayerPtrArray &layers);
+// The layer drags of the layer palette: the selected layers of the category to the target position
+// (positions count the category's layers from the bottom; the source decides the direction), into the
+// folder, and the rulers of dragged ruler layers to a 3D layout layer. Each is one undo step.
+inline int MoveSelectedLayers(CPageView *view, uint32_t category, int target, int source) {
+  return ChangeLayerOrderWithUndo(view, static_cast<int>(category), target, source);
+}
+inline int MoveSelectedLayersIntoFolder(CPageView *view, uint32_t category, QVLayer *folder) {
+  return MoveLayersIntoFolder(view, category, folder);
+}
+inline int GiveRulersToLayer(CPageView *view, QVLayer *target, const QVLayerPtrArray &layers) {
+  return HandRulersTo3DLayout(view, target, layers);
+}
 // The layers whose pixels or shapes can be traced, groups entered, with their extents united into rect
 // (page pixels).
 void CollectTraceLayers(const QVLayerPtrArray &layers, QVLayerPtrArray &out, UCRect &rect, int insideGroup);

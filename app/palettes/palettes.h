@@ -5,6 +5,7 @@
 
 #include "app/palettes/colorpalette.h"
 #include "app/palettes/historypalette.h"
+#include "app/palettes/layerpalette.h"
 #include "app/palettes/propertyfilterview.h"
 #include "app/palettes/propertypalette.h"
 #include "app/palettes/tooloptionpalette.h"
@@ -24,12 +25,6 @@ class CCommandPalette {
 
  private:
   CAppCommand *m_self;
-};
-
-class CLayerPalette : public CPaletteWindow, private CCommandPalette {
- public:
-  CLayerPalette() : CPaletteWindow(PALETTE_LAYER), CCommandPalette(this) {}
-  SIZE GetPreferredSize() const override { return SIZE{220, 300}; }
 };
 
 class CMaterialPalette : public CPaletteWindow, private CCommandPalette {

@@ -114,6 +114,11 @@ class CPageDocHandler : public CDocumentHandler {
                  const UCLength &interval);
 
   // ---- the layer list (pagedochandlerlayers.cpp)
+  // Every selection layer of the page selects in exclusion mode (and there is at least one).
+  int IsExclusionSelectionOnly() const;
+  // For an exclusion-mode selection layer only: with exclusive set and the layer visible, every other
+  // visible exclusion-mode selection layer of the page is hidden.
+  void UpdateExclusionSelections(QVLayer *layer, int visible, int exclusive, int unused = 0);
   // 0 after the alert that refuses deleting the selection; else 1 when doNotAsk, else whether the user
   // said Yes.
   int CanDeleteLayers(QVLayerArray *layers, int doNotAsk);

@@ -13,6 +13,7 @@
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvselectarealayer.h"
 #include "platform/win/dialog/windialog.h"
 
 namespace {
@@ -154,4 +155,35 @@ QVLayer *CPageDocHandler::MakeFolderFromLayers(CPageView *, const UCTArray<int32
   }
   layers->RefreshLowerStatus();
   return result;
+}
+
+namespace {
+
+int isExclusionSelection(const QVLayer *layer) {
+  return layer && layer->GetLayerType() == QVKIND_SELECT_AREA &&
+         static_cast<const QVSelectAreaLayer *>(layer)->GetSelectMode() == 2;
+}
+
+}  // namespace
+
+int CPageDocHandler::IsExclusionSelectionOnly() const {
+  if (!m_document) return 0;
+  QVLayerPtrArray selections;
+  m_document->GetLayerArray()->GetTypeLayer(selections, QVKIND_SELECT_AREA);
+  if (selections.GetSize() == 0) return 0;
+  for (int i = 0; i < selections.GetSize(); ++i)
+    if (!isExclusionSelection(selections[i])) return 0;
+  return 1;
+}
+
+void CPageDocHandler::UpdateExclusionSelections(QVLayer *layer, int visible, int exclusive, int) {
+  if (!m_document || !isExclusionSelection(layer) || !exclusive || !visible) return;
+  QVLayerPtrArray selections;
+  m_document->GetLayerArray()->GetTypeLayer(selections, QVKIND_SELECT_AREA);
+  for (int i = 0; i < selections.GetSize(); ++i) {
+    QVLayer *other = selections[i];
+    if (other == layer || !isExclusionSelection(other) || !other->IsVisibility()) continue;
+    other->SetVisibility(0);
+    other->PushModify();
+  }
 }

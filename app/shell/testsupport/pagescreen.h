@@ -71,6 +71,8 @@ inline int QvChanged(const QImage &a, const QImage &b, const QvBox &box) {
 struct QvSavedLayer {
   int bits = 0;
   int drawn = 0;
+  std::string name;  // in the program's code page
+  int visible = 0;
   // Asked for: the image's size and pixels per inch, and for each pixel, row by row, how far it lies
   // from the paper (0 paper, 255 the farthest a channel goes).
   int width = 0, height = 0;
@@ -164,6 +166,8 @@ inline std::vector<QvSavedLayer> QvSavedLayers(const std::string &path, bool pix
     QvSavedLayer saved;
     saved.bits = image->GetBitCount();
     saved.drawn = static_cast<int>(total - most);
+    saved.name = static_cast<const char *>(layer->GetName());
+    saved.visible = layer->IsVisibility();
     out.push_back(std::move(saved));
     if (pixels) QvReadLayerInk(image, out.back());
   }

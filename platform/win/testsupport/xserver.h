@@ -32,6 +32,15 @@ class QvTestXServer {
     if (access(kServer, X_OK) != 0) return false;
     int named[2];
     if (pipe(named) != 0) return false;
+    // The server is handed the write end as fd 3: neither end may be 3 itself, or setting up the child's
+    // descriptors would close what it was just given.
+    for (int &fd : named)
+      if (fd <= 3) {
+        const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+        close(fd);
+        if (moved < 0) return false;
+        fd = moved;
+      }
     std::string size = screen;
     char *argv[] = {const_cast<char *>("Xvfb"), const_cast<char *>("-displayfd"), const_cast<char *>("3"),
                     const_cast<char *>("-screen"), const_cast<char *>("0"), size.data(),

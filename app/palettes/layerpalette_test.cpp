@@ -1,0 +1,486 @@
+// The layer palette and its views in a running application over a real page window.
+#include "app/palettes/layerpalette.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/controls/controlnotifyfrom.h"
+#include "app/controls/popupwindow.h"
+#include "app/controls/sliderbutton.h"
+#include "app/history/domanager.h"
+#include "app/palettes/layerview.h"
+#include "app/shell/paletteobjects.h"
+#include "app/shell/testsupport/apphost.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagedochandler.h"
+#include "app/windows/testsupport/newpagewindow.h"
+#include "common/pref/ucregkey.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/testsupport/qvpagetest.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/layers/qvunknownlayer.h"
+#include "platform/win/windriver.h"
+
+namespace layerpalette_test {
+
+class LayerApp : public HostApp {
+ public:
+  CLayerPalette *palette = nullptr;
+  CPageWindow *NewPageWindow() override { return new CPageWindowObject; }
+
+ protected:
+  void CreateMainWindows() override {
+    HostApp::CreateMainWindows();
+    palette = new CLayerPaletteObject;
+    AddPalette(palette);
+    const RECT r{560, 0, 790, 420};
+    palette->Create(frame, &r);
+  }
+};
+
+// Runs the body inside the application with a page window of the given layers (bottom first) open.
+void WithPage(const std::function<void(LayerApp &, CPageWindow *, QVPageDocument &)> &body, int mode = 0) {
+  ShellHome home;
+  LayerApp app;
+  app.body = [&](HostApp &) {
+    app.Preferences()->m_layerPaletteThumbnailMode = mode;
+    CPageWindowObject *window = NewTestPageWindow(300, 400, 600);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(GetActivePageWindow(), window);
+    body(app, window, *window->GetPageDocument());
+    window->GetPageDocument()->GetLayerArray()->SetCurrentLayer(nullptr, 0, 1);
+    window->DeleteWindow();
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+CLayerView &View(LayerApp &app) { return *app.palette->GetLowerView(); }
+
+std::vector<std::string> Names(const CLayerView &view) {
+  std::vector<std::string> out;
+  const QVLayerPtrArray &list = view.GetDisplayList();
+  for (int i = 0; i < list.GetSize(); ++i) out.push_back(static_cast<const char *>(list[i]->GetName()));
+  return out;
+}
+
+std::vector<std::string> PageNames(QVPageDocument &page) {
+  std::vector<std::string> out;
+  for (int i = 0; i < page.GetLayerCount(); ++i) out.push_back(static_cast<const char *>(page.GetLayer(i)->GetName()));
+  return out;
+}
+
+// Removes the page's own starting layers so that a test lists only its own.
+void ClearPage(QVPageDocument &page) {
+  QVLayerArray &layers = *page.GetLayerArray();
+  layers.SetCurrentLayer(nullptr, 0, 1);
+  while (layers.GetCount() > 0) layers.SimpleDelete(0, 1);
+}
+
+QVLayer *Add(QVPageDocument &page, uint32_t kind, const char *name, int indent = 0) {
+  return qvAddLayer(page, kind, 8, name, indent);
+}
+
+POINT ScreenOf(HWND hwnd, POINT client) {
+  ::ClientToScreen(hwnd, &client);
+  return client;
+}
+
+POINT RowPoint(CLayerView &view, QVLayer *layer, int part) {
+  int section = -1;
+  const int row = view.RowOfLayer(layer, &section);
+  UCRect g[CLayerView::kRowRectCount];
+  view.RowGeometry(section, row, g);
+  const UCRect &r = g[part];
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void Pump() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+}
+
+// A press at the client point, then moves through the points, the release at the last: the moves are
+// taken by the view's polling loops one at each state query. Each move is offered a few times, as a hand
+// rests a moment at each place, since the view also asks for the modifier keys.
+void PressDrag(CLayerView &view, POINT from, const std::vector<POINT> &through) {
+  const HWND h = view;
+  for (const POINT &p : through) {
+    const POINT s = ScreenOf(h, p);
+    for (int k = 0; k < 4; ++k) winDriverQueuePolledInput([s] { winInjectMouseMove(s); });
+  }
+  const POINT end = ScreenOf(h, through.empty() ? from : through.back());
+  winDriverQueuePolledInput([end] { winInjectMouseButton(VK_LBUTTON, false, end); });
+  const POINT start = ScreenOf(h, from);
+  winInjectMouseMove(start);
+  winInjectMouseButton(VK_LBUTTON, true, start);
+  Pump();
+  winDriverClearPolledInput();
+  Pump();
+}
+
+TEST(LayerView, TheDisplayListLeavesOutClosedContentsTemplateTextsAndSettingLayers) {
+  WithPage([](LayerApp &app, CPageWindow *, QVPageDocument &page) {
+    ClearPage(page);
+    Add(page, QVKIND_RASTER_V3, "paper");
+    Add(page, QVKIND_RASTER_V3, "inside closed", 1);
+    QVLayer *closed = Add(page, QVKIND_FOLDER, "closed");
+    closed->SetOpen(0);
+    Add(page, QVKIND_RASTER_V3, "inside open", 1);
+    QVLayer *open = Add(page, QVKIND_FOLDER, "open");
+    open->SetOpen(1);
+    Add(page, QVKIND_RASTER_V3, "temporary")->SetSettingTemp(1);
+    QVLayer *text = Add(page, QVKIND_TEXT, "template text");
+    text->SetLayerCategory(0x801);
+    Add(page, QVKIND_GUIDE, "guides");
+    CLayerView &view = View(app);
+    view.Update(0, nullptr);
+    EXPECT_EQ(Names(view), (std::vector<std::string>{"paper", "closed", "inside open", "open", "guides"}));
+    EXPECT_EQ(view.SectionCount(0, 0), 4);
+    EXPECT_EQ(view.SectionCount(3, 0), 1);
+    EXPECT_EQ(view.SectionCount(0, 1), text->GetLayerCategory() == 0x801 ? 6 : 7);
+  });
+}
+
+TEST(LayerView, RowHeightsAndThumbnailsFollowTheMode) {
+  struct Case {
+    int mode, row, thumb;
+  };
+  for (const Case &c : {Case{0, 21, 0}, Case{1, 39, 36}, Case{2, 27, 24}}) {
+    EXPECT_EQ(CLayerView::RowHeightForMode(c.mode), c.row);
+    EXPECT_EQ(CLayerView::ThumbnailSizeForMode(c.mode), c.thumb);
+  }
+  WithPage(
+      [](LayerApp &app, CPageWindow *, QVPageDocument &page) {
+        ClearPage(page);
+        QVLayer *a = Add(page, QVKIND_RASTER_V3, "a");
+        Add(page, QVKIND_RASTER_V3, "b");
+        CLayerView &view = View(app);
+        view.Update(0, nullptr);
+        EXPECT_EQ(view.ContentHeight(), 5 * 14 + 2 * 39);
+        UCRect g[CLayerView::kRowRectCount];
+        view.RowGeometry(0, 0, g);
+        EXPECT_EQ(g[CLayerView::kRowRect].Height(), 39);
+        EXPECT_EQ(g[CLayerView::kThumbRect].Width(), a->HaveThumbnail() ? 36 : 0);
+        // The lower layer is the section's last row.
+        UCRect top[CLayerView::kRowRectCount];
+        view.RowGeometry(0, 1, top);
+        EXPECT_EQ(g[CLayerView::kRowRect].top, top[CLayerView::kRowRect].bottom);
+        EXPECT_LT(g[CLayerView::kIconRect].bottom, (g[CLayerView::kRowRect].top + g[CLayerView::kRowRect].bottom) / 2);
+      },
+      1);
+}
+
+TEST(LayerView, FoldedSectionsKeepTheScrollInRange) {
+  WithPage([](LayerApp &app, CPageWindow *, QVPageDocument &page) {
+    ClearPage(page);
+    for (int i = 0; i < 40; ++i) Add(page, QVKIND_RASTER_V3, ("layer " + std::to_string(i)).c_str());
+    CLayerView &view = View(app);
+    view.Update(0, nullptr);
+    ASSERT_TRUE(view.Scroll(100000, 0));
+    RECT client;
+    GetClientRect(view, &client);
+    EXPECT_EQ(view.GetScrollPos(), view.ContentHeight() - client.bottom);
+    view.SetSectionOpen(0, 0);
+    view.Update(0, nullptr);
+    EXPECT_EQ(view.GetScrollPos(), 0);
+    EXPECT_EQ(view.ContentHeight(), 5 * 14);
+    // A row step down moves to the next header or row end exactly.
+    view.SetSectionOpen(0, 1);
+    view.Update(0, nullptr);
+    view.Scroll(1, 1);
+    EXPECT_EQ(view.GetScrollPos(), 14);
+    view.Scroll(1, 1);
+    EXPECT_EQ(view.GetScrollPos(), 14 + 21);
+    view.Scroll(-1, 1);
+    EXPECT_EQ(view.GetScrollPos(), 14);
+  });
+}
+
+TEST(LayerView, WithoutAPageOnlyTheFiveHeadersShowAndEveryControlIsOff) {
+  ShellHome home;
+  LayerApp app;
+  app.body = [&](HostApp &) {
+    CLayerView &view = View(app);
+    view.Update(0, nullptr);
+    app.palette->Update(0, nullptr);
+    EXPECT_EQ(view.GetDisplayList().GetSize(), 0);
+    EXPECT_EQ(view.ContentHeight(), 5 * 14);
+    LayerViewHit hit;
+    ASSERT_TRUE(view.HitTest(POINT{60, 14 * 2 + 5}, hit));
+    EXPECT_EQ(hit.flags, uint32_t{LayerViewHit::kHeader}) << "no button answers without a page";
+    EXPECT_FALSE(view.HitTest(POINT{60, 14 * 5 + 5}, hit));
+    for (int id : {1000, 1002, 1003, 1004, 1006, 1007, 1008})
+      EXPECT_FALSE(app.palette->FindControl(id)->IsEnabled()) << id;
+    EXPECT_FALSE(IsWindowEnabled(app.palette->GetOpacityEdit()));
+    UCString text;
+    app.palette->GetOpacityEdit().GetText(text);
+    EXPECT_TRUE(text.IsEmpty());
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+TEST(LayerView, AnUnknownKindShowsItsSourceKindInRed) {
+  WithPage([](LayerApp &app, CPageWindow *, QVPageDocument &page) {
+    ClearPage(page);
+    QVLayer *unknown = Add(page, QVKIND_UNKNOWN, "odd");
+    ASSERT_TRUE(unknown);
+    CLayerView &view = View(app);
+    view.Update(0, nullptr);
+    ASSERT_EQ(view.GetDisplayList().GetSize(), 1);
+    UCRect g[CLayerView::kRowRectCount];
+    view.RowGeometry(0, 0, g);
+    UCBitmap &image = const_cast<UCBitmap &>(view.GetImage());
+    image.Lock();
+    int red = 0;
+    for (int y = g[CLayerView::kNameRect].top; y < g[CLayerView::kNameRect].bottom; ++y)
+      for (int x = g[CLayerView::kNameRect].left; x < g[CLayerView::kNameRect].right; ++x) {
+        const int row = image.IsTopDown() ? y : image.GetHeight() - 1 - y;
+        const BYTE *p = image.GetBaseAddress() + row * image.GetRowBytes() + x * 4;
+        red += p[2] > 200 && p[1] < 60 && p[0] < 60;
+      }
+    image.Unlock();
+    EXPECT_GT(red, 5);
+  });
+}
+
+TEST(LayerPalette, TheSplitterSnapsAndAShorterPaletteAttachesBelow) {
+  WithPage([](LayerApp &app, CPageWindow *, QVPageDocument &) {
+    CLayerPalette &p = *app.palette;
+    EXPECT_TRUE(p.IsAttachTop()) << "first start shows only the lower view";
+    EXPECT_FALSE(IsWindowVisible(*p.GetUpperView()));
+    EXPECT_TRUE(IsWindowVisible(*p.GetLowerView()));
+    p.MoveSplitter(150);
+    EXPECT_FALSE(p.IsAttachTop());
+    EXPECT_EQ(p.GetBorder(), 150);
+    EXPECT_TRUE(IsWindowVisible(*p.GetUpperView()));
+    p.MoveSplitter(10);
+    EXPECT_TRUE(p.IsAttachTop());
+    p.MoveSplitter(100000);
+    EXPECT_TRUE(p.IsAttachBottom());
+    EXPECT_FALSE(IsWindowVisible(*p.GetLowerView()));
+    p.MoveSplitter(300);
+    ASSERT_FALSE(p.IsAttachBottom());
+    RECT w;
+    GetWindowRect(p, &w);
+    MoveWindow(p, w.left, w.top, w.right - w.left, 260, TRUE);
+    EXPECT_TRUE(p.IsAttachBottom()) << "the stored border lies below the shorter palette";
+  });
+}
+
+TEST(LayerPalette, OpacityIsOffForLockedReverseAndAliasLayersAndTheInfoLineNamesTheKind) {
+  WithPage([](LayerApp &app, CPageWindow *, QVPageDocument &page) {
+    ClearPage(page);
+    QVLayerArray &layers = *page.GetLayerArray();
+    QVLayer *ink = Add(page, QVKIND_RASTER_V3, "ink");
+    QVLayer *reverse = Add(page, QVKIND_REVERSE, "reverse");
+    struct Case {
+      QVLayer *layer;
+      int lock;
+      bool enabled;
+    };
+    for (const Case &c : {Case{ink, 0, true}, Case{ink, 1, false}, Case{reverse, 0, false}}) {
+      if (!c.layer) continue;
+      c.layer->Lock(c.lock);
+      layers.SetCurrentLayer(c.layer, 0, 1);
+      app.palette->Update(0, nullptr);
+      EXPECT_EQ(IsWindowEnabled(app.palette->GetOpacityEdit()) != 0, c.enabled) << c.layer->GetName();
+      EXPECT_EQ(app.palette->FindControl(1002)->IsEnabled() != 0, c.enabled);
+    }
+    ink->Lock(0);
+    ink->SetResolution(600);
+    const std::string text = static_cast<const char *>(CLayerPalette::InfoText(ink));
+    EXPECT_NE(text.find(" 600 dpi("), std::string::npos) << text;
+    EXPECT_NE(text.find(')'), std::string::npos) << text;
+  });
+}
+
+TEST(LayerPalette, ASliderDragIsOneUndoStepAndNoneWhenReleasedAtTheStart) {
+  WithPage([](LayerApp &app, CPageWindow *window, QVPageDocument &page) {
+    ClearPage(page);
+    QVLayer *ink = Add(page, QVKIND_RASTER_V3, "ink");
+    page.GetLayerArray()->SetCurrentLayer(ink, 0, 1);
+    CDoManager &history = *window->GetPageDocHandler()->GetDoManager();
+    const int before = history.GetCount();
+    CBaseControl *slider = app.palette->FindControl(1002);
+    auto *button = dynamic_cast<CSliderButton *>(slider);
+    ASSERT_TRUE(button);
+    CONTROLNOTIFYFROM from{};
+    from.from = button->GetSlider();
+    app.palette->OnControlNotify(slider, 1, POPUPNOTIFY_OPENING, &from);
+    button->GetSlider()->SetPos(40, 0);
+    app.palette->OnControlNotify(slider, 1, POPUPNOTIFY_CHANGED, &from);
+    EXPECT_EQ(ink->GetTransparency(1), 40);
+    EXPECT_EQ(history.GetCount(), before) << "no step while the slider moves";
+    app.palette->OnControlNotify(slider, 1, POPUPNOTIFY_DESTROYING, &from);
+    EXPECT_EQ(history.GetCount(), before + 1);
+    app.palette->OnControlNotify(slider, 1, POPUPNOTIFY_OPENING, &from);
+    app.palette->OnControlNotify(slider, 1, POPUPNOTIFY_DESTROYING, &from);
+    EXPECT_EQ(history.GetCount(), before + 1) << "released where it began";
+  });
+}
+
+TEST(LayerViewClicks, ShiftAndCtrlSelectInTheCurrentSectionOnly) {
+  WithPage([](LayerApp &app, CPageWindow *, QVPageDocument &page) {
+    ClearPage(page);
+    QVLayerArray &layers = *page.GetLayerArray();
+    QVLayer *a = Add(page, QVKIND_RASTER_V3, "a");
+    QVLayer *b = Add(page, QVKIND_RASTER_V3, "b");
+    QVLayer *c = Add(page, QVKIND_RASTER_V3, "c");
+    QVLayer *d = Add(page, QVKIND_RASTER_V3, "d");
+    QVLayer *guide = Add(page, QVKIND_GUIDE, "guide");
+    layers.SetCurrentLayer(a, 0, 1);
+    CLayerView &view = View(app);
+    view.Update(0, nullptr);
+    view.SelectClick(0, 2, 0, 1);
+    EXPECT_TRUE(a->IsSelected() && b->IsSelected() && c->IsSelected());
+    EXPECT_FALSE(d->IsSelected());
+    EXPECT_EQ(layers.GetCurrentLayer(), a);
+    view.SelectClick(0, 0, 1, 0);
+    EXPECT_TRUE(a->IsSelected()) << "Ctrl on the current layer keeps it";
+    view.SelectClick(0, 3, 1, 0);
+    EXPECT_TRUE(d->IsSelected());
+    view.SelectClick(0, 3, 1, 0);
+    EXPECT_FALSE(d->IsSelected());
+    view.SelectClick(3, 0, 1, 0);
+    EXPECT_EQ(layers.GetCurrentLayer(), guide) << "Ctrl in another section makes current";
+  });
+}
+
+TEST(LayerViewClicks, TheEyeSweepStaysInItsSectionAndAltSoloRestores) {
+  WithPage([](LayerApp &app, CPageWindow *, QVPageDocument &page) {
+    ClearPage(page);
+    QVLayer *a = Add(page, QVKIND_RASTER_V3, "a");
+    QVLayer *b = Add(page, QVKIND_RASTER_V3, "b");
+    QVLayer *c = Add(page, QVKIND_RASTER_V3, "c");
+    QVLayer *guide = Add(page, QVKIND_GUIDE, "guide");
+    page.GetLayerArray()->SetCurrentLayer(a, 0, 1);
+    CLayerView &view = View(app);
+    view.Update(0, nullptr);
+    // From c's eye down over b and a, then on into the guide section.
+    PressDrag(view, RowPoint(view, c, CLayerView::kEyeRect),
+              {RowPoint(view, b, CLayerView::kEyeRect), RowPoint(view, a, CLayerView::kEyeRect),
+               RowPoint(view, guide, CLayerView::kEyeRect)});
+    EXPECT_FALSE(a->IsVisibility() || b->IsVisibility() || c->IsVisibility());
+    EXPECT_TRUE(guide->IsVisibility()) << "another section is left alone";
+    a->SetVisibility(1);
+    b->SetVisibility(1);
+    c->SetVisibility(1);
+    view.Update(0, nullptr);
+    const POINT eye = RowPoint(view, b, CLayerView::kEyeRect);
+    winInjectKey(VK_MENU, true);
+    PressDrag(view, eye, {});
+    EXPECT_TRUE(b->IsVisibility());
+    EXPECT_FALSE(a->IsVisibility() || c->IsVisibility());
+    // A little aside, so that the second click is no double click.
+    PressDrag(view, POINT{eye.x + 6, eye.y}, {});
+    winInjectKey(VK_MENU, false);
+    EXPECT_TRUE(a->IsVisibility() && b->IsVisibility() && c->IsVisibility()) << "the second Alt-click restores";
+  });
+}
+
+TEST(LayerViewClicks, RenamingRecordsOnlyARealChangeAndEscapeCancels) {
+  WithPage([](LayerApp &app, CPageWindow *window, QVPageDocument &page) {
+    ClearPage(page);
+    QVLayer *ink = Add(page, QVKIND_RASTER_V3, "ink");
+    CDoManager &history = *window->GetPageDocHandler()->GetDoManager();
+    CLayerView &view = View(app);
+    view.Update(0, nullptr);
+    struct Case {
+      const char *typed;
+      int escape;
+      const char *name;
+      int steps;
+    };
+    for (const Case &c : {Case{"", 0, "ink", 0}, Case{"ink", 0, "ink", 0}, Case{"line art", 1, "ink", 0},
+                          Case{"line art", 0, "line art", 1}}) {
+      const int before = history.GetCount();
+      view.StartRename(0, 0);
+      ASSERT_EQ(view.GetRenameLayer(), ink);
+      view.GetRenameEdit().SetText(c.typed);
+      if (c.escape) {
+        winInjectKey(VK_ESCAPE, true);
+        winInjectKey(VK_ESCAPE, false);
+        Pump();
+      }
+      SetFocus(view);
+      Pump();
+      EXPECT_EQ(std::string(static_cast<const char *>(ink->GetName())), c.name) << c.typed;
+      EXPECT_EQ(history.GetCount() - before, c.steps) << c.typed;
+      EXPECT_EQ(view.GetRenameLayer(), nullptr);
+    }
+  });
+}
+
+TEST(LayerViewDrag, ARowDraggedAboveAnotherMovesInOneUndoStepAndBackHomeChangesNothing) {
+  WithPage([](LayerApp &app, CPageWindow *window, QVPageDocument &page) {
+    ClearPage(page);
+    QVLayerArray &layers = *page.GetLayerArray();
+    QVLayer *a = Add(page, QVKIND_RASTER_V3, "a");
+    Add(page, QVKIND_RASTER_V3, "b");
+    QVLayer *c = Add(page, QVKIND_RASTER_V3, "c");
+    layers.SetCurrentLayer(a, 0, 1);
+    CDoManager &history = *window->GetPageDocHandler()->GetDoManager();
+    CLayerView &view = View(app);
+    view.Update(0, nullptr);
+    const POINT name = RowPoint(view, a, CLayerView::kNameRect);
+    const int before = history.GetCount();
+    PressDrag(view, name, {POINT{name.x, name.y - 15}, name});
+    EXPECT_EQ(PageNames(page), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(history.GetCount(), before) << "back to its place";
+    UCRect g[CLayerView::kRowRectCount];
+    int section = 0;
+    view.RowGeometry(0, view.RowOfLayer(c, &section), g);
+    const POINT onC{name.x, g[CLayerView::kRowRect].top + 3};
+    PressDrag(view, POINT{name.x + 6, name.y}, {POINT{name.x, name.y - 15}, onC});
+    EXPECT_EQ(PageNames(page), (std::vector<std::string>{"b", "c", "a"}));
+    EXPECT_EQ(history.GetCount(), before + 1);
+    history.JumpTo(window->GetPageView(), before, 1);
+    EXPECT_EQ(PageNames(page), (std::vector<std::string>{"a", "b", "c"}));
+  });
+}
+
+TEST(LayerViewDrag, TheMiddleOfAFolderRowTakesTheLayersIn) {
+  WithPage([](LayerApp &app, CPageWindow *, QVPageDocument &page) {
+    ClearPage(page);
+    QVLayerArray &layers = *page.GetLayerArray();
+    QVLayer *a = Add(page, QVKIND_RASTER_V3, "a");
+    Add(page, QVKIND_RASTER_V3, "inside", 1);
+    QVLayer *folder = Add(page, QVKIND_FOLDER, "folder");
+    folder->SetOpen(1);
+    layers.SetCurrentLayer(a, 0, 1);
+    CLayerView &view = View(app);
+    view.Update(0, nullptr);
+    const POINT from = RowPoint(view, a, CLayerView::kNameRect);
+    const POINT into = RowPoint(view, folder, CLayerView::kNameRect);
+    PressDrag(view, from, {POINT{from.x, from.y - 15}, into});
+    EXPECT_TRUE(a->IsThisParentLayer(folder));
+  });
+}
+
+TEST(LayerViewDrag, LayersDroppedOnTheDeleteButtonAreDeletedWithoutAPrompt) {
+  WithPage([](LayerApp &app, CPageWindow *, QVPageDocument &page) {
+    ClearPage(page);
+    QVLayer *a = Add(page, QVKIND_RASTER_V3, "a");
+    Add(page, QVKIND_RASTER_V3, "b");
+    page.GetLayerArray()->SetCurrentLayer(a, 0, 1);
+    CLayerView &view = View(app);
+    view.Update(0, nullptr);
+    const UCRect del = app.palette->FindControl(CLayerPalette::kDelete)->GetRect();
+    POINT button{(del.left + del.right) / 2, (del.top + del.bottom) / 2};
+    ClientToScreen(*app.palette, &button);
+    POINT inView = button;
+    ScreenToClient(view, &inView);
+    const POINT from = RowPoint(view, a, CLayerView::kNameRect);
+    PressDrag(view, from, {POINT{from.x, from.y - 15}, inView});
+    EXPECT_EQ(PageNames(page), std::vector<std::string>{"b"}) << "deleted, and no question was asked";
+  });
+}
+
+}  // namespace layerpalette_test
