@@ -7,6 +7,7 @@
 #include "common/base/ucexception.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "common/base/ucalert.h"
+#include "app/dialogs/controlresize.h"
 #include "platform/res/qvres.h"
 
 namespace {
@@ -16,20 +17,7 @@ constexpr RESIZEANCHOR kAnchors[] = {{CWNewPageDlg::ID_TAB, 0xF},
                                      {IDOK, 0xC},
                                      {IDCANCEL, 0xC}};
 
-RECT childRect(HWND parent, HWND child) {
-  RECT r{};
-  if (child) {
-    ::GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT *>(&r), 2);
-  }
-  return r;
-}
-
 constexpr WPARAM kIconSmall = 0;
-
-void moveTo(HWND child, const RECT &r) {
-  SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-}
 
 }  // namespace
 
@@ -80,10 +68,10 @@ int CWNewPageDlg::DataToControls() {
     m_tab.InsertPage(m_browser, title, 1);
   }
   HWND place = GetDlgItem(h, ID_PREVIEW_PLACE);
-  const RECT spot = childRect(h, place);
+  const RECT spot = ucwChildRect(h, place);
   if (place) ::ShowWindow(place, SW_HIDE);
   if (m_preview.Create(static_cast<UCWMessageLoop *>(nullptr), h)) {
-    moveTo(m_preview, spot);
+    ucwMoveChild(m_preview, spot);
     ::ShowWindow(m_preview, SW_SHOW);
     ::UpdateWindow(m_preview);
   }
@@ -122,13 +110,13 @@ void CWNewPageDlg::PlacePanes() {
   HWND h = m_hWnd;
   if (!m_tab.IsValid()) return;
   if (HWND place = GetDlgItem(h, ID_PREVIEW_PLACE))
-    if (m_preview.IsValid()) moveTo(m_preview, childRect(h, place));
+    if (m_preview.IsValid()) ucwMoveChild(m_preview, ucwChildRect(h, place));
   RECT area{};
   ::GetClientRect(m_tab, &area);
   SendMessageA(m_tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
   MapWindowPoints(m_tab, h, reinterpret_cast<POINT *>(&area), 2);
-  if (m_pane.IsValid()) moveTo(m_pane, area);
-  if (m_browser.IsValid()) moveTo(m_browser, area);
+  if (m_pane.IsValid()) ucwMoveChild(m_pane, area);
+  if (m_browser.IsValid()) ucwMoveChild(m_browser, area);
 }
 
 int CWNewPageDlg::ControlsToData() {

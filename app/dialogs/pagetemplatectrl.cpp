@@ -13,6 +13,7 @@
 #include "common/window/uccursor.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/render/qvimageconvert.h"
+#include "app/dialogs/controlresize.h"
 #include "platform/res/qvres.h"
 #include "platform/win/winshell.h"
 
@@ -28,19 +29,6 @@ struct ToolButton {
 constexpr ToolButton kToolButtons[CWTemplateToolBarDlg::COUNT] = {
     {1517, 20320, 10060}, {1518, 20304, 10061}, {1519, 20321, 10062}, {1520, 20318, 10063}, {1521, 20317, 10064},
     {1522, 20012, 10065}, {1523, 20329, 10057}, {1524, 20330, 10058}, {1525, 20328, 10059}, {1526, 20060, 10066}};
-
-RECT childRect(HWND parent, HWND child) {
-  RECT r{};
-  if (child) {
-    ::GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT *>(&r), 2);
-  }
-  return r;
-}
-
-void moveTo(HWND child, const RECT &r) {
-  SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-}
 
 UCString text(UINT id) {
   UCString s;
@@ -176,14 +164,14 @@ int CWPageTemplateCtrl::DataToControls() {
   static constexpr int kHeaders[6] = {10051, 10052, 10053, 10054, 10055, 10056};
   static constexpr int kWidths[6] = {150, 120, 80, 120, 120, 120};
   for (int i = 0; i < 6; ++i) m_list.InsertColumn(i, text(static_cast<UINT>(kHeaders[i])), kWidths[i]);
-  RECT tree = childRect(m_hWnd, m_tree), list = childRect(m_hWnd, m_list);
+  RECT tree = ucwChildRect(m_hWnd, m_tree), list = ucwChildRect(m_hWnd, m_list);
   if (m_view.Separator != -1) {
     list.left = m_view.Separator + 2;
     tree.right = m_view.Separator - 2;
     if (list.right - list.left < kMinSide) list.left = list.right - kMinSide;
     if (tree.right - tree.left < kMinSide) tree.right = tree.left + kMinSide;
-    moveTo(m_list, list);
-    moveTo(m_tree, tree);
+    ucwMoveChild(m_list, list);
+    ucwMoveChild(m_tree, tree);
   }
   m_largeImages.Create(32, 32, ILC_COLOR24 | ILC_MASK, 3, 1);
   addResourceBitmap(m_largeImages, 785);
@@ -231,7 +219,7 @@ void CWPageTemplateCtrl::GetViewInfo(CPageDlgViewInfo &out) const {
   if (const PAGETEMPLATEFOLDER *f = GetCurrentFolder()) out.CurrentFolderPath = f->folderPath;
   const PAGETEMPLATEITEM *focused = GetFocusedItem();
   out.SelectedFolderPath = focused ? focused->folderPath : UCFilePath();
-  if (IsValid()) out.Separator = childRect(m_hWnd, m_tree).right + 2;
+  if (IsValid()) out.Separator = ucwChildRect(m_hWnd, m_tree).right + 2;
   out.AddV3Path = V3Root() != nullptr;
 }
 
@@ -842,29 +830,29 @@ void CWPageTemplateCtrl::EndDrag(int drop) {
 // ---- splitter and layout
 
 int CWPageTemplateCtrl::OnSplitter(POINT client) const {
-  const RECT tree = childRect(m_hWnd, m_tree), list = childRect(m_hWnd, m_list);
+  const RECT tree = ucwChildRect(m_hWnd, m_tree), list = ucwChildRect(m_hWnd, m_list);
   return client.x >= tree.right && client.x < list.left && client.y >= tree.top && client.y < tree.bottom;
 }
 
 int CWPageTemplateCtrl::MoveSplitter(int dx) {
-  RECT tree = childRect(m_hWnd, m_tree), list = childRect(m_hWnd, m_list);
+  RECT tree = ucwChildRect(m_hWnd, m_tree), list = ucwChildRect(m_hWnd, m_list);
   tree.right += dx;
   list.left += dx;
   if (tree.right - tree.left < kMinSide || list.right - list.left < kMinSide) return 0;
-  moveTo(m_tree, tree);
-  moveTo(m_list, list);
+  ucwMoveChild(m_tree, tree);
+  ucwMoveChild(m_list, list);
   RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   return 1;
 }
 
 void CWPageTemplateCtrl::LayoutChildren(int width, int height) {
   if (!m_tree.IsValid() || !m_list.IsValid()) return;
-  RECT tree = childRect(m_hWnd, m_tree), list = childRect(m_hWnd, m_list);
+  RECT tree = ucwChildRect(m_hWnd, m_tree), list = ucwChildRect(m_hWnd, m_list);
   tree.bottom = std::max(tree.top, static_cast<LONG>(height - kBottomGap));
   list.bottom = tree.bottom;
   list.right = std::max(list.left, static_cast<LONG>(width - kBottomGap));
-  moveTo(m_tree, tree);
-  moveTo(m_list, list);
+  ucwMoveChild(m_tree, tree);
+  ucwMoveChild(m_list, list);
   if (m_bar.IsValid()) m_bar.RecalcDockPosition();
 }
 

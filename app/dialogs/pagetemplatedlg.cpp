@@ -1,21 +1,13 @@
 #include "app/dialogs/pagetemplatedlg.h"
 
 #include "app/dialogs/pagetemplatectrl.h"
+#include "app/dialogs/controlresize.h"
 #include "platform/res/qvres.h"
 
 namespace {
 
 constexpr int kGap = 12;
 constexpr int kNameLimit = 80;
-
-RECT childRect(HWND parent, HWND child) {
-  RECT r{};
-  if (child) {
-    ::GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT *>(&r), 2);
-  }
-  return r;
-}
 
 }  // namespace
 
@@ -29,7 +21,7 @@ CWPageTemplateDlg::CWPageTemplateDlg(const QVPageInfo &info, int readOnly, int k
 int CWPageTemplateDlg::DataToControls() {
   HWND h = m_hWnd;
   HWND place = GetDlgItem(h, ID_PANE_PLACE);
-  const RECT spot = childRect(h, place);
+  const RECT spot = ucwChildRect(h, place);
   if (place) ::ShowWindow(place, SW_HIDE);
   if (!m_pane.Create(static_cast<UCWMessageLoop *>(nullptr), h)) return 0;
   SetWindowPos(m_pane, nullptr, spot.left, spot.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -40,7 +32,7 @@ int CWPageTemplateDlg::DataToControls() {
   if (!m_preview.Create(static_cast<UCWMessageLoop *>(nullptr), h)) return 0;
   m_preview.SetDetailMode(0);
   m_preview.SetPageInfo(&m_result, m_thumbnail, 0);
-  const RECT pane = childRect(h, m_pane);
+  const RECT pane = ucwChildRect(h, m_pane);
   RECT client{};
   ::GetClientRect(h, &client);
   SetWindowPos(m_preview, nullptr, pane.right + kGap, pane.top, client.right - kGap - (pane.right + kGap),
