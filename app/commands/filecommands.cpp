@@ -4,7 +4,9 @@
 #include <set>
 
 #include "app/commands/filecommanddata.h"
-#include "app/commands/filedialogs.h"
+#include "app/dialogs/newpagedlg.h"
+#include "app/dialogs/pagetemplatedlg.h"
+#include "app/dialogs/storydialogs.h"
 #include "app/commands/storycommands.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
@@ -125,13 +127,13 @@ int32_t CCommandFileNewPage::EditData(CCommandDataBase *data) {
   auto *record = dynamic_cast<CCommandFileNewPageData *>(data);
   if (!record) return COMMAND_CANCELLED;
   CWNewPageDlg dialog;
-  dialog.m_info.pageInfo = record->info.pageInfo;
-  dialog.m_info.structure = record->info.structure;
-  dialog.m_info.templatePath = record->info.templatePath;
+  dialog.m_data.info.pageInfo = record->info.pageInfo;
+  dialog.m_data.info.structure = record->info.structure;
+  dialog.m_data.info.templatePath = record->info.templatePath;
   if (dialog.DoModal(StoryAlertOwner()) != IDOK) return COMMAND_CANCELLED;
-  record->info.pageInfo = dialog.m_info.pageInfo;
-  record->info.structure = dialog.m_info.structure;
-  record->info.templatePath = dialog.m_info.templatePath;
+  record->info.pageInfo = dialog.m_data.info.pageInfo;
+  record->info.structure = dialog.m_data.info.structure;
+  record->info.templatePath = dialog.m_data.info.templatePath;
   return COMMAND_DONE;
 }
 
@@ -351,9 +353,10 @@ int templateOfPage(CPageWindow *w) {
       CAppPreference *prefs = GetApp() ? GetApp()->GetPreferences() : nullptr;
       preview.reset(page->RenderPreview(prefs ? prefs->GetThumbnailDPI() : 75.0, &shown, nullptr, 0));
     }
-    CWPageTemplateDlg dialog(chosen, preview.get());
+    CWPageTemplateDlg dialog(chosen, 0, 0);
+    dialog.SetThumbnail(preview.get());
     if (dialog.DoModal(StoryAlertOwner()) != IDOK) return COMMAND_CANCELLED;
-    chosen = dialog.m_pageInfo;
+    chosen = dialog.GetPageInfo();
   }
   UCWaitCursor wait;
   const QVPageInfo kept = *page->GetPageInfo();
@@ -380,9 +383,10 @@ int templateOfEntry(CPageWindow *w) {
   QVPageInfo chosen = *entry->GetPageInfo();
   {
     std::unique_ptr<UCVOffscreen> thumbnail(CopyStoryThumbnail(w->GetStoryDocHandler()->GetLock(), entry));
-    CWPageTemplateDlg dialog(chosen, thumbnail.get());
+    CWPageTemplateDlg dialog(chosen, 0, 0);
+    dialog.SetThumbnail(thumbnail.get());
     if (dialog.DoModal(StoryAlertOwner()) != IDOK) return COMMAND_CANCELLED;
-    chosen = dialog.m_pageInfo;
+    chosen = dialog.GetPageInfo();
   }
   UCWaitCursor wait;
   UCFilePath folder = newTemplateFolder();

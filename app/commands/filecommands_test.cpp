@@ -248,10 +248,11 @@ namespace {
 
 TEST_F(FileCommands, TemplatesGoToNumberedFoldersAndSpreadsAreRefused) {
   Run([&](HostApp &a) {
-    winDriverAnswerDialog("#2451", IDOK);
+    winDriverAnswerDialog("#423", IDOK);
     CPageWindowObject *w = OpenSavedPage(home.Tmp() + "/template.qpg");
     ASSERT_NE(w, nullptr);
     QVPageDocument *page = w->GetPageDocument();
+    page->GetPageInfo()->EnableDimension(0);  // the dialog checks crop marks against the page
     COMMAND_CONTEXT c{&table, nullptr, w, w};
     std::unique_ptr<CCommandBase> command(CreateCommand(40020));
     EXPECT_EQ(command->GetState(&c), APPCMD_ENABLED);
@@ -273,7 +274,7 @@ TEST_F(FileCommands, TemplatesGoToNumberedFoldersAndSpreadsAreRefused) {
     UCFilePath first = at("page0001", "page.qpg");
     EXPECT_TRUE(read.OnOpenDocument(first));
 
-    winDriverAnswerDialog("#2451", IDCANCEL);
+    winDriverAnswerDialog("#423", IDCANCEL);
     EXPECT_EQ(command->Execute(&c), COMMAND_CANCELLED);
     EXPECT_FALSE(at("page0003", nullptr).IsExistence());
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/commands/testsupport/storycommandtest.h"
+#include "app/windows/pagedlgdata.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorypage.h"
 #include "platform/win/wincommdlg.h"
@@ -100,6 +101,11 @@ TEST_F(ImportCommands, AScanThatCannotStartLeavesNoImportWaiting) {
     const int before = a.CountDocWindows(DOC_KIND_PAGE);
     std::unique_ptr<CCommandBase> c(CreateCommand(40046));
     COMMAND_CONTEXT none{&table, nullptr, nullptr, nullptr};
+    // The new page is described in the new page dialog, answered with a remembered B4 page.
+    CPageDlgData remembered;
+    remembered.info.pageInfo.SetPaperType(4, 0);
+    remembered.Save();
+    winDriverAnswerDialog("#779", IDOK);
     EXPECT_EQ(c->Execute(&none), COMMAND_FAILED);
     EXPECT_EQ(a.CountDocWindows(DOC_KIND_PAGE), before + 1) << "a new page takes the scan";
   });

@@ -54,3 +54,16 @@ void CWControlResize::Layout() {
     RedrawWindow(m_parent, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   }
 }
+
+RECT ucwChildRect(HWND parent, HWND child) {
+  RECT r{};
+  if (child) {
+    ::GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT *>(&r), 2);
+  }
+  return r;
+}
+
+void ucwMoveChild(HWND child, const RECT &r) {
+  SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}

@@ -30,3 +30,8 @@ class CWControlResize {
   RECT m_client{};
   UCTArray<RESIZE> m_items;
 };
+
+// A child's window rectangle in its parent's client coordinates; empty for no child.
+RECT ucwChildRect(HWND parent, HWND child);
+// Moves and sizes a child to the rectangle, in its parent's client coordinates.
+void ucwMoveChild(HWND child, const RECT &r);

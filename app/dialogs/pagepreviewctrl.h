@@ -25,6 +25,8 @@ class CWPagePreviewCtrl : public UCWModelessDialogImplT<UCWindow> {
   void SetDetailMode(int detail);
   int GetDetailMode() const { return m_detail; }
   int IsPageShown() const { return m_shown; }
+  const QVPageInfo &GetPageInfo() const { return m_info; }
+  UCVOffscreen *GetThumbnail() const { return m_thumbnail; }
 
  protected:
   void LayoutDrawArea();

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <string>
 
 #include "common/base/ucexception.h"
 #include "common/file/ucfindfile.h"
 #include "core/documents/qvpagedocument.h"
+#include "platform/ulw/ulfile.h"
 
 namespace {
 
@@ -29,10 +31,13 @@ int isThumbnailFile(const UCFilePath &path) {
 using FileId = std::pair<dev_t, ino_t>;
 
 int fileId(const UCFilePath &path, FileId &id) {
-  char native[MAX_PATH] = {};
-  path.GetNativePath(native);
+  // The program's paths are CP932; the file system's are not.
+  UCString full;
+  path.GetFullPath(full);
+  std::string native;
+  if (!ulPathToNative(full, native)) return 0;
   struct stat st {};
-  if (stat(native, &st) != 0) return 0;
+  if (stat(native.c_str(), &st) != 0) return 0;
   id = FileId{st.st_dev, st.st_ino};
   return 1;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/controls/ucwfiledialog.h"
+#include "app/dialogs/newpagedlg.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/qvdigimanager.h"
 #include "app/shell/toolmanager.h"
@@ -146,11 +147,11 @@ int CPageWindow::OpenPage(const UCFilePath &path) {
 }
 
 int CPageWindow::New(const NEWPAGEINFO *info) {
-  CPageDlgData remembered;
+  std::unique_ptr<CWNewPageDlg> dialog;
   if (!info) {
-    // Until the new-page dialog exists, the remembered description stands for its answer.
-    remembered.Load();
-    info = &remembered.info;
+    dialog = std::make_unique<CWNewPageDlg>();
+    if (dialog->DoModal(m_hWnd) != IDOK) return 2;
+    info = &dialog->m_data.info;
   }
   std::unique_ptr<QVPageDocument> page(CreatePageDocument());
   if (!page->OnNewDocument(const_cast<NEWPAGEINFO *>(info))) return 0;

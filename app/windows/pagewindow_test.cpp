@@ -338,17 +338,25 @@ TEST_F(PageWindowTest, SaveAsTakesThePathOfTheFileDialog) {
   });
 }
 
-TEST_F(PageWindowTest, ANewPageWithoutADescriptionTakesTheRememberedOne) {
+TEST_F(PageWindowTest, ANewPageWithoutADescriptionAsksTheNewPageDialog) {
   Run([&](HostApp &) {
     CPageDlgData remembered;
     remembered.info = smallPage();
-    remembered.info.pageInfo.SetPageSize(UCLength(240, 0, 600), UCLength(120, 0, 600));
+    remembered.info.pageInfo.SetPageSize(UCLength(1200, 0, 600), UCLength(800, 0, 600));
+    remembered.info.pageInfo.EnableDimension(0);  // the dialog checks crop marks against the page
     remembered.Save();
     auto *w = new CountingWindow;
+    winDriverAnswerDialog("#779", IDOK);
     ASSERT_EQ(w->New(nullptr), 1);
-    EXPECT_EQ(w->GetPageDocument()->GetWidthAsPixel(), 240);
-    EXPECT_EQ(w->GetPageDocument()->GetHeightAsPixel(), 120);
+    EXPECT_EQ(w->GetPageDocument()->GetWidthAsPixel(), 1200);
+    EXPECT_EQ(w->GetPageDocument()->GetHeightAsPixel(), 800);
     w->DeleteWindow();
+    auto *cancelled = new CountingWindow;
+    winDriverAnswerDialog("#779", IDCANCEL);
+    EXPECT_EQ(cancelled->New(nullptr), 2);
+    EXPECT_EQ(cancelled->GetPageDocument(), nullptr);
+    cancelled->DeleteWindow();
+    winDriverClearDialogScripts();
   });
 }
 
