@@ -67,7 +67,7 @@ const CCommandLayerTypeChangeData *Replayed(const COMMAND_CONTEXT *context, int3
 NEWLAYERDLG_VALUES ValuesOf(const TypeChangeSettings &g) { return NewLayerValuesOf(g, g.keepLayer); }
 
 void Store(const CWNewLayerDlg &dialog, TypeChangeSettings &g) {
-  const NEWLAYERDLG_VALUES &v = dialog.m_values;
+  const NEWLAYERDLG_VALUES v = dialog.Values();
   g.resolution = v.resolution;
   g.bitCount = v.bitCount;
   g.layerKind = static_cast<int32_t>(v.layerKind);
@@ -218,8 +218,8 @@ int32_t CCommandLayerTypeChange::EditData(CCommandDataBase *data) {
     if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return 2;
     Store(dialog.m_values, r->ruler);
   } else {
-    CWNewLayerDlg dialog(nullptr, UCLength(0, 2), UCLength(0, 2), -1, r->general.pageResolution,
-                         NEWLAYERDLG_TYPE_CHANGE, 0, 1.0);
+    CWNewLayerDlg dialog(
+        {nullptr, UCLength(0, 2), UCLength(0, 2), -1, r->general.pageResolution, NEWLAYER_CONTEXT_CHANGE, 0, 1.0});
     dialog.Preset(ValuesOf(r->general));
     if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return 2;
     Store(dialog, r->general);
@@ -311,8 +311,8 @@ int32_t CCommandLayerTypeChange::ConvertLayer(QVLayer *s, CPageView *view, const
     view->GetUniqueLayerName(g.name);
   } else {
     QVPageInfo *info = t.page->GetPageInfo();
-    CWNewLayerDlg dialog(view, info->GetWidth(), info->GetHeight(), NewLayerInitialBitCount(t.page), base,
-                         mustStay ? NEWLAYERDLG_TYPE_CHANGE_KEEP : NEWLAYERDLG_TYPE_CHANGE, 0, s->GetResolution());
+    CWNewLayerDlg dialog({view, info->GetWidth(), info->GetHeight(), NewLayerInitialBitCount(t.page), base,
+                          mustStay ? NEWLAYER_CONTEXT_CHANGE_KEEP : NEWLAYER_CONTEXT_CHANGE, 0, s->GetResolution()});
     dialog.SetInitialName(s->GetName());
     if (recordUsable) {
       NEWLAYERDLG_VALUES v = ValuesOf(replayed->general);

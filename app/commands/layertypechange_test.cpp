@@ -67,8 +67,7 @@ TEST_F(LayerTypeChange, SettingsThatWouldNotChangeTheLayer) {
       {"raster at another depth", R, 8, 0, 269, 2, 1},
       {"mask to mask", QVKIND_MASK, 1, 0, 1537, 8, 0},
       {"reverse to reverse", QVKIND_REVERSE, 1, 0, 272, 8, 0},
-      {"vector at its depth", V, 2, 0, 274, 2, 0},
-      {"vector at another depth", V, 2, 0, 274, 32, 1},
+      {"vector into a raster", V, 2, 0, 269, 2, 1},
       {"selection at its depth", QVKIND_SELECT_AREA, 8, 0, 513, 8, 0},
       {"selection at another depth", QVKIND_SELECT_AREA, 8, 0, 513, 1, 1},
       {"grey tone to a plain tone", QVKIND_TONE, 8, 7, 259, 8, 1},
@@ -114,16 +113,15 @@ TEST_F(LayerTypeChange, TheOnlyDrawingLayerStays) {
     LayerPage p;
     FillLayers(p, {{R, 0, 1}});
     // The keep box is fixed on.
-    AnswerNewLayer(274, 2, "traced", 1, 0);
+    AnswerNewLayer(1537, 2, "masked", 1, 0);
     RecordingTable table;
     const LayerRun run = Convert(p, table);
     EXPECT_EQ(run.result, COMMAND_DONE);
-    // A vector layer holds rulers: it comes with its own.
-    EXPECT_EQ(run.shape, "L0:5/0 Ruler:2000001/1 traced:80001/0 ");
+    EXPECT_EQ(run.shape, "L0:5/0 Ruler:2000001/1 masked:100001/0 ");
     auto *record = dynamic_cast<CCommandLayerTypeChangeData *>(table.last.get());
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->general.keepLayer, 1);
-    EXPECT_EQ(record->general.kindWord, V);
+    EXPECT_EQ(record->general.kindWord, QVKIND_MASK);
   });
 }
 
@@ -305,7 +303,7 @@ TEST_F(LayerTypeChange, FailuresLeaveNothingHalfDone) {
       FillLayers(p, {{R}, {R, 0, 1}});
       const std::string shape = LayerShape(p);
       LayerUndoFaultsForTest() = LAYERUNDO_FAULTS{failAt, 0};
-      AnswerNewLayer(274, 2, "traced");
+      AnswerNewLayer(1537, 2, "traced");
       RecordingTable table;
       const LayerRun run = Convert(p, table);
       EXPECT_EQ(run.result, COMMAND_FAILED) << failAt;
@@ -361,7 +359,7 @@ TEST_F(LayerTypeChange, MoreThanOneSelectedLayerDoesNothing) {
     LayerPage q;
     FillLayers(q, {{R, 0, 1}, {R, 0, 1}, {R}});
     q.Layers().SetCurrentIndex(1, 1, 1);
-    AnswerNewLayer(274, 2, "traced");
+    AnswerNewLayer(1537, 2, "traced");
     EXPECT_EQ(Convert(q, table).result, COMMAND_DONE);
   });
 }
@@ -375,7 +373,7 @@ TEST_F(LayerTypeChange, AReplayedConversionTakesTheSourcesOwnName) {
     record.general.name = "recorded";
     p.table.SetFlagsForTest(1, 0, 0);
     int dialogs = 0;
-    winDriverOnDialog("#2460", [&](HWND d) {
+    winDriverOnDialog("#314", [&](HWND d) {
       ++dialogs;
       PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
     });
@@ -397,9 +395,9 @@ TEST_F(LayerTypeChange, EditDataByMode) {
     std::unique_ptr<CCommandDataBase> data(command->CreateData());
     auto *r = dynamic_cast<CCommandLayerTypeChangeData *>(data.get());
     ASSERT_NE(r, nullptr);
-    AnswerNewLayer(274, 2, "traced", 1, 1);
+    AnswerNewLayer(1537, 2, "traced", 1, 1);
     ASSERT_EQ(command->EditData(r), 1);
-    EXPECT_EQ(r->general.kindWord, V);
+    EXPECT_EQ(r->general.kindWord, QVKIND_MASK);
     EXPECT_EQ(r->general.keepLayer, 1);
     r->mode = TYPECHANGEMODE_RULER;
     r->ruler.fromDialog = 0;

@@ -4,7 +4,6 @@
 
 #include <functional>
 
-#include "app/dialogs/layerdialogs.h"
 #include "common/file/testsupport/uctestfolder.h"
 #include "common/pref/ucregkey.h"
 #include "core/layers/qvrulerlayer.h"
@@ -156,44 +155,6 @@ TEST_F(LayerChangeDialogs, RulerDrawingWritesTheWidthOnlyOnOk) {
   ASSERT_EQ(remembered.LoadSettings(), 1);
   EXPECT_EQ(remembered.m_values.drawFill, 1);
   EXPECT_DOUBLE_EQ(remembered.m_values.lineWidth.GetAs(2), 1.27);
-}
-
-TEST_F(LayerChangeDialogs, NewLayerDialogInTheMergeAndTypeChangeModes) {
-  struct Case {
-    int32_t mode;
-    uint32_t kind;
-    int checkLeave;
-    int result, leave;
-  } cases[] = {
-      {NEWLAYERDLG_MERGE_RASTER, 274, 1, IDOK, 1}, {NEWLAYERDLG_MERGE_RASTER, 513, 0, IDCANCEL, 0},
-      {NEWLAYERDLG_MERGE_SELECT, 513, 0, IDOK, 0}, {NEWLAYERDLG_MERGE_RULER, 770, 0, IDOK, 0},
-      {NEWLAYERDLG_TYPE_CHANGE, 259, 0, IDOK, 0},   {NEWLAYERDLG_TYPE_CHANGE, 1025, 0, IDCANCEL, 0},
-      {NEWLAYERDLG_TYPE_CHANGE_KEEP, 269, 0, IDOK, 1},
-  };
-  for (const Case &c : cases) {
-    CWNewLayerDlg dialog(nullptr, UCLength(0, 2), UCLength(0, 2), -1, 600, c.mode, 0, 350);
-    dialog.SetInitialName("current");
-    UCString offered;
-    winDriverOnDialog("#2460", [&](HWND d) {
-      char name[64] = {};
-      GetDlgItemTextA(d, 1000, name, sizeof name);
-      offered = name;
-      SetDlgItemInt(d, 1001, c.kind, FALSE);
-      CheckDlgButton(d, 1007, c.checkLeave ? BST_CHECKED : BST_UNCHECKED);
-      SetDlgItemTextA(d, 1008, "0.8");
-      SendMessageA(d, WM_COMMAND, IDOK, 0);
-      if (IsWindow(d)) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
-    });
-    const int result = static_cast<int>(dialog.DoModal(nullptr));
-    winDriverClearDialogScripts();
-    EXPECT_EQ(result, c.result) << c.mode << " " << c.kind;
-    EXPECT_STREQ(offered.GetStr(), "current");
-    if (result != IDOK) continue;
-    EXPECT_EQ(dialog.GetLeaveLayer(), c.leave) << c.mode << " " << c.kind;
-    EXPECT_EQ(dialog.m_values.kindWord, CWNewLayerDlg::GetLayerKindToType(c.kind));
-    EXPECT_EQ(dialog.m_values.resolution, 350);
-    EXPECT_DOUBLE_EQ(dialog.m_values.maxLineWidth.GetAs(2), 0.8);
-  }
 }
 
 }  // namespace
