@@ -71,7 +71,8 @@ TEST_F(LayerTypeChange, SettingsThatWouldNotChangeTheLayer) {
       {"selection at its depth", QVKIND_SELECT_AREA, 8, 0, 513, 8, 0},
       {"selection at another depth", QVKIND_SELECT_AREA, 8, 0, 513, 1, 1},
       {"grey tone to a plain tone", QVKIND_TONE, 8, 7, 259, 8, 1},
-      {"plain tone to a plain tone", QVKIND_TONE, 8, 1, 259, 8, 0},
+      // The pane offers a tone no resolution or bit count: its answer (0 dpi, 2 bits) differs from the layer's.
+      {"plain tone to a plain tone", QVKIND_TONE, 8, 1, 259, 8, 1},
   };
   Run([&] {
     for (const Case &c : cases) {
