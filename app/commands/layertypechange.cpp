@@ -210,6 +210,7 @@ int32_t CCommandLayerTypeChange::EditData(CCommandDataBase *data) {
   if (r->mode == TYPECHANGEMODE_FRAMELINE) {
     CWFrameLineChangeDlg dialog(nullptr, r->frameLine.pageResolution, 0, 0);
     dialog.m_values = ValuesOf(r->frameLine);
+    dialog.m_showFillWhite = 0;
     if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return 2;
     Store(dialog.m_values, r->frameLine);
   } else if (r->mode == TYPECHANGEMODE_RULER) {
@@ -427,8 +428,8 @@ int32_t CCommandLayerTypeChange::ConvertFrameLineLayer(QVLayer *f, CPageView *vi
     view->GetUniqueLayerName(fl.rasterLayerName);
     view->GetUniqueLayerName(fl.frameLayerName);
   } else {
+    // Frame lines inside a layer cannot become panel folders.
     CWFrameLineChangeDlg dialog(view, base, inside, locked);
-    dialog.LoadSettings();
     if (replayed) dialog.m_values = ValuesOf(replayed->frameLine);
     dialog.m_values.fillWhite = fillWhite;
     if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return Replaying(context) ? COMMAND_CANCELLED : COMMAND_FAILED;
@@ -524,7 +525,6 @@ int32_t CCommandLayerTypeChange::ConvertRulerLayer(QVLayer *r, CPageView *view, 
     view->GetUniqueLayerName(rl.name);
   } else {
     CWRulerChangeDlg dialog(view, base, locked);
-    dialog.LoadSettings();
     if (usable) dialog.m_values = ValuesOf(replayed->ruler);
     if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return Replaying(context) ? COMMAND_CANCELLED : COMMAND_FAILED;
     Store(dialog.m_values, rl);

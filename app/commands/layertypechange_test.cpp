@@ -149,18 +149,18 @@ TEST_F(LayerTypeChange, FrameLinesIntoDrawingLayers) {
     std::string shape;
   } cases[] = {
       {"a raster, frame lines gone", 269, 0, "L0:5/0 lines:5/0 "},
-      {"a vector, frame lines hidden", 263, 1, "L0:5/0 L1:400001/0h Ruler:2000001/1 lines:80001/0 "},
+      {"a raster, frame lines hidden", 269, 1, "L0:5/0 L1:400001/0h lines:5/0 "},
   };
   Run([&] {
     for (const Case &c : cases) {
       LayerPage p;
       FillLayers(p, {{R}, {QVKIND_FRAME_LINE, 0, 1}});
       dynamic_cast<QVRulerLayer *>(p.Layers().GetLayer(1))->AddRulerObject(SquareRuler(10, 10, 100));
-      winDriverOnDialog("#2465", [=](HWND d) {
-        CheckDlgButton(d, 1000, c.leave ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(d, 1001, BST_CHECKED);
-        SetDlgItemInt(d, 1002, static_cast<UINT>(c.layerKind), FALSE);
-        SetDlgItemTextA(d, 1006, "lines");
+      winDriverOnDialog("#345", [=](HWND d) {
+        CheckDlgButton(d, 1015, c.leave ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(d, 2108, BST_CHECKED);
+        CheckDlgButton(d, 2110, BST_UNCHECKED);
+        SetDlgItemTextA(d, 1011, "lines");
         PostMessageA(d, WM_COMMAND, IDOK, 0);
       });
       RecordingTable table;
@@ -197,11 +197,12 @@ TEST_F(LayerTypeChange, FrameLinesIntoFrameFolders) {
       lines->AddRulerObject(SquareRuler(10, 10, 100));
       lines->AddRulerObject(SquareRuler(200, 10, 100));
       lines->AddRulerObject(SquareRuler(10, 300, 100, 0));  // open: no panel
-      winDriverOnDialog("#2465", [=](HWND d) {
-        CheckDlgButton(d, 1000, c.leave ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(d, 1001, BST_UNCHECKED);
-        SetDlgItemTextA(d, 1007, "panel");
-        CheckDlgButton(d, 1010, c.separate ? BST_CHECKED : BST_UNCHECKED);
+      winDriverOnDialog("#345", [=](HWND d) {
+        CheckDlgButton(d, 1015, c.leave ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(d, 2108, BST_UNCHECKED);
+        CheckDlgButton(d, 2110, BST_CHECKED);
+        SetDlgItemTextA(d, 1013, "panel");
+        CheckDlgButton(d, 1432, c.separate ? BST_CHECKED : BST_UNCHECKED);
         PostMessageA(d, WM_COMMAND, IDOK, 0);
       });
       RecordingTable table;
@@ -229,13 +230,14 @@ TEST_F(LayerTypeChange, FrameLinesDrawnIntoTheirHoldingLayer) {
       auto *lines = dynamic_cast<QVRulerLayer *>(p.Layers().GetLayer(0));
       lines->SetLayerCategory(p.Layers().GetLayer(1)->GetLayerCategory());
       lines->AddRulerObject(SquareRuler(10, 10, 100));
-      winDriverOnDialog("#2465", [](HWND d) {
-        CheckDlgButton(d, 1001, BST_CHECKED);
-        SetDlgItemInt(d, 1002, 257, FALSE);
-        CheckDlgButton(d, 1009, BST_CHECKED);
-        PostMessageA(d, WM_COMMAND, IDOK, 0);
-      });
+      // The dialog offers only a new raster layer: drawing into the holder comes from a recorded step.
+      CCommandLayerTypeChangeData record;
+      record.mode = TYPECHANGEMODE_FRAMELINE;
+      record.frameLine.outputRaster = 1;
+      record.frameLine.layerKind = 257;
+      record.frameLine.leaveLayer = c.locked;
       RecordingTable table;
+      table.SetFlagsForTest(1, 0, 0);
       UCVOffscreen *image = p.Layers().GetLayer(1)->GetOffscreenImage();
       ASSERT_NE(image, nullptr);
       auto onLine = [&] {
@@ -243,7 +245,9 @@ TEST_F(LayerTypeChange, FrameLinesDrawnIntoTheirHoldingLayer) {
         return image->GetColor();
       };
       const uint32_t before = onLine();
-      const LayerRun run = Convert(p, table);
+      std::unique_ptr<CCommandBase> command(CreateCommand(TYPE_CHANGE));
+      const COMMAND_CONTEXT context{&table, &record, &p.window, &p.window};
+      const LayerRun run = RunLayerCommand(p, *command, context);
       EXPECT_EQ(onLine() != before, c.steps == 1) << c.what << ": the holder drawn into";
       if (run.steps) {
         p.History().Undo(nullptr, 0);
@@ -264,7 +268,7 @@ TEST_F(LayerTypeChange, FrameLinesWithoutRulersStay) {
     FillLayers(p, {{R}, {QVKIND_FRAME_LINE, 0, 1}});
     RecordingTable table;
     int dialogs = 0;
-    winDriverOnDialog("#2465", [&](HWND d) {
+    winDriverOnDialog("#345", [&](HWND d) {
       ++dialogs;
       PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
     });
@@ -279,10 +283,9 @@ TEST_F(LayerTypeChange, RulersIntoARasterLayer) {
       LayerPage p;
       FillLayers(p, {{R}, {QVKIND_RULER, 0, 1}});
       dynamic_cast<QVRulerLayer *>(p.Layers().GetLayer(1))->AddRulerObject(SquareRuler(10, 10, 100));
-      winDriverOnDialog("#2466", [=](HWND d) {
-        CheckDlgButton(d, 1000, leave ? BST_CHECKED : BST_UNCHECKED);
-        SetDlgItemInt(d, 1001, 269, FALSE);
-        SetDlgItemTextA(d, 1003, "drawn");
+      winDriverOnDialog("#516", [=](HWND d) {
+        CheckDlgButton(d, 1015, leave ? BST_CHECKED : BST_UNCHECKED);
+        SetDlgItemTextA(d, 1011, "drawn");
         PostMessageA(d, WM_COMMAND, IDOK, 0);
       });
       RecordingTable table;
@@ -402,15 +405,15 @@ TEST_F(LayerTypeChange, EditDataByMode) {
     EXPECT_EQ(r->general.keepLayer, 1);
     r->mode = TYPECHANGEMODE_RULER;
     r->ruler.fromDialog = 0;
-    winDriverOnDialog("#2466", [](HWND d) {
-      SetDlgItemTextA(d, 1003, "drawn");
+    winDriverOnDialog("#516", [](HWND d) {
+      SetDlgItemTextA(d, 1011, "drawn");
       PostMessageA(d, WM_COMMAND, IDOK, 0);
     });
     ASSERT_EQ(command->EditData(r), 1);
     EXPECT_STREQ(r->ruler.name.GetStr(), "drawn");
     EXPECT_EQ(r->ruler.fromDialog, 1);
     r->mode = TYPECHANGEMODE_FRAMELINE;
-    winDriverAnswerDialog("#2465", IDCANCEL);
+    winDriverAnswerDialog("#345", IDCANCEL);
     EXPECT_EQ(command->EditData(r), 2);
   });
 }
