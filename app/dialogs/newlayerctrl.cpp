@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/dialogs/dialogitems.h"
+#include "app/dialogs/filtershddlg.h"
 #include "app/shell/baseapp.h"
 #include "common/pref/ucregkey.h"
 #include "common/resource/ucstringresource.h"
@@ -472,6 +473,14 @@ BOOL CWNewLayerCtrl::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LP
     Notify(NEWLAYER_NOTIFY_PRINTABILITY);
   } else if (code == BN_CLICKED && id == 2459) {
     enable(m_hWnd, 1532, DlgItemChecked(m_hWnd, 2459));
+  } else if (code == BN_CLICKED && id == 1532) {
+    CWFilterSHDDlg shd;
+    shd.m_data = {m_shdResolution, m_shdThreshold, m_shdThresholdSize};
+    if (shd.DoModal(GetParent(m_hWnd)) == IDOK) {
+      m_shdResolution = shd.m_data.resolution;
+      m_shdThreshold = shd.m_data.threshold;
+      m_shdThresholdSize = shd.m_data.thresholdSize;
+    }
   } else if (code == EN_CHANGE && id == 1197 && GetFocus() == reinterpret_cast<HWND>(lParam)) {
     m_threshold = GetThreshold();
     Notify(NEWLAYER_NOTIFY_THRESHOLD);
