@@ -515,15 +515,15 @@ TEST_F(EditCommandsTest, SelectPaintTakesTheDialogOrAReplayedRecord) {
     p.SelectOnly({l});
     p.Selection(2);
     p.handler->BackupLayer(l, 1);
-    winDriverAnswerDialog("#2470", IDCANCEL);
+    winDriverAnswerDialog("#1202", IDCANCEL);
     EXPECT_EQ(p.Execute(40107), 2);
     EXPECT_EQ(p.HistoryCount(), 0);
 
     const std::string before = p.Bytes("before");
     p.handler->BackupLayer(l, 1);
     // An 8-bit layer is gray: the dialog asks for a percentage.
-    winDriverOnDialog("#2470", [](HWND d) {
-      SetDlgItemTextA(d, 1000, "100");
+    winDriverOnDialog("#1202", [](HWND d) {
+      SetDlgItemTextA(d, 2349, "100");
       SendMessageA(d, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(p.Execute(40107), 1);
@@ -547,7 +547,7 @@ TEST_F(EditCommandsTest, SelectPaintTakesTheDialogOrAReplayedRecord) {
     p.handler->BackupLayer(l, 1);
     EXPECT_EQ(p.Execute(40107), 1);
     record.colourMode = 2;
-    winDriverAnswerDialog("#2470", IDCANCEL);
+    winDriverAnswerDialog("#1202", IDCANCEL);
     EXPECT_EQ(p.Execute(40107), 2);
   });
 }

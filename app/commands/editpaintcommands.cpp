@@ -98,22 +98,26 @@ CCommandDataBase *CCommandEditSelectPaint::CloneData(const CCommandDataBase *dat
 
 int32_t CCommandEditSelectPaint::EditData(CCommandDataBase *data) {
   auto *record = dynamic_cast<CCommandEditSelectPaintData *>(data);
-  if (!record) return COMMAND_CANCELLED;
+  return record ? AskColour(record, 7) : COMMAND_CANCELLED;
+}
+
+int32_t CCommandEditSelectPaint::AskColour(CCommandEditSelectPaintData *record, uint32_t allowedMono) {
   SELECTPAINTDLG_VALUES v;
   v.monoColour = record->monoColour;
   v.grayPercent = record->grayPercent;
   v.colour = record->colour;
   v.colourTransparent = record->colourTransparent;
   v.useDrawingColour = record->useDrawingColour;
-  std::unique_ptr<CWSelectPaintDlg> dialog;
+  std::unique_ptr<CWSelectPaintBaseDlg> dialog;
   if (record->colourMode == 0)
-    dialog = std::make_unique<CWSelectPaintMonoDlg>(v, 7u);
+    dialog = std::make_unique<CWSelectPaintMonoDlg>(allowedMono & 1, allowedMono & 2, allowedMono & 4);
   else if (record->colourMode == 1)
-    dialog = std::make_unique<CWSelectPaintGrayDlg>(v);
+    dialog = std::make_unique<CWSelectPaintGrayDlg>();
   else if (record->colourMode == 2)
-    dialog = std::make_unique<CWSelectPaintColorDlg>(v);
+    dialog = std::make_unique<CWSelectPaintColorDlg>();
   else
     return COMMAND_CANCELLED;
+  dialog->m_values = v;
   if (dialog->DoModal() != IDOK) return COMMAND_CANCELLED;
   record->monoColour = dialog->m_values.monoColour;
   record->grayPercent = dialog->m_values.grayPercent;
@@ -136,7 +140,7 @@ int32_t CCommandEditSelectPaint::Execute(const COMMAND_CONTEXT *context) {
   } else {
     used.CopyFrom(TakesReplayedData(context) && recorded ? *recorded : LastValues());
     used.colourMode = mode;
-    if (EditData(&used) != COMMAND_DONE) return COMMAND_CANCELLED;
+    if (AskColour(&used, QVLayerUtility::GetLayerColorExpression(layer) & 7) != COMMAND_DONE) return COMMAND_CANCELLED;
     LastValues().CopyFrom(used);
   }
   const int32_t result = paintSelection(p, layer, SelectPaintValue(used, drawingColour()), kSelectPaintName);

@@ -21,6 +21,8 @@ class CCommandEditSelectPaint : public CCommandBase {
 
   // The last confirmed values, kept for the whole run of the program.
   static CCommandEditSelectPaintData &LastValues();
+  // The dialog of the record's colour mode; allowedMono: bits 1, 2 and 4 for black, white and transparent.
+  static int32_t AskColour(CCommandEditSelectPaintData *record, uint32_t allowedMono);
 };
 
 class CCommandEditSelectCurrentPaint : public CCommandBase {

@@ -752,7 +752,7 @@ int32_t CCommandLayerFolderring::EditData(CCommandDataBase *data) {
     record->space = UCLength(0, 2, 600);
     return 1;
   }
-  CWLayerFolderringDlg dialog(nullptr, UCLength(0, 2), UCLength(0, 2), 1);
+  CWLayerFolderringDlg dialog({nullptr, UCLength(0, 2), UCLength(0, 2), 1, 0});
   if (!record->IsEmpty()) dialog.m_values = ValuesOf(*record);
   if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return COMMAND_CANCELLED;
   Store(dialog.m_values, *record);
@@ -803,7 +803,7 @@ int32_t CCommandLayerFolderring::Execute(const COMMAND_CONTEXT *context) {
     t.view->GetUniqueLayerName(used.name);
   } else {
     QVPageInfo *info = t.page->GetPageInfo();
-    CWLayerFolderringDlg dialog(t.view, info->GetWidth(), info->GetHeight(), frameAllowed);
+    CWLayerFolderringDlg dialog({t.view, info->GetWidth(), info->GetHeight(), frameAllowed, 0});
     if (replaying(context) && replayed) {
       dialog.m_values = ValuesOf(*replayed);
     } else {

@@ -730,17 +730,27 @@ class FolderTable : public CCommandTable {
 // Answers the folder dialog; frameOffered tells whether its frame choice could be made.
 void AnswerFolder(const char *name, int compress, int frame, int ok, int *frameOffered = nullptr,
                   std::string *offeredName = nullptr) {
-  winDriverOnDialog("#2462", [=](HWND d) {
-    if (frameOffered) *frameOffered = IsWindowEnabled(ucwFindDlgItem(d, 1004)) ? 1 : 0;
+  winDriverOnDialog("#316", [=](HWND d) {
+    if (frameOffered) *frameOffered = IsWindowEnabled(GetDlgItem(d, 2221)) ? 1 : 0;
     if (offeredName) {
       char text[256] = {};
-      GetDlgItemTextA(d, 1000, text, sizeof text);
+      GetDlgItemTextA(d, 1011, text, sizeof text);
       *offeredName = text;
     }
-    SetDlgItemTextA(d, 1000, name);
-    CheckDlgButton(d, 1003, compress ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(d, 1004, frame ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemInt(d, 1002, 8, FALSE);
+    // Clicked as a person would: a panel-frame folder turns its own resolution on.
+    const auto click = [d](int id, int on) {
+      HWND box = GetDlgItem(d, id);
+      if (!IsWindowEnabled(box) || (IsDlgButtonChecked(d, id) == BST_CHECKED) == (on != 0)) return;
+      CheckDlgButton(d, id, on ? BST_CHECKED : BST_UNCHECKED);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+    };
+    click(2218, compress);
+    click(2221, frame);
+    HWND bits = GetDlgItem(d, 1258);
+    for (int i = 0, n = static_cast<int>(SendMessageA(bits, CB_GETCOUNT, 0, 0)); i < n; ++i)
+      if (*reinterpret_cast<uint32_t *>(SendMessageA(bits, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)) == 16)
+        SendMessageA(bits, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    SetDlgItemTextA(d, 1011, name);
     PostMessageA(d, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
   });
 }
@@ -790,9 +800,9 @@ TEST_F(LayerCommands, TheFolderDialogGivesTheSettings) {
       ASSERT_NE(folder, nullptr) << c.what;
       EXPECT_EQ(folder->GetLayerType(), c.kind) << c.what;
       EXPECT_STREQ(folder->GetName().GetStr(), "Box") << c.what;
-      EXPECT_EQ(folder->GetBitCount(), 8) << c.what;
+      EXPECT_EQ(folder->GetBitCount(), 16) << c.what;
       ASSERT_NE(table.last, nullptr) << c.what;
-      EXPECT_EQ(table.last->compress, c.compress) << c.what;
+      EXPECT_EQ(table.last->compress, c.compress || c.kind == QVKIND_FRAME_FOLDER ? 1 : 0) << c.what;
       EXPECT_EQ(table.last->frame, c.kind == QVKIND_FRAME_FOLDER ? 1 : 0) << c.what;
       EXPECT_STREQ(table.last->name.GetStr(), "Box") << c.what;
     }
@@ -808,8 +818,8 @@ TEST_F(LayerCommands, EditingAFolderRecordThroughTheDialog) {
     EXPECT_EQ(command->EditData(&record), COMMAND_DONE);
     EXPECT_STREQ(record.name.GetStr(), "Edited");
     EXPECT_EQ(record.frame, 1);
-    EXPECT_EQ(record.compress, 0);
-    EXPECT_EQ(record.bitCount, 8);
+    EXPECT_EQ(record.compress, 1);
+    EXPECT_EQ(record.bitCount, 16);
     EXPECT_EQ(record.edited, 1);
     CCommandLayerFolderringData kept;
     kept.name = "Kept";

@@ -17,7 +17,7 @@
 #include "app/commands/layernewcommands.h"
 #include "app/commands/storycommands.h"
 #include "app/dialogs/layerchangedialogs.h"
-#include "app/dialogs/layerdialogs.h"
+#include "app/dialogs/newlayerctrl.h"
 #include "app/history/doitem.h"
 #include "app/history/doitemlayer.h"
 #include "app/history/doitemvector.h"
@@ -75,7 +75,7 @@ void SystemError(int code) {
 NEWLAYERDLG_VALUES ValuesOf(const CCommandLayerMergeData &r) { return NewLayerValuesOf(r, r.keepLayers); }
 
 void Store(const CWNewLayerDlg &dialog, CCommandLayerMergeData &r) {
-  const NEWLAYERDLG_VALUES &v = dialog.m_values;
+  const NEWLAYERDLG_VALUES v = dialog.Values();
   r.resolution = v.resolution;
   r.bitCount = v.bitCount;
   r.name = v.name;
@@ -498,8 +498,8 @@ int32_t MergeLayerRange(CCommandBase *command, const COMMAND_CONTEXT *context, i
       fromDialog = haveTrace = 1;
     } else {
       QVPageInfo *info = t.page->GetPageInfo();
-      CWNewLayerDlg dialog(t.view, info->GetWidth(), info->GetHeight(), NewLayerInitialBitCount(t.page), base,
-                           cls == 1 ? NEWLAYERDLG_MERGE_RASTER : NEWLAYERDLG_MERGE_SELECT, 0, 0);
+      CWNewLayerDlg dialog({t.view, info->GetWidth(), info->GetHeight(), NewLayerInitialBitCount(t.page), base,
+                            cls == 1 ? NEWLAYER_CONTEXT_MERGE_RASTER : NEWLAYER_CONTEXT_MERGE_SELECT, 0, 0});
       dialog.SetInitialName(current->GetName());
       if (replaying && replayed && FitsClass(*replayed, mode)) dialog.Preset(ValuesOf(*replayed));
       if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return replaying ? COMMAND_CANCELLED : COMMAND_FAILED;
@@ -514,8 +514,8 @@ int32_t MergeLayerRange(CCommandBase *command, const COMMAND_CONTEXT *context, i
         if (t.view) t.view->GetUniqueLayerName(used.name);
       } else {
         QVPageInfo *info = t.page->GetPageInfo();
-        CWNewLayerDlg dialog(t.view, info->GetWidth(), info->GetHeight(), NewLayerInitialBitCount(t.page), base,
-                             NEWLAYERDLG_MERGE_RULER, 0, 0);
+        CWNewLayerDlg dialog({t.view, info->GetWidth(), info->GetHeight(), NewLayerInitialBitCount(t.page), base,
+                              NEWLAYER_CONTEXT_MERGE_RULER, 0, 0});
         dialog.SetInitialName(current->GetName());
         if (replaying && replayed && FitsClass(*replayed, MERGEMODE_RULER)) dialog.Preset(ValuesOf(*replayed));
         if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return replaying ? COMMAND_CANCELLED : COMMAND_FAILED;
@@ -618,10 +618,10 @@ int32_t EditMergeData(CCommandDataBase *data) {
   auto *r = dynamic_cast<CCommandLayerMergeData *>(data);
   if (!r) return COMMAND_CANCELLED;
   if (r->mode == MERGEMODE_GUIDE) return 1;
-  const int32_t mode = r->mode == MERGEMODE_SELECT  ? NEWLAYERDLG_MERGE_SELECT
-                       : r->mode == MERGEMODE_RULER ? NEWLAYERDLG_MERGE_RULER
-                                                    : NEWLAYERDLG_MERGE_RASTER;
-  CWNewLayerDlg dialog(nullptr, UCLength(0, 2), UCLength(0, 2), -1, r->pageResolution, mode, 0, 0);
+  const int16_t context = r->mode == MERGEMODE_SELECT  ? NEWLAYER_CONTEXT_MERGE_SELECT
+                         : r->mode == MERGEMODE_RULER ? NEWLAYER_CONTEXT_MERGE_RULER
+                                                      : NEWLAYER_CONTEXT_MERGE_RASTER;
+  CWNewLayerDlg dialog({nullptr, UCLength(0, 2), UCLength(0, 2), -1, r->pageResolution, context, 0, 0});
   if (!r->IsEmpty()) dialog.Preset(ValuesOf(*r));
   if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return 2;
   Store(dialog, *r);

@@ -13,6 +13,7 @@
 #include "app/commands/testsupport/commandtestapp.h"
 #include "app/commands/testsupport/layerrun.h"
 #include "app/commands/testsupport/programtexts.h"
+#include "app/dialogs/testsupport/newlayeranswer.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "core/layers/qvlayerkind.h"
@@ -121,11 +122,9 @@ TEST_F(LayerMergeCommands, MergeLowerFindsTheLayerBelowOnItsLevel) {
       FillLayers(p, c.layers);
       p.Layers().SetCurrentIndex(c.current, 1, 1);
       int dialogs = 0;
-      winDriverOnDialog("#2460", [&](HWND d) {
+      winDriverOnDialog("#314", [&](HWND d) {
         ++dialogs;
-        SetDlgItemInt(d, 1001, 269, FALSE);
-        SetDlgItemTextA(d, 1000, "merged");
-        PostMessageA(d, WM_COMMAND, IDOK, 0);
+        qvAnswerNewLayer(d, 269, "merged", 1, 0, 0);
       });
       const LayerRun run = RunLayerCommand(p, LOWER);
       winDriverClearDialogScripts();
@@ -366,11 +365,9 @@ TEST_F(LayerMergeCommands, AReplayedRecordStandsInForTheDialog) {
       record.resolution = c.resolution;
       p.table.SetFlagsForTest(1, 0, 0);
       int dialogs = 0;
-      winDriverOnDialog("#2460", [&](HWND d) {
+      winDriverOnDialog("#314", [&](HWND d) {
         ++dialogs;
-        SetDlgItemTextA(d, 1000, "asked");
-        SetDlgItemTextA(d, 1003, "600");
-        PostMessageA(d, WM_COMMAND, IDOK, 0);
+        qvAnswerNewLayer(d, 0, "asked", 1, 0, 0);
       });
       std::unique_ptr<CCommandBase> merge(CreateCommand(MERGE));
       const COMMAND_CONTEXT context{&p.table, &record, &p.window, &p.window};
@@ -409,12 +406,12 @@ TEST_F(LayerMergeCommands, MergeRecordDialog) {
   Run([&] {
     std::unique_ptr<CCommandBase> merge(CreateCommand(MERGE));
     std::unique_ptr<CCommandDataBase> record(merge->CreateData());
-    AnswerNewLayer(274, 2, "traced", 1, 1);
+    AnswerNewLayer(269, 2, "traced", 1, 1);
     ASSERT_EQ(merge->EditData(record.get()), 1);
     auto *r = dynamic_cast<CCommandLayerMergeData *>(record.get());
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->layerKind, 274);
-    EXPECT_EQ(r->kindWord, QVKIND_VECTOR_V4);
+    EXPECT_EQ(r->layerKind, 269);
+    EXPECT_EQ(r->kindWord, QVKIND_RASTER_V3);
     EXPECT_EQ(r->keepLayers, 1);
     EXPECT_EQ(r->edited, 1);
     AnswerNewLayer(269, 2, "other", 0);

@@ -4,7 +4,7 @@
 
 #include "app/commands/commandtable.h"
 #include "app/commands/layernewdata.h"
-#include "app/dialogs/layerdialogs.h"
+#include "app/dialogs/newlayerctrl.h"
 #include "app/dialogs/simpletonedlg.h"
 #include "app/history/doitem.h"
 #include "app/history/doitembitmap.h"
@@ -388,7 +388,7 @@ NEWLAYERDLG_VALUES ValuesOf(const CCommandLayerNewData &r) {
   v.bitCount = r.bitCount;
   v.resolution = r.resolution;
   v.layerKind = r.layerKind;
-  v.kindWord = CWNewLayerDlg::GetLayerKindToType(r.layerKind);
+  v.kindWord = CWNewLayerCtrl::GetLayerKindToType(static_cast<int>(r.layerKind));
   v.name = r.name;
   v.draft = r.draft;
   v.threshold = r.threshold;
@@ -451,10 +451,11 @@ int32_t CCommandLayerNew::Execute(const COMMAND_CONTEXT *context) {
   } else {
     const CAppPreference *prefs = Preferences();
     const int32_t bits = prefs && prefs->m_layerPaletteUseDocBitCount == 1 ? PageModeBitCount(t.page) : -1;
-    CWNewLayerDlg dialog(t.view, info->GetWidth(), info->GetHeight(), bits, pageResolution, mode);
+    CWNewLayerDlg dialog({t.view, info->GetWidth(), info->GetHeight(), bits, pageResolution, NEWLAYER_CONTEXT_NEW,
+                          mode, 0});
     if (replaying && replayed) dialog.Preset(ValuesOf(*replayed));
     if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return isCategory && !replaying ? COMMAND_FAILED : COMMAND_CANCELLED;
-    v = dialog.m_values;
+    v = dialog.Values();
   }
 
   std::unique_ptr<CDoItemMulti> group(CreateGroup(t.handler, 5250));
@@ -493,10 +494,10 @@ int32_t CCommandLayerNew::Execute(const COMMAND_CONTEXT *context) {
 int32_t CCommandLayerNew::EditData(CCommandDataBase *data) {
   auto *r = dynamic_cast<CCommandLayerNewData *>(data);
   if (!r) return COMMAND_CANCELLED;
-  CWNewLayerDlg dialog(nullptr, UCLength(), UCLength(), -1, r->pageResolution, r->mode);
+  CWNewLayerDlg dialog({nullptr, UCLength(), UCLength(), -1, r->pageResolution, NEWLAYER_CONTEXT_NEW, r->mode, 0});
   if (!r->IsEmpty()) dialog.Preset(ValuesOf(*r));
   if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return COMMAND_CANCELLED;
-  Store(dialog.m_values, *r);
+  Store(dialog.Values(), *r);
   r->edited = 1;
   return COMMAND_DONE;
 }

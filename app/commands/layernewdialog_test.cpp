@@ -9,7 +9,8 @@
 #include "app/commands/testsupport/commandtestapp.h"
 #include "app/commands/testsupport/layerpage.h"
 #include "app/commands/testsupport/programtexts.h"
-#include "app/dialogs/layerdialogs.h"
+#include "app/dialogs/newlayerctrl.h"
+#include "app/dialogs/testsupport/newlayeranswer.h"
 #include "core/layers/qvlayerkind.h"
 #include "platform/win/dialog/windialog.h"
 
@@ -29,11 +30,8 @@ class RecordingTable : public CCommandTable {
 
 // Answers the new-layer dialog with the kind and name, or cancels it.
 void Answer(uint32_t layerKind, const char *name, int ok = 1, int bits = 0) {
-  winDriverOnDialog("#2460", [=](HWND d) {
-    if (layerKind) SetDlgItemInt(d, 1001, layerKind, FALSE);
-    if (bits) SetDlgItemInt(d, 1002, static_cast<UINT>(bits), FALSE);
-    SetDlgItemTextA(d, 1000, name);
-    PostMessageA(d, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+  winDriverOnDialog("#314", [=](HWND d) {
+    if (!qvAnswerNewLayer(d, static_cast<int>(layerKind), name, ok, bits)) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
   });
 }
 
@@ -47,7 +45,7 @@ TEST(LayerNewDialog, CategoryModesKindsAndCancels) {
     int32_t result, mode;
     uint32_t madeKind;
   } cases[] = {
-      {"any kind", 40500, 0, 274, 1, COMMAND_DONE, 0, QVKIND_VECTOR_V4},
+      {"any kind", 40500, 0, 1537, 1, COMMAND_DONE, 0, QVKIND_MASK},
       {"bitmap", 40552, 0, 269, 1, COMMAND_DONE, 1, QVKIND_RASTER_V3},
       {"bitmap in a bitmap folder", 40552, QVKIND_VECTOR_V4, 269, 1, COMMAND_DONE, 6, QVKIND_RASTER_V3},
       {"selection", 40553, 0, 513, 1, COMMAND_DONE, 3, QVKIND_SELECT_AREA},
@@ -95,20 +93,39 @@ TEST(LayerNewDialog, CategoryModesKindsAndCancels) {
       ASSERT_NE(table.last, nullptr) << c.what;
       EXPECT_EQ(table.last->mode, c.mode) << c.what;
       EXPECT_EQ(table.last->layerKind, c.layerKind) << c.what;
-      EXPECT_EQ(table.last->kindWord, CWNewLayerDlg::GetLayerKindToType(c.layerKind)) << c.what;
+      EXPECT_EQ(table.last->kindWord, CWNewLayerCtrl::GetLayerKindToType(static_cast<int>(c.layerKind))) << c.what;
     }
   });
 }
 
-TEST(LayerNewDialog, AKindOutsideTheCategoryKeepsTheDialogOpen) {
+TEST(LayerNewDialog, TwoRasterLayersAreNamedApart) {
+  AddProgramTexts();
+  CommandTestApp app;
+  app.Run([&](CommandTestApp &) {
+    LayerPage p;
+    std::unique_ptr<CCommandBase> command(CreateCommand(40500));
+    const COMMAND_CONTEXT context = p.Context();
+    UCString names[2];
+    for (UCString &name : names) {
+      Answer(269, nullptr);
+      ASSERT_EQ(command->Execute(&context), COMMAND_DONE);
+      winDriverClearDialogScripts();
+      name = p.Layers().GetCurrentLayer()->GetName();
+    }
+    EXPECT_FALSE(names[0].IsEmpty());
+    EXPECT_STRNE(names[0].GetStr(), names[1].GetStr());
+  });
+}
+
+TEST(LayerNewDialog, ASeparatorKeepsTheDialogOpen) {
   AddProgramTexts();
   CommandTestApp app;
   app.Run([&](CommandTestApp &) {
     LayerPage p;
     int shown = 0;
-    winDriverOnDialog("#2460", [&](HWND d) {
+    winDriverOnDialog("#314", [&](HWND d) {
       ++shown;
-      SetDlgItemInt(d, 1001, 1025, FALSE);  // a guide in the bitmap category
+      qvChooseInPane(qvNewLayerPane(d), 1048, 1);
       SendMessageA(d, WM_COMMAND, IDOK, 0);
       EXPECT_TRUE(IsWindow(d)) << "refused";
       PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
@@ -145,7 +162,7 @@ TEST(LayerNewDialog, ReplayedRecordSkipsTheDialogUnlessTheResolutionWouldChange)
       record.pageResolution = c.recordPage;
       record.resolution = c.resolution;
       int shown = 0;
-      winDriverOnDialog("#2460", [&](HWND d) {
+      winDriverOnDialog("#314", [&](HWND d) {
         ++shown;
         PostMessageA(d, WM_COMMAND, IDOK, 0);
       });

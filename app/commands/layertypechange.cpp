@@ -15,7 +15,7 @@
 #include "app/commands/layerundogroup.h"
 #include "app/commands/standinshd.h"
 #include "app/dialogs/layerchangedialogs.h"
-#include "app/dialogs/layerdialogs.h"
+#include "app/dialogs/newlayerctrl.h"
 #include "app/history/doitem.h"
 #include "app/history/doitemlayer.h"
 #include "app/history/doitemvector.h"
@@ -67,7 +67,7 @@ const CCommandLayerTypeChangeData *Replayed(const COMMAND_CONTEXT *context, int3
 NEWLAYERDLG_VALUES ValuesOf(const TypeChangeSettings &g) { return NewLayerValuesOf(g, g.keepLayer); }
 
 void Store(const CWNewLayerDlg &dialog, TypeChangeSettings &g) {
-  const NEWLAYERDLG_VALUES &v = dialog.m_values;
+  const NEWLAYERDLG_VALUES v = dialog.Values();
   g.resolution = v.resolution;
   g.bitCount = v.bitCount;
   g.layerKind = static_cast<int32_t>(v.layerKind);
@@ -210,6 +210,7 @@ int32_t CCommandLayerTypeChange::EditData(CCommandDataBase *data) {
   if (r->mode == TYPECHANGEMODE_FRAMELINE) {
     CWFrameLineChangeDlg dialog(nullptr, r->frameLine.pageResolution, 0, 0);
     dialog.m_values = ValuesOf(r->frameLine);
+    dialog.m_showFillWhite = 0;
     if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return 2;
     Store(dialog.m_values, r->frameLine);
   } else if (r->mode == TYPECHANGEMODE_RULER) {
@@ -218,8 +219,8 @@ int32_t CCommandLayerTypeChange::EditData(CCommandDataBase *data) {
     if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return 2;
     Store(dialog.m_values, r->ruler);
   } else {
-    CWNewLayerDlg dialog(nullptr, UCLength(0, 2), UCLength(0, 2), -1, r->general.pageResolution,
-                         NEWLAYERDLG_TYPE_CHANGE, 0, 1.0);
+    CWNewLayerDlg dialog(
+        {nullptr, UCLength(0, 2), UCLength(0, 2), -1, r->general.pageResolution, NEWLAYER_CONTEXT_CHANGE, 0, 1.0});
     dialog.Preset(ValuesOf(r->general));
     if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return 2;
     Store(dialog, r->general);
@@ -311,8 +312,8 @@ int32_t CCommandLayerTypeChange::ConvertLayer(QVLayer *s, CPageView *view, const
     view->GetUniqueLayerName(g.name);
   } else {
     QVPageInfo *info = t.page->GetPageInfo();
-    CWNewLayerDlg dialog(view, info->GetWidth(), info->GetHeight(), NewLayerInitialBitCount(t.page), base,
-                         mustStay ? NEWLAYERDLG_TYPE_CHANGE_KEEP : NEWLAYERDLG_TYPE_CHANGE, 0, s->GetResolution());
+    CWNewLayerDlg dialog({view, info->GetWidth(), info->GetHeight(), NewLayerInitialBitCount(t.page), base,
+                          mustStay ? NEWLAYER_CONTEXT_CHANGE_KEEP : NEWLAYER_CONTEXT_CHANGE, 0, s->GetResolution()});
     dialog.SetInitialName(s->GetName());
     if (recordUsable) {
       NEWLAYERDLG_VALUES v = ValuesOf(replayed->general);
@@ -427,8 +428,8 @@ int32_t CCommandLayerTypeChange::ConvertFrameLineLayer(QVLayer *f, CPageView *vi
     view->GetUniqueLayerName(fl.rasterLayerName);
     view->GetUniqueLayerName(fl.frameLayerName);
   } else {
+    // Frame lines inside a layer cannot become panel folders.
     CWFrameLineChangeDlg dialog(view, base, inside, locked);
-    dialog.LoadSettings();
     if (replayed) dialog.m_values = ValuesOf(replayed->frameLine);
     dialog.m_values.fillWhite = fillWhite;
     if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return Replaying(context) ? COMMAND_CANCELLED : COMMAND_FAILED;
@@ -524,7 +525,6 @@ int32_t CCommandLayerTypeChange::ConvertRulerLayer(QVLayer *r, CPageView *view, 
     view->GetUniqueLayerName(rl.name);
   } else {
     CWRulerChangeDlg dialog(view, base, locked);
-    dialog.LoadSettings();
     if (usable) dialog.m_values = ValuesOf(replayed->ruler);
     if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return Replaying(context) ? COMMAND_CANCELLED : COMMAND_FAILED;
     Store(dialog.m_values, rl);

@@ -60,12 +60,12 @@ TEST_F(LayerTypeChange, SettingsThatWouldNotChangeTheLayer) {
       {"raster at another depth", R, 8, 0, 269, 2, 1},
       {"mask to mask", QVKIND_MASK, 1, 0, 1537, 8, 0},
       {"reverse to reverse", QVKIND_REVERSE, 1, 0, 272, 8, 0},
-      {"vector at its depth", V, 2, 0, 274, 2, 0},
-      {"vector at another depth", V, 2, 0, 274, 32, 1},
+      {"vector into a raster", V, 2, 0, 269, 2, 1},
       {"selection at its depth", QVKIND_SELECT_AREA, 8, 0, 513, 8, 0},
       {"selection at another depth", QVKIND_SELECT_AREA, 8, 0, 513, 1, 1},
       {"grey tone to a plain tone", QVKIND_TONE, 8, 7, 259, 8, 1},
-      {"plain tone to a plain tone", QVKIND_TONE, 8, 1, 259, 8, 0},
+      // The pane offers a tone no resolution or bit count: its answer (0 dpi, 2 bits) differs from the layer's.
+      {"plain tone to a plain tone", QVKIND_TONE, 8, 1, 259, 8, 1},
   };
   Run([&] {
     for (const Case &c : cases) {
@@ -107,16 +107,15 @@ TEST_F(LayerTypeChange, TheOnlyDrawingLayerStays) {
     LayerPage p;
     FillLayers(p, {{R, 0, 1}});
     // The keep box is fixed on.
-    AnswerNewLayer(274, 2, "traced", 1, 0);
+    AnswerNewLayer(1537, 2, "masked", 1, 0);
     RecordingTable table;
     const LayerRun run = Convert(p, table);
     EXPECT_EQ(run.result, COMMAND_DONE);
-    // A vector layer holds rulers: it comes with its own.
-    EXPECT_EQ(run.shape, "L0:5/0 Ruler:2000001/1 traced:80001/0 ");
+    EXPECT_EQ(run.shape, "L0:5/0 Ruler:2000001/1 masked:100001/0 ");
     auto *record = dynamic_cast<CCommandLayerTypeChangeData *>(table.last.get());
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->general.keepLayer, 1);
-    EXPECT_EQ(record->general.kindWord, V);
+    EXPECT_EQ(record->general.kindWord, QVKIND_MASK);
   });
 }
 
@@ -143,18 +142,18 @@ TEST_F(LayerTypeChange, FrameLinesIntoDrawingLayers) {
     std::string shape;
   } cases[] = {
       {"a raster, frame lines gone", 269, 0, "L0:5/0 lines:5/0 "},
-      {"a vector, frame lines hidden", 263, 1, "L0:5/0 L1:400001/0h Ruler:2000001/1 lines:80001/0 "},
+      {"a raster, frame lines hidden", 269, 1, "L0:5/0 L1:400001/0h lines:5/0 "},
   };
   Run([&] {
     for (const Case &c : cases) {
       LayerPage p;
       FillLayers(p, {{R}, {QVKIND_FRAME_LINE, 0, 1}});
       dynamic_cast<QVRulerLayer *>(p.Layers().GetLayer(1))->AddRulerObject(SquareRuler(10, 10, 100));
-      winDriverOnDialog("#2465", [=](HWND d) {
-        CheckDlgButton(d, 1000, c.leave ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(d, 1001, BST_CHECKED);
-        SetDlgItemInt(d, 1002, static_cast<UINT>(c.layerKind), FALSE);
-        SetDlgItemTextA(d, 1006, "lines");
+      winDriverOnDialog("#345", [=](HWND d) {
+        CheckDlgButton(d, 1015, c.leave ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(d, 2108, BST_CHECKED);
+        CheckDlgButton(d, 2110, BST_UNCHECKED);
+        SetDlgItemTextA(d, 1011, "lines");
         PostMessageA(d, WM_COMMAND, IDOK, 0);
       });
       RecordingTable table;
@@ -191,11 +190,12 @@ TEST_F(LayerTypeChange, FrameLinesIntoFrameFolders) {
       lines->AddRulerObject(SquareRuler(10, 10, 100));
       lines->AddRulerObject(SquareRuler(200, 10, 100));
       lines->AddRulerObject(SquareRuler(10, 300, 100, 0));  // open: no panel
-      winDriverOnDialog("#2465", [=](HWND d) {
-        CheckDlgButton(d, 1000, c.leave ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(d, 1001, BST_UNCHECKED);
-        SetDlgItemTextA(d, 1007, "panel");
-        CheckDlgButton(d, 1010, c.separate ? BST_CHECKED : BST_UNCHECKED);
+      winDriverOnDialog("#345", [=](HWND d) {
+        CheckDlgButton(d, 1015, c.leave ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(d, 2108, BST_UNCHECKED);
+        CheckDlgButton(d, 2110, BST_CHECKED);
+        SetDlgItemTextA(d, 1013, "panel");
+        CheckDlgButton(d, 1432, c.separate ? BST_CHECKED : BST_UNCHECKED);
         PostMessageA(d, WM_COMMAND, IDOK, 0);
       });
       RecordingTable table;
@@ -223,13 +223,14 @@ TEST_F(LayerTypeChange, FrameLinesDrawnIntoTheirHoldingLayer) {
       auto *lines = dynamic_cast<QVRulerLayer *>(p.Layers().GetLayer(0));
       lines->SetLayerCategory(p.Layers().GetLayer(1)->GetLayerCategory());
       lines->AddRulerObject(SquareRuler(10, 10, 100));
-      winDriverOnDialog("#2465", [](HWND d) {
-        CheckDlgButton(d, 1001, BST_CHECKED);
-        SetDlgItemInt(d, 1002, 257, FALSE);
-        CheckDlgButton(d, 1009, BST_CHECKED);
-        PostMessageA(d, WM_COMMAND, IDOK, 0);
-      });
+      // The dialog offers only a new raster layer: drawing into the holder comes from a recorded step.
+      CCommandLayerTypeChangeData record;
+      record.mode = TYPECHANGEMODE_FRAMELINE;
+      record.frameLine.outputRaster = 1;
+      record.frameLine.layerKind = 257;
+      record.frameLine.leaveLayer = c.locked;
       RecordingTable table;
+      table.SetFlagsForTest(1, 0, 0);
       UCVOffscreen *image = p.Layers().GetLayer(1)->GetOffscreenImage();
       ASSERT_NE(image, nullptr);
       auto onLine = [&] {
@@ -237,7 +238,9 @@ TEST_F(LayerTypeChange, FrameLinesDrawnIntoTheirHoldingLayer) {
         return image->GetColor();
       };
       const uint32_t before = onLine();
-      const LayerRun run = Convert(p, table);
+      std::unique_ptr<CCommandBase> command(CreateCommand(TYPE_CHANGE));
+      const COMMAND_CONTEXT context{&table, &record, &p.window, &p.window};
+      const LayerRun run = RunLayerCommand(p, *command, context);
       EXPECT_EQ(onLine() != before, c.steps == 1) << c.what << ": the holder drawn into";
       if (run.steps) {
         p.History().Undo(nullptr, 0);
@@ -258,7 +261,7 @@ TEST_F(LayerTypeChange, FrameLinesWithoutRulersStay) {
     FillLayers(p, {{R}, {QVKIND_FRAME_LINE, 0, 1}});
     RecordingTable table;
     int dialogs = 0;
-    winDriverOnDialog("#2465", [&](HWND d) {
+    winDriverOnDialog("#345", [&](HWND d) {
       ++dialogs;
       PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
     });
@@ -273,10 +276,9 @@ TEST_F(LayerTypeChange, RulersIntoARasterLayer) {
       LayerPage p;
       FillLayers(p, {{R}, {QVKIND_RULER, 0, 1}});
       dynamic_cast<QVRulerLayer *>(p.Layers().GetLayer(1))->AddRulerObject(SquareRuler(10, 10, 100));
-      winDriverOnDialog("#2466", [=](HWND d) {
-        CheckDlgButton(d, 1000, leave ? BST_CHECKED : BST_UNCHECKED);
-        SetDlgItemInt(d, 1001, 269, FALSE);
-        SetDlgItemTextA(d, 1003, "drawn");
+      winDriverOnDialog("#516", [=](HWND d) {
+        CheckDlgButton(d, 1015, leave ? BST_CHECKED : BST_UNCHECKED);
+        SetDlgItemTextA(d, 1011, "drawn");
         PostMessageA(d, WM_COMMAND, IDOK, 0);
       });
       RecordingTable table;
@@ -298,7 +300,7 @@ TEST_F(LayerTypeChange, FailuresLeaveNothingHalfDone) {
       FillLayers(p, {{R}, {R, 0, 1}});
       const std::string shape = LayerShape(p);
       LayerUndoFaultsForTest() = LAYERUNDO_FAULTS{failAt, 0};
-      AnswerNewLayer(274, 2, "traced");
+      AnswerNewLayer(1537, 2, "traced");
       RecordingTable table;
       const LayerRun run = Convert(p, table);
       EXPECT_EQ(run.result, COMMAND_FAILED) << failAt;
@@ -353,7 +355,7 @@ TEST_F(LayerTypeChange, MoreThanOneSelectedLayerDoesNothing) {
     LayerPage q;
     FillLayers(q, {{R, 0, 1}, {R, 0, 1}, {R}});
     q.Layers().SetCurrentIndex(1, 1, 1);
-    AnswerNewLayer(274, 2, "traced");
+    AnswerNewLayer(1537, 2, "traced");
     EXPECT_EQ(Convert(q, table).result, COMMAND_DONE);
   });
 }
@@ -367,7 +369,7 @@ TEST_F(LayerTypeChange, AReplayedConversionTakesTheSourcesOwnName) {
     record.general.name = "recorded";
     p.table.SetFlagsForTest(1, 0, 0);
     int dialogs = 0;
-    winDriverOnDialog("#2460", [&](HWND d) {
+    winDriverOnDialog("#314", [&](HWND d) {
       ++dialogs;
       PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
     });
@@ -389,21 +391,21 @@ TEST_F(LayerTypeChange, EditDataByMode) {
     std::unique_ptr<CCommandDataBase> data(command->CreateData());
     auto *r = dynamic_cast<CCommandLayerTypeChangeData *>(data.get());
     ASSERT_NE(r, nullptr);
-    AnswerNewLayer(274, 2, "traced", 1, 1);
+    AnswerNewLayer(1537, 2, "traced", 1, 1);
     ASSERT_EQ(command->EditData(r), 1);
-    EXPECT_EQ(r->general.kindWord, V);
+    EXPECT_EQ(r->general.kindWord, QVKIND_MASK);
     EXPECT_EQ(r->general.keepLayer, 1);
     r->mode = TYPECHANGEMODE_RULER;
     r->ruler.fromDialog = 0;
-    winDriverOnDialog("#2466", [](HWND d) {
-      SetDlgItemTextA(d, 1003, "drawn");
+    winDriverOnDialog("#516", [](HWND d) {
+      SetDlgItemTextA(d, 1011, "drawn");
       PostMessageA(d, WM_COMMAND, IDOK, 0);
     });
     ASSERT_EQ(command->EditData(r), 1);
     EXPECT_STREQ(r->ruler.name.GetStr(), "drawn");
     EXPECT_EQ(r->ruler.fromDialog, 1);
     r->mode = TYPECHANGEMODE_FRAMELINE;
-    winDriverAnswerDialog("#2465", IDCANCEL);
+    winDriverAnswerDialog("#345", IDCANCEL);
     EXPECT_EQ(command->EditData(r), 2);
   });
 }

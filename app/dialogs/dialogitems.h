@@ -6,6 +6,7 @@
 
 #include "common/string/ucstring.h"
 #include "platform/win/dialog/windialog.h"
+#include "platform/win/winctl.h"
 
 inline UCString DlgItemText(HWND dialog, int id) {
   char text[1024] = {};

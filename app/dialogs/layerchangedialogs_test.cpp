@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
-#include "app/dialogs/layerdialogs.h"
+#include "app/commands/testsupport/layerpage.h"
+#include "app/dialogs/dialogitems.h"
 #include "common/file/testsupport/uctestfolder.h"
 #include "common/pref/ucregkey.h"
 #include "core/layers/qvrulerlayer.h"
@@ -34,95 +36,165 @@ class LayerChangeDialogs : public ::testing::Test {
   UCFilePath root{dir.Path().c_str()};
 };
 
-TEST_F(LayerChangeDialogs, FrameLinesAnswerAndRemember) {
-  CWFrameLineChangeDlg dialog(nullptr, 600, 1, 0);
-  auto fill = [](HWND d) {
-    CheckDlgButton(d, 1000, BST_CHECKED);
-    CheckDlgButton(d, 1001, BST_CHECKED);
-    SetDlgItemInt(d, 1002, 263, FALSE);
-    SetDlgItemTextA(d, 1003, "350");
-    SetDlgItemTextA(d, 1004, "300");
-    SetDlgItemInt(d, 1005, 8, FALSE);
-    SetDlgItemTextA(d, 1006, "lines");
-    SetDlgItemTextA(d, 1007, "panel");
-    SetDlgItemTextA(d, 1008, "4.5");
-    CheckDlgButton(d, 1009, BST_CHECKED);
-    CheckDlgButton(d, 1010, BST_CHECKED);
-  };
-  ASSERT_EQ(Run(dialog, "#2465", fill), IDOK);
-  const FRAMELINECHANGEDLG_VALUES &v = dialog.m_values;
-  EXPECT_EQ(v.leaveLayer, 1);
-  EXPECT_EQ(v.outputRaster, 1);
-  EXPECT_EQ(v.layerKind, 263);
-  EXPECT_EQ(v.resolution, 350);
-  EXPECT_EQ(v.frameResolution, 300);
-  EXPECT_EQ(v.frameBitCount, 8);
-  EXPECT_EQ(v.bitCount, 2);
-  EXPECT_STREQ(v.rasterLayerName.GetStr(), "lines");
-  EXPECT_DOUBLE_EQ(v.frameLength.GetAs(2), 4.5);
-  EXPECT_EQ(v.fillWhite, 1);
-  EXPECT_EQ(v.frameSeparate, 1);
+int enabled(HWND d, int id) { return IsWindowEnabled(GetDlgItem(d, id)) ? 1 : 0; }
 
-  CWFrameLineChangeDlg again(nullptr, 600, 1, 0);
-  again.m_settingsRoot = &root;
-  ASSERT_EQ(again.LoadSettings(), 1);
-  EXPECT_STREQ(again.m_values.frameLayerName.GetStr(), "panel");
-  EXPECT_EQ(again.m_values.frameResolution, 300);
-  EXPECT_EQ(again.m_values.frameSeparate, 1);
-  EXPECT_EQ(again.m_values.leaveLayer, 1);
+void click(HWND d, int id, int on) {
+  CheckDlgButton(d, id, on ? BST_CHECKED : BST_UNCHECKED);
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
 }
 
-TEST_F(LayerChangeDialogs, WhatTheFrameLineLayerAllows) {
+void chooseOutput(HWND d, int raster) {
+  CheckDlgButton(d, raster ? 2110 : 2108, BST_UNCHECKED);
+  click(d, raster ? 2108 : 2110, 1);
+}
+
+TEST_F(LayerChangeDialogs, RasterOnlyAndKeepForcedHoldAcrossTheOutputs) {
   struct Case {
-    const char *what;
-    int inside, locked;
-    int32_t kind;
-    int checkLeave;
-    int result, leave;
+    int rasterOnly, keepForced;
+    int raster, radios, folderName, keepBox;  // after opening
+    int keepBoxAfter;                          // after choosing a frame folder and the raster again
   } cases[] = {
-      {"into the holding layer", 1, 0, 257, 0, IDOK, 0},
-      {"no holding layer to draw into", 0, 0, 257, 0, IDCANCEL, 0},
-      {"a locked layer is kept", 1, 1, 269, 0, IDOK, 1},
-      {"an unknown kind", 1, 0, 274, 0, IDCANCEL, 0},
+      {1, 0, 1, 0, 0, 0, 0},
+      {0, 1, 0, 1, 1, 0, 0},
+      {1, 1, 1, 0, 0, 0, 0},
+      {0, 0, 0, 1, 1, 1, 1},
   };
   for (const Case &c : cases) {
-    CWFrameLineChangeDlg dialog(nullptr, 600, c.inside, c.locked);
-    dialog.m_values.rasterLayerName = "lines";
-    const int result = Run(dialog, "#2465", [&](HWND d) {
-      CheckDlgButton(d, 1000, c.checkLeave ? BST_CHECKED : BST_UNCHECKED);
-      CheckDlgButton(d, 1001, BST_CHECKED);
-      SetDlgItemInt(d, 1002, static_cast<UINT>(c.kind), FALSE);
+    CWFrameLineChangeDlg dialog(nullptr, 600, c.rasterOnly, c.keepForced);
+    dialog.m_values.leaveLayer = 0;
+    int raster = -1, radios = -1, folderName = -1, keepBox = -1, keepAfter = -1, kept = -1;
+    Run(dialog, "#345", [&](HWND d) {
+      raster = DlgItemChecked(d, 2108);
+      radios = enabled(d, 2108) & enabled(d, 2110);
+      folderName = enabled(d, 1013) & enabled(d, 1019);
+      keepBox = enabled(d, 1015);
+      if (!c.rasterOnly) {
+        chooseOutput(d, 0);
+        chooseOutput(d, 1);
+      }
+      keepAfter = enabled(d, 1015);
+      kept = DlgItemChecked(d, 1015);
     });
-    EXPECT_EQ(result, c.result) << c.what;
-    if (result == IDOK) {
-      EXPECT_EQ(dialog.m_values.leaveLayer, c.leave) << c.what;
-    }
+    EXPECT_EQ(raster, c.raster) << c.rasterOnly << c.keepForced;
+    EXPECT_EQ(radios, c.radios) << c.rasterOnly << c.keepForced;
+    EXPECT_EQ(folderName, c.folderName) << c.rasterOnly << c.keepForced;
+    EXPECT_EQ(keepBox, c.keepBox) << c.rasterOnly << c.keepForced;
+    EXPECT_EQ(keepAfter, c.keepBoxAfter) << c.rasterOnly << c.keepForced;
+    EXPECT_EQ(kept, c.keepForced) << c.rasterOnly << c.keepForced;
   }
+}
+
+TEST_F(LayerChangeDialogs, AStoredNameIsMadeUniqueInThePage) {
+  LayerPage p;
+  ASSERT_GT(p.Layers().GetCount(), 0);
+  p.Layers().GetLayer(0)->SetName("Lines");
+  {
+    UCRegKey reg;
+    ASSERT_TRUE(reg.Open(root, "Data\\FL_Change", UCRegKey::kWrite));
+    reg.SetValue("Lines", "ChangeFrameLineRasterLayerName");
+  }
+  CWFrameLineChangeDlg dialog(p.window.GetPageView(), 600, 0, 0);
+  dialog.m_settingsRoot = &root;
+  dialog.LoadSettings();
+  std::string shown;
+  ASSERT_EQ(Run(dialog, "#345", [&](HWND d) { shown = DlgItemText(d, 1011).GetStr(); }, 1), IDOK);
+  EXPECT_NE(shown, "Lines");
+  EXPECT_EQ(shown.rfind("Lines", 0), 0u) << shown;
+  EXPECT_EQ(std::string(dialog.m_values.rasterLayerName.GetStr()), shown);
+}
+
+TEST_F(LayerChangeDialogs, TheFrameFolderChoices) {
+  CWFrameLineChangeDlg dialog(nullptr, 600, 0, 0);
+  dialog.m_values.nonOptimize = 0;
+  int fillRaster = -1, fillFolder = -1, listsOff = -1, listsOn = -1, sepThenRaster = -1, rasterThenSep = -1;
+  int clearedLeaves = -1;
+  ASSERT_EQ(Run(dialog, "#345",
+                [&](HWND d) {
+                  chooseOutput(d, 1);
+                  fillRaster = enabled(d, 2564);
+                  chooseOutput(d, 0);
+                  fillFolder = enabled(d, 2564);
+                  listsOff = enabled(d, 1009) | enabled(d, 1595);
+                  click(d, 2569, 1);
+                  listsOn = enabled(d, 1009) & enabled(d, 1595);
+                  click(d, 1432, 1);
+                  click(d, 1433, 1);
+                  sepThenRaster = DlgItemChecked(d, 1432) * 10 + DlgItemChecked(d, 1433);
+                  click(d, 1432, 1);
+                  rasterThenSep = DlgItemChecked(d, 1432) * 10 + DlgItemChecked(d, 1433);
+                  click(d, 1433, 0);
+                  clearedLeaves = DlgItemChecked(d, 1432);
+                  SetDlgItemTextA(d, 1019, "25");
+                }),
+            IDOK);
+  EXPECT_EQ(fillRaster, 1);
+  EXPECT_EQ(fillFolder, 0);
+  EXPECT_EQ(listsOff, 0);
+  EXPECT_EQ(listsOn, 1);
+  EXPECT_EQ(sepThenRaster, 1);
+  EXPECT_EQ(rasterThenSep, 10);
+  EXPECT_EQ(clearedLeaves, 1);
+  EXPECT_EQ(dialog.m_values.outputRaster, 0);
+  EXPECT_EQ(dialog.m_values.frameSeparate, 1);
+  EXPECT_EQ(dialog.m_values.nonOptimize, 1);
+  EXPECT_DOUBLE_EQ(dialog.m_values.frameLength.GetAs(2), 20);
+
+  // The recorded-step editor hides the fill-white choice.
+  CWFrameLineChangeDlg editor(nullptr, 600, 0, 0);
+  editor.m_showFillWhite = 0;
+  int shown = -1;
+  Run(editor, "#345", [&](HWND d) { shown = IsWindowVisible(GetDlgItem(d, 2564)) ? 1 : 0; }, 0);
+  EXPECT_EQ(shown, 0);
+}
+
+TEST_F(LayerChangeDialogs, CancelLeavesTheStoredAnswersAsTheyWere) {
+  CWFrameLineChangeDlg lines(nullptr, 600, 0, 0);
+  ASSERT_EQ(Run(lines, "#345", [](HWND d) { SetDlgItemTextA(d, 1011, "kept"); }), IDOK);
+  CWRulerChangeDlg rulers(nullptr, 600, 0);
+  ASSERT_EQ(Run(rulers, "#516", [](HWND d) { SetDlgItemTextA(d, 1011, "drawn"); }), IDOK);
+  CWFrameLineChangeDlg cancelledLines(nullptr, 600, 0, 0);
+  Run(cancelledLines, "#345", [](HWND d) { SetDlgItemTextA(d, 1011, "other"); }, 0);
+  CWRulerChangeDlg cancelledRulers(nullptr, 600, 0);
+  Run(cancelledRulers, "#516", [](HWND d) { SetDlgItemTextA(d, 1011, "other"); }, 0);
+  CWFrameLineChangeDlg again(nullptr, 600, 0, 0);
+  again.m_settingsRoot = &root;
+  ASSERT_EQ(again.LoadSettings(), 1);
+  EXPECT_STREQ(again.Stored().rasterLayerName.GetStr(), "kept");
+  CWRulerChangeDlg rulersAgain(nullptr, 600, 0);
+  rulersAgain.m_settingsRoot = &root;
+  ASSERT_EQ(rulersAgain.LoadSettings(), 1);
+  EXPECT_STREQ(rulersAgain.Stored().name.GetStr(), "drawn");
 }
 
 TEST_F(LayerChangeDialogs, RulersAnswerAndRemember) {
   CWRulerChangeDlg dialog(nullptr, 600, 0);
-  ASSERT_EQ(Run(dialog, "#2466",
+  ASSERT_EQ(Run(dialog, "#516",
                 [](HWND d) {
-                  SetDlgItemInt(d, 1001, 263, FALSE);
-                  SetDlgItemTextA(d, 1002, "1200");
-                  SetDlgItemTextA(d, 1003, "drawn");
-                  SetDlgItemTextA(d, 1004, "0.3");
+                  SetDlgItemTextA(d, 1011, "drawn");
+                  SetDlgItemTextA(d, 1072, "0.3");
+                  CheckDlgButton(d, 1015, BST_UNCHECKED);
                 }),
             IDOK);
-  EXPECT_EQ(dialog.m_values.layerKind, 263);
-  EXPECT_EQ(dialog.m_values.resolution, 1200);
-  EXPECT_DOUBLE_EQ(dialog.m_values.lineWidth.GetAs(2), 0.3);
+  EXPECT_EQ(dialog.m_values.layerKind, 269);
+  EXPECT_EQ(dialog.m_values.bitCount, 2);
+  EXPECT_EQ(dialog.m_values.leaveLayer, 0);
+  EXPECT_NEAR(dialog.m_values.lineWidth.GetAs(2), 0.3, 1e-9);
   CWRulerChangeDlg again(nullptr, 600, 1);
   again.m_settingsRoot = &root;
   ASSERT_EQ(again.LoadSettings(), 1);
-  EXPECT_STREQ(again.m_values.name.GetStr(), "drawn");
-  EXPECT_DOUBLE_EQ(again.m_values.lineWidth.GetAs(2), 0.3);
-  // A locked ruler layer stays, whatever the box says.
-  ASSERT_EQ(Run(again, "#2466", [](HWND d) { CheckDlgButton(d, 1000, BST_UNCHECKED); }), IDOK);
+  EXPECT_STREQ(again.Stored().name.GetStr(), "drawn");
+  EXPECT_NEAR(again.m_values.lineWidth.GetAs(2), 0.3, 1e-9);
+  // A layer that must stay is kept whatever was stored, and a width below the range is raised to it.
+  int keepEnabled = -1;
+  ASSERT_EQ(Run(again, "#516",
+                [&](HWND d) {
+                  keepEnabled = enabled(d, 1015);
+                  SetDlgItemTextA(d, 1072, "0.01");
+                }),
+            IDOK);
+  EXPECT_EQ(keepEnabled, 0);
   EXPECT_EQ(again.m_values.leaveLayer, 1);
-  // No width keeps the dialog open.
-  EXPECT_EQ(Run(again, "#2466", [](HWND d) { SetDlgItemTextA(d, 1004, "0"); }), IDCANCEL);
+  EXPECT_NEAR(again.m_values.lineWidth.GetAs(2), 0.1, 1e-9);
 }
 
 TEST_F(LayerChangeDialogs, RulerDrawingWritesTheWidthOnlyOnOk) {
@@ -156,44 +228,6 @@ TEST_F(LayerChangeDialogs, RulerDrawingWritesTheWidthOnlyOnOk) {
   ASSERT_EQ(remembered.LoadSettings(), 1);
   EXPECT_EQ(remembered.m_values.drawFill, 1);
   EXPECT_DOUBLE_EQ(remembered.m_values.lineWidth.GetAs(2), 1.27);
-}
-
-TEST_F(LayerChangeDialogs, NewLayerDialogInTheMergeAndTypeChangeModes) {
-  struct Case {
-    int32_t mode;
-    uint32_t kind;
-    int checkLeave;
-    int result, leave;
-  } cases[] = {
-      {NEWLAYERDLG_MERGE_RASTER, 274, 1, IDOK, 1}, {NEWLAYERDLG_MERGE_RASTER, 513, 0, IDCANCEL, 0},
-      {NEWLAYERDLG_MERGE_SELECT, 513, 0, IDOK, 0}, {NEWLAYERDLG_MERGE_RULER, 770, 0, IDOK, 0},
-      {NEWLAYERDLG_TYPE_CHANGE, 259, 0, IDOK, 0},   {NEWLAYERDLG_TYPE_CHANGE, 1025, 0, IDCANCEL, 0},
-      {NEWLAYERDLG_TYPE_CHANGE_KEEP, 269, 0, IDOK, 1},
-  };
-  for (const Case &c : cases) {
-    CWNewLayerDlg dialog(nullptr, UCLength(0, 2), UCLength(0, 2), -1, 600, c.mode, 0, 350);
-    dialog.SetInitialName("current");
-    UCString offered;
-    winDriverOnDialog("#2460", [&](HWND d) {
-      char name[64] = {};
-      GetDlgItemTextA(d, 1000, name, sizeof name);
-      offered = name;
-      SetDlgItemInt(d, 1001, c.kind, FALSE);
-      CheckDlgButton(d, 1007, c.checkLeave ? BST_CHECKED : BST_UNCHECKED);
-      SetDlgItemTextA(d, 1008, "0.8");
-      SendMessageA(d, WM_COMMAND, IDOK, 0);
-      if (IsWindow(d)) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
-    });
-    const int result = static_cast<int>(dialog.DoModal(nullptr));
-    winDriverClearDialogScripts();
-    EXPECT_EQ(result, c.result) << c.mode << " " << c.kind;
-    EXPECT_STREQ(offered.GetStr(), "current");
-    if (result != IDOK) continue;
-    EXPECT_EQ(dialog.GetLeaveLayer(), c.leave) << c.mode << " " << c.kind;
-    EXPECT_EQ(dialog.m_values.kindWord, CWNewLayerDlg::GetLayerKindToType(c.kind));
-    EXPECT_EQ(dialog.m_values.resolution, 350);
-    EXPECT_DOUBLE_EQ(dialog.m_values.maxLineWidth.GetAs(2), 0.8);
-  }
 }
 
 }  // namespace

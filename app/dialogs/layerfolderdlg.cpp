@@ -1,40 +1,36 @@
 #include "app/dialogs/layerfolderdlg.h"
 
-#include <cstdlib>
+#include <cmath>
 
+#include "app/dialogs/dialogitems.h"
 #include "app/shell/baseapp.h"
-#include "app/shell/userenvironment.h"
 #include "common/pref/ucregkey.h"
+#include "common/window/ucwcombobox.h"
+#include "core/documents/qvmain.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/qvpageview.h"
+#include "core/layers/qvlayerproperty.h"
+#include "core/layers/qvlayerutility.h"
 #include "platform/res/qvres.h"
 
 namespace {
 
 constexpr const char *kKey = "Data\\LayerFolderring";
 
-UCString itemText(HWND dialog, int id) {
-  char text[1024] = {};
-  GetDlgItemTextA(dialog, id, text, sizeof text);
-  return UCString(text);
-}
+void enable(HWND dialog, int id, int on) { ::EnableWindow(ucwFindDlgItem(dialog, id), on ? TRUE : FALSE); }
 
-int32_t itemInt(HWND dialog, int id, int32_t fallback) {
-  BOOL ok = FALSE;
-  const int v = static_cast<int>(GetDlgItemInt(dialog, id, &ok, TRUE));
-  return ok ? v : fallback;
-}
-
-void setDouble(HWND dialog, int id, double v) {
-  UCString text;
-  text.Format("%g", v);
-  SetDlgItemTextA(dialog, id, text);
+_LAYER_PROP presetOf(int kind) {
+  _LAYER_PROP p;
+  if (const QVMain *main = QVMain::GetMain()) main->GetLayerProperty(p, kind);
+  return p;
 }
 
 }  // namespace
 
-CWLayerFolderringDlg::CWLayerFolderringDlg(QVPageView *view, const UCLength &width, const UCLength &height,
-                                           int frameAllowed)
-    : m_settingsRoot(GetAppSettingsFolder()), m_view(view), m_width(width), m_height(height), m_frameAllowed(frameAllowed) {
+CWLayerFolderringDlg::CWLayerFolderringDlg(const LAYERFOLDERPARAM &param)
+    : m_settingsRoot(GetAppSettingsFolder()), m_param(param) {
   SetModule(qvResGetModule());
+  LoadSettings();
 }
 
 int CWLayerFolderringDlg::LoadSettings() { return m_settingsRoot ? LoadFrom(*m_settingsRoot) : 0; }
@@ -70,38 +66,146 @@ void CWLayerFolderringDlg::SaveTo(const UCFilePath &root) const {
   reg.SetValue(m_values.name.GetStr(), "UserFolderName");
 }
 
+int CWLayerFolderringDlg::Kind() const { return DlgItemChecked(m_hWnd, 2221) ? 273 : 267; }
+
+void CWLayerFolderringDlg::ApplyKindPreset(int layerKind) {
+  const _LAYER_PROP preset = presetOf(layerKind);
+  SetDlgItemTextA(m_hWnd, 1011, preset.name.GetStr());
+  QVPageDocument *page = m_param.host ? m_param.host->GetPageDocument() : nullptr;
+  const double base = page ? page->GetPageInfo()->GetBaseResolution() : 600;
+  double resolution = preset.resolution;
+  unsigned bits = static_cast<unsigned>(preset.bitCount);
+  UCWComboBox resolutions(FindDlgItem(1007)), counts(FindDlgItem(1258));
+  QVLayerUtility::MakeResolutionCombo(page, resolutions, static_cast<LayerKind>(layerKind), base, &resolution, 0);
+  QVLayerUtility::MakeBitCountCombo(counts, static_cast<LayerKind>(layerKind), &bits, 0);
+}
+
+int CWLayerFolderringDlg::GetResolutionIndex(double resolution) const {
+  QVPageDocument *page = m_param.host ? m_param.host->GetPageDocument() : nullptr;
+  double list[8];
+  const int n = QVLayerUtility::GetResolutionList(page, static_cast<LayerKind>(Kind()),
+                                                  page ? page->GetPageInfo()->GetBaseResolution() : 600, list, 8);
+  for (int i = 0; i < n; ++i)
+    if (std::fabs(list[i] - resolution) < 1e-8) return i;
+  return 0;
+}
+
+int CWLayerFolderringDlg::GetBitCountIndex(int bitCount) const {
+  unsigned list[8];
+  const int n = QVLayerUtility::GetBitCountList(static_cast<LayerKind>(Kind()), list, 8);
+  for (int i = 0; i < n; ++i)
+    if (static_cast<int>(list[i]) == bitCount) return i;
+  return 0;
+}
+
 int CWLayerFolderringDlg::DataToControls() {
-  if (!m_frameAllowed) m_values.frame = 0;
-  SetDlgItemTextA(m_hWnd, 1000, m_values.name);
-  setDouble(m_hWnd, 1001, m_values.resolution);
-  SetDlgItemInt(m_hWnd, 1002, static_cast<UINT>(m_values.bitCount), TRUE);
-  CheckDlgButton(m_hWnd, 1003, m_values.compress ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(m_hWnd, 1004, m_values.frame ? BST_CHECKED : BST_UNCHECKED);
-  ::EnableWindow(ucwFindDlgItem(m_hWnd, 1004), m_frameAllowed ? TRUE : FALSE);
-  SetDlgItemInt(m_hWnd, 1005, static_cast<UINT>(m_values.frameArea), TRUE);
-  setDouble(m_hWnd, 1006, m_values.space.data);
-  return 1;
+  if (!m_param.frameAllowed) {
+    m_values.frame = 0;
+    enable(m_hWnd, 2221, 0);
+  }
+  m_spaceEdit.Attach(FindDlgItem(1019));
+  m_spaceEdit.Init(2, UCLength(20, 2, 600), UCLength(0, 2, 600), UCLength(10, 2, 600), &m_slider, 600, 0);
+  m_spaceEdit.SetSliderPageStep(10);
+  m_spaceEdit.SetLength(m_values.space);
+  m_sliderButton.Attach(FindDlgItem(2106));
+  m_sliderButton.SetStyle(UCWFB_POPUPSLIDER, 0);
+  m_sliderButton.SetPopup(&m_slider);
+
+  CheckDlgItem(m_hWnd, 1020, !m_values.frameArea);
+  CheckDlgItem(m_hWnd, 1018, m_values.frameArea);
+  CheckDlgItem(m_hWnd, 2221, m_values.frame);
+  CheckDlgItem(m_hWnd, 2218, m_values.compress);
+  SetFocus(FindDlgItem(1011));
+  if (m_param.options & 1) enable(m_hWnd, IDCANCEL, 0);
+
+  const _LAYER_PROP preset = presetOf(m_values.frame == 1 ? 273 : 267);
+  m_values.resolution = preset.resolution;
+  m_values.bitCount = preset.bitCount;
+  if (!preset.name.IsEmpty()) {
+    m_values.name = preset.name;
+    SetDlgItemTextA(m_hWnd, 1011, preset.name.GetStr());
+  } else {
+    SetDlgItemTextA(m_hWnd, 1011, m_values.name.GetStr());
+  }
+  UCWComboBox(FindDlgItem(1007)).SetCurSel(GetResolutionIndex(m_values.resolution));
+  UCWComboBox(FindDlgItem(1258)).SetCurSel(GetBitCountIndex(m_values.bitCount));
+  OnCompress();
+  OnFrame();
+  return 0;
 }
 
-int CWLayerFolderringDlg::ValidateControls() {
-  LAYERFOLDERDLG_VALUES v = m_values;
-  v.name = itemText(m_hWnd, 1000);
-  const double resolution = std::atof(itemText(m_hWnd, 1001).GetStr());
-  if (resolution > 0) v.resolution = resolution;
-  v.bitCount = itemInt(m_hWnd, 1002, v.bitCount);
-  v.compress = IsDlgButtonChecked(m_hWnd, 1003) == BST_CHECKED ? 1 : 0;
-  v.frame = m_frameAllowed && IsDlgButtonChecked(m_hWnd, 1004) == BST_CHECKED ? 1 : 0;
-  v.frameArea = itemInt(m_hWnd, 1005, v.frameArea);
-  const double space = std::atof(itemText(m_hWnd, 1006).GetStr());
-  // No name or a negative margin keeps the dialog open.
-  if (v.name.IsEmpty() || space < 0) return 0;
-  v.space = UCLength(space, m_values.space.GetUnit() < 0 ? 2 : m_values.space.GetUnit(), v.resolution);
-  m_values = v;
-  return 1;
+void CWLayerFolderringDlg::EnableSpacing() {
+  const int on = IsWindowEnabled(FindDlgItem(1018)) && DlgItemChecked(m_hWnd, 1018);
+  for (int id : {1019, 1235, 2106}) enable(m_hWnd, id, on);
 }
 
-// Only an accepted dialog is remembered.
+void CWLayerFolderringDlg::OnCompress() {
+  const int on = DlgItemChecked(m_hWnd, 2218);
+  enable(m_hWnd, 1007, on);
+  enable(m_hWnd, 1258, on);
+  if (on) {
+    ApplyKindPreset(Kind());
+    return;
+  }
+  CheckDlgItem(m_hWnd, 2221, 0);
+  OnFrame();
+}
+
+void CWLayerFolderringDlg::OnFrame() {
+  if (DlgItemChecked(m_hWnd, 2221)) {
+    enable(m_hWnd, 1018, 1);
+    enable(m_hWnd, 1020, 1);
+    EnableSpacing();
+    ApplyKindPreset(273);
+    CheckDlgItem(m_hWnd, 2218, 1);
+    OnCompress();
+    return;
+  }
+  for (int id : {1018, 1020, 1019, 1235, 2106}) enable(m_hWnd, id, 0);
+  ApplyKindPreset(267);
+}
+
 int CWLayerFolderringDlg::ControlsToData() {
+  UCWComboBox resolutions(FindDlgItem(1007)), counts(FindDlgItem(1258));
+  if (resolutions.GetCurSel() >= 0)
+    m_values.resolution = *reinterpret_cast<double *>(resolutions.GetItemData(resolutions.GetCurSel()));
+  if (counts.GetCurSel() >= 0)
+    m_values.bitCount = static_cast<int32_t>(*reinterpret_cast<uint32_t *>(counts.GetItemData(counts.GetCurSel())));
+  m_values.name = DlgItemText(m_hWnd, 1011);
+  m_values.frameArea = DlgItemChecked(m_hWnd, 1018);
+  m_values.frame = m_param.frameAllowed ? DlgItemChecked(m_hWnd, 2221) : 0;
+  m_values.compress = DlgItemChecked(m_hWnd, 2218);
+  UCLength space;
+  m_spaceEdit.GetLength(space, 0);
+  m_values.space = space;
   if (m_settingsRoot) SaveTo(*m_settingsRoot);
   return 1;
+}
+
+BOOL CWLayerFolderringDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
+                                                DWORD map) {
+  if (msg == WM_DRAWITEM || msg == UCW_POPUPSLIDER_NOTIFY) {
+    BOOL handled = FALSE;
+    result = ReflectNotifications(hwnd, nullptr, msg, wParam, lParam, handled);
+    if (handled) return TRUE;
+  }
+  if (msg == WM_DESTROY) {
+    UCWComboBox resolutions(FindDlgItem(1007)), counts(FindDlgItem(1258));
+    QVLayerUtility::DestroyResolutionCombo(resolutions);
+    QVLayerUtility::DestroyBitCountCombo(counts);
+  }
+  if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+    switch (LOWORD(wParam)) {
+      case 2218: OnCompress(); return TRUE;
+      case 2221: OnFrame(); return TRUE;
+      case 1018: case 1020: EnableSpacing(); return TRUE;
+      case 2106: {
+        BOOL handled = FALSE;
+        ReflectNotifications(hwnd, nullptr, msg, wParam, lParam, handled);
+        return TRUE;
+      }
+      default: break;
+    }
+  }
+  return UCWDialogImplT<UCWindow>::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
 }

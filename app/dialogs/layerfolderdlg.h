@@ -1,8 +1,12 @@
-// The layer-folder dialog in its least form: a plain template holding the values the folder command reads.
+// The dialog that puts the selected layers into a new folder: its name, a plain or a panel-frame folder
+// with the frame area and its spacing, and whether the folder gets its own resolution and bit count.
 #pragma once
 
 #include <cstdint>
 
+#include "app/controls/flatbutton.h"
+#include "app/controls/lengthedit.h"
+#include "app/controls/popupslider.h"
 #include "app/controls/ucwdialogimpl.h"
 #include "common/length/uclength.h"
 #include "common/string/ucstring.h"
@@ -11,34 +15,52 @@ class QVPageView;
 class UCFilePath;
 
 struct LAYERFOLDERDLG_VALUES {
-  double resolution = 600.0;
+  double resolution = 300.0;
   int32_t bitCount = 2;
   UCString name;
-  int32_t compress = 1;
+  int32_t compress = 0;
   int32_t frame = 0;
   int32_t frameArea = 1;
-  UCLength space{0, 2, 600};
+  UCLength space{10, 2, 600};
+};
+
+// What the folder dialog is given.
+struct LAYERFOLDERPARAM {
+  QVPageView *host = nullptr;
+  UCLength width{0, 2}, height{0, 2};
+  int32_t frameAllowed = 1;
+  uint32_t options = 0;  // bit 0: Cancel is disabled
 };
 
 class CWLayerFolderringDlg : public UCWDialogImplT<UCWindow> {
  public:
-  CWLayerFolderringDlg(QVPageView *view, const UCLength &width, const UCLength &height, int frameAllowed);
-  int GetTemplateID() override { return 2462; }
+  explicit CWLayerFolderringDlg(const LAYERFOLDERPARAM &param);
+  int GetTemplateID() override { return 316; }
   int DataToControls() override;
-  int ValidateControls() override;
   int ControlsToData() override;
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
 
-  // Puts the remembered choices over m_values; a choice never stored keeps its value. 0: nothing stored.
+  // Puts the stored choices over m_values; a choice never stored keeps its value. 0: nothing stored.
   int LoadSettings();
   int LoadFrom(const UCFilePath &root);
   void SaveTo(const UCFilePath &root) const;
+  // The kind's preset name into 1011 and its resolutions and bit counts into their boxes (267 or 273).
+  void ApplyKindPreset(int layerKind);
+  int GetResolutionIndex(double resolution) const;
+  int GetBitCountIndex(int bitCount) const;
 
   LAYERFOLDERDLG_VALUES m_values;
   // Where OK stores the choices: the application's settings, or null to remember nothing.
   const UCFilePath *m_settingsRoot;
 
  private:
-  QVPageView *m_view;
-  UCLength m_width, m_height;
-  int m_frameAllowed;
+  void OnCompress();
+  void OnFrame();
+  void EnableSpacing();
+  int Kind() const;
+
+  LAYERFOLDERPARAM m_param;
+  CLengthEdit m_spaceEdit;
+  UCWPopupSlider m_slider;
+  UCWFlatButton m_sliderButton;
 };

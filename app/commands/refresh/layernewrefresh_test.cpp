@@ -7,6 +7,7 @@
 
 #include "app/commands/commandfactory.h"
 #include "app/commands/commandtable.h"
+#include "app/dialogs/testsupport/newlayeranswer.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/view/pageeditview.h"
@@ -56,10 +57,7 @@ TEST(LayerNewRefresh, EachKindRedrawsWhatItChanged) {
     CCommandTable table;
     for (const Case &c : cases) {
       if (c.id == 40500)
-        winDriverOnDialog("#2460", [](HWND d) {
-          SetDlgItemTextA(d, 1000, "asked");
-          PostMessageA(d, WM_COMMAND, IDOK, 0);
-        });
+        winDriverOnDialog("#314", [](HWND d) { qvAnswerNewLayer(d, 0, "asked"); });
       window->View()->codes.clear();
       std::unique_ptr<CCommandBase> command(CreateCommand(c.id));
       const COMMAND_CONTEXT context{&table, nullptr, window, window};

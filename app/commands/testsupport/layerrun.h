@@ -16,6 +16,7 @@
 #include "app/commands/testsupport/commandtestapp.h"
 #include "app/commands/testsupport/layerpage.h"
 #include "app/commands/testsupport/programtexts.h"
+#include "app/dialogs/testsupport/newlayeranswer.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/frames/qvrulerfunction.h"
 #include "platform/win/dialog/windialog.h"
@@ -116,12 +117,9 @@ inline LayerRun RunLayerCommand(LayerPage &p, int32_t id) {
 
 // Answers the new-layer dialog with the kind, bit depth, name and keep box; ok 0 cancels.
 inline void AnswerNewLayer(uint32_t layerKind, int bits, const char *name, int ok = 1, int keep = 0) {
-  winDriverOnDialog("#2460", [=](HWND d) {
-    SetDlgItemInt(d, 1001, layerKind, FALSE);
-    SetDlgItemInt(d, 1002, static_cast<UINT>(bits), FALSE);
-    SetDlgItemTextA(d, 1000, name);
-    CheckDlgButton(d, 1007, keep ? BST_CHECKED : BST_UNCHECKED);
-    PostMessageA(d, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+  winDriverOnDialog("#314", [=](HWND d) {
+    if (!qvAnswerNewLayer(d, static_cast<int>(layerKind), name, ok, bits, keep))
+      PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
   });
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/commands/testsupport/spreadscreen.h"
+#include "app/dialogs/testsupport/newlayeranswer.h"
 #include "app/history/domanager.h"
 #include "app/windows/pagedochandler.h"
 #include "common/image/ucvoffscreen.h"
@@ -53,12 +54,9 @@ TEST(LayerMergeOnScreen, TwoInkedLayersMergedFromTheMainMenuComeBackWithUndo) {
   winDriverSetMenuChooser(nullptr);
   ASSERT_EQ(merge, 40507u);
   int asked = 0;
-  winDriverOnDialog("#2460", [&](HWND d) {
+  winDriverOnDialog("#314", [&](HWND d) {
     ++asked;
-    SetDlgItemInt(d, 1001, 269, FALSE);
-    SetDlgItemInt(d, 1002, 2, FALSE);
-    SetDlgItemTextA(d, 1000, "merged");
-    PostMessageA(d, WM_COMMAND, IDOK, 0);
+    qvAnswerNewLayer(d, 269, "merged", 1, 2, 0);
   });
   ASSERT_EQ(s.table.Execute(s.Context(), static_cast<int>(merge)), COMMAND_DONE);
   winDriverClearDialogScripts();

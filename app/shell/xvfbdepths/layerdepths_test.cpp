@@ -1,5 +1,5 @@
 // Strokes on raster layers of each depth a person can add to the first page, driven from outside on a
-// virtual X server, without a window manager and under openbox: Layer, New with the depth typed into the
+// virtual X server, without a window manager and under openbox: Layer, New with the depth chosen in the
 // new-layer dialog, a mouse stroke seen as it is drawn, undone and redone by keys, the page saved and
 // the program started again on it. Each step's screen is saved.
 #include <gtest/gtest.h>
@@ -12,9 +12,11 @@
 
 namespace {
 
-// The new-layer dialog (220 x 130 dialog units): its depth field and its OK button.
-const QvStartupQuestion kDepthField{"New Layer", "", 220, 130, RECT{7, 35, 47, 47}};
-const QvStartupQuestion kNewLayerOk{"New Layer", "OK", 220, 130, RECT{108, 109, 158, 123}};
+// The new-layer dialog (240 x 160 dialog units): its bit-count box (in the pane at 7, 20) and its OK button.
+const QvStartupQuestion kDepthField{"New Layer", "", 240, 160, RECT{145, 52, 221, 64}};
+const QvStartupQuestion kNewLayerOk{"New Layer", "OK", 240, 160, RECT{130, 140, 180, 154}};
+// The bit counts a raster layer offers, in the box's order.
+int DepthIndex(int depth) { return depth == 1 ? 0 : depth == 2 ? 1 : depth == 8 ? 2 : 3; }
 
 class LayerDepths : public QvProgramJourney {
  protected:
@@ -43,11 +45,13 @@ TEST_P(LayerDepths, StrokesOnNew8And32BitLayersShowAsDrawnAndComeBackFromTheSave
       const Window dialog = x.AwaitByName(kDepthField.name);
       ASSERT_TRUE(dialog) << "no new-layer dialog";
       const POINT field = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &kDepthField});
+      // The box opens its list on a click; Home, Down to the depth and Return choose it.
       x.Click(field.x, field.y);
       QvXInput::Pause(200);
-      x.Key(XK_End);
-      for (int k = 0; k < 4; ++k) x.Key(XK_BackSpace);
-      x.Type(depth);
+      x.Key(XK_Home);
+      for (int k = 0; k < DepthIndex(depths[i]); ++k) x.Key(XK_Down);
+      x.Key(XK_Return);
+      QvXInput::Pause(200);
       s.Shot("depth_" + depth);
       ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kNewLayerOk})) << "the dialog stayed";
 
