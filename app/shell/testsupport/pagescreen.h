@@ -69,7 +69,6 @@ inline int QvChanged(const QImage &a, const QImage &b, const QvBox &box) {
 // A layer of a saved page: its depth and the bytes that differ from its most common byte (its empty
 // paper), that is what was drawn on it.
 struct QvSavedLayer {
-  std::string name;
   int bits = 0;
   int drawn = 0;
   std::string name;  // in the program's code page
@@ -165,7 +164,6 @@ inline std::vector<QvSavedLayer> QvSavedLayers(const std::string &path, bool pix
       most = std::max(most, c);
     }
     QvSavedLayer saved;
-    saved.name = layer->GetName().GetStr();
     saved.bits = image->GetBitCount();
     saved.drawn = static_cast<int>(total - most);
     saved.name = static_cast<const char *>(layer->GetName());

@@ -65,18 +65,6 @@ def new_folder():
     return px
 
 
-def lock():
-    px = canvas(16, 16)
-    box(px, 3, 7, 12, 14, YELLOW)
-    for y in range(2, 8):
-        px[y][5] = GREY
-        px[y][10] = GREY
-    for x in range(5, 11):
-        px[2][x] = GREY
-    px[10][7] = px[10][8] = px[11][7] = px[11][8] = BLACK
-    return px
-
-
 def cursor():
     px = canvas(32, 32)
     # The arrow, hot spot at (1, 1).
@@ -94,7 +82,8 @@ def cursor():
 
 def main():
     lines = []
-    for id_, draw in ((20204, colour), (20222, new_layer), (20210, new_folder), (20262, lock)):
+    # The lock button takes the layer property dialog's closed lock, 20262 (tool/layerpictures.py).
+    for id_, draw in ((20204, colour), (20222, new_layer), (20210, new_folder)):
         png("images/ui/button%d.png" % id_, 16, 16, draw())
         lines.append("qvwRes     ICON     %-17d -         images/ui/button%d.png" % (id_, id_))
     png("images/ui/cursor129.png", 32, 32, cursor())
