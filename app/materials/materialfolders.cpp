@@ -1,5 +1,7 @@
 #include "app/materials/materialfolders.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 
@@ -73,4 +75,12 @@ int IsShowV3Folder() {
   if (key.Open(GetMaterialFolders().preferenceRoot, MakeRegKeyPath("Data", "MaterialPalette"), UCRegKey::kRead))
     key.GetValue(on, "ShowV3Folder");
   return on != 0;
+}
+
+int CEnteredFolders::Enter(const UCFilePath &folder) {
+  char native[MAX_PATH * 2] = {};
+  folder.GetNativePath(native);
+  struct stat st{};
+  if (stat(native, &st) != 0) return 0;
+  return m_entered.insert({st.st_dev, st.st_ino}).second ? 1 : 0;
 }

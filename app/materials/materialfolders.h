@@ -3,6 +3,11 @@
 // come from the application's user environment; a test puts a small tree of its own in their place.
 #pragma once
 
+#include <sys/types.h>
+
+#include <set>
+#include <utility>
+
 #include "common/path/ucfilepath.h"
 
 struct MaterialFolders {
@@ -31,3 +36,14 @@ void SetMaterialFolders(const MaterialFolders *folders);
 int IsPathInFolder(const UCFilePath &path, const UCFilePath &folder);
 // The material palette's "ShowV3Folder" setting.
 int IsShowV3Folder();
+
+// The folders a walk has entered, by device and inode, so that a symbolic link loop ends.
+class CEnteredFolders {
+ public:
+  // 1 the first time a folder is met; 0 again, or when it cannot be looked at.
+  int Enter(const UCFilePath &folder);
+  void Clear() { m_entered.clear(); }
+
+ private:
+  std::set<std::pair<dev_t, ino_t>> m_entered;
+};
