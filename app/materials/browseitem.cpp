@@ -121,15 +121,6 @@ void ReleaseRef(Interface *&object) {
   object = nullptr;
 }
 
-std::u16string Wide(const char *text) {
-  const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  if (n <= 0) return std::u16string();
-  std::u16string out(static_cast<size_t>(n), u'\0');
-  MultiByteToWideChar(CP_ACP, 0, text, -1, reinterpret_cast<LPWSTR>(out.data()), n);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
-
 // The last item of a list, or null for the empty one.
 LPCITEMIDLIST LastItem(LPCITEMIDLIST list) {
   auto *p = reinterpret_cast<const BYTE *>(list);
@@ -203,7 +194,7 @@ void CBrowseItem::BindShell() {
   if (FAILED(SHGetDesktopFolder(&desktop)) || !desktop) return;
   UCFilePath parentPath;
   m_path.GetFolderPath(parentPath);
-  std::u16string parentName = Wide(parentPath), fullName = Wide(m_path);
+  std::u16string parentName = WideText(parentPath), fullName = WideText(m_path);
   LPITEMIDLIST parentList = nullptr, whole = nullptr;
   IShellFolder *parent = nullptr;
   if (SUCCEEDED(desktop->ParseDisplayName(nullptr, nullptr, reinterpret_cast<LPWSTR>(parentName.data()), nullptr,

@@ -1,5 +1,6 @@
 // The pictures items are shown by in lists: made from the item's image, material or tone, and held by
 // the item.
+#include <algorithm>
 #include <memory>
 
 #include "app/materials/browseitem.h"
@@ -8,6 +9,7 @@
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "core/render/qvcolorset.h"
 #include "core/render/qvimageconvert.h"
 #include "core/tones/qvtone.h"
 #include "platform/ulw/ulmath.h"
@@ -41,7 +43,53 @@ QVFPIModule *ReaderOf(const UCFilePath &path) {
   return plugins && !path.IsEmpty() ? plugins->GetFPIModule(path, QVFPI_TYPE_READ) : nullptr;
 }
 
+// A colour over white at its alpha (the top byte): none white, partial mixed, full as it is.
+uint32_t OverWhite(uint32_t colour) {
+  const uint32_t a = colour >> 24;
+  if (a == 0) return 0xFFFFFF;
+  if (a == 255) return colour & 0xFFFFFF;
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t c = (colour >> shift) & 0xFF;
+    out |= (255 - (255 - c) * a / 256) << shift;
+  }
+  return out;
+}
+
 }  // namespace
+
+UCVOffscreen *MakeColorSetThumbnail(const UCFilePath &path, int width, int height, UCString *name) {
+  if (width < 1 || height < 1 || !path.IsExtensionFile("qls") || !path.IsExistence()) return nullptr;
+  QVColorSet set;
+  try {
+    UCFilePath file(path);
+    if (!set.OnOpenDocument(file)) return nullptr;
+  } catch (...) {
+    return nullptr;
+  }
+  if (name) *name = set.GetVariantName();
+  const int n = set.GetItemCount();
+  if (n == 0) return nullptr;
+  int columns = 16, side = width / 16, rows = (n + columns - 1) / columns;
+  if (side < 1 || rows * side > height) {
+    side = 1;
+    while (columns < width && (rows = (n + columns - 1) / columns) > height) columns += 16;
+    if (columns >= width) {
+      columns = width;
+      rows = std::min(height, (n + columns - 1) / columns);
+    }
+  }
+  Image picture(UCVOffscreen::CreateOffscreen(24));
+  if (!picture) ucThrowError(8);
+  picture->Create(ucGetVirtualMemory(), width, height, 150.0);
+  picture->RectFill(UCRect(0, 0, width, height), 0, 0xFFFFFF);
+  const int left = (width - columns * side) / 2, top = (height - rows * side) / 2;
+  for (int i = 0; i < n && i / columns < rows; ++i) {
+    const int x = left + (i % columns) * side, y = top + (i / columns) * side;
+    picture->RectFill(UCRect(x, y, x + side, y + side), 0, OverWhite(set.GetItem(i)->GetColor()));
+  }
+  return picture.release();
+}
 
 void CBrowseItem::ThumbnailDeleter::operator()(UCVOffscreen *image) const { UCVOffscreen::DeleteOffscreen(image); }
 
@@ -77,6 +125,8 @@ UCVOffscreen *CBrowseItem::MakeThumbnail(int width, int height, IUCAbort *abort,
     case ITEMKIND_MATERIAL: {
       MATERIALFOLDERINFO *material = GetMaterialInfo();
       if (!material) return nullptr;
+      if (material->materialKind == MATERIAL_KIND_COLOR_SET)
+        return MakeColorSetThumbnail(material->mainFilePath, width, height, nullptr);
       try {
         double resolution = 0;
         Image full(material->ReadImage(abort, &resolution));

@@ -7,6 +7,7 @@
 #include "app/materials/browseitem.h"
 #include "app/materials/listthumbnailthread.h"
 #include "app/materials/testsupport/materialtree.h"
+#include "app/materials/testsupport/postbox.h"
 #include "app/tools/qvfpimanager.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/thread/uccriticalsection.h"
@@ -33,52 +34,36 @@ class StoppingReader : public QVFPITestModule {
 // A list of items over a small tree, with its lock and a window that keeps the indexes posted to it.
 struct List : IListThumbnailOwner {
   static inline std::vector<int> posted;
-  static LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (m == LISTTHUMBNAIL_MESSAGE) {
-      EXPECT_EQ(w, 0u);
-      posted.push_back(static_cast<int>(l));
-      return 0;
-    }
-    return DefWindowProcA(h, m, w, l);
-  }
   QVTestMain main;
   MaterialTree tree;
   QVFPIManager plugins;
   StoppingReader *reader = new StoppingReader;
   std::vector<std::unique_ptr<CBrowseItem>> items;
   UCCriticalSection lock;
-  HWND hwnd;
+  PostBox box{LISTTHUMBNAIL_MESSAGE, LISTTHUMBNAIL_MESSAGE, [](UINT, WPARAM w, LPARAM l) {
+                EXPECT_EQ(w, 0u);
+                posted.push_back(static_cast<int>(l));
+              }};
 
   List() {
     plugins.AddModule(reader);
     main->m_fpiManager = &plugins;
     lock.Initialize();
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = Proc;
-    wc.lpszClassName = "QvThumbnailList";
-    RegisterClassExA(&wc);
-    hwnd = CreateWindowExA(0, "QvThumbnailList", "", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr, nullptr,
-                           nullptr);
     posted.clear();
   }
-  ~List() {
-    DestroyWindow(hwnd);
-    main->m_fpiManager = nullptr;
-  }
+  ~List() { main->m_fpiManager = nullptr; }
   void Add(const std::string &relative) { items.push_back(std::make_unique<CBrowseItem>(tree.Path(relative))); }
   int GetThumbnailItemCount() override { return static_cast<int>(items.size()); }
   CBrowseItem *GetThumbnailItem(int index) override { return items[static_cast<size_t>(index)].get(); }
   UCCriticalSection &GetThumbnailLock() override { return lock; }
-  HWND GetThumbnailWindow() override { return hwnd; }
+  HWND GetThumbnailWindow() override { return box.hwnd; }
   // Runs the worker to its end and takes what it posted.
   void RunOnce(CListThumbnailThread &worker) {
     posted.clear();
     ASSERT_TRUE(worker.Restart(this));
     worker.WaitForSignal();
     worker.Stop();
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    PostBox::Pump();
   }
 };
 

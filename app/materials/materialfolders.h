@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <set>
+#include <string>
 #include <utility>
 
 #include "common/path/ucfilepath.h"
@@ -34,6 +35,8 @@ void SetMaterialFolders(const MaterialFolders *folders);
 
 // Whether path is folder itself or lies below it, comparing whole components.
 int IsPathInFolder(const UCFilePath &path, const UCFilePath &folder);
+// A CP932 text in UTF-16, for the shell and the searches.
+std::u16string WideText(const char *text);
 // The material palette's "ShowV3Folder" setting.
 int IsShowV3Folder();
 

@@ -12,16 +12,6 @@
 
 namespace {
 
-std::u16string Wide(const char *text) {
-  if (!text || !*text) return std::u16string();
-  const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  if (n <= 0) return std::u16string();
-  std::u16string out(static_cast<size_t>(n), u'\0');
-  MultiByteToWideChar(CP_ACP, 0, text, -1, reinterpret_cast<LPWSTR>(out.data()), n);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
-
 // Latin letters, plain, accented and full-width, folded to lower case.
 char16_t Fold(char16_t c) {
   if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<char16_t>(c + 0x20);
@@ -65,7 +55,7 @@ CBrowseItem *ItemOf(const UCFilePath &path) {
 }  // namespace
 
 int MatchSearchName(const char *text, const char *name, int wholeName, int matchCase) {
-  std::u16string t = Wide(text), n = Wide(name);
+  std::u16string t = WideText(text), n = WideText(name);
   if (!matchCase) {
     t = Folded(t);
     n = Folded(n);
@@ -77,8 +67,8 @@ int MatchSearchName(const char *text, const char *name, int wholeName, int match
 }
 
 int MatchSearchKeywords(const char *text, const char *keywords, int all) {
-  const std::u16string k = Folded(Wide(keywords));
-  const std::vector<std::u16string> words = Words(Folded(Wide(text)));
+  const std::u16string k = Folded(WideText(keywords));
+  const std::vector<std::u16string> words = Words(Folded(WideText(text)));
   if (words.empty()) return all ? 1 : 0;
   for (const std::u16string &word : words) {
     const bool found = k.find(word) != std::u16string::npos;

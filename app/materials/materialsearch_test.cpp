@@ -14,6 +14,7 @@
 #include "app/materials/browseitem.h"
 #include "app/materials/materialsearch.h"
 #include "app/materials/testsupport/materialtree.h"
+#include "app/materials/testsupport/postbox.h"
 #include "common/resource/ucstringresource.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/tones/qvtone.h"
@@ -160,34 +161,19 @@ TEST(MaterialSearch, NamesAndKeywordsMatchByWords) {
 
 // A window that keeps what the search posts to it, and the items it was given.
 struct Receiver {
-  static inline std::vector<std::pair<int, std::string>> got;
-  static LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (m == SEARCHMATERIAL_MESSAGE) {
-      std::unique_ptr<CBrowseItem> item(reinterpret_cast<CBrowseItem *>(l));
-      UCString name;
-      if (item) item->GetPath().GetFileName(name);
-      got.emplace_back(static_cast<int>(LOWORD(w)), name.GetStr());
-      return 0;
-    }
-    return DefWindowProcA(h, m, w, l);
-  }
-  Receiver() {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = Proc;
-    wc.lpszClassName = "QvSearchReceiver";
-    RegisterClassExA(&wc);
-    hwnd = CreateWindowExA(0, "QvSearchReceiver", "", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr, nullptr,
-                           nullptr);
-    got.clear();
-  }
-  ~Receiver() { DestroyWindow(hwnd); }
+  std::vector<std::pair<int, std::string>> got;
+  PostBox box{SEARCHMATERIAL_MESSAGE, SEARCHMATERIAL_MESSAGE, [this](UINT, WPARAM w, LPARAM l) {
+                std::unique_ptr<CBrowseItem> item(reinterpret_cast<CBrowseItem *>(l));
+                UCString name;
+                if (item) item->GetPath().GetFileName(name);
+                got.emplace_back(static_cast<int>(LOWORD(w)), name.GetStr());
+              }};
+  HWND hwnd = box.hwnd;
   // Pumps until the end was posted.
   bool RunToEnd() {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < until) {
-      MSG m;
-      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+      PostBox::Pump();
       if (!got.empty() && got.back().first == SEARCHMATERIAL_ENDED) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -198,7 +184,6 @@ struct Receiver {
     for (const auto &g : got) codes.push_back(g.first);
     return codes;
   }
-  HWND hwnd;
 };
 
 struct SearchTree {
