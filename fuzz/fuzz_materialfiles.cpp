@@ -1,11 +1,13 @@
 // Reads arbitrary bytes as one of the material library's files, chosen by the first byte: a material
 // folder's "info.mfd", a tone folder's "tzw.fif", the user-material list "link.pff", or the head of a
 // web or copier data file. What reads is written again and read back.
+//   FUZZ_MATERIALFILES_KIND=2 scripts/fuzz materialfiles 60   fuzzes "link.pff" alone
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -57,7 +59,12 @@ bool Put(const std::string &path, const uint8_t *data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 1 || size > (1 << 16)) return 0;
   const std::string &root = Root();
-  const int which = data[0] % 4;
+  // FUZZ_MATERIALFILES_KIND (0-3) keeps a run on one file whatever the first byte says.
+  static const int pinned = [] {
+    const char *kind = std::getenv("FUZZ_MATERIALFILES_KIND");
+    return kind && *kind >= '0' && *kind <= '3' && !kind[1] ? *kind - '0' : -1;
+  }();
+  const int which = pinned >= 0 ? pinned : data[0] % 4;
   ++data;
   --size;
   try {

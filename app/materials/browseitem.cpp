@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 
 #include "app/materials/itemlink.h"
@@ -10,6 +11,7 @@
 #include "app/tools/qvfpimanager.h"
 #include "common/base/ucexception.h"
 #include "core/tones/qvtone.h"
+#include "platform/win/windows.h"
 
 namespace {
 
@@ -22,9 +24,14 @@ constexpr int kTextFavorites = 4790;
 constexpr int kTextHistory = 4791;
 constexpr int kTextBalloons = 4792;
 constexpr int kTextFrameLines = 4793;
-constexpr int kTextFolder = 4796;
+constexpr int kTextFolder = 4796;  // a virtual folder without a list
 constexpr int kTextFound = 4797;
 constexpr int kTextFormerFolder = 10067;
+
+HWND MainWindow() {
+  CBaseApp *app = GetApp();
+  return app ? app->GetMainWindow() : nullptr;
+}
 
 UCString LoadText(int id) {
   UCString text;
@@ -36,7 +43,7 @@ int FixedNameText(int32_t kind) {
   switch (kind) {
     case VIRTUAL_TONE_ROOT: return kTextToneRoot;
     case VIRTUAL_MATERIAL_ROOT: return kTextMaterialRoot;
-    case 9: return 4796;
+    case 9: return kTextFolder;
     case VIRTUAL_FRAME_LINES: return kTextFrameLines;
     case 11: return 4788;
     case VIRTUAL_BALLOONS: return kTextBalloons;
@@ -49,7 +56,7 @@ int FixedTypeText(int32_t kind) {
   switch (kind) {
     case VIRTUAL_TONE_ROOT: return kTextToneRoot;
     case VIRTUAL_MATERIAL_ROOT: return kTextMaterialRoot;
-    case 9: return 4796;
+    case 9: return kTextFolder;
     case VIRTUAL_FRAME_LINES: return kTextFrameLines;
     case 11: return 4795;
     case VIRTUAL_BALLOONS: return kTextBalloons;
@@ -101,6 +108,45 @@ bool IsTreeFolder(UCFindFile &find) {
   return !descriptor.IsExistence();
 }
 
+void FreeList(ITEMIDLIST *&list) {
+  if (!list) return;
+  IMalloc *malloc = nullptr;
+  if (SUCCEEDED(SHGetMalloc(&malloc)) && malloc) malloc->Free(list);
+  list = nullptr;
+}
+
+template <class Interface>
+void ReleaseRef(Interface *&object) {
+  if (object) object->Release();
+  object = nullptr;
+}
+
+// The last item of a list, or null for the empty one.
+LPCITEMIDLIST LastItem(LPCITEMIDLIST list) {
+  auto *p = reinterpret_cast<const BYTE *>(list);
+  const BYTE *last = nullptr;
+  for (USHORT cb; std::memcpy(&cb, p, sizeof cb), cb != 0; p += cb) last = p;
+  return reinterpret_cast<LPCITEMIDLIST>(last);
+}
+
+UCString FromStrRet(STRRET &name, LPCITEMIDLIST item) {
+  UCString out;
+  switch (name.uType) {
+    case STRRET_WSTR: {
+      const int n = WideCharToMultiByte(CP_ACP, 0, name.pOleStr, -1, nullptr, 0, nullptr, nullptr);
+      std::string text(n > 0 ? static_cast<size_t>(n) : 1, '\0');
+      if (n > 0) WideCharToMultiByte(CP_ACP, 0, name.pOleStr, -1, text.data(), n, nullptr, nullptr);
+      out = text.c_str();
+      IMalloc *malloc = nullptr;
+      if (SUCCEEDED(SHGetMalloc(&malloc)) && malloc) malloc->Free(name.pOleStr);
+      break;
+    }
+    case STRRET_OFFSET: out = reinterpret_cast<const char *>(item) + name.uOffset; break;
+    default: out = name.cStr; break;
+  }
+  return out;
+}
+
 }  // namespace
 
 CBrowseItem::CBrowseItem() = default;
@@ -115,6 +161,18 @@ CBrowseItem &CBrowseItem::operator=(const CBrowseItem &src) {
   m_path = src.m_path;
   m_virtualKind = src.m_virtualKind;
   m_givenName = src.m_givenName;
+  if (src.IsShellItem()) {
+    m_absoluteList = ILClone(src.m_absoluteList);
+    m_relativeList = ILClone(src.m_relativeList);
+    if (m_absoluteList && m_relativeList) {
+      m_parentFolder = src.m_parentFolder;
+      m_parentFolder->AddRef();
+      if ((m_ownFolder = src.m_ownFolder)) m_ownFolder->AddRef();
+    } else {
+      FreeList(m_absoluteList);
+      FreeList(m_relativeList);
+    }
+  }
   return *this;
 }
 
@@ -124,7 +182,56 @@ int CBrowseItem::SetPath(const UCFilePath &path) {
   if (path.IsEmpty() || !path.IsExistence()) return 0;
   Reset();
   m_path = path;
+  BindShell();
   return 1;
+}
+
+// The root has no parent in the namespace; it stays bound by path alone, as does any path the shell
+// cannot parse.
+void CBrowseItem::BindShell() {
+  if (m_path.IsRoot()) return;
+  IShellFolder *desktop = nullptr;
+  if (FAILED(SHGetDesktopFolder(&desktop)) || !desktop) return;
+  UCFilePath parentPath;
+  m_path.GetFolderPath(parentPath);
+  std::u16string parentName = WideText(parentPath), fullName = WideText(m_path);
+  LPITEMIDLIST parentList = nullptr, whole = nullptr;
+  IShellFolder *parent = nullptr;
+  if (SUCCEEDED(desktop->ParseDisplayName(nullptr, nullptr, reinterpret_cast<LPWSTR>(parentName.data()), nullptr,
+                                          &parentList, nullptr)) &&
+      SUCCEEDED(desktop->BindToObject(parentList, nullptr, IID_IShellFolder, reinterpret_cast<void **>(&parent))) &&
+      SUCCEEDED(desktop->ParseDisplayName(nullptr, nullptr, reinterpret_cast<LPWSTR>(fullName.data()), nullptr,
+                                          &whole, nullptr))) {
+    if (LPCITEMIDLIST last = LastItem(whole)) {
+      m_relativeList = ILClone(last);
+      if (m_relativeList) {
+        m_absoluteList = whole;
+        whole = nullptr;
+        m_parentFolder = parent;
+        parent = nullptr;
+      }
+    }
+  }
+  ReleaseRef(parent);
+  FreeList(parentList);
+  FreeList(whole);
+  desktop->Release();
+}
+
+void CBrowseItem::ReleaseShell() {
+  ReleaseRef(m_shellChildren);
+  ReleaseRef(m_ownFolder);
+  ReleaseRef(m_parentFolder);
+  FreeList(m_absoluteList);
+  FreeList(m_relativeList);
+}
+
+unsigned long CBrowseItem::ShellAttributes(unsigned long asked) const {
+  if (!IsShellItem()) return 0;
+  ULONG attributes = asked;
+  LPCITEMIDLIST items[] = {m_relativeList};
+  if (FAILED(m_parentFolder->GetAttributesOf(1, items, &attributes))) return 0;
+  return attributes & asked;
 }
 
 void CBrowseItem::SetVirtual(int32_t kind, const char *name) {
@@ -145,9 +252,12 @@ void CBrowseItem::Reset() {
   m_childCursor = 0;
   if (m_childrenOpen) m_children.Close();
   m_childrenOpen = 0;
+  ReleaseShell();
 }
 
 void CBrowseItem::ClearCache() {
+  m_thumbnail.reset();
+  m_imageInfo.reset();
   m_tone.reset();
   m_materialInfo.reset();
   m_childList.reset();
@@ -253,14 +363,21 @@ CToneFolder *CBrowseItem::GetToneFolder() {
 }
 
 int CBrowseItem::GetFilePath(UCFilePath &out) const {
+  if (IsShellItem()) {
+    char path[MAX_PATH];
+    if (!SHGetPathFromIDListA(m_absoluteList, path)) return 0;
+    out = UCFilePath(path);
+    return 1;
+  }
   out = m_path;
   return !m_path.IsEmpty();
 }
 
+int CBrowseItem::IsShared() const { return ShellAttributes(SFGAO_SHARE) ? 1 : 0; }
+
 int CBrowseItem::IsShortcut() const {
-  if (m_path.IsEmpty()) return 0;
-  if (m_path.IsExtensionFile("lnk")) return 1;
-  return m_path.IsAliasFile() ? 1 : 0;
+  if (IsShellItem()) return ShellAttributes(SFGAO_LINK) ? 1 : 0;
+  return !m_path.IsEmpty() && m_path.IsExtensionFile("lnk") ? 1 : 0;
 }
 
 int CBrowseItem::IsSame(const CBrowseItem &other) const {
@@ -269,8 +386,10 @@ int CBrowseItem::IsSame(const CBrowseItem &other) const {
 }
 
 int CBrowseItem::IsFolder() const {
-  if (m_path.IsEmpty()) return IsVirtual();
+  if (m_path.IsEmpty()) return IsVirtual() || IsShellItem();
   if (m_path.IsRoot()) return 1;
+  if (IsShellItem())
+    return ShellAttributes(SFGAO_FOLDER) && !m_path.IsExtensionFile("zip") && !m_path.IsExtensionFile("cab");
   if (!m_path.IsExistence() || !m_path.IsFolder()) return 0;
   return !m_path.IsExtensionFile("zip") && !m_path.IsExtensionFile("cab");
 }
@@ -329,11 +448,25 @@ int CBrowseItem::IsOpenInWindow() const {
 }
 
 int CBrowseItem::GetFindData(UCFindData &out) const {
-  if (IsVirtual() || m_path.IsEmpty() || !m_path.IsExistence()) return 0;
+  if (IsVirtual()) return 0;
   char native[MAX_PATH * 2] = {};
-  m_path.GetNativePath(native);
   struct stat st{};
-  if (stat(native, &st) != 0) return 0;
+  if (!m_path.IsEmpty()) m_path.GetNativePath(native);
+  if (m_path.IsEmpty() || !m_path.IsExistence() || stat(native, &st) != 0) {
+    WIN32_FIND_DATAA data{};
+    if (!ShellAttributes(SFGAO_FILESYSTEM) ||
+        FAILED(SHGetDataFromIDListA(m_parentFolder, m_relativeList, SHGDFIL_FINDDATA, &data, sizeof data)))
+      return 0;
+    out = UCFindData{};
+    out.dwFileAttributes = data.dwFileAttributes;
+    out.ftCreationTime = data.ftCreationTime;
+    out.ftLastAccessTime = data.ftLastAccessTime;
+    out.ftLastWriteTime = data.ftLastWriteTime;
+    out.nFileSizeHigh = data.nFileSizeHigh;
+    out.nFileSizeLow = data.nFileSizeLow;
+    snprintf(out.cFileName, sizeof out.cFileName, "%s", data.cFileName);
+    return 1;
+  }
   out = UCFindData{};
   out.dwFileAttributes = S_ISDIR(st.st_mode) ? UC_FILE_ATTRIBUTE_DIRECTORY : UC_FILE_ATTRIBUTE_NORMAL;
   if ((st.st_mode & 0222) == 0) out.dwFileAttributes |= UC_FILE_ATTRIBUTE_READONLY;
@@ -413,6 +546,8 @@ UCString CBrowseItem::GetDisplayName() {
     m_displayName = GetTone()->GetName();
   } else if (IsMaterial() && GetMaterialInfo()) {
     m_displayName = GetMaterialInfo()->name;
+  } else if (STRRET name{}; IsShellItem() && SUCCEEDED(m_parentFolder->GetDisplayNameOf(m_relativeList, SHGDN_INFOLDER, &name))) {
+    m_displayName = FromStrRet(name, m_relativeList);
   } else {
     m_path.GetFileName(m_displayName);
   }
@@ -431,14 +566,11 @@ UCString CBrowseItem::GetTypeName() {
     m_typeName = LoadText(type >= 1 && type <= 7 ? kTextToneTypes[type] : kTextToneRoot);
   } else if (IsMaterial() && GetMaterialInfo()) {
     m_typeName = GetMaterialInfo()->typeName;
-  } else if (IsFolder()) {
-    m_typeName = LoadText(kTextFolder);
+  } else if (SHFILEINFOA info{}; IsShellItem()) {
+    if (SHGetFileInfoA(reinterpret_cast<LPCSTR>(m_absoluteList), 0, &info, sizeof info, SHGFI_TYPENAME | SHGFI_PIDL))
+      m_typeName = info.szTypeName;
   } else if (!m_path.IsEmpty()) {
-    // Files are typed by their extension alone.
-    UCString name, extension;
-    m_path.GetNameAndExtension(name, extension);
-    extension.MakeUpper();
-    m_typeName = extension;
+    if (SHGetFileInfoA(m_path, 0, &info, sizeof info, SHGFI_TYPENAME)) m_typeName = info.szTypeName;
   }
   m_hasTypeName = 1;
   return m_typeName;
@@ -469,6 +601,18 @@ CBrowseItem *CBrowseItem::FindFirstChild(int *failed) {
     }
     case VIRTUAL_NONE: {
       if (IsMaterial() || !IsFolder()) return nullptr;
+      if (IsShellItem()) {
+        ReleaseRef(m_shellChildren);
+        if (!m_ownFolder)
+          m_parentFolder->BindToObject(m_relativeList, nullptr, IID_IShellFolder, reinterpret_cast<void **>(&m_ownFolder));
+        if (!m_ownFolder ||
+            FAILED(m_ownFolder->EnumObjects(MainWindow(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, &m_shellChildren))) {
+          m_shellChildren = nullptr;
+          if (failed) *failed = 1;
+          return nullptr;
+        }
+        return NextShellChild();
+      }
       if (m_childrenOpen) m_children.Close();
       m_childrenOpen = m_children.First(m_path);
       if (!m_childrenOpen) {
@@ -497,7 +641,9 @@ CBrowseItem *CBrowseItem::FindNextChild() {
     case VIRTUAL_MATERIAL_ROOT: return NextRootChild();
     case VIRTUAL_FRAME_LINES:
     case VIRTUAL_BALLOONS: m_childCursor = 0; return nullptr;
-    case VIRTUAL_NONE: return m_childrenOpen ? NextRealChild() : nullptr;
+    case VIRTUAL_NONE:
+      if (m_shellChildren) return NextShellChild();
+      return m_childrenOpen ? NextRealChild() : nullptr;
     default: break;
   }
   if (!m_childList) return nullptr;
@@ -562,6 +708,26 @@ CBrowseItem *CBrowseItem::NextRealChild() {
   }
 }
 
+CBrowseItem *CBrowseItem::NextShellChild() {
+  LPITEMIDLIST relative = nullptr;
+  ULONG fetched = 0;
+  while (m_shellChildren->Next(1, &relative, &fetched) == S_OK && fetched == 1) {
+    auto *child = new CBrowseItem;
+    child->m_relativeList = relative;
+    child->m_absoluteList = ILCombine(m_absoluteList, relative);
+    char path[MAX_PATH];
+    if (child->m_absoluteList && SHGetPathFromIDListA(child->m_absoluteList, path)) {
+      child->m_parentFolder = m_ownFolder;
+      m_ownFolder->AddRef();
+      child->m_path = UCFilePath(path);
+      if (!child->m_path.IsHidden()) return child;
+    }
+    delete child;
+  }
+  ReleaseRef(m_shellChildren);
+  return nullptr;
+}
+
 int CBrowseItem::HasSubFolders() {
   const MaterialFolders f = GetMaterialFolders();
   switch (m_virtualKind) {
@@ -572,7 +738,8 @@ int CBrowseItem::HasSubFolders() {
     case VIRTUAL_BALLOONS: return f.factoryBalloon.IsExistence();
     default: return 0;
   }
-  if (m_path.IsEmpty() || IsMaterial() || !IsFolder()) return 0;
+  if (m_path.IsEmpty()) return ShellAttributes(SFGAO_HASSUBFOLDER) ? 1 : 0;
+  if (IsMaterial() || !IsFolder()) return 0;
   UCFindFile find;
   if (!find.First(m_path)) return 0;
   do {

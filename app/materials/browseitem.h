@@ -15,7 +15,11 @@
 #include "common/time/uctime.h"
 
 class CItemLink;
+class IUCAbort;
 class QVTone;
+struct IShellFolder;
+struct IEnumIDList;
+struct ITEMIDLIST;
 class UCVOffscreen;
 
 enum : int32_t {
@@ -43,6 +47,16 @@ enum : int32_t {
   VIRTUAL_FRAME_LINES = 10,
   VIRTUAL_BALLOONS = 12,
 };
+
+// What a thumbnail tells of the item's full image.
+struct BROWSEITEM_IMAGEINFO {
+  int32_t width = 0;
+  int32_t height = 0;
+  double resolution = 0.0;
+};
+
+// SetThumbnail takes the picture only with this flag.
+inline constexpr uint32_t BROWSEITEM_THUMBNAIL_IMAGE = 0x2000;
 
 enum : int32_t {
   STOREKIND_NONE = 0,
@@ -93,8 +107,9 @@ class CBrowseItem {
 
   int GetFilePath(UCFilePath &out) const;
   const UCFilePath &GetPath() const { return m_path; }
-  int IsShellItem() const { return 0; }
-  int IsShared() const { return 0; }
+  // Bound to the shell: its parent folder there and its id lists, absolute and relative to that parent.
+  int IsShellItem() const { return m_parentFolder && m_absoluteList && m_relativeList; }
+  int IsShared() const;
   // A ".lnk" file or a symbolic link.
   int IsShortcut() const;
   int IsSame(const CBrowseItem &other) const;
@@ -122,6 +137,23 @@ class CBrowseItem {
   // The hidden "icon.jpg" of a folder of a material store.
   int GetFolderIconPath(UCFilePath &out) const;
 
+  // ---- thumbnails
+  int HasThumbnail() const { return m_thumbnail != nullptr; }
+  UCVOffscreen *GetThumbnail() const { return m_thumbnail.get(); }
+  // With BROWSEITEM_THUMBNAIL_IMAGE an icon folder, material, plug-in image or tone takes the picture
+  // (1); otherwise the caller keeps it (0).
+  int SetThumbnail(UCVOffscreen *image, uint32_t flags);
+  void SetImageInfo(const BROWSEITEM_IMAGEINFO &info) { m_imageInfo = std::make_unique<BROWSEITEM_IMAGEINFO>(info); }
+  const BROWSEITEM_IMAGEINFO *GetImageInfo() const { return m_imageInfo.get(); }
+  // A new picture fitted into width x height (the caller's), or null; a picture that cannot be had
+  // turns a plug-in image, material or tone to kind 9.
+  UCVOffscreen *MakeThumbnail(int width, int height, IUCAbort *abort, BROWSEITEM_IMAGEINFO &info);
+  // The picture kept for the item: an icon folder's "icon.jpg"; none for the others until the disk
+  // cache comes.
+  UCVOffscreen *LoadCachedThumbnail();
+  void StoreThumbnailCache(UCVOffscreen *) {}
+  int ReadImageInfo(BROWSEITEM_IMAGEINFO &info);
+
   // ---- file operations
   int Open();
   int ShowInProperty(int keepTab);
@@ -134,6 +166,11 @@ class CBrowseItem {
   void ResolveKind();
   CBrowseItem *NextRootChild();
   CBrowseItem *NextRealChild();
+  CBrowseItem *NextShellChild();
+  void BindShell();
+  void ReleaseShell();
+  // The shell's attributes of the item among those asked; 0 for an unbound item.
+  unsigned long ShellAttributes(unsigned long asked) const;
 
   UCFilePath m_path;
   UCFindFile m_children;
@@ -156,6 +193,18 @@ class CBrowseItem {
   int32_t m_virtualKind = VIRTUAL_NONE;
   int32_t m_childCursor = 0;
   std::unique_ptr<CItemLink> m_childList;
+  struct ThumbnailDeleter {
+    void operator()(UCVOffscreen *image) const;
+  };
+  std::unique_ptr<UCVOffscreen, ThumbnailDeleter> m_thumbnail;
+  std::unique_ptr<BROWSEITEM_IMAGEINFO> m_imageInfo;
+  // The path stays beside the shell binding: it is the path of the absolute list, kept so that the
+  // file-system queries need not ask the shell each time.
+  IShellFolder *m_parentFolder = nullptr;
+  IShellFolder *m_ownFolder = nullptr;
+  ITEMIDLIST *m_absoluteList = nullptr;
+  ITEMIDLIST *m_relativeList = nullptr;
+  IEnumIDList *m_shellChildren = nullptr;
 };
 
 int GetStoreKindOfPath(const UCFilePath &path);

@@ -230,4 +230,61 @@ TEST(BrowseItem, CopiesResolveAgainAndCompareByPathOrVirtualKind) {
   EXPECT_EQ(CBrowseItem().SetPath(tree.Path("missing")), 0);
 }
 
+TEST(BrowseItem, PathsAreBoundThroughTheShellWhichTellsShortcutsTypesAndChildren) {
+  MaterialTree tree;
+  tree.File("a/pic.jpg", "jpeg");
+  tree.File("a/odd.xyz", "abc");
+  tree.File("a/old.lnk");
+  tree.Folder("a/sub");
+  tree.File("a/.hidden");
+  std::filesystem::create_symlink(tree.Native("a/sub"), tree.Native("a/to-sub"));
+  struct Case {
+    const char *path;
+    int shortcut, folder;
+    const char *type;
+  } cases[] = {
+      {"a/pic.jpg", 0, 0, "JPEG Image"}, {"a/odd.xyz", 0, 0, "XYZ File"},      {"a/old.lnk", 1, 0, "Shortcut"},
+      {"a/sub", 0, 1, "File Folder"},    {"a/to-sub", 1, 1, "File Folder"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path);
+    CBrowseItem item(tree.Path(c.path));
+    EXPECT_TRUE(item.IsShellItem());
+    EXPECT_EQ(item.IsShortcut(), c.shortcut);
+    EXPECT_EQ(item.IsFolder(), c.folder);
+    EXPECT_FALSE(item.IsShared());
+    EXPECT_EQ(item.GetTypeName(), c.type);
+    UCFilePath path;
+    ASSERT_TRUE(item.GetFilePath(path));
+    EXPECT_TRUE(path == tree.Path(c.path));
+  }
+  // Children come from the shell bound to the folder's own shell folder, without hidden entries; a copy
+  // keeps the binding and outlives the folder it came from.
+  std::unique_ptr<CBrowseItem> kept;
+  {
+    CBrowseItem folder(tree.Path("a"));
+    std::vector<std::string> names;
+    for (CBrowseItem *child = folder.FindFirstChild(); child; child = folder.FindNextChild()) {
+      std::unique_ptr<CBrowseItem> owned(child);
+      EXPECT_TRUE(child->IsShellItem());
+      names.push_back(child->GetDisplayName().GetStr());
+      if (names.back() == "pic.jpg") kept = std::make_unique<CBrowseItem>(*child);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"odd.xyz", "old.lnk", "pic.jpg", "sub", "to-sub"}));
+  }
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(kept->IsShellItem());
+  UCFindData data{};
+  ASSERT_TRUE(kept->GetFindData(data));
+  EXPECT_EQ(data.nFileSizeLow, 4u);
+  uint64_t size = 0;
+  EXPECT_TRUE(kept->GetFileSize(size));
+  EXPECT_EQ(size, 4u);
+  // The root has no parent in the namespace and stays bound by its path.
+  CBrowseItem root(UCFilePath("/"));
+  EXPECT_FALSE(root.IsShellItem());
+  EXPECT_TRUE(root.IsFolder());
+}
+
 }  // namespace browseitem_test

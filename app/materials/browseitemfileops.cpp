@@ -156,8 +156,7 @@ int CBrowseItem::Rename(const char *newName) {
   try {
     UCFilePath path(m_path);
     path.Rename(name);
-    ClearCache();
-    m_path = path;
+    SetPath(path);
   } catch (...) {
     return 0;
   }

@@ -8,6 +8,9 @@
 
 #include "app/materials/browseitem.h"
 #include "app/materials/testsupport/materialtree.h"
+#include "app/palettes/palettes.h"
+#include "app/shell/testsupport/apphost.h"
+#include "app/shell/testsupport/shellhome.h"
 #include "core/tones/qvtone.h"
 #include "platform/win/dialog/windialog.h"
 
@@ -126,6 +129,105 @@ TEST(ItemFiles, OpeningAndDeleting) {
   CBrowseItem root;
   root.SetVirtual(VIRTUAL_TONE_ROOT);
   EXPECT_EQ(root.Delete(0), 0);
+}
+
+// A page window that shows a story without reading it, known by the story's path.
+class StoryWindow : public FakePageWindow {
+ public:
+  int OpenStory(const UCFilePath &path) override {
+    m_story.SetDocumentFilePath(path);
+    return FakePageWindow::OpenStory(path);
+  }
+  UCDocument *GetStoryDocument() const override { return &m_story; }
+
+ private:
+  mutable UCDocument m_story;
+};
+
+struct StoryApp : HostApp {
+  CPageWindow *NewPageWindow() override { return new StoryWindow; }
+};
+
+// In a running application: an item whose story is open brings that window to the front instead of
+// opening it again, and tones and materials go to the property palette with their installed flag.
+TEST(ItemFilesInApp, AnOpenStoryIsActivatedAndItemsShowInTheProperties) {
+  ShellHome home;
+  StoryApp app;
+  FakePageWindow::storiesOpened = 0;
+  HWND first = nullptr, activeBefore = nullptr, activeAfter = nullptr;
+  int opened = -1, stories = -1, windows = -1;
+  struct Shown {
+    int answer, installed, view, shows, updates;
+    std::string path;
+  };
+  std::vector<Shown> shown;
+  std::vector<int> opens;
+  app.body = [&](HostApp &a) {
+    MaterialTree tree;
+    // Stories are known by their head.
+    tree.File("a.qst", std::string("TSVQ\x01\x00", 6));
+    tree.File("b.qst", std::string("TSVQ\x01\x00", 6));
+    opens.push_back(a.OpenDocument(tree.Path("a.qst")));
+    opens.push_back(a.OpenDocument(tree.Path("b.qst")));
+    if (CDocWindow *w = a.FindDocWindowByPath(tree.Path("a.qst"), 0)) first = *w;
+    activeBefore = reinterpret_cast<HWND>(SendMessageA(a.client, WM_MDIGETACTIVE, 0, 0));
+    opened = CBrowseItem(tree.Path("a.qst")).Open();
+    activeAfter = reinterpret_cast<HWND>(SendMessageA(a.client, WM_MDIGETACTIVE, 0, 0));
+    stories = FakePageWindow::storiesOpened;
+    windows = a.CountDocWindows(0);
+
+    auto *palette = new CPropertyPalette;
+    RECT r{0, 0, 200, 180};
+    palette->Create(a.frame, &r);
+    ShowWindow(*palette, SW_SHOWNOACTIVATE);
+    a.AddPalette(palette);
+    tree.Tone("Settings/Tone/t.tne", "Dots");
+    tree.Material("User/Material/m", MATERIAL_KIND_IMAGE, "Pic", "pic.png");
+    tree.File("User/Material/m/pic.png");
+    tree.File("plain.txt");
+    auto show = [&](const char *path, int keepTab) {
+      CBrowseItem item(tree.Path(path));
+      const int answer = item.ShowInProperty(keepTab);
+      shown.push_back({answer, palette->IsMaterialItemInstalled(), palette->GetCurrentViewKind(),
+                       palette->GetShownCount(), palette->GetUpdateCount(),
+                       palette->GetMaterialItemPath().operator const char *()});
+    };
+    show("plain.txt", 0);
+    show("Settings/Tone/t.tne", 0);  // another view: the material view is chosen
+    show("User/Material/m", 1);      // on the material view, shown: only updated
+    show("Settings/Tone/t.tne", 0);  // on the material view: shown and updated
+    for (Shown &s : shown) {
+      UCString name;
+      UCFilePath(s.path.c_str()).GetFileName(name);
+      s.path = name.GetStr();
+    }
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(opens, (std::vector<int>{1, 1}));
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE(activeBefore, first);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(activeAfter, first);
+  EXPECT_EQ(stories, 2);
+  EXPECT_EQ(windows, 2);
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[0].answer, 0);
+  EXPECT_EQ(shown[0].view, 0);
+  const int updates = shown[1].updates;
+  struct Want {
+    int installed, view, shows, updates;
+    const char *name;
+  } want[] = {{1, 15, 0, updates, "t.tne"}, {0, 15, 0, updates + 1, "m"}, {1, 15, 1, updates + 2, "t.tne"}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const Shown &s = shown[static_cast<size_t>(i) + 1];
+    EXPECT_EQ(s.answer, 1);
+    EXPECT_EQ(s.installed, want[i].installed);
+    EXPECT_EQ(s.view, want[i].view);
+    EXPECT_EQ(s.shows, want[i].shows);
+    EXPECT_EQ(s.updates, want[i].updates);
+    EXPECT_EQ(s.path, want[i].name);
+  }
 }
 
 }  // namespace browseitemfileops_test

@@ -72,15 +72,6 @@ void SaveToneCopy(const QVTone &tone, const UCFilePath &target) {
   if (!copy.OnSaveDocument(&path)) ucThrowError(ERROR_WRITE_FAULT);
 }
 
-bool FolderIdentity(const UCFilePath &path, std::pair<dev_t, ino_t> &out) {
-  char native[MAX_PATH * 2] = {};
-  path.GetNativePath(native);
-  struct stat st{};
-  if (stat(native, &st) != 0) return false;
-  out = {st.st_dev, st.st_ino};
-  return true;
-}
-
 }  // namespace
 
 CItemLink::CItemLink(int32_t category, int load) : m_category(category) {
@@ -289,10 +280,8 @@ void CItemLink::RenameFolder(const UCFilePath &from, const UCFilePath &to) {
 
 namespace {
 
-void Collect(CBrowseItem &folder, std::set<std::pair<dev_t, ino_t>> &entered,
-             std::vector<std::unique_ptr<CBrowseItem>> &found) {
-  std::pair<dev_t, ino_t> id;
-  if (!FolderIdentity(folder.GetPath(), id) || !entered.insert(id).second) return;
+void Collect(CBrowseItem &folder, CEnteredFolders &entered, std::vector<std::unique_ptr<CBrowseItem>> &found) {
+  if (!entered.Enter(folder.GetPath())) return;
   for (CBrowseItem *child = folder.FindFirstChild(); child; child = folder.FindNextChild()) {
     std::unique_ptr<CBrowseItem> owned(child);
     if (owned->IsMaterial() && owned->GetStoreKind() == STOREKIND_USER_MATERIAL) {
@@ -313,7 +302,7 @@ void CItemLink::CollectMaterials(const UCFilePath &folder) {
     m_modified = 1;
     return;
   }
-  std::set<std::pair<dev_t, ino_t>> entered;
+  CEnteredFolders entered;
   std::vector<std::unique_ptr<CBrowseItem>> found;
   Collect(root, entered, found);
   for (auto &item : found) {

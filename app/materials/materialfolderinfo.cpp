@@ -228,8 +228,9 @@ int MATERIALFOLDERINFO::ReadLayerFile(QVLayerPtrArray &out, QVPageDocument *page
     if (!made) ucThrowError(UC_ERR_FILE_FORMAT);
     UCFilePath path(mainFilePath);
     if (!made->OnOpenDocument(path)) ucThrowError(UC_ERR_FILE_FORMAT);
-    // The page keeps its own copy: saving it never writes over the material.
-    made->SetDocumentFilePath(UCFilePath());
+    // The page keeps its own copy: saving it never writes over the material. A placeholder keeps the
+    // path, which its older layer is read from and a saved page copies.
+    if (made->GetLayerType() != QVKIND_UNKNOWN) made->SetDocumentFilePath(UCFilePath());
     if (made->GetLayerType() == QVKIND_TONE) {
       if (made->GetToneType() == 7 && page) {
         int converted = 0;

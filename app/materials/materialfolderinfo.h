@@ -77,3 +77,8 @@ struct MATERIALFOLDERINFO {
 uint16_t GetMaterialFileKind(const UCFilePath &path);
 // 1 with the version byte when the file is web or copier data.
 int ReadDataFileVersion(const UCFilePath &path, unsigned char &version);
+
+// The colours of a colour set file (".qls") as cells in a white 24-bit picture of width x height at
+// 150 dpi: rows of 16 cells of side width / 16 when they fit, else more columns of 1-pixel cells; the
+// block centred. Null for another file or a set without colours; name takes the set's name.
+UCVOffscreen *MakeColorSetThumbnail(const UCFilePath &path, int width, int height, UCString *name);

@@ -1,11 +1,14 @@
 #include "app/materials/materialfolders.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
 #include "common/pref/ucregkey.h"
+#include "platform/win/windows.h"
 
 namespace {
 
@@ -73,4 +76,22 @@ int IsShowV3Folder() {
   if (key.Open(GetMaterialFolders().preferenceRoot, MakeRegKeyPath("Data", "MaterialPalette"), UCRegKey::kRead))
     key.GetValue(on, "ShowV3Folder");
   return on != 0;
+}
+
+int CEnteredFolders::Enter(const UCFilePath &folder) {
+  char native[MAX_PATH * 2] = {};
+  folder.GetNativePath(native);
+  struct stat st{};
+  if (stat(native, &st) != 0) return 0;
+  return m_entered.insert({st.st_dev, st.st_ino}).second ? 1 : 0;
+}
+
+std::u16string WideText(const char *text) {
+  if (!text || !*text) return std::u16string();
+  const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (n <= 0) return std::u16string();
+  std::u16string out(static_cast<size_t>(n), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, text, -1, reinterpret_cast<LPWSTR>(out.data()), n);
+  out.resize(static_cast<size_t>(n - 1));
+  return out;
 }

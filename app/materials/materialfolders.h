@@ -3,6 +3,12 @@
 // come from the application's user environment; a test puts a small tree of its own in their place.
 #pragma once
 
+#include <sys/types.h>
+
+#include <set>
+#include <string>
+#include <utility>
+
 #include "common/path/ucfilepath.h"
 
 struct MaterialFolders {
@@ -29,5 +35,18 @@ void SetMaterialFolders(const MaterialFolders *folders);
 
 // Whether path is folder itself or lies below it, comparing whole components.
 int IsPathInFolder(const UCFilePath &path, const UCFilePath &folder);
+// A CP932 text in UTF-16, for the shell and the searches.
+std::u16string WideText(const char *text);
 // The material palette's "ShowV3Folder" setting.
 int IsShowV3Folder();
+
+// The folders a walk has entered, by device and inode, so that a symbolic link loop ends.
+class CEnteredFolders {
+ public:
+  // 1 the first time a folder is met; 0 again, or when it cannot be looked at.
+  int Enter(const UCFilePath &folder);
+  void Clear() { m_entered.clear(); }
+
+ private:
+  std::set<std::pair<dev_t, ino_t>> m_entered;
+};

@@ -18,6 +18,7 @@
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvunknownlayer.h"
 #include "platform/ulw/ulmem.h"
 
 namespace materialpaste_test {
@@ -70,6 +71,22 @@ struct Page {
     QVLayerArray *layers = page->GetLayerArray();
     for (int i = 0; i < layers->GetCount(); ++i) out.push_back(layers->GetLayer(i)->GetLayerType());
     return out;
+  }
+  // A material folder holding a page with one frame folder.
+  void PageMaterial(const char *folder) {
+    tree.Material(folder, MATERIAL_KIND_PAGE, "Frames", "page.qpg");
+    QVPageDocument source;
+    QVPageInfo info;
+    info.SetBaseResolution(600);
+    info.SetUnit(0);
+    info.SetPageSize(UCLength(800, 0, 600), UCLength(600, 0, 600));
+    source.CreateNewPage(info, 0);
+    QVLayer *frame = QVLayer::CreateLayer(QVKIND_FRAME_FOLDER, 0, &source, 0);
+    ASSERT_NE(frame, nullptr);
+    frame->SetName("Panel");
+    source.InsertLayer(frame, -1, 0);
+    UCFilePath path = tree.Path(std::string(folder) + "/page.qpg");
+    ASSERT_TRUE(source.OnSaveDocument(&path));
   }
   int Steps() const { return handler->GetDoManager() ? handler->GetDoManager()->GetCount() : 0; }
   // A material folder holding a bitmap layer file.
@@ -201,21 +218,7 @@ TEST(MaterialPaste, KindsThePageDoesNotTakeAnswerZeroAndEmptyLayerMaterialsDoNot
 
 TEST(MaterialPaste, APageMaterialBringsItsFrameFoldersAndNothingOverATargetLayer) {
   Page p;
-  p.tree.Material("frames", MATERIAL_KIND_PAGE, "Frames", "page.qpg");
-  {
-    QVPageDocument source;
-    QVPageInfo info;
-    info.SetBaseResolution(600);
-    info.SetUnit(0);
-    info.SetPageSize(UCLength(800, 0, 600), UCLength(600, 0, 600));
-    source.CreateNewPage(info, 0);
-    QVLayer *frame = QVLayer::CreateLayer(QVKIND_FRAME_FOLDER, 0, &source, 0);
-    ASSERT_NE(frame, nullptr);
-    frame->SetName("Panel");
-    source.InsertLayer(frame, -1, 0);
-    UCFilePath path = p.tree.Path("frames/page.qpg");
-    ASSERT_TRUE(source.OnSaveDocument(&path));
-  }
+  p.PageMaterial("frames");
   CBrowseItem item(p.tree.Path("frames"));
   MATERIALFOLDERINFO *info = item.GetMaterialInfo();
   ASSERT_NE(info, nullptr);
@@ -230,6 +233,71 @@ TEST(MaterialPaste, APageMaterialBringsItsFrameFoldersAndNothingOverATargetLayer
   EXPECT_EQ(info->PasteToPage(&p.view, nullptr, 1, UCPoint(600, 100)), 1);
   EXPECT_EQ(Count(p.Kinds(), QVKIND_FRAME_FOLDER), frames + 1);
   p.view.SetTargetLayer(nullptr);
+}
+
+TEST(MaterialPaste, OnASpreadThePageMaterialTakesTheSideUnderTheCursor) {
+  Page p(1);
+  p.PageMaterial("frames");
+  CBrowseItem item(p.tree.Path("frames"));
+  MATERIALFOLDERINFO *info = item.GetMaterialInfo();
+  ASSERT_NE(info, nullptr);
+  const int half = static_cast<int>(p.page->GetPageInfo()->GetWidthAsPixel() / 2);
+  ASSERT_GT(half, 0);
+  // The left half up to the middle's left, the right half from the middle on.
+  struct Case {
+    int x, offset;
+  } cases[] = {{10, 0}, {half - 1, 0}, {half, half}, {2 * half - 10, half}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.x);
+    ASSERT_EQ(info->PasteToPage(&p.view, nullptr, 1, UCPoint(c.x, 50)), 1);
+    QVLayerArray *layers = p.page->GetLayerArray();
+    QVLayer *added = nullptr;
+    for (int i = 0; i < layers->GetCount(); ++i)
+      if (layers->GetLayer(i)->GetLayerType() == QVKIND_FRAME_FOLDER) added = layers->GetLayer(i);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetOffset().x, c.offset);
+  }
+}
+
+TEST(MaterialPaste, AnOlderLayerConvertsInModeOneAndStaysAPlaceholderOtherwise) {
+  Page p;
+  {
+    std::unique_ptr<QVLayer> older(QVLayer::CreateLayer(QVKIND_VECTOR, 0xFFFFFFFFu, p.page, 0));
+    ASSERT_TRUE(older);
+    older->Create(40, 30, 8, 600, "Lines");
+    // Layer files are known by their extension.
+    UCString extension;
+    older->GetExtension(extension);
+    const std::string file = std::string("lines.") + extension.GetStr();
+    p.tree.Material("older", MATERIAL_KIND_LAYER, "Lines", file, QVKIND_VECTOR);
+    UCFilePath path = p.tree.Path("older/" + file);
+    ASSERT_TRUE(older->OnSaveDocument(&path));
+  }
+  CBrowseItem item(p.tree.Path("older"));
+  MATERIALFOLDERINFO *info = item.GetMaterialInfo();
+  ASSERT_NE(info, nullptr);
+
+  QVLayerPtrArray converted;
+  ASSERT_TRUE(info->ReadLayers(converted, p.page, 1));
+  ASSERT_EQ(converted.GetSize(), 1);
+  EXPECT_NE(converted[0]->GetLayerType(), QVKIND_UNKNOWN);
+  EXPECT_NE(converted[0]->GetLayerType(), QVKIND_VECTOR);
+  delete converted[0];
+
+  QVLayerPtrArray kept;
+  ASSERT_TRUE(info->ReadLayers(kept, p.page, 0));
+  ASSERT_EQ(kept.GetSize(), 1);
+  ASSERT_EQ(kept[0]->GetLayerType(), QVKIND_UNKNOWN);
+  // It reads the layer it stands for from the material's file.
+  EXPECT_NE(static_cast<QVUnknownLayer *>(kept[0])->GetOrgLayer(), nullptr);
+  delete kept[0];
+
+  // Pasting reads in mode 1: the page gains the converted layer, no placeholder.
+  const int before = static_cast<int>(p.Kinds().size());
+  ASSERT_EQ(info->PasteToPage(&p.view, nullptr, 1, UCPoint(100, 100)), 1);
+  const std::vector<uint32_t> after = p.Kinds();
+  EXPECT_EQ(static_cast<int>(after.size()), before + 1);
+  EXPECT_EQ(Count(after, QVKIND_UNKNOWN), 0);
 }
 
 }  // namespace materialpaste_test

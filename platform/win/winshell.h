@@ -77,11 +77,15 @@ enum : UINT {
   SHGFI_LARGEICON = 0x0000,
   SHGFI_SMALLICON = 0x0001,
   SHGFI_OPENICON = 0x0002,
+  SHGFI_PIDL = 0x0008,
   SHGFI_USEFILEATTRIBUTES = 0x0010,
   SHGFI_DISPLAYNAME = 0x0200,
+  SHGFI_TYPENAME = 0x0400,
   SHGFI_SYSICONINDEX = 0x4000,
 };
-enum : DWORD { FILE_ATTRIBUTE_HIDDEN = 0x02, FILE_ATTRIBUTE_DIRECTORY = 0x10 };
+enum : DWORD { FILE_ATTRIBUTE_READONLY = 0x01, FILE_ATTRIBUTE_HIDDEN = 0x02, FILE_ATTRIBUTE_DIRECTORY = 0x10 };
+// With SHGFI_PIDL the path is an absolute item id list (below). SHGFI_TYPENAME types a folder as a folder
+// and a file by its extension, from a table of the kinds a person meets here; others "<EXT> File".
 DWORD_PTR SHGetFileInfoA(LPCSTR path, DWORD attributes, SHFILEINFOA *info, UINT size, UINT flags);
 
 // The shell namespace over plain paths. An item is one path component: its 16-bit size (counting the
@@ -151,7 +155,14 @@ struct STRRET {
 enum : DWORD { SHGDN_NORMAL = 0, SHGDN_INFOLDER = 1, SHGDN_FOREDITING = 0x1000, SHGDN_FORADDRESSBAR = 0x4000,
                SHGDN_FORPARSING = 0x8000 };
 enum : DWORD { SHCONTF_FOLDERS = 0x20, SHCONTF_NONFOLDERS = 0x40, SHCONTF_INCLUDEHIDDEN = 0x80 };
-enum : ULONG { SFGAO_FOLDER = 0x20000000u, SFGAO_FILESYSTEM = 0x40000000u, SFGAO_HASSUBFOLDER = 0x80000000u };
+// SFGAO_LINK: a ".lnk" file or a symbolic link. Nothing here is shared, so SFGAO_SHARE is never given.
+enum : ULONG {
+  SFGAO_LINK = 0x00010000u,
+  SFGAO_SHARE = 0x00020000u,
+  SFGAO_FOLDER = 0x20000000u,
+  SFGAO_FILESYSTEM = 0x40000000u,
+  SFGAO_HASSUBFOLDER = 0x80000000u,
+};
 struct IBindCtx;
 
 struct IShellFolder : IUnknown {
@@ -184,6 +195,31 @@ LONG SHGetSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST *out);
 // FALSE for a place without a path, or a path of MAX_PATH bytes or more.
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, LPSTR path);
 BOOL PathFileExistsA(LPCSTR path);
+// "/" is the one root.
+BOOL PathIsRootA(LPCSTR path);
+// FILE_ATTRIBUTE_DIRECTORY for an existing folder, else 0.
+BOOL PathIsDirectoryA(LPCSTR path);
+// Copies from the shell's allocator; null when it has none to give.
+LPITEMIDLIST ILClone(LPCITEMIDLIST list);
+// The first list followed by the second; either may be null (the empty list).
+LPITEMIDLIST ILCombine(LPCITEMIDLIST first, LPCITEMIDLIST second);
+
+struct WIN32_FIND_DATAA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;  // 100 ns steps since 1601-01-01 UTC
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD dwReserved0;
+  DWORD dwReserved1;
+  char cFileName[MAX_PATH];
+  char cAlternateFileName[14];
+};
+enum : int { SHGDFIL_FINDDATA = 1 };
+// The find data of an item of the folder (the item relative to it); E_INVALIDARG for any other format or
+// a buffer smaller than the record, HRESULT_FILE_NOT_FOUND for an item without an entry.
+LONG SHGetDataFromIDListA(IShellFolder *folder, LPCITEMIDLIST item, int format, void *data, int size);
 // Driver: the next count SHGetMalloc calls fail, as without a shell; and the count of desktop folders
 // handed out, so that a test sees whether the shell was asked.
 void winDriverFailShellMalloc(int count);

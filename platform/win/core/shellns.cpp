@@ -1,10 +1,12 @@
 // The shell namespace over plain paths: the task allocator, folders of the file system as shell folders
 // (the desktop is the root), their items, and the special folders' locations.
 #include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -124,6 +126,37 @@ bool statPath(const std::string &path, struct stat &st) {
   return ulPathToNative(path.c_str(), native) && ::stat(native.c_str(), &st) == 0;
 }
 
+bool isLinkPath(const std::string &path) {
+  std::string native;
+  struct stat st;
+  if (ulPathToNative(path.c_str(), native) && ::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return true;
+  return path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".lnk") == 0;
+}
+
+// What the namespace tells of an existing path; 0 for a missing one.
+ULONG attributesOf(const std::string &path) {
+  struct stat st;
+  if (!statPath(path, st)) return isLinkPath(path) ? SFGAO_FILESYSTEM | SFGAO_LINK : 0;
+  ULONG a = SFGAO_FILESYSTEM;
+  if (S_ISDIR(st.st_mode)) a |= SFGAO_FOLDER;
+  if (isLinkPath(path)) a |= SFGAO_LINK;
+  return a;
+}
+
+// The bytes of a list without its ending 0, or -1 when it is malformed.
+long listBytes(LPCITEMIDLIST list) {
+  if (!list) return 0;
+  auto *p = reinterpret_cast<const BYTE *>(list);
+  long n = 0;
+  for (;;) {
+    USHORT cb;
+    std::memcpy(&cb, p + n, sizeof cb);
+    if (cb == 0) return n;
+    if (cb < 3) return -1;
+    n += cb;
+  }
+}
+
 std::string fromWide(LPCWSTR text) {
   const int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
   if (n <= 0) return std::string();
@@ -181,7 +214,7 @@ class ItemEnumerator final : public IEnumIDList {
   ~ItemEnumerator() = default;
   std::vector<std::string> names_;
   size_t at_ = 0;
-  ULONG refs_ = 1;
+  std::atomic<ULONG> refs_{1};  // items on several threads share their folder
 };
 
 class PathFolder final : public IShellFolder {
@@ -207,8 +240,8 @@ class PathFolder final : public IShellFolder {
     const bool absolute = !text.empty() && text[0] == '/';
     if (text.empty() || (absolute && path_ != "/")) return E_INVALIDARG;
     std::vector<std::string> names = splitPath(text);
-    struct stat st;
-    if (!statPath(joinNames(path_, names), st)) return HRESULT_FILE_NOT_FOUND;
+    const ULONG found = attributesOf(joinNames(path_, names));
+    if (!found) return HRESULT_FILE_NOT_FOUND;
     *list = makeList(names);
     if (!*list) return E_OUTOFMEMORY;
     if (eaten) {
@@ -216,7 +249,7 @@ class PathFolder final : public IShellFolder {
       while (name[n]) ++n;
       *eaten = n;
     }
-    if (attributes) *attributes &= S_ISDIR(st.st_mode) ? SFGAO_FOLDER | SFGAO_FILESYSTEM : SFGAO_FILESYSTEM;
+    if (attributes) *attributes &= found;
     return S_OK;
   }
   LONG EnumObjects(HWND, DWORD flags, IEnumIDList **out) override {
@@ -272,11 +305,7 @@ class PathFolder final : public IShellFolder {
     ULONG common = ~0u;
     for (UINT i = 0; i < count; ++i) {
       std::vector<std::string> names;
-      struct stat st;
-      ULONG a = 0;
-      if (namesOf(items[i], names) && statPath(joinNames(path_, names), st))
-        a = SFGAO_FILESYSTEM | (S_ISDIR(st.st_mode) ? SFGAO_FOLDER : 0u);
-      common &= a;
+      common &= namesOf(items[i], names) ? attributesOf(joinNames(path_, names)) : 0u;
     }
     *attributes &= common;
     return S_OK;
@@ -327,7 +356,7 @@ class PathFolder final : public IShellFolder {
  private:
   ~PathFolder() = default;
   std::string path_;
-  ULONG refs_ = 1;
+  std::atomic<ULONG> refs_{1};  // items on several threads share their folder
 };
 
 }  // namespace
@@ -389,6 +418,58 @@ BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, LPSTR path) {
 BOOL PathFileExistsA(LPCSTR path) {
   struct stat st;
   return path && *path && statPath(path, st);
+}
+
+BOOL PathIsRootA(LPCSTR path) { return path && std::strcmp(path, "/") == 0; }
+
+BOOL PathIsDirectoryA(LPCSTR path) {
+  struct stat st;
+  return path && *path && statPath(path, st) && S_ISDIR(st.st_mode) ? static_cast<BOOL>(FILE_ATTRIBUTE_DIRECTORY) : 0;
+}
+
+LPITEMIDLIST ILClone(LPCITEMIDLIST list) { return ILCombine(list, nullptr); }
+
+LPITEMIDLIST ILCombine(LPCITEMIDLIST first, LPCITEMIDLIST second) {
+  const long a = listBytes(first), b = listBytes(second);
+  if (a < 0 || b < 0) return nullptr;
+  auto *p = static_cast<BYTE *>(allocator().Alloc(static_cast<size_t>(a + b + 2)));
+  if (!p) return nullptr;
+  if (a) std::memcpy(p, first, static_cast<size_t>(a));
+  if (b) std::memcpy(p + a, second, static_cast<size_t>(b));
+  p[a + b] = p[a + b + 1] = 0;
+  return reinterpret_cast<LPITEMIDLIST>(p);
+}
+
+LONG SHGetDataFromIDListA(IShellFolder *folder, LPCITEMIDLIST item, int format, void *data, int size) {
+  if (!folder || !item || !data || format != SHGDFIL_FINDDATA || size < static_cast<int>(sizeof(WIN32_FIND_DATAA)))
+    return E_INVALIDARG;
+  STRRET name{};
+  const LONG r = folder->GetDisplayNameOf(item, SHGDN_FORPARSING, &name);
+  if (FAILED(r)) return r;
+  const std::string path = fromWide(name.pOleStr);
+  allocator().Free(name.pOleStr);
+  struct stat st;
+  if (!statPath(path, st)) return HRESULT_FILE_NOT_FOUND;
+  auto *out = static_cast<WIN32_FIND_DATAA *>(data);
+  std::memset(out, 0, sizeof *out);
+  out->dwFileAttributes = S_ISDIR(st.st_mode) ? static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY) : static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL);
+  if ((st.st_mode & 0222) == 0) out->dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
+  const size_t slash = path.rfind('/');
+  const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (!last.empty() && last[0] == '.') out->dwFileAttributes |= FILE_ATTRIBUTE_HIDDEN;
+  const auto size64 = static_cast<uint64_t>(st.st_size);
+  out->nFileSizeHigh = static_cast<DWORD>(size64 >> 32);
+  out->nFileSizeLow = static_cast<DWORD>(size64);
+  auto stamp = [](time_t t, FILETIME &ft) {
+    const uint64_t v = (static_cast<uint64_t>(t) + 11644473600ull) * 10000000ull;
+    ft.dwLowDateTime = static_cast<DWORD>(v);
+    ft.dwHighDateTime = static_cast<DWORD>(v >> 32);
+  };
+  stamp(st.st_ctime, out->ftCreationTime);
+  stamp(st.st_atime, out->ftLastAccessTime);
+  stamp(st.st_mtime, out->ftLastWriteTime);
+  std::snprintf(out->cFileName, sizeof out->cFileName, "%s", last.c_str());
+  return S_OK;
 }
 
 void winDriverFailShellMalloc(int count) { g_failMalloc = count; }

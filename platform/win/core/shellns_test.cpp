@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -106,6 +107,86 @@ TEST_F(ShellNamespace, AFolderListsBindsNamesAndRenamesItsItems) {
   malloc->Free(item);
   malloc->Free(renamed);
   f->Release();
+}
+
+TEST_F(ShellNamespace, ListsCloneAndCombineAndItemsTellLinksAndFindData) {
+  LPITEMIDLIST parent = parse(folder), child = nullptr;
+  ASSERT_TRUE(parent);
+  IShellFolder *f = nullptr;
+  ASSERT_EQ(desktop->BindToObject(parent, nullptr, IID_IShellFolder, reinterpret_cast<void **>(&f)), S_OK);
+  std::u16string w = wide("file.txt");
+  ASSERT_EQ(f->ParseDisplayName(nullptr, nullptr, w.data(), nullptr, &child, nullptr), S_OK);
+
+  LPITEMIDLIST whole = ILCombine(parent, child), copy = ILClone(whole), empty = ILCombine(nullptr, nullptr);
+  char path[MAX_PATH];
+  ASSERT_TRUE(SHGetPathFromIDListA(copy, path));
+  EXPECT_EQ(std::string(path), folder + "/file.txt");
+  EXPECT_NE(copy, whole);
+  ASSERT_TRUE(SHGetPathFromIDListA(empty, path));
+  EXPECT_STREQ(path, "/");
+
+  WIN32_FIND_DATAA data{};
+  ASSERT_EQ(SHGetDataFromIDListA(f, child, SHGDFIL_FINDDATA, &data, sizeof data), S_OK);
+  EXPECT_STREQ(data.cFileName, "file.txt");
+  EXPECT_EQ(data.nFileSizeLow, 1u);
+  EXPECT_EQ(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_NE(data.ftLastWriteTime.dwHighDateTime, 0u);
+  EXPECT_EQ(SHGetDataFromIDListA(f, child, 2, &data, sizeof data), E_INVALIDARG);
+  EXPECT_EQ(SHGetDataFromIDListA(f, child, SHGDFIL_FINDDATA, &data, 8), E_INVALIDARG);
+
+  // A symbolic link and a ".lnk" file are links; a plain file and a folder are not; nothing is shared.
+  ASSERT_EQ(symlink((folder + "/sub").c_str(), (folder + "/to-sub").c_str()), 0);
+  std::ofstream(folder + "/note.LNK") << "x";
+  struct Case {
+    const char *name;
+    ULONG want;
+  } cases[] = {{"file.txt", SFGAO_FILESYSTEM},
+               {"sub", SFGAO_FILESYSTEM | SFGAO_FOLDER},
+               {"to-sub", SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_LINK},
+               {"note.LNK", SFGAO_FILESYSTEM | SFGAO_LINK}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u16string n = wide(c.name);
+    LPITEMIDLIST item = nullptr;
+    ASSERT_EQ(f->ParseDisplayName(nullptr, nullptr, n.data(), nullptr, &item, nullptr), S_OK);
+    ULONG a = SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_LINK | SFGAO_SHARE;
+    LPCITEMIDLIST items[] = {item};
+    ASSERT_EQ(f->GetAttributesOf(1, items, &a), S_OK);
+    EXPECT_EQ(a, c.want);
+    malloc->Free(item);
+  }
+  for (LPITEMIDLIST l : {parent, child, whole, copy, empty}) malloc->Free(l);
+  f->Release();
+}
+
+TEST_F(ShellNamespace, PathTestsAndTypeNames) {
+  EXPECT_TRUE(PathIsRootA("/"));
+  for (const char *p : {"", "/tmp", "//", "tmp"}) EXPECT_FALSE(PathIsRootA(p)) << p;
+  EXPECT_EQ(PathIsDirectoryA(folder.c_str()), static_cast<BOOL>(FILE_ATTRIBUTE_DIRECTORY));
+  EXPECT_EQ(PathIsDirectoryA((folder + "/file.txt").c_str()), 0);
+  EXPECT_EQ(PathIsDirectoryA((folder + "/missing").c_str()), 0);
+
+  for (const char *n : {"a.JPG", "b.qst", "c.xyz", "noext", "d.tar.gz"}) std::ofstream(folder + "/" + n) << "x";
+  struct Case {
+    std::string path;
+    const char *type;
+  } cases[] = {{folder + "/sub", "File Folder"}, {folder + "/a.JPG", "JPEG Image"},
+               {folder + "/b.qst", "Quillvessel Story"}, {folder + "/c.xyz", "XYZ File"},
+               {folder + "/noext", "File"}, {folder + "/d.tar.gz", "GZ File"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path);
+    SHFILEINFOA info{};
+    ASSERT_TRUE(SHGetFileInfoA(c.path.c_str(), 0, &info, sizeof info, SHGFI_TYPENAME));
+    EXPECT_STREQ(info.szTypeName, c.type);
+    // The same asked by id list.
+    LPITEMIDLIST list = parse(c.path);
+    SHFILEINFOA byList{};
+    ASSERT_TRUE(SHGetFileInfoA(reinterpret_cast<LPCSTR>(list), 0, &byList, sizeof byList, SHGFI_TYPENAME | SHGFI_PIDL));
+    EXPECT_STREQ(byList.szTypeName, c.type);
+    malloc->Free(list);
+  }
+  SHFILEINFOA info{};
+  EXPECT_EQ(SHGetFileInfoA((folder + "/gone.txt").c_str(), 0, &info, sizeof info, SHGFI_TYPENAME), 0u);
 }
 
 TEST(CodePage, ConvertsBothWaysAndMeasures) {

@@ -1,6 +1,8 @@
 // The shell's file information: the small icon images of folders and files, from one built-in list.
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -56,10 +58,39 @@ HIMAGELIST smallList() {
   return list;
 }
 
+struct TypeName {
+  const char *extension, *name;
+};
+constexpr TypeName kTypeNames[] = {
+    {"qst", "Quillvessel Story"}, {"qpg", "Quillvessel Page"}, {"tne", "Quillvessel Tone"},
+    {"jpg", "JPEG Image"},        {"jpeg", "JPEG Image"},      {"png", "PNG Image"},
+    {"bmp", "Bitmap Image"},      {"gif", "GIF Image"},        {"tif", "TIFF Image"},
+    {"tiff", "TIFF Image"},       {"txt", "Text Document"},    {"pdf", "PDF Document"},
+    {"zip", "Compressed Folder"}, {"lnk", "Shortcut"},
+};
+
+std::string typeNameOf(const std::string &path, bool folder) {
+  if (folder) return "File Folder";
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 == path.size()) return "File";
+  std::string extension = path.substr(dot + 1);
+  for (char &c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const TypeName &t : kTypeNames)
+    if (extension == t.extension) return t.name;
+  for (char &c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return extension + " File";
+}
+
 }  // namespace
 
 DWORD_PTR SHGetFileInfoA(LPCSTR path, DWORD attributes, SHFILEINFOA *info, UINT size, UINT flags) {
   if (!path || (info && size < sizeof(SHFILEINFOA))) return 0;
+  char fromList[MAX_PATH];
+  if (flags & SHGFI_PIDL) {
+    if (!SHGetPathFromIDListA(reinterpret_cast<LPCITEMIDLIST>(path), fromList)) return 0;
+    path = fromList;
+  }
   bool folder = false;
   if (flags & SHGFI_USEFILEATTRIBUTES) {
     folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -79,6 +110,8 @@ DWORD_PTR SHGetFileInfoA(LPCSTR path, DWORD attributes, SHFILEINFOA *info, UINT 
       if (slash != std::string::npos && name.size() > 1) name = name.substr(slash + 1);
       std::strncpy(info->szDisplayName, name.c_str(), sizeof info->szDisplayName - 1);
     }
+    if (flags & SHGFI_TYPENAME)
+      std::snprintf(info->szTypeName, sizeof info->szTypeName, "%s", typeNameOf(path, folder).c_str());
   }
   if (flags & SHGFI_SYSICONINDEX) return reinterpret_cast<DWORD_PTR>(smallList());
   return 1;

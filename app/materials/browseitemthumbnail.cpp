@@ -1,0 +1,190 @@
+// The pictures items are shown by in lists: made from the item's image, material or tone, and held by
+// the item.
+#include <algorithm>
+#include <memory>
+
+#include "app/materials/browseitem.h"
+#include "app/materials/materialfolderinfo.h"
+#include "app/tools/qvfpimanager.h"
+#include "common/base/ucexception.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/render/qvcolorset.h"
+#include "core/render/qvimageconvert.h"
+#include "core/tones/qvtone.h"
+#include "platform/ulw/ulmath.h"
+
+namespace {
+
+constexpr double kThumbnailDpi = 144.0;
+constexpr double kToneThumbnailDpi = 600.0;
+
+struct Deleter {
+  void operator()(UCVOffscreen *image) const { UCVOffscreen::DeleteOffscreen(image); }
+};
+using Image = std::unique_ptr<UCVOffscreen, Deleter>;
+
+// The picture scaled into width x height keeping its proportions, at 144 dpi.
+UCVOffscreen *Fitted(UCVOffscreen &image, int width, int height) {
+  int w = 0, h = 0;
+  ulCalcThumbSize(image.GetWidth(), image.GetHeight(), width, height, &w, &h);
+  if (w < 1) w = 1;
+  if (h < 1) h = 1;
+  Image fitted(UCVOffscreen::CreateOffscreen(image.GetBitCount()));
+  if (!fitted) ucThrowError(8);
+  fitted->Create(ucGetVirtualMemory(), w, h, kThumbnailDpi);
+  fitted->ChangeResolution(0, 0, w, h, &image, 0, 0, image.GetWidth(), image.GetHeight(),
+                           UCVOffscreen::CHANGE_RESOLUTION_BOX, 0);
+  return fitted.release();
+}
+
+QVFPIModule *ReaderOf(const UCFilePath &path) {
+  QVFPIManager *plugins = GetFilePlugIns();
+  return plugins && !path.IsEmpty() ? plugins->GetFPIModule(path, QVFPI_TYPE_READ) : nullptr;
+}
+
+// A colour over white at its alpha (the top byte): none white, partial mixed, full as it is.
+uint32_t OverWhite(uint32_t colour) {
+  const uint32_t a = colour >> 24;
+  if (a == 0) return 0xFFFFFF;
+  if (a == 255) return colour & 0xFFFFFF;
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t c = (colour >> shift) & 0xFF;
+    out |= (255 - (255 - c) * a / 256) << shift;
+  }
+  return out;
+}
+
+}  // namespace
+
+UCVOffscreen *MakeColorSetThumbnail(const UCFilePath &path, int width, int height, UCString *name) {
+  if (width < 1 || height < 1 || !path.IsExtensionFile("qls") || !path.IsExistence()) return nullptr;
+  QVColorSet set;
+  try {
+    UCFilePath file(path);
+    if (!set.OnOpenDocument(file)) return nullptr;
+  } catch (...) {
+    return nullptr;
+  }
+  if (name) *name = set.GetVariantName();
+  const int n = set.GetItemCount();
+  if (n == 0) return nullptr;
+  int columns = 16, side = width / 16, rows = (n + columns - 1) / columns;
+  if (side < 1 || rows * side > height) {
+    side = 1;
+    while (columns < width && (rows = (n + columns - 1) / columns) > height) columns += 16;
+    if (columns >= width) {
+      columns = width;
+      rows = std::min(height, (n + columns - 1) / columns);
+    }
+  }
+  Image picture(UCVOffscreen::CreateOffscreen(24));
+  if (!picture) ucThrowError(8);
+  picture->Create(ucGetVirtualMemory(), width, height, 150.0);
+  picture->RectFill(UCRect(0, 0, width, height), 0, 0xFFFFFF);
+  const int left = (width - columns * side) / 2, top = (height - rows * side) / 2;
+  for (int i = 0; i < n && i / columns < rows; ++i) {
+    const int x = left + (i % columns) * side, y = top + (i / columns) * side;
+    picture->RectFill(UCRect(x, y, x + side, y + side), 0, OverWhite(set.GetItem(i)->GetColor()));
+  }
+  return picture.release();
+}
+
+void CBrowseItem::ThumbnailDeleter::operator()(UCVOffscreen *image) const { UCVOffscreen::DeleteOffscreen(image); }
+
+int CBrowseItem::SetThumbnail(UCVOffscreen *image, uint32_t flags) {
+  if (!(flags & BROWSEITEM_THUMBNAIL_IMAGE)) return 0;
+  const int32_t kind = GetItemKind();
+  if (kind != ITEMKIND_ICON_FOLDER && kind != ITEMKIND_MATERIAL && kind != ITEMKIND_PLUGIN_IMAGE &&
+      kind != ITEMKIND_TONE)
+    return 0;
+  m_thumbnail.reset(image);
+  return 1;
+}
+
+UCVOffscreen *CBrowseItem::MakeThumbnail(int width, int height, IUCAbort *abort, BROWSEITEM_IMAGEINFO &info) {
+  info = BROWSEITEM_IMAGEINFO{};
+  if (width < 1 || height < 1) return nullptr;
+  switch (GetItemKind()) {
+    case ITEMKIND_PLUGIN_IMAGE: {
+      QVFPIModule *module = ReaderOf(m_path);
+      try {
+        Image full(module ? module->ReadImage(m_path, 600, abort) : nullptr);
+        if (full) {
+          info.width = full->GetWidth();
+          info.height = full->GetHeight();
+          info.resolution = full->GetResolution();
+          return Fitted(*full, width, height);
+        }
+      } catch (...) {
+      }
+      m_itemKind = ITEMKIND_OTHER;
+      return nullptr;
+    }
+    case ITEMKIND_MATERIAL: {
+      MATERIALFOLDERINFO *material = GetMaterialInfo();
+      if (!material) return nullptr;
+      if (material->materialKind == MATERIAL_KIND_COLOR_SET)
+        return MakeColorSetThumbnail(material->mainFilePath, width, height, nullptr);
+      try {
+        double resolution = 0;
+        Image full(material->ReadImage(abort, &resolution));
+        if (!full) return nullptr;
+        info.width = full->GetWidth();
+        info.height = full->GetHeight();
+        info.resolution = resolution > 0 ? resolution : MATERIAL_DEFAULT_RESOLUTION;
+        return Fitted(*full, width, height);
+      } catch (...) {
+        m_itemKind = ITEMKIND_OTHER;
+        return nullptr;
+      }
+    }
+    case ITEMKIND_TONE: {
+      QVTone *tone = GetTone();
+      if (!tone) return nullptr;
+      try {
+        Image picture(UCVOffscreen::CreateOffscreen(32));
+        if (!picture) ucThrowError(8);
+        picture->Create(ucGetVirtualMemory(), width, height, kToneThumbnailDpi);
+        if (!tone->RenderThumbnail(picture.get(), abort)) return nullptr;
+        return picture.release();
+      } catch (...) {
+        m_itemKind = ITEMKIND_OTHER;
+        return nullptr;
+      }
+    }
+    default: return nullptr;
+  }
+}
+
+UCVOffscreen *CBrowseItem::LoadCachedThumbnail() {
+  if (GetItemKind() != ITEMKIND_ICON_FOLDER || m_iconPath.IsEmpty() || !m_iconPath.IsExistence()) return nullptr;
+  return qvJPEGToOffscreen(m_iconPath, 0, nullptr);
+}
+
+int CBrowseItem::ReadImageInfo(BROWSEITEM_IMAGEINFO &info) {
+  UCFilePath path;
+  const int32_t kind = GetItemKind();
+  if (kind == ITEMKIND_PLUGIN_IMAGE) {
+    path = m_path;
+  } else if (kind == ITEMKIND_MATERIAL) {
+    MATERIALFOLDERINFO *material = GetMaterialInfo();
+    if (!material) return 0;
+    path = material->mainFilePath;
+  } else {
+    return 0;
+  }
+  QVFPIModule *module = path.IsExistence() ? ReaderOf(path) : nullptr;
+  if (!module) return 0;
+  try {
+    Image full(module->ReadImage(path, 600, nullptr));
+    if (!full) return 0;
+    info.width = full->GetWidth();
+    info.height = full->GetHeight();
+    info.resolution = full->GetResolution();
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
