@@ -9,6 +9,7 @@
 #include "app/materials/browseitem.h"
 #include "app/materials/testsupport/materialtree.h"
 #include "app/palettes/palettes.h"
+#include "app/palettes/propertytoneviews.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "core/tones/qvtone.h"
@@ -157,7 +158,7 @@ TEST(ItemFilesInApp, AnOpenStoryIsActivatedAndItemsShowInTheProperties) {
   HWND first = nullptr, activeBefore = nullptr, activeAfter = nullptr;
   int opened = -1, stories = -1, windows = -1;
   struct Shown {
-    int answer, installed, view, shows, updates;
+    int answer, installed, view, shaded;
     std::string path;
   };
   std::vector<Shown> shown;
@@ -188,14 +189,15 @@ TEST(ItemFilesInApp, AnOpenStoryIsActivatedAndItemsShowInTheProperties) {
     auto show = [&](const char *path, int keepTab) {
       CBrowseItem item(tree.Path(path));
       const int answer = item.ShowInProperty(keepTab);
-      shown.push_back({answer, palette->IsMaterialItemInstalled(), palette->GetCurrentViewKind(),
-                       palette->GetShownCount(), palette->GetUpdateCount(),
-                       palette->GetMaterialItemPath().operator const char *()});
+      CPropertyMaterialView *view = palette->GetMaterialView();
+      shown.push_back({answer, view->GetItemFlag(), palette->GetCurrentViewKind(), palette->IsShaded(),
+                       view->GetItem().GetPath().operator const char *()});
     };
     show("plain.txt", 0);
     show("Settings/Tone/t.tne", 0);  // another view: the material view is chosen
     show("User/Material/m", 1);      // on the material view, shown: only updated
-    show("Settings/Tone/t.tne", 0);  // on the material view: shown and updated
+    palette->SetShade(1);
+    show("Settings/Tone/t.tne", 0);  // on the material view: unshaded and shown
     for (Shown &s : shown) {
       UCString name;
       UCFilePath(s.path.c_str()).GetFileName(name);
@@ -213,19 +215,17 @@ TEST(ItemFilesInApp, AnOpenStoryIsActivatedAndItemsShowInTheProperties) {
   ASSERT_EQ(shown.size(), 4u);
   EXPECT_EQ(shown[0].answer, 0);
   EXPECT_EQ(shown[0].view, 0);
-  const int updates = shown[1].updates;
   struct Want {
-    int installed, view, shows, updates;
+    int installed, view;
     const char *name;
-  } want[] = {{1, 15, 0, updates, "t.tne"}, {0, 15, 0, updates + 1, "m"}, {1, 15, 1, updates + 2, "t.tne"}};
+  } want[] = {{1, 15, "t.tne"}, {0, 15, "m"}, {1, 15, "t.tne"}};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const Shown &s = shown[static_cast<size_t>(i) + 1];
     EXPECT_EQ(s.answer, 1);
     EXPECT_EQ(s.installed, want[i].installed);
     EXPECT_EQ(s.view, want[i].view);
-    EXPECT_EQ(s.shows, want[i].shows);
-    EXPECT_EQ(s.updates, want[i].updates);
+    EXPECT_EQ(s.shaded, 0);
     EXPECT_EQ(s.path, want[i].name);
   }
 }
