@@ -270,6 +270,8 @@ int QVRulerLayer::DeleteFlew(int side, int width) {
 
 void QVRulerLayer::WriteSelf(UCArchive &ar) {
   QVBitmapLayer::WriteSelf(ar);
+  // The reader always expects a ruler section, so a layer made without rulers writes an empty one.
+  if (!GetRuler()) CreateRulerObject(BaseResolution(*this));
   QVRulerFunction::WriteSelf(ar);
 }
 
