@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrasterv3layer.h"
+#include "core/render/qvbitmap.h"
 #include "platform/win/windriver.h"
 
 // The program's stroke operations for the time of a test; gone again with it.
@@ -82,6 +84,12 @@ class StrokeShotWindow : public CPageWindowObject {
 // How the view area of a screenshot matches the layer: pixels whose whole neighbourhood is inked or blank.
 struct StrokeShotCounts {
   int inkPixels = 0, inkWrong = 0, blankPixels = 0, blankWrong = 0;
+};
+
+// Pixels an overlay layer marks on the view, and those of them the screen shows otherwise than the
+// layer's own view drawing laid over the page without it.
+struct StrokeShotOverlayCounts {
+  int marked = 0, wrong = 0;
 };
 
 struct StrokeShotPage {
@@ -187,6 +195,41 @@ struct StrokeShotPage {
           ++n.blankPixels;
           n.blankWrong += grey < 192;
         }
+      }
+    EXPECT_TRUE(screen.copy(origin.x, origin.y, area.right, area.bottom).save(file));
+    return n;
+  }
+  // Grabs the page with `overlay` hidden and shown, and compares the second with the first under what
+  // the overlay's BitmapRender draws into a view bitmap of the window's size. Saves the view's area.
+  StrokeShotOverlayCounts CompareOverlay(QVLayer *overlay, const char *file) {
+    auto grab = [&] {
+      handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+      Settle(10);
+      return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    overlay->SetVisibility(0);
+    const QImage bare = grab();
+    overlay->SetVisibility(1);
+    const QImage screen = grab();
+    RECT area;
+    GetClientRect(*view, &area);
+    QVBitmap drawn;
+    drawn.Create(area.right, area.bottom, 32);
+    std::memset(drawn.GetBaseAddress(), 0, size_t(drawn.GetRowBytes()) * size_t(area.bottom));
+    overlay->BitmapRender(&drawn, view, UCRect(0, 0, area.right, area.bottom));
+    POINT origin{0, 0};
+    ClientToScreen(*view, &origin);
+    StrokeShotOverlayCounts n;
+    for (int y = 0; y < area.bottom; ++y)
+      for (int x = 0; x < area.right; ++x) {
+        const unsigned char *p = drawn.GetBaseAddress() + y * drawn.GetRowBytes() + 4 * x;
+        const QRgb under = bare.pixel(origin.x + x, origin.y + y), s = screen.pixel(origin.x + x, origin.y + y);
+        const int a = p[3];
+        n.marked += a > 0;
+        auto over = [&](int c, int u) { return (c * a + u * (255 - a)) / 255; };
+        n.wrong += std::abs(qRed(s) - over(p[2], qRed(under))) > 24 ||
+                   std::abs(qGreen(s) - over(p[1], qGreen(under))) > 24 ||
+                   std::abs(qBlue(s) - over(p[0], qBlue(under))) > 24;
       }
     EXPECT_TRUE(screen.copy(origin.x, origin.y, area.right, area.bottom).save(file));
     return n;

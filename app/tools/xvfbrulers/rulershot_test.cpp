@@ -59,6 +59,11 @@ TEST(RulersOnScreen, RulersShowAsTheLayerDrawsThemAndThePenMirrorsStrokes) {
   for (const UCPointD &p : {UCPointD(40, 40), UCPointD(360, 40), UCPointD(360, 120)})
     line->AddVertex(UCPointD(p.x * 16, p.y * 16));
   rulers->AddRulerObject(line);
+  // Only a straight ruler is graduated: a polyline never is.
+  QVRulerObject *straight = QVRuler::CreateRulerObject(0);
+  for (const UCPointD &p : {UCPointD(230, 330), UCPointD(380, 330)}) straight->AddVertex(UCPointD(p.x * 16, p.y * 16));
+  straight->SetDrawDivision(1);
+  rulers->AddRulerObject(straight);
   auto *circles = new QVRulerCircles;
   circles->SetPoint(0, UCPointD(120 * 16, 280 * 16));
   circles->SetRadius(60 * 16);
@@ -69,39 +74,10 @@ TEST(RulersOnScreen, RulersShowAsTheLayerDrawsThemAndThePenMirrorsStrokes) {
   rulers->AddRulerObject(symmetry);
   shot.page->SetCurrentLayer(shot.layer);
 
-  // The page without the rulers, then with them, against what the layer draws into a view bitmap of
-  // the window's size laid over the first.
-  auto grab = [&] {
-    shot.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
-    shot.Settle(10);
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-  };
-  rulers->SetVisibility(0);
-  const QImage bare = grab();
-  rulers->SetVisibility(1);
-  const QImage screen = grab();
-  RECT area;
-  GetClientRect(*shot.view, &area);
-  QVBitmap drawn;
-  drawn.Create(area.right, area.bottom, 32);
-  std::memset(drawn.GetBaseAddress(), 0, size_t(drawn.GetRowBytes()) * size_t(area.bottom));
-  rulers->BitmapRender(&drawn, shot.view, UCRect(0, 0, area.right, area.bottom));
-  POINT origin{0, 0};
-  ClientToScreen(*shot.view, &origin);
-  int marked = 0, wrong = 0;
-  for (int y = 0; y < area.bottom; ++y)
-    for (int x = 0; x < area.right; ++x) {
-      const unsigned char *p = drawn.GetBaseAddress() + y * drawn.GetRowBytes() + 4 * x;
-      const QRgb under = bare.pixel(origin.x + x, origin.y + y), s = screen.pixel(origin.x + x, origin.y + y);
-      const int a = p[3];
-      marked += a > 0;
-      auto over = [&](int c, int u) { return (c * a + u * (255 - a)) / 255; };
-      wrong += std::abs(qRed(s) - over(p[2], qRed(under))) > 24 || std::abs(qGreen(s) - over(p[1], qGreen(under))) > 24 ||
-               std::abs(qBlue(s) - over(p[0], qBlue(under))) > 24;
-    }
-  EXPECT_GT(marked, 2000);
-  EXPECT_LE(wrong, marked / 50) << "of " << marked << " ruler pixels";
-  EXPECT_TRUE(screen.copy(origin.x, origin.y, area.right, area.bottom).save("rulers_on_screen.png"));
+  // The page without the rulers, then with them, against what the layer draws over the first.
+  const StrokeShotOverlayCounts shown = shot.CompareOverlay(rulers, "rulers_on_screen.png");
+  EXPECT_GT(shown.marked, 2000);
+  EXPECT_LE(shown.wrong, shown.marked / 50) << "of " << shown.marked << " ruler pixels";
 
   // A stroke on the left half; its mirror image lands on the right.
   shot.view->SetSnap(1);

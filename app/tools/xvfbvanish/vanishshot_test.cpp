@@ -1,6 +1,7 @@
-// The pen in a page window on a virtual X server while the view snaps to a three-point perspective ruler:
-// an injected tablet stroke that wavers on its way up lands on the line from its start toward the first
-// vanishing point. Runs in its own process, as the display is chosen before the first window.
+// A three-point perspective ruler in a page window on a virtual X server, shown as its layer draws it,
+// and the pen while the view snaps to it: an injected tablet stroke that wavers on its way up lands on
+// the line from its start toward the first vanishing point. Runs in its own process, as the display is
+// chosen before the first window.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -65,6 +66,9 @@ TEST(PerspectiveOnScreen, APenStrokeSnapsTowardTheVanishingPoint) {
   ASSERT_EQ(ruler->GetVanishPointInfoDirect(0)->position, UCPointD(3200, 0));
   shot.view->SetSnap(1);
   shot.view->SetSnapMode(QVSNAP_RULER_VANISH);
+  const StrokeShotOverlayCounts shown = shot.CompareOverlay(rulers, "vanish_on_screen.png");
+  EXPECT_GT(shown.marked, 2000);
+  EXPECT_LE(shown.wrong, shown.marked / 50) << "of " << shown.marked << " ruler pixels";
 
   // From (260, 320) upward, wavering by up to 8 pixels.
   std::vector<UCPointD> points;
