@@ -100,6 +100,7 @@ TEST_P(LayerPaint, NamedMonoLayerFilledBlackThroughTheDialogsIsSavedSo) {
   EXPECT_EQ(again.WaitExit(20), 0) << "File, Quit did not end the program started on the saved page";
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, LayerPaint, ::testing::Values(QvTestWm::kNone), QvJourneyName);
+INSTANTIATE_TEST_SUITE_P(WindowManagers, LayerPaint, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
 
 }  // namespace layerpaint_test
