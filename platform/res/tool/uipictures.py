@@ -10,7 +10,7 @@ MAGENTA = (255, 0, 255)
 BUTTON_SETS = [20027, 20028, 20006, 20007, 20062, 20061, 20060, 20013, 20014, 20009, 20010, 20012, 20011, 20063,
                20038, 20144, 20145, 20039, 20040, 20030, 20031, 1184, 20033, 20034, 20035, 20407, 20032, 20036,
                20041, 20050, 20049, 20042, 20043, 20044, 20045, 20046, 20047, 20048, 20037, 20029, 20151, 20152,
-               20153, 20154, 20150]
+               20153, 20154, 20150, 20109, 20405, 20406]
 NUMBERED = [649, 651, 654, 653, 650, 661, 655, 657, 659, 715, 662, 676, 687, 667, 666, 1232, 1233, 1231, 716, 717,
             718, 719, 705, 1746]
 KINDS = [696, 674, 713, 707, 684, 791, 680, 711, 703, 699, 702, 700, 701, 681, 685, 683, 712, 706, 714, 819, 689,
@@ -98,6 +98,25 @@ def main():
     for rid in NUMBERED + KINDS:
         png("images/ui/layer%d.png" % rid, 16, 16, sheet(rid), False)
         lines.append("qvwRes     BITMAP   %-17d -         images/ui/layer%d.png bits=24" % (rid, rid))
+    # The tone preview's cursor: four arrows from the middle, black with a white rim.
+    w = h = 16
+    px = [[(0, 0, 0, 0) for _ in range(w)] for _ in range(h)]
+    ink = set()
+    for i in range(2, 14):
+        ink.add((7, i))
+        ink.add((i, 7))
+    for d in range(1, 4):
+        for t in range(-d + 1, d):
+            ink.update({(7 + t, 1 + d), (7 + t, 13 - d), (1 + d, 7 + t), (13 - d, 7 + t)})
+    for (x, y) in ink:
+        for dx in (-1, 0, 1):
+            for dy in (-1, 0, 1):
+                if 0 <= x + dx < w and 0 <= y + dy < h and (x + dx, y + dy) not in ink:
+                    px[y + dy][x + dx] = (255, 255, 255, 255)
+    for (x, y) in ink:
+        px[y][x] = (0, 0, 0, 255)
+    png("images/ui/cursor136.png", w, h, px, True)
+    lines.append("qvwRes     CURSOR   136               -         images/ui/cursor136.png hotspot=7,7")
     print("\n".join(lines))
 
 
