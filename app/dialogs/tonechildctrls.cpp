@@ -352,8 +352,9 @@ int CWToneImageCtrl::LoadPicture(const UCFilePath &path) {
       QVFPIModule *module = plugins ? plugins->GetFPIModule(path, QVFPI_TYPE_READ) : nullptr;
       if (!module) ucThrowError(UC_ERR_FILE_FORMAT);
       const CUserEnvironment *environment = GetApp() ? GetApp()->GetUserEnvironment() : nullptr;
-      UCFilePath folder = environment ? environment->GetTempFolder() : UCFilePath("/tmp");
-      temporary.GetSequencialFilePath(folder, 2, "jpg", "qst");
+      const UCFilePath *folder = m_temporaryFolder ? m_temporaryFolder : environment ? &environment->GetTempFolder() : nullptr;
+      if (!folder) ucThrowError(UC_ERR_FILE_FORMAT);
+      temporary.GetSequencialFilePath(*folder, 2, "jpg", "qst");
       made = 1;
       READFILE_INFO request;
       request.path = path;

@@ -99,6 +99,8 @@ class CWToneImageCtrl : public CWToneChildCtrl {
   // Gives the tone the picture in `path`: a JPEG as it is, any other format through a plug-in reader
   // and a temporary JPEG that is removed again. 1 on success; failures are shown.
   int LoadPicture(const UCFilePath &path);
+  // Where converted pictures are written for a moment; the user's temporary folder unless a test gives one.
+  void SetTemporaryFolder(const UCFilePath *folder) { m_temporaryFolder = folder; }
 
  protected:
   void OnEditChanged(int id) override;
@@ -109,6 +111,7 @@ class CWToneImageCtrl : public CWToneChildCtrl {
  private:
   CValueEdit m_scale, m_brightness, m_contrast;
   UCWFlatButton m_load{UCWFB_IMAGELEFT};
+  const UCFilePath *m_temporaryFolder = nullptr;
 };
 
 class CWToneMosaicCtrl : public CWToneChildCtrl {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "app/dialogs/tonechildctrls.h"
@@ -12,6 +14,8 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/render/qvimageconvert.h"
+#include "app/tools/qvfpimanager.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "core/tones/qvtonelayer.h"
 #include "common/window/ucwenv.h"
 #include "platform/res/qvres.h"
@@ -180,9 +184,11 @@ TEST_F(ToneSetting, ThePreviewWidensThePanelOnceAndKindsSixAndSevenLeaveItAsItIs
   EXPECT_TRUE(g_codes.empty()) << "asking for the state it has does nothing";
 
   // A scale outside 5..100 is not drawn; the last valid one is what is stored at close.
-  Type(c, CWToneSettingCtrl::kScale, "200");
-  c.DrawPreview();
-  EXPECT_EQ(c.GetPreviewScale(), 40);
+  for (const char *text : {"4", "101", "abc"}) {
+    Type(c, CWToneSettingCtrl::kScale, text);
+    c.DrawPreview();
+    EXPECT_EQ(c.GetPreviewScale(), 40) << text;
+  }
   Type(c, CWToneSettingCtrl::kScale, "25");
   c.DrawPreview();
   EXPECT_EQ(c.GetPreviewScale(), 25);
@@ -380,6 +386,100 @@ TEST_F(ToneSetting, ThePatternPaneAndAFreeStandingToneWithItsDescription) {
   EXPECT_EQ(Enabled(p, CWPatternToneCtrl::kRepeat), 1);
   Type(c, CWToneSettingCtrl::kDescription, "changed");
   EXPECT_EQ(tone.GetDescription(), "fine dots");
+}
+
+TEST_F(ToneSetting, AScaleChangeOnALayerMovesTheToneOffsetToKeepThePatternAnchored) {
+  CWToneSettingCtrl &c = Make();
+  Tone().SetToneType(5);
+  UCVOffscreen *pattern = UCVOffscreen::CreateOffscreen(8);
+  pattern->Create(ucGetVirtualMemory(), 16, 16, 600);
+  Tone().SetPatternOffscreen(pattern, nullptr);
+  layer.SetToneAnglePoint(UCPointD(1000, 500));
+  layer.SetToneOffset(UCPointD(100, 50));
+  c.SetToneLayer(&layer);
+  // From 100 % to 250 %: the pattern grows about the angle point, so the offset moves by (1 - 2.5) times
+  // the angle point's distance from it.
+  Type(Pattern(), CWPatternToneCtrl::kScale, "250");
+  EXPECT_DOUBLE_EQ(Tone().GetImageResolution(), 250);
+  EXPECT_DOUBLE_EQ(layer.GetToneOffset().x, 100 + 900 * (1 - 2.5));
+  EXPECT_DOUBLE_EQ(layer.GetToneOffset().y, 50 + 450 * (1 - 2.5));
+  // Scales the edit refuses change nothing.
+  for (const char *text : {"5", "2500", "abc"}) {
+    Type(Pattern(), CWPatternToneCtrl::kScale, text);
+    EXPECT_DOUBLE_EQ(Tone().GetImageResolution(), 250) << text;
+  }
+}
+
+// Reads every ".pic" file as an 8 x 8 picture: 8-bit grey 0x30, or 1-bit with the left half set.
+class PictureModule : public QVFPIModule {
+ public:
+  explicit PictureModule(int bits) : QVFPIModule(QVFPI_TYPE_READ, {"pic"}), m_bits(bits) {}
+  UCVOffscreen *ReadImage(const UCFilePath &, double resolution, IUCAbort *) override {
+    UCVOffscreen *image = UCVOffscreen::CreateOffscreen(m_bits);
+    image->Create(ucGetVirtualMemory(), 8, 8, resolution);
+    UCVOffscreenAutoLock lock(image, 1);
+    UCVOffscreenBlockPins pins(image);
+    for (int y = 0; y < 8; ++y)
+      if (unsigned char *row = pins.Address(0, y)) {
+        if (m_bits == 8)
+          for (int x = 0; x < 8; ++x) row[x] = 0x30;
+        else
+          row[0] = 0xF0;
+      }
+    return image;
+  }
+
+ private:
+  int m_bits;
+};
+
+// A pixel of the tone's decoded picture.
+int PictureAt(QVTone &tone, int x, int y) {
+  UCVOffscreen *image = tone.GetJPEGOffscreen(nullptr);
+  if (!image) return -1;
+  UCVOffscreenAutoLock lock(image, 0);
+  UCVOffscreenBlockPins pins(image);
+  const unsigned char *row = pins.Address(0, y);
+  return row ? row[x * (image->GetBitCount() / 8)] : -1;
+}
+
+TEST_F(ToneSetting, OtherPicturesPassThroughATemporaryJpegThatIsRemovedAgain) {
+  CWToneSettingCtrl &c = Make();
+  Tone().SetToneType(3);
+  c.SetToneLayer(&layer);
+  auto *image = static_cast<CWToneImageCtrl *>(c.GetPointPane()->GetChild(2));
+  UCFilePath temp = folder.PathOf("temp");
+  temp.CreateFolder();
+  image->SetTemporaryFolder(&temp);
+  auto temporaries = [&] {
+    int n = 0;
+    for (const auto &e : std::filesystem::directory_iterator(static_cast<const char *>(temp))) n += e.path().extension() == ".jpg";
+    return n;
+  };
+  struct Case {
+    int bits, left, right;  // expected picture values, within the JPEG's rounding
+  } cases[] = {{8, 0xCF, 0xCF}, {1, 0, 255}};
+  const UCFilePath file = folder.PathOf("a.pic");
+  std::FILE *f = std::fopen(static_cast<const char *>(file), "wb");
+  std::fputs("x", f);
+  std::fclose(f);
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.bits);
+    QVFPIManager plugins;
+    plugins.AddModule(new PictureModule(k.bits));
+    main->m_fpiManager = &plugins;
+    ASSERT_EQ(image->LoadPicture(file), 1);
+    EXPECT_NEAR(PictureAt(Tone(), 1, 4), k.left, 4) << "8 bits inverted, 1 bit made 8 bits as it is";
+    EXPECT_NEAR(PictureAt(Tone(), 6, 4), k.right, 4);
+    EXPECT_EQ(Tone().GetOriginalImageName(), "a");
+    EXPECT_EQ(temporaries(), 0);
+    main->m_fpiManager = nullptr;
+  }
+  // A file no plug-in reads is told, and leaves nothing behind.
+  winDriverAnswerMessageBox("", IDOK);
+  EXPECT_EQ(image->LoadPicture(folder.PathOf("b.unknown")), 0);
+  EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
+  EXPECT_EQ(temporaries(), 0);
 }
 
 }  // namespace tonesettingctrl_test
