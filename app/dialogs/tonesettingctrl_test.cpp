@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/commands/testsupport/programtexts.h"
 #include "app/dialogs/tonechildctrls.h"
 #include "app/dialogs/tonepanes.h"
 #include "common/file/testsupport/uctestfolder.h"
@@ -83,6 +84,7 @@ class ToneSetting : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(32u << 20, static_cast<const char *>(nullptr), 0);
+    AddProgramTexts();
     WNDCLASSA wc{};
     wc.lpfnWndProc = HostProc;
     wc.lpszClassName = "QvToneSettingHost";
@@ -331,6 +333,7 @@ TEST_F(ToneSetting, AnImageToneWithoutAPictureKeepsOnlyTheLoadButtonAndIsRefused
   ASSERT_EQ(winDriverMessageBoxes().size(), 1u);
   UCString text;
   text.LoadStringA(311);
+  EXPECT_FALSE(text.IsEmpty());
   EXPECT_EQ(winDriverMessageBoxes()[0].text, std::string(text.GetStr()));
 
   // A JPEG becomes the picture as it is; the image's own values open up and the flag only notifies.

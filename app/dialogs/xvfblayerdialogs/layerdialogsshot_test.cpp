@@ -3,16 +3,9 @@
 // as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
-
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "app/commands/testsupport/programtexts.h"
 #include "app/dialogs/dialogitems.h"
@@ -21,56 +14,18 @@
 #include "app/dialogs/layerpropertydlg.h"
 #include "app/dialogs/newlayerctrl.h"
 #include "app/dialogs/paintdialogs.h"
+#include "app/dialogs/testsupport/dialogshot.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvlayerutility.h"
-#include "platform/win/testsupport/goldenimage.h"
 #include "platform/win/testsupport/xserver.h"
 #include "platform/win/windriver.h"
 
 namespace {
 
-void pump(HWND dlg) {
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
-    if (!IsDialogMessageA(dlg, &m)) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-}
-
-POINT centreOf(HWND w) {
-  RECT r;
-  GetWindowRect(w, &r);
-  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-void key(HWND dlg, int vk) {
-  winInjectKey(vk, true);
-  winInjectKey(vk, false);
-  pump(dlg);
-}
-
-// Waits until the dialog's face shows on the screen and compares it with its golden picture.
-void shoot(HWND dlg, const char *name) {
-  RECT r;
-  GetWindowRect(dlg, &r);
-  const QRgb face = qRgb(GetRValue(GetSysColor(COLOR_BTNFACE)), GetGValue(GetSysColor(COLOR_BTNFACE)),
-                         GetBValue(GetSysColor(COLOR_BTNFACE)));
-  QImage shot;
-  for (int i = 0; i < 300; ++i) {
-    pump(dlg);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    if (!shot.isNull() && shot.pixel(r.right - 4, r.bottom - 4) == face) break;
-  }
-  // Once more after the last paint, so that every child is on the screen.
-  pump(dlg);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-  const QImage got = shot.copy(r.left, r.top, r.right - r.left, r.bottom - r.top);
-  got.save((std::string(name) + "_screenshot.png").c_str());
-  qvExpectGoldenImage(got, (std::string(name) + "_golden.png").c_str());
-}
+void pump(HWND dlg) { DialogShotPump(dlg); }
+POINT centreOf(HWND w) { return DialogShotCentre(w); }
+void key(HWND dlg, int vk) { DialogShotKey(dlg, vk); }
+void shoot(HWND dlg, const char *name) { DialogShotCompare(dlg, name); }
 
 // Runs the dialog; the body drives it on the screen and answers it.
 template <class Dialog>

@@ -128,8 +128,11 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-    case WM_ENABLE:
       if (kindOf(hwnd) == BS_OWNERDRAW) InvalidateRect(hwnd, nullptr, TRUE);
+      break;
+    case WM_ENABLE:
+      // Every kind draws its text grey while disabled.
+      InvalidateRect(hwnd, nullptr, TRUE);
       break;
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:

@@ -1,0 +1,128 @@
+// The tone setting control on a virtual X server, inside a window of its own: the halftone pane driven
+// with injected keys and pointer input (a line count and a density typed, a dot shape chosen, the preview
+// dragged), then each kind's child and the pattern pane in turn, every face compared with its golden
+// picture drawn with the fixture font. Runs in its own process, as the display is chosen first.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/commands/testsupport/programtexts.h"
+#include "app/dialogs/testsupport/dialogshot.h"
+#include "app/dialogs/tonechildctrls.h"
+#include "app/dialogs/tonepanes.h"
+#include "app/dialogs/tonesettingctrl.h"
+#include "common/file/testsupport/uctestfolder.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "common/window/ucwenv.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/tones/qvtonelayer.h"
+#include "platform/res/qvres.h"
+#include "platform/win/testsupport/xserver.h"
+#include "platform/win/windriver.h"
+
+namespace {
+
+LRESULT hostProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
+
+// Clicks into the edit, selects what it holds and types over it.
+void typeInto(HWND host, HWND edit, const char *text) {
+  DialogShotClick(host, edit);
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  winInjectChars(text);
+  DialogShotPump(host);
+}
+
+TEST(ToneSettingOnScreen, EachPaneAndKindIsShownDrivenAndCaptured) {
+  QvTestXServer x;
+  if (!x.Start("800x600x24")) GTEST_SKIP() << "no virtual X server here";
+  WinDriverMonitor screen{{0, 0, 800, 600}, {0, 0, 800, 600}};
+  winDriverSetMonitors(&screen, 1);
+  const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
+                           "/platform/win/testdata/DejaVuSansMono.ttf";
+  winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));
+  AddProgramTexts();
+  QVTestMain main;
+  if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(32u << 20, static_cast<const char *>(nullptr), 0);
+  const HINSTANCE before = ucwSetInstanceHandle(qvResGetModule());
+  UCTestFolder folder;
+  const UCFilePath root = folder.PathOf();
+
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = hostProc;
+  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  wc.lpszClassName = "QvToneSettingShotHost";
+  RegisterClassA(&wc);
+  HWND host = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 20, 20, 600, 400, nullptr, nullptr,
+                              nullptr, nullptr);
+  QVToneLayer layer;
+  layer.Create(400, 400, 8, 600, "T");
+  QVTone &tone = layer.GetTone();
+  tone.SetToneType(1);
+  auto control = std::make_unique<CWToneSettingCtrl>(0);
+  control->SetSettingsFolder(&root);
+  ASSERT_TRUE(control->Create(static_cast<UCWMessageLoop *>(nullptr), host));
+  SetWindowPos(*control, nullptr, 8, 8, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ShowWindow(*control, SW_SHOW);
+  control->SetToneLayer(&layer);
+  HWND pane = *control->GetPointPane();
+
+  // The preview box shows the preview; the panel widens.
+  DialogShotClick(host, GetDlgItem(pane, CWPointToneCtrl::kPreviewCheck));
+  EXPECT_EQ(control->IsPreviewShown(), 1);
+  typeInto(host, GetDlgItem(pane, CWPointToneCtrl::kLine), "42.5");
+  HWND density = GetDlgItem(*control->GetPointPane()->GetChild(0), CWToneLineCtrl::kDensity);
+  typeInto(host, density, "70");
+  SetFocus(GetDlgItem(pane, CWPointToneCtrl::kDotShape));
+  DialogShotKey(host, VK_DOWN);
+  EXPECT_DOUBLE_EQ(tone.GetLine(), 42.5);
+  EXPECT_EQ(tone.GetDensity(), 70);
+  EXPECT_EQ(tone.GetScreeningType(), 2);
+
+  // The preview dragged by (9, 4).
+  RECT r;
+  GetWindowRect(GetDlgItem(*control, CWToneSettingCtrl::kPreview), &r);
+  SetCursorPos(r.left + 30, r.top + 30);
+  winDriverQueuePolledInput([&] { winInjectMouseButton(VK_LBUTTON, true, POINT{r.left + 30, r.top + 30}); });
+  winDriverQueuePolledInput([&] { SetCursorPos(r.left + 39, r.top + 34); });
+  winDriverQueuePolledInput([&] { winInjectMouseButton(VK_LBUTTON, false, POINT{r.left + 39, r.top + 34}); });
+  SendMessageA(*control, WM_COMMAND, MAKEWPARAM(CWToneSettingCtrl::kPreview, STN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(*control, CWToneSettingCtrl::kPreview)));
+  EXPECT_EQ(control->GetPreviewOffset().x, 9);
+  EXPECT_EQ(control->GetPreviewOffset().y, 4);
+  SetFocus(host);
+  DialogShotCompare(host, "tone_halftone", *control);
+
+  // The kind list moves on to the gradation, then to the image tone.
+  SetFocus(GetDlgItem(pane, CWPointToneCtrl::kKind));
+  DialogShotKey(host, VK_DOWN);
+  EXPECT_EQ(tone.GetToneType(), 2);
+  SetFocus(host);
+  DialogShotCompare(host, "tone_gradation", *control);
+  SetFocus(GetDlgItem(pane, CWPointToneCtrl::kKind));
+  DialogShotKey(host, VK_DOWN);
+  EXPECT_EQ(tone.GetToneType(), 3);
+  SetFocus(host);
+  DialogShotCompare(host, "tone_image", *control);
+
+  // A mosaic and a pattern tone, as they come attached; the pattern pane's preview follows the tone.
+  tone.SetToneType(6);
+  control->SetToneLayer(&layer);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(pane, CWPointToneCtrl::kPreviewCheck))) << "a mosaic has no preview box";
+  DialogShotCompare(host, "tone_mosaic", *control);
+  tone.SetToneType(5);
+  UCVOffscreen *pattern = UCVOffscreen::CreateOffscreen(8);
+  pattern->Create(ucGetVirtualMemory(), 16, 16, 600);
+  tone.SetPatternOffscreen(pattern, nullptr);
+  control->SetToneLayer(&layer);
+  DialogShotCompare(host, "tone_pattern", *control);
+
+  DestroyWindow(*control);
+  control.reset();
+  DestroyWindow(host);
+  ucwSetInstanceHandle(before);
+}
+
+}  // namespace
