@@ -1,5 +1,7 @@
 #include "app/dialogs/pageinputcheck.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int kMinPixels = 256;
