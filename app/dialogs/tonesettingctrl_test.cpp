@@ -4,11 +4,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
+#include "app/commands/testsupport/commandtestapp.h"
 #include "app/commands/testsupport/programtexts.h"
 #include "app/dialogs/tonechildctrls.h"
 #include "app/dialogs/tonepanes.h"
+#include "app/tools/layermovemode.h"
 #include "common/file/testsupport/uctestfolder.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/pref/ucregkey.h"
@@ -483,6 +486,57 @@ TEST_F(ToneSetting, OtherPicturesPassThroughATemporaryJpegThatIsRemovedAgain) {
   EXPECT_EQ(image->LoadPicture(folder.PathOf("b.unknown")), 0);
   EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
   EXPECT_EQ(temporaries(), 0);
+}
+
+// The tool buttons work only while a dialog is modal; a layer whose kind word is 5 or a flat gray tone
+// cannot move its pattern, so only the hand is offered and shown pressed.
+TEST_F(ToneSetting, ToolButtonsFollowTheModalStateTheCurrentToolAndWhatCanMove) {
+  constexpr uint32_t kHandId = 0x48414E44u, kMoveId = 0x4C594D56u, kPenId = 0x50454E20u;
+  const auto state = [&](int id) {
+    HWND b = GetDlgItem(*control, id);
+    return std::pair<int, int>{IsWindowEnabled(b) ? 1 : 0, SendMessageA(b, BM_GETCHECK, 0, 0) == BST_CHECKED};
+  };
+  using S = std::pair<int, int>;
+  CommandTestApp app;
+  app.Run([&](CommandTestApp &a) {
+    for (uint32_t kind : {kPenId, kHandId, kMoveId}) a.Tools().AddTool(new CTool(kind, 0));
+    a.Tools().SelectTool(a.Tools().FindTool(kPenId));
+    Tone().SetToneType(1);
+    CWToneSettingCtrl &c = Make();
+    c.SetToneLayer(&layer);
+    for (int id = CWToneSettingCtrl::kHand; id <= CWToneSettingCtrl::kTurnTone; ++id) EXPECT_EQ(state(id), S(0, 0)) << id;
+
+    a.SetModalMode(1, nullptr);
+    c.SetToneLayer(&layer);
+    EXPECT_EQ(state(CWToneSettingCtrl::kHand), S(1, 0));
+    for (int id = CWToneSettingCtrl::kMoveLayer; id <= CWToneSettingCtrl::kTurnTone; ++id) {
+      SCOPED_TRACE(id);
+      Command(*control, id, BN_CLICKED);
+      EXPECT_EQ(a.Tools().GetCurrentTool()->GetKindId(), kMoveId);
+      EXPECT_EQ(GetLayerMoveToneMode(a.Tools()), id - CWToneSettingCtrl::kMoveLayer);
+      for (int other = CWToneSettingCtrl::kHand; other <= CWToneSettingCtrl::kTurnTone; ++other)
+        EXPECT_EQ(state(other), S(1, other == id ? 1 : 0)) << other;
+    }
+    Command(*control, CWToneSettingCtrl::kHand, BN_CLICKED);
+    EXPECT_EQ(a.Tools().GetCurrentTool()->GetKindId(), kHandId);
+    EXPECT_EQ(state(CWToneSettingCtrl::kHand), S(1, 1));
+    EXPECT_EQ(state(CWToneSettingCtrl::kMoveTone), S(1, 0));
+
+    // The move tool stays current, yet neither such layer nor such tone offers it.
+    Command(*control, CWToneSettingCtrl::kMoveTone, BN_CLICKED);
+    const uint32_t kind = layer.GetLayerType();
+    for (auto [layerKind, toneKind] : {std::pair<uint32_t, int>{5, 1}, std::pair<uint32_t, int>{kind, 7}}) {
+      SCOPED_TRACE(toneKind);
+      layer.SetLayerType(layerKind);
+      Tone().SetToneType(toneKind);
+      c.SetToneLayer(&layer);
+      EXPECT_EQ(state(CWToneSettingCtrl::kHand), S(1, 1));
+      for (int id = CWToneSettingCtrl::kMoveLayer; id <= CWToneSettingCtrl::kTurnTone; ++id) EXPECT_EQ(state(id), S(0, 0)) << id;
+    }
+    layer.SetLayerType(kind);
+    a.SetModalMode(0, nullptr);
+    control.reset();
+  });
 }
 
 }  // namespace tonesettingctrl_test
