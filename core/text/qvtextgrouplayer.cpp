@@ -16,7 +16,7 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/layers/qvrulerlayer.h"
+#include "core/frames/qvrulerlayer.h"
 #include "core/text/qvtextlayer.h"
 
 namespace {
@@ -475,10 +475,16 @@ void QVTextGroupLayer::PrepareRulerMaterial() {
   material->SetPrintability(1);
   material->SetTransparency(256);
   material->Colorize(1);
-  for (int i = 0; i < material->GetRulerCount(); ++i) material->GetRulerObject(i)->SetLineWidth(m_lineWidth);
-  if (material->GetMainColor() == material->GetSubColor()) {
-    material->SetMainColor(m_lineColor);
-    material->SetSubColor(m_insideColor);
+  for (int i = 0; i < material->GetRulerCount(); ++i) {
+    QVRulerObject *r = material->GetRulerObject(i);
+    r->SetDrawMode(3);
+    r->SetLineWidth(m_lineWidth);
   }
-  if (auto *ruler = dynamic_cast<QVRulerLayer *>(material)) ruler->RefreshRulerImage();
+  auto *ruler = dynamic_cast<QVRulerLayer *>(material);
+  if (!ruler) return;
+  if (ruler->GetLineColor() == ruler->GetInsideColor()) {
+    ruler->SetLineColor(m_lineColor);
+    ruler->SetInsideColor(m_insideColor);
+  }
+  ruler->InternalRender(UCPoint(0, 0), 0);
 }

@@ -13,6 +13,8 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvarchivetest.h"
+#include "core/documents/testsupport/qvpagetest.h"
+#include "core/frames/qvruler.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/text/qvtextlayer.h"
 #include "core/text/testsupport/qvtexttest.h"
@@ -277,6 +279,50 @@ TEST(QVTextGroupLayer, ConvertRasterCropsEachMaterialToTheUnitedExtent) {
     }
     EXPECT_EQ(group.GetLayer(0)->GetOffscreenImage()->GetWidth(), sourceWidth) << "the material stays";
   }
+}
+
+// A balloon read back draws its ruler material as line and fill, in the balloon's width and colours.
+TEST(QVTextGroupLayerFile, ARulerBalloonReadBackDrawsLineAndFill) {
+  ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+  QVPageDocument page;
+  qvTestGeometry(page, 600, 600);
+  CraftedGroup crafted;
+  crafted.SetPageDocument(&page);
+  crafted.body = [](UCArchive &ar) {
+    SectionOne(ar, 0, 0, true);
+    ar.BeginSection();
+    ar.EndSection();
+  };
+  QVTextGroupLayer group;
+  group.SetPageDocument(&page);
+  auto *ruler = static_cast<QVRulerLayer *>(QVLayer::CreateLayer(QVKIND_RULER, 0xFFFFFFFFu, &page, 0));
+  ruler->Create("balloon");
+  QVRulerObject *square = QVRuler::CreateRulerObject(0);
+  for (const UCPointD &p : {UCPointD(100, 100), UCPointD(300, 100), UCPointD(300, 300), UCPointD(100, 300)})
+    square->AddVertex(UCPointD(p.x * 16, p.y * 16));
+  square->SetClosed(1);
+  square->SetDrawMode(1);
+  square->SetLineWidth(UCLength(0.1, 2, 600));
+  ruler->AddRulerObject(square);
+  group.AddLayer(ruler);
+  ReadInto(group, Written(crafted));
+
+  ASSERT_EQ(group.GetMaterialLayer(0), ruler);
+  ASSERT_EQ(ruler->GetRulerCount(), 1);
+  EXPECT_EQ(ruler->GetRulerObject(0)->GetDrawMode(), 3);
+  EXPECT_EQ(ruler->GetRulerObject(0)->GetLineWidth(), UCLength(1.0, 2, 600));
+  EXPECT_EQ(ruler->GetLineColor(), 0xFF000000u);
+  EXPECT_EQ(ruler->GetInsideColor(), 0x80FFFFFFu);
+  UCVOffscreen *image = ruler->GetOffscreenImage();
+  ASSERT_NE(image, nullptr);
+  const auto pixel = [&](int x, int y) {
+    UCVOffscreenAutoLock lock(image, x, y, 0);
+    image->MoveCursor(x, y);
+    return image->Get32BitColor();
+  };
+  EXPECT_EQ(pixel(100, 200), 0xFF000000u) << "the line";
+  EXPECT_EQ(pixel(200, 200), 0xFFFFFFFFu) << "the fill";
+  EXPECT_EQ(pixel(50, 50) >> 24, 0u) << "nothing outside";
 }
 
 }  // namespace qvtextgrouplayer_test
