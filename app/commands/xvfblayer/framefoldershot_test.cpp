@@ -5,6 +5,7 @@
 // before the first window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/windows/pagedochandler.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/testsupport/qvmaintest.h"
+#include "core/documents/qvpageinfo.h"
 #include "core/frames/qvrulerobject.h"
 #include "platform/win/testsupport/xserver.h"
 
@@ -53,6 +55,23 @@ TEST(FrameFolderOnScreen, ASpreadGetsTwoPanelsThatUndoTakesAway) {
   const std::vector<std::string> panels = Panels(*s.page);
   ASSERT_EQ(panels.size(), 2u);
   for (const std::string &folder : panels) EXPECT_EQ(folder.rfind("kind 0 closed:", 0), 0u) << folder;
+  // Each panel inside its own page of the spread, in ruler units of 1/9600 inch.
+  const double half = s.page->GetPageInfo()->GetWidth().GetAs(2) / 25.4 * 9600 / 2;
+  int onLeft = 0, onRight = 0;
+  for (int i = 0; i < s.page->GetLayerCount(); ++i) {
+    QVLayer *layer = s.page->GetLayer(i);
+    if (layer->GetLayerType() != QVKIND_FRAME_FOLDER || layer->GetRulerCount() != 1) continue;
+    const QVRulerObject *o = layer->GetRulerObject(0);
+    double left = 1e9, right = -1e9;
+    for (int v = 0; v < o->GetVertexCount(); ++v) {
+      left = std::min(left, o->GetPoint(v).x);
+      right = std::max(right, o->GetPoint(v).x);
+    }
+    onLeft += left > 0 && right < half;
+    onRight += left > half && right < 2 * half;
+  }
+  EXPECT_EQ(onLeft, 1);
+  EXPECT_EQ(onRight, 1);
   const std::string file = (std::filesystem::temp_directory_path() / "qv_frame_folder_spread.qpg").string();
   {
     UCFilePath path(file.c_str());
