@@ -1,5 +1,5 @@
 // The navigator, colour and text input palettes beside a page of the running application on a virtual X
-// server, driven with injected input: a point of the colour area clicked and the red slider dragged to
+// server, driven with injected input: a point of the colour area dragged and the red slider dragged to
 // its end, the pointer moved over the page and read out by the navigator, the character table scrolled
 // by the wheel and a cell clicked into the text dialog's edit, then a pen stroke on a 32-bit layer. The
 // page saved and read back holds the stroke in the chosen colour. Each palette's screen is saved for the
@@ -162,10 +162,15 @@ TEST(PalettesOnScreen, ColourChosenByAreaAndSliderDrawsTheStrokeAndACellReachesT
     CWColorDlgSquareCtrl &field = controls->GetAreaView().GetField();
     RECT fr;
     ::GetClientRect(field, &fr);
+    // The point dragged across the field: the colour follows it to where it is let go, as a click there
+    // would choose.
     const uint32_t before = colourSlots->GetCurrentColor();
-    click(screenOf(field, fr.right * 2 / 3, fr.bottom / 3));
+    const POINT end = screenOf(field, fr.right * 2 / 3, fr.bottom / 3);
+    drag(screenOf(field, fr.right / 4, fr.bottom * 3 / 4), end);
     const uint32_t fromArea = colourSlots->GetCurrentColor();
     EXPECT_NE(fromArea & 0xFFFFFF, before & 0xFFFFFF) << "the area's point changed no colour";
+    click(end);
+    EXPECT_EQ(colourSlots->GetCurrentColor(), fromArea) << "the drag stopped short of its end";
     QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     saveWindow(screen, *app.colour, "colour_area.png");
 
