@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "common/vmem/ucvirtualmemory.h"
-#include "core/documents/qvpagedocument.h"
-#include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/tones/qvtonelayer.h"
@@ -33,15 +30,10 @@ struct SavedTone {
 
 // The page's tone layers, bottom first.
 std::vector<SavedTone> ReadTones(const std::string &path) {
-  QVTestMain core;
-  _CREATEVMPARAM memory{16, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
-  QVPageDocument page;
-  page.ShowProgress(0);
-  UCFilePath file(path.c_str());
+  QvSavedPage saved(path);
   std::vector<SavedTone> out;
-  if (!page.OnOpenDocument(file)) return out;
-  QVLayerArray *layers = page.GetLayerArray();
+  if (!saved.opened) return out;
+  QVLayerArray *layers = saved.page.GetLayerArray();
   for (int i = 0; i < layers->GetCount(); ++i)
     // Raster layers share the tone layer's class; the kind tells them apart.
     if (auto *tone = dynamic_cast<QVToneLayer *>(layers->GetLayer(i)); tone && tone->GetLayerType() == QVKIND_TONE)
