@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/dialogs/testsupport/menuchoice.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/view/pageeditview.h"
@@ -182,21 +183,13 @@ TEST_F(SimpleTone, ThePresetMenuChecksTheCurrentCountAndAChoiceReachesTheTone) {
   for (const Case &c : cases) {
     CountingToneLayer layer;
     layer.GetTone().SetLine(c.line);
-    int checked = -2, items = 0;
-    winDriverSetMenuChooser([&](HMENU menu, POINT, UINT) -> UINT {
-      items = GetMenuItemCount(menu);
-      checked = -1;
-      for (int i = 0; i < items; ++i)
-        if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) checked = i;
-      return static_cast<UINT>(c.choose);
-    });
+    QvMenuChoice menu(static_cast<UINT>(c.choose));
     Run(layer, 1, 0, [](HWND d) {
       Command(d, CWSimpleToneDlg::kLinePresets, BN_CLICKED);
       PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
     });
-    winDriverSetMenuChooser(nullptr);
-    EXPECT_EQ(items, 10);
-    EXPECT_EQ(checked, c.checked) << c.line;
+    EXPECT_EQ(menu.items, 10);
+    EXPECT_EQ(menu.checked, c.checked) << c.line;
     EXPECT_DOUBLE_EQ(layer.GetTone().GetLine(), c.after) << c.line;
   }
 }

@@ -9,6 +9,7 @@
 
 #include "app/commands/testsupport/commandtestapp.h"
 #include "app/commands/testsupport/programtexts.h"
+#include "app/dialogs/testsupport/menuchoice.h"
 #include "app/dialogs/tonechildctrls.h"
 #include "app/dialogs/tonepanes.h"
 #include "app/tools/layermovemode.h"
@@ -24,7 +25,6 @@
 #include "common/window/ucwenv.h"
 #include "platform/res/qvres.h"
 #include "platform/win/dialog/windialog.h"
-#include "platform/win/menu/winmenu.h"
 #include "platform/win/windriver.h"
 
 namespace tonesettingctrl_test {
@@ -354,18 +354,10 @@ TEST_F(ToneSetting, TheLinePresetMenuChecksTheCountAndAChoiceReachesTheTone) {
     SCOPED_TRACE(k.line);
     Tone().SetLine(k.line);
     c.SetToneLayer(&layer);
-    int checked = -2, items = 0;
-    winDriverSetMenuChooser([&](HMENU menu, POINT, UINT) -> UINT {
-      items = GetMenuItemCount(menu);
-      checked = -1;
-      for (int i = 0; i < items; ++i)
-        if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) checked = i;
-      return k.choose;
-    });
+    QvMenuChoice menu(k.choose);
     Command(Point(), CWPointToneCtrl::kLinePresets, BN_CLICKED);
-    winDriverSetMenuChooser(nullptr);
-    EXPECT_EQ(items, 10);
-    EXPECT_EQ(checked, k.checked);
+    EXPECT_EQ(menu.items, 10);
+    EXPECT_EQ(menu.checked, k.checked);
     EXPECT_DOUBLE_EQ(Tone().GetLine(), k.after);
   }
 }
