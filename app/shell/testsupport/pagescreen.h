@@ -127,19 +127,31 @@ inline void QvReadLayerInk(UCVOffscreen *image, QvSavedLayer &out) {
   });
 }
 
+// A page file the program saved, opened as the program would open it; opened tells whether it did.
+struct QvSavedPage {
+  QVTestMain core;
+  // The program makes its virtual memory at start-up; a page of this size does not fit without it.
+  int memory = [] {
+    _CREATEVMPARAM param{16, nullptr, 0, 0};
+    ucCreateVirtualMemory(&param);
+    return 1;
+  }();
+  QVPageDocument page;
+  bool opened = false;
+  explicit QvSavedPage(const std::string &path) {
+    page.ShowProgress(0);
+    UCFilePath file(path.c_str());
+    opened = page.OnOpenDocument(file) != 0;
+  }
+};
+
 // The layers of the page file, bottom first; empty when it does not open or a layer does not decode.
 // With pixels, each layer's ink as well.
 inline std::vector<QvSavedLayer> QvSavedLayers(const std::string &path, bool pixels = false) {
-  QVTestMain core;
-  // The program makes its virtual memory at start-up; a page of this size does not fit without it.
-  _CREATEVMPARAM memory{16, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
-  QVPageDocument page;
-  page.ShowProgress(0);
-  UCFilePath file(path.c_str());
-  if (!page.OnOpenDocument(file)) return {};
+  QvSavedPage saved(path);
+  if (!saved.opened) return {};
   std::vector<QvSavedLayer> out;
-  QVLayerArray *layers = page.GetLayerArray();
+  QVLayerArray *layers = saved.page.GetLayerArray();
   for (int i = 0; i < layers->GetCount(); ++i) {
     QVLayer *layer = layers->GetLayer(i);
     // A layer's blocks are read as stored and decoded only when first drawn.
@@ -163,12 +175,12 @@ inline std::vector<QvSavedLayer> QvSavedLayers(const std::string &path, bool pix
       total += c;
       most = std::max(most, c);
     }
-    QvSavedLayer saved;
-    saved.bits = image->GetBitCount();
-    saved.drawn = static_cast<int>(total - most);
-    saved.name = static_cast<const char *>(layer->GetName());
-    saved.visible = layer->IsVisibility();
-    out.push_back(std::move(saved));
+    QvSavedLayer one;
+    one.bits = image->GetBitCount();
+    one.drawn = static_cast<int>(total - most);
+    one.name = static_cast<const char *>(layer->GetName());
+    one.visible = layer->IsVisibility();
+    out.push_back(std::move(one));
     if (pixels) QvReadLayerInk(image, out.back());
   }
   return out;

@@ -1,18 +1,19 @@
-// A new tone layer made from outside on a virtual X server: everything selected, the selection
-// launcher's new-tone button clicked, a density and a line count typed into the simple tone dialog, OK;
-// the page saved and read back holds a tone layer with those values, named after them.
+// New tone layers made from outside on a virtual X server, by both routes the program offers: with
+// everything selected, "New Tone Layer" chosen from the new-layer menu of the layer palette's raster
+// section, and then the selection launcher's new-tone button; each time a density and a line count typed
+// into the simple tone dialog, OK. The page saved and read back holds two tone layers with those values,
+// named after them.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "common/vmem/ucvirtualmemory.h"
-#include "core/documents/qvpagedocument.h"
-#include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
 #include "core/tones/qvtonelayer.h"
 
 // Last: Xlib defines names the other headers use.
-#include "app/shell/testsupport/programjourney.h"
+#include "app/shell/testsupport/layerpalettescreen.h"
 
 namespace tonelayer_test {
 
@@ -22,28 +23,21 @@ const QvStartupQuestion kLines{"Tone", "", 252, 146, RECT{60, 23, 100, 35}};
 const QvStartupQuestion kToneOk{"Tone", "OK", 252, 146, RECT{140, 125, 190, 139}};
 
 struct SavedTone {
-  int found = 0, density = 0;
+  int density = 0;
   double line = 0;
   std::string name;
 };
 
-SavedTone ReadTone(const std::string &path) {
-  QVTestMain core;
-  _CREATEVMPARAM memory{16, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
-  QVPageDocument page;
-  page.ShowProgress(0);
-  UCFilePath file(path.c_str());
-  SavedTone out;
-  if (!page.OnOpenDocument(file)) return out;
-  QVLayerArray *layers = page.GetLayerArray();
+// The page's tone layers, bottom first.
+std::vector<SavedTone> ReadTones(const std::string &path) {
+  QvSavedPage saved(path);
+  std::vector<SavedTone> out;
+  if (!saved.opened) return out;
+  QVLayerArray *layers = saved.page.GetLayerArray();
   for (int i = 0; i < layers->GetCount(); ++i)
-    if (auto *tone = dynamic_cast<QVToneLayer *>(layers->GetLayer(i))) {
-      out.found = 1;
-      out.density = tone->GetTone().GetDensity();
-      out.line = tone->GetTone().GetLine();
-      out.name = tone->GetName().GetStr();
-    }
+    // Raster layers share the tone layer's class; the kind tells them apart.
+    if (auto *tone = dynamic_cast<QVToneLayer *>(layers->GetLayer(i)); tone && tone->GetLayerType() == QVKIND_TONE)
+      out.push_back(SavedTone{tone->GetTone().GetDensity(), tone->GetTone().GetLine(), tone->GetName().GetStr()});
   return out;
 }
 
@@ -63,7 +57,7 @@ class ToneLayerJourney : public QvProgramJourney {
   }
 };
 
-TEST_P(ToneLayerJourney, ANewToneLayerFromTheSelectionLauncherKeepsTheTypedValues) {
+TEST_P(ToneLayerJourney, NewToneLayersFromTheLayerMenuAndTheSelectionLauncherKeepTheTypedValues) {
   const std::string saved = Home().Tmp() + "/toned.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
@@ -76,10 +70,19 @@ TEST_P(ToneLayerJourney, ANewToneLayerFromTheSelectionLauncherKeepsTheTypedValue
     x.Move((paper.left + paper.right) / 2, (paper.top + paper.bottom) / 2);
     x.Key(XK_a, {XK_Control_L});
     QvXInput::Pause(500);
-    const QImage selected = s.Shot("all_selected");
+
+    // The raster section's header opens its new-layer menu on a click: a new raster layer, the raster
+    // kinds' submenu, then the new tone layer. The pointer leaves the menu so that only the keys
+    // choose.
+    const Window palette = x.AwaitByName("Layers");
+    ASSERT_TRUE(palette) << "no layer palette";
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(QvLayerPaletteClient(s.Shot("all_selected"), x.Geometry(palette), cx, cy)) << "no layer palette client";
+    const QvLayerRows rows(cx, cy);
     // The launcher centres its ten 30-pixel buttons under the selection (near the view's bottom when the
     // selection reaches it); the new tone layer is the last. Its face is the first grey below the paper
-    // in its column (the crop marks are blue).
+    // in its column (the crop marks are blue), found while the page is still white.
+    const QImage &selected = s.Last();
     const int button = (paper.left + paper.right) / 2 + 30 * 4 + 15;
     int top = 0;
     for (int y = paper.bottom + 4; y < paper.bottom + 200 && y < selected.height() && !top; ++y) {
@@ -87,14 +90,33 @@ TEST_P(ToneLayerJourney, ANewToneLayerFromTheSelectionLauncherKeepsTheTypedValue
       if (qBlue(c) < qRed(c) + 40 && qGray(c) < 235) top = y;
     }
     ASSERT_GT(top, 0) << "no launcher row below the paper";
+    x.Click(rows.NameX(), rows.HeaderY());
+    QvXInput::Pause(500);
+    x.Move(f.x + 20, f.y + f.height - 20);
+    QvXInput::Pause(200);
+    for (int i = 0; i < 3; ++i) x.Key(XK_Down);
+    QvXInput::Pause(200);
+    s.Shot("new_layer_menu");
+    x.Key(XK_Return);
+    Window dialog = x.AwaitByName(kToneOk.name);
+    ASSERT_TRUE(dialog) << "no simple tone dialog from the new-layer menu";
+    TypeInto(dialog, kDensity, "70");
+    TypeInto(dialog, kLines, "42.5");
+    s.Shot("menu_tone_dialog");
+    ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kToneOk})) << "the tone dialog stayed";
+    // The palettes the dialog hid come back then, though without a window manager under the frame.
+    for (int waited = 0; waited < 8000 && x.FindByName(kToneOk.name); waited += 100) QvXInput::Pause(100);
+    QvXInput::Pause(1000);
+    s.Shot("menu_toned");
+
     x.Move(button, top + 12);
     QvXInput::Pause(300);
     x.Click(button, top + 12);
-    const Window dialog = x.AwaitByName(kToneOk.name);
-    ASSERT_TRUE(dialog) << "no simple tone dialog";
-    TypeInto(dialog, kDensity, "70");
-    TypeInto(dialog, kLines, "42.5");
-    s.Shot("tone_dialog");
+    dialog = x.AwaitByName(kToneOk.name);
+    ASSERT_TRUE(dialog) << "no simple tone dialog from the launcher";
+    TypeInto(dialog, kDensity, "40");
+    TypeInto(dialog, kLines, "30");
+    s.Shot("launcher_tone_dialog");
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kToneOk})) << "the tone dialog stayed";
     QvXInput::Pause(500);
     s.Shot("toned");
@@ -103,11 +125,24 @@ TEST_P(ToneLayerJourney, ANewToneLayerFromTheSelectionLauncherKeepsTheTypedValue
     EXPECT_TRUE(s.DeclineKeepingTheStory());
     EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
   }
-  const SavedTone tone = ReadTone(saved);
-  ASSERT_TRUE(tone.found) << "the saved page has no tone layer";
-  EXPECT_EQ(tone.density, 70);
-  EXPECT_DOUBLE_EQ(tone.line, 42.5);
-  EXPECT_NE(tone.name.find("70"), std::string::npos) << tone.name;
+  const std::vector<SavedTone> tones = ReadTones(saved);
+  std::string listed;
+  for (const SavedTone &t : tones) listed += " [" + t.name + "]";
+  ASSERT_EQ(tones.size(), 2u) << "the saved page's tone layers:" << listed;
+  struct Typed {
+    int density;
+    double line;
+  } typed[] = {{70, 42.5}, {40, 30.0}};
+  for (const Typed &t : typed) {
+    int found = 0;
+    for (const SavedTone &tone : tones)
+      if (tone.density == t.density) {
+        ++found;
+        EXPECT_DOUBLE_EQ(tone.line, t.line) << t.density;
+        EXPECT_NE(tone.name.find(std::to_string(t.density)), std::string::npos) << tone.name;
+      }
+    EXPECT_EQ(found, 1) << "tone layers of density " << t.density;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ToneLayerJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
