@@ -203,12 +203,10 @@ void DrawShapeStroke(QVLayer *target, CPageView *view, const POINT *points, int 
     head.ratio = 1;
   }
 
+  // A colour without an alpha byte stands for no colour: black.
   uint32_t colour = info->colour;
-  int drawMode = 3;
-  if (colour < 0x1000000u) {
-    colour = UCVOffscreen::ccrBlack32Bit;
-    drawMode = 5;
-  }
+  const int drawMode = 3;
+  if (colour < 0x1000000u) colour = UCVOffscreen::ccrBlack32Bit;
   manager->SetCurrentLayer(target, 1, aa ? 8 : 1, drawMode, 0);
   QVVectorV4Layer *line = manager->GetLineLayer(0);
   if (!line) {
@@ -266,23 +264,16 @@ void DrawShapeStroke(QVLayer *target, CPageView *view, const POINT *points, int 
         cut.CutStrokeAtIntersect(copy, search, nullptr, 1, nullptr);
         search->ApplyEditStroke(applied, 1, 1);
         changed = unite(changed, clipTo(pixelsOf(applied), target));
-        copy = nullptr;
       }
       if (layer && !changed.IsRectEmpty()) {
-        if (clipped || aa || !copy) {
-          const int a = aa;
-          layer->DrawOffscreen(changed, &a);
-        } else if (QVVec4Draw *draw = layer->GetDraw()) {
-          draw->Initialize(layer->GetOffscreenImage(), 0);
-          draw->SetDrawColor(colour, 255, drawMode, 0, 0);
-          draw->RenderTempLine(changed, copy, nullptr, nullptr, nullptr, 0, 0, 0);
-          draw->Finalize();
-        }
+        const int a = aa;
+        layer->DrawOffscreen(changed, &a);
       }
     } else {
       UCVOffscreen *scratch = line->GetOffscreenImage();
       UCVOffscreen *image = target->GetOffscreenImage();
-      int mode = drawMode;
+      // The scratch image takes the coverage in black; the merge lays it on in the colour.
+      int mode = 0;
       if (scratch && image && !changed.IsRectEmpty()) {
         if (image->GetBitCount() >= 8) {
           if (aa) mode = 2;
@@ -300,6 +291,7 @@ void DrawShapeStroke(QVLayer *target, CPageView *view, const POINT *points, int 
           } else {
             o = 255;
           }
+          colour |= 0xFF000000u;
         }
         const int straight = stroke->GetTypeFlag(QVV_STRAIGHT);
         if (startThin == 0 && endThin == 0 && !aa && straight && hw < 32 && mode != 1) {
@@ -313,16 +305,16 @@ void DrawShapeStroke(QVLayer *target, CPageView *view, const POINT *points, int 
           }
         } else if (QVVec4Draw *draw = line->GetDraw()) {
           draw->Initialize(scratch, 0);
-          draw->SetDrawColor(colour, o, mode, 0, 0);
+          draw->SetDrawColor(UCVOffscreen::ccrBlack32Bit, mode == 1 ? o : 255, mode, 0, 0);
           draw->RenderTempLine(changed, stroke, nullptr, nullptr, nullptr, aa, 0, 0);
           draw->Finalize();
         }
         if (info->fill && closed) {
           UCVOffscreenAutoLock lock(scratch, 1);
-          FillStrokeArea(scratch, stroke, o);
+          FillStrokeArea(scratch, stroke, mode == 1 ? o : 255);
         }
         manager->SetDrawColor(colour);
-        manager->MergeOffscreen(image, changed, -1, 0, 0);
+        manager->MergeOffscreen(image, changed, 3, 0, 0);
         if (UCVOffscreen *merged = manager->GetMergedOffscreen())
           image->Copy(changed.left, changed.top, changed.Width(), changed.Height(), merged, changed.left, changed.top,
                       0);
