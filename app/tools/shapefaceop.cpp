@@ -43,6 +43,18 @@ void unite(UCRgn &region, UCRgn &piece) {
 }
 
 UCPoint rounded(const UCPointD &p) { return UCPoint(ulDouble2Int(p.x), ulDouble2Int(p.y)); }
+
+// Colour 0 in the view's inverting mode: every pixel of the region is inverted.
+void invert(UCGdi &gdi, UCRgn &region) {
+  if (region.IsValid()) gdi.InvertRgn(region);
+}
+
+// The centre mark, a filled circle in the box of 4 window pixels about the point.
+void centreMark(UCGdi &gdi, const UCPoint &m) {
+  UCRgn mark;
+  mark.CreateEllipticRgn(RECT{m.x - 4, m.y - 4, m.x + 4, m.y + 4});
+  invert(gdi, mark);
+}
 }  // namespace
 
 int MakeShapeOutline(const UCPointD &a, const UCPointD &b, UCPointD *out, int capacity, double angle, int kind,
@@ -245,11 +257,10 @@ void CShapeFaceOp::DrawShape(UCGdi &gdi, CPageView *view, int startX, int startY
       for (int i = 0; i < n; ++i) w[size_t(i)] = rounded(pts[i]);
       if (n >= 3) AddClosedBandToRegion(region, w.data(), n, m_previewWidth);
     }
-    if (region.IsValid()) gdi.RgnFill(region, 0);
+    invert(gdi, region);
     UCPointD centre((quad[0].x + quad[2].x) / 2, (quad[0].y + quad[2].y) / 2);
     QVVectorMath::CrossLinePoint(quad[0], quad[2], quad[1], quad[3], centre);
-    const UCPoint m = rounded(centre);
-    gdi.CircleFill(m.x - 4, m.y - 4, m.x + 4, m.y + 4, 0);
+    centreMark(gdi, rounded(centre));
     return;
   }
   // The window ends are exact; in page-aligned shapes they are taken to the page first.
@@ -275,12 +286,12 @@ void CShapeFaceOp::DrawShape(UCGdi &gdi, CPageView *view, int startX, int startY
     }
     AddClosedBandToRegion(region, w.data(), n, m_previewWidth);
   }
-  if (region.IsValid()) gdi.RgnFill(region, 0);
+  invert(gdi, region);
   UCRect r;
   const int ax = fromCentre ? 2 * startX - endX : startX, ay = fromCentre ? 2 * startY - endY : startY;
   r = UCRect(std::min(ax, endX), std::min(ay, endY), std::max(ax, endX), std::max(ay, endY));
   const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-  gdi.CircleFill(cx - 4, cy - 4, cx + 4, cy + 4, 0);
+  centreMark(gdi, UCPoint(cx, cy));
 }
 
 int CShapeFaceOp::FillMask(CPageView *view, QVLayer *target, UCRect &out) {

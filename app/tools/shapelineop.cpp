@@ -54,8 +54,9 @@ void uniteEllipse(UCRgn &region, const RECT &box) {
   unite(region, piece);
 }
 
+// Colour 0 in the view's inverting mode: every pixel of the region is inverted.
 void fillRegion(UCGdi &gdi, UCRgn &region) {
-  if (region.IsValid()) gdi.RgnFill(region, 0);
+  if (region.IsValid()) gdi.InvertRgn(region);
 }
 }  // namespace
 
