@@ -162,9 +162,9 @@ int CShapeLineOp::AddPoint(UCPoint &point, int allSnapPoints) {
     take(point);
   } else if (allSnapPoints == 1 && m_snapMode != 3) {
     for (int i = 0; i < snap->GetOutputCount(); ++i) take(snap->GetOutput(i));
-    point = snap->GetOutput(snap->GetOutputCount() - 1);
+    point = snap->GetLastPoint(point);
   } else {
-    point = snap->GetOutput(snap->GetOutputCount() - 1);
+    point = snap->GetLastPoint(point);
     take(point);
   }
   if (added) m_end = point;

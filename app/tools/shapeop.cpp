@@ -20,10 +20,6 @@ namespace {
 constexpr double kPi = 3.1415926535897932384626433832795;
 constexpr double kFiveDegrees = 0.0872664625997164739;
 
-UCPoint lastResult(CSnap &snap, const UCPoint &fallback) {
-  const int n = snap.GetOutputCount();
-  return n > 0 ? snap.GetOutput(n - 1) : fallback;
-}
 }  // namespace
 
 void CShapeOp::WithFeedback(CPageView *view, const std::function<void(UCGdi &)> &f) {
@@ -119,7 +115,7 @@ void CShapeOp::SnapPoint(UCPoint &point) {
     if (m_view) m_snapMode = StartSnap(point);
     return;
   }
-  if (snap->Track(point)) point = lastResult(*snap, point);
+  if (snap->Track(point)) point = snap->GetLastPoint(point);
 }
 
 int CShapeOp::AddPoint(UCPoint &, int) { return 0; }
