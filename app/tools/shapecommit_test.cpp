@@ -19,6 +19,7 @@
 #include "core/frames/qvrulervanish.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvrulerlayer.h"
+#include "core/layers/qvtextframe.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
 #include "core/vector/qvvec4search.h"
@@ -401,6 +402,31 @@ TEST(ShapeRuler, FilledFrameShapeDrawsFillOnly) {
   ASSERT_EQ(1, f.Commit(rect, layer, &out));
   QVRulerObject *r = dynamic_cast<QVRulerFunction *>(layer)->GetRulerObject(0);
   EXPECT_EQ(layer->IsRulerInLayer() ? 2u : 0u, r->GetDrawMode());
+}
+
+TEST(ShapeRuler, BalloonsTakeTheLineColourAndTheMeanWidth) {
+  CommitFixture f;
+  auto *balloon = new QVTextFrameV4Layer;
+  balloon->SetLayerID(QVLayer::NextLayerID());
+  balloon->SetPageDocument(f.g.page.page);
+  balloon->SetDrawable(1);
+  balloon->SetLineColor(0xFF00FF00u);
+  f.g.page.page->GetLayerArray()->SimpleInsert(balloon, -1);
+  f.info.width = UCLength(0.5, 2);
+  CShapeFaceOp first;
+  MakeFace(first, &f.View(), balloon, UCPoint(20, 20), UCPoint(120, 80), 1);
+  ASSERT_EQ(1, f.Commit(first, balloon));
+  EXPECT_EQ(0xFF000000u, balloon->GetLineColor()) << "the first balloon sets opaque black";
+  ASSERT_EQ(1, balloon->GetRulerData()->GetObjectCount());
+  EXPECT_EQ(1, balloon->GetRulerData()->GetObjectA(0)->IsTail());
+  f.info.width = UCLength(2, 2);
+  balloon->SetLineColor(0xFF0000FFu);
+  CShapeLineOp second;
+  MakeLine(second, &f.View(), balloon, {UCPoint(150, 20), UCPoint(200, 60)});
+  ASSERT_EQ(1, f.Commit(second, balloon));
+  EXPECT_EQ(0xFF0000FFu, balloon->GetLineColor());
+  ASSERT_EQ(2, balloon->GetRulerData()->GetObjectCount());
+  EXPECT_NEAR(0.5, balloon->GetRulerData()->GetObjectA(1)->GetLineWidth().GetAs(2), 1e-9) << "the mean of the first";
 }
 
 // ---- perspective

@@ -12,6 +12,7 @@
 #include "core/frames/qvrulerobject.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvtextframe.h"
 
 namespace {
 // The factory of ruler objects; tests may put their own in its place.
@@ -21,6 +22,19 @@ double pageResolutionOf(CPageView *view, QVLayer *layer) {
   QVPageDocument *page = view ? view->GetDocument() : nullptr;
   return page ? page->GetBaseResolution() : layer->GetResolution();
 }
+
+// Page points in the ruler space of the layer (1/9600 inch).
+struct RulerSpace {
+  QVRulerFunction *function = nullptr;
+  double resolution = 600;
+  RulerSpace(QVLayer *layer, CPageView *view)
+      : function(dynamic_cast<QVRulerFunction *>(layer)), resolution(pageResolutionOf(view, layer)) {}
+  UCPointD operator()(const UCPointD &p) const {
+    return function ? function->PageToLayer(p) : UCPointD(p.x * 9600 / resolution, p.y * 9600 / resolution);
+  }
+  // Layers that keep rulers: the ruler function's, or a balloon's own list.
+  bool Holds(QVLayer *layer) const { return function || dynamic_cast<QVTextFrameV4Layer *>(layer); }
+};
 }  // namespace
 
 ShapeRulerFactory g_shapeRulerFactory = &makeRuler;
@@ -28,14 +42,21 @@ ShapeRulerFactory g_shapeRulerFactory = &makeRuler;
 int FinishShapeRuler(QVRulerObject *ruler, QVLayer *layer, CPageView *view, const SHAPE_DRAW_INFO &info,
                      const UCLength &startThin, const UCLength &endThin, UCRect *out) {
   auto *function = dynamic_cast<QVRulerFunction *>(layer);
-  if (!ruler || !function) {
+  auto *balloon = dynamic_cast<QVTextFrameV4Layer *>(layer);
+  if (!ruler || (!function && !balloon)) {
     delete ruler;
     return 0;
   }
   QVMain *core = QVMain::GetMain();
   const uint32_t kind = layer->GetLayerType();
+  const double resolution = pageResolutionOf(view, layer);
   UCLength width = info.width;
-  if (kind == QVKIND_FRAME_LINE) {
+  if (balloon) {
+    if (balloon->GetRulerData()->GetObjectCount() < 1)
+      balloon->SetLineColor(0xFF000000u);
+    else
+      width = balloon->GetLineWidthAverage();
+  } else if (kind == QVKIND_FRAME_LINE) {
     if (core) width = core->m_frameLineWidth;
     ruler->SetClosed(1);
   } else if (kind == QVKIND_FRAME_FOLDER) {
@@ -51,6 +72,15 @@ int FinishShapeRuler(QVRulerObject *ruler, QVLayer *layer, CPageView *view, cons
     mode = 1;
   else if (info.frame)
     mode = ruler->IsClosed() && info.fill ? 2 : 1;
+  if (balloon) {
+    ruler->SetTail(1);
+    balloon->GetRulerData()->AddObject(ruler);
+    RECT extent;
+    layer->GetExtentRect(extent);
+    const int grow = width.GetAsPixel(resolution);
+    if (out) *out = UCRect(extent.left - grow, extent.top - grow, extent.right + grow, extent.bottom + grow);
+    return 0;
+  }
   ruler->SetLineDitch(0, core ? core->m_frameLineDitch : UCLength(5, 2));
   if (mode && (layer->IsRulerInLayer() || kind == QVKIND_FRAME_FOLDER)) ruler->SetDrawMode(mode);
   QVRulerObject *stored = function->AddRulerObject(ruler);
@@ -59,7 +89,7 @@ int FinishShapeRuler(QVRulerObject *ruler, QVLayer *layer, CPageView *view, cons
     const UCRectD box = stored->GetBoundingBox();
     const UCPointD a = function->LayerToPage(UCPointD(box.left, box.top));
     const UCPointD b = function->LayerToPage(UCPointD(box.right, box.bottom));
-    const int grow = 2 * width.GetAsPixel(pageResolutionOf(view, layer));
+    const int grow = 2 * width.GetAsPixel(resolution);
     *out = UCRect(static_cast<int>(a.x) - grow, static_cast<int>(a.y) - grow, static_cast<int>(b.x) + grow,
                   static_cast<int>(b.y) + grow);
   }
@@ -68,11 +98,11 @@ int FinishShapeRuler(QVRulerObject *ruler, QVLayer *layer, CPageView *view, cons
 
 int CShapeLineOp::CommitToRuler(QVLayer *layer, CPageView *view, const SHAPE_DRAW_INFO &info, UCRect *out) {
   const int n = m_points.GetSize();
-  auto *function = dynamic_cast<QVRulerFunction *>(layer);
-  if (!function || n < 2 || (n < 3 && layer->IsFrameLineLayer())) return 0;
+  const RulerSpace toRuler(layer, view);
+  if (!toRuler.Holds(layer) || n < 2 || (n < 3 && layer->IsFrameLineLayer())) return 0;
   std::unique_ptr<QVRulerObject> ruler(g_shapeRulerFactory(m_smooth ? 1 : 0));
   if (!ruler) return 1;
-  for (int i = 0; i < n; ++i) ruler->AddVertex(function->PageToLayer(UCPointD(m_points[i].x, m_points[i].y)));
+  for (int i = 0; i < n; ++i) ruler->AddVertex(toRuler(UCPointD(m_points[i].x, m_points[i].y)));
   if (m_closed) ruler->SetClosed(1);
   FinishShapeRuler(ruler.release(), layer, view, info, m_inLength, m_outLength, out);
   return 1;
@@ -81,8 +111,8 @@ int CShapeLineOp::CommitToRuler(QVLayer *layer, CPageView *view, const SHAPE_DRA
 int CShapeFaceOp::CommitToRuler(QVLayer *layer, CPageView *view, int aligned, const SHAPE_DRAW_INFO &info,
                                 const UCPoint &a, const UCPoint &b, int shapeKind, double rotation, int vertices,
                                 UCRect *out) {
-  auto *function = dynamic_cast<QVRulerFunction *>(layer);
-  if (!function) return 0;
+  const RulerSpace toRuler(layer, view);
+  if (!toRuler.Holds(layer)) return 0;
   const int ellipse = shapeKind == 1;
   const int capacity = ellipse ? 17 : 64;
   UCPointD pts[64];
@@ -93,7 +123,7 @@ int CShapeFaceOp::CommitToRuler(QVLayer *layer, CPageView *view, int aligned, co
   if (n < 3) return 0;
   std::unique_ptr<QVRulerObject> ruler(g_shapeRulerFactory(ellipse ? 1 : 0));
   if (!ruler) return 1;
-  for (int i = 0; i < n - 1; ++i) ruler->AddVertex(function->PageToLayer(pts[i]));
+  for (int i = 0; i < n - 1; ++i) ruler->AddVertex(toRuler(pts[i]));
   ruler->SetClosed(1);
   if (ellipse && layer->GetLayerType() != QVKIND_FRAME_FOLDER) ruler->SetEllipse(1);
   ruler->SetHandleAngle(rotation * 180 / 3.1415926535897932384626433832795);
@@ -108,7 +138,7 @@ int CShapeFaceOp::CommitToRuler(QVLayer *layer, CPageView *view, int aligned, co
       k = MakeShapeOutlineInPage(view, aligned, a, b, corners, 5, rotation, 0, 4, 16, 0);
     }
     if (k >= 5) {
-      for (int i = 0; i < 4; ++i) corners[i] = function->PageToLayer(corners[i]);
+      for (int i = 0; i < 4; ++i) corners[i] = toRuler(corners[i]);
       ruler->CreateBoundHandle(corners);
     }
   }
