@@ -16,6 +16,8 @@
 #include "core/frames/qvrulerfunction.h"
 #include "core/frames/qvrulerlayer.h"
 #include "core/frames/qvrulerobject.h"
+#include "core/frames/qvrulerguide.h"
+#include "app/tools/snap.h"
 #include "core/frames/qvrulervanish.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvrulerlayer.h"
@@ -92,6 +94,29 @@ TEST(ShapeCommit, PagePointsBecomeStrokeUnits) {
   ASSERT_EQ(2u, strokes.size());
   EXPECT_EQ(UCPoint(160, 160), CurvesOf(strokes[1])[0]->GetVertexPoint());
   EXPECT_EQ(4u, CurvesOf(strokes[1]).size());
+}
+
+TEST(ShapeCommit, SymmetricShapesCommitOneStrokePerCopy) {
+  CommitFixture f;
+  QVLayer *rulers = qvAddLayer(*f.g.page.page, QVKIND_RULER, 0, "symmetry");
+  auto *symmetry = new QVRulerSymmetry;
+  symmetry->ResetPosition(&f.View(), 1, 4);  // four turned copies about a point
+  symmetry->SetSnapThis(1);
+  static_cast<QVRulerLayer *>(rulers)->AddRulerObject(symmetry);
+  QVLayer *layer = f.g.AddLayer(QVKIND_VECTOR_V4, 8);
+  f.View().SetSnap(1);
+  CShapeLineOp line;
+  line.symmetric = 1;
+  MakeLine(line, &f.View(), layer, {UCPoint(20, 20), UCPoint(60, 30)});
+  ASSERT_EQ(4, CSnapSymmetry::Get().GetCopyCount());
+  ASSERT_EQ(1, f.Commit(line, layer));
+  EXPECT_EQ(4u, f.Strokes(layer).size());
+  CShapeFaceOp face;
+  face.symmetric = 1;
+  MakeFace(face, &f.View(), layer, UCPoint(20, 20), UCPoint(60, 50), 1);
+  ASSERT_EQ(1, f.Commit(face, layer));
+  EXPECT_EQ(8u, f.Strokes(layer).size());
+  CSnapSymmetry::Get().Reset();
 }
 
 TEST(ShapeCommit, CurveLayouts) {

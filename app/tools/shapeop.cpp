@@ -83,6 +83,8 @@ void CShapeOp::Begin(CPageView *view, UCPoint &point, uint32_t snapFlags, QVLaye
   m_magnetDistance = magnetDistance;
   m_perspectiveActive = 0;
   m_perspectiveRuler = nullptr;
+  // The copies of the page's symmetry ruler as they stand when the shape starts.
+  if (symmetric && view) CSnapSymmetry::Get().Update(view);
   QVPageDocument *page = view ? view->GetDocument() : nullptr;
   if (allowPerspective && page && view->IsSnap() && view->IsSnapRulerVanish()) {
     auto *ruler = dynamic_cast<QVRulerVanishV3 *>(
