@@ -1,6 +1,6 @@
-// The feedback of a shape on a virtual X server: a large ellipse band over a page window shows as its
-// golden picture, and drawing it once more gives back the screen as it was. Runs in its own process, as
-// the display is chosen before the first window.
+// The feedback of a shape on a virtual X server, without and with a window manager: a large ellipse band
+// over a page window shows as its golden picture, and drawing it once more gives back the screen as it
+// was. Runs in its own process on one server, as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -15,6 +15,7 @@
 #include "core/documents/testsupport/qvmaintest.h"
 #include "platform/win/testsupport/goldenimage.h"
 #include "platform/win/testsupport/xserver.h"
+#include "platform/win/testsupport/xsession.h"
 
 namespace {
 
@@ -29,9 +30,25 @@ QImage ViewArea(StrokeShotPage &shot) {
   return screen.copy(origin.x, origin.y, area.right, area.bottom);
 }
 
-TEST(ShapesOnScreen, EllipseBandShowsAndDrawnAgainLeavesTheScreenAsItWas) {
-  QvTestXServer x;
-  if (!x.Start("900x700x24")) GTEST_SKIP() << "no virtual X server here";
+// One server for the process; the window manager, when asked, for one test.
+QvTestXServer *Server() {
+  static QvTestXServer *server = [] {
+    auto *x = new QvTestXServer;
+    if (!x->Start("900x700x24")) {
+      delete x;
+      return static_cast<QvTestXServer *>(nullptr);
+    }
+    return x;
+  }();
+  return server;
+}
+
+class ShapesOnScreen : public ::testing::TestWithParam<QvTestWm> {};
+
+TEST_P(ShapesOnScreen, EllipseBandShowsAndDrawnAgainLeavesTheScreenAsItWas) {
+  if (!Server()) GTEST_SKIP() << "no virtual X server here";
+  QvTestWindowManager wm;
+  if (!wm.Start(GetParam())) GTEST_SKIP() << "no window manager here";
   QVTestMain main;
   if (!ucGetVirtualMemory()->IsCreated())
     ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
@@ -66,17 +83,20 @@ TEST(ShapesOnScreen, EllipseBandShowsAndDrawnAgainLeavesTheScreenAsItWas) {
   const QImage drawn = ViewArea(shot);
   EXPECT_NE(before, drawn) << "the band shows";
   qvExpectGoldenImage(drawn, "shapeband.png");
-  EXPECT_TRUE(drawn.save("shape_band_on_screen.png"));
+  EXPECT_TRUE(drawn.save((std::string("shape_band_on_screen_") + QvTestWmName(GetParam()) + ".png").c_str()));
 
   face.DrawRubberBand(shot.view, 0, 0, 1);
   EXPECT_EQ(0, face.IsDrawn());
   const QImage after = ViewArea(shot);
-  EXPECT_TRUE(after.save("shape_band_removed.png"));
+  EXPECT_TRUE(after.save((std::string("shape_band_removed_") + QvTestWmName(GetParam()) + ".png").c_str()));
   int differ = 0;
   for (int y = 0; y < before.height(); ++y)
     for (int x = 0; x < before.width(); ++x) differ += before.pixel(x, y) != after.pixel(x, y);
   EXPECT_EQ(0, differ) << "drawing the band again removes it";
   shot.Close();
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, ShapesOnScreen, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         [](const ::testing::TestParamInfo<QvTestWm> &i) { return std::string(QvTestWmName(i.param)); });
 
 }  // namespace
