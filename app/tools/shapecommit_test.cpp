@@ -327,6 +327,39 @@ TEST(ShapeSelection, TurnedEllipseAndTooSmallShapes) {
   EXPECT_EQ(0, dot.ApplyToSelection(&out, &f.View(), 0, 0, nullptr, 0));
 }
 
+TEST(ShapeSelection, MasksOfLinesAndFaces) {
+  CommitFixture f;
+  QVLayer *target = f.g.AddLayer(QVKIND_RASTER_V3, 8);
+  struct Case {
+    const char *name;
+    int kind;
+    double rotation;
+    UCPoint inside, outside;
+  } cases[] = {
+      {"upright rectangle", 0, 0, {25, 25}, {10, 10}},
+      {"turned rectangle", 0, 0.3, {70, 50}, {21, 21}},
+      {"ellipse", 1, 0.1, {70, 50}, {22, 22}},
+  };
+  for (const Case &c : cases) {
+    CShapeFaceOp face;
+    MakeFace(face, &f.View(), target, UCPoint(20, 20), UCPoint(120, 80), c.kind);
+    face.SetRotation(c.rotation);
+    UCRect r;
+    ASSERT_EQ(1, face.FillMask(&f.View(), target, r)) << c.name;
+    EXPECT_TRUE(r.PtInRect(c.inside)) << c.name;
+    EXPECT_EQ(255u, LayerColor(target, c.inside.x, c.inside.y) & 0xFF) << c.name;
+    EXPECT_EQ(0u, LayerColor(target, c.outside.x, c.outside.y) & 0xFF) << c.name;
+    UCVOffscreenAutoLock lock(target->GetOffscreenImage(), 1);
+    target->GetOffscreenImage()->RectFill(UCRect(0, 0, 300, 400), 1, 0);
+  }
+  CShapeLineOp lasso;
+  MakeLine(lasso, &f.View(), target, {UCPoint(150, 150), UCPoint(250, 150), UCPoint(200, 250)});
+  UCRect r;
+  ASSERT_EQ(1, lasso.FillPolygonMask(&f.View(), target, r));
+  EXPECT_EQ(255u, LayerColor(target, 200, 180) & 0xFF);
+  EXPECT_EQ(0u, LayerColor(target, 160, 240) & 0xFF);
+}
+
 // ---- rulers
 
 QVRulerObject *noRuler(int32_t) { return nullptr; }
