@@ -119,6 +119,25 @@ TEST(ShapeCommit, SymmetricShapesCommitOneStrokePerCopy) {
   CSnapSymmetry::Get().Reset();
 }
 
+TEST(ShapeCommit, VectorStrokeDrawnAloneMatchesTheLayerRedrawn) {
+  CommitFixture f;
+  auto *layer = dynamic_cast<QVVectorV4Layer *>(f.g.AddLayer(QVKIND_VECTOR_V4, 8));
+  ASSERT_TRUE(layer);
+  f.info.width = UCLength(5, 0, 600);
+  CShapeLineOp first, second;
+  MakeLine(first, &f.View(), layer, {UCPoint(20, 20), UCPoint(200, 120)});
+  MakeLine(second, &f.View(), layer, {UCPoint(20, 120), UCPoint(200, 20)});
+  UCRect changed;
+  ASSERT_EQ(1, f.Commit(first, layer));
+  ASSERT_EQ(1, f.Commit(second, layer, &changed));
+  const UCRect area(0, 0, 240, 160);
+  const QImage alone = LayerPicture(layer, area);
+  const int aa = 0;
+  layer->DrawOffscreen(area, &aa);
+  EXPECT_EQ(alone, LayerPicture(layer, area));
+  EXPECT_NE(0xFFFFFFFFu, alone.pixel(110, 70)) << "the crossing is inked";
+}
+
 TEST(ShapeCommit, CurveLayouts) {
   CommitFixture f;
   auto *layer = dynamic_cast<QVVectorV4Layer *>(f.g.AddLayer(QVKIND_VECTOR_V4, 8));

@@ -266,8 +266,21 @@ void DrawShapeStroke(QVLayer *target, CPageView *view, const POINT *points, int 
         changed = unite(changed, clipTo(pixelsOf(applied), target));
       }
       if (layer && !changed.IsRectEmpty()) {
-        const int a = aa;
-        layer->DrawOffscreen(changed, &a);
+        QVVec4Draw *draw = layer->GetDraw();
+        if (clipped || aa || !copy || !draw || !layer->GetOffscreenImage()) {
+          const int a = aa;
+          layer->DrawOffscreen(changed, &a);
+        } else {
+          // Alone on top, the new stroke is drawn over what the layer shows, in its own colour.
+          draw->Initialize(layer->GetOffscreenImage(), 0);
+          try {
+            draw->RenderTempLine(changed, copy, nullptr, nullptr, nullptr, 0, 0, 0);
+          } catch (...) {
+            draw->Finalize();
+            throw;
+          }
+          draw->Finalize();
+        }
       }
     } else {
       UCVOffscreen *scratch = line->GetOffscreenImage();
