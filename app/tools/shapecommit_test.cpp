@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/canvas/bitmapcontrol.h"
 #include "app/tools/brushparam.h"
 #include "app/tools/shapeop.h"
 #include "app/tools/testsupport/areagesture.h"
@@ -491,6 +492,9 @@ TEST(ShapeRuler, BalloonsTakeTheLineColourAndTheMeanWidth) {
   f.g.page.page->GetLayerArray()->SimpleInsert(balloon, -1);
   f.info.width = UCLength(0.5, 2);
   CShapeFaceOp first;
+  auto *control = static_cast<CTextFrameControl *>(f.View().GetControlLayer(PAGEVIEW_CONTROL_TEXT_FRAME));
+  ASSERT_NE(nullptr, control);
+  control->SetMode(3);
   MakeFace(first, &f.View(), balloon, UCPoint(20, 20), UCPoint(120, 80), 1);
   ASSERT_EQ(1, f.Commit(first, balloon));
   EXPECT_EQ(0xFF000000u, balloon->GetLineColor()) << "the first balloon sets opaque black";
@@ -504,6 +508,8 @@ TEST(ShapeRuler, BalloonsTakeTheLineColourAndTheMeanWidth) {
   EXPECT_EQ(0xFF0000FFu, balloon->GetLineColor());
   ASSERT_EQ(2, balloon->GetRulerData()->GetObjectCount());
   EXPECT_NEAR(0.5, balloon->GetRulerData()->GetObjectA(1)->GetLineWidth().GetAs(2), 1e-9) << "the mean of the first";
+  EXPECT_EQ(balloon, control->GetBalloon()) << "the view's text-frame control edits the balloon";
+  EXPECT_EQ(0, control->GetMode());
 }
 
 // ---- perspective

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/canvas/bitmapcontrol.h"
 #include "app/tools/shapeop.h"
 #include "app/view/pageview.h"
 #include "core/documents/qvmain.h"
@@ -74,7 +75,17 @@ int FinishShapeRuler(QVRulerObject *ruler, QVLayer *layer, CPageView *view, cons
     mode = ruler->IsClosed() && info.fill ? 2 : 1;
   if (balloon) {
     ruler->SetTail(1);
-    balloon->GetRulerData()->AddObject(ruler);
+    // The view's text-frame control keeps the balloon it edits; a view without one takes the ruler
+    // straight into the balloon.
+    auto *control = view ? static_cast<CTextFrameControl *>(view->GetControlLayer(PAGEVIEW_CONTROL_TEXT_FRAME))
+                         : nullptr;
+    if (control) {
+      if (control->GetBalloon() != layer) control->SetBalloon(layer, view, 0);
+      control->AddBalloonRuler(ruler);
+      control->SetMode(0);
+    } else {
+      balloon->GetRulerData()->AddObject(ruler);
+    }
     RECT extent;
     layer->GetExtentRect(extent);
     const int grow = width.GetAsPixel(resolution);
