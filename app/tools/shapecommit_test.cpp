@@ -20,6 +20,7 @@
 #include "core/frames/qvrulerguide.h"
 #include "app/tools/snap.h"
 #include "core/frames/qvrulervanish.h"
+#include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvtextframe.h"
@@ -326,6 +327,20 @@ TEST(ShapeSelection, LinesAndFacesInTheFourModes) {
         EXPECT_EQ(c.want[i], f.Area().IsSelectedAt(&f.View(), xs[i], 80) ? 1 : 0)
             << (lineShape ? "line" : "face") << " mode " << c.mode << " at " << xs[i];
     }
+}
+
+TEST(ShapeSelection, AViewWorkingInAFrameSelectsOnlyInsideIt) {
+  CommitFixture f;
+  QVLayer *frame = f.g.AddLayer(QVKIND_RASTER_V3, 8);
+  dynamic_cast<QVBitmapLayer *>(frame)->SetFrameArea(UCRect(20, 40, 120, 290));
+  f.View().SetTargetLayer(frame);
+  CShapeFaceOp face;
+  MakeFace(face, &f.View(), nullptr, UCPoint(100, 50), UCPoint(200, 100), 0);
+  UCRect out;
+  ASSERT_EQ(1, face.ApplyToSelection(&out, &f.View(), 0, 0, nullptr, 0));
+  EXPECT_TRUE(f.Area().IsSelectedAt(&f.View(), 110, 60));
+  EXPECT_FALSE(f.Area().IsSelectedAt(&f.View(), 150, 60)) << "outside the frame's area";
+  f.View().SetTargetLayer(nullptr);
 }
 
 TEST(ShapeSelection, TurnedEllipseAndTooSmallShapes) {

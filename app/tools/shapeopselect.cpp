@@ -36,12 +36,21 @@ CSelectWandParams wandParams(const CFloodParam *param, const QVLayer *mask) {
   return p;
 }
 
-// The mask's working area (the page) and the previous selection bounds, in mask pixels.
-void workingArea(CSelectArea *area, QVLayer *mask, UCRect &work, UCRect &previous) {
-  work = UCRect(0, 0, mask->GetWidth(), mask->GetHeight());
+// The working area (the page, or the frame area of the view's target layer) and the previous selection
+// bounds, in mask pixels.
+void workingArea(CSelectArea *area, QVLayer *mask, CPageView *view, UCRect &work, UCRect &previous) {
+  UCPoint origin;
+  UCSize size;
+  view->GetPageOriginAt(origin, mask->GetResolution(), 1);
+  view->GetPageSizeAt(size, mask->GetResolution(), 1);
+  const UCPoint off = mask->GetRealOffset();
+  work = UCRect(origin.x - off.x, origin.y - off.y, origin.x - off.x + size.cx, origin.y - off.y + size.cy);
   previous.SetRectEmpty();
   UCRect r;
-  if (area->GetState() != 0 && area->GetRect(r, 0)) previous = r;
+  if (area->GetState() != 0 && area->GetRect(r, 0)) {
+    r.OffsetRect(-off.x, -off.y);
+    previous = r;
+  }
 }
 
 // The changed page rectangle, with the previous selection when it was replaced.
@@ -75,7 +84,7 @@ int CShapeLineOp::ApplyToSelection(UCRect *out, CPageView *view, int mode, int u
   if (!area) return 0;
   QVLayer *mask = area->GetLayer(0);
   UCRect work, previous;
-  workingArea(area, mask, work, previous);
+  workingArea(area, mask, view, work, previous);
   std::vector<double> xy(static_cast<size_t>(n) * 2);
   for (int i = 0; i < n; ++i) {
     const UCPointD p = mask->PageToLayer(UCPointD(m_points[i].x, m_points[i].y));
@@ -100,7 +109,7 @@ int CShapeFaceOp::ApplyToSelection(UCRect *out, CPageView *view, int mode, int u
   if (!area) return 0;
   QVLayer *mask = area->GetLayer(0);
   UCRect work, previous;
-  workingArea(area, mask, work, previous);
+  workingArea(area, mask, view, work, previous);
   const CSelectWandParams wand = wandParams(param, mask);
   UCRect changed;
   if (m_rotation != 0) {
