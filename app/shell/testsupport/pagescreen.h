@@ -21,6 +21,8 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/plugins/qvfpimanager.h"
+#include "app/palettes/layerpalette.h"
+#include "app/palettes/layerview.h"
 #include "app/shell/testsupport/programsession.h"
 
 inline bool QvWhite(QRgb c) { return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245; }
@@ -203,6 +205,14 @@ inline QvSavedLayer QvExportedImage(const std::string &path) {
   return out;
 }
 
+// The ink of an image read back, saved as a grey picture for the eye (ink dark), a quarter of its size.
+inline void QvSaveInk(const QvSavedLayer &image, const std::string &png) {
+  QImage out(std::max(1, image.width / 4), std::max(1, image.height / 4), QImage::Format_Grayscale8);
+  for (int y = 0; y < out.height(); ++y)
+    for (int x = 0; x < out.width(); ++x) out.scanLine(y)[x] = static_cast<uchar>(255 - image.Ink(x * 4, y * 4));
+  out.save(QString::fromStdString(png));
+}
+
 // The mean ink (0 to 1) of the exported image inside the rectangle (pixels of the image).
 inline double QvMeanInk(const QvSavedLayer &image, const UCRect &r) {
   long sum = 0, n = 0;
@@ -210,6 +220,33 @@ inline double QvMeanInk(const QvSavedLayer &image, const UCRect &r) {
     for (int x = std::max(0, int(r.left)); x < std::min(image.width, int(r.right)); ++x, ++n) sum += image.Ink(x, y);
   return n ? static_cast<double>(sum) / (255.0 * n) : 0;
 }
+
+// The palette's client origin on the screen: the opacity edit's white inside begins 26 pixels right and
+// 4 below it (the edit at 24, 2 with a two-pixel client edge). False when no edit shows.
+inline bool QvLayerPaletteClient(const QImage &shot, const QvXWindow &palette, int &x, int &y) {
+  for (int row = palette.y; row < palette.y + 80 && row < shot.height(); ++row) {
+    int run = 0;
+    for (int col = palette.x; col < palette.x + 120 && col < shot.width(); ++col) {
+      run = QvWhite(shot.pixel(col, row)) ? run + 1 : 0;
+      if (run == 30) {
+        x = col - 29 - 26;
+        y = row - 4;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Where the view's rows lie: the lower view (the only one at a first start) starts below the bar and
+// the splitter, inside its one-pixel frame; the raster section's header comes first.
+struct QvLayerRows {
+  int left, top;
+  int Y(int fromTop) const { return top + CLayerView::kHeaderHeight + fromTop * 21 + 10; }
+  int EyeX() const { return left + 12; }
+  // Right of the selection header's buttons, which end at 118.
+  int NameX() const { return left + 150; }
+};
 
 // The steps of one screen test: each screen saved as <prefix>_<n>_<step>.png in the test's folder.
 class QvPageScreen {
@@ -323,6 +360,7 @@ class QvPageScreen {
 
   // The menu titles' places in the frame's menu bar, in the font the program uses.
   static constexpr int kFileTitleX = 19;
+  static constexpr int kSelectionTitleX = 183;
   static constexpr int kLayerTitleX = 236;
   static constexpr int kWindowTitleX = 371;
   // The menu bar's height in the frame's window: below the caption the program draws itself.

@@ -21,35 +21,8 @@ class LayerJourney : public QvProgramJourney {
   LayerJourney() : QvProgramJourney("layers") {}
 };
 
-// The palette's client origin on the screen: the opacity edit's white inside begins 26 pixels right and
-// 4 below it (the edit at 24, 2 with a two-pixel client edge). False when no edit shows.
-bool findClient(const QImage &shot, const QvXWindow &palette, int &x, int &y) {
-  for (int row = palette.y; row < palette.y + 80 && row < shot.height(); ++row) {
-    int run = 0;
-    for (int col = palette.x; col < palette.x + 120 && col < shot.width(); ++col) {
-      run = QvWhite(shot.pixel(col, row)) ? run + 1 : 0;
-      if (run == 30) {
-        x = col - 29 - 26;
-        y = row - 4;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-// Where the view's rows lie: the lower view (the only one at a first start) starts below the bar and
-// the splitter, inside its one-pixel frame; the raster section's header comes first.
-struct Rows {
-  int left, top;
-  int Y(int fromTop) const { return top + CLayerView::kHeaderHeight + fromTop * 21 + 10; }
-  int EyeX() const { return left + 12; }
-  // Right of the selection header's buttons, which end at 118.
-  int NameX() const { return left + 150; }
-};
-
 // Rows of the raster section: white or highlighted, never the header's grey.
-int rasterRows(const QImage &shot, const Rows &r) {
+int rasterRows(const QImage &shot, const QvLayerRows &r) {
   int n = 0;
   while (n < 20) {
     const QRgb c = shot.pixel(r.NameX(), r.Y(n));
@@ -74,8 +47,8 @@ TEST_P(LayerJourney, ALayerMadeMovedUnderAnotherAndHiddenInThePaletteIsSavedSo) 
     ASSERT_TRUE(palette) << "no layer palette";
     const QvXWindow p = x.Geometry(palette);
     int cx = 0, cy = 0;
-    ASSERT_TRUE(findClient(s.Shot("palette"), p, cx, cy)) << "no opacity edit in the palette";
-    const Rows rows{cx + 1, cy + CLayerPalette::kBarHeight + CLayerPalette::kSplitter + 1};
+    ASSERT_TRUE(QvLayerPaletteClient(s.Shot("palette"), p, cx, cy)) << "no opacity edit in the palette";
+    const QvLayerRows rows{cx + 1, cy + CLayerPalette::kBarHeight + CLayerPalette::kSplitter + 1};
     before = rasterRows(s.Last(), rows);
     ASSERT_GE(before, 1) << "the page lists no raster layer";
 

@@ -240,6 +240,7 @@ TEST_P(PastedTexts, FromAnotherProgramSavedReopenedAndShownInTheirBoxes) {
   const std::string file = s.ExportImage(f, Home().Tmp() + "/exported");
   ASSERT_FALSE(file.empty()) << "File, Export wrote no image";
   const QvSavedLayer image = QvExportedImage(file);
+  QvSaveInk(image, "pastedtexts_export.png");
   ASSERT_EQ(image.width, page.width) << file;
   ASSERT_EQ(image.height, page.height);
   for (const SavedText &t : page.texts) {
