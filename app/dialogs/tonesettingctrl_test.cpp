@@ -486,11 +486,11 @@ TEST_F(ToneSetting, AScaleChangeOnALayerMovesTheToneOffsetToKeepThePatternAnchor
 class PictureModule : public QVFPIModule {
  public:
   explicit PictureModule(int bits) : QVFPIModule(QVFPI_TYPE_READ, {"pic"}), m_bits(bits) {}
-  UCVOffscreen *ReadImage(const UCFilePath &, double resolution, IUCAbort *) override {
+  UCVOffscreen *ReadImage(const QVFPIREADREQUEST &request) override {
     // Bits 0: the read fails.
     if (!m_bits) return nullptr;
     UCVOffscreen *image = UCVOffscreen::CreateOffscreen(m_bits);
-    image->Create(ucGetVirtualMemory(), 8, 8, resolution);
+    image->Create(ucGetVirtualMemory(), 8, 8, request.resolution);
     UCVOffscreenAutoLock lock(image, 1);
     UCVOffscreenBlockPins pins(image);
     for (int y = 0; y < 8; ++y)
