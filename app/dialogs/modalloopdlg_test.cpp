@@ -15,7 +15,7 @@ class LoopDialog : public CWModalLoopDlg {
  public:
   LoopDialog() = default;
   explicit LoopDialog(const char *name) : CWModalLoopDlg(UCString(name)) {}
-  int GetTemplateID() override { return 2462; }
+  int GetTemplateID() override { return 316; }
   int ControlsToData() override {
     ++confirmed;
     return 1;
@@ -39,7 +39,7 @@ TEST_F(ModalLoopDialog, TheLoopRunsModelessUntilOkOrCancelAndAnswersTheirCode) {
     SCOPED_TRACE(testing::Message() << "flag " << c.flag << " button " << c.button << " sent " << c.sent);
     LoopDialog dialog;
     int running = -1, posted = 0;
-    winDriverOnDialog("#2462", [&](HWND d) {
+    winDriverOnDialog("#316", [&](HWND d) {
       running = dialog.IsLoopRunning();
       // Posted, the loop answers in a later message, as a click would come.
       if (c.sent)
@@ -98,7 +98,7 @@ TEST_F(ModalLoopDialog, PageWindowsTakeTheirMessagesWhileTheLoopRuns) {
     running = dialog.IsLoopRunning();
     PostMessageA(dialogWindow, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   };
-  winDriverOnDialog("#2462", [&](HWND d) {
+  winDriverOnDialog("#316", [&](HWND d) {
     dialogWindow = d;
     PostMessageA(page.hwnd, WM_USER + 7, 0, 0);
   });
@@ -112,7 +112,7 @@ TEST_F(ModalLoopDialog, ADialogDestroyedFromOutsideEndsItsLoopAsCancelled) {
   PageWindow page;
   HWND dialogWindow = nullptr;
   PageWindow::step = [&](HWND) { DestroyWindow(dialogWindow); };
-  winDriverOnDialog("#2462", [&](HWND d) {
+  winDriverOnDialog("#316", [&](HWND d) {
     dialogWindow = d;
     PostMessageA(page.hwnd, WM_USER + 7, 0, 0);
   });
@@ -129,7 +129,7 @@ TEST_F(ModalLoopDialog, NamedDialogsRememberTheirRectangle) {
     dialog.SetSettingsRoot(&root);
     EXPECT_EQ(dialog.LoadPosition(), 0);
     RECT saved{};
-    winDriverOnDialog("#2462", [&](HWND d) {
+    winDriverOnDialog("#316", [&](HWND d) {
       SetWindowPos(d, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
       dialog.SavePosition();
       GetWindowRect(d, &saved);
@@ -144,7 +144,7 @@ TEST_F(ModalLoopDialog, NamedDialogsRememberTheirRectangle) {
   again.SetSettingsRoot(&root);
   ASSERT_EQ(again.LoadPosition(), 1);
   RECT placed{};
-  winDriverOnDialog("#2462", [&](HWND d) {
+  winDriverOnDialog("#316", [&](HWND d) {
     again.InitPosition();
     GetWindowRect(d, &placed);
     PostMessageA(d, WM_COMMAND, IDOK, 0);

@@ -193,6 +193,24 @@ TEST_F(NewLayerDialog, TheNameFollowsTheKindUntilThePersonTypes) {
   EXPECT_EQ(dialog.Values().kindWord, 0x200001u);
 }
 
+// A second raster layer is offered a name of its own beside the first, whose name came from the same kind.
+TEST_F(NewLayerDialog, TwoRasterLayersAreNamedApart) {
+  LayerPage p;
+  std::string names[2];
+  for (std::string &name : names) {
+    CWNewLayerDlg dialog({p.window.GetPageView(), UCLength(0, 2), UCLength(0, 2), -1, 600, 0, 0, 0});
+    ASSERT_EQ(Run(dialog, [&](HWND d) { SendMessageA(d, WM_COMMAND, IDOK, 0); }), IDOK);
+    name = dialog.Values().name.GetStr();
+    // The layer the command makes takes that name: here the page's own layer does.
+    if (&name == &names[0]) p.Layers().GetCurrentLayer()->SetName(name.c_str());
+  }
+  _LAYER_PROP raster;
+  QVMain::GetMain()->GetLayerProperty(raster, 269);
+  EXPECT_EQ(names[0].rfind(raster.name.GetStr(), 0), 0u) << names[0];
+  EXPECT_EQ(names[1].rfind(raster.name.GetStr(), 0), 0u) << names[1];
+  EXPECT_NE(names[0], names[1]);
+}
+
 TEST_F(NewLayerDialog, AReadImageShowsTheConversionByBitCount) {
   struct Case {
     int bits;

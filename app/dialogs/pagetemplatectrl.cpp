@@ -121,6 +121,12 @@ void CWTemplateToolBarDlg::AttachControls() {
 
 BOOL CWTemplateToolBarDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
                                                 DWORD mapId) {
+  // The flat buttons draw from the reflected message.
+  if (hwnd == m_hWnd && msg == WM_DRAWITEM) {
+    BOOL handled = FALSE;
+    result = ReflectNotifications(hwnd, nullptr, msg, wParam, lParam, handled);
+    if (handled) return TRUE;
+  }
   if (hwnd == m_hWnd && msg == WM_COMMAND && mapId == 0) {
     const int id = LOWORD(wParam);
     if (id >= FIRST && id < FIRST + COUNT && HIWORD(wParam) == BN_CLICKED && m_target) {
@@ -809,6 +815,12 @@ void CWPageTemplateCtrl::DragTo(POINT screen) {
 }
 
 void CWPageTemplateCtrl::EndDrag(int drop) {
+  // Taken before the capture goes: losing it ends the drag again, as a cancel.
+  const HTREEITEM node = m_dropNode;
+  const int index = m_dropIndex;
+  m_dragged.clear();
+  m_dropNode = nullptr;
+  m_dropIndex = -1;
   if (GetCapture() == m_hWnd) ReleaseCapture();
   if (m_dragImage) {
     UCWImageList::DragLeave(nullptr);
@@ -818,12 +830,7 @@ void CWPageTemplateCtrl::EndDrag(int drop) {
   }
   ShowCursor(TRUE);
   m_tree.SelectDropTarget(nullptr);
-  if (m_dropIndex >= 0) m_list.SetItemState(m_dropIndex, 0, LVIS_DROPHILITED);
-  const HTREEITEM node = m_dropNode;
-  const int index = m_dropIndex;
-  m_dragged.clear();
-  m_dropNode = nullptr;
-  m_dropIndex = -1;
+  if (index >= 0) m_list.SetItemState(index, 0, LVIS_DROPHILITED);
   if (drop && (node || index >= 0)) DropOn(node, node ? -1 : index);
 }
 

@@ -1,13 +1,17 @@
-// A new page described by numbers, driven from outside as a person would on a virtual X server, without
-// a window manager and under openbox: File, New, New Page chosen from the menu, the width and height
-// typed into the page size pane, OK pressed, the page saved through the save dialog and read back with
-// the typed size. Each step's screen is saved.
+// A new page described by numbers or chosen among templates, driven from outside as a person would on a
+// virtual X server, without a window manager and under openbox: File, New, New Page chosen from the
+// menu, then either the width and height typed into the page size pane, or the templates' tab, the
+// user's folder and a template there clicked; OK pressed, the page saved through the save dialog and
+// read back with the typed size or the template's properties. Each step's screen is saved.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageinfo.h"
+#include "core/documents/testsupport/qvmaintest.h"
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/programjourney.h"
 
@@ -16,11 +20,100 @@ namespace {
 class NewPage : public QvProgramJourney {
  protected:
   NewPage() : QvProgramJourney("newpage") {}
+
+  // File, New, New Page: the first item opens the New submenu, whose second item is the page. Answers
+  // the dialog's place; a zero width, with the failure recorded, when it never showed.
+  QvXWindow OpenNewPageDialog(const QvXWindow &frame) {
+    QvXInput &x = X();
+    Screen().OpenMenu(frame, QvPageScreen::kFileTitleX, "file_menu");
+    x.Key(XK_Down);
+    x.Key(XK_Right);
+    QvXInput::Pause(300);
+    Screen().Shot("new_submenu");
+    x.Key(XK_Down);
+    x.Key(XK_Down);
+    x.Key(XK_Return);
+    const Window dialog = x.AwaitByName("New Page");
+    if (!dialog) {
+      ADD_FAILURE() << "no new page dialog";
+      return {};
+    }
+    QvXInput::Pause(500);
+    Screen().Shot("dialog");
+    return x.Geometry(dialog);
+  }
+
+  // OK, and the new page once the dialog has gone.
+  void AnswerOk() {
+    QvXInput &x = X();
+    x.Key(XK_Return);
+    for (int waited = 0; waited < 8000 && x.AwaitByName("New Page", 1); waited += 200) QvXInput::Pause(200);
+    QvXInput::Pause(800);
+    Screen().Shot("new_page");
+  }
+
+  void Quit(QvProgram &program, const QvXWindow &frame) {
+    Screen().Quit(frame);
+    Screen().DeclineKeepingTheStory();
+    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  }
 };
 
 // The width and height fields' places in the dialog's window, in the pixels its dialog font gives.
 constexpr int kWidthX = 173, kWidthY = 183;
 constexpr int kHeightX = 352, kHeightY = 183;
+
+// The templates' tab, the user's root in the folder tree and the first entry of the list, in the window.
+constexpr int kTemplatesTabX = 88, kTemplatesTabY = 47;
+constexpr int kUserRootX = 120, kUserRootY = 140;
+constexpr int kFirstEntryX = 250, kFirstEntryY = 130;
+
+// A template of a size no field starts with.
+QVPageInfo storyTemplate() {
+  QVPageInfo info;
+  info.SetBaseResolution(350);
+  info.SetUnit(2);
+  info.SetPageSize(UCLength(182, 2, 350), UCLength(257, 2, 350));
+  info.SetAlignPageSize();
+  info.SetName(UCString("Story"));
+  return info;
+}
+
+// Writes it where the program keeps the user's templates.
+bool writeTemplate(const ShellHome &home) {
+  namespace fs = std::filesystem;
+  // The user data folder is the one holding the tools' settings.
+  fs::path templates;
+  for (const auto &e : fs::recursive_directory_iterator(home.Data()))
+    if (e.is_directory() && e.path().filename() == "Tool" &&
+        (templates.empty() || e.path().string().size() < templates.string().size()))
+      templates = e.path();
+  if (templates.empty()) return false;
+  templates = templates.parent_path() / "Page";
+  const std::string made = home.Tmp() + "/story";
+  fs::create_directories(made);
+  {
+    QVTestMain core;
+    if (!ucGetVirtualMemory()->IsCreated())
+      ucGetVirtualMemory()->Create(32u << 20, static_cast<const char *>(nullptr), 0);
+    QVPageDocument page;
+    page.ShowProgress(0);
+    page.CreateNewPage(storyTemplate(), 1);
+    const std::string file = made + "/page.qpg";
+    UCFilePath path(file.c_str());
+    if (!page.OnSaveDocument(&path)) return false;
+  }
+  fs::create_directories(templates / "page0001");
+  fs::copy(made, templates / "page0001", fs::copy_options::recursive);
+  return true;
+}
+
+QVPageInfo savedInfo(const std::string &saved) {
+  QVTestMain core;
+  QVPageInfo info;
+  QVPageDocument::ReadPageInfo(info, UCFilePath(saved.c_str()));
+  return info;
+}
 
 void typeInto(QvXInput &x, int fx, int fy, const std::string &text) {
   x.Click(fx, fy);
@@ -39,42 +132,62 @@ TEST_P(NewPage, SizeTypedOnTheSizeTabGivesASavedPageOfThatSize) {
   const QvXWindow f = StartProgram(program, {}, 40000);
   ASSERT_GT(f.width, 0);
 
-  // File, New, New Page: the first item opens the New submenu, whose second item is the page.
-  s.OpenMenu(f, QvPageScreen::kFileTitleX, "file_menu");
-  x.Key(XK_Down);
-  x.Key(XK_Right);
-  QvXInput::Pause(300);
-  s.Shot("new_submenu");
-  x.Key(XK_Down);
-  x.Key(XK_Down);
-  x.Key(XK_Return);
-  const Window dialog = x.AwaitByName("New Page");
-  ASSERT_NE(dialog, 0u) << "no new page dialog";
-  QvXInput::Pause(500);
-  const QvXWindow d = x.Geometry(dialog);
-  s.Shot("dialog");
+  const QvXWindow d = OpenNewPageDialog(f);
+  ASSERT_GT(d.width, 0);
 
   // The fields show the remembered unit, centimetres at a first start.
   typeInto(x, d.x + kWidthX, d.y + kWidthY, "15");
   typeInto(x, d.x + kHeightX, d.y + kHeightY, "20");
   s.Shot("size_typed");
-  x.Key(XK_Return);
-  for (int waited = 0; waited < 8000 && x.AwaitByName("New Page", 1); waited += 200) QvXInput::Pause(200);
-  QvXInput::Pause(800);
-  s.Shot("new_page");
+  AnswerOk();
 
   ASSERT_TRUE(s.SaveAs(saved)) << "the new page was not saved through the save dialog";
-  {
-    QVTestMain core;
-    QVPageInfo info;
-    QVPageDocument::ReadPageInfo(info, UCFilePath(saved.c_str()));
-    EXPECT_NEAR(info.GetWidth().GetAs(2), 150, 0.1) << "the saved page is not as wide as typed";
-    EXPECT_NEAR(info.GetHeight().GetAs(2), 200, 0.1) << "the saved page is not as high as typed";
-  }
+  const QVPageInfo info = savedInfo(saved);
+  EXPECT_NEAR(info.GetWidth().GetAs(2), 150, 0.1) << "the saved page is not as wide as typed";
+  EXPECT_NEAR(info.GetHeight().GetAs(2), 200, 0.1) << "the saved page is not as high as typed";
+  Quit(program, f);
+}
 
-  s.Quit(f);
-  s.DeclineKeepingTheStory();
-  EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+TEST_P(NewPage, ATemplateChosenOnItsTabGivesAPageOfItsProperties) {
+  const std::string saved = Home().Tmp() + "/fromtemplate.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    // A first start makes the user's folders, where the template is put.
+    QvProgram first;
+    const QvXWindow f = StartProgram(first, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    Quit(first, f);
+  }
+  ASSERT_TRUE(writeTemplate(Home())) << "no user template folder after the first start";
+
+  QvProgram program;
+  const QvXWindow f = StartProgram(program, {}, 40000);
+  ASSERT_GT(f.width, 0);
+  const QvXWindow d = OpenNewPageDialog(f);
+  ASSERT_GT(d.width, 0);
+  x.Click(d.x + kTemplatesTabX, d.y + kTemplatesTabY);
+  QvXInput::Pause(400);
+  s.Shot("templates_tab");
+  x.Click(d.x + kUserRootX, d.y + kUserRootY);
+  QvXInput::Pause(400);
+  s.Shot("user_templates");
+  x.Click(d.x + kFirstEntryX, d.y + kFirstEntryY);
+  QvXInput::Pause(400);
+  s.Shot("template_chosen");
+  AnswerOk();
+
+  ASSERT_TRUE(s.SaveAs(saved)) << "the new page was not saved through the save dialog";
+  const QVPageInfo want = storyTemplate(), got = savedInfo(saved);
+  EXPECT_TRUE(got.IsEqualSize(want)) << "the new page's size is not the template's";
+  EXPECT_EQ(got.GetBaseResolution(), want.GetBaseResolution());
+  EXPECT_NEAR(got.GetWidth().GetAs(2), 182, 0.1);
+  EXPECT_NEAR(got.GetTombowWidth().GetAs(2), want.GetTombowWidth().GetAs(2), 0.1);
+  EXPECT_NEAR(got.GetEdgeWidth().GetAs(2), want.GetEdgeWidth().GetAs(2), 0.1);
+  UCString name;
+  got.GetName(name);
+  EXPECT_STREQ(name, "Story");
+  Quit(program, f);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, NewPage, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox), QvJourneyName);
