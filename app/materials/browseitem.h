@@ -48,13 +48,6 @@ enum : int32_t {
   VIRTUAL_BALLOONS = 12,
 };
 
-// What a thumbnail tells of the item's full image.
-struct BROWSEITEM_IMAGEINFO {
-  int32_t width = 0;
-  int32_t height = 0;
-  double resolution = 0.0;
-};
-
 // SetThumbnail takes the picture only with this flag.
 inline constexpr uint32_t BROWSEITEM_THUMBNAIL_IMAGE = 0x2000;
 
