@@ -141,10 +141,15 @@ class CBrowseItem {
   // A new picture fitted into width x height (the caller's), or null; a picture that cannot be had
   // turns a plug-in image, material or tone to kind 9.
   UCVOffscreen *MakeThumbnail(int width, int height, IUCAbort *abort, BROWSEITEM_IMAGEINFO &info);
-  // The picture kept for the item: an icon folder's "icon.jpg"; none for the others until the disk
-  // cache comes.
+  // 1 when the item's folder has a thumbnail cache (always for kinds that keep none); out, when given,
+  // takes the cached picture (the caller's) or null when it is missing or older than the file. A
+  // read-only file, or a tone in a locked folder, cannot change, so its picture is taken whatever its
+  // time. An icon folder gives its "icon.jpg"; one without turns to kind 9 and answers 0.
+  int QueryThumbnailCache(UCVOffscreen **out);
+  // Asks the writable flag QueryThumbnailCache passes to the cache.
+  int IsThumbnailWritable();
   UCVOffscreen *LoadCachedThumbnail();
-  void StoreThumbnailCache(UCVOffscreen *) {}
+  void StoreThumbnailCache(UCVOffscreen *image);
   int ReadImageInfo(BROWSEITEM_IMAGEINFO &info);
 
   // ---- file operations

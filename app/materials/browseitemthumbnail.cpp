@@ -7,6 +7,7 @@
 #include "app/materials/browseitem.h"
 #include "app/commands/layermerge.h"
 #include "app/materials/materialfolderinfo.h"
+#include "app/materials/thumbnailcache.h"
 #include "app/tools/toolpack.h"
 #include "app/tools/qvfpimanager.h"
 #include "common/base/ucexception.h"
@@ -305,9 +306,81 @@ UCVOffscreen *CBrowseItem::MakeThumbnail(int width, int height, IUCAbort *abort,
   }
 }
 
+namespace {
+
+// Where an item's picture is cached: the folder, the file name and the sub-folder name.
+struct CacheKey {
+  UCFilePath folder;
+  UCString name;
+  UCString sub;
+};
+
+int CacheKeyOf(CBrowseItem &item, CacheKey &key) {
+  const int32_t kind = item.GetItemKind();
+  if (kind == ITEMKIND_TONE || kind == ITEMKIND_PLUGIN_IMAGE) {
+    item.GetPath().GetFolderPath(key.folder);
+    item.GetPath().GetFileName(key.name);
+    return 1;
+  }
+  if (kind == ITEMKIND_MATERIAL) {
+    MATERIALFOLDERINFO *material = item.GetMaterialInfo();
+    if (!material) return 0;
+    item.GetPath().GetFolderPath(key.folder);
+    item.GetPath().GetFileName(key.name);
+    material->mainFilePath.GetFileName(key.sub);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int CBrowseItem::IsThumbnailWritable() {
+  const int32_t kind = GetItemKind();
+  if (kind == ITEMKIND_MATERIAL) {
+    MATERIALFOLDERINFO *material = GetMaterialInfo();
+    return material && !material->mainFilePath.GetReadOnly();
+  }
+  if (m_path.GetReadOnly()) return 0;
+  if (kind == ITEMKIND_TONE)
+    if (CToneFolder *folder = GetToneFolder(); folder && folder->IsLocked()) return 0;
+  return 1;
+}
+
+int CBrowseItem::QueryThumbnailCache(UCVOffscreen **out) {
+  if (out) *out = nullptr;
+  const int32_t kind = GetItemKind();
+  if (kind == ITEMKIND_ICON_FOLDER) {
+    if (m_iconPath.IsEmpty() || !m_iconPath.IsExistence()) {
+      m_itemKind = ITEMKIND_OTHER;
+      return 0;
+    }
+    if (out) *out = qvJPEGToOffscreen(m_iconPath, 0, nullptr);
+    return 1;
+  }
+  CacheKey key;
+  if (!CacheKeyOf(*this, key)) return 1;
+  CThumbnailCache *cache = FindThumbnailCache(key.folder);
+  if (!cache) return 0;
+  if (out) *out = cache->Load(key.name.GetStr(), key.sub.IsEmpty() ? nullptr : key.sub.GetStr(), IsThumbnailWritable());
+  return 1;
+}
+
 UCVOffscreen *CBrowseItem::LoadCachedThumbnail() {
-  if (GetItemKind() != ITEMKIND_ICON_FOLDER || m_iconPath.IsEmpty() || !m_iconPath.IsExistence()) return nullptr;
-  return qvJPEGToOffscreen(m_iconPath, 0, nullptr);
+  UCVOffscreen *image = nullptr;
+  QueryThumbnailCache(&image);
+  return image;
+}
+
+void CBrowseItem::StoreThumbnailCache(UCVOffscreen *image) {
+  if (!image) return;
+  const int32_t kind = GetItemKind();
+  CacheKey key;
+  if (!CacheKeyOf(*this, key)) return;
+  if (kind == ITEMKIND_MATERIAL && !GetMaterialInfo()->mainFilePath.IsExistence()) return;
+  if (kind != ITEMKIND_MATERIAL && m_path.GetReadOnly()) return;
+  if (CThumbnailCache *cache = FindThumbnailCache(key.folder))
+    cache->Store(image, key.name.GetStr(), key.sub.IsEmpty() ? nullptr : key.sub.GetStr());
 }
 
 int CBrowseItem::ReadImageInfo(BROWSEITEM_IMAGEINFO &info) {
