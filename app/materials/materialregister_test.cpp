@@ -13,6 +13,7 @@
 #include "common/fileop/ucfileop.h"
 #include "common/image/testsupport/rawpixel.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorydocument.h"
