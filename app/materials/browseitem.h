@@ -13,6 +13,7 @@
 #include "common/path/ucfilepath.h"
 #include "common/string/ucstring.h"
 #include "common/time/uctime.h"
+#include "platform/win/windows.h"
 
 class CItemLink;
 class IUCAbort;
@@ -57,6 +58,16 @@ enum : int32_t {
   STOREKIND_USER_TONE = 2,
   STOREKIND_FACTORY_MATERIAL = 3,
   STOREKIND_USER_MATERIAL = 4,
+};
+
+// Drawing flags.
+enum : uint32_t {
+  BROWSEITEM_DRAW_THUMBNAIL = 0x0001,
+  BROWSEITEM_DRAW_ICON = 0x0002,
+  BROWSEITEM_DRAW_OPEN_ICON = 0x0004,
+  BROWSEITEM_DRAW_CENTRE = 0x1000,
+  BROWSEITEM_DRAW_IMAGE = 0x2000,
+  BROWSEITEM_DRAW_GHOST = 0x4000,
 };
 
 // The alert of a name that is taken.
@@ -152,6 +163,14 @@ class CBrowseItem {
   void StoreThumbnailCache(UCVOffscreen *image);
   int ReadImageInfo(BROWSEITEM_IMAGEINFO &info);
 
+  // ---- drawing into a cell; each answers 1 when it drew (DrawIcon 0 for a virtual kind without a
+  // picture, DrawTone 0 without a tone).
+  int Draw(HDC dc, const RECT &cell, uint32_t flags);
+  int DrawTone(HDC dc, const RECT &cell, uint32_t flags);
+  int DrawIcon(HDC dc, const RECT &cell, uint32_t flags);
+  // The item's entry in the shell's system image list; 0 for virtual items.
+  int GetSystemIconIndex(uint32_t flags);
+
   // ---- file operations
   int Open();
   int ShowInProperty(int keepTab);
@@ -196,6 +215,8 @@ class CBrowseItem {
   };
   std::unique_ptr<UCVOffscreen, ThumbnailDeleter> m_thumbnail;
   std::unique_ptr<BROWSEITEM_IMAGEINFO> m_imageInfo;
+  int m_iconIndex = -1;
+  uint32_t m_iconFlags = 0;
   // The path stays beside the shell binding: it is the path of the absolute list, kept so that the
   // file-system queries need not ask the shell each time.
   IShellFolder *m_parentFolder = nullptr;

@@ -7,6 +7,7 @@
 #include "common/path/ucfilepath.h"
 #include "common/string/ucstring.h"
 #include "core/layers/qvlayer.h"
+#include "platform/win/windows.h"
 
 class CPageView;
 class IUCAbort;
@@ -86,6 +87,9 @@ struct MATERIALFOLDERINFO {
   // A picture of the material fitted into width x height (the caller's), or null. With fill the
   // picture is white width x height at 144 dpi with the fitted picture at its place.
   UCVOffscreen *MakeThumbnail(int width, int height, int fill, IUCAbort *abort, BROWSEITEM_IMAGEINFO *info);
+  // Layer materials draw their layer kind's picture (in its frame when large), the others the shell's
+  // icon of their main file.
+  void DrawIcon(HDC dc, const RECT &cell, int small) const;
 
   uint16_t materialKind = 0;
   uint32_t layerKind = 0;
