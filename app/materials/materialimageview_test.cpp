@@ -176,6 +176,8 @@ TEST(MaterialPreview, PicturesOfImagesAndMaterialsAreFittedAndAReplacedItemsResu
   for (const Case &c : cases) {
     CBrowseItem item(p.tree.Path(c.path));
     ASSERT_EQ(p.view.SetItem(&item), 1) << c.path;
+    // The pane keeps drawing while the worker loads (the thread checker watches the two).
+    while (p.view.GetWorker().IsRunning()) p.view.Update(0, nullptr);
     p.Settle();
     EXPECT_TRUE(p.view.HasPicture()) << c.path;
     EXPECT_FALSE(p.view.HasTone()) << c.path;
