@@ -156,11 +156,12 @@ class CBrowseItem {
   // takes the cached picture (the caller's) or null when it is missing or older than the file. A
   // read-only file, or a tone in a locked folder, cannot change, so its picture is taken whatever its
   // time. An icon folder gives its "icon.jpg"; one without turns to kind 9 and answers 0.
-  int QueryThumbnailCache(UCVOffscreen **out);
+  int QueryThumbnailCache(UCVOffscreen **out, BROWSEITEM_IMAGEINFO *info = nullptr);
   // Asks the writable flag QueryThumbnailCache passes to the cache.
   int IsThumbnailWritable();
-  UCVOffscreen *LoadCachedThumbnail();
-  void StoreThumbnailCache(UCVOffscreen *image);
+  // info as the cache keeps it with the picture.
+  UCVOffscreen *LoadCachedThumbnail(BROWSEITEM_IMAGEINFO *info = nullptr);
+  void StoreThumbnailCache(UCVOffscreen *image, const BROWSEITEM_IMAGEINFO *info = nullptr);
   int ReadImageInfo(BROWSEITEM_IMAGEINFO &info);
 
   // ---- drawing into a cell; each answers 1 when it drew (DrawIcon 0 for a virtual kind without a

@@ -347,8 +347,9 @@ int CBrowseItem::IsThumbnailWritable() {
   return 1;
 }
 
-int CBrowseItem::QueryThumbnailCache(UCVOffscreen **out) {
+int CBrowseItem::QueryThumbnailCache(UCVOffscreen **out, BROWSEITEM_IMAGEINFO *info) {
   if (out) *out = nullptr;
+  if (info) *info = BROWSEITEM_IMAGEINFO{};
   const int32_t kind = GetItemKind();
   if (kind == ITEMKIND_ICON_FOLDER) {
     if (m_iconPath.IsEmpty() || !m_iconPath.IsExistence()) {
@@ -362,17 +363,18 @@ int CBrowseItem::QueryThumbnailCache(UCVOffscreen **out) {
   if (!CacheKeyOf(*this, key)) return 1;
   CThumbnailCache *cache = FindThumbnailCache(key.folder);
   if (!cache) return 0;
-  if (out) *out = cache->Load(key.name.GetStr(), key.sub.IsEmpty() ? nullptr : key.sub.GetStr(), IsThumbnailWritable());
+  if (out)
+    *out = cache->Load(key.name.GetStr(), key.sub.IsEmpty() ? nullptr : key.sub.GetStr(), IsThumbnailWritable(), info);
   return 1;
 }
 
-UCVOffscreen *CBrowseItem::LoadCachedThumbnail() {
+UCVOffscreen *CBrowseItem::LoadCachedThumbnail(BROWSEITEM_IMAGEINFO *info) {
   UCVOffscreen *image = nullptr;
-  QueryThumbnailCache(&image);
+  QueryThumbnailCache(&image, info);
   return image;
 }
 
-void CBrowseItem::StoreThumbnailCache(UCVOffscreen *image) {
+void CBrowseItem::StoreThumbnailCache(UCVOffscreen *image, const BROWSEITEM_IMAGEINFO *info) {
   if (!image) return;
   const int32_t kind = GetItemKind();
   CacheKey key;
@@ -380,7 +382,7 @@ void CBrowseItem::StoreThumbnailCache(UCVOffscreen *image) {
   if (kind == ITEMKIND_MATERIAL && !GetMaterialInfo()->mainFilePath.IsExistence()) return;
   if (kind != ITEMKIND_MATERIAL && m_path.GetReadOnly()) return;
   if (CThumbnailCache *cache = FindThumbnailCache(key.folder))
-    cache->Store(image, key.name.GetStr(), key.sub.IsEmpty() ? nullptr : key.sub.GetStr());
+    cache->Store(image, key.name.GetStr(), key.sub.IsEmpty() ? nullptr : key.sub.GetStr(), info);
 }
 
 int CBrowseItem::ReadImageInfo(BROWSEITEM_IMAGEINFO &info) {

@@ -12,6 +12,7 @@
 #include "app/materials/listthumbnailthread.h"
 #include "app/materials/testsupport/materialtree.h"
 #include "app/materials/testsupport/postbox.h"
+#include "app/materials/thumbnailcache.h"
 #include "app/tools/qvfpimanager.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/thread/uccriticalsection.h"
@@ -135,6 +136,31 @@ TEST(ListThumbnails, AStopWhileAPictureIsMadeDropsItUntilTheNextRun) {
   EXPECT_EQ(List::posted, (std::vector<int>{1, 2}));
   // Stopping without a thread answers 0.
   EXPECT_EQ(worker.Stop(), 0);
+}
+
+TEST(ListThumbnails, ACachedPictureComesWithItsImageSizeWithoutReadingTheFileAgain) {
+  ClearThumbnailCaches();
+  List list;
+  for (const char *p : {"w/0.png", "w/1.png"}) {
+    list.tree.File(p);
+    list.Add(p);
+  }
+  CListThumbnailThread worker;
+  list.RunOnce(worker);
+  const int reads = list.reader->reads;
+  EXPECT_EQ(reads, 2);
+  // The list filled again with new items: the pictures and sizes come from the cache.
+  list.items.clear();
+  for (const char *p : {"w/0.png", "w/1.png"}) list.Add(p);
+  list.RunOnce(worker);
+  EXPECT_EQ(List::posted, (std::vector<int>{0, 1}));
+  EXPECT_EQ(list.reader->reads, reads);
+  for (auto &item : list.items) {
+    ASSERT_NE(item->GetImageInfo(), nullptr);
+    EXPECT_EQ(item->GetImageInfo()->width, 60);
+    EXPECT_EQ(item->GetImageInfo()->height, 40);
+  }
+  ClearThumbnailCaches();
 }
 
 TEST(ListThumbnails, AListCutShortMeanwhileGetsNoPicturePastItsNewEnd) {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "app/materials/materialfolderinfo.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -50,6 +51,7 @@ Caches &All() {
 struct CThumbnailCache::Entry {
   Image image;
   std::filesystem::file_time_type time;
+  BROWSEITEM_IMAGEINFO info;
 };
 
 CThumbnailCache::CThumbnailCache(const UCFilePath &folder) : m_folder(folder) { m_lock.Initialize(); }
@@ -67,13 +69,16 @@ bool CThumbnailCache::FileTime(const char *fileName, const char *subName, std::f
   return !error;
 }
 
-UCVOffscreen *CThumbnailCache::Load(const char *fileName, const char *subName, int checkTime) {
+UCVOffscreen *CThumbnailCache::Load(const char *fileName, const char *subName, int checkTime,
+                                   BROWSEITEM_IMAGEINFO *info) {
+  if (info) *info = BROWSEITEM_IMAGEINFO{};
   std::filesystem::file_time_type now{};
   if (checkTime && !FileTime(fileName, subName, now)) return nullptr;
   UCCriticalSectionAutoLeave hold(&m_lock);
   auto found = m_entries.find(Key(Text(fileName), Text(subName)));
   if (found == m_entries.end()) return nullptr;
   if (checkTime && found->second->time != now) return nullptr;
+  if (info) *info = found->second->info;
   return CopyOf(found->second->image.get());
 }
 
@@ -85,12 +90,14 @@ int CThumbnailCache::IsCached(const char *fileName, const char *subName, int che
   return found != m_entries.end() && (!checkTime || found->second->time == now);
 }
 
-void CThumbnailCache::Store(UCVOffscreen *image, const char *fileName, const char *subName) {
+void CThumbnailCache::Store(UCVOffscreen *image, const char *fileName, const char *subName,
+                            const BROWSEITEM_IMAGEINFO *info) {
   std::filesystem::file_time_type time{};
   if (!image || !FileTime(fileName, subName, time)) return;
   auto entry = std::make_unique<Entry>();
   entry->image.reset(CopyOf(image));
   entry->time = time;
+  if (info) entry->info = *info;
   UCCriticalSectionAutoLeave hold(&m_lock);
   m_entries[Key(Text(fileName), Text(subName))] = std::move(entry);
 }

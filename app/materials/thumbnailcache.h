@@ -13,6 +13,7 @@
 #include "common/thread/uccriticalsection.h"
 
 class UCVOffscreen;
+struct BROWSEITEM_IMAGEINFO;
 
 class CThumbnailCache {
  public:
@@ -23,10 +24,12 @@ class CThumbnailCache {
 
   // A copy of the stored picture (the caller's), or null when none is stored. With checkTime a
   // picture stored before the file last changed counts as none.
-  UCVOffscreen *Load(const char *fileName, const char *subName, int checkTime);
+  // info, when given, takes what was stored with the picture (zero when nothing was).
+  UCVOffscreen *Load(const char *fileName, const char *subName, int checkTime, BROWSEITEM_IMAGEINFO *info = nullptr);
   int IsCached(const char *fileName, const char *subName, int checkTime);
   // Keeps a copy of the picture with the file's time now; nothing when the file is missing.
-  void Store(UCVOffscreen *image, const char *fileName, const char *subName);
+  // What the picture tells of the full image is kept with it, so that nobody reads the file again for it.
+  void Store(UCVOffscreen *image, const char *fileName, const char *subName, const BROWSEITEM_IMAGEINFO *info = nullptr);
   const UCFilePath &GetFolder() const { return m_folder; }
 
  private:
