@@ -10,6 +10,7 @@
 #include "platform/win/windows.h"
 
 class CPageView;
+class CToolParam;
 class IUCAbort;
 class QVColorSet;
 class QVPageDocument;
@@ -83,6 +84,8 @@ struct MATERIALFOLDERINFO {
   int RegisterPageMaterial(const UCFilePath &target, QVPageDocument *page, const char *givenName);
   // The set saved as "<variant>.qls" in the new folder ("color" without a variant name).
   int RegisterColorSet(const UCFilePath &target, QVColorSet *set, const char *givenName);
+  // The tool settings written as "<name>.tos" in the new folder ("tool" without a name).
+  int RegisterTool(const UCFilePath &target, CToolParam *param, const char *givenName);
 
   // A picture of the material fitted into width x height (the caller's), or null. With fill the
   // picture is white width x height at 144 dpi with the fitted picture at its place.

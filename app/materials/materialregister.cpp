@@ -9,6 +9,7 @@
 #include "app/tools/qvfpimanager.h"
 #include "app/tools/tool.h"
 #include "app/tools/toolpack.h"
+#include "app/tools/toolparam.h"
 #include "common/base/ucerror.h"
 #include "common/base/ucexception.h"
 #include "common/file/ucfindfile.h"
@@ -403,17 +404,34 @@ int MATERIALFOLDERINFO::Register(const UCFilePath &target, const UCFilePath &sou
   return MATERIAL_REGISTERED;
 }
 
-int MATERIALFOLDERINFO::RegisterColorSet(const UCFilePath &target, QVColorSet *set, const char *givenName) {
-  if (!set) return MATERIAL_REGISTER_FAILED;
+namespace {
+
+// Written into a scratch folder of the target, which goes again, then registered as the file.
+template <typename WriteFile>
+int RegisterWritten(MATERIALFOLDERINFO &info, const UCFilePath &target, UCString name, const char *fallback,
+                    const char *extension, const char *givenName, WriteFile write) {
   const UCFilePath scratch = NewNumberedFolder(target, "_tmp");
   FolderGuard removeScratch(scratch);
-  UCString file = set->GetVariantName();
-  UCFilePath::ConvertCannotUseCharactors(file, 0);
-  if (file.IsEmpty()) file = "color";
-  file += ".qls";
-  UCFilePath path = Child(scratch, file.GetStr());
-  if (!set->OnSaveDocument(&path)) return MATERIAL_REGISTER_FAILED;
-  return Register(target, path, givenName);
+  UCFilePath::ConvertCannotUseCharactors(name, 0);
+  if (name.IsEmpty()) name = fallback;
+  name += extension;
+  UCFilePath path = Child(scratch, name.GetStr());
+  if (!write(path)) return MATERIAL_REGISTER_FAILED;
+  return info.Register(target, path, givenName);
+}
+
+}  // namespace
+
+int MATERIALFOLDERINFO::RegisterColorSet(const UCFilePath &target, QVColorSet *set, const char *givenName) {
+  if (!set) return MATERIAL_REGISTER_FAILED;
+  return RegisterWritten(*this, target, set->GetVariantName(), "color", ".qls", givenName,
+                         [&](UCFilePath &path) { return set->OnSaveDocument(&path) != 0; });
+}
+
+int MATERIALFOLDERINFO::RegisterTool(const UCFilePath &target, CToolParam *param, const char *givenName) {
+  if (!param) return MATERIAL_REGISTER_FAILED;
+  return RegisterWritten(*this, target, param->m_name, "tool", ".tos", givenName,
+                         [&](UCFilePath &path) { return WriteToolPack(param, path) != 0; });
 }
 
 int MATERIALFOLDERINFO::RegisterLayers(const UCFilePath &target, const QVLayerPtrArray &source) {

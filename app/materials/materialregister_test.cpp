@@ -10,6 +10,8 @@
 #include "app/materials/materialfolderinfo.h"
 #include "app/materials/testsupport/materialtree.h"
 #include "app/materials/testsupport/programtexts.h"
+#include "app/tools/toolparam.h"
+#include "app/tools/tooltable.h"
 #include "common/fileop/ucfileop.h"
 #include "common/image/testsupport/rawpixel.h"
 #include "common/image/ucvoffscreen.h"
@@ -231,6 +233,28 @@ TEST(MaterialRegister, AColourSetObjectIsSavedUnderItsVariantName) {
   }
   // The scratch folder the sets were saved in is gone.
   EXPECT_EQ(r.Entries(), (std::set<std::string>{"mt0001", "mt0002"}));
+}
+
+TEST(MaterialRegister, ToolSettingsAreWrittenAsAToolFileUnderTheirName) {
+  Registry r;
+  struct Case {
+    const char *name;
+    const char *file;
+  } cases[] = {{"Soft ink", "Soft ink.tos"}, {"", "tool.tos"}};
+  for (const Case &c : cases) {
+    CToolParam param(FindToolKindInfo(ToolFourCC("PEN ")));
+    param.m_name = c.name;
+    MATERIALFOLDERINFO info;
+    ASSERT_EQ(info.RegisterTool(r.Target(), &param, nullptr), MATERIAL_REGISTERED) << c.file;
+    EXPECT_EQ(info.materialKind, MATERIAL_KIND_TOOL);
+    UCString main;
+    info.mainFilePath.GetFileName(main);
+    EXPECT_STREQ(main.GetStr(), c.file);
+    EXPECT_TRUE(info.mainFilePath.IsExistence());
+  }
+  EXPECT_EQ(r.Entries(), (std::set<std::string>{"mt0001", "mt0002"}));
+  MATERIALFOLDERINFO none;
+  EXPECT_EQ(none.RegisterTool(r.Target(), nullptr, nullptr), MATERIAL_REGISTER_FAILED);
 }
 
 TEST(MaterialRegister, IconsAreFiftyEightSquareAndOtherImagesAreFittedOnWhite) {
