@@ -13,6 +13,7 @@
 #include "common/path/ucfilepath.h"
 #include "common/string/ucstring.h"
 #include "common/time/uctime.h"
+#include "platform/win/windows.h"
 
 class CItemLink;
 class IUCAbort;
@@ -48,13 +49,6 @@ enum : int32_t {
   VIRTUAL_BALLOONS = 12,
 };
 
-// What a thumbnail tells of the item's full image.
-struct BROWSEITEM_IMAGEINFO {
-  int32_t width = 0;
-  int32_t height = 0;
-  double resolution = 0.0;
-};
-
 // SetThumbnail takes the picture only with this flag.
 inline constexpr uint32_t BROWSEITEM_THUMBNAIL_IMAGE = 0x2000;
 
@@ -64,6 +58,16 @@ enum : int32_t {
   STOREKIND_USER_TONE = 2,
   STOREKIND_FACTORY_MATERIAL = 3,
   STOREKIND_USER_MATERIAL = 4,
+};
+
+// Drawing flags.
+enum : uint32_t {
+  BROWSEITEM_DRAW_THUMBNAIL = 0x0001,
+  BROWSEITEM_DRAW_ICON = 0x0002,
+  BROWSEITEM_DRAW_OPEN_ICON = 0x0004,
+  BROWSEITEM_DRAW_CENTRE = 0x1000,
+  BROWSEITEM_DRAW_IMAGE = 0x2000,
+  BROWSEITEM_DRAW_GHOST = 0x4000,
 };
 
 // The alert of a name that is taken.
@@ -148,11 +152,25 @@ class CBrowseItem {
   // A new picture fitted into width x height (the caller's), or null; a picture that cannot be had
   // turns a plug-in image, material or tone to kind 9.
   UCVOffscreen *MakeThumbnail(int width, int height, IUCAbort *abort, BROWSEITEM_IMAGEINFO &info);
-  // The picture kept for the item: an icon folder's "icon.jpg"; none for the others until the disk
-  // cache comes.
-  UCVOffscreen *LoadCachedThumbnail();
-  void StoreThumbnailCache(UCVOffscreen *) {}
+  // 1 when the item's folder has a thumbnail cache (always for kinds that keep none); out, when given,
+  // takes the cached picture (the caller's) or null when it is missing or older than the file. A
+  // read-only file, or a tone in a locked folder, cannot change, so its picture is taken whatever its
+  // time. An icon folder gives its "icon.jpg"; one without turns to kind 9 and answers 0.
+  int QueryThumbnailCache(UCVOffscreen **out, BROWSEITEM_IMAGEINFO *info = nullptr);
+  // Asks the writable flag QueryThumbnailCache passes to the cache.
+  int IsThumbnailWritable();
+  // info as the cache keeps it with the picture.
+  UCVOffscreen *LoadCachedThumbnail(BROWSEITEM_IMAGEINFO *info = nullptr);
+  void StoreThumbnailCache(UCVOffscreen *image, const BROWSEITEM_IMAGEINFO *info = nullptr);
   int ReadImageInfo(BROWSEITEM_IMAGEINFO &info);
+
+  // ---- drawing into a cell; each answers 1 when it drew (DrawIcon 0 for a virtual kind without a
+  // picture, DrawTone 0 without a tone).
+  int Draw(HDC dc, const RECT &cell, uint32_t flags);
+  int DrawTone(HDC dc, const RECT &cell, uint32_t flags);
+  int DrawIcon(HDC dc, const RECT &cell, uint32_t flags);
+  // The item's entry in the shell's system image list; 0 for virtual items.
+  int GetSystemIconIndex(uint32_t flags);
 
   // ---- file operations
   int Open();
@@ -198,6 +216,8 @@ class CBrowseItem {
   };
   std::unique_ptr<UCVOffscreen, ThumbnailDeleter> m_thumbnail;
   std::unique_ptr<BROWSEITEM_IMAGEINFO> m_imageInfo;
+  int m_iconIndex = -1;
+  uint32_t m_iconFlags = 0;
   // The path stays beside the shell binding: it is the path of the absolute list, kept so that the
   // file-system queries need not ask the shell each time.
   IShellFolder *m_parentFolder = nullptr;

@@ -1,14 +1,22 @@
 // The pictures items are shown by in lists: made from the item's image, material or tone, and held by
 // the item.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "app/materials/browseitem.h"
+#include "app/commands/layermerge.h"
 #include "app/materials/materialfolderinfo.h"
+#include "app/materials/thumbnailcache.h"
+#include "app/tools/toolpack.h"
 #include "app/tools/qvfpimanager.h"
 #include "common/base/ucexception.h"
+#include "common/file/ucfindfile.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvlayerkind.h"
 #include "core/render/qvcolorset.h"
 #include "core/render/qvimageconvert.h"
 #include "core/tones/qvtone.h"
@@ -56,7 +64,155 @@ uint32_t OverWhite(uint32_t colour) {
   return out;
 }
 
+// The picture fitted into width x height; with fill, white width x height with it at its fitted place.
+// A picture already of that size comes back as it is without fill (image is then given up).
+UCVOffscreen *FitInto(Image image, int width, int height, int fill) {
+  if (!image) return nullptr;
+  if (!fill && image->GetWidth() == width && image->GetHeight() == height) return image.release();
+  if (!fill) return Fitted(*image, width, height);
+  int w = 0, h = 0;
+  ulCalcThumbSize(image->GetWidth(), image->GetHeight(), width, height, &w, &h);
+  Image out(UCVOffscreen::CreateOffscreen(32));
+  if (!out) ucThrowError(8);
+  out->Create(ucGetVirtualMemory(), width, height, kThumbnailDpi);
+  out->RectFill(UCRect(0, 0, width, height), 0, 0xFFFFFF);
+  if (w > 0 && h > 0)
+    out->ChangeResolution((width - w) / 2, (height - h) / 2, w, h, image.get(), 0, 0, image->GetWidth(),
+                          image->GetHeight(), UCVOffscreen::CHANGE_RESOLUTION_BOX, 0);
+  return out.release();
+}
+
+UCFilePath ChildOf(const UCFilePath &folder, const char *name) {
+  UCFilePath out(folder);
+  out.CatSubPath(name);
+  return out;
+}
+
+// The first "jpg" of the folder named "page" or like the main file (hidden files too).
+UCFilePath PagePicture(const UCFilePath &main) {
+  UCFilePath folder;
+  main.GetFolderPath(folder);
+  UCString mainName, extension;
+  main.GetNameAndExtension(mainName, extension);
+  UCFindFile find;
+  for (int more = find.First(folder); more; more = find.Next()) {
+    if (find.IsParentFolder() || find.IsFolder()) continue;
+    UCString entry;
+    find.GetName(entry);
+    const UCFilePath path = ChildOf(folder, entry.GetStr());
+    if (!path.IsExtensionFile("jpg")) continue;
+    UCString n, e;
+    path.GetNameAndExtension(n, e);
+    if (n.CompareNoCase("page") == 0 || n.CompareNoCase(mainName.GetStr()) == 0) return path;
+  }
+  return UCFilePath();
+}
+
+// The last listed visible "jpg" whose name holds "0001-1".
+UCFilePath DataPicture(const UCFilePath &main) {
+  UCFilePath folder, found;
+  main.GetFolderPath(folder);
+  UCFindFile find;
+  for (int more = find.First(folder); more; more = find.Next()) {
+    if (find.IsParentFolder() || find.IsFolder() || find.IsHidden()) continue;
+    UCString entry;
+    find.GetName(entry);
+    const UCFilePath path = ChildOf(folder, entry.GetStr());
+    if (path.IsExtensionFile("jpg") && std::strstr(entry.GetStr(), "0001-1")) found = path;
+  }
+  return found;
+}
+
+// The layers' picture at width x height: one layer draws its own thumbnail, several are merged first.
+UCVOffscreen *LayerThumbnail(const QVLayerPtrArray &layers, int width, int height) {
+  if (layers.GetSize() == 0) return nullptr;
+  QVLayer *first = layers[0];
+  double resolution = first->GetResolution() > 0 ? first->GetResolution() : MATERIAL_DEFAULT_RESOLUTION;
+  Image picture(UCVOffscreen::CreateOffscreen(32));
+  if (!picture) ucThrowError(8);
+  picture->Create(ucGetVirtualMemory(), width, height, resolution);
+  picture->RectFill(UCRect(0, 0, width, height), 0, 0xFFFFFF);
+  if (layers.GetSize() == 1) {
+    first->RenderThumbnail(picture.get(), 1);
+    return picture.release();
+  }
+  if (QVPageDocument *page = first->GetPageDocument()) {
+    const double r = first->GetResolution();
+    if (r == page->GetBaseResolution() || r == page->GetLowResolution() || r == page->GetLowerResolution() ||
+        r == page->GetLowestResolution())
+      resolution = page->GetLowestResolution() > 0 ? page->GetLowestResolution() : resolution;
+  }
+  std::unique_ptr<QVLayer> merged(QVLayer::CreateLayer(QVKIND_BITMAP, 0, first->GetPageDocument(), 0));
+  auto *bitmap = dynamic_cast<QVBitmapLayer *>(merged.get());
+  if (!bitmap) return nullptr;
+  MergeLayersToBitmap(bitmap, layers, 32, resolution, first->GetName(), 0, 0, 0);
+  merged->RenderThumbnail(picture.get(), 1);
+  return picture.release();
+}
+
 }  // namespace
+
+UCVOffscreen *MATERIALFOLDERINFO::MakeThumbnail(int width, int height, int fill, IUCAbort *abort,
+                                                BROWSEITEM_IMAGEINFO *info) {
+  if (width < 1 || height < 1) return nullptr;
+  switch (materialKind) {
+    case MATERIAL_KIND_PAGE_FILE:
+    case MATERIAL_KIND_PAGE: {
+      const UCFilePath picture = PagePicture(mainFilePath);
+      if (picture.IsEmpty()) return nullptr;
+      return FitInto(Image(qvJPEGToOffscreen(picture, 0, abort)), width, height, fill);
+    }
+    case MATERIAL_KIND_WEB_DATA:
+    case MATERIAL_KIND_COPIER_DATA: {
+      const UCFilePath picture = DataPicture(mainFilePath);
+      if (picture.IsEmpty()) return nullptr;
+      return FitInto(Image(qvJPEGToOffscreen(picture, 0, abort)), width, height, fill);
+    }
+    case MATERIAL_KIND_IMAGE: {
+      double resolution = 0;
+      Image full(ReadImage(abort, &resolution));
+      if (!full) return nullptr;
+      if (info) {
+        info->width = full->GetWidth();
+        info->height = full->GetHeight();
+        info->resolution = resolution > 0 ? resolution : MATERIAL_DEFAULT_RESOLUTION;
+      }
+      return FitInto(std::move(full), width, height, fill);
+    }
+    case MATERIAL_KIND_LAYER:
+    case MATERIAL_KIND_LAYER_SET: {
+      if (layers.GetSize()) return LayerThumbnail(layers, width, height);
+      QVPageDocument page;
+      QVPageInfo pageInfo;
+      pageInfo.SetBaseResolution(resolution > 0 ? resolution : MATERIAL_DEFAULT_RESOLUTION);
+      pageInfo.SetPaperType(1, 0);
+      page.CreateNewPage(pageInfo, 0);
+      QVLayerPtrArray read;
+      if (!ReadLayers(read, &page, 0)) return nullptr;
+      struct Drop {
+        QVLayerPtrArray &layers;
+        ~Drop() {
+          for (int i = 0; i < layers.GetSize(); ++i) delete layers[i];
+        }
+      } drop{read};
+      return LayerThumbnail(read, width, height);
+    }
+    case MATERIAL_KIND_COLOR_SET: return MakeColorSetThumbnail(mainFilePath, width, height, nullptr);
+    case MATERIAL_KIND_FIXED_PICTURE: {
+      Image picture(UCVOffscreen::CreateOffscreen(32));
+      if (!picture) ucThrowError(8);
+      picture->Create(ucGetVirtualMemory(), width, height, kThumbnailDpi);
+      picture->RectFill(UCRect(0, 0, width, height), 0, 0xFFFFFF);
+      return picture.release();
+    }
+    case MATERIAL_KIND_TOOL: {
+      CToolMaterialFileAccess pack;
+      if (pack.Read(mainFilePath) != 1) return nullptr;
+      return pack.CreatePreview(width, height);
+    }
+    default: return nullptr;
+  }
+}
 
 UCVOffscreen *MakeColorSetThumbnail(const UCFilePath &path, int width, int height, UCString *name) {
   if (width < 1 || height < 1 || !path.IsExtensionFile("qls") || !path.IsExistence()) return nullptr;
@@ -125,16 +281,8 @@ UCVOffscreen *CBrowseItem::MakeThumbnail(int width, int height, IUCAbort *abort,
     case ITEMKIND_MATERIAL: {
       MATERIALFOLDERINFO *material = GetMaterialInfo();
       if (!material) return nullptr;
-      if (material->materialKind == MATERIAL_KIND_COLOR_SET)
-        return MakeColorSetThumbnail(material->mainFilePath, width, height, nullptr);
       try {
-        double resolution = 0;
-        Image full(material->ReadImage(abort, &resolution));
-        if (!full) return nullptr;
-        info.width = full->GetWidth();
-        info.height = full->GetHeight();
-        info.resolution = resolution > 0 ? resolution : MATERIAL_DEFAULT_RESOLUTION;
-        return Fitted(*full, width, height);
+        return material->MakeThumbnail(width, height, 0, abort, &info);
       } catch (...) {
         m_itemKind = ITEMKIND_OTHER;
         return nullptr;
@@ -158,9 +306,83 @@ UCVOffscreen *CBrowseItem::MakeThumbnail(int width, int height, IUCAbort *abort,
   }
 }
 
-UCVOffscreen *CBrowseItem::LoadCachedThumbnail() {
-  if (GetItemKind() != ITEMKIND_ICON_FOLDER || m_iconPath.IsEmpty() || !m_iconPath.IsExistence()) return nullptr;
-  return qvJPEGToOffscreen(m_iconPath, 0, nullptr);
+namespace {
+
+// Where an item's picture is cached: the folder, the file name and the sub-folder name.
+struct CacheKey {
+  UCFilePath folder;
+  UCString name;
+  UCString sub;
+};
+
+int CacheKeyOf(CBrowseItem &item, CacheKey &key) {
+  const int32_t kind = item.GetItemKind();
+  if (kind == ITEMKIND_TONE || kind == ITEMKIND_PLUGIN_IMAGE) {
+    item.GetPath().GetFolderPath(key.folder);
+    item.GetPath().GetFileName(key.name);
+    return 1;
+  }
+  if (kind == ITEMKIND_MATERIAL) {
+    MATERIALFOLDERINFO *material = item.GetMaterialInfo();
+    if (!material) return 0;
+    item.GetPath().GetFolderPath(key.folder);
+    item.GetPath().GetFileName(key.name);
+    material->mainFilePath.GetFileName(key.sub);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int CBrowseItem::IsThumbnailWritable() {
+  const int32_t kind = GetItemKind();
+  if (kind == ITEMKIND_MATERIAL) {
+    MATERIALFOLDERINFO *material = GetMaterialInfo();
+    return material && !material->mainFilePath.GetReadOnly();
+  }
+  if (m_path.GetReadOnly()) return 0;
+  if (kind == ITEMKIND_TONE)
+    if (CToneFolder *folder = GetToneFolder(); folder && folder->IsLocked()) return 0;
+  return 1;
+}
+
+int CBrowseItem::QueryThumbnailCache(UCVOffscreen **out, BROWSEITEM_IMAGEINFO *info) {
+  if (out) *out = nullptr;
+  if (info) *info = BROWSEITEM_IMAGEINFO{};
+  const int32_t kind = GetItemKind();
+  if (kind == ITEMKIND_ICON_FOLDER) {
+    if (m_iconPath.IsEmpty() || !m_iconPath.IsExistence()) {
+      m_itemKind = ITEMKIND_OTHER;
+      return 0;
+    }
+    if (out) *out = qvJPEGToOffscreen(m_iconPath, 0, nullptr);
+    return 1;
+  }
+  CacheKey key;
+  if (!CacheKeyOf(*this, key)) return 1;
+  CThumbnailCache *cache = FindThumbnailCache(key.folder);
+  if (!cache) return 0;
+  if (out)
+    *out = cache->Load(key.name.GetStr(), key.sub.IsEmpty() ? nullptr : key.sub.GetStr(), IsThumbnailWritable(), info);
+  return 1;
+}
+
+UCVOffscreen *CBrowseItem::LoadCachedThumbnail(BROWSEITEM_IMAGEINFO *info) {
+  UCVOffscreen *image = nullptr;
+  QueryThumbnailCache(&image, info);
+  return image;
+}
+
+void CBrowseItem::StoreThumbnailCache(UCVOffscreen *image, const BROWSEITEM_IMAGEINFO *info) {
+  if (!image) return;
+  const int32_t kind = GetItemKind();
+  CacheKey key;
+  if (!CacheKeyOf(*this, key)) return;
+  if (kind == ITEMKIND_MATERIAL && !GetMaterialInfo()->mainFilePath.IsExistence()) return;
+  if (kind != ITEMKIND_MATERIAL && m_path.GetReadOnly()) return;
+  if (CThumbnailCache *cache = FindThumbnailCache(key.folder))
+    cache->Store(image, key.name.GetStr(), key.sub.IsEmpty() ? nullptr : key.sub.GetStr(), info);
 }
 
 int CBrowseItem::ReadImageInfo(BROWSEITEM_IMAGEINFO &info) {

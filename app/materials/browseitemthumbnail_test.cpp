@@ -6,10 +6,15 @@
 
 #include "app/materials/materialfolderinfo.h"
 #include "app/materials/testsupport/materialtree.h"
+#include "app/tools/qvfpimanager.h"
+#include "common/file/ucfindfile.h"
 #include "common/image/testsupport/rawpixel.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/testsupport/qvmaintest.h"
 #include "core/render/qvcolorset.h"
+#include "core/render/qvimageconvert.h"
 
 namespace browseitemthumbnail_test {
 
@@ -69,6 +74,92 @@ TEST(ItemPictures, ManyColoursTakeMoreColumnsOfSinglePixelsAndNoneGiveNothing) {
   EXPECT_EQ(MakeColorSetThumbnail(ColorSet(tree, "empty.qls", {}), 58, 58, nullptr), nullptr);
   tree.File("other.txt");
   EXPECT_EQ(MakeColorSetThumbnail(tree.Path("other.txt"), 58, 58, nullptr), nullptr);
+}
+
+}  // namespace browseitemthumbnail_test
+
+namespace browseitemthumbnail_test {
+
+void Jpeg(const MaterialTree &tree, const std::string &relative, int w, int h) {
+  Image image(UCVOffscreen::CreateOffscreen(24));
+  image->Create(ucGetVirtualMemory(), w, h, 600);
+  image->RectFill(UCRect(0, 0, w, h), 0, 0x404040);
+  qvOffscreenToJPEG(tree.Path(relative), 0, image.get(), 90);
+}
+
+TEST(ItemPictures, MaterialsArePicturedByKindFittedOrFilled) {
+  QVTestMain main;
+  MaterialTree tree;
+  QVFPIManager plugins;
+  plugins.AddModule(new QVFPITestModule(QVFPI_TYPE_READ, {"png"}, 60, 40));
+  main->m_fpiManager = &plugins;
+  tree.Material("pg", MATERIAL_KIND_PAGE, "p", "p.qpg");
+  Jpeg(tree, "pg/page.jpg", 200, 100);
+  tree.Material("pf", MATERIAL_KIND_PAGE_FILE, "p", "p.qpg");
+  Jpeg(tree, "pf/P.JPG", 100, 200);
+  tree.Material("web", MATERIAL_KIND_WEB_DATA, "w", "w.qwb");
+  Jpeg(tree, "web/a0001-1.jpg", 100, 100);
+  Jpeg(tree, "web/b.jpg", 50, 10);
+  tree.Material("img", MATERIAL_KIND_IMAGE, "i", "i.png");
+  tree.File("img/i.png");
+  tree.Material("set", MATERIAL_KIND_COLOR_SET, "s", "s.qls");
+  ColorSet(tree, "set/s.qls", {0xFF0000FFu});
+  tree.Material("fixed", MATERIAL_KIND_FIXED_PICTURE, "f", "f.bin");
+  tree.Material("story", MATERIAL_KIND_STORY, "s", "s.qst");
+  tree.File("story/s.qst");
+  tree.Material("other", MATERIAL_KIND_OTHER, "o", "o.txt");
+  tree.File("other/o.txt");
+  struct Case {
+    const char *folder;
+    int w0, h0;  // without fill; 0 x 0 for none
+    int w1, h1;  // with fill
+  } cases[] = {
+      {"pg", 128, 64, 128, 96},   {"pf", 48, 96, 128, 96},   {"web", 96, 96, 128, 96}, {"img", 128, 85, 128, 96},
+      {"set", 128, 96, 128, 96},  {"fixed", 128, 96, 128, 96}, {"story", 0, 0, 0, 0},  {"other", 0, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    for (int fill : {0, 1}) {
+      MATERIALFOLDERINFO info;
+      ASSERT_EQ(info.ReadFromFolder(tree.Path(c.folder)), 1) << c.folder;
+      BROWSEITEM_IMAGEINFO image;
+      Image picture(info.MakeThumbnail(128, 96, fill, nullptr, &image));
+      const int w = fill ? c.w1 : c.w0, h = fill ? c.h1 : c.h0;
+      if (!w) {
+        EXPECT_EQ(picture, nullptr) << c.folder;
+        continue;
+      }
+      ASSERT_TRUE(picture) << c.folder << " fill " << fill;
+      EXPECT_EQ(picture->GetWidth(), w) << c.folder << " fill " << fill;
+      EXPECT_EQ(picture->GetHeight(), h) << c.folder << " fill " << fill;
+      if (std::string(c.folder) == "img") {
+        EXPECT_EQ(image.width, 60);
+        EXPECT_EQ(image.height, 40);
+      }
+    }
+  }
+  main->m_fpiManager = nullptr;
+}
+
+TEST(ItemPictures, APageMaterialTakesWhicheverOfItsPicturesIsListedFirst) {
+  QVTestMain main;
+  MaterialTree tree;
+  tree.Material("pg", MATERIAL_KIND_PAGE, "p", "story.qpg");
+  Jpeg(tree, "pg/page.jpg", 200, 100);
+  Jpeg(tree, "pg/story.jpg", 100, 200);
+  Jpeg(tree, "pg/other.jpg", 100, 100);
+  int firstWidth = 0;
+  UCFindFile find;
+  for (int more = find.First(tree.Path("pg")); more && !firstWidth; more = find.Next()) {
+    UCString name;
+    find.GetName(name);
+    if (name == "page.jpg") firstWidth = 96;
+    if (name == "story.jpg") firstWidth = 48;
+  }
+  MATERIALFOLDERINFO info;
+  ASSERT_EQ(info.ReadFromFolder(tree.Path("pg")), 1);
+  Image picture(info.MakeThumbnail(96, 96, 0, nullptr, nullptr));
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->GetWidth(), firstWidth);
 }
 
 }  // namespace browseitemthumbnail_test

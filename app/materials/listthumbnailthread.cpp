@@ -60,14 +60,13 @@ void CListThumbnailThread::Run() {
     }
     if (!Pictured(*work)) continue;
     BROWSEITEM_IMAGEINFO info;
-    bool known = false;
-    std::unique_ptr<UCVOffscreen, Deleter> picture(work->LoadCachedThumbnail());
+    std::unique_ptr<UCVOffscreen, Deleter> picture(work->LoadCachedThumbnail(&info));
     if (!picture) {
       picture.reset(work->MakeThumbnail(LISTTHUMBNAIL_WIDTH, LISTTHUMBNAIL_HEIGHT, &abort, info));
       if (m_stop.load() != 0) break;
-      if (picture) work->StoreThumbnailCache(picture.get());
-      known = info.width != 0 && info.height != 0;
+      if (picture) work->StoreThumbnailCache(picture.get(), &info);
     }
+    bool known = info.width != 0 && info.height != 0;
     if (!known && (work->IsPlugInImage() ||
                    (work->IsMaterial() && work->GetMaterialInfo() &&
                     work->GetMaterialInfo()->materialKind == MATERIAL_KIND_IMAGE)))

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/materials/browseitem.h"
 #include "app/materials/listthumbnailthread.h"
 #include "app/materials/testsupport/materialtree.h"
 #include "app/materials/testsupport/postbox.h"
+#include "app/materials/thumbnailcache.h"
 #include "app/tools/qvfpimanager.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/thread/uccriticalsection.h"
@@ -25,10 +30,12 @@ class StoppingReader : public QVFPITestModule {
   UCVOffscreen *ReadImage(const QVFPIREADREQUEST &request) override {
     UCVOffscreen *image = QVFPITestModule::ReadImage(request);
     if (worker && reads == stopAt) worker->RaiseStop();
+    if (onRead) onRead(reads);
     return image;
   }
   CListThumbnailThread *worker = nullptr;
   int stopAt = 0;
+  std::function<void(int)> onRead;
 };
 
 // A list of items over a small tree, with its lock and a window that keeps the indexes posted to it.
@@ -40,6 +47,8 @@ struct List : IListThumbnailOwner {
   StoppingReader *reader = new StoppingReader;
   std::vector<std::unique_ptr<CBrowseItem>> items;
   UCCriticalSection lock;
+  // The count the list shows; lowered while the worker runs, as a list refilled meanwhile would.
+  int limit = 1 << 20;
   PostBox box{LISTTHUMBNAIL_MESSAGE, LISTTHUMBNAIL_MESSAGE, [](UINT, WPARAM w, LPARAM l) {
                 EXPECT_EQ(w, 0u);
                 posted.push_back(static_cast<int>(l));
@@ -53,7 +62,7 @@ struct List : IListThumbnailOwner {
   }
   ~List() { main->m_fpiManager = nullptr; }
   void Add(const std::string &relative) { items.push_back(std::make_unique<CBrowseItem>(tree.Path(relative))); }
-  int GetThumbnailItemCount() override { return static_cast<int>(items.size()); }
+  int GetThumbnailItemCount() override { return std::min(static_cast<int>(items.size()), limit); }
   CBrowseItem *GetThumbnailItem(int index) override { return items[static_cast<size_t>(index)].get(); }
   UCCriticalSection &GetThumbnailLock() override { return lock; }
   HWND GetThumbnailWindow() override { return box.hwnd; }
@@ -127,6 +136,91 @@ TEST(ListThumbnails, AStopWhileAPictureIsMadeDropsItUntilTheNextRun) {
   EXPECT_EQ(List::posted, (std::vector<int>{1, 2}));
   // Stopping without a thread answers 0.
   EXPECT_EQ(worker.Stop(), 0);
+}
+
+TEST(ListThumbnails, ACachedPictureComesWithItsImageSizeWithoutReadingTheFileAgain) {
+  ClearThumbnailCaches();
+  List list;
+  for (const char *p : {"w/0.png", "w/1.png"}) {
+    list.tree.File(p);
+    list.Add(p);
+  }
+  CListThumbnailThread worker;
+  list.RunOnce(worker);
+  const int reads = list.reader->reads;
+  EXPECT_EQ(reads, 2);
+  // The list filled again with new items: the pictures and sizes come from the cache.
+  list.items.clear();
+  for (const char *p : {"w/0.png", "w/1.png"}) list.Add(p);
+  list.RunOnce(worker);
+  EXPECT_EQ(List::posted, (std::vector<int>{0, 1}));
+  EXPECT_EQ(list.reader->reads, reads);
+  for (auto &item : list.items) {
+    ASSERT_NE(item->GetImageInfo(), nullptr);
+    EXPECT_EQ(item->GetImageInfo()->width, 60);
+    EXPECT_EQ(item->GetImageInfo()->height, 40);
+  }
+  ClearThumbnailCaches();
+}
+
+TEST(ListThumbnails, AListCutShortMeanwhileGetsNoPicturePastItsNewEnd) {
+  List list;
+  for (const char *p : {"c/0.png", "c/1.png", "c/2.png", "c/3.png"}) {
+    list.tree.File(p);
+    list.Add(p);
+  }
+  // While the second picture is made the list keeps only two items.
+  list.reader->onRead = [&](int reads) {
+    if (reads != 2) return;
+    UCCriticalSectionAutoLeave hold(&list.lock);
+    list.limit = 2;
+  };
+  CListThumbnailThread worker;
+  list.RunOnce(worker);
+  EXPECT_EQ(List::posted, (std::vector<int>{0, 1}));
+  EXPECT_FALSE(list.items[2]->HasThumbnail());
+  EXPECT_FALSE(list.items[3]->HasThumbnail());
+}
+
+// The view draws the listed items under the list's lock while the worker gives them pictures; run
+// under the thread checker this shows the two share nothing else.
+TEST(ListThumbnails, AViewDrawsTheItemsWhileTheWorkerMakesTheirPictures) {
+  List list;
+  for (int i = 0; i < 24; ++i) {
+    const std::string p = "d/" + std::to_string(i) + (i % 3 == 0 ? ".tne" : ".png");
+    if (i % 3 == 0) list.tree.Tone(p, "T");
+    else list.tree.File(p);
+    list.Add(p);
+  }
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP canvas = CreateCompatibleBitmap(screen, 128, 96);
+  HGDIOBJ old = SelectObject(dc, canvas);
+  CListThumbnailThread worker;
+  ASSERT_TRUE(worker.Restart(&list));
+  int rounds = 0;
+  do {
+    ++rounds;
+    {
+      UCCriticalSectionAutoLeave hold(&list.lock);
+      for (auto &item : list.items) {
+        const uint32_t flags = BROWSEITEM_DRAW_THUMBNAIL | (item->HasThumbnail() ? BROWSEITEM_DRAW_IMAGE : 0u);
+        item->Draw(dc, RECT{0, 0, 128, 96}, flags);
+        item->GetDisplayName();
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  } while (worker.IsRunning() && rounds < 2000);
+  worker.WaitForSignal();
+  worker.Stop();
+  SelectObject(dc, old);
+  DeleteObject(canvas);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  PostBox::Pump();
+  int pictured = 0;
+  for (auto &item : list.items) pictured += item->HasThumbnail();
+  EXPECT_EQ(pictured, 24);
 }
 
 }  // namespace listthumbnailthread_test

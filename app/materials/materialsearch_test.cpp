@@ -15,6 +15,7 @@
 #include "app/materials/materialsearch.h"
 #include "app/materials/testsupport/materialtree.h"
 #include "app/materials/testsupport/postbox.h"
+#include "app/materials/testsupport/programtexts.h"
 #include "common/resource/ucstringresource.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/tones/qvtone.h"
@@ -29,18 +30,7 @@ void AddAlertTexts() {
   static bool added = false;
   if (added) return;
   added = true;
-  HMODULE m = qvResGetModule();
-  HRSRC r = qvResFindEx(m, QVRES_TYPE_TEXT, qvResIntResource(1), 1033);
-  ASSERT_TRUE(r);
-  UCStringResource table;
-  table.AddText(static_cast<const char *>(qvResLock(qvResLoad(m, r))), qvResSize(m, r));
-  std::string lines;
-  for (int id = 375; id <= 379; ++id) {
-    UCString s;
-    ASSERT_TRUE(table.LoadStringA(s, id));
-    lines += std::to_string(id) + " \"" + s.GetStr() + "\"\n";
-  }
-  ucGetStringResource()->AddText(lines.data(), lines.size());
+  AddProgramTexts({375, 376, 377, 378, 379});
 }
 
 std::string TextOf(int id) {

@@ -1,5 +1,7 @@
 #include "app/materials/tonefolder.h"
 
+#include "app/materials/materialpictures.h"
+
 #include "common/archive/ucarchivefile.h"
 #include "common/base/ucexception.h"
 #include "common/file/ucfindfile.h"
@@ -26,22 +28,6 @@ struct IconTable {
 IconTable &Icons() {
   static IconTable table;
   return table;
-}
-
-SIZE BitmapSize(HBITMAP bitmap) {
-  BITMAP info{};
-  if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return SIZE{0, 0};
-  return SIZE{info.bmWidth, info.bmHeight};
-}
-
-// The icon blended into dc with its left top at x, y.
-void BlendIcon(HDC dc, HBITMAP icon, int x, int y) {
-  const SIZE s = BitmapSize(icon);
-  HDC from = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(from, icon);
-  AlphaBlend(dc, x, y, s.cx, s.cy, from, 0, 0, s.cx, s.cy, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
-  SelectObject(from, old);
-  DeleteDC(from);
 }
 
 uint32_t ProductCode() {
@@ -129,13 +115,13 @@ void DrawToneFolderIcon(HDC dc, const RECT &rect, int index, int locked) {
   LoadToneFolderIcons();
   HBITMAP icon = Icons().icons[index];
   if (!icon) return;
-  const SIZE s = BitmapSize(icon);
+  const SIZE s = MaterialBitmapSize(icon);
   const int x = rect.left + (rect.right - rect.left) / 2 - s.cx / 2;
   const int y = rect.top + (rect.bottom - rect.top) / 2 - s.cy / 2;
-  BlendIcon(dc, icon, x, y);
+  BlendMaterialIcon(dc, icon, x, y);
   HBITMAP lock = Icons().lock;
   if (!locked || !lock) return;
-  const SIZE l = BitmapSize(lock);
+  const SIZE l = MaterialBitmapSize(lock);
   HDC from = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(from, lock);
   BitBlt(dc, x, y + s.cy - l.cy, l.cx, l.cy, from, 0, 0, SRCCOPY);
@@ -147,7 +133,7 @@ HBITMAP CreateToneFolderIconBitmap(int index, COLORREF color) {
   if (index < 0 || index >= TONEFOLDER_ICON_COUNT) return nullptr;
   LoadToneFolderIcons();
   HBITMAP icon = Icons().icons[index];
-  const SIZE s = BitmapSize(icon);
+  const SIZE s = MaterialBitmapSize(icon);
   if (!icon || s.cx <= 0 || s.cy <= 0) return nullptr;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -170,7 +156,7 @@ HBITMAP CreateToneFolderIconBitmap(int index, COLORREF color) {
   RECT all{0, 0, s.cx, s.cy};
   FillRect(dc, &all, brush);
   DeleteObject(brush);
-  BlendIcon(dc, icon, 0, 0);
+  BlendMaterialIcon(dc, icon, 0, 0);
   SelectObject(dc, old);
   DeleteDC(dc);
   return out;

@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/materials/browseitem.h"
+#include "app/materials/materialfolderinfo.h"
+#include "app/materials/testsupport/materialtree.h"
+#include "app/materials/testsupport/programtexts.h"
+#include "app/tools/toolparam.h"
+#include "app/tools/tooltable.h"
+#include "common/fileop/ucfileop.h"
+#include "common/image/testsupport/rawpixel.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/qvstorydocument.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/layers/qvadjustlayer.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/render/qvcolorset.h"
+#include "core/render/qvimageconvert.h"
+
+namespace materialregister_test {
+
+struct Deleter {
+  void operator()(UCVOffscreen *image) const { UCVOffscreen::DeleteOffscreen(image); }
+};
+using Image = std::unique_ptr<UCVOffscreen, Deleter>;
+
+struct Registry {
+  QVTestMain main;
+  MaterialTree tree;
+  Registry() {
+    AddProgramTexts({3031, 3032, 4727, 4734, 4735, 4736, 4737, 4739, 4798});
+    tree.Folder("Reg");
+  }
+  UCFilePath Target() const { return tree.Path("Reg"); }
+  std::set<std::string> Entries(const std::string &relative = "Reg") const {
+    std::set<std::string> out;
+    for (const auto &e : std::filesystem::directory_iterator(tree.Native(relative)))
+      out.insert(e.path().filename().string());
+    return out;
+  }
+  // A 600 dpi page of 800 x 600 pixels.
+  static std::unique_ptr<QVPageDocument> NewPage() {
+    auto page = std::make_unique<QVPageDocument>();
+    QVPageInfo info;
+    info.SetBaseResolution(600);
+    info.SetUnit(0);
+    info.SetPageSize(UCLength(800, 0, 600), UCLength(600, 0, 600));
+    page->CreateNewPage(info, 0);
+    return page;
+  }
+};
+
+Image Filled(int width, int height, uint32_t colour) {
+  Image image(UCVOffscreen::CreateOffscreen(24));
+  image->Create(ucGetVirtualMemory(), width, height, 600);
+  image->RectFill(UCRect(0, 0, width, height), 0, colour);
+  return image;
+}
+
+// The green channel of a pixel of a locked image.
+int Grey(UCVOffscreen *image, int x, int y) { return static_cast<int>((Raw(image, x, y) >> 8) & 0xFF); }
+
+std::string DataHead(const char *text, unsigned char version) {
+  std::string head(text);
+  head += static_cast<char>(version);
+  head.resize(40, '\0');
+  return head;
+}
+
+TEST(MaterialRegister, FoldersAreNumberedOneAfterTheFirstUnbrokenRunOfNumbers) {
+  Registry r;
+  r.tree.File("src/Book.qst", "story");
+  r.tree.File("src/Book_page1/page.qpg", "p");
+  const UCFilePath story = r.tree.Path("src/Book.qst");
+  MATERIALFOLDERINFO first, second;
+  ASSERT_EQ(first.Register(r.Target(), story, nullptr), MATERIAL_REGISTERED);
+  ASSERT_EQ(second.Register(r.Target(), story, "Given"), MATERIAL_REGISTERED);
+  EXPECT_EQ(r.Entries(), (std::set<std::string>{"mt0001", "mt0002"}));
+  // The story comes with its page folders, and its descriptor reads back.
+  EXPECT_EQ(r.Entries("Reg/mt0001"), (std::set<std::string>{"Book.qst", "Book_page1", "info.mfd"}));
+  MATERIALFOLDERINFO read;
+  ASSERT_EQ(read.ReadFromFolder(r.tree.Path("Reg/mt0002")), 1);
+  EXPECT_EQ(read.materialKind, MATERIAL_KIND_STORY);
+  EXPECT_STREQ(read.name.GetStr(), "Given");
+  EXPECT_STREQ(first.name.GetStr(), "Book");
+
+  std::filesystem::remove_all(r.tree.Native("Reg/mt0001"));
+  MATERIALFOLDERINFO third;
+  ASSERT_EQ(third.Register(r.Target(), story, nullptr), MATERIAL_REGISTERED);
+  EXPECT_EQ(r.Entries(), (std::set<std::string>{"mt0002", "mt0003"}));
+
+  std::filesystem::remove_all(r.tree.Native("Reg/mt0002"));
+  r.tree.Folder("Reg/mt0001");
+  MATERIALFOLDERINFO fourth;
+  ASSERT_EQ(fourth.Register(r.Target(), story, nullptr), MATERIAL_REGISTERED);
+  EXPECT_EQ(r.Entries(), (std::set<std::string>{"mt0001", "mt0002", "mt0003"}));
+}
+
+class Category2049 : public QVAdjustmentLayer {
+ public:
+  uint32_t GetLayerCategory() const override { return 2049; }
+};
+
+TEST(MaterialRegister, WhatCannotBeAMaterialLeavesNoFolder) {
+  Registry r;
+  std::unique_ptr<QVPageDocument> page = Registry::NewPage();
+  // A page file whose folder holds no "layer" folder.
+  r.tree.File("nolayer/p.qpg", "p");
+  // A guide layer file.
+  std::unique_ptr<QVLayer> guide(QVLayer::CreateLayer(QVKIND_GUIDE, 0, page.get(), 0));
+  ASSERT_TRUE(guide);
+  r.tree.Folder("guide");
+  UCFilePath guidePath = r.tree.Path("guide/g.qgd");
+  ASSERT_TRUE(guide->OnSaveDocument(&guidePath));
+  ASSERT_EQ(QVLayer::GetLayerTypeFromFile(guidePath), static_cast<uint32_t>(QVKIND_GUIDE));
+
+  MATERIALFOLDERINFO a, b, c, d, e;
+  EXPECT_EQ(a.Register(r.Target(), r.tree.Path("nolayer/p.qpg"), nullptr), MATERIAL_REGISTER_FAILED);
+  EXPECT_EQ(b.Register(r.Target(), guidePath, nullptr), MATERIAL_REGISTER_REFUSED);
+  // A page without frame folders.
+  EXPECT_EQ(c.RegisterPageMaterial(r.Target(), page.get(), nullptr), MATERIAL_REGISTER_NO_FRAMES);
+  // An adjustment layer of category 2049.
+  Category2049 adjust;
+  adjust.SetPageDocument(page.get());
+  QVLayerPtrArray layers;
+  layers.Add(&adjust);
+  EXPECT_EQ(d.RegisterLayers(r.Target(), layers), MATERIAL_REGISTER_REFUSED);
+  // A spread never becomes a page material.
+  page->GetPageInfo()->SetStructure(0, 0);
+  EXPECT_EQ(e.RegisterPageMaterial(r.Target(), page.get(), nullptr), MATERIAL_REGISTER_FAILED);
+  EXPECT_TRUE(r.Entries().empty());
+}
+
+DWORD FailCopyOfSecond(int operation, const char *path) {
+  return operation == UCFILEOP_COPY && std::string(path).find("second.dat") != std::string::npos ? 5 : 0;
+}
+
+TEST(MaterialRegister, AnExceptionMidCopyPassesOnAndLeavesNoFolder) {
+  Registry r;
+  r.tree.File("pg/p.qpg", "p");
+  r.tree.Folder("pg/layer");
+  r.tree.File("pg/first.dat", "1");
+  r.tree.File("pg/second.dat", "2");
+  ucSetFileOperationFaultProcForTest(FailCopyOfSecond);
+  MATERIALFOLDERINFO info;
+  EXPECT_ANY_THROW(info.Register(r.Target(), r.tree.Path("pg/p.qpg"), nullptr));
+  ucSetFileOperationFaultProcForTest(nullptr);
+  EXPECT_TRUE(r.Entries().empty());
+
+  // Without the fault the page comes whole, its "page.jpg" giving the icon.
+  Image picture = Filled(80, 60, 0x000000);
+  qvOffscreenToJPEG(r.tree.Path("pg/page.jpg"), 0, picture.get(), 100);
+  MATERIALFOLDERINFO page;
+  ASSERT_EQ(page.Register(r.Target(), r.tree.Path("pg/p.qpg"), nullptr), MATERIAL_REGISTERED);
+  EXPECT_EQ(r.Entries("Reg/mt0001"), (std::set<std::string>{"p.qpg", "layer", "first.dat", "second.dat", "page.jpg",
+                                                              "icon.jpg", "info.mfd"}));
+  Image icon(qvJPEGToOffscreen(r.tree.Path("Reg/mt0001/icon.jpg"), 0, nullptr));
+  ASSERT_TRUE(icon);
+  UCVOffscreenAutoLock lock(icon.get(), 0);
+  EXPECT_LT(Grey(icon.get(), 29, 29), 20);
+}
+
+TEST(MaterialRegister, DataFilesGoToTheDataFolderWithTheirVersionsTypeText) {
+  Registry r;
+  struct Case {
+    const char *file;
+    std::string head;
+    const char *type;
+  } cases[] = {
+      {"web199.qwb", DataHead("QuillvesselWebData", 199), "Web Data"},
+      {"web200.qwb", DataHead("QuillvesselWebData", 200), "Web Data Ver2.0.0"},
+      {"copy.qwp", DataHead("QuillvesselXeroxData", 200), "Copier Data"},
+  };
+  for (const Case &c : cases) {
+    r.tree.File(std::string("data/") + c.file, c.head);
+    MATERIALFOLDERINFO info;
+    ASSERT_EQ(info.Register(r.Target(), r.tree.Path(std::string("data/") + c.file), nullptr), MATERIAL_REGISTERED)
+        << c.file;
+    EXPECT_STREQ(info.typeName.GetStr(), c.type);
+    UCFilePath folder;
+    info.GetFolderPath(folder);
+    EXPECT_TRUE(IsPathInFolder(folder, r.tree.Path("User/Material/Data Materials"))) << folder;
+  }
+  EXPECT_TRUE(r.Entries().empty());
+  // Web data takes the pictures beside it, the last "0001-1" of them for its icon; copier data none.
+  Image light = Filled(40, 40, 0xC0C0C0);
+  r.tree.Folder("web");
+  qvOffscreenToJPEG(r.tree.Path("web/a0001-1.jpg"), 0, light.get(), 100);
+  qvOffscreenToJPEG(r.tree.Path("web/other.jpg"), 0, light.get(), 100);
+  r.tree.File("web/w.qwb", DataHead("QuillvesselWebData", 200));
+  MATERIALFOLDERINFO web;
+  ASSERT_EQ(web.Register(r.Target(), r.tree.Path("web/w.qwb"), nullptr), MATERIAL_REGISTERED);
+  UCFilePath folder;
+  web.GetFolderPath(folder);
+  EXPECT_TRUE(folder.IsExistence());
+  EXPECT_TRUE(std::filesystem::exists(std::string(static_cast<const char *>(folder)) + "/other.jpg"));
+  Image icon(qvJPEGToOffscreen(UCFilePath((std::string(static_cast<const char *>(folder)) + "/icon.jpg").c_str()), 0, nullptr));
+  ASSERT_TRUE(icon);
+  UCVOffscreenAutoLock lock(icon.get(), 0);
+  EXPECT_NEAR(Grey(icon.get(), 29, 29), 0xC0, 6);
+}
+
+TEST(MaterialRegister, AColourSetObjectIsSavedUnderItsVariantName) {
+  Registry r;
+  struct Case {
+    const char *variant;
+    const char *file;
+  } cases[] = {{"Skin", "Skin.qls"}, {"", "color.qls"}};
+  for (const Case &c : cases) {
+    QVColorSet set;
+    set.Cleanup();
+    set.SetVariantName(c.variant);
+    set.AddItem(0xFF0000FFu);
+    MATERIALFOLDERINFO info;
+    ASSERT_EQ(info.RegisterColorSet(r.Target(), &set, nullptr), MATERIAL_REGISTERED);
+    UCFilePath folder;
+    info.GetFolderPath(folder);
+    UCString main;
+    info.mainFilePath.GetFileName(main);
+    EXPECT_STREQ(main.GetStr(), c.file);
+    EXPECT_STREQ(info.typeName.GetStr(), "Colour Set");
+    EXPECT_STREQ(info.name.GetStr(), c.variant);
+    EXPECT_TRUE(std::filesystem::exists(std::string(static_cast<const char *>(folder)) + "/icon.jpg"));
+  }
+  // The scratch folder the sets were saved in is gone.
+  EXPECT_EQ(r.Entries(), (std::set<std::string>{"mt0001", "mt0002"}));
+}
+
+TEST(MaterialRegister, ToolSettingsAreWrittenAsAToolFileUnderTheirName) {
+  Registry r;
+  struct Case {
+    const char *name;
+    const char *file;
+  } cases[] = {{"Soft ink", "Soft ink.tos"}, {"", "tool.tos"}};
+  for (const Case &c : cases) {
+    CToolParam param(FindToolKindInfo(ToolFourCC("PEN ")));
+    param.m_name = c.name;
+    MATERIALFOLDERINFO info;
+    ASSERT_EQ(info.RegisterTool(r.Target(), &param, nullptr), MATERIAL_REGISTERED) << c.file;
+    EXPECT_EQ(info.materialKind, MATERIAL_KIND_TOOL);
+    UCString main;
+    info.mainFilePath.GetFileName(main);
+    EXPECT_STREQ(main.GetStr(), c.file);
+    EXPECT_TRUE(info.mainFilePath.IsExistence());
+  }
+  EXPECT_EQ(r.Entries(), (std::set<std::string>{"mt0001", "mt0002"}));
+  MATERIALFOLDERINFO none;
+  EXPECT_EQ(none.RegisterTool(r.Target(), nullptr, nullptr), MATERIAL_REGISTER_FAILED);
+}
+
+TEST(MaterialRegister, IconsAreFiftyEightSquareAndOtherImagesAreFittedOnWhite) {
+  Registry r;
+  Image square = Filled(58, 58, 0x000000);
+  square->RectFill(UCRect(0, 0, 29, 58), 0, 0xFFFFFF);
+  WriteIconJPEG(square.get(), r.tree.Path("square.jpg"));
+  Image wide = Filled(100, 50, 0x000000);
+  WriteIconJPEG(wide.get(), r.tree.Path("wide.jpg"));
+
+  Image a(qvJPEGToOffscreen(r.tree.Path("square.jpg"), 0, nullptr));
+  ASSERT_TRUE(a);
+  UCVOffscreenAutoLock lockA(a.get(), 0);
+  EXPECT_EQ(a->GetWidth(), 58);
+  EXPECT_EQ(a->GetHeight(), 58);
+  EXPECT_GT(Grey(a.get(), 20, 29), 235);
+  EXPECT_LT(Grey(a.get(), 40, 29), 20);
+
+  Image b(qvJPEGToOffscreen(r.tree.Path("wide.jpg"), 0, nullptr));
+  ASSERT_TRUE(b);
+  UCVOffscreenAutoLock lockB(b.get(), 0);
+  EXPECT_EQ(b->GetWidth(), 58);
+  EXPECT_EQ(b->GetHeight(), 58);
+  // 58 x 29 from row 14 to row 42, white above and below.
+  for (int y : {0, 10, 47, 57}) EXPECT_GT(Grey(b.get(), 29, y), 235) << y;
+  for (int y : {16, 29, 40}) EXPECT_LT(Grey(b.get(), 29, y), 20) << y;
+  for (int x : {1, 56}) EXPECT_LT(Grey(b.get(), x, 29), 20) << x;
+}
+
+TEST(MaterialRegister, PageMaterialNamesFollowTheStoryAndTheSpread) {
+  Registry r;
+  QVStoryDocument story;
+  story.SetTitle("Voyage");
+  EXPECT_STREQ(MakePageMaterialName(&story, 0, 0).GetStr(), "Voyage page 1");
+  EXPECT_STREQ(MakePageMaterialName(&story, 0, 1).GetStr(), "Voyage pages 1-2");
+  story.SetTitle("");
+  story.SetDocumentFilePath(UCFilePath("/books/Book.qst.qst"));
+  // Only the last ".qst" goes.
+  EXPECT_STREQ(MakePageMaterialName(&story, 0, 0).GetStr(), "Book.qst page 1");
+}
+
+TEST(MaterialRegister, LayersAndAPageBecomeMaterialsThroughAScratchFolder) {
+  Registry r;
+  std::unique_ptr<QVPageDocument> page = Registry::NewPage();
+  QVLayer *ink = QVLayer::CreateLayer(QVKIND_RASTER_V3, 0, page.get(), 0);
+  ASSERT_TRUE(ink);
+  ink->Create(80, 60, 8, 600, "Ink");
+  page->InsertLayer(ink, -1, 0);
+  QVLayerPtrArray layers;
+  layers.Add(ink);
+  MATERIALFOLDERINFO info;
+  ASSERT_EQ(info.RegisterLayers(r.Target(), layers), MATERIAL_REGISTERED);
+  EXPECT_EQ(r.Entries(), (std::set<std::string>{"mt0001"}));
+  MATERIALFOLDERINFO read;
+  ASSERT_EQ(read.ReadFromFolder(r.tree.Path("Reg/mt0001")), 1);
+  EXPECT_EQ(read.materialKind, MATERIAL_KIND_LAYER_SET);
+  EXPECT_EQ(read.layerKind, static_cast<uint32_t>(QVKIND_RASTER_V3));
+  EXPECT_STREQ(read.name.GetStr(), "Ink");
+  EXPECT_DOUBLE_EQ(read.resolution, 600.0);
+  QVLayerPtrArray back;
+  EXPECT_EQ(read.ReadLayers(back, page.get(), 1), 1);
+  for (int i = 0; i < back.GetSize(); ++i) delete back[i];
+
+  // A page with a frame folder: its frames are kept as a page material.
+  QVLayer *frame = QVLayer::CreateLayer(QVKIND_FRAME_FOLDER, 0, page.get(), 0);
+  ASSERT_TRUE(frame);
+  frame->SetName("Panel");
+  page->InsertLayer(frame, -1, 0);
+  MATERIALFOLDERINFO material;
+  ASSERT_EQ(material.RegisterPageMaterial(r.Target(), page.get(), nullptr), MATERIAL_REGISTERED);
+  EXPECT_STREQ(material.typeName.GetStr(), "Page Material");
+  EXPECT_STREQ(material.name.GetStr(), "page.qpg");
+  QVPageDocument frames;
+  UCFilePath saved = r.tree.Path("Reg/mt0002/page.qpg");
+  ASSERT_TRUE(frames.OnOpenDocument(saved));
+  int folders = 0;
+  for (int i = 0; i < frames.GetLayerArray()->GetCount(); ++i)
+    folders += frames.GetLayerArray()->GetLayer(i)->GetLayerType() == QVKIND_FRAME_FOLDER;
+  EXPECT_EQ(folders, 1);
+  EXPECT_TRUE(std::filesystem::exists(r.tree.Native("Reg/mt0002/icon.jpg")));
+}
+
+}  // namespace materialregister_test
