@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/materials/browseitem.h"
+#include "app/materials/testsupport/materialtree.h"
 #include "app/palettes/propertylayerview.h"
 #include "app/palettes/propertypageviews.h"
 #include "app/palettes/propertyselectviews.h"
@@ -240,6 +242,35 @@ TEST_F(PropertyTest, PastingDuringAPreviewAddsNoSecondLayer) {
     EXPECT_EQ(v.IsPreview(), 0);
     EXPECT_EQ(p.History(), items + 1);
     EXPECT_EQ(p.app.GetModalDepth(), 0);
+  });
+}
+
+TEST_F(PropertyTest, AMaterialFolderItemSwitchesFromTheToneFileDialog) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    MaterialTree tree;
+    tree.Tone("Settings/Tone/t.tne", "Dots");
+    tree.Material("User/Material/m", MATERIAL_KIND_IMAGE, "Pic", "pic.png");
+    tree.File("User/Material/m/pic.png");
+    CPropertyMaterialView &v = *p.palette->GetMaterialView();
+    CBrowseItem tone(tree.Path("Settings/Tone/t.tne")), folder(tree.Path("User/Material/m"));
+    ASSERT_TRUE(tone.IsTone());
+    ASSERT_TRUE(folder.IsMaterial());
+    v.SetItem(tone, 0);
+    ASSERT_TRUE(p.Click(PROPERTY_MATERIAL));
+    const auto shown = [](CWPropertyDlg *d) { return d && d->IsValid() && IsWindowVisible(*d) ? 1 : 0; };
+    EXPECT_EQ(shown(v.GetToneFileDialog()), 1);
+    EXPECT_EQ(shown(v.GetMaterialDialog()), 0);
+    v.SetItem(folder, 0);
+    v.Update();
+    EXPECT_EQ(shown(v.GetToneFileDialog()), 0);
+    EXPECT_EQ(shown(v.GetMaterialDialog()), 1);
+    EXPECT_EQ(v.IsNotice(), 0);
+    // The palette takes the material dialog's size below its tab strip.
+    RECT client{}, dialog{};
+    GetClientRect(*p.palette, &client);
+    GetWindowRect(*v.GetMaterialDialog(), &dialog);
+    EXPECT_EQ(client.bottom, CPropertyPalette::kStripHeight + dialog.bottom - dialog.top);
   });
 }
 
