@@ -483,4 +483,146 @@ TEST(LayerViewDrag, LayersDroppedOnTheDeleteButtonAreDeletedWithoutAPrompt) {
   });
 }
 
+// The palette button's middle in the view's client coordinates.
+POINT ButtonInView(LayerApp &app, CLayerView &view, int id) {
+  const UCRect r = app.palette->FindControl(id)->GetRect();
+  POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(*app.palette, &p);
+  ScreenToClient(view, &p);
+  return p;
+}
+
+TEST(LayerViewDrag, APressThatStaysWithinTenPixelsLeftAndAboveAndNineRightAndBelowIsAClick) {
+  WithPage([](LayerApp &app, CPageWindow *, QVPageDocument &page) {
+    ClearPage(page);
+    QVLayerArray &layers = *page.GetLayerArray();
+    QVLayer *a = Add(page, QVKIND_RASTER_V3, "a");
+    QVLayer *b = Add(page, QVKIND_RASTER_V3, "b");
+    Add(page, QVKIND_RASTER_V3, "c");
+    CLayerView &view = View(app);
+    // A click on a layer already selected keeps only it once the press ends without a drag; a drag
+    // dropped where it began leaves both selected.
+    struct Case {
+      int dx, dy;
+      bool drags;
+    } cases[] = {{-10, 0, false}, {9, 0, false}, {0, -10, false}, {0, 9, false}, {9, 9, false},
+                 {-11, 0, true},  {10, 0, true}, {0, -11, true},  {0, 10, true}};
+    int side = 1;
+    for (const Case &c : cases) {
+      layers.SetCurrentLayer(a, 0, 1);
+      view.Update(0, nullptr);
+      view.SelectClick(0, 1, 0, 1);
+      ASSERT_TRUE(a->IsSelected() && b->IsSelected());
+      // Presses far apart are no double clicks.
+      POINT from = RowPoint(view, a, CLayerView::kNameRect);
+      from.x += (side = -side) * 20;
+      PressDrag(view, from, {POINT{from.x + c.dx, from.y + c.dy}});
+      EXPECT_EQ(b->IsSelected() != 0, c.drags) << c.dx << ", " << c.dy;
+      EXPECT_EQ(PageNames(page), (std::vector<std::string>{"a", "b", "c"})) << c.dx << ", " << c.dy;
+    }
+  });
+}
+
+TEST(LayerViewDrag, AFolderRowTakesLayersInAtItsMiddleAndPutsThemAboveAtItsUpperQuarter) {
+  struct Case {
+    const char *where;
+    int fromTop;  // pixels into the folder's row
+    std::vector<std::string> names;
+    int indent;  // of the moved layer
+    int steps;
+  } cases[] = {{"upper quarter", 2, {"base", "inside", "folder", "a", "top"}, 0, 1},
+               {"middle", 10, {"base", "a", "inside", "folder", "top"}, 1, 1},
+               {"lower quarter: its own place", 18, {"base", "a", "inside", "folder", "top"}, 0, 0}};
+  for (const Case &c : cases) {
+    WithPage([&](LayerApp &app, CPageWindow *window, QVPageDocument &page) {
+      ClearPage(page);
+      QVLayerArray &layers = *page.GetLayerArray();
+      Add(page, QVKIND_RASTER_V3, "base");
+      QVLayer *a = Add(page, QVKIND_RASTER_V3, "a");
+      Add(page, QVKIND_RASTER_V3, "inside", 1);
+      QVLayer *folder = Add(page, QVKIND_FOLDER, "folder");
+      folder->SetOpen(0);
+      Add(page, QVKIND_RASTER_V3, "top");
+      layers.SetCurrentLayer(a, 0, 1);
+      CDoManager &history = *window->GetPageDocHandler()->GetDoManager();
+      const int before = history.GetCount();
+      CLayerView &view = View(app);
+      view.Update(0, nullptr);
+      UCRect g[CLayerView::kRowRectCount];
+      int section = 0;
+      view.RowGeometry(0, view.RowOfLayer(folder, &section), g);
+      const POINT from = RowPoint(view, a, CLayerView::kNameRect);
+      const POINT onto{from.x, g[CLayerView::kRowRect].top + c.fromTop};
+      PressDrag(view, from, {POINT{from.x, from.y - 12}, onto});
+      EXPECT_EQ(PageNames(page), c.names) << c.where;
+      EXPECT_EQ(a->GetPaletteIndent(), c.indent) << c.where;
+      ASSERT_EQ(history.GetCount() - before, c.steps) << c.where;
+      if (c.steps) {
+        history.JumpTo(window->GetPageView(), before, 1);
+        EXPECT_EQ(PageNames(page), (std::vector<std::string>{"base", "a", "inside", "folder", "top"})) << c.where;
+        EXPECT_EQ(a->GetPaletteIndent(), 0) << c.where;
+      }
+    });
+  }
+}
+
+TEST(LayerViewDrag, ADraggedFolderTakesItsContentsAlongAndGivesThemTheirSelectionBack) {
+  WithPage([](LayerApp &app, CPageWindow *, QVPageDocument &page) {
+    ClearPage(page);
+    QVLayerArray &layers = *page.GetLayerArray();
+    Add(page, QVKIND_RASTER_V3, "a");
+    QVLayer *inside = Add(page, QVKIND_RASTER_V3, "inside", 1);
+    QVLayer *folder = Add(page, QVKIND_FOLDER, "folder");
+    folder->SetOpen(1);
+    QVLayer *top = Add(page, QVKIND_RASTER_V3, "top");
+    layers.SetCurrentLayer(folder, 0, 1);
+    CLayerView &view = View(app);
+    view.Update(0, nullptr);
+    ASSERT_FALSE(inside->IsSelected());
+    UCRect g[CLayerView::kRowRectCount];
+    int section = 0;
+    view.RowGeometry(0, view.RowOfLayer(top, &section), g);
+    const POINT from = RowPoint(view, folder, CLayerView::kNameRect);
+    PressDrag(view, from, {POINT{from.x, from.y - 12}, POINT{from.x, g[CLayerView::kRowRect].top + 2}});
+    EXPECT_EQ(PageNames(page), (std::vector<std::string>{"a", "top", "inside", "folder"}));
+    EXPECT_EQ(inside->GetPaletteIndent(), 1);
+    EXPECT_TRUE(inside->IsThisParentLayer(folder));
+    EXPECT_FALSE(inside->IsSelected()) << "the contents got their own selection back";
+  });
+}
+
+TEST(LayerViewDrag, OntoTheNewButtonALayerIsDuplicatedAndOntoTheFolderButtonPutIntoANewFolder) {
+  WithPage([](LayerApp &app, CPageWindow *, QVPageDocument &page) {
+    ClearPage(page);
+    QVLayerArray &layers = *page.GetLayerArray();
+    QVLayer *a = Add(page, QVKIND_RASTER_V3, "a");
+    Add(page, QVKIND_RASTER_V3, "b");
+    layers.SetCurrentLayer(a, 0, 1);
+    CLayerView &view = View(app);
+    view.Update(0, nullptr);
+    POINT from = RowPoint(view, a, CLayerView::kNameRect);
+    PressDrag(view, from, {POINT{from.x, from.y - 15}, ButtonInView(app, view, CLayerPalette::kNew)});
+    ASSERT_EQ(page.GetLayerCount(), 3) << "a copy of a";
+    EXPECT_EQ(PageNames(page)[0], "a");
+    EXPECT_EQ(PageNames(page)[2], "b");
+    QVLayer *copy = page.GetLayer(1);
+    EXPECT_NE(copy, a);
+    EXPECT_EQ(copy->GetLayerType(), a->GetLayerType());
+
+    layers.SetCurrentLayer(a, 0, 1);
+    for (int i = 0; i < page.GetLayerCount(); ++i) page.GetLayer(i)->Select(page.GetLayer(i) == a);
+    view.Update(0, nullptr);
+    from = RowPoint(view, a, CLayerView::kNameRect);
+    from.x += 20;
+    PressDrag(view, from, {POINT{from.x, from.y - 15}, ButtonInView(app, view, CLayerPalette::kFolder)});
+    ASSERT_EQ(page.GetLayerCount(), 4) << "a new folder";
+    QVLayer *made = nullptr;
+    for (int i = 0; i < page.GetLayerCount(); ++i)
+      if (page.GetLayer(i)->GetLayerType() == QVKIND_FOLDER) made = page.GetLayer(i);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(a->IsThisParentLayer(made));
+    EXPECT_FALSE(copy->IsThisParentLayer(made));
+  });
+}
+
 }  // namespace layerpalette_test
