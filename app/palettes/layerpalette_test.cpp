@@ -483,6 +483,71 @@ TEST(LayerViewDrag, LayersDroppedOnTheDeleteButtonAreDeletedWithoutAPrompt) {
   });
 }
 
+// A press at from that goes above the view's top and stays there for the given number of polls before
+// it lets go there; first, when asked, a move 15 pixels up that starts a drag. Under the test clock:
+// the rows the list scrolled, and in elapsed the milliseconds the press took.
+int HoldAboveTheList(CLayerView &view, POINT from, bool dragFirst, int polls, DWORD &elapsed) {
+  const HWND h = view;
+  const int scrolled = view.GetScrollPos();
+  // Above the palette: its own bar takes a drag as the drop server of its buttons.
+  RECT palette;
+  GetWindowRect(GetParent(h), &palette);
+  POINT above = ScreenOf(h, from);
+  above.y = palette.top - 20;
+  if (dragFirst)
+    for (int k = 0; k < 4; ++k) {
+      const POINT s = ScreenOf(h, POINT{from.x, from.y - 15});
+      winDriverQueuePolledInput([s] { winInjectMouseMove(s); });
+    }
+  for (int k = 0; k < polls; ++k) winDriverQueuePolledInput([above] { winInjectMouseMove(above); });
+  winDriverQueuePolledInput([above] { winInjectMouseButton(VK_LBUTTON, false, above); });
+  winDriverUseTestClock(true);
+  const DWORD start = GetTickCount();
+  const POINT at = ScreenOf(h, from);
+  winInjectMouseMove(at);
+  winInjectMouseButton(VK_LBUTTON, true, at);
+  Pump();
+  elapsed = GetTickCount() - start;
+  winDriverUseTestClock(false);
+  winDriverClearPolledInput();
+  Pump();
+  return (scrolled - view.GetScrollPos()) / view.RowHeight();
+}
+
+TEST(LayerViewClicks, SweepingOrDraggingPastTheListsTopScrollsItOneRowEvery100Milliseconds) {
+  WithPage([](LayerApp &app, CPageWindow *, QVPageDocument &page) {
+    ClearPage(page);
+    std::vector<QVLayer *> made;
+    for (int i = 0; i < 40; ++i) made.push_back(Add(page, QVKIND_RASTER_V3, ("l" + std::to_string(i)).c_str()));
+    page.GetLayerArray()->SetCurrentLayer(made[0], 0, 1);
+    CLayerView &view = View(app);
+    // Room above the palette on the screen.
+    MoveWindow(*app.palette, 560, 200, 230, 420, TRUE);
+    for (int part : {CLayerView::kEyeRect, CLayerView::kNameRect}) {
+      view.Update(0, nullptr);
+      view.Scroll(100000, 0);
+      ASSERT_GT(view.GetScrollPos(), 3 * view.RowHeight());
+      // The lowest rows show: the press is on the first row in sight, l9 at most.
+      const UCRect area = view.ListArea();
+      LayerViewHit hit;
+      ASSERT_TRUE(view.HitTest(POINT{area.left + 40, area.top + view.RowHeight() / 2}, hit));
+      QVLayer *pressed = view.LayerAt(hit.section, hit.row);
+      ASSERT_NE(pressed, nullptr);
+      DWORD elapsed = 0;
+      const int rows = HoldAboveTheList(view, RowPoint(view, pressed, part), part == CLayerView::kNameRect, 30, elapsed);
+      EXPECT_GE(rows, 2) << part;
+      // A step may first bring a row partly shown fully into sight.
+      EXPECT_NEAR(static_cast<int>(elapsed / 100), rows, 1) << "one row each 100 ms: " << elapsed << " ms, part " << part;
+      // The sweep hid only the pressed row; the drag, let go outside the list, moved nothing.
+      int hidden = 0;
+      for (QVLayer *l : made) hidden += l->IsVisibility() ? 0 : 1;
+      EXPECT_EQ(hidden, part == CLayerView::kEyeRect ? 1 : 0);
+      for (QVLayer *l : made) l->SetVisibility(1);
+      EXPECT_EQ(PageNames(page).front(), "l0");
+    }
+  });
+}
+
 // The palette button's middle in the view's client coordinates.
 POINT ButtonInView(LayerApp &app, CLayerView &view, int id) {
   const UCRect r = app.palette->FindControl(id)->GetRect();
