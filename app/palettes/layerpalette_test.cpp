@@ -548,6 +548,34 @@ TEST(LayerViewClicks, SweepingOrDraggingPastTheListsTopScrollsItOneRowEvery100Mi
   });
 }
 
+TEST(LayerViewDrag, NothingIsDroppedBelowACropMarkOrGridLayer) {
+  WithPage([](LayerApp &app, CPageWindow *window, QVPageDocument &page) {
+    ClearPage(page);
+    QVLayerArray &layers = *page.GetLayerArray();
+    QVLayer *grid = Add(page, QVKIND_GRID, "grid");
+    QVLayer *marks = Add(page, QVKIND_TOMBOW, "marks");
+    QVLayer *grid2 = Add(page, QVKIND_GRID, "grid 2");
+    CDoManager &history = *window->GetPageDocHandler()->GetDoManager();
+    CLayerView &view = View(app);
+    const int before = history.GetCount();
+    // Top first: grid 2, marks, grid, all in the page aids. Each is dragged onto the lower quarter of the
+    // row below it, where the layer above the boundary is a crop-mark or grid layer.
+    const std::pair<QVLayer *, QVLayer *> moves[] = {{grid2, marks}, {marks, grid}};
+    for (const auto &[moved, below] : moves) {
+      layers.SetCurrentLayer(moved, 0, 1);
+      view.Update(0, nullptr);
+      ASSERT_EQ(CLayerView::SectionOfLayer(moved), 0x500u);
+      int section = 0;
+      UCRect g[CLayerView::kRowRectCount];
+      view.RowGeometry(4, view.RowOfLayer(below, &section), g);
+      const POINT from = RowPoint(view, moved, CLayerView::kNameRect);
+      PressDrag(view, from, {POINT{from.x, from.y + 12}, POINT{from.x, g[CLayerView::kRowRect].bottom - 2}});
+      EXPECT_EQ(PageNames(page), (std::vector<std::string>{"grid", "marks", "grid 2"})) << moved->GetName();
+    }
+    EXPECT_EQ(history.GetCount(), before);
+  });
+}
+
 // The palette button's middle in the view's client coordinates.
 POINT ButtonInView(LayerApp &app, CLayerView &view, int id) {
   const UCRect r = app.palette->FindControl(id)->GetRect();
