@@ -148,6 +148,48 @@ TEST(LayerView, TheDisplayListLeavesOutClosedContentsTemplateTextsAndSettingLaye
   });
 }
 
+TEST(LayerView, AClosedBitmapFolderHidesItsRulersAndAnEditedFrameShowsOnlyItsContentsAndTheCommonLayers) {
+  WithPage([](LayerApp &app, CPageWindow *window, QVPageDocument &page) {
+    ClearPage(page);
+    Add(page, QVKIND_RASTER_V3, "paper");
+    QVLayer *ruler = Add(page, QVKIND_RULER, "held ruler", 1);
+    ASSERT_NE(ruler, nullptr);
+    ruler->SetLayerCategory(1);
+    ASSERT_TRUE(ruler->IsRulerInLayer());
+    QVLayer *ink = Add(page, QVKIND_TONE, "ink");
+    ASSERT_TRUE(ink->IsBitmapFolderLayer());
+    // A bitmap folder is open while it lists its rulers as layers.
+    ink->SetLayerizeRuler(0);
+    CLayerView &view = View(app);
+    view.Update(0, nullptr);
+    EXPECT_EQ(Names(view), (std::vector<std::string>{"paper", "ink"}));
+    ink->SetLayerizeRuler(1);
+    view.Update(0, nullptr);
+    EXPECT_EQ(Names(view), (std::vector<std::string>{"paper", "held ruler", "ink"}));
+
+    ClearPage(page);
+    Add(page, QVKIND_RASTER_V3, "outside");
+    Add(page, QVKIND_RASTER_V3, "common")->SetCommonLayer(1);
+    QVLayer *inside = Add(page, QVKIND_RASTER_V3, "in the frame", 1);
+    QVLayer *frame = Add(page, QVKIND_FRAME_FOLDER, "frame");
+    ASSERT_NE(frame, nullptr);
+    frame->SetOpen(1);
+    Add(page, QVKIND_RASTER_V3, "above");
+    view.Update(0, nullptr);
+    EXPECT_EQ(Names(view), (std::vector<std::string>{"outside", "common", "in the frame", "frame", "above"}));
+    window->GetPageView()->SetTargetLayer(frame);
+    view.Update(0, nullptr);
+    EXPECT_EQ(Names(view), (std::vector<std::string>{"common", "in the frame"}));
+    // The contents are indented from the frame folder: one level less than in the whole page.
+    int section = 0;
+    UCRect edited[CLayerView::kRowRectCount], common[CLayerView::kRowRectCount];
+    view.RowGeometry(0, view.RowOfLayer(inside, &section), edited);
+    view.RowGeometry(0, view.RowOfLayer(page.GetLayer(1), &section), common);
+    EXPECT_EQ(edited[CLayerView::kNameRect].left, common[CLayerView::kNameRect].left);
+    window->GetPageView()->SetTargetLayer(nullptr);
+  });
+}
+
 TEST(LayerView, RowHeightsAndThumbnailsFollowTheMode) {
   struct Case {
     int mode, row, thumb;
