@@ -343,6 +343,36 @@ TEST(LayerPalette, OpacityIsOffForLockedReverseAndAliasLayersAndTheInfoLineNames
   });
 }
 
+TEST(LayerPalette, TheInformationLineNamesKindResolutionAndDepth) {
+  WithPage([](LayerApp &, CPageWindow *, QVPageDocument &page) {
+    ClearPage(page);
+    struct Case {
+      uint32_t kind;
+      int bits;
+      const char *text;
+    } cases[] = {
+        // Raster kinds: resolution and depth, the raster layer its printability too.
+        {QVKIND_RASTER_V3, 1, "Raster Layer 600 dpi(Monochrome (1 bit))Finish"},
+        {QVKIND_RASTER_V3, 32, "Raster Layer 600 dpi(Color (32 bits))Finish"},
+        {QVKIND_TONE, 8, "Gray Tone Layer 600 dpi(Gray (8 bits))"},
+        // The vector and selection layers: their depth alone, 16 bits of a vector layer named as 2.
+        {QVKIND_VECTOR_V4, 1, "Vector Layer (Monochrome (1 bit))"},
+        {QVKIND_VECTOR_V4, 16, "Vector Layer (Monochrome with shade (2 bits))"},
+        {QVKIND_SELECT_AREA, 8, "Selection Layer (Gray (8 bits))"},
+        // Others: the kind's name.
+        {QVKIND_GUIDE, 1, "Guide Layer"},
+        {QVKIND_VECTOR, 8, "Vector Layer (Ver.3)"},
+    };
+    for (const Case &c : cases) {
+      QVLayer *l = page.CreateNewLayer(0, 0, c.bits, 600, "x", c.kind, 1);
+      ASSERT_NE(l, nullptr) << c.text;
+      page.GetLayerArray()->SimpleInsert(l, -1);
+      l->SetResolution(600);
+      EXPECT_STREQ(CLayerPalette::InfoText(l), c.text);
+    }
+  });
+}
+
 TEST(LayerPalette, ASliderDragIsOneUndoStepAndNoneWhenReleasedAtTheStart) {
   WithPage([](LayerApp &app, CPageWindow *window, QVPageDocument &page) {
     ClearPage(page);
