@@ -425,6 +425,39 @@ TEST(LayerViewClicks, ShiftAndCtrlSelectInTheCurrentSectionOnly) {
   });
 }
 
+TEST(LayerViewClicks, ARulerHeldInALayerIsNotSelectedTogetherWithALayerOfAnotherParent) {
+  WithPage([](LayerApp &app, CPageWindow *, QVPageDocument &page) {
+    ClearPage(page);
+    QVLayerArray &layers = *page.GetLayerArray();
+    QVLayer *other = Add(page, QVKIND_RASTER_V3, "other");
+    QVLayer *ruler = Add(page, QVKIND_RULER, "held ruler", 1);
+    ruler->SetLayerCategory(1);
+    QVLayer *holder = Add(page, QVKIND_TONE, "holder");
+    holder->SetLayerizeRuler(1);
+    QVLayer *ruler2 = nullptr;
+    layers.SetCurrentLayer(ruler, 0, 1);
+    CLayerView &view = View(app);
+    view.Update(0, nullptr);
+    int section = 0;
+    ASSERT_GE(view.RowOfLayer(ruler, &section), 0) << "the holder lists its ruler";
+    view.SelectClick(0, view.RowOfLayer(other, &section), 1, 0);
+    EXPECT_EQ(layers.GetCurrentLayer(), other) << "the clicked layer becomes current instead";
+    EXPECT_TRUE(other->IsSelected());
+    EXPECT_FALSE(ruler->IsSelected());
+    // Two rulers of the same holder go together.
+    ruler2 = page.CreateNewLayer(0, 0, 8, 600, "second ruler", QVKIND_RULER, 1);
+    ruler2->SetLayerCategory(1);
+    ruler2->SetPaletteIndent(1);
+    layers.SimpleInsert(ruler2, layers.GetIndex(ruler) + 1);
+    layers.SetCurrentLayer(ruler, 0, 1);
+    for (int i = 0; i < layers.GetCount(); ++i) layers.GetLayer(i)->Select(layers.GetLayer(i) == ruler);
+    view.Update(0, nullptr);
+    view.SelectClick(0, view.RowOfLayer(ruler2, &section), 1, 0);
+    EXPECT_EQ(layers.GetCurrentLayer(), ruler);
+    EXPECT_TRUE(ruler->IsSelected() && ruler2->IsSelected());
+  });
+}
+
 TEST(LayerViewClicks, TheEyeSweepStaysInItsSectionAndAltSoloRestores) {
   WithPage([](LayerApp &app, CPageWindow *, QVPageDocument &page) {
     ClearPage(page);
