@@ -490,6 +490,33 @@ TEST(LayerViewClicks, TheEyeSweepStaysInItsSectionAndAltSoloRestores) {
   });
 }
 
+TEST(LayerViewClicks, AnAltClickRestoresOnlyWhileTheSectionListsTheSameLayers) {
+  WithPage([](LayerApp &app, CPageWindow *, QVPageDocument &page) {
+    ClearPage(page);
+    QVLayer *a = Add(page, QVKIND_RASTER_V3, "a");
+    QVLayer *b = Add(page, QVKIND_RASTER_V3, "b");
+    page.GetLayerArray()->SetCurrentLayer(a, 0, 1);
+    CLayerView &view = View(app);
+    view.Update(0, nullptr);
+    winInjectKey(VK_MENU, true);
+    POINT eye = RowPoint(view, b, CLayerView::kEyeRect);
+    PressDrag(view, eye, {});
+    EXPECT_FALSE(a->IsVisibility());
+    // Another layer in the section: the record no longer fits, so the next Alt-click shows b alone again.
+    QVLayer *c = Add(page, QVKIND_RASTER_V3, "c");
+    view.Update(0, nullptr);
+    eye = RowPoint(view, b, CLayerView::kEyeRect);
+    PressDrag(view, POINT{eye.x + 6, eye.y}, {});
+    EXPECT_TRUE(b->IsVisibility());
+    EXPECT_FALSE(a->IsVisibility() || c->IsVisibility()) << "solo again, not restored";
+    // With the same list, the next one restores what the last solo found.
+    PressDrag(view, POINT{eye.x - 6, eye.y}, {});
+    winInjectKey(VK_MENU, false);
+    EXPECT_FALSE(a->IsVisibility()) << "a was hidden when the second solo began";
+    EXPECT_TRUE(b->IsVisibility() && c->IsVisibility());
+  });
+}
+
 TEST(LayerViewClicks, RenamingRecordsOnlyARealChangeAndEscapeCancels) {
   WithPage([](LayerApp &app, CPageWindow *window, QVPageDocument &page) {
     ClearPage(page);
