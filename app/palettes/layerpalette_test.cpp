@@ -490,6 +490,74 @@ TEST(LayerViewClicks, TheEyeSweepStaysInItsSectionAndAltSoloRestores) {
   });
 }
 
+// The bytes of the view's list image inside the rectangle (list-area coordinates).
+std::vector<unsigned char> ImageBytes(CLayerView &view, const UCRect &r) {
+  UCBitmap image(view.GetImage());
+  image.Lock();
+  std::vector<unsigned char> out;
+  const unsigned char *base = image.GetBaseAddress();
+  const UCRect area = view.ListArea();
+  const int rowBytes = image.GetRowBytes(), pixel = image.GetPixelSize();
+  for (int y = r.top; base && y < r.bottom; ++y) {
+    const int row = image.IsTopDown() ? y + area.top : image.GetHeight() - 1 - (y + area.top);
+    const unsigned char *p = base + static_cast<size_t>(row) * rowBytes + static_cast<size_t>(r.left + area.left) * pixel;
+    out.insert(out.end(), p, p + static_cast<size_t>(r.Width()) * pixel);
+  }
+  image.Unlock();
+  return out;
+}
+
+TEST(LayerViewClicks, ADisabledHeaderButtonGivesNoHitAndShowsNoPressedState) {
+  WithPage([](LayerApp &app, CPageWindow *, QVPageDocument &page) {
+    ClearPage(page);
+    page.GetLayerArray()->SetCurrentLayer(Add(page, QVKIND_RASTER_V3, "a"), 0, 1);
+    CLayerView &view = View(app);
+    view.Update(0, nullptr);
+    struct Case {
+      int section, button;  // the button's index in the header geometry
+      uint32_t flag;
+      bool enabled;
+    } cases[] = {{0, 1, LayerViewHit::kNewLayer, true},
+                 {4, 1, LayerViewHit::kNewLayer, false},  // page aids are made otherwise
+                 {1, 2, LayerViewHit::kSelectToLayer, false}};  // no selection to take
+    for (const Case &c : cases) {
+      UCRect header[7];
+      view.HeaderGeometry(c.section, header);
+      const UCRect &b = header[c.button];
+      const UCRect area = view.ListArea();
+      const POINT at{(b.left + b.right) / 2 + area.left, (b.top + b.bottom) / 2 + area.top};
+      LayerViewHit hit;
+      ASSERT_TRUE(view.HitTest(at, hit));
+      EXPECT_EQ((hit.flags & c.flag) != 0, c.enabled) << c.section;
+      // Held down a while, then let go away from the button, so that nothing is dispatched.
+      const std::vector<unsigned char> flat = ImageBytes(view, b);
+      std::vector<unsigned char> held;
+      const POINT screen = ScreenOf(view, at), away = ScreenOf(view, POINT{at.x, at.y + 60});
+      for (int k = 0; k < 3; ++k) winDriverQueuePolledInput([screen] { winInjectMouseMove(screen); });
+      winDriverQueuePolledInput([&] { held = ImageBytes(view, b); });
+      winDriverQueuePolledInput([away] { winInjectMouseMove(away); });
+      for (int k = 0; k < 3; ++k) winDriverQueuePolledInput([away] { winInjectMouseMove(away); });
+      winDriverQueuePolledInput([away] { winInjectMouseButton(VK_LBUTTON, false, away); });
+      winInjectMouseMove(screen);
+      winInjectMouseButton(VK_LBUTTON, true, screen);
+      Pump();
+      // A press that is no button's polls nothing: the image is read with the button still down.
+      if (held.empty()) {
+        held = ImageBytes(view, b);
+        winDriverClearPolledInput();
+        // Let go outside the palette: a release on a header may open its menu.
+        const POINT outside{-500, -500};
+        winInjectMouseMove(outside);
+        winInjectMouseButton(VK_LBUTTON, false, outside);
+      }
+      winDriverClearPolledInput();
+      Pump();
+      EXPECT_EQ(held != flat, c.enabled) << "pressed state shown in section " << c.section;
+      EXPECT_TRUE(ImageBytes(view, b) == flat) << c.section;
+    }
+  });
+}
+
 TEST(LayerViewClicks, AnAltClickRestoresOnlyWhileTheSectionListsTheSameLayers) {
   WithPage([](LayerApp &app, CPageWindow *, QVPageDocument &page) {
     ClearPage(page);
