@@ -20,6 +20,7 @@
 #include "common/pref/ucregkey.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvpagetest.h"
+#include "core/layers/qvaliaslayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvunknownlayer.h"
@@ -322,12 +323,16 @@ TEST(LayerPalette, OpacityIsOffForLockedReverseAndAliasLayersAndTheInfoLineNames
     QVLayerArray &layers = *page.GetLayerArray();
     QVLayer *ink = Add(page, QVKIND_RASTER_V3, "ink");
     QVLayer *reverse = Add(page, QVKIND_REVERSE, "reverse");
+    auto *alias = new QVAliasLayer;
+    alias->SetName("alias");
+    layers.SimpleInsert(alias, -1);
+    ASSERT_EQ(alias->GetLayerType(), static_cast<uint32_t>(QVKIND_ALIAS));
     struct Case {
       QVLayer *layer;
       int lock;
       bool enabled;
     };
-    for (const Case &c : {Case{ink, 0, true}, Case{ink, 1, false}, Case{reverse, 0, false}}) {
+    for (const Case &c : {Case{ink, 0, true}, Case{ink, 1, false}, Case{reverse, 0, false}, Case{alias, 0, false}}) {
       if (!c.layer) continue;
       c.layer->Lock(c.lock);
       layers.SetCurrentLayer(c.layer, 0, 1);
