@@ -1,7 +1,7 @@
 // The speed-line filter driven from outside on a virtual X server, without a window manager and under
 // openbox: run from the Filter menu, its centre dragged to another place on the page, the property
 // palette's layer tab clicked and its question answered Yes. The lines are in the saved page; Edit, Undo
-// gives the layer back byte for byte. Each step's screen is saved, and the palette's on its own.
+// gives every layer back pixel for pixel. Each step's screen is saved, and the palette's on its own.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -140,8 +140,7 @@ TEST_P(LayerJourney, ALayerMadeMovedUnderAnotherAndHiddenInThePaletteIsSavedSo) 
   ASSERT_EQ(static_cast<int>(layers.size()), before + 1) << "the saved page";
   // Bottom first: the old layers but the lowest, the renamed hidden layer, the lowest on top.
   const QvSavedLayer &top = layers.back(), &second = layers[layers.size() - 2];
-  // The rename's edit loses the keyboard as soon as it shows in the running program, so the typed name
-  // does not reach it yet; the name is checked by the palette's own tests.
+  EXPECT_EQ(second.name, "Ink") << "the new layer, renamed in place";
   EXPECT_EQ(second.visible, 0) << "the new layer, hidden by its eye";
   EXPECT_EQ(top.visible, 1) << "the lowest layer, dragged to the top";
   EXPECT_EQ(layers.front().visible, 1);
