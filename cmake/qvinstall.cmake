@@ -33,7 +33,8 @@ function(qv_install_program program)
   install(TARGETS ${libraries} LIBRARY DESTINATION "${QV_INSTALL_HOME}/lib")
   foreach(folder Settings PlugIn ICCProfiles)
     if(EXISTS "${CMAKE_BINARY_DIR}/${folder}")
-      install(DIRECTORY "${CMAKE_BINARY_DIR}/${folder}" DESTINATION "${QV_INSTALL_HOME}")
+      # The plug-ins built there are installed as targets, with the installed run path.
+      install(DIRECTORY "${CMAKE_BINARY_DIR}/${folder}" DESTINATION "${QV_INSTALL_HOME}" PATTERN "*.qsl" EXCLUDE)
     endif()
   endforeach()
 

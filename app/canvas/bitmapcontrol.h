@@ -9,6 +9,8 @@
 #include "common/geometry/ucrect.h"
 #include "core/layers/qvlayer.h"
 
+class QVRulerObject;
+
 class CPageView;
 class CResourceID;
 class CWVanishSettingDlg;
@@ -114,6 +116,11 @@ class CTextFrameControl : public CBitmapControl {
   virtual void SetBalloon(QVLayer *balloon, CPageView * /*view*/, int /*flag*/) { m_balloon = balloon; }
   virtual void SetTextLayer(QVLayer *text, CPageView * /*view*/, int /*flag*/) { m_text = text; }
   virtual void SetAutoFit(int on) { m_autoFit = on; }
+  virtual void SetMode(int mode) { m_mode = mode; }
+  int GetMode() const { return m_mode; }
+  // A ruler drawn on the balloon joins its outline; the control owns nothing of it. Without a balloon
+  // the ruler is deleted and 0 answered.
+  virtual int AddBalloonRuler(QVRulerObject *ruler);
   QVLayer *GetBalloon() const { return m_balloon; }
   QVLayer *GetTextLayer() const { return m_text; }
   int GetAutoFit() const { return m_autoFit; }
@@ -127,6 +134,7 @@ class CTextFrameControl : public CBitmapControl {
   QVLayer *m_balloon = nullptr;
   QVLayer *m_text = nullptr;
   int m_autoFit = 0;
+  int m_mode = 0;
 };
 
 class CRulerControlMng : public CBitmapControl {

@@ -353,6 +353,7 @@ TEST_F(PageImports, AnImageIsPlacedThroughTheTransformWhileTheLoopWaits) {
     EXPECT_EQ(dialogs, 0) << "refused before the dialog";
 
     QVFPIManager plugins;
+    plugins.AddModule(QVFPICreateJPEGModule());
     auto *tif = new QVFPITestModule(QVFPI_TYPE_READ | QVFPI_TYPE_WRITE, {"tif", "tiff"});
     plugins.AddModule(tif);
     main->m_fpiManager = &plugins;
@@ -409,6 +410,7 @@ TEST_F(PageImports, ADamagedOrHugeDeclaredJpegIsToldAndAddsNothing) {
     QVMain *main = QVMain::GetMain();
     QVFPIManager *kept = main->m_fpiManager;
     QVFPIManager plugins;
+    plugins.AddModule(QVFPICreateJPEGModule());
     main->m_fpiManager = &plugins;
     for (const std::string &bytes : {std::string(huge.begin(), huge.end()), valid.substr(0, 20)}) {
       ShellHome::WriteFile(picture, bytes);

@@ -16,20 +16,23 @@ namespace {
 constexpr unsigned kAlertNoPlugInForFile = 0x0080013Cu;
 
 std::string ReadFilter() {
-  std::string patterns;
-  if (QVFPIManager *plugins = GetFilePlugIns()) {
-    for (int i = 0; QVFPIModule *m = plugins->GetFPIModule(i, QVFPI_TYPE_READ); ++i)
-      for (const std::string &e : m->GetExtensions()) patterns += (patterns.empty() ? "*." : ";*.") + e;
-  }
-  if (patterns.empty()) patterns = "*.*";
-  return patterns + "|" + patterns + "|";
+  UCString text;
+  QVFPIManager *plugins = GetFilePlugIns();
+  if (!plugins || !plugins->CreateFilter(text, QVFPI_TYPE_READ, 1, '|')) return "*.*|*.*|";
+  return text.GetStr();
 }
 
 }  // namespace
 
 UCVOffscreen *CFPIImageReader::Read(const READFILE_INFO &request) {
+  if (!m_module) return nullptr;
   QVImageReadAbort person;
-  return m_module ? m_module->ReadImage(request.path, request.resolution, &person) : nullptr;
+  QVFPIREADREQUEST read;
+  read.path = request.path;
+  read.resolution = request.resolution;
+  read.bitCount = request.bitCount;
+  read.abort = &person;
+  return m_module->ReadImage(read);
 }
 
 int32_t ImportPsdFile(CPSDFile &reader, CPageView *view, const UCFilePath &path) {

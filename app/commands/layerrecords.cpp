@@ -8,6 +8,7 @@
 #include "app/commands/recordfields.h"
 #include "app/commands/recordsections.h"
 #include "common/base/ucerror.h"
+#include "core/plugins/qvfpimanager.h"
 #include "common/base/ucexception.h"
 
 // ---- distortions
@@ -185,9 +186,5 @@ void CCommandExtraLayerPropertyData::Serialize(UCArchive &ar) {
 // ---- image reads
 
 int32_t READFILE_INFO::ChooseBitCount(int32_t imageBits, int32_t colorMode) const {
-  if (bitCount == -1) return imageBits;
-  if (bitCount != 0) return bitCount;
-  if (imageBits == 1 || imageBits == 8) return imageBits;
-  if (imageBits == 32) return colorMode == 6 ? 24 : 32;
-  return 24;
+  return QVFPIChooseBitCount(bitCount, imageBits, colorMode);
 }

@@ -123,6 +123,8 @@ int ApplySelectFace(CPageEditView *view, const CCommandToolSelectFaceData &recor
     const int32_t stepId = ellipse ? 45401 : 45400;
     CShapeFaceOp face;
     face.kind = ellipse;
+    // A recorded shape lies in page coordinates, whatever view replays it.
+    face.windowAligned = 0;
     face.Begin(view, start, 0, nullptr, 0, 0);
     face.SetEndPoint(end, view);
     face.SetRotation(record.angle * M_PI / 180);

@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
+
+#include "app/dialogs/testsupport/menuchoice.h"
+#include "app/shell/testsupport/apphost.h"
+#include "app/shell/testsupport/shellhome.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/palettewindow.h"
 
 #include "common/file/testsupport/uctestfolder.h"
 #include "common/image/ucvoffscreen.h"
@@ -176,21 +183,13 @@ TEST_F(SimpleTone, ThePresetMenuChecksTheCurrentCountAndAChoiceReachesTheTone) {
   for (const Case &c : cases) {
     CountingToneLayer layer;
     layer.GetTone().SetLine(c.line);
-    int checked = -2, items = 0;
-    winDriverSetMenuChooser([&](HMENU menu, POINT, UINT) -> UINT {
-      items = GetMenuItemCount(menu);
-      checked = -1;
-      for (int i = 0; i < items; ++i)
-        if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) checked = i;
-      return static_cast<UINT>(c.choose);
-    });
+    QvMenuChoice menu(static_cast<UINT>(c.choose));
     Run(layer, 1, 0, [](HWND d) {
       Command(d, CWSimpleToneDlg::kLinePresets, BN_CLICKED);
       PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
     });
-    winDriverSetMenuChooser(nullptr);
-    EXPECT_EQ(items, 10);
-    EXPECT_EQ(checked, c.checked) << c.line;
+    EXPECT_EQ(menu.items, 10);
+    EXPECT_EQ(menu.checked, c.checked) << c.line;
     EXPECT_DOUBLE_EQ(layer.GetTone().GetLine(), c.after) << c.line;
   }
 }
@@ -257,3 +256,87 @@ TEST_F(SimpleTone, ThePreviewDrawsTheToneAndADragMovesIt) {
 }
 
 }  // namespace simpletonedlg_test
+
+namespace simpletonedlg_refresh_test {
+
+class CountingView : public CPageEditView {
+ public:
+  void Update(int hint, void *param) override {
+    codes.push_back(hint);
+    CPageEditView::Update(hint, param);
+  }
+  std::vector<int> codes;
+};
+
+class CountingWindow : public CPageWindowObject {
+ public:
+  CountingView *View() const { return static_cast<CountingView *>(GetPageView()); }
+
+ protected:
+  CPageEditView *CreatePageView() override { return new CountingView; }
+};
+
+class CountingPalette : public CPaletteWindow {
+ public:
+  explicit CountingPalette(uint32_t kind) : CPaletteWindow(kind) {}
+  void GetWndClassName(UCString &name) override { name = "QvSimpleToneCountingPalette"; }
+  void Update(int hint, void *param) override {
+    ++updates;
+    CPaletteWindow::Update(hint, param);
+  }
+  int updates = 0;
+};
+
+// Every change the dialog makes redraws the page's views and the layer palette with 0x30000; the
+// property palette, which shows the dialog's own values, is spared.
+TEST(SimpleToneRefresh, EachChangeRedrawsThePageViewsButNotThePropertyPalette) {
+  ShellHome home;
+  if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+  HostApp app;
+  bool ran = false;
+  app.body = [&](HostApp &) {
+    ran = true;
+    NEWPAGEINFO info;
+    info.pageInfo.SetBaseResolution(600);
+    info.pageInfo.SetUnit(0);
+    info.pageInfo.SetPageSize(UCLength(300, 0, 600), UCLength(200, 0, 600));
+    auto *window = new CountingWindow;
+    ASSERT_EQ(window->New(&info), 1);
+    auto *layers = new CountingPalette(PALETTE_LAYER);
+    auto *property = new CountingPalette(PALETTE_PROPERTY);
+    for (CountingPalette *p : {layers, property}) {
+      app.AddPalette(p);
+      const RECT r{0, 0, 100, 100};
+      p->Create(app.frame, &r);
+    }
+    UCTestFolder folder;
+    UCFilePath root = folder.PathOf();
+    simpletonedlg_test::CountingToneLayer layer;
+    std::vector<int> seen;
+    winDriverOnDialog("#926", [&](HWND d) {
+      window->View()->codes.clear();
+      layers->updates = property->updates = 0;
+      simpletonedlg_test::Type(d, CWSimpleToneDlg::kDensity, "55");
+      simpletonedlg_test::Type(d, CWSimpleToneDlg::kLine, "30");
+      simpletonedlg_test::ChooseShape(d, 3);
+      seen = window->View()->codes;
+      PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    CWSimpleToneDlg::s_openAt = POINT{-1, -1};
+    {
+      CWSimpleToneDlg dialog(window->GetPageDocHandler(), &layer, 1, 0);
+      dialog.SetSettingsFolder(&root);
+      dialog.DoModalLoop(0);
+    }
+    winDriverClearDialogScripts();
+    EXPECT_EQ(seen, (std::vector<int>{0x30000, 0x30000, 0x30000}));
+    EXPECT_EQ(layer.disposed, 3);
+    EXPECT_EQ(layers->updates, 3);
+    EXPECT_EQ(property->updates, 0);
+    window->DeleteWindow();
+  };
+  RunApplication(app);
+  EXPECT_TRUE(ran);
+}
+
+}  // namespace simpletonedlg_refresh_test

@@ -9,6 +9,7 @@
 
 #include "app/commands/testsupport/commandtestapp.h"
 #include "app/commands/testsupport/programtexts.h"
+#include "app/dialogs/testsupport/menuchoice.h"
 #include "app/dialogs/tonechildctrls.h"
 #include "app/dialogs/tonepanes.h"
 #include "app/tools/layermovemode.h"
@@ -170,6 +171,10 @@ TEST_F(ToneSetting, ThePreviewWidensThePanelOnceAndKindsSixAndSevenLeaveItAsItIs
   Tone().SetToneType(6);
   CWToneSettingCtrl &c = Make();
   const int narrow = WidthOf(c);
+  RECT preview{};
+  GetWindowRect(GetDlgItem(c, CWToneSettingCtrl::kPreview), &preview);
+  MapWindowPoints(nullptr, c, reinterpret_cast<POINT *>(&preview), 2);
+  EXPECT_EQ(narrow, preview.left - 4) << "hidden, the panel ends 4 pixels left of the preview";
   c.SetToneLayer(&layer);
   Pump();
   EXPECT_EQ(c.IsPreviewShown(), 0) << "a mosaic tone does not open the preview";
@@ -320,6 +325,67 @@ TEST_F(ToneSetting, GradationPointsTravelMirroredAndTheShapeGatesTheFlatness) {
   ASSERT_EQ(Tone().GetCtrlPointCount(), 2);
   EXPECT_EQ(Tone().GetCtrlPointPtr()[0].y, 245);
   EXPECT_EQ(Tone().GetCtrlPointPtr()[1].y, 55);
+
+  // A graph holding more points than a tone keeps gives the first 32, and shows what the tone kept.
+  std::vector<POINT> many;
+  for (int i = 0; i < 40; ++i) many.push_back(POINT{i * 6, 255 - i * 6});
+  grad->GetGraph().GetGraph()->SetPoints(many.data(), 40);
+  Command(*grad, grad->GetGraphId(), 2);
+  ASSERT_EQ(Tone().GetCtrlPointCount(), 32);
+  EXPECT_EQ(Tone().GetCtrlPointPtr()[31].x, 31 * 6);
+  EXPECT_EQ(Tone().GetCtrlPointPtr()[31].y, 31 * 6);
+  c.SetToneLayer(&layer);
+  EXPECT_EQ(grad->GetGraph().GetGraph()->GetPoints(shown, 32), 32);
+  EXPECT_EQ(shown[31].y, 255 - 31 * 6);
+}
+
+// The line-count presets: the tone's count is checked when it is one of the ten, and a choice reaches
+// the tone through the line-count edit.
+TEST_F(ToneSetting, TheLinePresetMenuChecksTheCountAndAChoiceReachesTheTone) {
+  CWToneSettingCtrl &c = Make();
+  Tone().SetToneType(1);
+  struct Case {
+    double line;
+    int checked;  // menu position checked, -1 none
+    UINT choose;  // command chosen, 0 none
+    double after;
+  } cases[] = {{61.0, -1, 4, 42.5}, {42.5, 3, 0, 42.5}, {85.0, 9, 1, 27.5}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.line);
+    Tone().SetLine(k.line);
+    c.SetToneLayer(&layer);
+    QvMenuChoice menu(k.choose);
+    Command(Point(), CWPointToneCtrl::kLinePresets, BN_CLICKED);
+    EXPECT_EQ(menu.items, 10);
+    EXPECT_EQ(menu.checked, k.checked);
+    EXPECT_DOUBLE_EQ(Tone().GetLine(), k.after);
+  }
+}
+
+// A repeat item whose data is none of the three modes stores the first, in the pattern pane and the
+// image child alike.
+TEST_F(ToneSetting, ARepeatItemOfAnotherDataStoresOne) {
+  CWToneSettingCtrl &c = Make();
+  struct Case {
+    int kind;
+    HWND (*list)(CWToneSettingCtrl &);
+  } cases[] = {{5, [](CWToneSettingCtrl &t) { return static_cast<HWND>(*t.GetPatternPane()); }},
+               {3, [](CWToneSettingCtrl &t) { return static_cast<HWND>(*t.GetPointPane()->GetChild(2)); }}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.kind);
+    Tone().SetToneType(k.kind);
+    Tone().SetRepeatType(2);
+    c.SetToneLayer(&layer);
+    HWND pane = k.list(c);
+    HWND list = GetDlgItem(pane, CWPatternToneCtrl::kRepeat);
+    ASSERT_TRUE(list);
+    Choose(pane, CWPatternToneCtrl::kRepeat, 4);
+    EXPECT_EQ(Tone().GetRepeatType(), 4);
+    const LRESULT at = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("other"));
+    SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(at), 3);
+    Choose(pane, CWPatternToneCtrl::kRepeat, 3);
+    EXPECT_EQ(Tone().GetRepeatType(), 1);
+  }
 }
 
 TEST_F(ToneSetting, AnImageToneWithoutAPictureKeepsOnlyTheLoadButtonAndIsRefused) {
@@ -420,9 +486,11 @@ TEST_F(ToneSetting, AScaleChangeOnALayerMovesTheToneOffsetToKeepThePatternAnchor
 class PictureModule : public QVFPIModule {
  public:
   explicit PictureModule(int bits) : QVFPIModule(QVFPI_TYPE_READ, {"pic"}), m_bits(bits) {}
-  UCVOffscreen *ReadImage(const UCFilePath &, double resolution, IUCAbort *) override {
+  UCVOffscreen *ReadImage(const QVFPIREADREQUEST &request) override {
+    // Bits 0: the read fails.
+    if (!m_bits) return nullptr;
     UCVOffscreen *image = UCVOffscreen::CreateOffscreen(m_bits);
-    image->Create(ucGetVirtualMemory(), 8, 8, resolution);
+    image->Create(ucGetVirtualMemory(), 8, 8, request.resolution);
     UCVOffscreenAutoLock lock(image, 1);
     UCVOffscreenBlockPins pins(image);
     for (int y = 0; y < 8; ++y)
@@ -481,11 +549,26 @@ TEST_F(ToneSetting, OtherPicturesPassThroughATemporaryJpegThatIsRemovedAgain) {
     EXPECT_EQ(temporaries(), 0);
     main->m_fpiManager = nullptr;
   }
-  // A file no plug-in reads is told, and leaves nothing behind.
-  winDriverAnswerMessageBox("", IDOK);
-  EXPECT_EQ(image->LoadPicture(folder.PathOf("b.unknown")), 0);
-  EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
-  EXPECT_EQ(temporaries(), 0);
+  // A read that fails after the temporary file was named, and a file no plug-in reads, are told and
+  // leave nothing behind; the picture stays.
+  const UCString kept = Tone().GetOriginalImageName();
+  QVFPIManager failing;
+  failing.AddModule(new PictureModule(0));
+  main->m_fpiManager = &failing;
+  for (const char *name : {"c.pic", "b.unknown"}) {
+    SCOPED_TRACE(name);
+    winDriverClearMessageBoxes();
+    winDriverAnswerMessageBox("", IDOK);
+    const UCFilePath other = folder.PathOf(name);
+    std::FILE *o = std::fopen(static_cast<const char *>(other), "wb");
+    std::fputs("x", o);
+    std::fclose(o);
+    EXPECT_EQ(image->LoadPicture(other), 0);
+    EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
+    EXPECT_EQ(temporaries(), 0);
+    EXPECT_EQ(Tone().GetOriginalImageName(), kept);
+  }
+  main->m_fpiManager = nullptr;
 }
 
 // The tool buttons work only while a dialog is modal; a layer whose kind word is 5 or a flat gray tone

@@ -22,8 +22,8 @@ namespace listthumbnailthread_test {
 class StoppingReader : public QVFPITestModule {
  public:
   StoppingReader() : QVFPITestModule(QVFPI_TYPE_READ, {"png"}, 60, 40) {}
-  UCVOffscreen *ReadImage(const UCFilePath &path, double resolution, IUCAbort *abort) override {
-    UCVOffscreen *image = QVFPITestModule::ReadImage(path, resolution, abort);
+  UCVOffscreen *ReadImage(const QVFPIREADREQUEST &request) override {
+    UCVOffscreen *image = QVFPITestModule::ReadImage(request);
     if (worker && reads == stopAt) worker->RaiseStop();
     return image;
   }

@@ -119,7 +119,9 @@ void CBaseApp::SaveInstallerPromotionFlag() {
 }
 
 void CBaseApp::CreateFilePlugInManager() {
-  // Until plug-ins are searched for, the manager holds the readers built into the program.
   filePlugIns = new QVFPIManager;
+  if (userEnvironment) filePlugIns->Initialize(userEnvironment->GetPlugInFolder());
+  // JPEG pictures (tool icons, tone pictures, materials) are read by the program itself.
+  filePlugIns->AddModule(QVFPICreateJPEGModule());
   if (QVMain *core = QVMain::GetMain()) core->m_fpiManager = filePlugIns;
 }

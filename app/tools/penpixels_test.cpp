@@ -9,18 +9,11 @@
 #include "app/tools/brushcurve.h"
 #include "app/tools/pentool.h"
 #include "platform/ulw/ulhooks.h"
+#include "app/tools/testsupport/layerpicture.h"
 #include "app/tools/testsupport/pengesture.h"
 #include "platform/win/testsupport/goldenimage.h"
 
 namespace {
-
-uint32_t LayerColor(QVLayer *layer, int x, int y) {
-  UCVOffscreen *im = layer->GetOffscreenImage();
-  UCVOffscreenAutoLock lock(im, 0);
-  int count = 0;
-  im->GetSpan(x, y, count);
-  return im->GetColor();
-}
 
 // The ink across column x between y0 and y1, in pixels: partly covered edge pixels count by their cover.
 double ColumnInk(QVLayer *layer, int x, int y0, int y1, uint32_t blank) {
@@ -68,28 +61,6 @@ TEST(PenPixels, WidthFollowsTheMappedPressure) {
     }
     tool.SetParam(nullptr);
   }
-}
-
-// The layer's pixels in r as a picture on white: ink darkens, whatever the layer's bit count.
-QImage LayerPicture(QVLayer *layer, const UCRect &r) {
-  QImage out(r.Width(), r.Height(), QImage::Format_RGB32);
-  const int bits = layer->GetBitCount();
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) {
-      const uint32_t c = LayerColor(layer, x, y);
-      uint32_t rgb;
-      if (bits == 32) {
-        const uint32_t a = c >> 24;
-        auto over = [a](uint32_t v) { return (v * a + 255 * (255 - a)) / 255; };
-        rgb = over(c >> 16 & 0xFF) << 16 | over(c >> 8 & 0xFF) << 8 | over(c & 0xFF);
-      } else {
-        // 1 and 8 bits hold the ink's density.
-        const uint32_t grey = bits == 1 ? (c ? 0 : 255) : 255 - (c & 0xFF);
-        rgb = grey * 0x010101u;
-      }
-      out.setPixel(x - r.left, y - r.top, 0xFF000000u | rgb);
-    }
-  return out;
 }
 
 TEST(PenPixels, PressureStrokeMatchesItsGoldenPicture) {

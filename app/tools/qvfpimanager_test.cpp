@@ -59,6 +59,7 @@ void Body() {
   const UCFilePath jpg((base + ".jpg").c_str()), other((base + ".png").c_str()), broken((base + "_bad.jpg").c_str());
   EXPECT_EQ(LoadPreviewImage(jpg, 0, 0, 0, 0, 1, nullptr), nullptr) << "no plug-in manager";
   QVFPIManager plugins;
+  plugins.AddModule(QVFPICreateJPEGModule());
   main->m_fpiManager = &plugins;
 
   UCVOffscreen *source = UCVOffscreen::CreateOffscreen(24);
@@ -112,6 +113,7 @@ TEST(FilePlugIns, DamagedAndHugeDeclaredJpegsAreRefusedOnEveryPath) {
   if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(16u << 20, static_cast<const char *>(nullptr), 0);
   QVTestMain main;
   QVFPIManager plugins;
+  plugins.AddModule(QVFPICreateJPEGModule());
   main->m_fpiManager = &plugins;
   UCTestFolder dir;
   const std::string good = dir.Path() + "/good.jpg";
@@ -171,7 +173,8 @@ TEST(FilePlugIns, ModulesAreFoundByTypeMaskIndexAndExtension) {
   for (QVFPIModule *m : {static_cast<QVFPIModule *>(reader), static_cast<QVFPIModule *>(writer),
                          static_cast<QVFPIModule *>(both)})
     plugins.AddModule(m);
-  // The built-in JPEG reader comes first.
+  // And the JPEG reader the program adds.
+  plugins.AddModule(QVFPICreateJPEGModule());
   struct Count {
     uint32_t mask;
     int count;

@@ -1,15 +1,28 @@
 #include "app/tools/shapeop.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
 
+#include "app/tools/penop.h"
+#include "app/tools/snap.h"
 #include "app/view/pageview.h"
-#include "common/image/ucvoffscreen.h"
+#include "app/windows/pagewindow.h"
+#include "app/view/pageeditview.h"
 #include "common/window/ucgdi.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/frames/qvrulervanish.h"
 #include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/legacy/qvvectormath.h"
+#include "platform/ulw/ulmath.h"
 
-template <class F>
-void CShapeOp::WithFeedback(CPageView *view, F f) {
+namespace {
+constexpr double kPi = 3.1415926535897932384626433832795;
+constexpr double kFiveDegrees = 0.0872664625997164739;
+
+}  // namespace
+
+void CShapeOp::WithFeedback(CPageView *view, const std::function<void(UCGdi &)> &f) {
   if (!view || !static_cast<HWND>(*view)) return;
   UCGdi *gdi = view->GetGDI();
   if (!gdi) return;
@@ -19,6 +32,22 @@ void CShapeOp::WithFeedback(CPageView *view, F f) {
   view->EndXorDraw(gdi);
   gdi->UnlockPort();
   view->ReleaseGDI(gdi);
+}
+
+CShapeOp::~CShapeOp() = default;
+
+void CalcShapeRect(UCRect &out, CPageView *view, int startX, int startY, int endX, int endY, int fromCentre,
+                   int inWindow) {
+  UCPoint a(startX, startY), b(endX, endY);
+  if (fromCentre) a = UCPoint(2 * startX - endX, 2 * startY - endY);
+  if (inWindow && view) {
+    UCPoint wa, wb;
+    view->PageToWindowPoint(wa, a.x, a.y);
+    view->PageToWindowPoint(wb, b.x, b.y);
+    a = wa;
+    b = wb;
+  }
+  out = UCRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
 }
 
 void CShapeOp::Reset() {
@@ -32,205 +61,140 @@ void CShapeOp::Reset() {
   m_snapMode = 0;
   m_view = nullptr;
   m_snapFlags = 0;
+  m_perspectiveActive = 0;
   m_layer = nullptr;
   m_magnetDistance = 0;
+  m_perspectiveRuler = nullptr;
 }
 
 void CShapeOp::SetEndPoint(UCPoint &point, CPageView * /*view*/) { m_end = point; }
 
+int CShapeOp::StartSnap(UCPoint &point) {
+  CSnap *snap = GetSharedSnap();
+  if (!snap || !m_view) return 0;
+  return snap->Begin(m_view, static_cast<int>(m_snapFlags), point, m_layer, m_magnetDistance, 1);
+}
+
 void CShapeOp::Begin(CPageView *view, UCPoint &point, uint32_t snapFlags, QVLayer *layer, int magnetDistance,
-                     int /*useVanishingRuler*/) {
+                     int allowPerspective) {
   m_view = view;
   m_snapFlags = snapFlags;
   m_layer = layer;
   m_magnetDistance = magnetDistance;
-  m_start = point;
-  m_end = point;
+  m_perspectiveActive = 0;
+  m_perspectiveRuler = nullptr;
+  // The copies of the page's symmetry ruler as they stand when the shape starts.
+  if (symmetric && view) CSnapSymmetry::Get().Update(view);
+  QVPageDocument *page = view ? view->GetDocument() : nullptr;
+  if (allowPerspective && page && view->IsSnap() && view->IsSnapRulerVanish()) {
+    auto *ruler = dynamic_cast<QVRulerVanishV3 *>(
+        page->GetLayerArray()->GetRulerObject(QVRulerVanishV3::kType, 1, 1, 1, 0));
+    if (ruler && ruler->GetSnapPointCount() >= LeastVanishPoints()) m_perspectiveRuler = ruler;
+  }
+  if (m_perspectiveRuler) {
+    SetPerspectiveCorners(UCPointD(point.x, point.y));
+    m_snapMode = 0;
+    m_perspectiveActive = 1;
+    m_start = point;
+  } else {
+    m_snapMode = StartSnap(point);
+    m_start = point;
+  }
+  m_end = m_start;
 }
 
-int CShapeOp::IsTargetValid(CPageView *view) {
-  if (view && view == m_view && view->GetCurrentLayer() == m_layer) {
-    if (!view->IsCaptured(nullptr)) view->SetCapture(nullptr);
-    return 1;
+void CShapeOp::SnapPoint(UCPoint &point) {
+  if (m_perspectiveActive) {
+    UCPointD p(point.x, point.y);
+    SnapToPerspective(p, 0);
+    point = UCPoint(ulDouble2Int(p.x), ulDouble2Int(p.y));
+    return;
   }
-  CPageView *own = m_view;
+  if (m_perspectiveRuler) return;
+  CSnap *snap = GetSharedSnap();
+  if (!snap) return;
+  if (m_snapMode == 0) {
+    if (m_view) m_snapMode = StartSnap(point);
+    return;
+  }
+  if (snap->Track(point)) point = snap->GetLastPoint(point);
+}
+
+int CShapeOp::AddPoint(UCPoint &, int) { return 0; }
+
+int CShapeOp::IsTargetValid(CPageView *view) {
+  CPageView *found = nullptr;
+  if (view && view == m_view) {
+    if (view->GetCurrentLayer() == m_layer) {
+      if (!view->IsCaptured(nullptr)) view->SetCapture(nullptr);
+      return 1;
+    }
+    found = view;
+  } else if (m_view) {
+    // The view may have been closed: only a view still shown by a page window is touched.
+    for (CPageWindow *w = GetActivePageWindow(); w; w = GetNextPageWindow(w))
+      if (static_cast<CPageView *>(w->GetPageView()) == m_view) {
+        found = m_view;
+        break;
+      }
+  }
   Reset();
-  if (own) {
-    own->ReleaseCapture();
-    own->Update(PAGEVIEW_OVERLAY, nullptr);
+  if (found) {
+    found->ReleaseCapture();
+    found->Update(PAGEVIEW_OVERLAY, nullptr);
   }
   return 0;
 }
 
 void CShapeOp::DrawRubberBand(CPageView *view, int x, int y, int erase) {
   if (!erase && m_drawn && m_lastDrawn.x == x && m_lastDrawn.y == y) return;
-  UCPoint s;
+  UCPoint s = m_start;
   if (view) view->PageToWindowPoint(s, m_start.x, m_start.y);
-  if (m_drawn) DrawShape(view, s.x, s.y, m_lastDrawn.x, m_lastDrawn.y, 1);
+  WithFeedback(view, [&](UCGdi &gdi) {
+    if (m_drawn) DrawShape(gdi, view, s.x, s.y, m_lastDrawn.x, m_lastDrawn.y, 1);
+    if (!erase) DrawShape(gdi, view, s.x, s.y, x, y, 0);
+  });
   if (erase) {
     m_drawn = 0;
     return;
   }
-  DrawShape(view, s.x, s.y, x, y, 0);
   m_lastDrawn = UCPoint(x, y);
   m_drawn = 1;
 }
 
-// ---- chains
-
-void CShapeLineOp::Reset() {
-  CShapeOp::Reset();
-  m_points.SetSize(0);
-  m_closed = 0;
-  m_markShown = 0;
-}
-
-void CShapeLineOp::DrawShape(CPageView *view, int, int, int endX, int endY, int) {
-  const int n = m_points.GetSize();
-  if (n == 0 || !view) return;
-  UCPoint last;
-  view->PageToWindowPoint(last, m_points[n - 1].x, m_points[n - 1].y);
-  if (last.x == endX && last.y == endY) return;
-  WithFeedback(view, [&](UCGdi &gdi) { gdi.DrawLine2(last.x, last.y, endX, endY, m_previewWidth, 0); });
-}
-
-int CShapeLineOp::AddPoint(UCPoint &point, int /*allSnapPoints*/) {
-  const int n = m_points.GetSize();
-  if (n > 0 && m_points[n - 1].x == point.x && m_points[n - 1].y == point.y) return 0;
-  m_points.Add(POINT{point.x, point.y});
-  m_end = point;
-  return 1;
-}
-
-void CShapeLineOp::DrawFixed(CPageView *view) {
-  const int n = m_points.GetSize();
-  if (n < 2 || !view) return;
+void CShapeOp::DrawRotated(CPageView *view, double angle, int erase) {
+  if (!erase && angle == m_rotation) return;
+  UCPoint s = m_start, e = m_end;
+  if (view) {
+    view->PageToWindowPoint(s, m_start.x, m_start.y);
+    view->PageToWindowPoint(e, m_end.x, m_end.y);
+  }
   WithFeedback(view, [&](UCGdi &gdi) {
-    UCPoint a;
-    view->PageToWindowPoint(a, m_points[0].x, m_points[0].y);
-    for (int i = 1; i < n; ++i) {
-      UCPoint b;
-      view->PageToWindowPoint(b, m_points[i].x, m_points[i].y);
-      if (a.x != b.x || a.y != b.y) gdi.DrawLine2(a.x, a.y, b.x, b.y, m_previewWidth, 0);
-      a = b;
+    if (m_drawn) DrawShape(gdi, view, s.x, s.y, e.x, e.y, 1);
+    if (!erase) {
+      m_rotation = angle;
+      DrawShape(gdi, view, s.x, s.y, e.x, e.y, 0);
     }
   });
+  if (!erase) m_rotation = angle;
+  m_drawn = erase ? 0 : 1;
 }
 
-int CShapeLineOp::RemoveLastPoint(CPageView *view, int x, int y) {
-  const int n = m_points.GetSize();
-  if (n <= 1) {
-    DrawRubberBand(view, x, y, 1);
-    if (m_markShown) DrawHoverMark(view, 0);
-    m_points.SetSize(0);
-    return 0;
-  }
-  // The segment to the dropped point is a band that was never erased: the second move draws it once more,
-  // which removes it.
-  UCPoint w;
-  if (view) view->PageToWindowPoint(w, m_points[n - 1].x, m_points[n - 1].y);
-  DrawRubberBand(view, w.x, w.y, 0);
-  m_points.RemoveAt(n - 1);
-  DrawRubberBand(view, x, y, 0);
-  return 1;
-}
-
-int CShapeLineOp::HitFirstPoint(UCPoint &out, CPageView *view, const UCPoint &point) {
-  out = point;
-  if (m_points.GetSize() < 2 || !view) return 0;
-  UCPoint p, f;
-  view->PageToWindowPoint(p, point.x, point.y);
-  view->PageToWindowPoint(f, m_points[0].x, m_points[0].y);
-  if (std::abs(p.x - f.x) > kHitDistance || std::abs(p.y - f.y) > kHitDistance) return 0;
-  out = UCPoint(m_points[0].x, m_points[0].y);
-  return 1;
-}
-
-void CShapeLineOp::Redraw(CPageView *view) {
-  DrawFixed(view);
-  if (m_drawn) {
-    const UCPoint at = m_lastDrawn;
-    m_drawn = 0;
-    DrawRubberBand(view, at.x, at.y, 0);
-  }
-}
-
-void CShapeLineOp::DrawHoverMark(CPageView *view, int show) {
-  if ((show != 0) == (m_markShown != 0) || m_points.GetSize() == 0 || !view) return;
-  UCPoint f;
-  view->PageToWindowPoint(f, m_points[0].x, m_points[0].y);
-  WithFeedback(view, [&](UCGdi &gdi) {
-    gdi.FrameCircle(f.x - kHitDistance, f.y - kHitDistance, f.x + kHitDistance + 1, f.y + kHitDistance + 1, 1, 0);
-  });
-  m_markShown = show;
-}
-
-int CShapeLineOp::FillPolygonMask(CPageView *view, QVLayer *target, UCRect &out) {
-  const int n = m_points.GetSize();
-  out.SetRectEmpty();
-  UCVOffscreen *image = target ? target->GetOffscreenImage() : nullptr;
-  if (n < 2 || !view || !image) return 0;
-  UCTArray<UCPoint> points;
-  points.SetSize(n);
-  for (int i = 0; i < n; ++i) {
-    view->PageToLayerPoint(points[i], m_points[i].x, m_points[i].y, target);
-    if (i == 0) out = UCRect(points[i].x, points[i].y, points[i].x + 1, points[i].y + 1);
-    out.left = std::min(out.left, points[i].x);
-    out.top = std::min(out.top, points[i].y);
-    out.right = std::max(out.right, points[i].x + 1);
-    out.bottom = std::max(out.bottom, points[i].y + 1);
-  }
-  image->FillPolygon(points.GetData(), n, nullptr, UCVOffscreen::ccrBlack32Bit, 0, 255);
-  m_closed = 1;
-  return 1;
-}
-
-// ---- two-corner shapes
-
-void CShapeFaceOp::GetShapeRect(UCRect &out) const {
-  UCPoint a = m_start;
-  if (fromCentre) a = UCPoint(2 * m_start.x - m_end.x, 2 * m_start.y - m_end.y);
-  out = UCRect(std::min(a.x, m_end.x), std::min(a.y, m_end.y), std::max(a.x, m_end.x), std::max(a.y, m_end.y));
-}
-
-void CShapeFaceOp::GetStartInWindow(UCPoint &out, CPageView *view) const {
-  out = m_start;
-  if (view) view->PageToWindowPoint(out, m_start.x, m_start.y);
-}
-
-int CShapeFaceOp::IsBigEnough(CPageView *view, int least) const {
+double CShapeOp::CalcRotation(int x, int y, int step) const {
   UCRect r;
-  GetShapeRect(r);
-  if (view) {
-    UCRect w;
-    view->PageToWindowBounds(w, r);
-    r = w;
+  CalcShapeRect(r, nullptr, m_start.x, m_start.y, m_end.x, m_end.y, fromCentre, 0);
+  const UCPointD c((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  double theta = QVVectorMath::RotNormal(QVVectorMath::RotCalc(c, UCPointD(x, y)) -
+                                         QVVectorMath::RotCalc(c, UCPointD(m_end.x, m_end.y)));
+  if (step > 0) {
+    int d = static_cast<int>((theta + step / 2.0 * 2 * kPi / 360) * 360 / (2 * kPi));
+    if (d >= 360) d -= 360;
+    d = step * (d / step);
+    theta = d * 2 * kPi / 360;
   }
-  if (r.Width() == 0 || r.Height() == 0) return 0;
-  return r.Width() < least && r.Height() < least ? 0 : 1;
+  return theta;
 }
 
-void CShapeFaceOp::DrawShape(CPageView *view, int startX, int startY, int endX, int endY, int) {
-  if (!view) return;
-  int ax = startX, ay = startY;
-  if (fromCentre) ax = 2 * startX - endX, ay = 2 * startY - endY;
-  WithFeedback(view, [&](UCGdi &gdi) {
-    gdi.FrameRect(std::min(ax, endX), std::min(ay, endY), std::max(ax, endX) + 1, std::max(ay, endY) + 1,
-                  m_previewWidth, 0);
-  });
-}
-
-int CShapeFaceOp::FillMask(CPageView *view, QVLayer *target, UCRect &out) {
-  out.SetRectEmpty();
-  UCVOffscreen *image = target ? target->GetOffscreenImage() : nullptr;
-  if (!image || !IsBigEnough(view, 1)) return 0;
-  UCRect page;
-  GetShapeRect(page);
-  UCRect r = page;
-  if (view) view->PageToLayerRect(r, page, target);
-  r.NormalizeRect();
-  const UCPoint corners[4] = {{r.left, r.top}, {r.left, r.bottom - 1}, {r.right - 1, r.bottom - 1}, {r.right - 1, r.top}};
-  image->FillPolygon(corners, 4, nullptr, UCVOffscreen::ccrBlack32Bit, 0, 255);
-  out = r;
-  return 1;
+int CShapeOp::IsRotationStarted(int x, int y) const {
+  return std::fabs(QVVectorMath::RotOffCalc(m_rotation, CalcRotation(x, y, 0))) > kFiveDegrees;
 }

@@ -36,11 +36,41 @@ CSelectWandParams wandParams(const CFloodParam *param, const QVLayer *mask) {
   return p;
 }
 
-// The page rectangle the change covers, from mask pixels.
-void pageRect(UCRect *out, QVLayer *mask, const UCRect &r) {
+// The working area (the page, or the frame area of the view's target layer) and the previous selection
+// bounds, in mask pixels.
+void workingArea(CSelectArea *area, QVLayer *mask, CPageView *view, UCRect &work, UCRect &previous) {
+  UCPoint origin;
+  UCSize size;
+  view->GetPageOriginAt(origin, mask->GetResolution(), 1);
+  view->GetPageSizeAt(size, mask->GetResolution(), 1);
+  const UCPoint off = mask->GetRealOffset();
+  work = UCRect(origin.x - off.x, origin.y - off.y, origin.x - off.x + size.cx, origin.y - off.y + size.cy);
+  previous.SetRectEmpty();
+  UCRect r;
+  if (area->GetState() != 0 && area->GetRect(r, 0)) {
+    r.OffsetRect(-off.x, -off.y);
+    previous = r;
+  }
+}
+
+// The changed page rectangle, with the previous selection when it was replaced.
+void report(UCRect *out, QVLayer *mask, const UCRect &changed, const UCRect &previous, int mode) {
   if (!out) return;
-  *out = mask ? mask->LayerToPage(r) : r;
-  out->InflateRect(1, 1);
+  UCRect r = changed;
+  if (mode == SELECT_NEW && !previous.IsRectEmpty()) r = r.IsRectEmpty() ? previous : (r | previous);
+  *out = r.IsRectEmpty() ? r : mask->LayerToPage(r);
+  if (!out->IsRectEmpty()) out->InflateRect(1, 1);
+}
+
+// The points' bounds widened outwards to whole pixels.
+UCRect boundsOf(const double *xy, int n) {
+  double l = xy[0], t = xy[1], r = xy[0], b = xy[1];
+  for (int i = 1; i < n; ++i) {
+    l = std::min(l, xy[2 * i]), r = std::max(r, xy[2 * i]);
+    t = std::min(t, xy[2 * i + 1]), b = std::max(b, xy[2 * i + 1]);
+  }
+  return UCRect(static_cast<int>(std::floor(l)), static_cast<int>(std::floor(t)), static_cast<int>(std::ceil(r)) + 1,
+                static_cast<int>(std::ceil(b)) + 1);
 }
 
 }  // namespace
@@ -48,63 +78,67 @@ void pageRect(UCRect *out, QVLayer *mask, const UCRect &r) {
 int CShapeLineOp::ApplyToSelection(UCRect *out, CPageView *view, int mode, int useFillReference, CFloodParam *param,
                                    int antiAlias) {
   if (out) out->SetRectEmpty();
-  CSelectArea *area = selectionOf(view);
   const int n = m_points.GetSize();
-  if (!area || n < 2 || mode < SELECT_NEW || mode > SELECT_INTERSECT) return 0;
+  if (n < 2 || mode < SELECT_NEW || mode > SELECT_INTERSECT) return 0;
+  CSelectArea *area = selectionOf(view);
+  if (!area) return 0;
   QVLayer *mask = area->GetLayer(0);
+  UCRect work, previous;
+  workingArea(area, mask, view, work, previous);
   std::vector<double> xy(static_cast<size_t>(n) * 2);
-  UCRect bounds;
   for (int i = 0; i < n; ++i) {
-    const UCPoint p = mask->PageToLayer(UCPoint(m_points[i].x, m_points[i].y));
+    const UCPointD p = mask->PageToLayer(UCPointD(m_points[i].x, m_points[i].y));
     xy[size_t(2 * i)] = p.x;
     xy[size_t(2 * i + 1)] = p.y;
-    const UCRect dot(p.x, p.y, p.x + 1, p.y + 1);
-    if (i == 0)
-      bounds = dot;
-    else
-      bounds |= dot;
   }
-  const CSelectWandParams wand = wandParams(param, mask);
-  area->SelectPolygon(view, xy.data(), n, mode, antiAlias ? 2 : 0, useFillReference, &wand);
-  pageRect(out, mask, bounds);
+  const UCRect box = boundsOf(xy.data(), n);
+  UCRect meet;
+  if (meet.IntersectRect(&work, &box)) {
+    const CSelectWandParams wand = wandParams(param, mask);
+    area->SelectPolygon(view, xy.data(), n, mode, antiAlias ? 2 : 0, useFillReference, &wand);
+  }
+  report(out, mask, work, previous, mode);
   return 1;
 }
 
 int CShapeFaceOp::ApplyToSelection(UCRect *out, CPageView *view, int mode, int useFillReference, CFloodParam *param,
                                    int antiAlias) {
   if (out) out->SetRectEmpty();
+  if (mode < SELECT_NEW || mode > SELECT_INTERSECT || !IsBigEnough(view, 1)) return 0;
   CSelectArea *area = selectionOf(view);
-  if (!area || mode < SELECT_NEW || mode > SELECT_INTERSECT) return 0;
-  UCRect page;
-  GetShapeRect(page);
-  if (page.Width() <= 0 || page.Height() <= 0) return 0;
+  if (!area) return 0;
   QVLayer *mask = area->GetLayer(0);
-  const UCRect r = mask->PageToLayer(page);
+  UCRect work, previous;
+  workingArea(area, mask, view, work, previous);
   const CSelectWandParams wand = wandParams(param, mask);
-  if (m_rotation != 0 && kind != 1) {
-    // A turned rectangle is its four corners about the centre, counter-clockwise on the screen.
-    const double c = std::cos(m_rotation), s = std::sin(m_rotation);
-    const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
-    const double corners[4][2] = {{double(r.left), double(r.top)}, {double(r.right), double(r.top)},
-                                  {double(r.right), double(r.bottom)}, {double(r.left), double(r.bottom)}};
-    double xy[8];
-    UCRect bounds;
-    for (int i = 0; i < 4; ++i) {
-      const double dx = corners[i][0] - cx, dy = corners[i][1] - cy;
-      xy[2 * i] = cx + dx * c + dy * s;
-      xy[2 * i + 1] = cy - dx * s + dy * c;
-      const UCRect dot(static_cast<int>(std::floor(xy[2 * i])), static_cast<int>(std::floor(xy[2 * i + 1])),
-                       static_cast<int>(std::floor(xy[2 * i])) + 1, static_cast<int>(std::floor(xy[2 * i + 1])) + 1);
-      bounds = i ? (bounds | dot) : dot;
+  UCRect changed;
+  if (m_rotation != 0) {
+    UCPointD outline[256];
+    const int n = GetOutline(view, outline, 256);
+    if (n <= 0) return 0;
+    std::vector<double> xy(static_cast<size_t>(n) * 2);
+    for (int i = 0; i < n; ++i) {
+      const UCPointD p = mask->PageToLayer(outline[i]);
+      xy[size_t(2 * i)] = p.x;
+      xy[size_t(2 * i + 1)] = p.y;
     }
-    area->SelectPolygon(view, xy, 4, mode, antiAlias ? 2 : 0, useFillReference, &wand);
-    pageRect(out, mask, bounds);
-    return 1;
+    const int fill = antiAlias ? 2 : (kind == 1 ? 1 : 0);
+    area->SelectPolygon(view, xy.data(), n, mode, fill, useFillReference, &wand);
+    changed = boundsOf(xy.data(), n);
+  } else {
+    UCRect page;
+    GetShapeRect(page);
+    UCRect r = mask->PageToLayer(page);
+    if (kind == 1) {
+      area->SelectEllipse(view, r, mode, antiAlias, useFillReference, &wand);
+    } else {
+      UCRect clipped;
+      if (!clipped.IntersectRect(&r, &work)) return 0;
+      r = clipped;
+      area->SelectRect(view, r, mode, antiAlias, useFillReference, &wand);
+    }
+    changed = r;
   }
-  if (kind == 1)
-    area->SelectEllipse(view, r, mode, antiAlias, useFillReference, &wand);
-  else
-    area->SelectRect(view, r, mode, antiAlias, useFillReference, &wand);
-  pageRect(out, mask, r);
+  report(out, mask, changed, previous, mode);
   return 1;
 }

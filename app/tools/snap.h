@@ -70,6 +70,12 @@ class CSnap {
 
   int GetMode() const { return m_mode; }
   int GetOutputCount() const { return m_output.GetSize(); }
+  // The last point produced for the gesture; the given point when there is none.
+  UCPoint GetLastPoint(const UCPoint &none) const {
+    return m_output.GetSize() ? m_output.GetAt(m_output.GetSize() - 1) : none;
+  }
+  // 1 while a perspective snap has no fixed direction (before it is chosen, after turning back, with Tab).
+  int IsPerspectivePending() const { return m_mode == kVanish && (m_subState == 2 || m_subState == 3); }
   UCPoint GetOutput(int i) const { return m_output.GetAt(i); }
   int GetOutputBreak(int i) const { return m_breaks.GetAt(i); }
   const UCPoint &GetStartPoint() const { return m_start; }

@@ -151,6 +151,7 @@ TEST_F(SnapTest, ParallelAndConcentratedProjections) {
     ASSERT_EQ(snap.Begin(&view(), 0x31, p, nullptr, 0, 1), c.concentrate ? CSnap::kConcentrate : CSnap::kParallel);
     ASSERT_TRUE(snap.Track(c.drag));
     EXPECT_EQ(snap.GetOutput(0), c.want);
+    EXPECT_EQ(snap.GetLastPoint(UCPoint(-1, -1)), c.want);
     UCPoint end = c.drag;
     snap.End(end);
     EXPECT_EQ(end, c.want);
@@ -179,6 +180,7 @@ TEST_F(SnapTest, VanishingDirectionIsChosenByDistanceOrTime) {
     UCPoint p(100, 100);
     ASSERT_EQ(snap.Begin(&view(), 0x31, p, nullptr, 0, 1), CSnap::kVanish);
     EXPECT_EQ(snap.GetSubState(), 2);
+    EXPECT_EQ(1, snap.IsPerspectivePending());
     const int chosen = snap.CachePoint(c.first, 1, 0, 1, 0);
     EXPECT_EQ(chosen, c.wait == 0);
     if (!chosen) {
@@ -186,11 +188,13 @@ TEST_F(SnapTest, VanishingDirectionIsChosenByDistanceOrTime) {
       ASSERT_EQ(snap.CachePoint(c.first, 1, 0, 1, 0), 1);
     }
     EXPECT_EQ(snap.GetSubState(), 1);
+    EXPECT_EQ(0, snap.IsPerspectivePending()) << "the direction is fixed";
     snap.SetReplaying(1);
     ASSERT_TRUE(snap.Track(c.first));
     snap.SetReplaying(0);
     ASSERT_TRUE(snap.Track(c.drag));
     EXPECT_EQ(snap.GetOutput(0), c.want);
+    EXPECT_EQ(snap.GetLastPoint(UCPoint(-1, -1)), c.want);
     UCPoint end = c.drag;
     snap.End(end);
     EXPECT_EQ(end, c.want);

@@ -1001,6 +1001,7 @@ TEST(ToolVariant, ANewVariantsPictureBecomesItsIconWithin128) {
   Packs f;
   QVTestMain main;
   QVFPIManager plugins;
+  plugins.AddModule(QVFPICreateJPEGModule());
   main->m_fpiManager = &plugins;
   const UCFilePath picture = f.At("wide.jpg");
   WriteJpeg(picture, 300, 150, 0x0000FF);

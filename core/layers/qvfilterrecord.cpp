@@ -11,40 +11,6 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "platform/ulw/ultext.h"
 
-// ---- the offscreen handle ---------------------------------------------------------------------------
-
-int QVOffscreenForPlugIn::Create(int width, int height, int bitCount, double resolution) {
-  Destroy();
-  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(bitCount);
-  if (!image) return 0;
-  try {
-    image->Create(ucGetVirtualMemory(), width, height, resolution);
-  } catch (const UCException &) {
-    UCVOffscreen::DeleteOffscreen(image);
-    return 0;
-  }
-  m_image = image;
-  m_owns = 1;
-  return 1;
-}
-
-void QVOffscreenForPlugIn::Lock(int mode) {
-  if (!m_image || m_lock) return;
-  m_lock = new UCVOffscreenAutoLock(m_image, 0, 0, mode ? 1 : 0);
-}
-
-void QVOffscreenForPlugIn::Unlock() {
-  delete m_lock;
-  m_lock = nullptr;
-}
-
-void QVOffscreenForPlugIn::Destroy() {
-  Unlock();
-  if (m_owns && m_image) UCVOffscreen::DeleteOffscreen(m_image);
-  m_image = nullptr;
-  m_owns = 0;
-}
-
 void *QVFilterRecord::CreateObject(int kind) { return kind == 1 ? new QVOffscreenForPlugIn : nullptr; }
 
 void QVFilterRecord::DeleteObject(int kind, void *object) {

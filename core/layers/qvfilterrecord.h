@@ -6,37 +6,11 @@
 
 #include <cstdint>
 
+#include "core/plugins/qvoffscreenforplugin.h"
 #include "platform/win/wingdi.h"
 
 class UCArchive;
 class UCVOffscreen;
-class UCVOffscreenAutoLock;
-
-// The offscreen suite's handle: an image or none, a lock on it or none, and whether it owns the image.
-class QVOffscreenForPlugIn {
- public:
-  QVOffscreenForPlugIn() = default;
-  // Gives the handle an image it does not own.
-  explicit QVOffscreenForPlugIn(UCVOffscreen *image) : m_image(image) {}
-  ~QVOffscreenForPlugIn() { Destroy(); }
-  QVOffscreenForPlugIn(const QVOffscreenForPlugIn &) = delete;
-  QVOffscreenForPlugIn &operator=(const QVOffscreenForPlugIn &) = delete;
-
-  // 1, or 0 when the image cannot be made (the handle then stays empty).
-  int Create(int width, int height, int bitCount, double resolution);
-  // 0 reads, 1 writes; a handle already locked keeps its lock.
-  void Lock(int mode);
-  void Unlock();
-  void Destroy();
-  UCVOffscreen *GetImage() const { return m_image; }
-  int IsLocked() const { return m_lock != nullptr; }
-  int OwnsImage() const { return m_owns; }
-
- private:
-  UCVOffscreen *m_image = nullptr;
-  UCVOffscreenAutoLock *m_lock = nullptr;
-  int m_owns = 0;
-};
 
 struct QVOffscreenCallbacks {
   QVOffscreenCallbacks();

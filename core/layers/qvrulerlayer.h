@@ -2,7 +2,6 @@
 #pragma once
 
 #include "core/frames/qvrulerlayer.h"
-#include "core/layers/qvstoredsection.h"  // the older perspective layers keep their section
 
 // The panel frame-line layer (kind word 0x400001): a ruler layer whose closed panels can be filled white.
 class QVFrameLineLayer : public QVRulerLayer {

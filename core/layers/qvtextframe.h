@@ -35,6 +35,13 @@ class QVTextFrameV4Layer : public QVLayer {
   // ---- the balloon's outline, colours, fit area, text, tone fill and raster frames
   QVRulerDataBase *GetRulerData() override { return &m_rulerData; }
   uint32_t GetLineColor() const { return m_lineColor; }
+  // The mean line width of the balloon's rulers, in millimetres; 0 mm without any.
+  UCLength GetLineWidthAverage() const {
+    double sum = 0;
+    const int n = m_rulerData.GetObjectCount();
+    for (int i = 0; i < n; ++i) sum += m_rulerData.GetObjectA(i)->GetLineWidth().GetAs(2);
+    return UCLength(n ? sum / n : 0, 2, 9600);
+  }
   void SetLineColor(uint32_t c) { m_lineColor = c; }
   uint32_t GetInsideColor() const { return m_insideColor; }
   void SetInsideColor(uint32_t c) { m_insideColor = c; }

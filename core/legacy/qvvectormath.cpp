@@ -1,6 +1,7 @@
 #include "core/legacy/qvvectormath.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -72,4 +73,64 @@ void QVVectorMath::UnionRect(RECT &out, const RECT &start, const UCPoint *points
     r.bottom = std::max<LONG>(r.bottom, p.y);
   }
   out = r;
+}
+
+namespace {
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+constexpr double kPi = 3.1415926535897932384626433832795;
+constexpr double kTiny = 1e-8;
+}  // namespace
+
+double QVVectorMath::RotCalc(const UCPointD &from, const UCPointD &to) {
+  const double dx = to.x - from.x, dy = to.y - from.y;
+  if (dx == 0 && dy == 0) return 0;
+  return RotNormal(std::atan2(-dy, dx));
+}
+
+double QVVectorMath::RotNormal(double angle) {
+  if (!std::isfinite(angle)) return 0;
+  angle = std::fmod(angle, kTwoPi);
+  if (angle < 0) angle += kTwoPi;
+  if (angle >= kTwoPi) angle -= kTwoPi;
+  return angle;
+}
+
+double QVVectorMath::RotOffCalc(double a, double b) {
+  double d = std::fmod(b - a, kTwoPi);
+  if (d > kPi) d -= kTwoPi;
+  if (d < -kPi) d += kTwoPi;
+  return d;
+}
+
+double QVVectorMath::RotAverage(double a, double b, double weight) {
+  if (a - b > kPi) a -= kTwoPi;
+  if (b - a > kPi) a += kTwoPi;
+  return RotNormal(a + (b - a) * weight);
+}
+
+void QVVectorMath::BSplinePoint2D(const UCPointD &q0, const UCPointD &q1, const UCPointD &q2, double t,
+                                  UCPointD &out) {
+  const double w0 = (1 - t) * (1 - t) / 2, w1 = t - t * t + 0.5, w2 = t * t / 2;
+  out = UCPointD(w0 * q0.x + w1 * q1.x + w2 * q2.x, w0 * q0.y + w1 * q1.y + w2 * q2.y);
+}
+
+int QVVectorMath::CrossLinePoint(const UCPointD &a1, const UCPointD &a2, const UCPointD &b1, const UCPointD &b2,
+                                 UCPointD &out) {
+  const double ax = a2.x - a1.x, ay = a2.y - a1.y, bx = b2.x - b1.x, by = b2.y - b1.y;
+  if ((std::fabs(ax) < kTiny && std::fabs(ay) < kTiny) || (std::fabs(bx) < kTiny && std::fabs(by) < kTiny)) return 0;
+  const double den = ax * by - ay * bx;
+  if (std::fabs(den) < kTiny) return 0;
+  const double t = ((b1.x - a1.x) * by - (b1.y - a1.y) * bx) / den;
+  out = UCPointD(a1.x + ax * t, a1.y + ay * t);
+  return 1;
+}
+
+void QVVectorMath::PtPosOnLine(const UCPointD &a, const UCPointD &b, const UCPointD &p, UCPointD &out) {
+  const double dx = b.x - a.x, dy = b.y - a.y, len = dx * dx + dy * dy;
+  if (len < kTiny) {
+    out = a;
+    return;
+  }
+  const double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / len;
+  out = UCPointD(a.x + dx * t, a.y + dy * t);
 }

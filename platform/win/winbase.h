@@ -74,6 +74,12 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 DWORD GetTempPathA(DWORD size, LPSTR buffer);
 // The path with every part resolved; 0 and error 2 when it does not exist.
 DWORD GetLongPathNameA(LPCSTR path, LPSTR buffer, DWORD size);
+// Shared libraries (plug-ins) by path, through the dynamic loader: null and error 126 when the library or
+// one it needs cannot be loaded, 127 when it has no such export.
+using FARPROC = void (*)();
+HMODULE LoadLibraryA(LPCSTR path);
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+BOOL FreeLibrary(HMODULE module);
 // "/": the drive whose free space the program checks.
 UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
 enum : DWORD { CREATE_NEW_CONSOLE = 0x10, CREATE_NEW_PROCESS_GROUP = 0x200, CREATE_DEFAULT_ERROR_MODE = 0x04000000 };

@@ -113,11 +113,12 @@ struct QvSpreadOnScreen {
     info.pageInfo.SetBaseResolution(150);
     info.pageInfo.SetUnit(0);
     info.pageInfo.SetPageSize(UCLength(364, 2), UCLength(257, 2));
+    // The size is the whole spread's.
     info.pageInfo.SetStructure(0, 0);
+    info.structure = 0;
     window = new CPageWindowObject;
     ASSERT_EQ(window->New(&info), 1);
     page = window->GetPageDocument();
-    page->GetPageInfo()->SetStructure(0, 0);
     MoveWindow(*window, 10, 10, 760, 520, TRUE);
     view = window->GetPageView();
     view->Update(PAGEVIEW_UPDATE_ALL, nullptr);

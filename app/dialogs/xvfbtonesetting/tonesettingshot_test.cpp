@@ -1,7 +1,8 @@
 // The tone setting control on a virtual X server, inside a window of its own: the halftone pane driven
 // with injected keys and pointer input (a line count and a density typed, a dot shape chosen, the preview
 // dragged), then each kind's child and the pattern pane in turn, every face compared with its golden
-// picture drawn with the fixture font. Runs in its own process, as the display is chosen first.
+// picture drawn with the fixture font; then the simple tone dialog, typed into and compared the same way.
+// Runs in its own process, as the display is chosen first.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "app/commands/testsupport/programtexts.h"
 #include "app/dialogs/testsupport/dialogshot.h"
+#include "app/dialogs/simpletonedlg.h"
 #include "app/dialogs/tonechildctrls.h"
 #include "app/dialogs/tonepanes.h"
 #include "app/dialogs/tonesettingctrl.h"
@@ -121,6 +123,29 @@ TEST(ToneSettingOnScreen, EachPaneAndKindIsShownDrivenAndCaptured) {
 
   DestroyWindow(*control);
   control.reset();
+
+  // The simple tone dialog on its own: a density and a line count typed, the next dot shape chosen; its
+  // preview follows.
+  QVToneLayer simple;
+  simple.Create(400, 400, 8, 600, "S");
+  SetCursorPos(40, 40);
+  CWSimpleToneDlg dialog(nullptr, &simple, 1, 0);
+  dialog.SetSettingsFolder(&root);
+  winDriverOnDialog("#926", [&](HWND d) {
+    ShowWindow(d, SW_SHOWNORMAL);
+    typeInto(d, GetDlgItem(d, CWSimpleToneDlg::kDensity), "45");
+    typeInto(d, GetDlgItem(d, CWSimpleToneDlg::kLine), "30");
+    SetFocus(GetDlgItem(d, CWSimpleToneDlg::kDotShape));
+    DialogShotKey(d, VK_DOWN);
+    SetFocus(GetDlgItem(d, IDOK));
+    DialogShotCompare(d, "simple_tone");
+    PostMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(dialog.DoModalLoop(0), IDOK);
+  winDriverClearDialogScripts();
+  EXPECT_EQ(simple.GetTone().GetDensity(), 45);
+  EXPECT_DOUBLE_EQ(simple.GetTone().GetLine(), 30.0);
+  EXPECT_EQ(simple.GetTone().GetScreeningType(), 2);
   DestroyWindow(host);
   ucwSetInstanceHandle(before);
 }

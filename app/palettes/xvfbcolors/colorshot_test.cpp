@@ -1,5 +1,5 @@
 // The navigator, colour and text input palettes beside a page of the running application on a virtual X
-// server, driven with injected input: a point of the colour area clicked and the red slider dragged to
+// server, driven with injected input: a point of the colour area dragged and the red slider dragged to
 // its end, the pointer moved over the page and read out by the navigator, the character table scrolled
 // by the wheel and a cell clicked into the text dialog's edit, then a pen stroke on a 32-bit layer. The
 // page saved and read back holds the stroke in the chosen colour. Each palette's screen is saved for the
@@ -23,6 +23,7 @@
 #include "app/palettes/navigator.h"
 #include "app/palettes/testsupport/injectedclick.h"
 #include "app/palettes/testsupport/screenstroke.h"
+#include "app/palettes/testsupport/strokecolour.h"
 #include "app/shell/appcolorset.h"
 #include "app/shell/paletteobjects.h"
 #include "app/shell/testsupport/apphost.h"
@@ -107,30 +108,6 @@ void saveWindow(const QImage &screen, HWND window, const char *name) {
   EXPECT_TRUE(screen.copy(r.left, r.top, r.right - r.left, r.bottom - r.top).save(name)) << name;
 }
 
-// The colour the most pixels of the layer that are neither paper nor empty hold.
-uint32_t strokeColour(QVLayer *layer, int &inked) {
-  std::map<uint32_t, int> counts;
-  UCVOffscreen *image = layer->GetOffscreenImage();
-  UCVOffscreenAutoLock lock(image, 0);
-  for (int y = 0; y < image->GetHeight(); ++y)
-    for (int x = 0; x < image->GetWidth();) {
-      int count = 0;
-      const unsigned char *p = image->GetSpan(x, y, count);
-      if (count <= 0) break;
-      for (int k = 0; p && k < count; ++k) {
-        const unsigned char *px = p + 4 * k;
-        // Only fully covered pixels: the stroke's edge mixes its colour with the empty layer.
-        if (px[3] == 255) ++counts[uint32_t(px[2]) << 16 | uint32_t(px[1]) << 8 | px[0]];
-      }
-      x += count;
-    }
-  uint32_t best = 0;
-  inked = 0;
-  for (const auto &[colour, n] : counts)
-    if (n > inked) inked = n, best = colour;
-  return best;
-}
-
 TEST(PalettesOnScreen, ColourChosenByAreaAndSliderDrawsTheStrokeAndACellReachesTheText) {
   QvTestXServer x;
   if (!x.Start("1300x700x24")) GTEST_SKIP() << "no virtual X server here";
@@ -162,10 +139,15 @@ TEST(PalettesOnScreen, ColourChosenByAreaAndSliderDrawsTheStrokeAndACellReachesT
     CWColorDlgSquareCtrl &field = controls->GetAreaView().GetField();
     RECT fr;
     ::GetClientRect(field, &fr);
+    // The point dragged across the field: the colour follows it to where it is let go, as a click there
+    // would choose.
     const uint32_t before = colourSlots->GetCurrentColor();
-    click(screenOf(field, fr.right * 2 / 3, fr.bottom / 3));
+    const POINT end = screenOf(field, fr.right * 2 / 3, fr.bottom / 3);
+    drag(screenOf(field, fr.right / 4, fr.bottom * 3 / 4), end);
     const uint32_t fromArea = colourSlots->GetCurrentColor();
     EXPECT_NE(fromArea & 0xFFFFFF, before & 0xFFFFFF) << "the area's point changed no colour";
+    click(end);
+    EXPECT_EQ(colourSlots->GetCurrentColor(), fromArea) << "the drag stopped short of its end";
     QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     saveWindow(screen, *app.colour, "colour_area.png");
 
@@ -239,7 +221,7 @@ TEST(PalettesOnScreen, ColourChosenByAreaAndSliderDrawsTheStrokeAndACellReachesT
     ASSERT_TRUE(stored) << "no 32-bit layer in the saved page";
     stored->DecodeStoredImage();
     int inked = 0;
-    const uint32_t drawn = strokeColour(stored, inked);
+    const uint32_t drawn = QvStrokeColour(stored, inked);
     EXPECT_GT(inked, 100) << "the saved layer holds no stroke";
     const uint32_t chosenRgb = (chosen & 0xFF) << 16 | (chosen & 0xFF00) | (chosen >> 16 & 0xFF);
     EXPECT_EQ(drawn, chosenRgb) << std::hex << drawn << " drawn, " << chosen << " chosen";

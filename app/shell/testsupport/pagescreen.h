@@ -4,6 +4,8 @@
 // brings in programsession.h and with it Xlib.
 #pragma once
 
+#include <dirent.h>
+
 #include <QImage>
 #include <algorithm>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "core/plugins/qvfpimanager.h"
 #include "app/shell/testsupport/programsession.h"
 
 inline bool QvWhite(QRgb c) { return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245; }
@@ -127,19 +130,31 @@ inline void QvReadLayerInk(UCVOffscreen *image, QvSavedLayer &out) {
   });
 }
 
+// A page file the program saved, opened as the program would open it; opened tells whether it did.
+struct QvSavedPage {
+  QVTestMain core;
+  // The program makes its virtual memory at start-up; a page of this size does not fit without it.
+  int memory = [] {
+    _CREATEVMPARAM param{16, nullptr, 0, 0};
+    ucCreateVirtualMemory(&param);
+    return 1;
+  }();
+  QVPageDocument page;
+  bool opened = false;
+  explicit QvSavedPage(const std::string &path) {
+    page.ShowProgress(0);
+    UCFilePath file(path.c_str());
+    opened = page.OnOpenDocument(file) != 0;
+  }
+};
+
 // The layers of the page file, bottom first; empty when it does not open or a layer does not decode.
 // With pixels, each layer's ink as well.
 inline std::vector<QvSavedLayer> QvSavedLayers(const std::string &path, bool pixels = false) {
-  QVTestMain core;
-  // The program makes its virtual memory at start-up; a page of this size does not fit without it.
-  _CREATEVMPARAM memory{16, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
-  QVPageDocument page;
-  page.ShowProgress(0);
-  UCFilePath file(path.c_str());
-  if (!page.OnOpenDocument(file)) return {};
+  QvSavedPage saved(path);
+  if (!saved.opened) return {};
   std::vector<QvSavedLayer> out;
-  QVLayerArray *layers = page.GetLayerArray();
+  QVLayerArray *layers = saved.page.GetLayerArray();
   for (int i = 0; i < layers->GetCount(); ++i) {
     QVLayer *layer = layers->GetLayer(i);
     // A layer's blocks are read as stored and decoded only when first drawn.
@@ -163,15 +178,57 @@ inline std::vector<QvSavedLayer> QvSavedLayers(const std::string &path, bool pix
       total += c;
       most = std::max(most, c);
     }
-    QvSavedLayer saved;
-    saved.bits = image->GetBitCount();
-    saved.drawn = static_cast<int>(total - most);
-    saved.name = static_cast<const char *>(layer->GetName());
-    saved.visible = layer->IsVisibility();
-    out.push_back(std::move(saved));
+    QvSavedLayer one;
+    one.bits = image->GetBitCount();
+    one.drawn = static_cast<int>(total - most);
+    one.name = static_cast<const char *>(layer->GetName());
+    one.visible = layer->IsVisibility();
+    out.push_back(std::move(one));
     if (pixels) QvReadLayerInk(image, out.back());
   }
   return out;
+}
+
+// An image the program exported, read back through the plug-ins beside the program (build/PlugIn): its
+// size, resolution and each pixel's ink as QvReadLayerInk gives it; empty when it does not read.
+inline QvSavedLayer QvExportedImage(const std::string &path) {
+  QVTestMain core;
+  _CREATEVMPARAM memory{16, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  std::string program = QvProgramPath();
+  program.resize(program.rfind('/'));
+  QVFPIManager plugins;
+  QvSavedLayer out;
+  if (!plugins.Initialize(UCFilePath((program + "/../PlugIn").c_str()))) return out;
+  const UCFilePath file(path.c_str());
+  QVFPIModule *reader = plugins.GetFPIModule(file, QVFPI_TYPE_READ);
+  if (!reader) return out;
+  try {
+    std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> image(reader->ReadImage(file, 600, nullptr),
+                                                                  UCVOffscreen::DeleteOffscreen);
+    if (!image) return out;
+    out.bits = image->GetBitCount();
+    QvReadLayerInk(image.get(), out);
+  } catch (...) {
+    return QvSavedLayer();
+  }
+  return out;
+}
+
+// The ink of an image read back, saved as a grey picture for the eye (ink dark), a quarter of its size.
+inline void QvSaveInk(const QvSavedLayer &image, const std::string &png) {
+  QImage out(std::max(1, image.width / 4), std::max(1, image.height / 4), QImage::Format_Grayscale8);
+  for (int y = 0; y < out.height(); ++y)
+    for (int x = 0; x < out.width(); ++x) out.scanLine(y)[x] = static_cast<uchar>(255 - image.Ink(x * 4, y * 4));
+  out.save(QString::fromStdString(png));
+}
+
+// The mean ink (0 to 1) of the exported image inside the rectangle (pixels of the image).
+inline double QvMeanInk(const QvSavedLayer &image, const UCRect &r) {
+  long sum = 0, n = 0;
+  for (int y = std::max(0, int(r.top)); y < std::min(image.height, int(r.bottom)); ++y)
+    for (int x = std::max(0, int(r.left)); x < std::min(image.width, int(r.right)); ++x, ++n) sum += image.Ink(x, y);
+  return n ? static_cast<double>(sum) / (255.0 * n) : 0;
 }
 
 // The steps of one screen test: each screen saved as <prefix>_<n>_<step>.png in the test's folder.
@@ -240,8 +297,53 @@ class QvPageScreen {
     return QvAnswerStartupQuestion(x_, QvShownQuestion{keep.window, &kKeepStory});
   }
 
+  // File, Export, Export Image by Pixels: the export dialog answered with the folder and TIFF, and the
+  // message at its end; the exported file's path, or empty when none came.
+  std::string ExportImage(const QvXWindow &frame, const std::string &folder) {
+    static const QvStartupQuestion kFolder{"Export Image", "", 220, 90, RECT{8, 24, 212, 36}};
+    static const QvStartupQuestion kFormat{"Export Image", "", 220, 90, RECT{8, 40, 68, 52}};
+    static const QvStartupQuestion kOk{"Export Image", "OK", 220, 90, RECT{108, 70, 158, 84}};
+    static const QvStartupQuestion kFinished{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1};
+    OpenMenu(frame, kFileTitleX, "file_menu");
+    // The eleventh row of the File menu, past its separators: Export.
+    for (int i = 0; i < 11; ++i) x_.Key(XK_Down);
+    x_.Key(XK_Right);
+    QvXInput::Pause(300);
+    x_.Key(XK_Down);
+    Shot("export_menu");
+    x_.Key(XK_Return);
+    const Window dialog = x_.AwaitByName(kOk.name);
+    if (!dialog) return {};
+    QvXInput::Pause(300);
+    for (const auto &[edit, text] : {std::pair{&kFolder, folder}, std::pair{&kFormat, std::string("TIF")}}) {
+      const POINT at = QvQuestionButtonCentre(x_, QvShownQuestion{dialog, edit});
+      x_.Click(at.x, at.y);
+      QvXInput::Pause(200);
+      x_.Key(XK_End);
+      for (int i = 0; i < 80; ++i) x_.Key(XK_BackSpace);
+      x_.Type(text);
+    }
+    Shot("export_dialog");
+    if (!QvAnswerStartupQuestion(x_, QvShownQuestion{dialog, &kOk})) return {};
+    const QvShownQuestion done = QvAwaitStartupQuestion(x_, 60000);
+    Shot("exported");
+    if (done.window) QvAnswerStartupQuestion(x_, QvShownQuestion{done.window, &kFinished});
+    DIR *d = opendir(folder.c_str());
+    std::string found;
+    while (d)
+      if (dirent *e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".TIF") found = folder + "/" + name;
+      } else {
+        closedir(d);
+        d = nullptr;
+      }
+    return found;
+  }
+
   // The menu titles' places in the frame's menu bar, in the font the program uses.
   static constexpr int kFileTitleX = 19;
+  static constexpr int kSelectionTitleX = 183;
   static constexpr int kLayerTitleX = 236;
   static constexpr int kWindowTitleX = 371;
   // The menu bar's height in the frame's window: below the caption the program draws itself.

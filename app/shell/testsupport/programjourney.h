@@ -49,6 +49,38 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
     return X().Geometry(frame);
   }
 
+  // Layer, New (the menu's first item) with the bit count chosen in the new-layer dialog and OK; false,
+  // with the failure recorded, when the dialog did not come or stayed.
+  bool NewRasterLayer(const QvXWindow &frame, int depth) {
+    // The dialog (240 x 160 dialog units): its bit-count box (in the pane at 7, 20) and its OK button.
+    static const QvStartupQuestion field{"New Layer", "", 240, 160, RECT{145, 52, 221, 64}};
+    static const QvStartupQuestion ok{"New Layer", "OK", 240, 160, RECT{130, 140, 180, 154}};
+    QvXInput &x = X();
+    Screen().OpenMenu(frame, QvPageScreen::kLayerTitleX, "layer_menu");
+    x.Key(XK_Down);
+    x.Key(XK_Return);
+    const Window dialog = x.AwaitByName(field.name);
+    if (!dialog) {
+      ADD_FAILURE() << "no new-layer dialog";
+      return false;
+    }
+    const POINT box = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &field});
+    // The box opens its list on a click; Home, Down to the depth (1, 2, 8, 32 in order) and Return.
+    x.Click(box.x, box.y);
+    QvXInput::Pause(200);
+    x.Key(XK_Home);
+    const int index = depth == 1 ? 0 : depth == 2 ? 1 : depth == 8 ? 2 : 3;
+    for (int k = 0; k < index; ++k) x.Key(XK_Down);
+    x.Key(XK_Return);
+    QvXInput::Pause(200);
+    Screen().Shot("depth_" + std::to_string(depth));
+    if (!QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &ok})) {
+      ADD_FAILURE() << "the new-layer dialog stayed";
+      return false;
+    }
+    return true;
+  }
+
   // The white paper in the middle of the frame's document area; an empty box, with the failure
   // recorded, when no page lies there.
   QvBox FindPaper(const QvXWindow &frame) {

@@ -12,12 +12,6 @@
 
 namespace {
 
-// The new-layer dialog (240 x 160 dialog units): its bit-count box (in the pane at 7, 20) and its OK button.
-const QvStartupQuestion kDepthField{"New Layer", "", 240, 160, RECT{145, 52, 221, 64}};
-const QvStartupQuestion kNewLayerOk{"New Layer", "OK", 240, 160, RECT{130, 140, 180, 154}};
-// The bit counts a raster layer offers, in the box's order.
-int DepthIndex(int depth) { return depth == 1 ? 0 : depth == 2 ? 1 : depth == 8 ? 2 : 3; }
-
 class LayerDepths : public QvProgramJourney {
  protected:
   LayerDepths() : QvProgramJourney("layerdepths") {}
@@ -38,22 +32,7 @@ TEST_P(LayerDepths, StrokesOnNew8And32BitLayersShowAsDrawnAndComeBackFromTheSave
     for (size_t i = 0; i < std::size(depths); ++i) {
       const std::string depth = std::to_string(depths[i]);
       SCOPED_TRACE(depth + "-bit layer");
-      // Layer, New: the first item.
-      s.OpenMenu(f, QvPageScreen::kLayerTitleX, "layer_menu");
-      x.Key(XK_Down);
-      x.Key(XK_Return);
-      const Window dialog = x.AwaitByName(kDepthField.name);
-      ASSERT_TRUE(dialog) << "no new-layer dialog";
-      const POINT field = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &kDepthField});
-      // The box opens its list on a click; Home, Down to the depth and Return choose it.
-      x.Click(field.x, field.y);
-      QvXInput::Pause(200);
-      x.Key(XK_Home);
-      for (int k = 0; k < DepthIndex(depths[i]); ++k) x.Key(XK_Down);
-      x.Key(XK_Return);
-      QvXInput::Pause(200);
-      s.Shot("depth_" + depth);
-      ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kNewLayerOk})) << "the dialog stayed";
+      ASSERT_TRUE(NewRasterLayer(f, depths[i]));
 
       // The pen, chosen once by its key over the page (again it would pass to the next pen), and a stroke
       // of 40 moves across the layer's own third of the page.

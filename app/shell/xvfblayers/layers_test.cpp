@@ -2,14 +2,14 @@
 // openbox: a raster layer made with the palette's new-layer button and its dialog, renamed in place, the
 // lowest layer dragged above it, the new layer hidden by its eye, the page saved through the save
 // dialog and the program quit; the saved page holds the layers in that order with that visibility, and
-// the program starts again on it with its layer palette. Each step's screen is saved.
+// the program starts again on it with its layer palette. A second journey opens a page of six layers,
+// renames one with typed Japanese, hides one, drags one into a folder and reads names, visibility and
+// order back from the saved page. Each step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/palettes/layerpalette.h"
-#include "app/palettes/layerview.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvlayer.h"
@@ -17,7 +17,7 @@
 #include "core/layers/qvlayerkind.h"
 
 // Last: Xlib defines names the other headers use.
-#include "app/shell/testsupport/programjourney.h"
+#include "app/shell/testsupport/layerpalettescreen.h"
 #include <X11/keysym.h>
 
 namespace layers_test {
@@ -27,35 +27,8 @@ class LayerJourney : public QvProgramJourney {
   LayerJourney() : QvProgramJourney("layers") {}
 };
 
-// The palette's client origin on the screen: the opacity edit's white inside begins 26 pixels right and
-// 4 below it (the edit at 24, 2 with a two-pixel client edge). False when no edit shows.
-bool findClient(const QImage &shot, const QvXWindow &palette, int &x, int &y) {
-  for (int row = palette.y; row < palette.y + 80 && row < shot.height(); ++row) {
-    int run = 0;
-    for (int col = palette.x; col < palette.x + 120 && col < shot.width(); ++col) {
-      run = QvWhite(shot.pixel(col, row)) ? run + 1 : 0;
-      if (run == 30) {
-        x = col - 29 - 26;
-        y = row - 4;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-// Where the view's rows lie: the lower view (the only one at a first start) starts below the bar and
-// the splitter, inside its one-pixel frame; the raster section's header comes first.
-struct Rows {
-  int left, top;
-  int Y(int fromTop) const { return top + CLayerView::kHeaderHeight + fromTop * 21 + 10; }
-  int EyeX() const { return left + 12; }
-  // Right of the selection header's buttons, which end at 118.
-  int NameX() const { return left + 150; }
-};
-
 // Rows of the raster section: white or highlighted, never the header's grey.
-int rasterRows(const QImage &shot, const Rows &r) {
+int rasterRows(const QImage &shot, const QvLayerRows &r) {
   int n = 0;
   while (n < 20) {
     const QRgb c = shot.pixel(r.NameX(), r.Y(n));
@@ -80,8 +53,8 @@ TEST_P(LayerJourney, ALayerMadeMovedUnderAnotherAndHiddenInThePaletteIsSavedSo) 
     ASSERT_TRUE(palette) << "no layer palette";
     const QvXWindow p = x.Geometry(palette);
     int cx = 0, cy = 0;
-    ASSERT_TRUE(findClient(s.Shot("palette"), p, cx, cy)) << "no opacity edit in the palette";
-    const Rows rows{cx + 1, cy + CLayerPalette::kBarHeight + CLayerPalette::kSplitter + 1};
+    ASSERT_TRUE(QvLayerPaletteClient(s.Shot("palette"), p, cx, cy)) << "no opacity edit in the palette";
+    const QvLayerRows rows(cx, cy);
     before = rasterRows(s.Last(), rows);
     ASSERT_GE(before, 1) << "the page lists no raster layer";
 
@@ -245,8 +218,8 @@ TEST_P(LayerJourney, SixLayersRenamedInJapaneseHiddenAndMovedIntoAFolderAreSaved
     QvXInput::Pause(500);
     const QvXWindow p = x.Geometry(palette);
     int cx = 0, cy = 0;
-    ASSERT_TRUE(findClient(s.Shot("six_layers"), p, cx, cy)) << "no opacity edit in the palette";
-    const Rows rows{cx + 1, cy + CLayerPalette::kBarHeight + CLayerPalette::kSplitter + 1};
+    ASSERT_TRUE(QvLayerPaletteClient(s.Shot("six_layers"), p, cx, cy)) << "no opacity edit in the palette";
+    const QvLayerRows rows(cx, cy);
     // The palette lists the page once the page window has opened it.
     for (int waited = 0; waited < 10000 && rasterRows(s.Last(), rows) != 6; waited += 500) {
       QvXInput::Pause(500);

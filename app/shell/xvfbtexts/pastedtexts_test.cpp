@@ -1,9 +1,10 @@
 // Texts that come from another program, driven from outside on a virtual X server: a second program
 // offers a text on the system clipboard, Ctrl+V over the page makes a text layer of it, twice; the page
 // is saved through the save dialog, the program quit and started again on the saved page, whose text
-// layers hold the same words and show ink inside their boxes and nowhere else on the paper. The second
-// program is this test program started again in its peer role: a small Qt client that copies the text
-// of its environment and serves it until told to stop. Each step's screen is saved.
+// layers hold the same words and show ink inside their boxes and nowhere else on the paper, on the
+// screen and in the page exported as a TIFF image. The second program is this test program started
+// again in its peer role: a small Qt client that copies the text of its environment and serves it until
+// told to stop. Each step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -234,6 +235,30 @@ TEST_P(PastedTexts, FromAnotherProgramSavedReopenedAndShownInTheirBoxes) {
       outside += !inside && Ink(shown, QvBox{px, y, px, y});
     }
   EXPECT_EQ(outside, 0) << "ink on the paper outside the text boxes";
+
+  // Exported as an image through the TIFF plug-in: ink inside each text box, none elsewhere.
+  const std::string file = s.ExportImage(f, Home().Tmp() + "/exported");
+  ASSERT_FALSE(file.empty()) << "File, Export wrote no image";
+  const QvSavedLayer image = QvExportedImage(file);
+  QvSaveInk(image, "pastedtexts_export.png");
+  ASSERT_EQ(image.width, page.width) << file;
+  ASSERT_EQ(image.height, page.height);
+  for (const SavedText &t : page.texts) {
+    long inked = 0;
+    for (int y = t.box.top; y < t.box.bottom; ++y)
+      for (int px = t.box.left; px < t.box.right; ++px) inked += image.Ink(px, y) > 128;
+    EXPECT_GT(inked, 50) << "no exported ink inside the box of \"" << t.words << "\"";
+  }
+  long stray = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int px = 0; px < image.width; ++px) {
+      if (image.Ink(px, y) <= 128) continue;
+      bool inside = false;
+      for (const SavedText &t : page.texts)
+        inside = inside || (px >= t.box.left - 2 && px < t.box.right + 2 && y >= t.box.top - 2 && y < t.box.bottom + 2);
+      stray += !inside;
+    }
+  EXPECT_EQ(stray, 0) << "exported ink outside the text boxes";
   s.Quit(f);
   EXPECT_EQ(again.WaitExit(20), 0) << "File, Quit did not end the program started on the saved page";
 }

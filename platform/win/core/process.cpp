@@ -1,4 +1,5 @@
 // Starting programs, the program's own file, the temporary and system folders, and OLE's start count.
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -58,6 +59,21 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
   const int n = ulGetModuleFileName(module, buffer, static_cast<int>(size));
   return n > 0 ? static_cast<DWORD>(n) : 0;
 }
+
+HMODULE LoadLibraryA(LPCSTR path) {
+  std::string native;
+  void *handle = path && ulPathToNative(path, native) ? dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+  if (!handle) ulSetLastError(ERROR_MOD_NOT_FOUND);
+  return reinterpret_cast<HMODULE>(handle);
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
+  void *symbol = module && name ? dlsym(reinterpret_cast<void *>(module), name) : nullptr;
+  if (!symbol) ulSetLastError(ERROR_PROC_NOT_FOUND);
+  return reinterpret_cast<FARPROC>(symbol);
+}
+
+BOOL FreeLibrary(HMODULE module) { return module && dlclose(reinterpret_cast<void *>(module)) == 0 ? TRUE : FALSE; }
 
 DWORD GetTempPathA(DWORD size, LPSTR buffer) {
   const char *dir = std::getenv("TMPDIR");

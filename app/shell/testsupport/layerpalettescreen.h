@@ -1,0 +1,40 @@
+// The layer palette of the running program as seen on a virtual X server: where its client and its
+// rows lie on the screen. Include it after every other header: it brings in Xlib through
+// programjourney.h.
+#pragma once
+
+#include <QImage>
+
+#include "app/palettes/layerpalette.h"
+#include "app/palettes/layerview.h"
+#include "app/shell/testsupport/programjourney.h"
+
+// The palette's client origin on the screen: the opacity edit's white inside begins 26 pixels right and
+// 4 below it (the edit at 24, 2 with a two-pixel client edge). False when no edit shows.
+inline bool QvLayerPaletteClient(const QImage &shot, const QvXWindow &palette, int &x, int &y) {
+  for (int row = palette.y; row < palette.y + 80 && row < shot.height(); ++row) {
+    int run = 0;
+    for (int col = palette.x; col < palette.x + 120 && col < shot.width(); ++col) {
+      run = QvWhite(shot.pixel(col, row)) ? run + 1 : 0;
+      if (run == 30) {
+        x = col - 29 - 26;
+        y = row - 4;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Where the view's rows lie: the lower view (the only one at a first start) starts below the bar and
+// the splitter, inside its one-pixel frame; the raster section's header comes first.
+struct QvLayerRows {
+  int left, top;
+  QvLayerRows(int clientX, int clientY)
+      : left(clientX + 1), top(clientY + CLayerPalette::kBarHeight + CLayerPalette::kSplitter + 1) {}
+  int Y(int fromTop) const { return top + CLayerView::kHeaderHeight + fromTop * 21 + 10; }
+  int HeaderY() const { return top + CLayerView::kHeaderHeight / 2; }
+  int EyeX() const { return left + 12; }
+  // Right of the selection header's buttons, which end at 118.
+  int NameX() const { return left + 150; }
+};

@@ -1,0 +1,132 @@
+// A stroke in a colour chosen in the colour palette, driven from outside on a virtual X server: a new
+// 32-bit layer, the palette's view menu turned to the RGB sliders, the red slider dragged to its end, a
+// pen stroke over the page; the page saved and read back holds the stroke in pure red.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/palettes/testsupport/strokecolour.h"
+#include "core/layers/qvlayer.h"
+
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/programjourney.h"
+
+namespace colourstroke_test {
+
+class ColourStroke : public QvProgramJourney {
+ protected:
+  ColourStroke() : QvProgramJourney("colourstroke") {}
+};
+
+// The colour of the saved page's 32-bit layer and how many pixels hold it.
+uint32_t SavedStrokeColour(const std::string &path, int &inked) {
+  QvSavedPage saved(path);
+  inked = 0;
+  uint32_t colour = 0;
+  for (int i = 0; saved.opened && i < saved.page.GetLayerCount(); ++i)
+    if (QVLayer *layer = saved.page.GetLayer(i); layer->GetBitCount() == 32 && layer->DecodeStoredImage() == 0) {
+      int n = 0;
+      const uint32_t c = QvStrokeColour(layer, n);
+      if (n > inked) inked = n, colour = c;
+    }
+  return colour;
+}
+
+// The centre of the pixels in the box that the test takes; (-1, -1) when none does.
+template <typename Take>
+POINT CentreOf(const QImage &shot, const QvBox &box, Take take) {
+  long sx = 0, sy = 0, n = 0;
+  for (int y = std::max(0, box.top); y < std::min(shot.height(), box.bottom); ++y)
+    for (int x = std::max(0, box.left); x < std::min(shot.width(), box.right); ++x)
+      if (take(shot.pixel(x, y))) sx += x, sy += y, ++n;
+  return n ? POINT{static_cast<int>(sx / n), static_cast<int>(sy / n)} : POINT{-1, -1};
+}
+
+TEST_P(ColourStroke, ARedChosenOnTheRgbSliderDrawsTheStrokeInRed) {
+  const std::string saved = Home().Tmp() + "/red.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    ASSERT_TRUE(NewRasterLayer(f, 32));
+    QvXInput::Pause(500);
+
+    // The view menu's button is the blue face right of the palette's slider row; its menu lists the
+    // gray, RGB and HSV sliders first.
+    const Window palette = x.AwaitByName("Colour");
+    ASSERT_TRUE(palette) << "no colour palette";
+    const QvXWindow p = x.Geometry(palette);
+    const QvBox client{p.x, p.y + 20, p.x + p.width, p.y + p.height};
+    const POINT menu = CentreOf(s.Shot("colour_palette"), client, [](QRgb c) {
+      return qBlue(c) > 180 && qRed(c) < 150 && qGreen(c) < 150;
+    });
+    ASSERT_GE(menu.x, 0) << "no view menu button in the colour palette";
+    x.Click(menu.x, menu.y);
+    QvXInput::Pause(500);
+    x.Move(f.x + 20, f.y + f.height - 20);
+    QvXInput::Pause(200);
+    x.Key(XK_Down);
+    x.Key(XK_Down);
+    s.Shot("view_menu");
+    x.Key(XK_Return);
+    // The palette takes the size of its new view.
+    QvXInput::Pause(1000);
+
+    // With black current, the red slider runs from black to pure red: the longest such run on a row of
+    // the palette (the current chip's red frame is short). It is pressed near its left end and dragged
+    // past its right.
+    const QvXWindow grown = x.Geometry(palette);
+    const QvBox area{grown.x, grown.y + 20, grown.x + grown.width, grown.y + grown.height};
+    const QImage &rgb = s.Shot("rgb_view");
+    int row = -1, left = 0, right = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+      int start = -1, bright = -1;
+      for (int xx = area.left; xx <= area.right; ++xx) {
+        const QRgb c = xx < area.right ? rgb.pixel(xx, y) : qRgb(255, 255, 255);
+        const bool reddish = qGreen(c) < 45 && qBlue(c) < 45;
+        if (reddish && start < 0) start = xx;
+        if (reddish && qRed(c) > 230) bright = xx;
+        if (!reddish && start >= 0) {
+          if (bright > start && bright - start > right - left) row = y, left = start, right = bright;
+          start = bright = -1;
+        }
+      }
+    }
+    ASSERT_GT(right - left, 50) << "no red slider in the colour palette";
+    std::vector<std::pair<int, int>> slide;
+    for (int k = 0; k <= 12; ++k) slide.emplace_back(left + 3 + (right + 12 - left - 3) * k / 12, row);
+    x.Drag(slide, 30);
+    QvXInput::Pause(400);
+    s.Shot("red_chosen");
+
+    // The pen, the tool at a first start, and a stroke across the page's middle.
+    const int cy = (paper.top + paper.bottom) / 2;
+    x.Move((paper.left + paper.right) / 2, cy);
+    const QImage blank = s.Shot("before_stroke");
+    const int x0 = paper.left + paper.Width() / 5, x1 = paper.right - paper.Width() / 5;
+    std::vector<std::pair<int, int>> points;
+    for (int k = 0; k <= 40; ++k) points.emplace_back(x0 + (x1 - x0) * k / 40, cy);
+    x.Drag(points, 20);
+    EXPECT_TRUE(s.AwaitChange(blank, QvBox{x0 - 8, cy - 10, x1 + 8, cy + 10}, 40)) << "the stroke did not show";
+    s.Shot("stroke");
+
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
+    s.Quit(f);
+    EXPECT_TRUE(s.DeclineKeepingTheStory());
+    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  }
+  int inked = 0;
+  const uint32_t colour = SavedStrokeColour(saved, inked);
+  EXPECT_GT(inked, 100) << "the saved 32-bit layer holds no stroke";
+  EXPECT_EQ(colour, 0xFF0000u) << std::hex << colour;
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, ColourStroke, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
+
+}  // namespace colourstroke_test

@@ -1,0 +1,162 @@
+// The TIFF plug-in writing and reading a 2400 x 3400 page (A5 at 600 ppi) through the program's plug-in
+// host, beside libtiff alone doing the same work on the same pixels: one LZW strip per row for colour,
+// one strip of the whole image for grey, read back strip by strip.
+#include <benchmark/benchmark.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/plugins/qvfpimanager.h"
+#include "plugins/tiff/qvtiff.h"
+
+namespace {
+
+constexpr int kWidth = 2400, kHeight = 3400;
+
+class TiffModule final : public QVFPIModule {
+ public:
+  TiffModule() : QVFPIModule(QVFPI_TYPE_READ | QVFPI_TYPE_WRITE, {"tif"}, "TIFF") {}
+
+ protected:
+  IQVFPIObject *CreateObject() override { return new QVTIFF; }
+};
+
+struct Fixture {
+  Fixture() {
+    ucGetVirtualMemory()->Create(512u << 20, static_cast<const char *>(nullptr), 0);
+    for (int bits : {8, 24}) {
+      UCVOffscreen *image = UCVOffscreen::CreateOffscreen(bits);
+      image->Create(ucGetVirtualMemory(), kWidth, kHeight, 600);
+      UCVOffscreenAutoLock lock(image, 1);
+      // Line art: a few strokes and a tone-like screen, what pages hold.
+      image->RectFill(image->GetRect(), 0, 0xFFFFFF);
+      for (int i = 0; i < 40; ++i) image->DrawSegment(100 + i * 50, 100, 300 + i * 40, 3200, 6, 0x202020, 0, 0);
+      for (int y = 1000; y < 2000; y += 8)
+        for (int x = 500; x < 1900; x += 8) image->RectFill(UCRect(x, y, x + 3, y + 3), 0, 0x404040);
+      (bits == 8 ? grey : colour) = image;
+    }
+  }
+  QVTestMain core;
+  UCVOffscreen *grey = nullptr;
+  UCVOffscreen *colour = nullptr;
+  const std::string path = "/tmp/bench_tiff_" + std::to_string(getpid()) + ".tif";
+};
+
+Fixture &F() {
+  static Fixture f;
+  return f;
+}
+
+UCVOffscreen *Image(int bits) { return bits == 8 ? F().grey : F().colour; }
+
+// The pixels of the image as rows, as a program using libtiff alone would hold them.
+std::vector<unsigned char> Rows(UCVOffscreen *image) {
+  const int bytes = image->GetBitCount() / 8;
+  std::vector<unsigned char> out(size_t(kWidth) * kHeight * bytes);
+  UCVOffscreenAutoLock lock(image, 0);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth;) {
+      int n = 0;
+      const unsigned char *p = image->GetSpan(x, y, n);
+      if (n <= 0) break;
+      unsigned char *d = out.data() + (size_t(y) * kWidth + x) * bytes;
+      for (int i = 0; i < n; ++i)
+        if (bytes == 3)
+          d[3 * i] = p[3 * i + 2], d[3 * i + 1] = p[3 * i + 1], d[3 * i + 2] = p[3 * i];
+        else
+          d[i] = p[i];
+      x += n;
+    }
+  return out;
+}
+
+void BM_PlugInWrite(benchmark::State &state) {
+  const int bits = static_cast<int>(state.range(0));
+  TiffModule module;
+  QVFPIWRITEREQUEST request;
+  request.path = F().path.c_str();
+  request.image = Image(bits);
+  for (auto _ : state) module.WriteImage(request);
+  state.counters["Mpixel/s"] = benchmark::Counter(double(kWidth) * kHeight * state.iterations() / 1e6,
+                                                  benchmark::Counter::kIsRate);
+}
+
+void BM_LibtiffWrite(benchmark::State &state) {
+  const int bits = static_cast<int>(state.range(0));
+  const std::vector<unsigned char> rows = Rows(Image(bits));
+  const int samples = bits / 8;
+  for (auto _ : state) {
+    TIFF *t = TIFFOpen(F().path.c_str(), "w");
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kWidth);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, kHeight);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    const size_t row = size_t(kWidth) * samples;
+    if (samples == 3) {
+      TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1);
+      for (int y = 0; y < kHeight; ++y)
+        TIFFWriteEncodedStrip(t, y, const_cast<unsigned char *>(rows.data()) + y * row, tmsize_t(row));
+    } else {
+      std::vector<unsigned char> copy(rows);
+      TIFFWriteEncodedStrip(t, 0, copy.data(), tmsize_t(copy.size()));
+    }
+    TIFFClose(t);
+  }
+  state.counters["Mpixel/s"] = benchmark::Counter(double(kWidth) * kHeight * state.iterations() / 1e6,
+                                                  benchmark::Counter::kIsRate);
+}
+
+// The file both readers read: the image written by the plug-in.
+void WriteFile(TiffModule &module, int bits) {
+  QVFPIWRITEREQUEST write;
+  write.path = F().path.c_str();
+  write.image = Image(bits);
+  module.WriteImage(write);
+}
+
+void BM_PlugInRead(benchmark::State &state) {
+  TiffModule module;
+  WriteFile(module, static_cast<int>(state.range(0)));
+  QVFPIREADREQUEST read;
+  read.path = F().path.c_str();
+  for (auto _ : state) UCVOffscreen::DeleteOffscreen(module.ReadImage(read));
+  state.counters["Mpixel/s"] = benchmark::Counter(double(kWidth) * kHeight * state.iterations() / 1e6,
+                                                  benchmark::Counter::kIsRate);
+}
+
+void BM_LibtiffRead(benchmark::State &state) {
+  const int bits = static_cast<int>(state.range(0));
+  TiffModule module;
+  WriteFile(module, bits);
+  std::vector<unsigned char> out(size_t(kWidth) * kHeight * (bits / 8));
+  for (auto _ : state) {
+    TIFF *t = TIFFOpen(F().path.c_str(), "r");
+    tmsize_t done = 0;
+    for (uint32_t s = 0; s < TIFFNumberOfStrips(t); ++s) {
+      const tmsize_t got = TIFFReadEncodedStrip(t, s, out.data() + done, tmsize_t(out.size()) - done);
+      if (got > 0) done += got;
+    }
+    TIFFClose(t);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["Mpixel/s"] = benchmark::Counter(double(kWidth) * kHeight * state.iterations() / 1e6,
+                                                  benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_PlugInWrite)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibtiffWrite)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlugInRead)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibtiffRead)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
+
+}  // namespace

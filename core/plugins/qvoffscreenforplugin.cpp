@@ -1,0 +1,125 @@
+#include "core/plugins/qvoffscreenforplugin.h"
+
+#include <new>
+
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+
+QVOffscreenForPlugIn::~QVOffscreenForPlugIn() { Destroy(); }
+
+void QVOffscreenForPlugIn::Delete(int flags) {
+  if (flags & 1)
+    delete this;
+  else
+    Destroy();
+}
+
+void QVOffscreenForPlugIn::Attach(UCVOffscreen *image) {
+  Destroy();
+  m_image = image;
+}
+
+int32_t QVOffscreenForPlugIn::IsAttached() { return m_image ? 1 : 0; }
+
+int32_t QVOffscreenForPlugIn::Create(int32_t width, int32_t height, int32_t bits, double resolution) {
+  Destroy();
+  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(bits);
+  if (!image) return 0;
+  try {
+    image->Create(ucGetVirtualMemory(), width, height, resolution);
+  } catch (...) {
+    UCVOffscreen::DeleteOffscreen(image);
+    return 0;
+  }
+  m_image = image;
+  m_owned = 1;
+  return 1;
+}
+
+void QVOffscreenForPlugIn::Lock(int32_t mode) {
+  if (m_image && !m_lock) m_lock = new UCVOffscreenAutoLock(m_image, 0, 0, mode ? 1 : 0);
+}
+
+void QVOffscreenForPlugIn::Unlock() {
+  delete m_lock;
+  m_lock = nullptr;
+}
+
+void QVOffscreenForPlugIn::Destroy() {
+  Unlock();
+  if (m_owned) UCVOffscreen::DeleteOffscreen(m_image);
+  m_image = nullptr;
+  m_owned = 0;
+}
+
+int32_t QVOffscreenForPlugIn::GetWidth() { return m_image->GetWidth(); }
+int32_t QVOffscreenForPlugIn::GetHeight() { return m_image->GetHeight(); }
+int32_t QVOffscreenForPlugIn::GetBitCount() { return m_image->GetBitCount(); }
+double QVOffscreenForPlugIn::GetResolution() { return m_image->GetResolution(); }
+void QVOffscreenForPlugIn::GetCursorPos(int32_t *x, int32_t *y) {
+  int cx = 0, cy = 0;
+  m_image->GetCursorPos(cx, cy);
+  if (x) *x = cx;
+  if (y) *y = cy;
+}
+uint32_t QVOffscreenForPlugIn::Get1BitColor() { return m_image->Get1BitColor(); }
+uint32_t QVOffscreenForPlugIn::Get2BitColor() { return m_image->Get2BitColor(); }
+uint32_t QVOffscreenForPlugIn::Get8BitColor() { return m_image->Get8BitColor(); }
+uint32_t QVOffscreenForPlugIn::Get24BitColor() { return m_image->Get24BitColor(); }
+uint32_t QVOffscreenForPlugIn::Get32BitColor() { return m_image->Get32BitColor(); }
+void QVOffscreenForPlugIn::Set1BitColor(uint32_t v) { m_image->Set1BitColor(static_cast<unsigned char>(v)); }
+void QVOffscreenForPlugIn::Set2BitColor(uint32_t v) { m_image->Set2BitColor(static_cast<unsigned char>(v)); }
+void QVOffscreenForPlugIn::Set8BitColor(uint32_t v) { m_image->Set8BitColor(static_cast<unsigned char>(v)); }
+void QVOffscreenForPlugIn::Set24BitColor(uint32_t v) { m_image->Set24BitColor(v); }
+void QVOffscreenForPlugIn::Set32BitColor(uint32_t v) { m_image->Set32BitColor(v); }
+void QVOffscreenForPlugIn::MoveCursor(int32_t x, int32_t y) { m_image->MoveCursor(x, y); }
+void QVOffscreenForPlugIn::NextCursorX() { m_image->NextCursorX(); }
+void QVOffscreenForPlugIn::NextCursorY() { m_image->NextCursorY(); }
+void QVOffscreenForPlugIn::PrevCursorX() { m_image->PrevCursorX(); }
+void QVOffscreenForPlugIn::PrevCursorY() { m_image->PrevCursorY(); }
+int32_t QVOffscreenForPlugIn::GetCursorPosX() { return m_image->GetCursorPosX(); }
+int32_t QVOffscreenForPlugIn::GetCursroPosY() { return m_image->GetCursorPosY(); }
+void QVOffscreenForPlugIn::MoveCursorX(int32_t x) { MoveCursor(x, GetCursroPosY()); }
+void QVOffscreenForPlugIn::MoveCursorY(int32_t y) { MoveCursor(GetCursorPosX(), y); }
+
+void QVOffscreenForPlugIn::CopyAll(QVOffscreenForPlugIn *source) {
+  UCVOffscreen *s = source ? source->GetImage() : nullptr;
+  if (s) m_image->Copy(0, 0, s->GetWidth(), s->GetHeight(), s, 0, 0, 1);
+}
+
+void QVOffscreenForPlugIn::Copy(int32_t x, int32_t y, int32_t width, int32_t height, QVOffscreenForPlugIn *source,
+                                int32_t sx, int32_t sy) {
+  if (source && source->GetImage()) m_image->Copy(x, y, width, height, source->GetImage(), sx, sy, 1);
+}
+
+void QVOffscreenForPlugIn::Fill(uint32_t colour) { m_image->RectFill(m_image->GetRect(), 0, colour); }
+void QVOffscreenForPlugIn::RectFill(const tagRECT *rect, uint32_t colour) {
+  if (rect) m_image->RectFill(UCRect(*rect), 0, colour);
+}
+void QVOffscreenForPlugIn::DrawSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t width,
+                                       uint32_t colour) {
+  m_image->DrawSegment(x1, y1, x2, y2, width, colour, 0, 0);
+}
+void QVOffscreenForPlugIn::Clear() { m_image->RectFill(m_image->GetRect(), 1, 0); }
+int32_t QVOffscreenForPlugIn::GetExtentRect(tagRECT *rect) { return rect ? m_image->GetExtentRect(*rect, nullptr) : 0; }
+int32_t QVOffscreenForPlugIn::GetBlockCount() { return m_image->GetBlockCount(nullptr, nullptr); }
+int32_t QVOffscreenForPlugIn::GetBlockRowBytes() { return m_image->GetBlockRowBytes(); }
+int32_t QVOffscreenForPlugIn::GetBlockRect(tagRECT *rect, int32_t index) {
+  return rect ? m_image->GetBlockArea(m_image->GetRect(), index, rect, 1) : 0;
+}
+unsigned char *QVOffscreenForPlugIn::GetBlockAddress(const POINT *point) {
+  if (point) m_image->MoveCursor(point->x, point->y);
+  return GetCurrentAddress();
+}
+unsigned char *QVOffscreenForPlugIn::GetCurrentAddress() { return m_image->GetCurrentAddress(); }
+
+IUCVOffscreenImplT::IUCVOffscreenImplT(UCVOffscreen *image) : m_image(new QVOffscreenForPlugIn(image)) {}
+IUCVOffscreenImplT::~IUCVOffscreenImplT() { m_image->Delete(1); }
+void IUCVOffscreenImplT::Delete(int flags) {
+  if (flags & 1) delete this;
+}
+unsigned char *IUCVOffscreenImplT::GetBaseAddress() {
+  UCVOffscreen *image = m_image->GetImage();
+  return image ? image->GetBaseAddress() : nullptr;
+}

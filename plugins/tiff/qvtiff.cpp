@@ -1,0 +1,361 @@
+#include "plugins/tiff/qvtiff.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "common/archive/ucarchivefile.h"
+#include "common/base/ucexception.h"
+#include "platform/ulw/ulerror.h"
+#include "platform/ulw/ulfile.h"
+
+namespace {
+
+// The caption of the writing progress.
+constexpr const char *kWritingCaption = "\x54\x49\x46\x46\x83\x74\x83\x40\x83\x43\x83\x8B\x8F\x91\x82\xAB\x8F\x6F\x82\xB5\x92\x86\x2E\x2E\x2E";
+constexpr int kBlock = 256;
+
+template <class F>
+int32_t Guarded(F work) {
+  ulSetLastError(0);
+  try {
+    return work();
+  } catch (const UCException &e) {
+    return e.GetErrorCode() ? e.GetErrorCode() : QVFPI_RESULT_FAILED;
+  } catch (const std::bad_alloc &) {
+    return QVFPI_RESULT_NO_MEMORY;
+  } catch (...) {
+    const int32_t last = static_cast<int32_t>(ulGetLastError());
+    return last ? last : QVFPI_RESULT_FAILED;
+  }
+}
+
+bool Aborted(const FILEPLUGINRECORD *record) { return record->abort && record->abort->IsAbort(); }
+
+// Locks the offscreen for the object's life.
+class Locked {
+ public:
+  Locked(IUCOffscreen *image, int mode) : m_image(image) {
+    m_image->Lock(mode);
+    m_image->MoveCursor(0, 0);
+  }
+  ~Locked() { m_image->Unlock(); }
+  Locked(const Locked &) = delete;
+  Locked &operator=(const Locked &) = delete;
+
+ private:
+  IUCOffscreen *m_image;
+};
+
+// The progress of a write: shown from the first row to the end.
+class Progress {
+ public:
+  Progress(const FILEPLUGINRECORD *record, int32_t rows) : m_bar(record->progress) {
+    if (m_bar) m_bar->Create(rows, kWritingCaption);
+  }
+  ~Progress() {
+    if (m_bar) m_bar->Destroy();
+  }
+  Progress(const Progress &) = delete;
+  Progress &operator=(const Progress &) = delete;
+  void Step() {
+    if (m_bar) m_bar->StepIt();
+  }
+
+ private:
+  IUCProgressBar *m_bar;
+};
+
+// The bytes of one row of the offscreen, a block row (256 pixels) at a time, for pixels of bytes each
+// (0: 1-bit, packed); a block without memory reads as blank.
+template <class Span>
+void ForEachSpan(IUCOffscreen *image, int32_t y, int32_t width, Span span) {
+  for (int32_t x = 0; x < width; x += kBlock) {
+    image->MoveCursor(x, y);
+    span(x, std::min(kBlock, width - x), image->GetCurrentAddress());
+  }
+}
+
+// Strips handed out row by row, a row possibly spanning two strips.
+class StripRows {
+ public:
+  StripRows(QVTIFFFile &file, size_t rowBytes) : m_file(file), m_row(rowBytes) {
+    const int32_t size = file.GetTags().stripSize;
+    if (size <= 0) ucThrowError(QVFPI_RESULT_FAILED);
+    m_strip.resize(static_cast<size_t>(size));
+  }
+  const unsigned char *Next() {
+    for (size_t done = 0; done < m_row.size();) {
+      if (m_pos == m_have) {
+        if (m_next >= m_file.GetTags().stripCount) ucThrowError(QVFPI_RESULT_FAILED);
+        std::fill(m_strip.begin(), m_strip.end(), 0);
+        if (!m_file.ReadStrip(m_next++, m_strip.data(), static_cast<int32_t>(m_strip.size())))
+          ucThrowError(QVFPI_RESULT_FAILED);
+        m_have = m_strip.size();
+        m_pos = 0;
+      }
+      const size_t n = std::min(m_row.size() - done, m_have - m_pos);
+      std::memcpy(m_row.data() + done, m_strip.data() + m_pos, n);
+      done += n;
+      m_pos += n;
+    }
+    return m_row.data();
+  }
+
+ private:
+  QVTIFFFile &m_file;
+  std::vector<unsigned char> m_strip;
+  std::vector<unsigned char> m_row;
+  size_t m_have = 0, m_pos = 0;
+  int32_t m_next = 0;
+};
+
+void CheckFileOpens(const char *path) {
+  UCArchiveFile archive(0, 512000);
+  archive.FileOpen(UCFilePath(path), static_cast<int>(GENERIC_READ), FILE_SHARE_READ, OPEN_EXISTING, 0);
+  archive.FileClose();
+}
+
+void CopyProfile(FILEPLUGINRECORD *record, const QVTIFFTags &tags) {
+  if (tags.profilePath.IsEmpty()) return;
+  std::memset(record->profilePath, 0, sizeof record->profilePath);
+  std::snprintf(record->profilePath, sizeof record->profilePath, "%s", static_cast<const char *>(tags.profilePath));
+}
+
+}  // namespace
+
+QVTIFF::QVTIFF() : m_file(new QVTIFFFile) {}
+QVTIFF::~QVTIFF() = default;
+
+int32_t QVTIFF::GetType(uint32_t *type) {
+  *type = QVFPI_TYPE_READ | QVFPI_TYPE_WRITE;
+  return 0;
+}
+int32_t QVTIFF::GetCaption(char *caption) {
+  std::snprintf(caption, QVFPI_TEXT_SIZE, "TIFF");
+  return 0;
+}
+int32_t QVTIFF::GetExtensions(char *extensions) {
+  std::snprintf(extensions, QVFPI_TEXT_SIZE, "tif");
+  return 0;
+}
+int32_t QVTIFF::GetFileType(uint32_t *code, int32_t index) {
+  if (index == 0) *code = 0x54494646;  // 'TIFF'
+  return 0;
+}
+
+int32_t QVTIFF::Open(FILEPLUGINRECORD *record) {
+  return Guarded([&] { return OpenFile(record); });
+}
+int32_t QVTIFF::ReadImage(FILEPLUGINRECORD *record) {
+  return Guarded([&] { return Read(record); });
+}
+int32_t QVTIFF::WriteImage(FILEPLUGINRECORD *record) {
+  return Guarded([&] { return Write(record); });
+}
+
+int32_t QVTIFF::OpenFile(FILEPLUGINRECORD *record) {
+  CheckFileOpens(record->filePath);
+  m_filePath = record->filePath;
+  if (!m_file->OpenRead(record->filePath, true)) return 0;
+  const QVTIFFTags &t = m_file->GetTags();
+  record->width = static_cast<int32_t>(std::min<uint32_t>(t.width, INT32_MAX));
+  record->height = static_cast<int32_t>(std::min<uint32_t>(t.height, INT32_MAX));
+  record->fileResolution = t.xResolution;
+  CopyProfile(record, t);
+  record->bitCount = t.samplesPerPixel * t.bitsPerSample;
+  record->imageCount = 1;
+  switch (t.photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK:
+      record->colorMode = 0;
+      break;
+    case PHOTOMETRIC_RGB:
+      record->colorMode = 3;
+      break;
+    case PHOTOMETRIC_PALETTE:
+      record->colorMode = 3;
+      record->bitCount = 24;
+      break;
+    case PHOTOMETRIC_SEPARATED:
+      record->colorMode = 6;
+      break;
+    default:
+      record->colorMode = -1;
+  }
+  m_file->Close();
+  return 0;
+}
+
+int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
+  CheckFileOpens(record->filePath);
+  m_filePath = record->filePath;
+  const bool stripwise = record->bitCount == 24 || record->bitCount == 32;
+  if (!m_file->OpenRead(record->filePath, stripwise)) return QVFPI_RESULT_FAILED;
+  const QVTIFFTags &t = m_file->GetTags();
+  CopyProfile(record, t);
+  IUCOffscreen *image = record->layer ? record->layer->GetOffscreen() : nullptr;
+  if (!image) return QVFPI_RESULT_FAILED;
+  // The file must fill the image the host made for it.
+  const int32_t w = image->GetWidth(), h = image->GetHeight();
+  if (uint32_t(w) != t.width || uint32_t(h) != t.height || w <= 0 || h <= 0) return QVFPI_RESULT_FAILED;
+  const int S = t.samplesPerPixel, B = t.bitsPerSample, P = t.photometric;
+  const int bits = image->GetBitCount();
+  Locked lock(image, 1);
+
+  if (S == 1 && (B == 1 || B == 8) && P != PHOTOMETRIC_PALETTE) {
+    if (B == 1 && P != PHOTOMETRIC_MINISWHITE && P != PHOTOMETRIC_MINISBLACK) return QVFPI_RESULT_FAILED;
+    const unsigned char *data = m_file->GetBuffer();
+    if (!data) return QVFPI_RESULT_FAILED;
+    const size_t rowBytes = B == 1 ? (size_t(w) + 7) / 8 : size_t(w);
+    // 1 black, or density: what the offscreen stores, from the file's sense of 0.
+    const bool invert = P != PHOTOMETRIC_MINISWHITE;
+    for (int32_t y = 0; y < h; ++y) {
+      if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
+      const unsigned char *row = data + size_t(y) * rowBytes;
+      if ((B == 1 && bits == 1) || (B == 8 && bits == 8)) {
+        ForEachSpan(image, y, w, [&](int32_t x, int32_t n, unsigned char *out) {
+          if (!out) return;
+          const size_t bytes = B == 1 ? (size_t(n) + 7) / 8 : size_t(n);
+          const unsigned char *in = row + (B == 1 ? size_t(x) / 8 : size_t(x));
+          for (size_t i = 0; i < bytes; ++i) out[i] = invert ? static_cast<unsigned char>(~in[i]) : in[i];
+          if (B == 1 && (n & 7)) out[bytes - 1] &= static_cast<unsigned char>(0xFF00 >> (n & 7));
+        });
+      } else {
+        image->MoveCursor(0, y);
+        for (int32_t x = 0; x < w; ++x) {
+          int ink = B == 1 ? (row[x / 8] >> (7 - x % 8)) & 1 : row[x];
+          if (invert) ink = B == 1 ? 1 - ink : 255 - ink;
+          const uint32_t level = B == 1 ? (ink ? 0 : 255) : static_cast<uint32_t>(255 - ink);
+          image->Set24BitColor(level * 0x010101u);
+          image->NextCursorX();
+        }
+      }
+    }
+    return 0;
+  }
+  if (S == 1 && B == 8 && P == PHOTOMETRIC_PALETTE) {
+    if (t.red.size() < 256 || t.green.size() < 256 || t.blue.size() < 256) return QVFPI_RESULT_FAILED;
+    StripRows rows(*m_file, size_t(w));
+    for (int32_t y = 0; y < h; ++y) {
+      if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
+      const unsigned char *row = rows.Next();
+      image->MoveCursor(0, y);
+      for (int32_t x = 0; x < w; ++x) {
+        const unsigned i = row[x];
+        image->Set24BitColor(uint32_t(t.red[i] >> 8) | uint32_t(t.green[i] >> 8) << 8 | uint32_t(t.blue[i] >> 8) << 16);
+        image->NextCursorX();
+      }
+    }
+    return 0;
+  }
+  // Colour and four-sample files: 8-bit samples, interleaved.
+  const bool rgb = record->bitCount == 24 && S == 3 && B == 8;
+  const bool four = record->bitCount == 32 && S == 4 && B == 8;
+  if ((!rgb && !four) || t.planarConfig != PLANARCONFIG_CONTIG) return QVFPI_RESULT_FAILED;
+  StripRows rows(*m_file, size_t(w) * size_t(S));
+  const int out = bits / 8;
+  for (int32_t y = 0; y < h; ++y) {
+    if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
+    const unsigned char *row = rows.Next();
+    if ((rgb && (bits == 24 || bits == 32)) || (four && bits == 32)) {
+      ForEachSpan(image, y, w, [&](int32_t x, int32_t n, unsigned char *dst) {
+        if (!dst) return;
+        const unsigned char *src = row + size_t(x) * size_t(S);
+        for (int32_t i = 0; i < n; ++i, src += S, dst += out) {
+          if (four) {
+            dst[0] = src[3], dst[1] = src[2], dst[2] = src[1], dst[3] = src[0];
+          } else {
+            dst[0] = src[2], dst[1] = src[1], dst[2] = src[0];
+            if (out == 4) dst[3] = 255;
+          }
+        }
+      });
+    } else {
+      image->MoveCursor(0, y);
+      for (int32_t x = 0; x < w; ++x) {
+        const unsigned char *p = row + size_t(x) * size_t(S);
+        image->Set24BitColor(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16);
+        image->NextCursorX();
+      }
+    }
+  }
+  return 0;
+}
+
+int32_t QVTIFF::Write(FILEPLUGINRECORD *record) {
+  IUCOffscreen *image = record->layer ? record->layer->GetOffscreen() : nullptr;
+  if (!image) return QVFPI_RESULT_FAILED;
+  const double resolution = record->fileResolution > 0    ? record->fileResolution
+                            : record->imageResolution > 0 ? record->imageResolution
+                                                          : image->GetResolution();
+  QVTIFFTags &tags = m_file->Tags();
+  tags = QVTIFFTags();
+  tags.xResolution = tags.yResolution = static_cast<float>(resolution);
+  const int32_t w = image->GetWidth(), h = image->GetHeight();
+  const int bits = image->GetBitCount();
+  const bool cmyk = record->colorMode == 6;
+  if (!cmyk && bits != 24 && bits != 8 && bits != 1) return QVFPI_RESULT_FAILED;
+  if (cmyk && bits != 32) return QVFPI_RESULT_FAILED;
+  if (w <= 0 || h <= 0) return QVFPI_RESULT_FAILED;
+  const char *profile = record->profilePath;
+  Locked lock(image, 0);
+  Progress progress(record, h);
+
+  if (bits == 24 || cmyk) {
+    const int samples = cmyk ? 4 : 3;
+    if (!m_file->BeginWrite(record->filePath, uint32_t(w), uint32_t(h), 8, uint16_t(samples),
+                            cmyk ? PHOTOMETRIC_SEPARATED : PHOTOMETRIC_RGB, profile))
+      return QVFPI_RESULT_FAILED;
+    std::vector<unsigned char> row(size_t(w) * size_t(samples));
+    for (int32_t y = 0; y < h; ++y) {
+      progress.Step();
+      if (Aborted(record)) {
+        m_file->EndWrite();
+        return QVFPI_RESULT_CANCELLED;
+      }
+      ForEachSpan(image, y, w, [&](int32_t x, int32_t n, const unsigned char *src) {
+        unsigned char *dst = row.data() + size_t(x) * size_t(samples);
+        for (int32_t i = 0; i < n; ++i, dst += samples) {
+          if (cmyk) {
+            const unsigned char *p = src ? src + 4 * i : nullptr;
+            dst[0] = p ? p[3] : 0, dst[1] = p ? p[2] : 0, dst[2] = p ? p[1] : 0, dst[3] = p ? p[0] : 0;
+          } else {
+            const unsigned char *p = src ? src + 3 * i : nullptr;
+            dst[0] = p ? p[2] : 255, dst[1] = p ? p[1] : 255, dst[2] = p ? p[0] : 255;
+          }
+        }
+      });
+      if (!m_file->WriteStrip(uint32_t(y), row.data(), static_cast<int32_t>(row.size()))) {
+        m_file->EndWrite();
+        return QVFPI_RESULT_FAILED;
+      }
+    }
+    return m_file->EndWrite() ? 0 : QVFPI_RESULT_FAILED;
+  }
+
+  const size_t rowBytes = bits == 1 ? (size_t(w) + 7) / 8 : size_t(w);
+  std::vector<unsigned char> buffer(rowBytes * size_t(h));
+  for (int32_t y = 0; y < h; ++y) {
+    progress.Step();
+    if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
+    unsigned char *row = buffer.data() + size_t(y) * rowBytes;
+    ForEachSpan(image, y, w, [&](int32_t x, int32_t n, const unsigned char *src) {
+      const size_t bytes = bits == 1 ? (size_t(n) + 7) / 8 : size_t(n);
+      unsigned char *dst = row + (bits == 1 ? size_t(x) / 8 : size_t(x));
+      if (src)
+        std::memcpy(dst, src, bytes);
+      else
+        std::memset(dst, 0, bytes);
+    });
+    // The bits past the row's end stay clear.
+    if (bits == 1 && (w & 7)) row[rowBytes - 1] &= static_cast<unsigned char>(0xFF00 >> (w & 7));
+  }
+  m_file->SetImage(buffer.data(), uint32_t(w), uint32_t(h), uint16_t(bits), 1, PHOTOMETRIC_MINISWHITE, profile);
+  m_file->Tags().xResolution = m_file->Tags().yResolution = static_cast<float>(resolution);
+  return m_file->Encode(record->filePath, record->compression);
+}

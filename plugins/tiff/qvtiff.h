@@ -1,0 +1,30 @@
+// The TIFF plug-in's object: reads TIFF files into the host's image and writes the host's image as TIFF,
+// through QVTIFFFile, with progress and cancelling.
+#pragma once
+
+#include <memory>
+
+#include "core/plugins/qvfpiobjectbase.h"
+#include "plugins/tiff/qvtifffile.h"
+
+class QVTIFF final : public QVFPIObjectBase {
+ public:
+  QVTIFF();
+  ~QVTIFF() override;
+
+  int32_t GetType(uint32_t *type) override;
+  int32_t GetCaption(char *caption) override;
+  int32_t GetExtensions(char *extensions) override;
+  int32_t GetFileType(uint32_t *code, int32_t index) override;
+  int32_t Open(FILEPLUGINRECORD *record) override;
+  int32_t ReadImage(FILEPLUGINRECORD *record) override;
+  int32_t WriteImage(FILEPLUGINRECORD *record) override;
+
+ private:
+  // Each throws the system's exception with its code on failure; 0 or the cancel code otherwise.
+  int32_t OpenFile(FILEPLUGINRECORD *record);
+  int32_t Read(FILEPLUGINRECORD *record);
+  int32_t Write(FILEPLUGINRECORD *record);
+
+  std::unique_ptr<QVTIFFFile> m_file;
+};

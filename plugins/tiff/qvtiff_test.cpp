@@ -1,0 +1,445 @@
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/base/ucexception.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/plugins/qvfpibuiltin.h"
+#include "core/plugins/qvfpimanager.h"
+#include "core/plugins/qvoffscreenforplugin.h"
+#include "platform/icc/testsupport/icctestprofiles.h"
+#include "plugins/tiff/qvtiff.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Environment : public ::testing::Environment {
+ public:
+  void SetUp() override { ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0); }
+};
+const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+using Image = std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)>;
+
+Image Make(int bits, int w, int h, double resolution = 600) {
+  Image image(UCVOffscreen::CreateOffscreen(bits), UCVOffscreen::DeleteOffscreen);
+  image->Create(ucGetVirtualMemory(), w, h, resolution);
+  return image;
+}
+
+// A pattern that changes across block borders: each pixel from its position.
+uint32_t Pattern(int x, int y) { return uint32_t((x * 7 + y * 3) & 0xFF) | uint32_t((x ^ y) & 0xFF) << 8 | uint32_t((x + 2 * y) & 0xFF) << 16; }
+
+void Fill(UCVOffscreen *image) {
+  UCVOffscreenAutoLock lock(image, 1);
+  for (int y = 0; y < image->GetHeight(); ++y)
+    for (int x = 0; x < image->GetWidth(); ++x) {
+      image->MoveCursor(x, y);
+      const uint32_t c = Pattern(x, y);
+      switch (image->GetBitCount()) {
+        case 1: image->Set1BitColor(((x / 3 + y) % 3) == 0); break;
+        case 8: image->Set8BitColor(static_cast<unsigned char>(c)); break;
+        case 24: image->Set24BitColor(c); break;
+        case 32: image->Set32BitColor(c | uint32_t((x * 5 + y) & 0xFF) << 24); break;
+      }
+    }
+}
+
+uint32_t Pixel(UCVOffscreen *image, int x, int y) {
+  UCVOffscreenAutoLock lock(image, 0);
+  image->MoveCursor(x, y);
+  switch (image->GetBitCount()) {
+    case 1: return image->Get1BitColor();
+    case 8: return image->Get8BitColor();
+    case 24: return image->Get24BitColor();
+    default: return image->Get32BitColor();
+  }
+}
+
+// Pixels that differ by more than the margin in any byte.
+int Differences(UCVOffscreen *a, UCVOffscreen *b, int margin = 0) {
+  int n = 0;
+  for (int y = 0; y < a->GetHeight(); ++y)
+    for (int x = 0; x < a->GetWidth(); ++x) {
+      const uint32_t p = Pixel(a, x, y), q = Pixel(b, x, y);
+      for (int s = 0; s < 32; s += 8)
+        if (std::abs(int((p >> s) & 0xFF) - int((q >> s) & 0xFF)) > margin) {
+          ++n;
+          break;
+        }
+    }
+  return n;
+}
+
+class StopAfter : public IUCAbort {
+ public:
+  explicit StopAfter(int n) : m_left(n) {}
+  int IsAbort() override { return m_left-- <= 0; }
+
+ private:
+  int m_left;
+};
+
+class Tiff : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("qvtiff_" + std::to_string(getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder / "PlugIn" / "Formats");
+    fs::copy_file(QV_TIFF_MODULE, folder / "PlugIn" / "Formats" / "qvwTIFF.qsl");
+    ASSERT_EQ(plugins.Initialize(UCFilePath((folder / "PlugIn").c_str())), 1);
+    tiff = plugins.GetFPIModuleByExtention("tif", 0);
+    ASSERT_NE(tiff, nullptr);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+  UCFilePath File(const std::string &name) const { return UCFilePath((folder / name).c_str()); }
+  void Write(const UCFilePath &path, UCVOffscreen *image, int compression = 0, IUCAbort *abort = nullptr) {
+    QVFPIWRITEREQUEST request;
+    request.path = path;
+    request.image = image;
+    request.compression = compression;
+    request.abort = abort;
+    tiff->WriteImage(request);
+  }
+  Image Read(const UCFilePath &path, int bits = 0, IUCAbort *abort = nullptr) {
+    QVFPIREADREQUEST request;
+    request.path = path;
+    request.bitCount = bits;
+    request.abort = abort;
+    return Image(tiff->ReadImage(request), UCVOffscreen::DeleteOffscreen);
+  }
+  static int32_t ErrorOf(const std::function<void()> &work) {
+    try {
+      work();
+    } catch (const UCException &e) {
+      return e.GetErrorCode();
+    }
+    return 0;
+  }
+
+  QVTestMain main;
+  fs::path folder;
+  QVFPIManager plugins;
+  QVFPIModule *tiff = nullptr;
+};
+
+TEST_F(Tiff, TheSearchDescribesTheLibraryBelowThePlugInFolderAndSkipsWhatIsNotAPlugIn) {
+  std::ofstream(folder / "PlugIn" / "broken.qsl") << "not a library";
+  QVFPIManager again;
+  ASSERT_EQ(again.Initialize(UCFilePath((folder / "PlugIn").c_str())), 1);
+  ASSERT_EQ(again.GetFPICount(0), 1);
+  QVFPIModule *m = again.GetFPIModule(0, QVFPI_TYPE_READ | QVFPI_TYPE_WRITE);
+  ASSERT_NE(m, nullptr);
+  UCString caption, extension;
+  m->GetCaption(caption);
+  m->GetExtension(extension, 0);
+  EXPECT_EQ(caption, "TIFF");
+  EXPECT_EQ(extension, "tif");
+  EXPECT_EQ(m->GetType(), 3u);
+  EXPECT_EQ(m->GetFileTypeCount(), 1);
+  EXPECT_EQ(m->GetFileType(0), 0x54494646u);
+  EXPECT_EQ(again.GetFPIModuleByExtention("TIF", 0), m);
+  EXPECT_EQ(again.GetFPIModule(UCFilePath("/a/b.Tif"), QVFPI_TYPE_WRITE), m);
+  EXPECT_EQ(again.GetFPIModule(1, 0), nullptr);
+  EXPECT_EQ(again.GetFPIModule(0, QVFPI_TYPE_LAYERED), nullptr);
+  UCString filter;
+  ASSERT_EQ(again.CreateFilter(filter, 0, 1, '|'), 1);
+  EXPECT_EQ(filter, "TIFF (*.tif)|*.tif|") << "one module gives no all-formats entry";
+
+  QVFPIManager none;
+  EXPECT_EQ(none.Initialize(UCFilePath((folder / "missing").c_str())), 0);
+  EXPECT_EQ(none.GetFPICount(0), 0);
+}
+
+TEST_F(Tiff, ModulesAreKeptInCaptionOrderAndTheFilterListsEveryFormatLast) {
+  plugins.AddModule(new QVFPITestModule(QVFPI_TYPE_READ, {"PNG", "tif"}));
+  // The test module's caption is empty, so it sorts first and wins "tif".
+  EXPECT_NE(plugins.GetFPIModuleByExtention("tif", 0), tiff);
+  EXPECT_EQ(plugins.GetFPICount(QVFPI_TYPE_READ | QVFPI_TYPE_WRITE), 1);
+  UCString filter;
+  ASSERT_EQ(plugins.CreateFilter(filter, QVFPI_TYPE_READ, 1, '|'), 1);
+  const std::string text = filter.GetStr();
+  EXPECT_EQ(text.rfind(" (*.png;*.tif)|*.png;*.tif|TIFF (*.tif)|*.tif|", 0), 0u) << text;
+  EXPECT_NE(text.find("|*.png;*.tif;*.tif|"), std::string::npos) << text;
+  plugins.DeleteFPIModule(0, QVFPI_TYPE_READ);
+  EXPECT_EQ(plugins.GetFPIModuleByExtention("tif", 0), tiff);
+}
+
+TEST_F(Tiff, BlendCodesConvertBothWaysAndUnknownOnesGiveZero) {
+  const std::pair<int32_t, int32_t> pairs[] = {{0x101, 1}, {0x105, 5}, {0x201, 6}, {0x306, 16}, {0x402, 18}};
+  for (auto [layer, plugin] : pairs) {
+    EXPECT_EQ(QVFPIManager::LayerToFPIBlendMode(layer), plugin);
+    EXPECT_EQ(QVFPIManager::FPIToLayerBlendMode(plugin), layer);
+  }
+  EXPECT_EQ(QVFPIManager::LayerToFPIBlendMode(0x106), 0);
+  EXPECT_EQ(QVFPIManager::FPIToLayerBlendMode(19), 0);
+}
+
+TEST_F(Tiff, ImagesComeBackAsTheyWereWrittenAtEveryDepthAndCompression) {
+  // JPEG is lossy at the pattern's sharp steps: a few pixels may be off by more than a little; a colour
+  // image is always written LZW, whatever is asked.
+  struct Case {
+    int bits, compression, margin, offPerMille;
+  } cases[] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 0, 0}, {8, 0, 0, 0},
+               {8, 2, 0, 0}, {8, 3, 12, 50}, {24, 0, 0, 0}, {24, 3, 0, 0}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(std::to_string(k.bits) + " bits, compression " + std::to_string(k.compression));
+    // Wider than one block, with a last block row partly used and a width not a multiple of 8.
+    Image image = Make(k.bits, 301, 260, 350);
+    Fill(image.get());
+    const UCFilePath path = File("round.tif");
+    Write(path, image.get(), k.compression);
+    Image back = Read(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetBitCount(), k.bits);
+    EXPECT_EQ(back->GetWidth(), 301);
+    EXPECT_EQ(back->GetHeight(), 260);
+    EXPECT_DOUBLE_EQ(back->GetResolution(), 350);
+    EXPECT_LE(Differences(image.get(), back.get(), k.margin), 301 * 260 * k.offPerMille / 1000);
+  }
+}
+
+TEST_F(Tiff, AFourSampleImageComesBackByteForByteAsCmykAtThirtyTwoBits) {
+  // The plug-in's own write of a CMYK image, then the host's read at the file's own depth.
+  Image image = Make(32, 270, 20);
+  Fill(image.get());
+  QVTIFF plugin;
+  IUCVOffscreenImplT offscreen(image.get());
+  QVFPIHostLayer layer(&offscreen, RECT{0, 0, 270, 20}, "cmyk", 255);
+  const UCFilePath path = File("cmyk.tif");
+  FILEPLUGINRECORD record{};
+  record.size = sizeof record;
+  record.filePath = path;
+  record.layer = &layer;
+  record.colorMode = 6;
+  ASSERT_EQ(plugin.WriteImage(&record), 0);
+  FILEPLUGINRECORD opened{};
+  opened.filePath = path;
+  ASSERT_EQ(plugin.Open(&opened), 0);
+  EXPECT_EQ(opened.colorMode, 6);
+  EXPECT_EQ(opened.bitCount, 32);
+  Image back = Read(path, -1);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(Differences(image.get(), back.get()), 0);
+  Image rgb = Read(path);
+  ASSERT_TRUE(rgb);
+  EXPECT_EQ(rgb->GetBitCount(), 24) << "CMYK asked for nothing in particular reads as colour";
+}
+
+TEST_F(Tiff, CmykOutputEmbedsTheProfileAndTheReadHandsItBack) {
+  const std::string srgb = (folder / "srgb.icc").string(), cmyk = (folder / "cmyk.icc").string();
+  ASSERT_TRUE(icctest::WriteSrgb(srgb));
+  ASSERT_TRUE(icctest::WriteCmyk(cmyk));
+  main->m_rgbProfile = srgb.c_str();
+  Image image = Make(24, 40, 30);
+  {
+    UCVOffscreenAutoLock lock(image.get(), 1);
+    image->RectFill(UCRect(0, 0, 20, 30), 0, 0x0000FF);  // red
+    image->RectFill(UCRect(20, 0, 40, 30), 0, 0xFFFFFF);
+  }
+  QVFPIWRITEREQUEST request;
+  request.path = File("print.tif");
+  request.image = image.get();
+  request.cmyk = 1;
+  request.cmykProfile = cmyk.c_str();
+  tiff->WriteImage(request);
+  QVTIFFFile file;
+  ASSERT_TRUE(file.OpenRead(request.path, true));
+  EXPECT_EQ(file.GetTags().photometric, PHOTOMETRIC_SEPARATED);
+  ASSERT_FALSE(file.GetTags().profilePath.IsEmpty());
+  EXPECT_EQ(fs::file_size(static_cast<const char *>(file.GetTags().profilePath)), fs::file_size(cmyk));
+  main->m_cmykProfile = cmyk.c_str();
+  Image back = Read(request.path);
+  ASSERT_TRUE(back);
+  const uint32_t red = Pixel(back.get(), 5, 5), white = Pixel(back.get(), 30, 5);
+  EXPECT_GT(int(red & 0xFF), 200);
+  EXPECT_LT(int((red >> 8) & 0xFF), 60);
+  EXPECT_GT(int(white & 0xFF), 240);
+  EXPECT_GT(int((white >> 16) & 0xFF), 240);
+}
+
+TEST_F(Tiff, FilesOfOtherWritersReadInTheProgramsSense) {
+  // A palette file, a grey file with 0 black, a 1-bit file with 1 white, a 16-bit grey file.
+  auto write = [&](const char *name, uint16_t bps, uint16_t photometric, const std::vector<unsigned char> &row,
+                   int w) {
+    const std::string path = (folder / name).string();
+    TIFF *t = TIFFOpen(path.c_str(), "w");
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 2);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bps);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1);
+    if (photometric == PHOTOMETRIC_PALETTE) {
+      std::vector<uint16_t> r(256), g(256), b(256);
+      r[1] = 0xFF00, g[2] = 0x8000, b[3] = 0x4000;
+      TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+    }
+    for (uint32_t y = 0; y < 2; ++y) TIFFWriteScanline(t, const_cast<unsigned char *>(row.data()), y, 0);
+    TIFFClose(t);
+    return UCFilePath(path.c_str());
+  };
+  Image palette = Read(write("palette.tif", 8, PHOTOMETRIC_PALETTE, {1, 2, 3, 0}, 4));
+  ASSERT_TRUE(palette);
+  EXPECT_EQ(palette->GetBitCount(), 24);
+  EXPECT_EQ(Pixel(palette.get(), 0, 1), 0x0000FFu);
+  EXPECT_EQ(Pixel(palette.get(), 1, 1), 0x008000u);
+  EXPECT_EQ(Pixel(palette.get(), 2, 1), 0x400000u);
+
+  Image grey = Read(write("grey.tif", 8, PHOTOMETRIC_MINISBLACK, {0, 255, 100}, 3));
+  ASSERT_TRUE(grey);
+  EXPECT_EQ(Pixel(grey.get(), 0, 0), 255u) << "black is full density";
+  EXPECT_EQ(Pixel(grey.get(), 1, 0), 0u);
+  EXPECT_EQ(Pixel(grey.get(), 2, 0), 155u);
+
+  Image white = Read(write("white.tif", 1, PHOTOMETRIC_MINISBLACK, {0xA0}, 4));
+  ASSERT_TRUE(white);
+  ASSERT_EQ(white->GetBitCount(), 1);
+  EXPECT_EQ(Pixel(white.get(), 0, 0), 0u);
+  EXPECT_EQ(Pixel(white.get(), 1, 0), 1u) << "black where the file had 0";
+
+  const UCFilePath deep = write("deep.tif", 16, PHOTOMETRIC_MINISBLACK, {0, 0, 1, 1}, 2);
+  EXPECT_EQ(ErrorOf([&] { Read(deep); }), QVFPI_RESULT_FAILED) << "a layout it cannot convert is refused";
+}
+
+TEST_F(Tiff, DamagedAndTruncatedFilesAreRefusedWithAnError) {
+  Image image = Make(24, 300, 300);
+  Fill(image.get());
+  const UCFilePath good = File("good.tif");
+  Write(good, image.get());
+  std::string bytes;
+  {
+    std::ifstream in(static_cast<const char *>(good), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  auto variant = [&](const char *name, std::string content) {
+    std::ofstream(folder / name, std::ios::binary) << content;
+    return File(name);
+  };
+  std::string header = bytes;
+  header[2] = 0x7F;  // not the TIFF version
+  std::string strips = bytes;
+  for (size_t i = 200; i < 2000 && i < strips.size(); ++i) strips[i] = static_cast<char>(0xFF ^ strips[i]);
+  const UCFilePath cases[] = {variant("text.tif", "just a text"), variant("empty.tif", ""),
+                              variant("half.tif", bytes.substr(0, bytes.size() / 2)),
+                              variant("header.tif", header), variant("strips.tif", strips)};
+  for (const UCFilePath &path : cases) {
+    SCOPED_TRACE(static_cast<const char *>(path));
+    EXPECT_NE(ErrorOf([&] { Read(path); }), 0);
+  }
+  EXPECT_EQ(ErrorOf([&] { Read(File("missing.tif")); }), int32_t(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(Tiff, ACancelledReadGivesNoImageAndACancelledWriteLeavesTheOldFile) {
+  Image image = Make(24, 64, 50);
+  Fill(image.get());
+  const UCFilePath path = File("cancel.tif");
+  Write(path, image.get());
+  StopAfter reading(10);
+  EXPECT_FALSE(Read(path, 0, &reading));
+
+  std::ofstream(static_cast<const char *>(path), std::ios::trunc) << "old";
+  for (int bits : {1, 8, 24}) {
+    Image other = Make(bits, 64, 50);
+    StopAfter writing(10);
+    EXPECT_EQ(ErrorOf([&] { Write(path, other.get(), 0, &writing); }), QVFPI_USER_CANCEL) << bits;
+  }
+  EXPECT_EQ(fs::file_size(static_cast<const char *>(path)), 3u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2) << "no temporary left";
+}
+
+TEST_F(Tiff, WritesItCannotMakeFailAndLeaveNothing) {
+  Image bw = Make(1, 10, 10);
+  EXPECT_EQ(ErrorOf([&] { Write(File("jpeg.tif"), bw.get(), 3); }), QVFPI_RESULT_FAILED) << "JPEG of 1 bit";
+  Image grey = Make(8, 10, 10);
+  EXPECT_EQ(ErrorOf([&] { Write(File("g4.tif"), grey.get(), 1); }), QVFPI_RESULT_FAILED) << "Group 4 of 8 bits";
+  EXPECT_EQ(ErrorOf([&] { Write(File("odd.tif"), grey.get(), 9); }), QVFPI_RESULT_FAILED);
+  Image colour = Make(32, 10, 10);
+  EXPECT_EQ(ErrorOf([&] { Write(File("rgba.tif"), colour.get()); }), QVFPI_RESULT_FAILED) << "32 bits, colour mode 3";
+  EXPECT_EQ(ErrorOf([&] { Write(File("nofolder/x.tif"), grey.get()); }), int32_t(ERROR_WRITE_FAULT));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(Tiff, ResolutionFallsBackFromTheFileToTheImage) {
+  Image image = Make(8, 8, 8, 144);
+  QVTIFF plugin;
+  IUCVOffscreenImplT offscreen(image.get());
+  QVFPIHostLayer layer(&offscreen, RECT{0, 0, 8, 8}, "r", 255);
+  const UCFilePath path = File("res.tif");
+  const double cases[][3] = {{300, 200, 300}, {0, 200, 200}, {0, 0, 144}};
+  for (const auto &c : cases) {
+    FILEPLUGINRECORD record{};
+    record.filePath = path;
+    record.layer = &layer;
+    record.fileResolution = c[0];
+    record.imageResolution = c[1];
+    ASSERT_EQ(plugin.WriteImage(&record), 0);
+    FILEPLUGINRECORD opened{};
+    opened.filePath = path;
+    ASSERT_EQ(plugin.Open(&opened), 0);
+    EXPECT_DOUBLE_EQ(opened.fileResolution, c[2]);
+  }
+}
+
+// A host object that refuses the host, to check the holder's protocol.
+class Refusing final : public QVFPIObjectBase {
+ public:
+  explicit Refusing(int &deleted) : m_deleted(deleted) {}
+  ~Refusing() override { ++m_deleted; }
+  int32_t Initialize() override { return QVFPI_RESULT_FAILED; }
+  int32_t GetType(uint32_t *) override { return 0; }
+  int32_t GetCaption(char *) override { return 0; }
+  int32_t GetExtensions(char *) override { return 0; }
+  int32_t GetFileType(uint32_t *, int32_t) override { return 0; }
+
+ private:
+  int &m_deleted;
+};
+
+TEST(PlugInHolder, RefusedObjectsAndLibrariesWithoutTheFactoryYieldNothing) {
+  int deleted = 0;
+  QVFPIModuleHolder holder;
+  EXPECT_EQ(holder.Attach(new Refusing(deleted)), nullptr);
+  EXPECT_EQ(deleted, 1);
+  EXPECT_EQ(holder.GetObject(), nullptr);
+  EXPECT_EQ(holder.Load("/nonexistent/x.qsl"), nullptr);
+  EXPECT_EQ(holder.Load(QV_TIFF_WITHOUT_FACTORY), nullptr);
+  EXPECT_EQ(holder.GetLibrary(), nullptr);
+  IQVFPIObject *object = holder.Load(QV_TIFF_MODULE);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(holder.Load(QV_TIFF_MODULE), object) << "a held object is handed out again";
+  holder.Unload();
+  EXPECT_EQ(holder.GetLibrary(), nullptr);
+}
+
+TEST(PlugInHostRead, ResolutionAndDepthFollowTheRecord) {
+  QVTestMain main;
+  const fs::path file = fs::temp_directory_path() / ("qvfpi_host_" + std::to_string(getpid()));
+  std::ofstream(file) << "x";
+  QVFPITestModule module(QVFPI_TYPE_READ, {"x"}, 4, 3);
+  QVFPIREADREQUEST request;
+  request.path = file.c_str();
+  request.resolution = 250;
+  Image image(module.ReadImage(request), UCVOffscreen::DeleteOffscreen);
+  ASSERT_TRUE(image);
+  EXPECT_DOUBLE_EQ(image->GetResolution(), 250) << "-1 takes the caller's";
+  EXPECT_EQ(Pixel(image.get(), 3, 2), 127u);
+  module.readResult = QVFPI_RESULT_CANCELLED;
+  EXPECT_EQ(module.ReadImage(request), nullptr);
+  fs::remove(file);
+  const int32_t cases[][4] = {{0, 1, 0, 1}, {0, 32, 6, 24}, {0, 32, 3, 32}, {0, 8, 0, 8}, {0, 16, 0, 24},
+                              {-1, 16, 0, 16}, {8, 24, 3, 8}};
+  for (const auto &c : cases) EXPECT_EQ(QVFPIChooseBitCount(c[0], c[1], c[2]), c[3]);
+}
+
+}  // namespace

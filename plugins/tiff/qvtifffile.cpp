@@ -1,0 +1,225 @@
+#include "plugins/tiff/qvtifffile.h"
+
+#include <sys/stat.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/plugins/qvfpiinterface.h"
+#include "platform/ulw/ulfile.h"
+#include "platform/win/winbase.h"
+
+namespace {
+
+// The largest image buffer read or written in one piece.
+constexpr uint64_t kLargestImage = uint64_t{1} << 30;
+constexpr const char *kProfileName = "g_tempIccFileName.icc";
+
+TIFF *OpenNative(const char *path, const char *mode) {
+  std::string native;
+  if (!path || !ulPathToNative(path, native)) return nullptr;
+  return TIFFOpen(native.c_str(), mode);
+}
+
+std::FILE *OpenFile(const UCFilePath &path, const char *mode) {
+  std::string native;
+  if (!ulPathToNative(static_cast<const char *>(path), native)) return nullptr;
+  return std::fopen(native.c_str(), mode);
+}
+
+}  // namespace
+
+UCFilePath QVTIFFProfilePath() {
+  char temp[MAX_PATH] = "", full[MAX_PATH] = "";
+  const DWORD n = GetTempPathA(MAX_PATH, temp);
+  if (n == 0 || n >= MAX_PATH) return UCFilePath();
+  if (GetLongPathNameA(temp, full, MAX_PATH) == 0) std::snprintf(full, sizeof full, "%s", temp);
+  // A folder of this user's own, so that nobody else can put a link where the profile is written.
+  UCFilePath folder(full);
+  folder.CatSubPath(("qvtiff-" + std::to_string(getuid())).c_str());
+  std::string native;
+  if (!ulPathToNative(static_cast<const char *>(folder), native)) return UCFilePath();
+  mkdir(native.c_str(), 0700);
+  struct stat info {};
+  if (lstat(native.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+      (info.st_mode & 0077) != 0)
+    return UCFilePath();
+  folder.CatSubPath(kProfileName);
+  return folder;
+}
+
+QVTIFFFile::~QVTIFFFile() { Close(); }
+
+void QVTIFFFile::Close() {
+  if (m_tif) TIFFClose(m_tif);
+  m_tif = nullptr;
+  m_buffer.reset();
+}
+
+uint64_t QVTIFFFile::ImageSize(const QVTIFFTags &t) {
+  uint64_t size = 0;
+  if (t.samplesPerPixel == 1 && t.bitsPerSample == 8)
+    size = uint64_t{t.width} * t.height;
+  else if (t.samplesPerPixel == 1 && t.bitsPerSample == 1)
+    size = uint64_t{t.height} * ((uint64_t{t.width} + 7) / 8);
+  else
+    size = uint64_t{t.width} * t.height * t.samplesPerPixel;
+  return size <= kLargestImage ? size : 0;
+}
+
+bool QVTIFFFile::OpenRead(const char *path, bool tagsOnly) {
+  Close();
+  m_tags = QVTIFFTags();
+  m_tif = OpenNative(path, "r");
+  if (!m_tif) return false;
+  ReadTags();
+  if (!tagsOnly && !ReadWhole()) Close();
+  return m_tif != nullptr;
+}
+
+void QVTIFFFile::ReadTags() {
+  QVTIFFTags &t = m_tags;
+  TIFFGetFieldDefaulted(m_tif, TIFFTAG_BITSPERSAMPLE, &t.bitsPerSample);
+  TIFFGetFieldDefaulted(m_tif, TIFFTAG_SAMPLESPERPIXEL, &t.samplesPerPixel);
+  TIFFGetField(m_tif, TIFFTAG_PHOTOMETRIC, &t.photometric);
+  TIFFGetField(m_tif, TIFFTAG_IMAGEWIDTH, &t.width);
+  TIFFGetField(m_tif, TIFFTAG_IMAGELENGTH, &t.height);
+  TIFFGetField(m_tif, TIFFTAG_XRESOLUTION, &t.xResolution);
+  TIFFGetField(m_tif, TIFFTAG_YRESOLUTION, &t.yResolution);
+  TIFFGetField(m_tif, TIFFTAG_ROWSPERSTRIP, &t.rowsPerStrip);
+  TIFFGetFieldDefaulted(m_tif, TIFFTAG_COMPRESSION, &t.compression);
+  TIFFGetFieldDefaulted(m_tif, TIFFTAG_PLANARCONFIG, &t.planarConfig);
+  if (t.photometric == PHOTOMETRIC_PALETTE) {
+    uint16_t bits = 0;
+    uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
+    TIFFGetFieldDefaulted(m_tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    if (bits >= 1 && bits <= 16 && TIFFGetField(m_tif, TIFFTAG_COLORMAP, &r, &g, &b) && r && g && b) {
+      const size_t n = size_t{1} << bits;
+      t.red.assign(r, r + n);
+      t.green.assign(g, g + n);
+      t.blue.assign(b, b + n);
+    }
+  }
+  ExtractProfile();
+  t.stripSize = static_cast<int32_t>(std::min<tmsize_t>(TIFFStripSize(m_tif), INT32_MAX));
+  t.stripCount = static_cast<int32_t>(std::min<uint32_t>(TIFFNumberOfStrips(m_tif), INT32_MAX));
+}
+
+void QVTIFFFile::ExtractProfile() {
+  uint32_t count = 0;
+  void *data = nullptr;
+  if (!TIFFGetField(m_tif, TIFFTAG_ICCPROFILE, &count, &data) || !data || count == 0) return;
+  const UCFilePath path = QVTIFFProfilePath();
+  if (path.IsEmpty()) return;
+  std::FILE *f = OpenFile(path, "wb");
+  if (!f) return;
+  const bool ok = std::fwrite(data, 1, count, f) == count;
+  if (std::fclose(f) == 0 && ok) m_tags.profilePath = path;
+}
+
+bool QVTIFFFile::ReadWhole() {
+  const uint64_t size = ImageSize(m_tags);
+  if (size == 0 || m_tags.stripSize <= 0) return false;
+  m_buffer.reset(new (std::nothrow) unsigned char[size]());
+  if (!m_buffer) return false;
+  uint64_t done = 0;
+  for (int32_t strip = 0; strip < m_tags.stripCount && done < size; ++strip) {
+    const tmsize_t want = static_cast<tmsize_t>(std::min<uint64_t>(uint64_t(m_tags.stripSize), size - done));
+    const tmsize_t got = TIFFReadEncodedStrip(m_tif, static_cast<uint32_t>(strip), m_buffer.get() + done, want);
+    if (got == -1) {
+      m_buffer.reset();
+      return false;
+    }
+    done += static_cast<uint64_t>(got);
+  }
+  return true;
+}
+
+bool QVTIFFFile::ReadStrip(int32_t index, unsigned char *buffer, int32_t size) {
+  if (!m_tif || index < 0 || index >= m_tags.stripCount) return false;
+  return TIFFReadEncodedStrip(m_tif, static_cast<uint32_t>(index), buffer, size) != -1;
+}
+
+void QVTIFFFile::SetImage(const unsigned char *buffer, uint32_t width, uint32_t height, uint16_t bitsPerSample,
+                          uint16_t samplesPerPixel, uint16_t photometric, const char *profilePath) {
+  m_image = buffer;
+  m_tags.width = width;
+  m_tags.height = height;
+  m_tags.bitsPerSample = bitsPerSample;
+  m_tags.samplesPerPixel = samplesPerPixel;
+  m_tags.photometric = photometric;
+  m_tags.planarConfig = PLANARCONFIG_CONTIG;
+  m_tags.profilePath = profilePath ? profilePath : "";
+}
+
+std::unique_ptr<QVTIFFFile> QVTIFFFile::CreateOutput(const char *path, uint16_t compression) {
+  auto out = std::make_unique<QVTIFFFile>();
+  out->m_tags = m_tags;
+  out->m_tags.compression = compression;
+  out->m_tif = OpenNative(path, "w");
+  if (!out->m_tif) return nullptr;
+  const QVTIFFTags &t = out->m_tags;
+  TIFF *tif = out->m_tif;
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, t.bitsPerSample);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, t.samplesPerPixel);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, t.photometric);
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, t.width);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, t.height);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, t.planarConfig);
+  TIFFSetField(tif, TIFFTAG_XRESOLUTION, t.xResolution);
+  TIFFSetField(tif, TIFFTAG_YRESOLUTION, t.yResolution);
+  if (TIFFSetField(tif, TIFFTAG_COMPRESSION, compression) != 1) return nullptr;
+  if (t.rowsPerStrip) TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, t.rowsPerStrip);
+  if (!t.profilePath.IsEmpty()) {
+    if (std::FILE *f = OpenFile(t.profilePath, "rb")) {
+      std::vector<unsigned char> bytes;
+      unsigned char chunk[65536];
+      for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+      std::fclose(f);
+      if (!bytes.empty())
+        TIFFSetField(tif, TIFFTAG_ICCPROFILE, static_cast<uint32_t>(bytes.size()), bytes.data());
+    }
+  }
+  return out;
+}
+
+int32_t QVTIFFFile::Encode(const char *path, int32_t choice) {
+  static constexpr uint16_t kCompressions[] = {COMPRESSION_LZW, COMPRESSION_CCITTFAX4, COMPRESSION_PACKBITS,
+                                               COMPRESSION_JPEG};
+  if (choice < 0 || choice > 3 || !m_image) return QVFPI_RESULT_FAILED;
+  const uint64_t size = ImageSize(m_tags);
+  if (size == 0) return QVFPI_RESULT_FAILED;
+  std::unique_ptr<QVTIFFFile> out = CreateOutput(path, kCompressions[choice]);
+  if (!out) return QVFPI_RESULT_FAILED;
+  out->m_buffer.reset(new (std::nothrow) unsigned char[size]);
+  if (!out->m_buffer) return QVFPI_RESULT_NO_MEMORY;
+  std::memcpy(out->m_buffer.get(), m_image, size);
+  const bool written = TIFFWriteEncodedStrip(out->m_tif, 0, out->m_buffer.get(), static_cast<tmsize_t>(size)) != -1;
+  const bool closed = TIFFFlush(out->m_tif) == 1;
+  out->Close();
+  return written && closed ? 0 : QVFPI_RESULT_FAILED;
+}
+
+bool QVTIFFFile::BeginWrite(const char *path, uint32_t width, uint32_t height, uint16_t bitsPerSample,
+                            uint16_t samplesPerPixel, uint16_t photometric, const char *profilePath) {
+  SetImage(nullptr, width, height, bitsPerSample, samplesPerPixel, photometric, profilePath);
+  m_tags.rowsPerStrip = 1;
+  m_output = CreateOutput(path, COMPRESSION_LZW);
+  return m_output != nullptr;
+}
+
+bool QVTIFFFile::WriteStrip(uint32_t index, const unsigned char *data, int32_t size) {
+  TIFF *tif = m_output ? m_output->m_tif : m_tif;
+  return tif && TIFFWriteEncodedStrip(tif, index, const_cast<unsigned char *>(data), size) != -1;
+}
+
+bool QVTIFFFile::EndWrite() {
+  if (!m_output) return false;
+  const bool flushed = m_output->m_tif && TIFFFlush(m_output->m_tif) == 1;
+  m_output.reset();
+  return flushed;
+}

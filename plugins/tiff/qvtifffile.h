@@ -1,0 +1,83 @@
+// The TIFF plug-in's one contact with libtiff: a file opened for reading with its tags, colour map and
+// embedded ICC profile, strips read one at a time or the whole image at once, and a new file written row
+// by row (colour) or in one piece with a chosen compression (black-and-white and grey).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "common/path/ucfilepath.h"
+
+struct tiff;
+
+struct QVTIFFTags {
+  uint16_t bitsPerSample = 0;
+  uint16_t samplesPerPixel = 0;
+  uint16_t photometric = 0;
+  uint16_t planarConfig = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  // Written only when not 0.
+  uint32_t rowsPerStrip = 0;
+  float xResolution = 0;
+  float yResolution = 0;
+  // As libtiff reports them for the file read.
+  int32_t stripSize = 0;
+  int32_t stripCount = 0;
+  uint16_t compression = 0;
+  std::vector<uint16_t> red, green, blue;
+  // The file holding the profile of the ICC tag; empty when there is none.
+  UCFilePath profilePath;
+};
+
+class QVTIFFFile {
+ public:
+  QVTIFFFile() = default;
+  ~QVTIFFFile();
+  QVTIFFFile(const QVTIFFFile &) = delete;
+  QVTIFFFile &operator=(const QVTIFFFile &) = delete;
+
+  // Opens the file (path in the program's form) and reads its tags, and unless tagsOnly the whole image;
+  // whether a file is open.
+  bool OpenRead(const char *path, bool tagsOnly);
+  void Close();
+  bool ReadStrip(int32_t index, unsigned char *buffer, int32_t size);
+
+  // The image of a one-piece write; the buffer stays the caller's.
+  void SetImage(const unsigned char *buffer, uint32_t width, uint32_t height, uint16_t bitsPerSample,
+                uint16_t samplesPerPixel, uint16_t photometric, const char *profilePath);
+  // 0 written, or 0x6001138E: compression 0 LZW, 1 CCITT Group 4, 2 PackBits, 3 JPEG.
+  int32_t Encode(const char *path, int32_t choice);
+
+  // A file written one row per strip, LZW compressed.
+  bool BeginWrite(const char *path, uint32_t width, uint32_t height, uint16_t bitsPerSample, uint16_t samplesPerPixel,
+                  uint16_t photometric, const char *profilePath);
+  bool WriteStrip(uint32_t index, const unsigned char *data, int32_t size);
+  // Closes the written file; false when libtiff could not finish it.
+  bool EndWrite();
+
+  const QVTIFFTags &GetTags() const { return m_tags; }
+  QVTIFFTags &Tags() { return m_tags; }
+  // The whole image read by OpenRead, rows packed as ImageSize counts them.
+  const unsigned char *GetBuffer() const { return m_buffer.get(); }
+  // width x height for one 8-bit sample, height x ceil(width / 8) for one bit, else x samples; 0 when it
+  // would not fit in memory.
+  static uint64_t ImageSize(const QVTIFFTags &tags);
+
+ private:
+  void ReadTags();
+  void ExtractProfile();
+  bool ReadWhole();
+  // A file for writing with these tags; null when it cannot be made.
+  std::unique_ptr<QVTIFFFile> CreateOutput(const char *path, uint16_t compression);
+
+  tiff *m_tif = nullptr;
+  QVTIFFTags m_tags;
+  std::unique_ptr<unsigned char[]> m_buffer;
+  const unsigned char *m_image = nullptr;  // the caller's, for a one-piece write
+  std::unique_ptr<QVTIFFFile> m_output;
+};
+
+// Where an extracted ICC profile is kept: one file of the user's own temporary folder.
+UCFilePath QVTIFFProfilePath();
