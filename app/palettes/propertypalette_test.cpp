@@ -57,6 +57,10 @@ TEST_F(PropertyTest, TheTabsFollowTheCurrentLayer) {
       if (c.filter == 9 && bitmap) bitmap->ClearFilter(0);
       p.page->DeleteLayer(l, 1);
     }
+    // No current layer: the layer tab alone.
+    p.MakeCurrent(nullptr);
+    EXPECT_EQ(p.Listed(), Kinds{0});
+    EXPECT_EQ(p.LowerTitles(), Titles{"Layer"});
     // Placements: modes 0 and 3 lay out a template, 1 and 2 an image; the layer tab then reads "...".
     QVLayer *raster = p.Add(QVKIND_RASTER_V3);
     p.MakeCurrent(raster);

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "app/history/doitem.h"
+#include "app/history/domanager.h"
+#include "app/materials/browseitem.h"
+#include "app/materials/testsupport/materialtree.h"
 #include "app/palettes/propertylayerview.h"
 #include "app/palettes/propertypageviews.h"
 #include "app/palettes/propertyselectviews.h"
@@ -18,35 +24,61 @@ namespace propertyviews_test {
 
 // ---- the layer view
 
+// Stands in for a palette of the given kind, noting each Update it is given.
+struct SpyPalette : CPaletteWindow {
+  explicit SpyPalette(uint32_t kind) : CPaletteWindow(kind) {}
+  void Update(int hint, void *) override { hints.push_back(hint); }
+  std::vector<int> hints;
+};
+
 TEST_F(PropertyTest, TheLayerViewsChangesAreOneUndoStepEach) {
   qvTestProgramTexts();
   Run([](PropertyPage &p) {
     QVLayer *l = p.Add(QVKIND_RASTER_V3, 8, "ink");
     p.MakeCurrent(l);
     CPropertyLayerView &v = *p.palette->GetLayerView();
+    // The navigator hears every refresh of the page views; the layer palette those and its own updates.
+    auto *views = new SpyPalette(0x4E564754u);   // 'NVGT'
+    auto *layers = new SpyPalette(0x4C594552u);  // 'LYER'
+    p.app.AddPalette(views);
+    p.app.AddPalette(layers);
     struct Case {
       const char *what;
       std::function<int()> change;
       std::function<int()> read;
       int expected;
+      const char *undo;
+      int viewHint;  // the page views' refresh, 0 for none
     } cases[] = {
-        {"lock", [&] { return v.SetLayerLock(1); }, [&] { return l->IsLocked(); }, 1},
-        {"unlock", [&] { return v.SetLayerLock(0); }, [&] { return l->IsLocked(); }, 0},
-        {"colorize", [&] { return v.SetColorize(1); }, [&] { return l->IsColorize(); }, 1},
-        {"printability", [&] { return v.SetPrintability(2); }, [&] { return static_cast<int>(l->GetPrintability()); }, 2},
+        {"lock", [&] { return v.SetLayerLock(1); }, [&] { return l->IsLocked(); }, 1, "Lock Layer", 0},
+        {"unlock", [&] { return v.SetLayerLock(0); }, [&] { return l->IsLocked(); }, 0, "Lock Layer", 0},
+        {"colorize", [&] { return v.SetColorize(1); }, [&] { return l->IsColorize(); }, 1, "Colorize Layer", 0x20000},
+        {"printability", [&] { return v.SetPrintability(2); }, [&] { return static_cast<int>(l->GetPrintability()); },
+         2, "Layer Output", 0},
         {"sub colour", [&] { return v.SetLayerColor(1, 0x123456); },
-         [&] { return static_cast<int>(l->GetSubColor() & 0xFFFFFF); }, 0x123456},
+         [&] { return static_cast<int>(l->GetSubColor() & 0xFFFFFF); }, 0x123456, "Layer Colours", 0x20000},
         {"palette colour", [&] { return v.SetLayerColor(3, 0x7F00FF00u); },
-         [&] { return static_cast<int>(l->GetPaletteColor()); }, 0x7F00FF00},
-        {"name", [&] { return v.SetLayerName("renamed"); }, [&] { return l->GetName() == "renamed" ? 1 : 0; }, 1},
+         [&] { return static_cast<int>(l->GetPaletteColor()); }, 0x7F00FF00, "Layer Palette Colour", 0},
+        {"name", [&] { return v.SetLayerName("renamed"); }, [&] { return l->GetName() == "renamed" ? 1 : 0; }, 1,
+         "Layer Name", 0},
         {"mono trace", [&] { return v.SetMonoTraceType(2); },
-         [&] { return static_cast<int>(dynamic_cast<QVRasterV3Layer *>(l)->GetMonoTraceType()); }, 2},
+         [&] { return static_cast<int>(dynamic_cast<QVRasterV3Layer *>(l)->GetMonoTraceType()); }, 2,
+         "Monochrome Trace", 0x20000},
     };
+    CDoManager &history = *p.handler->GetDoManager();
     for (const Case &c : cases) {
       const int items = p.History();
+      views->hints.clear();
+      layers->hints.clear();
       EXPECT_EQ(c.change(), 1) << c.what;
       EXPECT_EQ(c.read(), c.expected) << c.what;
-      EXPECT_EQ(p.History(), items + 1) << c.what;
+      ASSERT_EQ(p.History(), items + 1) << c.what;
+      EXPECT_STREQ(history.GetItem(p.History() - 1)->GetName(), c.undo) << c.what;
+      int hint = 0;
+      for (int h : views->hints) hint |= h;
+      EXPECT_EQ(hint, c.viewHint) << c.what;
+      // Directly or with the page views, the layer palette shows every change.
+      EXPECT_FALSE(layers->hints.empty()) << c.what;
       // The same value again changes nothing and records nothing, but the trace type records anyway.
       const int again = c.change();
       EXPECT_EQ(again, 0) << c.what;
@@ -240,6 +272,35 @@ TEST_F(PropertyTest, PastingDuringAPreviewAddsNoSecondLayer) {
     EXPECT_EQ(v.IsPreview(), 0);
     EXPECT_EQ(p.History(), items + 1);
     EXPECT_EQ(p.app.GetModalDepth(), 0);
+  });
+}
+
+TEST_F(PropertyTest, AMaterialFolderItemSwitchesFromTheToneFileDialog) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    MaterialTree tree;
+    tree.Tone("Settings/Tone/t.tne", "Dots");
+    tree.Material("User/Material/m", MATERIAL_KIND_IMAGE, "Pic", "pic.png");
+    tree.File("User/Material/m/pic.png");
+    CPropertyMaterialView &v = *p.palette->GetMaterialView();
+    CBrowseItem tone(tree.Path("Settings/Tone/t.tne")), folder(tree.Path("User/Material/m"));
+    ASSERT_TRUE(tone.IsTone());
+    ASSERT_TRUE(folder.IsMaterial());
+    v.SetItem(tone, 0);
+    ASSERT_TRUE(p.Click(PROPERTY_MATERIAL));
+    const auto shown = [](CWPropertyDlg *d) { return d && d->IsValid() && IsWindowVisible(*d) ? 1 : 0; };
+    EXPECT_EQ(shown(v.GetToneFileDialog()), 1);
+    EXPECT_EQ(shown(v.GetMaterialDialog()), 0);
+    v.SetItem(folder, 0);
+    v.Update();
+    EXPECT_EQ(shown(v.GetToneFileDialog()), 0);
+    EXPECT_EQ(shown(v.GetMaterialDialog()), 1);
+    EXPECT_EQ(v.IsNotice(), 0);
+    // The palette takes the material dialog's size below its tab strip.
+    RECT client{}, dialog{};
+    GetClientRect(*p.palette, &client);
+    GetWindowRect(*v.GetMaterialDialog(), &dialog);
+    EXPECT_EQ(client.bottom, CPropertyPalette::kStripHeight + dialog.bottom - dialog.top);
   });
 }
 

@@ -129,6 +129,8 @@ int CPageWindow::ShowPage(CPageDocHandler *handler) {
   UpdateViewControls();
   UpdateTitle();
   ShowAndActivate();
+  // A window already active when its page came sends no activation: the palettes learn of the page here.
+  if (IsActiveDocument()) fire(1, this);
   return 1;
 }
 

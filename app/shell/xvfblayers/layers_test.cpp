@@ -2,14 +2,23 @@
 // openbox: a raster layer made with the palette's new-layer button and its dialog, renamed in place, the
 // lowest layer dragged above it, the new layer hidden by its eye, the page saved through the save
 // dialog and the program quit; the saved page holds the layers in that order with that visibility, and
-// the program starts again on it with its layer palette. Each step's screen is saved.
+// the program starts again on it with its layer palette. A second journey opens a page of six layers,
+// renames one with typed Japanese, hides one, drags one into a folder and reads names, visibility and
+// order back from the saved page. Each step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/testsupport/qvpagetest.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/layerpalettescreen.h"
+#include <X11/keysym.h>
 
 namespace layers_test {
 
@@ -104,8 +113,7 @@ TEST_P(LayerJourney, ALayerMadeMovedUnderAnotherAndHiddenInThePaletteIsSavedSo) 
   ASSERT_EQ(static_cast<int>(layers.size()), before + 1) << "the saved page";
   // Bottom first: the old layers but the lowest, the renamed hidden layer, the lowest on top.
   const QvSavedLayer &top = layers.back(), &second = layers[layers.size() - 2];
-  // The rename's edit loses the keyboard as soon as it shows in the running program, so the typed name
-  // does not reach it yet; the name is checked by the palette's own tests.
+  EXPECT_EQ(second.name, "Ink") << "the new layer, renamed in place";
   EXPECT_EQ(second.visible, 0) << "the new layer, hidden by its eye";
   EXPECT_EQ(top.visible, 1) << "the lowest layer, dragged to the top";
   EXPECT_EQ(layers.front().visible, 1);
@@ -120,6 +128,152 @@ TEST_P(LayerJourney, ALayerMadeMovedUnderAnotherAndHiddenInThePaletteIsSavedSo) 
     s.Shot("reopened");
     s.Quit(f);
     EXPECT_EQ(program.WaitExit(20), 0);
+  }
+}
+
+// Types characters beyond ASCII: each is put on a key without symbols for the time of its press, as a
+// keyboard of another language would give it.
+void typeUnicode(QvXInput &x, const std::u32string &text) {
+  Display *d = x.display();
+  int low = 0, high = 0;
+  XDisplayKeycodes(d, &low, &high);
+  int per = 0;
+  KeySym *map = XGetKeyboardMapping(d, static_cast<KeyCode>(low), high - low + 1, &per);
+  int spare = 0;
+  for (int code = high; code >= low && !spare; --code) {
+    bool empty = true;
+    for (int i = 0; i < per; ++i) empty = empty && map[(code - low) * per + i] == NoSymbol;
+    if (empty) spare = code;
+  }
+  if (map) XFree(map);
+  ASSERT_NE(spare, 0) << "no free key to type on";
+  for (char32_t c : text) {
+    KeySym sym[2] = {static_cast<KeySym>(0x1000000 | c), static_cast<KeySym>(0x1000000 | c)};
+    XChangeKeyboardMapping(d, spare, 2, sym, 1);
+    XSync(d, False);
+    // The program takes the new map in before the key comes.
+    QvXInput::Pause(300);
+    XTestFakeKeyEvent(d, static_cast<KeyCode>(spare), True, CurrentTime);
+    XTestFakeKeyEvent(d, static_cast<KeyCode>(spare), False, CurrentTime);
+    XSync(d, False);
+    QvXInput::Pause(200);
+  }
+  KeySym none[2] = {NoSymbol, NoSymbol};
+  XChangeKeyboardMapping(d, spare, 2, none, 1);
+  XSync(d, False);
+}
+
+// A layer as the saved page holds it.
+struct StoredLayer {
+  std::string name;
+  int visible = 0;
+  int indent = 0;
+};
+
+std::vector<StoredLayer> storedLayers(const std::string &path) {
+  QVTestMain core;
+  _CREATEVMPARAM memory{16, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  QVPageDocument page;
+  page.ShowProgress(0);
+  UCFilePath file(path.c_str());
+  if (!page.OnOpenDocument(file)) return {};
+  std::vector<StoredLayer> out;
+  for (int i = 0; i < page.GetLayerCount(); ++i) {
+    QVLayer *l = page.GetLayer(i);
+    out.push_back({static_cast<const char *>(l->GetName()), l->IsVisibility(), l->GetPaletteIndent()});
+  }
+  return out;
+}
+
+// Bottom first: four raster layers, a folder holding a fifth. Shown top first: Ink, Line, Sky, Box
+// (open) with Inside, Base.
+void saveSixLayers(const std::string &path) {
+  QVTestMain core;
+  _CREATEVMPARAM memory{16, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  QVPageDocument page;
+  qvTestGeometry(page, 800, 1100);
+  QVLayer *base = qvAddLayer(page, QVKIND_RASTER_V3, 8, "Base");
+  qvAddLayer(page, QVKIND_RASTER_V3, 8, "Inside", 1);
+  qvAddLayer(page, QVKIND_FOLDER, 8, "Box")->SetOpen(1);
+  for (const char *name : {"Sky", "Line", "Ink"}) qvAddLayer(page, QVKIND_RASTER_V3, 8, name);
+  page.GetLayerArray()->SetCurrentLayer(base, 0, 1);
+  UCFilePath target(path.c_str());
+  ASSERT_TRUE(page.OnSaveDocument(&target));
+}
+
+TEST_P(LayerJourney, SixLayersRenamedInJapaneseHiddenAndMovedIntoAFolderAreSavedSo) {
+  const std::string made = Home().Tmp() + "/six.qpg", saved = Home().Tmp() + "/six_saved.qpg";
+  saveSixLayers(made);
+  ASSERT_EQ(storedLayers(made).size(), 6u);
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {made}, 40000);
+    ASSERT_GT(f.width, 0);
+    const Window palette = x.AwaitByName("Layers");
+    ASSERT_TRUE(palette) << "no layer palette";
+    QvXInput::Pause(500);
+    const QvXWindow p = x.Geometry(palette);
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(QvLayerPaletteClient(s.Shot("six_layers"), p, cx, cy)) << "no opacity edit in the palette";
+    const QvLayerRows rows(cx, cy);
+    // The palette lists the page once the page window has opened it.
+    for (int waited = 0; waited < 10000 && rasterRows(s.Last(), rows) != 6; waited += 500) {
+      QvXInput::Pause(500);
+      s.Shot("six_layers");
+    }
+    ASSERT_EQ(rasterRows(s.Last(), rows), 6) << "the palette does not list the six layers";
+
+    // Line, the second row, renamed by a double click on its name; a click gives its edit the keyboard.
+    x.Click(rows.NameX(), rows.Y(1));
+    QvXInput::Pause(40);
+    x.Click(rows.NameX(), rows.Y(1));
+    QvXInput::Pause(500);
+    s.Shot("rename_edit");
+    x.Click(rows.NameX(), rows.Y(1));
+    QvXInput::Pause(200);
+    x.Key(XK_End);
+    for (int i = 0; i < 8; ++i) x.Key(XK_BackSpace);
+    typeUnicode(x, U"\u7DDA\u753B");
+    s.Shot("japanese_typed");
+    x.Key(XK_Return);
+    QvXInput::Pause(300);
+
+    // Sky, the third row, hidden by its eye.
+    const QImage shown = s.Shot("renamed");
+    x.Click(rows.EyeX(), rows.Y(2));
+    const QvBox eye{rows.EyeX() - 8, rows.Y(2) - 8, rows.EyeX() + 8, rows.Y(2) + 8};
+    EXPECT_TRUE(s.AwaitChange(shown, eye, 10)) << "the eye did not change";
+    QvXInput::Pause(300);
+    s.Shot("sky_hidden");
+
+    // Ink, the top row, dragged onto the middle of the folder's row.
+    std::vector<std::pair<int, int>> path;
+    for (int i = 0; i <= 12; ++i) path.emplace_back(rows.NameX(), rows.Y(0) + (rows.Y(3) - rows.Y(0)) * i / 12);
+    x.Drag(path, 40);
+    QvXInput::Pause(800);
+    const QImage &last = s.Shot("moved_into_folder");
+    last.copy(p.x, p.y, p.width, p.height)
+        .save(QString::fromStdString(std::string("layers_") + QvTestWmName(GetParam()) + "_six_palette.png"));
+
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
+    s.Quit(f);
+    EXPECT_TRUE(s.DeclineKeepingTheStory());
+    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  }
+
+  const std::vector<StoredLayer> layers = storedLayers(saved);
+  ASSERT_EQ(layers.size(), 6u) << "the saved page";
+  // Bottom first: Ink went into the folder, at the bottom of its contents; Line bears its new name in CP932.
+  const std::vector<std::string> names = {"Base", "Ink", "Inside", "Box", "Sky", "\x90\xfc\x89\xe6"};
+  const std::vector<int> visible = {1, 1, 1, 1, 0, 1}, indent = {0, 1, 1, 0, 0, 0};
+  for (size_t i = 0; i < layers.size(); ++i) {
+    EXPECT_EQ(layers[i].name, names[i]) << "layer " << i;
+    EXPECT_EQ(layers[i].visible, visible[i]) << layers[i].name;
+    EXPECT_EQ(layers[i].indent, indent[i]) << layers[i].name;
   }
 }
 

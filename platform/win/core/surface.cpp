@@ -237,7 +237,8 @@ class NativeWindow : public QWindow {
   void mouseReleaseEvent(QMouseEvent *e) override {
     if (int vk = vkFromButton(e->button())) winInjectMouseButton(vk, false, screenPoint(e->globalPosition()));
   }
-  void mouseDoubleClickEvent(QMouseEvent *e) override { mousePressEvent(e); }
+  // Qt has sent the second press already; the layer makes a double click of it by itself.
+  void mouseDoubleClickEvent(QMouseEvent *) override {}
   void mouseMoveEvent(QMouseEvent *e) override { winInjectMouseMove(screenPoint(e->globalPosition())); }
   // Pen samples become packets; left unaccepted, the event also comes back as the mouse events Qt makes of it.
   void tabletEvent(QTabletEvent *e) override {

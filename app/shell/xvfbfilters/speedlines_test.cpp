@@ -1,0 +1,203 @@
+// The speed-line filter driven from outside on a virtual X server, without a window manager and under
+// openbox: run from the Filter menu, its centre dragged to another place on the page, the property
+// palette's layer tab clicked and its question answered Yes. The lines are in the saved page; Edit, Undo
+// gives every layer back pixel for pixel. Each step's screen is saved, and the palette's on its own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerarray.h"
+
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/programjourney.h"
+
+namespace speedlines_test {
+
+class SpeedLines : public QvProgramJourney {
+ protected:
+  SpeedLines() : QvProgramJourney("speedlines") {}
+  // The palette's part of the screen, as speedlines_<window manager>_palette_<step>.png.
+  void savePalette(const QImage &shot, const QvXWindow &p, const char *step) {
+    shot.copy(p.x, p.y, p.width, p.height)
+        .save(QString::fromStdString(std::string("speedlines_") + QvTestWmName(GetParam()) + "_palette_" + step + ".png"));
+  }
+};
+
+// The menu titles' places in the frame's menu bar.
+constexpr int kEditTitleX = 52;
+constexpr int kFilterTitleX = 321;
+
+// A message box of the program's own name over the frame; 0 when none came in the time.
+Window awaitQuestion(const QvXInput &x, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+    for (const QvXWindow &t : x.TopLevels()) {
+      const Window c = x.Client(t.id);
+      if (x.Name(c) == QvProgramName() && x.TransientFor(c)) return c;
+    }
+    QvXInput::Pause(50);
+  }
+  return 0;
+}
+
+// The filter control's cross: the middle of its pixels inside the box; false when none shows.
+bool findCross(const QImage &shot, const QvBox &b, int &cx, int &cy) {
+  long sx = 0, sy = 0, n = 0;
+  for (int y = b.top; y <= b.bottom; ++y)
+    for (int x = b.left; x <= b.right; ++x) {
+      const QRgb c = shot.pixel(x, y);
+      // Cyan, or red once grabbed.
+      const bool cyan = qRed(c) < 80 && qGreen(c) > 180 && qBlue(c) > 180;
+      const bool red = qRed(c) > 180 && qGreen(c) < 80 && qBlue(c) < 80;
+      if (cyan || red) sx += x, sy += y, ++n;
+    }
+  if (n < 4) return false;
+  cx = static_cast<int>(sx / n);
+  cy = static_cast<int>(sy / n);
+  return true;
+}
+
+// Two saved pages side by side: for each layer, bottom first, its name and how many of its pixels
+// differ, pixel by pixel as the layer reads them (blocks without data read as the empty pixel they
+// stand for). Empty when a page does not open or the two hold different layers.
+struct LayerDifference {
+  std::string name;
+  long pixels = 0;
+};
+
+std::vector<LayerDifference> compareLayers(const std::string &pathA, const std::string &pathB) {
+  QVTestMain core;
+  _CREATEVMPARAM memory{16, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  QVPageDocument a, b;
+  a.ShowProgress(0);
+  b.ShowProgress(0);
+  UCFilePath fileA(pathA.c_str()), fileB(pathB.c_str());
+  if (!a.OnOpenDocument(fileA) || !b.OnOpenDocument(fileB)) return {};
+  QVLayerArray *la = a.GetLayerArray(), *lb = b.GetLayerArray();
+  if (la->GetCount() != lb->GetCount()) return {};
+  std::vector<LayerDifference> out;
+  for (int i = 0; i < la->GetCount(); ++i) {
+    QVLayer *x = la->GetLayer(i), *y = lb->GetLayer(i);
+    if (x->DecodeStoredImage() != 0 || y->DecodeStoredImage() != 0) return {};
+    UCVOffscreen *ix = x->GetOffscreenImage(), *iy = y->GetOffscreenImage();
+    if (!ix || !iy || ix->GetWidth() <= 0) continue;
+    if (ix->GetWidth() != iy->GetWidth() || ix->GetHeight() != iy->GetHeight() ||
+        ix->GetBitCount() != iy->GetBitCount())
+      return {};
+    LayerDifference d;
+    d.name = static_cast<const char *>(x->GetName());
+    UCVOffscreenAutoLock lockX(ix, 0), lockY(iy, 0);
+    for (int row = 0; row < ix->GetHeight(); ++row)
+      for (int col = 0; col < ix->GetWidth(); ++col) {
+        ix->MoveCursor(col, row);
+        iy->MoveCursor(col, row);
+        d.pixels += ix->GetColor() != iy->GetColor();
+      }
+    out.push_back(d);
+  }
+  return out;
+}
+
+TEST_P(SpeedLines, RunFromTheMenuPlacedOnThePageAndAppliedThroughTheLayerTab) {
+  const std::string tmp = Home().Tmp();
+  const std::string before = tmp + "/before.qpg", after = tmp + "/after.qpg", undone = tmp + "/undone.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    ASSERT_TRUE(s.SaveAs(before)) << "the page was not saved before the filter";
+
+    // Filter, Render Speed Lines: the menu's last item. The filter's view takes the palette over.
+    s.OpenMenu(f, kFilterTitleX, "filter_menu");
+    x.Key(XK_Up);
+    x.Key(XK_Return);
+    const Window palette = x.AwaitByName("Properties", 10000);
+    ASSERT_TRUE(palette) << "no property palette";
+    int fromX = 0, fromY = 0;
+    bool shows = false;
+    for (int waited = 0; waited < 8000 && !shows; waited += 200) {
+      shows = findCross(x.Screen(), paper, fromX, fromY);
+      if (!shows) QvXInput::Pause(200);
+    }
+    s.Shot("filter_started");
+    ASSERT_TRUE(shows) << "no centre cross on the page";
+
+    // The centre is taken by the pointer and put a third into the page.
+    const int toX = paper.left + paper.Width() / 3, toY = paper.top + paper.Height() / 3;
+    std::vector<std::pair<int, int>> path;
+    for (int i = 0; i <= 10; ++i) path.emplace_back(fromX + (toX - fromX) * i / 10, fromY + (toY - fromY) * i / 10);
+    x.Drag(path, 40);
+    int atX = 0, atY = 0;
+    bool moved = false;
+    for (int waited = 0; waited < 8000 && !moved; waited += 200) {
+      moved = findCross(x.Screen(), QvBox{toX - 20, toY - 20, toX + 20, toY + 20}, atX, atY);
+      if (!moved) QvXInput::Pause(200);
+    }
+    s.Shot("centre_placed");
+    EXPECT_TRUE(moved) << "the centre did not follow the pointer";
+    const QvXWindow p = x.Geometry(palette);
+    savePalette(s.Last(), p, "editing");
+
+    // The layer tab lies left of the selected speed-line tab, at the palette's right; leaving the edit
+    // asks whether to apply it.
+    x.Click(p.x + p.width - 107, p.y + 36);
+    const Window question = awaitQuestion(x, 8000);
+    s.Shot("apply_question");
+    ASSERT_TRUE(question) << "leaving the filter asked nothing";
+    static const QvStartupQuestion kApply{QvProgramName(), "Yes", 0, 0, RECT{}, 0, 3};
+    ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{question, &kApply})) << "Yes did not take";
+    QvXInput::Pause(800);
+    s.Shot("applied");
+    savePalette(s.Last(), x.Geometry(palette), "applied");
+    ASSERT_TRUE(s.SaveAs(after)) << "the page was not saved with the lines";
+
+    // Edit, Undo: the menu's first item.
+    s.OpenMenu(f, kEditTitleX, "edit_menu");
+    x.Key(XK_Down);
+    x.Key(XK_Return);
+    QvXInput::Pause(800);
+    s.Shot("undone");
+    ASSERT_TRUE(s.SaveAs(undone)) << "the page was not saved after the undo";
+    s.Quit(f);
+    EXPECT_TRUE(s.DeclineKeepingTheStory());
+    EXPECT_EQ(program.WaitExit(20), 0);
+  }
+
+  // One layer took the lines: the stand-in's mark, a row across the middle half of the page.
+  const std::vector<LayerDifference> lined = compareLayers(before, after);
+  ASSERT_FALSE(lined.empty()) << "the pages do not hold the same layers";
+  int changed = -1;
+  for (size_t i = 0; i < lined.size(); ++i)
+    if (lined[i].pixels) {
+      EXPECT_EQ(changed, -1) << "a second layer changed: " << lined[i].name;
+      changed = static_cast<int>(i);
+    }
+  ASSERT_GE(changed, 0) << "no layer holds the lines";
+  const std::vector<QvSavedLayer> inked = QvSavedLayers(after, true);
+  ASSERT_EQ(inked.size(), lined.size());
+  const QvSavedLayer &lines = inked[static_cast<size_t>(changed)];
+  const int w = lines.width, h = lines.height;
+  EXPECT_EQ(lined[static_cast<size_t>(changed)].pixels, w - 2 * (w / 4)) << "the mark is one row of half the page";
+  EXPECT_GT(lines.Ink(w / 2, h / 2), 0);
+  EXPECT_GT(lines.Ink(w / 4 + 2, h / 2), 0);
+  EXPECT_EQ(lines.Ink(w / 2, h / 2 - 3), 0);
+  EXPECT_EQ(lines.Ink(w / 8, h / 2), 0);
+  // The undo gives every layer back as it was, pixel for pixel.
+  const std::vector<LayerDifference> back = compareLayers(before, undone);
+  ASSERT_EQ(back.size(), lined.size());
+  for (const LayerDifference &d : back) EXPECT_EQ(d.pixels, 0) << d.name << " differs after the undo";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, SpeedLines, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
+
+}  // namespace speedlines_test
