@@ -100,6 +100,10 @@ QVFrameLineLayer::QVFrameLineLayer() {
   SetNonCloseOK(0);
   SetFrameEdit(1);
   SetSecondSwitch(1);
+  // White outside the panels is part of the picture, not paper; page renders may draw after Render
+  // has given back the layer's settings, so the layer keeps this itself.
+  SetUseMainColor(1);
+  SetUseSubColor(1);
 }
 
 QVFrameLineLayer::~QVFrameLineLayer() { QVRulerLayer::Destroy(); }
@@ -135,6 +139,9 @@ int QVFrameLineLayer::RefreshRulerImage(double resolution) {
   QVLayer::Destroy();
   SetOffscreenImage(image.release());
   SetResolution(resolution);
+  SetBitCount(2);
+  SetUseMainColor(1);
+  SetUseSubColor(1);
   SetOffset(UCPoint(0, 0));
   SetImageState(0);
   return 1;
@@ -390,6 +397,7 @@ void QVFrameLineLayer::Render(UCVOffscreen *dst, QVPageView *view, const _RENDER
   SetResolution(GetOffscreenImage()->GetResolution());
   SetWidth(GetOffscreenImage()->GetWidth());
   SetHeight(GetOffscreenImage()->GetHeight());
+  SetBitCount(GetOffscreenImage()->GetBitCount());
   if (!IsFrameLineInLayer()) {
     const QVMain *main = QVMain::GetMain();
     const int percent = main ? main->m_rulerTransparency : 100;

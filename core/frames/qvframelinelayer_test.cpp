@@ -164,6 +164,11 @@ TEST_F(FrameLineLayer, DraggedFramesShowNothingUntilRefreshed) {
   EXPECT_EQ(target->GetExtentRect(extent, nullptr), 0) << "nothing rendered while dragged";
   layer.RefreshRulerImage();
   EXPECT_EQ(layer.GetImageState(), 0);
+  layer.Render(target.get(), &view, info);
+  EXPECT_NE(qvTestPixel(target.get(), 100, 150), 0u) << "the line shows once refreshed";
+  layer.SetFillWhite(1);
+  layer.Render(target.get(), &view, info);
+  EXPECT_EQ(qvTestPixel(target.get(), 50, 50) & 0xFFFFFFu, 0xFFFFFFu) << "and the white outside the panels";
 }
 
 TEST_F(FrameLineLayer, GuideOpacityFollowsTheRulerTransparency) {
