@@ -116,7 +116,6 @@ TEST(LayerNewCommands, EveryKindMakesItsLayerAsOneUndoStep) {
       {40538, QVKIND_VECTOR_V4, 274, 2, 1, ~0u, ~0u, 1, 2},
       {40556, QVKIND_VECTOR_V4, 274, 2, 1, ~0u, ~0u, 1, 2},
       {40557, QVKIND_VECTOR_V4, 274, 32, 1, ~0u, ~0u, 1, 2},
-      // Without the frame-line class the raster comes alone.
       {40539, QVKIND_RASTER_V3, 269, 2, 0, ~0u, ~0u, 1, 1},
       {40540, QVKIND_REVERSE, 272, 0, 1, ~0u, ~0u, 1, 2},
       {40541, QVKIND_MASK, 1537, 0, 1, ~0u, ~0u, 0, 2},
@@ -138,9 +137,9 @@ TEST(LayerNewCommands, EveryKindMakesItsLayerAsOneUndoStep) {
       EXPECT_EQ(command->HasDialog(), 0) << c.id;
       QVLayer *old = p.Layers().GetCurrentLayer();
       const Outcome run = RunWithUndo(p, *command, p.Context());
-      if (c.kind == QVKIND_TEXT_FOLDER || c.kind == QVKIND_FRAME_LINE) {
-        // Text folders and frame lines come with the text and panel classes; until then the page cannot
-        // make one, and the command fails without a step.
+      if (c.kind == QVKIND_TEXT_FOLDER) {
+        // Text folders come with the text classes; until then the page cannot make one, and the command
+        // fails without a step.
         EXPECT_EQ(run.result, COMMAND_FAILED);
         EXPECT_EQ(p.History().GetCount(), 0);
         continue;

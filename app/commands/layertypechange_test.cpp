@@ -222,7 +222,9 @@ TEST_F(LayerTypeChange, FrameLinesDrawnIntoTheirHoldingLayer) {
       p.Layers().SetCurrentIndex(0, 1, 1);
       auto *lines = dynamic_cast<QVRulerLayer *>(p.Layers().GetLayer(0));
       lines->SetLayerCategory(p.Layers().GetLayer(1)->GetLayerCategory());
-      lines->AddRulerObject(SquareRuler(10, 10, 100));
+      // Ruler units: the square's left side runs down pixel column 10 at 600 dpi.
+      lines->AddRulerObject(SquareRuler(160, 160, 1600));
+      lines->RefreshRulerImage();
       // The dialog offers only a new raster layer: drawing into the holder comes from a recorded step.
       CCommandLayerTypeChangeData record;
       record.mode = TYPECHANGEMODE_FRAMELINE;

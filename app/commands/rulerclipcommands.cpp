@@ -111,7 +111,7 @@ int32_t CCommandRulerCut::Execute(const COMMAND_CONTEXT *context) {
       }
       if (!lost) continue;
       l->PushModify();
-      QVRulerOps::RefreshRulerImage(l);
+      RefreshRulers(l);
       group->AddChild(record.release());
     }
     if (group->GetChildCount() > 0) {
@@ -185,7 +185,7 @@ int32_t CCommandRulerPaste::Execute(const COMMAND_CONTEXT *context) {
     }
   }
   target->PushModify();
-  QVRulerOps::RefreshRulerImage(target);
+  RefreshRulers(target);
   if (!record->IsChanged()) return COMMAND_FAILED;
   p.handler->GetDoManager()->AddItem(record.release());
   p.handler->UpdateAllViews(kAllButPalettes, kUpdateBoth, nullptr);

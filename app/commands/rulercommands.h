@@ -10,7 +10,9 @@
 class CPageDocHandler;
 class CPageEditView;
 class CPageWindow;
+class QVLayer;
 class QVPageDocument;
+class QVRulerFunction;
 
 // The active page window's parts; page is null when any of them is missing.
 struct RULERPAGE {
@@ -20,6 +22,11 @@ struct RULERPAGE {
   CPageEditView *view = nullptr;
   QVPageDocument *page = nullptr;
 };
+
+// The rulers' share of a layer, null for a layer without rulers.
+QVRulerFunction *RulersOf(QVLayer *layer);
+// Rebuilds a layer's ruler image; 1 when the layer asks for a full refresh of the views.
+int RefreshRulers(QVLayer *layer);
 
 class CCommandRulerCut : public CCommandBase {
  public:

@@ -24,7 +24,9 @@
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvguidelayer.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/documents/testsupport/qvarchivetest.h"
 #include "core/frames/qvruler.h"
+#include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvrulerops.h"
 #include "core/frames/qvrulerguide.h"
@@ -64,6 +66,37 @@ struct RulerPage : LayerPage {
     r->SetSelectID(selected);
     l->GetRulerData()->AddObject(r);
     return r;
+  }
+  // A convex panel with a fifth vertex, which separating in parallel and expanding cannot take.
+  static QVRulerObject *Pentagon(QVLayer *l, double x, int selected) {
+    auto *r = new QVRulerObject(0);
+    for (UCPointD v : {UCPointD(x, 10), UCPointD(x + 20, 10), UCPointD(x + 25, 20), UCPointD(x + 20, 30), UCPointD(x, 30)})
+      r->AddVertex(UCPointD(v.x * kPx, v.y * kPx));
+    r->SetClosed(1);
+    r->SetSelectID(selected);
+    l->GetRulerData()->AddObject(r);
+    return r;
+  }
+  // Panels by shape: 'g' a square on the page, 'b' a pentagon, 'o' a square off the page's left edge; the
+  // first `selected` of them selected.
+  static void Panels(QVLayer *l, const char *shapes, int selected, double side = 20) {
+    for (int i = 0; shapes[i]; ++i) {
+      const double x = 10 + (side + 20) * i;
+      if (shapes[i] == 'b') Pentagon(l, x, i < selected);
+      else Square(l, shapes[i] == 'o' ? -x - side - 20 : x, 1, i < selected, side);
+    }
+  }
+  // The layer's ruler section as the file holds it.
+  static QVBytes RulerBytes(QVLayer *l) {
+    auto ar = qvStoringArchive(4);
+    RulersOf(l)->WriteSelf(*ar);
+    return qvStoredBytes(*ar);
+  }
+  static double Top(QVLayer *l) {
+    double top = 1e9;
+    for (int i = 0; i < QVRulerOps::GetRulerCount(l); ++i)
+      top = std::min(top, QVRulerOps::GetRulerObject(l, i)->GetBoundingBox().top);
+    return top;
   }
   static std::vector<double> FirstXs(QVLayer *l) {
     std::vector<double> out;
@@ -392,25 +425,23 @@ TEST(FrameLineCommands, TargetChecksInFrameLineMode) {
   struct Case {
     const char *name;
     int structure;  // 1 a single page, 0 a spread
-    int rulers, selected;
-    int notConvexOrFour, notInside;
+    const char *panels;
+    int selected;
     int separate, any, someBad, allBad;
     int expand;
   } cases[] = {
-      {"base frame, nothing selected", 1, 1, 0, 0, 0, 1, 1, 0, 0, 1},
-      {"a spread's two frames", 0, 2, 0, 0, 0, 1, 1, 0, 0, 1},
-      {"two frames on a single page", 1, 2, 0, 0, 0, 0, 0, 0, 0, 0},
-      {"the selected one bad", 1, 2, 1, 1, 0, 1, 1, 1, 1, 1},
-      {"some bad", 1, 3, 2, 1, 0, 1, 1, 1, 0, 1},
-      {"all outside", 1, 2, 2, 0, 2, 1, 1, 0, 0, 0},
+      {"base frame, nothing selected", 1, "g", 0, 1, 1, 0, 0, 1},
+      {"a spread's two frames", 0, "gg", 0, 1, 1, 0, 0, 1},
+      {"two frames on a single page", 1, "gg", 0, 0, 0, 0, 0, 0},
+      {"the selected one bad", 1, "bg", 1, 1, 1, 1, 1, 1},
+      {"some bad", 1, "bgg", 2, 1, 1, 1, 0, 1},
+      {"all outside", 1, "oo", 2, 1, 1, 0, 0, 0},
   };
   for (const Case &c : cases) {
     RulerPage p(c.structure);
     QVLayer *frames = p.Add(QVKIND_FRAME_LINE, "frames");
-    for (int i = 0; i < c.rulers; ++i) RulerPage::Square(frames, 10 + 30 * i, 1, i < c.selected);
-    QVRULEROPSANSWERS &a = QVRulerOps::Answers(frames);
-    a.notConvexOrFour = c.notConvexOrFour;
-    a.notInside = c.notInside;
+    frames->GetRulerData()->ClearAllObjects();
+    RulerPage::Panels(frames, c.panels, c.selected);
     p.Current(frames);
     COMMAND_CONTEXT context = p.Context();
     int any = 0, someBad = 0, allBad = 0;
@@ -445,21 +476,21 @@ TEST(FrameLineCommands, TargetChecksInFrameFolderMode) {
   };
   for (const Case &c : cases) {
     RulerPage p;
-    auto folder = [&](const char *name, int bad) {
+    auto folder = [&](const char *name) {
       auto *f = static_cast<QVFrameFolderLayer *>(p.Add(QVKIND_FRAME_FOLDER, name));
       f->Create(300, 400, 2, 600, name);
       f->Select(1);
-      QVRulerOps::Answers(f).notConvexOrFour = bad;
+      f->GetRulerData()->ClearAllObjects();
       return f;
     };
-    QVFrameFolderLayer *first = folder("first", c.secondBad == 2);
-    if (!c.empty) RulerPage::Square(first, 10, 1, 0);
+    QVFrameFolderLayer *first = folder("first");
+    if (!c.empty) RulerPage::Panels(first, c.secondBad == 2 ? "b" : "g", 0);
     if (c.hidden) first->SetVisibility(0);
     first->Lock(c.locked);
     if (c.unselected) first->Select(0);
     first->SetInvisibleFrame(c.invisible);
     if (c.edited) first->SetEdit(1);
-    if (c.secondBad) RulerPage::Square(folder("second", 1), 40, 1, 0);
+    if (c.secondBad) RulerPage::Pentagon(folder("second"), 40, 0);
     p.Layers().SetCurrentLayer(first, 1, 1);
     COMMAND_CONTEXT context = p.Context();
     int any = 0, someBad = 0, allBad = 0;
@@ -475,28 +506,26 @@ TEST(FrameLineCommands, TargetChecksInFrameFolderMode) {
 TEST(FrameLineCommands, ReplayedExpansionAsksInOrder) {
   struct Case {
     const char *name;
-    int mode, notFit, notInside;  // of the two selected rulers
-    int answer;                   // to every question
+    int mode;
+    const char *panels;  // both selected
+    int answer;          // to every question
     int result, steps, boxes;
   } cases[] = {
-      {"done", 0, 0, 0, 0, COMMAND_DONE, 1, 0},
-      {"some not fit, parallel, no", 1, 1, 0, IDNO, COMMAND_CANCELLED, 0, 1},
-      {"some not fit, parallel, yes", 1, 1, 0, IDYES, COMMAND_DONE, 1, 1},
-      {"all not fit, parallel", 1, 2, 0, IDYES, COMMAND_FAILED, 0, 2},
-      {"all not fit, right angle", 0, 2, 0, 0, COMMAND_DONE, 1, 0},
-      {"some outside, right angle, no", 0, 0, 1, IDNO, COMMAND_CANCELLED, 0, 1},
-      {"some outside, parallel, yes", 1, 0, 1, IDYES, COMMAND_DONE, 1, 1},
-      {"all outside", 0, 0, 2, 0, COMMAND_FAILED, 0, 1},
+      {"done", 0, "gg", 0, COMMAND_DONE, 1, 0},
+      {"some not fit, parallel, no", 1, "bg", IDNO, COMMAND_CANCELLED, 0, 1},
+      {"some not fit, parallel, yes", 1, "bg", IDYES, COMMAND_DONE, 1, 1},
+      {"all not fit, parallel", 1, "bb", IDYES, COMMAND_FAILED, 0, 2},
+      {"all not fit, right angle", 0, "bb", 0, COMMAND_DONE, 1, 0},
+      {"some outside, right angle, no", 0, "og", IDNO, COMMAND_CANCELLED, 0, 1},
+      {"some outside, parallel, yes", 1, "og", IDYES, COMMAND_DONE, 1, 1},
+      {"all outside", 0, "oo", 0, COMMAND_FAILED, 0, 1},
   };
   for (const Case &c : cases) {
     RulerPage p;
     QVLayer *frames = p.Add(QVKIND_FRAME_LINE, "frames");
-    RulerPage::Square(frames, 10, 1, 1);
-    RulerPage::Square(frames, 40, 1, 1);
-    QVRULEROPSANSWERS &a = QVRulerOps::Answers(frames);
-    a.notConvexOrFour = c.notFit;
-    a.notInside = c.notInside;
-    a.expand = 1;
+    frames->GetRulerData()->ClearAllObjects();
+    RulerPage::Panels(frames, c.panels, 2);
+    const QVBytes before = RulerPage::RulerBytes(frames);
     p.Current(frames);
     if (c.answer) {
       winDriverAnswerMessageBox("", c.answer);
@@ -510,45 +539,60 @@ TEST(FrameLineCommands, ReplayedExpansionAsksInOrder) {
     EXPECT_EQ(p.Execute(40611, &record), c.result) << c.name;
     EXPECT_EQ(p.History().GetCount(), steps + c.steps) << c.name;
     EXPECT_EQ(Boxes(), c.boxes) << c.name;
-    EXPECT_EQ(QVRulerOps::CallCount("ExpandRuler"), c.steps) << c.name;
+    // The top side went up to the page's edge.
+    EXPECT_EQ(RulerPage::Top(frames) == 0, c.steps == 1) << c.name;
+    if (c.steps) {
+      p.History().Undo(nullptr, 0);
+      EXPECT_TRUE(RulerPage::RulerBytes(frames) == before) << c.name << ": the rulers back byte for byte";
+    }
   }
 }
 
 TEST(FrameLineCommands, ReplayedSeparationAsksAndReportsWhatHappened) {
   struct Case {
     const char *name;
-    int mode, bad, allBad, answer;  // answer to the question, 0 when none is asked
-    int separates;
+    int mode;
+    const char *panels;  // both selected; 't' a square too small for a gutter
+    int answer;          // to the question, 0 when none is asked
     int result, steps, boxes;
   } cases[] = {
-      {"done", 0, 0, 0, 0, 1, COMMAND_DONE, 1, 0},
-      {"nothing separated", 0, 0, 0, 0, 0, COMMAND_FAILED, 0, 0},
-      {"some bad, parallel, no", 1, 1, 0, IDNO, 1, COMMAND_CANCELLED, 0, 1},
-      {"some bad, parallel, yes", 1, 1, 0, IDYES, 1, COMMAND_DONE, 1, 1},
-      {"all bad, parallel", 1, 1, 1, 0, 1, COMMAND_FAILED, 0, 1},
-      {"some bad, right angle", 0, 1, 0, 0, 1, COMMAND_DONE, 1, 0},
+      {"done", 0, "gg", 0, COMMAND_DONE, 1, 0},
+      {"nothing separated", 1, "tt", 0, COMMAND_FAILED, 0, 0},
+      {"some bad, parallel, no", 1, "bg", IDNO, COMMAND_CANCELLED, 0, 1},
+      {"some bad, parallel, yes", 1, "bg", IDYES, COMMAND_DONE, 1, 1},
+      {"all bad, parallel", 1, "bb", 0, COMMAND_FAILED, 0, 1},
+      {"some bad, right angle", 0, "bg", 0, COMMAND_DONE, 1, 0},
   };
   for (const Case &c : cases) {
     RulerPage p;
     QVLayer *frames = p.Add(QVKIND_FRAME_LINE, "frames");
-    RulerPage::Square(frames, 10, 1, 1);
-    RulerPage::Square(frames, 40, 1, 1);
-    QVRulerOps::Answers(frames).notConvexOrFour = c.bad ? 1 + c.allBad : 0;
-    QVRulerOps::Answers(frames).separate = c.separates;
+    frames->GetRulerData()->ClearAllObjects();
+    if (c.panels[0] == 't') {
+      RulerPage::Square(frames, 10, 1, 1, 0.5);
+      RulerPage::Square(frames, 40, 1, 1, 0.5);
+    } else {
+      // Two columns need more than the 3 mm gutter (71 pixels).
+      RulerPage::Panels(frames, c.panels, 2, 120);
+    }
+    const QVBytes before = RulerPage::RulerBytes(frames);
     p.Current(frames);
     if (c.answer) winDriverAnswerMessageBox("", c.answer);
     p.table.SetFlagsForTest(1, 0, 0);
     CCommandRulerFrameLineSeparateData record;
     record.mode = c.mode;
-    record.vertOn = 0;
-    record.vertCount = 1;
-    record.horzCount = 3;
+    record.vertOn = 1;
+    record.vertCount = 2;
+    record.horzOn = 0;
+    record.horzCount = 1;
     const int steps = p.History().GetCount();
     EXPECT_EQ(p.Execute(40610, &record), c.result) << c.name;
     EXPECT_EQ(p.History().GetCount(), steps + c.steps) << c.name;
     EXPECT_EQ(Boxes(), c.boxes) << c.name;
     if (c.steps) {
       EXPECT_EQ(p.TopName(), "Separate Frames") << c.name;
+      EXPECT_GT(QVRulerOps::GetRulerCount(frames), 2) << c.name;
+      p.History().Undo(nullptr, 0);
+      EXPECT_TRUE(RulerPage::RulerBytes(frames) == before) << c.name << ": the rulers back byte for byte";
     }
   }
 }
@@ -556,8 +600,8 @@ TEST(FrameLineCommands, ReplayedSeparationAsksAndReportsWhatHappened) {
 TEST(FrameLineCommands, ChangesInTheSeparateDialogLeaveOneStep) {
   RulerPage p;
   QVLayer *frames = p.Add(QVKIND_FRAME_LINE, "frames");
-  RulerPage::Square(frames, 10, 1, 1);
-  QVRulerOps::Answers(frames).separate = 1;
+  frames->GetRulerData()->ClearAllObjects();
+  RulerPage::Square(frames, 10, 1, 1, 200);
   p.Current(frames);
   winDriverClearDialogScripts();
   winDriverOnDialog("#337", [](HWND d) {
@@ -576,8 +620,8 @@ TEST(FrameLineCommands, ChangesInTheSeparateDialogLeaveOneStep) {
   winDriverClearDialogScripts();
   EXPECT_EQ(p.History().GetCount(), steps + 1);
   EXPECT_EQ(p.TopName(), "Separate Frames");
-  // The first preview and one per change, then the final separation.
-  EXPECT_GE(QVRulerOps::CallCount("SeparateRuler"), 5);
+  // The previews are taken back; the last answer separates once.
+  EXPECT_GT(QVRulerOps::GetRulerCount(frames), 1);
 }
 
 QVBytes FileNumbersMasked(QVBytes b) {
@@ -591,9 +635,9 @@ TEST(FrameLineCommands, TheSeparateDialogPreviewsOnTheCurrentFrameFolder) {
   RulerPage p;
   QVLayer *folder = p.Add(QVKIND_FRAME_FOLDER, "frame");
   folder->Create(300, 400, 2, 600, "frame");
-  RulerPage::Square(folder, 10, 1, 0);
+  folder->GetRulerData()->ClearAllObjects();
+  RulerPage::Square(folder, 10, 1, 0, 200);
   folder->Select(1);
-  QVRulerOps::Answers(folder).separate = 1;
   p.Current(folder);
   winDriverClearDialogScripts();
   winDriverOnDialog("#337", [](HWND d) { SendMessageA(d, WM_COMMAND, IDOK, 0); });
@@ -601,7 +645,6 @@ TEST(FrameLineCommands, TheSeparateDialogPreviewsOnTheCurrentFrameFolder) {
   EXPECT_EQ(p.Execute(40610), COMMAND_DONE);
   winDriverClearDialogScripts();
   EXPECT_EQ(p.History().GetCount(), steps + 1);
-  EXPECT_EQ(QVRulerOps::CallCount("SeparateRuler"), 2);
   EXPECT_EQ(folder->IsEdit(), 0);
 }
 
@@ -696,18 +739,18 @@ TEST(FrameLineCommands, SeparationSplitsAFrameFolderInOneStep) {
   auto *a = static_cast<QVFrameFolderLayer *>(p.a);
   p.b->Select(0);
   a->GetRulerData()->ClearAllObjects();  // only the two panels below
-  for (double x : {10.0, 150.0}) {
-    std::vector<UCPointD> panel;
-    for (UCPointD v : {UCPointD(x, 10), UCPointD(x + 100, 10), UCPointD(x + 100, 200), UCPointD(x, 200)})
-      panel.emplace_back(v.x * kPx, v.y * kPx);
-    a->AddRulerObject2(qvPanel(panel, 1, kPx));
-  }
-  QVRulerOps::Answers(a).separate = 1;
+  a->GetRulerData()->ClearAllObjects();  // one panel, separated into two below
+  std::vector<UCPointD> panel;
+  for (UCPointD v : {UCPointD(10, 10), UCPointD(250, 10), UCPointD(250, 200), UCPointD(10, 200)})
+    panel.emplace_back(v.x * kPx, v.y * kPx);
+  a->AddRulerObject2(qvPanel(panel, 1, kPx));
   const QVBytes before = p.Bytes();
   p.table.SetFlagsForTest(1, 0, 0);
   CCommandRulerFrameLineSeparateData record;
   record.horzOn = 0;
   record.horzCount = 1;
+  record.vertOn = 1;
+  record.vertCount = 2;
   const int steps = p.History().GetCount();
   ASSERT_EQ(p.Execute(40610, &record), COMMAND_DONE);
   EXPECT_EQ(p.History().GetCount(), steps + 1);
@@ -715,7 +758,7 @@ TEST(FrameLineCommands, SeparationSplitsAFrameFolderInOneStep) {
   EXPECT_EQ(a->GetRulerCount(), 1);
   const QVBytes after = p.Bytes();
   p.History().Undo(nullptr, 0);
-  EXPECT_EQ(a->GetRulerCount(), 2);
+  EXPECT_EQ(a->GetRulerCount(), 1);
   p.Layers().SetCurrentLayer(a, 1, 1);
   EXPECT_TRUE(FileNumbersMasked(p.Bytes()) == FileNumbersMasked(before));
   p.History().Redo(nullptr, 0);
@@ -758,26 +801,22 @@ TEST(FrameLineCommands, ExpansionKeepsTheFolderMargins) {
   std::vector<UCPointD> panel;
   for (UCPointD v : {UCPointD(100, 100), UCPointD(200, 100), UCPointD(200, 250), UCPointD(100, 250)})
     panel.emplace_back(v.x * kPx, v.y * kPx);
+  folder->GetRulerData()->ClearAllObjects();
   folder->AddRulerObject2(qvPanel(panel, 1, kPx));
-  RulerPage::Square(folder, 100, 1, 0, 100);
   folder->Select(1);
   folder->SetFrameSpace(UCLength(1, 2, 600));
   folder->SetFrameMergin(40, 45, 50, 55);
   int kept[4], now[4];
   folder->GetFrameMergin(kept[0], kept[1], kept[2], kept[3]);
-  QVRulerOps::Answers(folder).expand = 1;
   p.Current(folder);
   p.table.SetFlagsForTest(1, 0, 0);
   CCommandRulerFrameLineExpandData record;
   record.side1 = 1;
   ASSERT_EQ(p.Execute(40611, &record), COMMAND_DONE);
-  EXPECT_EQ(QVRulerOps::CallCount("ExpandRuler"), 1);
+  EXPECT_EQ(folder->GetRulerObject(0)->GetBoundingBox().left, 0) << "the left side went to the page edge";
+  // The other sides keep theirs; the expanded one's ends at the page.
   folder->GetFrameMergin(now[0], now[1], now[2], now[3]);
-  EXPECT_EQ(std::vector<int>(now, now + 4), std::vector<int>(kept, kept + 4));
-  // The expansion alone lays the frame area anew, which the command then undoes.
-  QVRulerOps::ExpandRuler(folder, p.page, 1, 0, 0, 0, 0);
-  folder->GetFrameMergin(now[0], now[1], now[2], now[3]);
-  EXPECT_NE(std::vector<int>(now, now + 4), std::vector<int>(kept, kept + 4));
+  EXPECT_EQ(std::vector<int>(now + 1, now + 4), std::vector<int>(kept + 1, kept + 4));
 }
 
 TEST(GuideCommands, ACancelledPlacementAnswersTwoAndUndoesCaptureAndModalState) {

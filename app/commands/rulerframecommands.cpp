@@ -26,6 +26,7 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvlayerscope.h"
 #include "core/frames/qvruler.h"
+#include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvrulerops.h"
 
@@ -74,6 +75,11 @@ FramePage framePage(CPageEditView *view) {
 // The frame folder a settings dialog put into edit mode for its time: its edit mode is the dialog's,
 // not a page window's, so it stays a target of the previews.
 QVLayer *g_dialogFolder = nullptr;
+
+int checkForm(QVLayer *l, QVPageDocument *page, int selected, int convex, int four, int inside) {
+  const QVRulerFunction *rulers = RulersOf(l);
+  return rulers ? rulers->CheckRulerForm(page, selected, convex, four, inside) : 0;
+}
 
 bool usable(QVLayer *l) { return l->IsEssentialVisibility() == 1 && !l->IsEssentialLocked(); }
 
@@ -148,7 +154,7 @@ int changeFrames(CPageEditView *view, int name, Change change, After after) {
     auto record = std::make_unique<CDoItemRuler>(f.handler, l);
     if (change(f, l) != 1) continue;
     l->PushModify();
-    QVRulerOps::RefreshRulerImage(l);
+    RefreshRulers(l);
     group->AddChild(record.release());
     after(f, l, group.get());
   }
@@ -278,7 +284,7 @@ int CheckSeparateTarget(const COMMAND_CONTEXT *context, int &any, int &someBad, 
   FramePage f = framePage(context);
   if (!f.page) return 0;
   FormCount c = countForms(f, any, [&](QVLayer *l, int selected, FormCount &k) {
-    const int bad = QVRulerOps::CheckRulerForm(l, f.page, selected, 1, 1, 0);
+    const int bad = checkForm(l, f.page, selected, 1, 1, 0);
     k.first += bad;
     if (bad) someBad = 1;
   });
@@ -292,8 +298,8 @@ int CheckExpandTarget(const COMMAND_CONTEXT *context, int &someNotFit, int &allN
   if (!f.page) return 0;
   if (f.folderMode && f.page->GetLayerArray()->GetCount() == 0) allNotFit = 1;
   FormCount c = countForms(f, any, [&](QVLayer *l, int selected, FormCount &k) {
-    const int notFit = QVRulerOps::CheckRulerForm(l, f.page, selected, 1, 1, 1);
-    const int outside = QVRulerOps::CheckRulerForm(l, f.page, selected, 0, 0, 1);
+    const int notFit = checkForm(l, f.page, selected, 1, 1, 1);
+    const int outside = checkForm(l, f.page, selected, 0, 0, 1);
     k.first += notFit;
     k.second += outside;
     if (notFit) someNotFit = 1;
@@ -307,7 +313,8 @@ int CheckExpandTarget(const COMMAND_CONTEXT *context, int &someNotFit, int &allN
 int SeparateFrameLines(CPageEditView *view, int vertCount, int horzCount, int mode, int splitFolders) {
   return changeFrames(
       view, kSeparateName,
-      [&](const FramePage &f, QVLayer *l) { return QVRulerOps::SeparateRuler(l, f.page, vertCount, horzCount, mode); },
+      [&](const FramePage &f, QVLayer *l) { QVRulerFunction *rulers = RulersOf(l);
+        return rulers ? rulers->SeparateRuler(f.page, vertCount, horzCount, mode) : 0; },
       [&](const FramePage &f, QVLayer *l, CDoItemMulti *group) {
         if (f.folderMode && splitFolders == 1) splitFolder(f, l, group);
       });
@@ -318,7 +325,10 @@ int ExpandFrameLines(CPageEditView *view, int side1, int side2, int side3, int s
     auto *frames = dynamic_cast<QVFrameFolderLayer *>(l);
     int margins[4] = {};
     if (f.folderMode && frames) frames->GetFrameMergin(margins[0], margins[1], margins[2], margins[3]);
-    const int done = QVRulerOps::ExpandRuler(l, f.page, side1, side2, side3, side4, mode);
+    QVRulerFunction *rulers = RulersOf(l);
+    const int done = rulers ? rulers->ExpandRuler(f.page, side1, side2, side3, side4, mode) : 0;
+    // A changed panel lays its folder's frame area anew; the margins the user set stay.
+    if (done == 1 && frames) frames->CalcFrameArea();
     if (done == 1 && f.folderMode && frames) frames->SetFrameMergin(margins[0], margins[1], margins[2], margins[3]);
     return done;
   }, [](const FramePage &, QVLayer *, CDoItemMulti *) {});
@@ -530,7 +540,7 @@ int mergeFolders(const FramePage &f, CDoItemMulti *group) {
   auto *folder = dynamic_cast<QVFrameFolderLayer *>(made.get());
   if (!folder) return 0;
   QVRulerOps::AddRulerObject(folder, merged.release());
-  QVRulerOps::RefreshRulerImage(folder);
+  RefreshRulers(folder);
   folder->SetFrameArea(folder->PageToLayer(area));
 
   QVCallbackLocker lock(layers);

@@ -15,6 +15,7 @@
 #include "common/base/ucexception.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvguidelayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
@@ -45,6 +46,13 @@ void dispatchPaints() {
 }
 
 }  // namespace
+
+QVRulerFunction *RulersOf(QVLayer *layer) { return dynamic_cast<QVRulerFunction *>(layer); }
+
+int RefreshRulers(QVLayer *layer) {
+  QVRulerFunction *rulers = RulersOf(layer);
+  return rulers ? rulers->RefreshRulerImage() : 0;
+}
 
 RULERPAGE::RULERPAGE(const COMMAND_CONTEXT *context) {
   window = context ? context->pageWindow : nullptr;

@@ -142,7 +142,7 @@ int align(const RULERPAGE &p, bool horizontal, bool execute) {
     const int aligned = horizontal ? QVRulerOps::HorzRulerLine(l, p.view) : QVRulerOps::VertRulerLine(l, p.view);
     if (aligned != 1) continue;
     l->PushModify();
-    if (QVRulerOps::RefreshRulerImage(l) == 1) full = true;
+    if (RefreshRulers(l) == 1) full = true;
     group->AddChild(record.release());
   }
   // An empty vertical alignment leaves no step; the horizontal one keeps it.

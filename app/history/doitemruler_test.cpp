@@ -37,7 +37,8 @@ TEST(RulerUndo, WhatCountsAsAChange) {
       {"nothing", 0, [](QVRulerObject &, QVFrameLineLayer &) {}, 0, 0},
       {"vertex moved", 0, [](QVRulerObject &o, QVFrameLineLayer &) { o.GetPointDirect(1)->x += 3; }, 1, 1},
       {"vertex selected", 0, [](QVRulerObject &o, QVFrameLineLayer &) { o.SelectVertex(2, 1); }, 1, 0},
-      {"fill white", 0, [](QVRulerObject &, QVFrameLineLayer &l) { l.SetFillWhite(1); }, 1, 0},
+      // A ruler starts with fill white on.
+      {"fill white", 0, [](QVRulerObject &, QVFrameLineLayer &l) { l.SetFillWhite(0); }, 1, 0},
       // The line after the last vertex exists only on a closed ruler.
       {"last line of an open ruler", 0, [](QVRulerObject &o, QVFrameLineLayer &) { o.SelectLine(2, 1); }, 0, 0},
       {"last line of a closed ruler", 1, [](QVRulerObject &o, QVFrameLineLayer &) { o.SelectLine(2, 1); }, 1, 0},
@@ -69,7 +70,7 @@ TEST(RulerUndo, UndoPutsTheRulersAndTheFillBackAndShowsTheLayer) {
   auto *record = new CDoItemRuler(&p.handler, line);
   line->GetRulerData()->GetObjectA(0)->GetPointDirect(0)->y = 77;
   Polyline(line->GetRulerData(), 0, 2);
-  line->SetFillWhite(1);
+  line->SetFillWhite(0);
   ASSERT_EQ(record->IsObjectCountChanged(), 1);
   p.history.AddItem(record);
   line->SetVisibility(0);
@@ -79,12 +80,12 @@ TEST(RulerUndo, UndoPutsTheRulersAndTheFillBackAndShowsTheLayer) {
   EXPECT_EQ(line->IsVisibility(), 1);
   ASSERT_EQ(line->GetRulerData()->GetObjectCount(), 1);
   EXPECT_EQ(line->GetRulerData()->GetObjectA(0)->GetPoint(0).y, 0);
-  EXPECT_EQ(line->GetFillWhite(), 0);
+  EXPECT_EQ(line->GetFillWhite(), 1);
   ASSERT_EQ(p.history.GetDelayedRefreshes().GetSize(), 1);
   EXPECT_EQ(p.history.GetDelayedRefreshes()[0].kind, DOITEM_KIND_RULER);
   record->Redo(report);
   EXPECT_EQ(line->GetRulerData()->GetObjectCount(), 2);
-  EXPECT_EQ(line->GetFillWhite(), 1);
+  EXPECT_EQ(line->GetFillWhite(), 0);
 
   p.Layers()->ForceDelete(line, 1);  // a layer gone makes both directions do nothing
   UNDO_REPORT none;

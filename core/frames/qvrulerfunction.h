@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "common/geometry/ucpoint.h"
 #include "common/geometry/ucrect.h"
@@ -190,11 +192,44 @@ class QVRulerFunction {
   static void GetCrossPointInfo(const QVRulerObject *object, int segmentMode, const UCPointD &reference,
                                 _CROSSPOINTINFO *info);
 
+  // Separating: the chosen frames into columns x rows panels with the core library's gaps, the cuts
+  // following a convex four-sided frame's sides (parallel 1) or upright; 1 when anything was separated.
+  int SeparateRuler(QVPageDocument *page, int columns, int rows, int parallel);
+  int SeparateRulerParallel(QVRulerObject *frame, int columns, int rows);
+  int SeparateRulerRightAngle(QVPageDocument *page, QVRulerObject *frame, int columns, int rows);
+
+  // Expanding: the asked sides (1 each) of the chosen frames out to the edges of their page.
+  int ExpandRuler(QVPageDocument *page, int left, int top, int right, int bottom, int parallel);
+  // Both answer the frame now standing in the database; the parallel way null when it left it.
+  QVRulerObject *ExpandRulerRightAngle(QVPageDocument *page, QVRulerObject *frame, int left, int top, int right,
+                                       int bottom);
+  QVRulerObject *ExpandRulerParallel(QVPageDocument *page, QVRulerObject *frame, int left, int top, int right,
+                                     int bottom);
+
+  // Balloon tails: the first closed non-tail object the tail leaves takes it into its outline.
+  int AddTail(const UCPointD &base, const UCPointD &bend, const UCPointD &tip, const UCLength &width, uint32_t unit);
+
+ protected:
+  QVRulerObject *ExpandRulerParallelFaces(QVPageDocument *page, QVRulerObject *frame, int topBottom, int leftRight);
+  // Points from base to tip; unit 0 is ruler units. 1 when the tail was merged.
+  int AddTail2(const UCTArray<tagPOINTD> *points, int straight, const UCLength &width, uint32_t unit);
+  int AddTail2(QVRulerObject *outline, const UCTArray<tagPOINTD> *points, int straight, const UCLength &width,
+               uint32_t unit);
+  int AddTail(QVRulerObject *outline, const UCPointD &base, const UCPointD &bend, const UCPointD &tip,
+              const UCLength &width, uint32_t unit);
+
  protected:
   // Text frames start their curve strokes with the sampler's second switch.
   virtual int IsTextFrameRuler() const { return 0; }
 
  private:
+  // The selected frames; with none, the only one, or both of two on a spread.
+  std::vector<QVRulerObject *> ChosenFrames(QVPageDocument *page) const;
+  // Every line cuts every piece it crosses; the pieces replace the frame. 1 when anything was cut.
+  int ApplyCuts(QVRulerObject *frame, const std::vector<std::pair<UCPointD, UCPointD>> &lines);
+  // A closed frame of the old one's kind, line settings and selection in its place.
+  QVRulerObject *ReplaceFrame(QVRulerObject *old, const std::vector<UCPointD> &points);
+
   QVRuler *m_ruler = nullptr;
   UCRect m_rulerExtent;
   int m_nonCloseOK = 1;

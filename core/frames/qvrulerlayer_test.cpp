@@ -234,7 +234,7 @@ TEST_F(RulerLayer, OnlyOlderFrameLineFilesRebuildTheirImage) {
   for (uint16_t version : {uint16_t(0x200), uint16_t(0x201), uint16_t(0x500)}) {
     QVFrameLineLayer lines;
     lines.SetPageDocument(&page);
-    lines.Create("frames", 1, 1);
+    lines.Create("frames", 0, 1);
     lines.AddRulerObject(Polyline({{10, 10}, {200, 10}, {200, 200}, {10, 200}}, 1));
     lines.SetSerializeVersion(version);
     auto ar = qvStoringArchive(4);

@@ -99,7 +99,9 @@ TEST(QVLayerKind, LowerRulersOfBitmapFolders) {
   ASSERT_TRUE(ruler);
   EXPECT_EQ(ruler->GetLayerType(), QVKIND_RULER);
   EXPECT_EQ(ruler->GetPaletteIndent(), 2);
-  EXPECT_EQ(folder.CreateLowerRuler(QVKIND_FRAME_LINE), nullptr);  // no frame-line class yet
+  std::unique_ptr<QVLayer> lines(folder.CreateLowerRuler(QVKIND_FRAME_LINE));
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(lines->GetLayerType(), QVKIND_FRAME_LINE);
   EXPECT_EQ(plain.CreateLowerRuler(QVKIND_RULER), nullptr);
   uint32_t kinds[64];
   const int n = qvGetRegisteredLayerKinds(kinds, 64);
@@ -107,7 +109,7 @@ TEST(QVLayerKind, LowerRulersOfBitmapFolders) {
   const std::vector<uint32_t> expected = {
       QVKIND_BITMAP, QVKIND_RASTER_V3, QVKIND_TOMBOW,      QVKIND_TONE,  QVKIND_VECTOR, QVKIND_GUIDE,     QVKIND_TEXT,
       QVKIND_GRID,   QVKIND_TEMPLATE, QVKIND_UNKNOWN,   QVKIND_GROUP,       QVKIND_ALIAS, QVKIND_FRAME_GROUP, QVKIND_TEXT_GROUP,
-      QVKIND_COLOR, QVKIND_FOLDER, QVKIND_VECTOR_V4, QVKIND_MASK,        QVKIND_REVERSE, QVKIND_TEXT_FRAME_V4, QVKIND_SELECT_AREA, QVKIND_RULER,
+      QVKIND_COLOR, QVKIND_FOLDER, QVKIND_VECTOR_V4, QVKIND_MASK,        QVKIND_REVERSE, QVKIND_FRAME_LINE, QVKIND_TEXT_FRAME_V4, QVKIND_SELECT_AREA, QVKIND_RULER,
       0x4000001u,    0x8000001u,       0x10000001u,        QVKIND_ADJUSTMENT, QVKIND_FRAME_FOLDER};
   EXPECT_EQ(std::vector<uint32_t>(kinds, kinds + n), expected);
 }

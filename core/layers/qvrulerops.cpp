@@ -122,26 +122,6 @@ int QVRulerOps::VertRulerLine(QVLayer *layer, QVPageView *) { return counted("Ve
 
 int QVRulerOps::HorzRulerLine(QVLayer *layer, QVPageView *) { return counted("HorzRulerLine", Answers(layer).horzAlign); }
 
-int QVRulerOps::RefreshRulerImage(QVLayer *layer) { return counted("RefreshRulerImage", Answers(layer).fullRefresh); }
-
-int QVRulerOps::CheckRulerForm(QVLayer *layer, QVPageDocument *, int, int convex, int four, int inside) {
-  const QVRULEROPSANSWERS &a = Answers(layer);
-  int n = 0;
-  if (convex || four) n = a.notConvexOrFour;
-  if (inside) n = std::max(n, a.notInside);
-  return n;
-}
-
-int QVRulerOps::SeparateRuler(QVLayer *layer, QVPageDocument *, int, int, int) {
-  return counted("SeparateRuler", Answers(layer).separate);
-}
-
-int QVRulerOps::ExpandRuler(QVLayer *layer, QVPageDocument *, int, int, int, int, int) {
-  const int done = Answers(layer).expand;
-  if (auto *folder = dynamic_cast<QVFrameFolderLayer *>(layer); folder && done == 1) folder->CalcFrameArea();
-  return counted("ExpandRuler", done);
-}
-
 int QVRulerOps::FrameLineMerge(QVLayer *layer) {
   ++calls()["FrameLineMerge"];
   std::vector<int> selected;

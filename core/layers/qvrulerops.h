@@ -1,9 +1,8 @@
 // The ruler operations the Ruler menu calls, until the panel-frame and ruler classes replace them. They
 // work on a layer's live ruler data: the counts and selections are read from it, objects are copied,
 // added and deleted in it, and two closed panels merge into the convex hull of their corners. What
-// needs the rest of the ruler geometry (point deletion, alignment, form checks, separation, expansion)
-// answers what was set for the layer (everything 0 until set); an expansion that answers 1 lays a
-// frame folder's frame area anew, as a changed panel does.
+// needs the rest of the ruler geometry (point deletion and alignment) answers what was set for the
+// layer (everything 0 until set).
 #pragma once
 
 #include <cstdint>
@@ -22,12 +21,6 @@ struct QVRULEROPSANSWERS {
   int32_t deletePoint = 1;  // DeleteRulerPoint: 0 when it refused
   int32_t vertAlign = 0;    // VertRulerLine and HorzRulerLine: 1 when they aligned something
   int32_t horzAlign = 0;
-  int32_t fullRefresh = 0;  // RefreshRulerImage asks for the full refresh
-  // CheckRulerForm: how many rulers fail the convex-and-four-corners test and the inside-the-page test.
-  int32_t notConvexOrFour = 0;
-  int32_t notInside = 0;
-  int32_t separate = 0;  // SeparateRuler, ExpandRuler: 1 when they changed something
-  int32_t expand = 0;
 };
 
 // A vanishing point as the alignment reads it.
@@ -64,13 +57,7 @@ class QVRulerOps {
   static int DeleteRulerPoint(QVLayer *layer, QVPageView *view);
   static int VertRulerLine(QVLayer *layer, QVPageView *view);
   static int HorzRulerLine(QVLayer *layer, QVPageView *view);
-  static int RefreshRulerImage(QVLayer *layer);
   // Counts the (selected) rulers failing one of the asked tests.
-  static int CheckRulerForm(QVLayer *layer, QVPageDocument *page, int selectedOnly, int convex, int four,
-                            int inside);
-  static int SeparateRuler(QVLayer *layer, QVPageDocument *page, int vertCount, int horzCount, int parallel);
-  static int ExpandRuler(QVLayer *layer, QVPageDocument *page, int side1, int side2, int side3, int side4,
-                         int parallel);
   // Replaces the layer's two selected rulers by their merge, added last; 1 when it did.
   static int FrameLineMerge(QVLayer *layer);
   // A new closed ruler (the caller owns it) around both closed rulers' corners, with the first one's line
