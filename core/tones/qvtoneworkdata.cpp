@@ -372,8 +372,10 @@ namespace {
 
 void GradationLength(const QVTone &tone, double zoom, double resolution, int32_t &n, double &N) {
   N = tone.GetRepeatSize() / 2.54 * resolution * zoom / 100;
-  // A repeat size from a damaged file may be negative or far beyond any page: the table stays sane.
-  constexpr double kLongest = 1 << 22;
+  // A repeat size from a damaged file may be negative or far beyond any page: the table stays sane. The
+  // longest cycle the tone dialog allows (50 cm) at 1200 dpi still fits ten times over at 400 %; a
+  // damaged curve walks the table once per spline step, so a longer one costs seconds.
+  constexpr double kLongest = 1 << 20;
   if (!(N >= 0.5)) N = 1.0;
   if (N > kLongest) N = kLongest;
   n = ulDouble2Int(N);

@@ -143,6 +143,16 @@ TEST(ToneWorkData, GradationTablesRepeatMirrorAndShrinkToOneEntry) {
     odd.MakeGradationTable(tone, 100, 600);
     EXPECT_EQ(odd.GetGradationTable().size(), 1u) << size;
   }
+  // The dialog's longest cycle at 1200 dpi and 400 % is kept whole; one a damaged file asks for is cut.
+  tone.SetRepeatType(1);
+  tone.SetRepeatSize(50);
+  QVToneWorkData longest;
+  longest.MakeGradationTable(tone, 400, 1200);
+  EXPECT_EQ(longest.GetGradationLength(), 94488);
+  tone.SetRepeatSize(1e9);
+  QVToneWorkData damaged;
+  damaged.MakeGradationTable(tone, 100, 600);
+  EXPECT_EQ(damaged.GetGradationLength(), 1 << 20);
 }
 
 TEST(ToneWorkData, SplineTablesRefuseTooManyPointsAndFollowTheCurve) {
