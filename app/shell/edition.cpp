@@ -213,7 +213,8 @@ void CSprigApp::CreateMainWindows() {
   std::vector<CPaletteWindow::_PLACEMENT> stored;
   bool missing = false;
   for (int i = 0; i < palettes.GetSize(); ++i) {
-    palettes[i]->Create(GetMainWindow(), nullptr);
+    // Shown only once placed: shown at the default place first, a window manager could keep it there.
+    palettes[i]->CreateUnshown(GetMainWindow(), nullptr);
     if (missing) continue;
     CPaletteWindow::_PLACEMENT p{};
     if (palettes[i]->LoadPlacement(p))
@@ -223,6 +224,7 @@ void CSprigApp::CreateMainWindows() {
   }
   if (missing) {
     ResetPaletteLayout();
+    for (int i = 0; i < palettes.GetSize(); ++i) ShowWindow(*palettes[i], SW_SHOWNOACTIVATE);
     if (firstStartChoice == 2)
       for (int id : {40811, 40812, 40814, 40813}) DispatchCommand(id);
   } else {

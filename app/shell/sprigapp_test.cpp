@@ -422,6 +422,12 @@ class FirstStart : public RunSprig {
     movieGuide = 0;
     return choice;
   }
+  // What showed before the layout gave the palettes their places.
+  std::vector<int> shownUnplaced;
+  void ResetPaletteLayout() override {
+    for (int i = 0; i < GetPaletteCount(); ++i) shownUnplaced.push_back(IsWindowVisible(*GetPalette(i)) ? 1 : 0);
+    RunSprig::ResetPaletteLayout();
+  }
 };
 
 void storeFirstStart() {
@@ -463,6 +469,7 @@ TEST(Edition, FirstStartLaysOutThePalettesAndTheChoiceDecidesWhatShows) {
     };
     EXPECT_EQ(RunApplication(app), 0);
     EXPECT_EQ(shown, c.palettes) << c.choice;
+    EXPECT_EQ(app.shownUnplaced, std::vector<int>(8, 0)) << "a palette showed before it had its place";
     EXPECT_EQ(easy, c.easyView) << c.choice;
     EXPECT_EQ(tool.top, area.top + 22);
     EXPECT_EQ(material.right, area.right);

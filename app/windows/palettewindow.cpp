@@ -37,6 +37,11 @@ int CPaletteWindow::CreateWindowHandle(HWND parent, const RECT *rect) {
 }
 
 void CPaletteWindow::Create(HWND parent, const RECT *rect) {
+  CreateUnshown(parent, rect);
+  ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
+}
+
+void CPaletteWindow::CreateUnshown(HWND parent, const RECT *rect) {
   CBaseWindow::Create(parent, rect);
   if (!rect) {
     // A popup left to the system's default size may come out any size; the palette takes its own.
@@ -46,7 +51,6 @@ void CPaletteWindow::Create(HWND parent, const RECT *rect) {
     ::SetWindowPos(m_hWnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
 }
 
 int CPaletteWindow::ShadedHeight() const {

@@ -40,6 +40,8 @@ class CPaletteWindow : public CBaseWindow {
 
   // A new palette shows at once, without taking the focus.
   void Create(HWND parent, const RECT *rect) override;
+  // Made as Create makes it but left hidden, so that its first showing is at the place given it then.
+  void CreateUnshown(HWND parent, const RECT *rect);
   // A hidden palette keeps its place; a rolled-up one shows only its caption and keeps the unrolled
   // rectangle. The rectangle is the unrolled one.
   virtual void SetPlacement(const _PLACEMENT &placement);

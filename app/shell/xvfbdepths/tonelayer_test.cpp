@@ -151,10 +151,11 @@ TEST_P(ToneLayerJourney, NewToneLayersFromTheLayerMenuAndTheSelectionLauncherKee
     TypeInto(dialog, kLines, "42.5");
     s.Shot("menu_tone_dialog");
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kToneOk})) << "the tone dialog stayed";
-    // The palettes the dialog hid come back then, though without a window manager under the frame.
+    // The palettes the dialog hid come back then, above the frame.
     for (int waited = 0; waited < 8000 && x.FindByName(kToneOk.name); waited += 100) QvXInput::Pause(100);
     QvXInput::Pause(1000);
     s.Shot("menu_toned");
+    EXPECT_GT(x.StackIndex(palette), x.StackIndex(QvProgramFrame(x))) << "the layer palette came back below the frame";
 
     x.Move(button, top + 12);
     QvXInput::Pause(300);

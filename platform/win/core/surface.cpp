@@ -485,6 +485,21 @@ qreal constantOpacity(const Window *top) {
   return s.attributes && (s.layeredFlags & LWA_ALPHA) ? s.alpha / 255.0 : 1.0;
 }
 
+// Without a window manager nothing else restacks: the window comes up with what the layer keeps above
+// it (its owned windows, the topmost ones), as a window shown again keeps its place above its owner.
+void stackAsKept(Window *top) {
+  std::vector<NativeWindow *> above;
+  {
+    std::lock_guard<std::recursive_mutex> g(registryLock());
+    for (Window *t : topLevels()) {
+      if (t == top) break;
+      if (visibleNative(t)) above.push_back(nativeOf(t));
+    }
+  }
+  nativeOf(top)->raise();
+  for (auto it = above.rbegin(); it != above.rend(); ++it) (*it)->raise();
+}
+
 void presentComposed(Window *top) {
   Surface &s = *top->surface;
   const QImage &shown = shownImage(top);
@@ -509,6 +524,7 @@ void surfaceShow(Window *top, bool show) {
     if (owner && !owner->isVisible()) owner = nullptr;
     if (s.native->transientParent() != owner) s.native->setTransientParent(owner);
   }
+  const bool wasShown = s.native->isVisible();
   s.native->settingGeometry = true;
   if (!s.native->following)
     s.native->place(top->rect.left, top->rect.top, std::max<int>(top->rect.right - top->rect.left, 1),
@@ -521,6 +537,7 @@ void surfaceShow(Window *top, bool show) {
     s.native->setVisible(show);
   }
   s.native->settingGeometry = false;
+  if (!wasShown && s.native->isVisible() && nativeDisplay()) stackAsKept(top);
 }
 
 void surfaceFlush(Window *top, const QRegion &rgn) {
@@ -539,18 +556,7 @@ void surfaceFlush(Window *top, const QRegion &rgn) {
 void surfaceActivated(Window *top) {
   NativeWindow *n = nativeOf(top);
   if (!n || !n->isVisible() || !nativeDisplay()) return;
-  // Without a window manager nothing else restacks: the window comes up with what the layer keeps
-  // above it (its owned windows, the topmost ones).
-  std::vector<NativeWindow *> above;
-  {
-    std::lock_guard<std::recursive_mutex> g(registryLock());
-    for (Window *t : topLevels()) {
-      if (t == top) break;
-      if (visibleNative(t)) above.push_back(nativeOf(t));
-    }
-  }
-  n->raise();
-  for (auto it = above.rbegin(); it != above.rend(); ++it) (*it)->raise();
+  stackAsKept(top);
   if (QGuiApplication::focusWindow() != n && !(n->flags() & Qt::WindowDoesNotAcceptFocus)) {
     g_requested = top->handle;
     g_requestedAt = std::chrono::steady_clock::now();

@@ -334,6 +334,30 @@ TEST_P(Desktop, AnOwnedWindowNamesItsOwnerAndItsKindToTheDesktop) {
   }
 }
 
+TEST_P(Desktop, APaletteShownAgainAfterADialogComesBackAboveItsOwner) {
+  HWND owner = keep(makeWindow("qvw palettes' owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, RECT{40, 40, 640, 480}, nullptr));
+  HWND palette = keep(makeWindow("qvw hidden palette", WS_POPUP | WS_CAPTION | WS_VISIBLE, WS_EX_TOOLWINDOW,
+                                 RECT{420, 100, 600, 300}, owner));
+  ASSERT_TRUE(owner && palette);
+  settle();
+  // As a modal mode does: the palette hides while a dialog has the keys, and when the dialog has gone
+  // and the owner is active again the palette shows without being activated.
+  ShowWindow(palette, SW_HIDE);
+  HWND dialog = makeWindow("qvw passing dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE, 0,
+                           RECT{200, 150, 400, 300}, owner);
+  ASSERT_TRUE(dialog);
+  settle();
+  DestroyWindow(dialog);
+  SetActiveWindow(owner);
+  settle();
+  ShowWindow(palette, SW_SHOWNOACTIVATE);
+  settle(1000);
+  const Window main = x_.FindByName("qvw palettes' owner"), shown = x_.FindByName("qvw hidden palette");
+  ASSERT_TRUE(main && shown);
+  EXPECT_GT(x_.StackIndex(shown), x_.StackIndex(main)) << "the palette came back below its owner";
+  EXPECT_EQ(GetActiveWindow(), owner);
+}
+
 // Keeps the last command its window was sent; the counter is its user data.
 LRESULT commandProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
   if (msg == WM_COMMAND)

@@ -1,0 +1,77 @@
+// The palettes' places across starts, read on a virtual X server without a window manager and under
+// openbox: a first start lays them out, File, Quit keeps their places, and each later start shows every
+// palette where it was, none over the frame's menu bar.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/programjourney.h"
+
+namespace {
+
+class PalettePlaces : public QvProgramJourney {
+ protected:
+  PalettePlaces() : QvProgramJourney("paletteplaces") {}
+
+  // The shown palettes (the frame's utility windows) by name, where the server shows them.
+  std::map<std::string, QvXWindow> Palettes(Window frame) {
+    QvXInput &x = X();
+    std::map<std::string, QvXWindow> out;
+    for (const QvXWindow &t : x.TopLevels()) {
+      const Window c = x.Client(t.id);
+      if (x.TransientFor(c) != frame) continue;
+      const auto types = x.WindowTypes(c);
+      if (types.empty() || types.front() != "_NET_WM_WINDOW_TYPE_UTILITY") continue;
+      out[x.Name(c)] = x.Geometry(c);
+    }
+    return out;
+  }
+};
+
+TEST_P(PalettePlaces, ALaterStartShowsEveryPaletteWhereTheLastOneLeftIt) {
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  std::map<std::string, QvXWindow> left;
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    QvXInput::Pause(1500);
+    s.Shot("first_start");
+    left = Palettes(QvProgramFrame(x));
+    ASSERT_GE(left.size(), 3u) << "the first start shows too few palettes";
+    s.Quit(f);
+    EXPECT_TRUE(s.DeclineKeepingTheStory());
+    ASSERT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  }
+  // The window manager has a moment to place a palette itself only while one is shown before its place
+  // is applied; more than one start gives it more than one chance.
+  for (int start = 2; start <= 3; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    QvProgram again;
+    const QvXWindow f = StartProgram(again, {}, 20000);
+    ASSERT_GT(f.width, 0);
+    QvXInput::Pause(1500);
+    s.Shot("start_" + std::to_string(start));
+    const Window frame = QvProgramFrame(x);
+    const std::map<std::string, QvXWindow> now = Palettes(frame);
+    EXPECT_EQ(now.size(), left.size());
+    for (const auto &[name, was] : left) {
+      SCOPED_TRACE(name);
+      const auto it = now.find(name);
+      ASSERT_NE(it, now.end()) << "the palette did not show again";
+      EXPECT_EQ(it->second.x, was.x);
+      EXPECT_EQ(it->second.y, was.y);
+    }
+    s.Quit(X().Geometry(frame));
+    s.DeclineKeepingTheStory();
+    ASSERT_EQ(again.WaitExit(20), 0) << "File, Quit did not end the program";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, PalettePlaces, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
+
+}  // namespace
