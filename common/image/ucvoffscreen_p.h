@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace ucvoffscreen_p {
 
@@ -30,5 +31,11 @@ inline void PutBGRA(unsigned char *p, uint32_t c) {
   PutBGR(p, c);
   p[3] = static_cast<unsigned char>(c >> 24);
 }
+
+// Content tests over a run [x0, x1) of one block row, with content as for a single pixel: a set bit, the
+// high bit of a 2-bit value, a non-zero byte, a non-zero 16-bit coverage or 32-bit alpha; 24 bits always.
+// The first pixel with content, or x1; the last, or x0 - 1.
+int FirstContent(const unsigned char *row, int bits, int x0, int x1);
+int LastContent(const unsigned char *row, int bits, int x0, int x1);
 
 }  // namespace ucvoffscreen_p

@@ -58,18 +58,10 @@ int UCVOffscreen::GetExtentRect(tagRECT &out, tagRECT *limit) {
   const int pixelsPerByte = m_nBitCount == 1 ? 8 : (m_nBitCount == 2 ? 4 : 1);
   const int rowLeft = area.left / pixelsPerByte * pixelsPerByte;
   const int rowRight = (area.right + pixelsPerByte - 1) / pixelsPerByte * pixelsPerByte;
+  auto rowOf = [this](const unsigned char *base, int y) { return RowOf(base, m_nBlockRowBytes, y & (kBlockSize - 1)); };
   auto rowHas = [&](const unsigned char *base, int bx, int y) {
-    const int x0 = std::max(rowLeft, bx), x1 = std::min(rowRight, bx + kBlockSize);
-    const int dy = y & (kBlockSize - 1);
-    for (int x = x0; x < x1; ++x)
-      if (PixelHasContent(base, x - bx, dy)) return true;
-    return false;
-  };
-  auto colHas = [&](const unsigned char *base, int by, int x, int top, int bottom) {
-    const int y0 = std::max(top, by), y1 = std::min(bottom, by + kBlockSize);
-    for (int y = y0; y < y1; ++y)
-      if (PixelHasContent(base, x & (kBlockSize - 1), y - by)) return true;
-    return false;
+    const int x0 = std::max(rowLeft, bx) - bx, x1 = std::min(rowRight, bx + kBlockSize) - bx;
+    return FirstContent(rowOf(base, y), m_nBitCount, x0, x1) < x1;
   };
   const int firstRow = area.top >> kBlockShift, lastRow = (area.bottom - 1) >> kBlockShift;
   const int firstCol = rowLeft >> kBlockShift, lastCol = (rowRight - 1) >> kBlockShift;
@@ -112,28 +104,35 @@ int UCVOffscreen::GetExtentRect(tagRECT &out, tagRECT *limit) {
   }
   const int tr = top >> kBlockShift, brow = bottom >> kBlockShift;
   const int colFirst = area.left >> kBlockShift, colLast = (area.right - 1) >> kBlockShift;
+  // Columns are found row by row: the nearest content of each row narrows the run the next row searches.
   int left = area.right;
   for (int bc = colFirst; bc <= colLast && left == area.right; ++bc) {
+    const int bx = bc * kBlockSize;
     for (int br = tr; br <= brow; ++br) {
-      const unsigned char *base = baseAt(bc * kBlockSize, br * kBlockSize);
+      const unsigned char *base = baseAt(bx, br * kBlockSize);
       if (!base) continue;
-      for (int x = std::max(area.left, bc * kBlockSize); x < std::min(left, (bc + 1) * kBlockSize); ++x)
-        if (colHas(base, br * kBlockSize, x, top, bottom + 1)) {
-          left = x;
-          break;
-        }
+      const int x0 = std::max(area.left, bx) - bx;
+      const int y0 = std::max(top, br * kBlockSize), y1 = std::min(bottom + 1, (br + 1) * kBlockSize);
+      for (int y = y0; y < y1; ++y) {
+        const int x1 = std::min(left, bx + kBlockSize) - bx;
+        const int x = FirstContent(rowOf(base, y), m_nBitCount, x0, x1);
+        if (x < x1) left = bx + x;
+      }
     }
   }
   int right = area.left - 1;
   for (int bc = colLast; bc >= colFirst && right == area.left - 1; --bc) {
+    const int bx = bc * kBlockSize;
     for (int br = tr; br <= brow; ++br) {
-      const unsigned char *base = baseAt(bc * kBlockSize, br * kBlockSize);
+      const unsigned char *base = baseAt(bx, br * kBlockSize);
       if (!base) continue;
-      for (int x = std::min(area.right, (bc + 1) * kBlockSize) - 1; x > std::max(right, bc * kBlockSize - 1); --x)
-        if (colHas(base, br * kBlockSize, x, top, bottom + 1)) {
-          right = x;
-          break;
-        }
+      const int x1 = std::min(area.right, bx + kBlockSize) - bx;
+      const int y0 = std::max(top, br * kBlockSize), y1 = std::min(bottom + 1, (br + 1) * kBlockSize);
+      for (int y = y0; y < y1; ++y) {
+        const int x0 = std::max(right + 1, bx) - bx;
+        const int x = LastContent(rowOf(base, y), m_nBitCount, x0, x1);
+        if (x >= x0) right = bx + x;
+      }
     }
   }
   if (left > right) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 #include "common/image/testsupport/imagetestenv.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -43,6 +46,39 @@ TEST(Extents, ContentRectangleOfEveryDepth) {
     EXPECT_EQ(image->IsExtentEmpty(UCRect(0, 0, 256, 256)), 1);
     EXPECT_EQ(image->IsExtentEmpty(UCRect(299, 9, 302, 12)), 0);
     EXPECT_EQ(image->IsExtentEmpty(), 0);
+  }
+}
+
+// Scattered pixels, on block edges and off them, inside limits that cut blocks at odd places: the extent is
+// their bounding box at every depth.
+TEST(Extents, ScatteredPixelsGiveTheirBoundingBox) {
+  std::mt19937 rng(11);
+  const int edges[] = {0, 1, 7, 8, 254, 255, 256, 257, 263, 511, 512, 699};
+  for (int bits : kAllDepths) {
+    if (bits == 24) continue;
+    for (int trial = 0; trial < 40; ++trial) {
+      ImagePtr image(NewImage(bits, 700, 700));
+      UCRect limit(int(rng() % 300), int(rng() % 300), 0, 0);
+      limit.right = limit.left + 1 + int(rng() % uint32_t(700 - limit.left));
+      limit.bottom = limit.top + 1 + int(rng() % uint32_t(700 - limit.top));
+      UCRect box;
+      const int count = 1 + int(rng() % 6);
+      for (int i = 0; i < count; ++i) {
+        auto pick = [&](int from, int to) {
+          const int e = edges[rng() % std::size(edges)];
+          return rng() % 2 && e >= from && e < to ? e : from + int(rng() % uint32_t(to - from));
+        };
+        const int x = pick(limit.left, limit.right), y = pick(limit.top, limit.bottom);
+        Put(image.get(), x, y, 0xFF000000);
+        const UCRect p(x, y, x + 1, y + 1);
+        box = box.IsRectEmpty() ? p : (box | p);
+      }
+      tagRECT l = limit, r;
+      ASSERT_EQ(image->GetExtentRect(r, &l), 1) << bits;
+      EXPECT_EQ(UCRect(r), box) << bits << " trial " << trial;
+      EXPECT_EQ(image->IsExtentEmpty(box), 0);
+      EXPECT_EQ(image->IsExtentEmpty(UCRect(box.left, box.bottom, box.right + 3, box.bottom + 5)), 1);
+    }
   }
 }
 

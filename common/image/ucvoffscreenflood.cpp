@@ -129,14 +129,15 @@ class Flood {
       while (stack.GetSize() > 0) {
         if (abort == 1) check.CheckAbort();
         const Segment s = stack[stack.GetSize() - 1];
-        stack.RemoveAt(stack.GetSize() - 1);
+        stack.SetSize(stack.GetSize() - 1);
         const int y = s.row + s.dir;
         Grow(result, s.x1, y);
         Grow(result, s.x2, y);
         if (s.x1 < 0 || s.x1 >= m_w || y < 0 || y >= m_h) continue;
         int x = s.x1;
-        if (m_bytes) x = ScanBytes(x, y, -1);
-        while (x >= m_left && x >= 0 && Open(x, y)) {
+        bool closed = false;
+        if (m_bytes) x = ScanBytes(x, y, -1, closed);
+        while (!closed && x >= m_left && x >= 0 && Open(x, y)) {
           Write(x, y);
           --x;
         }
@@ -146,16 +147,20 @@ class Flood {
         x = s.x1 + 1;
         for (;;) {
           if (abort == 1) check.CheckAbort();
-          if (m_bytes) x = ScanBytes(x, y, +1);
-          while (x <= m_right && x < m_w && Open(x, y)) {
+          closed = false;
+          if (m_bytes) x = ScanBytes(x, y, +1, closed);
+          while (!closed && x <= m_right && x < m_w && Open(x, y)) {
             Write(x, y);
             ++x;
           }
           if (RowIn(y + s.dir)) stack.Add({y, l, x - 1, s.dir});
           if (x > s.x2 + 1 && RowIn(y - s.dir)) stack.Add({y, s.x2 + 1, x - 1, -s.dir});
         skip:
-          for (++x; x <= s.x2 && !Matches(x, y); ++x) {
-          }
+          if (m_bytes)
+            x = SkipBytes(x + 1, y, s.x2);
+          else
+            for (++x; x <= s.x2 && !Matches(x, y); ++x) {
+            }
           l = x;
           if (x > s.x2) break;
         }
@@ -186,21 +191,24 @@ class Flood {
     m_r->MoveCursor(x - m_ox, y - m_oy);
     if (m_r2) m_r2->MoveCursor(x - m_ox, y - m_oy);
   }
-  // The block row of one image holding a pixel, through that image's cursor: one lock per block row.
+  // The block of one image holding a pixel, through that image's cursor: rows of the same block are
+  // reached without moving the cursor again. left and end bound the block's pixels in its rows.
   struct RowSpan {
     UCVOffscreen *image = nullptr;
-    int y = -1, left = 0, end = 0;
-    unsigned char *p = nullptr;
+    int top = 0, bottom = 0, left = 0, end = 0, rowBytes = 0;
+    unsigned char *base = nullptr;
     unsigned char *At(int x, int row) {
-      if (row != y || x < left || x >= end) {
+      if (row < top || row >= bottom || x < left || x >= end) {
         int n = 0;
         left = x & ~(UCVOffscreen::kBlockSize - 1);
-        p = image->GetSpan(left, row, n);
+        top = row & ~(UCVOffscreen::kBlockSize - 1);
+        base = image->GetSpan(left, top, n);
         end = left + n;
-        y = row;
-        if (x >= end) return nullptr;  // outside the image
+        bottom = n ? std::min(top + UCVOffscreen::kBlockSize, image->GetHeight()) : top;
+        rowBytes = image->GetBlockRowBytes();
+        if (x >= end || row >= bottom) return nullptr;  // outside the image
       }
-      return p ? p + (x - left) : nullptr;
+      return base ? base + ptrdiff_t(row - top) * rowBytes + (x - left) : nullptr;
     }
   };
   // With an 8-bit target and an 8-bit reference, two distinct images, the bytes are read in place.
@@ -225,13 +233,18 @@ class Flood {
     if (!Matches(x, y)) return false;
     return m_rules.Read(m_t) != m_fillRead;
   }
+  // The reference bytes that match: v - lo <= range, unsigned.
+  unsigned MatchLow() const {
+    return m_rules.noMargin ? m_rules.seed : unsigned(std::max(int(m_rules.seed) - m_rules.margin, 0));
+  }
+  unsigned MatchRange() const { return m_rules.noMargin ? 0 : m_rules.seed + unsigned(m_rules.margin) - MatchLow(); }
   // Fills open pixels from x in direction dir on the bytes of block rows, as Open and Write one by one
-  // would; answers where it stopped, for the pixel-by-pixel loop to go on (or end) from.
-  int ScanBytes(int x, int y, int dir) {
+  // would; answers where it stopped, for the pixel-by-pixel loop to go on (or end) from. closed is set
+  // when it stopped on a pixel that Open would refuse.
+  int ScanBytes(int x, int y, int dir, bool &closed) {
     if (!m_rules.noMargin && m_rules.margin < 0) return x;  // nothing matches: the slow path says so
     const int limit = dir > 0 ? std::min(m_right, m_w - 1) : std::max(m_left, 0);
-    const unsigned lo = m_rules.noMargin ? m_rules.seed : unsigned(std::max(int(m_rules.seed) - m_rules.margin, 0));
-    const unsigned range = m_rules.noMargin ? 0 : m_rules.seed + unsigned(m_rules.margin) - lo;
+    const unsigned lo = MatchLow(), range = MatchRange();
     const unsigned char fill = static_cast<unsigned char>(m_rules.fill);
     const unsigned fillRead = m_fillRead;
     while (dir > 0 ? x <= limit : x >= limit) {
@@ -251,7 +264,28 @@ class Flood {
       }
       m_count += run;
       x += dir * run;
-      if (run < n) return x;
+      if (run < n) {
+        closed = true;
+        return x;
+      }
+    }
+    return x;
+  }
+  // The first x from x to last whose reference byte matches, or last + 1: Matches pixel by pixel.
+  int SkipBytes(int x, int y, int last) {
+    if (!m_rules.noMargin && m_rules.margin < 0) return last + 1;
+    const unsigned lo = MatchLow(), range = MatchRange();
+    while (x <= last) {
+      const unsigned char *r = m_refRow.At(x - m_ox, y - m_oy);
+      if (!r) {
+        if (Matches(x, y)) return x;
+        ++x;
+        continue;
+      }
+      const int n = std::min(last - x + 1, m_refRow.end - (x - m_ox));
+      for (int i = 0; i < n; ++i)
+        if (unsigned(r[i]) - lo <= range) return x + i;
+      x += n;
     }
     return x;
   }

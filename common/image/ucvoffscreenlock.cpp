@@ -1,5 +1,6 @@
 // The image lock and block locks, block areas, block states and the protect area.
 #include "common/image/ucvoffscreenlock.h"
+#include "common/image/ucvoffscreen_p.h"
 
 #include "common/vmem/ucvirtualmemory.h"
 
@@ -193,52 +194,120 @@ int UCVOffscreen::IsCurrentBlockEmpty(const UCRect &area) {
 // always have content.
 bool UCVOffscreen::PixelHasContent(const unsigned char *base, int dx, int dy) const {
   const unsigned char *row = base + size_t(dy) * size_t(m_nBlockRowBytes);
-  switch (m_nBitCount) {
-    case 1:
-      return (row[dx >> 3] >> (7 - (dx & 7))) & 1;
-    case 2:
-      return (row[dx >> 2] >> (6 - 2 * (dx & 3))) & 2;
-    case 8:
-      return row[dx] != 0;
-    case 16:
-      return row[2 * dx] != 0;
-    case 32:
-      return row[4 * dx + 3] != 0;
-    default:
-      return true;
-  }
+  return ucvoffscreen_p::FirstContent(row, m_nBitCount, dx, dx + 1) == dx;
 }
 
 bool UCVOffscreen::IsBlockAreaClear(const unsigned char *base, const UCRect &block, const UCRect &r) const {
   const int x0 = r.left - block.left, x1 = r.right - block.left;
-  if (x0 == 0 && x1 == kBlockSize && m_nBitCount != 32) {
-    for (int y = r.top - block.top; y < r.bottom - block.top; ++y) {
-      const unsigned char *row = base + size_t(y) * size_t(m_nBlockRowBytes);
-      switch (m_nBitCount) {
-        case 1:
-        case 8:
-          for (int i = 0; i < m_nBlockRowBytes; ++i)
-            if (row[i]) return false;
-          break;
-        case 2:
-          for (int i = 0; i < m_nBlockRowBytes; ++i)
-            if (row[i] & 0xAA) return false;
-          break;
-        case 16:
-          for (int i = 0; i < m_nBlockRowBytes; i += 2)
-            if (row[i]) return false;
-          break;
-        default:
-          return false;
-      }
-    }
-    return true;
+  for (int y = r.top - block.top; y < r.bottom - block.top; ++y) {
+    const unsigned char *row = base + size_t(y) * size_t(m_nBlockRowBytes);
+    if (ucvoffscreen_p::FirstContent(row, m_nBitCount, x0, x1) < x1) return false;
   }
-  for (int y = r.top - block.top; y < r.bottom - block.top; ++y)
-    for (int x = x0; x < x1; ++x)
-      if (PixelHasContent(base, x, y)) return false;
   return true;
 }
+
+namespace ucvoffscreen_p {
+
+namespace {
+
+// The bits of a pixel's content in a byte of 1- or 2-bit pixels, for pixel k of the byte.
+inline unsigned ContentMask(int bits, int k) { return bits == 1 ? 0x80u >> k : 0x80u >> (2 * k); }
+// All content bits of a byte.
+inline unsigned ByteContent(int bits) { return bits == 1 ? 0xFFu : 0xAAu; }
+
+inline uint64_t Load8(const unsigned char *p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+}  // namespace
+
+int FirstContent(const unsigned char *row, int bits, int x0, int x1) {
+  if (x0 >= x1) return x1;
+  int x = x0;
+  switch (bits) {
+    case 1:
+    case 2: {
+      const int per = 8 / bits;
+      const unsigned all = ByteContent(bits);
+      while (x < x1) {
+        const unsigned b = row[x / per];
+        if (x % per == 0 && x + per <= x1 && !(b & all)) {
+          x += per;
+          continue;
+        }
+        if (b & ContentMask(bits, x % per)) return x;
+        ++x;
+      }
+      return x1;
+    }
+    case 8:
+      for (; x + 8 <= x1; x += 8)
+        if (Load8(row + x)) break;
+      for (; x < x1; ++x)
+        if (row[x]) return x;
+      return x1;
+    case 16:
+      for (; x + 4 <= x1; x += 4)
+        if (Load8(row + 2 * x) & 0x00FF00FF00FF00FFull) break;
+      for (; x < x1; ++x)
+        if (row[2 * x]) return x;
+      return x1;
+    case 32:
+      for (; x + 2 <= x1; x += 2)
+        if (Load8(row + 4 * x) & 0xFF000000FF000000ull) break;
+      for (; x < x1; ++x)
+        if (row[4 * x + 3]) return x;
+      return x1;
+    default:
+      return x0;
+  }
+}
+
+int LastContent(const unsigned char *row, int bits, int x0, int x1) {
+  if (x0 >= x1) return x0 - 1;
+  int x = x1 - 1;
+  switch (bits) {
+    case 1:
+    case 2: {
+      const int per = 8 / bits;
+      const unsigned all = ByteContent(bits);
+      while (x >= x0) {
+        const unsigned b = row[x / per];
+        if (x % per == per - 1 && x - per + 1 >= x0 && !(b & all)) {
+          x -= per;
+          continue;
+        }
+        if (b & ContentMask(bits, x % per)) return x;
+        --x;
+      }
+      return x0 - 1;
+    }
+    case 8:
+      for (; x - 7 >= x0; x -= 8)
+        if (Load8(row + x - 7)) break;
+      for (; x >= x0; --x)
+        if (row[x]) return x;
+      return x0 - 1;
+    case 16:
+      for (; x - 3 >= x0; x -= 4)
+        if (Load8(row + 2 * (x - 3)) & 0x00FF00FF00FF00FFull) break;
+      for (; x >= x0; --x)
+        if (row[2 * x]) return x;
+      return x0 - 1;
+    case 32:
+      for (; x - 1 >= x0; x -= 2)
+        if (Load8(row + 4 * (x - 1)) & 0xFF000000FF000000ull) break;
+      for (; x >= x0; --x)
+        if (row[4 * x + 3]) return x;
+      return x0 - 1;
+    default:
+      return x1 - 1;
+  }
+}
+
+}  // namespace ucvoffscreen_p
 
 // ---- freeing blocks
 

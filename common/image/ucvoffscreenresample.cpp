@@ -5,6 +5,9 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
@@ -144,6 +147,56 @@ UCVOffscreen::_UCRESOLUTIONTABLE NextTable(double &start, double step) {
   return t;
 }
 
+// The taps of one destination cell inside the image: the first one's place in the plain row, how many,
+// where their weights start.
+struct Taps {
+  int first = 0, count = 0;
+  size_t weights = 0;
+};
+
+#if defined(__x86_64__)
+// The weighted 32-bit cells of one destination row, the four channels side by side in the lanes of one
+// register: each lane does the scalar operations of its channel in their order, so the sums are the same
+// to the bit.
+__attribute__((target("avx2"))) void WeightedCells32(int dw, int rows, const Taps *taps, const double *weights,
+                                                     const unsigned char *const *rowData, const double *rowWeights,
+                                                     double *sums) {
+  for (int c = 0; c < dw; ++c) {
+    const Taps &tp = taps[c];
+    const double *w = weights + tp.weights;
+    __m256d S = _mm256_setzero_pd();
+    for (int k = 0; k < rows; ++k) {
+      const unsigned char *p = rowData[k] + ptrdiff_t(tp.first) * 4;
+      __m256d R = _mm256_setzero_pd();
+      for (int j = 0; j < tp.count; ++j, p += 4) {
+        int32_t bytes;
+        std::memcpy(&bytes, p, 4);
+        const __m256d v = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes)));
+        R = _mm256_add_pd(R, _mm256_mul_pd(_mm256_set1_pd(w[j]), v));
+      }
+      S = _mm256_add_pd(S, _mm256_mul_pd(_mm256_set1_pd(rowWeights[k]), R));
+    }
+    _mm256_storeu_pd(sums + size_t(c) * 4, S);
+  }
+}
+#endif
+
+// The sum of n bytes; the few taps of a reducing cell are added straight, not through a vector loop's
+// set-up.
+inline unsigned SumBytes(const unsigned char *p, int n) {
+  switch (n) {
+    case 1: return p[0];
+    case 2: return unsigned(p[0]) + p[1];
+    case 3: return unsigned(p[0]) + p[1] + p[2];
+    case 4: return unsigned(p[0]) + p[1] + p[2] + p[3];
+    default: {
+      unsigned R = 0;
+      for (int j = 0; j < n; ++j) R += p[j];
+      return R;
+    }
+  }
+}
+
 // The area-weighted resampler for sources of whole bytes a pixel: each source row is read once into a
 // plain row per destination row it weighs in, and every destination cell sums its cells in the order and
 // with the operations of CalcPixelValue, so the results are the same to the bit.
@@ -151,7 +204,7 @@ template <int Bits>
 void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffscreen *src, int sx, int sy,
                      const UCVOffscreen::_UCRESOLUTIONTABLE *col, double stepY, double k, int merge) {
   constexpr int bits = Bits, pb = Bits / 8;
-  // The sums the result reads: the others stay 0.
+  // The sums the result reads, packed per cell.
   constexpr int kSums = Bits == 8 ? 1 : Bits == 16 ? 2 : 4;
   const int dbits = dst->GetBitCount();
   const int width = src->GetWidth(), height = src->GetHeight();
@@ -163,13 +216,9 @@ void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffsc
   // A missing block reads as the depth's neutral colour would through the cursor.
   unsigned char neutral[4] = {0, 0, 0, 0};
   if (bits == 24) neutral[0] = neutral[1] = neutral[2] = 255;
-  std::vector<unsigned char> line(size_t(xmax - xmin + 1) * size_t(pb));
-  std::vector<double> sums(size_t(dw) * 4);
+  const size_t lineBytes = size_t(xmax - xmin + 1) * size_t(pb);
+  std::vector<double> sums(size_t(dw) * kSums);
   // Per cell the taps inside the image, with their weights, in the order CalcPixelValue takes them.
-  struct Taps {
-    int first = 0, count = 0;
-    size_t weights = 0;
-  };
   std::vector<Taps> taps(static_cast<size_t>(dw));
   std::vector<double> weights;
   for (int c = 0; c < dw; ++c) {
@@ -188,43 +237,81 @@ void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffsc
   }
   // Where every column weight is 1 the row sums are whole numbers, exact in integers as in doubles.
   const bool unitColumns = std::all_of(weights.begin(), weights.end(), [](double w) { return w == 1.0; });
+  // The source rows of one destination row, each read into a plain row of its own; they are read block
+  // column by block column so that the cursor stays on one block for all of them.
+  std::vector<std::vector<unsigned char>> lines;
+  std::vector<double> rowWeights;
+  std::vector<const unsigned char *> rowData;
   double rowStart = 0;
   for (int r = 0; r < dh; ++r) {
     const UCVOffscreen::_UCRESOLUTIONTABLE row = NextTable(rowStart, stepY);
-    std::fill(sums.begin(), sums.end(), 0.0);
+    int rows = 0;
     for (int i = 0; i <= row.span; ++i) {
       const int y = sy + row.first + i;
       if (y < 0) continue;
       if (y >= height) break;
-      const double wy = i == 0 ? row.firstWeight : (i == row.span ? row.lastWeight : 1.0);
-      for (int x = xmin; x <= xmax;) {
+      if (int(lines.size()) <= rows) lines.emplace_back(lineBytes);
+      if (int(rowWeights.size()) <= rows) rowWeights.push_back(0), rowData.push_back(nullptr);
+      rowWeights[size_t(rows)] = i == 0 ? row.firstWeight : (i == row.span ? row.lastWeight : 1.0);
+      rowData[size_t(rows)] = lines[size_t(rows)].data();
+      ++rows;
+    }
+    const int firstY = std::max(sy + row.first, 0);
+    for (int x = xmin; x <= xmax;) {
+      int n = 0;
+      for (int k = 0; k < rows; ++k) {
         int count = 0;
-        const unsigned char *p = src->GetSpan(x, y, count);
-        const int n = std::min(count, xmax - x + 1);
-        unsigned char *q = line.data() + size_t(x - xmin) * size_t(pb);
+        const unsigned char *p = src->GetSpan(x, firstY + k, count);
+        n = std::min(count, xmax - x + 1);
+        unsigned char *q = lines[size_t(k)].data() + size_t(x - xmin) * size_t(pb);
         if (p) {
           std::memcpy(q, p, size_t(n) * size_t(pb));
         } else {
           for (int j = 0; j < n; ++j) std::memcpy(q + size_t(j) * size_t(pb), neutral, size_t(pb));
         }
-        x += n;
       }
+      if (!rows) break;
+      x += n;
+    }
+    // Each cell adds its rows in order, as one sum over the rows would.
+    bool summed = false;
+    if constexpr (Bits == 8) {
       if (unitColumns) {
         for (int c = 0; c < dw; ++c) {
-          const Taps &tp = taps[size_t(c)];
-          const unsigned char *p = line.data() + size_t(tp.first) * size_t(pb);
+          const int first = taps[size_t(c)].first, n = taps[size_t(c)].count;
+          double S = 0;
+          for (int k = 0; k < rows; ++k) {
+            const unsigned char *p = rowData[size_t(k)] + first;
+            S += rowWeights[size_t(k)] * double(SumBytes(p, n));
+          }
+          sums[size_t(c)] = S;
+        }
+        summed = true;
+      }
+    }
+#if defined(__x86_64__)
+    if constexpr (Bits == 32) {
+      static const bool wide = __builtin_cpu_supports("avx2");
+      if (!unitColumns && wide) {
+        WeightedCells32(dw, rows, taps.data(), weights.data(), rowData.data(), rowWeights.data(), sums.data());
+        summed = true;
+      }
+    }
+#endif
+    for (int c = 0; c < dw && !summed; ++c) {
+      const Taps &tp = taps[size_t(c)];
+      double S[4] = {0, 0, 0, 0};
+      for (int k = 0; k < rows; ++k) {
+        const double wy = rowWeights[size_t(k)];
+        const unsigned char *p = rowData[size_t(k)] + ptrdiff_t(tp.first) * pb;
+        if (unitColumns) {
           unsigned R[4] = {0, 0, 0, 0};
           for (int j = 0; j < tp.count; ++j, p += pb)
             for (int ch = 0; ch < std::min(pb, 4); ++ch) R[ch] += p[ch];
-          double *S = &sums[size_t(c) * 4];
           for (int ch = 0; ch < kSums; ++ch) S[ch] += wy * double(R[ch]);
+          continue;
         }
-        continue;
-      }
-      for (int c = 0; c < dw; ++c) {
-        const Taps &tp = taps[size_t(c)];
         const double *w = weights.data() + tp.weights;
-        const unsigned char *p = line.data() + size_t(tp.first) * size_t(pb);
         double R[4] = {0, 0, 0, 0};
         for (int j = 0; j < tp.count; ++j, p += pb) {
           R[0] += w[j] * p[0];
@@ -234,9 +321,9 @@ void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffsc
             R[3] += w[j] * (bits == 32 ? p[3] : 0);
           }
         }
-        double *S = &sums[size_t(c) * 4];
         for (int ch = 0; ch < kSums; ++ch) S[ch] += wy * R[ch];
       }
+      std::copy(S, S + kSums, &sums[size_t(c) * kSums]);
     }
     if (!merge && (dbits == 8 || dbits == 32)) {
       // The values as the setters store them, on the destination's block rows.
@@ -246,7 +333,7 @@ void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffsc
         const int n = std::min(count, dw - c);
         if (n <= 0) break;
         for (int i = 0; i < n && q; ++i) {
-          const uint32_t v = AreaResult(bits, &sums[size_t(c + i) * 4], k);
+          const uint32_t v = AreaResult(bits, &sums[size_t(c + i) * kSums], k);
           if (dbits == 8)
             q[i] = static_cast<unsigned char>(v >> 24);
           else
@@ -258,7 +345,7 @@ void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffsc
     }
     dst->MoveCursor(dx, dy + r);
     for (int c = 0; c < dw; ++c, dst->NextCursorX()) {
-      const uint32_t v = AreaResult(bits, &sums[size_t(c) * 4], k);
+      const uint32_t v = AreaResult(bits, &sums[size_t(c) * kSums], k);
       if (bytes)
         PutByte(dst, v >> 24, merge);
       else

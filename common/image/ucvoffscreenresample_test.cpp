@@ -126,32 +126,39 @@ uint32_t AreaReference(const Snapshot &s, int bits, const Table &col, const Tabl
   return cap(k * S[3]) << 24 | cap(k * S[0]) << 16 | cap(k * S[1]) << 8 | cap(k * S[2]);
 }
 
+// Weighted cells on both axes, whole columns of three with weighted rows, and whole cells on both.
 TEST(Resample, AreaModeEqualsABruteForceReferenceAcrossBlocks) {
-  for (int bits : {8, 32}) {
-    ImagePtr src(NewImage(bits, 600, 300)), dst(NewImage(32, 130, 170));
-    FillRandom(src.get(), 11);
-    const Snapshot s = bits == 8 ? Snap(src.get(), [](UCVOffscreen *i) { return uint32_t(i->Get8BitColor()); })
-                                 : Snap(src.get(), Colour32);
-    dst->ChangeResolution(0, 0, 130, 170, src.get(), 0, 0, 600, 300, UCVOffscreen::CHANGE_RESOLUTION_AREA, 0);
-    const Snapshot d = Snap(dst.get(), Colour32);
-    const double sx = 600.0 / 130, sy = 300.0 / 170, k = 1.0 / (sx * sy);
-    std::vector<Table> cols(130);
-    double start = 0;
-    for (Table &t : cols) {
-      const double end = start + sx;
-      UCVOffscreen::SetResolutionTable(&t, start, end);
-      start = end;
+  const struct {
+    int dw, dh;
+  } sizes[] = {{130, 170}, {200, 170}, {200, 100}};
+  for (int bits : {8, 32})
+    for (const auto &size : sizes) {
+      const int dw = size.dw, dh = size.dh;
+      ImagePtr src(NewImage(bits, 600, 300)), dst(NewImage(32, dw, dh));
+      FillRandom(src.get(), 11);
+      const Snapshot s = bits == 8 ? Snap(src.get(), [](UCVOffscreen *i) { return uint32_t(i->Get8BitColor()); })
+                                   : Snap(src.get(), Colour32);
+      dst->ChangeResolution(0, 0, dw, dh, src.get(), 0, 0, 600, 300, UCVOffscreen::CHANGE_RESOLUTION_AREA, 0);
+      const Snapshot d = Snap(dst.get(), Colour32);
+      const double sx = 600.0 / dw, sy = 300.0 / dh, k = 1.0 / (sx * sy);
+      std::vector<Table> cols(static_cast<size_t>(dw));
+      double start = 0;
+      for (Table &t : cols) {
+        const double end = start + sx;
+        UCVOffscreen::SetResolutionTable(&t, start, end);
+        start = end;
+      }
+      double rowStart = 0;
+      for (int y = 0; y < dh; ++y) {
+        Table row;
+        const double rowEnd = rowStart + sy;
+        UCVOffscreen::SetResolutionTable(&row, rowStart, rowEnd);
+        rowStart = rowEnd;
+        for (int x = 0; x < dw; ++x)
+          ASSERT_EQ(d.at(x, y, 0), AreaReference(s, bits, cols[size_t(x)], row, k))
+              << bits << " to " << dw << ": " << x << "," << y;
+      }
     }
-    double rowStart = 0;
-    for (int y = 0; y < 170; ++y) {
-      Table row;
-      const double rowEnd = rowStart + sy;
-      UCVOffscreen::SetResolutionTable(&row, rowStart, rowEnd);
-      rowStart = rowEnd;
-      for (int x = 0; x < 130; ++x)
-        ASSERT_EQ(d.at(x, y, 0), AreaReference(s, bits, cols[size_t(x)], row, k)) << bits << ": " << x << "," << y;
-    }
-  }
 }
 
 TEST(Resample, AreaResultPerSourceDepth) {

@@ -122,7 +122,8 @@ void RotateSmooth(UCVOffscreen &dst, UCVOffscreen &src, int angle, double s, dou
       const double sx = cx + colC[size_t(X)] - rowS;
       const double sy = cy + colS[size_t(X)] + rowC;
       if (sx < 0 || sy < 0 || sx >= W || sy >= H) continue;
-      const int ix = static_cast<int>(std::floor(sx)), iy = static_cast<int>(std::floor(sy));
+      // Not negative here, so truncation is the floor.
+      const int ix = static_cast<int>(sx), iy = static_cast<int>(sy);
       const double fx = sx - ix, fy = sy - iy;
       uint32_t c00, c10, c01, c11;
       if (direct && ix + 1 < W && iy + 1 < H && (ix & kLast) != kLast && (iy & kLast) != kLast) {
