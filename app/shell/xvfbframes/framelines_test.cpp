@@ -1,7 +1,7 @@
 // Panel frames made from outside on a virtual X server: on the first page a new frame border layer
 // chosen from the layer palette's ruler section, its one frame split two by two through the Ruler menu's
 // split dialog, the page saved and exported as a TIFF image. The saved layer holds four panels with
-// gutters of the program's panel gaps, and the exported image shows their lines.
+// gutters of the program's panel gaps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
