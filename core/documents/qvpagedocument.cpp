@@ -619,6 +619,8 @@ QVLayer *QVPageDocument::CreateNewLayer(int width, int height, int bitCount, dou
         if (auto *guide = dynamic_cast<QVGuideLayer *>(layer)) guide->Create(nullptr, 0, layerName);
         break;
       case QVKIND_RULER:
+      case QVKIND_FRAME_LINE:
+        // A frame-line layer starts with the page's base frame and its image built.
         layer->Create(0, 0, 0, base, layerName);
         layer->SetName(layerName.GetStr());
         break;

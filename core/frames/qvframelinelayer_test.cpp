@@ -149,6 +149,16 @@ TEST_F(FrameLineLayer, CreatingGivesABaseFrameAndAnImage) {
             layer.GetRulerObject(0)->GetLineWidth().GetAsPixel(9600));
 }
 
+TEST_F(FrameLineLayer, ThePagesNewLayerStartsWithTheBaseFrame) {
+  std::unique_ptr<QVLayer> made(page.CreateNewLayer(0, 0, 0, 0, "frames", QVKIND_FRAME_LINE, 1));
+  auto *frames = dynamic_cast<QVFrameLineLayer *>(made.get());
+  ASSERT_TRUE(frames);
+  EXPECT_EQ(frames->GetRulerCount(), 1);
+  EXPECT_STREQ(frames->GetName().GetStr(), "frames");
+  ASSERT_TRUE(frames->GetOffscreenImage());
+  EXPECT_EQ(frames->GetOffscreenImage()->GetWidth(), 1000);
+}
+
 TEST_F(FrameLineLayer, DraggedFramesShowNothingUntilRefreshed) {
   layer.Create("frames", 0, 0);
   layer.AddRulerObject(Panel(100, 100, 500, 400));

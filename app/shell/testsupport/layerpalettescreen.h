@@ -34,6 +34,9 @@ struct QvLayerRows {
       : left(clientX + 1), top(clientY + CLayerPalette::kBarHeight + CLayerPalette::kSplitter + 1) {}
   int Y(int fromTop) const { return top + CLayerView::kHeaderHeight + fromTop * 21 + 10; }
   int HeaderY() const { return top + CLayerView::kHeaderHeight / 2; }
+  // The header of a later section (raster 0, selection 1, ruler 2, ...) with the rows of the open
+  // sections above it.
+  int HeaderY(int section, int rowsAbove) const { return HeaderY() + section * CLayerView::kHeaderHeight + rowsAbove * 21; }
   int EyeX() const { return left + 12; }
   // Right of the selection header's buttons, which end at 118.
   int NameX() const { return left + 150; }

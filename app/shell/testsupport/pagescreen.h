@@ -345,6 +345,7 @@ class QvPageScreen {
   static constexpr int kFileTitleX = 19;
   static constexpr int kSelectionTitleX = 183;
   static constexpr int kLayerTitleX = 236;
+  static constexpr int kRulerTitleX = 285;
   static constexpr int kWindowTitleX = 371;
   // The menu bar's height in the frame's window: below the caption the program draws itself.
   static constexpr int kMenuY = 32;

@@ -81,6 +81,18 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
     return true;
   }
 
+  // Clicks into the dialog's edit, clears it and types.
+  void TypeInto(Window dialog, const QvStartupQuestion &edit, const char *text) {
+    QvXInput &x = X();
+    const POINT at = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &edit});
+    x.Click(at.x, at.y);
+    QvXInput::Pause(200);
+    x.Key(XK_End);
+    for (int k = 0; k < 8; ++k) x.Key(XK_BackSpace);
+    x.Type(text);
+    QvXInput::Pause(200);
+  }
+
   // The white paper in the middle of the frame's document area; an empty box, with the failure
   // recorded, when no page lies there.
   QvBox FindPaper(const QvXWindow &frame) {
