@@ -20,7 +20,6 @@
 #include "core/layers/qvlocklayersettings.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/qvvectorv4layer.h"
-#include "core/vector/qvvec4draw.h"
 #include "core/vector/qvvectorizev4.h"
 
 namespace {
@@ -227,19 +226,7 @@ void QVFrameLineLayer::DrawRuler(UCVOffscreen *image, uint32_t lineColour, uint3
         DrawSingleLine(GetPageDocument(), r, points.data(), count, image, width, lineColour, fillColour, 1);
     }
   progress.Step();
-  if (!vector || touched.IsRectEmpty()) return;
-  UCVOffscreen *into = image ? image : vector->GetOffscreenImage();
-  if (!into) return;
-  const UCRect pixels(touched.left / 16, touched.top / 16, touched.right / 16 + 1, touched.bottom / 16 + 1);
-  QVVec4Draw draw(vector->GetSearch());
-  draw.Initialize(into, 1);
-  try {
-    draw.RenderNormal(pixels, 0, into->GetBitCount());
-  } catch (...) {
-    draw.Finalize();
-    throw;
-  }
-  draw.Finalize();
+  DrawTouchedStrokes(vector, image, touched, 1);
 }
 
 int QVFrameLineLayer::FrameLineRender(QVLayer *target, int index) {

@@ -86,6 +86,11 @@ class QVRulerLayer : public QVBitmapLayer, public QVRulerFunction {
   // edge is below it, side 4 those whose left edge is at or beyond it. 1 when none is left.
   int DeleteFlew(int side, int width);
 
+ protected:
+  // Draws the vector layer's strokes that lie in the touched ruler-unit rectangle (16 units a pixel)
+  // into image, or into the vector layer's own image; drawMode goes to the stroke drawer.
+  static void DrawTouchedStrokes(QVVectorV4Layer *vector, UCVOffscreen *image, const UCRect &touched, int drawMode);
+
  private:
   double OffsetResolution() const;
   // Which path a ruler line takes into an image: strokes of the vector layer, or the raster form.

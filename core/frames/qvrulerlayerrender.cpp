@@ -267,12 +267,17 @@ void QVRulerLayer::DrawRuler(UCVOffscreen *image, UCPoint origin, int selectedOn
     r->SetLineWidth(own);
   }
   progress.Step();
-  if (!vector || dirty.IsRectEmpty()) return;
-  const UCRect pixels(dirty.left / 16, dirty.top / 16, dirty.right / 16 + 1, dirty.bottom / 16 + 1);
+  DrawTouchedStrokes(vector, image, dirty, 0);
+}
+
+void QVRulerLayer::DrawTouchedStrokes(QVVectorV4Layer *vector, UCVOffscreen *image, const UCRect &touched,
+                                      int drawMode) {
+  if (!vector || touched.IsRectEmpty()) return;
+  const UCRect pixels(touched.left / 16, touched.top / 16, touched.right / 16 + 1, touched.bottom / 16 + 1);
   UCVOffscreen *into = image ? image : vector->GetOffscreenImage();
   if (!into) return;
   QVVec4Draw draw(vector->GetSearch());
-  draw.Initialize(into, 0);
+  draw.Initialize(into, drawMode);
   try {
     draw.RenderNormal(pixels, 0, into->GetBitCount());
   } catch (...) {
