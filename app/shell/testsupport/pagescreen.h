@@ -291,7 +291,8 @@ class QvPageScreen {
   // the answer did not take.
   bool DeclineKeepingTheStory() {
     static const QvStartupQuestion kKeepStory{QvProgramName(), "No", 0, 0, RECT{}, 1, 3};
-    const QvShownQuestion keep = QvAwaitStartupQuestion(x_, 5000);
+    // A loaded machine can take its time over the question; waiting longer costs only where none comes.
+    const QvShownQuestion keep = QvAwaitStartupQuestion(x_, 15000);
     if (!keep.window) return true;
     Shot("quit_question");
     return QvAnswerStartupQuestion(x_, QvShownQuestion{keep.window, &kKeepStory});
