@@ -8,13 +8,13 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/string/ucstring.h"
-#include "common/thread/ucprogressbar.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/frames/qvruler.h"
+#include "core/frames/qvrulerprogress.h"
 #include "core/frames/qvrulercubicbezier.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvlocklayersettings.h"
@@ -76,21 +76,6 @@ void WalkRuns(UCVOffscreen *image, const UCRect &area, F f) {
       x = end > x ? end : blockLeft + k;
     }
 }
-
-struct Progress {
-  UCProgressBar bar;
-  bool shown = false;
-  Progress(bool show, int total) {
-    if (!show) return;
-    UCString caption;
-    qvLoadCoreText(caption, kCaption);
-    bar.Create(total, caption.GetStr());
-    shown = true;
-  }
-  void Step() {
-    if (shown) bar.Step();
-  }
-};
 }  // namespace
 
 QVFrameLineLayer::QVFrameLineLayer() {
@@ -180,7 +165,7 @@ void QVFrameLineLayer::DrawRuler(UCVOffscreen *image, uint32_t lineColour, uint3
                                  QVVectorV4Layer *vector) {
   if ((!image && !vector) || !GetRuler()) return;
   const int n = GetRulerCount();
-  Progress progress(m_rendered == 1, 2 * n + 1);
+  QVRulerProgress progress(m_rendered == 1, 2 * n + 1, kCaption);
   const double resolution = image ? image->GetResolution() : vector->GetResolution();
   const double scale = resolution / 9600;
   UCPointD shift;

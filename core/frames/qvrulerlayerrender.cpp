@@ -9,12 +9,12 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "common/string/ucstring.h"
-#include "common/thread/ucprogressbar.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/documents/qvpageview.h"
 #include "core/frames/qvruler.h"
+#include "core/frames/qvrulerprogress.h"
 #include "core/frames/qvrulercubicbezier.h"
 #include "core/frames/qvrulerlayer.h"
 #include "core/layers/qvlayerarray.h"
@@ -39,21 +39,6 @@ bool IsGuide(RulerObjectType kind) { return kind == 4 || kind == 5 || kind == 7 
 
 bool Chosen(const QVRulerObject &r, int selectedOnly) { return r.IsVisible() && (selectedOnly != 1 || r.IsSelected()); }
 
-// A progress bar only while the layer asks for one.
-struct Progress {
-  UCProgressBar bar;
-  bool shown = false;
-  Progress(int show, int total) {
-    if (!show) return;
-    UCString caption;
-    qvLoadCoreText(caption, kCaption);
-    bar.Create(total, caption.GetStr());
-    shown = true;
-  }
-  void Step() {
-    if (shown) bar.Step();
-  }
-};
 
 UCVOffscreen *NewImage(int bits, int width, int height, double resolution) {
   UCVOffscreen *image = UCVOffscreen::CreateOffscreen(bits);
@@ -190,7 +175,7 @@ void QVRulerLayer::InternalRender(UCVOffscreen *image, UCPoint origin, int selec
 void QVRulerLayer::DrawRuler(UCVOffscreen *image, UCPoint origin, int selectedOnly) {
   if (!image || !GetRuler()) return;
   const int count = GetRulerCount();
-  Progress progress(m_progress == 1, 2 * count + 1);
+  QVRulerProgress progress(m_progress == 1, 2 * count + 1, kCaption);
   for (int i = 0; i < count; ++i) {
     const QVRulerObject *r = GetRulerObject(i);
     if ((m_insideColor >> 24) != 0 && Chosen(*r, selectedOnly) && r->IsFillDraw() && !r->IsThumbDraw() &&
@@ -210,7 +195,7 @@ void QVRulerLayer::DrawRuler(UCVOffscreen *image, UCPoint origin, int selectedOn
 void QVRulerLayer::DrawRuler(UCVOffscreen *image, UCPoint origin, int selectedOnly, QVVectorV4Layer *vector) {
   if ((!image && !vector) || !GetRuler()) return;
   const int count = GetRulerCount();
-  Progress progress(m_progress == 1, count + 1);
+  QVRulerProgress progress(m_progress == 1, count + 1, kCaption);
   const double resolution = image ? image->GetResolution() : vector->GetResolution();
   const int widest = std::max(1, GetLineWidthMax().GetAsPixel(resolution));
 

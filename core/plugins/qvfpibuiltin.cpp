@@ -14,21 +14,6 @@
 
 namespace {
 
-// A slot's work with the plug-in rule: nothing thrown out, every failure as its code.
-template <class F>
-int32_t Guarded(F work) {
-  ulSetLastError(0);
-  try {
-    return work();
-  } catch (const UCException &e) {
-    return e.GetErrorCode() ? e.GetErrorCode() : QVFPI_RESULT_FAILED;
-  } catch (const std::bad_alloc &) {
-    return QVFPI_RESULT_NO_MEMORY;
-  } catch (...) {
-    const int32_t last = static_cast<int32_t>(ulGetLastError());
-    return last ? last : QVFPI_RESULT_FAILED;
-  }
-}
 
 // Copies the source's pixels into the offscreen row by row, a block row at a time when the depths match.
 void CopyInto(IUCOffscreen *target, UCVOffscreen *source) {
@@ -71,7 +56,7 @@ class JPEGObject final : public QVFPIObjectBase {
     return 0;
   }
   int32_t Open(FILEPLUGINRECORD *record) override {
-    return Guarded([&] {
+    return QVFPIGuarded([&] {
       const int32_t result = Decode(record);
       if (result != 0) return result;
       record->width = m_image->GetWidth();
@@ -85,7 +70,7 @@ class JPEGObject final : public QVFPIObjectBase {
     });
   }
   int32_t ReadImage(FILEPLUGINRECORD *record) override {
-    return Guarded([&] {
+    return QVFPIGuarded([&] {
       if (!m_image) {
         const int32_t result = Decode(record);
         if (result != 0) return result;

@@ -2,8 +2,28 @@
 // host, reports one file type, and its read and write steps do nothing until the format gives them work.
 #pragma once
 
+#include <new>
+
+#include "common/base/ucexception.h"
 #include "common/path/ucfilepath.h"
 #include "core/plugins/qvfpiinterface.h"
+#include "platform/ulw/ulerror.h"
+
+// A slot's work with the plug-in rule: nothing thrown out to the host, every failure as its code.
+template <class F>
+inline int32_t QVFPIGuarded(F work) {
+  ulSetLastError(0);
+  try {
+    return work();
+  } catch (const UCException &e) {
+    return e.GetErrorCode() ? e.GetErrorCode() : QVFPI_RESULT_FAILED;
+  } catch (const std::bad_alloc &) {
+    return QVFPI_RESULT_NO_MEMORY;
+  } catch (...) {
+    const int32_t last = static_cast<int32_t>(ulGetLastError());
+    return last ? last : QVFPI_RESULT_FAILED;
+  }
+}
 
 class QVFPIObjectBase : public IQVFPIObject {
  public:

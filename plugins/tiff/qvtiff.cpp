@@ -19,20 +19,6 @@ namespace {
 constexpr const char *kWritingCaption = "\x54\x49\x46\x46\x83\x74\x83\x40\x83\x43\x83\x8B\x8F\x91\x82\xAB\x8F\x6F\x82\xB5\x92\x86\x2E\x2E\x2E";
 constexpr int kBlock = 256;
 
-template <class F>
-int32_t Guarded(F work) {
-  ulSetLastError(0);
-  try {
-    return work();
-  } catch (const UCException &e) {
-    return e.GetErrorCode() ? e.GetErrorCode() : QVFPI_RESULT_FAILED;
-  } catch (const std::bad_alloc &) {
-    return QVFPI_RESULT_NO_MEMORY;
-  } catch (...) {
-    const int32_t last = static_cast<int32_t>(ulGetLastError());
-    return last ? last : QVFPI_RESULT_FAILED;
-  }
-}
 
 bool Aborted(const FILEPLUGINRECORD *record) { return record->abort && record->abort->IsAbort(); }
 
@@ -149,13 +135,13 @@ int32_t QVTIFF::GetFileType(uint32_t *code, int32_t index) {
 }
 
 int32_t QVTIFF::Open(FILEPLUGINRECORD *record) {
-  return Guarded([&] { return OpenFile(record); });
+  return QVFPIGuarded([&] { return OpenFile(record); });
 }
 int32_t QVTIFF::ReadImage(FILEPLUGINRECORD *record) {
-  return Guarded([&] { return Read(record); });
+  return QVFPIGuarded([&] { return Read(record); });
 }
 int32_t QVTIFF::WriteImage(FILEPLUGINRECORD *record) {
-  return Guarded([&] { return Write(record); });
+  return QVFPIGuarded([&] { return Write(record); });
 }
 
 int32_t QVTIFF::OpenFile(FILEPLUGINRECORD *record) {
