@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,11 @@ bool Convert(const char *from, const char *to, const char *text, std::string &ou
   out.clear();
   const size_t len = std::strlen(text);
   if (len == 0) return true;
+  // Both encodings agree on 7-bit text, and most paths are 7-bit: opening a converter costs more than the copy.
+  if (std::all_of(text, text + len, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    out.assign(text, len);
+    return true;
+  }
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   out.resize(len * 4 + 4);
