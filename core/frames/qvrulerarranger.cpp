@@ -158,6 +158,14 @@ int QVRulerArranger::ArrangeRuler(int force, int baseShape, int pattern, int str
   // No base shape to build, or rays with no template to draw them from: the outline stays.
   if (baseShape < 0 || baseShape > 3) return 0;
   if ((pattern == 5 || pattern == 6) && m_backups.GetSize() == 0) return 0;
+  const double used = pattern == 0 ? 30 : density;
+  double count;
+  if (baseShape == 3) count = (used + 1) * 4;
+  else if (pattern == 2 || pattern == 3) count = (2 * used + 1) * 4;
+  else if (pattern == 5 || pattern == 6) count = (used + 1) * 16;
+  else count = (used + 1) * 4;
+  // A density no outline can have points for.
+  if (!(count >= 1 && count <= 1e6)) return 0;
   QVRulerDataBase *db = m_owner->GetRuler()->GetDataBase();
   if (db->GetObjectCount() == 0) {
     QVRulerObject *made = QVRuler::CreateRulerObject(1);
@@ -180,7 +188,6 @@ int QVRulerArranger::ArrangeRuler(int force, int baseShape, int pattern, int str
   m_data.density = density;
   m_data.spacingRandom = spacingRandom;
   m_data.cornerDivisor = cornerDivisor;
-  const double used = pattern == 0 ? 30 : density;
   m_applied = 0;
 
   bool any = false;
@@ -204,11 +211,6 @@ int QVRulerArranger::ArrangeRuler(int force, int baseShape, int pattern, int str
   for (int i = m_owner->GetRulerCount() - 1; i >= 1; --i)
     if (!m_owner->GetRulerObject(i)->IsTail()) m_owner->DeleteRulerObject(m_owner->GetRulerObject(i));
 
-  double count;
-  if (baseShape == 3) count = (used + 1) * 4;
-  else if (pattern == 2 || pattern == 3) count = (2 * used + 1) * 4;
-  else if (pattern == 5 || pattern == 6) count = (used + 1) * 16;
-  else count = (used + 1) * 4;
   std::unique_ptr<QVRulerObject> base(CreateBasePattern(static_cast<int>(count), spacingRandom));
   std::unique_ptr<QVRulerObject> regular;
   if (base && spacingRandom > 0) regular.reset(CreateBasePattern(base->GetVertexCount(), 0));
