@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,22 @@ std::vector<UCRectD> Panels(const std::string &path) {
   QVFrameLineLayer *frames = saved.opened ? FrameLayer(saved.page) : nullptr;
   for (int k = 0; frames && k < frames->GetRulerCount(); ++k) out.push_back(frames->GetRulerObject(k)->GetBoundingBox());
   std::sort(out.begin(), out.end(), [](const UCRectD &a, const UCRectD &b) { return a.left < b.left; });
+  return out;
+}
+
+// The panels of every frame border layer file below the folder, read as layer files: one list per file.
+std::vector<std::vector<UCRectD>> LayerFilePanels(const std::string &folder, const std::string &page) {
+  QvSavedPage saved(page);
+  std::vector<std::vector<UCRectD>> out;
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.path().extension() != ".qfl") continue;
+    UCFilePath file(entry.path().c_str());
+    std::unique_ptr<QVLayer> layer(QVLayer::CreateLayerAndSerialize(file, &saved.page, 0));
+    auto *frames = dynamic_cast<QVFrameLineLayer *>(layer.get());
+    if (!frames) continue;
+    out.emplace_back();
+    for (int k = 0; k < frames->GetRulerCount(); ++k) out.back().push_back(frames->GetRulerObject(k)->GetBoundingBox());
+  }
   return out;
 }
 
@@ -173,6 +191,11 @@ TEST_P(FrameMergeJourney, TwoSelectedPanelsMergeThroughTheRulerMenu) {
   EXPECT_NEAR(one[0].right, two[1].right, 1) << "and ends where the right one did";
   EXPECT_NEAR(one[0].top, two[0].top, 1);
   EXPECT_NEAR(one[0].bottom, two[1].bottom, 1);
+  // The frame border layer's own file in the page's layer folder reads back the one panel.
+  bool found = false;
+  for (const std::vector<UCRectD> &file : LayerFilePanels(Home().Tmp(), merged))
+    found |= file.size() == 1 && std::abs(file[0].left - one[0].left) <= 1 && std::abs(file[0].right - one[0].right) <= 1;
+  EXPECT_TRUE(found) << "no frame border layer file with the merged panel";
 
   // Along the page's middle row the screen agrees with the frame image at the view's scale: where the
   // gutter's borders were, both are blank now; the outer borders show on both.
