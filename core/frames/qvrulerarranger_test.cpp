@@ -74,10 +74,16 @@ TEST_F(Arrange, RefusalsLeaveTheOutlineAlone) {
   bare.SetData(Data());
   bare.Initialize(nullptr);
   EXPECT_EQ(bare.ArrangeRuler(1, 1, 6, 0, 3, 15, 5, 15, 4, 0), 0);
-  Balloon c;
+  // Without objects there are no backups to draw rays from; other patterns start a new outline.
+  QVRulerFunction empty;
+  empty.CreateRulerObject(600);
   QVRulerArranger unbacked;
-  unbacked.Initialize(nullptr);
+  unbacked.Initialize(&empty);
   EXPECT_EQ(unbacked.ArrangeRuler(1, 1, 5, 0, 3, 15, 5, 15, 4, 0), 0);
+  EXPECT_EQ(empty.GetRulerCount(), 0);
+  EXPECT_EQ(unbacked.ArrangeRuler(1, 1, 1, 0, 3, 15, 5, 15, 4, 0), 1);
+  ASSERT_EQ(empty.GetRulerCount(), 1);
+  EXPECT_EQ(empty.GetRulerObject(0)->GetType(), 1);
 }
 
 TEST_F(Arrange, RaysBecomeLineObjectsAndTheOutlineOnlyFills) {

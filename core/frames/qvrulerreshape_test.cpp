@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/frames/qvrulerfunction.h"
+#include "core/frames/qvrulervanish.h"
 
 namespace qvrulerreshape_test {
 
@@ -62,6 +63,23 @@ TEST(RulerReshape, DeletingPointsKeepsEnoughVertices) {
       EXPECT_EQ(m.GetRulerObject(0)->GetVertexCount(), c.leftVertices) << c.name;
     }
   }
+}
+
+TEST(RulerReshape, APerspectiveRulerKeepsItsFirstThreeVanishingPoints) {
+  Mixin m;
+  auto *v = new QVRulerVanishV3;
+  m.AddRulerObject2(v);
+  ASSERT_EQ(v->GetVanishCount(), 3);
+  v->AddVanishPoint(UCPointD(500, 500), UCPointD(600, 600), 0, 5, 0);
+  ASSERT_EQ(v->GetVanishCount(), 4);
+  v->GetVanishPointInfoDirect(0)->selected = 1;
+  v->GetVanishPointInfoDirect(3)->selected = 1;
+  EXPECT_EQ(m.DeleteRulerPoint(nullptr), 0) << "vanishing point 0 stays";
+  EXPECT_EQ(v->GetVanishCount(), 3) << "the fourth goes";
+  ASSERT_EQ(m.GetRulerCount(), 1);
+  for (int i = 0; i < 3; ++i) v->GetVanishPointInfoDirect(i)->selected = 1;
+  EXPECT_EQ(m.DeleteRulerPoint(nullptr), 1);
+  EXPECT_EQ(m.GetRulerCount(), 0) << "every vanishing point selected deletes the ruler";
 }
 
 TEST(RulerReshape, InsertingHalvesEverySelectedLine) {
