@@ -179,7 +179,7 @@ void RectPolygon(const UCRect &r, UCPoint out[5]) {
 }  // namespace
 
 int QVRulerFunction::SelectRect(const UCRect &page, int mode, int whole, int single) {
-  if (!m_ruler) return 0;
+  if (!m_ruler || m_ruler->GetPageResolution() <= 0) return 0;
   const double f = 9600 / m_ruler->GetPageResolution();
   const UCRect r(static_cast<int32_t>(page.left * f), static_cast<int32_t>(page.top * f),
                  static_cast<int32_t>(page.right * f), static_cast<int32_t>(page.bottom * f));
@@ -580,7 +580,7 @@ int QVRulerFunction::SelectPolyDel(const UCPoint *polygon, int count, int whole,
 }
 
 int QVRulerFunction::ExistenceCheck(const UCRect &page, int selectedOnly) {
-  if (!m_ruler) return 1;
+  if (!m_ruler || m_ruler->GetPageResolution() <= 0) return 1;
   const double res = m_ruler->GetPageResolution();
   auto conv = [&](int32_t v) { return static_cast<int32_t>(static_cast<int64_t>(v) * 9600 / res); };
   UCPoint p[5];
