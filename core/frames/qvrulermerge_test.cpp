@@ -129,6 +129,21 @@ TEST(RulerMerge, UnlinkingOpensARulerAtItsSelectedVertex) {
   EXPECT_EQ(frames.UnlinkRuler(), 0) << "frame-line layers keep their frames closed";
 }
 
+TEST(RulerMerge, CurvesBecomePolylinesInTheirOrder) {
+  Mixin m(1);
+  auto *curve = new QVRulerObject(1);
+  for (UCPointD p : {UCPointD(0, 0), UCPointD(1000, 2000), UCPointD(2000, 0), UCPointD(3000, 2000)}) curve->AddVertex(p);
+  m.AddRulerObject2(curve);
+  QVRulerObject *line = m.Add({{5000, 0}, {6000, 0}}, 0);
+  EXPECT_EQ(m.RulerFreeToLine(line), nullptr) << "a straight ruler has no polyline form";
+  m.RulerFreeToLine();
+  ASSERT_EQ(m.GetRulerCount(), 2);
+  EXPECT_EQ(m.GetRulerObject(0), line) << "the polylines come after what stays";
+  const QVRulerObject *made = m.GetRulerObject(1);
+  EXPECT_EQ(made->GetType(), 0);
+  EXPECT_GT(made->GetVertexCount(), 4);
+}
+
 TEST(RulerMerge, ASplitSpreadLosesTheFramesOfTheOtherPage) {
   Mixin m;  // 600 dpi, a 2000-pixel spread split at 1000
   const double px = 16;
