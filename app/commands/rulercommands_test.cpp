@@ -42,7 +42,6 @@ constexpr double kPx = 16.0;
 struct RulerPage : LayerPage {
   explicit RulerPage(int structure = 1) : LayerPage(structure) {
     AddProgramTexts();
-    QVRulerOps::Reset();
     winDriverClearMessageBoxes();
   }
   QVLayer *Add(uint32_t kind, const char *name) {
@@ -137,8 +136,8 @@ int Boxes() { return static_cast<int>(winDriverMessageBoxes().size()); }
 TEST(RulerCommands, PointDeletionOfRulersAndGuidesIsOneStep) {
   RulerPage p;
   QVLayer *ruler = p.Add(QVKIND_RULER, "ruler");
-  RulerPage::Square(ruler, 10, 1, 1)->SelectVertex(2, 1);
-  QVRulerOps::Answers(ruler).canDeletePoint = 1;
+  QVRulerObject *square = RulerPage::Square(ruler, 10, 1, 1);
+  square->SelectVertex(2, 1);
   QVGuideLayer *guides = p.Guides({{5, 1}, {9, 0}});
   p.Current(ruler);
   ASSERT_EQ(p.State(40603), APPCMD_ENABLED);
@@ -146,15 +145,23 @@ TEST(RulerCommands, PointDeletionOfRulersAndGuidesIsOneStep) {
   EXPECT_EQ(p.Execute(40603), COMMAND_DONE);
   EXPECT_EQ(p.History().GetCount(), steps + 1);
   EXPECT_EQ(p.TopName(), "Delete Ruler Points");
-  EXPECT_EQ(QVRulerOps::CallCount("DeleteRulerPoint"), 1);
+  EXPECT_EQ(QVRulerOps::GetRulerObject(ruler, 0)->GetVertexCount(), 3);
   EXPECT_EQ(guides->GetGuideCount(), 1);
   EXPECT_EQ(Boxes(), 0);
   p.History().Undo(nullptr, 0);
   EXPECT_EQ(guides->GetGuideCount(), 2);
+  EXPECT_EQ(QVRulerOps::GetRulerObject(ruler, 0)->GetVertexCount(), 4);
 
-  // A ruler layer that refuses still leaves the step, then the alert.
-  QVRulerOps::Answers(ruler).deletePoint = 0;
+  // A ruler that would keep a single vertex refuses; the other still loses its point, then the alert.
+  auto *two = new QVRulerObject(0);
+  two->AddVertex(UCPointD(0, 0));
+  two->AddVertex(UCPointD(100, 0));
+  ruler->GetRulerData()->AddObject(two);
+  two->SelectVertex(0, 1);
+  QVRulerOps::GetRulerObject(ruler, 0)->SelectVertex(2, 1);
   EXPECT_EQ(p.Execute(40603), COMMAND_DONE);
+  EXPECT_EQ(QVRulerOps::GetRulerObject(ruler, 0)->GetVertexCount(), 3);
+  EXPECT_EQ(two->GetVertexCount(), 2);
   EXPECT_EQ(Boxes(), 1);
 }
 
@@ -168,14 +175,13 @@ TEST(RulerCommands, PointDeletionWithOnlyLockedOrHiddenCandidatesRecordsNothing)
     else
       ruler->Lock(1);
     RulerPage::Square(ruler, 10, 1, 1)->SelectVertex(0, 1);
-    QVRulerOps::Answers(ruler).canDeletePoint = 1;
     p.Current(ruler);
     const int steps = p.History().GetCount();
     // A locked layer still enables the menu and then alerts; a hidden one disables it.
     EXPECT_EQ(p.Execute(40603), hidden ? COMMAND_FAILED : COMMAND_DONE);
     EXPECT_EQ(Boxes(), hidden ? 0 : 1);
     EXPECT_EQ(p.History().GetCount(), steps);
-    EXPECT_EQ(QVRulerOps::CallCount("DeleteRulerPoint"), 0);
+    EXPECT_EQ(QVRulerOps::GetRulerObject(ruler, 0)->GetVertexCount(), 4);
   }
 }
 
@@ -220,20 +226,76 @@ TEST(RulerCommands, AlignmentStates) {
 TEST(RulerCommands, VerticalAlignmentDropsAnEmptyStepAndHorizontalKeepsIt) {
   RulerPage p;
   QVLayer *ruler = p.Add(QVKIND_RULER, "ruler");
-  RulerPage::Square(ruler, 10, 0, 0)->SelectLine(1, 1);
+  QVRulerObject *r = RulerPage::Square(ruler, 10, 0, 0);
+  r->SelectLine(0, 1);  // already horizontal
   p.Current(ruler);
   const int steps = p.History().GetCount();
-  EXPECT_EQ(p.Execute(40606), COMMAND_DONE);
-  EXPECT_EQ(p.History().GetCount(), steps);
   EXPECT_EQ(p.Execute(40607), COMMAND_DONE);
   EXPECT_EQ(p.History().GetCount(), steps + 1);
   EXPECT_EQ(p.TopName(), "Align Horizontally");
-  QVRulerOps::Answers(ruler).vertAlign = 1;
+  r->SelectLine(0, 0);
+  r->SelectLine(1, 1);  // already vertical
   EXPECT_EQ(p.Execute(40606), COMMAND_DONE);
+  EXPECT_EQ(p.History().GetCount(), steps + 1);
+  EXPECT_EQ(p.Execute(40607), COMMAND_DONE);
   EXPECT_EQ(p.History().GetCount(), steps + 2);
+  EXPECT_EQ(p.Execute(40606), COMMAND_DONE);
+  EXPECT_EQ(p.History().GetCount(), steps + 3);
   EXPECT_EQ(p.TopName(), "Align Vertically");
   ruler->Lock(1);
   EXPECT_EQ(p.Execute(40606), COMMAND_FAILED);
+}
+
+// Each command on a frame-line layer is one step whose undo gives back the ruler section byte for byte.
+TEST(RulerCommands, FrameBorderEditsOnAFrameLineLayerUndoByteExact) {
+  struct Case {
+    const char *name;
+    int32_t id;
+    void (*prepare)(QVLayer *);
+    size_t panelsAfter;
+  } cases[] = {
+      {"merge", 40612,
+       [](QVLayer *l) {
+         RulerPage::Square(l, 10, 1, 1);
+         RulerPage::Square(l, 40, 1, 1);
+       },
+       1},
+      {"delete point", 40603,
+       [](QVLayer *l) { RulerPage::Pentagon(l, 10, 0)->SelectVertex(2, 1); }, 1},
+      {"vertical", 40606,
+       [](QVLayer *l) {
+         QVRulerObject *r = RulerPage::Pentagon(l, 10, 0);
+         r->SelectLine(1, 1);
+       },
+       1},
+      {"horizontal", 40607,
+       [](QVLayer *l) {
+         // A panel whose top rises to the right between two upright sides.
+         QVRulerObject *r = RulerPage::Square(l, 10, 1, 0);
+         r->SetPoint(1, UCPointD(30 * kPx, 8 * kPx));
+         r->SelectLine(0, 1);
+       },
+       1},
+  };
+  for (const Case &c : cases) {
+    RulerPage p;
+    QVLayer *frames = p.Add(QVKIND_FRAME_LINE, "frames");
+    c.prepare(frames);
+    p.Current(frames);
+    const QVBytes before = RulerPage::RulerBytes(frames);
+    ASSERT_EQ(p.State(c.id), APPCMD_ENABLED) << c.name;
+    const int steps = p.History().GetCount();
+    ASSERT_EQ(p.Execute(c.id), COMMAND_DONE) << c.name;
+    EXPECT_EQ(Boxes(), 0) << c.name;
+    EXPECT_EQ(p.History().GetCount(), steps + 1) << c.name;
+    EXPECT_EQ(RulerPage::FirstXs(frames).size(), c.panelsAfter) << c.name;
+    const QVBytes after = RulerPage::RulerBytes(frames);
+    EXPECT_NE(after, before) << c.name;
+    p.History().Undo(nullptr, 0);
+    EXPECT_TRUE(RulerPage::RulerBytes(frames) == before) << c.name;
+    p.History().Redo(nullptr, 0);
+    EXPECT_TRUE(RulerPage::RulerBytes(frames) == after) << c.name;
+  }
 }
 
 TEST(RulerCommands, CutOfFrameFolderRulersIsDisabledWhileCopyIsNot) {

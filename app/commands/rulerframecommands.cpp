@@ -530,8 +530,10 @@ int mergeFolders(const FramePage &f, CDoItemMulti *group) {
   layers->GetLowerIndentLayer(b, 0, bContents);
   // A folder inside the other would be moved twice.
   if (holds(aContents, b) || holds(bContents, a)) return 0;
+  for (QVLayer *l : {a, b})
+    if (!QVRulerOps::GetRulerObject(l, 0)->IsClosed()) return 0;
   std::unique_ptr<QVRulerObject> merged(
-      QVRulerOps::FrameLineMergeMain(QVRulerOps::GetRulerObject(a, 0), QVRulerOps::GetRulerObject(b, 0)));
+      QVRulerFunction::FrameLineMergeMain(QVRulerOps::GetRulerObject(a, 0), QVRulerOps::GetRulerObject(b, 0)));
   if (!merged) return 0;
   UCRect area = a->LayerToPage(a->GetFrameArea());
   const UCRect bArea = b->LayerToPage(b->GetFrameArea());
@@ -539,7 +541,7 @@ int mergeFolders(const FramePage &f, CDoItemMulti *group) {
   std::unique_ptr<QVLayer> made(a->CopyLayer(0, f.page, 0, 0));
   auto *folder = dynamic_cast<QVFrameFolderLayer *>(made.get());
   if (!folder) return 0;
-  QVRulerOps::AddRulerObject(folder, merged.release());
+  folder->AddRulerObject(merged.release());
   RefreshRulers(folder);
   folder->SetFrameArea(folder->PageToLayer(area));
 
@@ -584,7 +586,8 @@ int32_t CCommandRulerFrameLineMerge::Execute(const COMMAND_CONTEXT *context) {
     for (QVLayer *l : lineTargets(f, true)) {
       if (QVRulerOps::GetSelectedRulerCount(l) != 2) continue;
       auto record = std::make_unique<CDoItemRuler>(f.handler, l);
-      if (QVRulerOps::FrameLineMerge(l) == 1 && record->IsChanged()) {
+      QVRulerFunction *rulers = RulersOf(l);
+      if (rulers && rulers->FrameLineMerge() == 1 && record->IsChanged()) {
         l->PushModify();
         group->AddChild(record.release());
         merged = true;

@@ -17,6 +17,7 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrulerops.h"
 #include "core/frames/qvruler.h"
+#include "core/frames/qvrulerfunction.h"
 #include "core/frames/qvrulerguide.h"
 #include "core/frames/qvrulervanish.h"
 #include "core/layers/qvrulerlayer.h"
@@ -59,8 +60,8 @@ int deletePoints(const RULERPAGE &p, bool execute) {
   for (int i = 0; i < list.GetSize() && !enabled; ++i) {
     QVLayer *l = list[i];
     if (l->IsVisibility() != 1) continue;
-    if (rulerCarrying(l))
-      enabled = QVRulerOps::GetSelectedVertexCount(l) > 0 || QVRulerOps::IsExistAllSelectedBoundHandle(l);
+    if (QVRulerFunction *rulers = rulerCarrying(l) ? RulersOf(l) : nullptr)
+      enabled = rulers->GetSelectedVertexCount(1, 1) > 0 || rulers->IsExistAllSelectedBoundHandle();
     else if (QVGuideLayer *g = asGuide(l))
       enabled = g->GetSelectedGuideCount() > 0;
   }
@@ -71,8 +72,8 @@ int deletePoints(const RULERPAGE &p, bool execute) {
   for (int i = 0; i < list.GetSize() && !candidate; ++i) {
     QVLayer *l = list[i];
     if (!usable(l)) continue;
-    if (rulerCarrying(l))
-      candidate = QVRulerOps::CanDeleteRulerPoint(l) == 1;
+    if (QVRulerFunction *rulers = rulerCarrying(l) ? RulersOf(l) : nullptr)
+      candidate = rulers->CanDeleteRulerPoint() == 1;
     else if (QVGuideLayer *g = asGuide(l))
       candidate = g->GetSelectedGuideCount() > 0;
   }
@@ -87,9 +88,9 @@ int deletePoints(const RULERPAGE &p, bool execute) {
     QVLayer *l = list[i];
     if (!usable(l)) continue;
     CDoItem *record = nullptr;
-    if (rulerCarrying(l)) {
+    if (QVRulerFunction *rulers = rulerCarrying(l) ? RulersOf(l) : nullptr) {
       record = new CDoItemRuler(p.handler, l);
-      if (QVRulerOps::DeleteRulerPoint(l, p.view) == 0) failed = true;
+      if (rulers->DeleteRulerPoint(p.view) == 0) failed = true;
     } else if (QVGuideLayer *g = asGuide(l)) {
       record = new CDoItemGuide(p.handler, g);
       g->DeleteGuide();
@@ -110,8 +111,8 @@ int alignEnabled(const RULERPAGE &p, bool horizontal) {
   QVLayerPtrArray list = targets(p);
   for (int i = 0; i < list.GetSize(); ++i) {
     QVLayer *l = list[i];
-    if (l->IsVisibility() == 1 && !l->IsEssentialLocked() && l->IsRulerFunction() &&
-        QVRulerOps::GetSelectedLineCount(l) > 0)
+    if (l->IsVisibility() == 1 && !l->IsEssentialLocked() && l->IsRulerFunction() && RulersOf(l) &&
+        RulersOf(l)->GetSelectedLineCount() > 0)
       return 1;
   }
   QVLayerArray *layers = p.page->GetLayerArray();
@@ -137,9 +138,10 @@ int align(const RULERPAGE &p, bool horizontal, bool execute) {
   QVLayerPtrArray list = targets(p);
   for (int i = 0; i < list.GetSize(); ++i) {
     QVLayer *l = list[i];
-    if (l->IsVisibility() != 1 || l->IsEssentialLocked() || !l->IsRulerFunction()) continue;
+    QVRulerFunction *rulers = l->IsRulerFunction() ? RulersOf(l) : nullptr;
+    if (l->IsVisibility() != 1 || l->IsEssentialLocked() || !rulers) continue;
     auto record = std::make_unique<CDoItemRuler>(p.handler, l);
-    const int aligned = horizontal ? QVRulerOps::HorzRulerLine(l, p.view) : QVRulerOps::VertRulerLine(l, p.view);
+    const int aligned = horizontal ? rulers->HorzRulerLine(p.view) : rulers->VertRulerLine(p.view);
     if (aligned != 1) continue;
     l->PushModify();
     if (RefreshRulers(l) == 1) full = true;

@@ -331,9 +331,8 @@ void QVFrameLineLayer::OffsetOffset(const UCPoint &delta) {
 void QVFrameLineLayer::SelectOffset(QVPageView *view, const UCPoint &delta, int whole) {
   SetImageState(2);
   if (!GetRuler()) return;
-  const UCPointD d(delta.x, delta.y);
-  for (int i = 0; i < GetRulerCount(); ++i)
-    if (QVRulerObject *r = GetRulerObject(i); r->IsSelected()) r->SelectOffset(view, d, whole, nullptr, 0);
+  // The offset is in ruler units already.
+  QVRulerFunction::SelectOffset(view, UCPointD(delta.x, delta.y), 9600, whole, nullptr);
 }
 
 QVLayer *QVFrameLineLayer::CopyLayer(int copyRulers, QVPageDocument *target, uint32_t kind, int footer) {

@@ -209,6 +209,62 @@ class QVRulerFunction {
   // Balloon tails: the first closed non-tail object the tail leaves takes it into its outline.
   int AddTail(const UCPointD &base, const UCPointD &bend, const UCPointD &tip, const UCLength &width, uint32_t unit);
 
+  // Selecting. Polygons are in ruler units and repeat their first point at the end; rectangles named
+  // page are in page pixels. Modes: 0 new, 1 add, 2 delete. The second flag of the adds is "nearest
+  // only" (a click), of the deletes "first only".
+  int SelectPoly(const UCPoint *polygon, int count, int mode, int whole, int single);
+  int SelectRect(const UCRect &page, int mode, int whole, int single);
+  int SelectRectNew(const UCRect &rect, int whole, int nearest);
+  int SelectRectAdd(const UCRect &rect, int whole, int nearest);
+  int SelectRectDel(const UCRect &rect, int whole, int firstOnly);
+  int SelectPolyNew(const UCPoint *polygon, int count, int whole, int nearest);
+  int SelectPolyAdd(const UCPoint *polygon, int count, int whole, int nearest);
+  int SelectPolyDel(const UCPoint *polygon, int count, int whole, int firstOnly);
+  // 0 when something (selected, with the flag) lies under the area, 1 when nothing does.
+  int ExistenceCheck(const UCRect &page, int selectedOnly);
+  int ExistenceCheckPoly(const UCPoint *polygon, int count, int selectedOnly);
+  int SetSelectAll(int flag);
+  void SelectPointToLine(QVRulerObject *object);
+  void SelectPointToAll(QVRulerObject *object);
+  int IsRedundantRulerObject(const QVRulerObject *object) const;
+  int GetSelectedRulerCount() const;
+  int GetSelectedLineCount() const;
+  int GetSelectedVertexCount(int controlPoints, int boundHandles) const;
+  int IsExistAllSelectedBoundHandle() const;
+  void DeleteAllBoundHandle();
+  void GetSelectedLineIndex(UCTArray<QVRulerObject *> &objects, UCTArray<int> &lines) const;
+
+  // Moving and reshaping; offsets in page pixels at the given resolution.
+  void SelectOffset(QVPageView *view, const UCPointD &offset, double resolution, int whole, UCPoint *point);
+  void SelectOffsetEnd();
+  void OffsetRotate(double degrees, const UCPointD &centre);
+  void SelectRotate(double degrees, const UCPointD &centre);
+  int OffsetZoom(int enlarge, double percent, const UCPointD &centre, int selectedOnly);
+  void Stretch(const UCPointD &origin, double xFactor, double yFactor, int selectedOnly);
+  int CanDeleteRulerPoint() const;
+  int DeleteRulerPoint(QVPageView *view);
+  void InsertRulerPoint();
+  void InsertRulerPoint(const UCPointD &point);
+  // Source points run (left, top), (left, bottom), (right, bottom), (right, top).
+  void TransformRuler(const UCPoint destination[4], int index, int keepTails);
+  void TransformRuler(const UCPoint source[4], const UCPoint destination[4], int index, int keepTails);
+  static UCPointD ConvTransformPointEx(const UCPointD source[4], const UCPointD destination[4], const UCPointD &p,
+                                       double leftHeight, double rightHeight, double a1, double a2, double a3,
+                                       double a4, double a5, double topWidth, double bottomWidth, double b1,
+                                       double b2, double b3, double b4, double b5);
+
+  // Merging and connecting.
+  int FrameLineMerge();
+  // The caller owns the frame; null when the two do not face each other across a gutter.
+  static QVRulerObject *FrameLineMergeMain(const QVRulerObject *a, const QVRulerObject *b);
+  int ConnectRuler();
+  int ConnectRuler(QVRulerObject *a, QVRulerObject *b);
+  int UnlinkRuler();
+  QVRulerObject *RulerFreeToLine(const QVRulerObject *object) const;
+  void RulerFreeToLine();
+  // Side 8 removes what lies left of x, side 4 what lies right of it (page pixels); 1 when none is left.
+  int DeleteFlew(uint32_t side, int x);
+
  protected:
   QVRulerObject *ExpandRulerParallelFaces(QVPageDocument *page, QVRulerObject *frame, int topBottom, int leftRight);
   // Points from base to tip; unit 0 is ruler units. 1 when the tail was merged.

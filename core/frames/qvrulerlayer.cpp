@@ -258,14 +258,7 @@ void QVRulerLayer::VectorToRuler(QVLayer *source) {
 }
 
 int QVRulerLayer::DeleteFlew(int side, int width) {
-  if (!GetRuler()) return 1;
-  if (side == 4 || side == 8)
-    for (int i = GetRulerCount() - 1; i >= 0; --i) {
-      QVRulerObject *r = GetRulerObject(i);
-      const UCRectD page = GetRuler()->RulerToPage(r->GetBoundingBox());
-      if ((side == 8 && page.right < width) || (side == 4 && page.left >= width)) DeleteRulerObject(r);
-    }
-  return GetRulerCount() == 0;
+  return QVRulerFunction::DeleteFlew(static_cast<uint32_t>(side), width);
 }
 
 void QVRulerLayer::WriteSelf(UCArchive &ar) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,8 +40,10 @@ class QvProgram {
   ~QvProgram() { Kill(); }
 
   // Starts the program with the arguments in the environment as it stands (the test's home and display).
+  // QV_START_COMMAND names another way to start it, such as scripts/run, which ends by running it.
   bool Start(const std::vector<std::string> &args = {}) {
-    const std::string program = QvProgramPath();
+    const char *command = getenv("QV_START_COMMAND");
+    const std::string program = command && *command ? std::string(command) : QvProgramPath();
     if (access(program.c_str(), X_OK) != 0) return false;
     std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
