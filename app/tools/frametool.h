@@ -31,6 +31,7 @@ class CFrameTool : public CTool {
   CFrameTool();
   ~CFrameTool() override;
   CToolParam *CreateParam() override { return new CFrameToolParam; }
+  int32_t GetNameID() override { return 6048; }
   void GetIconID(CResourceID &out) override { out = CResourceID(20369, 1); }
   void Initialize() override;
   void Terminate() override;

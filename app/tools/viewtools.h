@@ -42,6 +42,7 @@ class CHandTool : public CTool {
  public:
   CHandTool();
   CToolParam *CreateParam() override { return new CHandToolParam; }
+  int32_t GetNameID() override { return 6000; }
   void GetIconID(CResourceID &out) override { out = CResourceID(20140, 1); }
   int HasDoubleClick() override { return 1; }
   void OnLButtonDown(const TOOL_EVENT &e) override;
@@ -60,6 +61,7 @@ class CRotateTool : public CTool {
  public:
   CRotateTool();
   CToolParam *CreateParam() override { return new CRotateToolParam; }
+  int32_t GetNameID() override { return 6001; }
   void GetIconID(CResourceID &out) override { out = CResourceID(20141, 1); }
   int GetHintText(UCString &text) override;
   int HasDoubleClick() override { return 1; }
@@ -84,6 +86,7 @@ class CZoomTool : public CTool {
  public:
   CZoomTool();
   CToolParam *CreateParam() override { return new CZoomToolParam; }
+  int32_t GetNameID() override { return 6002; }
   void GetIconID(CResourceID &out) override { out = CResourceID(20142, 1); }
   int GetHintText(UCString &text) override;
   void OnLButtonDown(const TOOL_EVENT &e) override;
