@@ -19,6 +19,7 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvlayerproperty.h"
+#include "platform/ulw/ulhooks.h"
 #include "platform/win/winuser.h"
 
 namespace {
@@ -26,7 +27,7 @@ namespace {
 constexpr int kFrameOpenCommand = 40509;
 constexpr int kFramePreset = 273;
 
-int KeyDown(int key) { return GetKeyState(key) < 0 ? 1 : 0; }
+int KeyDown(int key) { return ulGetKeyState(key) ? 1 : 0; }
 
 CPageDocHandler *HandlerOf(CPageView *view) { return view ? view->GetDocHandler() : nullptr; }
 

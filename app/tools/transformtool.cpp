@@ -17,13 +17,14 @@
 #include "core/vector/qvmath.h"
 #include "core/vector/qvresolvetransform.h"
 #include "platform/ulw/ulmath.h"
+#include "platform/ulw/ulhooks.h"
 #include "platform/win/winuser.h"
 
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
-int KeyDown(int key) { return GetKeyState(key) < 0 ? 1 : 0; }
+int KeyDown(int key) { return ulGetKeyState(key) ? 1 : 0; }
 
 int InBox(double x, double y, const UCPointD &p, int t) { return std::fabs(x - p.x) <= t && std::fabs(y - p.y) <= t; }
 

@@ -12,13 +12,14 @@
 #include "common/window/ucgdi.h"
 #include "common/window/ucwenv.h"
 #include "platform/ulw/ulmath.h"
+#include "platform/ulw/ulhooks.h"
 #include "platform/win/winuser.h"
 
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
-int KeyDown(int key) { return GetKeyState(key) < 0 ? 1 : 0; }
+int KeyDown(int key) { return ulGetKeyState(key) ? 1 : 0; }
 
 int RoundedDegrees(const UCPoint &centre, const UCPoint &p) {
   return static_cast<int>(std::lround(std::atan2(static_cast<double>(p.y - centre.y), static_cast<double>(p.x - centre.x)) *
