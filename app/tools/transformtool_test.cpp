@@ -19,7 +19,7 @@
 #include "platform/ulw/ulhooks.h"
 #include "platform/win/winuser.h"
 
-namespace {
+namespace transformtool_test {
 
 int g_shift = 0;
 
@@ -273,4 +273,4 @@ TEST(TransformToolGesture, EnterAppliesAndEscapeCancelsEvenDuringADrag) {
   }
 }
 
-}  // namespace
+}  // namespace transformtool_test
