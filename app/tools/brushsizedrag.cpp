@@ -138,7 +138,11 @@ void CSpecialOp::Drag(POINT p) {
 }
 
 void CSpecialOp::Finish(POINT p, int storeDirection) {
-  if (!view || mode == 0) return;
+  if (mode == 0) return;
+  if (!view) {
+    Clear();
+    return;
+  }
   if (cursorDraw) cursorDraw->Hide();
   lastDrawn = POINT{-1, -1};
   if (mode == 1) {
