@@ -121,6 +121,7 @@ class CToolManager {
   void EndGuideTool();
   CCreateGuideTool *GetGuideTool() const { return m_guide; }
   void StopGuideTool() { m_guideRunning = 0; }
+  int IsGuideRunning() const { return m_guideRunning; }
 
  private:
   int Locate(const CTool *tool, int &group, int &index) const;
