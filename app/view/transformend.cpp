@@ -400,4 +400,6 @@ void CTransform::BindTool(int on) {
   }
   tools->BeginTransformTool();
   if (CTransformTool *tool = tools->GetTransformTool()) tool->SetTransform(this);
+  // Enter, Escape and the arrow keys go to the transform from its start on.
+  if (view && view->IsCreated()) ::SetFocus(static_cast<HWND>(*view));
 }
