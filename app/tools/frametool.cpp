@@ -204,6 +204,8 @@ QVLayer *CFrameTool::CreateFrame(CPageView *view, const UCRect &rect) {
   for (int i = 1; i < list.GetSize(); ++i)
     list[i]->SetPaletteIndent(list[i]->GetPaletteIndent() + folder->GetPaletteIndent() - indent);
   page->InsertLayer(list, index, 1);
+  // The folder, not the raster layer made inside it, is the new current layer.
+  page->SetCurrentLayer(folder);
   handler->BackupLayer(folder, 1);
   auto *group = new CDoItemMulti(handler);
   try {

@@ -117,8 +117,7 @@ TEST(FrameTool, ADragMakesOneFolderWithItsRasterLayerAsOneUndoStep) {
       raster = f.page.Layers().GetLayer(i);
   ASSERT_NE(nullptr, raster) << (below ? "no raster one level below" : "");
   EXPECT_EQ(QVKIND_RASTER_V3, raster->GetLayerType());
-  QVLayer *current = f.page.page->GetCurrentLayer();
-  EXPECT_TRUE(current == folder || current == raster) << "the new frame is worked on next";
+  EXPECT_EQ(folder, f.page.page->GetCurrentLayer());
   ASSERT_EQ(steps + 1, history->GetCount());
   UCString name;
   name.LoadStringA(5250);
