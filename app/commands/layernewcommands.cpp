@@ -352,6 +352,8 @@ int32_t CCommandLayerFrameFolderLayerNew::Execute(const COMMAND_CONTEXT *context
   for (int i = 1; i < folders.GetSize(); ++i)
     folders[i]->SetPaletteIndent(folders[i]->GetPaletteIndent() + first->GetPaletteIndent() - indent);
   t.page->InsertLayer(collected, index, 1);
+  // The folder, not the raster layer made inside it, is the new current layer.
+  t.page->SetCurrentLayer(first);
   t.handler->BackupLayer(first, 1);
 
   CDoItemMulti *group = nullptr;

@@ -238,7 +238,7 @@ TEST(LayerNewCommands, FrameFoldersOnePerPageOfTheSpread) {
       for (int i = 0; i < p.Layers().GetCount(); ++i)
         if (auto *f = dynamic_cast<QVFrameFolderLayer *>(p.Layers().GetLayer(i))) folders.push_back(f);
       ASSERT_EQ(static_cast<int>(folders.size()), c.folders) << c.structure;
-      EXPECT_EQ(run.addedItems, c.folders) << c.structure;
+      EXPECT_EQ(run.addedItems, 2 * c.folders) << "each folder with the raster layer made inside it";
       for (QVFrameFolderLayer *f : folders) {
         EXPECT_EQ(f->GetRulerCount(), 1);
         EXPECT_EQ(f->GetFrameSpace().GetAs(2), QVMain::GetMain()->m_frameSpace.GetAs(2));

@@ -8,9 +8,11 @@
 #include "app/shell/toolmanager.h"
 #include "app/tools/brushtrackingtool.h"
 #include "app/tools/erasertool.h"
+#include "app/tools/frametool.h"
 #include "app/tools/jointlinetool.h"
 #include "app/tools/pentool.h"
 #include "app/tools/rasterbrushtool.h"
+#include "app/tools/viewtools.h"
 #include "common/window/ucwenv.h"
 
 namespace {
@@ -75,6 +77,10 @@ CTool *makeTool(Tool t) {
     case CustomBrush: tool = new CCustombrushTool; break;
     case JointLine: tool = new CJointLineTool; break;
     case BrushTracking: tool = new CBrushTrackingTool; break;
+    case Hand: tool = new CHandTool; break;
+    case Rotate: tool = new CRotateTool; break;
+    case Zoom: tool = new CZoomTool; break;
+    case Frame: tool = new CFrameTool; break;
     // The other tools keep their place in the palette until their classes are built.
     default: tool = new CTool(kTools[t].descriptor); break;
   }

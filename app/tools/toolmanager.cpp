@@ -113,25 +113,6 @@ void SetToolStartupForTests(const UCFilePath *factory, int firstRun) {
   startup().firstRun = firstRun;
 }
 
-// ---- the temporary tools
-
-void CTransformTool::OnLButtonUp(const TOOL_EVENT &e) {
-  CTool::OnLButtonUp(e);
-  m_finished = 1;
-}
-
-void CCreateGuideTool::OnLButtonUp(const TOOL_EVENT &e) {
-  CTool::OnLButtonUp(e);
-  m_result = e.page;
-  m_done = 1;
-  if (owner) owner->StopGuideTool();
-}
-
-int CCreateGuideTool::GetResult(UCPoint &out) const {
-  if (m_done) out = m_result;
-  return m_done;
-}
-
 int CToolGroup::IndexOf(const CTool *tool) const {
   for (int i = 0; i < GetCount(); ++i)
     if (GetAt(i) == tool) return i;
@@ -148,7 +129,12 @@ CToolManager::~CToolManager() {
   CTool *current = GetCurrentTool();
   if (current && current->IsHidden())
     if (CTool *hand = FindTool(ToolFourCC("HAND"))) SelectTool(hand);
-  if (m_transform) EndTransformTool();
+  EndTransformTool();
+  if (m_transform) m_transform->Terminate();
+  delete m_transform;
+  m_transform = nullptr;
+  delete m_transformParam;
+  m_transformParam = nullptr;
   delete m_tracking;
   delete m_special;
   if ((current = GetCurrentTool())) current->Deactivate();
@@ -211,7 +197,7 @@ CTool *CToolManager::FindTool(uint32_t id) const {
 
 CTool *CToolManager::GetForcedTool() const {
   if (m_guide) return m_guide;
-  return m_transform;
+  return GetTransformTool();
 }
 
 int CToolManager::Locate(const CTool *tool, int &group, int &index) const {
@@ -723,23 +709,23 @@ int CToolManager::HandleToolKey(uint16_t keyCode, int keyDown, unsigned) {
 // ---- temporary tools
 
 int CToolManager::BeginTransformTool() {
-  if (m_transform) EndTransformTool();
-  m_transform = new CTransformTool;
-  m_transform->SetManager(this);
-  m_transformParam = m_transform->CreateParam();
-  m_transform->SetParam(m_transformParam);
-  m_transform->Initialize();
+  if (m_transformRunning) EndTransformTool();
+  if (!m_transform) {
+    m_transform = new CTransformTool;
+    m_transform->SetManager(this);
+    m_transformParam = m_transform->CreateParam();
+    m_transform->SetParam(m_transformParam);
+    m_transform->Initialize();
+  }
+  m_transformRunning = 1;
   return m_transform->Activate();
 }
 
 void CToolManager::EndTransformTool() {
-  if (!m_transform) return;
+  if (!m_transformRunning) return;
+  m_transformRunning = 0;
+  m_transform->SetTransform(nullptr);
   m_transform->Deactivate();
-  m_transform->Terminate();
-  delete m_transform;
-  m_transform = nullptr;
-  delete m_transformParam;
-  m_transformParam = nullptr;
 }
 
 void CToolManager::BeginGuideTool() {

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "app/tools/brushsizedrag.h"
+#include "app/tools/createguidetool.h"
 #include "app/tools/tool.h"
 #include "app/tools/toolparam.h"
+#include "app/tools/transformtool.h"
 
 class CPageView;
 
@@ -18,36 +20,12 @@ class CSpecialTool : public CTool {
  public:
   CSpecialTool() : CTool(*FindToolKindInfo(kSpecialToolKind)) { m_hidden = 1; }
   int WantsAllPackets() override { return 1; }
+  void OnLButtonDown(const TOOL_EVENT &e) override;
+  void OnLButtonDrag(const TOOL_EVENT &e) override;
+  void OnLButtonUp(const TOOL_EVENT &e) override;
   CSpecialOp op;
   // The tool whose brush size a Ctrl+Alt drag changes.
   CTool *operand = nullptr;
-};
-
-// Free transform until the transform tool is built: a gesture ends at the first release.
-class CTransformTool : public CTool {
- public:
-  CTransformTool() : CTool(*FindToolKindInfo(ToolFourCC("TRNS"))) {}
-  int HasDoubleClick() override { return 1; }
-  void OnLButtonUp(const TOOL_EVENT &e) override;
-  int IsFinished() const { return m_finished; }
-
- private:
-  int m_finished = 0;
-};
-
-// The modal guide tool until the guide tools are built: ends at the first release, at that point.
-class CCreateGuideTool : public CTool {
- public:
-  CCreateGuideTool() : CTool(*FindToolKindInfo(ToolFourCC("GUID"))) {}
-  void OnLButtonUp(const TOOL_EVENT &e) override;
-  // 1 with the page point of the release.
-  int GetResult(UCPoint &out) const;
-  CToolManager *owner = nullptr;
-  int direction = 0;  // 0 a horizontal guide, 1 a vertical one
-
- private:
-  int m_done = 0;
-  UCPoint m_result;
 };
 
 class CBrushTrackingMng;
@@ -99,7 +77,8 @@ class CToolManager {
   CToolParam *FindParamByPath(uint32_t id, const UCFilePath &path) const;
   CToolParam *FindParamByName(const UCString &name, uint32_t id) const;
   int FindParamByKindName(CTool *&tool, CToolParam *&param, const char *kindName, const UCString &name) const;
-  CTransformTool *GetTransformTool() const { return m_transform; }
+  // The transform tool while a transform with its tool runs, else null.
+  CTransformTool *GetTransformTool() const { return m_transformRunning ? m_transform : nullptr; }
   // The tool that takes all input while set: a running temporary tool.
   CTool *GetForcedTool() const;
   CSpecialTool &GetSpecialTool() { return *m_special; }
@@ -142,6 +121,7 @@ class CToolManager {
   void EndGuideTool();
   CCreateGuideTool *GetGuideTool() const { return m_guide; }
   void StopGuideTool() { m_guideRunning = 0; }
+  int IsGuideRunning() const { return m_guideRunning; }
 
  private:
   int Locate(const CTool *tool, int &group, int &index) const;
@@ -155,7 +135,9 @@ class CToolManager {
   int m_currentGroup = 0;
   std::vector<CToolParamGroup *> m_paramGroups;
   std::vector<int> m_breaks;
+  // Made once and kept: a transform may end inside one of the tool's own handlers.
   CTransformTool *m_transform = nullptr;
+  int32_t m_transformRunning = 0;
   CToolParam *m_transformParam = nullptr;
   CCreateGuideTool *m_guide = nullptr;
   volatile int32_t m_guideRunning = 0;

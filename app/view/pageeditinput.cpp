@@ -153,7 +153,10 @@ CTool *CPageEditView::GetActiveTool(int *temporary) {
     if (space) {
       found = find(shift ? kRotate : control ? kZoom : kHand);
     } else if (control && alt) {
-      if (base && base->AllowsBrushResize()) tools->GetSpecialTool().operand = base;
+      if (base && base->AllowsBrushResize()) {
+        tools->GetSpecialTool().operand = base;
+        found = &tools->GetSpecialTool();
+      }
     } else if (control == 1 && IsPenLike(IdOf(base)) && !otherKeyHeld()) {
       found = find(kSelectObject);
     } else if (alt == 1 && IdOf(base) == kLayerMove) {

@@ -656,11 +656,13 @@ TEST(PageEditTool, TheEffectiveToolFollowsKeysAndButtons) {
 
 TEST(PageEditTool, CaptureTransformForcedAndTrackingToolsTakeOver) {
   Fixture f;
-  // Ctrl+Alt hands a tool that allows it to the special tool and keeps the current one.
+  // Ctrl+Alt hands a tool that allows it to the special tool, which takes the gesture.
   f.tool["PEN "]->brushResize = 1;
   f.view.keys = {{VK_CONTROL, 1}, {VK_MENU, 1}};
-  EXPECT_EQ(f.view.GetActiveTool(nullptr), f.tool["PEN "]);
+  EXPECT_EQ(f.view.GetActiveTool(nullptr), &f.tools.GetSpecialTool());
   EXPECT_EQ(f.tools.GetSpecialTool().operand, f.tool["PEN "]);
+  f.view.keys.clear();
+  EXPECT_EQ(f.view.GetActiveTool(nullptr), f.tool["PEN "]);
   // While the view holds the capture, keys change nothing.
   f.view.keys = {{VK_SPACE, 1}};
   f.view.capture = 1;

@@ -361,6 +361,10 @@ class CPageView : public CBaseWindow, public QVPageView {
   void OnPaint(UCGdi *gdi, const UCRect *updateRect);
   void SetTransmitView(int on);
   void EndDeferredRedraw();
+  // A scroll's deferred redraw, when one is pending, done now.
+  void FinishScroll() { EndDeferredRedraw(); }
+  // The page offset one arrow key (37 to 40) moves by with the modifier states; 0 for another key.
+  int GetArrowKeyMoveOffset(UCPoint &out, int key, int shift, int control, int alt);
   void OnTimer(int id);
   const UCTArray<RECT> &GetPendingBlocks() const { return pendingBlocks; }
 

@@ -77,6 +77,7 @@ CTransform::CTransform(CPageView *v) : view(v) {
 }
 
 CTransform::~CTransform() {
+  BindTool(0);
   DeleteFloating();
   delete mesh;
   delete filter;

@@ -237,6 +237,8 @@ class CTransform {
   UCRect PreviewRect();
   // What End leaves behind in every case: copies, the floating image, the tool, the mesh.
   void Clear(int quiet);
+  // Binds the tool manager's transform tool to this transform, or lets it go.
+  void BindTool(int on);
 
   CPageDocHandler *handler = nullptr;
   CPageView *view = nullptr;

@@ -13,6 +13,7 @@
 #include "app/history/domanager.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
+#include "app/tools/toolmanager.h"
 #include "app/view/pageview.h"
 #include "app/view/filtersmartdraw.h"
 #include "app/view/pageviewrefresh.h"
@@ -216,7 +217,10 @@ int CTransform::Begin(const UCTArray<QVLayer *> &given, int recordUndo, int whol
   if (mode == TRANSFORM_MODE_MESH) CreateMesh();
   SetFrameFromRect(frame);
   if (floatingPreview) CreateFloatingImage(frame);
-  if (!noUI) ++toolBegun;
+  if (!noUI) {
+    ++toolBegun;
+    BindTool(1);
+  }
   return 1;
 }
 
@@ -358,7 +362,10 @@ void CTransform::Clear(int quiet) {
   delete selectionCopy;
   selectionCopy = nullptr;
   DeleteFloating();
-  if (!quiet && toolBegun) --toolBegun;
+  if (!quiet && toolBegun) {
+    --toolBegun;
+    BindTool(0);
+  }
   delete mesh;
   mesh = nullptr;
 }
@@ -373,9 +380,26 @@ void CTransform::EndFilter(int apply, int quiet) {
   }
   history.SetSize(0);
   redo.SetSize(0);
-  if (!quiet && toolBegun) --toolBegun;
+  if (!quiet && toolBegun) {
+    --toolBegun;
+    BindTool(0);
+  }
   delete filter;
   filter = nullptr;
   delete mesh;
   mesh = nullptr;
+}
+
+void CTransform::BindTool(int on) {
+  CBaseApp *app = GetApp();
+  CToolManager *tools = app ? app->GetToolManager() : nullptr;
+  if (!tools) return;
+  if (!on) {
+    if (tools->GetTransformTool() && tools->GetTransformTool()->GetTransform() == this) tools->EndTransformTool();
+    return;
+  }
+  tools->BeginTransformTool();
+  if (CTransformTool *tool = tools->GetTransformTool()) tool->SetTransform(this);
+  // Enter, Escape and the arrow keys go to the transform from its start on.
+  if (view && view->IsCreated()) ::SetFocus(static_cast<HWND>(*view));
 }

@@ -4,22 +4,25 @@
 #include "core/documents/qvpageinfo.h"
 #include "core/frames/qvrulerfunction.h"
 
+QVRulerObject *QVRulerFunction::AddFramePanel(double l, double t, double r, double b, double resolution) {
+  if (!m_ruler) return nullptr;
+  const QVMain *main = QVMain::GetMain();
+  const UCLength width(main ? main->m_frameLineWidth.GetAs(2) : 1, 2, resolution);
+  const UCLength ditch(main ? main->m_frameLineDitch.GetAs(2) : 5, 2, resolution);
+  const UCPointD corners[4] = {m_ruler->PageToRuler(UCPointD(l, t)), m_ruler->PageToRuler(UCPointD(r, t)),
+                               m_ruler->PageToRuler(UCPointD(r, b)), m_ruler->PageToRuler(UCPointD(l, b))};
+  QVRulerObject *frame = AddRuler(corners, 4, 1, width, 0);
+  if (frame) frame->SetLineDitch(0, ditch);
+  return frame;
+}
+
 void QVRulerFunction::CreateBaseFrame(QVPageDocument *page, int choice) {
   if (!page || !m_ruler) return;
   const QVPageInfo *info = page->GetPageInfo();
   const double base = info->GetBaseResolution();
   auto px = [base](const UCLength &l) { return static_cast<int>(l.GetAsPixel(base)); };
   const int wp = px(info->GetWidth()), hp = px(info->GetHeight());
-  const QVMain *main = QVMain::GetMain();
-  const UCLength width(main ? main->m_frameLineWidth.GetAs(2) : 1, 2, base);
-  const UCLength ditch(main ? main->m_frameLineDitch.GetAs(2) : 5, 2, base);
-
-  auto add = [&](double l, double t, double r, double b) {
-    const UCPointD corners[4] = {m_ruler->PageToRuler(UCPointD(l, t)), m_ruler->PageToRuler(UCPointD(r, t)),
-                                 m_ruler->PageToRuler(UCPointD(r, b)), m_ruler->PageToRuler(UCPointD(l, b))};
-    QVRulerObject *frame = AddRuler(corners, 4, 1, width, 0);
-    frame->SetLineDitch(0, ditch);
-  };
+  auto add = [&](double l, double t, double r, double b) { AddFramePanel(l, t, r, b, base); };
 
   if (!info->IsEnableDimension()) {
     add(0, 0, wp, hp);

@@ -183,6 +183,8 @@ class QVRulerFunction {
   // A closed rectangle over the page's inner frame; choice 1 or 2 takes only the left or right page of
   // a spread with separate crop marks.
   void CreateBaseFrame(QVPageDocument *page, int choice);
+  // One closed rectangular panel (page pixels at the page resolution) with the default frame line.
+  QVRulerObject *AddFramePanel(double left, double top, double right, double bottom, double resolution);
 
   // Cutting panels: every closed frame (or the one at the index, -1 for all) that the line crosses.
   int CutRuler(const UCTArray<UCPointD> &line, const UCLength &horzGap, const UCLength &vertGap, int setLineWidth,

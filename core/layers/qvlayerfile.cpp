@@ -569,5 +569,14 @@ QVLayer *QVLayer::CreateLowerRuler(uint32_t kind) {
   return layer;
 }
 
-// New raster members come from the page document's new-layer operation, which pages do not have yet.
-void QVLayer::CreateLowerRaster(QVLayerPtrArray &, uint32_t) {}
+// A new frame folder starts with a raster layer to draw in, one level below it.
+void QVLayer::CreateLowerRaster(QVLayerPtrArray &out, uint32_t kind) {
+  if (m_kind != QVKIND_FRAME_FOLDER || !m_page) return;
+  const QVMain *main = QVMain::GetMain();
+  const int bits = main && main->m_useDocBitCount == 1 ? m_page->GetDefBitCount() : 0;
+  QVLayer *raster = m_page->CreateNewLayer(0, 0, bits, 0, "", QVKIND_RASTER_V3, 0xFFFFFFFFu);
+  if (!raster) return;
+  raster->SetPaletteIndent(m_paletteIndent + 1);
+  out.Add(raster);
+  if (QVLayer *ruler = raster->CreateLowerRuler(kind)) out.Add(ruler);
+}

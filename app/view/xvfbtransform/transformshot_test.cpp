@@ -1,6 +1,7 @@
-// A page view in a real window on a virtual X server, with a test tool fed by injected pointer moves: the
-// moves drag corner 2 of a rectangle frame in scale mode, then turn the frame from outside; every move
-// renders the floating preview again. The screen shows the frame, its handles and the resampled image.
+// A page view in a real window on a virtual X server, with the transform tool fed by injected pointer
+// moves: they drag corner 2 of a rectangle frame in scale mode, then turn the frame from just outside
+// its corner; every move renders the floating preview again. The screen shows the frame, its handles
+// and the resampled image.
 // Runs in its own process, as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
@@ -13,11 +14,13 @@
 #include <cstring>
 #include <thread>
 
+#include "app/tools/transformtool.h"
 #include "app/view/testsupport/pageviewtest.h"
 #include "app/view/testsupport/transformshot.h"
 #include "app/view/transform.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "common/window/uccursor.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/render/qvbitmap.h"
 #include "platform/win/testsupport/xserver.h"
@@ -33,32 +36,40 @@ void pump() {
   }
 }
 
-// The view with the transform tool's part that these moves need: a scale drag of corner 2, then a turn
-// about the reference point; the floating preview follows every move.
+// The view hands the moves to the transform tool as the drags of a held button.
 class ShotView : public TestPageView {
  public:
   CTransform *t = nullptr;
-  int turning = 0;
+  CTransformTool tool;
   int moves = 0;
-  UCPointD press, pressCentre;
 
-  UCPointD Page(POINT pt) {
-    UCPointD p;
-    WindowToPagePointD(p, pt.x, pt.y);
-    return p;
+  TOOL_EVENT Event(POINT pt) {
+    TOOL_EVENT e;
+    e.view = this;
+    e.window = UCPoint(pt.x, pt.y);
+    WindowToPagePoint(e.page, pt.x, pt.y);
+    return e;
+  }
+  // Hover and press at a page point.
+  void Press(double px, double py) {
+    UCPointD w;
+    PageToWindowPointD(w, px, py);
+    const POINT pt{static_cast<int>(w.x), static_cast<int>(w.y)};
+    UCCursor cursor(m_hWnd);
+    tool.SetCursor(this, pt.x, pt.y, cursor);
+    tool.OnLButtonDown(Event(pt));
+  }
+  void Release() {
+    POINT pt;
+    ::GetCursorPos(&pt);
+    ::ScreenToClient(m_hWnd, &pt);
+    tool.OnLButtonUp(Event(pt));
   }
   void OnMouseMove(POINT pt) override {
-    if (!t) return;
+    // Only a held button drags.
+    if (!t || tool.IsIdle()) return;
     ++moves;
-    const UCPointD p = Page(pt);
-    if (!turning) {
-      t->DragScale(UCPoint(static_cast<int>(p.x), static_cast<int>(p.y)), 0, TRANSFORM_HANDLE_CORNER0 + 2, 0,
-                   pressCentre);
-    } else {
-      const UCPointD c = t->GetCentre();
-      const double ax = press.x - c.x, ay = press.y - c.y, bx = p.x - c.x, by = p.y - c.y;
-      t->RotateBy(std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180 / M_PI);
-    }
+    tool.OnLButtonDrag(Event(pt));
     t->TransformLayer(t->GetFloatingLayer(), nullptr, nullptr, nullptr, 1, nullptr);
     for (int i = 0; i < 100 && t->GetProgressiveState().pending; ++i) t->ContinuePreview(t->GetProgressiveState());
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -69,7 +80,10 @@ class ShotView : public TestPageView {
     const UCPoint at = floating ? floatingLayer->GetRealOffset() : UCPoint(0, 0);
     QvPaintUnderFrame(*this, m_hWnd, floating, [&](const UCPointD &p) { return UCPointD(p.x - at.x, p.y - at.y); }, t);
   }
-  void EndShot(CPageDocHandler *) { t = nullptr; }
+  void EndShot(CPageDocHandler *) {
+    t = nullptr;
+    tool.SetTransform(nullptr);
+  }
 };
 
 TEST(TransformOnScreen, InjectedDragsScaleAndTurnTheFloatingPreview) {
@@ -90,14 +104,21 @@ TEST(TransformOnScreen, InjectedDragsScaleAndTurnTheFloatingPreview) {
   layer->GetOffscreenImage()->RectFill(UCRect(60, 50, 160, 60), 0, 0xFF20A040u);
 
   CTransform t(&s.view);
+  t.SetMode(TRANSFORM_MODE_SCALE);
   t.SetFloatingPreview(1);
   t.SetAntiAlias(1);
   t.AddTarget(layer);
   t.SetFrameFromRect(UCRect(20, 20, 220, 170));
   ASSERT_EQ(t.CreateFloatingImage(UCRect(20, 20, 220, 170)), 1);
   s.view.t = &t;
+  s.view.tool.SetTransform(&t);
 
   // Corner 2 from (220, 170) to (260, 200) in steps: 120 % both ways.
+  winInjectMouseMove(QvScreenOf(s.view, 220, 170));
+  pump();
+  s.view.moves = 0;
+  s.view.Press(220, 170);
+  ASSERT_EQ(TRANSFORM_HANDLE_CORNER0 + 2, s.view.tool.GetHandle());
   for (int i = 1; i <= 8; ++i) {
     winInjectMouseMove(QvScreenOf(s.view, 220 + 5 * i, 170 + 3.75 * i));
     pump();
@@ -109,16 +130,22 @@ TEST(TransformOnScreen, InjectedDragsScaleAndTurnTheFloatingPreview) {
   EXPECT_NEAR(t.GetCorners()[2].x, 260, 2);
   EXPECT_NEAR(t.GetCorners()[2].y, 200, 2);
   // The release completes the step.
-  t.SaveStartState();
+  s.view.Release();
 
-  // A turn of 20 degrees about the reference point.
+  // A turn of 20 degrees about the reference point, from 12 window pixels outside corner 2.
   const UCPointD c = t.GetCentre();
-  const double r = 80;
-  s.view.press = UCPointD(c.x + r, c.y);
-  s.view.turning = 1;
+  UCPointD corner;
+  s.view.PageToWindowPointD(corner, t.GetCorners()[2].x, t.GetCorners()[2].y);
+  UCPointD start;
+  s.view.WindowToPagePointD(start, corner.x + 12, corner.y + 12);
+  const double r = std::hypot(start.x - c.x, start.y - c.y), a0 = std::atan2(start.y - c.y, start.x - c.x);
+  winInjectMouseMove(QvScreenOf(s.view, start.x, start.y));
+  pump();
+  s.view.Press(start.x, start.y);
+  ASSERT_EQ(1, s.view.tool.IsRotateZone()) << "just outside the corner the frame turns";
   const int before = s.view.moves;
   for (int i = 1; i <= 4; ++i) {
-    const double a = 5.0 * i * M_PI / 180;
+    const double a = a0 + 5.0 * i * M_PI / 180;
     winInjectMouseMove(QvScreenOf(s.view, c.x + r * std::cos(a), c.y + r * std::sin(a)));
     pump();
   }
@@ -126,6 +153,7 @@ TEST(TransformOnScreen, InjectedDragsScaleAndTurnTheFloatingPreview) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     pump();
   }
+  s.view.Release();
   const UCPointD *k = t.GetCorners();
   EXPECT_NEAR(std::atan2(k[3].y - k[0].y, k[3].x - k[0].x) * 180 / M_PI, 20, 1.5);
 

@@ -75,6 +75,67 @@ CURSORS = [
     (332, (15, 15), arrow(6, 6, 24, 24)),
 ]
 
+
+def circle(cx, cy, r, a0=0.0, a1=2 * math.pi, steps=24):
+    pts = [(cx + r * math.cos(a0 + (a1 - a0) * i / steps), cy + r * math.sin(a0 + (a1 - a0) * i / steps))
+           for i in range(steps + 1)]
+    return [(pts[i][0], pts[i][1], pts[i + 1][0], pts[i + 1][1]) for i in range(steps)]
+
+
+def magnifier(sign):
+    """A lens on (12, 12) with its handle; sign 1 adds a plus, -1 a minus, 0 nothing."""
+    segs = circle(12, 12, 8) + [(18, 18, 27, 27)]
+    if sign:
+        segs.append((8, 12, 16, 12))
+    if sign > 0:
+        segs.append((12, 8, 12, 16))
+    return segs
+
+
+def turn(angle):
+    """A curved arrow around the hotspot, its head pointing along the turn, the whole turned by angle."""
+    a0 = angle - 0.9
+    a1 = angle + 0.9
+    segs = circle(15, 15, 10, a0, a1, 12)
+    ex, ey = 15 + 10 * math.cos(a1), 15 + 10 * math.sin(a1)
+    d = a1 + math.pi / 2
+    for s in (0.6, -0.6):
+        segs.append((ex, ey, ex - 5 * math.cos(d + s), ey - 5 * math.sin(d + s)))
+    return segs
+
+
+# The zoom tool's lenses, the rotation cursors for eight directions about the reference point (0 degrees
+# to the right, counting counter-clockwise on screen), the guide placement's cross and the frame tool's.
+CURSORS += [
+    (131, (12, 12), magnifier(1)),
+    (143, (12, 12), magnifier(0)),
+    (147, (12, 12), magnifier(-1)),
+]
+for cid, direction in ((148, 0), (150, 45), (149, 90), (151, 135), (155, 180), (154, 225), (152, 270), (153, 315)):
+    CURSORS.append((cid, (15, 15), turn(-math.radians(direction))))
+CURSORS += [
+    (1104, (15, 15), [(15, 2, 15, 28), (2, 15, 28, 15)]),
+    (1110, (15, 15), [(15, 4, 15, 12), (15, 18, 15, 26), (4, 15, 12, 15), (18, 15, 26, 15),
+                      (19, 19, 28, 19), (28, 19, 28, 28), (28, 28, 19, 28), (19, 28, 19, 19)]),
+]
+
+# The tool palette's icons of the hand, rotate, zoom and panel frame tools (16 x 16).
+TOOL_ICONS = {
+    20140: [(4, 14, 4, 7), (4, 7, 6, 7), (6, 7, 6, 3), (6, 3, 8, 3), (8, 3, 8, 7), (8, 2, 10, 2), (10, 2, 10, 7),
+            (10, 3, 12, 3), (12, 3, 12, 9), (12, 9, 11, 14), (11, 14, 4, 14)],
+    20141: circle(8, 8, 5, -2.6, 2.0, 10) + [(11, 12, 8, 13), (11, 12, 11, 9)],
+    20142: circle(6, 6, 4) + [(9, 9, 14, 14), (4, 6, 8, 6), (6, 4, 6, 8)],
+    20369: [(2, 2, 13, 2), (13, 2, 13, 7), (13, 7, 2, 7), (2, 7, 2, 2), (2, 9, 6, 9), (6, 9, 6, 13), (6, 13, 2, 13),
+            (2, 13, 2, 9), (8, 9, 13, 9), (13, 9, 13, 13), (13, 13, 8, 13), (8, 13, 8, 9)],
+}
+
+
+def icon(segments):
+    px = [[CLEAR for _ in range(16)] for _ in range(16)]
+    for s in segments:
+        line(px, *s, BLACK)
+    return px
+
 # Deselect, expand, reduce, clear, clear outside, cut and paste, copy and paste, scale, fill, new tone.
 GLYPHS = {
     935: [(8, 8, 22, 22), (8, 22, 22, 8)],
@@ -146,6 +207,9 @@ def main():
     for rid, (hx, hy), segs in CURSORS:
         png("images/ui/cursor%d.png" % rid, 32, 32, cursor(segs), True)
         lines.append("qvwRes     CURSOR   %-17d -         images/ui/cursor%d.png hotspot=%d,%d" % (rid, rid, hx, hy))
+    for rid, segs in TOOL_ICONS.items():
+        png("images/ui/button%d.png" % rid, 16, 16, icon(segs), True)
+        lines.append("qvwRes     ICON     %-17d -         images/ui/button%d.png" % (rid, rid))
     for rid, glyph in GLYPHS.items():
         png("images/ui/launcher%d.png" % rid, 120, 30, strip(glyph), False)
         lines.append("qvwRes     BITMAP   %-17d -         images/ui/launcher%d.png bits=24" % (rid, rid))
