@@ -352,6 +352,60 @@ TEST(PageRenderThreads, ToneScreensDrawnOnThePoolMatchOneThread) {
   }
 }
 
+// Strokes drawn into tone masks and a raster layer between partial renders on the pool, and a tone's
+// density changed between them: what the pool renders again equals a fresh render on one thread, with no
+// block left stale or drawn from old work tables.
+TEST(PageRenderThreads, EditsBetweenRendersOnThePoolLeaveNoStaleBlock) {
+  ToneLayers layers;
+  std::vector<QVBitmapLayer *> edited;
+  for (const auto &l : layers.owned)
+    if (auto *b = dynamic_cast<QVBitmapLayer *>(l.get())) edited.push_back(b);
+  QVFakePageView view(&layers.doc);
+  QVRender::RENDER_INFO ri;
+  ri.partial = 1;
+  Cache many(0, 600, 4);
+  std::vector<UCRect> all = many.Requests(0);
+  std::vector<int> done(all.size());
+  many.render.BlocksRender(all.data(), static_cast<int>(all.size()), done.data(), UCPoint(0, 0), &layers.array, ri,
+                           &view, 0xF);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    // A short stroke across block edges, into one layer a round.
+    QVBitmapLayer *layer = edited[size_t(round) % edited.size()];
+    UCRect touched;
+    {
+      UCVOffscreen *image = layer->GetOffscreenImage();
+      UCVOffscreenAutoLock lock(image, 1);
+      for (int k = 0; k < 6; ++k) {
+        const int x = (round * 97 + k * 23) % (kW - 30), y = (round * 61 + k * 41) % (kH - 30);
+        const UCRect dab(x, y, x + 24 + round, y + 18);
+        image->RectFill(dab, 0, round % 2 ? 0xFF000000u : 0xFF9090A0u);
+        touched = k ? (touched | dab) : dab;
+      }
+    }
+    touched.InflateRect(2, 2);
+    std::vector<UCRect> requests;
+    if (round % 4 == 3) {
+      // A tone setting changed: the whole page again.
+      for (const auto &l : layers.owned)
+        if (auto *tone = dynamic_cast<QVToneLayer *>(l.get())) {
+          tone->GetTone().SetDensity(20 + 7 * round % 70);
+          tone->DisposeWorkData();
+        }
+      requests = all;
+    } else {
+      for (const UCRect &block : all)
+        if (!(block & touched).IsRectEmpty()) requests.push_back(block & touched);
+    }
+    done.assign(requests.size(), 0);
+    many.render.BlocksRender(requests.data(), static_cast<int>(requests.size()), done.data(), UCPoint(0, 0),
+                             &layers.array, ri, &view, 0xF);
+  }
+  Cache one(0, 600, 1);
+  for (const UCRect &r : one.Requests(0)) one.render.BlockRender(r, UCPoint(0, 0), &layers.array, ri, &view, 0xF);
+  ExpectSame(one, many);
+}
+
 TEST(RenderPool, EveryPieceRunsOnceAndTheFirstErrorIsThrownAfterTheRest) {
   QVRenderPool pool(4);
   EXPECT_EQ(4, pool.GetThreadCount());
