@@ -441,7 +441,17 @@ int QVToneDraw::DensityAt(int u, int v, const int32_t *table, double step, doubl
   const int type = m_tone->GetToneType();
   auto imageValue = [&](UCVOffscreen *image, int x, int y) {
     if (!image || x < 0 || y < 0 || x >= image->GetWidth() || y >= image->GetHeight()) return 0;
-    RowCursor cursor(image, PinsOf(image));
+    const UCVOffscreenBlockPins *pins = PinsOf(image);
+    if (pins && image->GetBitCount() == 8) {
+      // The pinned blocks stay where they are: the last row found serves the next pixels on it.
+      const int bx = x >> UCVOffscreen::kBlockShift;
+      if (image != m_densityImage || y != m_densityY || bx != m_densityColumn) {
+        m_densityRow = pins->Held(bx << UCVOffscreen::kBlockShift, y);
+        m_densityImage = image, m_densityY = y, m_densityColumn = bx;
+      }
+      return m_densityRow ? 4096 - 16 * (255 - m_densityRow[x - (bx << UCVOffscreen::kBlockShift)]) : 0;
+    }
+    RowCursor cursor(image, pins);
     if (image->GetBitCount() == 8) {
       int off;
       const unsigned char *row = cursor.Row(x, y, off);
@@ -708,6 +718,7 @@ void QVToneDraw::DrawPinned(const QVTone::_DRAWPARAM &param, const QVTone *tone,
   m_tone = const_cast<QVTone *>(tone);
   m_work = const_cast<QVToneWorkData *>(work);
   m_pinned = &pinned;
+  m_densityImage = nullptr;
   if (CalcDrawingRect()) switch (work->GetMode()) {
       case 8:
       case 9:

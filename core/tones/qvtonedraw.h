@@ -120,6 +120,10 @@ class QVToneDraw {
   QVTone::_DRAWPARAM *m_param = nullptr;
   const QVTonePinnedImages *m_pinned = nullptr;
   int32_t m_built = 0;
+  // The density image's row last read through the pins.
+  mutable const UCVOffscreen *m_densityImage = nullptr;
+  mutable const unsigned char *m_densityRow = nullptr;
+  mutable int m_densityY = -1, m_densityColumn = -1;
   QVToneWorkData *m_work = nullptr;
   int32_t m_reduction = 0;
   double m_scale = 0;
