@@ -100,6 +100,13 @@ unsigned char *UCVOffscreenBlockPins::Address(int x, int y) {
     m_seen[size_t(index)] = 1;
     m_base[size_t(index)] = base;
   }
+  return Held(x, y);
+}
+
+unsigned char *UCVOffscreenBlockPins::Held(int x, int y) const {
+  const UCVOffscreen *image = m_pImage;
+  const int index = image->GetBlockIndex(x, y);
+  if (index < 0 || size_t(index) >= m_base.size()) return nullptr;
   unsigned char *base = m_base[size_t(index)];
   if (!base) return nullptr;
   const int dx = x & (UCVOffscreen::kBlockSize - 1), dy = y & (UCVOffscreen::kBlockSize - 1);

@@ -53,6 +53,9 @@ class UCVOffscreenBlockPins {
   // The byte holding pixel (x, y), as the cursor would give it there; null outside the image or where
   // the block holds no pixels.
   unsigned char *Address(int x, int y);
+  // As Address, for a block asked for before, without locking anything: safe on several threads at once
+  // while no Address or Release runs. Null for a block not asked for.
+  unsigned char *Held(int x, int y) const;
   // Gives every block back; the addresses given so far are no longer valid.
   void Release();
   // The memory of the blocks this holds locked.

@@ -216,6 +216,36 @@ TEST(PixelMixer, BlendRowsOfEveryWeightAndAlphaEqualTheThirtyTwoBitRule) {
       }
 }
 
+// Every weight, pixel alpha and channel value: the wide kernel's integer quotient and its ties, where the
+// real-number rounding decides, give what Do32Bit gives.
+TEST(PixelMixer, BlendRowsOfEveryChannelValueEqualTheThirtyTwoBitRule) {
+  const int n = 256;
+  std::vector<unsigned char> in(4 * n), out(4 * n), mask(n);
+  for (uint32_t colour : {0xFF204060u, 0x80F3A617u}) {
+    UCPixelMixerBlend blend;
+    UCBlend32 rows(colour, 0);
+    for (int w = 1; w < 256; ++w)
+      for (int dA = 0; dA < 256; ++dA) {
+        for (int i = 0; i < n; ++i) {
+          mask[size_t(i)] = static_cast<unsigned char>(w);
+          in[size_t(4 * i)] = static_cast<unsigned char>(i);
+          in[size_t(4 * i + 1)] = static_cast<unsigned char>(255 - i);
+          in[size_t(4 * i + 2)] = static_cast<unsigned char>(i * 7);
+          in[size_t(4 * i + 3)] = static_cast<unsigned char>(dA);
+        }
+        rows.DoRow(in.data(), out.data(), mask.data(), 255, n);
+        for (int i = 0; i < n; ++i) {
+          const unsigned char *p = &in[size_t(4 * i)], *q = &out[size_t(4 * i)];
+          uint32_t want = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | uint32_t(p[3]) << 24;
+          blend.Do32Bit(&want, colour, static_cast<unsigned char>(ucDiv255(unsigned(w) * 255)));
+          const uint32_t got = uint32_t(q[2]) | uint32_t(q[1]) << 8 | uint32_t(q[0]) << 16 | uint32_t(q[3]) << 24;
+          ASSERT_EQ(got, want) << std::hex << "colour " << colour << std::dec << " weight " << w << " alpha " << dA
+                               << " pixel " << i;
+        }
+      }
+  }
+}
+
 TEST(PixelMixer, BlendTwentyFourBitLeavesNoAlpha) {
   UCPixelMixerBlend blend;
   uint32_t p = 0x00FFFFFF;

@@ -24,6 +24,7 @@
 #include "core/render/qvrender.h"
 #include "core/render/qvrenderbatch.h"
 #include "core/render/qvrenderpool.h"
+#include "core/tones/qvtonelayer.h"
 #include "platform/icc/icccmm.h"
 
 namespace {
@@ -266,14 +267,13 @@ void QVRender::BlockRender(UCVOffscreen *target, QVLayerArray *array, const _REN
 
 namespace {
 
-// Raster layers whose whole drawing goes through the block kernels: they take a rectangle of several
-// blocks at once and queue the kernels' calls per block. Only these two classes themselves: a kind of its
-// own may draw through its own callers, which read the layer while they run.
+// Raster layers whose whole drawing goes through the block kernels or the tone screens: they take a
+// rectangle of several blocks at once and queue the calls per block. Only these classes themselves: a
+// kind of its own may draw through its own callers, which read the layer while they run.
 bool DrawsBlocksTogether(QVLayer *layer, QVPageView *, uint32_t flags) {
   if (flags & QVRENDER_OUTPUT) return false;
-  if (typeid(*layer) == typeid(QVBitmapLayer)) return true;
+  if (typeid(*layer) == typeid(QVBitmapLayer) || typeid(*layer) == typeid(QVToneLayer)) return true;
   if (typeid(*layer) != typeid(QVRasterV3Layer)) return false;
-  // An 8-bit gray tone screens its blocks on the calling thread and queues only its plain-gray parts.
   return !static_cast<QVRasterV3Layer *>(layer)->GetParentFrameLayer();
 }
 

@@ -21,6 +21,7 @@
 #include "core/render/qvrender.h"
 #include "core/render/qvrenderpool.h"
 #include "core/render/testsupport/rendertestimage.h"
+#include "core/tones/qvtonelayer.h"
 
 namespace {
 
@@ -234,6 +235,175 @@ TEST(PageRenderThreads, AFailingLayerLeavesTheBatchInvalidAndTheErrorReachesTheC
     EXPECT_EQ(0, done[i]);
     EXPECT_EQ(0, many.render.m_pageCache->IsCached(requests[i].left, requests[i].top));
   }
+}
+
+// Tone layers of the kinds the pool draws (halftone, gradation, gray tone, turned screens, white dots,
+// moved layers) among kinds drawn on the calling thread (a displaced screen, sand, plain gray) and
+// raster layers queued between them.
+struct ToneLayers {
+  QVPageDocument doc;
+  std::vector<std::unique_ptr<QVLayer>> owned;
+  QVLayerArray array{0};
+
+  static QVTone Screen(double line, int density, int angle) {
+    QVTone tone;
+    tone.SetLine(line);
+    tone.SetDensity(density);
+    tone.SetScreeningAngle(angle);
+    tone.SetViewType(1);
+    return tone;
+  }
+  QVToneLayer *AddTone(const QVTone &tone, int bits, const UCRect &rect, const UCPoint &offset) {
+    auto *l = static_cast<QVToneLayer *>(QVLayer::CreateLayer(QVKIND_TONE, 1, &doc, 0));
+    l->SetPageDocument(&doc);
+    l->Create(kW, kH, bits, 600, "Tone");
+    l->SetToneAndMask(tone, 1, &rect);
+    l->SetOffset(offset);
+    owned.emplace_back(l);
+    array.SimpleInsert(l, -1);
+    return l;
+  }
+  void AddRaster(int bits, const UCRect &rect, uint32_t colour) {
+    auto *l = new QVBitmapLayer;
+    l->SetPageDocument(&doc);
+    l->Create(kW, kH, bits, 600, "layer");
+    {
+      UCVOffscreenAutoLock lock(l->GetOffscreenImage(), 1);
+      l->GetOffscreenImage()->RectFill(rect, 0, colour);
+    }
+    owned.emplace_back(l);
+    array.SimpleInsert(l, -1);
+  }
+
+  ToneLayers() {
+    rendertest::EnsureMemory();
+    doc.GetPageInfo()->SetBaseResolution(600);
+    AddRaster(32, UCRect(0, 0, kW, kH), 0xFFE0D0C0);
+    AddTone(Screen(60, 30, 45), 1, UCRect(20, 30, 580, 500), UCPoint(0, 0));
+    QVTone white = Screen(42.5, 55, 15);
+    white.SetSpotColor(0xFFFFFF);
+    white.SetDefaultViewAngle(30);
+    AddTone(white, 8, UCRect(120, 10, 520, 380), UCPoint(-13, 29))->SetToneAnglePoint(UCPointD(211, 97));
+    AddRaster(1, UCRect(250, 200, 600, 260), 0xFF000000);
+    QVTone gradation = Screen(30, 0, 0);
+    gradation.SetToneType(QVTone::TONE_GRADATION);
+    gradation.SetGradationType(2);
+    gradation.SetRepeatSize(1.5);
+    gradation.SetCircleFlatness(70.0);
+    const tagPOINT points[3] = {{0, 10}, {128, 220}, {255, 40}};
+    gradation.SetCtrlPoint(points, 3);
+    AddTone(gradation, 1, UCRect(300, 100, 600, 520), UCPoint(7, -3));
+    // A gray tone over a ramp, its screen turned about a pivot off the image.
+    QVToneLayer *gray = AddTone(Screen(55, 50, 45), 8, UCRect(0, 0, kW, kH), UCPoint(3, 11));
+    gray->CreateGrayTone();
+    {
+      UCVOffscreen *i = gray->GetOffscreenImage();
+      UCVOffscreenAutoLock lock(i, 1);
+      i->DestroyAllBlock();
+      for (int y = 40; y < 470; ++y)
+        for (int x = 60; x < kW; ++x) {
+          i->MoveCursor(x, y);
+          i->Set8BitColor(static_cast<unsigned char>((x * 3 + y) & 255));
+        }
+    }
+    gray->GetTone().SetDefaultViewAngle(20);
+    gray->SetToneAnglePoint(UCPointD(-40, 700));
+    gray->DisposeWorkData();
+    // Drawn on the calling thread between the queued ones.
+    QVToneLayer *displaced = AddTone(Screen(50, 40, 30), 1, UCRect(60, 260, 400, 500), UCPoint(0, 0));
+    displaced->SetEnableDistortion(1, 0);
+    {
+      UCVOffscreenAutoLock lock(displaced->GetDistortionOffscreen(), 1);
+      for (int y = 280; y < 480; y += 7)
+        for (int x = 80; x < 380; x += 5) {
+          displaced->GetDistortionOffscreen()->MoveCursor(x, y);
+          displaced->GetDistortionOffscreen()->SetDistortPixel(3, -2);
+        }
+    }
+    QVTone sand = Screen(60, 35, 0);
+    sand.SetScreeningType(QVTone::SCREENING_NOISE);
+    AddTone(sand, 1, UCRect(0, 400, 300, 520), UCPoint(0, 0));
+    QVTone plain = Screen(60, 45, 45);
+    plain.SetViewType(2);
+    AddTone(plain, 1, UCRect(400, 0, 600, 200), UCPoint(0, 0));
+    AddTone(Screen(85, 70, 75), 1, UCRect(0, 0, 300, 300), UCPoint(0, 0));
+  }
+};
+
+TEST(PageRenderThreads, ToneScreensDrawnOnThePoolMatchOneThread) {
+  const Case cases[] = {
+      {0, 600, 0, 0},  {0, 300, 0, 0},  {0, 150, 0, 0}, {0, 75, 0, 0}, {0, 1200, 0, 0},
+      {0, 2400, 0, 0}, {0, 400, 0, 0},  {1, 600, 0, 0}, {1, 300, 0, 0}, {0, 600, 0, 1},
+  };
+  ToneLayers layers;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "16-bit " << c.use16 << " dpi " << c.resolution << " partial " << c.partial);
+    QVFakePageView view(&layers.doc);
+    QVRender::RENDER_INFO ri;
+    ri.partial = c.partial;
+    Cache one(c.use16, c.resolution, 1), many(c.use16, c.resolution, 4);
+    for (const UCRect &r : one.Requests(c.partial))
+      one.render.BlockRender(r, UCPoint(0, 0), &layers.array, ri, &view, 0xF);
+    const std::vector<UCRect> requests = many.Requests(c.partial);
+    std::vector<int> done(requests.size());
+    many.render.BlocksRender(requests.data(), static_cast<int>(requests.size()), done.data(), UCPoint(0, 0),
+                             &layers.array, ri, &view, 0xF);
+    ExpectSame(one, many);
+  }
+}
+
+// Strokes drawn into tone masks and a raster layer between partial renders on the pool, and a tone's
+// density changed between them: what the pool renders again equals a fresh render on one thread, with no
+// block left stale or drawn from old work tables.
+TEST(PageRenderThreads, EditsBetweenRendersOnThePoolLeaveNoStaleBlock) {
+  ToneLayers layers;
+  std::vector<QVBitmapLayer *> edited;
+  for (const auto &l : layers.owned)
+    if (auto *b = dynamic_cast<QVBitmapLayer *>(l.get())) edited.push_back(b);
+  QVFakePageView view(&layers.doc);
+  QVRender::RENDER_INFO ri;
+  ri.partial = 1;
+  Cache many(0, 600, 4);
+  std::vector<UCRect> all = many.Requests(0);
+  std::vector<int> done(all.size());
+  many.render.BlocksRender(all.data(), static_cast<int>(all.size()), done.data(), UCPoint(0, 0), &layers.array, ri,
+                           &view, 0xF);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    // A short stroke across block edges, into one layer a round.
+    QVBitmapLayer *layer = edited[size_t(round) % edited.size()];
+    UCRect touched;
+    {
+      UCVOffscreen *image = layer->GetOffscreenImage();
+      UCVOffscreenAutoLock lock(image, 1);
+      for (int k = 0; k < 6; ++k) {
+        const int x = (round * 97 + k * 23) % (kW - 30), y = (round * 61 + k * 41) % (kH - 30);
+        const UCRect dab(x, y, x + 24 + round, y + 18);
+        image->RectFill(dab, 0, round % 2 ? 0xFF000000u : 0xFF9090A0u);
+        touched = k ? (touched | dab) : dab;
+      }
+    }
+    touched.InflateRect(2, 2);
+    std::vector<UCRect> requests;
+    if (round % 4 == 3) {
+      // A tone setting changed: the whole page again.
+      for (const auto &l : layers.owned)
+        if (auto *tone = dynamic_cast<QVToneLayer *>(l.get())) {
+          tone->GetTone().SetDensity(20 + 7 * round % 70);
+          tone->DisposeWorkData();
+        }
+      requests = all;
+    } else {
+      for (const UCRect &block : all)
+        if (!(block & touched).IsRectEmpty()) requests.push_back(block & touched);
+    }
+    done.assign(requests.size(), 0);
+    many.render.BlocksRender(requests.data(), static_cast<int>(requests.size()), done.data(), UCPoint(0, 0),
+                             &layers.array, ri, &view, 0xF);
+  }
+  Cache one(0, 600, 1);
+  for (const UCRect &r : one.Requests(0)) one.render.BlockRender(r, UCPoint(0, 0), &layers.array, ri, &view, 0xF);
+  ExpectSame(one, many);
 }
 
 TEST(RenderPool, EveryPieceRunsOnceAndTheFirstErrorIsThrownAfterTheRest) {

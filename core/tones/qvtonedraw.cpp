@@ -16,10 +16,11 @@
 namespace {
 
 // Raw pixel access through a block-row pointer cached per row and block column, so that the loops make no
-// virtual call per pixel.
+// virtual call per pixel. With pins the rows come from the pinned blocks and the image is not touched.
 class RowCursor {
  public:
-  explicit RowCursor(UCVOffscreen *image) : m_image(image), m_bits(image ? image->GetBitCount() : 0) {}
+  explicit RowCursor(UCVOffscreen *image, const UCVOffscreenBlockPins *pins = nullptr)
+      : m_image(image), m_pins(pins), m_bits(image ? image->GetBitCount() : 0) {}
   int Bits() const { return m_bits; }
   int Width() const { return m_image ? m_image->GetWidth() : 0; }
   // The block row holding (x, y) and x's offset in it; null outside the image or without memory.
@@ -28,7 +29,8 @@ class RowCursor {
     const int bx = x >> UCVOffscreen::kBlockShift;
     if (y != m_y || bx != m_bx) {
       int n = 0;
-      m_row = m_image->GetSpan(bx << UCVOffscreen::kBlockShift, y, n);
+      m_row = m_pins ? m_pins->Held(bx << UCVOffscreen::kBlockShift, y)
+                     : m_image->GetSpan(bx << UCVOffscreen::kBlockShift, y, n);
       m_y = y;
       m_bx = bx;
     }
@@ -80,6 +82,7 @@ class RowCursor {
 
  private:
   UCVOffscreen *m_image;
+  const UCVOffscreenBlockPins *m_pins;
   int m_bits;
   unsigned char *m_row = nullptr;
   int m_y = -1, m_bx = -1;
@@ -164,7 +167,8 @@ void Put(unsigned char *p, int bits, int bitOffset, int c, uint32_t colour, int 
 
 class Writer {
  public:
-  Writer(UCVOffscreen *target, int flags) : m_cursor(target), m_flags(flags) {}
+  Writer(UCVOffscreen *target, int flags, const UCVOffscreenBlockPins *pins = nullptr)
+      : m_cursor(target, pins), m_flags(flags) {}
   void Write(int x, int y, int c, uint32_t colour) {
     if (c <= 0) return;
     const int bits = m_cursor.Bits();
@@ -437,7 +441,17 @@ int QVToneDraw::DensityAt(int u, int v, const int32_t *table, double step, doubl
   const int type = m_tone->GetToneType();
   auto imageValue = [&](UCVOffscreen *image, int x, int y) {
     if (!image || x < 0 || y < 0 || x >= image->GetWidth() || y >= image->GetHeight()) return 0;
-    RowCursor cursor(image);
+    const UCVOffscreenBlockPins *pins = PinsOf(image);
+    if (pins && image->GetBitCount() == 8) {
+      // The pinned blocks stay where they are: the last row found serves the next pixels on it.
+      const int bx = x >> UCVOffscreen::kBlockShift;
+      if (image != m_densityImage || y != m_densityY || bx != m_densityColumn) {
+        m_densityRow = pins->Held(bx << UCVOffscreen::kBlockShift, y);
+        m_densityImage = image, m_densityY = y, m_densityColumn = bx;
+      }
+      return m_densityRow ? 4096 - 16 * (255 - m_densityRow[x - (bx << UCVOffscreen::kBlockShift)]) : 0;
+    }
+    RowCursor cursor(image, pins);
     if (image->GetBitCount() == 8) {
       int off;
       const unsigned char *row = cursor.Row(x, y, off);
@@ -592,6 +606,137 @@ int QVToneDraw::DrawPointTone(int grayRequest) {
   }
   m_work->SetRebuild(0);
   return 1;
+}
+
+int QVToneDraw::Prepare(QVTone::_DRAWPARAM *param, QVTone *tone, QVToneWorkData *work, int grayRequest) {
+  m_param = param;
+  m_tone = tone;
+  m_work = nullptr;
+  m_built = 0;
+  if (!CalcDrawingRect()) {
+    m_drawRect = tagRECT{0, 0, 0, 0};
+    return 1;
+  }
+  const int type = tone->GetToneType();
+  if (type != QVTone::TONE_HALFTONE && type != QVTone::TONE_GRADATION && type != QVTone::TONE_GRAY) return 2;
+  if (!work || param->distortion || param->renderMode == 1) return 2;
+  if (work->IsRebuild() || !work->CompareDrawParam(*param)) work->Dispose();
+  m_built = work->IsRebuild();
+  try {
+    if (type == QVTone::TONE_GRAY && !tone->GetGrayImage() && param->mask) tone->SetGrayOffscreen(param->mask);
+    work->SetWorkData(*tone, *param);
+    const int mode = work->GetMode();
+    if (mode == 7 || mode == 9 || mode == 11 || mode == 14) work->SetGrayLevel(1);
+    if (tone->GetViewType() != 3 && mode == QVToneWorkData::MODE_GRAY && grayRequest == 1 &&
+        (type == QVTone::TONE_HALFTONE || type == QVTone::TONE_GRAY)) {
+      work->SetRebuild(0);
+      return 0;
+    }
+    switch (mode) {
+      case 8:
+      case 9:
+        work->SetHalfToneEx(*tone);
+        break;
+      case 10:
+      case 11:
+        work->SetHalfToneGradation(*tone);
+        break;
+      case 12:
+        work->SetHalfToneGradationEx(*tone);
+        break;
+      default:
+        // Built again by Draw.
+        return 2;
+    }
+    work->SetRebuild(0);
+  } catch (...) {
+    work->Dispose();
+    throw;
+  }
+  m_work = work;
+  return 1;
+}
+
+int QVToneDraw::PinBlocks(const std::function<UCVOffscreenBlockPins &(UCVOffscreen *, int)> &pins,
+                          QVTonePinnedImages &out) {
+  const tagRECT r = m_drawRect;
+  if (!m_work || r.right <= r.left || r.bottom <= r.top) return 0;
+  int count = 0;
+  // Every block of image under the pixels x0..x1, y0..y1 (either order); only existing blocks of what is
+  // read, so that a read never makes a block.
+  const auto add = [&](UCVOffscreen *image, int write, int x0, int y0, int x1, int y1) {
+    if (!image) return;
+    UCVOffscreenBlockPins *p = nullptr;
+    for (int k = 0; k < count; ++k)
+      if (out.image[k] == image) p = const_cast<UCVOffscreenBlockPins *>(out.pins[k]);
+    if (!p) {
+      p = &pins(image, write);
+      out.image[count] = image;
+      out.pins[count++] = p;
+    }
+    constexpr int s = UCVOffscreen::kBlockShift;
+    const int left = std::max(0, std::min(x0, x1)), right = std::min(image->GetWidth() - 1, std::max(x0, x1));
+    const int top = std::max(0, std::min(y0, y1)), bottom = std::min(image->GetHeight() - 1, std::max(y0, y1));
+    for (int by = top >> s; by <= bottom >> s && right >= left; ++by)
+      for (int bx = left >> s; bx <= right >> s; ++bx)
+        if (write || image->GetBlockExist(bx << s, by << s)) p->Address(bx << s, by << s);
+  };
+  add(m_param->target, 1, r.left, r.top, r.right - 1, r.bottom - 1);
+  if (m_param->mask) add(m_param->mask, 0, MaskX(r.left), MaskY(r.top), MaskX(r.right - 1), MaskY(r.bottom - 1));
+  if (m_tone->GetToneType() == QVTone::TONE_GRAY && m_tone->GetGrayImage()) {
+    // The density is read where the tone position of a pixel falls: the corners' positions bound it,
+    // widened by what the integer rotation rounds.
+    double u0 = 1e18, u1 = -1e18, v0 = 1e18, v1 = -1e18;
+    for (const int x : {int(r.left), int(r.right - 1)})
+      for (const int y : {int(r.top), int(r.bottom - 1)}) {
+        int u, v;
+        TonePositionInt(x, y, u, v);
+        u0 = std::min<double>(u0, u), u1 = std::max<double>(u1, u), v0 = std::min<double>(v0, v), v1 = std::max<double>(v1, v);
+        TonePositionDouble(x, y, u, v);
+        u0 = std::min<double>(u0, u), u1 = std::max<double>(u1, u), v0 = std::min<double>(v0, v), v1 = std::max<double>(v1, v);
+      }
+    double step, flatness;
+    PrepareGradationParam(step, flatness);
+    const auto bound = [&](double a, double b, int &lo, int &hi) {
+      const double p = step * (a - 3), q = step * (b + 3);
+      lo = static_cast<int>(std::clamp(std::floor(std::min(p, q)) - 2, -1e9, 1e9));
+      hi = static_cast<int>(std::clamp(std::ceil(std::max(p, q)) + 2, -1e9, 1e9));
+    };
+    int x0, x1, y0, y1;
+    bound(u0, u1, x0, x1);
+    bound(v0, v1, y0, y1);
+    add(m_tone->GetGrayImage(), 0, x0, y0, x1, y1);
+  }
+  return 1;
+}
+
+void QVToneDraw::DrawPinned(const QVTone::_DRAWPARAM &param, const QVTone *tone, const QVToneWorkData *work,
+                            const QVTonePinnedImages &pinned) {
+  // Only read below: the drawing routines take the members as the serial path sets them.
+  QVTone::_DRAWPARAM copy = param;
+  m_param = &copy;
+  m_tone = const_cast<QVTone *>(tone);
+  m_work = const_cast<QVToneWorkData *>(work);
+  m_pinned = &pinned;
+  m_densityImage = nullptr;
+  if (CalcDrawingRect()) switch (work->GetMode()) {
+      case 8:
+      case 9:
+        DrawHalfToneNormalEx();
+        break;
+      case 10:
+      case 11:
+        DrawHalfToneGradation();
+        break;
+      case 12:
+        DrawHalfToneGradationEx();
+        break;
+      default:
+        break;
+    }
+  m_param = nullptr;
+  m_work = nullptr;
+  m_pinned = nullptr;
 }
 
 // ---- gray, sand and pattern tones
@@ -1005,8 +1150,8 @@ struct QVToneDraw::Context {
         oy(d.m_param->toneOrigin.y),
         opacity(d.m_param->opacity),
         colour(d.DotColor()),
-        writer(d.m_param->target, d.WriterFlags()),
-        mask(d.m_param->mask),
+        writer(d.m_param->target, d.WriterFlags(), d.PinsOf(d.m_param->target)),
+        mask(d.m_param->mask, d.PinsOf(d.m_param->mask)),
         hasMask(d.m_param->mask != nullptr) {}
 
   // Visits every tile pixel inside its cell and inside the drawing rectangle, cell by cell: f(x, y,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "common/geometry/ucrect.h"
 #include "core/tones/qvtone.h"
@@ -12,6 +13,19 @@
 class QVDistortionOffscreen;
 class QVToneWorkData;
 class UCVOffscreen;
+class UCVOffscreenBlockPins;
+
+// The images a draw on a pool's thread reaches, each through the blocks pinned for it.
+struct QVTonePinnedImages {
+  static constexpr int kImages = 3;
+  const UCVOffscreen *image[kImages] = {};
+  const UCVOffscreenBlockPins *pins[kImages] = {};
+  const UCVOffscreenBlockPins *Of(const UCVOffscreen *i) const {
+    for (int k = 0; k < kImages; ++k)
+      if (image[k] == i) return pins[k];
+    return nullptr;
+  }
+};
 
 // Pixel-writer flags.
 enum : int {
@@ -31,6 +45,20 @@ class QVToneDraw {
   // 1 when handled (also when nothing needed drawing); 0 when a gray request finds the screen too fine,
   // so that the caller paints the mask in the tone colour itself.
   int Draw(QVTone::_DRAWPARAM *param, QVTone *tone, QVToneWorkData *work, int grayRequest, int usePatternCache);
+
+  // Drawing on a pool's thread, in three steps. Prepare, on the thread that owns the images, builds the
+  // work tables of the request: 0 where Draw answers 0, 1 when DrawPinned can draw it, 2 when only Draw
+  // can (the kinds whose walk moves an image's cursor or changes the tables).
+  int Prepare(QVTone::_DRAWPARAM *param, QVTone *tone, QVToneWorkData *work, int grayRequest);
+  // Whether Prepare built the tables anew.
+  int Built() const { return m_built; }
+  // After Prepare gave 1, on the same thread: pins, through pins(image, write), every block DrawPinned
+  // reads or writes; 0 when the request draws nothing.
+  int PinBlocks(const std::function<UCVOffscreenBlockPins &(UCVOffscreen *, int)> &pins, QVTonePinnedImages &out);
+  // The prepared request, on any thread: pixels are reached only through the pinned blocks, and the tone
+  // and the work tables are only read.
+  void DrawPinned(const QVTone::_DRAWPARAM &param, const QVTone *tone, const QVToneWorkData *work,
+                  const QVTonePinnedImages &pinned);
   // Wraps a sample position into an extent whose left and top are 0.
   static void GetTilingPoint(int &x, int &y, const UCRect &rect, int repeatType);
   // One pixel at coverage c (255 and above is full) in colour 0x00BBGGRR.
@@ -84,8 +112,18 @@ class QVToneDraw {
   void TonePositionDouble(double x, double y, int &u, int &v) const;
   int DistortionActive() const;
 
+  const UCVOffscreenBlockPins *PinsOf(const UCVOffscreen *image) const {
+    return m_pinned ? m_pinned->Of(image) : nullptr;
+  }
+
   QVTone *m_tone = nullptr;
   QVTone::_DRAWPARAM *m_param = nullptr;
+  const QVTonePinnedImages *m_pinned = nullptr;
+  int32_t m_built = 0;
+  // The density image's row last read through the pins.
+  mutable const UCVOffscreen *m_densityImage = nullptr;
+  mutable const unsigned char *m_densityRow = nullptr;
+  mutable int m_densityY = -1, m_densityColumn = -1;
   QVToneWorkData *m_work = nullptr;
   int32_t m_reduction = 0;
   double m_scale = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/archive/ucarchive.h"
@@ -814,6 +815,38 @@ void QVToneLayer::Render(UCVOffscreen *target, QVPageView *view, const _RENDERLA
     _RENDERLAYERINFO info;
     bool fallback, maskArea;
   };
+  QVRenderBatch *const batch = given.batch;
+  std::optional<tagRECT> extent;
+  // The work tables the queued screens read: a copy, so that a later request cannot change them first.
+  std::shared_ptr<const QVToneWorkData> shared;
+  const QVToneWorkData *sharedOf = nullptr;
+  // A screen drawn at once, or queued in the batch for the pool's threads where its kind allows; answers
+  // as QVToneDraw::Draw.
+  const auto drawScreen = [&](QVTone::_DRAWPARAM &p, QVToneWorkData *work, int grayRequest) {
+    if (!batch) return QVToneDraw().Draw(&p, &m_tone, work, grayRequest, 0);
+    QVToneDraw draw;
+    const int prepared = draw.Prepare(&p, &m_tone, work, grayRequest);
+    if (prepared == 2) {
+      // Drawn here through the images' cursors, after what waits for these blocks: a cursor and the
+      // batch's pins must never hold a block at the same time.
+      batch->Run();
+      return QVToneDraw().Draw(&p, &m_tone, work, grayRequest, 0);
+    }
+    if (prepared == 0) return 0;
+    QVTonePinnedImages pinned;
+    if (!draw.PinBlocks([batch](UCVOffscreen *i, int write) -> UCVOffscreenBlockPins & { return batch->Pins(i, write); },
+                        pinned))
+      return 1;
+    if (!shared || sharedOf != work || draw.Built()) {
+      shared = std::make_shared<const QVToneWorkData>(*work);
+      sharedOf = work;
+    }
+    batch->Add(p.blockRect.left, p.blockRect.top, [p, tone = &m_tone, tables = shared, pinned] {
+      QVToneDraw().DrawPinned(p, tone, tables.get(), pinned);
+    });
+    batch->RunIfFull();
+    return 1;
+  };
   const auto screens = [&](const _RENDERLAYERINFO &part, std::vector<Later> *later) {
     QVLockLayerSettings lock(this, 0, 0, 0);
     _RENDERLAYERINFO info = part;
@@ -822,8 +855,8 @@ void QVToneLayer::Render(UCVOffscreen *target, QVPageView *view, const _RENDERLA
     if (!ApplyOutput(target, view, info, bilevel, grayRequest)) return;
 
     const int step = GetScaleType(target->GetResolution(), GetResolution());
-    if (step >= 1 && step <= 3) return RenderX00(target, view, info, bilevel);
-    if (step == 99 || step == -99) return RenderXXX(target, view, info, bilevel);
+    if (step >= 1 && step <= 3) return RenderX00(target, view, info, bilevel, drawScreen);
+    if (step == 99 || step == -99) return RenderXXX(target, view, info, bilevel, drawScreen);
     if (step > 0 || step < -5) return;
     const int a = 1 << -step;
     QVToneWorkData &work = m_work[-step];
@@ -845,7 +878,7 @@ void QVToneLayer::Render(UCVOffscreen *target, QVPageView *view, const _RENDERLA
     p.toneOrigin = tagPOINTD{origin(m_toneOffset.x, info.origin.x), origin(m_toneOffset.y, info.origin.y)};
     p.rotationCenter = tagPOINTD{origin(m_anglePoint.x, info.origin.x), origin(m_anglePoint.y, info.origin.y)};
     p.zoom = 100.0 / a;
-    bool extentSet = false, failed = false;
+    bool failed = false;
     int last = 1;
     constexpr int s = UCVOffscreen::kBlockSize;
     for (int y = FloorTo(area.top, s); y < area.bottom && !failed; y += s)
@@ -856,13 +889,11 @@ void QVToneLayer::Render(UCVOffscreen *target, QVPageView *view, const _RENDERLA
                                            FloorDiv(L.x + piece.right + a - 1, a), FloorDiv(L.y + piece.bottom + a - 1, a)},
                                    target, t);
         if (Empty(block)) continue;
-        if (!extentSet) {
-          p.maskExtent = BlockExtent(image);
-          extentSet = true;
-        }
+        if (!extent) extent = BlockExtent(image);
+        p.maskExtent = *extent;
         p.blockRect = block;
         p.layerOffset = tagPOINT{a * Q.x, a * Q.y};
-        last = QVToneDraw().Draw(&p, &m_tone, &work, grayRequest, 0);
+        last = drawScreen(p, &work, grayRequest);
         if (last == 0 && grayRequest == 1) failed = true;
       }
     const bool fallback = failed || last == 0;
@@ -875,18 +906,11 @@ void QVToneLayer::Render(UCVOffscreen *target, QVPageView *view, const _RENDERLA
     if (fallback) PaintMaskFallback(target, view, info);
     if (maskArea) PaintMaskArea(target, view, info, GetMaskColor(), GetMaskTransparency());
   };
-  QVRenderBatch *const batch = given.batch;
   if (!batch) return screens(given, nullptr);
-  // Screens are drawn here through the target's cursor, after what waits for these blocks. The
-  // stand-ins join the batch only once every screen is drawn: a cursor and the batch's pins must never
-  // hold a block at the same time.
-  batch->Run();
+  // Screens join the batch block by block after what is queued for the same blocks; the stand-ins join it
+  // once every screen is queued.
   std::vector<Later> later;
-  qvForEachDestinationBlock(target, given, [&](const _RENDERLAYERINFO &part) {
-    _RENDERLAYERINFO one = part;
-    one.batch = nullptr;
-    screens(one, &later);
-  });
+  qvForEachDestinationBlock(target, given, [&](const _RENDERLAYERINFO &part) { screens(part, &later); });
   for (Later &l : later) {
     l.info.batch = batch;
     if (l.fallback) PaintMaskFallback(target, view, l.info);
@@ -894,7 +918,8 @@ void QVToneLayer::Render(UCVOffscreen *target, QVPageView *view, const _RENDERLA
   }
 }
 
-void QVToneLayer::RenderX00(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info, int bilevel) {
+void QVToneLayer::RenderX00(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info, int bilevel,
+                            const ScreenDraw &draw) {
   UCVOffscreen *image = GetOffscreenImage();
   const double c = target->GetResolution() / GetResolution();
   const int k = std::max(1, static_cast<int>(c));
@@ -918,12 +943,13 @@ void QVToneLayer::RenderX00(UCVOffscreen *target, QVPageView *view, const _RENDE
     p.zoom = 100 * c;
     p.blockRect = r;
     p.maskExtent = BlockExtent(image);
-    QVToneDraw().Draw(&p, &m_tone, &m_work[kEnlargedTables], 0, 0);
+    draw(p, &m_work[kEnlargedTables], 0);
   }
   if (view && m_visibleMaskArea && info.renderFlags == 0) PaintMaskArea(target, view, info, GetSubColor(), -1);
 }
 
-void QVToneLayer::RenderXXX(UCVOffscreen *target, QVPageView *, const _RENDERLAYERINFO &info, int bilevel) {
+void QVToneLayer::RenderXXX(UCVOffscreen *target, QVPageView *, const _RENDERLAYERINFO &info, int bilevel,
+                            const ScreenDraw &draw) {
   UCVOffscreen *image = GetOffscreenImage();
   const double c = target->GetResolution() / GetResolution();
   const double i = 1 / c;
@@ -951,7 +977,7 @@ void QVToneLayer::RenderXXX(UCVOffscreen *target, QVPageView *, const _RENDERLAY
   QVToneWorkData work;
   ForEachTargetBlock(target, r, [&](const tagRECT &block) {
     p.blockRect = block;
-    QVToneDraw().Draw(&p, &m_tone, &work, 0, 0);
+    draw(p, &work, 0);
   });
 }
 

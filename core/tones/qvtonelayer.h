@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "core/layers/qvbitmapfolderlayer.h"
 #include "core/tones/qvdistortionoffscreen.h"
@@ -116,8 +117,12 @@ class QVToneLayer : public QVBitmapFolderLayer {
   void ImageToneOptimize();
 
  protected:
-  void RenderX00(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info, int bilevel);
-  void RenderXXX(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info, int bilevel);
+  // Draws one screen request (at once or queued), answering as QVToneDraw::Draw.
+  using ScreenDraw = std::function<int(QVTone::_DRAWPARAM &, QVToneWorkData *, int)>;
+  void RenderX00(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info, int bilevel,
+                 const ScreenDraw &draw);
+  void RenderXXX(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info, int bilevel,
+                 const ScreenDraw &draw);
 
  private:
   // The drawing record common to the render paths.
