@@ -7,10 +7,12 @@
 #include "app/shell/sprigapp.h"
 #include "app/shell/toolmanager.h"
 #include "app/tools/brushtrackingtool.h"
+#include "app/tools/buckettool.h"
 #include "app/tools/erasertool.h"
 #include "app/tools/jointlinetool.h"
 #include "app/tools/pentool.h"
 #include "app/tools/rasterbrushtool.h"
+#include "app/tools/selecttool.h"
 #include "common/window/ucwenv.h"
 
 namespace {
@@ -75,6 +77,12 @@ CTool *makeTool(Tool t) {
     case CustomBrush: tool = new CCustombrushTool; break;
     case JointLine: tool = new CJointLineTool; break;
     case BrushTracking: tool = new CBrushTrackingTool; break;
+    case SelRect: tool = new CSelectRectTool; break;
+    case SelEllipse: tool = new CSelectEllipseTool; break;
+    case SelLasso: tool = new CSelectLassoTool; break;
+    case SelPolyline: tool = new CSelectPolylineTool; break;
+    case SelWand: tool = new CSelectWandTool; break;
+    case Bucket: tool = new CBucketTool; break;
     // The other tools keep their place in the palette until their classes are built.
     default: tool = new CTool(kTools[t].descriptor); break;
   }
