@@ -205,8 +205,8 @@ void CSelectToolBase::OnLButtonDrag(const TOOL_EVENT &e) {
   const UCPoint d(e.page.x - m_lastPoint.x, e.page.y - m_lastPoint.y);
   m_moveRect.OffsetRect(d.x, d.y);
   m_lastPoint = e.page;
-  // The mask may lie at another resolution than the page's points.
-  const double base = page->GetBaseResolution(), second = mask->GetResolution();
+  // Layer offsets are kept at the page's offset resolution.
+  const double base = page->GetBaseResolution(), second = page->GetOffsetResolution();
   const double k = base > 0 ? second / base : 1.0;
   const UCPoint step(static_cast<int>(d.x * k), static_cast<int>(d.y * k));
   if (step.x == 0 && step.y == 0) return;
