@@ -138,24 +138,24 @@ int CBucketTool::Fill(const TOOL_EVENT &e, UCRect &out, uint32_t &seed, int firs
   CSelectArea *area = handler->GetSelectArea();
   if (area && area->GetState() != 0 && area->GetState() != 1 && !area->IsSelectedAt(view, e.page.x, e.page.y))
     return 0;
-  const CFloodParam &f = p->m_flood;
-  const double resolution = layer->GetResolution();
-  const int gap = f.m_closeGapUse ? f.m_closeGap.GetAsPixel(resolution) : 0;
-  const int expand = f.m_expandUse ? f.m_expand.GetAsPixel(resolution) : 0;
-  const int multi = ulGetKeyState(VK_CONTROL) ? !f.m_referMultiLayer : f.m_referMultiLayer;
-  uint32_t flags = MakeFloodFillFlags(multi, f.m_referLayerType, f.m_notReferDraft, f.m_vectorCenter,
-                                      f.m_pixelContinuous, f.m_notReferText, f.m_useFrame, f.m_soakIntoNarrowArea,
-                                      f.m_expandToDark);
-  if (p->m_antiAlias) flags |= 0x1000000u;
-  if (p->m_keepAlpha) flags |= 0x2000000u;
-  UCVOffscreen *image = layer->GetOffscreenImage();
-  const int bits = image ? image->GetBitCount() : 8;
-  CAppPreference *pref = prefs();
-  const int dither = layer->GetLayerType() == 5 && pref && pref->m_toolUseDither;
-  uint32_t colour = 0;
-  int alpha = 255;
-  FillColour(e.color, p->m_color.m_opacity, bits, dither, colour, alpha);
   try {
+    const CFloodParam &f = p->m_flood;
+    const double resolution = layer->GetResolution();
+    const int gap = f.m_closeGapUse ? f.m_closeGap.GetAsPixel(resolution) : 0;
+    const int expand = f.m_expandUse ? f.m_expand.GetAsPixel(resolution) : 0;
+    const int multi = ulGetKeyState(VK_CONTROL) ? !f.m_referMultiLayer : f.m_referMultiLayer;
+    uint32_t flags = MakeFloodFillFlags(multi, f.m_referLayerType, f.m_notReferDraft, f.m_vectorCenter,
+                                        f.m_pixelContinuous, f.m_notReferText, f.m_useFrame, f.m_soakIntoNarrowArea,
+                                        f.m_expandToDark);
+    if (p->m_antiAlias) flags |= 0x1000000u;
+    if (p->m_keepAlpha) flags |= 0x2000000u;
+    UCVOffscreen *image = layer->GetOffscreenImage();
+    const int bits = image ? image->GetBitCount() : 8;
+    CAppPreference *pref = prefs();
+    const int dither = layer->GetLayerType() == 5 && pref && pref->m_toolUseDither;
+    uint32_t colour = 0;
+    int alpha = 255;
+    FillColour(e.color, p->m_color.m_opacity, bits, dither, colour, alpha);
     CSelectWand wand(flags);
     if (!wand.Execute(view, page, layer, area, nullptr, nullptr)) return 0;
     const UCPoint at = layer->PageToLayer(e.page);
@@ -199,8 +199,9 @@ void CBucketTool::OnLButtonDown(const TOOL_EVENT &e) {
   m_dirty.SetRectEmpty();
   if (Fill(e, rect, m_seed, 1) && !rect.IsRectEmpty()) {
     QVLayer *layer = view->GetCurrentLayer();
-    Show(view, layer, rect);
+    // Recorded before the redraw, which may take a new copy of the layer.
     if (!drag) CDoItemBitmapLayer::Record(view, layer, rect, 6019);
+    Show(view, layer, rect);
     m_dirty = rect;
   }
   CTool::OnLButtonDown(e);
@@ -227,8 +228,8 @@ void CBucketTool::OnLButtonUp(const TOOL_EVENT &e) {
   const int drag = p && p->m_dragFill;
   if (m_press.view && drag && !m_dirty.IsRectEmpty()) {
     QVLayer *layer = m_press.view->GetCurrentLayer();
-    Show(m_press.view, layer, m_dirty);
     CDoItemBitmapLayer::Record(m_press.view, layer, m_dirty, 6019);
+    Show(m_press.view, layer, m_dirty);
   }
   CPageView *view = m_press.view ? m_press.view : e.view;
   m_press = TOOL_EVENT{};

@@ -59,7 +59,7 @@ struct SelectPage {
     handler->SetDocument(page);
     while (page->GetLayerArray()->GetCount()) page->GetLayerArray()->Delete(0, 1);
     ink = Add(kind, bits, "ink");
-    page->SetCurrentLayer(ink);
+    MakeCurrent(ink);
     const RECT r{0, 0, 400, 500};
     view.Create(nullptr, &r);
     view.AttachDocHandler(handler);
@@ -82,6 +82,11 @@ struct SelectPage {
     QVLayer *l = page->CreateNewLayer(300, 400, bits, 600, name, kind, 1);
     page->InsertLayer(l, -1, 0);
     return l;
+  }
+  // As the edit view does before a press, the raster records take their before pixels from the copy.
+  void MakeCurrent(QVLayer *layer) {
+    page->SetCurrentLayer(layer);
+    handler->BackupLayer(layer, 1);
   }
   CSelectArea *Area() { return handler->GetSelectArea(); }
   CDoManager &History() { return *handler->GetDoManager(); }
