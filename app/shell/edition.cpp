@@ -13,6 +13,7 @@
 #include "app/tools/pentool.h"
 #include "app/tools/rasterbrushtool.h"
 #include "app/tools/selecttool.h"
+#include "app/tools/shapetool.h"
 #include "common/window/ucwenv.h"
 
 namespace {
@@ -83,6 +84,12 @@ CTool *makeTool(Tool t) {
     case SelPolyline: tool = new CSelectPolylineTool; break;
     case SelWand: tool = new CSelectWandTool; break;
     case Bucket: tool = new CBucketTool; break;
+    case ShapeLine: tool = new CShapeLineTool; break;
+    case ShapeCurve: tool = new CShapeCurveTool; break;
+    case ShapePolyline: tool = new CShapePolylineTool; break;
+    case ShapeRect: tool = new CShapeRectTool; break;
+    case ShapeEllipse: tool = new CShapeEllipseTool; break;
+    case ShapePolygon: tool = new CShapePolygonTool; break;
     // The other tools keep their place in the palette until their classes are built.
     default: tool = new CTool(kTools[t].descriptor); break;
   }
