@@ -11,7 +11,7 @@
 #include "common/base/ucmessagebox.h"
 #include "platform/win/winmsg.h"
 
-namespace {
+namespace buckettool_test {
 
 using filltest::Count;
 using filltest::Native;
@@ -204,4 +204,4 @@ TEST(BucketTool, ParameterFilesRoundTripAndAMissingDragFillReadsOff) {
   EXPECT_EQ(b.P().GetPaneCount(), 3);
 }
 
-}  // namespace
+}  // namespace buckettool_test

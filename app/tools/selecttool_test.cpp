@@ -13,7 +13,7 @@
 #include "platform/win/windriver.h"
 #include "platform/win/winmsg.h"
 
-namespace {
+namespace selecttool_test {
 
 template <class Tool>
 struct Armed {
@@ -306,4 +306,4 @@ TEST(SelectTool, ParameterFilesRoundTripAndLoadStrayValuesAsZero) {
   EXPECT_EQ(rect.P().GetPaneCount(), 3);
 }
 
-}  // namespace
+}  // namespace selecttool_test
