@@ -226,7 +226,7 @@ class CSelectPolylineTool : public CSelectLineToolBase {
   void OnKeyDown(const TOOL_EVENT &e) override;
   int DoCommand(uint32_t id) override;
   void OnWheel(const TOOL_EVENT &e) override;
-  void OnCaptureTimer(const TOOL_EVENT &e) override;
+  void OnViewChanged(const TOOL_EVENT &e) override;
   void SetCursor(CPageView *view, int x, int y, UCCursor &cursor) override;
 
   int IsScrolling() const { return m_scrolling; }

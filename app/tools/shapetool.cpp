@@ -969,13 +969,15 @@ int CShapePolylineTool::DoCommand(uint32_t id) {
 }
 
 void CShapePolylineTool::OnWheel(const TOOL_EVENT &e) {
-  if (!m_inProgress || !e.view || e.key == 0) return;
+  // The view hands the notches over in the colour word and the keys in the others.
+  const int notches = static_cast<int32_t>(e.color);
+  if (!m_inProgress || !e.view || notches == 0) return;
   POINT at{e.window.x, e.window.y};
-  e.view->OnWheel(at, static_cast<int>(static_cast<int32_t>(e.key)), 0, 0, 0, 1);
+  e.view->OnWheel(at, notches, static_cast<int>(e.subColor), static_cast<int>(e.key), e.packet.x, e.packet.y);
   m_viewChanged = 1;
 }
 
-void CShapePolylineTool::OnCaptureTimer(const TOOL_EVENT &e) {
+void CShapePolylineTool::OnViewChanged(const TOOL_EVENT &e) {
   if (!m_viewChanged || !m_op || !e.view) return;
   m_scrollPoint = e.window;
   m_op->SetPreviewWidth(PreviewWidth(e.view));

@@ -262,7 +262,7 @@ class CShapePolylineTool : public CShapeLineToolBase {
   void OnKeyDown(const TOOL_EVENT &e) override;
   int DoCommand(uint32_t id) override;
   void OnWheel(const TOOL_EVENT &e) override;
-  void OnCaptureTimer(const TOOL_EVENT &e) override;
+  void OnViewChanged(const TOOL_EVENT &e) override;
   void SetCursor(CPageView *view, int x, int y, UCCursor &cursor) override;
   void GetLineOptions(int &curve, int &closed) const override;
   int IsCollecting() const { return m_inProgress; }

@@ -61,6 +61,7 @@ enum : int {
   PAGEVIEW_TIMER_NAVIGATOR = 16005,
   PAGEVIEW_TIMER_TRACKING = 16009,
   PAGEVIEW_TIMER_PANNING = 16015,
+  PAGEVIEW_TIMER_VIEWCHANGED = 16016,
 };
 
 // Canvas outside the page.
@@ -362,6 +363,8 @@ class CPageView : public CBaseWindow, public QVPageView {
   void SetTransmitView(int on);
   void EndDeferredRedraw();
   void OnTimer(int id);
+  // Once the scale or the scroll settled: the current tool hears of it.
+  virtual void TellToolViewChanged() {}
   const UCTArray<RECT> &GetPendingBlocks() const { return pendingBlocks; }
 
   // ---- the screen image: render cache, base image, block transfers, composition and blits
