@@ -243,5 +243,5 @@ void CBucketTool::SetCursor(CPageView *, int, int, UCCursor &cursor) {
   int32_t type = 0, direction = 0;
   if (pref) pref->GetToolCursor(m_info.id, type, direction);
   const int id = pref && type ? pref->GetCursorResource(type, direction) : 0;
-  LoadToolCursor(cursor, id ? id : 134, 6);
+  LoadToolCursor(cursor, id ? id : 134);
 }

@@ -318,7 +318,7 @@ void CSelectPolylineTool::OnViewChanged(const TOOL_EVENT &e) {
 
 void CSelectPolylineTool::SetCursor(CPageView *view, int x, int y, UCCursor &cursor) {
   if (m_scrolling) {
-    LoadToolCursor(cursor, 136, 2);
+    LoadToolCursor(cursor, 136);
     return;
   }
   if (m_inProgress && m_op && view) {
@@ -331,9 +331,9 @@ void CSelectPolylineTool::SetCursor(CPageView *view, int x, int y, UCCursor &cur
       if (pref) pref->GetToolCursor(m_info.id, type, direction);
       switch (type) {
         case 0:
-        case 3: LoadToolCursor(cursor, 797, 6); return;
-        case 2: LoadToolCursor(cursor, 1117, 6); return;
-        case 4: LoadToolCursor(cursor, 1118, 6); return;
+        case 3: LoadToolCursor(cursor, 797); return;
+        case 2: LoadToolCursor(cursor, 1117); return;
+        case 4: LoadToolCursor(cursor, 1118); return;
         default: return;
       }
     }

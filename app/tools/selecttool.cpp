@@ -40,12 +40,12 @@ double millimetres(double pixels, double resolution) { return pixels * 25.4 / re
 
 }  // namespace
 
-void LoadToolCursor(UCCursor &cursor, int id, int standardKind) {
+void LoadToolCursor(UCCursor &cursor, int id) {
   cursor.LoadCursorA(qvResGetModuleHandle("qvwRes"), id);
   if (cursor.IsValid())
     cursor.SetCursor(nullptr);
   else
-    cursor.SetStandardCursor(standardKind);
+    cursor.SetStandardCursor(0);
 }
 
 // ---- parameters
@@ -261,7 +261,7 @@ void CSelectToolBase::SetCursor(CPageView *view, int x, int y, UCCursor &cursor)
     UCPoint page;
     view->WindowToPagePoint(page, x, y);
     if (area->IsSelectedAt(view, page.x, page.y)) {
-      LoadToolCursor(cursor, 282, 1);
+      LoadToolCursor(cursor, 282);
       return;
     }
   }
@@ -271,10 +271,10 @@ void CSelectToolBase::SetCursor(CPageView *view, int x, int y, UCCursor &cursor)
   static const int kTypes[3][4] = {{128, 1111, 1113, 1115}, {126, 127, 160, 161}, {994, 1112, 1114, 1116}};
   const int mode = m_mode & 3;
   switch (type) {
-    case 0: LoadToolCursor(cursor, GetModeCursor(mode), 6); break;
+    case 0: LoadToolCursor(cursor, GetModeCursor(mode)); break;
     case 2:
     case 3:
-    case 4: LoadToolCursor(cursor, kTypes[type - 2][mode], 6); break;
+    case 4: LoadToolCursor(cursor, kTypes[type - 2][mode]); break;
     default: break;
   }
 }

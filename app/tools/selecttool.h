@@ -252,5 +252,5 @@ class CSelectWandTool : public CSelectToolBase {
   void FillWandRecord(CCommandToolSelectMagicWandData &record, CPageView *view, const UCPoint &page) const;
 };
 
-// Loads a cursor of the program's resources, or the standard cursor of the kind when it has none.
-void LoadToolCursor(UCCursor &cursor, int id, int standardKind = 0);
+// Shows a cursor of the program's resources, or the arrow when they have none of the id.
+void LoadToolCursor(UCCursor &cursor, int id);

@@ -10,6 +10,8 @@
 #include "app/tools/testsupport/filltest.h"
 #include "app/tools/testsupport/paramfile.h"
 #include "app/tools/testsupport/selectpage.h"
+#include "common/window/uccursor.h"
+#include "platform/res/qvres.h"
 #include "platform/win/windriver.h"
 #include "platform/win/winmsg.h"
 
@@ -272,6 +274,41 @@ TEST(SelectTool, TheWandSelectsThePaintedAreaItIsClickedIn) {
   EXPECT_FALSE(page.Selected(40, 40));
   EXPECT_FALSE(page.Selected(200, 100));
   EXPECT_EQ(page.History().GetCount(), 1);
+}
+
+TEST(SelectTool, EveryModeShowsItsOwnCursor) {
+  SelectPage page;
+  Armed<CSelectRectTool> rect;
+  Armed<CSelectLassoTool> lasso;
+  Armed<CSelectWandTool> wand;
+  struct Case {
+    CSelectToolBase *tool;
+    std::initializer_list<int> keys;
+    int id;
+  } cases[] = {
+      {&rect.tool, {}, 126},          {&rect.tool, {VK_SHIFT}, 127},          {&rect.tool, {VK_MENU}, 160},
+      {&rect.tool, {VK_SHIFT, VK_MENU}, 161}, {&lasso.tool, {}, 137},         {&lasso.tool, {VK_MENU}, 142},
+      {&wand.tool, {VK_SHIFT}, 158},  {&wand.tool, {VK_MENU}, 116},
+  };
+  for (const Case &c : cases) {
+    HeldKeys() = c.keys;
+    UCCursor cursor(page.view);
+    c.tool->SetCursor(&page.view, 10, 10, cursor);
+    UCCursor expected(page.view);
+    expected.LoadCursorA(qvResGetModuleHandle("qvwRes"), c.id);
+    EXPECT_TRUE(expected.IsValid()) << c.id;
+    EXPECT_EQ(cursor.GetCursor(), expected.GetCursor()) << c.id;
+  }
+  // Over the selection, without keys, the move cursor.
+  HeldKeys().clear();
+  page.Drag(rect.tool, {{20, 20}, {120, 120}});
+  UCPoint w;
+  page.view.PageToWindowPoint(w, 60, 60);
+  UCCursor cursor(page.view);
+  rect.tool.SetCursor(&page.view, w.x, w.y, cursor);
+  UCCursor move(page.view);
+  move.LoadCursorA(qvResGetModuleHandle("qvwRes"), 282);
+  EXPECT_EQ(cursor.GetCursor(), move.GetCursor());
 }
 
 TEST(SelectTool, ParameterFilesRoundTripAndLoadStrayValuesAsZero) {

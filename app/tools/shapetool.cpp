@@ -268,7 +268,7 @@ void CShapeToolBase::SetCursor(CPageView *view, int, int, UCCursor &cursor) {
   CShapeDrawToolParamBase *p = GetShapeParam();
   QVLayer *layer = view ? view->GetCurrentLayer() : nullptr;
   if (!view || !view->GetDocument() || !p) {
-    LoadToolCursor(cursor, 126, 6);
+    LoadToolCursor(cursor, 126);
     return;
   }
   int id = 126;
@@ -278,7 +278,7 @@ void CShapeToolBase::SetCursor(CPageView *view, int, int, UCCursor &cursor) {
     case 2: id = layer && layer->GetLayerType() == kRulerKind ? 1108 : 1109; break;
     default: id = 1110; break;
   }
-  LoadToolCursor(cursor, id, 6);
+  LoadToolCursor(cursor, id);
 }
 
 void CShapeToolBase::StartShape(const TOOL_EVENT &e) {
@@ -987,7 +987,7 @@ void CShapePolylineTool::OnViewChanged(const TOOL_EVENT &e) {
 
 void CShapePolylineTool::SetCursor(CPageView *view, int x, int y, UCCursor &cursor) {
   if (m_scrolling) {
-    LoadToolCursor(cursor, 136, 2);
+    LoadToolCursor(cursor, 136);
     return;
   }
   CShapeToolBase::SetCursor(view, x, y, cursor);
