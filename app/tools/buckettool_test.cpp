@@ -70,13 +70,16 @@ TEST(BucketTool, HalfOpacityGivesHalfAlphaOnEightAndThirtyTwoBits) {
   EXPECT_EQ(colour >> 24, 0xFFu);
   EXPECT_EQ(alpha, 255);
 
-  SelectPage page(32);
-  Bucket bucket;
-  bucket.P().m_color.m_opacity = 50;
-  UCVOffscreen *image = page.ink->GetOffscreenImage();
-  DrawRing(image);
-  Click(page, bucket.tool, 100, 100);
-  EXPECT_EQ(static_cast<uint32_t>(Native(image, 100, 100)) >> 24, 127u);
+  for (int bits : {8, 32}) {
+    SelectPage page(bits);
+    Bucket bucket;
+    bucket.P().m_color.m_opacity = 50;
+    UCVOffscreen *image = page.ink->GetOffscreenImage();
+    DrawRing(image);
+    Click(page, bucket.tool, 100, 100);
+    const int64_t v = Native(image, 100, 100);
+    EXPECT_EQ(bits == 32 ? static_cast<uint32_t>(v) >> 24 : static_cast<uint32_t>(v), 127u) << bits;
+  }
 }
 
 TEST(BucketTool, KeepingAlphaLeavesTransparentPixelsTransparent) {

@@ -244,7 +244,11 @@ TEST(SelectTool, TheWandStartsOnTheLayersItCanRead) {
     wand.P().m_flood.m_referMultiLayer = c.multi;
     EXPECT_EQ(wand.tool.CanStart(&page.view), c.start) << std::hex << c.kind << " multi " << c.multi;
   }
+  // A ruler layer only while it holds an image to read.
+  QVLayer *ruler = page.Add(QVKIND_RULER, 8, "ruler");
+  page.page->SetCurrentLayer(ruler);
   wand.P().m_flood.m_referMultiLayer = 0;
+  EXPECT_EQ(wand.tool.CanStart(&page.view), ruler->GetOffscreenImage() ? 1 : 0);
   page.page->SetCurrentLayer(page.ink);
   page.ink->SetVisibility(0);
   EXPECT_EQ(wand.tool.CanStart(&page.view), 0) << "a hidden layer";

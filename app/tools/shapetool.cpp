@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/dialogs/headshapepanes.h"
 #include "app/history/doitem.h"
 #include "app/history/doitembitmap.h"
 #include "app/history/doitemlayer.h"
@@ -44,6 +45,7 @@ namespace {
 constexpr uint32_t kRulerKind = 0x2000001, kFrameLineKind = 0x400001, kFrameFolderKind = 0x40000001,
                    kVectorKind = 0x80001;
 constexpr int kPanelFolderUndoName = 5250;
+constexpr int kHeadPane = 2;  // 'HDSH' in every shape tool's list
 
 const CToolPaneList kLinePanes{{"STNG", 0}, {"SHAP", 15516}, {"HDSH", 15502}, {"OPLN", 15504}};
 const CToolPaneList kFacePanes{{"STNG", 0}, {"SHAP", 15516}, {"HDSH", 15502}, {"OPFC", 15505}};
@@ -100,6 +102,26 @@ CShapeDrawToolParamBase::CShapeDrawToolParamBase(const TOOLKINDINFO *descriptor,
   m_sampling.SetDefault();
   m_shapeOp.SetFlags(shapeOpFlags);
   m_shapeOp.SetDefault();
+}
+
+UCWindow *CShapeDrawToolParamBase::CreatePane(UCWindow *parent, int index) {
+  if (index != kHeadPane) return m_panes.CreatePane(this, parent, index);
+  auto pane = std::make_unique<CWHeadShapeToolDlg>();
+  pane->SetShape(&m_shape);
+  pane->SetParam(this);
+  if (!pane->Create(parent ? static_cast<HWND>(*parent) : nullptr)) return nullptr;
+  return pane.release();
+}
+
+void CShapeDrawToolParamBase::AttachPane(UCWindow *dialog, int index) {
+  if (index != kHeadPane) {
+    m_panes.AttachPane(this, dialog, index);
+    return;
+  }
+  if (auto *pane = dynamic_cast<CWHeadShapeToolDlg *>(dialog)) {
+    pane->SetShape(&m_shape);
+    pane->SetParam(this);
+  }
 }
 
 int CShapeDrawToolParamBase::GetMagnetPixels() const {

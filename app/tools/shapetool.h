@@ -30,8 +30,9 @@ class CShapeDrawToolParamBase : public CShapeToolParamBase {
   void GetDefaultPanes(UCTArray<PANEVIEWSTATE> &panes) override { m_panes.GetDefaultPanes(panes); }
   int GetPaneCount() override { return m_panes.GetCount(); }
   int GetPaneInfo(PANEINFO &info, int index) override { return m_panes.GetPaneInfo(info, index); }
-  UCWindow *CreatePane(UCWindow *parent, int index) override { return m_panes.CreatePane(this, parent, index); }
-  void AttachPane(UCWindow *dialog, int index) override { m_panes.AttachPane(this, dialog, index); }
+  // The pen-head pane edits the block's head; the others are bound to the block.
+  UCWindow *CreatePane(UCWindow *parent, int index) override;
+  void AttachPane(UCWindow *dialog, int index) override;
   // The magnet's distance in screen pixels: 8, 12 or 20 by power 1 to 3, else 0.
   int GetMagnetPixels() const;
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/dialogs/headshapepanes.h"
 #include "app/history/doitem.h"
 #include "app/tools/testsupport/filltest.h"
 #include "app/tools/testsupport/paramfile.h"
@@ -13,6 +14,8 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
+#include "common/window/ucwenv.h"
+#include "platform/res/qvres.h"
 #include "platform/win/winmsg.h"
 
 namespace shapetool_test {
@@ -88,6 +91,37 @@ TEST(ShapeTool, ParameterFilesRoundTripWithTheirClamps) {
   EXPECT_EQ(static_cast<CShapePolylineToolParam &>(polyBack.P()).m_polySpline, 1);
   EXPECT_EQ(polyBack.P().m_shapeOp.GetFlags() & 1u, 0u) << "point tools hold no ratio keys";
   EXPECT_EQ(polygon.P().GetPaneCount(), 4);
+}
+
+// The pen-head pane edits the block's own head; the others are bound to the block.
+TEST(ShapeTool, PanesByIndexWithTheirTitles) {
+  HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                              nullptr);
+  ASSERT_TRUE(host);
+  UCWindow parent(host);
+  const HINSTANCE before = ucwSetInstanceHandle(qvResGetModule());
+  Armed<CShapeRectTool> rect;
+  Armed<CShapeRectTool> other;
+  PANEINFO info{};
+  ASSERT_EQ(rect.P().GetPaneInfo(info, 2), 1);
+  EXPECT_EQ(info.kind, ToolFourCC("HDSH"));
+  EXPECT_STREQ(info.title, "Brush shape");
+  ASSERT_EQ(rect.P().GetPaneInfo(info, 3), 1);
+  EXPECT_EQ(info.kind, ToolFourCC("OPFC"));
+  EXPECT_EQ(rect.P().GetPaneInfo(info, 4), 0);
+  UCWindow *head = rect.P().CreatePane(&parent, 2);
+  UCWindow *op = rect.P().CreatePane(&parent, 3);
+  auto *headPane = dynamic_cast<CWHeadShapeToolDlg *>(head);
+  ASSERT_TRUE(headPane && op);
+  EXPECT_EQ(headPane->Shape(), &rect.P().m_shape);
+  other.P().AttachPane(head, 2);
+  EXPECT_EQ(headPane->Shape(), &other.P().m_shape);
+  for (UCWindow *w : {head, op}) {
+    DestroyWindow(*w);
+    delete w;
+  }
+  ucwSetInstanceHandle(before);
+  DestroyWindow(host);
 }
 
 TEST(ShapeTool, TheMagnetAtPowerThreeAndScaleTwoIsTenPixelsOnAVectorLayer) {
