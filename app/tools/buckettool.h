@@ -36,6 +36,7 @@ class CBucketTool : public CTool {
 
   CBucketTool();
   CToolParam *CreateParam() override;
+  void GetIconID(CResourceID &out) override { out = CResourceID(20117, 1); }
   int GetHintText(UCString &text) override;
   int CanStart(CPageView *view) override;
   void OnLButtonDown(const TOOL_EVENT &e) override;

@@ -161,7 +161,7 @@ void CSelectLineToolBase::Commit(CPageView *view) {
 
 // ---- lasso
 
-CSelectLassoTool::CSelectLassoTool() : CSelectLineToolBase(ToolFourCC("SLLA"), 6012, 1) {}
+CSelectLassoTool::CSelectLassoTool() : CSelectLineToolBase(ToolFourCC("SLLA"), 6012, 1) { m_iconId = 20102; }
 
 CToolParam *CSelectLassoTool::CreateParam() { return new CSelectLassoToolParam(FindToolKindInfo(m_info.id)); }
 
@@ -177,7 +177,7 @@ int CSelectLassoTool::GetModeCursor(int mode) {
 
 // ---- polyline
 
-CSelectPolylineTool::CSelectPolylineTool() : CSelectLineToolBase(ToolFourCC("SLPL"), 6011, 0) {}
+CSelectPolylineTool::CSelectPolylineTool() : CSelectLineToolBase(ToolFourCC("SLPL"), 6011, 0) { m_iconId = 20103; }
 
 CToolParam *CSelectPolylineTool::CreateParam() { return new CSelectPolylineToolParam(FindToolKindInfo(m_info.id)); }
 
@@ -343,7 +343,7 @@ void CSelectPolylineTool::SetCursor(CPageView *view, int x, int y, UCCursor &cur
 
 // ---- magic wand
 
-CSelectWandTool::CSelectWandTool() : CSelectToolBase(ToolFourCC("SLWD"), 6013) {}
+CSelectWandTool::CSelectWandTool() : CSelectToolBase(ToolFourCC("SLWD"), 6013) { m_iconId = 20104; }
 
 CToolParam *CSelectWandTool::CreateParam() { return new CSelectWandToolParam(FindToolKindInfo(m_info.id)); }
 

@@ -461,7 +461,7 @@ void CSelectFaceToolBase::Commit(CPageView *view) {
   m_op->Reset();
 }
 
-CSelectRectTool::CSelectRectTool() : CSelectFaceToolBase(ToolFourCC("SLRC"), 6009) {}
+CSelectRectTool::CSelectRectTool() : CSelectFaceToolBase(ToolFourCC("SLRC"), 6009) { m_iconId = 20100; }
 
 CToolParam *CSelectRectTool::CreateParam() { return new CSelectRectToolParam(FindToolKindInfo(m_info.id)); }
 
@@ -471,7 +471,7 @@ CShapeFaceOp *CSelectRectTool::CreateOp() {
   return op;
 }
 
-CSelectEllipseTool::CSelectEllipseTool() : CSelectFaceToolBase(ToolFourCC("SLEL"), 6010) {}
+CSelectEllipseTool::CSelectEllipseTool() : CSelectFaceToolBase(ToolFourCC("SLEL"), 6010) { m_iconId = 20101; }
 
 CToolParam *CSelectEllipseTool::CreateParam() { return new CSelectEllipseToolParam(FindToolKindInfo(m_info.id)); }
 

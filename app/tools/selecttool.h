@@ -90,6 +90,8 @@ class CSelectToolBase : public CTool {
   // Shift: add (with Alt: intersect); Alt: subtract; else the lock when 1 to 3, else new.
   static int CombineMode(int shift, int alt, int32_t selectLock);
 
+  void GetIconID(CResourceID &out) override { out = CResourceID(m_iconId, 1); }
+
   void OnLButtonDown(const TOOL_EVENT &e) override;
   void OnLButtonDrag(const TOOL_EVENT &e) override;
   void OnLButtonUp(const TOOL_EVENT &e) override;
@@ -112,6 +114,7 @@ class CSelectToolBase : public CTool {
   static CPageEditView *EditViewOf(CPageView *view);
   static CSelectArea *AreaOf(CPageView *view);
 
+  int32_t m_iconId = 0;
   int m_mode = 0;
   int m_moving = 0;
   CDoItemMoveSelectArea *m_moveItem = nullptr;

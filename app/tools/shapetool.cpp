@@ -214,7 +214,7 @@ int CShapePolylineToolParam::CorrectOwn() { return CorrectBool(m_polySpline); }
 
 // ---- the base
 
-CShapeToolBase::CShapeToolBase(uint32_t id, int32_t nameId) : CTool(id, nameId) {}
+CShapeToolBase::CShapeToolBase(uint32_t id, int32_t nameId, int32_t iconId) : CTool(id, nameId), m_iconId(iconId) {}
 
 int CShapeToolBase::AllowsBrushResize() {
   CShapeDrawToolParamBase *p = GetShapeParam();
@@ -613,7 +613,7 @@ void CShapeFaceToolBase::OnKeyDown(const TOOL_EVENT &e) {
   m_op->Reset();
 }
 
-CShapeRectTool::CShapeRectTool() : CShapeFaceToolBase(ToolFourCC("RECT"), 6004) {}
+CShapeRectTool::CShapeRectTool() : CShapeFaceToolBase(ToolFourCC("RECT"), 6004, 20125) {}
 CToolParam *CShapeRectTool::CreateParam() { return new CShapeRectToolParam(FindToolKindInfo(m_info.id)); }
 CShapeFaceOp *CShapeRectTool::CreateOp() {
   auto *op = new CShapeFaceOp;
@@ -621,7 +621,7 @@ CShapeFaceOp *CShapeRectTool::CreateOp() {
   return op;
 }
 
-CShapeEllipseTool::CShapeEllipseTool() : CShapeFaceToolBase(ToolFourCC("ELPS"), 6005) {}
+CShapeEllipseTool::CShapeEllipseTool() : CShapeFaceToolBase(ToolFourCC("ELPS"), 6005, 20126) {}
 CToolParam *CShapeEllipseTool::CreateParam() { return new CShapeEllipseToolParam(FindToolKindInfo(m_info.id)); }
 CShapeFaceOp *CShapeEllipseTool::CreateOp() {
   auto *op = new CShapeFaceOp;
@@ -629,7 +629,7 @@ CShapeFaceOp *CShapeEllipseTool::CreateOp() {
   return op;
 }
 
-CShapePolygonTool::CShapePolygonTool() : CShapeFaceToolBase(ToolFourCC("PLGN"), 6006) {}
+CShapePolygonTool::CShapePolygonTool() : CShapeFaceToolBase(ToolFourCC("PLGN"), 6006, 20127) {}
 CToolParam *CShapePolygonTool::CreateParam() { return new CShapePolygonToolParam(FindToolKindInfo(m_info.id)); }
 CShapeFaceOp *CShapePolygonTool::CreateOp() {
   auto *op = new CShapeFaceOp;
@@ -704,7 +704,7 @@ void CShapeLineToolBase::OnLButtonDrag(const TOOL_EVENT &e) {
 }
 
 // Line: the release draws it.
-CShapeLineTool::CShapeLineTool() : CShapeLineToolBase(ToolFourCC("LINE"), 6003) {}
+CShapeLineTool::CShapeLineTool() : CShapeLineToolBase(ToolFourCC("LINE"), 6003, 20121) {}
 CToolParam *CShapeLineTool::CreateParam() { return new CShapeLineToolParam(FindToolKindInfo(m_info.id)); }
 
 void CShapeLineTool::OnLButtonUp(const TOOL_EVENT &e) {
@@ -725,7 +725,7 @@ void CShapeLineTool::OnLButtonUp(const TOOL_EVENT &e) {
 }
 
 // Curve: a line, then a click that bends it.
-CShapeCurveTool::CShapeCurveTool() : CShapeLineToolBase(ToolFourCC("CURV"), 6008) {}
+CShapeCurveTool::CShapeCurveTool() : CShapeLineToolBase(ToolFourCC("CURV"), 6008, 20122) {}
 CToolParam *CShapeCurveTool::CreateParam() { return new CShapeCurveToolParam(FindToolKindInfo(m_info.id)); }
 
 int CShapeCurveTool::IsIdle() { return CTool::IsIdle() && !m_bending && !m_swallowGesture; }
@@ -814,7 +814,7 @@ void CShapeCurveTool::OnKeyDown(const TOOL_EVENT &e) {
 }
 
 // Polyline: clicks add corners until it closes or ends.
-CShapePolylineTool::CShapePolylineTool() : CShapeLineToolBase(ToolFourCC("PLLN"), 6007) {}
+CShapePolylineTool::CShapePolylineTool() : CShapeLineToolBase(ToolFourCC("PLLN"), 6007, 20123) {}
 CToolParam *CShapePolylineTool::CreateParam() { return new CShapePolylineToolParam(FindToolKindInfo(m_info.id)); }
 
 int CShapePolylineTool::IsIdle() { return CTool::IsIdle() && !m_inProgress; }

@@ -102,7 +102,9 @@ class CShapePolylineToolParam : public CShapeLineToolParamBase {
 
 class CShapeToolBase : public CTool {
  public:
-  CShapeToolBase(uint32_t id, int32_t nameId);
+  CShapeToolBase(uint32_t id, int32_t nameId, int32_t iconId);
+
+  void GetIconID(CResourceID &out) override { out = CResourceID(m_iconId, 1); }
 
   int AllowsBrushResize() override;
   void *GetBrushSizeAccess() override;
@@ -127,6 +129,8 @@ class CShapeToolBase : public CTool {
 
  private:
   void CommitInto(CPageView *view, uint32_t colour);
+
+  int32_t m_iconId;
 };
 
 class CShapeFaceToolBase : public CShapeToolBase {

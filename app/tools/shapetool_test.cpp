@@ -5,8 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "app/controls/bitmapbutton.h"
 #include "app/dialogs/headshapepanes.h"
 #include "app/history/doitem.h"
+#include "app/tools/buckettool.h"
+#include "app/tools/selecttool.h"
 #include "app/tools/testsupport/filltest.h"
 #include "app/tools/testsupport/paramfile.h"
 #include "app/tools/testsupport/selectpage.h"
@@ -122,6 +125,29 @@ TEST(ShapeTool, PanesByIndexWithTheirTitles) {
   }
   ucwSetInstanceHandle(before);
   DestroyWindow(host);
+}
+
+TEST(ShapeTool, TheSelectionShapeAndBucketToolsHaveTheirPictures) {
+  const HINSTANCE before = ucwSetInstanceHandle(qvResGetModule());
+  CSelectRectTool a;
+  CSelectEllipseTool b;
+  CSelectLassoTool c;
+  CSelectPolylineTool d;
+  CSelectWandTool e;
+  CBucketTool f;
+  CShapeLineTool g;
+  CShapeCurveTool h;
+  CShapePolylineTool i;
+  CShapeRectTool j;
+  CShapeEllipseTool k;
+  CShapePolygonTool l;
+  for (CTool *t : std::initializer_list<CTool *>{&a, &b, &c, &d, &e, &f, &g, &h, &i, &j, &k, &l}) {
+    CResourceID icon;
+    t->GetIconID(icon);
+    CBitmapButtonRes picture;
+    EXPECT_TRUE(icon.GetID() && picture.Load(icon)) << icon.GetID();
+  }
+  ucwSetInstanceHandle(before);
 }
 
 TEST(ShapeTool, TheMagnetAtPowerThreeAndScaleTwoIsTenPixelsOnAVectorLayer) {
