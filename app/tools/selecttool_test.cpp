@@ -95,6 +95,37 @@ TEST(SelectTool, RectangleAndEllipseMakeAddToAndSubtractFromTheSelection) {
   EXPECT_FALSE(page.view.IsCaptured(nullptr));
 }
 
+TEST(SelectTool, TheBoxTurnsOnlyPastFiveDegreesAndWithShiftInSteps) {
+  SelectPage page;
+  Armed<CSelectRectTool> rect;
+  rect.P().m_shapeOp.m_enableRotate = 1;
+  page.Drag(rect.tool, {{100, 100}, {200, 160}});
+  ASSERT_TRUE(rect.tool.IsRotating());
+  EXPECT_EQ(rect.tool.IsIdle(), 0);
+  EXPECT_EQ(page.History().GetCount(), 0) << "nothing selected before the rotation ends";
+  // About the centre (150, 130): a pointer at the end corner's angle, then 3 degrees on.
+  const double start = std::atan2(160 - 130, 200 - 150);
+  auto towards = [&](double radians) {
+    return page.At(150 + static_cast<int>(std::lround(100 * std::cos(radians))),
+                   130 + static_cast<int>(std::lround(100 * std::sin(radians))));
+  };
+  rect.tool.OnPointerMove(towards(start + 3 * M_PI / 180));
+  EXPECT_EQ(rect.tool.GetOp()->GetRotation(), 0) << "not past 5 degrees";
+  HeldKeys() = {VK_SHIFT};
+  rect.tool.OnPointerMove(towards(start + 50 * M_PI / 180));
+  const double turned = rect.tool.GetOp()->GetRotation() * 180 / M_PI;
+  EXPECT_NE(turned, 0);
+  EXPECT_NEAR(std::fmod(std::fabs(turned) + 1e-9, 45.0), 0, 1e-6) << turned << " in steps of 45 with Shift";
+  HeldKeys().clear();
+  rect.tool.OnLButtonDown(page.At(10, 10));
+  rect.tool.OnLButtonUp(page.At(10, 10));
+  EXPECT_FALSE(rect.tool.IsRotating());
+  EXPECT_EQ(rect.tool.IsIdle(), 1);
+  EXPECT_EQ(page.History().GetCount(), 1) << "the press ends the rotation with the selection";
+  EXPECT_TRUE(page.Selected(150, 130));
+  EXPECT_FALSE(page.view.IsCaptured(nullptr));
+}
+
 TEST(SelectTool, AClickDeselectsOnlyWithoutALock) {
   SelectPage page;
   Armed<CSelectRectTool> rect;
