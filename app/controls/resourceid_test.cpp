@@ -63,7 +63,7 @@ TEST(ResourceId, ASystemCursorIsNotValidAndLoadsByName) {
   EXPECT_EQ(cursor.GetCursor(), LoadCursorA(nullptr, IDC_IBEAM));
   // The library carries no picture for this id yet: the load fails and says so.
   CCursor missing(nullptr);
-  EXPECT_FALSE(missing.Load(RID_CURSOR_126));
+  EXPECT_FALSE(missing.Load(RID_CURSOR_143));
 }
 
 }  // namespace

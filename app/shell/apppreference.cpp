@@ -550,6 +550,23 @@ int CAppPreference::GetToolCursor(uint32_t toolKind, int32_t &type, int32_t &dir
   return group;
 }
 
+int CAppPreference::GetCursorResource(int32_t type, int32_t direction) {
+  struct Entry {
+    int32_t type;
+    int directed;
+    int resources[8];
+  };
+  // The cross, the standard arrow and the dot; none of them turns with the direction.
+  static const Entry kCursors[] = {
+      {2, 0, {128}},
+      {3, 0, {126}},
+      {4, 0, {994}},
+  };
+  for (const Entry &e : kCursors)
+    if (e.type == type) return e.resources[e.directed && direction >= 0 && direction < 8 ? direction : 0];
+  return 0;
+}
+
 int CAppPreference::GetCursorTypeChoices(int group, int32_t *types) {
   int n = 0;
   types[n++] = 0;

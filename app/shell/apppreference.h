@@ -58,6 +58,8 @@ class CAppPreference {
   // (0, 0) and -1 for a tool without a cursor group.
   int GetToolCursor(uint32_t toolKind, int32_t &type, int32_t &direction) const;
   static int GetCursorTypeChoices(int group, int32_t *types);
+  // The cursor resource of a cursor type in a direction (0-7, else 0); 0 for a type without one.
+  static int GetCursorResource(int32_t type, int32_t direction);
   static constexpr int kCursorListCount = 9;
   static int32_t GetCursorListCode(int index);
   static int32_t GetCursorListText(int index);

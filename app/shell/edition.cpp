@@ -7,11 +7,14 @@
 #include "app/shell/sprigapp.h"
 #include "app/shell/toolmanager.h"
 #include "app/tools/brushtrackingtool.h"
+#include "app/tools/buckettool.h"
 #include "app/tools/erasertool.h"
 #include "app/tools/frametool.h"
 #include "app/tools/jointlinetool.h"
 #include "app/tools/pentool.h"
 #include "app/tools/rasterbrushtool.h"
+#include "app/tools/selecttool.h"
+#include "app/tools/shapetool.h"
 #include "app/tools/viewtools.h"
 #include "common/window/ucwenv.h"
 
@@ -81,6 +84,18 @@ CTool *makeTool(Tool t) {
     case Rotate: tool = new CRotateTool; break;
     case Zoom: tool = new CZoomTool; break;
     case Frame: tool = new CFrameTool; break;
+    case SelRect: tool = new CSelectRectTool; break;
+    case SelEllipse: tool = new CSelectEllipseTool; break;
+    case SelLasso: tool = new CSelectLassoTool; break;
+    case SelPolyline: tool = new CSelectPolylineTool; break;
+    case SelWand: tool = new CSelectWandTool; break;
+    case Bucket: tool = new CBucketTool; break;
+    case ShapeLine: tool = new CShapeLineTool; break;
+    case ShapeCurve: tool = new CShapeCurveTool; break;
+    case ShapePolyline: tool = new CShapePolylineTool; break;
+    case ShapeRect: tool = new CShapeRectTool; break;
+    case ShapeEllipse: tool = new CShapeEllipseTool; break;
+    case ShapePolygon: tool = new CShapePolygonTool; break;
     // The other tools keep their place in the palette until their classes are built.
     default: tool = new CTool(kTools[t].descriptor); break;
   }

@@ -517,7 +517,7 @@ void CFilterTool::OnWheel(const TOOL_EVENT &e) {
   m_viewChanged = 1;
 }
 
-void CFilterTool::OnCaptureTimer(const TOOL_EVENT &e) {
+void CFilterTool::OnViewChanged(const TOOL_EVENT &e) {
   if (!m_viewChanged || !m_polygon) return;
   m_lastWindow = e.window;
   m_polygon->Redraw(e.view);

@@ -58,7 +58,7 @@ class CFilterTool : public CTool {
   void OnKeyUp(const TOOL_EVENT &e) override;
   int DoCommand(uint32_t id) override;
   void OnWheel(const TOOL_EVENT &e) override;
-  void OnCaptureTimer(const TOOL_EVENT &e) override;
+  void OnViewChanged(const TOOL_EVENT &e) override;
   void SetTarget(QVDummyLayerManager *scratch, CPageView *view, QVLayer *layer, QVSelectArea *selection,
                  int flag) override;
   void SetCursor(CPageView *view, int x, int y, UCCursor &cursor) override;

@@ -92,7 +92,7 @@ class CTool {
   // 0 when the current block took the command, 1 when not.
   virtual int DoCommand(uint32_t id);
   virtual void OnWheel(const TOOL_EVENT &) {}
-  virtual void OnCaptureTimer(const TOOL_EVENT &) {}
+  virtual void OnViewChanged(const TOOL_EVENT &) {}
   virtual int Activate();
   virtual int Deactivate();
   virtual int SetParam(CToolParam *param);

@@ -443,6 +443,17 @@ void CPageEditView::OnMouseMove(POINT pt) {
   }
 }
 
+void CPageEditView::TellToolViewChanged() {
+  CToolManager *tools = GetToolManager();
+  CTool *current = tools ? tools->GetCurrentTool() : nullptr;
+  if (!current || !docHandler) return;
+  TOOL_EVENT e;
+  UCPoint cursor;
+  GetCursorClient(cursor);
+  FillEvent(e, cursor);
+  current->OnViewChanged(e);
+}
+
 void CPageEditView::OnMouseLeave() {
   CPageView::OnMouseLeave();
   if (!docHandler) return;

@@ -134,6 +134,7 @@ class CPageEditView : public CPageView, public CDropServer {
  private:
   // An event with the view, the points at the cursor, the colour and its slot.
   void FillEvent(TOOL_EVENT &e, const UCPoint &window);
+  void TellToolViewChanged() override;
   int PreferenceOn(const char *key, int fallback);
   void EndKeyHeldSwitch();
   // Records a left press (or starts a control drag, or runs a double-click); 1 when a gesture began.

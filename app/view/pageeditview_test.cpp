@@ -74,6 +74,7 @@ class RecTool : public CTool {
   void OnWheel(const TOOL_EVENT &e) override {
     m_log->push_back(Id(GetKindId()) + " wheel " + std::to_string(static_cast<int32_t>(e.color)));
   }
+  void OnViewChanged(const TOOL_EVENT &) override { m_log->push_back(Id(GetKindId()) + " view changed"); }
   int Activate() override {
     m_log->push_back(Id(GetKindId()) + " act");
     return 1;
@@ -589,6 +590,21 @@ TEST(PageEditGesture, AControlDragTakesTheSamplesUntilItsMoveAnswersAndItsReleas
   bool outline = false;
   while (PeekMessageA(&m, f.view, WM_TIMER, WM_TIMER, PM_REMOVE)) outline |= m.wParam == PAGEVIEW_TIMER_SELECTION;
   EXPECT_TRUE(outline);
+  winDriverUseTestClock(false);
+}
+
+TEST(PageEditGesture, TheToolHearsOnceOfAZoomAndAScrollAfterTheyEnd) {
+  winDriverUseTestClock(true);
+  Fixture f;
+  f.Take();
+  f.view.ZoomStep(1, nullptr);
+  f.view.ZoomStep(1, nullptr);
+  f.view.ScrollBy(20, 10, 1, 1);
+  EXPECT_TRUE(f.Take().empty()) << "not while it changes";
+  winDriverAdvanceClock(20);
+  MSG m;
+  while (PeekMessageA(&m, f.view, WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessageA(&m);
+  EXPECT_EQ(f.Take(), (std::vector<std::string>{"PEN  view changed"}));
   winDriverUseTestClock(false);
 }
 

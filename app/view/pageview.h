@@ -61,6 +61,7 @@ enum : int {
   PAGEVIEW_TIMER_NAVIGATOR = 16005,
   PAGEVIEW_TIMER_TRACKING = 16009,
   PAGEVIEW_TIMER_PANNING = 16015,
+  PAGEVIEW_TIMER_VIEWCHANGED = 16016,
 };
 
 // Canvas outside the page.
@@ -366,6 +367,8 @@ class CPageView : public CBaseWindow, public QVPageView {
   // The page offset one arrow key (37 to 40) moves by with the modifier states; 0 for another key.
   int GetArrowKeyMoveOffset(UCPoint &out, int key, int shift, int control, int alt);
   void OnTimer(int id);
+  // Once the scale or the scroll settled: the current tool hears of it.
+  virtual void TellToolViewChanged() {}
   const UCTArray<RECT> &GetPendingBlocks() const { return pendingBlocks; }
 
   // ---- the screen image: render cache, base image, block transfers, composition and blits

@@ -618,7 +618,7 @@ void CPageView::EndDeferredRedraw() {
 // ---- timers
 
 void CPageView::OnTimer(int id) {
-  if (id < PAGEVIEW_TIMER_RENDER || id > PAGEVIEW_TIMER_PANNING || !m_hWnd) return;
+  if (id < PAGEVIEW_TIMER_RENDER || id > PAGEVIEW_TIMER_VIEWCHANGED || !m_hWnd) return;
   // A failing timer step must not stop the view; the next paint or step tries again.
   try {
     switch (id) {
@@ -661,6 +661,10 @@ void CPageView::OnTimer(int id) {
         if (CBrushTrackingMng *tracking = CBrushTrackingMng::Get(
                 GetApp() && GetApp()->GetToolManager() ? GetApp()->GetToolManager()->GetBrushTrackingMng() : nullptr))
           tracking->RefreshTrackingLayer(this);
+        return;
+      case PAGEVIEW_TIMER_VIEWCHANGED:
+        ::KillTimer(m_hWnd, id);
+        TellToolViewChanged();
         return;
       case PAGEVIEW_TIMER_PANNING:
         ::KillTimer(m_hWnd, id);

@@ -82,6 +82,7 @@ POINT CPageView::ClientCursor() {
 int CPageView::HoldsCapture() { return m_hWnd && ::GetCapture() == m_hWnd; }
 
 void CPageView::FireViewEvent(int type) {
+  if (type == kEventViewChanged && m_hWnd && !isNavigator) ::SetTimer(m_hWnd, PAGEVIEW_TIMER_VIEWCHANGED, 10, nullptr);
   if (CBaseApp *app = GetApp()) app->FireEvent(type, 0, this, this);
 }
 
