@@ -125,7 +125,7 @@ void typeInto(QvXInput &x, int fx, int fy, const std::string &text) {
 }
 
 TEST_P(NewPage, SizeTypedOnTheSizeTabGivesASavedPageOfThatSize) {
-  const std::string saved = Home().Tmp() + "/typed.qpg";
+  const std::string saved = Home().Tmp() + "/typed/typed.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
@@ -149,7 +149,7 @@ TEST_P(NewPage, SizeTypedOnTheSizeTabGivesASavedPageOfThatSize) {
 }
 
 TEST_P(NewPage, ATemplateChosenOnItsTabGivesAPageOfItsProperties) {
-  const std::string saved = Home().Tmp() + "/fromtemplate.qpg";
+  const std::string saved = Home().Tmp() + "/fromtemplate/fromtemplate.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
