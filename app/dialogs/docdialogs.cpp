@@ -302,6 +302,11 @@ int CWDocSaveAsDlg::ValidateControls() {
 
 BOOL CWDocSaveAsDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
                                           DWORD map) {
+  if (msg == WM_DRAWITEM) {
+    BOOL handled = FALSE;
+    result = ReflectNotifications(hwnd, nullptr, msg, wParam, lParam, handled);
+    if (handled) return TRUE;
+  }
   if (msg == WM_COMMAND) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     if (id == 1012 && code == BN_CLICKED) return OnBrowse(), TRUE;

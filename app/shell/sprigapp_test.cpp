@@ -268,13 +268,13 @@ TEST(MainFrame, SaveAndOpenListTheDocumentTypesAndRecentFilesListWhatWasSavedAnd
 
     CPageWindowObject *page = NewTestPageWindow(100, 100, 150);
     winDriverOnDialog("#226", [&](HWND d) {
-      SetDlgItemTextA(d, 1011, folder.c_str());
-      SetDlgItemTextA(d, 1013, "first");
       char text[300] = {};
       GetDlgItemTextA(d, 1024, text, sizeof text);
       savingKind = text;
       GetDlgItemTextA(d, 1014, text, sizeof text);
       savingResult = text;
+      SetDlgItemTextA(d, 1011, folder.c_str());
+      SetDlgItemTextA(d, 1013, "first");
       SendMessageA(d, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(page->Save(1), 1);
@@ -305,7 +305,7 @@ TEST(MainFrame, SaveAndOpenListTheDocumentTypesAndRecentFilesListWhatWasSavedAnd
   EXPECT_EQ(RunApplication(app), 0);
   EXPECT_EQ(before, (std::vector<std::string>{"enabled", "-(No recent files)"}));
   EXPECT_EQ(savingKind, "Page") << "a page is saved as a page";
-  EXPECT_EQ(savingResult, "first/first.qpg");
+  EXPECT_EQ(savingResult, "Page/Page.qpg") << "the default page name is offered";
   const std::string listed = "+&1 " + folder + "/first/first.qpg";
   EXPECT_EQ(afterSave, (std::vector<std::string>{"enabled", listed}));
   EXPECT_EQ(opening.types, kTypes);
