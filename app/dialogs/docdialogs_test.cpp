@@ -7,8 +7,7 @@
 #include <string>
 
 #include "app/dialogs/dialogitems.h"
-#include "common/resource/ucstringresource.h"
-#include "platform/res/qvres.h"
+#include "app/windows/testsupport/storytest.h"
 #include "app/windows/pagedochandler.h"
 #include "common/file/testsupport/uctestfolder.h"
 #include "core/documents/qvpagedocument.h"
@@ -33,16 +32,6 @@ int run(Dialog &dialog, const char *key, std::function<void(HWND)> body) {
   return result;
 }
 
-// The program's texts: the default names and the messages.
-void loadTexts() {
-  static const bool loaded = [] {
-    HMODULE m = qvResGetModule();
-    HRSRC r = qvResFindEx(m, QVRES_TYPE_TEXT, qvResIntResource(1), 1033);
-    return r && ucGetStringResource()->AddResource(m, r) == 1;
-  }();
-  ASSERT_TRUE(loaded);
-}
-
 void ok(HWND d) { SendMessageA(d, WM_COMMAND, IDOK, 0); }
 
 void click(HWND d, int id) {
@@ -58,7 +47,7 @@ void choose(HWND d, int id, int index) {
 class SaveAsDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    loadTexts();
+    qvTestProgramTexts();
     winDriverClearMessageBoxes();
   }
   void TearDown() override { winDriverClearDialogScripts(); }
