@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/controls/basecontrolwnd.h"
+#include "app/dialogs/opendocdlg.h"
 #include "app/controls/menu.h"
 #include "app/palettes/palettes.h"
 #include "app/shell/apppreference.h"
