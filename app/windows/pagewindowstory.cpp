@@ -9,6 +9,7 @@
 
 #include "app/controls/tabctrl.h"
 #include "app/dialogs/docdialogs.h"
+#include "app/dialogs/newstorydlg.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
 #include "app/view/pageeditview.h"
@@ -163,14 +164,13 @@ int CPageWindow::NewStory(const void *record, int openFirstPage) {
   CBaseApp *app = GetApp();
   if (app && app->CountDocWindows(DOC_KIND_PAGE) + (IsValid() ? 0 : 1) > APP_MAX_PAGE_WINDOWS)
     ucThrowError(494, APP_ALERT_TOO_MANY_STORIES);
-  CStoryDlgData remembered;
   QVStoryDocument::CREATESTRUCT create;
   if (record) {
     create = *static_cast<const QVStoryDocument::CREATESTRUCT *>(record);
   } else {
-    // Until the new-story dialog exists, the remembered record stands for its answer.
-    remembered.Load();
-    create = remembered.create;
+    CWNewStoryDlg dialog(0);
+    if (dialog.DoModal(app ? app->GetMainWindow() : nullptr) != IDOK) return 2;
+    create = dialog.m_data.create;
   }
   int generated = 0;
   if (create.parentFolder.IsEmpty()) {
