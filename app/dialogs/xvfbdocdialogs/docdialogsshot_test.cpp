@@ -1,14 +1,21 @@
-// The close-action, frame-change and save-as dialogs on a virtual X server in a running application:
-// a choice ticked with the pointer, a name typed into the save dialog and its kind switched with the
-// keyboard; each face compared with its golden picture drawn with the fixture font. Runs in its own
+// The close-action, frame-change, save-as, new story and open dialogs on a virtual X server in a running
+// application: a choice ticked with the pointer, the save dialog's kind switched with the keyboard, a
+// page count chosen, a page shown in the open dialog's pane; each face compared with its golden picture
+// drawn with the fixture font. Runs in its own
 // process, as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "app/dialogs/docdialogs.h"
+#include "app/dialogs/newstorydlg.h"
+#include "app/dialogs/opendocdlg.h"
+#include "core/documents/qvpagedocument.h"
 #include "app/dialogs/testsupport/dialogshot.h"
 #include "app/dialogs/testsupport/pagedialogtest.h"
 #include "platform/win/testsupport/xserver.h"
@@ -31,8 +38,9 @@ int run(Dialog &dialog, const char *key, std::function<void(HWND)> body) {
 
 TEST(DocDialogsOnScreen, CloseActionFrameChangeAndSaveAsAreDrivenAndCaptured) {
   QvTestXServer x;
-  if (!x.Start("1000x800x24")) GTEST_SKIP() << "no virtual X server here";
-  WinDriverMonitor screen{{0, 0, 1000, 800}, {0, 0, 1000, 800}};
+  // Wide enough for the new story dialog.
+  if (!x.Start("1280x900x24")) GTEST_SKIP() << "no virtual X server here";
+  WinDriverMonitor screen{{0, 0, 1280, 900}, {0, 0, 1280, 900}};
   winDriverSetMonitors(&screen, 1);
   const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
                            "/platform/win/testdata/DejaVuSansMono.ttf";
@@ -79,6 +87,57 @@ TEST(DocDialogsOnScreen, CloseActionFrameChangeAndSaveAsAreDrivenAndCaptured) {
               IDCANCEL);
     EXPECT_EQ(save.GetKind(), CWDocSaveAsDlg::KIND_STORY) << "the key did not choose the story";
     EXPECT_EQ(asStory, "Story");
+
+    // The new story dialog with its count list opened by the pointer and "8" chosen from it.
+    CWNewStoryDlg story(1);
+    story.m_data.create.pageInfo.SetBaseResolution(600);
+    story.m_data.viewInfo.TabIndex = 0;
+    EXPECT_EQ(run(story, "#856",
+                  [&](HWND d) {
+                    HWND count = GetDlgItem(d, CWNewStoryDlg::ID_PAGE_COUNT);
+                    SendMessageA(count, CB_SETCURSEL, 3, 0);
+                    DialogShotCompare(d, "new_story");
+                    DialogShotClick(d, GetDlgItem(d, IDOK));
+                  }),
+              IDOK);
+    EXPECT_EQ(story.m_data.create.pageCount, 8);
+
+    // The open dialog with a page under the cursor: its preview and sizes in the pane.
+    // A folder of a fixed name, as the dialog shows it.
+    const std::string folder = "/tmp/qvopendocshot";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "/shown.qpg";
+    {
+      QVPageInfo info;
+      info.SetBaseResolution(600);
+      info.SetUnit(2);
+      info.SetPageSize(UCLength(182, 2, 600), UCLength(257, 2, 600));
+      info.SetAlignPageSize();
+      QVPageDocument page;
+      page.ShowProgress(0);
+      page.CreateNewPage(info, 1);
+      UCFilePath path(file.c_str());
+      ASSERT_TRUE(page.OnSaveDocument(&path));
+    }
+    CWOpenDocDlg open(folder.c_str(), 1, 1000, nullptr);
+    std::string size;
+    winDriverOnDialog(QV_FILEDIALOG_TEMPLATE, [&](HWND d) {
+      open.ShowFile(UCFilePath(file.c_str()));
+      for (int i = 0; i < 100 && size.empty(); ++i) {
+        DialogShotPump(d);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        char text[64] = {};
+        GetDlgItemTextA(static_cast<HWND>(open), CWOpenDocDlg::ID_PAGE_SIZE, text, sizeof text);
+        size = text;
+      }
+      DialogShotCompare(d, "open_document");
+      PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(open.DoModal(), 2);
+    winDriverClearDialogScripts();
+    EXPECT_FALSE(size.empty()) << "the page's size never showed";
+    std::filesystem::remove_all(folder);
   });
 }
 
