@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/commands/filecommanddata.h"
+#include "app/dialogs/docdialogs.h"
 #include "app/dialogs/newpagedlg.h"
 #include "app/dialogs/pagetemplatedlg.h"
 #include "app/dialogs/storydialogs.h"

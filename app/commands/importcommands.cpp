@@ -4,6 +4,7 @@
 #include "app/commands/importdata.h"
 #include "app/commands/importreaders.h"
 #include "app/commands/layerrecords.h"
+#include "app/dialogs/opendocdlg.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/sprigapp.h"
 #include "app/shell/userenvironment.h"

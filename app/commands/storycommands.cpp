@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/commands/storycommanddata.h"
+#include "app/dialogs/docdialogs.h"
 #include "app/dialogs/storydialogs.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"

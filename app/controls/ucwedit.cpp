@@ -277,7 +277,8 @@ bool UCWEdit::OnChar(unsigned ch, LPARAM lParam) {
   switch (m_kind) {
     case KIND_EXISTING_PATH:
     case KIND_FILE_NAME: {
-      const char *refused = m_kind == KIND_FILE_NAME ? "/;,\"*?<>|\\:" : "/;,\"*?<>|";
+      // A path takes this system's separator; a name takes none.
+      const char *refused = m_kind == KIND_FILE_NAME ? "/;,\"*?<>|\\:" : ";,\"*?<>|";
       pass = ch == 0 || std::strchr(refused, static_cast<int>(ch)) == nullptr;
       break;
     }

@@ -63,7 +63,7 @@ TEST_F(Edit, TypedCharactersAreFilteredByKindAndPostedOnesAreNot) {
       {5, "12", 2, "\b", true}, {6, "12", 0, "-", false}, {6, "12", 2, "9", true},       {3, "1.5", 3, ".", false},
       {3, "", 0, ".", false},   {3, "12", 2, ".", true},  {3, "12", 0, "-", true},       {4, "12", 0, "-", false},
       {4, "12", 2, ".", true},  {7, "1", 1, "+", true},   {7, "1", 1, ".", true},        {7, "1", 1, "-", false},
-      {7, "1", 1, "e", false},  {1, "a", 1, "/", false},  {1, "a", 1, "\\", true},       {1, "a", 1, ":", true},
+      {7, "1", 1, "e", false},  {1, "a", 1, "/", true},  {1, "a", 1, "\\", true},       {1, "a", 1, ":", true},
       {1, "a", 1, "?", false},  {2, "a", 1, "\\", false}, {2, "a", 1, ":", false},       {2, "a", 1, "|", false},
       {2, "a", 1, "b", true},   {0, "a", 1, "/", true},   {1, "a", 1, "\x82\xa0", true},
   };

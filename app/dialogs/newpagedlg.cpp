@@ -1,14 +1,6 @@
 #include "app/dialogs/newpagedlg.h"
 
-#include <algorithm>
-
-#include "app/dialogs/pageinputcheck.h"
-#include "app/palettes/monitorfit.h"
-#include "common/base/ucexception.h"
-#include "common/vmem/ucvirtualmemory.h"
-#include "common/base/ucalert.h"
-#include "app/dialogs/controlresize.h"
-#include "platform/res/qvres.h"
+#include <iterator>
 
 namespace {
 
@@ -17,201 +9,35 @@ constexpr RESIZEANCHOR kAnchors[] = {{CWNewPageDlg::ID_TAB, 0xF},
                                      {IDOK, 0xC},
                                      {IDCANCEL, 0xC}};
 
-constexpr WPARAM kIconSmall = 0;
-
 }  // namespace
 
 CWNewPageDlg::CWNewPageDlg(int fromStore) : m_fromStore(fromStore) {
-  SetModule(qvResGetModule());
   if (m_fromStore) m_data.Load();
 }
-
-CWNewPageDlg::~CWNewPageDlg() {
-  if (m_smallIcon) DestroyIcon(m_smallIcon);
-}
-
-void CWNewPageDlg::AttachControls() { AttachControl(ID_TAB, m_tab); }
 
 const RESIZEANCHOR *CWNewPageDlg::GetResizeAnchors(int &count) const {
   count = static_cast<int>(std::size(kAnchors));
   return kAnchors;
 }
 
-int CWNewPageDlg::GetSelectedTab() const {
-  // By the window: the wrapper lets go of it when the dialog ends, before its window goes.
-  HWND tab = m_hWnd ? GetDlgItem(m_hWnd, ID_TAB) : nullptr;
-  return tab ? static_cast<int>(SendMessageA(tab, TCM_GETCURSEL, 0, 0)) : m_data.viewInfo.TabIndex;
-}
-
-uint64_t CWNewPageDlg::PhysicalMemory() const {
-  UCVirtualMemory *memory = ucGetVirtualMemory();
-  if (!memory) ucThrowError(static_cast<int>(GetLastError()));
-  return memory->GetPhysicalMemorySize();
-}
-
 int CWNewPageDlg::DataToControls() {
-  HWND h = m_hWnd;
-  const int small = GetSystemMetrics(SM_CXSMICON);
-  m_smallIcon = static_cast<HICON>(LoadImageA(qvResGetModule(), MAKEINTRESOURCEA(126), IMAGE_ICON, small, small, 0));
-  if (m_smallIcon) SendMessageA(h, WM_SETICON, kIconSmall, reinterpret_cast<LPARAM>(m_smallIcon));
-
-  m_pane.m_pageInfo = m_data.info.pageInfo;
-  m_pane.m_options &= ~CWPageInputCtrl::OPT_ALTERNATIVE;
-  UCString title;
-  if (m_pane.Create(static_cast<UCWMessageLoop *>(nullptr), h)) {
-    title.LoadStringA(10046);
-    m_tab.InsertPage(m_pane, title, 0);
-  }
-  m_browser.SetViewInfo(m_data.viewInfo);
-  if (m_browser.Create(static_cast<UCWMessageLoop *>(nullptr), h)) {
-    title.LoadStringA(10047);
-    m_tab.InsertPage(m_browser, title, 1);
-  }
-  HWND place = GetDlgItem(h, ID_PREVIEW_PLACE);
-  const RECT spot = ucwChildRect(h, place);
-  if (place) ::ShowWindow(place, SW_HIDE);
-  if (m_preview.Create(static_cast<UCWMessageLoop *>(nullptr), h)) {
-    ucwMoveChild(m_preview, spot);
-    ::ShowWindow(m_preview, SW_SHOW);
-    ::UpdateWindow(m_preview);
-  }
-  const int tab = m_data.viewInfo.TabIndex == 1 ? 1 : 0;
-  m_tab.SetCurSel(tab);
-  m_preview.SetDetailMode(tab == 1);
-  UpdatePreview(tab);
-  InitResize();
-  PlacePanes();
-  if (!IsRectEmpty(&m_data.dlgRect)) {
-    // Only the width may change; the height stays the template's.
-    RECT now{};
-    ::GetWindowRect(h, &now);
-    RECT wanted = m_data.dlgRect;
-    wanted.bottom = wanted.top + (now.bottom - now.top);
-    SetWindowPos(h, nullptr, 0, 0, wanted.right - wanted.left, wanted.bottom - wanted.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    FitWindowRectToMonitor(h, &wanted);
-  }
+  SetUpPanes(m_data.info.pageInfo, m_data.viewInfo, m_data.viewInfo.TabIndex, m_data.dlgRect);
   return 1;
-}
-
-void CWNewPageDlg::UpdatePreview(int tab) {
-  if (!m_preview.IsValid()) return;
-  if (tab == 1) {
-    const PAGETEMPLATEITEM *item = m_browser.GetFocusedItem();
-    const QVPageInfo *info = item && item->isTemplate ? item->pageInfo.get() : nullptr;
-    m_preview.SetPageInfo(info, info ? m_browser.GetThumbnail() : nullptr, 1);
-  } else {
-    const QVPageInfo shown = m_pane.m_pageInfo;
-    m_preview.SetPageInfo(&shown, nullptr, 1);
-  }
-}
-
-void CWNewPageDlg::PlacePanes() {
-  HWND h = m_hWnd;
-  if (!m_tab.IsValid()) return;
-  if (HWND place = GetDlgItem(h, ID_PREVIEW_PLACE))
-    if (m_preview.IsValid()) ucwMoveChild(m_preview, ucwChildRect(h, place));
-  RECT area{};
-  ::GetClientRect(m_tab, &area);
-  SendMessageA(m_tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
-  MapWindowPoints(m_tab, h, reinterpret_cast<POINT *>(&area), 2);
-  if (m_pane.IsValid()) ucwMoveChild(m_pane, area);
-  if (m_browser.IsValid()) ucwMoveChild(m_browser, area);
 }
 
 int CWNewPageDlg::ControlsToData() {
   QVPageInfo chosen;
   UCFilePath templatePath;
-  if (GetSelectedTab() == 1) {
-    const PAGETEMPLATEITEM *item = m_browser.GetFocusedItem();
-    if (!item || !item->isTemplate || !item->pageInfo) return 0;
-    chosen = *item->pageInfo;
-    templatePath = item->pageFilePath;
-  } else {
-    if (!m_pane.Validate(nullptr)) return 0;
-    chosen = m_pane.m_pageInfo;
-  }
-  try {
-    QVPageInfo single = chosen;
-    single.SetStructure(1, 1);
-    if (single.GetBaseResolution() >= 1200 && NewPageNeedsMemoryQuestion(single, PhysicalMemory())) {
-      UCAlert ask;
-      ask.SetAlertID(QVALERT_NEWPAGE_MEMORY, 0);
-      if (ask.doAlert(m_hWnd) != IDYES) return 0;
-    }
-  } catch (const UCException &) {
-    // Without a memory figure the page is made as asked.
-  }
+  if (!TakeChoice(chosen, templatePath)) return 0;
+  if (!AskAboutMemory(chosen, QVALERT_NEWPAGE_MEMORY)) return 0;
   m_data.info.pageInfo = chosen;
   m_data.info.templatePath = templatePath;
   m_data.info.structure = 1;
   return 1;
 }
 
-BOOL CWNewPageDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
-                                        DWORD mapId) {
-  if (hwnd == m_hWnd && mapId == 0) {
-    switch (msg) {
-      case WM_DESTROY: {
-        if (m_browser.IsValid()) m_browser.GetViewInfo(m_data.viewInfo);
-        m_data.viewInfo.TabIndex = m_data.tabIndex = GetSelectedTab();
-        ::GetWindowRect(hwnd, &m_data.dlgRect);
-        if (m_fromStore) m_data.Save();
-        break;
-      }
-      case WM_SIZE: {
-        const BOOL handled =
-            UCWResizeDlgBaseT<UCWDialogImplT<UCWindow>>::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, mapId);
-        if (wParam != SIZE_MINIMIZED) PlacePanes();
-        return handled;
-      }
-      case WM_GETMINMAXINFO: {
-        if (!m_ready) break;
-        auto *info = reinterpret_cast<MINMAXINFO *>(lParam);
-        RECT r{};
-        ::GetWindowRect(hwnd, &r);
-        info->ptMinTrackSize = POINT{GetStartWindowSize().cx, r.bottom - r.top};
-        info->ptMaxTrackSize.y = r.bottom - r.top;
-        result = 0;
-        return TRUE;
-      }
-      case WM_NCHITTEST: {
-        const LRESULT hit = DefWindowProcA(hwnd, msg, wParam, lParam);
-        LRESULT answer = hit;
-        if (hit == HTTOP || hit == HTBOTTOM) answer = HTBORDER;
-        else if (hit == HTTOPLEFT || hit == HTBOTTOMLEFT) answer = HTLEFT;
-        else if (hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT) answer = HTRIGHT;
-        if (answer != hit) {
-          result = answer;
-          SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, answer);
-          return TRUE;
-        }
-        break;
-      }
-      case WM_NOTIFY: {
-        auto *hdr = reinterpret_cast<NMHDR *>(lParam);
-        if (hdr && hdr->hwndFrom == static_cast<HWND>(m_tab)) {
-          BOOL handled = FALSE;
-          ReflectNotifications(hwnd, m_tab, msg, wParam, lParam, handled);
-          if (hdr->code == TCN_SELCHANGE) {
-            const int tab = GetSelectedTab();
-            m_preview.SetDetailMode(tab == 1);
-            UpdatePreview(tab);
-          }
-          result = 0;
-          return TRUE;
-        }
-        break;
-      }
-      case QVWM_PANECHANGED:
-        if (wParam == 1) {
-          UpdatePreview(reinterpret_cast<HWND>(lParam) == static_cast<HWND>(m_browser) ? 1 : 0);
-          result = 0;
-          return TRUE;
-        }
-        break;
-      default: break;
-    }
-  }
-  return UCWResizeDlgBaseT<UCWDialogImplT<UCWindow>>::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, mapId);
+void CWNewPageDlg::OnDestroyDialog() {
+  KeepViewState(m_data.viewInfo, m_data.dlgRect);
+  m_data.tabIndex = m_data.viewInfo.TabIndex;
+  if (m_fromStore) m_data.Save();
 }

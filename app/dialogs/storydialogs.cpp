@@ -32,18 +32,6 @@ void check(HWND dialog, int id, int on) { CheckDlgButton(dialog, id, on ? BST_CH
 
 CWStoryDialogBase::CWStoryDialogBase() { SetModule(qvResGetModule()); }
 
-// ---- close ------------------------------------------------------------------------------------------
-
-int CWActionFileCloseDlg::DataToControls() {
-  CheckRadioButton(m_hWnd, 1000, 1001, m_answer == 7 ? 1001 : 1000);
-  return 1;
-}
-
-int CWActionFileCloseDlg::ControlsToData() {
-  m_answer = checked(m_hWnd, 1001) ? 7 : 6;
-  return 1;
-}
-
 // ---- insert pages -----------------------------------------------------------------------------------
 
 int CWInsertPageDlg::DataToControls() {

@@ -19,15 +19,6 @@ class CWStoryDialogBase : public UCWDialogImplT<UCWindow> {
   CWStoryDialogBase();
 };
 
-// The close answer: 6 save the page first, 7 close without saving.
-class CWActionFileCloseDlg : public CWStoryDialogBase {
- public:
-  int GetTemplateID() override { return 2440; }
-  int DataToControls() override;
-  int ControlsToData() override;
-  int32_t m_answer = 6;
-};
-
 // The pages to insert; with a story the count and place are checked against it before the dialog ends.
 class CWInsertPageDlg : public CWStoryDialogBase {
  public:

@@ -10,6 +10,7 @@
 #include "app/tools/brushtrackingmng.h"
 #include "app/tools/toolmanager.h"
 #include "app/windows/pagewindow.h"
+#include "app/windows/storyrecords.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
 #include "common/document/ucdocument.h"
@@ -242,7 +243,10 @@ void CBaseApp::OpenStartupDocuments() {
     const int launch = preferences ? preferences->m_storyLaunchProcess : -1;
     if (launch == 0) {
       CPageWindow *window = NewPageWindow();
-      if (window->NewStory(nullptr, 1) != 1)
+      // The first story of a start is made as the new story dialog last answered, without asking.
+      CStoryDlgData remembered;
+      remembered.Load();
+      if (window->NewStory(&remembered.create, 1) != 1)
         window->DeleteWindow();
       else if (window->GetPageView())
         askForPressureCurve(*this, window);

@@ -3,6 +3,7 @@
 
 #include "app/controls/menu.h"
 #include "app/shell/accelerator.h"
+#include "app/dialogs/opendocdlg.h"
 #include "app/shell/appdialogs.h"
 #include "app/shell/appmenumap.h"
 #include "app/shell/shortcutdlgdata.h"
@@ -391,11 +392,6 @@ int CWMIPromotionDlg::OnCancel() {
   // The choice not to be asked again holds whatever the answer.
   doNotShowAgain = IsDlgButtonChecked(m_hWnd, 1001) == BST_CHECKED ? 1 : 0;
   return 1;
-}
-
-CWOpenDocDlg::CWOpenDocDlg(const char *folder, int filterIndex, UINT filterTextId, HWND owner) {
-  InitFromResource(1, filterTextId, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, folder, filterIndex,
-                   owner);
 }
 
 int CWTwain::Acquire(HWND target, int, int, int) {

@@ -120,11 +120,6 @@ class CWMIPromotionDlg : public UCWDialogImplT<UCWindow> {
   int32_t doNotShowAgain = 0;
 };
 
-class CWOpenDocDlg : public UCWFileDialog {
- public:
-  CWOpenDocDlg(const char *folder, int filterIndex, UINT filterTextId, HWND owner);
-};
-
 // Scanning: no scanner is reachable yet, so no source can be chosen.
 class CWTwain {
  public:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/controls/basecontrolwnd.h"
+#include "app/dialogs/opendocdlg.h"
 #include "app/controls/menu.h"
 #include "app/palettes/palettes.h"
 #include "app/shell/apppreference.h"
@@ -247,7 +248,8 @@ TEST(MainFrame, SaveAndOpenListTheDocumentTypesAndRecentFilesListWhatWasSavedAnd
   const std::vector<std::string> kTypes = {"Documents (*.qst;*.qpg)", "Stories (*.qst)", "Pages (*.qpg)"};
   RunSprig app;
   std::vector<std::string> before, afterSave, afterOpen;
-  FileDialogSeen saving, opening, stories;
+  FileDialogSeen opening, stories;
+  std::string savingKind, savingResult;
   app.body = [&](RunSprig &a) {
     HWND frame = a.GetMainFrm();
     const HMENU file = CMenu::FindSubMenuWithText(GetMenu(frame), 30000);
@@ -266,9 +268,14 @@ TEST(MainFrame, SaveAndOpenListTheDocumentTypesAndRecentFilesListWhatWasSavedAnd
     before = openFileMenu();
 
     CPageWindowObject *page = NewTestPageWindow(100, 100, 150);
-    winDriverOnDialog(QV_FILEDIALOG_TEMPLATE, [&](HWND d) {
-      saving = SeeFileDialog(d);
-      SetDlgItemTextA(d, edt1, (folder + "/first.qpg").c_str());
+    winDriverOnDialog("#226", [&](HWND d) {
+      char text[300] = {};
+      GetDlgItemTextA(d, 1024, text, sizeof text);
+      savingKind = text;
+      GetDlgItemTextA(d, 1014, text, sizeof text);
+      savingResult = text;
+      SetDlgItemTextA(d, 1011, folder.c_str());
+      SetDlgItemTextA(d, 1013, "first");
       SendMessageA(d, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(page->Save(1), 1);
@@ -298,14 +305,14 @@ TEST(MainFrame, SaveAndOpenListTheDocumentTypesAndRecentFilesListWhatWasSavedAnd
   };
   EXPECT_EQ(RunApplication(app), 0);
   EXPECT_EQ(before, (std::vector<std::string>{"enabled", "-(No recent files)"}));
-  EXPECT_EQ(saving.types, kTypes);
-  EXPECT_EQ(saving.selected, 2) << "a page is saved as a page";
-  const std::string listed = "+&1 " + folder + "/first.qpg";
+  EXPECT_EQ(savingKind, "Page") << "a page is saved as a page";
+  EXPECT_EQ(savingResult, "Page/Page.qpg") << "the default page name is offered";
+  const std::string listed = "+&1 " + folder + "/first/first.qpg";
   EXPECT_EQ(afterSave, (std::vector<std::string>{"enabled", listed}));
   EXPECT_EQ(opening.types, kTypes);
-  EXPECT_EQ(opening.names, (std::vector<std::string>{"first.qpg", "old.qst"})) << "no other kind of file";
+  EXPECT_EQ(opening.names, (std::vector<std::string>{"old.qst"})) << "no other kind of file";
   EXPECT_EQ(stories.names, (std::vector<std::string>{"old.qst"}));
-  EXPECT_EQ(afterOpen, (std::vector<std::string>{"enabled", "+&1 " + folder + "/second.qpg", "+&2 " + folder + "/first.qpg"}));
+  EXPECT_EQ(afterOpen, (std::vector<std::string>{"enabled", "+&1 " + folder + "/second.qpg", "+&2 " + folder + "/first/first.qpg"}));
 }
 
 TEST(MainFrame, TheStatusBarAndTheCursorTellTheToolChosenByItsKey) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/controls/ucwfiledialog.h"
+#include "app/dialogs/docdialogs.h"
 #include "app/dialogs/newpagedlg.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/qvdigimanager.h"
@@ -16,6 +16,7 @@
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow_p.h"
 #include "app/windows/storydochandler.h"
+#include "app/windows/storyrecords.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
 #include "common/window/ucwenv.h"
@@ -25,9 +26,6 @@
 using namespace pagewindow_detail;
 
 namespace {
-
-// The page entry of the documents' filter text.
-constexpr int kPageFilterIndex = 3;
 
 HWND mainWindow() { return GetApp() ? GetApp()->GetMainWindow() : nullptr; }
 
@@ -162,31 +160,54 @@ int CPageWindow::New(const NEWPAGEINFO *info) {
   return ShowPage(made.handler);
 }
 
-int CPageWindow::RunSaveDialog(UCFilePath &path) {
+int pagewindow_detail::runDocSaveAs(CWDocSaveAsDlg &dialog, CUserEnvironment &environment, HWND owner) {
+  const int story = dialog.GetKind() == CWDocSaveAsDlg::KIND_STORY;
+  CInitialFolder initial(story ? CInitialFolder::SAVE_STORY : CInitialFolder::SAVE_PAGE, environment);
+  initial.Load();
+  CStoryDlgData storyRecord;
+  CPageDlgData pageRecord;
+  storyRecord.Load();
+  pageRecord.Load();
+  UCString name = story ? storyRecord.saveName : pageRecord.saveName;
+  if (name.IsEmpty()) name.LoadStringA(story ? 2001 : 3100);
+  const UCFilePath folder = initial.GetPath();
+  UCFilePath taken = folder;
+  taken.CatSubPath(name.GetStr());
+  if (taken.IsExistence()) {
+    UCFilePath numbered;
+    if (numbered.GetSequencialFilePath(folder, 2, nullptr, name.GetStr())) numbered.GetFileName(name);
+  }
+  dialog.SetFolder(folder);
+  dialog.SetName(name.GetStr());
+  const int answer = static_cast<int>(dialog.DoModal(owner));
+  if (answer != IDOK) return answer;
+  const int chosenStory = dialog.GetKind() == CWDocSaveAsDlg::KIND_STORY;
+  CInitialFolder chosen(chosenStory ? CInitialFolder::SAVE_STORY : CInitialFolder::SAVE_PAGE, environment);
+  chosen.Load();
+  chosen.SetPath(dialog.GetFolder());
+  chosen.Save();
+  const UCString remembered = CWDocSaveAsDlg::WithoutTrailingDigits(dialog.GetName().GetStr());
+  if (chosenStory) {
+    storyRecord.saveName = remembered;
+    storyRecord.Save();
+  } else {
+    pageRecord.saveName = remembered;
+    pageRecord.Save();
+  }
+  return answer;
+}
+
+int CPageWindow::RunSaveDialog(UCFilePath &path, int saveAs, SaveChoice &choice) {
   CBaseApp *app = GetApp();
   CUserEnvironment *environment = app ? app->GetUserEnvironment() : nullptr;
   if (!environment || !m_pageHandler) return 2;
-  CInitialFolder initial(CInitialFolder::SAVE_PAGE, *environment);
-  initial.Load();
-  UCString name;
-  m_pageHandler->GetDisplayName(name);
-  UCFilePath start = initial.GetPath();
-  start.CatSubPath(name);
-  start.ChangeExtension("qpg");
-  UCWFileDialog dialog;
-  dialog.InitFromResource(0, kDocumentFilterText, kSaveFlags, start, kPageFilterIndex, m_hWnd);
-  if (dialog.DoModal() != 1) return 2;
-  dialog.GetFilePath(path, 0);
-  if (path.GetFullPathLength() > APP_MAX_DOCUMENT_PATH) {
-    UCAlert tooLong;
-    tooLong.SetAlertID(APP_ALERT_PATH_TOO_LONG, 0);
-    tooLong.doAlert(m_hWnd);
-    return 2;
-  }
-  UCFilePath folder;
-  path.GetFolderPath(folder);
-  initial.SetPath(folder);
-  initial.Save();
+  uint16_t options = SAVEAS_PAGE;
+  if (saveAs) options = m_storyHandler ? (SAVEAS_COPY_AND_VERSION | SAVEAS_PAGE | SAVEAS_STORY)
+                                              : (SAVEAS_COPY_AND_VERSION | SAVEAS_PAGE);
+  CWDocSaveAsDlg dialog(options, m_storyHandler, m_pageHandler);
+  if (runDocSaveAs(dialog, *environment, mainWindow()) != IDOK) return 2;
+  path = dialog.GetDocumentPath();
+  choice = {dialog.GetKind(), dialog.GetCopy(), dialog.GetOlderVersion(), dialog.GetVersion()};
   return 1;
 }
 
@@ -195,9 +216,23 @@ int CPageWindow::Save(int saveAs) {
   if (!page) return 3;
   UCFilePath chosen;
   const bool ask = saveAs || page->IsNewDocument();
-  if (ask && RunSaveDialog(chosen) != 1) return 2;
+  SaveChoice choice;
+  if (ask && RunSaveDialog(chosen, saveAs, choice) != 1) return 2;
+  if (ask && choice.kind == 1) return SaveStoryTo(chosen);
+  if (ask) {
+    // A page keeps its own folder, named after it.
+    UCFilePath folder;
+    chosen.GetFolderPath(folder);
+    try {
+      folder.CreateFolder();
+    } catch (UCException &e) {
+      e.doAlert(mainWindow());
+      return 0;
+    }
+  }
   // A story page saved under a new name is written as a copy and stays the story's page.
-  if (ask && saveAs && GetStoryDocHandler()) page->SetSaveMode(UCDOC_SAVE_COPY);
+  if (ask && saveAs) page->SetSaveMode(choice.copy || GetStoryDocHandler() ? UCDOC_SAVE_COPY : UCDOC_SAVE_AS);
+  if (ask && saveAs && choice.copy && choice.older) page->SetSerializeVersion(choice.version);
   // A story's page in place goes with the story file, which then names the folder it was saved in.
   const int inStory = !ask && m_storyHandler && m_storyHandler->FindOpenEntry(m_pageHandler);
   if (!(inStory ? m_storyHandler->SaveWithPages({page}) : page->OnSaveAndRefreshTumbnail(ask ? &chosen : nullptr)))

@@ -98,6 +98,8 @@ class CPageWindow : public CDocWindow {
  protected:
   // The story's save-as path (a story file in the folder it is copied to): 1 chosen, 2 cancelled.
   virtual int RunSaveStoryDialog(UCFilePath &path);
+  // The story written at the path chosen for it, its modified pages asked about first.
+  int SaveStoryTo(const UCFilePath &path);
   void LayoutStory();
   void UpdateStoryTitle();
   // The open-page record of the page shown goes, the story handler kept.
@@ -116,8 +118,17 @@ class CPageWindow : public CDocWindow {
   int32_t m_listFit = 0;
 
  protected:
-  // The save dialog for a page: 1 with the path chosen, 2 cancelled.
-  virtual int RunSaveDialog(UCFilePath &path);
+  // What the save dialog answered besides the path: the kind (1 story, 2 page), whether a copy is saved
+  // and in which older version.
+  struct SaveChoice {
+    int32_t kind = 2;
+    int32_t copy = 0;
+    int32_t older = 0;
+    uint16_t version = 0x400;
+  };
+  // The save dialog for a page, offering the copy and version choices (and the story's kind in a story)
+  // when saving as: 1 with the path chosen, 2 cancelled.
+  virtual int RunSaveDialog(UCFilePath &path, int saveAs, SaveChoice &choice);
   // Makes the window when it has none, titles it with the path's file name, shows and activates it.
   int ShowDocument(const UCFilePath &path);
   // The window made, the view bound to the handler, titled, shown and activated.

@@ -4,12 +4,9 @@
 #include "app/shell/userenvironment.h"
 #include "common/path/ucfilepath.h"
 
-namespace pagewindow_detail {
+class CWDocSaveAsDlg;
 
-// The documents' filter text, and the save dialog's flags (explorer, ask before overwriting, no
-// read-only box).
-constexpr UINT kDocumentFilterText = 1000;
-constexpr DWORD kSaveFlags = 0x80006;
+namespace pagewindow_detail {
 
 inline void fire(int type, void *pointer) {
   if (CBaseApp *app = GetApp()) app->FireEvent(type, 0, pointer, nullptr);
@@ -19,5 +16,9 @@ inline void addRecentPath(const UCFilePath &path) {
   CBaseApp *app = GetApp();
   if (app && app->GetUserEnvironment() && !path.IsEmpty()) app->GetUserEnvironment()->AddRecentPath(path);
 }
+
+// Runs the save-as dialog from the kind's initial folder with the remembered (or default) name made
+// unique there; on OK remembers the folder and the name for the next time. The dialog's answer.
+int runDocSaveAs(CWDocSaveAsDlg &dialog, CUserEnvironment &environment, HWND owner);
 
 }  // namespace pagewindow_detail

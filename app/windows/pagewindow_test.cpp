@@ -296,7 +296,7 @@ TEST_F(PageWindowTest, APresetAnswerClosesWithoutAsking) {
   });
 }
 
-TEST_F(PageWindowTest, SaveAsTakesThePathOfTheFileDialog) {
+TEST_F(PageWindowTest, SaveAsWritesThePageIntoAFolderOfItsName) {
   Run([&](HostApp &app) {
     auto *w = new CountingWindow;
     NEWPAGEINFO info = smallPage();
@@ -306,24 +306,28 @@ TEST_F(PageWindowTest, SaveAsTakesThePathOfTheFileDialog) {
     EXPECT_EQ(w->GetViewMode(), -1);
     EXPECT_EQ(w->GetStoryDocHandler(), nullptr);
 
-    winDriverAnswerDialog(QV_FILEDIALOG_TEMPLATE, IDCANCEL);
-    EXPECT_EQ(w->Save(0), 2);  // a new page asks for its path
+    winDriverAnswerDialog("#974", IDCANCEL);
+    EXPECT_EQ(w->Save(0), 2);  // a new page asks for its folder and name
     EXPECT_TRUE(w->GetPageDocument()->IsNewDocument());
 
-    // A document path longer than 200 characters is refused.
-    const std::string deep = home.Tmp() + "/" + std::string(210 - home.Tmp().size(), 'n') + ".qpg";
-    winDriverOnDialog(QV_FILEDIALOG_TEMPLATE, [&](HWND d) {
-      SetDlgItemTextA(d, edt1, deep.c_str());
+    // The dialog answers a name that would make too long a path with a message and stays; it is then
+    // cancelled.
+    const std::string tooLong(100, 'n');
+    winDriverOnDialog("#226", [&](HWND d) {
+      SetDlgItemTextA(d, 1011, home.Tmp().c_str());
+      SetDlgItemTextA(d, 1013, tooLong.c_str());
       SendMessageA(d, WM_COMMAND, IDOK, 0);
+      PostMessageA(d, WM_COMMAND, IDCANCEL, 0);  // ends it only when OK was refused
     });
     winDriverClearMessageBoxes();
     EXPECT_EQ(w->Save(1), 2);
     EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
     EXPECT_TRUE(w->GetPageDocument()->IsNewDocument());
 
-    const std::string path = home.Tmp() + "/saved.qpg";
-    winDriverOnDialog(QV_FILEDIALOG_TEMPLATE, [&](HWND d) {
-      SetDlgItemTextA(d, edt1, path.c_str());
+    const std::string path = home.Tmp() + "/saved/saved.qpg";
+    winDriverOnDialog("#226", [&](HWND d) {
+      SetDlgItemTextA(d, 1011, home.Tmp().c_str());
+      SetDlgItemTextA(d, 1013, "saved");
       SendMessageA(d, WM_COMMAND, IDOK, 0);
     });
     events.got.clear();

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "app/controls/tabctrl.h"
-#include "app/controls/ucwfiledialog.h"
+#include "app/dialogs/docdialogs.h"
+#include "app/dialogs/newstorydlg.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
 #include "app/view/pageeditview.h"
@@ -37,7 +38,6 @@ constexpr UINT kPageTabText = 30291;
 constexpr int kViewBarHeight = 26;
 constexpr int kListWidth = 180;
 constexpr int kPaneHeight = 8 * CPageInfoPane::kLineHeight + 8;
-constexpr int kStoryFilterIndex = 2;
 constexpr unsigned kAlertNameExists = 0x8080012Fu;
 
 void loadText(UCString &out, UINT id, const char *fallback) {
@@ -164,14 +164,13 @@ int CPageWindow::NewStory(const void *record, int openFirstPage) {
   CBaseApp *app = GetApp();
   if (app && app->CountDocWindows(DOC_KIND_PAGE) + (IsValid() ? 0 : 1) > APP_MAX_PAGE_WINDOWS)
     ucThrowError(494, APP_ALERT_TOO_MANY_STORIES);
-  CStoryDlgData remembered;
   QVStoryDocument::CREATESTRUCT create;
   if (record) {
     create = *static_cast<const QVStoryDocument::CREATESTRUCT *>(record);
   } else {
-    // Until the new-story dialog exists, the remembered record stands for its answer.
-    remembered.Load();
-    create = remembered.create;
+    CWNewStoryDlg dialog(0);
+    if (dialog.DoModal(app ? app->GetMainWindow() : nullptr) != IDOK) return 2;
+    create = dialog.m_data.create;
   }
   int generated = 0;
   if (create.parentFolder.IsEmpty()) {
@@ -360,40 +359,14 @@ int CPageWindow::RunSaveStoryDialog(UCFilePath &path) {
   CUserEnvironment *environment = app ? app->GetUserEnvironment() : nullptr;
   QVStoryDocument *story = m_storyHandler ? m_storyHandler->GetStoryDocument() : nullptr;
   if (!environment || !story) return 2;
-  CInitialFolder initial(CInitialFolder::SAVE_STORY, *environment);
-  initial.Load();
-  UCString name;
-  if (!story->GetDocumentFileName(name)) story->GetNewDocumentName(name);
-  UCFilePath start = initial.GetPath();
-  start.CatSubPath(name);
-  start.ChangeExtension("qst");
-  UCWFileDialog dialog;
-  dialog.InitFromResource(0, kDocumentFilterText, kSaveFlags, start, kStoryFilterIndex, m_hWnd);
-  if (dialog.DoModal() != 1) return 2;
-  UCFilePath chosen;
-  dialog.GetFilePath(chosen, 0);
-  UCFilePath folder;
-  chosen.GetFolderPath(folder);
-  initial.SetPath(folder);
-  initial.Save();
-  // The story keeps its own folder, named after the file.
-  UCString file;
-  chosen.GetFileName(file);
-  UCFilePath named(chosen);
-  named.ChangeExtension("");
-  UCString base;
-  named.GetFileName(base);
-  path = folder;
-  path.CatSubPath(base.GetStr());
-  path.CatSubPath(file.GetStr());
-  path.ChangeExtension("qst");
+  CWDocSaveAsDlg dialog(SAVEAS_STORY, story->GetPageInfo()->GetBaseResolution(), m_storyHandler);
+  if (runDocSaveAs(dialog, *environment, app->GetMainWindow()) != IDOK) return 2;
+  path = dialog.GetDocumentPath();
   return 1;
 }
 
 int CPageWindow::SaveStoryAs(int) {
   if (!m_storyHandler) return 3;
-  CStoryDocHandler *handler = m_storyHandler;
-  QVStoryDocument *story = handler->GetStoryDocument();
   UCFilePath path;
   // A story keeps its own folder: a name the folder already holds is refused, and the dialog comes back.
   for (;;) {
@@ -405,6 +378,14 @@ int CPageWindow::SaveStoryAs(int) {
     refused.SetAlertID(kAlertNameExists, 0);
     refused.doAlert(GetApp() ? GetApp()->GetMainWindow() : nullptr);
   }
+  return SaveStoryTo(path);
+}
+
+int CPageWindow::SaveStoryTo(const UCFilePath &chosen) {
+  if (!m_storyHandler) return 3;
+  CStoryDocHandler *handler = m_storyHandler;
+  QVStoryDocument *story = handler->GetStoryDocument();
+  UCFilePath path = chosen;
   // Modified pages are asked about as closing would ask; those to keep are saved with the story in
   // place first, and then follow their entries.
   std::set<CPageDocHandler *> asked;

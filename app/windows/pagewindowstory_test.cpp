@@ -424,6 +424,28 @@ TEST_F(PageWindowStory, ANewStoryWithoutAFolderGetsTheNextFreeNameInTheDocuments
   });
 }
 
+TEST_F(PageWindowStory, ANewStoryAskedForHasThePagesTheDialogAnswered) {
+  Run([&](HostApp &) {
+    auto *cancelled = new StoryWindow;
+    winDriverAnswerDialog("#856", IDCANCEL);
+    EXPECT_EQ(cancelled->NewStory(nullptr, 0), 2);
+    delete cancelled;
+    winDriverOnDialog("#856", [](HWND d) {
+      SetDlgItemTextA(d, 1033, "4");
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+      PostMessageA(d, WM_COMMAND, IDCANCEL, 0);  // ends it only when OK was refused
+    });
+    auto *w = new StoryWindow;
+    ASSERT_EQ(w->NewStory(nullptr, 0), 1);
+    winDriverClearDialogScripts();
+    QVStoryDocument *story = w->GetStoryDocHandler()->GetStoryDocument();
+    int pages = 0;
+    for (int i = 0; i < story->GetLayerCount(0); ++i) pages += !story->GetLayer(i)->IsBlank();
+    EXPECT_EQ(pages, 4);
+    EXPECT_EQ(w->GetViewMode(), 0);  // the story's view, no page opened
+  });
+}
+
 TEST_F(PageWindowStory, AStorySavedElsewhereTakesItsOpenPageAlong) {
   Run([&](HostApp &) {
     QvTestStory story({1, 1});

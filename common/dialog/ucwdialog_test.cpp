@@ -202,6 +202,42 @@ TEST(Dialogs, ADialogLargerThanTheWorkAreaSitsAtItsTopLeft) {
   DestroyWindow(big);
 }
 
+TEST(Dialogs, CentringFollowsAVisibleOwnerAndStaysInsideTheWorkArea) {
+  WinDriverMonitor m{{0, 0, 800, 600}, {0, 20, 800, 580}};
+  winDriverSetMonitors(&m, 1);
+  struct Case {
+    const char *what;
+    RECT owner;  // empty: none
+    int iconic;
+    POINT want;  // the dialog's top left (it is 200 x 100)
+  };
+  const Case cases[] = {
+      {"over its owner's middle", {100, 100, 500, 400}, 0, {200, 200}},
+      {"an iconic owner is passed over for the work area", {100, 100, 500, 400}, 1, {300, 250}},
+      {"no owner: the work area", {0, 0, 0, 0}, 0, {300, 250}},
+      {"an owner at the left and top edges", {-150, -80, 50, 40}, 0, {0, 20}},
+      {"an owner at the right and bottom edges", {700, 520, 900, 700}, 0, {600, 480}},
+  };
+  for (const Case &c : cases) {
+    HWND owner = nullptr;
+    if (!IsRectEmpty(&c.owner)) {
+      owner = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, c.owner.left, c.owner.top,
+                              c.owner.right - c.owner.left, c.owner.bottom - c.owner.top, nullptr, nullptr, nullptr,
+                              nullptr);
+      if (c.iconic) ShowWindow(owner, SW_MINIMIZE);
+    }
+    HWND dialog = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 200, 100, owner, nullptr, nullptr, nullptr);
+    ucwCenterDialog(dialog);
+    RECT r;
+    GetWindowRect(dialog, &r);
+    EXPECT_EQ(r.left, c.want.x) << c.what;
+    EXPECT_EQ(r.top, c.want.y) << c.what;
+    EXPECT_EQ(r.right - r.left, 200) << c.what;
+    DestroyWindow(dialog);
+    if (owner) DestroyWindow(owner);
+  }
+}
+
 TEST(Themes, StylesAndCompositionAreUnavailableForGood) {
   EXPECT_EQ(ucwIsEnableThemeAPI(), 0);
   EXPECT_EQ(ucwOpenThemeData(nullptr, u"Window"), nullptr);

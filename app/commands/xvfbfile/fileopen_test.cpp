@@ -14,6 +14,7 @@
 
 #include "app/commands/commandtable.h"
 #include "app/controls/menu.h"
+#include "app/dialogs/opendocdlg.h"
 #include "app/shell/appmenumap.h"
 #include "app/shell/sprigapp.h"
 #include "app/shell/testsupport/apphost.h"

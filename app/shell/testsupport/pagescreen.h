@@ -268,21 +268,32 @@ class QvPageScreen {
     x_.Key(XK_Up);
     x_.Key(XK_Return);
   }
-  // Save As (Alt+Shift+S) with the path typed into the name box; false when no dialog came or the file
+  // Save As (Alt+Shift+S): the page's folder and name typed into the save dialog. The page keeps a
+  // folder of its own, so the path given is FOLDER/NAME/NAME.qpg; false when no dialog came or the file
   // did not appear.
   bool SaveAs(const std::string &path) {
+    static const QvStartupQuestion kFolder{"Save As", "", 260, 126, RECT{50, 28, 236, 40}};
+    static const QvStartupQuestion kName{"Save As", "", 260, 126, RECT{50, 44, 253, 56}};
+    static const QvStartupQuestion kOk{"Save As", "OK", 260, 126, RECT{148, 108, 198, 122}};
+    const size_t cut = path.rfind('/');
+    const size_t up = cut == std::string::npos || cut == 0 ? std::string::npos : path.rfind('/', cut - 1);
+    if (up == std::string::npos) return false;
+    const std::string folder = path.substr(0, up), name = path.substr(up + 1, cut - up - 1);
     x_.Key(XK_s, {XK_Alt_L, XK_Shift_L});
-    if (!x_.AwaitByName("Save As")) return false;
+    const Window dialog = x_.AwaitByName("Save As");
+    if (!dialog) return false;
+    QvXInput::Pause(300);
     Shot("save_dialog");
-    // The list holds the keyboard; Tab moves on to the name box, which offers the page's own name: it is
-    // cleared and the path typed.
-    x_.Key(XK_Tab);
-    QvXInput::Pause(200);
-    x_.Key(XK_End);
-    for (int i = 0; i < 40; ++i) x_.Key(XK_BackSpace);
-    x_.Type(path);
+    for (const auto &[edit, text] : {std::pair{&kFolder, folder}, std::pair{&kName, name}}) {
+      const POINT at = QvQuestionButtonCentre(x_, QvShownQuestion{dialog, edit});
+      x_.Click(at.x, at.y);
+      QvXInput::Pause(200);
+      x_.Key(XK_End);
+      for (int i = 0; i < 120; ++i) x_.Key(XK_BackSpace);
+      x_.Type(text);
+    }
     Shot("name_typed");
-    x_.Key(XK_Return);
+    if (!QvAnswerStartupQuestion(x_, QvShownQuestion{dialog, &kOk})) return false;
     for (int waited = 0; waited < 10000 && access(path.c_str(), F_OK) != 0; waited += 100) QvXInput::Pause(100);
     Shot("saved");
     return access(path.c_str(), F_OK) == 0;

@@ -44,7 +44,7 @@ POINT CentreOf(const QImage &shot, const QvBox &box, Take take) {
 }
 
 TEST_P(ColourStroke, ARedChosenOnTheRgbSliderDrawsTheStrokeInRed) {
-  const std::string saved = Home().Tmp() + "/red.qpg";
+  const std::string saved = Home().Tmp() + "/red/red.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {

@@ -18,7 +18,7 @@ class LayerDepths : public QvProgramJourney {
 };
 
 TEST_P(LayerDepths, StrokesOnNew8And32BitLayersShowAsDrawnAndComeBackFromTheSavedPage) {
-  const std::string saved = Home().Tmp() + "/depths.qpg";
+  const std::string saved = Home().Tmp() + "/depths/depths.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   const int depths[] = {8, 32};

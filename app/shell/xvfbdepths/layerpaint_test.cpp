@@ -26,7 +26,7 @@ class LayerPaint : public QvProgramJourney {
 };
 
 TEST_P(LayerPaint, NamedMonoLayerFilledBlackThroughTheDialogsIsSavedSo) {
-  const std::string saved = Home().Tmp() + "/painted.qpg";
+  const std::string saved = Home().Tmp() + "/painted/painted.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   POINT centre{};

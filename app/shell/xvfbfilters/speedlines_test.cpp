@@ -105,7 +105,7 @@ std::vector<LayerDifference> compareLayers(const std::string &pathA, const std::
 
 TEST_P(SpeedLines, RunFromTheMenuPlacedOnThePageAndAppliedThroughTheLayerTab) {
   const std::string tmp = Home().Tmp();
-  const std::string before = tmp + "/before.qpg", after = tmp + "/after.qpg", undone = tmp + "/undone.qpg";
+  const std::string before = tmp + "/before/before.qpg", after = tmp + "/after/after.qpg", undone = tmp + "/undone/undone.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {

@@ -61,7 +61,7 @@ class FrameLineJourney : public QvProgramJourney {
 };
 
 TEST_P(FrameLineJourney, ANewFrameBorderLayerSplitTwoByTwoIsSavedAndExportedWithItsGutters) {
-  const std::string saved = Home().Tmp() + "/framed.qpg";
+  const std::string saved = Home().Tmp() + "/framed/framed.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;

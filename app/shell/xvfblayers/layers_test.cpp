@@ -40,7 +40,7 @@ int rasterRows(const QImage &shot, const QvLayerRows &r) {
 }
 
 TEST_P(LayerJourney, ALayerMadeMovedUnderAnotherAndHiddenInThePaletteIsSavedSo) {
-  const std::string saved = Home().Tmp() + "/layers.qpg";
+  const std::string saved = Home().Tmp() + "/layers/layers.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   int before = 0;
@@ -204,7 +204,7 @@ void saveSixLayers(const std::string &path) {
 }
 
 TEST_P(LayerJourney, SixLayersRenamedInJapaneseHiddenAndMovedIntoAFolderAreSavedSo) {
-  const std::string made = Home().Tmp() + "/six.qpg", saved = Home().Tmp() + "/six_saved.qpg";
+  const std::string made = Home().Tmp() + "/six.qpg", saved = Home().Tmp() + "/six_saved/six_saved.qpg";
   saveSixLayers(made);
   ASSERT_EQ(storedLayers(made).size(), 6u);
   QvXInput &x = X();

@@ -12,6 +12,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/documents/testsupport/qvmaintest.h"
+#include "app/shell/testsupport/usertemplate.h"
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/programjourney.h"
 
@@ -68,53 +69,6 @@ constexpr int kTemplatesTabX = 88, kTemplatesTabY = 47;
 constexpr int kUserRootX = 120, kUserRootY = 140;
 constexpr int kFirstEntryX = 250, kFirstEntryY = 130;
 
-// A template of a size no field starts with.
-QVPageInfo storyTemplate() {
-  QVPageInfo info;
-  info.SetBaseResolution(350);
-  info.SetUnit(2);
-  info.SetPageSize(UCLength(182, 2, 350), UCLength(257, 2, 350));
-  info.SetAlignPageSize();
-  info.SetName(UCString("Story"));
-  return info;
-}
-
-// Writes it where the program keeps the user's templates.
-bool writeTemplate(const ShellHome &home) {
-  namespace fs = std::filesystem;
-  // The user data folder is the one holding the tools' settings.
-  fs::path templates;
-  for (const auto &e : fs::recursive_directory_iterator(home.Data()))
-    if (e.is_directory() && e.path().filename() == "Tool" &&
-        (templates.empty() || e.path().string().size() < templates.string().size()))
-      templates = e.path();
-  if (templates.empty()) return false;
-  templates = templates.parent_path() / "Page";
-  const std::string made = home.Tmp() + "/story";
-  fs::create_directories(made);
-  {
-    QVTestMain core;
-    if (!ucGetVirtualMemory()->IsCreated())
-      ucGetVirtualMemory()->Create(32u << 20, static_cast<const char *>(nullptr), 0);
-    QVPageDocument page;
-    page.ShowProgress(0);
-    page.CreateNewPage(storyTemplate(), 1);
-    const std::string file = made + "/page.qpg";
-    UCFilePath path(file.c_str());
-    if (!page.OnSaveDocument(&path)) return false;
-  }
-  fs::create_directories(templates / "page0001");
-  fs::copy(made, templates / "page0001", fs::copy_options::recursive);
-  return true;
-}
-
-QVPageInfo savedInfo(const std::string &saved) {
-  QVTestMain core;
-  QVPageInfo info;
-  QVPageDocument::ReadPageInfo(info, UCFilePath(saved.c_str()));
-  return info;
-}
-
 void typeInto(QvXInput &x, int fx, int fy, const std::string &text) {
   x.Click(fx, fy);
   QvXInput::Pause(150);
@@ -125,7 +79,7 @@ void typeInto(QvXInput &x, int fx, int fy, const std::string &text) {
 }
 
 TEST_P(NewPage, SizeTypedOnTheSizeTabGivesASavedPageOfThatSize) {
-  const std::string saved = Home().Tmp() + "/typed.qpg";
+  const std::string saved = Home().Tmp() + "/typed/typed.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
@@ -142,14 +96,14 @@ TEST_P(NewPage, SizeTypedOnTheSizeTabGivesASavedPageOfThatSize) {
   AnswerOk();
 
   ASSERT_TRUE(s.SaveAs(saved)) << "the new page was not saved through the save dialog";
-  const QVPageInfo info = savedInfo(saved);
+  const QVPageInfo info = QvSavedPageInfo(saved);
   EXPECT_NEAR(info.GetWidth().GetAs(2), 150, 0.1) << "the saved page is not as wide as typed";
   EXPECT_NEAR(info.GetHeight().GetAs(2), 200, 0.1) << "the saved page is not as high as typed";
   Quit(program, f);
 }
 
 TEST_P(NewPage, ATemplateChosenOnItsTabGivesAPageOfItsProperties) {
-  const std::string saved = Home().Tmp() + "/fromtemplate.qpg";
+  const std::string saved = Home().Tmp() + "/fromtemplate/fromtemplate.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
@@ -159,7 +113,7 @@ TEST_P(NewPage, ATemplateChosenOnItsTabGivesAPageOfItsProperties) {
     ASSERT_GT(f.width, 0);
     Quit(first, f);
   }
-  ASSERT_TRUE(writeTemplate(Home())) << "no user template folder after the first start";
+  ASSERT_TRUE(QvWriteUserTemplate(Home())) << "no user template folder after the first start";
 
   QvProgram program;
   const QvXWindow f = StartProgram(program, {}, 40000);
@@ -178,7 +132,7 @@ TEST_P(NewPage, ATemplateChosenOnItsTabGivesAPageOfItsProperties) {
   AnswerOk();
 
   ASSERT_TRUE(s.SaveAs(saved)) << "the new page was not saved through the save dialog";
-  const QVPageInfo want = storyTemplate(), got = savedInfo(saved);
+  const QVPageInfo want = QvStoryTemplate(), got = QvSavedPageInfo(saved);
   EXPECT_TRUE(got.IsEqualSize(want)) << "the new page's size is not the template's";
   EXPECT_EQ(got.GetBaseResolution(), want.GetBaseResolution());
   EXPECT_NEAR(got.GetWidth().GetAs(2), 182, 0.1);

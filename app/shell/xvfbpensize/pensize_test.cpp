@@ -81,7 +81,7 @@ bool findSizeEdit(const QImage &shot, const QvXWindow &palette, int &x, int &y) 
 }
 
 TEST_P(PenSize, TwoMillimetresTypedIntoThePaneDrawATwoMillimetreStrokeAndStayInThePreset) {
-  const std::string saved = Home().Tmp() + "/pensize.qpg";
+  const std::string saved = Home().Tmp() + "/pensize/pensize.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {

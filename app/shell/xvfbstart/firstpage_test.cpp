@@ -19,7 +19,7 @@ class FirstPage : public QvProgramJourney {
 };
 
 TEST_P(FirstPage, DrawnWithTheMouseUndoneRedoneZoomedSavedAndReopened) {
-  const std::string saved = Home().Tmp() + "/first.qpg";
+  const std::string saved = Home().Tmp() + "/first/first.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvBox paper, stroke;

@@ -158,7 +158,7 @@ class PastedTexts : public QvProgramJourney {
 };
 
 TEST_P(PastedTexts, FromAnotherProgramSavedReopenedAndShownInTheirBoxes) {
-  const std::string saved = Home().Tmp() + "/texts.qpg";
+  const std::string saved = Home().Tmp() + "/texts/texts.qpg";
   const std::vector<std::string> words = {"words from another program", "a second paragraph"};
   QvXInput &x = X();
   QvPageScreen &s = Screen();

@@ -94,7 +94,7 @@ class ToneLayerJourney : public QvProgramJourney {
 };
 
 TEST_P(ToneLayerJourney, NewToneLayersFromTheLayerMenuAndTheSelectionLauncherKeepTheTypedValues) {
-  const std::string saved = Home().Tmp() + "/toned.qpg";
+  const std::string saved = Home().Tmp() + "/toned/toned.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
@@ -216,7 +216,7 @@ void WritePicturePage(const std::string &path) {
 // tone layer of 30 % at 60 lines made from the selection launcher: the saved page holds the tone over the
 // rectangle, and the exported image is about 30 % ink inside it and white outside.
 TEST_P(ToneLayerJourney, AToneOverTheSelectedRectangleIsSavedAndExported) {
-  const std::string page = Home().Tmp() + "/picture.qpg", saved = Home().Tmp() + "/toned.qpg";
+  const std::string page = Home().Tmp() + "/picture.qpg", saved = Home().Tmp() + "/toned/toned.qpg";
   WritePicturePage(page);
   QvXInput &x = X();
   QvPageScreen &s = Screen();

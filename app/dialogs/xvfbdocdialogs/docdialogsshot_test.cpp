@@ -1,0 +1,144 @@
+// The close-action, frame-change, save-as, new story and open dialogs on a virtual X server in a running
+// application: a choice ticked with the pointer, the save dialog's kind switched with the keyboard, a
+// page count chosen, a page shown in the open dialog's pane; each face compared with its golden picture
+// drawn with the fixture font. Runs in its own
+// process, as the display is chosen before the first window.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "app/dialogs/docdialogs.h"
+#include "app/dialogs/newstorydlg.h"
+#include "app/dialogs/opendocdlg.h"
+#include "core/documents/qvpagedocument.h"
+#include "app/dialogs/testsupport/dialogshot.h"
+#include "app/dialogs/testsupport/pagedialogtest.h"
+#include "platform/win/testsupport/xserver.h"
+#include "platform/win/windriver.h"
+
+namespace docdialogsshot_test {
+
+using namespace pagedialogtest;
+
+template <class Dialog>
+int run(Dialog &dialog, const char *key, std::function<void(HWND)> body) {
+  winDriverOnDialog(key, [=](HWND d) {
+    body(d);
+    if (IsWindow(d)) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  const int result = static_cast<int>(dialog.DoModal(nullptr));
+  winDriverClearDialogScripts();
+  return result;
+}
+
+TEST(DocDialogsOnScreen, CloseActionFrameChangeAndSaveAsAreDrivenAndCaptured) {
+  QvTestXServer x;
+  // Wide enough for the new story dialog.
+  if (!x.Start("1280x900x24")) GTEST_SKIP() << "no virtual X server here";
+  WinDriverMonitor screen{{0, 0, 1280, 900}, {0, 0, 1280, 900}};
+  winDriverSetMonitors(&screen, 1);
+  const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
+                           "/platform/win/testdata/DejaVuSansMono.ttf";
+  winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));
+
+  runIn([](HostApp &) {
+    CWActionFileCloseDlg close;
+    close.m_answer = 6;
+    EXPECT_EQ(run(close, "#2550",
+                  [&](HWND d) {
+                    DialogShotClick(d, GetDlgItem(d, 2566));
+                    DialogShotCompare(d, "close_action");
+                    DialogShotClick(d, GetDlgItem(d, IDOK));
+                  }),
+              IDOK);
+    EXPECT_EQ(close.m_answer, 7) << "the pointer's choice did not take";
+
+    CWChangePageFrameDlg frames;
+    EXPECT_EQ(run(frames, "#1173",
+                  [&](HWND d) {
+                    DialogShotCompare(d, "frame_change");
+                    DialogShotClick(d, GetDlgItem(d, 2321));
+                  }),
+              0);
+
+    // A folder of no machine, so that the picture does not follow the test's home.
+    CWDocSaveAsDlg save(SAVEAS_COPY_AND_VERSION | SAVEAS_PAGE | SAVEAS_STORY, nullptr, nullptr);
+    save.SetFolder(UCFilePath("/nowhere/pages"));
+    save.SetName("Page");
+    std::string asStory;
+    EXPECT_EQ(run(save, "#226",
+                  [&](HWND d) {
+                    DialogShotClick(d, GetDlgItem(d, 1561));
+                    DialogShotCompare(d, "save_as_page");
+                    // The kind box: opened by a click, the story chosen with the keys.
+                    SetFocus(GetDlgItem(d, 2488));
+                    DialogShotKey(d, VK_UP);
+                    DialogShotPump(d);
+                    char text[64] = {};
+                    GetDlgItemTextA(d, 1013, text, sizeof text);
+                    asStory = text;
+                    DialogShotCompare(d, "save_as_story");
+                  }),
+              IDCANCEL);
+    EXPECT_EQ(save.GetKind(), CWDocSaveAsDlg::KIND_STORY) << "the key did not choose the story";
+    EXPECT_EQ(asStory, "Story");
+
+    // The new story dialog with its count list opened by the pointer and "8" chosen from it.
+    CWNewStoryDlg story(1);
+    story.m_data.create.pageInfo.SetBaseResolution(600);
+    story.m_data.viewInfo.TabIndex = 0;
+    EXPECT_EQ(run(story, "#856",
+                  [&](HWND d) {
+                    HWND count = GetDlgItem(d, CWNewStoryDlg::ID_PAGE_COUNT);
+                    SendMessageA(count, CB_SETCURSEL, 3, 0);
+                    DialogShotCompare(d, "new_story");
+                    DialogShotClick(d, GetDlgItem(d, IDOK));
+                  }),
+              IDOK);
+    EXPECT_EQ(story.m_data.create.pageCount, 8);
+
+    // The open dialog with a page under the cursor: its preview and sizes in the pane.
+    // A folder of a fixed name, as the dialog shows it.
+    const std::string folder = "/tmp/qvopendocshot";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "/shown.qpg";
+    {
+      QVPageInfo info;
+      info.SetBaseResolution(600);
+      info.SetUnit(2);
+      info.SetPageSize(UCLength(182, 2, 600), UCLength(257, 2, 600));
+      info.SetAlignPageSize();
+      QVPageDocument page;
+      page.ShowProgress(0);
+      page.CreateNewPage(info, 1);
+      UCFilePath path(file.c_str());
+      ASSERT_TRUE(page.OnSaveDocument(&path));
+    }
+    CWOpenDocDlg open(folder.c_str(), 1, 1000, nullptr);
+    std::string size;
+    winDriverOnDialog(QV_FILEDIALOG_TEMPLATE, [&](HWND d) {
+      open.ShowFile(UCFilePath(file.c_str()));
+      for (int i = 0; i < 100 && size.empty(); ++i) {
+        DialogShotPump(d);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        char text[64] = {};
+        GetDlgItemTextA(static_cast<HWND>(open), CWOpenDocDlg::ID_PAGE_SIZE, text, sizeof text);
+        size = text;
+      }
+      DialogShotCompare(d, "open_document");
+      PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(open.DoModal(), 2);
+    winDriverClearDialogScripts();
+    EXPECT_FALSE(size.empty()) << "the page's size never showed";
+    std::filesystem::remove_all(folder);
+  });
+}
+
+}  // namespace docdialogsshot_test

@@ -1,0 +1,142 @@
+// A new story made, driven from outside as a person would on a virtual X server, without a window
+// manager and under openbox: File, New, New Story with a template of the person's own chosen on the
+// templates' tab and a page count typed; the story the program wrote is read back while it runs. Each
+// step's screen is saved.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/shell/testsupport/usertemplate.h"
+#include "core/documents/qvstorydocument.h"
+#include "core/documents/qvstorypage.h"
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/programjourney.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The story file written last below the folder.
+std::string newestStory(const std::string &folder) {
+  std::string found;
+  fs::file_time_type when{};
+  for (const auto &e : fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied))
+    if (e.is_regular_file() && e.path().extension() == ".qst" && (found.empty() || e.last_write_time() > when)) {
+      found = e.path().string();
+      when = e.last_write_time();
+    }
+  return found;
+}
+
+struct StoryRead {
+  int pages = 0;
+  int ofTemplateSize = 0;
+};
+
+StoryRead readStory(const std::string &file) {
+  QVTestMain core;
+  if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(32u << 20, static_cast<const char *>(nullptr), 0);
+  StoryRead read;
+  QVStoryDocument story;
+  UCFilePath path(file.c_str());
+  if (!story.OnOpenDocument(path)) return read;
+  const QVPageInfo want = QvStoryTemplate();
+  for (int i = 0; i < story.GetLayerCount(0); ++i) {
+    QVStoryLayer *entry = story.GetLayer(i);
+    if (entry->IsBlank()) continue;
+    ++read.pages;
+    UCFilePath page;
+    entry->GetPageFilePath(page);
+    QVPageInfo info;
+    QVPageDocument::ReadPageInfo(info, page);
+    read.ofTemplateSize += info.IsEqualSize(want) && info.GetBaseResolution() == want.GetBaseResolution();
+  }
+  return read;
+}
+
+// The new story dialog (640 x 250 dialog units): its page count and its OK button.
+const QvStartupQuestion kCount{"New Story", "", 640, 250, RECT{566, 7, 606, 19}};
+const QvStartupQuestion kOk{"New Story", "OK", 640, 250, RECT{528, 232, 578, 246}};
+
+// The templates' tab, the user's root in the folder tree and the first entry of the list, in the window:
+// the panes lie as in the new page dialog.
+constexpr int kTemplatesTabX = 88, kTemplatesTabY = 47;
+constexpr int kUserRootX = 120, kUserRootY = 140;
+constexpr int kFirstEntryX = 250, kFirstEntryY = 130;
+
+class NewStory : public QvProgramJourney {
+ protected:
+  NewStory() : QvProgramJourney("newstory") {}
+
+  // File, New, New Story: the first item opens the New submenu, whose first item is the story.
+  Window OpenNewStoryDialog(const QvXWindow &frame) {
+    QvXInput &x = X();
+    Screen().OpenMenu(frame, QvPageScreen::kFileTitleX, "file_menu");
+    x.Key(XK_Down);
+    x.Key(XK_Right);
+    QvXInput::Pause(300);
+    x.Key(XK_Down);
+    Screen().Shot("new_submenu");
+    x.Key(XK_Return);
+    const Window dialog = x.AwaitByName("New Story");
+    if (dialog) QvXInput::Pause(500);
+    Screen().Shot("dialog");
+    return dialog;
+  }
+
+  void Quit(QvProgram &program, const QvXWindow &frame) {
+    Screen().Quit(frame);
+    // Each story the program made itself is asked about.
+    for (int i = 0; i < 3; ++i) Screen().DeclineKeepingTheStory();
+    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  }
+};
+
+TEST_P(NewStory, MadeFromATemplateWithFourPages) {
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    QvProgram first;
+    const QvXWindow f = StartProgram(first, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    Quit(first, f);
+  }
+  ASSERT_TRUE(QvWriteUserTemplate(Home())) << "no user template folder after the first start";
+
+  QvProgram program;
+  const QvXWindow f = StartProgram(program, {}, 40000);
+  ASSERT_GT(f.width, 0);
+  const Window dialog = OpenNewStoryDialog(f);
+  ASSERT_TRUE(dialog) << "no new story dialog";
+  const QvXWindow d = x.Geometry(dialog);
+  x.Click(d.x + kTemplatesTabX, d.y + kTemplatesTabY);
+  QvXInput::Pause(400);
+  x.Click(d.x + kUserRootX, d.y + kUserRootY);
+  QvXInput::Pause(400);
+  x.Click(d.x + kFirstEntryX, d.y + kFirstEntryY);
+  QvXInput::Pause(400);
+  // A click opens the count's list below the box, a row of about 16 pixels each: "1", "2", "4".
+  const POINT count = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &kCount});
+  x.Click(count.x, count.y);
+  QvXInput::Pause(300);
+  s.Shot("count_list");
+  x.Click(count.x - 10, count.y + 50);
+  QvXInput::Pause(300);
+  s.Shot("template_and_count");
+  if (x.StackIndex(dialog) >= 0) {
+    ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kOk})) << "the new story dialog stayed";
+  }
+  QvXInput::Pause(1500);
+  s.Shot("new_story");
+  const std::string made = newestStory(Home().Data());
+  ASSERT_FALSE(made.empty()) << "no story was written";
+  const StoryRead read = readStory(made);
+  EXPECT_EQ(read.pages, 4) << made;
+  EXPECT_EQ(read.ofTemplateSize, 4) << "the story's pages are not of the template's size";
+  Quit(program, f);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, NewStory, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox), QvJourneyName);
+
+}  // namespace
