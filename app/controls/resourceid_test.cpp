@@ -61,9 +61,9 @@ TEST(ResourceId, ASystemCursorIsNotValidAndLoadsByName) {
   EXPECT_EQ(cursor.GetCursor(), LoadCursorA(nullptr, IDC_SIZEWE));
   EXPECT_TRUE(cursor.Load(CResourceID(IDC_IBEAM)));
   EXPECT_EQ(cursor.GetCursor(), LoadCursorA(nullptr, IDC_IBEAM));
-  // The library carries no picture for this id yet: the load fails and says so.
+  // No picture of the library has this id: the load fails and says so.
   CCursor missing(nullptr);
-  EXPECT_FALSE(missing.Load(RID_CURSOR_143));
+  EXPECT_FALSE(missing.Load(CResourceID(64999, 1)));
 }
 
 }  // namespace

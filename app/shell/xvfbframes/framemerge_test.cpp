@@ -120,7 +120,7 @@ class FrameMergeJourney : public QvProgramJourney {
 };
 
 TEST_P(FrameMergeJourney, TwoSelectedPanelsMergeThroughTheRulerMenu) {
-  const std::string split = Home().Tmp() + "/split.qpg", merged = Home().Tmp() + "/merged.qpg";
+  const std::string split = Home().Tmp() + "/split/split.qpg", merged = Home().Tmp() + "/merged/merged.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {

@@ -87,7 +87,7 @@ class RingFill : public QvProgramJourney {
 constexpr int kEditTitleX = 52;
 
 TEST_P(RingFill, ARingFilledWithTheBucketAndPartlyClearedIsSavedSo) {
-  const std::string saved = Home().Tmp() + "/ring.qpg";
+  const std::string saved = Home().Tmp() + "/ring/ring.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvBox paper, page;

@@ -118,7 +118,7 @@ class TransformJourney : public QvProgramJourney {
 };
 
 TEST_P(TransformJourney, TwoFramesAndASquareTurnedThirtyDegreesAreSavedAndReadBack) {
-  const std::string saved = Home().Tmp() + "/turned.qpg";
+  const std::string saved = Home().Tmp() + "/turned/turned.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
