@@ -162,7 +162,7 @@ TEST(SelectLevelCommands, ColourDialogDrivesTheEngine) {
   ASSERT_EQ(1, engine.colours.GetSize());
   EXPECT_EQ(0xFF000000u, engine.colours[0]);
   EXPECT_EQ(UCRect(10, 10, 30, 30), p.Bounds());
-  engine.Finish(1);
+  engine.End(1);
   EXPECT_EQ(1, p.History().GetCount());
 }
 

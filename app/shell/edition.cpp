@@ -9,8 +9,11 @@
 #include "app/tools/brushtrackingtool.h"
 #include "app/tools/erasertool.h"
 #include "app/tools/jointlinetool.h"
+#include "app/tools/layermovetool.h"
 #include "app/tools/pentool.h"
 #include "app/tools/rasterbrushtool.h"
+#include "app/tools/selectlayertool.h"
+#include "app/tools/spuittool.h"
 #include "common/window/ucwenv.h"
 
 namespace {
@@ -75,6 +78,9 @@ CTool *makeTool(Tool t) {
     case CustomBrush: tool = new CCustombrushTool; break;
     case JointLine: tool = new CJointLineTool; break;
     case BrushTracking: tool = new CBrushTrackingTool; break;
+    case LayerMove: tool = new CLayerMoveTool; break;
+    case SelLayer: tool = new CSelectLayerTool; break;
+    case Spuit: tool = new CSpuitTool; break;
     // The other tools keep their place in the palette until their classes are built.
     default: tool = new CTool(kTools[t].descriptor); break;
   }

@@ -566,6 +566,9 @@ class CPageView : public CBaseWindow, public QVPageView {
   // Binds the text-frame and resize controls to the current layer; 0 without a page.
   int UpdateLayerControls(int refresh);
   void NotifyRulerControls();
+  // The page offset of one arrow-key move (keys 37-40) with the modifier states; (0, 0) for another
+  // key or without a page.
+  static UCPoint GetArrowKeyMoveOffset(CPageView *view, int key, int shift, int control, int alt);
   // Rubber bands: clipped to the view rectangle and drawn in XOR; every begin has its end on that GDI.
   void BeginXorDraw(UCGdi *gdi);
   void EndXorDraw(UCGdi *gdi);
