@@ -1,0 +1,266 @@
+// The layer move and layer selection tools on small pages: what a drag, an arrow run and a click move or
+// pick, and what one gesture leaves in the history.
+#include "app/tools/layermovetool.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/history/domanager.h"
+#include "app/tools/selectlayertool.h"
+#include "app/tools/testsupport/areagesture.h"
+#include "app/tools/testsupport/pengesture.h"
+#include "common/pref/ucpreferencefile.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+#include "platform/ulw/ulhooks.h"
+
+namespace layermovetool_test {
+
+namespace {
+
+std::string Text(const UCPoint &p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+
+// A page in a window, so that window and page points differ as on the screen.
+struct Gesture : AreaGesture {
+  QVLayer *AddLayer(uint32_t kind, int bits) { return AreaGesture::AddLayer(kind, bits); }
+  void Select(const UCRect &r) {
+    CSelectArea *area = page.handler->GetSelectArea();
+    if (!area->GetOffscreen(0)) area->CreateMaskLayers(1);
+    area->SelectRect(&page.view, r, SELECT_NEW, 0, 0);
+  }
+};
+
+struct Move {
+  Gesture g;
+  CLayerMoveTool tool;
+  CLayerMoveToolParam param;
+  Move() {
+    tool.SetParam(&param);
+    tool.Initialize();
+  }
+  ~Move() { tool.SetParam(nullptr); }
+  QVLayer *Ink(uint32_t kind = QVKIND_RASTER_V3, int bits = 8) {
+    QVLayer *l = g.AddLayer(kind, bits);
+    l->GetOffscreenImage()->DrawSegment2(40, 50, 60, 50, 3, 0xFF000000u, 0, 0);
+    g.page.handler->BackupLayer(l, 1);
+    return l;
+  }
+  void Drag(int x0, int y0, int x1, int y1) {
+    tool.OnLButtonDown(g.At(x0, y0));
+    tool.OnLButtonDrag(g.At((x0 + x1) / 2, (y0 + y1) / 2));
+    tool.OnLButtonDrag(g.At(x1, y1));
+    tool.OnLButtonUp(g.At(x1, y1));
+  }
+  TOOL_EVENT Key(uint32_t key) {
+    TOOL_EVENT e = g.At(0, 0);
+    e.key = key;
+    return e;
+  }
+  CDoManager *History() { return g.page.handler->GetDoManager(); }
+  // Where the layer's ink lies on the page (a raster layer's offset also moves with its blocks).
+  UCPoint Offset(QVLayer *l) {
+    RECT e{0, 0, 0, 0};
+    l->GetExtentRect(e);
+    return UCPoint(e.left, e.top);
+  }
+};
+
+TEST(LayerMoveTool, ADragMovesTheLayerAsOneUndoStepAndADragBackRecordsNothing) {
+  Move m;
+  QVLayer *l = m.Ink();
+  const UCPoint before = m.Offset(l);
+  m.Drag(100, 100, 130, 90);
+  EXPECT_EQ(Text(m.Offset(l)), Text(before + UCPoint(30, -10)));
+  ASSERT_EQ(m.History()->GetCount(), 1);
+  m.History()->Undo(&m.g.page.view, 0);
+  EXPECT_EQ(Text(m.Offset(l)), Text(before));
+
+  Move back;
+  QVLayer *k = back.Ink();
+  const UCPoint start = back.Offset(k);
+  back.tool.OnLButtonDown(back.g.At(100, 100));
+  back.tool.OnLButtonDrag(back.g.At(140, 120));
+  back.tool.OnLButtonDrag(back.g.At(100, 100));
+  back.tool.OnLButtonUp(back.g.At(100, 100));
+  EXPECT_EQ(Text(back.Offset(k)), Text(start));
+  EXPECT_EQ(back.History()->GetCount(), 0) << "a drag ending at its start left a step";
+}
+
+TEST(LayerMoveTool, AnArrowRunIsOneStepEndedByAnyKeyRelease) {
+  for (uint32_t release : {uint32_t(VK_RIGHT), uint32_t('A')}) {
+    Move m;
+    QVLayer *l = m.Ink();
+    const UCPoint before = m.Offset(l);
+    for (int i = 0; i < 3; ++i) m.tool.OnKeyDown(m.Key(VK_RIGHT));
+    m.tool.OnKeyDown(m.Key(VK_DOWN));
+    EXPECT_EQ(Text(m.Offset(l)), Text(before + UCPoint(3, 1))) << release;
+    EXPECT_TRUE(m.tool.IsArrowHeld());
+    EXPECT_EQ(m.tool.Deactivate(), 0) << "the tool left while an arrow was held";
+    m.tool.OnKeyUp(m.Key(release));
+    EXPECT_FALSE(m.tool.IsArrowHeld()) << release;
+    ASSERT_EQ(m.History()->GetCount(), 1) << release;
+    m.History()->Undo(&m.g.page.view, 0);
+    EXPECT_EQ(Text(m.Offset(l)), Text(before)) << release;
+  }
+}
+
+TEST(LayerMoveTool, APressInsideTheSelectionMovesItsContentOutsideTheLayerWithTheOutline) {
+  {
+    Move m;
+    QVLayer *l = m.Ink();
+    m.g.Select(UCRect(30, 40, 70, 60));
+    const UCPoint offset = l->GetOffset();
+    m.Drag(50, 50, 50, 150);
+    EXPECT_EQ(Text(l->GetOffset()), Text(offset)) << "the layer moved instead of the content";
+    EXPECT_TRUE(m.g.page.handler->HasFloatMove());
+    m.g.page.handler->CommitFloatMove(&m.g.page.view);
+    EXPECT_FALSE(m.g.page.handler->HasFloatMove());
+    EXPECT_LE(LayerByte(l, 50, 50), 0) << "the content stayed where it was";
+    EXPECT_GT(LayerByte(l, 50, 150), 128) << "the content did not arrive";
+    ASSERT_EQ(m.History()->GetCount(), 1);
+    m.History()->Undo(&m.g.page.view, 0);
+    EXPECT_GT(LayerByte(l, 50, 50), 128) << "undo did not bring the content back";
+  }
+  {
+    Move m;
+    QVLayer *l = m.Ink();
+    m.g.Select(UCRect(30, 40, 70, 60));
+    const UCPoint before = m.Offset(l);
+    m.Drag(200, 300, 220, 310);
+    EXPECT_EQ(Text(m.Offset(l)), Text(before + UCPoint(20, 10)));
+    EXPECT_FALSE(m.g.page.handler->HasFloatMove());
+    CSelectArea *area = m.g.page.handler->GetSelectArea();
+    EXPECT_TRUE(area->IsSelectedAt(&m.g.page.view, 80, 60)) << "the outline did not follow";
+    EXPECT_FALSE(area->IsSelectedAt(&m.g.page.view, 35, 45));
+    ASSERT_EQ(m.History()->GetCount(), 1);
+    m.History()->Undo(&m.g.page.view, 0);
+    EXPECT_EQ(Text(m.Offset(l)), Text(before));
+    EXPECT_TRUE(area->IsSelectedAt(&m.g.page.view, 35, 45)) << "undo left the outline moved";
+  }
+}
+
+TEST(LayerMoveTool, WithSelectLayerModeAPressOnEmptyPageMovesNothing) {
+  Move m;
+  QVLayer *l = m.Ink();
+  m.param.selectLayerMode = 1;
+  const UCPoint before = m.Offset(l);
+  m.Drag(250, 350, 200, 300);
+  EXPECT_EQ(Text(m.Offset(l)), Text(before));
+  EXPECT_EQ(m.History()->GetCount(), 0);
+  m.Drag(50, 50, 60, 60);
+  EXPECT_EQ(Text(m.Offset(l)), Text(before + UCPoint(10, 10))) << "a press on the layer's ink did not move it";
+}
+
+TEST(LayerMoveToolParam, StoredValuesOutOfRangeReadAsZero) {
+  const UCFilePath path("/tmp/qv_layermove_param.tpf");
+  {
+    UCPreferenceFile f;
+    ASSERT_TRUE(f.OpenPreferenceFile(1, path));
+    f.SetPreferenceFile("ToneMoveMode", int32_t{3});
+    f.SetPreferenceFile("ActionAddMode", int32_t{1});
+    f.SetPreferenceFile("SelectLayerMode", int32_t{2});
+  }
+  CLayerMoveToolParam p;
+  {
+    UCPreferenceFile f;
+    ASSERT_TRUE(f.OpenPreferenceFile(0, path));
+    p.ReadValues(f);
+  }
+  EXPECT_EQ(p.toneMoveMode, 0);
+  EXPECT_EQ(p.actionAddMode, 1);
+  EXPECT_EQ(p.selectLayerMode, 0);
+  EXPECT_EQ(p.selectAutoMode, 0) << "a missing value reads as 0";
+  p.toneMoveMode = 7;
+  EXPECT_EQ(p.CorrectWrongValue(), 1);
+  EXPECT_EQ(p.toneMoveMode, 2);
+  std::remove(static_cast<const char *>(path));
+}
+
+// ---- layer selection
+
+struct Pick {
+  Gesture g;
+  CSelectLayerTool tool;
+  CSelectLayerToolParam param;
+  Pick() {
+    tool.SetParam(&param);
+    tool.Initialize();
+  }
+  ~Pick() { tool.SetParam(nullptr); }
+  QVLayer *Blot(int x, int y) {
+    QVLayer *l = g.AddLayer(QVKIND_RASTER_V3, 8);
+    l->GetOffscreenImage()->DrawSegment2(x - 5, y, x + 5, y, 5, 0xFF000000u, 0, 0);
+    return l;
+  }
+  void Click(int x, int y) {
+    tool.OnLButtonDown(g.At(x, y));
+    tool.OnLButtonUp(g.At(x, y));
+  }
+  void Band(int x0, int y0, int x1, int y1) {
+    tool.OnLButtonDown(g.At(x0, y0));
+    tool.OnLButtonDrag(g.At(x1, y1));
+    tool.OnLButtonUp(g.At(x1, y1));
+  }
+  QVLayer *Current() { return g.page.page->GetCurrentLayer(); }
+};
+
+TEST(SelectLayerTool, AClickPicksTheTopmostHitABandEveryHitWithTheTopmostCurrent) {
+  Pick p;
+  QVLayer *low = p.Blot(50, 50);
+  QVLayer *high = p.Blot(50, 50);
+  QVLayer *apart = p.Blot(150, 150);
+  p.g.page.page->SetCurrentLayer(apart);
+  p.Click(50, 50);
+  EXPECT_EQ(p.Current(), high);
+  EXPECT_NE(low->IsSelected(), 1) << "a click picked more than the topmost hit";
+  EXPECT_EQ(p.g.page.page->GetSLToolSelectCount(), 1);
+
+  p.g.page.page->SetCurrentLayer(apart);
+  p.Band(20, 20, 90, 90);
+  EXPECT_EQ(p.Current(), high);
+  EXPECT_EQ(low->IsSelected(), 1);
+  EXPECT_NE(apart->IsSelected(), 1);
+  EXPECT_EQ(p.g.page.page->GetSLToolSelectCount(), 2);
+}
+
+TEST(SelectLayerTool, UpAndDownCycleTheListedLayersAndDoNothingWithOne) {
+  Pick p;
+  QVLayer *low = p.Blot(50, 50);
+  QVLayer *high = p.Blot(50, 50);
+  p.Band(20, 20, 90, 90);
+  ASSERT_EQ(p.Current(), high);
+  TOOL_EVENT down = p.g.At(0, 0);
+  down.key = VK_DOWN;
+  p.tool.OnKeyUp(down);
+  EXPECT_EQ(p.Current(), low);
+  p.tool.OnKeyUp(down);
+  EXPECT_EQ(p.Current(), high) << "after the last the first";
+
+  p.Click(50, 50);
+  ASSERT_EQ(p.g.page.page->GetSLToolSelectCount(), 1);
+  p.tool.OnKeyUp(down);
+  EXPECT_EQ(p.Current(), high);
+  TOOL_EVENT escape = p.g.At(0, 0);
+  escape.key = VK_ESCAPE;
+  p.tool.OnKeyUp(escape);
+  EXPECT_EQ(p.g.page.page->GetSLToolSelectCount(), 0);
+}
+
+int ShiftDown(int key) { return key == VK_SHIFT; }
+
+TEST(SelectLayerTool, ShiftAddsToTheSelectionAndKeepsTheCurrentLayer) {
+  Pick p;
+  QVLayer *a = p.Blot(50, 50);
+  QVLayer *b = p.Blot(150, 150);
+  p.g.page.page->SetCurrentLayer(a);
+  ulSetKeyStateProc(ShiftDown);
+  p.Click(150, 150);
+  ulSetKeyStateProc(nullptr);
+  EXPECT_EQ(p.Current(), a);
+  EXPECT_EQ(b->IsSelected(), 1);
+}
+
+}  // namespace
+
+}  // namespace layermovetool_test
