@@ -93,16 +93,16 @@ TEST(SpuitTool, AMidGrayPixelGivesHalfOpacityAndTheRoundSquareReachesItsHalfSide
     s.Click(50, 50);
     EXPECT_NEAR(static_cast<int>(s.tool.GetPickedColor() >> 24), 128, 3);
 
-    // 0.2 mm at 600 dpi is 4 whole pixels: the square reaches ink 4 pixels away, not 5.
+    // 0.2 mm at 600 dpi is 4.7 pixels, 5 whole ones: the square reaches ink 5 pixels away, not 6.
     s.param.getColor = 0;
-    EXPECT_EQ(s.param.round.GetAsPixel(600), 4);
-    for (int gap : {4, 5}) {
+    EXPECT_EQ(s.param.round.GetAsPixel(600), 5);
+    for (int gap : {5, 6}) {
       Spuit r;
       QVLayer *l = r.g.AddLayer(QVKIND_RASTER_V3, 8);
       l->GetOffscreenImage()->DrawSegment2(100 + gap, 40, 100 + gap, 60, 1, 0xFF000000u, 0, 0);
       r.param.useRound = 1;
       r.Click(100, 50);
-      EXPECT_EQ((r.tool.GetPickedColor() >> 24) > 0, gap == 4) << gap;
+      EXPECT_EQ((r.tool.GetPickedColor() >> 24) > 0, gap == 5) << gap;
       r.param.useRound = 0;
       r.Click(100, 50);
       EXPECT_EQ(r.tool.GetPickedColor() >> 24, 0u) << "one pixel sampled without the round";
