@@ -1,0 +1,146 @@
+// The layer move tool and the colour pick tool driven from outside on a virtual X server, without a
+// window manager and under openbox: two strokes on two new layers, the upper layer dragged with the layer
+// move tool and nudged with the arrow keys; the colour pick tool, chosen on the tool palette, takes the
+// transparent slot off an empty spot and the drawing colour off the stroke; the page saved and read back
+// with the layer moved. Each step's screen is saved.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerarray.h"
+
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/programjourney.h"
+
+namespace layermovepick_test {
+
+class LayerMovePick : public QvProgramJourney {
+ protected:
+  LayerMovePick() : QvProgramJourney("layermovepick") {}
+
+  // A stroke of 30 moves across the middle three fifths of the paper at height y.
+  void Stroke(const QvBox &paper, int y) {
+    const int x0 = paper.left + paper.Width() / 5, x1 = paper.right - paper.Width() / 5;
+    std::vector<std::pair<int, int>> points;
+    for (int k = 0; k <= 30; ++k) points.emplace_back(x0 + (x1 - x0) * k / 30, y);
+    X().Drag(points, 20);
+  }
+};
+
+// The middle of the red frame drawn round the current colour chip; -1 without one.
+int RedFrameX(const QImage &shot, const QvBox &box) {
+  long sum = 0, n = 0;
+  for (int y = std::max(0, box.top); y < std::min(shot.height(), box.bottom); ++y)
+    for (int x = std::max(0, box.left); x < std::min(shot.width(), box.right); ++x) {
+      const QRgb c = shot.pixel(x, y);
+      if (qRed(c) > 180 && qGreen(c) < 80 && qBlue(c) < 80) sum += x, ++n;
+    }
+  return n ? static_cast<int>(sum / n) : -1;
+}
+
+// The drawn extents of the saved page's 8-bit layers, bottom first, in page pixels.
+std::vector<RECT> SavedExtents(const std::string &path) {
+  QvSavedPage saved(path);
+  std::vector<RECT> out;
+  if (!saved.opened) return out;
+  QVLayerArray *layers = saved.page.GetLayerArray();
+  for (int i = 0; i < layers->GetCount(); ++i) {
+    QVLayer *layer = layers->GetLayer(i);
+    if (layer->GetBitCount() != 8 || layer->DecodeStoredImage() != 0) continue;
+    RECT e{0, 0, 0, 0};
+    layer->GetExtentRect(e);
+    if (e.right > e.left) out.push_back(e);
+  }
+  return out;
+}
+
+TEST_P(LayerMovePick, TheUpperLayerMovesByDragAndArrowsAndPicksChooseTheColourSlot) {
+  const std::string saved = Home().Tmp() + "/moved.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvBox paper;
+  const int nudges = 10, dx = 80, dy = -60;
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    const int cx = (paper.left + paper.right) / 2;
+    const int y1 = paper.top + paper.Height() / 3, y2 = paper.top + paper.Height() * 2 / 3;
+
+    ASSERT_TRUE(NewRasterLayer(f, 8));
+    x.Move(cx, y1);
+    x.Key(XK_p);
+    Stroke(paper, y1);
+    ASSERT_TRUE(NewRasterLayer(f, 8));
+    x.Move(cx, y2);
+    Stroke(paper, y2);
+    QvXInput::Pause(500);
+    const QImage drawn = s.Shot("two_strokes");
+
+    // The layer move tool by its key, and a drag from the lower stroke up and to the right.
+    x.Move(cx, y2);
+    x.Key(XK_k);
+    QvXInput::Pause(300);
+    std::vector<std::pair<int, int>> drag;
+    for (int k = 0; k <= 20; ++k) drag.emplace_back(cx + dx * k / 20, y2 + dy * k / 20);
+    x.Drag(drag, 30);
+    const QvBox band{paper.left, y2 + dy - 12, paper.right, y2 + 12};
+    EXPECT_TRUE(s.AwaitChange(drawn, band, 200)) << "the dragged layer did not show moved";
+    const QImage moved = s.Shot("dragged");
+    EXPECT_GT(QvBlack(moved, QvBox{paper.left, y2 + dy - 6, paper.right, y2 + dy + 6}), 60)
+        << "the stroke is not where it was dragged to";
+    EXPECT_LT(QvBlack(moved, QvBox{paper.left + paper.Width() / 5, y2 - 4, paper.left + paper.Width() / 5 + 40, y2 + 4}), 10)
+        << "the stroke stayed where it was";
+    for (int k = 0; k < nudges; ++k) x.Key(XK_Right);
+    QvXInput::Pause(500);
+    s.Shot("nudged");
+    // The upper stroke stayed.
+    EXPECT_GT(QvBlack(s.Last(), QvBox{paper.left, y1 - 4, paper.right, y1 + 4}), 60) << "the lower layer moved too";
+
+    // The colour pick tool's button on the tool palette, below the hand and the zoom. A click on an empty
+    // spot of the moved layer makes the transparent slot current, one on its stroke the drawing colour:
+    // the colour palette frames the current slot's chip in red.
+    const Window palette = x.AwaitByName("Colour");
+    ASSERT_TRUE(palette) << "no colour palette";
+    const QvXWindow p = x.Geometry(palette);
+    const QvBox chips{p.x, p.y + 20, p.x + p.width, p.y + 60};
+    const int atStart = RedFrameX(s.Shot("before_pick"), chips);
+    x.Click(f.x + 23, f.y + 398);
+    QvXInput::Pause(400);
+    s.Shot("pick_tool");
+    x.Click(paper.left + 40, paper.bottom - 40);
+    QvXInput::Pause(400);
+    const int onEmpty = RedFrameX(s.Shot("picked_empty"), chips);
+    x.Click(cx + dx, y2 + dy);
+    QvXInput::Pause(400);
+    const int onInk = RedFrameX(s.Shot("picked_ink"), chips);
+    ASSERT_GT(atStart, 0) << "no current slot framed on the colour palette";
+    EXPECT_GT(onEmpty, atStart + 40) << "a pick on an empty spot did not make the transparent slot current";
+    EXPECT_NEAR(onInk, atStart, 6) << "a pick on the stroke did not make the drawing colour current";
+
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
+    s.Quit(f);
+    EXPECT_TRUE(s.DeclineKeepingTheStory());
+    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  }
+  const std::vector<RECT> extents = SavedExtents(saved);
+  ASSERT_EQ(extents.size(), 2u) << "the saved page does not hold the two strokes";
+  // The page's pixels per screen pixel, from the strokes' length on both.
+  const RECT &still = extents[0], &upper = extents[1];
+  const double perScreen = (still.right - still.left) / (paper.Width() * 3.0 / 5.0);
+  const int wantX = static_cast<int>(dx * perScreen) + nudges, wantY = static_cast<int>(dy * perScreen);
+  const int slack = static_cast<int>(perScreen * 3) + 2;
+  EXPECT_NEAR(upper.left - still.left, wantX, slack) << "the saved layer's offset is not the move";
+  const int drawnGap = static_cast<int>((paper.Height() * 2 / 3 - paper.Height() / 3) * perScreen);
+  EXPECT_NEAR(upper.top - still.top, drawnGap + wantY, slack) << "the saved layer's offset is not the move";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, LayerMovePick, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
+
+}  // namespace layermovepick_test
