@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/shell/baseapp.h"
-#include "app/view/selectcolor.h"
+#include "app/tools/selectcolor.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "core/documents/qvlengthrange.h"

@@ -11,7 +11,7 @@
 #include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
 #include "app/view/selectarea.h"
-#include "app/view/selectcolor.h"
+#include "app/tools/selectcolor.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "common/window/uccursor.h"

@@ -11,7 +11,7 @@
 #include "app/commands/selectdialogs.h"
 #include "app/commands/testsupport/layerpage.h"
 #include "app/view/selectarea.h"
-#include "app/view/selectcolor.h"
+#include "app/tools/selectcolor.h"
 #include "common/image/ucvoffscreen.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvlayerkind.h"

@@ -9,7 +9,7 @@
 #include "app/shell/baseapp.h"
 #include "app/tools/toolvalues.h"
 #include "app/view/pageview.h"
-#include "app/view/selectcolor.h"
+#include "app/tools/selectcolor.h"
 #include "app/windows/pagedochandler.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"

@@ -331,7 +331,7 @@ bool within(int value, int listed, int q) { return value >= listed - q && value 
 }  // namespace
 
 void selectMaskByColours(UCVOffscreen *mask, QVLayer *maskLayer, UCVOffscreen *src, QVLayer *layer,
-                         const UCRect &area, const uint32_t *colours, int count, int tolerance, int mode) {
+                         const UCRect &area, const uint32_t *colours, int count, double tolerance, int mode) {
   if (area.IsRectEmpty()) return;
   const int bits = src->GetBitCount();
   const int q = static_cast<int>(tolerance * 2.55);

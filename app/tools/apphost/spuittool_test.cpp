@@ -10,7 +10,7 @@
 #include "app/shell/appcolorset.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/tools/testsupport/pengesture.h"
-#include "app/view/selectcolor.h"
+#include "app/tools/selectcolor.h"
 #include "common/image/ucvoffscreen.h"
 #include "core/layers/qvlayerkind.h"
 

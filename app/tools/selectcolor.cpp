@@ -1,4 +1,4 @@
-#include "app/view/selectcolor.h"
+#include "app/tools/selectcolor.h"
 
 #include <cmath>
 #include <memory>
@@ -149,26 +149,24 @@ void CSelectColor::RestoreKept() {
 void CSelectColor::End(int ok) {
   LinkPickTool(0);
   DropMergedLayer();
-  if (!m_area || !m_record) return;
-  CDoItemSelectArea *record = m_record;
-  m_record = nullptr;
-  if (!ok) {
-    // The kept mask goes back without a step.
-    m_area->EndRecord();
-    delete record;
-    if (m_kept) {
-      UCVOffscreen *mask = m_area->GetOffscreen(0);
-      mask->DestroyAllBlock();
-      copySelectMask(mask, m_kept, mask->GetRect());
-      m_area->SetRect(m_keptBounds, 0);
-      m_area->SetState(m_keptState, 1);
+  if (m_area && m_record) {
+    CDoItemSelectArea *record = m_record;
+    m_record = nullptr;
+    if (!ok) {
+      // The kept mask goes back without a step.
+      m_area->EndRecord();
+      delete record;
+      RestoreKept();
+    } else if (record->End(m_area) == 1) {
+      m_handler->GetDoManager()->AddItem(record);
+    } else {
+      delete record;
     }
-    return;
   }
-  if (record->End(m_area) == 1)
-    m_handler->GetDoManager()->AddItem(record);
-  else
-    delete record;
+  // The picking phase is over: no page to compare against any more.
+  m_view = nullptr;
+  m_handler = nullptr;
+  m_area = nullptr;
 }
 
 QVLayer *CSelectColor::GetReferenceLayer() const {
@@ -183,7 +181,7 @@ void CSelectColor::Reselect() {
   RestoreKept();
   QVLayer *target = GetReferenceLayer();
   if (!target || !colours.GetSize()) return;
-  m_area->SelectColors(m_view, target, colours.GetData(), colours.GetSize(), static_cast<int>(colourMargin),
+  m_area->SelectColors(m_view, target, colours.GetData(), colours.GetSize(), colourMargin,
                        createType);
 }
 
