@@ -478,6 +478,7 @@ void CLayerMoveTool::TakeToneStart(CPageView *view) {
     const UCRect e = extentOf(tone);
     if (!e.IsRectEmpty()) {
       tone->ChangeToneAnglePoint(UCPointD((e.left + e.right) / 2.0, (e.top + e.bottom) / 2.0));
+      m_startOffset = tone->GetToneOffset();
       m_startAnglePoint = tone->GetToneAnglePoint();
     }
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "app/history/domanager.h"
@@ -13,6 +14,7 @@
 #include "common/pref/ucpreferencefile.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/tones/qvtonelayer.h"
 #include "platform/ulw/ulhooks.h"
 
 namespace layermovetool_test {
@@ -259,6 +261,126 @@ TEST(SelectLayerTool, ShiftAddsToTheSelectionAndKeepsTheCurrentLayer) {
   ulSetKeyStateProc(nullptr);
   EXPECT_EQ(p.Current(), a);
   EXPECT_EQ(b->IsSelected(), 1);
+}
+
+}  // namespace
+
+}  // namespace layermovetool_test
+
+namespace layermovetool_test {
+
+namespace {
+
+// ---- tone patterns
+
+int g_keys = 0;  // bit 0 Shift, 1 Ctrl, 2 Alt
+int Keys(int key) {
+  return (key == VK_SHIFT && (g_keys & 1)) || (key == VK_CONTROL && (g_keys & 2)) || (key == VK_MENU && (g_keys & 4));
+}
+
+struct Tone : Move {
+  QVToneLayer *tone;
+  explicit Tone(int type, int mode) {
+    QVLayer *l = g.AddLayer(QVKIND_TONE, 8);
+    tone = static_cast<QVToneLayer *>(l);
+    tone->GetTone().SetToneType(type);
+    tone->GetTone().SetLine(40);
+    tone->GetTone().SetDefaultViewAngle(0);
+    tone->GetTone().SetScreeningAngle(0);
+    tone->SetToneAnglePoint(UCPointD(100, 100));
+    tone->SetToneOffset(UCPointD(120, 100));
+    tone->SetMovedAnglePoint(1);
+    param.toneMoveMode = mode;
+  }
+  ~Tone() {
+    ulSetKeyStateProc(nullptr);
+    g_keys = 0;
+  }
+  void Hold(int keys) {
+    g_keys = keys;
+    ulSetKeyStateProc(Keys);
+  }
+  int32_t Angle() const { return tone->GetTone().GetDefaultViewAngle(); }
+};
+
+TEST(LayerMoveToneEditing, ModeOneMovesThePatternAndNotTheLayer) {
+  Tone t(1, 1);
+  const UCPoint extent = t.Offset(t.tone);
+  t.Drag(150, 150, 170, 140);
+  EXPECT_DOUBLE_EQ(t.tone->GetToneOffset().x, 140);
+  EXPECT_DOUBLE_EQ(t.tone->GetToneOffset().y, 90);
+  EXPECT_EQ(Text(t.Offset(t.tone)), Text(extent)) << "the layer moved";
+  ASSERT_EQ(t.History()->GetCount(), 1);
+  t.History()->Undo(&t.g.page.view, 0);
+  EXPECT_DOUBLE_EQ(t.tone->GetToneOffset().x, 120);
+
+  // A pattern at a right angle moves along the turned step, as far.
+  Tone turned(3, 1);
+  turned.tone->GetTone().SetDefaultViewAngle(90);
+  turned.Drag(150, 150, 170, 150);
+  const UCPointD d = turned.tone->GetToneOffset() - UCPointD(120, 100);
+  EXPECT_NEAR(std::hypot(d.x, d.y), 20, 1.5);
+  EXPECT_NEAR(d.x, 0, 1.5) << "the step was not turned into the pattern's frame";
+}
+
+TEST(LayerMoveToneEditing, ModeTwoTurnsAndScalesAboutTheAnglePoint) {
+  struct Case {
+    int keys;
+    int wantAngle;
+    double wantLine;
+    const char *what;
+  } cases[] = {
+      {0, 90, 50, "a type-2 tone stops at 50, the offset scaled by 50/40"},
+      {4, 0, 50, "Alt keeps the angle"},
+      {2 | 1, 90, 40, "Ctrl and Shift keep the line value"},
+  };
+  for (const Case &c : cases) {
+    Tone t(2, 2);
+    t.Hold(c.keys);
+    // From 20 pixels right of the angle point to 40 below it: a quarter turn, twice as far.
+    t.tool.OnLButtonDown(t.g.At(120, 100));
+    t.tool.OnLButtonDrag(t.g.At(100, 140));
+    t.tool.OnLButtonUp(t.g.At(100, 140));
+    EXPECT_EQ(t.Angle(), c.wantAngle) << c.what;
+    EXPECT_DOUBLE_EQ(t.tone->GetTone().GetLine(), c.wantLine) << c.what;
+    const UCPointD off = t.tone->GetToneOffset();
+    const double ratio = c.wantLine / 40;
+    EXPECT_NEAR(off.x, 100 + 20 * ratio, 1e-6) << c.what;
+    EXPECT_GE(t.History()->GetCount(), 1) << c.what;
+  }
+}
+
+TEST(LayerMoveToneEditing, AStepFromTheAnglePointDoesNotScale) {
+  Tone t(5, 2);
+  t.tone->GetTone().SetImageResolution(600);
+  t.tool.OnLButtonDown(t.g.At(100, 100));
+  t.tool.OnLButtonDrag(t.g.At(130, 100));
+  t.tool.OnLButtonUp(t.g.At(130, 100));
+  EXPECT_TRUE(std::isfinite(t.tone->GetTone().GetImageResolution()));
+  EXPECT_DOUBLE_EQ(t.tone->GetTone().GetImageResolution(), 600);
+}
+
+TEST(LayerMoveToneEditing, ModeThreeMovesTheAnglePointAndTypeSevenIsLeftAlone) {
+  Tone t(2, 3);
+  t.Drag(100, 100, 130, 110);
+  EXPECT_DOUBLE_EQ(t.tone->GetToneAnglePoint().x, 130);
+  EXPECT_DOUBLE_EQ(t.tone->GetToneAnglePoint().y, 110);
+  EXPECT_EQ(t.History()->GetCount(), 1);
+
+  for (int mode : {1, 2, 3}) {
+    Tone seven(7, mode);
+    seven.Drag(150, 150, 190, 170);
+    EXPECT_DOUBLE_EQ(seven.tone->GetToneOffset().x, 120) << mode;
+    EXPECT_DOUBLE_EQ(seven.tone->GetToneAnglePoint().x, 100) << mode;
+    EXPECT_EQ(seven.History()->GetCount(), 0) << mode;
+  }
+
+  Tone back(2, 2);
+  back.tool.OnLButtonDown(back.g.At(120, 100));
+  back.tool.OnLButtonDrag(back.g.At(100, 140));
+  back.tool.OnLButtonDrag(back.g.At(120, 100));
+  back.tool.OnLButtonUp(back.g.At(120, 100));
+  EXPECT_EQ(back.History()->GetCount(), 0) << "a drag back to its start recorded tone steps";
 }
 
 }  // namespace
