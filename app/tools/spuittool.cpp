@@ -272,9 +272,9 @@ int CSpuitTool::CanStart(CPageView *view) {
   QVPageDocument *page = pageOf(view);
   QVLayer *current = page ? page->GetCurrentLayer() : nullptr;
   if (!current) return 0;
-  if (m_target) return m_target->allLayer ? 1 : 0;
+  if (m_target && m_target->allLayer) return 1;
   CSpuitToolParam *p = Param();
-  if (p && p->referType != 0) return 1;
+  if (!m_target && p && p->referType != 0) return 1;
   return current->IsEssentialVisibility() && pickable(current->GetLayerType());
 }
 

@@ -2,7 +2,8 @@
 // window manager and under openbox: two strokes on two new layers, the upper layer dragged with the layer
 // move tool and nudged with the arrow keys; the colour pick tool, chosen on the tool palette, takes the
 // transparent slot off an empty spot and the drawing colour off the stroke; the page saved and read back
-// with the layer moved. Each step's screen is saved.
+// with the layer moved. And a selection by two colours picked while the colour level dialog is open,
+// whose content Delete clears. Each step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,16 +31,17 @@ class LayerMovePick : public QvProgramJourney {
   }
 };
 
-// The middle of the red frame drawn round the current colour chip; -1 without one.
-int RedFrameX(const QImage &shot, const QvBox &box) {
-  long sum = 0, n = 0;
+// The middle of the red frame drawn round the current colour chip; (-1, -1) without one.
+POINT RedFrame(const QImage &shot, const QvBox &box) {
+  long sx = 0, sy = 0, n = 0;
   for (int y = std::max(0, box.top); y < std::min(shot.height(), box.bottom); ++y)
     for (int x = std::max(0, box.left); x < std::min(shot.width(), box.right); ++x) {
       const QRgb c = shot.pixel(x, y);
-      if (qRed(c) > 180 && qGreen(c) < 80 && qBlue(c) < 80) sum += x, ++n;
+      if (qRed(c) > 180 && qGreen(c) < 80 && qBlue(c) < 80) sx += x, sy += y, ++n;
     }
-  return n ? static_cast<int>(sum / n) : -1;
+  return n ? POINT{static_cast<int>(sx / n), static_cast<int>(sy / n)} : POINT{-1, -1};
 }
+int RedFrameX(const QImage &shot, const QvBox &box) { return RedFrame(shot, box).x; }
 
 // The drawn extents of the saved page's 8-bit layers, bottom first, in page pixels.
 std::vector<RECT> SavedExtents(const std::string &path) {
@@ -138,6 +140,91 @@ TEST_P(LayerMovePick, TheUpperLayerMovesByDragAndArrowsAndPicksChooseTheColourSl
   EXPECT_NEAR(upper.left - still.left, wantX, slack) << "the saved layer's offset is not the move";
   const int drawnGap = static_cast<int>((paper.Height() * 2 / 3 - paper.Height() / 3) * perScreen);
   EXPECT_NEAR(upper.top - still.top, drawnGap + wantY, slack) << "the saved layer's offset is not the move";
+}
+
+// The saved page's 8-bit layer: its pixels of full ink and of some ink well below full.
+struct Densities {
+  int full = 0, part = 0;
+};
+Densities SavedDensities(const std::string &path) {
+  Densities d;
+  for (const QvSavedLayer &layer : QvSavedLayers(path, true))
+    if (layer.bits == 8 && layer.drawn > 0)
+      for (unsigned char v : layer.ink) {
+        d.full += v > 230;
+        d.part += v > 60 && v < 190;
+      }
+  return d;
+}
+
+TEST_P(LayerMovePick, TwoDensitiesPickedWhileTheColourLevelDialogIsOpenSelectBothStrokes) {
+  const std::string drawnPath = Home().Tmp() + "/drawn.qpg", clearedPath = Home().Tmp() + "/cleared.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  static const QvStartupQuestion addType{"Select Colour Level", "", 190, 84, RECT{25, 7, 41, 23}};
+  static const QvStartupQuestion ok{"Select Colour Level", "OK", 190, 84, RECT{133, 7, 183, 21}};
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    const int cx = (paper.left + paper.right) / 2;
+    // Both strokes above the middle, where the dialog does not cover them: one in full black, one at
+    // about half density, chosen by a click in the middle of the colour palette's density slider (right
+    // of and below the drawing colour's chip).
+    const int y1 = paper.top + paper.Height() / 5, y2 = paper.top + paper.Height() * 2 / 5;
+    ASSERT_TRUE(NewRasterLayer(f, 8));
+    const Window palette = x.AwaitByName("Colour");
+    ASSERT_TRUE(palette) << "no colour palette";
+    const QvXWindow p = x.Geometry(palette);
+    const QvBox chips{p.x, p.y + 20, p.x + p.width, p.y + 60};
+    const POINT drawing = RedFrame(s.Shot("colours"), chips);
+    ASSERT_GT(drawing.x, 0) << "no current slot framed on the colour palette";
+    x.Move(cx, y1);
+    x.Key(XK_p);
+    Stroke(paper, y1);
+    x.Click(drawing.x + 74, drawing.y + 36);
+    QvXInput::Pause(300);
+    s.Shot("half_density");
+    x.Move(cx, y2);
+    Stroke(paper, y2);
+    QvXInput::Pause(500);
+    s.Shot("two_densities");
+    ASSERT_TRUE(s.SaveAs(drawnPath));
+
+    // Selection, Colour Level (the sixth item), the create type that adds picks, a pick on each stroke.
+    s.OpenMenu(f, QvPageScreen::kSelectionTitleX, "selection_menu");
+    for (int k = 0; k < 6; ++k) x.Key(XK_Down);
+    x.Key(XK_Return);
+    const Window dialog = x.AwaitByName(addType.name);
+    ASSERT_TRUE(dialog) << "no colour level dialog";
+    const POINT add = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &addType});
+    x.Click(add.x, add.y);
+    QvXInput::Pause(300);
+    x.Click(cx, y1);
+    QvXInput::Pause(500);
+    x.Click(cx, y2);
+    QvXInput::Pause(500);
+    s.Shot("two_picked");
+    ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &ok})) << "the dialog stayed";
+    QvXInput::Pause(500);
+    s.Shot("selected");
+    // Delete clears what is selected: both strokes.
+    x.Move(cx, (y1 + y2) / 2);
+    x.Key(XK_Delete);
+    QvXInput::Pause(500);
+    s.Shot("cleared");
+    ASSERT_TRUE(s.SaveAs(clearedPath));
+    s.Quit(f);
+    EXPECT_TRUE(s.DeclineKeepingTheStory());
+    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  }
+  const Densities before = SavedDensities(drawnPath), after = SavedDensities(clearedPath);
+  EXPECT_GT(before.full, 200) << "the black stroke was not drawn";
+  EXPECT_GT(before.part, 200) << "the half-density stroke was not drawn";
+  EXPECT_LT(after.full, before.full / 20) << "the black stroke stayed: its colour was not picked";
+  EXPECT_LT(after.part, before.part / 20) << "the lighter stroke stayed: its colour was not picked";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LayerMovePick, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
