@@ -138,6 +138,7 @@ TEST(SpuitTool, APickingPhaseTakesThePicksAndASecondPickOfAColourDoesNotRecomput
     engine.createType = 1;
     ASSERT_EQ(engine.Begin(&s.g.page.view), 1);
     s.tool.SetPickTarget(&engine);
+    EXPECT_EQ(s.tool.CanStart(&s.g.page.view), 1) << "with all layers off the pick reads the current layer";
     const uint32_t slotBefore = set.GetStoredColor(0);
     s.Click(50, 50);
     EXPECT_EQ(engine.colours.GetSize(), 1);
