@@ -142,6 +142,18 @@ TEST(LayerMoveTool, APressInsideTheSelectionMovesItsContentOutsideTheLayerWithTh
   }
 }
 
+TEST(LayerMoveTool, ATextLayerMovesAsALayerEvenInsideTheSelection) {
+  Move m;
+  QVLayer *text = m.g.AddLayer(QVKIND_TEXT, 8);
+  m.g.Select(UCRect(30, 40, 70, 60));
+  const UCPoint before = text->GetOffset();
+  m.Drag(50, 50, 90, 70);
+  EXPECT_FALSE(m.g.page.handler->HasFloatMove()) << "the text layer's pixels were lifted";
+  EXPECT_NE(Text(text->GetOffset()), Text(before)) << "the text layer did not move";
+  EXPECT_TRUE(m.g.page.handler->GetSelectArea()->IsSelectedAt(&m.g.page.view, 80, 65)) << "the outline stayed";
+  EXPECT_EQ(m.History()->GetCount(), 1);
+}
+
 TEST(LayerMoveTool, WithSelectLayerModeAPressOnEmptyPageMovesNothing) {
   Move m;
   QVLayer *l = m.Ink();

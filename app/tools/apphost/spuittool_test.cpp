@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "app/shell/appcolorset.h"
 #include "app/shell/testsupport/apphost.h"
@@ -125,6 +126,63 @@ TEST(SpuitTool, TheTopmostInkedLayerAndTheRenderedPage) {
     s.param.referType = 2;
     s.Click(50, 50);
     EXPECT_EQ(s.tool.GetPickedColor() & 0xFFFFFFu, 0x0000FFu) << "the rendered page";
+  });
+}
+
+std::vector<int> g_events;
+void Watch(int type, intptr_t, void *) { g_events.push_back(type); }
+
+TEST(SpuitTool, APickedToneIsAnnouncedAndMakesTheToneSlotCurrent) {
+  RunInApp([](CAppColorSet &set) {
+    Spuit s;
+    s.Layer(QVKIND_TONE, 8, 0xFF000000u);
+    s.param.getTone = 1;
+    set.SetCurrentSlot(0);
+    g_events.clear();
+    SetToolEventWatcherForTests(Watch);
+    s.Click(50, 50);
+    SetToolEventWatcherForTests(nullptr);
+    EXPECT_NE(s.tool.GetPickedToneLayer(), nullptr);
+    EXPECT_EQ(set.GetCurrentSlot(), 3);
+    const std::vector<int> want{18, 16};
+    EXPECT_EQ(g_events, want) << "a tone pick is told as a new tone item, then as the tone chosen";
+
+    g_events.clear();
+    SetToolEventWatcherForTests(Watch);
+    s.param.getTone = 0;
+    set.SetCurrentSlot(0);
+    s.Click(50, 50);
+    SetToolEventWatcherForTests(nullptr);
+    EXPECT_EQ(g_events, std::vector<int>{17}) << "a colour pick is told with the current colour";
+  });
+}
+
+TEST(SpuitTool, TheColourLevelSettingsComeBack) {
+  RunInApp([](CAppColorSet &) {
+    {
+      CSelectColor engine;
+      engine.dialogPos = POINT{31, 47};
+      engine.colourMargin = 12.5;
+      engine.createType = 2;
+      engine.allLayer = 1;
+      engine.SaveSettings(1);
+    }
+    CSelectColor read;
+    read.LoadSettings();
+    EXPECT_EQ(read.dialogPos.x, 31);
+    EXPECT_EQ(read.dialogPos.y, 47);
+    EXPECT_DOUBLE_EQ(read.colourMargin, 12.5);
+    EXPECT_EQ(read.createType, 2);
+    EXPECT_EQ(read.allLayer, 1);
+    // Without all, only the place is written.
+    CSelectColor place;
+    place.dialogPos = POINT{5, 6};
+    place.colourMargin = 80;
+    place.SaveSettings(0);
+    CSelectColor again;
+    again.LoadSettings();
+    EXPECT_EQ(again.dialogPos.x, 5);
+    EXPECT_DOUBLE_EQ(again.colourMargin, 12.5);
   });
 }
 
