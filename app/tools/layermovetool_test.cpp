@@ -12,6 +12,7 @@
 #include "app/tools/testsupport/areagesture.h"
 #include "app/tools/testsupport/pengesture.h"
 #include "common/pref/ucpreferencefile.h"
+#include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/tones/qvtonelayer.h"
@@ -259,6 +260,22 @@ TEST(SelectLayerTool, UpAndDownCycleTheListedLayersAndDoNothingWithOne) {
   escape.key = VK_ESCAPE;
   p.tool.OnKeyUp(escape);
   EXPECT_EQ(p.g.page.page->GetSLToolSelectCount(), 0);
+}
+
+TEST(SelectLayerTool, ALayerOfAFrameFolderIsNotPickedOutsideItsFrame) {
+  Pick p;
+  QVLayer *apart = p.Blot(250, 350);
+  QVLayer *member = p.g.AddLayer(QVKIND_RASTER_V3, 8);
+  member->GetOffscreenImage()->DrawSegment2(40, 50, 160, 50, 5, 0xFF000000u, 0, 0);
+  member->SetPaletteIndent(1);
+  QVLayer *frame = p.g.AddLayer(QVKIND_FRAME_FOLDER, 8);
+  static_cast<QVBitmapLayer *>(frame)->SetFrameArea(UCRect(0, 0, 100, 100));
+  ASSERT_EQ(member->IsFrameChild(), frame);
+  p.g.page.page->SetCurrentLayer(apart);
+  p.Click(130, 50);
+  EXPECT_EQ(p.Current(), apart) << "the panel's layer was picked outside its frame";
+  p.Click(60, 50);
+  EXPECT_EQ(p.Current(), member);
 }
 
 int ShiftDown(int key) { return key == VK_SHIFT; }
