@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/history/domanager.h"
 #include "app/tools/selectlayertool.h"
@@ -13,6 +14,8 @@
 #include "app/tools/testsupport/pengesture.h"
 #include "common/pref/ucpreferencefile.h"
 #include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvframefolderlayer.h"
+#include "core/layers/testsupport/qvtestpanel.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/tones/qvtonelayer.h"
@@ -276,6 +279,23 @@ TEST(SelectLayerTool, ALayerOfAFrameFolderIsNotPickedOutsideItsFrame) {
   EXPECT_EQ(p.Current(), apart) << "the panel's layer was picked outside its frame";
   p.Click(60, 50);
   EXPECT_EQ(p.Current(), member);
+}
+
+TEST(SelectLayerTool, AClickOnEmptyPageInsideAPanelMakesItsFrameFolderCurrent) {
+  Pick p;
+  QVLayer *apart = p.Blot(250, 350);
+  QVLayer *frame = p.g.AddLayer(QVKIND_FRAME_FOLDER, 8);
+  auto *folder = static_cast<QVFrameFolderLayer *>(frame);
+  std::vector<UCPointD> corners;
+  for (const UCPoint &c : {UCPoint(20, 20), UCPoint(120, 20), UCPoint(120, 90), UCPoint(20, 90)})
+    corners.emplace_back(c.x * 16.0, c.y * 16.0);
+  folder->AddRulerObject2(qvPanel(corners, 1, 32));
+  folder->RefreshRulerImage();
+  p.g.page.page->SetCurrentLayer(apart);
+  p.Click(200, 200);
+  EXPECT_EQ(p.Current(), apart) << "a click outside every panel picked one";
+  p.Click(70, 50);
+  EXPECT_EQ(p.Current(), frame) << "the panel under the click did not become current";
 }
 
 int ShiftDown(int key) { return key == VK_SHIFT; }

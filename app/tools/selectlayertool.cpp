@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kOpenFrameCommand = 40509;
+constexpr int kRulerUnit = 16;
 
 CPageDocHandler *handlerOf(CPageView *view) { return view ? view->GetDocHandler() : nullptr; }
 QVPageDocument *pageOf(CPageView *view) {
@@ -72,7 +73,11 @@ int runPick(CPageView *view, const UCPoint *polygon, int extend, int firstOnly, 
       if (!area.PtInRect(centre)) continue;
     }
     UCPoint local[5];
-    for (int k = 0; k < 5; ++k) local[k] = l->PageToLayer(pagePolygon[k]);
+    for (int k = 0; k < 5; ++k) {
+      local[k] = l->PageToLayer(pagePolygon[k]);
+      // Panels keep their outlines in sixteenths of the folder's pixels.
+      if (frameMode) local[k] = UCPoint(local[k].x * kRulerUnit, local[k].y * kRulerUnit);
+    }
     const int hit = frameMode ? static_cast<QVFrameFolderLayer *>(l)->SearchPixelForFrame(local, 5)
                               : l->SearchPixel(local, 5);
     if (!hit) continue;
