@@ -372,6 +372,21 @@ TEST(LayerMoveToneEditing, ModeOneMovesThePatternAndNotTheLayer) {
   EXPECT_NEAR(d.x, 0, 1.5) << "the step was not turned into the pattern's frame";
 }
 
+TEST(LayerMoveToneEditing, AReversedViewMovesATurnedPatternWithThePointerAsAPlainOne) {
+  UCPointD moved[2];
+  for (int reversed : {0, 1}) {
+    Tone t(3, 1);
+    t.tone->GetTone().SetDefaultViewAngle(30);
+    t.g.page.view.SetReverse(reversed, 0);
+    t.g.page.view.RecalcLayout();
+    t.Drag(150, 150, 180, 160);
+    moved[reversed] = t.tone->GetToneOffset() - UCPointD(120, 100);
+  }
+  EXPECT_GT(std::hypot(moved[0].x, moved[0].y), 20);
+  EXPECT_NEAR(moved[1].x, moved[0].x, 2) << "the reversal turned the step the other way";
+  EXPECT_NEAR(moved[1].y, moved[0].y, 2) << "the reversal turned the step the other way";
+}
+
 TEST(LayerMoveToneEditing, ModeTwoTurnsAndScalesAboutTheAnglePoint) {
   struct Case {
     int keys;
