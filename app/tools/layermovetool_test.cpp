@@ -146,16 +146,24 @@ TEST(LayerMoveTool, APressInsideTheSelectionMovesItsContentOutsideTheLayerWithTh
   }
 }
 
-TEST(LayerMoveTool, ATextLayerMovesAsALayerEvenInsideTheSelection) {
+TEST(LayerMoveTool, TextAndBalloonLayersMoveAsLayersEvenInsideTheSelection) {
+  for (uint32_t kind : {uint32_t(QVKIND_TEXT), uint32_t(QVKIND_TEXT_FRAME_V4)}) {
+    Move m;
+    QVLayer *layer = m.g.AddLayer(kind, 8);
+    ASSERT_TRUE(kind == QVKIND_TEXT || layer->IsBalloonLayer() == 1);
+    m.g.Select(UCRect(30, 40, 70, 60));
+    const UCPoint before = layer->GetOffset();
+    m.Drag(50, 50, 90, 70);
+    EXPECT_FALSE(m.g.page.handler->HasFloatMove()) << std::hex << kind << ": its pixels were lifted";
+    EXPECT_NE(Text(layer->GetOffset()), Text(before)) << std::hex << kind << " did not move";
+    EXPECT_EQ(m.History()->GetCount(), 1) << std::hex << kind;
+  }
+  // A text layer is raster-like: the outline goes with it.
   Move m;
-  QVLayer *text = m.g.AddLayer(QVKIND_TEXT, 8);
+  m.g.AddLayer(QVKIND_TEXT, 8);
   m.g.Select(UCRect(30, 40, 70, 60));
-  const UCPoint before = text->GetOffset();
   m.Drag(50, 50, 90, 70);
-  EXPECT_FALSE(m.g.page.handler->HasFloatMove()) << "the text layer's pixels were lifted";
-  EXPECT_NE(Text(text->GetOffset()), Text(before)) << "the text layer did not move";
   EXPECT_TRUE(m.g.page.handler->GetSelectArea()->IsSelectedAt(&m.g.page.view, 80, 65)) << "the outline stayed";
-  EXPECT_EQ(m.History()->GetCount(), 1);
 }
 
 TEST(LayerMoveTool, WithSelectLayerModeAPressOnEmptyPageMovesNothing) {
