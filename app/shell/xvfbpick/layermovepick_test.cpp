@@ -2,14 +2,19 @@
 // window manager and under openbox: two strokes on two new layers, the upper layer dragged with the layer
 // move tool and nudged with the arrow keys; the colour pick tool, chosen on the tool palette, takes the
 // transparent slot off an empty spot and the drawing colour off the stroke; the page saved and read back
-// with the layer moved. And a selection by two colours picked while the colour level dialog is open,
+// with the layer moved, the page area as shown before saving being the saved page at the view's scale.
+// And a selection by two colours picked while the colour level dialog is open,
 // whose content Delete clears. Each step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
 
@@ -59,11 +64,63 @@ std::vector<RECT> SavedExtents(const std::string &path) {
   return out;
 }
 
+// The black pixels of the screen and of the saved page's drawn layers rendered at the view's scale, the
+// page's pixel (x, y) showing at origin + (x, y) / perScreen, inside the box of the screen, and how many of
+// each have one of the other within 2 pixels.
+struct InkMatch {
+  int shown = 0, shownFound = 0, rendered = 0, renderedFound = 0;
+};
+InkMatch MatchInk(const QImage &shot, const QvBox &within, const std::string &path, double perScreen, double originX,
+                  double originY) {
+  InkMatch m;
+  QvSavedPage saved(path);
+  if (!saved.opened || perScreen <= 0) return m;
+  QVLayerArray drawn(0);  // borrows the page's layers
+  QVLayerArray *layers = saved.page.GetLayerArray();
+  for (int i = 0; i < layers->GetCount(); ++i)
+    if (QVLayer *l = layers->GetLayer(i); l->GetBitCount() == 8 && l->DecodeStoredImage() == 0) drawn.SimpleInsert(l, drawn.GetCount());
+  const double dpi = saved.page.GetBaseResolution();
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> image(saved.page.RenderPreview(dpi / perScreen, &drawn, nullptr, 0),
+                                                                 [](UCVOffscreen *o) { UCVOffscreen::DeleteOffscreen(o); });
+  while (drawn.GetCount()) drawn.SimpleDelete(0, 0);
+  if (!image) return m;
+  const int ox = static_cast<int>(std::lround(originX)), oy = static_cast<int>(std::lround(originY));
+  const int w = std::min(image->GetWidth(), shot.width() - ox), h = std::min(image->GetHeight(), shot.height() - oy);
+  if (w <= 0 || h <= 0 || ox < 0 || oy < 0) return m;
+  std::vector<char> onScreen(static_cast<size_t>(w) * h), onPage(static_cast<size_t>(w) * h);
+  {
+    UCVOffscreenAutoLock lock(image.get(), 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        image->MoveCursor(x, y);
+        const uint32_t c = image->GetCurrentAddress() ? image->Get32BitColor() : 0xFFFFFFFFu;
+        onPage[static_cast<size_t>(y) * w + x] = (c >> 16 & 0xFF) < 110 && (c >> 8 & 0xFF) < 110 && (c & 0xFF) < 110;
+        const QRgb q = shot.pixel(ox + x, oy + y);
+        onScreen[static_cast<size_t>(y) * w + x] = qRed(q) < 110 && qGreen(q) < 110 && qBlue(q) < 110;
+      }
+  }
+  const auto near = [&](const std::vector<char> &in, int x, int y) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const int xx = x + dx, yy = y + dy;
+        if (xx >= 0 && yy >= 0 && xx < w && yy < h && in[static_cast<size_t>(yy) * w + xx]) return true;
+      }
+    return false;
+  };
+  for (int y = std::max(0, within.top - oy); y < std::min(h, within.bottom - oy); ++y)
+    for (int x = std::max(0, within.left - ox); x < std::min(w, within.right - ox); ++x) {
+      if (onScreen[static_cast<size_t>(y) * w + x]) ++m.shown, m.shownFound += near(onPage, x, y);
+      if (onPage[static_cast<size_t>(y) * w + x]) ++m.rendered, m.renderedFound += near(onScreen, x, y);
+    }
+  return m;
+}
+
 TEST_P(LayerMovePick, TheUpperLayerMovesByDragAndArrowsAndPicksChooseTheColourSlot) {
   const std::string saved = Home().Tmp() + "/moved.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvBox paper;
+  QImage shown;
   const int nudges = 10, dx = 80, dy = -60;
   {
     QvProgram program;
@@ -125,6 +182,9 @@ TEST_P(LayerMovePick, TheUpperLayerMovesByDragAndArrowsAndPicksChooseTheColourSl
     EXPECT_GT(onEmpty, atStart + 40) << "a pick on an empty spot did not make the transparent slot current";
     EXPECT_NEAR(onInk, atStart, 6) << "a pick on the stroke did not make the drawing colour current";
 
+    x.Move(f.x + 20, f.y + f.height - 20);
+    QvXInput::Pause(300);
+    shown = s.Shot("before_save");
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
     s.Quit(f);
     EXPECT_TRUE(s.DeclineKeepingTheStory());
@@ -140,6 +200,16 @@ TEST_P(LayerMovePick, TheUpperLayerMovesByDragAndArrowsAndPicksChooseTheColourSl
   EXPECT_NEAR(upper.left - still.left, wantX, slack) << "the saved layer's offset is not the move";
   const int drawnGap = static_cast<int>((paper.Height() * 2 / 3 - paper.Height() / 3) * perScreen);
   EXPECT_NEAR(upper.top - still.top, drawnGap + wantY, slack) << "the saved layer's offset is not the move";
+
+  // What the page showed before saving (inside its frame, where nothing else is drawn) is the saved page
+  // drawn at the view's scale: the unmoved stroke ties the page to the screen (its left end at the
+  // stroke's first point, its middle on its row).
+  const double originX = paper.left + paper.Width() / 5 - still.left / perScreen;
+  const double originY = paper.top + paper.Height() / 3 - (still.top + still.bottom) / 2.0 / perScreen;
+  const InkMatch match = MatchInk(shown, paper, saved, perScreen, originX, originY);
+  EXPECT_GT(match.shown, 100) << "no ink on the page";
+  EXPECT_GT(match.shownFound * 10, match.shown * 9) << "ink shown that the saved page does not hold there";
+  EXPECT_GT(match.renderedFound * 10, match.rendered * 9) << "ink of the saved page that the view did not show";
 }
 
 // The saved page's 8-bit layer: its pixels of full ink and of some ink well below full.
