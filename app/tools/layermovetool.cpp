@@ -424,7 +424,9 @@ void CLayerMoveTool::MoveLayers(CPageView *view, const UCPoint &step) {
   QVLayer *target = GetMoveTargetLayer(page);
   if (!target) return;
   const uint32_t c = target->GetLayerCategory();
-  const UCPoint scaled = ScaledStep(view, step);
+  // Scaled from the gathered offset, so that the truncated steps add up to the scaled total the undo
+  // record keeps.
+  const UCPoint scaled = ScaledStep(view, m_offset) - ScaledStep(view, m_offset - step);
   const double base = page->GetBaseResolution();
   if (movesByOffset(c)) {
     QVLayerPtrArray moving;

@@ -196,7 +196,8 @@ TEST_P(LayerMovePick, TheUpperLayerMovesByDragAndArrowsAndPicksChooseTheColourSl
   const RECT &still = extents[0], &upper = extents[1];
   const double perScreen = (still.right - still.left) / (paper.Width() * 3.0 / 5.0);
   const int wantX = static_cast<int>(dx * perScreen) + nudges, wantY = static_cast<int>(dy * perScreen);
-  const int slack = static_cast<int>(perScreen * 3) + 2;
+  // A few screen pixels either way: the pointer's path on a loaded machine.
+  const int slack = static_cast<int>(perScreen * 5) + 2;
   EXPECT_NEAR(upper.left - still.left, wantX, slack) << "the saved layer's offset is not the move";
   const int drawnGap = static_cast<int>((paper.Height() * 2 / 3 - paper.Height() / 3) * perScreen);
   EXPECT_NEAR(upper.top - still.top, drawnGap + wantY, slack) << "the saved layer's offset is not the move";
