@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/shell/baseapp.h"
-#include "app/view/selectcolor.h"
+#include "app/tools/selectcolor.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "core/documents/qvlengthrange.h"
@@ -102,7 +102,7 @@ int CWSelectColorDlg::DataToControls() {
   CheckType(m_engine.createType);
   CheckDlgButton(m_hWnd, kAllLayers, m_engine.allLayer ? BST_CHECKED : BST_UNCHECKED);
   m_margin.SetDouble(m_engine.colourMargin, "%.1f");
-  if (!m_engine.GetTargetLayer())
+  if (!m_engine.GetReferenceLayer())
     for (int id : {kAddBlack, kAddWhite, kAddClear, kClearColours, kPick})
       if (HWND child = GetDlgItem(m_hWnd, id)) ::EnableWindow(child, FALSE);
   return 1;

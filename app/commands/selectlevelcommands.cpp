@@ -11,7 +11,7 @@
 #include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
 #include "app/view/selectarea.h"
-#include "app/view/selectcolor.h"
+#include "app/tools/selectcolor.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "common/window/uccursor.h"
@@ -91,9 +91,9 @@ int32_t CCommandSelectColorLevel::Execute(const COMMAND_CONTEXT *context) {
     int ok = 0;
     try {
       if (engine.Begin(p.view)) ok = dialog.DoModalLoop(1) == IDOK ? 1 : 0;
-      engine.Finish(ok);
+      engine.End(ok);
     } catch (...) {
-      engine.Finish(0);
+      engine.End(0);
       if (app) app->SetModalMode(0, nullptr);
       throw;
     }
@@ -105,7 +105,7 @@ int32_t CCommandSelectColorLevel::Execute(const COMMAND_CONTEXT *context) {
     for (int i = 0; i < recorded->colours.GetSize(); ++i) list.Add(recorded->colours[i]);
     if (engine.Begin(p.view)) {
       engine.AddColors(list);
-      engine.Finish(1);
+      engine.End(1);
     }
     p.handler->UpdateAllViews(0x7FFFFFFE, PAGEVIEW_UPDATE_OVERLAY, nullptr);
   }

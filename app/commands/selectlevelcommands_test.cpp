@@ -11,7 +11,7 @@
 #include "app/commands/selectdialogs.h"
 #include "app/commands/testsupport/layerpage.h"
 #include "app/view/selectarea.h"
-#include "app/view/selectcolor.h"
+#include "app/tools/selectcolor.h"
 #include "common/image/ucvoffscreen.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvlayerkind.h"
@@ -162,7 +162,7 @@ TEST(SelectLevelCommands, ColourDialogDrivesTheEngine) {
   ASSERT_EQ(1, engine.colours.GetSize());
   EXPECT_EQ(0xFF000000u, engine.colours[0]);
   EXPECT_EQ(UCRect(10, 10, 30, 30), p.Bounds());
-  engine.Finish(1);
+  engine.End(1);
   EXPECT_EQ(1, p.History().GetCount());
 }
 

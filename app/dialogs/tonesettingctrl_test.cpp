@@ -13,6 +13,7 @@
 #include "app/dialogs/tonechildctrls.h"
 #include "app/dialogs/tonepanes.h"
 #include "app/tools/layermovemode.h"
+#include "app/tools/layermovetool.h"
 #include "common/file/testsupport/uctestfolder.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/pref/ucregkey.h"
@@ -581,8 +582,12 @@ TEST_F(ToneSetting, ToolButtonsFollowTheModalStateTheCurrentToolAndWhatCanMove) 
   };
   using S = std::pair<int, int>;
   CommandTestApp app;
+  CLayerMoveToolParam moveParam;
   app.Run([&](CommandTestApp &a) {
-    for (uint32_t kind : {kPenId, kHandId, kMoveId}) a.Tools().AddTool(new CTool(kind, 0));
+    for (uint32_t kind : {kPenId, kHandId}) a.Tools().AddTool(new CTool(kind, 0));
+    auto *move = new CLayerMoveTool;
+    move->SetParam(&moveParam);
+    a.Tools().AddTool(move);
     a.Tools().SelectTool(a.Tools().FindTool(kPenId));
     Tone().SetToneType(1);
     CWToneSettingCtrl &c = Make();

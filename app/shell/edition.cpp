@@ -11,10 +11,13 @@
 #include "app/tools/erasertool.h"
 #include "app/tools/frametool.h"
 #include "app/tools/jointlinetool.h"
+#include "app/tools/layermovetool.h"
 #include "app/tools/pentool.h"
 #include "app/tools/rasterbrushtool.h"
+#include "app/tools/selectlayertool.h"
 #include "app/tools/selecttool.h"
 #include "app/tools/shapetool.h"
+#include "app/tools/spuittool.h"
 #include "app/tools/viewtools.h"
 #include "common/window/ucwenv.h"
 
@@ -96,6 +99,9 @@ CTool *makeTool(Tool t) {
     case ShapeRect: tool = new CShapeRectTool; break;
     case ShapeEllipse: tool = new CShapeEllipseTool; break;
     case ShapePolygon: tool = new CShapePolygonTool; break;
+    case LayerMove: tool = new CLayerMoveTool; break;
+    case SelLayer: tool = new CSelectLayerTool; break;
+    case Spuit: tool = new CSpuitTool; break;
     // The other tools keep their place in the palette until their classes are built.
     default: tool = new CTool(kTools[t].descriptor); break;
   }

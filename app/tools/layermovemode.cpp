@@ -1,20 +1,24 @@
 #include "app/tools/layermovemode.h"
 
 #include <algorithm>
-#include <map>
+
+#include "app/tools/layermovetool.h"
+#include "app/tools/toolmanager.h"
 
 namespace {
 
-std::map<const CToolManager *, int> &Modes() {
-  static std::map<const CToolManager *, int> modes;
-  return modes;
+CLayerMoveToolParam *paramOf(const CToolManager &tools) {
+  CTool *tool = tools.FindTool(ToolFourCC("LYMV"));
+  return tool ? dynamic_cast<CLayerMoveToolParam *>(tool->GetParam()) : nullptr;
 }
 
 }  // namespace
 
 int GetLayerMoveToneMode(const CToolManager &tools) {
-  const auto found = Modes().find(&tools);
-  return found == Modes().end() ? 1 : found->second;
+  const CLayerMoveToolParam *p = paramOf(tools);
+  return p ? p->toneMoveMode : 1;
 }
 
-void SetLayerMoveToneMode(CToolManager &tools, int mode) { Modes()[&tools] = std::clamp(mode, 0, 2); }
+void SetLayerMoveToneMode(CToolManager &tools, int mode) {
+  if (CLayerMoveToolParam *p = paramOf(tools)) p->toneMoveMode = std::clamp(mode, 0, 2);
+}

@@ -298,9 +298,8 @@ void CTransformTool::OnKeyDown(const TOOL_EVENT &e) {
       m_startX = m_lastX = e.page.x;
       m_startY = m_lastY = e.page.y;
     }
-    UCPoint offset(0, 0);
-    e.view->GetArrowKeyMoveOffset(offset, static_cast<int>(e.key), KeyDown(VK_SHIFT), KeyDown(VK_CONTROL),
-                                  KeyDown(VK_MENU));
+    const UCPoint offset = CPageView::GetArrowKeyMoveOffset(e.view, static_cast<int>(e.key), KeyDown(VK_SHIFT),
+                                                            KeyDown(VK_CONTROL), KeyDown(VK_MENU));
     m_lastX += offset.x;
     m_lastY += offset.y;
     if (m_transform->GetMode() == TRANSFORM_MODE_MESH && m_transform->GetMesh())

@@ -633,7 +633,3 @@ int CPageView::NextZoomScale(int s, int zoomIn) {
   return NextZoomScale(s, zoomIn, prefs ? prefs->GetScaleSteps() : kDefaultZoomList);
 }
 
-int CPageView::GetArrowKeyMoveOffset(UCPoint &out, int key, int shift, int control, int /*alt*/) {
-  out = UCPoint(0, 0);
-  return docHandler && docHandler->GetArrowKeyOffset(key, shift, control, &out) ? 1 : 0;
-}

@@ -364,8 +364,6 @@ class CPageView : public CBaseWindow, public QVPageView {
   void EndDeferredRedraw();
   // A scroll's deferred redraw, when one is pending, done now.
   void FinishScroll() { EndDeferredRedraw(); }
-  // The page offset one arrow key (37 to 40) moves by with the modifier states; 0 for another key.
-  int GetArrowKeyMoveOffset(UCPoint &out, int key, int shift, int control, int alt);
   void OnTimer(int id);
   // Once the scale or the scroll settled: the current tool hears of it.
   virtual void TellToolViewChanged() {}
@@ -573,6 +571,9 @@ class CPageView : public CBaseWindow, public QVPageView {
   // Binds the text-frame and resize controls to the current layer; 0 without a page.
   int UpdateLayerControls(int refresh);
   void NotifyRulerControls();
+  // The page offset of one arrow-key move (keys 37-40) with the modifier states; (0, 0) for another
+  // key or without a page.
+  static UCPoint GetArrowKeyMoveOffset(CPageView *view, int key, int shift, int control, int alt);
   // Rubber bands: clipped to the view rectangle and drawn in XOR; every begin has its end on that GDI.
   void BeginXorDraw(UCGdi *gdi);
   void EndXorDraw(UCGdi *gdi);

@@ -97,6 +97,13 @@ void CPageView::SetShowRulerManipulator(int on, int refresh) {
   if (refresh == 1) Update(PAGEVIEW_OVERLAY, nullptr);
 }
 
+UCPoint CPageView::GetArrowKeyMoveOffset(CPageView *view, int key, int shift, int control, int alt) {
+  (void)alt;
+  UCPoint step(0, 0);
+  if (view && view->docHandler) view->docHandler->GetArrowKeyOffset(key, shift, control, &step);
+  return step;
+}
+
 int CPageView::UpdateLayerControls(int refresh) {
   QVPageDocument *page = GetPageDocument();
   if (!page) return 0;

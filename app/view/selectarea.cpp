@@ -551,7 +551,7 @@ int CSelectArea::SelectByWand(CPageView *view, UCVOffscreen *shape, const UCRect
 
 // ---- colours
 
-void CSelectArea::SelectColors(CPageView *view, QVLayer *layer, const uint32_t *colours, int count, int tolerance,
+void CSelectArea::SelectColors(CPageView *view, QVLayer *layer, const uint32_t *colours, int count, double tolerance,
                                int mode) {
   UCVOffscreen *img = GetOffscreen(0);
   UCVOffscreen *src = imageOf(layer);

@@ -93,7 +93,7 @@ class CSelectArea : public QVSelectArea {
   int SelectByWand(CPageView *view, UCVOffscreen *shape, const UCRect &shapeRect, int wandKind,
                    const CSelectWandParams *wand, int mode, int soft);
   // Tolerance in percent.
-  void SelectColors(CPageView *view, QVLayer *layer, const uint32_t *colours, int count, int tolerance, int mode);
+  void SelectColors(CPageView *view, QVLayer *layer, const uint32_t *colours, int count, double tolerance, int mode);
   void SelectAll(CPageView *view);
   void Invert(CPageView *view, int whole);
   void IntersectWith(UCVOffscreen *mask);

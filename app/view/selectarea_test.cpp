@@ -263,6 +263,27 @@ TEST(SelectArea, ColoursOfEightAndThirtyTwoBitLayers) {
   }
 }
 
+TEST(SelectArea, ColoursOfOneAndTwoBitLayersOffTheirBlockEdges) {
+  for (int bits : {1, 2}) {
+    Sel s;
+    QVLayer *thin = s.page.Add(QVKIND_BITMAP, -1, 0, bits);
+    UCVOffscreen *img = thin->GetOffscreenImage();
+    // Runs that start and end inside bytes, and one across a block edge.
+    img->RectFill(UCRect(3, 5, 13, 9), 0, UCVOffscreen::ccrBlack32Bit);
+    img->RectFill(UCRect(250, 20, 262, 22), 0, UCVOffscreen::ccrBlack32Bit);
+    if (bits == 2) img->RectFill(UCRect(40, 40, 45, 41), 0, UCVOffscreen::ccrWhite32Bit);
+    const uint32_t black = UCVOffscreen::ccrBlack32Bit, white = UCVOffscreen::ccrWhite32Bit;
+    s.area.SelectColors(&s.page.view, thin, &black, 1, 0, SELECT_NEW);
+    EXPECT_EQ(s.Count(), 40 + 24) << bits;
+    EXPECT_GT(s.At(3, 5), 0) << bits;
+    EXPECT_EQ(s.At(13, 5), 0) << bits;
+    if (bits == 2) {
+      s.area.SelectColors(&s.page.view, thin, &white, 1, 0, SELECT_NEW);
+      EXPECT_EQ(s.Count(), 5);
+    }
+  }
+}
+
 TEST(SelectArea, ReducedMasksAndMaskForAHalfResolutionLayer) {
   Sel s;
   s.Rect(UCRect(40, 80, 240, 280));

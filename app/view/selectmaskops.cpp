@@ -8,6 +8,7 @@
 
 #include "app/view/selectarea.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/image/ucvoffscreenrow.h"
 #include "common/thread/ucabort.h"
 #include "core/layers/qvlayer.h"
 
@@ -331,7 +332,7 @@ bool within(int value, int listed, int q) { return value >= listed - q && value 
 }  // namespace
 
 void selectMaskByColours(UCVOffscreen *mask, QVLayer *maskLayer, UCVOffscreen *src, QVLayer *layer,
-                         const UCRect &area, const uint32_t *colours, int count, int tolerance, int mode) {
+                         const UCRect &area, const uint32_t *colours, int count, double tolerance, int mode) {
   if (area.IsRectEmpty()) return;
   const int bits = src->GetBitCount();
   const int q = static_cast<int>(tolerance * 2.55);
@@ -374,6 +375,54 @@ void selectMaskByColours(UCVOffscreen *mask, QVLayer *maskLayer, UCVOffscreen *s
   const int step = ratio < 1 ? static_cast<int>(std::lround(1 / ratio)) : 1;
   UCVOffscreenAutoLock lock(src, 0);
   const int w = area.Width();
+  const bool invert = mode == SELECT_INTERSECT;
+  if (ratio == 1.0 && (bits == 1 || bits == 2 || bits == 8 || bits == 32)) {
+    // Same grid: each run of a block row is read straight from its bytes.
+    const bool missingHit = matches(0, true) != invert;
+    const auto hitRun = [&](uint8_t *out, int n, const auto &pixel) {
+      for (int k = 0; k < n; ++k)
+        if (matches(pixel(k), false) != invert) out[k] = paint;
+    };
+    for (int y = area.top; y < area.bottom; ++y) {
+      const int ly = origin.y + y;
+      uint8_t *out = &values[static_cast<size_t>(y - area.top) * w];
+      for (int x = area.left; x < area.right;) {
+        const int lx = origin.x + x, rest = area.right - x;
+        int n = rest;
+        const unsigned char *row = nullptr;
+        if (ly < 0 || ly >= src->GetHeight() || lx >= src->GetWidth()) {
+          n = rest;
+        } else if (lx < 0) {
+          n = std::min(-lx, rest);
+        } else {
+          int count = 0;
+          row = src->GetSpan(lx, ly, count);
+          n = std::min(count, rest);
+        }
+        uint8_t *o = out + (x - area.left);
+        if (!row) {
+          if (missingHit) std::memset(o, paint, static_cast<size_t>(n));
+        } else if (bits == 32) {
+          hitRun(o, n, [row](int k) { return UCVPixel<32>::Get(row + 4 * k); });
+        } else if (bits == 8) {
+          hitRun(o, n, [row](int k) { return uint32_t(row[k]); });
+        } else if (bits == 2) {
+          const int first = lx & 3;
+          // The cursor reads the unused value 1 as transparent.
+          hitRun(o, n, [row, first](int k) {
+            const unsigned v = UCVPixel<2>::Native(row, first + k);
+            return uint32_t(v == 1 ? 0 : v);
+          });
+        } else {
+          const int first = lx & 7;
+          hitRun(o, n, [row, first](int k) { return uint32_t(UCVPixel<1>::Native(row, first + k)); });
+        }
+        x += n;
+      }
+    }
+    writeSelectMask(mask, area, values);
+    return;
+  }
   for (int y = area.top; y < area.bottom; ++y) {
     const int ly = origin.y + (step > 1 ? y / step : static_cast<int>(std::floor(y * ratio)));
     for (int x = area.left; x < area.right; ++x) {
@@ -391,7 +440,7 @@ void selectMaskByColours(UCVOffscreen *mask, QVLayer *maskLayer, UCVOffscreen *s
         }
       }
       const bool hit = matches(pixel, missing);
-      if (hit != (mode == SELECT_INTERSECT)) values[static_cast<size_t>(y - area.top) * w + (x - area.left)] = paint;
+      if (hit != invert) values[static_cast<size_t>(y - area.top) * w + (x - area.left)] = paint;
     }
   }
   writeSelectMask(mask, area, values);

@@ -40,4 +40,4 @@ void combineSelectShape(CSelectArea &area, UCVOffscreen *work, const UCRect &rec
 
 // Paints mask pixels whose layer pixels match a listed colour (mode 3: match none).
 void selectMaskByColours(UCVOffscreen *mask, QVLayer *maskLayer, UCVOffscreen *src, QVLayer *layer,
-                         const UCRect &area, const uint32_t *colours, int count, int tolerance, int mode);
+                         const UCRect &area, const uint32_t *colours, int count, double tolerance, int mode);

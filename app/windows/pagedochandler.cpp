@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/history/doitemselectarea.h"
 #include "app/history/domanager.h"
 #include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
@@ -33,6 +34,9 @@ CPageDocHandler::~CPageDocHandler() {
   // The history's records point into the page: they go first.
   delete m_doManager;
   m_doManager = nullptr;
+  if (m_floatMoveOwned)
+    for (int i = 0; i < m_floatMoveCopies.GetSize(); ++i) delete m_floatMoveCopies[i];
+  delete m_floatSelectionItem;
   delete m_selectArea;
   SetDocument(nullptr);
 }

@@ -14,6 +14,7 @@
 #include "common/string/ucstring.h"
 #include "core/layers/qvguidelayer.h"
 
+class CDoItemMoveSelectArea;
 class CDoManager;
 class CPageView;
 class CPageWindow;
@@ -183,7 +184,15 @@ class CPageDocHandler : public CDocumentHandler {
   CReadImageInfo *GetReadImageInfo() const { return m_readImageInfo; }
   void SetReadImageInfo(CReadImageInfo *info);
   int HasFloatMove() const { return m_floatMoveIds.GetSize() > 0; }
-  void CommitFloatMove(CPageView *view) { (void)view; }
+  // The content of the selection lifted off the view's layers into floating copies (auto: the drawable
+  // raster layers of the page, else the selected ones) that a move then shifts; 1 when a float move is
+  // pending after it (also when one already was).
+  int BeginFloatMove(CPageView *view, int autoLayers);
+  // The floating copies put down onto their layers as one undo step (text 6018) with the selection's
+  // move; nothing without a pending float move.
+  void CommitFloatMove(CPageView *view);
+  // The selection's move while the content floats, recorded with the commit.
+  void MoveFloatSelectionItem(const UCPoint &offset);
   // The floating copies of layers being moved, paired with the ids of their layers; not owned.
   void GetFloatMoveLayers(UCTArray<int32_t> &ids, UCTArray<QVLayer *> &copies) const;
   void SetFloatMoveLayers(const UCTArray<int32_t> &ids, const UCTArray<QVLayer *> &copies);
@@ -261,5 +270,7 @@ class CPageDocHandler : public CDocumentHandler {
   int32_t m_strokesSelected = 0;
   UCTArray<int32_t> m_floatMoveIds;
   UCTArray<QVLayer *> m_floatMoveCopies;
+  int32_t m_floatMoveOwned = 0;  // the copies were lifted here and go with the commit
+  CDoItemMoveSelectArea *m_floatSelectionItem = nullptr;
   QVLayer *m_previewLayer = nullptr;
 };

@@ -1,10 +1,14 @@
-#include "app/view/selectcolor.h"
+#include "app/tools/selectcolor.h"
 
 #include <cmath>
+#include <memory>
 
 #include "app/history/doitemselectarea.h"
+#include "app/commands/layermerge.h"
 #include "app/history/domanager.h"
 #include "app/shell/baseapp.h"
+#include "app/shell/toolmanager.h"
+#include "app/tools/spuittool.h"
 #include "app/shell/userenvironment.h"
 #include "app/view/pageview.h"
 #include "app/view/selectarea.h"
@@ -13,11 +17,20 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/pref/ucregkey.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
 
 namespace {
 
 constexpr int kName = 5207;
+
+CSpuitTool *pickTool() {
+  CBaseApp *app = GetApp();
+  CToolManager *tools = app ? app->GetToolManager() : nullptr;
+  return tools ? dynamic_cast<CSpuitTool *>(tools->FindTool(ToolFourCC("SPUI"))) : nullptr;
+}
 
 int openKey(UCRegKey &key, uint16_t mode) {
   CBaseApp *app = GetApp();
@@ -28,9 +41,44 @@ int openKey(UCRegKey &key, uint16_t mode) {
 }  // namespace
 
 CSelectColor::~CSelectColor() {
-  // An engine dropped without Finish leaves the selection as it found it.
-  if (m_record) Finish(0);
+  // An engine dropped without End leaves the selection as it found it.
+  if (m_record) End(0);
   if (m_kept) UCVOffscreen::DeleteOffscreen(m_kept);
+  DropMergedLayer();
+  LinkPickTool(0);
+}
+
+void CSelectColor::LinkPickTool(int on) {
+  CSpuitTool *tool = pickTool();
+  if (!tool) return;
+  if (on)
+    tool->SetPickTarget(this);
+  else if (tool->GetPickTarget() == this)
+    tool->SetPickTarget(nullptr);
+}
+
+void CSelectColor::DropMergedLayer() {
+  delete m_merged;
+  m_merged = nullptr;
+}
+
+void CSelectColor::BuildMergedLayer() {
+  DropMergedLayer();
+  QVPageDocument *page = m_handler ? m_handler->GetPageDocument() : nullptr;
+  if (!m_view || !page) return;
+  QVLayerArray shown(0);  // borrows the page's layers
+  m_view->BuildDisplayLayerArray(shown, *page->GetLayerArray(), 0);
+  QVLayerPtrArray layers;
+  for (int i = shown.GetCount() - 1; i >= 0; --i) layers.Add(shown.GetLayer(i));
+  std::unique_ptr<QVLayer> merged(QVLayer::CreateLayer(QVKIND_BITMAP, 0, page, 0));
+  auto *bitmap = dynamic_cast<QVBitmapLayer *>(merged.get());
+  if (!bitmap) return;
+  try {
+    MergeLayersToBitmap(bitmap, layers, 32, page->GetBaseResolution(), UCString(""), 0, 0, 0);
+  } catch (...) {
+    return;
+  }
+  if (merged->GetOffscreenImage()) m_merged = merged.release();
 }
 
 void CSelectColor::LoadSettings() {
@@ -82,6 +130,8 @@ int CSelectColor::Begin(CPageView *view) {
   m_record = new CDoItemSelectArea(handler);
   m_record->SetNameById(kName);
   m_record->Begin(area);
+  LinkPickTool(1);
+  if (allLayer) BuildMergedLayer();
   return 1;
 }
 
@@ -96,30 +146,31 @@ void CSelectColor::RestoreKept() {
   m_area->SetState(m_keptState, 1);
 }
 
-void CSelectColor::Finish(int ok) {
-  if (!m_area || !m_record) return;
-  CDoItemSelectArea *record = m_record;
-  m_record = nullptr;
-  if (!ok) {
-    // The kept mask goes back without a step.
-    m_area->EndRecord();
-    delete record;
-    if (m_kept) {
-      UCVOffscreen *mask = m_area->GetOffscreen(0);
-      mask->DestroyAllBlock();
-      copySelectMask(mask, m_kept, mask->GetRect());
-      m_area->SetRect(m_keptBounds, 0);
-      m_area->SetState(m_keptState, 1);
+void CSelectColor::End(int ok) {
+  LinkPickTool(0);
+  DropMergedLayer();
+  if (m_area && m_record) {
+    CDoItemSelectArea *record = m_record;
+    m_record = nullptr;
+    if (!ok) {
+      // The kept mask goes back without a step.
+      m_area->EndRecord();
+      delete record;
+      RestoreKept();
+    } else if (record->End(m_area) == 1) {
+      m_handler->GetDoManager()->AddItem(record);
+    } else {
+      delete record;
     }
-    return;
   }
-  if (record->End(m_area) == 1)
-    m_handler->GetDoManager()->AddItem(record);
-  else
-    delete record;
+  // The picking phase is over: no page to compare against any more.
+  m_view = nullptr;
+  m_handler = nullptr;
+  m_area = nullptr;
 }
 
-QVLayer *CSelectColor::GetTargetLayer() const {
+QVLayer *CSelectColor::GetReferenceLayer() const {
+  if (allLayer && m_merged) return m_merged;
   QVPageDocument *page = m_handler ? m_handler->GetPageDocument() : nullptr;
   QVLayer *layer = page ? page->GetCurrentLayer() : nullptr;
   return layer && layer->GetOffscreenImage() ? layer : nullptr;
@@ -128,9 +179,9 @@ QVLayer *CSelectColor::GetTargetLayer() const {
 void CSelectColor::Reselect() {
   if (!m_area) return;
   RestoreKept();
-  QVLayer *target = GetTargetLayer();
+  QVLayer *target = GetReferenceLayer();
   if (!target || !colours.GetSize()) return;
-  m_area->SelectColors(m_view, target, colours.GetData(), colours.GetSize(), static_cast<int>(colourMargin),
+  m_area->SelectColors(m_view, target, colours.GetData(), colours.GetSize(), colourMargin,
                        createType);
 }
 
@@ -139,9 +190,14 @@ void CSelectColor::AddColors(const UCTArray<uint32_t> &list) {
   Reselect();
 }
 
-void CSelectColor::AddColor(uint32_t colour) {
+int CSelectColor::AddColor(uint32_t colour) {
+  for (int i = 0; i < colours.GetSize(); ++i)
+    if (colours[i] == colour) return i;
+  // A new selection follows only the latest pick.
+  if (createType == 0) colours.SetSize(0);
   colours.Add(colour);
   Reselect();
+  return -1;
 }
 
 void CSelectColor::SetCreateType(int32_t type) {
@@ -156,6 +212,7 @@ void CSelectColor::SetColorMargin(double margin) {
 
 void CSelectColor::SetAllLayer(int32_t on) {
   allLayer = on ? 1 : 0;
+  if (allLayer && !m_merged && m_view) BuildMergedLayer();
   if (colours.GetSize()) Reselect();
 }
 

@@ -31,18 +31,21 @@ class CSelectColor {
   // Keeps the selection as it is and opens the undo record; 0 without a page to work on.
   int Begin(CPageView *view);
   // ok 1 hands the record to the history when the selection changed; 0 puts the kept selection back.
-  void Finish(int ok);
+  void End(int ok);
 
   void AddColors(const UCTArray<uint32_t> &list);
-  void AddColor(uint32_t colour);
+  // The index of a colour already listed (nothing recomputed), else -1 after it joined the list (create
+  // type 0: replaced it) and the selection was made again.
+  int AddColor(uint32_t colour);
   // Each selects again while colours are picked.
   void SetCreateType(int32_t type);
   void SetColorMargin(double margin);
   void SetAllLayer(int32_t on);
   // Forgets the colours and deselects.
   void ClearColors();
-  // The layer whose pixels are compared; none without a page or a raster current layer.
-  QVLayer *GetTargetLayer() const;
+  // The layer whose pixels are compared: the merged layer with all layers on, else the current layer;
+  // none without a page or a raster current layer.
+  QVLayer *GetReferenceLayer() const;
 
   int32_t createType = 0;  // 0 new, 1 add, 2 subtract, 3 intersect
   double colourMargin = 10.0;
@@ -53,6 +56,10 @@ class CSelectColor {
  private:
   void Reselect();
   void RestoreKept();
+  // The picking phase's link with the colour pick tool.
+  void LinkPickTool(int on);
+  void BuildMergedLayer();
+  void DropMergedLayer();
 
   CPageView *m_view = nullptr;
   CPageDocHandler *m_handler = nullptr;
@@ -61,4 +68,5 @@ class CSelectColor {
   UCVOffscreen *m_kept = nullptr;
   UCRect m_keptBounds;
   int32_t m_keptState = 0;
+  QVLayer *m_merged = nullptr;
 };

@@ -1,0 +1,304 @@
+// The layer move tool and the colour pick tool driven from outside on a virtual X server, without a
+// window manager and under openbox: two strokes on two new layers, the upper layer dragged with the layer
+// move tool and nudged with the arrow keys; the colour pick tool, chosen on the tool palette, takes the
+// transparent slot off an empty spot and the drawing colour off the stroke; the page saved and read back
+// with the layer moved, the page area as shown before saving being the saved page at the view's scale.
+// And a selection by two colours picked while the colour level dialog is open,
+// whose content Delete clears. Each step's screen is saved.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerarray.h"
+
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/programjourney.h"
+
+namespace layermovepick_test {
+
+class LayerMovePick : public QvProgramJourney {
+ protected:
+  LayerMovePick() : QvProgramJourney("layermovepick") {}
+
+  // A stroke of 30 moves across the middle three fifths of the paper at height y.
+  void Stroke(const QvBox &paper, int y) {
+    const int x0 = paper.left + paper.Width() / 5, x1 = paper.right - paper.Width() / 5;
+    std::vector<std::pair<int, int>> points;
+    for (int k = 0; k <= 30; ++k) points.emplace_back(x0 + (x1 - x0) * k / 30, y);
+    X().Drag(points, 20);
+  }
+};
+
+// The middle of the red frame drawn round the current colour chip; (-1, -1) without one.
+POINT RedFrame(const QImage &shot, const QvBox &box) {
+  long sx = 0, sy = 0, n = 0;
+  for (int y = std::max(0, box.top); y < std::min(shot.height(), box.bottom); ++y)
+    for (int x = std::max(0, box.left); x < std::min(shot.width(), box.right); ++x) {
+      const QRgb c = shot.pixel(x, y);
+      if (qRed(c) > 180 && qGreen(c) < 80 && qBlue(c) < 80) sx += x, sy += y, ++n;
+    }
+  return n ? POINT{static_cast<int>(sx / n), static_cast<int>(sy / n)} : POINT{-1, -1};
+}
+int RedFrameX(const QImage &shot, const QvBox &box) { return RedFrame(shot, box).x; }
+
+// The drawn extents of the saved page's 8-bit layers, bottom first, in page pixels.
+std::vector<RECT> SavedExtents(const std::string &path) {
+  QvSavedPage saved(path);
+  std::vector<RECT> out;
+  if (!saved.opened) return out;
+  QVLayerArray *layers = saved.page.GetLayerArray();
+  for (int i = 0; i < layers->GetCount(); ++i) {
+    QVLayer *layer = layers->GetLayer(i);
+    if (layer->GetBitCount() != 8 || layer->DecodeStoredImage() != 0) continue;
+    RECT e{0, 0, 0, 0};
+    layer->GetExtentRect(e);
+    if (e.right > e.left) out.push_back(e);
+  }
+  return out;
+}
+
+// The black pixels of the screen and of the saved page's drawn layers rendered at the view's scale, the
+// page's pixel (x, y) showing at origin + (x, y) / perScreen, inside the box of the screen, and how many of
+// each have one of the other within 2 pixels.
+struct InkMatch {
+  int shown = 0, shownFound = 0, rendered = 0, renderedFound = 0;
+};
+InkMatch MatchInk(const QImage &shot, const QvBox &within, const std::string &path, double perScreen, double originX,
+                  double originY) {
+  InkMatch m;
+  QvSavedPage saved(path);
+  if (!saved.opened || perScreen <= 0) return m;
+  QVLayerArray drawn(0);  // borrows the page's layers
+  QVLayerArray *layers = saved.page.GetLayerArray();
+  for (int i = 0; i < layers->GetCount(); ++i)
+    if (QVLayer *l = layers->GetLayer(i); l->GetBitCount() == 8 && l->DecodeStoredImage() == 0) drawn.SimpleInsert(l, drawn.GetCount());
+  const double dpi = saved.page.GetBaseResolution();
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> image(saved.page.RenderPreview(dpi / perScreen, &drawn, nullptr, 0),
+                                                                 [](UCVOffscreen *o) { UCVOffscreen::DeleteOffscreen(o); });
+  while (drawn.GetCount()) drawn.SimpleDelete(0, 0);
+  if (!image) return m;
+  const int ox = static_cast<int>(std::lround(originX)), oy = static_cast<int>(std::lround(originY));
+  const int w = std::min(image->GetWidth(), shot.width() - ox), h = std::min(image->GetHeight(), shot.height() - oy);
+  if (w <= 0 || h <= 0 || ox < 0 || oy < 0) return m;
+  std::vector<char> onScreen(static_cast<size_t>(w) * h), onPage(static_cast<size_t>(w) * h);
+  {
+    UCVOffscreenAutoLock lock(image.get(), 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        image->MoveCursor(x, y);
+        const uint32_t c = image->GetCurrentAddress() ? image->Get32BitColor() : 0xFFFFFFFFu;
+        onPage[static_cast<size_t>(y) * w + x] = (c >> 16 & 0xFF) < 110 && (c >> 8 & 0xFF) < 110 && (c & 0xFF) < 110;
+        const QRgb q = shot.pixel(ox + x, oy + y);
+        onScreen[static_cast<size_t>(y) * w + x] = qRed(q) < 110 && qGreen(q) < 110 && qBlue(q) < 110;
+      }
+  }
+  const auto near = [&](const std::vector<char> &in, int x, int y) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const int xx = x + dx, yy = y + dy;
+        if (xx >= 0 && yy >= 0 && xx < w && yy < h && in[static_cast<size_t>(yy) * w + xx]) return true;
+      }
+    return false;
+  };
+  for (int y = std::max(0, within.top - oy); y < std::min(h, within.bottom - oy); ++y)
+    for (int x = std::max(0, within.left - ox); x < std::min(w, within.right - ox); ++x) {
+      if (onScreen[static_cast<size_t>(y) * w + x]) ++m.shown, m.shownFound += near(onPage, x, y);
+      if (onPage[static_cast<size_t>(y) * w + x]) ++m.rendered, m.renderedFound += near(onScreen, x, y);
+    }
+  return m;
+}
+
+TEST_P(LayerMovePick, TheUpperLayerMovesByDragAndArrowsAndPicksChooseTheColourSlot) {
+  const std::string saved = Home().Tmp() + "/moved.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvBox paper;
+  QImage shown;
+  const int nudges = 10, dx = 80, dy = -60;
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    const int cx = (paper.left + paper.right) / 2;
+    const int y1 = paper.top + paper.Height() / 3, y2 = paper.top + paper.Height() * 2 / 3;
+
+    ASSERT_TRUE(NewRasterLayer(f, 8));
+    x.Move(cx, y1);
+    x.Key(XK_p);
+    Stroke(paper, y1);
+    ASSERT_TRUE(NewRasterLayer(f, 8));
+    x.Move(cx, y2);
+    Stroke(paper, y2);
+    QvXInput::Pause(500);
+    const QImage drawn = s.Shot("two_strokes");
+
+    // The layer move tool by its key, and a drag from the lower stroke up and to the right.
+    x.Move(cx, y2);
+    x.Key(XK_k);
+    QvXInput::Pause(300);
+    std::vector<std::pair<int, int>> drag;
+    for (int k = 0; k <= 20; ++k) drag.emplace_back(cx + dx * k / 20, y2 + dy * k / 20);
+    x.Drag(drag, 30);
+    const QvBox band{paper.left, y2 + dy - 12, paper.right, y2 + 12};
+    EXPECT_TRUE(s.AwaitChange(drawn, band, 200)) << "the dragged layer did not show moved";
+    const QImage moved = s.Shot("dragged");
+    EXPECT_GT(QvBlack(moved, QvBox{paper.left, y2 + dy - 6, paper.right, y2 + dy + 6}), 60)
+        << "the stroke is not where it was dragged to";
+    EXPECT_LT(QvBlack(moved, QvBox{paper.left + paper.Width() / 5, y2 - 4, paper.left + paper.Width() / 5 + 40, y2 + 4}), 10)
+        << "the stroke stayed where it was";
+    for (int k = 0; k < nudges; ++k) x.Key(XK_Right);
+    QvXInput::Pause(500);
+    s.Shot("nudged");
+    // The upper stroke stayed.
+    EXPECT_GT(QvBlack(s.Last(), QvBox{paper.left, y1 - 4, paper.right, y1 + 4}), 60) << "the lower layer moved too";
+
+    // The colour pick tool's button on the tool palette, below the hand and the zoom. A click on an empty
+    // spot of the moved layer makes the transparent slot current, one on its stroke the drawing colour:
+    // the colour palette frames the current slot's chip in red.
+    const Window palette = x.AwaitByName("Colour");
+    ASSERT_TRUE(palette) << "no colour palette";
+    const QvXWindow p = x.Geometry(palette);
+    const QvBox chips{p.x, p.y + 20, p.x + p.width, p.y + 60};
+    const int atStart = RedFrameX(s.Shot("before_pick"), chips);
+    x.Click(f.x + 23, f.y + 398);
+    QvXInput::Pause(400);
+    s.Shot("pick_tool");
+    x.Click(paper.left + 40, paper.bottom - 40);
+    QvXInput::Pause(400);
+    const int onEmpty = RedFrameX(s.Shot("picked_empty"), chips);
+    x.Click(cx + dx, y2 + dy);
+    QvXInput::Pause(400);
+    const int onInk = RedFrameX(s.Shot("picked_ink"), chips);
+    ASSERT_GT(atStart, 0) << "no current slot framed on the colour palette";
+    EXPECT_GT(onEmpty, atStart + 40) << "a pick on an empty spot did not make the transparent slot current";
+    EXPECT_NEAR(onInk, atStart, 6) << "a pick on the stroke did not make the drawing colour current";
+
+    x.Move(f.x + 20, f.y + f.height - 20);
+    QvXInput::Pause(300);
+    shown = s.Shot("before_save");
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
+    s.Quit(f);
+    EXPECT_TRUE(s.DeclineKeepingTheStory());
+    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  }
+  const std::vector<RECT> extents = SavedExtents(saved);
+  ASSERT_EQ(extents.size(), 2u) << "the saved page does not hold the two strokes";
+  // The page's pixels per screen pixel, from the strokes' length on both.
+  const RECT &still = extents[0], &upper = extents[1];
+  const double perScreen = (still.right - still.left) / (paper.Width() * 3.0 / 5.0);
+  const int wantX = static_cast<int>(dx * perScreen) + nudges, wantY = static_cast<int>(dy * perScreen);
+  // A few screen pixels either way: the pointer's path on a loaded machine.
+  const int slack = static_cast<int>(perScreen * 5) + 2;
+  EXPECT_NEAR(upper.left - still.left, wantX, slack) << "the saved layer's offset is not the move";
+  const int drawnGap = static_cast<int>((paper.Height() * 2 / 3 - paper.Height() / 3) * perScreen);
+  EXPECT_NEAR(upper.top - still.top, drawnGap + wantY, slack) << "the saved layer's offset is not the move";
+
+  // What the page showed before saving (inside its frame, where nothing else is drawn) is the saved page
+  // drawn at the view's scale: the unmoved stroke ties the page to the screen (its left end at the
+  // stroke's first point, its middle on its row).
+  const double originX = paper.left + paper.Width() / 5 - still.left / perScreen;
+  const double originY = paper.top + paper.Height() / 3 - (still.top + still.bottom) / 2.0 / perScreen;
+  const InkMatch match = MatchInk(shown, paper, saved, perScreen, originX, originY);
+  EXPECT_GT(match.shown, 100) << "no ink on the page";
+  EXPECT_GT(match.shownFound * 10, match.shown * 9) << "ink shown that the saved page does not hold there";
+  EXPECT_GT(match.renderedFound * 10, match.rendered * 9) << "ink of the saved page that the view did not show";
+}
+
+// The saved page's 8-bit layer: its pixels of full ink and of some ink well below full.
+struct Densities {
+  int full = 0, part = 0;
+};
+Densities SavedDensities(const std::string &path) {
+  Densities d;
+  for (const QvSavedLayer &layer : QvSavedLayers(path, true))
+    if (layer.bits == 8 && layer.drawn > 0)
+      for (unsigned char v : layer.ink) {
+        d.full += v > 230;
+        d.part += v > 60 && v < 190;
+      }
+  return d;
+}
+
+TEST_P(LayerMovePick, TwoDensitiesPickedWhileTheColourLevelDialogIsOpenSelectBothStrokes) {
+  const std::string drawnPath = Home().Tmp() + "/drawn.qpg", clearedPath = Home().Tmp() + "/cleared.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  static const QvStartupQuestion addType{"Select Colour Level", "", 190, 84, RECT{25, 7, 41, 23}};
+  static const QvStartupQuestion ok{"Select Colour Level", "OK", 190, 84, RECT{133, 7, 183, 21}};
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    const int cx = (paper.left + paper.right) / 2;
+    // Both strokes above the middle, where the dialog does not cover them: one in full black, one at
+    // about half density, chosen by a click in the middle of the colour palette's density slider (right
+    // of and below the drawing colour's chip).
+    const int y1 = paper.top + paper.Height() / 5, y2 = paper.top + paper.Height() * 2 / 5;
+    ASSERT_TRUE(NewRasterLayer(f, 8));
+    const Window palette = x.AwaitByName("Colour");
+    ASSERT_TRUE(palette) << "no colour palette";
+    const QvXWindow p = x.Geometry(palette);
+    const QvBox chips{p.x, p.y + 20, p.x + p.width, p.y + 60};
+    const POINT drawing = RedFrame(s.Shot("colours"), chips);
+    ASSERT_GT(drawing.x, 0) << "no current slot framed on the colour palette";
+    x.Move(cx, y1);
+    x.Key(XK_p);
+    Stroke(paper, y1);
+    x.Click(drawing.x + 74, drawing.y + 36);
+    QvXInput::Pause(300);
+    s.Shot("half_density");
+    x.Move(cx, y2);
+    Stroke(paper, y2);
+    QvXInput::Pause(500);
+    s.Shot("two_densities");
+    ASSERT_TRUE(s.SaveAs(drawnPath));
+
+    // Selection, Colour Level (the sixth item), the create type that adds picks, a pick on each stroke.
+    s.OpenMenu(f, QvPageScreen::kSelectionTitleX, "selection_menu");
+    for (int k = 0; k < 6; ++k) x.Key(XK_Down);
+    x.Key(XK_Return);
+    const Window dialog = x.AwaitByName(addType.name);
+    ASSERT_TRUE(dialog) << "no colour level dialog";
+    const POINT add = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &addType});
+    x.Click(add.x, add.y);
+    QvXInput::Pause(300);
+    x.Click(cx, y1);
+    QvXInput::Pause(500);
+    x.Click(cx, y2);
+    QvXInput::Pause(500);
+    s.Shot("two_picked");
+    ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &ok})) << "the dialog stayed";
+    QvXInput::Pause(500);
+    s.Shot("selected");
+    // Delete clears what is selected: both strokes.
+    x.Move(cx, (y1 + y2) / 2);
+    x.Key(XK_Delete);
+    QvXInput::Pause(500);
+    s.Shot("cleared");
+    ASSERT_TRUE(s.SaveAs(clearedPath));
+    s.Quit(f);
+    EXPECT_TRUE(s.DeclineKeepingTheStory());
+    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  }
+  const Densities before = SavedDensities(drawnPath), after = SavedDensities(clearedPath);
+  EXPECT_GT(before.full, 200) << "the black stroke was not drawn";
+  EXPECT_GT(before.part, 200) << "the half-density stroke was not drawn";
+  EXPECT_LT(after.full, before.full / 20) << "the black stroke stayed: its colour was not picked";
+  EXPECT_LT(after.part, before.part / 20) << "the lighter stroke stayed: its colour was not picked";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, LayerMovePick, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
+
+}  // namespace layermovepick_test
