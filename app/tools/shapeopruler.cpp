@@ -13,7 +13,9 @@
 #include "core/frames/qvrulerobject.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/layers/qvtextframe.h"
+#include "core/text/qvtextframev4layer.h"
+#include "core/text/qvtextlayer.h"
+#include "core/tones/qvtonelayer.h"
 
 namespace {
 // The factory of ruler objects; tests may put their own in its place.
