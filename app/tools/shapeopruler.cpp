@@ -58,7 +58,7 @@ int FinishShapeRuler(QVRulerObject *ruler, QVLayer *layer, CPageView *view, cons
     if (balloon->GetRulerData()->GetObjectCount() < 1)
       balloon->SetLineColor(0xFF000000u);
     else
-      width = balloon->GetLineWidthAverage();
+      balloon->GetLineWidthAverage(width);
   } else if (kind == QVKIND_FRAME_LINE) {
     if (core) width = core->m_frameLineWidth;
     ruler->SetClosed(1);
