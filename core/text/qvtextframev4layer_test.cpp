@@ -552,3 +552,60 @@ TEST_F(Balloon, FittingScalesTheFrameToTheText) {
 }
 
 }  // namespace qvtextframev4layer_test
+
+namespace qvtextframev4layer_test {
+
+TEST_F(Balloon, ABalloonOverThePageEdgeGivesItsWholeImageAndAThumbnail) {
+  frame->RefreshRulerImage();
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> inside(frame->CreateBalloonImage(100),
+                                                                  UCVOffscreen::DeleteOffscreen);
+  ASSERT_NE(inside, nullptr);
+  frame->DeleteRulerObject(frame->GetRulerObject(0));
+  frame->AddRulerObject(Ellipse(-60, 60, 140, 220));
+  frame->RefreshRulerImage();
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> image(frame->CreateBalloonImage(100),
+                                                                 UCVOffscreen::DeleteOffscreen);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetWidth(), inside->GetWidth()) << "the part left of the page is there too";
+  EXPECT_EQ(image->GetHeight(), inside->GetHeight());
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> half(frame->CreateBalloonImage(50),
+                                                                UCVOffscreen::DeleteOffscreen);
+  ASSERT_NE(half, nullptr);
+  EXPECT_NEAR(half->GetWidth(), image->GetWidth() / 2, 1);
+
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> thumb(qvNewTestImage(32, 100, 100, 600),
+                                                                 UCVOffscreen::DeleteOffscreen);
+  frame->RenderThumbnail(thumb.get(), 1);
+  EXPECT_EQ(Grey(thumb.get(), 50, 50), 255) << "the white inside, centred";
+  int outline = 0;
+  for (int x = 0; x < 100; ++x) outline += Grey(thumb.get(), x, 50) >= 0 && Grey(thumb.get(), x, 50) < 60;
+  EXPECT_GE(outline, 2) << "the outline on both sides";
+}
+
+TEST_F(Balloon, OlderVersionsGetARasterLayerAndTheText) {
+  frame->RefreshRulerImage();
+  Text().SetString("kept");
+  Text().RefreshTextBitmap();
+  struct Case {
+    uint16_t version;
+    uint32_t kind;
+  } cases[] = {{0x200, QVKIND_BITMAP}, {0x400, QVKIND_RASTER_V3}};
+  for (const Case &c : cases) {
+    QVLayer::CHECKANDCONVERTINFO info;
+    info.saveVersion = c.version;
+    QVLayerPtrArray unused;
+    frame->ConvertToRasterAndText(info, unused);
+    std::unique_ptr<QVLayer> raster(info.converted);
+    ASSERT_NE(raster, nullptr);
+    EXPECT_EQ(raster->GetLayerType(), c.kind) << c.version;
+    ASSERT_EQ(info.extraLayers.GetSize(), 1);
+    std::unique_ptr<QVLayer> text(info.extraLayers[0]);
+    EXPECT_EQ(text->GetLayerType(), QVKIND_TEXT);
+    tagRECT e{};
+    ASSERT_TRUE(raster->GetOffscreenImage()->GetExtentRect(e, nullptr));
+    EXPECT_NEAR((e.left + e.right) / 2, 200, 4) << "the balloon where it was";
+    EXPECT_NEAR((e.top + e.bottom) / 2, 140, 4);
+  }
+}
+
+}  // namespace qvtextframev4layer_test
