@@ -643,8 +643,11 @@ void QVTextFrameV4Layer::ReadSelf(UCArchive &ar) {
           SetFrameImage(UCVOffscreen::Read(ar, nullptr));
       }
       if (in.Left() > 0) {
+        const uint32_t outer = in.Left();
         ar.BeginSection();
         QVSectionReader arrange(ar);
+        // A nested length beyond the balloon's own section is damage.
+        if (arrange.Left() > outer) ucThrowError(UC_ERR_FILE_FORMAT);
         std::vector<uint8_t> bytes(arrange.Left());
         if (!bytes.empty()) ar.Read(bytes.data(), static_cast<uint32_t>(bytes.size()));
         ar.EndSection();

@@ -350,6 +350,15 @@ TEST_F(Balloon, ShorterAndDamagedSectionsReadWithDefaults) {
     EXPECT_EQ(b->GetRulerCount(), 1) << c.what;
   }
   (void)whole;
+  // An arrangement section longer than the balloon's own is damage, told as such.
+  const QVBytes longer = withSection([&](UCArchive &ar) {
+    ar << width << 0xFF000000u << 0xFFFFFFFFu;
+    QVText().Write(ar);
+    ar << int32_t(1) << int32_t(2) << 0xFF000000u << 0xFFFFFFFFu << int32_t(0) << uint32_t(0x7FFFFFF0u);
+  });
+  auto ar = qvLoadingArchive(longer);
+  std::unique_ptr<QVLayer> back(QVLayer::CreateLayer(*ar, &page, 0));
+  EXPECT_EQ(qvErrorOf([&] { back->Read(*ar); }), UC_ERR_FILE_FORMAT);
 }
 
 TEST_F(Balloon, WithoutImagesTheFieldsAfterTheFrameImageStillRead) {
