@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -17,11 +19,13 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvwritesettings.h"
 #include "core/documents/testsupport/qvarchivetest.h"
+#include "core/documents/testsupport/qvfakepageview.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/frames/qvruler.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/testsupport/qvtestimage.h"
+#include "core/render/qvbitmap.h"
 #include "core/text/qvtextframev4info.h"
 #include "core/text/qvtextlayer.h"
 #include "core/tones/qvtonelayer.h"
@@ -615,6 +619,65 @@ TEST_F(Balloon, OlderVersionsGetARasterLayerAndTheText) {
     EXPECT_NEAR((e.left + e.right) / 2, 200, 4) << "the balloon where it was";
     EXPECT_NEAR((e.top + e.bottom) / 2, 140, 4);
   }
+}
+
+}  // namespace qvtextframev4layer_test
+
+namespace qvtextframev4layer_test {
+
+TEST_F(Balloon, TheFoundAreaShrinksByATwentiethAndTextFitsItsArea) {
+  frame->RefreshRulerImage();
+  UCRect extent;
+  frame->GetExtentRectExcludeTail(extent);
+  UCRect grown = QVTextFrameV4Layer::FitSeed(extent);
+  ASSERT_EQ(frame->QVBitmapLayer::GetInscribedRect(grown, 128), 1);
+  frame->CalcFitRect();
+  const UCRectD found = frame->QVLayer::PageToLayer(UCRectD(grown.left, grown.top, grown.right, grown.bottom));
+  const UCRectD fit = frame->GetFitRect();
+  EXPECT_NEAR(fit.Width(), found.Width() * 0.9, 1e-9);
+  EXPECT_NEAR(fit.Height(), found.Height() * 0.9, 1e-9);
+  EXPECT_NEAR(fit.left + fit.right, found.left + found.right, 1e-9) << "centred on the found one";
+
+  // Text mode: a fit area twice as wide and three times as high as the text scales the text by 3 and
+  // puts it on the area's centre.
+  Text().SetString("ab");
+  Text().RefreshTextBitmap();
+  const UCRect t = Text().GetTextAreaForPage(0);
+  const UCPointD c(200, 140);
+  frame->SetFitRect(frame->QVLayer::PageToLayer(
+      UCRectD(c.x - t.Width(), c.y - 1.5 * t.Height(), c.x + t.Width(), c.y + 1.5 * t.Height())));
+  const double sizeBefore = Text().GetWord(0).GetFontSize();
+  EXPECT_EQ(frame->FitWork(1, 0, 0), 1);
+  EXPECT_DOUBLE_EQ(Text().GetWord(0).GetFontSize(), 3 * sizeBefore);
+  const UCRect after = Text().GetTextAreaForPage(0);
+  EXPECT_NEAR((after.left + after.right) / 2.0, c.x, 2);
+  EXPECT_NEAR((after.top + after.bottom) / 2.0, c.y, 2);
+}
+
+TEST_F(Balloon, MovingRulersShowAtFortyPercent) {
+  frame->RefreshRulerImage();
+  QVFakePageView view(&page);
+  view.m_showFrames = 0;  // no text-area guide
+  // The mean opacity of the pixels drawn.
+  auto darkness = [&](auto draw) {
+    QVBitmap bitmap;
+    bitmap.Create(400, 300, 32);
+    std::memset(bitmap.GetBaseAddress(), 0, size_t(bitmap.GetRowBytes()) * 300);
+    draw(bitmap);
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 400; ++x)
+        if (const int a = bitmap.GetBaseAddress()[y * bitmap.GetRowBytes() + 4 * x + 3]; a > 0) sum += a, ++n;
+    return n ? sum / n : 0.0;
+  };
+  const double full =
+      darkness([&](QVBitmap &b) { frame->QVRulerLayer::BitmapRender(&b, &view, UCRect(0, 0, 400, 300)); });
+  frame->SetImageState(2);
+  const double moving = darkness([&](QVBitmap &b) { frame->BitmapRender(&b, &view, UCRect(0, 0, 400, 300)); });
+  EXPECT_EQ(frame->GetTransparency(), 256) << "given back";
+  ASSERT_GT(full, 0);
+  EXPECT_NEAR(moving / full, 0.4, 0.08) << full << " " << moving;
 }
 
 }  // namespace qvtextframev4layer_test

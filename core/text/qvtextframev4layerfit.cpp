@@ -133,7 +133,8 @@ int QVTextFrameV4Layer::FitWork(int fitText, int keepAspect, int apply) {
   if (T.IsRectEmpty()) return 0;
   const UCRectD F = QVLayer::LayerToPage(m_fitRect);
   if (fitText) {
-    m_text->ResizeText(std::max(F.Width() / T.Width(), F.Height() / T.Height()), 1);
+    // The centres are aligned on the text's new extent.
+    if (m_text->ResizeText(std::max(F.Width() / T.Width(), F.Height() / T.Height()), 1)) m_text->RefreshTextBitmap();
     return AlignCentres(1, false);
   }
   double sx = T.Width() / F.Width(), sy = T.Height() / F.Height();
