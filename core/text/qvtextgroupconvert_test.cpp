@@ -13,6 +13,8 @@
 #include "core/frames/qvrulerlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvrenderlayerinfo.h"
+#include "core/layers/qvunknownlayer.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "core/text/qvtextfolderlayer.h"
 #include "core/text/qvtextframev4layer.h"
 #include "core/text/qvtextgrouplayer.h"
@@ -157,6 +159,33 @@ TEST_F(Convert, ARasterBalloonGivesRasterFramesAndABackupConvertsNested) {
   int outlines = 0;
   for (int i = 0; i < fromBackup->GetRulerCount(); ++i) outlines += fromBackup->GetRulerObject(i)->IsTail() ? 0 : 1;
   EXPECT_EQ(outlines, 1);
+}
+
+TEST_F(Convert, ATextGroupOfASavedPageConvertsThroughItsPlaceholder) {
+  UCTestFolder folder;
+  UCFilePath path = folder.PathOf("page.qpg");
+  {
+    std::unique_ptr<QVTextGroupLayer> group = RulerGroup();
+    group->SetPaletteIndent(0);
+    group->SetVisibility(0);
+    page.GetLayerArray()->SimpleInsert(group.release(), -1);
+    ASSERT_TRUE(page.OnSaveDocument(&path));
+  }
+  QVPageDocument opened;
+  ASSERT_TRUE(opened.OnOpenDocument(path));
+  auto *held = dynamic_cast<QVUnknownLayer *>(opened.GetLayer(opened.GetLayerCount() - 1));
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->GetOrgLayerType(), QVKIND_TEXT_GROUP);
+  QVLayerPtrArray out;
+  held->ConvertCurrentlyLayer(out);
+  ASSERT_EQ(out.GetSize(), 1);
+  std::unique_ptr<QVLayer> made(out[0]);
+  auto *frame = dynamic_cast<QVTextFrameV4Layer *>(made.get());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetRulerCount(), 3);
+  EXPECT_EQ(frame->GetFrameTextLayer()->GetString(), UCString("old words"));
+  EXPECT_EQ(frame->IsVisibility(), 0) << "the source's visibility";
+  EXPECT_EQ(frame->GetPaletteIndent(), 0);
 }
 
 // ---- the text folder
