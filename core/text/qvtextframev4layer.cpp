@@ -244,7 +244,10 @@ void QVTextFrameV4Layer::GetTextFrameInfo(QVTextFrameV4Info &info) {
   for (int i = 0; GetRuler() && i < GetRulerCount(); ++i) {
     QVRulerObject *r = GetRulerObject(i);
     if (r->IsTail()) {
-      if (r->GetTailWidth() != info.m_tailWidth) r->SetTailWidth(info.m_tailWidth), changed = 1;
+      if (r->GetTailWidth() != info.m_tailWidth) {
+        r->SetTailWidth(info.m_tailWidth);
+        changed = 1;
+      }
     } else if (r->GetLineWidth() != info.m_lineWidth) {
       r->SetLineWidth(info.m_lineWidth);
       changed = 1;
@@ -672,10 +675,12 @@ void QVTextFrameV4Layer::ReadSelf(UCArchive &ar) {
         tone.Serialize(ar);
         m_tone->SetTone(tone);
       }
-      if (in.Left() > 0)
+      if (in.Left() > 0) {
         ReadRasterPart(ar);
-      else
-        m_useRasterFrame = 0, ClearRasterFrame(1);
+      } else {
+        m_useRasterFrame = 0;
+        ClearRasterFrame(1);
+      }
     }
     ar.EndSection();
   });
