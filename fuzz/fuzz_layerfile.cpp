@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as a layer file through the factory. The first byte picks one of the kind
 // words that have a class (so every registered kind is covered), the second the byte order; the rest
-// is the file. What reads is written again. The text layer and the text group also get the bytes as
-// their own class section behind a sound header, so their readers see them without the header's checks.
+// is the file. What reads is written again. The text layer, the text group, the balloon and the text
+// folder also get the bytes as their own class section behind a sound header (the balloon's behind its
+// rulers' part), so their readers see them without the header's checks.
 // A first byte of 0xFF instead hands the rest to a tone layer as the older mask data file it converts.
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,8 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/layers/qvlayer.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/text/qvtextfolderlayer.h"
+#include "core/text/qvtextframev4layer.h"
 #include "core/text/qvtextgrouplayer.h"
 #include "core/text/qvtextlayer.h"
 #include "core/tones/qvtonelayer.h"
@@ -75,6 +78,7 @@ struct RawSection : Layer {
   size_t size = 0;
   void WriteSelf(UCArchive &ar) override {
     if constexpr (std::is_same_v<Layer, QVTextGroupLayer>) QVGroupLayer::WriteSelf(ar);
+    if constexpr (std::is_same_v<Layer, QVTextFrameV4Layer>) QVRulerLayer::WriteSelf(ar);
     if (size) ar.Write(data, static_cast<uint32_t>(size));
   }
 };
@@ -120,6 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (chosen) ReadAndWrite(*chosen, data + 2, size - 2, order);
   if (data[0] & 0x80)
     ReadSection<QVTextGroupLayer>(page, data + 2, size - 2, order);
+  else if (data[0] & 0x40)
+    ReadSection<QVTextFrameV4Layer>(page, data + 2, size - 2, order);
+  else if (data[0] & 0x20)
+    ReadSection<QVTextFolderLayer>(page, data + 2, size - 2, order);
   else
     ReadSection<QVTextLayer>(page, data + 2, size - 2, order);
   // The header's own kind word decides when the factory reads the file itself.

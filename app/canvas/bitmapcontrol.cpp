@@ -4,7 +4,9 @@
 
 #include "app/controls/resourceid.h"
 #include "app/view/pageview.h"
-#include "core/layers/qvtextframe.h"
+#include "core/text/qvtextframev4layer.h"
+#include "core/text/qvtextlayer.h"
+#include "core/tones/qvtonelayer.h"
 #include "platform/ulw/ulhooks.h"
 
 CBitmapControl::CBitmapControl(QVPageDocument *page) {

@@ -21,7 +21,9 @@
 #include "common/file/testsupport/uctestfolder.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/frames/qvrulerfunction.h"
-#include "core/layers/qvtextframe.h"
+#include "core/text/qvtextframev4layer.h"
+#include "core/text/qvtextlayer.h"
+#include "core/tones/qvtonelayer.h"
 #include "core/tones/qvtonelayer.h"
 #include "core/render/testsupport/rendertestimage.h"
 #include "platform/win/dialog/windialog.h"
@@ -329,7 +331,8 @@ QVTextLayer *TextOf(QVLayer *balloon) { return dynamic_cast<QVTextLayer *>(ballo
 // A balloon holding the text, at the top of the list.
 QVTextFrameV4Layer *Balloon(LayerPage &p, const char *text, int indent = 0) {
   auto *b = static_cast<QVTextFrameV4Layer *>(QVLayer::CreateLayer(QVKIND_TEXT_FRAME_V4, 0xFFFFFFFFu, p.page, 0));
-  b->SetName("balloon");
+  b->SetPageDocument(p.page);
+  b->Create("balloon", 1, 0);
   b->SetPaletteIndent(indent);
   TextOf(b)->SetTextString(text);
   TextOf(b)->SetOffset(UCPoint(120, 80));

@@ -26,7 +26,9 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvlayerscope.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvtextframe.h"
+#include "core/text/qvtextframev4layer.h"
+#include "core/text/qvtextlayer.h"
+#include "core/tones/qvtonelayer.h"
 #include "core/text/qvtextlayer.h"
 #include "core/tones/qvtonelayer.h"
 

@@ -215,15 +215,8 @@ TEST(LayerFunctions, AToneFromTheMaterialsGoesIntoTheFrameAsOneUndoStep) {
   });
 }
 
-// The text classes make text folders; until they come the plain folder stands in for one here.
-struct TextFolderKind {
-  QVLayerMaker before = qvRegisterLayerClass(QVKIND_TEXT_FOLDER, qvMakeLayer<QVFolderLayer>);
-  ~TextFolderKind() { qvRegisterLayerClass(QVKIND_TEXT_FOLDER, before); }
-};
-
 TEST(LayerFunctions, ANewTextLayerGoesIntoTheTextFolderOfItsFrame) {
   RunInApp([&] {
-    TextFolderKind kind;
     LayerPage p;
     while (p.Layers().GetCount()) p.Layers().Delete(0, 1);
     qvAddLayer(*p.page, QVKIND_TEXT_FOLDER, 2, "outside texts");
@@ -265,20 +258,6 @@ TEST(LayerFunctions, ANewTextLayerGoesIntoTheTextFolderOfItsFrame) {
     EXPECT_EQ(outer->GetName(), UCString("outside texts"));
     EXPECT_EQ(loose->IsFrameChild(), nullptr);
     (void)frameA;
-  });
-}
-
-TEST(LayerFunctions, WithoutATextFolderKindTheTextLayerStaysWhereItIs) {
-  RunInApp([&] {
-    LayerPage p;
-    while (p.Layers().GetCount()) p.Layers().Delete(0, 1);
-    qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "ink");
-    QVLayer *text = qvAddLayer(*p.page, QVKIND_TEXT, 8, "words");
-    const std::string before = Tree(p);
-    if (qvGetLayerMaker(QVKIND_TEXT_FOLDER)) GTEST_SKIP() << "text folders can be made";
-    ASSERT_EQ(PlaceLayerInTextFolder(p.window.GetPageView(), text, nullptr, 1), 1);
-    EXPECT_EQ(Tree(p), before);
-    EXPECT_EQ(p.History().GetCount(), 1);
   });
 }
 

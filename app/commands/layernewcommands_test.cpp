@@ -137,13 +137,6 @@ TEST(LayerNewCommands, EveryKindMakesItsLayerAsOneUndoStep) {
       EXPECT_EQ(command->HasDialog(), 0) << c.id;
       QVLayer *old = p.Layers().GetCurrentLayer();
       const Outcome run = RunWithUndo(p, *command, p.Context());
-      if (c.kind == QVKIND_TEXT_FOLDER) {
-        // Text folders come with the text classes; until then the page cannot make one, and the command
-        // fails without a step.
-        EXPECT_EQ(run.result, COMMAND_FAILED);
-        EXPECT_EQ(p.History().GetCount(), 0);
-        continue;
-      }
       ASSERT_EQ(run.result, COMMAND_DONE) << c.id;
       EXPECT_EQ(run.addedItems, c.layers) << c.id;
       QVLayer *n = run.made;

@@ -8,7 +8,9 @@
 #include "core/frames/qvruler.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/frames/qvrulercubicbezier.h"
-#include "core/layers/qvtextframe.h"
+#include "core/text/qvtextframev4layer.h"
+#include "core/text/qvtextlayer.h"
+#include "core/tones/qvtonelayer.h"
 
 namespace {
 

@@ -7,7 +7,9 @@
 #include "core/layers/qvbitmaplayer.h"
 #include "core/frames/qvruler.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvtextframe.h"
+#include "core/text/qvtextframev4layer.h"
+#include "core/text/qvtextlayer.h"
+#include "core/tones/qvtonelayer.h"
 
 namespace {
 
@@ -139,8 +141,7 @@ TEST(RulerUndo, FindChildMatchesGuidesAndRulersByLayer) {
 TEST(TextFrameUndo, ABalloonGetsItsTextColoursToneAndFramesBack) {
   HistoryPage p;
   auto *balloon = Insert(p, new QVTextFrameV4Layer);
-  balloon->SetTextLayer(new QVTextLayer);
-  balloon->SetToneLayer(new QVToneLayer);
+  balloon->Create("balloon", 1, 0);
   static_cast<QVTextLayer *>(balloon->GetTextLayer())->SetString("before");
   balloon->GetToneLayer()->GetTone().SetName("dots 60");
   balloon->SetLineColor(0x112233);

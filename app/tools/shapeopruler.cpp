@@ -13,7 +13,9 @@
 #include "core/frames/qvrulerobject.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/layers/qvtextframe.h"
+#include "core/text/qvtextframev4layer.h"
+#include "core/text/qvtextlayer.h"
+#include "core/tones/qvtonelayer.h"
 
 namespace {
 // The factory of ruler objects; tests may put their own in its place.
@@ -56,7 +58,7 @@ int FinishShapeRuler(QVRulerObject *ruler, QVLayer *layer, CPageView *view, cons
     if (balloon->GetRulerData()->GetObjectCount() < 1)
       balloon->SetLineColor(0xFF000000u);
     else
-      width = balloon->GetLineWidthAverage();
+      balloon->GetLineWidthAverage(width);
   } else if (kind == QVKIND_FRAME_LINE) {
     if (core) width = core->m_frameLineWidth;
     ruler->SetClosed(1);

@@ -11,7 +11,10 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvbitmapfolderlayer.h"
 #include "core/layers/qvframefolderlayer.h"
-#include "core/layers/qvtextframe.h"
+#include "core/text/qvtextframev4layer.h"
+#include "core/text/qvtextlayer.h"
+#include "core/text/qvtextgrouplayer.h"
+#include "core/tones/qvtonelayer.h"
 
 namespace {
 

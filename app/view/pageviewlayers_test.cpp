@@ -11,7 +11,11 @@
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvrulerlayer.h"
-#include "core/layers/qvtextframe.h"
+#include "core/frames/qvruler.h"
+#include "core/text/qvtextframev4layer.h"
+#include "core/text/qvtextgrouplayer.h"
+#include "core/text/qvtextlayer.h"
+#include "core/tones/qvtonelayer.h"
 #include "core/layers/testsupport/qvtestpanel.h"
 
 namespace {
@@ -91,10 +95,21 @@ TEST(PageViewLayers, DisplayRectByKind) {
   EXPECT_EQ(v.GetLayerDisplayRect(r, group.get()), UCRect(1, 2, 3, 4));
   std::unique_ptr<QVLayer> ruler(Make(QVKIND_RULER, t.page));
   EXPECT_TRUE(v.GetLayerDisplayRect(r, ruler.get()).IsRectEmpty());
+  // A balloon's display covers its frame image beyond the outline's own extent.
   QVTextFrameV4Layer balloon;
-  balloon.SetExtentRect(RECT{10, 10, 20, 20});
-  balloon.SetFrameExtent(RECT{5, 15, 12, 30});
-  EXPECT_EQ(v.GetLayerDisplayRect(r, &balloon), UCRect(5, 10, 20, 30));
+  balloon.SetPageDocument(t.page);
+  balloon.Create("balloon", 1, 0);
+  QVRulerObject *box = QVRuler::CreateRulerObject(0);
+  for (const UCPointD &p : {UCPointD(100, 100), UCPointD(200, 100), UCPointD(200, 160), UCPointD(100, 160)})
+    box->AddVertex(UCPointD(p.x * 16, p.y * 16));
+  box->SetClosed(1);
+  box->SetLineWidth(UCLength(4, 0, 600));
+  box->SetDrawMode(3);
+  balloon.AddRulerObject(box);
+  balloon.RefreshRulerImage();
+  const UCRect shown = v.GetLayerDisplayRect(r, &balloon);
+  EXPECT_LT(shown.left, 100);
+  EXPECT_GT(shown.bottom, 160);
   QVLayer *raster = t.Add(QVKIND_RASTER_V3);
   raster->SetExtentBlock(UCRect(0, 0, 256, 256));
   EXPECT_EQ(v.GetLayerDisplayRect(r, raster), UCRect(0, 0, 256, 256));

@@ -9,7 +9,9 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/layers/qvtextframe.h"
+#include "core/text/qvtextframev4layer.h"
+#include "core/text/qvtextlayer.h"
+#include "core/tones/qvtonelayer.h"
 
 namespace {
 

@@ -9,7 +9,9 @@
 #include "app/view/testsupport/pageviewtest.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/layers/qvtextframe.h"
+#include "core/text/qvtextframev4layer.h"
+#include "core/text/qvtextlayer.h"
+#include "core/tones/qvtonelayer.h"
 #include "platform/res/qvres.h"
 #include "platform/win/windriver.h"
 
@@ -177,7 +179,7 @@ TEST(PageViewOptions, LayerControlsFollowTheCurrentLayer) {
         break;
       case kBalloon: {
         auto *balloon = new QVTextFrameV4Layer;
-        balloon->SetAutoFit(1);
+        balloon->SetUseFit(1);
         p.t.page->InsertLayer(balloon, -1, 0);
         l = balloon;
         break;

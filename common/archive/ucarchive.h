@@ -93,6 +93,8 @@ class UCArchive {
   void EndSection();
   uint32_t GetSectionSize() const;
   uint32_t GetRemainingSectionSize() const;
+  // How many sections are open; a reader that gives up on a nested part closes back to it.
+  int GetSectionDepth() const { return m_sectionDepth; }
   void SeekSection();
   void CopySection(UCArchive &source);
   void ReadSectionData(UCHandle &block);

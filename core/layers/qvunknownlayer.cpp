@@ -12,6 +12,7 @@
 #include "core/frames/qvrulervanishlayer.h"
 #include "core/layers/qvvectorlayer.h"
 #include "core/layers/qvvectorv4layer.h"
+#include "core/text/qvtextgrouplayer.h"
 #include "core/vector/qvvec4convert.h"
 
 QVUnknownLayer::QVUnknownLayer() {
@@ -254,6 +255,17 @@ void QVUnknownLayer::ConvertCurrentlyLayer(QVLayerPtrArray &out) {
       case QVKIND_GROUP:
       case QVKIND_FRAME_GROUP:
         if (auto *group = dynamic_cast<QVGroupLayer *>(m_orgLayer)) group->ConvertV4(m_orgKind, out);
+        break;
+      case QVKIND_TEXT_GROUP:
+        if (auto *group = dynamic_cast<QVTextGroupLayer *>(m_orgLayer)) {
+          std::unique_ptr<QVLayer> made(group->ConvertV4(QVKIND_TEXT_FRAME_V4, 0));
+          if (made) {
+            made->SetPaletteIndent(m_orgLayer->GetPaletteIndent());
+            made->SetVisibility(m_orgLayer->IsVisibility());
+            out.Add(made.get());
+            made.release();
+          }
+        }
         break;
       case 0x4000001:
       case 0x8000001:

@@ -123,6 +123,11 @@ class QVTextGroupLayer : public QVGroupLayer {
   // Copies of the material layers, each cropped to their united extent, appended to out; keepOrigin 0
   // places them where the extent lies on the page, 1 leaves them at the origin.
   void ConvertRaster(QVLayerPtrArray &out, int keepOrigin);
+  // The group as a balloon of the current kind (0x800001; 0x10001 takes the raster form); null for any
+  // other kind. depth counts the nested calls of a backup's conversion.
+  QVLayer *ConvertV4(uint32_t kind, int depth);
+  // The balloon's fit area from the group's fitting area.
+  void ConvertFittingArea(class QVTextFrameV4Layer *frame);
 
  private:
   double PixelsToMM(double pixels) const;
