@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "app/commands/storycommanddata.h"
 #include "app/commands/storycommands.h"
 #include "app/commands/testsupport/storycommandtest.h"
+#include "app/materials/materialfolderinfo.h"
 #include "app/shell/userenvironment.h"
 #include "app/windows/storyrecords.h"
 #include "common/base/ucmessagebox.h"
@@ -198,13 +200,21 @@ TEST_F(StoryPageCommands, ClearingKeepsACopyOrMovesThePageToTheTrash) {
     EXPECT_EQ(Exec(40204, w), COMMAND_DONE);
     UCString backupName;
     backupName.LoadStringA(4725);
-    UCFilePath folder(a.GetUserEnvironment()->GetUserDataFolder());
+    UCFilePath folder;
+    a.GetUserEnvironment()->GetUserDataPath(folder, UE_MATERIAL, 0);
     folder.CatSubPath(backupName.GetStr());
-    for (const char *name : {"story page 1", "story pages 2-3"}) {
-      UCFilePath item(folder);
-      item.CatSubPath(name);
-      EXPECT_TRUE(item.IsFolder()) << name;
+    // Each kept page is a material of the page backup, named after its pages.
+    std::vector<std::string> names;
+    char native[1024] = {};
+    folder.GetNativePath(native);
+    for (const auto &entry : std::filesystem::directory_iterator(native)) {
+      UCFilePath material;
+      material.SetNativePath(entry.path().c_str());
+      MATERIALFOLDERINFO info;
+      if (info.ReadFromFolder(material)) names.push_back(info.name.GetStr());
     }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"story page 1", "story pages 2-3"}));
     EXPECT_FALSE(Doc(w)->GetLayer(0)->IsExistencePage());
     EXPECT_TRUE(Doc(w)->GetLayer(2)->IsExistencePage());
 
