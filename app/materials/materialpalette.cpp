@@ -286,12 +286,6 @@ CMaterialPalette::~CMaterialPalette() {
   m_preview.reset();
 }
 
-int CMaterialPalette::GetCommandState(int id) {
-  // The palette's own commands come with their handlers; until then each answers disabled.
-  if (id >= 41000 && id <= 41030) return APPCMD_DISABLED;
-  return APPCMD_NOTHANDLED;
-}
-
 void CMaterialPalette::LoadMaterialSettings() {
   UCRegKey key;
   m_linkPaths.clear();
