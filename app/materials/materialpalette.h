@@ -71,7 +71,7 @@ class CMaterialPalette : public CPaletteWindow, public UCWIdleHandler {
   CMaterialPalette(const CMaterialPalette &) = delete;
   CMaterialPalette &operator=(const CMaterialPalette &) = delete;
 
-  SIZE GetPreferredSize() const override { return SIZE{480, 360}; }
+  SIZE GetPreferredSize() const override { return SIZE{320, 260}; }
   // The palette's own commands come with their handlers; until then every id answers disabled.
   int DoCommand(int) override { return 0; }
   void OnEvent(int type, intptr_t value, void *pointer) override;

@@ -21,12 +21,18 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuOpensThePaletteOverTheToneLibraryAnd
   const QvXWindow f = StartProgram(program, {}, 40000);
   ASSERT_GT(f.width, 0);
   QvXInput::Pause(500);
-  // The palette starts hidden on a first start; the menu shows it.
-  EXPECT_FALSE(x.FindByName("Material"));
-  s.OpenMenu(f, QvPageScreen::kWindowTitleX, "window_menu");
-  for (int i = 0; i < kMaterialItem; ++i) x.Key(XK_Down);
-  s.Shot("material_item");
-  x.Key(XK_Return);
+  // A first start shows the palette; the menu item hides it and shows it again.
+  EXPECT_TRUE(x.AwaitByName("Material", 5000)) << "no material palette at the first start";
+  for (int round = 0; round < 2; ++round) {
+    s.OpenMenu(f, QvPageScreen::kWindowTitleX, "window_menu");
+    for (int i = 0; i < kMaterialItem; ++i) x.Key(XK_Down);
+    s.Shot("material_item");
+    x.Key(XK_Return);
+    QvXInput::Pause(800);
+    if (round == 0) {
+      EXPECT_FALSE(x.FindByName("Material")) << "Window, Material left the palette shown";
+    }
+  }
   const Window palette = x.AwaitByName("Material");
   ASSERT_TRUE(palette) << "the Window menu showed no material palette";
   QvXInput::Pause(1500);
