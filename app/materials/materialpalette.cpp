@@ -375,10 +375,12 @@ void CMaterialPalette::ApplyLayout() {
   };
   place(m_treeWindow, l.tree, m_showTree);
   if (m_preview && m_preview->IsValid()) place(*m_preview, l.preview, m_showPreview);
+  // The window system's combo box sizes its open list itself: the window keeps the closed height.
   if (m_pathWindow) {
-    RECT drop = l.path;
-    drop.bottom += 400;
-    place(m_pathWindow, drop, 1);
+    RECT closed{};
+    ::GetWindowRect(m_pathWindow, &closed);
+    ::MoveWindow(m_pathWindow, l.path.left, l.path.top, std::max<LONG>(0, l.path.right - l.path.left),
+                 closed.bottom - closed.top, TRUE);
   }
   if (m_view && m_view->IsValid()) place(*m_view, l.view, 1);
   SetControlRect(kInfo, l.info, 0);
