@@ -291,3 +291,54 @@ TEST(MaterialView, ADragStartsAtTwentyPixelsAndMovesTonesIntoAFolder) {
 }
 
 }  // namespace materialview_test
+
+namespace materialview_test {
+
+TEST(MaterialView, ApplicationEventsKeepTheListCurrent) {
+  View v;
+  ASSERT_TRUE(v.Show("User/Tone"));
+  const int listed = v.view.GetItemCount();
+  // 18: a new tone of the shown folder is appended; one of another folder is not.
+  v.Tone("User/Tone/f.tne", "f");
+  v.Tone("User/Tone/sub/g.tne", "g");
+  CBrowseItem here(v.tree.Path("User/Tone/f.tne")), elsewhere(v.tree.Path("User/Tone/sub/g.tne"));
+  v.view.OnEvent(18, 0, &elsewhere);
+  EXPECT_EQ(v.view.GetItemCount(), listed);
+  v.view.OnEvent(18, 0, &here);
+  EXPECT_EQ(v.view.GetItemCount(), listed + 1);
+  v.view.OnEvent(18, 0, &here);
+  EXPECT_EQ(v.view.GetItemCount(), listed + 1) << "a listed item is only redrawn";
+  // 19: an item still on disk stays; once gone it leaves.
+  v.view.OnEvent(19, 0, &here);
+  EXPECT_EQ(v.view.GetItemCount(), listed + 1);
+  std::filesystem::remove(v.tree.Native("User/Tone/f.tne"));
+  v.view.OnEvent(19, 0, &here);
+  EXPECT_EQ(v.view.GetItemCount(), listed);
+  // 20: every listed item that is gone leaves.
+  std::filesystem::remove(v.tree.Native("User/Tone/b.tne"));
+  std::filesystem::remove(v.tree.Native("User/Tone/c.tne"));
+  v.view.OnEvent(20, 0, nullptr);
+  EXPECT_EQ(v.view.GetItemCount(), listed - 2);
+  // 21: the folder is listed again.
+  v.Tone("User/Tone/h.tne", "h");
+  v.view.OnEvent(21, 0, nullptr);
+  EXPECT_EQ(v.view.GetItemCount(), listed - 1);
+
+  // In favourites only what the list holds is appended.
+  CBrowseItem favourites;
+  favourites.SetVirtual(VIRTUAL_TONE_FAVORITES);
+  ASSERT_TRUE(v.view.ShowFolder(&favourites));
+  EXPECT_EQ(v.view.GetItemCount(), 0);
+  CBrowseItem a(v.tree.Path("User/Tone/a.tne"));
+  v.view.OnEvent(18, 0, &a);
+  EXPECT_EQ(v.view.GetItemCount(), 0);
+  {
+    CItemLink list(ITEMLINK_TONE_FAVORITE, 1);
+    list.Append(&a, 1);
+    list.Save();
+  }
+  v.view.OnEvent(18, 0, &a);
+  EXPECT_EQ(v.view.GetItemCount(), 1);
+}
+
+}  // namespace materialview_test
