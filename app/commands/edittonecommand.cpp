@@ -28,7 +28,7 @@ constexpr unsigned kNoAreaAlert = 0x80800172u;
 void refreshMaterials() {
   CBaseApp *app = GetApp();
   if (auto *palette = app ? dynamic_cast<CMaterialPalette *>(app->FindPalette(PALETTE_MATERIAL)) : nullptr)
-    palette->RefreshTree();
+    palette->RefreshTree(0);
 }
 
 QVLayer *toneSource(QVPageDocument *page) {

@@ -114,7 +114,9 @@ int AskPageBackup(unsigned alertId, int32_t &keepCopy) {
 }
 
 void StorePageBackup(const UCFilePath &pageFile, const UCString &name) {
-  CMaterialPalette::StorePageBackup(pageFile, name.GetStr());
+  CBaseApp *app = GetApp();
+  auto *palette = app ? dynamic_cast<CMaterialPalette *>(app->FindPalette(PALETTE_MATERIAL)) : nullptr;
+  CMaterialPalette::AddPageBackupTo(palette, pageFile, name.GetStr());
 }
 
 // ---- insert -----------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -9,6 +10,8 @@
 #include "app/commands/storycommanddata.h"
 #include "app/commands/storycommands.h"
 #include "app/commands/testsupport/storycommandtest.h"
+#include "app/materials/materialfolderinfo.h"
+#include "common/file/ucfindfile.h"
 #include "app/shell/userenvironment.h"
 #include "app/windows/storyrecords.h"
 #include "common/base/ucmessagebox.h"
@@ -189,6 +192,22 @@ TEST_F(StoryPageCommands, CopiesStopAtNinetyNinePages) {
   });
 }
 
+// The material folder of the page backup whose name is name; empty when there is none.
+UCFilePath BackupOf(HostApp &a, const char *name) {
+  UCString backupName;
+  backupName.LoadStringA(4725);
+  UCFilePath folder;
+  a.GetUserEnvironment()->GetUserDataPath(folder, UE_MATERIAL, 0);
+  folder.CatSubPath(backupName.GetStr());
+  UCFindFile entries;
+  for (int more = entries.First(folder); more; more = entries.Next()) {
+    if (entries.IsParentFolder()) continue;
+    MATERIALFOLDERINFO info;
+    if (info.ReadFromFolder(entries.GetFilePath()) && info.name == name) return entries.GetFilePath();
+  }
+  return UCFilePath();
+}
+
 TEST_F(StoryPageCommands, ClearingKeepsACopyOrMovesThePageToTheTrash) {
   Run([&](HostApp &a) {
     QvTestStory story({1, 0, 1}, 0);
@@ -196,15 +215,8 @@ TEST_F(StoryPageCommands, ClearingKeepsACopyOrMovesThePageToTheTrash) {
     Select(w, {0, 1});
     AnswerBackup(1);
     EXPECT_EQ(Exec(40204, w), COMMAND_DONE);
-    UCString backupName;
-    backupName.LoadStringA(4725);
-    UCFilePath folder(a.GetUserEnvironment()->GetUserDataFolder());
-    folder.CatSubPath(backupName.GetStr());
-    for (const char *name : {"story page 1", "story pages 2-3"}) {
-      UCFilePath item(folder);
-      item.CatSubPath(name);
-      EXPECT_TRUE(item.IsFolder()) << name;
-    }
+    // Each kept page is a material of the page backup, named after its pages.
+    for (const char *name : {"story page 1", "story pages 2-3"}) EXPECT_TRUE(BackupOf(a, name).IsFolder()) << name;
     EXPECT_FALSE(Doc(w)->GetLayer(0)->IsExistencePage());
     EXPECT_TRUE(Doc(w)->GetLayer(2)->IsExistencePage());
 
@@ -259,11 +271,7 @@ TEST_F(StoryPageCommands, ClearingAnOpenPageSavesOrDiscardsItFirst) {
       folder.GetFileName(folderName);
       UCFilePath where;
       if (keep) {
-        UCString backupName;
-        backupName.LoadStringA(4725);
-        where = a.GetUserEnvironment()->GetUserDataFolder();
-        where.CatSubPath(backupName.GetStr());
-        where.CatSubPath("story page 1");
+        where = BackupOf(a, "story page 1");
       } else {
         where.SetNativePath((std::string(std::getenv("XDG_DATA_HOME")) + "/Trash/files").c_str());
         where.CatSubPath(folderName.GetStr());

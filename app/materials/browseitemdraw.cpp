@@ -187,7 +187,22 @@ int CBrowseItem::DrawIcon(HDC dc, const RECT &cell, uint32_t flags) {
   if (m_iconIndex < 0) return 1;
   SHFILEINFOA info{};
   auto *list = reinterpret_cast<HIMAGELIST>(SHGetFileInfoA("/", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
-  if (list) ImageList_Draw(list, m_iconIndex, dc, box.left, box.top, ILD_TRANSPARENT);
+  if (!list) return 1;
+  IMAGELISTDRAWPARAMS pass{};
+  pass.cbSize = sizeof pass;
+  pass.himl = list;
+  pass.i = m_iconIndex;
+  pass.hdcDst = dc;
+  pass.x = box.left;
+  pass.y = box.top;
+  // Each mark is a pass of its own, so that a shared shortcut shows both.
+  const int shared = IsShared(), shortcut = IsShortcut();
+  pass.fStyle = ILD_TRANSPARENT | (shared ? INDEXTOOVERLAYMASK(1) : 0u);
+  ImageList_DrawIndirect(&pass);
+  if (shortcut) {
+    pass.fStyle = ILD_TRANSPARENT | INDEXTOOVERLAYMASK(2);
+    ImageList_DrawIndirect(&pass);
+  }
   return 1;
 }
 

@@ -120,6 +120,25 @@ TEST(ItemDrawing, VirtualFoldersOneToThirteenHavePicturesAndNoneBeyond) {
   EXPECT_EQ(VirtualFolderIconID(14), 0);
 }
 
+TEST(ItemDrawing, AShortcutCarriesItsMarkOverTheFilesIcon) {
+  QVTestMain main;
+  MaterialTree tree;
+  tree.File("User/notes.txt");
+  tree.File("User/notes.lnk");
+  std::vector<uint32_t> drawn[2];
+  int i = 0;
+  for (const char *name : {"User/notes.txt", "User/notes.lnk"}) {
+    CBrowseItem item(tree.Path(name));
+    Canvas c(16, 16, RGB(10, 200, 10));
+    EXPECT_EQ(item.DrawIcon(c.dc(), RECT{0, 0, 16, 16}, BROWSEITEM_DRAW_ICON), 1) << name;
+    drawn[i++] = c.All();
+  }
+  // The mark sits at the lower left; the top of the picture is the file's own.
+  EXPECT_NE(drawn[0], drawn[1]);
+  for (int x = 0; x < 16; ++x) EXPECT_EQ(drawn[0][x + 2 * 16], drawn[1][x + 2 * 16]) << x;
+  EXPECT_NE(drawn[0][1 + 12 * 16], drawn[1][1 + 12 * 16]);
+}
+
 TEST(ItemDrawing, LayerMaterialsTakeTheirLayerKindsBitmap) {
   struct Case {
     uint32_t word;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/materials/materialfolderinfo.h"
+#include "app/shell/baseapp.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -36,14 +37,14 @@ std::string FolderKey(const UCFilePath &folder) {
   return key;
 }
 
-struct Caches {
-  std::mutex lock;
-  std::map<std::string, std::unique_ptr<CThumbnailCache>> byFolder;
-};
+CThumbnailCacheList &ProcessList() {
+  static CThumbnailCacheList list;
+  return list;
+}
 
-Caches &All() {
-  static Caches caches;
-  return caches;
+CThumbnailCacheList *AppList() {
+  CBaseApp *app = GetApp();
+  return app ? app->GetThumbnailCacheList() : nullptr;
 }
 
 }  // namespace
@@ -102,17 +103,32 @@ void CThumbnailCache::Store(UCVOffscreen *image, const char *fileName, const cha
   m_entries[Key(Text(fileName), Text(subName))] = std::move(entry);
 }
 
-CThumbnailCache *FindThumbnailCache(const UCFilePath &folder) {
+CThumbnailCacheList::CThumbnailCacheList() { m_lock.Initialize(); }
+
+CThumbnailCacheList::~CThumbnailCacheList() {
+  m_byFolder.clear();
+  m_lock.Delete();
+}
+
+CThumbnailCache *CThumbnailCacheList::Find(const UCFilePath &folder) {
   if (folder.IsEmpty() || !folder.IsExistence() || !folder.IsFolder()) return nullptr;
-  Caches &caches = All();
-  std::lock_guard<std::mutex> hold(caches.lock);
-  std::unique_ptr<CThumbnailCache> &cache = caches.byFolder[FolderKey(folder)];
+  UCCriticalSectionAutoLeave hold(&m_lock);
+  std::unique_ptr<CThumbnailCache> &cache = m_byFolder[FolderKey(folder)];
   if (!cache) cache = std::make_unique<CThumbnailCache>(folder);
   return cache.get();
 }
 
+void CThumbnailCacheList::Clear() {
+  UCCriticalSectionAutoLeave hold(&m_lock);
+  m_byFolder.clear();
+}
+
+CThumbnailCache *FindThumbnailCache(const UCFilePath &folder) {
+  CThumbnailCacheList *list = AppList();
+  return (list ? *list : ProcessList()).Find(folder);
+}
+
 void ClearThumbnailCaches() {
-  Caches &caches = All();
-  std::lock_guard<std::mutex> hold(caches.lock);
-  caches.byFolder.clear();
+  if (CThumbnailCacheList *list = AppList()) list->Clear();
+  ProcessList().Clear();
 }

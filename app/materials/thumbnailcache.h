@@ -43,7 +43,27 @@ class CThumbnailCache {
   std::map<Key, std::unique_ptr<Entry>> m_entries;
 };
 
-// The cache of a folder, made on first use; null when the folder does not exist.
+// The caches of every folder the program showed, held by the application object.
+class CThumbnailCacheList {
+ public:
+  CThumbnailCacheList();
+  virtual ~CThumbnailCacheList();
+  CThumbnailCacheList(const CThumbnailCacheList &) = delete;
+  CThumbnailCacheList &operator=(const CThumbnailCacheList &) = delete;
+
+  // The folder the caches will be written to once they outlive a run.
+  void Initialize(const UCFilePath &folder) { m_diskFolder = folder; }
+  // The cache of a folder, made on first use; null when the folder does not exist.
+  CThumbnailCache *Find(const UCFilePath &folder);
+  void Clear();
+
+ private:
+  UCFilePath m_diskFolder;
+  UCCriticalSection m_lock;
+  std::map<std::string, std::unique_ptr<CThumbnailCache>> m_byFolder;
+};
+
+// The application's list when there is an application, else one list of the process.
 CThumbnailCache *FindThumbnailCache(const UCFilePath &folder);
 // Forgets every cache (tests, and the end of the program).
 void ClearThumbnailCaches();

@@ -3,6 +3,7 @@
 // class here.
 #pragma once
 
+#include "app/materials/materialpalette.h"
 #include "app/palettes/colorpalette.h"
 #include "app/palettes/historypalette.h"
 #include "app/palettes/layerpalette.h"
@@ -27,21 +28,4 @@ class CCommandPalette {
   CAppCommand *m_self;
 };
 
-class CMaterialPalette : public CPaletteWindow, private CCommandPalette {
- public:
-  CMaterialPalette() : CPaletteWindow(PALETTE_MATERIAL), CCommandPalette(this) {}
-  SIZE GetPreferredSize() const override { return SIZE{320, 260}; }
-  // The page file (with its layer folder) kept as the material `name` in the library's page backup
-  // folder; nothing when the file is missing. Needs nothing of an open palette.
-  static void StorePageBackup(const UCFilePath &pagePath, const char *name);
-  // The material folders changed on disk: the tree is read again at its selected item.
-  void RefreshTree() {
-    ++m_treeRefreshes;
-    if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
-  }
-  int32_t GetTreeRefreshCount() const { return m_treeRefreshes; }
-
- private:
-  int32_t m_treeRefreshes = 0;
-};
 

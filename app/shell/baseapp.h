@@ -197,6 +197,7 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   int GetGlobalLengthUnit() const;
 
   CUserEnvironment *GetUserEnvironment() const { return userEnvironment; }
+  CThumbnailCacheList *GetThumbnailCacheList() const { return thumbnailCaches; }
   CAppPreference *GetPreferences() const { return preferences; }
   CCommandTable *GetCommandTable() const { return commandTable; }
   CToolManager *GetToolManager() const { return toolManager; }

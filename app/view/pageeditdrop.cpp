@@ -117,9 +117,10 @@ void CPageEditView::OnDropFiles(HDROP drop) {
   DragFinish(drop);
 }
 
-CBrowseItem *CPageEditView::DraggedItem(int kind, void *source) {
-  // Until the material list, the thumbnail lists and the colour set's tone item come, each source
-  // hands the item itself.
+CBrowseItem *CPageEditView::DraggedItem(int kind, void *data, void *source) {
+  // The material list hands the item it drags as the data (itself as the source); until the thumbnail
+  // lists and the colour set's tone item come, the other sources hand the item itself.
+  if (kind == DRAGSOURCE_MATERIAL_LIST && data) return static_cast<CBrowseItem *>(data);
   if (kind == DRAGSOURCE_MATERIAL_LIST || kind == DRAGSOURCE_THUMBNAIL_LIST || kind == DRAGSOURCE_COLOR_SET)
     return static_cast<CBrowseItem *>(source);
   return nullptr;
@@ -141,9 +142,9 @@ int CPageEditView::AcceptsItem(int kind, CBrowseItem *item) {
   }
 }
 
-int CPageEditView::DragOver(int kind, int phase, UCPoint point, void *, void *source) {
+int CPageEditView::DragOver(int kind, int phase, UCPoint point, void *data, void *source) {
   if (!docHandler || docHandler->GetEditMode() == 1) return 0;
-  CBrowseItem *item = DraggedItem(kind, source);
+  CBrowseItem *item = DraggedItem(kind, data, source);
   if (!item) {
     SetCursor(LoadCursorA(nullptr, IDC_NO));
     return 0;
@@ -161,10 +162,10 @@ int CPageEditView::DragOver(int kind, int phase, UCPoint point, void *, void *so
   return 1;
 }
 
-int CPageEditView::Drop(int kind, UCPoint, void *, void *source) {
+int CPageEditView::Drop(int kind, UCPoint, void *data, void *source) {
   if (!docHandler || docHandler->GetEditMode() == 1) return 0;
   SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-  CBrowseItem *item = DraggedItem(kind, source);
+  CBrowseItem *item = DraggedItem(kind, data, source);
   if (!item) return 0;
   UCPoint cursor;
   GetCursorClient(cursor);

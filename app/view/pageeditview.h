@@ -143,7 +143,7 @@ class CPageEditView : public CPageView, public CDropServer {
   void MouseSample(POINT pt);
   void SyncAndRepaint();
   // The item a palette drag carries; null when the source kind is not one the page takes.
-  CBrowseItem *DraggedItem(int kind, void *source);
+  CBrowseItem *DraggedItem(int kind, void *data, void *source);
   int AcceptsItem(int kind, CBrowseItem *item);
 };
 

@@ -152,6 +152,8 @@ enum : UINT {
   TVM_GETITEMA = 0x1100 + 12,
   TVM_SETITEMA = 0x1100 + 13,
   TVM_HITTEST = 0x1100 + 17,
+  TVM_SORTCHILDREN = 0x1100 + 19,
+  TVM_ENSUREVISIBLE = 0x1100 + 20,
   TVM_SORTCHILDRENCB = 0x1100 + 21,
   TVM_SETBKCOLOR = 0x1100 + 29,
   TVM_GETBKCOLOR = 0x1100 + 31,
@@ -210,7 +212,25 @@ inline constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
 
 // Image lists: a copy of one image composed of two, and the drag image that follows the cursor over a
 // locked window (coordinates relative to its window rectangle; none: the screen).
-enum : UINT { ILD_BLEND50 = 0x0004 };
+enum : UINT { ILD_BLEND50 = 0x0004, ILD_OVERLAYMASK = 0x0F00 };
+// Overlays 1 to 4 name images of the list drawn over another by ImageList_DrawIndirect.
+constexpr UINT INDEXTOOVERLAYMASK(int overlay) { return static_cast<UINT>(overlay) << 8; }
+BOOL ImageList_SetOverlayImage(HIMAGELIST list, int image, int overlay);
+struct IMAGELISTDRAWPARAMS {
+  DWORD cbSize;
+  HIMAGELIST himl;
+  int i;
+  HDC hdcDst;
+  int x, y, cx, cy;
+  int xBitmap, yBitmap;
+  COLORREF rgbBk, rgbFg;
+  UINT fStyle;
+  DWORD dwRop;
+  DWORD fState, Frame;
+  COLORREF crEffect;
+};
+// The image, then the overlay named in the style's overlay bits over it. cx and cy 0 draw the list's size.
+BOOL ImageList_DrawIndirect(IMAGELISTDRAWPARAMS *params);
 HIMAGELIST ImageList_Merge(HIMAGELIST first, int firstIndex, HIMAGELIST second, int secondIndex, int dx, int dy);
 BOOL ImageList_BeginDrag(HIMAGELIST track, int index, int dxHotspot, int dyHotspot);
 BOOL ImageList_DragEnter(HWND lock, int x, int y);

@@ -15,6 +15,7 @@ struct List {
   int cx = 0, cy = 0;
   UINT flags = 0;
   std::vector<std::vector<uint32_t>> images;  // top-down rows, premultiplied
+  int overlays[4] = {-1, -1, -1, -1};
 };
 
 std::mutex g_lock;
@@ -148,7 +149,9 @@ BOOL ImageList_GetIconSize(HIMAGELIST list, int *cx, int *cy) {
   return TRUE;
 }
 
-BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style) {
+namespace {
+
+BOOL drawImage(HIMAGELIST list, int index, HDC dc, int x, int y, int width, int height, UINT style) {
   std::vector<uint32_t> image;
   int cx = 0, cy = 0;
   {
@@ -159,6 +162,10 @@ BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style
     cx = l->cx;
     cy = l->cy;
   }
+  // A part of the image: the rest is left transparent rather than stretched.
+  if (width > 0 && width < cx)
+    for (int row = 0; row < cy; ++row) std::fill(image.begin() + row * cx + width, image.begin() + (row + 1) * cx, 0u);
+  if (height > 0 && height < cy) std::fill(image.begin() + static_cast<size_t>(height) * cx, image.end(), 0u);
   BITMAPINFO bi = qvw::topDown32(cx, cy);
   void *bits = nullptr;
   HBITMAP section = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -171,6 +178,35 @@ BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style
   DeleteDC(mem);
   DeleteObject(section);
   return done;
+}
+
+}  // namespace
+
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style) {
+  return drawImage(list, index, dc, x, y, 0, 0, style);
+}
+
+BOOL ImageList_SetOverlayImage(HIMAGELIST list, int image, int overlay) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  List *l = find(list);
+  if (!l || overlay < 1 || overlay > 4 || image < -1 || image >= static_cast<int>(l->images.size())) return FALSE;
+  l->overlays[overlay - 1] = image;
+  return TRUE;
+}
+
+BOOL ImageList_DrawIndirect(IMAGELISTDRAWPARAMS *p) {
+  if (!p || p->cbSize < sizeof(IMAGELISTDRAWPARAMS)) return FALSE;
+  const UINT style = p->fStyle & ~ILD_OVERLAYMASK;
+  if (!drawImage(p->himl, p->i, p->hdcDst, p->x, p->y, p->cx, p->cy, style)) return FALSE;
+  const int overlay = static_cast<int>((p->fStyle & ILD_OVERLAYMASK) >> 8);
+  if (overlay < 1 || overlay > 4) return TRUE;
+  int image = -1;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (List *l = find(p->himl)) image = l->overlays[overlay - 1];
+  }
+  // An overlay without an image leaves the image drawn.
+  return image < 0 || drawImage(p->himl, image, p->hdcDst, p->x, p->y, p->cx, p->cy, style);
 }
 
 HIMAGELIST ImageList_Merge(HIMAGELIST first, int firstIndex, HIMAGELIST second, int secondIndex, int dx, int dy) {

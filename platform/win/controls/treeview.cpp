@@ -1,5 +1,7 @@
 // The tree view: items in a hierarchy with text, images, state and a data word; buttons expand and
 // collapse, a click selects, and the parent hears of expanding, selection and deletion.
+#include <strings.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -418,6 +420,29 @@ LRESULT treeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!info) return 0;
       *info = hitTest(h, *t, info->pt);
       return reinterpret_cast<LRESULT>(info->hItem);
+    }
+    case TVM_SORTCHILDREN: {
+      // By text, without regard to case; lParam is the parent.
+      const auto parentItem = reinterpret_cast<HTREEITEM>(lParam);
+      const uintptr_t parent = (!parentItem || parentItem == TVI_ROOT) ? kRootId : idOf(parentItem);
+      auto it = t->nodes.find(parent);
+      if (it == t->nodes.end()) return FALSE;
+      std::vector<uintptr_t> kids = it->second.children;
+      std::stable_sort(kids.begin(), kids.end(), [&](uintptr_t a, uintptr_t b) {
+        return strcasecmp(t->nodes[a].text.c_str(), t->nodes[b].text.c_str()) < 0;
+      });
+      t->nodes[parent].children = kids;
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    }
+    case TVM_ENSUREVISIBLE: {
+      // Every row fits the tree's client area here, so showing a node is opening its ancestors.
+      Node *n = nodeOf(*t, reinterpret_cast<HTREEITEM>(lParam));
+      if (!n) return FALSE;
+      for (uintptr_t up = n->parent; up != kRootId; up = t->nodes[up].parent)
+        SendMessageA(h, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(handleOf(up)));
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
     }
     case TVM_SORTCHILDRENCB: {
       const auto *sort = reinterpret_cast<const TVSORTCB *>(lParam);

@@ -269,6 +269,43 @@ TEST(ImageList, ImagesKeepTheirTransparencyWhenDrawn) {
   DeleteObject(target);
 }
 
+TEST(ImageList, AnOverlayIsDrawnOverTheImageAndAnUnsetOneLeavesItAlone) {
+  HIMAGELIST list = ImageList_Create(4, 4, ILC_COLOR32 | ILC_MASK, 2, 2);
+  uint32_t *px = nullptr;
+  HBITMAP strip = section(8, 4, &px);
+  // Image 0 red all over; image 1 green in its first column, keyed elsewhere.
+  for (int i = 0; i < 32; ++i) px[i] = (i % 8) < 4 ? 0x00FF0000 : ((i % 8) == 4 ? 0x0000FF00 : 0x00FF00FF);
+  ASSERT_EQ(ImageList_AddMasked(list, strip, RGB(255, 0, 255)), 0);
+  EXPECT_FALSE(ImageList_SetOverlayImage(list, 1, 5));
+  EXPECT_FALSE(ImageList_SetOverlayImage(list, 2, 1));
+  EXPECT_TRUE(ImageList_SetOverlayImage(list, 1, 2));
+
+  uint32_t *dst = nullptr;
+  HBITMAP target = section(4, 4, &dst);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, target);
+  IMAGELISTDRAWPARAMS p{};
+  p.cbSize = sizeof p;
+  p.himl = list;
+  p.i = 0;
+  p.hdcDst = dc;
+  for (UINT overlay : {1u, 2u}) {
+    for (int i = 0; i < 16; ++i) dst[i] = 0x000000FF;
+    p.fStyle = ILD_TRANSPARENT | INDEXTOOVERLAYMASK(static_cast<int>(overlay));
+    EXPECT_TRUE(ImageList_DrawIndirect(&p));
+    GdiFlush();
+    EXPECT_EQ(dst[0] & 0xFFFFFF, overlay == 2 ? 0x00FF00u : 0xFF0000u) << overlay;
+    EXPECT_EQ(dst[1] & 0xFFFFFF, 0xFF0000u) << overlay;
+  }
+  p.cbSize = 0;
+  EXPECT_FALSE(ImageList_DrawIndirect(&p));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(target);
+  DeleteObject(strip);
+  ImageList_Destroy(list);
+}
+
 TEST(ImageList, MergedImagesAndTheDragImageFollowingTheCursor) {
   uint32_t *px = nullptr;
   HBITMAP red = section(4, 4, &px);
@@ -350,7 +387,7 @@ TEST(ShellFileInfo, FoldersAndFilesGetTheirSmallImages) {
   EXPECT_NE(closed, open);
   EXPECT_NE(closed, plain);
   EXPECT_NE(open, plain);
-  EXPECT_EQ(ImageList_GetImageCount(reinterpret_cast<HIMAGELIST>(list)), 3);
+  EXPECT_EQ(ImageList_GetImageCount(reinterpret_cast<HIMAGELIST>(list)), 5) << "three pictures and the shared and shortcut marks";
   EXPECT_EQ(SHGetFileInfoA((std::string(folder) + "/gone").c_str(), 0, &info, sizeof info, small), 0u);
   EXPECT_EQ(SHGetFileInfoA("anything", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof info, small | SHGFI_USEFILEATTRIBUTES),
             list);

@@ -14,22 +14,23 @@
 
 namespace {
 
-enum : int { kFolder = 0, kOpenFolder = 1, kFile = 2 };
+enum : int { kFolder = 0, kOpenFolder = 1, kFile = 2, kSharedMark = 3, kShortcutMark = 4, kImages = 5 };
 constexpr int kSize = 16;
 constexpr uint32_t kKey = 0xFF00FF;
 
-// Folder, open folder and file, drawn into a strip with the magenta key around them.
+// Folder, open folder, file and the shared and shortcut marks drawn over them, in a strip with the
+// magenta key around them.
 HBITMAP drawStrip() {
-  BITMAPINFO bi = qvw::topDown32(3 * kSize, kSize);
+  BITMAPINFO bi = qvw::topDown32(kImages * kSize, kSize);
   void *bits = nullptr;
   HBITMAP strip = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!strip) return nullptr;
   auto *px = static_cast<uint32_t *>(bits);
   auto fill = [&](int image, int l, int t, int r, int b, uint32_t c) {
     for (int y = t; y < b; ++y)
-      for (int x = l; x < r; ++x) px[y * 3 * kSize + image * kSize + x] = c;
+      for (int x = l; x < r; ++x) px[y * kImages * kSize + image * kSize + x] = c;
   };
-  fill(0, 0, 0, 3 * kSize, kSize, kKey);
+  fill(0, 0, 0, kImages * kSize, kSize, kKey);
   const uint32_t edge = 0x806020, body = 0xF0C850, light = 0xFFE8A0, paper = 0xFFFFFF, line = 0x606060;
   fill(kFolder, 1, 3, 7, 5, edge);
   fill(kFolder, 1, 4, 15, 14, edge);
@@ -42,6 +43,15 @@ HBITMAP drawStrip() {
   fill(kFile, 3, 1, 13, 15, line);
   fill(kFile, 4, 2, 12, 14, paper);
   for (int y = 5; y < 13; y += 2) fill(kFile, 5, y, 11, y + 1, line);
+  // Shared: a blue hand-like block at the lower left; shortcut: a white box with a black arrow.
+  const uint32_t hand = 0x2050C0, ink = 0x000000;
+  fill(kSharedMark, 0, 10, 7, 16, ink);
+  fill(kSharedMark, 1, 11, 6, 15, hand);
+  fill(kShortcutMark, 0, 9, 7, 16, ink);
+  fill(kShortcutMark, 1, 10, 6, 15, paper);
+  fill(kShortcutMark, 2, 11, 5, 12, ink);
+  fill(kShortcutMark, 4, 11, 5, 14, ink);
+  fill(kShortcutMark, 2, 13, 3, 14, ink);
   return strip;
 }
 
@@ -49,11 +59,13 @@ HIMAGELIST smallList() {
   static std::once_flag once;
   static HIMAGELIST list = nullptr;
   std::call_once(once, [] {
-    list = ImageList_Create(kSize, kSize, ILC_COLOR32 | ILC_MASK, 3, 0);
+    list = ImageList_Create(kSize, kSize, ILC_COLOR32 | ILC_MASK, kImages, 0);
     if (HBITMAP strip = drawStrip()) {
       ImageList_AddMasked(list, strip, RGB(0xFF, 0x00, 0xFF));
       DeleteObject(strip);
     }
+    ImageList_SetOverlayImage(list, kSharedMark, 1);
+    ImageList_SetOverlayImage(list, kShortcutMark, 2);
   });
   return list;
 }

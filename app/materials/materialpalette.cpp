@@ -1,0 +1,764 @@
+#include "app/materials/materialpalette.h"
+
+#include <algorithm>
+
+#include "app/controls/dropdownbox.h"
+#include "app/controls/shareduiresources.h"
+#include "app/controls/staticctrl.h"
+#include "app/materials/browseitem.h"
+#include "app/materials/itemlink.h"
+#include "app/materials/materialfolderinfo.h"
+#include "app/materials/materialfolders.h"
+#include "app/materials/materialsearch.h"
+#include "app/shell/baseapp.h"
+#include "app/shell/userenvironment.h"
+#include "common/base/ucexception.h"
+#include "common/pref/ucregkey.h"
+#include "common/string/ucstring.h"
+#include "platform/win/winshell.h"
+
+namespace {
+
+constexpr int kEventChanged = 18, kEventFolders = 21;
+constexpr int kMenuImage = 6;
+
+struct Metrics {
+  int barWidth = GetSystemMetrics(SM_CXVSCROLL);
+  int barHeight = GetSystemMetrics(SM_CYHSCROLL);
+};
+const Metrics &metrics() {
+  static const Metrics m;
+  return m;
+}
+
+int MulDivRound(int a, int b, int c) { return c ? static_cast<int>((static_cast<int64_t>(a) * b + c / 2) / c) : 0; }
+
+BUTTONRESINFO SharedImage(int index) {
+  BUTTONRESINFO d;
+  CBaseApp *app = GetApp();
+  CSharedUIResources *shared = app ? app->GetSharedUIResources() : nullptr;
+  d.flags = BBR_SHARED;
+  d.shared = shared ? shared->GetButtonImage(index) : nullptr;
+  return d;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- tree
+
+CWMaterialTreeView::~CWMaterialTreeView() = default;
+
+CBrowseItem *CWMaterialTreeView::GetItemOf(HTREEITEM node) const {
+  return node ? reinterpret_cast<CBrowseItem *>(GetItemParam(node)) : nullptr;
+}
+
+void CWMaterialTreeView::Fill() {
+  if (!m_hWnd) return;
+  ::SendMessageA(m_hWnd, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  HTREEITEM last = TVI_LAST;
+  for (int kind : {VIRTUAL_TONE_ROOT, VIRTUAL_MATERIAL_ROOT}) {
+    auto *root = new CBrowseItem;
+    root->SetVirtual(kind);
+    last = InsertItem(root, TVI_ROOT, TVI_LAST);
+  }
+  // The user's own materials (page backups, dropped layers) are a store of their own.
+  const MaterialFolders f = GetMaterialFolders();
+  if (!f.userMaterial.IsEmpty() && f.userMaterial.IsFolder()) InsertItem(new CBrowseItem(f.userMaterial), TVI_ROOT, TVI_LAST);
+  (void)last;
+  if (HTREEITEM first = GetChildItem(nullptr)) {
+    Expand(first, TVE_EXPAND);
+    SelectNode(first);
+  }
+}
+
+HTREEITEM CWMaterialTreeView::InsertItem(CBrowseItem *item, HTREEITEM parent, HTREEITEM after) {
+  CBrowseItem *parentItem = parent && parent != TVI_ROOT ? GetItemOf(parent) : nullptr;
+  bool shown = item->IsVirtual() || (item->IsFolder() && !item->IsMaterial());
+  if (shown && !item->IsVirtual()) {
+    const MaterialFolders f = GetMaterialFolders();
+    if (item->GetPath() == f.systemData || item->GetPath() == f.userDataRoot) shown = false;
+    if (parentItem && (parentItem->GetVirtualKind() == 3 || parentItem->GetVirtualKind() == 4)) shown = false;
+  }
+  if (!shown) {
+    delete item;
+    return after;
+  }
+  const UCString name = item->GetDisplayName();
+  TVINSERTSTRUCTA insert{};
+  insert.hParent = parent;
+  insert.hInsertAfter = after;
+  insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  insert.item.pszText = const_cast<char *>(name.GetStr());
+  insert.item.lParam = reinterpret_cast<LPARAM>(item);
+  insert.item.iImage = item->IsVirtual() ? 0 : item->GetSystemIconIndex(BROWSEITEM_DRAW_ICON);
+  insert.item.iSelectedImage =
+      item->IsVirtual() ? 0 : item->GetSystemIconIndex(BROWSEITEM_DRAW_ICON | BROWSEITEM_DRAW_OPEN_ICON);
+  insert.item.cChildren = item->IsVirtual() ? (item->GetVirtualKind() <= 2 ? 1 : 0) : (item->HasSubFolders() ? 1 : 0);
+  auto *node = reinterpret_cast<HTREEITEM>(::SendMessageA(m_hWnd, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+  if (!node) delete item;
+  return node ? node : after;
+}
+
+bool CWMaterialTreeView::SameNode(CBrowseItem &a, CBrowseItem &b) {
+  if (!a.GetPath().IsEmpty() && !b.GetPath().IsEmpty()) return a.GetPath() == b.GetPath();
+  return a.IsVirtual() && b.IsVirtual() && a.GetVirtualKind() == b.GetVirtualKind();
+}
+
+HTREEITEM CWMaterialTreeView::FindChildItem(const CBrowseItem &wanted, HTREEITEM start, int recursive) const {
+  CBrowseItem item(wanted);
+  for (HTREEITEM node = start; node; node = GetNextSiblingItem(node)) {
+    if (CBrowseItem *n = GetItemOf(node); n && SameNode(*n, item)) return node;
+    for (HTREEITEM child = GetChildItem(node); child; child = GetNextSiblingItem(child)) {
+      if (CBrowseItem *c = GetItemOf(child); c && SameNode(*c, item)) return child;
+      if (recursive)
+        if (HTREEITEM found = FindChildItem(wanted, GetChildItem(child), 1)) return found;
+    }
+  }
+  return nullptr;
+}
+
+int CWMaterialTreeView::AddChildren(HTREEITEM node) {
+  CBrowseItem *item = GetItemOf(node);
+  if (!item) return 0;
+  int added = 0;
+  HTREEITEM after = TVI_FIRST;
+  for (CBrowseItem *child = item->FindFirstChild(); child; child = item->FindNextChild()) {
+    bool known = false;
+    for (HTREEITEM c = GetChildItem(node); c && !known; c = GetNextSiblingItem(c))
+      if (CBrowseItem *ci = GetItemOf(c)) known = SameNode(*ci, *child);
+    if (known) {
+      delete child;
+      continue;
+    }
+    HTREEITEM made = InsertItem(child, node, after == TVI_FIRST ? TVI_LAST : after);
+    if (made != after && made != TVI_LAST) {
+      after = made;
+      ++added;
+    }
+  }
+  if (!added) return 0;
+  SetChildCount(node, GetChildItem(node) ? 1 : 0);
+  if (!item->IsVirtual()) ::SendMessageA(m_hWnd, TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(node));
+  return 1;
+}
+
+void CWMaterialTreeView::RefreshChildren(HTREEITEM node, int showOldFolder) {
+  if (!node) return;
+  AddChildren(node);
+  const MaterialFolders f = GetMaterialFolders();
+  for (HTREEITEM child = GetChildItem(node); child;) {
+    HTREEITEM next = GetNextSiblingItem(child);
+    CBrowseItem *item = GetItemOf(child);
+    const bool gone = item && !item->IsVirtual() && !item->Exists();
+    const bool oldFolder = item && !showOldFolder && !f.oldTone.IsEmpty() && item->GetPath() == f.oldTone;
+    if (gone || oldFolder) DeleteItem(child);
+    child = next;
+  }
+}
+
+int CWMaterialTreeView::SelectItem(const CBrowseItem &wanted, HTREEITEM start) {
+  CBrowseItem item(wanted);
+  if (!start) start = GetChildItem(nullptr);
+  for (HTREEITEM node = start; node; node = GetNextSiblingItem(node)) {
+    CBrowseItem *n = GetItemOf(node);
+    if (!n) continue;
+    bool descend = false;
+    if (!n->IsVirtual() && !item.IsVirtual() && n->IsFolder() && item.IsFolder()) {
+      if (n->GetPath() == item.GetPath()) return SelectNode(node) ? 1 : 0;
+      UCString full, mine;
+      item.GetPath().GetFullPath(full);
+      n->GetPath().GetFullPath(mine);
+      descend = strstr(full.GetStr(), mine.GetStr()) != nullptr;
+    } else if (n->IsVirtual() && item.IsVirtual() && n->GetVirtualKind() == item.GetVirtualKind()) {
+      return SelectNode(node) ? 1 : 0;
+    } else {
+      const int nk = n->GetVirtualKind(), ik = item.GetVirtualKind();
+      const int store = item.IsVirtual() ? 0 : item.GetStoreKind();
+      descend = (nk == 1 && (ik == 3 || ik == 5 || ik == 7 || store == 1 || store == 2)) ||
+                (nk == 2 && (ik == 4 || ik == 6 || ik == 8 || store == 3));
+    }
+    if (!descend) continue;
+    Expand(node, TVE_EXPAND);
+    RefreshChildren(node, 0);
+    if (HTREEITEM child = GetChildItem(node); child && SelectItem(wanted, child)) return 1;
+  }
+  return 0;
+}
+
+void CWMaterialTreeView::OnDeleteNode(HTREEITEM, LPARAM data) { delete reinterpret_cast<CBrowseItem *>(data); }
+
+void CWMaterialTreeView::OnExpanding(HTREEITEM node) {
+  TVITEMA tv{};
+  tv.mask = TVIF_STATE;
+  tv.hItem = node;
+  tv.stateMask = TVIS_EXPANDEDONCE;
+  if (GetItem(tv) && (tv.state & TVIS_EXPANDEDONCE)) return;
+  AddChildren(node);
+}
+
+// ---------------------------------------------------------------- path box
+
+CWPathComboBox::~CWPathComboBox() = default;
+
+int CWPathComboBox::AddItem(const CBrowseItem &item) {
+  m_roots.push_back(std::make_unique<CBrowseItem>(item));
+  return static_cast<int>(m_roots.size());
+}
+
+void CWPathComboBox::ResetEntries() {
+  if (m_hWnd) ResetContent();
+  m_entries.clear();
+}
+
+void CWPathComboBox::AddEntry(CBrowseItem *item, int indent) {
+  UCString text;
+  for (int i = 0; i < indent; ++i) text += "   ";
+  text += item->GetDisplayName();
+  m_entries.emplace_back(item);
+  if (!m_hWnd) return;
+  const int at = AddString(text.GetStr());
+  SetItemData(at, reinterpret_cast<LPARAM>(item));
+}
+
+void CWPathComboBox::SetPath(CBrowseItem *current) {
+  ResetEntries();
+  int select = -1;
+  auto same = [&](CBrowseItem &a) {
+    if (!current) return false;
+    if (a.IsVirtual() || current->IsVirtual()) return a.GetVirtualKind() != 0 && a.GetVirtualKind() == current->GetVirtualKind();
+    return a.IsFolder() && current->IsFolder() && a.GetPath() == current->GetPath();
+  };
+  for (auto &root : m_roots) {
+    auto *copy = new CBrowseItem(*root);
+    AddEntry(copy, 0);
+    if (same(*copy)) select = static_cast<int>(m_entries.size()) - 1;
+    CBrowseItem walker(*root);
+    for (CBrowseItem *child = walker.FindFirstChild(); child; child = walker.FindNextChild()) {
+      AddEntry(child, 1);
+      if (same(*child)) select = static_cast<int>(m_entries.size()) - 1;
+      if (!current || current->IsVirtual() || child->IsVirtual() || !child->IsFolder()) continue;
+      if (!current->GetPath().IsChildFolder(child->GetPath()) && !(current->GetPath() == child->GetPath())) continue;
+      // The chain of folders down to the shown one.
+      CBrowseItem below(*child);
+      int indent = 2;
+      while (!(below.GetPath() == current->GetPath())) {
+        CBrowseItem *next = nullptr;
+        for (CBrowseItem *c = below.FindFirstChild(); c; c = below.FindNextChild()) {
+          if (!next && c->IsFolder() &&
+              (current->GetPath().IsChildFolder(c->GetPath()) || current->GetPath() == c->GetPath()))
+            next = c;
+          else
+            delete c;
+        }
+        if (!next) break;
+        AddEntry(next, indent++);
+        if (next->GetPath() == current->GetPath()) select = static_cast<int>(m_entries.size()) - 1;
+        below = *next;
+      }
+    }
+  }
+  if (select >= 0 && m_hWnd) SetCurSel(select);
+}
+
+CBrowseItem *CWPathComboBox::GetSelectedItem() const {
+  if (!m_hWnd) return nullptr;
+  const int at = GetCurSel();
+  return at >= 0 ? reinterpret_cast<CBrowseItem *>(GetItemData(at)) : nullptr;
+}
+
+// ---------------------------------------------------------------- palette
+
+CMaterialPalette::CMaterialPalette()
+    : CPaletteWindow(PALETTE_MATERIAL, "MaterialPalette"), m_search(std::make_unique<CSearchMaterialThread>()) {
+  LoadMaterialSettings();
+  if (CBaseApp *app = GetApp()) {
+    app->AddCommandHandler(this);
+    app->AddIdleHandler(this);
+  }
+}
+
+CMaterialPalette::~CMaterialPalette() {
+  if (CBaseApp *app = GetApp()) {
+    app->RemoveCommandHandler(this);
+    app->RemoveIdleHandler(this);
+  }
+  m_view.reset();
+  m_preview.reset();
+}
+
+void CMaterialPalette::LoadMaterialSettings() {
+  UCRegKey key;
+  m_linkPaths.clear();
+  if (OpenSettingsKey(key, UCRegKey::kRead)) {
+    int32_t count = 0;
+    key.GetValue(count, "LinkPathCount");
+    for (int i = 1; i <= count; ++i) {
+      UCString label;
+      label.Format("LinkPath%d", i);
+      UCFilePath path;
+      if (key.GetValue(path, label.GetStr()) && !path.IsEmpty() && path.IsExistence()) m_linkPaths.push_back(path);
+    }
+    key.GetValue(m_previewScale, "PreviewScale");
+    key.GetValue(m_viewMode, "ViewMode");
+    key.GetValue(m_showTree, "ShowTreeView");
+    key.GetValue(m_showPreview, "ShowPreview");
+    key.GetValue(m_separateHorz, "SeparateHorz");
+    key.GetValue(m_separateVert, "SeparateVert");
+    key.GetValue(m_showV3Folder, "ShowV3Folder");
+    if (m_separateHorz > 80 || m_separateHorz < 20) m_separateHorz = 50;
+  }
+  if (m_linkPaths.empty()) {
+    char pictures[MAX_PATH] = {};
+    if (SHGetFolderPathA(nullptr, CSIDL_MYPICTURES, nullptr, 0, pictures) == 0 && pictures[0])
+      m_linkPaths.emplace_back(pictures);
+  }
+}
+
+void CMaterialPalette::SaveMaterialSettings() {
+  UCRegKey key;
+  if (!OpenSettingsKey(key, UCRegKey::kWrite)) return;
+  key.SetValue(static_cast<int32_t>(m_linkPaths.size()), "LinkPathCount");
+  for (size_t i = 0; i < m_linkPaths.size(); ++i) {
+    UCString label;
+    label.Format("LinkPath%d", static_cast<int>(i + 1));
+    key.SetValue(m_linkPaths[i], label.GetStr());
+  }
+  if (m_preview) m_previewScale = m_preview->GetScale();
+  if (m_view) m_viewMode = m_view->GetViewMode();
+  key.SetValue(m_previewScale, "PreviewScale");
+  key.SetValue(m_viewMode, "ViewMode");
+  key.SetValue(m_showTree, "ShowTreeView");
+  key.SetValue(m_showPreview, "ShowPreview");
+  key.SetValue(m_separateHorz, "SeparateHorz");
+  key.SetValue(m_separateVert, "SeparateVert");
+  key.SetValue(m_showV3Folder, "ShowV3Folder");
+}
+
+int CMaterialPalette::ModeOfBoxIndex(int index) {
+  static const int modes[4] = {2, 0, 1, 3};
+  return index >= 0 && index < 4 ? modes[index] : 2;
+}
+
+int CMaterialPalette::BoxIndexOfMode(int mode) {
+  for (int i = 0; i < 4; ++i)
+    if (ModeOfBoxIndex(i) == mode) return i;
+  return 0;
+}
+
+CMaterialPalette::Layout CMaterialPalette::ComputeLayout(int R, int B) const {
+  Layout l{};
+  const int W = metrics().barWidth;
+  const bool left = m_showTree || m_showPreview;
+  if (left) l.vertBar = RECT{m_separateVert - 2, 22, m_separateVert + 2, B - W};
+  if (m_showPreview) {
+    const int t = MulDivRound(B - 22, m_separateHorz, 100);
+    l.horzBar = RECT{0, 20 + t, l.vertBar.left, 24 + t};
+  }
+  if (m_showTree) l.tree = RECT{0, 22, l.vertBar.left, m_showPreview ? l.horzBar.top : B};
+  if (m_showPreview) l.preview = RECT{0, m_showTree ? l.horzBar.bottom : 22, l.vertBar.left, B};
+  l.x0 = left ? l.vertBar.right : 2;
+  l.path = RECT{l.x0, 26, R - W - 44, 44};
+  l.view = RECT{l.x0, 50, R, B - W};
+  l.info = RECT{l.x0, l.view.bottom + 2, l.view.right, B};
+  return l;
+}
+
+void CMaterialPalette::ApplyLayout() {
+  if (!m_hWnd) return;
+  RECT c{};
+  ::GetClientRect(m_hWnd, &c);
+  const Layout l = ComputeLayout(c.right, c.bottom);
+  auto place = [](HWND w, const RECT &r, int shown) {
+    if (!w) return;
+    if (shown) ::MoveWindow(w, r.left, r.top, std::max<LONG>(0, r.right - r.left), std::max<LONG>(0, r.bottom - r.top), TRUE);
+    ::ShowWindow(w, shown ? SW_SHOWNA : SW_HIDE);
+  };
+  place(m_treeWindow, l.tree, m_showTree);
+  if (m_preview && m_preview->IsValid()) place(*m_preview, l.preview, m_showPreview);
+  // The window system's combo box sizes its open list itself: the window keeps the closed height.
+  if (m_pathWindow) {
+    RECT closed{};
+    ::GetWindowRect(m_pathWindow, &closed);
+    ::MoveWindow(m_pathWindow, l.path.left, l.path.top, std::max<LONG>(0, l.path.right - l.path.left),
+                 closed.bottom - closed.top, TRUE);
+  }
+  if (m_view && m_view->IsValid()) place(*m_view, l.view, 1);
+  SetControlRect(kInfo, l.info, 0);
+  SetControlRect(kLine, RECT{l.x0, 22, c.right, 24}, 0);
+  MoveControl(kUp, l.path.right + 2, 28, 0);
+  MoveControl(kOpen, l.path.right + 24, 28, 0);
+  if (m_grip)
+    ::MoveWindow(m_grip, c.right - metrics().barHeight, c.bottom - metrics().barHeight, metrics().barWidth,
+                 metrics().barHeight, TRUE);
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CMaterialPalette::ResetControls() {
+  DeleteAllControls();
+  if (!m_grip) m_grip = CreateScrollBar(RECT{0, 0, metrics().barWidth, metrics().barHeight}, kGrip, 2);
+  if (!m_view) {
+    m_view = std::make_unique<CMaterialView>();
+    m_view->SetWindowID(kView);
+    RECT r{0, 0, 200, 200};
+    m_view->Create(m_hWnd, &r);
+    m_view->SetViewMode(m_viewMode);
+    m_view->EnableContextMenu(1);
+    ::ShowWindow(*m_view, SW_SHOWNA);
+  }
+  if (!m_preview) {
+    m_preview = std::make_unique<CMaterialImageView>();
+    m_preview->SetWindowID(kPreview);
+    RECT r{0, 0, 120, 120};
+    m_preview->Create(m_hWnd, &r);
+    m_preview->SetScale(m_previewScale);
+  }
+  AddBitmapButton(kPasteButton, 2, 2, 20, 20, 4752, SharedImage(kMenuImage), 0);
+  AddSeparator(1007, 24, 2, 2, 18, 1);
+  AddBitmapButton(kNewTone, 28, 2, 20, 20, 4754, SharedImage(kMenuImage), 0);
+  AddBitmapButton(kNewFolder, 50, 2, 20, 20, 4755, SharedImage(kMenuImage), 0);
+  AddBitmapButton(kImport, 72, 2, 20, 20, 4756, SharedImage(kMenuImage), 0);
+  AddBitmapButton(kDelete, 94, 2, 20, 20, 4757, SharedImage(kMenuImage), 0);
+  AddSeparator(1012, 116, 2, 2, 18, 1);
+  AddBitmapButton(kSettings, 120, 2, 20, 20, 4758, SharedImage(kMenuImage), 0);
+  AddBitmapButton(kFavorite, 142, 2, 20, 20, 4759, SharedImage(kMenuImage), 0);
+  AddSeparator(1015, 164, 2, 2, 18, 1);
+  auto *box = new CDropDownBox(0);
+  box->Create(this, kModeBox, RECT{168, 2, 228, 22});
+  box->SetBoxStyle(DROPDOWN_NO_ARROWS, 0);
+  for (UINT id : {4720u, 4721u, 4722u, 4723u}) {
+    UCString text;
+    text.LoadStringA(id);
+    box->AddString(text.GetStr());
+  }
+  box->SetCurSel(BoxIndexOfMode(m_viewMode), 0);
+  AddControl(box);
+  AddBitmapButton(kTreeToggle, 230, 2, 20, 20, 4760, SharedImage(kMenuImage), 1);
+  AddBitmapButton(kPreviewToggle, 252, 2, 20, 20, 4761, SharedImage(kMenuImage), 1);
+  SetControlCheck(kTreeToggle, m_showTree, 0);
+  SetControlCheck(kPreviewToggle, m_showPreview, 0);
+  AddSeparator(1019, 274, 2, 2, 18, 1);
+  AddBitmapButton(kMenuButton, 278, 2, 20, 20, 4100, SharedImage(kMenuImage), 0);
+  AddSeparator(kLine, 0, 22, 10, 2, 0);
+  AddBitmapButton(kUp, 0, 28, 20, 20, 4750, SharedImage(kMenuImage), 0);
+  AddBitmapButton(kOpen, 0, 28, 20, 20, 4751, SharedImage(kMenuImage), 0);
+  AddStatic(kInfo, 0, 0, 10, 10, "");
+  if (!m_pathWindow) {
+    m_pathWindow = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 100,
+                                   200, m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(kPath)), nullptr, nullptr);
+    static_cast<UCControl &>(m_path) = m_pathWindow;
+    CBrowseItem root;
+    root.SetVirtual(VIRTUAL_TONE_ROOT);
+    m_path.AddItem(root);
+    root.SetVirtual(VIRTUAL_MATERIAL_ROOT);
+    m_path.AddItem(root);
+  }
+  if (!m_treeWindow) {
+    m_treeWindow = CreateWindowExA(WS_EX_CLIENTEDGE, WC_TREEVIEWA, "",
+                                   WS_CHILD | static_cast<DWORD>(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS), 0,
+                                   22, 100, 100, m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(kTree)), nullptr,
+                                   nullptr);
+    m_tree.Attach(m_treeWindow);
+    m_tree.Fill();
+  }
+  UCString title;
+  title.LoadStringA(4700);
+  ::SetWindowTextA(m_hWnd, title);
+  CPaletteWindow::ResetControls();
+  ApplyLayout();
+  UpdateInfoLine();
+}
+
+void CMaterialPalette::Update(int hint, void *param) {
+  CPaletteWindow::Update(hint, param);
+  if (!m_hWnd) return;
+  ApplyLayout();
+  UpdateButtons();
+  UpdateInfoLine();
+}
+
+void CMaterialPalette::UpdateButtons() {
+  CBaseApp *app = GetApp();
+  const struct {
+    int control, command;
+  } map[] = {{kPasteButton, 41000}, {kNewTone, 41013}, {kNewFolder, 41014}, {kImport, 41016},
+             {kDelete, 41008},      {kSettings, 41006}, {kFavorite, 41005},  {kOpen, 41011}};
+  for (const auto &m : map) EnableControl(m.control, app && (app->QueryCommandState(m.command) & 1), 1);
+  HTREEITEM selected = m_treeWindow ? m_tree.UCWTreeViewCtrl::GetSelectedItem() : nullptr;
+  EnableControl(kUp, selected && m_tree.GetNextItem(selected, TVGN_PARENT), 1);
+}
+
+void CMaterialPalette::UpdateInfoLine() {
+  if (!m_view) return;
+  UCString format, text;
+  const int selected = m_view->CountSelected();
+  format.LoadStringA(selected ? 4732 : 4733);
+  text.Format(format.GetStr(), selected ? selected : m_view->GetItemCount());
+  if (CBaseControl *info = FindControl(kInfo)) {
+    if (auto *label = dynamic_cast<CStatic *>(info)) label->SetText(text.GetStr(), 1);
+  }
+}
+
+BOOL CMaterialPalette::OnIdle() {
+  if (m_hWnd && ::IsWindowVisible(m_hWnd)) UpdateButtons();
+  return FALSE;
+}
+
+void CMaterialPalette::OnEvent(int type, intptr_t, void *pointer) {
+  if (type == kEventChanged && pointer && m_preview) {
+    // The preview shows a copy: a changed item is previewed again when it is the one shown.
+    auto *item = static_cast<CBrowseItem *>(pointer);
+    if (m_view)
+      if (CBrowseItem *shown = m_view->GetFirstSelected(); shown && shown->IsSame(*item)) m_preview->SetItem(shown);
+  }
+  if (m_hWnd) UpdateButtons();
+}
+
+void CMaterialPalette::SetShowTree(int on) {
+  m_showTree = on ? 1 : 0;
+  SetControlCheck(kTreeToggle, m_showTree, 1);
+  ApplyLayout();
+}
+
+void CMaterialPalette::SetShowPreview(int on) {
+  m_showPreview = on ? 1 : 0;
+  SetControlCheck(kPreviewToggle, m_showPreview, 1);
+  if (m_preview) {
+    if (!m_showPreview) m_preview->StopPreview();
+    else if (m_view && m_view->CountSelected() == 1) m_preview->SetItem(m_view->GetFirstSelected());
+  }
+  ApplyLayout();
+}
+
+void CMaterialPalette::DragHorzSplitter(int y, int clientHeight) {
+  m_separateHorz = std::clamp(MulDivRound(100, y - 22, clientHeight - 22), 20, 80);
+  ApplyLayout();
+}
+
+void CMaterialPalette::DragVertSplitter(int x) {
+  RECT c{};
+  if (m_hWnd) ::GetClientRect(m_hWnd, &c);
+  m_separateVert = std::max(40, std::min(x, static_cast<int>(c.right) - 40));
+  ApplyLayout();
+}
+
+void CMaterialPalette::OnSizing(SIZE &client, int edge) {
+  client.cx = std::max<LONG>(client.cx, kMinWidth);
+  client.cy = std::max<LONG>(client.cy, kMinHeight);
+  CPaletteWindow::OnSizing(client, edge);
+}
+
+void CMaterialPalette::OnSize(int width, int height) {
+  CPaletteWindow::OnSize(width, height);
+  ApplyLayout();
+}
+
+int CMaterialPalette::OnLButtonDown(POINT pt, int doubleClick) {
+  RECT c{};
+  ::GetClientRect(m_hWnd, &c);
+  const Layout l = ComputeLayout(c.right, c.bottom);
+  if (PtInRect(&l.horzBar, pt)) m_dragging = 1;
+  else if (PtInRect(&l.vertBar, pt)) m_dragging = 2;
+  if (!m_dragging) return CPaletteWindow::OnLButtonDown(pt, doubleClick);
+  m_dragClientHeight = c.bottom;
+  ::SetCapture(m_hWnd);
+  return 1;
+}
+
+void CMaterialPalette::OnMouseMove(POINT pt) {
+  if (m_dragging == 1) {
+    DragHorzSplitter(pt.y, m_dragClientHeight);
+    return;
+  }
+  if (m_dragging == 2) {
+    DragVertSplitter(pt.x);
+    return;
+  }
+  if (::GetCapture() != m_hWnd) {
+    RECT c{};
+    ::GetClientRect(m_hWnd, &c);
+    const Layout l = ComputeLayout(c.right, c.bottom);
+    SetCursor(LoadCursorA(nullptr, PtInRect(&l.horzBar, pt)   ? IDC_SIZENS
+                                   : PtInRect(&l.vertBar, pt) ? IDC_SIZEWE
+                                                              : IDC_ARROW));
+  }
+  CPaletteWindow::OnMouseMove(pt);
+}
+
+int CMaterialPalette::OnLButtonUp(POINT pt) {
+  if (m_dragging) {
+    m_dragging = 0;
+    ::ReleaseCapture();
+    return 1;
+  }
+  return CPaletteWindow::OnLButtonUp(pt);
+}
+
+void CMaterialPalette::OnDestroy() {
+  SaveMaterialSettings();
+  if (m_view) m_view->StopThumbnails();
+  if (m_preview) m_preview->StopPreview();
+  CPaletteWindow::OnDestroy();
+}
+
+int CMaterialPalette::OnControlNotify(CBaseControl *control, int sent, int code, CONTROLNOTIFY *record) {
+  const int id = control ? control->GetID() : 0;
+  switch (id) {
+    case kModeBox:
+      if (code == 1 && m_view) {
+        m_viewMode = ModeOfBoxIndex(static_cast<CDropDownBox *>(control)->GetCurSel());
+        m_view->SetViewMode(m_viewMode);
+      }
+      return 1;
+    case kTreeToggle: SetShowTree(!m_showTree); return 1;
+    case kPreviewToggle: SetShowPreview(!m_showPreview); return 1;
+    case kUp:
+      if (HTREEITEM selected = m_tree.UCWTreeViewCtrl::GetSelectedItem())
+        if (HTREEITEM parent = m_tree.GetNextItem(selected, TVGN_PARENT)) m_tree.SelectNode(parent);
+      return 1;
+    default: break;
+  }
+  return CPaletteWindow::OnControlNotify(control, sent, code, record);
+}
+
+void CMaterialPalette::OnViewClick(CBrowseItem *item, int doubleClick) {
+  if (!item) return;
+  if (!doubleClick) {
+    if (m_view && m_view->CountSelected() == 1 && m_preview && m_showPreview) m_preview->SetItem(item);
+    return;
+  }
+  if (item->IsVirtual() || (item->IsFolder() && !item->IsMaterial())) {
+    HTREEITEM selected = m_tree.UCWTreeViewCtrl::GetSelectedItem();
+    if (selected) {
+      m_tree.Expand(selected, TVE_EXPAND);
+      m_tree.RefreshChildren(selected, m_showV3Folder);
+      if (HTREEITEM node = m_tree.FindChildItem(*item, m_tree.GetChildItem(selected), 1)) {
+        ::SendMessageA(m_treeWindow, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(node));
+        m_tree.SelectNode(node);
+      }
+    }
+    return;
+  }
+  if (!item->IsTone()) item->Open();
+}
+
+void CMaterialPalette::TreeSelectionChanged() {
+  HTREEITEM node = m_tree.UCWTreeViewCtrl::GetSelectedItem();
+  if (!node) return;
+  m_tree.RefreshChildren(node, m_showV3Folder);
+  m_path.SetPath(m_tree.GetItemOf(node));
+  ApplyLayout();
+}
+
+int CMaterialPalette::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) {
+  if (msg == WM_NOTIFY) {
+    auto *header = reinterpret_cast<NMHDR *>(lParam);
+    if (header && header->idFrom == static_cast<UINT_PTR>(kView) && m_view && header->hwndFrom == *m_view) {
+      OnViewClick(reinterpret_cast<MATERIALVIEWNOTIFY *>(lParam)->item, header->code == 2);
+      UpdateInfoLine();
+      result = 0;
+      return 1;
+    }
+    if (header && header->hwndFrom == m_treeWindow) {
+      auto *tv = reinterpret_cast<NMTREEVIEWA *>(lParam);
+      switch (header->code) {
+        case TVN_SELCHANGINGA: {
+          CBrowseItem *item = m_tree.GetItemOf(tv->itemNew.hItem);
+          if (item && m_view && !m_view->ShowFolder(item)) {
+            if (!item->IsVirtual() && !item->Exists()) m_tree.DeleteItem(tv->itemNew.hItem);
+            result = 1;
+            return 1;
+          }
+          result = 0;
+          return 1;
+        }
+        case TVN_SELCHANGEDA:
+          TreeSelectionChanged();
+          result = 0;
+          return 1;
+        case TVN_ITEMEXPANDINGA:
+          m_tree.OnExpanding(tv->itemNew.hItem);
+          result = 0;
+          return 1;
+        case TVN_DELETEITEMA:
+          m_tree.OnDeleteNode(tv->itemOld.hItem, tv->itemOld.lParam);
+          result = 0;
+          return 1;
+        default: break;
+      }
+    }
+  }
+  if (msg == WM_COMMAND) {
+    const int id = LOWORD(wParam), code = HIWORD(wParam);
+    if (id == kPath && code == CBN_SELCHANGE) {
+      if (CBrowseItem *item = m_path.GetSelectedItem()) m_tree.SelectItem(*item);
+      result = 0;
+      return 1;
+    }
+    if (id == kView) {
+      if (code == 8) m_tree.RefreshChildren(m_tree.UCWTreeViewCtrl::GetSelectedItem(), m_showV3Folder);
+      if (code == 8 || (code == 4 && m_view && m_view->CountSelected() != 1))
+        if (m_preview) m_preview->SetItem(nullptr);
+      UpdateButtons();
+      UpdateInfoLine();
+      result = 0;
+      return 1;
+    }
+  }
+  return CPaletteWindow::DefProc(msg, wParam, lParam, result);
+}
+
+void CMaterialPalette::ShowFolder(const UCFilePath &path) {
+  if (CBrowseItem *selected = m_tree.GetSelectedItem(); selected && selected->IsFolder() && selected->GetPath() == path)
+    return;
+  m_tree.SelectItem(CBrowseItem(path));
+}
+
+int CMaterialPalette::ShowItem(CBrowseItem *item) {
+  CBrowseItem *found = m_view ? m_view->SelectMatching(item) : nullptr;
+  if (found && m_preview) m_preview->SetItem(found);
+  return found != nullptr;
+}
+
+void CMaterialPalette::RefreshTree(int fromRoot) {
+  ++m_treeRefreshes;
+  if (m_view) m_view->Refresh();
+  if (!m_treeWindow) return;
+  if (fromRoot) {
+    for (HTREEITEM root = m_tree.GetChildItem(nullptr); root; root = m_tree.GetNextSiblingItem(root))
+      m_tree.RefreshChildren(root, m_showV3Folder);
+  } else {
+    m_tree.RefreshChildren(m_tree.UCWTreeViewCtrl::GetSelectedItem(), m_showV3Folder);
+  }
+}
+
+int CMaterialPalette::AddPageBackup(const UCFilePath &path, const char *name) { return AddPageBackupTo(this, path, name); }
+
+int CMaterialPalette::AddPageBackupTo(CMaterialPalette *palette, const UCFilePath &path, const char *name) {
+  if (!path.IsExistence()) return 0;
+  CBaseApp *app = GetApp();
+  CUserEnvironment *environment = app ? app->GetUserEnvironment() : nullptr;
+  if (!environment) return 1;
+  UCFilePath folder;
+  environment->GetUserDataPath(folder, UE_MATERIAL, 1);
+  UCString sub;
+  sub.LoadStringA(4725);
+  folder.CatSubPath(sub.GetStr());
+  if (!folder.IsFolder()) {
+    folder.CreateFolder2();
+    app->FireEvent(kEventFolders, 0, nullptr, palette);
+    if (palette && palette->m_view) palette->m_view->Refresh();
+    if (palette && palette->m_treeWindow)
+      palette->m_tree.RefreshChildren(palette->m_tree.UCWTreeViewCtrl::GetSelectedItem(), palette->m_showV3Folder);
+  }
+  MATERIALFOLDERINFO info;
+  if (info.Register(folder, path, name) == MATERIAL_REGISTERED) {
+    UCFilePath made;
+    info.descriptorPath.GetFolderPath(made);
+    CBrowseItem item(made);
+    CItemLink user(ITEMLINK_MATERIAL_USER, 1);
+    user.Append(&item, 1);
+    user.Save();
+    app->FireEvent(kEventChanged, 0, &item, palette);
+  }
+  return 1;
+}

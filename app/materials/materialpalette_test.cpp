@@ -1,0 +1,150 @@
+#include "app/materials/materialpalette.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/materials/browseitem.h"
+#include "app/shell/testsupport/apphost.h"
+#include "app/shell/testsupport/shellhome.h"
+#include "app/shell/userenvironment.h"
+#include "common/pref/ucregkey.h"
+
+namespace materialpalette_test {
+
+// Records the application events the palette fires.
+struct Events : CEventHandler {
+  std::vector<int> types;
+  void OnEvent(int type, intptr_t, void *) override { types.push_back(type); }
+};
+
+void runIn(const std::function<void(HostApp &)> &body) {
+  ShellHome home;
+  HostApp app;
+  app.body = body;
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+void Store(const std::function<void(UCRegKey &)> &write) {
+  UCRegKey key;
+  ASSERT_TRUE(key.Open(*GetAppSettingsFolder(), MakeRegKeyPath("Data", "MaterialPalette"), UCRegKey::kWrite));
+  write(key);
+}
+
+TEST(MaterialPalette, AMissingSectionGivesTheDefaultsWithThePicturesFolderAsLink) {
+  runIn([](HostApp &) {
+    std::filesystem::create_directories(std::string(std::getenv("HOME")) + "/Pictures");
+    CMaterialPalette palette;
+    EXPECT_EQ(palette.GetShowTree(), 1);
+    EXPECT_EQ(palette.GetShowPreview(), 1);
+    EXPECT_EQ(palette.GetViewModeSetting(), 2);
+    EXPECT_DOUBLE_EQ(palette.GetPreviewScale(), 25.0);
+    EXPECT_EQ(palette.GetSeparateHorz(), 50);
+    EXPECT_EQ(palette.GetSeparateVert(), 125);
+    ASSERT_EQ(palette.GetLinkPaths().size(), 1u);
+    char native[1024] = {};
+    palette.GetLinkPaths()[0].GetNativePath(native);
+    EXPECT_EQ(std::string(native), std::string(std::getenv("HOME")) + "/Pictures");
+  });
+}
+
+TEST(MaterialPalette, StoredSplittersOutsideTheirRangeAndVanishedLinksAreMended) {
+  runIn([](HostApp &) {
+    const std::string kept = std::string(std::getenv("HOME")) + "/kept";
+    std::filesystem::create_directories(kept);
+    for (int horz : {10, 90, 35}) {
+      Store([&](UCRegKey &key) {
+        key.SetValue(int32_t{2}, "LinkPathCount");
+        key.SetValue(UCFilePath((std::string(std::getenv("HOME")) + "/gone").c_str()), "LinkPath1");
+        UCFilePath path;
+        path.SetNativePath(kept.c_str());
+        key.SetValue(path, "LinkPath2");
+        key.SetValue(int32_t{horz}, "SeparateHorz");
+        key.SetValue(int32_t{3}, "ViewMode");
+      });
+      CMaterialPalette palette;
+      EXPECT_EQ(palette.GetSeparateHorz(), horz == 35 ? 35 : 50) << horz;
+      EXPECT_EQ(palette.GetViewModeSetting(), 3);
+      ASSERT_EQ(palette.GetLinkPaths().size(), 1u) << "the vanished path is dropped";
+      palette.SaveMaterialSettings();
+      UCRegKey key;
+      ASSERT_TRUE(key.Open(*GetAppSettingsFolder(), MakeRegKeyPath("Data", "MaterialPalette"), UCRegKey::kRead));
+      int32_t count = 0;
+      key.GetValue(count, "LinkPathCount");
+      EXPECT_EQ(count, 1) << "the count written back shrinks";
+    }
+  });
+}
+
+TEST(MaterialPalette, TheLayoutFollowsThePanesAndTheSplitters) {
+  runIn([](HostApp &) {
+    CMaterialPalette palette;
+    const int W = GetSystemMetrics(SM_CXVSCROLL);
+    CMaterialPalette::Layout l = palette.ComputeLayout(400, 300);
+    EXPECT_EQ(l.vertBar.left, 123);
+    EXPECT_EQ(l.vertBar.right, 127);
+    EXPECT_EQ(l.x0, 127);
+    const int t = (278 * 50 + 50) / 100;
+    EXPECT_EQ(l.horzBar.top, 20 + t);
+    EXPECT_EQ(l.tree.bottom, l.horzBar.top);
+    EXPECT_EQ(l.preview.top, l.horzBar.bottom);
+    EXPECT_EQ(l.path.right, 400 - W - 44);
+    EXPECT_EQ(l.view.top, 50);
+    EXPECT_EQ(l.view.bottom, 300 - W);
+    EXPECT_EQ(l.info.top, l.view.bottom + 2);
+    palette.SetShowPreview(0);
+    l = palette.ComputeLayout(400, 300);
+    EXPECT_EQ(l.tree.bottom, 300) << "without the preview the tree runs to the bottom";
+    palette.SetShowTree(0);
+    l = palette.ComputeLayout(400, 300);
+    EXPECT_EQ(l.x0, 2) << "both panes hidden put the path box and the view at x = 2";
+    EXPECT_EQ(l.view.left, 2);
+    EXPECT_EQ(l.path.left, 2);
+    // The box lists small, large, list, details.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(CMaterialPalette::BoxIndexOfMode(CMaterialPalette::ModeOfBoxIndex(i)), i);
+    EXPECT_EQ(CMaterialPalette::ModeOfBoxIndex(0), 2);
+    EXPECT_EQ(CMaterialPalette::ModeOfBoxIndex(3), 3);
+  });
+}
+
+TEST(MaterialPalette, SplittersAreClampedAndAPageBackupFiresItsEvents) {
+  runIn([](HostApp &app) {
+    auto *palette = new CMaterialPalette;
+    app.AddPalette(palette);
+    const RECT r{0, 0, 400, 300};
+    palette->Create(app.frame, &r);
+    palette->DragVertSplitter(10);
+    EXPECT_EQ(palette->GetSeparateVert(), 40);
+    RECT c{};
+    GetClientRect(*palette, &c);
+    palette->DragVertSplitter(c.right);
+    EXPECT_EQ(palette->GetSeparateVert(), c.right - 40);
+    palette->DragHorzSplitter(22, c.bottom);
+    EXPECT_EQ(palette->GetSeparateHorz(), 20);
+    palette->DragHorzSplitter(c.bottom, c.bottom);
+    EXPECT_EQ(palette->GetSeparateHorz(), 80);
+
+    Events events;
+    app.AddEventHandler(&events);
+    const std::string page = std::string(std::getenv("HOME")) + "/p";
+    std::filesystem::create_directories(page + "/layer");
+    { std::ofstream(page + "/page.qpg") << "x"; }
+    UCFilePath file;
+    file.SetNativePath((page + "/page.qpg").c_str());
+    EXPECT_EQ(palette->AddPageBackup(UCFilePath((page + "/none.qpg").c_str()), "gone"), 0);
+    EXPECT_TRUE(events.types.empty());
+    EXPECT_EQ(palette->AddPageBackup(file, "kept"), 1);
+    EXPECT_EQ(events.types, (std::vector<int>{21, 18})) << "the folder made, then the material";
+    events.types.clear();
+    EXPECT_EQ(palette->AddPageBackup(file, "kept again"), 1);
+    EXPECT_EQ(events.types, (std::vector<int>{18}));
+    app.RemoveEventHandler(&events);
+    // The palette's own commands answer disabled.
+    EXPECT_EQ(palette->GetCommandState(41000), APPCMD_DISABLED);
+  });
+}
+
+}  // namespace materialpalette_test
