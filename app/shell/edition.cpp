@@ -11,6 +11,8 @@
 #include "app/tools/jointlinetool.h"
 #include "app/tools/pentool.h"
 #include "app/tools/rasterbrushtool.h"
+#include "app/tools/rulercuttool.h"
+#include "app/tools/selectobjecttool.h"
 #include "common/window/ucwenv.h"
 
 namespace {
@@ -75,6 +77,8 @@ CTool *makeTool(Tool t) {
     case CustomBrush: tool = new CCustombrushTool; break;
     case JointLine: tool = new CJointLineTool; break;
     case BrushTracking: tool = new CBrushTrackingTool; break;
+    case RulerCut: tool = new CRulerCutTool; break;
+    case SelObject: tool = new CSelectObjectTool; break;
     // The other tools keep their place in the palette until their classes are built.
     default: tool = new CTool(kTools[t].descriptor); break;
   }
