@@ -113,7 +113,7 @@ TEST(SelectObjectTool, ALoneParallelRulerTurnsFromEmptySpace) {
   tool.SetParam(param);
   QVLayer *frames = p.Frames("rulers");
   auto *parallel = new QVRulerParallelV3;
-  RulerToolPage::Rulers(frames)->GetRuler()->GetDataBase()->AddObject(parallel);
+  frames->GetRulerData()->AddObject(parallel);
   tool.OnLButtonDown(p.At(100, 100));
   EXPECT_EQ(tool.IsMovingSelection(), 1);
   tool.OnLButtonDrag(p.At(150, 150));
