@@ -368,6 +368,8 @@ void CSelectObjectTool::MoveSelection(CPageView *view, const UCPoint &lastWindow
       if (r->GetSelectedVertexCount(1, 1) <= 0) continue;
       UCPoint current(static_cast<int>(r->PageToLayer(to).x), static_cast<int>(r->PageToLayer(to).y));
       r->SelectOffset(view, UCPointD((to.x - from.x) * f, (to.y - from.y) * f), offset > 0 ? offset : base, 0, &current);
+      // The frame image is out of date until the release rebuilds it.
+      if (l->IsFrameLineLayer()) r->SetImageState(2);
       moved = true;
     } else if (QVGuideLayer *g = guideOf(l)) {
       if (g->GetSelectedGuideCount() <= 0) continue;
@@ -412,7 +414,7 @@ void CSelectObjectTool::FinishMove(CPageView *view) {
     delete m_pending;
   }
   m_pending = nullptr;
-  handler->UpdateAllViews(0xFE, m_frameImageChanged ? kUpdateBoth : kUpdateLayers, nullptr);
+  handler->UpdateAllViews(0, m_frameImageChanged ? kUpdateBoth : kUpdateLayers, nullptr);
   m_moved = 0;
   m_frameImageChanged = 0;
 }
