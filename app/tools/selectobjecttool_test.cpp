@@ -6,6 +6,8 @@
 
 #include "app/history/domanager.h"
 #include "app/tools/testsupport/rulertoolpage.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "core/frames/qvrulerguide.h"
 
 namespace {
@@ -73,6 +75,16 @@ TEST(SelectObjectTool, ARectangleSelectsAndADragMovesInOneStep) {
   EXPECT_NEAR(after[1].left, 20, 1);
   EXPECT_NEAR(after[0].top, 20, 1) << "the right panel stayed";
   EXPECT_EQ(p.History().GetCount(), steps + 1);
+  // The frame image follows: four pixels of 2 bits each, 3 the border and 2 the white outside panels.
+  auto pixels = [&](int y) {
+    UCVOffscreen *im = p.frames->GetOffscreenImage();
+    UCVOffscreenAutoLock lock(im, 0);
+    int count = 0;
+    const unsigned char *px = im->GetSpan(68, y, count);
+    return px ? px[0] : -1;
+  };
+  EXPECT_EQ(pixels(50), 0xFF) << "the moved top border";
+  EXPECT_EQ(pixels(20), 0xAA) << "outside the moved panel where its border was";
   p.History().Undo(nullptr, 0);
   EXPECT_NEAR(RulerToolPage::Boxes(p.frames)[0].top, 20, 1);
   EXPECT_NEAR(RulerToolPage::Boxes(p.frames)[1].top, 20, 1);
