@@ -7,6 +7,7 @@
 
 #include "app/commands/commandbase.h"
 
+class CDoItemMulti;
 class CPageDocHandler;
 class CPageEditView;
 class CPageWindow;
@@ -27,6 +28,10 @@ struct RULERPAGE {
 QVRulerFunction *RulersOf(QVLayer *layer);
 // Rebuilds a layer's ruler image; 1 when the layer asks for a full refresh of the views.
 int RefreshRulers(QVLayer *layer);
+// A frame folder whose panels were cut becomes one folder per panel, each new folder a part of the
+// group; direction is the cut's: -1 mostly vertical, 1 mostly horizontal, 0 neither.
+void SeparateFrameFolder(CPageDocHandler *handler, QVPageDocument *page, QVLayer *folder, CDoItemMulti *group,
+                         int direction);
 
 class CCommandRulerCut : public CCommandBase {
  public:

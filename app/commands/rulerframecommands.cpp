@@ -199,8 +199,13 @@ class CDoItemFolderPanels : public CDoItem {
   Panels m_before, m_after;
 };
 
-// Splits each separated folder into one folder per new panel, each added as its own step part.
-void splitFolder(const FramePage &f, QVLayer *folder, CDoItemMulti *group) {
+}  // namespace
+
+void SeparateFrameFolder(CPageDocHandler *handler, QVPageDocument *page, QVLayer *folder, CDoItemMulti *group,
+                         int direction) {
+  FramePage f;
+  f.handler = handler;
+  f.page = page;
   auto *frames = dynamic_cast<QVFrameFolderLayer *>(folder);
   if (!frames) return;
   QVLayerPtrArray made, sources;
@@ -210,7 +215,7 @@ void splitFolder(const FramePage &f, QVLayer *folder, CDoItemMulti *group) {
   if (CStoryDocHandler *story = f.handler->GetStoryDocHandler())
     if (QVStoryDocument *doc = story->GetStoryDocument()) readingOrder = doc->GetPageEnding() == 0 ? 0 : 1;
   auto panels = std::make_unique<CDoItemFolderPanels>(f.handler, frames);
-  frames->SeparateFrame(made, sources, readingOrder, 0);
+  frames->SeparateFrame(made, sources, readingOrder, direction);
   if (made.GetSize() == 0) return;
   panels->TakeAfter(frames);
   group->AddChild(panels.release());
@@ -241,6 +246,13 @@ void splitFolder(const FramePage &f, QVLayer *folder, CDoItemMulti *group) {
     }
   }
   f.handler->UpdateOtherViews(nullptr, 1);
+}
+
+namespace {
+
+// Splits each separated folder into one folder per new panel, each added as its own step part.
+void splitFolder(const FramePage &f, QVLayer *folder, CDoItemMulti *group) {
+  SeparateFrameFolder(f.handler, f.page, folder, group, 0);
 }
 
 int cancelOrFail(const COMMAND_CONTEXT *context) {

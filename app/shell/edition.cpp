@@ -14,7 +14,9 @@
 #include "app/tools/layermovetool.h"
 #include "app/tools/pentool.h"
 #include "app/tools/rasterbrushtool.h"
+#include "app/tools/rulercuttool.h"
 #include "app/tools/selectlayertool.h"
+#include "app/tools/selectobjecttool.h"
 #include "app/tools/selecttool.h"
 #include "app/tools/shapetool.h"
 #include "app/tools/spuittool.h"
@@ -102,6 +104,8 @@ CTool *makeTool(Tool t) {
     case LayerMove: tool = new CLayerMoveTool; break;
     case SelLayer: tool = new CSelectLayerTool; break;
     case Spuit: tool = new CSpuitTool; break;
+    case RulerCut: tool = new CRulerCutTool; break;
+    case SelObject: tool = new CSelectObjectTool; break;
     // The other tools keep their place in the palette until their classes are built.
     default: tool = new CTool(kTools[t].descriptor); break;
   }

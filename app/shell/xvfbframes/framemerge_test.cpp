@@ -18,6 +18,7 @@
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/layerpalettescreen.h"
+#include "app/shell/xvfbframes/framepanels.h"
 
 namespace framemerge_test {
 
@@ -28,24 +29,6 @@ const QvStartupQuestion kSplitOk{"Separate Frames", "OK", 200, 100, RECT{88, 79,
 
 // Rows of the Ruler menu, counted by the arrow keys.
 constexpr int kSplitRow = 8, kMergeRow = 10;
-
-QVFrameLineLayer *FrameLayer(QVPageDocument &page) {
-  QVLayerArray *layers = page.GetLayerArray();
-  for (int i = 0; i < layers->GetCount(); ++i)
-    if (layers->GetLayer(i)->GetLayerType() == QVKIND_FRAME_LINE)
-      return dynamic_cast<QVFrameLineLayer *>(layers->GetLayer(i));
-  return nullptr;
-}
-
-// The panels' boxes, left to right.
-std::vector<UCRectD> Panels(const std::string &path) {
-  QvSavedPage saved(path);
-  std::vector<UCRectD> out;
-  QVFrameLineLayer *frames = saved.opened ? FrameLayer(saved.page) : nullptr;
-  for (int k = 0; frames && k < frames->GetRulerCount(); ++k) out.push_back(frames->GetRulerObject(k)->GetBoundingBox());
-  std::sort(out.begin(), out.end(), [](const UCRectD &a, const UCRectD &b) { return a.left < b.left; });
-  return out;
-}
 
 // The panels of every frame border layer file below the folder, read as layer files: one list per file.
 std::vector<std::vector<UCRectD>> LayerFilePanels(const std::string &folder, const std::string &page) {
@@ -66,7 +49,7 @@ std::vector<std::vector<UCRectD>> LayerFilePanels(const std::string &folder, con
 // The saved page with every panel of its frame border layer selected, written back in place.
 bool SelectEveryPanel(const std::string &path) {
   QvSavedPage saved(path);
-  QVFrameLineLayer *frames = saved.opened ? FrameLayer(saved.page) : nullptr;
+  QVFrameLineLayer *frames = saved.opened ? QvFrameLayer(saved.page) : nullptr;
   if (!frames || frames->SetSelectAll(1) != 1 || frames->GetSelectedRulerCount() != 2) return false;
   UCFilePath file(path.c_str());
   return saved.page.OnSaveDocument(&file) != 0;
@@ -105,7 +88,7 @@ bool PaperEdges(const QImage &shot, int x, int y, int &left, int &right) {
 FrameImage RenderedFrames(const std::string &path) {
   QvSavedPage saved(path);
   FrameImage out;
-  QVFrameLineLayer *frames = saved.opened ? FrameLayer(saved.page) : nullptr;
+  QVFrameLineLayer *frames = saved.opened ? QvFrameLayer(saved.page) : nullptr;
   if (!frames) return out;
   // The frames alone, without the white outside the panels.
   frames->SetFillWhite(0);
@@ -163,7 +146,7 @@ TEST_P(FrameMergeJourney, TwoSelectedPanelsMergeThroughTheRulerMenu) {
     EXPECT_TRUE(s.DeclineKeepingTheStory());
     EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
   }
-  ASSERT_EQ(Panels(split).size(), 2u) << "panels after the split";
+  ASSERT_EQ(QvSavedPanels(split).size(), 2u) << "panels after the split";
   ASSERT_TRUE(SelectEveryPanel(split)) << "the two panels could not be selected in the saved page";
 
   QvProgram again;
@@ -185,7 +168,7 @@ TEST_P(FrameMergeJourney, TwoSelectedPanelsMergeThroughTheRulerMenu) {
   EXPECT_TRUE(s.DeclineKeepingTheStory());
   EXPECT_EQ(again.WaitExit(20), 0) << "File, Quit did not end the program started on the split page";
 
-  const std::vector<UCRectD> two = Panels(split), one = Panels(merged);
+  const std::vector<UCRectD> two = QvSavedPanels(split), one = QvSavedPanels(merged);
   ASSERT_EQ(one.size(), 1u) << "panels after the merge";
   EXPECT_NEAR(one[0].left, two[0].left, 1) << "the merged panel starts where the left one did";
   EXPECT_NEAR(one[0].right, two[1].right, 1) << "and ends where the right one did";

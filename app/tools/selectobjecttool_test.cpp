@@ -1,0 +1,180 @@
+#include "app/tools/selectobjecttool.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/history/domanager.h"
+#include "app/tools/testsupport/rulertoolpage.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "core/frames/qvrulerguide.h"
+
+namespace {
+
+struct ObjectPage : RulerToolPage {
+  CSelectObjectTool tool;
+  CSelectObjectToolParam *param = new CSelectObjectToolParam;
+  QVLayer *frames = nullptr;
+  ObjectPage() {
+    tool.SetParam(param);
+    frames = Frames("frames");
+    Panel(frames, 20, 20, 120, 380);
+    Panel(frames, 180, 20, 280, 380);
+  }
+  ~ObjectPage() {
+    tool.SetParam(nullptr);
+    delete param;
+  }
+  void Drag(double x0, double y0, double x1, double y1) {
+    tool.OnLButtonDown(At(x0, y0));
+    tool.OnLButtonDrag(At((x0 + x1) / 2, (y0 + y1) / 2));
+    tool.OnLButtonDrag(At(x1, y1));
+    tool.OnLButtonUp(At(x1, y1));
+  }
+  void Click(double x, double y) { Drag(x, y, x, y); }
+  int Selected() { return Rulers(frames)->GetSelectedRulerCount(); }
+  int SelectedVertices() { return Rulers(frames)->GetSelectedVertexCount(1, 1); }
+};
+
+TEST(SelectObjectTool, HitModesAnswerForWhatLiesUnderThePoint) {
+  ObjectPage p;
+  struct Case {
+    double x, y;
+    int mode, answer;
+  };
+  // Nothing selected: the corner of the left panel is there, the middle of the page is empty.
+  const Case before[] = {{20, 20, CSelectObjectTool::kAnySelected, 0},
+                         {20, 20, CSelectObjectTool::kNoSelectionUnder, 1},
+                         {20, 20, CSelectObjectTool::kNothingUnder, 0},
+                         {150, 200, CSelectObjectTool::kNothingUnder, 1}};
+  for (const Case &c : before) EXPECT_EQ(p.tool.HitTest(p.View(), p.At(c.x, c.y).page, c.mode), c.answer) << c.x << " " << c.mode;
+  EXPECT_EQ(p.tool.HitTest(p.View(), p.At(20, 20).page, CSelectObjectTool::kSelect), 1);
+  const Case after[] = {{20, 20, CSelectObjectTool::kAnySelected, 1},
+                        {20, 20, CSelectObjectTool::kNoSelectionUnder, 0},
+                        {280, 20, CSelectObjectTool::kNoSelectionUnder, 1}};
+  for (const Case &c : after) EXPECT_EQ(p.tool.HitTest(p.View(), p.At(c.x, c.y).page, c.mode), c.answer) << c.x << " " << c.mode;
+  // With the layer hidden there is no object layer and every mode answers 0.
+  p.frames->SetVisibility(0);
+  for (int mode = 0; mode < 4; ++mode) EXPECT_EQ(p.tool.HitTest(p.View(), p.At(150, 200).page, mode), 0) << mode;
+}
+
+TEST(SelectObjectTool, ARectangleSelectsAndADragMovesInOneStep) {
+  ObjectPage p;
+  const int steps = p.History().GetCount();
+  // A rectangle round the whole left panel.
+  p.Drag(5, 5, 150, 395);
+  EXPECT_EQ(p.Selected(), 1);
+  EXPECT_EQ(p.History().GetCount(), steps) << "selecting records nothing";
+  const std::vector<UCRectD> before = RulerToolPage::Boxes(p.frames);
+  // Grab the selected panel's corner and drag it 30 pixels down.
+  p.Drag(20, 20, 20, 50);
+  const std::vector<UCRectD> after = RulerToolPage::Boxes(p.frames);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_NEAR(after[1].top - before[0].top, 30, 1) << "the left panel moved";
+  EXPECT_NEAR(after[1].left, 20, 1);
+  EXPECT_NEAR(after[0].top, 20, 1) << "the right panel stayed";
+  EXPECT_EQ(p.History().GetCount(), steps + 1);
+  // The frame image follows: four pixels of 2 bits each, 3 the border and 2 the white outside panels.
+  auto pixels = [&](int y) {
+    UCVOffscreen *im = p.frames->GetOffscreenImage();
+    UCVOffscreenAutoLock lock(im, 0);
+    int count = 0;
+    const unsigned char *px = im->GetSpan(68, y, count);
+    return px ? px[0] : -1;
+  };
+  EXPECT_EQ(pixels(50), 0xFF) << "the moved top border";
+  EXPECT_EQ(pixels(20), 0xAA) << "outside the moved panel where its border was";
+  p.History().Undo(nullptr, 0);
+  EXPECT_NEAR(RulerToolPage::Boxes(p.frames)[0].top, 20, 1);
+  EXPECT_NEAR(RulerToolPage::Boxes(p.frames)[1].top, 20, 1);
+}
+
+TEST(SelectObjectTool, AClickOnEmptySpaceDeselectsWithoutAStep) {
+  ObjectPage p;
+  p.Click(20, 20);
+  ASSERT_GT(p.SelectedVertices(), 0);
+  const int steps = p.History().GetCount();
+  p.Click(150, 200);
+  EXPECT_EQ(p.SelectedVertices(), 0);
+  EXPECT_EQ(p.History().GetCount(), steps);
+  EXPECT_EQ(p.tool.IsPendingGroup(), 0);
+}
+
+TEST(SelectObjectTool, InAddPointModeAShortDragDoesNotMove) {
+  ObjectPage p;
+  p.param->m_addPoint = 1;
+  p.Click(20, 20);
+  auto corner = [&] { return RulerToolPage::Rulers(p.frames)->GetRulerObject(0)->GetPoint(0); };
+  const UCPointD before = corner();
+  p.tool.OnLButtonDown(p.At(20, 20));
+  p.tool.OnLButtonDrag(p.At(22, 23));
+  p.tool.OnLButtonDrag(p.At(24, 24));
+  EXPECT_TRUE(corner() == before);
+  // Past 4 pixels the move starts.
+  p.tool.OnLButtonDrag(p.At(40, 40));
+  p.tool.OnLButtonDrag(p.At(50, 50));
+  p.tool.OnLButtonUp(p.At(50, 50));
+  EXPECT_GT(corner().y, before.y + 5 * kRulerPx);
+}
+
+TEST(SelectObjectTool, ALoneParallelRulerTurnsFromEmptySpace) {
+  RulerToolPage p;
+  CSelectObjectTool tool;
+  auto *param = new CSelectObjectToolParam;
+  tool.SetParam(param);
+  QVLayer *frames = p.Frames("rulers");
+  auto *parallel = new QVRulerParallelV3;
+  frames->GetRulerData()->AddObject(parallel);
+  tool.OnLButtonDown(p.At(100, 100));
+  EXPECT_EQ(tool.IsMovingSelection(), 1);
+  tool.OnLButtonDrag(p.At(150, 150));
+  tool.OnLButtonUp(p.At(150, 150));
+  EXPECT_NEAR(parallel->GetAngle(), 45, 1);
+  tool.SetParam(nullptr);
+  delete param;
+}
+
+TEST(SelectObjectTool, GuideMovesStepByTheSnapInterval) {
+  const UCLength twoMm(2, 2, 600);
+  struct Case {
+    UCPoint delta, step;
+  };
+  const Case cases[] = {{UCPoint(100, 0), UCPoint(94, 0)}, {UCPoint(-50, 46), UCPoint(-47, 0)},
+                        {UCPoint(47, -94), UCPoint(47, -94)}};
+  for (const Case &c : cases) {
+    const UCPoint s = CSelectObjectTool::GuideStep(c.delta, twoMm, 600);
+    EXPECT_EQ(s.x, c.step.x);
+    EXPECT_EQ(s.y, c.step.y);
+  }
+}
+
+TEST(SelectObjectTool, EnterDeselectsUnlessShiftIsHeld) {
+  ObjectPage p;
+  TOOL_EVENT enter = p.At(0, 0);
+  enter.key = 13;
+  p.Click(20, 20);
+  {
+    HeldKeys shift(1, 0, 0);
+    p.tool.OnKeyDown(enter);
+  }
+  EXPECT_GT(p.SelectedVertices(), 0);
+  p.tool.OnKeyDown(enter);
+  EXPECT_EQ(p.SelectedVertices(), 0);
+}
+
+TEST(SelectObjectTool, SettingsRoundTripAndCommandsToggle) {
+  CSelectObjectToolParam p;
+  EXPECT_EQ(p.m_allLayers, 1);
+  EXPECT_EQ(p.m_guideSnap, 0);
+  PARAM_COMMAND c{46313, 0};
+  EXPECT_EQ(p.DoCommand(c), 1);
+  EXPECT_EQ(p.m_continuous, 1);
+  c.id = 40000;
+  EXPECT_EQ(p.DoCommand(c), 0);
+  p.m_guideSnap = 5;
+  EXPECT_EQ(p.CorrectWrongValue(), 1);
+  EXPECT_EQ(p.m_guideSnap, 1);
+}
+
+}  // namespace
