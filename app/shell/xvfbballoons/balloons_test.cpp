@@ -98,7 +98,7 @@ class Balloons : public QvProgramJourney {
 };
 
 TEST_P(Balloons, APageWithABalloonShowsSavesAndExportsIt) {
-  const std::string page = Home().Tmp() + "/balloon.qpg", saved = Home().Tmp() + "/saved.qpg";
+  const std::string page = Home().Tmp() + "/balloon.qpg", saved = Home().Tmp() + "/saved/saved.qpg";
   ASSERT_TRUE(WritePage(page));
   QvPageScreen &s = Screen();
   QvProgram program;

@@ -27,7 +27,7 @@ class ObjectCutJourney : public QvProgramJourney {
 };
 
 TEST_P(ObjectCutJourney, APanelIsCutInTwoAndOneHalfDraggedDown) {
-  const std::string saved = Home().Tmp() + "/cut.qpg";
+  const std::string saved = Home().Tmp() + "/cut/cut.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   int screenHeight = 0, screenGap = 0;

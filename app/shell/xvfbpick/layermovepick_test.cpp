@@ -116,7 +116,7 @@ InkMatch MatchInk(const QImage &shot, const QvBox &within, const std::string &pa
 }
 
 TEST_P(LayerMovePick, TheUpperLayerMovesByDragAndArrowsAndPicksChooseTheColourSlot) {
-  const std::string saved = Home().Tmp() + "/moved.qpg";
+  const std::string saved = Home().Tmp() + "/moved/moved.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvBox paper;
@@ -229,7 +229,8 @@ Densities SavedDensities(const std::string &path) {
 }
 
 TEST_P(LayerMovePick, TwoDensitiesPickedWhileTheColourLevelDialogIsOpenSelectBothStrokes) {
-  const std::string drawnPath = Home().Tmp() + "/drawn.qpg", clearedPath = Home().Tmp() + "/cleared.qpg";
+  const std::string drawnPath = Home().Tmp() + "/drawn/drawn.qpg";
+  const std::string clearedPath = Home().Tmp() + "/cleared/cleared.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   static const QvStartupQuestion addType{"Select Colour Level", "", 190, 84, RECT{25, 7, 41, 23}};
