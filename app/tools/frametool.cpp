@@ -214,10 +214,10 @@ QVLayer *CFrameTool::CreateFrame(CPageView *view, const UCRect &rect) {
   } catch (...) {
     delete group;
     for (int i = list.GetSize() - 1; i >= 0; --i) page->DeleteLayer(list[i], 1);
-    handler->UpdateAllViews(0, 0x30000, nullptr);
+    handler->UpdateAllViews(0, 0x30000, nullptr, view);
     throw;
   }
-  handler->UpdateAllViews(0, 0x30000, nullptr);
+  handler->UpdateAllViews(0, 0x30000, nullptr, view);
   return folder;
 }
 

@@ -1,16 +1,19 @@
 // The panel frame tool on a page of 1200 x 1600 pixels at 600 dpi: frames clipped to the page, the least
 // size, squares and centred frames, the new folder with its raster layer as one undo step, double-clicks
-// opening a frame, and the settings' corrections.
+// opening a frame, the new panel's border in a view that had rendered the page before, and the
+// settings' corrections.
 #include "app/tools/frametool.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "app/history/doitem.h"
 #include "app/history/domanager.h"
 #include "app/tools/shapeop.h"
 #include "app/view/testsupport/pageviewtest.h"
+#include "app/view/testsupport/renderpage.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/frames/qvrulerobject.h"
 #include "core/layers/qvframefolderlayer.h"
@@ -132,6 +135,58 @@ TEST(FrameTool, ADragMakesOneFolderWithItsRasterLayerAsOneUndoStep) {
   f.Drag(100, 100, 100 + 200, 800);
   EXPECT_EQ(layers, f.page.Layers().GetCount()) << "under 10 mm";
   EXPECT_EQ(0, f.tool.GetOperation()->IsDrawn());
+}
+
+// A view bound to the page but held by no page window: the blocks it rendered before the panel must
+// not stay valid, or the border never shows.
+TEST(FrameTool, ANewPanelShowsItsBorderInAViewThatHadRenderedThePage) {
+  RenderPage t(512, 512, 540 + GetSystemMetrics(SM_CXVSCROLL), 540 + GetSystemMetrics(SM_CYHSCROLL));
+  t.view.pattern = 0;
+  QVLayer *ink = t.page->CreateNewLayer(0, 0, 32, 600, "ink", QVKIND_RASTER_V3, 0);
+  ASSERT_TRUE(ink && ink->GetOffscreenImage());
+  ink->GetOffscreenImage()->RectFill(UCRect(200, 100, 300, 200), 0, 0xFF000000u);
+  t.page->InsertLayer(ink, -1, 1);
+  t.page->SetCurrentLayer(ink);
+  t.view.Show(4096, 4096);
+  t.ScrollToPage();
+  // A paint queues the blocks the page shows that are not valid; the slices render them.
+  const auto render = [&] {
+    t.Settle();
+    t.view.OnPaint(nullptr, nullptr);
+    for (int i = 0; i < 100 && t.view.GetPendingBlocks().GetSize() > 0; ++i) t.view.RenderBlocks(nullptr, nullptr);
+    ASSERT_EQ(0, t.view.GetPendingBlocks().GetSize());
+  };
+  render();
+  UCVOffscreen *image = t.view.CacheImage();
+  const auto dark = [&](int x, int y) {
+    UCVOffscreenAutoLock lock(image, 0);
+    image->MoveCursor(x, y);
+    uint32_t v = 0;
+    if (image->GetCurrentAddress()) std::memcpy(&v, image->GetCurrentAddress(), 4);
+    return (v >> 24) >= 128 && (v & 0xFF) < 128;
+  };
+  ASSERT_TRUE(dark(250, 150));
+  ASSERT_FALSE(dark(40, 380));
+
+  CFrameTool tool;
+  CFrameToolParam param;
+  tool.SetParam(&param);
+  tool.Initialize();
+  auto *folder = static_cast<QVFrameFolderLayer *>(tool.CreateFrame(&t.view, UCRect(40, 262, 470, 505)));
+  tool.Terminate();
+  ASSERT_NE(nullptr, folder);
+  render();
+  const UCRect panel = folder->LayerToPage(folder->GetFrameArea());
+  ASSERT_EQ(UCRect(40, 262, 470, 505), panel);
+  // Along each side, just inside the panel's edge: dark, across every block the panel crosses.
+  int border = 0, points = 0;
+  for (int k = 0; k <= 20; ++k, points += 4) {
+    const int x = panel.left + 2 + k * (panel.Width() - 4) / 20, y = panel.top + 2 + k * (panel.Height() - 4) / 20;
+    border += dark(x, panel.top + 1) + dark(x, panel.bottom - 2) + dark(panel.left + 1, y) + dark(panel.right - 2, y);
+  }
+  EXPECT_EQ(points, border);
+  EXPECT_FALSE(dark((panel.left + panel.right) / 2, (panel.top + panel.bottom) / 2)) << "inside the panel";
+  EXPECT_TRUE(dark(250, 150)) << "the ink outside";
 }
 
 TEST(FrameTool, ShiftSquaresAndControlCentres) {

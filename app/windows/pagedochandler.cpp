@@ -105,15 +105,19 @@ void CPageDocHandler::BackupLayer(QVLayer *layer, int) {
     m_layerBackup.Backup(layer);
 }
 
-void CPageDocHandler::UpdateAllViews(int flags, int code, void *value) {
+void CPageDocHandler::UpdateAllViews(int flags, int code, void *value, CPageView *given) {
   if (code || value) {
     int first = 1;
+    bool seen = false;
     for (CPageWindow *w = GetActivePageWindow(); w; w = GetNextPageWindow(w)) {
       if (w->GetPageDocHandler() != this) continue;
       const int skip = first && (flags & PAGEUPDATE_NOT_FIRST);
       first = 0;
+      seen = seen || w->GetPageView() == given;
       if (!skip) w->GetPageView()->Update(code, value);
     }
+    // A view no window holds would keep showing the blocks it rendered before the change.
+    if (given && !seen) given->Update(code, value);
   }
   CBaseApp *app = GetApp();
   if (!app) return;

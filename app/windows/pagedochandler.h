@@ -89,8 +89,9 @@ class CPageDocHandler : public CDocumentHandler {
   QVLayer *GetBackupVectorLayer() const { return m_backupVectorLayer; }
 
   // With code or value non-zero, every page window showing the page updates its view, the first of them
-  // left out with PAGEUPDATE_NOT_FIRST; then the navigator, layer and property palettes unless spared.
-  void UpdateAllViews(int flags, int code, void *value);
+  // left out with PAGEUPDATE_NOT_FIRST, and the given view too when no page window holds it; then the
+  // navigator, layer and property palettes unless spared.
+  void UpdateAllViews(int flags, int code, void *value, CPageView *given = nullptr);
   // The code to every page view of the page but view (none: all).
   void UpdateOtherViews(CBaseWindow *view, int code);
   // Re-renders the views whose current layer it is.

@@ -169,19 +169,19 @@ class PageWindowTest : public ::testing::Test {
   Recorder events;
 };
 
-TEST_F(PageWindowTest, UpdatesReachTheWindowsOfThePageAndThePalettesTheFlagsDoNotSpare) {
+TEST_F(PageWindowTest, UpdatesReachTheViewsOfThePageAndThePalettesTheFlagsDoNotSpare) {
   struct Case {
     int32_t flags;
     int code;
     bool value;
-    // Updates seen by the lower and the upper window of the page, the other page's window, and the
-    // navigator, layer and property palettes.
-    int lower, upper, other, navigator, layer, property;
+    // Updates seen by the lower and the upper window of the page, the other page's window, a view of the
+    // page no window holds, given to the call, and the navigator, layer and property palettes.
+    int lower, upper, other, given, navigator, layer, property;
   } cases[] = {
-      {0, 0x20000, true, 1, 1, 0, 1, 1, 1},  {1, 0x20000, true, 1, 0, 0, 1, 1, 1},
-      {2, 0x20000, true, 1, 1, 0, 0, 1, 1},  {4, 0x20000, true, 1, 1, 0, 1, 0, 1},
-      {8, 0x20000, true, 1, 1, 0, 1, 1, 0},  {0xFE, 0x20000, true, 1, 1, 0, 0, 0, 0},
-      {0x7FFFFFFE, 0x10000, false, 1, 1, 0, 0, 0, 0}, {0, 0, false, 0, 0, 0, 1, 1, 1},
+      {0, 0x20000, true, 1, 1, 0, 1, 1, 1, 1},  {1, 0x20000, true, 1, 0, 0, 1, 1, 1, 1},
+      {2, 0x20000, true, 1, 1, 0, 1, 0, 1, 1},  {4, 0x20000, true, 1, 1, 0, 1, 1, 0, 1},
+      {8, 0x20000, true, 1, 1, 0, 1, 1, 1, 0},  {0xFE, 0x20000, true, 1, 1, 0, 1, 0, 0, 0},
+      {0x7FFFFFFE, 0x10000, false, 1, 1, 0, 1, 0, 0, 0}, {0, 0, false, 0, 0, 0, 0, 1, 1, 1},
   };
   Run([&](HostApp &app) {
     const std::string a = WritePage("a.qpg"), b = WritePage("b.qpg");
@@ -193,21 +193,33 @@ TEST_F(PageWindowTest, UpdatesReachTheWindowsOfThePageAndThePalettesTheFlagsDoNo
                                    new CountingPalette(kProperties)};
     for (CountingPalette *p : palettes) app.AddPalette(p);
     ASSERT_EQ(GetActivePageWindow(), upper);
+    CountingView loose;
+    loose.AttachDocHandler(lower->GetPageDocHandler());
     RECT area{1, 2, 3, 4};
     for (const Case &c : cases) {
       SCOPED_TRACE(c.flags);
       for (CountingWindow *w : {lower, upper, other}) w->View()->got.clear();
+      loose.got.clear();
       for (CountingPalette *p : palettes) p->got.clear();
       void *value = c.value ? &area : nullptr;
-      lower->GetPageDocHandler()->UpdateAllViews(c.flags, c.code, value);
+      lower->GetPageDocHandler()->UpdateAllViews(c.flags, c.code, value, &loose);
       const Updates one{{c.code, value}};
       EXPECT_EQ(lower->View()->got, c.lower ? one : Updates{});
       EXPECT_EQ(upper->View()->got, c.upper ? one : Updates{});
       EXPECT_EQ(other->View()->got, Updates{});
+      EXPECT_EQ(loose.got, c.given ? one : Updates{});
       EXPECT_EQ(palettes[0]->got, c.navigator ? one : Updates{});
       EXPECT_EQ(palettes[1]->got, c.layer ? one : Updates{});
       EXPECT_EQ(palettes[2]->got, c.property ? (Updates{{0, nullptr}}) : Updates{});
     }
+    // A view a window holds, or a bound view not given, hears once or not at all.
+    for (CountingWindow *w : {lower, upper}) w->View()->got.clear();
+    loose.got.clear();
+    lower->GetPageDocHandler()->UpdateAllViews(0, 0x20000, nullptr, lower->View());
+    EXPECT_EQ(lower->View()->got, (Updates{{0x20000, nullptr}}));
+    EXPECT_EQ(upper->View()->got, (Updates{{0x20000, nullptr}}));
+    EXPECT_EQ(loose.got, Updates{});
+    loose.DetachDocHandler();
     for (CountingWindow *w : {lower, upper, other}) w->DeleteWindow();
   });
 }

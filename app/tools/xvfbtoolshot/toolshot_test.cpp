@@ -1,7 +1,8 @@
 // The transform and panel frame tools on a page in a real window on a virtual X server: a layer turned
 // by a drag from just outside the transform frame's corner and applied, then a panel frame dragged
 // with the frame tool. Once the view has rendered, the screen's page area outside the panel shows the
-// turned layer's own ink at the view's scale; the panel's border lies in the folder's frame image.
+// turned layer's own ink at the view's scale, and the panel's border shows dark along its four sides as
+// it lies in the folder's frame image.
 // Runs in its own process, as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
@@ -55,6 +56,16 @@ int InkAt(QVLayer *layer, int x, int y) {
   const unsigned char *q = image->GetCurrentAddress();
   uint32_t v = 0;
   if (q) std::memcpy(&v, q, 4);
+  return (v >> 24) >= 128 && qGray(static_cast<QRgb>(v | 0xFF000000u)) < 128;
+}
+
+// 1 where the image's pixel, of any depth, is dark and opaque.
+int DarkAt(UCVOffscreen *image, int x, int y) {
+  if (!image || x < 0 || y < 0 || x >= image->GetWidth() || y >= image->GetHeight()) return 0;
+  UCVOffscreenAutoLock lock(image, 0);
+  image->MoveCursor(x, y);
+  if (!image->GetCurrentAddress()) return 0;
+  const uint32_t v = image->Get32BitColor();
   return (v >> 24) >= 128 && qGray(static_cast<QRgb>(v | 0xFF000000u)) < 128;
 }
 
@@ -143,6 +154,23 @@ TEST(ToolsOnScreen, ATurnedLayerAndADraggedPanelShowAsThePageIs) {
     }
   EXPECT_GT(inked, 5000) << "the block's ink";
   EXPECT_LE(differ, inked / 20) << differ << " of " << inked;
+
+  // The border, just inside each side of the panel: inked in the frame image and dark on the screen.
+  UCVOffscreen *frameImage = folder->GetFrameImage();
+  ASSERT_NE(nullptr, frameImage);
+  int sides = 0, shown = 0;
+  for (int k = 0; k <= 40; ++k) {
+    const int x = panel.left + 3 + k * (panel.Width() - 6) / 40, y = panel.top + 3 + k * (panel.Height() - 6) / 40;
+    for (const UCPoint p : {UCPoint(x, panel.top + 2), UCPoint(x, panel.bottom - 3), UCPoint(panel.left + 2, y),
+                            UCPoint(panel.right - 3, y)}) {
+      UCPoint w;
+      t.view.PageToWindowPoint(w, p.x, p.y);
+      sides += DarkAt(frameImage, p.x, p.y);
+      shown += qGray(shot.pixel(origin.x + w.x, origin.y + w.y)) < 128;
+    }
+  }
+  EXPECT_EQ(sides, 4 * 41) << "the frame image's border";
+  EXPECT_EQ(shown, 4 * 41) << "the border on the screen";
 }
 
 }  // namespace toolshot_test
