@@ -192,20 +192,23 @@ TEST_P(LayerMovePick, TheUpperLayerMovesByDragAndArrowsAndPicksChooseTheColourSl
   }
   const std::vector<RECT> extents = SavedExtents(saved);
   ASSERT_EQ(extents.size(), 2u) << "the saved page does not hold the two strokes";
-  // The page's pixels per screen pixel, from the strokes' length on both.
+  // The page's pixels per screen pixel, from the strokes' length on both. A loaded machine may lose the
+  // first motions of a stroke: the longer stroke gives the scale, and the strokes are compared by their
+  // last points, their right ends.
   const RECT &still = extents[0], &upper = extents[1];
-  const double perScreen = (still.right - still.left) / (paper.Width() * 3.0 / 5.0);
+  const double perScreen =
+      std::max(still.right - still.left, upper.right - upper.left) / (paper.Width() * 3.0 / 5.0);
   const int wantX = static_cast<int>(dx * perScreen) + nudges, wantY = static_cast<int>(dy * perScreen);
   // A few screen pixels either way: the pointer's path on a loaded machine.
   const int slack = static_cast<int>(perScreen * 5) + 2;
-  EXPECT_NEAR(upper.left - still.left, wantX, slack) << "the saved layer's offset is not the move";
+  EXPECT_NEAR(upper.right - still.right, wantX, slack) << "the saved layer's offset is not the move";
   const int drawnGap = static_cast<int>((paper.Height() * 2 / 3 - paper.Height() / 3) * perScreen);
   EXPECT_NEAR(upper.top - still.top, drawnGap + wantY, slack) << "the saved layer's offset is not the move";
 
   // What the page showed before saving (inside its frame, where nothing else is drawn) is the saved page
-  // drawn at the view's scale: the unmoved stroke ties the page to the screen (its left end at the
-  // stroke's first point, its middle on its row).
-  const double originX = paper.left + paper.Width() / 5 - still.left / perScreen;
+  // drawn at the view's scale: the unmoved stroke ties the page to the screen (its right end at the
+  // stroke's last point, its middle on its row).
+  const double originX = paper.right - paper.Width() / 5 - still.right / perScreen;
   const double originY = paper.top + paper.Height() / 3 - (still.top + still.bottom) / 2.0 / perScreen;
   const InkMatch match = MatchInk(shown, paper, saved, perScreen, originX, originY);
   EXPECT_GT(match.shown, 100) << "no ink on the page";
