@@ -29,6 +29,7 @@ std::string Text(const UCPoint &p) { return std::to_string(p.x) + "," + std::to_
 
 // A page in a window, so that window and page points differ as on the screen.
 struct Gesture : AreaGesture {
+  explicit Gesture(double dpi = 600) : AreaGesture(dpi) {}
   QVLayer *AddLayer(uint32_t kind, int bits) { return AreaGesture::AddLayer(kind, bits); }
   void Select(const UCRect &r) {
     CSelectArea *area = page.handler->GetSelectArea();
@@ -41,7 +42,7 @@ struct Move {
   Gesture g;
   CLayerMoveTool tool;
   CLayerMoveToolParam param;
-  Move() {
+  explicit Move(double dpi = 600) : g(dpi) {
     tool.SetParam(&param);
     tool.Initialize();
   }
@@ -91,6 +92,40 @@ TEST(LayerMoveTool, ADragMovesTheLayerAsOneUndoStepAndADragBackRecordsNothing) {
   back.tool.OnLButtonUp(back.g.At(100, 100));
   EXPECT_EQ(Text(back.Offset(k)), Text(start));
   EXPECT_EQ(back.History()->GetCount(), 0) << "a drag ending at its start left a step";
+}
+
+// A drag of several steps, then undo and redo and undo again, leaves the ink where it was, on a page
+// whose offsets are in its own pixels (350 dpi) and on one whose offsets are finer (600 dpi), zoomed in
+// or out, for a layer of its own and for the page's first drawing layer with its ruler layer.
+TEST(LayerMoveTool, UndoOfADragPutsTheInkBackExactlyAtAnyResolution) {
+  for (double dpi : {350.0, 600.0})
+    for (int made : {0, 1}) {
+      Move m(dpi);
+      m.g.page.view.SetScale(made ? 0.3 : 1.7, 0, nullptr, 1);
+      QVLayer *l = nullptr;
+      if (made) {
+        m.g.page.page->AddDefaultImageLayer();
+        l = m.g.page.page->GetCurrentLayer();
+        l->GetOffscreenImage()->DrawSegment2(40, 50, 60, 50, 3, 0xFF000000u, 0, 0);
+        m.g.page.handler->BackupLayer(l, 1);
+      } else {
+        l = m.Ink();
+      }
+      const std::string where = std::to_string(int(dpi)) + " dpi" + (made ? ", the page's layer" : "");
+      const UCPoint ink = m.Offset(l);
+      m.tool.OnLButtonDown(m.g.At(100, 100));
+      for (int i = 1; i <= 7; ++i) m.tool.OnLButtonDrag(m.g.At(100 + i * 37, 100 - i * 13));
+      m.tool.OnLButtonUp(m.g.At(100 + 7 * 37, 100 - 7 * 13));
+      const UCPoint moved = m.Offset(l);
+      EXPECT_NE(Text(moved), Text(ink)) << where;
+      ASSERT_EQ(m.History()->GetCount(), 1) << where;
+      m.History()->Undo(&m.g.page.view, 1);
+      EXPECT_EQ(Text(m.Offset(l)), Text(ink)) << where;
+      m.History()->Redo(&m.g.page.view, 1);
+      EXPECT_EQ(Text(m.Offset(l)), Text(moved)) << where << " after redo";
+      m.History()->Undo(&m.g.page.view, 1);
+      EXPECT_EQ(Text(m.Offset(l)), Text(ink)) << where << " after redo and undo";
+    }
 }
 
 TEST(LayerMoveTool, AnArrowRunIsOneStepEndedByAnyKeyRelease) {
