@@ -20,6 +20,7 @@
 #include "common/pref/ucpreferencefile.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvvectorv4layer.h"
@@ -666,6 +667,9 @@ void CLayerMoveTool::FinishMove(CPageView *view, const UCPoint &start, const UCP
           m_group->AddChild(item);
         else
           delete item;
+        // A layer that holds rulers draws them anew where it now lies.
+        if (targets[i]->IsRulerFunction() == 1)
+          if (auto *rulers = dynamic_cast<QVRulerFunction *>(targets[i])) rulers->RefreshRulerImage();
       }
       RecordAction(view);
       if (m_selectionItem && movesSelection(target->GetLayerCategory())) {

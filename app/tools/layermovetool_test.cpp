@@ -13,6 +13,7 @@
 #include "app/tools/testsupport/areagesture.h"
 #include "app/tools/testsupport/pengesture.h"
 #include "common/pref/ucpreferencefile.h"
+#include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/testsupport/qvtestpanel.h"
@@ -126,6 +127,18 @@ TEST(LayerMoveTool, UndoOfADragPutsTheInkBackExactlyAtAnyResolution) {
       m.History()->Undo(&m.g.page.view, 1);
       EXPECT_EQ(Text(m.Offset(l)), Text(ink)) << where << " after redo and undo";
     }
+}
+
+TEST(LayerMoveTool, AFrameLineLayerDrawsItsFramesAnewAtTheEndOfAMove) {
+  Move m;
+  QVLayer *frames = m.g.page.page->CreateNewLayer(0, 0, 0, 600, "frames", QVKIND_FRAME_LINE, 1);
+  m.g.page.page->InsertLayer(frames, -1, 0);
+  m.g.page.page->SetCurrentLayer(frames);
+  auto *rulers = dynamic_cast<QVRulerFunction *>(frames);
+  ASSERT_NE(rulers, nullptr);
+  ASSERT_EQ(frames->IsRulerFunction(), 1);
+  m.Drag(100, 100, 130, 90);
+  EXPECT_EQ(rulers->GetImageState(), 0) << "the frames' picture was left stale";
 }
 
 TEST(LayerMoveTool, AnArrowRunIsOneStepEndedByAnyKeyRelease) {
