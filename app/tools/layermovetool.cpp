@@ -383,6 +383,12 @@ void CLayerMoveTool::OnLButtonDrag(const TOOL_EVENT &e) {
   CTool::OnLButtonDrag(e);
 }
 
+int CLayerMoveTool::GetHintText(UCString &text) {
+  AppendKeyHint1(text, 4, 6031);
+  AppendKeyHint3(text, 2 | 4, 6419);
+  return 1;
+}
+
 UCPoint CLayerMoveTool::ScaledStep(CPageView *view, const UCPoint &step) const {
   QVPageDocument *page = pageOf(view);
   const double base = page ? page->GetBaseResolution() : 0;

@@ -226,6 +226,16 @@ TEST(LayerMoveTool, WithSelectLayerModeAPressOnEmptyPageMovesNothing) {
   EXPECT_EQ(Text(m.Offset(l)), Text(before + UCPoint(10, 10))) << "a press on the layer's ink did not move it";
 }
 
+TEST(LayerMoveTool, BothToolsHintAtTheirModifierKeys) {
+  CLayerMoveTool move;
+  CSelectLayerTool pick;
+  UCString a, b;
+  ASSERT_EQ(move.GetHintText(a), 1);
+  ASSERT_EQ(pick.GetHintText(b), 1);
+  EXPECT_STREQ(a.GetStr(), "Press Alt : Layer Selection / Shift + Alt : Add layers to the selection");
+  EXPECT_STREQ(b.GetStr(), "Press Alt : Layer Move / Shift : Add layers");
+}
+
 TEST(LayerMoveToolParam, StoredValuesOutOfRangeReadAsZero) {
   const UCFilePath path("/tmp/qv_layermove_param.tpf");
   {
