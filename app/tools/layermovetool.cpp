@@ -20,6 +20,7 @@
 #include "common/pref/ucpreferencefile.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvvectorv4layer.h"
@@ -382,6 +383,12 @@ void CLayerMoveTool::OnLButtonDrag(const TOOL_EVENT &e) {
   CTool::OnLButtonDrag(e);
 }
 
+int CLayerMoveTool::GetHintText(UCString &text) {
+  AppendKeyHint1(text, 4, 6031);
+  AppendKeyHint3(text, 2 | 4, 6419);
+  return 1;
+}
+
 UCPoint CLayerMoveTool::ScaledStep(CPageView *view, const UCPoint &step) const {
   QVPageDocument *page = pageOf(view);
   const double base = page ? page->GetBaseResolution() : 0;
@@ -666,6 +673,9 @@ void CLayerMoveTool::FinishMove(CPageView *view, const UCPoint &start, const UCP
           m_group->AddChild(item);
         else
           delete item;
+        // A layer that holds rulers draws them anew where it now lies.
+        if (targets[i]->IsRulerFunction() == 1)
+          if (auto *rulers = dynamic_cast<QVRulerFunction *>(targets[i])) rulers->RefreshRulerImage();
       }
       RecordAction(view);
       if (m_selectionItem && movesSelection(target->GetLayerCategory())) {

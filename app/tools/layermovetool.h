@@ -40,6 +40,7 @@ class CLayerMoveTool : public CTool {
   CLayerMoveTool();
   ~CLayerMoveTool() override;
   CToolParam *CreateParam() override { return new CLayerMoveToolParam; }
+  int GetHintText(UCString &text) override;
   int32_t GetNameID() override { return 6018; }
   void GetIconID(CResourceID &out) override { out = CResourceID(20109, 1); }
   void GetSubIconID(CResourceID &out) override { out = CResourceID(1103, 0); }

@@ -13,6 +13,7 @@
 #include "app/tools/testsupport/areagesture.h"
 #include "app/tools/testsupport/pengesture.h"
 #include "common/pref/ucpreferencefile.h"
+#include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/testsupport/qvtestpanel.h"
@@ -29,6 +30,7 @@ std::string Text(const UCPoint &p) { return std::to_string(p.x) + "," + std::to_
 
 // A page in a window, so that window and page points differ as on the screen.
 struct Gesture : AreaGesture {
+  explicit Gesture(double dpi = 600) : AreaGesture(dpi) {}
   QVLayer *AddLayer(uint32_t kind, int bits) { return AreaGesture::AddLayer(kind, bits); }
   void Select(const UCRect &r) {
     CSelectArea *area = page.handler->GetSelectArea();
@@ -41,7 +43,7 @@ struct Move {
   Gesture g;
   CLayerMoveTool tool;
   CLayerMoveToolParam param;
-  Move() {
+  explicit Move(double dpi = 600) : g(dpi) {
     tool.SetParam(&param);
     tool.Initialize();
   }
@@ -91,6 +93,52 @@ TEST(LayerMoveTool, ADragMovesTheLayerAsOneUndoStepAndADragBackRecordsNothing) {
   back.tool.OnLButtonUp(back.g.At(100, 100));
   EXPECT_EQ(Text(back.Offset(k)), Text(start));
   EXPECT_EQ(back.History()->GetCount(), 0) << "a drag ending at its start left a step";
+}
+
+// A drag of several steps, then undo and redo and undo again, leaves the ink where it was, on a page
+// whose offsets are in its own pixels (350 dpi) and on one whose offsets are finer (600 dpi), zoomed in
+// or out, for a layer of its own and for the page's first drawing layer with its ruler layer.
+TEST(LayerMoveTool, UndoOfADragPutsTheInkBackExactlyAtAnyResolution) {
+  for (double dpi : {350.0, 600.0})
+    for (int made : {0, 1}) {
+      Move m(dpi);
+      m.g.page.view.SetScale(made ? 0.3 : 1.7, 0, nullptr, 1);
+      QVLayer *l = nullptr;
+      if (made) {
+        m.g.page.page->AddDefaultImageLayer();
+        l = m.g.page.page->GetCurrentLayer();
+        l->GetOffscreenImage()->DrawSegment2(40, 50, 60, 50, 3, 0xFF000000u, 0, 0);
+        m.g.page.handler->BackupLayer(l, 1);
+      } else {
+        l = m.Ink();
+      }
+      const std::string where = std::to_string(int(dpi)) + " dpi" + (made ? ", the page's layer" : "");
+      const UCPoint ink = m.Offset(l);
+      m.tool.OnLButtonDown(m.g.At(100, 100));
+      for (int i = 1; i <= 7; ++i) m.tool.OnLButtonDrag(m.g.At(100 + i * 37, 100 - i * 13));
+      m.tool.OnLButtonUp(m.g.At(100 + 7 * 37, 100 - 7 * 13));
+      const UCPoint moved = m.Offset(l);
+      EXPECT_NE(Text(moved), Text(ink)) << where;
+      ASSERT_EQ(m.History()->GetCount(), 1) << where;
+      m.History()->Undo(&m.g.page.view, 1);
+      EXPECT_EQ(Text(m.Offset(l)), Text(ink)) << where;
+      m.History()->Redo(&m.g.page.view, 1);
+      EXPECT_EQ(Text(m.Offset(l)), Text(moved)) << where << " after redo";
+      m.History()->Undo(&m.g.page.view, 1);
+      EXPECT_EQ(Text(m.Offset(l)), Text(ink)) << where << " after redo and undo";
+    }
+}
+
+TEST(LayerMoveTool, AFrameLineLayerDrawsItsFramesAnewAtTheEndOfAMove) {
+  Move m;
+  QVLayer *frames = m.g.page.page->CreateNewLayer(0, 0, 0, 600, "frames", QVKIND_FRAME_LINE, 1);
+  m.g.page.page->InsertLayer(frames, -1, 0);
+  m.g.page.page->SetCurrentLayer(frames);
+  auto *rulers = dynamic_cast<QVRulerFunction *>(frames);
+  ASSERT_NE(rulers, nullptr);
+  ASSERT_EQ(frames->IsRulerFunction(), 1);
+  m.Drag(100, 100, 130, 90);
+  EXPECT_EQ(rulers->GetImageState(), 0) << "the frames' picture was left stale";
 }
 
 TEST(LayerMoveTool, AnArrowRunIsOneStepEndedByAnyKeyRelease) {
@@ -176,6 +224,16 @@ TEST(LayerMoveTool, WithSelectLayerModeAPressOnEmptyPageMovesNothing) {
   EXPECT_EQ(m.History()->GetCount(), 0);
   m.Drag(50, 50, 60, 60);
   EXPECT_EQ(Text(m.Offset(l)), Text(before + UCPoint(10, 10))) << "a press on the layer's ink did not move it";
+}
+
+TEST(LayerMoveTool, BothToolsHintAtTheirModifierKeys) {
+  CLayerMoveTool move;
+  CSelectLayerTool pick;
+  UCString a, b;
+  ASSERT_EQ(move.GetHintText(a), 1);
+  ASSERT_EQ(pick.GetHintText(b), 1);
+  EXPECT_STREQ(a.GetStr(), "Press Alt : Layer Selection / Shift + Alt : Add layers to the selection");
+  EXPECT_STREQ(b.GetStr(), "Press Alt : Layer Move / Shift : Add layers");
 }
 
 TEST(LayerMoveToolParam, StoredValuesOutOfRangeReadAsZero) {

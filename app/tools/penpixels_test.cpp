@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "app/tools/brushcurve.h"
 #include "app/tools/pentool.h"
@@ -229,3 +230,41 @@ TEST(PenPixels, ShiftLineKeepsWhatLiesBesideIt) {
 }
 
 }  // namespace
+
+// The sub colour (white) paints over ink and the transparent colour takes ink away, whatever the bit
+// count and whether the pen draws directly, sampled or through its scratch layer.
+TEST(PenPixels, SubAndTransparentColoursDoNotDrawBlack) {
+  struct Case {
+    const char *name;
+    int antiAlias, sampling;
+  } paths[] = {{"direct", 0, 0}, {"sampled", 0, 1}, {"scratch", 1, 1}};
+  for (int bits : {1, 8, 32})
+    for (const Case &c : paths)
+      for (uint32_t colour : {0xFFFFFFFFu, 0x00000000u}) {
+        PenGesture g;
+        QVLayer *layer = g.AddLayer(QVKIND_RASTER_V3, bits);
+        const uint32_t blank = LayerColor(layer, 5, 5);
+        layer->GetOffscreenImage()->DrawSegment2(40, 150, 260, 150, 80, 0xFF000000u, 0, 0);
+        const uint32_t black = LayerColor(layer, 150, 150);
+        ASSERT_NE(black, blank);
+        CPenTool tool;
+        CPenToolParam param;
+        SetUpPen(tool, param, 20, c.antiAlias, c.sampling);
+        auto at = [&](int x) {
+          TOOL_EVENT e = g.At(x, 150);
+          e.color = colour;
+          return e;
+        };
+        tool.OnLButtonDown(at(80));
+        for (int x = 85; x <= 220; x += 5) tool.OnLButtonDrag(at(x));
+        tool.OnLButtonUp(at(220));
+        const uint32_t got = LayerColor(layer, 150, 150);
+        const std::string where = std::to_string(bits) + " bits, " + c.name + (colour ? ", sub" : ", transparent");
+        EXPECT_NE(got, black) << where;
+        if (!colour) {
+          // Erased to transparent: a 32-bit pixel keeps no alpha, a lower one holds no ink.
+          EXPECT_EQ(bits == 32 ? got >> 24 : got, bits == 32 ? 0u : blank) << where;
+        }
+        tool.SetParam(nullptr);
+      }
+}

@@ -398,6 +398,8 @@ void CPenToolBase::Render(int copy, const UCRect &rect, int intoScratch, int ini
   draw->Initialize(target, init);
   if (m_kind == PenKind::eraser && !intoScratch)
     draw->SetDrawColor(0, 255, 0, 1, 0);
+  else if (m_transparent && bits <= 8 && !intoScratch)
+    draw->SetDrawColor(0, alpha, mode, 1, m_kind == PenKind::pencil);
   else
     draw->SetDrawColor(colour, alpha, mode, 0, m_kind == PenKind::pencil);
   draw->SetPrevRotate(m_usePreviewAngle ? &m_previewAngle : nullptr);
@@ -508,9 +510,15 @@ void CPenToolBase::OnLButtonDown(const TOOL_EVENT &e) {
         const int opacity = param->m_color.m_opacity;
         uint32_t colour = e.color;
         const uint32_t alpha = (colour >> 24) * static_cast<uint32_t>(opacity) / maxOpacity;
-        m_transparent = alpha == 0;
-        colour = m_transparent ? static_cast<uint32_t>(opacity * 255 / maxOpacity) << 24
-                               : (colour & 0xFFFFFFu) | alpha << 24;
+        // Monochrome and gray layers hold ink alone: their white is no ink, so the white colour takes ink
+        // away.
+        const int bits = layer->GetBitCount();
+        const bool whiteOnGray = m_kind != PenKind::eraser && (bits == 1 || bits == 8) &&
+                                 (colour & 0xFFFFFFu) == 0xFFFFFFu && alpha != 0;
+        m_transparent = alpha == 0 || whiteOnGray;
+        colour = whiteOnGray     ? alpha << 24
+                 : m_transparent ? static_cast<uint32_t>(opacity * 255 / maxOpacity) << 24
+                                 : (colour & 0xFFFFFFu) | alpha << 24;
         m_stroke = PEN_STROKE_PARAM();
         m_stroke.color = colour;
         QVMain *core = QVMain::GetMain();
@@ -633,10 +641,9 @@ void CPenToolBase::Merge(int copy) {
   if (px.IsRectEmpty()) return;
   UCVOffscreen *base = m_layer->GetOffscreenImage();
   int mode = m_target.mergeMode;
-  if (mode == 2) {
-    mode = 3;
-    m_manager->SetDrawColor(m_target.color);
-  }
+  if (mode == 2) mode = 3;
+  // A colourised scratch layer is drawn black; the merge lays the colour itself.
+  if (m_target.colorize) m_manager->SetDrawColor(m_target.color);
   m_manager->MergeOffscreen(base, px, mode, copy, m_target.keepAlpha);
   if (UCVOffscreen *merged = m_manager->GetMergedOffscreen())
     base->Copy(px.left, px.top, px.Width(), px.Height(), merged, px.left, px.top, 0);

@@ -166,6 +166,12 @@ int CSelectLayerTool::PickLayers(CPageView *view, const UCPoint *polygon, int ex
   return framed;
 }
 
+int CSelectLayerTool::GetHintText(UCString &text) {
+  AppendKeyHint1(text, 4, 6018);
+  AppendKeyHint3(text, 2, 6418);
+  return 1;
+}
+
 int CSelectLayerTool::CanStart(CPageView *view) {
   QVPageDocument *page = pageOf(view);
   return page && page->GetCurrentLayer() && handlerOf(view)->GetEditMode() != 1;

@@ -25,6 +25,7 @@ class CSelectLayerTool : public CTool {
  public:
   CSelectLayerTool();
   CToolParam *CreateParam() override { return new CSelectLayerToolParam; }
+  int GetHintText(UCString &text) override;
   int32_t GetNameID() override { return 6031; }
   void GetIconID(CResourceID &out) override { out = CResourceID(20106, 1); }
   void GetSubIconID(CResourceID &out) override { out = CResourceID(1029, 0); }

@@ -11,10 +11,10 @@
 #include "core/layers/qvlayer.h"
 
 struct AreaGesture {
-  TestPage page{300, 400, 1, 1};
+  TestPage page;
   std::unique_ptr<CPenOp> ops[CPenOp::kCopies];
   CPenOp *pointers[CPenOp::kCopies] = {};
-  AreaGesture() {
+  explicit AreaGesture(double dpi = 600) : page{300, 400, 1, 1, dpi} {
     if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(32u << 20, static_cast<const char *>(nullptr), 0);
     for (int i = 0; i < CPenOp::kCopies; ++i) {
       ops[i] = std::make_unique<CPenOp>();
@@ -26,9 +26,9 @@ struct AreaGesture {
   AreaGesture(const AreaGesture &) = delete;
   AreaGesture &operator=(const AreaGesture &) = delete;
 
-  // The current layer, at 600 dpi.
+  // The current layer, at the page's resolution.
   QVLayer *AddLayer(uint32_t kind, int bits = 8, int width = 300, int height = 400) {
-    QVLayer *layer = page.page->CreateNewLayer(width, height, bits, 600, "ink", kind, 1);
+    QVLayer *layer = page.page->CreateNewLayer(width, height, bits, page.page->GetBaseResolution(), "ink", kind, 1);
     page.page->InsertLayer(layer, -1, 0);
     page.page->SetCurrentLayer(layer);
     return layer;

@@ -29,11 +29,11 @@ struct TestPage {
   TestPageView view;
 
   // structure 1 a single page, 0 a spread; layers: with the grid and the crop marks of a new page.
-  explicit TestPage(int width = 300, int height = 400, int structure = 1, int withWindow = 0) {
+  explicit TestPage(int width = 300, int height = 400, int structure = 1, int withWindow = 0, double dpi = 600) {
     QVPageInfo info;
-    info.SetBaseResolution(600);
+    info.SetBaseResolution(dpi);
     info.SetUnit(0);
-    info.SetPageSize(UCLength(width, 0, 600), UCLength(height, 0, 600));
+    info.SetPageSize(UCLength(width, 0, dpi), UCLength(height, 0, dpi));
     page->CreateNewPage(info, 0);
     page->GetPageInfo()->SetStructure(structure, 0);
     handler->SetDocument(page);
