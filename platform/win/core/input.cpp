@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ulw/ulhooks.h"
 #include "platform/win/core/wincore_p.h"
 #include "platform/win/core/winpos_p.h"
 #include "platform/win/windriver.h"
@@ -471,6 +472,14 @@ SHORT GetAsyncKeyState(int vk) {
   if (state().swapped && (vk == VK_LBUTTON || vk == VK_RBUTTON)) vk = vk == VK_LBUTTON ? VK_RBUTTON : VK_LBUTTON;
   return keyDown(vk) ? static_cast<SHORT>(0x8000) : 0;
 }
+
+namespace {
+// The libraries below the window system ask for keys through their own hook; it reads this state.
+[[maybe_unused]] const bool kKeyStateHooked = [] {
+  ulSetKeyStateProc([](int vk) { return (GetAsyncKeyState(vk) & 0x8000) ? 1 : 0; });
+  return true;
+}();
+}  // namespace
 
 BOOL GetKeyboardState(BYTE *keys) {
   if (!keys) return FALSE;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/ulw/ulhooks.h"
 #include "platform/win/core/testsupport/msglog.h"
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
@@ -108,6 +109,18 @@ TEST_F(InputTest, TypedCharactersCarryAScanCodeAndPostedOnesNone) {
   EXPECT_EQ(scans, (std::vector<std::pair<WPARAM, int>>{
                        {'c', 0}, {'b', 'B'}, {'b', 'B'}, {'-', VK_OEM_MINUS}, {0x82, VK_PROCESSKEY}, {0xa0, VK_PROCESSKEY}}));
   winInjectKey('B', false);
+}
+
+// The libraries below the window system (tools' Shift and Ctrl, accelerators) read keys through their hook.
+TEST_F(InputTest, TheLibrariesKeyHookSeesTheKeysHeld) {
+  EXPECT_EQ(ulGetKeyState(VK_SHIFT), 0);
+  winInjectKey(VK_SHIFT, true);
+  pumpMessages();
+  EXPECT_EQ(ulGetKeyState(VK_SHIFT), 1);
+  EXPECT_EQ(ulGetKeyState(VK_CONTROL), 0);
+  winInjectKey(VK_SHIFT, false);
+  pumpMessages();
+  EXPECT_EQ(ulGetKeyState(VK_SHIFT), 0);
 }
 
 TEST_F(InputTest, TrackingLoopEndsWhenTheInjectorReleasesTheButton) {
