@@ -138,6 +138,12 @@ bool CompileManifest(const std::string &path, Compiled &compiled, std::string &e
   std::vector<Group> groups;
   std::set<std::tuple<std::string, unsigned, std::string, unsigned, std::string, unsigned>> keys;
   std::set<std::pair<std::string, unsigned>> stringKeys;
+  // Every language of one text table must define the same ids, or a text shows in one language only.
+  struct TableIds {
+    std::string source;
+    std::set<unsigned> ids;
+  };
+  std::map<std::pair<std::string, std::string>, std::vector<TableIds>> textTables;
   std::istringstream lines(list);
   std::string line;
   int number = 0;
@@ -208,6 +214,11 @@ bool CompileManifest(const std::string &path, Compiled &compiled, std::string &e
       std::string cp932;
       if (!ConvertTextTable(bytes, source, cp932, error)) return false;
       if (!add(0, "TEXT", id, name, language, std::vector<unsigned char>(cp932.begin(), cp932.end()))) return false;
+      std::vector<TextEntry> entries;
+      if (!ReadTextEntries(bytes, source, entries, error)) return false;
+      TableIds t{source, {}};
+      for (const TextEntry &e : entries) t.ids.insert(e.id);
+      textTables[{module, name.empty() ? std::to_string(id) : name}].push_back(std::move(t));
     } else if (type == "DIALOGS") {
       std::vector<CompiledDialog> dialogs;
       if (!CompileDialogs(bytes, source, dialogs, error)) return false;
@@ -240,6 +251,16 @@ bool CompileManifest(const std::string &path, Compiled &compiled, std::string &e
       return fail("unknown type \"" + w[1] + "\"");
     }
   }
+  for (const auto &[key, tables] : textTables)
+    for (size_t i = 1; i < tables.size(); ++i)
+      for (int pass = 0; pass < 2; ++pass) {
+        const TableIds &a = pass ? tables[i] : tables[0], &b = pass ? tables[0] : tables[i];
+        for (unsigned tid : a.ids)
+          if (!b.ids.count(tid)) {
+            error = a.source + ": id " + std::to_string(tid) + " has no text in " + b.source;
+            return false;
+          }
+      }
   std::map<std::pair<std::string, unsigned>, unsigned> nextImage;
   for (const Group &g : groups) AddGroup(g, nextImage, c);
   compiled = std::move(c);

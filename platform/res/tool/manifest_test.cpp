@@ -91,5 +91,20 @@ TEST(ResourceCompiler, RefusesBadLists) {
   }
 }
 
+TEST(ResourceCompiler, RefusesLanguagesOfOneTableWithDifferentIds) {
+  Folder f("qvresc_languages");
+  f.Write("t.en.txt", "1 \"one\"\n2 \"two\"\n");
+  f.Write("t.ja.txt", "1 \"ichi\"\n3 \"san\"\n");
+  f.Write("u.en.txt", "1 \"one\"\n");
+  Compiled compiled;
+  std::string error;
+  const std::string bad = f.Write("bad.txt", "m TEXT 1 1033 t.en.txt\nm TEXT 1 1041 t.ja.txt\n");
+  EXPECT_FALSE(CompileManifest(bad, compiled, error));
+  EXPECT_EQ(error, f.path + "/t.en.txt: id 2 has no text in " + f.path + "/t.ja.txt");
+  // Another table, or another module, may hold other ids.
+  const std::string good = f.Write("good.txt", "m TEXT 1 1033 t.en.txt\nm TEXT 2 1041 u.en.txt\nn TEXT 1 1041 t.ja.txt\n");
+  EXPECT_TRUE(CompileManifest(good, compiled, error)) << error;
+}
+
 }  // namespace
 }  // namespace qvrc
