@@ -7,6 +7,7 @@
 #include "app/shell/baseapp.h"
 #include "app/tools/brushcursor.h"
 #include "app/tools/navigatorredraw.h"
+#include "app/tools/shapegesture.h"
 #include "app/tools/toolranges.h"
 #include "app/tools/toolvalues.h"
 #include "app/view/pageview.h"
@@ -511,9 +512,8 @@ int CFilterTool::DoCommand(uint32_t id) {
 }
 
 void CFilterTool::OnWheel(const TOOL_EVENT &e) {
-  if (!m_polygon || !e.view || e.key == 0) return;
-  POINT at{e.window.x, e.window.y};
-  e.view->OnWheel(at, static_cast<int>(static_cast<int32_t>(e.key)), 0, 0, 0, 1);
+  if (!m_polygon || !e.view || static_cast<int32_t>(e.color) == 0) return;
+  PassWheelToView(e);
   m_viewChanged = 1;
 }
 

@@ -202,6 +202,29 @@ TEST(FilterTool, SpacePansAndZoomKeepsThePolygon) {
   EXPECT_EQ(f.tool.calls, 1) << "the polygon placed before the zoom is applied";
 }
 
+TEST(FilterTool, TheWheelZoomsAndScrollsWhileThePolygonIsOpen) {
+  Filter f(CFilterToolParam::kPolygon);
+  f.Click(40, 40);
+  f.Click(120, 40);
+  // The page view hands a turn over with the notches in the colour word and Ctrl in the sub-colour.
+  TOOL_EVENT turn = f.At(100, 100);
+  turn.color = 1;
+  turn.subColor = 1;
+  turn.packet.y = 1;
+  const double scale = f.g.page.view.GetScale();
+  f.tool.OnWheel(turn);
+  EXPECT_NEAR(f.g.page.view.GetScale(), scale * 1.1, scale * 1e-3) << "Ctrl and one notch zoom in a tenth";
+  UCPoint before, after;
+  f.g.page.view.PageToWindowPoint(before, 40, 40);
+  turn.subColor = 0;
+  turn.color = static_cast<uint32_t>(-1);
+  f.tool.OnWheel(turn);
+  f.g.page.view.PageToWindowPoint(after, 40, 40);
+  EXPECT_NE(before.y, after.y) << "a plain turn scrolls";
+  EXPECT_EQ(f.tool.GetPolygonOp()->GetPointCount(), 2);
+  EXPECT_EQ(f.tool.IsActive(), 1);
+}
+
 int g_alerts = 0;
 int CountAlert(HWND, const char *, const char *, UINT) {
   ++g_alerts;

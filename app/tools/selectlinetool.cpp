@@ -188,8 +188,8 @@ int CSelectPolylineTool::GetHintText(UCString &text) {
 }
 
 void CSelectPolylineTool::OnLButtonDown(const TOOL_EVENT &e) {
-  if (m_inProgress && m_scrolling) {
-    m_scrollPoint = e.window;
+  if (m_inProgress && m_follow.IsScrolling()) {
+    m_follow.Press(e.window);
     CTool::OnLButtonDown(e);
     return;
   }
@@ -197,23 +197,16 @@ void CSelectPolylineTool::OnLButtonDown(const TOOL_EVENT &e) {
 }
 
 void CSelectPolylineTool::OnLButtonDrag(const TOOL_EVENT &e) {
-  if (m_inProgress && m_scrolling) {
+  if (m_inProgress && m_follow.IsScrolling()) {
     CTool::OnLButtonDrag(e);
-    CPageView *view = e.view;
-    if (!view) return;
-    const int dx = m_scrollPoint.x - e.window.x, dy = m_scrollPoint.y - e.window.y;
-    if (dx || dy) {
-      view->ScrollBy(dx, dy, 1, 1);
-      m_scrollPoint = e.window;
-      m_op->Redraw(view);
-    }
+    m_follow.Drag(e.view, e.window, *m_op);
     return;
   }
   CSelectLineToolBase::OnLButtonDrag(e);
 }
 
 void CSelectPolylineTool::OnLButtonUp(const TOOL_EVENT &e) {
-  if (m_inProgress && m_scrolling) {
+  if (m_inProgress && m_follow.IsScrolling()) {
     CTool::OnLButtonUp(e);
     return;
   }
@@ -227,7 +220,7 @@ void CSelectPolylineTool::OnDoubleClick(const TOOL_EVENT &e) {
     Commit(e.view);
   }
   m_inProgress = 0;
-  m_scrolling = 0;
+  m_follow.Stop();
 }
 
 void CSelectPolylineTool::RemovePoint(CPageView *view, const UCPoint &window) {
@@ -235,7 +228,7 @@ void CSelectPolylineTool::RemovePoint(CPageView *view, const UCPoint &window) {
     endSnap();
     if (view) ReleaseCapture(view);
     m_inProgress = 0;
-    m_scrolling = 0;
+    m_follow.Stop();
   }
 }
 
@@ -252,20 +245,8 @@ void CSelectPolylineTool::OnPointerMove(const TOOL_EVENT &e) {
   CSelectToolBase::OnPointerMove(e);
   CPageView *view = e.view;
   if (!m_inProgress || !m_op || !view || !m_op->IsTargetValid(view)) return;
-  m_scrolling = ulGetKeyState(VK_SPACE) ? 1 : 0;
-  if (m_scrolling) return;
-  UCPoint moved;
-  if (AutoScroll(moved, view, &e.window)) m_op->Redraw(view);
-  UCPoint at = e.page;
-  m_op->LockAngle(at, view, 1);
-  UCPoint first;
-  if (m_op->HitFirstPoint(first, view, at)) at = first;
-  const UCPoint w = windowOf(view, at);
-  m_op->DrawRubberBand(view, w.x, w.y, 0);
-  const int n = m_op->GetPointCount();
-  const UCPoint last = n ? UCPoint(m_op->GetPoint(n - 1).x, m_op->GetPoint(n - 1).y) : at;
-  const UCPoint lw = windowOf(view, last);
-  UpdateNavigatorInfo(&lw, &w);
+  if (m_follow.ReadScrollKey()) return;
+  TrackPolylinePointer(*this, *m_op, e);
 }
 
 void CSelectPolylineTool::OnKeyDown(const TOOL_EVENT &e) {
@@ -283,7 +264,7 @@ void CSelectPolylineTool::OnKeyDown(const TOOL_EVENT &e) {
       UCPoint first;
       if (!m_op->HitFirstPoint(first, view, at)) m_op->AddPoint(at, 0);
       Commit(view);
-      m_scrolling = 0;
+      m_follow.Stop();
       break;
     }
     default: break;
@@ -291,33 +272,18 @@ void CSelectPolylineTool::OnKeyDown(const TOOL_EVENT &e) {
 }
 
 int CSelectPolylineTool::DoCommand(uint32_t id) {
-  CPageView *view = m_op ? m_op->GetView() : nullptr;
-  if (m_inProgress && view && view->IsCaptured(nullptr) && (id == 40802 || id == 40803)) {
-    view->ZoomStep(id == 40802, nullptr);
-    m_viewChanged = 1;
-    return 0;
-  }
+  if (m_follow.ZoomCommand(m_op.get(), m_inProgress, id)) return 0;
   return CTool::DoCommand(id);
 }
 
-void CSelectPolylineTool::OnWheel(const TOOL_EVENT &e) {
-  // The view hands the notches over in the colour word and the keys in the others.
-  const int notches = static_cast<int32_t>(e.color);
-  if (!m_inProgress || !e.view || notches == 0) return;
-  POINT at{e.window.x, e.window.y};
-  e.view->OnWheel(at, notches, static_cast<int>(e.subColor), static_cast<int>(e.key), e.packet.x, e.packet.y);
-  m_viewChanged = 1;
-}
+void CSelectPolylineTool::OnWheel(const TOOL_EVENT &e) { m_follow.Wheel(e, m_inProgress); }
 
 void CSelectPolylineTool::OnViewChanged(const TOOL_EVENT &e) {
-  if (!m_viewChanged || !m_op || !e.view) return;
-  m_scrollPoint = e.window;
-  m_op->Redraw(e.view);
-  m_viewChanged = 0;
+  if (m_follow.TakeViewChange(e, m_op.get())) m_op->Redraw(e.view);
 }
 
 void CSelectPolylineTool::SetCursor(CPageView *view, int x, int y, UCCursor &cursor) {
-  if (m_scrolling) {
+  if (m_follow.IsScrolling()) {
     LoadToolCursor(cursor, 136);
     return;
   }

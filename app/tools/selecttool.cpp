@@ -404,13 +404,8 @@ void CSelectFaceToolBase::OnRButtonDown(const TOOL_EVENT &e) {
 void CSelectFaceToolBase::OnPointerMove(const TOOL_EVENT &e) {
   CTool::OnPointerMove(e);
   if (!m_rotating || !m_op) return;
-  if (m_rotationPending) {
-    if (!m_op->IsRotationStarted(e.page.x, e.page.y)) return;
-    m_rotationPending = 0;
-  }
   CSelectToolParamBase *p = GetSelectParam();
-  const int step = p && (ulGetKeyState(VK_SHIFT) || p->m_shapeOp.m_angleLock) ? p->m_shapeOp.m_angleLockStep : 0;
-  m_op->DrawRotated(e.view, m_op->CalcRotation(e.page.x, e.page.y, step), 0);
+  TrackShapeRotation(*m_op, e, m_rotationPending, p ? &p->m_shapeOp : nullptr);
 }
 
 void CSelectFaceToolBase::OnKeyDown(const TOOL_EVENT &e) {

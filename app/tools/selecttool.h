@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/tools/brushparam.h"
+#include "app/tools/shapegesture.h"
 #include "app/tools/shapeop.h"
 #include "app/tools/tool.h"
 #include "app/tools/toolpanes.h"
@@ -232,14 +233,12 @@ class CSelectPolylineTool : public CSelectLineToolBase {
   void OnViewChanged(const TOOL_EVENT &e) override;
   void SetCursor(CPageView *view, int x, int y, UCCursor &cursor) override;
 
-  int IsScrolling() const { return m_scrolling; }
+  int IsScrolling() const { return m_follow.IsScrolling(); }
 
  private:
   void RemovePoint(CPageView *view, const UCPoint &window);
 
-  int m_scrolling = 0;
-  UCPoint m_scrollPoint;
-  int m_viewChanged = 0;
+  CPolylineViewFollow m_follow;
 };
 
 class CSelectWandTool : public CSelectToolBase {

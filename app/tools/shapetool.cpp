@@ -588,13 +588,8 @@ void CShapeFaceToolBase::OnPointerMove(const TOOL_EVENT &e) {
     m_op->PickPerspectiveQuad(e.view, e.window.x, e.window.y);
     return;
   }
-  if (m_rotationPending) {
-    if (!m_op->IsRotationStarted(e.page.x, e.page.y)) return;
-    m_rotationPending = 0;
-  }
   CShapeDrawToolParamBase *p = GetShapeParam();
-  const int step = p && (ulGetKeyState(VK_SHIFT) || p->m_shapeOp.m_angleLock) ? p->m_shapeOp.m_angleLockStep : 0;
-  m_op->DrawRotated(e.view, m_op->CalcRotation(e.page.x, e.page.y, step), 0);
+  TrackShapeRotation(*m_op, e, m_rotationPending, p ? &p->m_shapeOp : nullptr);
 }
 
 void CShapeFaceToolBase::OnKeyDown(const TOOL_EVENT &e) {
@@ -828,7 +823,7 @@ void CShapePolylineTool::GetLineOptions(int &curve, int &closed) const {
 
 void CShapePolylineTool::Finish(CPageView *view, uint32_t colour) {
   m_inProgress = 0;
-  m_scrolling = 0;
+  m_follow.Stop();
   endSnap();
   ReleaseCapture(view);
   Commit(view, colour);
@@ -844,12 +839,13 @@ void CShapePolylineTool::OnLButtonDown(const TOOL_EVENT &e) {
     return;
   }
   CTool::OnLButtonDown(e);
-  if (m_scrolling) {
-    m_scrollPoint = e.window;
+  if (m_follow.IsScrolling()) {
+    m_follow.Press(e.window);
     return;
   }
   if (!m_op->IsTargetValid(view)) {
-    m_inProgress = m_scrolling = 0;
+    m_inProgress = 0;
+    m_follow.Stop();
     return;
   }
   UCPoint at = e.page;
@@ -878,13 +874,8 @@ void CShapePolylineTool::OnLButtonDrag(const TOOL_EVENT &e) {
   CTool::OnLButtonDrag(e);
   CPageView *view = e.view;
   if (!m_inProgress || !view) return;
-  if (m_scrolling) {
-    const int dx = m_scrollPoint.x - e.window.x, dy = m_scrollPoint.y - e.window.y;
-    if (dx || dy) {
-      view->ScrollBy(dx, dy, 1, 1);
-      m_scrollPoint = e.window;
-      m_op->Redraw(view);
-    }
+  if (m_follow.IsScrolling()) {
+    m_follow.Drag(view, e.window, *m_op);
     return;
   }
   if (!view->IsCaptured(nullptr) || !m_op->IsTargetValid(view)) return;
@@ -900,7 +891,7 @@ void CShapePolylineTool::OnLButtonDrag(const TOOL_EVENT &e) {
 void CShapePolylineTool::OnLButtonUp(const TOOL_EVENT &e) {
   CTool::OnLButtonUp(e);
   CPageView *view = e.view;
-  if (!m_inProgress || m_scrolling || !view || !view->IsCaptured(nullptr)) return;
+  if (!m_inProgress || m_follow.IsScrolling() || !view || !view->IsCaptured(nullptr)) return;
   UCPoint at = e.page;
   m_op->HitLastPoint(view, at);
   m_op->SetEndPoint(at, view);
@@ -917,7 +908,7 @@ void CShapePolylineTool::RemovePoint(CPageView *view, const UCPoint &window) {
   if (!m_op->RemoveLastPoint(view, window.x, window.y)) {
     if (view) ReleaseCapture(view);
     m_inProgress = 0;
-    m_scrolling = 0;
+    m_follow.Stop();
   }
 }
 
@@ -934,20 +925,8 @@ void CShapePolylineTool::OnPointerMove(const TOOL_EVENT &e) {
   CTool::OnPointerMove(e);
   CPageView *view = e.view;
   if (!m_inProgress || !view || !m_op->IsTargetValid(view)) return;
-  m_scrolling = ulGetKeyState(VK_SPACE) ? 1 : 0;
-  if (m_scrolling) return;
-  UCPoint moved;
-  if (AutoScroll(moved, view, &e.window)) m_op->Redraw(view);
-  UCPoint at = e.page;
-  m_op->LockAngle(at, view, 1);
-  UCPoint first;
-  if (m_op->HitFirstPoint(first, view, at)) at = first;
-  const UCPoint w = windowOf(view, at);
-  m_op->DrawRubberBand(view, w.x, w.y, 0);
-  const int n = m_op->GetPointCount();
-  const UCPoint last = n ? UCPoint(m_op->GetPoint(n - 1).x, m_op->GetPoint(n - 1).y) : at;
-  const UCPoint lw = windowOf(view, last);
-  UpdateNavigatorInfo(&lw, &w);
+  if (m_follow.ReadScrollKey()) return;
+  TrackPolylinePointer(*this, *m_op, e);
 }
 
 void CShapePolylineTool::OnKeyDown(const TOOL_EVENT &e) {
@@ -955,7 +934,8 @@ void CShapePolylineTool::OnKeyDown(const TOOL_EVENT &e) {
   if (!m_inProgress) return;
   CPageView *view = e.view;
   if (!m_op->IsTargetValid(view)) {
-    m_inProgress = m_scrolling = 0;
+    m_inProgress = 0;
+    m_follow.Stop();
     return;
   }
   switch (e.key) {
@@ -981,34 +961,20 @@ void CShapePolylineTool::OnKeyDown(const TOOL_EVENT &e) {
 }
 
 int CShapePolylineTool::DoCommand(uint32_t id) {
-  CPageView *view = m_op ? m_op->GetView() : nullptr;
-  if (m_inProgress && view && view->IsCaptured(nullptr) && (id == 40802 || id == 40803)) {
-    view->ZoomStep(id == 40802, nullptr);
-    m_viewChanged = 1;
-    return 0;
-  }
+  if (m_follow.ZoomCommand(m_op.get(), m_inProgress, id)) return 0;
   return CTool::DoCommand(id);
 }
 
-void CShapePolylineTool::OnWheel(const TOOL_EVENT &e) {
-  // The view hands the notches over in the colour word and the keys in the others.
-  const int notches = static_cast<int32_t>(e.color);
-  if (!m_inProgress || !e.view || notches == 0) return;
-  POINT at{e.window.x, e.window.y};
-  e.view->OnWheel(at, notches, static_cast<int>(e.subColor), static_cast<int>(e.key), e.packet.x, e.packet.y);
-  m_viewChanged = 1;
-}
+void CShapePolylineTool::OnWheel(const TOOL_EVENT &e) { m_follow.Wheel(e, m_inProgress); }
 
 void CShapePolylineTool::OnViewChanged(const TOOL_EVENT &e) {
-  if (!m_viewChanged || !m_op || !e.view) return;
-  m_scrollPoint = e.window;
+  if (!m_follow.TakeViewChange(e, m_op.get())) return;
   m_op->SetPreviewWidth(PreviewWidth(e.view));
   m_op->Redraw(e.view);
-  m_viewChanged = 0;
 }
 
 void CShapePolylineTool::SetCursor(CPageView *view, int x, int y, UCCursor &cursor) {
-  if (m_scrolling) {
+  if (m_follow.IsScrolling()) {
     LoadToolCursor(cursor, 136);
     return;
   }

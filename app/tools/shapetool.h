@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/tools/brushparam.h"
+#include "app/tools/shapegesture.h"
 #include "app/tools/shapeop.h"
 #include "app/tools/tool.h"
 #include "app/tools/toolpanes.h"
@@ -277,7 +278,5 @@ class CShapePolylineTool : public CShapeLineToolBase {
   void RemovePoint(CPageView *view, const UCPoint &window);
 
   int m_inProgress = 0;
-  int m_scrolling = 0;
-  UCPoint m_scrollPoint;
-  int m_viewChanged = 0;
+  CPolylineViewFollow m_follow;
 };
