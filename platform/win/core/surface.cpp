@@ -362,6 +362,9 @@ bool ensureGui() {
   static char name[] = "quillvessel";
   static char *argv[] = {name, nullptr};
   new QGuiApplication(argc, argv);
+  // A busy moment must not merge the pointer's moves: a stroke keeps every point the hand went through.
+  // Set after the platform plugin has loaded, as it sets its own default.
+  QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
   return true;
 }
 

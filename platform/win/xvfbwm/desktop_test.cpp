@@ -439,6 +439,65 @@ TEST_P(Desktop, APaletteShownAgainElsewhereLeavesTheMenuBarBelowItsOldPlaceToIts
   EXPECT_EQ(GetActiveWindow(), frame);
 }
 
+// The moves a window gets while its button is down, in client pixels, and its releases.
+std::vector<POINT> g_strokeMoves;
+std::atomic<int> g_strokeUps{0};
+
+LRESULT strokeProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_LBUTTONDOWN) SetCapture(h);
+  if (msg == WM_MOUSEMOVE && (w & MK_LBUTTON))
+    g_strokeMoves.push_back(POINT{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))});
+  if (msg == WM_LBUTTONUP) {
+    ReleaseCapture();
+    ++g_strokeUps;
+  }
+  return DefWindowProcA(h, msg, w, l);
+}
+
+TEST_P(Desktop, AStrokeDrawnWhileTheProgramIsBusyKeepsEveryPointerPosition) {
+  static const bool registered = [] {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = strokeProc;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "QvStrokeTest";
+    return RegisterClassExA(&wc) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  HWND h = keep(CreateWindowExA(0, "QvStrokeTest", "qvw stroke", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr,
+                                nullptr, nullptr, nullptr));
+  ASSERT_TRUE(h);
+  settle();
+  const auto screen = [h](int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(h, &p);
+    return p;
+  };
+  g_strokeMoves.clear();
+  g_strokeUps = 0;
+  const POINT start = screen(20, 20);
+  x_.Move(start.x, start.y);
+  settle(100);
+  x_.Button(1, true);
+  // The loop does not run while the hand goes right and then down: the program is busy.
+  for (int i = 1; i <= 20; ++i) {
+    const POINT p = screen(20 + 10 * i, 20);
+    x_.Move(p.x, p.y);
+    QvXInput::Pause(5);
+  }
+  for (int i = 1; i <= 20; ++i) {
+    const POINT p = screen(220, 20 + 10 * i);
+    x_.Move(p.x, p.y);
+    QvXInput::Pause(5);
+  }
+  x_.Button(1, false);
+  ASSERT_TRUE(QvPumpUntil([] { return g_strokeUps > 0; }, 3000));
+  EXPECT_GE(g_strokeMoves.size(), 40u) << "every move of the stroke arrives";
+  bool corner = false;
+  for (const POINT &p : g_strokeMoves) corner = corner || (p.x == 220 && p.y == 20);
+  EXPECT_TRUE(corner) << "the corner the hand went through is among the moves";
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktop, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
                          [](const ::testing::TestParamInfo<QvTestWm> &info) { return QvTestWmName(info.param); });
 
