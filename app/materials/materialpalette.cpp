@@ -9,6 +9,7 @@
 #include "app/materials/itemlink.h"
 #include "app/materials/materialfolderinfo.h"
 #include "app/materials/materialfolders.h"
+#include "app/materials/materialinstaller.h"
 #include "app/materials/materialsearch.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
@@ -760,5 +761,19 @@ int CMaterialPalette::AddPageBackupTo(CMaterialPalette *palette, const UCFilePat
     user.Save();
     app->FireEvent(kEventChanged, 0, &item, palette);
   }
+  return 1;
+}
+
+namespace {
+constexpr int kCommandInstall = 41021;  // MATERIAL_INSTALL
+}  // namespace
+
+int CMaterialPalette::GetCommandState(int id) {
+  return id == kCommandInstall ? APPCMD_ENABLED : CPaletteWindow::GetCommandState(id);
+}
+
+int CMaterialPalette::DoCommand(int id) {
+  if (id != kCommandInstall) return 0;
+  StartMaterialManager(1);
   return 1;
 }

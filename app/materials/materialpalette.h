@@ -72,8 +72,10 @@ class CMaterialPalette : public CPaletteWindow, public UCWIdleHandler {
   CMaterialPalette &operator=(const CMaterialPalette &) = delete;
 
   SIZE GetPreferredSize() const override { return SIZE{320, 260}; }
-  // The palette's own commands come with their handlers; until then every id answers disabled.
-  int DoCommand(int) override { return 0; }
+  // The palette's own commands come with their handlers; until then only the installer start (41021,
+  // answered also while the palette is hidden) runs, and every other id answers disabled.
+  int GetCommandState(int id) override;
+  int DoCommand(int id) override;
   void OnEvent(int type, intptr_t value, void *pointer) override;
   BOOL OnIdle() override;
 

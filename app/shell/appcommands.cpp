@@ -1,9 +1,9 @@
 #include <new>
 
+#include "app/commands/commandtable.h"
 #include "app/shell/appcolorset.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
-#include "app/shell/servicestandins.h"
 #include "app/shell/sprigapp.h"
 #include "app/shell/toolmanager.h"
 #include "app/tools/brushtrackingmng.h"

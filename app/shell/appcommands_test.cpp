@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/commands/commandtable.h"
 #include "app/shell/testsupport/paletteapp.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "platform/win/dialog/windialog.h"

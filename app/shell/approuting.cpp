@@ -1,11 +1,11 @@
 // Command routing and the application's events.
+#include "app/commands/commandtable.h"
 #include "app/controls/ucwedit.h"
 #include "app/history/domanager.h"
 #include "app/shell/appcolorset.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/qvdigimanager.h"
-#include "app/shell/servicestandins.h"
 #include "app/shell/toolmanager.h"
 #include "app/view/pageeditview.h"
 #include "app/view/transform.h"

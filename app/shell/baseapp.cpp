@@ -1,3 +1,7 @@
+#include "app/shell/toolmanager.h"
+#include "app/tools/penop.h"
+#include "app/materials/thumbnailcache.h"
+#include "app/commands/commandtable.h"
 #include "app/shell/baseapp.h"
 #include "app/windows/palettewindow.h"
 
@@ -12,7 +16,6 @@
 #include "app/shell/apppreference.h"
 #include "app/shell/introduction.h"
 #include "app/shell/qvdigimanager.h"
-#include "app/shell/servicestandins.h"
 #include "app/shell/shellhooks.h"
 #include "app/shell/userenvironment.h"
 #include "app/windows/basewindow.h"

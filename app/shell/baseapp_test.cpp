@@ -168,17 +168,16 @@ TEST_F(AppRun, TheFirstStartDialogRunsOnceAndDecidesTheMovieGuide) {
   EXPECT_TRUE(third.frameCommands.empty());
 }
 
-TEST_F(AppRun, ChoosingTheInstallerEndsStartUpSilentlyAndRemembersTheChoice) {
+TEST_F(AppRun, ChoosingTheInstallerWhenItCannotStartSaysSoGoesOnAndRemembersTheChoice) {
   storeSetting(MakeRegKeyPath("Data", "App"), "ShowInitUI", 0);
   ulSetLastError(0);
   HostApp app;
   app.promotionAnswer = 1;
   bool ran = false;
   app.body = [&](HostApp &) { ran = true; };
-  EXPECT_EQ(RunApplication(app), 0);
-  EXPECT_FALSE(ran);
-  EXPECT_EQ(app.steps.back(), 20);
-  EXPECT_TRUE(winDriverMessageBoxes().empty());
+  RunApplication(app);
+  EXPECT_TRUE(ran) << "no installer stands beside the test program, so start-up goes on";
+  EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
   HostApp again;
   again.promotionAnswer = 1;
   RunApplication(again);
@@ -727,11 +726,15 @@ TEST_F(Checks, StartupFlagsStopAtTheFirstMissingValue) {
 TEST_F(Checks, InstallRecordsSuppressTheOfferWhateverTheFlagSays) {
   EnvApp app;
   app.promotionAnswer = 1;
-  EXPECT_EQ(app.OfferMaterialPacks(), 1);
+  // Accepted, the offer tries the installer; none stands beside the test program, which is told.
+  const size_t told = winDriverMessageBoxes().size();
+  EXPECT_EQ(app.OfferMaterialPacks(), 0);
+  EXPECT_EQ(winDriverMessageBoxes().size(), told + 1);
   ShellHome::WriteFile(home.Data() + "/VORMAK/Quillvessel/Swatchloader/1.0/InstallInfo/pack1", "x");
   EXPECT_TRUE(HasMaterialInstallRecords());
   app.SetHideInstallerPromotion(0);
   EXPECT_EQ(app.OfferMaterialPacks(), 0);
+  EXPECT_EQ(winDriverMessageBoxes().size(), told + 1) << "with install records no offer is made";
 }
 
 TEST_F(Checks, VersionTextHelpPagesCompanionAndMovieGuide) {

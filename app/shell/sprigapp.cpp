@@ -1,5 +1,5 @@
+#include "app/commands/commandtable.h"
 #include "app/shell/sprigapp.h"
-#include "app/shell/servicestandins.h"
 
 #include "app/controls/menu.h"
 #include "app/shell/accelerator.h"

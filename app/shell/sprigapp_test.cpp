@@ -1,3 +1,4 @@
+#include "app/commands/commandtable.h"
 #include "app/shell/sprigapp.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include "app/controls/menu.h"
 #include "app/palettes/palettes.h"
 #include "app/shell/apppreference.h"
-#include "app/shell/servicestandins.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/shell/userenvironment.h"
 #include "app/view/pageeditview.h"

@@ -4,8 +4,8 @@
 
 #include <ctime>
 
+#include "app/materials/materialinstaller.h"
 #include "app/shell/baseapp.h"
-#include "app/shell/servicestandins.h"
 #include "app/shell/userenvironment.h"
 #include "app/tools/qvfpimanager.h"
 #include "common/path/ucfilepath.h"
@@ -80,8 +80,10 @@ int CBaseApp::OfferMaterialPacks() {
   const int answer = RunPromotionDialog(hide);
   hideInstallerPromotion = hide ? 1 : 0;
   if (answer != 1) return 0;
-  StartSwatchloader(0);
-  return 1;
+  // A started installer ends the process in there; coming back means it could not start, which the
+  // person was told, and the program goes on.
+  StartMaterialManager(0);
+  return 0;
 }
 
 UCFilePath CBaseApp::GetStartupFilePath() const {

@@ -68,6 +68,10 @@ class QVMain {
   // Returns the order in force before.
   uint32_t SetEndianMode(uint32_t mode, int read);
 
+  // The edition and language kinds the host gave (second and third words of the start-up record).
+  uint32_t GetEditionKind() const { return m_reserved1; }
+  int32_t GetLanguageKind() const { return m_localeCode; }
+
   // The filter plug-ins' settings folder, made again when it is missing; 0 when there is none.
   int GetFilterSettingsFolder(UCFilePath &out) const;
   UCStringResource *GetStringResource() const { return m_stringResource; }

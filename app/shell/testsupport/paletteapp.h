@@ -9,7 +9,6 @@
 #include "app/shell/paletteobjects.h"
 #include "app/shell/toolmanager.h"
 #include "app/shell/userenvironment.h"
-#include "app/shell/servicestandins.h"
 #include "app/shell/apppreference.h"
 #include "common/window/ucwenv.h"
 

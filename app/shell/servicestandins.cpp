@@ -1,4 +1,0 @@
-#include "app/shell/servicestandins.h"
-
-int StartSwatchloader(int) { return 0; }
-
