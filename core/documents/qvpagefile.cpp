@@ -220,6 +220,9 @@ void QVPageDocument::CopyKeptFiles(const UCFilePath &layerFolder) {
 
 void QVPageDocument::Write(UCArchive &ar) {
   WriteState state;
+  // The head decides the version: an older one only when the caller set it for this save, not the
+  // version the page was read in, so that head and layers agree.
+  WriteVersionInfo(ar);
   const uint16_t version = GetSerializeVersion();
   state.version = version == 0x500 || version == 0x400 ? version : 0x200;
   const bool current = state.version == 0x500;
@@ -233,7 +236,6 @@ void QVPageDocument::Write(UCArchive &ar) {
   state.layerFolder = layerFolder;
   state.journal = m_save ? m_save->journal : nullptr;
 
-  WriteVersionInfo(ar);
   m_pageInfo.Serialize(ar);
   ar.BeginSection();
   const uint32_t countAt = ar.GetPosition();

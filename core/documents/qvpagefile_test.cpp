@@ -81,6 +81,30 @@ TEST(QVPageFile, SixLayersAtEachVersionInBothByteOrders) {
   }
 }
 
+TEST(QVPageFile, AnOlderPageSavedAgainIsACurrentPage) {
+  QVTestMain main;
+  UCTestFolder folder;
+  UCFilePath path = folder.PathOf("page.qpg");
+  {
+    QVPageDocument page;
+    MakeSixLayers(page);
+    page.SetSerializeVersion(0x400);
+    ASSERT_TRUE(page.OnSaveDocument(&path));
+  }
+  QVPageDocument older;
+  ASSERT_TRUE(older.OnOpenDocument(path));
+  ASSERT_EQ(older.GetSerializeVersion(), 0x400);
+  older.GetLayerArray()->SetCurrentIndex(3, 0, 1);
+  UCFilePath again = folder.PathOf("again.qpg");
+  ASSERT_TRUE(older.OnSaveDocument(&again));
+  // The current form throughout: the head's version and the current layer's entry.
+  EXPECT_EQ(qvReadStoredList(folder.Native("again.qpg")).current, 4);
+  QVPageDocument read;
+  ASSERT_TRUE(read.OnOpenDocument(again));
+  EXPECT_EQ(read.GetSerializeVersion(), 0x500);
+  EXPECT_EQ(read.GetLayerArray()->GetCurrentIndex(), 3);
+}
+
 TEST(QVPageFile, OlderVersionGainsARasterLayerWhenItHasNone) {
   QVTestMain main;
   UCTestFolder folder;

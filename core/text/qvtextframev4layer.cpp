@@ -461,7 +461,7 @@ QVLayer *QVTextFrameV4Layer::CopyLayer(int withContents, QVPageDocument *page, u
   }
   if (m_tone && copy->m_tone) copy->m_tone->SetTone(m_tone->GetTone());
   copy->m_arrange = m_arrange;
-  copy->m_arrangeEndian = m_arrangeEndian;
+  copy->m_arrangeStored = m_arrangeStored;
   if (withContents == 1) {
     for (int i = 0; i < m_rasterFrames.GetSize(); ++i) copy->m_rasterFrames.Add(m_rasterFrames[i]->CopyLayer(1, page, 0, 0));
     for (int i = 0; i < m_rasterSources.GetSize(); ++i)
@@ -511,8 +511,6 @@ QVLayer *QVTextFrameV4Layer::CopyLayer(int withContents, QVPageDocument *page, u
 // ---- the file -----------------------------------------------------------------------------------------
 
 void QVTextFrameV4Layer::WriteSelf(UCArchive &ar) {
-  // Arrangement data kept as stored bytes cannot change its byte order.
-  if (!m_arrange.empty() && m_arrangeEndian != ar.GetEndianMode()) ucThrowError(ERROR_NOT_SUPPORTED);
   DeleteBoundHandles(*this);
   QVRulerLayer::WriteSelf(ar);
   ar.BeginSection();
@@ -529,7 +527,7 @@ void QVTextFrameV4Layer::WriteSelf(UCArchive &ar) {
   ar << int32_t(frame ? 1 : 0);
   if (frame) UCVOffscreen::Write(ar, frame, 1);
   ar.BeginSection();
-  if (!m_arrange.empty()) ar.Write(m_arrange.data(), static_cast<uint32_t>(m_arrange.size()));
+  if (m_arrangeStored) m_arrange.WriteSelf(ar);
   ar.EndSection();
   ar << m_fitRect.left << m_fitRect.top << m_fitRect.right << m_fitRect.bottom << m_useFit << m_userFit;
   ar << int32_t(m_tone ? 1 : 0);
@@ -651,11 +649,9 @@ void QVTextFrameV4Layer::ReadSelf(UCArchive &ar) {
         QVSectionReader arrange(ar);
         // A nested length beyond the balloon's own section is damage.
         if (arrange.Left() > outer) ucThrowError(UC_ERR_FILE_FORMAT);
-        std::vector<uint8_t> bytes(arrange.Left());
-        if (!bytes.empty()) ar.Read(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        m_arrangeStored = arrange.Left() > 0;
+        if (m_arrangeStored) m_arrange.ReadSelf(ar);
         ar.EndSection();
-        m_arrange.swap(bytes);
-        m_arrangeEndian = ar.GetEndianMode();
       }
       if (in.Left() > 0) {
         double f[4];

@@ -15,6 +15,7 @@
 #include "common/geometry/ucrect.h"
 #include "common/length/uclength.h"
 #include "core/frames/qvframelinelayer.h"
+#include "core/frames/qvrulerarranger.h"
 
 class QVText;
 class QVTextFrameV4Info;
@@ -142,8 +143,12 @@ class QVTextFrameV4Layer : public QVFrameLineLayer {
   // Moves the other frame's lists into this one, when the other uses raster frames.
   void CopyRasterFrame(QVTextFrameV4Layer &other);
 
-  // ---- arrangement patterns, kept as stored
-  const std::vector<uint8_t> &GetArrangeBytes() const { return m_arrange; }
+  // ---- arrangement patterns
+  void GetRulerArrangeData(QVRulerArrangeData &out) const { out = m_arrange; }
+  void SetRulerArrangeData(const QVRulerArrangeData &in) {
+    m_arrange = in;
+    m_arrangeStored = 1;
+  }
 
   // The seed of the fit area: the extent's proportions with a shorter half side of 10 pixels; empty
   // for an extent without width or height.
@@ -175,8 +180,9 @@ class QVTextFrameV4Layer : public QVFrameLineLayer {
   int32_t m_frameVisible = 1;
   QVTextLayer *m_text = nullptr;
   int32_t m_refreshPending = 0;
-  std::vector<uint8_t> m_arrange;
-  uint32_t m_arrangeEndian = 0;
+  QVRulerArrangeData m_arrange;
+  // 0 for a balloon whose file held an empty arrangement section: it writes one again.
+  int32_t m_arrangeStored = 1;
   UCRectD m_fitRect;
   int32_t m_useFit = 0;
   int32_t m_userFit = 0;

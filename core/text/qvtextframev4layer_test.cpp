@@ -215,6 +215,15 @@ TEST_F(Balloon, TheStoredFormReadsBackInBothByteOrders) {
   QVLayer *raster = QVLayer::CreateLayer(QVKIND_BITMAP, 1, &page, 0);
   raster->Create(40, 30, 8, 600, "r");
   frame->AddRasterFrame(raster, 1);
+  QVRulerArrangeData arrange;
+  arrange.baseShape = 3;
+  arrange.pattern = 4;
+  arrange.height = 12.5;
+  arrange.cornerDivisor = 6;
+  arrange.straight = 1;
+  arrange.randomTable[0] = 32767;
+  arrange.randomTable[1023] = 7;
+  frame->SetRulerArrangeData(arrange);
   for (uint32_t order : {4u, 8u}) {
     const QVBytes bytes = Written(*frame, order);
     auto ar = qvLoadingArchive(bytes, order);
@@ -240,6 +249,14 @@ TEST_F(Balloon, TheStoredFormReadsBackInBothByteOrders) {
     EXPECT_EQ(b->IsUseRasterFrame(), 1);
     EXPECT_EQ(b->GetRasterFrameCount(), 1);
     EXPECT_EQ(b->GetRasterFrames(1).GetSize(), 1);
+    QVRulerArrangeData a;
+    b->GetRulerArrangeData(a);
+    EXPECT_EQ(a.baseShape, 3);
+    EXPECT_EQ(a.pattern, 4);
+    EXPECT_EQ(a.height, 12.5);
+    EXPECT_EQ(a.cornerDivisor, 6);
+    EXPECT_EQ(a.straight, 1);
+    EXPECT_EQ(std::memcmp(a.randomTable, arrange.randomTable, sizeof a.randomTable), 0) << order;
     const QVBytes again = Written(*b, order);
     auto ar2 = qvLoadingArchive(again, order);
     std::unique_ptr<QVLayer> third(QVLayer::CreateLayer(*ar2, &page, 0));
@@ -363,6 +380,40 @@ TEST_F(Balloon, ShorterAndDamagedSectionsReadWithDefaults) {
   auto ar = qvLoadingArchive(longer);
   std::unique_ptr<QVLayer> back(QVLayer::CreateLayer(*ar, &page, 0));
   EXPECT_EQ(qvErrorOf([&] { back->Read(*ar); }), UC_ERR_FILE_FORMAT);
+
+  // Arrangement data comes back as it was stored: a block with its table, and an empty section (of
+  // files from before arrangement patterns) that stays empty rather than gaining a table.
+  QVRulerArrangeData stored;
+  stored.baseShape = 1;
+  stored.pattern = 2;
+  stored.density = 9.25;
+  auto block = [](const QVRulerArrangeData &d) {
+    auto ar = qvStoringArchive();
+    d.WriteSelf(*ar);
+    return qvStoredBytes(*ar);
+  };
+  auto holds = [](const QVBytes &file, const QVBytes &part) {
+    return std::search(file.begin(), file.end(), part.begin(), part.end()) != file.end();
+  };
+  for (const bool withData : {true, false}) {
+    auto b = read(withSection([&](UCArchive &ar) {
+      ar << width << 0xFF000000u << 0xFFFFFFFFu;
+      QVText().Write(ar);
+      ar << int32_t(1) << int32_t(2) << 0xFF000000u << 0xFFFFFFFFu << int32_t(0);
+      ar.BeginSection();
+      if (withData) stored.WriteSelf(ar);
+      ar.EndSection();
+      ar << 1.0 << 2.0 << 3.0 << 4.0 << int32_t(1) << int32_t(1) << int32_t(0);
+    }));
+    QVRulerArrangeData got;
+    b->GetRulerArrangeData(got);
+    const QVBytes written = Written(*b);
+    EXPECT_EQ(holds(written, block(got)), withData);
+    if (!withData) continue;
+    EXPECT_EQ(got.pattern, 2);
+    EXPECT_EQ(got.density, 9.25);
+    EXPECT_TRUE(holds(written, block(stored))) << "the stored block written back byte for byte";
+  }
 }
 
 TEST_F(Balloon, WithoutImagesTheFieldsAfterTheFrameImageStillRead) {

@@ -164,8 +164,11 @@ TEST_F(Convert, ARasterBalloonGivesRasterFramesAndABackupConvertsNested) {
 TEST_F(Convert, ATextGroupOfASavedPageConvertsThroughItsPlaceholder) {
   UCTestFolder folder;
   UCFilePath path = folder.PathOf("page.qpg");
+  UCRect written;
   {
     std::unique_ptr<QVTextGroupLayer> group = RulerGroup();
+    group->GetHaveTextLayer()->RefreshTextBitmap();
+    written = group->GetHaveTextLayer()->GetTextAreaForPage(0);
     group->SetPaletteIndent(0);
     group->SetVisibility(0);
     page.GetLayerArray()->SimpleInsert(group.release(), -1);
@@ -186,6 +189,11 @@ TEST_F(Convert, ATextGroupOfASavedPageConvertsThroughItsPlaceholder) {
   EXPECT_EQ(frame->GetFrameTextLayer()->GetString(), UCString("old words"));
   EXPECT_EQ(frame->IsVisibility(), 0) << "the source's visibility";
   EXPECT_EQ(frame->GetPaletteIndent(), 0);
+  const UCRect shown = frame->GetFrameTextLayer()->GetTextAreaForPage(0);
+  EXPECT_EQ(shown.Width(), written.Width()) << "the words keep their size";
+  EXPECT_EQ(shown.Height(), written.Height());
+  EXPECT_EQ(shown.left, written.left) << "and their place";
+  EXPECT_EQ(shown.top, written.top);
 }
 
 // ---- the text folder
