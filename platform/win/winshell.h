@@ -199,6 +199,26 @@ BOOL PathFileExistsA(LPCSTR path);
 BOOL PathIsRootA(LPCSTR path);
 // FILE_ATTRIBUTE_DIRECTORY for an existing folder, else 0.
 BOOL PathIsDirectoryA(LPCSTR path);
+// File operations of the shell: copying only, without questions or progress.
+enum : UINT { FO_MOVE = 1, FO_COPY = 2, FO_DELETE = 3, FO_RENAME = 4 };
+using FILEOP_FLAGS = WORD;
+enum : WORD { FOF_SILENT = 0x0004, FOF_RENAMEONCOLLISION = 0x0008, FOF_NOCONFIRMATION = 0x0010, FOF_NOCONFIRMMKDIR = 0x0200 };
+struct SHFILEOPSTRUCTA {
+  HWND hwnd;
+  UINT wFunc;
+  LPCSTR pFrom;  // paths, each ended by a NUL, the list by a second one
+  LPCSTR pTo;    // the destination folder, ended the same way
+  FILEOP_FLAGS fFlags;
+  BOOL fAnyOperationsAborted;
+  LPVOID hNameMappings;
+  LPCSTR lpszProgressTitle;
+};
+// FO_COPY: every path of the list into the destination folder (made when missing), folders with all they
+// hold. A name already there is replaced, or with FOF_RENAMEONCOLLISION numbered "name (2).ext". A copy
+// that fails leaves nothing of itself behind. 0 on success, else an error code (ERROR_NOT_SUPPORTED for
+// the other operations).
+int SHFileOperationA(SHFILEOPSTRUCTA *op);
+
 // Copies from the shell's allocator; null when it has none to give.
 LPITEMIDLIST ILClone(LPCITEMIDLIST list);
 // The first list followed by the second; either may be null (the empty list).
