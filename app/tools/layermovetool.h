@@ -43,7 +43,7 @@ class CLayerMoveTool : public CTool {
   int GetHintText(UCString &text) override;
   int32_t GetNameID() override { return 6018; }
   void GetIconID(CResourceID &out) override { out = CResourceID(20109, 1); }
-  void GetSubIconID(CResourceID &out) override { out = CResourceID(1103, 0); }
+  void GetSubIconID(CResourceID &out) override { out = CResourceID(1103, 1); }
   int HasDoubleClick() override { return 1; }
   void OnDoubleClick(const TOOL_EVENT &e) override;
   int CanStart(CPageView *view) override;

@@ -10,6 +10,7 @@
 
 #include "app/history/domanager.h"
 #include "app/tools/selectlayertool.h"
+#include "app/tools/spuittool.h"
 #include "app/tools/testsupport/areagesture.h"
 #include "app/tools/testsupport/pengesture.h"
 #include "common/pref/ucpreferencefile.h"
@@ -21,6 +22,7 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/tones/qvtonelayer.h"
+#include "platform/res/qvres.h"
 #include "platform/ulw/ulhooks.h"
 
 namespace layermovetool_test {
@@ -295,6 +297,21 @@ TEST(LayerMoveTool, BothToolsHintAtTheirModifierKeys) {
   ASSERT_EQ(pick.GetHintText(b), 1);
   EXPECT_STREQ(a.GetStr(), "Press Alt : Layer Selection / Shift + Alt : Add layers to the selection");
   EXPECT_STREQ(b.GetStr(), "Press Alt : Layer Move / Shift : Add layers");
+}
+
+// Each tool's second picture is a bitmap of the resource library.
+TEST(LayerMoveTool, TheThreeToolsSecondPicturesLoad) {
+  CLayerMoveTool move;
+  CSelectLayerTool pick;
+  CSpuitTool spuit;
+  for (CTool *tool : {static_cast<CTool *>(&move), static_cast<CTool *>(&pick), static_cast<CTool *>(&spuit)}) {
+    CResourceID id;
+    tool->GetSubIconID(id);
+    EXPECT_EQ(id.IsFromResLib(), 1) << id.GetID();
+    HBITMAP bitmap = LoadBitmapA(qvResGetModuleHandle("qvwRes"), id.GetName());
+    EXPECT_NE(bitmap, nullptr) << id.GetID();
+    if (bitmap) DeleteObject(bitmap);
+  }
 }
 
 TEST(LayerMoveToolParam, StoredValuesOutOfRangeReadAsZero) {

@@ -44,7 +44,7 @@ class CSpuitTool : public CTool {
   CToolParam *CreateParam() override { return new CSpuitToolParam; }
   int32_t GetNameID() override { return 6030; }
   void GetIconID(CResourceID &out) override { out = CResourceID(20107, 1); }
-  void GetSubIconID(CResourceID &out) override { out = CResourceID(1012, 0); }
+  void GetSubIconID(CResourceID &out) override { out = CResourceID(1012, 1); }
   int HasDoubleClick() override { return 1; }
   int AllowsColorPick() override { return 1; }
   int CanStart(CPageView *view) override;
