@@ -408,12 +408,7 @@ void CLayerMoveTool::OnLButtonDown(const TOOL_EVENT &e) {
   MakeGroup(view);
   std::fill(std::begin(m_arrows), std::end(m_arrows), 0);
   m_mode = kUndecided;
-  if (m_tonePress && page && asTone(GetMoveTargetLayer(page))) {
-    CPageViewRefresh batch(view);
-    batch.BeginMode(0, 1);
-    batch.SetRect(UCRect(0, 0, page->GetPageInfo()->GetWidthAsPixel(), page->GetPageInfo()->GetHeightAsPixel()));
-    batch.Flush();
-  }
+  if (m_tonePress && asTone(GetMoveTargetLayer(page))) RedrawPage(view);
   CTool::OnLButtonDown(e);
 }
 
@@ -798,6 +793,15 @@ void CLayerMoveTool::CommitGroup(CPageView *view) {
     delete group;
 }
 
+void CLayerMoveTool::RedrawPage(CPageView *view) {
+  QVPageDocument *page = pageOf(view);
+  if (!page) return;
+  CPageViewRefresh batch(view);
+  batch.BeginMode(0, 1);
+  batch.SetRect(UCRect(0, 0, page->GetPageInfo()->GetWidthAsPixel(), page->GetPageInfo()->GetHeightAsPixel()));
+  batch.Flush();
+}
+
 void CLayerMoveTool::RefreshViews(CPageView *view, int baseFlags) {
   CPageDocHandler *h = handlerOf(view);
   if (!h) return;
@@ -823,7 +827,10 @@ void CLayerMoveTool::OnLButtonUp(const TOOL_EVENT &e) {
       if (area && area->SelectVectorStrokes() == 1) m_overlayChanged = 1;
     }
     m_offset = UCPoint(0, 0);
-    RefreshViews(view, 0xC);
+    if (!m_layersMoved && !m_overlayChanged && tone && asTone(GetMoveTargetLayer(pageOf(view))))
+      RedrawPage(view);
+    else
+      RefreshViews(view, 0xC);
     m_layersMoved = m_overlayChanged = 0;
     if (!handlerOf(view) || !handlerOf(view)->HasFloatMove()) CommitGroup(view);
   }
