@@ -11,9 +11,13 @@
 #include "app/history/doitemmove.h"
 #include "app/history/doitemselectarea.h"
 #include "app/history/domanager.h"
+#include "app/history/standin3dlt.h"
+#include "app/palettes/propertypalette.h"
+#include "app/palettes/propertytoneviews.h"
 #include "app/shell/baseapp.h"
 #include "app/tools/selectlayertool.h"
 #include "app/view/pageview.h"
+#include "app/view/pageviewrefresh.h"
 #include "app/view/selectarea.h"
 #include "app/windows/pagedochandler.h"
 #include "common/length/uclength.h"
@@ -21,6 +25,7 @@
 #include "common/window/uccursor.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/frames/qvrulerfunction.h"
+#include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvvectorv4layer.h"
@@ -80,6 +85,38 @@ CSelectArea *selectionOf(CPageView *view) {
   CPageDocHandler *h = handlerOf(view);
   CSelectArea *a = h ? h->GetSelectArea() : nullptr;
   return a && a->GetState() ? a : nullptr;
+}
+
+// The property palette's tone views: kind 2 edits the current tone layer, kind 15 a material's tone, which
+// it may preview on the page as a layer of its own.
+CPropertyPalette *propertyPalette() {
+  CBaseApp *app = GetApp();
+  return app ? dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY)) : nullptr;
+}
+
+// The tone view the property palette shows (2 or 15), else -1.
+int32_t shownToneView() {
+  CPropertyPalette *palette = propertyPalette();
+  if (!palette || !palette->IsValid() || !::IsWindowVisible(*palette)) return -1;
+  const int32_t kind = palette->GetCurrentViewKind();
+  return kind == PROPERTY_TONE || kind == PROPERTY_MATERIAL ? kind : -1;
+}
+
+// The layer the material view previews among these layers.
+QVLayer *toneViewLayer(QVLayerArray *layers) {
+  if (!layers || shownToneView() != PROPERTY_MATERIAL) return nullptr;
+  CPropertyMaterialView *view = propertyPalette()->GetMaterialView();
+  QVLayer *layer = view && view->IsPreview() ? view->GetPreviewLayer() : nullptr;
+  return layer && layers->IsContainLayer(layer) ? layer : nullptr;
+}
+
+void refreshToneView() {
+  const int32_t kind = shownToneView();
+  if (kind < 0) return;
+  CPropertyPalette *palette = propertyPalette();
+  CWPropertyDlg *dialog = kind == PROPERTY_TONE ? palette->GetToneView()->GetDialog()
+                                                : palette->GetMaterialView()->GetToneFileDialog();
+  if (dialog && dialog->IsValid() && ::IsWindowVisible(*dialog)) dialog->Refresh();
 }
 
 CCommandTable *recorder() {
@@ -179,11 +216,18 @@ CLayerMoveTool::~CLayerMoveTool() { DropItems(); }
 
 CLayerMoveToolParam *CLayerMoveTool::Param() const { return dynamic_cast<CLayerMoveToolParam *>(m_param); }
 
-QVLayer *CLayerMoveTool::GetMoveTargetLayer(QVPageDocument *page) { return page ? page->GetCurrentLayer() : nullptr; }
+QVLayer *CLayerMoveTool::GetMoveTargetLayer(QVPageDocument *page) {
+  if (!page) return nullptr;
+  QVLayer *shown = toneViewLayer(page->GetLayerArray());
+  return shown ? shown : page->GetCurrentLayer();
+}
 
 void CLayerMoveTool::GetMoveTargets(QVLayerArray *layers, QVLayerPtrArray &out) {
   out.SetSize(0);
-  if (layers) layers->GetSelectedLayer(out, 0, 0, 0, 1);
+  if (QVLayer *shown = toneViewLayer(layers))
+    out.Add(shown);
+  else if (layers)
+    layers->GetSelectedLayer(out, 0, 0, 0, 1);
 }
 
 int CLayerMoveTool::HasFloatMove(CPageView *view) {
@@ -193,7 +237,9 @@ int CLayerMoveTool::HasFloatMove(CPageView *view) {
 
 int CLayerMoveTool::ToneGestureAllowed(CPageView *view) {
   if (!view || HasFloatMove(view)) return 0;
-  QVLayer *current = GetMoveTargetLayer(pageOf(view));
+  if (shownToneView() >= 0) return 1;
+  QVPageDocument *page = pageOf(view);
+  QVLayer *current = page ? page->GetCurrentLayer() : nullptr;
   return !current || current->GetLayerType() == QVKIND_TONE;
 }
 
@@ -227,11 +273,20 @@ int CLayerMoveTool::CanStart(CPageView *view) {
     if (tone && !tone->IsUserMovableAnglePointToneType()) return 0;
   }
   QVLayerPtrArray targets;
-  GetMoveTargets(page->GetLayerArray(), targets);
+  QVLayerArray *layers = page->GetLayerArray();
+  GetMoveTargets(layers, targets);
   if (!targets.GetSize()) return 0;
+  const auto targeted = [&targets](const QVLayer *l) {
+    for (int i = 0; i < targets.GetSize(); ++i)
+      if (targets[i] == l) return true;
+    return false;
+  };
   for (int i = 0; i < targets.GetSize(); ++i) {
     QVLayer *l = targets[i];
     if (l->IsLocked() == 1 || !l->IsModifiable() || l->GetLayerType() == QVKIND_TOMBOW) return 0;
+    // A 3D layout's preview moves only with its folder.
+    QVFolderLayer *layout = QVFolderLayer::LayerTo3DLTLayer(layers->GetUpperIndentLayer(l));
+    if (layout && layout->Find3DPreviewLayer() == l && !targeted(layout)) return 0;
   }
   return 1;
 }
@@ -353,6 +408,7 @@ void CLayerMoveTool::OnLButtonDown(const TOOL_EVENT &e) {
   MakeGroup(view);
   std::fill(std::begin(m_arrows), std::end(m_arrows), 0);
   m_mode = kUndecided;
+  if (m_tonePress && asTone(GetMoveTargetLayer(page))) RedrawPage(view);
   CTool::OnLButtonDown(e);
 }
 
@@ -434,7 +490,6 @@ void CLayerMoveTool::MoveLayers(CPageView *view, const UCPoint &step) {
   // Scaled from the gathered offset, so that the truncated steps add up to the scaled total the undo
   // record keeps.
   const UCPoint scaled = ScaledStep(view, m_offset) - ScaledStep(view, m_offset - step);
-  const double base = page->GetBaseResolution();
   if (movesByOffset(c)) {
     QVLayerPtrArray moving;
     if (h->HasFloatMove()) {
@@ -443,35 +498,60 @@ void CLayerMoveTool::MoveLayers(CPageView *view, const UCPoint &step) {
     } else {
       GetMoveTargets(page->GetLayerArray(), moving);
     }
+    CPageViewRefresh batch(view);
+    batch.Begin();
     UCRect dirty;
+    int rulers = 0;
     for (int i = 0; i < moving.GetSize(); ++i) {
       QVLayer *l = moving[i];
-      dirty = unite(dirty, l->ConvertRect(l->GetOffsetRect(), base));
+      UCRect shown;
+      // The image may have grown by whole blocks as it moved: its inked blocks are looked up afresh.
+      l->RefreshExtentBlock();
+      dirty = unite(dirty, view->GetLayerDisplayRect(shown, l));
+      if (l->GetLayerCategory() == 0x2000001) rulers = 1;
+      if (view->IsOverlayLayer(l)) batch.redrawOverlay = 1;
       l->OffsetOffset(scaled);
       l->AdjustOffset(scaled);
       l->PushModify();
-      dirty = unite(dirty, l->ConvertRect(l->GetOffsetRect(), base));
+      l->RefreshExtentBlock();
+      dirty = unite(dirty, view->GetLayerDisplayRect(shown, l));
     }
     view->UpdateLayerControls(1);
+    if (rulers) view->NotifyRulerControls();
     if (CSelectArea *area = selectionOf(view); area && movesSelection(c)) {
       area->MoveBy(scaled.x, scaled.y);
       if (m_mode == kContent) h->MoveFloatSelectionItem(scaled);
       m_overlayChanged = 1;
       h->SetViewsSelectionState(0);
+      batch.selectionChanged = batch.redrawOverlay = 1;
     }
-    h->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+    if (C3DLTControl *layout = DoView3DLTControl(view)) layout->Render(1);
+    if (!dirty.IsRectEmpty()) batch.AddRect(dirty);
+    batch.Flush();
     m_layersMoved = 1;
   } else if (movesObjects(c)) {
     QVLayerPtrArray targets;
     GetMoveTargets(page->GetLayerArray(), targets);
+    int rulers = 0;
     for (int i = 0; i < targets.GetSize(); ++i) {
-      targets[i]->OffsetOffset(scaled);
-      targets[i]->PushModify();
+      QVLayer *l = targets[i];
+      l->OffsetOffset(scaled);
+      l->PushModify();
+      if (l->IsRulerFunction() == 1)
+        if (auto *function = dynamic_cast<QVRulerFunction *>(l)) function->RefreshRulerImage();
+      if (l->GetLayerCategory() == 0x2000001) rulers = 1;
     }
-    view->UpdateLayerControls(1);
+    if (rulers) view->NotifyRulerControls();
     m_layersMoved = 0;
     m_overlayChanged = 1;
-    h->UpdateAllViews(0, c == 0x800 ? PAGEVIEW_UPDATE_GRID : PAGEVIEW_UPDATE_ALL, nullptr);
+    if (c == 0x800) {
+      h->UpdateAllViews(0, PAGEVIEW_UPDATE_GRID, nullptr);
+    } else {
+      CPageViewRefresh batch(view);
+      batch.Begin();
+      batch.redrawOverlay = 1;
+      batch.Flush();
+    }
   }
 }
 
@@ -571,6 +651,7 @@ void CLayerMoveTool::MoveTones(CPageView *view, const UCPoint &previous, const U
       tone->DisposeWorkData();
     }
     dirty = unite(dirty, extentOf(tone));
+    tone->SetEditOffscreen();
     tone->PushModify();
     m_layersMoved = 1;
   }
@@ -578,7 +659,11 @@ void CLayerMoveTool::MoveTones(CPageView *view, const UCPoint &previous, const U
     if (m_overlayChanged) h->UpdateAllViews(0, PAGEVIEW_UPDATE_OVERLAY, nullptr);
     return;
   }
-  h->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  if (m_mode == kToneTurn) refreshToneView();
+  // The pattern is drawn anew where the edited layers lie, on this page.
+  const QVPageInfo *info = page->GetPageInfo();
+  const UCRect stale = dirty & UCRect(0, 0, info->GetWidthAsPixel(), info->GetHeightAsPixel());
+  if (!stale.IsRectEmpty()) view->InvalidateDocRect(&stale);
 }
 
 void CLayerMoveTool::RecordTones(CPageView *view, const UCPoint &start, const UCPoint &end) {
@@ -699,10 +784,22 @@ void CLayerMoveTool::CommitGroup(CPageView *view) {
   CDoItemMulti *group = m_group;
   m_group = nullptr;
   m_itemsHandler = nullptr;
-  if (group && h && group->GetChildCount() > 0)
+  // While a tone view previews or edits, the palette holds the program modal and the step is its own.
+  CBaseApp *app = GetApp();
+  const int blocked = shownToneView() >= 0 && app && app->GetModalDepth() > 0;
+  if (group && h && group->GetChildCount() > 0 && !blocked)
     h->GetDoManager()->AddItem(group);
   else
     delete group;
+}
+
+void CLayerMoveTool::RedrawPage(CPageView *view) {
+  QVPageDocument *page = pageOf(view);
+  if (!page) return;
+  CPageViewRefresh batch(view);
+  batch.BeginMode(0, 1);
+  batch.SetRect(UCRect(0, 0, page->GetPageInfo()->GetWidthAsPixel(), page->GetPageInfo()->GetHeightAsPixel()));
+  batch.Flush();
 }
 
 void CLayerMoveTool::RefreshViews(CPageView *view, int baseFlags) {
@@ -730,7 +827,10 @@ void CLayerMoveTool::OnLButtonUp(const TOOL_EVENT &e) {
       if (area && area->SelectVectorStrokes() == 1) m_overlayChanged = 1;
     }
     m_offset = UCPoint(0, 0);
-    RefreshViews(view, 0xC);
+    if (!m_layersMoved && !m_overlayChanged && tone && asTone(GetMoveTargetLayer(pageOf(view))))
+      RedrawPage(view);
+    else
+      RefreshViews(view, 0xC);
     m_layersMoved = m_overlayChanged = 0;
     if (!handlerOf(view) || !handlerOf(view)->HasFloatMove()) CommitGroup(view);
   }

@@ -43,7 +43,7 @@ class CLayerMoveTool : public CTool {
   int GetHintText(UCString &text) override;
   int32_t GetNameID() override { return 6018; }
   void GetIconID(CResourceID &out) override { out = CResourceID(20109, 1); }
-  void GetSubIconID(CResourceID &out) override { out = CResourceID(1103, 0); }
+  void GetSubIconID(CResourceID &out) override { out = CResourceID(1103, 1); }
   int HasDoubleClick() override { return 1; }
   void OnDoubleClick(const TOOL_EVENT &e) override;
   int CanStart(CPageView *view) override;
@@ -87,6 +87,8 @@ class CLayerMoveTool : public CTool {
   // Hands a group with children to the history, deletes an empty one.
   void CommitGroup(CPageView *view);
   void RefreshViews(CPageView *view, int baseFlags);
+  // The whole page drawn again in the view, without waiting for its blocks.
+  void RedrawPage(CPageView *view);
   UCPoint ScaledStep(CPageView *view, const UCPoint &step) const;
   // The step turned into the pattern's frame (a view reversal turns it the other way).
   UCPoint PatternStep(CPageView *view, QVToneLayer *tone, const UCPoint &previous, const UCPoint &current);

@@ -10,16 +10,19 @@
 
 #include "app/history/domanager.h"
 #include "app/tools/selectlayertool.h"
+#include "app/tools/spuittool.h"
 #include "app/tools/testsupport/areagesture.h"
 #include "app/tools/testsupport/pengesture.h"
 #include "common/pref/ucpreferencefile.h"
 #include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/testsupport/qvtestpanel.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/tones/qvtonelayer.h"
+#include "platform/res/qvres.h"
 #include "platform/ulw/ulhooks.h"
 
 namespace layermovetool_test {
@@ -226,6 +229,66 @@ TEST(LayerMoveTool, WithSelectLayerModeAPressOnEmptyPageMovesNothing) {
   EXPECT_EQ(Text(m.Offset(l)), Text(before + UCPoint(10, 10))) << "a press on the layer's ink did not move it";
 }
 
+// What the view shows at a page point: its presented image, red, green and blue.
+uint32_t Shown(CPageView &view, int x, int y) {
+  UCPoint w;
+  view.PageToWindowPoint(w, x, y);
+  const QVBitmap *image = view.GetBaseImage();
+  const unsigned char *p = image->GetBaseAddress() + w.y * image->GetRowBytes() + w.x * 4;
+  return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+}
+
+// A drag step draws the moved layer's old and new places at once in its view, without asking every view
+// of the page to draw everything; the release refreshes the views once.
+TEST(LayerMoveTool, EachDragStepRedrawsTheMovedPlacesAtOnce) {
+  Move m;
+  m.Ink();
+  TestPageView &view = m.g.page.view;
+  view.ApplyLayout();
+  view.Update(PAGEVIEW_RENDER, nullptr);
+  view.Update(PAGEVIEW_IMMEDIATE, nullptr);
+  ASSERT_NE(view.GetBaseImage(), nullptr);
+  ASSERT_LT(Shown(view, 50, 50), 0x808080u) << "the ink was not shown to begin with";
+  // The line's darkest point shown along a column, from y0 to y1.
+  const auto darkest = [&view](int y0, int y1) {
+    uint32_t d = 0xFFFFFFu;
+    for (int y = y0; y <= y1; ++y) d = std::min(d, Shown(view, 50, y));
+    return d;
+  };
+  m.tool.OnLButtonDown(m.g.At(100, 100));
+  m.tool.OnLButtonDrag(m.g.At(100, 160));
+  EXPECT_LT(darkest(100, 125), 0x808080u) << "the new place was not drawn";
+  EXPECT_EQ(darkest(45, 55), 0xFFFFFFu) << "the old place was not drawn";
+  m.tool.OnLButtonDrag(m.g.At(100, 100));
+  EXPECT_LT(darkest(45, 55), 0x808080u) << "the way back was not drawn";
+  EXPECT_EQ(darkest(100, 125), 0xFFFFFFu);
+  m.tool.OnLButtonUp(m.g.At(100, 100));
+}
+
+// The preview layer of a 3D layout moves only together with its folder.
+TEST(LayerMoveTool, A3DLayoutPreviewMovesOnlyWithItsFolder) {
+  Move m;
+  QVPageDocument *page = m.g.page.page;
+  auto *layout = static_cast<QVFolderLayer *>(QVLayer::CreateLayer(QVKIND_FOLDER, 0, page, 0));
+  layout->SetPageDocument(page);
+  layout->SetExtraDataType(QVFolderLayer::EXTRA_3DLT);
+  page->GetLayerArray()->SimpleInsert(layout, -1);
+  QVLayer *preview = layout->Create3DPreviewLayer(1);
+  ASSERT_NE(preview, nullptr);
+  ASSERT_EQ(page->GetLayerArray()->GetUpperIndentLayer(preview), layout);
+  preview->SetDrawable(1);
+  page->GetLayerArray()->SetCurrentLayer(preview, 0, 1);
+  EXPECT_EQ(m.tool.CanStart(&m.g.page.view), 0) << "the preview alone";
+  layout->Select(1);
+  EXPECT_EQ(m.tool.CanStart(&m.g.page.view), 1) << "the preview with its folder";
+  // Another layer of the folder moves alone.
+  QVLayer *member = page->CreateNewLayer(0, 0, 8, 600, "member", QVKIND_RASTER_V3, 1);
+  member->SetPaletteIndent(1);
+  page->InsertLayer(member, page->GetLayerArray()->GetIndex(preview), 0);
+  page->GetLayerArray()->SetCurrentLayer(member, 0, 1);
+  EXPECT_EQ(m.tool.CanStart(&m.g.page.view), 1);
+}
+
 TEST(LayerMoveTool, BothToolsHintAtTheirModifierKeys) {
   CLayerMoveTool move;
   CSelectLayerTool pick;
@@ -234,6 +297,21 @@ TEST(LayerMoveTool, BothToolsHintAtTheirModifierKeys) {
   ASSERT_EQ(pick.GetHintText(b), 1);
   EXPECT_STREQ(a.GetStr(), "Press Alt : Layer Selection / Shift + Alt : Add layers to the selection");
   EXPECT_STREQ(b.GetStr(), "Press Alt : Layer Move / Shift : Add layers");
+}
+
+// Each tool's second picture is a bitmap of the resource library.
+TEST(LayerMoveTool, TheThreeToolsSecondPicturesLoad) {
+  CLayerMoveTool move;
+  CSelectLayerTool pick;
+  CSpuitTool spuit;
+  for (CTool *tool : {static_cast<CTool *>(&move), static_cast<CTool *>(&pick), static_cast<CTool *>(&spuit)}) {
+    CResourceID id;
+    tool->GetSubIconID(id);
+    EXPECT_EQ(id.IsFromResLib(), 1) << id.GetID();
+    HBITMAP bitmap = LoadBitmapA(qvResGetModuleHandle("qvwRes"), id.GetName());
+    EXPECT_NE(bitmap, nullptr) << id.GetID();
+    if (bitmap) DeleteObject(bitmap);
+  }
 }
 
 TEST(LayerMoveToolParam, StoredValuesOutOfRangeReadAsZero) {

@@ -28,7 +28,7 @@ class CSelectLayerTool : public CTool {
   int GetHintText(UCString &text) override;
   int32_t GetNameID() override { return 6031; }
   void GetIconID(CResourceID &out) override { out = CResourceID(20106, 1); }
-  void GetSubIconID(CResourceID &out) override { out = CResourceID(1029, 0); }
+  void GetSubIconID(CResourceID &out) override { out = CResourceID(1029, 1); }
   int HasDoubleClick() override { return 1; }
   void OnDoubleClick(const TOOL_EVENT &e) override;
   int CanStart(CPageView *view) override;

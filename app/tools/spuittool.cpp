@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "app/materials/browseitem.h"
+#include "app/materials/itemlink.h"
 #include "app/shell/appcolorset.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
@@ -11,14 +13,18 @@
 #include "app/view/pageview.h"
 #include "app/tools/selectcolor.h"
 #include "app/windows/pagedochandler.h"
+#include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreencache.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/pref/ucpreferencefile.h"
 #include "common/window/uccursor.h"
+#include "common/window/ucwenv.h"
 #include "core/documents/qvlengthrange.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/render/qvrender.h"
 #include "core/tones/qvtonelayer.h"
 #include "platform/res/qvres.h"
 
@@ -231,6 +237,46 @@ QVLayer *CSpuitTool::FindToneInk(CPageView *view, QVLayer *layer, int x, int y) 
   return nullptr;
 }
 
+UCRect CSpuitTool::RenderAround(CPageView *view, QVLayerArray *layers, int x, int y, QVRender &render, int useRound,
+                                const UCLength &round) {
+  QVPageDocument *page = pageOf(view);
+  if (!page) return UCRect();
+  const double dpi = page->GetBaseResolution();
+  const int width = page->GetPageInfo()->GetWidthAsPixel(), height = page->GetPageInfo()->GetHeightAsPixel();
+  render.Initialize(0);
+  render.Create(width, height, dpi);
+  const int h = useRound ? std::max(1, round.GetAsPixel(dpi)) : 1;
+  const UCRect area = UCRect(x - h, y - h, x + h + 1, y + h + 1) & UCRect(0, 0, width, height);
+  if (area.IsRectEmpty()) return area;
+  // The page's drawing layers only (category 1).
+  QVLayerArray display(0);  // borrows the page's layers
+  if (!layers) {
+    QVLayerArray *all = page->GetLayerArray();
+    view->BuildDisplayLayerArray(display, *all, 0);
+    for (int i = display.GetCount() - 1; i >= 0; --i)
+      if (display.GetLayer(i)->GetLayerCategory() != 1) display.SimpleDelete(i, 0);
+    if (QVLayer *current = all->GetCurrentLayer(); current && display.IsContainLayer(current))
+      display.SetCurrentLayer(current, 1, 1);
+    layers = &display;
+  }
+  QVRender::RENDER_INFO info;
+  info.partial = 1;
+  info.viewZoom = view->GetScaleValue();
+  info.cacheScale = info.unitScale = 4096;
+  render.LockBlockArea(area);
+  struct Unlock {
+    QVRender &r;
+    ~Unlock() { r.UnlockArea(); }
+  } unlock{render};
+  const int size = UCVOffscreen::kBlockSize;
+  for (int top = area.top / size * size; top < area.bottom; top += size)
+    for (int left = area.left / size * size; left < area.right; left += size) {
+      const UCRect piece = UCRect(left, top, left + size, top + size) & area;
+      if (!piece.IsRectEmpty()) render.BlockRender(piece, UCPoint(0, 0), layers, info, view, 15);
+    }
+  return area;
+}
+
 SPUITSAMPLE CSpuitTool::PickDisplayColor(CPageView *view, int x, int y, int useRound, const UCLength &round,
                                          int scaled) {
   SPUITSAMPLE s;
@@ -241,20 +287,10 @@ SPUITSAMPLE CSpuitTool::PickDisplayColor(CPageView *view, int x, int y, int useR
     x = static_cast<int>(x * view->GetScale());
     y = static_cast<int>(y * view->GetScale());
   }
-  const double dpi = page->GetBaseResolution();
-  const int h = useRound ? std::max(1, round.GetAsPixel(dpi)) : 1;
-  const UCRect area(x - h, y - h, x + h + 1, y + h + 1);
-  // The page's drawing layers only (category 1), rendered around the point.
-  QVLayerArray display(0);  // borrows the page's layers
-  QVLayerArray *layers = page->GetLayerArray();
-  view->BuildDisplayLayerArray(display, *layers, 0);
-  for (int i = display.GetCount() - 1; i >= 0; --i)
-    if (display.GetLayer(i)->GetLayerCategory() != 1) display.SimpleDelete(i, 0);
-  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> image(page->RenderPreview(dpi, &display, &area, 0),
-                                                                 [](UCVOffscreen *o) { UCVOffscreen::DeleteOffscreen(o); });
-  if (!image) return s;
-  const int r = useRound ? round.GetAsPixel(dpi) : 0;
-  return SampleImage(image.get(), nullptr, x - area.left, y - area.top, r);
+  QVRender render;
+  if (RenderAround(view, nullptr, x, y, render, useRound, round).IsRectEmpty() || !render.m_pageCache) return s;
+  const int r = useRound ? round.GetAsPixel(page->GetBaseResolution()) : 0;
+  return SampleImage(render.m_pageCache->GetThisOffscreen(), nullptr, x, y, r);
 }
 
 // ---- the tool
@@ -396,9 +432,18 @@ void CSpuitTool::Announce() {
   }
   auto *tone = static_cast<QVToneLayer *>(m_pickedTone);
   if (tone->GetToneType() == 6) return;
-  // The user's tone records are kept by the material library; the picked tone is announced to it.
-  ToolBroadcast(18, 0, m_pickedTone);
-  ToolBroadcast(16, 0, m_pickedTone);
+  // The tone joins the user's tone records; the material library is told of the new item, then shows it.
+  try {
+    CItemLink records(ITEMLINK_TONE_RECORD, 1);
+    if (records.AddTone(tone->GetTone())) {
+      records.Save();
+      CBrowseItem *item = records.GetAt(records.GetCount() - 1);
+      ToolBroadcast(18, 0, item);
+      ToolBroadcast(16, 0, item);
+    }
+  } catch (UCException &e) {
+    e.doAlert(ucwGetMainWnd());
+  }
   if (set) set->SetCurrentSlot(kToneSlot);
 }
 

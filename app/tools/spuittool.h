@@ -6,10 +6,13 @@
 #include <cstdint>
 
 #include "app/tools/tool.h"
+#include "common/geometry/ucrect.h"
 #include "common/length/uclength.h"
 
 class CSelectColor;
 class QVLayer;
+class QVLayerArray;
+class QVRender;
 class UCVOffscreen;
 
 class CSpuitToolParam : public CToolParam {
@@ -41,7 +44,7 @@ class CSpuitTool : public CTool {
   CToolParam *CreateParam() override { return new CSpuitToolParam; }
   int32_t GetNameID() override { return 6030; }
   void GetIconID(CResourceID &out) override { out = CResourceID(20107, 1); }
-  void GetSubIconID(CResourceID &out) override { out = CResourceID(1012, 0); }
+  void GetSubIconID(CResourceID &out) override { out = CResourceID(1012, 1); }
   int HasDoubleClick() override { return 1; }
   int AllowsColorPick() override { return 1; }
   int CanStart(CPageView *view) override;
@@ -56,6 +59,10 @@ class CSpuitTool : public CTool {
   static SPUITSAMPLE SampleImage(UCVOffscreen *image, QVLayer *layer, int x, int y, int radius);
   // The rendered page sampled at the page point (page pixels, or view pixels when scaled).
   static SPUITSAMPLE PickDisplayColor(CPageView *view, int x, int y, int useRound, const UCLength &round, int scaled);
+  // Renders the page around the point into the renderer's cache (page pixels at the page's resolution);
+  // without layers, the view's drawing layers. Answers the rendered area.
+  static UCRect RenderAround(CPageView *view, QVLayerArray *layers, int x, int y, QVRender &render, int useRound,
+                             const UCLength &round);
   static QVLayer *FindToneInk(CPageView *view, QVLayer *layer, int x, int y);
 
   void SetPickTarget(CSelectColor *target) { m_target = target; }

@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "app/materials/browseitem.h"
+#include "app/materials/itemlink.h"
 #include "app/shell/appcolorset.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/tools/testsupport/pengesture.h"
 #include "app/tools/selectcolor.h"
 #include "common/image/ucvoffscreen.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/tones/qvtonelayer.h"
 
 namespace {
 
@@ -130,7 +134,14 @@ TEST(SpuitTool, TheTopmostInkedLayerAndTheRenderedPage) {
 }
 
 std::vector<int> g_events;
-void Watch(int type, intptr_t, void *) { g_events.push_back(type); }
+std::vector<std::string> g_items;
+void Watch(int type, intptr_t, void *pointer) {
+  g_events.push_back(type);
+  if (type == 18 || type == 16) {
+    auto *item = static_cast<CBrowseItem *>(pointer);
+    g_items.push_back(item && item->IsTone() ? std::string(static_cast<const char *>(item->GetPath())) : "not a tone item");
+  }
+}
 
 TEST(SpuitTool, APickedToneIsAnnouncedAndMakesTheToneSlotCurrent) {
   RunInApp([](CAppColorSet &set) {
@@ -138,7 +149,9 @@ TEST(SpuitTool, APickedToneIsAnnouncedAndMakesTheToneSlotCurrent) {
     s.Layer(QVKIND_TONE, 8, 0xFF000000u);
     s.param.getTone = 1;
     set.SetCurrentSlot(0);
+    const int recorded = CItemLink(ITEMLINK_TONE_RECORD, 1).GetCount();
     g_events.clear();
+    g_items.clear();
     SetToolEventWatcherForTests(Watch);
     s.Click(50, 50);
     SetToolEventWatcherForTests(nullptr);
@@ -146,6 +159,21 @@ TEST(SpuitTool, APickedToneIsAnnouncedAndMakesTheToneSlotCurrent) {
     EXPECT_EQ(set.GetCurrentSlot(), 3);
     const std::vector<int> want{18, 16};
     EXPECT_EQ(g_events, want) << "a tone pick is told as a new tone item, then as the tone chosen";
+    // Both events carry the tone's new entry in the user's tone records, kept as a file of its own.
+    CItemLink records(ITEMLINK_TONE_RECORD, 1);
+    ASSERT_EQ(records.GetCount(), recorded + 1);
+    const std::string kept = static_cast<const char *>(records.GetAt(records.GetCount() - 1)->GetPath());
+    EXPECT_TRUE(records.GetAt(records.GetCount() - 1)->GetPath().IsExistence());
+    EXPECT_EQ(g_items, std::vector<std::string>(2, kept));
+
+    // A tone of type 6 is not recorded.
+    static_cast<QVToneLayer *>(s.tool.GetPickedToneLayer())->SetToneType(6);
+    g_events.clear();
+    SetToolEventWatcherForTests(Watch);
+    s.Click(50, 50);
+    SetToolEventWatcherForTests(nullptr);
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_EQ(CItemLink(ITEMLINK_TONE_RECORD, 1).GetCount(), recorded + 1);
 
     g_events.clear();
     SetToolEventWatcherForTests(Watch);
