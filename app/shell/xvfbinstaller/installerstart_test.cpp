@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -16,7 +17,20 @@
 
 namespace installerstart_test {
 
-// The running copies of the program: the one the installer starts is no child of the test's.
+// Whether the process shows its windows on this test's own server: other test programs run copies
+// of the program on servers of their own at the same time.
+bool OnThisDisplay(const std::string &pid) {
+  const char *mine = getenv("DISPLAY");
+  if (!mine) return false;
+  std::ifstream in("/proc/" + pid + "/environ", std::ios::binary);
+  const std::string want = std::string("DISPLAY=") + mine;
+  for (std::string entry; std::getline(in, entry, '\0');)
+    if (entry == want) return true;
+  return false;
+}
+
+// The running copies of the program on this display: the one the installer starts is no child of
+// the test's.
 std::set<pid_t> RunningPrograms() {
   std::set<pid_t> out;
   char want[PATH_MAX];
@@ -29,7 +43,7 @@ std::set<pid_t> RunningPrograms() {
     const ssize_t n = readlink(("/proc/" + std::string(e->d_name) + "/exe").c_str(), exe, sizeof exe - 1);
     if (n <= 0) continue;
     exe[n] = '\0';
-    if (std::string(exe) == want) out.insert(pid);
+    if (std::string(exe) == want && OnThisDisplay(e->d_name)) out.insert(pid);
   }
   if (proc) closedir(proc);
   return out;
