@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,11 @@ TEST_P(ToneJourney, AToneOverTheImportedPicturesRectangleIsSavedExportedAndReope
       pageWidth = page.page.GetPageInfo()->GetWidthAsPixel();
       pageHeight = page.page.GetPageInfo()->GetHeightAsPixel();
     }
+    // The tone layer keeps a file of its own beside the page.
+    int toneFiles = 0;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(Home().Tmp() + "/toned"))
+      toneFiles += e.path().extension() == ".qtn";
+    EXPECT_EQ(toneFiles, 1) << "tone layer files of the saved page";
     UCRect onPage = kRectangle;
     onPage.OffsetRect((pageWidth - kPictureWidth) / 2, (pageHeight - kPictureHeight) / 2);
     ExpectToneOver(saved, exported, onPage, pageWidth, pageHeight, 30, 60,
