@@ -7,6 +7,7 @@
 #include "app/materials/materialfolderinfo.h"
 #include "app/materials/materialfolders.h"
 #include "app/tools/qvfpimanager.h"
+#include "app/windows/pagedochandler.h"
 #include "app/tools/tool.h"
 #include "app/tools/toolpack.h"
 #include "app/tools/toolparam.h"
@@ -22,6 +23,7 @@
 #include "core/documents/qvstorydocument.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvlayerproperty.h"
 #include "core/layers/qvlayerutility.h"
 #include "core/render/qvcolorset.h"
 #include "core/render/qvimageconvert.h"
@@ -40,6 +42,8 @@ constexpr int kTextColorSet = 4739;
 constexpr int kTextLinkedFolder = 4798;
 constexpr int kTextSpreadName = 3031;
 constexpr int kTextPageName = 3032;
+// The layer preset that names frame folders.
+constexpr int kFrameFolderPreset = 273;
 constexpr int kDefaultFolderPicture = 990;
 constexpr uint32_t kAdjustmentCategoryRefused = 2049;
 constexpr unsigned char kDataVersion2 = 200;
@@ -469,6 +473,22 @@ int MATERIALFOLDERINFO::RegisterPageMaterial(const UCFilePath &target, QVPageDoc
   copy.CreateNewPage(*page->GetPageInfo(), 0);
   int copied = 0;
   QVLayerArray *layers = page->GetLayerArray();
+  // The frame lines become frame folders on the page only while they are copied: the person's page
+  // keeps no layers that no step of its history made.
+  QVLayerPtrArray made;
+  struct TakeBack {
+    QVLayerArray *layers;
+    QVLayerPtrArray &made;
+    ~TakeBack() {
+      for (int i = made.GetSize() - 1; i >= 0; --i) layers->Delete(made[i], 1);
+      if (made.GetSize()) layers->RefreshLowerStatus();
+    }
+  } takeBack{layers, made};
+  if (const QVMain *main = QVMain::GetMain()) {
+    _LAYER_PROP frame;
+    main->GetLayerProperty(frame, kFrameFolderPreset);
+    CPageDocHandler::CreateFrameFolders(page, main->m_frameMargin, page->GetBaseResolution(), frame.name, made);
+  }
   for (int i = 0; layers && i < layers->GetCount(); ++i) {
     QVLayer *layer = layers->GetLayer(i);
     if (layer->GetLayerType() != QVKIND_FRAME_FOLDER || !layer->IsVisibility()) continue;

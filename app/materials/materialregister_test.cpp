@@ -21,6 +21,9 @@
 #include "core/documents/qvstorydocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvadjustlayer.h"
+#include "core/frames/qvrulerlayer.h"
+#include "core/layers/qvframefolderlayer.h"
+#include "core/layers/testsupport/qvtestpanel.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/render/qvcolorset.h"
@@ -335,6 +338,76 @@ TEST(MaterialRegister, LayersAndAPageBecomeMaterialsThroughAScratchFolder) {
     folders += frames.GetLayerArray()->GetLayer(i)->GetLayerType() == QVKIND_FRAME_FOLDER;
   EXPECT_EQ(folders, 1);
   EXPECT_TRUE(std::filesystem::exists(r.tree.Native("Reg/mt0002/icon.jpg")));
+}
+
+// A visible frame-line layer with two closed panels and an open line, and a hidden one with a panel:
+// the material holds a frame folder for each closed panel of the visible layer, and the page itself
+// keeps its layers as they were.
+TEST(MaterialRegister, APagesVisibleFrameLinesBecomeItsFrameFolders) {
+  Registry r;
+  std::unique_ptr<QVPageDocument> page = Registry::NewPage();
+  const auto addLines = [&](const char *name, int visible, std::vector<QVRulerObject *> rulers) {
+    auto *lines = dynamic_cast<QVRulerLayer *>(QVLayer::CreateLayer(QVKIND_FRAME_LINE, static_cast<uint32_t>(-1), page.get(), 0));
+    ASSERT_TRUE(lines);
+    lines->SetName(name);
+    lines->SetResolution(600);
+    lines->SetVisibility(visible);
+    for (QVRulerObject *ruler : rulers) lines->AddRulerObject(ruler);
+    page->GetLayerArray()->SimpleInsert(lines, -1);
+  };
+  // Frame lines lie in their layer's pixels.
+  const auto square = [](double x, double y, double side, int closed) {
+    return qvPanel({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}, closed, 96);
+  };
+  addLines("hidden", 0, {square(40, 40, 100, 1)});
+  addLines("shown", 1, {square(20, 20, 200, 1), square(300, 20, 200, 1), square(20, 300, 200, 0)});
+  QVLayerArray *layers = page->GetLayerArray();
+  layers->RefreshLowerStatus();
+  std::vector<std::string> before;
+  for (int i = 0; i < layers->GetCount(); ++i) before.push_back(layers->GetLayer(i)->GetName().GetStr());
+
+  MATERIALFOLDERINFO material;
+  ASSERT_EQ(material.RegisterPageMaterial(r.Target(), page.get(), nullptr), MATERIAL_REGISTERED);
+  std::vector<std::string> after;
+  for (int i = 0; i < layers->GetCount(); ++i) after.push_back(layers->GetLayer(i)->GetName().GetStr());
+  EXPECT_EQ(after, before) << "the registered page keeps its own layers";
+
+  QVPageDocument frames;
+  UCFilePath saved = r.tree.Path("Reg/mt0001/page.qpg");
+  ASSERT_TRUE(frames.OnOpenDocument(saved));
+  std::vector<UCRect> areas, outlines;
+  for (int i = 0; i < frames.GetLayerArray()->GetCount(); ++i) {
+    QVLayer *l = frames.GetLayerArray()->GetLayer(i);
+    EXPECT_NE(l->GetLayerType(), static_cast<uint32_t>(QVKIND_FRAME_LINE)) << "frame lines are not part of the material";
+    if (auto *folder = dynamic_cast<QVFrameFolderLayer *>(l)) {
+      EXPECT_EQ(folder->GetRulerCount(), 1);
+      EXPECT_EQ(folder->GetPaletteIndent(), 0);
+      areas.push_back(folder->LayerToPage(folder->GetFrameArea()));
+      // The panel's outline, in page pixels from the folder's 1/9600 inch.
+      const UCPointD *a = folder->GetRulerObject(0)->GetPointDirect(0), *b = folder->GetRulerObject(0)->GetPointDirect(2);
+      outlines.push_back(UCRect(int(a->x / 16), int(a->y / 16), int(b->x / 16), int(b->y / 16)));
+    }
+  }
+  ASSERT_EQ(areas.size(), 2u) << "one frame folder per closed panel of the shown frame lines";
+  // Each panel once, its frame area around it.
+  const UCRect panels[] = {UCRect(20, 20, 220, 220), UCRect(300, 20, 500, 220)};
+  for (const UCRect &panel : panels) {
+    int found = 0;
+    for (size_t i = 0; i < outlines.size(); ++i)
+      if (outlines[i] == panel) {
+        ++found;
+        EXPECT_TRUE(areas[i].left <= panel.left && areas[i].top <= panel.top && areas[i].right > panel.right &&
+                    areas[i].bottom > panel.bottom)
+            << panel.left;
+      }
+    EXPECT_EQ(found, 1) << panel.left;
+  }
+
+  // Only hidden frame lines: nothing to keep, no folder.
+  layers->GetLayer(layers->GetCount() - 1)->SetVisibility(0);
+  MATERIALFOLDERINFO none;
+  EXPECT_EQ(none.RegisterPageMaterial(r.Target(), page.get(), nullptr), MATERIAL_REGISTER_NO_FRAMES);
+  EXPECT_EQ(r.Entries(), (std::set<std::string>{"mt0001"}));
 }
 
 }  // namespace materialregister_test

@@ -141,6 +141,10 @@ class CPageDocHandler : public CDocumentHandler {
   int CreateFrameFolders(CPageView *view, const UCLength &space, int bitCount, double resolution,
                          const UCString &name, int unused1, int unused2, UCTArray<QVLayer *> &made, int separate,
                          int rasterize, int nonOptimize);
+  // The same without a window, for a page registered as a material: every visible frame-line layer of
+  // the page, the folders' names made unique over the whole page.
+  static int CreateFrameFolders(QVPageDocument *page, const UCLength &space, double resolution,
+                                const UCString &name, UCTArray<QVLayer *> &made);
   // The frame lines drawn into a raster or vector layer as one undo step named 5270; 0, nothing done,
   // for another target, without a view or when the first layer holds no frame lines.
   int DrawFrameLinesIntoLayer(QVLayer *frameLines, QVLayer *target, CPageView *view, int fillWhite, int flag);

@@ -1,5 +1,6 @@
 // Frame folders made from frame lines, frame lines drawn into a layer, frame folders edited in page
 // windows of their own, and a frame folder's frame image turned into layers.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,8 @@ namespace {
 constexpr int kFrameLinesDrawnName = 5270;
 constexpr int kFrameLayerName = 3300, kMaskCopyName = 3301;
 constexpr int kMaxPageWindows = 30;
+// The depth the panel frame tool gives its frame folders unless told otherwise.
+constexpr int kFrameFolderBits = 2;
 
 bool IsRasterTarget(uint32_t kind) {
   switch (kind) {
@@ -162,19 +165,15 @@ int CPageDocHandler::DrawFrameLinesIntoLayer(QVLayer *frameLineLayer, QVLayer *t
   return 1;
 }
 
-int CPageDocHandler::CreateFrameFolders(CPageView *view, const UCLength &space, int bitCount, double resolution,
-                                        const UCString &name, int, int, QVLayerPtrArray &made, int separate,
-                                        int rasterize, int) {
-  if (!view || !m_document) return 0;
-  QVLayerArray *layers = m_document->GetLayerArray();
-  QVLayerPtrArray targets, sources;
-  layers->GetTargetRulerLayer(targets, layers->GetCurrentLayer());
-  for (int i = 0; i < targets.GetSize(); ++i)
-    if (targets[i]->GetLayerType() == QVKIND_FRAME_LINE) sources.Add(targets[i]);
-  if (sources.GetSize() == 0 && layers->GetCurrentLayer() &&
-      layers->GetCurrentLayer()->GetLayerType() == QVKIND_FRAME_LINE)
-    sources.Add(layers->GetCurrentLayer());
+namespace {
 
+// A frame folder per closed ruler of the frame-line layers, put above its frame-line layer; unique
+// makes each name unique, and a rasterizer given turns each frame into layers unless separate.
+int MakeFrameFolders(QVPageDocument *page, const QVLayerPtrArray &sources,
+                     const std::function<void(UCString &)> &unique, const UCLength &space, int bitCount,
+                     double resolution, const UCString &name, QVLayerPtrArray &made, int separate,
+                     CPageDocHandler *rasterizer) {
+  QVLayerArray *layers = page->GetLayerArray();
   const int first = made.GetSize();
   // What was put in goes again when a later folder fails: the caller records only a whole run.
   auto takeBack = [&] {
@@ -189,9 +188,9 @@ int CPageDocHandler::CreateFrameFolders(CPageView *view, const UCLength &space, 
         QVRulerObject *ruler = lines->GetRulerObject(r);
         if (!ruler->IsClosed() || ruler->GetVertexCount() < 3) continue;
         UCString folderName = name;
-        view->GetUniqueLayerName(folderName);
+        unique(folderName);
         std::unique_ptr<QVLayer> layer(
-            m_document->CreateNewLayer(0, 0, bitCount, resolution, folderName, QVKIND_FRAME_FOLDER, 1));
+            page->CreateNewLayer(0, 0, bitCount, resolution, folderName, QVKIND_FRAME_FOLDER, 1));
         auto *folder = dynamic_cast<QVFrameFolderLayer *>(layer.get());
         if (!folder) {
           takeBack();
@@ -213,7 +212,7 @@ int CPageDocHandler::CreateFrameFolders(CPageView *view, const UCLength &space, 
           UCString frameName;
           frameName.LoadStringA(kFrameLayerName);
           QVLayer *frame =
-              m_document->CreateNewLayer(0, 0, 2, m_document->GetBaseResolution(), frameName, QVKIND_RASTER_V3, 1);
+              page->CreateNewLayer(0, 0, 2, page->GetBaseResolution(), frameName, QVKIND_RASTER_V3, 1);
           if (!frame) {
             takeBack();
             return 0;
@@ -224,9 +223,9 @@ int CPageDocHandler::CreateFrameFolders(CPageView *view, const UCLength &space, 
           frame->CreateAliasID();
           folder->GetFrameLayerID() = frame->GetAliasID();
           folder->SetSeparateFrame(1);
-        } else if (rasterize) {
+        } else if (rasterizer) {
           QVLayerPtrArray frameLayers;
-          if (!RasterizeFrameFolder(folder, frameLayers)) {
+          if (!rasterizer->RasterizeFrameFolder(folder, frameLayers)) {
             takeBack();
             return 0;
           }
@@ -242,6 +241,38 @@ int CPageDocHandler::CreateFrameFolders(CPageView *view, const UCLength &space, 
   }
   layers->RefreshLowerStatus();
   return made.GetSize() > first ? 1 : 0;
+}
+
+}  // namespace
+
+int CPageDocHandler::CreateFrameFolders(CPageView *view, const UCLength &space, int bitCount, double resolution,
+                                        const UCString &name, int, int, QVLayerPtrArray &made, int separate,
+                                        int rasterize, int) {
+  if (!view || !m_document) return 0;
+  QVLayerArray *layers = m_document->GetLayerArray();
+  QVLayerPtrArray targets, sources;
+  layers->GetTargetRulerLayer(targets, layers->GetCurrentLayer());
+  for (int i = 0; i < targets.GetSize(); ++i)
+    if (targets[i]->GetLayerType() == QVKIND_FRAME_LINE) sources.Add(targets[i]);
+  if (sources.GetSize() == 0 && layers->GetCurrentLayer() &&
+      layers->GetCurrentLayer()->GetLayerType() == QVKIND_FRAME_LINE)
+    sources.Add(layers->GetCurrentLayer());
+  return MakeFrameFolders(
+      m_document, sources, [view](UCString &n) { view->GetUniqueLayerName(n); }, space, bitCount, resolution, name,
+      made, separate, rasterize ? this : nullptr);
+}
+
+int CPageDocHandler::CreateFrameFolders(QVPageDocument *page, const UCLength &space, double resolution,
+                                        const UCString &name, QVLayerPtrArray &made) {
+  if (!page) return 0;
+  QVLayerArray *layers = page->GetLayerArray();
+  QVLayerPtrArray sources;
+  for (int i = 0; i < layers->GetCount(); ++i)
+    if (layers->GetLayer(i)->GetLayerType() == QVKIND_FRAME_LINE && layers->GetLayer(i)->IsVisibility())
+      sources.Add(layers->GetLayer(i));
+  return MakeFrameFolders(
+      page, sources, [layers](UCString &n) { layers->GetUniqueLayerName(n, nullptr); }, space, kFrameFolderBits,
+      resolution, name, made, 0, nullptr);
 }
 
 int CPageDocHandler::RasterizeFrameFolder(QVFrameFolderLayer *folder, QVLayerPtrArray &made) {

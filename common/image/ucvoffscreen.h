@@ -469,7 +469,7 @@ class UCVOffscreen {
                   int greenOffset, int blueOffset, int alphaOffset, int bitmapLeft, int bitmapTop, int bitmapWidth,
                   int bitmapHeight, CHANGE_RESOLUTION_MODE mode);
 
-  // Nearest-pixel scaling of native values between images of one depth.
+  // Nearest-pixel scaling: native values between images of one depth, else colours (opaque in 32 bits).
   virtual void StretchCopy(int dx, int dy, int dw, int dh, UCVOffscreen *source, int sx, int sy, int sw, int sh);
   // Takes the rectangle's pixels out of source into this image at the same place, clearing them there.
   void Move(int left, int top, int width, int height, UCVOffscreen *source);

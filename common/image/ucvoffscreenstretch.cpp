@@ -14,6 +14,8 @@
 void UCVOffscreen::StretchCopy(int dx, int dy, int dw, int dh, UCVOffscreen *source, int sx, int sy, int sw, int sh) {
   if (!source || dw <= 0 || dh <= 0) return;
   const double stepX = double(sw) / dw, stepY = double(sh) / dh;
+  // Native values mean different things at different depths: colours cross through 24 bits.
+  const bool native = source->GetBitCount() == m_nBitCount;
   UCVOffscreenAutoLock ls(source, 0), ld(this, 1);
   std::vector<int> columns(static_cast<size_t>(dw));
   for (int i = 0; i < dw; ++i) columns[size_t(i)] = sx + static_cast<int>(i * stepX);
@@ -26,7 +28,10 @@ void UCVOffscreen::StretchCopy(int dx, int dy, int dw, int dh, UCVOffscreen *sou
       if (x < 0 || x >= m_nWidth) continue;
       source->MoveCursor(columns[size_t(i)], row);
       MoveCursor(x, y);
-      SetColor(source->GetColor());
+      if (native)
+        SetColor(source->GetColor());
+      else
+        Set24BitColor(source->Get24BitColor());
     }
   }
 }

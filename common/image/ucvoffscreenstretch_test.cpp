@@ -20,6 +20,28 @@ TEST(StretchCopy, TenColumnsOntoFourReadZeroTwoFiveSeven) {
   for (int x = 0; x < 4; ++x) EXPECT_EQ(s.at(x, 0, 1), want[x]);
 }
 
+// A picture read as 24 bits lands on a 32-bit layer opaque, and on an 8-bit layer as ink.
+TEST(StretchCopy, ColoursCrossDepthsThroughTwentyFourBits) {
+  ImagePtr src(NewImage(24, 2, 1));
+  {
+    UCVOffscreenAutoLock l(src.get(), 1);
+    src->MoveCursor(0, 0);
+    src->Set24BitColor(0xFFFFFF);
+    src->MoveCursor(1, 0);
+    src->Set24BitColor(0x000000);
+  }
+  ImagePtr colour(NewImage(32, 4, 1)), grey(NewImage(8, 4, 1));
+  colour->StretchCopy(0, 0, 4, 1, src.get(), 0, 0, 2, 1);
+  grey->StretchCopy(0, 0, 4, 1, src.get(), 0, 0, 2, 1);
+  const Snapshot c = Snap(colour.get(), Colour32), g = Snap(grey.get(), Native);
+  const uint32_t wantColour[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF000000u, 0xFF000000u};
+  const uint32_t wantInk[4] = {0, 0, 255, 255};
+  for (int x = 0; x < 4; ++x) {
+    EXPECT_EQ(c.at(x, 0, 1), wantColour[x]) << x;
+    EXPECT_EQ(g.at(x, 0, 1), wantInk[x]) << x;
+  }
+}
+
 TEST(Move, TakesPixelsOutAcrossBlocksAndLeavesTransparentOnes) {
   ImagePtr src(NewImage(32, 300, 10)), dst(NewImage(32, 300, 10));
   {

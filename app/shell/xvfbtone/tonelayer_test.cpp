@@ -16,81 +16,15 @@
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/tones/qvtonelayer.h"
 
 // Last: Xlib defines names the other headers use.
-#include "app/shell/testsupport/layerpalettescreen.h"
+#include "app/shell/testsupport/tonejourney.h"
 
 namespace tonelayer_test {
 
-// The simple tone dialog (252 x 146 dialog units): its density and line count edits, OK.
-const QvStartupQuestion kDensity{"Tone", "", 252, 146, RECT{60, 7, 100, 19}};
-const QvStartupQuestion kLines{"Tone", "", 252, 146, RECT{60, 23, 100, 35}};
-const QvStartupQuestion kToneOk{"Tone", "OK", 252, 146, RECT{140, 125, 190, 139}};
-
-struct SavedTone {
-  int density = 0;
-  double line = 0;
-  std::string name;
-  // The mask's drawn part, in page pixels.
-  UCRect mask;
-};
-
-// The page's tone layers, bottom first.
-std::vector<SavedTone> ReadTones(const std::string &path) {
-  QvSavedPage saved(path);
-  std::vector<SavedTone> out;
-  if (!saved.opened) return out;
-  QVLayerArray *layers = saved.page.GetLayerArray();
-  for (int i = 0; i < layers->GetCount(); ++i)
-    // Raster layers share the tone layer's class; the kind tells them apart.
-    if (auto *tone = dynamic_cast<QVToneLayer *>(layers->GetLayer(i)); tone && tone->GetLayerType() == QVKIND_TONE) {
-      SavedTone t{tone->GetTone().GetDensity(), tone->GetTone().GetLine(), tone->GetName().GetStr(), UCRect()};
-      if (UCVOffscreen *image = tone->GetOffscreenImage()) {
-        tone->DecodeStoredImage();
-        image->GetExtentRect(t.mask, nullptr);
-      }
-      out.push_back(t);
-    }
-  return out;
-}
-
-class ToneLayerJourney : public QvProgramJourney {
+class ToneLayerJourney : public QvToneJourney {
  protected:
-  ToneLayerJourney() : QvProgramJourney("tonelayer") {}
-  // The launcher's last button, the first launcher grey in the column below fromY, clicked; the simple
-  // tone dialog answered with the density and line count. False, with the failure recorded, when a step
-  // did not come.
-  bool MakeTone(const QImage &shot, int button, int fromY, const char *density, const char *lines) {
-    QvXInput &x = X();
-    int top = 0;
-    for (int y = fromY; y < fromY + 300 && y < shot.height() && !top; ++y) {
-      const QRgb c = shot.pixel(button, y);
-      if (qBlue(c) < qRed(c) + 40 && qGray(c) < 235 && !QvDark(c)) top = y;
-    }
-    if (!top) {
-      ADD_FAILURE() << "no launcher row below the selection";
-      return false;
-    }
-    x.Move(button, top + 12);
-    QvXInput::Pause(300);
-    x.Click(button, top + 12);
-    const Window dialog = x.AwaitByName(kToneOk.name);
-    if (!dialog) {
-      ADD_FAILURE() << "no simple tone dialog";
-      return false;
-    }
-    TypeInto(dialog, kDensity, density);
-    TypeInto(dialog, kLines, lines);
-    Screen().Shot("tone_dialog");
-    if (!QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kToneOk})) {
-      ADD_FAILURE() << "the tone dialog stayed";
-      return false;
-    }
-    QvXInput::Pause(800);
-    Screen().Shot("toned");
-    return true;
-  }
+  ToneLayerJourney() : QvToneJourney("tonelayer") {}
 };
 
 TEST_P(ToneLayerJourney, NewToneLayersFromTheLayerMenuAndTheSelectionLauncherKeepTheTypedValues) {
@@ -162,9 +96,9 @@ TEST_P(ToneLayerJourney, NewToneLayersFromTheLayerMenuAndTheSelectionLauncherKee
     EXPECT_TRUE(s.DeclineKeepingTheStory());
     EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
   }
-  const std::vector<SavedTone> tones = ReadTones(saved);
+  const std::vector<QvSavedTone> tones = QvReadTones(saved);
   std::string listed;
-  for (const SavedTone &t : tones) listed += " [" + t.name + "]";
+  for (const QvSavedTone &t : tones) listed += " [" + t.name + "]";
   ASSERT_EQ(tones.size(), 2u) << "the saved page's tone layers:" << listed;
   struct Typed {
     int density;
@@ -172,7 +106,7 @@ TEST_P(ToneLayerJourney, NewToneLayersFromTheLayerMenuAndTheSelectionLauncherKee
   } typed[] = {{70, 42.5}, {40, 30.0}};
   for (const Typed &t : typed) {
     int found = 0;
-    for (const SavedTone &tone : tones)
+    for (const QvSavedTone &tone : tones)
       if (tone.density == t.density) {
         ++found;
         EXPECT_DOUBLE_EQ(tone.line, t.line) << t.density;
@@ -248,15 +182,8 @@ TEST_P(ToneLayerJourney, AToneOverTheSelectedRectangleIsSavedAndExported) {
   const QImage selected = s.Shot("rectangle_selected");
 
   // The picture, the page's top raster row in the layer palette, is hidden by its eye.
-  const Window palette = x.AwaitByName("Layers");
-  ASSERT_TRUE(palette) << "no layer palette";
-  const QvXWindow p = x.Geometry(palette);
-  int cx = 0, cy = 0;
-  ASSERT_TRUE(QvLayerPaletteClient(selected, p, cx, cy)) << "no opacity edit in the palette";
-  const QvLayerRows rows(cx, cy);
-  x.Click(rows.EyeX(), rows.Y(0));
-  QvXInput::Pause(800);
-  const QImage hidden = s.Shot("picture_hidden");
+  const QImage hidden = HideTopRasterRow(selected);
+  ASSERT_FALSE(hidden.isNull());
 
   // The launcher centred under the selection: its last button makes a tone layer.
   ASSERT_TRUE(MakeTone(hidden, inside + 30 * 4 + 15, bottom + 2, "30", "60"));
@@ -267,30 +194,8 @@ TEST_P(ToneLayerJourney, AToneOverTheSelectedRectangleIsSavedAndExported) {
   EXPECT_TRUE(s.DeclineKeepingTheStory());
   EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
 
-  const std::vector<SavedTone> tones = ReadTones(saved);
-  ASSERT_EQ(tones.size(), 1u) << "the saved page's tone layers";
-  const SavedTone &tone = tones[0];
-  EXPECT_EQ(tone.density, 30);
-  EXPECT_DOUBLE_EQ(tone.line, 60);
-  EXPECT_NEAR(tone.mask.left, kRectangle.left, 4);
-  EXPECT_NEAR(tone.mask.top, kRectangle.top, 4);
-  EXPECT_NEAR(tone.mask.right, kRectangle.right, 4);
-  EXPECT_NEAR(tone.mask.bottom, kRectangle.bottom, 4);
-
-  const QvSavedLayer image = QvExportedImage(exported);
-  QvSaveInk(image, "tonelayer_" + QvJourneyName(::testing::TestParamInfo<QvTestWm>(GetParam(), 0)) + "_export.png");
-  ASSERT_EQ(image.width, 2000) << exported;
-  ASSERT_EQ(image.height, 2400);
-  UCRect core = kRectangle;
-  core.InflateRect(-8, -8);
-  EXPECT_NEAR(QvMeanInk(image, core), 0.30, 0.06) << "the tone's ink inside the rectangle";
-  UCRect around = kRectangle;
-  around.InflateRect(8, 8);
-  long outside = 0;
-  for (int y = 0; y < image.height; ++y)
-    for (int px = 0; px < image.width; ++px)
-      outside += image.Ink(px, y) > 128 && !around.PtInRect(UCPoint(px, y));
-  EXPECT_EQ(outside, 0) << "exported ink outside the rectangle";
+  ExpectToneOver(saved, exported, kRectangle, 2000, 2400, 30, 60,
+                 "tonelayer_" + QvJourneyName(::testing::TestParamInfo<QvTestWm>(GetParam(), 0)) + "_export.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ToneLayerJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

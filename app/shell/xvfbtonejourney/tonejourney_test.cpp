@@ -1,0 +1,216 @@
+// A tone over an imported picture, driven from outside on a virtual X server as a person would: the
+// page the program makes at its start; File, Import, Import Image of a picture (white, one black
+// rectangle), its placement applied with Enter; the rectangle selected with the magic wand; the picture
+// hidden by its eye in the layer palette; a tone layer of 30 % at 60 lines made from the selection
+// launcher through the simple tone dialog; the page saved, exported as a TIFF image and reopened.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/documents/qvpagedocument.h"
+
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/tonejourney.h"
+
+namespace tonejourney_test {
+
+// The picture: 2000 x 2400 pixels at 600 per inch, white with this black rectangle. Its edges lie on
+// the JPEG's 8-pixel blocks, so the file holds exactly black and white.
+constexpr int kPictureWidth = 2000, kPictureHeight = 2400;
+const UCRect kRectangle(600, 800, 1400, 1600);
+
+void WritePicture(const std::string &path) {
+  QImage image(kPictureWidth, kPictureHeight, QImage::Format_Grayscale8);
+  image.fill(255);
+  for (int y = kRectangle.top; y < kRectangle.bottom; ++y)
+    for (int x = kRectangle.left; x < kRectangle.right; ++x) image.scanLine(y)[x] = 0;
+  image.setDotsPerMeterX(23622);
+  image.setDotsPerMeterY(23622);
+  ASSERT_TRUE(image.save(QString::fromStdString(path), "JPG", 100));
+}
+
+// The run of pixels like the point's along its row and its column, on the screen.
+template <typename Like>
+QvBox RunAround(const QImage &shot, int x, int y, Like like) {
+  QvBox b{x, y, x, y};
+  if (!like(shot.pixel(x, y))) return {};
+  while (b.left > 0 && like(shot.pixel(b.left - 1, y))) --b.left;
+  while (b.right < shot.width() - 1 && like(shot.pixel(b.right + 1, y))) ++b.right;
+  while (b.top > 0 && like(shot.pixel(x, b.top - 1))) --b.top;
+  while (b.bottom < shot.height() - 1 && like(shot.pixel(x, b.bottom + 1))) ++b.bottom;
+  return b;
+}
+
+// Pixels in the box that are neither white nor dark: a screen tone seen at a reduced scale.
+int Grey(const QImage &shot, const QvBox &b) {
+  int n = 0;
+  for (int y = b.top; y <= b.bottom; ++y)
+    for (int x = b.left; x <= b.right; ++x) n += !QvWhite(shot.pixel(x, y)) && !QvDark(shot.pixel(x, y));
+  return n;
+}
+
+// The box of the colour nearest in size to the given one, lighter on each side (the paper, or an edge
+// blended into it), found at points of the screen's part.
+QvBox BoxOf(const QImage &shot, QRgb colour, const QvBox &part, const QvBox &like) {
+  const auto same = [colour](QRgb c) {
+    return std::abs(qRed(c) - qRed(colour)) < 24 && std::abs(qGreen(c) - qGreen(colour)) < 24 &&
+           std::abs(qBlue(c) - qBlue(colour)) < 24;
+  };
+  const auto lighter = [colour](QRgb c) { return qGray(c) > qGray(colour) + 20; };
+  const auto off = [&like](const QvBox &b) {
+    return std::abs(b.Width() - like.Width()) + std::abs(b.Height() - like.Height());
+  };
+  QvBox best;
+  for (int y = part.top; y < part.bottom; y += 8)
+    for (int x = part.left; x < part.right; x += 8) {
+      const QvBox b = RunAround(shot, x, y, same);
+      const bool enclosed = b.Width() > 0 && b.left > 0 && b.top > 0 && b.right < shot.width() - 1 &&
+                            b.bottom < shot.height() - 1 && lighter(shot.pixel(b.left - 1, y)) &&
+                            lighter(shot.pixel(b.right + 1, y)) && lighter(shot.pixel(x, b.top - 1)) &&
+                            lighter(shot.pixel(x, b.bottom + 1));
+      if (enclosed && (best.Width() == 0 || off(b) < off(best))) best = b;
+    }
+  return best;
+}
+
+class ToneJourney : public QvToneJourney {
+ protected:
+  ToneJourney() : QvToneJourney("tonejourney") {}
+
+  // File, Import, Import Image (the tenth row of the File menu, its submenu's first row), the picture's
+  // path typed into the open dialog's name box. False, with the failure recorded, when the dialog did
+  // not come or stayed.
+  bool ImportImage(const QvXWindow &frame, const std::string &path) {
+    QvXInput &x = X();
+    Screen().OpenMenu(frame, QvPageScreen::kFileTitleX, "file_menu");
+    for (int i = 0; i < 10; ++i) x.Key(XK_Down);
+    x.Key(XK_Right);
+    QvXInput::Pause(300);
+    x.Key(XK_Down);
+    Screen().Shot("import_menu");
+    x.Key(XK_Return);
+    // Named "Open" exactly: a window manager's own windows may hold the word.
+    Window dialog = 0;
+    for (int waited = 0; waited < 10000 && !dialog; waited += 50) {
+      for (const QvXWindow &t : x.TopLevels())
+        if (x.Name(x.Client(t.id)) == "Open") dialog = x.Client(t.id);
+      if (!dialog) QvXInput::Pause(50);
+    }
+    if (!dialog) {
+      ADD_FAILURE() << "no open dialog";
+      return false;
+    }
+    QvXInput::Pause(500);
+    // The name box is the next control; a key typed at once after the move can be lost.
+    x.Key(XK_Tab);
+    QvXInput::Pause(300);
+    x.Type(path);
+    Screen().Shot("path_typed");
+    x.Key(XK_Return);
+    for (int waited = 0; waited < 10000 && x.StackIndex(dialog) >= 0; waited += 100) QvXInput::Pause(100);
+    if (x.StackIndex(dialog) >= 0) {
+      Screen().Shot("open_dialog_stayed");
+      ADD_FAILURE() << "the open dialog stayed";
+      return false;
+    }
+    return true;
+  }
+};
+
+TEST_P(ToneJourney, AToneOverTheImportedPicturesRectangleIsSavedExportedAndReopened) {
+  const std::string picture = Home().Tmp() + "/picture.jpg", saved = Home().Tmp() + "/toned/toned.qpg";
+  WritePicture(picture);
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvBox rectangle;
+  QRgb toneColour = 0;
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
+
+    // The picture comes in at the middle of the page under the transform's frame; Enter keeps it there.
+    ASSERT_TRUE(ImportImage(f, picture));
+    x.Move(cx, cy);
+    ASSERT_TRUE(s.AwaitChange(s.Last(), paper, 100)) << "the picture did not show";
+    const QImage placing = s.Shot("placing");
+    // Off the middle, where the transform's reference point is drawn.
+    rectangle = RunAround(placing, cx + 12, cy + 12, QvDark);
+    EXPECT_GT(rectangle.Width(), 20) << "no black rectangle at the page's middle";
+    x.Key(XK_Return);
+    QvXInput::Pause(1500);
+    const QImage placed = s.Shot("placed");
+    ASSERT_GT(QvBlack(placed, rectangle), rectangle.Width() * rectangle.Height() * 3 / 4)
+        << "the picture went with the placement's end";
+
+    // The magic wand (W) clicked inside the rectangle selects it on the picture's layer.
+    x.Key(XK_w);
+    QvXInput::Pause(500);
+    x.Click(cx, cy);
+    const QvBox below{rectangle.left, rectangle.bottom + 2, rectangle.right, rectangle.bottom + 60};
+    ASSERT_TRUE(s.AwaitChange(placed, below, 200)) << "no selection launcher below the rectangle";
+    s.Shot("wand");
+
+    // The picture, the page's top raster row in the layer palette, is hidden by its eye.
+    const QImage hidden = HideTopRasterRow(s.Last());
+    ASSERT_FALSE(hidden.isNull());
+    EXPECT_LT(QvBlack(hidden, rectangle), rectangle.Width() * rectangle.Height() / 4) << "the picture still shows";
+
+    // The launcher centred under the selection: its last button makes the tone layer.
+    ASSERT_TRUE(MakeTone(hidden, cx + 30 * 4 + 15, rectangle.bottom + 2, "30", "60"));
+    EXPECT_GT(Grey(s.Last(), rectangle), rectangle.Width() * rectangle.Height() / 4) << "no tone over the rectangle";
+    toneColour = s.Last().pixel(cx + 12, cy + 12);
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
+    const std::string exported = s.ExportImage(f, Home().Tmp() + "/exported");
+    ASSERT_FALSE(exported.empty()) << "File, Export wrote no image";
+    s.Quit(f);
+    EXPECT_TRUE(s.DeclineKeepingTheStory());
+    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+
+    // The picture's rectangle on the page: the picture lies centred.
+    int pageWidth = 0, pageHeight = 0;
+    {
+      QvSavedPage page(saved);
+      ASSERT_TRUE(page.opened) << saved;
+      pageWidth = page.page.GetPageInfo()->GetWidthAsPixel();
+      pageHeight = page.page.GetPageInfo()->GetHeightAsPixel();
+    }
+    // The tone layer keeps a file of its own beside the page.
+    int toneFiles = 0;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(Home().Tmp() + "/toned"))
+      toneFiles += e.path().extension() == ".qtn";
+    EXPECT_EQ(toneFiles, 1) << "tone layer files of the saved page";
+    UCRect onPage = kRectangle;
+    onPage.OffsetRect((pageWidth - kPictureWidth) / 2, (pageHeight - kPictureHeight) / 2);
+    ExpectToneOver(saved, exported, onPage, pageWidth, pageHeight, 30, 60,
+                   "tonejourney_" + QvJourneyName(::testing::TestParamInfo<QvTestWm>(GetParam(), 0)) + "_export.png");
+  }
+
+  // Reopened, the page alone in its window at its own scale shows the tone's box of about the
+  // rectangle's size, and the picture stays hidden.
+  QvProgram again;
+  const QvXWindow f = StartProgram(again, {saved}, 20000);
+  ASSERT_GT(f.width, 0);
+  QvXInput::Pause(1000);
+  const QImage reopened = s.Shot("reopened");
+  const QvBox toned =
+      BoxOf(reopened, toneColour, {f.x + 60, f.y + 100, f.x + f.width * 55 / 100, f.y + f.height - 100}, rectangle);
+  EXPECT_NEAR(toned.Width(), rectangle.Width(), rectangle.Width() / 5 + 2) << "no tone on the reopened page";
+  EXPECT_NEAR(toned.Height(), rectangle.Height(), rectangle.Height() / 5 + 2) << "no tone on the reopened page";
+  EXPECT_EQ(QvBlack(reopened, toned), 0) << "the hidden picture shows";
+  s.Quit(f);
+  EXPECT_TRUE(s.DeclineKeepingTheStory());
+  EXPECT_EQ(again.WaitExit(20), 0) << "File, Quit did not end the reopened program";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, ToneJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
+
+}  // namespace tonejourney_test
