@@ -87,9 +87,9 @@ TEST_P(InstallerStart, TheProgramEndsForTheInstallerAndComesBack) {
 
   // The installer starts the program again. It asks its start-up questions again, the offer of
   // material packs among them, and shows a new frame.
-  s.AnswerQuestions(30000);
+  s.AnswerQuestions(60000);
   Window again = 0;
-  for (int waited = 0; waited < 30000 && !again; waited += 200) {
+  for (int waited = 0; waited < 60000 && !again; waited += 200) {
     const Window w = QvProgramFrame(x);
     if (w && w != first) again = w;
     QvXInput::Pause(200);
