@@ -24,7 +24,7 @@ class Alerts : public CMaterialView {
   std::vector<uint32_t> shown;
 
  protected:
-  void ShowAlert(uint32_t id, const char *) override { shown.push_back(id); }
+  void ShowAlert(uint32_t id, const char *, int) override { shown.push_back(id); }
 };
 
 struct View {
