@@ -55,6 +55,9 @@ inline constexpr uint32_t MATERIALVIEW_ALERT_REGISTER_REFUSED = 0x8080014Cu;
 inline constexpr uint32_t MATERIALVIEW_ALERT_NO_FRAMES = 0x808001D3u;
 inline constexpr uint32_t MATERIALVIEW_ALERT_REGISTER_OTHER = 0x80800235u;
 
+// The alert of the registration failure kinds met (bit 1 << kind): kind 1 before 2, 3 and 4; 0 for none.
+uint32_t MaterialFailureAlert(unsigned met);
+
 // The view's context menu: the material menu's rows up to its new-folder command.
 class CMaterialViewMenuMap : public CMenuMap {
  public:
@@ -243,7 +246,7 @@ class CMaterialView : public CBaseWindow, public CDropServer, public IListThumbn
   bool BelongsToShown(CBrowseItem &item);
   static bool ListHolds(int category, const CBrowseItem &item);
   void AddMadeItems(const std::vector<CBrowseItem *> &made);
-  int RegisterInto(const UCFilePath &folder, QVStoryDocument *story, QVPageDocument *page, QVLayerPtrArray *layers,
+  uint32_t RegisterInto(const UCFilePath &folder, QVStoryDocument *story, QVPageDocument *page, QVLayerPtrArray *layers,
                    const char *name, const char *description, int wholePage, int mode,
                    std::vector<CBrowseItem *> &made);
   int CopyAndMaybeDelete(CBrowseItem &source, const UCFilePath &folder, int removeSource);

@@ -57,22 +57,15 @@ int PathLength(const UCFilePath &path) {
   return full.GetLength();
 }
 
-// The failure kind of the highest priority met, 0 for none: 1 before 2 before 3 before 4.
-struct Failures {
-  int met[kRegisterOther + 1] = {};
-  void Note(int kind) {
-    if (kind >= 1 && kind <= kRegisterOther) met[kind] = 1;
-  }
-  uint32_t Alert() const {
-    static const uint32_t alerts[] = {0, MATERIALVIEW_ALERT_REGISTER_FAILED, MATERIALVIEW_ALERT_REGISTER_REFUSED,
-                                      MATERIALVIEW_ALERT_NO_FRAMES, MATERIALVIEW_ALERT_REGISTER_OTHER};
-    for (int kind = 1; kind <= kRegisterOther; ++kind)
-      if (met[kind]) return alerts[kind];
-    return 0;
-  }
-};
-
 }  // namespace
+
+uint32_t MaterialFailureAlert(unsigned met) {
+  static const uint32_t alerts[] = {0, MATERIALVIEW_ALERT_REGISTER_FAILED, MATERIALVIEW_ALERT_REGISTER_REFUSED,
+                                    MATERIALVIEW_ALERT_NO_FRAMES, MATERIALVIEW_ALERT_REGISTER_OTHER};
+  for (int kind = 1; kind <= kRegisterOther; ++kind)
+    if (met & (1u << kind)) return alerts[kind];
+  return 0;
+}
 
 // ---------------------------------------------------------------- drop feedback and drops
 
@@ -316,13 +309,16 @@ void CMaterialView::ImportFiles(const std::vector<UCFilePath> &files, std::vecto
 
 // ---------------------------------------------------------------- making materials
 
-int CMaterialView::RegisterInto(const UCFilePath &folder, QVStoryDocument *story, QVPageDocument *page,
+uint32_t CMaterialView::RegisterInto(const UCFilePath &folder, QVStoryDocument *story, QVPageDocument *page,
                                 QVLayerPtrArray *layers, const char *name, const char *description, int wholePage,
                                 int mode, std::vector<CBrowseItem *> &made) {
-  Failures failures;
+  unsigned failures = 0;
+  auto note = [&](int kind) {
+    if (kind >= 1 && kind <= kRegisterOther) failures |= 1u << kind;
+  };
   auto made1 = [&](MATERIALFOLDERINFO &info, int result) {
     if (result != MATERIAL_REGISTERED) {
-      failures.Note(result);
+      note(result);
       return;
     }
     const bool renamed = name && *name, described = description && *description;
@@ -351,7 +347,7 @@ int CMaterialView::RegisterInto(const UCFilePath &folder, QVStoryDocument *story
       if (mode == 1) {
         QVPageDocument opened;
         if (!opened.OnOpenDocument(pageFile)) {
-          failures.Note(MATERIAL_REGISTER_FAILED);
+          note(MATERIAL_REGISTER_FAILED);
           continue;
         }
         made1(info, info.RegisterPageMaterial(folder, &opened, pageName));
@@ -376,8 +372,7 @@ int CMaterialView::RegisterInto(const UCFilePath &folder, QVStoryDocument *story
       made1(info, info.RegisterLayers(folder, group));
     }
   }
-  const uint32_t alert = failures.Alert();
-  return static_cast<int>(alert);
+  return MaterialFailureAlert(failures);
 }
 
 void CMaterialView::CreateMaterials(QVStoryDocument *story, QVPageDocument *page, QVLayerPtrArray *layers,
@@ -419,7 +414,7 @@ void CMaterialView::CreateMaterials(QVStoryDocument *story, QVPageDocument *page
   StopThumbnails();
   std::vector<CBrowseItem *> made;
   try {
-    if (!alert) alert = static_cast<uint32_t>(RegisterInto(folder, story, page, layers, name, description, wholePage, mode, made));
+    if (!alert) alert = RegisterInto(folder, story, page, layers, name, description, wholePage, mode, made);
   } catch (const UCException &e) {
     ShowAlert(e.GetAlertID(), e.GetAlert().GetArgument(0), e.GetErrorCode());
   } catch (const std::bad_alloc &) {
