@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/controls/dropdownbox.h"
+#include "app/controls/resourceid.h"
 #include "app/controls/shareduiresources.h"
 #include "app/controls/staticctrl.h"
 #include "app/materials/browseitem.h"
@@ -194,6 +195,67 @@ void CWMaterialTreeView::OnExpanding(HTREEITEM node) {
   tv.stateMask = TVIS_EXPANDEDONCE;
   if (GetItem(tv) && (tv.state & TVIS_EXPANDEDONCE)) return;
   AddChildren(node);
+}
+
+HTREEITEM CWMaterialTreeView::DropTargetAt(UCPoint screen, CBrowseItem *dragged) {
+  if (!dragged || !m_hWnd) return nullptr;
+  POINT client{screen.x, screen.y};
+  ::ScreenToClient(m_hWnd, &client);
+  TVHITTESTINFO hit{client, 0, nullptr};
+  ::SendMessageA(m_hWnd, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+  CBrowseItem *node = GetItemOf(hit.hItem);
+  if (!node) return nullptr;
+  const int place = node->GetVirtualKind();
+  const int store = node->IsVirtual() ? 0 : node->GetStoreKind();
+  const int draggedStore = dragged->GetStoreKind();
+  UCString full;
+  node->GetPath().GetFullPath(full);
+  const bool shortPath = !node->GetPath().IsEmpty() && full.GetLength() <= CMaterialView::kMaxTargetPath;
+  if (dragged->IsTone()) {
+    if (place == VIRTUAL_TONE_FAVORITES) return hit.hItem;
+    if (node->IsToneFolder() && store == STOREKIND_USER_TONE && draggedStore == STOREKIND_USER_TONE && shortPath)
+      return hit.hItem;
+  } else if (dragged->IsMaterial()) {
+    if (place == VIRTUAL_MATERIAL_FAVORITES) return hit.hItem;
+    if (store == STOREKIND_USER_MATERIAL && draggedStore == STOREKIND_USER_MATERIAL && shortPath) return hit.hItem;
+  }
+  return nullptr;
+}
+
+void CWMaterialTreeView::SetDropHighlight(HTREEITEM node) {
+  if (node == m_dropHighlight) return;
+  m_dropHighlight = node;
+  ::SendMessageA(m_hWnd, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(node));
+}
+
+int CWMaterialTreeView::DragOver(int kind, int phase, UCPoint point, void *, void *source) {
+  if (kind != 1) return 0;
+  auto *view = static_cast<CMaterialView *>(source);
+  if (phase == kLeave) {
+    SetDropHighlight(nullptr);
+    return 1;
+  }
+  HTREEITEM target = view ? DropTargetAt(point, view->GetDraggedItem()) : nullptr;
+  SetDropHighlight(target);
+  static HCURSOR dropCursor = LoadCursorA(CResourceID(129, 1).GetModuleHandle(), MAKEINTRESOURCEA(129));
+  SetCursor(target ? (dropCursor ? dropCursor : LoadCursorA(nullptr, IDC_ARROW)) : LoadCursorA(nullptr, IDC_NO));
+  return 1;
+}
+
+int CWMaterialTreeView::Drop(int kind, UCPoint, void *, void *source) {
+  if (kind != 1) return 0;
+  auto *view = static_cast<CMaterialView *>(source);
+  CBrowseItem *node = GetItemOf(m_dropHighlight);
+  if (view && node) {
+    const int place = node->GetVirtualKind();
+    const int store = node->IsVirtual() ? 0 : node->GetStoreKind();
+    if (place == VIRTUAL_TONE_FAVORITES || place == VIRTUAL_MATERIAL_FAVORITES)
+      view->AddSelectedToFavourites(place == VIRTUAL_TONE_FAVORITES ? ITEMLINK_TONE_FAVORITE : ITEMLINK_MATERIAL_FAVORITE, 0);
+    else if (node->IsFolder() && (store == STOREKIND_USER_TONE || store == STOREKIND_USER_MATERIAL))
+      view->MoveSelectedTo(node->GetPath(), 0);
+  }
+  SetDropHighlight(nullptr);
+  return 1;
 }
 
 // ---------------------------------------------------------------- path box

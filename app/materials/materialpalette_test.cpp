@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/materials/browseitem.h"
+#include "app/materials/testsupport/materialtree.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/shell/userenvironment.h"
@@ -144,6 +145,55 @@ TEST(MaterialPalette, SplittersAreClampedAndAPageBackupFiresItsEvents) {
     app.RemoveEventHandler(&events);
     // The palette's own commands answer disabled.
     EXPECT_EQ(palette->GetCommandState(41000), APPCMD_DISABLED);
+  });
+}
+
+// Tones of the view dragged over the tree: a user tone folder takes them, a factory store does not.
+TEST(MaterialPalette, TheTreeTakesTonesDraggedFromTheViewIntoAUserToneFolder) {
+  runIn([](HostApp &app) {
+    MaterialTree tree;
+    tree.ToneFolder("User/Tone", 1, 0);
+    tree.ToneFolder("User/Tone/dest", 1, 0);
+    tree.Tone("User/Tone/a.tne", "a");
+    tree.Tone("Settings/Tone/f.tne", "f");
+    auto *palette = new CMaterialPalette;
+    app.AddPalette(palette);
+    const RECT r{0, 0, 500, 400};
+    palette->Create(app.frame, &r);
+    ShowWindow(*palette, SW_SHOW);
+    palette->ShowFolder(tree.Path("User/Tone"));
+    CMaterialView &view = *palette->GetMaterialView();
+    ASSERT_TRUE(view.GetShownFolder());
+    int tone = -1;
+    for (int i = 0; i < view.GetItemCount(); ++i)
+      if (view.GetItem(i)->IsTone()) tone = i;
+    ASSERT_GE(tone, 0);
+    view.SetSelected(tone, 1);
+    CWMaterialTreeView &t = palette->GetTree();
+    auto pointOf = [&](const UCFilePath &path) {
+      HTREEITEM node = t.FindChildItem(CBrowseItem(path), t.GetChildItem(nullptr), 1);
+      EXPECT_TRUE(node) << path;
+      RECT rect{};
+      *reinterpret_cast<HTREEITEM *>(&rect) = node;
+      SendMessageA(t, TVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rect));
+      POINT p{rect.left + 3, (rect.top + rect.bottom) / 2};
+      ClientToScreen(t, &p);
+      return std::make_pair(node, UCPoint(p.x, p.y));
+    };
+    t.Expand(t.FindChildItem(CBrowseItem(tree.Path("User/Tone")), t.GetChildItem(nullptr), 1), TVE_EXPAND);
+    const auto [dest, at] = pointOf(tree.Path("User/Tone/dest"));
+    EXPECT_EQ(t.DragOver(1, CDropServer::kEnter, at, nullptr, &view), 1);
+    EXPECT_EQ(t.GetDropHighlight(), dest);
+    const auto [factory, over] = pointOf(tree.Path("Settings/Tone"));
+    t.DragOver(1, CDropServer::kOver, over, nullptr, &view);
+    EXPECT_EQ(t.GetDropHighlight(), nullptr) << "a factory store takes nothing";
+    EXPECT_EQ(t.DragOver(2, CDropServer::kOver, at, nullptr, &view), 0) << "layers are not the tree's";
+    t.DragOver(1, CDropServer::kOver, at, nullptr, &view);
+    EXPECT_EQ(t.Drop(1, at, nullptr, &view), 1);
+    EXPECT_EQ(t.GetDropHighlight(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(tree.Native("User/Tone/dest/a.tne")));
+    EXPECT_FALSE(std::filesystem::exists(tree.Native("User/Tone/a.tne")));
+    (void)factory;
   });
 }
 

@@ -169,6 +169,9 @@ class CMaterialView : public CBaseWindow, public CDropServer, public IListThumbn
   void DeleteSelected();
   void MoveSelectedTo(const UCFilePath &folder, int keepSources);
   int GetClipboardCount() const { return static_cast<int>(m_clipboard.size()); }
+  // The selected items appended to a favourites list (each announced), with the count shown when any
+  // were added; onlyMatching keeps to tones for the tone list and materials for the material list.
+  int AddSelectedToFavourites(int category, int onlyMatching);
   void ImportTones(const std::vector<UCFilePath> &files);
   void ImportFiles(const std::vector<UCFilePath> &files, std::vector<CBrowseItem *> *made, const UCFilePath *target);
   void CreateMaterials(QVStoryDocument *story, QVPageDocument *page, QVLayerPtrArray *layers, const char *name,

@@ -525,12 +525,11 @@ TEST(MaterialView, LinkFoldersTakeTheFirstSuitableMaterialOrAlert) {
   CBrowseItem favourites;
   favourites.SetVirtual(VIRTUAL_MATERIAL_FAVORITES);
   ASSERT_TRUE(v.view.ShowFolder(&favourites));
-  v.view.shown.clear();
-  v.view.arguments.clear();
-  select({"first", "picture"});
+  select({"first", "picture", "copier"});
   v.view.Drop(1, UCPoint(5, 5), nullptr, &source);
-  EXPECT_EQ(v.view.shown, (std::vector<uint32_t>{MATERIALVIEW_ALERT_FAVORITES_ADDED}));
-  EXPECT_EQ(v.view.arguments, (std::vector<std::string>{"2"}));
+  EXPECT_EQ(source.shown, (std::vector<uint32_t>{MATERIALVIEW_ALERT_FAVORITES_ADDED}));
+  EXPECT_EQ(source.arguments, (std::vector<std::string>{"3"}));
+  EXPECT_EQ(ListNames(ITEMLINK_MATERIAL_FAVORITE), (std::vector<std::string>{"first", "picture", "copier"}));
   DestroyWindow(source);
 }
 

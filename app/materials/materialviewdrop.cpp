@@ -132,22 +132,7 @@ int CMaterialView::DropOnLinkFolder(CMaterialView &from) {
   for (int i = 0; i < from.GetItemCount(); ++i)
     if (from.IsSelected(i)) chosen.push_back(from.GetItem(i));
   if (virtualKind == VIRTUAL_TONE_FAVORITES || virtualKind == VIRTUAL_MATERIAL_FAVORITES) {
-    const bool tones = virtualKind == VIRTUAL_TONE_FAVORITES;
-    CItemLink favourites(tones ? ITEMLINK_TONE_FAVORITE : ITEMLINK_MATERIAL_FAVORITE, 1);
-    int added = 0;
-    for (CBrowseItem *item : chosen) {
-      if (!(tones ? item->IsTone() : item->IsMaterial())) continue;
-      if (favourites.Append(item, 1)) {
-        favourites.Save();
-        Fire(kEventChanged, item);
-        ++added;
-      }
-    }
-    if (added) {
-      UCString count;
-      count.Format("%d", added);
-      ShowAlert(MATERIALVIEW_ALERT_FAVORITES_ADDED, count.GetStr());
-    }
+    from.AddSelectedToFavourites(ShownLinkCategory(), 1);
     return 1;
   }
   const int category = ShownLinkCategory();
@@ -206,6 +191,30 @@ int CMaterialView::DropOnLinkFolder(CMaterialView &from) {
   ContentChanged();
   Fire(kEventFolders, nullptr);
   return 1;
+}
+
+int CMaterialView::AddSelectedToFavourites(int category, int onlyMatching) {
+  const bool tones = category == ITEMLINK_TONE_FAVORITE;
+  StopThumbnails();
+  CItemLink favourites(category, 1);
+  int added = 0;
+  for (int i = 0; i < GetItemCount(); ++i) {
+    CBrowseItem *item = m_items[static_cast<size_t>(i)];
+    if (!m_selected[static_cast<size_t>(i)] || item->IsVirtual()) continue;
+    if (onlyMatching && !(tones ? item->IsTone() : item->IsMaterial())) continue;
+    if (favourites.Append(item, 1)) {
+      favourites.Save();
+      Fire(kEventChanged, item);
+      ++added;
+    }
+  }
+  StartThumbnails();
+  if (added) {
+    UCString count;
+    count.Format("%d", added);
+    ShowAlert(MATERIALVIEW_ALERT_FAVORITES_ADDED, count.GetStr());
+  }
+  return added;
 }
 
 // ---------------------------------------------------------------- imports
