@@ -529,7 +529,7 @@ TEST(MaterialView, LinkFoldersTakeTheFirstSuitableMaterialOrAlert) {
   v.view.Drop(1, UCPoint(5, 5), nullptr, &source);
   EXPECT_EQ(source.shown, (std::vector<uint32_t>{MATERIALVIEW_ALERT_FAVORITES_ADDED}));
   EXPECT_EQ(source.arguments, (std::vector<std::string>{"3"}));
-  EXPECT_EQ(ListNames(ITEMLINK_MATERIAL_FAVORITE), (std::vector<std::string>{"first", "picture", "copier"}));
+  EXPECT_EQ(ListNames(ITEMLINK_MATERIAL_FAVORITE), (std::vector<std::string>{"copier", "first", "picture"}));
   DestroyWindow(source);
 }
 
