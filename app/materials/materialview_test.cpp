@@ -711,4 +711,55 @@ TEST(MaterialView, SelectedLayersBecomeMaterialsInTheShownFolder) {
   EXPECT_FALSE(v.view.Drop(2, UCPoint(5, 5), nullptr, nullptr));
 }
 
+// Every change of the list stops the thumbnail worker first; run under ThreadSanitizer this shows that
+// listing, sorting, deleting, imports and drops never race with it.
+TEST(MaterialView, ListChangesWhileTheThumbnailWorkerRuns) {
+  View v(400, 300);
+  for (int i = 0; i < 24; ++i) v.tree.Tone("User/Tone/many/t" + std::to_string(100 + i) + ".tne", "t");
+  v.tree.ToneFolder("User/Tone/many", 1, 0);
+  v.view.SetViewMode(0);
+  Alerts other;
+  const RECT r{0, 0, 300, 300};
+  other.Create(v.host, &r);
+  auto pump = [] {
+    MSG m;
+    for (int i = 0; i < 50 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageA(&m);
+  };
+  int runs = 0;
+  for (int round = 0; round < 4; ++round) {
+    ASSERT_TRUE(v.Show("User/Tone/many"));
+    runs += v.view.GetWorker().IsRunning();
+    pump();
+    v.view.Sort(MATERIALSORT_NAME | MATERIALSORT_DESCENDING, 1);
+    pump();
+    v.view.SelectAll();
+    v.view.Render();
+    v.view.DeselectAll();
+    v.view.SetSelected(0, 1);
+    v.view.SetSelected(1, 1);
+    v.view.DeleteSelected();
+    pump();
+    v.view.ImportTones({v.tree.Path("User/Tone/a.tne")});
+    pump();
+    CBrowseItem again(v.tree.Path("User/Tone/many/t110.tne"));
+    v.view.OnEvent(18, 0, &again);
+    v.view.OnEvent(20, 0, nullptr);
+    pump();
+    // Items of another view dropped on favourites shown here.
+    CBrowseItem many(v.tree.Path("User/Tone/many"));
+    ASSERT_TRUE(other.ShowFolder(&many));
+    other.SelectAll();
+    CBrowseItem favourites;
+    favourites.SetVirtual(VIRTUAL_TONE_FAVORITES);
+    ASSERT_TRUE(v.view.ShowFolder(&favourites));
+    v.view.Drop(1, UCPoint(5, 5), nullptr, &other);
+    v.view.Refresh();
+    pump();
+  }
+  EXPECT_GT(runs, 0) << "the worker ran beside the changes";
+  EXPECT_GT(v.view.GetItemCount(), 0);
+  other.StopThumbnails();
+  DestroyWindow(other);
+}
+
 }  // namespace materialview_test
