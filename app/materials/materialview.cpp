@@ -194,7 +194,7 @@ CMaterialView::~CMaterialView() {
   DeleteItems();
   for (CBrowseItem *item : m_clipboard) delete item;
   m_clipboard.clear();
-  m_ghost.reset();
+  DestroyGhost();
   m_back.Destroy();
   m_lock.Delete();
 }
@@ -996,7 +996,7 @@ int CMaterialView::OnMouseWheel(POINT, int notches, int, int, int, int) {
 void CMaterialView::OnDestroy() {
   if (m_hWnd) ::KillTimer(m_hWnd, kRenameTimer);
   StopThumbnails();
-  m_ghost.reset();
+  DestroyGhost();
   CBaseWindow::OnDestroy();
 }
 
@@ -1354,7 +1354,7 @@ void CMaterialView::DrawDragMarks() {
 }
 
 void CMaterialView::DragRelease(POINT pt) {
-  m_ghost.reset();
+  DestroyGhost();
   if (m_dropTarget >= 0 && m_dropTarget < GetItemCount()) {
     const UCFilePath folder = m_items[static_cast<size_t>(m_dropTarget)]->GetPath();
     m_dropTarget = -1;
@@ -1423,8 +1423,16 @@ void CMaterialView::ReorderSelected() {
   Fire(kEventFolders, nullptr);
 }
 
+HWND CMaterialView::GetDragImageWindow() const { return m_ghost ? HWND(*m_ghost) : nullptr; }
+
+// The drag image's window goes with it; the object alone would leave it on the screen.
+void CMaterialView::DestroyGhost() {
+  if (m_ghost && HWND(*m_ghost) && ::IsWindow(HWND(*m_ghost))) ::DestroyWindow(HWND(*m_ghost));
+  m_ghost.reset();
+}
+
 void CMaterialView::ResetDrag() {
-  if (m_ghost) m_ghost.reset();
+  DestroyGhost();
   m_dropTarget = -1;
   m_insertTarget = -1;
   m_pressed = -1;
@@ -1499,6 +1507,7 @@ int CMaterialView::BeginRename(int index) {
   edit.bottom = edit.top + size.cy;
   InflateRect(&edit, 2, 2);
   m_renameIndex = index;
+  m_editing = 1;
   ::MoveWindow(HWND(m_edit), edit.left, edit.top, edit.right - edit.left, edit.bottom - edit.top, TRUE);
   ::SetWindowTextA(HWND(m_edit), text);
   ::ShowWindow(HWND(m_edit), SW_SHOW);
@@ -1508,8 +1517,10 @@ int CMaterialView::BeginRename(int index) {
 }
 
 void CMaterialView::EndRename(int accept) {
-  if (!m_edit.IsValid() || !::IsWindowVisible(HWND(m_edit))) return;
-  ::ShowWindow(HWND(m_edit), SW_HIDE);
+  // Enter and Escape hide the edit before its focus goes, so a hidden edit may still end a rename.
+  if (!m_edit.IsValid() || !m_editing) return;
+  m_editing = 0;
+  if (::IsWindowVisible(HWND(m_edit))) ::ShowWindow(HWND(m_edit), SW_HIDE);
   const int index = m_renameIndex;
   m_renameIndex = -1;
   if (!accept || index < 0 || index >= GetItemCount()) return;

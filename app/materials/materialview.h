@@ -193,6 +193,7 @@ class CMaterialView : public CBaseWindow, public CDropServer, public IListThumbn
   int GetDropTarget() const { return m_dropTarget; }
   int GetInsertTarget() const { return m_insertTarget; }
   int GetDropHighlight() const { return m_dropHighlight; }
+  HWND GetDragImageWindow() const;
 
   // ---- drops onto the view and application events
   int DragOver(int kind, int phase, UCPoint point, void *data, void *source) override;
@@ -239,6 +240,7 @@ class CMaterialView : public CBaseWindow, public CDropServer, public IListThumbn
   void DragMove(POINT pt);
   void DragRelease(POINT pt);
   void ResetDrag();
+  void DestroyGhost();
   void RubberBand(POINT from);
   void DragColumn(int column, POINT from);
   void Fire(int type, CBrowseItem *item);
@@ -270,6 +272,7 @@ class CMaterialView : public CBaseWindow, public CDropServer, public IListThumbn
   int32_t m_dropTarget = -1;
   int32_t m_insertTarget = -1;
   int32_t m_renameIndex = -1;
+  int m_editing = 0;
   int m_dropHighlight = 0;
   int m_band = 0;
   POINT m_bandFrom{}, m_bandTo{};

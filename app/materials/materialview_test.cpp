@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,19 @@ TEST(MaterialView, RenamingInPlaceAndItsRefusals) {
   SetWindowTextA(v.view.GetInlineEdit(), "inner");
   v.view.EndRename(1);
   EXPECT_TRUE(std::filesystem::is_directory(v.tree.Native("User/Tone/inner")));
+  // Enter accepts the typed name and Escape refuses it, as the keys reach the edit.
+  for (const auto &[key, name] : {std::pair{'\r', "entered"}, std::pair{'\x1b', "escaped"}}) {
+    ASSERT_EQ(v.view.BeginRename(0), 0);
+    SetWindowTextA(v.view.GetInlineEdit(), name);
+    SendMessageA(v.view.GetInlineEdit(), WM_CHAR, static_cast<WPARAM>(key), 0);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    EXPECT_FALSE(IsWindowVisible(v.view.GetInlineEdit())) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(v.tree.Native("User/Tone/entered"))) << "Enter renames";
+  ASSERT_FALSE(std::filesystem::exists(v.tree.Native("User/Tone/escaped"))) << "Escape keeps the name";
+  std::filesystem::rename(v.tree.Native("User/Tone/entered"), v.tree.Native("User/Tone/inner"));
+  ASSERT_TRUE(v.Show("User/Tone"));
   // An escaped edit changes nothing.
   ASSERT_EQ(v.view.BeginRename(0), 0);
   SetWindowTextA(v.view.GetInlineEdit(), "other");
@@ -293,8 +307,11 @@ TEST(MaterialView, ADragStartsAtTwentyPixelsAndMovesTonesIntoAFolder) {
   EXPECT_TRUE(v.view.IsDragging());
   const POINT folder = v.CentreOf(0);  // sub
   v.view.OnMouseMove(folder);
+  const HWND ghost = v.view.GetDragImageWindow();
+  EXPECT_TRUE(ghost && IsWindowVisible(ghost)) << "the drag image follows the pointer";
   v.view.OnLButtonUp(folder);
   EXPECT_FALSE(v.view.IsDragging());
+  EXPECT_FALSE(ghost && IsWindow(ghost)) << "the drag image stayed on the screen";
   EXPECT_TRUE(std::filesystem::exists(v.tree.Native("User/Tone/sub/a.tne")));
   EXPECT_FALSE(std::filesystem::exists(v.tree.Native("User/Tone/a.tne")));
   EXPECT_EQ(v.Names(), (std::vector<std::string>{"sub", "b", "c", "d", "e"}));
