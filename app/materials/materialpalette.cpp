@@ -62,8 +62,10 @@ void CWMaterialTreeView::Fill() {
     root->SetVirtual(kind);
     last = InsertItem(root, TVI_ROOT, TVI_LAST);
   }
-  // The user's own materials (page backups, dropped layers) are a store of their own.
+  // The user's own materials (page backups, dropped layers) are a store of their own, made when
+  // missing as the tone root makes the user's tone folder, so that layers have a place to go.
   const MaterialFolders f = GetMaterialFolders();
+  if (!f.userMaterial.IsEmpty()) EnsureMaterialFolder(f.userMaterial);
   if (!f.userMaterial.IsEmpty() && f.userMaterial.IsFolder()) InsertItem(new CBrowseItem(f.userMaterial), TVI_ROOT, TVI_LAST);
   (void)last;
   if (HTREEITEM first = GetChildItem(nullptr)) {

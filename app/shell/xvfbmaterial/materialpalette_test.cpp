@@ -11,6 +11,7 @@
 #include "app/materials/materialview.h"
 #include "app/shell/testsupport/programjourney.h"
 #include "platform/win/testsupport/goldenimage.h"
+#include "app/shell/testsupport/layerpalettescreen.h"
 
 namespace {
 
@@ -229,6 +230,46 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   EXPECT_TRUE(toned) << "the dropped tone did not show on the page";
   EXPECT_TRUE(x.FindByName("Material")) << "the palette went away";
   EXPECT_EQ(x.Geometry(palette).x, q.x) << "the drag moved the palette instead of the tone";
+
+  // The user's own materials: the tone root folded by its button, the third root chosen; the selected
+  // layer dragged from the layer palette into the list becomes a material folder on disk.
+  const std::string materials = std::filesystem::path(tones).parent_path().string() + "/Material";
+  ASSERT_TRUE(std::filesystem::is_directory(materials)) << "no user material folder after the first start";
+  auto folders = [&] {
+    int n = 0;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(materials, error)) n += entry.is_directory();
+    return n;
+  };
+  const int foldersBefore = folders();
+  x.Click(cx + 14, cy + 38);
+  QvXInput::Pause(800);
+  s.Shot("tones_folded");
+  x.Click(cx + 60, cy + 84);
+  QvXInput::Pause(1500);
+  s.Shot("user_materials");
+  const Window layers = x.AwaitByName("Layers");
+  ASSERT_TRUE(layers) << "no layer palette";
+  int lx = 0, ly = 0;
+  ASSERT_TRUE(QvLayerPaletteClient(s.Last(), x.Geometry(layers), lx, ly)) << "no layer palette client";
+  const QvLayerRows rows(lx, ly);
+  {
+    const POINT from{rows.NameX(), rows.Y(0)};
+    const POINT to{cx + 200, cy + 120};
+    x.Move(from.x, from.y);
+    QvXInput::Pause(100);
+    x.Button(1, true);
+    QvXInput::Pause(600);
+    for (int i = 1; i <= 30; ++i) {
+      x.Move(from.x + (to.x - from.x) * i / 30, from.y + (to.y - from.y) * i / 30);
+      QvXInput::Pause(40);
+    }
+    QvXInput::Pause(300);
+    x.Button(1, false);
+  }
+  for (int waited = 0; waited < 8000 && folders() == foldersBefore; waited += 200) QvXInput::Pause(200);
+  s.Shot("layer_material");
+  EXPECT_EQ(folders(), foldersBefore + 1) << "the dropped layer made no material folder";
 
   // F8 hides it again and shows it once more.
   x.Key(XK_F8);
