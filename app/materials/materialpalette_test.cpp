@@ -197,4 +197,55 @@ TEST(MaterialPalette, TheTreeTakesTonesDraggedFromTheViewIntoAUserToneFolder) {
   });
 }
 
+// A story or page material whose file a document window shows is not deleted; the others go.
+struct ShowingApp : HostApp {
+  UCFilePath shown;
+  CDocWindow *FindDocWindowByPath(const UCFilePath &path, uint32_t) override {
+    return path == shown ? reinterpret_cast<CDocWindow *>(this) : nullptr;
+  }
+};
+
+class AlertedView : public CMaterialView {
+ public:
+  std::vector<uint32_t> alerts;
+  std::vector<std::string> arguments;
+
+ protected:
+  void ShowAlert(uint32_t id, const char *argument, int) override {
+    alerts.push_back(id);
+    arguments.push_back(argument ? argument : "");
+  }
+};
+
+TEST(MaterialPalette, AnOpenPageMaterialStaysWhenDeleted) {
+  ShellHome home;
+  ShowingApp app;
+  app.body = [](HostApp &host) {
+    auto &showing = static_cast<ShowingApp &>(host);
+    MaterialTree tree;
+    tree.Material("User/Material/open", MATERIAL_KIND_PAGE_FILE, "Open page", "page.qpg");
+    tree.File("User/Material/open/page.qpg");
+    tree.Material("User/Material/closed", MATERIAL_KIND_PAGE_FILE, "Closed page", "page.qpg");
+    tree.File("User/Material/closed/page.qpg");
+    showing.shown = tree.Path("User/Material/open/page.qpg");
+    AlertedView view;
+    const RECT r{0, 0, 300, 200};
+    view.Create(host.frame, &r);
+    CBrowseItem folder(tree.Path("User/Material"));
+    ASSERT_TRUE(view.ShowFolder(&folder));
+    ASSERT_EQ(view.GetItemCount(), 2);
+    view.SelectAll();
+    view.DeleteSelected();
+    EXPECT_EQ(view.alerts, (std::vector<uint32_t>{MATERIALVIEW_ALERT_OPEN_MATERIAL}));
+    EXPECT_EQ(view.arguments, (std::vector<std::string>{"Open page"}));
+    EXPECT_TRUE(std::filesystem::exists(tree.Native("User/Material/open/page.qpg")));
+    EXPECT_FALSE(std::filesystem::exists(tree.Native("User/Material/closed")));
+    ASSERT_EQ(view.GetItemCount(), 1);
+    EXPECT_STREQ(view.GetItem(0)->GetDisplayName().GetStr(), "Open page");
+    view.StopThumbnails();
+    DestroyWindow(view);
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
 }  // namespace materialpalette_test

@@ -1529,12 +1529,14 @@ void CMaterialView::EndRename(int accept) {
   CBrowseItem &item = *m_items[static_cast<size_t>(index)];
   const bool folder = item.IsFolder() && !item.IsMaterial();
   const UCFilePath before = item.GetPath();
+  // Read before the rename: loading drops entries whose files are gone, as they would be after it.
+  std::unique_ptr<CItemLink> user;
+  if (folder) user = std::make_unique<CItemLink>(ITEMLINK_MATERIAL_USER, 1);
   if (!item.Rename(text)) return;
   StopThumbnails();
-  if (folder) {
-    CItemLink user(ITEMLINK_MATERIAL_USER, 1);
-    user.RenameFolder(before, item.GetPath());
-    user.Save();
+  if (user) {
+    user->RenameFolder(before, item.GetPath());
+    user->Save();
   }
   RedrawItem(index);
   StartThumbnails();
@@ -1647,7 +1649,10 @@ void CMaterialView::DeleteSelected() {
         continue;
       }
       MATERIALFOLDERINFO *info = item.IsMaterial() ? item.GetMaterialInfo() : nullptr;
-      if (info && (info->materialKind == 1 || info->materialKind == 2) && item.IsOpenInWindow()) {
+      // The material's own story or page file is what a document window shows.
+      CBaseApp *app = GetApp();
+      if (info && (info->materialKind == 1 || info->materialKind == 2) && app &&
+          app->FindDocWindowByPath(info->mainFilePath, 0)) {
         ShowAlert(MATERIALVIEW_ALERT_OPEN_MATERIAL, item.GetDisplayName().GetStr());
         ++i;
         continue;

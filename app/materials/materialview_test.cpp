@@ -473,6 +473,8 @@ TEST(MaterialView, DraggingInFavouritesReordersTheListWithAnInsertionLine) {
     EXPECT_EQ(beside, Pixel(v.view.GetBackBuffer(), otherX, y));
     EXPECT_EQ(v.Names(), c.order);
     EXPECT_EQ(ListNames(ITEMLINK_TONE_FAVORITE), c.order) << "the list keeps the new order";
+    ASSERT_TRUE(v.view.ShowFolder(&favourites));
+    EXPECT_EQ(v.Names(), c.order) << "favourites are listed in their list's order, not by name";
   }
 }
 
@@ -777,6 +779,55 @@ TEST(MaterialView, ListChangesWhileTheThumbnailWorkerRuns) {
   EXPECT_GT(v.view.GetItemCount(), 0);
   other.StopThumbnails();
   DestroyWindow(other);
+}
+
+TEST(MaterialView, ADividerDraggedToNineKeepsTheLastWidthAboveNine) {
+  View v(400, 300);
+  v.view.SetViewMode(3);
+  ASSERT_TRUE(v.Show("User/Tone"));
+  const RECT list = v.view.GetListRect();
+  const int y = list.top + 10;
+  int divider = -1;
+  for (int x = list.left; x < list.right && divider < 0; ++x) {
+    const CMaterialView::HitResult hit = v.view.HitTest(POINT{x, y}, 1);
+    if ((hit.flags & MATERIALHIT_DIVIDER) && hit.column == 0) divider = x;
+  }
+  ASSERT_GE(divider, 0) << "no divider for the name column";
+  const int start = v.view.GetColumnWidth(0);
+  v.view.OnLButtonDown(POINT{divider, y}, 0);
+  struct Step {
+    int dx, width;
+  } steps[] = {{-(start - 10), 10}, {-(start - 9), 10}, {-(start - 2), 10}, {40, start + 40}};
+  for (const Step &step : steps) {
+    v.view.OnMouseMove(POINT{divider + step.dx, y});
+    EXPECT_EQ(v.view.GetColumnWidth(0), step.width) << step.dx;
+  }
+  v.view.OnLButtonUp(POINT{divider + 40, y});
+}
+
+TEST(MaterialView, RenamesAreRefusedInLinkFoldersAndUserListEntriesFollowARenamedFolder) {
+  View v;
+  v.tree.Material("User/Material/group/m", MATERIAL_KIND_LAYER_SET, "m", "m.qlk");
+  CBrowseItem material(v.tree.Path("User/Material/group/m"));
+  PutInList(ITEMLINK_MATERIAL_USER, {&material});
+  for (int kind : {14, 15, 17, 18}) {
+    PutInList(kind == 14 ? 8 : kind == 15 ? 9 : kind == 17 ? 10 : 11, {&material});
+    CBrowseItem folder;
+    folder.SetVirtual(kind);
+    ASSERT_TRUE(v.view.ShowFolder(&folder));
+    ASSERT_EQ(v.view.GetItemCount(), 1) << kind;
+    EXPECT_EQ(v.view.BeginRename(0), kind);
+    EXPECT_FALSE(IsWindowVisible(v.view.GetInlineEdit()));
+  }
+  ASSERT_TRUE(v.Show("User/Material"));
+  ASSERT_EQ(v.Names(), (std::vector<std::string>{"group"}));
+  ASSERT_EQ(v.view.BeginRename(0), 0);
+  SetWindowTextA(v.view.GetInlineEdit(), "renamed");
+  v.view.EndRename(1);
+  ASSERT_TRUE(std::filesystem::is_directory(v.tree.Native("User/Material/renamed/m")));
+  CItemLink user(ITEMLINK_MATERIAL_USER, 1);
+  ASSERT_EQ(user.GetCount(), 1);
+  EXPECT_EQ(user.GetAt(0)->GetPath(), v.tree.Path("User/Material/renamed/m"));
 }
 
 }  // namespace materialview_test
