@@ -94,7 +94,9 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   ASSERT_GT(seed.size(), 1u);
   ShellHome::WriteFile(tones + "/dots.tne", seed.substr(1));
   ShellHome::WriteFile(tones + "/spots.tne", seed.substr(1));
+  // A tone folder of the person's own: its mark is the icon and kind in eight bytes.
   std::filesystem::create_directories(tones + "/Box");
+  ShellHome::WriteFile(tones + "/Box/tzw.fif", std::string("\x01\0\0\0\0\0\0\0", 8));
 
   // The palette raised by a click on its caption, then the user's tone folder opened from the list of
   // the tone stores by a double click: the stores come in name order, the factory tones first.
@@ -144,7 +146,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   EXPECT_GT(QvChanged(listed, chosen, cellOf(2)), 20) << "the second tone does not show selected";
   EXPECT_LT(QvChanged(listed, chosen, cellOf(0)), 5) << "the folder changed with the tones";
 
-  // Both dragged onto the folder move into it.
+  // Both dragged onto the tone folder move into it.
   {
     const POINT from = centre(2), to = centre(0);
     std::vector<std::pair<int, int>> path;
