@@ -725,6 +725,15 @@ TEST(MaterialView, SelectedLayersBecomeMaterialsInTheShownFolder) {
   ASSERT_TRUE(pair.GetMaterialInfo());
   EXPECT_STREQ(pair.GetMaterialInfo()->keywords.GetStr(), "two layers");
   EXPECT_EQ(CItemLink(ITEMLINK_MATERIAL_USER, 1).GetCount(), 3) << "each one a user material";
+  // The whole page is one material, made from a copy that goes with its scratch folder.
+  const int before = v.view.GetItemCount();
+  v.view.CreateMaterials(nullptr, &page, nullptr, "whole", "", 1, 0, nullptr);
+  ASSERT_EQ(v.view.GetItemCount(), before + 1);
+  CBrowseItem &whole = *v.view.GetItem(before);
+  ASSERT_TRUE(whole.GetMaterialInfo());
+  EXPECT_EQ(whole.GetMaterialInfo()->materialKind, MATERIAL_KIND_PAGE_FILE);
+  EXPECT_STREQ(whole.GetDisplayName().GetStr(), "whole");
+  EXPECT_TRUE(page.IsNewDocument()) << "the page keeps no path of the copy";
   // Layers dropped onto a folder outside the user's materials are not taken.
   ASSERT_TRUE(v.Show("User/Tone"));
   EXPECT_FALSE(v.view.Drop(2, UCPoint(5, 5), nullptr, nullptr));

@@ -10,7 +10,9 @@
 #include "app/materials/materialfolders.h"
 #include "app/materials/materialpalette.h"
 #include "app/materials/materialview.h"
+#include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
+#include "app/shell/userenvironment.h"
 #include "app/windows/pagewindow.h"
 #include "app/windows/storyview.h"
 #include "common/base/ucalert.h"
@@ -55,6 +57,22 @@ int PathLength(const UCFilePath &path) {
   UCString full;
   path.GetFullPath(full);
   return full.GetLength();
+}
+
+UCFilePath TemporaryFolder() {
+  CBaseApp *app = GetApp();
+  if (CUserEnvironment *env = app ? app->GetUserEnvironment() : nullptr)
+    if (!env->GetTempFolder().IsEmpty()) return env->GetTempFolder();
+  char buffer[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, buffer);
+  return UCFilePath(buffer);
+}
+
+void RemoveScratch(const UCFilePath &folder) {
+  try {
+    if (folder.IsExistence()) folder.Delete(0);
+  } catch (const UCException &) {
+  }
 }
 
 }  // namespace
@@ -364,6 +382,40 @@ uint32_t CMaterialView::RegisterInto(const UCFilePath &folder, QVStoryDocument *
         made1(info, info.Register(folder, pageFile, pageName));
       }
     }
+  } else if (page && wholePage) {
+    // The page as it stands, saved as a copy into a scratch folder of its own that goes afterwards.
+    UCFilePath scratch = TemporaryFolder(), pageFile;
+    if (!scratch.GetSequencialFilePath(TemporaryFolder(), 4, nullptr, "page")) {
+      note(MATERIAL_REGISTER_FAILED);
+      return MaterialFailureAlert(failures);
+    }
+    try {
+      scratch.CreateFolder();
+      pageFile.GetSequencialFilePath(scratch, 4, "qpg", "page");
+      const uint16_t saveMode = page->GetSaveMode();
+      page->SetSaveMode(UCDOC_SAVE_COPY);
+      const int saved = page->OnSaveDocument(&pageFile);
+      page->SetSaveMode(saveMode);
+      if (!saved) {
+        note(MATERIAL_REGISTER_FAILED);
+      } else {
+        CBaseApp *app = GetApp();
+        const double dpi = app && app->GetPreferences() ? app->GetPreferences()->GetThumbnailDPI() : 75.0;
+        page->CreateThumbnailFile(dpi, &pageFile);
+        MATERIALFOLDERINFO info;
+        if (mode == 1) {
+          QVPageDocument opened;
+          if (opened.OnOpenDocument(pageFile)) made1(info, info.RegisterPageMaterial(folder, &opened, nullptr));
+          else note(MATERIAL_REGISTER_FAILED);
+        } else {
+          made1(info, info.Register(folder, pageFile, nullptr));
+        }
+      }
+    } catch (...) {
+      RemoveScratch(scratch);
+      throw;
+    }
+    RemoveScratch(scratch);
   } else if (page && !wholePage) {
     // Each selected layer outside a selected folder, with the layers of its folder below it.
     QVLayerArray &array = *page->GetLayerArray();
