@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <cmath>
 #include <filesystem>
@@ -208,6 +209,17 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
     const QImage shown = s.Shot(m.golden);
     qvExpectGoldenImage(shown.copy(view.left, view.top, view.Width(), view.Height()),
                         (std::string(m.golden) + "_golden.png").c_str());
+  }
+  // A right click on a tone's row opens the view's context menu beside the pointer; Escape closes it.
+  {
+    const QImage table = s.Shot("table");
+    const POINT row{cx + 190, cy + 51 + CMaterialView::kHeaderHeight + 10};
+    x.Click(row.x, row.y, 3);
+    const QvBox beside{row.x - 200, row.y - 300, row.x + 200, std::min(row.y + 300, table.height() - 1)};
+    EXPECT_TRUE(s.AwaitChange(table, beside, 2000, 4000)) << "no context menu on a right click";
+    s.Shot("context_menu");
+    x.Key(XK_Escape);
+    QvXInput::Pause(800);
   }
   // Back to small icons for the drag onto the page.
   x.Click(cx + 198, cy + 12);
