@@ -1,6 +1,7 @@
 #include "app/materials/materialpalette.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/controls/dropdownbox.h"
 #include "app/controls/resourceid.h"
@@ -197,6 +198,45 @@ void CWMaterialTreeView::OnExpanding(HTREEITEM node) {
   tv.stateMask = TVIS_EXPANDEDONCE;
   if (GetItem(tv) && (tv.state & TVIS_EXPANDEDONCE)) return;
   AddChildren(node);
+}
+
+RECT CWMaterialTreeView::GetPlaceIconRect(HTREEITEM node) const {
+  RECT text{};
+  CBrowseItem *item = GetItemOf(node);
+  if (!item || !item->IsVirtual() || !m_hWnd) return text;
+  std::memcpy(&text, &node, sizeof node);
+  if (!::SendMessageA(m_hWnd, TVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&text))) return RECT{};
+  const int width = GetSystemMetrics(SM_CXSMICON);
+  return RECT{text.left - 3 - width, text.top, text.left - 3, text.bottom};
+}
+
+void CWMaterialTreeView::DrawPlaceIcons() {
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  HDC dc = ::GetDC(m_hWnd);
+  if (!dc) return;
+  const COLORREF back = static_cast<COLORREF>(::SendMessageA(m_hWnd, TVM_GETBKCOLOR, 0, 0));
+  HBRUSH brush = CreateSolidBrush(back == static_cast<COLORREF>(-1) ? GetSysColor(COLOR_WINDOW) : back);
+  // Only the rows on the screen: the first visible one and those below it.
+  for (HTREEITEM node = GetNextItem(nullptr, TVGN_FIRSTVISIBLE); node; node = GetNextItem(node, TVGN_NEXTVISIBLE)) {
+    const RECT icon = GetPlaceIconRect(node);
+    if (icon.top >= client.bottom) break;
+    if (IsRectEmpty(&icon)) continue;
+    FillRect(dc, &icon, brush);
+    if (CBrowseItem *item = GetItemOf(node)) item->Draw(dc, icon, BROWSEITEM_DRAW_ICON);
+  }
+  DeleteObject(brush);
+  ::ReleaseDC(m_hWnd, dc);
+}
+
+BOOL CWMaterialTreeView::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
+                                              DWORD mapId) {
+  if (mapId == 0 && msg == WM_PAINT) {
+    result = CallPreviousProc(msg, wParam, lParam);
+    DrawPlaceIcons();
+    return TRUE;
+  }
+  return UCWTreeViewCtrl::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, mapId);
 }
 
 HTREEITEM CWMaterialTreeView::DropTargetAt(UCPoint screen, CBrowseItem *dragged) {

@@ -43,8 +43,13 @@ class CWMaterialTreeView : public UCWTreeViewCtrl, public CDropServer {
   int DragOver(int kind, int phase, UCPoint point, void *data, void *source) override;
   int Drop(int kind, UCPoint point, void *data, void *source) override;
   HTREEITEM GetDropHighlight() const { return m_dropHighlight; }
+  // Places (the roots, favourites, histories, search results) show their own icons, drawn over the
+  // shell image the tree gives every node; the rectangle is empty for a node that is no place.
+  RECT GetPlaceIconRect(HTREEITEM node) const;
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD mapId) override;
 
  private:
+  void DrawPlaceIcons();
   static bool SameNode(CBrowseItem &a, CBrowseItem &b);
   HTREEITEM DropTargetAt(UCPoint screen, CBrowseItem *dragged);
   void SetDropHighlight(HTREEITEM node);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -174,7 +175,7 @@ TEST(MaterialPalette, TheTreeTakesTonesDraggedFromTheViewIntoAUserToneFolder) {
       HTREEITEM node = t.FindChildItem(CBrowseItem(path), t.GetChildItem(nullptr), 1);
       EXPECT_TRUE(node) << path;
       RECT rect{};
-      *reinterpret_cast<HTREEITEM *>(&rect) = node;
+      std::memcpy(&rect, &node, sizeof node);
       SendMessageA(t, TVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rect));
       POINT p{rect.left + 3, (rect.top + rect.bottom) / 2};
       ClientToScreen(t, &p);
@@ -193,7 +194,17 @@ TEST(MaterialPalette, TheTreeTakesTonesDraggedFromTheViewIntoAUserToneFolder) {
     EXPECT_EQ(t.GetDropHighlight(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(tree.Native("User/Tone/dest/a.tne")));
     EXPECT_FALSE(std::filesystem::exists(tree.Native("User/Tone/a.tne")));
-    (void)factory;
+    // Places carry their own icons, just left of their text; folders keep the shell's.
+    HTREEITEM root = t.GetChildItem(nullptr);
+    const RECT icon = t.GetPlaceIconRect(root);
+    RECT text{};
+    std::memcpy(&text, &root, sizeof root);
+    SendMessageA(t, TVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&text));
+    EXPECT_EQ(icon.right, text.left - 3);
+    EXPECT_EQ(icon.right - icon.left, GetSystemMetrics(SM_CXSMICON));
+    EXPECT_EQ(icon.top, text.top);
+    const RECT none = t.GetPlaceIconRect(factory);
+    EXPECT_TRUE(IsRectEmpty(&none)) << "a folder is no place";
   });
 }
 
