@@ -1,8 +1,10 @@
 #include "app/materials/materialpalette.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/controls/dropdownbox.h"
+#include "app/controls/resourceid.h"
 #include "app/controls/shareduiresources.h"
 #include "app/controls/staticctrl.h"
 #include "app/materials/browseitem.h"
@@ -62,8 +64,10 @@ void CWMaterialTreeView::Fill() {
     root->SetVirtual(kind);
     last = InsertItem(root, TVI_ROOT, TVI_LAST);
   }
-  // The user's own materials (page backups, dropped layers) are a store of their own.
+  // The user's own materials (page backups, dropped layers) are a store of their own, made when
+  // missing as the tone root makes the user's tone folder, so that layers have a place to go.
   const MaterialFolders f = GetMaterialFolders();
+  if (!f.userMaterial.IsEmpty()) EnsureMaterialFolder(f.userMaterial);
   if (!f.userMaterial.IsEmpty() && f.userMaterial.IsFolder()) InsertItem(new CBrowseItem(f.userMaterial), TVI_ROOT, TVI_LAST);
   (void)last;
   if (HTREEITEM first = GetChildItem(nullptr)) {
@@ -195,6 +199,106 @@ void CWMaterialTreeView::OnExpanding(HTREEITEM node) {
   tv.stateMask = TVIS_EXPANDEDONCE;
   if (GetItem(tv) && (tv.state & TVIS_EXPANDEDONCE)) return;
   AddChildren(node);
+}
+
+RECT CWMaterialTreeView::GetPlaceIconRect(HTREEITEM node) const {
+  RECT text{};
+  CBrowseItem *item = GetItemOf(node);
+  if (!item || !item->IsVirtual() || !m_hWnd) return text;
+  std::memcpy(&text, &node, sizeof node);
+  if (!::SendMessageA(m_hWnd, TVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&text))) return RECT{};
+  const int width = GetSystemMetrics(SM_CXSMICON);
+  return RECT{text.left - 3 - width, text.top, text.left - 3, text.bottom};
+}
+
+void CWMaterialTreeView::DrawPlaceIcons() {
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  HDC dc = ::GetDC(m_hWnd);
+  if (!dc) return;
+  const COLORREF back = static_cast<COLORREF>(::SendMessageA(m_hWnd, TVM_GETBKCOLOR, 0, 0));
+  HBRUSH brush = CreateSolidBrush(back == static_cast<COLORREF>(-1) ? GetSysColor(COLOR_WINDOW) : back);
+  // Only the rows on the screen: the first visible one and those below it.
+  for (HTREEITEM node = GetNextItem(nullptr, TVGN_FIRSTVISIBLE); node; node = GetNextItem(node, TVGN_NEXTVISIBLE)) {
+    const RECT icon = GetPlaceIconRect(node);
+    if (icon.top >= client.bottom) break;
+    if (IsRectEmpty(&icon)) continue;
+    FillRect(dc, &icon, brush);
+    if (CBrowseItem *item = GetItemOf(node)) item->Draw(dc, icon, BROWSEITEM_DRAW_ICON);
+  }
+  DeleteObject(brush);
+  ::ReleaseDC(m_hWnd, dc);
+}
+
+BOOL CWMaterialTreeView::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
+                                              DWORD mapId) {
+  if (mapId == 0 && msg == WM_PAINT) {
+    result = CallPreviousProc(msg, wParam, lParam);
+    DrawPlaceIcons();
+    return TRUE;
+  }
+  return UCWTreeViewCtrl::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, mapId);
+}
+
+HTREEITEM CWMaterialTreeView::DropTargetAt(UCPoint screen, CBrowseItem *dragged) {
+  if (!dragged || !m_hWnd) return nullptr;
+  POINT client{screen.x, screen.y};
+  ::ScreenToClient(m_hWnd, &client);
+  TVHITTESTINFO hit{client, 0, nullptr};
+  ::SendMessageA(m_hWnd, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+  CBrowseItem *node = GetItemOf(hit.hItem);
+  if (!node) return nullptr;
+  const int place = node->GetVirtualKind();
+  const int store = node->IsVirtual() ? 0 : node->GetStoreKind();
+  const int draggedStore = dragged->GetStoreKind();
+  UCString full;
+  node->GetPath().GetFullPath(full);
+  const bool shortPath = !node->GetPath().IsEmpty() && full.GetLength() <= CMaterialView::kMaxTargetPath;
+  if (dragged->IsTone()) {
+    if (place == VIRTUAL_TONE_FAVORITES) return hit.hItem;
+    if (node->IsToneFolder() && store == STOREKIND_USER_TONE && draggedStore == STOREKIND_USER_TONE && shortPath)
+      return hit.hItem;
+  } else if (dragged->IsMaterial()) {
+    if (place == VIRTUAL_MATERIAL_FAVORITES) return hit.hItem;
+    if (store == STOREKIND_USER_MATERIAL && draggedStore == STOREKIND_USER_MATERIAL && shortPath) return hit.hItem;
+  }
+  return nullptr;
+}
+
+void CWMaterialTreeView::SetDropHighlight(HTREEITEM node) {
+  if (node == m_dropHighlight) return;
+  m_dropHighlight = node;
+  ::SendMessageA(m_hWnd, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(node));
+}
+
+int CWMaterialTreeView::DragOver(int kind, int phase, UCPoint point, void *, void *source) {
+  if (kind != 1) return 0;
+  auto *view = static_cast<CMaterialView *>(source);
+  if (phase == kLeave) {
+    SetDropHighlight(nullptr);
+    return 1;
+  }
+  HTREEITEM target = view ? DropTargetAt(point, view->GetDraggedItem()) : nullptr;
+  SetDropHighlight(target);
+  static HCURSOR dropCursor = LoadCursorA(CResourceID(129, 1).GetModuleHandle(), MAKEINTRESOURCEA(129));
+  SetCursor(target ? (dropCursor ? dropCursor : LoadCursorA(nullptr, IDC_ARROW)) : LoadCursorA(nullptr, IDC_NO));
+  return 1;
+}
+
+int CWMaterialTreeView::Drop(int kind, UCPoint, void *, void *source) {
+  if (kind != 1) return 0;
+  auto *view = static_cast<CMaterialView *>(source);
+  CBrowseItem *node = GetItemOf(m_dropHighlight);
+  if (view && node) {
+    const int place = node->GetVirtualKind();
+    const int store = node->IsVirtual() ? 0 : node->GetStoreKind();
+    if (place == VIRTUAL_TONE_FAVORITES || place == VIRTUAL_MATERIAL_FAVORITES)
+      view->AddSelectedToFavourites(place == VIRTUAL_TONE_FAVORITES ? ITEMLINK_TONE_FAVORITE : ITEMLINK_MATERIAL_FAVORITE, 0);
+    else if (node->IsFolder() && (store == STOREKIND_USER_TONE || store == STOREKIND_USER_MATERIAL))
+      view->MoveSelectedTo(node->GetPath(), 0);
+  }
+  SetDropHighlight(nullptr);
+  return 1;
 }
 
 // ---------------------------------------------------------------- path box

@@ -10,6 +10,7 @@
 #include "app/materials/materialimageview.h"
 #include "app/materials/materialview.h"
 #include "app/shell/ucwmessageloop.h"
+#include "app/windows/dropserver.h"
 #include "app/windows/palettewindow.h"
 #include "common/path/ucfilepath.h"
 #include "common/window/ucwcombobox.h"
@@ -18,7 +19,7 @@ class CBrowseItem;
 class CSearchMaterialThread;
 
 // The tree of the library: each node owns the item in its data word.
-class CWMaterialTreeView : public UCWTreeViewCtrl {
+class CWMaterialTreeView : public UCWTreeViewCtrl, public CDropServer {
  public:
   ~CWMaterialTreeView() override;
   void OnAttach() override { UseShellLook(); }
@@ -37,8 +38,22 @@ class CWMaterialTreeView : public UCWTreeViewCtrl {
   void OnExpanding(HTREEITEM node);
   int SelectNode(HTREEITEM node) { return UCWTreeViewCtrl::SelectItem(node); }
 
+  // Material items of a view dragged over the tree: tones into the tone favourites or a user tone
+  // folder, materials into the material favourites or a user material folder.
+  int DragOver(int kind, int phase, UCPoint point, void *data, void *source) override;
+  int Drop(int kind, UCPoint point, void *data, void *source) override;
+  HTREEITEM GetDropHighlight() const { return m_dropHighlight; }
+  // Places (the roots, favourites, histories, search results) show their own icons, drawn over the
+  // shell image the tree gives every node; the rectangle is empty for a node that is no place.
+  RECT GetPlaceIconRect(HTREEITEM node) const;
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD mapId) override;
+
  private:
+  void DrawPlaceIcons();
   static bool SameNode(CBrowseItem &a, CBrowseItem &b);
+  HTREEITEM DropTargetAt(UCPoint screen, CBrowseItem *dragged);
+  void SetDropHighlight(HTREEITEM node);
+  HTREEITEM m_dropHighlight = nullptr;
 };
 
 // The folders from a root down to the shown one, indented; each entry owns its item.

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/materials/browseitem.h"
+#include "app/materials/testsupport/materialtree.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/shell/userenvironment.h"
@@ -147,6 +149,116 @@ TEST(MaterialPalette, SplittersAreClampedAndAPageBackupFiresItsEvents) {
     palette->ShowWindow(SW_HIDE);
     EXPECT_EQ(palette->GetCommandState(41021), APPCMD_ENABLED);
   });
+}
+
+// Tones of the view dragged over the tree: a user tone folder takes them, a factory store does not.
+TEST(MaterialPalette, TheTreeTakesTonesDraggedFromTheViewIntoAUserToneFolder) {
+  runIn([](HostApp &app) {
+    MaterialTree tree;
+    tree.ToneFolder("User/Tone", 1, 0);
+    tree.ToneFolder("User/Tone/dest", 1, 0);
+    tree.Tone("User/Tone/a.tne", "a");
+    tree.Tone("Settings/Tone/f.tne", "f");
+    auto *palette = new CMaterialPalette;
+    app.AddPalette(palette);
+    const RECT r{0, 0, 500, 400};
+    palette->Create(app.frame, &r);
+    ShowWindow(*palette, SW_SHOW);
+    palette->ShowFolder(tree.Path("User/Tone"));
+    CMaterialView &view = *palette->GetMaterialView();
+    ASSERT_TRUE(view.GetShownFolder());
+    int tone = -1;
+    for (int i = 0; i < view.GetItemCount(); ++i)
+      if (view.GetItem(i)->IsTone()) tone = i;
+    ASSERT_GE(tone, 0);
+    view.SetSelected(tone, 1);
+    CWMaterialTreeView &t = palette->GetTree();
+    auto pointOf = [&](const UCFilePath &path) {
+      HTREEITEM node = t.FindChildItem(CBrowseItem(path), t.GetChildItem(nullptr), 1);
+      EXPECT_TRUE(node) << path;
+      RECT rect{};
+      std::memcpy(&rect, &node, sizeof node);
+      SendMessageA(t, TVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rect));
+      POINT p{rect.left + 3, (rect.top + rect.bottom) / 2};
+      ClientToScreen(t, &p);
+      return std::make_pair(node, UCPoint(p.x, p.y));
+    };
+    t.Expand(t.FindChildItem(CBrowseItem(tree.Path("User/Tone")), t.GetChildItem(nullptr), 1), TVE_EXPAND);
+    const auto [dest, at] = pointOf(tree.Path("User/Tone/dest"));
+    EXPECT_EQ(t.DragOver(1, CDropServer::kEnter, at, nullptr, &view), 1);
+    EXPECT_EQ(t.GetDropHighlight(), dest);
+    const auto [factory, over] = pointOf(tree.Path("Settings/Tone"));
+    t.DragOver(1, CDropServer::kOver, over, nullptr, &view);
+    EXPECT_EQ(t.GetDropHighlight(), nullptr) << "a factory store takes nothing";
+    EXPECT_EQ(t.DragOver(2, CDropServer::kOver, at, nullptr, &view), 0) << "layers are not the tree's";
+    t.DragOver(1, CDropServer::kOver, at, nullptr, &view);
+    EXPECT_EQ(t.Drop(1, at, nullptr, &view), 1);
+    EXPECT_EQ(t.GetDropHighlight(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(tree.Native("User/Tone/dest/a.tne")));
+    EXPECT_FALSE(std::filesystem::exists(tree.Native("User/Tone/a.tne")));
+    // Places carry their own icons, just left of their text; folders keep the shell's.
+    HTREEITEM root = t.GetChildItem(nullptr);
+    const RECT icon = t.GetPlaceIconRect(root);
+    RECT text{};
+    std::memcpy(&text, &root, sizeof root);
+    SendMessageA(t, TVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&text));
+    EXPECT_EQ(icon.right, text.left - 3);
+    EXPECT_EQ(icon.right - icon.left, GetSystemMetrics(SM_CXSMICON));
+    EXPECT_EQ(icon.top, text.top);
+    const RECT none = t.GetPlaceIconRect(factory);
+    EXPECT_TRUE(IsRectEmpty(&none)) << "a folder is no place";
+  });
+}
+
+// A story or page material whose file a document window shows is not deleted; the others go.
+struct ShowingApp : HostApp {
+  UCFilePath shown;
+  CDocWindow *FindDocWindowByPath(const UCFilePath &path, uint32_t) override {
+    return path == shown ? reinterpret_cast<CDocWindow *>(this) : nullptr;
+  }
+};
+
+class AlertedView : public CMaterialView {
+ public:
+  std::vector<uint32_t> alerts;
+  std::vector<std::string> arguments;
+
+ protected:
+  void ShowAlert(uint32_t id, const char *argument, int) override {
+    alerts.push_back(id);
+    arguments.push_back(argument ? argument : "");
+  }
+};
+
+TEST(MaterialPalette, AnOpenPageMaterialStaysWhenDeleted) {
+  ShellHome home;
+  ShowingApp app;
+  app.body = [](HostApp &host) {
+    auto &showing = static_cast<ShowingApp &>(host);
+    MaterialTree tree;
+    tree.Material("User/Material/open", MATERIAL_KIND_PAGE_FILE, "Open page", "page.qpg");
+    tree.File("User/Material/open/page.qpg");
+    tree.Material("User/Material/closed", MATERIAL_KIND_PAGE_FILE, "Closed page", "page.qpg");
+    tree.File("User/Material/closed/page.qpg");
+    showing.shown = tree.Path("User/Material/open/page.qpg");
+    AlertedView view;
+    const RECT r{0, 0, 300, 200};
+    view.Create(host.frame, &r);
+    CBrowseItem folder(tree.Path("User/Material"));
+    ASSERT_TRUE(view.ShowFolder(&folder));
+    ASSERT_EQ(view.GetItemCount(), 2);
+    view.SelectAll();
+    view.DeleteSelected();
+    EXPECT_EQ(view.alerts, (std::vector<uint32_t>{MATERIALVIEW_ALERT_OPEN_MATERIAL}));
+    EXPECT_EQ(view.arguments, (std::vector<std::string>{"Open page"}));
+    EXPECT_TRUE(std::filesystem::exists(tree.Native("User/Material/open/page.qpg")));
+    EXPECT_FALSE(std::filesystem::exists(tree.Native("User/Material/closed")));
+    ASSERT_EQ(view.GetItemCount(), 1);
+    EXPECT_STREQ(view.GetItem(0)->GetDisplayName().GetStr(), "Open page");
+    view.StopThumbnails();
+    DestroyWindow(view);
+  };
+  ASSERT_EQ(RunApplication(app), 0);
 }
 
 }  // namespace materialpalette_test

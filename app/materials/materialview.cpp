@@ -9,6 +9,9 @@
 #include "app/shell/baseapp.h"
 #include "app/shell/ghostwindow.h"
 #include "app/controls/basecontrol.h"
+#include "app/controls/menu.h"
+#include "app/shell/appmenumap.h"
+#include "app/controls/resourceid.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
 #include "common/window/ucgdi.h"
@@ -16,8 +19,6 @@
 
 namespace {
 
-constexpr int kEventPreview = 16, kEventChanged = 18, kEventRemoved = 19, kEventDeleted = 20, kEventFolders = 21;
-constexpr int kMaxTargetPath = 230;
 
 struct Colours {
   COLORREF face = GetSysColor(COLOR_BTNFACE);
@@ -193,7 +194,7 @@ CMaterialView::~CMaterialView() {
   DeleteItems();
   for (CBrowseItem *item : m_clipboard) delete item;
   m_clipboard.clear();
-  m_ghost.reset();
+  DestroyGhost();
   m_back.Destroy();
   m_lock.Delete();
 }
@@ -219,9 +220,9 @@ void CMaterialView::ClearPreviewItem() {
   Fire(kEventPreview, nullptr);
 }
 
-void CMaterialView::ShowAlert(uint32_t id, const char *argument) {
+void CMaterialView::ShowAlert(uint32_t id, const char *argument, int code) {
   UCAlert alert;
-  alert.SetAlertID(id, 0, argument ? argument : "");
+  alert.SetAlertID(id, code, argument ? argument : "");
   CBaseApp *app = GetApp();
   alert.doAlert(app ? app->GetMainWindow() : m_hWnd);
 }
@@ -358,6 +359,12 @@ int CMaterialView::ShownLinkCategory() const {
     case VIRTUAL_MATERIAL_HISTORY: return ITEMLINK_MATERIAL_RECORD;
     case VIRTUAL_TONE_FOUND: return ITEMLINK_TONE_FIND;
     case VIRTUAL_MATERIAL_FOUND: return ITEMLINK_MATERIAL_FIND;
+    case kVirtualUserTexts:
+    case kVirtualUserPages: return ITEMLINK_MATERIAL_USER;
+    case 14: return 8;
+    case 15: return 9;
+    case 17: return 10;
+    case 18: return 11;
     default: return 0;
   }
 }
@@ -368,7 +375,9 @@ void CMaterialView::Sort(uint16_t flags, int repaint) {
   m_sortFlags = flags;
   std::vector<size_t> order(m_items.size());
   std::iota(order.begin(), order.end(), size_t{0});
-  const int category = m_mode != 3 ? ShownLinkCategory() : 0;
+  const int virtualKind = m_shown ? m_shown->GetVirtualKind() : 0;
+  const int category =
+      m_mode != 3 && virtualKind >= VIRTUAL_TONE_FAVORITES && virtualKind <= VIRTUAL_MATERIAL_FOUND ? ShownLinkCategory() : 0;
   if (category) {
     CItemLink list(category, 1);
     std::vector<int> rank(m_items.size(), list.GetCount());
@@ -987,7 +996,7 @@ int CMaterialView::OnMouseWheel(POINT, int notches, int, int, int, int) {
 void CMaterialView::OnDestroy() {
   if (m_hWnd) ::KillTimer(m_hWnd, kRenameTimer);
   StopThumbnails();
-  m_ghost.reset();
+  DestroyGhost();
   CBaseWindow::OnDestroy();
 }
 
@@ -1186,7 +1195,44 @@ int CMaterialView::OnRButtonDown(POINT pt, int) {
   return 1;
 }
 
-int CMaterialView::OnRButtonUp(POINT) { return 1; }
+int CMaterialView::OnRButtonUp(POINT pt) {
+  if (!m_contextMenu || !m_hWnd || ::GetCapture() == m_hWnd) return 1;
+  CMenu menu;
+  CMaterialViewMenuMap map;
+  if (!menu.CreateFromMenuMap(map)) return 1;
+  POINT screen = pt;
+  ::ClientToScreen(m_hWnd, &screen);
+  TrackContextMenu(menu, screen);
+  return 1;
+}
+
+void CMaterialView::TrackContextMenu(CMenu &menu, POINT screen) {
+  CBaseApp *app = GetApp();
+  menu.TrackPopupMenu(screen, app ? app->GetMainWindow() : m_hWnd, 2, 0, 0);
+}
+
+namespace {
+void CopyMenuNode(const CMenuItem &from, CMenuItem *holder, CMenuItem *parent) {
+  CMenuItem *made = holder->AddItem(from.GetKind(), parent, from.GetCommandId(), from.GetTextId(), from.GetTipId(),
+                                    from.GetReasonId(), from.GetName().IsEmpty() ? nullptr : from.GetName().GetStr());
+  for (int i = 0; i < from.GetChildCount(); ++i) CopyMenuNode(*from.GetChild(i), made, made);
+}
+}  // namespace
+
+CMaterialViewMenuMap::CMaterialViewMenuMap() {
+  m_root = new CMenuItem;
+  const CMaterialMenuMap whole;
+  const CMenuItem &rows = *whole.GetRoot();
+  for (int i = 0; i < rows.GetChildCount(); ++i) {
+    CopyMenuNode(*rows.GetChild(i), m_root, nullptr);
+    if (rows.GetChild(i)->GetCommandId() == 41014) break;
+  }
+}
+
+CMaterialViewMenuMap::~CMaterialViewMenuMap() {
+  delete m_root;
+  m_root = nullptr;
+}
 
 void CMaterialView::DragColumn(int column, POINT from) {
   m_columnDrag = column;
@@ -1245,44 +1291,70 @@ void CMaterialView::DragMove(POINT pt) {
     m_ghost->Show(TRUE);
   }
   if (SendDragEvent(1, screen, 0, dragged, this)) {
-    if (m_dropTarget >= 0) {
-      m_dropTarget = -1;
+    if (m_dropTarget >= 0 || m_insertTarget >= 0) {
+      m_dropTarget = m_insertTarget = -1;
       Render();
       Present(nullptr);
     }
     return;
   }
   const RECT list = GetListRect();
-  int target = -1;
-  if (PtInRect(&list, pt) && m_shown) {
+  const bool inside = PtInRect(&list, pt) != 0;
+  int target = -1, insert = -1;
+  if (inside && m_shown) {
     const int store = m_shown->GetStoreKind();
+    const int virtualKind = m_shown->GetVirtualKind();
+    const bool folderDrop = store == STOREKIND_USER_TONE || store == STOREKIND_USER_MATERIAL;
+    const bool reorder = m_mode != 3 && virtualKind >= VIRTUAL_TONE_FAVORITES && virtualKind <= VIRTUAL_MATERIAL_FOUND;
     const HitResult hit = HitTest(pt, 0);
-    if ((store == STOREKIND_USER_TONE || store == STOREKIND_USER_MATERIAL) && (hit.flags & MATERIALHIT_ITEM) &&
-        hit.index != m_pressed) {
+    if ((hit.flags & MATERIALHIT_ITEM) && hit.index != m_pressed) {
       CBrowseItem &under = *m_items[static_cast<size_t>(hit.index)];
       UCString full;
       under.GetPath().GetFullPath(full);
-      if (under.IsFolder() && !under.IsSystemItem() && !under.IsMaterial() && full.GetLength() < 231)
+      if (folderDrop && under.IsFolder() && !under.IsSystemItem() && !under.IsMaterial() && full.GetLength() < 231)
         target = hit.index;
+      else if (reorder)
+        insert = hit.index;
     }
   }
-  SetCursor(PtInRect(&list, pt) ? LoadCursorA(nullptr, IDC_ARROW) : LoadCursorA(nullptr, IDC_NO));
-  if (target != m_dropTarget) {
+  static HCURSOR dropCursor = LoadCursorA(CResourceID(129, 1).GetModuleHandle(), MAKEINTRESOURCEA(129));
+  SetCursor(inside ? (dropCursor ? dropCursor : LoadCursorA(nullptr, IDC_ARROW)) : LoadCursorA(nullptr, IDC_NO));
+  if (target != m_dropTarget || insert != m_insertTarget) {
     m_dropTarget = target;
+    m_insertTarget = insert;
     Render();
-    if (target >= 0 && m_back.IsValid()) {
-      UCAutoGDI gdi(this, m_back);
-      if (gdi) {
-        const RECT cell = GetItemRects(target).cell;
-        PatBlt(*gdi, cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top, DSTINVERT);
-      }
-    }
+    DrawDragMarks();
     Present(nullptr);
   }
 }
 
+// The inverted cell of a folder target, or the 2-pixel line of a reorder place: after the target when
+// the drag runs down the list, before it when it runs up.
+void CMaterialView::DrawDragMarks() {
+  if (!m_back.IsValid()) return;
+  UCAutoGDI gdi(this, m_back);
+  if (!gdi) return;
+  if (m_dropTarget >= 0) {
+    const RECT cell = GetItemRects(m_dropTarget).cell;
+    PatBlt(*gdi, cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top, DSTINVERT);
+  }
+  if (m_insertTarget >= 0) {
+    const RECT cell = GetItemRects(m_insertTarget).cell;
+    const bool before = m_pressed >= m_insertTarget;
+    RECT line{};
+    if (m_mode == 1) {
+      const int y = before ? cell.top : cell.bottom - 2;
+      line = RECT{cell.left, y, cell.right, y + 2};
+    } else {
+      const int x = before ? cell.left : cell.right - 2;
+      line = RECT{x, cell.top, x + 2, cell.bottom};
+    }
+    PatBlt(*gdi, line.left, line.top, line.right - line.left, line.bottom - line.top, DSTINVERT);
+  }
+}
+
 void CMaterialView::DragRelease(POINT pt) {
-  m_ghost.reset();
+  DestroyGhost();
   if (m_dropTarget >= 0 && m_dropTarget < GetItemCount()) {
     const UCFilePath folder = m_items[static_cast<size_t>(m_dropTarget)]->GetPath();
     m_dropTarget = -1;
@@ -1303,6 +1375,10 @@ void CMaterialView::DragRelease(POINT pt) {
     StartThumbnails();
     return;
   }
+  if (m_insertTarget >= 0 && m_insertTarget < GetItemCount() && m_mode != 3) {
+    ReorderSelected();
+    return;
+  }
   Render();
   Present(nullptr);
   POINT screen = pt;
@@ -1310,9 +1386,55 @@ void CMaterialView::DragRelease(POINT pt) {
   SendDragEvent(1, screen, 1, GetDraggedItem(), this);
 }
 
+// The selected items, in their old order, put at the insertion target; the shown list takes the order.
+void CMaterialView::ReorderSelected() {
+  StopThumbnails();
+  int position = m_insertTarget;
+  std::vector<CBrowseItem *> moved, rest;
+  std::vector<uint8_t> restSelected;
+  for (int i = 0; i < GetItemCount(); ++i) {
+    if (m_selected[static_cast<size_t>(i)]) {
+      moved.push_back(m_items[static_cast<size_t>(i)]);
+      if (i < m_insertTarget) --position;
+    } else {
+      rest.push_back(m_items[static_cast<size_t>(i)]);
+      restSelected.push_back(0);
+    }
+  }
+  if (m_pressed >= 0 && m_pressed < m_insertTarget) ++position;
+  position = std::clamp(position, 0, static_cast<int>(rest.size()));
+  rest.insert(rest.begin() + position, moved.begin(), moved.end());
+  restSelected.insert(restSelected.begin() + position, moved.size(), uint8_t{1});
+  m_items.swap(rest);
+  m_selected.swap(restSelected);
+  m_insertTarget = -1;
+  const int virtualKind = m_shown ? m_shown->GetVirtualKind() : 0;
+  static const int32_t categories[] = {ITEMLINK_TONE_FAVORITE, ITEMLINK_MATERIAL_FAVORITE, ITEMLINK_TONE_RECORD,
+                                       ITEMLINK_MATERIAL_RECORD, ITEMLINK_TONE_FIND};
+  const int32_t category = virtualKind >= VIRTUAL_TONE_FAVORITES && virtualKind <= VIRTUAL_TONE_FOUND
+                               ? categories[virtualKind - VIRTUAL_TONE_FAVORITES]
+                               : ITEMLINK_MATERIAL_FIND;
+  CItemLink list(category, 1);
+  list.SetItems(m_items);
+  list.Save();
+  Render();
+  Present(nullptr);
+  StartThumbnails();
+  Fire(kEventFolders, nullptr);
+}
+
+HWND CMaterialView::GetDragImageWindow() const { return m_ghost ? HWND(*m_ghost) : nullptr; }
+
+// The drag image's window goes with it; the object alone would leave it on the screen.
+void CMaterialView::DestroyGhost() {
+  if (m_ghost && HWND(*m_ghost) && ::IsWindow(HWND(*m_ghost))) ::DestroyWindow(HWND(*m_ghost));
+  m_ghost.reset();
+}
+
 void CMaterialView::ResetDrag() {
-  if (m_ghost) m_ghost.reset();
+  DestroyGhost();
   m_dropTarget = -1;
+  m_insertTarget = -1;
   m_pressed = -1;
   m_dragging = 0;
   m_clickOnSelected = 0;
@@ -1385,6 +1507,7 @@ int CMaterialView::BeginRename(int index) {
   edit.bottom = edit.top + size.cy;
   InflateRect(&edit, 2, 2);
   m_renameIndex = index;
+  m_editing = 1;
   ::MoveWindow(HWND(m_edit), edit.left, edit.top, edit.right - edit.left, edit.bottom - edit.top, TRUE);
   ::SetWindowTextA(HWND(m_edit), text);
   ::ShowWindow(HWND(m_edit), SW_SHOW);
@@ -1394,8 +1517,10 @@ int CMaterialView::BeginRename(int index) {
 }
 
 void CMaterialView::EndRename(int accept) {
-  if (!m_edit.IsValid() || !::IsWindowVisible(HWND(m_edit))) return;
-  ::ShowWindow(HWND(m_edit), SW_HIDE);
+  // Enter and Escape hide the edit before its focus goes, so a hidden edit may still end a rename.
+  if (!m_edit.IsValid() || !m_editing) return;
+  m_editing = 0;
+  if (::IsWindowVisible(HWND(m_edit))) ::ShowWindow(HWND(m_edit), SW_HIDE);
   const int index = m_renameIndex;
   m_renameIndex = -1;
   if (!accept || index < 0 || index >= GetItemCount()) return;
@@ -1404,12 +1529,14 @@ void CMaterialView::EndRename(int accept) {
   CBrowseItem &item = *m_items[static_cast<size_t>(index)];
   const bool folder = item.IsFolder() && !item.IsMaterial();
   const UCFilePath before = item.GetPath();
+  // Read before the rename: loading drops entries whose files are gone, as they would be after it.
+  std::unique_ptr<CItemLink> user;
+  if (folder) user = std::make_unique<CItemLink>(ITEMLINK_MATERIAL_USER, 1);
   if (!item.Rename(text)) return;
   StopThumbnails();
-  if (folder) {
-    CItemLink user(ITEMLINK_MATERIAL_USER, 1);
-    user.RenameFolder(before, item.GetPath());
-    user.Save();
+  if (user) {
+    user->RenameFolder(before, item.GetPath());
+    user->Save();
   }
   RedrawItem(index);
   StartThumbnails();
@@ -1522,7 +1649,10 @@ void CMaterialView::DeleteSelected() {
         continue;
       }
       MATERIALFOLDERINFO *info = item.IsMaterial() ? item.GetMaterialInfo() : nullptr;
-      if (info && (info->materialKind == 1 || info->materialKind == 2) && item.IsOpenInWindow()) {
+      // The material's own story or page file is what a document window shows.
+      CBaseApp *app = GetApp();
+      if (info && (info->materialKind == 1 || info->materialKind == 2) && app &&
+          app->FindDocWindowByPath(info->mainFilePath, 0)) {
         ShowAlert(MATERIALVIEW_ALERT_OPEN_MATERIAL, item.GetDisplayName().GetStr());
         ++i;
         continue;
@@ -1580,132 +1710,4 @@ void CMaterialView::MoveSelectedTo(const UCFilePath &folder, int keepSources) {
   Present(nullptr);
   StartThumbnails();
   ContentChanged();
-}
-
-// ---------------------------------------------------------------- drops and events
-
-int CMaterialView::DragOver(int kind, int phase, UCPoint, void *, void *source) {
-  if (kind < 1 || kind > 3) return 0;
-  if (!m_shown || (kind == 1 && source == this)) return 0;
-  const int virtualKind = m_shown->GetVirtualKind();
-  const bool acceptable = kind == 1 ? (virtualKind == 3 || virtualKind == 4 || virtualKind == 14 ||
-                                       virtualKind == 15 || virtualKind == 17 || virtualKind == 18)
-                                    : m_shown->GetStoreKind() == STOREKIND_USER_MATERIAL;
-  int highlight = m_dropHighlight;
-  if (phase == kLeave) {
-    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-    highlight = 0;
-  } else {
-    SetCursor(LoadCursorA(nullptr, acceptable ? IDC_ARROW : IDC_NO));
-    highlight = acceptable ? 1 : 0;
-  }
-  if (highlight != m_dropHighlight) {
-    m_dropHighlight = highlight;
-    Render();
-    Present(nullptr);
-  }
-  return 1;
-}
-
-int CMaterialView::Drop(int kind, UCPoint, void *, void *source) {
-  if (!m_shown) return 0;
-  if (m_dropHighlight) {
-    m_dropHighlight = 0;
-    Render();
-    Present(nullptr);
-  }
-  if (kind == 1) {
-    if (source == this) return 0;
-    auto *from = static_cast<CMaterialView *>(source);
-    const int virtualKind = m_shown->GetVirtualKind();
-    if (!from || (virtualKind != 3 && virtualKind != 4)) return 1;
-    CItemLink favourites(virtualKind == 3 ? ITEMLINK_TONE_FAVORITE : ITEMLINK_MATERIAL_FAVORITE, 1);
-    int added = 0;
-    for (int i = 0; i < from->GetItemCount(); ++i) {
-      CBrowseItem *item = from->GetItem(i);
-      if (!from->IsSelected(i) || !(virtualKind == 3 ? item->IsTone() : item->IsMaterial())) continue;
-      if (favourites.Append(item, 1)) {
-        favourites.Save();
-        Fire(kEventChanged, item);
-        ++added;
-      }
-    }
-    if (added) {
-      UCString count;
-      count.Format("%d", added);
-      ShowAlert(MATERIALVIEW_ALERT_FAVORITES_ADDED, count.GetStr());
-    }
-    return 1;
-  }
-  if (kind == 2 || kind == 3) {
-    if (m_shown->GetStoreKind() != STOREKIND_USER_MATERIAL) return 0;
-    UCString full;
-    m_shown->GetPath().GetFullPath(full);
-    if (m_shown->GetPath().IsEmpty() || full.GetLength() > kMaxTargetPath) {
-      ShowAlert(MATERIALVIEW_ALERT_PATH_TOO_LONG, nullptr);
-      return 0;
-    }
-    return 1;
-  }
-  SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-  return 0;
-}
-
-void CMaterialView::OnEvent(int type, intptr_t, void *pointer) {
-  auto *item = static_cast<CBrowseItem *>(pointer);
-  switch (type) {
-    case kEventChanged: {
-      if (!item || !item->Exists()) return;
-      bool qualifies = false;
-      if (m_shown) {
-        if (const int category = ShownLinkCategory()) {
-          CItemLink list(category, 1);
-          for (int i = 0; i < list.GetCount() && !qualifies; ++i) qualifies = list.GetAt(i) && list.GetAt(i)->IsSame(*item);
-        } else if (!m_shown->GetPath().IsEmpty()) {
-          UCFilePath folder;
-          item->GetPath().GetFolderPath(folder);
-          qualifies = folder == m_shown->GetPath();
-        }
-      }
-      StopThumbnails();
-      int listed = -1;
-      for (int i = 0; i < GetItemCount() && listed < 0; ++i)
-        if (m_items[static_cast<size_t>(i)]->IsSame(*item)) listed = i;
-      if (listed >= 0) {
-        m_items[static_cast<size_t>(listed)]->Invalidate();
-        RedrawItem(listed);
-      } else if (qualifies) {
-        AppendItem(new CBrowseItem(*item), 0);
-        UpdateScrollBars();
-        RedrawItem(GetItemCount() - 1);
-        ContentChanged();
-      }
-      StartThumbnails();
-      return;
-    }
-    case kEventRemoved:
-    case kEventDeleted: {
-      if (type == kEventRemoved && (!item || item->Exists())) return;
-      StopThumbnails();
-      bool removed = false;
-      for (int i = GetItemCount() - 1; i >= 0; --i) {
-        CBrowseItem &listed = *m_items[static_cast<size_t>(i)];
-        const bool gone = type == kEventDeleted ? (!listed.IsVirtual() && !listed.Exists()) : listed.IsSame(*item);
-        if (!gone) continue;
-        RemoveItemAt(i);
-        removed = true;
-        if (type == kEventRemoved) break;
-      }
-      if (removed) {
-        UpdateScrollBars();
-        Render();
-        Present(nullptr);
-        ContentChanged();
-      }
-      StartThumbnails();
-      return;
-    }
-    case kEventFolders: Refresh(); return;
-    default: return;
-  }
 }

@@ -7,12 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "app/controls/menumap.h"
 #include "app/materials/listthumbnailthread.h"
 #include "app/shell/inlineedit.h"
 #include "app/windows/basewindow.h"
 #include "app/windows/dropserver.h"
 #include "common/bitmap/ucbitmap.h"
 #include "common/thread/uccriticalsection.h"
+#include "core/layers/qvlayer.h"
 
 class CBrowseItem;
 class CItemLink;
@@ -46,6 +48,26 @@ inline constexpr uint32_t MATERIALVIEW_ALERT_SAME_FOLDER = 0x8080014Eu;
 inline constexpr uint32_t MATERIALVIEW_ALERT_PATH_TOO_LONG = 0x808001DAu;
 inline constexpr uint32_t MATERIALVIEW_ALERT_OPEN_MATERIAL = 0x8280014Du;
 inline constexpr uint32_t MATERIALVIEW_ALERT_FAVORITES_ADDED = 0x8280014Au;
+inline constexpr uint32_t MATERIALVIEW_ALERT_UNSUITED = 0x808001C4u;
+inline constexpr uint32_t MATERIALVIEW_ALERT_IMPORT_TONE = 0x8080014Fu;
+inline constexpr uint32_t MATERIALVIEW_ALERT_REGISTER_FAILED = 0x8080014Bu;
+inline constexpr uint32_t MATERIALVIEW_ALERT_REGISTER_REFUSED = 0x8080014Cu;
+inline constexpr uint32_t MATERIALVIEW_ALERT_NO_FRAMES = 0x808001D3u;
+inline constexpr uint32_t MATERIALVIEW_ALERT_REGISTER_OTHER = 0x80800235u;
+
+// The alert of the registration failure kinds met (bit 1 << kind): kind 1 before 2, 3 and 4; 0 for none.
+uint32_t MaterialFailureAlert(unsigned met);
+
+// The view's context menu: the material menu's rows up to its new-folder command.
+class CMaterialViewMenuMap : public CMenuMap {
+ public:
+  CMaterialViewMenuMap();
+  ~CMaterialViewMenuMap() override;
+};
+
+class CMenu;
+class QVPageDocument;
+class QVStoryDocument;
 
 // Notification codes to the parent: WM_NOTIFY 1 click, 2 double click; WM_COMMAND 4 selection, 8 content.
 struct MATERIALVIEWNOTIFY {
@@ -60,6 +82,12 @@ class CMaterialView : public CBaseWindow, public CDropServer, public IListThumbn
  public:
   enum : int { kHorzBar = 1000, kVertBar = 1001, kInlineEdit = 1002, kRenameTimer = 10000, kHeaderHeight = 20 };
   enum : int { kDragDistance = 20 };
+  // Application events: the preview item, an item added or changed, removed from a store or list, other
+  // files deleted, folders or lists changed.
+  enum : int { kEventPreview = 16, kEventChanged = 18, kEventRemoved = 19, kEventDeleted = 20, kEventFolders = 21 };
+  // Virtual folders over the user's material list: its page materials and its text materials.
+  enum : int { kVirtualUserPages = 11, kVirtualUserTexts = 13 };
+  static constexpr int kMaxTargetPath = 230;
   // The cell and picture of each mode.
   struct ModeMetrics {
     int cellWidth, cellHeight, pictureWidth, pictureHeight;
@@ -141,6 +169,13 @@ class CMaterialView : public CBaseWindow, public CDropServer, public IListThumbn
   void DeleteSelected();
   void MoveSelectedTo(const UCFilePath &folder, int keepSources);
   int GetClipboardCount() const { return static_cast<int>(m_clipboard.size()); }
+  // The selected items appended to a favourites list (each announced), with the count shown when any
+  // were added; onlyMatching keeps to tones for the tone list and materials for the material list.
+  int AddSelectedToFavourites(int category, int onlyMatching);
+  void ImportTones(const std::vector<UCFilePath> &files);
+  void ImportFiles(const std::vector<UCFilePath> &files, std::vector<CBrowseItem *> *made, const UCFilePath *target);
+  void CreateMaterials(QVStoryDocument *story, QVPageDocument *page, QVLayerPtrArray *layers, const char *name,
+                       const char *description, int wholePage, int mode, const UCFilePath *target);
 
   // ---- thumbnails
   void StartThumbnails();
@@ -154,6 +189,11 @@ class CMaterialView : public CBaseWindow, public CDropServer, public IListThumbn
   // ---- dragging out: the item the drag carries (the pressed one).
   CBrowseItem *GetDraggedItem() const;
   int IsDragging() const { return m_dragging; }
+  // The folder item or reorder place under a running drag; -1 when none.
+  int GetDropTarget() const { return m_dropTarget; }
+  int GetInsertTarget() const { return m_insertTarget; }
+  int GetDropHighlight() const { return m_dropHighlight; }
+  HWND GetDragImageWindow() const;
 
   // ---- drops onto the view and application events
   int DragOver(int kind, int phase, UCPoint point, void *data, void *source) override;
@@ -180,7 +220,11 @@ class CMaterialView : public CBaseWindow, public CDropServer, public IListThumbn
   void OnDestroy() override;
   int DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
   // Alerts go through here so that tests can read them.
-  virtual void ShowAlert(uint32_t id, const char *argument);
+  virtual void ShowAlert(uint32_t id, const char *argument, int code = 0);
+  // The context menu tracked at the screen point; the command goes to the main window.
+  virtual void TrackContextMenu(CMenu &menu, POINT screen);
+  // The folder of user materials that CreateMaterials fills in mode 1, selected in the palette's tree.
+  virtual void SelectTreeFolder(const UCFilePath &folder);
 
  private:
   void DeleteItems();
@@ -196,10 +240,20 @@ class CMaterialView : public CBaseWindow, public CDropServer, public IListThumbn
   void DragMove(POINT pt);
   void DragRelease(POINT pt);
   void ResetDrag();
+  void DestroyGhost();
   void RubberBand(POINT from);
   void DragColumn(int column, POINT from);
   void Fire(int type, CBrowseItem *item);
   int ShownLinkCategory() const;
+  void DrawDragMarks();
+  void ReorderSelected();
+  int DropOnLinkFolder(CMaterialView &from);
+  bool BelongsToShown(CBrowseItem &item);
+  static bool ListHolds(int category, const CBrowseItem &item);
+  void AddMadeItems(const std::vector<CBrowseItem *> &made);
+  uint32_t RegisterInto(const UCFilePath &folder, QVStoryDocument *story, QVPageDocument *page, QVLayerPtrArray *layers,
+                   const char *name, const char *description, int wholePage, int mode,
+                   std::vector<CBrowseItem *> &made);
   int CopyAndMaybeDelete(CBrowseItem &source, const UCFilePath &folder, int removeSource);
 
   std::vector<CBrowseItem *> m_items;
@@ -216,7 +270,9 @@ class CMaterialView : public CBaseWindow, public CDropServer, public IListThumbn
   int m_clickOnSelected = 0;
   int m_dragging = 0;
   int32_t m_dropTarget = -1;
+  int32_t m_insertTarget = -1;
   int32_t m_renameIndex = -1;
+  int m_editing = 0;
   int m_dropHighlight = 0;
   int m_band = 0;
   POINT m_bandFrom{}, m_bandTo{};

@@ -2,14 +2,19 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "app/controls/menu.h"
 #include "app/materials/browseitem.h"
 #include "app/materials/itemlink.h"
 #include "app/materials/materialview.h"
 #include "app/materials/testsupport/materialtree.h"
 #include "core/documents/testsupport/qvmaintest.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvlayerkind.h"
 #include "core/tones/qvtone.h"
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
@@ -22,9 +27,15 @@ LRESULT HostProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, 
 class Alerts : public CMaterialView {
  public:
   std::vector<uint32_t> shown;
+  std::vector<std::string> arguments;
+  int menus = 0;
 
  protected:
-  void ShowAlert(uint32_t id, const char *) override { shown.push_back(id); }
+  void ShowAlert(uint32_t id, const char *argument, int) override {
+    shown.push_back(id);
+    arguments.push_back(argument ? argument : "");
+  }
+  void TrackContextMenu(CMenu &, POINT) override { ++menus; }
 };
 
 struct View {
@@ -218,6 +229,19 @@ TEST(MaterialView, RenamingInPlaceAndItsRefusals) {
   SetWindowTextA(v.view.GetInlineEdit(), "inner");
   v.view.EndRename(1);
   EXPECT_TRUE(std::filesystem::is_directory(v.tree.Native("User/Tone/inner")));
+  // Enter accepts the typed name and Escape refuses it, as the keys reach the edit.
+  for (const auto &[key, name] : {std::pair{'\r', "entered"}, std::pair{'\x1b', "escaped"}}) {
+    ASSERT_EQ(v.view.BeginRename(0), 0);
+    SetWindowTextA(v.view.GetInlineEdit(), name);
+    SendMessageA(v.view.GetInlineEdit(), WM_CHAR, static_cast<WPARAM>(key), 0);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    EXPECT_FALSE(IsWindowVisible(v.view.GetInlineEdit())) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(v.tree.Native("User/Tone/entered"))) << "Enter renames";
+  ASSERT_FALSE(std::filesystem::exists(v.tree.Native("User/Tone/escaped"))) << "Escape keeps the name";
+  std::filesystem::rename(v.tree.Native("User/Tone/entered"), v.tree.Native("User/Tone/inner"));
+  ASSERT_TRUE(v.Show("User/Tone"));
   // An escaped edit changes nothing.
   ASSERT_EQ(v.view.BeginRename(0), 0);
   SetWindowTextA(v.view.GetInlineEdit(), "other");
@@ -283,8 +307,11 @@ TEST(MaterialView, ADragStartsAtTwentyPixelsAndMovesTonesIntoAFolder) {
   EXPECT_TRUE(v.view.IsDragging());
   const POINT folder = v.CentreOf(0);  // sub
   v.view.OnMouseMove(folder);
+  const HWND ghost = v.view.GetDragImageWindow();
+  EXPECT_TRUE(ghost && IsWindowVisible(ghost)) << "the drag image follows the pointer";
   v.view.OnLButtonUp(folder);
   EXPECT_FALSE(v.view.IsDragging());
+  EXPECT_FALSE(ghost && IsWindow(ghost)) << "the drag image stayed on the screen";
   EXPECT_TRUE(std::filesystem::exists(v.tree.Native("User/Tone/sub/a.tne")));
   EXPECT_FALSE(std::filesystem::exists(v.tree.Native("User/Tone/a.tne")));
   EXPECT_EQ(v.Names(), (std::vector<std::string>{"sub", "b", "c", "d", "e"}));
@@ -339,6 +366,477 @@ TEST(MaterialView, ApplicationEventsKeepTheListCurrent) {
   }
   v.view.OnEvent(18, 0, &a);
   EXPECT_EQ(v.view.GetItemCount(), 1);
+}
+
+}  // namespace materialview_test
+
+namespace materialview_test {
+
+// The colour of a back-buffer pixel.
+uint32_t Pixel(const UCBitmap &shown, int x, int y) {
+  UCBitmap &back = const_cast<UCBitmap &>(shown);
+  back.Lock();
+  const int row = back.IsTopDown() ? y : back.GetHeight() - 1 - y;
+  const BYTE *p = back.GetBaseAddress() + static_cast<ptrdiff_t>(row) * back.GetRowBytes() + x * back.GetPixelSize();
+  const uint32_t colour = static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
+  back.Unlock();
+  return colour;
+}
+
+std::vector<std::string> ListNames(int category) {
+  CItemLink list(category, 1);
+  std::vector<std::string> out;
+  for (int i = 0; i < list.GetCount(); ++i) out.push_back(list.GetAt(i)->GetDisplayName().GetStr());
+  return out;
+}
+
+void PutInList(int category, const std::vector<CBrowseItem *> &items) {
+  CItemLink list(category, 1);
+  for (CBrowseItem *item : items) list.Append(item, 1);
+  list.Save();
+}
+
+TEST(MaterialView, TheContextMenuHoldsTheMaterialRowsUpToNewFolderAndOpensOnlyWhenOn) {
+  CMaterialViewMenuMap map;
+  std::vector<int> top;
+  const CMenuItem &root = *map.GetRoot();
+  for (int i = 0; i < root.GetChildCount(); ++i)
+    top.push_back(root.GetChild(i)->GetKind() == CMenuItem::SUBMENU ? -1 : root.GetChild(i)->GetCommandId());
+  EXPECT_EQ(top, (std::vector<int>{41000, 0, 41002, 41003, 41004, 0, 41005, 41006, 41007, 41008, 0, 41009, 41010, 0,
+                                   41011, 41012, 41019, 0, -1, 0, 41013, 41014}));
+  const CMenuItem *sort = root.GetChild(18);
+  std::vector<int> sorts;
+  for (int i = 0; i < sort->GetChildCount(); ++i) sorts.push_back(sort->GetChild(i)->GetCommandId());
+  EXPECT_EQ(sorts, (std::vector<int>{41022, 41023, 41024, 41025, 41027, 41028, 41029, 41026, 0, 41030}));
+  EXPECT_EQ(sort->GetTextId(), 31074);
+  const CMenuItem *paste = map.FindCommand(41000);
+  ASSERT_TRUE(paste);
+  EXPECT_EQ(paste->GetTextId(), 31050);
+  EXPECT_EQ(paste->GetTipId(), 51000);
+  EXPECT_EQ(paste->GetReasonId(), 56000);
+  EXPECT_STREQ(paste->GetName().GetStr(), "MATERIAL_PASTEFILE");
+  EXPECT_EQ(map.FindCommand(41019)->GetTextId(), 31071);
+  EXPECT_EQ(map.FindCommand(41016), nullptr) << "the import rows are the palette menu's own";
+
+  View v;
+  ASSERT_TRUE(v.Show("User/Tone"));
+  v.view.OnRButtonDown(v.CentreOf(2), 0);
+  v.view.OnRButtonUp(v.CentreOf(2));
+  EXPECT_EQ(v.view.menus, 0) << "off until the palette turns it on";
+  EXPECT_TRUE(v.view.IsSelected(2)) << "the right press selects the item";
+  v.view.EnableContextMenu(1);
+  v.view.OnRButtonUp(v.CentreOf(2));
+  EXPECT_EQ(v.view.menus, 1);
+}
+
+// Three of five favourites dragged down past the fourth land right after it; dragged up, right before.
+TEST(MaterialView, DraggingInFavouritesReordersTheListWithAnInsertionLine) {
+  struct Case {
+    std::vector<int> selected;
+    int pressed, target;
+    std::vector<std::string> order;
+  } cases[] = {
+      {{0, 1, 2}, 1, 3, {"d", "a", "b", "c", "e"}},
+      {{2, 3, 4}, 3, 1, {"a", "c", "d", "e", "b"}},
+      {{0}, 0, 4, {"b", "c", "d", "e", "a"}},
+  };
+  for (const Case &c : cases) {
+    View v(400, 300);
+    ASSERT_TRUE(v.Show("User/Tone"));
+    std::vector<CBrowseItem *> tones;
+    for (int i = 1; i < v.view.GetItemCount(); ++i) tones.push_back(v.view.GetItem(i));  // a-e, after "sub"
+    {
+      CItemLink clear(ITEMLINK_TONE_FAVORITE, 1);
+      clear.Clear();
+      clear.Save();
+    }
+    PutInList(ITEMLINK_TONE_FAVORITE, tones);
+    CBrowseItem favourites;
+    favourites.SetVirtual(VIRTUAL_TONE_FAVORITES);
+    ASSERT_TRUE(v.view.ShowFolder(&favourites));
+    ASSERT_EQ(v.Names(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    for (int i : c.selected) v.view.SetSelected(i, 1);
+    const POINT from = v.CentreOf(c.pressed), to = v.CentreOf(c.target);
+    v.view.OnLButtonDown(from, 0);
+    v.view.OnMouseMove(POINT{from.x, from.y + 25});
+    v.view.OnMouseMove(to);
+    ASSERT_EQ(v.view.GetInsertTarget(), c.target);
+    EXPECT_EQ(v.view.GetDropTarget(), -1) << "favourites have no folders to drop into";
+    // Modes 0 and 2 mark the right edge of a target after the pressed item, the left edge before it.
+    const RECT cell = v.view.GetItemRects(c.target).cell;
+    const int lineX = c.pressed < c.target ? cell.right - 1 : cell.left;
+    const int otherX = c.pressed < c.target ? cell.left + 1 : cell.right - 2;
+    const int y = (cell.top + cell.bottom) / 2;
+    const uint32_t line = Pixel(v.view.GetBackBuffer(), lineX, y), beside = Pixel(v.view.GetBackBuffer(), otherX, y);
+    v.view.OnLButtonUp(to);
+    EXPECT_NE(line, Pixel(v.view.GetBackBuffer(), lineX, y)) << "the line goes with the release";
+    EXPECT_EQ(beside, Pixel(v.view.GetBackBuffer(), otherX, y));
+    EXPECT_EQ(v.Names(), c.order);
+    EXPECT_EQ(ListNames(ITEMLINK_TONE_FAVORITE), c.order) << "the list keeps the new order";
+    ASSERT_TRUE(v.view.ShowFolder(&favourites));
+    EXPECT_EQ(v.Names(), c.order) << "favourites are listed in their list's order, not by name";
+  }
+}
+
+// Material items of another view dropped onto the link folders of outside services.
+TEST(MaterialView, LinkFoldersTakeTheFirstSuitableMaterialOrAlert) {
+  View v;
+  MaterialTree &t = v.tree;
+  t.Material("User/Material/m1", MATERIAL_KIND_LAYER_SET, "first", "a.qlk");
+  t.Material("User/Material/m2", MATERIAL_KIND_LAYER_SET, "second", "b.qlk");
+  t.Material("User/Material/pic", MATERIAL_KIND_IMAGE, "picture", "p.jpg");
+  auto head = [](const char *text, int version) {
+    std::string h(text);
+    h += static_cast<char>(version);
+    h.resize(40, '\0');
+    return h;
+  };
+  t.Material("User/Material/w199", MATERIAL_KIND_WEB_DATA, "web199", "w.qwb");
+  t.File("User/Material/w199/w.qwb", head("QuillvesselWebData", 199));
+  t.Material("User/Material/w200", MATERIAL_KIND_WEB_DATA, "web200", "w.qwb");
+  t.File("User/Material/w200/w.qwb", head("QuillvesselWebData", 200));
+  t.Material("User/Material/copy", MATERIAL_KIND_COPIER_DATA, "copier", "c.qwp");
+  t.File("User/Material/copy/c.qwp", head("QuillvesselXeroxData", 1));
+  Alerts source;
+  const RECT r{0, 0, 300, 300};
+  source.Create(v.host, &r);
+  CBrowseItem materials(t.Path("User/Material"));
+  ASSERT_TRUE(source.ShowFolder(&materials));
+  auto select = [&](std::vector<std::string> names) {
+    source.DeselectAll();
+    for (int i = 0; i < source.GetItemCount(); ++i)
+      for (const std::string &n : names)
+        if (n == source.GetItem(i)->GetDisplayName().GetStr()) source.SetSelected(i, 1);
+  };
+  struct Case {
+    int virtualKind, category;
+    std::vector<std::string> dropped, kept;
+    bool alert;
+  } cases[] = {
+      {14, 8, {"first", "second"}, {"first"}, false},
+      {14, 8, {"picture"}, {"first"}, true},
+      {17, 10, {"web199"}, {"web199"}, false},
+      {17, 10, {"web200"}, {"web199"}, true},
+      {17, 10, {"first"}, {"web199"}, true},
+      {18, 11, {"picture", "copier"}, {"copier"}, false},
+      {15, 9, {"first", "second"}, {"first", "second"}, false},
+  };
+  for (const Case &c : cases) {
+    CBrowseItem folder;
+    folder.SetVirtual(c.virtualKind);
+    ASSERT_TRUE(v.view.ShowFolder(&folder));
+    v.view.shown.clear();
+    select(c.dropped);
+    EXPECT_TRUE(v.view.DragOver(1, CDropServer::kEnter, UCPoint(5, 5), nullptr, &source));
+    EXPECT_TRUE(v.view.GetDropHighlight()) << c.virtualKind;
+    EXPECT_TRUE(v.view.Drop(1, UCPoint(5, 5), nullptr, &source));
+    EXPECT_FALSE(v.view.GetDropHighlight());
+    EXPECT_EQ(ListNames(c.category), c.kept) << c.virtualKind << " " << c.dropped.front();
+    EXPECT_EQ(v.view.shown == std::vector<uint32_t>{MATERIALVIEW_ALERT_UNSUITED}, c.alert)
+        << c.virtualKind << " " << c.dropped.front();
+  }
+  // A drop of the view's own items is not taken, nor one onto a real folder of tones.
+  EXPECT_FALSE(v.view.Drop(1, UCPoint(5, 5), nullptr, &v.view));
+  ASSERT_TRUE(v.Show("User/Tone"));
+  EXPECT_TRUE(v.view.DragOver(1, CDropServer::kEnter, UCPoint(5, 5), nullptr, &source));
+  EXPECT_FALSE(v.view.GetDropHighlight());
+  // Favourites count what they took.
+  CBrowseItem favourites;
+  favourites.SetVirtual(VIRTUAL_MATERIAL_FAVORITES);
+  ASSERT_TRUE(v.view.ShowFolder(&favourites));
+  select({"first", "picture", "copier"});
+  v.view.Drop(1, UCPoint(5, 5), nullptr, &source);
+  EXPECT_EQ(source.shown, (std::vector<uint32_t>{MATERIALVIEW_ALERT_FAVORITES_ADDED}));
+  EXPECT_EQ(source.arguments, (std::vector<std::string>{"3"}));
+  EXPECT_EQ(ListNames(ITEMLINK_MATERIAL_FAVORITE), (std::vector<std::string>{"copier", "first", "picture"}));
+  DestroyWindow(source);
+}
+
+TEST(MaterialView, ImportsSkipDescriptorsAndTakeTonesAndOtherFiles) {
+  View v;
+  v.tree.Folder("User/Material/in");
+  v.tree.Tone("Outside/t.tne", "imported");
+  v.tree.File("Outside/info.mfd", "damaged");
+  v.tree.File("Outside/tzw.fif", "12345678");
+  ASSERT_TRUE(v.Show("User/Material/in"));
+  v.view.ImportFiles({v.tree.Path("Outside/info.mfd"), v.tree.Path("Outside/tzw.fif")}, nullptr, nullptr);
+  EXPECT_EQ(v.view.GetItemCount(), 0);
+  EXPECT_TRUE(v.view.shown.empty()) << "skipped, not failed";
+  EXPECT_TRUE(std::filesystem::is_empty(v.tree.Native("User/Material/in")));
+  std::vector<CBrowseItem *> made;
+  v.view.ImportFiles({v.tree.Path("Outside/t.tne")}, &made, nullptr);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(v.view.GetItemCount(), 1);
+  EXPECT_TRUE(v.view.IsSelected(0));
+  EXPECT_TRUE(std::filesystem::exists(v.tree.Native("User/Material/in/t.tne")));
+  // Tones go only into a tone folder; a file that is no tone fails.
+  ASSERT_TRUE(v.Show("User/Tone"));
+  const int before = v.view.GetItemCount();
+  v.tree.File("Outside/note.txt", "text");
+  v.view.ImportTones({v.tree.Path("Outside/t.tne"), v.tree.Path("Outside/note.txt")});
+  EXPECT_EQ(v.view.GetItemCount(), before + 1);
+  EXPECT_EQ(v.view.CountSelected(), 1);
+  EXPECT_EQ(v.view.shown, (std::vector<uint32_t>{MATERIALVIEW_ALERT_IMPORT_TONE}));
+}
+
+TEST(MaterialView, RegistrationFailuresAlertByPriority) {
+  struct Case {
+    unsigned met;
+    uint32_t alert;
+  } cases[] = {
+      {0, 0},
+      {1u << 3 | 1u << 1, MATERIALVIEW_ALERT_REGISTER_FAILED},
+      {1u << 4 | 1u << 2, MATERIALVIEW_ALERT_REGISTER_REFUSED},
+      {1u << 4 | 1u << 3, MATERIALVIEW_ALERT_NO_FRAMES},
+      {1u << 4, MATERIALVIEW_ALERT_REGISTER_OTHER},
+  };
+  for (const Case &c : cases) EXPECT_EQ(MaterialFailureAlert(c.met), c.alert) << c.met;
+  // A target folder that cannot be made is a failure of the first kind.
+  View v;
+  v.tree.File("User/Material/file", "x");
+  ASSERT_TRUE(v.Show("User/Material"));
+  const UCFilePath below = v.tree.Path("User/Material/file/sub");
+  v.view.CreateMaterials(nullptr, nullptr, nullptr, "", "", 0, 0, &below);
+  EXPECT_EQ(v.view.shown, (std::vector<uint32_t>{MATERIALVIEW_ALERT_REGISTER_FAILED}));
+}
+
+// Application events against each kind of shown folder: what 18 appends, what 19 and 20 take away.
+TEST(MaterialView, EventsFollowTheShownFolderKind) {
+  View v;
+  MaterialTree &t = v.tree;
+  t.Folder("User/Material/fresh");
+  ASSERT_TRUE(v.Show("User/Material/fresh"));
+  ASSERT_EQ(v.view.GetItemCount(), 0);
+  t.Material("User/Material/fresh/text", MATERIAL_KIND_LAYER_SET, "text", "t.qlk", QVKIND_TEXT);
+  t.Material("User/Material/fresh/page", MATERIAL_KIND_PAGE, "page", "p.qpg");
+  t.Material("User/Material/fresh/ink", MATERIAL_KIND_LAYER_SET, "ink", "i.qlk");
+  t.Material("User/Material/fresh/sub/deep", MATERIAL_KIND_LAYER_SET, "deep", "d.qlk");
+  CBrowseItem text(t.Path("User/Material/fresh/text")), page(t.Path("User/Material/fresh/page")),
+      ink(t.Path("User/Material/fresh/ink")), deep(t.Path("User/Material/fresh/sub/deep"));
+  PutInList(ITEMLINK_MATERIAL_USER, {&text, &page, &ink, &deep});
+  auto fillLists = [&] {
+    PutInList(ITEMLINK_MATERIAL_FAVORITE, {&ink});
+    PutInList(8, {&deep});
+  };
+  struct Case {
+    const char *name;
+    int virtualKind;  // -1 the real folder shown above, -2 nothing shown
+    std::vector<std::string> appended;
+  } cases[] = {
+      {"real folder", -1, {"text", "page", "ink"}},
+      {"favourites", VIRTUAL_MATERIAL_FAVORITES, {"ink"}},
+      {"link folder", 14, {"deep"}},
+      {"user texts", 13, {"text"}},
+      {"user pages", 11, {"page"}},
+      {"nothing shown", -2, {}},
+  };
+  for (const Case &c : cases) {
+    if (c.virtualKind == -2) {
+      v.view.ShowFolder(nullptr);
+    } else if (c.virtualKind != -1) {
+      for (int32_t category : {int32_t{ITEMLINK_MATERIAL_FAVORITE}, int32_t{8}}) {
+        CItemLink list(category, 1);
+        list.Clear();
+        list.Save();
+      }
+      CBrowseItem folder;
+      folder.SetVirtual(c.virtualKind);
+      ASSERT_TRUE(v.view.ShowFolder(&folder));
+    }
+    ASSERT_EQ(v.view.GetItemCount(), 0) << c.name;
+    fillLists();
+    for (CBrowseItem *item : {&text, &page, &ink, &deep}) v.view.OnEvent(18, 0, item);
+    EXPECT_EQ(v.Names(), c.appended) << c.name;
+    for (CBrowseItem *item : {&text, &page, &ink, &deep}) v.view.OnEvent(18, 0, item);
+    EXPECT_EQ(v.Names(), c.appended) << c.name << ": a listed item is only redrawn";
+  }
+  // 19: a favourite still in its list stays; once out of the list it leaves though its files stay.
+  CBrowseItem favourites;
+  favourites.SetVirtual(VIRTUAL_MATERIAL_FAVORITES);
+  ASSERT_TRUE(v.view.ShowFolder(&favourites));
+  ASSERT_EQ(v.Names(), (std::vector<std::string>{"ink"}));
+  v.view.OnEvent(19, 0, &ink);
+  EXPECT_EQ(v.view.GetItemCount(), 1);
+  {
+    CItemLink list(ITEMLINK_MATERIAL_FAVORITE, 1);
+    list.Remove(ink);
+    list.Save();
+  }
+  v.view.OnEvent(19, 0, &ink);
+  EXPECT_EQ(v.view.GetItemCount(), 0);
+  // In a real folder 19 waits until the item is gone; 20 takes every missing item.
+  ASSERT_TRUE(v.Show("User/Material/fresh"));
+  const int listed = v.view.GetItemCount();
+  v.view.OnEvent(19, 0, &ink);
+  EXPECT_EQ(v.view.GetItemCount(), listed);
+  std::filesystem::remove_all(t.Native("User/Material/fresh/ink"));
+  v.view.OnEvent(19, 0, &ink);
+  EXPECT_EQ(v.view.GetItemCount(), listed - 1);
+  std::filesystem::remove_all(t.Native("User/Material/fresh/page"));
+  std::filesystem::remove_all(t.Native("User/Material/fresh/text"));
+  v.view.OnEvent(20, 0, nullptr);
+  EXPECT_EQ(v.Names(), (std::vector<std::string>{"sub"}));
+  t.Material("User/Material/fresh/again", MATERIAL_KIND_LAYER_SET, "again", "a.qlk");
+  v.view.OnEvent(21, 0, nullptr);
+  EXPECT_EQ(v.Names(), (std::vector<std::string>{"sub", "again"}));
+}
+
+// Layers of a page become one material each, with the layers of a selected folder inside it.
+TEST(MaterialView, SelectedLayersBecomeMaterialsInTheShownFolder) {
+  View v;
+  v.tree.Folder("User/Material/made");
+  ASSERT_TRUE(v.Show("User/Material/made"));
+  QVPageDocument page;
+  QVPageInfo info;
+  info.SetBaseResolution(600);
+  info.SetUnit(0);
+  info.SetPageSize(UCLength(800, 0, 600), UCLength(600, 0, 600));
+  page.CreateNewPage(info, 0);
+  auto raster = [&](const char *name, int indent) {
+    QVLayer *layer = QVLayer::CreateLayer(QVKIND_RASTER_V3, 0, &page, 0);
+    layer->Create(40, 30, 8, 600, name);
+    layer->SetPaletteIndent(indent);
+    page.InsertLayer(layer, -1, 0);
+    return layer;
+  };
+  QVLayer *one = raster("one", 0);
+  QVLayer *two = raster("two", 0);
+  for (int i = 0; i < page.GetLayerArray()->GetCount(); ++i) page.GetLayerArray()->GetLayer(i)->Select(0);
+  one->Select(1);
+  two->Select(1);
+  v.view.CreateMaterials(nullptr, &page, nullptr, "", "", 0, 0, nullptr);
+  EXPECT_TRUE(v.view.shown.empty()) << std::hex << (v.view.shown.empty() ? 0 : v.view.shown[0]);
+  ASSERT_EQ(v.view.GetItemCount(), 2);
+  EXPECT_EQ(v.view.CountSelected(), 2) << "the new materials come selected";
+  std::set<std::string> names;
+  for (int i = 0; i < v.view.GetItemCount(); ++i) names.insert(v.view.GetItem(i)->GetDisplayName().GetStr());
+  EXPECT_EQ(names, (std::set<std::string>{"one", "two"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(v.tree.Native("User/Material/made")),
+                          std::filesystem::directory_iterator()),
+            2);
+  // A given list is one material, named and described by the caller.
+  QVLayerPtrArray both;
+  both.Add(one);
+  both.Add(two);
+  v.view.CreateMaterials(nullptr, &page, &both, "pair", "two layers", 0, 0, nullptr);
+  ASSERT_EQ(v.view.GetItemCount(), 3);
+  CBrowseItem &pair = *v.view.GetItem(2);
+  EXPECT_STREQ(pair.GetDisplayName().GetStr(), "pair");
+  ASSERT_TRUE(pair.GetMaterialInfo());
+  EXPECT_STREQ(pair.GetMaterialInfo()->keywords.GetStr(), "two layers");
+  EXPECT_EQ(CItemLink(ITEMLINK_MATERIAL_USER, 1).GetCount(), 3) << "each one a user material";
+  // The whole page is one material, made from a copy that goes with its scratch folder.
+  const int before = v.view.GetItemCount();
+  v.view.CreateMaterials(nullptr, &page, nullptr, "whole", "", 1, 0, nullptr);
+  ASSERT_EQ(v.view.GetItemCount(), before + 1);
+  CBrowseItem &whole = *v.view.GetItem(before);
+  ASSERT_TRUE(whole.GetMaterialInfo());
+  EXPECT_EQ(whole.GetMaterialInfo()->materialKind, MATERIAL_KIND_PAGE_FILE);
+  EXPECT_STREQ(whole.GetDisplayName().GetStr(), "whole");
+  EXPECT_TRUE(page.IsNewDocument()) << "the page keeps no path of the copy";
+  // Layers dropped onto a folder outside the user's materials are not taken.
+  ASSERT_TRUE(v.Show("User/Tone"));
+  EXPECT_FALSE(v.view.Drop(2, UCPoint(5, 5), nullptr, nullptr));
+}
+
+// Every change of the list stops the thumbnail worker first; run under ThreadSanitizer this shows that
+// listing, sorting, deleting, imports and drops never race with it.
+TEST(MaterialView, ListChangesWhileTheThumbnailWorkerRuns) {
+  View v(400, 300);
+  for (int i = 0; i < 24; ++i) v.tree.Tone("User/Tone/many/t" + std::to_string(100 + i) + ".tne", "t");
+  v.tree.ToneFolder("User/Tone/many", 1, 0);
+  v.view.SetViewMode(0);
+  Alerts other;
+  const RECT r{0, 0, 300, 300};
+  other.Create(v.host, &r);
+  auto pump = [] {
+    MSG m;
+    for (int i = 0; i < 50 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageA(&m);
+  };
+  int runs = 0;
+  for (int round = 0; round < 4; ++round) {
+    ASSERT_TRUE(v.Show("User/Tone/many"));
+    runs += v.view.GetWorker().IsRunning();
+    pump();
+    v.view.Sort(MATERIALSORT_NAME | MATERIALSORT_DESCENDING, 1);
+    pump();
+    v.view.SelectAll();
+    v.view.Render();
+    v.view.DeselectAll();
+    v.view.SetSelected(0, 1);
+    v.view.SetSelected(1, 1);
+    v.view.DeleteSelected();
+    pump();
+    v.view.ImportTones({v.tree.Path("User/Tone/a.tne")});
+    pump();
+    CBrowseItem again(v.tree.Path("User/Tone/many/t110.tne"));
+    v.view.OnEvent(18, 0, &again);
+    v.view.OnEvent(20, 0, nullptr);
+    pump();
+    // Items of another view dropped on favourites shown here.
+    CBrowseItem many(v.tree.Path("User/Tone/many"));
+    ASSERT_TRUE(other.ShowFolder(&many));
+    other.SelectAll();
+    CBrowseItem favourites;
+    favourites.SetVirtual(VIRTUAL_TONE_FAVORITES);
+    ASSERT_TRUE(v.view.ShowFolder(&favourites));
+    v.view.Drop(1, UCPoint(5, 5), nullptr, &other);
+    v.view.Refresh();
+    pump();
+  }
+  EXPECT_GT(runs, 0) << "the worker ran beside the changes";
+  EXPECT_GT(v.view.GetItemCount(), 0);
+  other.StopThumbnails();
+  DestroyWindow(other);
+}
+
+TEST(MaterialView, ADividerDraggedToNineKeepsTheLastWidthAboveNine) {
+  View v(400, 300);
+  v.view.SetViewMode(3);
+  ASSERT_TRUE(v.Show("User/Tone"));
+  const RECT list = v.view.GetListRect();
+  const int y = list.top + 10;
+  int divider = -1;
+  for (int x = list.left; x < list.right && divider < 0; ++x) {
+    const CMaterialView::HitResult hit = v.view.HitTest(POINT{x, y}, 1);
+    if ((hit.flags & MATERIALHIT_DIVIDER) && hit.column == 0) divider = x;
+  }
+  ASSERT_GE(divider, 0) << "no divider for the name column";
+  const int start = v.view.GetColumnWidth(0);
+  v.view.OnLButtonDown(POINT{divider, y}, 0);
+  struct Step {
+    int dx, width;
+  } steps[] = {{-(start - 10), 10}, {-(start - 9), 10}, {-(start - 2), 10}, {40, start + 40}};
+  for (const Step &step : steps) {
+    v.view.OnMouseMove(POINT{divider + step.dx, y});
+    EXPECT_EQ(v.view.GetColumnWidth(0), step.width) << step.dx;
+  }
+  v.view.OnLButtonUp(POINT{divider + 40, y});
+}
+
+TEST(MaterialView, RenamesAreRefusedInLinkFoldersAndUserListEntriesFollowARenamedFolder) {
+  View v;
+  v.tree.Material("User/Material/group/m", MATERIAL_KIND_LAYER_SET, "m", "m.qlk");
+  CBrowseItem material(v.tree.Path("User/Material/group/m"));
+  PutInList(ITEMLINK_MATERIAL_USER, {&material});
+  for (int kind : {14, 15, 17, 18}) {
+    PutInList(kind == 14 ? 8 : kind == 15 ? 9 : kind == 17 ? 10 : 11, {&material});
+    CBrowseItem folder;
+    folder.SetVirtual(kind);
+    ASSERT_TRUE(v.view.ShowFolder(&folder));
+    ASSERT_EQ(v.view.GetItemCount(), 1) << kind;
+    EXPECT_EQ(v.view.BeginRename(0), kind);
+    EXPECT_FALSE(IsWindowVisible(v.view.GetInlineEdit()));
+  }
+  ASSERT_TRUE(v.Show("User/Material"));
+  ASSERT_EQ(v.Names(), (std::vector<std::string>{"group"}));
+  ASSERT_EQ(v.view.BeginRename(0), 0);
+  SetWindowTextA(v.view.GetInlineEdit(), "renamed");
+  v.view.EndRename(1);
+  ASSERT_TRUE(std::filesystem::is_directory(v.tree.Native("User/Material/renamed/m")));
+  CItemLink user(ITEMLINK_MATERIAL_USER, 1);
+  ASSERT_EQ(user.GetCount(), 1);
+  EXPECT_EQ(user.GetAt(0)->GetPath(), v.tree.Path("User/Material/renamed/m"));
 }
 
 }  // namespace materialview_test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <cmath>
 #include <filesystem>
@@ -9,6 +11,8 @@
 
 #include "app/materials/materialview.h"
 #include "app/shell/testsupport/programjourney.h"
+#include "platform/win/testsupport/goldenimage.h"
+#include "app/shell/testsupport/layerpalettescreen.h"
 
 namespace {
 
@@ -30,16 +34,16 @@ std::string UserToneFolder(const std::string &data) {
   return {};
 }
 
-// The palette's client origin: the path box's white inside starts at the client's (127, 26) past its
-// one-pixel edge; it is the first white run of 100 pixels (the view-mode box above it is 60 wide).
-bool PaletteClient(const QImage &shot, const QvXWindow &palette, int &x, int &y) {
+// The palette's client origin from its view-mode box, a white box at the client's (168, 2) whose inside
+// starts one pixel in: the first white run of 40 pixels that begins 150 to 200 pixels into the palette.
+bool ModeBoxClient(const QImage &shot, const QvXWindow &palette, int &x, int &y) {
   for (int row = palette.y; row < palette.y + 80 && row < shot.height(); ++row) {
     int run = 0;
-    for (int col = palette.x + 100; col < palette.x + palette.width && col < shot.width(); ++col) {
+    for (int col = palette.x + 150; col < palette.x + 240 && col < shot.width(); ++col) {
       run = QvWhite(shot.pixel(col, row)) ? run + 1 : 0;
-      if (run == 100) {
-        x = col - 99 - 128;
-        y = row - 27;
+      if (run == 40 && col - 39 <= palette.x + 200) {
+        x = col - 39 - 169;
+        y = row - 3;
         return true;
       }
     }
@@ -90,6 +94,10 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   const std::string seed = ShellHome::ReadFile(std::string(source) + "/fuzz/seeds/tonefile/current_halftone");
   ASSERT_GT(seed.size(), 1u);
   ShellHome::WriteFile(tones + "/dots.tne", seed.substr(1));
+  ShellHome::WriteFile(tones + "/spots.tne", seed.substr(1));
+  // A tone folder of the person's own: its mark is the icon and kind in eight bytes.
+  std::filesystem::create_directories(tones + "/Box");
+  ShellHome::WriteFile(tones + "/Box/tzw.fif", std::string("\x01\0\0\0\0\0\0\0", 8));
 
   // The palette raised by a click on its caption, then the user's tone folder opened from the list of
   // the tone stores by a double click: the stores come in name order, the factory tones first.
@@ -101,7 +109,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   }
   const QvXWindow q = x.Geometry(palette);
   int cx = 0, cy = 0;
-  ASSERT_TRUE(PaletteClient(s.Shot("raised"), q, cx, cy)) << "no path box on the palette";
+  ASSERT_TRUE(ModeBoxClient(s.Shot("raised"), q, cx, cy)) << "no view-mode box on the palette";
   const POINT items{cx + 127 + 1, cy + 50 + 1};
   const int cellW = CMaterialView::MetricsOf(2).cellWidth, cellH = CMaterialView::MetricsOf(2).cellHeight;
   const int userX = items.x + cellW - 1 + cellW / 2, userY = items.y + cellH / 2;
@@ -111,8 +119,11 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   x.Click(userX, userY);
   QvXInput::Pause(1500);
   const QImage listed = s.Shot("user_tones");
-  // The tone's picture: its grey fills the first cell's picture, where the folder list showed none.
-  const QvBox picture{items.x + 10, items.y + 8, items.x + cellW - 12, items.y + 36};
+  // Folders first: Box, then the two tones. The first tone's grey fills its cell's picture.
+  auto cellOf = [&](int index) {
+    return QvBox{items.x + index * (cellW - 1), items.y, items.x + (index + 1) * (cellW - 1), items.y + cellH};
+  };
+  const QvBox picture{cellOf(1).left + 10, items.y + 8, cellOf(1).right - 12, items.y + 36};
   int grey = 0;
   for (int yy = picture.top; yy <= picture.bottom; ++yy)
     for (int xx = picture.left; xx <= picture.right; ++xx) {
@@ -120,6 +131,102 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
       grey += qGray(c) > 100 && qGray(c) < 200 && std::abs(qRed(c) - qBlue(c)) < 60;
     }
   EXPECT_GT(grey, 100) << "the user's tone folder does not show the tone";
+
+  // Ctrl-clicks select both tones and leave the folder alone.
+  auto centre = [&](int index) { return POINT{(cellOf(index).left + cellOf(index).right) / 2, items.y + 20}; };
+  XTestFakeKeyEvent(x.display(), XKeysymToKeycode(x.display(), XK_Control_L), True, CurrentTime);
+  XFlush(x.display());
+  for (int index : {1, 2}) {
+    x.Click(centre(index).x, centre(index).y);
+    QvXInput::Pause(700);
+  }
+  XTestFakeKeyEvent(x.display(), XKeysymToKeycode(x.display(), XK_Control_L), False, CurrentTime);
+  XFlush(x.display());
+  const QImage chosen = s.Shot("ctrl_clicked");
+  EXPECT_GT(QvChanged(listed, chosen, cellOf(1)), 20) << "the first tone does not show selected";
+  EXPECT_GT(QvChanged(listed, chosen, cellOf(2)), 20) << "the second tone does not show selected";
+  EXPECT_LT(QvChanged(listed, chosen, cellOf(0)), 5) << "the folder changed with the tones";
+
+  // Both dragged onto the tone folder move into it.
+  {
+    const POINT from = centre(2), to = centre(0);
+    std::vector<std::pair<int, int>> path;
+    for (int i = 0; i <= 20; ++i) path.emplace_back(from.x + (to.x - from.x) * i / 20, from.y + (to.y - from.y) * i / 20);
+    x.Drag(path, 40);
+  }
+  for (int waited = 0; waited < 5000 && std::filesystem::exists(tones + "/spots.tne"); waited += 100) QvXInput::Pause(100);
+  s.Shot("moved");
+  EXPECT_TRUE(std::filesystem::exists(tones + "/Box/dots.tne")) << "the first tone did not move";
+  EXPECT_TRUE(std::filesystem::exists(tones + "/Box/spots.tne")) << "the second tone did not move";
+  EXPECT_FALSE(std::filesystem::exists(tones + "/dots.tne"));
+  EXPECT_FALSE(std::filesystem::exists(tones + "/spots.tne"));
+
+  // The folder renamed: a click selects it, a second click on its name opens the edit, which takes the
+  // keyboard by a click (as the layer palette's name edit does); the typed name and Return rename it
+  // on disk.
+  const POINT name{centre(0).x, items.y + 62};
+  x.Click(name.x, name.y);
+  QvXInput::Pause(1200);
+  x.Click(name.x, name.y);
+  QvXInput::Pause(1000);
+  s.Shot("rename_edit");
+  x.Click(name.x, name.y);
+  QvXInput::Pause(200);
+  x.Key(XK_End);
+  for (int i = 0; i < 8; ++i) x.Key(XK_BackSpace);
+  x.Type("Kept");
+  s.Shot("typed");
+  x.Key(XK_Return);
+  for (int waited = 0; waited < 5000 && !std::filesystem::exists(tones + "/Kept"); waited += 100) QvXInput::Pause(100);
+  s.Shot("renamed");
+  EXPECT_TRUE(std::filesystem::is_directory(tones + "/Kept")) << "the typed name did not rename the folder";
+  EXPECT_FALSE(std::filesystem::exists(tones + "/Box"));
+  EXPECT_TRUE(std::filesystem::exists(tones + "/Kept/spots.tne"));
+
+  // Inside it, modes 0 and 3 chosen in the view-mode box (small, large, list, details); the list is
+  // compared with its golden picture, the files' times fixed so that the table's dates stay.
+  for (const char *file : {"/Kept/dots.tne", "/Kept/spots.tne"})
+    std::filesystem::last_write_time(tones + file, std::filesystem::file_time_type::clock::now() -
+                                                      std::chrono::hours(24 * 365 * 3));
+  x.Click(centre(0).x, centre(0).y);
+  x.Click(centre(0).x, centre(0).y);
+  QvXInput::Pause(1500);
+  s.Shot("inside");
+  const QvBox view{cx + 128, cy + 51, q.x + q.width - 30, q.y + q.height - 40};
+  struct Mode {
+    int downs;
+    const char *golden;
+  } modes[] = {{2, "palette_mode0"}, {4, "palette_mode3"}};
+  for (const Mode &m : modes) {
+    const QImage before = s.Shot(std::string("before_") + m.golden);
+    x.Click(cx + 198, cy + 12);
+    QvXInput::Pause(800);
+    s.Shot(std::string("menu_") + m.golden);
+    for (int i = 0; i < m.downs; ++i) x.Key(XK_Down);
+    x.Key(XK_Return);
+    EXPECT_TRUE(s.AwaitChange(before, view, 200)) << m.golden << ": the mode box changed nothing";
+    QvXInput::Pause(1500);
+    const QImage shown = s.Shot(m.golden);
+    qvExpectGoldenImage(shown.copy(view.left, view.top, view.Width(), view.Height()),
+                        (std::string(m.golden) + "_golden.png").c_str());
+  }
+  // A right click on a tone's row opens the view's context menu beside the pointer; Escape closes it.
+  {
+    const QImage table = s.Shot("table");
+    const POINT row{cx + 190, cy + 51 + CMaterialView::kHeaderHeight + 10};
+    x.Click(row.x, row.y, 3);
+    const QvBox beside{row.x - 200, row.y - 300, row.x + 200, std::min(row.y + 300, table.height() - 1)};
+    EXPECT_TRUE(s.AwaitChange(table, beside, 2000, 4000)) << "no context menu on a right click";
+    s.Shot("context_menu");
+    x.Key(XK_Escape);
+    QvXInput::Pause(800);
+  }
+  // Back to small icons for the drag onto the page.
+  x.Click(cx + 198, cy + 12);
+  QvXInput::Pause(800);
+  x.Key(XK_Down);
+  x.Key(XK_Return);
+  QvXInput::Pause(1500);
 
   // The tone dragged onto the upper part of the page, clear of the palettes: a tone layer of its dots
   // shows where it was dropped.
@@ -137,6 +244,46 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   EXPECT_TRUE(toned) << "the dropped tone did not show on the page";
   EXPECT_TRUE(x.FindByName("Material")) << "the palette went away";
   EXPECT_EQ(x.Geometry(palette).x, q.x) << "the drag moved the palette instead of the tone";
+
+  // The user's own materials: the tone root folded by its button, the third root chosen; the selected
+  // layer dragged from the layer palette into the list becomes a material folder on disk.
+  const std::string materials = std::filesystem::path(tones).parent_path().string() + "/Material";
+  ASSERT_TRUE(std::filesystem::is_directory(materials)) << "no user material folder after the first start";
+  auto folders = [&] {
+    int n = 0;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(materials, error)) n += entry.is_directory();
+    return n;
+  };
+  const int foldersBefore = folders();
+  x.Click(cx + 14, cy + 38);
+  QvXInput::Pause(800);
+  s.Shot("tones_folded");
+  x.Click(cx + 60, cy + 84);
+  QvXInput::Pause(1500);
+  s.Shot("user_materials");
+  const Window layers = x.AwaitByName("Layers");
+  ASSERT_TRUE(layers) << "no layer palette";
+  int lx = 0, ly = 0;
+  ASSERT_TRUE(QvLayerPaletteClient(s.Last(), x.Geometry(layers), lx, ly)) << "no layer palette client";
+  const QvLayerRows rows(lx, ly);
+  {
+    const POINT from{rows.NameX(), rows.Y(0)};
+    const POINT to{cx + 200, cy + 120};
+    x.Move(from.x, from.y);
+    QvXInput::Pause(100);
+    x.Button(1, true);
+    QvXInput::Pause(600);
+    for (int i = 1; i <= 30; ++i) {
+      x.Move(from.x + (to.x - from.x) * i / 30, from.y + (to.y - from.y) * i / 30);
+      QvXInput::Pause(40);
+    }
+    QvXInput::Pause(300);
+    x.Button(1, false);
+  }
+  for (int waited = 0; waited < 8000 && folders() == foldersBefore; waited += 200) QvXInput::Pause(200);
+  s.Shot("layer_material");
+  EXPECT_EQ(folders(), foldersBefore + 1) << "the dropped layer made no material folder";
 
   // F8 hides it again and shows it once more.
   x.Key(XK_F8);
