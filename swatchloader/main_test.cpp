@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,17 +14,32 @@
 
 namespace {
 
+// Runs the installer as the program does: started by a process that then ends. This process takes in
+// the orphan, so it can wait for the installer's end.
 int runInstaller(const std::vector<std::string> &args) {
-  const pid_t child = fork();
-  if (child == 0) {
-    std::vector<char *> argv{const_cast<char *>(QV_SWATCHLOADER)};
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(QV_SWATCHLOADER, argv.data());
-    _exit(127);
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return -1;
+  const pid_t starter = fork();
+  if (starter == 0) {
+    const pid_t loader = fork();
+    if (loader == 0) {
+      std::vector<char *> argv{const_cast<char *>(QV_SWATCHLOADER)};
+      for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(QV_SWATCHLOADER, argv.data());
+      _exit(127);
+    }
+    (void)!write(pipeEnds[1], &loader, sizeof loader);
+    _exit(0);
   }
+  close(pipeEnds[1]);
+  waitpid(starter, nullptr, 0);
+  pid_t loader = -1;
+  const bool told = read(pipeEnds[0], &loader, sizeof loader) == sizeof loader;
+  close(pipeEnds[0]);
   int status = 0;
-  waitpid(child, &status, 0);
+  if (!told || waitpid(loader, &status, 0) != loader) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
