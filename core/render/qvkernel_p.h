@@ -264,6 +264,21 @@ inline void WalkBits100(const RECT *r, uint8_t *dst, int dstStride, int bpp, con
     }
 }
 
+// ceil(2^32 / n) for the cell counts 1 .. 1024: x * it >> 32 is x / n for every x below 2^32 / n, which
+// covers a cell's channel sums (n x 255 at most).
+struct CellReciprocals {
+  uint64_t r[1025];
+  constexpr CellReciprocals() : r() {
+    for (uint64_t n = 1; n <= 1024; ++n) r[n] = ((uint64_t(1) << 32) + n - 1) / n;
+  }
+};
+inline constexpr CellReciprocals kCellReciprocal{};
+
+// floor(sum / n) for a cell of n (1 .. 1024) pixels whose channel sum is at most n x 255.
+inline unsigned CellMean(unsigned sum, unsigned n) {
+  return unsigned((uint64_t(sum) * kCellReciprocal.r[n]) >> 32);
+}
+
 // Normal blend of n straight-alpha pixels (blue, green, red, alpha) into colour display pixels, plain mode:
 // each byte becomes (d (255 - sa) + s sa) / 255 with sa = (alpha x opacity) >> 8, the coverage blending
 // toward 255.
