@@ -469,9 +469,10 @@ int CPageView::TransferBlockScaled(QVBitmap &dst, UCVOffscreen *cache, const UCR
   return 1;
 }
 
-// Blocks map to separate parts of the bitmap, but for the scaled form, whose areas reach a few pixels
-// beyond their blocks: those of neighbouring blocks run one after the other, in the order given, so that
-// a pixel both write ends as one thread leaves it.
+// Transfers that may write a pixel in common run one after the other, in the order given, so that such a
+// pixel ends as one thread leaves it: the plain copies whose canvas rectangles meet (rounded canvas
+// places may overlap by a pixel), the turned ones whose cache rectangles meet (each cache pixel has a
+// bitmap pixel of its own), and the scaled ones whose areas, a few pixels beyond their blocks, meet.
 void CPageView::TransferBlocks(UCVOffscreen *cache, const std::vector<UCRect> &blocks, std::vector<UCRect> &canvases,
                                const UCRect &covered, int transformed, UCRect &united) {
   const int n = static_cast<int>(blocks.size());
@@ -488,17 +489,15 @@ void CPageView::TransferBlocks(UCVOffscreen *cache, const std::vector<UCRect> &b
   QVBitmap &dst = *baseImage;
   std::vector<int> copied(size_t(n), 0), wave(size_t(n), 0);
   int waves = 1;
-  if (form == kScaled) {
-    std::vector<UCRect> reach(blocks.size());
-    for (int j = 0; j < n; ++j) {
-      reach[size_t(j)] = canvases[size_t(j)];
-      reach[size_t(j)].OffsetRect(-covered.left, -covered.top);
-      reach[size_t(j)].InflateRect(4, 4);
-      for (int i = 0; i < j; ++i)
-        if (reach[size_t(i)].IsIntersectRect(&reach[size_t(j)]))
-          wave[size_t(j)] = std::max(wave[size_t(j)], wave[size_t(i)] + 1);
-      waves = std::max(waves, wave[size_t(j)] + 1);
-    }
+  std::vector<UCRect> reach(form == kTurned ? blocks : canvases);
+  for (int j = 0; j < n; ++j) {
+    UCRect &r = reach[size_t(j)];
+    if (form == kSized) r.SetRect(r.left, r.top, r.left + blocks[size_t(j)].Width(), r.top + blocks[size_t(j)].Height());
+    if (form == kScaled) r.InflateRect(4, 4);
+    for (int i = 0; i < j; ++i)
+      if (reach[size_t(i)].IsIntersectRect(&reach[size_t(j)]))
+        wave[size_t(j)] = std::max(wave[size_t(j)], wave[size_t(i)] + 1);
+    waves = std::max(waves, wave[size_t(j)] + 1);
   }
   std::vector<int> jobs;
   for (int w = 0; w < waves; ++w) {
