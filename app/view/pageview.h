@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/windows/basewindow.h"
 #include "common/bitmap/ucbitmap.h"
@@ -41,6 +42,7 @@ class QVPrintSettings;
 class QVRender;
 class UCGdi;
 class UCVOffscreen;
+struct PageViewTransferSources;
 
 // The view's update codes.
 enum : int {
@@ -374,18 +376,19 @@ class CPageView : public CBaseWindow, public QVPageView {
   void LockRenderArea();
   // The transfers copy one cache rectangle (inside one block) into the bitmap, whose top-left lies at
   // bitmapCanvas's top-left on the canvas. The plain and right-angle forms leave in canvas the bitmap
-  // rectangle they wrote.
+  // rectangle they wrote. With sources (which hold the block) a transfer moves no cursor and draws no
+  // background, so that transfers into separate parts of the bitmap may run side by side.
   int TransferBlock(QVBitmap &dst, UCVOffscreen *cache, const UCRect &block, UCRect &canvas,
-                    const UCRect &bitmapCanvas);
+                    const UCRect &bitmapCanvas, const PageViewTransferSources *sources = nullptr);
   int TransferBlock90(QVBitmap &dst, UCVOffscreen *cache, const UCRect &block, UCRect &canvas,
-                      const UCRect &bitmapCanvas);
+                      const UCRect &bitmapCanvas, const PageViewTransferSources *sources = nullptr);
   int TransferBlock180(QVBitmap &dst, UCVOffscreen *cache, const UCRect &block, UCRect &canvas,
-                       const UCRect &bitmapCanvas);
+                       const UCRect &bitmapCanvas, const PageViewTransferSources *sources = nullptr);
   int TransferBlock270(QVBitmap &dst, UCVOffscreen *cache, const UCRect &block, UCRect &canvas,
-                       const UCRect &bitmapCanvas);
+                       const UCRect &bitmapCanvas, const PageViewTransferSources *sources = nullptr);
   // Leaves in canvas the bitmap rectangle it may have written.
   int TransferBlockScaled(QVBitmap &dst, UCVOffscreen *cache, const UCRect &block, int blockIndex, UCRect &canvas,
-                          const UCRect &bitmapCanvas, int smooth);
+                          const UCRect &bitmapCanvas, int smooth, const PageViewTransferSources *sources = nullptr);
   // The area (window coordinates) of the screen image into the 32-bit destination's top-left; 0 when
   // nothing could be composed (no image, or an overlay of another size).
   int ComposeOverlay(QVBitmap &dst, const UCRect &area);
@@ -422,7 +425,10 @@ class CPageView : public CBaseWindow, public QVPageView {
   // The plain and the transformed loop: 1 when nothing remains pending.
   int RenderPendingLoop(UCGdi *gdi, int transformed);
   int TransferBlockTurned(QVBitmap &dst, UCVOffscreen *cache, const UCRect &block, UCRect &canvas,
-                          const UCRect &bitmapCanvas);
+                          const UCRect &bitmapCanvas, const PageViewTransferSources *sources);
+  // The batch's transfers from the cache into the base image, side by side on the renderer's threads.
+  void TransferBlocks(UCVOffscreen *cache, const std::vector<UCRect> &blocks, std::vector<UCRect> &canvases,
+                      const UCRect &covered, int transformed, UCRect &united);
 
   int TestFlag(int bit) const { return (viewFlags >> bit) & 1; }
   // The view bar of the page window that holds this view.

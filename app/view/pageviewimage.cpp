@@ -1,8 +1,11 @@
 // The page view's screen image: the render cache's size and lock area, the client-sized base image,
 // the block transfers from the cache into it, the overlay composition and the blits to the window.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
@@ -37,6 +40,12 @@ const CAppPreference *Preferences() {
   return app ? app->GetPreferences() : nullptr;
 }
 
+// What fills an absent block: the transparent-area pattern or white.
+struct Background {
+  UCVOffscreen *mask = nullptr;
+  uint32_t colour = kWhite;
+};
+
 // The pixels of one cache rectangle inside one block, or of the background where the block is absent:
 // the address of the rectangle's top-left and the row length. Locks both images for its lifetime.
 struct BlockSource {
@@ -47,6 +56,8 @@ struct BlockSource {
   int maskRowBytes = 0;
   uint32_t colour = kWhite;
 
+  BlockSource(UCVOffscreen *cache, const UCRect &block, UCVOffscreen *maskImage, uint32_t fill,
+              const PageViewTransferSources *held);
   BlockSource(UCVOffscreen *cache, const UCRect &block, UCVOffscreen *maskImage, uint32_t fill) : colour(fill) {
     if (cache->CheckAreaType(block.left, block.top) == UCVOffscreen::AREA_DATA) {
       cacheLock.Lock(cache, 0);
@@ -63,15 +74,68 @@ struct BlockSource {
   }
 };
 
+}  // namespace
+
+// The cache blocks and the background tile that a batch of transfers reads, locked for reading and held
+// in memory: the transfers then read them on any thread. Made and ended on the owner's thread.
+struct PageViewTransferSources {
+  PageViewTransferSources(UCVOffscreen *cacheImage, const Background &back, const std::vector<UCRect> &blocks,
+                          int neighbours)
+      : cache(cacheImage), mask(back.mask), colour(back.colour), cacheLock(cacheImage, 0), cachePins(cacheImage) {
+    const auto hold = [&](int x, int y) {
+      if (x < cache->GetWidth() && y < cache->GetHeight() && cache->CheckAreaType(x, y) == UCVOffscreen::AREA_DATA)
+        cachePins.Address(x, y);
+    };
+    for (const UCRect &b : blocks) {
+      hold(b.left, b.top);
+      if (!neighbours) continue;
+      // The smoothing filter's neighbours across the right and bottom edges.
+      const int left = b.left & ~(kBlock - 1), top = b.top & ~(kBlock - 1);
+      hold(left + kBlock, top);
+      hold(left, top + kBlock);
+      hold(left + kBlock, top + kBlock);
+    }
+    if (!mask) return;
+    maskLock.Lock(mask, 0);
+    maskPins.emplace(mask);
+    maskPins->Address(0, 0);
+  }
+  UCVOffscreen *cache;
+  UCVOffscreen *mask;
+  uint32_t colour;
+  // The locks come before the pins, so that the pins give their blocks back first.
+  UCVOffscreenAutoLock cacheLock, maskLock;
+  UCVOffscreenBlockPins cachePins;
+  std::optional<UCVOffscreenBlockPins> maskPins;
+};
+
+namespace {
+
+BlockSource::BlockSource(UCVOffscreen *cache, const UCRect &block, UCVOffscreen *maskImage, uint32_t fill,
+                         const PageViewTransferSources *held)
+    : colour(fill) {
+  pixels = held->cachePins.Held(block.left, block.top);
+  rowBytes = cache->GetBlockRowBytes();
+  if (pixels || !maskImage || maskImage->GetBitCount() != cache->GetBitCount()) return;
+  mask = held->maskPins->Held(block.left & (kBlock - 1), block.top & (kBlock - 1));
+  maskRowBytes = maskImage->GetBlockRowBytes();
+}
+
 // Reads one block row or column of the cache as display pixels, for the smoothing filter's neighbours
 // across a block edge. count 0 when the block is not there.
 template <int Bits>
-int ReadEdge(UCVOffscreen *cache, int x, int y, int across, uint32_t *out, int most = kBlock) {
+int ReadEdge(UCVOffscreen *cache, const PageViewTransferSources *held, int x, int y, int across, uint32_t *out,
+             int most = kBlock) {
   if (x >= cache->GetWidth() || y >= cache->GetHeight()) return 0;
-  if (cache->CheckAreaType(x, y) != UCVOffscreen::AREA_DATA) return 0;
-  UCVOffscreenAutoLock lock(cache, 0);
-  cache->MoveCursor(x, y);
-  const unsigned char *p = cache->GetCurrentAddress();
+  UCVOffscreenAutoLock lock;
+  const unsigned char *p = nullptr;
+  if (held) {
+    p = held->cachePins.Held(x, y);
+  } else if (cache->CheckAreaType(x, y) == UCVOffscreen::AREA_DATA) {
+    lock.Lock(cache, 0);
+    cache->MoveCursor(x, y);
+    p = cache->GetCurrentAddress();
+  }
   if (!p) return 0;
   const int rowBytes = cache->GetBlockRowBytes();
   const int n = std::min(most, across ? cache->GetWidth() - x : cache->GetHeight() - y);
@@ -102,16 +166,16 @@ struct ScaledScan {
 
 template <int Bits, bool Smooth>
 void TransferScaled(QVBitmap &dst, const UCRect &area, const ScaledScan &scan, const BlockSource &src,
-                    const UCRect &block, UCVOffscreen *cache, int neighbours) {
+                    const UCRect &block, UCVOffscreen *cache, int neighbours, const PageViewTransferSources *held) {
   const int bw = block.Width(), bh = block.Height();
   // Neighbours across the underlying block's right and bottom edges, read once.
   uint32_t right[kBlock], below[kBlock + 1];
   int haveRight = 0, haveBelow = 0, haveCorner = 0;
   const int blockLeft = block.left & ~(kBlock - 1), blockTop = block.top & ~(kBlock - 1);
   if (Smooth && src.pixels && neighbours) {
-    haveRight = ReadEdge<Bits>(cache, blockLeft + kBlock, blockTop, 0, right);
-    haveBelow = ReadEdge<Bits>(cache, blockLeft, blockTop + kBlock, 1, below);
-    haveCorner = ReadEdge<Bits>(cache, blockLeft + kBlock, blockTop + kBlock, 1, below + kBlock, 1) > 0;
+    haveRight = ReadEdge<Bits>(cache, held, blockLeft + kBlock, blockTop, 0, right);
+    haveBelow = ReadEdge<Bits>(cache, held, blockLeft, blockTop + kBlock, 1, below);
+    haveCorner = ReadEdge<Bits>(cache, held, blockLeft + kBlock, blockTop + kBlock, 1, below + kBlock, 1) > 0;
   }
   const int width = cache->GetWidth(), height = cache->GetHeight();
   const int pixelBytes = Bits / 8;
@@ -262,12 +326,6 @@ int CPageView::IsSmoothing(int asked) const {
 
 namespace {
 
-// What fills an absent block: the transparent-area pattern or white.
-struct Background {
-  UCVOffscreen *mask = nullptr;
-  uint32_t colour = kWhite;
-};
-
 Background BackgroundOf(const CPageView &view, QVRender *render, int transmit, uint32_t toolFlags) {
   Background b;
   if (transmit != 1 || toolFlags != 0) return b;
@@ -281,17 +339,19 @@ Background BackgroundOf(const CPageView &view, QVRender *render, int transmit, u
 }  // namespace
 
 int CPageView::TransferBlock(QVBitmap &dst, UCVOffscreen *cache, const UCRect &block, UCRect &canvas,
-                             const UCRect &bitmapCanvas) {
+                             const UCRect &bitmapCanvas, const PageViewTransferSources *sources) {
   if (block.Width() != canvas.Width() || block.Height() != canvas.Height()) return 0;
-  if (reverseH || reverseV) return TransferBlockTurned(dst, cache, block, canvas, bitmapCanvas);
+  if (reverseH || reverseV) return TransferBlockTurned(dst, cache, block, canvas, bitmapCanvas, sources);
   if (!cache || !dst.GetBaseAddress() || dst.GetBitCount() != 32) return 0;
   UCRect to = canvas;
   to.OffsetRect(-bitmapCanvas.left, -bitmapCanvas.top);
   const UCRect written = to & UCRect(0, 0, dst.GetWidth(), dst.GetHeight());
   canvas = written;
   if (written.IsRectEmpty()) return 1;
-  const Background back = BackgroundOf(*this, render, transmitView, toolDisplayFlags);
-  const BlockSource src(cache, block, back.mask, back.colour);
+  const Background back = sources ? Background{sources->mask, sources->colour}
+                                   : BackgroundOf(*this, render, transmitView, toolDisplayFlags);
+  const BlockSource src = sources ? BlockSource(cache, block, back.mask, back.colour, sources)
+                                  : BlockSource(cache, block, back.mask, back.colour);
   const int bytes = cache->GetBitCount() / 8, skip = written.left - to.left, n = written.Width();
   for (int y = written.top; y < written.bottom; ++y) {
     uint32_t *out = Row(dst, y) + written.left;
@@ -306,24 +366,24 @@ int CPageView::TransferBlock(QVBitmap &dst, UCVOffscreen *cache, const UCRect &b
 }
 
 int CPageView::TransferBlock90(QVBitmap &dst, UCVOffscreen *cache, const UCRect &block, UCRect &canvas,
-                               const UCRect &bitmapCanvas) {
-  return TransferBlockTurned(dst, cache, block, canvas, bitmapCanvas);
+                               const UCRect &bitmapCanvas, const PageViewTransferSources *sources) {
+  return TransferBlockTurned(dst, cache, block, canvas, bitmapCanvas, sources);
 }
 
 int CPageView::TransferBlock180(QVBitmap &dst, UCVOffscreen *cache, const UCRect &block, UCRect &canvas,
-                                const UCRect &bitmapCanvas) {
-  return TransferBlockTurned(dst, cache, block, canvas, bitmapCanvas);
+                                const UCRect &bitmapCanvas, const PageViewTransferSources *sources) {
+  return TransferBlockTurned(dst, cache, block, canvas, bitmapCanvas, sources);
 }
 
 int CPageView::TransferBlock270(QVBitmap &dst, UCVOffscreen *cache, const UCRect &block, UCRect &canvas,
-                                const UCRect &bitmapCanvas) {
-  return TransferBlockTurned(dst, cache, block, canvas, bitmapCanvas);
+                                const UCRect &bitmapCanvas, const PageViewTransferSources *sources) {
+  return TransferBlockTurned(dst, cache, block, canvas, bitmapCanvas, sources);
 }
 
 // Equal scales, a right angle and any mirroring: each cache pixel goes to the canvas pixel whose square
 // the layout matrix maps its square onto, so only the matrix's signs matter.
 int CPageView::TransferBlockTurned(QVBitmap &dst, UCVOffscreen *cache, const UCRect &block, UCRect &canvas,
-                                   const UCRect &bitmapCanvas) {
+                                   const UCRect &bitmapCanvas, const PageViewTransferSources *sources) {
   if (!cache || !dst.GetBaseAddress() || dst.GetBitCount() != 32) return 0;
   const int32_t *m = toViewMatrix;
   const int a = m[0] / 4096, b = m[1] / 4096, c = m[2] / 4096, d = m[3] / 4096;
@@ -342,8 +402,10 @@ int CPageView::TransferBlockTurned(QVBitmap &dst, UCVOffscreen *cache, const UCR
   const UCRect written = all & UCRect(0, 0, dst.GetWidth(), dst.GetHeight());
   canvas = written;
   if (written.IsRectEmpty()) return 1;
-  const Background back = BackgroundOf(*this, render, transmitView, toolDisplayFlags);
-  const BlockSource src(cache, block, back.mask, back.colour);
+  const Background back = sources ? Background{sources->mask, sources->colour}
+                                   : BackgroundOf(*this, render, transmitView, toolDisplayFlags);
+  const BlockSource src = sources ? BlockSource(cache, block, back.mask, back.colour, sources)
+                                  : BlockSource(cache, block, back.mask, back.colour);
   const int bytes = cache->GetBitCount() / 8, stride = dst.GetRowBytes() / 4;
   uint32_t *const base = Row(dst, 0);
   for (int j = 0; j < h; ++j) {
@@ -373,7 +435,8 @@ int CPageView::TransferBlockTurned(QVBitmap &dst, UCVOffscreen *cache, const UCR
 }
 
 int CPageView::TransferBlockScaled(QVBitmap &dst, UCVOffscreen *cache, const UCRect &block, int blockIndex,
-                                   UCRect &canvas, const UCRect &bitmapCanvas, int smooth) {
+                                   UCRect &canvas, const UCRect &bitmapCanvas, int smooth,
+                                   const PageViewTransferSources *sources) {
   (void)blockIndex;
   if (!cache || !dst.GetBaseAddress() || dst.GetBitCount() != 32 || block.IsRectEmpty() || scale <= 0) return 0;
   UCRect area = canvas;
@@ -391,20 +454,95 @@ int CPageView::TransferBlockScaled(QVBitmap &dst, UCVOffscreen *cache, const UCR
   auto fixed = [](double x) { return static_cast<int64_t>(std::floor(x * 65536.0)); };
   const ScaledScan scan{fixed(rx),           fixed(ry),           fixed(k * m[0] / 4096), fixed(k * m[2] / 4096),
                         fixed(k * m[1] / 4096), fixed(k * m[3] / 4096)};
-  const Background back = BackgroundOf(*this, render, transmitView, toolDisplayFlags);
-  const BlockSource src(cache, block, back.mask, back.colour);
+  const Background back = sources ? Background{sources->mask, sources->colour}
+                                   : BackgroundOf(*this, render, transmitView, toolDisplayFlags);
+  const BlockSource src = sources ? BlockSource(cache, block, back.mask, back.colour, sources)
+                                  : BlockSource(cache, block, back.mask, back.colour);
   const int filter = IsSmoothing(smooth), neighbours = renderNow == 0;
   if (cache->GetBitCount() == 32) {
-    if (filter) TransferScaled<32, true>(dst, area, scan, src, block, cache, neighbours);
-    else TransferScaled<32, false>(dst, area, scan, src, block, cache, neighbours);
+    if (filter) TransferScaled<32, true>(dst, area, scan, src, block, cache, neighbours, sources);
+    else TransferScaled<32, false>(dst, area, scan, src, block, cache, neighbours, sources);
   } else {
-    if (filter) TransferScaled<16, true>(dst, area, scan, src, block, cache, neighbours);
-    else TransferScaled<16, false>(dst, area, scan, src, block, cache, neighbours);
+    if (filter) TransferScaled<16, true>(dst, area, scan, src, block, cache, neighbours, sources);
+    else TransferScaled<16, false>(dst, area, scan, src, block, cache, neighbours, sources);
   }
   return 1;
 }
 
+// Transfers that may write a pixel in common run one after the other, in the order given, so that such a
+// pixel ends as one thread leaves it: the plain copies whose canvas rectangles meet (rounded canvas
+// places may overlap by a pixel), the turned ones whose cache rectangles meet (each cache pixel has a
+// bitmap pixel of its own), and the scaled ones whose areas, a few pixels beyond their blocks, meet.
+void CPageView::TransferBlocks(UCVOffscreen *cache, const std::vector<UCRect> &blocks, std::vector<UCRect> &canvases,
+                               const UCRect &covered, int transformed, UCRect &united) {
+  const int n = static_cast<int>(blocks.size());
+  if (n == 0 || !baseImage || !cache || !render) return;
+  enum { kPlain, kSized, kScaled, kTurned } form = kPlain;
+  if (!transformed) form = kPlain;
+  else if (scale != renderScale) form = kScaled;
+  else if (rotation == 90 || rotation == 180 || rotation == 270) form = kTurned;
+  else if (rotation == 0 && !reverseH && !reverseV) form = kSized;
+  else form = kScaled;
+  const int smooth = smoothRequest;
+  const PageViewTransferSources sources(cache, BackgroundOf(*this, render, transmitView, toolDisplayFlags), blocks,
+                                        form == kScaled && IsSmoothing(smooth) && renderNow == 0);
+  QVBitmap &dst = *baseImage;
+  std::vector<int> copied(size_t(n), 0), wave(size_t(n), 0);
+  int waves = 1;
+  std::vector<UCRect> reach(form == kTurned ? blocks : canvases);
+  for (int j = 0; j < n; ++j) {
+    UCRect &r = reach[size_t(j)];
+    if (form == kSized) r.SetRect(r.left, r.top, r.left + blocks[size_t(j)].Width(), r.top + blocks[size_t(j)].Height());
+    if (form == kScaled) r.InflateRect(4, 4);
+    for (int i = 0; i < j; ++i)
+      if (reach[size_t(i)].IsIntersectRect(&reach[size_t(j)]))
+        wave[size_t(j)] = std::max(wave[size_t(j)], wave[size_t(i)] + 1);
+    waves = std::max(waves, wave[size_t(j)] + 1);
+  }
+  std::vector<int> jobs;
+  for (int w = 0; w < waves; ++w) {
+    jobs.clear();
+    for (int j = 0; j < n; ++j)
+      if (wave[size_t(j)] == w) jobs.push_back(j);
+    render->RunOnThreads(static_cast<int>(jobs.size()), [&](int k) {
+      const int j = jobs[size_t(k)];
+      const UCRect &r = blocks[size_t(j)];
+      UCRect &canvas = canvases[size_t(j)];
+      switch (form) {
+        case kPlain: copied[size_t(j)] = TransferBlock(dst, cache, r, canvas, covered, &sources); break;
+        case kSized:
+          canvas.SetRect(canvas.left, canvas.top, canvas.left + r.Width(), canvas.top + r.Height());
+          copied[size_t(j)] = TransferBlock(dst, cache, r, canvas, covered, &sources);
+          break;
+        case kTurned: copied[size_t(j)] = TransferBlockTurned(dst, cache, r, canvas, covered, &sources); break;
+        case kScaled:
+          copied[size_t(j)] = TransferBlockScaled(dst, cache, r, cache->GetBlockIndex(r.left, r.top), canvas, covered,
+                                                  smooth, &sources);
+          break;
+      }
+    });
+  }
+  for (int j = 0; j < n; ++j)
+    if (copied[size_t(j)]) united |= canvases[size_t(j)];
+}
+
 // ---- composition and blits
+
+namespace {
+
+// Rows top .. bottom in bands on the renderer's threads: fn(bandTop, bandBottom).
+template <class Fn>
+void ForRowBands(QVRender *render, int top, int bottom, Fn &&fn) {
+  constexpr int kBand = 64;
+  const int bands = bottom > top ? (bottom - top + kBand - 1) / kBand : 0;
+  if (!render || bands < 2) {
+    if (bands > 0) fn(top, bottom);
+    return;
+  }
+  render->RunOnThreads(bands, [&](int i) { fn(top + i * kBand, std::min(bottom, top + (i + 1) * kBand)); });
+}
+
+}  // namespace
 
 int CPageView::IsGreyMode() const {
   if (!(toolDisplayFlags & 0x100)) return 0;
@@ -423,9 +561,11 @@ int CPageView::ComposeOverlay(QVBitmap &dst, const UCRect &area) {
     return 0;
   const UCRect from = area & UCRect(0, 0, baseImage->GetWidth(), baseImage->GetHeight());
   const UCRect to = from & UCRect(area.left, area.top, area.left + dst.GetWidth(), area.top + dst.GetHeight());
-  for (int y = to.top; y < to.bottom; ++y)
-    PageViewComposeRow(Row(dst, y - area.top) + (to.left - area.left), Row(*baseImage, y) + to.left,
-                       overlay ? Row(*const_cast<QVBitmap *>(overlay), y) + to.left : nullptr, to.Width(), grey);
+  ForRowBands(render, to.top, to.bottom, [&](int top, int bottom) {
+    for (int y = top; y < bottom; ++y)
+      PageViewComposeRow(Row(dst, y - area.top) + (to.left - area.left), Row(*baseImage, y) + to.left,
+                         overlay ? Row(*const_cast<QVBitmap *>(overlay), y) + to.left : nullptr, to.Width(), grey);
+  });
   return 1;
 }
 
@@ -435,9 +575,12 @@ bool CPageView::OverlayClearIn(const UCRect &area) const {
   if (!baseImage || overlay->GetWidth() != baseImage->GetWidth() || overlay->GetHeight() != baseImage->GetHeight())
     return false;
   const UCRect r = area & UCRect(0, 0, overlay->GetWidth(), overlay->GetHeight());
-  for (int y = r.top; y < r.bottom; ++y)
-    if (!PageViewOverlayRowClear(Row(*const_cast<QVBitmap *>(overlay), y) + r.left, r.Width())) return false;
-  return true;
+  std::atomic<bool> covered{false};
+  ForRowBands(render, r.top, r.bottom, [&](int top, int bottom) {
+    for (int y = top; y < bottom && !covered.load(std::memory_order_relaxed); ++y)
+      if (!PageViewOverlayRowClear(Row(*const_cast<QVBitmap *>(overlay), y) + r.left, r.Width())) covered = true;
+  });
+  return !covered;
 }
 
 void CPageView::BlitBitmap(UCGdi *gdi, int x, int y, int w, int h, QVBitmap *bitmap) {

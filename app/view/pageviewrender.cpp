@@ -326,7 +326,6 @@ int CPageView::RenderPendingLoop(UCGdi *gdi, int transformed) {
   const UCRect covered(hs - v.left, vs - v.top, hs - v.left + baseImage->GetWidth(),
                        vs - v.top + baseImage->GetHeight());
   const int64_t rs = renderScale;
-  const int smooth = smoothRequest;
   UCRect united;
   int processed = 0;
   struct Finish {
@@ -380,30 +379,7 @@ int CPageView::RenderPendingLoop(UCGdi *gdi, int transformed) {
       done.assign(requests.size(), 0);
       if (!requests.empty())
         RenderCacheBlocks(requests.data(), static_cast<int>(requests.size()), done.data(), origin, info, flags);
-      for (size_t j = 0; j < requests.size(); ++j) {
-        const UCRect &r = requests[j];
-        UCRect canvas = canvases[j];
-        int copied;
-        if (!transformed) {
-          copied = TransferBlock(*baseImage, cache, r, canvas, covered);
-        } else if (scale != renderScale) {
-          copied = TransferBlockScaled(*baseImage, cache, r, cache->GetBlockIndex(r.left, r.top), canvas, covered,
-                                       smooth);
-        } else if (rotation == 90) {
-          copied = TransferBlock90(*baseImage, cache, r, canvas, covered);
-        } else if (rotation == 180) {
-          copied = TransferBlock180(*baseImage, cache, r, canvas, covered);
-        } else if (rotation == 270) {
-          copied = TransferBlock270(*baseImage, cache, r, canvas, covered);
-        } else if (rotation == 0 && !reverseH && !reverseV) {
-          canvas.SetRect(canvas.left, canvas.top, canvas.left + r.Width(), canvas.top + r.Height());
-          copied = TransferBlock(*baseImage, cache, r, canvas, covered);
-        } else {
-          copied = TransferBlockScaled(*baseImage, cache, r, cache->GetBlockIndex(r.left, r.top), canvas, covered,
-                                       smooth);
-        }
-        if (copied) united |= canvas;
-      }
+      TransferBlocks(cache, requests, canvases, covered, transformed, united);
       processed = end;
     }
   }

@@ -1,6 +1,7 @@
 // The view's time-sliced render with blocks rendered together on several threads ends in the picture a
 // one-thread render of the same page gives: after a request cancelled by a new one, after a layer changed
-// between slices, and while a stroke is drawn into a layer and refreshed dab by dab.
+// between slices, and while a stroke is drawn into a layer and refreshed dab by dab; and the blocks'
+// transfers into the screen image, shared out among the threads, under every geometry.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -132,6 +133,44 @@ TEST(PageViewThreads, AStrokeDrawnWhileTheViewRendersLeavesNoStaleBlock) {
   t.view.onBlock = nullptr;
   const std::vector<uint8_t> threaded = t.Picture();
   EXPECT_TRUE(threaded == t.OneThreadPicture());
+}
+
+TEST(PageViewThreads, TransfersUnderEveryGeometryOnThreadsEqualOneThread) {
+  struct Case {
+    int scale, renderScale, degrees, h, v, smooth, transmit;
+  };
+  const Case cases[] = {
+      {4096, 4096, 0, 0, 0, 0, 0},  {2048, 2048, 0, 0, 0, 0, 1},  {2048, 4096, 0, 0, 0, 0, 0},
+      {3072, 4096, 0, 0, 0, 1, 0},  {6144, 4096, 0, 0, 0, 1, 0},  {8192, 8192, 0, 0, 0, 0, 0},
+      {4096, 4096, 90, 0, 0, 0, 0}, {4096, 4096, 180, 0, 0, 0, 0}, {4096, 4096, 270, 0, 0, 0, 0},
+      {2048, 2048, 30, 0, 0, 1, 0}, {4096, 4096, 0, 1, 0, 0, 0},  {4096, 4096, 0, 0, 1, 0, 0},
+  };
+  ThreadedPage t;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.scale << " " << c.renderScale << " " << c.degrees << " " << c.h << c.v
+                                    << " smooth " << c.smooth);
+    t.view.SetSmoothRequest(c.smooth);
+    t.view.SetTransmit(c.transmit);
+    t.view.Show(c.scale, c.renderScale, c.degrees, c.h, c.v);
+    t.ScrollToPage();
+    t.Settle();
+    // The same batches on four threads and on one: smoothing reads the neighbouring blocks, which a
+    // smaller batch may not have rendered yet.
+    t.view.SetRenderBatch(0);
+    t.view.SetProgressiveRender(0);
+    const auto render = [&](int threads) {
+      t.view.GetRender()->SetThreadCount(threads);
+      t.view.InvalidateDocRect(nullptr);
+      t.view.OnPaint(nullptr, nullptr);
+      EXPECT_EQ(t.view.GetPendingBlocks().GetSize(), 0);
+      return t.Picture();
+    };
+    const std::vector<uint8_t> threaded = render(4), one = render(1);
+    ASSERT_EQ(threaded.size(), one.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < one.size(); ++i) differ += threaded[i] != one[i];
+    EXPECT_EQ(differ, 0u);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/render/qvdisplaykernels.h"
+#include "core/render/qvkernel_p.h"
 #include "core/render/testsupport/kernelcall.h"
 
 using kref::Extra;
@@ -111,6 +112,14 @@ Extra Colours(uint32_t c1, uint32_t c2 = 0) {
 }
 
 class Families : public ::testing::TestWithParam<bool> {};
+
+TEST(CellMean, EveryCellSumOfEveryCountDividesExactly) {
+  int wrong = 0;
+  for (unsigned n = 1; n <= 1024; ++n)
+    for (unsigned sum = 0; sum <= n * 255; ++sum)
+      if (qvk::CellMean(sum, n) != sum / n && ++wrong < 5) ADD_FAILURE() << sum << " / " << n;
+  EXPECT_EQ(wrong, 0);
+}
 
 TEST_P(Families, OneBit) {
   Compare(

@@ -140,6 +140,27 @@ __attribute__((target("avx2"))) void NormalRowAvx2(uint8_t *d, const uint8_t *s,
 }
 #endif
 
+// BlendPixelRGB's normal mode over a run of n pixels, written out so that a run costs no call per pixel.
+inline void NormalRun(const uint8_t *s, unsigned sa, uint8_t *d, int n, bool keep) {
+  if (!sa) return;
+  if (keep) {
+    for (int i = 0; i < n; ++i) Put<RgbPx>(d + 4 * i, {{s[0], s[1], s[2]}}, sa, true);
+    return;
+  }
+  if (sa >= 255) {
+    const uint32_t v = uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16 | 0xFF000000u;
+    for (int i = 0; i < n; ++i) std::memcpy(d + 4 * i, &v, 4);
+    return;
+  }
+  const unsigned na = 255 - sa, k0 = s[0] * sa, k1 = s[1] * sa, k2 = s[2] * sa, kc = 255 * sa;
+  for (int i = 0; i < n; ++i, d += 4) {
+    d[0] = uint8_t(Div255(k0 + d[0] * na));
+    d[1] = uint8_t(Div255(k1 + d[1] * na));
+    d[2] = uint8_t(Div255(k2 + d[2] * na));
+    d[3] = uint8_t(Div255(d[3] * na + kc));
+  }
+}
+
 void Render32(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const uint8_t *src, int ds, int ss,
               const RECT *clip, bool keep, int mode) {
   const unsigned op = unsigned(opacity);
@@ -147,6 +168,10 @@ void Render32(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const u
     WalkMag(r, dst, ds, 4, src, ss, m, [&](uint8_t *d, int n, const uint8_t *row, int col, int, int) {
       const uint8_t *s = row + 4 * col;
       unsigned sa = (s[3] * op) >> 8;
+      if (mode == kNormal) {
+        NormalRun(s, sa, d, n, keep);
+        return;
+      }
       for (int i = 0; i < n; ++i) BlendPixelRGB(mode, s, sa, d + 4 * i, keep);
     });
     return;
@@ -171,8 +196,10 @@ void Render32(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const u
     unsigned sum[4], n = SumCell32(row, ss, col, cw, ch, sum);
     if (!n) return;
     uint8_t c[3];
-    for (int i = 0; i < 3; ++i) c[i] = uint8_t(sum[i] / n);
-    BlendPixelRGB(mode, c, (op * sum[3]) >> (8 + shift), d, keep);
+    for (int i = 0; i < 3; ++i) c[i] = uint8_t(CellMean(sum[i], n));
+    const unsigned sa = (op * sum[3]) >> (8 + shift);
+    if (mode == kNormal) NormalRun(c, sa, d, 1, keep);
+    else BlendPixelRGB(mode, c, sa, d, keep);
   });
 }
 

@@ -2,6 +2,7 @@
 // ordered-dither forms, and the look-up adjustment that uses the 8-bit image as its strength.
 //
 // Sections: one walk for every 8-bit kind, the kinds, exported names.
+#include <cstring>
 #include <type_traits>
 
 #include "common/image/ucvoffscreen.h"
@@ -36,6 +37,27 @@ void Walk8(int zoom, int m, const RECT *r, uint8_t *dst, const uint8_t *src, int
 }
 
 inline unsigned Sum8(const uint8_t *row, int ss, int col, int cw, int ch) {
+  // The quarter and eighth sizes a word at a time: pairs of bytes add in 16-bit lanes, which hold eight
+  // rows of two 255s without carrying.
+  if (cw == 4 && ch <= 8) {
+    uint32_t pairs = 0;
+    for (int y = 0; y < ch; ++y, row += ss) {
+      uint32_t v;
+      std::memcpy(&v, row + col, 4);
+      pairs += (v & 0x00FF00FFu) + ((v >> 8) & 0x00FF00FFu);
+    }
+    return (pairs & 0xFFFF) + (pairs >> 16);
+  }
+  if (cw == 8 && ch <= 8) {
+    uint64_t pairs = 0;
+    for (int y = 0; y < ch; ++y, row += ss) {
+      uint64_t v;
+      std::memcpy(&v, row + col, 8);
+      pairs += (v & 0x00FF00FF00FF00FFull) + ((v >> 8) & 0x00FF00FF00FF00FFull);
+    }
+    pairs = (pairs & 0x0000FFFF0000FFFFull) + ((pairs >> 16) & 0x0000FFFF0000FFFFull);
+    return unsigned((pairs & 0xFFFFFFFFu) + (pairs >> 32));
+  }
   unsigned sum = 0;
   for (int y = 0; y < ch; ++y, row += ss)
     for (int x = 0; x < cw; ++x) sum += row[col + x];

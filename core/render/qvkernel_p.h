@@ -124,6 +124,39 @@ inline void WalkMag(const RECT *r, uint8_t *dst, int dstStride, int bpp, const u
   }
 }
 
+// WalkMag over a 1-bit source from bit b0 of each row: fn(dst, n) once per run showing a set bit. The
+// clear rest of a source byte is passed over at once, as line art is mostly clear.
+template <class Fn>
+inline void WalkMagBits(const RECT *r, uint8_t *dst, int dstStride, int bpp, const uint8_t *src, int srcStride, int m,
+                        int b0, Fn &&fn) {
+  int w = r->right - r->left, h = r->bottom - r->top;
+  if (w <= 0 || h <= 0 || m < 1) return;
+  const int firstX = m - Mod(r->left, m);
+  int rows = m - Mod(r->top, m);
+  const uint8_t *row = src;
+  for (int y = 0; y < h; ++y, dst += dstStride) {
+    for (int x = 0, col = 0, run = firstX; x < w;) {
+      const int bit = b0 + col;
+      const unsigned rest = (unsigned(row[bit >> 3]) << (bit & 7)) & 0xFFu;
+      if (!rest) {
+        const int skip = 8 - (bit & 7);
+        x += run + (skip - 1) * m;
+        col += skip;
+        run = m;
+        continue;
+      }
+      if (rest & 0x80u) fn(dst + x * bpp, std::min(run, w - x));
+      x += run;
+      run = m;
+      ++col;
+    }
+    if (--rows == 0) {
+      rows = m;
+      row += srcStride;
+    }
+  }
+}
+
 // Reduced walk: fn(dst, srcRow, col, cw, ch, i, rowsLeft) once per cell; col is the cell's first source
 // column relative to the rectangle, cw x ch the part of the z x z cell inside it, i the cell's column and
 // rowsLeft the cell rows still to draw, the current one included.
@@ -262,6 +295,21 @@ inline void WalkBits100(const RECT *r, uint8_t *dst, int dstStride, int bpp, con
         bits &= ~(0x80u >> bit);
       }
     }
+}
+
+// ceil(2^32 / n) for the cell counts 1 .. 1024: x * it >> 32 is x / n for every x below 2^32 / n, which
+// covers a cell's channel sums (n x 255 at most).
+struct CellReciprocals {
+  uint64_t r[1025];
+  constexpr CellReciprocals() : r() {
+    for (uint64_t n = 1; n <= 1024; ++n) r[n] = ((uint64_t(1) << 32) + n - 1) / n;
+  }
+};
+inline constexpr CellReciprocals kCellReciprocal{};
+
+// floor(sum / n) for a cell of n (1 .. 1024) pixels whose channel sum is at most n x 255.
+inline unsigned CellMean(unsigned sum, unsigned n) {
+  return unsigned((uint64_t(sum) * kCellReciprocal.r[n]) >> 32);
 }
 
 // Normal blend of n straight-alpha pixels (blue, green, red, alpha) into colour display pixels, plain mode:

@@ -26,9 +26,7 @@ void Render1(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const ui
     unsigned f = full ? 255 : std::min(e, 255u);
     if (kGray<P> && f == 0) return;
     if (zoom == kMag) {
-      int b0 = Mod(srcX, 8);
-      WalkMag(r, dst, ds, bpp, src, ss, m, [&](uint8_t *d, int n, const uint8_t *row, int col, int, int) {
-        if (!Bit1(row, b0 + col)) return;
+      WalkMagBits(r, dst, ds, bpp, src, ss, m, Mod(srcX, 8), [&](uint8_t *d, int n) {
         for (int i = 0; i < n; ++i) Put<P>(d + i * bpp, k, f, keep);
       });
       return;
@@ -180,10 +178,8 @@ void RenderEffect(int zoom, int m, const RECT *r, uint8_t *dst, const uint8_t *s
   if (!e) return;
   constexpr int bpp = P::kBytes;
   if (zoom == kMag) {
-    int b0 = Mod(srcX, 8);
-    WalkMag(r, dst, ds, bpp, src, ss, m, [&](uint8_t *d, int n, const uint8_t *row, int col, int, int) {
-      if (Bit1(row, b0 + col))
-        for (int i = 0; i < n; ++i) Effect<P, Reverse>(d + i * bpp, e);
+    WalkMagBits(r, dst, ds, bpp, src, ss, m, Mod(srcX, 8), [&](uint8_t *d, int n) {
+      for (int i = 0; i < n; ++i) Effect<P, Reverse>(d + i * bpp, e);
     });
     return;
   }

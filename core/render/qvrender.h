@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,9 @@ class QVRender {
   // The threads BlocksRender uses, the calling one counted; 0 (the start) one per core.
   void SetThreadCount(int threads);
   int GetThreadCount() const;
+  // fn(0) .. fn(count - 1) on the same threads, in any order; returns when all have ended, throwing the
+  // first exception thrown. For work a view does on rendered blocks.
+  void RunOnThreads(int count, const std::function<void(int)> &fn);
 
   // Source-over of one rectangle (inside one 256 x 256 block of both images, same depth) of source onto
   // destination. keepCoverage leaves the destination's coverage as it is and paints nothing where the

@@ -1,6 +1,7 @@
 // The page renderer's block renders: one page-cache block from a view's layer array, and a layer array
 // into any offscreen, folders and effects composed through caches.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -150,6 +151,29 @@ std::vector<std::vector<int>> GroupBlocks(const std::vector<CacheBlock> &blocks,
   return groups;
 }
 
+// Each block's first row, filled, copied down the rest of the block as the block's first call. Only
+// whole bytes per pixel: the caches are 16 or 32 bits.
+void QueueFirstRowCopies(QVRenderBatch &batch, UCVOffscreen *page, const std::vector<UCRect> &rects) {
+  const int bits = page->GetBitCount();
+  UCVOffscreenBlockPins &pins = batch.Pins(page, 1);
+  for (const UCRect &r : rects) {
+    if (r.Height() < 2) continue;
+    const unsigned char *first = bits >= 8 ? pins.Address(r.left, r.top) : nullptr;
+    if (!first) {
+      // Not held (no memory for it): filled here, as without threads.
+      page->RectFill(UCRect(r.left, r.top + 1, r.right, r.bottom), 0, 0x00FFFFFFu);
+      continue;
+    }
+    const size_t bytes = size_t(r.Width()) * size_t(bits / 8);
+    const ptrdiff_t rowBytes = page->GetBlockRowBytes();
+    const int rows = r.Height();
+    batch.Add(r.left, r.top, [first, bytes, rowBytes, rows] {
+      unsigned char *row = const_cast<unsigned char *>(first);
+      for (int y = 1; y < rows; ++y) std::memcpy(row + y * rowBytes, first, bytes);
+    });
+  }
+}
+
 }  // namespace
 
 void QVRender::SetThreadCount(int threads) {
@@ -160,6 +184,14 @@ void QVRender::SetThreadCount(int threads) {
 }
 
 int QVRender::GetThreadCount() const { return m_pool ? m_pool->GetThreadCount() : 1; }
+
+void QVRender::RunOnThreads(int count, const std::function<void(int)> &fn) {
+  if (count <= 0) return;
+  if (!m_pool && count > 1) SetThreadCount(m_threads);
+  if (m_pool) m_pool->For(count, fn);
+  else
+    for (int i = 0; i < count; ++i) fn(i);
+}
 
 int QVRender::BlocksRender(const UCRect *requests, int count, int *done, UCPoint origin, QVLayerArray *array,
                            const RENDER_INFO &request2, QVPageView *view, uint32_t options) {
@@ -218,6 +250,8 @@ int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done
     }
     std::vector<char> keepValid(group.size(), 0);
     try {
+      QVRenderBatch batch(m_pool.get());
+      const bool together = group.size() > 1 && m_pool && m_pool->GetThreadCount() > 1;
       for (size_t k = 0; k < group.size(); ++k) {
         const CacheBlock &b = blocks[size_t(group[k])];
         // A valid block redrawn in part stays valid, unless its storage holds no pixels any more; while
@@ -230,16 +264,18 @@ int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done
         const int clears = page->IsEnableClear();
         if (b.full) page->EnableClear(0);
         try {
-          page->RectFill(b.rect, 0, 0x00FFFFFFu);
+          // Together, only the first row here: the threads copy it down each block before its layers.
+          page->RectFill(together ? UCRect(b.rect.left, b.rect.top, b.rect.right, b.rect.top + 1) : b.rect, 0,
+                         0x00FFFFFFu);
         } catch (...) {
           page->EnableClear(clears);
           throw;
         }
         page->EnableClear(clears);
       }
+      if (together) QueueFirstRowCopies(batch, page, rects);
       info.targetRect = united;
-      QVRenderBatch batch(m_pool.get());
-      info.batch = group.size() > 1 && m_pool && m_pool->GetThreadCount() > 1 ? &batch : nullptr;
+      info.batch = together ? &batch : nullptr;
       RenderArray(page, array, info, view, rects);
       for (size_t k = 0; k < group.size(); ++k) {
         const CacheBlock &b = blocks[size_t(group[k])];
