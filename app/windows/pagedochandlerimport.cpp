@@ -386,7 +386,7 @@ QVLayer *CPageDocHandler::CreateText(CPageView *view, QVLayer *target, const UCP
   text->GetTextRef().SetStyle(settings.m_style);
   text->SetInsertTextFolder(textFolder ? 1 : 0);
   _LAYER_PROP preset;
-  if (const QVMain *main = QVMain::GetMain()) main->GetLayerProperty(preset, static_cast<int>(QVKIND_TEXT));
+  if (const QVMain *main = QVMain::GetMain()) main->GetLayerProperty(preset, text);
   UCString name = preset.name;
   if (name.IsEmpty()) name.LoadStringA(6022);
   page->GetLayerArray()->GetUniqueLayerName(name, nullptr);
