@@ -258,6 +258,8 @@ void CSelectObjectTool::OnLButtonDown(const TOOL_EVENT &e) {
   m_movingStarted = 0;
   m_moved = 0;
   m_frameImageChanged = 0;
+  m_snapRuler = nullptr;
+  m_snapIndex = -1;
   if (!view || !view->GetDocHandler()) return;
   const bool grabbed = HitTest(view, e.page, kNoSelectionUnder) == 0 && HitTest(view, e.page, kAnySelected) == 1;
   if (!grabbed) {
@@ -360,6 +362,9 @@ void CSelectObjectTool::MoveSelection(CPageView *view, const UCPoint &lastWindow
   view->WindowToPagePointD(to, window.x, window.y);
   const double base = page->GetBaseResolution(), offset = page->GetOffsetResolution();
   const double f = base > 0 && offset > 0 ? offset / base : 1;
+  // Snapping never accumulates: each step starts from where the drag alone put the vertex.
+  RestoreSnapped();
+  const int moveMode = p && p->m_moveSnap ? MoveModeOf(objects) : 0;
   bool moved = false;
   for (int i = 0; i < layers.GetSize(); ++i) {
     QVLayer *l = layers[i];
@@ -368,6 +373,7 @@ void CSelectObjectTool::MoveSelection(CPageView *view, const UCPoint &lastWindow
       if (r->GetSelectedVertexCount(1, 1) <= 0) continue;
       UCPoint current(static_cast<int>(r->PageToLayer(to).x), static_cast<int>(r->PageToLayer(to).y));
       r->SelectOffset(view, UCPointD((to.x - from.x) * f, (to.y - from.y) * f), offset > 0 ? offset : base, 0, &current);
+      if (moveMode) SnapMovedRuler(r, layers, moveMode);
       // The frame image is out of date until the release rebuilds it.
       if (l->IsFrameLineLayer()) r->SetImageState(2);
       moved = true;
@@ -432,6 +438,8 @@ void CSelectObjectTool::SelectInRectangle(CPageView *view, const UCPoint &releas
     QVLayer *l = layers[i];
     if (!IsEligible(l)) continue;
     if (QVRulerFunction *r = rulersOf(l)) {
+      // A frame border layer makes its ruler with its first panel.
+      if (!r->GetRuler()) continue;
       UCPoint poly[5];
       for (int k = 0; k < 5; ++k) {
         const UCPointD q = r->PageToLayer(corners[k]);
@@ -466,7 +474,12 @@ void CSelectObjectTool::OnLButtonUp(const TOOL_EVENT &e) {
   ReleaseCapture(view);
   DrawSelectRect(view, e.window, 1);
   const bool click = std::abs(e.window.x - m_press.window.x) <= 4 && std::abs(e.window.y - m_press.window.y) <= 4;
-  if (click && HitTest(view, m_press.page, kNothingUnder) == 1) {
+  CSnap::HIT line;
+  if (click && CanAddPoint(view, e.page, line)) {
+    if (!m_pending) CreatePending(view);
+    AddPoint(view, e.page, line);
+    m_movingSelection = 1;
+  } else if (click && HitTest(view, m_press.page, kNothingUnder) == 1) {
     DeselectAll(view, 0);
     view->NotifyRulerControls();
     CancelPending(view);
@@ -475,6 +488,7 @@ void CSelectObjectTool::OnLButtonUp(const TOOL_EVENT &e) {
     CTool::OnLButtonUp(e);
     return;
   }
+  m_snapRuler = nullptr;
   if (m_movingSelection)
     FinishMove(view);
   else
