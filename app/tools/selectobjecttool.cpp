@@ -115,6 +115,15 @@ CSelectObjectTool::~CSelectObjectTool() { delete m_pending; }
 void CSelectObjectTool::GetIconID(CResourceID &out) { out = CResourceID(20105, 1); }
 void CSelectObjectTool::GetSubIconID(CResourceID &out) { out = CResourceID(1030, 1); }
 
+int CSelectObjectTool::GetHintText(UCString &text) {
+  AppendKeyHint1(text, 4, 6421);
+  AppendKeyHint3(text, 2, 6418);
+  AppendKeyHint3(text, 2 | 4, 6426);
+  AppendKeyHint2(text, 2, 6416);
+  AppendKeyHint3(text, 1, 6427);
+  return 1;
+}
+
 CSelectObjectToolParam *CSelectObjectTool::Param() const { return dynamic_cast<CSelectObjectToolParam *>(m_param); }
 
 int CSelectObjectTool::Continuous() const {

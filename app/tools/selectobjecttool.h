@@ -54,6 +54,7 @@ class CSelectObjectTool : public CTool {
   int32_t GetNameID() override { return 6024; }
   void GetIconID(CResourceID &out) override;
   void GetSubIconID(CResourceID &out) override;
+  int GetHintText(UCString &text) override;
   int HasDoubleClick() override { return 1; }
   void OnLButtonDown(const TOOL_EVENT &e) override;
   void OnLButtonDrag(const TOOL_EVENT &e) override;
