@@ -1,6 +1,7 @@
 // The object selection tool's ruler edits: a vertex added on a clicked ruler line, a dragged vertex
 // snapped to the neighbouring frames by the gutters, and the context menu that closes rulers, doubles
 // curve vertices into corners, and joins and splits rulers.
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app/history/doitem.h"
 #include "app/history/doitemruler.h"
 #include "app/history/domanager.h"
+#include "common/geometry/ulgeometry.h"
 #include "app/shell/baseapp.h"
 #include "app/tools/selectobjecttool.h"
 #include "app/view/pageview.h"
@@ -151,10 +153,34 @@ void CSelectObjectTool::AddPoint(CPageView *view, const UCPoint &page, const CSn
 // ---- snapping a moved vertex
 
 void CSelectObjectTool::RestoreSnapped() {
-  if (m_snapRuler && m_snapIndex >= 0 && m_snapIndex < m_snapRuler->GetVertexCount())
-    m_snapRuler->SetPoint(m_snapIndex, m_snapSaved);
+  for (int k = 0; k < 2; ++k)
+    if (m_snapRuler && m_snapIndex[k] >= 0 && m_snapIndex[k] < m_snapRuler->GetVertexCount())
+      m_snapRuler->SetPoint(m_snapIndex[k], m_snapSaved[k]);
   m_snapRuler = nullptr;
-  m_snapIndex = -1;
+  m_snapIndex[0] = m_snapIndex[1] = -1;
+}
+
+void CSelectObjectTool::SlideEdgeEnds(const QVRulerObject *ruler, int line, UCPointD &start, UCPointD &end,
+                                      const UCPointD &t1, const UCPointD &t2) {
+  const int n = ruler->GetVertexCount();
+  const bool closed = ruler->IsClosed() != 0;
+  const int before = line - 1 >= 0 ? line - 1 : closed ? n - 1 : -1;
+  const int after = line + 2 < n ? line + 2 : closed ? (line + 2) % n : -1;
+  // Each end runs along the ruler's side beyond it until it meets the target line.
+  auto slide = [&](UCPointD &p, int along) {
+    double out[2];
+    if (along >= 0) {
+      const UCPointD q = ruler->GetPoint(along);
+      if (ulCrossLinePoint3(q.x, q.y, p.x, p.y, t1.x, t1.y, t2.x, t2.y, out)) {
+        p = UCPointD(out[0], out[1]);
+        return;
+      }
+    }
+    double t = 0;
+    if (ulPtPosOnLine2(p.x, p.y, t1.x, t1.y, t2.x, t2.y, out, &t) >= 0) p = UCPointD(out[0], out[1]);
+  };
+  slide(start, before);
+  slide(end, after);
 }
 
 int CSelectObjectTool::MoveModeOf(const UCTArray<QVRulerObject *> &objects) {
@@ -165,10 +191,14 @@ int CSelectObjectTool::MoveModeOf(const UCTArray<QVRulerObject *> &objects) {
 }
 
 void CSelectObjectTool::SnapMovedRuler(QVRulerFunction *holder, const QVLayerPtrArray &layers, int moveMode) {
-  if (!holder || moveMode != 1) return;
   const QVMain *main = QVMain::GetMain();
-  if (!main) return;
+  if (!holder || !main) return;
   const double G = main->m_horzFrameGap.GetAsPixelD(kRulerUnits), H = main->m_vertFrameGap.GetAsPixelD(kRulerUnits);
+  if (moveMode == 2) {
+    SnapMovedLine(holder, layers, G, H);
+    return;
+  }
+  if (moveMode != 1) return;
   QVRulerObject *ruler = nullptr;
   int index = -1;
   for (int r = 0; r < holder->GetRulerCount() && !ruler; ++r) {
@@ -184,8 +214,8 @@ void CSelectObjectTool::SnapMovedRuler(QVRulerFunction *holder, const QVLayerPtr
   if (n < 2) return;
   UCPointD P = ruler->GetPoint(index);
   m_snapRuler = ruler;
-  m_snapIndex = index;
-  m_snapSaved = P;
+  m_snapIndex[0] = index;
+  m_snapSaved[0] = P;
   int prev, next;
   if (ruler->IsClosed()) {
     prev = (index + n - 1) % n;
@@ -220,6 +250,155 @@ void CSelectObjectTool::SnapMovedRuler(QVRulerFunction *holder, const QVLayerPtr
     }
   }
   ruler->SetPoint(index, P);
+  ruler->UpdateBoundingBox();
+}
+
+namespace {
+
+struct CheckLine {
+  UCPointD start, end;
+  int index;
+  const QVRulerObject *ruler;
+};
+
+double angleOf(const UCPointD &a, const UCPointD &b) { return std::atan2(b.y - a.y, b.x - a.x) * 180 / M_PI; }
+double distance(const UCPointD &a, const UCPointD &b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+}  // namespace
+
+void CSelectObjectTool::SnapMovedLine(QVRulerFunction *holder, const QVLayerPtrArray &layers, double G, double H) {
+  QVRulerObject *ruler = nullptr;
+  int line = -1;
+  for (int r = 0; r < holder->GetRulerCount() && !ruler; ++r) {
+    QVRulerObject *o = holder->GetRulerObject(r);
+    if (o->GetType() == 10) continue;
+    const int lines = o->IsClosed() ? o->GetVertexCount() : o->GetVertexCount() - 1;
+    for (int i = 0; i < lines; ++i)
+      if (o->IsLineSelected(i)) {
+        ruler = o;
+        line = i;
+        break;
+      }
+  }
+  if (!ruler) return;
+  const int n = ruler->GetVertexCount();
+  const int ia = line, ib = (line + 1) % n;
+  const UCPointD A = ruler->GetPoint(ia), B = ruler->GetPoint(ib);
+  m_snapRuler = ruler;
+  m_snapIndex[0] = ia;
+  m_snapIndex[1] = ib;
+  m_snapSaved[0] = A;
+  m_snapSaved[1] = B;
+
+  std::vector<CheckLine> others;
+  for (int l = 0; l < layers.GetSize(); ++l) {
+    QVRulerFunction *other = holderOf(layers[l]);
+    for (int r = 0; other && r < other->GetRulerCount(); ++r) {
+      const QVRulerObject *o = other->GetRulerObject(r);
+      if (o == ruler) continue;
+      const int m = o->GetVertexCount(), lines = o->IsClosed() ? m : m - 1;
+      for (int i = 0; i < lines; ++i) others.push_back({o->GetPoint(i), o->GetPoint((i + 1) % m), i, o});
+    }
+  }
+  // Three probes across the moved line: its middle, first and third quarter points.
+  const UCPointD dir(B.x - A.x, B.y - A.y), across(-dir.y, dir.x);
+  const UCPointD probes[3] = {UCPointD(A.x + dir.x / 2, A.y + dir.y / 2), UCPointD(A.x + dir.x / 4, A.y + dir.y / 4),
+                              UCPointD(A.x + dir.x * 3 / 4, A.y + dir.y * 3 / 4)};
+  const double a = angleOf(A, B);
+  const bool vertical = std::fabs(a) >= 45 && std::fabs(a) <= 130;
+  auto nearlyParallel = [&](const CheckLine &c) {
+    double d = std::fabs(a - angleOf(c.start, c.end));
+    if (d >= 180) d -= 180;
+    return d <= 30 || d >= 150;
+  };
+  double best = DBL_MAX;
+  const CheckLine *candidate = nullptr;
+  UCPointD probe, meet;
+  for (const CheckLine &c : others) {
+    if (!nearlyParallel(c)) continue;
+    for (const UCPointD &p : probes) {
+      double out[2];
+      if (!ulCrossLinePoint2(p.x, p.y, p.x + across.x, p.y + across.y, c.start.x, c.start.y, c.end.x, c.end.y, out))
+        continue;
+      const double d = distance(p, UCPointD(out[0], out[1]));
+      if (d < best) {
+        best = d;
+        candidate = &c;
+        probe = p;
+        meet = UCPointD(out[0], out[1]);
+      }
+    }
+  }
+  const CheckLine *parallel = candidate && best < (vertical ? 2 * G : 2 * H) ? candidate : nullptr;
+  const UCPointD parallelProbe = probe, parallelMeet = meet;
+  const double W = 2 * std::max(G, H);
+  const CheckLine *collinear = nullptr;
+  for (const CheckLine &c : others) {
+    if (!nearlyParallel(c)) continue;
+    double out[2];
+    const UCPointD &p = probes[0];
+    if (!ulCrossLinePoint3(p.x, p.y, p.x + across.x, p.y + across.y, c.start.x, c.start.y, c.end.x, c.end.y, out))
+      continue;
+    const double d = distance(p, UCPointD(out[0], out[1]));
+    const bool endsNear = distance(A, c.start) < W || distance(A, c.end) < W || distance(B, c.start) < W ||
+                          distance(B, c.end) < W;
+    if (d < best && endsNear) {
+      best = d;
+      collinear = &c;
+    }
+  }
+  if (collinear && best >= (vertical ? G : H)) collinear = nullptr;
+  if (!collinear && !parallel) return;
+
+  UCPointD t1, t2;
+  if (collinear) {
+    // Lined up with the neighbour's side, lengthened by a gutter at each end.
+    const double gutter = vertical ? H : G;
+    const double len = distance(collinear->start, collinear->end);
+    const UCPointD u = len > 0 ? UCPointD((collinear->end.x - collinear->start.x) / len,
+                                          (collinear->end.y - collinear->start.y) / len)
+                               : UCPointD(0, 0);
+    t1 = UCPointD(collinear->start.x - u.x * gutter, collinear->start.y - u.y * gutter);
+    t2 = UCPointD(collinear->end.x + u.x * gutter, collinear->end.y + u.y * gutter);
+  } else {
+    // One gutter from the neighbour's side, toward the moved line, bounded by the neighbour's own sides.
+    const double t = angleOf(parallel->start, parallel->end) * M_PI / 180;
+    const double gutter = vertical ? G : H;
+    UCPointD shift(gutter * std::fabs(std::sin(t)), gutter * std::fabs(std::cos(t)));
+    if (vertical ? parallelMeet.x > parallelProbe.x : parallelMeet.y > parallelProbe.y) shift = UCPointD(-shift.x, -shift.y);
+    const UCPointD s1(parallel->start.x + shift.x, parallel->start.y + shift.y);
+    const UCPointD s2(parallel->end.x + shift.x, parallel->end.y + shift.y);
+    t1 = parallel->start;
+    t2 = parallel->end;
+    SlideEdgeEnds(parallel->ruler, parallel->index, t1, t2, s1, s2);
+  }
+  UCPointD a2 = A, b2 = B;
+  SlideEdgeEnds(ruler, line, a2, b2, t1, t2);
+  auto nearOnly = [&](const UCPointD &p, const UCPointD &to, const UCPointD &other) {
+    return distance(p, to) < W && !(distance(p, other) < W);
+  };
+  if (collinear) {
+    // The whole line shifts so that one of its ends meets one end of the target.
+    UCPointD from, to;
+    bool found = true;
+    if (nearOnly(a2, t1, t2)) from = a2, to = t1;
+    else if (nearOnly(a2, t2, t1)) from = a2, to = t2;
+    else if (nearOnly(b2, t1, t2)) from = b2, to = t1;
+    else if (nearOnly(b2, t2, t1)) from = b2, to = t2;
+    else found = false;
+    if (found) {
+      const UCPointD d(to.x - from.x, to.y - from.y);
+      a2 = UCPointD(a2.x + d.x, a2.y + d.y);
+      b2 = UCPointD(b2.x + d.x, b2.y + d.y);
+    }
+  } else {
+    for (UCPointD *e : {&a2, &b2}) {
+      if (nearOnly(*e, t1, t2)) *e = t1;
+      else if (nearOnly(*e, t2, t1)) *e = t2;
+    }
+  }
+  ruler->SetPoint(ia, a2);
+  ruler->SetPoint(ib, b2);
   ruler->UpdateBoundingBox();
 }
 

@@ -113,6 +113,28 @@ TEST(SelectObjectEdit, ADraggedCornerKeepsAGutterFromOrLinesUpWithTheNextFrame) 
   }
 }
 
+TEST(SelectObjectEdit, ADraggedSideKeepsOneGutterFromAParallelSide) {
+  EditPage p;
+  QVMain::GetMain()->m_horzFrameGap = UCLength(1, 2);
+  QVMain::GetMain()->m_vertFrameGap = UCLength(1, 2);
+  p.param->m_moveSnap = 1;
+  QVRulerObject *left = EditPage::Panel(p.frames, 20, 20, 120, 380);
+  EditPage::Panel(p.frames, 180, 20, 280, 380);
+  // The left frame's right side, selected by a click on its middle, dragged 20 pixels toward the other frame.
+  p.Click(120, 100);
+  ASSERT_EQ(left->GetSelectedLineCount(), 1);
+  p.Drag(120, 100, 140, 100);
+  const double G = QVMain::GetMain()->m_horzFrameGap.GetAsPixelD(600);
+  EXPECT_NEAR(EditPage::At(left, 1).x, 180 - G, 0.5);
+  EXPECT_NEAR(EditPage::At(left, 2).x, 180 - G, 0.5);
+  // Its corners slid along the frame's top and bottom sides.
+  EXPECT_NEAR(EditPage::At(left, 1).y, 20, 0.5);
+  EXPECT_NEAR(EditPage::At(left, 2).y, 380, 0.5);
+  // Far from any side it stays where the drag put it.
+  p.Drag(156, 100, 100, 100);
+  EXPECT_NEAR(EditPage::At(left, 1).x, 180 - G - 56, 1);
+}
+
 TEST(SelectObjectEdit, ThreeOpenRulersConnectByTheirClosestEndsAndClose) {
   EditPage p(true);
   p.Open({{20, 20}, {160, 20}});

@@ -268,7 +268,7 @@ void CSelectObjectTool::OnLButtonDown(const TOOL_EVENT &e) {
   m_moved = 0;
   m_frameImageChanged = 0;
   m_snapRuler = nullptr;
-  m_snapIndex = -1;
+  m_snapIndex[0] = m_snapIndex[1] = -1;
   if (!view || !view->GetDocHandler()) return;
   const bool grabbed = HitTest(view, e.page, kNoSelectionUnder) == 0 && HitTest(view, e.page, kAnySelected) == 1;
   if (!grabbed) {

@@ -87,6 +87,9 @@ class CSelectObjectTool : public CTool {
   // The moved vertex lined up with its neighbours and kept a gutter from or lined up with the other
   // frames' vertices; its place before is kept for the next drag step.
   void SnapMovedRuler(QVRulerFunction *holder, const QVLayerPtrArray &layers, int moveMode);
+  // The line's two end points slid onto the target line along the ruler's sides next to the line.
+  static void SlideEdgeEnds(const QVRulerObject *ruler, int line, UCPointD &start, UCPointD &end, const UCPointD &t1,
+                            const UCPointD &t2);
   int ShowContextMenu(const TOOL_EVENT &e);
   void RunMenuCommand(CPageView *view, int id);
   // With test, whether the command applies; else it runs as one undo step.
@@ -111,6 +114,7 @@ class CSelectObjectTool : public CTool {
   void TurnParallelRuler(CPageView *view, const UCPoint &window);
   void ClearModes();
   void RestoreSnapped();
+  void SnapMovedLine(QVRulerFunction *holder, const QVLayerPtrArray &layers, double G, double H);
 
   TOOL_EVENT m_press;
   int32_t m_addMode = 0, m_removeMode = 0;
@@ -122,6 +126,6 @@ class CSelectObjectTool : public CTool {
   UCPoint m_lastWindow;
   UCPoint m_guideReference;
   QVRulerObject *m_snapRuler = nullptr;
-  int32_t m_snapIndex = -1;
-  UCPointD m_snapSaved;
+  int32_t m_snapIndex[2] = {-1, -1};
+  UCPointD m_snapSaved[2];
 };
