@@ -14,13 +14,16 @@
 #include "common/geometry/ulgeometry.h"
 #include "app/shell/baseapp.h"
 #include "app/tools/selectobjecttool.h"
+#include "app/view/pageeditview.h"
 #include "app/view/pageview.h"
 #include "app/windows/pagedochandler.h"
+#include "app/windows/pagewindow.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/frames/qvrulercubicbezier.h"
 #include "core/frames/qvrulerfunction.h"
 #include "core/frames/qvrulerobject.h"
+#include "core/layers/qvguidelayer.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
@@ -400,6 +403,73 @@ void CSelectObjectTool::SnapMovedLine(QVRulerFunction *holder, const QVLayerPtrA
   ruler->SetPoint(ia, a2);
   ruler->SetPoint(ib, b2);
   ruler->UpdateBoundingBox();
+}
+
+// ---- the snap targets of the view
+
+void UpdateViewBarOf(CPageView *view) {
+  for (CPageWindow *w = GetActivePageWindow(); w; w = GetNextPageWindow(w))
+    if (static_cast<CPageView *>(w->GetPageView()) == view) {
+      w->UpdateViewControls();
+      return;
+    }
+}
+
+void CSelectObjectTool::UpdateSnapSettings(CPageView *view) {
+  QVPageDocument *page = view ? view->GetPageDocument() : nullptr;
+  QVLayerArray *array = page ? page->GetLayerArray() : nullptr;
+  if (!array) return;
+  // Perspective, focus-line, general (with guides), symmetry, concentric, free-emit, parallel-line.
+  enum { kPerspective, kFocus, kGeneral, kSymmetry, kCircles, kFreeEmit, kParallel, kCategories };
+  int present[kCategories] = {}, selected[kCategories] = {};
+  int rulersSelected = 0, guidesSelected = 0, rulersPresent = 0, guidesPresent = 0;
+  QVLayerPtrArray shown;
+  array->GetObjectLayer(shown);
+  for (int l = 0; l < shown.GetSize(); ++l) {
+    QVLayer *layer = shown[l];
+    if (!layer->IsVisibility()) continue;
+    if (QVRulerFunction *holder = holderOf(layer)) {
+      for (int r = 0; r < holder->GetRulerCount(); ++r) {
+        const QVRulerObject *o = holder->GetRulerObject(r);
+        const int type = o->GetType();
+        const int c = type == 6 ? kPerspective : type == 4 ? kFocus : type == 9 ? kSymmetry : type == 8 ? kCircles
+                      : type == 7 ? kFreeEmit : type == 5 ? kParallel : kGeneral;
+        int on = o->IsSelected();
+        if (c == kPerspective) on |= o->GetSelectedVertexCount() > 0 || o->GetSelectedLineCount() > 0;
+        if (c == kGeneral) on |= o->IsBoundHandleSelected();
+        ++present[c];
+        if (on) ++selected[c];
+        if (c == kGeneral) {
+          ++rulersPresent;
+          rulersSelected += on ? 1 : 0;
+        }
+      }
+    } else if (layer->GetLayerClass() == QVKIND_GUIDE) {
+      if (auto *guides = dynamic_cast<QVGuideLayer *>(layer)) {
+        guidesPresent += guides->GetGuideCount();
+        guidesSelected += guides->GetSelectedGuideCount();
+        present[kGeneral] += guides->GetGuideCount();
+        selected[kGeneral] += guides->GetSelectedGuideCount();
+      }
+    }
+  }
+  int withSelection = 0, existing = 0;
+  for (int c = 0; c < kCategories; ++c) {
+    withSelection += selected[c] > 0;
+    existing += present[c] > 0;
+  }
+  // Only the choice of snap targets changes; whether the view snaps at all stays as it was.
+  const int snapping = view->IsSnap();
+  if (withSelection == 1) {
+    if (rulersSelected) view->SetSnapRulerLayer(1);
+    if (guidesSelected) view->SetSnapGuide(1);
+  } else if (existing == 1) {
+    if (rulersPresent) view->SetSnapRulerLayer(1);
+    if (guidesPresent) view->SetSnapGuide(1);
+  }
+  view->SetSnap(snapping);
+  UpdateViewBarOf(view);
+  if (CPageDocHandler *handler = view->GetDocHandler()) handler->UpdateAllViews(0xFE, 0x10000, nullptr);
 }
 
 // ---- the context menu

@@ -211,6 +211,17 @@ TEST(SelectObjectEdit, ClosedNeedsThreeVerticesButForACubicRuler) {
   EXPECT_EQ(p.History().GetCount(), steps + 1);
 }
 
+TEST(SelectObjectEdit, AReleaseTurnsSnappingToTheRulersThereWithoutSwitchingItOn) {
+  EditPage p;
+  EditPage::Panel(p.frames, 20, 20, 120, 380);
+  p.View()->SetSnap(0);
+  p.View()->SetSnapMode(0);
+  p.Click(200, 100);
+  EXPECT_NE(p.View()->GetSnapMode() & QVSNAP_RULER_LAYER, 0u) << "the only kind of object there: rulers";
+  EXPECT_EQ(p.View()->GetSnapMode() & QVSNAP_GUIDE, 0u);
+  EXPECT_EQ(p.View()->IsSnap(), 0) << "snapping itself stays off";
+}
+
 TEST(SelectObjectEdit, TheContextMenuHoldsTheRulerCommandsInOrder) {
   CRulerConnectMenuMap map;
   const int expected[] = {41320, 41321, 41322, 41323, 40603, 0, 40633, 0, 40600, 40601, 40602};

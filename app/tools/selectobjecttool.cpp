@@ -189,6 +189,7 @@ int CSelectObjectTool::HitTest(CPageView *view, const UCPoint &at, int mode) {
         if (hit == 1) {
           answer = 1;
           l->PushModify();
+          if (rulers) UpdateViewBarOf(view);
         }
         break;
       }
@@ -494,6 +495,7 @@ void CSelectObjectTool::OnLButtonUp(const TOOL_EVENT &e) {
     CancelPending(view);
     ClearModes();
     m_pressing = 0;
+    UpdateSnapSettings(view);
     CTool::OnLButtonUp(e);
     return;
   }
@@ -505,6 +507,7 @@ void CSelectObjectTool::OnLButtonUp(const TOOL_EVENT &e) {
   ClearModes();
   m_pressing = 0;
   m_movingSelection = 0;
+  UpdateSnapSettings(view);
   CTool::OnLButtonUp(e);
 }
 

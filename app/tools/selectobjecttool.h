@@ -36,6 +36,9 @@ class CSelectObjectToolParam : public CToolParam {
   UCLength m_guideInterval;     // "GuideSnapRulerInterval"
 };
 
+// The view bar of the page window showing the view.
+void UpdateViewBarOf(CPageView *view);
+
 // The ruler context menu of the object selection tool.
 class CRulerConnectMenuMap : public CMenuMap {
  public:
@@ -90,6 +93,8 @@ class CSelectObjectTool : public CTool {
   // The line's two end points slid onto the target line along the ruler's sides next to the line.
   static void SlideEdgeEnds(const QVRulerObject *ruler, int line, UCPointD &start, UCPointD &end, const UCPointD &t1,
                             const UCPointD &t2);
+  // The view snaps to the kind of object that is selected, or that is there.
+  void UpdateSnapSettings(CPageView *view);
   int ShowContextMenu(const TOOL_EVENT &e);
   void RunMenuCommand(CPageView *view, int id);
   // With test, whether the command applies; else it runs as one undo step.
