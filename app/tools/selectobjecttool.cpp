@@ -562,8 +562,10 @@ void CSelectObjectTool::SetCursor(CPageView *view, int x, int y, UCCursor &curso
     view->WindowToPagePoint(at, x, y);
     if (m_pressing)
       id = m_movingSelection ? 163 : m_addMode ? 1105 : m_removeMode ? 1106 : 1104;
-    else if (HitTest(view, at, kNoSelectionUnder) == 0 && HitTest(view, at, kAnySelected) == 1)
-      id = 163;
+    else if (HitTest(view, at, kNoSelectionUnder) == 0 && HitTest(view, at, kAnySelected) == 1) {
+      CSnap::HIT line;
+      id = CanAddPoint(view, at, line) ? 996 : 163;
+    }
     else if (down(VK_SHIFT) && !down(VK_MENU))
       id = 1105;
     else if (down(VK_MENU) && !down(VK_SHIFT) && !down(VK_CONTROL))
