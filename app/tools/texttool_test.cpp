@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include "app/shell/appcommand.h"
 #include "app/shell/baseapp.h"
+#include "app/tools/testsupport/bodyapp.h"
 #include "app/tools/testsupport/rulertoolpage.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/text/qvtextlayer.h"
@@ -20,16 +20,6 @@ struct CommandLog : CAppCommand {
     ran.push_back(id);
     return 1;
   }
-};
-
-// An application that is the running one while its body runs, and then ends.
-struct BodyApp : CBaseApp {
-  std::function<void()> body;
-  int InitInstance() override {
-    body();
-    return 0;
-  }
-  void ExitInstance() override {}
 };
 
 struct TextPage : RulerToolPage {
@@ -172,7 +162,7 @@ TEST(TextTool, ADoubleClickOnATextInAClosedFolderOpensItAndTheLayerSettings) {
   ASSERT_EQ(p.Layers().GetUpperIndentLayer(text), folder);
   if (folder->IsOpen()) folder->OpenClose(0);
   ASSERT_EQ(folder->IsOpen(), 0);
-  app.body = [&] {
+  app.body = [&](CAppPreference &) {
     p.tool.OnDoubleClick(p.Event(150, 150));
     EXPECT_EQ(folder->IsOpen(), 1);
     EXPECT_EQ(p.page->GetCurrentLayer(), text);
