@@ -211,6 +211,24 @@ TEST(SelectObjectEdit, ClosedNeedsThreeVerticesButForACubicRuler) {
   EXPECT_EQ(p.History().GetCount(), steps + 1);
 }
 
+TEST(SelectObjectEdit, EdgeDoublesTheSelectedInnerVerticesOfACurve) {
+  EditPage p(true);
+  QVRulerObject *curve = QVRuler::CreateRulerObject(1);
+  for (const UCPointD &v : {UCPointD(20, 20), UCPointD(80, 60), UCPointD(140, 20)})
+    curve->AddVertex(UCPointD(v.x * kRulerPx, v.y * kRulerPx));
+  p.frames->GetRulerData()->AddObject(curve);
+  EXPECT_EQ(p.tool.MakeEdges(p.View(), 1), 0) << "nothing selected";
+  // The first and the inner vertex selected: an open curve's end is no corner.
+  curve->SelectVertex(0, 1);
+  curve->SelectVertex(1, 1);
+  EXPECT_EQ(p.tool.MakeEdges(p.View(), 1), 1);
+  const int steps = p.History().GetCount();
+  p.tool.MakeEdges(p.View(), 0);
+  ASSERT_EQ(curve->GetVertexCount(), 4);
+  EXPECT_TRUE(curve->GetPoint(1) == curve->GetPoint(2));
+  EXPECT_EQ(p.History().GetCount(), steps + 1);
+}
+
 TEST(SelectObjectEdit, AReleaseTurnsSnappingToTheRulersThereWithoutSwitchingItOn) {
   EditPage p;
   EditPage::Panel(p.frames, 20, 20, 120, 380);
