@@ -104,10 +104,15 @@ TEST(RulerCutTool, ALineSpanningAFrameIsCutAsDrawnOnEveryLayer) {
   EXPECT_EQ(RulerToolPage::Boxes(b).size(), 2u);
 }
 
-TEST(RulerCutTool, AngleLockTurnsTheLineToFortyFiveDegreeSteps) {
-  for (int lock : {0, 1}) {
+TEST(RulerCutTool, AngleLockOrShiftTurnsTheLineToFortyFiveDegreeSteps) {
+  struct Case {
+    int angleLock, shift;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 0}, Case{0, 1}}) {
+    const int lock = c.angleLock || c.shift;
     CutPage p;
-    p.param->m_angleLock = lock;
+    p.param->m_angleLock = c.angleLock;
+    HeldKeys keys(c.shift, 0, 0);
     QVLayer *frames = p.Frames("frames");
     RulerToolPage::Panel(frames, 20, 20, 280, 380);
     // About 30 degrees below the level, through the frame.
