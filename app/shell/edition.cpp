@@ -17,6 +17,7 @@
 #include "app/tools/rulercuttool.h"
 #include "app/tools/selectlayertool.h"
 #include "app/tools/selectobjecttool.h"
+#include "app/tools/texttool.h"
 #include "app/tools/selecttool.h"
 #include "app/tools/shapetool.h"
 #include "app/tools/spuittool.h"
@@ -106,6 +107,7 @@ CTool *makeTool(Tool t) {
     case Spuit: tool = new CSpuitTool; break;
     case RulerCut: tool = new CRulerCutTool; break;
     case SelObject: tool = new CSelectObjectTool; break;
+    case Text: tool = new CTextTool; break;
     // The other tools keep their place in the palette until their classes are built.
     default: tool = new CTool(kTools[t].descriptor); break;
   }

@@ -117,7 +117,10 @@ void CRulerCutTool::GetIconID(CResourceID &out) { out = CResourceID(20108, 1); }
 void CRulerCutTool::GetSubIconID(CResourceID &out) { out = CResourceID(1027, 1); }
 
 int CRulerCutTool::GetHintText(UCString &text) {
-  AppendKeyHint(text, 2, 6410);
+  AppendKeyHint1(text, 1, 6024);
+  AppendKeyHint3(text, 1 | 2, 6420);
+  AppendKeyHint3(text, 1 | 4, 6427);
+  AppendKeyHint2(text, 2, 6410);
   return 1;
 }
 

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "app/history/domanager.h"
+#include "app/tools/testsupport/bodyapp.h"
+#include "app/tools/testsupport/paramfile.h"
 #include "app/tools/testsupport/rulertoolpage.h"
 #include "common/pref/ucpreferencefile.h"
+#include "core/documents/testsupport/qvmaintest.h"
 
 namespace {
 
@@ -101,10 +104,15 @@ TEST(RulerCutTool, ALineSpanningAFrameIsCutAsDrawnOnEveryLayer) {
   EXPECT_EQ(RulerToolPage::Boxes(b).size(), 2u);
 }
 
-TEST(RulerCutTool, AngleLockTurnsTheLineToFortyFiveDegreeSteps) {
-  for (int lock : {0, 1}) {
+TEST(RulerCutTool, AngleLockOrShiftTurnsTheLineToFortyFiveDegreeSteps) {
+  struct Case {
+    int angleLock, shift;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 0}, Case{0, 1}}) {
+    const int lock = c.angleLock || c.shift;
     CutPage p;
-    p.param->m_angleLock = lock;
+    p.param->m_angleLock = c.angleLock;
+    HeldKeys keys(c.shift, 0, 0);
     QVLayer *frames = p.Frames("frames");
     RulerToolPage::Panel(frames, 20, 20, 280, 380);
     // About 30 degrees below the level, through the frame.
@@ -145,6 +153,33 @@ TEST(RulerCutTool, HiddenAndLockedLayersAreNoTargets) {
   frames->Lock(0);
   frames->SetVisibility(0);
   EXPECT_EQ(CRulerCutTool::CountTargetLayers(p.page), 0);
+}
+
+TEST(RulerCutTool, ThePreferenceGuttersAndFrameLineReplaceTheStoredLengths) {
+  QVTestMain main;
+  ParamFolder folder;
+  CRulerCutToolParam stored;
+  stored.m_cutIntervalHorz = UCLength(7, 2, 600);
+  stored.m_cutIntervalVert = UCLength(8, 2, 600);
+  stored.m_cutLineWidth = UCLength(0.9, 2, 600);
+  const UCFilePath path = folder.Write(stored);
+  {
+    CRulerCutToolParam alone;
+    folder.Read(path, alone);
+    EXPECT_NEAR(alone.m_cutIntervalHorz.GetAs(2), 7, 1e-6) << "without preferences the stored lengths stay";
+  }
+  BodyApp app;
+  app.body = [&](CAppPreference &prefs) {
+    prefs.m_rulerHorzSetLength = UCLength(4, 2);
+    prefs.m_rulerVertSetLength = UCLength(6, 2);
+    prefs.m_rulerFrameLineWidth = UCLength(0.5, 2);
+    CRulerCutToolParam read;
+    folder.Read(path, read);
+    EXPECT_NEAR(read.m_cutIntervalHorz.GetAs(2), 4, 1e-6);
+    EXPECT_NEAR(read.m_cutIntervalVert.GetAs(2), 6, 1e-6);
+    EXPECT_NEAR(read.m_cutLineWidth.GetAs(2), 0.5, 1e-6);
+  };
+  RunApplication(app);
 }
 
 TEST(RulerCutTool, DirectionOfTheCut) {

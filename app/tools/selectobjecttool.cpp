@@ -115,6 +115,15 @@ CSelectObjectTool::~CSelectObjectTool() { delete m_pending; }
 void CSelectObjectTool::GetIconID(CResourceID &out) { out = CResourceID(20105, 1); }
 void CSelectObjectTool::GetSubIconID(CResourceID &out) { out = CResourceID(1030, 1); }
 
+int CSelectObjectTool::GetHintText(UCString &text) {
+  AppendKeyHint1(text, 4, 6421);
+  AppendKeyHint3(text, 2, 6418);
+  AppendKeyHint3(text, 2 | 4, 6426);
+  AppendKeyHint2(text, 2, 6416);
+  AppendKeyHint3(text, 1, 6427);
+  return 1;
+}
+
 CSelectObjectToolParam *CSelectObjectTool::Param() const { return dynamic_cast<CSelectObjectToolParam *>(m_param); }
 
 int CSelectObjectTool::Continuous() const {
@@ -180,6 +189,7 @@ int CSelectObjectTool::HitTest(CPageView *view, const UCPoint &at, int mode) {
         if (hit == 1) {
           answer = 1;
           l->PushModify();
+          if (rulers) UpdateViewBarOf(view);
         }
         break;
       }
@@ -258,6 +268,8 @@ void CSelectObjectTool::OnLButtonDown(const TOOL_EVENT &e) {
   m_movingStarted = 0;
   m_moved = 0;
   m_frameImageChanged = 0;
+  m_snapRuler = nullptr;
+  m_snapIndex[0] = m_snapIndex[1] = -1;
   if (!view || !view->GetDocHandler()) return;
   const bool grabbed = HitTest(view, e.page, kNoSelectionUnder) == 0 && HitTest(view, e.page, kAnySelected) == 1;
   if (!grabbed) {
@@ -360,6 +372,9 @@ void CSelectObjectTool::MoveSelection(CPageView *view, const UCPoint &lastWindow
   view->WindowToPagePointD(to, window.x, window.y);
   const double base = page->GetBaseResolution(), offset = page->GetOffsetResolution();
   const double f = base > 0 && offset > 0 ? offset / base : 1;
+  // Snapping never accumulates: each step starts from where the drag alone put the vertex.
+  RestoreSnapped();
+  const int moveMode = p && p->m_moveSnap ? MoveModeOf(objects) : 0;
   bool moved = false;
   for (int i = 0; i < layers.GetSize(); ++i) {
     QVLayer *l = layers[i];
@@ -368,6 +383,7 @@ void CSelectObjectTool::MoveSelection(CPageView *view, const UCPoint &lastWindow
       if (r->GetSelectedVertexCount(1, 1) <= 0) continue;
       UCPoint current(static_cast<int>(r->PageToLayer(to).x), static_cast<int>(r->PageToLayer(to).y));
       r->SelectOffset(view, UCPointD((to.x - from.x) * f, (to.y - from.y) * f), offset > 0 ? offset : base, 0, &current);
+      if (moveMode) SnapMovedRuler(r, layers, moveMode);
       // The frame image is out of date until the release rebuilds it.
       if (l->IsFrameLineLayer()) r->SetImageState(2);
       moved = true;
@@ -432,6 +448,8 @@ void CSelectObjectTool::SelectInRectangle(CPageView *view, const UCPoint &releas
     QVLayer *l = layers[i];
     if (!IsEligible(l)) continue;
     if (QVRulerFunction *r = rulersOf(l)) {
+      // A frame border layer makes its ruler with its first panel.
+      if (!r->GetRuler()) continue;
       UCPoint poly[5];
       for (int k = 0; k < 5; ++k) {
         const UCPointD q = r->PageToLayer(corners[k]);
@@ -466,15 +484,22 @@ void CSelectObjectTool::OnLButtonUp(const TOOL_EVENT &e) {
   ReleaseCapture(view);
   DrawSelectRect(view, e.window, 1);
   const bool click = std::abs(e.window.x - m_press.window.x) <= 4 && std::abs(e.window.y - m_press.window.y) <= 4;
-  if (click && HitTest(view, m_press.page, kNothingUnder) == 1) {
+  CSnap::HIT line;
+  if (click && CanAddPoint(view, e.page, line)) {
+    if (!m_pending) CreatePending(view);
+    AddPoint(view, e.page, line);
+    m_movingSelection = 1;
+  } else if (click && HitTest(view, m_press.page, kNothingUnder) == 1) {
     DeselectAll(view, 0);
     view->NotifyRulerControls();
     CancelPending(view);
     ClearModes();
     m_pressing = 0;
+    UpdateSnapSettings(view);
     CTool::OnLButtonUp(e);
     return;
   }
+  m_snapRuler = nullptr;
   if (m_movingSelection)
     FinishMove(view);
   else
@@ -482,6 +507,7 @@ void CSelectObjectTool::OnLButtonUp(const TOOL_EVENT &e) {
   ClearModes();
   m_pressing = 0;
   m_movingSelection = 0;
+  UpdateSnapSettings(view);
   CTool::OnLButtonUp(e);
 }
 
@@ -536,8 +562,10 @@ void CSelectObjectTool::SetCursor(CPageView *view, int x, int y, UCCursor &curso
     view->WindowToPagePoint(at, x, y);
     if (m_pressing)
       id = m_movingSelection ? 163 : m_addMode ? 1105 : m_removeMode ? 1106 : 1104;
-    else if (HitTest(view, at, kNoSelectionUnder) == 0 && HitTest(view, at, kAnySelected) == 1)
-      id = 163;
+    else if (HitTest(view, at, kNoSelectionUnder) == 0 && HitTest(view, at, kAnySelected) == 1) {
+      CSnap::HIT line;
+      id = CanAddPoint(view, at, line) ? 996 : 163;
+    }
     else if (down(VK_SHIFT) && !down(VK_MENU))
       id = 1105;
     else if (down(VK_MENU) && !down(VK_SHIFT) && !down(VK_CONTROL))

@@ -6,12 +6,16 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/controls/menumap.h"
+#include "app/tools/snap.h"
 #include "app/tools/tool.h"
 #include "common/geometry/ucpoint.h"
 #include "common/length/uclength.h"
 
 class CDoItemMulti;
 class QVLayer;
+class QVRulerFunction;
+class QVRulerObject;
 using QVLayerPtrArray = UCTArray<QVLayer *>;
 class QVPageDocument;
 
@@ -32,9 +36,20 @@ class CSelectObjectToolParam : public CToolParam {
   UCLength m_guideInterval;     // "GuideSnapRulerInterval"
 };
 
+// The view bar of the page window showing the view.
+void UpdateViewBarOf(CPageView *view);
+
+// The ruler context menu of the object selection tool.
+class CRulerConnectMenuMap : public CMenuMap {
+ public:
+  CRulerConnectMenuMap();
+  ~CRulerConnectMenuMap() override;
+};
+
 class CSelectObjectTool : public CTool {
  public:
   enum HitMode { kSelect = 0, kAnySelected = 1, kNoSelectionUnder = 2, kNothingUnder = 3 };
+  enum MenuCommand { kRulerClosed = 41320, kRulerEdge = 41321, kRulerConnect = 41322, kRulerUnconnect = 41323 };
 
   CSelectObjectTool();
   ~CSelectObjectTool() override;
@@ -42,12 +57,14 @@ class CSelectObjectTool : public CTool {
   int32_t GetNameID() override { return 6024; }
   void GetIconID(CResourceID &out) override;
   void GetSubIconID(CResourceID &out) override;
+  int GetHintText(UCString &text) override;
   int HasDoubleClick() override { return 1; }
   void OnLButtonDown(const TOOL_EVENT &e) override;
   void OnLButtonDrag(const TOOL_EVENT &e) override;
   void OnLButtonUp(const TOOL_EVENT &e) override;
   void OnDoubleClick(const TOOL_EVENT &e) override;
   void OnKeyDown(const TOOL_EVENT &e) override;
+  int OnContextMenu(const TOOL_EVENT &e) override;
   void SetCursor(CPageView *view, int x, int y, UCCursor &cursor) override;
 
   // The object layers of a gesture: every shown object layer of the page but balloons, or the
@@ -62,6 +79,30 @@ class CSelectObjectTool : public CTool {
   // The step of a guide move at the interval: each component truncated to whole steps.
   static UCPoint GuideStep(const UCPoint &delta, const UCLength &interval, double resolution);
   int IsPendingGroup() const { return m_pending != nullptr; }
+
+  // ---- ruler editing
+  // In add-point mode, the ruler line within 20 window pixels of the page point, when no vertex of its
+  // ruler lies within 20 window pixels.
+  int CanAddPoint(CPageView *view, const UCPoint &page, CSnap::HIT &hit);
+  void AddPoint(CPageView *view, const UCPoint &page, const CSnap::HIT &hit);
+  // 1 a single selected vertex of the one edited ruler, 2 a single selected line, else 0.
+  static int MoveModeOf(const UCTArray<QVRulerObject *> &objects);
+  // The moved vertex lined up with its neighbours and kept a gutter from or lined up with the other
+  // frames' vertices; its place before is kept for the next drag step.
+  void SnapMovedRuler(QVRulerFunction *holder, const QVLayerPtrArray &layers, int moveMode);
+  // The line's two end points slid onto the target line along the ruler's sides next to the line.
+  static void SlideEdgeEnds(const QVRulerObject *ruler, int line, UCPointD &start, UCPointD &end, const UCPointD &t1,
+                            const UCPointD &t2);
+  // The view snaps to the kind of object that is selected, or that is there.
+  void UpdateSnapSettings(CPageView *view);
+  int ShowContextMenu(const TOOL_EVENT &e);
+  void RunMenuCommand(CPageView *view, int id);
+  // With test, whether the command applies; else it runs as one undo step.
+  int CloseRulers(CPageView *view, int test);
+  int MakeEdges(CPageView *view, int test);
+  int ConnectCommand(CPageView *view, int unconnect, int test);
+  static int ConnectRulers(QVRulerFunction *holder, int test);
+  static int UnconnectRuler(QVRulerFunction *holder, int test);
   int IsMovingSelection() const { return m_movingSelection; }
 
  private:
@@ -77,6 +118,8 @@ class CSelectObjectTool : public CTool {
   void SelectInRectangle(CPageView *view, const UCPoint &releaseWindow);
   void TurnParallelRuler(CPageView *view, const UCPoint &window);
   void ClearModes();
+  void RestoreSnapped();
+  void SnapMovedLine(QVRulerFunction *holder, const QVLayerPtrArray &layers, double G, double H);
 
   TOOL_EVENT m_press;
   int32_t m_addMode = 0, m_removeMode = 0;
@@ -87,4 +130,7 @@ class CSelectObjectTool : public CTool {
   UCPoint m_lastCorner{-1, -1};
   UCPoint m_lastWindow;
   UCPoint m_guideReference;
+  QVRulerObject *m_snapRuler = nullptr;
+  int32_t m_snapIndex[2] = {-1, -1};
+  UCPointD m_snapSaved[2];
 };

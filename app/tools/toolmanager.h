@@ -112,6 +112,8 @@ class CToolManager {
   // The first layout's cycling: the next tool with the key on a press; 1 when some tool has the key
   // (its release is taken too).
   int HandleToolKey(uint16_t keyCode, int keyDown, unsigned virtualKey);
+  // Forgets a pending spring-loaded switch, so that keys typed next do not switch tools back.
+  void ClearTemporaryState() { ClearSpring(); }
 
   // ---- temporary tools
   int BeginTransformTool();

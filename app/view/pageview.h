@@ -311,6 +311,9 @@ class CPageView : public CBaseWindow, public QVPageView {
   int GetNewLayerIndex(QVLayer *layer, int flag, QVLayerArray *array);
   int CalcInsertIndexIn(QVLayer *layer, QVLayer *folder, int flag);
   QVLayer *CreateNewLayer(PAGEVIEW_NEWLAYER &record);
+  // The frame folder whose panel holds the page point, topmost first, for an object made there without
+  // a target layer; none (the page) when no shown, unlocked panel holds it.
+  QVLayer *GetLayerForNewObject(const UCPoint &page);
 
   // ---- state the later issues set; read here
   int GetScaleValue() const { return scale; }

@@ -14,6 +14,7 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvframefolderlayer.h"
 
 namespace {
 
@@ -331,6 +332,20 @@ int CPageView::CalcInsertIndexIn(QVLayer *n, QVLayer *folder, int flag) {
     }
   }
   return CalcNewLayerIndex(this, page, n, 0, nullptr);
+}
+
+QVLayer *CPageView::GetLayerForNewObject(const UCPoint &at) {
+  QVPageDocument *page = GetPageDocument();
+  QVLayerArray *array = page ? page->GetLayerArray() : nullptr;
+  if (!array) return nullptr;
+  for (int i = array->GetCount() - 1; i >= 0; --i) {
+    auto *folder = dynamic_cast<QVFrameFolderLayer *>(array->GetLayer(i));
+    if (!folder || folder->IsEssentialVisibility() != 1 || folder->IsEssentialLocked() != 0) continue;
+    const UCPointD inLayer = folder->QVRulerFunction::PageToLayer(UCPointD(at.x, at.y));
+    UCPoint point(static_cast<int32_t>(inLayer.x), static_cast<int32_t>(inLayer.y));
+    if (folder->SearchPixelForFrame(&point, 1)) return folder;
+  }
+  return nullptr;
 }
 
 QVLayer *CPageView::CreateNewLayer(PAGEVIEW_NEWLAYER &rec) {

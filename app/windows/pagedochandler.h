@@ -236,6 +236,10 @@ class CPageDocHandler : public CDocumentHandler {
   int ImportTextFile(CPageView *view, UCFile &file);
   // The page's text, as QVPageDocument::ExportTextFile writes it with the layout code.
   void ExportTextFile(UCFile &file, int layout);
+  // An empty text layer at the point (offset units) with the stored writing style of the text settings,
+  // put into the target folder or beside the current layer as the new current layer, one undo step;
+  // the property palette then shows its text view. None when no layer could be made.
+  QVLayer *CreateText(CPageView *view, QVLayer *target, const UCPoint &point, int textFolder);
   // An image file read into the page at a point; 0 nothing imported.
   int ImportImageAtPoint(CPageView *view, QVLayer *layer, const UCFilePath &path, int notShifted,
                          const UCPoint &point);

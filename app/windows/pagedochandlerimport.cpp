@@ -13,8 +13,10 @@
 #include "app/controls/ucwfiledialog.h"
 #include "app/history/domanager.h"
 #include "app/history/doitemlayer.h"
+#include "app/palettes/propertypalette.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
+#include "app/tools/textsetting.h"
 #include "app/view/pageview.h"
 #include "app/view/readimageinfo.h"
 #include "app/view/transform.h"
@@ -23,9 +25,11 @@
 #include "common/file/ucfile.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/string/uccodepage.h"
+#include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvlayerproperty.h"
 #include "core/text/qvtextlayer.h"
 
 namespace {
@@ -35,6 +39,7 @@ constexpr int kLayerFolderTitle = 4027;
 constexpr int kImportLayerName = 30042;
 constexpr int kImportImageName = 30043;
 constexpr int kImportTextName = 31068;
+constexpr int kNewTextName = 6500;
 // A text file larger than this is not a page's text; it is refused rather than read into memory.
 constexpr int64_t kTextFileLimit = 16 << 20;
 // Layer names are cut to this many bytes, at a character boundary.
@@ -366,6 +371,43 @@ int CPageDocHandler::ImportTextFile(CPageView *, UCFile &file) {
 
 void CPageDocHandler::ExportTextFile(UCFile &file, int layout) {
   if (m_document) m_document->ExportTextFile(nullptr, file, layout);
+}
+
+QVLayer *CPageDocHandler::CreateText(CPageView *view, QVLayer *target, const UCPoint &point, int textFolder) {
+  QVPageDocument *page = m_document;
+  if (!page || !view || !CanAddLayers(1, 1)) return nullptr;
+  std::unique_ptr<QVLayer> made(QVLayer::CreateLayer(QVKIND_TEXT, 0, page, 0));
+  auto *text = dynamic_cast<QVTextLayer *>(made.get());
+  if (!text) return nullptr;
+  text->Create(page->GetPageInfo()->GetBaseResolution(), &point);
+  // Only the writing direction and style bits come from the settings; the text view applies the rest.
+  CTextSettingInfo settings;
+  settings.Load();
+  text->GetTextRef().SetStyle(settings.m_style);
+  text->SetInsertTextFolder(textFolder ? 1 : 0);
+  _LAYER_PROP preset;
+  if (const QVMain *main = QVMain::GetMain()) main->GetLayerProperty(preset, text);
+  UCString name = preset.name;
+  if (name.IsEmpty()) name.LoadStringA(6022);
+  page->GetLayerArray()->GetUniqueLayerName(name, nullptr);
+  text->SetName(name);
+  QVLayer *folder = target && target->IsFolderLayer() == 1 ? target : nullptr;
+  const int index = view->CalcInsertIndexIn(text, folder, 0);
+  page->InsertLayer(text, index, 1);
+  made.release();
+  text->SetNewLayer(1);
+  page->SetCurrentLayer(text);
+  BackupLayer(text, 1);
+  QVLayerPtrArray added;
+  added.Add(text);
+  RecordAdded(this, page, added, kNewTextName);
+  UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr, view);
+  if (CBaseApp *app = GetApp())
+    if (auto *palette = dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY))) {
+      palette->Update(0, nullptr);
+      if (palette->GetCurrentViewKind() != PROPERTY_TEXT) palette->SelectViewByKind(PROPERTY_TEXT);
+    }
+  return text;
 }
 
 namespace {
