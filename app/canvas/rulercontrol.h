@@ -6,6 +6,8 @@
 // Every gesture is one undo step.
 #pragma once
 
+#include <cstdint>
+
 #include "app/canvas/bitmapcontrol.h"
 #include "common/memory/uctarray.h"
 #include "common/string/ucstring.h"
@@ -142,6 +144,9 @@ class CRulerControlMng : public CBitmapControl {
   virtual void DeleteExpands();
 
   void UpdateAllHandles(CPageView *view);
+  // Syncs when the targeted layers, their rulers or the selection changed since the last Sync: an undo
+  // or another tool may have replaced the ruler objects the controls point to.
+  void Refresh(CPageView *view);
   int GetControlCount() const { return m_controls.GetSize(); }
   CRulerControl *GetControl(int i) const { return m_controls.GetAt(i); }
   int GetExpandCount() const { return m_expands.GetSize(); }
@@ -152,6 +157,7 @@ class CRulerControlMng : public CBitmapControl {
   UCTArray<CRulerExpand *> m_expands;
   int m_capturedControl = -1;
   int m_capturedExpand = -1;
+  uint64_t m_signature = 0;
 };
 
 // Ruler units (1/9600 inch) against page pixels at the base resolution of the layer's page.

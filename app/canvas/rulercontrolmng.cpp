@@ -25,6 +25,31 @@ Control *KeepOrMake(UCTArray<Control *> &current, QVPageDocument *page, CPageVie
   return fresh;
 }
 
+// What the controls stand for: the targeted layers, their rulers and which are selected.
+uint64_t Signature(CPageView *view) {
+  QVPageDocument *page = view ? view->GetPageDocument() : nullptr;
+  QVLayerArray *layers = page ? page->GetLayerArray() : nullptr;
+  if (!layers) return 0;
+  QVLayerPtrArray targets;
+  QVLayer *current = view->GetCurrentLayer();
+  layers->GetTargetRulerLayer(targets, current);
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  mix(reinterpret_cast<uintptr_t>(current));
+  for (int i = 0; i < targets.GetSize(); ++i) {
+    QVLayer *l = targets[i];
+    mix(reinterpret_cast<uintptr_t>(l));
+    QVRulerFunction *f = RulerControlFunction(l);
+    if (!f) continue;
+    mix(static_cast<uint64_t>(l->IsInvisibleFrame()));
+    for (int k = 0; k < f->GetRulerCount(); ++k) {
+      const QVRulerObject *r = f->GetRulerObject(k);
+      mix(reinterpret_cast<uintptr_t>(r) ^ static_cast<uint64_t>(r->IsSelected()));
+    }
+  }
+  return h;
+}
+
 bool ControlKind(const QVRulerObject *r) { return r && (r->GetType() == 0 || r->GetType() == 1 || r->GetType() == 10); }
 
 }  // namespace
@@ -50,6 +75,7 @@ void CRulerControlMng::DeleteExpands() {
 
 int CRulerControlMng::Sync(CPageView *view) {
   if (m_capturedControl != -1 || m_capturedExpand != -1 || !view) return -1;
+  m_signature = Signature(view);
   QVPageDocument *page = view->GetPageDocument();
   QVLayerArray *layers = page ? page->GetLayerArray() : nullptr;
   QVLayerPtrArray targets;
@@ -95,7 +121,12 @@ int CRulerControlMng::Sync(CPageView *view) {
   return -1;
 }
 
+void CRulerControlMng::Refresh(CPageView *view) {
+  if (m_capturedControl == -1 && m_capturedExpand == -1 && view && Signature(view) != m_signature) Sync(view);
+}
+
 void CRulerControlMng::UpdateAllHandles(CPageView *view) {
+  Refresh(view);
   for (int i = 0; i < m_controls.GetSize(); ++i)
     if (m_controls[i]) m_controls[i]->UpdateHandles(view);
   for (int i = 0; i < m_expands.GetSize(); ++i)
@@ -104,6 +135,7 @@ void CRulerControlMng::UpdateAllHandles(CPageView *view) {
 
 int CRulerControlMng::OnPress(const UCPoint &pt, CPageView *view) {
   m_capturedControl = m_capturedExpand = -1;
+  Refresh(view);
   for (int i = 0; i < m_controls.GetSize(); ++i)
     if (m_controls[i] && m_controls[i]->OnPress(pt, view) == 1) {
       m_capturedControl = i;
@@ -137,6 +169,7 @@ int CRulerControlMng::OnRelease(const UCPoint &pt, CPageView *view) {
 }
 
 int CRulerControlMng::OnHover(const UCPoint &pt, int busy, CResourceID *cursor, CPageView *view) {
+  Refresh(view);
   int claimed = 0;
   for (int i = 0; i < m_controls.GetSize() && !claimed; ++i)
     if (m_controls[i] && m_controls[i]->OnHover(pt, busy, cursor, view) == 1) claimed = 1;
@@ -150,6 +183,7 @@ int CRulerControlMng::OnHover(const UCPoint &pt, int busy, CResourceID *cursor, 
 
 void CRulerControlMng::BitmapRender(QVBitmap *overlay, QVPageView *view, const UCRect &rect) {
   if (!view || view->GetOutputPreviewMode()) return;
+  Refresh(static_cast<CPageView *>(view));
   for (int i = 0; i < m_controls.GetSize(); ++i)
     if (m_controls[i]) m_controls[i]->BitmapRender(overlay, view, rect);
   for (int i = 0; i < m_expands.GetSize(); ++i)
@@ -159,6 +193,7 @@ void CRulerControlMng::BitmapRender(QVBitmap *overlay, QVPageView *view, const U
 int CRulerControlMng::BitmapBlendRenderImpl(QVBitmap &overlay, QVPageView *view, const UCRect &rect,
                                             const QVBitmap &under) {
   if (!view || view->GetOutputPreviewMode()) return 1;
+  Refresh(static_cast<CPageView *>(view));
   for (int i = 0; i < m_controls.GetSize(); ++i)
     if (m_controls[i]) m_controls[i]->BitmapBlendRenderImpl(overlay, view, rect, under);
   for (int i = 0; i < m_expands.GetSize(); ++i)
