@@ -212,3 +212,20 @@ TEST(CRulerManipulator, HoverCursorsFollowTheSelection) {
 }
 
 }  // namespace rulermanipulator_test
+
+namespace rulermanipulator_test {
+
+TEST(CRulerManipulator, ArrowKeysAndRulerShortcutsOfTheHandlerRunTheSteps) {
+  ManipulatorPage f;
+  const UCPointD before = f.First();
+  uint32_t flags = 0;
+  EXPECT_EQ(f.t.handler->HandleArrowKey(f.view(), VK_RIGHT, 1, &flags), 1);
+  EXPECT_EQ(f.t.handler->HandleArrowKey(f.view(), VK_RIGHT, 0, &flags), 1);
+  EXPECT_NEAR(f.First().x - before.x, f.Step(), 1.5);
+  EXPECT_EQ(f.t.handler->HandleRulerOperation(f.view(), 1, 10, &flags), 1);
+  EXPECT_EQ(f.t.handler->HandleRulerOperation(f.view(), 0, 10, &flags), 1);
+  EXPECT_EQ(f.t.handler->HandleRulerOperation(f.view(), 1, 9, &flags), 0);
+  EXPECT_EQ(f.History()->GetCount(), 2);
+}
+
+}  // namespace rulermanipulator_test
