@@ -14,14 +14,17 @@ Control *KeepOrMake(UCTArray<Control *> &current, QVPageDocument *page, CPageVie
                     const UCTArray<RULERCONTROL_ITEM> &items) {
   auto *fresh = new Control(page);
   fresh->SetRulers(view, items);
-  for (int i = current.GetSize() - 1; i >= 0; --i) {
+  auto take = [&](int i) {
     Control *old = current[i];
-    if (!old || !old->IsSameRulers(*fresh)) continue;
     old->CopyHandles(*fresh);
     current.RemoveAt(i);
     delete fresh;
     return old;
-  }
+  };
+  // Controls come back in the order they were made, so the first left is the likely one.
+  if (current.GetSize() > 0 && current[0] && current[0]->IsSameRulers(*fresh)) return take(0);
+  for (int i = current.GetSize() - 1; i >= 0; --i)
+    if (current[i] && current[i]->IsSameRulers(*fresh)) return take(i);
   return fresh;
 }
 
