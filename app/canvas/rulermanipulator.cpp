@@ -158,6 +158,8 @@ int CRulerManipulator::HasShownRulers(CPageView *view) {
   return count > 0;
 }
 
+int CRulerManipulator::CentreShown(CPageView *view) { return IsShown(view) && HasShownRulers(view); }
+
 int CRulerManipulator::Targets(CPageView *view, QVLayerPtrArray &out, int &selected, int &total) {
   selected = total = 0;
   QVPageDocument *page = view ? view->GetPageDocument() : nullptr;
@@ -324,7 +326,7 @@ int CRulerManipulator::OnPress(const UCPoint &pt, CPageView *view) {
   LayoutHandles(view);
   const double s = scaleOf(view);
   const int small = static_cast<int>(5 / s), large = static_cast<int>(30 / s);
-  const int shown = IsShown(view), rulers = HasShownRulers(view);
+  const int shown = IsShown(view), rulers = CentreShown(view);
   int hit = -1;
   for (int i = HANDLE_COUNT - 1; i >= 0 && hit < 0; --i) {
     if (i == HANDLE_CENTRE ? !rulers : !shown) continue;
@@ -369,7 +371,7 @@ int CRulerManipulator::OnDrag(const UCPoint &pt, CPageView *view) {
     return 1;
   }
   if (m_handles[HANDLE_CENTRE].state) {
-    if (!HasShownRulers(view)) return 0;
+    if (!CentreShown(view)) return 0;
     m_handles[HANDLE_CENTRE].state = 2;
     const UCPoint c = GetOffset();
     QVLayer::SetOffset(UCPoint(c.x + delta.x, c.y + delta.y));
@@ -418,7 +420,7 @@ int CRulerManipulator::OnRelease(const UCPoint &, CPageView *view) {
     Handle &h = m_handles[i];
     if (!h.state) continue;
     if (i == HANDLE_BODY || i == HANDLE_CENTRE) {
-      if (!(i == HANDLE_BODY ? IsShown(view) : HasShownRulers(view))) continue;
+      if (!(i == HANDLE_BODY ? IsShown(view) : CentreShown(view))) continue;
       h.state = 0;
       ControlUpdateOtherViews(view, PAGEVIEW_OVERLAY);
       answer = 1;
@@ -453,7 +455,7 @@ int CRulerManipulator::OnHover(const UCPoint &pt, int, CResourceID *cursor, CPag
     if (cursor) *cursor = CResourceID(id, 1);
     return 1;
   };
-  if (HasShownRulers(view)) {
+  if (CentreShown(view)) {
     const Handle &c = m_handles[HANDLE_CENTRE];
     if (c.state || (hit(HANDLE_CENTRE) && !pressed)) return claim(239);
   }
@@ -487,7 +489,7 @@ void CRulerManipulator::BitmapRender(QVBitmap *overlay, QVPageView *qview, const
   auto segment = [&](const UCPoint &a, int x0, int y0, int x1, int y1) {
     overlay->DrawSegment(a.x + x0, a.y + y0, a.x + x1, a.y + y1, 1, colour, 0);
   };
-  if (HasShownRulers(view)) {
+  if (CentreShown(view)) {
     UCPoint q;
     view->PageToWindowPoint(q, m_handles[HANDLE_CENTRE].pos.x, m_handles[HANDLE_CENTRE].pos.y);
     segment(q, -10, 0, 10, 0);

@@ -67,6 +67,9 @@ class CRulerManipulator : public CBitmapControl {
   // The targeted ruler layers that are shown, free and not balloons.
   int Targets(CPageView *view, QVLayerPtrArray &out, int &selected, int &total);
   int AnySelectedShown(CPageView *view);
+  // The rotation centre shows, and takes the pointer, only with the widget: a mark of its own on every
+  // page with rulers would stand in the way of the tools.
+  int CentreShown(CPageView *view);
   void FilePending(CPageView *view, int dropUnchanged);
   int ClickAction(int handle, int phase, CPageView *view, int *update);
   UCPoint OffsetToPage(const UCPoint &p) const;
