@@ -79,36 +79,6 @@ int ControlTolerance(CPageView *view, int pixels);
 // The space bar scrolls the view; the controls let it.
 int SpaceHeld();
 
-class CRulerManipulator : public CBitmapControl {
- public:
-  using CBitmapControl::CBitmapControl;
-  // At the page's offset resolution.
-  void GetAnchor(int &x, int &y) const {
-    x = m_anchor[0];
-    y = m_anchor[1];
-  }
-  void SetAnchor(int x, int y) {
-    m_anchor[0] = x;
-    m_anchor[1] = y;
-  }
-  virtual void Layout(CPageView * /*view*/) {}
-  // Non-zero while the manipulator works in the view; it then takes input with every option bit off.
-  int IsActive(CPageView * /*view*/) override { return 0; }
-  // Its place on the page; the control layer's offset goes with it.
-  void GetPosition(int32_t &x, int32_t &y) const {
-    x = m_x;
-    y = m_y;
-  }
-  void SetPosition(int32_t x, int32_t y) {
-    m_x = x;
-    m_y = y;
-  }
-
- private:
-  int m_anchor[2] = {0, 0};
-  int32_t m_x = 0, m_y = 0;
-};
-
 class CTextFrameControl : public CBitmapControl {
  public:
   CTextFrameControl(QVPageDocument *page, CPageView *view) : CBitmapControl(page), m_view(view) {}
@@ -135,35 +105,6 @@ class CTextFrameControl : public CBitmapControl {
   QVLayer *m_text = nullptr;
   int m_autoFit = 0;
   int m_mode = 0;
-};
-
-class CRulerControlMng : public CBitmapControl {
- public:
-  using CBitmapControl::CBitmapControl;
-  // The view's scale, scroll, layers or rulers changed.
-  virtual void OnViewChanged(CPageView * /*view*/) {}
-  int IsActive(CPageView * /*view*/) override { return 0; }
-};
-
-class CVanishControl : public CBitmapControl {
- public:
-  using CBitmapControl::CBitmapControl;
-  // The vanishing-point ruler being edited, the ruler layer that holds it and the settings dialog open over
-  // it; all none when the edit ends.
-  void Bind(QVLayer *rulerLayer, QVRulerVanishV3 *ruler, CWVanishSettingDlg *dialog) {
-    m_rulerLayer = rulerLayer;
-    m_ruler = ruler;
-    m_dialog = dialog;
-  }
-  QVLayer *GetRulerLayer() const { return m_rulerLayer; }
-  QVRulerVanishV3 *GetRuler() const { return m_ruler; }
-  CWVanishSettingDlg *GetDialog() const { return m_dialog; }
-  int IsActive(CPageView * /*view*/) override { return 0; }
-
- private:
-  QVLayer *m_rulerLayer = nullptr;
-  QVRulerVanishV3 *m_ruler = nullptr;
-  CWVanishSettingDlg *m_dialog = nullptr;
 };
 
 // Takes part only while option bit 9 is on, which nothing sets, and is bound to no filter.

@@ -38,17 +38,6 @@ UCString MenuText(int id) {
   return text;
 }
 
-// The default face at 10 points for 100 dots per inch, bold and underlined.
-HFONT LabelFont() {
-  LOGFONTA lf{};
-  if (HGDIOBJ stock = GetStockObject(DEFAULT_GUI_FONT)) GetObjectA(stock, sizeof lf, &lf);
-  lf.lfHeight = -(10 * 100 / 72);
-  lf.lfWidth = 0;
-  lf.lfWeight = FW_BOLD;
-  lf.lfUnderline = 1;
-  return CreateFontIndirectA(&lf);
-}
-
 }  // namespace
 
 UCRect CLauncherControl::SelectionWindowRect(CPageView *view) {
@@ -165,7 +154,7 @@ void CLauncherControl::BitmapRender(QVBitmap *overlay, QVPageView *qview, const 
     if (b.state == STATE_PRESSED) {
       overlay->Copy(b.image, x, y, 60, 0, BUTTON_SIZE, BUTTON_SIZE, 255);
     } else if (b.state == STATE_HOT) {
-      if (!font) font = LabelFont();
+      if (!font) font = ControlLabelFont(10);
       overlay->DrawString(b.label.GetStr(), b.x + 10, b.y + 20, 0x800000FFu, 0, 0, 1, &font);
       overlay->Copy(b.image, x, y, 90, 0, BUTTON_SIZE, BUTTON_SIZE, 255);
     } else {

@@ -24,7 +24,7 @@
 #include "app/commands/testsupport/pagebytes.h"
 #include "app/commands/testsupport/recordbytes.h"
 #include "app/history/domanager.h"
-#include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/vanishcontrol.h"
 #include "app/palettes/palettes.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/view/pageeditview.h"

@@ -4,7 +4,7 @@
 
 #include "app/commands/commandtable.h"
 #include "app/commands/filterdata.h"
-#include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/vanishcontrol.h"
 #include "app/dialogs/vanishsettingdlg.h"
 #include "app/history/doitem.h"
 #include "app/history/doitembitmap.h"
@@ -236,12 +236,12 @@ int32_t CCommandFilterVanishingPoint::Execute(const COMMAND_CONTEXT *context) {
   INT_PTR answer = IDCANCEL;
   {
     CWVanishSettingDlg dialog(1, view, rulerLayer, ruler, made ? -1 : 0, made ? 1 : 0);
-    if (control) control->Bind(rulerLayer, ruler, &dialog);
+    if (control) control->SetVanishRuler(rulerLayer, ruler, -1, &dialog);
     view->SetViewFlag(7, 1, 1);
     auto finish = [&] {
       if (app) app->SetModalMode(0, &request);
       view->SetViewFlag(7, 0, 1);
-      if (control) control->Bind(nullptr, nullptr, nullptr);
+      if (control) control->SetVanishRuler(nullptr, nullptr, -1, nullptr);
     };
     try {
       answer = dialog.DoModalLoop(1);

@@ -6,6 +6,8 @@
 #include "app/controls/basecontrol.h"
 #include "app/controls/popupwindow.h"
 #include "app/shell/baseapp.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagewindow.h"
 #include "app/windows/basewindow.h"
 #include "common/pref/ucregkey.h"
 
@@ -193,4 +195,37 @@ BOOL CWFrameLineExpandDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wPar
     return TRUE;
   }
   return CWModalLoopDlg::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
+}
+
+namespace {
+
+// The page window's view under the dialog has its ruler controls switched off until the dialog ends.
+class RulerControlsOff {
+ public:
+  RulerControlsOff() {
+    CBaseApp *app = GetApp();
+    auto *window = app ? dynamic_cast<CPageWindow *>(app->FindDocWindow(0)) : nullptr;
+    m_view = window ? window->GetPageView() : nullptr;
+    if (m_view) m_view->SetRulerControlEnabled(0);
+  }
+  ~RulerControlsOff() {
+    if (m_view) m_view->SetRulerControlEnabled(1);
+  }
+  RulerControlsOff(const RulerControlsOff &) = delete;
+  RulerControlsOff &operator=(const RulerControlsOff &) = delete;
+
+ private:
+  CPageView *m_view = nullptr;
+};
+
+}  // namespace
+
+INT_PTR CWFrameLineSeparateDlg::DoModalLoop(int32_t flag, HWND owner, LPARAM initParam) {
+  RulerControlsOff off;
+  return CWModalLoopDlg::DoModalLoop(flag, owner, initParam);
+}
+
+INT_PTR CWFrameLineExpandDlg::DoModalLoop(int32_t flag, HWND owner, LPARAM initParam) {
+  RulerControlsOff off;
+  return CWModalLoopDlg::DoModalLoop(flag, owner, initParam);
 }

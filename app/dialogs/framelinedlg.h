@@ -26,6 +26,8 @@ class CWFrameLineSeparateDlg : public CWModalLoopDlg {
   CWFrameLineSeparateDlg(std::function<int(int, int, int, int)> preview, std::function<void()> undo, int someBad,
                          int allBad);
   int GetTemplateID() override { return 337; }
+  // The ruler controls of the page under the dialog stay away while it runs.
+  INT_PTR DoModalLoop(int32_t flag, HWND owner = nullptr, LPARAM initParam = 0) override;
   void AttachControls() override;
   int DataToControls() override;
   int ControlsToData() override;
@@ -64,6 +66,7 @@ class CWFrameLineExpandDlg : public CWModalLoopDlg {
   CWFrameLineExpandDlg(std::function<int(int, int, int, int, int)> preview, std::function<void()> undo, int someNotFit,
                        int allNotFit, int someOutside);
   int GetTemplateID() override { return 338; }
+  INT_PTR DoModalLoop(int32_t flag, HWND owner = nullptr, LPARAM initParam = 0) override;
   int DataToControls() override;
   int OnCancel() override;
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/rulermanipulator.h"
 #include "app/history/domanager.h"
 #include "app/history/doowner_p.h"
 #include "app/history/standin3dlt.h"
@@ -220,17 +220,17 @@ void CDoItemZoomToneLayer::Redo(UNDO_REPORT &report) { Apply(report, m_redoOffse
 CDoItemManipulator::CDoItemManipulator(CPageDocHandler *owner) : CDoItem(owner) { m_kind = DOITEM_KIND_MANIPULATOR; }
 
 void CDoItemManipulator::SetBefore(const CRulerManipulator *m) {
-  m->GetPosition(m_before.x, m_before.y);
+  m_before.body = m->GetBody();
   m_before.offset = m->GetOffset();
 }
 
 void CDoItemManipulator::SetAfter(const CRulerManipulator *m) {
-  m->GetPosition(m_after.x, m_after.y);
+  m_after.body = m->GetBody();
   m_after.offset = m->GetOffset();
 }
 
 int32_t CDoItemManipulator::IsChanged() const {
-  return m_before.x != m_after.x || m_before.y != m_after.y || !(m_before.offset == m_after.offset);
+  return !(m_before.body == m_after.body) || !(m_before.offset == m_after.offset);
 }
 
 int32_t CDoItemManipulator::CanMerge(CDoItem *next) {
@@ -241,7 +241,7 @@ void CDoItemManipulator::Apply(UNDO_REPORT &report, const Place &place) {
   CPageView *view = report.view;
   auto *m = view ? dynamic_cast<CRulerManipulator *>(view->GetControlLayer(PAGEVIEW_CONTROL_RULER_MANIPULATOR)) : nullptr;
   if (m) {
-    m->SetPosition(place.x, place.y);
+    m->SetBody(place.body);
     m->SetOffset(place.offset);
   }
   report.flags |= 0x1;

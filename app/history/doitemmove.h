@@ -106,8 +106,9 @@ class CDoItemManipulator : public CDoItem {
   void Redo(UNDO_REPORT &report) override;
 
  private:
+  // The manipulator's body and its rotation centre, both in offset pixels.
   struct Place {
-    int32_t x = 0, y = 0;
+    UCPoint body;
     UCPoint offset;
   };
   void Apply(UNDO_REPORT &report, const Place &place);

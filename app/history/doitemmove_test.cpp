@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/rulermanipulator.h"
 #include "app/history/testsupport/historypage.h"
 #include "app/view/pageview.h"
 #include "core/tones/qvtonelayer.h"
@@ -154,26 +154,22 @@ TEST(MoveUndo, ManipulatorRecordsAlwaysMerge) {
   HistoryPage p;
   ManipulatorView view;
   CRulerManipulator *m = view.Put();
-  m->SetPosition(1, 2);
+  m->SetBody(UCPoint(1, 2));
   m->SetOffset(UCPoint(3, 4));
   for (int i = 0; i < 3; ++i) {
     auto *record = new CDoItemManipulator(&p.handler);
     record->SetBefore(m);
-    m->SetPosition(10 + i, 20);
+    m->SetBody(UCPoint(10 + i, 20));
     record->SetAfter(m);
     ASSERT_EQ(record->IsChanged(), 1);
     p.history.AddItem(record);
   }
   EXPECT_EQ(p.history.GetCount(), 1);
   p.history.Undo(&view, 0);
-  int32_t x = 0, y = 0;
-  m->GetPosition(x, y);
-  EXPECT_EQ(x, 1);
-  EXPECT_EQ(y, 2);
+  EXPECT_EQ(m->GetBody(), UCPoint(1, 2));
   EXPECT_EQ(m->GetOffset(), UCPoint(3, 4));
   p.history.Redo(&view, 0);
-  m->GetPosition(x, y);
-  EXPECT_EQ(x, 12);
+  EXPECT_EQ(m->GetBody(), UCPoint(12, 20));
   CDoItemManipulator still(&p.handler);
   still.SetBefore(m);
   still.SetAfter(m);

@@ -228,6 +228,9 @@ class CPageView : public CBaseWindow, public QVPageView {
   virtual void SetShowOutside(int value, int forcing);
   virtual void SetShowOtherLayer(int value);
   virtual int IsShowRulerControl() const { return TestFlag(6); }
+  // 0 while a dialog that edits the frames over the page is open: the ruler controls then stay away.
+  int IsRulerControlEnabled() const { return rulerControlEnabled; }
+  void SetRulerControlEnabled(int on);
   virtual int IsShow3DLayout() const { return TestFlag(5); }
   virtual int IsShowSelectLauncher() const { return TestFlag(8); }
   virtual int IsShowVanishControl() const { return TestFlag(7); }
@@ -482,6 +485,7 @@ class CPageView : public CBaseWindow, public QVPageView {
   int32_t showTextArea = 1;
   int32_t showSelectArea = 1;
   int32_t frameLineOption = 1;
+  int32_t rulerControlEnabled = 1;
   int32_t showStoryName = 1;
   int32_t showPageNumber = 1;
   int32_t showNombre = 1;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/rulercontrol.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/view/pageview.h"
@@ -170,7 +171,7 @@ void CPageView::RebuildCurrentLayerArray() {
   delete currentDisplayLayers;
   currentDisplayLayers = fresh.release();
   if (auto *rulers = static_cast<CRulerControlMng *>(controlLayers[PAGEVIEW_CONTROL_RULER_MANAGER]))
-    rulers->OnViewChanged(this);
+    rulers->Sync(this);
 }
 
 void CPageView::SetPreviewLayer(QVLayer *layer) {

@@ -7,6 +7,9 @@
 #include "app/canvas/launchercontrol.h"
 #include "app/canvas/pageresizecontrol.h"
 #include "app/canvas/printcontrol.h"
+#include "app/canvas/rulercontrol.h"
+#include "app/canvas/rulermanipulator.h"
+#include "app/canvas/vanishcontrol.h"
 #include "app/controls/resourceid.h"
 #include "app/history/domanager.h"
 #include "app/shell/baseapp.h"
@@ -297,7 +300,8 @@ namespace {
 bool ControlsOpen(CPageView *view, uint32_t flags, CBitmapControl *manipulator, int navigator) {
   if (navigator || view->IsBusy()) return false;
   if (flags != 0) return true;
-  return manipulator && manipulator->IsActive(view) != 0;
+  auto *m = dynamic_cast<CRulerManipulator *>(manipulator);
+  return m && m->HasShownRulers(view) != 0;
 }
 
 }  // namespace

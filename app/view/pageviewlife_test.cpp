@@ -8,6 +8,8 @@
 #include "app/canvas/launchercontrol.h"
 #include "app/canvas/pageresizecontrol.h"
 #include "app/canvas/printcontrol.h"
+#include "app/canvas/rulercontrol.h"
+#include "app/canvas/vanishcontrol.h"
 #include "app/view/testsupport/controlrecorder.h"
 #include "app/view/testsupport/pageviewtest.h"
 #include "common/image/ucvoffscreen.h"
@@ -273,7 +275,7 @@ TEST(PageViewEvents, EachEventReachesWhatItChanges) {
   view.AttachDocHandler(t.handler);
   struct Rulers : CRulerControlMng {
     int told = 0;
-    void OnViewChanged(CPageView *) override { ++told; }
+    int Sync(CPageView *) override { return ++told, -1; }
   };
   auto *rulers = new Rulers;
   view.SetControlLayer(PAGEVIEW_CONTROL_RULER_MANAGER, rulers);

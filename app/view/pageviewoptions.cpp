@@ -2,6 +2,8 @@
 
 #include "app/canvas/bitmapcontrol.h"
 #include "app/canvas/pageresizecontrol.h"
+#include "app/canvas/rulercontrol.h"
+#include "app/canvas/rulermanipulator.h"
 #include "app/controls/resourceid.h"
 #include "app/view/pageview.h"
 #include "app/windows/pagedochandler.h"
@@ -65,6 +67,11 @@ void CPageView::SetShowRulerControl(int on, int refresh) {
   if (refresh == 1) Update(PAGEVIEW_OVERLAY, nullptr);
 }
 
+void CPageView::SetRulerControlEnabled(int on) {
+  rulerControlEnabled = on;
+  Update(PAGEVIEW_OVERLAY, nullptr);
+}
+
 void CPageView::SetShowSelectLauncher(int on, int refresh) {
   if ((on != 0) == (TestFlag(8) != 0)) return;
   viewFlags = on ? viewFlags | 0x100u : viewFlags & ~0x100u;
@@ -79,20 +86,19 @@ void CPageView::SetShowRulerManipulator(int on, int refresh) {
     if (auto *m = static_cast<CRulerManipulator *>(controlLayers[PAGEVIEW_CONTROL_RULER_MANIPULATOR])) {
       const double b = BaseResolution(), o = OffsetResolution();
       if (b > 0 && o > 0) {
-        int ax = 0, ay = 0;
-        m->GetAnchor(ax, ay);
+        const UCPoint body = m->GetBody();
         UCPoint window;
-        PageToWindowPoint(window, static_cast<int>(ax * b / o), static_cast<int>(ay * b / o));
+        PageToWindowPoint(window, static_cast<int>(body.x * b / o), static_cast<int>(body.y * b / o));
         UCRect view;
         GetViewRect(view, 1);
         if (!view.PtInRect(window)) {
           // The centre of the rectangle's size, not moved by the ruler bars before it.
           UCPoint page;
           WindowToPagePoint(page, view.Width() / 2, view.Height() / 2);
-          m->SetAnchor(static_cast<int>(page.x * o / b), static_cast<int>(page.y * o / b));
+          m->SetBody(UCPoint(static_cast<int>(page.x * o / b), static_cast<int>(page.y * o / b)));
         }
       }
-      m->Layout(this);
+      m->LayoutHandles(this);
     }
     viewFlags |= 0x4u;
   }
@@ -148,7 +154,7 @@ int CPageView::UpdateLayerControls(int refresh) {
 
 void CPageView::NotifyRulerControls() {
   if (auto *rulers = static_cast<CRulerControlMng *>(controlLayers[PAGEVIEW_CONTROL_RULER_MANAGER]))
-    rulers->OnViewChanged(this);
+    rulers->Sync(this);
 }
 
 // ---- a control that holds the capture

@@ -130,14 +130,11 @@ TEST(PageViewOptions, TheManipulatorComesUnderTheViewsCentreOnlyFromOutside) {
   p.view.GetViewRect(r, 1);
   ASSERT_EQ(r.left, 22);  // the ruler bars move the rectangle, not the point it is centred on
 
-  m->SetAnchor(-1000000, -1000000);
+  m->SetBody(UCPoint(-1000000, -1000000));
   p.view.SetShowRulerManipulator(1, 0);
   UCPoint centre;
   p.view.WindowToPagePoint(centre, r.Width() / 2, r.Height() / 2);
-  int x = 0, y = 0;
-  m->GetAnchor(x, y);
-  EXPECT_EQ(x, static_cast<int>(centre.x * o / b));
-  EXPECT_EQ(y, static_cast<int>(centre.y * o / b));
+  EXPECT_EQ(m->GetBody(), UCPoint(static_cast<int>(centre.x * o / b), static_cast<int>(centre.y * o / b)));
   EXPECT_EQ(m->layouts, 1);
   EXPECT_EQ(p.view.IsShowRulerManipulator(), 1);
 
@@ -145,12 +142,10 @@ TEST(PageViewOptions, TheManipulatorComesUnderTheViewsCentreOnlyFromOutside) {
   UCPoint inside;
   p.view.WindowToPagePoint(inside, r.left + 30, r.top + 20);
   const int ax = static_cast<int>(inside.x * o / b), ay = static_cast<int>(inside.y * o / b);
-  m->SetAnchor(ax, ay);
+  m->SetBody(UCPoint(ax, ay));
   p.view.codes.clear();
   p.view.SetShowRulerManipulator(1, 1);
-  m->GetAnchor(x, y);
-  EXPECT_EQ(x, ax);
-  EXPECT_EQ(y, ay);
+  EXPECT_EQ(m->GetBody(), UCPoint(ax, ay));
   EXPECT_EQ(p.view.codes, std::vector<int>{PAGEVIEW_OVERLAY});
 }
 

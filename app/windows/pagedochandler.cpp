@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "app/canvas/rulercontrol.h"
+#include "app/canvas/rulermanipulator.h"
 #include "app/history/doitemselectarea.h"
 #include "app/history/domanager.h"
 #include "app/shell/baseapp.h"
@@ -212,11 +214,12 @@ int CPageDocHandler::Save(const UCFilePath &path) {
   return m_document->OnSaveDocument(&target);
 }
 
-// Rulers are nudged here too once the ruler layers come; until then the keys move the selection.
+// A shown selection takes the keys; else they nudge the targeted rulers in screen directions.
 int CPageDocHandler::HandleArrowKey(CPageView *view, int key, int pressed, uint32_t *flags) {
   if (flags) *flags = 0;
-  if (!m_selectArea || m_selectArea->GetState() == 0) return 0;
-  return m_selectArea->MoveByKey(view, key, pressed) ? 1 : 0;
+  if (m_selectArea && m_selectArea->GetState() != 0) return m_selectArea->MoveByKey(view, key, pressed) ? 1 : 0;
+  if (key < VK_LEFT || key > VK_DOWN) return 0;
+  return HandleRulerOperation(view, pressed, 5 + (key - VK_LEFT), flags);
 }
 
 // One page pixel a key, ten with shift.
@@ -234,9 +237,21 @@ int CPageDocHandler::GetArrowKeyOffset(int key, int shift, int, UCPoint *offset)
   return step.x != 0 || step.y != 0;
 }
 
-int CPageDocHandler::HandleRulerOperation(CPageView *, int, int, uint32_t *flags) {
+// Phase 1 at the key-down, 0 at the key-up: one undo step a key run.
+int CPageDocHandler::HandleRulerOperation(CPageView *view, int pressed, int code, uint32_t *flags) {
   if (flags) *flags = 0;
-  return 0;
+  auto *m = view ? dynamic_cast<CRulerManipulator *>(view->GetControlLayer(PAGEVIEW_CONTROL_RULER_MANIPULATOR)) : nullptr;
+  if (!m || code < 5 || code > 13 || code == 9) return 0;
+  const int phase = pressed ? 1 : 0;
+  int update = PAGEVIEW_UPDATE_OVERLAY;
+  int done;
+  if (code <= 8) done = m->NudgeRulers(phase, code, view, &update);
+  else if (code <= 11) done = m->RotateRulersByStep(phase, code, view, &update);
+  else done = m->ZoomRulersByStep(phase, code, view, &update);
+  if (auto *rulers = dynamic_cast<CRulerControlMng *>(view->GetControlLayer(PAGEVIEW_CONTROL_RULER_MANAGER)))
+    rulers->UpdateAllHandles(view);
+  if (done) UpdateAllViews(0x7FFFFFFE, update, nullptr);
+  return done;
 }
 
 int CPageDocHandler::ImportImageAtPoint(CPageView *, QVLayer *, const UCFilePath &, int, const UCPoint &) { return 0; }

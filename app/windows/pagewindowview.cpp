@@ -7,6 +7,7 @@ namespace {
 
 constexpr int kRotateTo[] = {40300, 40301, 40302, 40303};  // 0, 90, 180 and 270 degrees
 constexpr int kMirrorH = 40304, kMirrorV = 40305, kRotateLeft = 40339, kRotateRight = 40340;
+constexpr int kShowManipulator = 40331, kShowRulerControl = 40333;
 constexpr int kZoomIn = 40802, kZoomOut = 40803, kPixelSize = 40804, kWholeSize = 40805, kPrintSize = 40806;
 
 int rotateAngle(int id) {
@@ -16,7 +17,7 @@ int rotateAngle(int id) {
 }
 
 bool isViewCommand(int id) {
-  return rotateAngle(id) >= 0 || id == kMirrorH || id == kMirrorV || id == kRotateLeft || id == kRotateRight ||
+  return rotateAngle(id) >= 0 || id == kShowManipulator || id == kShowRulerControl || id == kMirrorH || id == kMirrorV || id == kRotateLeft || id == kRotateRight ||
          (id >= kZoomIn && id <= kPrintSize);
 }
 
@@ -32,6 +33,8 @@ int CPageWindow::GetCommandState(int id) {
   switch (id) {
     case kMirrorH: return view->GetReverseH() ? APPCMD_CHECKED : APPCMD_ENABLED;
     case kMirrorV: return view->GetReverseV() ? APPCMD_CHECKED : APPCMD_ENABLED;
+    case kShowManipulator: return view->IsShowRulerManipulator() ? APPCMD_CHECKED : APPCMD_ENABLED;
+    case kShowRulerControl: return view->IsShowRulerControl() ? APPCMD_CHECKED : APPCMD_ENABLED;
     case kZoomIn: return scale < static_cast<int>(view->GetMaxScale() * 4096 + 0.5) ? APPCMD_ENABLED : APPCMD_DISABLED;
     case kZoomOut: return scale > static_cast<int>(view->GetMinScale() * 4096 + 0.5) ? APPCMD_ENABLED : APPCMD_DISABLED;
     default: return APPCMD_ENABLED;
@@ -49,6 +52,8 @@ int CPageWindow::DoCommand(int id) {
   switch (id) {
     case kMirrorH: view->SetViewTransform(2, 0, view->GetReverseH() ? 0 : 1, 0); break;
     case kMirrorV: view->SetViewTransform(4, 0, 0, view->GetReverseV() ? 0 : 1); break;
+    case kShowManipulator: view->SetShowRulerManipulator(view->IsShowRulerManipulator() ? 0 : 1, 1); break;
+    case kShowRulerControl: view->SetShowRulerControl(view->IsShowRulerControl() ? 0 : 1, 1); break;
     case kRotateLeft: view->RotateLeft(); break;
     case kRotateRight: view->RotateRight(); break;
     case kZoomIn:

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/rulermanipulator.h"
 #include "app/controls/resourceid.h"
 #include "app/view/pageview.h"
 
@@ -36,7 +36,8 @@ class RecordingControl : public CRulerManipulator {
     return Note("key", static_cast<int>(key), down, takesKey);
   }
   int IsActive(CPageView *) override { return active; }
-  void Layout(CPageView *) override { ++layouts; }
+  int HasShownRulers(CPageView *) override { return active; }
+  void LayoutHandles(CPageView *) override { ++layouts; }
   void BitmapRender(QVBitmap *, QVPageView *, const UCRect &) override { m_log->calls.push_back(m_name + " render"); }
   void BitmapBlendRender(QVBitmap &, QVPageView *, const UCRect &, const QVBitmap &) override {
     m_log->calls.push_back(m_name + " blend");
