@@ -62,7 +62,7 @@ void endEdit(HWND d, int item, const char *text) {
 }
 
 // Runs the dialog on the list; the body works it and OK (or Cancel) ends it.
-KEYWORDLIST Run(const KEYWORDLIST &list, int answer, std::function<void(HWND)> body) {
+KEYWORDLIST RunDialog(const KEYWORDLIST &list, int answer, std::function<void(HWND)> body) {
   CWEasyKeywordDlg dialog(list);
   winDriverOnDialog("#104", [=](HWND d) {
     body(d);
@@ -111,11 +111,11 @@ TEST(KeywordDialog, AddsRenamesDeletesAndMovesOnACopy) {
 
     // Cancel leaves the caller's list; OK hands the edited one back.
     KEYWORDLIST kept = start;
-    Run(kept, IDCANCEL, [](HWND d) { press(d, CWEasyKeywordDlg::ID_DELETE); });
+    RunDialog(kept, IDCANCEL, [](HWND d) { press(d, CWEasyKeywordDlg::ID_DELETE); });
     EXPECT_EQ(Entries(kept), Padded({"sky", "sea", "wood"}));
 
     int afterAdd = -1;
-    const KEYWORDLIST edited = Run(start, IDOK, [&](HWND d) {
+    const KEYWORDLIST edited = RunDialog(start, IDOK, [&](HWND d) {
       press(d, CWEasyKeywordDlg::ID_ADD);
       afterAdd = selected(d);
       endEdit(d, afterAdd, wide.c_str());  // 70 bytes, cut whole
@@ -129,7 +129,7 @@ TEST(KeywordDialog, AddsRenamesDeletesAndMovesOnACopy) {
     EXPECT_EQ(Entries(edited), Padded({"sea", "sky", "wood", wide.substr(0, 62)}));
 
     int lastSelected = 0, movedTo = -1;
-    const KEYWORDLIST moved = Run(start, IDOK, [&](HWND d) {
+    const KEYWORDLIST moved = RunDialog(start, IDOK, [&](HWND d) {
       choose(d, 2);
       press(d, CWEasyKeywordDlg::ID_DOWN);  // the last cannot go down
       press(d, CWEasyKeywordDlg::ID_UP);
@@ -144,7 +144,7 @@ TEST(KeywordDialog, AddsRenamesDeletesAndMovesOnACopy) {
 
     // Deleting inside the list selects the item moving up.
     int next = -1;
-    Run(start, IDOK, [&](HWND d) {
+    RunDialog(start, IDOK, [&](HWND d) {
       choose(d, 0);
       press(d, CWEasyKeywordDlg::ID_DELETE);
       next = selected(d);
@@ -157,7 +157,7 @@ TEST(KeywordDialog, TheEleventhEntryIsRefusedWithAnAlert) {
   runIn([](HostApp &) {
     const KEYWORDLIST full = List({"1", "2", "3", "4", "5", "6", "7", "8", "9"});
     winDriverClearMessageBoxes();
-    const KEYWORDLIST out = Run(full, IDOK, [](HWND d) {
+    const KEYWORDLIST out = RunDialog(full, IDOK, [](HWND d) {
       press(d, CWEasyKeywordDlg::ID_ADD);  // the tenth
       press(d, CWEasyKeywordDlg::ID_ADD);  // the eleventh
     });

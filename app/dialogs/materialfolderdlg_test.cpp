@@ -105,10 +105,11 @@ TEST(MaterialFolderDialog, NamesAreCleanedAndMustBeFreeInTheParent) {
           << c.typed;
       EXPECT_EQ(proposed, "New folder(1)");
       EXPECT_EQ(winDriverMessageBoxes().size(), c.alerts) << c.typed;
-      if (c.result == IDOK)
+      if (c.result == IDOK) {
         EXPECT_EQ(std::string(dialog.m_name.GetStr()), c.shown);
-      else
+      } else {
         EXPECT_EQ(shown, c.shown) << c.typed;
+      }
       // Without a picture file the folder picture is shown.
       EXPECT_NE(dialog.GetDefaultBitmap(), nullptr);
       EXPECT_EQ(dialog.GetPicture(), nullptr);

@@ -42,10 +42,10 @@ std::vector<std::string> boxes() {
 
 UCFilePath Path(const std::string &text) { return UCFilePath(text.c_str()); }
 
-void select(HWND d, int item) {
+void unselect(HWND d, int item) {
   LVITEMA state{};
   state.stateMask = LVIS_SELECTED;
-  state.state = item >= 0 ? LVIS_SELECTED : 0;
+  state.state = 0;
   SendDlgItemMessageA(d, CWToneFolderDlg::ID_ICONS, LVM_SETITEMSTATE, static_cast<WPARAM>(item),
                       reinterpret_cast<LPARAM>(&state));
 }
@@ -83,7 +83,9 @@ TEST(ToneFolderDialog, RenamesRefuseASiblingsNameAndTakeTheirOwn) {
       EXPECT_EQ(name, "dots");
       const std::vector<std::string> shownBoxes = boxes();
       EXPECT_EQ(shownBoxes.size(), c.alert ? 1u : 0u) << c.typed;
-      if (c.alert && !shownBoxes.empty()) EXPECT_NE(shownBoxes[0].find("lines"), std::string::npos);
+      if (c.alert && !shownBoxes.empty()) {
+        EXPECT_NE(shownBoxes[0].find("lines"), std::string::npos);
+      }
       if (c.result == IDOK) {
         EXPECT_EQ(std::string(dialog.m_name.GetStr()), c.typed);
         EXPECT_EQ(dialog.m_iconIndex, 5) << "the preset icon stays chosen";
@@ -107,7 +109,7 @@ TEST(ToneFolderDialog, NewFoldersGetAFreeNameAndIconThreeWithoutAChoice) {
                   [&](HWND d) {
                     first = DlgItemText(d, CWToneFolderDlg::ID_NAME).GetStr();
                     EXPECT_EQ(SendDlgItemMessageA(d, CWToneFolderDlg::ID_ICONS, LVM_GETITEMCOUNT, 0, 0), 22);
-                    select(d, 0);  // the preset icon 0 unchosen
+                    unselect(d, 0);  // the preset icon 0 unchosen
                     ok(d);
                   }),
               IDOK);
@@ -200,7 +202,9 @@ TEST(PatternRegistration, NewFoldersAreMadeUpToTwoHundredCharacters) {
       EXPECT_EQ(child.IsExistence() != 0, made) << length;
       const std::vector<std::string> shown = boxes();
       EXPECT_EQ(shown.size(), made ? 0u : 1u) << length;
-      if (!made && !shown.empty()) EXPECT_NE(shown[0].find("too long"), std::string::npos);
+      if (!made && !shown.empty()) {
+        EXPECT_NE(shown[0].find("too long"), std::string::npos);
+      }
       if (made) {
         CToneFolder folder(child);
         EXPECT_TRUE(folder.FindDescriptor()) << "the new folder is a tone folder";
