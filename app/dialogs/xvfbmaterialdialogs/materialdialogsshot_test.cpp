@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/dialogs/easykeyworddlg.h"
+#include "app/dialogs/materialfinddlg.h"
 #include "app/dialogs/materialfolderdlg.h"
 #include "app/dialogs/testsupport/dialogshot.h"
 #include "app/dialogs/testsupport/pagedialogtest.h"
@@ -104,6 +105,33 @@ TEST(MaterialDialogsOnScreen, FoldersPicturesAndKeywordsAreDrivenAndCaptured) {
                   }),
               IDOK);
     EXPECT_STREQ(keywords.m_list.GetAt(1).GetStr(), "rain");
+
+    // The searches: the keyword ticked with the pointer, the line count bounds used.
+    CSearchMaterialThread worker;
+    CWFindToneDlg tones(&worker);
+    EXPECT_EQ(run(tones, "#990",
+                  [&](HWND d) {
+                    DialogShotClick(d, GetDlgItem(d, CWFindConditionDlg::ID_USE_KEYWORD));
+                    DialogShotClick(d, GetDlgItem(d, CWFindToneDlg::ID_USE_LINES));
+                    DialogShotCompare(d, "find_tones");
+                  }),
+              IDCANCEL);
+    CWFindMaterialDlg materials(&worker);
+    EXPECT_EQ(run(materials, "#1181",
+                  [&](HWND d) {
+                    DialogShotClick(d, GetDlgItem(d, CWFindConditionDlg::ID_USE_KIND));
+                    materials.SetEntryChecked(1, 1);
+                    DialogShotCompare(d, "find_materials");
+                  }),
+              IDCANCEL);
+    // The progress dialog, held open by a worker that has not been told to end.
+    CWFindDlg progress(&worker, nullptr);
+    winDriverOnDialog("#1182", [&](HWND d) {
+      SetDlgItemTextA(d, CWFindDlg::ID_FOLDER, "/materials/Tones/Dots");
+      DialogShotCompare(d, "find_progress");
+    });
+    EXPECT_EQ(progress.DoModal(nullptr), 2);
+    winDriverClearDialogScripts();
   });
 }
 
