@@ -145,7 +145,8 @@ void CWFindToneDlg::AttachControls() {
 
 void CWFindToneDlg::InitExtra() {
   const SEARCHCONDITION &c = m_worker->GetCondition();
-  for (UCWEdit *edit : {&m_lower, &m_upper}) edit->SetNumberRange(kLineStep, kLineMax, kLineMin, kLineDefault, 0, kLineFormat);
+  for (UCWEdit *edit : {&m_lower, &m_upper})
+    edit->SetNumberRange(kLineStep, kLineMax, kLineMin, kLineDefault, 0, kLineFormat);
   m_lower.SetDouble(c.lineLower, kLineFormat);
   m_upper.SetDouble(c.lineUpper, kLineFormat);
   for (UCWFlatButton *button : {&m_lowerMenu, &m_upperMenu}) button->SetStyle(button->GetStyle() | UCWFB_ARROW, 1);

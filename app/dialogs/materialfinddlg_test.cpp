@@ -152,7 +152,8 @@ TEST(FindMaterialDialog, TheLayerEntryStandsForTwoBitsAndIsTickedByTheLayerBit) 
       EXPECT_EQ(run(dialog, "#1181",
                     [&](HWND d) {
                       ticked = dialog.IsEntryChecked(0);
-                      for (int i = 0; i < CWFindMaterialDlg::kEntryCount; ++i) dialog.SetEntryChecked(i, i == 0 || i == 5);
+                      for (int i = 0; i < CWFindMaterialDlg::kEntryCount; ++i)
+                        dialog.SetEntryChecked(i, i == 0 || i == 5);
                       SendMessageA(d, WM_COMMAND, IDOK, 0);
                     }),
                 IDOK);

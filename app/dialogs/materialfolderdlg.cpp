@@ -90,6 +90,7 @@ void CWMaterialFolderDlg::ReleasePictures() {
 void CWMaterialFolderDlg::AttachControls() { AttachControl(ID_NAME, m_nameEdit); }
 
 int CWMaterialFolderDlg::DataToControls() {
+  m_currentName = m_name;
   if (m_name.IsEmpty()) {
     UCFilePath proposal(m_parentFolder);
     proposal.CatSubPath(Text(kTextNewFolder).GetStr());
@@ -180,7 +181,9 @@ int CWMaterialFolderDlg::ControlsToData() {
   }
   UCFilePath candidate(m_parentFolder);
   candidate.CatSubPath(name.GetStr());
-  if (candidate.IsExistence()) {
+  // A folder keeps its own name: only another entry of the parent refuses it.
+  const bool own = m_mode == MODE_SETTINGS && !m_currentName.IsEmpty() && name == m_currentName;
+  if (!own && candidate.IsExistence()) {
     m_nameEdit.SetText(name.GetStr());
     UCAlert alert;
     alert.SetAlertID(kAlertNameTaken, 0, name.GetStr());

@@ -37,6 +37,8 @@ class CWMaterialFolderDlg : public UCWDialogImplT<UCWindow> {
 
   UCString m_name;
   UCFilePath m_picturePath;
+  // Where the name must be free; in settings use the folder's own parent, whose entry of the same name is
+  // the folder itself.
   UCFilePath m_parentFolder;
   uint32_t m_mode;
 
@@ -44,6 +46,7 @@ class CWMaterialFolderDlg : public UCWDialogImplT<UCWindow> {
   void ChoosePicture();
   void ReleasePictures();
 
+  UCString m_currentName;
   UCWEdit m_nameEdit;
   UCVOffscreen *m_picture = nullptr;
   HBITMAP m_defaultBitmap = nullptr;

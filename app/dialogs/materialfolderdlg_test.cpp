@@ -12,7 +12,6 @@
 #include "app/dialogs/testsupport/pagedialogtest.h"
 #include "common/file/testsupport/uctestfolder.h"
 #include "common/geometry/ucrect.h"
-#include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/testsupport/qvtestimage.h"
 #include "core/render/qvimageconvert.h"
 #include "platform/win/windriver.h"
@@ -50,7 +49,7 @@ UCRect Inked(UCVOffscreen *image) {
 }  // namespace
 
 TEST(MaterialFolderPicture, ImagesBecomeFiftyEightSquareCentredOnWhite) {
-  QVTestMain main;
+  runIn([](HostApp &) {
   struct Case {
     int w, h;
     UCRect inked;
@@ -72,6 +71,7 @@ TEST(MaterialFolderPicture, ImagesBecomeFiftyEightSquareCentredOnWhite) {
     UCVOffscreen::DeleteOffscreen(icon);
   }
   EXPECT_EQ(MakeIconPicture(nullptr), nullptr);
+  });
 }
 
 TEST(MaterialFolderDialog, NamesAreCleanedAndMustBeFreeInTheParent) {
@@ -113,6 +113,29 @@ TEST(MaterialFolderDialog, NamesAreCleanedAndMustBeFreeInTheParent) {
       // Without a picture file the folder picture is shown.
       EXPECT_NE(dialog.GetDefaultBitmap(), nullptr);
       EXPECT_EQ(dialog.GetPicture(), nullptr);
+    }
+  });
+}
+
+TEST(MaterialFolderDialog, InItsSettingsAFolderKeepsItsOwnNameButNotASiblings) {
+  runIn([](HostApp &) {
+    const UCTestFolder dir;
+    std::filesystem::create_directories(dir.Native("Skies"));
+    std::filesystem::create_directories(dir.Native("Seas"));
+    for (const auto &[typed, result] :
+         {std::pair{"Skies", IDOK}, std::pair{"Seas", IDCANCEL}, std::pair{"Woods", IDOK}}) {
+      CWMaterialFolderDlg dialog(CWMaterialFolderDlg::MODE_SETTINGS);
+      dialog.m_parentFolder = UCFilePath(dir.Path().c_str());
+      dialog.m_name = "Skies";
+      winDriverClearMessageBoxes();
+      EXPECT_EQ(run(dialog,
+                    [&](HWND d) {
+                      SetDlgItemTextA(d, CWMaterialFolderDlg::ID_NAME, typed);
+                      SendMessageA(d, WM_COMMAND, IDOK, 0);
+                    }),
+                result)
+          << typed;
+      EXPECT_EQ(winDriverMessageBoxes().size(), result == IDOK ? 0u : 1u) << typed;
     }
   });
 }

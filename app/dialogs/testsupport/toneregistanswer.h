@@ -28,7 +28,8 @@ inline std::string Native(const std::string &path) {
   return native;
 }
 
-// The folder (the program's form of its path) below the user's tone folder, made as a tone folder (kind 2 locks it) when missing.
+// The folder (the program's form of its path) below the user's tone folder, made as a tone folder (kind 2
+// locks it) when missing.
 inline std::string MakeToneFolder(const char *name, int locked = 0) {
   UCFilePath path = UserToneRoot();
   path.CatSubPath(name);
