@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "app/dialogs/dialogitems.h"
 #include "app/dialogs/testsupport/pagedialogtest.h"
+#include "app/materials/browseitem.h"
+#include "common/file/testsupport/uctestfolder.h"
+#include "core/tones/qvtone.h"
 #include "platform/win/menu/winmenu.h"
 #include "platform/win/windriver.h"
 
@@ -182,6 +187,35 @@ TEST(FindProgressDialog, CancelWaitsForTheWorkersEndReport) {
     EXPECT_EQ(openAfterCancel, 1) << "Cancel ended the dialog before the worker did";
     EXPECT_EQ(folderText, "");
     EXPECT_EQ(found, 0);
+  });
+}
+
+TEST(FindProgressDialog, TonesFoundReachTheReceiverAndTheDialogEndsWithTheWorker) {
+  runIn([](HostApp &) {
+    const UCTestFolder dir;
+    for (const char *name : {"dots one", "dots two", "lines"}) {
+      QVTone tone;
+      tone.SetName(name);
+      UCFilePath path(dir.Native(std::string(name) + ".tne").c_str());
+      ASSERT_TRUE(tone.OnSaveDocument(&path));
+    }
+    CSearchMaterialThread worker;
+    SEARCHCONDITION c;
+    c.name = "dots";
+    ASSERT_EQ(worker.SetCondition(nullptr, CSearchMaterialThread::MODE_TONES, c), 1);
+    UCTPtrArray<UCFilePath *> folders;
+    folders.Add(new UCFilePath(dir.Path().c_str()));
+    worker.SetFolders(CSearchMaterialThread::MODE_TONES, folders);
+    std::vector<std::string> found;
+    CWFindDlg dialog(&worker, [&](CBrowseItem *item) {
+      UCString name;
+      item->GetPath().GetFileName(name);
+      found.push_back(name.GetStr());
+    });
+    winDriverClearDialogScripts();
+    EXPECT_EQ(dialog.DoModal(nullptr), 2);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"dots one.tne", "dots two.tne"}));
   });
 }
 
