@@ -167,6 +167,23 @@ TEST(MaterialFolderDialog, TheIconFileIsShownAndAnUnreadableChoiceChangesNothing
                   }),
               IDOK);
     EXPECT_EQ(kept, 1);
+
+    // A wide picture chosen: read through its plug-in and fitted.
+    {
+      QVTestImage wide = qvTestImage(24, 200, 100, 600);
+      wide->RectFill(UCRect(0, 0, 200, 100), 0, 0x000000);
+      qvOffscreenToJPEG(UCFilePath(dir.Native("wide.jpg").c_str()), 0, wide.get(), 90);
+    }
+    CWMaterialFolderDlg chosen(CWMaterialFolderDlg::MODE_SETTINGS);
+    chosen.m_name = "Mine";
+    int took = -1;
+    run(chosen, [&](HWND) { took = chosen.TakePictureFile(UCFilePath(dir.Native("wide.jpg").c_str())); });
+    EXPECT_EQ(took, 1);
+    ASSERT_NE(chosen.GetPicture(), nullptr);
+    EXPECT_EQ(chosen.GetDefaultBitmap(), nullptr) << "the folder picture goes with the first chosen one";
+    const UCRect inked = Inked(chosen.GetPicture());
+    EXPECT_EQ(inked.top, 14);
+    EXPECT_EQ(inked.bottom, 43);
     EXPECT_STREQ(caption, "Folder Settings");
     EXPECT_EQ(std::string(dialog.m_name.GetStr()), "Mine");
     ASSERT_NE(dialog.GetPicture(), nullptr);
