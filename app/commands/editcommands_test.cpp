@@ -23,6 +23,7 @@
 #include "app/commands/commandtable.h"
 #include "app/commands/testsupport/pagebytes.h"
 #include "app/commands/testsupport/recordbytes.h"
+#include "app/dialogs/testsupport/toneregistanswer.h"
 #include "app/history/domanager.h"
 #include "app/canvas/vanishcontrol.h"
 #include "app/palettes/palettes.h"
@@ -649,8 +650,7 @@ TEST_F(EditCommandsTest, EraseRecordsAToneLayersDistortionMap) {
 
 TEST_F(EditCommandsTest, RegisteringTonesNumbersTheirFilesAndTrimsThePattern) {
   Run([&](EditPage &p) {
-    const std::string folder = home.Tmp() + "/tones";
-    std::filesystem::create_directories(folder);
+    const std::string folder = toneregistanswer::Native(toneregistanswer::MakeToneFolder("tones"));
     auto *materials = new CMaterialPalette;  // the application's from here on
     GetApp()->AddPalette(materials);
     p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
@@ -658,13 +658,7 @@ TEST_F(EditCommandsTest, RegisteringTonesNumbersTheirFilesAndTrimsThePattern) {
     EditPage::Paint(l, UCRect(10, 10, 20, 20));
     p.SelectOnly({l});
     EXPECT_EQ(p.State(40117), 1);
-    const auto answer = [&](const char *name) {
-      winDriverOnDialog("#2471", [=](HWND d) {
-        SetDlgItemTextA(d, 1000, name);
-        SetDlgItemTextA(d, 1001, folder.c_str());
-        SendMessageA(d, WM_COMMAND, IDOK, 0);
-      });
-    };
+    const auto answer = [&](const char *name) { toneregistanswer::Answer("tones", name); };
     p.Selection(2, UCRect(8, 8, 30, 30));
     answer("dots");
     EXPECT_EQ(p.Execute(40117), 1);
@@ -677,7 +671,7 @@ TEST_F(EditCommandsTest, RegisteringTonesNumbersTheirFilesAndTrimsThePattern) {
     // Cancel writes nothing but still refreshes the materials; a selection away from the drawing is
     // refused with an alert before any of it.
     winDriverClearDialogScripts();
-    winDriverAnswerDialog("#2471", IDCANCEL);
+    winDriverAnswerDialog("#530", IDCANCEL);
     EXPECT_EQ(p.Execute(40117), 2);
     EXPECT_EQ(materials->GetTreeRefreshCount(), 3);
     winDriverClearMessageBoxes();
@@ -782,8 +776,7 @@ TEST_F(EditCommandsTest, ThePatternDropsUpToTwoEmptyEdgesWhileMoreThanTwoRemain)
       {UCRect(12, 12, 26, 26), UCRect(12, 12, 26, 26), UCPoint(14, 14)},
   };
   Run([&](EditPage &p) {
-    const std::string folder = home.Tmp() + "/trim";
-    std::filesystem::create_directories(folder);
+    const std::string folder = toneregistanswer::MakeToneFolder("trim");
     p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
     QVLayer *l = p.Add(QVKIND_RASTER_V3, 2);
     EditPage::Paint(l, UCRect(10, 10, 20, 20));
@@ -792,11 +785,7 @@ TEST_F(EditCommandsTest, ThePatternDropsUpToTwoEmptyEdgesWhileMoreThanTwoRemain)
     for (const Case &c : cases) {
       p.Selection(2, c.selected);
       p.area->SetRect(c.bounds, 0);
-      winDriverOnDialog("#2471", [=](HWND d) {
-        SetDlgItemTextA(d, 1000, "dots");
-        SetDlgItemTextA(d, 1001, folder.c_str());
-        SendMessageA(d, WM_COMMAND, IDOK, 0);
-      });
+      toneregistanswer::Answer("trim", "dots");
       ASSERT_EQ(p.Execute(40117), 1);
       char name[32];
       std::snprintf(name, sizeof name, "/tzw%04d.tne", ++n);

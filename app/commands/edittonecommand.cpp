@@ -5,7 +5,7 @@
 
 #include "app/commands/editpaintdata.h"
 #include "app/commands/editsupport.h"
-#include "app/dialogs/paintdialogs.h"
+#include "app/dialogs/tonefolderdlg.h"
 #include "app/palettes/palettes.h"
 #include "app/shell/baseapp.h"
 #include "app/view/selectarea.h"
@@ -121,15 +121,15 @@ int32_t CCommandEditRegistPatternTone::Execute(const COMMAND_CONTEXT *context) {
   if (TakesReplayedData(context) && recorded) {
     chosen.CopyFrom(*recorded);
   } else {
-    UCString folder;
-    chosen.folder.GetFullPath(folder);
-    CWRegistPatternToneDlg dialog(chosen.name, folder);
+    CWRegistPatternToneDlg dialog;
+    dialog.m_name = chosen.name;
+    dialog.m_folder = chosen.folder;
     if (dialog.DoModal() != IDOK) {
       refreshMaterials();
       return COMMAND_CANCELLED;
     }
     chosen.name = dialog.m_name;
-    chosen.folder = UCFilePath(dialog.m_folder.GetStr());
+    chosen.folder = dialog.m_folder;
   }
 
   UCWaitCursor wait;

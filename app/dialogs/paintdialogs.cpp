@@ -261,24 +261,3 @@ int CWSelectPaintColorDlg::ControlsToData() {
   }
   return 1;
 }
-
-CWRegistPatternToneDlg::CWRegistPatternToneDlg(const UCString &name, const UCString &folder)
-    : m_name(name), m_folder(folder) {
-  SetModule(qvResGetModule());
-}
-
-int CWRegistPatternToneDlg::DataToControls() {
-  SetDlgItemTextA(m_hWnd, 1000, m_name.GetStr());
-  SetDlgItemTextA(m_hWnd, 1001, m_folder.GetStr());
-  return 1;
-}
-
-int CWRegistPatternToneDlg::ValidateControls() {
-  char text[1024] = {};
-  GetDlgItemTextA(m_hWnd, 1000, text, sizeof text);
-  if (!*text) return 0;
-  m_name = text;
-  GetDlgItemTextA(m_hWnd, 1001, text, sizeof text);
-  m_folder = text;
-  return 1;
-}

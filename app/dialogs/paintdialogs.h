@@ -114,12 +114,3 @@ class CWSelectPaintColorDlg : public CWSelectPaintBaseDlg, public CWPaintFullCol
   int OnCommand(int id, int code) override;
 };
 
-// The tone's name and folder; an empty name keeps the dialog open.
-class CWRegistPatternToneDlg : public UCWDialogImplT<UCWindow> {
- public:
-  CWRegistPatternToneDlg(const UCString &name, const UCString &folder);
-  int GetTemplateID() override { return 2471; }
-  int DataToControls() override;
-  int ValidateControls() override;
-  UCString m_name, m_folder;
-};
