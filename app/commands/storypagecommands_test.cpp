@@ -43,7 +43,8 @@ void AnswerInsert(int count, int before) {
     SendMessageA(GetDlgItem(d, 1523), TCM_SETCURSEL, 0, 0);
     SetDlgItemInt(d, 1033, static_cast<UINT>(count), FALSE);
     CheckRadioButton(d, 1169, 1170, before ? 1169 : 1170);
-    PostMessageA(d, WM_COMMAND, IDOK, 0);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+    PostMessageA(d, WM_COMMAND, IDCANCEL, 0);  // ends it only when OK was refused
   });
 }
 
@@ -76,6 +77,8 @@ TEST_F(StoryPageCommands, InsertSelectBeforeAfterAndFromATemplate) {
   Run([&](HostApp &) {
     QvTestStory story({1, 1}, 0);
     CPageWindow *w = Open(story);
+    // Large enough for the dialog's page pane to take it.
+    Doc(w)->SetPageInfo(qvStoryGeometry(50, 60, 150));
     QVStoryLayer *first = Doc(w)->GetLayer(0), *second = Doc(w)->GetLayer(1);
     Select(w, {1});
     AnswerInsert(2, 1);
@@ -363,6 +366,7 @@ TEST_F(StoryPageCommands, ARecordedInsertSelectKeepsTheValuesUsed) {
   Run([&](HostApp &) {
     QvTestStory story({1, 1}, 0);
     CPageWindow *w = Open(story);
+    Doc(w)->SetPageInfo(qvStoryGeometry(50, 60, 150));
     Select(w, {1});
     RecordingTable recorder;
     recorder.SetFlagsForTest(0, 1, 0);
