@@ -121,7 +121,11 @@ TEST_F(StorySettingsCommands, CropMarksOfAnOpenPageAreOneUndoStep) {
 
 TEST_F(StorySettingsCommands, ANewResolutionAsksAndClosesThePagesWindows) {
   Run([&](HostApp &) {
-    QvTestStory story({1, 1}, 0);
+    // Pages large enough for the dialog's page pane at half their resolution.
+    QvTestStory story({}, 0);
+    story.doc->SetPageInfo(qvStoryGeometry(120, 160, 300));
+    story.Add(1, 0);
+    story.Add(1, 0);
     CPageWindow *w = Open(story);
     Select(w, {0});
     ASSERT_EQ(w->OpenStoryPage(Doc(w)->GetLayer(0), 0, 1), 1);
@@ -141,7 +145,8 @@ TEST_F(StorySettingsCommands, ANewResolutionAsksAndClosesThePagesWindows) {
           reinterpret_cast<LPARAM>(&box));
       HWND edit = box ? reinterpret_cast<HWND>(SendMessageA(box, CBEM_GETEDITCONTROL, 0, 0)) : nullptr;
       if (edit) SetWindowTextA(edit, std::to_string(static_cast<int>(dpi)).c_str());
-      PostMessageA(d, WM_COMMAND, IDOK, 0);
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+      PostMessageA(d, WM_COMMAND, IDCANCEL, 0);  // ends it only when OK was refused
     });
     int asked = 0;
     winDriverOnDialog("#1239", [&asked](HWND d) {
