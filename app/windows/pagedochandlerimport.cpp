@@ -54,7 +54,7 @@ std::string CutName(const std::string &text) {
   return text.substr(0, end);
 }
 
-// The layer and whatever the page made with it (its lower ruler), bottom first.
+// The layer and whatever lies inside it or the page made with it (its lower ruler), the layer first.
 void CollectTree(QVPageDocument *page, QVLayer *layer, QVLayerPtrArray &out) {
   page->GetLayerArray()->GetLowerIndentLayer(layer, 1, out);
 }
@@ -516,7 +516,9 @@ ExistingFrames FindExistingFrames(QVPageDocument *page, int side) {
     }
     QVLayerPtrArray tree;
     CollectTree(page, folder, tree);
-    for (int k = tree.GetSize() - 1; k >= 0; --k) {
+    // A frame folder inside this one goes with it.
+    i -= tree.GetSize() - 1;
+    for (int k = 0; k < tree.GetSize(); ++k) {
       QVLayer *l = tree[k];
       if (l != folder && !l->IsFolderLayer()) {
         RECT r{};
@@ -536,9 +538,14 @@ int CPageDocHandler::InsertPageFrames(CPageView *, QVPageDocument *frames, int s
   QVPageDocument *page = m_document;
   if (!page || !frames) return 0;
   QVLayerArray *source = frames->GetLayerArray();
+  // Bottom first, as they are inserted: a folder lies above its layers.
   QVLayerPtrArray moving;
-  for (int i = 0; i < source->GetCount(); ++i)
-    if (source->GetLayer(i)->GetLayerType() == QVKIND_FRAME_FOLDER) CollectTree(frames, source->GetLayer(i), moving);
+  for (int i = 0; i < source->GetCount(); ++i) {
+    if (source->GetLayer(i)->GetLayerType() != QVKIND_FRAME_FOLDER) continue;
+    QVLayerPtrArray tree;
+    CollectTree(frames, source->GetLayer(i), tree);
+    for (int k = tree.GetSize() - 1; k >= 0; --k) moving.Add(tree[k]);
+  }
   if (!moving.GetSize()) return 0;
   // Frames already on the page give way to the new ones; only frames holding drawings are asked about.
   ExistingFrames existing = FindExistingFrames(page, side);
