@@ -74,6 +74,16 @@ std::vector<QvBox> pageCells(const QImage &shot) {
   return cells;
 }
 
+// The window of exactly this name: a window manager's own windows may hold the name in theirs.
+Window awaitNamed(const QvXInput &x, const std::string &name, int timeoutMs = 10000) {
+  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+    for (const QvXWindow &t : x.TopLevels())
+      if (const Window c = x.Client(t.id); x.Name(c) == name) return c;
+    QvXInput::Pause(50);
+  }
+  return 0;
+}
+
 // The open dialog: the standard part (260 x 176 dialog units) over the preview pane (170 high).
 const QvStartupQuestion kOpenName{"Open", "", 260, 346, RECT{60, 128, 200, 140}};
 const QvStartupQuestion kOpenList{"Open", "", 260, 346, RECT{7, 22, 253, 30}};
@@ -179,7 +189,7 @@ TEST_P(NewStory, MadeFromATemplateWithFourPages) {
 
   // File, Open: the story's folder typed, the story chosen in the list and shown in the preview.
   x.Key(XK_o, {XK_Control_L});
-  const Window open = x.AwaitByName("Open");
+  const Window open = awaitNamed(x, "Open");
   ASSERT_TRUE(open) << "no open dialog";
   // The dialog grows by its preview pane once made; a window manager may take a while over that.
   for (int waited = 0; waited < 5000 && x.Geometry(open).height <= x.Geometry(open).width; waited += 100)
