@@ -4,6 +4,7 @@
 #include "app/commands/commandtable.h"
 #include "app/commands/storycommanddata.h"
 #include "app/commands/storycommands.h"
+#include "app/dialogs/insertpagedlg.h"
 #include "app/dialogs/storydialogs.h"
 #include "app/palettes/palettes.h"
 #include "app/shell/baseapp.h"
@@ -109,7 +110,7 @@ void MakePageBackupName(UCString &out, const QVStoryDocument &story, int index, 
 int AskPageBackup(unsigned alertId, int32_t &keepCopy) {
   CWStoryPageBackupDlg dialog(alertId);
   const int answer = dialog.Run(StoryAlertOwner());
-  if (answer == IDYES) keepCopy = dialog.m_data.backup;
+  if (answer == IDYES) keepCopy = dialog.backup;
   return answer;
 }
 

@@ -37,20 +37,20 @@ std::string Folder(QVStoryLayer *e) {
   return Native(folder);
 }
 
-// Presses OK after setting the insert dialog's count, place and template.
-void AnswerInsert(int count, int before, const std::string &templatePath = "") {
-  winDriverOnDialog("#2441", [=](HWND d) {
-    SetDlgItemInt(d, 1000, static_cast<UINT>(count), FALSE);
-    CheckDlgButton(d, 1001, before ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(d, 1002, templatePath.empty() ? BST_UNCHECKED : BST_CHECKED);
-    SetDlgItemTextA(d, 1003, templatePath.c_str());
-    PostMessageA(d, WM_COMMAND, IDOK, 0);
+// Presses OK after setting the insert dialog's count and place, the pages described on the size tab.
+void AnswerInsert(int count, int before) {
+  winDriverOnDialog("#424", [=](HWND d) {
+    SendMessageA(GetDlgItem(d, 1523), TCM_SETCURSEL, 0, 0);
+    SetDlgItemInt(d, 1033, static_cast<UINT>(count), FALSE);
+    CheckRadioButton(d, 1169, 1170, before ? 1169 : 1170);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+    PostMessageA(d, WM_COMMAND, IDCANCEL, 0);  // ends it only when OK was refused
   });
 }
 
 void AnswerBackup(int keep, int yes = 1) {
-  winDriverOnDialog("#2446", [=](HWND d) {
-    CheckDlgButton(d, 1001, keep ? BST_CHECKED : BST_UNCHECKED);
+  winDriverOnDialog("#1239", [=](HWND d) {
+    CheckDlgButton(d, 1599, keep ? BST_CHECKED : BST_UNCHECKED);
     PostMessageA(d, WM_COMMAND, yes ? IDOK : IDCANCEL, 0);
   });
 }
@@ -77,6 +77,8 @@ TEST_F(StoryPageCommands, InsertSelectBeforeAfterAndFromATemplate) {
   Run([&](HostApp &) {
     QvTestStory story({1, 1}, 0);
     CPageWindow *w = Open(story);
+    // Large enough for the dialog's page pane to take it.
+    Doc(w)->SetPageInfo(qvStoryGeometry(50, 60, 150));
     QVStoryLayer *first = Doc(w)->GetLayer(0), *second = Doc(w)->GetLayer(1);
     Select(w, {1});
     AnswerInsert(2, 1);
@@ -98,11 +100,17 @@ TEST_F(StoryPageCommands, InsertSelectBeforeAfterAndFromATemplate) {
     Select(w, {0});
     UCString full;
     templateFile.GetFullPath(full);
-    AnswerInsert(1, 0, full.GetStr());
-    EXPECT_EQ(Exec(40207, w), COMMAND_DONE);
+    CCommandStoryInsertSelectData fromTemplate;
+    fromTemplate.pageInfo = *Doc(w)->GetPageInfo();
+    fromTemplate.count = 1;
+    fromTemplate.before = 0;
+    fromTemplate.templatePath = UCFilePath(full.GetStr());
+    table.SetFlagsForTest(1, 0, 0);
+    EXPECT_EQ(Exec(40207, w, &fromTemplate), COMMAND_DONE);
+    table.SetFlagsForTest(0, 0, 0);
     EXPECT_TRUE(Doc(w)->GetLayer(1)->IsExistencePage());
 
-    winDriverOnDialog("#2441", [](HWND d) { PostMessageA(d, WM_COMMAND, IDCANCEL, 0); });
+    winDriverOnDialog("#424", [](HWND d) { PostMessageA(d, WM_COMMAND, IDCANCEL, 0); });
     EXPECT_EQ(Exec(40207, w), COMMAND_CANCELLED);
     EXPECT_EQ(Doc(w)->GetLayerCount(0), 6);
   });
@@ -358,6 +366,7 @@ TEST_F(StoryPageCommands, ARecordedInsertSelectKeepsTheValuesUsed) {
   Run([&](HostApp &) {
     QvTestStory story({1, 1}, 0);
     CPageWindow *w = Open(story);
+    Doc(w)->SetPageInfo(qvStoryGeometry(50, 60, 150));
     Select(w, {1});
     RecordingTable recorder;
     recorder.SetFlagsForTest(0, 1, 0);

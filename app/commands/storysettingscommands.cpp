@@ -91,8 +91,8 @@ int32_t CCommandStoryEndingStart::Execute(const COMMAND_CONTEXT *context) {
   } else {
     CWStoryEndingStartDlg dialog(story);
     if (dialog.DoModal(*w) != IDOK) return COMMAND_CANCELLED;
-    used.ending = dialog.m_data.pageEnding;
-    used.start = dialog.m_data.pageStart;
+    used.ending = dialog.pageEnding;
+    used.start = dialog.pageStart;
   }
   if (used.ending == story->GetPageEnding() && used.start == story->GetPageStart()) return COMMAND_DONE;
   CStoryDocHandler &handler = *w->GetStoryDocHandler();
@@ -111,11 +111,11 @@ int32_t CCommandStoryEndingStart::EditData(CCommandDataBase *data) {
   auto *record = dynamic_cast<CCommandStoryEndingStartData *>(data);
   if (!record) return COMMAND_CANCELLED;
   CWStoryEndingStartDlg dialog(nullptr);
-  dialog.m_data.pageEnding = record->ending;
-  dialog.m_data.pageStart = record->start;
+  dialog.pageEnding = record->ending;
+  dialog.pageStart = record->start;
   if (dialog.DoModal(StoryAlertOwner()) != IDOK) return COMMAND_CANCELLED;
-  record->ending = dialog.m_data.pageEnding;
-  record->start = dialog.m_data.pageStart;
+  record->ending = dialog.pageEnding;
+  record->start = dialog.pageStart;
   record->edited = 1;
   return COMMAND_DONE;
 }

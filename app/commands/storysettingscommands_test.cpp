@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -62,9 +64,9 @@ TEST_F(StorySettingsCommands, SettingsAreRefusedWhileAPageIsOpenAndAskAboutOldPa
     winDriverAnswerMessageBox("older version", IDNO);
     EXPECT_EQ(Exec(40210, w), COMMAND_CANCELLED);
     winDriverAnswerMessageBox("older version", IDYES);
-    winDriverOnDialog("#2442", [](HWND d) {
-      SetDlgItemTextA(d, 1000, "Night Ferry");
-      CheckDlgButton(d, 1005, BST_UNCHECKED);
+    winDriverOnDialog("#324", [](HWND d) {
+      SetDlgItemTextA(d, 1031, "Night Ferry");
+      CheckDlgButton(d, 1514, BST_UNCHECKED);
       PostMessageA(d, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(Exec(40210, w), COMMAND_DONE);
@@ -119,21 +121,37 @@ TEST_F(StorySettingsCommands, CropMarksOfAnOpenPageAreOneUndoStep) {
 
 TEST_F(StorySettingsCommands, ANewResolutionAsksAndClosesThePagesWindows) {
   Run([&](HostApp &) {
-    QvTestStory story({1, 1}, 0);
+    // Pages large enough for the dialog's page pane at half their resolution.
+    QvTestStory story({}, 0);
+    story.doc->SetPageInfo(qvStoryGeometry(120, 160, 300));
+    story.Add(1, 0);
+    story.Add(1, 0);
     CPageWindow *w = Open(story);
     Select(w, {0});
     ASSERT_EQ(w->OpenStoryPage(Doc(w)->GetLayer(0), 0, 1), 1);
     w->SetViewMode(0);
     EXPECT_EQ(State(40213, w), APPCMD_ENABLED);
     const double dpi = Doc(w)->GetPageInfo()->GetBaseResolution() / 2;
-    winDriverOnDialog("#2445", [=](HWND d) {
-      SetDlgItemInt(d, 1000, static_cast<UINT>(dpi), FALSE);
-      PostMessageA(d, WM_COMMAND, IDOK, 0);
+    winDriverOnDialog("#957", [=](HWND d) {
+      // The resolution box of the page pane inside the dialog.
+      HWND box = nullptr;
+      EnumChildWindows(
+          d,
+          [](HWND c, LPARAM found) -> BOOL {
+            if (GetDlgCtrlID(c) != 1536) return TRUE;
+            *reinterpret_cast<HWND *>(found) = c;
+            return FALSE;
+          },
+          reinterpret_cast<LPARAM>(&box));
+      HWND edit = box ? reinterpret_cast<HWND>(SendMessageA(box, CBEM_GETEDITCONTROL, 0, 0)) : nullptr;
+      if (edit) SetWindowTextA(edit, std::to_string(static_cast<int>(dpi)).c_str());
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+      PostMessageA(d, WM_COMMAND, IDCANCEL, 0);  // ends it only when OK was refused
     });
     int asked = 0;
-    winDriverOnDialog("#2446", [&asked](HWND d) {
+    winDriverOnDialog("#1239", [&asked](HWND d) {
       ++asked;
-      CheckDlgButton(d, 1001, BST_UNCHECKED);
+      CheckDlgButton(d, 1599, BST_UNCHECKED);
       PostMessageA(d, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(Exec(40213, w), COMMAND_DONE);
@@ -152,7 +170,7 @@ TEST_F(StorySettingsCommands, EndingAndStart) {
     QvTestStory story({1, 1}, 0);
     CPageWindow *w = Open(story);
     const int32_t ending = Doc(w)->GetPageEnding(), start = Doc(w)->GetPageStart();
-    winDriverAnswerDialog("#2444", IDOK);
+    winDriverAnswerDialog("#1118", IDOK);
     EXPECT_EQ(Exec(40211, w), COMMAND_DONE);
     EXPECT_EQ(Doc(w)->GetPageEnding(), ending);
     EXPECT_EQ(Doc(w)->GetPageStart(), start);
@@ -180,8 +198,8 @@ TEST_F(StorySettingsCommands, TheMemoOfEachView) {
       Doc(w)->SetPageView(view);
       Select(w, {1});
       const char *text = view ? "sheet note" : "page note";
-      winDriverOnDialog("#2443", [=](HWND d) {
-        SetDlgItemTextA(d, 1000, text);
+      winDriverOnDialog("#331", [=](HWND d) {
+        SetDlgItemTextA(d, 1036, text);
         PostMessageA(d, WM_COMMAND, IDOK, 0);
       });
       EXPECT_EQ(Exec(40214, w), COMMAND_DONE);

@@ -57,10 +57,10 @@ TEST_F(StoryViewCommands, NormalAndImpositionViews) {
     EXPECT_EQ(Doc(w)->GetPageView(), 0);
     Doc(w)->SetReadOnly(0);
 
-    winDriverAnswerDialog("#2447", IDCANCEL);
+    winDriverAnswerDialog("#540", IDCANCEL);
     EXPECT_EQ(Exec(40219, w), COMMAND_CANCELLED);
     EXPECT_EQ(Doc(w)->GetPageView(), 0);
-    winDriverAnswerDialog("#2447", IDOK);
+    winDriverAnswerDialog("#540", IDOK);
     EXPECT_EQ(Exec(40219, w), COMMAND_DONE);
     EXPECT_EQ(Doc(w)->GetPageView(), 1);
     EXPECT_EQ(State(40219, w), APPCMD_CHECKED);

@@ -5,6 +5,8 @@
 #include "app/controls/menumap.h"
 #include "app/controls/ucwbrowsefolder.h"
 #include "app/dialogs/dialogitems.h"
+#include "app/fileio/readimagepos.h"
+#include "common/length/uclength.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/storydochandler.h"
 #include "common/base/ucalert.h"
@@ -315,4 +317,35 @@ BOOL CWDocSaveAsDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LP
     if (id == 2488 && code == CBN_SELCHANGE) return OnKindChosen(), TRUE;
   }
   return UCWDialogImplT<UCWindow>::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
+}
+
+// ---- image placement restore ------------------------------------------------------------------------
+
+namespace {
+
+int allSame(const UCPointD p[4]) {
+  for (int i = 1; i < 4; ++i)
+    if (p[i].x != p[0].x || p[i].y != p[0].y) return 0;
+  return 1;
+}
+
+}  // namespace
+
+int qvReadImageRestoreCorners(const UCPointD image[4], const UCPointD layout[4], double resolution, UCPoint out[4]) {
+  const UCPointD *kept = !allSame(image) ? image : !allSame(layout) ? layout : nullptr;
+  if (!kept) return 0;
+  for (int i = 0; i < 4; ++i)
+    out[i] = UCPoint(UCLength(kept[i].x, 2).GetAsPixel(resolution), UCLength(kept[i].y, 2).GetAsPixel(resolution));
+  return 1;
+}
+
+int RestoreReadImagePlacement(int placing, double resolution) {
+  if (!placing) return 0;
+  UCPointD image[4], layout[4];
+  LoadReadImageImagePos(image);
+  LoadReadImageTemplatePos(layout);
+  UCPoint corners[4];
+  if (!qvReadImageRestoreCorners(image, layout, resolution, corners)) return 0;
+  SetReadImageCornerPoints(corners, 1);
+  return 1;
 }

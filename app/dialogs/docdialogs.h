@@ -7,6 +7,7 @@
 #include "app/controls/flatbutton.h"
 #include "app/controls/ucwdialogimpl.h"
 #include "app/controls/ucwedit.h"
+#include "common/geometry/ucpoint.h"
 #include "common/path/ucfilepath.h"
 #include "common/string/ucstring.h"
 
@@ -94,3 +95,11 @@ class CWDocSaveAsDlg : public UCWDialogImplT<UCWindow> {
   UCWEdit m_nameEdit;
   UCWFlatButton m_browse;
 };
+
+// The corners a restored image placement takes: those of the last image placement, else those of the
+// last template placement (millimetres), in pixels at the page's resolution; 0 when neither was kept
+// (all four corners of a placement the same).
+int qvReadImageRestoreCorners(const UCPointD image[4], const UCPointD layout[4], double resolution, UCPoint out[4]);
+// The adjust-image popup's restore: the placement in progress takes the kept corners, redrawn; 0 when
+// there is nothing to restore.
+int RestoreReadImagePlacement(int placing, double resolution);

@@ -261,3 +261,38 @@ TEST_F(SmallDocDialogs, TheFrameChangeAnswersByItsButtonsAndTheCloseBoxGivesUpTh
 }  // namespace
 
 }  // namespace docdialogs_test
+
+namespace docdialogs_restore_test {
+
+TEST(ReadImageRestore, TheImageCornersElseTheTemplateCornersElseNone) {
+  const UCPointD none[4] = {};
+  const UCPointD image[4] = {UCPointD(0, 0), UCPointD(25.4, 0), UCPointD(25.4, 50.8), UCPointD(0, 50.8)};
+  const UCPointD layout[4] = {UCPointD(2.54, 2.54), UCPointD(12.7, 2.54), UCPointD(12.7, 5.08), UCPointD(2.54, 5.08)};
+  struct Case {
+    const char *what;
+    const UCPointD *image, *layout;
+    double resolution;
+    int restored;
+    UCPoint second, fourth;
+  } cases[] = {
+      {"the image placement", image, layout, 600, 1, UCPoint(600, 0), UCPoint(0, 1200)},
+      {"at the page's resolution", image, none, 300, 1, UCPoint(300, 0), UCPoint(0, 600)},
+      {"the template placement when no image one", none, layout, 600, 1, UCPoint(300, 60), UCPoint(60, 120)},
+      {"neither kept", none, none, 600, 0, UCPoint(), UCPoint()},
+  };
+  for (const Case &c : cases) {
+    UCPoint out[4];
+    EXPECT_EQ(qvReadImageRestoreCorners(c.image, c.layout, c.resolution, out), c.restored) << c.what;
+    if (c.restored) {
+      EXPECT_EQ(out[1].x, c.second.x) << c.what;
+      EXPECT_EQ(out[1].y, c.second.y) << c.what;
+      EXPECT_EQ(out[3].x, c.fourth.x) << c.what;
+      EXPECT_EQ(out[3].y, c.fourth.y) << c.what;
+    }
+  }
+  // No placement keeps its corners yet, and nothing is restored without a placement in progress.
+  EXPECT_EQ(RestoreReadImagePlacement(1, 600), 0);
+  EXPECT_EQ(RestoreReadImagePlacement(0, 600), 0);
+}
+
+}  // namespace docdialogs_restore_test

@@ -11,6 +11,7 @@
 
 #include "app/controls/ucwbrowsefolder.h"
 #include "app/controls/ucwfiledialog.h"
+#include "app/dialogs/docdialogs.h"
 #include "app/history/domanager.h"
 #include "app/history/doitemlayer.h"
 #include "app/palettes/propertypalette.h"
@@ -27,6 +28,7 @@
 #include "common/string/uccodepage.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvlayerproperty.h"
@@ -57,7 +59,7 @@ std::string CutName(const std::string &text) {
   return text.substr(0, end);
 }
 
-// The layer and whatever the page made with it (its lower ruler), bottom first.
+// The layer and whatever lies inside it or the page made with it (its lower ruler), the layer first.
 void CollectTree(QVPageDocument *page, QVLayer *layer, QVLayerPtrArray &out) {
   page->GetLayerArray()->GetLowerIndentLayer(layer, 1, out);
 }
@@ -532,18 +534,87 @@ int CPageDocHandler::InsertImageLayer(CPageView *view, QVLayer *, UCVOffscreen *
   return 1;
 }
 
+namespace {
+
+// The page's frame folders on the side that receives new frames (0 the whole page), each with its
+// layers, top first; whether any of their layers holds something drawn.
+struct ExistingFrames {
+  QVLayerPtrArray layers;
+  int withContent = 0;
+};
+
+ExistingFrames FindExistingFrames(QVPageDocument *page, int side) {
+  ExistingFrames found;
+  QVLayerArray *array = page->GetLayerArray();
+  const int half = page->GetPageInfo()->GetWidthAsPixel() / 2;
+  for (int i = array->GetCount() - 1; i >= 0; --i) {
+    QVLayer *folder = array->GetLayer(i);
+    if (folder->GetLayerType() != QVKIND_FRAME_FOLDER) continue;
+    if (side == 1 || side == 2) {
+      RECT r{};
+      folder->GetExtentRect(r);
+      // A folder without a border of its own belongs to neither half alone.
+      if (r.right > r.left && ((r.left + r.right) / 2 < half) != (side == 1)) continue;
+    }
+    QVLayerPtrArray tree;
+    CollectTree(page, folder, tree);
+    // A frame folder inside this one goes with it.
+    i -= tree.GetSize() - 1;
+    for (int k = 0; k < tree.GetSize(); ++k) {
+      QVLayer *l = tree[k];
+      if (l != folder && !l->IsFolderLayer()) {
+        RECT r{};
+        l->GetExtentRect(r);
+        // Only raster layers can tell that they are blank.
+        if (!dynamic_cast<QVBitmapLayer *>(l) || (r.right > r.left && r.bottom > r.top)) found.withContent = 1;
+      }
+      found.layers.Add(l);
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
 int CPageDocHandler::InsertPageFrames(CPageView *, QVPageDocument *frames, int side) {
   QVPageDocument *page = m_document;
   if (!page || !frames) return 0;
   QVLayerArray *source = frames->GetLayerArray();
+  // Bottom first, as they are inserted: a folder lies above its layers.
   QVLayerPtrArray moving;
-  for (int i = 0; i < source->GetCount(); ++i)
-    if (source->GetLayer(i)->GetLayerType() == QVKIND_FRAME_FOLDER) CollectTree(frames, source->GetLayer(i), moving);
+  for (int i = 0; i < source->GetCount(); ++i) {
+    if (source->GetLayer(i)->GetLayerType() != QVKIND_FRAME_FOLDER) continue;
+    QVLayerPtrArray tree;
+    CollectTree(frames, source->GetLayer(i), tree);
+    for (int k = tree.GetSize() - 1; k >= 0; --k) moving.Add(tree[k]);
+  }
   if (!moving.GetSize()) return 0;
+  // Frames already on the page give way to the new ones; only frames holding drawings are asked about.
+  ExistingFrames existing = FindExistingFrames(page, side);
+  if (existing.withContent) {
+    CWChangePageFrameDlg ask;
+    CBaseApp *app = GetApp();
+    const INT_PTR choice = ask.DoModal(app ? app->GetMainWindow() : nullptr);
+    if (choice == 2) return 0;
+    if (choice == 1) existing.layers.SetSize(0);
+  }
+  auto group = std::make_unique<CDoItemMulti>(this);
+  group->SetNameById(kPasteMaterialName);
+  QVLayerArray *array = page->GetLayerArray();
+  if (existing.layers.GetSize()) {
+    QVLayer *current = array->GetCurrentLayer();
+    int currentGoes = 0;
+    for (int i = 0; i < existing.layers.GetSize(); ++i) {
+      group->AddChild(CDoItemRestoreLayer::CreateDeleted(this, existing.layers[i], nullptr));
+      currentGoes |= existing.layers[i] == current;
+    }
+    for (int i = 0; i < existing.layers.GetSize(); ++i) page->DeleteLayer(existing.layers[i], 0);
+    if (currentGoes && array->GetCount()) array->SetCurrentLayer(array->GetLayer(array->GetCount() - 1), 0, 0);
+    array->RefreshLowerStatus();
+  }
   // The right side of a spread starts at its middle.
   const UCPoint delta(side == 2 ? page->GetPageInfo()->GetWidthAsPixel() / 2 : 0, 0);
   for (int i = 0; i < moving.GetSize(); ++i) frames->DeleteLayer(moving[i], 0);
-  QVLayerArray *array = page->GetLayerArray();
   int at = array->GetCount();
   QVLayerPtrArray added;
   try {
@@ -564,9 +635,18 @@ int CPageDocHandler::InsertPageFrames(CPageView *, QVPageDocument *frames, int s
   } catch (...) {
     DeleteAll(moving);
     RemoveTree(page, added);
+    // The frames taken away come back: the group holds only their records yet.
+    UNDO_REPORT report{};
+    group->Undo(report);
+    UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
     throw;
   }
-  RecordAdded(this, page, added, kPasteMaterialName);
+  // The group redoes its records in the order they were added and the recorder adds them from the end
+  // of the list: handed top first, the layers come back bottom first, each into its own place.
+  QVLayerPtrArray topFirst;
+  for (int i = added.GetSize() - 1; i >= 0; --i) topFirst.Add(added[i]);
+  CDoItemRestoreLayer::RecordAddedLayers(this, topFirst, group.get(), 0);
+  if (CDoManager *history = GetDoManager()) history->AddItem(group.release());
   UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
   return 1;
 }

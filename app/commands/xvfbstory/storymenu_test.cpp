@@ -85,7 +85,7 @@ TEST(StoryMenuOnScreen, InsertAPageThenSwitchToTheImpositionView) {
 
   const UINT forme = choose(bar, 30200, 30211, 40219, frame);
   ASSERT_EQ(forme, 40219u);
-  winDriverAnswerDialog("#2447", IDOK);
+  winDriverAnswerDialog("#540", IDOK);
   EXPECT_EQ(table.Execute(context, static_cast<int>(forme)), 1);
   EXPECT_EQ(doc->GetPageView(), 1);
   saveShot(frame, "story_menu_imposition_screenshot.png");

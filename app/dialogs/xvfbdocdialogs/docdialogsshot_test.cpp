@@ -13,8 +13,10 @@
 #include <thread>
 
 #include "app/dialogs/docdialogs.h"
+#include "app/dialogs/insertpagedlg.h"
 #include "app/dialogs/newstorydlg.h"
 #include "app/dialogs/opendocdlg.h"
+#include "app/dialogs/storydialogs.h"
 #include "core/documents/qvpagedocument.h"
 #include "app/dialogs/testsupport/dialogshot.h"
 #include "app/dialogs/testsupport/pagedialogtest.h"
@@ -24,6 +26,14 @@
 namespace docdialogsshot_test {
 
 using namespace pagedialogtest;
+
+// Until the window shows, so that the pointer meets it.
+void settle(HWND d) {
+  for (int i = 0; i < 30; ++i) {
+    DialogShotPump(d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
 
 template <class Dialog>
 int run(Dialog &dialog, const char *key, std::function<void(HWND)> body) {
@@ -138,6 +148,109 @@ TEST(DocDialogsOnScreen, CloseActionFrameChangeAndSaveAsAreDrivenAndCaptured) {
     winDriverClearDialogScripts();
     EXPECT_FALSE(size.empty()) << "the page's size never showed";
     std::filesystem::remove_all(folder);
+
+    QVPageInfo b5;
+    b5.SetBaseResolution(600);
+    b5.SetUnit(2);
+    b5.SetPageSize(UCLength(182, 2, 600), UCLength(257, 2, 600));
+    b5.SetAlignPageSize();
+
+    // The insert pages dialog, its templates' tab chosen with the pointer and back on the sizes.
+    CWInsertPageDlg insert(nullptr, 1);
+    insert.m_data.pageInfo = b5;
+    insert.m_data.pageCount = 2;
+    insert.m_data.insertFront = 0;
+    int tabAfterClick = -1;
+    EXPECT_EQ(run(insert, "#424",
+                  [&](HWND d) {
+                    HWND tab = GetDlgItem(d, CWInsertPageDlg::ID_TAB);
+                    RECT second{};
+                    SendMessageA(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+                    POINT at{(second.left + second.right) / 2, (second.top + second.bottom) / 2};
+                    ClientToScreen(tab, &at);
+                    winInjectMouseButton(VK_LBUTTON, true, at);
+                    winInjectMouseButton(VK_LBUTTON, false, at);
+                    DialogShotPump(d);
+                    tabAfterClick = insert.GetSelectedTab();
+                    DialogShotCompare(d, "insert_page_templates");
+                    SendMessageA(tab, TCM_SETCURSEL, 0, 0);
+                    NMHDR change{tab, static_cast<UINT_PTR>(CWInsertPageDlg::ID_TAB), static_cast<UINT>(TCN_SELCHANGE)};
+                    SendMessageA(d, WM_NOTIFY, CWInsertPageDlg::ID_TAB, reinterpret_cast<LPARAM>(&change));
+                    DialogShotCompare(d, "insert_page");
+                    DialogShotClick(d, GetDlgItem(d, IDOK));
+                  }),
+              IDOK);
+    EXPECT_EQ(tabAfterClick, 1) << "the click did not switch the tab";
+    EXPECT_EQ(insert.m_data.pageCount, 2);
+    EXPECT_EQ(insert.m_data.insertFront, 0);
+
+    // The six story settings dialogs, each answered with the pointer.
+    QVStoryDocument::CREATESTRUCT info;
+    info.title = "Harbour";
+    info.author = "A. Writer";
+    info.storyNumber = 3;
+    info.startNumber = 5;
+    info.nombreFontSize = 10;
+    CWStoryInfoDlg about(info, 0);
+    EXPECT_EQ(run(about, "#324",
+                  [&](HWND d) {
+                    settle(d);
+                    DialogShotClick(d, GetDlgItem(d, CWStoryInfoDlg::ID_VIEW_NOMBRE));
+                    DialogShotCompare(d, "story_information");
+                    DialogShotClick(d, GetDlgItem(d, IDOK));
+                  }),
+              IDOK);
+    EXPECT_EQ(info.viewNombre, 0) << "the click did not turn the nombre off";
+
+    CWChangeTombowDlg marks(b5, nullptr);
+    EXPECT_EQ(run(marks, "#957",
+                  [&](HWND d) {
+                    DialogShotCompare(d, "crop_marks");
+                    DialogShotClick(d, GetDlgItem(d, IDOK));
+                  }),
+              IDOK);
+
+    CWStoryPageBackupDlg backup(0x50800019u);
+    EXPECT_EQ(run(backup, "#1239",
+                  [&](HWND d) {
+                    settle(d);
+                    DialogShotClick(d, GetDlgItem(d, CWStoryPageBackupDlg::ID_BACKUP));
+                    // The folder shown follows the test's home: the edit is blanked for the picture.
+                    SetDlgItemTextA(d, CWStoryPageBackupDlg::ID_FOLDER, "");
+                    DialogShotCompare(d, "page_backup");
+                    DialogShotClick(d, GetDlgItem(d, IDOK));
+                  }),
+              IDYES);
+    EXPECT_EQ(backup.backup, 0);
+
+    CWStoryPageCountDlg forme(8);
+    EXPECT_EQ(run(forme, "#540",
+                  [&](HWND d) {
+                    DialogShotCompare(d, "forme_count");
+                    DialogShotClick(d, GetDlgItem(d, IDOK));
+                  }),
+              IDOK);
+    EXPECT_EQ(forme.GetPageCount(), 8);
+
+    CWStoryEndingStartDlg sides(nullptr);
+    EXPECT_EQ(run(sides, "#1118",
+                  [&](HWND d) {
+                    settle(d);
+                    DialogShotClick(d, GetDlgItem(d, CWStoryEndingStartDlg::ID_BIND_LEFT));
+                    DialogShotCompare(d, "binding");
+                    DialogShotClick(d, GetDlgItem(d, IDOK));
+                  }),
+              IDOK);
+    EXPECT_EQ(sides.pageEnding, 0);
+
+    CWStoryMemoDlg memo;
+    memo.m_memo = "Ink the second panel again.";
+    EXPECT_EQ(run(memo, "#331",
+                  [&](HWND d) {
+                    DialogShotCompare(d, "memo");
+                    DialogShotClick(d, GetDlgItem(d, IDOK));
+                  }),
+              IDOK);
   });
 }
 

@@ -270,8 +270,10 @@ class QvPageScreen {
   }
   // Save As (Alt+Shift+S): the page's folder and name typed into the save dialog. The page keeps a
   // folder of its own, so the path given is FOLDER/NAME/NAME.qpg; false when no dialog came or the file
-  // did not appear.
-  bool SaveAs(const std::string &path) {
+  // did not appear. With asStory, a story's page chooses the story in the dialog's kind box first and
+  // the path is FOLDER/NAME/NAME.qst.
+  bool SaveAs(const std::string &path, bool asStory = false) {
+    static const QvStartupQuestion kKind{"Save As", "", 260, 126, RECT{27, 8, 117, 20}};
     static const QvStartupQuestion kFolder{"Save As", "", 260, 126, RECT{50, 28, 236, 40}};
     static const QvStartupQuestion kName{"Save As", "", 260, 126, RECT{50, 44, 253, 56}};
     static const QvStartupQuestion kOk{"Save As", "OK", 260, 126, RECT{148, 108, 198, 122}};
@@ -284,6 +286,16 @@ class QvPageScreen {
     if (!dialog) return false;
     QvXInput::Pause(300);
     Shot("save_dialog");
+    if (asStory) {
+      // The kind box lists the story above the page.
+      const POINT kind = QvQuestionButtonCentre(x_, QvShownQuestion{dialog, &kKind});
+      x_.Click(kind.x, kind.y);
+      QvXInput::Pause(300);
+      x_.Key(XK_Up);
+      x_.Key(XK_Return);
+      QvXInput::Pause(300);
+      Shot("story_kind");
+    }
     for (const auto &[edit, text] : {std::pair{&kFolder, folder}, std::pair{&kName, name}}) {
       const POINT at = QvQuestionButtonCentre(x_, QvShownQuestion{dialog, edit});
       x_.Click(at.x, at.y);

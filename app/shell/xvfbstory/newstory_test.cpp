@@ -1,11 +1,14 @@
 // A new story made, driven from outside as a person would on a virtual X server, without a window
 // manager and under openbox: File, New, New Story with a template of the person's own chosen on the
-// templates' tab and a page count typed; the story the program wrote is read back while it runs. Each
-// step's screen is saved.
+// templates' tab and a page count chosen; a page of it opened from the story view, the story saved
+// elsewhere through the save dialog's kind box, read back, and opened again through File, Open with the
+// story under the cursor in the open dialog's preview. Each step's screen is saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/shell/testsupport/usertemplate.h"
 #include "core/documents/qvstorydocument.h"
@@ -54,6 +57,36 @@ StoryRead readStory(const std::string &file) {
   }
   return read;
 }
+
+// The page cells the story views show on the screen (a page is about 72 pixels wide), left to right.
+std::vector<QvBox> pageCells(const QImage &shot) {
+  std::vector<QvBox> cells;
+  // Left of the palettes, below the menu bar.
+  for (int y = 110; y < std::min(shot.height(), 500); y += 6)
+    for (int x = 70; x < std::min(shot.width(), 1015); x += 6) {
+      const QvBox b = QvPaperAround(shot, x, y);
+      if (b.Width() < 55 || b.Width() > 90 || b.Height() < 50 || b.Height() > 200) continue;
+      bool seen = false;
+      for (const QvBox &c : cells) seen |= c.left == b.left && c.top == b.top;
+      if (!seen) cells.push_back(b);
+    }
+  std::sort(cells.begin(), cells.end(), [](const QvBox &a, const QvBox &b) { return a.left < b.left; });
+  return cells;
+}
+
+// The window of exactly this name: a window manager's own windows may hold the name in theirs.
+Window awaitNamed(const QvXInput &x, const std::string &name, int timeoutMs = 10000) {
+  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+    for (const QvXWindow &t : x.TopLevels())
+      if (const Window c = x.Client(t.id); x.Name(c) == name) return c;
+    QvXInput::Pause(50);
+  }
+  return 0;
+}
+
+// The open dialog: the standard part (260 x 176 dialog units) over the preview pane (170 high).
+const QvStartupQuestion kOpenName{"Open", "", 260, 346, RECT{60, 128, 200, 140}};
+const QvStartupQuestion kOpenList{"Open", "", 260, 346, RECT{7, 22, 253, 30}};
 
 // The new story dialog (640 x 250 dialog units): its page count and its OK button.
 const QvStartupQuestion kCount{"New Story", "", 640, 250, RECT{566, 7, 606, 19}};
@@ -134,6 +167,57 @@ TEST_P(NewStory, MadeFromATemplateWithFourPages) {
   const StoryRead read = readStory(made);
   EXPECT_EQ(read.pages, 4) << made;
   EXPECT_EQ(read.ofTemplateSize, 4) << "the story's pages are not of the template's size";
+
+  // The story view shows its pages (a right-bound story's first pages may lie under the palettes); a
+  // double click on one opens it.
+  const std::vector<QvBox> cells = pageCells(s.Last());
+  ASSERT_GE(cells.size(), 2u) << "the new story's view shows no page cells";
+  const QvBox &cell = cells.front();
+  const int cx = (cell.left + cell.right) / 2, cy = (cell.top + cell.bottom) / 2;
+  x.Click(cx, cy);
+  x.Click(cx, cy);
+  QvXInput::Pause(2500);
+  s.Shot("page_opened");
+
+  // Saved elsewhere as a story through the page's save dialog.
+  const std::string saved = Home().Tmp() + "/kept/Harbour/Harbour.qst";
+  fs::create_directories(Home().Tmp() + "/kept");
+  ASSERT_TRUE(s.SaveAs(saved, true)) << "the story was not saved as " << saved;
+  const StoryRead again = readStory(saved);
+  EXPECT_EQ(again.pages, 4) << saved;
+  EXPECT_EQ(again.ofTemplateSize, 4) << "the saved story's pages are not of the template's size";
+
+  // File, Open: the story's folder typed, the story chosen in the list and shown in the preview.
+  x.Key(XK_o, {XK_Control_L});
+  const Window open = awaitNamed(x, "Open");
+  ASSERT_TRUE(open) << "no open dialog";
+  // The dialog grows by its preview pane once made; a window manager may take a while over that.
+  for (int waited = 0; waited < 5000 && x.Geometry(open).height <= x.Geometry(open).width; waited += 100)
+    QvXInput::Pause(100);
+  QvXInput::Pause(500);
+  const POINT name = QvQuestionButtonCentre(x, QvShownQuestion{open, &kOpenName});
+  x.Click(name.x, name.y);
+  QvXInput::Pause(200);
+  x.Type(Home().Tmp() + "/kept/Harbour");
+  x.Key(XK_Return);
+  QvXInput::Pause(600);
+  const QImage listed = s.Shot("open_folder");
+  const POINT row = QvQuestionButtonCentre(x, QvShownQuestion{open, &kOpenList});
+  x.Click(row.x, row.y);
+  QvXInput::Pause(200);
+  // Folders come first: the story file is the last entry.
+  x.Key(XK_End);
+  QvXInput::Pause(1500);
+  const QImage previewed = s.Shot("open_preview");
+  const QvXWindow od = x.Geometry(open);
+  const QvBox pane{od.x, od.y + od.height / 2, od.x + od.width - 1, od.y + od.height - 8};
+  EXPECT_GT(QvChanged(listed, previewed, pane), 200) << "the open dialog's preview did not show the story";
+  x.Key(XK_Return);
+  for (int waited = 0; waited < 5000 && x.StackIndex(open) >= 0; waited += 100) QvXInput::Pause(100);
+  EXPECT_LT(x.StackIndex(open), 0) << "the open dialog stayed";
+  QvXInput::Pause(3000);
+  s.Shot("reopened");
+  EXPECT_GE(pageCells(s.Last()).size(), 2u) << "the reopened story shows no page cells";
   Quit(program, f);
 }
 
