@@ -12,18 +12,21 @@
 #include "app/commands/commandfactory.h"
 #include "app/commands/rulercommanddata.h"
 #include "app/commands/testsupport/layerpage.h"
+#include "app/history/doitem.h"
 #include "app/commands/testsupport/programtexts.h"
 #include "app/commands/testsupport/recordbytes.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/tools/toolmanager.h"
 #include "app/view/selectarea.h"
 #include "app/windows/pagedlgdata.h"
+#include "app/windows/storydochandler.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvguidelayer.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/documents/qvstorydocument.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/frames/qvruler.h"
 #include "core/frames/qvrulerfunction.h"
@@ -825,6 +828,44 @@ TEST(FrameLineCommands, SeparationSplitsAFrameFolderInOneStep) {
   EXPECT_TRUE(FileNumbersMasked(p.Bytes()) == FileNumbersMasked(before));
   p.History().Redo(nullptr, 0);
   EXPECT_EQ(a->GetRulerCount(), 1);
+}
+
+TEST(FrameLineCommands, ACutFolderSplitsInTheStorysReadingOrder) {
+  // A vertical cut of a folder with a left and a right panel: the right panel is read first from right
+  // to left, so its folder goes above the cut one; from left to right it goes below the cut one's contents.
+  struct Case {
+    const char *name;
+    int pageEnding;  // -1 a page of no story
+    int newOnTop;
+  } cases[] = {{"no story", -1, 1}, {"right to left", 1, 1}, {"left to right", 0, 0}};
+  for (const Case &c : cases) {
+    FolderPage p;
+    auto *a = static_cast<QVFrameFolderLayer *>(p.a);
+    p.Square(a, 40, 1, 0);
+    CStoryDocHandler *story = nullptr;
+    if (c.pageEnding >= 0) {
+      story = new CStoryDocHandler;
+      story->SetDocument(new QVStoryDocument);
+      story->GetStoryDocument()->SetPageEnding(c.pageEnding);
+      p.handler->SetStoryDocHandler(story);
+    }
+    CDoItemMulti group(p.handler);
+    SeparateFrameFolder(p.handler, p.page, a, &group, -1);
+    p.handler->SetStoryDocHandler(nullptr);
+    if (story) story->Release();
+    ASSERT_EQ(p.Names(), (std::vector<std::string>{"B", "b1", "A", "a1", "a2", "A", "a1", "a2", "Crop Marks", "Grid"}))
+        << c.name;
+    const int top = p.Layers().GetCount() - 3;  // the upper "A"
+    QVLayer *upper = p.Layers().GetLayer(top), *lower = p.Layers().GetLayer(top - 3);
+    EXPECT_EQ(upper == a, !c.newOnTop) << c.name;
+    EXPECT_EQ(lower == a, !!c.newOnTop) << c.name;
+    EXPECT_EQ(RulerPage::FirstXs(upper), std::vector<double>{c.newOnTop ? 40.0 : 10.0}) << c.name;
+    EXPECT_EQ(RulerPage::FirstXs(lower), std::vector<double>{c.newOnTop ? 10.0 : 40.0}) << c.name;
+    for (int i = 1; i <= 2; ++i) {
+      EXPECT_EQ(p.Layers().GetLayer(top - i)->GetPaletteIndent(), 1) << c.name;
+      EXPECT_EQ(p.Layers().GetLayer(top - 3 - i)->GetPaletteIndent(), 1) << c.name;
+    }
+  }
 }
 
 TEST(FrameLineCommands, MergesThatCannotBeMadeAlertAndLeaveNoStep) {

@@ -215,7 +215,7 @@ void SeparateFrameFolder(CPageDocHandler *handler, QVPageDocument *page, QVLayer
   if (CStoryDocHandler *story = f.handler->GetStoryDocHandler())
     if (QVStoryDocument *doc = story->GetStoryDocument()) readingOrder = doc->GetPageEnding() == 0 ? 0 : 1;
   auto panels = std::make_unique<CDoItemFolderPanels>(f.handler, frames);
-  frames->SeparateFrame(made, sources, readingOrder, direction);
+  const int above = frames->SeparateFrame(made, sources, readingOrder, direction);
   if (made.GetSize() == 0) return;
   panels->TakeAfter(frames);
   group->AddChild(panels.release());
@@ -223,7 +223,10 @@ void SeparateFrameFolder(CPageDocHandler *handler, QVPageDocument *page, QVLayer
   std::vector<QVFolderLayer *> frameFolders;
   {
     QVCallbackLocker lock(layers);
-    int at = layers->GetIndex(folder) + 1;
+    // The panel read first keeps the upper place: the new folders go above the cut one or below its
+    // contents.
+    int at = above == 1 ? layers->GetIndex(folder) + 1
+                        : layers->GetIndex(folder) - layers->GetLowerIndentLayer(folder, 0);
     for (int i = 0; i < made.GetSize(); ++i) {
       at = f.page->InsertLayer(made[i], at, 0);
       group->AddChild(CDoItemRestoreLayer::CreateAdded(f.handler, made[i], ""));

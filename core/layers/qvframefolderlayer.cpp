@@ -410,11 +410,9 @@ void QVFrameFolderLayer::FrameRenderMain(UCVOffscreen *target, QVPageView *view,
                ((layer == this && current && current->IsThisParentLayer(this)) || (layer != this && layer == current)))
         plain = true;
     }
-    if (plain) {
-      static_cast<QVBitmapLayer *>(m_maskLayer)->QVBitmapLayer::Render(target, view, info);
-    } else {
-      m_maskLayer->Render(target, view, info);
-    }
+    // While the folder is edited from inside, what lies outside its panels stays in sight: the mask
+    // neither erases there nor paints its set pixels over the page.
+    if (!plain) m_maskLayer->Render(target, view, info);
   }
   if (GetFrameImage() && m_frameImageLayer) {
     prepare(m_frameImageLayer, GetFrameImage());

@@ -21,6 +21,7 @@
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/render/qvbitmap.h"
+#include "core/render/qvrender.h"
 #include "core/render/testsupport/bitmaptest.h"
 #include "core/layers/testsupport/qvtestpanel.h"
 
@@ -118,6 +119,48 @@ TEST(QVFrameFolderLayer, InvisibleFrameDrawsNothing) {
   f->FrameRender(target.get(), nullptr, info, 1);
   EXPECT_NE(Pixel(target.get(), 2, 2), Pixel(target.get(), 20, 15)) << "the mask erases outside the panel";
   EXPECT_NE(Pixel(target.get(), 10, 10), Pixel(target.get(), 20, 15)) << "the outline is drawn";
+}
+
+TEST(QVFrameFolderLayer, EditingInsideAnOpenFolderShowsWhatLiesOutsideItsPanels) {
+  Page p;
+  QVLayer *ink = qvAddLayer(p.page, QVKIND_BITMAP, 8, "ink", 1);
+  QVFrameFolderLayer *f = p.AddFolder();
+  QVLayer *other = qvAddLayer(p.page, QVKIND_BITMAP, 8, "other");
+  f->AddRulerObject2(Panel({{10, 10}, {30, 10}, {30, 20}, {10, 20}}));
+  f->RefreshRulerImage();
+  ink->GetOffscreenImage()->RectFill(UCRect(0, 30, 64, 40), 0, 0xFF000000);  // all below the panel
+  QVFakePageView view(&p.page);
+  constexpr uint32_t kBelow = 0xFF336699;
+  // The target stands for the layers below the folder; (2, 2) is outside the panel and the ink,
+  // (2, 35) outside the panel on the ink.
+  auto render = [&] {
+    std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> target(qvNewTestImage(32, 64, 48, 600),
+                                                                 UCVOffscreen::DeleteOffscreen);
+    target->RectFill(UCRect(0, 0, 64, 48), 0, kBelow);
+    _RENDERLAYERINFO info;
+    info.targetRect = UCRect(0, 0, 64, 48);
+    QVRender::BlockRender(target.get(), p.page.GetLayerArray(), info, &view);
+    return std::vector<uint32_t>{Pixel(target.get(), 2, 2), Pixel(target.get(), 2, 35)};
+  };
+  struct Case {
+    const char *name;
+    int open;
+    QVLayer *current;
+    bool inkShows;
+  } cases[] = {
+      {"closed, another layer current", 0, other, false},
+      {"open, another layer current", 1, other, false},
+      {"open, the folder current", 1, f, false},
+      {"closed, its layer current", 0, ink, false},
+      {"open, its layer current", 1, ink, true},
+  };
+  for (const Case &c : cases) {
+    f->SetOpen(c.open);
+    p.page.GetLayerArray()->SetCurrentLayer(c.current, 1, 1);
+    const std::vector<uint32_t> px = render();
+    EXPECT_EQ(px[0], kBelow) << c.name;
+    EXPECT_EQ(px[1] != kBelow, c.inkShows) << c.name;
+  }
 }
 
 TEST(QVFrameFolderLayer, FrameAreaIsAtLeastTenMillimetres) {
