@@ -41,7 +41,8 @@ void paint(HWND hwnd, const ButtonState &s) {
     LRESULT b = SendMessageA(p, ask, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd));
     if (b) bg = reinterpret_cast<HBRUSH>(b);
   }
-  FillRect(dc, &r, bg);
+  // A group box paints only its frame and title: the controls inside it show through.
+  if (kind != BS_GROUPBOX) FillRect(dc, &r, bg);
   HGDIOBJ oldFont = s.font ? SelectObject(dc, s.font) : nullptr;
   char text[256];
   int n = GetWindowTextA(hwnd, text, sizeof text);
@@ -54,6 +55,13 @@ void paint(HWND hwnd, const ButtonState &s) {
     RECT f{r.left, r.top + 6, r.right, r.bottom};
     FrameRect(dc, &f, GetSysColorBrush(COLOR_BTNSHADOW));
     RECT t{r.left + 8, r.top, r.right, r.top + 14};
+    if (n > 0) {
+      RECT used = t;
+      DrawTextA(dc, text, n, &used, DT_SINGLELINE | DT_CALCRECT);
+      used.left -= 2;
+      used.right += 2;
+      FillRect(dc, &used, bg);
+    }
     DrawTextA(dc, text, n, &t, DT_SINGLELINE);
   } else {
     int box = 13, top = (r.bottom - box) / 2;
@@ -125,6 +133,10 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         paint(hwnd, *s);
         return 0;
       }
+      break;
+    // A group box frames the controls inside it and lets their clicks through to them.
+    case WM_NCHITTEST:
+      if (kindOf(hwnd) == BS_GROUPBOX) return HTTRANSPARENT;
       break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:

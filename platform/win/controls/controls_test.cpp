@@ -81,6 +81,32 @@ TEST(Controls, ButtonsKeepTheirCheckAndNotifyTheirParent) {
   UpdateWindow(p.hwnd);
 }
 
+TEST(Controls, ARadioInsideAGroupBoxTakesItsClickAndShowsThrough) {
+  Parent p;
+  HWND radio = CreateWindowExA(0, "Button", "R", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 10, 20, 60, 19, p.hwnd,
+                               reinterpret_cast<HMENU>(21), nullptr, nullptr);
+  // Made last, the frame lies above the radio, as a template may order them.
+  HWND group = CreateWindowExA(0, "Button", "Group", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, 150, 60, p.hwnd,
+                               reinterpret_cast<HMENU>(20), nullptr, nullptr);
+  ASSERT_TRUE(radio && group);
+  winInjectMouseButton(VK_LBUTTON, true, POINT{15, 29});
+  winInjectMouseButton(VK_LBUTTON, false, POINT{15, 29});
+  pump();
+  EXPECT_EQ(SendMessageA(radio, BM_GETCHECK, 0, 0), BST_CHECKED) << "the frame lets the click through";
+  EXPECT_EQ(Parent::commands, (std::vector<WPARAM>{MAKEWPARAM(21, BN_CLICKED)}));
+  InvalidateRect(p.hwnd, nullptr, TRUE);
+  RedrawWindow(p.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  HDC dc = GetDC(p.hwnd);
+  // The radio's mark, in the middle of its box, is not painted over by the frame.
+  EXPECT_EQ(GetPixel(dc, 10 + 6, 20 + 9), GetSysColor(COLOR_BTNTEXT));
+  ReleaseDC(p.hwnd, dc);
+  // A click on the frame's own empty inside goes to the dialog under it.
+  winInjectMouseButton(VK_LBUTTON, true, POINT{120, 40});
+  winInjectMouseButton(VK_LBUTTON, false, POINT{120, 40});
+  pump();
+  EXPECT_EQ(Parent::commands.size(), 1u);
+}
+
 TEST(Controls, ScrollDCMovesPixelsAndReportsWhatItUncovered) {
   Parent p;
   HDC dc = GetDC(p.hwnd);

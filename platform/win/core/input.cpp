@@ -118,7 +118,9 @@ Window *mouseTarget(POINT screen, LRESULT *hit) {
     *hit = sendTo(w, WM_NCHITTEST, 0, pointParam(screen));
     if (!(w = findWindow(h))) return nullptr;
     if (*hit != HTTRANSPARENT || !w->parent) break;
-    w = w->parent;
+    // A window that lets the point through leaves it to what lies below it, then to its parent.
+    Window *below = windowBelowAt(w, screen);
+    w = below ? below : w->parent;
   }
   // A disabled window, and every child of one, gets no mouse input: a modal dialog's owner stays still.
   for (Window *a = w; a; a = a->parent)

@@ -226,6 +226,9 @@ const QImage &shownImage(Window *top);
 // Whether a point in screen coordinates falls on the window: inside its shape and, for a layered
 // top-level, on a pixel that is not fully transparent.
 bool hitsWindow(Window *w, POINT screen);
+// The deepest shown window at the point among the siblings below w (later in its parent's order), for
+// a point w lets through; null when none of them lies there.
+Window *windowBelowAt(Window *w, POINT screen);
 // The screen as the visible top-levels compose it over a white desktop, as 0x00RRGGBB.
 void readScreen(int x, int y, int width, int height, uint32_t *out);
 

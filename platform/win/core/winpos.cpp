@@ -509,6 +509,23 @@ Window *childAt(Window *w, POINT screen) {
 }
 }  // namespace
 
+namespace qvw {
+Window *windowBelowAt(Window *w, POINT screen) {
+  Window *parent = w ? w->parent : nullptr;
+  if (!parent) return nullptr;
+  bool past = false;
+  for (Window *c : parent->children) {
+    if (c == w) {
+      past = true;
+      continue;
+    }
+    if (!past || !(c->style & WS_VISIBLE) || !hitsWindow(c, screen)) continue;
+    return (c->style & WS_DISABLED) ? parent : childAt(c, screen);
+  }
+  return nullptr;
+}
+}  // namespace qvw
+
 HWND WindowFromPoint(POINT pt) {
   std::lock_guard<std::recursive_mutex> g(registryLock());
   for (Window *t : topLevels()) {
