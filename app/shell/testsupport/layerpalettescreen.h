@@ -41,3 +41,27 @@ struct QvLayerRows {
   // Right of the selection header's buttons, which end at 118.
   int NameX() const { return left + 150; }
 };
+
+// A new frame border layer as a person makes one at a first start: the ruler section's header (below the
+// raster section's folder with its layer and the empty selection section) opens its new-layer menu on a
+// click, whose third row is the frame border layer. The pointer ends at the frame's lower left corner;
+// false, with the failure recorded, when no layer palette is found.
+inline bool QvNewFrameBorderLayer(QvXInput &x, QvPageScreen &s, const QvXWindow &frame) {
+  const Window palette = x.AwaitByName("Layers");
+  int px = 0, py = 0;
+  if (!palette || !QvLayerPaletteClient(s.Shot("palette"), x.Geometry(palette), px, py)) {
+    ADD_FAILURE() << "no layer palette";
+    return false;
+  }
+  const QvLayerRows rows(px, py);
+  x.Click(rows.NameX(), rows.HeaderY(2, 2));
+  QvXInput::Pause(500);
+  x.Move(frame.x + 20, frame.y + frame.height - 20);
+  QvXInput::Pause(200);
+  for (int i = 0; i < 2; ++i) x.Key(XK_Down);
+  QvXInput::Pause(200);
+  s.Shot("new_layer_menu");
+  x.Key(XK_Return);
+  QvXInput::Pause(1500);
+  return true;
+}

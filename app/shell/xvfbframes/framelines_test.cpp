@@ -70,22 +70,7 @@ TEST_P(FrameLineJourney, ANewFrameBorderLayerSplitTwoByTwoIsSavedAndExportedWith
   const QvBox paper = FindPaper(f);
   ASSERT_GT(paper.Width(), 0);
 
-  // The ruler section's header, below the raster section's folder and its layer and the empty selection section,
-  // opens its new-layer menu on a click: a new ruler layer, then a new frame border layer.
-  const Window palette = x.AwaitByName("Layers");
-  ASSERT_TRUE(palette) << "no layer palette";
-  int cx = 0, cy = 0;
-  ASSERT_TRUE(QvLayerPaletteClient(s.Shot("palette"), x.Geometry(palette), cx, cy)) << "no layer palette client";
-  const QvLayerRows rows(cx, cy);
-  x.Click(rows.NameX(), rows.HeaderY(2, 2));
-  QvXInput::Pause(500);
-  x.Move(f.x + 20, f.y + f.height - 20);
-  QvXInput::Pause(200);
-  for (int i = 0; i < 2; ++i) x.Key(XK_Down);
-  QvXInput::Pause(200);
-  s.Shot("new_layer_menu");
-  x.Key(XK_Return);
-  QvXInput::Pause(1500);
+  ASSERT_TRUE(QvNewFrameBorderLayer(x, s, f));
   const QImage based = s.Shot("frame_layer");
 
   // Ruler, Frame Line Split: the frame border layer is current and its one frame the only one.

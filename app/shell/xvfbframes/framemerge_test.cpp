@@ -111,19 +111,7 @@ TEST_P(FrameMergeJourney, TwoSelectedPanelsMergeThroughTheRulerMenu) {
     const QvXWindow f = StartProgram(program, {}, 40000);
     ASSERT_GT(f.width, 0);
     ASSERT_GT(FindPaper(f).Width(), 0);
-    // A new frame border layer from the ruler section's header in the layer palette.
-    const Window palette = x.AwaitByName("Layers");
-    ASSERT_TRUE(palette) << "no layer palette";
-    int cx = 0, cy = 0;
-    ASSERT_TRUE(QvLayerPaletteClient(s.Shot("palette"), x.Geometry(palette), cx, cy)) << "no layer palette client";
-    const QvLayerRows rows(cx, cy);
-    x.Click(rows.NameX(), rows.HeaderY(2, 2));
-    QvXInput::Pause(500);
-    x.Move(f.x + 20, f.y + f.height - 20);
-    QvXInput::Pause(200);
-    for (int i = 0; i < 2; ++i) x.Key(XK_Down);
-    x.Key(XK_Return);
-    QvXInput::Pause(1500);
+    ASSERT_TRUE(QvNewFrameBorderLayer(x, s, f));
     s.Shot("frame_layer");
     // Ruler, Frame Line Split: two across, one down.
     s.OpenMenu(f, QvPageScreen::kRulerTitleX, "ruler_menu");

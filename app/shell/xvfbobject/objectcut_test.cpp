@@ -38,19 +38,7 @@ TEST_P(ObjectCutJourney, APanelIsCutInTwoAndOneHalfDraggedDown) {
     ASSERT_GT(f.width, 0);
     const QvBox paper = FindPaper(f);
     ASSERT_GT(paper.Width(), 0);
-    // A new frame border layer from the ruler section's header in the layer palette.
-    const Window palette = x.AwaitByName("Layers");
-    ASSERT_TRUE(palette) << "no layer palette";
-    int px = 0, py = 0;
-    ASSERT_TRUE(QvLayerPaletteClient(s.Shot("palette"), x.Geometry(palette), px, py)) << "no layer palette client";
-    const QvLayerRows rows(px, py);
-    x.Click(rows.NameX(), rows.HeaderY(2, 2));
-    QvXInput::Pause(500);
-    x.Move(f.x + 20, f.y + f.height - 20);
-    QvXInput::Pause(200);
-    for (int i = 0; i < 2; ++i) x.Key(XK_Down);
-    x.Key(XK_Return);
-    QvXInput::Pause(1500);
+    ASSERT_TRUE(QvNewFrameBorderLayer(x, s, f));
     const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
     x.Move(paper.right - 5, paper.bottom - 5);
     QvXInput::Pause(200);
