@@ -68,7 +68,8 @@ TEST(Swatchloader, TheManagerModeStartsTheProgramAgain) {
 TEST(Swatchloader, TheProgramIsStartedOnlyOnceTheCopyThatRanHasEnded) {
   Home h;
   // The running program holds its lock.
-  const int lock = open((h.folder + "/Quillvessel-Sprig.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  // Not inherited: the installer must not hold the lock itself.
+  const int lock = open((h.folder + "/Quillvessel-Sprig.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(lock, 0);
   ASSERT_EQ(flock(lock, LOCK_EX), 0);
   const pid_t installer = startInstaller({"RUN_MODE=RUN_MANAGER", "APP_PATH=" + h.program});
