@@ -485,6 +485,7 @@ QVLayer *QVFrameFolderLayer::CopyLayer(int full, QVPageDocument *page, uint32_t 
 int QVFrameFolderLayer::SeparateFrame(QVLayerPtrArray &newLayers, QVLayerPtrArray &sources, int reverse,
                                       int direction) {
   if (!GetRuler() || GetRulerCount() <= 1) return 1;
+  const int panels = GetRulerCount();
   QVLayerPtrArray contents;
   if (QVPageDocument *page = GetPageDocument()) page->GetLayerArray()->GetLowerIndentLayer(this, 0, contents);
   for (int k = GetRulerCount() - 1; k >= 1; --k) {
@@ -511,7 +512,7 @@ int QVFrameFolderLayer::SeparateFrame(QVLayerPtrArray &newLayers, QVLayerPtrArra
   RefreshRulerImage();
   auto *a = dynamic_cast<QVFrameFolderLayer *>(newLayers.GetAt(0));
   auto *b = dynamic_cast<QVFrameFolderLayer *>(sources.GetAt(0));
-  if (GetRulerCount() + 1 != 2 || !a || !b) return 1;
+  if (panels != 2 || !a || !b) return 1;
   const UCRect ea = a->GetRulerExtent(), eb = b->GetRulerExtent();
   if (direction == 1) {
     if (ea.top < eb.top) return 1;

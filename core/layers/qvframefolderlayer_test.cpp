@@ -181,7 +181,9 @@ TEST(QVFrameFolderLayer, SeparateFrameMakesOneFolderPerPanel) {
   QVFrameFolderLayer *f = p.AddFolder();
   for (int i = 0; i < 3; ++i) f->AddRulerObject2(Panel({{2 + 20 * i, 2}, {18 + 20 * i, 2}, {18 + 20 * i, 40}, {2 + 20 * i, 40}}));
   QVLayerPtrArray made, sources;
-  f->SeparateFrame(made, sources, 0, 1);
+  // Only a split into two weighs the panels' places; the second lies right of the first here, which with
+  // two panels would answer 0.
+  EXPECT_EQ(f->SeparateFrame(made, sources, 0, 1), 1) << "three panels answer 1";
   ASSERT_EQ(made.GetSize(), 4);
   std::vector<std::unique_ptr<QVLayer>> own;
   for (int i = 0; i < made.GetSize(); ++i) own.emplace_back(made[i]);
