@@ -254,6 +254,18 @@ class QvPageScreen {
     }
     return false;
   }
+  // Takes settled screens until one passes the test (a picture can show in parts while it renders) and
+  // saves it as the step; the last screen taken when the time runs out.
+  template <typename Test>
+  const QImage &AwaitShot(const std::string &step, Test test, int timeoutMs = 15000) {
+    for (int waited = 0; waited < timeoutMs; waited += 300) {
+      last_ = x_.SettledScreen();
+      if (test(last_)) break;
+      QvXInput::Pause(300);
+    }
+    last_.save(QString::fromStdString(prefix_ + "_" + std::to_string(++shots_) + "_" + step + ".png"));
+    return last_;
+  }
   // Opens the menu whose title starts titleX pixels into the frame's menu bar.
   // Keys are sent only once the menu shows: on a loaded machine it can take longer than any fixed pause.
   void OpenMenu(const QvXWindow &frame, int titleX, const std::string &step) {

@@ -67,6 +67,12 @@ class QvProgram {
       if (!Running()) return exit_;
       QvXInput::Pause(50);
     }
+    // A program that hangs in a run leaves the stacks of its threads when QV_HANG_STACKS names a file.
+    if (const char *stacks = getenv("QV_HANG_STACKS")) {
+      const std::string cmd = "gdb -p " + std::to_string(pid_) + " -batch -ex 'thread apply all bt' > '" + stacks +
+                              "." + std::to_string(pid_) + "' 2>&1";
+      [[maybe_unused]] const int ignored = system(cmd.c_str());
+    }
     Kill();
     return -1;
   }

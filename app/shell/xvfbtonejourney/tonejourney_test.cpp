@@ -140,8 +140,9 @@ TEST_P(ToneJourney, AToneOverTheImportedPicturesRectangleIsSavedExportedAndReope
     ASSERT_TRUE(ImportImage(f, picture));
     x.Move(cx, cy);
     ASSERT_TRUE(s.AwaitChange(s.Last(), paper, 100)) << "the picture did not show";
-    const QImage placing = s.Shot("placing");
     // Off the middle, where the transform's reference point is drawn.
+    const QImage placing = s.AwaitShot(
+        "placing", [&](const QImage &shot) { return RunAround(shot, cx + 12, cy + 12, QvDark).Width() > 20; });
     rectangle = RunAround(placing, cx + 12, cy + 12, QvDark);
     EXPECT_GT(rectangle.Width(), 20) << "no black rectangle at the page's middle";
     x.Key(XK_Return);

@@ -154,6 +154,8 @@ NativeRole nativeRole(const Window *top) {
   return {Qt::SplashScreen};
 }
 
+void keyboardIsAt(HWND hwnd);
+
 }  // namespace
 
 class NativeWindow : public QWindow {
@@ -265,6 +267,7 @@ class NativeWindow : public QWindow {
     if (d.x()) winInjectMouseWheel(d.x(), screenPoint(e->globalPosition()), true);
   }
   void keyPressEvent(QKeyEvent *e) override {
+    keyboardIsAt(hwnd_);
     if (int vk = vkFromQt(e->key())) winInjectKey(vk, true);
     // Text beyond what TranslateMessage makes from a key comes as characters in CP932.
     QString text = e->text();
@@ -471,6 +474,20 @@ void nativeFocusChanged(QWindow *now) {
   const HWND h = target->handle;
   if (activeWindow() != target) activate(target, WA_ACTIVE);
   if ((target = findWindow(h)) && target != w) surfaceActivated(target);
+}
+
+// A key reached one of the layer's windows while nothing here is active or focused: the desktop's report
+// that the keyboard came back was lost or came too late (a closed box's focus fell back to the desktop
+// after the layer had moved on to its owner), yet the keys come here, so the layer takes the keyboard
+// where they arrive. A menu's popup never takes activation; its owner does.
+void keyboardIsAt(HWND hwnd) {
+  if (activeWindow() || focusWindow()) return;
+  Window *w = findWindow(hwnd);
+  if (w) w = topLevelOf(w);
+  if (w && (w->exStyle & WS_EX_NOACTIVATE)) w = w->owner ? topLevelOf(w->owner) : nullptr;
+  if (!w || !(w->style & WS_VISIBLE)) return;
+  if (w->style & WS_DISABLED) w = enabledOwned(w);
+  if (w) activate(w, WA_ACTIVE);
 }
 
 // Only a real display has a keyboard that moves by itself.

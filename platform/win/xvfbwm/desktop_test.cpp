@@ -498,6 +498,43 @@ TEST_P(Desktop, AStrokeDrawnWhileTheProgramIsBusyKeepsEveryPointerPosition) {
   EXPECT_TRUE(corner) << "the corner the hand went through is among the moves";
 }
 
+std::atomic<int> g_keysDown{0};
+LRESULT keyProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_KEYDOWN && w == VK_UP) ++g_keysDown;
+  return DefWindowProcA(h, msg, w, l);
+}
+
+TEST_P(Desktop, AKeyReachingTheWindowAfterTheKeyboardWentToTheDesktopIsTaken) {
+  static const bool registered = [] {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = keyProc;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "QvKeyTest";
+    return RegisterClassExA(&wc) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  if (GetParam() != QvTestWm::kNone) GTEST_SKIP() << "a window manager hands the keyboard back itself";
+  HWND h = keep(CreateWindowExA(0, "QvKeyTest", "qvw keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300,
+                                nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(h);
+  settle();
+  x_.Click(300, 250);
+  ASSERT_TRUE(QvPumpUntil([h] { return GetActiveWindow() == h; }, 3000));
+  // The keyboard leaves for the desktop, as when a closed box's focus falls back to the root, and the
+  // report of it arrives while the layer still believes the window has it.
+  XSetInputFocus(x_.display(), PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(x_.display(), False);
+  ASSERT_TRUE(QvPumpUntil([] { return GetActiveWindow() == nullptr; }, 3000))
+      << "the layer did not follow the keyboard to the desktop";
+  // The pointer rests on the window, so the server hands it the keys the person types.
+  g_keysDown = 0;
+  x_.Move(300, 250);
+  x_.Key(XK_Up);
+  EXPECT_TRUE(QvPumpUntil([] { return g_keysDown > 0; }, 3000)) << "the key was dropped";
+  EXPECT_EQ(GetActiveWindow(), h);
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktop, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
                          [](const ::testing::TestParamInfo<QvTestWm> &info) { return QvTestWmName(info.param); });
 
