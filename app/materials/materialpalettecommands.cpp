@@ -36,10 +36,10 @@
 namespace {
 
 enum : int {
-  kPasteFile = 41000, kCut = 41002, kCopy = 41003, kPaste = 41004, kFavorite = 41005, kSetting = 41006,
-  kRename = 41007, kDelete = 41008, kSelectAll = 41009, kDeselect = 41010, kOpen = 41011, kOpenShell = 41012,
-  kNewTone = 41013, kNewFolder = 41014, kImport = 41016, kExport = 41018, kFind = 41019, kOldFolder = 41020,
-  kInstall = 41021, kSortFirst = 41022, kSortLast = 41029, kDescending = 41030,
+  kCommandPasteFile = 41000, kCommandCut = 41002, kCommandCopy = 41003, kCommandPaste = 41004, kCommandFavorite = 41005, kCommandSetting = 41006,
+  kCommandRename = 41007, kCommandDelete = 41008, kCommandSelectAll = 41009, kCommandDeselect = 41010, kCommandOpen = 41011, kCommandOpenShell = 41012,
+  kCommandNewTone = 41013, kCommandNewFolder = 41014, kCommandImport = 41016, kCommandExport = 41018, kCommandFind = 41019, kCommandOldFolder = 41020,
+  kCommandInstall = 41021, kCommandDescending = 41030,
 };
 constexpr int kEventChanged = 18, kEventFolders = 21;
 constexpr int kPropertyMaterialTab = 15;
@@ -91,10 +91,10 @@ CPropertyPalette *PropertyPalette() {
 }  // namespace
 
 int CMaterialPalette::GetCommandState(int id) {
-  if (id < kPasteFile || id > kDescending) return CPaletteWindow::GetCommandState(id);
+  if (id < kCommandPasteFile || id > kCommandDescending) return CPaletteWindow::GetCommandState(id);
   CBaseApp *app = GetApp();
   if (app && app->GetCommandTable() && app->GetCommandTable()->IsBusy()) return APPCMD_DISABLED;
-  if (id == kInstall) return APPCMD_ENABLED;
+  if (id == kCommandInstall) return APPCMD_ENABLED;
   if (!m_hWnd || !::IsWindowVisible(m_hWnd) || !m_view) return APPCMD_DISABLED;
   return StateOf(id);
 }
@@ -118,7 +118,7 @@ int CMaterialPalette::StateOf(int id) {
     return (v.GetSortFlags() & key) ? APPCMD_CHECKED : APPCMD_ENABLED;
   }
   switch (id) {
-    case kPasteFile: {
+    case kCommandPasteFile: {
       CPageWindow *window = GetActivePageWindow();
       if (!window || !count) return APPCMD_DISABLED;
       for (int i = 0; i < count; ++i) {
@@ -142,61 +142,61 @@ int CMaterialPalette::StateOf(int id) {
       }
       return APPCMD_DISABLED;
     }
-    case kCut:
-    case kCopy:
+    case kCommandCut:
+    case kCommandCopy:
       return State(c && count && anySelected(toneOrMaterial) && virtualKind != VIRTUAL_TONE_ROOT &&
                    virtualKind != VIRTUAL_MATERIAL_ROOT && IsRealFolder(c) &&
-                   (id == kCopy || store == STOREKIND_USER_TONE));
-    case kPaste:
+                   (id == kCommandCopy || store == STOREKIND_USER_TONE));
+    case kCommandPaste:
       return State(v.GetClipboardCount() && v.GetClipboardKind() == 1 && store == STOREKIND_USER_TONE &&
                    c->IsToneFolder());
-    case kFavorite:
+    case kCommandFavorite:
       return State(IsRealFolder(c) && anySelected([](CBrowseItem &item) {
                      const int s = StoreOf(&item);
                      return !item.IsVirtual() && s >= STOREKIND_FACTORY_TONE && s <= STOREKIND_FACTORY_MATERIAL;
                    }));
-    case kSetting:
+    case kCommandSetting:
       return State(anySelected([](CBrowseItem &item) {
         return item.IsTone() || item.IsMaterial() || item.IsToneFolder() || item.IsIconFolder();
       }));
-    case kRename: return State(anySelected(unprotected));
-    case kDelete:
+    case kCommandRename: return State(anySelected(unprotected));
+    case kCommandDelete:
       if (!c) return APPCMD_DISABLED;
       if (virtualKind >= VIRTUAL_TONE_FAVORITES && virtualKind <= VIRTUAL_MATERIAL_FOUND)
         return State(v.CountSelected() > 0);
       return State(IsRealFolder(c) && anySelected(unprotected));
-    case kSelectAll: return State(count > 0);
-    case kDeselect: return State(v.CountSelected() > 0);
-    case kOpen: {
+    case kCommandSelectAll: return State(count > 0);
+    case kCommandDeselect: return State(v.CountSelected() > 0);
+    case kCommandOpen: {
       CBrowseItem *first = v.GetFirstSelected();
       return State(first && (first->IsVirtual() || IsOpenableFolder(first)));
     }
-    case kOpenShell:
+    case kCommandOpenShell:
       return State(count && (IsRealFolder(c) || anySelected([](CBrowseItem &item) { return IsOpenableFolder(&item); })));
-    case kNewTone: {
+    case kCommandNewTone: {
       if (!c || c->IsVirtual() || !c->IsToneFolder()) return APPCMD_DISABLED;
       CToneFolder *folder = c->GetToneFolder();
       return State(!folder || !folder->IsLocked());
     }
-    case kNewFolder: return State(virtualKind == VIRTUAL_NONE && IsRealFolder(c) && store == STOREKIND_USER_TONE);
-    case kImport: return State(store == STOREKIND_USER_TONE && c->IsToneFolder());
-    case kExport: return State(IsRealFolder(c) && store == STOREKIND_USER_TONE && v.CountSelected() > 0);
-    case kFind:
+    case kCommandNewFolder: return State(virtualKind == VIRTUAL_NONE && IsRealFolder(c) && store == STOREKIND_USER_TONE);
+    case kCommandImport: return State(store == STOREKIND_USER_TONE && c->IsToneFolder());
+    case kCommandExport: return State(IsRealFolder(c) && store == STOREKIND_USER_TONE && v.CountSelected() > 0);
+    case kCommandFind:
       return State(virtualKind == VIRTUAL_TONE_ROOT || virtualKind == VIRTUAL_MATERIAL_ROOT ||
                    (IsRealFolder(c) && store >= STOREKIND_FACTORY_TONE && store <= STOREKIND_FACTORY_MATERIAL));
-    case kOldFolder: {
+    case kCommandOldFolder: {
       const UCFilePath old = GetMaterialFolders().oldTone;
       if (old.IsEmpty() || !old.IsFolder()) return APPCMD_DISABLED;
       return m_showV3Folder ? APPCMD_CHECKED : APPCMD_ENABLED;
     }
-    case kDescending: return (v.GetSortFlags() & MATERIALSORT_DESCENDING) ? APPCMD_CHECKED : APPCMD_ENABLED;
+    case kCommandDescending: return (v.GetSortFlags() & MATERIALSORT_DESCENDING) ? APPCMD_CHECKED : APPCMD_ENABLED;
     default: return APPCMD_DISABLED;
   }
 }
 
 int CMaterialPalette::DoCommand(int id) {
-  if (id < kPasteFile || id > kDescending || !(GetCommandState(id) & 1)) return 0;
-  if (id == kInstall) {
+  if (id < kCommandPasteFile || id > kCommandDescending || !(GetCommandState(id) & 1)) return 0;
+  if (id == kCommandInstall) {
     StartMaterialManager(1);
     return 1;
   }
@@ -205,32 +205,32 @@ int CMaterialPalette::DoCommand(int id) {
     v.Sort(key, 1);
   } else {
     switch (id) {
-      case kPasteFile: PasteOntoPage(); break;
-      case kCut: v.CutOrCopy(1); break;
-      case kCopy: v.CutOrCopy(0); break;
-      case kPaste: v.Paste(); break;
-      case kFavorite: {
+      case kCommandPasteFile: PasteOntoPage(); break;
+      case kCommandCut: v.CutOrCopy(1); break;
+      case kCommandCopy: v.CutOrCopy(0); break;
+      case kCommandPaste: v.Paste(); break;
+      case kCommandFavorite: {
         const int store = StoreOf(v.GetShownFolder());
         v.AddSelectedToFavourites(store == STOREKIND_FACTORY_MATERIAL ? ITEMLINK_MATERIAL_FAVORITE : ITEMLINK_TONE_FAVORITE, 0);
         break;
       }
-      case kSetting: ItemSettings(); break;
-      case kRename:
+      case kCommandSetting: ItemSettings(); break;
+      case kCommandRename:
         for (int i = 0; i < v.GetItemCount(); ++i)
           if (v.IsSelected(i) && !v.GetItem(i)->IsProtected()) {
             v.BeginRename(i);
             break;
           }
         break;
-      case kDelete: DeleteSelection(); break;
-      case kSelectAll:
-      case kDeselect:
-        if (id == kSelectAll) v.SelectAll();
+      case kCommandDelete: DeleteSelection(); break;
+      case kCommandSelectAll:
+      case kCommandDeselect:
+        if (id == kCommandSelectAll) v.SelectAll();
         else v.DeselectAll();
         v.PostCommandToParent(4);
         break;
-      case kOpen: OnViewClick(v.GetFirstSelected(), 1); break;
-      case kOpenShell: {
+      case kCommandOpen: OnViewClick(v.GetFirstSelected(), 1); break;
+      case kCommandOpenShell: {
         CBrowseItem *folder = nullptr;
         for (int i = 0; i < v.GetItemCount() && !folder; ++i)
           if (v.IsSelected(i) && IsOpenableFolder(v.GetItem(i))) folder = v.GetItem(i);
@@ -238,7 +238,7 @@ int CMaterialPalette::DoCommand(int id) {
         if (folder) folder->Open();
         break;
       }
-      case kNewTone:
+      case kCommandNewTone:
         if (CPropertyPalette *property = PropertyPalette()) {
           if (CPropertyMaterialView *material = property->GetMaterialView())
             material->StartNewTone(v.GetShownFolder()->GetPath());
@@ -250,16 +250,16 @@ int CMaterialPalette::DoCommand(int id) {
           }
         }
         break;
-      case kNewFolder: NewFolder(); break;
-      case kImport: ImportToneFiles(); break;
-      case kExport: ExportSelection(); break;
-      case kFind: Search(); break;
-      case kOldFolder:
+      case kCommandNewFolder: NewFolder(); break;
+      case kCommandImport: ImportToneFiles(); break;
+      case kCommandExport: ExportSelection(); break;
+      case kCommandFind: Search(); break;
+      case kCommandOldFolder:
         m_showV3Folder = m_showV3Folder ? 0 : 1;
         v.Refresh();
         RefreshTree(1);
         break;
-      case kDescending:
+      case kCommandDescending:
         if (v.GetSortFlags() & MATERIALSORT_DESCENDING) v.ChangeSortFlags(MATERIALSORT_DESCENDING, 0, 1);
         else v.ChangeSortFlags(0, MATERIALSORT_DESCENDING, 1);
         break;
