@@ -14,6 +14,8 @@
 #include "app/materials/materialpalette.h"
 #include "app/materials/testsupport/materialtree.h"
 #include "app/materials/testsupport/programtexts.h"
+#include "app/palettes/propertypalette.h"
+#include "app/palettes/propertytoneviews.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/windows/testsupport/newpagewindow.h"
 #include "core/documents/qvpagedocument.h"
@@ -28,8 +30,13 @@ namespace materialpalettecommands_test {
 class TestPalette : public CMaterialPalette {
  public:
   UCFilePath exportTo;
+  std::vector<UCFilePath> imports;
 
  protected:
+  int ChooseToneFiles(std::vector<UCFilePath> &files) override {
+    files = imports;
+    return !files.empty();
+  }
   int ChooseExportFolder(UCFilePath &folder) override {
     folder = exportTo;
     return !exportTo.IsEmpty();
@@ -368,6 +375,49 @@ TEST(MaterialPaletteCommands, ASearchListsItsFindsAndKeepsThemInTheFindList) {
     e.ShowPlace(VIRTUAL_TONE_ROOT);
     e.palette.DoCommand(41019);
     EXPECT_EQ(CItemLink(ITEMLINK_TONE_FIND, 1).GetCount(), 2);
+  });
+}
+
+TEST(MaterialPaletteCommands, ClipboardImportRenameOpenAndNewToneReachTheirPlaces) {
+  WithPalette([](Env &e) {
+    e.tree.ToneFolder("User/Tone/from", 1, 0);
+    e.tree.ToneFolder("User/Tone/to", 1, 0);
+    e.tree.Tone("User/Tone/from/a.tne", "a");
+    e.tree.Tone("outside/b.tne", "b");
+    e.Show("User/Tone/from", {"a"});
+    e.palette.DoCommand(41003);
+    e.Show("User/Tone/to");
+    EXPECT_EQ(e.palette.GetCommandState(41004), E);
+    e.palette.DoCommand(41004);
+    EXPECT_TRUE(std::filesystem::exists(e.tree.Native("User/Tone/to/a.tne")));
+    EXPECT_TRUE(std::filesystem::exists(e.tree.Native("User/Tone/from/a.tne"))) << "a copy leaves the source";
+
+    e.palette.imports = {e.tree.Path("outside/b.tne")};
+    e.palette.DoCommand(41016);
+    EXPECT_TRUE(std::filesystem::exists(e.tree.Native("User/Tone/to/b.tne")));
+    EXPECT_EQ(e.View().GetItemCount(), 2);
+
+    e.Select({"b"});
+    e.palette.DoCommand(41007);
+    EXPECT_EQ(e.View().GetRenameIndex(), e.View().GetItemCount() - 1) << "the rename starts on the selected tone";
+    e.View().EndRename(0);
+
+    winDriverRecordShellExecute(true);
+    e.palette.DoCommand(41012);
+    ASSERT_EQ(winDriverShellExecuteCount(), 1);
+    EXPECT_EQ(std::string(winDriverShellExecuteTarget(0)), e.tree.Native("User/Tone/to"));
+    winDriverRecordShellExecute(false);
+
+    auto *property = new CPropertyPalette;
+    const RECT r{0, 0, 200, 180};
+    property->Create(e.app.frame, &r);
+    ShowWindow(*property, SW_SHOWNOACTIVATE);
+    e.app.AddPalette(property);
+    e.palette.DoCommand(41013);
+    EXPECT_EQ(property->GetCurrentViewKind(), 15) << "the material tab comes to the front";
+    ASSERT_TRUE(property->GetMaterialView());
+    EXPECT_EQ(property->GetMaterialView()->IsNewTone(), 1);
+    EXPECT_TRUE(property->GetMaterialView()->GetToneFolder() == e.tree.Path("User/Tone/to"));
   });
 }
 
