@@ -256,6 +256,8 @@ int CMaterialPalette::DoCommand(int id) {
       case kCommandFind: Search(); break;
       case kCommandOldFolder:
         m_showV3Folder = m_showV3Folder ? 0 : 1;
+        // The tree's listing reads the stored setting.
+        SaveMaterialSettings();
         v.Refresh();
         RefreshTree(1);
         break;

@@ -174,8 +174,18 @@ TEST(MaterialPaletteCommands, ThePreviousEditionsFolderCommandNeedsThatFolder) {
   WithPalette([](Env &e) {
     e.Show("User/Tone");
     EXPECT_EQ(e.palette.GetCommandState(41020), E);
+    // The program keeps the palette's settings where the library reads them.
+    e.tree.folders.preferenceRoot = *GetAppSettingsFolder();
+    e.tree.Apply();
+    CWMaterialTreeView &t = e.palette.GetTree();
+    auto listed = [&] { return t.FindChildItem(CBrowseItem(e.tree.Path("Old/Tone")), t.GetChildItem(nullptr), 1) != nullptr; };
+    EXPECT_FALSE(listed());
     e.palette.DoCommand(41020);
     EXPECT_EQ(e.palette.GetCommandState(41020), C);
+    EXPECT_TRUE(listed()) << "the tree shows the previous edition's folder";
+    e.palette.DoCommand(41020);
+    EXPECT_FALSE(listed());
+    e.palette.DoCommand(41020);
     std::filesystem::remove_all(e.tree.Native("Old/Tone"));
     EXPECT_EQ(e.palette.GetCommandState(41020), D) << "without the folder, whatever the setting holds";
   });
