@@ -5,6 +5,7 @@
 #include "app/controls/ucwfiledialog.h"
 #include "app/materials/browseitem.h"
 #include "common/base/ucalert.h"
+#include "common/base/ucexception.h"
 #include "common/geometry/ucrect.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -27,6 +28,7 @@ constexpr int kTextNewFolder = 4006;
 constexpr int kTitleNewFolder = 10185;
 constexpr int kTitleSettings = 10186;
 constexpr unsigned kAlertNameTaken = 0x82800166u;
+constexpr unsigned kAlertPathTooLong = 0x808001DAu;
 constexpr DWORD kOpenFlags = 0x81004;
 
 struct Deleter {
@@ -180,7 +182,16 @@ int CWMaterialFolderDlg::ControlsToData() {
     return 0;
   }
   UCFilePath candidate(m_parentFolder);
-  candidate.CatSubPath(name.GetStr());
+  try {
+    candidate.CatSubPath(name.GetStr());
+  } catch (UCException &) {
+    // A path the file system cannot hold: the person shortens the name.
+    m_nameEdit.SetText(name.GetStr());
+    UCAlert alert;
+    alert.SetAlertID(kAlertPathTooLong, 0);
+    alert.doAlert(m_hWnd);
+    return 0;
+  }
   // A folder keeps its own name: only another entry of the parent refuses it.
   const bool own = m_mode == MODE_SETTINGS && !m_currentName.IsEmpty() && name == m_currentName;
   if (!own && candidate.IsExistence()) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/controls/dropdownbox.h"
+#include "app/controls/menu.h"
 #include "app/controls/resourceid.h"
 #include "app/controls/shareduiresources.h"
 #include "app/controls/staticctrl.h"
@@ -13,6 +14,7 @@
 #include "app/materials/materialfolders.h"
 #include "app/materials/materialinstaller.h"
 #include "app/materials/materialsearch.h"
+#include "app/shell/appmenumap.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
 #include "common/base/ucexception.h"
@@ -24,6 +26,15 @@ namespace {
 
 constexpr int kEventChanged = 18, kEventFolders = 21;
 constexpr int kMenuImage = 6;
+
+// The buttons that stand for material commands.
+struct ButtonCommand {
+  int control, command;
+};
+constexpr ButtonCommand kButtonCommands[] = {
+    {CMaterialPalette::kPasteButton, 41000}, {CMaterialPalette::kNewTone, 41013}, {CMaterialPalette::kNewFolder, 41014},
+    {CMaterialPalette::kImport, 41016},      {CMaterialPalette::kDelete, 41008},  {CMaterialPalette::kSettings, 41006},
+    {CMaterialPalette::kFavorite, 41005},    {CMaterialPalette::kOpen, 41011}};
 
 struct Metrics {
   int barWidth = GetSystemMetrics(SM_CXVSCROLL);
@@ -583,11 +594,7 @@ void CMaterialPalette::Update(int hint, void *param) {
 
 void CMaterialPalette::UpdateButtons() {
   CBaseApp *app = GetApp();
-  const struct {
-    int control, command;
-  } map[] = {{kPasteButton, 41000}, {kNewTone, 41013}, {kNewFolder, 41014}, {kImport, 41016},
-             {kDelete, 41008},      {kSettings, 41006}, {kFavorite, 41005},  {kOpen, 41011}};
-  for (const auto &m : map) EnableControl(m.control, app && (app->QueryCommandState(m.command) & 1), 1);
+  for (const auto &m : kButtonCommands) EnableControl(m.control, app && (app->QueryCommandState(m.command) & 1), 1);
   HTREEITEM selected = m_treeWindow ? m_tree.UCWTreeViewCtrl::GetSelectedItem() : nullptr;
   EnableControl(kUp, selected && m_tree.GetNextItem(selected, TVGN_PARENT), 1);
 }
@@ -707,6 +714,24 @@ void CMaterialPalette::OnDestroy() {
 
 int CMaterialPalette::OnControlNotify(CBaseControl *control, int sent, int code, CONTROLNOTIFY *record) {
   const int id = control ? control->GetID() : 0;
+  CBaseApp *app = GetApp();
+  if (!sent && code == 0) {
+    for (const auto &b : kButtonCommands)
+      if (b.control == id) {
+        if (app) app->DispatchCommand(b.command);
+        return 1;
+      }
+    if (id == kMenuButton) {
+      CMaterialMenuMap map;
+      CMenu menu;
+      if (!menu.CreateFromMenuMap(map)) return 1;
+      const UCRect &r = control->GetRect();
+      POINT at{r.left, r.bottom};
+      ::ClientToScreen(m_hWnd, &at);
+      menu.TrackPopupMenu(at, app ? app->GetMainWindow() : nullptr, 2, 0, 0);
+      return 1;
+    }
+  }
   switch (id) {
     case kModeBox:
       if (code == 1 && m_view) {
@@ -865,19 +890,5 @@ int CMaterialPalette::AddPageBackupTo(CMaterialPalette *palette, const UCFilePat
     user.Save();
     app->FireEvent(kEventChanged, 0, &item, palette);
   }
-  return 1;
-}
-
-namespace {
-constexpr int kCommandInstall = 41021;  // MATERIAL_INSTALL
-}  // namespace
-
-int CMaterialPalette::GetCommandState(int id) {
-  return id == kCommandInstall ? APPCMD_ENABLED : CPaletteWindow::GetCommandState(id);
-}
-
-int CMaterialPalette::DoCommand(int id) {
-  if (id != kCommandInstall) return 0;
-  StartMaterialManager(1);
   return 1;
 }

@@ -87,8 +87,7 @@ class CMaterialPalette : public CPaletteWindow, public UCWIdleHandler {
   CMaterialPalette &operator=(const CMaterialPalette &) = delete;
 
   SIZE GetPreferredSize() const override { return SIZE{320, 260}; }
-  // The palette's own commands come with their handlers; until then only the installer start (41021,
-  // answered also while the palette is hidden) runs, and every other id answers disabled.
+  // The material commands; while the palette is hidden only the installer start (41021) answers.
   int GetCommandState(int id) override;
   int DoCommand(int id) override;
   void OnEvent(int type, intptr_t value, void *pointer) override;
@@ -136,6 +135,9 @@ class CMaterialPalette : public CPaletteWindow, public UCWIdleHandler {
   void Update(int hint, void *param) override;
 
  protected:
+  // The file and folder choosers of the import and export commands; 0 when cancelled.
+  virtual int ChooseToneFiles(std::vector<UCFilePath> &files);
+  virtual int ChooseExportFolder(UCFilePath &folder);
   void OnSizing(SIZE &client, int edge) override;
   void OnSize(int width, int height) override;
   int OnLButtonDown(POINT pt, int doubleClick) override;
@@ -150,6 +152,15 @@ class CMaterialPalette : public CPaletteWindow, public UCWIdleHandler {
   void UpdateButtons();
   void OnViewClick(CBrowseItem *item, int doubleClick);
   void TreeSelectionChanged();
+  int StateOf(int id);
+  void PasteOntoPage();
+  void ItemSettings();
+  void DeleteSelection();
+  void NewFolder();
+  void ImportToneFiles();
+  void ExportSelection();
+  void Search();
+  void ReloadAfterChange(CBrowseItem *item);
 
   std::unique_ptr<CMaterialView> m_view;
   std::unique_ptr<CMaterialImageView> m_preview;

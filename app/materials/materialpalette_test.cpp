@@ -144,7 +144,7 @@ TEST(MaterialPalette, SplittersAreClampedAndAPageBackupFiresItsEvents) {
     EXPECT_EQ(palette->AddPageBackup(file, "kept again"), 1);
     EXPECT_EQ(events.types, (std::vector<int>{18}));
     app.RemoveEventHandler(&events);
-    // The palette's own commands answer disabled, but for the installer start, hidden or not.
+    // Without a page window nothing is pasted; the installer start answers, hidden or not.
     EXPECT_EQ(palette->GetCommandState(41000), APPCMD_DISABLED);
     palette->ShowWindow(SW_HIDE);
     EXPECT_EQ(palette->GetCommandState(41021), APPCMD_ENABLED);

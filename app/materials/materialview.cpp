@@ -331,6 +331,42 @@ void CMaterialView::Refresh() {
   ClearPreviewItem();
 }
 
+void CMaterialView::BeginListing(int32_t category) {
+  EndRename(0);
+  StopThumbnails();
+  m_scrollX = m_scrollY = 0;
+  if (!m_items.empty()) {
+    DeleteItems();
+    UpdateScrollBars();
+    Render();
+    Present(nullptr);
+    ContentChanged();
+    ClearPreviewItem();
+  }
+  m_collecting.reset(category ? new CItemLink(category, 1) : nullptr);
+}
+
+void CMaterialView::AddItem(CBrowseItem *item) {
+  if (!item || item->GetPath().IsEmpty()) return;
+  auto *made = new CBrowseItem(item->GetPath());
+  AppendItem(made, 0);
+  UpdateScrollBars();
+  RedrawItem(GetItemCount() - 1);
+  if (m_collecting) m_collecting->Append(made, 0);
+}
+
+void CMaterialView::EndListing() {
+  if (m_collecting) {
+    m_collecting->Save();
+    m_collecting.reset();
+  }
+  Render();
+  Present(nullptr);
+  ContentChanged();
+  StartThumbnails();
+  Fire(kEventFolders, nullptr);
+}
+
 void CMaterialView::SetViewMode(int mode) {
   if (mode < 0 || mode > 3 || mode == m_mode) return;
   StopThumbnails();

@@ -105,6 +105,11 @@ class CMaterialView : public CBaseWindow, public CDropServer, public IListThumbn
   // false, the view emptied, for no item or a folder that is gone; the view unchanged when listing failed.
   bool ShowFolder(CBrowseItem *folder);
   void Refresh();
+  // A listing others fill item by item (search results), collected into the link list of the category
+  // (0: none); AddItem only between the two, with the worker stopped.
+  void BeginListing(int32_t category);
+  void AddItem(CBrowseItem *item);
+  void EndListing();
   CBrowseItem *GetShownFolder() const { return m_shown.get(); }
   int GetItemCount() const { return static_cast<int>(m_items.size()); }
   CBrowseItem *GetItem(int index) const;
@@ -169,6 +174,8 @@ class CMaterialView : public CBaseWindow, public CDropServer, public IListThumbn
   void DeleteSelected();
   void MoveSelectedTo(const UCFilePath &folder, int keepSources);
   int GetClipboardCount() const { return static_cast<int>(m_clipboard.size()); }
+  // 1 tones, 2 materials, 0 an empty clipboard.
+  int GetClipboardKind() const { return m_clipboardKind; }
   // The selected items appended to a favourites list (each announced), with the count shown when any
   // were added; onlyMatching keeps to tones for the tone list and materials for the material list.
   int AddSelectedToFavourites(int category, int onlyMatching);
@@ -287,6 +294,7 @@ class CMaterialView : public CBaseWindow, public CDropServer, public IListThumbn
   UCBitmap m_back;
   CWInlineEdit m_edit;
   std::unique_ptr<CWGhostWindow> m_ghost;
+  std::unique_ptr<CItemLink> m_collecting;
   CListThumbnailThread m_worker;
   UCCriticalSection m_lock;
 };

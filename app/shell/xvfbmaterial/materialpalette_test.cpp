@@ -13,6 +13,7 @@
 #include "app/shell/testsupport/programjourney.h"
 #include "platform/win/testsupport/goldenimage.h"
 #include "app/shell/testsupport/layerpalettescreen.h"
+#include "app/shell/testsupport/materialpalettescreen.h"
 
 namespace {
 
@@ -20,36 +21,6 @@ class MaterialPaletteJourney : public QvProgramJourney {
  protected:
   MaterialPaletteJourney() : QvProgramJourney("material") {}
 };
-
-// Window, Material: the seventeenth item (after the zoom, palette and bar items and the other palettes).
-constexpr int kMaterialItem = 17;
-
-// The user's tone folder the program made at its first start; empty when there is none.
-std::string UserToneFolder(const std::string &data) {
-  std::error_code error;
-  for (const auto &entry : std::filesystem::directory_iterator(data + "/Quillvessel", error))
-    if (entry.path().filename().string().rfind("Quillvessel Ver4", 0) == 0 &&
-        std::filesystem::is_directory(entry.path() / "Tone"))
-      return (entry.path() / "Tone").string();
-  return {};
-}
-
-// The palette's client origin from its view-mode box, a white box at the client's (168, 2) whose inside
-// starts one pixel in: the first white run of 40 pixels that begins 150 to 200 pixels into the palette.
-bool ModeBoxClient(const QImage &shot, const QvXWindow &palette, int &x, int &y) {
-  for (int row = palette.y; row < palette.y + 80 && row < shot.height(); ++row) {
-    int run = 0;
-    for (int col = palette.x + 150; col < palette.x + 240 && col < shot.width(); ++col) {
-      run = QvWhite(shot.pixel(col, row)) ? run + 1 : 0;
-      if (run == 40 && col - 39 <= palette.x + 200) {
-        x = col - 39 - 169;
-        y = row - 3;
-        return true;
-      }
-    }
-  }
-  return false;
-}
 
 TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromTheUsersFolderOntoThePage) {
   QvXInput &x = X();
@@ -62,7 +33,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   EXPECT_TRUE(x.AwaitByName("Material", 5000)) << "no material palette at the first start";
   for (int round = 0; round < 2; ++round) {
     s.OpenMenu(f, QvPageScreen::kWindowTitleX, "window_menu");
-    for (int i = 0; i < kMaterialItem; ++i) x.Key(XK_Down);
+    for (int i = 0; i < kQvMaterialWindowItem; ++i) x.Key(XK_Down);
     s.Shot("material_item");
     x.Key(XK_Return);
     QvXInput::Pause(800);
@@ -86,7 +57,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   EXPECT_GT(lighter, 50) << "the item list shows nothing";
 
   // A tone of the person's own, in the tone folder the program made for them.
-  const std::string tones = UserToneFolder(Home().Data());
+  const std::string tones = QvUserToneFolder(Home().Data());
   ASSERT_FALSE(tones.empty()) << "no user tone folder after the first start";
   const char *source = std::getenv("QV_SOURCE_DIR");
   ASSERT_TRUE(source);
@@ -109,7 +80,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   }
   const QvXWindow q = x.Geometry(palette);
   int cx = 0, cy = 0;
-  ASSERT_TRUE(ModeBoxClient(s.Shot("raised"), q, cx, cy)) << "no view-mode box on the palette";
+  ASSERT_TRUE(QvMaterialPaletteClient(s.Shot("raised"), q, cx, cy)) << "no view-mode box on the palette";
   const POINT items{cx + 127 + 1, cy + 50 + 1};
   const int cellW = CMaterialView::MetricsOf(2).cellWidth, cellH = CMaterialView::MetricsOf(2).cellHeight;
   const int userX = items.x + cellW - 1 + cellW / 2, userY = items.y + cellH / 2;
