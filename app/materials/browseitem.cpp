@@ -291,7 +291,7 @@ void CBrowseItem::ResolveKind() {
       GetToneFolder();
     } else if (GetExistingChildPath(found, m_path, MATERIAL_DESCRIPTOR_NAME)) {
       m_itemKind = ITEMKIND_MATERIAL;
-      if (!GetMaterialInfo()) fprintf(stderr, "no material %s\n", m_path.operator const char *());
+      GetMaterialInfo();
     } else if (GetFolderIconPath(found)) {
       m_iconPath = found;
       m_itemKind = ITEMKIND_ICON_FOLDER;
