@@ -153,14 +153,17 @@ void CWFilterSmartDrawDlg::OnTimer(UINT_PTR id) {
   if (id != FILTERDLG_PREVIEW_TIMER) return;
   StopPreviewTimer();
   if (!IsPreviewOn() || !filter) return;
+  if (FilterRunSlice(*filter, 100)) StartPreviewTimer();
+}
+
+int FilterRunSlice(CFilterSmartDraw &filter, DWORD budgetMs) {
   const DWORD start = ::GetTickCount();
-  while (filter->ExecuteStep() == 2) {
-    if (::GetTickCount() - start >= 100) {
-      filter->FlushDirtyRect();
-      StartPreviewTimer();
-      return;
+  while (filter.ExecuteStep() == 2)
+    if (::GetTickCount() - start >= budgetMs) {
+      filter.FlushDirtyRect();
+      return 1;
     }
-  }
+  return 0;
 }
 
 int CWFilterSmartDrawDlg::OnOK() {

@@ -22,6 +22,10 @@ class IFilterRecordReceiver {
 };
 
 inline constexpr int FILTERDLG_PREVIEW_TIMER = 12345;
+
+// Runs the filter's steps until it is done or the budget of the tick count has passed; then shows
+// what changed. 1 while steps remain.
+int FilterRunSlice(CFilterSmartDraw &filter, DWORD budgetMs);
 inline constexpr int FILTERDLG_PREVIEW_CHECK = 1359;
 
 class CWFilterDlg : public CWModalLoopDlg {
