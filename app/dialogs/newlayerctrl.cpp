@@ -478,7 +478,7 @@ BOOL CWNewLayerCtrl::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LP
     shd.data.resolution = m_shdResolution;
     shd.data.thresholdMode = m_shdThreshold;
     shd.data.thresholdSize = m_shdThresholdSize;
-    if (shd.DoModal(m_hWnd) == IDOK) {
+    if (shd.DoModal(GetParent(m_hWnd)) == IDOK) {
       m_shdResolution = shd.data.resolution;
       m_shdThreshold = shd.data.thresholdMode;
       m_shdThresholdSize = shd.data.thresholdSize;
