@@ -381,35 +381,39 @@ TEST_F(FilterDialogs, TheThresholdDialogChecksTheValueOnlyForTheFirstChoiceAndCa
   }
 }
 
-TEST(FilterHistogram, CountsInkAndOnlyOpaquePixelsAtThirtyTwoBits) {
+TEST(FilterHistogram, CountsInkAndOnlyOpaquePixelsAtSixteenAndThirtyTwoBits) {
   if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(6u << 20, static_cast<const char *>(nullptr), 0);
-  for (int bits : {8, 32}) {
-    SCOPED_TRACE(bits);
-    UCVOffscreen *image = UCVOffscreen::CreateOffscreen(bits);
+  struct Case {
+    int bits;
+    uint32_t inRow;  // pixels of the row that count in bin 255 - 0x20 (or 40 at 8 bits)
+  };
+  // In row 5: 100 opaque dark gray pixels, then 100 transparent ones, then 100 more at 8 bits.
+  for (const Case c : {Case{8, 200}, Case{16, 100}, Case{24, 200}, Case{32, 100}}) {
+    SCOPED_TRACE(c.bits);
+    UCVOffscreen *image = UCVOffscreen::CreateOffscreen(c.bits);
     image->Create(ucGetVirtualMemory(), 300, 20, 600);
     image->Lock(0, 0, 1);
-    for (int x = 0; x < 300; ++x) {
+    for (int x = 0; x < 200; ++x) {
       image->MoveCursor(x, 5);
-      if (bits == 8)
-        image->Set8BitColor(static_cast<unsigned char>(x < 200 ? 40 : 0));
-      else  // dark gray, half of it transparent
-        image->Set32BitColor(x < 100 ? 0xFF202020u : 0x00202020u);
+      if (c.bits == 8)
+        image->Set8BitColor(40);
+      else
+        image->SetColor(x < 100 ? 0xFF202020u : 0x00202020u);
     }
     image->Unlock();
+    const int bin = c.bits == 8 ? 40 : 255 - 0x20;
     uint32_t counts[256];
     FilterHistogram(image, counts);
+    EXPECT_EQ(counts[bin], c.inRow);
     uint64_t total = 0;
     for (uint32_t n : counts) total += n;
-    if (bits == 8) {
-      EXPECT_EQ(counts[40], 200u);
-      EXPECT_GE(counts[0], 100u);
-    } else {
-      EXPECT_EQ(counts[255 - 0x20], 100u);
+    // Transparent pixels never count; at 8 and 24 bits every pixel of an existing block does.
+    if (c.bits == 16 || c.bits == 32) {
       EXPECT_EQ(total, 100u);
     }
     const UCRect left(0, 0, 50, 20);
     FilterHistogram(image, counts, &left);
-    EXPECT_EQ(counts[bits == 8 ? 40 : 255 - 0x20], 50u);
+    EXPECT_EQ(counts[bin], 50u);
     UCVOffscreen::DeleteOffscreen(image);
   }
 }
