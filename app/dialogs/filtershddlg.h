@@ -1,24 +1,26 @@
-// The sharpening threshold dialog in its least form: the resolution, threshold and threshold size of the
-// conversion, set before the run and read after OK.
+// The threshold settings of the vectorisation that turns a raster layer into a vector layer: the
+// creator hands the values in and takes them back after OK; the dialog stores nothing itself.
 #pragma once
 
 #include <cstdint>
 
-#include "app/controls/ucwdialogimpl.h"
-
-struct FILTERSHDDLG_DATA {
-  double resolution = 600.0;
-  int32_t threshold = 0;
-  int32_t thresholdSize = 128;
-};
+#include "app/dialogs/filteradjustdlgs.h"
 
 class CWFilterSHDDlg : public UCWDialogImplT<UCWindow> {
  public:
   CWFilterSHDDlg();
-  int GetTemplateID() override { return 2472; }
-  int DataToControls() override;
-  // Out-of-range numbers are brought to the nearer bound; an unreadable one keeps its value.
-  int ControlsToData() override;
+  int GetTemplateID() override { return 1166; }
+  void AttachControls() override;
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
 
-  FILTERSHDDLG_DATA m_data;
+  CFilterSHDDlgData data;
+
+ protected:
+  int DataToControls() override;
+  // With the first choice OK waits for a valid threshold.
+  int ControlsToData() override;
+  void TakeChoice();
+  int TakeValue();
+
+  FilterNumberField m_threshold;
 };

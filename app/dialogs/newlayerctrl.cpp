@@ -475,11 +475,13 @@ BOOL CWNewLayerCtrl::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LP
     enable(m_hWnd, 1532, DlgItemChecked(m_hWnd, 2459));
   } else if (code == BN_CLICKED && id == 1532) {
     CWFilterSHDDlg shd;
-    shd.m_data = {m_shdResolution, m_shdThreshold, m_shdThresholdSize};
+    shd.data.resolution = m_shdResolution;
+    shd.data.thresholdMode = m_shdThreshold;
+    shd.data.thresholdSize = m_shdThresholdSize;
     if (shd.DoModal(GetParent(m_hWnd)) == IDOK) {
-      m_shdResolution = shd.m_data.resolution;
-      m_shdThreshold = shd.m_data.threshold;
-      m_shdThresholdSize = shd.m_data.thresholdSize;
+      m_shdResolution = shd.data.resolution;
+      m_shdThreshold = shd.data.thresholdMode;
+      m_shdThresholdSize = shd.data.thresholdSize;
     }
   } else if (code == EN_CHANGE && id == 1197 && GetFocus() == reinterpret_cast<HWND>(lParam)) {
     m_threshold = GetThreshold();

@@ -249,6 +249,31 @@ TEST_F(NewLayerDialog, TheSharpenBoxNeedsTwiceTheSourceResolutionAndTwoBits) {
   }
 }
 
+TEST_F(NewLayerDialog, TheSharpenSettingsButtonRunsTheThresholdDialogAndOkAloneBringsItsValuesBack) {
+  for (int button : {IDOK, IDCANCEL}) {
+    CWNewLayerDlg dialog({nullptr, UCLength(0, 2), UCLength(0, 2), -1, 600, 5, 0, 300});
+    int settingsEnabled = -1;
+    Run(dialog, [&](HWND) {
+      ASSERT_EQ(chooseValue(dialog, 1006, 2), 1);
+      ASSERT_EQ(chooseValue(dialog, 1007, 600.0), 1);
+      HWND box = item(dialog, 2459);
+      CheckDlgItem(GetParent(box), 2459, 1);
+      SendMessageA(GetParent(box), WM_COMMAND, MAKEWPARAM(2459, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+      settingsEnabled = enabled(dialog, 1532);
+      winDriverOnDialog("#1166", [&](HWND t) {
+        SendDlgItemMessageA(t, 1367, CB_SETCURSEL, 2, 0);
+        SendMessageA(t, WM_COMMAND, MAKEWPARAM(1367, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(t, 1367)));
+        PostMessageA(t, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+      });
+      HWND settings = item(dialog, 1532);
+      SendMessageA(GetParent(settings), WM_COMMAND, MAKEWPARAM(1532, BN_CLICKED), reinterpret_cast<LPARAM>(settings));
+    });
+    EXPECT_EQ(settingsEnabled, 1);
+    EXPECT_EQ(dialog.m_pane.m_shdThreshold, button == IDOK ? 2 : 0) << button;
+    EXPECT_EQ(dialog.m_pane.m_shdResolution, 600.0);
+  }
+}
+
 TEST_F(NewLayerDialog, KeepingTheSourceIsForcedInContextSixAndNotRemembered) {
   {
     UCRegKey reg;

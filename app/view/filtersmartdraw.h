@@ -6,6 +6,8 @@
 
 #include "common/geometry/ucrect.h"
 
+class CPageEditView;
+
 class CFilterSmartDraw {
  public:
   CFilterSmartDraw() = default;
@@ -13,10 +15,15 @@ class CFilterSmartDraw {
   CFilterSmartDraw(const CFilterSmartDraw &) = delete;
   CFilterSmartDraw &operator=(const CFilterSmartDraw &) = delete;
 
-  // Starts over for the current frame.
-  virtual void Restart() {
+  // The view whose current layer the filter works on.
+  void Bind(CPageEditView *v) { view = v; }
+  CPageEditView *GetView() const { return view; }
+
+  // Starts over for the current frame; 0 while steps remain, non-zero when done at once.
+  virtual int Restart() {
     ++restarts;
     done = 0;
+    return steps > 0 ? 0 : 1;
   }
   // 2 while steps remain, 0 when finished.
   virtual int ExecuteStep() {
@@ -48,4 +55,5 @@ class CFilterSmartDraw {
   int32_t ranToEnd = 0;
   int32_t cancelled = 0;
   UCRect dirty;
+  CPageEditView *view = nullptr;
 };

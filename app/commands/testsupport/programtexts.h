@@ -20,7 +20,8 @@ inline void AddProgramTexts() {
                                                    {5501, 5502}, {5510, 5510}, {7003, 7035}, {7038, 7069},
                                                    {7092, 7092}, {7150, 7151}, {30532, 30571},
                                                    {5309, 5346}, {7100, 7106}, {5295, 5296}, {10120, 10224},
-                                                   {311, 311}};
+                                                   {311, 311},
+                                                   {11000, 11002}};
   HMODULE m = qvResGetModule();
   HRSRC r = qvResFindEx(m, QVRES_TYPE_TEXT, qvResIntResource(1), 1033);
   if (!r) return;
