@@ -46,7 +46,7 @@ struct Recorder : CEventHandler {
 
 void answerVariantDialog(const char *templateName, const char *name) {
   winDriverOnDialog(templateName, [name](HWND d) {
-    if (name) SetDlgItemTextA(d, 1000, name);
+    if (name) SetDlgItemTextA(d, 1013, name);
     PostMessageA(d, WM_COMMAND, IDOK, 0);
   });
 }
