@@ -13,7 +13,9 @@
 #include "app/tools/rasterbrushtool.h"
 #include "app/tools/toolparam.h"
 #include "app/tools/toolvariantcommands.h"
+#include "app/controls/offscreenbitmap.h"
 #include "app/dialogs/toolvariantdlg.h"
+#include "common/bitmap/ucbitmap.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/plugins/qvfpimanager.h"
@@ -198,6 +200,21 @@ TEST(ToolVariantFiles, TakenNamesPicturesIconsAndKindsOnDisk) {
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->GetWidth(), 128);
     EXPECT_EQ(icon->GetHeight(), 100) << "the picture's size, each side cut to 128";
+    {
+      // The picture scaled by its longer side lies across the middle, white above and below.
+      UCBitmap pixels;
+      pixels.Create(nullptr, icon->GetWidth(), icon->GetHeight(), 24, 1);
+      ASSERT_EQ(CopyOffscreenToBitmap(pixels, icon), 1);
+      pixels.Lock();
+      auto grey = [&](int y) {
+        const int row = pixels.IsTopDown() ? y : pixels.GetHeight() - 1 - y;
+        return pixels.GetBaseAddress()[static_cast<ptrdiff_t>(row) * pixels.GetRowBytes() + 64 * pixels.GetPixelSize()];
+      };
+      EXPECT_GT(grey(3), 240);
+      EXPECT_LT(grey(50), 80);
+      EXPECT_GT(grey(96), 240);
+      pixels.Unlock();
+    }
     UCVOffscreen::DeleteOffscreen(icon);
     {
       CPenToolParam again;
