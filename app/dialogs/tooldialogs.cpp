@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "app/tools/textsetting.h"
 #include "common/base/ucalert.h"
+#include "core/text/qvtextstyle.h"
 #include "platform/res/qvres.h"
 
 namespace {
 constexpr unsigned kAlertNameTaken = 0x8280021D;
+constexpr unsigned kAlertStyleNameTaken = 0x808001AE;
 constexpr int kEditorId = 100;
 constexpr int kCountId = 2267;
 constexpr int kCountSliderId = 101;
@@ -133,4 +136,49 @@ BOOL CWPolygonSettingsDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wPar
     if (handled) return TRUE;
   }
   return UCWDialogImplT<UCWindow>::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
+}
+
+// ---- new text style
+
+CWNewStyleDlg::CWNewStyleDlg(const CTextStyleList *styles, int index) : m_styles(styles), m_index(index) {
+  SetModule(qvResGetModule());
+}
+
+void CWNewStyleDlg::AttachControls() { AttachControl(1108, m_nameEdit); }
+
+int CWNewStyleDlg::DataToControls() {
+  HWND bases = GetDlgItem(m_hWnd, 1107);
+  const int count = m_styles ? m_styles->GetCount() : 0;
+  for (int i = 0; i < count; ++i)
+    if (const QVTextStyle *style = m_styles->GetAt(i))
+      SendMessageA(bases, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(style->GetName().GetStr()));
+  UCString defaults;
+  defaults.LoadStringA(11160);
+  SendMessageA(bases, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(defaults.GetStr()));
+  SendMessageA(bases, CB_SETCURSEL, static_cast<WPARAM>(std::clamp(m_index, 0, count)), 0);
+  m_nameEdit.SetValidateEnabled(0);
+  SendMessageA(m_nameEdit, EM_LIMITTEXT, kNameLimit, 0);
+  m_nameEdit.SetImeKeepOn(1);
+  return 1;
+}
+
+int CWNewStyleDlg::ControlsToData() {
+  UCString name;
+  m_nameEdit.GetText(name);
+  if (name.IsEmpty()) {
+    MessageBeep(0);
+    ::SetFocus(m_nameEdit);
+    return 0;
+  }
+  if (m_styles && m_styles->FindByName(name) >= 0) {
+    UCAlert alert;
+    alert.SetAlertID(kAlertStyleNameTaken, 0);
+    alert.doAlert(m_hWnd);
+    ::SetFocus(m_nameEdit);
+    return 0;
+  }
+  m_name = name;
+  const LRESULT chosen = SendDlgItemMessageA(m_hWnd, 1107, CB_GETCURSEL, 0, 0);
+  m_baseIndex = chosen < 0 ? (m_styles ? m_styles->GetCount() : 0) : static_cast<int32_t>(chosen);
+  return 1;
 }

@@ -1,4 +1,5 @@
-// The name dialog of patterns, pattern sets and list entries, and the polygon dialog of brush tips.
+// The name dialog of patterns, pattern sets and list entries, the polygon dialog of brush tips, and the
+// name dialog of a new text style.
 #pragma once
 
 #include <cstdint>
@@ -60,4 +61,27 @@ class CWPolygonSettingsDlg : public UCWDialogImplT<UCWindow> {
   CPolygonEditCtrl *m_editor = nullptr;  // owned by its host window once made
   CBaseControlWndObject *m_editorHost = nullptr;
   CValueEdit m_countEdit;
+};
+
+class CTextStyleList;
+
+// The name of a new text style and the style it starts from: one of the list's, or (the last row) the
+// built-in defaults. A name must be given and not be a style's already.
+class CWNewStyleDlg : public UCWDialogImplT<UCWindow> {
+ public:
+  enum : int { kNameLimit = 255 };
+  CWNewStyleDlg(const CTextStyleList *styles, int index);
+  int GetTemplateID() override { return 115; }
+  void AttachControls() override;
+  int DataToControls() override;
+  int ControlsToData() override;
+
+  UCString m_name;
+  // A style's index, or the number of styles for the defaults.
+  int32_t m_baseIndex = 0;
+
+ private:
+  const CTextStyleList *m_styles;
+  int32_t m_index;
+  UCWEdit m_nameEdit;
 };

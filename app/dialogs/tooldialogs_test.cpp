@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/tools/textsetting.h"
+#include "core/text/qvtextstyle.h"
 #include "platform/win/dialog/windialog.h"
 
 namespace tooldialogs_test {
@@ -162,6 +164,60 @@ TEST_F(PolygonDialog, CancelKeepsThePolygonAsGiven) {
   POINT out[8] = {};
   ASSERT_EQ(dialog.GetPolygon(out, 8), 4);
   EXPECT_TRUE(samePoints(std::vector<POINT>(out, out + 4), given));
+}
+
+// A new style needs a name no style has (compared exactly); the rows are the styles and, last, the
+// built-in defaults.
+TEST_F(NameDialog, ANewStyleNeedsAFreshNameAndTakesItsBase) {
+  CTextStyleList styles;
+  for (const char *name : {"Serif", "Gothic"}) {
+    auto *style = new QVTextStyle;
+    style->SetName(name);
+    styles.Add(style);
+  }
+  struct Case {
+    const char *typed;
+    int row;  // chosen before OK, -1 leaves the preselected one
+    INT_PTR ended;
+    int base;
+    size_t alerts;
+  };
+  const Case cases[] = {
+      {"", -1, IDCANCEL, 0, 0},        // refused with a beep
+      {"Serif", -1, IDCANCEL, 0, 1},   // taken
+      {"serif", -1, IDOK, 1, 0},       // another name: the case counts
+      {"Plain", 2, IDOK, 2, 0},        // the defaults' row
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    winDriverClearMessageBoxes();
+    CWNewStyleDlg dialog(&styles, 1);
+    int rows = 0, preselected = -1;
+    std::string last;
+    winDriverOnDialog("#115", [&](HWND d) {
+      HWND bases = GetDlgItem(d, 1107);
+      rows = static_cast<int>(SendMessageA(bases, CB_GETCOUNT, 0, 0));
+      preselected = static_cast<int>(SendMessageA(bases, CB_GETCURSEL, 0, 0));
+      char text[64] = {};
+      SendMessageA(bases, CB_GETLBTEXT, static_cast<WPARAM>(rows - 1), reinterpret_cast<LPARAM>(text));
+      last = text;
+      if (c.row >= 0) SendMessageA(bases, CB_SETCURSEL, static_cast<WPARAM>(c.row), 0);
+      SetDlgItemTextA(d, 1108, c.typed);
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+      PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    winDriverAnswerMessageBox("", IDOK);
+    EXPECT_EQ(dialog.DoModal(nullptr), c.ended);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(preselected, 1);
+    EXPECT_EQ(last, "(Built-in settings)");
+    EXPECT_EQ(winDriverMessageBoxes().size(), c.alerts);
+    if (c.ended == IDOK) {
+      EXPECT_STREQ(dialog.m_name, c.typed);
+      EXPECT_EQ(dialog.m_baseIndex, c.base);
+    }
+    winDriverClearDialogScripts();
+  }
 }
 
 }  // namespace
