@@ -1,5 +1,6 @@
 #include "app/dialogs/toolvariantdlg.h"
 
+#include <algorithm>
 #include <new>
 
 #include "app/commands/importreaders.h"
