@@ -494,9 +494,9 @@ int CBrushPatternListCtrl::RenameItem(const RENAMEREQUEST &request, int redraw) 
   if (request.ask) {
     CWGetVariantDlg dialog;
     dialog.m_title.LoadStringA(4971);
-    dialog.m_text = request.name.IsEmpty() ? item.info.name : request.name;
+    dialog.m_name = request.name.IsEmpty() ? item.info.name : request.name;
     if (dialog.DoModal(GetHandle()) != IDOK) return 0;
-    name = dialog.m_text;
+    name = dialog.m_name;
   }
   if (request.save) {
     if (item.info.path.IsEmpty()) return 0;
@@ -730,10 +730,12 @@ void CBrushPatternListCtrl::DrawItemImage(UCGdi *gdi, const RECT &rect, int inde
 int CBrushPatternListCtrl::EditPolygon(HWND parent) {
   if (!m_polygon) return 0;
   CWPolygonSettingsDlg dialog(3, 8);
-  dialog.SetCorners(m_polygon->m_corners, m_polygon->m_cornerCount, 30, 30);
+  dialog.SetPolygon(m_polygon->m_corners, std::min(m_polygon->m_cornerCount, static_cast<int>(CBrushShapeParam::kMaxCorners)),
+                    30, 30);
   if (dialog.DoModal(parent) != IDOK) return 0;
-  const int count = std::min(dialog.GetCornerCount(), static_cast<int>(CBrushShapeParam::kMaxCorners));
-  for (int i = 0; i < count; ++i) m_polygon->m_corners[i] = dialog.GetCorners()[i];
+  POINT corners[CBrushShapeParam::kMaxCorners] = {};
+  const int count = dialog.GetPolygon(corners, CBrushShapeParam::kMaxCorners);
+  for (int i = 0; i < count; ++i) m_polygon->m_corners[i] = corners[i];
   m_polygon->m_cornerCount = count;
   if (m_set.kind == PATTERNSET_DEFAULT) {
     for (auto &item : m_items)

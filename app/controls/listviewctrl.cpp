@@ -88,6 +88,19 @@ BOOL UCWListViewCtrl::SetItemState(int index, UINT state, UINT mask) {
   return static_cast<BOOL>(SendMessageA(m_hWnd, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&it)));
 }
 
+int UCWListViewCtrl::GetCheckState(int index) const {
+  return static_cast<int>((GetItemState(index, LVIS_STATEIMAGEMASK) >> 12) & 0xF) - 1;
+}
+
+BOOL UCWListViewCtrl::SetCheckState(int index, int checked) {
+  LVITEMA it{};
+  it.mask = LVIF_STATE;
+  it.iItem = index;
+  it.state = INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
+  it.stateMask = LVIS_STATEIMAGEMASK;
+  return static_cast<BOOL>(SendMessageA(m_hWnd, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&it)));
+}
+
 BOOL UCWListViewCtrl::GetItemRect(int index, RECT &rect, int part) const {
   rect = RECT{part, 0, 0, 0};
   return static_cast<BOOL>(SendMessageA(m_hWnd, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect)));

@@ -54,6 +54,9 @@ class UCWListViewCtrl : public UCWControl {
   int GetSelectedCount() const;
   UINT GetItemState(int index, UINT mask) const;
   BOOL SetItemState(int index, UINT state, UINT mask);
+  // Of an item with a check box: 0 clear, 1 ticked; -1 when it has none.
+  int GetCheckState(int index) const;
+  BOOL SetCheckState(int index, int checked);
   BOOL GetItemRect(int index, RECT &rect, int part) const;
   int HitTest(POINT client, UINT *flags = nullptr) const;
   BOOL EnsureVisible(int index);

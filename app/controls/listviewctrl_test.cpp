@@ -41,4 +41,40 @@ TEST(ListViewCtrl, ItemsCarryTheirRecordsThroughSortsAndViews) {
   DestroyWindow(parent);
 }
 
+// The check state reads the state image less one; the box turns by a click on it and by the space key.
+TEST(ListViewCtrl, CheckStatesReadAndSetAndTurnByClickAndSpace) {
+  HWND parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  UCWListViewCtrl list;
+  ASSERT_TRUE(list.Create(parent, 0, 0, 300, 200, WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 5));
+  list.InsertColumn(-1, "Name", 200);
+  for (int i = 0; i < 3; ++i) list.InsertItem(-1, "row", 0, i);
+  EXPECT_EQ(list.GetCheckState(0), -1) << "no check boxes yet";
+  list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+  EXPECT_EQ(list.GetCheckState(0), 0);
+  for (int checked : {1, 0, 1}) {
+    ASSERT_TRUE(list.SetCheckState(2, checked));
+    EXPECT_EQ(list.GetCheckState(2), checked);
+  }
+  EXPECT_EQ(list.GetCheckState(1), 0) << "only the item asked for";
+
+  // The space key turns the focused item's box.
+  list.SetItemState(1, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+  SendMessageA(list, WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(list.GetCheckState(1), 1);
+  SendMessageA(list, WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(list.GetCheckState(1), 0);
+  // A click on the box turns it.
+  RECT row;
+  ASSERT_TRUE(list.GetItemRect(0, row, LVIR_BOUNDS));
+  POINT box{row.left, (row.top + row.bottom) / 2};
+  UINT flags = 0;
+  for (; box.x < row.left + 30; ++box.x)
+    if (list.HitTest(box, &flags) == 0 && flags == LVHT_ONITEMSTATEICON) break;
+  ASSERT_EQ(flags, UINT{LVHT_ONITEMSTATEICON});
+  SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(box.x, box.y));
+  SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(box.x, box.y));
+  EXPECT_EQ(list.GetCheckState(0), 1);
+  DestroyWindow(parent);
+}
+
 }  // namespace listviewctrl_test

@@ -174,3 +174,29 @@ bool StripMenuText(UCString &text, bool dropEllipsis) {
   text = out.c_str();
   return true;
 }
+
+namespace {
+const struct {
+  int32_t id, text;
+  const char *name;
+  uint32_t code;
+} kListSetCommands[] = {{CListSetMenuMap::LIST_SET_NEW, 31200, "LIST_SET_NEW", 0x46303031},
+                        {CListSetMenuMap::LIST_SET_RENAME, 31201, "LIST_SET_RENAME", 0x46303032},
+                        {CListSetMenuMap::LIST_SET_DELETE, 31202, "LIST_SET_DELETE", 0x46303033}};
+}  // namespace
+
+CListSetMenuMap::CListSetMenuMap() {
+  m_root = new CMenuItem;
+  for (const auto &c : kListSetCommands) m_root->AddItem(CMenuItem::COMMAND, nullptr, c.id, c.text, 0, 0, c.name);
+}
+
+CListSetMenuMap::~CListSetMenuMap() {
+  delete m_root;
+  m_root = nullptr;
+}
+
+uint32_t CListSetMenuMap::GetCommandCode(int32_t commandId) {
+  for (const auto &c : kListSetCommands)
+    if (c.id == commandId) return c.code;
+  return 0;
+}

@@ -87,3 +87,14 @@ class CMenuMap {
 // Drops mnemonic marks, parenthesised mnemonics, the shortcut column after a tab and, when asked, "...".
 // True when the text changed.
 bool StripMenuText(UCString &text, bool dropEllipsis);
+
+// The pattern list settings' set menu: new, rename and delete a set. Each command carries a code of four
+// characters, the first in the high byte.
+class CListSetMenuMap : public CMenuMap {
+ public:
+  enum : int32_t { LIST_SET_NEW = 45200, LIST_SET_RENAME = 45201, LIST_SET_DELETE = 45202 };
+  CListSetMenuMap();
+  ~CListSetMenuMap() override;
+  // 0 for a command not on the menu.
+  static uint32_t GetCommandCode(int32_t commandId);
+};

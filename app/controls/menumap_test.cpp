@@ -184,4 +184,22 @@ TEST_F(MenuMap, FillsMenusThroughTheMenuCalls) {
   DestroyMenu(menu);
 }
 
+// The set menu's three commands in order, with their names and their codes of four characters.
+TEST(ListSetMenuMap, NamesCodesAndOrderOfTheSetCommands) {
+  CListSetMenuMap map;
+  const struct {
+    int32_t id;
+    const char *name;
+    uint32_t code;
+  } rows[] = {{45200, "LIST_SET_NEW", 0x46303031}, {45201, "LIST_SET_RENAME", 0x46303032}, {45202, "LIST_SET_DELETE", 0x46303033}};
+  ASSERT_EQ(map.GetRoot()->GetChildCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(map.GetRoot()->GetChild(i)->GetCommandId(), rows[i].id);
+    EXPECT_EQ(map.FindCommandId(rows[i].name), rows[i].id);
+    EXPECT_EQ(CListSetMenuMap::GetCommandCode(rows[i].id), rows[i].code);
+    EXPECT_EQ(map.GetRoot()->GetChild(i)->GetTextId(), 31200 + i);
+  }
+  EXPECT_EQ(CListSetMenuMap::GetCommandCode(45203), 0u);
+}
+
 }  // namespace

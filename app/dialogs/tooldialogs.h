@@ -1,4 +1,5 @@
-// The name entry and polygon dialogs of the brush lists and tool dialogs, in their least form.
+// The name dialog of patterns, pattern sets and list entries, the polygon dialog of brush tips, and the
+// name dialog of a new text style.
 #pragma once
 
 #include <cstdint>
@@ -6,39 +7,81 @@
 #include "app/controls/basecontrolwnd.h"
 #include "app/controls/polygonedit.h"
 #include "app/controls/ucwdialogimpl.h"
+#include "app/controls/valueedit.h"
+#include "common/memory/uctarray.h"
 #include "common/string/ucstring.h"
+#include "common/string/ucstringarray.h"
 
-// Answers IDOK with the entered text.
+// Names compared as a person reads them: ASCII letters in either case are the same.
+int CompareNamesNoCase(const char *a, const char *b);
+
+// Answers IDOK with the typed name; a name that is taken (in any letter case) is refused and the dialog
+// stays open.
 class CWGetVariantDlg : public UCWDialogImplT<UCWindow> {
  public:
+  enum : int { kNameLimit = 80 };
   CWGetVariantDlg();
-  int GetTemplateID() override { return 2430; }
+  int GetTemplateID() override { return 925; }
+  void AttachControls() override;
   int DataToControls() override;
   int ControlsToData() override;
+  void AddTakenName(const char *name);
 
+  UCString m_name;
   UCString m_title;
-  UCString m_text;
+  UCStringArray m_takenNames;
+
+ private:
+  UCWEdit m_nameEdit;
 };
 
-// The corners of a polygon tip on a grid, their count between the two limits.
+// The dialog edits its own copy of the corners; the caller takes them back after OK.
 class CWPolygonSettingsDlg : public UCWDialogImplT<UCWindow> {
  public:
-  enum : int32_t { kMaxCorners = 16 };
-  CWPolygonSettingsDlg(int lowerCount, int upperCount);
-  int GetTemplateID() override { return 2431; }
+  CWPolygonSettingsDlg(int minCount, int maxCount);
+  ~CWPolygonSettingsDlg() override;
+  int GetTemplateID() override { return 918; }
+  void AttachControls() override;
   int DataToControls() override;
   int ControlsToData() override;
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
 
-  void SetCorners(const POINT *corners, int count, int xGrid, int yGrid);
-  int GetCornerCount() const { return m_count; }
-  const POINT *GetCorners() const { return m_corners; }
+  void SetPolygon(const POINT *points, int count, int extentX, int extentY);
+  // At most capacity corners into out; their number.
+  int GetPolygon(POINT *out, int capacity) const;
+  CPolygonEditCtrl *GetEditor() const { return m_editor; }
 
  private:
-  int32_t m_lower, m_upper;
-  int32_t m_xGrid = 30, m_yGrid = 30;
-  int32_t m_count = 0;
-  POINT m_corners[kMaxCorners] = {};
-  CPolygonEditCtrl *m_editor = nullptr;  // the host window deletes it with itself
-  CBaseControlWnd m_host;
+  void ShowCount();
+
+  UCTArray<POINT> m_points;
+  int32_t m_minCount, m_maxCount;
+  int32_t m_extentX = 0, m_extentY = 0;
+  int32_t m_updating = 0;
+  CPolygonEditCtrl *m_editor = nullptr;  // owned by its host window once made
+  CBaseControlWndObject *m_editorHost = nullptr;
+  CValueEdit m_countEdit;
+};
+
+class CTextStyleList;
+
+// The name of a new text style and the style it starts from: one of the list's, or (the last row) the
+// built-in defaults. A name must be given and not be a style's already.
+class CWNewStyleDlg : public UCWDialogImplT<UCWindow> {
+ public:
+  enum : int { kNameLimit = 255 };
+  CWNewStyleDlg(const CTextStyleList *styles, int index);
+  int GetTemplateID() override { return 115; }
+  void AttachControls() override;
+  int DataToControls() override;
+  int ControlsToData() override;
+
+  UCString m_name;
+  // A style's index, or the number of styles for the defaults.
+  int32_t m_baseIndex = 0;
+
+ private:
+  const CTextStyleList *m_styles;
+  int32_t m_index;
+  UCWEdit m_nameEdit;
 };

@@ -103,7 +103,7 @@ class StrokeCorrectionRun : public ::testing::Test {
       QVLayer *earlier = page->GetCurrentLayer();
       const int layersBefore = page->GetLayerCount();
       CBrushTrackingMng *m = a.GetToolManager()->GetBrushTrackingMng();
-      winDriverOnDialog("#2480", [&, m, page, w](HWND d) {
+      winDriverOnDialog("#1234", [&, m, page, w](HWND d) {
         for (int i = 0; i < page->GetLayerCount(); ++i) seen.opacities.push_back(page->GetLayer(i)->GetTransparency());
         seen.modalDepth = a.GetModalDepth();
         CTool *current = a.GetToolManager()->GetCurrentTool();
@@ -203,7 +203,7 @@ TEST(StrokeCorrectionRefusal, NoDialogInModalStateOrWithoutAPage) {
   app.body = [&](HostApp &a) {
     while (CDocWindow *w = a.FindDocWindow(0)) w->DeleteWindow();
     int shown = 0;
-    winDriverOnDialog("#2480", [&](HWND d) {
+    winDriverOnDialog("#1234", [&](HWND d) {
       ++shown;
       PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     });
@@ -220,6 +220,81 @@ TEST(StrokeCorrectionRefusal, NoDialogInModalStateOrWithoutAPage) {
     // The menu command runs it once the page is free.
     a.DoCommand(40090);
     EXPECT_EQ(shown, 1);
+    winDriverClearDialogScripts();
+    while (CDocWindow *dw = a.FindDocWindow(0)) dw->DeleteWindow();
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+// The dialog's own controls over a running page: a straight line, the graph's eight points, the samples
+// dropped or kept by the sampling and mode buttons, Cancel that keeps the application-wide curve, and the
+// place it reopens at.
+TEST(StrokeCorrectionDialog, ButtonsGraphCancelAndThePlaceItReopensAt) {
+  ShellHome home;
+  TrackingApp app;
+  app.body = [&](HostApp &a) {
+    while (CDocWindow *w = a.FindDocWindow(0)) w->DeleteWindow();
+    openPage(home.Tmp() + "/controls", 0x20);
+    CBrushTrackingMng *m = a.GetToolManager()->GetBrushTrackingMng();
+    CAppPreference *p = a.GetPreferences();
+    // An application-wide curve that is not the straight line.
+    p->m_pressurePointCount = 3;
+    p->m_pressurePoints[0] = POINT{0, 0};
+    p->m_pressurePoints[1] = POINT{2000, 3000};
+    p->m_pressurePoints[2] = POINT{4096, 4096};
+    auto strokes = [m] { return static_cast<size_t>(m->GetTracking().GetCollector().GetSummaryStrokes()); };
+    auto click = [](HWND d, int id) { SendMessageA(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
+    RECT first{};
+    winDriverOnDialog("#1234", [&](HWND d) {
+      EXPECT_EQ(m->GetTracking().GetCurve().count, 3) << "the test starts from the application-wide curve";
+      EXPECT_EQ(IsDlgButtonChecked(d, 2738), UINT{BST_CHECKED});
+      sampleStroke(*m);
+      click(d, 2620);
+      EXPECT_EQ(strokes(), 1u) << "pausing keeps the samples";
+      EXPECT_EQ(m->m_sampling, 0);
+      click(d, 2323);
+      EXPECT_EQ(strokes(), 0u) << "sampling again drops them";
+      sampleStroke(*m);
+      click(d, 2737);
+      EXPECT_EQ(strokes(), 0u) << "another mode drops them";
+      EXPECT_EQ(m->m_mode, 1);
+      click(d, 2738);
+
+      click(d, 2740);
+      const CURVE_POINTS &straight = m->GetTracking().GetCurve();
+      ASSERT_EQ(straight.count, 2);
+      EXPECT_EQ(straight.points[0].x, 0);
+      EXPECT_EQ(straight.points[0].y, 0);
+      EXPECT_EQ(straight.points[1].x, 4096);
+      EXPECT_EQ(straight.points[1].y, 4096);
+
+      // Presses on empty places of the graph add points up to eight; the curve follows the graph.
+      HWND graph = GetDlgItem(d, 100);
+      ASSERT_TRUE(graph);
+      RECT r;
+      GetClientRect(graph, &r);
+      for (int i = 1; i <= 9; ++i)
+        SendMessageA(graph, WM_LBUTTONDOWN, MK_LBUTTON,
+                     MAKELPARAM(r.right * i / 11, r.bottom / 2 + (i % 2 ? 6 : -6)));
+      EXPECT_EQ(m->GetTracking().GetCurve().count, 8);
+      GetWindowRect(d, &first);
+      MoveWindow(d, 40, 50, first.right - first.left, first.bottom - first.top, FALSE);
+      GetWindowRect(d, &first);
+      PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(m->RunDialog(), 0);
+    EXPECT_EQ(p->m_pressurePointCount, 3) << "Cancel keeps the application-wide curve";
+    EXPECT_EQ(p->m_pressurePoints[1].x, 2000);
+    EXPECT_EQ(m->GetTracking().GetCurve().count, 3) << "and puts it back into the test";
+
+    RECT again{};
+    winDriverOnDialog("#1234", [&](HWND d) {
+      GetWindowRect(d, &again);
+      PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(m->RunDialog(), 1);
+    EXPECT_EQ(again.left, first.left);
+    EXPECT_EQ(again.top, first.top);
     winDriverClearDialogScripts();
     while (CDocWindow *dw = a.FindDocWindow(0)) dw->DeleteWindow();
   };
@@ -251,7 +326,7 @@ TEST(StrokeCorrectionAtStartUp, AskedOnlyWithoutAStoredCurveAndYesRunsTheDialog)
     winDriverClearMessageBoxes();
     winDriverAnswerMessageBox("Adjust the pen pressure now", c.answer);
     int dialogs = 0, pageShown = 0;
-    winDriverOnDialog("#2480", [&](HWND d) {
+    winDriverOnDialog("#1234", [&](HWND d) {
       ++dialogs;
       PostMessageA(d, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
     });

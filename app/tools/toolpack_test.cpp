@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/controls/testsupport/patternfolders.h"
 #include "app/tools/brushpatternparam.h"
@@ -28,11 +29,25 @@
 #include "core/render/qvimageconvert.h"
 #include "app/tools/qvfpimanager.h"
 #include "platform/ulw/ulfile.h"
+#include "app/dialogs/toolvariantdlg.h"
 #include "platform/win/dialog/windialog.h"
+#include "platform/win/wincolordlg.h"
 #include "platform/win/wincommdlg.h"
 #include "platform/win/winshell.h"
 
 namespace {
+
+// The variant dialog's colour button clicked and the colour dialog answered with the colour.
+void PickColour(HWND variantDialog, int red, int green, int blue) {
+  winDriverOnDialog(QV_CHOOSECOLOR_TEMPLATE, [=](HWND c) {
+    SetDlgItemInt(c, QV_CC_RED, static_cast<UINT>(red), FALSE);
+    SetDlgItemInt(c, QV_CC_GREEN, static_cast<UINT>(green), FALSE);
+    SetDlgItemInt(c, QV_CC_BLUE, static_cast<UINT>(blue), FALSE);
+    SendMessageA(c, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(c, IDOK)));
+  });
+  HWND button = GetDlgItem(variantDialog, TOOLVARIANT_COLOR);
+  SendMessageA(variantDialog, WM_COMMAND, MAKEWPARAM(TOOLVARIANT_COLOR, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
 
 class PackParam : public CToolParam {
  public:
@@ -609,15 +624,16 @@ TEST(ToolVariant, ChangeTakesTheDialogsValuesButNoNameAnotherVariantHas) {
     bool iconAfter;
     size_t alerts;
   };
-  for (const Case c : {Case{IDCANCEL, "Pencil", "FF0000", true, 0, "Sketch", 0, true, 0},
-                       Case{IDOK, "Ink", "00FF00", false, 1, "Sketch", 0x00FF00, true, 1},  // name taken
-                       Case{IDOK, "Pencil", "0000FF", true, 1, "Pencil", 0x0000FF, false, 0}}) {
+  // A colour picked replaces the picture: the icon file goes once the change is confirmed.
+  for (const Case c : {Case{IDCANCEL, "Pencil", "red", true, 0, "Sketch", 0, true, 0},
+                       Case{IDOK, "Ink", nullptr, false, 1, "Sketch", 0, true, 1},  // name taken
+                       Case{IDOK, "Pencil", "red", true, 1, "Pencil", 0xFF0000FF, false, 0}}) {
     SCOPED_TRACE(c.name);
     winDriverClearMessageBoxes();
     winDriverOnDialog("#980", [&c](HWND d) {
-      SetDlgItemTextA(d, 1000, c.name);
-      SetDlgItemTextA(d, 1001, c.colour);
-      CheckDlgButton(d, 1003, c.dropPicture ? BST_CHECKED : BST_UNCHECKED);
+      SetDlgItemTextA(d, TOOLVARIANT_NAME, c.name);
+      if (c.dropPicture) SendMessageA(d, WM_COMMAND, MAKEWPARAM(TOOLVARIANT_CLEAR, BN_CLICKED), 0);
+      if (c.colour) PickColour(d, 255, 0, 0);
       PostMessageA(d, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
     });
     EXPECT_EQ(ChangeVariant(*f.m, second), c.result);
@@ -679,10 +695,10 @@ TEST(ToolVariant, NewTakesTheDialogsValuesAndLeavesTheCurrentBlockAsItWas) {
     std::string proposed;
     winDriverOnDialog("#980", [&](HWND d) {
       char shown[128] = {};
-      GetDlgItemTextA(d, 1000, shown, sizeof shown);
+      GetDlgItemTextA(d, TOOLVARIANT_NAME, shown, sizeof shown);
       proposed = shown;
-      if (c.name) SetDlgItemTextA(d, 1000, c.name);
-      SetDlgItemTextA(d, 1001, "00FF00");
+      if (c.name) SetDlgItemTextA(d, TOOLVARIANT_NAME, c.name);
+      PickColour(d, 0, 255, 0);
       PostMessageA(d, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
     });
     const int count = g->GetCount();
@@ -700,7 +716,7 @@ TEST(ToolVariant, NewTakesTheDialogsValuesAndLeavesTheCurrentBlockAsItWas) {
     EXPECT_EQ(current->GetVariant() ? current->GetVariant()->folder : folder, folder);
     if (!made) continue;
     EXPECT_STREQ(made->m_name, c.name ? c.name : proposed.c_str());
-    EXPECT_EQ(made->m_iconColor, 0x00FF00u);
+    EXPECT_EQ(made->m_iconColor, 0xFF00FF00u) << "a picked colour carries the high byte";
     EXPECT_EQ(static_cast<PackParam *>(made)->width, 5);
     EXPECT_FALSE(made->m_path == path);
     EXPECT_TRUE(made->m_path.IsExistence());
@@ -712,8 +728,8 @@ TEST(ToolVariant, NewTakesTheDialogsValuesAndLeavesTheCurrentBlockAsItWas) {
   std::filesystem::rename(Native(folder), kept);
   PutBytes(folder, "not a folder");
   winDriverOnDialog("#980", [](HWND d) {
-    SetDlgItemTextA(d, 1000, "Lost");
-    SetDlgItemTextA(d, 1001, "0000FF");
+    SetDlgItemTextA(d, TOOLVARIANT_NAME, "Lost");
+    PickColour(d, 255, 0, 0);
     PostMessageA(d, WM_COMMAND, IDOK, 0);
   });
   EXPECT_EQ(NewVariant(*f.m, current, folder), nullptr);
@@ -751,10 +767,13 @@ struct BrushVariants {
   }
 };
 
-void ChooseStyle(HWND d, int32_t style) {
-  HWND box = GetDlgItem(d, 1004);
-  for (int i = 0; i < SendMessageA(box, CB_GETCOUNT, 0, 0); ++i)
-    if (SendMessageA(box, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) == style) SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+// The kind rows of a changed variant: 2, 1, 4, 3; of a new one 0, -1, 2, 1, 4, 3.
+void ChooseStyle(HWND d, int32_t style, bool isNew) {
+  const std::vector<int32_t> rows = isNew ? std::vector<int32_t>{0, -1, 2, 1, 4, 3} : std::vector<int32_t>{2, 1, 4, 3};
+  HWND box = GetDlgItem(d, TOOLVARIANT_KIND);
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i] == style) SendMessageA(box, LB_SETCURSEL, i, 0);
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(TOOLVARIANT_KIND, LBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
 }
 
 TEST(ToolVariant, TheCustomBrushAsksItsOwnDialogWithTheBrushStyle) {
@@ -767,20 +786,19 @@ TEST(ToolVariant, TheCustomBrushAsksItsOwnDialogWithTheBrushStyle) {
   current->GetPresetFolder(folder);
   int32_t shown = -1;
   winDriverOnDialog("#981", [&](HWND d) {
-    HWND box = GetDlgItem(d, 1004);
-    shown = static_cast<int32_t>(SendMessageA(box, CB_GETITEMDATA, static_cast<WPARAM>(SendMessageA(box, CB_GETCURSEL, 0, 0)), 0));
-    SetDlgItemTextA(d, 1000, "Ribbon brush");
-    ChooseStyle(d, CRasterbrushToolParam::kStyleRibbon);
+    shown = static_cast<int32_t>(SendMessageA(GetDlgItem(d, TOOLVARIANT_KIND), LB_GETCURSEL, 0, 0));
+    SetDlgItemTextA(d, TOOLVARIANT_NAME, "Ribbon brush");
+    ChooseStyle(d, CRasterbrushToolParam::kStyleRibbon, true);
     PostMessageA(d, WM_COMMAND, IDOK, 0);
   });
   auto *made = dynamic_cast<CCustombrushToolParam *>(NewVariant(*f.m, current, folder));
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(shown, CRasterbrushToolParam::kStylePen);
+  EXPECT_EQ(shown, 0) << "a new variant starts on the row that keeps the copied kind";
   EXPECT_EQ(made->m_brushStyle, CRasterbrushToolParam::kStyleRibbon) << "read back from the new file";
   EXPECT_EQ(current->m_brushStyle, CRasterbrushToolParam::kStylePen) << "the current block keeps its style";
 
   winDriverOnDialog("#981", [&](HWND d) {
-    ChooseStyle(d, CRasterbrushToolParam::kStyleAirbrush);
+    ChooseStyle(d, CRasterbrushToolParam::kStyleAirbrush, false);
     PostMessageA(d, WM_COMMAND, IDOK, 0);
   });
   EXPECT_EQ(ChangeVariant(*f.m, current), 1);
@@ -1009,8 +1027,12 @@ TEST(ToolVariant, ANewVariantsPictureBecomesItsIconWithin128) {
   UCFilePath folder;
   current->GetPresetFolder(folder);
   winDriverOnDialog("#980", [&](HWND d) {
-    SetDlgItemTextA(d, 1000, "Pictured");
-    SetDlgItemTextA(d, 1002, static_cast<const char *>(picture));
+    SetDlgItemTextA(d, TOOLVARIANT_NAME, "Pictured");
+    winDriverOnDialog(QV_FILEDIALOG_TEMPLATE, [&](HWND files) {
+      SetDlgItemTextA(files, edt1, static_cast<const char *>(picture));
+      SendMessageA(files, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(TOOLVARIANT_IMAGE, BN_CLICKED), 0);
     PostMessageA(d, WM_COMMAND, IDOK, 0);
   });
   CToolParam *made = NewVariant(*f.m, current, folder);

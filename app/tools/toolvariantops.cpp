@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <set>
 
 #include "app/dialogs/toolvariantdlg.h"
@@ -201,25 +202,35 @@ struct VariantAnswer {
   INT_PTR ended = IDCANCEL;
   UCString name;
   uint32_t colour = 0;
+  int32_t iconChanged = 0;
   UCFilePath picture;
-  int noPicture = 0;
-  int32_t brushStyle = 0;
+  int32_t kind = 0;
 };
 
-// The custom brush's own dialog for its blocks, the plain one for the others.
-VariantAnswer askVariant(CToolParam *param, const UCString &name, int change) {
+// The custom brush's own dialog for its blocks, the plain one for the others; a new variant's dialog is
+// given the folder it goes into.
+VariantAnswer askVariant(CToolParam *param, const UCString &name, const UCFilePath *newFolder) {
   VariantAnswer a;
   auto *brush = dynamic_cast<CCustombrushToolParam *>(param);
-  CWToolVariantDlg plain(name, param->m_iconColor, change);
-  CWCustombrushVariantDlg custom(name, param->m_iconColor, change, brush ? brush->m_brushStyle : 0);
-  CWToolVariantDlg &dialog = brush ? static_cast<CWToolVariantDlg &>(custom) : plain;
+  std::unique_ptr<CWToolVariantDlg> made;
+  CWCustombrushVariantDlg *custom = nullptr;
+  if (brush) {
+    custom = newFolder ? new CWCustombrushVariantDlg(*newFolder, param) : new CWCustombrushVariantDlg(param);
+    if (!newFolder) custom->m_kind = brush->m_brushStyle;
+    made.reset(custom);
+  } else {
+    made.reset(newFolder ? new CWToolVariantDlg(*newFolder, param) : new CWToolVariantDlg(param));
+  }
+  CWToolVariantDlg &dialog = *made;
+  dialog.m_name = name;
+  dialog.m_iconColor = param->m_iconColor;
   CBaseApp *app = GetApp();
   a.ended = dialog.DoModal(app ? app->GetMainWindow() : nullptr);
   a.name = dialog.m_name;
-  a.colour = dialog.m_color;
-  a.picture = dialog.m_picture;
-  a.noPicture = dialog.m_noPicture;
-  a.brushStyle = brush ? custom.m_brushStyle : 0;
+  a.colour = dialog.m_iconColor;
+  a.iconChanged = dialog.m_iconChanged;
+  a.picture = dialog.m_imagePath;
+  a.kind = custom ? custom->m_kind : 0;
   return a;
 }
 
@@ -244,7 +255,7 @@ CToolParam *NewVariant(CToolManager &tools, CToolParam *variant, const UCFilePat
   if (!tool || !tools.CanAddParam(id)) return nullptr;
   UCString name;
   tools.MakeUniqueParamName(name, id, 1);
-  const VariantAnswer a = askVariant(variant, name, 0);
+  const VariantAnswer a = askVariant(variant, name, &presetFolder);
   if (a.ended != IDOK) return nullptr;
   if (CToolVariant *record = variant->GetVariant()) record->folder = presetFolder;
   if (tools.FindParamByName(a.name, id)) {
@@ -269,7 +280,7 @@ CToolParam *NewVariant(CToolManager &tools, CToolParam *variant, const UCFilePat
   try {
     variant->m_name = a.name;
     variant->m_iconColor = a.colour;
-    if (brush) brush->m_brushStyle = a.brushStyle;
+    if (brush && a.kind != 0) brush->m_brushStyle = a.kind;
     const int saved = tools.MakeNewParamPath(path, id) && variant->SaveFile(&path);
     restore();
     if (saved) made = tools.LoadParam(path, tool);
@@ -290,15 +301,15 @@ CToolParam *NewVariant(CToolManager &tools, CToolParam *variant, const UCFilePat
 int ChangeVariant(CToolManager &tools, CToolParam *param) {
   if (!param || !param->GetKindInfo()) return 0;
   const uint32_t id = param->GetKindInfo()->id;
-  const VariantAnswer a = askVariant(param, param->m_name, 1);
+  const VariantAnswer a = askVariant(param, param->m_name, nullptr);
   if (a.ended != IDOK) return 0;
   if (!a.picture.IsEmpty()) {
     writeIconWaiting(param, a.picture);
-  } else if (a.noPicture && !param->m_thumbnailPath.IsEmpty()) {
+  } else if (a.iconChanged && !param->m_thumbnailPath.IsEmpty() && param->m_thumbnailPath.IsExistence()) {
     UCFileOperation::Delete(param->m_thumbnailPath, 0);
     param->m_thumbnailPath = UCFilePath();
   }
-  param->m_iconColor = a.colour;
+  if (param->m_iconColor != a.colour) param->m_iconColor = a.colour;
   if (!(a.name == param->m_name)) {
     CToolParam *holder = tools.FindParamByName(a.name, id);
     if (holder && holder != param)
@@ -307,7 +318,7 @@ int ChangeVariant(CToolManager &tools, CToolParam *param) {
       param->m_name = a.name;
   }
   if (auto *brush = dynamic_cast<CCustombrushToolParam *>(param)) {
-    brush->m_brushStyle = a.brushStyle;
+    brush->m_brushStyle = a.kind;
     if (CBaseApp *app = GetApp()) app->FireEvent(TOOL_EVENT_OPTION_VIEWS, TOOL_CHANGE_BRUSH_STYLE, param, nullptr);
   }
   return 1;

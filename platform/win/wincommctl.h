@@ -82,7 +82,7 @@ using TCITEM = TCITEMA;
 
 // Image lists: images of one size, each with its own transparency, drawn by index.
 QV_DECLARE_HANDLE(HIMAGELIST);
-enum : UINT { ILC_MASK = 0x0001, ILC_COLOR = 0x0000, ILC_COLOR24 = 0x0018, ILC_COLOR32 = 0x0020 };
+enum : UINT { ILC_MASK = 0x0001, ILC_COLOR = 0x0000, ILC_COLOR8 = 0x0008, ILC_COLOR24 = 0x0018, ILC_COLOR32 = 0x0020 };
 enum : UINT { ILD_NORMAL = 0x0000, ILD_TRANSPARENT = 0x0001 };
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
 BOOL ImageList_Destroy(HIMAGELIST list);

@@ -299,8 +299,8 @@ TEST_F(PatternList, RenameAndDeleteItems) {
   Open(list);
   list.SetPatternSet(nullptr);
   list.SetSelected(0);
-  winDriverOnDialog("#2430", [](HWND dialog) {
-    SetDlgItemTextA(dialog, 1000, "Alpha");
+  winDriverOnDialog("#925", [](HWND dialog) {
+    SetDlgItemTextA(dialog, 2298, "Alpha");
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
   });
   CBrushPatternListCtrl::RENAMEREQUEST rename;
@@ -457,15 +457,16 @@ TEST_F(PatternList, ThumbnailsOfShapesAndTipsAndThePolygonDialog) {
   EXPECT_EQ(at(20, 20), RGB(0, 0, 0)) << "the circle";
   EXPECT_EQ(at(2, 2), RGB(255, 255, 255)) << "on white";
 
-  winDriverOnDialog("#2431", [](HWND dialog) {
-    SetDlgItemInt(dialog, 1000, 5, FALSE);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1000, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1000)));
+  winDriverOnDialog("#918", [](HWND dialog) {
+    HWND count = GetDlgItem(dialog, 2267);
+    SendMessageA(count, EM_SETSEL, 0, -1);
+    SendMessageA(count, WM_CHAR, '5', 0);
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
   });
   ASSERT_EQ(list.EditPolygon(owner), 1);
   EXPECT_EQ(polygon.m_cornerCount, 5);
   winDriverClearDialogScripts();
-  winDriverAnswerDialog("#2431", IDCANCEL);
+  winDriverAnswerDialog("#918", IDCANCEL);
   EXPECT_EQ(list.EditPolygon(owner), 0);
   EXPECT_EQ(polygon.m_cornerCount, 5);
   canvas.ReleaseGDI(gdi);

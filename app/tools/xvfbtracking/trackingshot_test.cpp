@@ -114,7 +114,7 @@ TEST(StrokeCorrectionOnScreen, ASampleStrokeOfPenPacketsIsDrawnGatheredAndKept) 
     Pump(20);
     CBrushTrackingMng *m = a.GetToolManager()->GetBrushTrackingMng();
 
-    winDriverOnDialog("#2480", [&, m, view, earlier](HWND d) {
+    winDriverOnDialog("#1234", [&, m, view, earlier](HWND d) {
       // The dialog stands aside, below the stroke, so that the pen reaches the view.
       SetWindowPos(d, HWND_TOP, 600, 380, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
       Pump(20);

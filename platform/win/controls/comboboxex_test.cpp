@@ -90,6 +90,39 @@ TEST(ComboBoxEx, ItemsCarryImagesIndentsAndDataAndTheEditIsReachable) {
   EXPECT_EQ(SendMessageA(list.box, CBEM_GETEDITCONTROL, 0, 0), 0);
 }
 
+// A list of 8-bit images with a mask: the box takes it, answers the one it had, and each item keeps its
+// image and its selected image apart.
+TEST(ComboBoxEx, TakesAnEightBitImageListAndKeepsTheSelectedImage) {
+  Host h(CBS_DROPDOWNLIST);
+  HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR8 | ILC_MASK, 2, 2);
+  ASSERT_TRUE(images);
+  HDC screen = GetDC(nullptr);
+  HBITMAP strip = CreateCompatibleBitmap(screen, 32, 16);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(ImageList_AddMasked(images, strip, RGB(255, 0, 255)), 0);
+  EXPECT_EQ(ImageList_GetImageCount(images), 2);
+  EXPECT_EQ(SendMessageA(h.box, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images)), 0);
+  EXPECT_EQ(SendMessageA(h.box, CBEM_GETIMAGELIST, 0, 0), reinterpret_cast<LRESULT>(images));
+  COMBOBOXEXITEMA it{};
+  it.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
+  it.iItem = -1;
+  it.pszText = const_cast<char *>("Gothic");
+  it.iImage = 0;
+  it.iSelectedImage = 1;
+  ASSERT_EQ(SendMessageA(h.box, CBEM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it)), 0);
+  COMBOBOXEXITEMA got{};
+  got.mask = CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
+  got.iItem = 0;
+  ASSERT_TRUE(SendMessageA(h.box, CBEM_GETITEMA, 0, reinterpret_cast<LPARAM>(&got)));
+  EXPECT_EQ(got.iImage, 0);
+  EXPECT_EQ(got.iSelectedImage, 1);
+  SendMessageA(h.box, CB_SETCURSEL, 0, 0);
+  UpdateWindow(h.parent);
+  EXPECT_EQ(SendMessageA(h.box, CBEM_SETIMAGELIST, 0, 0), reinterpret_cast<LRESULT>(images));
+  DeleteObject(strip);
+  ImageList_Destroy(images);
+}
+
 }  // namespace
 
 }  // namespace comboboxex_test

@@ -1,0 +1,175 @@
+// The tool variant and brush tracking dialogs driven from outside on a virtual X server, without a
+// window manager and under openbox: the pen chosen by its key, New Variant from the menu of the tool
+// option palette, a name typed and a colour taken in the colour dialog, OK; after a restart the pen's
+// variant is there under its name and its preset file holds the colour. Then File, Customize, Brush
+// Tracking opens the tracking dialog over the page and Cancel closes it. Each step's screen is saved.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <string>
+#include <vector>
+
+#include "app/tools/pentool.h"
+#include "platform/ulw/ulfile.h"
+
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/programjourney.h"
+
+namespace variantdialogs_test {
+
+void presetFiles(const std::string &folder, std::vector<std::string> &out) {
+  DIR *d = opendir(folder.c_str());
+  if (!d) return;
+  while (dirent *e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string path = folder + "/" + name;
+    if (e->d_type == DT_DIR)
+      presetFiles(path, out);
+    else if (path.find("/PenTool/") != std::string::npos && path.size() > 4 && path.substr(path.size() - 4) == ".tpf")
+      out.push_back(path);
+  }
+  closedir(d);
+}
+
+class VariantDialogs : public QvProgramJourney {
+ protected:
+  VariantDialogs() : QvProgramJourney("variants") {}
+
+  // The pen by its key; the palette's title names the tool it came to. The palette, or none.
+  Window ChoosePen(const QvBox &paper) {
+    QvXInput &x = X();
+    x.Move((paper.left + paper.right) / 2, (paper.top + paper.bottom) / 2);
+    const Window options = x.AwaitByName("options");
+    if (!options) return 0;
+    for (int presses = 0; presses < 6 && x.Name(options).rfind("Pen ", 0) != 0; ++presses) {
+      const std::string before = x.Name(options);
+      x.Key(XK_p);
+      for (int waited = 0; waited < 3000 && x.Name(options) == before; waited += 100) QvXInput::Pause(100);
+    }
+    return x.Name(options).rfind("Pen ", 0) == 0 ? options : 0;
+  }
+};
+
+// Clicks into a dialog's edit, clears it and types.
+void typeInto(QvXInput &x, Window dialog, const QvStartupQuestion &edit, const char *text) {
+  const POINT at = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &edit});
+  x.Click(at.x, at.y);
+  QvXInput::Pause(200);
+  x.Key(XK_End);
+  for (int k = 0; k < 24; ++k) x.Key(XK_BackSpace);
+  x.Type(text);
+  QvXInput::Pause(200);
+}
+
+TEST_P(VariantDialogs, ANewPenVariantWithItsColourOutlivesARestart) {
+  // The variant dialog (214 x 84 dialog units) and the colour dialog (170 x 142).
+  static const QvStartupQuestion kName{"New Variant", "", 214, 84, RECT{46, 7, 207, 19}};
+  static const QvStartupQuestion kColour{"New Variant", "", 214, 84, RECT{86, 26, 110, 42}};
+  static const QvStartupQuestion kOk{"New Variant", "OK", 214, 84, RECT{102, 64, 152, 78}};
+  static const QvStartupQuestion kRed{"Color", "", 170, 142, RECT{40, 70, 70, 82}};
+  static const QvStartupQuestion kGreen{"Color", "", 170, 142, RECT{40, 86, 70, 98}};
+  static const QvStartupQuestion kBlue{"Color", "", 170, 142, RECT{40, 102, 70, 114}};
+  static const QvStartupQuestion kColourOk{"Color", "OK", 170, 142, RECT{59, 123, 109, 137}};
+  static const QvStartupQuestion kTrackingCancel{"Brush Tracking", "Cancel", 236, 178, RECT{179, 160, 229, 174}};
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    const Window options = ChoosePen(paper);
+    ASSERT_TRUE(options) << "the pen did not come";
+    const QvXWindow palette = x.Geometry(options);
+    s.Shot("pen_options");
+
+    // The menu button right of the variant's name, at the top of the tool setting pane.
+    x.Click(palette.x + palette.width - 26, palette.y + 42);
+    ASSERT_TRUE(x.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU")) << "no option menu";
+    QvXInput::Pause(150);
+    s.Shot("option_menu");
+    for (int k = 0; k < 3; ++k) x.Key(XK_Down);  // Tabs, List, then New Variant below the separator
+    x.Key(XK_Return);
+    const Window variant = x.AwaitByName("New Variant");
+    ASSERT_TRUE(variant) << "no variant dialog";
+    QvXInput::Pause(300);
+    s.Shot("variant_dialog");
+    typeInto(x, variant, kName, "Inky");
+    const POINT colour = QvQuestionButtonCentre(x, QvShownQuestion{variant, &kColour});
+    x.Click(colour.x, colour.y);
+    const Window picker = x.AwaitByName("Color");
+    ASSERT_TRUE(picker) << "no colour dialog";
+    QvXInput::Pause(300);
+    typeInto(x, picker, kRed, "255");
+    typeInto(x, picker, kGreen, "0");
+    typeInto(x, picker, kBlue, "0");
+    s.Shot("colour_dialog");
+    ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{picker, &kColourOk})) << "the colour dialog stayed";
+    QvXInput::Pause(300);
+    s.Shot("variant_coloured");
+    ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{variant, &kOk})) << "the variant dialog stayed";
+    QvXInput::Pause(500);
+    s.Shot("variant_made");
+
+    // File, Customize (third from the bottom), Brush Tracking.
+    s.OpenMenu(f, QvPageScreen::kFileTitleX, "file_menu");
+    for (int k = 0; k < 3; ++k) x.Key(XK_Up);
+    x.Key(XK_Right);
+    QvXInput::Pause(400);
+    s.Shot("customize_menu");
+    x.Key(XK_Return);
+    Window tracking = x.AwaitByName("Brush Tracking", 4000);
+    if (!tracking) {
+      // A submenu opened without a chosen row: the first row.
+      x.Key(XK_Down);
+      x.Key(XK_Return);
+      tracking = x.AwaitByName("Brush Tracking");
+    }
+    ASSERT_TRUE(tracking) << "no brush tracking dialog";
+    QvXInput::Pause(500);
+    s.Shot("brush_tracking");
+    ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{tracking, &kTrackingCancel})) << "the tracking dialog stayed";
+    QvXInput::Pause(300);
+
+    s.Quit(f);
+    EXPECT_TRUE(s.DeclineKeepingTheStory());
+    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  }
+
+  // The preset was written with its name and colour.
+  std::vector<std::string> files;
+  presetFiles(Home().Root(), files);
+  bool found = false;
+  for (const std::string &path : files) {
+    std::string own;
+    ASSERT_TRUE(ulPathFromNative(path.c_str(), own)) << path;
+    CPenToolParam pen;
+    if (pen.LoadFile(UCFilePath(own.c_str())) != 1 || !(pen.m_name == UCString("Inky"))) continue;
+    found = true;
+    EXPECT_EQ(pen.m_iconColor, 0xFF0000FFu) << "red, as taken in the colour dialog";
+  }
+  EXPECT_TRUE(found) << "no pen preset named Inky";
+
+  // After a restart the pen shows the variant.
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    ASSERT_TRUE(ChoosePen(paper)) << "the pen did not come";
+    QvXInput::Pause(300);
+    s.Shot("restarted");
+    s.Quit(f);
+    s.DeclineKeepingTheStory();
+    EXPECT_EQ(program.WaitExit(20), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, VariantDialogs, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
+
+}  // namespace variantdialogs_test
