@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/dialogs/propertydialogs.h"
+#include "app/dialogs/propertyselectdlg.h"
 #include "app/palettes/propertypageviews.h"
 #include "app/palettes/propertypalette.h"
 #include "app/shell/baseapp.h"
