@@ -281,7 +281,7 @@ void CWPropertyLayerDlg::ApplyNumber(int editId, int value, int live) {
 void CWPropertyLayerDlg::OnSlider(WORD code, HWND slider) {
   int editId = 0;
   for (int id : {kOpacity, kMaskOpacity, kThreshold})
-    if (HWND(GetSlider(id)) == slider) editId = id;
+    if (!editId && HWND(GetSlider(id)) == slider) editId = id;
   if (!editId) return;
   UCWPopupSlider &s = GetSlider(editId);
   if (code == UCWPS_OPENING) {
@@ -353,6 +353,8 @@ BOOL CWPropertyLayerDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam
         if (v->SetLayerLock(lock)) {
           m_lock.SetValue(lock ? 0 : 1, 0);
           m_lock.SetCheck(lock, 1);
+          // The rest of the dialog follows the lock at once, whether or not the palette refreshes it.
+          UpdateControls();
         }
       }
       break;
