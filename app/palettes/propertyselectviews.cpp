@@ -62,6 +62,8 @@ void CPropertySelectAreaView::CreateDialogs() {
 
 void CPropertySelectAreaView::DestroyDialogs() { m_dialog.reset(); }
 
+CWPropertyDlg *CPropertySelectAreaView::GetDialog() const { return m_dialog.get(); }
+
 void CPropertySelectAreaView::Update() {
   if (HasSelection()) {
     if (m_notice) {
