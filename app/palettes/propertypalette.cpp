@@ -252,6 +252,9 @@ void CPropertyPalette::ResetControls() {
 void CPropertyPalette::Update(int hint, void *param) {
   CPaletteWindow::Update(hint, param);
   UpdateTabs();
+  // The layer and selection views read their object again on every refresh (another page, another
+  // current layer); the snapshot views keep what they took when shown.
+  if (m_current && (m_current == m_layerView || m_current == m_selectView)) m_current->Update();
 }
 
 void CPropertyPalette::UpdateTabs() {
