@@ -339,11 +339,15 @@ BOOL CWPropertyLayerDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam
     case kOpacity:
     case kMaskOpacity:
     case kThreshold:
+      // While a number is typed its digits are text, not the program's shortcuts.
+      if (app && code == EN_SETFOCUS) app->SetFocusedEdit(reinterpret_cast<HWND>(lParam));
+      if (app && code == EN_KILLFOCUS && app->GetFocusedEdit() == reinterpret_cast<HWND>(lParam))
+        app->SetFocusedEdit(nullptr);
       if (m_full && (code == 1 || code == EN_KILLFOCUS)) {
         UCWEdit &edit = id == kOpacity ? m_opacity : id == kMaskOpacity ? m_maskOpacity : m_threshold;
         int value = 0;
         if (edit.GetInt(value, 1)) ApplyNumber(id, value, 0);
-      } else {
+      } else if (code != EN_SETFOCUS) {
         handled = 0;
       }
       break;

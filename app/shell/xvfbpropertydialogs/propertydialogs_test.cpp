@@ -1,10 +1,13 @@
 // The property palette's layer dialog driven from outside on a virtual X server, without a window
-// manager and under openbox: the palette opened with F6 on a first page, the layer's name and opacity
-// typed into the full dialog, undone and redone from the Edit menu and the page saved; the saved layer
-// holds the new name and opacity. Each step's screen is saved, and the palette's on its own.
+// manager and under openbox: a stroke drawn on a first page, the palette shown with F6, its layer dialog
+// switched to the full form, the layer's name and opacity typed into it (the stroke turns grey at once),
+// both undone and redone from the Edit menu and the page saved; the saved layer holds the new name and
+// opacity. Each step's screen is saved, and the palette's on its own.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayer.h"
@@ -24,37 +27,143 @@ class PropertyDialogs : public QvProgramJourney {
   }
 };
 
+constexpr int kEditTitleX = 52;
+
+// Where a control of the layer dialog lies on the screen: the dialog fills the palette's width (140
+// dialog units) below its caption and tab strip, two pixels to a vertical unit.
+struct DialogPlace {
+  QvXWindow palette;
+  POINT At(double x, double y) const {
+    return POINT{palette.x + static_cast<int>(x * palette.width / 140.0), palette.y + 44 + static_cast<int>(y * 2)};
+  }
+};
+
+// The dialog's layout ids, as dialog-unit centres of the full form.
+constexpr double kViewModeX = 103, kViewModeY = 9;
+constexpr double kNameX = 85, kNameY = 25;
+constexpr double kOpacityX = 74, kOpacityY = 55;
+
+// Replaces the edit's text with the typed one and confirms it with Enter.
+void typeInto(QvXInput &x, POINT at, const std::string &text) {
+  x.Click(at.x, at.y);
+  QvXInput::Pause(200);
+  x.Key(XK_End);
+  for (int i = 0; i < 20; ++i) x.Key(XK_BackSpace);
+  x.Type(text);
+  x.Key(XK_Return);
+}
+
+// The ink's mean darkness inside the box: 0 white paper, 255 black.
+int darkness(const QImage &shot, const QvBox &b) {
+  long sum = 0, n = 0;
+  for (int y = b.top; y <= b.bottom; ++y)
+    for (int x = b.left; x <= b.right; ++x) {
+      const QRgb c = shot.pixel(x, y);
+      const int grey = (qRed(c) + qGreen(c) + qBlue(c)) / 3;
+      if (grey < 250) sum += 255 - grey, ++n;
+    }
+  return n ? static_cast<int>(sum / n) : 0;
+}
+
 TEST_P(PropertyDialogs, TheLayersNameAndOpacityChangeInTheLayerDialog) {
+  const std::string saved = Home().Tmp() + "/renamed/renamed.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
-  QvProgram program;
-  const QvXWindow f = StartProgram(program, {}, 40000);
-  ASSERT_GT(f.width, 0);
-  ASSERT_GT(FindPaper(f).Width(), 0);
-  // The start lays the palette under the history and colour palettes: F7 and F9 put those away, and
-  // F6 shows it when it is hidden.
-  for (KeySym key : {XK_F7, XK_F9}) {
-    const char *name = key == XK_F7 ? "History" : "Colour";
-    const Window w = x.AwaitByName(name, 3000);
-    if (!w) continue;
-    x.Key(key);
-    for (int waited = 0; x.StackIndex(w) >= 0 && waited < 8000; waited += 100) QvXInput::Pause(100);
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+
+    // A stroke across the middle of the page, in the current layer.
+    const int y = paper.top + paper.Height() / 2;
+    std::vector<std::pair<int, int>> path;
+    for (int i = 0; i <= 20; ++i) path.emplace_back(paper.left + paper.Width() / 4 + i * paper.Width() / 40, y);
+    const QImage blank = x.Screen();
+    x.Drag(path, 20);
+    const QvBox stroke{paper.left + paper.Width() / 4, y - 6, paper.left + 3 * paper.Width() / 4, y + 6};
+    ASSERT_TRUE(s.AwaitChange(blank, stroke, 20)) << "the stroke did not show";
+    const int black = darkness(s.Shot("stroke"), stroke);
+    ASSERT_GT(black, 150);
+
+    // The start lays the palette under the history and colour palettes: F7 and F9 put those away, and
+    // F6 shows it when it is hidden.
+    for (KeySym key : {XK_F7, XK_F9}) {
+      const Window w = x.AwaitByName(key == XK_F7 ? "History" : "Colour", 3000);
+      if (!w) continue;
+      x.Key(key);
+      for (int waited = 0; x.StackIndex(w) >= 0 && waited < 8000; waited += 100) QvXInput::Pause(100);
+    }
+    Window palette = x.AwaitByName("Properties", 3000);
+    if (!palette) {
+      x.Key(XK_F6);
+      palette = x.AwaitByName("Properties", 8000);
+    }
+    ASSERT_TRUE(palette && x.StackIndex(palette) >= 0) << "no property palette";
+    QvXInput::Pause(800);
+    const QvXWindow compact = x.Geometry(palette);
+    savePalette(s.Shot("palette"), compact, "compact");
+
+    // The button beside the lock switches to the full form, which makes the palette taller.
+    const POINT mode = DialogPlace{compact}.At(kViewModeX, kViewModeY);
+    x.Click(mode.x, mode.y);
+    QvXWindow full = x.Geometry(palette);
+    for (int waited = 0; full.height <= compact.height && waited < 8000; waited += 100) {
+      QvXInput::Pause(100);
+      full = x.Geometry(palette);
+    }
+    ASSERT_GT(full.height, compact.height) << "the full form did not come";
+    QvXInput::Pause(500);
+    savePalette(s.Shot("full_form"), full, "full");
+    const DialogPlace place{full};
+
+    typeInto(x, place.At(kNameX, kNameY), "Inked");
+    QvXInput::Pause(500);
+    savePalette(s.Shot("renamed"), full, "renamed");
+    const QImage before = s.Last();
+    typeInto(x, place.At(kOpacityX, kOpacityY), "40");
+    ASSERT_TRUE(s.AwaitChange(before, stroke, 20)) << "the page did not follow the opacity";
+    QvXInput::Pause(500);
+    const int grey = darkness(s.Shot("opacity"), stroke);
+    savePalette(s.Last(), full, "opacity");
+    EXPECT_LT(grey, black - 60) << "the stroke is not lighter at 40 %";
+
+    // Edit, Undo twice: the opacity, then the name; the stroke is black again.
+    for (int i = 0; i < 2; ++i) {
+      s.OpenMenu(f, kEditTitleX, "edit_menu");
+      x.Key(XK_Down);
+      x.Key(XK_Return);
+      QvXInput::Pause(800);
+    }
+    const int undone = darkness(s.Shot("undone"), stroke);
+    savePalette(s.Last(), x.Geometry(palette), "undone");
+    EXPECT_GT(undone, black - 30) << "the undo left the stroke light";
+    // Edit, Redo (the second item) twice.
+    for (int i = 0; i < 2; ++i) {
+      s.OpenMenu(f, kEditTitleX, "edit_menu");
+      x.Key(XK_Down);
+      x.Key(XK_Down);
+      x.Key(XK_Return);
+      QvXInput::Pause(800);
+    }
+    const int redone = darkness(s.Shot("redone"), stroke);
+    savePalette(s.Last(), x.Geometry(palette), "redone");
+    EXPECT_LT(redone, black - 60) << "the redo did not make the stroke light again";
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+    s.Quit(f);
+    EXPECT_TRUE(s.DeclineKeepingTheStory());
+    EXPECT_EQ(program.WaitExit(20), 0);
   }
-  Window palette = x.AwaitByName("Properties", 3000);
-  if (!palette) {
-    x.Key(XK_F6);
-    palette = x.AwaitByName("Properties", 8000);
-  }
-  ASSERT_TRUE(palette && x.StackIndex(palette) >= 0) << "no property palette";
-  // The page's title bar makes it the active page, which the palette follows.
-  x.Click(f.x + 300, f.y + 91);
-  QvXInput::Pause(800);
-  const QvXWindow p = x.Geometry(palette);
-  savePalette(s.Shot("palette"), p, "opened");
-  fprintf(stderr, "palette %d %d %d %d\n", p.x, p.y, p.width, p.height);
-  s.Quit(f);
-  EXPECT_TRUE(s.DeclineKeepingTheStory());
-  EXPECT_EQ(program.WaitExit(20), 0);
+
+  QvSavedPage page(saved);
+  ASSERT_TRUE(page.opened);
+  QVLayerArray *layers = page.page.GetLayerArray();
+  QVLayer *inked = nullptr;
+  for (int i = 0; i < layers->GetCount(); ++i)
+    if (layers->GetLayer(i)->GetName() == "Inked") inked = layers->GetLayer(i);
+  ASSERT_NE(inked, nullptr) << "no layer of the new name in the saved page";
+  EXPECT_EQ(inked->GetTransparency(1), 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, PropertyDialogs, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
