@@ -57,6 +57,11 @@ TEST_F(PropertyTest, TheToneDialogIsMadeOnItsFirstShowAndKnowsTheDefaultName) {
       tone->SetName(c.name);
       ASSERT_TRUE(p.Click(PROPERTY_TONE));
       ASSERT_TRUE(d->IsValid());
+      ASSERT_TRUE(d->GetControl().IsValid());
+      EXPECT_TRUE(IsWindowVisible(d->GetControl()));
+      RECT r{};
+      GetWindowRect(d->GetControl(), &r);
+      EXPECT_GT(r.right - r.left, 100);
       d->Refresh();
       EXPECT_EQ(d->GetControl().GetOptionCheck(), c.flag) << static_cast<const char *>(c.name);
       p.palette->GetToneView()->Cancel();
@@ -70,6 +75,8 @@ TEST_F(PropertyTest, EnterCommitsTheToneAndEscapeRestoresIt) {
     auto *tone = dynamic_cast<QVToneLayer *>(p.Add(QVKIND_TONE, 8, "tone"));
     ASSERT_NE(tone, nullptr);
     tone->SetToneType(1);
+    tone->GetTone().SetLine(60);
+    tone->GetTone().SetDensity(30);
     p.MakeCurrent(tone);
     ASSERT_TRUE(p.Click(PROPERTY_TONE));
     CWPropertyToneDlg *d = ToneDialog(p);
@@ -78,7 +85,7 @@ TEST_F(PropertyTest, EnterCommitsTheToneAndEscapeRestoresIt) {
     tone->SetToneAnglePoint(UCPointD(angle.x + 5, angle.y + 7));
     tone->SetToneOffset(UCPointD(offset.x + 3, offset.y - 2));
     tone->GetTone().SetDefaultViewAngle(viewAngle + 15);
-    PostMessageA(*d, TONESETTING_NOTIFY, TONESETTING_CHANGED, 0);
+    SendMessageA(*d, TONESETTING_NOTIFY, TONESETTING_CHANGED, 0);
     const int items = p.History();
     Key(p.app, *d, VK_ESCAPE);
     EXPECT_EQ(tone->GetToneAnglePoint(), angle);

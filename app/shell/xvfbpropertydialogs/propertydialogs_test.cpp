@@ -14,13 +14,13 @@
 #include "core/layers/qvlayerarray.h"
 
 // Last: Xlib defines names the other headers use.
-#include "app/shell/testsupport/programjourney.h"
+#include "app/shell/testsupport/tonejourney.h"
 
 namespace propertydialogs_test {
 
-class PropertyDialogs : public QvProgramJourney {
+class PropertyDialogs : public QvToneJourney {
  protected:
-  PropertyDialogs() : QvProgramJourney("propertydialogs") {}
+  PropertyDialogs() : QvToneJourney("propertydialogs") {}
   void savePalette(const QImage &shot, const QvXWindow &p, const char *step) {
     shot.copy(p.x, p.y, p.width, p.height)
         .save(QString::fromStdString(std::string("propertydialogs_") + QvTestWmName(GetParam()) + "_palette_" + step + ".png"));
@@ -65,6 +65,29 @@ int darkness(const QImage &shot, const QvBox &b) {
   return n ? static_cast<int>(sum / n) : 0;
 }
 
+// The property palette brought out from under the history and colour palettes, where the start lays
+// it: F7 and F9 put those away, and F6 shows it when it is hidden. 0, with the failure recorded, when
+// it does not show.
+Window showPropertyPalette(QvXInput &x) {
+  for (KeySym key : {XK_F7, XK_F9}) {
+    const Window w = x.AwaitByName(key == XK_F7 ? "History" : "Colour", 3000);
+    if (!w) continue;
+    x.Key(key);
+    for (int waited = 0; x.StackIndex(w) >= 0 && waited < 8000; waited += 100) QvXInput::Pause(100);
+  }
+  Window palette = x.AwaitByName("Properties", 3000);
+  if (!palette) {
+    x.Key(XK_F6);
+    palette = x.AwaitByName("Properties", 8000);
+  }
+  if (!palette || x.StackIndex(palette) < 0) {
+    ADD_FAILURE() << "no property palette";
+    return 0;
+  }
+  QvXInput::Pause(800);
+  return palette;
+}
+
 TEST_P(PropertyDialogs, TheLayersNameAndOpacityChangeInTheLayerDialog) {
   const std::string saved = Home().Tmp() + "/renamed/renamed.qpg";
   QvXInput &x = X();
@@ -87,21 +110,8 @@ TEST_P(PropertyDialogs, TheLayersNameAndOpacityChangeInTheLayerDialog) {
     const int black = darkness(s.Shot("stroke"), stroke);
     ASSERT_GT(black, 150);
 
-    // The start lays the palette under the history and colour palettes: F7 and F9 put those away, and
-    // F6 shows it when it is hidden.
-    for (KeySym key : {XK_F7, XK_F9}) {
-      const Window w = x.AwaitByName(key == XK_F7 ? "History" : "Colour", 3000);
-      if (!w) continue;
-      x.Key(key);
-      for (int waited = 0; x.StackIndex(w) >= 0 && waited < 8000; waited += 100) QvXInput::Pause(100);
-    }
-    Window palette = x.AwaitByName("Properties", 3000);
-    if (!palette) {
-      x.Key(XK_F6);
-      palette = x.AwaitByName("Properties", 8000);
-    }
-    ASSERT_TRUE(palette && x.StackIndex(palette) >= 0) << "no property palette";
-    QvXInput::Pause(800);
+    const Window palette = showPropertyPalette(x);
+    ASSERT_TRUE(palette);
     const QvXWindow compact = x.Geometry(palette);
     savePalette(s.Shot("palette"), compact, "compact");
 
@@ -164,6 +174,60 @@ TEST_P(PropertyDialogs, TheLayersNameAndOpacityChangeInTheLayerDialog) {
     if (layers->GetLayer(i)->GetName() == "Inked") inked = layers->GetLayer(i);
   ASSERT_NE(inked, nullptr) << "no layer of the new name in the saved page";
   EXPECT_EQ(inked->GetTransparency(1), 40);
+}
+
+TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
+  const std::string saved = Home().Tmp() + "/toned/toned.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    // A tone layer over the whole page: everything selected, the raster section's new-layer menu, New
+    // Tone Layer, and the simple tone dialog's values.
+    x.Move((paper.left + paper.right) / 2, (paper.top + paper.bottom) / 2);
+    x.Key(XK_a, {XK_Control_L});
+    QvXInput::Pause(500);
+    const Window layers = x.AwaitByName("Layers");
+    ASSERT_TRUE(layers) << "no layer palette";
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(QvLayerPaletteClient(s.Shot("all_selected"), x.Geometry(layers), cx, cy));
+    const QvLayerRows rows(cx, cy);
+    x.Click(rows.NameX(), rows.HeaderY());
+    QvXInput::Pause(500);
+    x.Move(f.x + 20, f.y + f.height - 20);
+    QvXInput::Pause(200);
+    for (int i = 0; i < 3; ++i) x.Key(XK_Down);
+    x.Key(XK_Return);
+    const Window dialog = x.AwaitByName(kToneOk.name);
+    ASSERT_TRUE(dialog) << "no simple tone dialog";
+    TypeInto(dialog, kDensity, "70");
+    TypeInto(dialog, kLines, "42.5");
+    ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kToneOk})) << "the tone dialog stayed";
+    for (int waited = 0; waited < 8000 && x.FindByName(kToneOk.name); waited += 100) QvXInput::Pause(100);
+    QvXInput::Pause(1000);
+    s.Shot("toned");
+
+    const Window palette = showPropertyPalette(x);
+    ASSERT_TRUE(palette);
+    const QvXWindow layerForm = x.Geometry(palette);
+    savePalette(s.Shot("palette"), layerForm, "tone_layer");
+    // The tone tab, the last of the lower strip at the palette's right.
+    x.Click(layerForm.x + layerForm.width - 20, layerForm.y + 36);
+    QvXWindow toneForm = x.Geometry(palette);
+    for (int waited = 0; toneForm.width == layerForm.width && waited < 8000; waited += 100) {
+      QvXInput::Pause(100);
+      toneForm = x.Geometry(palette);
+    }
+    QvXInput::Pause(800);
+    savePalette(s.Shot("tone_tab"), toneForm, "tone");
+    fprintf(stderr, "tone palette %d %d %d %d\n", toneForm.x, toneForm.y, toneForm.width, toneForm.height);
+    s.Quit(f);
+    QvXInput::Pause(3000);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, PropertyDialogs, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
