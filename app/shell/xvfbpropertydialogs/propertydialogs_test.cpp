@@ -1,8 +1,10 @@
-// The property palette's layer dialog driven from outside on a virtual X server, without a window
-// manager and under openbox: a stroke drawn on a first page, the palette shown with F6, its layer dialog
+// The property palette's dialogs driven from outside on a virtual X server, without a window manager and
+// under openbox. The layer dialog: a stroke drawn on a first page, the palette shown with F6, the dialog
 // switched to the full form, the layer's name and opacity typed into it (the stroke turns grey at once),
 // both undone and redone from the Edit menu and the page saved; the saved layer holds the new name and
-// opacity. Each step's screen is saved, and the palette's on its own.
+// opacity. The tone dialog: a tone layer made over the page, the palette's tone tab chosen, a density
+// typed into the tone setting control and committed with Enter; the saved tone holds it and its name,
+// and one undo gives the old tone back. Each step's screen is saved, and the palette's on its own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -177,7 +179,7 @@ TEST_P(PropertyDialogs, TheLayersNameAndOpacityChangeInTheLayerDialog) {
 }
 
 TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
-  const std::string saved = Home().Tmp() + "/toned/toned.qpg";
+  const std::string saved = Home().Tmp() + "/toned/toned.qpg", undone = Home().Tmp() + "/untoned/untoned.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
@@ -223,11 +225,46 @@ TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
       toneForm = x.Geometry(palette);
     }
     QvXInput::Pause(800);
+    ASSERT_GT(toneForm.width, layerForm.width) << "the tone dialog did not come";
     savePalette(s.Shot("tone_tab"), toneForm, "tone");
-    fprintf(stderr, "tone palette %d %d %d %d\n", toneForm.x, toneForm.y, toneForm.width, toneForm.height);
+
+    // The density edit of the tone setting control, beside the kind box; the page follows the typing,
+    // and Enter commits the edit.
+    const QImage before = s.Last();
+    x.Click(toneForm.x + 298, toneForm.y + 100);
+    QvXInput::Pause(200);
+    x.Key(XK_End);
+    for (int i = 0; i < 8; ++i) x.Key(XK_BackSpace);
+    x.Type("40");
+    QvXInput::Pause(500);
+    s.Shot("density_typed");
+    savePalette(s.Last(), toneForm, "density");
+    EXPECT_TRUE(s.AwaitChange(before, paper, 200)) << "the page did not follow the density";
+    x.Key(XK_Return);
+    QvXInput::Pause(800);
+    s.Shot("committed");
+    savePalette(s.Last(), x.Geometry(palette), "committed");
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+    // Edit, Undo: the commit was one step, and the tone is as the dialog found it.
+    s.OpenMenu(f, kEditTitleX, "edit_menu");
+    x.Key(XK_Down);
+    x.Key(XK_Return);
+    QvXInput::Pause(800);
+    s.Shot("undone");
+    ASSERT_TRUE(s.SaveAs(undone)) << "the page was not saved after the undo";
     s.Quit(f);
-    QvXInput::Pause(3000);
+    EXPECT_TRUE(s.DeclineKeepingTheStory());
+    EXPECT_EQ(program.WaitExit(20), 0);
   }
+  const std::vector<QvSavedTone> committed = QvReadTones(saved), back = QvReadTones(undone);
+  ASSERT_EQ(committed.size(), 1u);
+  EXPECT_EQ(committed[0].density, 40);
+  EXPECT_DOUBLE_EQ(committed[0].line, 42.5);
+  // Named after the tone, as the control's box asked.
+  EXPECT_NE(committed[0].name.find("40"), std::string::npos) << committed[0].name;
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].density, 70);
+  EXPECT_NE(back[0].name.find("70"), std::string::npos) << back[0].name;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, PropertyDialogs, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
