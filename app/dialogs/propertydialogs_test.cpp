@@ -66,3 +66,4 @@ TEST_F(PropertyTest, OnlyFilteredDialogsTakeEnterAndEscape) {
 }
 
 }  // namespace propertydialogs_test
+

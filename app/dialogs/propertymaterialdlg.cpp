@@ -5,7 +5,9 @@
 #include <memory>
 #include <new>
 
+#include "app/commands/layerfunctions.h"
 #include "app/controls/basecontrol.h"
+#include "app/dialogs/layerlistpopup.h"
 #include "app/materials/browseitem.h"
 #include "app/materials/itemlink.h"
 #include "app/materials/materialfolderinfo.h"
@@ -58,6 +60,30 @@ PROPERTYTARGET idleTarget() {
 }
 
 void showError(const UCException &e) { const_cast<UCException &>(e).doAlert(ucwGetMainWnd()); }
+
+// How the two list popups were left, for the rest of the run.
+struct PopupSettings {
+  int viewMode = 33;
+  int sortKind = 1;
+  SIZE size[2] = {{300, 200}, {300, 200}};
+};
+PopupSettings gPopups;
+
+// The layer's picture for a list entry: 24 bits, 64 pixels square at 96 dpi, owned by the list.
+UCVOffscreen *entryThumbnail(QVLayer *layer) {
+  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(24);
+  if (!image) return nullptr;
+  image->Create(ucGetVirtualMemory(), 64, 64, 96);
+  image->RectFill(UCRect(0, 0, 64, 64), 0, 0xFFFFFF);
+  layer->RenderThumbnail(image, 1);
+  return image;
+}
+
+UCFilePath fileOf(QVLayer *layer) {
+  UCFilePath path;
+  if (!layer->GetDocumentFilePath(path)) path.Empty();
+  return path;
+}
 
 }  // namespace
 
@@ -279,8 +305,12 @@ int CWPropertyMaterialDlg::PasteLayers() {
         copies.Add(copy);
       }
     if (!copies.GetSize()) return 0;
+    // From here the page owns them, whatever happens.
+    QVLayerPtrArray handed;
+    for (int i = 0; i < copies.GetSize(); ++i) handed.Add(copies[i]);
+    copies.SetSize(0);
     CPageEditView *view = t.window->GetPageView();
-    return t.handler->InsertLayersAtPoint(view, copies, t.layer, 0, UCPoint());
+    return t.handler->InsertLayersAtPoint(view, handed, t.layer, 0, UCPoint());
   } catch (UCException &e) {
     for (int i = 0; i < copies.GetSize(); ++i) delete copies[i];
     showError(e);
@@ -290,6 +320,85 @@ int CWPropertyMaterialDlg::PasteLayers() {
     showError(e);
   }
   return 0;
+}
+
+void CWPropertyMaterialDlg::ShowListPopup(int button) {
+  std::unique_ptr<CWLayerListPopup> &popup = button == kToneList ? m_toneLayersPopup : m_allLayersPopup;
+  popup.reset();
+  MATERIALFOLDERINFO *info = Info();
+  if (!info || !isLayerKind(info->materialKind) || !idleTarget().handler || !LoadLayers()) return;
+  const int slot = button == kToneList ? 1 : 0;
+  std::vector<CLayerListCtrl::LAYERFILEINFO> entries;
+  const int last = button == kToneList ? 1 : 0;
+  for (int i = m_layers.GetSize() - 1; i >= last; --i) {
+    QVLayer *l = m_layers[i];
+    const int listed = button == kToneList ? l->GetLayerType() == QVKIND_TONE
+                                           : !l->IsNormalFolderLayer() && !l->IsRulerInLayer();
+    if (!listed) continue;
+    CLayerListCtrl::LAYERFILEINFO e;
+    e.name = l->GetName();
+    e.path = fileOf(l);
+    e.image = entryThumbnail(l);
+    entries.push_back(e);
+  }
+  popup = std::make_unique<CWLayerListPopup>();
+  popup->SetSize(gPopups.size[slot].cx, gPopups.size[slot].cy);
+  popup->SetEntries(entries);
+  popup->SetModes(gPopups.viewMode, gPopups.sortKind);
+  RECT under{};
+  ::GetWindowRect(GetDlgItem(m_hWnd, kPreview), &under);
+  try {
+    popup->ShowAt(m_hWnd, (under.left + under.right - gPopups.size[slot].cx) / 2, under.bottom);
+  } catch (UCException &e) {
+    popup.reset();
+    showError(e);
+  }
+}
+
+void CWPropertyMaterialDlg::OnListChosen(HWND window) {
+  CWLayerListPopup *popup = m_allLayersPopup && HWND(*m_allLayersPopup) == window     ? m_allLayersPopup.get()
+                            : m_toneLayersPopup && HWND(*m_toneLayersPopup) == window ? m_toneLayersPopup.get()
+                                                                                      : nullptr;
+  if (!popup) return;
+  const int tones = popup == m_toneLayersPopup.get();
+  gPopups.viewMode = popup->GetViewMode();
+  gPopups.sortKind = popup->GetSortKind();
+  gPopups.size[tones] = popup->GetSize();
+  CLayerListCtrl::LAYERFILEINFO chosen;
+  const PROPERTYTARGET t = idleTarget();
+  if (!popup->GetChosen(chosen) || !t.handler) return;
+  CPageEditView *view = t.window->GetPageView();
+  QVPageDocument *page = t.handler->GetPageDocument();
+  QVLayerPtrArray copies;
+  try {
+    for (int i = 0; i < m_layers.GetSize(); ++i) {
+      QVLayer *l = m_layers[i];
+      if (!(fileOf(l) == chosen.path)) continue;
+      if (tones) {
+        if (auto *tone = l->GetLayerType() == QVKIND_TONE ? dynamic_cast<QVToneLayer *>(l) : nullptr)
+          AddToneLayerFromMaterial(view, tone->GetTone(), t.layer, 1, 1);
+        continue;
+      }
+      // The layer with the layers indented below it.
+      for (int j = i; j < m_layers.GetSize() && (j == i || m_layers[j]->GetPaletteIndent() > l->GetPaletteIndent());
+           ++j)
+        if (QVLayer *copy = m_layers[j]->CopyLayer(1, page, 0, 0)) {
+          copy->SetPaletteIndent(m_layers[j]->GetPaletteIndent());
+          copies.Add(copy);
+        }
+      QVLayerPtrArray handed;
+      for (int j = 0; j < copies.GetSize(); ++j) handed.Add(copies[j]);
+      copies.SetSize(0);
+      if (handed.GetSize()) t.handler->InsertLayersAtPoint(view, handed, t.layer, 0, UCPoint());
+    }
+  } catch (UCException &e) {
+    for (int i = 0; i < copies.GetSize(); ++i) delete copies[i];
+    if (e.GetErrorCode()) showError(e);
+  } catch (const std::bad_alloc &) {
+    for (int i = 0; i < copies.GetSize(); ++i) delete copies[i];
+    UCException e(8, UC_ALERT_SYSTEM_ERROR);
+    showError(e);
+  }
 }
 
 void CWPropertyMaterialDlg::PickAt(POINT at) {
@@ -324,15 +433,19 @@ void CWPropertyMaterialDlg::PickAt(POINT at) {
   if (!m_preview) return;
   HWND control = GetDlgItem(m_hWnd, kPreview);
   CAppColorSet *slots = GetApp() ? GetApp()->GetColorSlots() : nullptr;
+  const auto take = [&](POINT p) {
+    if (!inside(*m_preview, p.x, p.y) || !slots) return;
+    m_preview->MoveCursor(p.x, p.y);
+    slots->SetCurrentColor(m_preview->GetColor() & 0xFFFFFF);
+    slots->UpdateForCurrentLayer();
+  };
+  // The clicked point first: a click may have been released before the preview heard it.
+  take(at);
   while (IsPrimaryButtonDown() && ::IsWindow(control)) {
     POINT cursor;
     ::GetCursorPos(&cursor);
     ::ScreenToClient(control, &cursor);
-    if (inside(*m_preview, cursor.x, cursor.y) && slots) {
-      m_preview->MoveCursor(cursor.x, cursor.y);
-      slots->SetCurrentColor(m_preview->GetColor() & 0xFFFFFF);
-      slots->UpdateForCurrentLayer();
-    }
+    take(cursor);
     ::Sleep(1);
   }
 }
@@ -387,6 +500,11 @@ BOOL CWPropertyMaterialDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wPa
     result = 0;
     return TRUE;
   }
+  if (id == 0 && code == LISTPOPUP_CHOSEN) {
+    OnListChosen(reinterpret_cast<HWND>(lParam));
+    result = 0;
+    return TRUE;
+  }
   if (code != BN_CLICKED) return FALSE;
   switch (id) {
     case kPreview: {
@@ -401,6 +519,8 @@ BOOL CWPropertyMaterialDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wPa
       break;
     case kLayerList:
     case kToneList:
+      ShowListPopup(id);
+      break;
     case kColorSet:
       break;
     default:

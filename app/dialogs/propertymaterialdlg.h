@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "app/controls/flatbutton.h"
 #include "app/controls/ucwedit.h"
@@ -13,6 +14,7 @@
 #include "core/layers/qvlayerarray.h"
 
 class CPropertyMaterialView;
+class CWLayerListPopup;
 class UCVOffscreen;
 struct MATERIALFOLDERINFO;
 
@@ -46,6 +48,13 @@ class CWPropertyMaterialDlg : public CPropertyOwnedDlg {
   // A click at the point of the preview's client area: a tone of the material into the tone history, or
   // the colours under the pointer while the primary button is held.
   void PickAt(POINT at);
+  // The list of the material's layers (kLayerList) or tone layers (kToneList) under the preview.
+  void ShowListPopup(int button);
+  CWLayerListPopup *GetListPopup(int button) const {
+    return button == kToneList ? m_toneLayersPopup.get() : m_allLayersPopup.get();
+  }
+  // What the popup's chosen entry asks: its layers, or its tone as a new tone layer, into the page.
+  void OnListChosen(HWND popup);
   int GetLoaded() const { return m_loaded; }
   const QVLayerPtrArray &GetLayers() const { return m_layers; }
   const UCVOffscreen *GetPreviewImage() const { return m_preview; }
@@ -68,4 +77,5 @@ class CWPropertyMaterialDlg : public CPropertyOwnedDlg {
   UCFilePath m_materialPath;
   QVLayerPtrArray m_layers;
   int32_t m_loaded = 0;
+  std::unique_ptr<CWLayerListPopup> m_allLayersPopup, m_toneLayersPopup;
 };

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "app/dialogs/layerlistpopup.h"
 #include "app/materials/browseitem.h"
+#include "app/materials/itemlink.h"
 #include "app/materials/materialfolderinfo.h"
 #include "app/materials/testsupport/materialtree.h"
 #include "app/palettes/propertytoneviews.h"
 #include "app/palettes/testsupport/propertypage.h"
 #include "app/windows/testsupport/storytest.h"
+#include "app/shell/appcolorset.h"
+#include "common/image/ucvoffscreen.h"
 #include "core/layers/qvlayerkind.h"
+#include "platform/win/windriver.h"
 
 namespace propertymaterialdlg_test {
 
@@ -104,6 +109,78 @@ TEST_F(PropertyTest, AMaterialsLayersPasteAsOneStepAndReloadForAnotherMaterial) 
     Show(p, layered);
     EXPECT_EQ(d->GetLoaded(), 1);
     EXPECT_EQ(d->GetLayers().GetSize(), 1);
+  });
+}
+
+// A layer material registered from the page's layers, as its folder. (Tone layers come back from such a
+// material as raster layers, so the tone picks and the tone list are not tried here.)
+UCFilePath Register(MaterialTree &tree, std::initializer_list<QVLayer *> layers) {
+  tree.Folder("User/Material/reg");
+  QVLayerPtrArray source;
+  for (QVLayer *l : layers) source.Add(l);
+  MATERIALFOLDERINFO info;
+  EXPECT_EQ(info.RegisterLayers(tree.Path("User/Material/reg"), source), MATERIAL_REGISTERED);
+  UCFilePath folder;
+  info.GetFolderPath(folder);
+  return folder;
+}
+
+TEST_F(PropertyTest, AClickBesideTheTonesPicksColoursWhileHeld) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    QVLayer *ink = p.Add(QVKIND_RASTER_V3, 8, "ink");
+    p.MakeCurrent(ink);
+    MaterialTree tree;
+    CWPropertyMaterialDlg *d = Show(p, Register(tree, {ink}));
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(d->GetPreviewImage(), nullptr);
+    CAppColorSet &slots = *p.app.GetColorSlots();
+    slots.SetCurrentSlot(0);
+    slots.SetCurrentColor(0x123456);
+    const int before = CItemLink(2, 1).GetCount();
+    HWND preview = GetDlgItem(*d, CWPropertyMaterialDlg::kPreview);
+    POINT at{4, 4};
+    ClientToScreen(preview, &at);
+    SetCursorPos(at.x, at.y);
+    winDriverQueuePolledInput([&] { winInjectMouseButton(VK_LBUTTON, true, at); });
+    winDriverQueuePolledInput([&] { SetCursorPos(at.x + 2, at.y + 2); });
+    winDriverQueuePolledInput([&] { winInjectMouseButton(VK_LBUTTON, false, POINT{at.x + 2, at.y + 2}); });
+    d->PickAt(POINT{4, 4});
+    winDriverClearPolledInput();
+    // The empty preview is white paper.
+    EXPECT_EQ(slots.GetCurrentColor() & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(CItemLink(2, 1).GetCount(), before);
+  });
+}
+
+TEST_F(PropertyTest, TheLayerListPopupInsertsTheChosenLayer) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    QVLayer *ink = p.Add(QVKIND_RASTER_V3, 8, "ink");
+    QVLayer *tone = p.Add(QVKIND_TONE, 8, "dots");
+    p.MakeCurrent(ink);
+    MaterialTree tree;
+    const UCFilePath folder = Register(tree, {ink, tone});
+    MATERIALFOLDERINFO info;
+    ASSERT_EQ(info.ReadFromFolder(folder), 1);
+    // The lists are for materials whose top layer is a folder.
+    info.layerKind = QVKIND_FOLDER;
+    info.Write();
+    CWPropertyMaterialDlg *d = Show(p, folder);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(Enabled(*d, CWPropertyMaterialDlg::kLayerList), 1);
+    const int layers = p.page->GetLayerCount(), items = p.History();
+    d->ShowListPopup(CWPropertyMaterialDlg::kLayerList);
+    CWLayerListPopup *all = d->GetListPopup(CWPropertyMaterialDlg::kLayerList);
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(all->GetList().GetCount(), 2);
+    all->Choose(0);
+    EXPECT_EQ(p.page->GetLayerCount(), layers + 1);
+    EXPECT_EQ(p.History(), items + 1);
+    // The list is made anew on each press.
+    d->ShowListPopup(CWPropertyMaterialDlg::kLayerList);
+    ASSERT_NE(d->GetListPopup(CWPropertyMaterialDlg::kLayerList), nullptr);
+    EXPECT_EQ(d->GetListPopup(CWPropertyMaterialDlg::kLayerList)->GetList().GetCount(), 2);
   });
 }
 

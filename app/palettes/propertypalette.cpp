@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/controls/tabctrl.h"
+#include "app/dialogs/propertylayerdlg.h"
 #include "app/palettes/propertyfilterview.h"
 #include "app/palettes/propertylayerview.h"
 #include "app/palettes/propertypageviews.h"
@@ -247,6 +248,17 @@ void CPropertyPalette::ResetControls() {
   if (m_hWnd) ::SetWindowTextA(m_hWnd, title);
   UpdateTabs();
   CPaletteWindow::ResetControls();
+}
+
+SIZE CPropertyPalette::GetPreferredSize() const {
+  const CWPropertyDlg *dialog = m_layerView ? m_layerView->GetDialog() : nullptr;
+  const RECT inside = dialog ? dialog->GetSizeRect() : RECT{};
+  if (!m_hWnd || inside.right <= 0) return SIZE{200, 180};
+  RECT window, client;
+  ::GetWindowRect(m_hWnd, &window);
+  ::GetClientRect(m_hWnd, &client);
+  const int frameW = (window.right - window.left) - client.right, frameH = (window.bottom - window.top) - client.bottom;
+  return SIZE{inside.right + frameW, inside.bottom + kStripHeight + frameH};
 }
 
 void CPropertyPalette::Update(int hint, void *param) {

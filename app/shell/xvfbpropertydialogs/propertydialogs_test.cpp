@@ -1,6 +1,6 @@
 // The property palette's dialogs driven from outside on a virtual X server, without a window manager and
 // under openbox. The layer dialog: a stroke drawn on a first page, the palette shown with F6, the dialog
-// switched to the full form, the layer's name and opacity typed into it (the stroke turns grey at once),
+// switched to the full form, the layer locked and unlocked, its name and opacity typed into it (the stroke turns grey at once),
 // both undone and redone from the Edit menu and the page saved; the saved layer holds the new name and
 // opacity. The tone dialog: a tone layer made over the page, the palette's tone tab chosen, a density
 // typed into the tone setting control and committed with Enter; the saved tone holds it and its name,
@@ -42,6 +42,7 @@ struct DialogPlace {
 
 // The dialog's layout ids, as dialog-unit centres of the full form.
 constexpr double kViewModeX = 103, kViewModeY = 9;
+constexpr double kLockX = 126, kLockY = 9;
 constexpr double kNameX = 85, kNameY = 25;
 constexpr double kOpacityX = 74, kOpacityY = 55;
 
@@ -129,6 +130,17 @@ TEST_P(PropertyDialogs, TheLayersNameAndOpacityChangeInTheLayerDialog) {
     QvXInput::Pause(500);
     savePalette(s.Shot("full_form"), full, "full");
     const DialogPlace place{full};
+
+    // The lock: locked, the dialog greys everything but the lock and the name; unlocked again.
+    const POINT lock = place.At(kLockX, kLockY);
+    x.Click(lock.x, lock.y);
+    ASSERT_TRUE(s.AwaitChange(s.Last(), QvBox{full.x, full.y, full.x + full.width - 1, full.y + full.height - 1}, 50))
+        << "the lock changed nothing in the dialog";
+    QvXInput::Pause(300);
+    savePalette(s.Shot("locked"), full, "locked");
+    x.Click(lock.x, lock.y);
+    QvXInput::Pause(800);
+    savePalette(s.Shot("unlocked"), full, "unlocked");
 
     typeInto(x, place.At(kNameX, kNameY), "Inked");
     QvXInput::Pause(500);
