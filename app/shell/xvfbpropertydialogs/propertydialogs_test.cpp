@@ -3,7 +3,8 @@
 // switched to the full form, the layer locked and unlocked, its name and opacity typed into it (the stroke turns grey at once),
 // both undone and redone from the Edit menu and the page saved; the saved layer holds the new name and
 // opacity. The tone dialog: a tone layer made over the page, the palette's tone tab chosen, a density
-// typed into the tone setting control and committed with Enter; the saved tone holds it and its name,
+// typed into the tone setting control and committed with Enter (on the way the selection tab's dialog
+// switches the selection to 8 bits); the saved tone holds it and its name,
 // and one undo gives the old tone back. Each step's screen is saved, and the palette's on its own.
 #include <gtest/gtest.h>
 
@@ -227,8 +228,23 @@ TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
 
     const Window palette = showPropertyPalette(x);
     ASSERT_TRUE(palette);
-    const QvXWindow layerForm = x.Geometry(palette);
+    QvXWindow layerForm = x.Geometry(palette);
     savePalette(s.Shot("palette"), layerForm, "tone_layer");
+
+    // The selection made for the tone is still there: the selection tab, first of the upper strip,
+    // shows its dialog at 1 bit; its depth box is set to 8 bits by the keyboard.
+    x.Click(layerForm.x + 22, layerForm.y + 36);
+    QvXInput::Pause(800);
+    const QvXWindow selection = x.Geometry(palette);
+    savePalette(s.Shot("selection"), selection, "selection");
+    const POINT depth = DialogPlace{selection}.At(79, 39);
+    x.Click(depth.x, depth.y);
+    QvXInput::Pause(400);
+    x.Key(XK_Down);
+    x.Key(XK_Return);
+    QvXInput::Pause(800);
+    savePalette(s.Shot("selection_8bit"), selection, "selection_8bit");
+    layerForm = x.Geometry(palette);
     // The tone tab, the last of the lower strip at the palette's right.
     x.Click(layerForm.x + layerForm.width - 20, layerForm.y + 36);
     QvXWindow toneForm = x.Geometry(palette);
