@@ -11,12 +11,39 @@ class CPropertyOwnedDlg : public CWPropertyDlg {
   int GetLayout() const { return m_layout; }
   // How often the view asked for its controls to be read again.
   int GetRefreshCount() const { return m_refreshes; }
-  void Refresh() override { ++m_refreshes; }
+  void Refresh() override {
+    ++m_refreshes;
+    UpdateControls();
+  }
+  // Reads the edited object into the controls; the change handlers ignore what this writes.
+  virtual void UpdateControls() {}
+  int IsUpdating() const { return m_updating; }
+
+ protected:
+  // Enter and Escape of the dialogs that edit a snapshot: the view commits or reverts, the dialog stays.
+  int CommitThroughOwner() {
+    if (CanLeave() && m_owner) m_owner->Apply();
+    return 0;
+  }
+  int RevertThroughOwner() {
+    if (m_owner) m_owner->Cancel();
+    return 0;
+  }
+  int32_t m_updating = 0;
 
  private:
   CPropertyView *m_owner;
   int m_layout;
   int m_refreshes = 0;
+};
+
+// A dialog whose changes go live into a snapshot its view keeps: Enter commits them, Escape reverts them.
+class CPropertySnapshotDlg : public CPropertyOwnedDlg {
+ public:
+  using CPropertyOwnedDlg::CPropertyOwnedDlg;
+  int WantsMessageFilter() override { return 1; }
+  int ControlsToData() override { return CommitThroughOwner(); }
+  int OnCancel() override { return RevertThroughOwner(); }
 };
 
 #define QV_PROPERTY_DIALOG(name)                  \
@@ -25,16 +52,11 @@ class CPropertyOwnedDlg : public CWPropertyDlg {
     using CPropertyOwnedDlg::CPropertyOwnedDlg;   \
   };
 
-QV_PROPERTY_DIALOG(CWPropertyLayerDlg)
 QV_PROPERTY_DIALOG(CWPropertyGridDlg)
 QV_PROPERTY_DIALOG(CWPropertyTombowDlg)
 QV_PROPERTY_DIALOG(CWPropertyRulerDlg)
 QV_PROPERTY_DIALOG(CWPropertyFrameLineDlg)
 QV_PROPERTY_DIALOG(CWPropertyTemplateDlg)
-QV_PROPERTY_DIALOG(CWPropertyToneDlg)
-QV_PROPERTY_DIALOG(CWPropertyToneFileDlg)
-QV_PROPERTY_DIALOG(CWPropertyMaterialDlg)
-QV_PROPERTY_DIALOG(CWPropertySelectAreaDlg)
 QV_PROPERTY_DIALOG(CWPropertyTransformDlg)
 QV_PROPERTY_DIALOG(CWPropertyTransformMeshDlg)
 QV_PROPERTY_DIALOG(CWPropertyStreamDlg)

@@ -8,6 +8,7 @@
 #include "app/dialogs/tonesettingctrl.h"
 #include "core/tones/qvtone.h"
 #include "core/tones/qvtonelayer.h"
+#include "platform/res/qvres.h"
 
 namespace {
 
@@ -163,11 +164,13 @@ int CWPointToneCtrl::DataToControls() {
   const RECT kinds = ucwChildRect(m_hWnd, FindDlgItem(kKind));
   area.top = kinds.bottom;
   ::InflateRect(&area, -2, -2);
-  for (CWToneChildCtrl *child : m_children)
+  for (CWToneChildCtrl *child : m_children) {
+    child->SetModule(qvResGetModule());
     if (child->Create(static_cast<UCWMessageLoop *>(nullptr), m_hWnd)) {
       ucwMoveChild(*child, area);
       ::ShowWindow(*child, SW_HIDE);
     }
+  }
   UpdateControls();
   return 1;
 }

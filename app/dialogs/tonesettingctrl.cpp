@@ -38,6 +38,8 @@ CToolManager *Tools() {
 }  // namespace
 
 CWToneSettingCtrl::CWToneSettingCtrl(int descriptionVariant) : m_descriptionVariant(descriptionVariant ? 1 : 0) {
+  // Its template and its panes' are the resource library's, wherever the control is embedded.
+  SetModule(qvResGetModule());
   for (UCWFlatButton &b : m_tools) b.SetStyle(UCWFB_TOGGLE | UCWFB_IMAGELEFT, 0);
   if (CBaseApp *app = GetApp()) app->AddEventHandler(this);
 }
@@ -96,6 +98,7 @@ int CWToneSettingCtrl::DataToControls() {
   m_patternPane = new CWPatternToneCtrl(this);
   for (UCWModelessDialogImplT<UCWindow> *pane :
        {static_cast<UCWModelessDialogImplT<UCWindow> *>(m_pointPane), static_cast<UCWModelessDialogImplT<UCWindow> *>(m_patternPane)}) {
+    pane->SetModule(qvResGetModule());
     if (pane->Create(static_cast<UCWMessageLoop *>(nullptr), m_hWnd))
       ::SetWindowPos(*pane, nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }

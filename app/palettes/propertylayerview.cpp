@@ -5,7 +5,7 @@
 #include "app/commands/commandtable.h"
 #include "app/commands/layercommands.h"
 #include "app/commands/layerrecords.h"
-#include "app/dialogs/propertydialogs.h"
+#include "app/dialogs/propertylayerdlg.h"
 #include "app/history/doitem.h"
 #include "app/history/doitemlayer.h"
 #include "app/history/doitemsetting.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/controls/tabctrl.h"
+#include "app/dialogs/propertylayerdlg.h"
 #include "app/palettes/propertyfilterview.h"
 #include "app/palettes/propertylayerview.h"
 #include "app/palettes/propertypageviews.h"
@@ -249,9 +250,23 @@ void CPropertyPalette::ResetControls() {
   CPaletteWindow::ResetControls();
 }
 
+SIZE CPropertyPalette::GetPreferredSize() const {
+  const CWPropertyDlg *dialog = m_layerView ? m_layerView->GetDialog() : nullptr;
+  const RECT inside = dialog ? dialog->GetSizeRect() : RECT{};
+  if (!m_hWnd || inside.right <= 0) return SIZE{200, 180};
+  RECT window, client;
+  ::GetWindowRect(m_hWnd, &window);
+  ::GetClientRect(m_hWnd, &client);
+  const int frameW = (window.right - window.left) - client.right, frameH = (window.bottom - window.top) - client.bottom;
+  return SIZE{inside.right + frameW, inside.bottom + kStripHeight + frameH};
+}
+
 void CPropertyPalette::Update(int hint, void *param) {
   CPaletteWindow::Update(hint, param);
   UpdateTabs();
+  // The layer and selection views read their object again on every refresh (another page, another
+  // current layer); the snapshot views keep what they took when shown.
+  if (m_current && (m_current == m_layerView || m_current == m_selectView)) m_current->Update();
 }
 
 void CPropertyPalette::UpdateTabs() {

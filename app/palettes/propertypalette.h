@@ -42,7 +42,9 @@ class CPropertyPalette : public CPaletteWindow {
   CPropertyPalette(const CPropertyPalette &) = delete;
   CPropertyPalette &operator=(const CPropertyPalette &) = delete;
 
-  SIZE GetPreferredSize() const override { return SIZE{200, 180}; }
+  // The layer dialog's width, which the palette takes for its first view, so that a restored place
+  // does not move when the view sizes the palette.
+  SIZE GetPreferredSize() const override;
   int GetCommandState(int) override { return APPCMD_DISABLED; }
   int DoCommand(int) override { return 0; }
   void OnEvent(int type, intptr_t value, void *pointer) override;

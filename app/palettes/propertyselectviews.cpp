@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/dialogs/propertydialogs.h"
+#include "app/dialogs/propertyselectdlg.h"
 #include "app/palettes/propertypageviews.h"
 #include "app/palettes/propertypalette.h"
 #include "app/shell/baseapp.h"
@@ -60,6 +61,8 @@ void CPropertySelectAreaView::CreateDialogs() {
 }
 
 void CPropertySelectAreaView::DestroyDialogs() { m_dialog.reset(); }
+
+CWPropertyDlg *CPropertySelectAreaView::GetDialog() const { return m_dialog.get(); }
 
 void CPropertySelectAreaView::Update() {
   if (HasSelection()) {

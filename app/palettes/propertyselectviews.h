@@ -27,6 +27,7 @@ class CPropertySelectAreaView : public CPropertyView {
   void ShowAt(const RECT &rect) override;
   void Hide() override;
   CPageDocHandler *GetTarget() const { return m_target; }
+  CWPropertyDlg *GetDialog() const;
 
  private:
   static int HasSelection();

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "app/dialogs/propertydialogs.h"
+#include "app/dialogs/propertytonedlg.h"
+#include "app/dialogs/propertymaterialdlg.h"
 #include "app/history/doitem.h"
 #include "app/history/doitemlayer.h"
 #include "app/history/doitemtone.h"
