@@ -28,8 +28,6 @@ class CPropertyOwnedDlg : public CWPropertyDlg {
 QV_PROPERTY_DIALOG(CWPropertyLayerDlg)
 QV_PROPERTY_DIALOG(CWPropertyGridDlg)
 QV_PROPERTY_DIALOG(CWPropertyTombowDlg)
-QV_PROPERTY_DIALOG(CWPropertyRulerDlg)
-QV_PROPERTY_DIALOG(CWPropertyFrameLineDlg)
 QV_PROPERTY_DIALOG(CWPropertyTemplateDlg)
 QV_PROPERTY_DIALOG(CWPropertyToneDlg)
 QV_PROPERTY_DIALOG(CWPropertyToneFileDlg)
