@@ -33,8 +33,6 @@ QV_PROPERTY_DIALOG(CWPropertyToneDlg)
 QV_PROPERTY_DIALOG(CWPropertyToneFileDlg)
 QV_PROPERTY_DIALOG(CWPropertyMaterialDlg)
 QV_PROPERTY_DIALOG(CWPropertySelectAreaDlg)
-QV_PROPERTY_DIALOG(CWPropertyTransformDlg)
-QV_PROPERTY_DIALOG(CWPropertyTransformMeshDlg)
 QV_PROPERTY_DIALOG(CWPropertyStreamDlg)
 QV_PROPERTY_DIALOG(CWPropertyConcentrateDlg)
 

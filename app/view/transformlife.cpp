@@ -33,9 +33,10 @@ void CTransform::CreateMesh() {
   mesh = new CTransformMesh(this);
 }
 
-void CTransform::RefreshProperty() {
+void CTransform::RefreshProperty(int recorded, int kind) {
   if (noUI) return;
   ++propertyRefreshes;
+  if (property && property->changed) property->changed(recorded, kind);
 }
 
 void CTransform::RecordHistory(int kind, int param) {
@@ -178,8 +179,8 @@ void CTransform::UpdatePreview(int /*fromCanvas*/, int kind, int record, int par
     else
       RecordHistory(kind, param);
   }
-  RefreshProperty();
   SaveStartState();
+  RefreshProperty(record && !mesh, kind);
 }
 
 void CTransform::SetFilter(CFilterSmartDraw *f) {

@@ -60,6 +60,7 @@ void CPageDocHandler::SetReadImageInfo(CReadImageInfo *info) {
   if (info == m_readImageInfo) return;
   delete m_readImageInfo;
   m_readImageInfo = info;
+  if (info) info->handler = this;
 }
 
 int CPageDocHandler::StartTransform(CPageView *view, int mode, int perspective, int /*redraw*/, int noUI,
