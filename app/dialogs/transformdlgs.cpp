@@ -55,7 +55,7 @@ void Enable(HWND dialog, int id, int on) {
 
 void SetupFlat(UCWFlatButton &button, HWND dialog, int id, int icon, int tip) {
   button.Attach(GetDlgItem(dialog, id));
-  button.SetStyle(UCWFB_TOGGLE, 0);
+  button.ModifyStyle(0, UCWFB_TOGGLE, 0);
   button.LoadIcon(icon, 0, qvResGetModule());
   UCString text;
   text.LoadStringA(static_cast<UINT>(tip));

@@ -253,6 +253,15 @@ double CPropertyTransformView::ReadImageRatio() const {
   return info && info->ratio > 0 ? info->ratio : 1.0;
 }
 
+int CPropertyTransformView::TransformEnded(CTransform *transform) {
+  if (!transform || transform != m_transform) return 0;
+  if (transform->GetProperty() == &m_data) transform->SetProperty(nullptr);
+  m_data.changed = nullptr;
+  m_transform = nullptr;
+  m_needsBegin = 1;
+  return 1;
+}
+
 int CPropertyTransformView::Begin() {
   if (m_needsBegin != 1) {
     if (CWPropertyDlg *d = GetShownDialog()) d->SetShown(d->IsValid() ? 1 : 0);
@@ -330,6 +339,8 @@ void CPropertyTransformView::End(int applying) {
   if (m_handler && (m_transform || m_handler->GetReadImageInfo())) {
     if (m_transform && m_transform->GetProperty() == &m_data) m_transform->SetProperty(nullptr);
     m_data.changed = nullptr;
+    // Let go first: the handler tells the view of every transform it ends.
+    m_transform = nullptr;
     m_handler->EndPlacement(applying);
     // A placement without a running transform has nothing that would end it.
     if (!m_handler->GetTransform()) m_handler->SetReadImageInfo(nullptr);

@@ -64,6 +64,9 @@ class CPropertyTransformView : public CPropertyView {
   void RefreshTransformDialog();
   void TransformChanged(int flag, int type);
   void ResetValues();
+  // The page handler ended the transform the view shows: the view lets it go.
+  // 1 when it was the view's.
+  int TransformEnded(CTransform *transform);
   // 1 while a placement waits whose image has a layer to go to.
   int HasPlacementTarget() const;
 

@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "app/dialogs/transformproperty.h"
+#include "app/palettes/propertypalette.h"
+#include "app/palettes/propertyselectviews.h"
+#include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
 #include "app/view/pageview.h"
 #include "app/view/readimageinfo.h"
@@ -32,6 +35,11 @@ void ForEachView(CPageDocHandler *handler, CPageView *given, Do act) {
     act(v);
   }
   if (given && !seen) act(given);
+}
+
+CPropertyPalette *PropertyPaletteOf() {
+  CBaseApp *app = GetApp();
+  return app ? dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY)) : nullptr;
 }
 
 void NoTarget(CPageView *view) {
@@ -98,6 +106,12 @@ int CPageDocHandler::StartTransform(CPageView *view, int mode, int perspective, 
     v->SetHideSelectArea(1);
     v->SetSelectionMaskValid(0);
   });
+  // The property palette shows the transform's values while it runs.
+  if (!noUI)
+    if (CPropertyPalette *palette = PropertyPaletteOf()) {
+      palette->Update(0, nullptr);
+      palette->SelectViewByKind(PROPERTY_TRANSFORM);
+    }
   return 1;
 }
 
@@ -116,8 +130,12 @@ void CPageDocHandler::EndTransform(int apply, int quiet) {
   }
   if (selection) ClearMask(selection, 1);
   m_transform = nullptr;
+  CPropertyPalette *palette = PropertyPaletteOf();
+  const int shown = palette && palette->GetTransformView() && palette->GetTransformView()->TransformEnded(t);
   CPageView *view = t->GetView();
   delete t;
+  // Ended from the page: the palette leaves the transform's values.
+  if (shown) palette->Update(0, nullptr);
   ForEachView(this, view, [](CPageView *v) {
     v->SetHideSelectArea(0);
     v->SetSelectionMaskValid(0);
