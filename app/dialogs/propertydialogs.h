@@ -33,7 +33,5 @@ QV_PROPERTY_DIALOG(CWPropertyToneDlg)
 QV_PROPERTY_DIALOG(CWPropertyToneFileDlg)
 QV_PROPERTY_DIALOG(CWPropertyMaterialDlg)
 QV_PROPERTY_DIALOG(CWPropertySelectAreaDlg)
-QV_PROPERTY_DIALOG(CWPropertyStreamDlg)
-QV_PROPERTY_DIALOG(CWPropertyConcentrateDlg)
 
 #undef QV_PROPERTY_DIALOG
