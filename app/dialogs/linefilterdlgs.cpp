@@ -219,6 +219,7 @@ void CWLineFilterDlg<Data>::SelectTool(int tool) {
 template <class Data>
 BOOL CWLineFilterDlg<Data>::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
                                                  DWORD map) {
+  if (ReflectToFlatButtons(hwnd, msg, wParam, lParam, result)) return TRUE;
   if (hwnd == m_hWnd && msg == WM_COMMAND && !updating) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     Data *d = Record();

@@ -189,6 +189,7 @@ int CWChangeRulerDlg::ControlsToData() {
 
 BOOL CWChangeRulerDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
                                             DWORD map) {
+  if (ReflectToFlatButtons(hwnd, msg, wParam, lParam, result)) return TRUE;
   if (msg == WM_COMMAND) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     if (code == BN_CLICKED && (id == kLine || id == kIn || id == kOut)) {
@@ -436,6 +437,7 @@ void CWPropertyRulerDlg::ApplySettings(int burn) {
 
 BOOL CWPropertyRulerDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
                                               DWORD map) {
+  if (ReflectToFlatButtons(hwnd, msg, wParam, lParam, result)) return TRUE;
   if (msg == WM_COMMAND) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     if (code == BN_CLICKED && (id == kLine || id == kIn || id == kOut)) {
@@ -572,6 +574,7 @@ void CWPropertyFrameLineDlg::ApplySettings(int burn) {
 
 BOOL CWPropertyFrameLineDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
                                                   DWORD map) {
+  if (ReflectToFlatButtons(hwnd, msg, wParam, lParam, result)) return TRUE;
   if (msg == WM_COMMAND) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     if (code == BN_CLICKED && id == 2458) {

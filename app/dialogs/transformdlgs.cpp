@@ -428,6 +428,7 @@ int CWPropertyTransformDlg::Handled(int id, int code) {
 
 BOOL CWPropertyTransformDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
                                                   DWORD map) {
+  if (ReflectToFlatButtons(hwnd, msg, wParam, lParam, result)) return TRUE;
   if (hwnd == m_hWnd && msg == WM_COMMAND && Handled(LOWORD(wParam), HIWORD(wParam))) {
     result = 0;
     return TRUE;
@@ -656,6 +657,7 @@ int CWPropertyTransformMeshDlg::OnCancel() {
 
 BOOL CWPropertyTransformMeshDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                                       LRESULT &result, DWORD map) {
+  if (ReflectToFlatButtons(hwnd, msg, wParam, lParam, result)) return TRUE;
   CTransform *t = Transform();
   CTransformMesh *mesh = t ? t->GetMesh() : nullptr;
   auto counts = [&] {

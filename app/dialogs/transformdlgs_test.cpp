@@ -60,7 +60,6 @@ class TransformDialogs : public ::testing::Test {
       QVLayer *l = p.Add(QVKIND_RASTER_V3);
       p.MakeCurrent(l);
       ASSERT_EQ(p.handler->StartTransform(p.window->GetPageView(), mode, 0, 0, 0, nullptr, 1, nullptr, nullptr), 1);
-      p.palette->Update(0, nullptr);
       ASSERT_TRUE(p.Click(PROPERTY_TRANSFORM));
       CPropertyTransformView &v = *p.palette->GetTransformView();
       ASSERT_NE(v.GetTransform(), nullptr);

@@ -132,7 +132,7 @@ UCRect CTransform::PreviewRect() {
   return UCRect(int(std::trunc(l)), int(std::trunc(t)), int(std::trunc(r)) + 2, int(std::trunc(b)) + 2);
 }
 
-void CTransform::UpdatePreview(int /*fromCanvas*/, int kind, int record, int param) {
+void CTransform::UpdatePreview(int fromCanvas, int kind, int record, int param) {
   ++previews;
   UCRect area = PreviewRect();
   CReadImageInfo *import = handler ? handler->GetReadImageInfo() : nullptr;
@@ -180,7 +180,8 @@ void CTransform::UpdatePreview(int /*fromCanvas*/, int kind, int record, int par
       RecordHistory(kind, param);
   }
   SaveStartState();
-  RefreshProperty(record && !mesh, kind);
+  // A typed step folds into the property values; anything else is read back from the frame.
+  RefreshProperty(record && !mesh && !fromCanvas, kind);
 }
 
 void CTransform::SetFilter(CFilterSmartDraw *f) {

@@ -107,11 +107,10 @@ int CPageDocHandler::StartTransform(CPageView *view, int mode, int perspective, 
     v->SetSelectionMaskValid(0);
   });
   // The property palette shows the transform's values while it runs.
+  // The property palette offers the transform's values on a tab of its own; the keys stay with the
+  // page, where Enter and Escape end the transform.
   if (!noUI)
-    if (CPropertyPalette *palette = PropertyPaletteOf()) {
-      palette->Update(0, nullptr);
-      palette->SelectViewByKind(PROPERTY_TRANSFORM);
-    }
+    if (CPropertyPalette *palette = PropertyPaletteOf()) palette->Update(0, nullptr);
   return 1;
 }
 

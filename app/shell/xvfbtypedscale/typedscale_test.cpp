@@ -98,7 +98,7 @@ TEST_P(TypedScale, AScaleTypedWithTheRatioKeptGrowsTheSquareByHalf) {
     const QvBox squareBox{cx - half - 6, cy - half - 6, cx + half + 6, cy + half + 6};
     s.AwaitChange(blank, squareBox, 40);
 
-    // Select All, Free Transform: the property palette shows the transform's values.
+    // Select All, Free Transform: the property palette offers the transform's values.
     x.Key(XK_a, {XK_Control_L});
     QvXInput::Pause(800);
     x.Key(XK_t, {XK_Control_L});
@@ -113,6 +113,11 @@ TEST_P(TypedScale, AScaleTypedWithTheRatioKeptGrowsTheSquareByHalf) {
     s.OpenMenu(f, QvPageScreen::kWindowTitleX, "window_menu");
     x.Click(f.x + 381, f.y + 472);
     QvXInput::Pause(800);
+    // The palette offers the transform on the last tab of its lower strip, at its right.
+    const QvXWindow strip = x.Geometry(palette);
+    s.Shot("transform_tab");
+    x.Click(strip.x + strip.width - 25, strip.y + 36);
+    for (int waited = 0; waited < 8000 && x.Geometry(palette).height <= 300; waited += 200) QvXInput::Pause(200);
     const QvXWindow p = x.Geometry(palette);
     ASSERT_GT(p.height, 300) << "the palette does not show the transform dialog";
     const QImage shown = s.Shot("transform_dialog");
