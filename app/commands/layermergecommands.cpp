@@ -17,6 +17,7 @@
 #include "app/commands/layernewcommands.h"
 #include "app/commands/storycommands.h"
 #include "app/dialogs/layerchangedialogs.h"
+#include "app/dialogs/rulerdrawdlgs.h"
 #include "app/dialogs/newlayerctrl.h"
 #include "app/history/doitem.h"
 #include "app/history/doitemlayer.h"
@@ -712,7 +713,6 @@ int32_t CCommandLayerRasterize::Execute(const COMMAND_CONTEXT *context) {
         MergeLayersToBitmap(bitmap, tree, bits, resolution, name, 0, 1, 1);
       } else if (kind == QVKIND_RULER && !l->IsRulerInLayer()) {
         CWChangeRulerDlg dialog(l);
-        dialog.LoadSettings();
         if (dialog.DoModal(ucwGetMainWnd()) != IDOK) {
           result = COMMAND_FAILED;
           return COMMAND_DONE;
@@ -721,13 +721,13 @@ int32_t CCommandLayerRasterize::Execute(const COMMAND_CONTEXT *context) {
           RulerFlagsReset reset{l};
           for (int i = 0; i < l->GetRulerCount(); ++i) {
             QVRulerObject *r = l->GetRulerObject(i);
-            uint32_t flags = dialog.m_values.drawLine ? 1 : 0;
-            if (dialog.m_values.drawFill && r->IsClosed()) flags |= 2;
+            uint32_t flags = dialog.drawLine ? 1 : 0;
+            if (dialog.drawFill && r->IsClosed()) flags |= 2;
             r->SetRenderFlags(flags);
           }
           made.reset(ConvertLayerToKind(l, QVKIND_RASTER_V3, 0, bits, resolution, 0, name, nullptr, nullptr));
         }
-        keep = dialog.m_values.leaveLayer;
+        keep = dialog.leaveLayer;
       } else {
         made.reset(ConvertLayerToKind(l, QVKIND_RASTER_V3, 0, bits, resolution, 0, name, nullptr, nullptr));
       }

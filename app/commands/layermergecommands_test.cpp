@@ -310,10 +310,10 @@ TEST_F(LayerMergeCommands, RasterizingARulerLayerDrawsWithTheDialogsFlagsThenRes
     LayerPage p;
     FillLayers(p, {{R}, {QVKIND_RULER, 0, 1}});
     QVRulerLayer *rulers = Rulers(p, 1, {SquareRuler(10, 10, 50), SquareRuler(80, 80, 50, 0)});
-    winDriverOnDialog("#2467", [](HWND d) {
-      CheckDlgButton(d, 1000, BST_CHECKED);
-      CheckDlgButton(d, 1001, BST_CHECKED);
-      CheckDlgButton(d, 1004, BST_UNCHECKED);
+    winDriverOnDialog("#2555", [](HWND d) {
+      CheckDlgButton(d, 1343, BST_CHECKED);
+      CheckDlgButton(d, 1342, BST_CHECKED);
+      CheckDlgButton(d, 1015, BST_UNCHECKED);
       PostMessageA(d, WM_COMMAND, IDOK, 0);
     });
     const LayerRun run = RunLayerCommand(p, RASTERIZE);
@@ -324,7 +324,7 @@ TEST_F(LayerMergeCommands, RasterizingARulerLayerDrawsWithTheDialogsFlagsThenRes
     LayerPage q;
     FillLayers(q, {{R}, {QVKIND_RULER, 0, 1}});
     Rulers(q, 1, {SquareRuler(10, 10, 50)});
-    winDriverAnswerDialog("#2467", IDCANCEL);
+    winDriverAnswerDialog("#2555", IDCANCEL);
     const LayerRun cancelled = RunLayerCommand(q, RASTERIZE);
     EXPECT_EQ(cancelled.result, COMMAND_FAILED);
     EXPECT_EQ(cancelled.steps, 0);
@@ -394,7 +394,7 @@ TEST_F(LayerMergeCommands, ACancelledRulerDialogKeepsTheLayersConvertedBeforeIt)
     FillLayers(p, {{R}, {QVKIND_VECTOR_V4, 0, 1, 0, 2}, {QVKIND_RULER, 0, 1}});
     Rulers(p, 2, {SquareRuler(10, 10, 50)});
     winDriverAnswerMessageBox("", IDNO);
-    winDriverAnswerDialog("#2467", IDCANCEL);
+    winDriverAnswerDialog("#2555", IDCANCEL);
     const LayerRun run = RunLayerCommand(p, RASTERIZE);
     EXPECT_EQ(run.result, COMMAND_FAILED);
     EXPECT_EQ(run.steps, 1);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "app/controls/ucwwindowimpl.h"
 #include "common/string/ucstring.h"
 #include "platform/win/dialog/windialog.h"
 #include "platform/win/winctl.h"
@@ -32,3 +33,17 @@ inline void SetDlgItemDouble(HWND dialog, int id, double v) {
 inline int32_t DlgItemChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0; }
 
 inline void CheckDlgItem(HWND dialog, int id, int32_t on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
+
+// Flat buttons draw from the reflected message, popup sliders report to their buttons, and a click on an
+// owner-drawn button reaches the button too (it opens its slider). 1 when the message was taken whole.
+inline int ReflectToFlatButtons(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) {
+  BOOL handled = FALSE;
+  if (msg == WM_DRAWITEM || msg == UCW_POPUPSLIDER_NOTIFY) {
+    result = ucwReflectNotifications(dialog, nullptr, msg, wParam, lParam, handled);
+    return handled ? 1 : 0;
+  }
+  HWND from = reinterpret_cast<HWND>(lParam);
+  if (msg == WM_COMMAND && from && HIWORD(wParam) == BN_CLICKED && (GetWindowLongA(from, GWL_STYLE) & 0xF) == BS_OWNERDRAW)
+    ucwReflectNotifications(dialog, nullptr, msg, wParam, lParam, handled);
+  return 0;
+}

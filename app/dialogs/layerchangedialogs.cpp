@@ -17,9 +17,6 @@
 
 namespace {
 
-// A length entered in millimetres keeps the resolution it had.
-UCLength Millimetres(double mm, const UCLength &was) { return UCLength(mm, 2, was.GetResolution()); }
-
 // A remembered length of no size or a resolution of none is dropped rather than offered.
 void ReadLength(UCRegKey &reg, UCLength &length, const char *label) {
   UCLength stored;
@@ -394,77 +391,3 @@ BOOL CWRulerChangeDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, 
   return UCWDialogImplT<UCWindow>::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
 }
 
-// ---- ruler line widths
-
-CWChangeRulerDlg::CWChangeRulerDlg(QVLayer *rulerLayer) : m_settingsRoot(GetAppSettingsFolder()), m_rulers(rulerLayer) {
-  SetModule(qvResGetModule());
-}
-
-int CWChangeRulerDlg::LoadSettings() { return m_settingsRoot ? LoadFrom(*m_settingsRoot) : 0; }
-
-int CWChangeRulerDlg::LoadFrom(const UCFilePath &root) {
-  UCRegKey reg;
-  if (!reg.Open(root, "Data\\ChangeRulerDlg", UCRegKey::kRead)) return 0;
-  CHANGERULERDLG_VALUES &v = m_values;
-  ReadFlag(reg, v.drawLine, "ChangeRulerDrawLine");
-  ReadFlag(reg, v.drawFill, "ChangeRulerDrawFill");
-  ReadFlag(reg, v.drawIn, "ChangeRulerDrawIn");
-  ReadFlag(reg, v.drawOut, "ChangeRulerDrawOut");
-  ReadFlag(reg, v.leaveLayer, "ChangeRulerDrawLeaveLayer");
-  ReadLength(reg, v.lineWidth, "ChangeRulerDrawLineWidth");
-  ReadLength(reg, v.inLength, "ChangeRulerDrawInLength");
-  ReadLength(reg, v.outLength, "ChangeRulerDrawOutLength");
-  return 1;
-}
-
-void CWChangeRulerDlg::SaveTo(const UCFilePath &root) const {
-  UCRegKey reg;
-  if (!reg.Open(root, "Data\\ChangeRulerDlg", UCRegKey::kWrite)) return;
-  const CHANGERULERDLG_VALUES &v = m_values;
-  reg.SetValue(v.drawLine, "ChangeRulerDrawLine");
-  reg.SetValue(v.drawFill, "ChangeRulerDrawFill");
-  reg.SetValue(v.drawIn, "ChangeRulerDrawIn");
-  reg.SetValue(v.drawOut, "ChangeRulerDrawOut");
-  reg.SetValue(v.leaveLayer, "ChangeRulerDrawLeaveLayer");
-  reg.SetValue(v.lineWidth, "ChangeRulerDrawLineWidth");
-  reg.SetValue(v.inLength, "ChangeRulerDrawInLength");
-  reg.SetValue(v.outLength, "ChangeRulerDrawOutLength");
-}
-
-int CWChangeRulerDlg::DataToControls() {
-  const CHANGERULERDLG_VALUES &v = m_values;
-  CheckDlgItem(m_hWnd, 1000, v.drawLine);
-  CheckDlgItem(m_hWnd, 1001, v.drawFill);
-  CheckDlgItem(m_hWnd, 1002, v.drawIn);
-  CheckDlgItem(m_hWnd, 1003, v.drawOut);
-  CheckDlgItem(m_hWnd, 1004, v.leaveLayer);
-  SetDlgItemDouble(m_hWnd, 1005, v.lineWidth.GetAs(2));
-  SetDlgItemDouble(m_hWnd, 1006, v.inLength.GetAs(2));
-  SetDlgItemDouble(m_hWnd, 1007, v.outLength.GetAs(2));
-  return 1;
-}
-
-int CWChangeRulerDlg::ValidateControls() {
-  CHANGERULERDLG_VALUES v = m_values;
-  v.drawLine = DlgItemChecked(m_hWnd, 1000);
-  v.drawFill = DlgItemChecked(m_hWnd, 1001);
-  v.drawIn = DlgItemChecked(m_hWnd, 1002);
-  v.drawOut = DlgItemChecked(m_hWnd, 1003);
-  v.leaveLayer = DlgItemChecked(m_hWnd, 1004);
-  const double width = DlgItemDouble(m_hWnd, 1005), in = DlgItemDouble(m_hWnd, 1006), out = DlgItemDouble(m_hWnd, 1007);
-  // Nothing to draw, or a width of no size, keeps the dialog open.
-  if ((!v.drawLine && !v.drawFill) || width <= 0 || in < 0 || out < 0) return 0;
-  v.lineWidth = Millimetres(width, v.lineWidth);
-  v.inLength = Millimetres(in, v.inLength);
-  v.outLength = Millimetres(out, v.outLength);
-  m_values = v;
-  return 1;
-}
-
-int CWChangeRulerDlg::ControlsToData() {
-  if (m_rulers) {
-    for (int i = 0; i < m_rulers->GetRulerCount(); ++i) m_rulers->GetRulerObject(i)->SetLineWidth(m_values.lineWidth);
-  }
-  if (m_settingsRoot) SaveTo(*m_settingsRoot);
-  return 1;
-}

@@ -1,6 +1,6 @@
 // The conversion dialogs of the layer type change and of rasterize: frame lines into a raster layer or
-// panel frame folders ("FL_Change"), rulers into a raster layer ("RL_Change"), and, in its least form, the
-// line widths a rasterized ruler layer is drawn with ("ChangeRulerDlg"). Each remembers an accepted choice.
+// panel frame folders ("FL_Change") and rulers into a raster layer ("RL_Change"). Each remembers an
+// accepted choice.
 #pragma once
 
 #include <cstdint>
@@ -106,33 +106,3 @@ class CWRulerChangeDlg : public UCWDialogImplT<UCWindow> {
   UCWFlatButton m_sliderButton;
 };
 
-struct CHANGERULERDLG_VALUES {
-  int32_t drawLine = 1;
-  int32_t drawFill = 0;
-  int32_t drawIn = 0;
-  int32_t drawOut = 0;
-  int32_t leaveLayer = 0;
-  UCLength lineWidth{0.5, 2};
-  UCLength inLength{1, 2};
-  UCLength outLength{1, 2};
-};
-
-// OK writes the chosen line width into every ruler of the ruler layer.
-class CWChangeRulerDlg : public UCWDialogImplT<UCWindow> {
- public:
-  explicit CWChangeRulerDlg(QVLayer *rulerLayer);
-  int GetTemplateID() override { return 2467; }
-  int DataToControls() override;
-  int ValidateControls() override;
-  int ControlsToData() override;
-
-  int LoadSettings();
-  int LoadFrom(const UCFilePath &root);
-  void SaveTo(const UCFilePath &root) const;
-
-  CHANGERULERDLG_VALUES m_values;
-  const UCFilePath *m_settingsRoot;
-
- private:
-  QVLayer *m_rulers;
-};

@@ -197,37 +197,5 @@ TEST_F(LayerChangeDialogs, RulersAnswerAndRemember) {
   EXPECT_NEAR(again.m_values.lineWidth.GetAs(2), 0.1, 1e-9);
 }
 
-TEST_F(LayerChangeDialogs, RulerDrawingWritesTheWidthOnlyOnOk) {
-  QVRulerLayer rulers;
-  rulers.AddRulerObject(new QVRulerObject(0));
-  rulers.AddRulerObject(new QVRulerObject(0));
-  CWChangeRulerDlg cancelled(&rulers);
-  ASSERT_EQ(Run(cancelled, "#2467", [](HWND d) { SetDlgItemTextA(d, 1005, "1.27"); }, 0), IDCANCEL);
-  EXPECT_EQ(rulers.GetRulerObject(0)->GetLineWidth(), UCLength(1, 2, 600));
-  CWChangeRulerDlg dialog(&rulers);
-  ASSERT_EQ(Run(dialog, "#2467",
-                [](HWND d) {
-                  SetDlgItemTextA(d, 1005, "1.27");
-                  CheckDlgButton(d, 1001, BST_CHECKED);
-                  CheckDlgButton(d, 1004, BST_CHECKED);
-                }),
-            IDOK);
-  for (int i = 0; i < 2; ++i) EXPECT_NEAR(rulers.GetRulerObject(i)->GetLineWidth().GetAsPixelD(9600), 480.0, 1e-9) << i;
-  EXPECT_EQ(dialog.m_values.drawFill, 1);
-  EXPECT_EQ(dialog.m_values.leaveLayer, 1);
-  // Neither lines nor fills: nothing to draw.
-  CWChangeRulerDlg nothing(&rulers);
-  EXPECT_EQ(Run(nothing, "#2467",
-                [](HWND d) {
-                  CheckDlgButton(d, 1000, BST_UNCHECKED);
-                  CheckDlgButton(d, 1001, BST_UNCHECKED);
-                }),
-            IDCANCEL);
-  CWChangeRulerDlg remembered(&rulers);
-  remembered.m_settingsRoot = &root;
-  ASSERT_EQ(remembered.LoadSettings(), 1);
-  EXPECT_EQ(remembered.m_values.drawFill, 1);
-  EXPECT_DOUBLE_EQ(remembered.m_values.lineWidth.GetAs(2), 1.27);
-}
 
 }  // namespace

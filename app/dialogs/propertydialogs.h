@@ -54,12 +54,6 @@ class CPropertySnapshotDlg : public CPropertyOwnedDlg {
 
 QV_PROPERTY_DIALOG(CWPropertyGridDlg)
 QV_PROPERTY_DIALOG(CWPropertyTombowDlg)
-QV_PROPERTY_DIALOG(CWPropertyRulerDlg)
-QV_PROPERTY_DIALOG(CWPropertyFrameLineDlg)
 QV_PROPERTY_DIALOG(CWPropertyTemplateDlg)
-QV_PROPERTY_DIALOG(CWPropertyTransformDlg)
-QV_PROPERTY_DIALOG(CWPropertyTransformMeshDlg)
-QV_PROPERTY_DIALOG(CWPropertyStreamDlg)
-QV_PROPERTY_DIALOG(CWPropertyConcentrateDlg)
 
 #undef QV_PROPERTY_DIALOG

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "common/length/uclength.h"
 
@@ -21,4 +22,6 @@ struct CPropertyTransformData {
   int32_t NotDeleteOrg = 0;
   // The percentages' factor that the dialog applies before a numeric entry.
   double factor = 1;
+  // Called after the transform changed its frame: recorded when the change became a history step.
+  std::function<void(int recorded, int kind)> changed;
 };

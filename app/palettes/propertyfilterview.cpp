@@ -8,6 +8,7 @@
 #include "app/canvas/filtercontrol.h"
 #include "app/commands/commandtable.h"
 #include "app/commands/layercommands.h"
+#include "app/dialogs/linefilterdlgs.h"
 #include "app/dialogs/propertydialogs.h"
 #include "app/history/doitem.h"
 #include "app/history/doitembitmap.h"

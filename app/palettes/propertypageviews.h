@@ -101,7 +101,7 @@ class CPropertyRulerView : public CPropertyView {
   CPropertyRulerView(CPropertyPalette *palette, int frameLines);
   ~CPropertyRulerView() override;
   void GetTitle(UCString &out) override { out = PropertyString(m_mode ? 7516 : 7503); }
-  RECT GetViewRect() override { return GetNoticeRect(); }
+  RECT GetViewRect() override { return DialogRect(ModeDialog()); }
   void CreateDialogs() override;
   void DestroyDialogs() override;
   void Update() override;

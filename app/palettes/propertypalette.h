@@ -73,6 +73,7 @@ class CPropertyPalette : public CPaletteWindow {
   int32_t GetShowImage() const { return m_showImage; }
   void SetShowImage(int32_t on) { m_showImage = on; }
   int32_t GetRenderLevel() const { return m_renderLevel; }
+  void SetRenderLevel(int32_t level) { m_renderLevel = level; }
   int IsAutoShown() const { return m_autoShown; }
   int IsBusy() const { return m_busy; }
   int32_t GetRefreshCounter() const { return m_refreshCounter; }

@@ -1,9 +1,11 @@
 #include "app/palettes/propertyselectviews.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/dialogs/propertydialogs.h"
 #include "app/dialogs/propertyselectdlg.h"
+#include "app/dialogs/transformdlgs.h"
 #include "app/palettes/propertypageviews.h"
 #include "app/palettes/propertypalette.h"
 #include "app/shell/baseapp.h"
@@ -193,6 +195,7 @@ void CPropertyTransformView::ResetValues() {
   m_stepMoveX = m_stepMoveY = m_positionX = m_positionY = UCLength(0, 2);
   m_stepRotation = m_totalRotation = 0;
   m_spare = 1;
+  m_isRectangle = 1;
 }
 
 void CPropertyTransformView::TransformChanged(int flag, int type) {
@@ -212,7 +215,14 @@ void CPropertyTransformView::TransformChanged(int flag, int type) {
   if (flag == 0) {
     m_totalWidth *= m_stepWidth / 100;
     m_totalHeight *= m_stepHeight / 100;
-    if (type == 2 || type == 3) cornerBox();
+    if (type == 2 || type == 3) {
+      cornerBox();
+    } else {
+      m_positionX = UCLength(m_positionX.GetAs(m_positionX.GetUnit()) + m_stepMoveX.GetAs(m_positionX.GetUnit()),
+                             m_positionX.GetUnit(), resolution);
+      m_positionY = UCLength(m_positionY.GetAs(m_positionY.GetUnit()) + m_stepMoveY.GetAs(m_positionY.GetUnit()),
+                             m_positionY.GetUnit(), resolution);
+    }
     m_totalRotation += m_stepRotation;
     if (m_totalRotation > 360) m_totalRotation -= 360;
     if (m_totalRotation < -360) m_totalRotation += 360;
@@ -221,7 +231,38 @@ void CPropertyTransformView::TransformChanged(int flag, int type) {
     m_stepRotation = 0;
   } else if (flag == 1) {
     cornerBox();
+    // Sizes against the begin frame, the angle from the middles of the left and right sides.
+    const UCPointD *c = m_transform->GetCorners(), *b = m_transform->GetBeginCorners();
+    auto len = [](const UCPointD &p, const UCPointD &q) { return std::hypot(q.x - p.x, q.y - p.y); };
+    const double w0 = len(b[0], b[3]), h0 = len(b[0], b[1]);
+    const double top = len(c[0], c[3]), bottom = len(c[1], c[2]), left = len(c[0], c[1]), right = len(c[3], c[2]);
+    const double ratio = ReadImageRatio();
+    if (w0 > 0) m_totalWidth = ratio * 100 * (top + bottom) / 2 / w0;
+    if (h0 > 0) m_totalHeight = ratio * 100 * (left + right) / 2 / h0;
+    const double dot = (c[3].x - c[0].x) * (c[1].x - c[0].x) + (c[3].y - c[0].y) * (c[1].y - c[0].y);
+    const double near = 0.01;
+    m_isRectangle = std::fabs(top - bottom) <= near * std::max(top, bottom) &&
+                    std::fabs(left - right) <= near * std::max(left, right) &&
+                    std::fabs(dot) <= near * std::max(1.0, top * left);
+    const UCPointD ml((c[0].x + c[1].x) / 2, (c[0].y + c[1].y) / 2), mr((c[3].x + c[2].x) / 2, (c[3].y + c[2].y) / 2);
+    double angle = -std::atan2(mr.y - ml.y, mr.x - ml.x) * 180 / 3.14159265358979323846;
+    if (std::fabs(angle) < 0.001) angle = 0;
+    m_totalRotation = angle;
   }
+}
+
+double CPropertyTransformView::ReadImageRatio() const {
+  CReadImageInfo *info = m_handler ? m_handler->GetReadImageInfo() : nullptr;
+  return info && info->ratio > 0 ? info->ratio : 1.0;
+}
+
+int CPropertyTransformView::TransformEnded(CTransform *transform) {
+  if (!transform || transform != m_transform) return 0;
+  if (transform->GetProperty() == &m_data) transform->SetProperty(nullptr);
+  m_data.changed = nullptr;
+  m_transform = nullptr;
+  m_needsBegin = 1;
+  return 1;
 }
 
 int CPropertyTransformView::Begin() {
@@ -247,6 +288,11 @@ int CPropertyTransformView::Begin() {
   m_type = m_transform->GetMode();
   m_placementPending = m_interpolation = m_newLayer = 0;
   if (m_type == TRANSFORM_MODE_MESH) {
+    m_showKeepSource = !m_transform->GetFilter();
+    if (m_transform->GetProperty() == nullptr) m_transform->SetProperty(&m_data);
+    m_data.changed = [this](int, int) {
+      if (m_transform) RefreshTransformDialog();
+    };
     m_newLayer = m_transform->GetTargets().GetSize() == 0;
     if (CTransformMesh *mesh = m_transform->GetMesh(); mesh && mesh->GetColumns() == 0)
       mesh->SetGrid(mesh->GetColumns(), mesh->GetRows());
@@ -275,7 +321,15 @@ int CPropertyTransformView::Begin() {
     m_positionY = UCLength(c[0].y, 0, resolution);
     m_stepMoveX = m_stepMoveY = UCLength(0, 0, resolution);
   }
+  m_showKeepSource = !info && !m_transform->GetFilter();
+  if (m_transform->GetFilter()) m_interpolation = 0;
   if (m_transform->GetProperty() == nullptr) m_transform->SetProperty(&m_data);
+  // Each step of the frame folds into the shown values, which the dialog then shows.
+  m_data.changed = [this](int recorded, int kind) {
+    if (!m_transform) return;
+    TransformChanged(recorded && kind != 10 ? 0 : 1, kind);
+    RefreshTransformDialog();
+  };
   if (m_dialog) {
     if (!m_dialog->IsValid() && PaletteWindow()) m_dialog->CreateInPalette(PaletteWindow());
     if (!info) m_dialog->Refresh();
@@ -287,6 +341,9 @@ int CPropertyTransformView::Begin() {
 void CPropertyTransformView::End(int applying) {
   if (m_handler && (m_transform || m_handler->GetReadImageInfo())) {
     if (m_transform && m_transform->GetProperty() == &m_data) m_transform->SetProperty(nullptr);
+    m_data.changed = nullptr;
+    // Let go first: the handler tells the view of every transform it ends.
+    m_transform = nullptr;
     m_handler->EndPlacement(applying);
     // A placement without a running transform has nothing that would end it.
     if (!m_handler->GetTransform()) m_handler->SetReadImageInfo(nullptr);

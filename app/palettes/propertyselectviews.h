@@ -36,6 +36,10 @@ class CPropertySelectAreaView : public CPropertyView {
 };
 
 class CPropertyTransformView : public CPropertyView {
+  friend class CWPropertyTransformDlg;
+  friend class CWPropertyTransformMeshDlg;
+  friend class CWAdjustImagePopup;
+
  public:
   explicit CPropertyTransformView(CPropertyPalette *palette);
   ~CPropertyTransformView() override;
@@ -61,6 +65,9 @@ class CPropertyTransformView : public CPropertyView {
   void RefreshTransformDialog();
   void TransformChanged(int flag, int type);
   void ResetValues();
+  // The page handler ended the transform the view shows: the view lets it go.
+  // 1 when it was the view's.
+  int TransformEnded(CTransform *transform);
   // 1 while a placement waits whose image has a layer to go to.
   int HasPlacementTarget() const;
 
@@ -77,6 +84,8 @@ class CPropertyTransformView : public CPropertyView {
   const UCLength &GetPositionY() const { return m_positionY; }
   int32_t GetTransformType() const { return m_type; }
   CTransform *GetTransform() const { return m_transform; }
+  CPageDocHandler *GetHandler() const { return m_handler; }
+  int32_t GetFixRatio() const { return m_fixRatio; }
   CPropertyTransformData &GetData() { return m_data; }
   CWPropertyDlg *GetShownDialog() const;
   int NeedsBegin() const { return m_needsBegin; }
@@ -84,6 +93,8 @@ class CPropertyTransformView : public CPropertyView {
  private:
   int Begin();
   void End(int applying);
+  // The read-image state's factor between the source rectangle and the image; 1 without one.
+  double ReadImageRatio() const;
 
   int32_t m_mode = 0;
   int32_t m_fixRatio = 1;
@@ -102,5 +113,7 @@ class CPropertyTransformView : public CPropertyView {
   int32_t m_placementPending = 0, m_interpolation = 0, m_newLayer = 0;
   int32_t m_spare = 1;
   int32_t m_needsBegin = 1;
+  int32_t m_showKeepSource = 0;
+  int32_t m_isRectangle = 1;
   CPropertyTransformData m_data;
 };

@@ -47,6 +47,9 @@ class CFilterSmartDraw {
   // Ends without applying.
   virtual void Cancel(int) { cancelled = 1; }
 
+  // The two switches the transform dialog offers: dithering and the second one.
+  int32_t ditherSwitch = 0;
+  int32_t secondSwitch = 0;
   // The number of steps a run takes.
   int32_t steps = 1;
   int32_t done = 0;

@@ -6,9 +6,11 @@
 
 #include "common/memory/uctarray.h"
 #include "common/string/ucstring.h"
+#include "core/layers/qvlayer.h"
 
+class CPageDocHandler;
 class CTransform;
-class QVLayer;
+class UCPoint;
 
 class CReadImageInfo {
  public:
@@ -34,12 +36,33 @@ class CReadImageInfo {
   // takes the layer's name, depth, resolution and kind.
   void SetTemplateLayer(QVLayer *layer);
 
+  // The placements of the image's frame: on a page rectangle by the flag word (reference 1, 2, 4, 8 or
+  // 0x400, fitting 0x10 to 0x80, the spread's second page 0x200), at a zoom of the image's own pixel
+  // size about the frame's centre, or on four points in pixels. Each updates the preview as one step.
+  void PlaceInRect(uint32_t flags);
+  void PlaceAtZoom(double factor);
+  void PlaceOnCorners(const UCPoint points[4], int redraw);
+  // Whether the page view offers a rectangle of its own (reference 0x400): none does yet.
+  int HasViewRect() const { return 0; }
+  CTransform *Transform() const;
+
   int32_t kind = KIND_IMAGE_FILE;
   QVLayer *targetLayer = nullptr;
   UCString targetName;
   int32_t targetBitCount = 0;
   double targetResolution = 0;
   uint32_t targetKind = 0;
+  // The factor between the transform's source rectangle and the image.
+  double ratio = 1.0;
+  // The handler whose transform places the image; set when the handler takes the state.
+  CPageDocHandler *handler = nullptr;
+  // The image's own size in pixels; 0 takes the transform's begin rectangle.
+  int32_t imageWidth = 0, imageHeight = 0;
+  // Whether a placement keeps the image's aspect ratio (the transform view's keep-ratio switch).
+  int32_t keepRatio = 1;
+  int32_t threshold = 127;
+  int32_t transparentWhite = 1;
+  int32_t placements = 0;
   int32_t renderAnswer = 0;
   int32_t renders = 0;
   int32_t imageUpdates = 0;

@@ -172,6 +172,10 @@ class CTransform {
     offsets.Add(UCPoint(0, 0));
   }
   void SetAntiAlias(int on) { antiAlias = on; }
+  int IsAntiAlias() const { return antiAlias; }
+  // 0 while a placement may not be confirmed yet.
+  int IsConfirmable() const { return confirmable; }
+  void SetConfirmable(int on) { confirmable = on; }
   void SetFloatingPreview(int on) { floatingPreview = on; }
   void SetPerspectiveMode(int m) { perspectiveMode = m; }
   // The clock of the time slices; tests set their own.
@@ -203,7 +207,8 @@ class CTransform {
   int IsKeepInPlace() const { return keepInPlace; }
   // Re-renders the preview for the current frame or mesh, optionally recording a step.
   void UpdatePreview(int fromCanvas, int kind, int record, int param);
-  void RefreshProperty();
+  // Tells the property values that the frame changed; recorded when the change became a history step.
+  void RefreshProperty(int recorded = 0, int kind = 0);
   int GetPreviewCount() const { return previews; }
   int GetPropertyRefreshCount() const { return propertyRefreshes; }
   void RecordHistory(int kind, int param);
@@ -259,6 +264,7 @@ class CTransform {
   int32_t wholeLayer = 0;
   int32_t handlesEnabled = 1;
   int32_t antiAlias = 0;
+  int32_t confirmable = 1;
   int32_t keepInPlace = 0;
   int32_t floatingPreview = 0;
   int32_t liveFloating = 0;

@@ -33,9 +33,10 @@ void CTransform::CreateMesh() {
   mesh = new CTransformMesh(this);
 }
 
-void CTransform::RefreshProperty() {
+void CTransform::RefreshProperty(int recorded, int kind) {
   if (noUI) return;
   ++propertyRefreshes;
+  if (property && property->changed) property->changed(recorded, kind);
 }
 
 void CTransform::RecordHistory(int kind, int param) {
@@ -131,7 +132,7 @@ UCRect CTransform::PreviewRect() {
   return UCRect(int(std::trunc(l)), int(std::trunc(t)), int(std::trunc(r)) + 2, int(std::trunc(b)) + 2);
 }
 
-void CTransform::UpdatePreview(int /*fromCanvas*/, int kind, int record, int param) {
+void CTransform::UpdatePreview(int fromCanvas, int kind, int record, int param) {
   ++previews;
   UCRect area = PreviewRect();
   CReadImageInfo *import = handler ? handler->GetReadImageInfo() : nullptr;
@@ -178,8 +179,9 @@ void CTransform::UpdatePreview(int /*fromCanvas*/, int kind, int record, int par
     else
       RecordHistory(kind, param);
   }
-  RefreshProperty();
   SaveStartState();
+  // A typed step folds into the property values; anything else is read back from the frame.
+  RefreshProperty(record && !mesh && !fromCanvas, kind);
 }
 
 void CTransform::SetFilter(CFilterSmartDraw *f) {

@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "app/dialogs/transformproperty.h"
+#include "app/palettes/propertypalette.h"
+#include "app/palettes/propertyselectviews.h"
+#include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
 #include "app/view/pageview.h"
 #include "app/view/readimageinfo.h"
@@ -34,6 +37,11 @@ void ForEachView(CPageDocHandler *handler, CPageView *given, Do act) {
   if (given && !seen) act(given);
 }
 
+CPropertyPalette *PropertyPaletteOf() {
+  CBaseApp *app = GetApp();
+  return app ? dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY)) : nullptr;
+}
+
 void NoTarget(CPageView *view) {
   UCAlert alert;
   alert.SetAlertID(kAlertNoTarget, 0);
@@ -60,6 +68,7 @@ void CPageDocHandler::SetReadImageInfo(CReadImageInfo *info) {
   if (info == m_readImageInfo) return;
   delete m_readImageInfo;
   m_readImageInfo = info;
+  if (info) info->handler = this;
 }
 
 int CPageDocHandler::StartTransform(CPageView *view, int mode, int perspective, int /*redraw*/, int noUI,
@@ -97,6 +106,11 @@ int CPageDocHandler::StartTransform(CPageView *view, int mode, int perspective, 
     v->SetHideSelectArea(1);
     v->SetSelectionMaskValid(0);
   });
+  // The property palette shows the transform's values while it runs.
+  // The property palette offers the transform's values on a tab of its own; the keys stay with the
+  // page, where Enter and Escape end the transform.
+  if (!noUI)
+    if (CPropertyPalette *palette = PropertyPaletteOf()) palette->Update(0, nullptr);
   return 1;
 }
 
@@ -115,8 +129,12 @@ void CPageDocHandler::EndTransform(int apply, int quiet) {
   }
   if (selection) ClearMask(selection, 1);
   m_transform = nullptr;
+  CPropertyPalette *palette = PropertyPaletteOf();
+  const int shown = palette && palette->GetTransformView() && palette->GetTransformView()->TransformEnded(t);
   CPageView *view = t->GetView();
   delete t;
+  // Ended from the page: the palette leaves the transform's values.
+  if (shown) palette->Update(0, nullptr);
   ForEachView(this, view, [](CPageView *v) {
     v->SetHideSelectArea(0);
     v->SetSelectionMaskValid(0);

@@ -27,6 +27,7 @@ void QVFilter::Initialize(QVLayer *work, QVLayer *layer, QVFilter *newFilter, co
 }
 
 void QVFilter::DoFilter(int) {
+  ++m_renders;
   UCVOffscreen *image = m_layer ? m_layer->GetOffscreenImage() : nullptr;
   if (!image) return;
   const UCRect bounds = image->GetRect();

@@ -72,6 +72,11 @@ class QVFilter {
     m_modified = 1;
   }
   int GetRenderLevel() const { return m_renderLevel; }
+  // 0 to 3, the rows of the render-level list.
+  void SetRenderLevel(int level) { m_renderLevel = level < 0 ? 0 : level > 3 ? 3 : level; }
+  virtual int CanOverSampling() const { return 0; }
+  // How often the filter drew into its layer.
+  int GetRenderCount() const { return m_renders; }
 
   QVLayer *m_layer = nullptr;
   QVLayer *m_currentLayer = nullptr;
@@ -87,6 +92,7 @@ class QVFilter {
   int m_editMode = 1;
   UCPoint m_ctrlPos;
   uint32_t m_fullColor = 0xFF000000u;
+  int32_t m_renders = 0;
 
  protected:
   explicit QVFilter(uint32_t type) : m_type(type) {}

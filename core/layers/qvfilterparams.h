@@ -2,6 +2,7 @@
 // the unit they were entered in; each "Disturb" value is the random spread of the value it follows.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "common/length/uclength.h"
@@ -21,6 +22,11 @@ class QVFilterCLData {
   int32_t UseDLength, UseDWidth, UseIntervalAngle, UseDInterval, UseDCurve, UseDGap, UseDDistance,
       UseAdjustCurve, UseInLine, UseOutLine, Color, ClearLayer;
   int32_t afterClearLayer;
+  // Kept with the filter while it is edited, not in the recorded form.
+  int32_t OverSampling = 0;
+  std::array<double, 32> LineLagTable{};
+  // Every line starts at the same distance again.
+  void InitLagTable() { LineLagTable.fill(1.0); }
 };
 
 class QVFilterSLData {
@@ -36,4 +42,9 @@ class QVFilterSLData {
   int32_t UseDLength, UseDWidth, UseDAngle, UseDCurve, UseDCenterLine, UseAdjustCurve, UseInLine, UseOutLine,
       Color, ClearLayer;
   int32_t afterClearLayer;
+  // Kept with the filter while it is edited, not in the recorded form.
+  int32_t OverSampling = 0;
+  int32_t ArrangeType = 0;
+  std::array<double, 32> LineLagTable{};
+  void SetLagTable(double lag) { LineLagTable.fill(lag); }
 };

@@ -1,0 +1,176 @@
+// A scale typed into the property palette's transform dialog, driven from outside on a virtual X
+// server as a person would: a new page, a square drawn with the pen, Select All and Free Transform, the
+// keep-ratio box and 150 typed into the step width, Enter applying it; the page saved and read back with
+// the square grown by half about the frame's centre.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerarray.h"
+
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/programjourney.h"
+
+namespace typedscale_test {
+
+constexpr int kEditTitleX = 52;
+
+// The ink's box, in page pixels, on the layer with the most ink.
+struct InkBox {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  int Width() const { return right - left + 1; }
+  int Height() const { return bottom - top + 1; }
+  double CentreX() const { return (left + right + 1) / 2.0; }
+  double CentreY() const { return (top + bottom + 1) / 2.0; }
+};
+
+InkBox MainInk(const std::string &path, UCPoint &pageCentre) {
+  InkBox best;
+  int bestCount = 0;
+  QvSavedPage saved(path);
+  if (!saved.opened) return best;
+  const double resolution = saved.page.GetBaseResolution();
+  pageCentre = UCPoint(saved.page.GetPageInfo()->GetWidth().GetAsPixel(resolution) / 2,
+                       saved.page.GetPageInfo()->GetHeight().GetAsPixel(resolution) / 2);
+  QVLayerArray *layers = saved.page.GetLayerArray();
+  for (int i = 0; i < layers->GetCount(); ++i) {
+    QVLayer *layer = layers->GetLayer(i);
+    if (layer->DecodeStoredImage() != 0) continue;
+    UCVOffscreen *image = layer->GetOffscreenImage();
+    if (!image || image->GetWidth() <= 0) continue;
+    QvSavedLayer one;
+    QvReadLayerInk(image, one);
+    const UCPoint at = layer->GetRealOffset();
+    InkBox box;
+    int count = 0;
+    for (int y = 0; y < one.height; ++y)
+      for (int x = 0; x < one.width; ++x)
+        if (one.Ink(x, y) > 128) {
+          ++count;
+          box.left = std::min(box.left, x + at.x);
+          box.right = std::max(box.right, x + at.x);
+          box.top = std::min(box.top, y + at.y);
+          box.bottom = std::max(box.bottom, y + at.y);
+        }
+    if (count > bestCount) {
+      bestCount = count;
+      best = box;
+    }
+  }
+  return best;
+}
+
+class TypedScale : public QvProgramJourney {
+ protected:
+  TypedScale() : QvProgramJourney("typedscale") {}
+  void Line(int x0, int y0, int x1, int y1) {
+    std::vector<std::pair<int, int>> points;
+    for (int i = 0; i <= 24; ++i) points.emplace_back(x0 + (x1 - x0) * i / 24, y0 + (y1 - y0) * i / 24);
+    X().Drag(points, 15);
+    QvXInput::Pause(300);
+  }
+};
+
+TEST_P(TypedScale, AScaleTypedWithTheRatioKeptGrowsTheSquareByHalf) {
+  const std::string before = Home().Tmp() + "/before/before.qpg", after = Home().Tmp() + "/after/after.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
+    const int half = paper.Width() / 8;
+    x.Move(cx, cy);
+    x.Key(XK_p);
+    const QImage blank = s.Shot("pen");
+    Line(cx - half, cy - half, cx + half, cy - half);
+    Line(cx + half, cy - half, cx + half, cy + half);
+    Line(cx + half, cy + half, cx - half, cy + half);
+    Line(cx - half, cy + half, cx - half, cy - half);
+    const QvBox squareBox{cx - half - 6, cy - half - 6, cx + half + 6, cy + half + 6};
+    s.AwaitChange(blank, squareBox, 40);
+
+    // Select All, Free Transform: the property palette offers the transform's values.
+    x.Key(XK_a, {XK_Control_L});
+    QvXInput::Pause(800);
+    x.Key(XK_t, {XK_Control_L});
+    QvXInput::Pause(1500);
+    s.Shot("transform");
+    const Window palette = x.AwaitByName("Properties", 10000);
+    ASSERT_TRUE(palette) << "no property palette";
+    // The history and colour palettes may lie over it: Window, History and Window, Colour.
+    s.OpenMenu(f, QvPageScreen::kWindowTitleX, "window_menu");
+    x.Click(f.x + 384, f.y + 553);
+    QvXInput::Pause(500);
+    s.OpenMenu(f, QvPageScreen::kWindowTitleX, "window_menu");
+    x.Click(f.x + 381, f.y + 472);
+    QvXInput::Pause(800);
+    // The palette offers the transform on the last tab of its lower strip, at its right.
+    const QvXWindow strip = x.Geometry(palette);
+    s.Shot("transform_tab");
+    x.Click(strip.x + strip.width - 25, strip.y + 36);
+    for (int waited = 0; waited < 8000 && x.Geometry(palette).height <= 300; waited += 200) QvXInput::Pause(200);
+    const QvXWindow p = x.Geometry(palette);
+    ASSERT_GT(p.height, 300) << "the palette does not show the transform dialog";
+    const QImage shown = s.Shot("transform_dialog");
+
+    // 150 typed into the step width with the ratio kept (the box is checked from the start): the
+    // step height follows and the frame grows on the page; Enter applies the transform.
+    const int editX = p.x + 104, editY = p.y + 153;
+    x.Click(editX, editY);
+    QvXInput::Pause(300);
+    x.Key(XK_End);
+    for (int k = 0; k < 8; ++k) x.Key(XK_BackSpace);
+    x.Type("150");
+    // The frame lies over the page's edges; grown, it stands left of the page.
+    const QvBox leftOfPage{paper.left - paper.Width() / 3, paper.top + 10, paper.left - 4, paper.bottom - 10};
+    EXPECT_TRUE(s.AwaitChange(shown, leftOfPage, 40)) << "the frame did not grow on the page";
+    s.Shot("typed");
+    // Enter confirms the edit, one step of the transform, and leaves the edit; the dialog's OK applies
+    // the transform.
+    x.Key(XK_Return);
+    QvXInput::Pause(1000);
+    s.Shot("confirmed");
+    x.Click(p.x + 224, p.y + 366);
+    for (int waited = 0; waited < 8000 && x.Geometry(palette).height > 300; waited += 200) QvXInput::Pause(200);
+    QvXInput::Pause(800);
+    s.Shot("applied");
+    // Ended, the transform leaves the palette to the layer's view again.
+    EXPECT_LT(x.Geometry(palette).height, 300) << "the transform did not end with OK";
+    ASSERT_TRUE(s.SaveAs(after)) << "the page was not saved after the transform";
+
+    // Edit, Undo (the menu's first item) gives the square back, saved as the page before.
+    s.OpenMenu(f, kEditTitleX, "edit_menu");
+    x.Key(XK_Down);
+    x.Key(XK_Return);
+    QvXInput::Pause(1500);
+    s.Shot("undone");
+    ASSERT_TRUE(s.SaveAs(before)) << "the page was not saved after the undo";
+    s.Quit(f);
+    EXPECT_TRUE(s.DeclineKeepingTheStory());
+    EXPECT_EQ(program.WaitExit(20), 0);
+  }
+
+  // The square grew by half about the frame's centre, the page's centre: its outer box too.
+  UCPoint centre;
+  const InkBox was = MainInk(before, centre), now = MainInk(after, centre);
+  ASSERT_GT(was.Width(), 10) << "no square before";
+  ASSERT_GT(now.Width(), 10) << "no square after";
+  EXPECT_NEAR(now.Width(), 1.5 * was.Width(), 2.0);
+  EXPECT_NEAR(now.Height(), 1.5 * was.Height(), 2.0);
+  EXPECT_NEAR(now.CentreX(), centre.x + 1.5 * (was.CentreX() - centre.x), 1.5);
+  EXPECT_NEAR(now.CentreY(), centre.y + 1.5 * (was.CentreY() - centre.y), 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TypedScale, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
+
+}  // namespace typedscale_test

@@ -1,0 +1,90 @@
+#include "app/view/readimageinfo.h"
+
+#include <algorithm>
+
+#include "app/view/transform.h"
+#include "app/windows/pagedochandler.h"
+#include "common/geometry/ucpoint.h"
+#include "common/geometry/ucrect.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/qvpageinfo.h"
+
+namespace {
+
+// Frame corners in the transform's order: top-left, bottom-left, bottom-right, top-right.
+void Corners(double left, double top, double right, double bottom, UCPointD c[4]) {
+  c[0] = UCPointD(left, top);
+  c[1] = UCPointD(left, bottom);
+  c[2] = UCPointD(right, bottom);
+  c[3] = UCPointD(right, top);
+}
+
+}  // namespace
+
+CTransform *CReadImageInfo::Transform() const { return handler ? handler->GetTransform() : nullptr; }
+
+void CReadImageInfo::PlaceInRect(uint32_t flags) {
+  CTransform *t = Transform();
+  QVPageDocument *page = handler ? handler->GetPageDocument() : nullptr;
+  if (!t || !page) return;
+  const QVPageInfo &info = *page->GetPageInfo();
+  const int side = (flags & 0x200) && info.GetStructure() == 0 ? 1 : 0;
+  int leftOn = 0, rightOn = 0;
+  UCRect left, right;
+  if (flags & 8)
+    info.GetEdgePos(100, side, leftOn, left, rightOn, right);
+  else if (flags & 2)
+    info.GetFinishPos(100, side, 1, 1, leftOn, left, rightOn, right);
+  else if (flags & 4)
+    info.GetFinishPos(100, side, 1, 0, leftOn, left, rightOn, right);
+  else
+    info.GetFinishPos(100, side, 0, 0, leftOn, left, rightOn, right);
+  const UCRect r = side && rightOn ? right : left;
+  if (r.IsRectEmpty()) return;
+  const UCRect &begin = t->GetBeginRect();
+  const double iw = imageWidth > 0 ? imageWidth : begin.Width(), ih = imageHeight > 0 ? imageHeight : begin.Height();
+  double l = r.left, tp = r.top, w = r.Width(), h = r.Height();
+  if (keepRatio && iw > 0 && ih > 0) {
+    if (flags & 0x10) {
+      h = w * ih / iw;
+    } else if (flags & 0x20) {
+      w = h * iw / ih;
+    } else if (flags & 0x40) {
+      w = h * iw / ih;
+      l = r.right - w;
+    } else {
+      h = w * ih / iw;
+      tp = r.bottom - h;
+    }
+  }
+  UCPointD c[4];
+  Corners(l, tp, l + w, tp + h, c);
+  t->SetCorners(c);
+  ++placements;
+  t->UpdatePreview(1, 5, 1, 0);
+}
+
+void CReadImageInfo::PlaceAtZoom(double factor) {
+  CTransform *t = Transform();
+  if (!t || factor <= 0) return;
+  const UCRect &begin = t->GetBeginRect();
+  const double w = (imageWidth > 0 ? imageWidth : begin.Width()) * factor;
+  const double h = (imageHeight > 0 ? imageHeight : begin.Height()) * factor;
+  const UCPointD *now = t->GetCorners();
+  const double cx = (now[0].x + now[1].x + now[2].x + now[3].x) / 4, cy = (now[0].y + now[1].y + now[2].y + now[3].y) / 4;
+  UCPointD c[4];
+  Corners(cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2, c);
+  t->SetCorners(c);
+  ++placements;
+  t->UpdatePreview(1, 5, 1, 0);
+}
+
+void CReadImageInfo::PlaceOnCorners(const UCPoint points[4], int) {
+  CTransform *t = Transform();
+  if (!t) return;
+  UCPointD c[4];
+  for (int i = 0; i < 4; ++i) c[i] = UCPointD(points[i].x, points[i].y);
+  t->SetCorners(c);
+  ++placements;
+  t->UpdatePreview(1, 5, 1, 0);
+}
