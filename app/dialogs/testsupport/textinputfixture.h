@@ -98,9 +98,16 @@ class InputFixture : public CTextInputOwner {
     ulSetKeyStateProc(nullptr);
     heldKey() = 0;
   }
+  // As the text dialog routes them: what the input method sends to the page view goes to the edit.
   void Pump() {
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      const bool ime = m.message == WM_IME_STARTCOMPOSITION || m.message == WM_IME_COMPOSITION ||
+                       m.message == WM_IME_ENDCOMPOSITION || m.message == WM_IME_NOTIFY || m.message == WM_CHAR;
+      if (ime && m.hwnd == view) {
+        SendMessageA(hwnd, m.message, m.wParam, m.lParam);
+        continue;
+      }
       TranslateMessage(&m);
       DispatchMessageA(&m);
     }
