@@ -199,11 +199,11 @@ int CWTextInputEdit::OnChar(UINT ch, LPARAM keyData) {
 
 int CWTextInputEdit::OnKeyDown(UINT key) {
   if (key == VK_RETURN && ulGetKeyState(VK_SHIFT)) {
-    if (m_owner && m_owner->EndKeysEnabled()) m_owner->EndEditing(1);
+    if (m_owner && m_owner->EndKeysEnabled()) m_owner->EndEditingByKey(1);
     return TRUE;
   }
   if (key == VK_ESCAPE) {
-    if (m_owner && m_owner->EndKeysEnabled()) m_owner->EndEditing(0);
+    if (m_owner && m_owner->EndKeysEnabled()) m_owner->EndEditingByKey(0);
     return TRUE;
   }
   if (key == VK_SPACE && shiftOrControl()) return TRUE;

@@ -33,7 +33,7 @@ class CTextInputOwner {
   virtual double GetLinePercentValue() = 0;
   // Whether Shift+Enter and Escape may end the editing now (not while a popup of the page is open).
   virtual int EndKeysEnabled() = 0;
-  virtual void EndEditing(int keep) = 0;
+  virtual void EndEditingByKey(int keep) = 0;
   // The window the keyboard stays in while the user types into the text: the page view.
   virtual HWND GetPageViewWindow() = 0;
   // A rectangle of the text (its own coordinates) in the page view's client coordinates; 0 without one.

@@ -81,7 +81,7 @@ class InputFixture : public CTextInputOwner {
   double GetLineGapValue() override { return lineGap; }
   double GetLinePercentValue() override { return linePercent; }
   int EndKeysEnabled() override { return endKeys; }
-  void EndEditing(int keep) override { ended.push_back(keep); }
+  void EndEditingByKey(int keep) override { ended.push_back(keep); }
   HWND GetPageViewWindow() override { return view; }
   int TextRectToWindow(const RECT &r, RECT &out) override {
     out = RECT{r.left + 10, r.top + 20, r.right + 10, r.bottom + 20};
