@@ -254,7 +254,7 @@ void CWPropertyWordDlg::InitWord(QVTextWord &word, const char *ansi, const char1
     word.SetWordGap(style->GetWordGap());
     return;
   }
-  word.SetFontName(m_font.GetFontName());
+  word.SetFontName(m_font.GetFontName().IsEmpty() ? QVText::GetDefaultFontName() : m_font.GetFontName());
   word.SetUseUnknownFont(word.IsInstalledFont() ? 0 : 1);
   double size = 12;
   if (m_fontSize.IsValid() && m_fontSize.GetFontSize(kPoints, size, 0)) word.SetFontSize(size);
@@ -396,7 +396,7 @@ void CWPropertyWordDlg::UpdateControls() {
     RefreshWordControls();
     m_settingControls = 1;
   } else {
-    m_font.SetFontName(t.m_fontName);
+    m_font.SetFontName(t.m_fontName.IsEmpty() ? QVText::GetDefaultFontName() : t.m_fontName);
     m_fontSize.SetFontSize(kPoints, t.m_fontSize > 0 ? t.m_fontSize : 12);
     g_lastFontSize = t.m_fontSize > 0 ? t.m_fontSize : 12;
     m_lineGap.SetValue(kPoints, t.m_lineGap);

@@ -5,6 +5,7 @@
 #include "app/history/doitemsetting.h"
 #include "app/history/domanager.h"
 #include "app/palettes/propertypalette.h"
+#include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
@@ -26,6 +27,7 @@ int isEditable(const QVLayer *l) {
 CPropertyTextView::CPropertyTextView(CPropertyPalette *palette) : CPropertyView(palette) {}
 
 CPropertyTextView::~CPropertyTextView() {
+  m_hiding = 1;
   EndEditing(1);
   m_dialog.reset();
 }
@@ -44,7 +46,9 @@ void CPropertyTextView::CreateDialogs() {
 }
 
 void CPropertyTextView::DestroyDialogs() {
+  m_hiding = 1;
   EndEditing(1);
+  m_hiding = 0;
   m_dialog.reset();
 }
 
@@ -61,7 +65,8 @@ QVText *CPropertyTextView::GetWorkingText() { return m_text ? &m_text->GetTextRe
 CPageView *CPropertyTextView::GetPageView() { return m_window ? m_window->GetPageView() : nullptr; }
 
 int CPropertyTextView::BeginEditing(const PROPERTYTARGET &t) {
-  if (!isEditable(t.layer) || !t.handler) return 0;
+  if (!m_requested || !isEditable(t.layer) || !t.handler) return 0;
+  m_requested = 0;
   QVTextLayer *text = t.layer->GetLayerType() == QVKIND_TEXT ? dynamic_cast<QVTextLayer *>(t.layer)
                                                              : dynamic_cast<QVTextLayer *>(t.layer->GetTextLayer());
   if (!text) return 0;
@@ -79,7 +84,11 @@ int CPropertyTextView::BeginEditing(const PROPERTYTARGET &t) {
   words.SetCaretIndex(words.GetWordCount());
   m_undo.Start(words);
   endKeysEnabled = 1;
-  if (m_dialog && m_dialog->IsValid()) CPageEditView::SetInlineTextWindow(m_dialog->GetEdit());
+  // The keys are the text's while it is edited, not the program's shortcuts.
+  if (m_dialog && m_dialog->IsValid()) {
+    CPageEditView::SetInlineTextWindow(m_dialog->GetEdit());
+    if (CBaseApp *app = GetApp()) app->SetFocusedEdit(m_dialog->GetEdit());
+  }
   return 1;
 }
 
@@ -90,8 +99,9 @@ void CPropertyTextView::EndEditing(int keep) {
     m_dialog->GetWordPage().GetInputEdit().EndInput();
     m_dialog->EndEditing(keep);
   }
-  if (CPageEditView::GetInlineTextWindow() && m_dialog && CPageEditView::GetInlineTextWindow() == m_dialog->GetEdit())
-    CPageEditView::SetInlineTextWindow(nullptr);
+  if (m_dialog && CPageEditView::GetInlineTextWindow() == m_dialog->GetEdit()) CPageEditView::SetInlineTextWindow(nullptr);
+  if (CBaseApp *app = GetApp(); app && m_dialog && app->GetFocusedEdit() == m_dialog->GetEdit())
+    app->SetFocusedEdit(nullptr);
   QVTextLayer *text = m_text;
   QVLayer *layer = m_layer;
   CPageDocHandler *handler = m_handler;
@@ -129,6 +139,12 @@ void CPropertyTextView::EndEditing(int keep) {
   m_handler = nullptr;
   m_ending = 0;
   handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  // The tab shows its notice again until the next editing.
+  if (!m_hiding && m_palette && m_palette->GetCurrentView() == this && m_dialog) {
+    HideDialog(m_dialog.get(), 0);
+    m_notice = 1;
+    m_palette->ShowView(this, -1, 1);
+  }
 }
 
 void CPropertyTextView::Update() {
@@ -167,7 +183,9 @@ void CPropertyTextView::ShowAt(const RECT &rect) {
 }
 
 void CPropertyTextView::Hide() {
+  m_hiding = 1;
   EndEditing(1);
+  m_hiding = 0;
   if (m_dialog) HideDialog(m_dialog.get(), 0);
   HideNotice();
 }

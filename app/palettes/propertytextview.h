@@ -49,6 +49,9 @@ class CPropertyTextView : public CPropertyView, public CTextEditView {
   void SetModified() override { m_modified = 1; }
 
   int IsEditing() const { return m_layer != nullptr; }
+  // The next time the view shows, it edits the current text or balloon (a new text, a text chosen for
+  // editing); otherwise it only shows the text's tab.
+  void RequestEditing() { m_requested = 1; }
   QVTextLayer *GetEditedTextLayer() const { return m_text; }
   CWPropertyTextDlg *GetDialog() const { return m_dialog.get(); }
   // Ends the editing, keeping its changes as one undo record or dropping them.
@@ -69,5 +72,7 @@ class CPropertyTextView : public CPropertyView, public CTextEditView {
   int32_t m_modified = 0;
   int32_t m_othersVisible = 1;
   int32_t m_ending = 0;
+  int32_t m_requested = 0;
+  int32_t m_hiding = 0;
   std::unique_ptr<CTextStyleList> m_styles;
 };
