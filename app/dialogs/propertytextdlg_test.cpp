@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/controls/tabctrl.h"
+#include "app/dialogs/testsupport/texteditfake.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/testsupport/shellhome.h"
@@ -19,25 +20,7 @@ namespace propertytextdlg_test {
 
 namespace {
 
-// A view over a text layer of its own, as the property palette's text view edits the page's.
-struct FakeView : CTextEditView {
-  std::unique_ptr<QVTextLayer> layer = std::make_unique<QVTextLayer>();
-  int snapshots = 0, oks = 0, cancels = 0, othersVisible = 1;
-  QVLayer *GetWorkingLayer() override { return layer.get(); }
-  QVLayer *GetSourceLayer() override { return layer.get(); }
-  QVText *GetWorkingText() override { return &layer->GetTextRef(); }
-  CPageView *GetPageView() override { return nullptr; }
-  CPageDocHandler *GetDocHandler() override { return nullptr; }
-  void RefreshText(int push) override { snapshots += push; }
-  void RedrawText() override {}
-  void PushUndoSnapshot() override { ++snapshots; }
-  void SwapUndoSnapshot() override {}
-  void OnDialogOK() override { ++oks; }
-  void OnDialogCancel() override { ++cancels; }
-  void SetOtherLayersVisible(int v) override { othersVisible = v; }
-  int GetOtherLayersVisible() override { return othersVisible; }
-  CTextStyleList *GetTextStyles() override { return nullptr; }
-};
+using FakeView = QvFakeTextView;
 
 void Pump() {
   MSG m;
@@ -49,12 +32,7 @@ void Pump() {
     }
 }
 
-std::u16string Words(const QVText &text) {
-  std::u16string out;
-  for (int i = 0; i < text.GetWordCount(); ++i)
-    out += text.GetWord(i)->IsReturnCode() ? std::u16string(u"\n") : std::u16string(text.GetWord(i)->GetText().GetStr());
-  return out;
-}
+std::u16string Words(const QVText &text) { return QvTextWords(text); }
 
 void SetWords(QVText &text, const std::u16string &words) {
   text.SetStyle(0);

@@ -176,9 +176,11 @@ void CWPropertyTextFrameDlg::OnMode(int id) {
 
 void CWPropertyTextFrameDlg::OnGuide(int id) {
   UCWFlatButton &button = id == kTextGuide ? m_textGuide : m_frameGuide;
-  const int on = button.GetCheck() ? 0 : 1;
+  // The button has turned its check over by itself; the preference holds what it showed before.
+  CAppPreference *p = prefs();
+  const int on = p ? !(id == kTextGuide ? p->m_showTextGuide : p->m_showTextFrameGuide) : button.GetCheck();
   button.SetCheck(on, 1);
-  if (CAppPreference *p = prefs()) (id == kTextGuide ? p->m_showTextGuide : p->m_showTextFrameGuide) = on;
+  if (p) (id == kTextGuide ? p->m_showTextGuide : p->m_showTextFrameGuide) = on;
   if (m_view) m_view->RedrawText();
 }
 
@@ -268,6 +270,17 @@ void CWPropertyTextFrameDlg::OnToneSettings() {
 
 BOOL CWPropertyTextFrameDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                                   LRESULT &result, DWORD map) {
+  // The owner-drawn buttons draw, click and slide themselves.
+  if (msg == WM_DRAWITEM || msg == UCW_POPUPSLIDER_NOTIFY) {
+    BOOL handled = FALSE;
+    result = ReflectNotifications(hwnd, nullptr, msg, wParam, lParam, handled);
+    if (handled && msg == WM_DRAWITEM) return TRUE;
+  }
+  if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && lParam &&
+      (::GetWindowLongA(reinterpret_cast<HWND>(lParam), GWL_STYLE) & 0xF) == BS_OWNERDRAW) {
+    BOOL handled = FALSE;
+    ReflectNotifications(hwnd, nullptr, msg, wParam, lParam, handled);
+  }
   if (msg == WM_COMMAND) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     result = 0;
