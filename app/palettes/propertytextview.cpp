@@ -62,7 +62,9 @@ CTextStyleList *CPropertyTextView::GetTextStyles() {
 
 QVText *CPropertyTextView::GetWorkingText() { return m_text ? &m_text->GetTextRef() : nullptr; }
 
-CPageView *CPropertyTextView::GetPageView() { return m_window ? m_window->GetPageView() : nullptr; }
+CPageView *CPropertyTextView::GetPageView() {
+  return m_window && ::IsWindow(m_windowHandle) ? m_window->GetPageView() : nullptr;
+}
 
 int CPropertyTextView::BeginEditing(const PROPERTYTARGET &t) {
   if (!m_requested || !isEditable(t.layer) || !t.handler) return 0;
@@ -71,6 +73,7 @@ int CPropertyTextView::BeginEditing(const PROPERTYTARGET &t) {
                                                              : dynamic_cast<QVTextLayer *>(t.layer->GetTextLayer());
   if (!text) return 0;
   m_window = t.window;
+  m_windowHandle = t.window ? static_cast<HWND>(*t.window) : nullptr;
   m_handler = t.handler;
   m_layer = t.layer;
   m_text = text;
@@ -94,6 +97,16 @@ int CPropertyTextView::BeginEditing(const PROPERTYTARGET &t) {
 
 void CPropertyTextView::EndEditing(int keep) {
   if (!m_layer || m_ending) return;
+  // A page closed while its text was edited took the text with it.
+  if (!m_windowHandle || !::IsWindow(m_windowHandle)) {
+    if (m_dialog && m_dialog->IsValid()) m_dialog->EndEditing(0);
+    if (CBaseApp *app = GetApp(); app && m_dialog && app->GetFocusedEdit() == m_dialog->GetEdit())
+      app->SetFocusedEdit(nullptr);
+    if (m_dialog && CPageEditView::GetInlineTextWindow() == m_dialog->GetEdit()) CPageEditView::SetInlineTextWindow(nullptr);
+    m_frameBefore.reset();
+    m_layer = nullptr, m_text = nullptr, m_window = nullptr, m_handler = nullptr, m_windowHandle = nullptr;
+    return;
+  }
   m_ending = 1;
   if (m_dialog && m_dialog->IsValid()) {
     m_dialog->GetWordPage().GetInputEdit().EndInput();
@@ -136,6 +149,7 @@ void CPropertyTextView::EndEditing(int keep) {
   m_layer = nullptr;
   m_text = nullptr;
   m_window = nullptr;
+  m_windowHandle = nullptr;
   m_handler = nullptr;
   m_ending = 0;
   handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);

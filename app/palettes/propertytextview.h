@@ -62,6 +62,7 @@ class CPropertyTextView : public CPropertyView, public CTextEditView {
 
   std::unique_ptr<CWPropertyTextDlg> m_dialog;
   CPageWindow *m_window = nullptr;
+  HWND m_windowHandle = nullptr;
   CPageDocHandler *m_handler = nullptr;
   QVLayer *m_layer = nullptr;
   QVTextLayer *m_text = nullptr;
