@@ -4,6 +4,13 @@
 // words with their line break.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "core/layers/qvlayerarray.h"
@@ -104,6 +111,75 @@ TEST_P(LetteringJourney, TypedWordsGoIntoTheClickedTextAndAreSavedAsOneUndoStep)
   ASSERT_EQ(back.texts, 1) << "text layers on the saved page";
   EXPECT_EQ(back.words, u"ab\nc") << "the words of the saved text";
   EXPECT_EQ(back.marks, 1) << "Enter's line break carries the middle dot";
+}
+
+// A try as a Japanese typist with the desktop's input method, run only when asked (QV_TRY_INPUT_METHOD=
+// fcitx5, inside a session bus): a reading typed, converted and committed into the text.
+TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheText) {
+  const char *wanted = std::getenv("QV_TRY_INPUT_METHOD");
+  if (!wanted || std::string(wanted) != "fcitx5" || access("/usr/bin/fcitx5", X_OK) != 0)
+    GTEST_SKIP() << "a try with fcitx5 only when asked";
+  const std::string config = Home().Tmp() + "/imconfig";
+  mkdir(config.c_str(), 0700);
+  mkdir((config + "/fcitx5").c_str(), 0700);
+  std::ofstream(config + "/fcitx5/profile") << "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=anthy\n\n"
+                                               "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
+                                               "[Groups/0/Items/1]\nName=anthy\nLayout=\n\n[GroupOrder]\n0=Default\n";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  setenv("QT_IM_MODULE", "fcitx", 1);
+  setenv("XMODIFIERS", "@im=fcitx", 1);
+  const pid_t im = fork();
+  if (im == 0) {
+    execl("/usr/bin/fcitx5", "fcitx5", "--replace", "--disable=wayland", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(im, 0);
+  QvXInput::Pause(3000);
+
+  const std::string saved = Home().Tmp() + "/kana/kana.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  const QvXWindow f = StartProgram(program, {}, 40000);
+  ASSERT_GT(f.width, 0);
+  const QvBox paper = FindPaper(f);
+  const int cx = (paper.left + paper.right) / 2, cy = paper.top + paper.Height() / 4;
+  x.Move(cx, cy);
+  x.Key(XK_t);
+  QvXInput::Pause(500);
+  x.Click(cx, cy);
+  QvXInput::Pause(1500);
+  // The input method on, a reading, Space to convert, its candidates shown, Return to commit.
+  x.Key(XK_space, {XK_Control_L});
+  QvXInput::Pause(800);
+  x.Type("nihon");
+  QvXInput::Pause(800);
+  s.Shot("reading");
+  x.Key(XK_space);
+  QvXInput::Pause(800);
+  x.Key(XK_space);
+  QvXInput::Pause(1200);
+  s.Shot("candidates");
+  x.Key(XK_Return);
+  QvXInput::Pause(1200);
+  s.Shot("committed");
+  x.Key(XK_space, {XK_Control_L});
+  x.Click(paper.left + paper.Width() / 8, paper.bottom - paper.Height() / 8);
+  QvXInput::Pause(1000);
+  ASSERT_TRUE(s.SaveAs(saved));
+  s.Quit(f);
+  s.DeclineKeepingTheStory();
+  EXPECT_EQ(program.WaitExit(20), 0);
+  kill(im, SIGTERM);
+  waitpid(im, nullptr, 0);
+  unsetenv("QT_IM_MODULE");
+  unsetenv("XMODIFIERS");
+  const SavedWords back = ReadBack(saved);
+  ASSERT_EQ(back.texts, 1);
+  EXPECT_FALSE(back.words.empty()) << "nothing committed";
+  std::string utf8;
+  for (char16_t c : back.words) utf8 += QString(QChar(c)).toStdString();
+  std::printf("committed: %s\n", utf8.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LetteringJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

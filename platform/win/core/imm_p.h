@@ -18,7 +18,7 @@ void imeCommit(const std::u16string &text, bool native);
 // Where the candidates or the composition are to show, else the caret, in screen coordinates.
 bool imeCursorRect(RECT &screen);
 // The native side: the desktop's input method is told to commit or to drop its pre-edit, or that the
-// point to show it at moved (surface.cpp).
+// point to show it at or the keyboard's window moved (surface.cpp).
 void nativeImeCommit();
 void nativeImeReset();
 void nativeImeUpdate();

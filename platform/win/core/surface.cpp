@@ -476,7 +476,7 @@ void nativeImeReset() {
 
 void nativeImeUpdate() {
   if (QGuiApplication::instance() && QGuiApplication::inputMethod())
-    QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+    QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
 }
 
 bool processNativeEvents(bool wait, int timeoutMs) {
