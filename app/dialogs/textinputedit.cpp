@@ -213,6 +213,8 @@ int CWTextInputEdit::OnKeyDown(UINT key) {
 }
 
 void CWTextInputEdit::PlaceWords(const QVTextWord *words, int count) {
+  // Words put in while composing would leave the composition's place behind: it is committed first.
+  if (m_composing) CommitComposition();
   QVText *text = m_owner->GetText();
   int first = 0, last = 0;
   const int valid = GetEditRange(first, last, 1, 0);
@@ -395,6 +397,7 @@ void CWTextInputEdit::OnUndo() {
 void CWTextInputEdit::InsertCharacter(uint16_t code, const char *fontName) {
   QVText *text = m_owner ? m_owner->GetText() : nullptr;
   if (!text || IsInputRefused() || text->GetTextLength() + 1 >= 2048) return;
+  if (m_composing) CommitComposition();
   const char16_t wide[2] = {static_cast<char16_t>(code), 0};
   QVTextWord word;
   m_owner->InitWord(word, nullptr, wide);

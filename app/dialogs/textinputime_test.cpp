@@ -128,6 +128,19 @@ TEST(TextInputComposition, AClickWhileComposingCommitsWithOneSnapshot) {
   winDriverSetImeDescription(nullptr);
 }
 
+TEST(TextInputComposition, AnotherInsertWhileComposingCommitsTheCompositionFirst) {
+  // A character from the character table: the composition stays as plain words, as after a click, and
+  // the character and the next composition follow it; nothing typed before is lost.
+  Composer c(u"xy", 2);
+  c.Compose(u"かな", {}, {0, 2}, 2);
+  c.text.SetEditSelection(0, 3);
+  c.edit.InsertCharacter(u'z', nullptr);
+  EXPECT_FALSE(c.edit.IsComposing());
+  c.Compose(u"あ", {}, {0, 1}, 1);
+  c.Commit(u"あ");
+  EXPECT_EQ(Words(c.text), u"xyかなzあ");
+}
+
 TEST(TextInputComposition, WithoutInlineCompositionOnlyResultsArrive) {
   Composer c(u"x", 1);
   c.edit.SetInlineIme(0);
