@@ -1,6 +1,6 @@
 // Feeds records to a text input edit whose text stands near its longest: clipboard texts in UTF-16,
 // pre-edits with their attributes, clauses and cursor, commits, keys and characters. Whatever they hold,
-// the text never passes its length and the caret and the composition stay inside the words.
+// the committed text never passes its length and the caret and the composition stay inside the words.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,7 +35,12 @@ struct Reader {
 
 void check(textinputfixture::InputFixture &f) {
   const QVText &t = f.text;
-  if (t.GetTextLength() > CWTextInputEdit::kMaxLength + 1) abort();
+  // The characters being composed stand in the text beyond its length until their result is cut.
+  int composed = 0;
+  if (f.edit.IsComposing())
+    for (int i = f.edit.GetCompositionStart(); i <= f.edit.GetCompositionEnd() && i < t.GetWordCount(); ++i)
+      composed += t.GetWord(i)->GetTextLength();
+  if (t.GetTextLength() - composed > CWTextInputEdit::kMaxLength) abort();
   if (t.GetCaretIndex() < 0 || t.GetCaretIndex() > t.GetWordCount()) abort();
   if (f.edit.IsComposing() &&
       (f.edit.GetCompositionStart() < 0 || f.edit.GetCompositionEnd() >= t.GetWordCount())) abort();

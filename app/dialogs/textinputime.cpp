@@ -302,12 +302,9 @@ void CWTextInputEdit::PlaceCompositionWindow() {
   if (n > 0) {
     int s = 0, e = 0;
     int index = 0, atEnd = 0;
-    if (text->GetEditSelection(s, e)) {
-      index = std::min(s, e);
-    } else {
-      index = text->GetCaretIndex();
-      if (index >= n) index = n - 1, atEnd = 1;
-    }
+    index = text->GetEditSelection(s, e) ? std::min(s, e) : text->GetCaretIndex();
+    // A selection may start at the end, where no word is: the last one stands for it.
+    if (index >= n) index = n - 1, atEnd = 1;
     const QVTextWord *word = text->GetWord(index);
     UCRect r = word->GetDrawedRect();
     const bool vertical = text->IsVertical();

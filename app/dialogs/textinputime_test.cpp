@@ -141,6 +141,20 @@ TEST(TextInputComposition, AnotherInsertWhileComposingCommitsTheCompositionFirst
   EXPECT_EQ(Words(c.text), u"xyかなzあ");
 }
 
+TEST(TextInputComposition, ACompositionStartsAfterASelectionAtTheEnd) {
+  // The selection's start lies past the last word: the composition window goes after the last one.
+  Composer c(u"ab", 2);
+  c.text.SetEditSelection(2, 2);
+  c.Compose(u"か", {}, {0, 1}, 1);
+  EXPECT_TRUE(c.edit.IsComposing());
+  COMPOSITIONFORM form{};
+  HIMC context = ImmGetContext(c.hwnd);
+  ASSERT_TRUE(ImmGetCompositionWindow(context, &form));
+  EXPECT_EQ(form.dwStyle, DWORD{CFS_POINT});
+  ImmReleaseContext(c.hwnd, context);
+  c.Commit(u"か");
+}
+
 TEST(TextInputComposition, WithoutInlineCompositionOnlyResultsArrive) {
   Composer c(u"x", 1);
   c.edit.SetInlineIme(0);
