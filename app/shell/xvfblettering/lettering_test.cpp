@@ -152,8 +152,11 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheText) {
   // The input method on, a reading, Space to convert, its candidates shown, Return to commit.
   x.Key(XK_space, {XK_Control_L});
   QvXInput::Pause(800);
-  x.Type("nihon");
-  QvXInput::Pause(800);
+  // One key at a time: the engine answers each over the session bus.
+  for (KeySym k : {XK_n, XK_i, XK_h, XK_o, XK_n}) {
+    x.Key(k);
+    QvXInput::Pause(400);
+  }
   s.Shot("reading");
   x.Key(XK_space);
   QvXInput::Pause(800);
