@@ -371,10 +371,14 @@ BOOL CWPropertyTextDlg::PreTranslateMessage(MSG *msg) {
     case WM_RBUTTONDOWN:
       if (edit.IsComposing()) ::SendMessageA(e, msg->message, msg->wParam, msg->lParam);
       break;
-    case WM_KEYDOWN:
+    case WM_KEYDOWN: {
       ::SendMessageA(e, msg->message, msg->wParam, msg->lParam);
       if (isEditingKey(msg->wParam)) return TRUE;
+      // A key that types is the text's, not a shortcut of the page; with Ctrl or Alt it stays a shortcut.
+      const bool modified = (::GetKeyState(VK_CONTROL) & 0x8000) || (::GetKeyState(VK_MENU) & 0x8000);
+      if (!modified && msg->wParam != VK_ESCAPE && ::TranslateMessage(msg)) return TRUE;
       break;
+    }
     case WM_KEYUP:
       ::SendMessageA(e, msg->message, msg->wParam, msg->lParam);
       return TRUE;

@@ -213,11 +213,13 @@ TEST(TextDialog, RoutesTheProgramsInputToTheTextButForItsEditFields) {
         {"a character typed on the page", pageView, WM_CHAR, 'a', 0, TRUE, u"a"},
         {"a character in an edit field", field, WM_CHAR, 'b', 0, FALSE, u"a"},
         {"Backspace on the page", pageView, WM_KEYDOWN, VK_BACK, 0, TRUE, u""},
-        {"a letter key on the page goes on as well", pageView, WM_KEYDOWN, 'A', 0, FALSE, u""},
+        // A key that types is taken, its character made for the text (it arrives with the next pump).
+        {"a letter key on the page", pageView, WM_KEYDOWN, 'A', 0, TRUE, u""},
         {"a key release on the page", pageView, WM_KEYUP, 'A', 0, TRUE, u""},
         {"a click on the page goes on", pageView, WM_LBUTTONDOWN, MK_LBUTTON, 0, FALSE, u""},
-        {"an edit field's character while composing", field, WM_CHAR, 'c', 1, TRUE, u"かc"},
-        {"the input method on the page", pageView, WM_IME_NOTIFY, 0, 1, TRUE, u"かc"},
+        {"an edit field's character while composing", field, WM_CHAR, 'c', 1, TRUE, u"aかc"},
+        // The character committed the composition before it; a new one starts here.
+        {"the input method on the page", pageView, WM_IME_NOTIFY, 0, 1, TRUE, u"aかcか"},
     };
     for (const Case &c : cases) {
       SCOPED_TRACE(c.name);

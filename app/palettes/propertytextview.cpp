@@ -5,11 +5,12 @@
 #include "app/history/doitemsetting.h"
 #include "app/history/domanager.h"
 #include "app/palettes/propertypalette.h"
-#include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/text/qvtextlayer.h"
 
@@ -87,11 +88,8 @@ int CPropertyTextView::BeginEditing(const PROPERTYTARGET &t) {
   words.SetCaretIndex(words.GetWordCount());
   m_undo.Start(words);
   endKeysEnabled = 1;
-  // The keys are the text's while it is edited, not the program's shortcuts.
-  if (m_dialog && m_dialog->IsValid()) {
-    CPageEditView::SetInlineTextWindow(m_dialog->GetEdit());
-    if (CBaseApp *app = GetApp()) app->SetFocusedEdit(m_dialog->GetEdit());
-  }
+  // The page view leaves its keys to the text while it is edited.
+  if (m_dialog && m_dialog->IsValid()) CPageEditView::SetInlineTextWindow(m_dialog->GetEdit());
   return 1;
 }
 
@@ -100,8 +98,6 @@ void CPropertyTextView::EndEditing(int keep) {
   // A page closed while its text was edited took the text with it.
   if (!m_windowHandle || !::IsWindow(m_windowHandle)) {
     if (m_dialog && m_dialog->IsValid()) m_dialog->EndEditing(0);
-    if (CBaseApp *app = GetApp(); app && m_dialog && app->GetFocusedEdit() == m_dialog->GetEdit())
-      app->SetFocusedEdit(nullptr);
     if (m_dialog && CPageEditView::GetInlineTextWindow() == m_dialog->GetEdit()) CPageEditView::SetInlineTextWindow(nullptr);
     m_frameBefore.reset();
     m_layer = nullptr, m_text = nullptr, m_window = nullptr, m_handler = nullptr, m_windowHandle = nullptr;
@@ -113,11 +109,17 @@ void CPropertyTextView::EndEditing(int keep) {
     m_dialog->EndEditing(keep);
   }
   if (m_dialog && CPageEditView::GetInlineTextWindow() == m_dialog->GetEdit()) CPageEditView::SetInlineTextWindow(nullptr);
-  if (CBaseApp *app = GetApp(); app && m_dialog && app->GetFocusedEdit() == m_dialog->GetEdit())
-    app->SetFocusedEdit(nullptr);
   QVTextLayer *text = m_text;
   QVLayer *layer = m_layer;
   CPageDocHandler *handler = m_handler;
+  // An undo of the page may have taken the layer out meanwhile: then there is nothing to record.
+  QVPageDocument *page = handler->GetPageDocument();
+  if (!page || page->GetLayerArray()->GetIndex(layer) < 0) {
+    m_frameBefore.reset();
+    m_layer = nullptr, m_text = nullptr, m_window = nullptr, m_handler = nullptr, m_windowHandle = nullptr;
+    m_ending = 0;
+    return;
+  }
   text->SetInput(0);
   text->SetEdit(0, 0);
   const bool changed = text->GetText() != m_before || layer->GetOffset() != m_beforeOffset || m_modified;
