@@ -1,43 +1,93 @@
-// The text dialog in its least form: the edited text in an edit field, and the text input palette whose
-// chosen characters go into it. The text is kept as UTF-16; the edit shows its multibyte form.
+// The text dialog of the property palette: a two-tab strip over the word page and the balloon page, three
+// options and the floating text input palette. While a text is edited it routes the program's typed
+// characters, editing keys and input-method messages to the word page's text input edit, wherever the
+// keyboard is, so that typing goes into the text on the page.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "app/dialogs/propertytextframedlg.h"
+#include "app/dialogs/propertyworddlg.h"
+#include "app/dialogs/texteditview.h"
+#include "app/palettes/propertyview.h"
 #include "app/palettes/textinputpalette.h"
-#include "platform/win/windows.h"
 
-class CWPropertyTextDlg : public CTextInsertTarget {
+class CBaseControlWndObject;
+class CTabCtrl;
+
+// Sets the window's input method open (or not) with the conversion mode, keeping the sentence mode; the
+// open status and the mode it had go to the slots given. 0 without a context.
+int SetImeState(HWND hwnd, uint32_t conversion, int open, uint32_t *previousConversion, int32_t *previousOpen);
+
+class CWPropertyTextDlg : public CWPropertyDlg, public CTextInsertTarget {
  public:
-  static constexpr int kMaxCharacters = 2047;
-  enum : int { kEditId = 1000 };
+  enum : int {
+    kTemplate = 413,
+    kPlaceholder = 2254,
+    kTabs = 12000,
+    kOthersVisible = 2107,
+    kCtrlSpace = 2304,
+    kShowInputField = 2305,
+    kTabStringWord = 7526,
+    kTabStringFrame = 7527,
+  };
+  static constexpr int kMaxCharacters = CWTextInputEdit::kMaxLength;
+  static constexpr uint32_t kNoConversion = 0xF0000000u;
 
-  CWPropertyTextDlg() = default;
-  ~CWPropertyTextDlg();
-  CWPropertyTextDlg(const CWPropertyTextDlg &) = delete;
-  CWPropertyTextDlg &operator=(const CWPropertyTextDlg &) = delete;
+  CWPropertyTextDlg();
+  ~CWPropertyTextDlg() override;
 
-  // The dialog window in the parent and the text input palette owned by the main window, placed where
-  // it was last or at the bottom right of the document area, hidden; 0 when a window could not be made.
+  int GetTemplateID() override { return kTemplate; }
+  int DataToControls() override;
+  int ControlsToData() override;
+  int OnCancel() override;
+  int WantsMessageFilter() override { return 1; }
+  void Refresh() override { UpdateControls(); }
+  BOOL PreTranslateMessage(MSG *msg) override;
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
+
+  // The view writes itself into the dialog and both pages.
+  void SetView(CTextEditView *view);
+  CTextEditView *GetView() const { return m_view; }
+  void UpdateControls();
+  void RefreshWordPage();
+  void EndEditing(int kept);
+
+  // The dialog on its own, over a text of its own, in a window of the caller's; 0 when no window was made.
   int Create(HWND parent, const RECT &rect);
-  void Destroy();
-  // Adds the character at the text's end; 0 when placed, 1 when the text is full.
+  // The text input palette's characters go into the edited text; 1 when the text is full.
   int InsertCharacter(uint16_t code, const char *fontName) override;
   void ShowTextInput(int show);
 
-  HWND GetHandle() const { return m_hWnd; }
-  HWND GetEdit() const { return m_edit; }
-  CTextInputPalette *GetTextInputPalette() const { return m_palette; }
-  const std::u16string &GetText() const { return m_text; }
-  const UCString &GetLastFontName() const { return m_lastFont; }
+  CWPropertyWordDlg &GetWordPage() { return m_wordPage; }
+  CWPropertyTextFrameDlg &GetFramePage() { return m_framePage; }
+  CTabCtrl *GetTabs() const { return m_tabs; }
+  CTextInputPalette *GetTextInputPalette() const { return m_inputPalette; }
+  HWND GetEdit() const { return m_wordPage.IsValid() ? static_cast<HWND>(const_cast<CWPropertyWordDlg &>(m_wordPage).GetInputEdit()) : nullptr; }
+  int IsSingleTab() const { return m_singleTab; }
+  // The edited text's characters, a line break as CR LF.
+  std::u16string GetPlainText();
+  int32_t GetSavedImeOpen() const { return m_savedImeOpen; }
+  uint32_t GetSavedImeConversion() const { return m_savedImeConversion; }
 
  private:
-  void ShowText();
+  class CAlone;
+  void OnTabChosen();
+  void ShowPage(int frame);
+  void OnOption(int id);
+  void OnDestroy();
+  void LayOut();
 
-  HWND m_hWnd = nullptr;
-  HWND m_edit = nullptr;
-  CTextInputPalette *m_palette = nullptr;
-  std::u16string m_text;
-  UCString m_lastFont;
+  CWPropertyWordDlg m_wordPage;
+  CWPropertyTextFrameDlg m_framePage;
+  CBaseControlWndObject *m_tabHost = nullptr;
+  CTabCtrl *m_tabs = nullptr;
+  CTextInputPalette *m_inputPalette = nullptr;
+  int32_t m_singleTab = 0;
+  int32_t m_savedImeOpen = 0;
+  uint32_t m_savedImeConversion = kNoConversion;
+  CTextEditView *m_view = nullptr;
+  std::unique_ptr<CAlone> m_alone;
 };

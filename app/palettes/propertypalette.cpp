@@ -8,6 +8,7 @@
 #include "app/palettes/propertylayerview.h"
 #include "app/palettes/propertypageviews.h"
 #include "app/palettes/propertyselectviews.h"
+#include "app/palettes/propertytextview.h"
 #include "app/palettes/propertytoneviews.h"
 #include "app/materials/browseitem.h"
 #include "app/shell/apppreference.h"

@@ -97,6 +97,7 @@ class CPropertyPalette : public CPaletteWindow {
   CPropertyMaterialView *GetMaterialView() const { return m_materialView; }
   CPropertySelectAreaView *GetSelectAreaView() const { return m_selectView; }
   CPropertyTransformView *GetTransformView() const { return m_transformView; }
+  CPropertyTextView *GetTextView() const { return m_textView; }
 
   // Strip notifications, as the strips send them: 2 before the selection moves (0 vetoes), 1 after.
   int OnTabChanging(int strip, int index);

@@ -133,11 +133,9 @@ TEST(TextInputPalette, AClickedCellReachesTheTextDialogsEdit) {
     ::SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
     Pump();
     EXPECT_EQ(view.GetSelectedCode(), 0x3052);
-    ASSERT_EQ(dialog.GetText(), std::u16string(1, u'\u3052'));
-    EXPECT_STREQ(dialog.GetLastFontName(), view.GetFontName());
-    char shown[16] = {};
-    ::GetWindowTextA(dialog.GetEdit(), shown, sizeof shown);
-    EXPECT_STREQ(shown, "\x82\xb0");  // "げ" in CP932
+    ASSERT_EQ(dialog.GetPlainText(), std::u16string(1, u'\u3052'));
+    // The character keeps the table's font.
+    EXPECT_STREQ(dialog.GetWordPage().GetText()->GetWord(0)->GetFontName(), view.GetFontName());
     dialog.Destroy();
   });
 }
@@ -160,8 +158,8 @@ TEST(TextDialog, CreatesItsHiddenPaletteAndRefusesPastTheLongestText) {
     EXPECT_TRUE(::IsWindowVisible(*own));
     for (int i = 0; i < CWPropertyTextDlg::kMaxCharacters; ++i) ASSERT_EQ(dialog.InsertCharacter(u'a', "X"), 0);
     EXPECT_EQ(dialog.InsertCharacter(u'b', "X"), 1);
-    EXPECT_EQ(dialog.GetText().size(), 2047u);
-    EXPECT_EQ(dialog.GetText().back(), u'a');
+    EXPECT_EQ(dialog.GetPlainText().size(), 2047u);
+    EXPECT_EQ(dialog.GetPlainText().back(), u'a');
     dialog.Destroy();
   });
 }

@@ -7,6 +7,7 @@
 #include "app/history/doitemmove.h"
 #include "app/history/domanager.h"
 #include "app/palettes/propertypalette.h"
+#include "app/palettes/propertytextview.h"
 #include "app/palettes/propertyview.h"
 #include "app/shell/baseapp.h"
 #include "app/tools/textsetting.h"
@@ -39,10 +40,21 @@ int busy() {
 
 bool altDown() { return ulGetKeyState(VK_MENU) != 0; }
 
-int propertyShowsText() {
+CPropertyPalette *propertyPalette() {
   CBaseApp *app = GetApp();
-  auto *palette = app ? dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY)) : nullptr;
+  return app ? dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY)) : nullptr;
+}
+
+int propertyShowsText() {
+  CPropertyPalette *palette = propertyPalette();
   return palette && palette->GetCurrentViewKind() == PROPERTY_TEXT;
+}
+
+// The text the property palette edits now, if any.
+CPropertyTextView *editingView() {
+  CPropertyPalette *palette = propertyPalette();
+  CPropertyTextView *view = palette ? palette->GetTextView() : nullptr;
+  return view && view->IsEditing() ? view : nullptr;
 }
 
 CTextFrameControl *frameControl(CPageView *view) {
@@ -167,7 +179,19 @@ void CTextTool::OnLButtonDown(const TOOL_EVENT &e) {
     m_clickPending = 1;
     m_pressPoint = e.page;
   } else {
-    if (propertyShowsText()) {
+    if (CPropertyTextView *editing = editingView()) {
+      // A click in the edited text moves its caret; anywhere else it ends the editing.
+      QVLayer *found = FindTextLayer(e.view, e.window, 0);
+      QVTextLayer *text = editing->GetEditedTextLayer();
+      if (found && found == editing->GetWorkingLayer() && text) {
+        text->SetCaretIndex(e.page, ulGetKeyState(VK_SHIFT) != 0, 1, 0);
+        editing->RedrawText();
+        editing->RefreshWordAttributes();
+      } else {
+        editing->EndEditing(1);
+      }
+      m_handled = 1;
+    } else if (propertyShowsText()) {
       m_handled = 1;
     } else {
       QVLayer *found = FindTextLayer(e.view, e.window, 1);
@@ -273,7 +297,7 @@ void CTextTool::EndGrabMove(const TOOL_EVENT &e) {
 }
 
 void CTextTool::OnDoubleClick(const TOOL_EVENT &e) {
-  if (propertyShowsText() || busy() || !e.view) return;
+  if (editingView() || busy() || !e.view) return;
   QVLayer *found = FindTextLayer(e.view, e.window, 1);
   if (!found || found->IsEssentialLocked()) return;
   const uint32_t kind = found->GetLayerType();
@@ -290,7 +314,11 @@ void CTextTool::OnDoubleClick(const TOOL_EVENT &e) {
     if (opened)
       if (CPageDocHandler *handler = e.view->GetDocHandler()) handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr, e.view);
   }
+  CPropertyPalette *palette = propertyPalette();
+  if (CPropertyTextView *texts = palette ? palette->GetTextView() : nullptr) texts->RequestEditing();
   if (CBaseApp *app = GetApp()) app->DispatchCommand(kLayerSettingCommand);
+  if (palette && palette->GetCurrentViewKind() != PROPERTY_TEXT) palette->SelectViewByKind(PROPERTY_TEXT);
+  else if (CPropertyTextView *texts = palette ? palette->GetTextView() : nullptr) texts->Update();
 }
 
 void CTextTool::SetCursor(CPageView *view, int x, int y, UCCursor &cursor) {

@@ -15,6 +15,7 @@
 #include "app/history/domanager.h"
 #include "app/history/doitemlayer.h"
 #include "app/palettes/propertypalette.h"
+#include "app/palettes/propertytextview.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
 #include "app/tools/textsetting.h"
@@ -406,8 +407,10 @@ QVLayer *CPageDocHandler::CreateText(CPageView *view, QVLayer *target, const UCP
   UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr, view);
   if (CBaseApp *app = GetApp())
     if (auto *palette = dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY))) {
+      if (CPropertyTextView *texts = palette->GetTextView()) texts->RequestEditing();
       palette->Update(0, nullptr);
       if (palette->GetCurrentViewKind() != PROPERTY_TEXT) palette->SelectViewByKind(PROPERTY_TEXT);
+      else if (CPropertyTextView *texts = palette->GetTextView()) texts->Update();
     }
   return text;
 }

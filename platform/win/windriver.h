@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win/windef.h"
@@ -25,6 +26,18 @@ void winInjectKey(int vk, bool down);
 // Characters in CP932; a double-byte character arrives as two WM_CHARs. Each carries a scan code in bits
 // 16-23 of lParam, as a typed character does; a program's posted WM_CHAR has none.
 void winInjectChars(const char *cp932);
+// The input method as a typist drives it: a pre-edit (UTF-16, one ATTR_* a character, clause offsets
+// from 0 to the length, the cursor) and a commit reach the focus window's thread as the desktop's would;
+// an empty pre-edit ends the composition without a result.
+void winInjectComposition(const std::u16string &text, const std::vector<uint8_t> &attributes,
+                          const std::vector<uint32_t> &clauses, int cursor);
+void winInjectCompositionResult(const std::u16string &text);
+// The input method's name that ImmGetDescriptionA answers (empty at first).
+void winDriverSetImeDescription(const char *description);
+// Each ImmNotifyIME as (action, index), oldest first; clear forgets them.
+std::vector<std::pair<DWORD, DWORD>> winDriverImeNotifications(bool clear);
+// Where the input method would show its candidates or composition, in screen coordinates.
+bool winDriverImeCursor(POINT *screen);
 // Every MessageBeep is reported with its type while an observer is set (none: unset).
 void winDriverOnBeep(std::function<void(UINT)> observer);
 

@@ -193,7 +193,7 @@ TEST(PalettesOnScreen, ColourChosenByAreaAndSliderDrawsTheStrokeAndACellReachesT
     EXPECT_EQ(cells.GetTopRow(), top + 1) << "the wheel scrolled no row";
     const int second = cells.CodeAt(at);
     click(screenOf(cells, at.x, at.y));
-    EXPECT_EQ(dialog.GetText(), (std::u16string{static_cast<char16_t>(first), static_cast<char16_t>(second)}));
+    EXPECT_EQ(dialog.GetPlainText(), (std::u16string{static_cast<char16_t>(first), static_cast<char16_t>(second)}));
 
     // A pen stroke on the 32-bit layer in the chosen colour.
     std::vector<UCPointD> points;

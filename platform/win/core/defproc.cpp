@@ -1,6 +1,7 @@
 // What a window does with a message its own procedure leaves to the system.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/win/core/wincore_p.h"
 #include "platform/win/core/winpos_p.h"
@@ -165,6 +166,29 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    // A window that does not compose itself takes a result as characters: in this ANSI layer a
+    // double-byte character comes as two WM_CHARs, which no key made (scan code 0).
+    case WM_IME_COMPOSITION: {
+      if (!(lParam & GCS_RESULTSTR)) return 0;
+      HIMC context = ImmGetContext(hwnd);
+      const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+      std::u16string result(bytes > 0 ? static_cast<size_t>(bytes) / 2 : 0, u'\0');
+      if (bytes > 0) ImmGetCompositionStringW(context, GCS_RESULTSTR, result.data(), static_cast<DWORD>(bytes));
+      ImmReleaseContext(hwnd, context);
+      for (char16_t ch : result) {
+        char mb[4] = {0, 0, 0, 0};
+        const WCHAR wide[1] = {static_cast<WCHAR>(ch)};
+        const int n = WideCharToMultiByte(932, 0, wide, 1, mb, sizeof mb, nullptr, nullptr);
+        if (n <= 0) continue;
+        const auto lead = static_cast<unsigned char>(mb[0]), trail = static_cast<unsigned char>(mb[1]);
+        SendMessageA(hwnd, WM_IME_CHAR, n == 2 ? static_cast<WPARAM>((lead << 8) | trail) : lead, 1);
+      }
+      return 0;
+    }
+    case WM_IME_CHAR:
+      if (wParam > 0xFF) PostMessageA(hwnd, WM_CHAR, (wParam >> 8) & 0xFF, 1);
+      PostMessageA(hwnd, WM_CHAR, wParam & 0xFF, 1);
+      return 0;
     // -1: the list box handles the key itself; 0 would select the first item on every key.
     case WM_VKEYTOITEM:
     case WM_CHARTOITEM: return -1;

@@ -1,10 +1,14 @@
 // Input-method contexts, one per window, named by the window's handle: handles are never reused, so a
 // context of a window that is gone answers FALSE rather than another window's state.
+#include <cstring>
 #include <iterator>
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/win/core/imm_p.h"
+#include "platform/win/core/wincore_p.h"
 #include "platform/win/windows.h"
+#include "platform/win/windriver.h"
 
 namespace {
 
@@ -77,4 +81,276 @@ BOOL ImmSetConversionStatus(HIMC context, DWORD conversion, DWORD sentence) {
   s->conversion = conversion;
   s->sentence = sentence;
   return TRUE;
+}
+
+// ---- composition
+
+namespace qvw {
+
+namespace {
+
+struct Composition {
+  bool active = false;
+  bool native = false;
+  bool candidates = false;
+  bool dropLateCommit = false;
+  std::u16string text;
+  std::vector<uint8_t> attributes;
+  std::vector<uint32_t> clauses;
+  int cursor = 0;
+  std::u16string result;
+  COMPOSITIONFORM composition{CFS_DEFAULT, {0, 0}, {0, 0, 0, 0}};
+  CANDIDATEFORM candidate{0, CFS_DEFAULT, {0, 0}, {0, 0, 0, 0}};
+};
+
+Composition &composition() {
+  thread_local Composition c;
+  return c;
+}
+
+struct DriverRecord {
+  std::mutex lock;
+  std::string description;
+  std::vector<std::pair<DWORD, DWORD>> notifications;
+};
+
+DriverRecord &record() {
+  static DriverRecord r;
+  return r;
+}
+
+HWND imeTarget() {
+  if (HWND f = GetFocus()) return f;
+  return GetActiveWindow();
+}
+
+void postTo(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (HWND target = imeTarget()) PostMessageA(target, msg, wParam, lParam);
+}
+
+void endComposition(Composition &c, bool withEmptyComposition) {
+  if (!c.active) return;
+  c.text.clear();
+  c.attributes.clear();
+  c.clauses.clear();
+  c.cursor = 0;
+  if (withEmptyComposition) postTo(WM_IME_COMPOSITION, 0, 0);
+  if (c.candidates) postTo(WM_IME_NOTIFY, IMN_CLOSECANDIDATE, 1);
+  c.candidates = false;
+  c.candidate.dwStyle = CFS_DEFAULT;
+  postTo(WM_IME_ENDCOMPOSITION, 0, 0);
+  c.active = false;
+}
+
+void startComposition(Composition &c, bool native) {
+  if (c.active) return;
+  c.active = true;
+  c.native = native;
+  postTo(WM_IME_STARTCOMPOSITION, 0, 0);
+}
+
+bool contextAlive(HIMC context) {
+  HWND hwnd = reinterpret_cast<HWND>(context);
+  return hwnd && IsWindow(hwnd);
+}
+
+LONG copyOut(const void *data, size_t bytes, LPVOID buffer, DWORD size) {
+  if (!buffer || size == 0) return static_cast<LONG>(bytes);
+  const size_t n = bytes < size ? bytes : size;
+  if (n) std::memcpy(buffer, data, n);
+  return static_cast<LONG>(n);
+}
+
+}  // namespace
+
+void imeCompose(const std::u16string &text, const std::vector<uint8_t> &attributes,
+                const std::vector<uint32_t> &clauses, int cursor, bool native) {
+  Composition &c = composition();
+  if (text.empty()) {
+    endComposition(c, true);
+    return;
+  }
+  c.dropLateCommit = false;
+  startComposition(c, native);
+  c.native = native;
+  c.text = text;
+  c.attributes = attributes;
+  c.attributes.resize(text.size(), ATTR_INPUT);
+  // The clause table runs from 0 to the length, rising; anything else stands for one clause.
+  std::vector<uint32_t> table;
+  for (uint32_t b : clauses)
+    if (b <= text.size() && (table.empty() || b > table.back()) && !(table.empty() && b != 0)) table.push_back(b);
+  if (table.empty() || table.front() != 0) table.assign(1, 0);
+  if (table.back() != text.size()) table.push_back(static_cast<uint32_t>(text.size()));
+  c.clauses = table;
+  c.cursor = cursor < 0 ? 0 : cursor > static_cast<int>(text.size()) ? static_cast<int>(text.size()) : cursor;
+  postTo(WM_IME_COMPOSITION, text.back(), GCS_COMPSTR | GCS_COMPATTR | GCS_COMPCLAUSE | GCS_CURSORPOS | GCS_DELTASTART);
+  bool target = false;
+  for (uint8_t a : c.attributes) target = target || a == ATTR_TARGET_CONVERTED;
+  if (target && !c.candidates) {
+    c.candidates = true;
+    postTo(WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
+  } else if (!target && c.candidates) {
+    c.candidates = false;
+    postTo(WM_IME_NOTIFY, IMN_CLOSECANDIDATE, 1);
+  }
+}
+
+void imeCommit(const std::u16string &text, bool native) {
+  Composition &c = composition();
+  // What an input method commits of a pre-edit the program dropped is not the user's.
+  if (native && c.dropLateCommit) {
+    c.dropLateCommit = false;
+    return;
+  }
+  if (text.empty()) {
+    endComposition(c, true);
+    return;
+  }
+  startComposition(c, native);
+  c.result = text;
+  c.text.clear();
+  c.attributes.clear();
+  c.clauses.clear();
+  c.cursor = 0;
+  postTo(WM_IME_COMPOSITION, text.front(), GCS_RESULTSTR);
+  endComposition(c, false);
+}
+
+bool imeCursorRect(RECT &screen) {
+  Composition &c = composition();
+  HWND focus = imeTarget();
+  if (!focus) return false;
+  POINT p{0, 0};
+  int height = 16;
+  if (c.candidate.dwStyle == CFS_CANDIDATEPOS) {
+    p = c.candidate.ptCurrentPos;
+    height = 0;
+  } else if (c.composition.dwStyle == CFS_POINT || c.composition.dwStyle == CFS_RECT) {
+    p = c.composition.ptCurrentPos;
+  } else if (!GetCaretPos(&p)) {
+    return false;
+  }
+  ClientToScreen(focus, &p);
+  screen = RECT{p.x, p.y, p.x + 1, p.y + height};
+  return true;
+}
+
+}  // namespace qvw
+
+using namespace qvw;
+
+LONG ImmGetCompositionStringW(HIMC context, DWORD index, LPVOID buffer, DWORD bytes) {
+  if (!contextAlive(context)) return IMM_ERROR_GENERAL;
+  const Composition &c = composition();
+  switch (index) {
+    case GCS_COMPSTR: return copyOut(c.text.data(), c.text.size() * 2, buffer, bytes);
+    case GCS_COMPATTR: return copyOut(c.attributes.data(), c.attributes.size(), buffer, bytes);
+    case GCS_COMPCLAUSE: return copyOut(c.clauses.data(), c.clauses.size() * 4, buffer, bytes);
+    case GCS_CURSORPOS: return c.cursor;
+    case GCS_DELTASTART: return 0;
+    case GCS_RESULTSTR: return copyOut(c.result.data(), c.result.size() * 2, buffer, bytes);
+    default: return IMM_ERROR_NODATA;
+  }
+}
+
+BOOL ImmSetCompositionWindow(HIMC context, const COMPOSITIONFORM *form) {
+  if (!contextAlive(context) || !form) return FALSE;
+  composition().composition = *form;
+  if (onGuiThread()) nativeImeUpdate();
+  return TRUE;
+}
+
+BOOL ImmGetCompositionWindow(HIMC context, COMPOSITIONFORM *form) {
+  if (!contextAlive(context) || !form) return FALSE;
+  *form = composition().composition;
+  return TRUE;
+}
+
+BOOL ImmSetCandidateWindow(HIMC context, const CANDIDATEFORM *form) {
+  if (!contextAlive(context) || !form || form->dwIndex != 0) return FALSE;
+  composition().candidate = *form;
+  if (onGuiThread()) nativeImeUpdate();
+  return TRUE;
+}
+
+BOOL ImmGetCandidateWindow(HIMC context, DWORD index, CANDIDATEFORM *form) {
+  if (!contextAlive(context) || !form || index != 0) return FALSE;
+  *form = composition().candidate;
+  return TRUE;
+}
+
+// The desktop's input method draws its own windows in its own fonts.
+BOOL ImmSetCompositionFontA(HIMC context, const LOGFONTA *font) { return contextAlive(context) && font; }
+
+BOOL ImmNotifyIME(HIMC context, DWORD action, DWORD index, DWORD value) {
+  if (!contextAlive(context)) return FALSE;
+  {
+    std::lock_guard<std::mutex> g(record().lock);
+    record().notifications.emplace_back(action, index);
+  }
+  if (action != NI_COMPOSITIONSTR) return FALSE;
+  (void)value;
+  Composition &c = composition();
+  if (index == CPS_COMPLETE) {
+    if (!c.active) return TRUE;
+    if (c.native)
+      nativeImeCommit();
+    else
+      imeCommit(c.text, false);
+    return TRUE;
+  }
+  if (index == CPS_CANCEL) {
+    if (c.active && c.native) {
+      c.dropLateCommit = true;
+      nativeImeReset();
+    }
+    endComposition(c, true);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL ImmIsIME(HKL layout) { return layout ? TRUE : FALSE; }
+
+UINT ImmGetDescriptionA(HKL layout, LPSTR buffer, UINT size) {
+  if (!layout) return 0;
+  std::lock_guard<std::mutex> g(record().lock);
+  const std::string &d = record().description;
+  if (!buffer || size == 0) return static_cast<UINT>(d.size());
+  const size_t n = d.size() < size - 1 ? d.size() : size - 1;
+  std::memcpy(buffer, d.data(), n);
+  buffer[n] = '\0';
+  return static_cast<UINT>(n);
+}
+
+// One Japanese layout for every thread.
+HKL GetKeyboardLayout(DWORD) { return reinterpret_cast<HKL>(static_cast<uintptr_t>(0xE0010411u)); }
+
+// ---- the driver
+
+void winInjectComposition(const std::u16string &text, const std::vector<uint8_t> &attributes,
+                          const std::vector<uint32_t> &clauses, int cursor) {
+  imeCompose(text, attributes, clauses, cursor, false);
+}
+
+void winInjectCompositionResult(const std::u16string &text) { imeCommit(text, false); }
+
+void winDriverSetImeDescription(const char *description) {
+  std::lock_guard<std::mutex> g(record().lock);
+  record().description = description ? description : "";
+}
+
+std::vector<std::pair<DWORD, DWORD>> winDriverImeNotifications(bool clear) {
+  std::lock_guard<std::mutex> g(record().lock);
+  std::vector<std::pair<DWORD, DWORD>> out = record().notifications;
+  if (clear) record().notifications.clear();
+  return out;
+}
+
+bool winDriverImeCursor(POINT *screen) {
+  RECT r{};
+  if (!imeCursorRect(r)) return false;
+  if (screen) *screen = POINT{r.left, r.top};
+  return true;
 }

@@ -7,16 +7,21 @@
 #include <QExposeEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTextCharFormat>
 #include <QTabletEvent>
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <chrono>
@@ -30,6 +35,7 @@
 
 #include <unistd.h>
 
+#include "platform/win/core/imm_p.h"
 #include "platform/win/core/surface_p.h"
 #include "platform/win/core/wincore_p.h"
 #include "platform/win/core/winpos_p.h"
@@ -277,6 +283,14 @@ class NativeWindow : public QWindow {
     if (int vk = vkFromQt(e->key()); vk && !e->isAutoRepeat()) winInjectKey(vk, false);
   }
   bool event(QEvent *e) override {
+    if (e->type() == QEvent::InputMethodQuery) {
+      answerInputMethod(static_cast<QInputMethodQueryEvent *>(e));
+      return true;
+    }
+    if (e->type() == QEvent::InputMethod) {
+      takeInputMethod(static_cast<QInputMethodEvent *>(e));
+      return true;
+    }
     if (e->type() == QEvent::Close) {
       PostMessageA(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
       e->ignore();
@@ -286,6 +300,67 @@ class NativeWindow : public QWindow {
   }
 
  private:
+  // The desktop's input method composes for the focus window while it lies in this one.
+  bool focusInside() const {
+    HWND focus = GetFocus();
+    for (HWND h = focus; h; h = GetParent(h))
+      if (h == hwnd_) return true;
+    return false;
+  }
+  void answerInputMethod(QInputMethodQueryEvent *q) {
+    const Qt::InputMethodQueries asked = q->queries();
+    if (asked & Qt::ImEnabled) q->setValue(Qt::ImEnabled, focusInside());
+    if (asked & Qt::ImCursorRectangle) {
+      RECT r{};
+      const qvw::Window *w = findWindow(hwnd_);
+      if (w && imeCursorRect(r))
+        q->setValue(Qt::ImCursorRectangle,
+                    QRect(r.left - w->rect.left, r.top - w->rect.top, r.right - r.left, r.bottom - r.top));
+      else
+        q->setValue(Qt::ImCursorRectangle, QRect());
+    }
+    if (asked & Qt::ImHints) q->setValue(Qt::ImHints, static_cast<int>(Qt::ImhNone));
+    q->accept();
+  }
+  // Clauses are the pre-edit's format runs; the highlighted run is the one being converted, and while
+  // none is, every character is still input.
+  void takeInputMethod(QInputMethodEvent *e) {
+    e->accept();
+    if (!e->commitString().isEmpty()) {
+      const QString c = e->commitString();
+      imeCommit(std::u16string(reinterpret_cast<const char16_t *>(c.utf16()), static_cast<size_t>(c.size())), true);
+    }
+    const QString pre = e->preeditString();
+    const int n = static_cast<int>(pre.size());
+    std::vector<uint8_t> attributes(static_cast<size_t>(n), ATTR_INPUT);
+    std::vector<uint32_t> bounds{0, static_cast<uint32_t>(n)};
+    int cursor = n;
+    std::vector<std::pair<int, int>> highlighted;
+    for (const QInputMethodEvent::Attribute &a : e->attributes()) {
+      if (a.type == QInputMethodEvent::Cursor) {
+        cursor = a.start;
+      } else if (a.type == QInputMethodEvent::TextFormat) {
+        const int start = std::max(0, a.start), end = std::min(n, a.start + a.length);
+        if (start >= end) continue;
+        bounds.push_back(static_cast<uint32_t>(start));
+        bounds.push_back(static_cast<uint32_t>(end));
+        const QTextCharFormat f = qvariant_cast<QTextFormat>(a.value).toCharFormat();
+        if (f.hasProperty(QTextFormat::BackgroundBrush) || f.hasProperty(QTextFormat::ForegroundBrush))
+          highlighted.emplace_back(start, end);
+      }
+    }
+    std::sort(bounds.begin(), bounds.end());
+    bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+    if (!highlighted.empty()) {
+      std::fill(attributes.begin(), attributes.end(), ATTR_CONVERTED);
+      for (const auto &[start, end] : highlighted)
+        for (int i = start; i < end; ++i) attributes[static_cast<size_t>(i)] = ATTR_TARGET_CONVERTED;
+    }
+    if (n == 0 && !e->commitString().isEmpty()) return;
+    imeCompose(std::u16string(reinterpret_cast<const char16_t *>(pre.utf16()), static_cast<size_t>(n)), attributes,
+               bounds, cursor, true);
+  }
+
   // The window manager moved or sized the window (a system move or resize): the layer follows where the
   // server shows it. While a window manager takes a window in, Qt may report where the window stood for a
   // moment inside a new frame (the screen's corner), and no later report need correct it: the server is
@@ -392,6 +467,19 @@ void wakeGuiThread() {
   QCoreApplication *app = QCoreApplication::instance();
   if (!app) return;
   if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance(app->thread())) d->wakeUp();
+}
+
+void nativeImeCommit() {
+  if (QGuiApplication::instance() && QGuiApplication::inputMethod()) QGuiApplication::inputMethod()->commit();
+}
+
+void nativeImeReset() {
+  if (QGuiApplication::instance() && QGuiApplication::inputMethod()) QGuiApplication::inputMethod()->reset();
+}
+
+void nativeImeUpdate() {
+  if (QGuiApplication::instance() && QGuiApplication::inputMethod())
+    QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
 }
 
 bool processNativeEvents(bool wait, int timeoutMs) {

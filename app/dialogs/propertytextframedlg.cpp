@@ -1,0 +1,322 @@
+#include "app/dialogs/propertytextframedlg.h"
+
+#include <algorithm>
+
+#include "app/canvas/bitmapcontrol.h"
+#include "app/dialogs/simpletonedlg.h"
+#include "app/dialogs/texteditview.h"
+#include "app/shell/apppreference.h"
+#include "app/shell/baseapp.h"
+#include "app/view/pageview.h"
+#include "core/text/qvtextframev4layer.h"
+#include "core/tones/qvtonelayer.h"
+#include "platform/res/qvres.h"
+
+namespace {
+
+constexpr int kMillimetres = 2;
+constexpr WORD kSliderEnded = 16;
+
+CAppPreference *prefs() {
+  CBaseApp *app = GetApp();
+  return app ? app->GetPreferences() : nullptr;
+}
+
+UCString programString(int id) {
+  UCString s;
+  s.LoadStringA(id);
+  return s;
+}
+
+bool isFrameButton(int id) {
+  static constexpr int ids[] = {1192, 1195, 1196, 1197, 1199, 1198, 1326, 1327,
+                                1328, 1343, 1342, 1344, 1480, 1479, 1274, 1275};
+  return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
+}
+
+}  // namespace
+
+CWPropertyTextFrameDlg::CWPropertyTextFrameDlg() { SetModule(qvResGetModule()); }
+
+CWPropertyTextFrameDlg::~CWPropertyTextFrameDlg() { Destroy(); }
+
+void CWPropertyTextFrameDlg::AttachControls() {
+  AttachControl(kMove, m_move);
+  AttachControl(kCurveTail, m_curveTail);
+  AttachControl(kLineTail, m_lineTail);
+  AttachControl(kDeleteTails, m_deleteTails);
+  AttachControl(kTextGuide, m_textGuide);
+  AttachControl(kFrameGuide, m_frameGuide);
+  AttachControl(kLineWidth, m_lineWidth);
+  AttachControl(kLineWidthSlider, m_lineWidthButton);
+  AttachControl(kTailWidth, m_tailWidth);
+  AttachControl(kTailWidthSlider, m_tailWidthButton);
+  AttachControl(kLineColor, m_lineColor);
+  AttachControl(kInsideColor, m_insideColor);
+  AttachControl(kMaterialsOther, m_materialsOther);
+  AttachControl(kMaterials, m_materials);
+}
+
+int CWPropertyTextFrameDlg::DataToControls() {
+  HINSTANCE res = qvResGetModuleHandle("qvwRes");
+  const struct {
+    UCWFlatButton &button;
+    int icon, tip;
+  } buttons[] = {{m_move, 20061, 11200},     {m_curveTail, 20122, 11202}, {m_lineTail, 20121, 11201},
+                 {m_deleteTails, 20012, 11203}, {m_textGuide, 20399, 11224}, {m_frameGuide, 20400, 11225}};
+  for (const auto &b : buttons) {
+    b.button.LoadIcon(b.icon, 0, res);
+    b.button.SetToolTip(programString(b.tip), 0);
+  }
+  m_move.SetCheck(1, 1);
+  m_lineWidth.Init(kMillimetres, UCLength(5, kMillimetres), UCLength(0.1, kMillimetres), UCLength(0.5, kMillimetres),
+                   &m_lineWidthSlider, 600, 0);
+  m_lineWidthButton.SetPopup(&m_lineWidthSlider);
+  m_tailWidth.Init(kMillimetres, UCLength(5, kMillimetres), UCLength(0.1, kMillimetres), UCLength(2, kMillimetres),
+                   &m_tailWidthSlider, 600, 0);
+  m_tailWidthButton.SetPopup(&m_tailWidthSlider);
+  m_materials.SetText(programString(11204), 0);
+  m_materials.SetToolTip(programString(11205), 0);
+  m_materialsOther.SetText(programString(11206), 0);
+  m_materialsOther.SetToolTip(programString(11207), 0);
+  ::EnableWindow(FindDlgItem(kMaterialsOther), FALSE);
+  ::ShowWindow(FindDlgItem(kMaterialsOther), SW_HIDE);
+  // The balloon material list is not part of this page yet.
+  ::EnableWindow(FindDlgItem(kMaterials), FALSE);
+  m_initialised = 1;
+  return 0;
+}
+
+int CWPropertyTextFrameDlg::ControlsToData() {
+  if (m_view) m_view->OnDialogOK();
+  return 0;
+}
+
+int CWPropertyTextFrameDlg::OnCancel() {
+  if (m_view) m_view->OnDialogCancel();
+  return 0;
+}
+
+QVTextFrameV4Layer *CWPropertyTextFrameDlg::Balloon() const {
+  return m_view ? dynamic_cast<QVTextFrameV4Layer *>(m_view->GetWorkingLayer()) : nullptr;
+}
+
+CTextFrameControl *CWPropertyTextFrameDlg::Control() const {
+  CPageView *view = m_view ? m_view->GetPageView() : nullptr;
+  return view ? dynamic_cast<CTextFrameControl *>(view->GetControlLayer(PAGEVIEW_CONTROL_TEXT_FRAME)) : nullptr;
+}
+
+void CWPropertyTextFrameDlg::Enable(int id, int on) { ::EnableWindow(FindDlgItem(id), on ? TRUE : FALSE); }
+int CWPropertyTextFrameDlg::Checked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED; }
+void CWPropertyTextFrameDlg::Check(int id, int on) { ::CheckDlgButton(m_hWnd, id, on ? BST_CHECKED : BST_UNCHECKED); }
+
+int CWPropertyTextFrameDlg::IsEditFocused() const {
+  HWND focus = ::GetFocus();
+  return focus && (focus == FindDlgItem(kLineWidth) || focus == FindDlgItem(kTailWidth));
+}
+
+void CWPropertyTextFrameDlg::Redraw() {
+  if (m_view) m_view->RefreshText(0);
+}
+
+void CWPropertyTextFrameDlg::UpdateControls() {
+  if (!IsValid()) return;
+  QVTextFrameV4Layer *balloon = Balloon();
+  if (balloon) balloon->GetTextFrameInfo(m_info);
+  if (CTextFrameControl *control = Control()) {
+    control->SetBalloon(balloon, m_view->GetPageView(), 0);
+    control->SetAutoFit(balloon ? balloon->GetAutoFit() : 0);
+    control->SetMode(m_move.GetCheck() ? 0 : 1);
+  }
+  m_lineWidth.SetLength(m_info.m_lineWidth);
+  m_tailWidth.SetLength(m_info.m_tailWidth);
+  Check(kDrawLine, m_info.m_drawLine);
+  Check(kFillInside, m_info.m_fillInside);
+  Check(kFillTone, m_info.m_fillTone);
+  Check(kAutoFit, balloon && balloon->GetAutoFit());
+  m_lineColor.SetColor(m_info.m_lineColor & 0xFFFFFF, 1);
+  m_insideColor.SetColor(m_info.m_insideColor & 0xFFFFFF, 1);
+  Activate();
+  EnableFrameControls();
+}
+
+// A raster frame, or the invisible frame of a plain text, offers no frame settings.
+void CWPropertyTextFrameDlg::EnableFrameControls() {
+  QVTextFrameV4Layer *balloon = Balloon();
+  const bool available = balloon && !balloon->IsUseRasterFrame() && balloon->IsFrameVisible();
+  for (int id : {kCurveTail, kLineTail, kDeleteTails, kLineWidth, kLineWidthSlider, kTailWidth, kTailWidthSlider})
+    Enable(id, available);
+  Enable(kDrawLine, available), Enable(kFillInside, available), Enable(kFillTone, available);
+  Enable(kLineColor, available && Checked(kDrawLine));
+  Enable(kInsideColor, available && Checked(kFillInside));
+  Enable(kFillTone, available && Checked(kFillInside));
+  Enable(kToneSettings, available && Checked(kFillTone) && Checked(kFillInside));
+  Enable(kMaterialsNone, 0);
+  ::ShowWindow(FindDlgItem(kMaterialsNone), SW_HIDE);
+  if (!available) OnMode(kMove);
+}
+
+void CWPropertyTextFrameDlg::Activate() {
+  CAppPreference *p = prefs();
+  m_textGuide.SetCheck(p && p->m_showTextGuide, 1);
+  m_frameGuide.SetCheck(p && p->m_showTextFrameGuide, 1);
+}
+
+void CWPropertyTextFrameDlg::OnMode(int id) {
+  for (UCWFlatButton *b : {&m_move, &m_curveTail, &m_lineTail, &m_deleteTails}) b->SetCheck(0, 1);
+  int mode = m_mode;
+  if (id == kMove) mode = 0;
+  if (id == kCurveTail) mode = 2;
+  if (id == kLineTail) mode = 3;
+  // Deleting tails is one action: the mode stays the one before.
+  m_mode = mode;
+  if (CTextFrameControl *control = Control()) control->SetMode(mode);
+  (mode == 2 ? m_curveTail : mode == 3 ? m_lineTail : m_move).SetCheck(1, 1);
+}
+
+void CWPropertyTextFrameDlg::OnGuide(int id) {
+  UCWFlatButton &button = id == kTextGuide ? m_textGuide : m_frameGuide;
+  // The button has turned its check over by itself; the preference holds what it showed before.
+  CAppPreference *p = prefs();
+  const int on = p ? !(id == kTextGuide ? p->m_showTextGuide : p->m_showTextFrameGuide) : button.GetCheck();
+  button.SetCheck(on, 1);
+  if (p) (id == kTextGuide ? p->m_showTextGuide : p->m_showTextFrameGuide) = on;
+  if (m_view) m_view->RedrawText();
+}
+
+void CWPropertyTextFrameDlg::ApplyWidth(int id) {
+  CLengthEdit &edit = id == kLineWidth ? m_lineWidth : m_tailWidth;
+  UCLength width;
+  if (!edit.GetLength(width, 0)) return;
+  UCLength &stored = id == kLineWidth ? m_info.m_lineWidth : m_info.m_tailWidth;
+  if (width.GetAs(kMillimetres) == stored.GetAs(kMillimetres)) return;
+  stored = width;
+  QVTextFrameV4Layer *balloon = Balloon();
+  if (!m_initialised || !balloon) return;
+  const int changed = id == kLineWidth ? balloon->SetLineWidth(width) : balloon->SetTailWidth(width);
+  if (changed != 1) return;
+  if (m_view) m_view->SetModified();
+  Redraw();
+}
+
+void CWPropertyTextFrameDlg::OnLineOrFill(int id) {
+  const int on = Checked(id);
+  const bool line = id == kDrawLine;
+  int32_t &flag = line ? m_info.m_drawLine : m_info.m_fillInside;
+  uint32_t &colour = line ? m_info.m_lineColor : m_info.m_insideColor;
+  if (on != flag) {
+    flag = on;
+    // The colour stays in the lower bytes while it is not drawn.
+    const COLORREF shown = (line ? m_lineColor : m_insideColor).GetColor();
+    colour = (shown & 0xFFFFFFu) | (on ? 0xFF000000u : 0u);
+  }
+  if (QVTextFrameV4Layer *balloon = Balloon()) {
+    const int changed = line ? balloon->SetLineColor(colour) : balloon->SetInsideColor(colour);
+    if (changed == 1) {
+      if (m_view) m_view->SetModified();
+      Redraw();
+    }
+  }
+  EnableFrameControls();
+}
+
+void CWPropertyTextFrameDlg::OnColorChosen(int id) {
+  const bool line = id == kLineColor;
+  const uint32_t colour = ((line ? m_lineColor : m_insideColor).GetColor() & 0xFFFFFFu) | 0xFF000000u;
+  uint32_t &stored = line ? m_info.m_lineColor : m_info.m_insideColor;
+  if (colour == stored) return;
+  stored = colour;
+  if (QVTextFrameV4Layer *balloon = Balloon()) {
+    if (line)
+      balloon->SetLineColor(colour);
+    else
+      balloon->SetInsideColor(colour);
+    if (m_view) m_view->SetModified();
+    Redraw();
+  }
+}
+
+void CWPropertyTextFrameDlg::OnAutoFit() {
+  const int on = Checked(kAutoFit);
+  if (QVTextFrameV4Layer *balloon = Balloon()) balloon->SetUseFit(on);
+  if (CTextFrameControl *control = Control()) control->SetAutoFit(on);
+  if (m_view) m_view->SetModified();
+  Redraw();
+}
+
+void CWPropertyTextFrameDlg::OnFillTone() {
+  const int on = Checked(kFillTone);
+  m_info.m_fillTone = on;
+  if (QVTextFrameV4Layer *balloon = Balloon()) balloon->SetUseTone(on);
+  Enable(kToneSettings, on && Checked(kFillInside));
+  if (m_view) m_view->SetModified();
+  Redraw();
+}
+
+void CWPropertyTextFrameDlg::OnToneSettings() {
+  QVTextFrameV4Layer *balloon = Balloon();
+  QVToneLayer *tone = balloon ? balloon->GetToneLayer() : nullptr;
+  if (!tone || !m_view) return;
+  const QVTone before = tone->GetTone();
+  CWSimpleToneDlg dialog(m_view->GetDocHandler(), tone, 0, 1);
+  if (dialog.DoModalLoop(0, ucwGetMainWnd()) != IDOK) {
+    tone->SetTone(before);
+    tone->DisposeWorkData();
+  } else {
+    m_view->SetModified();
+  }
+  Redraw();
+}
+
+BOOL CWPropertyTextFrameDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                                  LRESULT &result, DWORD map) {
+  // The owner-drawn buttons draw, click and slide themselves.
+  if (msg == WM_DRAWITEM || msg == UCW_POPUPSLIDER_NOTIFY) {
+    BOOL handled = FALSE;
+    result = ReflectNotifications(hwnd, nullptr, msg, wParam, lParam, handled);
+    if (handled && msg == WM_DRAWITEM) return TRUE;
+  }
+  if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && lParam &&
+      (::GetWindowLongA(reinterpret_cast<HWND>(lParam), GWL_STYLE) & 0xF) == BS_OWNERDRAW) {
+    BOOL handled = FALSE;
+    ReflectNotifications(hwnd, nullptr, msg, wParam, lParam, handled);
+  }
+  if (msg == WM_COMMAND) {
+    const int id = LOWORD(wParam), code = HIWORD(wParam);
+    result = 0;
+    if (code == UCWFB_NOTIFY_COLOR && (id == kLineColor || id == kInsideColor)) {
+      OnColorChosen(id);
+      return TRUE;
+    }
+    // Typing goes on into the text after a click on one of the page's buttons.
+    if (code == BN_CLICKED && isFrameButton(id) && m_view) {
+      HWND focus = ::GetFocus();
+      if (focus && focus == FindDlgItem(id))
+        if (CPageView *view = m_view->GetPageView()) ::SetFocus(*view);
+    }
+    switch (id) {
+      case kLineWidth:
+      case kTailWidth:
+        if (code == EN_KILLFOCUS) ApplyWidth(id);
+        return FALSE;
+      case kMove: case kCurveTail: case kLineTail: case kDeleteTails:
+        if (code == BN_CLICKED) OnMode(id);
+        return TRUE;
+      case kTextGuide: case kFrameGuide: if (code == BN_CLICKED) OnGuide(id); return TRUE;
+      case kAutoFit: if (code == BN_CLICKED) OnAutoFit(); return TRUE;
+      case kUnused: return TRUE;
+      case kDrawLine: case kFillInside: if (code == BN_CLICKED) OnLineOrFill(id); return TRUE;
+      case kFillTone: if (code == BN_CLICKED) OnFillTone(); return TRUE;
+      case kToneSettings: if (code == BN_CLICKED) OnToneSettings(); return TRUE;
+      default: break;
+    }
+  }
+  if (msg == UCW_POPUPSLIDER_NOTIFY && HIWORD(wParam) == kSliderEnded) {
+    const HWND slider = reinterpret_cast<HWND>(lParam);
+    if (slider && slider == static_cast<HWND>(m_lineWidthSlider)) ApplyWidth(kLineWidth);
+    if (slider && slider == static_cast<HWND>(m_tailWidthSlider)) ApplyWidth(kTailWidth);
+    result = 0;
+    return TRUE;
+  }
+  return UCWDialogImplT<UCWindow>::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
+}

@@ -1,0 +1,238 @@
+#include "app/palettes/propertytextview.h"
+
+#include "app/dialogs/propertytextdlg.h"
+#include "app/history/doitemruler.h"
+#include "app/history/doitemsetting.h"
+#include "app/history/domanager.h"
+#include "app/palettes/propertypalette.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagedochandler.h"
+#include "app/windows/pagewindow.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/text/qvtextlayer.h"
+
+namespace {
+
+constexpr int kNotice = 7553;
+constexpr int kRecordName = 6022;
+
+int isEditable(const QVLayer *l) {
+  return l && (l->GetLayerType() == QVKIND_TEXT || l->IsBalloonLayer() == 1) && !l->IsEssentialLocked();
+}
+
+}  // namespace
+
+CPropertyTextView::CPropertyTextView(CPropertyPalette *palette) : CPropertyView(palette) {}
+
+CPropertyTextView::~CPropertyTextView() {
+  m_hiding = 1;
+  EndEditing(1);
+  m_dialog.reset();
+}
+
+RECT CPropertyTextView::GetViewRect() {
+  if (m_layer && m_dialog && m_dialog->IsValid()) return DialogRect(m_dialog.get());
+  return GetNoticeRect();
+}
+
+void CPropertyTextView::CreateDialogs() {
+  if (!m_dialog) {
+    m_dialog = std::make_unique<CWPropertyTextDlg>();
+    m_dialog->SetView(this);
+  }
+  if (HWND palette = PaletteWindow()) m_dialog->CreateInPalette(palette);
+}
+
+void CPropertyTextView::DestroyDialogs() {
+  m_hiding = 1;
+  EndEditing(1);
+  m_hiding = 0;
+  m_dialog.reset();
+}
+
+CTextStyleList *CPropertyTextView::GetTextStyles() {
+  if (!m_styles) {
+    m_styles = std::make_unique<CTextStyleList>();
+    m_styles->Load();
+  }
+  return m_styles.get();
+}
+
+QVText *CPropertyTextView::GetWorkingText() { return m_text ? &m_text->GetTextRef() : nullptr; }
+
+CPageView *CPropertyTextView::GetPageView() {
+  return m_window && ::IsWindow(m_windowHandle) ? m_window->GetPageView() : nullptr;
+}
+
+int CPropertyTextView::BeginEditing(const PROPERTYTARGET &t) {
+  if (!m_requested || !isEditable(t.layer) || !t.handler) return 0;
+  m_requested = 0;
+  QVTextLayer *text = t.layer->GetLayerType() == QVKIND_TEXT ? dynamic_cast<QVTextLayer *>(t.layer)
+                                                             : dynamic_cast<QVTextLayer *>(t.layer->GetTextLayer());
+  if (!text) return 0;
+  m_window = t.window;
+  m_windowHandle = t.window ? static_cast<HWND>(*t.window) : nullptr;
+  m_handler = t.handler;
+  m_layer = t.layer;
+  m_text = text;
+  m_modified = 0;
+  m_before = text->GetText();
+  m_beforeOffset = t.layer->GetOffset();
+  if (t.layer->IsBalloonLayer() == 1) m_frameBefore = std::make_unique<CDoItemTextFrame>(t.handler, t.layer);
+  text->SetEdit(1, 0);
+  text->SetInput(1);
+  QVText &words = text->GetTextRef();
+  words.SetCaretIndex(words.GetWordCount());
+  m_undo.Start(words);
+  endKeysEnabled = 1;
+  // The page view leaves its keys to the text while it is edited.
+  if (m_dialog && m_dialog->IsValid()) CPageEditView::SetInlineTextWindow(m_dialog->GetEdit());
+  return 1;
+}
+
+void CPropertyTextView::EndEditing(int keep) {
+  if (!m_layer || m_ending) return;
+  // A page closed while its text was edited took the text with it.
+  if (!m_windowHandle || !::IsWindow(m_windowHandle)) {
+    if (m_dialog && m_dialog->IsValid()) m_dialog->EndEditing(0);
+    if (m_dialog && CPageEditView::GetInlineTextWindow() == m_dialog->GetEdit()) CPageEditView::SetInlineTextWindow(nullptr);
+    m_frameBefore.reset();
+    m_layer = nullptr, m_text = nullptr, m_window = nullptr, m_handler = nullptr, m_windowHandle = nullptr;
+    return;
+  }
+  m_ending = 1;
+  if (m_dialog && m_dialog->IsValid()) {
+    m_dialog->GetWordPage().GetInputEdit().EndInput();
+    m_dialog->EndEditing(keep);
+  }
+  if (m_dialog && CPageEditView::GetInlineTextWindow() == m_dialog->GetEdit()) CPageEditView::SetInlineTextWindow(nullptr);
+  QVTextLayer *text = m_text;
+  QVLayer *layer = m_layer;
+  CPageDocHandler *handler = m_handler;
+  // An undo of the page may have taken the layer out meanwhile: then there is nothing to record.
+  QVPageDocument *page = handler->GetPageDocument();
+  if (!page || page->GetLayerArray()->GetIndex(layer) < 0) {
+    m_frameBefore.reset();
+    m_layer = nullptr, m_text = nullptr, m_window = nullptr, m_handler = nullptr, m_windowHandle = nullptr;
+    m_ending = 0;
+    return;
+  }
+  text->SetInput(0);
+  text->SetEdit(0, 0);
+  const bool changed = text->GetText() != m_before || layer->GetOffset() != m_beforeOffset || m_modified;
+  if (keep && changed) {
+    if (m_frameBefore) {
+      if (m_frameBefore->SaveAfter() == 1) {
+        m_frameBefore->SetNameById(kRecordName);
+        handler->GetDoManager()->AddItem(m_frameBefore.release());
+      }
+    } else {
+      auto item = std::make_unique<CDoItemTextLayerSetting>(handler, layer);
+      item->SetStates(m_beforeOffset, m_before, layer->GetOffset(), text->GetText());
+      item->SetNameById(kRecordName);
+      handler->GetDoManager()->AddItem(item.release());
+    }
+    layer->SetNewLayer(0);
+    layer->PushModify();
+    handler->BackupLayer(layer, 1);
+  } else if (!keep && changed) {
+    if (m_frameBefore) {
+      UNDO_REPORT report;
+      m_frameBefore->Undo(report);
+    } else {
+      text->SetText(m_before, 1);
+      layer->SetOffset(m_beforeOffset);
+    }
+  }
+  m_frameBefore.reset();
+  m_layer = nullptr;
+  m_text = nullptr;
+  m_window = nullptr;
+  m_windowHandle = nullptr;
+  m_handler = nullptr;
+  m_ending = 0;
+  handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  // The tab shows its notice again until the next editing.
+  if (!m_hiding && m_palette && m_palette->GetCurrentView() == this && m_dialog) {
+    HideDialog(m_dialog.get(), 0);
+    m_notice = 1;
+    m_palette->ShowView(this, -1, 1);
+  }
+}
+
+void CPropertyTextView::Update() {
+  const PROPERTYTARGET t = GetPropertyTarget();
+  if (m_layer && t.layer != m_layer) EndEditing(1);
+  if (!m_layer && m_dialog && m_dialog->IsValid() && isEditable(t.layer)) BeginEditing(t);
+  if (m_layer) {
+    if (m_notice) {
+      HideNotice();
+      if (m_palette) m_palette->ShowView(this, -1, 1);
+    } else if (m_dialog) {
+      m_dialog->UpdateControls();
+    }
+    return;
+  }
+  if (m_notice) return;
+  if (m_dialog) HideDialog(m_dialog.get(), 0);
+  m_notice = 1;
+  if (m_palette) m_palette->ShowView(this, -1, 1);
+}
+
+void CPropertyTextView::ShowAt(const RECT &rect) {
+  if (!m_layer) {
+    const PROPERTYTARGET t = GetPropertyTarget();
+    if (m_dialog && m_dialog->IsValid()) BeginEditing(t);
+  }
+  if (m_layer && m_dialog) {
+    HideNotice();
+    ShowDialog(m_dialog.get(), rect);
+    m_dialog->UpdateControls();
+    RedrawText();
+  } else {
+    if (m_dialog) HideDialog(m_dialog.get(), 0);
+    ShowNotice(kNotice, rect);
+  }
+}
+
+void CPropertyTextView::Hide() {
+  m_hiding = 1;
+  EndEditing(1);
+  m_hiding = 0;
+  if (m_dialog) HideDialog(m_dialog.get(), 0);
+  HideNotice();
+}
+
+void CPropertyTextView::RefreshWordAttributes() {
+  if (m_dialog && m_layer) m_dialog->RefreshWordPage();
+}
+
+void CPropertyTextView::RefreshText(int pushSnapshot) {
+  if (!m_text || !m_handler) return;
+  m_text->RefreshTextBitmap();
+  m_handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  if (pushSnapshot) PushUndoSnapshot();
+}
+
+void CPropertyTextView::RedrawText() {
+  if (m_handler) m_handler->UpdateAllViews(0, PAGEVIEW_UPDATE_OVERLAY, nullptr);
+}
+
+void CPropertyTextView::PushUndoSnapshot() {
+  if (QVText *text = GetWorkingText()) m_undo.Push(*text);
+}
+
+void CPropertyTextView::SwapUndoSnapshot() {
+  if (QVText *text = GetWorkingText()) m_undo.Swap(*text);
+}
+
+void CPropertyTextView::SetOtherLayersVisible(int visible) {
+  m_othersVisible = visible ? 1 : 0;
+  if (!m_palette || !m_window) return;
+  CPropertyViewImage &image = m_palette->GetImage();
+  if (!visible) image.CollectVisibleLayers(m_window);
+  image.SetOthersVisible(m_window, m_layer, visible, 1);
+}

@@ -1,0 +1,79 @@
+// The text tab of the property palette. While the current layer of the active page is a text or a
+// balloon, the view edits it through the text dialog: every change goes to the layer at once, a one-step
+// undo lives inside the editing, and when the editing ends the whole of it becomes one undo record of the
+// page, or is dropped with Cancel.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "app/dialogs/textundosnapshot.h"
+#include "app/dialogs/texteditview.h"
+#include "app/palettes/propertyview.h"
+#include "app/tools/textsetting.h"
+#include "common/geometry/ucpoint.h"
+#include "core/text/qvtext.h"
+
+class CDoItemTextFrame;
+class CWPropertyTextDlg;
+class QVTextLayer;
+
+class CPropertyTextView : public CPropertyView, public CTextEditView {
+ public:
+  explicit CPropertyTextView(CPropertyPalette *palette);
+  ~CPropertyTextView() override;
+
+  void GetTitle(UCString &out) override { out = PropertyString(7509); }
+  RECT GetViewRect() override;
+  void CreateDialogs() override;
+  void DestroyDialogs() override;
+  void Update() override;
+  void ShowAt(const RECT &rect) override;
+  void Hide() override;
+  void RefreshWordAttributes();
+
+  QVLayer *GetWorkingLayer() override { return m_layer; }
+  QVLayer *GetSourceLayer() override { return m_layer; }
+  QVText *GetWorkingText() override;
+  CPageView *GetPageView() override;
+  CPageDocHandler *GetDocHandler() override { return m_handler; }
+  void RefreshText(int pushSnapshot) override;
+  void RedrawText() override;
+  void PushUndoSnapshot() override;
+  void SwapUndoSnapshot() override;
+  void OnDialogOK() override { EndEditing(1); }
+  void OnDialogCancel() override { EndEditing(0); }
+  void SetOtherLayersVisible(int visible) override;
+  int GetOtherLayersVisible() override { return m_othersVisible; }
+  CTextStyleList *GetTextStyles() override;
+  void SetModified() override { m_modified = 1; }
+
+  int IsEditing() const { return m_layer != nullptr; }
+  // The next time the view shows, it edits the current text or balloon (a new text, a text chosen for
+  // editing); otherwise it only shows the text's tab.
+  void RequestEditing() { m_requested = 1; }
+  QVTextLayer *GetEditedTextLayer() const { return m_text; }
+  CWPropertyTextDlg *GetDialog() const { return m_dialog.get(); }
+  // Ends the editing, keeping its changes as one undo record or dropping them.
+  void EndEditing(int keep);
+
+ private:
+  int BeginEditing(const PROPERTYTARGET &target);
+
+  std::unique_ptr<CWPropertyTextDlg> m_dialog;
+  CPageWindow *m_window = nullptr;
+  HWND m_windowHandle = nullptr;
+  CPageDocHandler *m_handler = nullptr;
+  QVLayer *m_layer = nullptr;
+  QVTextLayer *m_text = nullptr;
+  std::unique_ptr<CDoItemTextFrame> m_frameBefore;
+  QVText m_before;
+  UCPoint m_beforeOffset;
+  CTextUndoSnapshot m_undo;
+  int32_t m_modified = 0;
+  int32_t m_othersVisible = 1;
+  int32_t m_ending = 0;
+  int32_t m_requested = 0;
+  int32_t m_hiding = 0;
+  std::unique_ptr<CTextStyleList> m_styles;
+};

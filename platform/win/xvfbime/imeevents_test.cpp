@@ -1,0 +1,215 @@
+// The desktop's input method on a real native window under a virtual X server: pre-edits and commits
+// shaped as the fcitx5 and ibus front ends send them become the composition messages, the windows answer
+// the input method's queries, a commit that follows the program's cancel is dropped, and an edit field
+// takes a commit as characters. Runs in its own process, as the display is chosen before the first window.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
+#include <QTextCharFormat>
+#include <QWindow>
+
+#include <string>
+#include <vector>
+
+#include <functional>
+#include "platform/win/testsupport/xserver.h"
+#include "platform/win/windows.h"
+#include "platform/win/windriver.h"
+
+namespace {
+
+QWindow *nativeOf(const char *title) {
+  for (QWindow *w : QGuiApplication::topLevelWindows())
+    if (w->title() == QString::fromUtf8(title)) return w;
+  return nullptr;
+}
+
+QTextCharFormat underlined() {
+  QTextCharFormat f;
+  f.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+  return f;
+}
+
+QTextCharFormat highlighted() {
+  QTextCharFormat f = underlined();
+  f.setBackground(Qt::darkBlue);
+  f.setForeground(Qt::white);
+  return f;
+}
+
+using Attr = QInputMethodEvent::Attribute;
+
+std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT *)> &hook() {
+  static std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT *)> h;
+  return h;
+}
+
+LRESULT hookedProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  LRESULT r = 0;
+  if (hook() && hook()(h, m, w, l, &r)) return r;
+  return DefWindowProcA(h, m, w, l);
+}
+
+HWND hookedWindow(const char *title) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = hookedProc;
+    wc.lpszClassName = "QvImeEventsTest";
+    RegisterClassExA(&wc);
+    registered = true;
+  }
+  return CreateWindowExA(0, "QvImeEventsTest", title, WS_POPUP | WS_VISIBLE, 40, 40, 200, 120, nullptr, nullptr,
+                         nullptr, nullptr);
+}
+
+struct Composer {
+  HWND hwnd = nullptr;
+  QWindow *native = nullptr;
+  std::string messages;
+  std::u16string text, result;
+  std::vector<uint8_t> attributes;
+  std::vector<uint32_t> clauses;
+  LONG cursor = -1;
+
+  Composer() {
+    hook() = [this](HWND h, UINT m, WPARAM w, LPARAM l, LRESULT *r) {
+      switch (m) {
+        case WM_IME_STARTCOMPOSITION: messages += "start "; return false;
+        case WM_IME_ENDCOMPOSITION: messages += "end "; return false;
+        case WM_IME_NOTIFY: messages += w == IMN_OPENCANDIDATE ? "open " : "close "; return false;
+        case WM_IME_COMPOSITION: {
+          messages += l ? (l & GCS_RESULTSTR ? "result " : "comp ") : "empty ";
+          HIMC c = ImmGetContext(h);
+          auto take = [&](DWORD index, auto &out) {
+            const LONG n = ImmGetCompositionStringW(c, index, nullptr, 0);
+            out.resize(n > 0 ? static_cast<size_t>(n) / sizeof(out[0]) : 0);
+            if (n > 0) ImmGetCompositionStringW(c, index, out.data(), static_cast<DWORD>(n));
+          };
+          if (l & GCS_COMPSTR) take(GCS_COMPSTR, text), take(GCS_COMPATTR, attributes), take(GCS_COMPCLAUSE, clauses);
+          if (l & GCS_CURSORPOS) cursor = ImmGetCompositionStringW(c, GCS_CURSORPOS, nullptr, 0);
+          if (l & GCS_RESULTSTR) take(GCS_RESULTSTR, result);
+          ImmReleaseContext(h, c);
+          *r = 0;
+          return true;
+        }
+        default: return false;
+      }
+    };
+    hwnd = hookedWindow("ime window");
+    SetWindowTextA(hwnd, "ime window");
+    SetFocus(hwnd);
+    pump();
+    native = nativeOf("ime window");
+  }
+  ~Composer() {
+    DestroyWindow(hwnd);
+    hook() = nullptr;
+  }
+  void send(const QString &preedit, const QList<Attr> &attrs, const QString &commit = QString()) {
+    QInputMethodEvent e(preedit, attrs);
+    if (!commit.isEmpty()) e.setCommitString(commit);
+    QCoreApplication::sendEvent(native, &e);
+    pump();
+  }
+  void pump() {
+    for (int i = 0; i < 3; ++i) {
+      MSG m;
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+      }
+    }
+  }
+};
+
+// A name field of a dialog: the commit arrives as the characters of the code page.
+void EditFieldTakesACommit() {
+  HWND top = CreateWindowExA(0, "STATIC", "name window", WS_POPUP | WS_VISIBLE, 40, 40, 200, 60, nullptr, nullptr,
+                             nullptr, nullptr);
+  HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 4, 4, 150, 20, top, nullptr, nullptr, nullptr);
+  SetWindowTextA(top, "name window");
+  SetFocus(edit);
+  for (int i = 0; i < 3; ++i) {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  }
+  QWindow *native = nativeOf("name window");
+  ASSERT_TRUE(native);
+  QInputMethodEvent e(QString(), {});
+  e.setCommitString(QString::fromUtf8("名前"));
+  QCoreApplication::sendEvent(native, &e);
+  for (int i = 0; i < 3; ++i) {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+  }
+  char typed[16] = {};
+  GetWindowTextA(edit, typed, sizeof typed);
+  EXPECT_STREQ(typed, "\x96\xBC\x91\x4F");  // 名前 in CP932
+  DestroyWindow(top);
+}
+
+TEST(NativeInputMethod, FrontEndEventsBecomeCompositionMessages) {
+  QvTestXServer display;
+  if (!display.Start("640x480x24")) GTEST_SKIP() << "no virtual X server here";
+  Composer c;
+  ASSERT_TRUE(c.native);
+
+  // fcitx5: a reading, underlined, with its cursor inside.
+  c.send(QString::fromUtf8("かん"), {Attr(QInputMethodEvent::TextFormat, 0, 2, underlined()),
+                                    Attr(QInputMethodEvent::Cursor, 1, 1, QVariant())});
+  EXPECT_EQ(c.messages, "start comp ");
+  EXPECT_EQ(c.text, u"かん");
+  EXPECT_EQ(c.attributes, (std::vector<uint8_t>{ATTR_INPUT, ATTR_INPUT}));
+  EXPECT_EQ(c.cursor, 1);
+
+  // ibus: two clauses, the second highlighted as the one being converted.
+  c.messages.clear();
+  c.send(QString::fromUtf8("漢字です"), {Attr(QInputMethodEvent::TextFormat, 0, 2, underlined()),
+                                        Attr(QInputMethodEvent::TextFormat, 2, 2, highlighted()),
+                                        Attr(QInputMethodEvent::Cursor, 4, 0, QVariant())});
+  EXPECT_EQ(c.messages, "comp open ");
+  EXPECT_EQ(c.attributes, (std::vector<uint8_t>{ATTR_CONVERTED, ATTR_CONVERTED, ATTR_TARGET_CONVERTED,
+                                                ATTR_TARGET_CONVERTED}));
+  EXPECT_EQ(c.clauses, (std::vector<uint32_t>{0, 2, 4}));
+
+  // The queries: the composition's window has the keyboard, and the candidates go where it said.
+  QInputMethodQueryEvent q(Qt::ImEnabled | Qt::ImCursorRectangle);
+  HIMC context = ImmGetContext(c.hwnd);
+  CANDIDATEFORM form{0, CFS_CANDIDATEPOS, {30, 50}, {}};
+  ImmSetCandidateWindow(context, &form);
+  QCoreApplication::sendEvent(c.native, &q);
+  EXPECT_TRUE(q.value(Qt::ImEnabled).toBool());
+  EXPECT_EQ(q.value(Qt::ImCursorRectangle).toRect().topLeft(), QPoint(30, 50));
+
+  // The commit.
+  c.messages.clear();
+  c.send(QString(), {}, QString::fromUtf8("漢字です"));
+  EXPECT_EQ(c.messages, "result close end ");
+  EXPECT_EQ(c.result, u"漢字です");
+
+  // An emptied pre-edit ends the composition without a result.
+  c.messages.clear();
+  c.send(QString::fromUtf8("あ"), {Attr(QInputMethodEvent::TextFormat, 0, 1, underlined())});
+  c.send(QString(), {});
+  EXPECT_EQ(c.messages, "start comp empty end ");
+
+  // The program cancels; what the input method commits of it afterwards is not the typist's.
+  c.messages.clear();
+  c.send(QString::fromUtf8("にほ"), {Attr(QInputMethodEvent::TextFormat, 0, 2, underlined())});
+  ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+  c.pump();
+  c.send(QString(), {}, QString::fromUtf8("にほ"));
+  EXPECT_EQ(c.messages, "start comp empty end ");
+  ImmReleaseContext(c.hwnd, context);
+  EditFieldTakesACommit();
+}
+
+}  // namespace
