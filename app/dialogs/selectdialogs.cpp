@@ -1,7 +1,6 @@
-#include "app/commands/selectdialogs.h"
+#include "app/dialogs/selectdialogs.h"
 
-#include <cstdlib>
-
+#include "app/palettes/monitorfit.h"
 #include "app/shell/baseapp.h"
 #include "app/tools/selectcolor.h"
 #include "app/windows/pagedochandler.h"
@@ -97,8 +96,12 @@ int CWSelectColorDlg::DataToControls() {
   if (m_engine.dialogPos.x == 0 && m_engine.dialogPos.y == 0)
     CenterWindow(GetWindow(m_hWnd, GW_OWNER));
   else
+  {
     SetWindowPos(m_hWnd, nullptr, m_engine.dialogPos.x, m_engine.dialogPos.y, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A place kept from another screen layout comes back onto the nearest monitor.
+    FitWindowRectToMonitor(m_hWnd, nullptr);
+  }
   CheckType(m_engine.createType);
   CheckDlgButton(m_hWnd, kAllLayers, m_engine.allLayer ? BST_CHECKED : BST_UNCHECKED);
   m_margin.SetDouble(m_engine.colourMargin, "%.1f");
@@ -119,6 +122,11 @@ void CWSelectColorDlg::KeepPosition() {
 }
 
 int CWSelectColorDlg::ControlsToData() {
+  double margin = 0;
+  if (!m_margin.GetDouble(margin, 0)) {
+    MessageBeep(MB_OK);
+    return 0;
+  }
   KeepPosition();
   return 1;
 }
@@ -153,11 +161,8 @@ BOOL CWSelectColorDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, 
       return TRUE;
     }
     if (code == EN_CHANGE && id == kMargin) {
-      char text[64] = {};
-      GetDlgItemTextA(hwnd, kMargin, text, sizeof text);
-      char *end = nullptr;
-      const double value = std::strtod(text, &end);
-      if (end != text) m_engine.SetColorMargin(value);
+      double value = 0;
+      if (m_margin.GetDouble(value, 0)) m_engine.SetColorMargin(value);
       return TRUE;
     }
   }
@@ -204,7 +209,7 @@ int CWSelectExpandBaseDlg::DataToControls() {
 int CWSelectExpandBaseDlg::ControlsToData() {
   UCLength width;
   if (!m_width.GetLength(width, 1)) return 0;
-  m_data.shape = 0;
+  // With no shape checked the recorded one stays.
   for (int i = 0; i < 3; ++i)
     if (m_shapes[i].GetCheck()) {
       m_data.shape = i;
