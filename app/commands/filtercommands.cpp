@@ -235,7 +235,8 @@ int32_t CCommandFilterVanishingPoint::Execute(const COMMAND_CONTEXT *context) {
   if (app) app->SetModalMode(1, &request);
   INT_PTR answer = IDCANCEL;
   {
-    CWVanishSettingDlg dialog(1, view, rulerLayer, ruler, made ? -1 : 0, made ? 1 : 0);
+    CWVanishSettingDlg dialog(1);
+    dialog.SetTarget(view, rulerLayer, ruler, -1, made);
     if (control) control->SetVanishRuler(rulerLayer, ruler, -1, &dialog);
     view->SetViewFlag(7, 1, 1);
     auto finish = [&] {
