@@ -63,6 +63,26 @@ UCString load(int id) {
 
 }  // namespace
 
+UCVOffscreen *DrawVanishSubLines(const QVRulerVanishV3 &ruler, const UCVOffscreen *target, const UCPoint &offset,
+                                 int width) {
+  std::unique_ptr<UCVOffscreen> lines(UCVOffscreen::CreateOffscreen(target->GetBitCount()));
+  lines->Create(ucGetVirtualMemory(), target->GetWidth(), target->GetHeight(), target->GetResolution());
+  ruler.DrawVanishLine(nullptr, lines.get(), offset, width);
+  return lines.release();
+}
+
+UCRect MergeVanishSubLines(UCVOffscreen *lines, UCVOffscreen *target) {
+  RECT extent{};
+  if (!lines->GetExtentRect(extent, nullptr)) return UCRect();
+  const UCRect area(extent.left, extent.top, extent.right, extent.bottom);
+  if (area.IsRectEmpty()) return UCRect();
+  // The layer's own pixels go under the lines, so that the lines stay on top of the drawings.
+  if (!target->IsExtentEmpty(area))
+    lines->CommonCopy(area.left, area.top, area.Width(), area.Height(), target, area.left, area.top, 0, 1, 0);
+  target->Copy(area.left, area.top, area.Width(), area.Height(), lines, area.left, area.top, 0);
+  return area;
+}
+
 CWVanishSettingDlg::CWVanishSettingDlg(int32_t mode)
     : CWModalLoopDlg(UCString("VanishSetting")), m_settingsRoot(GetAppSettingsFolder()), m_mode(mode) {
   for (UCWFlatButton &b : m_modes) b.SetStyle(UCWFB_IMAGELEFT | UCWFB_TOGGLE, 0);
@@ -310,24 +330,14 @@ int CWVanishSettingDlg::ControlsToData() {
     std::unique_ptr<CDoItemBitmapImage> image;
     if (m_render && raster->GetOffscreenImage()) {
       UCVOffscreen *target = raster->GetOffscreenImage();
-      std::unique_ptr<UCVOffscreen> lines(UCVOffscreen::CreateOffscreen(target->GetBitCount()));
-      lines->Create(ucGetVirtualMemory(), target->GetWidth(), target->GetHeight(), target->GetResolution());
       const int width = std::max(1, m_lineWidth.GetAsPixel(target->GetResolution()));
-      edited.DrawVanishLine(nullptr, lines.get(), raster->GetRealOffset(), width);
+      std::unique_ptr<UCVOffscreen> lines(DrawVanishSubLines(edited, target, raster->GetRealOffset(), width));
       // The step starts from the image as it opened, not from the cleared one.
       if (m_clearFirst) RestoreRaster();
       image = std::make_unique<CDoItemBitmapImage>(handler, raster->GetLayerID());
       image->SaveBefore(raster);
       if (m_clearFirst) target->DestroyAllBlock();
-      RECT extent{};
-      const int drawn = lines->GetExtentRect(extent, nullptr);
-      const UCRect area(extent.left, extent.top, extent.right, extent.bottom);
-      if (drawn && !area.IsRectEmpty()) {
-        // The layer's own pixels go under the lines, so that the lines stay on top of the drawings.
-        if (!target->IsExtentEmpty(area))
-          lines->CommonCopy(area.left, area.top, area.Width(), area.Height(), target, area.left, area.top, 0, 1, 0);
-        target->Copy(area.left, area.top, area.Width(), area.Height(), lines.get(), area.left, area.top, 0);
-      }
+      const UCRect area = MergeVanishSubLines(lines.get(), target);
       image->AddArea(m_clearFirst ? target->GetRect() : area);
       image->SaveAfter(raster);
     }

@@ -18,6 +18,15 @@ class CVanishControl;
 class QVBitmapLayer;
 class QVLayer;
 class UCFilePath;
+class UCVOffscreen;
+
+// The sub-lines of the ruler's points in a new image of the target's depth and size, whose origin lies
+// at offset on the page; width in pixels.
+UCVOffscreen *DrawVanishSubLines(const QVRulerVanishV3 &ruler, const UCVOffscreen *target, const UCPoint &offset,
+                                 int width);
+// Puts the lines over the target within their extent, the target's pixels kept beneath them; answers the
+// extent, empty when there are no lines.
+UCRect MergeVanishSubLines(UCVOffscreen *lines, UCVOffscreen *target);
 
 class CWVanishSettingDlg : public CWModalLoopDlg {
  public:
