@@ -207,7 +207,7 @@ int32_t CCommandFilterVanishingPoint::Execute(const COMMAND_CONTEXT *context) {
   QVRulerVanishV3 *ruler = nullptr;
   if (current->GetLayerType() == QVKIND_RULER) {
     rulerLayer = dynamic_cast<QVRulerLayer *>(current);
-  } else if (current->GetLayerType() == QVKIND_RASTER_V3) {
+  } else if (filterKind(current->GetLayerType())) {
     auto *folder = dynamic_cast<QVBitmapFolderLayer *>(current);
     if (!folder || !folder->GetHaveVanishRuler(1, &ruler, &rulerLayer)) rulerLayer = nullptr;
   }
