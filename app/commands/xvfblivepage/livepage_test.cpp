@@ -1,8 +1,8 @@
 // Dialogs that work on a live page, in a page window on a virtual X server and answered with injected
 // clicks: the current one of the spread's two frame folders separated two by two with OK, then the
 // vanishing-point filter on a tone layer that holds a ruler layer, a point placed with a click on the
-// page and the sub-lines drawn into the layer with the layer's vanishing-point filter. Runs in its own
-// process, as the display is chosen before the first window.
+// page and the sub-lines drawn into the layer with its vanishing-point filter; the page saved and opened
+// again. Runs in its own process, as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +10,7 @@
 
 #include "app/commands/testsupport/spreadscreen.h"
 #include "app/history/domanager.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -103,7 +104,7 @@ int Drawn(UCVOffscreen *image) {
   return n;
 }
 
-TEST(LivePageDialogsOnScreen, FramesAreSeparatedAndSubLinesDrawnWithTheirFilter) {
+TEST(LivePageDialogsOnScreen, FramesSeparatedAndSubLinesDrawnAreSavedAndOpenedAgain) {
   QvTestXServer x;
   if (!x.Start("900x700x24")) GTEST_SKIP() << "no virtual X server here";
   QVTestMain main;
@@ -173,6 +174,23 @@ TEST(LivePageDialogsOnScreen, FramesAreSeparatedAndSubLinesDrawnWithTheirFilter)
   s.view->Update(PAGEVIEW_UPDATE_ALL, nullptr);
   s.Save(QvSettledScreen(s.view), "livepage_sub_lines.png");
 
+  // Saved and opened again: the cut folders and the lines come back.
+  const UCTestFolder dir;
+  const std::string file = dir.Path() + "/live.qpg";
+  UCFilePath path(file.c_str());
+  s.page->SetDocumentFilePath(path);
+  ASSERT_TRUE(s.page->OnSaveDocument(nullptr));
+  const int drawn = Drawn(ink->GetOffscreenImage());
+  QVPageDocument back;
+  back.ShowProgress(0);
+  ASSERT_TRUE(back.OnOpenDocument(path));
+  EXPECT_EQ(QvFrameFolderCount(&back), 5);
+  QVBitmapLayer *read = nullptr;
+  for (int i = 0; i < back.GetLayerCount(); ++i)
+    if (back.GetLayer(i)->GetName() == UCString("ink")) read = dynamic_cast<QVBitmapLayer *>(back.GetLayer(i));
+  ASSERT_NE(read, nullptr);
+  ASSERT_NE(read->GetOffscreenImage(), nullptr);
+  EXPECT_EQ(Drawn(read->GetOffscreenImage()), drawn);
 }
 
 }  // namespace
