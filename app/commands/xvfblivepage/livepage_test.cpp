@@ -104,7 +104,7 @@ int Drawn(UCVOffscreen *image) {
   return n;
 }
 
-TEST(LivePageDialogsOnScreen, FramesSeparatedAndSubLinesDrawnAreSavedAndOpenedAgain) {
+TEST(LivePageDialogsOnScreen, FramesSeparatedAndSubLinesDrawnAreSavedWithTheirFilter) {
   QvTestXServer x;
   if (!x.Start("900x700x24")) GTEST_SKIP() << "no virtual X server here";
   QVTestMain main;
@@ -174,7 +174,8 @@ TEST(LivePageDialogsOnScreen, FramesSeparatedAndSubLinesDrawnAreSavedAndOpenedAg
   s.view->Update(PAGEVIEW_UPDATE_ALL, nullptr);
   s.Save(QvSettledScreen(s.view), "livepage_sub_lines.png");
 
-  // Saved and opened again: the cut folders and the lines come back.
+  // Saved and opened again: the cut folders, the lines and the filter come back (the 8-bit tone as a
+  // raster layer).
   const UCTestFolder dir;
   const std::string file = dir.Path() + "/live.qpg";
   UCFilePath path(file.c_str());
@@ -191,6 +192,8 @@ TEST(LivePageDialogsOnScreen, FramesSeparatedAndSubLinesDrawnAreSavedAndOpenedAg
   ASSERT_NE(read, nullptr);
   ASSERT_NE(read->GetOffscreenImage(), nullptr);
   EXPECT_EQ(Drawn(read->GetOffscreenImage()), drawn);
+  ASSERT_NE(read->GetFilter(), nullptr);
+  EXPECT_EQ(read->GetFilter()->GetType(), QVFILTER_VANISHING_POINT);
 }
 
 }  // namespace
