@@ -23,6 +23,7 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrulerlayer.h"
 #include "platform/win/dialog/windialog.h"
+#include "platform/win/testsupport/goldenimage.h"
 #include "platform/win/testsupport/xserver.h"
 #include "platform/win/windriver.h"
 
@@ -48,6 +49,13 @@ void ClickAt(POINT at) {
 }
 
 QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+
+// The window as it shows on the screen.
+QImage ShotOf(HWND w) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  return Screen().copy(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
 
 // The dialog's script runs once its modeless loop has begun, not while the window is being made.
 std::function<void()> g_script;
@@ -120,8 +128,12 @@ TEST(LivePageDialogsOnScreen, FramesSeparatedAndSubLinesDrawnAreSavedWithTheirFi
   winDriverOnDialog("#337", [&](HWND shown) { Later(shown, [&](HWND d) {
     EXPECT_TRUE(AwaitShown(d)) << "the separate dialog did not show";
     previewed = s.window->GetPageDocHandler()->GetDoManager()->GetPosition();
-    s.Save(QvSettledScreen(s.view), "livepage_separate_preview.png");
+    const QImage preview = QvSettledScreen(s.view);
+    s.Save(preview, "livepage_separate_preview.png");
     EXPECT_TRUE(Screen().save("livepage_separate_dialog.png"));
+    qvExpectGoldenImage(ShotOf(d), "separate_dialog_golden.png");
+    qvExpectGoldenImage(preview.copy(s.area.left, s.area.top, s.area.right - s.area.left, s.area.bottom - s.area.top),
+                        "separate_preview_golden.png");
     ClickToEnd(d, IDOK);
   }); });
   const int steps = s.window->GetPageDocHandler()->GetDoManager()->GetPosition();
@@ -163,6 +175,7 @@ TEST(LivePageDialogsOnScreen, FramesSeparatedAndSubLinesDrawnAreSavedWithTheirFi
     points = ruler ? ruler->GetVanishCount() : -1;
     s.Save(QvSettledScreen(s.view), "livepage_vanish_point.png");
     EXPECT_TRUE(Screen().save("livepage_vanish_dialog.png"));
+    qvExpectGoldenImage(ShotOf(d), "vanish_dialog_golden.png");
     ClickToEnd(d, IDOK);
   }); });
   ASSERT_EQ(s.table.Execute(s.Context(), 40700), COMMAND_DONE);
@@ -172,7 +185,10 @@ TEST(LivePageDialogsOnScreen, FramesSeparatedAndSubLinesDrawnAreSavedWithTheirFi
   ASSERT_NE(ink->GetFilter(), nullptr);
   EXPECT_EQ(ink->GetFilter()->GetType(), QVFILTER_VANISHING_POINT);
   s.view->Update(PAGEVIEW_UPDATE_ALL, nullptr);
-  s.Save(QvSettledScreen(s.view), "livepage_sub_lines.png");
+  const QImage lines = QvSettledScreen(s.view);
+  s.Save(lines, "livepage_sub_lines.png");
+  qvExpectGoldenImage(lines.copy(s.area.left, s.area.top, s.area.right - s.area.left, s.area.bottom - s.area.top),
+                      "sub_lines_golden.png");
 
   // Saved and opened again: the cut folders, the lines and the filter come back (the 8-bit tone as a
   // raster layer).
