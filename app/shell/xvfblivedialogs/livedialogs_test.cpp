@@ -9,7 +9,10 @@
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/xvfbframes/framepanels.h"
-#include "app/shell/testsupport/layerpalettescreen.h"
+#include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvfilter.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "app/shell/testsupport/tonejourney.h"
 
 namespace livedialogs_test {
 
@@ -19,13 +22,20 @@ const QvStartupQuestion kLevelOk{"Select Colour Level", "OK", 190, 84, RECT{133,
 const QvStartupQuestion kSide1{"Expand Frames", "", 200, 90, RECT{7, 25, 97, 37}};
 const QvStartupQuestion kExpandCancel{"Expand Frames", "Cancel", 200, 90, RECT{143, 69, 193, 83}};
 
+// The vanishing-point dialog (200 x 132): drawing into the layer, and OK.
+const QvStartupQuestion kDrawLines{"Vanishing Point", "", 200, 132, RECT{100, 61, 195, 73}};
+const QvStartupQuestion kClearFirst{"Vanishing Point", "", 200, 132, RECT{7, 93, 127, 105}};
+const QvStartupQuestion kVanishOk{"Vanishing Point", "OK", 200, 132, RECT{88, 111, 138, 125}};
+// The Filter menu's title, between Ruler and Window.
+constexpr int kFilterTitleX = 326;
+
 // Rows counted by the arrow keys: Colour Level and Deselect in the Selection menu, Frame Line Expand in
 // the Ruler menu.
 constexpr int kColourLevelRow = 6, kDeselectRow = 2, kExpandRow = 9;
 
-class LiveDialogJourney : public QvProgramJourney {
+class LiveDialogJourney : public QvToneJourney {
  protected:
-  LiveDialogJourney() : QvProgramJourney("livedialogs") {}
+  LiveDialogJourney() : QvToneJourney("livedialogs") {}
   // Waits until the named window is gone; false after the time.
   bool AwaitGone(const char *name) {
     for (int waited = 0; waited < 8000; waited += 100) {
@@ -107,6 +117,85 @@ TEST_P(LiveDialogJourney, AColourPickedOnThePageSelectsAndAnExpandPreviewIsTaken
   const std::vector<UCRectD> panels = QvSavedPanels(saved);
   ASSERT_EQ(panels.size(), 1u);
   EXPECT_GT(panels[0].left, 0) << "the cancelled expansion reached the saved page";
+}
+
+// The whole page selected by colour, a tone layer made from the selection launcher (it holds a ruler
+// layer), then Filter, Vanishing Point: a point clicked on the page, its sub-lines drawn into the
+// cleared layer with OK. The saved page holds a layer with the lines alone and a vanishing-point filter.
+TEST_P(LiveDialogJourney, SubLinesOfAClickedVanishingPointAreDrawnIntoTheToneLayer) {
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  const QvXWindow f = StartProgram(program, {}, 40000);
+  ASSERT_GT(f.width, 0);
+  const QvBox paper = FindPaper(f);
+  ASSERT_GT(paper.Width(), 0);
+
+  s.OpenMenu(f, QvPageScreen::kSelectionTitleX, "selection_menu");
+  for (int i = 0; i < kColourLevelRow; ++i) x.Key(XK_Down);
+  x.Key(XK_Return);
+  const Window level = x.AwaitByName(kLevelOk.name);
+  ASSERT_TRUE(level) << "no colour-level dialog";
+  QvXInput::Pause(500);
+  x.Click(paper.left + 30, paper.top + 30);
+  QvXInput::Pause(800);
+  ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{level, &kLevelOk})) << "the colour-level dialog stayed";
+  ASSERT_TRUE(AwaitGone(kLevelOk.name));
+  QvXInput::Pause(800);
+  const int cx = (paper.left + paper.right) / 2;
+  ASSERT_TRUE(MakeTone(s.Shot("page_selected"), cx + 30 * 4 + 15, paper.bottom + 2, "30", "60"));
+
+  s.OpenMenu(f, kFilterTitleX, "filter_menu");
+  x.Key(XK_Down);
+  x.Key(XK_Return);
+  const Window vanish = x.AwaitByName(kVanishOk.name);
+  ASSERT_TRUE(vanish) << "no vanishing-point dialog";
+  QvXInput::Pause(500);
+  const QImage opened = s.Shot("vanish_dialog");
+  // A point where neither the dialog nor a palette lies.
+  const QvXWindow d = x.Geometry(vanish);
+  const int px = d.x > cx ? paper.left + 40 : paper.right - 40, py = paper.top + 60;
+  x.Click(px, py);
+  EXPECT_TRUE(s.AwaitChange(opened, QvBox{px - 20, py - 20, px + 20, py + 20}, 10)) << "no point showed";
+  const POINT draw = QvQuestionButtonCentre(x, QvShownQuestion{vanish, &kDrawLines});
+  x.Click(draw.x, draw.y);
+  QvXInput::Pause(300);
+  // The tone filled the whole page; cleared first, the layer keeps only the lines.
+  const POINT clear = QvQuestionButtonCentre(x, QvShownQuestion{vanish, &kClearFirst});
+  x.Click(clear.x, clear.y);
+  QvXInput::Pause(500);
+  s.Shot("vanish_point");
+  ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{vanish, &kVanishOk})) << "the vanishing-point dialog stayed";
+  EXPECT_TRUE(AwaitGone(kVanishOk.name));
+  QvXInput::Pause(1500);
+  s.Shot("sub_lines");
+
+  const std::string saved = Home().Tmp() + "/vanish/vanish.qpg";
+  ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
+  s.Quit(f);
+  EXPECT_TRUE(s.DeclineKeepingTheStory());
+  EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  QvSavedPage page(saved);
+  ASSERT_TRUE(page.opened);
+  int filtered = 0, samples = 0, inked = 0;
+  for (int i = 0; i < page.page.GetLayerCount(); ++i) {
+    auto *layer = dynamic_cast<QVBitmapLayer *>(page.page.GetLayer(i));
+    if (!layer || !layer->GetFilter() || layer->GetFilter()->GetType() != QVFILTER_VANISHING_POINT) continue;
+    ++filtered;
+    UCVOffscreen *image = layer->GetOffscreenImage();
+    if (!image) continue;
+    if (auto *tone = dynamic_cast<QVToneLayer *>(layer)) tone->DecodeStoredImage();
+    UCVOffscreenAutoLock lock(image, 0);
+    for (int y = 0; y < image->GetHeight(); y += 16)
+      for (int xx = 0; xx < image->GetWidth(); xx += 16, ++samples) {
+        image->MoveCursor(xx, y);
+        inked += image->GetCurrentAddress() && (image->Get32BitColor() >> 24) != 0;
+      }
+  }
+  EXPECT_EQ(filtered, 1) << "no layer of the saved page holds the vanishing-point filter";
+  // Lines alone: some of the page, far from all of it.
+  EXPECT_GT(inked, samples / 1000) << "the filtered layer holds no lines";
+  EXPECT_LT(inked, samples / 2) << "the filtered layer holds more than the lines";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LiveDialogJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
