@@ -1,7 +1,8 @@
 // Dialogs that keep the page live, driven from outside on a virtual X server: Selection, Colour Level
-// with a colour picked on the page selecting at once and kept with OK; then a new frame border layer
-// whose frame is expanded from the Ruler menu, the preview showing on the page while a side is checked
-// and Cancel taking it back. Each step's screen is saved.
+// with a colour picked on the page selecting at once and kept with OK; a new frame border layer whose
+// frame is expanded from the Ruler menu, the preview showing while a side is checked and Cancel taking
+// it back; and Filter, Vanishing Point on a tone layer, a point clicked and its sub-lines drawn. Each
+// step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <string>
