@@ -1,8 +1,8 @@
 // Dialogs that keep the page live, driven from outside on a virtual X server: Selection, Colour Level
 // with a colour picked on the page selecting at once and kept with OK; a new frame border layer whose
 // frame is expanded from the Ruler menu, the preview showing while a side is checked and Cancel taking
-// it back; and Filter, Vanishing Point on a tone layer, a point clicked and its sub-lines drawn. Each
-// step's screen is saved.
+// it back; Filter, Vanishing Point on a tone layer, a point clicked and its sub-lines drawn, and a frame
+// folder cut two by two, the page saved and read back. Each step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +27,9 @@ const QvStartupQuestion kExpandCancel{"Expand Frames", "Cancel", 200, 90, RECT{1
 const QvStartupQuestion kDrawLines{"Vanishing Point", "", 200, 132, RECT{100, 61, 195, 73}};
 const QvStartupQuestion kClearFirst{"Vanishing Point", "", 200, 132, RECT{7, 93, 127, 105}};
 const QvStartupQuestion kVanishOk{"Vanishing Point", "OK", 200, 132, RECT{88, 111, 138, 125}};
+// The separate dialog (200 x 100) and its OK.
+const QvStartupQuestion kSeparateOk{"Separate Frames", "OK", 200, 100, RECT{88, 79, 138, 93}};
+constexpr int kSeparateRow = 8;
 // The Filter menu's title, between Ruler and Window.
 constexpr int kFilterTitleX = 326;
 
@@ -122,8 +125,9 @@ TEST_P(LiveDialogJourney, AColourPickedOnThePageSelectsAndAnExpandPreviewIsTaken
 
 // The whole page selected by colour, a tone layer made from the selection launcher (it holds a ruler
 // layer), then Filter, Vanishing Point: a point clicked on the page, its sub-lines drawn into the
-// cleared layer with OK. The saved page holds a layer with the lines alone and a vanishing-point filter.
-TEST_P(LiveDialogJourney, SubLinesOfAClickedVanishingPointAreDrawnIntoTheToneLayer) {
+// cleared layer with OK; a new frame folder cut two by two from the Ruler menu. The saved page holds
+// four frame folders and a layer with the lines alone and a vanishing-point filter.
+TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
@@ -171,6 +175,32 @@ TEST_P(LiveDialogJourney, SubLinesOfAClickedVanishingPointAreDrawnIntoTheToneLay
   QvXInput::Pause(1500);
   s.Shot("sub_lines");
 
+  // A new frame folder from the raster section's new-layer menu (its last row), cut two by two with
+  // Ruler, Frame Line Separate and OK.
+  const Window palette = x.AwaitByName("Layers");
+  int lx = 0, ly = 0;
+  ASSERT_TRUE(palette && QvLayerPaletteClient(s.Shot("palette"), x.Geometry(palette), lx, ly)) << "no layer palette";
+  const QvLayerRows rows(lx, ly);
+  x.Click(rows.NameX(), rows.HeaderY(0, 0));
+  QvXInput::Pause(500);
+  x.Key(XK_Up);
+  QvXInput::Pause(200);
+  s.Shot("new_folder_menu");
+  x.Key(XK_Return);
+  QvXInput::Pause(1500);
+  s.Shot("frame_folder");
+  s.OpenMenu(f, QvPageScreen::kRulerTitleX, "ruler_menu");
+  for (int i = 0; i < kSeparateRow; ++i) x.Key(XK_Down);
+  x.Key(XK_Return);
+  const Window separate = x.AwaitByName(kSeparateOk.name);
+  ASSERT_TRUE(separate) << "no separate dialog";
+  QvXInput::Pause(500);
+  s.Shot("separate_dialog");
+  ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{separate, &kSeparateOk})) << "the separate dialog stayed";
+  EXPECT_TRUE(AwaitGone(kSeparateOk.name));
+  QvXInput::Pause(1000);
+  s.Shot("separated");
+
   const std::string saved = Home().Tmp() + "/vanish/vanish.qpg";
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
   s.Quit(f);
@@ -178,8 +208,9 @@ TEST_P(LiveDialogJourney, SubLinesOfAClickedVanishingPointAreDrawnIntoTheToneLay
   EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
   QvSavedPage page(saved);
   ASSERT_TRUE(page.opened);
-  int filtered = 0, samples = 0, inked = 0;
+  int filtered = 0, samples = 0, inked = 0, folders = 0;
   for (int i = 0; i < page.page.GetLayerCount(); ++i) {
+    folders += page.page.GetLayer(i)->GetLayerType() == QVKIND_FRAME_FOLDER;
     auto *layer = dynamic_cast<QVBitmapLayer *>(page.page.GetLayer(i));
     if (!layer || !layer->GetFilter() || layer->GetFilter()->GetType() != QVFILTER_VANISHING_POINT) continue;
     ++filtered;
@@ -193,6 +224,7 @@ TEST_P(LiveDialogJourney, SubLinesOfAClickedVanishingPointAreDrawnIntoTheToneLay
         inked += image->GetCurrentAddress() && (image->Get32BitColor() >> 24) != 0;
       }
   }
+  EXPECT_EQ(folders, 4) << "frame folders of the saved page";
   EXPECT_EQ(filtered, 1) << "no layer of the saved page holds the vanishing-point filter";
   // Lines alone: some of the page, far from all of it.
   EXPECT_GT(inked, samples / 1000) << "the filtered layer holds no lines";
