@@ -1,5 +1,6 @@
 // Dialogs that work on a live page, in a page window on a virtual X server and answered with injected
-// clicks: the current one of the spread's two frame folders separated two by two with OK, then the
+// input: the current one of the spread's two frame folders previewed two by two, 3 typed across and OK
+// clicked, then the
 // vanishing-point filter on a tone layer that holds a ruler layer, a point placed with a click on the
 // page and the sub-lines drawn into the layer with its vanishing-point filter; the page saved and opened
 // again. Runs in its own process, as the display is chosen before the first window.
@@ -22,6 +23,7 @@
 #include "core/layers/qvfilter.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrulerlayer.h"
+#include "core/layers/qvrulerops.h"
 #include "platform/win/dialog/windialog.h"
 #include "platform/win/testsupport/goldenimage.h"
 #include "platform/win/testsupport/xserver.h"
@@ -33,6 +35,19 @@ POINT Centre(HWND w) {
   RECT r{};
   GetWindowRect(w, &r);
   return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void Settle() {
+  for (int i = 0; i < 20; ++i) {
+    QvSpreadPump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void Key(int vk) {
+  winInjectKey(vk, true);
+  winInjectKey(vk, false);
+  QvSpreadPump();
 }
 
 // A press and release as a person's click, with the messages handled between.
@@ -123,8 +138,9 @@ TEST(LivePageDialogsOnScreen, FramesSeparatedAndSubLinesDrawnAreSavedWithTheirFi
   s.AddPanels("livepage_panels.png");
   if (HasFatalFailure()) return;
 
-  // Ruler, Frame Line Separate: the dialog's own counts (2 and 2) previewed at once, OK clicked.
-  int previewed = 0;
+  // Ruler, Frame Line Separate: the dialog's own counts (2 and 2) previewed at once; 3 typed across,
+  // OK clicked.
+  int previewed = 0, across = 0, acrossPanels = 0;
   winDriverOnDialog("#337", [&](HWND shown) { Later(shown, [&](HWND d) {
     EXPECT_TRUE(AwaitShown(d)) << "the separate dialog did not show";
     previewed = s.window->GetPageDocHandler()->GetDoManager()->GetPosition();
@@ -134,13 +150,22 @@ TEST(LivePageDialogsOnScreen, FramesSeparatedAndSubLinesDrawnAreSavedWithTheirFi
     qvExpectGoldenImage(ShotOf(d), "separate_dialog_golden.png");
     qvExpectGoldenImage(preview.copy(s.area.left, s.area.top, s.area.right - s.area.left, s.area.bottom - s.area.top),
                         "separate_preview_golden.png");
+    ClickAt(Centre(GetDlgItem(d, 1041)));
+    Key(VK_END);
+    Key(VK_BACK);
+    winInjectChars("3");
+    Settle();
+    across = QvFrameFolderCount(s.page);
+    acrossPanels = s.page->GetCurrentLayer() ? QVRulerOps::GetRulerCount(s.page->GetCurrentLayer()) : 0;
     ClickToEnd(d, IDOK);
   }); });
   const int steps = s.window->GetPageDocHandler()->GetDoManager()->GetPosition();
   ASSERT_EQ(s.table.Execute(s.Context(), 40610), COMMAND_DONE);
   winDriverClearDialogScripts();
   EXPECT_EQ(previewed, steps + 1) << "the opening counts previewed no division";
-  EXPECT_EQ(QvFrameFolderCount(s.page), 5) << "the current folder cut into four, the other left";
+  EXPECT_EQ(across, 2) << "a preview splits no folder";
+  EXPECT_EQ(acrossPanels, 6) << "the typed count previewed three by two";
+  EXPECT_EQ(QvFrameFolderCount(s.page), 7) << "the current folder cut into six, the other left";
   EXPECT_EQ(s.window->GetPageDocHandler()->GetDoManager()->GetPosition(), steps + 1);
 
   // A tone layer holding a ruler layer; Filter, Vanishing Point starts a ruler of its own there.
@@ -168,7 +193,8 @@ TEST(LivePageDialogsOnScreen, FramesSeparatedAndSubLinesDrawnAreSavedWithTheirFi
     // A click on the right page, clear of the dialog, places the first point there.
     RECT page{};
     GetWindowRect(*s.view, &page);
-    ClickAt(POINT{page.left + (page.right - page.left) * 3 / 4, page.top + (page.bottom - page.top) / 2});
+    const POINT at{page.left + (page.right - page.left) * 3 / 4, page.top + (page.bottom - page.top) / 2};
+    ClickAt(at);
     QVRulerVanishV3 *ruler = nullptr;
     QVRulerLayer *holder = nullptr;
     if (auto *folder = dynamic_cast<QVBitmapFolderLayer *>(ink)) folder->GetHaveVanishRuler(1, &ruler, &holder);
@@ -201,7 +227,7 @@ TEST(LivePageDialogsOnScreen, FramesSeparatedAndSubLinesDrawnAreSavedWithTheirFi
   QVPageDocument back;
   back.ShowProgress(0);
   ASSERT_TRUE(back.OnOpenDocument(path));
-  EXPECT_EQ(QvFrameFolderCount(&back), 5);
+  EXPECT_EQ(QvFrameFolderCount(&back), 7);
   QVBitmapLayer *read = nullptr;
   for (int i = 0; i < back.GetLayerCount(); ++i)
     if (back.GetLayer(i)->GetName() == UCString("ink")) read = dynamic_cast<QVBitmapLayer *>(back.GetLayer(i));
