@@ -1,9 +1,8 @@
 // Dialogs that work on a live page, in a page window on a virtual X server and answered with injected
 // input: the current one of the spread's two frame folders previewed two by two, 3 typed across and OK
-// clicked, then the
-// vanishing-point filter on a tone layer that holds a ruler layer, a point placed with a click on the
-// page and the sub-lines drawn into the layer with its vanishing-point filter; the page saved and opened
-// again. Runs in its own process, as the display is chosen before the first window.
+// clicked; then the vanishing-point filter on a tone layer that holds a ruler layer, a point placed with
+// a click on the page and the sub-lines drawn into the layer with its vanishing-point filter; the page
+// saved and opened again. Runs in its own process, as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
 #include <functional>
