@@ -3,6 +3,7 @@
 #include "app/canvas/controlviews.h"
 #include "app/canvas/rulercontrol.h"
 #include "app/controls/resourceid.h"
+#include "app/dialogs/vanishsettingdlg.h"
 #include "app/view/pageview.h"
 #include "app/windows/pagedochandler.h"
 #include "core/frames/qvrulerfunction.h"
@@ -152,6 +153,7 @@ int CVanishControl::HitTest(CPageView *view, int x, int y) {
   if (owner != m_selected) {
     m_selected = owner;
     if (CPageDocHandler *handler = view->GetDocHandler()) handler->UpdateAllViews(0xFE, PAGEVIEW_OVERLAY, nullptr);
+    if (m_dialog) m_dialog->ShowPointInfo(owner);
   }
   // The assist lines stay back while a point moves.
   for (int i = 0; i < m_ruler->GetVanishCount(); ++i) m_ruler->GetVanishPointInfoDirect(i)->assistHidden = 1;

@@ -955,7 +955,7 @@ TEST_F(EditCommandsTest, AnInteractiveLineFilterWaitsForThePaletteViewOfItsKind)
 
 // ---- the vanishing-point ruler
 
-TEST_F(EditCommandsTest, TheVanishingPointCommandAddsAnEmptyRulerAndRunsItsDialogOverThePage) {
+TEST_F(EditCommandsTest, TheVanishingPointCommandRunsItsDialogOverANewEmptyRuler) {
   Run([](EditPage &p) {
     p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
     QVLayer *raster = p.Add(QVKIND_RASTER_V3, 8, 0, "raster");
@@ -969,20 +969,22 @@ TEST_F(EditCommandsTest, TheVanishingPointCommandAddsAnEmptyRulerAndRunsItsDialo
       SCOPED_TRACE(button);
       p.SelectOnly({layer});
       const int before = rulers->GetRulerCount();
-      int flagShown = -1, boundRuler = 0, boundDialog = 0;
+      int flagShown = -1, boundRuler = 0, boundDialog = 0, madePoints = -1, madeLock = -1;
       winDriverOnDialog("#2546", [&](HWND d) {
         flagShown = p.view->IsShowVanishControl();
+        if (auto *made = dynamic_cast<QVRulerVanishV3 *>(rulers->GetRulerObject(before))) {
+          madePoints = made->GetVanishCount();
+          madeLock = made->GetEyeLevelLock();
+        }
         boundRuler = control->GetRuler() != nullptr && control->GetRulerLayer() == layer;
         boundDialog = control->GetDialog() != nullptr;
         PostMessageA(d, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
       });
       EXPECT_EQ(p.Execute(40700), 1);
-      ASSERT_EQ(rulers->GetRulerCount(), before + 1);
-      auto *made = dynamic_cast<QVRulerVanishV3 *>(rulers->GetRulerObject(before));
-      ASSERT_NE(made, nullptr);
-      // A new ruler has no points and its eye level unlocked, after cancel too.
-      EXPECT_EQ(made->GetVanishCount(), 0);
-      EXPECT_EQ(made->GetEyeLevelLock(), 0);
+      // The new ruler began without points and its eye level unlocked; left so, it goes again.
+      EXPECT_EQ(madePoints, 0);
+      EXPECT_EQ(madeLock, 0);
+      EXPECT_EQ(rulers->GetRulerCount(), before);
       EXPECT_EQ(flagShown, 1);
       EXPECT_EQ(boundRuler, 1);
       EXPECT_EQ(boundDialog, 1);

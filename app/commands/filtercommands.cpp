@@ -207,7 +207,7 @@ int32_t CCommandFilterVanishingPoint::Execute(const COMMAND_CONTEXT *context) {
   QVRulerVanishV3 *ruler = nullptr;
   if (current->GetLayerType() == QVKIND_RULER) {
     rulerLayer = dynamic_cast<QVRulerLayer *>(current);
-  } else if (current->GetLayerType() == QVKIND_RASTER_V3) {
+  } else if (filterKind(current->GetLayerType())) {
     auto *folder = dynamic_cast<QVBitmapFolderLayer *>(current);
     if (!folder || !folder->GetHaveVanishRuler(1, &ruler, &rulerLayer)) rulerLayer = nullptr;
   }
@@ -235,7 +235,8 @@ int32_t CCommandFilterVanishingPoint::Execute(const COMMAND_CONTEXT *context) {
   if (app) app->SetModalMode(1, &request);
   INT_PTR answer = IDCANCEL;
   {
-    CWVanishSettingDlg dialog(1, view, rulerLayer, ruler, made ? -1 : 0, made ? 1 : 0);
+    CWVanishSettingDlg dialog(1);
+    dialog.SetTarget(view, rulerLayer, ruler, -1, made);
     if (control) control->SetVanishRuler(rulerLayer, ruler, -1, &dialog);
     view->SetViewFlag(7, 1, 1);
     auto finish = [&] {

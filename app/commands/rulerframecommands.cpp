@@ -385,7 +385,7 @@ void takeSeparate(const CWFrameLineSeparateDlg &dialog, CCommandRulerFrameLineSe
 int32_t CCommandRulerFrameLineSeparate::EditData(CCommandDataBase *data) {
   auto *record = dynamic_cast<CCommandRulerFrameLineSeparateData *>(data);
   if (!record) return COMMAND_CANCELLED;
-  CWFrameLineSeparateDlg dialog(nullptr, nullptr, 0, 0);
+  CWFrameLineSeparateDlg dialog(nullptr, 0, 0);
   dialog.m_settingsRoot = nullptr;
   fillSeparate(dialog, *record);
   if (dialog.DoModalLoop(1) != IDOK) return COMMAND_CANCELLED;
@@ -404,11 +404,7 @@ int32_t CCommandRulerFrameLineSeparate::Execute(const COMMAND_CONTEXT *context) 
   CCommandRulerFrameLineSeparateData used;
   const auto *replayed = dynamic_cast<const CCommandRulerFrameLineSeparateData *>(context->data);
   if (!TakesReplayedData(context) || !replayed) {
-    CDoManager *history = p.handler->GetDoManager();
-    CPageEditView *view = p.view;
-    CWFrameLineSeparateDlg dialog([view](int v, int h, int mode, int split) { return SeparateFrameLines(view, v, h, mode, split); },
-                                  [history, view] { history->Undo(view, 1); }, someBad, allBad);
-    if (dialog.m_settingsRoot) dialog.LoadFrom(*dialog.m_settingsRoot);
+    CWFrameLineSeparateDlg dialog(p.view, someBad, allBad);
     if (replayed) fillSeparate(dialog, *replayed);
     if (runFrameDialog(context, dialog) != IDOK) return cancelOrFail(context);
     takeSeparate(dialog, used);
@@ -462,7 +458,7 @@ void takeExpand(const CWFrameLineExpandDlg &dialog, CCommandRulerFrameLineExpand
 int32_t CCommandRulerFrameLineExpand::EditData(CCommandDataBase *data) {
   auto *record = dynamic_cast<CCommandRulerFrameLineExpandData *>(data);
   if (!record) return COMMAND_CANCELLED;
-  CWFrameLineExpandDlg dialog(nullptr, nullptr, 0, 0, 0);
+  CWFrameLineExpandDlg dialog(nullptr, 0, 0, 0);
   fillExpand(dialog, *record);
   if (dialog.DoModalLoop(1) != IDOK) return COMMAND_CANCELLED;
   takeExpand(dialog, *record);
@@ -480,11 +476,7 @@ int32_t CCommandRulerFrameLineExpand::Execute(const COMMAND_CONTEXT *context) {
   CCommandRulerFrameLineExpandData used;
   const auto *replayed = dynamic_cast<const CCommandRulerFrameLineExpandData *>(context->data);
   if (!TakesReplayedData(context) || !replayed) {
-    CDoManager *history = p.handler->GetDoManager();
-    CPageEditView *view = p.view;
-    CWFrameLineExpandDlg dialog(
-        [view](int s1, int s2, int s3, int s4, int mode) { return ExpandFrameLines(view, s1, s2, s3, s4, mode); },
-        [history, view] { history->Undo(view, 1); }, someNotFit, allNotFit, someOutside);
+    CWFrameLineExpandDlg dialog(p.view, someNotFit, allNotFit, someOutside);
     if (replayed) fillExpand(dialog, *replayed);
     if (runFrameDialog(context, dialog) != IDOK) return cancelOrFail(context);
     takeExpand(dialog, used);

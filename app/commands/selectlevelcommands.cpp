@@ -6,7 +6,7 @@
 #include "app/commands/editsupport.h"
 #include "app/commands/selectcommands.h"
 #include "app/commands/selectdata.h"
-#include "app/commands/selectdialogs.h"
+#include "app/dialogs/selectdialogs.h"
 #include "app/history/doitemselectarea.h"
 #include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"

@@ -8,7 +8,7 @@
 
 #include "app/commands/commandfactory.h"
 #include "app/commands/selectdata.h"
-#include "app/commands/selectdialogs.h"
+#include "app/dialogs/selectdialogs.h"
 #include "app/commands/testsupport/layerpage.h"
 #include "app/view/selectarea.h"
 #include "app/tools/selectcolor.h"

@@ -1,15 +1,41 @@
-// The frame-line separate and expand dialogs in their least form: the controls the commands read, and
-// the live preview. With a page, every change takes the previous preview step back and previews the new
-// choice, so that the history holds at most one step of the dialog.
+// The frame-line separate and expand dialogs. Over a page view every change takes the dialog's previous
+// preview step back and previews the new choice, so that the history holds at most one step of the
+// dialog; without a view (the editor of a recorded step) they only edit their values.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "app/controls/valueedit.h"
 #include "app/dialogs/modalloopdlg.h"
 
+class CDoItem;
+class CDoManager;
+class CPageEditView;
 class UCFilePath;
+
+// The preview step a frame-line dialog keeps in the page history. A step of the user's own made while
+// the dialog is open is never taken back in its place.
+class CFrameLinePreview {
+ public:
+  explicit CFrameLinePreview(CPageEditView *view) : m_view(view) {}
+  CPageEditView *GetView() const { return m_view; }
+  CDoManager *History() const;
+  int IsApplied() const { return m_item != nullptr; }
+  // Notes the step the operation just made; done 0 (nothing changed) notes none.
+  void Made(int done);
+  void TakeBack(int refresh);
+  // Frame areas and ruler overlay stay off while the dialog runs; End gives back what was on.
+  void Begin();
+  void End();
+  void RefreshPage(int palettes);
+
+ private:
+  CPageEditView *m_view;
+  CDoItem *m_item = nullptr;
+  int m_position = 0;
+  int m_frameAreaShown = 0;
+  int m_begun = 0;
+};
 
 struct FRAMELINESEPARATEDLG_VALUES {
   int32_t rightAngle = 1;  // 1036; 1038 is its parallel twin
@@ -21,13 +47,10 @@ struct FRAMELINESEPARATEDLG_VALUES {
 
 class CWFrameLineSeparateDlg : public CWModalLoopDlg {
  public:
-  // preview (vertical count, horizontal count, mode, split folders): 1 when it made a history step;
-  // undo takes the newest step back. Without them the dialog only edits its values.
-  CWFrameLineSeparateDlg(std::function<int(int, int, int, int)> preview, std::function<void()> undo, int someBad,
-                         int allBad);
+  // someBad / allBad: some or all of the panels cannot be cut in parallel.
+  CWFrameLineSeparateDlg(CPageEditView *view, int someBad, int allBad);
+  ~CWFrameLineSeparateDlg() override;
   int GetTemplateID() override { return 337; }
-  // The ruler controls of the page under the dialog stay away while it runs.
-  INT_PTR DoModalLoop(int32_t flag, HWND owner = nullptr, LPARAM initParam = 0) override;
   void AttachControls() override;
   int DataToControls() override;
   int ControlsToData() override;
@@ -37,22 +60,22 @@ class CWFrameLineSeparateDlg : public CWModalLoopDlg {
   // The stored choices ("Data\FL_Separate") over the defaults; OK stores them again.
   int LoadFrom(const UCFilePath &root);
   void SaveTo(const UCFilePath &root) const;
+  int IsPreviewApplied() const { return m_preview.IsApplied(); }
 
   FRAMELINESEPARATEDLG_VALUES m_values;
+  // Null stores nothing.
   const UCFilePath *m_settingsRoot;
   // The two counts, each with its popup slider (buttons 1393 and 1394).
   CValueEdit m_vertEdit, m_horzEdit;
 
  private:
   void ReadControls();
-  void Preview();
-  void TakeBack();
+  void Preview(int final);
 
-  std::function<int(int, int, int, int)> m_preview;
-  std::function<void()> m_undo;
+  CFrameLinePreview m_preview;
   int m_someBad, m_allBad;
-  int m_previewed = 0;
-  int m_filling = 0;
+  int m_ready = 0;
+  int m_openedVert = 2, m_openedHorz = 2;
 };
 
 struct FRAMELINEEXPANDDLG_VALUES {
@@ -62,14 +85,14 @@ struct FRAMELINEEXPANDDLG_VALUES {
 
 class CWFrameLineExpandDlg : public CWModalLoopDlg {
  public:
-  // preview (side 1, side 2, side 3, side 4, mode): 1 when it made a history step.
-  CWFrameLineExpandDlg(std::function<int(int, int, int, int, int)> preview, std::function<void()> undo, int someNotFit,
-                       int allNotFit, int someOutside);
+  CWFrameLineExpandDlg(CPageEditView *view, int someNotFit, int allNotFit, int someOutside);
+  ~CWFrameLineExpandDlg() override;
   int GetTemplateID() override { return 338; }
-  INT_PTR DoModalLoop(int32_t flag, HWND owner = nullptr, LPARAM initParam = 0) override;
   int DataToControls() override;
+  int ControlsToData() override;
   int OnCancel() override;
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
+  int IsPreviewApplied() const { return m_preview.IsApplied(); }
 
   FRAMELINEEXPANDDLG_VALUES m_values;
 
@@ -77,9 +100,7 @@ class CWFrameLineExpandDlg : public CWModalLoopDlg {
   void ReadControls();
   void Preview();
 
-  std::function<int(int, int, int, int, int)> m_preview;
-  std::function<void()> m_undo;
+  CFrameLinePreview m_preview;
   int m_someNotFit, m_allNotFit, m_someOutside;
-  int m_previewed = 0;
-  int m_filling = 0;
+  int m_ready = 0;
 };

@@ -2,58 +2,217 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
+#include "app/canvas/vanishcontrol.h"
+#include "app/commands/rulercommands.h"
+#include "app/commands/testsupport/layerpage.h"
 #include "common/file/testsupport/uctestfolder.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/pref/ucregkey.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/testsupport/qvpagetest.h"
+#include "core/frames/qvrulerfunction.h"
+#include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvfilter.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/layers/testsupport/qvtestimage.h"
 #include "platform/win/windriver.h"
 
 namespace {
 
-class VanishSettingDialog : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (int i = 0; i < 3; ++i) ruler.GetVanishPointInfoDirect(i)->position.y = 100 * i;
+struct Memory {
+  Memory() {
+    if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
   }
-  void TearDown() override { winDriverClearDialogScripts(); }
-  // The user moves a point and drops another on the page while the dialog is up, types the step and
-  // ends with the button.
-  INT_PTR Run(CWVanishSettingDlg &dialog, int button, const char *degree) {
-    dialog.SetSettingsRoot(&root);
-    winDriverOnDialog("#2546", [=, this](HWND d) {
-      ruler.DeleteVanishPoint(2);
-      ruler.SetEyeLevelLock(0);
-      SetDlgItemTextA(d, 2401, degree);
-      PostMessageA(d, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
-    });
-    return dialog.DoModalLoop(1);
-  }
-  QVRulerVanishV3 ruler;
-  UCTestFolder dir;
-  UCFilePath root{dir.Path().c_str()};
 };
 
-TEST_F(VanishSettingDialog, CancelGivesTheRulerBackAsItOpened) {
-  CWVanishSettingDlg dialog(1, nullptr, nullptr, &ruler, 0, 0);
-  EXPECT_EQ(Run(dialog, IDCANCEL, "12"), IDCANCEL);
-  EXPECT_EQ(ruler.GetVanishCount(), 3);
-  EXPECT_EQ(ruler.GetEyeLevelLock(), 1);
-  EXPECT_EQ(dialog.m_subLineDegree, 5);
+// A raster layer "ink" holding a ruler layer with a three-point perspective ruler.
+struct VanishPage : Memory, LayerPage {
+  QVLayer *rulerLayer = nullptr;
+  QVBitmapLayer *ink = nullptr;
+  QVRulerVanishV3 *ruler = nullptr;
+  UCTestFolder dir;
+  UCFilePath root{dir.Path().c_str()};
+  explicit VanishPage(int points = 3) {
+    while (Layers().GetCount()) Layers().Delete(0, 1);
+    rulerLayer = qvAddLayer(*page, QVKIND_RULER, 8, "ruler", 1);
+    ink = dynamic_cast<QVBitmapLayer *>(qvAddLayer(*page, QVKIND_RASTER_V3, 8, "ink"));
+    auto *fresh = new QVRulerVanishV3;
+    fresh->ResetPosition(View(), 3);
+    fresh->SetEyeLevelLock(0);
+    for (int i = fresh->GetVanishCount() - 1; i >= points; --i) fresh->DeleteVanishPoint(i);
+    ruler = dynamic_cast<QVRulerVanishV3 *>(Rulers()->AddRulerObject(fresh));
+    Layers().SetCurrentLayer(ink, 1, 1);
+  }
+  ~VanishPage() { winDriverClearDialogScripts(); }
+  CPageEditView *View() { return window.GetPageView(); }
+  QVRulerFunction *Rulers() { return RulersOf(rulerLayer); }
+  CVanishControl *Control() { return dynamic_cast<CVanishControl *>(View()->GetControlLayer(PAGEVIEW_CONTROL_VANISH)); }
+  QVBytes RulerBytes() {
+    auto ar = qvStoringArchive(4);
+    Rulers()->WriteSelf(*ar);
+    return qvStoredBytes(*ar);
+  }
+  void Store(const char *name, int32_t value) {
+    UCRegKey reg;
+    ASSERT_TRUE(reg.Open(root, "Data\\VanishInfo", UCRegKey::kWrite));
+    reg.SetValue(value, name);
+  }
+  // The dialog bound as the command binds it; the script runs once it shows.
+  INT_PTR Run(CWVanishSettingDlg &dialog, int newRuler, int button, std::function<void(HWND)> script) {
+    dialog.m_settingsRoot = &root;
+    dialog.SetSettingsRoot(&root);
+    dialog.SetTarget(View(), rulerLayer, ruler, -1, newRuler);
+    if (CVanishControl *c = Control()) c->SetVanishRuler(rulerLayer, ruler, -1, &dialog);
+    winDriverOnDialog("#2546", [=](HWND d) {
+      script(d);
+      PostMessageA(d, WM_COMMAND, button, 0);
+    });
+    const INT_PTR answer = dialog.DoModalLoop(1);
+    if (CVanishControl *c = Control()) c->SetVanishRuler(nullptr, nullptr, -1, nullptr);
+    return answer;
+  }
+};
+
+void Click(HWND d, int id, int on = -1) {
+  if (on >= 0) CheckDlgButton(d, id, on ? BST_CHECKED : BST_UNCHECKED);
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
 }
 
-TEST_F(VanishSettingDialog, OkKeepsTheEditAndBoundsTheStep) {
-  struct Case {
-    const char *typed;
-    double taken;
-  };
-  for (const Case c : {Case{"12.5", 12.5}, Case{"90", 30}, Case{"0", 0.05}, Case{"steep", 5}}) {
-    SCOPED_TRACE(c.typed);
-    ruler.CopyMembers(QVRulerVanishV3());
-    SetUp();
-    const int before = ruler.GetVanishCount();
-    CWVanishSettingDlg dialog(1, nullptr, nullptr, &ruler, 0, 0);
-    EXPECT_EQ(Run(dialog, IDOK, c.typed), IDOK);
-    EXPECT_EQ(ruler.GetVanishCount(), before - 1);
-    EXPECT_EQ(dialog.m_subLineDegree, c.taken);
-    EXPECT_NE(dialog.GetRememberedRect(), nullptr);
+void TypeDegree(HWND d, const char *text) {
+  HWND edit = GetDlgItem(d, 2401);
+  SetFocus(edit);
+  SetDlgItemTextA(d, 2401, text);
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(2401, EN_CHANGE), reinterpret_cast<LPARAM>(edit));
+}
+
+// Every third pixel's value; 0 where no block holds it.
+std::vector<uint32_t> Pixels(UCVOffscreen *image) {
+  std::vector<uint32_t> out;
+  for (int y = 0; y < image->GetHeight(); y += 3)
+    for (int x = 0; x < image->GetWidth(); x += 3) out.push_back(qvTestPixel(image, x, y));
+  return out;
+}
+
+TEST(VanishSettingDialog, ANewRulerLeftWithoutPointsGoesWithoutAStep) {
+  for (int button : {IDOK, IDCANCEL}) {
+    SCOPED_TRACE(button);
+    VanishPage p(0);
+    CWVanishSettingDlg dialog(1);
+    EXPECT_EQ(p.Run(dialog, 1, button, [](HWND) {}), button);
+    EXPECT_EQ(p.Rulers()->GetRulerCount(), 0);
+    EXPECT_EQ(p.History().GetCount(), 0);
+    EXPECT_EQ(p.ink->GetFilter(), nullptr);
   }
+}
+
+TEST(VanishSettingDialog, ApplyToAllReachesEveryPointAndOffOnlyTheSelectedOne) {
+  VanishPage p;
+  CWVanishSettingDlg dialog(1);
+  double steps[2][3] = {};
+  int applied[3] = {1, 1, 1};
+  char shown[16] = {};
+  EXPECT_EQ(p.Run(dialog, 0, IDCANCEL, [&](HWND d) {
+    TypeDegree(d, "12");
+    for (int i = 0; i < 3; ++i) steps[0][i] = p.ruler->GetVanishPointInfoDirect(i)->assistStep;
+    Click(d, 1484, 0);
+    p.Control()->SetSelected(1);
+    TypeDegree(d, "20");
+    for (int i = 0; i < 3; ++i) {
+      steps[1][i] = p.ruler->GetVanishPointInfoDirect(i)->assistStep;
+      applied[i] = p.ruler->GetVanishPointInfoDirect(i)->assistApplyAll;
+    }
+    // A point chosen on the page shows its own step.
+    dialog.ShowPointInfo(0);
+    GetDlgItemTextA(d, 2401, shown, sizeof shown);
+  }), IDCANCEL);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(steps[0][i], 12) << i;
+  EXPECT_EQ(steps[1][0], 12);
+  EXPECT_EQ(steps[1][1], 20);
+  EXPECT_EQ(steps[1][2], 12);
+  for (int a : applied) EXPECT_EQ(a, 0);
+  EXPECT_STREQ(shown, "12.00");
+}
+
+TEST(VanishSettingDialog, ClearFirstShowsTheLayerEmptyAndOkLeavesOnlyTheLines) {
+  for (int button : {IDOK, IDCANCEL}) {
+    SCOPED_TRACE(button);
+    VanishPage p;
+    UCVOffscreen *image = p.ink->GetOffscreenImage();
+    image->RectFill(UCRect(0, 300, 300, 400), 0, 0xFF000000u);
+    const std::vector<uint32_t> before = Pixels(image);
+    // The lines alone, as the ruler draws them.
+    QVTestImage alone = qvTestImage(8, image->GetWidth(), image->GetHeight(), image->GetResolution());
+    CWVanishSettingDlg dialog(1);
+    int emptyWhileOpen = 0;
+    EXPECT_EQ(p.Run(dialog, 0, button, [&](HWND d) {
+      Click(d, 2555, 1);
+      CheckDlgButton(d, 2554, BST_UNCHECKED);
+      Click(d, 1274, 1);
+      emptyWhileOpen = image->IsExtentEmpty(image->GetRect());
+      p.ruler->DrawVanishLine(nullptr, alone.get(), UCPoint(0, 0), 2);
+    }), button);
+    EXPECT_EQ(emptyWhileOpen, 1);
+    EXPECT_EQ(Pixels(image), button == IDOK ? Pixels(alone.get()) : before);
+  }
+}
+
+TEST(VanishSettingDialog, RenderingKeepsTheDrawingsUnderAndBesideTheLinesInOneStep) {
+  VanishPage p;
+  UCVOffscreen *image = p.ink->GetOffscreenImage();
+  image->RectFill(UCRect(0, 300, 300, 400), 0, 0xFF000000u);
+  const std::vector<uint32_t> before = Pixels(image);
+  const QVBytes rulerBefore = p.RulerBytes();
+  p.Store("VanishInfoSubLineRendering", 1);
+  CWVanishSettingDlg dialog(1);
+  QVTestImage alone = qvTestImage(8, image->GetWidth(), image->GetHeight(), image->GetResolution());
+  EXPECT_EQ(p.Run(dialog, 0, IDOK, [&](HWND) { p.ruler->DrawVanishLine(nullptr, alone.get(), UCPoint(0, 0), 2); }),
+            IDOK);
+  const std::vector<uint32_t> after = Pixels(image), lines = Pixels(alone.get());
+  int onLines = 0, kept = 0;
+  for (size_t i = 0; i < after.size(); ++i) {
+    if (lines[i] >> 24) {
+      ++onLines;
+      EXPECT_EQ(after[i], lines[i]) << "the lines lie on top at " << i;
+    } else {
+      kept += before[i] != 0;
+      EXPECT_EQ(after[i], before[i]) << "the drawing stays at " << i;
+    }
+  }
+  EXPECT_GT(onLines, 0);
+  EXPECT_GT(kept, 0);
+  // The ruler keeps its points; their sub-lines are in the layer now.
+  auto *ruler = dynamic_cast<QVRulerVanishV3 *>(p.Rulers()->GetRulerObject(0));
+  ASSERT_NE(ruler, nullptr);
+  EXPECT_EQ(ruler->GetVanishCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ruler->GetVanishPointInfoDirect(i)->assistVisible, 0);
+  ASSERT_NE(p.ink->GetFilter(), nullptr);
+  EXPECT_EQ(p.ink->GetFilter()->GetType(), QVFILTER_VANISHING_POINT);
+  ASSERT_EQ(p.History().GetCount(), 1);
+
+  p.History().Undo(nullptr, 0);
+  EXPECT_EQ(Pixels(image), before);
+  EXPECT_EQ(p.ink->GetFilter(), nullptr);
+  EXPECT_TRUE(p.RulerBytes() == rulerBefore);
+}
+
+TEST(VanishSettingDialog, StoredSettingsAreBoundedWhenRead) {
+  VanishPage p;
+  {
+    UCRegKey reg;
+    ASSERT_TRUE(reg.Open(p.root, "Data\\VanishInfo", UCRegKey::kWrite));
+    reg.SetValue(0.01, "VanishInfoSubLineDegree");
+    reg.SetValue(int32_t{0}, "VanishInfoSubLineApplyAll");
+    reg.SetValue(int32_t{0}, "VanishInfoSubLineVisible");
+  }
+  CWVanishSettingDlg dialog(1);
+  dialog.m_settingsRoot = &p.root;
+  dialog.SetTarget(p.View(), p.rulerLayer, p.ruler, -1, 0);
+  EXPECT_EQ(dialog.m_subLineDegree, 0.05);
+  EXPECT_EQ(dialog.m_applyAll, 1) << "every run starts with the settings for all points";
+  EXPECT_EQ(dialog.m_subLineVisible, 1);
 }
 
 }  // namespace

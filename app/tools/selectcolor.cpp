@@ -5,6 +5,7 @@
 
 #include "app/history/doitemselectarea.h"
 #include "app/commands/layermerge.h"
+#include "app/commands/selectcommands.h"
 #include "app/history/domanager.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/toolmanager.h"
@@ -180,9 +181,15 @@ void CSelectColor::Reselect() {
   if (!m_area) return;
   RestoreKept();
   QVLayer *target = GetReferenceLayer();
-  if (!target || !colours.GetSize()) return;
-  m_area->SelectColors(m_view, target, colours.GetData(), colours.GetSize(), colourMargin,
-                       createType);
+  if (target && colours.GetSize())
+    m_area->SelectColors(m_view, target, colours.GetData(), colours.GetSize(), colourMargin, createType);
+  ShowSelection();
+}
+
+// The outline follows every pick while the page stays live under the dialog.
+void CSelectColor::ShowSelection() {
+  if (m_view) m_view->UpdateSelectionTimer();
+  if (m_handler) m_handler->UpdateAllViews(0x7FFFFFFE, SelectionUpdateCode(), nullptr);
 }
 
 void CSelectColor::AddColors(const UCTArray<uint32_t> &list) {
@@ -219,4 +226,5 @@ void CSelectColor::SetAllLayer(int32_t on) {
 void CSelectColor::ClearColors() {
   colours.SetSize(0);
   if (m_area) m_area->Clear(1, 1, 1);
+  ShowSelection();
 }

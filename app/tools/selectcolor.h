@@ -55,6 +55,7 @@ class CSelectColor {
 
  private:
   void Reselect();
+  void ShowSelection();
   void RestoreKept();
   // The picking phase's link with the colour pick tool.
   void LinkPickTool(int on);

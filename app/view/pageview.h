@@ -574,6 +574,9 @@ class CPageView : public CBaseWindow, public QVPageView {
   int SetShowPageNumber(int on);
   int SetShowNombre(int on);
   int SetShowFrameArea(int on);
+  // The ruler and frame-line layers' controls on the page; off while a dialog reshapes their frames.
+  int SetShowRulerLayers(int on);
+  int IsShowRulerLayers() const { return rulerControlEnabled; }
   int SetShowTextArea(int on);
   int SetFrameLineOption(int on);
   int SetFitOnResize(int on);

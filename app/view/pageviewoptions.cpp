@@ -37,6 +37,7 @@ int CPageView::SetShowStoryName(int on) { return SetOption(this, showStoryName, 
 int CPageView::SetShowPageNumber(int on) { return SetOption(this, showPageNumber, on, PAGEVIEW_UPDATE_ALL); }
 int CPageView::SetShowNombre(int on) { return SetOption(this, showNombre, on, PAGEVIEW_UPDATE_ALL); }
 int CPageView::SetShowFrameArea(int on) { return SetOption(this, showFrameArea, on, PAGEVIEW_OVERLAY); }
+int CPageView::SetShowRulerLayers(int on) { return SetOption(this, rulerControlEnabled, on, PAGEVIEW_OVERLAY); }
 int CPageView::SetShowTextArea(int on) { return SetOption(this, showTextArea, on, PAGEVIEW_OVERLAY); }
 int CPageView::SetFrameLineOption(int on) { return SetOption(this, frameLineOption, on, PAGEVIEW_OVERLAY); }
 int CPageView::SetFitOnResize(int on) { return SetOption(this, fitOnResize, on, PAGEVIEW_OVERLAY); }

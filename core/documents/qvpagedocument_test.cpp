@@ -12,6 +12,8 @@
 #include "core/documents/qvprintsettings.h"
 #include "core/layers/qvgridlayer.h"
 #include "core/layers/qvguidelayer.h"
+#include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvfilter.h"
 #include "core/layers/qvrasterv3layer.h"
 #include "core/text/qvtextlayer.h"
 #include "core/layers/testsupport/qvtestlayer.h"
@@ -307,12 +309,21 @@ TEST(QVPageDocument, GrayToneOpensAsARasterLayer) {
   UCVOffscreen *image = qvNewTestImage(8, 64, 64, 600);
   UCVOffscreen::DeleteOffscreen(tone->GetOffscreenImage());  // the layer hands its image over, never frees it
   tone->SetOffscreenImage(image);
+  // Its layer filter goes along.
+  auto *bitmap = dynamic_cast<QVBitmapLayer *>(tone);
+  ASSERT_TRUE(bitmap);
+  bitmap->SetFilter(QVFilter::CreateFilter(QVFILTER_VANISHING_POINT));
+  bitmap->SetFilterOffset(UCPoint(7, 9));
   int converted = 0;
   std::unique_ptr<QVLayer> raster(page.LayerOpenAfter(tone, converted));
   EXPECT_EQ(converted, 1);
   EXPECT_EQ(raster->GetLayerType(), QVKIND_RASTER_V3);
   EXPECT_EQ(raster->GetOffscreenImage(), image);
   EXPECT_STREQ(raster->GetName().GetStr(), "tone");
+  auto *raster3 = dynamic_cast<QVBitmapLayer *>(raster.get());
+  ASSERT_TRUE(raster3 && raster3->GetFilter());
+  EXPECT_EQ(raster3->GetFilter()->GetType(), QVFILTER_VANISHING_POINT);
+  EXPECT_EQ(raster3->GetFilterOffset(), UCPoint(7, 9));
 
   std::unique_ptr<QVLayer> plain(page.CreateNewLayer(0, 0, 8, 600, "r", QVKIND_RASTER_V3, 1));
   converted = 0;

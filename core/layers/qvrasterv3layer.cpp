@@ -360,6 +360,11 @@ void QVRasterV3Layer::ConvertFromGrayTone(QVLayer &tone) {
     CopyWholeImage(*this, tone);
   }
   SetExtentOff(tone.GetExtentOff());
+  // A layer filter set on the tone, such as vanishing-point lines, stays with the layer.
+  if (const auto *bitmap = dynamic_cast<const QVBitmapLayer *>(&tone)) {
+    CopyFilter(*bitmap);
+    SetFilterOffset(bitmap->GetFilterOffset());
+  }
   m_monoTraceType = QVTRACE_TONE;
 }
 

@@ -1,7 +1,6 @@
-#include "app/commands/selectdialogs.h"
+#include "app/dialogs/selectdialogs.h"
 
-#include <cstdlib>
-
+#include "app/palettes/monitorfit.h"
 #include "app/shell/baseapp.h"
 #include "app/tools/selectcolor.h"
 #include "app/windows/pagedochandler.h"
@@ -97,8 +96,12 @@ int CWSelectColorDlg::DataToControls() {
   if (m_engine.dialogPos.x == 0 && m_engine.dialogPos.y == 0)
     CenterWindow(GetWindow(m_hWnd, GW_OWNER));
   else
+  {
     SetWindowPos(m_hWnd, nullptr, m_engine.dialogPos.x, m_engine.dialogPos.y, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A place kept from another screen layout comes back onto the nearest monitor.
+    FitWindowRectToMonitor(m_hWnd, nullptr);
+  }
   CheckType(m_engine.createType);
   CheckDlgButton(m_hWnd, kAllLayers, m_engine.allLayer ? BST_CHECKED : BST_UNCHECKED);
   m_margin.SetDouble(m_engine.colourMargin, "%.1f");
@@ -119,6 +122,11 @@ void CWSelectColorDlg::KeepPosition() {
 }
 
 int CWSelectColorDlg::ControlsToData() {
+  double margin = 0;
+  if (!m_margin.GetDouble(margin, 0)) {
+    MessageBeep(MB_OK);
+    return 0;
+  }
   KeepPosition();
   return 1;
 }
@@ -153,11 +161,8 @@ BOOL CWSelectColorDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, 
       return TRUE;
     }
     if (code == EN_CHANGE && id == kMargin) {
-      char text[64] = {};
-      GetDlgItemTextA(hwnd, kMargin, text, sizeof text);
-      char *end = nullptr;
-      const double value = std::strtod(text, &end);
-      if (end != text) m_engine.SetColorMargin(value);
+      double value = 0;
+      if (m_margin.GetDouble(value, 0)) m_engine.SetColorMargin(value);
       return TRUE;
     }
   }
@@ -183,28 +188,34 @@ void CWSelectExpandBaseDlg::CheckShape(int shape) {
 int CWSelectExpandBaseDlg::DataToControls() {
   const int reduce = m_data.reduce ? 1 : 0;
   for (int i = 0; i < 3; ++i) setupButton(m_shapes[i], m_hWnd, kShapeImages[reduce][i], 0);
-  const double resolution = activePageResolution();
-  const int unit = m_data.width.GetUnit() == 0 ? 0 : 2;
-  UCLength high, low, def;
-  widthRange().GetLengthMax(high, static_cast<uint32_t>(unit), resolution);
-  widthRange().GetLengthMin(low, static_cast<uint32_t>(unit), resolution);
-  widthRange().GetLengthDef(def, static_cast<uint32_t>(unit), resolution);
-  m_width.InitFromLength(m_hWnd, -1, unit, high, low, def, 0);
-  m_width.SetResolution(resolution);
-  m_width.SetLength(m_data.width);
+  if (m_pageResolution <= 0) m_pageResolution = activePageResolution();
+  const int unit = m_data.width.GetUnit();
+  InitWidth(unit == 0 ? 0 : 2, m_data.width);
   HWND combo = GetDlgItem(m_hWnd, kUnit);
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
   SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("mm"));
   SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("px"));
-  SendMessageA(combo, CB_SETCURSEL, unit == 0 ? 1 : 0, 0);
+  SendMessageA(combo, CB_SETCURSEL, unit == 0 ? 1 : unit == 2 ? 0 : static_cast<WPARAM>(-1), 0);
   CheckShape(m_data.shape >= 0 && m_data.shape <= 2 ? m_data.shape : 0);
   return 1;
+}
+
+// The bounds come from the shared range in the unit itself, so that pixels keep their own 0 to 118
+// whatever the page's resolution.
+void CWSelectExpandBaseDlg::InitWidth(int unit, const UCLength &width) {
+  UCLength high, low, def;
+  widthRange().GetLengthMax(high, static_cast<uint32_t>(unit), m_pageResolution);
+  widthRange().GetLengthMin(low, static_cast<uint32_t>(unit), m_pageResolution);
+  widthRange().GetLengthDef(def, static_cast<uint32_t>(unit), m_pageResolution);
+  m_width.InitFromLength(m_hWnd, -1, unit, high, low, def, 0);
+  m_width.SetResolution(m_pageResolution);
+  m_width.SetLength(width);
 }
 
 int CWSelectExpandBaseDlg::ControlsToData() {
   UCLength width;
   if (!m_width.GetLength(width, 1)) return 0;
-  m_data.shape = 0;
+  // With no shape checked the recorded one stays.
   for (int i = 0; i < 3; ++i)
     if (m_shapes[i].GetCheck()) {
       m_data.shape = i;
@@ -225,7 +236,10 @@ BOOL CWSelectExpandBaseDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wPa
     }
     if (code == CBN_SELCHANGE && id == kUnit) {
       const LRESULT index = SendMessageA(GetDlgItem(hwnd, kUnit), CB_GETCURSEL, 0, 0);
-      m_width.SetUnit(index == 0 ? 2 : 0);
+      const int unit = index == 0 ? 2 : 0;
+      UCLength width;
+      m_width.GetLength(width, 0);
+      if (unit != m_width.GetUnit()) InitWidth(unit, width);
       return TRUE;
     }
   }

@@ -43,11 +43,16 @@ class CWSelectExpandBaseDlg : public UCWDialogImplT<UCWindow> {
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
 
   CCommandSelectExpandData m_data;
+  // 0: the resolution of the page in the active page window, 600 dpi without one.
+  double m_pageResolution = 0;
 
  private:
   void CheckShape(int shape);
+  void InitWidth(int unit, const UCLength &width);
 
   UCWFlatButton m_shapes[3];
+
+ public:
   CLengthValueEdit m_width;
 };
 

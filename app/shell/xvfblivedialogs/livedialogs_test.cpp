@@ -1,0 +1,237 @@
+// Dialogs that keep the page live, driven from outside on a virtual X server: Selection, Colour Level
+// with a colour picked on the page selecting at once and kept with OK; a new frame border layer whose
+// frame is expanded from the Ruler menu, the preview showing while a side is checked and Cancel taking
+// it back; Filter, Vanishing Point on a tone layer, a point clicked and its sub-lines drawn, and a frame
+// folder cut two by two, the page saved and read back. Each step's screen is saved.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// Last: Xlib defines names the other headers use.
+#include "app/shell/xvfbframes/framepanels.h"
+#include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvfilter.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "app/shell/testsupport/tonejourney.h"
+
+namespace livedialogs_test {
+
+// The colour-level dialog (190 x 84 dialog units) and its OK.
+const QvStartupQuestion kLevelOk{"Select Colour Level", "OK", 190, 84, RECT{133, 7, 183, 21}};
+// The expand dialog (200 x 90): its first side and Cancel.
+const QvStartupQuestion kSide1{"Expand Frames", "", 200, 90, RECT{7, 25, 97, 37}};
+const QvStartupQuestion kExpandCancel{"Expand Frames", "Cancel", 200, 90, RECT{143, 69, 193, 83}};
+
+// The vanishing-point dialog (200 x 132): drawing into the layer, and OK.
+const QvStartupQuestion kDrawLines{"Vanishing Point", "", 200, 132, RECT{100, 61, 195, 73}};
+const QvStartupQuestion kClearFirst{"Vanishing Point", "", 200, 132, RECT{7, 93, 127, 105}};
+const QvStartupQuestion kVanishOk{"Vanishing Point", "OK", 200, 132, RECT{88, 111, 138, 125}};
+// The separate dialog (200 x 100) and its OK.
+const QvStartupQuestion kSeparateOk{"Separate Frames", "OK", 200, 100, RECT{88, 79, 138, 93}};
+constexpr int kSeparateRow = 8;
+// The Filter menu's title, between Ruler and Window.
+constexpr int kFilterTitleX = 326;
+
+// Rows counted by the arrow keys: Colour Level and Deselect in the Selection menu, Frame Line Expand in
+// the Ruler menu.
+constexpr int kColourLevelRow = 6, kDeselectRow = 2, kExpandRow = 9;
+
+class LiveDialogJourney : public QvToneJourney {
+ protected:
+  LiveDialogJourney() : QvToneJourney("livedialogs") {}
+  // Waits until the named window is gone; false after the time.
+  bool AwaitGone(const char *name) {
+    for (int waited = 0; waited < 8000; waited += 100) {
+      if (!X().FindByName(name)) return true;
+      QvXInput::Pause(100);
+    }
+    return false;
+  }
+};
+
+TEST_P(LiveDialogJourney, AColourPickedOnThePageSelectsAndAnExpandPreviewIsTakenBackByCancel) {
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  const QvXWindow f = StartProgram(program, {}, 40000);
+  ASSERT_GT(f.width, 0);
+  const QvBox paper = FindPaper(f);
+  ASSERT_GT(paper.Width(), 0);
+  // The white found is the inside of the page's inner frame; the sheet's edges lie well outside it.
+  const QvBox sheet{paper.left - 90, paper.top - 100, paper.right + 90, paper.bottom + 100};
+
+  // Selection, Colour Level: the page stays live under the dialog; a click on the empty paper picks its
+  // colour and selects the page at once, the outline running along the sheet's edge.
+  s.OpenMenu(f, QvPageScreen::kSelectionTitleX, "selection_menu");
+  for (int i = 0; i < kColourLevelRow; ++i) x.Key(XK_Down);
+  x.Key(XK_Return);
+  const Window level = x.AwaitByName(kLevelOk.name);
+  ASSERT_TRUE(level) << "no colour-level dialog";
+  QvXInput::Pause(500);
+  const QImage unpicked = s.Shot("colour_level_dialog");
+  const QvBox edge{sheet.left, sheet.top, sheet.right, paper.top - 10};
+  x.Click(paper.left + 30, paper.top + 30);
+  const bool selected = s.AwaitChange(unpicked, edge, 20);
+  s.Shot("colour_picked");
+  EXPECT_TRUE(selected) << "picking a colour on the page selected nothing";
+  ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{level, &kLevelOk})) << "the colour-level dialog stayed";
+  EXPECT_TRUE(AwaitGone(kLevelOk.name));
+  QvXInput::Pause(500);
+  s.Shot("colour_level_kept");
+
+  // Selection, Deselect, so that the running outline leaves the pictures below alone.
+  s.OpenMenu(f, QvPageScreen::kSelectionTitleX, "selection_menu_again");
+  for (int i = 0; i < kDeselectRow; ++i) x.Key(XK_Down);
+  x.Key(XK_Return);
+  QvXInput::Pause(800);
+
+  // A frame border layer, then Ruler, Frame Line Expand: checking a side pushes the frame out to the
+  // page's edge at once; Cancel gives the frame back as it was.
+  ASSERT_TRUE(QvNewFrameBorderLayer(x, s, f));
+  x.Move(f.x + 5, f.y + f.height - 5);
+  QvXInput::Pause(800);
+  const QImage framed = s.Shot("frame_layer");
+  s.OpenMenu(f, QvPageScreen::kRulerTitleX, "ruler_menu");
+  for (int i = 0; i < kExpandRow; ++i) x.Key(XK_Down);
+  s.Shot("expand_chosen");
+  x.Key(XK_Return);
+  const Window expand = x.AwaitByName(kSide1.name);
+  ASSERT_TRUE(expand) << "no expand dialog";
+  QvXInput::Pause(500);
+  const QImage opened = s.Shot("expand_dialog");
+  const POINT side = QvQuestionButtonCentre(x, QvShownQuestion{expand, &kSide1});
+  x.Click(side.x, side.y);
+  const bool previewed = s.AwaitChange(opened, sheet, 200);
+  s.Shot("expand_preview");
+  EXPECT_TRUE(previewed) << "the checked side did not preview on the page";
+  ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{expand, &kExpandCancel})) << "the expand dialog stayed";
+  EXPECT_TRUE(AwaitGone(kSide1.name));
+  x.Move(f.x + 5, f.y + f.height - 5);
+  QvXInput::Pause(1500);
+  const QImage back = s.Shot("expand_cancelled");
+  EXPECT_LT(QvChanged(framed, back, sheet), 40) << "cancel did not take the preview back";
+
+  // Saved and read back: the one frame as the layer made it, not expanded.
+  const std::string saved = Home().Tmp() + "/live/live.qpg";
+  ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
+  s.Quit(f);
+  EXPECT_TRUE(s.DeclineKeepingTheStory());
+  EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  const std::vector<UCRectD> panels = QvSavedPanels(saved);
+  ASSERT_EQ(panels.size(), 1u);
+  EXPECT_GT(panels[0].left, 0) << "the cancelled expansion reached the saved page";
+}
+
+// The whole page selected by colour, a tone layer made from the selection launcher (it holds a ruler
+// layer), then Filter, Vanishing Point: a point clicked on the page, its sub-lines drawn into the
+// cleared layer with OK; a new frame folder cut two by two from the Ruler menu. The saved page holds
+// four frame folders and a layer with the lines alone and a vanishing-point filter.
+TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  const QvXWindow f = StartProgram(program, {}, 40000);
+  ASSERT_GT(f.width, 0);
+  const QvBox paper = FindPaper(f);
+  ASSERT_GT(paper.Width(), 0);
+
+  s.OpenMenu(f, QvPageScreen::kSelectionTitleX, "selection_menu");
+  for (int i = 0; i < kColourLevelRow; ++i) x.Key(XK_Down);
+  x.Key(XK_Return);
+  const Window level = x.AwaitByName(kLevelOk.name);
+  ASSERT_TRUE(level) << "no colour-level dialog";
+  QvXInput::Pause(500);
+  x.Click(paper.left + 30, paper.top + 30);
+  QvXInput::Pause(800);
+  ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{level, &kLevelOk})) << "the colour-level dialog stayed";
+  ASSERT_TRUE(AwaitGone(kLevelOk.name));
+  QvXInput::Pause(800);
+  const int cx = (paper.left + paper.right) / 2;
+  ASSERT_TRUE(MakeTone(s.Shot("page_selected"), cx + 30 * 4 + 15, paper.bottom + 2, "30", "60"));
+
+  s.OpenMenu(f, kFilterTitleX, "filter_menu");
+  x.Key(XK_Down);
+  x.Key(XK_Return);
+  const Window vanish = x.AwaitByName(kVanishOk.name);
+  ASSERT_TRUE(vanish) << "no vanishing-point dialog";
+  QvXInput::Pause(500);
+  const QImage opened = s.Shot("vanish_dialog");
+  // A point where neither the dialog nor a palette lies.
+  const QvXWindow d = x.Geometry(vanish);
+  const int px = d.x > cx ? paper.left + 40 : paper.right - 40, py = paper.top + 60;
+  x.Click(px, py);
+  EXPECT_TRUE(s.AwaitChange(opened, QvBox{px - 20, py - 20, px + 20, py + 20}, 10)) << "no point showed";
+  const POINT draw = QvQuestionButtonCentre(x, QvShownQuestion{vanish, &kDrawLines});
+  x.Click(draw.x, draw.y);
+  QvXInput::Pause(300);
+  // The tone filled the whole page; cleared first, the layer keeps only the lines.
+  const POINT clear = QvQuestionButtonCentre(x, QvShownQuestion{vanish, &kClearFirst});
+  x.Click(clear.x, clear.y);
+  QvXInput::Pause(500);
+  s.Shot("vanish_point");
+  ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{vanish, &kVanishOk})) << "the vanishing-point dialog stayed";
+  EXPECT_TRUE(AwaitGone(kVanishOk.name));
+  QvXInput::Pause(1500);
+  s.Shot("sub_lines");
+
+  // A new frame folder from the raster section's new-layer menu (its last row), cut two by two with
+  // Ruler, Frame Line Separate and OK.
+  const Window palette = x.AwaitByName("Layers");
+  int lx = 0, ly = 0;
+  ASSERT_TRUE(palette && QvLayerPaletteClient(s.Shot("palette"), x.Geometry(palette), lx, ly)) << "no layer palette";
+  const QvLayerRows rows(lx, ly);
+  x.Click(rows.NameX(), rows.HeaderY(0, 0));
+  QvXInput::Pause(500);
+  x.Key(XK_Up);
+  QvXInput::Pause(200);
+  s.Shot("new_folder_menu");
+  x.Key(XK_Return);
+  QvXInput::Pause(1500);
+  s.Shot("frame_folder");
+  s.OpenMenu(f, QvPageScreen::kRulerTitleX, "ruler_menu");
+  for (int i = 0; i < kSeparateRow; ++i) x.Key(XK_Down);
+  x.Key(XK_Return);
+  const Window separate = x.AwaitByName(kSeparateOk.name);
+  ASSERT_TRUE(separate) << "no separate dialog";
+  QvXInput::Pause(500);
+  s.Shot("separate_dialog");
+  ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{separate, &kSeparateOk})) << "the separate dialog stayed";
+  EXPECT_TRUE(AwaitGone(kSeparateOk.name));
+  QvXInput::Pause(1000);
+  s.Shot("separated");
+
+  const std::string saved = Home().Tmp() + "/vanish/vanish.qpg";
+  ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
+  s.Quit(f);
+  EXPECT_TRUE(s.DeclineKeepingTheStory());
+  EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  QvSavedPage page(saved);
+  ASSERT_TRUE(page.opened);
+  int filtered = 0, samples = 0, inked = 0, folders = 0;
+  for (int i = 0; i < page.page.GetLayerCount(); ++i) {
+    folders += page.page.GetLayer(i)->GetLayerType() == QVKIND_FRAME_FOLDER;
+    auto *layer = dynamic_cast<QVBitmapLayer *>(page.page.GetLayer(i));
+    if (!layer || !layer->GetFilter() || layer->GetFilter()->GetType() != QVFILTER_VANISHING_POINT) continue;
+    ++filtered;
+    UCVOffscreen *image = layer->GetOffscreenImage();
+    if (!image) continue;
+    if (auto *tone = dynamic_cast<QVToneLayer *>(layer)) tone->DecodeStoredImage();
+    UCVOffscreenAutoLock lock(image, 0);
+    for (int y = 0; y < image->GetHeight(); y += 16)
+      for (int xx = 0; xx < image->GetWidth(); xx += 16, ++samples) {
+        image->MoveCursor(xx, y);
+        inked += image->GetCurrentAddress() && (image->Get32BitColor() >> 24) != 0;
+      }
+  }
+  EXPECT_EQ(folders, 4) << "frame folders of the saved page";
+  EXPECT_EQ(filtered, 1) << "no layer of the saved page holds the vanishing-point filter";
+  // Lines alone: some of the page, far from all of it.
+  EXPECT_GT(inked, samples / 1000) << "the filtered layer holds no lines";
+  EXPECT_LT(inked, samples / 2) << "the filtered layer holds more than the lines";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, LiveDialogJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
+
+}  // namespace livedialogs_test
