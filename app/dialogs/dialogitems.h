@@ -7,6 +7,7 @@
 #include "common/string/ucstring.h"
 #include "platform/win/dialog/windialog.h"
 #include "platform/win/winctl.h"
+#include "platform/win/windows.h"
 
 inline UCString DlgItemText(HWND dialog, int id) {
   char text[1024] = {};
@@ -32,3 +33,17 @@ inline void SetDlgItemDouble(HWND dialog, int id, double v) {
 inline int32_t DlgItemChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0; }
 
 inline void CheckDlgItem(HWND dialog, int id, int32_t on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
+
+inline void EnableDlgItem(HWND dialog, int id, int enable) {
+  if (HWND item = GetDlgItem(dialog, id)) EnableWindow(item, enable ? TRUE : FALSE);
+}
+
+inline void ShowDlgItem(HWND dialog, int id, int show) {
+  if (HWND item = GetDlgItem(dialog, id)) ShowWindow(item, show ? SW_SHOWNA : SW_HIDE);
+}
+
+// A message a dialog has dealt with.
+inline BOOL MessageHandled(LRESULT &result) {
+  result = 0;
+  return TRUE;
+}
