@@ -253,7 +253,8 @@ void CWShapeToolGeneralDlg::OnEvent(int type, intptr_t value, void *pointer) {
 
 BOOL CWShapeToolGeneralDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
                                                  DWORD map) {
-  if (map == 0 && hwnd == m_hWnd && Shape()) {
+  // The block is looked at only for a notification: a pane outliving it still gets its messages.
+  if (map == 0 && hwnd == m_hWnd && (msg == WM_COMMAND || msg == QV_CONTROL_POSTNOTIFY) && Shape()) {
     if (msg == WM_COMMAND && OnCommand(LOWORD(wParam), HIWORD(wParam))) {
       result = 0;
       return TRUE;
