@@ -35,6 +35,7 @@ class CWFillReferToolDlg : public CWToolOptionDlg {
   int DataToControls() override;
   void UpdateControls() override;
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
+  CLengthValueEdit &GetCloseGapEdit() { return m_closeGap; }
 
  private:
   void ApplyMultiLayer(const CFloodParam &flood);
@@ -64,6 +65,7 @@ class CWBuckerToolDlg : public CWToolOptionDlg {
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
   // Opacity, anti-aliasing and transparency by the layer's depth; nothing without one.
   void UpdateLayerEnabling(QVLayer *layer);
+  CValueEdit &GetOpacityEdit() { return m_opacity; }
 
  private:
   CValueEdit m_opacity;

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "app/controls/basecontrol.h"
+#include "app/controls/basecontrolwnd.h"
 #include "app/dialogs/testsupport/paneapp.h"
 #include "platform/win/windows.h"
 
@@ -15,6 +17,14 @@ inline bool shown(HWND pane, int id) {
 }
 inline bool enabled(HWND pane, int id) { return IsWindowEnabled(item(pane, id)) != 0; }
 inline bool checked(HWND pane, int id) { return SendMessageA(item(pane, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+// The slider button beside a value edit.
+template <class Edit>
+bool sliderEnabled(const Edit &edit) {
+  CBaseControlWndObject *host = edit.GetSliderHost();
+  CBaseControl *button = host ? host->GetHostedControl() : nullptr;
+  return button && button->IsEnabled();
+}
 
 // A click on a button the pane keeps in step itself (flat buttons, plain check boxes).
 inline void click(HWND pane, int id) { SendMessageA(pane, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
