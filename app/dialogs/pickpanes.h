@@ -14,6 +14,7 @@ class CWRulerCutToolDlg : public CWToolOptionDlg {
   int DataToControls() override;
   void UpdateControls() override;
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
+  CLengthValueEdit &GetLineWidthEdit() { return m_width; }
 
  private:
   CLengthValueEdit m_horz, m_vert, m_width;
