@@ -179,6 +179,12 @@ BOOL CWViewToolDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPA
           if (CBaseApp *app = GetApp()) app->DispatchCommand(kCommands[i]);
           return MessageHandled(result);
         }
+      // The pane's buttons are not told their own clicks: the sliders are opened here.
+      if ((id == kZoomSlider || id == kRotationSlider) && code == BN_CLICKED) {
+        UCWPopupSlider &slider = id == kZoomSlider ? m_zoomSlider : m_rotationSlider;
+        if (!slider.IsOpen()) slider.Show(m_hWnd, 0);
+        return MessageHandled(result);
+      }
       if ((id == kZoomIn || id == kZoomOut) && code == BN_CLICKED) {
         if (zoom) zoom->m_zoomExpand = id == kZoomIn ? 1 : 0;
         // The toggles are a pair: the click shows the block's direction, not the button's own state.
