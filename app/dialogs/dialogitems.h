@@ -34,8 +34,12 @@ inline int32_t DlgItemChecked(HWND dialog, int id) { return IsDlgButtonChecked(d
 
 inline void CheckDlgItem(HWND dialog, int id, int32_t on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
 
+// Drawn again at once: not every control repaints itself when its state changes.
 inline void EnableDlgItem(HWND dialog, int id, int enable) {
-  if (HWND item = GetDlgItem(dialog, id)) EnableWindow(item, enable ? TRUE : FALSE);
+  HWND item = GetDlgItem(dialog, id);
+  if (!item || (IsWindowEnabled(item) != 0) == (enable != 0)) return;
+  EnableWindow(item, enable ? TRUE : FALSE);
+  InvalidateRect(item, nullptr, TRUE);
 }
 
 inline void ShowDlgItem(HWND dialog, int id, int show) {
