@@ -49,8 +49,11 @@ TEST(SelectPanes, TheWandsGrowthWaitsForItsSwitchAndKeepsWithinAMillimetre) {
     CFloodParam &flood = dynamic_cast<CSelectWandToolParam &>(*block).m_flood;
     flood.m_expandUse = 0;
     const UCLength before = flood.m_expand;
-    HWND pane = *run.Make(*block, 3);
+    auto *wandPane = run.Make<CWSelectWandToolDlg>(*block, 3);
+    ASSERT_TRUE(wandPane);
+    HWND pane = *wandPane;
     EXPECT_FALSE(shown(pane, CWSelectWandToolDlg::kExpandToDark));
+    EXPECT_FALSE(sliderEnabled(wandPane->GetExpandEdit()));
     for (int id : {CWSelectWandToolDlg::kExpand, CWSelectWandToolDlg::kExpandToDark})
       EXPECT_FALSE(enabled(pane, id)) << id;
     retype(pane, CWSelectWandToolDlg::kExpand, "0.7");
@@ -60,6 +63,7 @@ TEST(SelectPanes, TheWandsGrowthWaitsForItsSwitchAndKeepsWithinAMillimetre) {
     EXPECT_EQ(flood.m_expandUse, 1);
     for (int id : {CWSelectWandToolDlg::kExpand, CWSelectWandToolDlg::kExpandToDark})
       EXPECT_TRUE(enabled(pane, id)) << id;
+    EXPECT_TRUE(sliderEnabled(wandPane->GetExpandEdit()));
     struct Typed {
       const char *keys;
       double mm;

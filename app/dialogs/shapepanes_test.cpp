@@ -9,8 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/dialogs/headshapepanes.h"
 #include "app/dialogs/testsupport/panecontrols.h"
+#include "app/palettes/tooloptionpalette.h"
 #include "app/shell/apppreference.h"
+#include "app/shell/paletteobjects.h"
+#include "app/shell/toolmanager.h"
 #include "app/tools/shapetool.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerkind.h"
@@ -183,6 +187,50 @@ TEST(ShapePane, WidthOpacityAndTapersAreToldAndFollowed) {
     EXPECT_EQ(run.recorder.seen.size(), 1u);
     EXPECT_NEAR(shape.m_general.m_size.GetAs(2), 1.5, 1e-6);
   });
+}
+
+// The rectangle tool current and the tool option palette with its panes.
+class RectangleApp : public HostApp {
+ public:
+  CToolOptionPalette *palette = nullptr;
+
+ protected:
+  int CreateTools(CToolManager *manager) override {
+    auto *rect = new CShapeRectTool;
+    manager->AddTool(rect);
+    manager->AddParam(rect, rect->CreateParam());
+    manager->SelectTool(rect);
+    return manager->FinishSetup();
+  }
+  void CreateMainWindows() override {
+    HostApp::CreateMainWindows();
+    auto *p = new CToolOptionPaletteObject;
+    AddPalette(p);
+    const RECT r{100, 0, 300, 300};
+    p->Create(frame, &r);
+    palette = p;
+  }
+};
+
+TEST(ShapePane, OnlyAStrokeLeavesTheHeadPaneEnabled) {
+  ShellHome home;
+  RectangleApp app;
+  app.body = [&](HostApp &) {
+    app.palette->RebuildPanes();
+    CWPaneViewDlg *shape = nullptr, *head = nullptr;
+    for (int i = 0; i < app.palette->GetCreatedPanes().GetSize(); ++i) {
+      const CToolOptionPalette::CREATED_TOOL_OPTION &c = app.palette->GetCreatedPanes()[i];
+      if (c.kind == ToolFourCC("SHAP")) shape = c.pane;
+      if (c.kind == ToolFourCC("HDSH")) head = c.pane;
+    }
+    ASSERT_TRUE(shape && head);
+    for (int type : {1, 0, 3, 2, 0}) {
+      click(*shape, Pane::kTypeIds[type]);
+      EXPECT_EQ(IsWindowEnabled(*head) != 0, type == 0) << type;
+      EXPECT_EQ(enabled(*head, CWShapePaneBase::kRate), type == 0) << type;
+    }
+  };
+  ASSERT_EQ(RunApplication(app), 0);
 }
 
 }  // namespace shapepanes_test

@@ -101,6 +101,13 @@ void CWViewToolDlg::UpdateControls() {
   UpdateView(activeView());
 }
 
+void CWViewToolDlg::ShowPane(int show) {
+  if (!show)
+    for (UCWPopupSlider *slider : {&m_zoomSlider, &m_rotationSlider})
+      if (slider->IsOpen()) DestroyWindow(*slider);
+  CWToolOptionDlg::ShowPane(show);
+}
+
 void CWViewToolDlg::UpdateView(CPageView *view) {
   if (!m_hWnd) return;
   for (int id : {static_cast<int>(kWholeSize), static_cast<int>(kPixelSize), static_cast<int>(kPrintSize),

@@ -36,6 +36,8 @@ class CWViewToolDlg : public CWToolOptionDlg {
   void AttachControls() override;
   int DataToControls() override;
   void UpdateControls() override;
+  // A hidden pane takes its open sliders with it.
+  void ShowPane(int show) override;
   void OnEvent(int type, intptr_t value, void *pointer) override;
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
   // The controls from the view; disabled and empty without one.

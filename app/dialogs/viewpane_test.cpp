@@ -45,7 +45,9 @@ TEST(ViewPane, TheArrowsZoomTheActiveViewThroughThePane) {
     CHandToolParam hand;
     auto *pane = run.Make<Pane>(hand, 0);
     ASSERT_TRUE(pane);
-    ASSERT_TRUE(pane->GetZoomSlider().Show(*pane, 0));
+    // A click on the button beside the zoom edit opens its slider.
+    click(*pane, Pane::kZoomSlider);
+    ASSERT_TRUE(pane->GetZoomSlider().IsOpen());
     const HWND slider = pane->GetZoomSlider();
     auto arrow = [&](int code) {
       SendMessageA(*pane, UCW_POPUPSLIDER_NOTIFY, MAKEWPARAM(0, code), reinterpret_cast<LPARAM>(slider));
@@ -61,7 +63,9 @@ TEST(ViewPane, TheArrowsZoomTheActiveViewThroughThePane) {
     view->SetScaleAt(0.5, nullptr, 0);
     arrow(UCWPS_OPENING);
     EXPECT_EQ(pane->GetZoomSlider().GetPos(), ViewZoomPosition(50));
-    DestroyWindow(slider);
+    // Another tool's panes replace this one: its slider goes too.
+    pane->ShowPane(0);
+    EXPECT_FALSE(pane->GetZoomSlider().IsOpen());
     w->DeleteWindow();
   });
 }

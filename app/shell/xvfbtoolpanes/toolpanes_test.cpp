@@ -7,6 +7,7 @@
 // step's screen is saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -97,12 +98,12 @@ class ToolPanes : public QvProgramJourney {
   ToolPanes() : QvProgramJourney("toolpanes") {}
 
   // Presses the key over the page until the tool option palette's title begins with the name.
-  bool ChooseTool(Window options, KeySym key, const std::string &name, int px, int py) {
+  bool ChooseTool(Window options, const char *key, const std::string &name, int px, int py) {
     QvXInput &x = X();
     x.Move(px, py);
     for (int presses = 0; presses < 8 && x.Name(options).rfind(name, 0) != 0; ++presses) {
       const std::string before = x.Name(options);
-      x.Key(key);
+      x.Type(key);
       for (int waited = 0; waited < 3000 && x.Name(options) == before; waited += 100) QvXInput::Pause(100);
     }
     QvXInput::Pause(300);
@@ -161,7 +162,7 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
 
     // The polygon's corners: the lowest edit of its shape pane in line with the width edit, below the
     // opacity edit (disabled on a vector layer).
-    ASSERT_TRUE(ChooseTool(options, XK_u, "Polygon", cx, cy)) << x.Name(options);
+    ASSERT_TRUE(ChooseTool(options, "u", "Polygon", cx, cy)) << x.Name(options);
     const QvXWindow palette = x.Geometry(options);
     std::vector<QvBox> edits = EditBoxes(s.Shot("polygon_pane"), palette, kBelowTabs);
     ASSERT_GE(edits.size(), 3u) << "the shape pane shows no corner edit";
@@ -181,12 +182,12 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
     s.Shot("polygon_drawn");
 
     // The selection's mode buttons: the fourth, intersecting, pressed by a click.
-    ASSERT_TRUE(ChooseTool(options, XK_m, "Rectangle Selection", cx, cy)) << x.Name(options);
+    ASSERT_TRUE(ChooseTool(options, "m", "Rectangle Selection", cx, cy)) << x.Name(options);
     const QvXWindow selection = x.Geometry(options);
     EXPECT_TRUE(ClickSeen(selection.x + 106, selection.y + 105, "intersect_mode")) << "the mode button did not show";
 
     // The fill reference: several layers switched on enables the layer list; the tolerance typed.
-    ASSERT_TRUE(ChooseTool(options, XK_g, "Fill", cx, cy)) << x.Name(options);
+    ASSERT_TRUE(ChooseTool(options, "g", "Fill", cx, cy)) << x.Name(options);
     const QvXWindow fill = x.Geometry(options);
     EXPECT_TRUE(ClickSeen(fill.x + 17, fill.y + 106, "several_layers")) << "the box did not show checked";
     edits = EditBoxes(s.Last(), fill, kBelowTabs);
@@ -197,7 +198,7 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
     x.Key(XK_Return);
 
     // The view pane: the zoom typed and entered, once out of range; then the slider's arrows.
-    ASSERT_TRUE(ChooseTool(options, XK_slash, "Zoom", cx, cy)) << x.Name(options);
+    ASSERT_TRUE(ChooseTool(options, "/", "Zoom", cx, cy)) << x.Name(options);
     const QvXWindow view = x.Geometry(options);
     edits = EditBoxes(s.Shot("zoom_pane"), view, 40);
     ASSERT_GE(edits.size(), 2u) << "no zoom edit";
@@ -239,6 +240,25 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
     x.Key(XK_Escape);
     x.Move(cx, cy);
     QvXInput::Pause(300);
+
+    // The other tools' panes in turn, each palette's face seen to change.
+    const struct {
+      const char *key;
+      const char *name;
+    } others[] = {{"u", "Line"},         {"w", "Magic Wand"},    {"o", "Object Selection"},
+                  {"d", "Layer Selection"}, {"f", "Panel Frame"}, {"f", "Ruler Cut"},
+                  {"k", "Layer Move"},   {"t", "Text"},
+                  {"h", "Hand"}};
+    for (const auto &tool : others) {
+      const QImage previous = s.Last();
+      ASSERT_TRUE(ChooseTool(options, tool.key, tool.name, cx, cy)) << tool.name << ": " << x.Name(options);
+      const QvXWindow at = x.Geometry(options);
+      std::string step = std::string(tool.name) + "_pane";
+      std::replace(step.begin(), step.end(), ' ', '_');
+      EXPECT_TRUE(s.AwaitChange(previous, QvBox{at.x + 4, at.y + 40, at.x + at.width - 4, at.y + at.height - 4}, 20))
+          << tool.name << "'s pane did not show";
+      s.Shot(step);
+    }
 
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
     s.Quit(f);
