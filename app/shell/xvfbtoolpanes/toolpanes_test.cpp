@@ -1,9 +1,10 @@
 // The option panes of the shape, selection, fill and view tools in the running program's tool option
 // palette, driven from outside on a virtual X server, without a window manager and under openbox: a
-// page with a vector layer opened, the polygon tool's corner count typed as 6 and a shape dragged; the
-// selection mode and the fill reference switched by clicks and the fill tolerance typed; the zoom typed
-// into the view pane (out of range once, which leaves the view) and stepped by the zoom slider's arrow
-// buttons; the page saved. Read back, the vector layer holds one closed stroke with six corners. Each
+// page with a vector layer opened, the polygon tool's corner count typed as 6 and a shape dragged, its
+// head and drag panes worked through their tabs; the selection mode and the fill reference switched by
+// clicks, the fill tolerance and the bucket's opacity typed; the zoom typed into the view pane (out of
+// range once, which leaves the view) and stepped by the zoom slider's arrow buttons; the other tools'
+// panes shown in turn, the line's angle snap clicked; the page saved. Read back, the vector layer holds one closed stroke with six corners. Each
 // step's screen is saved.
 #include <gtest/gtest.h>
 
@@ -90,8 +91,12 @@ std::vector<QvBox> EditBoxes(const QImage &shot, const QvXWindow &palette, int f
   return boxes;
 }
 
-// Where the panes of a palette with tabs begin, below its variant row and its tabs.
+// Where the panes of a palette with tabs begin, below its variant row and its tabs; the middles of
+// the tabs of the shape tools' panes and of the fill tools' second tab, and the first box of a pane
+// below the tabs, from the palette's corner.
 constexpr int kBelowTabs = 100;
+constexpr int kTabsY = 75, kFirstTab = 46, kSecondTab = 113, kThirdTab = 205, kFillTab = 109;
+constexpr int kFirstBoxX = 17, kFirstBoxY = 106;
 
 class ToolPanes : public QvProgramJourney {
  protected:
@@ -181,6 +186,17 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
     QvXInput::Pause(500);
     s.Shot("polygon_drawn");
 
+    // The polygon's other tabs: the head pane's roundness typed, the drag pane's centre start clicked.
+    EXPECT_TRUE(ClickSeen(palette.x + kSecondTab, palette.y + kTabsY, "head_tab")) << "no head pane";
+    edits = EditBoxes(s.Last(), palette, kBelowTabs);
+    ASSERT_FALSE(edits.empty()) << "the head pane shows no roundness edit";
+    TypeInto(edits[0], "60");
+    x.Key(XK_Return);
+    s.Shot("roundness_typed");
+    EXPECT_TRUE(ClickSeen(palette.x + kThirdTab, palette.y + kTabsY, "operation_tab")) << "no drag pane";
+    EXPECT_TRUE(ClickSeen(palette.x + kFirstBoxX, palette.y + kFirstBoxY, "centre_start")) << "the box did not show";
+    ClickSeen(palette.x + kFirstTab, palette.y + kTabsY, "shape_tab");
+
     // The selection's mode buttons: the fourth, intersecting, pressed by a click.
     ASSERT_TRUE(ChooseTool(options, "m", "Rectangle Selection", cx, cy)) << x.Name(options);
     const QvXWindow selection = x.Geometry(options);
@@ -196,6 +212,14 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
     s.Shot("tolerance_typed");
     // Enter hands the keyboard back to the program's keys.
     x.Key(XK_Return);
+    // The bucket's own tab: its opacity typed.
+    EXPECT_TRUE(ClickSeen(fill.x + kFillTab, fill.y + kTabsY, "bucket_tab")) << "no bucket pane";
+    edits = EditBoxes(s.Last(), fill, kBelowTabs);
+    ASSERT_FALSE(edits.empty()) << "the bucket pane shows no opacity edit";
+    TypeInto(edits[0], "50");
+    x.Key(XK_Return);
+    s.Shot("opacity_typed");
+    ClickSeen(fill.x + kFirstTab, fill.y + kTabsY, "reference_tab");
 
     // The view pane: the zoom typed and entered, once out of range; then the slider's arrows.
     ASSERT_TRUE(ChooseTool(options, "/", "Zoom", cx, cy)) << x.Name(options);
@@ -258,6 +282,11 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
       EXPECT_TRUE(s.AwaitChange(previous, QvBox{at.x + 4, at.y + 40, at.x + at.width - 4, at.y + at.height - 4}, 20))
           << tool.name << "'s pane did not show";
       s.Shot(step);
+      if (std::string(tool.name) == "Line") {
+        // The line's drag pane: angle snapping switched on by its box.
+        EXPECT_TRUE(ClickSeen(at.x + kThirdTab, at.y + kTabsY, "line_operation_tab")) << "no line drag pane";
+        EXPECT_TRUE(ClickSeen(at.x + kFirstBoxX, at.y + kFirstBoxY, "angle_snap")) << "the box did not show";
+      }
     }
 
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
