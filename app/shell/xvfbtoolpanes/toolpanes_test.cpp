@@ -4,7 +4,7 @@
 // head and drag panes worked through their tabs; the selection mode and the fill reference switched by
 // clicks, the fill tolerance and the bucket's opacity typed; the zoom typed into the view pane (out of
 // range once, which leaves the view) and stepped by the zoom slider's arrow buttons; the other tools'
-// panes shown in turn, the line's angle snap clicked; the page saved. Read back, the vector layer holds one closed stroke with six corners. Each
+// panes shown in turn, the line's angle snap and the wand's growth clicked; the page saved. Read back, the vector layer holds one closed stroke with six corners. Each
 // step's screen is saved.
 #include <gtest/gtest.h>
 
@@ -97,6 +97,8 @@ std::vector<QvBox> EditBoxes(const QImage &shot, const QvXWindow &palette, int f
 constexpr int kBelowTabs = 100;
 constexpr int kTabsY = 75, kFirstTab = 46, kSecondTab = 113, kThirdTab = 205, kFillTab = 109;
 constexpr int kFirstBoxX = 17, kFirstBoxY = 106;
+// The colour pick button from the tool palette's corner.
+constexpr int kPipetteX = 14, kPipetteY = 295;
 
 class ToolPanes : public QvProgramJourney {
  protected:
@@ -282,12 +284,24 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
       EXPECT_TRUE(s.AwaitChange(previous, QvBox{at.x + 4, at.y + 40, at.x + at.width - 4, at.y + at.height - 4}, 20))
           << tool.name << "'s pane did not show";
       s.Shot(step);
-      if (std::string(tool.name) == "Line") {
-        // The line's drag pane: angle snapping switched on by its box.
-        EXPECT_TRUE(ClickSeen(at.x + kThirdTab, at.y + kTabsY, "line_operation_tab")) << "no line drag pane";
-        EXPECT_TRUE(ClickSeen(at.x + kFirstBoxX, at.y + kFirstBoxY, "angle_snap")) << "the box did not show";
+      if (std::string(tool.name) == "Line" || std::string(tool.name) == "Magic Wand") {
+        // The line's drag pane, angle snapping switched on by its box; the wand's own pane, its growth.
+        EXPECT_TRUE(ClickSeen(at.x + kThirdTab, at.y + kTabsY, step + "_third_tab")) << tool.name << ": no third pane";
+        EXPECT_TRUE(ClickSeen(at.x + kFirstBoxX, at.y + kFirstBoxY, step + "_first_box")) << tool.name << ": no box";
       }
     }
+
+    // The colour pick tool by its button in the tool palette (its key is not one XTEST can type): the
+    // narrow palette at the frame's left, its pipette the last button of the view tools' row.
+    QvXWindow tools{};
+    for (const QvXWindow &w : x.TopLevels())
+      if (w.width >= 40 && w.width <= 100 && w.height >= 250 && w.x < f.x + 120) tools = w;
+    ASSERT_TRUE(tools.id) << "no tool palette";
+    const std::string beforePick = x.Name(options);
+    x.Click(tools.x + kPipetteX, tools.y + kPipetteY);
+    for (int waited = 0; waited < 3000 && x.Name(options) == beforePick; waited += 100) QvXInput::Pause(100);
+    EXPECT_EQ(x.Name(options).rfind("Colour Pick", 0), 0u) << x.Name(options);
+    s.Shot("Colour_Pick_pane");
 
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
     s.Quit(f);
