@@ -18,6 +18,7 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
+#include "platform/win/testsupport/goldenimage.h"
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/programjourney.h"
@@ -283,7 +284,10 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
       std::replace(step.begin(), step.end(), ' ', '_');
       EXPECT_TRUE(s.AwaitChange(previous, QvBox{at.x + 4, at.y + 40, at.x + at.width - 4, at.y + at.height - 4}, 20))
           << tool.name << "'s pane did not show";
-      s.Shot(step);
+      // The pane as a person meets it, below the palette's caption, against its stored picture.
+      QvXInput::Pause(500);
+      const QImage shown = s.Shot(step);
+      qvExpectGoldenImage(shown.copy(at.x + 2, at.y + 20, at.width - 4, at.height - 22), (step + "_golden.png").c_str());
       if (std::string(tool.name) == "Line" || std::string(tool.name) == "Magic Wand") {
         // The line's drag pane, angle snapping switched on by its box; the wand's own pane, its growth.
         EXPECT_TRUE(ClickSeen(at.x + kThirdTab, at.y + kTabsY, step + "_third_tab")) << tool.name << ": no third pane";
