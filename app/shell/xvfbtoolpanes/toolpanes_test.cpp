@@ -98,6 +98,8 @@ std::vector<QvBox> EditBoxes(const QImage &shot, const QvXWindow &palette, int f
 constexpr int kBelowTabs = 100;
 constexpr int kTabsY = 75, kFirstTab = 46, kSecondTab = 113, kThirdTab = 205, kFillTab = 109;
 constexpr int kFirstBoxX = 17, kFirstBoxY = 106;
+// The panel frame pane's resolution list, from the palette's corner.
+constexpr int kFrameListX = 150, kFrameListY = 72;
 // The colour pick button from the tool palette's corner.
 constexpr int kPipetteX = 14, kPipetteY = 295;
 
@@ -288,6 +290,21 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
       QvXInput::Pause(500);
       const QImage shown = s.Shot(step);
       qvExpectGoldenImage(shown.copy(at.x + 2, at.y + 20, at.width - 4, at.height - 22), (step + "_golden.png").c_str());
+      if (std::string(tool.name) == "Panel Frame") {
+        // Its resolution list opened by a click and the second entry picked by keys.
+        const QImage unpicked = s.Last();
+        x.Click(at.x + kFrameListX, at.y + kFrameListY);
+        QvXInput::Pause(400);
+        s.Shot("resolution_list");
+        x.Key(XK_Home);
+        x.Key(XK_Down);
+        x.Key(XK_Return);
+        EXPECT_TRUE(s.AwaitChange(unpicked, QvBox{at.x + kFrameListX - 50, at.y + kFrameListY - 8, at.x + kFrameListX + 40,
+                                                  at.y + kFrameListY + 8},
+                                  10))
+            << "the resolution list showed no new entry";
+        s.Shot("resolution_picked");
+      }
       if (std::string(tool.name) == "Line" || std::string(tool.name) == "Magic Wand") {
         // The line's drag pane, angle snapping switched on by its box; the wand's own pane, its growth.
         EXPECT_TRUE(ClickSeen(at.x + kThirdTab, at.y + kTabsY, step + "_third_tab")) << tool.name << ": no third pane";
