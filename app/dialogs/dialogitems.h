@@ -8,6 +8,7 @@
 #include "common/string/ucstring.h"
 #include "platform/win/dialog/windialog.h"
 #include "platform/win/winctl.h"
+#include "platform/win/windows.h"
 
 inline UCString DlgItemText(HWND dialog, int id) {
   char text[1024] = {};
@@ -46,4 +47,22 @@ inline int ReflectToFlatButtons(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPa
   if (msg == WM_COMMAND && from && HIWORD(wParam) == BN_CLICKED && (GetWindowLongA(from, GWL_STYLE) & 0xF) == BS_OWNERDRAW)
     ucwReflectNotifications(dialog, nullptr, msg, wParam, lParam, handled);
   return 0;
+}
+
+// Drawn again at once: not every control repaints itself when its state changes.
+inline void EnableDlgItem(HWND dialog, int id, int enable) {
+  HWND item = GetDlgItem(dialog, id);
+  if (!item || (IsWindowEnabled(item) != 0) == (enable != 0)) return;
+  EnableWindow(item, enable ? TRUE : FALSE);
+  InvalidateRect(item, nullptr, TRUE);
+}
+
+inline void ShowDlgItem(HWND dialog, int id, int show) {
+  if (HWND item = GetDlgItem(dialog, id)) ShowWindow(item, show ? SW_SHOWNA : SW_HIDE);
+}
+
+// A message a dialog has dealt with.
+inline BOOL MessageHandled(LRESULT &result) {
+  result = 0;
+  return TRUE;
 }

@@ -339,7 +339,7 @@ TEST(ToolRanges, ClampToTheCrossedLimit) {
 
 namespace {
 
-TEST(ToolOptionPane, EveryIndexGetsThePlainPaneOverItsBlock) {
+TEST(ToolOptionPane, AToolWithoutOptionsGetsThePlainPaneAtItsOnlyIndex) {
   HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
                               nullptr);
   ASSERT_TRUE(host);
@@ -351,16 +351,15 @@ TEST(ToolOptionPane, EveryIndexGetsThePlainPaneOverItsBlock) {
   EXPECT_EQ(info.kind, ToolFourCC("NONE"));
   EXPECT_EQ(info.style, 3);
   EXPECT_EQ(param.GetPaneInfo(info, 1), 0);
-  for (int index : {0, 2}) {
-    UCWindow *pane = param.CreatePane(&parent, index);
-    ASSERT_TRUE(pane) << index;
-    auto *dlg = dynamic_cast<CWToolOptionDlg *>(pane);
-    ASSERT_TRUE(dlg);
-    EXPECT_EQ(dlg->GetParam(), &param);
-    EXPECT_EQ(GetParent(*pane), host);
-    DestroyWindow(*pane);
-    delete pane;
-  }
+  UCWindow *pane = param.CreatePane(&parent, 0);
+  ASSERT_TRUE(pane);
+  auto *dlg = dynamic_cast<CWToolOptionDlg *>(pane);
+  ASSERT_TRUE(dlg);
+  EXPECT_EQ(dlg->GetParam(), &param);
+  EXPECT_EQ(GetParent(*pane), host);
+  DestroyWindow(*pane);
+  delete pane;
+  EXPECT_EQ(param.CreatePane(&parent, 2), nullptr);
   ucwSetInstanceHandle(before);
   DestroyWindow(host);
 }

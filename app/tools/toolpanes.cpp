@@ -1,9 +1,8 @@
 #include "app/tools/toolpanes.h"
 
 #include <cstring>
-#include <memory>
 
-#include "app/dialogs/toolsettingpanes.h"
+#include "app/dialogs/tooloptionpanes.h"
 #include "common/string/ucstring.h"
 
 namespace {
@@ -13,8 +12,6 @@ uint32_t codeOf(const char *c) {
          static_cast<uint32_t>(static_cast<unsigned char>(c[1])) << 16 |
          static_cast<uint32_t>(static_cast<unsigned char>(c[2])) << 8 | static_cast<unsigned char>(c[3]);
 }
-
-bool isSetting(const TOOLPANE &p) { return std::strncmp(p.code, "STNG", 4) == 0; }
 
 }  // namespace
 
@@ -47,19 +44,10 @@ int CToolPaneList::GetPaneInfo(PANEINFO &info, int index) const {
 
 UCWindow *CToolPaneList::CreatePane(CToolParam *param, UCWindow *parent, int index) const {
   if (index < 0 || index >= m_count) return nullptr;
-  std::unique_ptr<CWToolOptionDlg> pane;
-  if (isSetting(m_panes[index]))
-    pane = std::make_unique<CWToolSettingDlg>();
-  else
-    pane = std::make_unique<CWToolOptionDlg>();
-  pane->SetParam(param);
-  if (!pane->Create(parent ? static_cast<HWND>(*parent) : nullptr)) return nullptr;
-  return pane.release();
+  return CreateToolOptionPane(codeOf(m_panes[index].code), param, parent);
 }
 
 void CToolPaneList::AttachPane(CToolParam *param, UCWindow *dialog, int index) const {
   if (!dialog || index < 0 || index >= m_count) return;
-  const bool setting = dynamic_cast<CWToolSettingDlg *>(dialog) != nullptr;
-  if (setting != isSetting(m_panes[index])) return;
-  if (auto *pane = dynamic_cast<CWToolOptionDlg *>(dialog)) pane->SetParam(param);
+  AttachToolOptionPane(codeOf(m_panes[index].code), param, dialog);
 }

@@ -1,5 +1,5 @@
-// The option panes a tool's block lists by four-character code and title text: the tool-setting pane
-// first, plain panes bound to the block for the rest until their own dialogs exist.
+// The option panes a tool's block lists by four-character code and title text, each made as the pane
+// class of its code.
 #pragma once
 
 #include <cstdint>

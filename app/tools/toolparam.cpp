@@ -10,6 +10,7 @@
 #include "app/shell/userenvironment.h"
 #include "app/tools/tool.h"
 #include "app/dialogs/tooloptiondlg.h"
+#include "app/dialogs/tooloptionpanes.h"
 #include "common/base/ucexception.h"
 #include "common/fileop/ucfileop.h"
 #include "common/pref/ucpreferencefile.h"
@@ -223,8 +224,11 @@ int CToolParam::CorrectWrongValueQV() {
   return changed;
 }
 
-UCWindow *CToolParam::CreatePane(UCWindow *parent, int) {
-  // Every index gets the plain pane until the tools' own panes exist.
+UCWindow *CToolParam::CreatePane(UCWindow *parent, int index) {
+  PANEINFO info{};
+  if (!GetPaneInfo(info, index)) return nullptr;
+  if (HasToolOptionPane(info.kind)) return CreateToolOptionPane(info.kind, this, parent);
+  // A tool without options of its own still shows a pane.
   auto *pane = new CWToolOptionDlg;
   pane->SetParam(this);
   if (!pane->Create(parent ? static_cast<HWND>(*parent) : nullptr)) {
@@ -232,6 +236,11 @@ UCWindow *CToolParam::CreatePane(UCWindow *parent, int) {
     return nullptr;
   }
   return pane;
+}
+
+void CToolParam::AttachPane(UCWindow *dialog, int index) {
+  PANEINFO info{};
+  if (dialog && GetPaneInfo(info, index)) AttachToolOptionPane(info.kind, this, dialog);
 }
 
 int CToolParamGroup::IndexOf(const CToolParam *param) const {

@@ -78,7 +78,7 @@ class CToolParam {
   virtual int GetPaneCount() { return 1; }
   virtual int GetPaneInfo(PANEINFO &info, int index);
   virtual UCWindow *CreatePane(UCWindow *parent, int index);
-  virtual void AttachPane(UCWindow * /*dialog*/, int /*index*/) {}
+  virtual void AttachPane(UCWindow *dialog, int index);
   virtual int CorrectWrongValue() { return 0; }
   virtual void ReadValues(UCPreferenceFile & /*file*/) {}
   virtual int ReadHeader(UCPreferenceFile &file);
