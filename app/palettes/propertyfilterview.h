@@ -159,13 +159,3 @@ class CPropertyPlugInView : public CPropertyView {
   UCString m_title;
 };
 
-// The text tab: a notice until the text view is built.
-class CPropertyTextView : public CPropertyView {
- public:
-  using CPropertyView::CPropertyView;
-  void GetTitle(UCString &out) override { out = PropertyString(7509); }
-  RECT GetViewRect() override { return GetNoticeRect(); }
-  void ShowAt(const RECT &rect) override { ShowNotice(7553, rect); }
-  void Hide() override { HideNotice(); }
-  void RefreshWordAttributes() {}
-};

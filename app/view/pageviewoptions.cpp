@@ -4,6 +4,7 @@
 #include "app/canvas/pageresizecontrol.h"
 #include "app/canvas/rulercontrol.h"
 #include "app/canvas/rulermanipulator.h"
+#include "app/canvas/textframecontrol.h"
 #include "app/controls/resourceid.h"
 #include "app/view/pageview.h"
 #include "app/windows/pagedochandler.h"
@@ -124,7 +125,6 @@ int CPageView::UpdateLayerControls(int refresh) {
   if (kind == QVKIND_TEXT && ShownAndFree(current)) {
     text->SetBalloon(nullptr, this, 0);
     text->SetTextLayer(current, this, 1);
-    text->pending = 0;
     SetViewFlag(3, 1, refresh);
   } else if (kind == QVKIND_TEXT_FRAME_V4 && ShownAndFree(current)) {
     text->SetBalloon(current, this, 1);
