@@ -273,18 +273,20 @@ int CTextFrameControl::ApplyBalloonShape(QVLayer *sampleLayer) {
   try {
     for (int i = s->GetRulerCount() - 1; i >= 0; --i)
       if (s->GetRulerObject(i)->IsTail() == 1) s->DeleteRulerObject(s->GetRulerObject(i));
-    // The target outline is in ruler units, as both transforms take it.
+    // The target outline is in ruler units, as both transforms take it; the extents are page pixels.
     UCRect target;
     if (b->IsFrameVisible()) {
+      RECT e{0, 0, 0, 0};
       if (b->IsUseRasterFrame()) {
-        RECT e{0, 0, 0, 0};
         b->GetFrameExtent(e);
-        const double k = 9600.0 / BaseResolution();
-        target = UCRect(static_cast<int>(e.left * k), static_cast<int>(e.top * k), static_cast<int>(e.right * k),
-                        static_cast<int>(e.bottom * k));
       } else {
-        b->GetExtentRectExcludeTail(target);
+        UCRect x;
+        b->GetExtentRectExcludeTail(x);
+        e = RECT{x.left, x.top, x.right, x.bottom};
       }
+      const double k = 9600.0 / BaseResolution();
+      target = UCRect(static_cast<int>(e.left * k), static_cast<int>(e.top * k), static_cast<int>(e.right * k),
+                      static_cast<int>(e.bottom * k));
     }
     const bool toTarget = m_autoFit == 0 && !target.IsRectEmpty();
     const UCPointD outline[5] = {{double(target.left), double(target.top)},
@@ -320,7 +322,10 @@ int CTextFrameControl::ApplyBalloonShape(QVLayer *sampleLayer) {
         b->CalcFitRect();
       }
     } else {
-      if (toTarget) s->TransformRulerFix(outline, -1, 0);
+      if (toTarget) {
+        s->TransformRulerFix(outline, -1, 0);
+        fitted = true;
+      }
       // The sample's frames are cloned aside first, so that a failure leaves the balloon's frame whole.
       std::vector<std::unique_ptr<QVRulerObject>> clones;
       for (int i = 0; i < s->GetRulerCount(); ++i)
@@ -332,7 +337,8 @@ int CTextFrameControl::ApplyBalloonShape(QVLayer *sampleLayer) {
       for (QVRulerObject *o : old) b->DeleteRulerObject(o);
       for (auto &c : clones) b->AddRulerObject(c.release());
       b->SetUseRasterFrame(0);
-      b->SetAllRulerLineWidth(m_lineWidth);
+      // A width never set through the control keeps the sample's.
+      if (m_lineWidth.GetData() > 0) b->SetAllRulerLineWidth(m_lineWidth);
       const int visible = b->IsFrameVisible();
       b->SetFrameVisible(1);
       b->RefreshRulerImage();
