@@ -254,6 +254,7 @@ void CTextFrameControl::Unbind() {
 QVLayer *CTextFrameControl::RefreshFrameHandles() {
   QVTextFrameV4Layer *b = Balloon();
   if (!b) return nullptr;
+  ImageChanged(b);
   if (!b->IsUseRasterFrame()) LoadTails(b);
   const UCRectD extent = BalloonExtent();
   m_frameSet.body.enabled = 1;

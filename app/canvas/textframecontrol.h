@@ -134,6 +134,7 @@ class CTextFrameControl : public CBitmapControl {
 
  private:
   QVTextFrameV4Layer *Balloon() const;
+  static void ImageChanged(QVTextFrameV4Layer *balloon);
   double Scale() const;
   double BaseResolution() const;
   double OffsetResolution() const;

@@ -25,6 +25,13 @@ bool InSquare(const UCPointD &p, double x, double y, double half) {
 
 }  // namespace
 
+void CTextFrameControl::ImageChanged(QVTextFrameV4Layer *b) {
+  // The page draws the image's extent block, and below full size its reduced copies: both follow the
+  // image the edit made.
+  b->RefreshExtentBlock();
+  b->GetLowOffscreen().Destroy();
+}
+
 // ---- loading and writing back
 
 void CTextFrameControl::LoadTail(QVRulerObject *ruler, int rulerIndex, int target) {
@@ -85,6 +92,7 @@ int CTextFrameControl::CommitTails() {
   RefreshFrameHandles();
   UCWaitCursor wait;
   b->RefreshRulerImage();
+  ImageChanged(b);
   b->CalcFitRect();
   return 1;
 }
@@ -150,6 +158,7 @@ void CTextFrameControl::ReleaseTails(int x, int y, int &something, int &changed,
         p.selected = j == i + 1 ? 1 : 0;
       }
       b->RefreshRulerImage();
+      ImageChanged(b);
       b->CalcFitRect();
       something = changed = 1;
       SetEdited(1);
@@ -199,6 +208,7 @@ int CTextFrameControl::DeleteTails() {
   RefreshFrameHandles();
   if (b) {
     b->RefreshRulerImage();
+    ImageChanged(b);
     b->CalcFitRect();
   }
   return any;
@@ -214,6 +224,7 @@ int CTextFrameControl::AddTail(QVRulerObject *ruler) {
   if (m_tailWidth.GetData() > 0) ruler->SetTailWidth(m_tailWidth);
   b->AddRulerObject(ruler);
   b->RefreshRulerImage();
+  ImageChanged(b);
   b->CalcFitRect();
   RefreshFrameHandles();
   SetEdited(1);
@@ -233,6 +244,7 @@ void CTextFrameControl::SetLineColor(uint32_t colour) {
   if (QVTextFrameV4Layer *b = Balloon()) {
     b->SetLineColor(colour);
     b->RefreshRulerImage();
+    ImageChanged(b);
   }
 }
 
@@ -241,6 +253,7 @@ void CTextFrameControl::SetInsideColor(uint32_t colour) {
   if (QVTextFrameV4Layer *b = Balloon()) {
     b->SetInsideColor(colour);
     b->RefreshRulerImage();
+    ImageChanged(b);
   }
 }
 
@@ -249,6 +262,7 @@ void CTextFrameControl::SetLineWidth(const UCLength &width) {
   if (QVTextFrameV4Layer *b = Balloon()) {
     b->SetAllRulerLineWidth(width);
     b->RefreshRulerImage();
+    ImageChanged(b);
     b->CalcFitRect();
   }
   SetEdited(1);
@@ -259,6 +273,7 @@ void CTextFrameControl::SetTailWidth(const UCLength &width) {
   if (QVTextFrameV4Layer *b = Balloon())
     if (b->SetAllRulerTailWidth(width) == 1) {
       b->RefreshRulerImage();
+      ImageChanged(b);
       b->CalcFitRect();
     }
   SetEdited(1);
@@ -342,6 +357,7 @@ int CTextFrameControl::ApplyBalloonShape(QVLayer *sampleLayer) {
       const int visible = b->IsFrameVisible();
       b->SetFrameVisible(1);
       b->RefreshRulerImage();
+      ImageChanged(b);
       b->SetFrameVisible(visible);
       if (!followFit()) b->CalcFitRect();
     }
