@@ -425,25 +425,3 @@ TEST(TextFrameControl, AFailureWhileApplyingASampleLeavesTheBalloonWhole) {
 }
 
 }  // namespace
-namespace {
-TEST(TextFrameProbe, Render) {
-  BalloonPage p({{{600, 300}, {650, 280}, {700, 260}, {750, 240}}}, nullptr);
-  auto count = [&] {
-    std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> target(qvNewTestImage(32, 1200, 1600, 600), UCVOffscreen::DeleteOffscreen);
-    target->RectFill(UCRect(0, 0, 1200, 1600), 0, 0xFF808080u);
-    _RENDERLAYERINFO info;
-    info.targetRect = UCRect(0, 0, 1200, 1600);
-    p.balloon->Render(target.get(), nullptr, info);
-    UCVOffscreenAutoLock lock(target.get(), 0);
-    int n = 0;
-    for (int y = 0; y < 1600; y += 2) for (int x = 0; x < 1200; x += 2) { target->MoveCursor(x, y); const unsigned char *q = target->GetCurrentAddress(); if (q && q[2] < 50) ++n; }
-    return n;
-  };
-  printf("before %d\n", count());
-  p.balloon->RefreshRulerImage();
-  printf("refreshed %d\n", count());
-  p.Drag({UCPoint(750, 240), UCPoint(790, 300)});
-  printf("after tail %d\n", count());
-  RECT e; p.balloon->GetExtentRect(e); printf("extent %ld %ld %ld %ld off %d %d\n", (long)e.left, (long)e.top, (long)e.right, (long)e.bottom, p.balloon->GetOffset().x, p.balloon->GetOffset().y);
-}
-}

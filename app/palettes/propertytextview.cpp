@@ -86,7 +86,12 @@ CPropertyTextView::~CPropertyTextView() {
 CPageView *CPropertyTextView::PageView() const { return m_window ? m_window->GetPageView() : nullptr; }
 
 void CPropertyTextView::OnEvent(int event, intptr_t, void *) {
-  if ((event == 7 || event == 26) && m_working && !m_ending) End(HasChanges() == 1);
+  if ((event != 7 && event != 26) || !m_working || m_ending || m_beginning) return;
+  // The working frame stands in the page while the edit runs: its own comings and goings end nothing.
+  if (event == 7 && m_handler && m_handler->GetPageDocument() &&
+      m_handler->GetPageDocument()->GetCurrentLayer() == m_working)
+    return;
+  End(HasChanges() == 1);
 }
 
 RECT CPropertyTextView::GetViewRect() {
@@ -286,6 +291,12 @@ QVTextFrameV4Layer *CPropertyTextView::MakeWrapper(QVTextLayer *text) {
 }
 
 void CPropertyTextView::Begin() {
+  if (m_beginning) return;
+  m_beginning = 1;
+  struct Done {
+    int32_t &flag;
+    ~Done() { flag = 0; }
+  } done{m_beginning};
   PROPERTYTARGET target = GetPropertyTarget();
   QVLayer *current = target.layer;
   const uint32_t kind = current ? current->GetLayerType() : 0;

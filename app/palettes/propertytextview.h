@@ -96,6 +96,7 @@ class CPropertyTextView : public CPropertyView {
   std::unique_ptr<QVText> m_undoBefore;
   std::unique_ptr<QVText> m_undoCurrent;
   int32_t m_ending = 0;
+  int32_t m_beginning = 0;
   QVLayer *m_layerToCurrent = nullptr;
   uint32_t m_createdAt = 0;
   int32_t m_entryEnding = 1;

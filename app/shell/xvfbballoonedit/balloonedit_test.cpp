@@ -58,6 +58,8 @@ bool WritePage(const std::string &path) {
   b->AddRulerObject(Ruler({{kLeft, kTop}, {kRight, kTop}, {kRight, kBottom}, {kLeft, kBottom}}, 1, 0));
   b->AddRulerObject(Ruler(kTailA, 0, 1));
   b->AddRulerObject(Ruler(kTailB, 0, 1));
+  // The balloon keeps one line width for its frames in the file.
+  b->SetLineWidth(UCLength(0.5, 2, 600));
   QVTextLayer *text = b->GetFrameTextLayer();
   text->SetString("ab");
   text->RefreshTextBitmap();
