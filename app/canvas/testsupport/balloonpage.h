@@ -2,6 +2,7 @@
 // with the text "abc" in it and tails given by page points, bound to the view's text-frame control.
 #pragma once
 
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
@@ -20,15 +21,20 @@ namespace balloonpage {
 
 using rulerpage::RulerPage;
 
-inline QVRulerObject *Polyline(std::initializer_list<UCPointD> page, int closed, int tail) {
+// A frame or tail through page points at 600 dpi, its widths in millimetres as files keep them.
+template <class Points>
+QVRulerObject *Polyline(const Points &page, int closed, int tail) {
   QVRulerObject *r = QVRuler::CreateRulerObject(0);
   for (const UCPointD &p : page) r->AddVertex(UCPointD(p.x * 16, p.y * 16));
   r->SetClosed(closed);
   r->SetTail(tail);
-  r->SetLineWidth(UCLength(5, 0, 600));
-  if (tail) r->SetTailWidth(UCLength(40, 0, 600));
+  r->SetLineWidth(UCLength(0.5, 2, 600));
+  if (tail) r->SetTailWidth(UCLength(3, 2, 600));
   r->SetDrawMode(3);
   return r;
+}
+inline QVRulerObject *Polyline(std::initializer_list<UCPointD> page, int closed, int tail) {
+  return Polyline<std::initializer_list<UCPointD>>(page, closed, tail);
 }
 
 struct BalloonPage : RulerPage {
