@@ -102,6 +102,8 @@ RECT CPropertyTextView::GetViewRect() {
 }
 
 int CPropertyTextView::GetToolRequest(PROPERTYTOOLREQUEST &request) {
+  // The hand tool holds the page only while an edit runs.
+  if (!m_working) return 0;
   request.useTool = 1;
   request.tool = TOOL_REQUEST_HAND;
   return 1;

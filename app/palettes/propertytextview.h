@@ -32,7 +32,9 @@ class CPropertyTextView : public CPropertyView {
   int GetToolRequest(PROPERTYTOOLREQUEST &request) override;
   void CreateDialogs() override;
   void DestroyDialogs() override;
-  void Update() override { Begin(); }
+  // The least text dialog keeps its text to itself: until it hands it over, showing the tab starts no
+  // edit, so that a new text is never discarded as empty behind the person's back.
+  void Update() override {}
   void ShowAt(const RECT &rect) override;
   void Hide() override;
   int HasChanges() override;

@@ -219,6 +219,9 @@ int CPageView::IsInRulerBar(int x, int y, int vertical) {
 }
 
 int CPageView::OnLButtonDown(POINT pt, int doubleClick) {
+  // A click on the page gives it the keys, also in a document window that was active already: the
+  // arrow keys then move what the click took.
+  if (m_hWnd && ::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
   if (showRuler && (IsInRulerBar(pt.x, pt.y, 1) || IsInRulerBar(pt.x, pt.y, 0))) {
     OnRulerBarPress(pt);
     return 1;

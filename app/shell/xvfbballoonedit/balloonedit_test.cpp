@@ -1,8 +1,9 @@
 // A speech balloon edited on the page from outside on a virtual X server: the program opens a page whose
 // current layer is a balloon with two tails, and the person drags the last point of a tail and the
-// frame's top-left handle. The page saved then keeps the new frame and tail points and shows them when
-// it is opened again; two undos bring the first ones back, and a second save keeps those. Each step's
-// screen is saved.
+// frame's top-left handle and moves the balloon with the Right key. The page saved then keeps the new
+// frame and tail points and shows them when it is opened again; the first undo takes back only the
+// nudge, three bring the first frame and tails back, and the saves keep each state. Each step's screen
+// is saved.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -104,9 +105,9 @@ class BalloonEdit : public QvProgramJourney {
   BalloonEdit() : QvProgramJourney("balloonedit") {}
 };
 
-TEST_P(BalloonEdit, AFrameCornerAndATailPointAreSavedReopenedAndUndone) {
+TEST_P(BalloonEdit, AFrameCornerATailPointAndAnArrowKeyAreSavedReopenedAndUndone) {
   const std::string start = Home().Tmp() + "/balloon.qpg";
-  const std::string edited = Home().Tmp() + "/edited/edited.qpg";
+  const std::string edited = Home().Tmp() + "/edited/edited.qpg", dragged = Home().Tmp() + "/dragged/dragged.qpg";
   const std::string undone = Home().Tmp() + "/undone/undone.qpg";
   ASSERT_TRUE(WritePage(start));
   QvXInput &x = X();
@@ -145,13 +146,23 @@ TEST_P(BalloonEdit, AFrameCornerAndATailPointAreSavedReopenedAndUndone) {
     QvXInput::Pause(600);
     s.Shot("frame_dragged");
 
+    // Right moves the balloon a pixel.
+    before = s.Last();
+    x.Key(XK_Right);
+    s.AwaitChange(before, balloon, 5, 3000);
+    QvXInput::Pause(600);
+    s.Shot("nudged");
     ASSERT_TRUE(s.SaveAs(edited)) << "the edited page was not saved";
-    for (int i = 0; i < 2; ++i) {
+    // The first undo takes the nudge back: the page saved then is the dragged one.
+    for (int i = 0; i < 3; ++i) {
       before = s.Last();
       x.Key(XK_z, {XK_Control_L});
       s.AwaitChange(before, balloon, 5, 3000);
       QvXInput::Pause(400);
       s.Shot("undo" + std::to_string(i + 1));
+      if (i == 0) {
+        ASSERT_TRUE(s.SaveAs(dragged)) << "the page after one undo was not saved";
+      }
     }
     ASSERT_TRUE(s.SaveAs(undone)) << "the undone page was not saved";
     s.Quit(f);
@@ -176,6 +187,13 @@ TEST_P(BalloonEdit, AFrameCornerAndATailPointAreSavedReopenedAndUndone) {
 
   const Balloon e = ReadBalloon(edited);
   ASSERT_TRUE(e.found) << "no balloon on the edited page";
+  const Balloon d = ReadBalloon(dragged);
+  ASSERT_TRUE(d.found) << "no balloon on the page after one undo";
+  ASSERT_EQ(d.tails.size(), 2u);
+  EXPECT_NEAR(e.frame.left - d.frame.left, 1, 0.25) << "Right moves the balloon a pixel";
+  EXPECT_NEAR(e.frame.top, d.frame.top, 0.25);
+  EXPECT_NEAR(e.tails[1][1].x - d.tails[1][1].x, 1, 0.25) << "the tails move with it";
+
   const Balloon u = ReadBalloon(undone);
   ASSERT_TRUE(u.found) << "no balloon on the undone page";
   EXPECT_NEAR(u.frame.left, kLeft, 0.5);
