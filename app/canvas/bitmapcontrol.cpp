@@ -66,13 +66,3 @@ int ControlTolerance(CPageView *view, int pixels) {
 int SpaceHeld() { return ulGetKeyState(VK_SPACE) == 1; }
 
 int CLightningControl::IsActive(CPageView *view) { return view && view->IsViewFlag9() ? 1 : 0; }
-
-int CTextFrameControl::AddBalloonRuler(QVRulerObject *ruler) {
-  auto *balloon = dynamic_cast<QVTextFrameV4Layer *>(m_balloon);
-  if (!balloon || !ruler) {
-    delete ruler;
-    return 0;
-  }
-  balloon->GetRulerData()->AddObject(ruler);
-  return 1;
-}

@@ -79,34 +79,6 @@ int ControlTolerance(CPageView *view, int pixels);
 // The space bar scrolls the view; the controls let it.
 int SpaceHeld();
 
-class CTextFrameControl : public CBitmapControl {
- public:
-  CTextFrameControl(QVPageDocument *page, CPageView *view) : CBitmapControl(page), m_view(view) {}
-  CPageView *GetView() const { return m_view; }
-  virtual void SetBalloon(QVLayer *balloon, CPageView * /*view*/, int /*flag*/) { m_balloon = balloon; }
-  virtual void SetTextLayer(QVLayer *text, CPageView * /*view*/, int /*flag*/) { m_text = text; }
-  virtual void SetAutoFit(int on) { m_autoFit = on; }
-  virtual void SetMode(int mode) { m_mode = mode; }
-  int GetMode() const { return m_mode; }
-  // A ruler drawn on the balloon joins its outline; the control owns nothing of it. Without a balloon
-  // the ruler is deleted and 0 answered.
-  virtual int AddBalloonRuler(QVRulerObject *ruler);
-  QVLayer *GetBalloon() const { return m_balloon; }
-  QVLayer *GetTextLayer() const { return m_text; }
-  int GetAutoFit() const { return m_autoFit; }
-  int IsActive(CPageView * /*view*/) override { return 0; }
-
-  // An edit the control has begun and not yet handed on.
-  int pending = 0;
-
- private:
-  CPageView *m_view = nullptr;
-  QVLayer *m_balloon = nullptr;
-  QVLayer *m_text = nullptr;
-  int m_autoFit = 0;
-  int m_mode = 0;
-};
-
 // Takes part only while option bit 9 is on, which nothing sets, and is bound to no filter.
 class CLightningControl : public CBitmapControl {
  public:

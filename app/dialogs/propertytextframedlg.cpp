@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/textframecontrol.h"
 #include "app/dialogs/simpletonedlg.h"
 #include "app/dialogs/texteditview.h"
 #include "app/shell/apppreference.h"

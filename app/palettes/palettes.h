@@ -8,6 +8,7 @@
 #include "app/palettes/historypalette.h"
 #include "app/palettes/layerpalette.h"
 #include "app/palettes/propertyfilterview.h"
+#include "app/palettes/propertytextview.h"
 #include "app/palettes/propertypalette.h"
 #include "app/palettes/tooloptionpalette.h"
 #include "app/palettes/toolpalette.h"

@@ -5,6 +5,7 @@
 #include "app/controls/tabctrl.h"
 #include "app/dialogs/propertylayerdlg.h"
 #include "app/palettes/propertyfilterview.h"
+#include "app/palettes/propertytextview.h"
 #include "app/palettes/propertylayerview.h"
 #include "app/palettes/propertypageviews.h"
 #include "app/palettes/propertyselectviews.h"
@@ -697,7 +698,7 @@ int CPropertyPalette::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &r
     if (result >= 10 && result <= 17) result = HTBORDER;
     return 1;
   }
-  if (msg == WM_USER + 0x1100) {
+  if (msg == QV_PROPERTY_WORD_ATTRIBUTES) {
     m_textView->RefreshWordAttributes();
     result = 0;
     return 1;

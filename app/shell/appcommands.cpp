@@ -90,6 +90,8 @@ void stepHistory(CDocWindow *top, int back) {
   CDoManager *history = handler->GetDoManager();
   if (back) history->Undo(page->GetPageView(), 1);
   else history->Redo(page->GetPageView(), 1);
+  // The on-page controls read their layer again: a balloon's handles follow the restored frame.
+  if (CPageView *view = page->GetPageView()) view->UpdateLayerControls(1);
 }
 
 }  // namespace

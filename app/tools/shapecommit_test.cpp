@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/textframecontrol.h"
 #include "app/tools/brushparam.h"
 #include "app/tools/shapeop.h"
 #include "app/tools/testsupport/areagesture.h"

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/textframecontrol.h"
 #include "app/tools/shapeop.h"
 #include "app/view/pageview.h"
 #include "core/documents/qvmain.h"
@@ -83,7 +84,7 @@ int FinishShapeRuler(QVRulerObject *ruler, QVLayer *layer, CPageView *view, cons
                          : nullptr;
     if (control) {
       if (control->GetBalloon() != layer) control->SetBalloon(layer, view, 0);
-      control->AddBalloonRuler(ruler);
+      control->AddTail(ruler);
       control->SetMode(0);
     } else {
       balloon->GetRulerData()->AddObject(ruler);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/textframecontrol.h"
 #include "app/history/doitemmove.h"
 #include "app/history/domanager.h"
 #include "app/palettes/propertypalette.h"

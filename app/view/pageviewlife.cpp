@@ -9,6 +9,7 @@
 #include "app/canvas/printcontrol.h"
 #include "app/canvas/rulercontrol.h"
 #include "app/canvas/rulermanipulator.h"
+#include "app/canvas/textframecontrol.h"
 #include "app/canvas/vanishcontrol.h"
 #include "app/controls/resourceid.h"
 #include "app/history/domanager.h"

@@ -9,6 +9,7 @@
 #include "app/canvas/pageresizecontrol.h"
 #include "app/canvas/printcontrol.h"
 #include "app/canvas/rulercontrol.h"
+#include "app/canvas/textframecontrol.h"
 #include "app/canvas/vanishcontrol.h"
 #include "app/view/testsupport/controlrecorder.h"
 #include "app/view/testsupport/pageviewtest.h"

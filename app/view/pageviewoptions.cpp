@@ -4,6 +4,7 @@
 #include "app/canvas/pageresizecontrol.h"
 #include "app/canvas/rulercontrol.h"
 #include "app/canvas/rulermanipulator.h"
+#include "app/canvas/textframecontrol.h"
 #include "app/controls/resourceid.h"
 #include "app/view/pageview.h"
 #include "app/windows/pagedochandler.h"
@@ -125,7 +126,6 @@ int CPageView::UpdateLayerControls(int refresh) {
   if (kind == QVKIND_TEXT && ShownAndFree(current)) {
     text->SetBalloon(nullptr, this, 0);
     text->SetTextLayer(current, this, 1);
-    text->pending = 0;
     SetViewFlag(3, 1, refresh);
   } else if (kind == QVKIND_TEXT_FRAME_V4 && ShownAndFree(current)) {
     text->SetBalloon(current, this, 1);
@@ -220,6 +220,9 @@ int CPageView::IsInRulerBar(int x, int y, int vertical) {
 }
 
 int CPageView::OnLButtonDown(POINT pt, int doubleClick) {
+  // A click on the page gives it the keys, also in a document window that was active already: the
+  // arrow keys then move what the click took.
+  if (m_hWnd && ::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
   if (showRuler && (IsInRulerBar(pt.x, pt.y, 1) || IsInRulerBar(pt.x, pt.y, 0))) {
     OnRulerBarPress(pt);
     return 1;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/textframecontrol.h"
 #include "app/canvas/pageresizecontrol.h"
 #include "app/controls/resourceids.h"
 #include "app/view/testsupport/controlrecorder.h"
@@ -228,11 +229,10 @@ TEST(PageViewOptions, AnUnlockedTextLayerShowsItsControlAgain) {
   EXPECT_EQ(p.view.IsShowTextFrameControl(), 0);
   text->Lock(0);
   auto *control = static_cast<CTextFrameControl *>(p.view.GetControlLayer(PAGEVIEW_CONTROL_TEXT_FRAME));
-  control->pending = 1;
   p.view.UpdateLayerControls(1);
   EXPECT_EQ(p.view.IsShowTextFrameControl(), 1);
   EXPECT_EQ(control->GetTextLayer(), text);
-  EXPECT_EQ(control->pending, 0);
+  EXPECT_NE(control->GetPendingTextUndo(), nullptr) << "a record waits for the next edit of the text";
 }
 
 TEST(PageViewOptions, SwitchingBetweenTwoFrameFoldersRebindsAndRedrawsEachTime) {

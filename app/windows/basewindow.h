@@ -31,6 +31,8 @@ inline constexpr UINT QV_CONTROL_SENDNOTIFY = WM_USER + 151;
 // What the side device sends the window under the cursor: its stick, then its buttons.
 inline constexpr UINT QV_PADMOTE_STICK_FIRST = WM_USER + 153, QV_PADMOTE_STICK_LAST = WM_USER + 156;
 inline constexpr UINT QV_PADMOTE_BUTTONS_FIRST = WM_USER + 157, QV_PADMOTE_BUTTONS_LAST = WM_USER + 158;
+// The property palette shows the attributes of the words at the text caret again.
+inline constexpr UINT QV_PROPERTY_WORD_ATTRIBUTES = WM_USER + 0x1100;
 
 class CBaseWindow : public UCWWindowImplT<UCWindow>, public CAppCommand, public CEventHandler {
  public:

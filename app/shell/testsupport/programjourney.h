@@ -97,7 +97,13 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
   // recorded, when no page lies there.
   QvBox FindPaper(const QvXWindow &frame) {
     Screen().Shot("frame");
-    const QvBox paper = QvPaperAround(Screen().Last(), frame.x + frame.width / 2, frame.y + frame.height / 2);
+    QvBox paper = QvPaperAround(Screen().Last(), frame.x + frame.width / 2, frame.y + frame.height / 2);
+    // Handles or a balloon over the page's middle cut the runs short there: a point lower down may see
+    // the whole paper.
+    for (int eighths : {5, 6}) {
+      const QvBox lower = QvPaperAround(Screen().Last(), frame.x + frame.width / 2, frame.y + frame.height * eighths / 8);
+      if (lower.Width() * lower.Height() > paper.Width() * paper.Height()) paper = lower;
+    }
     if (paper.Width() <= 100 || paper.Height() <= 100) {
       ADD_FAILURE() << "no page in the middle of the frame";
       return {};
