@@ -32,6 +32,16 @@ constexpr const char *kChangeRulerKey = "Data\\ChangeRulerDlg";
 constexpr int kFill = 1342, kLine = 1343, kIn = 2164, kOut = 2163;
 constexpr int kApply = 2459, kBurn = 2575, kNoTarget = 2460;
 
+// The drawing switches and widths both ruler dialogs share: a switch enables its widths, and typing
+// waits for the dialog's end or apply. True when the message was one of theirs.
+bool LineControlMessage(HWND dialog, RULERLINEEDITS &edits, int id, int code) {
+  if (code == BN_CLICKED && (id == kLine || id == kIn || id == kOut)) {
+    edits.EnableFromChecks(dialog);
+    return true;
+  }
+  return (code == BN_CLICKED && id == kFill) || (code == EN_CHANGE && (id == 1072 || id == 2157 || id == 2158));
+}
+
 UCLength Mm(double mm) { return UCLength(mm, 2, 600); }
 
 void EnableItem(HWND dialog, int id, int on) {
@@ -192,12 +202,7 @@ BOOL CWChangeRulerDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, 
   if (ReflectToFlatButtons(hwnd, msg, wParam, lParam, result)) return TRUE;
   if (msg == WM_COMMAND) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
-    if (code == BN_CLICKED && (id == kLine || id == kIn || id == kOut)) {
-      m_edits.EnableFromChecks(m_hWnd);
-      return TRUE;
-    }
-    if ((code == BN_CLICKED && id == kFill) || (code == EN_CHANGE && (id == 1072 || id == 2157 || id == 2158)))
-      return TRUE;
+    if (LineControlMessage(m_hWnd, m_edits, id, code)) return TRUE;
   }
   return UCWDialogImplT<UCWindow>::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
 }
@@ -440,12 +445,7 @@ BOOL CWPropertyRulerDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam
   if (ReflectToFlatButtons(hwnd, msg, wParam, lParam, result)) return TRUE;
   if (msg == WM_COMMAND) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
-    if (code == BN_CLICKED && (id == kLine || id == kIn || id == kOut)) {
-      m_edits.EnableFromChecks(m_hWnd);
-      return TRUE;
-    }
-    if ((code == BN_CLICKED && id == kFill) || (code == EN_CHANGE && (id == 1072 || id == 2157 || id == 2158)))
-      return TRUE;
+    if (LineControlMessage(m_hWnd, m_edits, id, code)) return TRUE;
     if (code == BN_CLICKED && (id == kApply || id == kBurn)) {
       ApplySettings(id == kBurn);
       return TRUE;
