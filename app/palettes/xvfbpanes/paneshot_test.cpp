@@ -258,11 +258,14 @@ TEST(PanesOnScreen, ThreeModesAndTheBrushControlPopup) {
   {
     const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
     const QRgb inkRgb = qRgb(GetRValue(ink), GetGValue(ink), GetBValue(ink));
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
     const POINT strip = onScreen(palette, tabs->GetRect().left, tabs->GetRect().top);
-    int onScreenInk = 0;
-    for (int y = strip.y + 2; y < strip.y + tabs->GetRect().Height() - 1; ++y)
-      for (int x = strip.x + third.left + 1; x < strip.x + third.textEdge; ++x) onScreenInk += shot.pixel(x, y) == inkRgb;
+    const auto inkOnScreen = [&] {
+      const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+      int n = 0;
+      for (int y = strip.y + 2; y < strip.y + tabs->GetRect().Height() - 1; ++y)
+        for (int x = strip.x + third.left + 1; x < strip.x + third.textEdge; ++x) n += shot.pixel(x, y) == inkRgb;
+      return n;
+    };
     const QImage title = drawnAlone(*c.GetPaneView(2), [&](HDC dc, const RECT &r) {
       UCGdi gdi(dc);
       gdi.RectFill(r, GetSysColor(COLOR_BTNFACE));
@@ -277,6 +280,9 @@ TEST(PanesOnScreen, ThreeModesAndTheBrushControlPopup) {
     for (int y = 0; y < title.height(); ++y)
       for (int x = 0; x < title.width(); ++x) aloneInk += title.pixel(x, y) == inkRgb;
     EXPECT_GT(aloneInk, 0);
+    // A loaded server may show the strip a few frames after the click repainted it.
+    int onScreenInk = 0;
+    QvPumpUntil([&] { return (onScreenInk = inkOnScreen()) == aloneInk; }, 3000);
     EXPECT_EQ(onScreenInk, aloneInk);
   }
   palette.Destroy();
