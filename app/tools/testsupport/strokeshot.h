@@ -18,12 +18,15 @@
 
 #include "app/shell/toolmanager.h"
 #include "app/tools/penop.h"
+#include "app/tools/pentool.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "app/windows/testsupport/mdiframe.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerkind.h"
@@ -46,6 +49,39 @@ struct StrokeShotPenOps {
   StrokeShotPenOps(const StrokeShotPenOps &) = delete;
   StrokeShotPenOps &operator=(const StrokeShotPenOps &) = delete;
 };
+
+// The core library, the virtual memory and the stroke operations a tool on the screen needs.
+struct StrokeShotCore {
+  QVTestMain main;
+  StrokeShotPenOps penOps;
+  StrokeShotCore() {
+    if (!ucGetVirtualMemory()->IsCreated())
+      ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+  }
+};
+
+// Black ink: without an application there is no colour set to give the press its colour.
+class StrokeShotInkPen : public CPenTool {
+ public:
+  void OnLButtonDown(const TOOL_EVENT &e) override {
+    TOOL_EVENT ink = e;
+    ink.color = 0xFF000000u;
+    CPenTool::OnLButtonDown(ink);
+  }
+};
+
+// A black pen `width` pixels wide at 600 dpi, given to the manager and chosen.
+inline StrokeShotInkPen *StrokeShotSelectPen(CToolManager &tools, CPenToolParam &param, int width, int antiAlias) {
+  auto *pen = new StrokeShotInkPen;
+  param.m_general.m_size = UCLength(width, 0, 600);
+  param.m_shape.m_antiAlias = antiAlias;
+  param.Activate();
+  pen->SetParam(&param);
+  pen->Initialize();
+  tools.AddTool(pen);
+  tools.SelectTool(pen);
+  return pen;
+}
 
 inline void StrokeShotPump() {
   MSG m;

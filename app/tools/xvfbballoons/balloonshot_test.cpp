@@ -13,8 +13,6 @@
 #include <memory>
 
 #include "app/tools/testsupport/strokeshot.h"
-#include "common/vmem/ucvirtualmemory.h"
-#include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/frames/qvruler.h"
 #include "core/layers/qvrenderlayerinfo.h"
@@ -58,9 +56,7 @@ int PageGrey(UCVOffscreen *image, int x, int y) {
 TEST(BalloonsOnScreen, ThePageAreaShowsTheBalloonsAsTheyRender) {
   QvTestXServer x;
   if (!x.Start("900x700x24")) GTEST_SKIP() << "no virtual X server here";
-  QVTestMain main;
-  if (!ucGetVirtualMemory()->IsCreated())
-    ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+  StrokeShotCore core;
   CToolManager tools;
   StrokeShotPage shot;
   ASSERT_TRUE(shot.Open(tools, "QvBalloonShotFrame"));

@@ -9,8 +9,6 @@
 #include "app/tools/penop.h"
 #include "app/tools/rasterbrushtool.h"
 #include "app/tools/testsupport/strokeshot.h"
-#include "common/vmem/ucvirtualmemory.h"
-#include "core/documents/testsupport/qvmaintest.h"
 #include "platform/win/testsupport/xserver.h"
 
 namespace {
@@ -18,10 +16,7 @@ namespace {
 TEST(CustomBrushOnScreen, AStampStrokeShowsAsTheLayerHoldsIt) {
   QvTestXServer x;
   if (!x.Start("900x700x24")) GTEST_SKIP() << "no virtual X server here";
-  QVTestMain main;
-  if (!ucGetVirtualMemory()->IsCreated())
-    ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
-  StrokeShotPenOps penOps;
+  StrokeShotCore core;
 
   CToolManager tools;
   auto *brush = new CCustombrushTool;

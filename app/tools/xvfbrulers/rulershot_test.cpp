@@ -14,8 +14,6 @@
 #include "app/tools/penop.h"
 #include "app/tools/pentool.h"
 #include "app/tools/testsupport/strokeshot.h"
-#include "common/vmem/ucvirtualmemory.h"
-#include "core/documents/testsupport/qvmaintest.h"
 #include "core/frames/qvruler.h"
 #include "core/frames/qvrulerguide.h"
 #include "core/frames/qvrulerlayer.h"
@@ -24,31 +22,13 @@
 
 namespace {
 
-class InkPen : public CPenTool {
- public:
-  void OnLButtonDown(const TOOL_EVENT &e) override {
-    TOOL_EVENT ink = e;
-    ink.color = 0xFF000000u;
-    CPenTool::OnLButtonDown(ink);
-  }
-};
-
 TEST(RulersOnScreen, RulersShowAsTheLayerDrawsThemAndThePenMirrorsStrokes) {
   QvTestXServer x;
   if (!x.Start("900x700x24")) GTEST_SKIP() << "no virtual X server here";
-  QVTestMain main;
-  if (!ucGetVirtualMemory()->IsCreated())
-    ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
-  StrokeShotPenOps penOps;
+  StrokeShotCore core;
   CToolManager tools;
-  auto *pen = new InkPen;
   CPenToolParam param;
-  param.m_general.m_size = UCLength(8, 0, 600);
-  param.Activate();
-  pen->SetParam(&param);
-  pen->Initialize();
-  tools.AddTool(pen);
-  tools.SelectTool(pen);
+  StrokeShotInkPen *pen = StrokeShotSelectPen(tools, param, 8, 0);
 
   StrokeShotPage shot;
   ASSERT_TRUE(shot.Open(tools, "QvRulerShotFrame"));

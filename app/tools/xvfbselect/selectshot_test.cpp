@@ -19,8 +19,6 @@
 #include "app/tools/shapetool.h"
 #include "app/tools/testsupport/strokeshot.h"
 #include "app/view/selectarea.h"
-#include "common/vmem/ucvirtualmemory.h"
-#include "core/documents/testsupport/qvmaintest.h"
 #include "platform/win/testsupport/xserver.h"
 #include "platform/win/testsupport/xsession.h"
 #include "platform/win/winmsg.h"
@@ -111,10 +109,7 @@ TEST_P(ToolsOnScreen, SelectionsShapesAndTheBucketShowAsTheLayerAndTheOutlineHol
   QvTestWindowManager wm;
   if (!wm.Start(GetParam())) GTEST_SKIP() << "no window manager here";
   const std::string suffix = std::string("_") + QvTestWmName(GetParam()) + ".png";
-  QVTestMain main;
-  if (!ucGetVirtualMemory()->IsCreated())
-    ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
-  StrokeShotPenOps penOps;
+  StrokeShotCore core;
   CToolManager tools;
   auto *rect = new CSelectRectTool;
   auto *polyline = new CSelectPolylineTool;

@@ -11,8 +11,6 @@
 #include "app/shell/toolmanager.h"
 #include "app/tools/shapeop.h"
 #include "app/tools/testsupport/strokeshot.h"
-#include "common/vmem/ucvirtualmemory.h"
-#include "core/documents/testsupport/qvmaintest.h"
 #include "platform/win/testsupport/goldenimage.h"
 #include "platform/win/testsupport/xserver.h"
 #include "platform/win/testsupport/xsession.h"
@@ -49,10 +47,7 @@ TEST_P(ShapesOnScreen, EllipseBandShowsAndDrawnAgainLeavesTheScreenAsItWas) {
   if (!Server()) GTEST_SKIP() << "no virtual X server here";
   QvTestWindowManager wm;
   if (!wm.Start(GetParam())) GTEST_SKIP() << "no window manager here";
-  QVTestMain main;
-  if (!ucGetVirtualMemory()->IsCreated())
-    ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
-  StrokeShotPenOps penOps;
+  StrokeShotCore core;
   CToolManager tools;
   StrokeShotPage shot;
   ASSERT_TRUE(shot.Open(tools, "QvShapeShotFrame"));
