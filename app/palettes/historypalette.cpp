@@ -264,19 +264,8 @@ void CHistoryPalette::DrawList() {
 }
 
 void CHistoryPalette::BlitList(HDC dc, const RECT *rect) {
-  if (!m_image.IsValid() || !m_hWnd) return;
-  const RECT list = GetListRect();
-  RECT part = list;
-  if (rect && !IntersectRect(&part, &list, rect)) return;
-  HDC own = dc ? nullptr : ::GetDC(m_hWnd);
-  HDC target = dc ? dc : own;
-  HDC from = CreateCompatibleDC(target);
-  HGDIOBJ old = SelectObject(from, static_cast<HBITMAP>(m_image));
-  BitBlt(target, part.left, part.top, part.right - part.left, part.bottom - part.top, from, part.left - list.left,
-         part.top - list.top, SRCCOPY);
-  SelectObject(from, old);
-  DeleteDC(from);
-  if (own) ::ReleaseDC(m_hWnd, own);
+  if (!m_image.IsValid()) return;
+  CBaseWindow::BlitImage(dc, static_cast<HBITMAP>(m_image), GetListRect(), rect);
 }
 
 void CHistoryPalette::OnPaint() {

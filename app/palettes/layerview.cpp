@@ -797,19 +797,8 @@ void CLayerView::DrawRow(HDC dc, int section, int row, int first) {
 }
 
 void CLayerView::BlitImage(HDC dc, const RECT *rect) {
-  if (!m_image.IsValid() || !m_hWnd) return;
-  const UCRect area = ListArea();
-  RECT part = area;
-  if (rect && !IntersectRect(&part, &area, rect)) return;
-  HDC own = dc ? nullptr : ::GetDC(m_hWnd);
-  HDC target = dc ? dc : own;
-  HDC from = CreateCompatibleDC(target);
-  HGDIOBJ old = SelectObject(from, static_cast<HBITMAP>(m_image));
-  BitBlt(target, part.left, part.top, part.right - part.left, part.bottom - part.top, from, part.left - area.left,
-         part.top - area.top, SRCCOPY);
-  SelectObject(from, old);
-  DeleteDC(from);
-  if (own) ::ReleaseDC(m_hWnd, own);
+  if (!m_image.IsValid()) return;
+  CBaseWindow::BlitImage(dc, static_cast<HBITMAP>(m_image), ListArea(), rect);
 }
 
 void CLayerView::OnPaint() {

@@ -309,6 +309,21 @@ void CBaseWindow::SetControlRect(int id, const RECT &rect, int redraw) {
   if (CBaseControl *c = FindControl(id)) c->SetRect(rect, redraw);
 }
 
+void CBaseWindow::BlitImage(HDC dc, HBITMAP image, const RECT &area, const RECT *rect) const {
+  if (!image || !m_hWnd) return;
+  RECT part = area;
+  if (rect && !IntersectRect(&part, &area, rect)) return;
+  HDC own = dc ? nullptr : ::GetDC(m_hWnd);
+  HDC target = dc ? dc : own;
+  HDC from = CreateCompatibleDC(target);
+  HGDIOBJ old = SelectObject(from, image);
+  BitBlt(target, part.left, part.top, part.right - part.left, part.bottom - part.top, from, part.left - area.left,
+         part.top - area.top, SRCCOPY);
+  SelectObject(from, old);
+  DeleteDC(from);
+  if (own) ::ReleaseDC(m_hWnd, own);
+}
+
 void CBaseWindow::PostCommandToParent(int code) {
   if (HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr)
     PostMessageA(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(m_windowId), static_cast<WORD>(code)),

@@ -208,6 +208,9 @@ class CBaseWindow : public UCWWindowImplT<UCWindow>, public CAppCommand, public 
   virtual int CreateWindowHandle(HWND parent, const RECT *rect);
 
   BOOL RouteMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result);
+  // Copies an image the window keeps for `area` to the screen, only its part inside `rect` when given;
+  // a null `dc` draws through the window's own.
+  void BlitImage(HDC dc, HBITMAP image, const RECT &area, const RECT *rect) const;
   // The first attached, visible control containing the point, or -1.
   int HitControl(POINT pt) const;
   template <class Press>
