@@ -6,14 +6,13 @@
 
 #include "app/controls/basecontrol.h"
 #include "app/controls/popupwindow.h"
+#include "app/dialogs/tonepreview.h"
 #include "app/palettes/monitorfit.h"
 #include "app/shell/baseapp.h"
 #include "app/windows/pagedochandler.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/pref/ucregkey.h"
 #include "common/vmem/ucvirtualmemory.h"
-#include "common/window/ucgdi.h"
-#include "core/render/qvbitmap.h"
 #include "core/tones/qvtonedraw.h"
 #include "core/tones/qvtonelayer.h"
 
@@ -200,45 +199,10 @@ void CWSimpleToneDlg::DrawPreview() {
   if (m_hWnd) ::InvalidateRect(FindDlgItem(kPreview), nullptr, FALSE);
 }
 
-void CWSimpleToneDlg::PaintPreview(const DRAWITEMSTRUCT &item) {
-  const RECT &r = item.rcItem;
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return;
-  HDC memory = ::CreateCompatibleDC(item.hDC);
-  HBITMAP bitmap = ::CreateCompatibleBitmap(item.hDC, w, h);
-  HGDIOBJ old = ::SelectObject(memory, bitmap);
-  {
-    UCGdi gdi(memory);
-    if (m_preview)
-      QVBitmap::DrawOffscreenToGDI(&gdi, 0, 0, w, h, m_preview, 0, 0, m_preview->GetWidth(), m_preview->GetHeight(), 0);
-  }
-  RECT edge{0, 0, w, h};
-  ::DrawEdge(memory, &edge, BDR_SUNKENINNER, BF_TOP | BF_LEFT);
-  ::DrawEdge(memory, &edge, BDR_SUNKENOUTER, BF_BOTTOM | BF_RIGHT);
-  ::BitBlt(item.hDC, r.left, r.top, w, h, memory, 0, 0, SRCCOPY);
-  ::SelectObject(memory, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
-}
+void CWSimpleToneDlg::PaintPreview(const DRAWITEMSTRUCT &item) { PaintTonePreview(item, m_preview); }
 
 void CWSimpleToneDlg::DragPreview() {
-  const int button = ::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
-  POINT start{};
-  ::GetCursorPos(&start);
-  const UCPoint from = m_previewOffset;
-  POINT last = start;
-  HWND preview = FindDlgItem(kPreview);
-  while (::GetAsyncKeyState(button) & 0x8000) {
-    POINT now{};
-    ::GetCursorPos(&now);
-    if (now.x != last.x || now.y != last.y) {
-      last = now;
-      m_previewOffset = UCPoint(from.x + (now.x - start.x), from.y + (now.y - start.y));
-      DrawPreview();
-      ::UpdateWindow(preview);
-    }
-    ::Sleep(1);
-  }
+  DragTonePreview(FindDlgItem(kPreview), m_previewOffset, [this] { DrawPreview(); });
 }
 
 void CWSimpleToneDlg::OnEditChanged(int id) {

@@ -4,6 +4,7 @@
 
 #include "app/controls/basecontrol.h"
 #include "app/controls/popupwindow.h"
+#include "app/dialogs/tonepreview.h"
 #include "app/dialogs/controlresize.h"
 #include "app/dialogs/tonepanes.h"
 #include "app/shell/baseapp.h"
@@ -12,9 +13,7 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/pref/ucregkey.h"
 #include "common/vmem/ucvirtualmemory.h"
-#include "common/window/ucgdi.h"
 #include "core/documents/qvpageinfo.h"
-#include "core/render/qvbitmap.h"
 #include "core/tones/qvtonedraw.h"
 #include "core/tones/qvtonelayer.h"
 #include "platform/res/qvres.h"
@@ -314,46 +313,10 @@ void CWToneSettingCtrl::OnEvent(int type, intptr_t, void *) {
   if (type == kApplicationToolChanged) UpdateToolButtons();
 }
 
-void CWToneSettingCtrl::PaintPreview(const DRAWITEMSTRUCT &item) {
-  const RECT &r = item.rcItem;
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return;
-  HDC memory = ::CreateCompatibleDC(item.hDC);
-  HBITMAP bitmap = ::CreateCompatibleBitmap(item.hDC, w, h);
-  HGDIOBJ old = ::SelectObject(memory, bitmap);
-  {
-    UCGdi gdi(memory);
-    if (m_previewImage)
-      QVBitmap::DrawOffscreenToGDI(&gdi, 0, 0, w, h, m_previewImage, 0, 0, m_previewImage->GetWidth(),
-                                   m_previewImage->GetHeight(), 0);
-  }
-  RECT edge{0, 0, w, h};
-  ::DrawEdge(memory, &edge, BDR_SUNKENINNER, BF_TOP | BF_LEFT);
-  ::DrawEdge(memory, &edge, BDR_SUNKENOUTER, BF_BOTTOM | BF_RIGHT);
-  ::BitBlt(item.hDC, r.left, r.top, w, h, memory, 0, 0, SRCCOPY);
-  ::SelectObject(memory, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
-}
+void CWToneSettingCtrl::PaintPreview(const DRAWITEMSTRUCT &item) { PaintTonePreview(item, m_previewImage); }
 
 void CWToneSettingCtrl::DragPreview() {
-  const int button = ::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
-  POINT start{};
-  ::GetCursorPos(&start);
-  const UCPoint from = m_previewOffset;
-  POINT last = start;
-  HWND preview = FindDlgItem(kPreview);
-  while (::GetAsyncKeyState(button) & 0x8000) {
-    POINT now{};
-    ::GetCursorPos(&now);
-    if (now.x != last.x || now.y != last.y) {
-      last = now;
-      m_previewOffset = UCPoint(from.x + (now.x - start.x), from.y + (now.y - start.y));
-      DrawPreview();
-      ::UpdateWindow(preview);
-    }
-    ::Sleep(1);
-  }
+  DragTonePreview(FindDlgItem(kPreview), m_previewOffset, [this] { DrawPreview(); });
 }
 
 void CWToneSettingCtrl::OnDestroy() {
