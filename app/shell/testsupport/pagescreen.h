@@ -274,6 +274,14 @@ class QvPageScreen {
     QvXInput::Pause(150);
     Shot(step);
   }
+  // Edit, Undo: the Edit menu's first item; the screen saved as "undone" after `settleMs`.
+  const QImage &Undo(const QvXWindow &frame, int settleMs = 800) {
+    OpenMenu(frame, kEditTitleX, "edit_menu");
+    x_.Key(XK_Down);
+    x_.Key(XK_Return);
+    QvXInput::Pause(settleMs);
+    return Shot("undone");
+  }
   // File, Quit: the last item of the File menu.
   void Quit(const QvXWindow &frame) {
     OpenMenu(frame, kFileTitleX, "file_menu");
@@ -379,6 +387,7 @@ class QvPageScreen {
 
   // The menu titles' places in the frame's menu bar, in the font the program uses.
   static constexpr int kFileTitleX = 19;
+  static constexpr int kEditTitleX = 52;
   static constexpr int kSelectionTitleX = 183;
   static constexpr int kLayerTitleX = 236;
   static constexpr int kRulerTitleX = 285;

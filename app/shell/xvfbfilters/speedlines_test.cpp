@@ -29,7 +29,6 @@ class SpeedLines : public QvProgramJourney {
 };
 
 // The menu titles' places in the frame's menu bar.
-constexpr int kEditTitleX = 52;
 constexpr int kFilterTitleX = 321;
 
 // A message box of the program's own name over the frame; 0 when none came in the time.
@@ -160,12 +159,7 @@ TEST_P(SpeedLines, RunFromTheMenuPlacedOnThePageAndAppliedThroughTheLayerTab) {
     savePalette(s.Last(), x.Geometry(palette), "applied");
     ASSERT_TRUE(s.SaveAs(after)) << "the page was not saved with the lines";
 
-    // Edit, Undo: the menu's first item.
-    s.OpenMenu(f, kEditTitleX, "edit_menu");
-    x.Key(XK_Down);
-    x.Key(XK_Return);
-    QvXInput::Pause(800);
-    s.Shot("undone");
+    s.Undo(f);
     ASSERT_TRUE(s.SaveAs(undone)) << "the page was not saved after the undo";
     s.Quit(f);
     EXPECT_TRUE(s.DeclineKeepingTheStory());

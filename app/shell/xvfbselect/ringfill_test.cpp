@@ -84,8 +84,6 @@ class RingFill : public QvProgramJourney {
   }
 };
 
-constexpr int kEditTitleX = 52;
-
 TEST_P(RingFill, ARingFilledWithTheBucketAndPartlyClearedIsSavedSo) {
   const std::string saved = Home().Tmp() + "/ring/ring.qpg";
   QvXInput &x = X();
@@ -134,7 +132,7 @@ TEST_P(RingFill, ARingFilledWithTheBucketAndPartlyClearedIsSavedSo) {
     QvXInput::Pause(500);
     s.Shot("selected");
     const QImage before = s.Last();
-    s.OpenMenu(f, kEditTitleX, "edit_menu");
+    s.OpenMenu(f, QvPageScreen::kEditTitleX, "edit_menu");
     for (int i = 0; i < 9; ++i) x.Key(XK_Down);
     QvXInput::Pause(200);
     s.Shot("edit_clear");
