@@ -405,7 +405,9 @@ void QVFrameFolderLayer::FrameRenderMain(UCVOffscreen *target, QVPageView *view,
     if (view) {
       const bool editMode = (view->GetViewMode() & 0x100) == 0;
       QVLayer *current = view->GetCurrentLayer();
-      if (view->GetTargetLayer() == this) plain = true;
+      // Drawn on its own (no layer given), the folder keeps the outside in sight only while it is current.
+      if (!layer) plain = editMode && current == this;
+      else if (view->GetTargetLayer() == this) plain = true;
       else if (IsOpen() && editMode &&
                ((layer == this && current && current->IsThisParentLayer(this)) || (layer != this && layer == current)))
         plain = true;

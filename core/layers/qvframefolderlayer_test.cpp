@@ -163,6 +163,28 @@ TEST(QVFrameFolderLayer, EditingInsideAnOpenFolderShowsWhatLiesOutsideItsPanels)
   }
 }
 
+TEST(QVFrameFolderLayer, DrawnOnItsOwnTheCurrentFolderKeepsTheOutsideInSight) {
+  Page p;
+  QVFrameFolderLayer *f = p.AddFolder();
+  QVLayer *other = qvAddLayer(p.page, QVKIND_BITMAP, 8, "other");
+  f->AddRulerObject2(Panel({{10, 10}, {30, 10}, {30, 20}, {10, 20}}));
+  f->RefreshRulerImage();
+  QVFakePageView view(&p.page);
+  constexpr uint32_t kBelow = 0xFF336699;
+  auto outside = [&](QVLayer *current) {
+    p.page.GetLayerArray()->SetCurrentLayer(current, 1, 1);
+    std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> target(qvNewTestImage(32, 64, 48, 600),
+                                                                 UCVOffscreen::DeleteOffscreen);
+    target->RectFill(UCRect(0, 0, 64, 48), 0, kBelow);
+    _RENDERLAYERINFO info;
+    info.targetRect = UCRect(0, 0, 64, 48);
+    f->Render(target.get(), &view, info);
+    return Pixel(target.get(), 2, 2);
+  };
+  EXPECT_EQ(outside(other), 0x00FFFFFFu) << "another layer current: the mask erases outside the panels";
+  EXPECT_EQ(outside(f), kBelow) << "the folder current: what lies below shows outside the panels";
+}
+
 TEST(QVFrameFolderLayer, FrameAreaIsAtLeastTenMillimetres) {
   Page p;
   QVFrameFolderLayer *f = p.AddFolder();
