@@ -109,6 +109,31 @@ TEST(NavigatorInApp, ActivatingAnotherPageWindowMovesTheNavigatorToItsPage) {
   ASSERT_EQ(RunApplication(app), 0);
 }
 
+// A command that changes the page tells all views at once (no rectangle): the small page follows too.
+TEST(NavigatorInApp, AChangeToldToAllViewsIsShownInTheSmallPage) {
+  ShellHome home;
+  NavigatorApp app;
+  app.body = [&](HostApp &) {
+    CPageWindow *window = NewStoryWindow(home, "inked");
+    ASSERT_TRUE(window);
+    CPageNavigateView *view = app.navigator->GetNavigateView();
+    ::UpdateWindow(*view);
+    QVPageDocument *page = window->GetPageDocument();
+    const UCSize size = page->GetPageInfo()->GetBaseSize();
+    UCPoint centre;
+    view->PageToWindowPoint(centre, size.cx / 2, size.cy / 2);
+    ASSERT_EQ(ComposedPixel(*view->GetBaseImage(), centre.x, centre.y), 0xFFFFFFu);
+    QVLayer *layer = page->GetCurrentLayer();
+    ASSERT_TRUE(layer && layer->GetOffscreenImage());
+    layer->GetOffscreenImage()->RectFill(UCRect(0, 0, layer->GetWidth(), layer->GetHeight()), 0, 0xFF000000u);
+    window->GetPageDocHandler()->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+    ::UpdateWindow(*view);
+    EXPECT_EQ(ComposedPixel(*view->GetBaseImage(), centre.x, centre.y), 0u) << "the small page kept its old picture";
+    window->DeleteWindow();
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
 // Closed through its close box as through the close command: the last page gone, the navigator lets go.
 TEST(NavigatorInApp, TheLastPageWindowClosedByItsCloseBoxLeavesTheNavigatorWithoutAPage) {
   ShellHome home;

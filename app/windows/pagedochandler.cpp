@@ -6,6 +6,7 @@
 #include "app/canvas/rulermanipulator.h"
 #include "app/history/doitemselectarea.h"
 #include "app/history/domanager.h"
+#include "app/palettes/navigator.h"
 #include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
 #include "app/view/selectarea.h"
@@ -124,7 +125,14 @@ void CPageDocHandler::UpdateAllViews(int flags, int code, void *value, CPageView
   CBaseApp *app = GetApp();
   if (!app) return;
   if (!(flags & PAGEUPDATE_NOT_NAVIGATOR))
-    if (CPaletteWindow *p = app->FindPalette(kNavigatorPalette)) p->Update(code, value);
+    if (CPaletteWindow *p = app->FindPalette(kNavigatorPalette)) {
+      p->Update(code, value);
+      // The palette's own update only refreshes its readouts and redraws given rectangles; the change
+      // itself reaches the small page through its view.
+      auto *navigator = dynamic_cast<CNavigator *>(p);
+      CPageNavigateView *view = navigator ? navigator->GetNavigateView() : nullptr;
+      if (view && view->IsValid() && view->GetDocHandler() == this && code != PAGEVIEW_IMMEDIATE) view->Update(code, value);
+    }
   if (!(flags & PAGEUPDATE_NOT_LAYER))
     if (CPaletteWindow *p = app->FindPalette(kLayerPalette)) p->Update(code, value);
   if (!(flags & PAGEUPDATE_NOT_PROPERTY))
