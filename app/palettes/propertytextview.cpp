@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kNotice = 7553;
+constexpr int kNotice = 7553, kLockedNotice = 7554;
 constexpr int kRecordName = 6022;
 constexpr int kBalloonRecordName = 5256;
 constexpr uint32_t kToolCurve = 0x43555256u, kToolLine = 0x4C494E45u;  // 'CURV', 'LINE'
@@ -266,8 +266,8 @@ void CPropertyTextView::EndEditing(int keep) {
   }
   m_ending = 0;
   handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
-  // The tab shows its notice again until the next editing.
-  if (!m_hiding && m_palette && m_palette->GetCurrentView() == this && m_dialog) {
+  // The tab shows its notice again until the next editing, unless the palette is leaving it.
+  if (!m_hiding && m_palette && !m_palette->IsBusy() && m_palette->GetCurrentView() == this && m_dialog) {
     HideDialog(m_dialog.get(), 0);
     m_notice = 1;
     m_palette->ShowView(this, -1, 1);
@@ -305,7 +305,10 @@ void CPropertyTextView::ShowAt(const RECT &rect) {
     RedrawText();
   } else {
     if (m_dialog) HideDialog(m_dialog.get(), 0);
-    ShowNotice(kNotice, rect);
+    const PROPERTYTARGET t = GetPropertyTarget();
+    const bool locked = t.layer && (t.layer->GetLayerType() == QVKIND_TEXT || t.layer->IsBalloonLayer() == 1) &&
+                        t.layer->IsEssentialLocked();
+    ShowNotice(locked ? kLockedNotice : kNotice, rect);
   }
 }
 

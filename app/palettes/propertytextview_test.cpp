@@ -13,6 +13,7 @@
 #include "app/shell/baseapp.h"
 #include "app/view/pageview.h"
 #include "app/windows/basewindow.h"
+#include "app/windows/testsupport/storytest.h"
 #include "common/pref/ucregkey.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/text/qvtextframev4info.h"
@@ -102,6 +103,8 @@ TEST_F(PropertyTest, ApplyingATextRenamesItInOneStepAndCancelPutsItBack) {
 }
 
 TEST_F(PropertyTest, ABalloonsEditingIsOneStepNamedAfterItsSettings) {
+  qvTestProgramTexts();
+  ASSERT_FALSE(StringOf(5256).IsEmpty());
   Run([](PropertyPage &p) {
     QVTextFrameV4Layer *b = AddBalloon(p, "ab");
     const int before = p.History();
@@ -115,6 +118,31 @@ TEST_F(PropertyTest, ABalloonsEditingIsOneStepNamedAfterItsSettings) {
     EXPECT_EQ(Words(&b->GetFrameTextLayer()->GetText()), "ab");
     EXPECT_STREQ(b->GetName().GetStr(), "balloon");
   });
+}
+
+TEST_F(PropertyTest, LeavingTheTextTabWithAChangedTextAsksWhetherToKeepIt) {
+  qvTestProgramTexts();
+  struct Case {
+    int answer;
+    int left, kept;
+  } cases[] = {{IDYES, 1, 1}, {IDNO, 1, 0}, {IDCANCEL, 0, 0}};
+  for (const Case &c : cases) {
+    Run([c](PropertyPage &p) {
+      QVTextLayer *text = AddText(p, "abc");
+      const int before = p.History();
+      CPropertyTextView *view = Edit(p, text);
+      Type(view, "abcd");
+      winDriverClearMessageBoxes();
+      winDriverAnswerMessageBox("", c.answer);
+      EXPECT_EQ(p.Click(PROPERTY_LAYER), c.left) << c.answer;
+      EXPECT_EQ(winDriverMessageBoxes().size(), 1u) << c.answer;
+      EXPECT_EQ(p.palette->GetCurrentViewKind(), c.left ? PROPERTY_LAYER : PROPERTY_TEXT) << c.answer;
+      EXPECT_EQ(view->IsEditing(), !c.left) << c.answer;
+      EXPECT_EQ(Words(&text->GetText()), c.left && !c.kept ? "abc" : "abcd") << c.answer;
+      EXPECT_EQ(p.History(), before + c.kept) << c.answer;
+      if (!c.left) view->Cancel();
+    });
+  }
 }
 
 TEST_F(PropertyTest, SwappingTheUndoSnapshotTwiceGivesTheTextBack) {
