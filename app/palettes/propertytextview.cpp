@@ -327,6 +327,15 @@ void CPropertyTextView::RefreshWordAttributes() {
 void CPropertyTextView::RefreshText(int pushSnapshot) {
   if (!m_text || !m_handler) return;
   m_text->RefreshTextBitmap();
+  // A balloon that fits its text grows and shrinks with the typing.
+  auto *balloon = dynamic_cast<QVTextFrameV4Layer *>(m_layer);
+  CPageView *view = GetPageView();
+  CTextFrameControl *control = GetTextFrameControl();
+  if (balloon && view && view->IsShowTextFrameControl() && control && control->GetAutoFit() == 1) {
+    control->SetTextLayer(m_text, view, 0);
+    balloon->FitWork(0, 1, 1);
+    control->RefreshFrameHandles();
+  }
   m_handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
   if (pushSnapshot) PushUndoSnapshot();
 }

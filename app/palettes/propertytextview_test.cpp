@@ -120,6 +120,30 @@ TEST_F(PropertyTest, ABalloonsEditingIsOneStepNamedAfterItsSettings) {
   });
 }
 
+TEST_F(PropertyTest, ABalloonThatFitsItsTextFollowsTheTyping) {
+  Run([](PropertyPage &p) {
+    for (int fit : {1, 0}) {
+      QVTextFrameV4Layer *b = AddBalloon(p, "ab");
+      b->SetUserFit(1);
+      b->SetFitRect(UCRectD(15, 15, 45, 25));
+      b->SetUseFit(fit);
+      CPropertyTextView *view = Edit(p, b);
+      RECT before{}, after{};
+      b->GetExtentRectWithoutTail(before);
+      Type(view, "a much longer text than the frame was made for, a much longer text than the frame was made for");
+      b->GetExtentRectWithoutTail(after);
+      if (fit) {
+        EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
+      } else {
+        EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+      }
+      view->Cancel();
+      b->GetExtentRectWithoutTail(after);
+      EXPECT_EQ(after.bottom - after.top, before.bottom - before.top) << fit << ": cancel puts the frame back";
+    }
+  });
+}
+
 TEST_F(PropertyTest, LeavingTheTextTabWithAChangedTextAsksWhetherToKeepIt) {
   qvTestProgramTexts();
   struct Case {
