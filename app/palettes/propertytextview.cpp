@@ -178,6 +178,10 @@ int CPropertyTextView::BeginEditing(const PROPERTYTARGET &t) {
   words.SetCaretIndex(words.GetWordCount());
   m_undo.Start(words);
   endKeysEnabled = 1;
+  if (m_palette) {
+    m_palette->GetImage().CollectVisibleLayers(m_window);
+    if (m_palette->GetShowImage() == 0) m_palette->GetImage().SetOthersVisible(m_window, m_layer, 0, 1);
+  }
   // The page view leaves its keys to the text while it is edited.
   if (m_dialog && m_dialog->IsValid()) CPageEditView::SetInlineTextWindow(m_dialog->GetEdit());
   return 1;
@@ -197,6 +201,8 @@ void CPropertyTextView::EndEditing(int keep) {
     return;
   }
   m_ending = 1;
+  // The layers hidden for the editing show again.
+  if (m_palette && m_palette->GetShowImage() == 0) m_palette->GetImage().SetOthersVisible(m_window, m_layer, 1, 0);
   if (m_dialog && m_dialog->IsValid()) {
     m_dialog->GetWordPage().GetInputEdit().EndInput();
     m_dialog->EndEditing(keep);
@@ -352,9 +358,13 @@ void CPropertyTextView::SwapUndoSnapshot() {
   if (QVText *text = GetWorkingText()) m_undo.Swap(*text);
 }
 
+int CPropertyTextView::GetOtherLayersVisible() { return m_palette ? m_palette->GetShowImage() : m_othersVisible; }
+
 void CPropertyTextView::SetOtherLayersVisible(int visible) {
   m_othersVisible = visible ? 1 : 0;
-  if (!m_palette || !m_window) return;
+  if (!m_palette) return;
+  m_palette->SetShowImage(m_othersVisible);
+  if (!m_window) return;
   CPropertyViewImage &image = m_palette->GetImage();
   if (!visible) image.CollectVisibleLayers(m_window);
   image.SetOthersVisible(m_window, m_layer, visible, 1);

@@ -51,7 +51,7 @@ class CPropertyTextView : public CPropertyView, public CTextEditView {
   void OnDialogOK() override { EndEditing(1); }
   void OnDialogCancel() override { EndEditing(0); }
   void SetOtherLayersVisible(int visible) override;
-  int GetOtherLayersVisible() override { return m_othersVisible; }
+  int GetOtherLayersVisible() override;
   CTextStyleList *GetTextStyles() override;
   void SetModified() override { m_modified = 1; }
 

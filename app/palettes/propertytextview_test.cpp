@@ -169,6 +169,27 @@ TEST_F(PropertyTest, LeavingTheTextTabWithAChangedTextAsksWhetherToKeepIt) {
   }
 }
 
+// Hiding the other layers lasts for the editing only, and the next editing hides them again.
+TEST_F(PropertyTest, TheOtherLayersHiddenForTheEditingShowAgainWhenItEnds) {
+  Run([](PropertyPage &p) {
+    QVLayer *other = p.Add(QVKIND_RASTER_V3);
+    QVTextLayer *text = AddText(p, "abc");
+    CPropertyTextView *view = Edit(p, text);
+    view->SetOtherLayersVisible(0);
+    EXPECT_EQ(other->IsVisibility(), 0);
+    EXPECT_EQ(text->IsVisibility(), 1);
+    view->Apply();
+    EXPECT_EQ(other->IsVisibility(), 1);
+    view = Edit(p, text);
+    EXPECT_EQ(view->GetOtherLayersVisible(), 0);
+    EXPECT_EQ(other->IsVisibility(), 0);
+    view->SetOtherLayersVisible(1);
+    EXPECT_EQ(other->IsVisibility(), 1);
+    view->Cancel();
+    EXPECT_EQ(other->IsVisibility(), 1);
+  });
+}
+
 TEST_F(PropertyTest, SwappingTheUndoSnapshotTwiceGivesTheTextBack) {
   Run([](PropertyPage &p) {
     CPropertyTextView *view = Edit(p, AddText(p, "one"));
