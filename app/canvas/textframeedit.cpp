@@ -28,6 +28,11 @@ constexpr int32_t kCursorTextMove = 815, kCursorTextVertical = 1098, kCursorText
 
 bool KeyDown(int key) { return ulGetKeyState(key) == 1; }
 
+CPropertyPalette *PropertyPalette() {
+  CBaseApp *app = GetApp();
+  return app ? dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY)) : nullptr;
+}
+
 // The text layer's caret takes page points at its own resolution.
 UCPoint CaretPoint(QVLayer *text, const UCPoint &pt, double base) {
   const double r = text->GetResolution() > 0 ? text->GetResolution() : base;
@@ -179,10 +184,12 @@ int CTextFrameControl::OnDoublePress(const UCPoint &pt, CPageView *view) {
     hit = rect.PtInRect(pt);
     if (!hit && m_frameLayer) hit = PixelNear(m_frameLayer, pt.x, pt.y, 5);
   } else {
-    {
-      const UCRect shifted(rect.left - 5, rect.top - 5, rect.right - 5, rect.bottom - 5);
-      hit = shifted.PtInRect(pt);
-    }
+    // The second click of the one that made the text may land anywhere near it.
+    CPropertyPalette *palette = PropertyPalette();
+    CPropertyTextView *texts = palette ? palette->GetTextView() : nullptr;
+    hit = texts && static_cast<uint32_t>(::GetTickCount() - texts->GetCreationTime()) <= 1000;
+    const UCRect shifted(rect.left - 5, rect.top - 5, rect.right - 5, rect.bottom - 5);
+    if (!hit) hit = shifted.PtInRect(pt);
   }
   if (hit) {
     text->GetTextRef().SetLineSelection();
@@ -191,6 +198,10 @@ int CTextFrameControl::OnDoublePress(const UCPoint &pt, CPageView *view) {
     SetEdited(1);
     return 0;
   }
+  // Beside the text it ends the entry, unless the balloon dialog holds it open.
+  CPropertyPalette *palette = PropertyPalette();
+  auto *texts = palette ? dynamic_cast<CPropertyTextView *>(palette->GetCurrentView()) : nullptr;
+  if (texts && texts->GetEntryEnding() == 1) texts->Apply();
   return 0;
 }
 

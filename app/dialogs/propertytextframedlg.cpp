@@ -9,6 +9,7 @@
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/view/pageview.h"
+#include "app/windows/pagedochandler.h"
 #include "core/text/qvtextframev4layer.h"
 #include "core/tones/qvtonelayer.h"
 #include "platform/res/qvres.h"
@@ -169,10 +170,18 @@ void CWPropertyTextFrameDlg::OnMode(int id) {
   if (id == kMove) mode = 0;
   if (id == kCurveTail) mode = 2;
   if (id == kLineTail) mode = 3;
+  CTextFrameControl *control = Control();
   // Deleting tails is one action: the mode stays the one before.
+  if (id == kDeleteTails && control && control->DeleteTails()) {
+    if (m_view) m_view->SetModified();
+    if (CPageView *view = m_view ? m_view->GetPageView() : nullptr)
+      if (CPageDocHandler *handler = view->GetDocHandler()) handler->UpdateAllViews(0, 0x30000, nullptr);
+  }
   m_mode = mode;
-  if (CTextFrameControl *control = Control()) control->SetMode(mode);
-  (mode == 2 ? m_curveTail : mode == 3 ? m_lineTail : m_move).SetCheck(1, 1);
+  if (control) control->SetMode(mode);
+  UCWFlatButton &checked = mode == 2 ? m_curveTail : mode == 3 ? m_lineTail : m_move;
+  checked.SetCheck(1, 1);
+  if (id == kDeleteTails && checked.IsValid()) ::SetFocus(checked);
 }
 
 void CWPropertyTextFrameDlg::OnGuide(int id) {

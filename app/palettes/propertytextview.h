@@ -1,7 +1,8 @@
 // The text tab of the property palette. While the current layer of the active page is a text or a
 // balloon, the view edits it through the text dialog: every change goes to the layer at once, a one-step
 // undo lives inside the editing, and when the editing ends the whole of it becomes one undo record of the
-// page, or is dropped with Cancel.
+// page, or is dropped with Cancel. The view also keeps the settings of new balloons and names the tool
+// the page shows over the text-frame control.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,9 @@
 #include "core/text/qvtext.h"
 
 class CDoItemTextFrame;
+class CTextFrameControl;
 class CWPropertyTextDlg;
+class QVTextFrameV4Info;
 class QVTextLayer;
 
 class CPropertyTextView : public CPropertyView, public CTextEditView {
@@ -23,6 +26,7 @@ class CPropertyTextView : public CPropertyView, public CTextEditView {
   explicit CPropertyTextView(CPropertyPalette *palette);
   ~CPropertyTextView() override;
 
+  void OnEvent(int event, intptr_t value, void *data) override;
   void GetTitle(UCString &out) override { out = PropertyString(7509); }
   RECT GetViewRect() override;
   void CreateDialogs() override;
@@ -30,6 +34,9 @@ class CPropertyTextView : public CPropertyView, public CTextEditView {
   void Update() override;
   void ShowAt(const RECT &rect) override;
   void Hide() override;
+  int HasChanges() override;
+  void Apply() override;
+  void Cancel() override;
   void RefreshWordAttributes();
 
   QVLayer *GetWorkingLayer() override { return m_layer; }
@@ -44,7 +51,7 @@ class CPropertyTextView : public CPropertyView, public CTextEditView {
   void OnDialogOK() override { EndEditing(1); }
   void OnDialogCancel() override { EndEditing(0); }
   void SetOtherLayersVisible(int visible) override;
-  int GetOtherLayersVisible() override { return m_othersVisible; }
+  int GetOtherLayersVisible() override;
   CTextStyleList *GetTextStyles() override;
   void SetModified() override { m_modified = 1; }
 
@@ -56,6 +63,24 @@ class CPropertyTextView : public CPropertyView, public CTextEditView {
   CWPropertyTextDlg *GetDialog() const { return m_dialog.get(); }
   // Ends the editing, keeping its changes as one undo record or dropping them.
   void EndEditing(int keep);
+
+  CTextFrameControl *GetTextFrameControl();
+  // The tool whose cursor the page shows over the text-frame control: a tail is drawn with the curve or
+  // the line tool.
+  uint32_t GetTextFrameToolId();
+  // The balloon dialog clears it while it is open; a double click beside the text ends the editing only
+  // while it is 1.
+  int GetEntryEnding() const { return m_entryEnding; }
+  void SetEntryEnding(int on) { m_entryEnding = on ? 1 : 0; }
+  // Set by the page handler when it makes a new text for the text tool: the layer that was current
+  // before, and when the text was made.
+  void SetLayerToCurrent(QVLayer *layer, uint32_t createdAt) {
+    m_layerToCurrent = layer;
+    m_createdAt = createdAt;
+  }
+  uint32_t GetCreationTime() const { return m_createdAt; }
+  // What new balloons are made with; the last edited balloon's settings.
+  QVTextFrameV4Info &GetFrameSettings() { return *m_frameSettings; }
 
  private:
   int BeginEditing(const PROPERTYTARGET &target);
@@ -75,5 +100,9 @@ class CPropertyTextView : public CPropertyView, public CTextEditView {
   int32_t m_ending = 0;
   int32_t m_requested = 0;
   int32_t m_hiding = 0;
+  int32_t m_entryEnding = 1;
+  QVLayer *m_layerToCurrent = nullptr;
+  uint32_t m_createdAt = 0;
+  std::unique_ptr<QVTextFrameV4Info> m_frameSettings;
   std::unique_ptr<CTextStyleList> m_styles;
 };

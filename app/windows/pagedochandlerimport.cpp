@@ -396,6 +396,7 @@ QVLayer *CPageDocHandler::CreateText(CPageView *view, QVLayer *target, const UCP
   text->SetName(name);
   QVLayer *folder = target && target->IsFolderLayer() == 1 ? target : nullptr;
   const int index = view->CalcInsertIndexIn(text, folder, 0);
+  QVLayer *before = page->GetCurrentLayer();
   page->InsertLayer(text, index, 1);
   made.release();
   text->SetNewLayer(1);
@@ -407,7 +408,10 @@ QVLayer *CPageDocHandler::CreateText(CPageView *view, QVLayer *target, const UCP
   UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr, view);
   if (CBaseApp *app = GetApp())
     if (auto *palette = dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY))) {
-      if (CPropertyTextView *texts = palette->GetTextView()) texts->RequestEditing();
+      if (CPropertyTextView *texts = palette->GetTextView()) {
+        texts->SetLayerToCurrent(before, GetTickCount());
+        texts->RequestEditing();
+      }
       palette->Update(0, nullptr);
       if (palette->GetCurrentViewKind() != PROPERTY_TEXT) palette->SelectViewByKind(PROPERTY_TEXT);
       else if (CPropertyTextView *texts = palette->GetTextView()) texts->Update();

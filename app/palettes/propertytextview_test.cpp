@@ -1,0 +1,324 @@
+#include "app/palettes/propertytextview.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/canvas/textframecontrol.h"
+#include "app/dialogs/propertytextdlg.h"
+#include "app/history/doitem.h"
+#include "app/history/domanager.h"
+#include "app/palettes/testsupport/propertypage.h"
+#include "app/shell/apppreference.h"
+#include "app/shell/baseapp.h"
+#include "app/view/pageview.h"
+#include "app/windows/basewindow.h"
+#include "app/windows/testsupport/storytest.h"
+#include "common/pref/ucregkey.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/text/qvtextframev4info.h"
+#include "core/text/qvtextframev4layer.h"
+#include "core/text/qvtextlayer.h"
+#include "platform/win/windriver.h"
+
+namespace propertytextview_test {
+
+namespace {
+
+QVTextLayer *AddText(PropertyPage &p, const char *words) {
+  auto *t = dynamic_cast<QVTextLayer *>(QVLayer::CreateLayer(QVKIND_TEXT, 0, p.page, 0));
+  t->Create(600, nullptr);
+  t->SetString(words);
+  t->RefreshTextBitmap();
+  t->SetName("old name");
+  p.page->InsertLayer(t, -1, 0);
+  return t;
+}
+
+QVTextFrameV4Layer *AddBalloon(PropertyPage &p, const char *words) {
+  auto *b = new QVTextFrameV4Layer;
+  b->SetLayerID(QVLayer::NextLayerID());
+  b->SetPageDocument(p.page);
+  b->Create("balloon", 1, 0);
+  const UCPointD box[4] = {{160, 160}, {160, 480}, {800, 480}, {800, 160}};
+  b->AddRuler(box, 4, 1, UCLength(0.5, 2, 600), 0);
+  b->GetFrameTextLayer()->SetString(words);
+  p.page->GetLayerArray()->SimpleInsert(b, -1);
+  return b;
+}
+
+// The layer is made current and the text tab edits it, as a double click on it does.
+CPropertyTextView *Edit(PropertyPage &p, QVLayer *layer) {
+  p.page->GetLayerArray()->SetCurrentLayer(layer, 0, 1);
+  CPropertyTextView *view = p.palette->GetTextView();
+  view->RequestEditing();
+  p.palette->Update(0, nullptr);
+  if (p.palette->GetCurrentViewKind() != PROPERTY_TEXT)
+    p.palette->SelectViewByKind(PROPERTY_TEXT);
+  else
+    view->Update();
+  EXPECT_TRUE(view->IsEditing());
+  return view;
+}
+
+void Type(CPropertyTextView *view, const char *words) {
+  view->GetEditedTextLayer()->SetString(words);
+  view->RefreshText(1);
+}
+
+std::string Words(const QVText *text) { return qvTextToMultiByte(text->GetString()).GetStr(); }
+
+UCString StringOf(int id) {
+  UCString s;
+  s.LoadStringA(id);
+  return s;
+}
+
+TEST_F(PropertyTest, ApplyingATextRenamesItInOneStepAndCancelPutsItBack) {
+  Run([](PropertyPage &p) {
+    QVTextLayer *text = AddText(p, "abc");
+    const int before = p.History();
+    CPropertyTextView *view = Edit(p, text);
+    EXPECT_EQ(view->HasChanges(), 0);
+    Type(view, "xyz");
+    EXPECT_EQ(view->HasChanges(), 1);
+    view->Apply();
+    EXPECT_FALSE(view->IsEditing());
+    EXPECT_EQ(Words(&text->GetText()), "xyz");
+    EXPECT_STREQ(text->GetName().GetStr(), "xyz");
+    ASSERT_EQ(p.History(), before + 1) << "text and name are one step";
+    p.handler->GetDoManager()->Undo(nullptr, 0);
+    EXPECT_EQ(Words(&text->GetText()), "abc");
+    EXPECT_STREQ(text->GetName().GetStr(), "old name");
+
+    view = Edit(p, text);
+    Type(view, "discarded");
+    view->Cancel();
+    EXPECT_EQ(text->IsVisibility(), 1);
+    EXPECT_EQ(Words(&text->GetText()), "abc");
+    EXPECT_STREQ(text->GetName().GetStr(), "old name");
+    EXPECT_EQ(p.History(), before + 1) << "a cancelled editing records nothing";
+    EXPECT_EQ(view->GetEntryEnding(), 1);
+  });
+}
+
+TEST_F(PropertyTest, ABalloonsEditingIsOneStepNamedAfterItsSettings) {
+  qvTestProgramTexts();
+  ASSERT_FALSE(StringOf(5256).IsEmpty());
+  Run([](PropertyPage &p) {
+    QVTextFrameV4Layer *b = AddBalloon(p, "ab");
+    const int before = p.History();
+    CPropertyTextView *view = Edit(p, b);
+    Type(view, "cd");
+    view->Apply();
+    EXPECT_EQ(Words(&b->GetFrameTextLayer()->GetText()), "cd");
+    ASSERT_EQ(p.History(), before + 1);
+    EXPECT_STREQ(p.handler->GetDoManager()->GetItem(before)->GetName().GetStr(), StringOf(5256).GetStr());
+    p.handler->GetDoManager()->Undo(nullptr, 0);
+    EXPECT_EQ(Words(&b->GetFrameTextLayer()->GetText()), "ab");
+    EXPECT_STREQ(b->GetName().GetStr(), "balloon");
+  });
+}
+
+TEST_F(PropertyTest, ABalloonThatFitsItsTextFollowsTheTyping) {
+  Run([](PropertyPage &p) {
+    for (int fit : {1, 0}) {
+      QVTextFrameV4Layer *b = AddBalloon(p, "ab");
+      b->SetUserFit(1);
+      b->SetFitRect(UCRectD(15, 15, 45, 25));
+      b->SetUseFit(fit);
+      CPropertyTextView *view = Edit(p, b);
+      RECT before{}, after{};
+      b->GetExtentRectWithoutTail(before);
+      Type(view, "a much longer text than the frame was made for, a much longer text than the frame was made for");
+      b->GetExtentRectWithoutTail(after);
+      if (fit) {
+        EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
+      } else {
+        EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+      }
+      view->Cancel();
+      b->GetExtentRectWithoutTail(after);
+      EXPECT_EQ(after.bottom - after.top, before.bottom - before.top) << fit << ": cancel puts the frame back";
+    }
+  });
+}
+
+TEST_F(PropertyTest, LeavingTheTextTabWithAChangedTextAsksWhetherToKeepIt) {
+  qvTestProgramTexts();
+  struct Case {
+    int answer;
+    int left, kept;
+  } cases[] = {{IDYES, 1, 1}, {IDNO, 1, 0}, {IDCANCEL, 0, 0}};
+  for (const Case &c : cases) {
+    Run([c](PropertyPage &p) {
+      QVTextLayer *text = AddText(p, "abc");
+      const int before = p.History();
+      CPropertyTextView *view = Edit(p, text);
+      Type(view, "abcd");
+      winDriverClearMessageBoxes();
+      winDriverAnswerMessageBox("", c.answer);
+      EXPECT_EQ(p.Click(PROPERTY_LAYER), c.left) << c.answer;
+      EXPECT_EQ(winDriverMessageBoxes().size(), 1u) << c.answer;
+      EXPECT_EQ(p.palette->GetCurrentViewKind(), c.left ? PROPERTY_LAYER : PROPERTY_TEXT) << c.answer;
+      EXPECT_EQ(view->IsEditing(), !c.left) << c.answer;
+      EXPECT_EQ(Words(&text->GetText()), c.left && !c.kept ? "abc" : "abcd") << c.answer;
+      EXPECT_EQ(p.History(), before + c.kept) << c.answer;
+      if (!c.left) view->Cancel();
+    });
+  }
+}
+
+// Hiding the other layers lasts for the editing only, and the next editing hides them again.
+TEST_F(PropertyTest, TheOtherLayersHiddenForTheEditingShowAgainWhenItEnds) {
+  Run([](PropertyPage &p) {
+    QVLayer *other = p.Add(QVKIND_RASTER_V3);
+    QVTextLayer *text = AddText(p, "abc");
+    CPropertyTextView *view = Edit(p, text);
+    view->SetOtherLayersVisible(0);
+    EXPECT_EQ(other->IsVisibility(), 0);
+    EXPECT_EQ(text->IsVisibility(), 1);
+    view->Apply();
+    EXPECT_EQ(other->IsVisibility(), 1);
+    view = Edit(p, text);
+    EXPECT_EQ(view->GetOtherLayersVisible(), 0);
+    EXPECT_EQ(other->IsVisibility(), 0);
+    view->SetOtherLayersVisible(1);
+    EXPECT_EQ(other->IsVisibility(), 1);
+    view->Cancel();
+    EXPECT_EQ(other->IsVisibility(), 1);
+  });
+}
+
+TEST_F(PropertyTest, SwappingTheUndoSnapshotTwiceGivesTheTextBack) {
+  Run([](PropertyPage &p) {
+    CPropertyTextView *view = Edit(p, AddText(p, "one"));
+    Type(view, "two");
+    view->SwapUndoSnapshot();
+    EXPECT_EQ(Words(view->GetWorkingText()), "one");
+    view->SwapUndoSnapshot();
+    EXPECT_EQ(Words(view->GetWorkingText()), "two");
+    view->Cancel();
+  });
+}
+
+TEST_F(PropertyTest, TheLayerCurrentBeforeANewTextComesBackAsThePreferenceSays) {
+  struct Case {
+    int keepText, apply;
+    bool otherCurrent;
+  };
+  for (const Case c : {Case{1, 1, false}, Case{0, 1, true}, Case{1, 0, true}}) {
+    Run([c](PropertyPage &p) {
+      GetApp()->GetPreferences()->m_layerPaletteToneTextCurrent = c.keepText;
+      QVLayer *other = p.Add(QVKIND_RASTER_V3);
+      QVTextLayer *text = AddText(p, "abc");
+      CPropertyTextView *view = Edit(p, text);
+      view->SetLayerToCurrent(other, 0);
+      Type(view, "new");
+      c.apply ? view->Apply() : view->Cancel();
+      EXPECT_EQ(p.page->GetCurrentLayer(), c.otherCurrent ? other : static_cast<QVLayer *>(text))
+          << c.keepText << c.apply;
+    });
+  }
+}
+
+TEST_F(PropertyTest, ACommandOnThePageEndsTheEditingKeepingWhatChanged) {
+  Run([](PropertyPage &p) {
+    QVTextLayer *text = AddText(p, "abc");
+    const int before = p.History();
+    CPropertyTextView *view = Edit(p, text);
+    GetApp()->FireEvent(26, 0, nullptr, nullptr);
+    EXPECT_FALSE(view->IsEditing());
+    EXPECT_EQ(p.History(), before) << "nothing changed, nothing recorded";
+
+    view = Edit(p, text);
+    Type(view, "abcd");
+    GetApp()->FireEvent(26, 0, nullptr, nullptr);
+    EXPECT_FALSE(view->IsEditing());
+    EXPECT_EQ(Words(&text->GetText()), "abcd");
+    EXPECT_EQ(p.History(), before + 1);
+  });
+}
+
+TEST_F(PropertyTest, TheTextFrameToolFollowsTheControlsMode) {
+  Run([](PropertyPage &p) {
+    CPropertyTextView *view = Edit(p, AddBalloon(p, "abc"));
+    CTextFrameControl *control = view->GetTextFrameControl();
+    ASSERT_NE(control, nullptr);
+    const struct {
+      int mode;
+      uint32_t tool;
+    } cases[] = {{0, TOOL_REQUEST_HAND}, {2, 0x43555256u}, {3, 0x4C494E45u}, {1, TOOL_REQUEST_HAND}};
+    for (const auto &c : cases) {
+      control->SetMode(c.mode);
+      EXPECT_EQ(view->GetTextFrameToolId(), c.tool) << c.mode;
+    }
+    control->SetMode(0);
+    view->Cancel();
+  });
+}
+
+TEST_F(PropertyTest, ABalloonsFrameSettingsAreKeptForTheNextStart) {
+  Run([](PropertyPage &p) {
+    QVTextFrameV4Layer *b = AddBalloon(p, "abc");
+    b->SetLineWidth(UCLength(2.5, 2, 600));
+    CPropertyTextView *view = Edit(p, b);
+    view->Cancel();
+    view->DestroyDialogs();
+    UCRegKey key;
+    ASSERT_TRUE(key.Open(*GetAppSettingsFolder(), MakeRegKeyPath("Data", "TextFrameSettingInfo"), UCRegKey::kRead));
+    QVTextFrameV4Info read;
+    read.RegQueryValueA(key);
+    EXPECT_NEAR(read.m_lineWidth.GetAs(2), 2.5, 1e-6);
+  });
+}
+
+// The page's control tells the palette the caret moved; the word page then shows the caret's word.
+TEST_F(PropertyTest, TheWordPageShowsTheAttributesOfTheWordAtTheCaret) {
+  Run([](PropertyPage &p) {
+    QVTextLayer *text = AddText(p, "ab");
+    text->GetTextRef().GetWord(0)->SetStyle(text->GetText().GetWord(0)->GetStyle() | QVTEXTWORD_BOLD);
+    CPropertyTextView *view = Edit(p, text);
+    CWPropertyWordDlg &words = view->GetDialog()->GetWordPage();
+    for (const auto &[caret, bold] : {std::pair{0, BST_CHECKED}, std::pair{1, BST_UNCHECKED}, std::pair{0, BST_CHECKED}}) {
+      view->GetWorkingText()->SetCaretIndex(caret);
+      ::SendMessageA(*p.palette, QV_PROPERTY_WORD_ATTRIBUTES, 0, 0);
+      EXPECT_EQ(::IsDlgButtonChecked(words, CWPropertyWordDlg::kBold), static_cast<UINT>(bold)) << caret;
+    }
+    view->Cancel();
+  });
+}
+
+// A double click beside the edited text ends the entry unless the balloon dialog holds it; on a new text
+// without words the second click of the one that made it selects instead.
+TEST_F(PropertyTest, ADoubleClickBesideTheTextEndsTheEntryWhenAllowed) {
+  Run([](PropertyPage &p) {
+    CPropertyTextView *view = Edit(p, AddText(p, "abc"));
+    CTextFrameControl *control = view->GetTextFrameControl();
+    ASSERT_NE(control, nullptr);
+    CPageView *page = p.window->GetPageView();
+    view->SetEntryEnding(0);
+    control->OnDoublePress(UCPoint(1400, 1100), page);
+    EXPECT_TRUE(view->IsEditing()) << "held by the balloon dialog";
+    view->SetEntryEnding(1);
+    control->OnDoublePress(UCPoint(1400, 1100), page);
+    EXPECT_FALSE(view->IsEditing());
+
+    winDriverUseTestClock(true);
+    QVTextLayer *empty = AddText(p, "");
+    view = Edit(p, empty);
+    view->SetLayerToCurrent(nullptr, ::GetTickCount());
+    control = view->GetTextFrameControl();
+    ASSERT_NE(control, nullptr);
+    control->OnDoublePress(UCPoint(1400, 1100), page);
+    EXPECT_TRUE(view->IsEditing()) << "within a second of its making";
+    winDriverAdvanceClock(1001);
+    control->OnDoublePress(UCPoint(1400, 1100), page);
+    EXPECT_FALSE(view->IsEditing());
+    winDriverUseTestClock(false);
+  });
+}
+
+}  // namespace
+
+}  // namespace propertytextview_test
