@@ -1,8 +1,9 @@
 // Dialogs that keep the page live, driven from outside on a virtual X server: Selection, Colour Level
 // with a colour picked on the page selecting at once and kept with OK; a new frame border layer whose
 // frame is expanded from the Ruler menu, the preview showing while a side is checked and Cancel taking
-// it back; Filter, Vanishing Point on a tone layer, a point clicked and its sub-lines drawn, and a frame
-// folder cut two by two, the page saved and read back. Each step's screen is saved.
+// it back; Filter, Vanishing Point on a tone layer, two points clicked, the first dragged and the
+// sub-lines drawn, and a frame folder cut two by two, the page saved and read back. Each step's screen
+// is saved.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +12,9 @@
 // Last: Xlib defines names the other headers use.
 #include "app/shell/xvfbframes/framepanels.h"
 #include "core/layers/qvbitmaplayer.h"
+#include "core/frames/qvrulervanish.h"
 #include "core/layers/qvfilter.h"
+#include "core/layers/qvrulerlayer.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "app/shell/testsupport/tonejourney.h"
 
@@ -124,9 +127,10 @@ TEST_P(LiveDialogJourney, AColourPickedOnThePageSelectsAndAnExpandPreviewIsTaken
 }
 
 // The whole page selected by colour, a tone layer made from the selection launcher (it holds a ruler
-// layer), then Filter, Vanishing Point: a point clicked on the page, its sub-lines drawn into the
-// cleared layer with OK; a new frame folder cut two by two from the Ruler menu. The saved page holds
-// four frame folders and a layer with the lines alone and a vanishing-point filter.
+// layer), then Filter, Vanishing Point: two points clicked on the page, the first dragged below the
+// second, the sub-lines drawn into the cleared layer with OK; a new frame folder cut two by two from
+// the Ruler menu. The saved page holds four frame folders, a layer with the lines alone and a
+// vanishing-point filter, and the ruler with the dragged point.
 TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
@@ -162,6 +166,29 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
   const int px = d.x > cx ? paper.left + 40 : paper.right - 40, py = paper.top + 60;
   x.Click(px, py);
   EXPECT_TRUE(s.AwaitChange(opened, QvBox{px - 20, py - 20, px + 20, py + 20}, 10)) << "no point showed";
+  // A second point further in and lower; it is the selected one now.
+  const int inward = d.x > cx ? 150 : -150;
+  const int qx = px + inward, qy = py + 120;
+  const QImage one = s.Shot("vanish_point_one");
+  x.Click(qx, qy);
+  EXPECT_TRUE(s.AwaitChange(one, QvBox{qx - 20, qy - 20, qx + 20, qy + 20}, 10)) << "no second point showed";
+  // The first point dragged straight above the second. A press this soon after the click would be its
+  // double click, which no handle takes.
+  QvXInput::Pause(800);
+  const QImage two = s.Shot("vanish_point_two");
+  x.Move(px, py);
+  QvXInput::Pause(50);
+  x.Button(1, true);
+  // Taken: the pressed point is the selected one and shows so.
+  EXPECT_TRUE(s.AwaitChange(two, QvBox{px - 12, py - 12, px + 12, py + 12}, 10)) << "the press on the point was not taken";
+  for (int k = 1; k <= 10; ++k) {
+    x.Move(px + inward * k / 10, py);
+    QvXInput::Pause(40);
+  }
+  EXPECT_TRUE(s.AwaitChange(two, QvBox{qx - 12, py - 12, qx + 12, py + 12}, 10)) << "the point did not follow the drag";
+  x.Button(1, false);
+  QvXInput::Pause(500);
+  s.Shot("vanish_point_dragged");
   const POINT draw = QvQuestionButtonCentre(x, QvShownQuestion{vanish, &kDrawLines});
   x.Click(draw.x, draw.y);
   QvXInput::Pause(300);
@@ -209,8 +236,14 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
   QvSavedPage page(saved);
   ASSERT_TRUE(page.opened);
   int filtered = 0, samples = 0, inked = 0, folders = 0;
+  QVRulerVanishV3 *ruler = nullptr;
   for (int i = 0; i < page.page.GetLayerCount(); ++i) {
     folders += page.page.GetLayer(i)->GetLayerType() == QVKIND_FRAME_FOLDER;
+    if (auto *rulers = dynamic_cast<QVRulerLayer *>(page.page.GetLayer(i))) {
+      UCTArray<QVRulerObject *> objects;
+      rulers->GetTypeRuler(objects, QVRulerVanishV3::kType);
+      if (objects.GetSize() == 1) ruler = dynamic_cast<QVRulerVanishV3 *>(objects[0]);
+    }
     auto *layer = dynamic_cast<QVBitmapLayer *>(page.page.GetLayer(i));
     if (!layer || !layer->GetFilter() || layer->GetFilter()->GetType() != QVFILTER_VANISHING_POINT) continue;
     ++filtered;
@@ -229,6 +262,13 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
   // Lines alone: some of the page, far from all of it.
   EXPECT_GT(inked, samples / 1000) << "the filtered layer holds no lines";
   EXPECT_LT(inked, samples / 2) << "the filtered layer holds more than the lines";
+  // Clicked apart, the first point would lie further out than the second by more than it lies above it;
+  // dragged, it lies straight above.
+  ASSERT_NE(ruler, nullptr) << "the saved page holds no perspective ruler";
+  ASSERT_EQ(ruler->GetVanishCount(), 2);
+  const UCPointD first = ruler->GetVanishPointInfoDirect(0)->position, second = ruler->GetVanishPointInfoDirect(1)->position;
+  EXPECT_GT(second.y - first.y, 0) << "the points were not saved where they were clicked";
+  EXPECT_LT(std::abs(first.x - second.x) * 10, second.y - first.y) << "the drag did not move the saved point";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LiveDialogJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
