@@ -756,7 +756,8 @@ TEST(MaterialView, ListChangesWhileTheThumbnailWorkerRuns) {
   int runs = 0;
   for (int round = 0; round < 4; ++round) {
     ASSERT_TRUE(v.Show("User/Tone/many"));
-    runs += v.view.GetWorker().IsRunning();
+    // Started by the listing; on a loaded machine its thread may not have begun to run yet.
+    runs += v.view.GetWorker().IsRunning() || v.view.GetWorker().IsCreateThread();
     pump();
     v.view.Sort(MATERIALSORT_NAME | MATERIALSORT_DESCENDING, 1);
     pump();
