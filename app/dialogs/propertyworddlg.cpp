@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/dialogs/editfocus.h"
 #include "app/dialogs/texteditview.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
@@ -817,6 +818,8 @@ BOOL CWPropertyWordDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam,
   if (msg == WM_COMMAND) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     if (code == BN_CLICKED) RestoreFocus(id);
+    // The text input takes its keys through the dialog's routing; the other fields keep theirs.
+    if (id != kInputEdit) NoteEditFocus(static_cast<WORD>(code), reinterpret_cast<HWND>(lParam));
     result = 0;
     switch (id) {
       case kFont:

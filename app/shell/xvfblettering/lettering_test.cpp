@@ -9,11 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 
+#include "app/shell/testsupport/balloonfile.h"
 #include "core/layers/qvlayerarray.h"
+#include "core/text/qvtextframev4info.h"
+#include "core/text/qvtextframev4layer.h"
 #include "core/text/qvtextlayer.h"
 
 // Last: Xlib defines names the other headers use.
@@ -49,6 +54,52 @@ SavedWords ReadBack(const std::string &path) {
   }
   return out;
 }
+
+
+// The balloon of the page the second journey opens, around "ab": away from the page's middle row and
+// column, where the paper is found.
+constexpr int kPageWidth = 1200, kPageHeight = 1600;
+constexpr double kLeft = 150, kTop = 150, kRight = 550, kBottom = 450;
+
+// The saved balloon: its words (line breaks as '\n'), the sizes the words other than line breaks
+// have, and the line width of its frame.
+struct SavedBalloon {
+  bool found = false;
+  std::u16string words;
+  std::vector<double> sizes;
+  double lineWidth = 0;  // millimetres
+};
+
+SavedBalloon ReadBalloon(const std::string &path) {
+  QvSavedPage saved(path);
+  SavedBalloon out;
+  if (!saved.opened) return out;
+  for (int i = 0; i < saved.page.GetLayerCount() && !out.found; ++i) {
+    auto *b = dynamic_cast<QVTextFrameV4Layer *>(saved.page.GetLayer(i));
+    auto *t = b ? dynamic_cast<QVTextLayer *>(b->GetTextLayer()) : nullptr;
+    if (!t) continue;
+    out.found = true;
+    QVTextFrameV4Info info;
+    b->GetTextFrameInfo(info);
+    out.lineWidth = info.m_lineWidth.GetAs(2);
+    const QVText &text = t->GetText();
+    for (int k = 0; k < text.GetWordCount(); ++k) {
+      const QVTextWord *w = text.GetWord(k);
+      if (w->IsReturnCode()) {
+        out.words += u'\n';
+        continue;
+      }
+      out.words += w->GetText().GetStr();
+      out.sizes.push_back(w->GetFontSize());
+    }
+  }
+  return out;
+}
+
+// Where the text dialog's tabs lie in the property palette, from its corner.
+constexpr int kBalloonTabX = 80, kTabsY = 52;
+// The dialog's pages start below the tab strips.
+constexpr int kBelowTabs = 62;
 
 class LetteringJourney : public QvProgramJourney {
  protected:
@@ -111,6 +162,137 @@ TEST_P(LetteringJourney, TypedWordsGoIntoTheClickedTextAndAreSavedAsOneUndoStep)
   ASSERT_EQ(back.texts, 1) << "text layers on the saved page";
   EXPECT_EQ(back.words, u"ab\nc") << "the words of the saved text";
   EXPECT_EQ(back.marks, 1) << "Enter's line break carries the middle dot";
+}
+
+// A balloon's text sized and its frame widened in the text dialog: a double click with the text tool
+// edits the balloon of the page the program opens, "c" is typed, 16 typed into the size box sizes
+// every word, 1.5 typed into the balloon tab's line width widens the frame when the focus leaves it for
+// the tail width, and a click beside the balloon ends the editing. The page saved holds the sizes and the width, and
+// one undo takes them both back; opened again, the program draws the wider frame.
+TEST_P(LetteringJourney, ABalloonsTextSizeAndLineWidthSetInTheTextDialogAreSavedAndUndoneTogether) {
+  const std::string start = Home().Tmp() + "/balloon.qpg";
+  const std::string sized = Home().Tmp() + "/sized/sized.qpg", undone = Home().Tmp() + "/undone/undone.qpg";
+  ASSERT_TRUE(QvWriteBalloonPage(start, kPageWidth, kPageHeight, UCRectD(kLeft, kTop, kRight, kBottom), {}, "ab"));
+  const SavedBalloon before = ReadBalloon(start);
+  ASSERT_TRUE(before.found);
+  ASSERT_FALSE(before.sizes.empty());
+  ASSERT_NE(before.sizes[0], 16.0) << "the start must not hold the size typed";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvBox topEdge;  // the frame's top line on the screen, with room for it to grow
+  int thinInk = 0;
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {start}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    const double scale = double(paper.Width() + 1) / kPageWidth;
+    auto screen = [&](double px, double py) {
+      return std::pair<int, int>{paper.left + static_cast<int>(std::lround(px * scale)),
+                                 paper.top + static_cast<int>(std::lround(py * scale))};
+    };
+    QvXInput::Pause(800);
+    const QImage opened = s.Shot("balloon_opened");
+    const auto edgeLeft = screen(kLeft + 60, kTop - 40), edgeRight = screen(kRight - 60, kTop + 40);
+    topEdge = QvBox{edgeLeft.first, edgeLeft.second, edgeRight.first, edgeRight.second};
+    thinInk = QvBlack(opened, topEdge);
+    ASSERT_GT(thinInk, 10) << "no frame line where the balloon was written";
+
+    const auto middle = screen((kLeft + kRight) / 2, (kTop + kBottom) / 2);
+    x.Move(middle.first, middle.second);
+    x.Key(XK_t);
+    QvXInput::Pause(500);
+    x.Click(middle.first, middle.second);
+    QvXInput::Pause(60);
+    x.Click(middle.first, middle.second);
+    const Window palette = x.AwaitByName("Properties", 8000);
+    ASSERT_TRUE(palette) << "no property palette";
+    QvXInput::Pause(1500);
+    const QvXWindow p = x.Geometry(palette);
+    const QImage editing = s.Shot("balloon_editing");
+    // The vertical text grows down out of the balloon.
+    const QvBox around{screen(kLeft, 0).first, screen(0, kTop).second, screen(kRight, 0).first, screen(0, kBottom + 400).second};
+    x.Key(XK_c);
+    EXPECT_TRUE(s.AwaitChange(editing, around, 5)) << "the typed character did not show in the balloon";
+
+    // The size box is the word page's first edit, at the top right.
+    const QvBox pageArea{p.x + 4, p.y + kBelowTabs, p.x + p.width - 4, p.y + p.height - 4};
+    const std::vector<QvBox> wordEdits = QvEditBoxes(s.Shot("balloon_typed"), pageArea);
+    ASSERT_FALSE(wordEdits.empty()) << "no edit on the word page";
+    const QvBox size = wordEdits.front();
+    EXPECT_GT(size.left, p.x + p.width / 2) << "the first edit is not the size box";
+    x.Click(size.right - 4, (size.top + size.bottom) / 2);
+    QvXInput::Pause(200);
+    x.Key(XK_End);
+    for (int i = 0; i < 6; ++i) x.Key(XK_BackSpace);
+    x.Type("16");
+    x.Key(XK_Return);
+    QvXInput::Pause(800);
+    s.Shot("balloon_sized");
+
+    // The balloon tab; its first edit is the line width.
+    const QImage sizedShot = s.Last();
+    x.Click(p.x + kBalloonTabX, p.y + kTabsY);
+    EXPECT_TRUE(s.AwaitChange(sizedShot, pageArea, 50)) << "the balloon tab did not show";
+    QvXInput::Pause(500);
+    const std::vector<QvBox> frameEdits = QvEditBoxes(s.Shot("balloon_tab"), pageArea);
+    ASSERT_GE(frameEdits.size(), 2u) << "no line and tail width on the balloon page";
+    const QvBox width = frameEdits[0], tail = frameEdits[1];
+    x.Click(width.right - 4, (width.top + width.bottom) / 2);
+    QvXInput::Pause(200);
+    x.Key(XK_End);
+    for (int i = 0; i < 8; ++i) x.Key(XK_BackSpace);
+    x.Type("1.5");
+    const QImage typedWidth = s.Shot("balloon_width_typed");
+    // The width applies when the focus leaves the box: a click into the tail width.
+    x.Click(tail.left + 6, (tail.top + tail.bottom) / 2);
+    EXPECT_TRUE(s.AwaitChange(typedWidth, topEdge, 20)) << "the frame did not widen";
+    QvXInput::Pause(800);
+    s.Shot("balloon_widened");
+
+    const auto away = screen(kPageWidth * 0.75, kPageHeight * 0.85);
+    x.Click(away.first, away.second);
+    QvXInput::Pause(1500);
+    const QImage ended = s.Shot("balloon_ended");
+    EXPECT_GT(QvBlack(ended, topEdge), thinInk * 2) << "the wider frame after the editing ended";
+    ASSERT_TRUE(s.SaveAs(sized)) << "the sized balloon was not saved";
+
+    x.Key(XK_z, {XK_Control_L});
+    EXPECT_TRUE(s.AwaitChange(s.Last(), topEdge, 20)) << "undo did not narrow the frame";
+    QvXInput::Pause(1000);
+    EXPECT_LT(QvBlack(s.Shot("balloon_undone"), topEdge), thinInk * 3 / 2) << "one undo left the wide frame";
+    ASSERT_TRUE(s.SaveAs(undone)) << "the undone balloon was not saved";
+    s.Quit(f);
+    s.DeclineKeepingTheStory();
+    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  }
+
+  const SavedBalloon b = ReadBalloon(sized);
+  ASSERT_TRUE(b.found) << "no balloon on the saved page";
+  EXPECT_NE(b.words.find(u'c'), std::u16string::npos) << "the typed character";
+  EXPECT_NE(b.words.find(u"ab"), std::u16string::npos) << "the balloon's own words";
+  for (double size : b.sizes) EXPECT_DOUBLE_EQ(size, 16.0) << "a word of the sized text";
+  EXPECT_NEAR(b.lineWidth, 1.5, 1e-6) << "the frame's line width";
+
+  const SavedBalloon u = ReadBalloon(undone);
+  ASSERT_TRUE(u.found) << "no balloon on the undone page";
+  EXPECT_EQ(u.words, before.words) << "one undo takes the typing back";
+  EXPECT_EQ(u.sizes, before.sizes) << "and the size";
+  EXPECT_NEAR(u.lineWidth, 0.5, 1e-6) << "and the width";
+
+  // Started again on the saved page, the program draws the frame as wide as it was saved.
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {sized}, 40000);
+    ASSERT_GT(f.width, 0);
+    ASSERT_GT(FindPaper(f).Width(), 0);
+    QvXInput::Pause(800);
+    EXPECT_GT(QvBlack(s.Shot("balloon_reopened"), topEdge), thinInk * 2) << "the saved width on the screen";
+    s.Quit(f);
+    s.DeclineKeepingTheStory();
+    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  }
 }
 
 // A try as a Japanese typist with the desktop's input method, run only when asked (QV_TRY_INPUT_METHOD=
