@@ -365,6 +365,8 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheText) {
   std::string utf8;
   for (char16_t c : back.words) utf8 += QString(QChar(c)).toStdString();
   std::printf("committed: %s\n", utf8.c_str());
+  // The reading converted: no letter of it went in as typed.
+  for (char16_t c : back.words) EXPECT_GE(c, 0x3000) << "a character committed unconverted in " << utf8;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LetteringJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
