@@ -166,6 +166,34 @@ TEST(WordPage, VerticalWritingKeepsUnderlineAndStrikeOutFromNewWords) {
   });
 }
 
+// The application keeps the program's shortcuts off while a field of the pages has the keyboard; the
+// text input's keys are routed by the dialog, so it is not one of them.
+TEST(TextDialog, ThePagesFieldsTellTheApplicationTheyHoldTheKeyboard) {
+  WithDialog(u"ab", [](HostApp &, CWPropertyTextDlg &dialog, FakeView &) {
+    HWND word = dialog.GetWordPage(), frame = dialog.GetFramePage();
+    const struct {
+      HWND page;
+      int id;
+      bool noted;
+    } cases[] = {{word, CWPropertyWordDlg::kFontSize, true},  {word, CWPropertyWordDlg::kLineGap, true},
+                 {word, CWPropertyWordDlg::kWordGap, true},   {frame, CWPropertyTextFrameDlg::kLineWidth, true},
+                 {frame, CWPropertyTextFrameDlg::kTailWidth, true}, {word, CWPropertyWordDlg::kInputEdit, false}};
+    for (const auto &c : cases) {
+      HWND item = ucwFindDlgItem(c.page, c.id);
+      ASSERT_TRUE(item) << c.id;
+      ::EnableWindow(item, TRUE);
+      // A combo box hands the focus to its edit.
+      HWND edit = ::GetWindow(item, GW_CHILD) ? ::GetWindow(item, GW_CHILD) : item;
+      ::SetFocus(edit);
+      Pump();
+      EXPECT_EQ(GetApp()->GetFocusedEdit() != nullptr, c.noted) << c.id;
+      ::SetFocus(dialog.GetFramePage());
+      Pump();
+      EXPECT_EQ(GetApp()->GetFocusedEdit(), nullptr) << "still noted after the focus left " << c.id;
+    }
+  });
+}
+
 TEST(FramePage, APlainTextOffersNoFrameSettingsAndWidthsWaitForTheFocusToLeave) {
   WithDialog(u"ab", [](HostApp &, CWPropertyTextDlg &dialog, FakeView &) {
     HWND page = dialog.GetFramePage();

@@ -4,6 +4,7 @@
 
 #include "app/canvas/bitmapcontrol.h"
 #include "app/canvas/textframecontrol.h"
+#include "app/dialogs/editfocus.h"
 #include "app/dialogs/simpletonedlg.h"
 #include "app/dialogs/texteditview.h"
 #include "app/shell/apppreference.h"
@@ -204,8 +205,15 @@ void CWPropertyTextFrameDlg::ApplyWidth(int id) {
   QVTextFrameV4Layer *balloon = Balloon();
   if (!m_initialised || !balloon) return;
   const int changed = id == kLineWidth ? balloon->SetLineWidth(width) : balloon->SetTailWidth(width);
+  // The control keeps the width for what it draws next and refits the balloon; without it the rulers
+  // changed but their picture and the committed balloon kept the old width.
+  if (CTextFrameControl *control = Control()) {
+    if (id == kLineWidth) control->SetLineWidth(width);
+    else control->SetTailWidth(width);
+  }
   if (changed != 1) return;
   if (m_view) m_view->SetModified();
+  balloon->RefreshRulerImage();
   Redraw();
 }
 
@@ -307,6 +315,7 @@ BOOL CWPropertyTextFrameDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wP
     switch (id) {
       case kLineWidth:
       case kTailWidth:
+        NoteEditFocus(static_cast<WORD>(code), reinterpret_cast<HWND>(lParam));
         if (code == EN_KILLFOCUS) ApplyWidth(id);
         return FALSE;
       case kMove: case kCurveTail: case kLineTail: case kDeleteTails:

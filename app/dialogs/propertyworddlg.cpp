@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/dialogs/editfocus.h"
 #include "app/dialogs/texteditview.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
@@ -318,11 +319,12 @@ int CWPropertyWordDlg::TextRectToWindow(const RECT &text, RECT &window) {
   CPageView *view = m_view ? m_view->GetPageView() : nullptr;
   QVTextLayer *layer = GetTextLayer();
   if (!view || !layer) return 0;
-  const UCPoint shift = layer->GetRealOffset();
-  UCRect r(text.left + shift.x, text.top + shift.y, text.right + shift.x, text.bottom + shift.y);
-  UCRect out;
-  view->LayerPageToWindowRect(out, r, layer);
-  window = RECT{out.left, out.top, out.right, out.bottom};
+  // The words are drawn in the layer's pixels: moved by its offset onto the page, then onto the view.
+  UCRect page, out;
+  view->LayerPageToWindowRect(page, UCRect(text.left, text.top, text.right, text.bottom), layer);
+  view->PageToWindowRect(out, page);
+  window = RECT{std::min(out.left, out.right), std::min(out.top, out.bottom), std::max(out.left, out.right),
+                std::max(out.top, out.bottom)};
   return 1;
 }
 
@@ -412,6 +414,10 @@ void CWPropertyWordDlg::UpdateControls() {
   m_edit.SetInlineIme(!(prefs() && prefs()->m_otherIMEInlineOFF));
   m_edit.SetCaretBlink(1);
   m_edit.FocusPageView();
+  // Choosing the text tab brings the palette forward with the keyboard after this; a composition begun
+  // there would move with its first character to the page, and the desktop's input method, which keeps
+  // one state per top-level window, would commit the reading and go off.
+  ::PostMessageA(m_hWnd, kFocusPageLater, 0, 0);
   m_settingControls = 0;
 }
 
@@ -814,9 +820,16 @@ BOOL CWPropertyWordDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam,
     BOOL handled = FALSE;
     ReflectNotifications(hwnd, nullptr, msg, wParam, lParam, handled);
   }
+  if (msg == kFocusPageLater && hwnd == m_hWnd) {
+    if (GetText() && !m_edit.IsComposing()) m_edit.FocusPageView();
+    result = 0;
+    return TRUE;
+  }
   if (msg == WM_COMMAND) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     if (code == BN_CLICKED) RestoreFocus(id);
+    // The text input takes its keys through the dialog's routing; the other fields keep theirs.
+    if (id != kInputEdit) NoteEditFocus(static_cast<WORD>(code), reinterpret_cast<HWND>(lParam));
     result = 0;
     switch (id) {
       case kFont:

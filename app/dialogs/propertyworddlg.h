@@ -92,6 +92,9 @@ class CWPropertyWordDlg : public UCWDialogImplT<UCWindow>, public CTextInputOwne
   static double GetLastFontSize();
 
  private:
+  // Posted at the start of an editing: the keyboard goes back to the page once the palette has been
+  // brought forward.
+  static constexpr UINT kFocusPageLater = WM_APP + 0x1E0;
   void OnStyleBit(int id, uint32_t bit);
   void OnOutline(int id);
   void OnSpecialWord();

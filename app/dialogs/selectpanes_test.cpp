@@ -122,9 +122,17 @@ TEST(SelectPanes, UncheckingTheLayerMarksClearsThemInEveryOpenPage) {
     auto &layer = dynamic_cast<CSelectLayerToolParam &>(*block);
     HWND pane = *run.Make(*block, 0);
     EXPECT_TRUE(checked(pane, CWSelectLayerToolDlg::kSelectShow));
+    // Both views start painted, so a pending update after the click is the click's repaint.
+    HWND views[2] = {*first->GetPageView(), *second->GetPageView()};
+    for (HWND v : views) {
+      ASSERT_TRUE(IsWindow(v));
+      ValidateRect(v, nullptr);
+      ASSERT_FALSE(GetUpdateRect(v, nullptr, FALSE));
+    }
     toggle(pane, CWSelectLayerToolDlg::kSelectShow);
     EXPECT_EQ(layer.selectShow, 0);
     for (QVPageDocument *page : pages) EXPECT_EQ(page->GetSLToolSelectCount(), 0);
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(GetUpdateRect(views[i], nullptr, FALSE)) << "page " << i << " not redrawn";
     mark();
     toggle(pane, CWSelectLayerToolDlg::kSelectShow);
     EXPECT_EQ(layer.selectShow, 1);

@@ -7,6 +7,7 @@
 #include "app/controls/brushshape.h"
 #include "app/controls/flatbutton.h"
 #include "app/controls/ucwedit.h"
+#include "app/dialogs/editfocus.h"
 #include "app/palettes/brushcontrolpalette.h"
 #include "app/palettes/restorevalue.h"
 #include "app/palettes/tooloptionpalette.h"
@@ -72,14 +73,8 @@ BOOL CWToolOptionDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, L
     return TRUE;
   }
   // While a pane's edit has the keyboard, the keys typed are its text, not the program's shortcuts.
-  if (msg == WM_COMMAND && hwnd == m_hWnd && map == 0 && (HIWORD(wParam) == EN_SETFOCUS || HIWORD(wParam) == EN_KILLFOCUS)) {
-    CBaseApp *app = GetApp();
-    HWND edit = reinterpret_cast<HWND>(lParam);
-    if (app && HIWORD(wParam) == EN_SETFOCUS)
-      app->SetFocusedEdit(edit);
-    else if (app && app->GetFocusedEdit() == edit)
-      app->SetFocusedEdit(nullptr);
-  }
+  if (msg == WM_COMMAND && hwnd == m_hWnd && map == 0 && (HIWORD(wParam) == EN_SETFOCUS || HIWORD(wParam) == EN_KILLFOCUS))
+    NoteEditFocus(HIWORD(wParam), reinterpret_cast<HWND>(lParam));
   return CWPaneViewDlg::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
 }
 

@@ -215,6 +215,7 @@ void CDoItemTextFrame::Capture(QVLayer *layer, _FRAMESTATE &s) {
   s.offset = b->GetOffset();
   s.lineColor = b->GetLineColor();
   s.insideColor = b->GetInsideColor();
+  s.lineWidth = b->GetDefaultLineWidth();
   if (auto *text = static_cast<QVTextLayer *>(b->GetTextLayer())) {
     s.text = text->GetText();
     s.textOffset = text->GetOffset();
@@ -243,6 +244,8 @@ int CDoItemTextFrame::Restore(UNDO_REPORT &report, const _FRAMESTATE &s) {
   QVLayer *layer = FindLayer(m_owner, m_layerId);
   if (!layer) return 0;
   layer->SetOffset(s.offset);
+  // First: it sets every ruler too, and the rulers put back next keep their own widths.
+  if (QVTextFrameV4Layer *b = AsBalloon(layer)) b->SetAllRulerLineWidth(s.lineWidth);
   if (s.data && layer->GetRulerData()) layer->GetRulerData()->OverwriteForUndo(*s.data);
   if (QVTextFrameV4Layer *b = AsBalloon(layer)) {
     b->SetLineColor(s.lineColor);

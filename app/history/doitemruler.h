@@ -49,6 +49,7 @@ class CDoItemTextFrame : public CDoItem {
     QVRulerDataBase *data = nullptr;
     UCPoint offset;
     uint32_t lineColor = 0, insideColor = 0;
+    UCLength lineWidth;  // the balloon's own, which its file keeps for every frame line
     QVText text;
     UCPoint textOffset;
     uint32_t textColor = 0;

@@ -146,6 +146,7 @@ TEST(TextFrameUndo, ABalloonGetsItsTextColoursToneAndFramesBack) {
   balloon->GetToneLayer()->GetTone().SetName("dots 60");
   balloon->SetLineColor(0x112233);
   Polyline(balloon->GetRulerData(), 1, 5);
+  balloon->SetAllRulerLineWidth(UCLength(0.5, 2, 600));
   QVLayer *frame = QVLayer::CreateLayer(QVKIND_RASTER_V3, 0, p.page, 0);
   ASSERT_NE(frame, nullptr);
   frame->SetName("raster frame");
@@ -157,6 +158,7 @@ TEST(TextFrameUndo, ABalloonGetsItsTextColoursToneAndFramesBack) {
   balloon->GetToneLayer()->GetTone().SetName("lines 40");
   balloon->SetLineColor(0x445566);
   balloon->SetUseTone(1);
+  balloon->SetAllRulerLineWidth(UCLength(1.5, 2, 600));
   balloon->DeleteRasterFrames(0);
   balloon->GetRulerData()->ClearAllObjects();
   p.history.AddItem(record);
@@ -170,11 +172,15 @@ TEST(TextFrameUndo, ABalloonGetsItsTextColoursToneAndFramesBack) {
   ASSERT_EQ(balloon->GetRasterFrames(0).GetSize(), 1);
   EXPECT_EQ(balloon->GetRasterFrames(0)[0]->GetName(), UCString("raster frame"));
   EXPECT_EQ(balloon->GetRulerData()->GetObjectCount(), 1);
+  // The width the file keeps, and the frame's own.
+  EXPECT_DOUBLE_EQ(balloon->GetDefaultLineWidth().GetAs(2), 0.5);
+  EXPECT_DOUBLE_EQ(balloon->GetRulerObject(0)->GetLineWidth().GetAs(2), 0.5);
   EXPECT_EQ(balloon->IsVisibility(), 1);
   p.history.Redo(nullptr, 0);
   EXPECT_EQ(static_cast<QVTextLayer *>(balloon->GetTextLayer())->GetString(), UCString("after"));
   EXPECT_EQ(balloon->GetRasterFrames(0).GetSize(), 0);
   EXPECT_EQ(balloon->GetLineColor(), 0x445566u);
+  EXPECT_DOUBLE_EQ(balloon->GetDefaultLineWidth().GetAs(2), 1.5);
 }
 
 }  // namespace

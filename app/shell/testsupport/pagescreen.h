@@ -62,6 +62,28 @@ inline int QvBlack(const QImage &shot, const QvBox &b) {
   return n;
 }
 
+// The white boxes inside the area that are as high as an edit and no wider than a short one: the
+// edits of a pane or palette, top first, then left to right.
+inline std::vector<QvBox> QvEditBoxes(const QImage &shot, const QvBox &area) {
+  std::vector<QvBox> boxes;
+  const int right = std::min(shot.width(), area.right);
+  for (int row = std::max(0, area.top); row < area.bottom && row < shot.height(); ++row) {
+    for (int col = std::max(0, area.left); col < right; ++col) {
+      if (!QvWhite(shot.pixel(col, row))) continue;
+      bool known = false;
+      for (const QvBox &b : boxes)
+        if (col >= b.left && col <= b.right && row >= b.top && row <= b.bottom) known = true;
+      if (known) continue;
+      const QvBox b = QvPaperAround(shot, col, row);
+      if (b.Width() >= 30 && b.Width() < 120 && b.Height() >= 10 && b.Height() <= 26) boxes.push_back(b);
+      col = std::max(col, b.right);
+    }
+  }
+  std::sort(boxes.begin(), boxes.end(),
+            [](const QvBox &a, const QvBox &b) { return a.top != b.top ? a.top < b.top : a.left < b.left; });
+  return boxes;
+}
+
 inline int QvChanged(const QImage &a, const QImage &b, const QvBox &box) {
   int n = 0;
   for (int y = box.top; y <= box.bottom; ++y)

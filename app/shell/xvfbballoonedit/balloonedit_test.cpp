@@ -10,10 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/canvas/testsupport/balloonpage.h"
-#include "common/vmem/ucvirtualmemory.h"
+#include "app/shell/testsupport/balloonfile.h"
 #include "core/documents/qvpagedocument.h"
-#include "core/documents/testsupport/qvpagetest.h"
 #include "core/frames/qvruler.h"
 #include "core/frames/qvrulerobject.h"
 #include "core/layers/qvlayerarray.h"
@@ -35,35 +33,7 @@ const std::vector<UCPointD> kTailA = {{450, 450}, {480, 560}, {520, 680}};
 const std::vector<UCPointD> kTailB = {{200, 450}, {170, 620}};
 
 bool WritePage(const std::string &path) {
-  QVTestMain core;
-  _CREATEVMPARAM memory{16, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
-  QVPageDocument page;
-  page.ShowProgress(0);
-  qvTestGeometry(page, kWidth, kHeight);
-  auto *b = static_cast<QVTextFrameV4Layer *>(QVLayer::CreateLayer(QVKIND_TEXT_FRAME_V4, 0xFFFFFFFFu, &page, 0));
-  b->SetPageDocument(&page);
-  b->Create("balloon", 1, 0);
-  b->SetLineColor(0xFF000000u);
-  b->SetInsideColor(0xFFFFFFFFu);
-  b->AddRulerObject(balloonpage::Polyline({{kLeft, kTop}, {kRight, kTop}, {kRight, kBottom}, {kLeft, kBottom}}, 1, 0));
-  b->AddRulerObject(balloonpage::Polyline(kTailA, 0, 1));
-  b->AddRulerObject(balloonpage::Polyline(kTailB, 0, 1));
-  // The balloon keeps one line width for its frames in the file.
-  b->SetAllRulerLineWidth(UCLength(0.5, 2, 600));
-  QVTextLayer *text = b->GetFrameTextLayer();
-  text->SetString("ab");
-  text->RefreshTextBitmap();
-  const UCRect area = text->GetTextAreaForPage(0);
-  const double k = page.GetOffsetResolution() / 600.0;
-  text->OffsetOffset(UCPoint(static_cast<int32_t>(((kLeft + kRight) / 2 - (area.left + area.right) / 2.0) * k),
-                             static_cast<int32_t>(((kTop + kBottom) / 2 - (area.top + area.bottom) / 2.0) * k)));
-  text->RefreshTextBitmap();
-  b->RefreshRulerImage();
-  page.GetLayerArray()->SimpleInsert(b, -1);
-  page.GetLayerArray()->SetCurrentLayer(b, 0, 1);
-  UCFilePath file(path.c_str());
-  return page.OnSaveDocument(&file);
+  return QvWriteBalloonPage(path, kWidth, kHeight, UCRectD(kLeft, kTop, kRight, kBottom), {kTailA, kTailB}, "ab");
 }
 
 struct Balloon {

@@ -74,22 +74,8 @@ std::vector<SavedStroke> SavedStrokes(const std::string &path) {
 // and narrower than the variant button: its edits, top first. The panes of a tool with several start
 // below the palette's tabs.
 std::vector<QvBox> EditBoxes(const QImage &shot, const QvXWindow &palette, int fromTop) {
-  std::vector<QvBox> boxes;
-  const int right = std::min(shot.width(), palette.x + palette.width - 60);
-  for (int row = palette.y + fromTop; row < palette.y + palette.height - 4 && row < shot.height(); ++row) {
-    for (int col = palette.x + 20; col < right; ++col) {
-      if (!QvWhite(shot.pixel(col, row))) continue;
-      bool known = false;
-      for (const QvBox &b : boxes)
-        if (col >= b.left && col <= b.right && row >= b.top && row <= b.bottom) known = true;
-      if (known) continue;
-      const QvBox b = QvPaperAround(shot, col, row);
-      if (b.Width() >= 30 && b.Width() < 120 && b.Height() >= 10 && b.Height() <= 26) boxes.push_back(b);
-      col = std::max(col, b.right);
-    }
-  }
-  std::sort(boxes.begin(), boxes.end(), [](const QvBox &a, const QvBox &b) { return a.top < b.top; });
-  return boxes;
+  return QvEditBoxes(shot, QvBox{palette.x + 20, palette.y + fromTop, palette.x + palette.width - 60,
+                                 palette.y + palette.height - 4});
 }
 
 // Where the panes of a palette with tabs begin, below its variant row and its tabs; the middles of

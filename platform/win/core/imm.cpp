@@ -225,7 +225,8 @@ bool imeCursorRect(RECT &screen) {
   int height = 16;
   if (c.candidate.dwStyle == CFS_CANDIDATEPOS) {
     p = c.candidate.ptCurrentPos;
-    height = 0;
+    // The candidates go just below the point; a rectangle without height is dropped by the front ends.
+    height = 1;
   } else if (c.composition.dwStyle == CFS_POINT || c.composition.dwStyle == CFS_RECT) {
     p = c.composition.ptCurrentPos;
   } else if (!GetCaretPos(&p)) {

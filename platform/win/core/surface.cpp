@@ -300,16 +300,12 @@ class NativeWindow : public QWindow {
   }
 
  private:
-  // The desktop's input method composes for the focus window while it lies in this one.
-  bool focusInside() const {
-    HWND focus = GetFocus();
-    for (HWND h = focus; h; h = GetParent(h))
-      if (h == hwnd_) return true;
-    return false;
-  }
+  // Keys this window gets go to the program's focus window wherever it lies, and with them the desktop's
+  // input method: it composes while any window has the keyboard.
+  static bool keyboardTaken() { return GetFocus() != nullptr; }
   void answerInputMethod(QInputMethodQueryEvent *q) {
     const Qt::InputMethodQueries asked = q->queries();
-    if (asked & Qt::ImEnabled) q->setValue(Qt::ImEnabled, focusInside());
+    if (asked & Qt::ImEnabled) q->setValue(Qt::ImEnabled, keyboardTaken());
     if (asked & Qt::ImCursorRectangle) {
       RECT r{};
       const qvw::Window *w = findWindow(hwnd_);

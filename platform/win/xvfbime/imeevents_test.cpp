@@ -188,6 +188,24 @@ TEST(NativeInputMethod, FrontEndEventsBecomeCompositionMessages) {
   QCoreApplication::sendEvent(c.native, &q);
   EXPECT_TRUE(q.value(Qt::ImEnabled).toBool());
   EXPECT_EQ(q.value(Qt::ImCursorRectangle).toRect().topLeft(), QPoint(30, 50));
+  EXPECT_TRUE(q.value(Qt::ImCursorRectangle).toRect().isValid()) << "the front ends drop an empty rectangle";
+
+  // Keys a window gets go to the focus wherever it is, so it composes while another top-level has the
+  // keyboard, and not while none has.
+  HWND other = CreateWindowExA(0, "STATIC", "other window", WS_POPUP | WS_VISIBLE, 300, 40, 100, 60, nullptr, nullptr,
+                               nullptr, nullptr);
+  SetFocus(other);
+  c.pump();
+  QInputMethodQueryEvent elsewhere(Qt::ImEnabled);
+  QCoreApplication::sendEvent(c.native, &elsewhere);
+  EXPECT_TRUE(elsewhere.value(Qt::ImEnabled).toBool());
+  SetFocus(nullptr);
+  QInputMethodQueryEvent nowhere(Qt::ImEnabled);
+  QCoreApplication::sendEvent(c.native, &nowhere);
+  EXPECT_FALSE(nowhere.value(Qt::ImEnabled).toBool());
+  DestroyWindow(other);
+  SetFocus(c.hwnd);
+  c.pump();
 
   // The commit.
   c.messages.clear();
