@@ -17,7 +17,6 @@
 #include "app/shell/appcolorset.h"
 #include "common/image/ucvoffscreen.h"
 #include "core/layers/qvlayerkind.h"
-#include "core/layers/qvunknownlayer.h"
 #include "core/tones/qvtonelayer.h"
 #include "platform/win/windriver.h"
 

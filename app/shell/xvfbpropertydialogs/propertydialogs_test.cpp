@@ -5,19 +5,29 @@
 // opacity. The tone dialog: a tone layer made over the page, the palette's tone tab chosen, a density
 // typed into the tone setting control and committed with Enter (on the way the selection tab's dialog
 // switches the selection to 8 bits); the saved tone holds it and its name,
-// and one undo gives the old tone back. Each step's screen is saved, and the palette's on its own.
+// and one undo gives the old tone back. The material dialog: a layer material of the person's own chosen
+// in the material palette and shown by its settings button, renamed in the dialog and pasted into the
+// page. Each step's screen is saved, and the palette's on its own; the dialogs whose faces hold still
+// are compared with stored pictures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/materials/materialfolderinfo.h"
+#include "app/materials/materialview.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/documents/qvpageinfo.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
+#include "platform/ulw/ulfile.h"
+#include "platform/win/testsupport/goldenimage.h"
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/tonejourney.h"
+#include "app/shell/testsupport/materialpalettescreen.h"
 
 namespace propertydialogs_test {
 
@@ -31,6 +41,11 @@ class PropertyDialogs : public QvToneJourney {
 };
 
 constexpr int kEditTitleX = 52;
+
+// The dialog below the palette's caption and tab strip, compared with its stored picture.
+void expectDialogFace(const QImage &shot, const QvXWindow &p, const char *golden) {
+  qvExpectGoldenImage(shot.copy(p.x, p.y + 44, p.width, p.height - 44), golden);
+}
 
 // Where a control of the layer dialog lies on the screen: the dialog fills the palette's width (140
 // dialog units) below its caption and tab strip, two pixels to a vertical unit.
@@ -118,6 +133,7 @@ TEST_P(PropertyDialogs, TheLayersNameAndOpacityChangeInTheLayerDialog) {
     ASSERT_TRUE(palette);
     const QvXWindow compact = x.Geometry(palette);
     savePalette(s.Shot("palette"), compact, "compact");
+    expectDialogFace(s.Last(), compact, "layer_compact_golden.png");
 
     // The button beside the lock switches to the full form, which makes the palette taller.
     const POINT mode = DialogPlace{compact}.At(kViewModeX, kViewModeY);
@@ -130,6 +146,7 @@ TEST_P(PropertyDialogs, TheLayersNameAndOpacityChangeInTheLayerDialog) {
     ASSERT_GT(full.height, compact.height) << "the full form did not come";
     QvXInput::Pause(500);
     savePalette(s.Shot("full_form"), full, "full");
+    expectDialogFace(s.Last(), full, "layer_full_golden.png");
     const DialogPlace place{full};
 
     // The lock: locked, the dialog greys everything but the lock and the name; unlocked again.
@@ -255,6 +272,7 @@ TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
     QvXInput::Pause(800);
     ASSERT_GT(toneForm.width, layerForm.width) << "the tone dialog did not come";
     savePalette(s.Shot("tone_tab"), toneForm, "tone");
+    expectDialogFace(s.Last(), toneForm, "tone_golden.png");
 
     // The density edit of the tone setting control, beside the kind box; the page follows the typing,
     // and Enter commits the edit.
@@ -271,7 +289,10 @@ TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
     x.Key(XK_Return);
     QvXInput::Pause(800);
     s.Shot("committed");
-    savePalette(s.Last(), x.Geometry(palette), "committed");
+    const QvXWindow handedBack = x.Geometry(palette);
+    savePalette(s.Last(), handedBack, "committed");
+    // Back in the layer view, nothing of the tone dialog stays on the palette.
+    expectDialogFace(s.Last(), handedBack, "tone_layer_golden.png");
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
     // Edit, Undo: the commit was one step, and the tone is as the dialog found it.
     s.OpenMenu(f, kEditTitleX, "edit_menu");
@@ -293,6 +314,121 @@ TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0].density, 70);
   EXPECT_NE(back[0].name.find("70"), std::string::npos) << back[0].name;
+}
+
+// The user's folders are named in the file system's text; the program's paths are in its own.
+UCFilePath nativePath(const std::string &path) {
+  std::string own;
+  EXPECT_TRUE(ulPathFromNative(path.c_str(), own)) << path;
+  return UCFilePath(own.c_str());
+}
+
+// A layer material of one halftone layer (42.5 lines, 30 %) shown over the left half of a small page,
+// registered into the folder; false when it could not be.
+bool registerToneMaterial(const std::string &folder) {
+  QVTestMain core;
+  _CREATEVMPARAM param{16, nullptr, 0, 0};
+  ucCreateVirtualMemory(&param);
+  QVPageDocument page;
+  QVPageInfo info;
+  info.SetBaseResolution(600);
+  info.SetUnit(0);
+  info.SetPageSize(UCLength(800, 0, 600), UCLength(600, 0, 600));
+  page.CreateNewPage(info, 0);
+  auto *tone = dynamic_cast<QVToneLayer *>(page.CreateNewLayer(0, 0, 1, 600, "Dots", QVKIND_TONE, 0));
+  if (!tone) return false;
+  page.InsertLayer(tone, -1, 0);
+  QVTone dots = tone->GetTone();
+  dots.SetToneType(QVTone::TONE_HALFTONE);
+  dots.SetLine(42.5);
+  dots.SetDensity(30);
+  const UCRect left(0, 0, 400, 600);
+  tone->SetToneAndMask(dots, 1, &left);
+  QVLayerPtrArray layers;
+  layers.Add(tone);
+  MATERIALFOLDERINFO material;
+  return material.RegisterLayers(nativePath(folder), layers) == MATERIAL_REGISTERED;
+}
+
+std::string materialName(const std::string &folder) {
+  MATERIALFOLDERINFO info;
+  return info.ReadFromFolder(nativePath(folder)) == 1 ? std::string(info.name.GetStr()) : std::string();
+}
+
+TEST_P(PropertyDialogs, AMaterialOfThePersonsOwnIsRenamedAndPastedFromItsDialog) {
+  const std::string saved = Home().Tmp() + "/pasted/pasted.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  std::string material;
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    const std::string tones = QvUserToneFolder(Home().Data());
+    ASSERT_FALSE(tones.empty()) << "no user tone folder after the first start";
+    const std::string materials = std::filesystem::path(tones).parent_path().string() + "/Material";
+    ASSERT_TRUE(std::filesystem::is_directory(materials)) << "no user material folder after the first start";
+    ASSERT_TRUE(registerToneMaterial(materials));
+    material = materials + "/mt0001";
+    ASSERT_EQ(materialName(material), "Dots");
+
+    const Window palette = showPropertyPalette(x);
+    ASSERT_TRUE(palette);
+    const Window library = x.AwaitByName("Material", 5000);
+    ASSERT_TRUE(library) << "no material palette at the first start";
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(QvMaterialPaletteClient(s.Shot("library"), x.Geometry(library), cx, cy)) << "no material palette client";
+    // The tone root folded by its button, then the third root, the person's own materials.
+    x.Click(cx + 14, cy + 38);
+    QvXInput::Pause(800);
+    x.Click(cx + 60, cy + 84);
+    QvXInput::Pause(1500);
+    s.Shot("own_materials");
+    // The material, the list's first cell, chosen; the palette's settings button shows it in the
+    // property palette.
+    const int cellW = CMaterialView::MetricsOf(2).cellWidth;
+    x.Click(cx + 128 + cellW / 2, cy + 51 + 20);
+    QvXInput::Pause(800);
+    const QvXWindow layerForm = x.Geometry(palette);
+    const QImage before = s.Shot("material_chosen");
+    x.Click(cx + 130, cy + 12);
+    const QvBox area{layerForm.x, layerForm.y + 44, layerForm.x + layerForm.width - 1, layerForm.y + layerForm.height - 1};
+    ASSERT_TRUE(s.AwaitChange(before, area, 200)) << "the settings button showed nothing in the property palette";
+    QvXInput::Pause(1500);
+    const QvXWindow form = x.Geometry(palette);
+    savePalette(s.Shot("material_dialog"), form, "material");
+    expectDialogFace(s.Last(), form, "material_golden.png");
+    // Template 1020 is 196 dialog units high and fills the palette below the strip.
+    const auto place = [&](double ux, double uy) {
+      return POINT{form.x + static_cast<int>(ux * form.width / 140.0),
+                   form.y + 44 + static_cast<int>(uy * (form.height - 44) / 196.0)};
+    };
+
+    typeInto(x, place(70, 10), "Spots");
+    for (int waited = 0; waited < 5000 && materialName(material) != "Spots"; waited += 100) QvXInput::Pause(100);
+    savePalette(s.Shot("material_renamed"), form, "material_renamed");
+    EXPECT_EQ(materialName(material), "Spots") << "the typed name was not saved";
+
+    // Pressed and released as a person does, the release a moment after the press.
+    const POINT paste = place(36, 167);
+    x.Move(paste.x, paste.y);
+    QvXInput::Pause(100);
+    x.Button(1, true);
+    QvXInput::Pause(150);
+    x.Button(1, false);
+    QvXInput::Pause(1500);
+    s.Shot("pasted");
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+    s.Quit(f);
+    EXPECT_TRUE(s.DeclineKeepingTheStory());
+    EXPECT_EQ(program.WaitExit(20), 0);
+  }
+  EXPECT_EQ(materialName(material), "Spots");
+  const std::vector<QvSavedTone> pasted = QvReadTones(saved);
+  ASSERT_EQ(pasted.size(), 1u) << "the paste put no tone layer on the page";
+  EXPECT_EQ(pasted[0].density, 30);
+  EXPECT_DOUBLE_EQ(pasted[0].line, 42.5);
+  EXPECT_EQ(pasted[0].name, "Dots");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, PropertyDialogs, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
