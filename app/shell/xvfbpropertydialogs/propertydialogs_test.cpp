@@ -7,10 +7,12 @@
 // switches the selection to 8 bits); the saved tone holds it and its name,
 // and one undo gives the old tone back. The material dialog: a layer material of the person's own chosen
 // in the material palette and shown by its settings button, renamed in the dialog and pasted into the
-// page. Each step's screen is saved, and the palette's on its own; the dialogs whose faces hold still
+// page. The tone material dialog: a tone of the person's own shown likewise, a density typed into it,
+// saved into its file and pasted as a tone layer. Each step's screen is saved, and the palette's on its own; the dialogs whose faces hold still
 // are compared with stored pictures.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -42,9 +44,10 @@ class PropertyDialogs : public QvToneJourney {
 
 constexpr int kEditTitleX = 52;
 
-// The dialog below the palette's caption and tab strip, compared with its stored picture.
-void expectDialogFace(const QImage &shot, const QvXWindow &p, const char *golden) {
-  qvExpectGoldenImage(shot.copy(p.x, p.y + 44, p.width, p.height - 44), golden);
+// The dialog below the palette's caption and tab strip (its left part when a width is given), compared
+// with its stored picture.
+void expectDialogFace(const QImage &shot, const QvXWindow &p, const char *golden, int width = 0) {
+  qvExpectGoldenImage(shot.copy(p.x, p.y + 44, width > 0 ? width : p.width, p.height - 44), golden);
 }
 
 // Where a control of the layer dialog lies on the screen: the dialog fills the palette's width (140
@@ -394,6 +397,8 @@ TEST_P(PropertyDialogs, AMaterialOfThePersonsOwnIsRenamedAndPastedFromItsDialog)
     x.Click(cx + 130, cy + 12);
     const QvBox area{layerForm.x, layerForm.y + 44, layerForm.x + layerForm.width - 1, layerForm.y + layerForm.height - 1};
     ASSERT_TRUE(s.AwaitChange(before, area, 200)) << "the settings button showed nothing in the property palette";
+    // The pointer off the palettes, so that no tool tip lies over the dialog.
+    x.Move(f.x + 20, f.y + f.height - 20);
     QvXInput::Pause(1500);
     const QvXWindow form = x.Geometry(palette);
     savePalette(s.Shot("material_dialog"), form, "material");
@@ -429,6 +434,112 @@ TEST_P(PropertyDialogs, AMaterialOfThePersonsOwnIsRenamedAndPastedFromItsDialog)
   EXPECT_EQ(pasted[0].density, 30);
   EXPECT_DOUBLE_EQ(pasted[0].line, 42.5);
   EXPECT_EQ(pasted[0].name, "Dots");
+}
+
+// The density of the tone file; -1 when it does not read.
+int toneDensity(const std::string &file) {
+  QVTestMain core;
+  QVTone tone;
+  UCFilePath path = nativePath(file);
+  try {
+    return tone.OnOpenDocument(path) ? tone.GetDensity() : -1;
+  } catch (...) {
+    return -1;
+  }
+}
+
+TEST_P(PropertyDialogs, AToneMaterialOfThePersonsOwnIsSavedAndPastedFromItsDialog) {
+  const std::string saved = Home().Tmp() + "/toned/toned.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  std::string dots;
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    const std::string tones = QvUserToneFolder(Home().Data());
+    ASSERT_FALSE(tones.empty()) << "no user tone folder after the first start";
+    const char *source = std::getenv("QV_SOURCE_DIR");
+    ASSERT_TRUE(source);
+    // The tone reader's fuzz seed: a mode byte, then the file.
+    const std::string seed = ShellHome::ReadFile(std::string(source) + "/fuzz/seeds/tonefile/current_halftone");
+    ASSERT_GT(seed.size(), 1u);
+    dots = tones + "/dots.tne";
+    ShellHome::WriteFile(dots, seed.substr(1));
+    ASSERT_GE(toneDensity(dots), 0);
+    ASSERT_NE(toneDensity(dots), 35);
+
+    const Window palette = showPropertyPalette(x);
+    ASSERT_TRUE(palette);
+    const Window library = x.AwaitByName("Material", 5000);
+    ASSERT_TRUE(library) << "no material palette at the first start";
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(QvMaterialPaletteClient(s.Shot("library"), x.Geometry(library), cx, cy)) << "no material palette client";
+    // The person's tone folder, the second of the tone stores, opened by a double click; its tone chosen
+    // and shown in the property palette by the settings button.
+    const int cellW = CMaterialView::MetricsOf(2).cellWidth, cellH = CMaterialView::MetricsOf(2).cellHeight;
+    const int userX = cx + 128 + cellW - 1 + cellW / 2, userY = cy + 51 + cellH / 2;
+    x.Move(userX, userY);
+    QvXInput::Pause(200);
+    x.Click(userX, userY);
+    x.Click(userX, userY);
+    QvXInput::Pause(1500);
+    x.Click(cx + 128 + cellW / 2, cy + 51 + 20);
+    QvXInput::Pause(800);
+    const QvXWindow layerForm = x.Geometry(palette);
+    const QImage before = s.Shot("tone_chosen");
+    x.Click(cx + 130, cy + 12);
+    QvXWindow form = x.Geometry(palette);
+    for (int waited = 0; form.width <= layerForm.width && waited < 8000; waited += 100) {
+      QvXInput::Pause(100);
+      form = x.Geometry(palette);
+    }
+    ASSERT_GT(form.width, layerForm.width) << "the settings button showed no tone material dialog";
+    // The pointer off the palettes, so that no tool tip lies over the dialog.
+    x.Move(f.x + 20, f.y + f.height - 20);
+    QvXInput::Pause(1500);
+    form = x.Geometry(palette);
+    savePalette(s.Shot("tone_material"), form, "tone_material");
+    // The wide palette may reach past the screen's edge: the tone's values and the buttons' left part.
+    expectDialogFace(s.Last(), form, "tone_material_golden.png", 400);
+    // Template 1023 is 330 by 196 dialog units below the strip.
+    const auto place = [&](double ux, double uy) {
+      return POINT{form.x + static_cast<int>(ux * form.width / 330.0),
+                   form.y + 44 + static_cast<int>(uy * (form.height - 44) / 196.0)};
+    };
+    const auto press = [&](POINT at) {
+      x.Move(at.x, at.y);
+      QvXInput::Pause(100);
+      x.Button(1, true);
+      QvXInput::Pause(150);
+      x.Button(1, false);
+    };
+
+    // The density edit of the tone setting control, then Save: the file is written in place.
+    x.Click(form.x + 298, form.y + 100);
+    QvXInput::Pause(200);
+    x.Key(XK_End);
+    for (int i = 0; i < 8; ++i) x.Key(XK_BackSpace);
+    x.Type("35");
+    QvXInput::Pause(500);
+    savePalette(s.Shot("tone_density"), form, "tone_density");
+    press(place(290, 185));
+    for (int waited = 0; waited < 5000 && toneDensity(dots) != 35; waited += 100) QvXInput::Pause(100);
+    s.Shot("tone_saved");
+    EXPECT_EQ(toneDensity(dots), 35) << "Save did not write the typed density";
+
+    // Paste: a tone layer of it on the page.
+    press(place(215, 185));
+    QvXInput::Pause(1500);
+    s.Shot("tone_pasted");
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+    s.Quit(f);
+    EXPECT_TRUE(s.DeclineKeepingTheStory());
+    EXPECT_EQ(program.WaitExit(20), 0);
+  }
+  const std::vector<QvSavedTone> pasted = QvReadTones(saved);
+  ASSERT_EQ(pasted.size(), 1u) << "the paste put no tone layer on the page";
+  EXPECT_EQ(pasted[0].density, 35);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, PropertyDialogs, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
