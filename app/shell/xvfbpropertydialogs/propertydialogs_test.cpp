@@ -6,12 +6,13 @@
 // typed into the tone setting control and committed with Enter (on the way the selection tab's dialog
 // switches the selection to 8 bits); the saved tone holds it and its name,
 // and one undo gives the old tone back. The material dialog: a layer material of the person's own chosen
-// in the material palette and shown by its settings button, renamed in the dialog and pasted into the
-// page. The tone material dialog: a tone of the person's own shown likewise, a density typed into it,
+// in the material palette and shown by its settings button, renamed in the dialog, its tone taken into
+// the tone history by a click on the preview, and pasted into the page. The tone material dialog: a tone of the person's own shown likewise, a density typed into it,
 // saved into its file and pasted as a tone layer. Each step's screen is saved, and the palette's on its own; the dialogs whose faces hold still
 // are compared with stored pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -264,6 +265,7 @@ TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
     x.Key(XK_Return);
     QvXInput::Pause(800);
     savePalette(s.Shot("selection_8bit"), selection, "selection_8bit");
+    expectDialogFace(s.Last(), selection, "selection_8bit_golden.png");
     layerForm = x.Geometry(palette);
     // The tone tab, the last of the lower strip at the palette's right.
     x.Click(layerForm.x + layerForm.width - 20, layerForm.y + 36);
@@ -324,6 +326,40 @@ UCFilePath nativePath(const std::string &path) {
   std::string own;
   EXPECT_TRUE(ulPathFromNative(path.c_str(), own)) << path;
   return UCFilePath(own.c_str());
+}
+
+// A press and, a moment later, its release, as a person clicks: a release sent at once can overtake the
+// press while the click moves the keyboard focus.
+void pressAndRelease(QvXInput &x, POINT at) {
+  x.Move(at.x, at.y);
+  QvXInput::Pause(100);
+  x.Button(1, true);
+  QvXInput::Pause(150);
+  x.Button(1, false);
+}
+
+// The tone history's copies below the data folder, in name order.
+std::vector<std::string> toneRecords(const std::string &data) {
+  std::vector<std::string> out;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(data, error);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    if (it->path().parent_path().filename() == "ToneRecord" && it->path().extension() == ".tne")
+      out.push_back(it->path().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The density of the tone file; -1 when it does not read.
+int toneDensity(const std::string &file) {
+  QVTestMain core;
+  QVTone tone;
+  UCFilePath path = nativePath(file);
+  try {
+    return tone.OnOpenDocument(path) ? tone.GetDensity() : -1;
+  } catch (...) {
+    return -1;
+  }
 }
 
 // A layer material of one halftone layer (42.5 lines, 30 %) shown over the left half of a small page,
@@ -408,6 +444,7 @@ TEST_P(PropertyDialogs, AMaterialOfThePersonsOwnIsRenamedAndPastedFromItsDialog)
       return POINT{form.x + static_cast<int>(ux * form.width / 140.0),
                    form.y + 44 + static_cast<int>(uy * (form.height - 44) / 196.0)};
     };
+    const auto press = [&](POINT at) { pressAndRelease(x, at); };
 
     typeInto(x, place(70, 10), "Spots");
     for (int waited = 0; waited < 5000 && materialName(material) != "Spots"; waited += 100) QvXInput::Pause(100);
@@ -415,6 +452,19 @@ TEST_P(PropertyDialogs, AMaterialOfThePersonsOwnIsRenamedAndPastedFromItsDialog)
     EXPECT_EQ(materialName(material), "Spots") << "the typed name was not saved";
 
     // Pressed and released as a person does, the release a moment after the press.
+    // A click on the tone the preview shows puts a copy of it into the tone history's folder.
+    const std::vector<std::string> kept = toneRecords(Home().Data());
+    const POINT preview = place(86, 101);
+    press(preview);
+    std::vector<std::string> records = toneRecords(Home().Data());
+    for (int waited = 0; waited < 5000 && records.size() == kept.size(); waited += 100) {
+      QvXInput::Pause(100);
+      records = toneRecords(Home().Data());
+    }
+    s.Shot("preview_clicked");
+    ASSERT_EQ(records.size(), kept.size() + 1) << "the click on the preview recorded no tone";
+    EXPECT_EQ(toneDensity(records.back()), 30);
+
     const POINT paste = place(36, 167);
     x.Move(paste.x, paste.y);
     QvXInput::Pause(100);
@@ -434,18 +484,6 @@ TEST_P(PropertyDialogs, AMaterialOfThePersonsOwnIsRenamedAndPastedFromItsDialog)
   EXPECT_EQ(pasted[0].density, 30);
   EXPECT_DOUBLE_EQ(pasted[0].line, 42.5);
   EXPECT_EQ(pasted[0].name, "Dots");
-}
-
-// The density of the tone file; -1 when it does not read.
-int toneDensity(const std::string &file) {
-  QVTestMain core;
-  QVTone tone;
-  UCFilePath path = nativePath(file);
-  try {
-    return tone.OnOpenDocument(path) ? tone.GetDensity() : -1;
-  } catch (...) {
-    return -1;
-  }
 }
 
 TEST_P(PropertyDialogs, AToneMaterialOfThePersonsOwnIsSavedAndPastedFromItsDialog) {
@@ -507,13 +545,7 @@ TEST_P(PropertyDialogs, AToneMaterialOfThePersonsOwnIsSavedAndPastedFromItsDialo
       return POINT{form.x + static_cast<int>(ux * form.width / 330.0),
                    form.y + 44 + static_cast<int>(uy * (form.height - 44) / 196.0)};
     };
-    const auto press = [&](POINT at) {
-      x.Move(at.x, at.y);
-      QvXInput::Pause(100);
-      x.Button(1, true);
-      QvXInput::Pause(150);
-      x.Button(1, false);
-    };
+    const auto press = [&](POINT at) { pressAndRelease(x, at); };
 
     // The density edit of the tone setting control, then Save: the file is written in place.
     x.Click(form.x + 298, form.y + 100);
