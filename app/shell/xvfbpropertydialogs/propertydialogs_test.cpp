@@ -111,6 +111,49 @@ Window showPropertyPalette(QvXInput &x) {
   return palette;
 }
 
+// A stroke across the middle of the page, in the current layer: the box it lies in, or an empty box with
+// the failure recorded.
+QvBox drawStroke(QvXInput &x, QvPageScreen &s, const QvBox &paper) {
+  if (paper.Width() <= 0) {
+    ADD_FAILURE() << "no paper on the screen";
+    return QvBox{};
+  }
+  const int y = paper.top + paper.Height() / 2;
+  std::vector<std::pair<int, int>> path;
+  for (int i = 0; i <= 20; ++i) path.emplace_back(paper.left + paper.Width() / 4 + i * paper.Width() / 40, y);
+  const QImage blank = x.Screen();
+  x.Drag(path, 20);
+  const QvBox stroke{paper.left + paper.Width() / 4, y - 6, paper.left + 3 * paper.Width() / 4, y + 6};
+  if (!s.AwaitChange(blank, stroke, 20)) {
+    ADD_FAILURE() << "the stroke did not show";
+    return QvBox{};
+  }
+  s.Shot("stroke");
+  return stroke;
+}
+
+// The button beside the lock switches the layer dialog to the full form, which makes the palette taller:
+// the palette's place then.
+QvXWindow showFullForm(QvXInput &x, Window palette, const QvXWindow &compact) {
+  const POINT mode = DialogPlace{compact}.At(kViewModeX, kViewModeY);
+  x.Click(mode.x, mode.y);
+  QvXWindow full = x.Geometry(palette);
+  for (int waited = 0; full.height <= compact.height && waited < 8000; waited += 100) {
+    QvXInput::Pause(100);
+    full = x.Geometry(palette);
+  }
+  QvXInput::Pause(500);
+  return full;
+}
+
+// Edit, Undo (item 1) or Redo (item 2).
+void editItem(QvXInput &x, QvPageScreen &s, const QvXWindow &frame, int item) {
+  s.OpenMenu(frame, kEditTitleX, "edit_menu");
+  for (int i = 0; i < item; ++i) x.Key(XK_Down);
+  x.Key(XK_Return);
+  QvXInput::Pause(800);
+}
+
 TEST_P(PropertyDialogs, TheLayersNameAndOpacityChangeInTheLayerDialog) {
   const std::string saved = Home().Tmp() + "/renamed/renamed.qpg";
   QvXInput &x = X();
@@ -119,18 +162,9 @@ TEST_P(PropertyDialogs, TheLayersNameAndOpacityChangeInTheLayerDialog) {
     QvProgram program;
     const QvXWindow f = StartProgram(program, {}, 40000);
     ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
-    ASSERT_GT(paper.Width(), 0);
-
-    // A stroke across the middle of the page, in the current layer.
-    const int y = paper.top + paper.Height() / 2;
-    std::vector<std::pair<int, int>> path;
-    for (int i = 0; i <= 20; ++i) path.emplace_back(paper.left + paper.Width() / 4 + i * paper.Width() / 40, y);
-    const QImage blank = x.Screen();
-    x.Drag(path, 20);
-    const QvBox stroke{paper.left + paper.Width() / 4, y - 6, paper.left + 3 * paper.Width() / 4, y + 6};
-    ASSERT_TRUE(s.AwaitChange(blank, stroke, 20)) << "the stroke did not show";
-    const int black = darkness(s.Shot("stroke"), stroke);
+    const QvBox stroke = drawStroke(x, s, FindPaper(f));
+    ASSERT_GT(stroke.Width(), 0);
+    const int black = darkness(s.Last(), stroke);
     ASSERT_GT(black, 150);
 
     const Window palette = showPropertyPalette(x);
@@ -138,17 +172,8 @@ TEST_P(PropertyDialogs, TheLayersNameAndOpacityChangeInTheLayerDialog) {
     const QvXWindow compact = x.Geometry(palette);
     savePalette(s.Shot("palette"), compact, "compact");
     expectDialogFace(s.Last(), compact, "layer_compact_golden.png");
-
-    // The button beside the lock switches to the full form, which makes the palette taller.
-    const POINT mode = DialogPlace{compact}.At(kViewModeX, kViewModeY);
-    x.Click(mode.x, mode.y);
-    QvXWindow full = x.Geometry(palette);
-    for (int waited = 0; full.height <= compact.height && waited < 8000; waited += 100) {
-      QvXInput::Pause(100);
-      full = x.Geometry(palette);
-    }
+    const QvXWindow full = showFullForm(x, palette, compact);
     ASSERT_GT(full.height, compact.height) << "the full form did not come";
-    QvXInput::Pause(500);
     savePalette(s.Shot("full_form"), full, "full");
     expectDialogFace(s.Last(), full, "layer_full_golden.png");
     const DialogPlace place{full};
@@ -176,23 +201,12 @@ TEST_P(PropertyDialogs, TheLayersNameAndOpacityChangeInTheLayerDialog) {
     EXPECT_LT(grey, black - 60) << "the stroke is not lighter at 40 %";
 
     // Edit, Undo twice: the opacity, then the name; the stroke is black again.
-    for (int i = 0; i < 2; ++i) {
-      s.OpenMenu(f, kEditTitleX, "edit_menu");
-      x.Key(XK_Down);
-      x.Key(XK_Return);
-      QvXInput::Pause(800);
-    }
+    for (int i = 0; i < 2; ++i) editItem(x, s, f, 1);
     const int undone = darkness(s.Shot("undone"), stroke);
     savePalette(s.Last(), x.Geometry(palette), "undone");
     EXPECT_GT(undone, black - 30) << "the undo left the stroke light";
     // Edit, Redo (the second item) twice.
-    for (int i = 0; i < 2; ++i) {
-      s.OpenMenu(f, kEditTitleX, "edit_menu");
-      x.Key(XK_Down);
-      x.Key(XK_Down);
-      x.Key(XK_Return);
-      QvXInput::Pause(800);
-    }
+    for (int i = 0; i < 2; ++i) editItem(x, s, f, 2);
     const int redone = darkness(s.Shot("redone"), stroke);
     savePalette(s.Last(), x.Geometry(palette), "redone");
     EXPECT_LT(redone, black - 60) << "the redo did not make the stroke light again";
@@ -210,6 +224,69 @@ TEST_P(PropertyDialogs, TheLayersNameAndOpacityChangeInTheLayerDialog) {
     if (layers->GetLayer(i)->GetName() == "Inked") inked = layers->GetLayer(i);
   ASSERT_NE(inked, nullptr) << "no layer of the new name in the saved page";
   EXPECT_EQ(inked->GetTransparency(1), 40);
+}
+
+// The opacity's popup slider, pressed and held on its arrow, follows the pointer down: the stroke lightens
+// as it moves, and the drag is one step of the history.
+TEST_P(PropertyDialogs, AnOpacityDragOnThePopupSliderIsOneStep) {
+  const std::string saved = Home().Tmp() + "/dragged/dragged.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox stroke = drawStroke(x, s, FindPaper(f));
+    ASSERT_GT(stroke.Width(), 0);
+    const int black = darkness(s.Last(), stroke);
+    const Window palette = showPropertyPalette(x);
+    ASSERT_TRUE(palette);
+    const QvXWindow full = showFullForm(x, palette, x.Geometry(palette));
+    const POINT arrow = DialogPlace{full}.At(100, 55);
+    x.Move(arrow.x, arrow.y);
+    QvXInput::Pause(100);
+    const QImage before = s.Shot("before_drag");
+    x.Button(1, true);
+    // Held, the button opens the slider beside it.
+    const QvBox beside{arrow.x - 60, arrow.y - 200, arrow.x + 60, arrow.y + 200};
+    EXPECT_TRUE(s.AwaitChange(before, beside, 50, 3000)) << "no popup slider while the arrow is held";
+    s.Shot("slider_open");
+    for (int i = 1; i <= 15; ++i) {
+      x.Move(arrow.x, arrow.y + 4 * i);
+      QvXInput::Pause(40);
+    }
+    QvXInput::Pause(500);
+    const int live = darkness(s.Shot("dragging"), stroke);
+    x.Button(1, false);
+    QvXInput::Pause(800);
+    savePalette(s.Shot("dragged"), x.Geometry(palette), "dragged");
+    EXPECT_LT(live, black - 30) << "the stroke did not follow the drag";
+    // One undo gives the full opacity back; the redo the dragged one.
+    editItem(x, s, f, 1);
+    EXPECT_GT(darkness(s.Shot("drag_undone"), stroke), black - 20) << "one undo did not undo the whole drag";
+    editItem(x, s, f, 2);
+    EXPECT_LT(darkness(s.Shot("drag_redone"), stroke), black - 30);
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+    s.Quit(f);
+    EXPECT_TRUE(s.DeclineKeepingTheStory());
+    EXPECT_EQ(program.WaitExit(20), 0);
+  }
+  // The stroke's layer, the one with ink, holds the dragged opacity.
+  QvSavedPage page(saved);
+  ASSERT_TRUE(page.opened);
+  QVLayerArray *layers = page.page.GetLayerArray();
+  int inked = 0;
+  for (int i = 0; i < layers->GetCount(); ++i) {
+    QVLayer *layer = layers->GetLayer(i);
+    UCVOffscreen *image = layer->DecodeStoredImage() == 0 ? layer->GetOffscreenImage() : nullptr;
+    tagRECT extent{};
+    if (!image || !image->GetExtentRect(extent, nullptr) || extent.right <= extent.left) continue;
+    ++inked;
+    const int opacity = layer->GetTransparency(1);
+    EXPECT_GT(opacity, 0);
+    EXPECT_LT(opacity, 100);
+  }
+  EXPECT_EQ(inked, 1);
 }
 
 TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
@@ -300,10 +377,7 @@ TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
     expectDialogFace(s.Last(), handedBack, "tone_layer_golden.png");
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
     // Edit, Undo: the commit was one step, and the tone is as the dialog found it.
-    s.OpenMenu(f, kEditTitleX, "edit_menu");
-    x.Key(XK_Down);
-    x.Key(XK_Return);
-    QvXInput::Pause(800);
+    editItem(x, s, f, 1);
     s.Shot("undone");
     ASSERT_TRUE(s.SaveAs(undone)) << "the page was not saved after the undo";
     s.Quit(f);
