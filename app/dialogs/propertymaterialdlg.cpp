@@ -19,6 +19,7 @@
 #include "app/windows/pagewindow.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "common/resource/ucstringresource.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "common/window/ucgdi.h"
@@ -77,6 +78,23 @@ UCVOffscreen *entryThumbnail(QVLayer *layer) {
   image->RectFill(UCRect(0, 0, 64, 64), 0, 0xFFFFFF);
   layer->RenderThumbnail(image, 1);
   return image;
+}
+
+// Where the layer has ink, on the page, as its picture finds it: from the image, or from its smaller copy
+// while the image is not loaded; the whole layer when neither can say.
+UCRect inkedExtent(QVLayer *layer) {
+  UCVOffscreen *image = layer->GetOffscreenImage();
+  UCVOffscreen *source = !image || image->IsLoadImage() ? image : layer->GetLowOffscreen().GetLowOffscrImage(0);
+  if (!source || source->GetWidth() <= 0 || source->GetHeight() <= 0) return layer->GetOffsetRect();
+  tagRECT e{};
+  if (!source->GetExtentRect(e, nullptr)) return UCRect();
+  if (source != image) {
+    const double fx = static_cast<double>(image->GetWidth()) / source->GetWidth(),
+                 fy = static_cast<double>(image->GetHeight()) / source->GetHeight();
+    e = UCRect(static_cast<int>(std::floor(e.left * fx)), static_cast<int>(std::floor(e.top * fy)),
+               static_cast<int>(std::ceil(e.right * fx)), static_cast<int>(std::ceil(e.bottom * fy)));
+  }
+  return layer->LayerToPage(UCRect(e));
 }
 
 UCFilePath fileOf(QVLayer *layer) {
@@ -181,9 +199,11 @@ void CWPropertyMaterialDlg::MakePreview() {
     info->layers.SetSize(0);
     m_preview = nullptr;
   }
+  // The layers' pictures fit their inked extent into the preview and centre it; a click maps back the
+  // same way.
   UCRect extent;
   for (int i = 0; i < m_layers.GetSize(); ++i) {
-    const UCRect r = m_layers[i]->GetOffsetRect();
+    const UCRect r = inkedExtent(m_layers[i]);
     if (r.Width() <= 0 || r.Height() <= 0) continue;
     if (extent.Width() <= 0)
       extent = r;
@@ -192,9 +212,9 @@ void CWPropertyMaterialDlg::MakePreview() {
   }
   if (extent.Width() > 0 && extent.Height() > 0) {
     m_scale = std::max(static_cast<double>(extent.Width()) / w, static_cast<double>(extent.Height()) / h);
-    const int side = std::max(extent.Width(), extent.Height());
-    const int left = extent.left + (extent.Width() - side) / 2, top = extent.top + (extent.Height() - side) / 2;
-    m_region = UCRect(left, top, left + side, top + side);
+    const int shownW = static_cast<int>(std::lround(w * m_scale)), shownH = static_cast<int>(std::lround(h * m_scale));
+    const int left = extent.left + (extent.Width() - shownW) / 2, top = extent.top + (extent.Height() - shownH) / 2;
+    m_region = UCRect(left, top, left + shownW, top + shownH);
   } else {
     m_scale = 1;
     m_region = UCRect();
@@ -356,6 +376,8 @@ void CWPropertyMaterialDlg::ShowListPopup(int button) {
 }
 
 void CWPropertyMaterialDlg::OnListChosen(HWND window) {
+  // A popup whose window is gone can no longer be told from the other one.
+  if (!window) return;
   CWLayerListPopup *popup = m_allLayersPopup && HWND(*m_allLayersPopup) == window     ? m_allLayersPopup.get()
                             : m_toneLayersPopup && HWND(*m_toneLayersPopup) == window ? m_toneLayersPopup.get()
                                                                                       : nullptr;
@@ -411,6 +433,9 @@ void CWPropertyMaterialDlg::PickAt(POINT at) {
       if (!image) continue;
       const UCPoint p = tone->PageToLayer(page);
       int hit = 0;
+      // A layer read from its file keeps its pixels packed until they are wanted.
+      if (!image->IsLoadImage()) image->LoadImageA(1);
+      UCVOffscreenAutoLock lock(image, 0);
       for (int y = p.y - 1; y <= p.y + 1 && !hit; ++y)
         for (int x = p.x - 1; x <= p.x + 1 && !hit; ++x)
           if (inside(*image, x, y)) {
@@ -435,6 +460,7 @@ void CWPropertyMaterialDlg::PickAt(POINT at) {
   CAppColorSet *slots = GetApp() ? GetApp()->GetColorSlots() : nullptr;
   const auto take = [&](POINT p) {
     if (!inside(*m_preview, p.x, p.y) || !slots) return;
+    UCVOffscreenAutoLock lock(m_preview, 0);
     m_preview->MoveCursor(p.x, p.y);
     slots->SetCurrentColor(m_preview->GetColor() & 0xFFFFFF);
     slots->UpdateForCurrentLayer();

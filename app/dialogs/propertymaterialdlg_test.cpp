@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "app/dialogs/layerlistpopup.h"
 #include "app/materials/browseitem.h"
 #include "app/materials/itemlink.h"
@@ -13,9 +17,30 @@
 #include "app/shell/appcolorset.h"
 #include "common/image/ucvoffscreen.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/tones/qvtonelayer.h"
 #include "platform/win/windriver.h"
 
 namespace propertymaterialdlg_test {
+
+struct EventSpy : CEventHandler {
+  explicit EventSpy(HostApp &app) : app(app) { app.AddEventHandler(this); }
+  ~EventSpy() override { app.RemoveEventHandler(this); }
+  void OnEvent(int type, intptr_t, void *) override { types.push_back(type); }
+  HostApp &app;
+  std::vector<int> types;
+};
+
+// A 1-bit halftone layer whose tone shows over area (the whole layer when null).
+QVToneLayer *Halftone(PropertyPage &p, const char *name, const UCRect *area) {
+  auto *tone = dynamic_cast<QVToneLayer *>(p.Add(QVKIND_TONE, 1, name));
+  if (!tone) return nullptr;
+  QVTone dots = tone->GetTone();
+  dots.SetToneType(QVTone::TONE_HALFTONE);
+  dots.SetLine(42.5);
+  dots.SetDensity(30);
+  tone->SetToneAndMask(dots, 1, area);
+  return tone;
+}
 
 int Enabled(HWND d, int id) { return IsWindowEnabled(GetDlgItem(d, id)) ? 1 : 0; }
 
@@ -112,8 +137,7 @@ TEST_F(PropertyTest, AMaterialsLayersPasteAsOneStepAndReloadForAnotherMaterial) 
   });
 }
 
-// A layer material registered from the page's layers, as its folder. (Tone layers come back from such a
-// material as raster layers, so the tone picks and the tone list are not tried here.)
+// A layer material registered from the page's layers, as its folder.
 UCFilePath Register(MaterialTree &tree, std::initializer_list<QVLayer *> layers) {
   tree.Folder("User/Material/reg");
   QVLayerPtrArray source;
@@ -153,14 +177,15 @@ TEST_F(PropertyTest, AClickBesideTheTonesPicksColoursWhileHeld) {
   });
 }
 
-TEST_F(PropertyTest, TheLayerListPopupInsertsTheChosenLayer) {
+TEST_F(PropertyTest, TheListPopupsInsertTheChosenLayerOrItsTone) {
   qvTestProgramTexts();
   Run([](PropertyPage &p) {
     QVLayer *ink = p.Add(QVKIND_RASTER_V3, 8, "ink");
-    QVLayer *tone = p.Add(QVKIND_TONE, 8, "dots");
+    QVToneLayer *dots = Halftone(p, "dots", nullptr);
+    ASSERT_NE(dots, nullptr);
     p.MakeCurrent(ink);
     MaterialTree tree;
-    const UCFilePath folder = Register(tree, {ink, tone});
+    const UCFilePath folder = Register(tree, {ink, dots});
     MATERIALFOLDERINFO info;
     ASSERT_EQ(info.ReadFromFolder(folder), 1);
     // The lists are for materials whose top layer is a folder.
@@ -169,11 +194,14 @@ TEST_F(PropertyTest, TheLayerListPopupInsertsTheChosenLayer) {
     CWPropertyMaterialDlg *d = Show(p, folder);
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(Enabled(*d, CWPropertyMaterialDlg::kLayerList), 1);
-    const int layers = p.page->GetLayerCount(), items = p.History();
+    ASSERT_EQ(Enabled(*d, CWPropertyMaterialDlg::kToneList), 1);
+    int layers = p.page->GetLayerCount(), items = p.History();
     d->ShowListPopup(CWPropertyMaterialDlg::kLayerList);
     CWLayerListPopup *all = d->GetListPopup(CWPropertyMaterialDlg::kLayerList);
     ASSERT_NE(all, nullptr);
     ASSERT_EQ(all->GetList().GetCount(), 2);
+    // A click gives the list the focus before it chooses.
+    SetFocus(all->GetList());
     all->Choose(0);
     EXPECT_EQ(p.page->GetLayerCount(), layers + 1);
     EXPECT_EQ(p.History(), items + 1);
@@ -181,6 +209,114 @@ TEST_F(PropertyTest, TheLayerListPopupInsertsTheChosenLayer) {
     d->ShowListPopup(CWPropertyMaterialDlg::kLayerList);
     ASSERT_NE(d->GetListPopup(CWPropertyMaterialDlg::kLayerList), nullptr);
     EXPECT_EQ(d->GetListPopup(CWPropertyMaterialDlg::kLayerList)->GetList().GetCount(), 2);
+
+    // The tone list holds the tone layers below the top one; a choice adds a tone layer of that tone.
+    layers = p.page->GetLayerCount();
+    items = p.History();
+    d->ShowListPopup(CWPropertyMaterialDlg::kToneList);
+    CWLayerListPopup *tones = d->GetListPopup(CWPropertyMaterialDlg::kToneList);
+    ASSERT_NE(tones, nullptr);
+    ASSERT_EQ(tones->GetList().GetCount(), 1);
+    SetFocus(tones->GetList());
+    tones->Choose(0);
+    ASSERT_EQ(p.page->GetLayerCount(), layers + 1);
+    EXPECT_EQ(p.History(), items + 1);
+    QVToneLayer *added = nullptr;
+    for (int i = 0; i < p.page->GetLayerCount(); ++i) {
+      QVLayer *l = p.page->GetLayer(i);
+      if (l != dots && l->GetLayerType() == QVKIND_TONE) added = dynamic_cast<QVToneLayer *>(l);
+    }
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetToneType(), QVTone::TONE_HALFTONE);
+    EXPECT_DOUBLE_EQ(added->GetTone().GetLine(), 42.5);
+    EXPECT_EQ(added->GetTone().GetDensity(), 30);
+  });
+}
+
+// A click where the preview shows the material's tone takes that tone into the tone history; on the
+// paper around it, colours. The preview fits the inked part of the layer.
+TEST_F(PropertyTest, AClickOnTheShownTonePutsItIntoTheToneHistory) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    QVLayer *ink = p.Add(QVKIND_RASTER_V3, 8, "ink");
+    p.MakeCurrent(ink);
+    const int width = p.page->GetPageInfo()->GetWidthAsPixel();
+    const UCRect rightHalf(width / 2, 0, width, p.page->GetPageInfo()->GetHeightAsPixel());
+    // Points as fractions of the preview; the page is wider than high, so white bands lie above and below.
+    struct Case {
+      const UCRect *area;
+      double x, y;
+      int toned;
+    } cases[] = {{nullptr, 0.5, 0.5, 1}, {nullptr, 0.5, 0.02, 0}, {&rightHalf, 0.25, 0.5, 1}};
+    for (const Case &c : cases) {
+      SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " " << (c.area != nullptr));
+      MaterialTree tree;
+      QVToneLayer *dots = Halftone(p, "dots", c.area);
+      ASSERT_NE(dots, nullptr);
+      CWPropertyMaterialDlg *d = Show(p, Register(tree, {dots}));
+      ASSERT_NE(d, nullptr);
+      ASSERT_EQ(d->GetLayers().GetSize(), 1);
+      ASSERT_EQ(d->GetLayers()[0]->GetLayerType(), QVKIND_TONE);
+      CAppColorSet &slots = *p.app.GetColorSlots();
+      slots.SetCurrentSlot(0);
+      slots.SetCurrentColor(0x123456);
+      const int before = CItemLink(2, 1).GetCount();
+      RECT client{};
+      GetClientRect(GetDlgItem(*d, CWPropertyMaterialDlg::kPreview), &client);
+      EventSpy events(p.app);
+      d->PickAt(POINT{static_cast<LONG>(client.right * c.x), static_cast<LONG>(client.bottom * c.y)});
+      EXPECT_EQ(CItemLink(2, 1).GetCount(), before + c.toned);
+      const std::vector<int> toneEvents{18, 16};
+      EXPECT_EQ(std::search(events.types.begin(), events.types.end(), toneEvents.begin(), toneEvents.end()) !=
+                    events.types.end(),
+                c.toned != 0);
+      EXPECT_EQ(slots.GetCurrentSlot(), c.toned ? 3 : 0);
+      if (!c.toned) {
+        EXPECT_EQ(slots.GetCurrentColor() & 0xFFFFFF, 0xFFFFFFu);
+      }
+      p.page->DeleteLayer(dots, 1);
+    }
+  });
+}
+
+// An older layer in a layer material stays a placeholder until the first paste, which converts it for
+// that paste and the ones after.
+TEST_F(PropertyTest, PlaceholdersAreConvertedOnceForThePastes) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    QVLayer *ink = p.Add(QVKIND_RASTER_V3, 8, "ink");
+    p.MakeCurrent(ink);
+    std::unique_ptr<QVLayer> older(QVLayer::CreateLayer(QVKIND_VECTOR, 0xFFFFFFFFu, p.page, 0));
+    ASSERT_TRUE(older);
+    older->Create(40, 30, 8, 600, "Lines");
+    MaterialTree tree;
+    CWPropertyMaterialDlg *d = Show(p, Register(tree, {older.get(), ink}));
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->GetLayers().GetSize(), 2);
+    ASSERT_EQ(d->GetLayers()[0]->GetLayerType(), QVKIND_UNKNOWN);
+    const auto kinds = [&] {
+      std::vector<uint32_t> out;
+      for (int i = 0; i < p.page->GetLayerCount(); ++i) out.push_back(p.page->GetLayer(i)->GetLayerType());
+      return out;
+    };
+    const size_t start = kinds().size();
+    ASSERT_EQ(d->PasteLayers(), 1);
+    const QVLayerPtrArray &kept = d->GetLayers();
+    ASSERT_GE(kept.GetSize(), 2);
+    std::vector<QVLayer *> first;
+    for (int i = 0; i < kept.GetSize(); ++i) {
+      EXPECT_NE(kept[i]->GetLayerType(), QVKIND_UNKNOWN);
+      first.push_back(kept[i]);
+    }
+    std::vector<uint32_t> after = kinds();
+    EXPECT_EQ(after.size(), start + kept.GetSize());
+    EXPECT_EQ(std::count(after.begin(), after.end(), QVKIND_UNKNOWN), 0);
+
+    ASSERT_EQ(d->PasteLayers(), 1);
+    std::vector<QVLayer *> second;
+    for (int i = 0; i < d->GetLayers().GetSize(); ++i) second.push_back(d->GetLayers()[i]);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(kinds().size(), start + 2 * kept.GetSize());
   });
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -28,6 +29,7 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/render/qvcolorset.h"
 #include "core/render/qvimageconvert.h"
+#include "core/tones/qvtonelayer.h"
 
 namespace materialregister_test {
 
@@ -408,6 +410,58 @@ TEST(MaterialRegister, APagesVisibleFrameLinesBecomeItsFrameFolders) {
   MATERIALFOLDERINFO none;
   EXPECT_EQ(none.RegisterPageMaterial(r.Target(), page.get(), nullptr), MATERIAL_REGISTER_NO_FRAMES);
   EXPECT_EQ(r.Entries(), (std::set<std::string>{"mt0001"}));
+}
+
+}  // namespace materialregister_test
+
+namespace materialregister_test {
+
+// A halftone layer keeps its kind and tone through a layer material; an 8-bit grey tone is read back as
+// the raster layer every reader turns it into.
+TEST(MaterialRegister, ToneLayersComeBackFromALayerMaterialAsTheyAreRead) {
+  Registry r;
+  std::unique_ptr<QVPageDocument> page = Registry::NewPage();
+  struct Case {
+    int bits;
+    uint32_t kind;
+  } cases[] = {{1, QVKIND_TONE}, {8, QVKIND_RASTER_V3}};
+  int number = 0;
+  for (const Case &c : cases) {
+    QVLayer *made = page->CreateNewLayer(0, 0, c.bits, 600, "dots", QVKIND_TONE, 0);
+    ASSERT_TRUE(made);
+    page->InsertLayer(made, -1, 0);
+    auto *tone = dynamic_cast<QVToneLayer *>(made);
+    ASSERT_TRUE(tone);
+    if (c.bits == 1) {
+      ASSERT_EQ(tone->GetToneType(), QVTone::TONE_HALFTONE);
+      tone->GetTone().SetLine(42.5);
+      tone->GetTone().SetDensity(30);
+      tone->GetTone().SetScreeningAngle(15);
+    }
+    QVLayerPtrArray layers;
+    layers.Add(made);
+    MATERIALFOLDERINFO info;
+    ASSERT_EQ(info.RegisterLayers(r.Target(), layers), MATERIAL_REGISTERED);
+    char folder[32];
+    std::snprintf(folder, sizeof folder, "Reg/mt%04d", ++number);
+    MATERIALFOLDERINFO read;
+    ASSERT_EQ(read.ReadFromFolder(r.tree.Path(folder)), 1) << folder;
+    EXPECT_EQ(read.layerKind, c.kind) << c.bits;
+    for (int mode : {0, 1}) {
+      QVLayerPtrArray back;
+      ASSERT_EQ(read.ReadLayers(back, page.get(), mode), 1);
+      ASSERT_EQ(back.GetSize(), 1);
+      EXPECT_EQ(back[0]->GetLayerType(), c.kind) << c.bits << " " << mode;
+      EXPECT_STREQ(back[0]->GetName().GetStr(), "dots");
+      if (auto *kept = c.kind == QVKIND_TONE ? dynamic_cast<QVToneLayer *>(back[0]) : nullptr) {
+        EXPECT_EQ(kept->GetToneType(), QVTone::TONE_HALFTONE);
+        EXPECT_DOUBLE_EQ(kept->GetTone().GetLine(), 42.5);
+        EXPECT_EQ(kept->GetTone().GetDensity(), 30);
+        EXPECT_EQ(kept->GetTone().GetScreeningAngle(), 15);
+      }
+      for (int i = 0; i < back.GetSize(); ++i) delete back[i];
+    }
+  }
 }
 
 }  // namespace materialregister_test

@@ -454,6 +454,9 @@ void CPropertyPalette::ShowView(CPropertyView *view, int side, int forced) {
       ::MoveWindow(m_hWnd, origin.x, origin.y, width, height, FALSE);
       m_resizedOnce = 1;
     }
+    // The move does not repaint: the frame at the new size, what the last view's dialog left and what
+    // the old size hid are painted anew.
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   }
 }
 
