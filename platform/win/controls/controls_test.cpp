@@ -61,11 +61,12 @@ TEST(Controls, ButtonsKeepTheirCheckAndNotifyTheirParent) {
                            reinterpret_cast<HMENU>(11), nullptr, nullptr);
   HWND b = CreateWindowExA(0, "Button", "B", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 20, 60, 19, p.hwnd,
                            reinterpret_cast<HMENU>(12), nullptr, nullptr);
-  HWND c = CreateWindowExA(0, "Button", "C", WS_CHILD | WS_VISIBLE | BS_CHECKBOX, 0, 40, 60, 19, p.hwnd,
+  HWND c = CreateWindowExA(0, "Button", "C", WS_CHILD | WS_VISIBLE | WS_GROUP | BS_CHECKBOX, 0, 40, 60, 19, p.hwnd,
                            reinterpret_cast<HMENU>(13), nullptr, nullptr);
-  // A radio of the next group keeps its check.
-  HWND d = CreateWindowExA(0, "Button", "D", WS_CHILD | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, 0, 60, 60, 19,
-                           p.hwnd, reinterpret_cast<HMENU>(14), nullptr, nullptr);
+  // Each new child goes first in the sibling order, so C's group holds C, B and A; D, before it, keeps
+  // its check.
+  HWND d = CreateWindowExA(0, "Button", "D", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 60, 60, 19, p.hwnd,
+                           reinterpret_cast<HMENU>(14), nullptr, nullptr);
   SendMessageA(d, BM_SETCHECK, BST_CHECKED, 0);
   SendMessageA(a, BM_SETCHECK, BST_CHECKED, 0);
   winInjectMouseButton(VK_LBUTTON, true, POINT{5, 25});
