@@ -496,12 +496,14 @@ void CWPatternListSettingsDlg::RenameSet() {
   ask.m_name = m_right.GetCurrentSet().name;
   for (const UCString &t : taken) ask.AddTakenName(t);
   if (ask.DoModal(m_hWnd) != IDOK) return;
+  // Compared before the folder moves: afterwards the old path names nothing.
+  const bool current = !m_currentSet.path.IsEmpty() && setFolder(m_currentSet) == before;
   if (!m_right.RenameSet(ask.m_name)) return;
   UpdateState();
   FillBox(0);
   FillBox(1);
   Redraw(m_right);
-  if (!m_currentSet.path.IsEmpty() && setFolder(m_currentSet) == before) m_right.GetPatternSet(m_currentSet);
+  if (current) m_right.GetPatternSet(m_currentSet);
 }
 
 void CWPatternListSettingsDlg::DeleteSet() {
@@ -509,6 +511,7 @@ void CWPatternListSettingsDlg::DeleteSet() {
   UCFilePath before;
   m_right.GetSetFolder(before);
   const int wasSame = m_sameFolder;
+  const bool current = !m_currentSet.path.IsEmpty() && setFolder(m_currentSet) == before;
   if (!m_right.DeleteSet(1)) return;
   Redraw(m_right);
   if (wasSame) {
@@ -518,7 +521,7 @@ void CWPatternListSettingsDlg::DeleteSet() {
   UpdateState();
   FillBox(0);
   FillBox(1);
-  if (!m_currentSet.path.IsEmpty() && setFolder(m_currentSet) == before) {
+  if (current) {
     m_currentSet.name.Empty();
     m_currentSet.path = UCFilePath();
   }

@@ -86,6 +86,31 @@ TEST_F(PatternSettings, OneFolderInBothListsDisablesTheCopiesAndAChangeReloadsTh
   EXPECT_EQ(dir.Exists("user/inks/a.brp") + dir.Exists("user/inks/b.brp"), 1);
 }
 
+// Deleting the set both lists show: the left list drops it too and both show the set that is left.
+TEST_F(PatternSettings, DeletingTheSetBothListsShowEmptiesBoth) {
+  dir.Folder("user/inks");
+  dir.Tip("user/inks/a.brp", "A");
+  dir.Folder("user/other");
+  dir.Tip("user/other/b.brp", "B");
+  CWPatternListSettingsDlg dialog(m_installed, m_user);
+  dialog.m_currentSet.name = "inks";
+  dialog.m_currentSet.path = dir.Path("user/inks");
+  PATTERNSETFILEINFO inks = dialog.m_currentSet;
+  QvMenuChoice choice(CListSetMenuMap::LIST_SET_DELETE);
+  winDriverAnswerMessageBox("", IDYES);
+  int sameBefore = 0;
+  Run(dialog, [&](HWND d) {
+    dialog.SetLeftSet(&inks);
+    sameBefore = dialog.IsSameFolder();
+    Command(d, 2284);
+  });
+  EXPECT_EQ(sameBefore, 1);
+  EXPECT_FALSE(dir.Exists("user/inks"));
+  EXPECT_STREQ(dialog.GetLeft().GetCurrentSet().name, "other");
+  EXPECT_STREQ(dialog.GetRight().GetCurrentSet().name, "other");
+  EXPECT_TRUE(dialog.m_currentSet.path.IsEmpty()) << "the popup's set went";
+}
+
 // The proposal skips the names the right box has, in any case; the name dialog refuses a taken one.
 TEST_F(PatternSettings, NewProposesTheFirstFreeNumberAndRefusesATakenNameInOtherCase) {
   dir.Folder("user/Pattern");

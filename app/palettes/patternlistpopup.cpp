@@ -60,6 +60,9 @@ void CWBrushPatternListPopup::OpenSettings() {
   running = 1;
   PATTERNSETFILEINFO before;
   m_list.GetPatternSet(before);
+  // Taken now: the dialog may move or delete the folder.
+  UCFilePath was;
+  GetPatternSetFolder(before, was);
   UCFilePath user, installed;
   GetUserBrushPatternFolder(user);
   GetInstalledBrushPatternFolder(installed);
@@ -75,8 +78,7 @@ void CWBrushPatternListPopup::OpenSettings() {
   running = 0;
   if (m_list.GetCurrentSet().kind == PATTERNSET_DISK) {
     const PATTERNSETFILEINFO &chosen = dialog.m_currentSet;
-    UCFilePath was, now;
-    GetPatternSetFolder(before, was);
+    UCFilePath now;
     GetPatternSetFolder(chosen, now);
     if (!was.IsEmpty() && was == now)
       m_list.SetPatternSet(&before);
