@@ -567,6 +567,29 @@ int CBrushPatternListCtrl::AddItem(const ADDREQUEST &request, int redraw) {
   return 1;
 }
 
+int CBrushPatternListCtrl::CopyPattern(CBrushPatternListCtrl &source, const UCFilePath &folder) {
+  ADDREQUEST request;
+  request.source = &source;
+  request.checkSelection = 1;
+  request.copyFile = 1;
+  request.targetFolder = folder;
+  request.index = GetCount();
+  if (!AddItem(request, 0)) return 0;
+  SaveSetList(m_set, m_items);
+  AfterChange();
+  return 1;
+}
+
+int CBrushPatternListCtrl::DeletePattern() {
+  DELETEREQUEST request;
+  request.deleteFile = 1;
+  request.ask = 1;
+  if (!DeleteItem(request, 0)) return 0;
+  SaveSetList(m_set, m_items);
+  AfterChange();
+  return 1;
+}
+
 // ---- sorting, menus and commands
 
 void CBrushPatternListCtrl::Sort() {

@@ -104,6 +104,11 @@ class CBrushPatternListCtrl : public CBehaviorListCtrl {
   int DeleteSet(int ask);
   int SaveSetList(const CPatternSetItem &set, const std::vector<std::unique_ptr<CPatternListItem>> &items);
   int IsInstalledSet() const { return m_set.kind == PATTERNSET_DISK && m_set.installed; }
+  // The source's selected pattern file copied into the folder (a new set of its name when missing),
+  // appended, selected and the set saved.
+  int CopyPattern(CBrushPatternListCtrl &source, const UCFilePath &folder);
+  // The selected pattern and its file, after asking.
+  int DeletePattern();
 
   // Items.
   int GetSelectedInfo(PATTERNFILEINFO &out) const;

@@ -54,6 +54,37 @@ void CWFontComboBox::GetSelectFontName(UCString &name) const {
   name = UCString(text.c_str());
 }
 
+void CWFontComboBoxEx::SetFontList(const UCWFontList *list) {
+  SendMessageA(m_hWnd, CB_RESETCONTENT, 0, 0);
+  if (!list) return;
+  for (int i = 0; i < list->GetSize(); ++i) InsertItem(-1, list->GetAt(i).faceName, 0, 0, 0);
+}
+
+void CWFontComboBoxEx::SelectFontName(const char *name) {
+  if (!name || !*name) {
+    SetCurSel(-1);
+    return;
+  }
+  const int found = static_cast<int>(
+      SendMessageA(m_hWnd, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name)));
+  SetCurSel(found >= 0 ? found : InsertItem(-1, name, 0, 0, 0));
+}
+
+int CWFontComboBoxEx::GetSelectFontName(UCString &name) const {
+  name.Empty();
+  const int index = GetCurSel();
+  if (index < 0) return 0;
+  char text[260] = {};
+  COMBOBOXEXITEMA item{};
+  item.mask = CBEIF_TEXT;
+  item.iItem = index;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  if (!SendMessageA(m_hWnd, CBEM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) || !*text) return 0;
+  name = text;
+  return 1;
+}
+
 CWFontSizeComboBox &CWFontSizeComboBox::operator=(HWND window) {
   UCWComboBox::operator=(window);
   return *this;

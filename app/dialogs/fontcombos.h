@@ -2,6 +2,7 @@
 // size shown in a chosen unit and kept in points.
 #pragma once
 
+#include "app/controls/listviewctrl.h"
 #include "common/string/ucstring.h"
 #include "common/window/ucwcombobox.h"
 
@@ -14,6 +15,16 @@ class CWFontComboBox : public UCWComboBox {
   // A name the list lacks is shown as it stands, so that it is written back unchanged.
   void SelectFontName(const char *name);
   void GetSelectFontName(UCString &name) const;
+};
+
+// The font name boxes of the text style dialog, over an extended combo box.
+class CWFontComboBoxEx : public UCWComboBoxEx {
+ public:
+  void SetFontList(const UCWFontList *list);
+  // A name the list lacks is added, so that it is written back unchanged.
+  void SelectFontName(const char *name);
+  // 0 (and empty) while no name is chosen.
+  int GetSelectFontName(UCString &name) const;
 };
 
 class CWFontSizeComboBox : public UCWComboBox {

@@ -5,6 +5,7 @@
 
 #include "app/dialogs/editfocus.h"
 #include "app/dialogs/texteditview.h"
+#include "app/dialogs/textstyledlg.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/tools/textsetting.h"
@@ -366,9 +367,7 @@ void CWPropertyWordDlg::UpdateControls() {
   }
   ::SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(t.m_styleIndex), 0);
   Enable(kUseStyle, 1), Show(kUseStyle, 1), Enable(kStyleList, 1), Show(kStyleList, 1);
-  Show(kStyleSettings, 1);
-  // The style settings dialog is not part of this page yet.
-  Enable(kStyleSettings, 0);
+  Show(kStyleSettings, 1), Enable(kStyleSettings, 1);
   Check(kUseStyle, 0);
   Show(kAutoFont, 0), Enable(kAutoFont, 0);
   Check(kWhiteEdge, (t.m_style & QVTEXT_EDGE) != 0);
@@ -747,6 +746,24 @@ void CWPropertyWordDlg::OnUseStyle() {
     text->SetStyleName("");
 }
 
+void CWPropertyWordDlg::OnStyleSettings() {
+  CTextStyleList *styles = m_view ? m_view->GetTextStyles() : nullptr;
+  if (!styles) return;
+  CTextSettingInfo t;
+  t.Load();
+  CWTextStyleDlg dialog(styles, t.m_styleIndex);
+  if (dialog.DoModal(ucwGetMainWnd()) != IDOK) return;
+  try {
+    styles->SaveAll(0);
+  } catch (UCException &e) {
+    e.doAlert(m_hWnd);
+  }
+  t.m_styleIndex = std::clamp(dialog.GetCurrent(), 0, std::max(0, styles->GetCount() - 1));
+  t.Save();
+  UpdateControls();
+  Refresh();
+}
+
 void CWPropertyWordDlg::OnGuideToggle(int id) {
   UCWFlatButton &button = id == kTextGuide ? m_textGuide : m_frameGuide;
   // The button has turned its check over by itself; the preference holds what it showed before.
@@ -854,6 +871,7 @@ BOOL CWPropertyWordDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam,
       case kEdgePreview: if (code == BN_CLICKED) OnWhiteEdgePreview(); return TRUE;
       case kLinePercent: if (code == EN_CHANGE) OnLinePercent(); break;
       case kStyleList: if (code == CBN_SELCHANGE) OnStyleSelected(); return TRUE;
+      case kStyleSettings: if (code == BN_CLICKED) OnStyleSettings(); return TRUE;
       case kSpecialWord: if (code == BN_CLICKED) OnSpecialWord(); return TRUE;
       case kColorMode: if (code == CBN_SELCHANGE) OnColorMode(); return TRUE;
       case kFontSize: if (code == CBN_EDITCHANGE || code == CBN_SELCHANGE) OnFontSize(); return TRUE;

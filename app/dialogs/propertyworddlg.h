@@ -114,6 +114,7 @@ class CWPropertyWordDlg : public UCWDialogImplT<UCWindow>, public CTextInputOwne
   void OnWhiteEdgePreview();
   void OnStyleSelected();
   void OnUseStyle();
+  void OnStyleSettings();
   void OnGuideToggle(int id);
   void RestoreFocus(int id);
   // The words and lines a change applies to; 0 when the change is dropped.

@@ -67,6 +67,7 @@ class CListPopupT : public CPopupWindow {
     if (m_hWnd && !static_cast<HWND>(m_list)) {
       RECT client;
       ::GetClientRect(m_hWnd, &client);
+      m_list.owner = this;
       m_list.Create(m_hWnd, WS_CHILD | WS_VISIBLE, 0, kListId, "", 0, 0, client.right, client.bottom);
     }
     CPopupWindow::ResetControls();
@@ -91,10 +92,12 @@ class CListPopupT : public CPopupWindow {
       if (msg == WM_KILLFOCUS && hwnd == this->m_hWnd) {
         HWND popup = GetParent(hwnd);
         HWND next = reinterpret_cast<HWND>(wParam);
-        if (popup && next != popup && !IsDescendantWindow(popup, next)) ::ShowWindow(popup, SW_HIDE);
+        const bool keep = owner && owner->m_keepOpen;
+        if (popup && next != popup && !IsDescendantWindow(popup, next) && !keep) ::ShowWindow(popup, SW_HIDE);
       }
       return CWThumbnailListCtrl<T>::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
     }
+    CListPopupT *owner = nullptr;
   };
   List m_list;
   HWND m_owner = nullptr;

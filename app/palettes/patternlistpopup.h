@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/controls/brushpatternlist.h"
+#include "app/controls/flatbutton.h"
 #include "app/palettes/listpopup.h"
 #include "app/tools/patternset.h"
 
@@ -47,9 +48,21 @@ class CWFixedPatternListPopup : public CWPatternListPopup {
   void GetWndClassName(UCString &name) override { name = "CWFixedPatternListPopup"; }
 };
 
-// Over the user's pattern folder and then the installed one.
+// Over the user's pattern folder and then the installed one; a button above the list opens the pattern
+// list settings.
 class CWBrushPatternListPopup : public CWPatternListPopup {
  public:
+  enum : int { kSettingsButton = 106, kListTop = 32 };
   explicit CWBrushPatternListPopup(const CPatternFilePathArray &folders);
   void GetWndClassName(UCString &name) override { name = "CWBrushPatternListPopup"; }
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
+  // The settings dialog over the main window; the list then shows the set chosen there.
+  void OpenSettings();
+
+ protected:
+  void ResetControls() override;
+  void OnSize(int width, int height) override;
+
+ private:
+  UCWFlatButton m_settings{UCWFB_TOGGLE};
 };

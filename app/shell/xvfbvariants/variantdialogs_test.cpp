@@ -2,15 +2,19 @@
 // window manager and under openbox: the pen chosen by its key, New Variant from the menu of the tool
 // option palette, a name typed and a colour taken in the colour dialog, OK; after a restart the pen's
 // variant is there under its name and its preset file holds the colour. Then File, Customize, Brush
-// Tracking opens the tracking dialog over the page and Cancel closes it. Each step's screen is saved.
+// Tracking opens the tracking dialog over the page and Cancel closes it. A text made with the text tool
+// gives the property palette's word page, whose style button opens the text style dialog: New, a name,
+// bold, OK; the style is stored, and after a restart the dialog lists it. Each step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/tools/pentool.h"
+#include "core/text/qvtextstyle.h"
 #include "platform/ulw/ulfile.h"
 
 // Last: Xlib defines names the other headers use.
@@ -166,6 +170,106 @@ TEST_P(VariantDialogs, ANewPenVariantWithItsColourOutlivesARestart) {
     s.Quit(f);
     s.DeclineKeepingTheStory();
     EXPECT_EQ(program.WaitExit(20), 0);
+  }
+}
+
+// The text tool's click makes a text; its word page in the property palette has the style button (its
+// centre 170 of the page's 200 dialog units across, 294 pixels below the palette's top).
+POINT styleButton(QvXInput &x, Window palette) {
+  const QvXWindow p = x.Geometry(palette);
+  return POINT{p.x + 170 * p.width / 200, p.y + 294};
+}
+
+std::vector<std::string> storedStyleNames(const std::string &root) {
+  std::vector<std::string> names;
+  std::vector<std::string> folders{root};
+  while (!folders.empty()) {
+    const std::string folder = folders.back();
+    folders.pop_back();
+    DIR *d = opendir(folder.c_str());
+    if (!d) continue;
+    while (dirent *e = readdir(d)) {
+      const std::string name = e->d_name, path = folder + "/" + name;
+      if (name == "." || name == "..") continue;
+      if (e->d_type == DT_DIR) {
+        folders.push_back(path);
+      } else if (path.find("/TextStyle/") != std::string::npos && path.size() > 4 &&
+                 path.substr(path.size() - 4) == ".qxs") {
+        std::string own;
+        QVTextStyle style;
+        if (!ulPathFromNative(path.c_str(), own)) continue;
+        UCFilePath file(own.c_str());
+        try {
+          style.OnOpenDocument(file);
+        } catch (...) {
+          continue;
+        }
+        names.emplace_back(static_cast<const char *>(style.GetName()));
+      }
+    }
+    closedir(d);
+  }
+  return names;
+}
+
+TEST_P(VariantDialogs, ANewTextStyleOutlivesARestart) {
+  // The text style dialog (470 x 266 dialog units) and the new style dialog (200 x 70).
+  static const QvStartupQuestion kNew{"Text Styles", "New...", 470, 266, RECT{7, 230, 50, 244}};
+  static const QvStartupQuestion kBold{"Text Styles", "", 470, 266, RECT{340, 84, 402, 94}};
+  static const QvStartupQuestion kStylesOk{"Text Styles", "OK", 470, 266, RECT{358, 246, 408, 260}};
+  static const QvStartupQuestion kStylesCancel{"Text Styles", "Cancel", 470, 266, RECT{413, 246, 463, 260}};
+  static const QvStartupQuestion kName{"New Style", "", 200, 70, RECT{60, 7, 193, 19}};
+  static const QvStartupQuestion kNameOk{"New Style", "OK", 200, 70, RECT{88, 50, 138, 64}};
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  for (int run = 0; run < 2; ++run) {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    const int cx = (paper.left + paper.right) / 2, cy = paper.top + paper.Height() / 4;
+    x.Move(cx, cy);
+    x.Key(XK_t);
+    QvXInput::Pause(500);
+    x.Click(cx, cy);
+    const Window palette = x.AwaitByName("Properties", 8000);
+    ASSERT_TRUE(palette) << "no property palette for the text";
+    QvXInput::Pause(1500);
+    s.Shot(run ? "restarted_text" : "text");
+    const POINT button = styleButton(x, palette);
+    x.Click(button.x, button.y);
+    const Window styles = x.AwaitByName("Text Styles");
+    ASSERT_TRUE(styles) << "the style button opened no dialog";
+    QvXInput::Pause(500);
+    if (run == 1) {
+      s.Shot("restarted_styles");
+      ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{styles, &kStylesCancel})) << "the dialog stayed";
+    } else {
+      s.Shot("text_styles");
+      const POINT add = QvQuestionButtonCentre(x, QvShownQuestion{styles, &kNew});
+      x.Click(add.x, add.y);
+      const Window name = x.AwaitByName("New Style");
+      ASSERT_TRUE(name) << "no new style dialog";
+      QvXInput::Pause(300);
+      typeInto(x, name, kName, "Shout");
+      s.Shot("new_style");
+      ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{name, &kNameOk})) << "the name was refused";
+      QvXInput::Pause(500);
+      const POINT bold = QvQuestionButtonCentre(x, QvShownQuestion{styles, &kBold});
+      x.Click(bold.x, bold.y);
+      QvXInput::Pause(300);
+      s.Shot("style_made");
+      ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{styles, &kStylesOk})) << "the dialog stayed";
+    }
+    QvXInput::Pause(500);
+    x.Click(paper.left + paper.Width() / 8, paper.bottom - paper.Height() / 8);
+    QvXInput::Pause(800);
+    s.Quit(f);
+    s.DeclineKeepingTheStory();
+    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    const std::vector<std::string> names = storedStyleNames(Home().Root());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Shout"), names.end()) << "no stored style Shout, run " << run;
   }
 }
 

@@ -104,10 +104,17 @@ void click(HWND hwnd, ButtonState &s) {
     case BS_AUTOCHECKBOX: s.check = s.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED; break;
     case BS_AUTO3STATE: s.check = (s.check + 1) % 3; break;
     case BS_AUTORADIOBUTTON: {
-      // The other automatic radio buttons of the group are cleared.
-      HWND parent = GetParent(hwnd);
-      for (HWND c = parent ? GetWindow(parent, GW_CHILD) : nullptr; c; c = GetWindow(c, GW_HWNDNEXT))
+      // The other automatic radio buttons of the group (from a WS_GROUP sibling to the next) are cleared.
+      HWND first = hwnd;
+      while (!(GetWindowLongA(first, GWL_STYLE) & WS_GROUP))
+        if (HWND previous = GetWindow(first, GW_HWNDPREV))
+          first = previous;
+        else
+          break;
+      for (HWND c = first; c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (c != first && (GetWindowLongA(c, GWL_STYLE) & WS_GROUP)) break;
         if (c != hwnd && kindOf(c) == BS_AUTORADIOBUTTON) SendMessageA(c, BM_SETCHECK, BST_UNCHECKED, 0);
+      }
       s.check = BST_CHECKED;
       break;
     }

@@ -61,8 +61,13 @@ TEST(Controls, ButtonsKeepTheirCheckAndNotifyTheirParent) {
                            reinterpret_cast<HMENU>(11), nullptr, nullptr);
   HWND b = CreateWindowExA(0, "Button", "B", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 20, 60, 19, p.hwnd,
                            reinterpret_cast<HMENU>(12), nullptr, nullptr);
-  HWND c = CreateWindowExA(0, "Button", "C", WS_CHILD | WS_VISIBLE | BS_CHECKBOX, 0, 40, 60, 19, p.hwnd,
+  HWND c = CreateWindowExA(0, "Button", "C", WS_CHILD | WS_VISIBLE | WS_GROUP | BS_CHECKBOX, 0, 40, 60, 19, p.hwnd,
                            reinterpret_cast<HMENU>(13), nullptr, nullptr);
+  // Each new child goes first in the sibling order, so C's group holds C, B and A; D, before it, keeps
+  // its check.
+  HWND d = CreateWindowExA(0, "Button", "D", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 60, 60, 19, p.hwnd,
+                           reinterpret_cast<HMENU>(14), nullptr, nullptr);
+  SendMessageA(d, BM_SETCHECK, BST_CHECKED, 0);
   SendMessageA(a, BM_SETCHECK, BST_CHECKED, 0);
   winInjectMouseButton(VK_LBUTTON, true, POINT{5, 25});
   winInjectMouseButton(VK_LBUTTON, false, POINT{5, 25});
@@ -72,6 +77,7 @@ TEST(Controls, ButtonsKeepTheirCheckAndNotifyTheirParent) {
   EXPECT_EQ(SendMessageA(a, BM_GETCHECK, 0, 0), BST_UNCHECKED);
   EXPECT_EQ(SendMessageA(b, BM_GETCHECK, 0, 0), BST_CHECKED);
   EXPECT_EQ(SendMessageA(c, BM_GETCHECK, 0, 0), BST_UNCHECKED);  // a plain check box leaves it to its owner
+  EXPECT_EQ(SendMessageA(d, BM_GETCHECK, 0, 0), BST_CHECKED);
   EXPECT_EQ(Parent::commands, (std::vector<WPARAM>{MAKEWPARAM(12, BN_CLICKED), MAKEWPARAM(13, BN_CLICKED)}));
   // A press released outside the button is no click.
   winInjectMouseButton(VK_LBUTTON, true, POINT{5, 45});
