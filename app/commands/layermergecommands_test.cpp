@@ -309,7 +309,15 @@ TEST_F(LayerMergeCommands, RasterizingARulerLayerDrawsWithTheDialogsFlagsThenRes
   Run([&] {
     LayerPage p;
     FillLayers(p, {{R}, {QVKIND_RULER, 0, 1}});
+    auto state = [](LayerPage &page) {
+      std::unique_ptr<CCommandBase> c(CreateCommand(RASTERIZE));
+      COMMAND_CONTEXT context = page.Context();
+      return c->GetState(&context);
+    };
+    // A ruler layer of its own is offered once it holds a ruler.
+    EXPECT_EQ(state(p), APPCMD_DISABLED);
     QVRulerLayer *rulers = Rulers(p, 1, {SquareRuler(10, 10, 50), SquareRuler(80, 80, 50, 0)});
+    EXPECT_EQ(state(p), APPCMD_ENABLED);
     winDriverOnDialog("#2555", [](HWND d) {
       CheckDlgButton(d, 1343, BST_CHECKED);
       CheckDlgButton(d, 1342, BST_CHECKED);
