@@ -14,6 +14,7 @@
 #include "app/dialogs/dialogitems.h"
 #include "app/dialogs/rulerdrawdlgs.h"
 #include "app/dialogs/testsupport/dialogshot.h"
+#include "app/dialogs/testsupport/linefilterrun.h"
 #include "app/dialogs/testsupport/pagedialogtest.h"
 #include "app/dialogs/transformdlgs.h"
 #include "app/palettes/propertyfilterview.h"
@@ -84,40 +85,6 @@ void emptyPage(PropertyPage &p) {
   p.palette->SelectViewByKind(0);
   while (p.page->GetLayerCount() > 0) p.page->DeleteLayer(p.page->GetLayer(0), 1);
   p.palette->Update(0, nullptr);
-}
-
-// A line filter started on a raster layer; the body drives its dialog while the edit waits, and the
-// edit is cancelled after it.
-void runLineFilter(PropertyPage &p, uint32_t kind, const std::function<void(QVFilterLineBase &, HWND)> &body) {
-  QVLayer *layer = p.Add(QVKIND_RASTER_V3, 8);
-  struct Driver : UCWIdleHandler {
-    CPropertyPalette *palette = nullptr;
-    std::function<void(CPropertyFilterView &)> act;
-    BOOL OnIdle() override {
-      auto *view = dynamic_cast<CPropertyFilterView *>(palette->GetCurrentView());
-      if (!view || !view->IsEditing() || !act) return FALSE;
-      auto run = std::move(act);
-      act = nullptr;
-      run(*view);
-      view->Cancel();
-      return FALSE;
-    }
-  } driver;
-  driver.palette = p.palette;
-  bool drove = false;
-  driver.act = [&](CPropertyFilterView &view) {
-    auto *filter = dynamic_cast<QVFilterLineBase *>(view.GetFilter());
-    CWPropertyDlg *dialog = view.GetDialog();
-    ASSERT_NE(filter, nullptr);
-    ASSERT_TRUE(dialog && dialog->IsValid());
-    drove = true;
-    body(*filter, *dialog);
-  };
-  GetApp()->AddIdleHandler(&driver);
-  p.MakeCurrent(layer);
-  RunLineFilter(p.window->GetPageView(), kind, 1, kind == QVFILTER_SPEED_LINE ? 5378 : 5377, nullptr);
-  GetApp()->RemoveIdleHandler(&driver);
-  EXPECT_TRUE(drove) << "the filter's dialog never showed";
 }
 
 TEST(PropertyDialogsOnScreen, EachDialogIsDrivenAndCaptured) {
@@ -262,7 +229,7 @@ TEST(PropertyDialogsOnScreen, EachDialogIsDrivenAndCaptured) {
 
     // Focus lines: a disturbance typed turns its variation on; another tool chosen.
     emptyPage(p);
-    runLineFilter(p, QVFILTER_FOCUS_LINE, [](QVFilterLineBase &f, HWND d) {
+    EXPECT_TRUE(DriveLineFilter(p, QVFILTER_FOCUS_LINE, 8, [](CPropertyFilterView &, QVFilterLineBase &f, HWND d) {
       auto &data = dynamic_cast<QVFilterConcentrateLine &>(f).m_clData;
       data.UseDLength = 0;
       typeInto(d, 1360, "1.5");
@@ -271,18 +238,18 @@ TEST(PropertyDialogsOnScreen, EachDialogIsDrivenAndCaptured) {
       EXPECT_EQ(IsDlgButtonChecked(d, 1254), BST_CHECKED);
       DialogShotKey(d, VK_TAB);
       DialogShotCompare(d, "focus_line");
-    });
+    }));
 
     // Speed lines: a count typed, the second arrangement clicked.
     emptyPage(p);
-    runLineFilter(p, QVFILTER_SPEED_LINE, [](QVFilterLineBase &f, HWND d) {
+    EXPECT_TRUE(DriveLineFilter(p, QVFILTER_SPEED_LINE, 8, [](CPropertyFilterView &, QVFilterLineBase &f, HWND d) {
       auto &data = dynamic_cast<QVFilterStreamLine &>(f).m_slData;
       typeInto(d, 1256, "12");
       clickOn(d, 2308);
       EXPECT_EQ(data.LineCount, 12);
       EXPECT_EQ(data.ArrangeType, 2);
       DialogShotCompare(d, "speed_line");
-    });
+    }));
   });
 }
 

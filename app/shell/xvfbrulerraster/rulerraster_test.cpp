@@ -8,9 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/documents/qvpagedocument.h"
-#include "core/documents/testsupport/qvpagetest.h"
-#include "core/frames/qvrulerfunction.h"
+#include "app/shell/testsupport/rulerpage.h"
 #include "core/layers/qvlayerkind.h"
 
 // Last: Xlib defines names the other headers use.
@@ -22,23 +20,6 @@ constexpr int kWidth = 800, kHeight = 1100;
 // The ruler in page pixels: left of the page's middle line and off its centre row, where the paper is
 // looked for.
 constexpr double kLeft = 100, kRight = 350, kRow = 300;
-
-bool WritePage(const std::string &path) {
-  QVTestMain core;
-  _CREATEVMPARAM memory{16, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
-  QVPageDocument page;
-  qvTestGeometry(page, kWidth, kHeight);
-  QVLayer *layer = qvAddLayer(page, QVKIND_RULER, 8, "Rulers");
-  auto *rulers = dynamic_cast<QVRulerFunction *>(layer);
-  if (!rulers) return false;
-  // Ruler points are in sixteenths of a page pixel.
-  const UCPointD points[2] = {{kLeft * 16, kRow * 16}, {kRight * 16, kRow * 16}};
-  rulers->AddRuler(points, 2, 0, UCLength(0.5, 2, 600), 0);
-  page.GetLayerArray()->SetCurrentLayer(layer, 0, 1);
-  UCFilePath file(path.c_str());
-  return page.OnSaveDocument(&file) != 0;
-}
 
 struct Rasterized {
   int rasters = 0, rulersShown = -1;
@@ -92,7 +73,7 @@ const QvStartupQuestion kOk{"Draw Rulers", "OK", 170, 128, RECT{58, 107, 108, 12
 
 TEST_P(RulerRasterJourney, RasterizeDrawsTheRulerAtTheTypedWidthAndKeepsItsLayerHidden) {
   const std::string page = Home().Tmp() + "/ruler.qpg", drawn = Home().Tmp() + "/drawn/drawn.qpg";
-  ASSERT_TRUE(WritePage(page));
+  ASSERT_TRUE(QvWriteRulerPage(page, kWidth, kHeight, {{UCPointD(kLeft, kRow), UCPointD(kRight, kRow)}}, UCLength(0.5, 2, 600)));
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
