@@ -1,4 +1,4 @@
-// The property palette's mesh, ruler, frame-line, focus-line and speed-line dialogs, the transform
+// The property palette's transform, mesh, ruler, frame-line, focus-line and speed-line dialogs, the transform
 // dialog's image placement popup and the ruler rasterize dialog on a virtual X server, in a running
 // application: each driven with injected clicks and keys, what it changed checked in the transform,
 // the rulers or the filter's record, and its face compared with its golden picture drawn with the
@@ -124,6 +124,33 @@ TEST(PropertyDialogsOnScreen, EachDialogIsDrivenAndCaptured) {
       v.Cancel();
     }
 
+    // The transform: 150 typed into the step width with the ratio kept, Tab confirms it as one step.
+    {
+      emptyPage(p);
+      p.MakeCurrent(p.Add(QVKIND_RASTER_V3));
+      ASSERT_EQ(p.handler->StartTransform(p.window->GetPageView(), TRANSFORM_MODE_FREE, 0, 0, 0, nullptr, 1, nullptr,
+                                          nullptr),
+                1);
+      ASSERT_TRUE(p.Click(PROPERTY_TRANSFORM));
+      CPropertyTransformView &v = *p.palette->GetTransformView();
+      CTransform *t = v.GetTransform();
+      HWND d = *v.GetShownDialog();
+      if (IsDlgButtonChecked(d, 1272) != BST_CHECKED) clickOn(d, 1272);
+      const int steps = t->GetHistory().GetSize();
+      typeInto(d, 2342, "150");
+      char partner[32] = {};
+      GetDlgItemTextA(d, 2344, partner, sizeof partner);
+      EXPECT_EQ(std::atoi(partner), 150) << "the step height follows with the ratio kept";
+      DialogShotKey(d, VK_TAB);
+      ASSERT_EQ(t->GetHistory().GetSize(), steps + 1);
+      EXPECT_EQ(t->GetHistory()[steps].kind, 2);
+      EXPECT_DOUBLE_EQ(v.GetTotalWidth(), 150);
+      // The focus on a button, so that no caret blinks in the picture.
+      SetFocus(GetDlgItem(d, IDOK));
+      DialogShotCompare(d, "transform");
+      v.Cancel();
+    }
+
     // The placement popup of an image being placed: opened from its button, the top-right cell
     // clicked puts the image against the page's top and right edges.
     {
@@ -236,7 +263,7 @@ TEST(PropertyDialogsOnScreen, EachDialogIsDrivenAndCaptured) {
       EXPECT_EQ(data.UseDLength, 1);
       EXPECT_DOUBLE_EQ(data.DisturbLength, 1.5);
       EXPECT_EQ(IsDlgButtonChecked(d, 1254), BST_CHECKED);
-      DialogShotKey(d, VK_TAB);
+      SetFocus(GetDlgItem(d, IDOK));
       DialogShotCompare(d, "focus_line");
     }));
 
