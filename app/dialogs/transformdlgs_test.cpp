@@ -334,7 +334,8 @@ TEST_F(TransformDialogs, ThePopupFallsBackFromTheViewRectangleAndOffersRemembere
         UCRegKey reg;
         ASSERT_TRUE(reg.Open(*GetAppSettingsFolder(), "Data\\ReadImageImagePos", UCRegKey::kWrite));
         const double mm[4][2] = {{1, 1}, {1, 2}, {2, 2}, {2, 1}};
-        for (int i = 0; i < 4; ++i) reg.SetValue(tagPOINTD{mm[i][0], mm[i][1]}, ("ReadImageImagePos" + std::to_string(i)).c_str());
+        for (int i = 0; i < 4; ++i)
+          reg.SetValue(tagPOINTD{mm[i][0], mm[i][1]}, ("ReadImageImagePos" + std::to_string(i)).c_str());
         reg.Close();
         Command(d, 2323, BN_CLICKED);
         ASSERT_TRUE(popup.IsValid());

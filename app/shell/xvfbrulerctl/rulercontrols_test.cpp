@@ -25,7 +25,8 @@ constexpr int kWidth = 800, kHeight = 1100;
 const UCPointD kFirst[2] = {{100, 300}, {300, 300}}, kSecond[2] = {{500, 800}, {700, 800}};
 
 bool WritePage(const std::string &path) {
-  return QvWriteRulerPage(path, kWidth, kHeight, {{kFirst[0], kFirst[1]}, {kSecond[0], kSecond[1]}}, UCLength(1, 2, 600));
+  return QvWriteRulerPage(path, kWidth, kHeight, {{kFirst[0], kFirst[1]}, {kSecond[0], kSecond[1]}},
+                          UCLength(1, 2, 600));
 }
 
 // The rulers' end points in page pixels, as the file holds them.

@@ -73,7 +73,8 @@ const QvStartupQuestion kOk{"Draw Rulers", "OK", 170, 128, RECT{58, 107, 108, 12
 
 TEST_P(RulerRasterJourney, RasterizeDrawsTheRulerAtTheTypedWidthAndKeepsItsLayerHidden) {
   const std::string page = Home().Tmp() + "/ruler.qpg", drawn = Home().Tmp() + "/drawn/drawn.qpg";
-  ASSERT_TRUE(QvWriteRulerPage(page, kWidth, kHeight, {{UCPointD(kLeft, kRow), UCPointD(kRight, kRow)}}, UCLength(0.5, 2, 600)));
+  ASSERT_TRUE(QvWriteRulerPage(page, kWidth, kHeight, {{UCPointD(kLeft, kRow), UCPointD(kRight, kRow)}},
+                               UCLength(0.5, 2, 600)));
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
