@@ -651,7 +651,7 @@ int32_t CCommandLayerRasterize::GetState(const COMMAND_CONTEXT *context) {
     const int qualifies = isOneOf(kind, {QVKIND_TONE, QVKIND_TEXT, QVKIND_FRAME_LINE, QVKIND_VECTOR,
                                          QVKIND_VECTOR_V4, QVKIND_TEMPLATE, QVKIND_TEXT_FRAME_V4,
                                          QVKIND_FRAME_FOLDER}) ||
-                          (kind == QVKIND_RULER && l->IsRulerInLayer());
+                          (kind == QVKIND_RULER && l->GetRulerCount() > 0);
     if (!qualifies) return APPCMD_DISABLED;
   }
   return selected ? APPCMD_ENABLED : APPCMD_DISABLED;

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "app/commands/commandtable.h"
 #include "app/commands/layercommands.h"
@@ -644,11 +645,28 @@ int32_t CCommandLayerRasterize::EditData(CCommandDataBase *data) {
 
 namespace {
 
-// The ruler flags that the drawing dialog set, reset however the conversion ends.
+// The rulers drawn as the drawing dialog chose, for the conversion only: the layer draws its rulers by
+// their drawing modes, which come back, with the flags reset, however the conversion ends.
 struct RulerFlagsReset {
   QVLayer *layer;
+  std::vector<uint32_t> modes;
+  void Draw(int line, int fill) {
+    for (int i = 0; i < layer->GetRulerCount(); ++i) {
+      QVRulerObject *r = layer->GetRulerObject(i);
+      uint32_t flags = line ? 1 : 0;
+      if (fill && r->IsClosed()) flags |= 2;
+      modes.push_back(r->GetDrawMode());
+      r->SetRenderFlags(flags);
+      r->SetDrawMode(flags);
+    }
+    if (auto *rulers = dynamic_cast<QVRulerLayer *>(layer)) rulers->RefreshRulerImage();
+  }
   ~RulerFlagsReset() {
-    for (int i = 0; i < layer->GetRulerCount(); ++i) layer->GetRulerObject(i)->SetRenderFlags(0);
+    for (int i = 0; i < layer->GetRulerCount(); ++i) {
+      QVRulerObject *r = layer->GetRulerObject(i);
+      r->SetRenderFlags(0);
+      if (i < static_cast<int>(modes.size())) r->SetDrawMode(modes[static_cast<size_t>(i)]);
+    }
     if (auto *rulers = dynamic_cast<QVRulerLayer *>(layer)) rulers->RefreshRulerImage();
   }
 };
@@ -718,13 +736,8 @@ int32_t CCommandLayerRasterize::Execute(const COMMAND_CONTEXT *context) {
           return COMMAND_DONE;
         }
         {
-          RulerFlagsReset reset{l};
-          for (int i = 0; i < l->GetRulerCount(); ++i) {
-            QVRulerObject *r = l->GetRulerObject(i);
-            uint32_t flags = dialog.drawLine ? 1 : 0;
-            if (dialog.drawFill && r->IsClosed()) flags |= 2;
-            r->SetRenderFlags(flags);
-          }
+          RulerFlagsReset reset{l, {}};
+          reset.Draw(dialog.drawLine, dialog.drawFill);
           made.reset(ConvertLayerToKind(l, QVKIND_RASTER_V3, 0, bits, resolution, 0, name, nullptr, nullptr));
         }
         keep = dialog.leaveLayer;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,25 @@ int InkCount(UCVOffscreen *image) {
       n += image->Get1BitColor() != 0;
     }
   return n;
+}
+
+// Bytes of the image's blocks that differ from its most common byte, its paper.
+int DrawnBytes(UCVOffscreen *image) {
+  if (!image) return 0;
+  std::vector<long> counts(256, 0);
+  UCVOffscreenAutoLock lock(image, 0);
+  for (int y = 0; y < image->GetHeight(); ++y)
+    for (int x = 0; x < image->GetWidth();) {
+      int count = 0;
+      const unsigned char *p = image->GetSpan(x, y, count);
+      if (count <= 0) break;
+      const int bytes = std::max(1, count * image->GetBitCount() / 8);
+      for (int k = 0; p && k < bytes; ++k) ++counts[p[k]];
+      x += count;
+    }
+  long total = 0, most = 0;
+  for (long c : counts) total += c, most = std::max(most, c);
+  return static_cast<int>(total - most);
 }
 
 class LayerMergeCommands : public LayerCommandTest {};
@@ -309,7 +329,17 @@ TEST_F(LayerMergeCommands, RasterizingARulerLayerDrawsWithTheDialogsFlagsThenRes
   Run([&] {
     LayerPage p;
     FillLayers(p, {{R}, {QVKIND_RULER, 0, 1}});
+    auto state = [](LayerPage &page) {
+      std::unique_ptr<CCommandBase> c(CreateCommand(RASTERIZE));
+      COMMAND_CONTEXT context = page.Context();
+      return c->GetState(&context);
+    };
+    // A ruler layer of its own is offered once it holds a ruler.
+    EXPECT_EQ(state(p), APPCMD_DISABLED);
     QVRulerLayer *rulers = Rulers(p, 1, {SquareRuler(10, 10, 50), SquareRuler(80, 80, 50, 0)});
+    EXPECT_EQ(state(p), APPCMD_ENABLED);
+    // Rulers the page does not draw are drawn into the raster all the same.
+    for (int i = 0; i < 2; ++i) rulers->GetRulerObject(i)->SetDrawMode(0);
     winDriverOnDialog("#2555", [](HWND d) {
       CheckDlgButton(d, 1343, BST_CHECKED);
       CheckDlgButton(d, 1342, BST_CHECKED);
@@ -319,7 +349,11 @@ TEST_F(LayerMergeCommands, RasterizingARulerLayerDrawsWithTheDialogsFlagsThenRes
     const LayerRun run = RunLayerCommand(p, RASTERIZE);
     EXPECT_EQ(run.result, COMMAND_DONE);
     EXPECT_EQ(run.shape, "L0:5/0 L1:5/0 ");
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(rulers->GetRulerObject(i)->GetRenderFlags(), 0u) << i;
+    EXPECT_GT(DrawnBytes(p.Layers().GetLayer(1)->GetOffscreenImage()), 0);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(rulers->GetRulerObject(i)->GetRenderFlags(), 0u) << i;
+      EXPECT_EQ(rulers->GetRulerObject(i)->GetDrawMode(), 0u) << i;
+    }
     // A cancelled drawing dialog changes nothing.
     LayerPage q;
     FillLayers(q, {{R}, {QVKIND_RULER, 0, 1}});

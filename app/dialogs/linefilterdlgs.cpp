@@ -43,7 +43,8 @@ LINEFILTEREDIT<Data> Spread(int id, int slider, double Data::*field, int32_t Dat
 template <class Data>
 CWLineFilterDlg<Data>::CWLineFilterDlg(CPropertyView *owner, std::vector<LINEFILTEREDIT<Data>> edits,
                                        std::vector<LINEFILTERCHECK<Data>> checks, std::vector<int32_t> tools)
-    : view(dynamic_cast<CPropertyFilterView *>(owner)),
+    : CPropertySnapshotDlg(owner),
+      view(dynamic_cast<CPropertyFilterView *>(owner)),
       m_edits(std::move(edits)),
       m_checks(std::move(checks)),
       m_tools(std::move(tools)) {
@@ -88,7 +89,7 @@ void CWLineFilterDlg<Data>::AttachControls() {
 
 template <class Data>
 int CWLineFilterDlg<Data>::DataToControls() {
-  updating = 1;
+  m_updating = 1;
   for (size_t i = 0; i < m_edits.size(); ++i) {
     const LINEFILTEREDIT<Data> &e = m_edits[i];
     if (m_lengths[i]) {
@@ -116,11 +117,11 @@ int CWLineFilterDlg<Data>::DataToControls() {
 }
 
 template <class Data>
-void CWLineFilterDlg<Data>::Refresh() {
+void CWLineFilterDlg<Data>::UpdateControls() {
   Data *d = Record();
   QVFilterLineBase *f = Filter();
   if (!IsValid() || !d || !f) return;
-  updating = 1;
+  m_updating = 1;
   const int white = f->CanUseWhite();
   UCWComboBox colours(GetDlgItem(m_hWnd, kColour));
   colours.ResetContent();
@@ -144,7 +145,7 @@ void CWLineFilterDlg<Data>::Refresh() {
   if (f->CanOverSampling()) CheckDlgItem(m_hWnd, kOverSampling, d->OverSampling);
   if (CPropertyPalette *palette = view->GetPalette()) CheckDlgItem(m_hWnd, kOthers, palette->GetShowImage());
   OwnRefresh();
-  updating = 0;
+  m_updating = 0;
 }
 
 template <class Data>
@@ -164,17 +165,7 @@ int CWLineFilterDlg<Data>::CanLeave() {
   return 1;
 }
 
-template <class Data>
-int CWLineFilterDlg<Data>::ControlsToData() {
-  if (CanLeave() && view) view->Apply();
-  return 0;
-}
 
-template <class Data>
-int CWLineFilterDlg<Data>::OnCancel() {
-  if (view) view->Cancel();
-  return 0;
-}
 
 template <class Data>
 void CWLineFilterDlg<Data>::Stored() {
@@ -220,7 +211,7 @@ template <class Data>
 BOOL CWLineFilterDlg<Data>::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
                                                  DWORD map) {
   if (ReflectToFlatButtons(hwnd, msg, wParam, lParam, result)) return TRUE;
-  if (hwnd == m_hWnd && msg == WM_COMMAND && !updating) {
+  if (hwnd == m_hWnd && msg == WM_COMMAND && !m_updating) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     Data *d = Record();
     QVFilterLineBase *f = Filter();
@@ -277,7 +268,7 @@ BOOL CWLineFilterDlg<Data>::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wPa
     }
     if (d && f && OwnCommand(id, code)) return TRUE;
   }
-  if (hwnd == m_hWnd && msg == QV_CONTROL_SENDNOTIFY && !updating) {
+  if (hwnd == m_hWnd && msg == QV_CONTROL_SENDNOTIFY && !m_updating) {
     // A slider writes its edit without an edit notification.
     const auto *sent = reinterpret_cast<const CONTROLNOTIFY *>(lParam);
     if (sent && sent->code == POPUPNOTIFY_CHANGED)

@@ -9,6 +9,7 @@
 
 #include "app/controls/flatbutton.h"
 #include "app/controls/valueedit.h"
+#include "app/dialogs/propertydialogs.h"
 #include "app/palettes/propertyview.h"
 #include "core/layers/qvfilterparams.h"
 
@@ -37,17 +38,14 @@ struct LINEFILTERCHECK {
 };
 
 template <class Data>
-class CWLineFilterDlg : public CWPropertyDlg {
+class CWLineFilterDlg : public CPropertySnapshotDlg {
  public:
   CWLineFilterDlg(CPropertyView *view, std::vector<LINEFILTEREDIT<Data>> edits,
                   std::vector<LINEFILTERCHECK<Data>> checks, std::vector<int32_t> tools);
   void AttachControls() override;
   int DataToControls() override;
   int ValidateControls() override { return 1; }
-  int ControlsToData() override;
-  int OnCancel() override;
-  int WantsMessageFilter() override { return 1; }
-  void Refresh() override;
+  void UpdateControls() override;
   int CanLeave() override;
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
 
@@ -57,7 +55,6 @@ class CWLineFilterDlg : public CWPropertyDlg {
   CLengthValueEdit *LengthEdit(int id);
 
   CPropertyFilterView *view;
-  int32_t updating = 0;
 
  protected:
   // The dialog's own controls; 1 when the change was handled.

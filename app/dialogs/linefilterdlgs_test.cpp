@@ -7,6 +7,7 @@
 #include "app/commands/filtercommands.h"
 #include "app/dialogs/dialogitems.h"
 #include "app/palettes/propertyfilterview.h"
+#include "app/dialogs/testsupport/linefilterrun.h"
 #include "app/palettes/testsupport/propertypage.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/windows/testsupport/storytest.h"
@@ -41,34 +42,7 @@ class LineFilterDialogs : public ::testing::Test {
     app.body = [&](HostApp &a) {
       ran = true;
       PropertyPage p(a);
-      auto *layer = dynamic_cast<QVBitmapLayer *>(p.Add(QVKIND_RASTER_V3, bits));
-      ASSERT_NE(layer, nullptr);
-      struct Driver : UCWIdleHandler {
-        CPropertyPalette *palette = nullptr;
-        std::function<void(CPropertyFilterView &)> act;
-        BOOL OnIdle() override {
-          auto *view = dynamic_cast<CPropertyFilterView *>(palette->GetCurrentView());
-          if (!view || !view->IsEditing() || !act) return FALSE;
-          auto run = std::move(act);
-          act = nullptr;
-          run(*view);
-          view->Cancel();
-          return FALSE;
-        }
-      } driver;
-      driver.palette = p.palette;
-      driver.act = [&](CPropertyFilterView &view) {
-        auto *filter = dynamic_cast<QVFilterLineBase *>(view.GetFilter());
-        CWPropertyDlg *dialog = view.GetDialog();
-        ASSERT_NE(filter, nullptr);
-        ASSERT_TRUE(dialog && dialog->IsValid());
-        drove = true;
-        body(view, *filter, *dialog);
-      };
-      GetApp()->AddIdleHandler(&driver);
-      p.MakeCurrent(layer);
-      RunLineFilter(p.window->GetPageView(), kind, 1, kind == QVFILTER_SPEED_LINE ? 5378 : 5377, nullptr);
-      GetApp()->RemoveIdleHandler(&driver);
+      drove = DriveLineFilter(p, kind, bits, body);
     };
     RunApplication(app);
     ASSERT_TRUE(ran);

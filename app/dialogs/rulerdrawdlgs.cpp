@@ -207,6 +207,22 @@ BOOL CWChangeRulerDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, 
   return UCWDialogImplT<UCWindow>::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
 }
 
+void RULERDLGTARGET::CollectRulers(int perspective) {
+  int anySelected = 0;
+  for (int i = 0; i < layers.GetSize(); ++i)
+    for (int k = 0; k < layers[i]->GetRulerCount(); ++k) {
+      const QVRulerObject *r = layers[i]->GetRulerObject(k);
+      const int type = r->GetType();
+      if ((type == 0 || type == 1 || type == 10 || (perspective && type == 6)) && !r->IsTail()) {
+        places.Add(PLACE{i, k});
+        anySelected |= r->IsSelected() ? 1 : 0;
+      }
+    }
+  if (anySelected)
+    for (int i = RulerCount() - 1; i >= 0; --i)
+      if (!Ruler(i)->IsSelected()) places.RemoveAt(i);
+}
+
 QVRulerObject *RULERDLGTARGET::Ruler(int i) const {
   const PLACE &p = places[i];
   QVLayer *l = p.layer < layers.GetSize() ? layers[p.layer] : nullptr;
@@ -282,6 +298,13 @@ void CWRulerPropertyDlgBase::Refresh() {
     SetTarget(nullptr, nullptr);
 }
 
+int CWRulerPropertyDlgBase::StartTarget(QVLayer *layer) {
+  m_target = RULERDLGTARGET{};
+  ShowAll(layer != nullptr, kNoTarget);
+  m_target.layer = layer;
+  return layer != nullptr;
+}
+
 void CWRulerPropertyDlgBase::ShowAll(int show, int noTargetId) {
   if (!IsValid()) return;
   for (HWND child = GetWindow(m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
@@ -345,10 +368,7 @@ int CWPropertyRulerDlg::DataToControls() {
 }
 
 void CWPropertyRulerDlg::SetTarget(CPageDocHandler *handler, QVLayer *layer) {
-  m_target = RULERDLGTARGET{};
-  ShowAll(layer != nullptr, kNoTarget);
-  if (!layer) return;
-  m_target.layer = layer;
+  if (!StartTarget(layer)) return;
   if (handler && handler->GetEditMode() == 1 && handler->GetEditModeLayer(0) == layer) return;
   m_target.handler = handler;
   QVPageDocument *page = layer->GetPageDocument();
@@ -358,23 +378,9 @@ void CWPropertyRulerDlg::SetTarget(CPageDocHandler *handler, QVLayer *layer) {
   } else if (layer->IsRulerInLayer()) {
     candidates.Add(layer);
   }
-  int anySelected = 0;
-  for (int i = 0; i < candidates.GetSize(); ++i) {
-    QVLayer *l = candidates[i];
-    if (l->IsFrameLineInLayer()) continue;
-    m_target.layers.Add(l);
-    for (int k = 0; k < l->GetRulerCount(); ++k) {
-      QVRulerObject *r = l->GetRulerObject(k);
-      const int type = r->GetType();
-      if ((type == 0 || type == 1 || type == 6 || type == 10) && !r->IsTail()) {
-        m_target.places.Add(RULERDLGTARGET::PLACE{m_target.layers.GetSize() - 1, k});
-        anySelected |= r->IsSelected() ? 1 : 0;
-      }
-    }
-  }
-  if (anySelected)
-    for (int i = m_target.RulerCount() - 1; i >= 0; --i)
-      if (!m_target.Ruler(i)->IsSelected()) m_target.places.RemoveAt(i);
+  for (int i = 0; i < candidates.GetSize(); ++i)
+    if (!candidates[i]->IsFrameLineInLayer()) m_target.layers.Add(candidates[i]);
+  m_target.CollectRulers(1);
   // The in and out states: undecided (-1) until a drawing open ruler decides them; one that is off wins.
   UCLength width, in, out;
   int inState = -1, outState = -1, lines = 0, fills = 0;
@@ -472,11 +478,8 @@ int CWPropertyFrameLineDlg::DataToControls() {
 }
 
 void CWPropertyFrameLineDlg::SetTarget(CPageDocHandler *handler, QVLayer *layer) {
-  m_target = RULERDLGTARGET{};
-  ShowAll(layer != nullptr, kNoTarget);
-  if (!layer) return;
+  if (!StartTarget(layer)) return;
   m_target.handler = handler;
-  m_target.layer = layer;
   QVPageDocument *page = layer->GetPageDocument();
   int burnable = 0;
   if (layer->IsBitmapFolderLayer()) {
@@ -492,21 +495,7 @@ void CWPropertyFrameLineDlg::SetTarget(CPageDocHandler *handler, QVLayer *layer)
     burnable = layer->IsRulerInLayer();
   }
   EnableItem(m_hWnd, kBurn, burnable);
-  int anySelected = 0;
-  for (int i = 0; i < m_target.layers.GetSize(); ++i) {
-    QVLayer *l = m_target.layers[i];
-    for (int k = 0; k < l->GetRulerCount(); ++k) {
-      QVRulerObject *r = l->GetRulerObject(k);
-      const int type = r->GetType();
-      if ((type == 0 || type == 1 || type == 10) && !r->IsTail()) {
-        m_target.places.Add(RULERDLGTARGET::PLACE{i, k});
-        anySelected |= r->IsSelected() ? 1 : 0;
-      }
-    }
-  }
-  if (anySelected)
-    for (int i = m_target.RulerCount() - 1; i >= 0; --i)
-      if (!m_target.Ruler(i)->IsSelected()) m_target.places.RemoveAt(i);
+  m_target.CollectRulers(0);
   double widest = 0, deepest = 0;
   int allDitched = 1;
   for (int i = 0; i < m_target.RulerCount(); ++i) {

@@ -80,6 +80,9 @@ struct RULERDLGTARGET {
   UCTArray<QVLayer *, 0> layers;
   UCTArray<PLACE, 0> places;
   int RulerCount() const { return places.GetSize(); }
+  // The places of the layers' rulers of the kinds the dialogs draw (perspective ones when asked), tails
+  // left out; when some are selected, of those only.
+  void CollectRulers(int perspective);
   QVRulerObject *Ruler(int i) const;
 };
 
@@ -106,6 +109,8 @@ class CWRulerPropertyDlgBase : public CWPropertyDlg {
   // Writes the settings through write, burns when asked and records one undo step.
   void Apply(int burn, int nameId, const std::function<void()> &write, int refreshFlags);
   void ShowAll(int show, int noTargetId);
+  // A new target on the layer, the controls shown for it or the notice for none; 0 without a layer.
+  int StartTarget(QVLayer *layer);
   RULERDLGTARGET m_target;
 };
 

@@ -77,7 +77,7 @@ QVLengthRange MmRange(double high, double low) { return QVLengthRange(600, 2, hi
 // ---- the transform dialog
 
 CWPropertyTransformDlg::CWPropertyTransformDlg(CPropertyView *owner)
-    : adjustPopup(this), view(dynamic_cast<CPropertyTransformView *>(owner)) {}
+    : CPropertySnapshotDlg(owner), adjustPopup(this), view(dynamic_cast<CPropertyTransformView *>(owner)) {}
 
 CWPropertyTransformDlg::~CWPropertyTransformDlg() { adjustPopup.Destroy(); }
 
@@ -113,7 +113,7 @@ void CWPropertyTransformDlg::LayOutReferenceGrid() {
 }
 
 int CWPropertyTransformDlg::DataToControls() {
-  updating = 1;
+  m_updating = 1;
   SetupFlat(undoButton, m_hWnd, kUndo, 20013, 7617);
   SetupFlat(redoButton, m_hWnd, kRedo, 20014, 7618);
   SetupFlat(flipVButton, m_hWnd, kFlipV, 20327, 6900);
@@ -142,10 +142,10 @@ int CWPropertyTransformDlg::DataToControls() {
   return CWPropertyDlg::DataToControls();
 }
 
-void CWPropertyTransformDlg::Refresh() {
+void CWPropertyTransformDlg::UpdateControls() {
   CTransform *t = Transform();
   if (!IsValid() || !view || !t) return;
-  updating = 1;
+  m_updating = 1;
   const double resolution = PageResolutionOf(t);
   for (CLengthEdit *e : {&stepMoveXEdit, &positionXEdit, &stepMoveYEdit, &positionYEdit}) e->SetResolution(resolution);
   const int mode = view->m_type;
@@ -189,7 +189,7 @@ void CWPropertyTransformDlg::Refresh() {
     positionYEdit.Enable(1);
   }
   liveChanged = 0;
-  updating = 0;
+  m_updating = 0;
   Enable(m_hWnd, IDOK, t->IsConfirmable());
 }
 
@@ -209,30 +209,18 @@ int CWPropertyTransformDlg::CanLeave() {
   return 1;
 }
 
-int CWPropertyTransformDlg::ControlsToData() {
-  if (CanLeave() && view) {
-    updating = 1;
-    view->Apply();
-  }
-  return 0;
-}
 
-int CWPropertyTransformDlg::OnCancel() {
-  updating = 1;
-  if (view) view->Cancel();
-  return 0;
-}
 
 void CWPropertyTransformDlg::LiveEdit(int id) {
   CTransform *t = Transform();
-  if (updating || !t || !view) return;
+  if (m_updating || !t || !view) return;
   liveChanged = 1;
   CPropertyTransformView &v = *view;
   const double resolution = PageResolutionOf(t);
   auto partner = [&](CValueEdit &edit, int value) {
-    updating = 1;
+    m_updating = 1;
     edit.SetInt(value);
-    updating = 0;
+    m_updating = 0;
   };
   auto applyTotals = [&] {
     const double r = v.ReadImageRatio();
@@ -313,14 +301,14 @@ void CWPropertyTransformDlg::LiveEdit(int id) {
 void CWPropertyTransformDlg::Confirm(int id) {
   CTransform *t = Transform();
   const EDITROLE *role = RoleOf(id);
-  if (updating || !liveChanged || !t || !role) return;
+  if (m_updating || !liveChanged || !t || !role) return;
   t->UpdatePreview(0, role->kind, 1, role->extra);
 }
 
 void CWPropertyTransformDlg::SliderEnded(int sliderId) {
   const EDITROLE *role = RoleOf(sliderId);
   if (!role) return;
-  updating = 1;
+  m_updating = 1;
   auto neutral = [](CValueEdit &edit, double value) {
     if (CPopupSlider *s = edit.GetSlider()) s->SetValue(value, 1);
     edit.SetDouble(value);
@@ -337,7 +325,7 @@ void CWPropertyTransformDlg::SliderEnded(int sliderId) {
     case 108: neutral(stepAngleEdit, 0); break;
     default: break;
   }
-  updating = 0;
+  m_updating = 0;
   Confirm(role->id);
 }
 
@@ -351,7 +339,7 @@ int CWPropertyTransformDlg::Handled(int id, int code) {
     Confirm(id);
     return 1;
   }
-  if (updating) return 0;
+  if (m_updating) return 0;
   if (id == kKind && code == CBN_SELCHANGE) {
     static const int kModes[5] = {2, 3, 5, 4, 6};
     const int sel = UCWComboBox(GetDlgItem(m_hWnd, kKind)).GetCurSel();
@@ -590,7 +578,7 @@ BOOL CWAdjustImagePopup::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam
 // ---- the mesh dialog
 
 CWPropertyTransformMeshDlg::CWPropertyTransformMeshDlg(CPropertyView *owner)
-    : view(dynamic_cast<CPropertyTransformView *>(owner)) {}
+    : CPropertySnapshotDlg(owner), view(dynamic_cast<CPropertyTransformView *>(owner)) {}
 
 CTransform *CWPropertyTransformMeshDlg::Transform() const { return view ? view->m_transform : nullptr; }
 
@@ -600,7 +588,7 @@ void CWPropertyTransformMeshDlg::AttachControls() {
 }
 
 int CWPropertyTransformMeshDlg::DataToControls() {
-  updating = 1;
+  m_updating = 1;
   SetupFlat(undoButton, m_hWnd, kUndo, 20013, 7617);
   SetupFlat(redoButton, m_hWnd, kRedo, 20014, 7618);
   SetupFlat(handleButton, m_hWnd, kHandles, 20401, 7626);
@@ -609,11 +597,11 @@ int CWPropertyTransformMeshDlg::DataToControls() {
   return CWPropertyDlg::DataToControls();
 }
 
-void CWPropertyTransformMeshDlg::Refresh() {
+void CWPropertyTransformMeshDlg::UpdateControls() {
   CTransform *t = Transform();
   CTransformMesh *mesh = t ? t->GetMesh() : nullptr;
   if (!IsValid() || !mesh) return;
-  updating = 1;
+  m_updating = 1;
   handleButton.SetCheck(t->IsHandlesEnabled(), 0);
   columnsEdit.SetInt(mesh->GetColumns());
   rowsEdit.SetInt(mesh->GetRows());
@@ -630,7 +618,7 @@ void CWPropertyTransformMeshDlg::Refresh() {
     CheckDlgItem(m_hWnd, kKeepSource, t->IsKeepInPlace());
     Show(m_hWnd, kSecond, 0);
   }
-  updating = 0;
+  m_updating = 0;
 }
 
 int CWPropertyTransformMeshDlg::CanLeave() {
@@ -641,19 +629,7 @@ int CWPropertyTransformMeshDlg::CanLeave() {
   return columnsEdit.GetInt(n, 1) && rowsEdit.GetInt(n, 1);
 }
 
-int CWPropertyTransformMeshDlg::ControlsToData() {
-  if (CanLeave() && view) {
-    updating = 1;
-    view->Apply();
-  }
-  return 0;
-}
 
-int CWPropertyTransformMeshDlg::OnCancel() {
-  updating = 1;
-  if (view) view->Cancel();
-  return 0;
-}
 
 BOOL CWPropertyTransformMeshDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                                       LRESULT &result, DWORD map) {
@@ -662,7 +638,7 @@ BOOL CWPropertyTransformMeshDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARA
   CTransformMesh *mesh = t ? t->GetMesh() : nullptr;
   auto counts = [&] {
     int c = 0, r = 0;
-    if (!updating && mesh && columnsEdit.GetInt(c, 0) && rowsEdit.GetInt(r, 0)) mesh->SetGrid(c, r);
+    if (!m_updating && mesh && columnsEdit.GetInt(c, 0) && rowsEdit.GetInt(r, 0)) mesh->SetGrid(c, r);
   };
   if (hwnd == m_hWnd && msg == QV_CONTROL_SENDNOTIFY) {
     const auto *sent = reinterpret_cast<const CONTROLNOTIFY *>(lParam);
@@ -678,7 +654,7 @@ BOOL CWPropertyTransformMeshDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARA
       counts();
       return TRUE;
     }
-    if (code == BN_CLICKED && !updating) switch (id) {
+    if (code == BN_CLICKED && !m_updating) switch (id) {
         case kReset:
           if (mesh) {
             mesh->SetGrid(mesh->GetColumns(), mesh->GetRows());

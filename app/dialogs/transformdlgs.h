@@ -8,6 +8,7 @@
 #include "app/controls/flatbutton.h"
 #include "app/controls/ucwdialogimpl.h"
 #include "app/controls/valueedit.h"
+#include "app/dialogs/propertydialogs.h"
 #include "app/palettes/propertyview.h"
 
 class CPropertyTransformView;
@@ -28,7 +29,9 @@ class CWAdjustImagePopup : public UCWModelessDialogImplT<UCWindow> {
   uint16_t placementFlags = 273;
 };
 
-class CWPropertyTransformDlg : public CWPropertyDlg {
+// Enter commits the whole transform through the view and Escape discards it; Enter in an edit only
+// confirms that edit's step.
+class CWPropertyTransformDlg : public CPropertySnapshotDlg {
  public:
   explicit CWPropertyTransformDlg(CPropertyView *view);
   ~CWPropertyTransformDlg() override;
@@ -37,10 +40,7 @@ class CWPropertyTransformDlg : public CWPropertyDlg {
   int DataToControls() override;
   // Only the edits in use are checked, by CanLeave.
   int ValidateControls() override { return 1; }
-  int ControlsToData() override;
-  int OnCancel() override;
-  int WantsMessageFilter() override { return 1; }
-  void Refresh() override;
+  void UpdateControls() override;
   int CanLeave() override;
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
 
@@ -53,7 +53,6 @@ class CWPropertyTransformDlg : public CWPropertyDlg {
   CValueEdit stepScaleXEdit, totalScaleXEdit, stepScaleYEdit, totalScaleYEdit;
   CLengthValueEdit stepMoveXEdit, positionXEdit, stepMoveYEdit, positionYEdit;
   CValueEdit stepAngleEdit, totalAngleEdit;
-  int32_t updating = 0;
   int32_t liveChanged = 0;
   CPropertyTransformView *view;
 
@@ -65,23 +64,19 @@ class CWPropertyTransformDlg : public CWPropertyDlg {
   void LayOutReferenceGrid();
 };
 
-class CWPropertyTransformMeshDlg : public CWPropertyDlg {
+class CWPropertyTransformMeshDlg : public CPropertySnapshotDlg {
  public:
   explicit CWPropertyTransformMeshDlg(CPropertyView *view);
   int GetTemplateID() override { return 1180; }
   void AttachControls() override;
   int DataToControls() override;
   int ValidateControls() override { return 1; }
-  int ControlsToData() override;
-  int OnCancel() override;
-  int WantsMessageFilter() override { return 1; }
-  void Refresh() override;
+  void UpdateControls() override;
   int CanLeave() override;
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
 
   UCWFlatButton undoButton{0x10000000}, redoButton{0x10000000}, handleButton{0x10000000};
   CValueEdit columnsEdit, rowsEdit;
-  int32_t updating = 0;
   CPropertyTransformView *view;
 
  private:

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 
 #include "app/dialogs/dialogitems.h"
 #include "app/palettes/propertyselectviews.h"
 #include "app/palettes/testsupport/propertypage.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/view/filtersmartdraw.h"
+#include "app/view/readimageinfo.h"
 #include "app/view/transform.h"
 #include "app/view/transformmesh.h"
 #include "app/windows/basewindow.h"
@@ -17,6 +20,7 @@
 #include "app/controls/basecontrol.h"
 #include "core/layers/qvlayerkind.h"
 #include "app/windows/testsupport/storytest.h"
+#include "common/pref/ucregkey.h"
 
 namespace transformdlgs_test {
 
@@ -51,7 +55,9 @@ class TransformDialogs : public ::testing::Test {
     qvTestProgramTexts();
   }
   // A free (or mesh) transform on a raster layer, with the property palette showing its dialog.
-  void Run(int mode, const std::function<void(PropertyPage &, CPropertyTransformView &, HWND)> &body) {
+  // With an image given, the transform places it, as an import does.
+  void Run(int mode, const std::function<void(PropertyPage &, CPropertyTransformView &, HWND)> &body,
+           CReadImageInfo *placing = nullptr) {
     HostApp app;
     bool ran = false;
     app.body = [&](HostApp &a) {
@@ -59,10 +65,13 @@ class TransformDialogs : public ::testing::Test {
       PropertyPage p(a);
       QVLayer *l = p.Add(QVKIND_RASTER_V3);
       p.MakeCurrent(l);
+      if (placing) p.handler->SetReadImageInfo(placing);
       ASSERT_EQ(p.handler->StartTransform(p.window->GetPageView(), mode, 0, 0, 0, nullptr, 1, nullptr, nullptr), 1);
       ASSERT_TRUE(p.Click(PROPERTY_TRANSFORM));
       CPropertyTransformView &v = *p.palette->GetTransformView();
       ASSERT_NE(v.GetTransform(), nullptr);
+      // The first placement refreshes the dialog, as an import's first render does.
+      if (placing) placing->PlaceAtZoom(1);
       CWPropertyDlg *shown = v.GetShownDialog();
       ASSERT_NE(shown, nullptr);
       ASSERT_TRUE(shown->IsValid());
@@ -222,6 +231,125 @@ TEST_F(TransformDialogs, MeshCountsLayTheGridOutEvenlyOneStateEach) {
     EXPECT_EQ(mesh->IsModified(), 0);
     EXPECT_EQ(Enabled(d, 2433), 1);
   });
+}
+
+// The image's frame as the box of its corners: left, top, right, bottom.
+std::array<double, 4> FrameBox(CTransform *t) {
+  const UCPointD *c = t->GetCorners();
+  return {std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::min({c[0].y, c[1].y, c[2].y, c[3].y}),
+          std::max({c[0].x, c[1].x, c[2].x, c[3].x}), std::max({c[0].y, c[1].y, c[2].y, c[3].y})};
+}
+
+CReadImageInfo *Image(int width, int height) {
+  auto *info = new CReadImageInfo;
+  info->imageWidth = width;
+  info->imageHeight = height;
+  return info;
+}
+
+TEST_F(TransformDialogs, APlacementInThePageFitsByItsFittingAndEachIsOneStep) {
+  // The fixture page is 64 x 48 pixels; the image 200 x 100.
+  struct Case {
+    uint32_t flags;
+    int keepRatio;
+    std::array<double, 4> box;
+  } cases[] = {
+      {0x111, 1, {0, 0, 64, 32}},    // the width at the top left
+      {0x121, 1, {0, 0, 96, 48}},    // the height at the top left
+      {0x141, 1, {-32, 0, 64, 48}},  // the height at the top right
+      {0x181, 1, {0, 16, 64, 48}},   // the width at the bottom
+      {0x141, 0, {0, 0, 64, 48}},    // without the ratio the image fills the page
+  };
+  for (const Case &c : cases) {
+    CReadImageInfo *info = Image(200, 100);
+    Run(
+        TRANSFORM_MODE_FREE,
+        [&](PropertyPage &, CPropertyTransformView &v, HWND) {
+          CTransform *t = v.GetTransform();
+          info->keepRatio = c.keepRatio;
+          const int steps = t->GetHistory().GetSize();
+          info->PlaceInRect(c.flags);
+          const std::array<double, 4> got = FrameBox(t);
+          for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], c.box[i], 1e-6) << std::hex << c.flags << " " << i;
+          EXPECT_EQ(info->placements, 2);
+          ASSERT_EQ(t->GetHistory().GetSize(), steps + 1);
+          EXPECT_EQ(t->GetHistory()[steps].kind, 5);
+        },
+        info);
+  }
+}
+
+TEST_F(TransformDialogs, AZoomCentresTheImagesSizeAndCornersAreTakenAsGiven) {
+  CReadImageInfo *info = Image(20, 10);
+  Run(
+      TRANSFORM_MODE_FREE,
+      [&](PropertyPage &, CPropertyTransformView &v, HWND) {
+        CTransform *t = v.GetTransform();
+        const UCPoint corners[4] = {{2, 3}, {2, 13}, {22, 13}, {22, 3}};
+        info->PlaceOnCorners(corners, 1);
+        for (int i = 0; i < 4; ++i) {
+          EXPECT_DOUBLE_EQ(t->GetCorners()[i].x, corners[i].x) << i;
+          EXPECT_DOUBLE_EQ(t->GetCorners()[i].y, corners[i].y) << i;
+        }
+        // Four times the image's own size about the corners' middle (12, 8).
+        info->PlaceAtZoom(4);
+        const std::array<double, 4> box = FrameBox(t), want{-28, -12, 52, 28};
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(box[i], want[i], 1e-6) << i;
+        EXPECT_EQ(info->placements, 3);
+      },
+      info);
+}
+
+TEST_F(TransformDialogs, ThePopupFallsBackFromTheViewRectangleAndOffersRememberedCornersOnlyWhenKept) {
+  CReadImageInfo *info = Image(200, 100);
+  Run(
+      TRANSFORM_MODE_FREE,
+      [&](PropertyPage &p, CPropertyTransformView &v, HWND d) {
+        auto *dialog = dynamic_cast<CWPropertyTransformDlg *>(v.GetShownDialog());
+        ASSERT_NE(dialog, nullptr);
+        CWAdjustImagePopup &popup = dialog->adjustPopup;
+        popup.placementFlags = 0x400 | 0x20 | 0x100;
+        Command(d, 2323, BN_CLICKED);
+        ASSERT_TRUE(popup.IsValid());
+        HWND w = popup;
+        EXPECT_EQ(popup.placementFlags, 0x1 | 0x20 | 0x100);
+        EXPECT_EQ(SendMessageA(GetDlgItem(w, 1387), CB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(SendMessageA(GetDlgItem(w, 1387), CB_GETCOUNT, 0, 0), 4);
+        EXPECT_EQ(IsDlgButtonChecked(w, 1398), BST_CHECKED);
+        EXPECT_EQ(Enabled(w, 1522), 0) << "no corners were ever kept";
+        // A cell checks its fitting and places the image: the bottom-left one, the width at the bottom.
+        Command(w, 1404, BN_CLICKED);
+        EXPECT_EQ(IsDlgButtonChecked(w, 1400), BST_CHECKED);
+        EXPECT_EQ(popup.placementFlags, 0x1 | 0x80 | 0x100);
+        EXPECT_EQ(info->placements, 2);
+        const std::array<double, 4> box = FrameBox(v.GetTransform()), want{0, 16, 64, 48};
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(box[i], want[i], 1e-6) << i;
+        // Pushed behind another window it goes, once the message that told it is over.
+        SetWindowPos(w, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        EXPECT_TRUE(popup.IsValid());
+        for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+        EXPECT_FALSE(popup.IsValid());
+
+        // Corners kept in millimetres are offered and placed in whole pixels of the page.
+        UCRegKey reg;
+        ASSERT_TRUE(reg.Open(*GetAppSettingsFolder(), "Data\\ReadImageImagePos", UCRegKey::kWrite));
+        const double mm[4][2] = {{1, 1}, {1, 2}, {2, 2}, {2, 1}};
+        for (int i = 0; i < 4; ++i)
+          reg.SetValue(tagPOINTD{mm[i][0], mm[i][1]}, ("ReadImageImagePos" + std::to_string(i)).c_str());
+        reg.Close();
+        Command(d, 2323, BN_CLICKED);
+        ASSERT_TRUE(popup.IsValid());
+        w = popup;
+        EXPECT_EQ(Enabled(w, 1522), 1);
+        Command(w, 1522, BN_CLICKED);
+        const double resolution = p.page->GetBaseResolution();
+        for (int i = 0; i < 4; ++i)
+          EXPECT_DOUBLE_EQ(v.GetTransform()->GetCorners()[i].x,
+                           std::lround(UCLength(mm[i][0], 2, resolution).GetAsPixelD(resolution)))
+              << i;
+        EXPECT_EQ(info->placements, 3);
+      },
+      info);
 }
 
 }  // namespace transformdlgs_test

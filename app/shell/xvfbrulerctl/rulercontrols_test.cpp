@@ -10,8 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/documents/qvpagedocument.h"
-#include "core/documents/testsupport/qvpagetest.h"
+#include "app/shell/testsupport/rulerpage.h"
 #include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvlayerkind.h"
 
@@ -26,21 +25,8 @@ constexpr int kWidth = 800, kHeight = 1100;
 const UCPointD kFirst[2] = {{100, 300}, {300, 300}}, kSecond[2] = {{500, 800}, {700, 800}};
 
 bool WritePage(const std::string &path) {
-  QVTestMain core;
-  _CREATEVMPARAM memory{16, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
-  QVPageDocument page;
-  qvTestGeometry(page, kWidth, kHeight);
-  QVLayer *layer = qvAddLayer(page, QVKIND_RULER, 8, "Rulers");
-  auto *rulers = dynamic_cast<QVRulerFunction *>(layer);
-  if (!rulers) return false;
-  for (const UCPointD *r : {kFirst, kSecond}) {
-    const UCPointD points[2] = {{r[0].x * 16, r[0].y * 16}, {r[1].x * 16, r[1].y * 16}};
-    rulers->AddRuler(points, 2, 0, UCLength(1, 2, 600), 0);
-  }
-  page.GetLayerArray()->SetCurrentLayer(layer, 0, 1);
-  UCFilePath file(path.c_str());
-  return page.OnSaveDocument(&file) != 0;
+  return QvWriteRulerPage(path, kWidth, kHeight, {{kFirst[0], kFirst[1]}, {kSecond[0], kSecond[1]}},
+                          UCLength(1, 2, 600));
 }
 
 // The rulers' end points in page pixels, as the file holds them.
