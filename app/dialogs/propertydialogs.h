@@ -52,8 +52,6 @@ class CPropertySnapshotDlg : public CPropertyOwnedDlg {
     using CPropertyOwnedDlg::CPropertyOwnedDlg;   \
   };
 
-QV_PROPERTY_DIALOG(CWPropertyGridDlg)
-QV_PROPERTY_DIALOG(CWPropertyTombowDlg)
 QV_PROPERTY_DIALOG(CWPropertyTemplateDlg)
 
 #undef QV_PROPERTY_DIALOG
