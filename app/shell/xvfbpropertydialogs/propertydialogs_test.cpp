@@ -18,6 +18,7 @@
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/tonejourney.h"
+#include "app/shell/testsupport/propertypalettescreen.h"
 
 namespace propertydialogs_test {
 
@@ -69,29 +70,6 @@ int darkness(const QImage &shot, const QvBox &b) {
   return n ? static_cast<int>(sum / n) : 0;
 }
 
-// The property palette brought out from under the history and colour palettes, where the start lays
-// it: F7 and F9 put those away, and F6 shows it when it is hidden. 0, with the failure recorded, when
-// it does not show.
-Window showPropertyPalette(QvXInput &x) {
-  for (KeySym key : {XK_F7, XK_F9}) {
-    const Window w = x.AwaitByName(key == XK_F7 ? "History" : "Colour", 3000);
-    if (!w) continue;
-    x.Key(key);
-    for (int waited = 0; x.StackIndex(w) >= 0 && waited < 8000; waited += 100) QvXInput::Pause(100);
-  }
-  Window palette = x.AwaitByName("Properties", 3000);
-  if (!palette) {
-    x.Key(XK_F6);
-    palette = x.AwaitByName("Properties", 8000);
-  }
-  if (!palette || x.StackIndex(palette) < 0) {
-    ADD_FAILURE() << "no property palette";
-    return 0;
-  }
-  QvXInput::Pause(800);
-  return palette;
-}
-
 TEST_P(PropertyDialogs, TheLayersNameAndOpacityChangeInTheLayerDialog) {
   const std::string saved = Home().Tmp() + "/renamed/renamed.qpg";
   QvXInput &x = X();
@@ -114,7 +92,7 @@ TEST_P(PropertyDialogs, TheLayersNameAndOpacityChangeInTheLayerDialog) {
     const int black = darkness(s.Shot("stroke"), stroke);
     ASSERT_GT(black, 150);
 
-    const Window palette = showPropertyPalette(x);
+    const Window palette = QvShowPropertyPalette(x);
     ASSERT_TRUE(palette);
     const QvXWindow compact = x.Geometry(palette);
     savePalette(s.Shot("palette"), compact, "compact");
@@ -226,7 +204,7 @@ TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
     QvXInput::Pause(1000);
     s.Shot("toned");
 
-    const Window palette = showPropertyPalette(x);
+    const Window palette = QvShowPropertyPalette(x);
     ASSERT_TRUE(palette);
     QvXWindow layerForm = x.Geometry(palette);
     savePalette(s.Shot("palette"), layerForm, "tone_layer");
