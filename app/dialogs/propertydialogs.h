@@ -45,13 +45,3 @@ class CPropertySnapshotDlg : public CPropertyOwnedDlg {
   int ControlsToData() override { return CommitThroughOwner(); }
   int OnCancel() override { return RevertThroughOwner(); }
 };
-
-#define QV_PROPERTY_DIALOG(name)                  \
-  class name : public CPropertyOwnedDlg {         \
-   public:                                        \
-    using CPropertyOwnedDlg::CPropertyOwnedDlg;   \
-  };
-
-QV_PROPERTY_DIALOG(CWPropertyTemplateDlg)
-
-#undef QV_PROPERTY_DIALOG

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/propertydialogs.h"
 #include "app/dialogs/propertygriddlg.h"
+#include "app/dialogs/readimagedlgs.h"
 #include "app/dialogs/rulerdrawdlgs.h"
 #include "app/history/doitem.h"
 #include "app/history/doitempageinfo.h"
