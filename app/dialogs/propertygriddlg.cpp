@@ -244,9 +244,7 @@ void CWPropertyTombowDlg::UpdateControls() {
     m_ditchSlider.m_pageStep = 10;
     m_ditchButton.SetStyle(UCWFB_POPUPSLIDER, 0);
     m_ditchButton.SetPopup(&m_ditchSlider);
-    UCString unitName;
-    UCLength::GetUnitStr(unitName, unit, 0);
-    SetDlgItemTextA(m_hWnd, kDitchLabel, unitName);
+    // The edit shows the unit's short name after the value.
     m_ditch.SetLength(info->GetTombowMerge());
   }
   if (CPropertyPalette *palette = TombowView()->GetPalette()) CheckDlgItem(m_hWnd, kShowOthers, palette->GetShowImage());
