@@ -431,8 +431,11 @@ void CWPropertyTemplateDlg::UpdateControls() {
   const PROPERTYTARGET t = GetPropertyTarget();
   m_layerPage.SetTarget(t.handler, t.window);
   if (m_layerPage.IsValid()) ::ShowWindow(m_layerPage, SW_SHOWNA);
-  if (CPropertyTemplateView *v = TemplateView())
-    if (CPropertyPalette *palette = v->GetPalette()) CheckDlgItem(m_hWnd, kShowOthers, palette->GetShowImage());
+  CPropertyTemplateView *v = TemplateView();
+  // Binding derives the image once; the person has changed nothing yet.
+  m_layerPage.SetChanged(0);
+  if (v) v->SetChanged(0);
+  if (CPropertyPalette *palette = v ? v->GetPalette() : nullptr) CheckDlgItem(m_hWnd, kShowOthers, palette->GetShowImage());
 }
 
 BOOL CWPropertyTemplateDlg::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT &result, DWORD map) {

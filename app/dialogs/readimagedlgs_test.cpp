@@ -257,6 +257,7 @@ TEST_F(PropertyTest, ThePaletteShowsTheLayerPageOfAnImageBeingRead) {
     ScreenToClient(*d, &corner);
     EXPECT_EQ(corner.x, 0);
     EXPECT_EQ(corner.y, 23);
+    EXPECT_EQ(v.HasChanges(), 0);
 
     // A name typed is a change the palette asks about; an empty one keeps the palette from leaving.
     HWND pane = *page.GetPane();
