@@ -1,5 +1,5 @@
-// The property palette's dialogs in their least form: each shows one line of text and keeps its view as
-// owner; their controls come with the dialogs themselves.
+// The bases of the property palette's dialogs: each keeps its view as owner; their controls come with the
+// dialogs themselves.
 #pragma once
 
 #include "app/palettes/propertyview.h"
