@@ -201,8 +201,10 @@ TEST_F(PropertyTest, TheCropMarkDialogShowsMergeOnlyForASpreadAndRefreshingChang
     EXPECT_DOUBLE_EQ(info.GetTombowMerge().GetAs(2), -4);
     const int items = p.History();
     EXPECT_EQ(d->CanLeave(), 1);
-    Key(p.app, *d, VK_RETURN);
+    // Enter in one of the size pane's fields commits the whole dialog.
+    Key(p.app, GetDlgItem(d->GetPane(), CWPageInputCtrl::FieldId(CWPageInputCtrl::F_BLEED)), VK_RETURN);
     EXPECT_EQ(p.History(), items + 1);
+    EXPECT_EQ(p.palette->GetCurrentViewKind(), PROPERTY_LAYER);
   });
 }
 
