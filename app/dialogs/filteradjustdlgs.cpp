@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "app/dialogs/dialogitems.h"
+#include "app/view/readimageinfo.h"
+#include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvpagedocument.h"
@@ -212,10 +214,14 @@ int CWFilterLevelDlg::OnInitDialog() {
   inputSlider->Create(m_hWnd, 110, childRect(m_hWnd, 1328), 1);
   outputSlider = new CWLevelSliderCtrl;
   outputSlider->Create(m_hWnd, 110, childRect(m_hWnd, 1342), 0);
-  // The read image's source has no histogram to give yet; only the page's layer does.
-  if (pageWindow && !receiver && targetMode == 0)
-    if (QVPageDocument *page = pageWindow->GetPageDocument())
+  CPageDocHandler *handler = pageWindow ? pageWindow->GetPageDocHandler() : nullptr;
+  if (QVPageDocument *page = handler ? handler->GetPageDocument() : nullptr) {
+    if (!receiver && targetMode == 0) {
       if (QVLayer *layer = page->GetCurrentLayer()) FilterHistogram(layer->GetOffscreenImage(), histogram);
+    } else if (CReadImageInfo *info = handler->GetReadImageInfo()) {
+      FilterHistogram(info->sourceImage, histogram);
+    }
+  }
   CLevelSliderCtrl *in = GetInputSlider(), *out = GetOutputSlider();
   if (data.level.inRightPos == 0) {
     Recompute();

@@ -4,6 +4,8 @@
 #include "app/palettes/monitorfit.h"
 #include "app/shell/baseapp.h"
 #include "app/view/filtersmartdraw.h"
+#include "app/view/readimageinfo.h"
+#include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "core/layers/qvlayerfilterdata.h"
 
@@ -124,9 +126,27 @@ void CWFilterSmartDrawDlg::OnParametersChanged() {
   if (filter->Restart() == 0) StartPreviewTimer();
 }
 
+void CWFilterSmartDrawDlg::PreviewReadImage() {
+  CPageDocHandler *handler = pageWindow ? pageWindow->GetPageDocHandler() : nullptr;
+  CReadImageInfo *info = handler ? handler->GetReadImageInfo() : nullptr;
+  if (!info) return;
+  int32_t kind = 0;
+  QVLayerFilterData own, shown;
+  info->GetFilterData(slotIndex, kind, own);
+  shown.Init();
+  if (IsPreviewOn()) FillRecord(shown);
+  info->SetFilterData(slotIndex, kind, shown);
+  info->UpdateImage(1);
+  handler->UpdateAllViews(0xFE, 0x20000, nullptr);
+  // The image shows the preview; the slot keeps what the creator commits.
+  info->SetFilterData(slotIndex, kind, own);
+}
+
 void CWFilterSmartDrawDlg::OnPreviewChanged() {
-  // The read image keeps its own state; without one the preview has nothing to show.
-  if (receiver) SendRecord(dlgData && dlgData->preview);
+  if (receiver)
+    SendRecord(dlgData && dlgData->preview);
+  else if (targetMode == 1)
+    PreviewReadImage();
   if (!IsPageLayerTarget()) return;
   if (dlgData && dlgData->preview) {
     OnParametersChanged();

@@ -84,6 +84,8 @@ class CWFilterSmartDrawDlg : public CWFilterDlg {
   virtual void FillRecord(QVLayerFilterData &record) const = 0;
   int IsPageLayerTarget() const;
   void SendRecord(int withParameters);
+  // The read image derived once with the dialog's parameters in its slot.
+  void PreviewReadImage();
 
   CFilterSmartDraw *filter = nullptr;
   int32_t timerRunning = 0;

@@ -1,5 +1,5 @@
-// The property palette's dialogs in their least form: each shows one line of text and keeps its view as
-// owner; their controls come with the dialogs themselves.
+// The bases of the property palette's dialogs: each keeps its view as owner; their controls come with the
+// dialogs themselves.
 #pragma once
 
 #include "app/palettes/propertyview.h"
@@ -45,15 +45,3 @@ class CPropertySnapshotDlg : public CPropertyOwnedDlg {
   int ControlsToData() override { return CommitThroughOwner(); }
   int OnCancel() override { return RevertThroughOwner(); }
 };
-
-#define QV_PROPERTY_DIALOG(name)                  \
-  class name : public CPropertyOwnedDlg {         \
-   public:                                        \
-    using CPropertyOwnedDlg::CPropertyOwnedDlg;   \
-  };
-
-QV_PROPERTY_DIALOG(CWPropertyGridDlg)
-QV_PROPERTY_DIALOG(CWPropertyTombowDlg)
-QV_PROPERTY_DIALOG(CWPropertyTemplateDlg)
-
-#undef QV_PROPERTY_DIALOG

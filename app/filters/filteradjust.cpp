@@ -7,6 +7,10 @@
 #include "core/layers/qvlayerfilterdata.h"
 
 int CFilterContrast::Analyze(int32_t &outContrast, int32_t &outBrightness) {
+  return FilterAnalyzeContrast(nullptr, nullptr, outContrast, outBrightness);
+}
+
+int FilterAnalyzeContrast(UCVOffscreen *, const UCRect *, int32_t &outContrast, int32_t &outBrightness) {
   outContrast = 0;
   outBrightness = 0;
   return 0;

@@ -50,6 +50,9 @@ class CFilterSHD {
 // 16 and 32 bits only opaque pixels count. Other depths count nothing.
 void FilterHistogram(UCVOffscreen *image, uint32_t counts[256], const UCRect *area = nullptr);
 
+// Brightness and contrast that spread the image's grays; 1 when values were found. None are found yet.
+int FilterAnalyzeContrast(UCVOffscreen *image, const UCRect *area, int32_t &outContrast, int32_t &outBrightness);
+
 class CLayerFilterApply {
  public:
   // The record's brightness and contrast table followed by its tone curve.

@@ -1,6 +1,8 @@
 #include "app/palettes/propertypageviews.h"
 
 #include "app/dialogs/propertydialogs.h"
+#include "app/dialogs/propertygriddlg.h"
+#include "app/dialogs/readimagedlgs.h"
 #include "app/dialogs/rulerdrawdlgs.h"
 #include "app/history/doitem.h"
 #include "app/history/doitempageinfo.h"

@@ -141,6 +141,7 @@ class CPropertyTemplateView : public CPropertyView {
   // The dialog's placement editor reports an edit.
   void SetChanged(int changed) { m_changes = changed; }
   QVLayer *GetTarget() const { return m_target; }
+  CWPropertyTemplateDlg *GetDialog() const { return m_dialog.get(); }
 
  private:
   void End(int applying);

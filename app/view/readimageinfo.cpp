@@ -21,6 +21,22 @@ void Corners(double left, double top, double right, double bottom, UCPointD c[4]
 
 }  // namespace
 
+void CReadImageInfo::GetFilterData(int slot, int32_t &outKind, QVLayerFilterData &outRecord) const {
+  if (slot < 0 || slot >= kFilterSlots) {
+    outKind = 0;
+    outRecord.Init();
+    return;
+  }
+  outKind = m_filterKinds[slot];
+  outRecord = m_filters[slot];
+}
+
+void CReadImageInfo::SetFilterData(int slot, int32_t kind, QVLayerFilterData record) {
+  if (slot < 0 || slot >= kFilterSlots) return;
+  m_filterKinds[slot] = kind;
+  m_filters[slot] = record;
+}
+
 CTransform *CReadImageInfo::Transform() const { return handler ? handler->GetTransform() : nullptr; }
 
 void CReadImageInfo::PlaceInRect(uint32_t flags) {

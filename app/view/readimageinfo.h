@@ -7,14 +7,24 @@
 #include "common/memory/uctarray.h"
 #include "common/string/ucstring.h"
 #include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerfilterdata.h"
 
 class CPageDocHandler;
 class CTransform;
 class UCPoint;
+class UCVOffscreen;
+
+// What is known of a template being read in.
+struct READIMAGETEMPLATE {
+  UCString name;
+};
 
 class CReadImageInfo {
  public:
   enum : int32_t { KIND_IMAGE_FILE = 0, KIND_LAYOUT = 1, KIND_LAYOUT2 = 2, KIND_LAYERED_FILE = 3 };
+  enum : int { kFilterSlots = 8 };
+  // How the image's pixels become the layer's.
+  enum : int32_t { CONVERT_THRESHOLD = 0, CONVERT_TONE = 1, CONVERT_NONE = 2 };
 
   CReadImageInfo() = default;
   virtual ~CReadImageInfo() { DeleteWorkLayers(); }
@@ -30,7 +40,14 @@ class CReadImageInfo {
     for (int i = 0; i < workLayers.GetSize(); ++i) delete workLayers[i];
     workLayers.SetSize(0);
   }
-  virtual void UpdateImage() { ++imageUpdates; }
+  // Derives the read image again from its source, keeping the source copy when asked.
+  virtual void UpdateImage(int keepSource = 1) {
+    (void)keepSource;
+    ++imageUpdates;
+  }
+  // The filters applied to the image in slot order; a slot out of range reads kind 0 and writes nothing.
+  void GetFilterData(int slot, int32_t &outKind, QVLayerFilterData &outRecord) const;
+  void SetFilterData(int slot, int32_t kind, QVLayerFilterData record);
 
   // The placement lays out this layer: a template or folder layer makes it a layout placement that
   // takes the layer's name, depth, resolution and kind.
@@ -48,10 +65,21 @@ class CReadImageInfo {
 
   int32_t kind = KIND_IMAGE_FILE;
   QVLayer *targetLayer = nullptr;
+  // The layer to be made: its name, depth (1, 2, 8 or 32), resolution and kind word (5 raster, 2049
+  // template).
   UCString targetName;
   int32_t targetBitCount = 0;
   double targetResolution = 0;
   uint32_t targetKind = 0;
+  int32_t optionFlag = 0;
+  // At 8 bits the list index (1 the threshold); at 1 and 2 bits the index + 100 (100 the threshold).
+  int32_t conversionChoice = 0;
+  int32_t conversionMode = CONVERT_THRESHOLD;
+  // Null unless a template is being read. Not owned.
+  const READIMAGETEMPLATE *templateInfo = nullptr;
+  // The image as read, and the copy kept once it has been derived. Not owned.
+  UCVOffscreen *sourceImage = nullptr;
+  UCVOffscreen *sourceCopy = nullptr;
   // The factor between the transform's source rectangle and the image.
   double ratio = 1.0;
   // The handler whose transform places the image; set when the handler takes the state.
@@ -68,4 +96,8 @@ class CReadImageInfo {
   int32_t imageUpdates = 0;
   // Owned.
   UCTArray<QVLayer *> workLayers;
+
+ private:
+  int32_t m_filterKinds[kFilterSlots] = {};
+  QVLayerFilterData m_filters[kFilterSlots];
 };

@@ -31,6 +31,7 @@
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/tonejourney.h"
 #include "app/shell/testsupport/materialpalettescreen.h"
+#include "app/shell/testsupport/propertypalettescreen.h"
 
 namespace propertydialogs_test {
 
@@ -86,29 +87,6 @@ int darkness(const QImage &shot, const QvBox &b) {
       if (grey < 250) sum += 255 - grey, ++n;
     }
   return n ? static_cast<int>(sum / n) : 0;
-}
-
-// The property palette brought out from under the history and colour palettes, where the start lays
-// it: F7 and F9 put those away, and F6 shows it when it is hidden. 0, with the failure recorded, when
-// it does not show.
-Window showPropertyPalette(QvXInput &x) {
-  for (KeySym key : {XK_F7, XK_F9}) {
-    const Window w = x.AwaitByName(key == XK_F7 ? "History" : "Colour", 3000);
-    if (!w) continue;
-    x.Key(key);
-    for (int waited = 0; x.StackIndex(w) >= 0 && waited < 8000; waited += 100) QvXInput::Pause(100);
-  }
-  Window palette = x.AwaitByName("Properties", 3000);
-  if (!palette) {
-    x.Key(XK_F6);
-    palette = x.AwaitByName("Properties", 8000);
-  }
-  if (!palette || x.StackIndex(palette) < 0) {
-    ADD_FAILURE() << "no property palette";
-    return 0;
-  }
-  QvXInput::Pause(800);
-  return palette;
 }
 
 // A stroke across the middle of the page, in the current layer: the box it lies in, or an empty box with
@@ -167,7 +145,7 @@ TEST_P(PropertyDialogs, TheLayersNameAndOpacityChangeInTheLayerDialog) {
     const int black = darkness(s.Last(), stroke);
     ASSERT_GT(black, 150);
 
-    const Window palette = showPropertyPalette(x);
+    const Window palette = QvShowPropertyPalette(x);
     ASSERT_TRUE(palette);
     const QvXWindow compact = x.Geometry(palette);
     savePalette(s.Shot("palette"), compact, "compact");
@@ -239,7 +217,7 @@ TEST_P(PropertyDialogs, AnOpacityDragOnThePopupSliderIsOneStep) {
     const QvBox stroke = drawStroke(x, s, FindPaper(f));
     ASSERT_GT(stroke.Width(), 0);
     const int black = darkness(s.Last(), stroke);
-    const Window palette = showPropertyPalette(x);
+    const Window palette = QvShowPropertyPalette(x);
     ASSERT_TRUE(palette);
     const QvXWindow full = showFullForm(x, palette, x.Geometry(palette));
     const POINT arrow = DialogPlace{full}.At(100, 55);
@@ -324,7 +302,7 @@ TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
     QvXInput::Pause(1000);
     s.Shot("toned");
 
-    const Window palette = showPropertyPalette(x);
+    const Window palette = QvShowPropertyPalette(x);
     ASSERT_TRUE(palette);
     QvXWindow layerForm = x.Geometry(palette);
     savePalette(s.Shot("palette"), layerForm, "tone_layer");
@@ -485,7 +463,7 @@ TEST_P(PropertyDialogs, AMaterialOfThePersonsOwnIsRenamedAndPastedFromItsDialog)
     material = materials + "/mt0001";
     ASSERT_EQ(materialName(material), "Dots");
 
-    const Window palette = showPropertyPalette(x);
+    const Window palette = QvShowPropertyPalette(x);
     ASSERT_TRUE(palette);
     const Window library = x.AwaitByName("Material", 5000);
     ASSERT_TRUE(library) << "no material palette at the first start";
@@ -581,7 +559,7 @@ TEST_P(PropertyDialogs, AToneMaterialOfThePersonsOwnIsSavedAndPastedFromItsDialo
     ASSERT_GE(toneDensity(dots), 0);
     ASSERT_NE(toneDensity(dots), 35);
 
-    const Window palette = showPropertyPalette(x);
+    const Window palette = QvShowPropertyPalette(x);
     ASSERT_TRUE(palette);
     const Window library = x.AwaitByName("Material", 5000);
     ASSERT_TRUE(library) << "no material palette at the first start";

@@ -1,0 +1,28 @@
+// The property palette of the running program as seen on a virtual X server. Include it after every
+// other header: it brings in Xlib through programjourney.h.
+#pragma once
+
+#include "app/shell/testsupport/programjourney.h"
+
+// The property palette brought out from under the history and colour palettes, where the start lays
+// it: F7 and F9 put those away, and F6 shows it when it is hidden. 0, with the failure recorded, when
+// it does not show.
+inline Window QvShowPropertyPalette(QvXInput &x) {
+  for (KeySym key : {XK_F7, XK_F9}) {
+    const Window w = x.AwaitByName(key == XK_F7 ? "History" : "Colour", 3000);
+    if (!w) continue;
+    x.Key(key);
+    for (int waited = 0; x.StackIndex(w) >= 0 && waited < 8000; waited += 100) QvXInput::Pause(100);
+  }
+  Window palette = x.AwaitByName("Properties", 3000);
+  if (!palette) {
+    x.Key(XK_F6);
+    palette = x.AwaitByName("Properties", 8000);
+  }
+  if (!palette || x.StackIndex(palette) < 0) {
+    ADD_FAILURE() << "no property palette";
+    return 0;
+  }
+  QvXInput::Pause(800);
+  return palette;
+}
