@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "common/window/ucgdi.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/render/qvbitmap.h"
+#include "platform/win/wincopyrows.h"
 
 namespace {
 
@@ -42,6 +44,18 @@ UCRect Extent(double l, double t, double r, double b) {
   return UCRect(static_cast<int32_t>(std::floor(l)), static_cast<int32_t>(std::floor(t)),
                 static_cast<int32_t>(std::ceil(r)), static_cast<int32_t>(std::ceil(b)));
 }
+
+// Copies of the view into the window share the renderer's threads while one lives.
+class SharedWindowCopies {
+ public:
+  explicit SharedWindowCopies(QVRender *render) {
+    if (render && render->GetThreadCount() > 1)
+      winShareCopyRows([render](int count, const std::function<void(int)> &piece) { render->RunOnThreads(count, piece); });
+  }
+  ~SharedWindowCopies() { winShareCopyRows({}); }
+  SharedWindowCopies(const SharedWindowCopies &) = delete;
+  SharedWindowCopies &operator=(const SharedWindowCopies &) = delete;
+};
 
 bool Contains(const UCTArray<RECT> &list, const RECT &r) {
   for (int i = 0; i < list.GetSize(); ++i) {
@@ -444,6 +458,7 @@ void CPageView::PresentRect(const UCRect *windowRect, UCGdi *gdi) {
                                  : UCRect(v.left, v.top, v.left + baseImage->GetWidth(), v.top + baseImage->GetHeight());
   if (area.IsRectEmpty()) return;
   CPageViewGdi g(m_hWnd, gdi);
+  const SharedWindowCopies shared(render);
   const bool inside =
       area.left >= 0 && area.top >= 0 && area.right <= baseImage->GetWidth() && area.bottom <= baseImage->GetHeight();
   // With nothing to lay over it and no grey, the composition would be a copy of the base image: reading
@@ -473,6 +488,7 @@ void CPageView::PresentRect(const UCRect *windowRect, UCGdi *gdi) {
 void CPageView::DrawImageRect(UCGdi *gdi, int x, int y, int width, int height, QVBitmap *bitmap, int sx, int sy) {
   if (!bitmap || width <= 0 || height <= 0) return;
   CPageViewGdi g(m_hWnd, gdi);
+  const SharedWindowCopies shared(render);
   // Our bitmaps run top-down, so the source row counts from the top in both forms.
   if (height == bitmap->GetHeight()) {
     bitmap->DrawGDI(g.Get(), x, y, width, height, sx, sy, width, height);

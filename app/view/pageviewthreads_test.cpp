@@ -1,7 +1,8 @@
 // The view's time-sliced render with blocks rendered together on several threads ends in the picture a
 // one-thread render of the same page gives: after a request cancelled by a new one, after a layer changed
 // between slices, and while a stroke is drawn into a layer and refreshed dab by dab; and the blocks'
-// transfers into the screen image, shared out among the threads, under every geometry.
+// transfers into the screen image and its copy into the window, shared out among the threads, under
+// every geometry.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -158,12 +159,20 @@ TEST(PageViewThreads, TransfersUnderEveryGeometryOnThreadsEqualOneThread) {
     // smaller batch may not have rendered yet.
     t.view.SetRenderBatch(0);
     t.view.SetProgressiveRender(0);
+    // The screen image, and the window it was copied into with its rows shared out too.
     const auto render = [&](int threads) {
       t.view.GetRender()->SetThreadCount(threads);
       t.view.InvalidateDocRect(nullptr);
       t.view.OnPaint(nullptr, nullptr);
       EXPECT_EQ(t.view.GetPendingBlocks().GetSize(), 0);
-      return t.Picture();
+      std::vector<uint8_t> picture = t.Picture();
+      WinSurfacePixels s{};
+      EXPECT_TRUE(winDriverSurface(static_cast<HWND>(t.view), &s));
+      for (int y = 0; y < s.height; ++y) {
+        const auto *row = reinterpret_cast<const uint8_t *>(s.pixels + size_t(y) * s.stride);
+        picture.insert(picture.end(), row, row + 4 * size_t(s.width));
+      }
+      return picture;
     };
     const std::vector<uint8_t> threaded = render(4), one = render(1);
     ASSERT_EQ(threaded.size(), one.size());

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
+#include <memory>
 
 #include "common/image/ucvoffscreen.h"
 #include "common/mixer/ucmixertables.h"
@@ -350,11 +350,15 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
   const unsigned char col[3] = {m_bB, m_bG, m_bR};  // memory order
   const unsigned cA = m_bA, mixA = m_bMixAlpha;
 
-  // Built only when a pixel needs a composition without a rule here: the common spans never do.
-  std::optional<PixelMixerSet> set;
+  // Built only when a pixel needs a composition without a rule here: the common spans never do, and
+  // kept off the stack, which every span would otherwise clear.
+  std::unique_ptr<PixelMixerSet> set;
   UCPixelMixer *fallback = nullptr;
   auto pickFallback = [&]() {
-    if (!fallback) fallback = set.emplace().Pick(comp, m_bNotChangeAlpha);
+    if (!fallback) {
+      set = std::make_unique<PixelMixerSet>();
+      fallback = set->Pick(comp, m_bNotChangeAlpha);
+    }
     return fallback;
   };
   // Applies the rule of the composition with weight t to pixel P over base B (null: absent).
@@ -566,43 +570,17 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
       return;
     }
     if (comp == 1 && D == 32) {
-      const unsigned char a = static_cast<unsigned char>(t0);
-      unsigned char table[3][256];
-      int tableAlpha = -1, tableN = 0, lastAlpha = -1, run = 0;
-      for (unsigned char *P = row; P < row + 4 * n; P += 4) {
-        const unsigned dA = P[3];
-        if (t0 == 255 || dA == 0) {
-          P[0] = col[0], P[1] = col[1], P[2] = col[2];
-          if (!m_bNotChangeAlpha) P[3] = a;
-        } else if (dA == 255) {
-          for (int i = 0; i < 3; ++i)
-            P[i] = static_cast<unsigned char>(255u - Div((255u - col[i]) * t0 + (255u - P[i]) * (255u - t0)));
-        } else if (int(dA) == tableAlpha) {
-          // The weight is fixed over the span: a run of one pixel alpha takes the table of its results.
-          if (tableN < 1) continue;
-          P[0] = table[0][P[0]], P[1] = table[1][P[1]], P[2] = table[2][P[2]];
-          if (!m_bNotChangeAlpha) P[3] = static_cast<unsigned char>(tableN);
-        } else {
-          const unsigned char b[4] = {P[0], P[1], P[2], P[3]};
-          BlendReal(P, b, t0, col, m_bNotChangeAlpha);
-          if (int(dA) != lastAlpha) {
-            lastAlpha = int(dA);
-            run = 0;
-          }
-          if (++run == 32) {
-            // 768 results: worth it once an alpha repeats.
-            tableN = std::min(int((255.0 - t0) * dA / 255.0 + t0 + 0.5), 255);
-            for (int v = 0; v < 256; ++v) {
-              unsigned char q[4] = {0, 0, 0, 0};
-              const unsigned char g[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v),
-                                          static_cast<unsigned char>(v), static_cast<unsigned char>(dA)};
-              BlendReal(q, g, t0, col, 1);
-              for (int i = 0; i < 3; ++i) table[i][v] = q[i];
-            }
-            tableAlpha = int(dA);
-          }
-        }
+      if (t0 == 0) {
+        // Only transparent pixels take the colour, still transparent.
+        for (unsigned char *P = row; P < row + 4 * n; P += 4)
+          if (P[3] == 0) P[0] = col[0], P[1] = col[1], P[2] = col[2];
+        return;
       }
+      // The blend's row rule at weight t0 gives every pixel's result bit for bit, eight at a time.
+      UCBlend32 blend(0xFF000000u | uint32_t(col[0]) << 16 | uint32_t(col[1]) << 8 | col[2], m_bNotChangeAlpha);
+      unsigned char weights[UCVOffscreen::kBlockSize];
+      std::memset(weights, int(t0), size_t(n));
+      blend.DoRow(row, row, weights, 255, n);
       return;
     }
     for (int x = start; x <= end; ++x) {

@@ -224,9 +224,11 @@ namespace {
 // The tight span fill and the per-pixel path (a coverage of 255 everywhere) give the same pixels.
 TEST(FastPixelMixer, SpanFillEqualsThePerPixelPath) {
   std::vector<unsigned char> full(256, 255);
-  for (int bits : {8, 24, 32})
+  // 33: 32 bits with the alpha kept.
+  for (int depth : {8, 24, 32, 33})
     for (int comp : {0, 1})
       for (unsigned char mix : {255, 128, 3}) {
+        const int bits = depth == 33 ? 32 : depth, keep = depth == 33;
         MixerImage a = NewMixerImage(bits, 256, 1), b = NewMixerImage(bits, 256, 1);
         UCVOffscreenAutoLock la(a.get(), 1), lb(b.get(), 1);
         for (int x = 0; x < 256; ++x) {
@@ -240,12 +242,14 @@ TEST(FastPixelMixer, SpanFillEqualsThePerPixelPath) {
         m.SetColor(0xC02080F0);
         m.SetMixAlpha(mix);
         m.SetDrawCompositioin(comp);
+        m.SetNotChangeAlpha(keep);
         m.SetDstOffscreen(a.get());
         m.DoLineRow(0, 255, 0, nullptr);
         m.SetDstOffscreen(b.get());
         m.DoLineRow(0, 255, 0, full.data());
         for (int x = 0; x < 256; ++x)
-          ASSERT_EQ(At32(a.get(), x, 0), At32(b.get(), x, 0)) << bits << " bits, composition " << comp << ", x " << x;
+          ASSERT_EQ(At32(a.get(), x, 0), At32(b.get(), x, 0))
+              << bits << " bits, composition " << comp << ", keep " << keep << ", x " << x;
       }
 }
 

@@ -166,21 +166,54 @@ inline __m256d Lanes(__m256i v, int half) {
   return _mm256_cvtepi32_pd(half ? _mm256_extracti128_si256(v, 1) : _mm256_castsi256_si128(v));
 }
 
-}  // namespace
-
-// Eight pixels at a time, the real-number branch in four double lanes operation for operation as
-// Direct does it, so that every rounding falls the same way.
-int UCBlend32::DoOctets(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale,
-                        int n) const {
-  const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1), c255 = _mm256_set1_epi32(255);
-  const __m256i vA = _mm256_set1_epi32(int(m_nA)), vScale = _mm256_set1_epi32(int(scale));
-  const __m256i keep = m_bKeepAlpha ? _mm256_set1_epi32(-1) : zero;
-  const __m256i rgb =
-      _mm256_set1_epi32(int(uint32_t(m_bgr[0]) | uint32_t(m_bgr[1]) << 8 | uint32_t(m_bgr[2]) << 16));
-  const __m256i opaqueAlpha = _mm256_set1_epi32(int(0xFF000000u));
-  const __m256i ink[3] = {_mm256_set1_epi32(int(m_ink[0])), _mm256_set1_epi32(int(m_ink[1])),
-                          _mm256_set1_epi32(int(m_ink[2]))};
+// The real-number branch for eight pixels in four double lanes, operation for operation as Direct does
+// it, so that every rounding falls the same way.
+__m256i RealRule(__m256i px, __m256i a, __m256i spread, const __m256i *ink) {
   const __m256d d255 = _mm256_set1_pd(255.0), dOne = _mm256_set1_pd(1.0), dHalf = _mm256_set1_pd(0.5);
+  const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi32(255);
+  __m256i inkA[3], inv[3];
+  for (int c = 0; c < 3; ++c) {
+    inv[c] = _mm256_sub_epi32(c255, _mm256_and_si256(_mm256_srli_epi32(px, 8 * c), c255));
+    inkA[c] = _mm256_mullo_epi32(ink[c], a);
+  }
+  __m128i q[2][3];
+  for (int half = 0; half < 2; ++half) {
+    const __m256d h = _mm256_div_pd(Lanes(spread, half), d255);
+    const __m256d l = _mm256_add_pd(Lanes(a, half), h);
+    const __m256d r = _mm256_div_pd(dOne, l);
+    for (int c = 0; c < 3; ++c) {
+      const __m256d t = _mm256_add_pd(Lanes(inkA[c], half), _mm256_mul_pd(h, Lanes(inv[c], half)));
+      q[half][c] = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(t, r), dHalf));
+    }
+  }
+  __m256i real = zero;
+  for (int c = 0; c < 3; ++c) {
+    const __m256i v = _mm256_max_epi32(_mm256_sub_epi32(c255, _mm256_setr_m128i(q[0][c], q[1][c])), zero);
+    real = _mm256_or_si256(real, _mm256_slli_epi32(v, 8 * c));
+  }
+  return real;
+}
+
+// Eight pixels at a time. The real-number branch is the rational (255 ink a + spread inv) /
+// (255 a + spread) rounded half up, taken in integers: the doubles round it the same way except at exact
+// halves, where they may fall either side, so an octet holding a half takes the doubles' own path.
+inline __attribute__((always_inline)) int Octets(const unsigned char *in, unsigned char *out,
+                                                  const unsigned char *mask, unsigned scale, int n, unsigned A,
+                                                  int keepAlpha, const unsigned char *bgr, const unsigned *inks) {
+  const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1), c255 = _mm256_set1_epi32(255);
+  const __m256i vA = _mm256_set1_epi32(int(A)), vScale = _mm256_set1_epi32(int(scale));
+  const __m256i keep = keepAlpha ? _mm256_set1_epi32(-1) : zero;
+  const __m256i rgb = _mm256_set1_epi32(int(uint32_t(bgr[0]) | uint32_t(bgr[1]) << 8 | uint32_t(bgr[2]) << 16));
+  const __m256i opaqueAlpha = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i ink[3] = {_mm256_set1_epi32(int(inks[0])), _mm256_set1_epi32(int(inks[1])),
+                          _mm256_set1_epi32(int(inks[2]))};
+  const __m256i ink510[3] = {_mm256_set1_epi32(int(510 * inks[0])), _mm256_set1_epi32(int(510 * inks[1])),
+                             _mm256_set1_epi32(int(510 * inks[2]))};
+  // Byte c of each pixel into its lane's low byte.
+  __m256i channelBytes[3];
+  for (int c = 0; c < 3; ++c)
+    channelBytes[c] = _mm256_add_epi32(_mm256_set1_epi32(int(0x80808000u) + c),
+                                       _mm256_setr_epi32(0, 4, 8, 12, 0, 4, 8, 12));
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     uint64_t m8;
@@ -195,48 +228,86 @@ int UCBlend32::DoOctets(const unsigned char *in, unsigned char *out, const unsig
     const __m256i dA = _mm256_srli_epi32(px, 24);
     const __m256i ia = _mm256_sub_epi32(c255, a);
     const __m256i spread = _mm256_mullo_epi32(ia, dA);
-    __m256i inv[3], inkA[3], inkRule = zero;
-    for (int c = 0; c < 3; ++c) {
-      inv[c] = _mm256_sub_epi32(c255, _mm256_and_si256(_mm256_srli_epi32(px, 8 * c), c255));
-      inkA[c] = _mm256_mullo_epi32(ink[c], a);
-      // dA 255: 255 - (ink a + (255 - channel)(255 - a)) / 255.
-      const __m256i t = FloorDiv255(_mm256_add_epi32(inkA[c], _mm256_mullo_epi32(inv[c], ia)));
-      inkRule = _mm256_or_si256(inkRule, _mm256_slli_epi32(_mm256_sub_epi32(c255, t), 8 * c));
-    }
-    __m128i q[2][3], mixed[2];
-    for (int half = 0; half < 2; ++half) {
-      const __m256d h = _mm256_div_pd(Lanes(spread, half), d255);
-      const __m256d l = _mm256_add_pd(Lanes(a, half), h);
-      const __m256d r = _mm256_div_pd(dOne, l);
+    const __m256i opaque = _mm256_cmpeq_epi32(dA, c255), clear = _mm256_cmpeq_epi32(dA, zero);
+    const __m256i full = _mm256_cmpeq_epi32(a, c255), skipped = _mm256_cmpeq_epi32(w, zero);
+    const __m256i taken = _mm256_or_si256(full, skipped);
+    const __m256i ruled = _mm256_or_si256(_mm256_or_si256(opaque, clear), taken);
+    __m256i v = zero;
+    if (!_mm256_testc_si256(ruled, _mm256_set1_epi32(-1))) {
+      // Twice the denominator and a reciprocal a little short of it: the quotient then lands on its floor
+      // or one below, which the remainder corrects.
+      const __m256i den = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(a, 8), a), spread);
+      const __m256i den2 = _mm256_add_epi32(den, den);
+      const __m256 rcp = _mm256_mul_ps(_mm256_rcp_ps(_mm256_cvtepi32_ps(den2)), _mm256_set1_ps(1.0f - 1.0f / 1024));
+      const __m256i spread2 = _mm256_add_epi32(spread, spread);
+      // 2 num + den = 510 ink a + 2 spread (255 - channel) + den
+      const __m256i base = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(spread2, 8), spread2), den);
+      __m256i quotients = zero, rest = _mm256_set1_epi32(-1);
       for (int c = 0; c < 3; ++c) {
-        const __m256d t = _mm256_add_pd(Lanes(inkA[c], half), _mm256_mul_pd(h, Lanes(inv[c], half)));
-        q[half][c] = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(t, r), dHalf));
+        const __m256i channel = _mm256_shuffle_epi8(px, channelBytes[c]);
+        const __m256i top = _mm256_sub_epi32(_mm256_add_epi32(_mm256_mullo_epi32(a, ink510[c]), base),
+                                             _mm256_mullo_epi32(spread2, channel));
+        __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(top), rcp));
+        __m256i r = _mm256_sub_epi32(top, _mm256_mullo_epi32(q, den2));
+        const __m256i over = _mm256_cmpgt_epi32(r, _mm256_sub_epi32(den2, one));
+        q = _mm256_sub_epi32(q, over);
+        rest = _mm256_min_epu32(rest, _mm256_sub_epi32(r, _mm256_and_si256(over, den2)));
+        quotients = _mm256_add_epi32(quotients, _mm256_slli_epi32(q, 8 * c));
       }
-      mixed[half] = _mm256_cvttpd_epi32(_mm256_add_pd(l, dHalf));
+      __m256i real = _mm256_sub_epi32(_mm256_set1_epi32(0x00FFFFFF), quotients);
+      // A zero remainder is an exact half.
+      if (!_mm256_testc_si256(ruled, _mm256_cmpeq_epi32(rest, zero))) real = RealRule(px, a, spread, ink);
+      // round(a + spread / 255) = a + floor((spread + 127) / 255)
+      const __m256i newAlpha =
+          _mm256_min_epi32(_mm256_add_epi32(a, FloorDiv255(_mm256_add_epi32(spread, _mm256_set1_epi32(127)))), c255);
+      v = _mm256_or_si256(real, _mm256_slli_epi32(Select(keep, dA, newAlpha), 24));
     }
-    __m256i real = zero;
-    for (int c = 0; c < 3; ++c) {
-      const __m256i v = _mm256_max_epi32(_mm256_sub_epi32(c255, _mm256_setr_m128i(q[0][c], q[1][c])), zero);
-      real = _mm256_or_si256(real, _mm256_slli_epi32(v, 8 * c));
+    if (!_mm256_testz_si256(opaque, _mm256_andnot_si256(taken, _mm256_set1_epi32(-1)))) {
+      // dA 255: 255 - (ink a + (255 - channel)(255 - a)) / 255.
+      __m256i inkRule = opaqueAlpha;
+      for (int c = 0; c < 3; ++c) {
+        const __m256i inv = _mm256_sub_epi32(c255, _mm256_and_si256(_mm256_srli_epi32(px, 8 * c), c255));
+        const __m256i t =
+            FloorDiv255(_mm256_add_epi32(_mm256_mullo_epi32(ink[c], a), _mm256_mullo_epi32(inv, ia)));
+        inkRule = _mm256_or_si256(inkRule, _mm256_slli_epi32(_mm256_sub_epi32(c255, t), 8 * c));
+      }
+      v = Select(opaque, inkRule, v);
     }
-    const __m256i newAlpha = _mm256_min_epi32(_mm256_setr_m128i(mixed[0], mixed[1]), c255);
-    __m256i v = _mm256_or_si256(real, _mm256_slli_epi32(Select(keep, dA, newAlpha), 24));
-    v = Select(_mm256_cmpeq_epi32(dA, c255), _mm256_or_si256(inkRule, opaqueAlpha), v);
-    v = Select(_mm256_cmpeq_epi32(dA, zero), _mm256_or_si256(rgb, _mm256_andnot_si256(keep, _mm256_slli_epi32(a, 24))),
-               v);
-    v = Select(_mm256_cmpeq_epi32(a, c255), _mm256_or_si256(rgb, Select(keep, _mm256_slli_epi32(dA, 24), opaqueAlpha)),
-               v);
+    v = Select(clear, _mm256_or_si256(rgb, _mm256_andnot_si256(keep, _mm256_slli_epi32(a, 24))), v);
+    v = Select(full, _mm256_or_si256(rgb, Select(keep, _mm256_slli_epi32(dA, 24), opaqueAlpha)), v);
     unsigned char *o = out + 4 * i;
-    v = Select(_mm256_cmpeq_epi32(w, zero), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o)), v);
+    v = Select(skipped, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o)), v);
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(o), v);
   }
   return i;
 }
+
+int OctetsAvx2(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n,
+               unsigned A, int keepAlpha, const unsigned char *bgr, const unsigned *inks) {
+  return Octets(in, out, mask, scale, n, A, keepAlpha, bgr, inks);
+}
+
+// The same instructions; the wider unit's 32 registers spare the loop its spills.
+__attribute__((target("avx2,avx512f,avx512vl,avx512bw"))) int OctetsAvx512(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n,
+                 unsigned A, int keepAlpha, const unsigned char *bgr, const unsigned *inks) {
+  return Octets(in, out, mask, scale, n, A, keepAlpha, bgr, inks);
+}
+
+}  // namespace
 #ifdef __clang__
 #pragma clang attribute pop
 #else
 #pragma GCC pop_options
 #endif
+#endif
+
+#if defined(__x86_64__)
+int UCBlend32::DoOctets(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale,
+                        int n) const {
+  static const bool wider = __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw");
+  return wider ? OctetsAvx512(in, out, mask, scale, n, m_nA, m_bKeepAlpha, m_bgr, m_ink)
+               : OctetsAvx2(in, out, mask, scale, n, m_nA, m_bKeepAlpha, m_bgr, m_ink);
+}
 #endif
 
 void UCBlend32::DoRow(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n) {

@@ -100,7 +100,7 @@ class UCBlend32 {
     }
   }
   // Do over n pixels, pixel i at weight ucDiv255(mask[i] * scale) (scale 0-255); a zero mask value
-  // leaves out[i] alone. A null in reads transparent white. in and out do not overlap.
+  // leaves out[i] alone. A null in reads transparent white. in and out are the same row or do not overlap.
   void DoRow(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n);
 
  private:

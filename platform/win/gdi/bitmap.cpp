@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "platform/win/core/surface_p.h"
 #include "platform/win/core/wincore_p.h"
 #include "platform/win/gdi/gdi_p.h"
+#include "platform/win/wincopyrows.h"
 
 namespace qvw {
 
@@ -109,6 +111,12 @@ bool destIsMono(DC *dc) {
   return b && b->bpp == 1 && !b->dibSection;
 }
 
+thread_local std::function<void(int, const std::function<void(int)> &)> t_shareRows;
+
+// Below this many pixels handing rows to other threads costs more than it saves.
+constexpr int64_t kSharedCopyPixels = int64_t{1} << 17;
+constexpr int kSharedCopyRows = 64;
+
 // Nearest-pixel stretch of the source onto the destination rectangle (logical), through the raster code.
 bool blit(DC *dst, int x, int y, int w, int h, const Source *src, DWORD rop) {
   bool flipX = w < 0, flipY = h < 0;
@@ -138,16 +146,32 @@ bool blit(DC *dst, int x, int y, int w, int h, const Source *src, DWORD rop) {
     QRect r = c & area;
     // An unscaled, unflipped copy: every destination pixel takes the source pixel at its own offset.
     const bool straight = src && rop == SRCCOPY && !src->mono && !toMono && !flipX && src->w == w && src->h == h;
+    if (straight && src->rows && !r.isEmpty()) {
+      // Each row is written from its own source row alone, so bands of rows may go to other threads.
+      const auto copy = [&](int top, int bottom) {
+        for (int py = top; py < bottom; ++py) {
+          const int j = flipY ? h - 1 - (py - y) : py - y;
+          const uint32_t *line = reinterpret_cast<const uint32_t *>(src->rows + j * src->rowBytes);
+          uint32_t *row = t.at(0, py);
+          for (int px = r.left(); px <= r.right(); ++px) row[px] = (line[px - x] & 0xFFFFFF) | alpha;
+        }
+      };
+      const int bands = (r.height() + kSharedCopyRows - 1) / kSharedCopyRows;
+      if (t_shareRows && bands > 1 && int64_t{w} * h >= kSharedCopyPixels)
+        t_shareRows(bands, [&](int i) {
+          const int top = r.top() + i * kSharedCopyRows;
+          copy(top, std::min(top + kSharedCopyRows, r.bottom() + 1));
+        });
+      else
+        copy(r.top(), r.bottom() + 1);
+      t.touched |= r;
+      continue;
+    }
     for (int py = r.top(); py <= r.bottom(); ++py) {
       int j = py - y;
       if (flipY) j = h - 1 - j;
       int sy = src ? static_cast<int>((static_cast<int64_t>(2 * j + 1) * src->h) / (2 * h)) : 0;
       uint32_t *row = t.at(0, py);
-      if (straight && src->rows) {
-        const uint32_t *line = reinterpret_cast<const uint32_t *>(src->rows + sy * src->rowBytes);
-        for (int px = r.left(); px <= r.right(); ++px) row[px] = (line[px - x] & 0xFFFFFF) | alpha;
-        continue;
-      }
       if (straight) {
         const uint32_t *line = &src->px[static_cast<size_t>(sy) * src->w];
         for (int px = r.left(); px <= r.right(); ++px) row[px] = line[px - x] | alpha;
@@ -552,6 +576,10 @@ int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, i
   }
   blit(dc, x, y, w, h, &s, rop);
   return sh;
+}
+
+void winShareCopyRows(std::function<void(int, const std::function<void(int)> &)> share) {
+  t_shareRows = std::move(share);
 }
 
 int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD w, DWORD h, int sx, int sy, UINT startScan, UINT scanLines,

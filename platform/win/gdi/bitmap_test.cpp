@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "platform/win/gdi/testsupport/canvas.h"
+#include "platform/win/wincopyrows.h"
 #include "platform/win/windows.h"
 
 namespace {
@@ -253,6 +258,53 @@ TEST(Bitmap, StretchDibitsCopies32BitRowsIgnoringTheTopByte) {
   Dib d(3, -1, 32);
   StretchDIBits(self.dc, 1, 0, 2, 1, 0, 0, 2, 1, self.bits, d.info(), DIB_RGB_COLORS, SRCCOPY);
   EXPECT_EQ(self.picture(), (Picture{"rr."}));
+}
+
+// A large copy whose rows go to other threads writes what the calling thread alone writes, through a
+// clip of two rectangles, from top-down and bottom-up DIBs; small copies stay on the calling thread.
+TEST(Bitmap, SharedCopyRowsWriteWhatOneThreadWrites) {
+  const int w = 700, h = 450;
+  std::vector<uint32_t> raw(size_t{w} * h);
+  uint32_t seed = 7;
+  for (uint32_t &p : raw) p = seed = seed * 1664525u + 1013904223u;
+  std::atomic<int> shared{0};
+  const auto share = [&](int count, const std::function<void(int)> &piece) {
+    shared += count;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+      threads.emplace_back([&, t] {
+        for (int i = t; i < count; i += 3) piece(i);
+      });
+    for (std::thread &t : threads) t.join();
+  };
+  for (bool topDown : {true, false})
+    for (int rows : {h - 20, 3}) {
+      Dib d(w, topDown ? -h : h, 32);
+      std::vector<uint32_t> pictures[2];
+      for (int sharing = 0; sharing < 2; ++sharing) {
+        Canvas dst(w + 10, h + 10);
+        HRGN clip = CreateRectRgn(0, 0, w + 10, 200);
+        HRGN lower = CreateRectRgn(50, 260, 600, h + 10);
+        CombineRgn(clip, clip, lower, RGN_OR);
+        SelectClipRgn(dst.dc, clip);
+        if (sharing) winShareCopyRows(share);
+        StretchDIBits(dst.dc, 5, 7, w - 30, rows, 20, 10, w - 30, rows, raw.data(), d.info(), DIB_RGB_COLORS, SRCCOPY);
+        winShareCopyRows({});
+        DeleteObject(clip);
+        DeleteObject(lower);
+        pictures[sharing].assign(dst.bits, dst.bits + size_t(w + 10) * (h + 10));
+      }
+      EXPECT_TRUE(pictures[0] == pictures[1]) << topDown << " " << rows;
+    }
+  EXPECT_GT(shared.load(), 4);
+  const int before = shared;
+  Canvas small(40, 40);
+  Dib d(w, -h, 32);
+  winShareCopyRows(share);
+  StretchDIBits(small.dc, 0, 0, 40, 40, 0, 0, 40, 40, raw.data(), d.info(), DIB_RGB_COLORS, SRCCOPY);
+  winShareCopyRows({});
+  EXPECT_EQ(shared.load(), before);
+  EXPECT_EQ(small.pixel(3, 2), raw[size_t(2) * w + 3] & 0xFFFFFF);
 }
 
 TEST(Icon, DrawsThroughItsMaskAndCopiesItsBitmaps) {
