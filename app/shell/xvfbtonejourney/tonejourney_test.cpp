@@ -168,7 +168,8 @@ TEST_P(ToneJourney, AToneOverTheImportedPicturesRectangleIsSavedExportedAndReope
 
     // The launcher centred under the selection: its last button makes the tone layer.
     ASSERT_TRUE(MakeTone(hidden, cx + 30 * 4 + 15, rectangle.bottom + 2, "30", "60"));
-    const QImage &toned = s.AwaitShot("tone_shown", [&](const QImage &shot) { return Grey(shot, rectangle) > quarter; });
+    const QImage &toned =
+        s.AwaitShot("tone_shown", [&](const QImage &shot) { return Grey(shot, rectangle) > quarter; });
     EXPECT_GT(Grey(toned, rectangle), quarter) << "no tone over the rectangle";
     toneColour = s.Last().pixel(cx + 12, cy + 12);
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
