@@ -78,7 +78,7 @@ bool shoot(HWND window, HWND inside, const char *file) {
             if (shot.pixel(x, y) != face) return true;
         return false;
       },
-      3000);
+      10000);
   RECT area;
   GetWindowRect(window, &area);
   EXPECT_TRUE(shot.copy(area.left, area.top, area.right - area.left, area.bottom - area.top).save(file));
@@ -131,7 +131,7 @@ int screenDiffers(HWND window, const QImage &expected) {
         differing = differingPixels(shot.copy(origin.x, origin.y, expected.width(), expected.height()), expected);
         return differing == 0;
       },
-      3000);
+      10000);
   return differing;
 }
 
@@ -282,7 +282,7 @@ TEST(PanesOnScreen, ThreeModesAndTheBrushControlPopup) {
     EXPECT_GT(aloneInk, 0);
     // A loaded server may show the strip a few frames after the click repainted it.
     int onScreenInk = 0;
-    QvPumpUntil([&] { return (onScreenInk = inkOnScreen()) == aloneInk; }, 3000);
+    QvPumpUntil([&] { return (onScreenInk = inkOnScreen()) == aloneInk; }, 10000);
     EXPECT_EQ(onScreenInk, aloneInk);
   }
   palette.Destroy();

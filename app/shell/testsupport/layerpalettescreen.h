@@ -55,7 +55,9 @@ inline bool QvNewFrameBorderLayer(QvXInput &x, QvPageScreen &s, const QvXWindow 
   }
   const QvLayerRows rows(px, py);
   x.Click(rows.NameX(), rows.HeaderY(2, 2));
-  QvXInput::Pause(500);
+  // Keys go to the menu only once it shows.
+  x.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU");
+  QvXInput::Pause(300);
   x.Move(frame.x + 20, frame.y + frame.height - 20);
   QvXInput::Pause(200);
   for (int i = 0; i < 2; ++i) x.Key(XK_Down);

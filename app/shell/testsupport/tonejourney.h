@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,10 +55,18 @@ class QvToneJourney : public QvProgramJourney {
   // did not come.
   bool MakeTone(const QImage &shot, int button, int fromY, const char *density, const char *lines) {
     QvXInput &x = X();
-    int top = 0;
-    for (int y = fromY; y < fromY + 300 && y < shot.height() && !top; ++y) {
-      const QRgb c = shot.pixel(button, y);
-      if (qBlue(c) < qRed(c) + 40 && qGray(c) < 235 && !QvDark(c)) top = y;
+    const auto launcherTop = [&](const QImage &on) {
+      for (int y = fromY; y < fromY + 300 && y < on.height(); ++y) {
+        const QRgb c = on.pixel(button, y);
+        if (qBlue(c) < qRed(c) + 40 && qGray(c) < 235 && !QvDark(c)) return y;
+      }
+      return 0;
+    };
+    // A loaded machine draws the launcher some time after the selection it follows.
+    int top = launcherTop(shot);
+    for (int waited = 0; !top && waited < 10000; waited += 200) {
+      QvXInput::Pause(200);
+      top = launcherTop(x.Screen());
     }
     if (!top) {
       ADD_FAILURE() << "no launcher row below the selection";
@@ -85,7 +94,8 @@ class QvToneJourney : public QvProgramJourney {
 
   // The page's top raster row in the layer palette hidden by its eye; the screen after, or an empty
   // image, with the failure recorded, when the palette did not show.
-  QImage HideTopRasterRow(const QImage &shot) {
+  // With `hidden`, the screen is taken once it passes that test (or the time is up).
+  QImage HideTopRasterRow(const QImage &shot, const std::function<bool(const QImage &)> &hidden = {}) {
     QvXInput &x = X();
     const Window palette = x.AwaitByName("Layers");
     int cx = 0, cy = 0;
@@ -95,6 +105,7 @@ class QvToneJourney : public QvProgramJourney {
     }
     const QvLayerRows rows(cx, cy);
     x.Click(rows.EyeX(), rows.Y(0));
+    if (hidden) return Screen().AwaitShot("picture_hidden", hidden);
     QvXInput::Pause(800);
     return Screen().Shot("picture_hidden");
   }

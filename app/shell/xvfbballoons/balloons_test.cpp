@@ -174,6 +174,10 @@ TEST_P(Balloons, AnOlderBalloonConvertsSeparatesRecombinesAndIsSavedReopenedAndE
     int cx = 0, cy = 0;
     ASSERT_TRUE(QvLayerPaletteClient(s.Shot("opened"), p, cx, cy)) << "no layer palette client";
     const QvLayerRows rows(cx, cy);
+    // The palette lists changed rows when it next paints, which a loaded machine does late.
+    const auto rowsShown = [&](const char *step, int count) {
+      return DrawingRows(s.AwaitShot(step, [&](const QImage &shot) { return DrawingRows(shot, rows) == count; }), rows);
+    };
 
     // The text group's placeholder is the current layer: Layer, Change Kind (Ctrl+Alt+E) asks whether
     // to keep it; No converts it and takes it away.
@@ -187,22 +191,16 @@ TEST_P(Balloons, AnOlderBalloonConvertsSeparatesRecombinesAndIsSavedReopenedAndE
     // The balloon's tail comes with it.
     EXPECT_TRUE(s.AwaitChange(before, paper, 200)) << "the converted balloon did not show";
     QvXInput::Pause(1000);
-    s.Shot("converted");
+    rowsShown("converted", 1);
 
     // The property menu of the balloon's row: Separate Text Frame puts the words on a text layer of
     // their own above an empty balloon; the property menu of that text layer, now current: Recombine
     // Text Frame puts them back.
     ASSERT_EQ(DrawingRows(s.Last(), rows), 1) << "the balloon's row";
     ASSERT_TRUE(ChooseLastPropertyItem(p, rows, 0, "separate"));
-    const QImage converted = s.Last();
-    s.AwaitChange(converted, QvBox{p.x, p.y, p.x + p.width, p.y + p.height}, 50);
-    QvXInput::Pause(1000);
-    EXPECT_EQ(DrawingRows(s.Shot("separated"), rows), 2) << "a text layer and an empty balloon";
+    EXPECT_EQ(rowsShown("separated", 2), 2) << "a text layer and an empty balloon";
     ASSERT_TRUE(ChooseLastPropertyItem(p, rows, 0, "recombine"));
-    const QImage separated = s.Last();
-    s.AwaitChange(separated, QvBox{p.x, p.y, p.x + p.width, p.y + p.height}, 50);
-    QvXInput::Pause(1000);
-    EXPECT_EQ(DrawingRows(s.Shot("recombined"), rows), 1) << "one balloon again";
+    EXPECT_EQ(rowsShown("recombined", 1), 1) << "one balloon again";
 
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
     s.Quit(f);

@@ -67,36 +67,41 @@ TEST_P(ColourStroke, ARedChosenOnTheRgbSliderDrawsTheStrokeInRed) {
     });
     ASSERT_GE(menu.x, 0) << "no view menu button in the colour palette";
     x.Click(menu.x, menu.y);
-    QvXInput::Pause(500);
+    // Keys go to the menu only once it shows.
+    x.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    QvXInput::Pause(300);
     x.Move(f.x + 20, f.y + f.height - 20);
     QvXInput::Pause(200);
     x.Key(XK_Down);
     x.Key(XK_Down);
     s.Shot("view_menu");
     x.Key(XK_Return);
-    // The palette takes the size of its new view.
-    QvXInput::Pause(1000);
 
     // With black current, the red slider runs from black to pure red: the longest such run on a row of
     // the palette (the current chip's red frame is short). It is pressed near its left end and dragged
     // past its right.
-    const QvXWindow grown = x.Geometry(palette);
-    const QvBox area{grown.x, grown.y + 20, grown.x + grown.width, grown.y + grown.height};
-    const QImage &rgb = s.Shot("rgb_view");
     int row = -1, left = 0, right = 0;
-    for (int y = area.top; y < area.bottom; ++y) {
-      int start = -1, bright = -1;
-      for (int xx = area.left; xx <= area.right; ++xx) {
-        const QRgb c = xx < area.right ? rgb.pixel(xx, y) : qRgb(255, 255, 255);
-        const bool reddish = qGreen(c) < 45 && qBlue(c) < 45;
-        if (reddish && start < 0) start = xx;
-        if (reddish && qRed(c) > 230) bright = xx;
-        if (!reddish && start >= 0) {
-          if (bright > start && bright - start > right - left) row = y, left = start, right = bright;
-          start = bright = -1;
+    const auto findRedSlider = [&](const QImage &rgb) {
+      // The palette takes the size of its new view.
+      const QvXWindow grown = x.Geometry(palette);
+      const QvBox area{grown.x, grown.y + 20, grown.x + grown.width, grown.y + grown.height};
+      row = -1, left = right = 0;
+      for (int y = area.top; y < area.bottom; ++y) {
+        int start = -1, bright = -1;
+        for (int xx = area.left; xx <= area.right; ++xx) {
+          const QRgb c = xx < area.right ? rgb.pixel(xx, y) : qRgb(255, 255, 255);
+          const bool reddish = qGreen(c) < 45 && qBlue(c) < 45;
+          if (reddish && start < 0) start = xx;
+          if (reddish && qRed(c) > 230) bright = xx;
+          if (!reddish && start >= 0) {
+            if (bright > start && bright - start > right - left) row = y, left = start, right = bright;
+            start = bright = -1;
+          }
         }
       }
-    }
+      return right - left > 50;
+    };
+    findRedSlider(s.AwaitShot("rgb_view", findRedSlider));
     ASSERT_GT(right - left, 50) << "no red slider in the colour palette";
     std::vector<std::pair<int, int>> slide;
     for (int k = 0; k <= 12; ++k) slide.emplace_back(left + 3 + (right + 12 - left - 3) * k / 12, row);

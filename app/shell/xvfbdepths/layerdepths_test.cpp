@@ -46,18 +46,20 @@ TEST_P(LayerDepths, StrokesOnNew8And32BitLayersShowAsDrawnAndComeBackFromTheSave
       const QvBox stroke{x0 - 8, cy - 18, x1 + 8, cy + 18};
       x.Drag(points, 20);
       const bool shown = s.AwaitChange(blank, stroke, 40);
-      s.Shot("stroke_" + depth);
+      // The view draws a stroke in parts: the screen is read once the whole of it can show.
+      const auto inkIs = [&](auto test) {
+        return [&, test](const QImage &shot) { return test(QvNewInk(blank, shot, stroke)); };
+      };
+      s.AwaitShot("stroke_" + depth, inkIs([&](int n) { return n > (x1 - x0) / 2; }));
       EXPECT_TRUE(shown) << "the stroke did not show as it was drawn";
       const int ink = QvNewInk(blank, s.Last(), stroke);
       EXPECT_GT(ink, (x1 - x0) / 2) << "too little of the stroke shows";
 
       x.Key(XK_z, {XK_Control_L});
-      s.AwaitChange(s.Last(), stroke, ink / 2);
-      s.Shot("undone_" + depth);
+      s.AwaitShot("undone_" + depth, inkIs([&](int n) { return n < ink / 10; }));
       EXPECT_LT(QvNewInk(blank, s.Last(), stroke), ink / 10) << "the stroke stayed after Ctrl+Z";
       x.Key(XK_y, {XK_Control_L});
-      s.AwaitChange(s.Last(), stroke, ink / 2);
-      s.Shot("redone_" + depth);
+      s.AwaitShot("redone_" + depth, inkIs([&](int n) { return n > ink / 2; }));
       EXPECT_GT(QvNewInk(blank, s.Last(), stroke), ink / 2) << "the stroke did not come back with Ctrl+Y";
     }
 
@@ -77,11 +79,13 @@ TEST_P(LayerDepths, StrokesOnNew8And32BitLayersShowAsDrawnAndComeBackFromTheSave
   QvProgram again;
   const QvXWindow f = StartProgram(again, {saved}, 8000);
   ASSERT_GT(f.width, 0);
-  QvXInput::Pause(1000);
-  s.Shot("reopened");
   // The page fills the height of its window, below the window's caption and left of the palettes: the
-  // 8-bit stroke lies in its upper half, the 32-bit one in the lower.
+  // 8-bit stroke lies in its upper half, the 32-bit one in the lower. It renders after the window shows.
   const int top = f.y + 105, bottom = f.y + 715, middle = (top + bottom) / 2;
+  s.AwaitShot("reopened", [&](const QImage &shot) {
+    return QvBlack(shot, QvBox{f.x + 80, top, f.x + 1150, middle}) > 60 &&
+           QvBlack(shot, QvBox{f.x + 80, middle, f.x + 1150, bottom}) > 60;
+  });
   EXPECT_GT(QvBlack(s.Last(), QvBox{f.x + 80, top, f.x + 1150, middle}), 60) << "the reopened 8-bit stroke is missing";
   EXPECT_GT(QvBlack(s.Last(), QvBox{f.x + 80, middle, f.x + 1150, bottom}), 60) << "the reopened 32-bit stroke is missing";
   s.Quit(f);

@@ -62,7 +62,7 @@ TEST_P(LayerPaint, NamedMonoLayerFilledBlackThroughTheDialogsIsSavedSo) {
     x.Move((paper.left + paper.right) / 2, (paper.top + paper.bottom) / 2);
     x.Key(XK_a, {XK_Control_L});
     QvXInput::Pause(300);
-    const QImage before = s.Shot("all_selected");
+    s.Shot("all_selected");
     x.Key(XK_u, {XK_Control_L, XK_Shift_L});
     const Window paint = x.AwaitByName(kBlack.name);
     ASSERT_TRUE(paint) << "no paint dialog";
@@ -72,9 +72,10 @@ TEST_P(LayerPaint, NamedMonoLayerFilledBlackThroughTheDialogsIsSavedSo) {
     s.Shot("paint_black");
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{paint, &kPaintOk})) << "the paint dialog stayed";
     const QvBox inside{paper.left + 20, paper.top + 20, paper.right - 20, paper.bottom - 20};
-    s.AwaitChange(before, inside, inside.Width() * inside.Height() / 2);
-    s.Shot("painted");
-    EXPECT_GT(QvBlack(s.Last(), inside), inside.Width() * inside.Height() * 9 / 10) << "the page did not turn black";
+    const int most = inside.Width() * inside.Height() * 9 / 10;
+    // The view paints the page black in time slices.
+    s.AwaitShot("painted", [&](const QImage &shot) { return QvBlack(shot, inside) > most; });
+    EXPECT_GT(QvBlack(s.Last(), inside), most) << "the page did not turn black";
 
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
     s.Quit(f);
@@ -92,9 +93,8 @@ TEST_P(LayerPaint, NamedMonoLayerFilledBlackThroughTheDialogsIsSavedSo) {
   QvProgram again;
   const QvXWindow f = StartProgram(again, {saved}, 8000);
   ASSERT_GT(f.width, 0);
-  QvXInput::Pause(1000);
-  s.Shot("reopened");
   const QvBox middle{centre.x - 100, centre.y - 100, centre.x + 100, centre.y + 100};
+  s.AwaitShot("reopened", [&](const QImage &shot) { return QvBlack(shot, middle) > 200 * 200 * 9 / 10; });
   EXPECT_GT(QvBlack(s.Last(), middle), 200 * 200 * 9 / 10) << "the reopened page is not black";
   s.Quit(f);
   EXPECT_EQ(again.WaitExit(20), 0) << "File, Quit did not end the program started on the saved page";

@@ -86,9 +86,9 @@ TEST_P(FrameLineJourney, ANewFrameBorderLayerSplitTwoByTwoIsSavedAndExportedWith
   s.Shot("split_dialog");
   ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kSplitOk})) << "the split dialog stayed";
   for (int waited = 0; waited < 8000 && x.FindByName(kSplitOk.name); waited += 100) QvXInput::Pause(100);
-  QvXInput::Pause(1000);
   // The gutters' lines show on the page, drawn over the view.
-  EXPECT_GT(QvChanged(based, s.Shot("split"), paper), 400) << "the split did not show on the page";
+  const QImage &split = s.AwaitShot("split", [&](const QImage &shot) { return QvChanged(based, shot, paper) > 400; });
+  EXPECT_GT(QvChanged(based, split, paper), 400) << "the split did not show on the page";
 
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
   const std::string exported = s.ExportImage(f, Home().Tmp() + "/exported");

@@ -140,8 +140,18 @@ TEST_P(FrameMergeJourney, TwoSelectedPanelsMergeThroughTheRulerMenu) {
   QvProgram again;
   const QvXWindow f = StartProgram(again, {split}, 8000);
   ASSERT_GT(f.width, 0);
-  QvXInput::Pause(1500);
-  const QImage before = s.Shot("two_panels");
+  const int row = f.y + f.height / 2 - 20;
+  // The non-white pixels of the middle row near the paper's middle, where the gutter lies; -1 without
+  // paper. The page renders in time slices, so the screens read below wait for what they are to show.
+  const auto gutterInk = [&](const QImage &shot) {
+    int left = 0, right = 0;
+    if (!PaperEdges(shot, f.x + f.width / 2 - 100, row, left, right)) return -1;
+    int n = 0;
+    for (int sx = left + 2; sx < right - 2; ++sx)
+      n += std::abs(sx - (left + right) / 2) < (right - left) / 20 && !QvWhite(shot.pixel(sx, row));
+    return n;
+  };
+  const QImage before = s.AwaitShot("two_panels", [&](const QImage &shot) { return gutterInk(shot) > 0; });
   // The page window's inside, below its caption and left of the palettes.
   const QvBox paper{f.x + 80, f.y + 105, f.x + 1150, f.y + 715};
   s.OpenMenu(f, QvPageScreen::kRulerTitleX, "ruler_menu");
@@ -149,8 +159,7 @@ TEST_P(FrameMergeJourney, TwoSelectedPanelsMergeThroughTheRulerMenu) {
   s.Shot("merge_chosen");
   x.Key(XK_Return);
   EXPECT_TRUE(s.AwaitChange(before, paper, 20)) << "the merge did not show on the page";
-  QvXInput::Pause(1000);
-  const QImage after = s.Shot("merged");
+  const QImage after = s.AwaitShot("merged", [&](const QImage &shot) { return gutterInk(shot) == 0; });
   ASSERT_TRUE(s.SaveAs(merged)) << "the merged page was not saved";
   s.Quit(f);
   EXPECT_TRUE(s.DeclineKeepingTheStory());
@@ -172,7 +181,6 @@ TEST_P(FrameMergeJourney, TwoSelectedPanelsMergeThroughTheRulerMenu) {
   // gutter's borders were, both are blank now; the outer borders show on both.
   const FrameImage image = RenderedFrames(merged);
   ASSERT_GT(image.ink.width, 0) << "no frame image";
-  const int row = f.y + f.height / 2 - 20;
   int left = 0, right = 0;
   ASSERT_TRUE(PaperEdges(after, f.x + f.width / 2 - 100, row, left, right)) << "no paper on the middle row";
   int agree = 0, total = 0, gutterBefore = 0, gutterAfter = 0, borders = 0;

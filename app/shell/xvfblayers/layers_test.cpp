@@ -66,8 +66,9 @@ TEST_P(LayerJourney, ALayerMadeMovedUnderAnotherAndHiddenInThePaletteIsSavedSo) 
     QvXInput::Pause(300);
     x.Key(XK_Return);
     for (int waited = 0; waited < 8000 && x.FindByName("New Layer"); waited += 100) QvXInput::Pause(100);
-    QvXInput::Pause(500);
-    ASSERT_EQ(rasterRows(s.Shot("layer_made"), rows), before + 1) << "no new row in the palette";
+    const QImage &made =
+        s.AwaitShot("layer_made", [&](const QImage &shot) { return rasterRows(shot, rows) == before + 1; });
+    ASSERT_EQ(rasterRows(made, rows), before + 1) << "no new row in the palette";
 
     // The new layer sits on top: a double click on its name renames it in place. The edit takes the
     // keyboard by a click; its text is cleared and the name typed.

@@ -36,25 +36,28 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
     for (int i = 0; i < kQvMaterialWindowItem; ++i) x.Key(XK_Down);
     s.Shot("material_item");
     x.Key(XK_Return);
-    QvXInput::Pause(800);
     if (round == 0) {
+      for (int waited = 0; waited < 5000 && x.FindByName("Material"); waited += 100) QvXInput::Pause(100);
       EXPECT_FALSE(x.FindByName("Material")) << "Window, Material left the palette shown";
     }
   }
   const Window palette = x.AwaitByName("Material");
   ASSERT_TRUE(palette) << "the Window menu showed no material palette";
-  QvXInput::Pause(1500);
-  const QImage &shot = s.Shot("palette");
   const QvXWindow p = x.Geometry(palette);
   ASSERT_GT(p.width, 300);
   // The item list (right of the tree, below the path box) holds the tone root's stores: its cells are
   // framed in the highlight colour, so the area is not one flat face colour.
   const QvBox list{p.x + p.width / 2, p.y + p.height / 3, p.x + p.width - 30, p.y + p.height - 40};
-  int lighter = 0;
-  const QRgb face = shot.pixel(list.right - 2, list.bottom - 2);
-  for (int yy = list.top; yy < list.bottom; ++yy)
-    for (int xx = list.left; xx < list.right; ++xx) lighter += shot.pixel(xx, yy) != face;
-  EXPECT_GT(lighter, 50) << "the item list shows nothing";
+  const auto lighter = [&](const QImage &shot) {
+    int n = 0;
+    const QRgb face = shot.pixel(list.right - 2, list.bottom - 2);
+    for (int yy = list.top; yy < list.bottom; ++yy)
+      for (int xx = list.left; xx < list.right; ++xx) n += shot.pixel(xx, yy) != face;
+    return n;
+  };
+  // A palette shown again paints its list some time after it maps.
+  EXPECT_GT(lighter(s.AwaitShot("palette", [&](const QImage &shot) { return lighter(shot) > 50; })), 50)
+      << "the item list shows nothing";
 
   // A tone of the person's own, in the tone folder the program made for them.
   const std::string tones = QvUserToneFolder(Home().Data());
@@ -76,11 +79,12 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   if (GetParam() == QvTestWm::kNone) {
     const QvXWindow shown = x.Geometry(palette);
     x.Click(shown.x + shown.width - 60, shown.y + 6);
-    QvXInput::Pause(800);
   }
   const QvXWindow q = x.Geometry(palette);
   int cx = 0, cy = 0;
-  ASSERT_TRUE(QvMaterialPaletteClient(s.Shot("raised"), q, cx, cy)) << "no view-mode box on the palette";
+  const QImage &raised =
+      s.AwaitShot("raised", [&](const QImage &shot) { return QvMaterialPaletteClient(shot, q, cx, cy); });
+  ASSERT_TRUE(QvMaterialPaletteClient(raised, q, cx, cy)) << "no view-mode box on the palette";
   const POINT items{cx + 127 + 1, cy + 50 + 1};
   const int cellW = CMaterialView::MetricsOf(2).cellWidth, cellH = CMaterialView::MetricsOf(2).cellHeight;
   const int userX = items.x + cellW - 1 + cellW / 2, userY = items.y + cellH / 2;
@@ -88,20 +92,23 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   QvXInput::Pause(200);
   x.Click(userX, userY);
   x.Click(userX, userY);
-  QvXInput::Pause(1500);
-  const QImage listed = s.Shot("user_tones");
-  // Folders first: Box, then the two tones. The first tone's grey fills its cell's picture.
+  // Folders first: Box, then the two tones. The first tone's grey fills its cell's picture, which the
+  // list's worker draws in its own time.
   auto cellOf = [&](int index) {
     return QvBox{items.x + index * (cellW - 1), items.y, items.x + (index + 1) * (cellW - 1), items.y + cellH};
   };
   const QvBox picture{cellOf(1).left + 10, items.y + 8, cellOf(1).right - 12, items.y + 36};
-  int grey = 0;
-  for (int yy = picture.top; yy <= picture.bottom; ++yy)
-    for (int xx = picture.left; xx <= picture.right; ++xx) {
-      const QRgb c = listed.pixel(xx, yy);
-      grey += qGray(c) > 100 && qGray(c) < 200 && std::abs(qRed(c) - qBlue(c)) < 60;
-    }
-  EXPECT_GT(grey, 100) << "the user's tone folder does not show the tone";
+  const auto grey = [&](const QImage &shot) {
+    int n = 0;
+    for (int yy = picture.top; yy <= picture.bottom; ++yy)
+      for (int xx = picture.left; xx <= picture.right; ++xx) {
+        const QRgb c = shot.pixel(xx, yy);
+        n += qGray(c) > 100 && qGray(c) < 200 && std::abs(qRed(c) - qBlue(c)) < 60;
+      }
+    return n;
+  };
+  const QImage listed = s.AwaitShot("user_tones", [&](const QImage &shot) { return grey(shot) > 100; });
+  EXPECT_GT(grey(listed), 100) << "the user's tone folder does not show the tone";
 
   // Ctrl-clicks select both tones and leave the folder alone.
   auto centre = [&](int index) { return POINT{(cellOf(index).left + cellOf(index).right) / 2, items.y + 20}; };
@@ -113,7 +120,9 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   }
   XTestFakeKeyEvent(x.display(), XKeysymToKeycode(x.display(), XK_Control_L), False, CurrentTime);
   XFlush(x.display());
-  const QImage chosen = s.Shot("ctrl_clicked");
+  const QImage chosen = s.AwaitShot("ctrl_clicked", [&](const QImage &shot) {
+    return QvChanged(listed, shot, cellOf(1)) > 20 && QvChanged(listed, shot, cellOf(2)) > 20;
+  });
   EXPECT_GT(QvChanged(listed, chosen, cellOf(1)), 20) << "the first tone does not show selected";
   EXPECT_GT(QvChanged(listed, chosen, cellOf(2)), 20) << "the second tone does not show selected";
   EXPECT_LT(QvChanged(listed, chosen, cellOf(0)), 5) << "the folder changed with the tones";
@@ -176,8 +185,13 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
     for (int i = 0; i < m.downs; ++i) x.Key(XK_Down);
     x.Key(XK_Return);
     EXPECT_TRUE(s.AwaitChange(before, view, 200)) << m.golden << ": the mode box changed nothing";
-    QvXInput::Pause(1500);
-    const QImage shown = s.Shot(m.golden);
+    // The new mode's cells come in as the list's worker draws them.
+    const QImage golden = QImage(QString::fromStdString(qvGoldenPath((std::string(m.golden) + "_golden.png").c_str())))
+                              .convertToFormat(QImage::Format_RGB32);
+    const QImage shown = s.AwaitShot(m.golden, [&](const QImage &shot) {
+      return golden.isNull() || std::getenv("QV_WRITE_GOLDEN") ||
+             shot.copy(view.left, view.top, view.Width(), view.Height()) == golden;
+    });
     qvExpectGoldenImage(shown.copy(view.left, view.top, view.Width(), view.Height()),
                         (std::string(m.golden) + "_golden.png").c_str());
   }
@@ -258,12 +272,11 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
 
   // F8 hides it again and shows it once more.
   x.Key(XK_F8);
-  QvXInput::Pause(800);
+  for (int waited = 0; waited < 5000 && x.FindByName("Material"); waited += 100) QvXInput::Pause(100);
   EXPECT_FALSE(x.FindByName("Material")) << "F8 left the palette shown";
   x.Key(XK_F8);
-  QvXInput::Pause(800);
+  EXPECT_TRUE(x.AwaitByName("Material", 5000));
   s.Shot("shown_again");
-  EXPECT_TRUE(x.FindByName("Material"));
 
   s.Quit(f);
   s.DeclineKeepingTheStory();

@@ -54,8 +54,11 @@ TEST_P(ObjectCutJourney, APanelIsCutInTwoAndOneHalfDraggedDown) {
     QvXInput::Pause(500);
     x.Drag(Line(cx, panel.top - 30, cx, panel.bottom + 30, 30), 20);
     EXPECT_TRUE(s.AwaitChange(framed, QvBox{cx - 40, cy - 5, cx + 40, cy + 5}, 4)) << "the cut did not show";
-    QvXInput::Pause(800);
-    const QImage cut = s.Shot("cut");
+    // The cut shows first where the drag passed; both panels once it is drawn whole.
+    const QImage cut = s.AwaitShot("cut", [&](const QImage &shot) {
+      return QvPaperAround(shot, (panel.left + cx) / 2, cy).right < cx &&
+             QvPaperAround(shot, (cx + panel.right) / 2, cy).left > cx;
+    });
     const QvBox left = QvPaperAround(cut, (panel.left + cx) / 2, cy), right = QvPaperAround(cut, (cx + panel.right) / 2, cy);
     ASSERT_LT(left.right, cx) << "no left panel";
     ASSERT_GT(right.left, cx) << "no right panel";

@@ -103,11 +103,12 @@ TEST_P(PaletteCommandsJourney, ATonePastedByTheButtonAndAMaterialByThePaletteMen
     if (GetParam() == QvTestWm::kNone) {
       const QvXWindow shown = x.Geometry(palette);
       x.Click(shown.x + shown.width - 60, shown.y + 6);
-      QvXInput::Pause(800);
     }
     const QvXWindow q = x.Geometry(palette);
     int cx = 0, cy = 0;
-    ASSERT_TRUE(QvMaterialPaletteClient(s.Shot("palette"), q, cx, cy)) << "no view-mode box on the palette";
+    const QImage &raised =
+        s.AwaitShot("palette", [&](const QImage &shot) { return QvMaterialPaletteClient(shot, q, cx, cy); });
+    ASSERT_TRUE(QvMaterialPaletteClient(raised, q, cx, cy)) << "no view-mode box on the palette";
     const QvBox view{cx + 128, cy + 51, q.x + q.width - 30, q.y + q.height - 40};
     const POINT items{cx + 127 + 1, cy + 50 + 1};
     const int cellW = CMaterialView::MetricsOf(2).cellWidth;

@@ -103,10 +103,11 @@ TEST_P(PenSize, TwoMillimetresTypedIntoThePaneDrawATwoMillimetreStrokeAndStayInT
     }
     ASSERT_EQ(x.Name(options).rfind("Pen ", 0), 0u) << x.Name(options);
     const QvXWindow palette = x.Geometry(options);
-    s.Shot("pen_options");
 
-    // The size edit takes the keyboard by a click; its text is cleared and the size typed.
+    // The size edit takes the keyboard by a click; its text is cleared and the size typed. The palette
+    // shows the pen's panes some time after its title names the pen.
     int editX = 0, editY = 0;
+    s.AwaitShot("pen_options", [&](const QImage &shot) { return findSizeEdit(shot, palette, editX, editY); });
     ASSERT_TRUE(findSizeEdit(s.Last(), palette, editX, editY)) << "no size edit in the palette";
     x.Click(editX, editY);
     QvXInput::Pause(200);

@@ -172,13 +172,15 @@ TEST_P(LayerMovePick, TheUpperLayerMovesByDragAndArrowsAndPicksChooseTheColourSl
     x.Click(f.x + 23, f.y + 398);
     QvXInput::Pause(400);
     s.Shot("pick_tool");
-    x.Click(paper.left + 40, paper.bottom - 40);
-    QvXInput::Pause(400);
-    const int onEmpty = RedFrameX(s.Shot("picked_empty"), chips);
-    x.Click(cx + dx, y2 + dy);
-    QvXInput::Pause(400);
-    const int onInk = RedFrameX(s.Shot("picked_ink"), chips);
     ASSERT_GT(atStart, 0) << "no current slot framed on the colour palette";
+    // The palette shows a pick when it next paints, which a loaded machine does late.
+    x.Click(paper.left + 40, paper.bottom - 40);
+    const int onEmpty = RedFrameX(
+        s.AwaitShot("picked_empty", [&](const QImage &shot) { return RedFrameX(shot, chips) > atStart + 40; }), chips);
+    x.Click(cx + dx, y2 + dy);
+    const int onInk = RedFrameX(
+        s.AwaitShot("picked_ink", [&](const QImage &shot) { return std::abs(RedFrameX(shot, chips) - atStart) <= 6; }),
+        chips);
     EXPECT_GT(onEmpty, atStart + 40) << "a pick on an empty spot did not make the transparent slot current";
     EXPECT_NEAR(onInk, atStart, 6) << "a pick on the stroke did not make the drawing colour current";
 

@@ -28,6 +28,24 @@ class PalettePlaces : public QvProgramJourney {
     }
     return out;
   }
+  // The palettes once the start has shown at least that many and two reads a while apart agree: a
+  // loaded machine maps them one by one.
+  std::map<std::string, QvXWindow> SettledPalettes(Window frame, size_t atLeast) {
+    const auto same = [](const std::map<std::string, QvXWindow> &a, const std::map<std::string, QvXWindow> &b) {
+      if (a.size() != b.size()) return false;
+      for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+        if (i->first != j->first || i->second.x != j->second.x || i->second.y != j->second.y) return false;
+      return true;
+    };
+    std::map<std::string, QvXWindow> last = Palettes(frame);
+    for (int waited = 0; waited < 15000; waited += 500) {
+      QvXInput::Pause(500);
+      std::map<std::string, QvXWindow> next = Palettes(frame);
+      if (next.size() >= atLeast && same(next, last)) return next;
+      last = std::move(next);
+    }
+    return last;
+  }
 };
 
 TEST_P(PalettePlaces, ALaterStartShowsEveryPaletteWhereTheLastOneLeftIt) {
@@ -38,9 +56,8 @@ TEST_P(PalettePlaces, ALaterStartShowsEveryPaletteWhereTheLastOneLeftIt) {
     QvProgram program;
     const QvXWindow f = StartProgram(program, {}, 40000);
     ASSERT_GT(f.width, 0);
-    QvXInput::Pause(1500);
+    left = SettledPalettes(QvProgramFrame(x), 3);
     s.Shot("first_start");
-    left = Palettes(QvProgramFrame(x));
     ASSERT_GE(left.size(), 3u) << "the first start shows too few palettes";
     s.Quit(f);
     EXPECT_TRUE(s.DeclineKeepingTheStory());
@@ -53,10 +70,9 @@ TEST_P(PalettePlaces, ALaterStartShowsEveryPaletteWhereTheLastOneLeftIt) {
     QvProgram again;
     const QvXWindow f = StartProgram(again, {}, 20000);
     ASSERT_GT(f.width, 0);
-    QvXInput::Pause(1500);
-    s.Shot("start_" + std::to_string(start));
     const Window frame = QvProgramFrame(x);
-    const std::map<std::string, QvXWindow> now = Palettes(frame);
+    const std::map<std::string, QvXWindow> now = SettledPalettes(frame, left.size());
+    s.Shot("start_" + std::to_string(start));
     EXPECT_EQ(now.size(), left.size());
     for (const auto &[name, was] : left) {
       SCOPED_TRACE(name);

@@ -71,8 +71,8 @@ TEST_P(RulerMenuJourney, ACornerIsDraggedAndAnotherDeletedThroughThePopup) {
     const QImage selected = s.Shot("corner_selected");
     x.Drag(Line(ax, ay, ax + drag, ay + drag, 20), 25);
     EXPECT_TRUE(s.AwaitChange(selected, QvBox{ax, ay, ax + drag + 5, ay + drag + 5}, 20)) << "the corner did not move";
-    QvXInput::Pause(800);
-    const QImage moved = s.Shot("corner_moved");
+    const QImage moved =
+        s.AwaitShot("corner_moved", [&](const QImage &shot) { return QvWhite(shot.pixel(ax + 2, ay)); });
     // The top side now runs from the moved corner to the top-right one: the old top-left is blank paper.
     EXPECT_TRUE(QvWhite(moved.pixel(ax + 2, ay))) << "the old corner's border stayed";
 

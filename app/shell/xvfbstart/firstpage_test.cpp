@@ -41,18 +41,17 @@ TEST_P(FirstPage, DrawnWithTheMouseUndoneRedoneZoomedSavedAndReopened) {
     stroke = QvBox{x0 - 8, cy - 28, x1 + 8, cy + 28};
     x.Drag(points, 20);
     const bool shown = s.AwaitChange(blank, stroke, 40);
-    s.Shot("stroke");
+    // The view draws a stroke in parts: the screen is read once the whole of it can show.
+    s.AwaitShot("stroke", [&](const QImage &shot) { return QvNewInk(blank, shot, stroke) > (x1 - x0) / 2; });
     EXPECT_TRUE(shown) << "the stroke did not show";
     const int ink = QvNewInk(blank, s.Last(), stroke);
     EXPECT_GT(ink, (x1 - x0) / 2) << "too little of the stroke shows";
 
     x.Key(XK_z, {XK_Control_L});
-    s.AwaitChange(s.Last(), stroke, ink / 2);
-    s.Shot("undone");
+    s.AwaitShot("undone", [&](const QImage &shot) { return QvNewInk(blank, shot, stroke) < ink / 10; });
     EXPECT_LT(QvNewInk(blank, s.Last(), stroke), ink / 10) << "the stroke stayed after Ctrl+Z";
     x.Key(XK_y, {XK_Control_L});
-    s.AwaitChange(s.Last(), stroke, ink / 2);
-    s.Shot("redone");
+    s.AwaitShot("redone", [&](const QImage &shot) { return QvNewInk(blank, shot, stroke) > ink / 2; });
     EXPECT_GT(QvNewInk(blank, s.Last(), stroke), ink / 2) << "the stroke did not come back with Ctrl+Y";
 
     // Window, Zoom In: the third item, after New Window and Window Placement.
@@ -88,11 +87,10 @@ TEST_P(FirstPage, DrawnWithTheMouseUndoneRedoneZoomedSavedAndReopened) {
   QvProgram again;
   const QvXWindow f = StartProgram(again, {saved}, 8000);
   ASSERT_GT(f.width, 0);
-  QvXInput::Pause(1000);
-  s.Shot("reopened");
-  // The page's window, below its caption and left of the palettes.
-  EXPECT_GT(QvBlack(s.Last(), QvBox{f.x + 80, f.y + 105, f.x + 1150, f.y + 715}), 40)
-      << "the reopened page shows no stroke";
+  // The page's window, below its caption and left of the palettes; it renders after it shows.
+  const QvBox window{f.x + 80, f.y + 105, f.x + 1150, f.y + 715};
+  s.AwaitShot("reopened", [&](const QImage &shot) { return QvBlack(shot, window) > 40; });
+  EXPECT_GT(QvBlack(s.Last(), window), 40) << "the reopened page shows no stroke";
   s.Quit(f);
   EXPECT_EQ(again.WaitExit(20), 0) << "File, Quit did not end the program started on the saved page";
 }

@@ -160,8 +160,9 @@ TEST_P(NewStory, MadeFromATemplateWithFourPages) {
   if (x.StackIndex(dialog) >= 0) {
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kOk})) << "the new story dialog stayed";
   }
-  QvXInput::Pause(1500);
-  s.Shot("new_story");
+  // The story view shows its pages once the story is made and drawn.
+  const auto twoCells = [&](const QImage &shot) { return pageCells(shot).size() >= 2; };
+  s.AwaitShot("new_story", twoCells);
   const std::string made = newestStory(Home().Data());
   ASSERT_FALSE(made.empty()) << "no story was written";
   const StoryRead read = readStory(made);
@@ -207,16 +208,15 @@ TEST_P(NewStory, MadeFromATemplateWithFourPages) {
   QvXInput::Pause(200);
   // Folders come first: the story file is the last entry.
   x.Key(XK_End);
-  QvXInput::Pause(1500);
-  const QImage previewed = s.Shot("open_preview");
   const QvXWindow od = x.Geometry(open);
   const QvBox pane{od.x, od.y + od.height / 2, od.x + od.width - 1, od.y + od.height - 8};
+  const QImage previewed =
+      s.AwaitShot("open_preview", [&](const QImage &shot) { return QvChanged(listed, shot, pane) > 200; });
   EXPECT_GT(QvChanged(listed, previewed, pane), 200) << "the open dialog's preview did not show the story";
   x.Key(XK_Return);
   for (int waited = 0; waited < 5000 && x.StackIndex(open) >= 0; waited += 100) QvXInput::Pause(100);
   EXPECT_LT(x.StackIndex(open), 0) << "the open dialog stayed";
-  QvXInput::Pause(3000);
-  s.Shot("reopened");
+  s.AwaitShot("reopened", twoCells);
   EXPECT_GE(pageCells(s.Last()).size(), 2u) << "the reopened story shows no page cells";
   Quit(program, f);
 }

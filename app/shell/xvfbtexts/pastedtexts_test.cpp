@@ -200,21 +200,30 @@ TEST_P(PastedTexts, FromAnotherProgramSavedReopenedAndShownInTheirBoxes) {
   QvProgram again;
   const QvXWindow f = StartProgram(again, {saved}, 8000);
   ASSERT_GT(f.width, 0);
-  QvXInput::Pause(1000);
   // The saved page opens in a window of its own, laid out anew; the texts lie at its edge, not its middle.
-  const QImage shown = s.Shot("reopened");
-  // The first white along a row in the page's window, right of the tool palette.
-  const int row = f.y + f.height / 2;
-  int first = f.x + 80;
-  while (first < f.x + f.width / 2 && !QvWhite(shown.pixel(first, row))) ++first;
-  const QvBox across = PageAround(shown, first + 4, row);
-  // Down the page's middle, clear of the texts at its edge.
-  paper = PageAround(shown, (across.left + across.right) / 2, row);
-  ASSERT_GT(paper.Width(), 100) << "no page on the left of the reopened frame";
+  const auto pageOn = [&](const QImage &shot) {
+    // The first white along a row in the page's window, right of the tool palette.
+    const int row = f.y + f.height / 2;
+    int first = f.x + 80;
+    while (first < f.x + f.width / 2 && !QvWhite(shot.pixel(first, row))) ++first;
+    const QvBox across = PageAround(shot, first + 4, row);
+    // Down the page's middle, clear of the texts at its edge.
+    return PageAround(shot, (across.left + across.right) / 2, row);
+  };
   const auto onScreen = [&](const UCRect &r) {
     return QvBox{paper.left + r.left * paper.Width() / page.width, paper.top + r.top * paper.Height() / page.height,
                  paper.left + r.right * paper.Width() / page.width, paper.top + r.bottom * paper.Height() / page.height};
   };
+  // The page renders in time slices after its window shows: the screen is read once each text can show.
+  const QImage shown = s.AwaitShot("reopened", [&](const QImage &shot) {
+    paper = pageOn(shot);
+    if (paper.Width() <= 100) return false;
+    for (const SavedText &t : page.texts)
+      if (Ink(shot, onScreen(t.box)) <= 10) return false;
+    return true;
+  });
+  paper = pageOn(shown);
+  ASSERT_GT(paper.Width(), 100) << "no page on the left of the reopened frame";
   std::vector<QvBox> boxes;
   for (const SavedText &t : page.texts) {
     boxes.push_back(onScreen(t.box));

@@ -39,29 +39,32 @@ TEST_P(ToneLayerJourney, NewToneLayersFromTheLayerMenuAndTheSelectionLauncherKee
     ASSERT_GT(paper.Width(), 0);
     x.Move((paper.left + paper.right) / 2, (paper.top + paper.bottom) / 2);
     x.Key(XK_a, {XK_Control_L});
-    QvXInput::Pause(500);
 
     // The raster section's header opens its new-layer menu on a click: a new raster layer, the raster
     // kinds' submenu, then the new tone layer. The pointer leaves the menu so that only the keys
     // choose.
     const Window palette = x.AwaitByName("Layers");
     ASSERT_TRUE(palette) << "no layer palette";
-    int cx = 0, cy = 0;
-    ASSERT_TRUE(QvLayerPaletteClient(s.Shot("all_selected"), x.Geometry(palette), cx, cy)) << "no layer palette client";
-    const QvLayerRows rows(cx, cy);
     // The launcher centres its ten 30-pixel buttons under the selection (near the view's bottom when the
     // selection reaches it); the new tone layer is the last. Its face is the first grey below the paper
     // in its column (the crop marks are blue), found while the page is still white.
-    const QImage &selected = s.Last();
     const int button = (paper.left + paper.right) / 2 + 30 * 4 + 15;
-    int top = 0;
-    for (int y = paper.bottom + 4; y < paper.bottom + 200 && y < selected.height() && !top; ++y) {
-      const QRgb c = selected.pixel(button, y);
-      if (qBlue(c) < qRed(c) + 40 && qGray(c) < 235) top = y;
-    }
+    const auto launcherTop = [&](const QImage &shot) {
+      for (int y = paper.bottom + 4; y < paper.bottom + 200 && y < shot.height(); ++y) {
+        const QRgb c = shot.pixel(button, y);
+        if (qBlue(c) < qRed(c) + 40 && qGray(c) < 235) return y;
+      }
+      return 0;
+    };
+    const QImage &selected = s.AwaitShot("all_selected", [&](const QImage &shot) { return launcherTop(shot) > 0; });
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(QvLayerPaletteClient(selected, x.Geometry(palette), cx, cy)) << "no layer palette client";
+    const QvLayerRows rows(cx, cy);
+    const int top = launcherTop(selected);
     ASSERT_GT(top, 0) << "no launcher row below the paper";
     x.Click(rows.NameX(), rows.HeaderY());
-    QvXInput::Pause(500);
+    x.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    QvXInput::Pause(300);
     x.Move(f.x + 20, f.y + f.height - 20);
     QvXInput::Pause(200);
     for (int i = 0; i < 3; ++i) x.Key(XK_Down);
@@ -76,7 +79,8 @@ TEST_P(ToneLayerJourney, NewToneLayersFromTheLayerMenuAndTheSelectionLauncherKee
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kToneOk})) << "the tone dialog stayed";
     // The palettes the dialog hid come back then, above the frame.
     for (int waited = 0; waited < 8000 && x.FindByName(kToneOk.name); waited += 100) QvXInput::Pause(100);
-    QvXInput::Pause(1000);
+    for (int waited = 0; waited < 8000 && x.StackIndex(palette) <= x.StackIndex(QvProgramFrame(x)); waited += 100)
+      QvXInput::Pause(100);
     s.Shot("menu_toned");
     EXPECT_GT(x.StackIndex(palette), x.StackIndex(QvProgramFrame(x))) << "the layer palette came back below the frame";
 
@@ -157,15 +161,20 @@ TEST_P(ToneLayerJourney, AToneOverTheSelectedRectangleIsSavedAndExported) {
   QvProgram program;
   const QvXWindow f = StartProgram(program, {page}, 40000);
   ASSERT_GT(f.width, 0);
-  QvXInput::Pause(1000);
-  const QImage opened = s.Shot("opened");
   // The rectangle on the screen: along the frame's middle row, right of the tool palette, the paper's
   // white and then the picture's black; up and down from there while it stays black.
   const int middle = f.y + f.height / 2;
-  int left = f.x + 80;
-  while (left < f.x + f.width / 2 && !QvWhite(opened.pixel(left, middle))) ++left;
-  int black = left;
-  while (black < f.x + f.width / 2 && !QvDark(opened.pixel(black, middle))) ++black;
+  const auto firstBlack = [&](const QImage &shot) {
+    int left = f.x + 80;
+    while (left < f.x + f.width / 2 && !QvWhite(shot.pixel(left, middle))) ++left;
+    int black = left;
+    while (black < f.x + f.width / 2 && !QvDark(shot.pixel(black, middle))) ++black;
+    return black;
+  };
+  // The page renders in time slices after its window shows.
+  const QImage opened =
+      s.AwaitShot("opened", [&](const QImage &shot) { return firstBlack(shot) < f.x + f.width / 2; });
+  const int black = firstBlack(opened);
   ASSERT_LT(black, f.x + f.width / 2) << "no picture on the frame's middle row";
   int right = black;
   while (QvDark(opened.pixel(right + 1, middle))) ++right;

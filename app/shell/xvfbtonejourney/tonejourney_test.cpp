@@ -160,13 +160,17 @@ TEST_P(ToneJourney, AToneOverTheImportedPicturesRectangleIsSavedExportedAndReope
     s.Shot("wand");
 
     // The picture, the page's top raster row in the layer palette, is hidden by its eye.
-    const QImage hidden = HideTopRasterRow(s.Last());
+    const int quarter = rectangle.Width() * rectangle.Height() / 4;
+    const QImage hidden =
+        HideTopRasterRow(s.Last(), [&](const QImage &shot) { return QvBlack(shot, rectangle) < quarter; });
     ASSERT_FALSE(hidden.isNull());
-    EXPECT_LT(QvBlack(hidden, rectangle), rectangle.Width() * rectangle.Height() / 4) << "the picture still shows";
+    EXPECT_LT(QvBlack(hidden, rectangle), quarter) << "the picture still shows";
 
     // The launcher centred under the selection: its last button makes the tone layer.
     ASSERT_TRUE(MakeTone(hidden, cx + 30 * 4 + 15, rectangle.bottom + 2, "30", "60"));
-    EXPECT_GT(Grey(s.Last(), rectangle), rectangle.Width() * rectangle.Height() / 4) << "no tone over the rectangle";
+    const QImage &toned =
+        s.AwaitShot("tone_shown", [&](const QImage &shot) { return Grey(shot, rectangle) > quarter; });
+    EXPECT_GT(Grey(toned, rectangle), quarter) << "no tone over the rectangle";
     toneColour = s.Last().pixel(cx + 12, cy + 12);
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
     const std::string exported = s.ExportImage(f, Home().Tmp() + "/exported");
@@ -199,10 +203,14 @@ TEST_P(ToneJourney, AToneOverTheImportedPicturesRectangleIsSavedExportedAndReope
   QvProgram again;
   const QvXWindow f = StartProgram(again, {saved}, 20000);
   ASSERT_GT(f.width, 0);
-  QvXInput::Pause(1000);
-  const QImage reopened = s.Shot("reopened");
-  const QvBox toned =
-      BoxOf(reopened, toneColour, {f.x + 60, f.y + 100, f.x + f.width * 55 / 100, f.y + f.height - 100}, rectangle);
+  const QvBox part{f.x + 60, f.y + 100, f.x + f.width * 55 / 100, f.y + f.height - 100};
+  // The reopened page renders in time slices: its tone can show some time after the frame.
+  const QImage reopened = s.AwaitShot("reopened", [&](const QImage &shot) {
+    const QvBox b = BoxOf(shot, toneColour, part, rectangle);
+    return std::abs(b.Width() - rectangle.Width()) <= rectangle.Width() / 5 + 2 &&
+           std::abs(b.Height() - rectangle.Height()) <= rectangle.Height() / 5 + 2;
+  });
+  const QvBox toned = BoxOf(reopened, toneColour, part, rectangle);
   EXPECT_NEAR(toned.Width(), rectangle.Width(), rectangle.Width() / 5 + 2) << "no tone on the reopened page";
   EXPECT_NEAR(toned.Height(), rectangle.Height(), rectangle.Height() / 5 + 2) << "no tone on the reopened page";
   EXPECT_EQ(QvBlack(reopened, toned), 0) << "the hidden picture shows";

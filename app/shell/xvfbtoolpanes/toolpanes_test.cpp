@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,20 +125,30 @@ class ToolPanes : public QvProgramJourney {
     Screen().Shot(step);
     return seen;
   }
-  // The paper's width on the screen, once the view has settled: the widest white run of the rows about
-  // the frame's middle (the polygon covers some of them).
-  int PaperWidth(const QvXWindow &frame, const std::string &step) {
-    QvXInput::Pause(800);
-    const QImage &shot = Screen().Shot(step);
-    int widest = 0;
-    for (int row = frame.y + frame.height / 2 - 150; row <= frame.y + frame.height / 2 + 150; row += 5) {
-      int run = 0;
-      for (int col = frame.x + 80; col < frame.x + frame.width * 2 / 3; ++col) {
-        run = QvWhite(shot.pixel(col, row)) ? run + 1 : 0;
-        widest = std::max(widest, run);
+  // The paper's width on the screen: the widest white run of the rows about the frame's middle (the
+  // polygon covers some of them). With `until`, once the width passes that test (a loaded machine zooms
+  // late) or the time is up; without, once the view has settled.
+  int PaperWidth(const QvXWindow &frame, const std::string &step, const std::function<bool(int)> &until = {}) {
+    const auto width = [&](const QImage &shot) {
+      int widest = 0;
+      for (int row = frame.y + frame.height / 2 - 150; row <= frame.y + frame.height / 2 + 150; row += 5) {
+        int run = 0;
+        for (int col = frame.x + 80; col < frame.x + frame.width * 2 / 3; ++col) {
+          run = QvWhite(shot.pixel(col, row)) ? run + 1 : 0;
+          widest = std::max(widest, run);
+        }
       }
-    }
-    return widest;
+      return widest;
+    };
+    if (until) return width(Screen().AwaitShot(step, [&](const QImage &shot) { return until(width(shot)); }));
+    QvXInput::Pause(800);
+    return width(Screen().Shot(step));
+  }
+  // The pane's edits once the palette shows at least that many: it paints a tool's panes some time
+  // after its title names the tool.
+  std::vector<QvBox> AwaitEdits(const QvXWindow &palette, int fromTop, size_t atLeast, const std::string &step) {
+    const auto enough = [&](const QImage &shot) { return EditBoxes(shot, palette, fromTop).size() >= atLeast; };
+    return EditBoxes(Screen().AwaitShot(step, enough), palette, fromTop);
   }
 };
 
@@ -160,7 +172,7 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
     // opacity edit (disabled on a vector layer).
     ASSERT_TRUE(ChooseTool(options, "u", "Polygon", cx, cy)) << x.Name(options);
     const QvXWindow palette = x.Geometry(options);
-    std::vector<QvBox> edits = EditBoxes(s.Shot("polygon_pane"), palette, kBelowTabs);
+    std::vector<QvBox> edits = AwaitEdits(palette, kBelowTabs, 3, "polygon_pane");
     ASSERT_GE(edits.size(), 3u) << "the shape pane shows no corner edit";
     QvBox corners = edits[2];
     for (const QvBox &b : edits)
@@ -215,7 +227,7 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
     // The view pane: the zoom typed and entered, once out of range; then the slider's arrows.
     ASSERT_TRUE(ChooseTool(options, "/", "Zoom", cx, cy)) << x.Name(options);
     const QvXWindow view = x.Geometry(options);
-    edits = EditBoxes(s.Shot("zoom_pane"), view, 40);
+    edits = AwaitEdits(view, 40, 2, "zoom_pane");
     ASSERT_GE(edits.size(), 2u) << "no zoom edit";
     const QvBox zoom = edits[0];
     const int fitted = PaperWidth(f, "fitted");
@@ -223,7 +235,7 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
     // The small page opens fitted to the window, at some zoom above forty percent.
     TypeInto(zoom, "40");
     x.Key(XK_Return);
-    const int at40 = PaperWidth(f, "zoom_40");
+    const int at40 = PaperWidth(f, "zoom_40", [&](int w) { return w < fitted - 10; });
     EXPECT_LT(at40, fitted - 10) << "Enter did not zoom the view";
     TypeInto(zoom, "900");
     x.Key(XK_Return);
@@ -246,12 +258,15 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
     s.Shot("zoom_slider");
     // Its arrow column from the top: page up, line up, line down, page down.
     const double pixelsPerPercent = at40 / 40.0;
+    const auto near = [&](int percent) {
+      return [&, percent](int w) { return std::abs(w - percent * pixelsPerPercent) <= 3; };
+    };
     x.Click(slider.x + 30, slider.y + 16);
-    EXPECT_NEAR(PaperWidth(f, "page_up"), 50 * pixelsPerPercent, 3);
+    EXPECT_NEAR(PaperWidth(f, "page_up", near(50)), 50 * pixelsPerPercent, 3);
     x.Click(slider.x + 30, slider.y + 16 + 17 * 3);
-    EXPECT_NEAR(PaperWidth(f, "page_down"), 40 * pixelsPerPercent, 3);
+    EXPECT_NEAR(PaperWidth(f, "page_down", near(40)), 40 * pixelsPerPercent, 3);
     x.Click(slider.x + 30, slider.y + 16 + 17);
-    EXPECT_NEAR(PaperWidth(f, "line_up"), 41 * pixelsPerPercent, 3);
+    EXPECT_NEAR(PaperWidth(f, "line_up", near(41)), 41 * pixelsPerPercent, 3);
     x.Key(XK_Escape);
     x.Move(cx, cy);
     QvXInput::Pause(300);
@@ -272,9 +287,14 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
       std::replace(step.begin(), step.end(), ' ', '_');
       EXPECT_TRUE(s.AwaitChange(previous, QvBox{at.x + 4, at.y + 40, at.x + at.width - 4, at.y + at.height - 4}, 20))
           << tool.name << "'s pane did not show";
-      // The pane as a person meets it, below the palette's caption, against its stored picture.
-      QvXInput::Pause(500);
-      const QImage shown = s.Shot(step);
+      // The pane as a person meets it, below the palette's caption, against its stored picture; it can
+      // show in parts as its controls paint.
+      const QImage golden = QImage(QString::fromStdString(qvGoldenPath((step + "_golden.png").c_str())))
+                                .convertToFormat(QImage::Format_RGB32);
+      const QImage shown = s.AwaitShot(step, [&](const QImage &shot) {
+        return golden.isNull() || std::getenv("QV_WRITE_GOLDEN") ||
+               shot.copy(at.x + 2, at.y + 20, at.width - 4, at.height - 22) == golden;
+      });
       qvExpectGoldenImage(shown.copy(at.x + 2, at.y + 20, at.width - 4, at.height - 22), (step + "_golden.png").c_str());
       if (std::string(tool.name) == "Panel Frame") {
         // Its resolution list opened by a click and the second entry picked by keys.

@@ -179,13 +179,14 @@ TEST_P(TransformJourney, TwoFramesAndASquareTurnedThirtyDegreesAreSavedAndReadBa
   QvXInput::Pause(300);
   s.Shot("rotation_cursor");
   x.Drag(arc, 20);
-  QvXInput::Pause(1500);
-  EXPECT_GT(QvChanged(framed, s.Shot("turned"), paper), 1000) << "the frame did not turn";
+  const QImage &turned =
+      s.AwaitShot("turned", [&](const QImage &shot) { return QvChanged(framed, shot, paper) > 1000; });
+  EXPECT_GT(QvChanged(framed, turned, paper), 1000) << "the frame did not turn";
   x.Key(XK_Return);
-  QvXInput::Pause(2000);
   // Applied, the frame and its handles are gone: the screen outside the page is the view's grey again.
-  const QImage applied = s.Shot("applied");
   const QvBox leftOfPage{paper.left - paper.Width() / 2, paper.top, paper.left - 4, paper.bottom};
+  const QImage applied =
+      s.AwaitShot("applied", [&](const QImage &shot) { return QvChanged(blank, shot, leftOfPage) < 20; });
   EXPECT_LT(QvChanged(blank, applied, leftOfPage), 20) << "the transform frame stayed after Enter";
 
   // Two panel frames with the frame tool.

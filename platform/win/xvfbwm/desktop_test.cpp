@@ -407,6 +407,15 @@ TEST_P(Desktop, APaletteShownAgainElsewhereLeavesTheMenuBarBelowItsOldPlaceToIts
       SetWindowPos(palettes[i], nullptr, place(i).x, place(i).y, 0, 0, kKeep);
       SetWindowPos(palettes[i], nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | kKeep);
     }
+    // A loaded window manager takes its time over the moves.
+    QvPumpUntil([&] {
+      for (size_t i = 0; i < palettes.size(); ++i) {
+        RECT r;
+        GetWindowRect(palettes[i], &r);
+        if (r.left != place(i).x || r.top != place(i).y) return false;
+      }
+      return true;
+    });
     settle(700);
     for (size_t i = 0; i < palettes.size(); ++i) {
       RECT r;
@@ -426,13 +435,15 @@ TEST_P(Desktop, APaletteShownAgainElsewhereLeavesTheMenuBarBelowItsOldPlaceToIts
     x.Click(place(0).x + 120, place(0).y + 100);
     QvXInput::Pause(400);
     x.Click((file0.left + file0.right) / 2, (file0.top + file0.bottom) / 2);
-    QvXInput::Pause(500);
+    // Keys typed before the menu shows go to the window under it.
+    x.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    QvXInput::Pause(150);
     x.Key(XK_Up);
     x.Key(XK_Return);
     QvXInput::Pause(300);
     x.Key(XK_Escape);
   });
-  QvPumpUntil([&] { return command != 0; }, 4000);
+  QvPumpUntil([&] { return command != 0; }, 15000);
   person.join();
   settle(100);
   EXPECT_EQ(command, 42) << "the click on the inactive owner's menu bar opened no menu";
