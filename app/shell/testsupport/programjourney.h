@@ -32,6 +32,13 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
   ShellHome &Home() { return *home_; }
   QvXInput &X() { return *x_; }
   QvPageScreen &Screen() { return *screen_; }
+  // A pen drag through 25 points from one screen point to another, and the pause the stroke takes.
+  void DragLine(int x0, int y0, int x1, int y1) {
+    std::vector<std::pair<int, int>> points;
+    for (int i = 0; i <= 24; ++i) points.emplace_back(x0 + (x1 - x0) * i / 24, y0 + (y1 - y0) * i / 24);
+    X().Drag(points, 15);
+    QvXInput::Pause(300);
+  }
 
   // Starts the program (on the files given), answers its questions and answers its frame's place; a
   // zero width, with the failure recorded, when it never showed a frame.

@@ -107,14 +107,6 @@ QvBox PageOnScreen(const QImage &shot, const QvXWindow &frame) {
 class TransformJourney : public QvProgramJourney {
  protected:
   TransformJourney() : QvProgramJourney("transform") {}
-
-  // A drag through the points between two screen points.
-  void Line(int x0, int y0, int x1, int y1) {
-    std::vector<std::pair<int, int>> points;
-    for (int i = 0; i <= 24; ++i) points.emplace_back(x0 + (x1 - x0) * i / 24, y0 + (y1 - y0) * i / 24);
-    X().Drag(points, 15);
-    QvXInput::Pause(300);
-  }
 };
 
 TEST_P(TransformJourney, TwoFramesAndASquareTurnedThirtyDegreesAreSavedAndReadBack) {
@@ -153,10 +145,10 @@ TEST_P(TransformJourney, TwoFramesAndASquareTurnedThirtyDegreesAreSavedAndReadBa
   x.Move(cx, cy);
   x.Key(XK_p);
   const QImage blank = s.Shot("pen");
-  Line(cx - half, cy - half, cx + half, cy - half);
-  Line(cx + half, cy - half, cx + half, cy + half);
-  Line(cx + half, cy + half, cx - half, cy + half);
-  Line(cx - half, cy + half, cx - half, cy - half);
+  DragLine(cx - half, cy - half, cx + half, cy - half);
+  DragLine(cx + half, cy - half, cx + half, cy + half);
+  DragLine(cx + half, cy + half, cx - half, cy + half);
+  DragLine(cx - half, cy + half, cx - half, cy - half);
   const QvBox squareBox{cx - half - 6, cy - half - 6, cx + half + 6, cy + half + 6};
   s.AwaitChange(blank, squareBox, 40);
   EXPECT_GT(QvChanged(blank, s.Shot("square"), squareBox), 4 * half) << "the square did not show";
@@ -196,9 +188,9 @@ TEST_P(TransformJourney, TwoFramesAndASquareTurnedThirtyDegreesAreSavedAndReadBa
   const int w = paper.Width(), h = paper.Height();
   const QvBox first{paper.left + w / 10, paper.top + h / 12, paper.right - w / 10, paper.top + h * 5 / 12};
   const QvBox second{paper.left + w / 10, paper.top + h * 7 / 12, paper.right - w / 10, paper.bottom - h / 12};
-  Line(first.left, first.top, first.right, first.bottom);
+  DragLine(first.left, first.top, first.right, first.bottom);
   QvXInput::Pause(800);
-  Line(second.left, second.top, second.right, second.bottom);
+  DragLine(second.left, second.top, second.right, second.bottom);
   QvXInput::Pause(1500);
   s.Shot("frames");
 

@@ -68,12 +68,6 @@ InkBox MainInk(const std::string &path, UCPoint &pageCentre) {
 class TypedScale : public QvProgramJourney {
  protected:
   TypedScale() : QvProgramJourney("typedscale") {}
-  void Line(int x0, int y0, int x1, int y1) {
-    std::vector<std::pair<int, int>> points;
-    for (int i = 0; i <= 24; ++i) points.emplace_back(x0 + (x1 - x0) * i / 24, y0 + (y1 - y0) * i / 24);
-    X().Drag(points, 15);
-    QvXInput::Pause(300);
-  }
 };
 
 TEST_P(TypedScale, AScaleTypedWithTheRatioKeptGrowsTheSquareByHalf) {
@@ -91,10 +85,10 @@ TEST_P(TypedScale, AScaleTypedWithTheRatioKeptGrowsTheSquareByHalf) {
     x.Move(cx, cy);
     x.Key(XK_p);
     const QImage blank = s.Shot("pen");
-    Line(cx - half, cy - half, cx + half, cy - half);
-    Line(cx + half, cy - half, cx + half, cy + half);
-    Line(cx + half, cy + half, cx - half, cy + half);
-    Line(cx - half, cy + half, cx - half, cy - half);
+    DragLine(cx - half, cy - half, cx + half, cy - half);
+    DragLine(cx + half, cy - half, cx + half, cy + half);
+    DragLine(cx + half, cy + half, cx - half, cy + half);
+    DragLine(cx - half, cy + half, cx - half, cy - half);
     const QvBox squareBox{cx - half - 6, cy - half - 6, cx + half + 6, cy + half + 6};
     s.AwaitChange(blank, squareBox, 40);
 
