@@ -386,11 +386,16 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
     x.Key(XK_Return);
     QvXInput::Pause(500);
     // The input method on, a reading, Space to convert and again for the candidates, Return to commit.
-    // fcitx5 by its trigger key; ibus gives the engine to the input context that has the keyboard.
-    if (fcitx)
+    // fcitx5 by its trigger key. ibus gives the engine to the input context that has the keyboard; the
+    // command then fails to set the engine's keyboard layout (anthy has none of its own), so the engine
+    // is read back. Anthy starts in Latin mode there, and the typist's Ctrl+J turns its kana on.
+    if (fcitx) {
       x.Key(XK_space, {XK_Control_L});
-    else
-      EXPECT_EQ(std::system("ibus engine anthy"), 0) << "ibus took no Japanese engine";
+    } else {
+      EXPECT_EQ(std::system("ibus engine anthy; test \"$(ibus engine)\" = anthy"), 0) << "ibus took no Japanese engine";
+      QvXInput::Pause(800);
+      x.Key(XK_j, {XK_Control_L});
+    }
     QvXInput::Pause(800);
     // One key at a time: the engine answers each over the session bus.
     for (KeySym k : {XK_n, XK_i, XK_h, XK_o, XK_n}) {
@@ -406,7 +411,8 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
     x.Key(XK_Return);
     QvXInput::Pause(1200);
     s.Shot("committed");
-    if (fcitx) x.Key(XK_space, {XK_Control_L});
+    // Off again, so the size and width go in as typed.
+    x.Key(fcitx ? XK_space : XK_j, {XK_Control_L});
     QvXInput::Pause(500);
     ASSERT_TRUE(SizeAndWiden(p, b));
     EndSaveUndoSave(b, kana, undone);
