@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -31,6 +32,18 @@ void settle(HWND d) {
     DialogShotPump(d);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+// A dialog's script: the control clicked once the window shows (none at 0), the face compared, OK.
+std::function<void(HWND)> clickShootAndOk(int id, const char *shot) {
+  return [=](HWND d) {
+    if (id) {
+      settle(d);
+      DialogShotClick(d, GetDlgItem(d, id));
+    }
+    DialogShotCompare(d, shot);
+    DialogShotClick(d, GetDlgItem(d, IDOK));
+  };
 }
 
 TEST(DocDialogsOnScreen, CloseActionFrameChangeAndSaveAsAreDrivenAndCaptured) {
@@ -171,23 +184,11 @@ TEST(DocDialogsOnScreen, CloseActionFrameChangeAndSaveAsAreDrivenAndCaptured) {
     info.startNumber = 5;
     info.nombreFontSize = 10;
     CWStoryInfoDlg about(info, 0);
-    EXPECT_EQ(DialogShotRun(about, "#324",
-                            [&](HWND d) {
-                              settle(d);
-                              DialogShotClick(d, GetDlgItem(d, CWStoryInfoDlg::ID_VIEW_NOMBRE));
-                              DialogShotCompare(d, "story_information");
-                              DialogShotClick(d, GetDlgItem(d, IDOK));
-                            }),
-              IDOK);
+    EXPECT_EQ(DialogShotRun(about, "#324", clickShootAndOk(CWStoryInfoDlg::ID_VIEW_NOMBRE, "story_information")), IDOK);
     EXPECT_EQ(info.viewNombre, 0) << "the click did not turn the nombre off";
 
     CWChangeTombowDlg marks(b5, nullptr);
-    EXPECT_EQ(DialogShotRun(marks, "#957",
-                            [&](HWND d) {
-                              DialogShotCompare(d, "crop_marks");
-                              DialogShotClick(d, GetDlgItem(d, IDOK));
-                            }),
-              IDOK);
+    EXPECT_EQ(DialogShotRun(marks, "#957", clickShootAndOk(0, "crop_marks")), IDOK);
 
     CWStoryPageBackupDlg backup(0x50800019u);
     EXPECT_EQ(DialogShotRun(backup, "#1239",
@@ -203,33 +204,16 @@ TEST(DocDialogsOnScreen, CloseActionFrameChangeAndSaveAsAreDrivenAndCaptured) {
     EXPECT_EQ(backup.backup, 0);
 
     CWStoryPageCountDlg forme(8);
-    EXPECT_EQ(DialogShotRun(forme, "#540",
-                            [&](HWND d) {
-                              DialogShotCompare(d, "forme_count");
-                              DialogShotClick(d, GetDlgItem(d, IDOK));
-                            }),
-              IDOK);
+    EXPECT_EQ(DialogShotRun(forme, "#540", clickShootAndOk(0, "forme_count")), IDOK);
     EXPECT_EQ(forme.GetPageCount(), 8);
 
     CWStoryEndingStartDlg sides(nullptr);
-    EXPECT_EQ(DialogShotRun(sides, "#1118",
-                            [&](HWND d) {
-                              settle(d);
-                              DialogShotClick(d, GetDlgItem(d, CWStoryEndingStartDlg::ID_BIND_LEFT));
-                              DialogShotCompare(d, "binding");
-                              DialogShotClick(d, GetDlgItem(d, IDOK));
-                            }),
-              IDOK);
+    EXPECT_EQ(DialogShotRun(sides, "#1118", clickShootAndOk(CWStoryEndingStartDlg::ID_BIND_LEFT, "binding")), IDOK);
     EXPECT_EQ(sides.pageEnding, 0);
 
     CWStoryMemoDlg memo;
     memo.m_memo = "Ink the second panel again.";
-    EXPECT_EQ(DialogShotRun(memo, "#331",
-                            [&](HWND d) {
-                              DialogShotCompare(d, "memo");
-                              DialogShotClick(d, GetDlgItem(d, IDOK));
-                            }),
-              IDOK);
+    EXPECT_EQ(DialogShotRun(memo, "#331", clickShootAndOk(0, "memo")), IDOK);
   });
 }
 

@@ -3,6 +3,8 @@
 // as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/commands/testsupport/programtexts.h"
 #include "app/dialogs/dialogitems.h"
 #include "app/dialogs/layerchangedialogs.h"
@@ -17,6 +19,15 @@
 #include "platform/win/windriver.h"
 
 namespace {
+
+// A dialog's script: the control clicked (none at 0), the face compared, Enter.
+std::function<void(HWND)> clickShootAndEnter(int id, const char *shot) {
+  return [=](HWND d) {
+    if (id) DialogShotClick(d, GetDlgItem(d, id));
+    DialogShotCompare(d, shot);
+    DialogShotKey(d, VK_RETURN);
+  };
+}
 
 TEST(LayerDialogsOnScreen, EveryDialogIsShownDrivenAndCaptured) {
   QvTestXServer x;
@@ -46,13 +57,7 @@ TEST(LayerDialogsOnScreen, EveryDialogIsShownDrivenAndCaptured) {
 
   CWLayerFolderringDlg folder({nullptr, UCLength(0, 2), UCLength(0, 2), 1, 0});
   folder.m_settingsRoot = nullptr;
-  ASSERT_EQ(DialogShotRun(folder, "#316",
-                          [&](HWND d) {
-                            DialogShotClick(d, GetDlgItem(d, 2221));
-                            DialogShotCompare(d, "layer_folder");
-                            DialogShotKey(d, VK_RETURN);
-                          }),
-            IDOK);
+  ASSERT_EQ(DialogShotRun(folder, "#316", clickShootAndEnter(2221, "layer_folder")), IDOK);
   EXPECT_EQ(folder.m_values.frame, 1);
   EXPECT_EQ(folder.m_values.compress, 1);
 
@@ -63,41 +68,19 @@ TEST(LayerDialogsOnScreen, EveryDialogIsShownDrivenAndCaptured) {
   property.m_prop.monoTraceType = 1;
   property.m_prop.opacity = 100;
   property.m_prop.maskOpacity = 50;
-  ASSERT_EQ(DialogShotRun(property, "#466",
-                          [&](HWND d) {
-                            DialogShotCompare(d, "layer_property");
-                            DialogShotKey(d, VK_RETURN);
-                          }),
-            IDOK);
+  ASSERT_EQ(DialogShotRun(property, "#466", clickShootAndEnter(0, "layer_property")), IDOK);
 
   CWFrameLineChangeDlg lines(nullptr, 600, 0, 0);
   lines.m_settingsRoot = nullptr;
-  ASSERT_EQ(DialogShotRun(lines, "#345",
-                          [&](HWND d) {
-                            DialogShotClick(d, GetDlgItem(d, 2108));
-                            DialogShotCompare(d, "frame_line_change");
-                            DialogShotKey(d, VK_RETURN);
-                          }),
-            IDOK);
+  ASSERT_EQ(DialogShotRun(lines, "#345", clickShootAndEnter(2108, "frame_line_change")), IDOK);
   EXPECT_EQ(lines.m_values.outputRaster, 1);
 
   CWRulerChangeDlg rulers(nullptr, 600, 0);
   rulers.m_settingsRoot = nullptr;
-  ASSERT_EQ(DialogShotRun(rulers, "#516",
-                          [&](HWND d) {
-                            DialogShotCompare(d, "ruler_change");
-                            DialogShotKey(d, VK_RETURN);
-                          }),
-            IDOK);
+  ASSERT_EQ(DialogShotRun(rulers, "#516", clickShootAndEnter(0, "ruler_change")), IDOK);
 
   CWSelectPaintMonoDlg mono(1, 1, 1);
-  ASSERT_EQ(DialogShotRun(mono, "#1201",
-                          [&](HWND d) {
-                            DialogShotClick(d, GetDlgItem(d, 2089));
-                            DialogShotCompare(d, "paint_mono");
-                            DialogShotKey(d, VK_RETURN);
-                          }),
-            IDOK);
+  ASSERT_EQ(DialogShotRun(mono, "#1201", clickShootAndEnter(2089, "paint_mono")), IDOK);
   EXPECT_EQ(mono.m_values.monoColour, 1);
 
   // The gray slider dragged from its left end to its middle.
@@ -123,13 +106,7 @@ TEST(LayerDialogsOnScreen, EveryDialogIsShownDrivenAndCaptured) {
 
   CWSelectPaintColorDlg colour;
   colour.m_values.colour = 0xFF3060C0u;
-  ASSERT_EQ(DialogShotRun(colour, "#1203",
-                          [&](HWND d) {
-                            DialogShotClick(d, GetDlgItem(d, 2090));
-                            DialogShotCompare(d, "paint_colour");
-                            DialogShotKey(d, VK_RETURN);
-                          }),
-            IDOK);
+  ASSERT_EQ(DialogShotRun(colour, "#1203", clickShootAndEnter(2090, "paint_colour")), IDOK);
   EXPECT_EQ(colour.m_values.colourTransparent, 1);
 }
 
