@@ -1,5 +1,6 @@
-// Dialogs on a virtual X server: pumping a dialog's messages, injected keys, and a window's face taken
-// from the screen once it is drawn and compared with its golden picture.
+// Dialogs on a virtual X server: the test's screen, pumping a dialog's messages, injected keys, clicks
+// and typing, scripted modal runs, and a window's face taken from the screen once it is drawn and
+// compared with its golden picture.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,11 +11,64 @@
 #include <QScreen>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include "common/vmem/ucvirtualmemory.h"
+#include "common/window/ucwenv.h"
+#include "platform/res/qvres.h"
+#include "platform/win/dialog/windialog.h"
 #include "platform/win/testsupport/goldenimage.h"
+#include "platform/win/testsupport/xserver.h"
 #include "platform/win/windriver.h"
+
+// One monitor over the whole screen, and the program's interface face drawn in the fixture font, so
+// that the pictures do not follow the machine's fonts.
+inline void DialogShotUseScreen(int width, int height) {
+  const WinDriverMonitor screen{{0, 0, width, height}, {0, 0, width, height}};
+  winDriverSetMonitors(&screen, 1);
+  const char *root = std::getenv("QV_SOURCE_DIR");
+  const std::string font = std::string(root ? root : ".") + "/platform/win/testdata/DejaVuSansMono.ttf";
+  winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));
+}
+
+// Starts the test's own server of the size and uses it; false where no server starts. Before the first
+// window, as that picks the display.
+inline bool DialogShotScreen(QvTestXServer &x, int width, int height) {
+  if (!x.Start((std::to_string(width) + "x" + std::to_string(height) + "x24").c_str())) return false;
+  DialogShotUseScreen(width, height);
+  return true;
+}
+
+// A plain popup on the button face, for panes and controls made outside a dialog.
+inline HWND DialogShotHost(int x, int y, int width, int height) {
+  static const char *const kClass = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT { return DefWindowProcA(h, m, w, l); };
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszClassName = "QvDialogShotHost";
+    RegisterClassA(&wc);
+    return wc.lpszClassName;
+  }();
+  return CreateWindowExA(0, kClass, "", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr, nullptr, nullptr);
+}
+
+// Panes and controls made outside a dialog load their templates from the program's resources and keep
+// their images in virtual memory; both for the object's life.
+struct DialogShotPaneResources {
+  DialogShotPaneResources() {
+    if (!ucGetVirtualMemory()->IsCreated())
+      ucGetVirtualMemory()->Create(32u << 20, static_cast<const char *>(nullptr), 0);
+    before = ucwSetInstanceHandle(qvResGetModule());
+  }
+  ~DialogShotPaneResources() { ucwSetInstanceHandle(before); }
+  DialogShotPaneResources(const DialogShotPaneResources &) = delete;
+  DialogShotPaneResources &operator=(const DialogShotPaneResources &) = delete;
+  HINSTANCE before = nullptr;
+};
 
 inline void DialogShotPump(HWND dlg) {
   MSG m;
@@ -37,11 +91,62 @@ inline void DialogShotKey(HWND dlg, int vk) {
   DialogShotPump(dlg);
 }
 
-inline void DialogShotClick(HWND dlg, HWND target) {
-  const POINT at = DialogShotCentre(target);
+// The screen point at the middle of a rectangle in the window's client area.
+inline POINT DialogShotCentre(HWND w, const RECT &client) {
+  POINT p{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
+  ClientToScreen(w, &p);
+  return p;
+}
+
+// The screen point at the middle of a list view's item, or of the part of it asked for (LVIR_*).
+inline POINT DialogShotListItem(HWND list, int item, int part) {
+  RECT r{};
+  r.left = part;
+  SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&r));
+  return DialogShotCentre(list, r);
+}
+
+inline void DialogShotClickAt(HWND dlg, POINT at) {
   winInjectMouseButton(VK_LBUTTON, true, at);
   winInjectMouseButton(VK_LBUTTON, false, at);
   DialogShotPump(dlg);
+}
+
+inline void DialogShotClick(HWND dlg, HWND target) { DialogShotClickAt(dlg, DialogShotCentre(target)); }
+
+// Clicks into the edit, selects what it holds and types over it.
+inline void DialogShotType(HWND dlg, HWND edit, const char *text) {
+  DialogShotClick(dlg, edit);
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  winInjectChars(text);
+  DialogShotPump(dlg);
+}
+
+// The dialog of the template key, when it shows, is handed to the body, which drives it on the screen
+// and answers it; a dialog it leaves open is cancelled.
+inline void DialogShotScript(const char *key, std::function<void(HWND)> body) {
+  winDriverOnDialog(key, [body = std::move(body)](HWND d) {
+    body(d);
+    if (IsWindow(d)) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+}
+
+// Runs the dialog modally under the body's script; its result.
+template <class Dialog>
+int DialogShotRun(Dialog &dialog, const char *key, std::function<void(HWND)> body) {
+  DialogShotScript(key, std::move(body));
+  const int result = static_cast<int>(dialog.DoModal(nullptr));
+  winDriverClearDialogScripts();
+  return result;
+}
+
+// The same for a dialog that runs its own message loop.
+template <class Dialog>
+INT_PTR DialogShotRunLoop(Dialog &dialog, const char *key, std::function<void(HWND)> body) {
+  DialogShotScript(key, std::move(body));
+  const INT_PTR result = dialog.DoModalLoop(0);
+  winDriverClearDialogScripts();
+  return result;
 }
 
 // Waits until the window's face shows on the screen (its bottom-right corner in the button face) and

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -35,45 +34,41 @@ void settle(HWND d) {
   }
 }
 
-template <class Dialog>
-int run(Dialog &dialog, const char *key, std::function<void(HWND)> body) {
-  winDriverOnDialog(key, [=](HWND d) {
-    body(d);
-    if (IsWindow(d)) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
-  });
-  const int result = static_cast<int>(dialog.DoModal(nullptr));
-  winDriverClearDialogScripts();
-  return result;
+// A dialog's script: the control clicked once the window shows (none at 0), the face compared, OK.
+std::function<void(HWND)> clickShootAndOk(int id, const char *shot) {
+  return [=](HWND d) {
+    if (id) {
+      settle(d);
+      DialogShotClick(d, GetDlgItem(d, id));
+    }
+    DialogShotCompare(d, shot);
+    DialogShotClick(d, GetDlgItem(d, IDOK));
+  };
 }
 
 TEST(DocDialogsOnScreen, CloseActionFrameChangeAndSaveAsAreDrivenAndCaptured) {
   QvTestXServer x;
   // Wide enough for the new story dialog.
-  if (!x.Start("1280x900x24")) GTEST_SKIP() << "no virtual X server here";
-  WinDriverMonitor screen{{0, 0, 1280, 900}, {0, 0, 1280, 900}};
-  winDriverSetMonitors(&screen, 1);
-  const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
-                           "/platform/win/testdata/DejaVuSansMono.ttf";
-  winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));
+  if (!DialogShotScreen(x, 1280, 900)) GTEST_SKIP() << "no virtual X server here";
 
   runIn([](HostApp &) {
     CWActionFileCloseDlg close;
     close.m_answer = 6;
-    EXPECT_EQ(run(close, "#2550",
-                  [&](HWND d) {
-                    DialogShotClick(d, GetDlgItem(d, 2566));
-                    DialogShotCompare(d, "close_action");
-                    DialogShotClick(d, GetDlgItem(d, IDOK));
-                  }),
+    EXPECT_EQ(DialogShotRun(close, "#2550",
+                            [&](HWND d) {
+                              DialogShotClick(d, GetDlgItem(d, 2566));
+                              DialogShotCompare(d, "close_action");
+                              DialogShotClick(d, GetDlgItem(d, IDOK));
+                            }),
               IDOK);
     EXPECT_EQ(close.m_answer, 7) << "the pointer's choice did not take";
 
     CWChangePageFrameDlg frames;
-    EXPECT_EQ(run(frames, "#1173",
-                  [&](HWND d) {
-                    DialogShotCompare(d, "frame_change");
-                    DialogShotClick(d, GetDlgItem(d, 2321));
-                  }),
+    EXPECT_EQ(DialogShotRun(frames, "#1173",
+                            [&](HWND d) {
+                              DialogShotCompare(d, "frame_change");
+                              DialogShotClick(d, GetDlgItem(d, 2321));
+                            }),
               0);
 
     // A folder of no machine, so that the picture does not follow the test's home.
@@ -81,19 +76,19 @@ TEST(DocDialogsOnScreen, CloseActionFrameChangeAndSaveAsAreDrivenAndCaptured) {
     save.SetFolder(UCFilePath("/nowhere/pages"));
     save.SetName("Page");
     std::string asStory;
-    EXPECT_EQ(run(save, "#226",
-                  [&](HWND d) {
-                    DialogShotClick(d, GetDlgItem(d, 1561));
-                    DialogShotCompare(d, "save_as_page");
-                    // The kind box: opened by a click, the story chosen with the keys.
-                    SetFocus(GetDlgItem(d, 2488));
-                    DialogShotKey(d, VK_UP);
-                    DialogShotPump(d);
-                    char text[64] = {};
-                    GetDlgItemTextA(d, 1013, text, sizeof text);
-                    asStory = text;
-                    DialogShotCompare(d, "save_as_story");
-                  }),
+    EXPECT_EQ(DialogShotRun(save, "#226",
+                            [&](HWND d) {
+                              DialogShotClick(d, GetDlgItem(d, 1561));
+                              DialogShotCompare(d, "save_as_page");
+                              // The kind box: opened by a click, the story chosen with the keys.
+                              SetFocus(GetDlgItem(d, 2488));
+                              DialogShotKey(d, VK_UP);
+                              DialogShotPump(d);
+                              char text[64] = {};
+                              GetDlgItemTextA(d, 1013, text, sizeof text);
+                              asStory = text;
+                              DialogShotCompare(d, "save_as_story");
+                            }),
               IDCANCEL);
     EXPECT_EQ(save.GetKind(), CWDocSaveAsDlg::KIND_STORY) << "the key did not choose the story";
     EXPECT_EQ(asStory, "Story");
@@ -102,13 +97,13 @@ TEST(DocDialogsOnScreen, CloseActionFrameChangeAndSaveAsAreDrivenAndCaptured) {
     CWNewStoryDlg story(1);
     story.m_data.create.pageInfo.SetBaseResolution(600);
     story.m_data.viewInfo.TabIndex = 0;
-    EXPECT_EQ(run(story, "#856",
-                  [&](HWND d) {
-                    HWND count = GetDlgItem(d, CWNewStoryDlg::ID_PAGE_COUNT);
-                    SendMessageA(count, CB_SETCURSEL, 3, 0);
-                    DialogShotCompare(d, "new_story");
-                    DialogShotClick(d, GetDlgItem(d, IDOK));
-                  }),
+    EXPECT_EQ(DialogShotRun(story, "#856",
+                            [&](HWND d) {
+                              HWND count = GetDlgItem(d, CWNewStoryDlg::ID_PAGE_COUNT);
+                              SendMessageA(count, CB_SETCURSEL, 3, 0);
+                              DialogShotCompare(d, "new_story");
+                              DialogShotClick(d, GetDlgItem(d, IDOK));
+                            }),
               IDOK);
     EXPECT_EQ(story.m_data.create.pageCount, 8);
 
@@ -161,16 +156,13 @@ TEST(DocDialogsOnScreen, CloseActionFrameChangeAndSaveAsAreDrivenAndCaptured) {
     insert.m_data.pageCount = 2;
     insert.m_data.insertFront = 0;
     int tabAfterClick = -1;
-    EXPECT_EQ(run(insert, "#424",
+    EXPECT_EQ(DialogShotRun(
+                  insert, "#424",
                   [&](HWND d) {
                     HWND tab = GetDlgItem(d, CWInsertPageDlg::ID_TAB);
                     RECT second{};
                     SendMessageA(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
-                    POINT at{(second.left + second.right) / 2, (second.top + second.bottom) / 2};
-                    ClientToScreen(tab, &at);
-                    winInjectMouseButton(VK_LBUTTON, true, at);
-                    winInjectMouseButton(VK_LBUTTON, false, at);
-                    DialogShotPump(d);
+                    DialogShotClickAt(d, DialogShotCentre(tab, second));
                     tabAfterClick = insert.GetSelectedTab();
                     DialogShotCompare(d, "insert_page_templates");
                     SendMessageA(tab, TCM_SETCURSEL, 0, 0);
@@ -192,65 +184,36 @@ TEST(DocDialogsOnScreen, CloseActionFrameChangeAndSaveAsAreDrivenAndCaptured) {
     info.startNumber = 5;
     info.nombreFontSize = 10;
     CWStoryInfoDlg about(info, 0);
-    EXPECT_EQ(run(about, "#324",
-                  [&](HWND d) {
-                    settle(d);
-                    DialogShotClick(d, GetDlgItem(d, CWStoryInfoDlg::ID_VIEW_NOMBRE));
-                    DialogShotCompare(d, "story_information");
-                    DialogShotClick(d, GetDlgItem(d, IDOK));
-                  }),
-              IDOK);
+    EXPECT_EQ(DialogShotRun(about, "#324", clickShootAndOk(CWStoryInfoDlg::ID_VIEW_NOMBRE, "story_information")), IDOK);
     EXPECT_EQ(info.viewNombre, 0) << "the click did not turn the nombre off";
 
     CWChangeTombowDlg marks(b5, nullptr);
-    EXPECT_EQ(run(marks, "#957",
-                  [&](HWND d) {
-                    DialogShotCompare(d, "crop_marks");
-                    DialogShotClick(d, GetDlgItem(d, IDOK));
-                  }),
-              IDOK);
+    EXPECT_EQ(DialogShotRun(marks, "#957", clickShootAndOk(0, "crop_marks")), IDOK);
 
     CWStoryPageBackupDlg backup(0x50800019u);
-    EXPECT_EQ(run(backup, "#1239",
-                  [&](HWND d) {
-                    settle(d);
-                    DialogShotClick(d, GetDlgItem(d, CWStoryPageBackupDlg::ID_BACKUP));
-                    // The folder shown follows the test's home: the edit is blanked for the picture.
-                    SetDlgItemTextA(d, CWStoryPageBackupDlg::ID_FOLDER, "");
-                    DialogShotCompare(d, "page_backup");
-                    DialogShotClick(d, GetDlgItem(d, IDOK));
-                  }),
+    EXPECT_EQ(DialogShotRun(backup, "#1239",
+                            [&](HWND d) {
+                              settle(d);
+                              DialogShotClick(d, GetDlgItem(d, CWStoryPageBackupDlg::ID_BACKUP));
+                              // The folder shown follows the test's home: the edit is blanked for the picture.
+                              SetDlgItemTextA(d, CWStoryPageBackupDlg::ID_FOLDER, "");
+                              DialogShotCompare(d, "page_backup");
+                              DialogShotClick(d, GetDlgItem(d, IDOK));
+                            }),
               IDYES);
     EXPECT_EQ(backup.backup, 0);
 
     CWStoryPageCountDlg forme(8);
-    EXPECT_EQ(run(forme, "#540",
-                  [&](HWND d) {
-                    DialogShotCompare(d, "forme_count");
-                    DialogShotClick(d, GetDlgItem(d, IDOK));
-                  }),
-              IDOK);
+    EXPECT_EQ(DialogShotRun(forme, "#540", clickShootAndOk(0, "forme_count")), IDOK);
     EXPECT_EQ(forme.GetPageCount(), 8);
 
     CWStoryEndingStartDlg sides(nullptr);
-    EXPECT_EQ(run(sides, "#1118",
-                  [&](HWND d) {
-                    settle(d);
-                    DialogShotClick(d, GetDlgItem(d, CWStoryEndingStartDlg::ID_BIND_LEFT));
-                    DialogShotCompare(d, "binding");
-                    DialogShotClick(d, GetDlgItem(d, IDOK));
-                  }),
-              IDOK);
+    EXPECT_EQ(DialogShotRun(sides, "#1118", clickShootAndOk(CWStoryEndingStartDlg::ID_BIND_LEFT, "binding")), IDOK);
     EXPECT_EQ(sides.pageEnding, 0);
 
     CWStoryMemoDlg memo;
     memo.m_memo = "Ink the second panel again.";
-    EXPECT_EQ(run(memo, "#331",
-                  [&](HWND d) {
-                    DialogShotCompare(d, "memo");
-                    DialogShotClick(d, GetDlgItem(d, IDOK));
-                  }),
-              IDOK);
+    EXPECT_EQ(DialogShotRun(memo, "#331", clickShootAndOk(0, "memo")), IDOK);
   });
 }
 

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
-#include <string>
 
 #include "app/commands/testsupport/programtexts.h"
 #include "app/dialogs/filteradjustdlgs.h"
@@ -18,72 +16,41 @@
 
 namespace {
 
-void pump(HWND dlg) { DialogShotPump(dlg); }
-void key(HWND dlg, int vk) { DialogShotKey(dlg, vk); }
-void click(HWND dlg, POINT at) {
-  winInjectMouseButton(VK_LBUTTON, true, at);
-  winInjectMouseButton(VK_LBUTTON, false, at);
-  pump(dlg);
-}
-void typeInto(HWND dlg, HWND edit, const char *text) {
-  click(dlg, DialogShotCentre(edit));
-  SendMessageA(edit, EM_SETSEL, 0, -1);
-  winInjectChars(text);
-  pump(dlg);
-}
-
-template <class Dialog>
-INT_PTR runLoop(Dialog &dialog, const char *key, std::function<void(HWND)> body) {
-  winDriverOnDialog(key, [=](HWND d) {
-    body(d);
-    if (IsWindow(d)) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
-  });
-  const INT_PTR result = dialog.DoModalLoop(0);
-  winDriverClearDialogScripts();
-  return result;
-}
-
 TEST(FilterDialogsOnScreen, EveryDialogIsShownDrivenAndCaptured) {
   QvTestXServer x;
-  if (!x.Start("800x600x24")) GTEST_SKIP() << "no virtual X server here";
-  WinDriverMonitor screen{{0, 0, 800, 600}, {0, 0, 800, 600}};
-  winDriverSetMonitors(&screen, 1);
-  const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
-                           "/platform/win/testdata/DejaVuSansMono.ttf";
-  winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));
+  if (!DialogShotScreen(x, 800, 600)) GTEST_SKIP() << "no virtual X server here";
   AddProgramTexts();
   QVTestMain main;
   CPageWindow page;
 
   // The threshold: the second choice picked by key turns the value off; back to the first, 90 typed.
   CWFilterSHDDlg shd;
-  winDriverOnDialog("#1166", [&](HWND d) {
-    HWND list = GetDlgItem(d, 1367), value = GetDlgItem(d, 1333);
-    SetFocus(list);
-    key(d, VK_DOWN);
-    EXPECT_FALSE(IsWindowEnabled(value));
-    key(d, VK_UP);
-    EXPECT_TRUE(IsWindowEnabled(value));
-    typeInto(d, value, "90");
-    DialogShotCompare(d, "threshold");
-    key(d, VK_RETURN);
-    if (IsWindow(d)) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
-  });
-  EXPECT_EQ(shd.DoModal(nullptr), IDOK);
-  winDriverClearDialogScripts();
+  EXPECT_EQ(DialogShotRun(shd, "#1166",
+                          [&](HWND d) {
+                            HWND list = GetDlgItem(d, 1367), value = GetDlgItem(d, 1333);
+                            SetFocus(list);
+                            DialogShotKey(d, VK_DOWN);
+                            EXPECT_FALSE(IsWindowEnabled(value));
+                            DialogShotKey(d, VK_UP);
+                            EXPECT_TRUE(IsWindowEnabled(value));
+                            DialogShotType(d, value, "90");
+                            DialogShotCompare(d, "threshold");
+                            DialogShotKey(d, VK_RETURN);
+                          }),
+            IDOK);
   EXPECT_EQ(shd.data.thresholdMode, 0);
   EXPECT_EQ(shd.data.thresholdSize, 90);
 
   CWFilterContrastDlg contrast;
   contrast.pageWindow = &page;
-  EXPECT_EQ(runLoop(contrast, "#639",
-                    [&](HWND d) {
-                      typeInto(d, GetDlgItem(d, 1064), "25");
-                      typeInto(d, GetDlgItem(d, 1066), "-30");
-                      click(d, DialogShotCentre(GetDlgItem(d, 1359)));
-                      DialogShotCompare(d, "contrast");
-                      key(d, VK_RETURN);
-                    }),
+  EXPECT_EQ(DialogShotRunLoop(contrast, "#639",
+                              [&](HWND d) {
+                                DialogShotType(d, GetDlgItem(d, 1064), "25");
+                                DialogShotType(d, GetDlgItem(d, 1066), "-30");
+                                DialogShotClick(d, GetDlgItem(d, 1359));
+                                DialogShotCompare(d, "contrast");
+                                DialogShotKey(d, VK_RETURN);
+                              }),
             IDOK);
   EXPECT_EQ(contrast.data.brightness, 25);
   EXPECT_EQ(contrast.data.contrast, -30);
@@ -91,28 +58,29 @@ TEST(FilterDialogsOnScreen, EveryDialogIsShownDrivenAndCaptured) {
 
   CWFilterPosterizeDlg posterize;
   posterize.pageWindow = &page;
-  EXPECT_EQ(runLoop(posterize, "#1145",
-                    [&](HWND d) {
-                      typeInto(d, GetDlgItem(d, 2188), "6");
-                      DialogShotCompare(d, "posterize");
-                      key(d, VK_RETURN);
-                    }),
+  EXPECT_EQ(DialogShotRunLoop(posterize, "#1145",
+                              [&](HWND d) {
+                                DialogShotType(d, GetDlgItem(d, 2188), "6");
+                                DialogShotCompare(d, "posterize");
+                                DialogShotKey(d, VK_RETURN);
+                              }),
             IDOK);
   EXPECT_EQ(posterize.data.levels, 6);
 
   // A fixture histogram: a hump in the middle, a tall spike at 255 that automatic levels pass over.
   CWFilterLevelDlg level;
   level.pageWindow = &page;
-  EXPECT_EQ(runLoop(level, "#642",
-                    [&](HWND d) {
-                      uint32_t counts[256] = {};
-                      for (int i = 60; i < 190; ++i) counts[i] = static_cast<uint32_t>(100 - std::abs(i - 125));
-                      counts[255] = 5000;
-                      level.SetHistogram(counts);
-                      click(d, DialogShotCentre(GetDlgItem(d, 1344)));
-                      DialogShotCompare(d, "level");
-                      click(d, DialogShotCentre(GetDlgItem(d, IDOK)));
-                    }),
+  EXPECT_EQ(DialogShotRunLoop(level, "#642",
+                              [&](HWND d) {
+                                uint32_t counts[256] = {};
+                                for (int i = 60; i < 190; ++i)
+                                  counts[i] = static_cast<uint32_t>(100 - std::abs(i - 125));
+                                counts[255] = 5000;
+                                level.SetHistogram(counts);
+                                DialogShotClick(d, GetDlgItem(d, 1344));
+                                DialogShotCompare(d, "level");
+                                DialogShotClick(d, GetDlgItem(d, IDOK));
+                              }),
             IDOK);
   EXPECT_GT(level.data.level.inBlack, 50);
   EXPECT_LT(level.data.level.inWhite, 200);
@@ -120,26 +88,26 @@ TEST(FilterDialogsOnScreen, EveryDialogIsShownDrivenAndCaptured) {
   // The curve: its middle pressed and dragged upwards adds a point there.
   CWFilterToneCurveDlg curve;
   curve.pageWindow = &page;
-  EXPECT_EQ(runLoop(curve, "#1148",
-                    [&](HWND d) {
-                      HWND graph = GetDlgItem(d, 100);
-                      const POINT mid = DialogShotCentre(graph);
-                      // The graph polls the input while a point is held: the move and the release
-                      // arrive while it runs.
-                      const POINT to{mid.x, mid.y - 40};
-                      winInjectMouseMove(mid);
-                      pump(d);
-                      winDriverQueuePolledInput([to] { winInjectMouseMove(to); });
-                      winDriverQueuePolledInput([] {});
-                      winDriverQueuePolledInput([to] { winInjectMouseButton(VK_LBUTTON, false, to); });
-                      winInjectMouseButton(VK_LBUTTON, true, mid);
-                      pump(d);
-                      winDriverClearPolledInput();
-                      pump(d);
-                      DialogShotCompare(d, "tone_curve");
-                      // Enter would press the focused reset button.
-                      click(d, DialogShotCentre(GetDlgItem(d, IDOK)));
-                    }),
+  EXPECT_EQ(DialogShotRunLoop(curve, "#1148",
+                              [&](HWND d) {
+                                HWND graph = GetDlgItem(d, 100);
+                                const POINT mid = DialogShotCentre(graph);
+                                // The graph polls the input while a point is held: the move and the release
+                                // arrive while it runs.
+                                const POINT to{mid.x, mid.y - 40};
+                                winInjectMouseMove(mid);
+                                DialogShotPump(d);
+                                winDriverQueuePolledInput([to] { winInjectMouseMove(to); });
+                                winDriverQueuePolledInput([] {});
+                                winDriverQueuePolledInput([to] { winInjectMouseButton(VK_LBUTTON, false, to); });
+                                winInjectMouseButton(VK_LBUTTON, true, mid);
+                                DialogShotPump(d);
+                                winDriverClearPolledInput();
+                                DialogShotPump(d);
+                                DialogShotCompare(d, "tone_curve");
+                                // Enter would press the focused reset button.
+                                DialogShotClick(d, GetDlgItem(d, IDOK));
+                              }),
             IDOK);
   EXPECT_EQ(curve.data.pointCount, 3);
   EXPECT_GT(curve.data.table.Get32BitTable()[128], 140);

@@ -4,10 +4,6 @@
 // its own process, as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
-#include <string>
-
 #include "app/dialogs/easykeyworddlg.h"
 #include "app/dialogs/materialfinddlg.h"
 #include "app/dialogs/materialfolderdlg.h"
@@ -23,37 +19,9 @@ namespace materialdialogsshot_test {
 using namespace pagedialogtest;
 using namespace toneregistanswer;
 
-template <class Dialog>
-int run(Dialog &dialog, const char *key, std::function<void(HWND)> body) {
-  winDriverOnDialog(key, [=](HWND d) {
-    body(d);
-    if (IsWindow(d)) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
-  });
-  const int result = static_cast<int>(dialog.DoModal(nullptr));
-  winDriverClearDialogScripts();
-  return result;
-}
-
-// A click on the list item's centre.
-void clickItem(HWND d, HWND list, int item) {
-  RECT r{};
-  r.left = LVIR_BOUNDS;
-  SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&r));
-  POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  ClientToScreen(list, &at);
-  winInjectMouseButton(VK_LBUTTON, true, at);
-  winInjectMouseButton(VK_LBUTTON, false, at);
-  DialogShotPump(d);
-}
-
 TEST(MaterialDialogsOnScreen, FoldersPicturesAndKeywordsAreDrivenAndCaptured) {
   QvTestXServer x;
-  if (!x.Start("1024x768x24")) GTEST_SKIP() << "no virtual X server here";
-  WinDriverMonitor screen{{0, 0, 1024, 768}, {0, 0, 1024, 768}};
-  winDriverSetMonitors(&screen, 1);
-  const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
-                           "/platform/win/testdata/DejaVuSansMono.ttf";
-  winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));
+  if (!DialogShotScreen(x, 1024, 768)) GTEST_SKIP() << "no virtual X server here";
 
   runIn([](HostApp &) {
     MakeToneFolder("Dots");
@@ -61,24 +29,25 @@ TEST(MaterialDialogsOnScreen, FoldersPicturesAndKeywordsAreDrivenAndCaptured) {
     MakeToneFolder("Locked", 1);
 
     CWToneFolderDlg folder(UserToneRoot(), CWToneFolderDlg::MODE_NEW);
-    EXPECT_EQ(run(folder, "#378",
-                  [&](HWND d) {
-                    clickItem(d, GetDlgItem(d, CWToneFolderDlg::ID_ICONS), 6);
-                    DialogShotCompare(d, "tone_folder");
-                    DialogShotClick(d, GetDlgItem(d, IDOK));
-                  }),
+    EXPECT_EQ(DialogShotRun(folder, "#378",
+                            [&](HWND d) {
+                              DialogShotClickAt(
+                                  d, DialogShotListItem(GetDlgItem(d, CWToneFolderDlg::ID_ICONS), 6, LVIR_BOUNDS));
+                              DialogShotCompare(d, "tone_folder");
+                              DialogShotClick(d, GetDlgItem(d, IDOK));
+                            }),
               IDOK);
     EXPECT_EQ(folder.m_iconIndex, 6) << "the pointer's icon did not take";
 
     CWRegistPatternToneDlg regist;
-    EXPECT_EQ(run(regist, "#530",
-                  [&](HWND d) {
-                    ChooseFolder(d, "Locked");
-                    DialogShotCompare(d, "regist_locked");
-                    ChooseFolder(d, "Lines");
-                    DialogShotCompare(d, "regist_lines");
-                    DialogShotClick(d, GetDlgItem(d, IDOK));
-                  }),
+    EXPECT_EQ(DialogShotRun(regist, "#530",
+                            [&](HWND d) {
+                              ChooseFolder(d, "Locked");
+                              DialogShotCompare(d, "regist_locked");
+                              ChooseFolder(d, "Lines");
+                              DialogShotCompare(d, "regist_lines");
+                              DialogShotClick(d, GetDlgItem(d, IDOK));
+                            }),
               IDOK);
     UCString chosen;
     regist.m_folder.GetFileName(chosen);
@@ -86,43 +55,43 @@ TEST(MaterialDialogsOnScreen, FoldersPicturesAndKeywordsAreDrivenAndCaptured) {
 
     CWMaterialFolderDlg picture(CWMaterialFolderDlg::MODE_SETTINGS);
     picture.m_name = "Backgrounds";
-    EXPECT_EQ(run(picture, "#264", [&](HWND d) { DialogShotCompare(d, "material_folder"); }), IDCANCEL);
+    EXPECT_EQ(DialogShotRun(picture, "#264", [&](HWND d) { DialogShotCompare(d, "material_folder"); }), IDCANCEL);
 
     KEYWORDLIST words;
     words.SetAt(0, "sky");
     words.SetAt(1, "sea");
     words.SetAt(2, "wood");
     CWEasyKeywordDlg keywords(words);
-    EXPECT_EQ(run(keywords, "#104",
-                  [&](HWND d) {
-                    HWND list = GetDlgItem(d, CWEasyKeywordDlg::ID_LIST);
-                    clickItem(d, list, 1);
-                    DialogShotClick(d, GetDlgItem(d, CWEasyKeywordDlg::ID_RENAME));
-                    for (int vk : {'R', 'A', 'I', 'N'}) DialogShotKey(d, vk);
-                    DialogShotKey(d, VK_RETURN);
-                    DialogShotCompare(d, "keywords");
-                    DialogShotClick(d, GetDlgItem(d, IDOK));
-                  }),
+    EXPECT_EQ(DialogShotRun(keywords, "#104",
+                            [&](HWND d) {
+                              HWND list = GetDlgItem(d, CWEasyKeywordDlg::ID_LIST);
+                              DialogShotClickAt(d, DialogShotListItem(list, 1, LVIR_BOUNDS));
+                              DialogShotClick(d, GetDlgItem(d, CWEasyKeywordDlg::ID_RENAME));
+                              for (int vk : {'R', 'A', 'I', 'N'}) DialogShotKey(d, vk);
+                              DialogShotKey(d, VK_RETURN);
+                              DialogShotCompare(d, "keywords");
+                              DialogShotClick(d, GetDlgItem(d, IDOK));
+                            }),
               IDOK);
     EXPECT_STREQ(keywords.m_list.GetAt(1).GetStr(), "rain");
 
     // The searches: the keyword ticked with the pointer, the line count bounds used.
     CSearchMaterialThread worker;
     CWFindToneDlg tones(&worker);
-    EXPECT_EQ(run(tones, "#990",
-                  [&](HWND d) {
-                    DialogShotClick(d, GetDlgItem(d, CWFindConditionDlg::ID_USE_KEYWORD));
-                    DialogShotClick(d, GetDlgItem(d, CWFindToneDlg::ID_USE_LINES));
-                    DialogShotCompare(d, "find_tones");
-                  }),
+    EXPECT_EQ(DialogShotRun(tones, "#990",
+                            [&](HWND d) {
+                              DialogShotClick(d, GetDlgItem(d, CWFindConditionDlg::ID_USE_KEYWORD));
+                              DialogShotClick(d, GetDlgItem(d, CWFindToneDlg::ID_USE_LINES));
+                              DialogShotCompare(d, "find_tones");
+                            }),
               IDCANCEL);
     CWFindMaterialDlg materials(&worker);
-    EXPECT_EQ(run(materials, "#1181",
-                  [&](HWND d) {
-                    DialogShotClick(d, GetDlgItem(d, CWFindConditionDlg::ID_USE_KIND));
-                    materials.SetEntryChecked(1, 1);
-                    DialogShotCompare(d, "find_materials");
-                  }),
+    EXPECT_EQ(DialogShotRun(materials, "#1181",
+                            [&](HWND d) {
+                              DialogShotClick(d, GetDlgItem(d, CWFindConditionDlg::ID_USE_KIND));
+                              materials.SetEntryChecked(1, 1);
+                              DialogShotCompare(d, "find_materials");
+                            }),
               IDCANCEL);
     // The progress dialog, held open by a worker that has not been told to end.
     CWFindDlg progress(&worker, nullptr);

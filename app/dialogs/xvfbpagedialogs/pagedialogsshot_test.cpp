@@ -4,10 +4,6 @@
 // drawn with the fixture font. Runs in its own process, as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
-#include <string>
-
 #include "app/dialogs/newpagedlg.h"
 #include "app/dialogs/pagetemplatedlg.h"
 #include "app/dialogs/testsupport/dialogshot.h"
@@ -30,13 +26,6 @@ QVPageInfo pageOf(double widthMm, const char *name) {
   return info;
 }
 
-void typeInto(HWND dlg, HWND edit, const char *chars) {
-  DialogShotClick(dlg, edit);
-  SendMessageA(edit, EM_SETSEL, 0, -1);
-  winInjectChars(chars);
-  DialogShotPump(dlg);
-}
-
 // Presses the button at one place and lets it go at another, moving there in steps as a hand does.
 void drag(HWND dlg, POINT from, POINT to) {
   winInjectMouseMove(from);
@@ -50,24 +39,6 @@ void drag(HWND dlg, POINT from, POINT to) {
   DialogShotPump(dlg);
 }
 
-POINT centreOf(const RECT &r, HWND w) {
-  POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  ClientToScreen(w, &p);
-  return p;
-}
-
-// Runs the dialog; the body drives it on the screen and answers it, and a dialog it leaves open is cancelled.
-template <class Dialog>
-int run(Dialog &dialog, const char *key, std::function<void(HWND)> body) {
-  winDriverOnDialog(key, [=](HWND d) {
-    body(d);
-    if (IsWindow(d)) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
-  });
-  const int result = static_cast<int>(dialog.DoModal(nullptr));
-  winDriverClearDialogScripts();
-  return result;
-}
-
 int countTemplates(const UCFilePath &folder) {
   PageTemplateItems items;
   CPageTemplateStore::ListFolder(folder, 0, items);
@@ -78,12 +49,7 @@ int countTemplates(const UCFilePath &folder) {
 
 TEST(PageDialogsOnScreen, BothTabsAndTheTemplateDialogAreDrivenAndCaptured) {
   QvTestXServer x;
-  if (!x.Start("1000x800x24")) GTEST_SKIP() << "no virtual X server here";
-  WinDriverMonitor screen{{0, 0, 1000, 800}, {0, 0, 1000, 800}};
-  winDriverSetMonitors(&screen, 1);
-  const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
-                           "/platform/win/testdata/DejaVuSansMono.ttf";
-  winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));
+  if (!DialogShotScreen(x, 1000, 800)) GTEST_SKIP() << "no virtual X server here";
 
   runIn([](HostApp &app) {
     UCFilePath root;
@@ -94,54 +60,54 @@ TEST(PageDialogsOnScreen, BothTabsAndTheTemplateDialogAreDrivenAndCaptured) {
     CWNewPageDlg dialog(0);
     dialog.m_data.info.pageInfo = pageOf(210, "");
     dialog.m_data.viewInfo.TabIndex = 0;
-    ASSERT_EQ(run(dialog, "#779", [&](HWND d) {
-      typeInto(d, GetDlgItem(dialog.Pane(), F::FieldId(F::F_WIDTH)), "200");
-      DialogShotCompare(d, "new_page_size");
+    ASSERT_EQ(DialogShotRun(dialog, "#779",
+                            [&](HWND d) {
+                              DialogShotType(d, GetDlgItem(dialog.Pane(), F::FieldId(F::F_WIDTH)), "200");
+                              DialogShotCompare(d, "new_page_size");
 
-      // The templates' tab, chosen with the pointer on its header.
-      HWND tab = GetDlgItem(d, CWNewPageDlg::ID_TAB);
-      RECT header{};
-      SendMessageA(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&header));
-      const POINT at = centreOf(header, tab);
-      winInjectMouseButton(VK_LBUTTON, true, at);
-      winInjectMouseButton(VK_LBUTTON, false, at);
-      DialogShotPump(d);
-      ASSERT_EQ(dialog.GetSelectedTab(), 1);
+                              // The templates' tab, chosen with the pointer on its header.
+                              HWND tab = GetDlgItem(d, CWNewPageDlg::ID_TAB);
+                              RECT header{};
+                              SendMessageA(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&header));
+                              DialogShotClickAt(d, DialogShotCentre(tab, header));
+                              ASSERT_EQ(dialog.GetSelectedTab(), 1);
 
-      CWPageTemplateCtrl &browser = dialog.Browser();
-      ASSERT_TRUE(browser.SelectFolder(root));
-      UCWListViewCtrl &list = browser.List();
-      int story = -1;
-      for (int i = 0; i < list.GetItemCount(); ++i)
-        if (reinterpret_cast<const PAGETEMPLATEITEM *>(list.GetItemParam(i))->isTemplate) story = i;
-      ASSERT_GE(story, 0);
-      RECT item{};
-      list.GetItemRect(story, item, LVIR_ICON);
-      const POINT from = centreOf(item, list);
-      const HTREEITEM node = browser.FindNode(covers, TVI_ROOT);
-      ASSERT_TRUE(node);
-      // Its parent opened, so that the folder shows in the tree.
-      SendMessageA(browser.Tree(), TVM_EXPAND, TVE_EXPAND,
-                   SendMessageA(browser.Tree(), TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(node)));
-      DialogShotPump(d);
-      RECT target{};
-      *reinterpret_cast<HTREEITEM *>(&target) = node;
-      SendMessageA(browser.Tree(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&target));
-      drag(d, from, centreOf(target, browser.Tree()));
-      EXPECT_EQ(countTemplates(root), 0) << "the dragged template stayed where it was";
-      EXPECT_EQ(countTemplates(covers), 1) << "the dragged template is not in the folder it was dropped on";
+                              CWPageTemplateCtrl &browser = dialog.Browser();
+                              ASSERT_TRUE(browser.SelectFolder(root));
+                              UCWListViewCtrl &list = browser.List();
+                              int story = -1;
+                              for (int i = 0; i < list.GetItemCount(); ++i)
+                                if (reinterpret_cast<const PAGETEMPLATEITEM *>(list.GetItemParam(i))->isTemplate)
+                                  story = i;
+                              ASSERT_GE(story, 0);
+                              RECT item{};
+                              list.GetItemRect(story, item, LVIR_ICON);
+                              const POINT from = DialogShotCentre(list, item);
+                              const HTREEITEM node = browser.FindNode(covers, TVI_ROOT);
+                              ASSERT_TRUE(node);
+                              // Its parent opened, so that the folder shows in the tree.
+                              SendMessageA(browser.Tree(), TVM_EXPAND, TVE_EXPAND,
+                                           SendMessageA(browser.Tree(), TVM_GETNEXTITEM, TVGN_PARENT,
+                                                        reinterpret_cast<LPARAM>(node)));
+                              DialogShotPump(d);
+                              RECT target{};
+                              *reinterpret_cast<HTREEITEM *>(&target) = node;
+                              SendMessageA(browser.Tree(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&target));
+                              drag(d, from, DialogShotCentre(browser.Tree(), target));
+                              EXPECT_EQ(countTemplates(root), 0) << "the dragged template stayed where it was";
+                              EXPECT_EQ(countTemplates(covers), 1)
+                                  << "the dragged template is not in the folder it was dropped on";
 
-      // Into the folder, where the moved template is chosen for the preview.
-      ASSERT_TRUE(browser.SelectFolder(covers));
-      ASSERT_EQ(list.GetItemCount(), 1);
-      list.GetItemRect(0, item, LVIR_ICON);
-      DialogShotClick(d, list);
-      winInjectMouseButton(VK_LBUTTON, true, centreOf(item, list));
-      winInjectMouseButton(VK_LBUTTON, false, centreOf(item, list));
-      DialogShotPump(d);
-      DialogShotCompare(d, "new_page_templates");
-      DialogShotKey(d, VK_RETURN);
-    }), IDOK);
+                              // Into the folder, where the moved template is chosen for the preview.
+                              ASSERT_TRUE(browser.SelectFolder(covers));
+                              ASSERT_EQ(list.GetItemCount(), 1);
+                              list.GetItemRect(0, item, LVIR_ICON);
+                              DialogShotClick(d, list);
+                              DialogShotClickAt(d, DialogShotCentre(list, item));
+                              DialogShotCompare(d, "new_page_templates");
+                              DialogShotKey(d, VK_RETURN);
+                            }),
+              IDOK);
     UCString name;
     dialog.m_data.info.pageInfo.GetName(name);
     EXPECT_STREQ(name, "Story") << "the new page is not the template chosen";
@@ -149,11 +115,13 @@ TEST(PageDialogsOnScreen, BothTabsAndTheTemplateDialogAreDrivenAndCaptured) {
 
     // A new template's settings: its width typed, the preview following.
     CWPageTemplateDlg settings(pageOf(182, "Fresh"), 0, 1);
-    ASSERT_EQ(run(settings, "#423", [&](HWND d) {
-      typeInto(d, GetDlgItem(settings.Pane(), F::FieldId(F::F_WIDTH)), "150");
-      DialogShotCompare(d, "page_template");
-      DialogShotKey(d, VK_RETURN);
-    }), IDOK);
+    ASSERT_EQ(DialogShotRun(settings, "#423",
+                            [&](HWND d) {
+                              DialogShotType(d, GetDlgItem(settings.Pane(), F::FieldId(F::F_WIDTH)), "150");
+                              DialogShotCompare(d, "page_template");
+                              DialogShotKey(d, VK_RETURN);
+                            }),
+              IDOK);
     EXPECT_NEAR(settings.GetPageInfo().GetWidth().GetAs(2), 150, 0.01);
   });
 }

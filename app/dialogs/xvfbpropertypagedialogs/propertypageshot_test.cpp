@@ -4,9 +4,6 @@
 // before the first window.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
-
 #include "app/dialogs/dialogitems.h"
 #include "app/dialogs/propertygriddlg.h"
 #include "app/dialogs/readimagedlgs.h"
@@ -24,21 +21,9 @@ namespace propertypageshot_test {
 
 using namespace pagedialogtest;
 
-void typeInto(HWND dlg, HWND edit, const char *text) {
-  DialogShotClick(dlg, edit);
-  SendMessageA(edit, EM_SETSEL, 0, -1);
-  winInjectChars(text);
-  DialogShotPump(dlg);
-}
-
 TEST(PropertyPageDialogsOnScreen, GridCropMarksTemplateAndFilterPageAreDrivenAndCaptured) {
   QvTestXServer x;
-  if (!x.Start("1024x768x24")) GTEST_SKIP() << "no virtual X server here";
-  WinDriverMonitor screen{{0, 0, 1024, 768}, {0, 0, 1024, 768}};
-  winDriverSetMonitors(&screen, 1);
-  const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
-                           "/platform/win/testdata/DejaVuSansMono.ttf";
-  winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));
+  if (!DialogShotScreen(x, 1024, 768)) GTEST_SKIP() << "no virtual X server here";
 
   runIn([](HostApp &app) {
     PropertyPage p(app);
@@ -52,7 +37,7 @@ TEST(PropertyPageDialogsOnScreen, GridCropMarksTemplateAndFilterPageAreDrivenAnd
     auto *g = static_cast<CWPropertyGridDlg *>(p.palette->GetGridView()->GetDialog());
     ASSERT_TRUE(g && g->IsValid());
     DialogShotClick(*g, GetDlgItem(*g, CWPropertyGridDlg::kOriginCentre));
-    typeInto(*g, GetDlgItem(*g, CWPropertyGridDlg::kDivisions), "6");
+    DialogShotType(*g, GetDlgItem(*g, CWPropertyGridDlg::kDivisions), "6");
     DialogShotCompare(*g, "grid");
     QVGridLayer::_GRIDINFO info;
     grid->GetGridInfo(info);
@@ -119,7 +104,7 @@ TEST(PropertyPageDialogsOnScreen, GridCropMarksTemplateAndFilterPageAreDrivenAnd
     for (int i = 0; i < 4; ++i) DialogShotKey(filters, VK_DOWN);
     EXPECT_EQ(filters.GetKind(0), CWPropertyReadFilterDlg::KIND_POSTERIZE);
     winDriverOnDialog("#1145", [](HWND s) {
-      typeInto(s, GetDlgItem(s, 2188), "5");
+      DialogShotType(s, GetDlgItem(s, 2188), "5");
       DialogShotClick(s, GetDlgItem(s, IDOK));
     });
     DialogShotClick(filters, GetDlgItem(filters, 1500));

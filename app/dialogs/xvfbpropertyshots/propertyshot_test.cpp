@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
-#include <string>
 
 #include "app/commands/filtercommands.h"
 #include "app/dialogs/dialogitems.h"
@@ -36,15 +34,10 @@ namespace propertyshot_test {
 
 using pagedialogtest::runIn;
 
-void pump(HWND dlg) { DialogShotPump(dlg); }
-
 void typeInto(HWND dlg, int id, const char *text) {
   HWND edit = GetDlgItem(dlg, id);
   ASSERT_TRUE(edit) << id;
-  DialogShotClick(dlg, edit);
-  SendMessageA(edit, EM_SETSEL, 0, -1);
-  winInjectChars(text);
-  pump(dlg);
+  DialogShotType(dlg, edit, text);
 }
 
 void clickOn(HWND dlg, int id) {
@@ -89,12 +82,7 @@ void emptyPage(PropertyPage &p) {
 
 TEST(PropertyDialogsOnScreen, EachDialogIsDrivenAndCaptured) {
   QvTestXServer x;
-  if (!x.Start("1000x800x24")) GTEST_SKIP() << "no virtual X server here";
-  WinDriverMonitor screen{{0, 0, 1000, 800}, {0, 0, 1000, 800}};
-  winDriverSetMonitors(&screen, 1);
-  const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
-                           "/platform/win/testdata/DejaVuSansMono.ttf";
-  winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));
+  if (!DialogShotScreen(x, 1000, 800)) GTEST_SKIP() << "no virtual X server here";
 
   runIn([](HostApp &app) {
     // One page and palette for all: the handler tells the first property palette of its transforms.
@@ -184,7 +172,7 @@ TEST(PropertyDialogsOnScreen, EachDialogIsDrivenAndCaptured) {
       EXPECT_NEAR(top, 0, 1);
       DialogShotCompare(popup, "placement");
       DialogShotKey(popup, VK_ESCAPE);
-      pump(d);
+      DialogShotPump(d);
       EXPECT_FALSE(dialog->adjustPopup.IsValid());
       v.Cancel();
     }
@@ -239,16 +227,15 @@ TEST(PropertyDialogsOnScreen, EachDialogIsDrivenAndCaptured) {
       rulers.AddRulerObject(square(4, 4, 20));
       CWChangeRulerDlg dialog(&rulers);
       dialog.m_settingsRoot = &root;
-      winDriverOnDialog("#2555", [](HWND d) {
-        clickOn(d, 1342);
-        typeInto(d, 1072, "0.5");
-        DialogShotKey(d, VK_TAB);
-        DialogShotCompare(d, "change_ruler");
-        clickOn(d, IDOK);
-        if (IsWindow(d)) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
-      });
-      EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
-      winDriverClearDialogScripts();
+      EXPECT_EQ(DialogShotRun(dialog, "#2555",
+                              [](HWND d) {
+                                clickOn(d, 1342);
+                                typeInto(d, 1072, "0.5");
+                                DialogShotKey(d, VK_TAB);
+                                DialogShotCompare(d, "change_ruler");
+                                clickOn(d, IDOK);
+                              }),
+                IDOK);
       EXPECT_EQ(dialog.drawFill, 1);
       EXPECT_NEAR(mmOf(dialog.lineWidth), 0.5, 1e-6);
       EXPECT_NEAR(mmOf(rulers.GetRulerObject(0)->GetLineWidth()), 0.5, 1e-6);

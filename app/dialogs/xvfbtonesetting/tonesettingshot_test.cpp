@@ -5,9 +5,7 @@
 // Runs in its own process, as the display is chosen first.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
-#include <string>
 
 #include "app/commands/testsupport/programtexts.h"
 #include "app/dialogs/testsupport/dialogshot.h"
@@ -18,47 +16,23 @@
 #include "common/file/testsupport/uctestfolder.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/vmem/ucvirtualmemory.h"
-#include "common/window/ucwenv.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/tones/qvtonelayer.h"
-#include "platform/res/qvres.h"
 #include "platform/win/testsupport/xserver.h"
 #include "platform/win/windriver.h"
 
 namespace {
 
-LRESULT hostProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
-
-// Clicks into the edit, selects what it holds and types over it.
-void typeInto(HWND host, HWND edit, const char *text) {
-  DialogShotClick(host, edit);
-  SendMessageA(edit, EM_SETSEL, 0, -1);
-  winInjectChars(text);
-  DialogShotPump(host);
-}
-
 TEST(ToneSettingOnScreen, EachPaneAndKindIsShownDrivenAndCaptured) {
   QvTestXServer x;
-  if (!x.Start("800x600x24")) GTEST_SKIP() << "no virtual X server here";
-  WinDriverMonitor screen{{0, 0, 800, 600}, {0, 0, 800, 600}};
-  winDriverSetMonitors(&screen, 1);
-  const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
-                           "/platform/win/testdata/DejaVuSansMono.ttf";
-  winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));
+  if (!DialogShotScreen(x, 800, 600)) GTEST_SKIP() << "no virtual X server here";
   AddProgramTexts();
   QVTestMain main;
-  if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(32u << 20, static_cast<const char *>(nullptr), 0);
-  const HINSTANCE before = ucwSetInstanceHandle(qvResGetModule());
+  const DialogShotPaneResources resources;
   UCTestFolder folder;
   const UCFilePath root = folder.PathOf();
 
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = hostProc;
-  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  wc.lpszClassName = "QvToneSettingShotHost";
-  RegisterClassA(&wc);
-  HWND host = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 20, 20, 600, 400, nullptr, nullptr,
-                              nullptr, nullptr);
+  HWND host = DialogShotHost(20, 20, 600, 400);
   QVToneLayer layer;
   layer.Create(400, 400, 8, 600, "T");
   QVTone &tone = layer.GetTone();
@@ -74,9 +48,9 @@ TEST(ToneSettingOnScreen, EachPaneAndKindIsShownDrivenAndCaptured) {
   // The preview box shows the preview; the panel widens.
   DialogShotClick(host, GetDlgItem(pane, CWPointToneCtrl::kPreviewCheck));
   EXPECT_EQ(control->IsPreviewShown(), 1);
-  typeInto(host, GetDlgItem(pane, CWPointToneCtrl::kLine), "42.5");
+  DialogShotType(host, GetDlgItem(pane, CWPointToneCtrl::kLine), "42.5");
   HWND density = GetDlgItem(*control->GetPointPane()->GetChild(0), CWToneLineCtrl::kDensity);
-  typeInto(host, density, "70");
+  DialogShotType(host, density, "70");
   SetFocus(GetDlgItem(pane, CWPointToneCtrl::kDotShape));
   DialogShotKey(host, VK_DOWN);
   EXPECT_DOUBLE_EQ(tone.GetLine(), 42.5);
@@ -133,8 +107,8 @@ TEST(ToneSettingOnScreen, EachPaneAndKindIsShownDrivenAndCaptured) {
   dialog.SetSettingsFolder(&root);
   winDriverOnDialog("#926", [&](HWND d) {
     ShowWindow(d, SW_SHOWNORMAL);
-    typeInto(d, GetDlgItem(d, CWSimpleToneDlg::kDensity), "45");
-    typeInto(d, GetDlgItem(d, CWSimpleToneDlg::kLine), "30");
+    DialogShotType(d, GetDlgItem(d, CWSimpleToneDlg::kDensity), "45");
+    DialogShotType(d, GetDlgItem(d, CWSimpleToneDlg::kLine), "30");
     SetFocus(GetDlgItem(d, CWSimpleToneDlg::kDotShape));
     DialogShotKey(d, VK_DOWN);
     SetFocus(GetDlgItem(d, IDOK));
@@ -147,7 +121,6 @@ TEST(ToneSettingOnScreen, EachPaneAndKindIsShownDrivenAndCaptured) {
   EXPECT_DOUBLE_EQ(simple.GetTone().GetLine(), 30.0);
   EXPECT_EQ(simple.GetTone().GetScreeningType(), 2);
   DestroyWindow(host);
-  ucwSetInstanceHandle(before);
 }
 
 }  // namespace

@@ -4,9 +4,7 @@
 // its golden picture. Runs in its own process, as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
-#include <string>
 
 #include "app/controls/testsupport/patternfolders.h"
 #include "app/dialogs/patternlistsettingsdlg.h"
@@ -22,21 +20,6 @@
 
 namespace {
 
-void Click(HWND dlg, POINT at) {
-  winInjectMouseButton(VK_LBUTTON, true, at);
-  winInjectMouseButton(VK_LBUTTON, false, at);
-  DialogShotPump(dlg);
-}
-
-POINT ListRow(HWND list, int row) {
-  RECT r{};
-  r.left = LVIR_LABEL;
-  SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
-  POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  ClientToScreen(list, &at);
-  return at;
-}
-
 class DialogsOnScreen : public ::testing::Test {
  protected:
   // One server for the process: the display is taken with the first window.
@@ -50,10 +33,7 @@ class DialogsOnScreen : public ::testing::Test {
   }
   void SetUp() override {
     if (!started) GTEST_SKIP() << "no virtual X server here";
-    winDriverSetMonitors(&screen, 1);
-    const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
-                             "/platform/win/testdata/DejaVuSansMono.ttf";
-    winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));
+    DialogShotUseScreen(1024, 768);
     QvPatternFolders::LoadTexts();
     main = std::make_unique<QVTestMain>();
   }
@@ -61,7 +41,6 @@ class DialogsOnScreen : public ::testing::Test {
 
   static inline QvTestXServer *x = nullptr;
   static inline bool started = false;
-  WinDriverMonitor screen{{0, 0, 1024, 768}, {0, 0, 1024, 768}};
   std::unique_ptr<QVTestMain> main;  // after the server, as the first window picks the display
 };
 
@@ -85,12 +64,12 @@ TEST_F(DialogsOnScreen, TextStylesChosenAndANewOneNamed) {
   });
   winDriverOnDialog("#114", [&](HWND d) {
     DialogShotCompare(d, "text_style");
-    Click(d, ListRow(GetDlgItem(d, 1076), 1));
+    DialogShotClickAt(d, DialogShotListItem(GetDlgItem(d, 1076), 1, LVIR_LABEL));
     EXPECT_EQ(dialog.GetCurrent(), 1);
     EXPECT_TRUE(IsDlgButtonChecked(d, 1085)) << "Shout is bold";
-    Click(d, DialogShotCentre(GetDlgItem(d, 1101)));
+    DialogShotClick(d, GetDlgItem(d, 1101));
     DialogShotCompare(d, "text_style_new");
-    Click(d, DialogShotCentre(GetDlgItem(d, IDOK)));
+    DialogShotClick(d, GetDlgItem(d, IDOK));
   });
   EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
   ASSERT_EQ(styles.GetCount(), 3);
@@ -109,9 +88,9 @@ TEST_F(DialogsOnScreen, TwoFixtureSetsAndAPatternCopiedAcross) {
   CWPatternListSettingsDlg dialog(dir.Path("installed"), dir.Path("user"));
   winDriverOnDialog("#922", [&](HWND d) {
     DialogShotCompare(d, "pattern_list_settings");
-    Click(d, DialogShotCentre(GetDlgItem(d, CWListSettingsDlgBase::kCopyRight)));
+    DialogShotClick(d, GetDlgItem(d, CWListSettingsDlgBase::kCopyRight));
     DialogShotCompare(d, "pattern_list_copied");
-    Click(d, DialogShotCentre(GetDlgItem(d, IDOK)));
+    DialogShotClick(d, GetDlgItem(d, IDOK));
   });
   EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
   EXPECT_EQ(dialog.GetRight().GetCount(), 2);

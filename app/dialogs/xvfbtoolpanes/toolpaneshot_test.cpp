@@ -5,7 +5,6 @@
 // fixture font. Runs in its own process, as the display is chosen first.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,16 +31,11 @@
 #include "app/tools/spuittool.h"
 #include "app/tools/texttool.h"
 #include "app/tools/viewtools.h"
-#include "common/vmem/ucvirtualmemory.h"
-#include "common/window/ucwenv.h"
 #include "core/documents/testsupport/qvmaintest.h"
-#include "platform/res/qvres.h"
 #include "platform/win/testsupport/xserver.h"
 #include "platform/win/windriver.h"
 
 namespace {
-
-LRESULT hostProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
 
 template <class Tool>
 std::unique_ptr<CToolParam> blockOf() {
@@ -66,12 +60,7 @@ void work(HWND host, HWND pane, const STEP &step) {
   ASSERT_TRUE(control) << step.id;
   switch (step.kind) {
     case STEP::kClick: DialogShotClick(host, control); break;
-    case STEP::kType:
-      DialogShotClick(host, control);
-      SendMessageA(control, EM_SETSEL, 0, -1);
-      winInjectChars(step.text);
-      DialogShotPump(host);
-      break;
+    case STEP::kType: DialogShotType(host, control, step.text); break;
     case STEP::kPick:
       DialogShotClick(host, control);
       DialogShotKey(host, VK_HOME);
@@ -97,22 +86,10 @@ T &as(CToolParam &p) {
 
 TEST(ToolPanesOnScreen, EachPaneIsDrivenAndCaptured) {
   QvTestXServer x;
-  if (!x.Start("800x600x24")) GTEST_SKIP() << "no virtual X server here";
-  WinDriverMonitor screen{{0, 0, 800, 600}, {0, 0, 800, 600}};
-  winDriverSetMonitors(&screen, 1);
-  const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
-                           "/platform/win/testdata/DejaVuSansMono.ttf";
-  winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));
+  if (!DialogShotScreen(x, 800, 600)) GTEST_SKIP() << "no virtual X server here";
   AddProgramTexts();
   QVTestMain main;
-  if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(32u << 20, static_cast<const char *>(nullptr), 0);
-  const HINSTANCE before = ucwSetInstanceHandle(qvResGetModule());
-
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = hostProc;
-  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  wc.lpszClassName = "QvToolPaneShotHost";
-  RegisterClassA(&wc);
+  const DialogShotPaneResources resources;
 
   using Shape = CWShapeToolGeneralDlg;
   const SHOT shots[] = {
@@ -202,8 +179,7 @@ TEST(ToolPanesOnScreen, EachPaneIsDrivenAndCaptured) {
   };
   for (const SHOT &shot : shots) {
     SCOPED_TRACE(shot.name);
-    HWND host = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 20, 20, 400, 300, nullptr, nullptr,
-                                nullptr, nullptr);
+    HWND host = DialogShotHost(20, 20, 400, 300);
     std::unique_ptr<CToolParam> block = shot.block();
     UCWindow parent(host);
     std::unique_ptr<UCWindow> made(block->CreatePane(&parent, shot.index));
@@ -226,7 +202,6 @@ TEST(ToolPanesOnScreen, EachPaneIsDrivenAndCaptured) {
     DestroyWindow(host);
     DialogShotPump(nullptr);
   }
-  ucwSetInstanceHandle(before);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <QImage>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -361,6 +363,27 @@ class QvPageScreen {
     if (!keep.window) return true;
     Shot("quit_question");
     return QvAnswerStartupQuestion(x_, QvShownQuestion{keep.window, &kKeepStory});
+  }
+
+  // What the program asks at Quit: whether to keep the story a first start made, answered No (the
+  // answer checked, or not), or nothing, as when it was started on a saved page.
+  enum class AtQuit { kDeclineStory, kDeclineStoryUnchecked, kNothing };
+  // File, Quit, its question met, and the program's end awaited: true when it ended with 0 within 20 s.
+  // Otherwise, and where a checked No did not take, the failure is recorded; `who` names the program.
+  bool QuitProgram(QvProgram &program, const QvXWindow &frame, AtQuit ask = AtQuit::kDeclineStory,
+                   const std::string &who = "the program",
+                   const std::source_location &caller = std::source_location::current()) {
+    const ::testing::ScopedTrace at(caller.file_name(), static_cast<int>(caller.line()), "File, Quit");
+    Quit(frame);
+    if (ask != AtQuit::kNothing) {
+      const bool declined = DeclineKeepingTheStory();
+      if (ask == AtQuit::kDeclineStory) {
+        EXPECT_TRUE(declined) << "the No to keeping the story did not take";
+      }
+    }
+    const int status = program.WaitExit(20);
+    EXPECT_EQ(status, 0) << "File, Quit did not end " << who;
+    return status == 0;
   }
 
   // File, Export, Export Image by Pixels: the export dialog answered with the folder and TIFF, and the

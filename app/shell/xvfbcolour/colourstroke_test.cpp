@@ -121,9 +121,7 @@ TEST_P(ColourStroke, ARedChosenOnTheRgbSliderDrawsTheStrokeInRed) {
     s.Shot("stroke");
 
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    s.QuitProgram(program, f);
   }
   int inked = 0;
   const uint32_t colour = SavedStrokeColour(saved, inked);

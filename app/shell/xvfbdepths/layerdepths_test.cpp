@@ -64,9 +64,7 @@ TEST_P(LayerDepths, StrokesOnNew8And32BitLayersShowAsDrawnAndComeBackFromTheSave
     }
 
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    s.QuitProgram(program, f);
   }
   const std::vector<QvSavedLayer> layers = QvSavedLayers(saved);
   for (int depth : depths) {
@@ -88,8 +86,7 @@ TEST_P(LayerDepths, StrokesOnNew8And32BitLayersShowAsDrawnAndComeBackFromTheSave
   });
   EXPECT_GT(QvBlack(s.Last(), QvBox{f.x + 80, top, f.x + 1150, middle}), 60) << "the reopened 8-bit stroke is missing";
   EXPECT_GT(QvBlack(s.Last(), QvBox{f.x + 80, middle, f.x + 1150, bottom}), 60) << "the reopened 32-bit stroke is missing";
-  s.Quit(f);
-  EXPECT_EQ(again.WaitExit(20), 0) << "File, Quit did not end the program started on the saved page";
+  s.QuitProgram(again, f, QvPageScreen::AtQuit::kNothing, "the program started on the saved page");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LayerDepths, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox), QvJourneyName);

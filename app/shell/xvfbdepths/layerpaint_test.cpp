@@ -78,9 +78,7 @@ TEST_P(LayerPaint, NamedMonoLayerFilledBlackThroughTheDialogsIsSavedSo) {
     EXPECT_GT(QvBlack(s.Last(), inside), most) << "the page did not turn black";
 
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    s.QuitProgram(program, f);
   }
   const std::vector<QvSavedLayer> layers = QvSavedLayers(saved);
   const QvSavedLayer *inks = nullptr;
@@ -96,8 +94,7 @@ TEST_P(LayerPaint, NamedMonoLayerFilledBlackThroughTheDialogsIsSavedSo) {
   const QvBox middle{centre.x - 100, centre.y - 100, centre.x + 100, centre.y + 100};
   s.AwaitShot("reopened", [&](const QImage &shot) { return QvBlack(shot, middle) > 200 * 200 * 9 / 10; });
   EXPECT_GT(QvBlack(s.Last(), middle), 200 * 200 * 9 / 10) << "the reopened page is not black";
-  s.Quit(f);
-  EXPECT_EQ(again.WaitExit(20), 0) << "File, Quit did not end the program started on the saved page";
+  s.QuitProgram(again, f, QvPageScreen::AtQuit::kNothing, "the program started on the saved page");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LayerPaint, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

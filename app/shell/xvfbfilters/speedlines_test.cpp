@@ -161,9 +161,7 @@ TEST_P(SpeedLines, RunFromTheMenuPlacedOnThePageAndAppliedThroughTheLayerTab) {
 
     s.Undo(f);
     ASSERT_TRUE(s.SaveAs(undone)) << "the page was not saved after the undo";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0);
+    s.QuitProgram(program, f);
   }
 
   // One layer took the lines: the stand-in's mark, a row across the middle half of the page.

@@ -93,9 +93,7 @@ TEST_P(FrameLineJourney, ANewFrameBorderLayerSplitTwoByTwoIsSavedAndExportedWith
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
   const std::string exported = s.ExportImage(f, Home().Tmp() + "/exported");
   ASSERT_FALSE(exported.empty()) << "File, Export wrote no image";
-  s.Quit(f);
-  EXPECT_TRUE(s.DeclineKeepingTheStory());
-  EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  s.QuitProgram(program, f);
 
   const SavedFrames frames = ReadFrames(saved);
   ASSERT_EQ(frames.layers, 1) << "frame border layers on the saved page";

@@ -130,9 +130,7 @@ TEST_P(FrameMergeJourney, TwoSelectedPanelsMergeThroughTheRulerMenu) {
     QvXInput::Pause(1000);
     s.Shot("split");
     ASSERT_TRUE(s.SaveAs(split)) << "the split page was not saved";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    s.QuitProgram(program, f);
   }
   ASSERT_EQ(QvSavedPanels(split).size(), 2u) << "panels after the split";
   ASSERT_TRUE(SelectEveryPanel(split)) << "the two panels could not be selected in the saved page";
@@ -161,9 +159,7 @@ TEST_P(FrameMergeJourney, TwoSelectedPanelsMergeThroughTheRulerMenu) {
   EXPECT_TRUE(s.AwaitChange(before, paper, 20)) << "the merge did not show on the page";
   const QImage after = s.AwaitShot("merged", [&](const QImage &shot) { return gutterInk(shot) == 0; });
   ASSERT_TRUE(s.SaveAs(merged)) << "the merged page was not saved";
-  s.Quit(f);
-  EXPECT_TRUE(s.DeclineKeepingTheStory());
-  EXPECT_EQ(again.WaitExit(20), 0) << "File, Quit did not end the program started on the split page";
+  s.QuitProgram(again, f, QvPageScreen::AtQuit::kDeclineStory, "the program started on the split page");
 
   const std::vector<UCRectD> two = QvSavedPanels(split), one = QvSavedPanels(merged);
   ASSERT_EQ(one.size(), 1u) << "panels after the merge";

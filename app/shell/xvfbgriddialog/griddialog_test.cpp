@@ -118,9 +118,7 @@ TEST_P(GridDialog, FiveMillimetresTypedAreSavedAndOneUndoTakesThemBack) {
     QvXInput::Pause(800);
     EXPECT_EQ(verticalLines(s.Shot("undone"), paper), linesBefore) << "the page does not show the old grid";
     ASSERT_TRUE(s.SaveAs(undone)) << "the page was not saved after the undo";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0);
+    s.QuitProgram(program, f);
   }
   EXPECT_DOUBLE_EQ(savedInterval(saved), 5);
   const double before = savedInterval(undone);

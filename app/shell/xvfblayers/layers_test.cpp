@@ -105,9 +105,7 @@ TEST_P(LayerJourney, ALayerMadeMovedUnderAnotherAndHiddenInThePaletteIsSavedSo) 
     s.Shot("hidden");
 
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    s.QuitProgram(program, f);
   }
 
   const std::vector<QvSavedLayer> layers = QvSavedLayers(saved);
@@ -127,8 +125,7 @@ TEST_P(LayerJourney, ALayerMadeMovedUnderAnotherAndHiddenInThePaletteIsSavedSo) 
     ASSERT_TRUE(palette);
     QvXInput::Pause(500);
     s.Shot("reopened");
-    s.Quit(f);
-    EXPECT_EQ(program.WaitExit(20), 0);
+    s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing);
   }
 }
 
@@ -261,9 +258,7 @@ TEST_P(LayerJourney, SixLayersRenamedInJapaneseHiddenAndMovedIntoAFolderAreSaved
         .save(QString::fromStdString(std::string("layers_") + QvTestWmName(GetParam()) + "_six_palette.png"));
 
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    s.QuitProgram(program, f);
   }
 
   const std::vector<StoredLayer> layers = storedLayers(saved);

@@ -118,9 +118,7 @@ TEST_P(LiveDialogJourney, AColourPickedOnThePageSelectsAndAnExpandPreviewIsTaken
   // Saved and read back: the one frame as the layer made it, not expanded.
   const std::string saved = Home().Tmp() + "/live/live.qpg";
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
-  s.Quit(f);
-  EXPECT_TRUE(s.DeclineKeepingTheStory());
-  EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  s.QuitProgram(program, f);
   const std::vector<UCRectD> panels = QvSavedPanels(saved);
   ASSERT_EQ(panels.size(), 1u);
   EXPECT_GT(panels[0].left, 0) << "the cancelled expansion reached the saved page";
@@ -230,9 +228,7 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
 
   const std::string saved = Home().Tmp() + "/vanish/vanish.qpg";
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
-  s.Quit(f);
-  EXPECT_TRUE(s.DeclineKeepingTheStory());
-  EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  s.QuitProgram(program, f);
   QvSavedPage page(saved);
   ASSERT_TRUE(page.opened);
   int filtered = 0, samples = 0, inked = 0, folders = 0;

@@ -278,9 +278,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   EXPECT_TRUE(x.AwaitByName("Material", 5000));
   s.Shot("shown_again");
 
-  s.Quit(f);
-  s.DeclineKeepingTheStory();
-  EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  s.QuitProgram(program, f, QvPageScreen::AtQuit::kDeclineStoryUnchecked);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, MaterialPaletteJourney,

@@ -52,12 +52,6 @@ class NewPage : public QvProgramJourney {
     QvXInput::Pause(800);
     Screen().Shot("new_page");
   }
-
-  void Quit(QvProgram &program, const QvXWindow &frame) {
-    Screen().Quit(frame);
-    Screen().DeclineKeepingTheStory();
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
-  }
 };
 
 // The width and height fields' places in the dialog's window, in the pixels its dialog font gives.
@@ -99,7 +93,7 @@ TEST_P(NewPage, SizeTypedOnTheSizeTabGivesASavedPageOfThatSize) {
   const QVPageInfo info = QvSavedPageInfo(saved);
   EXPECT_NEAR(info.GetWidth().GetAs(2), 150, 0.1) << "the saved page is not as wide as typed";
   EXPECT_NEAR(info.GetHeight().GetAs(2), 200, 0.1) << "the saved page is not as high as typed";
-  Quit(program, f);
+  s.QuitProgram(program, f, QvPageScreen::AtQuit::kDeclineStoryUnchecked);
 }
 
 TEST_P(NewPage, ATemplateChosenOnItsTabGivesAPageOfItsProperties) {
@@ -111,7 +105,7 @@ TEST_P(NewPage, ATemplateChosenOnItsTabGivesAPageOfItsProperties) {
     QvProgram first;
     const QvXWindow f = StartProgram(first, {}, 40000);
     ASSERT_GT(f.width, 0);
-    Quit(first, f);
+    s.QuitProgram(first, f, QvPageScreen::AtQuit::kDeclineStoryUnchecked);
   }
   ASSERT_TRUE(QvWriteUserTemplate(Home())) << "no user template folder after the first start";
 
@@ -141,7 +135,7 @@ TEST_P(NewPage, ATemplateChosenOnItsTabGivesAPageOfItsProperties) {
   UCString name;
   got.GetName(name);
   EXPECT_STREQ(name, "Story");
-  Quit(program, f);
+  s.QuitProgram(program, f, QvPageScreen::AtQuit::kDeclineStoryUnchecked);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, NewPage, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox), QvJourneyName);

@@ -78,9 +78,7 @@ TEST_P(ObjectCutJourney, APanelIsCutInTwoAndOneHalfDraggedDown) {
     QvXInput::Pause(800);
     s.Shot("moved");
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    s.QuitProgram(program, f);
   }
   const std::vector<UCRectD> panels = QvSavedPanels(saved);
   ASSERT_EQ(panels.size(), 2u) << "panels in the saved page";

@@ -170,9 +170,7 @@ TEST_P(PaletteCommandsJourney, ATonePastedByTheButtonAndAMaterialByThePaletteMen
     }
 
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    s.QuitProgram(program, f);
   }
 
   // Read back: a tone layer with the pasted tone and a raster layer named after the material.

@@ -127,9 +127,7 @@ TEST_P(PenSize, TwoMillimetresTypedIntoThePaneDrawATwoMillimetreStrokeAndStayInT
     s.Shot("stroke");
 
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    s.QuitProgram(program, f);
   }
 
   const std::vector<QvSavedLayer> layers = QvSavedLayers(saved, true);

@@ -188,9 +188,7 @@ TEST_P(LayerMovePick, TheUpperLayerMovesByDragAndArrowsAndPicksChooseTheColourSl
     QvXInput::Pause(300);
     shown = s.Shot("before_save");
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    s.QuitProgram(program, f);
   }
   const std::vector<RECT> extents = SavedExtents(saved);
   ASSERT_EQ(extents.size(), 2u) << "the saved page does not hold the two strokes";
@@ -293,9 +291,7 @@ TEST_P(LayerMovePick, TwoDensitiesPickedWhileTheColourLevelDialogIsOpenSelectBot
     QvXInput::Pause(500);
     s.Shot("cleared");
     ASSERT_TRUE(s.SaveAs(clearedPath));
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    s.QuitProgram(program, f);
   }
   const Densities before = SavedDensities(drawnPath), after = SavedDensities(clearedPath);
   EXPECT_GT(before.full, 200) << "the black stroke was not drawn";

@@ -59,9 +59,7 @@ TEST_P(PalettePlaces, ALaterStartShowsEveryPaletteWhereTheLastOneLeftIt) {
     left = SettledPalettes(QvProgramFrame(x), 3);
     s.Shot("first_start");
     ASSERT_GE(left.size(), 3u) << "the first start shows too few palettes";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    ASSERT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    ASSERT_TRUE(s.QuitProgram(program, f));
   }
   // The window manager has a moment to place a palette itself only while one is shown before its place
   // is applied; more than one start gives it more than one chance.
@@ -81,9 +79,7 @@ TEST_P(PalettePlaces, ALaterStartShowsEveryPaletteWhereTheLastOneLeftIt) {
       EXPECT_EQ(it->second.x, was.x);
       EXPECT_EQ(it->second.y, was.y);
     }
-    s.Quit(X().Geometry(frame));
-    s.DeclineKeepingTheStory();
-    ASSERT_EQ(again.WaitExit(20), 0) << "File, Quit did not end the program";
+    ASSERT_TRUE(s.QuitProgram(again, X().Geometry(frame), QvPageScreen::AtQuit::kDeclineStoryUnchecked));
   }
 }
 

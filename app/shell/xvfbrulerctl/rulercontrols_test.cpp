@@ -130,9 +130,7 @@ TEST_P(RulerControlJourney, AKnobTurnsARulerTheManipulatorMovesBothAndTwoUndosRe
     QvXInput::Pause(800);
     s.Shot("undone");
     ASSERT_TRUE(s.SaveAs(restored)) << "the undone page was not saved";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    s.QuitProgram(program, f);
   }
   const std::vector<UCPointD> after = SavedEnds(turned), before = SavedEnds(restored);
   ASSERT_EQ(after.size(), 4u);

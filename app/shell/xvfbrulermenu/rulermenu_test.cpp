@@ -97,9 +97,7 @@ TEST_P(RulerMenuJourney, ACornerIsDraggedAndAnotherDeletedThroughThePopup) {
     QvXInput::Pause(800);
     s.Shot("corner_deleted");
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    s.QuitProgram(program, f);
   }
   const SavedPanel back = ReadBack(saved);
   ASSERT_EQ(back.panels, 1) << "panels in the saved page";

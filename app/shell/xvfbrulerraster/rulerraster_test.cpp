@@ -105,9 +105,7 @@ TEST_P(RulerRasterJourney, RasterizeDrawsTheRulerAtTheTypedWidthAndKeepsItsLayer
     QvXInput::Pause(1500);
     s.Shot("rasterized");
     ASSERT_TRUE(s.SaveAs(drawn)) << "the page was not saved";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0);
+    s.QuitProgram(program, f);
   }
 
   const Rasterized r = ReadBack(drawn);

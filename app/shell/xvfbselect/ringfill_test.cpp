@@ -142,9 +142,7 @@ TEST_P(RingFill, ARingFilledWithTheBucketAndPartlyClearedIsSavedSo) {
     EXPECT_TRUE(cleared) << "Edit, Clear left the selection's ink";
 
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
-    s.Quit(f);
-    s.DeclineKeepingTheStory();
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    s.QuitProgram(program, f, QvPageScreen::AtQuit::kDeclineStoryUnchecked);
   }
 
   // The saved layers, read back: the page on the screen maps onto their pixels. The layer that took the

@@ -75,9 +75,7 @@ TEST_P(FirstPage, DrawnWithTheMouseUndoneRedoneZoomedSavedAndReopened) {
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
 
     // The story the page came from was never saved: asked about it at Quit, the person answers No.
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    s.QuitProgram(program, f);
   }
   int drawn = 0;
   for (const QvSavedLayer &layer : QvSavedLayers(saved)) drawn += layer.drawn;
@@ -91,8 +89,7 @@ TEST_P(FirstPage, DrawnWithTheMouseUndoneRedoneZoomedSavedAndReopened) {
   const QvBox window{f.x + 80, f.y + 105, f.x + 1150, f.y + 715};
   s.AwaitShot("reopened", [&](const QImage &shot) { return QvBlack(shot, window) > 40; });
   EXPECT_GT(QvBlack(s.Last(), window), 40) << "the reopened page shows no stroke";
-  s.Quit(f);
-  EXPECT_EQ(again.WaitExit(20), 0) << "File, Quit did not end the program started on the saved page";
+  s.QuitProgram(again, f, QvPageScreen::AtQuit::kNothing, "the program started on the saved page");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, FirstPage, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox), QvJourneyName);

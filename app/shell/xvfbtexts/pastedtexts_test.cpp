@@ -183,9 +183,7 @@ TEST_P(PastedTexts, FromAnotherProgramSavedReopenedAndShownInTheirBoxes) {
       EXPECT_TRUE(shown) << "the pasted text did not show";
     }
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    s.QuitProgram(program, f);
   }
 
   const SavedPage page = ReadSavedPage(saved);
@@ -268,8 +266,7 @@ TEST_P(PastedTexts, FromAnotherProgramSavedReopenedAndShownInTheirBoxes) {
       stray += !inside;
     }
   EXPECT_EQ(stray, 0) << "exported ink outside the text boxes";
-  s.Quit(f);
-  EXPECT_EQ(again.WaitExit(20), 0) << "File, Quit did not end the program started on the saved page";
+  s.QuitProgram(again, f, QvPageScreen::AtQuit::kNothing, "the program started on the saved page");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, PastedTexts, ::testing::Values(QvTestWm::kOpenbox), QvJourneyName);

@@ -96,9 +96,7 @@ TEST_P(ToneLayerJourney, NewToneLayersFromTheLayerMenuAndTheSelectionLauncherKee
     QvXInput::Pause(500);
     s.Shot("toned");
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    s.QuitProgram(program, f);
   }
   const std::vector<QvSavedTone> tones = QvReadTones(saved);
   std::string listed;
@@ -199,9 +197,7 @@ TEST_P(ToneLayerJourney, AToneOverTheSelectedRectangleIsSavedAndExported) {
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
   const std::string exported = s.ExportImage(f, Home().Tmp() + "/exported");
   ASSERT_FALSE(exported.empty()) << "File, Export wrote no image";
-  s.Quit(f);
-  EXPECT_TRUE(s.DeclineKeepingTheStory());
-  EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  s.QuitProgram(program, f);
 
   ExpectToneOver(saved, exported, kRectangle, 2000, 2400, 30, 60,
                  "tonelayer_" + QvJourneyName(::testing::TestParamInfo<QvTestWm>(GetParam(), 0)) + "_export.png");

@@ -175,9 +175,7 @@ TEST_P(ToneJourney, AToneOverTheImportedPicturesRectangleIsSavedExportedAndReope
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
     const std::string exported = s.ExportImage(f, Home().Tmp() + "/exported");
     ASSERT_FALSE(exported.empty()) << "File, Export wrote no image";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    s.QuitProgram(program, f);
 
     // The picture's rectangle on the page: the picture lies centred.
     int pageWidth = 0, pageHeight = 0;
@@ -214,9 +212,7 @@ TEST_P(ToneJourney, AToneOverTheImportedPicturesRectangleIsSavedExportedAndReope
   EXPECT_NEAR(toned.Width(), rectangle.Width(), rectangle.Width() / 5 + 2) << "no tone on the reopened page";
   EXPECT_NEAR(toned.Height(), rectangle.Height(), rectangle.Height() / 5 + 2) << "no tone on the reopened page";
   EXPECT_EQ(QvBlack(reopened, toned), 0) << "the hidden picture shows";
-  s.Quit(f);
-  EXPECT_TRUE(s.DeclineKeepingTheStory());
-  EXPECT_EQ(again.WaitExit(20), 0) << "File, Quit did not end the reopened program";
+  s.QuitProgram(again, f, QvPageScreen::AtQuit::kDeclineStory, "the reopened program");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ToneJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

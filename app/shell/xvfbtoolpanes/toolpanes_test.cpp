@@ -331,9 +331,7 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
     s.Shot("Colour_Pick_pane");
 
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    s.QuitProgram(program, f);
   }
   const std::vector<SavedStroke> strokes = SavedStrokes(saved);
   ASSERT_EQ(strokes.size(), 1u) << "the vector layer should hold the one polygon";

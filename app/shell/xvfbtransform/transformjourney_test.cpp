@@ -195,9 +195,7 @@ TEST_P(TransformJourney, TwoFramesAndASquareTurnedThirtyDegreesAreSavedAndReadBa
   s.Shot("frames");
 
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
-  s.Quit(f);
-  s.DeclineKeepingTheStory();
-  EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  s.QuitProgram(program, f, QvPageScreen::AtQuit::kDeclineStoryUnchecked);
 
   // Screen pixels to page pixels, from the paper's box and the saved page's size.
   const InkBox ink = MainInk(saved);

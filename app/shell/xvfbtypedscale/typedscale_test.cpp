@@ -148,9 +148,7 @@ TEST_P(TypedScale, AScaleTypedWithTheRatioKeptGrowsTheSquareByHalf) {
     QvXInput::Pause(1500);
     s.Shot("undone");
     ASSERT_TRUE(s.SaveAs(before)) << "the page was not saved after the undo";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0);
+    s.QuitProgram(program, f);
   }
 
   // The square grew by half about the frame's centre, the page's centre: its outer box too.

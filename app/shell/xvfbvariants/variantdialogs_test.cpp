@@ -138,9 +138,7 @@ TEST_P(VariantDialogs, ANewPenVariantWithItsColourOutlivesARestart) {
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{tracking, &kTrackingCancel})) << "the tracking dialog stayed";
     QvXInput::Pause(300);
 
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    s.QuitProgram(program, f);
   }
 
   // The preset was written with its name and colour.
@@ -167,9 +165,7 @@ TEST_P(VariantDialogs, ANewPenVariantWithItsColourOutlivesARestart) {
     ASSERT_TRUE(ChoosePen(paper)) << "the pen did not come";
     QvXInput::Pause(300);
     s.Shot("restarted");
-    s.Quit(f);
-    s.DeclineKeepingTheStory();
-    EXPECT_EQ(program.WaitExit(20), 0);
+    s.QuitProgram(program, f, QvPageScreen::AtQuit::kDeclineStoryUnchecked);
   }
 }
 
@@ -265,9 +261,7 @@ TEST_P(VariantDialogs, ANewTextStyleOutlivesARestart) {
     QvXInput::Pause(500);
     x.Click(paper.left + paper.Width() / 8, paper.bottom - paper.Height() / 8);
     QvXInput::Pause(800);
-    s.Quit(f);
-    s.DeclineKeepingTheStory();
-    EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+    s.QuitProgram(program, f, QvPageScreen::AtQuit::kDeclineStoryUnchecked);
     const std::vector<std::string> names = storedStyleNames(Home().Root());
     EXPECT_NE(std::find(names.begin(), names.end(), "Shout"), names.end()) << "no stored style Shout, run " << run;
   }
