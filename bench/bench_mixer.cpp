@@ -196,6 +196,46 @@ void BM_PixmanOverPage(benchmark::State &state) {
   pixman_image_unref(dst);
 }
 
+// The row rule alone on 64 rows of 256 pixels that stay in cache, against pixman's OVER with the a8 mask
+// over the same rows: the kernels without the image walk and memory traffic. Range as the composite's.
+constexpr int kRowPixels = 256, kRows = 64;
+
+void BM_CompositAlphaRows(benchmark::State &state) {
+  Content &p = GetContent(int(state.range(0)));
+  const size_t n = size_t(kRowPixels) * kRows;
+  std::vector<uint32_t> src(p.src.begin(), p.src.begin() + std::ptrdiff_t(n)), dst(p.dst.begin(), p.dst.begin() + std::ptrdiff_t(n));
+  const std::vector<uint8_t> alpha(p.alpha.begin(), p.alpha.begin() + std::ptrdiff_t(n));
+  UCBlend32 blend(0xFF0000FF, 0);
+  for (auto _ : state) {
+    for (int y = 0; y < kRows; ++y) {
+      const size_t o = size_t(y) * kRowPixels;
+      blend.DoRow(reinterpret_cast<const unsigned char *>(src.data() + o), reinterpret_cast<unsigned char *>(dst.data() + o),
+                  alpha.data() + o, 255, kRowPixels);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(n));
+}
+
+void BM_PixmanOverRows(benchmark::State &state) {
+  Content &p = GetContent(int(state.range(0)));
+  const size_t n = size_t(kRowPixels) * kRows;
+  std::vector<uint32_t> src(p.src.begin(), p.src.begin() + std::ptrdiff_t(n)), dst(p.dst.begin(), p.dst.begin() + std::ptrdiff_t(n));
+  std::vector<uint8_t> alpha(p.alpha.begin(), p.alpha.begin() + std::ptrdiff_t(n));
+  pixman_image_t *s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kRowPixels, kRows, src.data(), kRowPixels * 4);
+  pixman_image_t *d = pixman_image_create_bits(PIXMAN_a8r8g8b8, kRowPixels, kRows, dst.data(), kRowPixels * 4);
+  pixman_image_t *m =
+      pixman_image_create_bits(PIXMAN_a8, kRowPixels, kRows, reinterpret_cast<uint32_t *>(alpha.data()), kRowPixels);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_OVER, s, m, d, 0, 0, 0, 0, 0, 0, kRowPixels, kRows);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(n));
+  pixman_image_unref(m);
+  pixman_image_unref(s);
+  pixman_image_unref(d);
+}
+
 }  // namespace
 
 BENCHMARK(BM_FastMixerDab)->Arg(8)->Arg(32);
@@ -203,5 +243,7 @@ BENCHMARK(BM_MemcpyDab)->Arg(8)->Arg(32);
 BENCHMARK(BM_PixmanDab)->Arg(8)->Arg(32);
 BENCHMARK(BM_Copy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompositAlpha)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompositAlphaRows)->Arg(0)->Arg(1);
+BENCHMARK(BM_PixmanOverRows)->Arg(0)->Arg(1);
 BENCHMARK(BM_MemcpyPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixmanOverPage)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);

@@ -325,7 +325,7 @@ inline __m512i FloorDiv255x16(__m512i x) {
 template <bool kPlainWeight, bool kKeep>
 int Sixteens(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n,
              unsigned A, const unsigned char *bgr, const unsigned *inks) {
-  constexpr float kNear = 4.0e-5f;
+  constexpr float kNear = 6.0e-5f;
   const __m512i c255 = _mm512_set1_epi32(255), vA = _mm512_set1_epi32(int(A));
   const __m512i vScale = _mm512_set1_epi32(int(scale)), one = _mm512_set1_epi32(1);
   __m512i colour[3], ink[3], byte[3];
@@ -341,6 +341,9 @@ int Sixteens(const unsigned char *in, unsigned char *out, const unsigned char *m
   byte[1] = _mm512_add_epi32(byte[1], _mm512_set4_epi32(12, 8, 4, 0));
   byte[2] = _mm512_add_epi32(byte[2], _mm512_set4_epi32(12, 8, 4, 0));
   const __m512 near = _mm512_set1_ps(kNear);
+  // The last sixteen pixels and weights worked out, so that flat runs store the same result again.
+  __m512i lastPx = _mm512_setzero_si512(), lastV = _mm512_setzero_si512();
+  __m128i lastM = _mm_setzero_si128();
   int i = 0;
   for (; i < n; i += 16) {
     const int left = n - i;
@@ -348,6 +351,11 @@ int Sixteens(const unsigned char *in, unsigned char *out, const unsigned char *m
     const __m128i m = _mm_maskz_loadu_epi8(lanes, mask + i);
     const __mmask16 live = _mm_test_epi8_mask(m, m);
     if (!live) continue;
+    const __m512i px = _mm512_maskz_loadu_epi32(lanes, in + 4 * i);
+    if (_mm_cmpeq_epi8_mask(m, lastM) == 0xFFFF && _mm512_cmpeq_epi32_mask(px, lastPx) == 0xFFFF) {
+      _mm512_mask_storeu_epi32(out + 4 * i, live, lastV);
+      continue;
+    }
     const __m512i w = _mm512_cvtepu8_epi32(m);
     __m512i a = w;
     if (!kPlainWeight) {
@@ -356,7 +364,6 @@ int Sixteens(const unsigned char *in, unsigned char *out, const unsigned char *m
           _mm512_and_si512(_mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(x, one), _mm512_srli_epi32(x, 8)), 8), c255);
       a = _mm512_mask_mov_epi32(FloorDiv255x16(_mm512_mullo_epi32(alpha, vA)), _mm512_cmpeq_epi32_mask(alpha, c255), vA);
     }
-    const __m512i px = _mm512_maskz_loadu_epi32(lanes, in + 4 * i);
     const __m512i dA = _mm512_srli_epi32(px, 24);
     const __m512i ia = _mm512_sub_epi32(c255, a);
     const __m512i spread = _mm512_mullo_epi32(ia, dA);
@@ -366,7 +373,10 @@ int Sixteens(const unsigned char *in, unsigned char *out, const unsigned char *m
     if (real) {
       // a = 0 with dA = 0 leaves den 0; one gives the clear pixel's colour.
       const __m512i den = _mm512_max_epi32(_mm512_add_epi32(_mm512_sub_epi32(_mm512_slli_epi32(a, 8), a), spread), one);
-      const __m512 t = _mm512_div_ps(_mm512_cvtepi32_ps(spread), _mm512_cvtepi32_ps(den));
+      // One Newton step on the rough reciprocal; a division would serialise the loop.
+      const __m512 d = _mm512_cvtepi32_ps(den), r0 = _mm512_rcp14_ps(d);
+      const __m512 r = _mm512_mul_ps(r0, _mm512_fnmadd_ps(d, r0, _mm512_set1_ps(2.0f)));
+      const __m512 t = _mm512_mul_ps(_mm512_cvtepi32_ps(spread), r);
       __m512 closest = _mm512_set1_ps(1.0f);
       __m512i q[3];
       for (int c = 0; c < 3; ++c) {
@@ -401,6 +411,9 @@ int Sixteens(const unsigned char *in, unsigned char *out, const unsigned char *m
       v = _mm512_mask_mov_epi32(v, opaque, _mm512_or_si512(rule, _mm512_set1_epi32(int(0xFF000000u))));
     }
     _mm512_mask_storeu_epi32(out + 4 * i, live, v);
+    lastPx = px;
+    lastM = m;
+    lastV = v;
   }
   return n;
 }
@@ -424,14 +437,26 @@ int SixteensFor(const unsigned char *in, unsigned char *out, const unsigned char
 #endif
 
 #if defined(__x86_64__)
+namespace {
+
+using OctetsKernel = int (*)(const unsigned char *, unsigned char *, const unsigned char *, unsigned, int, unsigned, int,
+                             const unsigned char *, const unsigned *);
+
+OctetsKernel PickOctets() {
+  // Run before the constructors that would otherwise set the feature bits up.
+  __builtin_cpu_init();
+  if (!__builtin_cpu_supports("avx2")) return nullptr;
+  if (!__builtin_cpu_supports("avx512vl") || !__builtin_cpu_supports("avx512bw")) return OctetsAvx2;
+  return __builtin_cpu_supports("avx512dq") ? SixteensFor : OctetsAvx512;
+}
+
+const OctetsKernel kOctets = PickOctets();
+
+}  // namespace
+
 int UCBlend32::DoOctets(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale,
                         int n) const {
-  static const bool widest = __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw") &&
-                             __builtin_cpu_supports("avx512dq");
-  if (widest) return SixteensFor(in, out, mask, scale, n, m_nA, m_bKeepAlpha, m_bgr, m_ink);
-  static const bool wider = __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw");
-  return wider ? OctetsAvx512(in, out, mask, scale, n, m_nA, m_bKeepAlpha, m_bgr, m_ink)
-               : OctetsAvx2(in, out, mask, scale, n, m_nA, m_bKeepAlpha, m_bgr, m_ink);
+  return kOctets ? kOctets(in, out, mask, scale, n, m_nA, m_bKeepAlpha, m_bgr, m_ink) : 0;
 }
 #endif
 
@@ -453,8 +478,7 @@ void UCBlend32::DoRow(const unsigned char *in, unsigned char *out, const unsigne
   uint32_t tableAlpha = uint32_t(m_nTableAlpha) << 24;
   int i = 0;
 #if defined(__x86_64__)
-  static const bool wide = __builtin_cpu_supports("avx2");
-  if (in && wide) i = DoOctets(in, out, mask, scale, n);
+  if (in) i = DoOctets(in, out, mask, scale, n);
 #endif
   while (i < n) {
     if (in) {
