@@ -313,8 +313,9 @@ __attribute__((target("avx2,avx512f,avx512vl,avx512bw"))) int OctetsAvx512(const
 #endif
 namespace {
 
+// floor(x / 255) for 0 <= x <= 65535, from the high half of a 16-bit product.
 inline __m512i FloorDiv255x16(__m512i x) {
-  return _mm512_srli_epi32(_mm512_mullo_epi32(x, _mm512_set1_epi32(0x8081)), 23);
+  return _mm512_srli_epi32(_mm512_mulhi_epu16(x, _mm512_set1_epi32(0x8081)), 7);
 }
 
 // Sixteen pixels at a time. A pixel of the real-number branch comes out as
@@ -371,12 +372,14 @@ int Sixteens(const unsigned char *in, unsigned char *out, const unsigned char *m
     const __mmask16 real = live & ~opaque;
     __m512i v = _mm512_setzero_si512();
     if (real) {
-      // a = 0 with dA = 0 leaves den 0; one gives the clear pixel's colour.
-      const __m512i den = _mm512_max_epi32(_mm512_add_epi32(_mm512_sub_epi32(_mm512_slli_epi32(a, 8), a), spread), one);
+      // den = 255 a + spread, exact in floats; a = 0 with dA = 0 leaves it 0, and one gives that clear
+      // pixel its colour.
+      const __m512 sf = _mm512_cvtepi32_ps(spread);
+      __m512 d = _mm512_fmadd_ps(_mm512_cvtepi32_ps(a), _mm512_set1_ps(255.0f), sf);
+      if (!kPlainWeight) d = _mm512_max_ps(d, _mm512_set1_ps(1.0f));
       // One Newton step on the rough reciprocal; a division would serialise the loop.
-      const __m512 d = _mm512_cvtepi32_ps(den), r0 = _mm512_rcp14_ps(d);
-      const __m512 r = _mm512_mul_ps(r0, _mm512_fnmadd_ps(d, r0, _mm512_set1_ps(2.0f)));
-      const __m512 t = _mm512_mul_ps(_mm512_cvtepi32_ps(spread), r);
+      const __m512 r0 = _mm512_rcp14_ps(d);
+      const __m512 t = _mm512_mul_ps(sf, _mm512_mul_ps(r0, _mm512_fnmadd_ps(d, r0, _mm512_set1_ps(2.0f))));
       __m512 closest = _mm512_set1_ps(1.0f);
       __m512i q[3];
       for (int c = 0; c < 3; ++c) {
@@ -392,11 +395,9 @@ int Sixteens(const unsigned char *in, unsigned char *out, const unsigned char *m
         OctetsAvx512(in + 4 * i + 32, out + 4 * i + 32, mask + i + 8, scale, 8, A, kKeep, bgr, inks);
         continue;
       }
-      // round(a + spread / 255) = a + floor((spread + 127) / 255)
+      // round(a + spread / 255) = a + floor((spread + 127) / 255), never above 255.
       const __m512i newAlpha =
-          kKeep ? dA
-                : _mm512_min_epi32(_mm512_add_epi32(a, FloorDiv255x16(_mm512_add_epi32(spread, _mm512_set1_epi32(127)))),
-                                   c255);
+          kKeep ? dA : _mm512_add_epi32(a, FloorDiv255x16(_mm512_add_epi32(spread, _mm512_set1_epi32(127))));
       v = _mm512_ternarylogic_epi32(q[0], _mm512_slli_epi32(q[1], 8), _mm512_slli_epi32(q[2], 16), 0xFE);
       v = _mm512_or_si512(v, _mm512_slli_epi32(newAlpha, 24));
     }
