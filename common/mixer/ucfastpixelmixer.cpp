@@ -143,6 +143,13 @@ void UCFastPixelMixer::DoLineRow(int start, int end, int y, const unsigned char 
   }
   if (m_bCacheAlpha == 0) return;
   if ((m_bMixAlpha == 0 || m_bA == 0) && m_nComposition != 12) return;
+  const int D = m_pDst ? m_pDst->GetBitCount() : 0, comp = m_nComposition;
+  if (!m_pCache && !m_pMask && !coverage && !GetStyleFlag(STYLE_GAUSS) &&
+      ((D == 8 && (comp == 0 || comp == 1)) || (D == 32 && comp == 1))) {
+    // The common dab and fill spans skip the general path's set-up.
+    ForEachPiece(start, end, y, nullptr, &UCFastPixelMixer::DoCommonPiece);
+    return;
+  }
   ForEachPiece(start, end, y, coverage, &UCFastPixelMixer::DoPiece);
 }
 
@@ -327,13 +334,6 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
   const unsigned char col[3] = {m_bB, m_bG, m_bR};  // memory order
   const unsigned cA = m_bA, mixA = m_bMixAlpha;
   const unsigned t0 = D < 8 ? 255u : ((cA == 255 || comp == 12) ? mixA : (mixA == 255 ? cA : Div(cA * mixA)));
-  if (!m_pCache && !m_pAlphaRow && !m_pMask && !coverage && !gauss &&
-      ((D == 8 && (comp == 0 || comp == 1)) || (D == 32 && comp == 1))) {
-    // The common dab and fill spans, before the set-up of the general path.
-    dst->MoveCursor(start, y);
-    if (unsigned char *row = dst->GetCurrentAddress()) DoCommonSpan(row, end - start + 1, t0, col);
-    return;
-  }
   int iy = 0;
   if (gauss && !GaussRow(y, iy)) return;
   const int my = m_pMask ? y * m_nMaskScale - m_nMaskOffsetY : 0;
@@ -582,8 +582,14 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
   }
 }
 
-void UCFastPixelMixer::DoCommonSpan(unsigned char *row, int n, unsigned t0, const unsigned char col[3]) const {
-  const int D = m_pDst->GetBitCount();
+void UCFastPixelMixer::DoCommonPiece(int start, int end, int y, const unsigned char *) {
+  m_pDst->MoveCursor(start, y);
+  unsigned char *const row = m_pDst->GetCurrentAddress();
+  if (!row) return;  // not locked for writing
+  const int D = m_pDst->GetBitCount(), n = end - start + 1;
+  const unsigned char col[3] = {m_bB, m_bG, m_bR};  // memory order
+  const unsigned cA = m_bA, mixA = m_bMixAlpha;
+  const unsigned t0 = cA == 255 ? mixA : (mixA == 255 ? cA : Div(cA * mixA));
   if (m_nComposition == 0) {
     std::memset(row, int(t0), size_t(n));
     return;

@@ -468,6 +468,13 @@ void UCBlend32::DoRow(const unsigned char *in, unsigned char *out, const unsigne
       if (mask[i]) std::memcpy(out + 4 * i, in ? in + 4 * i : kTransparentWhite, 4);
     return;
   }
+  int i = 0;
+#if defined(__x86_64__)
+  if (in) {
+    i = DoOctets(in, out, mask, scale, n);
+    if (i >= n) return;
+  }
+#endif
   // Members in locals: stores through out may alias anything of char type.
   const unsigned A = m_nA, keep = unsigned(m_bKeepAlpha);
   const uint32_t rgb = uint32_t(m_bgr[0]) | uint32_t(m_bgr[1]) << 8 | uint32_t(m_bgr[2]) << 16;
@@ -477,10 +484,6 @@ void UCBlend32::DoRow(const unsigned char *in, unsigned char *out, const unsigne
   // The mask value and pixel alpha that last met the table, so a run of them skips the weighing.
   unsigned runMask = 256, runAlpha = 256;
   uint32_t tableAlpha = uint32_t(m_nTableAlpha) << 24;
-  int i = 0;
-#if defined(__x86_64__)
-  if (in) i = DoOctets(in, out, mask, scale, n);
-#endif
   while (i < n) {
     if (in) {
       for (; i < n && mask[i] == runMask && in[4 * i + 3] == runAlpha; ++i) {
