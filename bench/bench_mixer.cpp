@@ -215,6 +215,19 @@ void BM_CompositAlphaRows(benchmark::State &state) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * int64_t(n));
+  // The rows hold what the per-pixel rule gives.
+  UCPixelMixerBlend rule;
+  for (size_t i = 0; i < n; ++i) {
+    if (!alpha[i]) continue;
+    const unsigned char *q = reinterpret_cast<const unsigned char *>(&src[i]);
+    uint32_t want = uint32_t(q[2]) | uint32_t(q[1]) << 8 | uint32_t(q[0]) << 16 | uint32_t(q[3]) << 24;
+    rule.Do32Bit(&want, 0xFF0000FF, alpha[i]);
+    const unsigned char *g = reinterpret_cast<const unsigned char *>(&dst[i]);
+    if ((uint32_t(g[2]) | uint32_t(g[1]) << 8 | uint32_t(g[0]) << 16 | uint32_t(g[3]) << 24) != want) {
+      state.SkipWithError("a pixel differs from the per-pixel rule");
+      break;
+    }
+  }
 }
 
 void BM_PixmanOverRows(benchmark::State &state) {
@@ -231,6 +244,14 @@ void BM_PixmanOverRows(benchmark::State &state) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * int64_t(n));
+  // pixman wrote the rows: a weighted pixel of a visible source changed.
+  size_t changed = 0, weighted = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (alpha[i] > 16 && (src[i] >> 24) > 16 && (src[i] & 0xFFFFFF) != (p.dst[i] & 0xFFFFFF)) {
+      ++weighted;
+      changed += dst[i] != p.dst[i];
+    }
+  if (changed * 2 < weighted) state.SkipWithError("pixman left the rows as they were");
   pixman_image_unref(m);
   pixman_image_unref(s);
   pixman_image_unref(d);
