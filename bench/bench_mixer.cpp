@@ -203,7 +203,7 @@ constexpr int kRowPixels = 256, kRows = 64;
 void BM_CompositAlphaRows(benchmark::State &state) {
   Content &p = GetContent(int(state.range(0)));
   const size_t n = size_t(kRowPixels) * kRows;
-  std::vector<uint32_t> src(p.src.begin(), p.src.begin() + std::ptrdiff_t(n)), dst(p.dst.begin(), p.dst.begin() + std::ptrdiff_t(n));
+  std::vector<uint32_t> src(p.src.begin(), p.src.begin() + std::ptrdiff_t(n)), dst(n);
   const std::vector<uint8_t> alpha(p.alpha.begin(), p.alpha.begin() + std::ptrdiff_t(n));
   UCBlend32 blend(0xFF0000FF, 0);
   for (auto _ : state) {
@@ -233,7 +233,12 @@ void BM_CompositAlphaRows(benchmark::State &state) {
 void BM_PixmanOverRows(benchmark::State &state) {
   Content &p = GetContent(int(state.range(0)));
   const size_t n = size_t(kRowPixels) * kRows;
-  std::vector<uint32_t> src(p.src.begin(), p.src.begin() + std::ptrdiff_t(n)), dst(p.dst.begin(), p.dst.begin() + std::ptrdiff_t(n));
+  // The page benchmark composites into the content's destination: these rows start from their own.
+  std::vector<uint32_t> src(p.src.begin(), p.src.begin() + std::ptrdiff_t(n)), dst(n, 0xFFFFFFFF);
+  std::mt19937 rng(4);
+  if (state.range(0))
+    for (uint32_t &d : dst) d = rng();
+  const std::vector<uint32_t> before = dst;
   std::vector<uint8_t> alpha(p.alpha.begin(), p.alpha.begin() + std::ptrdiff_t(n));
   pixman_image_t *s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kRowPixels, kRows, src.data(), kRowPixels * 4);
   pixman_image_t *d = pixman_image_create_bits(PIXMAN_a8r8g8b8, kRowPixels, kRows, dst.data(), kRowPixels * 4);
@@ -247,9 +252,9 @@ void BM_PixmanOverRows(benchmark::State &state) {
   // pixman wrote the rows: a weighted pixel of a visible source changed.
   size_t changed = 0, weighted = 0;
   for (size_t i = 0; i < n; ++i)
-    if (alpha[i] > 16 && (src[i] >> 24) > 16 && (src[i] & 0xFFFFFF) != (p.dst[i] & 0xFFFFFF)) {
+    if (alpha[i] > 16 && (src[i] >> 24) > 16 && (src[i] & 0xFFFFFF) != (before[i] & 0xFFFFFF)) {
       ++weighted;
-      changed += dst[i] != p.dst[i];
+      changed += dst[i] != before[i];
     }
   if (changed * 2 < weighted) state.SkipWithError("pixman left the rows as they were");
   pixman_image_unref(m);
