@@ -196,6 +196,72 @@ void BM_PixmanOverPage(benchmark::State &state) {
   pixman_image_unref(dst);
 }
 
+// The row rule alone on 64 rows of 256 pixels that stay in cache, against pixman's OVER with the a8 mask
+// over the same rows: the kernels without the image walk and memory traffic. Range as the composite's.
+constexpr int kRowPixels = 256, kRows = 64;
+
+void BM_CompositAlphaRows(benchmark::State &state) {
+  Content &p = GetContent(int(state.range(0)));
+  const size_t n = size_t(kRowPixels) * kRows;
+  std::vector<uint32_t> src(p.src.begin(), p.src.begin() + std::ptrdiff_t(n)), dst(n);
+  const std::vector<uint8_t> alpha(p.alpha.begin(), p.alpha.begin() + std::ptrdiff_t(n));
+  UCBlend32 blend(0xFF0000FF, 0);
+  for (auto _ : state) {
+    for (int y = 0; y < kRows; ++y) {
+      const size_t o = size_t(y) * kRowPixels;
+      blend.DoRow(reinterpret_cast<const unsigned char *>(src.data() + o), reinterpret_cast<unsigned char *>(dst.data() + o),
+                  alpha.data() + o, 255, kRowPixels);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(n));
+  // The rows hold what the per-pixel rule gives.
+  UCPixelMixerBlend rule;
+  for (size_t i = 0; i < n; ++i) {
+    if (!alpha[i]) continue;
+    const unsigned char *q = reinterpret_cast<const unsigned char *>(&src[i]);
+    uint32_t want = uint32_t(q[2]) | uint32_t(q[1]) << 8 | uint32_t(q[0]) << 16 | uint32_t(q[3]) << 24;
+    rule.Do32Bit(&want, 0xFF0000FF, alpha[i]);
+    const unsigned char *g = reinterpret_cast<const unsigned char *>(&dst[i]);
+    if ((uint32_t(g[2]) | uint32_t(g[1]) << 8 | uint32_t(g[0]) << 16 | uint32_t(g[3]) << 24) != want) {
+      state.SkipWithError("a pixel differs from the per-pixel rule");
+      break;
+    }
+  }
+}
+
+void BM_PixmanOverRows(benchmark::State &state) {
+  Content &p = GetContent(int(state.range(0)));
+  const size_t n = size_t(kRowPixels) * kRows;
+  // The page benchmark composites into the content's destination: these rows start from their own.
+  std::vector<uint32_t> src(p.src.begin(), p.src.begin() + std::ptrdiff_t(n)), dst(n, 0xFFFFFFFF);
+  std::mt19937 rng(4);
+  if (state.range(0))
+    for (uint32_t &d : dst) d = rng();
+  const std::vector<uint32_t> before = dst;
+  std::vector<uint8_t> alpha(p.alpha.begin(), p.alpha.begin() + std::ptrdiff_t(n));
+  pixman_image_t *s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kRowPixels, kRows, src.data(), kRowPixels * 4);
+  pixman_image_t *d = pixman_image_create_bits(PIXMAN_a8r8g8b8, kRowPixels, kRows, dst.data(), kRowPixels * 4);
+  pixman_image_t *m =
+      pixman_image_create_bits(PIXMAN_a8, kRowPixels, kRows, reinterpret_cast<uint32_t *>(alpha.data()), kRowPixels);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_OVER, s, m, d, 0, 0, 0, 0, 0, 0, kRowPixels, kRows);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(n));
+  // pixman wrote the rows: a weighted pixel of a visible source changed.
+  size_t changed = 0, weighted = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (alpha[i] > 16 && (src[i] >> 24) > 16 && (src[i] & 0xFFFFFF) != (before[i] & 0xFFFFFF)) {
+      ++weighted;
+      changed += dst[i] != before[i];
+    }
+  if (changed * 2 < weighted) state.SkipWithError("pixman left the rows as they were");
+  pixman_image_unref(m);
+  pixman_image_unref(s);
+  pixman_image_unref(d);
+}
+
 }  // namespace
 
 BENCHMARK(BM_FastMixerDab)->Arg(8)->Arg(32);
@@ -203,5 +269,7 @@ BENCHMARK(BM_MemcpyDab)->Arg(8)->Arg(32);
 BENCHMARK(BM_PixmanDab)->Arg(8)->Arg(32);
 BENCHMARK(BM_Copy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompositAlpha)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompositAlphaRows)->Arg(0)->Arg(1);
+BENCHMARK(BM_PixmanOverRows)->Arg(0)->Arg(1);
 BENCHMARK(BM_MemcpyPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixmanOverPage)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);

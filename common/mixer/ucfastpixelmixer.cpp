@@ -143,6 +143,13 @@ void UCFastPixelMixer::DoLineRow(int start, int end, int y, const unsigned char 
   }
   if (m_bCacheAlpha == 0) return;
   if ((m_bMixAlpha == 0 || m_bA == 0) && m_nComposition != 12) return;
+  const int D = m_pDst ? m_pDst->GetBitCount() : 0, comp = m_nComposition;
+  if (!m_pCache && !m_pMask && !coverage && !GetStyleFlag(STYLE_GAUSS) &&
+      ((D == 8 && (comp == 0 || comp == 1)) || (D == 32 && comp == 1))) {
+    // The common dab and fill spans skip the general path's set-up.
+    ForEachPiece(start, end, y, nullptr, &UCFastPixelMixer::DoCommonPiece);
+    return;
+  }
   ForEachPiece(start, end, y, coverage, &UCFastPixelMixer::DoPiece);
 }
 
@@ -324,6 +331,9 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
   const int comp = m_nComposition;
   const bool gauss = GetStyleFlag(STYLE_GAUSS);
   const bool dither = GetStyleFlag(STYLE_DITHER);
+  const unsigned char col[3] = {m_bB, m_bG, m_bR};  // memory order
+  const unsigned cA = m_bA, mixA = m_bMixAlpha;
+  const unsigned t0 = D < 8 ? 255u : ((cA == 255 || comp == 12) ? mixA : (mixA == 255 ? cA : Div(cA * mixA)));
   int iy = 0;
   if (gauss && !GaussRow(y, iy)) return;
   const int my = m_pMask ? y * m_nMaskScale - m_nMaskOffsetY : 0;
@@ -347,8 +357,6 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
   unsigned char *const row = dst->GetCurrentAddress();
   if (D >= 8 && !row) return;  // not locked for writing
   const int p = D >= 8 ? D / 8 : 0;
-  const unsigned char col[3] = {m_bB, m_bG, m_bR};  // memory order
-  const unsigned cA = m_bA, mixA = m_bMixAlpha;
 
   // Built only when a pixel needs a composition without a rule here: the common spans never do, and
   // kept off the stack, which every span would otherwise clear.
@@ -538,7 +546,6 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
     return;
   }
 
-  const unsigned t0 = D < 8 ? 255u : ((cA == 255 || comp == 12) ? mixA : (mixA == 255 ? cA : Div(cA * mixA)));
   if (alphas) {
     for (int x = start; x <= end; ++x) {
       const int i = x - start;
@@ -555,34 +562,6 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
     return;
   }
   if (!m_pMask && !coverage && !gauss) {
-    // The common dab and fill spans, kept tight.
-    const int n = end - start + 1;
-    if (comp == 0 && D == 8) {
-      std::memset(row, int(t0), size_t(n));
-      return;
-    }
-    if (comp == 1 && D == 8) {
-      for (unsigned char *P = row; P < row + n; ++P) {
-        const unsigned d = *P;
-        if (d == 255) continue;
-        *P = static_cast<unsigned char>(d == 0 ? t0 : (t0 == 255 ? 255u : std::min(d + Div((255u - d) * t0), 255u)));
-      }
-      return;
-    }
-    if (comp == 1 && D == 32) {
-      if (t0 == 0) {
-        // Only transparent pixels take the colour, still transparent.
-        for (unsigned char *P = row; P < row + 4 * n; P += 4)
-          if (P[3] == 0) P[0] = col[0], P[1] = col[1], P[2] = col[2];
-        return;
-      }
-      // The blend's row rule at weight t0 gives every pixel's result bit for bit, eight at a time.
-      UCBlend32 blend(0xFF000000u | uint32_t(col[0]) << 16 | uint32_t(col[1]) << 8 | col[2], m_bNotChangeAlpha);
-      unsigned char weights[UCVOffscreen::kBlockSize];
-      std::memset(weights, int(t0), size_t(n));
-      blend.DoRow(row, row, weights, 255, n);
-      return;
-    }
     for (int x = start; x <= end; ++x) {
       if (D < 8)
         setPen(x);
@@ -601,6 +580,39 @@ void UCFastPixelMixer::DoPiece(int start, int end, int y, const unsigned char *c
     unsigned b = t0;
     if (Weigh(x, coverage ? coverage + i : nullptr, my, gauss, iy, true, b)) apply(x, row + i * p, nullptr, b, false);
   }
+}
+
+void UCFastPixelMixer::DoCommonPiece(int start, int end, int y, const unsigned char *) {
+  m_pDst->MoveCursor(start, y);
+  unsigned char *const row = m_pDst->GetCurrentAddress();
+  if (!row) return;  // not locked for writing
+  const int D = m_pDst->GetBitCount(), n = end - start + 1;
+  const unsigned char col[3] = {m_bB, m_bG, m_bR};  // memory order
+  const unsigned cA = m_bA, mixA = m_bMixAlpha;
+  const unsigned t0 = cA == 255 ? mixA : (mixA == 255 ? cA : Div(cA * mixA));
+  if (m_nComposition == 0) {
+    std::memset(row, int(t0), size_t(n));
+    return;
+  }
+  if (D == 8) {
+    for (unsigned char *P = row; P < row + n; ++P) {
+      const unsigned d = *P;
+      if (d == 255) continue;
+      *P = static_cast<unsigned char>(d == 0 ? t0 : (t0 == 255 ? 255u : std::min(d + Div((255u - d) * t0), 255u)));
+    }
+    return;
+  }
+  if (t0 == 0) {
+    // Only transparent pixels take the colour, still transparent.
+    for (unsigned char *P = row; P < row + 4 * n; P += 4)
+      if (P[3] == 0) P[0] = col[0], P[1] = col[1], P[2] = col[2];
+    return;
+  }
+  // The blend's row rule at weight t0 gives every pixel's result bit for bit.
+  UCBlend32 blend(0xFF000000u | uint32_t(col[0]) << 16 | uint32_t(col[1]) << 8 | col[2], m_bNotChangeAlpha);
+  unsigned char weights[UCVOffscreen::kBlockSize];
+  std::memset(weights, int(t0), size_t(n));
+  blend.DoRow(row, row, weights, 255, n);
 }
 
 // ---- clone spans

@@ -83,6 +83,9 @@ class UCFastPixelMixer {
   void ForEachPiece(int start, int end, int y, const unsigned char *coverage, PieceFunc piece);
   void DoPiece(int start, int end, int y, const unsigned char *coverage);
   void DoPieceClone(int start, int end, int y, const unsigned char *coverage);
+  // A span of one weight, without cache, mask, coverage or Gaussian: the plain store at 8 bits and the
+  // blend at 8 and 32 bits.
+  void DoCommonPiece(int start, int end, int y, const unsigned char *);
   bool MaskValue(int x, int my, int &m) const;
   bool GaussRow(int y, int &iy) const;
   bool GaussColumn(int x, int &ix) const;

@@ -302,11 +302,162 @@ __attribute__((target("avx2,avx512f,avx512vl,avx512bw"))) int OctetsAvx512(const
 #endif
 
 #if defined(__x86_64__)
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f,avx512vl,avx512bw,avx512dq")
+// GCC 12's own 512-bit intrinsics start from undefined registers and warn of it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+namespace {
+
+// floor(x / 255) for 0 <= x <= 65535, from the high half of a 16-bit product.
+inline __m512i FloorDiv255x16(__m512i x) {
+  return _mm512_srli_epi32(_mm512_mulhi_epu16(x, _mm512_set1_epi32(0x8081)), 7);
+}
+
+// Sixteen pixels at a time. A pixel of the real-number branch comes out as
+// ceil(C + (p - C) s / den - 1/2), s the spread and den = 255 a + s, in floats: the float value lies
+// within kNear of the true one, and the true one is an integer (a tie, settled by the doubles) or lies
+// 1 / (2 den) or more from one, so a value found within kNear of an integer sends its sixteen pixels to
+// the exact kernel. A pixel on an opaque one floors in integers as the 32-bit rule does.
+template <bool kPlainWeight, bool kKeep>
+int Sixteens(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n,
+             unsigned A, const unsigned char *bgr, const unsigned *inks) {
+  constexpr float kNear = 6.0e-5f;
+  const __m512i c255 = _mm512_set1_epi32(255), vA = _mm512_set1_epi32(int(A));
+  const __m512i vScale = _mm512_set1_epi32(int(scale)), one = _mm512_set1_epi32(1);
+  __m512i colour[3], ink[3], byte[3];
+  __m512 lower[3];
+  for (int c = 0; c < 3; ++c) {
+    colour[c] = _mm512_set1_epi32(int(bgr[c]));
+    ink[c] = _mm512_set1_epi32(int(inks[c]));
+    lower[c] = _mm512_set1_ps(float(bgr[c]) - 0.5f);
+    // Byte c of each pixel into its lane's low byte.
+    byte[c] = _mm512_set1_epi32(int(0x80808000u) + c);
+  }
+  byte[0] = _mm512_add_epi32(byte[0], _mm512_set4_epi32(12, 8, 4, 0));
+  byte[1] = _mm512_add_epi32(byte[1], _mm512_set4_epi32(12, 8, 4, 0));
+  byte[2] = _mm512_add_epi32(byte[2], _mm512_set4_epi32(12, 8, 4, 0));
+  const __m512 near = _mm512_set1_ps(kNear);
+  // The last sixteen pixels and weights worked out, so that flat runs store the same result again.
+  __m512i lastPx = _mm512_setzero_si512(), lastV = _mm512_setzero_si512();
+  __m128i lastM = _mm_setzero_si128();
+  int i = 0;
+  for (; i < n; i += 16) {
+    const int left = n - i;
+    const __mmask16 lanes = left >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << left) - 1);
+    const __m128i m = _mm_maskz_loadu_epi8(lanes, mask + i);
+    const __mmask16 live = _mm_test_epi8_mask(m, m);
+    if (!live) continue;
+    const __m512i px = _mm512_maskz_loadu_epi32(lanes, in + 4 * i);
+    if (_mm_cmpeq_epi8_mask(m, lastM) == 0xFFFF && _mm512_cmpeq_epi32_mask(px, lastPx) == 0xFFFF) {
+      _mm512_mask_storeu_epi32(out + 4 * i, live, lastV);
+      continue;
+    }
+    const __m512i w = _mm512_cvtepu8_epi32(m);
+    __m512i a = w;
+    if (!kPlainWeight) {
+      const __m512i x = _mm512_mullo_epi32(w, vScale);
+      const __m512i alpha =
+          _mm512_and_si512(_mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(x, one), _mm512_srli_epi32(x, 8)), 8), c255);
+      a = _mm512_mask_mov_epi32(FloorDiv255x16(_mm512_mullo_epi32(alpha, vA)), _mm512_cmpeq_epi32_mask(alpha, c255), vA);
+    }
+    const __m512i dA = _mm512_srli_epi32(px, 24);
+    const __m512i ia = _mm512_sub_epi32(c255, a);
+    const __m512i spread = _mm512_mullo_epi32(ia, dA);
+    const __mmask16 opaque = _mm512_mask_cmpeq_epi32_mask(live, dA, c255);
+    const __mmask16 real = live & ~opaque;
+    __m512i v = _mm512_setzero_si512();
+    if (real) {
+      // den = 255 a + spread, exact in floats; a = 0 with dA = 0 leaves it 0, and one gives that clear
+      // pixel its colour.
+      const __m512 sf = _mm512_cvtepi32_ps(spread);
+      __m512 d = _mm512_fmadd_ps(_mm512_cvtepi32_ps(a), _mm512_set1_ps(255.0f), sf);
+      if (!kPlainWeight) d = _mm512_max_ps(d, _mm512_set1_ps(1.0f));
+      // One Newton step on the rough reciprocal; a division would serialise the loop.
+      const __m512 r0 = _mm512_rcp14_ps(d);
+      const __m512 t = _mm512_mul_ps(sf, _mm512_mul_ps(r0, _mm512_fnmadd_ps(d, r0, _mm512_set1_ps(2.0f))));
+      __m512 closest = _mm512_set1_ps(1.0f);
+      __m512i q[3];
+      for (int c = 0; c < 3; ++c) {
+        const __m512i e = _mm512_sub_epi32(_mm512_shuffle_epi8(px, byte[c]), colour[c]);
+        const __m512 z = _mm512_fmadd_ps(_mm512_cvtepi32_ps(e), t, lower[c]);
+        q[c] = _mm512_cvt_roundps_epi32(z, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+        // |z - nearest integer|, the smallest of the three channels.
+        closest = _mm512_range_ps(_mm512_reduce_ps(z, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), closest, 0x0A);
+      }
+      if (_mm512_mask_cmp_ps_mask(real, closest, near, _CMP_LT_OQ)) {
+        if (left < 16) return i;
+        OctetsAvx512(in + 4 * i, out + 4 * i, mask + i, scale, 8, A, kKeep, bgr, inks);
+        OctetsAvx512(in + 4 * i + 32, out + 4 * i + 32, mask + i + 8, scale, 8, A, kKeep, bgr, inks);
+        continue;
+      }
+      // round(a + spread / 255) = a + floor((spread + 127) / 255), never above 255.
+      const __m512i newAlpha =
+          kKeep ? dA : _mm512_add_epi32(a, FloorDiv255x16(_mm512_add_epi32(spread, _mm512_set1_epi32(127))));
+      v = _mm512_ternarylogic_epi32(q[0], _mm512_slli_epi32(q[1], 8), _mm512_slli_epi32(q[2], 16), 0xFE);
+      v = _mm512_or_si512(v, _mm512_slli_epi32(newAlpha, 24));
+    }
+    if (opaque) {
+      // 255 - floor((ink a + (255 - channel)(255 - a)) / 255)
+      __m512i o[3];
+      for (int c = 0; c < 3; ++c) {
+        const __m512i inv = _mm512_sub_epi32(c255, _mm512_shuffle_epi8(px, byte[c]));
+        o[c] = _mm512_sub_epi32(c255, FloorDiv255x16(_mm512_add_epi32(_mm512_mullo_epi32(ink[c], a), _mm512_mullo_epi32(inv, ia))));
+      }
+      const __m512i rule = _mm512_ternarylogic_epi32(o[0], _mm512_slli_epi32(o[1], 8), _mm512_slli_epi32(o[2], 16), 0xFE);
+      v = _mm512_mask_mov_epi32(v, opaque, _mm512_or_si512(rule, _mm512_set1_epi32(int(0xFF000000u))));
+    }
+    _mm512_mask_storeu_epi32(out + 4 * i, live, v);
+    lastPx = px;
+    lastM = m;
+    lastV = v;
+  }
+  return n;
+}
+
+int SixteensFor(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n,
+                unsigned A, int keepAlpha, const unsigned char *bgr, const unsigned *inks) {
+  const bool plain = A == 255 && scale == 255;
+  if (keepAlpha) return plain ? Sixteens<true, true>(in, out, mask, scale, n, A, bgr, inks)
+                              : Sixteens<false, true>(in, out, mask, scale, n, A, bgr, inks);
+  return plain ? Sixteens<true, false>(in, out, mask, scale, n, A, bgr, inks)
+               : Sixteens<false, false>(in, out, mask, scale, n, A, bgr, inks);
+}
+
+}  // namespace
+#ifdef __clang__
+#pragma clang attribute pop
+#else
+#pragma GCC diagnostic pop
+#pragma GCC pop_options
+#endif
+#endif
+
+#if defined(__x86_64__)
+namespace {
+
+using OctetsKernel = int (*)(const unsigned char *, unsigned char *, const unsigned char *, unsigned, int, unsigned, int,
+                             const unsigned char *, const unsigned *);
+
+OctetsKernel PickOctets() {
+  // Run before the constructors that would otherwise set the feature bits up.
+  __builtin_cpu_init();
+  if (!__builtin_cpu_supports("avx2")) return nullptr;
+  if (!__builtin_cpu_supports("avx512vl") || !__builtin_cpu_supports("avx512bw")) return OctetsAvx2;
+  return __builtin_cpu_supports("avx512dq") ? SixteensFor : OctetsAvx512;
+}
+
+const OctetsKernel kOctets = PickOctets();
+
+}  // namespace
+
 int UCBlend32::DoOctets(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale,
                         int n) const {
-  static const bool wider = __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw");
-  return wider ? OctetsAvx512(in, out, mask, scale, n, m_nA, m_bKeepAlpha, m_bgr, m_ink)
-               : OctetsAvx2(in, out, mask, scale, n, m_nA, m_bKeepAlpha, m_bgr, m_ink);
+  return kOctets ? kOctets(in, out, mask, scale, n, m_nA, m_bKeepAlpha, m_bgr, m_ink) : 0;
 }
 #endif
 
@@ -317,6 +468,13 @@ void UCBlend32::DoRow(const unsigned char *in, unsigned char *out, const unsigne
       if (mask[i]) std::memcpy(out + 4 * i, in ? in + 4 * i : kTransparentWhite, 4);
     return;
   }
+  int i = 0;
+#if defined(__x86_64__)
+  if (in) {
+    i = DoOctets(in, out, mask, scale, n);
+    if (i >= n) return;
+  }
+#endif
   // Members in locals: stores through out may alias anything of char type.
   const unsigned A = m_nA, keep = unsigned(m_bKeepAlpha);
   const uint32_t rgb = uint32_t(m_bgr[0]) | uint32_t(m_bgr[1]) << 8 | uint32_t(m_bgr[2]) << 16;
@@ -326,11 +484,6 @@ void UCBlend32::DoRow(const unsigned char *in, unsigned char *out, const unsigne
   // The mask value and pixel alpha that last met the table, so a run of them skips the weighing.
   unsigned runMask = 256, runAlpha = 256;
   uint32_t tableAlpha = uint32_t(m_nTableAlpha) << 24;
-  int i = 0;
-#if defined(__x86_64__)
-  static const bool wide = __builtin_cpu_supports("avx2");
-  if (in && wide) i = DoOctets(in, out, mask, scale, n);
-#endif
   while (i < n) {
     if (in) {
       for (; i < n && mask[i] == runMask && in[4 * i + 3] == runAlpha; ++i) {

@@ -108,7 +108,8 @@ class UCBlend32 {
     for (int i = 0; i < 4; ++i) out[i] = in[i];
   }
   void General(const unsigned char *in, unsigned char *out, unsigned a, unsigned dA);
-  // DoRow eight pixels at a time for as many as n holds whole; answers the pixels done.
+  // DoRow eight or sixteen pixels at a time, as far as the processor allows; answers the pixels done
+  // from the first.
   int DoOctets(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n) const;
   void Direct(const unsigned char *in, unsigned char *out, unsigned a, unsigned dA) const;
 

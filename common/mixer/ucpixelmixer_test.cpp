@@ -246,6 +246,49 @@ TEST(PixelMixer, BlendRowsOfEveryChannelValueEqualTheThirtyTwoBitRule) {
   }
 }
 
+// Random colours, weights, scales and rows, on noise and on rows whose pixels and weights repeat (a
+// flat run, with now and then one pixel or weight changed), in place and not: each pixel as Do32Bit gives
+// it. The noise rows hold millions of channel values, so a rounding that misses near a tie shows here.
+TEST(PixelMixer, BlendRowsOfRandomAndRepeatedContentEqualTheThirtyTwoBitRule) {
+  std::mt19937 rng(17);
+  for (int trial = 0; trial < 400; ++trial) {
+    const uint32_t alphas[] = {255, 254, 128, 1, uint32_t(rng() % 256)};
+    const uint32_t colour = alphas[rng() % 5] << 24 | (rng() & 0x00FFFFFF);
+    const int keep = int(rng() % 2), inPlace = int(rng() % 2), kind = trial % 3;
+    const unsigned scale = rng() % 2 ? 255u : rng() % 256;
+    const int n = kind == 0 ? 20000 : 1 + int(rng() % 300);
+    std::vector<unsigned char> in(4 * size_t(n)), out(4 * size_t(n)), mask(static_cast<size_t>(n));
+    const int period = 1 + int(rng() % 40);
+    for (int i = 0; i < n; ++i) {
+      const int j = kind == 2 ? i % period : i;
+      std::minstd_rand cell(uint32_t(j + 1 + 977 * trial));
+      mask[size_t(i)] = static_cast<unsigned char>(kind != 0 && cell() % 4 == 0 ? 0 : cell());
+      for (int c = 0; c < 4; ++c) in[4 * size_t(i) + size_t(c)] = static_cast<unsigned char>(cell());
+      if (kind != 0 && rng() % 50 == 0) in[4 * size_t(i) + rng() % 4] ^= 1;
+      if (kind != 0 && rng() % 50 == 0) mask[size_t(i)] = static_cast<unsigned char>(rng());
+    }
+    for (unsigned char &b : out) b = static_cast<unsigned char>(rng());
+    const std::vector<unsigned char> before = inPlace ? in : out;
+    UCPixelMixerBlend blend;
+    blend.SetNotChangeAlpha(keep);
+    UCBlend32 rows(colour, keep);
+    unsigned char *target = inPlace ? in.data() : out.data();
+    rows.DoRow(in.data(), target, mask.data(), scale, n);
+    for (int i = 0; i < n; ++i) {
+      const unsigned char *p = &before[4 * size_t(i)], *src = inPlace ? p : &in[4 * size_t(i)];
+      uint32_t want = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | uint32_t(p[3]) << 24;
+      if (mask[size_t(i)]) {
+        want = uint32_t(src[2]) | uint32_t(src[1]) << 8 | uint32_t(src[0]) << 16 | uint32_t(src[3]) << 24;
+        blend.Do32Bit(&want, colour, static_cast<unsigned char>(ucDiv255(mask[size_t(i)] * scale)));
+      }
+      const unsigned char *q = &target[4 * size_t(i)];
+      const uint32_t got = uint32_t(q[2]) | uint32_t(q[1]) << 8 | uint32_t(q[0]) << 16 | uint32_t(q[3]) << 24;
+      ASSERT_EQ(got, want) << std::hex << "colour " << colour << std::dec << " trial " << trial << " pixel " << i
+                           << " scale " << scale << " keep " << keep << " in place " << inPlace;
+    }
+  }
+}
+
 TEST(PixelMixer, BlendTwentyFourBitLeavesNoAlpha) {
   UCPixelMixerBlend blend;
   uint32_t p = 0x00FFFFFF;
