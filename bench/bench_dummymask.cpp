@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "bench/benchimage.h"
-#include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvbitmaplayer.h"
@@ -18,16 +17,6 @@
 namespace {
 
 constexpr int kBlock = 256;
-
-void Fill(UCVOffscreen *image, int seed) {
-  UCVOffscreenAutoLock lock(image, 1);
-  const int rowBytes = image->GetBlockRowBytes();
-  for (int y = 0; y < image->GetHeight(); ++y) {
-    image->MoveCursor(0, y);
-    unsigned char *p = image->GetCurrentAddress();
-    for (int i = 0; i < rowBytes; ++i) p[i] = static_cast<unsigned char>((i * 7 + y * 13 + seed) & 0xFF);
-  }
-}
 
 // args: source bits, mask bits, mask origin (0 none; 1 and 2 off by a part of a byte, the source
 // or the mask then starting inside one)
@@ -41,9 +30,9 @@ void BM_MaskOffscreen(benchmark::State &state) {
   layer->Create(kBlock, kBlock, sBits, 600, "layer");
   QVDummyLayerManager manager;
   manager.SetCurrentLayer(layer.get(), 1, sBits, 3, 1);
-  Fill(manager.GetLineLayer(0)->GetOffscreenImage(), 1);
+  qvBenchFillBytes(manager.GetLineLayer(0)->GetOffscreenImage(), 1);
   UCVOffscreen *mask = qvBenchImage(mBits, kBlock, kBlock);
-  Fill(mask, 2);
+  qvBenchFillBytes(mask, 2);
   manager.SetSelectArea(mask, offset == 0 ? UCPoint(0, 0) : offset == 1 ? UCPoint(3, 5) : UCPoint(-3, 5), UCRect(0, 0, kBlock, kBlock));
   for (auto _ : state) manager.MaskOffscreen(UCRect(0, 0, kBlock, kBlock), 0);
   state.SetItemsProcessed(state.iterations() * kBlock * kBlock);

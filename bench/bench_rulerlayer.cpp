@@ -2,40 +2,19 @@
 // at 600 dpi (6071 x 8598): black lines through vector strokes, grey lines by the raster form; beside
 // pixman rasterising the same frame outlines (four edge trapezoids each) into an a8 image.
 #include <benchmark/benchmark.h>
-#include <pixman.h>
 
-#include <algorithm>
-#include <vector>
-
+#include "bench/benchframes.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvpagetest.h"
-#include "core/frames/qvruler.h"
 #include "core/frames/qvrulerlayer.h"
 
 namespace {
 
-constexpr int kWidth = 6071, kHeight = 8598;
-constexpr int kColumns = 5, kRows = 10, kMargin = 200, kGap = 60;
-constexpr double kLine = 600 / 25.4;  // 1 mm in pixels
-
-struct Frame {
-  double left, top, right, bottom;
-};
-
-std::vector<Frame> Frames() {
-  std::vector<Frame> out;
-  const double w = (kWidth - 2.0 * kMargin - (kColumns - 1) * kGap) / kColumns;
-  const double h = (kHeight - 2.0 * kMargin - (kRows - 1) * kGap) / kRows;
-  for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kColumns; ++c) {
-      const double x = kMargin + c * (w + kGap), y = kMargin + r * (h + kGap);
-      out.push_back({x, y, x + w, y + h});
-    }
-  return out;
-}
+constexpr int kWidth = kQvBenchFramePageWidth, kHeight = kQvBenchFramePageHeight;
+constexpr int kGap = 60;
 
 struct Page {
   QVTestMain main;
@@ -47,13 +26,8 @@ struct Page {
     qvTestGeometry(page, kWidth, kHeight);
     layer.SetPageDocument(&page);
     layer.Create("frames");
-    for (const Frame &f : Frames()) {
-      QVRulerObject *r = QVRuler::CreateRulerObject(0);
-      for (const UCPointD &p : {UCPointD(f.left, f.top), UCPointD(f.right, f.top), UCPointD(f.right, f.bottom),
-                                UCPointD(f.left, f.bottom)})
-        r->AddVertex(UCPointD(p.x * 16, p.y * 16));
-      r->SetClosed(1);
-      r->SetLineWidth(UCLength(1, 2, 600));
+    for (const QvBenchFrame &f : qvBenchFrames(kGap)) {
+      QVRulerObject *r = qvBenchFrameRuler(f);
       r->SetDrawMode(1);
       layer.AddRulerObject(r);
     }
@@ -74,41 +48,7 @@ void Rebuild(benchmark::State &state, uint32_t lineColour) {
 void BM_RulerImageVectorPath(benchmark::State &state) { Rebuild(state, 0xFF000000u); }
 void BM_RulerImageRasterPath(benchmark::State &state) { Rebuild(state, 0xFF404040u); }
 
-pixman_fixed_t Fixed(double v) { return pixman_double_to_fixed(v); }
-
-// A rectangle as one trapezoid.
-pixman_trapezoid_t Box(double l, double t, double r, double b) {
-  pixman_trapezoid_t z;
-  z.top = Fixed(t);
-  z.bottom = Fixed(b);
-  z.left.p1 = {Fixed(l), Fixed(t)};
-  z.left.p2 = {Fixed(l), Fixed(b)};
-  z.right.p1 = {Fixed(r), Fixed(t)};
-  z.right.p2 = {Fixed(r), Fixed(b)};
-  return z;
-}
-
-void BM_PixmanTrapezoids(benchmark::State &state) {
-  std::vector<pixman_trapezoid_t> traps;
-  const double h = kLine / 2;
-  for (const Frame &f : Frames()) {
-    traps.push_back(Box(f.left - h, f.top - h, f.right + h, f.top + h));
-    traps.push_back(Box(f.left - h, f.bottom - h, f.right + h, f.bottom + h));
-    traps.push_back(Box(f.left - h, f.top + h, f.left + h, f.bottom - h));
-    traps.push_back(Box(f.right - h, f.top + h, f.right + h, f.bottom - h));
-  }
-  const int stride = (kWidth + 3) / 4 * 4;
-  std::vector<uint8_t> bits(static_cast<size_t>(stride) * kHeight);
-  for (auto _ : state) {
-    std::fill(bits.begin(), bits.end(), 0);
-    pixman_image_t *mask = pixman_image_create_bits(PIXMAN_a8, kWidth, kHeight,
-                                                    reinterpret_cast<uint32_t *>(bits.data()), stride);
-    pixman_add_trapezoids(mask, 0, 0, static_cast<int>(traps.size()), traps.data());
-    pixman_image_unref(mask);
-    benchmark::DoNotOptimize(bits.data());
-  }
-  state.SetItemsProcessed(state.iterations() * 50);
-}
+void BM_PixmanTrapezoids(benchmark::State &state) { qvBenchPixmanFrames(state, qvBenchFrames(kGap)); }
 
 }  // namespace
 

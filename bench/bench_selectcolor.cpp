@@ -12,13 +12,9 @@
 #include "app/view/pageview.h"
 #include "app/view/selectarea.h"
 #include "app/view/testsupport/popupview.h"
-#include "app/windows/pagedochandler.h"
-#include "bench/benchimage.h"
-#include "core/documents/qvmain.h"
-#include "core/documents/qvpagedocument.h"
+#include "bench/benchpage.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerkind.h"
-#include "platform/res/qvres.h"
 
 namespace {
 
@@ -38,30 +34,8 @@ class BenchView : public QvPopupView<CPageView> {
   void GetWndClassName(UCString &name) override { name = "QvBenchSelectColourView"; }
 };
 
-struct ColourPage {
-  CPageDocHandler *handler = new CPageDocHandler;
-  QVPageDocument *page = new QVPageDocument;
-  BenchView view;
-  ColourPage() {
-    static const bool ready = [] {
-      qvBenchMemory();
-      QVMAININITIALIZE init{};
-      init.productCode = 0x51565442;  // 'QVTB'
-      init.resourceModule = qvResGetModule();
-      init.textResource = qvResFind(init.resourceModule, qvResIntResource(2), QVRES_TYPE_TEXT);
-      QVMain::Initialize(init);
-      return true;
-    }();
-    (void)ready;
-    QVPageInfo info;
-    info.SetBaseResolution(600);
-    info.SetUnit(0);
-    info.SetPageSize(UCLength(kWidth, 0, 600), UCLength(kHeight, 0, 600));
-    page->CreateNewPage(info, 0);
-    handler->SetDocument(page);
-    const RECT r{0, 0, 800, 600};
-    view.Create(nullptr, &r);
-    view.AttachDocHandler(handler);
+struct ColourPage : QvBenchViewPage<BenchView> {
+  ColourPage() : QvBenchViewPage(kWidth, kHeight, RECT{0, 0, 800, 600}) {
     QVLayer *layer = page->CreateNewLayer(kWidth, kHeight, 32, 600, "colours", QVKIND_RASTER_V3, 1);
     page->InsertLayer(layer, -1, 0);
     page->SetCurrentLayer(layer);
@@ -72,11 +46,6 @@ struct ColourPage {
         image->RectFill(UCRect(x, y, end, y + 1), 0, pixelAt(x, y));
       }
     handler->GetSelectArea()->CreateMaskLayers(8);
-  }
-  ~ColourPage() {
-    view.DetachDocHandler();
-    view.Close();
-    handler->Release();
   }
 };
 

@@ -13,13 +13,10 @@
 #include "app/view/selectarea.h"
 #include "app/view/selectmaskops.h"
 #include "app/view/testsupport/popupview.h"
-#include "app/windows/pagedochandler.h"
 #include "bench/benchimage.h"
+#include "bench/benchpage.h"
 #include "common/image/ucvoffscreenlock.h"
-#include "core/documents/qvmain.h"
-#include "core/documents/qvpagedocument.h"
 #include "core/render/qvbitmap.h"
-#include "platform/res/qvres.h"
 
 namespace {
 
@@ -83,39 +80,12 @@ class BenchView : public QvPopupView<CPageView> {
   }
 };
 
-struct ViewPage {
-  CPageDocHandler *handler = new CPageDocHandler;
-  QVPageDocument *page = new QVPageDocument;
-  BenchView view;
-  ViewPage() {
-    static const bool ready = [] {
-      qvBenchMemory();
-      QVMAININITIALIZE init{};
-      init.productCode = 0x51565442;  // 'QVTB'
-      init.resourceModule = qvResGetModule();
-      init.textResource = qvResFind(init.resourceModule, qvResIntResource(2), QVRES_TYPE_TEXT);
-      QVMain::Initialize(init);
-      return true;
-    }();
-    (void)ready;
-    QVPageInfo info;
-    info.SetBaseResolution(600);
-    info.SetUnit(0);
-    info.SetPageSize(UCLength(kWidth, 0, 600), UCLength(kHeight, 0, 600));
-    page->CreateNewPage(info, 0);
-    handler->SetDocument(page);
-    const RECT r{0, 0, 1920, 1080};
-    view.Create(nullptr, &r);
-    view.AttachDocHandler(handler);
+struct ViewPage : QvBenchViewPage<BenchView> {
+  ViewPage() : QvBenchViewPage(kWidth, kHeight, RECT{0, 0, 1920, 1080}) {
     view.SetScaleValue(1024);
     view.RecalcLayout();
     handler->GetSelectArea()->CreateMaskLayers(1);
     handler->GetSelectArea()->SelectRect(&view, UCRect(300, 400, kWidth - 300, kHeight - 400), SELECT_NEW, 0, 0);
-  }
-  ~ViewPage() {
-    view.DetachDocHandler();
-    view.Close();
-    handler->Release();
   }
 };
 

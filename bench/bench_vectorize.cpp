@@ -16,24 +16,14 @@ namespace {
 
 constexpr int kBlock = 256;
 
-void Fill(UCVOffscreen *image, int seed) {
-  UCVOffscreenAutoLock lock(image, 1);
-  const int rowBytes = image->GetBlockRowBytes();
-  for (int y = 0; y < image->GetHeight(); ++y) {
-    image->MoveCursor(0, y);
-    unsigned char *p = image->GetCurrentAddress();
-    for (int i = 0; i < rowBytes; ++i) p[i] = static_cast<unsigned char>((i * 7 + y * 13 + seed) & 0xFF);
-  }
-}
-
 void BM_Merge(benchmark::State &state) {
   const int baseBits = static_cast<int>(state.range(0)), strokeBits = static_cast<int>(state.range(1));
   const int T = static_cast<int>(state.range(2));
   UCVOffscreen *a = qvBenchImage(baseBits, kBlock, kBlock), *b = qvBenchImage(strokeBits, kBlock, kBlock);
   UCVOffscreen *o = qvBenchImage(baseBits, kBlock, kBlock);
-  Fill(a, 1);
-  Fill(b, 2);
-  Fill(o, 3);
+  qvBenchFillBytes(a, 1);
+  qvBenchFillBytes(b, 2);
+  qvBenchFillBytes(o, 3);
   const QVDummyMergeParam param{T, 0xC0204080, 0};
   for (auto _ : state) qvDummyMergeOffscreen(a, b, o, UCRect(0, 0, kBlock, kBlock), param);
   state.SetItemsProcessed(state.iterations() * kBlock * kBlock);
@@ -70,9 +60,9 @@ void BM_MergeBand(benchmark::State &state) {
   const int baseBits = static_cast<int>(state.range(0)), T = static_cast<int>(state.range(1));
   UCVOffscreen *a = qvBenchImage(baseBits, kBlock, kBlock), *b = qvBenchImage(8, kBlock, kBlock);
   UCVOffscreen *o = qvBenchImage(baseBits, kBlock, kBlock);
-  Fill(a, 1);
+  qvBenchFillBytes(a, 1);
   StrokeBand(b);
-  Fill(o, 3);
+  qvBenchFillBytes(o, 3);
   const QVDummyMergeParam param{T, 0xFF204080, 0};
   for (auto _ : state) qvDummyMergeOffscreen(a, b, o, UCRect(0, 0, kBlock, kBlock), param);
   state.SetItemsProcessed(state.iterations() * kBlock * kBlock);

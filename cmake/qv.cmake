@@ -142,10 +142,27 @@ function(qv_library target dir)
     target_link_libraries(${exe} PRIVATE ${target} GTest::gtest GTest::gtest_main)
     target_compile_options(${exe} PRIVATE ${QV_WARNINGS} ${QV_TEST_OPTIONS})
     set_property(TARGET ${exe} PROPERTY RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-    add_test(NAME ${exe} COMMAND ${exe})
-    set_tests_properties(${exe} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QV_TEST_SOURCE_DIR=${d};QV_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-      TIMEOUT 600)
+    set(env "QT_QPA_PLATFORM=offscreen;QV_TEST_SOURCE_DIR=${d};QV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    # A long program runs as QV_TEST_SHARDS_<target>_<folder> entries (<exe>.<k>of<n>), each a share of its
+    # tests by GoogleTest's own sharding, so that no entry nears the timeout on a machine of two cores and
+    # the shares run side by side. A program that starts itself as a child must not be sharded: the child
+    # would inherit its share.
+    set(shards 1)
+    if(DEFINED QV_TEST_SHARDS_${target}_${rel})
+      set(shards ${QV_TEST_SHARDS_${target}_${rel}})
+    endif()
+    if(shards GREATER 1)
+      math(EXPR last "${shards} - 1")
+      foreach(k RANGE ${last})
+        math(EXPR shown "${k} + 1")
+        add_test(NAME ${exe}.${shown}of${shards} COMMAND ${exe})
+        set_tests_properties(${exe}.${shown}of${shards} PROPERTIES
+          ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${k}" TIMEOUT 600)
+      endforeach()
+    else()
+      add_test(NAME ${exe} COMMAND ${exe})
+      set_tests_properties(${exe} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+    endif()
     # Extra libraries a test folder needs: set QV_TEST_LIBS_<target>_<folder> in the library's CMakeLists.
     set(pch qv_test_pch)
     if(DEFINED QV_TEST_LIBS_${target}_${rel})

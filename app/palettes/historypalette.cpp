@@ -5,6 +5,7 @@
 #include "app/controls/menu.h"
 #include "app/controls/shareduiresources.h"
 #include "app/history/domanager.h"
+#include "app/palettes/palettelook.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
@@ -18,37 +19,9 @@ constexpr int kUndoId = 1000, kRedoId = 1001, kSeparatorId = 1002, kMenuId = 100
 constexpr int kUndoImage = 7, kRedoImage = 8, kMenuImage = 6;
 constexpr COLORREF kLaterText = 0x7D7D7D;
 
-// Read once: palettes take the system metrics and colours at start-up.
-struct Metrics {
-  int barWidth = GetSystemMetrics(SM_CXVSCROLL);
-  int barHeight = GetSystemMetrics(SM_CYHSCROLL);
-  COLORREF face = GetSysColor(COLOR_BTNFACE);
-  COLORREF shadow = GetSysColor(COLOR_3DDKSHADOW);
-};
-const Metrics &metrics() {
-  static const Metrics m;
-  return m;
-}
-
 COLORREF selectedColor() {
   CBaseApp *app = GetApp();
   return app && app->GetPreferences() ? app->GetPreferences()->m_otherSelectedItemColor : RGB(0xC0, 0xD8, 0xF0);
-}
-
-HFONT uiFont(int index) {
-  CBaseApp *app = GetApp();
-  CSharedUIResources *shared = app ? app->GetSharedUIResources() : nullptr;
-  if (UCFont *font = shared ? shared->GetFont(index) : nullptr) return *font;
-  return GetSharedUIFont(index);
-}
-
-BUTTONRESINFO sharedImage(int index) {
-  BUTTONRESINFO d;
-  CBaseApp *app = GetApp();
-  CSharedUIResources *shared = app ? app->GetSharedUIResources() : nullptr;
-  d.flags = BBR_SHARED;
-  d.shared = shared ? shared->GetButtonImage(index) : nullptr;
-  return d;
 }
 
 }  // namespace
@@ -61,7 +34,7 @@ CHistoryMenuMap::CHistoryMenuMap() {
 
 CHistoryMenuMap::~CHistoryMenuMap() { delete m_root; }
 
-CHistoryPalette::CHistoryPalette() : CPaletteWindow(PALETTE_HISTORY, "HistoryPalette") { metrics(); }
+CHistoryPalette::CHistoryPalette() : CPaletteWindow(PALETTE_HISTORY, "HistoryPalette") { GetPaletteMetrics(); }
 
 CHistoryPalette::~CHistoryPalette() { m_image.Destroy(); }
 
@@ -89,19 +62,19 @@ int CHistoryPalette::GetCurrentEntry() {
 RECT CHistoryPalette::GetListRect() const {
   RECT client{};
   if (m_hWnd) ::GetClientRect(m_hWnd, &client);
-  RECT r{0, kBarHeight, client.right - metrics().barWidth, client.bottom};
+  RECT r{0, kBarHeight, client.right - GetPaletteMetrics().barWidth, client.bottom};
   if (r.right < r.left) r.right = r.left;
   if (r.bottom < r.top) r.bottom = r.top;
   return r;
 }
 
 void CHistoryPalette::ResetControls() {
-  AddBitmapButton(kUndoId, 2, 2, 20, 20, 9050, sharedImage(kUndoImage), 0);
-  AddBitmapButton(kRedoId, 24, 2, 20, 20, 9051, sharedImage(kRedoImage), 0);
+  AddBitmapButton(kUndoId, 2, 2, 20, 20, 9050, GetPaletteButtonImage(kUndoImage), 0);
+  AddBitmapButton(kRedoId, 24, 2, 20, 20, 9051, GetPaletteButtonImage(kRedoImage), 0);
   AddSeparator(kSeparatorId, 48, 2, 2, 18, 1);
-  AddBitmapButton(kMenuId, 54, 2, 20, 20, 4100, sharedImage(kMenuImage), 0);
-  m_bar = CreateScrollBar(RECT{10, 10, 10 + metrics().barWidth, 20}, kBarId, 1);
-  m_grip = CreateScrollBar(RECT{0, 0, metrics().barWidth, metrics().barHeight}, kGripId, 2);
+  AddBitmapButton(kMenuId, 54, 2, 20, 20, 4100, GetPaletteButtonImage(kMenuImage), 0);
+  m_bar = CreateScrollBar(RECT{10, 10, 10 + GetPaletteMetrics().barWidth, 20}, kBarId, 1);
+  m_grip = CreateScrollBar(RECT{0, 0, GetPaletteMetrics().barWidth, GetPaletteMetrics().barHeight}, kGripId, 2);
   UCString title;
   title.LoadStringA(9000);
   ::SetWindowTextA(m_hWnd, title);
@@ -148,8 +121,8 @@ void CHistoryPalette::UpdateScrollBar() {
   info.nPage = static_cast<UINT>(std::max(visible, 0));
   info.nPos = m_offset;
   ::SetScrollInfo(m_bar, SB_CTL, &info, TRUE);
-  const int grip = metrics().barHeight;
-  ::MoveWindow(m_bar, list.right, list.top, metrics().barWidth, std::max(0, static_cast<int>(list.bottom - list.top) - grip), TRUE);
+  const int grip = GetPaletteMetrics().barHeight;
+  ::MoveWindow(m_bar, list.right, list.top, GetPaletteMetrics().barWidth, std::max(0, static_cast<int>(list.bottom - list.top) - grip), TRUE);
   ::EnableWindow(m_bar, visible < content ? TRUE : FALSE);
   if (m_grip) {
     RECT g{};
@@ -215,7 +188,7 @@ void CHistoryPalette::DrawList() {
   UCAutoGDI gdi(this, m_image);
   if (!gdi) return;
   HDC dc = *gdi;
-  const Metrics &m = metrics();
+  const PaletteMetrics &m = GetPaletteMetrics();
   HBRUSH face = CreateSolidBrush(m.face);
   const RECT all{0, 0, w, h};
   FillRect(dc, &all, face);
@@ -224,7 +197,7 @@ void CHistoryPalette::DrawList() {
   CDoManager *history = FindHistory(nullptr, &pageName);
   const int count = history ? history->GetCount() + 1 : 0;
   const int current = history ? history->GetPosition() : -1;
-  HPEN pen = CreatePen(PS_SOLID, 1, m.shadow);
+  HPEN pen = CreatePen(PS_SOLID, 1, m.darkShadow);
   HGDIOBJ oldPen = SelectObject(dc, pen);
   SetBkMode(dc, TRANSPARENT);
   for (int i = 0; i < count; ++i) {
@@ -237,7 +210,7 @@ void CHistoryPalette::DrawList() {
     DeleteObject(fill);
     UCString text;
     GetEntryText(history, i, pageName, text);
-    HGDIOBJ oldFont = SelectObject(dc, uiFont(i == current ? 1 : 0));
+    HGDIOBJ oldFont = SelectObject(dc, GetPaletteFont(i == current ? 1 : 0));
     SetTextColor(dc, i <= current ? RGB(0, 0, 0) : kLaterText);
     SIZE size{};
     GetTextExtentPoint32A(dc, text, text.GetLength(), &size);
@@ -279,7 +252,7 @@ int CHistoryPalette::OnEraseBkgnd(HDC dc) {
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
   const RECT list = GetListRect();
-  HBRUSH face = CreateSolidBrush(metrics().face);
+  HBRUSH face = CreateSolidBrush(GetPaletteMetrics().face);
   const RECT bands[4] = {{client.left, list.top, list.left, list.bottom},
                          {client.left, client.top, client.right, list.top},
                          {list.right, list.top, client.right, list.bottom},

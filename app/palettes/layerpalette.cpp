@@ -12,6 +12,7 @@
 #include "app/controls/shareduiresources.h"
 #include "app/controls/sliderbutton.h"
 #include "app/palettes/layerview.h"
+#include "app/palettes/palettelook.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
@@ -35,36 +36,6 @@ constexpr int kLayerColorize = 40511, kLayerNew = 40500, kLayerFolderNew = 40542
               kLayerLock = 40512, kLayerCopy = 40501, kFolderNoSetting = 40521, kDeleteNoPrompt = 40522,
               kPaletteOption = 40520;
 constexpr int kDropCursor = 129;
-
-struct Metrics {
-  int barWidth = GetSystemMetrics(SM_CXVSCROLL);
-  int barHeight = GetSystemMetrics(SM_CYHSCROLL);
-  COLORREF face = GetSysColor(COLOR_BTNFACE);
-  COLORREF text = GetSysColor(COLOR_BTNTEXT);
-};
-const Metrics &metrics() {
-  static const Metrics m;
-  return m;
-}
-
-CSharedUIResources *shared() {
-  CBaseApp *app = GetApp();
-  return app ? app->GetSharedUIResources() : nullptr;
-}
-
-HFONT uiFont() {
-  CSharedUIResources *s = shared();
-  if (UCFont *font = s ? s->GetFont(0) : nullptr) return *font;
-  return GetSharedUIFont(0);
-}
-
-BUTTONRESINFO sharedImage(int index) {
-  BUTTONRESINFO d;
-  d.flags = BBR_SHARED;
-  CSharedUIResources *s = shared();
-  d.shared = s ? s->GetButtonImage(index) : nullptr;
-  return d;
-}
 
 BUTTONRESINFO resourceImage(int id) {
   BUTTONRESINFO d;
@@ -127,7 +98,7 @@ CLayerMenuMap::~CLayerMenuMap() { delete m_root; }
 // ---- the palette
 
 CLayerPalette::CLayerPalette() : CPaletteWindow(PALETTE_LAYER, "LayerPalette") {
-  metrics();
+  GetPaletteMetrics();
   UCRegKey key;
   if (OpenSettingsKey(key, UCRegKey::kRead)) {
     int v = 0;
@@ -167,7 +138,7 @@ void CLayerPalette::ResetControls() {
     m_opacityEdit.Create(m_hWnd, 24, 2, 40, 18, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, kOpacityEdit);
     m_opacityEdit.SetNumberRange(0, 100, 0, 100, 1);
     m_opacityEdit.SetUnitText("%");
-    ::SendMessageA(m_opacityEdit, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont()), 0);
+    ::SendMessageA(m_opacityEdit, WM_SETFONT, reinterpret_cast<WPARAM>(GetPaletteFont(0)), 0);
   }
   CSliderButton *slider = AddSliderButton(kOpacitySlider, 66, 2, 14, 20, 4302);
   slider->GetSlider()->SetRange(100, 0, 100);
@@ -175,12 +146,12 @@ void CLayerPalette::ResetControls() {
   AddSeparator(1011, 84, 2, 2, 18, 1);
   AddBitmapButton(kNew, 90, 2, 20, 20, 4303, resourceImage(20222), 0);
   AddBitmapButton(kFolder, 112, 2, 20, 20, 4304, resourceImage(20210), 0);
-  AddBitmapButton(kDelete, 134, 2, 20, 20, 4305, sharedImage(kDeleteImage), 0);
+  AddBitmapButton(kDelete, 134, 2, 20, 20, 4305, GetPaletteButtonImage(kDeleteImage), 0);
   AddSeparator(1012, 158, 2, 2, 18, 1);
   AddBitmapButton(kLock, 164, 2, 20, 20, 4306, resourceImage(20262), 0);
   AddSeparator(1013, 188, 2, 2, 18, 1);
-  AddBitmapButton(kMenu, 194, 2, 20, 20, 4100, sharedImage(kMenuImage), 0);
-  if (!m_grip) m_grip = CreateScrollBar(RECT{0, 0, metrics().barWidth, metrics().barHeight}, kGrip, 2);
+  AddBitmapButton(kMenu, 194, 2, 20, 20, 4100, GetPaletteButtonImage(kMenuImage), 0);
+  if (!m_grip) m_grip = CreateScrollBar(RECT{0, 0, GetPaletteMetrics().barWidth, GetPaletteMetrics().barHeight}, kGrip, 2);
   if (GetChildWindowCount() < 2) {
     for (int i = 0; i < 2; ++i) {
       auto *view = new CLayerViewObject;
@@ -207,14 +178,14 @@ CLayerView *CLayerPalette::GetLowerView() const {
 RECT CLayerPalette::InfoRect() const {
   RECT c{};
   if (m_hWnd) ::GetClientRect(m_hWnd, &c);
-  const int I = metrics().barWidth;
-  return RECT{c.left, c.bottom - I, std::max(c.left, c.right - metrics().barWidth), c.bottom};
+  const int I = GetPaletteMetrics().barWidth;
+  return RECT{c.left, c.bottom - I, std::max(c.left, c.right - GetPaletteMetrics().barWidth), c.bottom};
 }
 
 RECT CLayerPalette::SplitterRect() const {
   RECT c{};
   if (m_hWnd) ::GetClientRect(m_hWnd, &c);
-  const int I = metrics().barWidth;
+  const int I = GetPaletteMetrics().barWidth;
   const int top = m_attachTop ? c.top + kBarHeight : m_attachBottom ? c.bottom - I - kSplitter : m_border;
   return RECT{c.left, top, c.right, top + kSplitter};
 }
@@ -223,7 +194,7 @@ void CLayerPalette::Relayout() {
   if (!m_hWnd || IsShaded() || GetChildWindowCount() < 2) return;
   RECT c;
   ::GetClientRect(m_hWnd, &c);
-  const int I = metrics().barWidth;
+  const int I = GetPaletteMetrics().barWidth;
   const int topLimit = c.top + kBarHeight, bottomLimit = c.bottom - I - kSplitter;
   if (m_attachTop) {
     m_border = topLimit;
@@ -249,13 +220,13 @@ void CLayerPalette::Relayout() {
     ::ShowWindow(*upper, SW_SHOW);
     ::ShowWindow(*lower, SW_SHOW);
   }
-  if (m_grip) ::MoveWindow(m_grip, c.right - metrics().barHeight, c.bottom - I, metrics().barWidth, metrics().barHeight, TRUE);
+  if (m_grip) ::MoveWindow(m_grip, c.right - GetPaletteMetrics().barHeight, c.bottom - I, GetPaletteMetrics().barWidth, GetPaletteMetrics().barHeight, TRUE);
 }
 
 void CLayerPalette::MoveSplitter(int top) {
   RECT c;
   ::GetClientRect(m_hWnd, &c);
-  const int topLimit = c.top + kBarHeight, bottomLimit = c.bottom - metrics().barWidth - kSplitter;
+  const int topLimit = c.top + kBarHeight, bottomLimit = c.bottom - GetPaletteMetrics().barWidth - kSplitter;
   if (top <= topLimit) {
     m_attachTop = 1;
     m_attachBottom = 0;
@@ -384,7 +355,7 @@ void CLayerPalette::DrawInfoLine() {
     UCAutoGDI gdi(this, m_info);
     if (!gdi) return;
     HDC dc = *gdi;
-    HBRUSH face = CreateSolidBrush(metrics().face);
+    HBRUSH face = CreateSolidBrush(GetPaletteMetrics().face);
     const RECT all{0, 0, w, h};
     FillRect(dc, &all, face);
     DeleteObject(face);
@@ -392,8 +363,8 @@ void CLayerPalette::DrawInfoLine() {
     if (c) {
       const UCString text = InfoText(c.layers->GetCurrentLayer());
       SetBkMode(dc, TRANSPARENT);
-      SetTextColor(dc, metrics().text);
-      HGDIOBJ old = SelectObject(dc, uiFont());
+      SetTextColor(dc, GetPaletteMetrics().text);
+      HGDIOBJ old = SelectObject(dc, GetPaletteFont(0));
       RECT clip{2, 2, w, h};
       ExtTextOutA(dc, 2, 2, ETO_CLIPPED, &clip, text, static_cast<UINT>(text.GetLength()), nullptr);
       SelectObject(dc, old);

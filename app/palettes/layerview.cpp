@@ -4,6 +4,7 @@
 
 #include "app/controls/shareduiresources.h"
 #include "app/palettes/layerpalette.h"
+#include "app/palettes/palettelook.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
@@ -24,18 +25,6 @@ constexpr int kEventActiveDocumentChanged = 1, kEventPreferences = 2, kEventSave
 constexpr int kEyeImage = 18, kEyeHiddenAboveImage = 19, kLockImage = 27, kPropertyImage = 29;
 constexpr int kFolderOpenImage = 29, kFolderClosedImage = 30;
 
-struct Metrics {
-  int barWidth = GetSystemMetrics(SM_CXVSCROLL);
-  COLORREF face = GetSysColor(COLOR_BTNFACE);
-  COLORREF darkShadow = GetSysColor(COLOR_3DDKSHADOW);
-  COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
-  COLORREF text = GetSysColor(COLOR_BTNTEXT);
-};
-const Metrics &metrics() {
-  static const Metrics m;
-  return m;
-}
-
 CAppPreference *prefs() {
   CBaseApp *app = GetApp();
   return app ? app->GetPreferences() : nullptr;
@@ -52,19 +41,8 @@ COLORREF selectedColor() {
   return p ? p->m_otherSelectedItemColor : RGB(0xC0, 0xD8, 0xF0);
 }
 
-CSharedUIResources *shared() {
-  CBaseApp *app = GetApp();
-  return app ? app->GetSharedUIResources() : nullptr;
-}
-
-HFONT uiFont(int bold) {
-  CSharedUIResources *s = shared();
-  if (UCFont *font = s ? s->GetFont(bold ? 1 : 0) : nullptr) return *font;
-  return GetSharedUIFont(bold ? 1 : 0);
-}
-
 HBITMAP layerImage(int index) {
-  CSharedUIResources *s = shared();
+  CSharedUIResources *s = GetPaletteSharedResources();
   CLayerIconSet *set = s ? s->GetIconSet() : nullptr;
   return set ? static_cast<HBITMAP>(set->GetBitmap(index)) : nullptr;
 }
@@ -106,7 +84,7 @@ void image(HDC dc, const RECT &r, int index) {
 
 // COLOR_BTNFACE darkened in value by 4000 of 65535.
 COLORREF headerColor() {
-  const COLORREF f = metrics().face;
+  const COLORREF f = GetPaletteMetrics().face;
   const int r = GetRValue(f) * 257, g = GetGValue(f) * 257, b = GetBValue(f) * 257;
   const int v = std::max({r, g, b});
   if (v == 0) return f;
@@ -167,7 +145,7 @@ const uint32_t CLayerView::kSectionCodes[kSectionCount] = {0x100, 0x200, 0x300, 
 const uint32_t CLayerView::kSectionCategories[kSectionCount] = {1, 0x1000001, 0x2000001, 0x400, 0x801};
 
 CLayerView::CLayerView() {
-  metrics();
+  GetPaletteMetrics();
   if (CBaseApp *app = GetApp()) app->AddEventHandler(this);
 }
 
@@ -265,7 +243,7 @@ int CLayerView::ContentHeight() const {
 UCRect CLayerView::ListArea() const {
   RECT client{};
   if (m_hWnd) ::GetClientRect(m_hWnd, &client);
-  UCRect r(client.left, client.top, std::max(client.left, client.right - metrics().barWidth), client.bottom);
+  UCRect r(client.left, client.top, std::max(client.left, client.right - GetPaletteMetrics().barWidth), client.bottom);
   return r;
 }
 
@@ -462,10 +440,10 @@ void CLayerView::RebuildDisplayList() {
 }
 
 void CLayerView::ResetControls() {
-  if (!m_bar) m_bar = CreateScrollBar(RECT{0, 0, metrics().barWidth, 10}, kScrollBarId, 1);
+  if (!m_bar) m_bar = CreateScrollBar(RECT{0, 0, GetPaletteMetrics().barWidth, 10}, kScrollBarId, 1);
   if (!m_renameEdit.IsValid()) {
     m_renameEdit.Create(m_hWnd, 0, 0, 10, 10, WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, 0, kRenameId);
-    ::SendMessageA(m_renameEdit, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont(0)), 0);
+    ::SendMessageA(m_renameEdit, WM_SETFONT, reinterpret_cast<WPARAM>(GetPaletteFont(0)), 0);
     ::SendMessageA(m_renameEdit, EM_LIMITTEXT, 256, 0);
   }
   CBaseWindow::ResetControls();
@@ -509,7 +487,7 @@ void CLayerView::UpdateScrollBar() {
   info.nPos = m_scrollPos;
   ::SetScrollInfo(m_bar, SB_CTL, &info, TRUE);
   const UCRect area = ListArea();
-  ::MoveWindow(m_bar, area.right, client.top, metrics().barWidth, page, TRUE);
+  ::MoveWindow(m_bar, area.right, client.top, GetPaletteMetrics().barWidth, page, TRUE);
   ::EnableWindow(m_bar, page < content ? TRUE : FALSE);
 }
 
@@ -579,7 +557,7 @@ void CLayerView::DrawImage() {
   UCAutoGDI gdi(this, m_image);
   if (!gdi) return;
   HDC dc = *gdi;
-  fill(dc, RECT{0, 0, w, h}, metrics().face);
+  fill(dc, RECT{0, 0, w, h}, GetPaletteMetrics().face);
   SetBkMode(dc, TRANSPARENT);
   const TopItem top = GetTopItem();
   int first = 1;
@@ -609,7 +587,7 @@ void CLayerView::DrawHeader(HDC dc, int section, int first) {
   UCRect g[7];
   HeaderGeometry(section, g);
   const UCRect &r = g[5];
-  const COLORREF shadow = metrics().darkShadow;
+  const COLORREF shadow = GetPaletteMetrics().darkShadow;
   fill(dc, r, headerColor());
   line(dc, r.right - 1, r.top, r.right - 1, r.bottom, shadow);
   line(dc, r.left, r.top, r.left, r.bottom, shadow);
@@ -622,8 +600,8 @@ void CLayerView::DrawHeader(HDC dc, int section, int first) {
   QVLayer *current = c ? c.layers->GetCurrentLayer() : nullptr;
   const int bold =
       current && (static_cast<uint32_t>(QVLayerUtility::GetLayerCategoryToKind(current)) & 0xFF00) == kSectionCodes[section];
-  HGDIOBJ oldFont = SelectObject(dc, uiFont(bold));
-  SetTextColor(dc, metrics().text);
+  HGDIOBJ oldFont = SelectObject(dc, GetPaletteFont(bold ? 1 : 0));
+  SetTextColor(dc, GetPaletteMetrics().text);
   RECT t = g[4];
   ExtTextOutA(dc, t.left, t.top, ETO_CLIPPED, &t, title, static_cast<UINT>(title.GetLength()), nullptr);
   SelectObject(dc, oldFont);
@@ -637,7 +615,7 @@ void CLayerView::DrawHeaderButtons(HDC dc, int section) {
   {
     const UCRect &r = g[0];
     fill(dc, r, back);
-    const COLORREF c = SectionCount(section, 0) > 0 ? metrics().darkShadow : metrics().shadow;
+    const COLORREF c = SectionCount(section, 0) > 0 ? GetPaletteMetrics().darkShadow : GetPaletteMetrics().shadow;
     POINT pts[4];
     int count;
     if (m_sectionOpen[section]) {
@@ -701,7 +679,7 @@ void CLayerView::DrawRow(HDC dc, int section, int row, int first) {
   LayerPageContext c = ActiveLayerPage();
   if (!c) return;
   const UCRect &r = g[kRowRect];
-  const COLORREF shadow = metrics().darkShadow;
+  const COLORREF shadow = GetPaletteMetrics().darkShadow;
   const int depth = Depth(layer);
   QVLayer *current = c.layers->GetCurrentLayer();
   fill(dc, r, RGB(255, 255, 255));
@@ -765,7 +743,7 @@ void CLayerView::DrawRow(HDC dc, int section, int row, int first) {
     const int t = ThumbnailSizeForMode(mode);
     layer->DrawThumbnail(&gdi, g[kThumbRect], SIZE{t, t});
   }
-  if (CSharedUIResources *s = shared()) s->DrawLayerIcon(m_hWnd, &gdi, g[kIconRect], layer, RGB(255, 255, 255));
+  if (CSharedUIResources *s = GetPaletteSharedResources()) s->DrawLayerIcon(m_hWnd, &gdi, g[kIconRect], layer, RGB(255, 255, 255));
   if (!g[kSwatchRect].IsRectEmpty()) {
     const UCRect &sw = g[kSwatchRect];
     const int side = sw.Width() * 3 / 4;
@@ -789,7 +767,7 @@ void CLayerView::DrawRow(HDC dc, int section, int row, int first) {
     name.Format("%s [%s]", static_cast<const char *>(layer->GetName()), static_cast<const char *>(kind));
     colour = RGB(255, 0, 0);
   }
-  HGDIOBJ oldFont = SelectObject(dc, uiFont(layer == current));
+  HGDIOBJ oldFont = SelectObject(dc, GetPaletteFont(layer == current ? 1 : 0));
   SetTextColor(dc, colour);
   RECT nr = g[kNameRect];
   DrawTextA(dc, name, name.GetLength(), &nr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);

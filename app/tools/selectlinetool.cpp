@@ -7,8 +7,6 @@
 #include "app/shell/baseapp.h"
 #include "app/tools/navigatorredraw.h"
 #include "app/tools/selecttool.h"
-#include "app/tools/penop.h"
-#include "app/tools/snap.h"
 #include "app/view/pageeditview.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvpagedocument.h"
@@ -20,17 +18,6 @@
 namespace {
 
 double millimetres(double pixels, double resolution) { return pixels * 25.4 / resolution; }
-
-void endSnap() {
-  UCPoint unused;
-  if (CPenOp *pen = GetPenOp(0)) pen->GetSnap().End(unused);
-}
-
-UCPoint windowOf(CPageView *view, const UCPoint &page) {
-  UCPoint w = page;
-  if (view) view->PageToWindowPoint(w, page.x, page.y);
-  return w;
-}
 
 void lineHints(UCString &text) {
   CTool::AppendKeyHint1(text, 4, 6423);
@@ -109,12 +96,12 @@ void CSelectLineToolBase::OnLButtonDrag(const TOOL_EVENT &e) {
   UCPoint at = e.page;
   if (m_lassoMode) {
     m_op->SnapPoint(at);
-    const UCPoint w = windowOf(view, at);
+    const UCPoint w = ShapeWindowPoint(view, at);
     m_op->DrawRubberBand(view, w.x, w.y, 0);
     m_op->AddPoint(at, 1);
   } else {
     m_op->LockAngle(at, view, 1);
-    const UCPoint w = windowOf(view, at);
+    const UCPoint w = ShapeWindowPoint(view, at);
     m_op->DrawRubberBand(view, w.x, w.y, 0);
   }
 }
@@ -144,7 +131,7 @@ void CSelectLineToolBase::FillLineRecord(CCommandToolSelectFreeData &record, CPa
 }
 
 void CSelectLineToolBase::Commit(CPageView *view) {
-  endSnap();
+  EndShapeSnap();
   m_inProgress = 0;
   if (view) ReleaseCapture(view);
   if (m_op->GetPointCount() < 2) {
@@ -225,7 +212,7 @@ void CSelectPolylineTool::OnDoubleClick(const TOOL_EVENT &e) {
 
 void CSelectPolylineTool::RemovePoint(CPageView *view, const UCPoint &window) {
   if (!m_op->RemoveLastPoint(view, window.x, window.y)) {
-    endSnap();
+    EndShapeSnap();
     if (view) ReleaseCapture(view);
     m_inProgress = 0;
     m_follow.Stop();

@@ -292,38 +292,21 @@ int CSelectFaceToolBase::GetHintText(UCString &text) {
   return 1;
 }
 
-void CSelectFaceToolBase::Initialize() {
-  if (!m_op) m_op.reset(CreateOp());
-}
-
-void CSelectFaceToolBase::Terminate() { m_op.reset(); }
-
-int CSelectFaceToolBase::IsIdle() { return CTool::IsIdle() && !m_rotating && !m_swallowGesture; }
-
 int CSelectToolBase::GetModeCursor(int mode) {
   static const int kCursors[4] = {126, 127, 160, 161};
   return kCursors[mode & 3];
 }
 
-void CSelectFaceToolBase::EndPointOf(UCPoint &out, const TOOL_EVENT &e) {
+const CShapeOpParam *CSelectFaceToolBase::FaceOptions() const {
   CSelectToolParamBase *p = GetSelectParam();
-  out = e.page;
-  if (p && (ulGetKeyState(VK_SHIFT) || p->m_shapeOp.m_rateLock))
-    m_op->ConstrainRatio(out, e.view, e.page, p->m_shapeOp.m_horzRate, p->m_shapeOp.m_vertRate);
-  else
-    m_op->SnapPoint(out);
+  return p ? &p->m_shapeOp : nullptr;
 }
 
 void CSelectFaceToolBase::OnLButtonDown(const TOOL_EVENT &e) {
   Initialize();
   if (m_rotating) {
     CTool::OnLButtonDown(e);
-    m_rotating = m_rotationPending = 0;
-    if (m_op->IsTargetValid(e.view)) {
-      m_op->DrawRotated(e.view, m_op->GetRotation(), 1);
-      m_swallowGesture = 1;
-      Commit(e.view);
-    }
+    if (TakeRotationClick(e.view)) Commit(e.view);
     return;
   }
   CSelectToolBase::OnLButtonDown(e);
@@ -392,20 +375,10 @@ void CSelectFaceToolBase::OnLButtonUp(const TOOL_EVENT &e) {
   DeselectOnClick(view);
 }
 
-void CSelectFaceToolBase::OnRButtonDown(const TOOL_EVENT &e) {
-  if (!m_rotating) return;
-  m_rotating = m_rotationPending = 0;
-  if (!m_op->IsTargetValid(e.view)) return;
-  m_op->DrawRotated(e.view, m_op->GetRotation(), 1);
-  ReleaseCapture(e.view);
-  m_op->Reset();
-}
-
 void CSelectFaceToolBase::OnPointerMove(const TOOL_EVENT &e) {
   CTool::OnPointerMove(e);
   if (!m_rotating || !m_op) return;
-  CSelectToolParamBase *p = GetSelectParam();
-  TrackShapeRotation(*m_op, e, m_rotationPending, p ? &p->m_shapeOp : nullptr);
+  TrackShapeRotation(*m_op, e, m_rotationPending, FaceOptions());
 }
 
 void CSelectFaceToolBase::OnKeyDown(const TOOL_EVENT &e) {
@@ -460,18 +433,9 @@ CSelectRectTool::CSelectRectTool() : CSelectFaceToolBase(ToolFourCC("SLRC"), 600
 
 CToolParam *CSelectRectTool::CreateParam() { return new CSelectRectToolParam(FindToolKindInfo(m_info.id)); }
 
-CShapeFaceOp *CSelectRectTool::CreateOp() {
-  auto *op = new CShapeFaceOp;
-  op->kind = 0;
-  return op;
+CSelectEllipseTool::CSelectEllipseTool() : CSelectFaceToolBase(ToolFourCC("SLEL"), 6010) {
+  m_iconId = 20101;
+  m_faceKind = 1;
 }
-
-CSelectEllipseTool::CSelectEllipseTool() : CSelectFaceToolBase(ToolFourCC("SLEL"), 6010) { m_iconId = 20101; }
 
 CToolParam *CSelectEllipseTool::CreateParam() { return new CSelectEllipseToolParam(FindToolKindInfo(m_info.id)); }
-
-CShapeFaceOp *CSelectEllipseTool::CreateOp() {
-  auto *op = new CShapeFaceOp;
-  op->kind = 1;
-  return op;
-}

@@ -126,19 +126,15 @@ class CSelectToolBase : public CTool {
   void EndMove(CPageView *view);
 };
 
-class CSelectFaceToolBase : public CSelectToolBase {
+class CSelectFaceToolBase : public CFaceGestureTool<CSelectToolBase> {
  public:
-  using CSelectToolBase::CSelectToolBase;
+  using CFaceGestureTool::CFaceGestureTool;
   ~CSelectFaceToolBase() override;
 
   int GetHintText(UCString &text) override;
-  void Initialize() override;
-  void Terminate() override;
-  int IsIdle() override;
   void OnLButtonDown(const TOOL_EVENT &e) override;
   void OnLButtonDrag(const TOOL_EVENT &e) override;
   void OnLButtonUp(const TOOL_EVENT &e) override;
-  void OnRButtonDown(const TOOL_EVENT &e) override;
   void OnPointerMove(const TOOL_EVENT &e) override;
   void OnKeyDown(const TOOL_EVENT &e) override;
 
@@ -147,36 +143,21 @@ class CSelectFaceToolBase : public CSelectToolBase {
   // The angle brought into [-pi/2, 3pi/2).
   static double NormaliseAngle(double radians);
 
-  CShapeFaceOp *GetOp() const { return m_op.get(); }
-  int IsRotating() const { return m_rotating; }
-
  protected:
-  virtual CShapeFaceOp *CreateOp() = 0;
   virtual void Commit(CPageView *view);
-  void EndPointOf(UCPoint &out, const TOOL_EVENT &e);
-
-  std::unique_ptr<CShapeFaceOp> m_op;
-  int m_rotating = 0;
-  int m_rotationPending = 0;
-  int m_swallowGesture = 0;
+  const CShapeOpParam *FaceOptions() const override;
 };
 
 class CSelectRectTool : public CSelectFaceToolBase {
  public:
   CSelectRectTool();
   CToolParam *CreateParam() override;
-
- protected:
-  CShapeFaceOp *CreateOp() override;
 };
 
 class CSelectEllipseTool : public CSelectFaceToolBase {
  public:
   CSelectEllipseTool();
   CToolParam *CreateParam() override;
-
- protected:
-  CShapeFaceOp *CreateOp() override;
 };
 
 class CSelectLineToolBase : public CSelectToolBase {

@@ -2,22 +2,25 @@
 
 #include "app/tools/brushparam.h"
 #include "app/tools/navigatorredraw.h"
+#include "app/tools/penop.h"
 #include "app/tools/shapeop.h"
+#include "app/tools/snap.h"
 #include "app/tools/tool.h"
 #include "app/tools/toolevent.h"
 #include "app/view/pageview.h"
 #include "platform/ulw/ulhooks.h"
 #include "platform/win/winmsg.h"
 
-namespace {
-
-UCPoint windowOf(CPageView *view, const UCPoint &page) {
+UCPoint ShapeWindowPoint(CPageView *view, const UCPoint &page) {
   UCPoint w = page;
   if (view) view->PageToWindowPoint(w, page.x, page.y);
   return w;
 }
 
-}  // namespace
+void EndShapeSnap() {
+  UCPoint unused;
+  if (CPenOp *pen = GetPenOp(0)) pen->GetSnap().End(unused);
+}
 
 void TrackShapeRotation(CShapeFaceOp &op, const TOOL_EVENT &e, int &pending, const CShapeOpParam *param) {
   if (pending) {
@@ -26,6 +29,21 @@ void TrackShapeRotation(CShapeFaceOp &op, const TOOL_EVENT &e, int &pending, con
   }
   const int step = param && (ulGetKeyState(VK_SHIFT) || param->m_angleLock) ? param->m_angleLockStep : 0;
   op.DrawRotated(e.view, op.CalcRotation(e.page.x, e.page.y, step), 0);
+}
+
+void FaceEndPoint(CShapeFaceOp &op, UCPoint &out, const TOOL_EVENT &e, const CShapeOpParam *options) {
+  out = e.page;
+  if (options && !op.IsPerspectiveActive() && (ulGetKeyState(VK_SHIFT) || options->m_rateLock))
+    op.ConstrainRatio(out, e.view, e.page, options->m_horzRate, options->m_vertRate);
+  else
+    op.SnapPoint(out);
+}
+
+void DropTurnedFace(CShapeFaceOp &op, CPageView *view) {
+  if (!op.IsTargetValid(view)) return;
+  op.DrawRotated(view, op.GetRotation(), 1);
+  CTool::ReleaseCapture(view);
+  op.Reset();
 }
 
 void PassWheelToView(const TOOL_EVENT &e) {
@@ -78,10 +96,10 @@ void TrackPolylinePointer(CTool &tool, CShapeLineOp &op, const TOOL_EVENT &e) {
   op.LockAngle(at, view, 1);
   UCPoint first;
   if (op.HitFirstPoint(first, view, at)) at = first;
-  const UCPoint w = windowOf(view, at);
+  const UCPoint w = ShapeWindowPoint(view, at);
   op.DrawRubberBand(view, w.x, w.y, 0);
   const int n = op.GetPointCount();
   const UCPoint last = n ? UCPoint(op.GetPoint(n - 1).x, op.GetPoint(n - 1).y) : at;
-  const UCPoint lw = windowOf(view, last);
+  const UCPoint lw = ShapeWindowPoint(view, last);
   UpdateNavigatorInfo(&lw, &w);
 }

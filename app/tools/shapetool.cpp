@@ -16,7 +16,6 @@
 #include "app/shell/baseapp.h"
 #include "app/tools/brushcursor.h"
 #include "app/tools/navigatorredraw.h"
-#include "app/tools/penop.h"
 #include "app/tools/selecttool.h"
 #include "app/tools/snap.h"
 #include "app/tools/toolranges.h"
@@ -62,12 +61,6 @@ int clampInto(int32_t &v, int32_t low, int32_t high) {
   return 1;
 }
 
-UCPoint windowOf(CPageView *view, const UCPoint &page) {
-  UCPoint w = page;
-  if (view) view->PageToWindowPoint(w, page.x, page.y);
-  return w;
-}
-
 CShapeToolBase *toolOf(CGdiBrushCursorDraw *drawer) {
   return drawer ? static_cast<CShapeToolBase *>(drawer->GetUserData()) : nullptr;
 }
@@ -80,11 +73,6 @@ uint32_t currentDrawingColour() {
   CBaseApp *app = GetApp();
   CAppColorSet *colours = app ? app->GetColorSlots() : nullptr;
   return colours ? colours->GetCurrentDisplayColor() : 0xFF000000u;
-}
-
-void endSnap() {
-  UCPoint unused;
-  if (CPenOp *pen = GetPenOp(0)) pen->GetSnap().End(unused);
 }
 
 }  // namespace
@@ -482,21 +470,9 @@ int CShapeFaceToolBase::GetHintText(UCString &text) {
   return 1;
 }
 
-void CShapeFaceToolBase::Initialize() {
-  if (!m_op) m_op.reset(CreateOp());
-}
-
-void CShapeFaceToolBase::Terminate() { m_op.reset(); }
-
-int CShapeFaceToolBase::IsIdle() { return CTool::IsIdle() && !m_rotating && !m_swallowGesture; }
-
-void CShapeFaceToolBase::EndPointOf(UCPoint &out, const TOOL_EVENT &e) {
+const CShapeOpParam *CShapeFaceToolBase::FaceOptions() const {
   CShapeDrawToolParamBase *p = GetShapeParam();
-  out = e.page;
-  if (p && !m_op->IsPerspectiveActive() && (ulGetKeyState(VK_SHIFT) || p->m_shapeOp.m_rateLock))
-    m_op->ConstrainRatio(out, e.view, e.page, p->m_shapeOp.m_horzRate, p->m_shapeOp.m_vertRate);
-  else
-    m_op->SnapPoint(out);
+  return p ? &p->m_shapeOp : nullptr;
 }
 
 void CShapeFaceToolBase::OnLButtonDown(const TOOL_EVENT &e) {
@@ -505,12 +481,7 @@ void CShapeFaceToolBase::OnLButtonDown(const TOOL_EVENT &e) {
   CPageView *view = e.view;
   if (!view) return;
   if (m_rotating) {
-    m_rotating = m_rotationPending = 0;
-    if (m_op->IsTargetValid(view)) {
-      m_op->DrawRotated(view, m_op->GetRotation(), 1);
-      m_swallowGesture = 1;
-      Commit(view, e.color);
-    }
+    if (TakeRotationClick(view)) Commit(view, e.color);
     return;
   }
   StartShape(e);
@@ -532,7 +503,7 @@ void CShapeFaceToolBase::OnLButtonDrag(const TOOL_EVENT &e) {
   if (AutoScroll(moved, view, nullptr)) m_op->DrawRubberBand(view, 0, 0, 1);
   UCPoint end;
   EndPointOf(end, e);
-  const UCPoint w = windowOf(view, end);
+  const UCPoint w = ShapeWindowPoint(view, end);
   m_op->DrawRubberBand(view, w.x, w.y, 0);
   UCPoint start;
   m_op->GetStartInWindow(start, view);
@@ -572,15 +543,6 @@ void CShapeFaceToolBase::OnLButtonUp(const TOOL_EVENT &e) {
   Commit(view, e.color);
 }
 
-void CShapeFaceToolBase::OnRButtonDown(const TOOL_EVENT &e) {
-  if (!m_rotating) return;
-  m_rotating = m_rotationPending = 0;
-  if (!m_op->IsTargetValid(e.view)) return;
-  m_op->DrawRotated(e.view, m_op->GetRotation(), 1);
-  ReleaseCapture(e.view);
-  m_op->Reset();
-}
-
 void CShapeFaceToolBase::OnPointerMove(const TOOL_EVENT &e) {
   CTool::OnPointerMove(e);
   if (!m_rotating || !m_op || !e.view) return;
@@ -588,8 +550,7 @@ void CShapeFaceToolBase::OnPointerMove(const TOOL_EVENT &e) {
     m_op->PickPerspectiveQuad(e.view, e.window.x, e.window.y);
     return;
   }
-  CShapeDrawToolParamBase *p = GetShapeParam();
-  TrackShapeRotation(*m_op, e, m_rotationPending, p ? &p->m_shapeOp : nullptr);
+  TrackShapeRotation(*m_op, e, m_rotationPending, FaceOptions());
 }
 
 void CShapeFaceToolBase::OnKeyDown(const TOOL_EVENT &e) {
@@ -610,27 +571,12 @@ void CShapeFaceToolBase::OnKeyDown(const TOOL_EVENT &e) {
 
 CShapeRectTool::CShapeRectTool() : CShapeFaceToolBase(ToolFourCC("RECT"), 6004, 20125) {}
 CToolParam *CShapeRectTool::CreateParam() { return new CShapeRectToolParam(FindToolKindInfo(m_info.id)); }
-CShapeFaceOp *CShapeRectTool::CreateOp() {
-  auto *op = new CShapeFaceOp;
-  op->kind = 0;
-  return op;
-}
 
-CShapeEllipseTool::CShapeEllipseTool() : CShapeFaceToolBase(ToolFourCC("ELPS"), 6005, 20126) {}
+CShapeEllipseTool::CShapeEllipseTool() : CShapeFaceToolBase(ToolFourCC("ELPS"), 6005, 20126) { m_faceKind = 1; }
 CToolParam *CShapeEllipseTool::CreateParam() { return new CShapeEllipseToolParam(FindToolKindInfo(m_info.id)); }
-CShapeFaceOp *CShapeEllipseTool::CreateOp() {
-  auto *op = new CShapeFaceOp;
-  op->kind = 1;
-  return op;
-}
 
-CShapePolygonTool::CShapePolygonTool() : CShapeFaceToolBase(ToolFourCC("PLGN"), 6006, 20127) {}
+CShapePolygonTool::CShapePolygonTool() : CShapeFaceToolBase(ToolFourCC("PLGN"), 6006, 20127) { m_faceKind = 2; }
 CToolParam *CShapePolygonTool::CreateParam() { return new CShapePolygonToolParam(FindToolKindInfo(m_info.id)); }
-CShapeFaceOp *CShapePolygonTool::CreateOp() {
-  auto *op = new CShapeFaceOp;
-  op->kind = 2;
-  return op;
-}
 
 void CShapePolygonTool::OnLButtonDown(const TOOL_EVENT &e) {
   Initialize();
@@ -691,7 +637,7 @@ void CShapeLineToolBase::OnLButtonDrag(const TOOL_EVENT &e) {
   if (AutoScroll(moved, view, nullptr)) m_op->Redraw(view);
   UCPoint at = e.page;
   m_op->LockAngle(at, view, 1);
-  const UCPoint w = windowOf(view, at);
+  const UCPoint w = ShapeWindowPoint(view, at);
   m_op->DrawRubberBand(view, w.x, w.y, 0);
   UCPoint start;
   view->PageToWindowPoint(start, m_op->GetStartPoint().x, m_op->GetStartPoint().y);
@@ -778,7 +724,7 @@ void CShapeCurveTool::OnLButtonUp(const TOOL_EVENT &e) {
   m_op->DrawRubberBand(view, 0, 0, 1);
   m_op->LockAngle(at, view, 1);
   if (m_op->AddPoint(at, 0)) {
-    const UCPoint w = windowOf(view, at);
+    const UCPoint w = ShapeWindowPoint(view, at);
     m_op->DrawRubberBand(view, w.x, w.y, 0);
     m_bending = 1;
   } else {
@@ -824,7 +770,7 @@ void CShapePolylineTool::GetLineOptions(int &curve, int &closed) const {
 void CShapePolylineTool::Finish(CPageView *view, uint32_t colour) {
   m_inProgress = 0;
   m_follow.Stop();
-  endSnap();
+  EndShapeSnap();
   ReleaseCapture(view);
   Commit(view, colour);
 }
@@ -866,7 +812,7 @@ void CShapePolylineTool::OnLButtonDown(const TOOL_EVENT &e) {
     return;
   }
   m_op->AddPoint(at, 0);
-  const UCPoint w = windowOf(view, at);
+  const UCPoint w = ShapeWindowPoint(view, at);
   m_op->DrawRubberBand(view, w.x, w.y, 0);
 }
 
@@ -884,7 +830,7 @@ void CShapePolylineTool::OnLButtonDrag(const TOOL_EVENT &e) {
   UCPoint at = e.page;
   m_op->HitLastPoint(view, at);
   m_op->LockAngle(at, view, 1);
-  const UCPoint w = windowOf(view, at);
+  const UCPoint w = ShapeWindowPoint(view, at);
   m_op->DrawRubberBand(view, w.x, w.y, 0);
 }
 

@@ -134,51 +134,33 @@ class CShapeToolBase : public CTool {
   int32_t m_iconId;
 };
 
-class CShapeFaceToolBase : public CShapeToolBase {
+class CShapeFaceToolBase : public CFaceGestureTool<CShapeToolBase> {
  public:
-  using CShapeToolBase::CShapeToolBase;
+  using CFaceGestureTool::CFaceGestureTool;
 
   int GetHintText(UCString &text) override;
-  void Initialize() override;
-  void Terminate() override;
   int CanStart(CPageView *view) override { return CanStartShape(view, 15, 1); }
-  int IsIdle() override;
   void OnLButtonDown(const TOOL_EVENT &e) override;
   void OnLButtonDrag(const TOOL_EVENT &e) override;
   void OnLButtonUp(const TOOL_EVENT &e) override;
-  void OnRButtonDown(const TOOL_EVENT &e) override;
   void OnPointerMove(const TOOL_EVENT &e) override;
   void OnKeyDown(const TOOL_EVENT &e) override;
   CShapeOp *GetShapeOp() const override { return m_op.get(); }
-  CShapeFaceOp *GetOp() const { return m_op.get(); }
-  int IsRotating() const { return m_rotating; }
 
  protected:
-  virtual CShapeFaceOp *CreateOp() = 0;
-  void EndPointOf(UCPoint &out, const TOOL_EVENT &e);
-
-  std::unique_ptr<CShapeFaceOp> m_op;
-  int m_rotating = 0;
-  int m_rotationPending = 0;
-  int m_swallowGesture = 0;
+  const CShapeOpParam *FaceOptions() const override;
 };
 
 class CShapeRectTool : public CShapeFaceToolBase {
  public:
   CShapeRectTool();
   CToolParam *CreateParam() override;
-
- protected:
-  CShapeFaceOp *CreateOp() override;
 };
 
 class CShapeEllipseTool : public CShapeFaceToolBase {
  public:
   CShapeEllipseTool();
   CToolParam *CreateParam() override;
-
- protected:
-  CShapeFaceOp *CreateOp() override;
 };
 
 class CShapePolygonTool : public CShapeFaceToolBase {
@@ -186,9 +168,6 @@ class CShapePolygonTool : public CShapeFaceToolBase {
   CShapePolygonTool();
   CToolParam *CreateParam() override;
   void OnLButtonDown(const TOOL_EVENT &e) override;
-
- protected:
-  CShapeFaceOp *CreateOp() override;
 };
 
 class CShapeLineToolBase : public CShapeToolBase {

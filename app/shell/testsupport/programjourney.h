@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +27,10 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
     home_.emplace();
     x_.emplace();
     ASSERT_TRUE(*x_);
-    screen_.emplace(*x_, prefix_ + "_" + QvTestWmName(GetParam()));
+    // Each test's shots are its own: the tests of one program may run side by side.
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    test.resize(std::min(test.size(), test.find('/')));
+    screen_.emplace(*x_, prefix_ + "_" + test + "_" + QvTestWmName(GetParam()));
   }
 
   ShellHome &Home() { return *home_; }
@@ -54,6 +58,13 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
       return {};
     }
     return X().Geometry(frame);
+  }
+
+  // File, Quit with the story not kept, and the program's end; failures recorded.
+  void QuitProgram(QvProgram &program, const QvXWindow &frame) {
+    Screen().Quit(frame);
+    EXPECT_TRUE(Screen().DeclineKeepingTheStory());
+    EXPECT_EQ(program.WaitExit(20), 0);
   }
 
   // Layer, New (the menu's first item) with the bit count chosen in the new-layer dialog and OK; false,

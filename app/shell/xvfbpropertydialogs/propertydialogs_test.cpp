@@ -42,6 +42,40 @@ class PropertyDialogs : public QvToneJourney {
     shot.copy(p.x, p.y, p.width, p.height)
         .save(QString::fromStdString(std::string("propertydialogs_") + QvTestWmName(GetParam()) + "_palette_" + step + ".png"));
   }
+
+  // The program's first start with the person's tone folder made; the folder, or empty with the failure
+  // recorded.
+  std::string startWithToneFolder(QvProgram &program, QvXWindow &frame) {
+    frame = StartProgram(program, {}, 40000);
+    if (frame.width <= 0) return {};
+    const std::string tones = QvUserToneFolder(Home().Data());
+    if (tones.empty()) ADD_FAILURE() << "no user tone folder after the first start";
+    return tones;
+  }
+
+  // The property palette shown and the material palette's client found (cx, cy); 0, with the failure
+  // recorded, when either is missing.
+  Window showPaletteBesideLibrary(int &cx, int &cy) {
+    QvXInput &x = X();
+    const Window palette = QvShowPropertyPalette(x);
+    const Window library = palette ? x.AwaitByName("Material", 5000) : 0;
+    if (!palette || !library) {
+      ADD_FAILURE() << (palette ? "no material palette at the first start" : "no property palette");
+      return 0;
+    }
+    if (!QvMaterialPaletteClient(Screen().Shot("library"), x.Geometry(library), cx, cy)) {
+      ADD_FAILURE() << "no material palette client";
+      return 0;
+    }
+    return palette;
+  }
+
+  // The pointer moved off the palettes, so that no tool tip lies over the dialog; the palette's place then.
+  QvXWindow pointerAwayFrom(Window palette, const QvXWindow &frame) {
+    X().Move(frame.x + 20, frame.y + frame.height - 20);
+    QvXInput::Pause(1500);
+    return X().Geometry(palette);
+  }
 };
 
 constexpr int kEditTitleX = 52;
@@ -60,6 +94,27 @@ struct DialogPlace {
     return POINT{palette.x + static_cast<int>(x * palette.width / 140.0), palette.y + 44 + static_cast<int>(y * 2)};
   }
 };
+
+// A dialog template of width x height dialog units filling the palette below its strip.
+struct FilledDialog {
+  QvXWindow palette;
+  double width, height;
+  POINT At(double x, double y) const {
+    return POINT{palette.x + static_cast<int>(x * palette.width / width),
+                 palette.y + 44 + static_cast<int>(y * (palette.height - 44) / height)};
+  }
+};
+
+// Types into the density edit of the tone setting control, which lies at the same place in the tone
+// layer's and the tone material's dialogs.
+void typeToneDensity(QvXInput &x, const QvXWindow &form, const char *density) {
+  x.Click(form.x + 298, form.y + 100);
+  QvXInput::Pause(200);
+  x.Key(XK_End);
+  for (int i = 0; i < 8; ++i) x.Key(XK_BackSpace);
+  x.Type(density);
+  QvXInput::Pause(500);
+}
 
 // The dialog's layout ids, as dialog-unit centres of the full form.
 constexpr double kViewModeX = 103, kViewModeY = 9;
@@ -189,9 +244,7 @@ TEST_P(PropertyDialogs, TheLayersNameAndOpacityChangeInTheLayerDialog) {
     savePalette(s.Last(), x.Geometry(palette), "redone");
     EXPECT_LT(redone, black - 60) << "the redo did not make the stroke light again";
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0);
+    QuitProgram(program, f);
   }
 
   QvSavedPage page(saved);
@@ -245,9 +298,7 @@ TEST_P(PropertyDialogs, AnOpacityDragOnThePopupSliderIsOneStep) {
     editItem(x, s, f, 2);
     EXPECT_LT(darkness(s.Shot("drag_redone"), stroke), black - 30);
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0);
+    QuitProgram(program, f);
   }
   // The stroke's layer, the one with ink, holds the dragged opacity.
   QvSavedPage page(saved);
@@ -337,12 +388,7 @@ TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
     // The density edit of the tone setting control, beside the kind box; the page follows the typing,
     // and Enter commits the edit.
     const QImage before = s.Last();
-    x.Click(toneForm.x + 298, toneForm.y + 100);
-    QvXInput::Pause(200);
-    x.Key(XK_End);
-    for (int i = 0; i < 8; ++i) x.Key(XK_BackSpace);
-    x.Type("40");
-    QvXInput::Pause(500);
+    typeToneDensity(x, toneForm, "40");
     s.Shot("density_typed");
     savePalette(s.Last(), toneForm, "density");
     EXPECT_TRUE(s.AwaitChange(before, paper, 200)) << "the page did not follow the density";
@@ -358,9 +404,7 @@ TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
     editItem(x, s, f, 1);
     s.Shot("undone");
     ASSERT_TRUE(s.SaveAs(undone)) << "the page was not saved after the undo";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0);
+    QuitProgram(program, f);
   }
   const std::vector<QvSavedTone> committed = QvReadTones(saved), back = QvReadTones(undone);
   ASSERT_EQ(committed.size(), 1u);
@@ -453,22 +497,18 @@ TEST_P(PropertyDialogs, AMaterialOfThePersonsOwnIsRenamedAndPastedFromItsDialog)
   std::string material;
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
-    ASSERT_GT(f.width, 0);
-    const std::string tones = QvUserToneFolder(Home().Data());
-    ASSERT_FALSE(tones.empty()) << "no user tone folder after the first start";
+    QvXWindow f;
+    const std::string tones = startWithToneFolder(program, f);
+    ASSERT_FALSE(tones.empty());
     const std::string materials = std::filesystem::path(tones).parent_path().string() + "/Material";
     ASSERT_TRUE(std::filesystem::is_directory(materials)) << "no user material folder after the first start";
     ASSERT_TRUE(registerToneMaterial(materials));
     material = materials + "/mt0001";
     ASSERT_EQ(materialName(material), "Dots");
 
-    const Window palette = QvShowPropertyPalette(x);
-    ASSERT_TRUE(palette);
-    const Window library = x.AwaitByName("Material", 5000);
-    ASSERT_TRUE(library) << "no material palette at the first start";
     int cx = 0, cy = 0;
-    ASSERT_TRUE(QvMaterialPaletteClient(s.Shot("library"), x.Geometry(library), cx, cy)) << "no material palette client";
+    const Window palette = showPaletteBesideLibrary(cx, cy);
+    ASSERT_TRUE(palette);
     // The tone root folded by its button, then the third root, the person's own materials.
     x.Click(cx + 14, cy + 38);
     QvXInput::Pause(800);
@@ -485,17 +525,11 @@ TEST_P(PropertyDialogs, AMaterialOfThePersonsOwnIsRenamedAndPastedFromItsDialog)
     x.Click(cx + 130, cy + 12);
     const QvBox area{layerForm.x, layerForm.y + 44, layerForm.x + layerForm.width - 1, layerForm.y + layerForm.height - 1};
     ASSERT_TRUE(s.AwaitChange(before, area, 200)) << "the settings button showed nothing in the property palette";
-    // The pointer off the palettes, so that no tool tip lies over the dialog.
-    x.Move(f.x + 20, f.y + f.height - 20);
-    QvXInput::Pause(1500);
-    const QvXWindow form = x.Geometry(palette);
+    const QvXWindow form = pointerAwayFrom(palette, f);
     savePalette(s.Shot("material_dialog"), form, "material");
     expectDialogFace(s.Last(), form, "material_golden.png");
-    // Template 1020 is 196 dialog units high and fills the palette below the strip.
-    const auto place = [&](double ux, double uy) {
-      return POINT{form.x + static_cast<int>(ux * form.width / 140.0),
-                   form.y + 44 + static_cast<int>(uy * (form.height - 44) / 196.0)};
-    };
+    // Template 1020 is 140 by 196 dialog units.
+    const auto place = [&](double ux, double uy) { return FilledDialog{form, 140, 196}.At(ux, uy); };
     const auto press = [&](POINT at) { pressAndRelease(x, at); };
 
     typeInto(x, place(70, 10), "Spots");
@@ -517,18 +551,11 @@ TEST_P(PropertyDialogs, AMaterialOfThePersonsOwnIsRenamedAndPastedFromItsDialog)
     ASSERT_EQ(records.size(), kept.size() + 1) << "the click on the preview recorded no tone";
     EXPECT_EQ(toneDensity(records.back()), 30);
 
-    const POINT paste = place(36, 167);
-    x.Move(paste.x, paste.y);
-    QvXInput::Pause(100);
-    x.Button(1, true);
-    QvXInput::Pause(150);
-    x.Button(1, false);
+    press(place(36, 167));
     QvXInput::Pause(1500);
     s.Shot("pasted");
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0);
+    QuitProgram(program, f);
   }
   EXPECT_EQ(materialName(material), "Spots");
   const std::vector<QvSavedTone> pasted = QvReadTones(saved);
@@ -545,10 +572,9 @@ TEST_P(PropertyDialogs, AToneMaterialOfThePersonsOwnIsSavedAndPastedFromItsDialo
   std::string dots;
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
-    ASSERT_GT(f.width, 0);
-    const std::string tones = QvUserToneFolder(Home().Data());
-    ASSERT_FALSE(tones.empty()) << "no user tone folder after the first start";
+    QvXWindow f;
+    const std::string tones = startWithToneFolder(program, f);
+    ASSERT_FALSE(tones.empty());
     const char *source = std::getenv("QV_SOURCE_DIR");
     ASSERT_TRUE(source);
     // The tone reader's fuzz seed: a mode byte, then the file.
@@ -559,12 +585,9 @@ TEST_P(PropertyDialogs, AToneMaterialOfThePersonsOwnIsSavedAndPastedFromItsDialo
     ASSERT_GE(toneDensity(dots), 0);
     ASSERT_NE(toneDensity(dots), 35);
 
-    const Window palette = QvShowPropertyPalette(x);
-    ASSERT_TRUE(palette);
-    const Window library = x.AwaitByName("Material", 5000);
-    ASSERT_TRUE(library) << "no material palette at the first start";
     int cx = 0, cy = 0;
-    ASSERT_TRUE(QvMaterialPaletteClient(s.Shot("library"), x.Geometry(library), cx, cy)) << "no material palette client";
+    const Window palette = showPaletteBesideLibrary(cx, cy);
+    ASSERT_TRUE(palette);
     // The person's tone folder, the second of the tone stores, opened by a double click; its tone chosen
     // and shown in the property palette by the settings button.
     const int cellW = CMaterialView::MetricsOf(2).cellWidth, cellH = CMaterialView::MetricsOf(2).cellHeight;
@@ -585,27 +608,16 @@ TEST_P(PropertyDialogs, AToneMaterialOfThePersonsOwnIsSavedAndPastedFromItsDialo
       form = x.Geometry(palette);
     }
     ASSERT_GT(form.width, layerForm.width) << "the settings button showed no tone material dialog";
-    // The pointer off the palettes, so that no tool tip lies over the dialog.
-    x.Move(f.x + 20, f.y + f.height - 20);
-    QvXInput::Pause(1500);
-    form = x.Geometry(palette);
+    form = pointerAwayFrom(palette, f);
     savePalette(s.Shot("tone_material"), form, "tone_material");
     // The wide palette may reach past the screen's edge: the tone's values and the buttons' left part.
     expectDialogFace(s.Last(), form, "tone_material_golden.png", 400);
-    // Template 1023 is 330 by 196 dialog units below the strip.
-    const auto place = [&](double ux, double uy) {
-      return POINT{form.x + static_cast<int>(ux * form.width / 330.0),
-                   form.y + 44 + static_cast<int>(uy * (form.height - 44) / 196.0)};
-    };
+    // Template 1023 is 330 by 196 dialog units.
+    const auto place = [&](double ux, double uy) { return FilledDialog{form, 330, 196}.At(ux, uy); };
     const auto press = [&](POINT at) { pressAndRelease(x, at); };
 
     // The density edit of the tone setting control, then Save: the file is written in place.
-    x.Click(form.x + 298, form.y + 100);
-    QvXInput::Pause(200);
-    x.Key(XK_End);
-    for (int i = 0; i < 8; ++i) x.Key(XK_BackSpace);
-    x.Type("35");
-    QvXInput::Pause(500);
+    typeToneDensity(x, form, "35");
     savePalette(s.Shot("tone_density"), form, "tone_density");
     press(place(290, 185));
     for (int waited = 0; waited < 5000 && toneDensity(dots) != 35; waited += 100) QvXInput::Pause(100);
@@ -617,9 +629,7 @@ TEST_P(PropertyDialogs, AToneMaterialOfThePersonsOwnIsSavedAndPastedFromItsDialo
     QvXInput::Pause(1500);
     s.Shot("tone_pasted");
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
-    s.Quit(f);
-    EXPECT_TRUE(s.DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0);
+    QuitProgram(program, f);
   }
   const std::vector<QvSavedTone> pasted = QvReadTones(saved);
   ASSERT_EQ(pasted.size(), 1u) << "the paste put no tone layer on the page";
