@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -60,11 +61,10 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
     return X().Geometry(frame);
   }
 
-  // File, Quit with the story not kept, and the program's end; failures recorded.
-  void QuitProgram(QvProgram &program, const QvXWindow &frame) {
-    Screen().Quit(frame);
-    EXPECT_TRUE(Screen().DeclineKeepingTheStory());
-    EXPECT_EQ(program.WaitExit(20), 0);
+  // File, Quit with the story not kept, and the program's end; failures recorded at the caller's line.
+  void QuitProgram(QvProgram &program, const QvXWindow &frame,
+                   const std::source_location &caller = std::source_location::current()) {
+    Screen().QuitProgram(program, frame, QvPageScreen::AtQuit::kDeclineStory, "the program", caller);
   }
 
   // Layer, New (the menu's first item) with the bit count chosen in the new-layer dialog and OK; false,
