@@ -110,21 +110,27 @@ void ReduceOne(UCVOffscreen *dst, UCVOffscreen *src, int x, int y, int f, BoxRul
 // ---- the block-byte walk
 
 // One block's boxes on the bytes: h rows of w destination pixels from F x F source boxes.
-// The 32-bit halving row, boxes without holes only: every byte channel the mean of its four, two
-// channels at a time in 16-bit lanes of one word, without branches so that the compiler vectorises it.
-// Boxes holding a pixel of alpha 0 keep their pixel and are marked in hole[] for the caller. Non-zero
-// when there are such boxes.
-#if defined(__x86_64__)
-// Eight bits as eight bytes of 0 or 1, bit 0 first.
-struct BitBytes {
-  uint64_t v[256];
-  constexpr BitBytes() : v() {
-    for (int m = 0; m < 256; ++m)
-      for (int k = 0; k < 8; ++k) v[m] |= uint64_t((m >> k) & 1) << (8 * k);
-  }
-};
-constexpr BitBytes kBitBytes{};
 
+// A 2 x 2 box holding a pixel of alpha 0: its channels are the means of the other pixels', its alpha the
+// mean of all four; a box of four such pixels leaves the destination as it was.
+inline void HoleBox32(const unsigned char *r0, const unsigned char *r1, unsigned char *dp) {
+  const unsigned char *const p[4] = {r0, r0 + 4, r1, r1 + 4};
+  unsigned a = 0, c0 = 0, c1 = 0, c2 = 0, kept = 0;
+  for (const unsigned char *q : p) {
+    if (!q[3]) continue;
+    a += q[3], c0 += q[0], c1 += q[1], c2 += q[2];
+    ++kept;
+  }
+  if (!kept) return;
+  dp[0] = static_cast<unsigned char>(c0 / kept);
+  dp[1] = static_cast<unsigned char>(c1 / kept);
+  dp[2] = static_cast<unsigned char>(c2 / kept);
+  dp[3] = static_cast<unsigned char>(a / 4);
+}
+
+// The 32-bit halving row: every byte channel the mean of its four, or HoleBox32's rule for a box with a
+// pixel of alpha 0.
+#if defined(__x86_64__)
 // clang ignores the GCC form and would refuse the AVX2 intrinsics.
 #ifdef __clang__
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
@@ -133,13 +139,17 @@ constexpr BitBytes kBitBytes{};
 #pragma GCC target("avx2")
 #endif
 // HalfRow32 for the first w - w % 8 pixels, eight at a time: the four bytes of each channel summed in
-// 16-bit lanes. Answers the holes' mark as HalfRow32 does.
-unsigned HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *__restrict r1,
-                       unsigned char *__restrict dp, unsigned char *__restrict hole, int w) {
+// 16-bit lanes of one register.
+void HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *__restrict r1,
+                   unsigned char *__restrict dp, int w) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i alphas = _mm256_set1_epi32(int(0xFF000000u));
-  unsigned holes = 0;
+  // The rows of the pairs after the next, read ahead: a block's rows follow one another in memory, and
+  // the hardware's own read-ahead stops at each page.
+  const ptrdiff_t stride = r1 - r0;
   for (int X = 0; X + 8 <= w; X += 8) {
+    _mm_prefetch(reinterpret_cast<const char *>(r1 + 3 * stride + 8 * X), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char *>(r1 + 4 * stride + 8 * X), _MM_HINT_T0);
     // Sixteen source pixels a row: a holds pixels 0-7, b pixels 8-15.
     const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r0 + 8 * X));
     const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r0 + 8 * X + 32));
@@ -163,15 +173,17 @@ unsigned HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *
     const __m256i pa = _mm256_or_si256(ea, _mm256_shuffle_epi32(ea, 0xB1));
     const __m256i pb = _mm256_or_si256(eb, _mm256_shuffle_epi32(eb, 0xB1));
     // Lanes 0, 2, 4, 6 of pa and pb are boxes 0-3 and 4-7.
-    __m256i h = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(pa, _mm256_slli_epi64(pb, 32), 0xAA),
-                                            _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
-    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dp + 4 * X));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(dp + 4 * X), _mm256_blendv_epi8(v, old, h));
-    const uint32_t marks = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(h)));
-    std::memcpy(hole + X, &kBitBytes.v[marks], 8);
-    holes |= marks;
+    const __m256i h = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(pa, _mm256_slli_epi64(pb, 32), 0xAA),
+                                                  _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+    uint32_t marks = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(h)));
+    // Only a group with a hole reads the destination: a box of four empty pixels keeps its pixel.
+    if (marks) v = _mm256_blendv_epi8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dp + 4 * X)), h);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(dp + 4 * X), v);
+    for (; marks; marks &= marks - 1) {
+      const int i = X + __builtin_ctz(marks);
+      HoleBox32(r0 + 8 * i, r1 + 8 * i, dp + 4 * i);
+    }
   }
-  return holes ? 1u : 0u;
 }
 #ifdef __clang__
 #pragma clang attribute pop
@@ -180,36 +192,33 @@ unsigned HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *
 #endif
 #endif
 
-unsigned HalfRow32(const unsigned char *__restrict r0, const unsigned char *__restrict r1, unsigned char *__restrict dp,
-                   unsigned char *__restrict hole, int w) {
+void HalfRow32(const unsigned char *__restrict r0, const unsigned char *__restrict r1, unsigned char *__restrict dp,
+               int w) {
   constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
-  unsigned holes = 0;
   int X = 0;
 #if defined(__x86_64__)
   static const bool wide = __builtin_cpu_supports("avx2");
   if (wide) {
-    holes = HalfRow32Wide(r0, r1, dp, hole, w);
+    HalfRow32Wide(r0, r1, dp, w);
     X = w - w % 8;
   }
 #endif
+  // Two channels at a time in 16-bit lanes of one word.
   for (; X < w; ++X) {
     uint64_t a, b;
     std::memcpy(&a, r0 + 8 * X, 8);
     std::memcpy(&b, r1 + 8 * X, 8);
-    const unsigned h = unsigned(((a >> 24) & 0xFF) == 0) | unsigned((a >> 56) == 0) | unsigned(((b >> 24) & 0xFF) == 0) |
-                       unsigned((b >> 56) == 0);
+    const bool h = ((a >> 24) & 0xFF) == 0 || (a >> 56) == 0 || ((b >> 24) & 0xFF) == 0 || (b >> 56) == 0;
+    if (h) {
+      HoleBox32(r0 + 8 * X, r1 + 8 * X, dp + 4 * X);
+      continue;
+    }
     uint64_t even = (a & kLanes) + (b & kLanes), odd = ((a >> 8) & kLanes) + ((b >> 8) & kLanes);
     even += even >> 32;
     odd += odd >> 32;
     const uint32_t v = uint32_t((even >> 2) & 0x00FF00FFu) | uint32_t((odd >> 2) & 0x00FF00FFu) << 8;
-    uint32_t old;
-    std::memcpy(&old, dp + 4 * X, 4);
-    const uint32_t out = h ? old : v;
-    std::memcpy(dp + 4 * X, &out, 4);
-    hole[X] = static_cast<unsigned char>(h);
-    holes |= h;
+    std::memcpy(dp + 4 * X, &v, 4);
   }
-  return holes;
 }
 
 template <int Bits, int F>
@@ -218,26 +227,11 @@ void BoxRows(const unsigned char *src, int srow, unsigned char *dst, int drow, i
   constexpr unsigned cells = unsigned(F * F);
   for (int Y = 0; Y < h; ++Y, src += ptrdiff_t(F) * srow, dst += drow) {
     unsigned char *dp = dst;
-    unsigned char hole[UCVOffscreen::kBlockSize];
     if constexpr (Bits == 32 && F == 2) {
-      if (!HalfRow32(src, src + srow, dst, hole, w)) continue;
+      HalfRow32(src, src + srow, dst, w);
+      continue;
     }
     for (int X = 0; X < w; ++X, dp += pb) {
-      if constexpr (Bits == 32 && F == 2) {
-        // Eight boxes without a hole at once.
-        uint64_t marks = 0;
-        if (X + 8 <= w && (X & 7) == 0) std::memcpy(&marks, hole + X, 8);
-        if (X + 8 <= w && (X & 7) == 0 && !marks) {
-          X += 7;
-          dp += 7 * pb;
-          continue;
-        }
-        if (!hole[X]) continue;
-      }
-      if constexpr (Bits == 32 && F == 2) {
-        const unsigned char *a = src + 8 * X + 3, *b = a + srow;
-        if (a[0] && a[4] && b[0] && b[4]) continue;
-      }
       const unsigned char *sp = src + ptrdiff_t(X) * F * pb;
       if constexpr (Bits == 8) {
         unsigned sum = 0;
