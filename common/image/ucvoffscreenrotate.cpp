@@ -144,6 +144,38 @@ void TurnRowsWide(UCVOffscreen &dst, UCVOffscreen &src, const TurnFrame &f, doub
   const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3), white = _mm_set1_epi32(0xFFFFFF),
                 opaque = _mm_set1_epi32(int(0xFF000000u)), vwidth = _mm_set1_epi32(f.width);
   const int drow = dst.GetBlockRowBytes();
+  // The source lines a full tile at (X0, Y0) reads: per source row the columns inside the turned square,
+  // a pixel wider on each side for the neighbours. Left out for turns along the axes, which read rows
+  // in order.
+  std::vector<const unsigned char *> ahead;
+  const bool lean = std::fabs(f.s) > 1e-3 && std::fabs(f.c) > 1e-3;
+  auto TileLines = [&](int X0, int Y0) {
+    if (!lean) return;
+    const double ox = f.cx + (X0 - Cx) * f.c - (Y0 - f.Cy) * f.s, oy = f.cy + (X0 - Cx) * f.s + (Y0 - f.Cy) * f.c;
+    const double lo = -2, hi = kTile + 2;
+    double ymin = oy, ymax = oy;
+    for (const double u : {lo, hi})
+      for (const double v : {lo, hi}) {
+        const double y = oy + u * f.s + v * f.c;
+        ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+      }
+    const int step = 64 / Spb;
+    for (int y = std::max(0, int(ymin)); y <= std::min(H - 1, int(ymax) + 1); ++y) {
+      const double dv = y - oy;
+      // u = du c + dv s and v = dv c - du s within [lo, hi], as ranges of du.
+      double a0 = (lo - dv * f.s) / f.c, a1 = (hi - dv * f.s) / f.c;
+      double b0 = (dv * f.c - hi) / f.s, b1 = (dv * f.c - lo) / f.s;
+      if (a0 > a1) std::swap(a0, a1);
+      if (b0 > b1) std::swap(b0, b1);
+      const double from = std::max(a0, b0), to = std::min(a1, b1);
+      if (from > to) continue;
+      const int xl = std::max(0, int(std::floor(ox + from))), xr = std::min(W - 1, int(ox + to) + 1);
+      for (int x = xl; x <= xr; x += step) {
+        const unsigned char *b = block(x, y);
+        if (b) ahead.push_back(b + ptrdiff_t(y & kLast) * srow + ptrdiff_t(x & kLast) * Spb);
+      }
+    }
+  };
   double rowS[kTile], rowC[kTile];
   int lo[kTile], hi[kTile];
   // Tiles of the result, so that the source rows a tile reads stay in the nearest cache.
@@ -158,11 +190,16 @@ void TurnRowsWide(UCVOffscreen &dst, UCVOffscreen &src, const TurnFrame &f, doub
       if (lo[j] < hi[j]) first = std::min(first, lo[j]), last = std::max(last, hi[j]);
     }
     for (int X0 = first & ~(kTile - 1); X0 < last; X0 += kTile) {
+      // The source lines of the next tile are read ahead, a share in each row of this one.
+      ahead.clear();
+      if (rows == kTile && X0 + kTile < last) TileLines(X0 + kTile, Y0);
       // The result block of the tile, asked for at the first pixel written.
       unsigned char *target = nullptr;
       bool asked = false;
       for (int j = 0; j < rows; ++j) {
         const int Y = Y0 + j;
+        for (size_t k = ahead.size() * size_t(j) / kTile, e = ahead.size() * size_t(j + 1) / kTile; k < e; ++k)
+          _mm_prefetch(reinterpret_cast<const char *>(ahead[k]), _MM_HINT_T0);
         const __m256d vrowS = _mm256_set1_pd(rowS[j]), vrowC = _mm256_set1_pd(rowC[j]);
         const int end = std::min(hi[j], X0 + kTile);
         for (int X = std::max(lo[j], X0) & ~3; X < end; X += 4) {
@@ -178,11 +215,11 @@ void TurnRowsWide(UCVOffscreen &dst, UCVOffscreen &src, const TurnFrame &f, doub
           const __m128i ix = _mm256_cvttpd_epi32(sx), iy = _mm256_cvttpd_epi32(sy);
           // The usual group: four samples inside one source block, away from its last row and column; the
           // pixel pairs of both rows gathered at once.
-          __m256i rows[2];
-          const __m128i last = _mm_set1_epi32(kLast);
-          const __m128i lx = _mm_and_si128(ix, last), ly = _mm_and_si128(iy, last);
+          __m256i pairs[2];
+          const __m128i lastColumn = _mm_set1_epi32(kLast);
+          const __m128i lx = _mm_and_si128(ix, lastColumn), ly = _mm_and_si128(iy, lastColumn);
           const __m128i edge = _mm_or_si128(
-              _mm_or_si128(_mm_cmpeq_epi32(lx, last), _mm_cmpeq_epi32(ly, last)),
+              _mm_or_si128(_mm_cmpeq_epi32(lx, lastColumn), _mm_cmpeq_epi32(ly, lastColumn)),
               _mm_or_si128(_mm_cmpgt_epi32(_mm_add_epi32(ix, _mm_set1_epi32(1)), _mm_set1_epi32(W - 1)),
                            _mm_cmpgt_epi32(_mm_add_epi32(iy, _mm_set1_epi32(1)), _mm_set1_epi32(H - 1))));
           const __m128i bxy = _mm_or_si128(_mm_srli_epi32(ix, kShift), _mm_slli_epi32(_mm_srli_epi32(iy, kShift), 16));
@@ -193,13 +230,13 @@ void TurnRowsWide(UCVOffscreen &dst, UCVOffscreen &src, const TurnFrame &f, doub
             b0 = block(_mm_cvtsi128_si32(ix), _mm_cvtsi128_si32(iy));
             gathered = true;
             if (!b0) {
-              rows[0] = rows[1] = _mm256_set1_epi32(-1);
+              pairs[0] = pairs[1] = _mm256_set1_epi32(-1);
             } else {
               const __m128i off = _mm_add_epi32(_mm_mullo_epi32(ly, _mm_set1_epi32(srow)), _mm_slli_epi32(lx, 2));
               const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-              rows[0] = _mm256_permutevar8x32_epi32(
+              pairs[0] = _mm256_permutevar8x32_epi32(
                   _mm256_i32gather_epi64(reinterpret_cast<const long long *>(b0), off, 1), order);
-              rows[1] = _mm256_permutevar8x32_epi32(
+              pairs[1] = _mm256_permutevar8x32_epi32(
                   _mm256_i32gather_epi64(reinterpret_cast<const long long *>(b0 + srow), off, 1), order);
             }
           }
@@ -226,12 +263,12 @@ void TurnRowsWide(UCVOffscreen &dst, UCVOffscreen &src, const TurnFrame &f, doub
                 bottom[i] = rawAt(x, y + 1) | uint64_t(rawAt(x + 1, y + 1)) << 32;
               }
             }
-            rows[0] = SplitPairs(top), rows[1] = SplitPairs(bottom);
+            pairs[0] = SplitPairs(top), pairs[1] = SplitPairs(bottom);
           }
           // Per corner the channels as the colour read gives them (premultiplied at 32 bits), in byte order.
           __m128i ch[4][3], P[4];
           for (int r = 0; r < 2; ++r) {
-            const __m256i v = rows[r];
+            const __m256i v = pairs[r];
             const __m256i a1 = _mm256_add_epi32(_mm256_srli_epi32(v, 24), _mm256_set1_epi32(1));
             __m256i cn[3];
             for (int n = 0; n < 3; ++n) {
