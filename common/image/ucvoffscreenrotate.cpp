@@ -96,10 +96,10 @@ inline __m256i SplitPairs(const uint64_t *v) {
                           _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))));
 }
 
-// The interpolating turn of a 24- or 32-bit source (Spb bytes a pixel) into a 24- or 32-bit result, four
-// result pixels at a time: each lane does the scalar loop's double operations in their order, so the
-// values are the same to the bit. The source blocks of a band of rows are held and found by table, the
-// source cursor stays where it is.
+// The interpolating turn of an 8-, 24- or 32-bit source (Spb bytes a pixel) into an 8-, 24- or 32-bit
+// result, four result pixels at a time: each lane does the scalar loop's double operations in their
+// order, so the values are the same to the bit. The source blocks of a band of rows are held and found
+// by table; the source cursor stays where it is.
 template <int Spb>
 void TurnRowsWide(UCVOffscreen &dst, UCVOffscreen &src, const TurnFrame &f, double Cx) {
   constexpr int kTile = 64, kShift = 8, kLast = UCVOffscreen::kBlockSize - 1;
@@ -117,18 +117,20 @@ void TurnRowsWide(UCVOffscreen &dst, UCVOffscreen &src, const TurnFrame &f, doub
     }
     return bases[i];
   };
+  // A pixel's bytes; an 8-bit ink reads as its grey in each channel.
   auto raw = [&](const unsigned char *p) {
+    if constexpr (Spb == 1) return uint32_t(255 - *p) * 0x010101u;
     uint32_t v = 0;
     std::memcpy(&v, p, Spb);
     return v;
   };
-  // Two neighbours; 24-bit pixels are read one by one, not past the end of the block.
+  // Two neighbours; smaller pixels are read one by one, not past the end of the block.
   auto pair = [&](const unsigned char *p) {
     uint64_t v;
     if constexpr (Spb == 4)
       std::memcpy(&v, p, 8);
     else
-      v = raw(p) | uint64_t(raw(p + 3)) << 32;
+      v = raw(p) | uint64_t(raw(p + Spb)) << 32;
     return v;
   };
   // Any of the four inside the image, as the scalar read gives it: white outside or on a missing block.
@@ -208,7 +210,8 @@ void TurnRowsWide(UCVOffscreen &dst, UCVOffscreen &src, const TurnFrame &f, doub
           const __m256d inside = _mm256_and_pd(
               _mm256_and_pd(_mm256_cmp_pd(sx, zero, _CMP_GE_OQ), _mm256_cmp_pd(sy, zero, _CMP_GE_OQ)),
               _mm256_and_pd(_mm256_cmp_pd(sx, vW, _CMP_LT_OQ), _mm256_cmp_pd(sy, vH, _CMP_LT_OQ)));
-          const int columns = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(_mm_add_epi32(lanes, _mm_set1_epi32(X)), vwidth)));
+          const __m128i column = _mm_add_epi32(lanes, _mm_set1_epi32(X));
+          const int columns = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(column, vwidth)));
           const int in = _mm256_movemask_pd(inside) & columns;
           if (!in) continue;
           // Not negative where inside, so truncation is the floor.
@@ -218,19 +221,30 @@ void TurnRowsWide(UCVOffscreen &dst, UCVOffscreen &src, const TurnFrame &f, doub
           __m256i pairs[2];
           const __m128i lastColumn = _mm_set1_epi32(kLast);
           const __m128i lx = _mm_and_si128(ix, lastColumn), ly = _mm_and_si128(iy, lastColumn);
+          // 8-bit pairs are gathered as four bytes, which must lie in the block row.
           const __m128i edge = _mm_or_si128(
-              _mm_or_si128(_mm_cmpeq_epi32(lx, lastColumn), _mm_cmpeq_epi32(ly, lastColumn)),
+              _mm_or_si128(Spb == 1 ? _mm_cmpgt_epi32(lx, _mm_set1_epi32(kLast - 3)) : _mm_cmpeq_epi32(lx, lastColumn),
+                           _mm_cmpeq_epi32(ly, lastColumn)),
               _mm_or_si128(_mm_cmpgt_epi32(_mm_add_epi32(ix, _mm_set1_epi32(1)), _mm_set1_epi32(W - 1)),
                            _mm_cmpgt_epi32(_mm_add_epi32(iy, _mm_set1_epi32(1)), _mm_set1_epi32(H - 1))));
           const __m128i bxy = _mm_or_si128(_mm_srli_epi32(ix, kShift), _mm_slli_epi32(_mm_srli_epi32(iy, kShift), 16));
           const __m128i other = _mm_or_si128(edge, _mm_xor_si128(bxy, _mm_shuffle_epi32(bxy, 0)));
           const unsigned char *b0 = nullptr;
           bool gathered = false;
-          if (Spb == 4 && in == 15 && _mm_testz_si128(other, other)) {
+          if (Spb != 3 && in == 15 && _mm_testz_si128(other, other)) {
             b0 = block(_mm_cvtsi128_si32(ix), _mm_cvtsi128_si32(iy));
             gathered = true;
             if (!b0) {
               pairs[0] = pairs[1] = _mm256_set1_epi32(-1);
+            } else if (Spb == 1) {
+              const __m128i off = _mm_add_epi32(_mm_mullo_epi32(ly, _mm_set1_epi32(srow)), lx);
+              const __m128i byte = _mm_set1_epi32(0xFF), grey = _mm_set1_epi32(0x010101);
+              for (int r = 0; r < 2; ++r) {
+                const __m128i g = _mm_i32gather_epi32(reinterpret_cast<const int *>(b0 + r * srow), off, 1);
+                const __m128i left = _mm_sub_epi32(byte, _mm_and_si128(g, byte));
+                const __m128i right = _mm_sub_epi32(byte, _mm_and_si128(_mm_srli_epi32(g, 8), byte));
+                pairs[r] = _mm256_set_m128i(_mm_mullo_epi32(right, grey), _mm_mullo_epi32(left, grey));
+              }
             } else {
               const __m128i off = _mm_add_epi32(_mm_mullo_epi32(ly, _mm_set1_epi32(srow)), _mm_slli_epi32(lx, 2));
               const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
@@ -277,7 +291,8 @@ void TurnRowsWide(UCVOffscreen &dst, UCVOffscreen &src, const TurnFrame &f, doub
               ch[2 * r][n] = _mm256_castsi256_si128(cn[n]);
               ch[2 * r + 1][n] = _mm256_extracti128_si256(cn[n], 1);
             }
-            const __m256i p = _mm256_or_si256(cn[0], _mm256_or_si256(_mm256_slli_epi32(cn[1], 8), _mm256_slli_epi32(cn[2], 16)));
+            const __m256i p =
+                _mm256_or_si256(cn[0], _mm256_or_si256(_mm256_slli_epi32(cn[1], 8), _mm256_slli_epi32(cn[2], 16)));
             P[2 * r] = _mm256_castsi256_si128(p);
             P[2 * r + 1] = _mm256_extracti128_si256(p, 1);
           }
@@ -288,16 +303,21 @@ void TurnRowsWide(UCVOffscreen &dst, UCVOffscreen &src, const TurnFrame &f, doub
           if (!write) continue;
           __m128i out = _mm_or_si128(P[0], opaque);
           if ((sameMask & in) != in) {
-            const __m256d fx = _mm256_sub_pd(sx, _mm256_cvtepi32_pd(ix)), fy = _mm256_sub_pd(sy, _mm256_cvtepi32_pd(iy));
+            const __m256d fx = _mm256_sub_pd(sx, _mm256_cvtepi32_pd(ix));
+            const __m256d fy = _mm256_sub_pd(sy, _mm256_cvtepi32_pd(iy));
             const __m256d gx = _mm256_sub_pd(one, fx), gy = _mm256_sub_pd(one, fy);
             __m128i mixed = opaque;
-            for (int n = 0; n < 3; ++n) {
+            // A grey source's three channels are one value mixed three times alike.
+            constexpr int kChannels = Spb == 1 ? 1 : 3;
+            for (int n = 0; n < kChannels; ++n) {
               const __m256d d00 = _mm256_cvtepi32_pd(ch[0][n]), d10 = _mm256_cvtepi32_pd(ch[1][n]);
               const __m256d d01 = _mm256_cvtepi32_pd(ch[2][n]), d11 = _mm256_cvtepi32_pd(ch[3][n]);
               const __m256d lower = _mm256_add_pd(_mm256_mul_pd(fx, d11), _mm256_mul_pd(gx, d01));
               const __m256d upper = _mm256_add_pd(_mm256_mul_pd(fx, d10), _mm256_mul_pd(gx, d00));
               const __m256d v = _mm256_add_pd(_mm256_mul_pd(fy, lower), _mm256_mul_pd(gy, upper));
-              mixed = _mm_or_si128(mixed, _mm_slli_epi32(_mm256_cvttpd_epi32(v), 8 * n));
+              const __m128i value = _mm256_cvttpd_epi32(v);
+              mixed = _mm_or_si128(mixed, Spb == 1 ? _mm_mullo_epi32(value, _mm_set1_epi32(0x010101))
+                                                   : _mm_slli_epi32(value, 8 * n));
             }
             out = _mm_blendv_epi8(mixed, out, same);
           }
@@ -312,14 +332,31 @@ void TurnRowsWide(UCVOffscreen &dst, UCVOffscreen &src, const TurnFrame &f, doub
             _mm_storeu_si128(reinterpret_cast<__m128i *>(d), out);
             continue;
           }
+          if (Spb == 1 && dpb == 1) {
+            // A grey's luminance is the grey itself: the ink is its complement.
+            const __m128i byte = _mm_set1_epi32(0xFF);
+            const __m128i low = _mm_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+            const __m128i ink = _mm_shuffle_epi8(_mm_sub_epi32(byte, _mm_and_si128(out, byte)), low);
+            const uint32_t inks = uint32_t(_mm_cvtsi128_si32(ink));
+            if (write == 15) {
+              std::memcpy(d, &inks, 4);
+            } else {
+              for (int i = 0; i < 4; ++i)
+                if (write >> i & 1) d[i] = static_cast<unsigned char>(inks >> (8 * i));
+            }
+            continue;
+          }
           alignas(16) uint32_t o[4];
           _mm_store_si128(reinterpret_cast<__m128i *>(o), out);
           for (int i = 0; i < 4; ++i) {
             if (!(write >> i & 1)) continue;
             if (dpb == 4)
               std::memcpy(d + 4 * i, &o[i], 4);
-            else
+            else if (dpb == 3)
               std::memcpy(d + 3 * i, &o[i], 3);
+            else  // as the 8-bit colour setter stores
+              d[i] = static_cast<unsigned char>(
+                  255 - ucvoffscreen_p::Lum(int(o[i] >> 16 & 0xFF), int(o[i] >> 8 & 0xFF), int(o[i] & 0xFF)));
           }
         }
       }
@@ -404,12 +441,14 @@ void RotateSmooth(UCVOffscreen &dst, UCVOffscreen &src, int angle, double s, dou
   }
 #if defined(__x86_64__)
   static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide && direct && (dbits == 24 || dbits == 32)) {
+  if (wide && (direct || sbits == 8) && (dbits == 8 || dbits == 24 || dbits == 32)) {
     const TurnFrame f{W, H, width, height, cx, cy, Cy, s, c, colC.data(), colS.data()};
     if (sbits == 32)
       TurnRowsWide<4>(dst, src, f, Cx);
-    else
+    else if (sbits == 24)
       TurnRowsWide<3>(dst, src, f, Cx);
+    else
+      TurnRowsWide<1>(dst, src, f, Cx);
     return;
   }
 #endif

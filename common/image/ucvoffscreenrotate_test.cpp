@@ -35,7 +35,9 @@ void TurnByPixels(UCVOffscreen &dst, UCVOffscreen &src, int angle) {
         out = 0;
         for (int k = 0; k < 24; k += 8) {
           auto v = [k](uint32_t p) { return double((p >> k) & 0xFF); };
-          out |= uint32_t(int(fy * (fx * v(q[3]) + (1 - fx) * v(q[2])) + (1 - fy) * (fx * v(q[1]) + (1 - fx) * v(q[0])))) << k;
+          const double gx = 1 - fx, gy = 1 - fy;
+          const double mixed = fy * (fx * v(q[3]) + gx * v(q[2])) + gy * (fx * v(q[1]) + gx * v(q[0]));
+          out |= uint32_t(int(mixed)) << k;
         }
       }
       dst.MoveCursor(X, Y);
@@ -52,6 +54,7 @@ TEST(Rotation, InterpolatingTurnOfNoiseEqualsTheTurnByPixels) {
   const Case cases[] = {
       {32, 32, 600, 520, 30}, {32, 32, 513, 300, -30}, {32, 32, 257, 257, 1},  {32, 32, 300, 280, 359},
       {32, 24, 300, 600, 77}, {24, 32, 520, 260, 200}, {24, 24, 300, 300, -135}, {32, 32, 260, 300, 90},
+      {8, 8, 600, 520, 30},   {8, 32, 300, 513, -61},  {32, 8, 520, 300, 150},   {24, 8, 257, 300, 45},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.sbits << " -> " << c.dbits << " " << c.w << "x" << c.h << " by " << c.angle);
