@@ -147,26 +147,26 @@ void TurnRowsWide(UCVOffscreen &dst, UCVOffscreen &src, const TurnFrame &f, doub
                 opaque = _mm_set1_epi32(int(0xFF000000u)), vwidth = _mm_set1_epi32(f.width);
   const int drow = dst.GetBlockRowBytes();
   // The source lines a full tile at (X0, Y0) reads: per source row the columns inside the turned square,
-  // a pixel wider on each side for the neighbours. Left out for turns along the axes, which read rows
+  // two pixels wider on each side for the neighbours. Left out for turns along the axes, which read rows
   // in order.
   std::vector<const unsigned char *> ahead;
   const bool lean = std::fabs(f.s) > 1e-3 && std::fabs(f.c) > 1e-3;
-  auto TileLines = [&](int X0, int Y0) {
+  auto tileLines = [&](int X0, int Y0) {
     if (!lean) return;
     const double ox = f.cx + (X0 - Cx) * f.c - (Y0 - f.Cy) * f.s, oy = f.cy + (X0 - Cx) * f.s + (Y0 - f.Cy) * f.c;
-    const double lo = -2, hi = kTile + 2;
+    const double from0 = -2, to0 = kTile + 2;
     double ymin = oy, ymax = oy;
-    for (const double u : {lo, hi})
-      for (const double v : {lo, hi}) {
+    for (const double u : {from0, to0})
+      for (const double v : {from0, to0}) {
         const double y = oy + u * f.s + v * f.c;
         ymin = std::min(ymin, y), ymax = std::max(ymax, y);
       }
     const int step = 64 / Spb;
     for (int y = std::max(0, int(ymin)); y <= std::min(H - 1, int(ymax) + 1); ++y) {
       const double dv = y - oy;
-      // u = du c + dv s and v = dv c - du s within [lo, hi], as ranges of du.
-      double a0 = (lo - dv * f.s) / f.c, a1 = (hi - dv * f.s) / f.c;
-      double b0 = (dv * f.c - hi) / f.s, b1 = (dv * f.c - lo) / f.s;
+      // u = du c + dv s and v = dv c - du s within [from0, to0], as ranges of du.
+      double a0 = (from0 - dv * f.s) / f.c, a1 = (to0 - dv * f.s) / f.c;
+      double b0 = (dv * f.c - to0) / f.s, b1 = (dv * f.c - from0) / f.s;
       if (a0 > a1) std::swap(a0, a1);
       if (b0 > b1) std::swap(b0, b1);
       const double from = std::max(a0, b0), to = std::min(a1, b1);
@@ -194,7 +194,7 @@ void TurnRowsWide(UCVOffscreen &dst, UCVOffscreen &src, const TurnFrame &f, doub
     for (int X0 = first & ~(kTile - 1); X0 < last; X0 += kTile) {
       // The source lines of the next tile are read ahead, a share in each row of this one.
       ahead.clear();
-      if (rows == kTile && X0 + kTile < last) TileLines(X0 + kTile, Y0);
+      if (rows == kTile && X0 + kTile < last) tileLines(X0 + kTile, Y0);
       // The result block of the tile, asked for at the first pixel written.
       unsigned char *target = nullptr;
       bool asked = false;

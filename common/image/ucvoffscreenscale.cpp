@@ -141,15 +141,17 @@ inline void HoleBox32(const unsigned char *r0, const unsigned char *r1, unsigned
 // HalfRow32 for the first w - w % 8 pixels, eight at a time: the four bytes of each channel summed in
 // 16-bit lanes of one register.
 void HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *__restrict r1,
-                   unsigned char *__restrict dp, int w) {
+                   unsigned char *__restrict dp, ptrdiff_t drow, int w) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i alphas = _mm256_set1_epi32(int(0xFF000000u));
-  // The rows of the pairs after the next, read ahead: a block's rows follow one another in memory, and
-  // the hardware's own read-ahead stops at each page.
+  // The rows of the pairs after the next, read ahead, and the result row after the next made ready for
+  // writing: a block's rows follow one another in memory, and the hardware's own read-ahead stops at
+  // each page.
   const ptrdiff_t stride = r1 - r0;
   for (int X = 0; X + 8 <= w; X += 8) {
     _mm_prefetch(reinterpret_cast<const char *>(r1 + 3 * stride + 8 * X), _MM_HINT_T0);
     _mm_prefetch(reinterpret_cast<const char *>(r1 + 4 * stride + 8 * X), _MM_HINT_T0);
+    _m_prefetchw(dp + 2 * drow + 4 * X);
     // Sixteen source pixels a row: a holds pixels 0-7, b pixels 8-15.
     const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r0 + 8 * X));
     const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r0 + 8 * X + 32));
@@ -193,13 +195,13 @@ void HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *__re
 #endif
 
 void HalfRow32(const unsigned char *__restrict r0, const unsigned char *__restrict r1, unsigned char *__restrict dp,
-               int w) {
+               ptrdiff_t drow, int w) {
   constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
   int X = 0;
 #if defined(__x86_64__)
   static const bool wide = __builtin_cpu_supports("avx2");
   if (wide) {
-    HalfRow32Wide(r0, r1, dp, w);
+    HalfRow32Wide(r0, r1, dp, drow, w);
     X = w - w % 8;
   }
 #endif
@@ -228,7 +230,7 @@ void BoxRows(const unsigned char *src, int srow, unsigned char *dst, int drow, i
   for (int Y = 0; Y < h; ++Y, src += ptrdiff_t(F) * srow, dst += drow) {
     unsigned char *dp = dst;
     if constexpr (Bits == 32 && F == 2) {
-      HalfRow32(src, src + srow, dst, w);
+      HalfRow32(src, src + srow, dst, drow, w);
       continue;
     }
     for (int X = 0; X < w; ++X, dp += pb) {
