@@ -138,52 +138,67 @@ inline void HoleBox32(const unsigned char *r0, const unsigned char *r1, unsigned
 #pragma GCC push_options
 #pragma GCC target("avx2")
 #endif
-// HalfRow32 for the first w - w % 8 pixels, eight at a time: the four bytes of each channel summed in
-// 16-bit lanes of one register.
-void HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *__restrict r1,
-                   unsigned char *__restrict dp, ptrdiff_t drow, int w) {
+// One row's part of eight boxes: per box its two pixels' channels summed in 16-bit lanes (boxes 0 1 4 5
+// in lo, 2 3 6 7 in hi, as the pack below puts them), and the mark of boxes holding a pixel of alpha 0.
+struct HalfRowPart {
+  __m256i lo, hi;
+};
+inline HalfRowPart PairSums(const unsigned char *r, uint32_t &marks) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i alphas = _mm256_set1_epi32(int(0xFF000000u));
-  // The rows of the pairs after the next, read ahead, and the result row after the next made ready for
-  // writing: a block's rows follow one another in memory, and the hardware's own read-ahead stops at
-  // each page.
-  const ptrdiff_t stride = r1 - r0;
-  for (int X = 0; X + 8 <= w; X += 8) {
-    _mm_prefetch(reinterpret_cast<const char *>(r1 + 3 * stride + 8 * X), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char *>(r1 + 4 * stride + 8 * X), _MM_HINT_T0);
-    _m_prefetchw(dp + 2 * drow + 4 * X);
-    // Sixteen source pixels a row: a holds pixels 0-7, b pixels 8-15.
-    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r0 + 8 * X));
-    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r0 + 8 * X + 32));
-    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r1 + 8 * X));
-    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r1 + 8 * X + 32));
-    // A box with a pixel of alpha 0 is a hole.
-    auto empty = [&](__m256i v) { return _mm256_cmpeq_epi32(_mm256_and_si256(v, alphas), zero); };
-    const __m256i ea = _mm256_or_si256(empty(a0), empty(a1)), eb = _mm256_or_si256(empty(b0), empty(b1));
-    // Per 16-bit lane: the column sums of the two rows, pixel by pixel.
-    const __m256i aLo = _mm256_add_epi16(_mm256_unpacklo_epi8(a0, zero), _mm256_unpacklo_epi8(a1, zero));
-    const __m256i aHi = _mm256_add_epi16(_mm256_unpackhi_epi8(a0, zero), _mm256_unpackhi_epi8(a1, zero));
-    const __m256i bLo = _mm256_add_epi16(_mm256_unpacklo_epi8(b0, zero), _mm256_unpacklo_epi8(b1, zero));
-    const __m256i bHi = _mm256_add_epi16(_mm256_unpackhi_epi8(b0, zero), _mm256_unpackhi_epi8(b1, zero));
-    // Each 64-bit lane now holds one pixel's four channels; neighbours pair up across 64-bit halves.
-    const __m256i sa = _mm256_add_epi16(_mm256_unpacklo_epi64(aLo, aHi), _mm256_unpackhi_epi64(aLo, aHi));
-    const __m256i sb = _mm256_add_epi16(_mm256_unpacklo_epi64(bLo, bHi), _mm256_unpackhi_epi64(bLo, bHi));
-    __m256i v = _mm256_packus_epi16(_mm256_srli_epi16(sa, 2), _mm256_srli_epi16(sb, 2));
-    // Per 128-bit half: a's two boxes then b's two; the order of boxes is 0 1 4 5 | 2 3 6 7.
-    v = _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
-    // The boxes of a pixel pair of a; ea's lanes are pixels 0-7, boxes are their pairs.
-    const __m256i pa = _mm256_or_si256(ea, _mm256_shuffle_epi32(ea, 0xB1));
-    const __m256i pb = _mm256_or_si256(eb, _mm256_shuffle_epi32(eb, 0xB1));
-    // Lanes 0, 2, 4, 6 of pa and pb are boxes 0-3 and 4-7.
-    const __m256i h = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(pa, _mm256_slli_epi64(pb, 32), 0xAA),
-                                                  _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
-    uint32_t marks = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(h)));
-    // Only a group with a hole reads the destination: a box of four empty pixels keeps its pixel.
-    if (marks) v = _mm256_blendv_epi8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dp + 4 * X)), h);
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(dp + 4 * X), v);
-    for (; marks; marks &= marks - 1) {
-      const int i = X + __builtin_ctz(marks);
-      HoleBox32(r0 + 8 * i, r1 + 8 * i, dp + 4 * i);
+  // Sixteen source pixels: a holds pixels 0-7, b pixels 8-15.
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r + 32));
+  const __m256i ea = _mm256_cmpeq_epi32(_mm256_and_si256(a, alphas), zero);
+  const __m256i eb = _mm256_cmpeq_epi32(_mm256_and_si256(b, alphas), zero);
+  // Each 64-bit lane holds one pixel's four channels; neighbours pair up across 64-bit halves.
+  const __m256i aLo = _mm256_unpacklo_epi8(a, zero), aHi = _mm256_unpackhi_epi8(a, zero);
+  const __m256i bLo = _mm256_unpacklo_epi8(b, zero), bHi = _mm256_unpackhi_epi8(b, zero);
+  // The boxes of a pixel pair; lanes 0, 2, 4, 6 of pa and pb are boxes 0-3 and 4-7.
+  const __m256i pa = _mm256_or_si256(ea, _mm256_shuffle_epi32(ea, 0xB1));
+  const __m256i pb = _mm256_or_si256(eb, _mm256_shuffle_epi32(eb, 0xB1));
+  const __m256i h = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(pa, _mm256_slli_epi64(pb, 32), 0xAA),
+                                                _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+  marks = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(h)));
+  return {_mm256_add_epi16(_mm256_unpacklo_epi64(aLo, aHi), _mm256_unpackhi_epi64(aLo, aHi)),
+          _mm256_add_epi16(_mm256_unpacklo_epi64(bLo, bHi), _mm256_unpackhi_epi64(bLo, bHi))};
+}
+
+// HalfRow32 for the first w - w % 8 pixels, eight at a time. The first row is summed into a small row of
+// its own before the second is read: each source row is then read in one run, which the hardware's
+// read-ahead follows, where two rows read side by side in a block's memory defeat it.
+void HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *__restrict r1,
+                   unsigned char *__restrict dp, int w) {
+  constexpr int kGroups = UCVOffscreen::kBlockSize / 8;
+  HalfRowPart first[kGroups];
+  uint8_t firstMarks[kGroups];
+  for (int start = 0; start + 8 <= w; start += 8 * kGroups) {
+    const int groups = std::min((w - start) / 8, kGroups);
+    for (int g = 0; g < groups; ++g) {
+      uint32_t m;
+      first[g] = PairSums(r0 + 8 * (start + 8 * g), m);
+      firstMarks[g] = static_cast<uint8_t>(m);
+    }
+    for (int g = 0; g < groups; ++g) {
+      const int X = start + 8 * g;
+      uint32_t marks;
+      const HalfRowPart second = PairSums(r1 + 8 * X, marks);
+      marks |= firstMarks[g];
+      const __m256i sa = _mm256_add_epi16(first[g].lo, second.lo), sb = _mm256_add_epi16(first[g].hi, second.hi);
+      __m256i v = _mm256_packus_epi16(_mm256_srli_epi16(sa, 2), _mm256_srli_epi16(sb, 2));
+      // Per 128-bit half: a's two boxes then b's two; the order of boxes is 0 1 4 5 | 2 3 6 7.
+      v = _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+      // Only a group with a hole reads the destination: a box of four empty pixels keeps its pixel.
+      if (marks) {
+        const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+        const __m256i h = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(int(marks)), bits), bits);
+        v = _mm256_blendv_epi8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dp + 4 * X)), h);
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(dp + 4 * X), v);
+      for (; marks; marks &= marks - 1) {
+        const int i = X + __builtin_ctz(marks);
+        HoleBox32(r0 + 8 * i, r1 + 8 * i, dp + 4 * i);
+      }
     }
   }
 }
@@ -195,13 +210,13 @@ void HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *__re
 #endif
 
 void HalfRow32(const unsigned char *__restrict r0, const unsigned char *__restrict r1, unsigned char *__restrict dp,
-               ptrdiff_t drow, int w) {
+               int w) {
   constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
   int X = 0;
 #if defined(__x86_64__)
   static const bool wide = __builtin_cpu_supports("avx2");
   if (wide) {
-    HalfRow32Wide(r0, r1, dp, drow, w);
+    HalfRow32Wide(r0, r1, dp, w);
     X = w - w % 8;
   }
 #endif
@@ -230,7 +245,7 @@ void BoxRows(const unsigned char *src, int srow, unsigned char *dst, int drow, i
   for (int Y = 0; Y < h; ++Y, src += ptrdiff_t(F) * srow, dst += drow) {
     unsigned char *dp = dst;
     if constexpr (Bits == 32 && F == 2) {
-      HalfRow32(src, src + srow, dst, drow, w);
+      HalfRow32(src, src + srow, dst, w);
       continue;
     }
     for (int X = 0; X < w; ++X, dp += pb) {
