@@ -143,25 +143,65 @@ inline void HoleBox32(const unsigned char *r0, const unsigned char *r1, unsigned
 struct HalfRowPart {
   __m256i lo, hi;
 };
+// The pair sums of sixteen pixels: a holds pixels 0-7, b pixels 8-15.
+inline HalfRowPart PairSumsOf(__m256i a, __m256i b) {
+  const __m256i zero = _mm256_setzero_si256();
+  // Each 64-bit lane holds one pixel's four channels; neighbours pair up across 64-bit halves.
+  const __m256i aLo = _mm256_unpacklo_epi8(a, zero), aHi = _mm256_unpackhi_epi8(a, zero);
+  const __m256i bLo = _mm256_unpacklo_epi8(b, zero), bHi = _mm256_unpackhi_epi8(b, zero);
+  return {_mm256_add_epi16(_mm256_unpacklo_epi64(aLo, aHi), _mm256_unpackhi_epi64(aLo, aHi)),
+          _mm256_add_epi16(_mm256_unpacklo_epi64(bLo, bHi), _mm256_unpackhi_epi64(bLo, bHi))};
+}
 inline HalfRowPart PairSums(const unsigned char *r, uint32_t &marks) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i alphas = _mm256_set1_epi32(int(0xFF000000u));
-  // Sixteen source pixels: a holds pixels 0-7, b pixels 8-15.
   const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r));
   const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r + 32));
   const __m256i ea = _mm256_cmpeq_epi32(_mm256_and_si256(a, alphas), zero);
   const __m256i eb = _mm256_cmpeq_epi32(_mm256_and_si256(b, alphas), zero);
-  // Each 64-bit lane holds one pixel's four channels; neighbours pair up across 64-bit halves.
-  const __m256i aLo = _mm256_unpacklo_epi8(a, zero), aHi = _mm256_unpackhi_epi8(a, zero);
-  const __m256i bLo = _mm256_unpacklo_epi8(b, zero), bHi = _mm256_unpackhi_epi8(b, zero);
   // The boxes of a pixel pair; lanes 0, 2, 4, 6 of pa and pb are boxes 0-3 and 4-7.
   const __m256i pa = _mm256_or_si256(ea, _mm256_shuffle_epi32(ea, 0xB1));
   const __m256i pb = _mm256_or_si256(eb, _mm256_shuffle_epi32(eb, 0xB1));
   const __m256i h = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(pa, _mm256_slli_epi64(pb, 32), 0xAA),
                                                 _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
   marks = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(h)));
-  return {_mm256_add_epi16(_mm256_unpacklo_epi64(aLo, aHi), _mm256_unpackhi_epi64(aLo, aHi)),
-          _mm256_add_epi16(_mm256_unpacklo_epi64(bLo, bHi), _mm256_unpackhi_epi64(bLo, bHi))};
+  return PairSumsOf(a, b);
+}
+
+// Eight boxes of which some hold a pixel of alpha 0, on HoleBox32's rule: the channels of the kept pixels
+// summed and divided by their count (a third as a multiply, exact for these sums), alpha the sum of all
+// four over 4; a box with nothing kept keeps the destination's pixel.
+inline __m256i HoleGroup(const unsigned char *r0, const unsigned char *r1, const unsigned char *dp) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alphas = _mm256_set1_epi32(int(0xFF000000u)), ones = _mm256_set1_epi32(0x01010101);
+  HalfRowPart sum{zero, zero}, kept{zero, zero};
+  for (const unsigned char *r : {r0, r1}) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r + 32));
+    const __m256i ka = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(a, alphas), zero), ones);
+    const __m256i kb = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(b, alphas), zero), ones);
+    // A kept pixel's bytes times 0xFF is the pixel itself.
+    const HalfRowPart s = PairSumsOf(_mm256_and_si256(a, _mm256_mullo_epi32(ka, _mm256_set1_epi32(0xFF))),
+                                     _mm256_and_si256(b, _mm256_mullo_epi32(kb, _mm256_set1_epi32(0xFF))));
+    const HalfRowPart k = PairSumsOf(ka, kb);
+    sum.lo = _mm256_add_epi16(sum.lo, s.lo), sum.hi = _mm256_add_epi16(sum.hi, s.hi);
+    kept.lo = _mm256_add_epi16(kept.lo, k.lo), kept.hi = _mm256_add_epi16(kept.hi, k.hi);
+  }
+  const __m256i alphaLanes = _mm256_set1_epi64x(int64_t(0xFFFF000000000000ull));
+  auto mean = [&](__m256i s, __m256i n) {
+    __m256i q = _mm256_srli_epi16(s, 2);
+    q = _mm256_blendv_epi8(q, _mm256_srli_epi16(_mm256_mulhi_epu16(s, _mm256_set1_epi16(int16_t(0xAAAB))), 1),
+                           _mm256_cmpeq_epi16(n, _mm256_set1_epi16(3)));
+    q = _mm256_blendv_epi8(q, _mm256_srli_epi16(s, 1), _mm256_cmpeq_epi16(n, _mm256_set1_epi16(2)));
+    q = _mm256_blendv_epi8(q, s, _mm256_cmpeq_epi16(n, _mm256_set1_epi16(1)));
+    return _mm256_blendv_epi8(q, _mm256_srli_epi16(s, 2), alphaLanes);
+  };
+  const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+  const __m256i v =
+      _mm256_permutevar8x32_epi32(_mm256_packus_epi16(mean(sum.lo, kept.lo), mean(sum.hi, kept.hi)), order);
+  const __m256i none = _mm256_permutevar8x32_epi32(
+      _mm256_packs_epi16(_mm256_cmpeq_epi16(kept.lo, zero), _mm256_cmpeq_epi16(kept.hi, zero)), order);
+  return _mm256_blendv_epi8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dp)), none);
 }
 
 // HalfRow32 for the first w - w % 8 pixels, eight at a time. The first row is summed into a small row of
@@ -188,17 +228,9 @@ void HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *__re
       __m256i v = _mm256_packus_epi16(_mm256_srli_epi16(sa, 2), _mm256_srli_epi16(sb, 2));
       // Per 128-bit half: a's two boxes then b's two; the order of boxes is 0 1 4 5 | 2 3 6 7.
       v = _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
-      // Only a group with a hole reads the destination: a box of four empty pixels keeps its pixel.
-      if (marks) {
-        const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-        const __m256i h = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(int(marks)), bits), bits);
-        v = _mm256_blendv_epi8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dp + 4 * X)), h);
-      }
+      // Only a group with a hole reads the destination.
+      if (marks) v = HoleGroup(r0 + 8 * X, r1 + 8 * X, dp + 4 * X);
       _mm256_storeu_si256(reinterpret_cast<__m256i *>(dp + 4 * X), v);
-      for (; marks; marks &= marks - 1) {
-        const int i = X + __builtin_ctz(marks);
-        HoleBox32(r0 + 8 * i, r1 + 8 * i, dp + 4 * i);
-      }
     }
   }
 }
