@@ -206,7 +206,8 @@ inline __m256i HoleGroup(const unsigned char *r0, const unsigned char *r1, const
 
 // HalfRow32 for the first w - w % 8 pixels, eight at a time. The first row is summed into a small row of
 // its own before the second is read: each source row is then read in one run, which the hardware's
-// read-ahead follows, where two rows read side by side in a block's memory defeat it.
+// read-ahead follows, where two rows read side by side in a block's memory defeat it. The rows two pairs
+// on are read ahead as well: that read-ahead stops at each page.
 void HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *__restrict r1,
                    unsigned char *__restrict dp, int w) {
   constexpr int kGroups = UCVOffscreen::kBlockSize / 8;
@@ -216,12 +217,14 @@ void HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *__re
     const int groups = std::min((w - start) / 8, kGroups);
     for (int g = 0; g < groups; ++g) {
       uint32_t m;
+      _mm_prefetch(reinterpret_cast<const char *>(r0 + 4 * (r1 - r0) + 8 * (start + 8 * g)), _MM_HINT_T0);
       first[g] = PairSums(r0 + 8 * (start + 8 * g), m);
       firstMarks[g] = static_cast<uint8_t>(m);
     }
     for (int g = 0; g < groups; ++g) {
       const int X = start + 8 * g;
       uint32_t marks;
+      _mm_prefetch(reinterpret_cast<const char *>(r1 + 4 * (r1 - r0) + 8 * X), _MM_HINT_T0);
       const HalfRowPart second = PairSums(r1 + 8 * X, marks);
       marks |= firstMarks[g];
       const __m256i sa = _mm256_add_epi16(first[g].lo, second.lo), sb = _mm256_add_epi16(first[g].hi, second.hi);
