@@ -156,15 +156,20 @@ void BM_SeparableReference(benchmark::State &state) {
 BENCHMARK(BM_SeparableReference)->ArgsProduct({{8, 32}, {3}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // The output image is made once, as pixman's is: each round re-creates it in place. range(0):
-// interpolated; range(1): noise.
+// interpolated; range(1): noise; range(2): depth of the source and the result.
 void BM_Rotate30(benchmark::State &state) {
-  Sample &s = Source(32, int(state.range(1)));
-  UCVOffscreen *out = UCVOffscreen::CreateOffscreen(32);
+  const int bits = int(state.range(2));
+  Sample &s = Source(bits, int(state.range(1)));
+  UCVOffscreen *out = UCVOffscreen::CreateOffscreen(bits);
   for (auto _ : state) out->CreateRotationImage(*s.image, 30, int(state.range(0)));
   UCVOffscreen::DeleteOffscreen(out);
   state.SetItemsProcessed(int64_t(state.iterations()) * s.w * s.h);
 }
-BENCHMARK(BM_Rotate30)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rotate30)
+    ->ArgsProduct({{0, 1}, {0, 1}, {32}})
+    ->Args({1, 0, 8})
+    ->Args({1, 1, 8})
+    ->Unit(benchmark::kMillisecond);
 
 // The seed fill's 4000 x 4000 8-bit reference: one value with one-pixel holes every 37 pixels each way
 // (range 0), or with a random quarter of the pixels holes of random values (1).
@@ -305,6 +310,8 @@ BENCHMARK(BM_Pixman)
     ->ArgsProduct({{8, 32}, {2, 4, 3}, {0, 1}})
     ->Args({32, 0, 0})
     ->Args({32, 0, 1})
+    ->Args({8, 0, 0})
+    ->Args({8, 0, 1})
     ->Unit(benchmark::kMillisecond);
 #endif
 

@@ -277,7 +277,22 @@ void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffsc
     bool summed = false;
     if constexpr (Bits == 8) {
       if (unitColumns) {
-        for (int c = 0; c < dw; ++c) {
+        int c = 0;
+        // Four cells side by side, so that their chains of additions overlap.
+        for (; c + 4 <= dw; c += 4) {
+          const Taps *t = &taps[size_t(c)];
+          double S0 = 0, S1 = 0, S2 = 0, S3 = 0;
+          for (int k = 0; k < rows; ++k) {
+            const unsigned char *p = rowData[size_t(k)];
+            const double w = rowWeights[size_t(k)];
+            S0 += w * double(SumBytes(p + t[0].first, t[0].count));
+            S1 += w * double(SumBytes(p + t[1].first, t[1].count));
+            S2 += w * double(SumBytes(p + t[2].first, t[2].count));
+            S3 += w * double(SumBytes(p + t[3].first, t[3].count));
+          }
+          sums[size_t(c)] = S0, sums[size_t(c) + 1] = S1, sums[size_t(c) + 2] = S2, sums[size_t(c) + 3] = S3;
+        }
+        for (; c < dw; ++c) {
           const int first = taps[size_t(c)].first, n = taps[size_t(c)].count;
           double S = 0;
           for (int k = 0; k < rows; ++k) {

@@ -126,11 +126,12 @@ uint32_t AreaReference(const Snapshot &s, int bits, const Table &col, const Tabl
   return cap(k * S[3]) << 24 | cap(k * S[0]) << 16 | cap(k * S[1]) << 8 | cap(k * S[2]);
 }
 
-// Weighted cells on both axes, whole columns of three with weighted rows, and whole cells on both.
+// Weighted cells on both axes, whole columns of three with weighted rows, and whole cells on both (a
+// row of cells that is not a multiple of four, too).
 TEST(Resample, AreaModeEqualsABruteForceReferenceAcrossBlocks) {
   const struct {
     int dw, dh;
-  } sizes[] = {{130, 170}, {200, 170}, {200, 100}};
+  } sizes[] = {{130, 170}, {200, 170}, {200, 100}, {150, 100}};
   for (int bits : {8, 32})
     for (const auto &size : sizes) {
       const int dw = size.dw, dh = size.dh;

@@ -110,21 +110,27 @@ void ReduceOne(UCVOffscreen *dst, UCVOffscreen *src, int x, int y, int f, BoxRul
 // ---- the block-byte walk
 
 // One block's boxes on the bytes: h rows of w destination pixels from F x F source boxes.
-// The 32-bit halving row, boxes without holes only: every byte channel the mean of its four, two
-// channels at a time in 16-bit lanes of one word, without branches so that the compiler vectorises it.
-// Boxes holding a pixel of alpha 0 keep their pixel and are marked in hole[] for the caller. Non-zero
-// when there are such boxes.
-#if defined(__x86_64__)
-// Eight bits as eight bytes of 0 or 1, bit 0 first.
-struct BitBytes {
-  uint64_t v[256];
-  constexpr BitBytes() : v() {
-    for (int m = 0; m < 256; ++m)
-      for (int k = 0; k < 8; ++k) v[m] |= uint64_t((m >> k) & 1) << (8 * k);
-  }
-};
-constexpr BitBytes kBitBytes{};
 
+// A 2 x 2 box holding a pixel of alpha 0: its channels are the means of the other pixels', its alpha the
+// mean of all four; a box of four such pixels leaves the destination as it was.
+inline void HoleBox32(const unsigned char *r0, const unsigned char *r1, unsigned char *dp) {
+  const unsigned char *const p[4] = {r0, r0 + 4, r1, r1 + 4};
+  unsigned a = 0, c0 = 0, c1 = 0, c2 = 0, kept = 0;
+  for (const unsigned char *q : p) {
+    if (!q[3]) continue;
+    a += q[3], c0 += q[0], c1 += q[1], c2 += q[2];
+    ++kept;
+  }
+  if (!kept) return;
+  dp[0] = static_cast<unsigned char>(c0 / kept);
+  dp[1] = static_cast<unsigned char>(c1 / kept);
+  dp[2] = static_cast<unsigned char>(c2 / kept);
+  dp[3] = static_cast<unsigned char>(a / 4);
+}
+
+// The 32-bit halving row: every byte channel the mean of its four, or HoleBox32's rule for a box with a
+// pixel of alpha 0.
+#if defined(__x86_64__)
 // clang ignores the GCC form and would refuse the AVX2 intrinsics.
 #ifdef __clang__
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
@@ -132,46 +138,104 @@ constexpr BitBytes kBitBytes{};
 #pragma GCC push_options
 #pragma GCC target("avx2")
 #endif
-// HalfRow32 for the first w - w % 8 pixels, eight at a time: the four bytes of each channel summed in
-// 16-bit lanes. Answers the holes' mark as HalfRow32 does.
-unsigned HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *__restrict r1,
-                       unsigned char *__restrict dp, unsigned char *__restrict hole, int w) {
+// One row's part of eight boxes: per box its two pixels' channels summed in 16-bit lanes (boxes 0 1 4 5
+// in lo, 2 3 6 7 in hi, as the pack below puts them), and the mark of boxes holding a pixel of alpha 0.
+struct HalfRowPart {
+  __m256i lo, hi;
+};
+// The pair sums of sixteen pixels: a holds pixels 0-7, b pixels 8-15.
+inline HalfRowPart PairSumsOf(__m256i a, __m256i b) {
+  const __m256i zero = _mm256_setzero_si256();
+  // Each 64-bit lane holds one pixel's four channels; neighbours pair up across 64-bit halves.
+  const __m256i aLo = _mm256_unpacklo_epi8(a, zero), aHi = _mm256_unpackhi_epi8(a, zero);
+  const __m256i bLo = _mm256_unpacklo_epi8(b, zero), bHi = _mm256_unpackhi_epi8(b, zero);
+  return {_mm256_add_epi16(_mm256_unpacklo_epi64(aLo, aHi), _mm256_unpackhi_epi64(aLo, aHi)),
+          _mm256_add_epi16(_mm256_unpacklo_epi64(bLo, bHi), _mm256_unpackhi_epi64(bLo, bHi))};
+}
+inline HalfRowPart PairSums(const unsigned char *r, uint32_t &marks) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i alphas = _mm256_set1_epi32(int(0xFF000000u));
-  unsigned holes = 0;
-  for (int X = 0; X + 8 <= w; X += 8) {
-    // Sixteen source pixels a row: a holds pixels 0-7, b pixels 8-15.
-    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r0 + 8 * X));
-    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r0 + 8 * X + 32));
-    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r1 + 8 * X));
-    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r1 + 8 * X + 32));
-    // A box with a pixel of alpha 0 is a hole.
-    auto empty = [&](__m256i v) { return _mm256_cmpeq_epi32(_mm256_and_si256(v, alphas), zero); };
-    const __m256i ea = _mm256_or_si256(empty(a0), empty(a1)), eb = _mm256_or_si256(empty(b0), empty(b1));
-    // Per 16-bit lane: the column sums of the two rows, pixel by pixel.
-    const __m256i aLo = _mm256_add_epi16(_mm256_unpacklo_epi8(a0, zero), _mm256_unpacklo_epi8(a1, zero));
-    const __m256i aHi = _mm256_add_epi16(_mm256_unpackhi_epi8(a0, zero), _mm256_unpackhi_epi8(a1, zero));
-    const __m256i bLo = _mm256_add_epi16(_mm256_unpacklo_epi8(b0, zero), _mm256_unpacklo_epi8(b1, zero));
-    const __m256i bHi = _mm256_add_epi16(_mm256_unpackhi_epi8(b0, zero), _mm256_unpackhi_epi8(b1, zero));
-    // Each 64-bit lane now holds one pixel's four channels; neighbours pair up across 64-bit halves.
-    const __m256i sa = _mm256_add_epi16(_mm256_unpacklo_epi64(aLo, aHi), _mm256_unpackhi_epi64(aLo, aHi));
-    const __m256i sb = _mm256_add_epi16(_mm256_unpacklo_epi64(bLo, bHi), _mm256_unpackhi_epi64(bLo, bHi));
-    __m256i v = _mm256_packus_epi16(_mm256_srli_epi16(sa, 2), _mm256_srli_epi16(sb, 2));
-    // Per 128-bit half: a's two boxes then b's two; the order of boxes is 0 1 4 5 | 2 3 6 7.
-    v = _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
-    // The boxes of a pixel pair of a; ea's lanes are pixels 0-7, boxes are their pairs.
-    const __m256i pa = _mm256_or_si256(ea, _mm256_shuffle_epi32(ea, 0xB1));
-    const __m256i pb = _mm256_or_si256(eb, _mm256_shuffle_epi32(eb, 0xB1));
-    // Lanes 0, 2, 4, 6 of pa and pb are boxes 0-3 and 4-7.
-    __m256i h = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(pa, _mm256_slli_epi64(pb, 32), 0xAA),
-                                            _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
-    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dp + 4 * X));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(dp + 4 * X), _mm256_blendv_epi8(v, old, h));
-    const uint32_t marks = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(h)));
-    std::memcpy(hole + X, &kBitBytes.v[marks], 8);
-    holes |= marks;
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r + 32));
+  const __m256i ea = _mm256_cmpeq_epi32(_mm256_and_si256(a, alphas), zero);
+  const __m256i eb = _mm256_cmpeq_epi32(_mm256_and_si256(b, alphas), zero);
+  // The boxes of a pixel pair; lanes 0, 2, 4, 6 of pa and pb are boxes 0-3 and 4-7.
+  const __m256i pa = _mm256_or_si256(ea, _mm256_shuffle_epi32(ea, 0xB1));
+  const __m256i pb = _mm256_or_si256(eb, _mm256_shuffle_epi32(eb, 0xB1));
+  const __m256i h = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(pa, _mm256_slli_epi64(pb, 32), 0xAA),
+                                                _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+  marks = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(h)));
+  return PairSumsOf(a, b);
+}
+
+// Eight boxes of which some hold a pixel of alpha 0, on HoleBox32's rule: the channels of the kept pixels
+// summed and divided by their count (a third as a multiply, exact for these sums), alpha the sum of all
+// four over 4; a box with nothing kept keeps the destination's pixel.
+inline __m256i HoleGroup(const unsigned char *r0, const unsigned char *r1, const unsigned char *dp) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alphas = _mm256_set1_epi32(int(0xFF000000u)), ones = _mm256_set1_epi32(0x01010101);
+  HalfRowPart sum{zero, zero}, kept{zero, zero};
+  for (const unsigned char *r : {r0, r1}) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r + 32));
+    const __m256i ka = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(a, alphas), zero), ones);
+    const __m256i kb = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(b, alphas), zero), ones);
+    // A kept pixel's bytes times 0xFF is the pixel itself.
+    const HalfRowPart s = PairSumsOf(_mm256_and_si256(a, _mm256_mullo_epi32(ka, _mm256_set1_epi32(0xFF))),
+                                     _mm256_and_si256(b, _mm256_mullo_epi32(kb, _mm256_set1_epi32(0xFF))));
+    const HalfRowPart k = PairSumsOf(ka, kb);
+    sum.lo = _mm256_add_epi16(sum.lo, s.lo), sum.hi = _mm256_add_epi16(sum.hi, s.hi);
+    kept.lo = _mm256_add_epi16(kept.lo, k.lo), kept.hi = _mm256_add_epi16(kept.hi, k.hi);
   }
-  return holes ? 1u : 0u;
+  const __m256i alphaLanes = _mm256_set1_epi64x(int64_t(0xFFFF000000000000ull));
+  auto mean = [&](__m256i s, __m256i n) {
+    __m256i q = _mm256_srli_epi16(s, 2);
+    q = _mm256_blendv_epi8(q, _mm256_srli_epi16(_mm256_mulhi_epu16(s, _mm256_set1_epi16(int16_t(0xAAAB))), 1),
+                           _mm256_cmpeq_epi16(n, _mm256_set1_epi16(3)));
+    q = _mm256_blendv_epi8(q, _mm256_srli_epi16(s, 1), _mm256_cmpeq_epi16(n, _mm256_set1_epi16(2)));
+    q = _mm256_blendv_epi8(q, s, _mm256_cmpeq_epi16(n, _mm256_set1_epi16(1)));
+    return _mm256_blendv_epi8(q, _mm256_srli_epi16(s, 2), alphaLanes);
+  };
+  const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+  const __m256i v =
+      _mm256_permutevar8x32_epi32(_mm256_packus_epi16(mean(sum.lo, kept.lo), mean(sum.hi, kept.hi)), order);
+  const __m256i none = _mm256_permutevar8x32_epi32(
+      _mm256_packs_epi16(_mm256_cmpeq_epi16(kept.lo, zero), _mm256_cmpeq_epi16(kept.hi, zero)), order);
+  return _mm256_blendv_epi8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dp)), none);
+}
+
+// HalfRow32 for the first w - w % 8 pixels, eight at a time. The first row is summed into a small row of
+// its own before the second is read: each source row is then read in one run, which the hardware's
+// read-ahead follows, where two rows read side by side in a block's memory defeat it. The rows two pairs
+// on are read ahead as well: that read-ahead stops at each page.
+void HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *__restrict r1,
+                   unsigned char *__restrict dp, int w) {
+  constexpr int kGroups = UCVOffscreen::kBlockSize / 8;
+  HalfRowPart first[kGroups];
+  uint8_t firstMarks[kGroups];
+  for (int start = 0; start + 8 <= w; start += 8 * kGroups) {
+    const int groups = std::min((w - start) / 8, kGroups);
+    for (int g = 0; g < groups; ++g) {
+      uint32_t m;
+      _mm_prefetch(reinterpret_cast<const char *>(r0 + 4 * (r1 - r0) + 8 * (start + 8 * g)), _MM_HINT_T0);
+      first[g] = PairSums(r0 + 8 * (start + 8 * g), m);
+      firstMarks[g] = static_cast<uint8_t>(m);
+    }
+    for (int g = 0; g < groups; ++g) {
+      const int X = start + 8 * g;
+      uint32_t marks;
+      _mm_prefetch(reinterpret_cast<const char *>(r1 + 4 * (r1 - r0) + 8 * X), _MM_HINT_T0);
+      const HalfRowPart second = PairSums(r1 + 8 * X, marks);
+      marks |= firstMarks[g];
+      const __m256i sa = _mm256_add_epi16(first[g].lo, second.lo), sb = _mm256_add_epi16(first[g].hi, second.hi);
+      __m256i v = _mm256_packus_epi16(_mm256_srli_epi16(sa, 2), _mm256_srli_epi16(sb, 2));
+      // Per 128-bit half: a's two boxes then b's two; the order of boxes is 0 1 4 5 | 2 3 6 7.
+      v = _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+      // Only a group with a hole reads the destination.
+      if (marks) v = HoleGroup(r0 + 8 * X, r1 + 8 * X, dp + 4 * X);
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(dp + 4 * X), v);
+    }
+  }
 }
 #ifdef __clang__
 #pragma clang attribute pop
@@ -180,36 +244,33 @@ unsigned HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *
 #endif
 #endif
 
-unsigned HalfRow32(const unsigned char *__restrict r0, const unsigned char *__restrict r1, unsigned char *__restrict dp,
-                   unsigned char *__restrict hole, int w) {
+void HalfRow32(const unsigned char *__restrict r0, const unsigned char *__restrict r1, unsigned char *__restrict dp,
+               int w) {
   constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
-  unsigned holes = 0;
   int X = 0;
 #if defined(__x86_64__)
   static const bool wide = __builtin_cpu_supports("avx2");
   if (wide) {
-    holes = HalfRow32Wide(r0, r1, dp, hole, w);
+    HalfRow32Wide(r0, r1, dp, w);
     X = w - w % 8;
   }
 #endif
+  // Two channels at a time in 16-bit lanes of one word.
   for (; X < w; ++X) {
     uint64_t a, b;
     std::memcpy(&a, r0 + 8 * X, 8);
     std::memcpy(&b, r1 + 8 * X, 8);
-    const unsigned h = unsigned(((a >> 24) & 0xFF) == 0) | unsigned((a >> 56) == 0) | unsigned(((b >> 24) & 0xFF) == 0) |
-                       unsigned((b >> 56) == 0);
+    const bool h = ((a >> 24) & 0xFF) == 0 || (a >> 56) == 0 || ((b >> 24) & 0xFF) == 0 || (b >> 56) == 0;
+    if (h) {
+      HoleBox32(r0 + 8 * X, r1 + 8 * X, dp + 4 * X);
+      continue;
+    }
     uint64_t even = (a & kLanes) + (b & kLanes), odd = ((a >> 8) & kLanes) + ((b >> 8) & kLanes);
     even += even >> 32;
     odd += odd >> 32;
     const uint32_t v = uint32_t((even >> 2) & 0x00FF00FFu) | uint32_t((odd >> 2) & 0x00FF00FFu) << 8;
-    uint32_t old;
-    std::memcpy(&old, dp + 4 * X, 4);
-    const uint32_t out = h ? old : v;
-    std::memcpy(dp + 4 * X, &out, 4);
-    hole[X] = static_cast<unsigned char>(h);
-    holes |= h;
+    std::memcpy(dp + 4 * X, &v, 4);
   }
-  return holes;
 }
 
 template <int Bits, int F>
@@ -218,26 +279,11 @@ void BoxRows(const unsigned char *src, int srow, unsigned char *dst, int drow, i
   constexpr unsigned cells = unsigned(F * F);
   for (int Y = 0; Y < h; ++Y, src += ptrdiff_t(F) * srow, dst += drow) {
     unsigned char *dp = dst;
-    unsigned char hole[UCVOffscreen::kBlockSize];
     if constexpr (Bits == 32 && F == 2) {
-      if (!HalfRow32(src, src + srow, dst, hole, w)) continue;
+      HalfRow32(src, src + srow, dst, w);
+      continue;
     }
     for (int X = 0; X < w; ++X, dp += pb) {
-      if constexpr (Bits == 32 && F == 2) {
-        // Eight boxes without a hole at once.
-        uint64_t marks = 0;
-        if (X + 8 <= w && (X & 7) == 0) std::memcpy(&marks, hole + X, 8);
-        if (X + 8 <= w && (X & 7) == 0 && !marks) {
-          X += 7;
-          dp += 7 * pb;
-          continue;
-        }
-        if (!hole[X]) continue;
-      }
-      if constexpr (Bits == 32 && F == 2) {
-        const unsigned char *a = src + 8 * X + 3, *b = a + srow;
-        if (a[0] && a[4] && b[0] && b[4]) continue;
-      }
       const unsigned char *sp = src + ptrdiff_t(X) * F * pb;
       if constexpr (Bits == 8) {
         unsigned sum = 0;

@@ -138,6 +138,7 @@ TEST(ScaleKernels, ReductionsEqualABruteForceReference) {
       {8, 8, 4, true, false, 1030, 520, 0, 0, 0, 0},
       {8, 8, 8, true, false, 520, 1030, 0, 0, 0, 0},
       {32, 32, 2, true, false, 513, 260, 0, 0, 0, 0},
+      {32, 32, 2, true, false, 300, 300, 0, 0, 0, 0},  // a last block of 22 boxes: the narrow tail
       {32, 32, 4, true, false, 300, 300, 0, 0, 0, 0},
       {32, 32, 8, true, false, 1030, 260, 0, 0, 0, 0},
       {16, 16, 8, true, false, 300, 300, 0, 0, 0, 0},
