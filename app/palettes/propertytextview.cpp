@@ -63,6 +63,14 @@ bool sameWords(const QVText &a, const QVText &b) {
   return x == y;
 }
 
+// The step that made this layer and nothing else.
+bool madeAlone(CDoItem *item, QVLayer *layer) {
+  auto *group = dynamic_cast<CDoItemMulti *>(item);
+  if (group && group->GetChildCount() == 1) item = group->GetChild(0);
+  auto *made = dynamic_cast<CDoItemRestoreLayer *>(item);
+  return made && made->GetRestoreLayer() == layer && !made->IsRemoved();
+}
+
 int toneTextCurrent() {
   CBaseApp *app = GetApp();
   CAppPreference *prefs = app ? app->GetPreferences() : nullptr;
@@ -282,6 +290,18 @@ int CPropertyTextView::BeginEditing(const PROPERTYTARGET &t) {
   return 1;
 }
 
+void CPropertyTextView::DropWorkingFrame(CPageView *view, int destroy) {
+  QVTextFrameV4Layer *frame = m_frame;
+  m_frame = nullptr, m_text = nullptr;
+  if (m_handler && m_handler->GetPreviewLayer() == frame) {
+    if (view)
+      view->SetPreviewLayer(nullptr);
+    else
+      m_handler->SetPreviewLayer(nullptr);
+  }
+  if (destroy) delete frame;
+}
+
 void CPropertyTextView::ForgetEditing() {
   m_layer = nullptr, m_frame = nullptr, m_text = nullptr;
   m_window = nullptr, m_handler = nullptr, m_windowHandle = nullptr;
@@ -320,8 +340,7 @@ int CPropertyTextView::Commit(CPageView *view) {
       record = std::move(group);
     }
     text->PushModify();
-    if (view) view->DeletePreviewLayer();
-    m_frame = nullptr, m_text = nullptr;
+    DropWorkingFrame(view, 1);
     layers->SetCurrentLayer(text, 0, 0);
     if (control) control->Unbind();
     record->SetNameById(kRecordName);
@@ -334,8 +353,7 @@ int CPropertyTextView::Commit(CPageView *view) {
   // The copy takes the balloon's place in one step; an undo brings the balloon itself back.
   if (control) frame->SetUseFit(control->GetAutoFit());
   layer->SetVisibility(m_wasVisible);
-  if (view) view->SetPreviewLayer(nullptr);
-  m_frame = nullptr, m_text = nullptr;
+  DropWorkingFrame(view, 0);
   if (renamed) frame->SetName(name);
   frame->SetNewLayer(0);
   frame->SetPaletteIndent(layer->GetPaletteIndent());
@@ -360,12 +378,11 @@ void CPropertyTextView::Discard(CPageView *view) {
   CPageDocHandler *handler = m_handler;
   QVLayer *layer = m_layer;
   CDoManager *history = handler->GetDoManager();
-  if (view) view->DeletePreviewLayer();
-  else delete m_frame;
-  m_frame = nullptr, m_text = nullptr;
+  DropWorkingFrame(view, 1);
   layer->SetVisibility(m_wasVisible);
   // A new text left empty goes again: its making is undone, as if the click had not been.
-  if (layer->IsNewLayer() == 1 && m_historyAtBegin > 0 && history->GetPosition() == m_historyAtBegin)
+  if (layer->IsNewLayer() == 1 && m_historyAtBegin > 0 && history->GetPosition() == m_historyAtBegin &&
+      madeAlone(history->GetItem(m_historyAtBegin - 1), layer))
     history->Undo(view, 0);
   if (CTextFrameControl *control = GetTextFrameControl()) control->Unbind();
 }
@@ -399,7 +416,7 @@ void CPropertyTextView::EndEditing(int keep) {
   int committed = 0;
   if (!page || page->GetLayerArray()->GetIndex(m_layer) < 0) {
     // An undo of the page took the layer out meanwhile: there is nothing to record.
-    if (view && handler->GetPreviewLayer() == m_frame) view->DeletePreviewLayer();
+    DropWorkingFrame(view, 1);
     if (CTextFrameControl *control = GetTextFrameControl()) control->Unbind();
   } else {
     const bool changed = !sameWords(m_text->GetText(), m_before) || m_text->GetOffset() != m_beforeOffset ||

@@ -93,6 +93,8 @@ class CPropertyTextView : public CPropertyView, public CTextEditView {
   int BeginEditing(const PROPERTYTARGET &target);
   int Commit(CPageView *view);
   void Discard(CPageView *view);
+  // The page view stops showing the working frame; it is deleted unless the page took it.
+  void DropWorkingFrame(CPageView *view, int destroy);
   void ForgetEditing();
 
   std::unique_ptr<CWPropertyTextDlg> m_dialog;

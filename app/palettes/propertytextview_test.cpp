@@ -460,6 +460,18 @@ TEST_F(PropertyTest, ANewTextAppliedWithoutWordsIsDiscarded) {
       }
     });
   }
+  // Only the step that made the text is taken back, never one before it.
+  Run([](PropertyPage &p) {
+    QVTextLayer *text = AddText(p, "");
+    CPropertyTextView *view = Edit(p, AddText(p, "x"));
+    Type(view, "y");
+    view->Apply();
+    const int position = p.handler->GetDoManager()->GetPosition();
+    text->SetNewLayer(1);
+    Edit(p, text)->Apply();
+    EXPECT_EQ(p.handler->GetDoManager()->GetPosition(), position);
+    EXPECT_GE(p.page->GetLayerArray()->GetIndex(text), 0);
+  });
 }
 
 }  // namespace
