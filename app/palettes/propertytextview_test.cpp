@@ -432,6 +432,36 @@ TEST_F(PropertyTest, ArrowKeysOnTheWorkingFrameAreRecordedOnlyWhenTheEditingEnds
   });
 }
 
+// Drags of the working text record nothing either, however many there are.
+TEST_F(PropertyTest, DragsOfTheWorkingTextAreRecordedOnlyWhenTheEditingEnds) {
+  Run([](PropertyPage &p) {
+    QVTextLayer *text = AddText(p, "abc");
+    const UCPoint was = text->GetOffset();
+    const int before = p.History();
+    CPropertyTextView *view = Edit(p, text);
+    CTextFrameControl *control = view->GetTextFrameControl();
+    ASSERT_NE(control, nullptr);
+    CPageView *page = p.window->GetPageView();
+    for (int i = 0; i < 2; ++i) {
+      // The top-left text handle, 5 screen pixels outside the text, dragged outwards.
+      const UCRect area = view->GetEditedTextLayer()->GetTextAreaForPage(0);
+      const int gap = static_cast<int>(5 / page->GetScale());
+      const UCPoint at(area.left - gap, area.top - gap), to(at.x - 200, at.y - 200);
+      ASSERT_EQ(control->OnPress(at, page), 1) << i;
+      control->OnDrag(UCPoint(at.x - 100, at.y - 100), page);
+      control->OnDrag(to, page);
+      control->OnRelease(to, page);
+    }
+    EXPECT_EQ(p.History(), before);
+    EXPECT_EQ(text->GetOffset(), was);
+    const UCPoint moved = view->GetEditedTextLayer()->GetOffset();
+    EXPECT_NE(moved, was);
+    view->Apply();
+    EXPECT_EQ(p.History(), before + 1);
+    EXPECT_EQ(text->GetOffset(), moved);
+  });
+}
+
 // A new text left without words goes again with its making; one with words stays.
 TEST_F(PropertyTest, ANewTextAppliedWithoutWordsIsDiscarded) {
   for (const char *typed : {"", "new"}) {
