@@ -151,7 +151,7 @@ void CTextFrameControl::OpenFrameUndo() {
   delete m_pendingFrameUndo;
   m_pendingFrameUndo = nullptr;
   CPageDocHandler *handler = m_view ? m_view->GetDocHandler() : nullptr;
-  if (!handler || !Balloon()) return;
+  if (!handler || !Balloon() || !m_recording) return;
   m_pendingFrameUndo = new CDoItemTextFrame(handler, m_frameLayer);
   m_pendingFrameUndo->SetNameById(5404);
 }
@@ -160,7 +160,7 @@ void CTextFrameControl::OpenTextUndo() {
   delete m_pendingTextUndo;
   m_pendingTextUndo = nullptr;
   CPageDocHandler *handler = m_view ? m_view->GetDocHandler() : nullptr;
-  if (!handler || !m_textLayer) return;
+  if (!handler || !m_textLayer || !m_recording) return;
   m_pendingTextUndo = new CDoItemTextLayerSetting(handler, m_textLayer);
   m_pendingTextUndo->SetNameById(5404);
   m_pendingTextUndo->SaveBefore(m_textLayer);
@@ -180,6 +180,7 @@ int CTextFrameControl::SetBalloon(QVLayer *balloon, CPageView *, int recordUndo)
   if (balloon->IsBalloonLayer() != 1 || !dynamic_cast<QVTextFrameV4Layer *>(balloon)) return 0;
   auto *b = static_cast<QVTextFrameV4Layer *>(balloon);
   m_frameLayer = balloon;
+  m_recording = recordUndo == 1;
   const UCRectD extent = BalloonExtent();
   m_frameWidth = extent.Width();
   m_frameHeight = extent.Height();
@@ -219,6 +220,7 @@ void CTextFrameControl::SetTextLayer(QVLayer *layer, CPageView *, int recordUndo
     return;
   }
   m_textLayer = text;
+  if (!m_frameLayer) m_recording = recordUndo == 1;
   const UCRect area = text->GetTextAreaForPage(0);
   m_textWidth = area.Width();
   m_textHeight = area.Height();

@@ -155,6 +155,8 @@ class CTextFrameControl : public CBitmapControl {
   UCTArray<_TAILCTRLINFO> m_tails;
   QVLayer *m_frameLayer = nullptr;
   QVLayer *m_textLayer = nullptr;
+  // Bound without recording (a working balloon of the text view), edits open no undo records.
+  bool m_recording = true;
   CDoItemTextFrame *m_pendingFrameUndo = nullptr;
   CDoItemTextLayerSetting *m_pendingTextUndo = nullptr;
   CPageView *m_view = nullptr;

@@ -101,7 +101,10 @@ int CWPropertyTextFrameDlg::OnCancel() {
 }
 
 QVTextFrameV4Layer *CWPropertyTextFrameDlg::Balloon() const {
-  return m_view ? dynamic_cast<QVTextFrameV4Layer *>(m_view->GetWorkingLayer()) : nullptr;
+  // A plain text is edited in a frameless wrapper whose frame is never kept.
+  QVLayer *source = m_view ? m_view->GetSourceLayer() : nullptr;
+  if (!source || source->IsBalloonLayer() != 1) return nullptr;
+  return dynamic_cast<QVTextFrameV4Layer *>(m_view->GetWorkingLayer());
 }
 
 CTextFrameControl *CWPropertyTextFrameDlg::Control() const {
@@ -127,8 +130,13 @@ void CWPropertyTextFrameDlg::UpdateControls() {
   QVTextFrameV4Layer *balloon = Balloon();
   if (balloon) balloon->GetTextFrameInfo(m_info);
   if (CTextFrameControl *control = Control()) {
-    control->SetBalloon(balloon, m_view->GetPageView(), 0);
-    control->SetAutoFit(balloon ? balloon->GetAutoFit() : 0);
+    // A plain text's handles stay as the page view bound them; the handles edited so far stay counted.
+    if (balloon) {
+      const int edited = control->IsEdited();
+      control->SetBalloon(balloon, m_view->GetPageView(), 0);
+      control->SetAutoFit(balloon->GetAutoFit());
+      control->SetEdited(edited);
+    }
     control->SetMode(m_move.GetCheck() ? 0 : 1);
   }
   m_lineWidth.SetLength(m_info.m_lineWidth);

@@ -3,6 +3,7 @@
 #include "app/canvas/textframecontrol.h"
 #include "app/dialogs/propertytextdlg.h"
 #include "app/history/doitem.h"
+#include "app/history/doitemlayer.h"
 #include "app/history/doitemruler.h"
 #include "app/history/doitemsetting.h"
 #include "app/history/domanager.h"
@@ -19,6 +20,8 @@
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/frames/qvruler.h"
+#include "core/frames/qvrulerobject.h"
 #include "core/text/qvtextframev4info.h"
 #include "core/text/qvtextframev4layer.h"
 #include "core/text/qvtextlayer.h"
@@ -60,6 +63,14 @@ bool sameWords(const QVText &a, const QVText &b) {
   return x == y;
 }
 
+// The step that made this layer and nothing else.
+bool madeAlone(CDoItem *item, QVLayer *layer) {
+  auto *group = dynamic_cast<CDoItemMulti *>(item);
+  if (group && group->GetChildCount() == 1) item = group->GetChild(0);
+  auto *made = dynamic_cast<CDoItemRestoreLayer *>(item);
+  return made && made->GetRestoreLayer() == layer && !made->IsRemoved();
+}
+
 int toneTextCurrent() {
   CBaseApp *app = GetApp();
   CAppPreference *prefs = app ? app->GetPreferences() : nullptr;
@@ -85,7 +96,9 @@ void CPropertyTextView::OnEvent(int event, intptr_t, void *data) {
 
 int CPropertyTextView::HasChanges() {
   if (!m_layer || !m_text) return 0;
-  return m_modified || !sameWords(m_text->GetText(), m_before) || m_layer->GetOffset() != m_beforeOffset;
+  if (m_modified || !sameWords(m_text->GetText(), m_before) || m_text->GetOffset() != m_beforeOffset) return 1;
+  CTextFrameControl *control = GetTextFrameControl();
+  return control && control->IsEdited() ? 1 : 0;
 }
 
 void CPropertyTextView::Apply() {
@@ -154,24 +167,108 @@ CPageView *CPropertyTextView::GetPageView() {
   return m_window && ::IsWindow(m_windowHandle) ? m_window->GetPageView() : nullptr;
 }
 
+QVLayer *CPropertyTextView::GetWorkingLayer() { return m_frame; }
+
+std::unique_ptr<QVTextFrameV4Layer> CPropertyTextView::MakeWrapper(QVPageDocument *page, QVTextLayer *text) {
+  std::unique_ptr<QVLayer> made(QVLayer::CreateLayer(QVKIND_TEXT_FRAME_V4, 1, page, 0));
+  auto *typed = dynamic_cast<QVTextFrameV4Layer *>(made.get());
+  if (!typed) return nullptr;
+  made.release();
+  std::unique_ptr<QVTextFrameV4Layer> frame(typed);
+  frame->SetPageDocument(page);
+  frame->Create(text->GetName(), 1, 0);
+  frame->SetFrameVisible(0);
+  frame->SetNewLayer(1);
+  frame->Lock(text->IsLocked());
+  frame->SetPaletteIndent(text->GetPaletteIndent());
+  QVTextLayer *inner = frame->GetFrameTextLayer();
+  if (!inner) return nullptr;
+  inner->SetMainColor(text->GetMainColor());
+  inner->SetSubColor(text->GetSubColor());
+  inner->SetTextAttribute(text->GetTextAttribute());
+  inner->SetText(text->GetText(), 0);
+  inner->RefreshTextBitmap();
+  inner->SetOffset(text->GetOffset());
+
+  RECT e{0, 0, 0, 0};
+  text->GetExtentRect(e);
+  const UCPointD a = frame->QVRulerFunction::PageToLayer(UCPointD(e.left, e.top));
+  const UCPointD b = frame->QVRulerFunction::PageToLayer(UCPointD(e.right, e.bottom));
+  const double gap = UCLength(5, 2, 9600).GetAsPixel(9600);
+  double l = a.x - gap, t = a.y - gap, r = b.x + gap, btm = b.y + gap;
+  const double cx = (l + r) / 2, cy = (t + btm) / 2;
+  // A frame around one short line would be a sliver that no pointer can take hold of.
+  if (r - l < (btm - t) / 2) l = cx - (btm - t) / 4, r = cx + (btm - t) / 4;
+  if (btm - t < (r - l) / 2) t = cy - (r - l) / 4, btm = cy + (r - l) / 4;
+  // Each corner twice, so the sides stay straight however the outline is smoothed.
+  const UCPointD corners[8] = {{l, t}, {l, t}, {l, btm}, {l, btm}, {r, btm}, {r, btm}, {r, t}, {r, t}};
+  std::unique_ptr<QVRulerObject> box(QVRuler::CreateRulerObject(1));
+  if (!box) return nullptr;
+  for (const UCPointD &c : corners) box->AddVertex(c);
+  box->SetClosed(1);
+  box->SetLineWidth(UCLength(1, 2, 600));
+  box->SetDrawMode(3);
+  frame->AddRulerObject2(box.release());
+  return frame;
+}
+
 int CPropertyTextView::BeginEditing(const PROPERTYTARGET &t) {
-  if (!m_requested || !isEditable(t.layer) || !t.handler) return 0;
+  if (!m_requested || !isEditable(t.layer) || !t.handler || !t.window) return 0;
+  CPageView *view = t.window->GetPageView();
+  QVPageDocument *page = t.handler->GetPageDocument();
+  // Another preview (a transform, a new tone) holds the page view.
+  if (!view || !page || t.handler->GetPreviewLayer()) return 0;
   m_requested = 0;
-  QVTextLayer *text = t.layer->GetLayerType() == QVKIND_TEXT ? dynamic_cast<QVTextLayer *>(t.layer)
-                                                             : dynamic_cast<QVTextLayer *>(t.layer->GetTextLayer());
-  if (!text) return 0;
+  std::unique_ptr<QVTextFrameV4Layer> frame;
+  QVTextLayer *source = nullptr;
+  if (t.layer->GetLayerType() == QVKIND_TEXT) {
+    source = dynamic_cast<QVTextLayer *>(t.layer);
+    if (source) frame = MakeWrapper(page, source);
+  } else if (auto *balloon = dynamic_cast<QVTextFrameV4Layer *>(t.layer)) {
+    source = balloon->GetFrameTextLayer();
+    QVLayer *copy = balloon->CopyLayer(1, page, 0, 0);
+    frame.reset(dynamic_cast<QVTextFrameV4Layer *>(copy));
+    if (!frame) delete copy;
+    if (frame) {
+      frame->SetVisibility(1);
+      frame->Lock(balloon->IsLocked());
+      frame->SetNewLayer(balloon->IsNewLayer());
+      frame->SetName(balloon->GetName());
+      balloon->GetTextFrameInfo(*m_frameSettings);
+    }
+  }
+  QVTextLayer *text = frame ? frame->GetFrameTextLayer() : nullptr;
+  if (!source || !text) return 0;
+  if (frame->IsBalloonLayer() == 1 && t.layer->IsBalloonLayer() == 1 && text->GetWordCount() == 0) {
+    // An empty balloon's caret starts in the middle of where its words will go.
+    RECT area{0, 0, 0, 0};
+    const UCRectD fit = frame->GetFitRect();
+    if (!fit.IsRectEmpty()) {
+      const UCRectD page = frame->QVLayer::LayerToPage(fit);
+      area = RECT{static_cast<LONG>(page.left), static_cast<LONG>(page.top), static_cast<LONG>(page.right),
+                  static_cast<LONG>(page.bottom)};
+    } else {
+      frame->GetExtentRectWithoutTail(area);
+    }
+    const UCRect now = text->GetTextAreaForPage(0);
+    const double k = page->GetBaseResolution() > 0 ? page->GetOffsetResolution() / page->GetBaseResolution() : 1.0;
+    const double dx = (area.left + area.right) / 2.0 - (now.left + now.right) / 2.0;
+    const double dy = (area.top + area.bottom) / 2.0 - (now.top + now.bottom) / 2.0;
+    text->OffsetOffset(UCPoint(static_cast<int32_t>(dx * k), static_cast<int32_t>(dy * k)));
+  }
   m_window = t.window;
-  m_windowHandle = t.window ? static_cast<HWND>(*t.window) : nullptr;
+  m_windowHandle = static_cast<HWND>(*t.window);
   m_handler = t.handler;
   m_layer = t.layer;
+  m_frame = frame.get();
   m_text = text;
   m_modified = 0;
-  m_before = text->GetText();
-  m_beforeOffset = t.layer->GetOffset();
-  if (t.layer->IsBalloonLayer() == 1) {
-    m_frameBefore = std::make_unique<CDoItemTextFrame>(t.handler, t.layer);
-    if (auto *balloon = dynamic_cast<QVTextFrameV4Layer *>(t.layer)) balloon->GetTextFrameInfo(*m_frameSettings);
-  }
+  m_before = source->GetText();
+  m_beforeOffset = source->GetOffset();
+  m_wasVisible = t.layer->IsVisibility();
+  m_historyAtBegin = t.layer->IsNewLayer() == 1 ? t.handler->GetDoManager()->GetPosition() : -1;
+  t.layer->SetVisibility(0);
+  view->SetPreviewLayer(frame.release());
   text->SetEdit(1, 0);
   text->SetInput(1);
   QVText &words = text->GetTextRef();
@@ -180,11 +277,114 @@ int CPropertyTextView::BeginEditing(const PROPERTYTARGET &t) {
   endKeysEnabled = 1;
   if (m_palette) {
     m_palette->GetImage().CollectVisibleLayers(m_window);
+    // The folders around the hidden layer stay shown: the page draws the working frame in its place.
     if (m_palette->GetShowImage() == 0) m_palette->GetImage().SetOthersVisible(m_window, m_layer, 0, 1);
+  }
+  if (CTextFrameControl *control = GetTextFrameControl()) {
+    view->UpdateLayerControls(1);
+    control->SetEdited(0);
   }
   // The page view leaves its keys to the text while it is edited.
   if (m_dialog && m_dialog->IsValid()) CPageEditView::SetInlineTextWindow(m_dialog->GetEdit());
+  m_handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
   return 1;
+}
+
+void CPropertyTextView::DropWorkingFrame(CPageView *view, int destroy) {
+  QVTextFrameV4Layer *frame = m_frame;
+  m_frame = nullptr, m_text = nullptr;
+  if (m_handler && m_handler->GetPreviewLayer() == frame) {
+    if (view)
+      view->SetPreviewLayer(nullptr);
+    else
+      m_handler->SetPreviewLayer(nullptr);
+  }
+  if (destroy) delete frame;
+}
+
+void CPropertyTextView::ForgetEditing() {
+  m_layer = nullptr, m_frame = nullptr, m_text = nullptr;
+  m_window = nullptr, m_handler = nullptr, m_windowHandle = nullptr;
+  m_modified = 0;
+  m_historyAtBegin = -1;
+}
+
+int CPropertyTextView::Commit(CPageView *view) {
+  CPageDocHandler *handler = m_handler;
+  QVPageDocument *page = handler->GetPageDocument();
+  QVLayerArray *layers = page->GetLayerArray();
+  QVLayer *layer = m_layer;
+  QVTextFrameV4Layer *frame = m_frame;
+  const UCString name = nameFromText(m_text->GetText());
+  const bool renamed = !sameWords(m_text->GetText(), m_before) && !name.IsEmpty() && !(layer->GetName() == name);
+  CTextFrameControl *control = GetTextFrameControl();
+
+  if (layer->IsBalloonLayer() != 1) {
+    auto *text = dynamic_cast<QVTextLayer *>(layer);
+    const QVText words = m_text->GetText();
+    const UCPoint offset = m_text->GetOffset();
+    text->SetVisibility(m_wasVisible);
+    auto naming = std::make_unique<CDoItemLayerProperty>(handler, text);
+    text->SetText(words, 0);
+    text->GetTextRef().ClearEditSelection();
+    text->SetOffset(offset);
+    text->RefreshTextBitmap();
+    auto item = std::make_unique<CDoItemTextLayerSetting>(handler, text);
+    item->SetStates(m_beforeOffset, m_before, text->GetOffset(), text->GetText());
+    std::unique_ptr<CDoItem> record = std::move(item);
+    if (renamed) {
+      text->SetName(name);
+      auto group = std::make_unique<CDoItemMulti>(handler);
+      group->AddChild(record.release());
+      group->AddChild(naming.release());
+      record = std::move(group);
+    }
+    text->PushModify();
+    DropWorkingFrame(view, 1);
+    layers->SetCurrentLayer(text, 0, 0);
+    if (control) control->Unbind();
+    record->SetNameById(kRecordName);
+    handler->GetDoManager()->AddItem(record.release());
+    text->SetNewLayer(0);
+    handler->BackupLayer(text, 1);
+    return 1;
+  }
+
+  // The copy takes the balloon's place in one step; an undo brings the balloon itself back.
+  if (control) frame->SetUseFit(control->GetAutoFit());
+  layer->SetVisibility(m_wasVisible);
+  DropWorkingFrame(view, 0);
+  if (renamed) frame->SetName(name);
+  frame->SetNewLayer(0);
+  frame->SetPaletteIndent(layer->GetPaletteIndent());
+  const int index = layers->GetIndex(layer);
+  std::unique_ptr<QVTextFrameV4Layer> owned(frame);
+  layers->ForceInsert(frame, index, -1);
+  owned.release();
+  auto group = std::make_unique<CDoItemMulti>(handler);
+  group->SetNameById(kBalloonRecordName);
+  group->AddChild(CDoItemRestoreLayer::CreateAdded(handler, frame, nullptr));
+  group->AddChild(CDoItemRestoreLayer::CreateDeleted(handler, layer, nullptr));
+  layers->ForceDelete(layer, 0);
+  layers->SetCurrentLayer(frame, 0, 0);
+  if (control) control->Unbind();
+  frame->PushModify();
+  handler->GetDoManager()->AddItem(group.release());
+  handler->BackupLayer(frame, 1);
+  return 1;
+}
+
+void CPropertyTextView::Discard(CPageView *view) {
+  CPageDocHandler *handler = m_handler;
+  QVLayer *layer = m_layer;
+  CDoManager *history = handler->GetDoManager();
+  DropWorkingFrame(view, 1);
+  layer->SetVisibility(m_wasVisible);
+  // A new text left empty goes again: its making is undone, as if the click had not been.
+  if (layer->IsNewLayer() == 1 && m_historyAtBegin > 0 && history->GetPosition() == m_historyAtBegin &&
+      madeAlone(history->GetItem(m_historyAtBegin - 1), layer))
+    history->Undo(view, 0);
+  if (CTextFrameControl *control = GetTextFrameControl()) control->Unbind();
 }
 
 void CPropertyTextView::EndEditing(int keep) {
@@ -196,11 +396,11 @@ void CPropertyTextView::EndEditing(int keep) {
   if (!m_windowHandle || !::IsWindow(m_windowHandle)) {
     if (m_dialog && m_dialog->IsValid()) m_dialog->EndEditing(0);
     if (m_dialog && CPageEditView::GetInlineTextWindow() == m_dialog->GetEdit()) CPageEditView::SetInlineTextWindow(nullptr);
-    m_frameBefore.reset();
-    m_layer = nullptr, m_text = nullptr, m_window = nullptr, m_handler = nullptr, m_windowHandle = nullptr;
+    ForgetEditing();
     return;
   }
   m_ending = 1;
+  CPageView *view = GetPageView();
   // The layers hidden for the editing show again.
   if (m_palette && m_palette->GetShowImage() == 0) m_palette->GetImage().SetOthersVisible(m_window, m_layer, 1, 0);
   if (m_dialog && m_dialog->IsValid()) {
@@ -208,65 +408,28 @@ void CPropertyTextView::EndEditing(int keep) {
     m_dialog->EndEditing(keep);
   }
   if (m_dialog && CPageEditView::GetInlineTextWindow() == m_dialog->GetEdit()) CPageEditView::SetInlineTextWindow(nullptr);
-  QVTextLayer *text = m_text;
-  QVLayer *layer = m_layer;
+  m_styles.reset();
   CPageDocHandler *handler = m_handler;
-  // An undo of the page may have taken the layer out meanwhile: then there is nothing to record.
   QVPageDocument *page = handler->GetPageDocument();
-  if (!page || page->GetLayerArray()->GetIndex(layer) < 0) {
-    m_frameBefore.reset();
-    m_layer = nullptr, m_text = nullptr, m_window = nullptr, m_handler = nullptr, m_windowHandle = nullptr;
-    m_ending = 0;
-    return;
-  }
-  text->SetInput(0);
-  text->SetEdit(0, 0);
-  const bool changed = !sameWords(text->GetText(), m_before) || layer->GetOffset() != m_beforeOffset || m_modified;
+  m_text->SetInput(0);
+  m_text->SetEdit(0, 0);
   int committed = 0;
-  if (keep && changed) {
-    // The layer is named after its new text, in the same undo step as the text.
-    auto naming = std::make_unique<CDoItemLayerProperty>(handler, layer);
-    const UCString name = nameFromText(text->GetText());
-    std::unique_ptr<CDoItem> record;
-    if (m_frameBefore) {
-      if (m_frameBefore->SaveAfter() == 1) record = std::move(m_frameBefore);
-    } else {
-      auto item = std::make_unique<CDoItemTextLayerSetting>(handler, layer);
-      item->SetStates(m_beforeOffset, m_before, layer->GetOffset(), text->GetText());
-      record = std::move(item);
-    }
-    if (record && !sameWords(text->GetText(), m_before) && !name.IsEmpty() && !(layer->GetName() == name)) {
-      layer->SetName(name);
-      auto group = std::make_unique<CDoItemMulti>(handler);
-      group->AddChild(record.release());
-      group->AddChild(naming.release());
-      record = std::move(group);
-    }
-    if (record) {
-      record->SetNameById(layer->IsBalloonLayer() == 1 ? kBalloonRecordName : kRecordName);
-      handler->GetDoManager()->AddItem(record.release());
-    }
-    layer->SetNewLayer(0);
-    layer->PushModify();
-    handler->BackupLayer(layer, 1);
-    committed = 1;
-  } else if (!keep && changed) {
-    if (m_frameBefore) {
-      UNDO_REPORT report;
-      m_frameBefore->Undo(report);
-    } else {
-      text->SetText(m_before, 1);
-      layer->SetOffset(m_beforeOffset);
-    }
+  if (!page || page->GetLayerArray()->GetIndex(m_layer) < 0) {
+    // An undo of the page took the layer out meanwhile: there is nothing to record.
+    DropWorkingFrame(view, 1);
+    if (CTextFrameControl *control = GetTextFrameControl()) control->Unbind();
+  } else {
+    const bool changed = !sameWords(m_text->GetText(), m_before) || m_text->GetOffset() != m_beforeOffset ||
+                         m_modified || (GetTextFrameControl() && GetTextFrameControl()->IsEdited());
+    const bool emptyNew = m_layer->IsNewLayer() == 1 && m_text->GetWordCount() == 0;
+    if (keep && changed && (!emptyNew || m_layer->IsBalloonLayer() == 1))
+      committed = Commit(view);
+    else
+      Discard(view);
   }
-  m_frameBefore.reset();
-  m_layer = nullptr;
-  m_text = nullptr;
-  m_window = nullptr;
-  m_windowHandle = nullptr;
-  m_handler = nullptr;
+  ForgetEditing();
   // The layer current before a new text was made comes back unless the committed text is to stay current.
-  if (toCurrent && page->GetLayerArray()->GetIndex(toCurrent) >= 0 && (!committed || toneTextCurrent() == 0)) {
+  if (page && toCurrent && page->GetLayerArray()->GetIndex(toCurrent) >= 0 && (!committed || toneTextCurrent() == 0)) {
     page->GetLayerArray()->SetCurrentLayer(toCurrent, 0, 0);
     handler->BackupLayer(toCurrent, 1);
   }
@@ -334,7 +497,7 @@ void CPropertyTextView::RefreshText(int pushSnapshot) {
   if (!m_text || !m_handler) return;
   m_text->RefreshTextBitmap();
   // A balloon that fits its text grows and shrinks with the typing.
-  auto *balloon = dynamic_cast<QVTextFrameV4Layer *>(m_layer);
+  QVTextFrameV4Layer *balloon = m_frame;
   CPageView *view = GetPageView();
   CTextFrameControl *control = GetTextFrameControl();
   if (balloon && view && view->IsShowTextFrameControl() && control && control->GetAutoFit() == 1) {

@@ -1,8 +1,9 @@
 // The text tab of the property palette. While the current layer of the active page is a text or a
-// balloon, the view edits it through the text dialog: every change goes to the layer at once, a one-step
-// undo lives inside the editing, and when the editing ends the whole of it becomes one undo record of the
-// page, or is dropped with Cancel. The view also keeps the settings of new balloons and names the tool
-// the page shows over the text-frame control.
+// balloon, the view edits it through the text dialog. The edit works on a balloon the page view shows in
+// the layer's place while the layer itself is hidden: a plain text is wrapped in a frameless balloon, a
+// balloon is copied. A one-step undo lives inside the editing; when it ends the whole of it becomes one
+// undo record of the page, or is dropped with Cancel. The view also keeps the settings of new balloons
+// and names the tool the page shows over the text-frame control.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +16,11 @@
 #include "common/geometry/ucpoint.h"
 #include "core/text/qvtext.h"
 
-class CDoItemTextFrame;
 class CTextFrameControl;
 class CWPropertyTextDlg;
+class QVPageDocument;
 class QVTextFrameV4Info;
+class QVTextFrameV4Layer;
 class QVTextLayer;
 
 class CPropertyTextView : public CPropertyView, public CTextEditView {
@@ -39,7 +41,7 @@ class CPropertyTextView : public CPropertyView, public CTextEditView {
   void Cancel() override;
   void RefreshWordAttributes();
 
-  QVLayer *GetWorkingLayer() override { return m_layer; }
+  QVLayer *GetWorkingLayer() override;
   QVLayer *GetSourceLayer() override { return m_layer; }
   QVText *GetWorkingText() override;
   CPageView *GetPageView() override;
@@ -56,9 +58,12 @@ class CPropertyTextView : public CPropertyView, public CTextEditView {
   void SetModified() override { m_modified = 1; }
 
   int IsEditing() const { return m_layer != nullptr; }
+  // The balloon the page shows while its layer is edited: the wrapper of a text or the balloon's copy.
+  QVTextFrameV4Layer *GetWorkingFrame() const { return m_frame; }
   // The next time the view shows, it edits the current text or balloon (a new text, a text chosen for
   // editing); otherwise it only shows the text's tab.
   void RequestEditing() { m_requested = 1; }
+  // The text layer inside the working frame.
   QVTextLayer *GetEditedTextLayer() const { return m_text; }
   CWPropertyTextDlg *GetDialog() const { return m_dialog.get(); }
   // Ends the editing, keeping its changes as one undo record or dropping them.
@@ -83,17 +88,27 @@ class CPropertyTextView : public CPropertyView, public CTextEditView {
   QVTextFrameV4Info &GetFrameSettings() { return *m_frameSettings; }
 
  private:
+  // A frameless balloon around the text, holding a copy of it, for the page to show in its place.
+  static std::unique_ptr<QVTextFrameV4Layer> MakeWrapper(QVPageDocument *page, QVTextLayer *text);
   int BeginEditing(const PROPERTYTARGET &target);
+  int Commit(CPageView *view);
+  void Discard(CPageView *view);
+  // The page view stops showing the working frame; it is deleted unless the page took it.
+  void DropWorkingFrame(CPageView *view, int destroy);
+  void ForgetEditing();
 
   std::unique_ptr<CWPropertyTextDlg> m_dialog;
   CPageWindow *m_window = nullptr;
   HWND m_windowHandle = nullptr;
   CPageDocHandler *m_handler = nullptr;
   QVLayer *m_layer = nullptr;
+  QVTextFrameV4Layer *m_frame = nullptr;
   QVTextLayer *m_text = nullptr;
-  std::unique_ptr<CDoItemTextFrame> m_frameBefore;
   QVText m_before;
   UCPoint m_beforeOffset;
+  int32_t m_wasVisible = 1;
+  // Where the page's history stood when a new text's editing began: its making is the step before.
+  int32_t m_historyAtBegin = -1;
   CTextUndoSnapshot m_undo;
   int32_t m_modified = 0;
   int32_t m_othersVisible = 1;

@@ -15,6 +15,7 @@
 #include "app/windows/basewindow.h"
 #include "app/windows/testsupport/storytest.h"
 #include "common/pref/ucregkey.h"
+#include "core/frames/qvrulerobject.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/text/qvtextframev4info.h"
 #include "core/text/qvtextframev4layer.h"
@@ -78,10 +79,14 @@ TEST_F(PropertyTest, ApplyingATextRenamesItInOneStepAndCancelPutsItBack) {
   Run([](PropertyPage &p) {
     QVTextLayer *text = AddText(p, "abc");
     const int before = p.History();
+    const int layers = p.page->GetLayerCount();
     CPropertyTextView *view = Edit(p, text);
     EXPECT_EQ(view->HasChanges(), 0);
     Type(view, "xyz");
     EXPECT_EQ(view->HasChanges(), 1);
+    EXPECT_EQ(Words(&text->GetText()), "abc") << "the page's layer waits for the end";
+    EXPECT_EQ(text->IsVisibility(), 0) << "the working frame stands in its place";
+    EXPECT_EQ(p.page->GetLayerCount(), layers);
     view->Apply();
     EXPECT_FALSE(view->IsEditing());
     EXPECT_EQ(Words(&text->GetText()), "xyz");
@@ -94,6 +99,8 @@ TEST_F(PropertyTest, ApplyingATextRenamesItInOneStepAndCancelPutsItBack) {
     view = Edit(p, text);
     Type(view, "discarded");
     view->Cancel();
+    EXPECT_EQ(p.window->GetPageView()->GetPreviewLayer(), nullptr);
+    EXPECT_EQ(p.page->GetLayerCount(), layers);
     EXPECT_EQ(text->IsVisibility(), 1);
     EXPECT_EQ(Words(&text->GetText()), "abc");
     EXPECT_STREQ(text->GetName().GetStr(), "old name");
@@ -102,21 +109,43 @@ TEST_F(PropertyTest, ApplyingATextRenamesItInOneStepAndCancelPutsItBack) {
   });
 }
 
-TEST_F(PropertyTest, ABalloonsEditingIsOneStepNamedAfterItsSettings) {
+TEST_F(PropertyTest, ABalloonIsReplacedByItsEditedCopyInOneStep) {
   qvTestProgramTexts();
   ASSERT_FALSE(StringOf(5256).IsEmpty());
   Run([](PropertyPage &p) {
+    p.Add(QVKIND_RASTER_V3);
     QVTextFrameV4Layer *b = AddBalloon(p, "ab");
+    p.Add(QVKIND_RASTER_V3);
+    const int at = p.page->GetLayerArray()->GetIndex(b), layers = p.page->GetLayerCount();
     const int before = p.History();
     CPropertyTextView *view = Edit(p, b);
+    QVTextFrameV4Layer *copy = view->GetWorkingFrame();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, b);
+    EXPECT_EQ(b->IsVisibility(), 0);
+    EXPECT_EQ(p.window->GetPageView()->GetPreviewLayer(), copy);
+    EXPECT_EQ(p.page->GetLayerArray()->GetIndex(copy), -1) << "the layer list never holds the copy";
     Type(view, "cd");
+    EXPECT_EQ(Words(&b->GetFrameTextLayer()->GetText()), "ab");
     view->Apply();
-    EXPECT_EQ(Words(&b->GetFrameTextLayer()->GetText()), "cd");
     ASSERT_EQ(p.History(), before + 1);
     EXPECT_STREQ(p.handler->GetDoManager()->GetItem(before)->GetName().GetStr(), StringOf(5256).GetStr());
+    EXPECT_EQ(p.page->GetLayerCount(), layers);
+    EXPECT_EQ(p.page->GetLayerArray()->GetLayer(at), copy);
+    EXPECT_EQ(p.page->GetCurrentLayer(), copy);
+    EXPECT_EQ(p.page->GetLayerArray()->GetIndex(b), -1);
+    EXPECT_EQ(copy->IsVisibility(), 1);
+    EXPECT_EQ(Words(&copy->GetFrameTextLayer()->GetText()), "cd");
+    EXPECT_STREQ(copy->GetName().GetStr(), "cd");
+    EXPECT_EQ(p.window->GetPageView()->GetPreviewLayer(), nullptr);
     p.handler->GetDoManager()->Undo(nullptr, 0);
+    EXPECT_EQ(p.page->GetLayerArray()->GetLayer(at), b);
+    EXPECT_EQ(p.page->GetLayerArray()->GetIndex(copy), -1);
+    EXPECT_EQ(b->IsVisibility(), 1);
     EXPECT_EQ(Words(&b->GetFrameTextLayer()->GetText()), "ab");
     EXPECT_STREQ(b->GetName().GetStr(), "balloon");
+    p.handler->GetDoManager()->Redo(nullptr, 0);
+    EXPECT_EQ(p.page->GetLayerArray()->GetLayer(at), copy);
   });
 }
 
@@ -131,7 +160,7 @@ TEST_F(PropertyTest, ABalloonThatFitsItsTextFollowsTheTyping) {
       RECT before{}, after{};
       b->GetExtentRectWithoutTail(before);
       Type(view, "a much longer text than the frame was made for, a much longer text than the frame was made for");
-      b->GetExtentRectWithoutTail(after);
+      view->GetWorkingFrame()->GetExtentRectWithoutTail(after);
       if (fit) {
         EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
       } else {
@@ -162,7 +191,8 @@ TEST_F(PropertyTest, LeavingTheTextTabWithAChangedTextAsksWhetherToKeepIt) {
       EXPECT_EQ(winDriverMessageBoxes().size(), 1u) << c.answer;
       EXPECT_EQ(p.palette->GetCurrentViewKind(), c.left ? PROPERTY_LAYER : PROPERTY_TEXT) << c.answer;
       EXPECT_EQ(view->IsEditing(), !c.left) << c.answer;
-      EXPECT_EQ(Words(&text->GetText()), c.left && !c.kept ? "abc" : "abcd") << c.answer;
+      EXPECT_EQ(Words(c.left ? &text->GetText() : view->GetWorkingText()), c.left && !c.kept ? "abc" : "abcd")
+          << c.answer;
       EXPECT_EQ(p.History(), before + c.kept) << c.answer;
       if (!c.left) view->Cancel();
     });
@@ -177,8 +207,10 @@ TEST_F(PropertyTest, TheOtherLayersHiddenForTheEditingShowAgainWhenItEnds) {
     CPropertyTextView *view = Edit(p, text);
     view->SetOtherLayersVisible(0);
     EXPECT_EQ(other->IsVisibility(), 0);
-    EXPECT_EQ(text->IsVisibility(), 1);
+    EXPECT_EQ(text->IsVisibility(), 0) << "its working frame shows in its place";
+    EXPECT_EQ(view->GetWorkingFrame()->IsVisibility(), 1);
     view->Apply();
+    EXPECT_EQ(text->IsVisibility(), 1);
     EXPECT_EQ(other->IsVisibility(), 1);
     view = Edit(p, text);
     EXPECT_EQ(view->GetOtherLayersVisible(), 0);
@@ -316,6 +348,159 @@ TEST_F(PropertyTest, ADoubleClickBesideTheTextEndsTheEntryWhenAllowed) {
     control->OnDoublePress(UCPoint(1400, 1100), page);
     EXPECT_FALSE(view->IsEditing());
     winDriverUseTestClock(false);
+  });
+}
+
+// A plain text is edited in a frameless balloon around it, never thinner than half its length either way.
+TEST_F(PropertyTest, APlainTextIsWrappedInAFramelessBalloonAroundIt) {
+  const struct {
+    const char *words;
+    const char *what;
+  } cases[] = {{"one long horizontal line of words", "wide"}, {"a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh", "tall"}, {"ab", "short"}};
+  for (const auto &c : cases) {
+    Run([c](PropertyPage &p) {
+      QVTextLayer *text = AddText(p, c.words);
+      RECT area{};
+      text->GetExtentRect(area);
+      const int layers = p.page->GetLayerCount();
+      CPropertyTextView *view = Edit(p, text);
+      QVTextFrameV4Layer *frame = view->GetWorkingFrame();
+      ASSERT_NE(frame, nullptr) << c.what;
+      EXPECT_EQ(frame->GetLayerType(), 0x800001u);
+      EXPECT_EQ(frame->IsFrameVisible(), 0);
+      EXPECT_EQ(frame->IsNewLayer(), 1);
+      EXPECT_EQ(p.window->GetPageView()->GetPreviewLayer(), frame);
+      EXPECT_EQ(p.page->GetLayerCount(), layers) << "the layer list never holds the wrapper";
+      EXPECT_EQ(p.page->GetLayerArray()->GetIndex(frame), -1);
+      EXPECT_EQ(Words(&frame->GetFrameTextLayer()->GetText()), c.words);
+      EXPECT_EQ(frame->GetFrameTextLayer()->GetOffset(), text->GetOffset());
+      ASSERT_EQ(frame->GetRulerCount(), 1);
+      const QVRulerObject *box = frame->GetRulerObject(0);
+      EXPECT_EQ(box->IsClosed(), 1);
+      ASSERT_EQ(box->GetVertexCount(), 8);
+      for (int i = 0; i < 8; i += 2) EXPECT_TRUE(box->GetPoint(i).x == box->GetPoint(i + 1).x && box->GetPoint(i).y == box->GetPoint(i + 1).y) << c.what << " corner " << i / 2;
+      EXPECT_EQ(box->GetDrawMode(), 3u);
+      EXPECT_NEAR(box->GetLineWidth().GetAs(2), 1.0, 1e-6);
+      const UCRect e = frame->GetRulerExtent();
+      const double w = e.Width(), h = e.Height(), gap = 5 / 25.4 * 9600;
+      EXPECT_GE(h, w / 2 - 1) << c.what;
+      EXPECT_GE(w, h / 2 - 1) << c.what;
+      const UCPointD a = frame->QVRulerFunction::PageToLayer(UCPointD(area.left, area.top));
+      const UCPointD b = frame->QVRulerFunction::PageToLayer(UCPointD(area.right, area.bottom));
+      EXPECT_LE(e.left, a.x - gap + 1) << c.what;
+      EXPECT_LE(e.top, a.y - gap + 1) << c.what;
+      EXPECT_GE(e.right, b.x + gap - 1) << c.what;
+      EXPECT_GE(e.bottom, b.y + gap - 1) << c.what;
+      // The frame keeps to the text on the side it does not have to grow.
+      const bool wide = b.x - a.x > b.y - a.y;
+      EXPECT_NEAR(wide ? e.left : e.top, (wide ? a.x : a.y) - gap, 2) << c.what;
+      CTextFrameControl *control = view->GetTextFrameControl();
+      ASSERT_NE(control, nullptr);
+      EXPECT_EQ(control->GetBalloon(), frame) << "the handles work on the wrapper";
+      EXPECT_EQ(control->GetBoundTextLayer(), frame->GetFrameTextLayer());
+      EXPECT_EQ(control->GetFrameHandlesVisible(), 0);
+      view->Cancel();
+      EXPECT_EQ(control->GetBalloon(), nullptr);
+    });
+  }
+}
+
+// Handles moved during the editing record nothing of their own: the end makes it one step.
+TEST_F(PropertyTest, ArrowKeysOnTheWorkingFrameAreRecordedOnlyWhenTheEditingEnds) {
+  Run([](PropertyPage &p) {
+    QVTextLayer *text = AddText(p, "abc");
+    const UCPoint was = text->GetOffset();
+    const int before = p.History();
+    CPropertyTextView *view = Edit(p, text);
+    CTextFrameControl *control = view->GetTextFrameControl();
+    ASSERT_NE(control, nullptr);
+    CPageView *page = p.window->GetPageView();
+    for (int i = 0; i < 3; ++i) control->OnKey(VK_RIGHT, 1, page);
+    control->OnKey(VK_RIGHT, 0, page);
+    control->OnKey(VK_DOWN, 1, page);
+    control->OnKey(VK_DOWN, 0, page);
+    EXPECT_EQ(p.History(), before);
+    EXPECT_EQ(text->GetOffset(), was);
+    EXPECT_EQ(view->HasChanges(), 1);
+    const UCPoint moved = view->GetEditedTextLayer()->GetOffset();
+    EXPECT_GT(moved.x, was.x);
+    view->Apply();
+    EXPECT_EQ(p.History(), before + 1);
+    EXPECT_EQ(text->GetOffset(), moved);
+    p.handler->GetDoManager()->Undo(nullptr, 0);
+    EXPECT_EQ(text->GetOffset(), was);
+  });
+}
+
+// Drags of the working text record nothing either, however many there are.
+TEST_F(PropertyTest, DragsOfTheWorkingTextAreRecordedOnlyWhenTheEditingEnds) {
+  Run([](PropertyPage &p) {
+    QVTextLayer *text = AddText(p, "abc");
+    const UCPoint was = text->GetOffset();
+    const int before = p.History();
+    CPropertyTextView *view = Edit(p, text);
+    CTextFrameControl *control = view->GetTextFrameControl();
+    ASSERT_NE(control, nullptr);
+    CPageView *page = p.window->GetPageView();
+    for (int i = 0; i < 2; ++i) {
+      // The top-left text handle, 5 screen pixels outside the text, dragged outwards.
+      const UCRect area = view->GetEditedTextLayer()->GetTextAreaForPage(0);
+      const int gap = static_cast<int>(5 / page->GetScale());
+      const UCPoint at(area.left - gap, area.top - gap), to(at.x - 200, at.y - 200);
+      ASSERT_EQ(control->OnPress(at, page), 1) << i;
+      control->OnDrag(UCPoint(at.x - 100, at.y - 100), page);
+      control->OnDrag(to, page);
+      control->OnRelease(to, page);
+    }
+    EXPECT_EQ(p.History(), before);
+    EXPECT_EQ(text->GetOffset(), was);
+    const UCPoint moved = view->GetEditedTextLayer()->GetOffset();
+    EXPECT_NE(moved, was);
+    view->Apply();
+    EXPECT_EQ(p.History(), before + 1);
+    EXPECT_EQ(text->GetOffset(), moved);
+  });
+}
+
+// A new text left without words goes again with its making; one with words stays.
+TEST_F(PropertyTest, ANewTextAppliedWithoutWordsIsDiscarded) {
+  for (const char *typed : {"", "new"}) {
+    Run([typed](PropertyPage &p) {
+      QVLayer *other = p.Add(QVKIND_RASTER_V3);
+      p.MakeCurrent(other);
+      const int layers = p.page->GetLayerCount(), before = p.handler->GetDoManager()->GetPosition();
+      CPageView *page = p.window->GetPageView();
+      QVLayer *made = p.handler->CreateText(page, nullptr, UCPoint(3000, 3000), 0);
+      ASSERT_NE(made, nullptr);
+      CPropertyTextView *view = p.palette->GetTextView();
+      ASSERT_TRUE(view->IsEditing());
+      EXPECT_EQ(view->GetSourceLayer(), made);
+      if (*typed) Type(view, typed);
+      view->Apply();
+      EXPECT_FALSE(view->IsEditing());
+      EXPECT_EQ(page->GetPreviewLayer(), nullptr);
+      if (*typed) {
+        EXPECT_EQ(p.page->GetLayerCount(), layers + 1);
+        EXPECT_EQ(Words(&dynamic_cast<QVTextLayer *>(made)->GetText()), typed);
+        EXPECT_EQ(made->IsVisibility(), 1);
+      } else {
+        EXPECT_EQ(p.page->GetLayerCount(), layers) << "the empty text is gone";
+        EXPECT_EQ(p.handler->GetDoManager()->GetPosition(), before);
+        EXPECT_EQ(p.page->GetCurrentLayer(), other);
+      }
+    });
+  }
+  // Only the step that made the text is taken back, never one before it.
+  Run([](PropertyPage &p) {
+    QVTextLayer *text = AddText(p, "");
+    CPropertyTextView *view = Edit(p, AddText(p, "x"));
+    Type(view, "y");
+    view->Apply();
+    const int position = p.handler->GetDoManager()->GetPosition();
+    text->SetNewLayer(1);
+    Edit(p, text)->Apply();
+    EXPECT_EQ(p.handler->GetDoManager()->GetPosition(), position);
+    EXPECT_GE(p.page->GetLayerArray()->GetIndex(text), 0);
   });
 }
 

@@ -123,7 +123,18 @@ int CPageView::UpdateLayerControls(int refresh) {
   auto *text = static_cast<CTextFrameControl *>(controlLayers[PAGEVIEW_CONTROL_TEXT_FRAME]);
   if (!text) return 1;
   const uint32_t kind = current ? current->GetLayerType() : 0;
-  if (kind == QVKIND_TEXT && ShownAndFree(current)) {
+  // While a text or balloon is edited the page shows a working balloon in its place, and the handles
+  // work on that; nothing is recorded until the editing ends.
+  QVLayer *preview = GetPreviewLayer();
+  auto *working = preview && (kind == QVKIND_TEXT || kind == QVKIND_TEXT_FRAME_V4)
+                      ? dynamic_cast<QVTextFrameV4Layer *>(preview) : nullptr;
+  if (working) {
+    if (text->GetBalloon() != working) {
+      text->SetBalloon(working, this, 0);
+      text->SetAutoFit(kind == QVKIND_TEXT ? 0 : working->GetAutoFit());
+    }
+    SetViewFlag(3, 1, refresh);
+  } else if (kind == QVKIND_TEXT && ShownAndFree(current)) {
     text->SetBalloon(nullptr, this, 0);
     text->SetTextLayer(current, this, 1);
     SetViewFlag(3, 1, refresh);

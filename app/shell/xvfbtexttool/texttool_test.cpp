@@ -1,5 +1,6 @@
 // A text clicked into a panel from outside on a virtual X server: a panel frame dragged with the frame
-// tool, cut in two with the ruler cut tool, the text tool's click in the right half, and the page saved.
+// tool, cut in two with the ruler cut tool, the text tool's click in the right half, a letter typed, and
+// the page saved.
 // Read back, the page holds two frame folders with the gutter between them and a text layer at the
 // click inside the right one.
 #include <gtest/gtest.h>
@@ -98,13 +99,16 @@ TEST_P(TextToolJourney, ATextClickedIntoOneHalfOfACutPanelIsSavedInsideIt) {
   QvXInput::Pause(1500);
   const QImage cut = s.Shot("cut");
 
-  // T: the text tool. A click in the right half makes a text there.
+  // T: the text tool. A click in the right half makes a text there; a text left without words goes
+  // again when its editing ends, so a letter is typed into it.
   const int tx = (cx + frame.right) / 2, ty = frame.top + frame.Height() / 3;
   x.Move(tx, ty);
   x.Key(XK_t);
   QvXInput::Pause(500);
   x.Click(tx, ty);
   QvXInput::Pause(1500);
+  x.Key(XK_a);
+  QvXInput::Pause(1000);
   s.Shot("text");
 
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
@@ -123,7 +127,11 @@ TEST_P(TextToolJourney, ATextClickedIntoOneHalfOfACutPanelIsSavedInsideIt) {
   EXPECT_NEAR((left.right + right.left) / 2, left.left + (cx - frame.left) * toPage, 3 * toPage);
   ASSERT_EQ(back.texts, 1) << "text layers on the saved page";
   EXPECT_EQ(back.textInFolder, 1) << "the text went into the right half's frame folder";
-  EXPECT_NEAR(back.textArea.left, left.left + (tx - frame.left) * toPage, 3 * toPage) << "the text lies at the click";
+  // The typed letter's column stands about the click: the click lies across it, its top at the click.
+  const double clickX = left.left + (tx - frame.left) * toPage;
+  EXPECT_LE(back.textArea.left, clickX + 3 * toPage) << "the text lies at the click";
+  EXPECT_GE(back.textArea.right, clickX - 3 * toPage) << "the text lies at the click";
+  EXPECT_LT(back.textArea.Width(), 0.5 / 2.54 * back.resolution) << "one letter wide";
   EXPECT_NEAR(back.textArea.top, left.top + (ty - frame.top) * toPage, 3 * toPage);
   EXPECT_EQ(back.vertical, 1) << "a new text writes vertically by default";
 }
