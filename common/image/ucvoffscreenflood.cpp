@@ -1,8 +1,10 @@
 // Seed fill by row segments on a stack. The region is found in a reference image and written into a
 // target; the workers differ only in how they read, write and compare pixels.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -104,31 +106,41 @@ class ByteBlocks {
     image->GetBlockCount(&across, &down);
     m_blocks.assign(size_t(std::max(across, 0)) * size_t(std::max(down, 0)), Entry{});
   }
-  // Pixels from x in direction Dir that lie in one block row, or together outside the image or in a
-  // block without data (then p is null: they read 0). Never less than 1.
-  template <int Dir>
-  int Span(int x, int y, unsigned char *&p) {
-    p = nullptr;
-    if (y < 0 || y >= m_h) return kFar;
-    if (x < 0) return Dir > 0 ? -x : kFar;
-    if (x >= m_w) return Dir > 0 ? kFar : x - m_w + 1;
-    const int left = x & ~(UCVOffscreen::kBlockSize - 1);
-    const int n = Dir > 0 ? std::min(m_w, left + UCVOffscreen::kBlockSize) - x : x - left + 1;
-    unsigned char *base = Block(x, y);
-    if (base) p = base + ptrdiff_t(y & (UCVOffscreen::kBlockSize - 1)) * m_rowBytes + (x - left);
-    return n;
-  }
-  // Asks the memory for the line of a pixel of a block already held.
-  void Prefetch(int x, int y) const {
-    if (x < 0 || y < 0 || x >= m_w || y >= m_h) return;
-    const Entry &e = m_blocks[size_t(m_image->GetBlockIndexFast(x, y))];
-    if (e.base)
-      __builtin_prefetch(e.base + ptrdiff_t(y & (UCVOffscreen::kBlockSize - 1)) * m_rowBytes +
-                         (x & (UCVOffscreen::kBlockSize - 1)));
+  // The pixels from lo to hi of the rows from top to bottom, in the caller's coordinates (the image's
+  // shifted by dx, dy), that lie in one block, or together outside the image or in a block without data
+  // (then base is null: they read 0). Row(y)[x - lo] is pixel (x, y). Each image keeps one view: asking
+  // for the next may give back the block of the last.
+  struct View {
+    unsigned char *base = nullptr;
+    int lo = 1, hi = 0, top = 1, bottom = 0, rowBytes = 0;
+    bool Has(int x, int y) const { return x >= lo && x <= hi && y >= top && y <= bottom; }
+    unsigned char *Row(int y) const { return base + ptrdiff_t(y - top) * rowBytes; }
+  };
+  View At(int x, int y, int dx, int dy) {
+    View v;
+    const int ix = x - dx, iy = y - dy;
+    v.rowBytes = m_rowBytes;
+    if (iy < 0) {
+      v.lo = INT_MIN, v.hi = INT_MAX, v.top = INT_MIN, v.bottom = dy - 1;
+    } else if (iy >= m_h) {
+      v.lo = INT_MIN, v.hi = INT_MAX, v.top = m_h + dy, v.bottom = INT_MAX;
+    } else {
+      v.top = dy, v.bottom = m_h - 1 + dy;
+      if (ix < 0) {
+        v.lo = INT_MIN, v.hi = dx - 1;
+      } else if (ix >= m_w) {
+        v.lo = m_w + dx, v.hi = INT_MAX;
+      } else {
+        const int left = ix & ~(UCVOffscreen::kBlockSize - 1), top = iy & ~(UCVOffscreen::kBlockSize - 1);
+        v.lo = left + dx, v.hi = std::min(m_w, left + UCVOffscreen::kBlockSize) - 1 + dx;
+        v.top = top + dy, v.bottom = std::min(m_h, top + UCVOffscreen::kBlockSize) - 1 + dy;
+        v.base = Block(ix, iy);
+      }
+    }
+    return v;
   }
 
  private:
-  static constexpr int kFar = 1 << 30;
   struct Entry {
     unsigned char *base = nullptr;
     bool known = false;
@@ -193,10 +205,14 @@ class Flood {
     if (RowIn(sy + 1)) m_stack.push_back({sy, sx, sx, +1});
     m_stack.push_back({sy + 1, sx, sx, -1});
     try {
-      if (m_bytes)
-        Loop<true>(result, abort);
-      else
-        Loop<false>(result, abort);
+      try {
+        if (m_bytes)
+          Loop<true>(result, abort);
+        else
+          Loop<false>(result, abort);
+      } catch (const std::bad_alloc &) {
+        ucThrowError(static_cast<int>(ERROR_NOT_ENOUGH_MEMORY));  // the stack outgrew the memory
+      }
     } catch (const UCException &e) {
       result.right += 1;
       result.bottom += 1;
@@ -291,22 +307,28 @@ class Flood {
     const int limit = Dir > 0 ? std::min(m_right, m_w - 1) : std::max(m_left, 0);
     const unsigned lo = m_lo, range = m_range;
     const unsigned char fill = static_cast<unsigned char>(m_rules.fill), fillRead = static_cast<unsigned char>(m_fillRead);
-    const bool zeroMatches = lo == 0;
     while (Dir > 0 ? x <= limit : x >= limit) {
-      unsigned char *t, *r;
-      const int nt = m_targetBytes->Span<Dir>(x, y, t);
-      if (!t) return x;  // no memory for the target: nothing can be written there
-      const int nr = m_refBytes->Span<Dir>(x - m_ox, y - m_oy, r);
-      const int n = std::min({nt, nr, Dir > 0 ? limit - x + 1 : x - limit + 1});
-      int run = 0;
-      if (r) {
-        while (run < n && unsigned(r[Dir * run]) - lo <= range && t[Dir * run] != fillRead) t[Dir * run++] = fill;
-      } else if (zeroMatches) {
-        while (run < n && t[Dir * run] != fillRead) t[Dir * run++] = fill;
+      if (!m_tv.Has(x, y)) m_tv = m_targetBytes->At(x, y, 0, 0);
+      if (!m_tv.base) return x;  // no memory for the target: nothing can be written there
+      if (!m_rv.Has(x, y)) m_rv = m_refBytes->At(x, y, m_ox, m_oy);
+      const int stop = Dir > 0 ? std::min({limit, m_tv.hi, m_rv.hi}) : std::max({limit, m_tv.lo, m_rv.lo});
+      unsigned char *t = m_tv.Row(y);
+      const int tlo = m_tv.lo, start = x;
+      if (m_rv.base) {
+        const unsigned char *r = m_rv.Row(y);
+        const int rlo = m_rv.lo;
+        while ((Dir > 0 ? x <= stop : x >= stop) && unsigned(r[x - rlo]) - lo <= range && t[x - tlo] != fillRead) {
+          t[x - tlo] = fill;
+          x += Dir;
+        }
+      } else if (lo == 0) {
+        while ((Dir > 0 ? x <= stop : x >= stop) && t[x - tlo] != fillRead) {
+          t[x - tlo] = fill;
+          x += Dir;
+        }
       }
-      m_count += run;
-      x += Dir * run;
-      if (run < n) return x;
+      m_count += Dir * (x - start);
+      if (x != stop + Dir) return x;
     }
     return x;
   }
@@ -315,15 +337,16 @@ class Flood {
     if (m_none) return last + 1;
     const unsigned lo = m_lo, range = m_range;
     while (x <= last) {
-      unsigned char *r;
-      const int n = std::min(last - x + 1, m_refBytes->Span<+1>(x - m_ox, y - m_oy, r));
-      if (!r) {
-        if (lo == 0) return x;
+      if (!m_rv.Has(x, y)) m_rv = m_refBytes->At(x, y, m_ox, m_oy);
+      const int stop = std::min(last, m_rv.hi);
+      if (m_rv.base) {
+        const unsigned char *r = m_rv.Row(y);
+        for (const int rlo = m_rv.lo; x <= stop; ++x)
+          if (unsigned(r[x - rlo]) - lo <= range) return x;
       } else {
-        for (int i = 0; i < n; ++i)
-          if (unsigned(r[i]) - lo <= range) return x + i;
+        if (lo == 0) return x;
+        x = stop + 1;
       }
-      x += n;
     }
     return x;
   }
@@ -355,6 +378,7 @@ class Flood {
   bool m_bytes = false;
   // The bytes path: both images' blocks and the range of matching reference values.
   std::optional<ByteBlocks> m_refBytes, m_targetBytes;
+  ByteBlocks::View m_tv, m_rv;  // kept from segment to segment: most stay in the block of the last
   bool m_none = false;
   unsigned m_lo = 0, m_range = 0;
   std::vector<Segment> m_stack;
