@@ -13,6 +13,8 @@
 #include "common/image/ucvoffscreen_p.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/thread/ucabort.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "common/vmem/ucvmhandle.h"
 
 namespace {
 
@@ -97,11 +99,14 @@ struct Segment {
 // are given back and asked for again when next met.
 class ByteBlocks {
  public:
-  static constexpr int kHeld = 48;
-
   explicit ByteBlocks(UCVOffscreen *image)
       : m_image(image), m_pins(image), m_w(image->GetWidth()), m_h(image->GetHeight()),
         m_rowBytes(image->GetBlockRowBytes()) {
+    // A held block keeps the whole memory chunk it lies in from being handed out again: a sixteenth of
+    // the memory at most, so that the other image and new blocks still find room.
+    const UCVirtualMemory *vm = image->GetVirtualMemory();
+    const size_t chunks = vm ? vm->GetPhysicalMemorySize() / (16 * size_t(UCVMPoolChunk::kChunkBytes)) : 0;
+    m_held = std::clamp<size_t>(chunks, 1, 48) * size_t(std::max(image->GetBlockBytes(), 1));
     int across = 0, down = 0;
     image->GetBlockCount(&across, &down);
     m_blocks.assign(size_t(std::max(across, 0)) * size_t(std::max(down, 0)), Entry{});
@@ -148,7 +153,7 @@ class ByteBlocks {
   unsigned char *Block(int x, int y) {
     Entry &e = m_blocks[size_t(m_image->GetBlockIndexFast(x, y))];
     if (e.known) return e.base;
-    if (m_pins.GetHeldBytes() >= size_t(kHeld) * size_t(m_image->GetBlockBytes())) {
+    if (m_pins.GetHeldBytes() >= m_held) {
       m_pins.Release();
       for (size_t i : m_known) m_blocks[i] = Entry{};
       m_known.clear();
@@ -162,6 +167,7 @@ class ByteBlocks {
   UCVOffscreen *m_image;
   UCVOffscreenBlockPins m_pins;
   int m_w, m_h, m_rowBytes;
+  size_t m_held;  // bytes
   std::vector<Entry> m_blocks;
   std::vector<size_t> m_known;
 };
@@ -193,6 +199,9 @@ class Flood {
     // On bytes a filled pixel reads as the fill and so is never open again: no marks needed.
     if (!m_bytes) m_visited.assign((size_t(m_w) * size_t(m_h) + 63) / 64, 0);
     if (m_bytes) {
+      // The cursors let go of their blocks: only the blocks held for the fill stay locked.
+      m_t->MoveCursor(-1, -1);
+      m_r->MoveCursor(-1, -1);
       m_refBytes.emplace(m_r), m_targetBytes.emplace(m_t);
       // The reference bytes that match: v - lo <= range, unsigned; with a margin below 0 none does.
       m_none = !m_rules.noMargin && m_rules.margin < 0;
