@@ -198,11 +198,12 @@ class Flood {
     m_bytes = m_rules.kind == Kind::Bit8 && !m_r2 && m_r != m_t && m_r->GetBitCount() == 8 && m_t->GetBitCount() == 8;
     // On bytes a filled pixel reads as the fill and so is never open again: no marks needed.
     if (!m_bytes) m_visited.assign((size_t(m_w) * size_t(m_h) + 63) / 64, 0);
+    std::optional<ByteBlocks> refBytes, targetBytes;  // given back before the images are unlocked
     if (m_bytes) {
       // The cursors let go of their blocks: only the blocks held for the fill stay locked.
       m_t->MoveCursor(-1, -1);
       m_r->MoveCursor(-1, -1);
-      m_refBytes.emplace(m_r), m_targetBytes.emplace(m_t);
+      m_refBytes = &refBytes.emplace(m_r), m_targetBytes = &targetBytes.emplace(m_t);
       // The reference bytes that match: v - lo <= range, unsigned; with a margin below 0 none does.
       m_none = !m_rules.noMargin && m_rules.margin < 0;
       m_lo = m_rules.noMargin ? m_rules.seed : unsigned(std::max(int(m_rules.seed) - m_rules.margin, 0));
@@ -386,7 +387,7 @@ class Flood {
   std::vector<uint64_t> m_visited;
   bool m_bytes = false;
   // The bytes path: both images' blocks and the range of matching reference values.
-  std::optional<ByteBlocks> m_refBytes, m_targetBytes;
+  ByteBlocks *m_refBytes = nullptr, *m_targetBytes = nullptr;
   ByteBlocks::View m_tv, m_rv;  // kept from segment to segment: most stay in the block of the last
   bool m_none = false;
   unsigned m_lo = 0, m_range = 0;
