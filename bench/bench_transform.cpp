@@ -214,7 +214,41 @@ UCVOffscreen *FillReferenceImage(int noise) {
   return image;
 }
 
+// A flat scan-line fill of the same region: the same reference on one plain buffer, spans of matching
+// pixels written into a plain target, with a stack of row segments. Answers the pixels filled.
+int64_t FlatFloodFill(const std::vector<unsigned char> &ref, std::vector<unsigned char> &target) {
+  constexpr int kW = kFill, kH = kFill;
+  int64_t filled = 0;
+  struct Seg {
+    int y, x1, x2;
+  };
+  std::vector<Seg> stack{{1, 1, 1}};
+  const unsigned char seed = ref[size_t(kW) + 1];
+  auto open = [&](int x, int y) {
+    const size_t i = size_t(y) * kW + size_t(x);
+    return ref[i] == seed && !target[i];
+  };
+  while (!stack.empty()) {
+    const Seg s = stack.back();
+    stack.pop_back();
+    int x = s.x1;
+    if (!open(x, s.y)) continue;
+    while (x > 0 && open(x - 1, s.y)) --x;
+    int e = s.x1;
+    while (e + 1 < kW && open(e + 1, s.y)) ++e;
+    std::memset(&target[size_t(s.y) * kW + size_t(x)], 255, size_t(e - x + 1));
+    filled += e - x + 1;
+    for (const int ny : {s.y - 1, s.y + 1}) {
+      if (ny < 0 || ny >= kH) continue;
+      for (int i = x; i <= e; ++i)
+        if (open(i, ny) && (i == x || !open(i - 1, ny))) stack.push_back({ny, i, i});
+    }
+  }
+  return filled;
+}
+
 // The target is cleared with its blocks kept, as the flat fill's buffer is: no round pays for new blocks.
+// The region filled must be the flat fill's, pixel for pixel.
 void BM_FloodFill(benchmark::State &state) {
   UCVOffscreen *ref = FillReferenceImage(int(state.range(0)));
   UCVOffscreen *target = Blank(8, kFill, kFill);
@@ -227,16 +261,27 @@ void BM_FloodFill(benchmark::State &state) {
     target->FloodFill(result, UCPoint(1, 1), 0xFF000000, ref, nullptr, UCPoint(0, 0), target->GetRect(), 0, &count,
                       0);
   }
+  std::vector<unsigned char> flat(size_t(kFill) * kFill, 0);
+  const int64_t flatCount = FlatFloodFill(FillReference(int(state.range(0))), flat);
+  bool same = flatCount == count;
+  {
+    UCVOffscreenAutoLock lock(target, 0);
+    for (int y = 0; y < kFill && same; ++y)
+      for (int x = 0; x < kFill && same;) {
+        int n = 0;
+        const unsigned char *p = target->GetSpan(x, y, n);
+        same = p && std::memcmp(p, &flat[size_t(y) * kFill + size_t(x)], size_t(n)) == 0;
+        x += n;
+      }
+  }
+  if (!same) state.SkipWithError("the region differs from the flat fill's");
   state.counters["filled"] = count;
   state.SetItemsProcessed(int64_t(state.iterations()) * count);
   UCVOffscreen::DeleteOffscreen(target);
 }
 BENCHMARK(BM_FloodFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A flat scan-line fill of the same region: the same reference on one plain buffer, spans of matching
-// pixels written into a plain target, with a stack of row segments.
 void BM_FlatFloodFill(benchmark::State &state) {
-  constexpr int kW = kFill, kH = kFill;
   const std::vector<unsigned char> &ref = FillReference(int(state.range(0)));
   std::vector<unsigned char> target(ref.size());
   int64_t filled = 0;
@@ -244,32 +289,7 @@ void BM_FlatFloodFill(benchmark::State &state) {
     state.PauseTiming();
     std::fill(target.begin(), target.end(), 0);
     state.ResumeTiming();
-    filled = 0;
-    struct Seg {
-      int y, x1, x2;
-    };
-    std::vector<Seg> stack{{1, 1, 1}};
-    const unsigned char seed = ref[size_t(kW) + 1];
-    auto open = [&](int x, int y) {
-      const size_t i = size_t(y) * kW + size_t(x);
-      return ref[i] == seed && !target[i];
-    };
-    while (!stack.empty()) {
-      const Seg s = stack.back();
-      stack.pop_back();
-      int x = s.x1;
-      if (!open(x, s.y)) continue;
-      while (x > 0 && open(x - 1, s.y)) --x;
-      int e = s.x1;
-      while (e + 1 < kW && open(e + 1, s.y)) ++e;
-      std::memset(&target[size_t(s.y) * kW + size_t(x)], 255, size_t(e - x + 1));
-      filled += e - x + 1;
-      for (const int ny : {s.y - 1, s.y + 1}) {
-        if (ny < 0 || ny >= kH) continue;
-        for (int i = x; i <= e; ++i)
-          if (open(i, ny) && (i == x || !open(i - 1, ny))) stack.push_back({ny, i, i});
-      }
-    }
+    filled = FlatFloodFill(ref, target);
     benchmark::DoNotOptimize(target.data());
   }
   state.counters["filled"] = double(filled);

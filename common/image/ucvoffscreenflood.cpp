@@ -1,16 +1,20 @@
 // Seed fill by row segments on a stack. The region is found in a reference image and written into a
 // target; the workers differ only in how they read, write and compare pixels.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <vector>
 
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreen_p.h"
 #include "common/image/ucvoffscreenlock.h"
-#include "common/memory/uctarray.h"
 #include "common/thread/ucabort.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "common/vmem/ucvmhandle.h"
 
 namespace {
 
@@ -90,6 +94,84 @@ struct Segment {
   int row, x1, x2, dir;
 };
 
+// The block rows of an 8-bit image, reached by block index without moving its cursor, so that a fill
+// going to and fro over a block edge locks nothing. A bounded number of blocks stay held: past that all
+// are given back and asked for again when next met.
+class ByteBlocks {
+ public:
+  explicit ByteBlocks(UCVOffscreen *image)
+      : m_image(image), m_pins(image), m_w(image->GetWidth()), m_h(image->GetHeight()),
+        m_rowBytes(image->GetBlockRowBytes()) {
+    // A held block keeps the whole memory chunk it lies in from being handed out again: a sixteenth of
+    // the memory at most, so that the other image and new blocks still find room.
+    const UCVirtualMemory *vm = image->GetVirtualMemory();
+    const size_t chunks = vm ? vm->GetPhysicalMemorySize() / (16 * size_t(UCVMPoolChunk::kChunkBytes)) : 0;
+    m_held = std::clamp<size_t>(chunks, 1, 48) * size_t(std::max(image->GetBlockBytes(), 1));
+    int across = 0, down = 0;
+    image->GetBlockCount(&across, &down);
+    m_blocks.assign(size_t(std::max(across, 0)) * size_t(std::max(down, 0)), Entry{});
+  }
+  // The pixels from lo to hi of the rows from top to bottom, in the caller's coordinates (the image's
+  // shifted by dx, dy), that lie in one block, or together outside the image or in a block without data
+  // (then base is null: they read 0). Row(y)[x - lo] is pixel (x, y). Each image keeps one view: asking
+  // for the next may give back the block of the last.
+  struct View {
+    unsigned char *base = nullptr;
+    int lo = 1, hi = 0, top = 1, bottom = 0, rowBytes = 0;
+    bool Has(int x, int y) const { return x >= lo && x <= hi && y >= top && y <= bottom; }
+    unsigned char *Row(int y) const { return base + ptrdiff_t(y - top) * rowBytes; }
+  };
+  View At(int x, int y, int dx, int dy) {
+    View v;
+    const int ix = x - dx, iy = y - dy;
+    v.rowBytes = m_rowBytes;
+    if (iy < 0) {
+      v.lo = INT_MIN, v.hi = INT_MAX, v.top = INT_MIN, v.bottom = dy - 1;
+    } else if (iy >= m_h) {
+      v.lo = INT_MIN, v.hi = INT_MAX, v.top = m_h + dy, v.bottom = INT_MAX;
+    } else {
+      v.top = dy, v.bottom = m_h - 1 + dy;
+      if (ix < 0) {
+        v.lo = INT_MIN, v.hi = dx - 1;
+      } else if (ix >= m_w) {
+        v.lo = m_w + dx, v.hi = INT_MAX;
+      } else {
+        const int left = ix & ~(UCVOffscreen::kBlockSize - 1), top = iy & ~(UCVOffscreen::kBlockSize - 1);
+        v.lo = left + dx, v.hi = std::min(m_w, left + UCVOffscreen::kBlockSize) - 1 + dx;
+        v.top = top + dy, v.bottom = std::min(m_h, top + UCVOffscreen::kBlockSize) - 1 + dy;
+        v.base = Block(ix, iy);
+      }
+    }
+    return v;
+  }
+
+ private:
+  struct Entry {
+    unsigned char *base = nullptr;
+    bool known = false;
+  };
+  unsigned char *Block(int x, int y) {
+    Entry &e = m_blocks[size_t(m_image->GetBlockIndexFast(x, y))];
+    if (e.known) return e.base;
+    if (m_pins.GetHeldBytes() >= m_held) {
+      m_pins.Release();
+      for (size_t i : m_known) m_blocks[i] = Entry{};
+      m_known.clear();
+    }
+    e.base = m_pins.Address(x & ~(UCVOffscreen::kBlockSize - 1), y & ~(UCVOffscreen::kBlockSize - 1));
+    e.known = true;
+    m_known.push_back(size_t(&e - m_blocks.data()));
+    return e.base;
+  }
+
+  UCVOffscreen *m_image;
+  UCVOffscreenBlockPins m_pins;
+  int m_w, m_h, m_rowBytes;
+  size_t m_held;  // bytes
+  std::vector<Entry> m_blocks;
+  std::vector<size_t> m_known;
+};
+
 class Flood {
  public:
   Flood(UCVOffscreen *t, UCVOffscreen *r, UCVOffscreen *r2, const UCPoint &off, const UCRect &bounds, Rules &rules)
@@ -116,54 +198,30 @@ class Flood {
     m_bytes = m_rules.kind == Kind::Bit8 && !m_r2 && m_r != m_t && m_r->GetBitCount() == 8 && m_t->GetBitCount() == 8;
     // On bytes a filled pixel reads as the fill and so is never open again: no marks needed.
     if (!m_bytes) m_visited.assign((size_t(m_w) * size_t(m_h) + 63) / 64, 0);
-    m_refRow.image = m_r;
-    m_targetRow.image = m_t;
+    std::optional<ByteBlocks> refBytes, targetBytes;  // given back before the images are unlocked
+    if (m_bytes) {
+      // The cursors let go of their blocks: only the blocks held for the fill stay locked.
+      m_t->MoveCursor(-1, -1);
+      m_r->MoveCursor(-1, -1);
+      m_refBytes = &refBytes.emplace(m_r), m_targetBytes = &targetBytes.emplace(m_t);
+      // The reference bytes that match: v - lo <= range, unsigned; with a margin below 0 none does.
+      m_none = !m_rules.noMargin && m_rules.margin < 0;
+      m_lo = m_rules.noMargin ? m_rules.seed : unsigned(std::max(int(m_rules.seed) - m_rules.margin, 0));
+      m_range = m_rules.noMargin || m_none ? 0 : m_rules.seed + unsigned(m_rules.margin) - m_lo;
+    }
 
     result = UCRect(sx, sy, sx, sy);
     m_count = 0;
-    UCTArray<Segment> stack;
-    if (RowIn(sy + 1)) stack.Add({sy, sx, sx, +1});
-    stack.Add({sy + 1, sx, sx, -1});
-    UCAbort check(1, 0);
+    if (RowIn(sy + 1)) m_stack.push_back({sy, sx, sx, +1});
+    m_stack.push_back({sy + 1, sx, sx, -1});
     try {
-      while (stack.GetSize() > 0) {
-        if (abort == 1) check.CheckAbort();
-        const Segment s = stack[stack.GetSize() - 1];
-        stack.SetSize(stack.GetSize() - 1);
-        const int y = s.row + s.dir;
-        Grow(result, s.x1, y);
-        Grow(result, s.x2, y);
-        if (s.x1 < 0 || s.x1 >= m_w || y < 0 || y >= m_h) continue;
-        int x = s.x1;
-        bool closed = false;
-        if (m_bytes) x = ScanBytes(x, y, -1, closed);
-        while (!closed && x >= m_left && x >= 0 && Open(x, y)) {
-          Write(x, y);
-          --x;
-        }
-        int l = x + 1;
-        if (x == s.x1) goto skip;
-        if (l < s.x1 && RowIn(y - s.dir)) stack.Add({y, l, s.x1 - 1, -s.dir});
-        x = s.x1 + 1;
-        for (;;) {
-          if (abort == 1) check.CheckAbort();
-          closed = false;
-          if (m_bytes) x = ScanBytes(x, y, +1, closed);
-          while (!closed && x <= m_right && x < m_w && Open(x, y)) {
-            Write(x, y);
-            ++x;
-          }
-          if (RowIn(y + s.dir)) stack.Add({y, l, x - 1, s.dir});
-          if (x > s.x2 + 1 && RowIn(y - s.dir)) stack.Add({y, s.x2 + 1, x - 1, -s.dir});
-        skip:
-          if (m_bytes)
-            x = SkipBytes(x + 1, y, s.x2);
-          else
-            for (++x; x <= s.x2 && !Matches(x, y); ++x) {
-            }
-          l = x;
-          if (x > s.x2) break;
-        }
+      try {
+        if (m_bytes)
+          Loop<true>(result, abort);
+        else
+          Loop<false>(result, abort);
+      } catch (const std::bad_alloc &) {
+        ucThrowError(static_cast<int>(ERROR_NOT_ENOUGH_MEMORY));  // the stack outgrew the memory
       }
     } catch (const UCException &e) {
       result.right += 1;
@@ -179,6 +237,54 @@ class Flood {
   }
 
  private:
+  template <bool Bytes>
+  void Loop(UCRect &result, int abort) {
+    UCAbort check(1, 0);
+    std::vector<Segment> &stack = m_stack;
+    while (!stack.empty()) {
+      if (abort == 1) check.CheckAbort();
+      const Segment s = stack.back();
+      stack.pop_back();
+      const int y = s.row + s.dir;
+      Grow(result, s.x1, y);
+      Grow(result, s.x2, y);
+      if (s.x1 < 0 || s.x1 >= m_w || y < 0 || y >= m_h) continue;
+      int x = s.x1;
+      if constexpr (Bytes) {
+        x = ScanBytes<-1>(x, y);
+      } else {
+        while (x >= m_left && x >= 0 && Open(x, y)) {
+          Write(x, y);
+          --x;
+        }
+      }
+      int l = x + 1;
+      if (x == s.x1) goto skip;
+      if (l < s.x1 && RowIn(y - s.dir)) stack.push_back({y, l, s.x1 - 1, -s.dir});
+      x = s.x1 + 1;
+      for (;;) {
+        if (abort == 1) check.CheckAbort();
+        if constexpr (Bytes) {
+          x = ScanBytes<+1>(x, y);
+        } else {
+          while (x <= m_right && x < m_w && Open(x, y)) {
+            Write(x, y);
+            ++x;
+          }
+        }
+        if (RowIn(y + s.dir)) stack.push_back({y, l, x - 1, s.dir});
+        if (x > s.x2 + 1 && RowIn(y - s.dir)) stack.push_back({y, s.x2 + 1, x - 1, -s.dir});
+      skip:
+        if constexpr (Bytes)
+          x = SkipBytes(x + 1, y, s.x2);
+        else
+          for (++x; x <= s.x2 && !Matches(x, y); ++x) {
+          }
+        l = x;
+        if (x > s.x2) break;
+      }
+    }
+  }
   bool RowIn(int y) const { return y >= m_top && y <= m_bottom; }
   static void Grow(UCRect &r, int x, int y) {
     if (x < r.left) r.left = x;
@@ -191,112 +297,73 @@ class Flood {
     m_r->MoveCursor(x - m_ox, y - m_oy);
     if (m_r2) m_r2->MoveCursor(x - m_ox, y - m_oy);
   }
-  // The block of one image holding a pixel, through that image's cursor: rows of the same block are
-  // reached without moving the cursor again. left and end bound the block's pixels in its rows.
-  struct RowSpan {
-    UCVOffscreen *image = nullptr;
-    int top = 0, bottom = 0, left = 0, end = 0, rowBytes = 0;
-    unsigned char *base = nullptr;
-    unsigned char *At(int x, int row) {
-      if (row < top || row >= bottom || x < left || x >= end) {
-        int n = 0;
-        left = x & ~(UCVOffscreen::kBlockSize - 1);
-        top = row & ~(UCVOffscreen::kBlockSize - 1);
-        base = image->GetSpan(left, top, n);
-        end = left + n;
-        bottom = n ? std::min(top + UCVOffscreen::kBlockSize, image->GetHeight()) : top;
-        rowBytes = image->GetBlockRowBytes();
-        if (x >= end || row >= bottom) return nullptr;  // outside the image
-      }
-      return base ? base + ptrdiff_t(row - top) * rowBytes + (x - left) : nullptr;
-    }
-  };
-  // With an 8-bit target and an 8-bit reference, two distinct images, the bytes are read in place.
   bool Matches(int x, int y) {
-    if (m_bytes) {
-      const unsigned char *p = m_refRow.At(x - m_ox, y - m_oy);
-      return m_rules.Match(p ? *p : 0);
-    }
     Place(x, y);
     if (!m_rules.Match(m_rules.Read(m_r))) return false;
     return !m_r2 || m_rules.Match2(m_rules.ReadReference2(m_r2));
   }
   // Not filled yet and inside the region.
   bool Open(int x, int y) {
-    if (m_bytes) {
-      if (!Matches(x, y)) return false;
-      const unsigned char *t = m_targetRow.At(x, y);
-      return (t ? *t : 0u) != m_fillRead;
-    }
     const size_t i = size_t(y) * size_t(m_w) + size_t(x);
     if (m_visited[i >> 6] >> (i & 63) & 1) return false;
     if (!Matches(x, y)) return false;
     return m_rules.Read(m_t) != m_fillRead;
   }
-  // The reference bytes that match: v - lo <= range, unsigned.
-  unsigned MatchLow() const {
-    return m_rules.noMargin ? m_rules.seed : unsigned(std::max(int(m_rules.seed) - m_rules.margin, 0));
-  }
-  unsigned MatchRange() const { return m_rules.noMargin ? 0 : m_rules.seed + unsigned(m_rules.margin) - MatchLow(); }
-  // Fills open pixels from x in direction dir on the bytes of block rows, as Open and Write one by one
-  // would; answers where it stopped, for the pixel-by-pixel loop to go on (or end) from. closed is set
-  // when it stopped on a pixel that Open would refuse.
-  int ScanBytes(int x, int y, int dir, bool &closed) {
-    if (!m_rules.noMargin && m_rules.margin < 0) return x;  // nothing matches: the slow path says so
-    const int limit = dir > 0 ? std::min(m_right, m_w - 1) : std::max(m_left, 0);
-    const unsigned lo = MatchLow(), range = MatchRange();
-    const unsigned char fill = static_cast<unsigned char>(m_rules.fill);
-    const unsigned fillRead = m_fillRead;
-    while (dir > 0 ? x <= limit : x >= limit) {
-      unsigned char *t = m_targetRow.At(x, y);
-      const unsigned char *r = m_refRow.At(x - m_ox, y - m_oy);
-      if (!t || !r) return x;
-      // Pixels left in both block rows in this direction.
-      const int n = dir > 0 ? std::min({limit - x + 1, m_targetRow.end - x, m_refRow.end - (x - m_ox)})
-                            : std::min({x - limit + 1, x - m_targetRow.left + 1, x - m_ox - m_refRow.left + 1});
-      int run = 0;
-      if (dir > 0) {
-        while (run < n && unsigned(r[run]) - lo <= range && t[run] != fillRead) ++run;
-        std::memset(t, fill, size_t(run));
-      } else {
-        while (run < n && unsigned(r[-run]) - lo <= range && t[-run] != fillRead) ++run;
-        std::memset(t - run + 1, fill, size_t(run));
+  // Fills open pixels from x in direction Dir on the bytes of block rows, as Open and Write one by one
+  // would, and answers the first pixel not filled.
+  template <int Dir>
+  int ScanBytes(int x, int y) {
+    if (m_none) return x;
+    const int limit = Dir > 0 ? std::min(m_right, m_w - 1) : std::max(m_left, 0);
+    const unsigned lo = m_lo, range = m_range;
+    const unsigned char fill = static_cast<unsigned char>(m_rules.fill), fillRead = static_cast<unsigned char>(m_fillRead);
+    while (Dir > 0 ? x <= limit : x >= limit) {
+      if (!m_tv.Has(x, y)) m_tv = m_targetBytes->At(x, y, 0, 0);
+      if (!m_tv.base) return x;  // no memory for the target: nothing can be written there
+      if (!m_rv.Has(x, y)) m_rv = m_refBytes->At(x, y, m_ox, m_oy);
+      const int stop = Dir > 0 ? std::min({limit, m_tv.hi, m_rv.hi}) : std::max({limit, m_tv.lo, m_rv.lo});
+      unsigned char *t = m_tv.Row(y);
+      const int tlo = m_tv.lo, start = x;
+      if (m_rv.base) {
+        const unsigned char *r = m_rv.Row(y);
+        const int rlo = m_rv.lo;
+        while ((Dir > 0 ? x <= stop : x >= stop) && unsigned(r[x - rlo]) - lo <= range && t[x - tlo] != fillRead) {
+          t[x - tlo] = fill;
+          x += Dir;
+        }
+      } else if (lo == 0) {
+        while ((Dir > 0 ? x <= stop : x >= stop) && t[x - tlo] != fillRead) {
+          t[x - tlo] = fill;
+          x += Dir;
+        }
       }
-      m_count += run;
-      x += dir * run;
-      if (run < n) {
-        closed = true;
-        return x;
-      }
+      m_count += Dir * (x - start);
+      if (x != stop + Dir) return x;
     }
     return x;
   }
   // The first x from x to last whose reference byte matches, or last + 1: Matches pixel by pixel.
   int SkipBytes(int x, int y, int last) {
-    if (!m_rules.noMargin && m_rules.margin < 0) return last + 1;
-    const unsigned lo = MatchLow(), range = MatchRange();
+    if (m_none) return last + 1;
+    const unsigned lo = m_lo, range = m_range;
     while (x <= last) {
-      const unsigned char *r = m_refRow.At(x - m_ox, y - m_oy);
-      if (!r) {
-        if (Matches(x, y)) return x;
-        ++x;
-        continue;
+      if (!m_rv.Has(x, y)) m_rv = m_refBytes->At(x, y, m_ox, m_oy);
+      const int stop = std::min(last, m_rv.hi);
+      if (m_rv.base) {
+        const unsigned char *r = m_rv.Row(y);
+        for (const int rlo = m_rv.lo; x <= stop; ++x)
+          if (unsigned(r[x - rlo]) - lo <= range) return x;
+      } else {
+        if (lo == 0) return x;
+        x = stop + 1;
       }
-      const int n = std::min(last - x + 1, m_refRow.end - (x - m_ox));
-      for (int i = 0; i < n; ++i)
-        if (unsigned(r[i]) - lo <= range) return x + i;
-      x += n;
     }
     return x;
   }
   void Write(int x, int y) {
-    if (m_bytes) {
-      *m_targetRow.At(x, y) = static_cast<unsigned char>(m_rules.fill);
-    } else {
-      const size_t i = size_t(y) * size_t(m_w) + size_t(x);
-      m_visited[i >> 6] |= uint64_t(1) << (i & 63);
-      m_rules.WriteTarget(m_t);
-    }
+    const size_t i = size_t(y) * size_t(m_w) + size_t(x);
+    m_visited[i >> 6] |= uint64_t(1) << (i & 63);
+    m_rules.WriteTarget(m_t);
     ++m_count;
   }
   // What the target reads after one write of the fill value; the pixel under the cursor is restored.
@@ -319,7 +386,12 @@ class Flood {
   int m_count = 0;
   std::vector<uint64_t> m_visited;
   bool m_bytes = false;
-  RowSpan m_refRow, m_targetRow;
+  // The bytes path: both images' blocks and the range of matching reference values.
+  ByteBlocks *m_refBytes = nullptr, *m_targetBytes = nullptr;
+  ByteBlocks::View m_tv, m_rv;  // kept from segment to segment: most stay in the block of the last
+  bool m_none = false;
+  unsigned m_lo = 0, m_range = 0;
+  std::vector<Segment> m_stack;
 };
 
 int RunFlood(UCVOffscreen *target, UCRect &result, const UCPoint &seed, UCVOffscreen *reference,

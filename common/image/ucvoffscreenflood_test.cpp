@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+
 #include "common/base/ucexception.h"
+#include "common/image/testsupport/rawpixel.h"
 #include "common/image/testsupport/transformtestutil.h"
 #include "common/thread/ucabort.h"
+#include "common/vmem/ucvirtualmemory.h"
 
 namespace {
 
@@ -143,6 +152,110 @@ TEST(FloodFill, ARingOnASixteenBitTargetTerminates) {
             1);
   EXPECT_EQ(count, 30 * 30 - 10 * 10);
   EXPECT_EQ(result, UCRect(5, 4, 35, 36));
+}
+
+// The byte path of two 8-bit images against the pixel-by-pixel path, which a 16-bit target holding the
+// same values as alpha takes: the same pixels, count and rectangle. The reference is noise: holes of
+// random values in a field of one value, empty blocks (reading 0), and bytes past its edges that must
+// not count. A quarter of the target is pre-filled unless the targets start without blocks.
+struct BytesCase {
+  const char *what;
+  int w, h, rw, rh, seedX, seedY, offX, offY, margin;
+  UCRect bounds;
+  unsigned char field;
+  int minCount;
+};
+
+UCVOffscreen *NewImageOn(UCVirtualMemory *vm, int bits, int w, int h) {
+  if (!vm) return NewImage(bits, w, h);
+  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(bits);
+  image->Create(vm, w, h, 600);
+  return image;
+}
+
+void ExpectBytesEqualPixels(const BytesCase &c, UCVirtualMemory *vm = nullptr, bool prefill = true) {
+  SCOPED_TRACE(c.what);
+  ImagePtr ref(NewImageOn(vm, 8, c.rw, c.rh)), target(NewImageOn(vm, 8, c.w, c.h)), want(NewImageOn(vm, 16, c.w, c.h));
+  std::mt19937 rng(311);
+  {
+    UCVOffscreenAutoLock rl(ref.get(), 1);
+    for (int y = 0; y < c.rh; ++y)
+      for (int x = 0; x < c.rw; ++x) {
+        if (c.field == 0 && ((x >> 8) + 2 * (y >> 8)) % 3 == 1) continue;
+        if ((x >> 8) == 1 && (y >> 8) == 1) continue;
+        const uint32_t v = rng();
+        PutRaw(ref.get(), x, y, (v & 3) == 0 ? v >> 8 & 0xFF : c.field);
+      }
+    PutRaw(ref.get(), c.seedX - c.offX, c.seedY - c.offY, c.field);
+    for (int y = 0; y < ((c.rh + 255) & ~255); ++y)
+      for (int x = 0; x < c.rw; x += 256) {
+        const int from = y >= c.rh ? 0 : std::min(c.rw - x, 256), last = std::min(y, c.rh - 1);
+        int n = 0;
+        unsigned char *row = ref->GetSpan(x, last, n);
+        if (row && from < 256)
+          std::memset(row + ptrdiff_t(y - last) * ref->GetBlockRowBytes() + from, 7, size_t(256 - from));
+      }
+  }
+  if (prefill) {
+    UCVOffscreenAutoLock tl(target.get(), 1), wl(want.get(), 1);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const uint32_t v = rng() % 61 == 0 && (x != c.seedX || y != c.seedY) ? 255 : 0;
+        PutRaw(target.get(), x, y, v);
+        PutRaw(want.get(), x, y, v);
+      }
+  }
+  const UCPoint seed(c.seedX, c.seedY), off(c.offX, c.offY);
+  UCRect got, wanted;
+  int count = -1, wantCount = -2;
+  const int filled = target->FloodFill(got, seed, 0xFF000000, ref.get(), nullptr, off, c.bounds, c.margin, &count, 0);
+  const int wantFilled =
+      want->FloodFill(wanted, seed, 0xFF000000, ref.get(), nullptr, off, c.bounds, c.margin, &wantCount, 0);
+  EXPECT_EQ(filled, wantFilled);
+  EXPECT_EQ(count, wantCount);
+  EXPECT_GE(count, c.minCount);
+  EXPECT_TRUE(got == wanted) << got.left << "," << got.top << "," << got.right << "," << got.bottom << " vs "
+                             << wanted.left << "," << wanted.top << "," << wanted.right << "," << wanted.bottom;
+  UCVOffscreenAutoLock tl(target.get(), 0), wl(want.get(), 0);
+  int differ = 0;
+  for (int y = 0; y < c.h; ++y)
+    for (int x = 0; x < c.w; ++x) {
+      const uint32_t a = Raw(target.get(), x, y), b = Raw(want.get(), x, y);
+      differ += (a == 0xDEAD ? 0 : a) != (b == 0xDEAD ? 0 : b & 0xFF);
+    }
+  EXPECT_EQ(differ, 0);
+}
+
+TEST(FloodFill, EightBitBytesEqualThePixelPathOnNoise) {
+  const BytesCase cases[] = {
+      {"more blocks than are held", 1800, 1536, 1800, 1536, 5, 5, 0, 0, 0, UCRect(0, 0, 1800, 1536), 9, 1000000},
+      {"block edges apart, a margin, clipped", 900, 700, 900, 700, 400, 300, -37, 91, 3, UCRect(100, 60, 800, 650), 9,
+       200000},
+      {"field 0: outside and empty blocks fill", 800, 600, 500, 400, 300, 250, 150, 120, 0, UCRect(0, 0, 800, 600), 0,
+       300000},
+      {"a margin below 0 fills nothing", 300, 300, 300, 300, 10, 10, 0, 0, -1, UCRect(0, 0, 300, 300), 9, 0},
+      {"a margin taking every value", 600, 300, 600, 300, 10, 10, 0, 0, 255, UCRect(0, 0, 600, 300), 9, 150000},
+      {"a seed outside the bounds", 300, 300, 300, 300, 10, 10, 0, 0, 0, UCRect(50, 50, 300, 300), 9, 0},
+  };
+  for (const BytesCase &c : cases) ExpectBytesEqualPixels(c);
+}
+
+// Fresh targets over memories of their own: a small one with a swap file, where blocks given back
+// during the fill are written out and their memory taken by others, so that a byte path still reading
+// them goes wrong; and one large enough that several blocks are held at once.
+TEST(FloodFill, EightBitBytesOverSmallAndLargeMemories) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("qvflood-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  for (const unsigned budget : {4u << 20, 96u << 20}) {
+    SCOPED_TRACE(budget);
+    UCVirtualMemory vm;
+    vm.Create(budget, folder.string().c_str(), 1);
+    ExpectBytesEqualPixels({"fresh targets", 2300, 1800, 2300, 1800, 60, 60, -40, 30, 0, UCRect(0, 0, 2300, 1800), 9,
+                            1000000},
+                           &vm, false);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 int g_abortCalls = 0;
