@@ -241,9 +241,10 @@ int CPageView::RenderCacheBlock(const UCRect &rect, const UCPoint &origin, const
 }
 
 int CPageView::RenderCacheBlocks(const UCRect *rects, int count, int *done, const UCPoint &origin,
-                                 const QVRender::RENDER_INFO &info, uint32_t flags) {
+                                 const QVRender::RENDER_INFO &info, uint32_t flags,
+                                 const QVRender::BlockDone &blockDone) {
   for (int i = 0; i < count; ++i) done[i] = 0;
-  return render ? render->BlocksRender(rects, count, done, origin, displayLayers, info, this, flags) : 0;
+  return render ? render->BlocksRender(rects, count, done, origin, displayLayers, info, this, flags, blockDone) : 0;
 }
 
 void CPageView::FillRenderInfo(QVRender::RENDER_INFO &info, uint32_t &flags) const {
@@ -391,9 +392,11 @@ int CPageView::RenderPendingLoop(UCGdi *gdi, int transformed) {
         canvases.push_back(canvas);
       }
       done.assign(requests.size(), 0);
-      if (!requests.empty())
-        RenderCacheBlocks(requests.data(), static_cast<int>(requests.size()), done.data(), origin, info, flags);
-      TransferBlocks(cache, requests, canvases, covered, transformed, united);
+      TransferBlocks(cache, requests, canvases, covered, transformed, united, [&](const QVRender::BlockDone &blockDone) {
+        if (!requests.empty())
+          RenderCacheBlocks(requests.data(), static_cast<int>(requests.size()), done.data(), origin, info, flags,
+                            blockDone);
+      });
       processed = end;
     }
   }
