@@ -532,8 +532,12 @@ void CPageView::TransferBlocks(UCVOffscreen *cache, const std::vector<UCRect> &b
   } else if (renderFirst) {
     renderFirst({});
   }
-  // Pinned once the renderer has given its blocks back: the memory manager's block lock has one holder.
-  const PageViewTransferSources sources(cache, back, blocks, form == kScaled && IsSmoothing(smooth) && renderNow == 0);
+  // Pinned once the renderer has given its blocks back, as the memory manager's block lock has one
+  // holder; the blocks already copied need no pins.
+  std::vector<UCRect> left;
+  for (int j = 0; j < n; ++j)
+    if (!taken[size_t(j)]) left.push_back(blocks[size_t(j)]);
+  const PageViewTransferSources sources(cache, back, left, form == kScaled && IsSmoothing(smooth) && renderNow == 0);
   std::vector<int> jobs;
   for (int w = 0; w < waves; ++w) {
     jobs.clear();
