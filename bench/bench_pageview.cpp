@@ -141,6 +141,9 @@ void BM_FullRedraw(benchmark::State &state) {
   Page &p = Page::Get();
   p.view.Show(static_cast<int>(state.range(0) * 4096 / 100));
   p.view.GetRender()->SetThreadCount(static_cast<int>(state.range(1)));
+  // One redraw untimed: the new cache's blocks and the threads' stacks are touched for the first time.
+  p.view.InvalidateDocRect(nullptr);
+  p.view.OnPaint(nullptr, nullptr);
   for (auto _ : state) {
     p.view.InvalidateDocRect(nullptr);
     p.view.OnPaint(nullptr, nullptr);
