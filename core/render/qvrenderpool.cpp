@@ -57,9 +57,11 @@ QVRenderPool::~QVRenderPool() {
 
 // Pieces are handed out one at a time under the mutex: a piece is a block's worth of pixels, so the
 // mutex is taken rarely next to the work.
-void QVRenderPool::RunPieces() {
+bool QVRenderPool::RunPieces() {
   std::unique_lock<std::mutex> lock(m_mutex);
+  bool ran = false;
   while (m_next < m_count) {
+    ran = true;
     const int piece = m_next++;
     const std::function<void(int)> *fn = m_fn;
     ++m_running;
@@ -79,24 +81,28 @@ void QVRenderPool::RunPieces() {
       m_done.notify_all();
     }
   }
+  return ran;
 }
 
 void QVRenderPool::Work() {
   uint64_t seen = 0;
+  // Only a thread that had work spins: steps of a few pieces leave the others asleep.
+  bool spin = false;
   for (;;) {
-    const bool posted = SpinFor([&] { return m_posted.load(std::memory_order_acquire) != seen; });
+    const bool posted = spin && SpinFor([&] { return m_posted.load(std::memory_order_acquire) != seen; });
     {
       std::unique_lock<std::mutex> lock(m_mutex);
       // A round the others finished before this thread came counts as seen.
       if (!m_stop && m_round != seen && m_next >= m_count) {
         seen = m_round;
+        spin = false;
         if (posted) continue;
       }
       m_wake.wait(lock, [&] { return m_stop || (m_round != seen && m_next < m_count); });
       if (m_stop) return;
       seen = m_round;
     }
-    RunPieces();
+    spin = RunPieces();
   }
 }
 

@@ -26,7 +26,8 @@ class QVRenderPool {
 
  private:
   void Work();
-  void RunPieces();
+  // Whether this thread ran any piece.
+  bool RunPieces();
   // Spins a short while for pred before the caller blocks: a thread woken from sleep starts late, and a
   // redraw's steps follow one another closely.
   template <class Pred>
