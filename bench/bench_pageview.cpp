@@ -136,11 +136,14 @@ void BM_ViewMemcpy(benchmark::State &state) {
 }
 BENCHMARK(BM_ViewMemcpy)->Unit(benchmark::kMillisecond);
 
-// Args: the display scale in percent, the renderer's threads (0: one per core).
+// Args: the display scale in percent, the renderer's threads (0: one per core). The CPU time counts every thread.
 void BM_FullRedraw(benchmark::State &state) {
   Page &p = Page::Get();
   p.view.Show(static_cast<int>(state.range(0) * 4096 / 100));
   p.view.GetRender()->SetThreadCount(static_cast<int>(state.range(1)));
+  // One redraw untimed: the new cache's blocks and the threads' stacks are touched for the first time.
+  p.view.InvalidateDocRect(nullptr);
+  p.view.OnPaint(nullptr, nullptr);
   for (auto _ : state) {
     p.view.InvalidateDocRect(nullptr);
     p.view.OnPaint(nullptr, nullptr);
@@ -152,6 +155,7 @@ void BM_FullRedraw(benchmark::State &state) {
 BENCHMARK(BM_FullRedraw)
     ->ArgsProduct({{25, 100, 400}, {1, 2, 0}})
     ->ArgNames({"scale", "threads"})
+    ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

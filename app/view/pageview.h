@@ -424,17 +424,21 @@ class CPageView : public CBaseWindow, public QVPageView {
   virtual int RenderCacheBlock(const UCRect &rect, const UCPoint &origin, const QVRender::RENDER_INFO &info,
                                uint32_t flags);
   // Renders several pending cache rectangles (one per block) together; done[i] 1 where rect i rendered.
+  // blockDone is told of blocks as the renderer's threads finish them.
   virtual int RenderCacheBlocks(const UCRect *rects, int count, int *done, const UCPoint &origin,
-                                const QVRender::RENDER_INFO &info, uint32_t flags);
+                                const QVRender::RENDER_INFO &info, uint32_t flags,
+                                const QVRender::BlockDone &blockDone = {});
   void FillRenderInfo(QVRender::RENDER_INFO &info, uint32_t &flags) const;
   void AppendPendingBlocks(const UCRect &cacheRect);
   // The plain and the transformed loop: 1 when nothing remains pending.
   int RenderPendingLoop(UCGdi *gdi, int transformed);
   int TransferBlockTurned(QVBitmap &dst, UCVOffscreen *cache, const UCRect &block, UCRect &canvas,
                           const UCRect &bitmapCanvas, const PageViewTransferSources *sources);
-  // The batch's transfers from the cache into the base image, side by side on the renderer's threads.
+  // The batch's transfers from the cache into the base image, side by side on the renderer's threads,
+  // after render(blockDone) has rendered the blocks; transfers that cannot meet are made in blockDone.
   void TransferBlocks(UCVOffscreen *cache, const std::vector<UCRect> &blocks, std::vector<UCRect> &canvases,
-                      const UCRect &covered, int transformed, UCRect &united);
+                      const UCRect &covered, int transformed, UCRect &united,
+                      const std::function<void(const QVRender::BlockDone &)> &render = {});
 
   int TestFlag(int bit) const { return (viewFlags >> bit) & 1; }
   // The view bar of the page window that holds this view.

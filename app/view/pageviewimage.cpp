@@ -58,6 +58,9 @@ struct BlockSource {
 
   BlockSource(UCVOffscreen *cache, const UCRect &block, UCVOffscreen *maskImage, uint32_t fill,
               const PageViewTransferSources *held);
+  // Pixels the renderer holds; without them, the colour.
+  BlockSource(const unsigned char *given, int givenRowBytes, uint32_t fill)
+      : pixels(given), rowBytes(givenRowBytes), colour(fill) {}
   BlockSource(UCVOffscreen *cache, const UCRect &block, UCVOffscreen *maskImage, uint32_t fill) : colour(fill) {
     if (cache->CheckAreaType(block.left, block.top) == UCVOffscreen::AREA_DATA) {
       cacheLock.Lock(cache, 0);
@@ -336,6 +339,20 @@ Background BackgroundOf(const CPageView &view, QVRender *render, int transmit, u
   return b;
 }
 
+// The block's rows placed at to in the bitmap, the part written inside it.
+void CopyBlock(QVBitmap &dst, const BlockSource &src, int bytes, const UCRect &to, const UCRect &written) {
+  const int skip = written.left - to.left, n = written.Width();
+  for (int y = written.top; y < written.bottom; ++y) {
+    uint32_t *out = Row(dst, y) + written.left;
+    const int j = y - to.top;
+    const unsigned char *row = src.pixels ? src.pixels + j * src.rowBytes : src.mask ? src.mask + j * src.maskRowBytes
+                                                                                     : nullptr;
+    if (!row) PageViewFillRow(out, 1, src.colour, n);
+    else if (bytes == 4) PageViewCopyRow<32>(out, 1, row + skip * 4, n);
+    else PageViewCopyRow<16>(out, 1, row + skip * 2, n);
+  }
+}
+
 }  // namespace
 
 int CPageView::TransferBlock(QVBitmap &dst, UCVOffscreen *cache, const UCRect &block, UCRect &canvas,
@@ -352,16 +369,7 @@ int CPageView::TransferBlock(QVBitmap &dst, UCVOffscreen *cache, const UCRect &b
                                    : BackgroundOf(*this, render, transmitView, toolDisplayFlags);
   const BlockSource src = sources ? BlockSource(cache, block, back.mask, back.colour, sources)
                                   : BlockSource(cache, block, back.mask, back.colour);
-  const int bytes = cache->GetBitCount() / 8, skip = written.left - to.left, n = written.Width();
-  for (int y = written.top; y < written.bottom; ++y) {
-    uint32_t *out = Row(dst, y) + written.left;
-    const int j = y - to.top;
-    const unsigned char *row = src.pixels ? src.pixels + j * src.rowBytes : src.mask ? src.mask + j * src.maskRowBytes
-                                                                                     : nullptr;
-    if (!row) PageViewFillRow(out, 1, src.colour, n);
-    else if (bytes == 4) PageViewCopyRow<32>(out, 1, row + skip * 4, n);
-    else PageViewCopyRow<16>(out, 1, row + skip * 2, n);
-  }
+  CopyBlock(dst, src, cache->GetBitCount() / 8, to, written);
   return 1;
 }
 
@@ -474,9 +482,13 @@ int CPageView::TransferBlockScaled(QVBitmap &dst, UCVOffscreen *cache, const UCR
 // places may overlap by a pixel), the turned ones whose cache rectangles meet (each cache pixel has a
 // bitmap pixel of its own), and the scaled ones whose areas, a few pixels beyond their blocks, meet.
 void CPageView::TransferBlocks(UCVOffscreen *cache, const std::vector<UCRect> &blocks, std::vector<UCRect> &canvases,
-                               const UCRect &covered, int transformed, UCRect &united) {
+                               const UCRect &covered, int transformed, UCRect &united,
+                               const std::function<void(const QVRender::BlockDone &)> &renderFirst) {
   const int n = static_cast<int>(blocks.size());
-  if (n == 0 || !baseImage || !cache || !render) return;
+  if (n == 0 || !baseImage || !cache || !render) {
+    if (renderFirst) renderFirst({});
+    return;
+  }
   enum { kPlain, kSized, kScaled, kTurned } form = kPlain;
   if (!transformed) form = kPlain;
   else if (scale != renderScale) form = kScaled;
@@ -484,8 +496,7 @@ void CPageView::TransferBlocks(UCVOffscreen *cache, const std::vector<UCRect> &b
   else if (rotation == 0 && !reverseH && !reverseV) form = kSized;
   else form = kScaled;
   const int smooth = smoothRequest;
-  const PageViewTransferSources sources(cache, BackgroundOf(*this, render, transmitView, toolDisplayFlags), blocks,
-                                        form == kScaled && IsSmoothing(smooth) && renderNow == 0);
+  const Background back = BackgroundOf(*this, render, transmitView, toolDisplayFlags);
   QVBitmap &dst = *baseImage;
   std::vector<int> copied(size_t(n), 0), wave(size_t(n), 0);
   int waves = 1;
@@ -499,11 +510,39 @@ void CPageView::TransferBlocks(UCVOffscreen *cache, const std::vector<UCRect> &b
         wave[size_t(j)] = std::max(wave[size_t(j)], wave[size_t(i)] + 1);
     waves = std::max(waves, wave[size_t(j)] + 1);
   }
+  // Copies that cannot meet are made by the thread that drew the block, as soon as it is done, while its
+  // pixels are still in that processor's cache. A block there has pixels of its own, never the mask's.
+  std::vector<char> taken(size_t(n), 0);
+  if (renderFirst && waves == 1 && (form == kPlain || form == kSized) && !back.mask && !reverseH && !reverseV &&
+      dst.GetBaseAddress() && dst.GetBitCount() == 32) {
+    const int rowBytes = cache->GetBlockRowBytes(), bytes = cache->GetBitCount() / 8;
+    renderFirst([&](int j, const unsigned char *pixels) {
+      const UCRect &r = blocks[size_t(j)];
+      UCRect &canvas = canvases[size_t(j)];
+      if (form == kSized) canvas.SetRect(canvas.left, canvas.top, canvas.left + r.Width(), canvas.top + r.Height());
+      if (r.Width() != canvas.Width() || r.Height() != canvas.Height()) return;
+      UCRect to = canvas;
+      to.OffsetRect(-covered.left, -covered.top);
+      const UCRect written = to & UCRect(0, 0, dst.GetWidth(), dst.GetHeight());
+      canvas = written;
+      if (!written.IsRectEmpty()) CopyBlock(dst, BlockSource(pixels, rowBytes, back.colour), bytes, to, written);
+      copied[size_t(j)] = 1;
+      taken[size_t(j)] = 1;
+    });
+  } else if (renderFirst) {
+    renderFirst({});
+  }
+  // Pinned once the renderer has given its blocks back, as the memory manager's block lock has one
+  // holder; the blocks already copied need no pins.
+  std::vector<UCRect> left;
+  for (int j = 0; j < n; ++j)
+    if (!taken[size_t(j)]) left.push_back(blocks[size_t(j)]);
+  const PageViewTransferSources sources(cache, back, left, form == kScaled && IsSmoothing(smooth) && renderNow == 0);
   std::vector<int> jobs;
   for (int w = 0; w < waves; ++w) {
     jobs.clear();
     for (int j = 0; j < n; ++j)
-      if (wave[size_t(j)] == w) jobs.push_back(j);
+      if (wave[size_t(j)] == w && !taken[size_t(j)]) jobs.push_back(j);
     render->RunOnThreads(static_cast<int>(jobs.size()), [&](int k) {
       const int j = jobs[size_t(k)];
       const UCRect &r = blocks[size_t(j)];

@@ -34,8 +34,8 @@ namespace {
 constexpr int kSliceMs = 100;
 constexpr int kRenderPeriod = 10;
 constexpr int kSelectionPeriod = 333;
-// Enough blocks per batch to keep every core busy on a full view, few enough to keep a slice short.
-constexpr int kBatchBlocks = 48;
+// Enough blocks per batch for a full view in one pass over the layers, few enough to keep a slice short.
+constexpr int kBatchBlocks = 64;
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -88,8 +88,12 @@ void CPageView::InvalidateDocRect(const UCRect *pageRect) {
   const UCRect cache(static_cast<int32_t>(FloorDiv(rs * r.left, 4096)), static_cast<int32_t>(FloorDiv(rs * r.top, 4096)),
                      static_cast<int32_t>(FloorDiv(rs * r.right + 4095, 4096)),
                      static_cast<int32_t>(FloorDiv(rs * r.bottom + 4095, 4096)));
-  if (render && render->m_pageCache && !cache.IsRectEmpty())
-    render->m_pageCache->SetFlag(&cache, UCVOffscreenCache::kAllFlags, 0);
+  if (render && render->m_pageCache && !cache.IsRectEmpty()) {
+    UCVOffscreen *image = render->m_pageCache->GetThisOffscreen();
+    // The whole cache goes by index, without a list of every block: at high zoom a page has thousands.
+    const bool whole = image && (cache & image->GetRect()) == image->GetRect();
+    render->m_pageCache->SetFlag(whole ? nullptr : &cache, UCVOffscreenCache::kAllFlags, 0);
+  }
   InvalidateAll();
 }
 
@@ -241,9 +245,10 @@ int CPageView::RenderCacheBlock(const UCRect &rect, const UCPoint &origin, const
 }
 
 int CPageView::RenderCacheBlocks(const UCRect *rects, int count, int *done, const UCPoint &origin,
-                                 const QVRender::RENDER_INFO &info, uint32_t flags) {
+                                 const QVRender::RENDER_INFO &info, uint32_t flags,
+                                 const QVRender::BlockDone &blockDone) {
   for (int i = 0; i < count; ++i) done[i] = 0;
-  return render ? render->BlocksRender(rects, count, done, origin, displayLayers, info, this, flags) : 0;
+  return render ? render->BlocksRender(rects, count, done, origin, displayLayers, info, this, flags, blockDone) : 0;
 }
 
 void CPageView::FillRenderInfo(QVRender::RENDER_INFO &info, uint32_t &flags) const {
@@ -391,9 +396,11 @@ int CPageView::RenderPendingLoop(UCGdi *gdi, int transformed) {
         canvases.push_back(canvas);
       }
       done.assign(requests.size(), 0);
-      if (!requests.empty())
-        RenderCacheBlocks(requests.data(), static_cast<int>(requests.size()), done.data(), origin, info, flags);
-      TransferBlocks(cache, requests, canvases, covered, transformed, united);
+      TransferBlocks(cache, requests, canvases, covered, transformed, united, [&](const QVRender::BlockDone &blockDone) {
+        if (!requests.empty())
+          RenderCacheBlocks(requests.data(), static_cast<int>(requests.size()), done.data(), origin, info, flags,
+                            blockDone);
+      });
       processed = end;
     }
   }

@@ -18,6 +18,7 @@
 class CIccCmm;
 class QVLayerArray;
 class QVPageView;
+class QVRenderBatch;
 class QVRenderPool;
 class UCVOffscreen;
 class UCVOffscreenCache;
@@ -60,11 +61,15 @@ class QVRender {
   // Renders the array into the record's target rectangle (one block or part of one). A layer that fails
   // leaves its settings restored and the error passes on; nothing more is drawn.
   static void BlockRender(UCVOffscreen *target, QVLayerArray *array, const _RENDERLAYERINFO &info, QVPageView *view);
+  // Told of a block rendered together with others once its pixels are final, on the thread that drew it
+  // and beside others: the request's index and the address of the request's top-left pixel (null when the
+  // block holds none). Blocks not told of are left to the caller.
+  using BlockDone = std::function<void(int request, const unsigned char *pixels)>;
   // BlockRender for several requests (one per block): blocks that tile a rectangle are rendered
   // together, the raster layers' blocks on the renderer's threads. done[i] becomes 1 where request i was
   // rendered; the count rendered is returned.
   int BlocksRender(const UCRect *requests, int count, int *done, UCPoint origin, QVLayerArray *array,
-                   const RENDER_INFO &request2, QVPageView *view, uint32_t options);
+                   const RENDER_INFO &request2, QVPageView *view, uint32_t options, const BlockDone &blockDone = {});
   // The threads BlocksRender uses, the calling one counted; 0 (the start) one per core.
   void SetThreadCount(int threads);
   int GetThreadCount() const;
@@ -98,14 +103,17 @@ class QVRender {
     UCRect rect;
     bool full;
     bool valid;
+    UCPoint corner;  // the request's top-left
   };
 
  private:
   int RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done, UCPoint origin, QVLayerArray *array,
-                        const RENDER_INFO &request2, QVPageView *view, uint32_t options);
-  // The array over the blocks (which info's target rectangle covers exactly), layer by layer.
+                        const RENDER_INFO &request2, QVPageView *view, uint32_t options, const BlockDone &blockDone);
+  // The array over the blocks (which info's target rectangle covers exactly), layer by layer. With a
+  // batch, queueLast queues what follows each block's last layer.
   static void RenderArray(UCVOffscreen *target, QVLayerArray *array, const _RENDERLAYERINFO &info, QVPageView *view,
-                          const std::vector<UCRect> &blocks);
+                          const std::vector<UCRect> &blocks,
+                          const std::function<void(QVRenderBatch &)> &queueLast = {});
   // Proofs the block's pixels through the print profile when the output colour mode is 2.
   void SoftProof(UCVOffscreen *image, const UCRect &rect, uint32_t flags);
 

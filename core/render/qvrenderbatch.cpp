@@ -1,5 +1,7 @@
 #include "core/render/qvrenderbatch.h"
 
+#include <algorithm>
+
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -62,10 +64,16 @@ void QVRenderBatch::Run() {
     QVRenderBatch *batch;
     ~Done() { batch->Release(); }
   } done{this};
-  const auto block = [this](int i) {
-    for (const std::function<void()> &call : m_calls[size_t(i)]) call();
-  };
+  // Blocks with the most calls first, so that the threads end together rather than one waiting for the
+  // last long block.
   const int n = static_cast<int>(m_calls.size());
+  std::vector<int> order(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) order[size_t(i)] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [this](int a, int b) { return m_calls[size_t(a)].size() > m_calls[size_t(b)].size(); });
+  const auto block = [this, &order](int i) {
+    for (const std::function<void()> &call : m_calls[size_t(order[size_t(i)])]) call();
+  };
   if (m_pool && n > 1)
     m_pool->For(n, block);
   else

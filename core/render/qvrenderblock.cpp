@@ -194,7 +194,8 @@ void QVRender::RunOnThreads(int count, const std::function<void(int)> &fn) {
 }
 
 int QVRender::BlocksRender(const UCRect *requests, int count, int *done, UCPoint origin, QVLayerArray *array,
-                           const RENDER_INFO &request2, QVPageView *view, uint32_t options) {
+                           const RENDER_INFO &request2, QVPageView *view, uint32_t options,
+                           const BlockDone &blockDone) {
   for (int i = 0; i < count; ++i) done[i] = 0;
   if (!array || array->GetCount() == 0 || !m_pageCache || !view) return 0;
   UCVOffscreen *page = m_pageCache->GetThisOffscreen();
@@ -217,18 +218,19 @@ int QVRender::BlocksRender(const UCRect *requests, int count, int *done, UCPoint
     bool twice = false;
     for (const CacheBlock &b : blocks) twice = twice || b.index == index;
     if (twice) {
-      rendered += RenderCacheBlocks(blocks, done, origin, array, request2, view, options);
+      rendered += RenderCacheBlocks(blocks, done, origin, array, request2, view, options, blockDone);
       blocks.clear();
       --i;
       continue;
     }
-    blocks.push_back(CacheBlock{i, index, block, full, valid != 0});
+    blocks.push_back(CacheBlock{i, index, block, full, valid != 0, UCPoint(request.left, request.top)});
   }
-  return rendered + RenderCacheBlocks(blocks, done, origin, array, request2, view, options);
+  return rendered + RenderCacheBlocks(blocks, done, origin, array, request2, view, options, blockDone);
 }
 
 int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done, UCPoint origin, QVLayerArray *array,
-                                const RENDER_INFO &request2, QVPageView *view, uint32_t options) {
+                                const RENDER_INFO &request2, QVPageView *view, uint32_t options,
+                                const BlockDone &blockDone) {
   if (blocks.empty()) return 0;
   UCVOffscreen *page = m_pageCache->GetThisOffscreen();
   _RENDERLAYERINFO info;
@@ -251,7 +253,11 @@ int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done
     std::vector<char> keepValid(group.size(), 0);
     try {
       QVRenderBatch batch(m_pool.get());
-      const bool together = group.size() > 1 && m_pool && m_pool->GetThreadCount() > 1;
+      // One thread takes the same path as several, so that each block's layers are drawn while it is in
+      // the processor's cache.
+      const bool together = group.size() > 1 && m_pool;
+      // Nothing is drawn over a block after its layers: whoever waits for it may take it there and then.
+      const bool tell = together && blockDone && !(options & 0x10) && !(info.renderFlags & QVRENDER_SOFT_PROOF);
       for (size_t k = 0; k < group.size(); ++k) {
         const CacheBlock &b = blocks[size_t(group[k])];
         // A valid block redrawn in part stays valid, unless its storage holds no pixels any more; while
@@ -276,7 +282,15 @@ int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done
       if (together) QueueFirstRowCopies(batch, page, rects);
       info.targetRect = united;
       info.batch = together ? &batch : nullptr;
-      RenderArray(page, array, info, view, rects);
+      const auto queueDone = [&](QVRenderBatch &last) {
+        UCVOffscreenBlockPins &pins = last.Pins(page, 0);
+        for (int i : group) {
+          const CacheBlock &b = blocks[size_t(i)];
+          const unsigned char *pixels = pins.Address(b.corner.x, b.corner.y);
+          last.Add(b.rect.left, b.rect.top, [&blockDone, request = b.request, pixels] { blockDone(request, pixels); });
+        }
+      };
+      RenderArray(page, array, info, view, rects, tell ? std::function<void(QVRenderBatch &)>(queueDone) : nullptr);
       for (size_t k = 0; k < group.size(); ++k) {
         const CacheBlock &b = blocks[size_t(group[k])];
         if (options & 0x10) m_pageCache->RenderBackground(b.rect, request2.backColor1, request2.backColor2, 1);
@@ -320,7 +334,7 @@ bool DrawsBlocksTogether(QVLayer *layer, QVPageView *, uint32_t flags) {
 // block's run of such layers is drawn by one thread without a wait between layers; everything else is
 // drawn on this thread, after what waits.
 void QVRender::RenderArray(UCVOffscreen *target, QVLayerArray *array, const _RENDERLAYERINFO &given, QVPageView *view,
-                           const std::vector<UCRect> &blocks) {
+                           const std::vector<UCRect> &blocks, const std::function<void(QVRenderBatch &)> &queueLast) {
   if (!target || !array || array->GetCount() == 0) return;
   _RENDERLAYERINFO info = given;
   QVRenderBatch *const batch = info.batch;
@@ -467,5 +481,6 @@ void QVRender::RenderArray(UCVOffscreen *target, QVLayerArray *array, const _REN
   }
   if (dummyType == 1) each([&](const _RENDERLAYERINFO &one) { dummy->RenderAlone(last, view, one); });
   if (work) resolve(target, work.get(), 0);
+  if (batch && queueLast) queueLast(*batch);
   if (batch) batch->Run();
 }

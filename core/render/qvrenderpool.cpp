@@ -2,7 +2,17 @@
 
 #include <sched.h>
 
+#include <chrono>
+
 namespace {
+
+constexpr auto kSpin = std::chrono::microseconds(250);
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
 
 // The cores this process may run on, which a shared machine may have narrowed.
 int CoreCount() {
@@ -13,6 +23,18 @@ int CoreCount() {
 }
 
 }  // namespace
+
+template <class Pred>
+bool QVRenderPool::SpinFor(Pred &&pred) {
+  const auto end = std::chrono::steady_clock::now() + kSpin;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (pred()) return true;
+      Pause();
+    }
+    if (std::chrono::steady_clock::now() >= end) return pred();
+  }
+}
 
 QVRenderPool::QVRenderPool(int threads) {
   if (threads <= 0) threads = CoreCount();
@@ -35,9 +57,11 @@ QVRenderPool::~QVRenderPool() {
 
 // Pieces are handed out one at a time under the mutex: a piece is a block's worth of pixels, so the
 // mutex is taken rarely next to the work.
-void QVRenderPool::RunPieces() {
+bool QVRenderPool::RunPieces() {
   std::unique_lock<std::mutex> lock(m_mutex);
+  bool ran = false;
   while (m_next < m_count) {
+    ran = true;
     const int piece = m_next++;
     const std::function<void(int)> *fn = m_fn;
     ++m_running;
@@ -52,20 +76,33 @@ void QVRenderPool::RunPieces() {
     if (error && !m_error) m_error = error;
     // After a failure the remaining pieces are not started.
     if (error) m_next = m_count;
-    if (--m_running == 0 && m_next >= m_count) m_done.notify_all();
+    if (--m_running == 0 && m_next >= m_count) {
+      m_finished.store(true, std::memory_order_release);
+      m_done.notify_all();
+    }
   }
+  return ran;
 }
 
 void QVRenderPool::Work() {
   uint64_t seen = 0;
+  // Only a thread that had work spins: steps of a few pieces leave the others asleep.
+  bool spin = false;
   for (;;) {
+    const bool posted = spin && SpinFor([&] { return m_posted.load(std::memory_order_acquire) != seen; });
     {
       std::unique_lock<std::mutex> lock(m_mutex);
+      // A round the others finished before this thread came counts as seen.
+      if (!m_stop && m_round != seen && m_next >= m_count) {
+        seen = m_round;
+        spin = false;
+        if (posted) continue;
+      }
       m_wake.wait(lock, [&] { return m_stop || (m_round != seen && m_next < m_count); });
       if (m_stop) return;
       seen = m_round;
     }
-    RunPieces();
+    spin = RunPieces();
   }
 }
 
@@ -82,9 +119,12 @@ void QVRenderPool::For(int count, const std::function<void(int)> &fn) {
     m_next = 0;
     m_error = nullptr;
     ++m_round;
+    m_finished.store(false, std::memory_order_relaxed);
+    m_posted.store(m_round, std::memory_order_release);
   }
   m_wake.notify_all();
   RunPieces();
+  SpinFor([&] { return m_finished.load(std::memory_order_acquire); });
   std::exception_ptr error;
   {
     std::unique_lock<std::mutex> lock(m_mutex);

@@ -2,6 +2,7 @@
 // thread, which waits until every piece is done.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -25,7 +26,12 @@ class QVRenderPool {
 
  private:
   void Work();
-  void RunPieces();
+  // Whether this thread ran any piece.
+  bool RunPieces();
+  // Spins a short while for pred before the caller blocks: a thread woken from sleep starts late, and a
+  // redraw's steps follow one another closely.
+  template <class Pred>
+  static bool SpinFor(Pred &&pred);
 
   std::vector<std::thread> m_workers;
   std::mutex m_mutex;
@@ -35,6 +41,9 @@ class QVRenderPool {
   int m_next = 0;
   int m_running = 0;
   uint64_t m_round = 0;
+  // Copies of the round and of whether pieces remain, read without the mutex while spinning.
+  std::atomic<uint64_t> m_posted{0};
+  std::atomic<bool> m_finished{true};
   bool m_stop = false;
   std::exception_ptr m_error;
 };

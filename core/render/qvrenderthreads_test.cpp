@@ -163,7 +163,7 @@ struct Case {
   int use16;
   double resolution;  // of the cache: 600 is 100 %
   uint32_t blend;
-  int partial;
+  int partial;  // 1: parts of blocks asked for and rendered; 2: asked for, the whole blocks rendered
 };
 
 TEST(PageRenderThreads, BlocksRenderedTogetherMatchBlockByBlock) {
@@ -171,7 +171,7 @@ TEST(PageRenderThreads, BlocksRenderedTogetherMatchBlockByBlock) {
       {0, 600, 0, 0},       {0, 600, 0x101, 0},  {0, 600, 0x203, 0},  {0, 600, 0x204, 0}, {0, 600, 0x301, 0},
       {0, 600, 0x302, 0},   {0, 600, 0x303, 0},  {0, 150, 0, 0},      {0, 300, 0x301, 0}, {0, 1200, 0x101, 0},
       {0, 2400, 0, 0},      {0, 400, 0, 0},      {1, 600, 0, 0},      {1, 300, 0, 0},     {1, 1200, 0, 0},
-      {0, 600, 0, 1},       {0, 300, 0x303, 1},
+      {0, 600, 0, 1},       {0, 300, 0x303, 1},  {0, 600, 0, 2},
   };
   Layers layers(0);
   for (const Case &c : cases) {
@@ -180,17 +180,44 @@ TEST(PageRenderThreads, BlocksRenderedTogetherMatchBlockByBlock) {
     layers.colour->SetBlendMode(c.blend);
     QVFakePageView view(&layers.doc);
     QVRender::RENDER_INFO ri;
-    ri.partial = c.partial;
-    Cache one(c.use16, c.resolution, 1), many(c.use16, c.resolution, 4);
+    ri.partial = c.partial == 1;
+    Cache one(c.use16, c.resolution, 1);
     int rendered = 0;
     for (const UCRect &r : one.Requests(c.partial))
       rendered += one.render.BlockRender(r, UCPoint(0, 0), &layers.array, ri, &view, 0xF);
-    const std::vector<UCRect> requests = many.Requests(c.partial);
-    std::vector<int> done(requests.size());
-    EXPECT_EQ(rendered,
-              many.render.BlocksRender(requests.data(), static_cast<int>(requests.size()), done.data(), UCPoint(0, 0),
-                                       &layers.array, ri, &view, 0xF));
-    ExpectSame(one, many);
+    // One thread draws blocks together as several do.
+    for (int threads : {1, 4}) {
+      SCOPED_TRACE(threads);
+      Cache many(c.use16, c.resolution, threads);
+      const std::vector<UCRect> requests = many.Requests(c.partial);
+      std::vector<int> done(requests.size());
+      // What a block's pixels were when the renderer told of it: the request's rows from its top-left.
+      std::vector<std::vector<unsigned char>> told(requests.size());
+      const int bytes = many.Image()->GetBitCount() / 8, rowBytes = many.Image()->GetBlockRowBytes();
+      const QVRender::BlockDone blockDone = [&](int i, const unsigned char *pixels) {
+        const UCRect &r = requests[size_t(i)];
+        ASSERT_TRUE(pixels);
+        for (int y = 0; y < r.Height(); ++y)
+          told[size_t(i)].insert(told[size_t(i)].end(), pixels + y * rowBytes, pixels + y * rowBytes + r.Width() * bytes);
+      };
+      EXPECT_EQ(rendered,
+                many.render.BlocksRender(requests.data(), static_cast<int>(requests.size()), done.data(),
+                                         UCPoint(0, 0), &layers.array, ri, &view, 0xF, blockDone));
+      ExpectSame(one, many);
+      UCVOffscreenAutoLock lock(many.Image(), 0);
+      for (size_t i = 0; i < requests.size(); ++i) {
+        if (told[i].empty()) continue;
+        const UCRect &r = requests[i];
+        std::vector<unsigned char> now;
+        for (int y = r.top; y < r.bottom; ++y) {
+          int n = 0;
+          const unsigned char *p = many.Image()->GetSpan(r.left, y, n);
+          ASSERT_TRUE(p && n >= r.Width());
+          now.insert(now.end(), p, p + r.Width() * bytes);
+        }
+        EXPECT_EQ(told[i], now) << "request " << i;
+      }
+    }
   }
 }
 

@@ -77,7 +77,8 @@ class RenderView : public QvPopupView<CPageView> {
 
  protected:
   int RenderCacheBlocks(const UCRect *rects, int count, int *done, const UCPoint &origin,
-                        const QVRender::RENDER_INFO &info, uint32_t flags) override {
+                        const QVRender::RENDER_INFO &info, uint32_t flags,
+                        const QVRender::BlockDone &blockDone = {}) override {
     if (pattern || renderBatch == 1) {
       int n = 0;
       for (int i = 0; i < count; ++i) n += done[i] = RenderCacheBlock(rects[i], origin, info, flags);
@@ -88,7 +89,7 @@ class RenderView : public QvPopupView<CPageView> {
       partial.push_back(info.partial);
     }
     if (onBlock) onBlock();
-    return CPageView::RenderCacheBlocks(rects, count, done, origin, info, flags);
+    return CPageView::RenderCacheBlocks(rects, count, done, origin, info, flags, blockDone);
   }
   int RenderCacheBlock(const UCRect &rect, const UCPoint &origin, const QVRender::RENDER_INFO &info,
                        uint32_t flags) override {
