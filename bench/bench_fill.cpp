@@ -14,6 +14,7 @@
 #include "app/tools/fillinselectarea.h"
 #include "app/tools/selectwand.h"
 #include "bench/benchimage.h"
+#include "bench/benchpage.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
@@ -100,16 +101,7 @@ struct LinePage {
   QVPageDocument *page = nullptr;
   QVLayer *lines = nullptr, *paint = nullptr;
   explicit LinePage(int bits) {
-    static const bool ready = [] {
-      qvBenchMemory();
-      QVMAININITIALIZE init{};
-      init.productCode = 0x51565442;  // 'QVTB'
-      init.resourceModule = qvResGetModule();
-      init.textResource = qvResFind(init.resourceModule, qvResIntResource(2), QVRES_TYPE_TEXT);
-      QVMain::Initialize(init);
-      return true;
-    }();
-    (void)ready;
+    qvBenchMain();
     page = new QVPageDocument;
     QVPageInfo info;
     info.SetBaseResolution(600);

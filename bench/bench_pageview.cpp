@@ -17,6 +17,7 @@
 #include "app/view/testsupport/popupview.h"
 #include "app/windows/pagedochandler.h"
 #include "bench/benchimage.h"
+#include "bench/benchpage.h"
 #include "common/brush/ucpatterndraw.h"
 #include "common/brush/ucstroke.h"
 #include "common/image/ucvoffscreencache.h"
@@ -75,17 +76,8 @@ struct Page {
   QVLayer *ink = nullptr;
 
   Page() {
-    static const bool ready = [] {
-      setenv("QT_QPA_PLATFORM", "offscreen", 0);
-      qvBenchMemory();
-      QVMAININITIALIZE init{};
-      init.productCode = 0x51565442;  // 'QVTB'
-      init.resourceModule = qvResGetModule();
-      init.textResource = qvResFind(init.resourceModule, qvResIntResource(2), QVRES_TYPE_TEXT);
-      QVMain::Initialize(init);
-      return true;
-    }();
-    (void)ready;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    qvBenchMain();
     QVPageInfo info;
     info.SetBaseResolution(600);
     info.SetUnit(0);
