@@ -2,6 +2,7 @@
 // bits 0-7, green 8-15, blue 16-23, alpha 24-31; pixels in memory are blue, green, red(, alpha).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -28,8 +29,14 @@ inline void PutBGR(unsigned char *p, uint32_t c) {
   p[2] = static_cast<unsigned char>(c);
 }
 inline void PutBGRA(unsigned char *p, uint32_t c) {
-  PutBGR(p, c);
-  p[3] = static_cast<unsigned char>(c >> 24);
+  if constexpr (std::endian::native == std::endian::little) {
+    // One store instead of four: byte stores kept the row loops from being vectorised.
+    const uint32_t v = (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16);
+    std::memcpy(p, &v, 4);
+  } else {
+    PutBGR(p, c);
+    p[3] = static_cast<unsigned char>(c >> 24);
+  }
 }
 
 // Content tests over a run [x0, x1) of one block row, with content as for a single pixel: a set bit, the
