@@ -1,7 +1,8 @@
 // The page view between an edit and the pixels: on a B4 page at 600 dpi with 30 layers (1, 8 and 32 bits,
 // every other one drawn) in a 1920 x 1080 view, a full redraw (the whole page stale, rendered and
 // presented at once) at 25 %, 100 % and 400 % on one thread, two and one per core, a redraw from a warm
-// cache, and the refresh batch after one 30-pixel brush dab; beside a plain memcpy of the view's 1920 x 1080 x 4 bytes. Then the kernels: a
+// cache, and the refresh batch after one 30-pixel brush dab; beside a plain memcpy of the view's 1920 x 1080 x 4 bytes
+// and row copies on one thread and two, which tell how far the memory lets the copying steps scale. Then the kernels: a
 // block's straight copy beside memcpy, its scaled copies beside pixman's nearest and bilinear scaling, and
 // the overlay composition beside pixman's OVER.
 #include <benchmark/benchmark.h>
@@ -27,6 +28,7 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/render/qvbitmap.h"
 #include "core/render/qvrender.h"
+#include "core/render/qvrenderpool.h"
 #include "platform/res/qvres.h"
 #if __has_include(<pixman.h>)
 #include <pixman.h>
@@ -127,6 +129,34 @@ void BM_ViewMemcpy(benchmark::State &state) {
   ViewBytes(state);
 }
 BENCHMARK(BM_ViewMemcpy)->Unit(benchmark::kMillisecond);
+
+// What the machine's memory gives one thread and two: each thread copies a buffer of its own row by row
+// (rows of the view's width), on the renderer's pool. Args: megabytes per thread (4: within the shared
+// cache, 32: main memory), threads. The redraw's copies, fills and scans scale no better than this.
+void BM_MemoryCopyThreads(benchmark::State &state) {
+  const size_t bytes = size_t(state.range(0)) << 20, row = size_t{kViewW} * 4;
+  const int threads = static_cast<int>(state.range(1));
+  std::vector<std::vector<uint8_t>> from(size_t(threads), std::vector<uint8_t>(bytes, 7)),
+      to(size_t(threads), std::vector<uint8_t>(bytes, 1));
+  QVRenderPool pool(threads);
+  const auto copy = [&](int t) {
+    uint8_t *d = to[size_t(t)].data();
+    const uint8_t *s = from[size_t(t)].data();
+    for (size_t at = 0; at + row <= bytes; at += row) std::memcpy(d + at, s + at, row);
+    benchmark::DoNotOptimize(d);
+  };
+  pool.For(threads, copy);
+  for (auto _ : state) {
+    pool.For(threads, copy);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * threads * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_MemoryCopyThreads)
+    ->ArgsProduct({{4, 32}, {1, 2}})
+    ->ArgNames({"mb", "threads"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Args: the display scale in percent, the renderer's threads (0: one per core). The CPU time counts every thread.
 void BM_FullRedraw(benchmark::State &state) {
