@@ -258,7 +258,9 @@ int CPropertyTextView::BeginEditing(const PROPERTYTARGET &t) {
   }
   m_window = t.window;
   m_windowHandle = static_cast<HWND>(*t.window);
+  // Held until the editing ends: a page window closed meanwhile leaves the working frame in the handler.
   m_handler = t.handler;
+  m_handler->AddRef();
   m_layer = t.layer;
   m_frame = frame.get();
   m_text = text;
@@ -389,13 +391,24 @@ void CPropertyTextView::Discard(CPageView *view) {
 
 void CPropertyTextView::EndEditing(int keep) {
   if (!m_layer || m_ending) return;
+  struct Hold {
+    CPageDocHandler *handler;
+    ~Hold() { handler->Release(); }
+  } hold{m_handler};
   // Taken at once, so that an editing ending early leaves nothing for the next one.
   QVLayer *toCurrent = m_layerToCurrent;
   m_layerToCurrent = nullptr;
-  // A page closed while its text was edited took the text with it.
+  // A page window closed while its text was edited: the editing is dropped, and the page, which may live
+  // on in another window, shows the layer again.
   if (!m_windowHandle || !::IsWindow(m_windowHandle)) {
-    if (m_dialog && m_dialog->IsValid()) m_dialog->EndEditing(0);
+    if (m_dialog && m_dialog->IsValid()) {
+      m_dialog->GetWordPage().GetInputEdit().EndInput();
+      m_dialog->EndEditing(0);
+    }
     if (m_dialog && CPageEditView::GetInlineTextWindow() == m_dialog->GetEdit()) CPageEditView::SetInlineTextWindow(nullptr);
+    if (QVPageDocument *page = m_handler->GetPageDocument())
+      if (page->GetLayerArray()->GetIndex(m_layer) >= 0) m_layer->SetVisibility(m_wasVisible);
+    DropWorkingFrame(nullptr, 1);
     ForgetEditing();
     return;
   }

@@ -75,6 +75,26 @@ UCString StringOf(int id) {
   return s;
 }
 
+// The page window goes in the middle of an edit; the page, kept by another holder, is left as before.
+TEST_F(PropertyTest, APageWindowClosedMidEditLeavesThePageWithoutTheWorkingFrame) {
+  Run([](PropertyPage &p) {
+    QVTextLayer *text = AddText(p, "abc");
+    CPageDocHandler *handler = p.handler;
+    handler->AddRef();
+    CPropertyTextView *view = Edit(p, text);
+    Type(view, "never kept");
+    ASSERT_NE(handler->GetPreviewLayer(), nullptr);
+    p.window->DeleteWindow();
+    p.window = nullptr;
+    view->EndEditing(1);
+    EXPECT_FALSE(view->IsEditing());
+    EXPECT_EQ(handler->GetPreviewLayer(), nullptr) << "no working frame is left for the page to draw";
+    EXPECT_EQ(text->IsVisibility(), 1);
+    EXPECT_EQ(Words(&text->GetText()), "abc");
+    handler->Release();
+  });
+}
+
 TEST_F(PropertyTest, ApplyingATextRenamesItInOneStepAndCancelPutsItBack) {
   Run([](PropertyPage &p) {
     QVTextLayer *text = AddText(p, "abc");
