@@ -462,7 +462,8 @@ BOOL TranslateMessage(const MSG *msg) {
 }
 
 SHORT GetKeyState(int vk) {
-  takeInPendingInput();
+  // As GetAsyncKeyState: a worker must not take in (and run, out of order) input meant for the windows.
+  if (ownsTopLevel()) takeInPendingInput();
   uint8_t k = state().keys[static_cast<size_t>(vk & 0xFF)];
   return static_cast<SHORT>(((k & 0x80) ? 0x8000 : 0) | (k & 1));
 }
@@ -491,7 +492,8 @@ BOOL GetKeyboardState(BYTE *keys) {
 
 BOOL GetCursorPos(LPPOINT pt) {
   if (!pt) return FALSE;
-  takeInPendingInput();
+  // A worker that posts a message asks for the cursor; the input queued for the windows stays theirs.
+  if (ownsTopLevel()) takeInPendingInput();
   *pt = state().cursor;
   return TRUE;
 }

@@ -150,7 +150,13 @@ TEST_F(InputTest, AWorkerReadsTheButtonWithoutTakingInInput) {
   winInjectMouseButton(VK_LBUTTON, true, POINT{110, 110});
   winDriverQueuePolledInput([] { winInjectMouseButton(VK_LBUTTON, false, POINT{110, 110}); });
   SHORT seen = 0;
-  std::thread([&] { seen = GetAsyncKeyState(VK_LBUTTON); }).join();
+  std::thread([&] {
+    // Every state query of a thread without windows, as a worker posting a message makes them.
+    POINT p;
+    GetCursorPos(&p);
+    GetKeyState(VK_SHIFT);
+    seen = GetAsyncKeyState(VK_LBUTTON);
+  }).join();
   EXPECT_EQ(seen & 0x8000, 0x8000);  // the queued release stays for the window thread
   EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON) & 0x8000, 0);
   SHORT after = 1;
