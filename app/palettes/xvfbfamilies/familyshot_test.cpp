@@ -29,6 +29,7 @@
 #include "app/tools/toolranges.h"
 #include "app/tools/tooltable.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "platform/win/testsupport/pumploop.h"
 #include "platform/win/testsupport/xserver.h"
 #include "platform/win/windriver.h"
 
@@ -102,6 +103,9 @@ void typeItem(HWND pane, int id, const char *text) {
 }
 
 // Pressed a little right of the preview's middle and dragged further out: the last place sets the size.
+// The preview follows the pointer by capture, not by a press loop, so the moves and the release go into
+// the queue in order once it holds the press. Input left for a polling query would be taken by whichever
+// thread asks first, the preview's render thread too, and could land after the release.
 void dragPreview(HWND pane, int id, int out) {
   HWND host = GetDlgItem(pane, id);
   ASSERT_TRUE(host && IsWindowVisible(host)) << id;
@@ -109,15 +113,11 @@ void dragPreview(HWND pane, int id, int out) {
   winInjectMouseMove(start);
   pump(2);
   winInjectMouseButton(VK_LBUTTON, true, start);
-  for (int dx = 4; dx <= out; dx += 3) {
-    const POINT p = middleOf(host, dx, 0);
-    winDriverQueuePolledInput([p] { winInjectMouseMove(p); });
-  }
-  winDriverQueuePolledInput([end] { winInjectMouseMove(end); });
-  winDriverQueuePolledInput([end] { winInjectMouseButton(VK_LBUTTON, false, end); });
-  pump(6);
-  winDriverClearPolledInput();
-  if (GetAsyncKeyState(VK_LBUTTON) < 0) winInjectMouseButton(VK_LBUTTON, false, end);
+  ASSERT_TRUE(QvPumpUntil([host] { return GetCapture() == host; }, 20000)) << "the press was not taken";
+  for (int dx = 4; dx <= out; dx += 3) winInjectMouseMove(middleOf(host, dx, 0));
+  winInjectMouseMove(end);
+  winInjectMouseButton(VK_LBUTTON, false, end);
+  ASSERT_TRUE(QvPumpUntil([host] { return GetCapture() != host; }, 20000)) << "the release was not taken";
   pump(4);
 }
 
