@@ -273,22 +273,37 @@ void CWTextInputEdit::PlaceCandidateWindow() {
   QVText *text = m_owner ? m_owner->GetText() : nullptr;
   if (!text || !m_owner->GetTextLayer() || !m_owner->GetPageViewWindow() || !IsValid()) return;
   FocusPageView();
+  const bool vertical = text->IsVertical();
   POINT at{0, 0};
-  if (m_composing && m_compStart < text->GetWordCount()) {
-    int index = m_compStart;
-    for (int i = m_compStart; i <= m_compEnd && i < text->GetWordCount(); ++i) {
+  RECT clause{0, 0, 0, 0};
+  const int count = text->GetWordCount();
+  if (m_composing && m_compStart < count) {
+    auto isTarget = [&](int i) {
       const uint32_t style = text->GetWord(i)->GetStyle();
-      if ((style & kCompositionWord) && (style & kTargetClause)) {
+      return (style & kCompositionWord) && (style & kTargetClause);
+    };
+    int index = m_compStart;
+    for (int i = m_compStart; i <= m_compEnd && i < count; ++i)
+      if (isTarget(i)) {
         index = i;
         break;
       }
-    }
     RECT window{};
-    if (m_owner->TextRectToWindow(text->GetWord(index)->GetDrawedRect(), window))
-      at = POINT{window.left, text->IsVertical() ? window.top : window.bottom};
+    if (m_owner->TextRectToWindow(text->GetWord(index)->GetDrawedRect(), window)) {
+      at = POINT{window.left, vertical ? window.top : window.bottom};
+      clause = window;
+    }
+    // The list of a vertical text must keep off the whole clause, which may run on into the next column.
+    if (vertical && isTarget(index))
+      for (int i = index; i < m_compEnd && i + 1 < count && isTarget(i + 1) &&
+                          !(text->GetWord(i)->GetStyle() & kClauseEnd);
+           ++i)
+        if (m_owner->TextRectToWindow(text->GetWord(i + 1)->GetDrawedRect(), window))
+          clause = RECT{std::min(clause.left, window.left), std::min(clause.top, window.top),
+                        std::max(clause.right, window.right), std::max(clause.bottom, window.bottom)};
   }
   HIMC context = ImmGetContext(m_hWnd);
-  CANDIDATEFORM form{0, CFS_CANDIDATEPOS, at, {0, 0, 0, 0}};
+  CANDIDATEFORM form{0, vertical ? CFS_EXCLUDE : CFS_CANDIDATEPOS, at, vertical ? clause : RECT{0, 0, 0, 0}};
   if (context) ImmSetCandidateWindow(context, &form);
   ImmReleaseContext(m_hWnd, context);
 }

@@ -199,20 +199,55 @@ TEST(TextInputComposition, ReconversionAnswersTheGoldenRecord) {
 }
 
 TEST(TextInputComposition, TheCandidatesShowBesideTheTargetClause) {
-  Composer c(u"", 0);
-  c.Compose(u"かん", {}, {0, 2}, 2);
-  for (int i = 0; i < 2; ++i) c.text.GetWord(i)->SetDrawedRect(RECT{i * 30, 0, i * 30 + 30, 40});
-  c.Compose(u"漢字", {ATTR_CONVERTED, ATTR_TARGET_CONVERTED}, {0, 1, 2}, 2);
-  for (int i = 0; i < 2; ++i) c.text.GetWord(i)->SetDrawedRect(RECT{i * 30, 0, i * 30 + 30, 40});
-  // The open-candidate notice came before the words had places; ask again as the input method would.
-  c.Send(WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
-  POINT at{};
-  ASSERT_TRUE(winDriverImeCursor(&at));
-  POINT origin{0, 0};
-  ClientToScreen(c.view, &origin);
-  EXPECT_EQ(at.x, origin.x + 30 + 10);
-  EXPECT_EQ(at.y, origin.y + 40 + 20);
-  c.Commit(u"漢字");
+  // Words in the text's pixels; the fixture's page view moves them by (10, 20). The second and third
+  // words are the clause being converted.
+  struct Row {
+    const char *name;
+    bool vertical;
+    RECT words[4];
+    DWORD style;
+    POINT at;
+    RECT area;
+  };
+  const Row rows[] = {
+      {"a line", false, {{0, 0, 30, 40}, {30, 0, 60, 40}, {60, 0, 90, 40}, {90, 0, 120, 40}},
+       CFS_CANDIDATEPOS, {40, 60}, {0, 0, 0, 0}},
+      {"a column", true, {{100, 0, 130, 30}, {100, 30, 130, 60}, {100, 60, 130, 90}, {100, 90, 130, 120}},
+       CFS_EXCLUDE, {110, 50}, {110, 50, 140, 110}},
+      {"the clause runs on into the next column", true,
+       {{100, 0, 130, 30}, {100, 30, 130, 60}, {70, 0, 100, 30}, {70, 30, 100, 60}},
+       CFS_EXCLUDE, {110, 50}, {80, 20, 140, 80}},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    Composer c(u"", 0);
+    c.text.SetStyle(r.vertical ? QVTEXT_VERTICAL : 0);
+    c.Compose(u"かんじで", {}, {0, 4}, 4);
+    c.Compose(u"漢字です", {ATTR_CONVERTED, ATTR_TARGET_CONVERTED, ATTR_TARGET_CONVERTED, ATTR_CONVERTED},
+              {0, 1, 3, 4}, 4);
+    for (int i = 0; i < 4; ++i) c.text.GetWord(i)->SetDrawedRect(r.words[i]);
+    // The open-candidate notice came before the words had places; ask again as the input method would.
+    c.Send(WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
+    CANDIDATEFORM form{};
+    HIMC context = ImmGetContext(c.hwnd);
+    ASSERT_TRUE(ImmGetCandidateWindow(context, 0, &form));
+    ImmReleaseContext(c.hwnd, context);
+    EXPECT_EQ(form.dwStyle, r.style);
+    EXPECT_EQ(form.ptCurrentPos.x, r.at.x);
+    EXPECT_EQ(form.ptCurrentPos.y, r.at.y);
+    EXPECT_EQ(form.rcArea.left, r.area.left);
+    EXPECT_EQ(form.rcArea.top, r.area.top);
+    EXPECT_EQ(form.rcArea.right, r.area.right);
+    EXPECT_EQ(form.rcArea.bottom, r.area.bottom);
+    POINT at{};
+    ASSERT_TRUE(winDriverImeCursor(&at));
+    POINT origin{0, 0};
+    ClientToScreen(c.view, &origin);
+    const POINT corner = r.vertical ? POINT{r.area.left, r.area.top} : r.at;
+    EXPECT_EQ(at.x, origin.x + corner.x);
+    EXPECT_EQ(at.y, origin.y + corner.y);
+    c.Commit(u"漢字です");
+  }
 }
 
 }  // namespace

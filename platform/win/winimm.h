@@ -41,7 +41,7 @@ enum : BYTE { ATTR_INPUT = 0, ATTR_TARGET_CONVERTED = 1, ATTR_CONVERTED = 2, ATT
 enum : DWORD { NI_COMPOSITIONSTR = 0x15, CPS_COMPLETE = 1, CPS_CONVERT = 2, CPS_REVERT = 3, CPS_CANCEL = 4 };
 enum : WPARAM { IMN_CLOSECANDIDATE = 4, IMN_OPENCANDIDATE = 5 };
 enum : WPARAM { IMR_RECONVERTSTRING = 4, IMR_CONFIRMRECONVERTSTRING = 5 };
-enum : DWORD { CFS_DEFAULT = 0, CFS_RECT = 1, CFS_POINT = 2, CFS_CANDIDATEPOS = 0x40 };
+enum : DWORD { CFS_DEFAULT = 0, CFS_RECT = 1, CFS_POINT = 2, CFS_CANDIDATEPOS = 0x40, CFS_EXCLUDE = 0x80 };
 enum : LONG { IMM_ERROR_NODATA = -1, IMM_ERROR_GENERAL = -2 };
 
 struct COMPOSITIONFORM {
@@ -70,7 +70,8 @@ struct RECONVERTSTRING {
 // character, GCS_COMPCLAUSE 32-bit offsets (0 first, the length last), GCS_CURSORPOS the cursor itself.
 // With no buffer (or size 0) the size needed; IMM_ERROR_GENERAL for a context of no window.
 LONG ImmGetCompositionStringW(HIMC context, DWORD index, LPVOID buffer, DWORD bytes);
-// Where the context's window wants the composition and the candidates shown, in its client coordinates.
+// Where the context's window wants the composition and the candidates shown, in its client coordinates;
+// CFS_EXCLUDE puts the candidates at the point and never over rcArea.
 BOOL ImmSetCompositionWindow(HIMC context, const COMPOSITIONFORM *form);
 BOOL ImmGetCompositionWindow(HIMC context, COMPOSITIONFORM *form);
 BOOL ImmSetCandidateWindow(HIMC context, const CANDIDATEFORM *form);

@@ -221,9 +221,18 @@ bool imeCursorRect(RECT &screen) {
   Composition &c = composition();
   HWND focus = imeTarget();
   if (!focus) return false;
+  const RECT &area = c.candidate.rcArea;
+  if (c.candidate.dwStyle == CFS_EXCLUDE && area.right > area.left && area.bottom > area.top) {
+    // The front ends open the list below this rectangle, or above it: the whole area keeps it off.
+    POINT a{area.left, area.top}, b{area.right, area.bottom};
+    ClientToScreen(focus, &a);
+    ClientToScreen(focus, &b);
+    screen = RECT{a.x, a.y, b.x, b.y};
+    return true;
+  }
   POINT p{0, 0};
   int height = 16;
-  if (c.candidate.dwStyle == CFS_CANDIDATEPOS) {
+  if (c.candidate.dwStyle == CFS_CANDIDATEPOS || c.candidate.dwStyle == CFS_EXCLUDE) {
     p = c.candidate.ptCurrentPos;
     // The candidates go just below the point; a rectangle without height is dropped by the front ends.
     height = 1;

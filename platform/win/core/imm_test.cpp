@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ulw/ultext.h"
+#include "platform/win/core/imm_p.h"
 #include "platform/win/core/testsupport/msglog.h"
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
@@ -206,6 +207,39 @@ TEST(Composition, DescriptionPointsAndDeadContexts) {
   DestroyWindow(gone);
   EXPECT_EQ(ImmGetCompositionStringW(dead, GCS_COMPSTR, nullptr, 0), IMM_ERROR_GENERAL);
   EXPECT_FALSE(ImmNotifyIME(dead, NI_COMPOSITIONSTR, CPS_COMPLETE, 0));
+  ImmReleaseContext(w.hwnd, c);
+}
+
+TEST(Composition, TheCandidatesKeepOffTheExcludedArea) {
+  ComposingWindow w;
+  HIMC c = ImmGetContext(w.hwnd);
+  POINT origin{0, 0};
+  ClientToScreen(w.hwnd, &origin);
+  CANDIDATEFORM kf{0, CFS_EXCLUDE, {30, 40}, {30, 40, 60, 130}};
+  ASSERT_TRUE(ImmSetCandidateWindow(c, &kf));
+  CANDIDATEFORM back{};
+  ASSERT_TRUE(ImmGetCandidateWindow(c, 0, &back));
+  EXPECT_EQ(back.dwStyle, DWORD{CFS_EXCLUDE});
+  EXPECT_EQ(back.ptCurrentPos.x, 30);
+  EXPECT_EQ(back.rcArea.right, 60);
+  EXPECT_EQ(back.rcArea.bottom, 130);
+  // The front ends open the list beyond the rectangle they are given: it is the whole area.
+  RECT r{};
+  ASSERT_TRUE(qvw::imeCursorRect(r));
+  EXPECT_EQ(r.left, origin.x + 30);
+  EXPECT_EQ(r.top, origin.y + 40);
+  EXPECT_EQ(r.right, origin.x + 60);
+  EXPECT_EQ(r.bottom, origin.y + 130);
+  // With no area the list goes at the point, in a rectangle the front ends do not drop.
+  kf.rcArea = RECT{30, 40, 30, 40};
+  ImmSetCandidateWindow(c, &kf);
+  ASSERT_TRUE(qvw::imeCursorRect(r));
+  EXPECT_EQ(r.left, origin.x + 30);
+  EXPECT_EQ(r.top, origin.y + 40);
+  EXPECT_GT(r.right, r.left);
+  EXPECT_GT(r.bottom, r.top);
+  kf = CANDIDATEFORM{0, CFS_DEFAULT, {0, 0}, {0, 0, 0, 0}};
+  ImmSetCandidateWindow(c, &kf);
   ImmReleaseContext(w.hwnd, c);
 }
 

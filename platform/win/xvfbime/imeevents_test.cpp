@@ -189,6 +189,13 @@ TEST(NativeInputMethod, FrontEndEventsBecomeCompositionMessages) {
   EXPECT_TRUE(q.value(Qt::ImEnabled).toBool());
   EXPECT_EQ(q.value(Qt::ImCursorRectangle).toRect().topLeft(), QPoint(30, 50));
   EXPECT_TRUE(q.value(Qt::ImCursorRectangle).toRect().isValid()) << "the front ends drop an empty rectangle";
+  // A list that must keep off an area, as beside a vertical clause: the rectangle is that area, and the
+  // front ends open the list beyond it.
+  form = CANDIDATEFORM{0, CFS_EXCLUDE, {30, 50}, {30, 50, 60, 110}};
+  ImmSetCandidateWindow(context, &form);
+  QInputMethodQueryEvent beside(Qt::ImCursorRectangle);
+  QCoreApplication::sendEvent(c.native, &beside);
+  EXPECT_EQ(beside.value(Qt::ImCursorRectangle).toRect(), QRect(30, 50, 30, 60));
 
   // Keys a window gets go to the focus wherever it is, so it composes while another top-level has the
   // keyboard, and not while none has.
