@@ -162,6 +162,9 @@ class QVBitmapLayer : public QVLayer {
   void RenderX00(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int zoom);
   // The reductions by k = 2 .. 32 share one loop.
   void RenderReduced(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int k);
+  // The 8-bit caller of a step: k 1 at 100 %, else the reduction by k = 2 .. 32.
+  void Call8BitCaller(bool rgb, int k, int32_t opacity, const RECT *rect, unsigned char *dst, const unsigned char *src,
+                      int32_t dstStride, int32_t srcStride, uint32_t color, int32_t flag);
   // 8-bit sources reach the kernels through these, so that kinds may draw them their own way.
   virtual void RenderRGBX00_8bitCaller(int32_t opacity, const RECT *rect, unsigned char *dst, const unsigned char *src,
                                        int32_t dstStride, int32_t srcStride, uint32_t color, int32_t zoom, int32_t flag);

@@ -636,8 +636,7 @@ void QVBitmapLayer::Render100(UCVOffscreen *src, UCVOffscreen *dst, const _RENDE
         if (eight)
           (*eight)(rgb, 1, opacity, r, d, s, ds, ss, colours[0], 0, flag);
         else
-          rgb ? RenderRGB100_8bitCaller(opacity, r, d, s, ds, ss, colours[0], flag)
-              : RenderGRAY100_8bitCaller(opacity, r, d, s, ds, ss, colours[0], flag);
+          Call8BitCaller(rgb, 1, opacity, r, d, s, ds, ss, colours[0], flag);
         break;
       case 16:
         rgb ? RenderRGB100_16bit(opacity, r, d, s, ds, ss, colours, flag)
@@ -761,28 +760,7 @@ void QVBitmapLayer::RenderReduced(UCVOffscreen *src, UCVOffscreen *dst, const _R
           (*eight)(rgb, k, opacity, r, dp, s, ds, ss, colours[0], 0, flag);
           break;
         }
-        switch (k) {
-          case 2:
-            rgb ? RenderRGB050_8bitCaller(opacity, r, dp, s, ds, ss, colours[0], flag)
-                : RenderGRAY050_8bitCaller(opacity, r, dp, s, ds, ss, colours[0], flag);
-            break;
-          case 4:
-            rgb ? RenderRGB025_8bitCaller(opacity, r, dp, s, ds, ss, colours[0], flag)
-                : RenderGRAY025_8bitCaller(opacity, r, dp, s, ds, ss, colours[0], flag);
-            break;
-          case 8:
-            rgb ? RenderRGB012_5_8bitCaller(opacity, r, dp, s, ds, ss, colours[0], flag)
-                : RenderGRAY012_5_8bitCaller(opacity, r, dp, s, ds, ss, colours[0], flag);
-            break;
-          case 16:
-            rgb ? RenderRGB006_25_8bitCaller(opacity, r, dp, s, ds, ss, colours[0], flag)
-                : RenderGRAY006_25_8bitCaller(opacity, r, dp, s, ds, ss, colours[0], flag);
-            break;
-          default:
-            rgb ? RenderRGB003_125_8bitCaller(opacity, r, dp, s, ds, ss, colours[0], flag)
-                : RenderGRAY003_125_8bitCaller(opacity, r, dp, s, ds, ss, colours[0], flag);
-            break;
-        }
+        Call8BitCaller(rgb, k, opacity, r, dp, s, ds, ss, colours[0], flag);
         break;
       case 16:
         rgb ? kernels.rgb16(opacity, r, dp, s, ds, ss, colours, flag)
@@ -900,6 +878,32 @@ QV_RGB_CALLER(012_5)
 QV_RGB_CALLER(006_25)
 QV_RGB_CALLER(003_125)
 #undef QV_RGB_CALLER
+
+void QVBitmapLayer::Call8BitCaller(bool rgb, int k, int32_t o, const RECT *r, unsigned char *d, const unsigned char *s,
+                                   int32_t ds, int32_t ss, uint32_t c, int32_t f) {
+  switch (k) {
+    case 1:
+      rgb ? RenderRGB100_8bitCaller(o, r, d, s, ds, ss, c, f) : RenderGRAY100_8bitCaller(o, r, d, s, ds, ss, c, f);
+      break;
+    case 2:
+      rgb ? RenderRGB050_8bitCaller(o, r, d, s, ds, ss, c, f) : RenderGRAY050_8bitCaller(o, r, d, s, ds, ss, c, f);
+      break;
+    case 4:
+      rgb ? RenderRGB025_8bitCaller(o, r, d, s, ds, ss, c, f) : RenderGRAY025_8bitCaller(o, r, d, s, ds, ss, c, f);
+      break;
+    case 8:
+      rgb ? RenderRGB012_5_8bitCaller(o, r, d, s, ds, ss, c, f) : RenderGRAY012_5_8bitCaller(o, r, d, s, ds, ss, c, f);
+      break;
+    case 16:
+      rgb ? RenderRGB006_25_8bitCaller(o, r, d, s, ds, ss, c, f)
+          : RenderGRAY006_25_8bitCaller(o, r, d, s, ds, ss, c, f);
+      break;
+    default:
+      rgb ? RenderRGB003_125_8bitCaller(o, r, d, s, ds, ss, c, f)
+          : RenderGRAY003_125_8bitCaller(o, r, d, s, ds, ss, c, f);
+      break;
+  }
+}
 
 void QVBitmapLayer::RenderRGBX00_8bitCaller(int32_t o, const RECT *r, unsigned char *d, const unsigned char *s,
                                             int32_t ds, int32_t ss, uint32_t c, int32_t zoom, int32_t f) {
