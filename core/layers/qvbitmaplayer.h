@@ -160,6 +160,7 @@ class QVBitmapLayer : public QVLayer {
   void Render006_25(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
   void Render003_125(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
   void RenderX00(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int zoom);
+  struct KernelInputs;
   // The reductions by k = 2 .. 32 share one loop.
   void RenderReduced(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int k);
   // The 8-bit caller of a step: k 1 at 100 %, else the reduction by k = 2 .. 32.
