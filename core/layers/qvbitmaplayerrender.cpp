@@ -885,28 +885,18 @@ QV_RGB_CALLER(003_125)
 
 void QVBitmapLayer::Call8BitCaller(bool rgb, int k, int32_t o, const RECT *r, unsigned char *d, const unsigned char *s,
                                    int32_t ds, int32_t ss, uint32_t c, int32_t f) {
-  switch (k) {
-    case 1:
-      rgb ? RenderRGB100_8bitCaller(o, r, d, s, ds, ss, c, f) : RenderGRAY100_8bitCaller(o, r, d, s, ds, ss, c, f);
-      break;
-    case 2:
-      rgb ? RenderRGB050_8bitCaller(o, r, d, s, ds, ss, c, f) : RenderGRAY050_8bitCaller(o, r, d, s, ds, ss, c, f);
-      break;
-    case 4:
-      rgb ? RenderRGB025_8bitCaller(o, r, d, s, ds, ss, c, f) : RenderGRAY025_8bitCaller(o, r, d, s, ds, ss, c, f);
-      break;
-    case 8:
-      rgb ? RenderRGB012_5_8bitCaller(o, r, d, s, ds, ss, c, f) : RenderGRAY012_5_8bitCaller(o, r, d, s, ds, ss, c, f);
-      break;
-    case 16:
-      rgb ? RenderRGB006_25_8bitCaller(o, r, d, s, ds, ss, c, f)
-          : RenderGRAY006_25_8bitCaller(o, r, d, s, ds, ss, c, f);
-      break;
-    default:
-      rgb ? RenderRGB003_125_8bitCaller(o, r, d, s, ds, ss, c, f)
-          : RenderGRAY003_125_8bitCaller(o, r, d, s, ds, ss, c, f);
-      break;
-  }
+  using Caller = void (QVBitmapLayer::*)(int32_t, const RECT *, unsigned char *, const unsigned char *, int32_t,
+                                         int32_t, uint32_t, int32_t);
+  static constexpr Caller kRgb[6] = {
+      &QVBitmapLayer::RenderRGB100_8bitCaller,    &QVBitmapLayer::RenderRGB050_8bitCaller,
+      &QVBitmapLayer::RenderRGB025_8bitCaller,    &QVBitmapLayer::RenderRGB012_5_8bitCaller,
+      &QVBitmapLayer::RenderRGB006_25_8bitCaller, &QVBitmapLayer::RenderRGB003_125_8bitCaller};
+  static constexpr Caller kGray[6] = {
+      &QVBitmapLayer::RenderGRAY100_8bitCaller,    &QVBitmapLayer::RenderGRAY050_8bitCaller,
+      &QVBitmapLayer::RenderGRAY025_8bitCaller,    &QVBitmapLayer::RenderGRAY012_5_8bitCaller,
+      &QVBitmapLayer::RenderGRAY006_25_8bitCaller, &QVBitmapLayer::RenderGRAY003_125_8bitCaller};
+  const int i = k == 1 ? 0 : k == 2 ? 1 : k == 4 ? 2 : k == 8 ? 3 : k == 16 ? 4 : 5;
+  (this->*(rgb ? kRgb : kGray)[i])(o, r, d, s, ds, ss, c, f);
 }
 
 void QVBitmapLayer::RenderRGBX00_8bitCaller(int32_t o, const RECT *r, unsigned char *d, const unsigned char *s,
