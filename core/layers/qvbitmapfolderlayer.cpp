@@ -3,9 +3,7 @@
 #include <memory>
 
 #include "common/archive/ucarchive.h"
-#include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
-#include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvformerror.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerarray.h"
@@ -104,23 +102,6 @@ int QVBitmapFolderLayer::GetHaveVanishRuler(int fallback, QVRulerVanishV3 **vani
 
 void QVBitmapFolderLayer::Create(int width, int height, int bitCount, double resolution, UCString name) {
   QVBitmapLayer::Create(width, height, bitCount, resolution, name);
-}
-
-void QVBitmapFolderLayer::CreateWholeImage(int width, int height, int bitCount, double resolution,
-                                           const UCString &name) {
-  SetName(name);
-  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> image(UCVOffscreen::CreateOffscreen(bitCount),
-                                                                UCVOffscreen::DeleteOffscreen);
-  if (!image) ucThrowError(UC_ERR_PARAMETER);
-  image->Create(ucGetVirtualMemory(), width, height, resolution);
-  image->SetOffset(UCPoint(0, 0));
-  QVLayer::Destroy();
-  SetOffscreenImage(image.release());
-  SetResolution(resolution);
-  SetWidth(width);
-  SetHeight(height);
-  SetBitCount(bitCount);
-  SetExtentOff(UCRect(0, 0, width, height));
 }
 
 QVLayer *QVBitmapFolderLayer::CopyLayer(int copyImage, QVPageDocument *page, uint32_t whiteMode, int addCopySuffix) {

@@ -40,9 +40,6 @@ class QVBitmapFolderLayer : public QVFolderLayer {
 
  protected:
   int IsRasterOnlyVersion() const;
-  // An image whose offset is (0, 0) and whose extent is the whole layer; when it cannot be made, the old
-  // image stays.
-  void CreateWholeImage(int width, int height, int bitCount, double resolution, const UCString &name);
 
   int32_t m_layerizeRuler = 0;
   int32_t m_invisibleRuler = 0;

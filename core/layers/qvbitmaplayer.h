@@ -103,6 +103,10 @@ class QVBitmapLayer : public QVLayer {
   // One enlarged pixel of n x n from its 3 x 3 neighbours, with the corners smoothed by the masks.
   void PixelRevision(BYTE *neighbours, BYTE *out, int n, BYTE *cornerMask, BYTE *edgeMask);
   void TakeImageGeometry();
+  // A new image placed at imageOffset, its extent the whole layer; when it cannot be made, the old image
+  // stays.
+  void ReplaceImage(int width, int height, int bitCount, double resolution, const UCString &name,
+                    const UCPoint &imageOffset);
 
  public:
 

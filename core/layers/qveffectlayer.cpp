@@ -44,7 +44,7 @@ QVMaskLayer::QVMaskLayer() {
 QVReverseLayer::QVReverseLayer() { SetLayerType(QVKIND_REVERSE); }
 
 void QVEffectLayer::Create(int width, int height, int bitCount, double resolution, UCString name) {
-  CreateWholeImage(width, height, bitCount, resolution, name);
+  ReplaceImage(width, height, bitCount, resolution, name, UCPoint(0, 0));
 }
 
 uint32_t QVEffectLayer::EffectColor() const {

@@ -121,7 +121,7 @@ void QVSelectAreaLayer::OffsetOffset(const UCPoint &delta) {
 }
 
 void QVSelectAreaLayer::Create(int width, int height, int bitCount, double resolution, UCString name) {
-  CreateWholeImage(width, height, bitCount, resolution, name);
+  ReplaceImage(width, height, bitCount, resolution, name, UCPoint(0, 0));
 }
 
 void QVSelectAreaLayer::Destroy() {
