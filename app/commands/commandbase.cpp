@@ -6,6 +6,7 @@
 #include "app/shell/appmenumap.h"
 #include "app/shell/baseapp.h"
 #include "app/windows/pagewindow.h"
+#include "app/windows/palettewindow.h"
 
 CCommandBase::CCommandBase(int32_t commandId) : id(commandId) {}
 
@@ -65,4 +66,22 @@ CPageWindow *AsStoryPageWindow(CDocWindow *window) {
   if (!window || window->GetKind() != DOC_KIND_PAGE) return nullptr;
   auto *page = dynamic_cast<CPageWindow *>(window);
   return page && page->GetStoryDocHandler() ? page : nullptr;
+}
+
+INT_PTR RunKeepingDocument(CDocWindow *keep, const std::function<INT_PTR()> &run) {
+  CBaseApp *app = GetApp();
+  MODALREQUEST request;
+  request.flags = MODAL_HIDE_PALETTES | MODAL_DISABLE_DOCUMENTS | MODAL_SWITCH_TOOL;
+  request.keepDocument = keep;
+  request.keepPalette1 = app ? app->FindPalette(PALETTE_NAVIGATOR) : nullptr;
+  if (app) app->SetModalMode(1, &request);
+  INT_PTR answer = IDCANCEL;
+  try {
+    answer = run();
+  } catch (...) {
+    if (app) app->SetModalMode(0, &request);
+    throw;
+  }
+  if (app) app->SetModalMode(0, &request);
+  return answer;
 }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "app/shell/appcommand.h"
 #include "common/string/ucstring.h"
+#include "platform/ulw/ulwtypes.h"
 
 class CCommandDataBase;
 class CCommandTable;
@@ -74,3 +76,7 @@ class CCommandBase {
 
 // The window when it is a page window of a story, else none.
 CPageWindow *AsStoryPageWindow(CDocWindow *window);
+
+// run's answer, with the palettes hidden and the other windows disabled but for the document window and
+// the navigator; they come back also when run throws.
+INT_PTR RunKeepingDocument(CDocWindow *keep, const std::function<INT_PTR()> &run);

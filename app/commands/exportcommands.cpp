@@ -243,22 +243,8 @@ int32_t CCommandFileExportNoncom::Execute(const COMMAND_CONTEXT *context) {
     settings.m_dstHeight = UCLength(257, 2, settings.m_dstResolution);
   }
 
-  CBaseApp *app = GetApp();
   CWOutputNCPDlg dialog(settings, options, 1, doc->GetPageCount());
-  MODALREQUEST request;
-  request.flags = 7;
-  request.keepDocument = w;
-  request.keepPalette1 = app ? app->FindPalette(PALETTE_NAVIGATOR) : nullptr;
-  if (app) app->SetModalMode(1, &request);
-  INT_PTR answer = IDCANCEL;
-  try {
-    answer = dialog.DoModal(Owner(w));
-  } catch (...) {
-    if (app) app->SetModalMode(0, &request);
-    throw;
-  }
-  if (app) app->SetModalMode(0, &request);
-  if (answer != IDOK) return COMMAND_CANCELLED;
+  if (RunKeepingDocument(w, [&] { return dialog.DoModal(Owner(w)); }) != IDOK) return COMMAND_CANCELLED;
   dialog.GetResult(settings, options);
   CWOutputNCPDlg::Save(options, settings.m_details);
   if (main && main->m_writeSettings) main->m_writeSettings->m_details = settings.m_details;
@@ -514,21 +500,7 @@ int32_t CCommandFileExport::Execute(const COMMAND_CONTEXT *context) {
   HWND owner = Owner(w);
   CWOutputPictureDlg dialog(settings, job, view, 0, fromRecord ? 0 : 1);
   if (!fromRecord) {
-    CBaseApp *app = GetApp();
-    MODALREQUEST request;
-    request.flags = 7;
-    request.keepDocument = w;
-    request.keepPalette1 = app ? app->FindPalette(PALETTE_NAVIGATOR) : nullptr;
-    if (app) app->SetModalMode(1, &request);
-    INT_PTR answer = IDCANCEL;
-    try {
-      answer = dialog.DoModalLoop(1, owner);
-    } catch (...) {
-      if (app) app->SetModalMode(0, &request);
-      throw;
-    }
-    if (app) app->SetModalMode(0, &request);
-    if (answer != IDOK) return COMMAND_CANCELLED;
+    if (RunKeepingDocument(w, [&] { return dialog.DoModalLoop(1, owner); }) != IDOK) return COMMAND_CANCELLED;
     dialog.GetResult(settings, job);
     if (main && main->m_writeSettings) *main->m_writeSettings = settings;
   }

@@ -34,18 +34,6 @@
 
 namespace {
 
-void unite(UCRect &into, const UCRect &r) {
-  if (r.IsRectEmpty()) return;
-  if (into.IsRectEmpty()) {
-    into = r;
-    return;
-  }
-  into.left = std::min(into.left, r.left);
-  into.top = std::min(into.top, r.top);
-  into.right = std::max(into.right, r.right);
-  into.bottom = std::max(into.bottom, r.bottom);
-}
-
 UCRect extentOf(QVLayer *layer) {
   RECT r{0, 0, 0, 0};
   const uint32_t kind = layer->GetLayerType();
@@ -60,7 +48,7 @@ UCRect extentOf(QVLayer *layer) {
     if (QVLayer *text = frame->GetTextLayer()) {
       RECT t{0, 0, 0, 0};
       text->GetExtentRect(t);
-      unite(u, UCRect(t.left, t.top, t.right, t.bottom));
+      u |= UCRect(t.left, t.top, t.right, t.bottom);
     }
     return u;
   }
@@ -152,7 +140,7 @@ void CollectTraceLayers(const QVLayerPtrArray &layers, QVLayerPtrArray &out, UCR
     const UCRect extent = extentOf(layer);
     if (extent.IsRectEmpty()) continue;
     out.Add(layer);
-    unite(rect, extent);
+    rect |= extent;
   }
 }
 

@@ -609,21 +609,13 @@ int32_t CCommandLayerToneLayerNew::Execute(const COMMAND_CONTEXT *context) {
     return COMMAND_FAILED;
   }
   CWSimpleToneDlg dialog(t.handler, toneLayer, hasSelection, 1);
-  CBaseApp *app = GetApp();
-  MODALREQUEST request;
-  request.flags = 7;
-  request.keepDocument = t.window;
-  request.keepPalette1 = app ? app->FindPalette(PALETTE_NAVIGATOR) : nullptr;
-  if (app) app->SetModalMode(1, &request);
   INT_PTR answer = IDCANCEL;
   try {
-    answer = dialog.DoModalLoop(1);
+    answer = RunKeepingDocument(t.window, [&] { return dialog.DoModalLoop(1); });
   } catch (...) {
-    if (app) app->SetModalMode(0, &request);
     t.view->DeletePreviewLayer();
     throw;
   }
-  if (app) app->SetModalMode(0, &request);
 
   if (answer != IDOK) {
     t.view->DeletePreviewLayer();

@@ -236,18 +236,7 @@ int32_t CCommandFilePrint::RunPrint(CStoryDocHandler *story, CPageEditView *view
     if (showSettings == 1) {
       CWPrintPictureDlg dialog;
       dialog.Prepare(p, view);
-      MODALREQUEST request;
-      request.flags = 7;
-      request.keepDocument = app ? app->FindDocWindow(0) : nullptr;
-      request.keepPalette1 = app ? app->FindPalette(PALETTE_NAVIGATOR) : nullptr;
-      if (app) app->SetModalMode(1, &request);
-      try {
-        dialog.DoModalLoop(1);
-      } catch (...) {
-        if (app) app->SetModalMode(0, &request);
-        throw;
-      }
-      if (app) app->SetModalMode(0, &request);
+      RunKeepingDocument(app ? app->FindDocWindow(0) : nullptr, [&] { return dialog.DoModalLoop(1); });
       const int32_t answer = dialog.GetResult();
       if (answer != 0 && answer != 2) return 2;
       p = dialog.GetSettings();

@@ -81,6 +81,11 @@ QVStoryDocument *CCommandStoryBase::Story(CPageWindow *window) {
   return window && window->GetStoryDocHandler() ? window->GetStoryDocHandler()->GetStoryDocument() : nullptr;
 }
 
+int32_t CCommandStoryBase::StateWhileSelected(const COMMAND_CONTEXT *context) {
+  QVStoryDocument *story = Story(StoryWindow(context));
+  return story && story->GetFirstSelectedIndex() >= 0 ? APPCMD_ENABLED : APPCMD_DISABLED;
+}
+
 int CCommandStoryBase::Alert(unsigned alertId, const char *a1, const char *a2) {
   UCAlert a;
   a.SetAlertID(alertId, 0, a1, a2);

@@ -46,6 +46,8 @@ class CCommandStoryBase : public CCommandBase {
  protected:
   static CPageWindow *StoryWindow(const COMMAND_CONTEXT *context);
   static QVStoryDocument *Story(CPageWindow *window);
+  // Enabled while an entry of the context's story is selected.
+  static int32_t StateWhileSelected(const COMMAND_CONTEXT *context);
   // 1 after the read-only alert.
   static int RefuseReadOnly(QVStoryDocument &story);
   // 1 after the page-limit alert, when the story would pass 99 pages.

@@ -126,8 +126,7 @@ CCommandStoryInsertNewPage::CCommandStoryInsertNewPage(int32_t commandId)
     : CCommandStoryBase(commandId, 1014, StoryMenuCode("3009")) {}
 
 int32_t CCommandStoryInsertNewPage::GetState(const COMMAND_CONTEXT *context) {
-  QVStoryDocument *story = Story(StoryWindow(context));
-  return story && anySelected(*story) ? APPCMD_ENABLED : APPCMD_DISABLED;
+  return StateWhileSelected(context);
 }
 
 int32_t CCommandStoryInsertNewPage::Execute(const COMMAND_CONTEXT *context) {
@@ -144,8 +143,7 @@ CCommandStoryInsertSelect::CCommandStoryInsertSelect(int32_t commandId)
     : CCommandStoryBase(commandId, 1001, StoryMenuCode("300A")) {}
 
 int32_t CCommandStoryInsertSelect::GetState(const COMMAND_CONTEXT *context) {
-  QVStoryDocument *story = Story(StoryWindow(context));
-  return story && anySelected(*story) ? APPCMD_ENABLED : APPCMD_DISABLED;
+  return StateWhileSelected(context);
 }
 
 int32_t CCommandStoryInsertSelect::Execute(const COMMAND_CONTEXT *context) {
@@ -223,8 +221,7 @@ CCommandStoryCopyPage::CCommandStoryCopyPage(int32_t commandId)
     : CCommandStoryBase(commandId, 1023, StoryMenuCode("3006")) {}
 
 int32_t CCommandStoryCopyPage::GetState(const COMMAND_CONTEXT *context) {
-  QVStoryDocument *story = Story(StoryWindow(context));
-  return story && anySelected(*story) ? APPCMD_ENABLED : APPCMD_DISABLED;
+  return StateWhileSelected(context);
 }
 
 int32_t CCommandStoryCopyPage::Execute(const COMMAND_CONTEXT *context) {

@@ -46,8 +46,7 @@ uint16_t pageFileVersion(const UCFilePath &file) {
 CCommandStoryMemo::CCommandStoryMemo(int32_t commandId) : CCommandStoryBase(commandId, 1010, StoryMenuCode("300H")) {}
 
 int32_t CCommandStoryMemo::GetState(const COMMAND_CONTEXT *context) {
-  QVStoryDocument *story = Story(StoryWindow(context));
-  return story && story->GetFirstSelectedIndex() >= 0 ? APPCMD_ENABLED : APPCMD_DISABLED;
+  return StateWhileSelected(context);
 }
 
 int32_t CCommandStoryMemo::Execute(const COMMAND_CONTEXT *context) {

@@ -121,9 +121,7 @@ void CFontListCtrl::Draw(UCGdi *gdi, const RECT *) {
   const UCRect area = layout.listRect;
   UCGdi *own = nullptr;
   if (!gdi) {
-    UCWindow window(GetHandle());
-    gdi = own = window.GetGDI();
-    window.Detach();
+    gdi = own = GetWindowGdi();
     if (!gdi) return;
   }
   gdi->LockPort();
@@ -181,9 +179,5 @@ void CFontListCtrl::Draw(UCGdi *gdi, const RECT *) {
   if (m_style & TLS_BORDER) gdi->FrameRect(area.left, area.top, area.right, area.bottom, 1, dark);
   if (ui) gdi->PopFont();
   gdi->UnlockPort();
-  if (own) {
-    UCWindow window(GetHandle());
-    window.ReleaseGDI(own);
-    window.Detach();
-  }
+  if (own) ReleaseWindowGdi(own);
 }

@@ -402,6 +402,19 @@ void CThumbnailListCtrl::OnEraseBkgnd(HDC hdc) {
   image.ReleaseGDI(gdi);
 }
 
+UCGdi *CThumbnailListCtrl::GetWindowGdi() {
+  UCWindow window(GetHandle());
+  UCGdi *gdi = window.GetGDI();
+  window.Detach();
+  return gdi;
+}
+
+void CThumbnailListCtrl::ReleaseWindowGdi(UCGdi *gdi) {
+  UCWindow window(GetHandle());
+  window.ReleaseGDI(gdi);
+  window.Detach();
+}
+
 void CThumbnailListCtrl::Draw(UCGdi *gdi, const RECT *) {
   if (!m_layoutValid) UpdateScrollBar();
   LAYOUTINFO layout;
@@ -409,9 +422,7 @@ void CThumbnailListCtrl::Draw(UCGdi *gdi, const RECT *) {
   const UCRect area = layout.listRect;
   UCGdi *own = nullptr;
   if (!gdi) {
-    UCWindow window(GetHandle());
-    gdi = own = window.GetGDI();
-    window.Detach();
+    gdi = own = GetWindowGdi();
     if (!gdi) return;
   }
   gdi->LockPort();
@@ -472,11 +483,7 @@ void CThumbnailListCtrl::Draw(UCGdi *gdi, const RECT *) {
     gdi->FrameRect(area.left, area.top, area.right, area.bottom, 1, GetSysColor(COLOR_3DDKSHADOW));
   if (font) gdi->PopFont();
   gdi->UnlockPort();
-  if (own) {
-    UCWindow window(GetHandle());
-    window.ReleaseGDI(own);
-    window.Detach();
-  }
+  if (own) ReleaseWindowGdi(own);
 }
 
 void CThumbnailListCtrl::DrawFrames(UCGdi *gdi, const RECT &selectedCell, const RECT &hoverCell) {

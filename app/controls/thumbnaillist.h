@@ -128,6 +128,9 @@ class CThumbnailListCtrl {
   // The extent along the scrolling direction of the content and of the list area.
   int ContentExtent(const LAYOUTINFO &layout) const;
   int VisibleExtent(const LAYOUTINFO &layout) const;
+  // The window's own drawing context, for a draw given none; null when it cannot be had.
+  UCGdi *GetWindowGdi();
+  void ReleaseWindowGdi(UCGdi *gdi);
 };
 
 // The tip text of a tool-tip answer: the part after the first "\n" (all of it without one), at most

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/controls/basecontrol.h"
 #include "app/controls/menu.h"
 #include "app/controls/shareduiresources.h"
 #include "app/history/domanager.h"
@@ -179,12 +180,7 @@ void CHistoryPalette::GetEntryText(CDoManager *history, int entry, const UCStrin
 void CHistoryPalette::DrawList() {
   const RECT list = GetListRect();
   const int w = list.right - list.left, h = list.bottom - list.top;
-  if (w <= 0 || h <= 0) return;
-  if (!m_image.IsValid() || m_image.GetWidth() != w || m_image.GetHeight() != h) {
-    m_image.Destroy();
-    m_image.Create(m_hWnd, w, h, 32, 1);
-    if (!m_image.IsValid()) return;
-  }
+  if (!PrepareControlImage(m_image, list)) return;
   UCAutoGDI gdi(this, m_image);
   if (!gdi) return;
   HDC dc = *gdi;

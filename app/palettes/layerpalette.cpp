@@ -345,12 +345,7 @@ void CLayerPalette::DrawInfoLine() {
   if (!m_hWnd) return;
   const RECT r = InfoRect();
   const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return;
-  if (!m_info.IsValid() || m_info.GetWidth() != w || m_info.GetHeight() != h) {
-    m_info.Destroy();
-    m_info.Create(m_hWnd, w, h, 32, 1);
-    if (!m_info.IsValid()) return;
-  }
+  if (!PrepareControlImage(m_info, r)) return;
   {
     UCAutoGDI gdi(this, m_info);
     if (!gdi) return;

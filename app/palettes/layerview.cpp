@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/controls/basecontrol.h"
 #include "app/controls/shareduiresources.h"
 #include "app/palettes/layerpalette.h"
 #include "app/palettes/palettelook.h"
@@ -548,12 +549,7 @@ int CLayerView::Scroll(int amount, int byRows) {
 void CLayerView::DrawImage() {
   const UCRect area = ListArea();
   const int w = area.Width(), h = area.Height();
-  if (w <= 0 || h <= 0) return;
-  if (!m_image.IsValid() || m_image.GetWidth() != w || m_image.GetHeight() != h) {
-    m_image.Destroy();
-    m_image.Create(m_hWnd, w, h, 32, 1);
-    if (!m_image.IsValid()) return;
-  }
+  if (!PrepareControlImage(m_image, area)) return;
   UCAutoGDI gdi(this, m_image);
   if (!gdi) return;
   HDC dc = *gdi;

@@ -445,6 +445,32 @@ void DeleteAll(QVLayerPtrArray &layers) {
   layers.SetSize(0);
 }
 
+// Moves the layers one by one into the page from at on, each readied by ready(layer) first. When one
+// cannot go in, it and the layers still waiting are deleted and those added taken out again.
+template <class Ready>
+void InsertTaken(QVPageDocument *page, QVLayerPtrArray &layers, int at, QVLayerPtrArray &added, Ready &&ready) {
+  try {
+    while (layers.GetSize()) {
+      QVLayer *layer = layers[0];
+      layers.RemoveAt(0);
+      layer->SetPageDocument(page);
+      layer->SetLayerID(QVLayer::NextLayerID());
+      ready(layer);
+      try {
+        at = page->InsertLayer(layer, at, 0) + 1;
+      } catch (...) {
+        delete layer;
+        throw;
+      }
+      added.Add(layer);
+    }
+  } catch (...) {
+    DeleteAll(layers);
+    RemoveTree(page, added);
+    throw;
+  }
+}
+
 }  // namespace
 
 int CPageDocHandler::InsertLayersAtPoint(CPageView *view, QVLayerPtrArray &layers, QVLayer *target, int mode,
@@ -478,30 +504,12 @@ int CPageDocHandler::InsertLayersAtPoint(CPageView *view, QVLayerPtrArray &layer
       for (int i = 0; i < layers.GetSize(); ++i) layers[i]->OffsetOffset(delta);
   }
   QVLayerArray *array = page->GetLayerArray();
-  int at = InsertIndexAbove(page, target);
   QVLayerPtrArray added;
-  try {
-    while (layers.GetSize()) {
-      QVLayer *layer = layers[0];
-      layers.RemoveAt(0);
-      layer->SetPageDocument(page);
-      layer->SetLayerID(QVLayer::NextLayerID());
-      UCString name(layer->GetName());
-      array->GetUniqueLayerName(name, nullptr);
-      layer->SetName(name);
-      try {
-        at = page->InsertLayer(layer, at, 0) + 1;
-      } catch (...) {
-        delete layer;
-        throw;
-      }
-      added.Add(layer);
-    }
-  } catch (...) {
-    DeleteAll(layers);
-    RemoveTree(page, added);
-    throw;
-  }
+  InsertTaken(page, layers, InsertIndexAbove(page, target), added, [&](QVLayer *layer) {
+    UCString name(layer->GetName());
+    array->GetUniqueLayerName(name, nullptr);
+    layer->SetName(name);
+  });
   RecordAdded(this, page, added, kPasteMaterialName);
   UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
   return 1;
@@ -622,26 +630,12 @@ int CPageDocHandler::InsertPageFrames(CPageView *, QVPageDocument *frames, int s
   // The right side of a spread starts at its middle.
   const UCPoint delta(side == 2 ? page->GetPageInfo()->GetWidthAsPixel() / 2 : 0, 0);
   for (int i = 0; i < moving.GetSize(); ++i) frames->DeleteLayer(moving[i], 0);
-  int at = array->GetCount();
   QVLayerPtrArray added;
   try {
-    while (moving.GetSize()) {
-      QVLayer *layer = moving[0];
-      moving.RemoveAt(0);
-      layer->SetPageDocument(page);
-      layer->SetLayerID(QVLayer::NextLayerID());
+    InsertTaken(page, moving, array->GetCount(), added, [&](QVLayer *layer) {
       if (delta.x) layer->OffsetOffset(delta);
-      try {
-        at = page->InsertLayer(layer, at, 0) + 1;
-      } catch (...) {
-        delete layer;
-        throw;
-      }
-      added.Add(layer);
-    }
+    });
   } catch (...) {
-    DeleteAll(moving);
-    RemoveTree(page, added);
     // The frames taken away come back: the group holds only their records yet.
     UNDO_REPORT report{};
     group->Undo(report);

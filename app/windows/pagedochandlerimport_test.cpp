@@ -97,4 +97,30 @@ TEST(PageFramesPaste, OldFramesGiveWayInOneUndoStepAndDrawnOnesAreAskedAbout) {
   });
 }
 
+TEST(LayersAtPoint, GoInAboveTheTargetInOrderWithNamesOfTheirOwnAsOneUndoStep) {
+  runIn([](HostApp &) {
+    rendertest::EnsureMemory();
+    CPageDocHandler handler;
+    auto *page = new QVPageDocument;
+    handler.SetDocument(page);
+    page->CreateNewPage(smallPage(), 0);
+    while (page->GetLayerCount()) page->DeleteLayer(page->GetLayerArray()->GetLayer(0), 1);
+    for (const char *name : {"low", "top"})
+      page->InsertLayer(page->CreateNewLayer(0, 0, 8, 600, name, QVKIND_RASTER_V3, 1), -1, 1);
+    QVLayerPtrArray handed;
+    for (const char *name : {"a", "top"}) handed.Add(page->CreateNewLayer(0, 0, 8, 600, name, QVKIND_RASTER_V3, 1));
+    const std::vector<std::string> before = names(*page);
+    EXPECT_EQ(handler.InsertLayersAtPoint(nullptr, handed, page->GetLayerArray()->GetLayer(0), 1, UCPoint()), 1);
+    EXPECT_EQ(handed.GetSize(), 0);
+    const std::vector<std::string> after = names(*page);
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after[0], "low");
+    EXPECT_EQ(after[1], "a");
+    EXPECT_NE(after[2], "top") << "a name the page holds is made its own";
+    EXPECT_EQ(after[3], "top");
+    handler.GetDoManager()->Undo(nullptr, 0);
+    EXPECT_EQ(names(*page), before);
+  });
+}
+
 }  // namespace

@@ -376,47 +376,26 @@ void QVStoryDocument::InsertEntries(std::vector<QVStoryLayer *> &made, int posit
 void QVStoryDocument::SaveInPlace() { OnSaveDocument(nullptr); }
 
 int QVStoryDocument::InsertPage(int count, int position, int32_t structure) {
-  UCWaitCursor wait;
-  std::vector<QVStoryLayer *> made;
-  try {
-    for (int i = 0; i < count; ++i) made.push_back(NewEntry(structure, m_pageInfo));
-  } catch (...) {
-    for (QVStoryLayer *e : made) delete e;
-    throw;
-  }
-  InsertEntries(made, position);
-  m_pageCount += structure == 0 ? 2 * count : count;
-  AlignPageLeftRight();
-  PushModify();
-  SaveInPlace();
-  return 1;
+  return InsertNewEntries(count, position, structure, m_pageInfo, nullptr);
 }
 
 int QVStoryDocument::InsertPageFromInfo(int count, int position, const QVPageInfo &info) {
-  UCWaitCursor wait;
   QVPageInfo single(info);
   single.SetStructure(1, 1);
-  std::vector<QVStoryLayer *> made;
-  try {
-    for (int i = 0; i < count; ++i) made.push_back(NewEntry(1, single));
-  } catch (...) {
-    for (QVStoryLayer *e : made) delete e;
-    throw;
-  }
-  InsertEntries(made, position);
-  m_pageCount += count;
-  AlignPageLeftRight();
-  PushModify();
-  SaveInPlace();
-  return 1;
+  return InsertNewEntries(count, position, 1, single, nullptr);
 }
 
 int QVStoryDocument::InsertPageFromFile(int count, int position, const UCFilePath *templateFolder) {
+  return InsertNewEntries(count, position, 1, m_pageInfo, templateFolder);
+}
+
+int QVStoryDocument::InsertNewEntries(int count, int position, int32_t structure, const QVPageInfo &info,
+                                      const UCFilePath *templateFolder) {
   UCWaitCursor wait;
   std::vector<QVStoryLayer *> made;
   try {
     for (int i = 0; i < count; ++i) {
-      made.push_back(NewEntry(1, m_pageInfo));
+      made.push_back(NewEntry(structure, info));
       if (templateFolder && !templateFolder->IsEmpty()) made.back()->CopyPageTemplateFolder(*templateFolder);
     }
   } catch (...) {
@@ -424,7 +403,7 @@ int QVStoryDocument::InsertPageFromFile(int count, int position, const UCFilePat
     throw;
   }
   InsertEntries(made, position);
-  m_pageCount += count;
+  m_pageCount += structure == 0 ? 2 * count : count;
   AlignPageLeftRight();
   PushModify();
   SaveInPlace();

@@ -211,6 +211,10 @@ class QVStoryDocument : public QVDocument {
   void Write(UCArchive &ar);
   QVStoryLayer *NewEntry(int32_t structure, const QVPageInfo &info);
   void InsertEntries(std::vector<QVStoryLayer *> &made, int position);
+  // count new entries put in at the position, each with the template folder's contents when one is given;
+  // when one cannot be made, none goes in.
+  int InsertNewEntries(int count, int position, int32_t structure, const QVPageInfo &info,
+                       const UCFilePath *templateFolder);
   void SaveInPlace();
   void PointEntriesAt(const UCFilePath &folder);
   void SaveUnderPath(UCFilePath &path);

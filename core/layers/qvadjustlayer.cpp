@@ -194,33 +194,7 @@ void QVAdjustmentLayer::RenderMaskBlocks(UCVOffscreen *src, UCVOffscreen *dst, c
     dst->MoveCursor(dx, dy);
     unsigned char *d = dst->GetCurrentAddress();
     if (!d) continue;
-    const RECT *rr = r;
-    switch (k) {
-      case 1:
-        rgb ? RenderRGB100_8bitCaller(opacity, rr, d, s, ds, ss, colours[0], 1)
-            : RenderGRAY100_8bitCaller(opacity, rr, d, s, ds, ss, colours[0], 1);
-        break;
-      case 2:
-        rgb ? RenderRGB050_8bitCaller(opacity, rr, d, s, ds, ss, colours[0], 1)
-            : RenderGRAY050_8bitCaller(opacity, rr, d, s, ds, ss, colours[0], 1);
-        break;
-      case 4:
-        rgb ? RenderRGB025_8bitCaller(opacity, rr, d, s, ds, ss, colours[0], 1)
-            : RenderGRAY025_8bitCaller(opacity, rr, d, s, ds, ss, colours[0], 1);
-        break;
-      case 8:
-        rgb ? RenderRGB012_5_8bitCaller(opacity, rr, d, s, ds, ss, colours[0], 1)
-            : RenderGRAY012_5_8bitCaller(opacity, rr, d, s, ds, ss, colours[0], 1);
-        break;
-      case 16:
-        rgb ? RenderRGB006_25_8bitCaller(opacity, rr, d, s, ds, ss, colours[0], 1)
-            : RenderGRAY006_25_8bitCaller(opacity, rr, d, s, ds, ss, colours[0], 1);
-        break;
-      default:
-        rgb ? RenderRGB003_125_8bitCaller(opacity, rr, d, s, ds, ss, colours[0], 1)
-            : RenderGRAY003_125_8bitCaller(opacity, rr, d, s, ds, ss, colours[0], 1);
-        break;
-    }
+    Call8BitCaller(rgb, k, opacity, r, d, s, ds, ss, colours[0], 1);
   }
 }
 

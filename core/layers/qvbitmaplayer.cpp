@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/archive/ucarchive.h"
+#include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvformerror.h"
@@ -55,6 +56,23 @@ void QVBitmapLayer::Create(int width, int height, int bitCount, double resolutio
   SetHeight(height);
   SetBitCount(bitCount);
   image->SetOffset(UCPoint(0, 0));
+  SetExtentOff(UCRect(0, 0, width, height));
+}
+
+void QVBitmapLayer::ReplaceImage(int width, int height, int bitCount, double resolution, const UCString &name,
+                                 const UCPoint &imageOffset) {
+  SetName(name);
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> image(UCVOffscreen::CreateOffscreen(bitCount),
+                                                                UCVOffscreen::DeleteOffscreen);
+  if (!image) ucThrowError(UC_ERR_PARAMETER);
+  image->Create(ucGetVirtualMemory(), width, height, resolution);
+  image->SetOffset(imageOffset);
+  QVLayer::Destroy();
+  SetOffscreenImage(image.release());
+  SetResolution(resolution);
+  SetWidth(width);
+  SetHeight(height);
+  SetBitCount(bitCount);
   SetExtentOff(UCRect(0, 0, width, height));
 }
 

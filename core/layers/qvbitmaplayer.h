@@ -103,6 +103,10 @@ class QVBitmapLayer : public QVLayer {
   // One enlarged pixel of n x n from its 3 x 3 neighbours, with the corners smoothed by the masks.
   void PixelRevision(BYTE *neighbours, BYTE *out, int n, BYTE *cornerMask, BYTE *edgeMask);
   void TakeImageGeometry();
+  // A new image placed at imageOffset, its extent the whole layer; when it cannot be made, the old image
+  // stays.
+  void ReplaceImage(int width, int height, int bitCount, double resolution, const UCString &name,
+                    const UCPoint &imageOffset);
 
  public:
 
@@ -160,8 +164,12 @@ class QVBitmapLayer : public QVLayer {
   void Render006_25(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
   void Render003_125(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info);
   void RenderX00(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int zoom);
+  struct KernelInputs;
   // The reductions by k = 2 .. 32 share one loop.
   void RenderReduced(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, int k);
+  // The 8-bit caller of a step: k 1 at 100 %, else the reduction by k = 2 .. 32.
+  void Call8BitCaller(bool rgb, int k, int32_t opacity, const RECT *rect, unsigned char *dst, const unsigned char *src,
+                      int32_t dstStride, int32_t srcStride, uint32_t color, int32_t flag);
   // 8-bit sources reach the kernels through these, so that kinds may draw them their own way.
   virtual void RenderRGBX00_8bitCaller(int32_t opacity, const RECT *rect, unsigned char *dst, const unsigned char *src,
                                        int32_t dstStride, int32_t srcStride, uint32_t color, int32_t zoom, int32_t flag);

@@ -228,6 +228,25 @@ void SetColours(QVLayer &layer, uint32_t main) {
 
 }  // namespace
 
+// Copies, taken before the blocks, of what a render's block kernels read of the layer: a batch may run
+// them after the layer has changed.
+struct QVBitmapLayer::KernelInputs {
+  KernelInputs(QVBitmapLayer &layer, UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info)
+      : ds(dst->GetBlockRowBytes()),
+        ss(src->GetBlockRowBytes()),
+        opacity(layer.GetTransparency()),
+        flag(info.clipping),
+        blend(static_cast<int32_t>(layer.GetBlendMode())) {
+    layer.PrepareRenderColor(src->GetBitCount(), colours);
+    if (info.batch && src->GetBitCount() == 8) eight = Bind8Bit(layer);
+  }
+  int ds, ss;
+  int opacity, flag;
+  int32_t blend;
+  uint32_t colours[256];
+  std::optional<EightBitKernel> eight;
+};
+
 // ---- colour words and clipping -------------------------------------------------------------------------
 
 void QVBitmapLayer::PrepareRenderColor(int bitCount, uint32_t *out) {
@@ -612,43 +631,37 @@ void QVBitmapLayer::Render100(UCVOffscreen *src, UCVOffscreen *dst, const _RENDE
   const bool rgb = dstBits == 32;
   if (!rgb && dstBits != 16) return;
   const UCPoint off = RenderOffset(src->GetResolution(), info);
-  const int ds = dst->GetBlockRowBytes(), ss = src->GetBlockRowBytes();
-  uint32_t colours[256];
-  PrepareRenderColor(srcBits, colours);
-  const int opacity = GetTransparency(), flag = info.clipping;
-  const int32_t blend = static_cast<int32_t>(GetBlendMode());
-  const std::optional<EightBitKernel> eight =
-      info.batch && srcBits == 8 ? std::optional<EightBitKernel>(Bind8Bit(*this)) : std::nullopt;
+  const KernelInputs in(*this, src, dst, info);
   const auto kernel = [=, this](const KernelCall &c) {
     const RECT *r = &c.r;
     unsigned char *d = c.d;
     const unsigned char *s = c.s;
     switch (srcBits) {
       case 1:
-        rgb ? RenderRGB100_1bit(opacity, r, d, s, ds, ss, colours[0], flag)
-            : RenderGRAY100_1bit(opacity, r, d, s, ds, ss, colours[0], flag);
+        rgb ? RenderRGB100_1bit(in.opacity, r, d, s, in.ds, in.ss, in.colours[0], in.flag)
+            : RenderGRAY100_1bit(in.opacity, r, d, s, in.ds, in.ss, in.colours[0], in.flag);
         break;
       case 2:
-        rgb ? RenderRGB100_2bit(opacity, r, d, s, ds, ss, colours[0], colours[1], flag)
-            : RenderGRAY100_2bit(opacity, r, d, s, ds, ss, colours[0], colours[1], flag);
+        rgb ? RenderRGB100_2bit(in.opacity, r, d, s, in.ds, in.ss, in.colours[0], in.colours[1], in.flag)
+            : RenderGRAY100_2bit(in.opacity, r, d, s, in.ds, in.ss, in.colours[0], in.colours[1], in.flag);
         break;
       case 8:
-        if (eight)
-          (*eight)(rgb, 1, opacity, r, d, s, ds, ss, colours[0], 0, flag);
+        if (in.eight)
+          (*in.eight)(rgb, 1, in.opacity, r, d, s, in.ds, in.ss, in.colours[0], 0, in.flag);
         else
-          rgb ? RenderRGB100_8bitCaller(opacity, r, d, s, ds, ss, colours[0], flag)
-              : RenderGRAY100_8bitCaller(opacity, r, d, s, ds, ss, colours[0], flag);
+          Call8BitCaller(rgb, 1, in.opacity, r, d, s, in.ds, in.ss, in.colours[0], in.flag);
         break;
       case 16:
-        rgb ? RenderRGB100_16bit(opacity, r, d, s, ds, ss, colours, flag)
-            : RenderGRAY100_16bit(opacity, r, d, s, ds, ss, colours, flag);
+        rgb ? RenderRGB100_16bit(in.opacity, r, d, s, in.ds, in.ss, in.colours, in.flag)
+            : RenderGRAY100_16bit(in.opacity, r, d, s, in.ds, in.ss, in.colours, in.flag);
         break;
       case 24:
-        rgb ? RenderRGB100_24bit(opacity, r, d, s, ds, ss, flag) : RenderGRAY100_24bit(opacity, r, d, s, ds, ss, flag);
+        rgb ? RenderRGB100_24bit(in.opacity, r, d, s, in.ds, in.ss, in.flag)
+            : RenderGRAY100_24bit(in.opacity, r, d, s, in.ds, in.ss, in.flag);
         break;
       case 32:
-        rgb ? RenderRGB100_32bit(opacity, r, d, s, ds, ss, nullptr, flag, blend)
-            : RenderGRAY100_32bit(opacity, r, d, s, ds, ss, flag);
+        rgb ? RenderRGB100_32bit(in.opacity, r, d, s, in.ds, in.ss, nullptr, in.flag, in.blend)
+            : RenderGRAY100_32bit(in.opacity, r, d, s, in.ds, in.ss, in.flag);
         break;
       default:
         break;
@@ -728,71 +741,46 @@ void QVBitmapLayer::RenderReduced(UCVOffscreen *src, UCVOffscreen *dst, const _R
   int shift = 0;
   while ((1 << shift) < k) ++shift;
   const UCPoint dp0(off.x >> shift, off.y >> shift);
-  const int ds = dst->GetBlockRowBytes(), ss = src->GetBlockRowBytes();
-  uint32_t colours[256];
-  PrepareRenderColor(srcBits, colours);
-  const int opacity = GetTransparency(), flag = info.clipping;
-  const int32_t blend = static_cast<int32_t>(GetBlendMode());
+  const KernelInputs in(*this, src, dst, info);
   const ReducedKernels &kernels = KernelsFor(k);
   // A main colour without its top byte erases at quarter size (only code sets one).
   const bool erase = k == 4 && srcBits == 1 && (GetMainColor() >> 24) == 0;
-  const std::optional<EightBitKernel> eight =
-      info.batch && srcBits == 8 ? std::optional<EightBitKernel>(Bind8Bit(*this)) : std::nullopt;
   const auto kernel = [=, this](const KernelCall &c) {
     const RECT *r = &c.r;
     unsigned char *dp = c.d;
     const unsigned char *s = c.s;
     if (toByte) {
-      erase ? Erase8Bit025_1bit(opacity, r, dp, s, ds, ss) : Render8Bit025_1bit(opacity, r, dp, s, ds, ss);
+      erase ? Erase8Bit025_1bit(in.opacity, r, dp, s, in.ds, in.ss)
+            : Render8Bit025_1bit(in.opacity, r, dp, s, in.ds, in.ss);
       return;
     }
     switch (srcBits) {
       case 1:
         if (rgb && erase)
-          EraseRGB025_1bit(opacity, r, dp, s, ds, ss);
+          EraseRGB025_1bit(in.opacity, r, dp, s, in.ds, in.ss);
         else
-          (rgb ? kernels.rgb1 : kernels.gray1)(opacity, r, dp, s, ds, ss, colours[0], flag);
+          (rgb ? kernels.rgb1 : kernels.gray1)(in.opacity, r, dp, s, in.ds, in.ss, in.colours[0], in.flag);
         break;
       case 2:
-        (rgb ? kernels.rgb2 : kernels.gray2)(opacity, r, dp, s, ds, ss, colours[0], colours[1], flag);
+        (rgb ? kernels.rgb2 : kernels.gray2)(in.opacity, r, dp, s, in.ds, in.ss, in.colours[0], in.colours[1], in.flag);
         break;
       case 8:
-        if (eight) {
-          (*eight)(rgb, k, opacity, r, dp, s, ds, ss, colours[0], 0, flag);
+        if (in.eight) {
+          (*in.eight)(rgb, k, in.opacity, r, dp, s, in.ds, in.ss, in.colours[0], 0, in.flag);
           break;
         }
-        switch (k) {
-          case 2:
-            rgb ? RenderRGB050_8bitCaller(opacity, r, dp, s, ds, ss, colours[0], flag)
-                : RenderGRAY050_8bitCaller(opacity, r, dp, s, ds, ss, colours[0], flag);
-            break;
-          case 4:
-            rgb ? RenderRGB025_8bitCaller(opacity, r, dp, s, ds, ss, colours[0], flag)
-                : RenderGRAY025_8bitCaller(opacity, r, dp, s, ds, ss, colours[0], flag);
-            break;
-          case 8:
-            rgb ? RenderRGB012_5_8bitCaller(opacity, r, dp, s, ds, ss, colours[0], flag)
-                : RenderGRAY012_5_8bitCaller(opacity, r, dp, s, ds, ss, colours[0], flag);
-            break;
-          case 16:
-            rgb ? RenderRGB006_25_8bitCaller(opacity, r, dp, s, ds, ss, colours[0], flag)
-                : RenderGRAY006_25_8bitCaller(opacity, r, dp, s, ds, ss, colours[0], flag);
-            break;
-          default:
-            rgb ? RenderRGB003_125_8bitCaller(opacity, r, dp, s, ds, ss, colours[0], flag)
-                : RenderGRAY003_125_8bitCaller(opacity, r, dp, s, ds, ss, colours[0], flag);
-            break;
-        }
+        Call8BitCaller(rgb, k, in.opacity, r, dp, s, in.ds, in.ss, in.colours[0], in.flag);
         break;
       case 16:
-        rgb ? kernels.rgb16(opacity, r, dp, s, ds, ss, colours, flag)
-            : kernels.gray16(opacity, r, dp, s, ds, ss, colours, flag);
+        rgb ? kernels.rgb16(in.opacity, r, dp, s, in.ds, in.ss, in.colours, in.flag)
+            : kernels.gray16(in.opacity, r, dp, s, in.ds, in.ss, in.colours, in.flag);
         break;
       case 24:
-        (rgb ? kernels.rgb24 : kernels.gray24)(opacity, r, dp, s, ds, ss, flag);
+        (rgb ? kernels.rgb24 : kernels.gray24)(in.opacity, r, dp, s, in.ds, in.ss, in.flag);
         break;
       case 32:
-        rgb ? kernels.rgb32(opacity, r, dp, s, ds, ss, flag, blend) : kernels.gray32(opacity, r, dp, s, ds, ss, flag);
+        rgb ? kernels.rgb32(in.opacity, r, dp, s, in.ds, in.ss, in.flag, in.blend)
+            : kernels.gray32(in.opacity, r, dp, s, in.ds, in.ss, in.flag);
         break;
       default:
         break;
@@ -816,13 +804,7 @@ void QVBitmapLayer::RenderX00(UCVOffscreen *src, UCVOffscreen *dst, const _RENDE
   const bool rgb = dstBits == 32;
   if (!rgb && dstBits != 16) return;
   const UCPoint off = RenderOffset(src->GetResolution(), info);
-  const int ds = dst->GetBlockRowBytes(), ss = src->GetBlockRowBytes();
-  uint32_t colours[256];
-  PrepareRenderColor(srcBits, colours);
-  const int opacity = GetTransparency(), flag = info.clipping;
-  const int32_t blend = static_cast<int32_t>(GetBlendMode());
-  const std::optional<EightBitKernel> eight =
-      info.batch && srcBits == 8 ? std::optional<EightBitKernel>(Bind8Bit(*this)) : std::nullopt;
+  const KernelInputs in(*this, src, dst, info);
   const auto kernel = [=, this](const KernelCall &c) {
     const RECT *rr = &c.r;
     unsigned char *d = c.d;
@@ -830,31 +812,31 @@ void QVBitmapLayer::RenderX00(UCVOffscreen *src, UCVOffscreen *dst, const _RENDE
     const int left = c.sourceLeft;
     switch (srcBits) {
       case 1:
-        rgb ? RenderRGBX00_1bit(opacity, rr, d, s, ds, ss, colours[0], z, left, flag)
-            : RenderGRAYX00_1bit(opacity, rr, d, s, ds, ss, colours[0], z, left, flag);
+        rgb ? RenderRGBX00_1bit(in.opacity, rr, d, s, in.ds, in.ss, in.colours[0], z, left, in.flag)
+            : RenderGRAYX00_1bit(in.opacity, rr, d, s, in.ds, in.ss, in.colours[0], z, left, in.flag);
         break;
       case 2:
-        rgb ? RenderRGBX00_2bit(opacity, rr, d, s, ds, ss, colours[0], colours[1], z, left, flag)
-            : RenderGRAYX00_2bit(opacity, rr, d, s, ds, ss, colours[0], colours[1], z, left, flag);
+        rgb ? RenderRGBX00_2bit(in.opacity, rr, d, s, in.ds, in.ss, in.colours[0], in.colours[1], z, left, in.flag)
+            : RenderGRAYX00_2bit(in.opacity, rr, d, s, in.ds, in.ss, in.colours[0], in.colours[1], z, left, in.flag);
         break;
       case 8:
-        if (eight)
-          (*eight)(rgb, 0, opacity, rr, d, s, ds, ss, colours[0], z, flag);
+        if (in.eight)
+          (*in.eight)(rgb, 0, in.opacity, rr, d, s, in.ds, in.ss, in.colours[0], z, in.flag);
         else
-          rgb ? RenderRGBX00_8bitCaller(opacity, rr, d, s, ds, ss, colours[0], z, flag)
-              : RenderGRAYX00_8bitCaller(opacity, rr, d, s, ds, ss, colours[0], z, flag);
+          rgb ? RenderRGBX00_8bitCaller(in.opacity, rr, d, s, in.ds, in.ss, in.colours[0], z, in.flag)
+              : RenderGRAYX00_8bitCaller(in.opacity, rr, d, s, in.ds, in.ss, in.colours[0], z, in.flag);
         break;
       case 16:
-        rgb ? RenderRGBX00_16bit(opacity, rr, d, s, ds, ss, colours, z, flag)
-            : RenderGRAYX00_16bit(opacity, rr, d, s, ds, ss, colours, z, flag);
+        rgb ? RenderRGBX00_16bit(in.opacity, rr, d, s, in.ds, in.ss, in.colours, z, in.flag)
+            : RenderGRAYX00_16bit(in.opacity, rr, d, s, in.ds, in.ss, in.colours, z, in.flag);
         break;
       case 24:
-        rgb ? RenderRGBX00_24bit(opacity, rr, d, s, ds, ss, z, flag)
-            : RenderGRAYX00_24bit(opacity, rr, d, s, ds, ss, z, flag);
+        rgb ? RenderRGBX00_24bit(in.opacity, rr, d, s, in.ds, in.ss, z, in.flag)
+            : RenderGRAYX00_24bit(in.opacity, rr, d, s, in.ds, in.ss, z, in.flag);
         break;
       case 32:
-        rgb ? RenderRGBX00_32bit(opacity, rr, d, s, ds, ss, z, flag, blend)
-            : RenderGRAYX00_32bit(opacity, rr, d, s, ds, ss, z, flag);
+        rgb ? RenderRGBX00_32bit(in.opacity, rr, d, s, in.ds, in.ss, z, in.flag, in.blend)
+            : RenderGRAYX00_32bit(in.opacity, rr, d, s, in.ds, in.ss, z, in.flag);
         break;
       default:
         break;
@@ -900,6 +882,22 @@ QV_RGB_CALLER(012_5)
 QV_RGB_CALLER(006_25)
 QV_RGB_CALLER(003_125)
 #undef QV_RGB_CALLER
+
+void QVBitmapLayer::Call8BitCaller(bool rgb, int k, int32_t o, const RECT *r, unsigned char *d, const unsigned char *s,
+                                   int32_t ds, int32_t ss, uint32_t c, int32_t f) {
+  using Caller = void (QVBitmapLayer::*)(int32_t, const RECT *, unsigned char *, const unsigned char *, int32_t,
+                                         int32_t, uint32_t, int32_t);
+  static constexpr Caller kRgb[6] = {
+      &QVBitmapLayer::RenderRGB100_8bitCaller,    &QVBitmapLayer::RenderRGB050_8bitCaller,
+      &QVBitmapLayer::RenderRGB025_8bitCaller,    &QVBitmapLayer::RenderRGB012_5_8bitCaller,
+      &QVBitmapLayer::RenderRGB006_25_8bitCaller, &QVBitmapLayer::RenderRGB003_125_8bitCaller};
+  static constexpr Caller kGray[6] = {
+      &QVBitmapLayer::RenderGRAY100_8bitCaller,    &QVBitmapLayer::RenderGRAY050_8bitCaller,
+      &QVBitmapLayer::RenderGRAY025_8bitCaller,    &QVBitmapLayer::RenderGRAY012_5_8bitCaller,
+      &QVBitmapLayer::RenderGRAY006_25_8bitCaller, &QVBitmapLayer::RenderGRAY003_125_8bitCaller};
+  const int i = k == 1 ? 0 : k == 2 ? 1 : k == 4 ? 2 : k == 8 ? 3 : k == 16 ? 4 : 5;
+  (this->*(rgb ? kRgb : kGray)[i])(o, r, d, s, ds, ss, c, f);
+}
 
 void QVBitmapLayer::RenderRGBX00_8bitCaller(int32_t o, const RECT *r, unsigned char *d, const unsigned char *s,
                                             int32_t ds, int32_t ss, uint32_t c, int32_t zoom, int32_t f) {

@@ -276,6 +276,28 @@ void WalkPieces100(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO 
     if (src->GetBlockExist(p.left, p.top)) fn(p);
 }
 
+// fn(sourceRect, d, s, dstStride, srcStride) for each destination block under each piece: a piece
+// shifted by the offset may cross destination blocks.
+template <class Fn>
+void WalkBlocks100(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info, const UCPoint &off, Fn &&fn) {
+  WalkPieces100(src, dst, info, off, [&](const UCRect &p) {
+    UCRect shifted = p;
+    shifted.OffsetRect(off.x, off.y);
+    UCBlockGetter parts(dst, shifted, 1);
+    UCRect part;
+    while (parts.GetNextBlock(part)) {
+      UCRect r = part;
+      r.OffsetRect(-off.x, -off.y);
+      src->MoveCursor(r.left, r.top);
+      dst->MoveCursor(part.left, part.top);
+      const unsigned char *s = src->GetCurrentAddress();
+      unsigned char *d = dst->GetCurrentAddress();
+      if (!s || !d) continue;
+      fn(r, d, s, dst->GetBlockRowBytes(), src->GetBlockRowBytes());
+    }
+  });
+}
+
 }  // namespace
 
 void QVBitmapLayer::Render100For1Bit(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info) {
@@ -375,25 +397,10 @@ void QVBitmapLayer::Render100_To1bit(UCVOffscreen *src, UCVOffscreen *dst, const
   const UCPoint off = RenderOffset(src->GetResolution(), info);
   const int bits = src->GetBitCount();
   if (bits != 1 && bits != 2 && bits != 8) return;
-  WalkPieces100(src, dst, info, off, [&](const UCRect &p) {
-    // A piece shifted by the offset may cross destination blocks: one call per destination block.
-    UCRect shifted = p;
-    shifted.OffsetRect(off.x, off.y);
-    UCBlockGetter parts(dst, shifted, 1);
-    UCRect part;
-    while (parts.GetNextBlock(part)) {
-      UCRect r = part;
-      r.OffsetRect(-off.x, -off.y);
-      src->MoveCursor(r.left, r.top);
-      dst->MoveCursor(part.left, part.top);
-      const unsigned char *s = src->GetCurrentAddress();
-      unsigned char *d = dst->GetCurrentAddress();
-      if (!s || !d) continue;
-      const int ds = dst->GetBlockRowBytes(), ss = src->GetBlockRowBytes();
-      if (bits == 1) Render100_1bit_To1bit(r, off.x, d, s, ds, ss);
-      if (bits == 2) Render100_2bit_To1bit(r, off.x, d, s, ds, ss);
-      if (bits == 8) Render100_8bit_To1bit(r, off.x, d, s, ds, ss);
-    }
+  WalkBlocks100(src, dst, info, off, [&](const UCRect &r, unsigned char *d, const unsigned char *s, int ds, int ss) {
+    if (bits == 1) Render100_1bit_To1bit(r, off.x, d, s, ds, ss);
+    if (bits == 2) Render100_2bit_To1bit(r, off.x, d, s, ds, ss);
+    if (bits == 8) Render100_8bit_To1bit(r, off.x, d, s, ds, ss);
   });
 }
 
@@ -401,24 +408,10 @@ void QVBitmapLayer::Render100_To8bit(UCVOffscreen *src, UCVOffscreen *dst, const
   const UCPoint off = RenderOffset(src->GetResolution(), info);
   const int bits = src->GetBitCount();
   if (bits != 1 && bits != 2 && bits != 8) return;
-  WalkPieces100(src, dst, info, off, [&](const UCRect &p) {
-    UCRect shifted = p;
-    shifted.OffsetRect(off.x, off.y);
-    UCBlockGetter parts(dst, shifted, 1);
-    UCRect part;
-    while (parts.GetNextBlock(part)) {
-      UCRect r = part;
-      r.OffsetRect(-off.x, -off.y);
-      src->MoveCursor(r.left, r.top);
-      dst->MoveCursor(part.left, part.top);
-      const unsigned char *s = src->GetCurrentAddress();
-      unsigned char *d = dst->GetCurrentAddress();
-      if (!s || !d) continue;
-      const int ds = dst->GetBlockRowBytes(), ss = src->GetBlockRowBytes();
-      if (bits == 1) Render100_1bit_To8bit(r, d, s, ds, ss);
-      if (bits == 2) Render100_2bit_To8bit(r, d, s, ds, ss);
-      if (bits == 8) Render100_8bit_To8bit(r, d, s, ds, ss);
-    }
+  WalkBlocks100(src, dst, info, off, [&](const UCRect &r, unsigned char *d, const unsigned char *s, int ds, int ss) {
+    if (bits == 1) Render100_1bit_To8bit(r, d, s, ds, ss);
+    if (bits == 2) Render100_2bit_To8bit(r, d, s, ds, ss);
+    if (bits == 8) Render100_8bit_To8bit(r, d, s, ds, ss);
   });
 }
 

@@ -5,7 +5,6 @@
 
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
-#include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvoutputdetails.h"
 #include "core/documents/qvpageview.h"
@@ -45,19 +44,7 @@ QVMaskLayer::QVMaskLayer() {
 QVReverseLayer::QVReverseLayer() { SetLayerType(QVKIND_REVERSE); }
 
 void QVEffectLayer::Create(int width, int height, int bitCount, double resolution, UCString name) {
-  SetName(name);
-  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> image(UCVOffscreen::CreateOffscreen(bitCount),
-                                                                UCVOffscreen::DeleteOffscreen);
-  if (!image) ucThrowError(UC_ERR_PARAMETER);
-  image->Create(ucGetVirtualMemory(), width, height, resolution);
-  image->SetOffset(UCPoint(0, 0));
-  QVLayer::Destroy();
-  SetOffscreenImage(image.release());
-  SetResolution(resolution);
-  SetWidth(width);
-  SetHeight(height);
-  SetBitCount(bitCount);
-  SetExtentOff(UCRect(0, 0, width, height));
+  ReplaceImage(width, height, bitCount, resolution, name, UCPoint(0, 0));
 }
 
 uint32_t QVEffectLayer::EffectColor() const {

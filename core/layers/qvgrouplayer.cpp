@@ -7,7 +7,6 @@
 #include "common/archive/ucarchive.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
-#include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvdocument.h"
 #include "core/documents/qvformerror.h"
 #include "core/documents/qvpagedocument.h"
@@ -363,19 +362,7 @@ void QVGroupLayer::SetPrintSettings(const QVPrintSettings &settings) {
 
 void QVGroupLayer::Create(int width, int height, int bitCount, double resolution, UCString name, int withFrame) {
   if (bitCount == 16 || bitCount == 32) SetPreviewRevision(1);
-  SetName(name);
-  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> image(UCVOffscreen::CreateOffscreen(bitCount),
-                                                                UCVOffscreen::DeleteOffscreen);
-  if (!image) ucThrowError(UC_ERR_PARAMETER);
-  image->Create(ucGetVirtualMemory(), width, height, resolution);
-  image->SetOffset(GetOffset());
-  QVLayer::Destroy();
-  SetOffscreenImage(image.release());
-  SetBitCount(bitCount);
-  SetWidth(width);
-  SetHeight(height);
-  SetResolution(resolution);
-  SetExtentOff(UCRect(0, 0, width, height));
+  ReplaceImage(width, height, bitCount, resolution, name, GetOffset());
   if (withFrame == 1)
     SetFrameArea(UCRect(0, 0, width, height));
   else

@@ -30,18 +30,6 @@ UCRect ScaleRect(const UCRect &r, double to, double from) {
   return UCRect(Scale(r.left, to, from), Scale(r.top, to, from), Scale(r.right, to, from), Scale(r.bottom, to, from));
 }
 
-void Unite(UCRect &into, const UCRect &r) {
-  if (r.IsRectEmpty()) return;
-  if (into.IsRectEmpty()) {
-    into = r;
-    return;
-  }
-  into.left = std::min(into.left, r.left);
-  into.top = std::min(into.top, r.top);
-  into.right = std::max(into.right, r.right);
-  into.bottom = std::max(into.bottom, r.bottom);
-}
-
 ImagePtr NewImage(int bits, int width, int height, double resolution) {
   ImagePtr image(UCVOffscreen::CreateOffscreen(bits));
   if (!image) ucThrowError(UC_ERR_PARAMETER);
@@ -179,7 +167,7 @@ UCRect QVBitmapLayer::LayerMergeExtent(QVPageDocument *doc, QVLayerPtrArray &lay
     const uint32_t kind = layer->GetLayerType();
     if (kind == QVKIND_MASK) continue;
     if (!layer->GetOffscreenImage() && kind != QVKIND_TEXT && kind != QVKIND_TEXT_FRAME_V4) continue;
-    Unite(result, ScaleRect(PageExtent(layer), resolution, base));
+    result |= ScaleRect(PageExtent(layer), resolution, base);
   }
   if (clip == 1 && !result.IsRectEmpty()) {
     // The C remainder keeps the sign: negative edges move toward zero.
@@ -242,7 +230,7 @@ void QVBitmapLayer::LayerResolutionConvert(QVLayer **layers, int count, int bitC
                           static_cast<int>(r.x * s) + static_cast<int>(e.right * s),
                           static_cast<int>(r.y * s) + static_cast<int>(e.bottom * s));
       UCRect u = page;
-      Unite(u, placed);
+      u |= placed;
       if (GetOffscreenImage()) QVLayer::Destroy();
       Create(u.Width(), u.Height(), bitCount, resolution, name);
       if (!placed.IsRectEmpty())
@@ -254,7 +242,7 @@ void QVBitmapLayer::LayerResolutionConvert(QVLayer **layers, int count, int bitC
     }
     UCRect u = page;
     for (int i = 0; i < count; ++i)
-      if (layers[i]) Unite(u, SourceRect(layers[i], resolution, OffsetResolutionOf(layers[i])));
+      if (layers[i]) u |= SourceRect(layers[i], resolution, OffsetResolutionOf(layers[i]));
     if (GetOffscreenImage()) QVLayer::Destroy();
     Create(u.Width(), u.Height(), bitCount, resolution, name);
     UCVOffscreen *image = GetOffscreenImage();
@@ -315,7 +303,7 @@ int QVBitmapLayer::CreateWandMap(QVLayer **layers, int count, int bitCount, doub
   const double pageOffsetRes = doc ? doc->GetOffsetResolution() : OffsetResolutionOf(this);
   UCRect u = PageRect(doc, resolution);
   for (int i = 0; i < count; ++i)
-    if (layers[i]) Unite(u, SourceRect(layers[i], resolution, pageOffsetRes));
+    if (layers[i]) u |= SourceRect(layers[i], resolution, pageOffsetRes);
   try {
     if (GetOffscreenImage()) QVLayer::Destroy();
     Create(u.Width(), u.Height(), bitCount, resolution, name);

@@ -72,6 +72,22 @@ Callbacks &TheCallbacks() {
   return c;
 }
 
+// The parameters an emptied record starts from: tables, thresholds and line sides cleared.
+_IMPORT2DLTINFO ClearedParameters() {
+  _IMPORT2DLTINFO zero;
+  std::memset(zero.Density, 0, sizeof zero.Density);
+  std::memset(zero.Tone, 0, sizeof zero.Tone);
+  zero.DensityCount = zero.ToneCount = 0;
+  zero.Shave = zero.Smooth = 0;
+  zero.ToneLine = 0;
+  zero.Black = zero.BlackPos = zero.LineThreshold = 0;
+  zero.LineLeft = zero.LineTop = zero.LineRight = zero.LineBottom = 0;
+  zero.LowThreshold = zero.HighThreshold = zero.ShadeArea = zero.Resolution = 0;
+  zero.extraValue = 0;
+  zero.LinkGradation = 0;
+  return zero;
+}
+
 }  // namespace
 
 uint32_t qvSectionBytesLeft(const UCArchive &ar) {
@@ -244,18 +260,7 @@ void QV2DLTLayerInfo::Empty() {
   DeleteImage(i.sourceImage);
   DeleteImage(i.textureImage);
   const int32_t keptIndex = i.ResolutionIndex;
-  _IMPORT2DLTINFO zero;
-  std::memset(zero.Density, 0, sizeof zero.Density);
-  std::memset(zero.Tone, 0, sizeof zero.Tone);
-  zero.DensityCount = zero.ToneCount = 0;
-  zero.Shave = zero.Smooth = 0;
-  zero.ToneLine = 0;
-  zero.Black = zero.BlackPos = zero.LineThreshold = 0;
-  zero.LineLeft = zero.LineTop = zero.LineRight = zero.LineBottom = 0;
-  zero.LowThreshold = zero.HighThreshold = zero.ShadeArea = zero.Resolution = 0;
-  zero.extraValue = 0;
-  zero.LinkGradation = 0;
-  qvCopy2DLTParameters(i, zero, 0);
+  qvCopy2DLTParameters(i, ClearedParameters(), 0);
   i.ResolutionIndex = keptIndex;
 }
 
@@ -290,17 +295,8 @@ void QV2DLTLayerInfo::OffsetOffset(const UCPoint &p, double resolution) {
 }
 
 QV2DLTInfo::QV2DLTInfo() {
-  _IMPORT2DLTINFO zero;
-  std::memset(zero.Density, 0, sizeof zero.Density);
-  std::memset(zero.Tone, 0, sizeof zero.Tone);
-  zero.DensityCount = zero.ToneCount = 0;
-  zero.Shave = zero.Smooth = 0;
-  zero.ToneLine = 0;
-  zero.Black = zero.BlackPos = zero.LineThreshold = 0;
-  zero.LineLeft = zero.LineTop = zero.LineRight = zero.LineBottom = 0;
-  zero.LowThreshold = zero.HighThreshold = zero.ShadeArea = zero.Resolution = 0;
-  zero.extraValue = 0;
-  zero.FixRatio = zero.LinkGradation = 0;
+  _IMPORT2DLTINFO zero = ClearedParameters();
+  zero.FixRatio = 0;
   zero.PosterizedLineCnt = 0;
   zero.UseAlgorithm1 = 1;
   zero.LayersType = 4;

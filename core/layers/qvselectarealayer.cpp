@@ -6,7 +6,6 @@
 #include "common/base/ucexception.h"
 #include "core/documents/qvpagedocument.h"
 #include "common/image/ucvoffscreen.h"
-#include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvformerror.h"
 #include "core/layers/qvrenderlayerinfo.h"
 
@@ -122,20 +121,7 @@ void QVSelectAreaLayer::OffsetOffset(const UCPoint &delta) {
 }
 
 void QVSelectAreaLayer::Create(int width, int height, int bitCount, double resolution, UCString name) {
-  // As the effect layers: an image whose extent is the whole layer.
-  SetName(name);
-  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> image(UCVOffscreen::CreateOffscreen(bitCount),
-                                                                UCVOffscreen::DeleteOffscreen);
-  if (!image) ucThrowError(UC_ERR_PARAMETER);
-  image->Create(ucGetVirtualMemory(), width, height, resolution);
-  image->SetOffset(UCPoint(0, 0));
-  QVLayer::Destroy();
-  SetOffscreenImage(image.release());
-  SetResolution(resolution);
-  SetWidth(width);
-  SetHeight(height);
-  SetBitCount(bitCount);
-  SetExtentOff(UCRect(0, 0, width, height));
+  ReplaceImage(width, height, bitCount, resolution, name, UCPoint(0, 0));
 }
 
 void QVSelectAreaLayer::Destroy() {
