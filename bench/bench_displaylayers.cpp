@@ -6,10 +6,9 @@
 
 #include "app/view/pageview.h"
 #include "app/windows/pagedochandler.h"
-#include "core/documents/qvmain.h"
+#include "bench/benchpage.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvfolderlayer.h"
-#include "platform/res/qvres.h"
 
 namespace {
 
@@ -19,15 +18,7 @@ struct Page {
   CPageView view;
 
   explicit Page(int layers) {
-    static const bool ready = [] {
-      QVMAININITIALIZE init{};
-      init.productCode = 0x51565442;  // 'QVTB'
-      init.resourceModule = qvResGetModule();
-      init.textResource = qvResFind(init.resourceModule, qvResIntResource(2), QVRES_TYPE_TEXT);
-      QVMain::Initialize(init);
-      return true;
-    }();
-    (void)ready;
+    qvBenchMain();
     QVPageInfo info;
     info.SetBaseResolution(600);
     info.SetUnit(0);
