@@ -236,8 +236,10 @@ class Soak : public QvProgramJourney {
     saved_ = Screen().SaveAs(path) ? path : saved_;
   }
 
-  // One random step.
+  // One random step. Its choices come from a stream of its own, seeded from the run's, so that a replay
+  // sends the same steps however the dialogs between them went.
   void Step() {
+    rng_.seed(steps_());
     static const std::vector<KeySym> toolKeys = {XK_p, XK_b, XK_e, XK_g, XK_m, XK_l, XK_u, XK_h, XK_r, XK_v,
                                                   XK_o, XK_k, XK_i, XK_j, XK_f, XK_c, XK_w, XK_a, XK_n, XK_t};
     const int what = Rand(0, 99);
@@ -322,6 +324,7 @@ class Soak : public QvProgramJourney {
   std::string out_;
   std::ofstream log_;
   std::chrono::steady_clock::time_point start_;
+  std::mt19937 steps_;
   std::mt19937 rng_;
   QvXWindow frame_;
   QvBox paper_;
@@ -329,7 +332,7 @@ class Soak : public QvProgramJourney {
 };
 
 TEST_P(Soak, RandomInputNeitherCrashesNorHangsTheProgramAndThePageReopens) {
-  rng_.seed(seed_);
+  steps_.seed(seed_);
   int steps = 0;
   {
     StderrTo errors(out_ + "/program.stderr");
@@ -346,8 +349,11 @@ TEST_P(Soak, RandomInputNeitherCrashesNorHangsTheProgramAndThePageReopens) {
       ++steps;
       if (!AnswerDialogs()) Log("a dialog stayed");
       if (!program.Running()) {
+        const int status = program.WaitExit(1);
+        Log("ended with " + std::to_string(status));
         Screen().Shot("crash");
-        FAIL() << "the program ended after step " << steps << " (seed " << seed_ << "); see " << out_;
+        FAIL() << "the program ended with " << status << " after step " << steps << " (seed " << seed_ << "); see "
+               << out_;
       }
       if (Elapsed() >= nextCheck) {
         nextCheck += 60;
