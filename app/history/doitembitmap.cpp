@@ -1,7 +1,6 @@
 #include "app/history/doitembitmap.h"
 
-#include <cassert>
-
+#include "app/history/docheck.h"
 #include "app/history/domanager.h"
 #include "app/history/doowner_p.h"
 #include "app/history/dorecordarea_p.h"
@@ -115,6 +114,10 @@ UCVOffscreen *CDoItemBitmapLayer::NewStateImage() {
 int32_t CDoItemBitmapLayer::RecordArea(const UCRect &rect) {
   try {
     return RecordAreaChecked(rect);
+  } catch (UCException &e) {
+    // A refused step was already taken back; the user must hear of it.
+    if (e.GetErrorCode() == DO_CHECK_FAILED) throw;
+    return 0;
   } catch (...) {
     return 0;
   }
@@ -126,12 +129,26 @@ int32_t CDoItemBitmapLayer::RecordAreaChecked(const UCRect &rect) {
     m_before.extent = m_after.extent = m_bitmap->GetExtentOff();
     SaveBefore(rect);
     DoOwnerBackupUpdate(m_owner, m_bitmap, rect);
+    const bool backupMatchesLayer = DoBackupMatchesLayer(m_owner, m_bitmap, m_before.rect) && !DoCheckForcedToFail();
+    if (!backupMatchesLayer) TakeBack();
+    DO_CHECK(backupMatchesLayer);
   } catch (...) {
     Reset();
     throw;
   }
-  assert(DoBackupMatchesLayer(m_owner, m_bitmap, m_before.rect));
   return 1;
+}
+
+// The edit cannot be undone as recorded: the layer goes back to the before pixels, the closest to the
+// last good state there is, and the backup is taken whole again so that the next edit starts sound.
+void CDoItemBitmapLayer::TakeBack() {
+  UCVOffscreen *layerImage = m_bitmap->GetOffscreenImage();
+  if (layerImage && m_before.image) {
+    const ClearAsMissing clear(layerImage);
+    CopyRect(layerImage, m_before.rect, m_before.image, m_before.rect, 1);
+  }
+  DoOwnerBackupLayer(m_owner, m_bitmap, 1);
+  DoOwnerRedrawViewsOfLayer(m_owner, m_bitmap);
 }
 
 void CDoItemBitmapLayer::SaveBefore(const UCRect &rect) {
@@ -185,7 +202,10 @@ void CDoItemBitmapLayer::Apply(UNDO_REPORT &report, _AREASTATE &state) {
   report.AddRect(page);
   report.flags |= UNDO_RECT_CONTENT;
   m_bitmap->PushModify();
-  assert(DoBackupMatchesLayer(m_owner, m_bitmap, target));
+  const bool backupMatchesLayer = DoBackupMatchesLayer(m_owner, m_bitmap, target) && !DoCheckForcedToFail();
+  // The layer holds the state it should; only the backup is taken again.
+  if (!backupMatchesLayer) DoOwnerBackupLayer(m_owner, m_bitmap, 1);
+  DO_CHECK(backupMatchesLayer);
 }
 
 void CDoItemBitmapLayer::Undo(UNDO_REPORT &report) {

@@ -47,6 +47,7 @@ class CDoItemBitmapLayer : public CDoItem {
   void Reset();
   void SaveBefore(const UCRect &rect);
   void SaveAfter();
+  void TakeBack();
   void Apply(UNDO_REPORT &report, _AREASTATE &state);
   UCVOffscreen *NewStateImage();
 

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "app/history/docheck.h"
+
 #include "app/history/testsupport/historypage.h"
 #include "app/view/pageview.h"
+#include "common/base/ucexception.h"
+#include "common/base/ucmessagebox.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlpimodule.h"
 
@@ -284,3 +291,81 @@ TEST(BitmapUndo, TheOneCallFormsRecordIntoTheViewsPage) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SeenAlerts {
+  static inline std::vector<std::string> texts;
+  static int Box(HWND, const char *text, const char *, UINT) {
+    texts.emplace_back(text ? text : "");
+    return IDOK;
+  }
+  UCMessageBoxProc kept = ucSetMessageBoxProc(&Box);
+  SeenAlerts() { texts.clear(); }
+  ~SeenAlerts() { ucSetMessageBoxProc(kept); }
+};
+
+// The behaviour of the program people run: a failed check refuses instead of stopping the program.
+struct RefusingChecks {
+  RefusingChecks() {
+    DoCheckSetRefusing(true);
+    DoCheckForceFailure(true);
+  }
+  ~RefusingChecks() {
+    DoCheckForceFailure(false);
+    DoCheckSetRefusing(false);
+  }
+};
+
+}  // namespace
+
+// A stroke whose record fails its check is taken back with the error alert: the page shows what it
+// showed before the stroke, the history holds no step, and the next edit records soundly.
+TEST(BitmapUndo, AFailedCheckRefusesTheStrokeAndKeepsThePage) {
+  for (int bits : {1, 8, 32}) {
+    SCOPED_TRACE(bits);
+    HistoryPage p;
+    QVLayer *layer = p.Add(QVKIND_RASTER_V3, bits);
+    UCVOffscreen *image = layer->GetOffscreenImage();
+    Paint(image, UCRect(0, 0, 300, 300), 3);
+    p.Edit(layer);
+    const std::vector<uint32_t> before = Pixels(image);
+    {
+      SeenAlerts alerts;
+      RefusingChecks refusing;
+      // The pen's way: gathered, then recorded when the next step begins.
+      Paint(image, UCRect(40, 40, 90, 70), 5);
+      p.history.DelayRecord(nullptr, layer, UCRect(40, 40, 90, 70), 0);
+      p.history.FlushDelayed();
+      EXPECT_EQ(alerts.texts.size(), 1u);
+      EXPECT_EQ(p.history.GetCount(), 0);
+      EXPECT_EQ(Pixels(image), before);
+      // Records made directly (the shape tools, the bucket) pass the refusal on to the window's alert.
+      Paint(image, UCRect(10, 10, 20, 20), 6);
+      auto *record = new CDoItemBitmapLayer(&p.handler, layer);
+      EXPECT_THROW(record->RecordArea(UCRect(10, 10, 20, 20)), UCException);
+      delete record;
+      EXPECT_EQ(Pixels(image), before);
+    }
+    EXPECT_TRUE(DoBackupMatchesLayer(&p.handler, layer, image->GetRect()));
+    p.history.AddItem(RecordEdit(p, layer, UCRect(40, 40, 90, 70), 5));
+    p.history.Undo(nullptr, 1);
+    EXPECT_EQ(Pixels(image), before);
+  }
+}
+
+// Undo whose check fails leaves the layer as undone and its backup taken again.
+TEST(BitmapUndo, AFailedCheckInUndoRefusesWithTheBackupRetaken) {
+  HistoryPage p;
+  QVLayer *layer = p.Add(QVKIND_RASTER_V3, 8);
+  UCVOffscreen *image = layer->GetOffscreenImage();
+  p.Edit(layer);
+  const std::vector<uint32_t> before = Pixels(image);
+  p.history.AddItem(RecordEdit(p, layer, UCRect(40, 40, 90, 70), 5));
+  {
+    RefusingChecks refusing;
+    EXPECT_THROW(p.history.Undo(nullptr, 1), UCException);
+  }
+  EXPECT_EQ(Pixels(image), before);
+  EXPECT_TRUE(DoBackupMatchesLayer(&p.handler, layer, image->GetRect()));
+}

@@ -1,10 +1,10 @@
 #include "app/history/doitemvector.h"
 
-#include <cassert>
-
+#include "app/history/docheck.h"
 #include "app/history/domanager.h"
 #include "app/history/doowner_p.h"
 #include "app/history/dorecordarea_p.h"
+#include "common/base/ucexception.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvvectorv4layer.h"
@@ -111,6 +111,9 @@ int32_t CDoItemVector::SaveAllStrokes() {
 int32_t CDoItemVector::RecordArea(const UCRect &rect) {
   try {
     return RecordAreaChecked(rect);
+  } catch (UCException &e) {
+    if (e.GetErrorCode() == DO_CHECK_FAILED) throw;
+    return 0;
   } catch (...) {
     return 0;
   }
@@ -120,7 +123,7 @@ int32_t CDoItemVector::RecordAreaChecked(const UCRect &rect) {
   if (!m_vector) return 0;
   m_area = UCRect(rect.left * 16 - 16, rect.top * 16 - 16, (rect.right + 1) * 16, (rect.bottom + 1) * 16);
   SaveBefore();
-  assert(DoVectorBackupMatchesLayer(m_owner, m_vector, *this));
+  CheckBackup();
   return 1;
 }
 
@@ -189,7 +192,14 @@ void CDoItemVector::Restore(UNDO_REPORT &report, QVVec4DataBase *store, const UC
   report.flags |= UNDO_RECT_CONTENT;
   if (qvVectorCenterLine()) report.flags |= UNDO_LAYER_DISPLAY;
   m_vector->PushModify();
-  assert(DoVectorBackupMatchesLayer(m_owner, m_vector, *this));
+  CheckBackup();
+}
+
+// A backup out of step is taken whole again, so that the next edit starts sound, before the check fails.
+void CDoItemVector::CheckBackup() {
+  const bool backupMatchesLayer = DoVectorBackupMatchesLayer(m_owner, m_vector, *this) && !DoCheckForcedToFail();
+  if (!backupMatchesLayer) DoOwnerBackupLayer(m_owner, m_vector, 1);
+  DO_CHECK(backupMatchesLayer);
 }
 
 void CDoItemVector::MakeCurrent() {

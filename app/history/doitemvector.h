@@ -38,6 +38,7 @@ class CDoItemVector : public CDoItem {
  private:
   void DeleteStores();
   void SaveBefore();
+  void CheckBackup();
   void SaveAfter();
   void CopyStrokes(QVVectorV4Layer *from, QVVec4DataBase *&store, UCTArray<int32_t> &positions);
   void DeleteStrokes(QVVectorV4Layer *layer);

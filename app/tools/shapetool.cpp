@@ -355,6 +355,8 @@ void CShapeToolBase::CommitInto(CPageView *view, uint32_t colour) {
   }
   if (!target) return;
   if (target->GetLayerType() == kRulerKind || target->GetLayerType() == kFrameLineKind) rulerMode = 1;
+  // A layer that keeps no rulers takes the shape as ink: its undo and the handler's backup must follow.
+  if (rulerMode && !target->IsRulerFunction()) rulerMode = 0;
 
   SHAPE_DRAW_INFO info;
   info.width = p->m_general.m_size;

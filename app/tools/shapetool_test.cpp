@@ -8,11 +8,13 @@
 #include "app/controls/bitmapbutton.h"
 #include "app/dialogs/headshapepanes.h"
 #include "app/history/doitem.h"
+#include "app/history/doitembitmap.h"
 #include "app/tools/buckettool.h"
 #include "app/tools/selecttool.h"
 #include "app/tools/testsupport/filltest.h"
 #include "app/tools/testsupport/paramfile.h"
 #include "app/tools/testsupport/selectpage.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvvectorv4layer.h"
@@ -233,6 +235,42 @@ TEST(ShapeTool, EveryCreateTypeLandsAsItsUndoSteps) {
       page.History().Undo(&page.view, 0);
       EXPECT_EQ(page.page->GetLayerArray()->GetCount(), layersBefore) << c.name;
     }
+  }
+}
+
+// A ruler asked of a layer that keeps none (a plain raster layer) draws ink: it must undo as ink, and the
+// copy the next raster step takes its before pixels from must hold the line, or that step's undo would
+// wipe the line (a 1-bit layer's records widen to whole bytes, where a stale copy showed first).
+TEST(ShapeTool, ARulerOnAPlainRasterLayerUndoesAsInkAndKeepsTheBackup) {
+  for (int bits : {1, 8}) {
+    SelectPage page(bits);
+    Armed<CShapeLineTool> line;
+    line.P().m_createType = CShapeDrawToolParamBase::kRuler;
+    ASSERT_TRUE(line.tool.CanStart(&page.view)) << bits;
+    page.Drag(line.tool, {{40, 100}, {120, 110}, {200, 120}});
+    ASSERT_EQ(page.History().GetCount(), 1) << bits;
+    const UCRect all(0, 0, 300, 400);
+    EXPECT_GT(Ink(page.ink, all), 100) << bits;
+    EXPECT_EQ(DoBackupMatchesLayer(page.handler, page.ink, all), 1) << bits;
+
+    // The next step on the layer: a mark crossing the line, recorded as the pen records its stroke.
+    const UCRect mark(101, 90, 140, 130);
+    {
+      UCVOffscreen *image = page.ink->GetOffscreenImage();
+      UCVOffscreenAutoLock lock(image, 1);
+      for (int y = mark.top; y < mark.bottom; ++y)
+        for (int x = mark.left; x < mark.right; ++x) {
+          image->MoveCursor(x, y);
+          image->SetColor(1);
+        }
+    }
+    CDoItemBitmapLayer::Record(&page.view, page.ink, mark, 6005);
+    ASSERT_EQ(page.History().GetCount(), 2) << bits;
+    EXPECT_EQ(DoBackupMatchesLayer(page.handler, page.ink, all), 1) << bits;
+    page.History().Undo(&page.view, 0);
+    EXPECT_GT(Ink(page.ink, UCRect(40, 90, 101, 130)), 30) << bits << ": the mark's undo kept the line";
+    page.History().Undo(&page.view, 0);
+    EXPECT_EQ(Ink(page.ink, all), 0) << bits << ": the line undoes";
   }
 }
 

@@ -675,7 +675,12 @@ bool nativeDisplay() {
 
 void surfaceDestroy(Window *top) {
   if (!top->surface) return;
-  if (top->surface->native && !onGuiThread()) top->surface->native.release()->deleteLater();
+  // The desktop may be handing this very window an event (its activation moving on, say) when a handler
+  // closes it: it leaves the screen now and is freed once that delivery is over.
+  if (NativeWindow *n = top->surface->native.release()) {
+    if (onGuiThread()) n->destroy();
+    n->deleteLater();
+  }
   top->surface.reset();
 }
 

@@ -546,6 +546,48 @@ TEST_P(Desktop, AKeyReachingTheWindowAfterTheKeyboardWentToTheDesktopIsTaken) {
   EXPECT_EQ(GetActiveWindow(), h);
 }
 
+// A window that closes itself once it loses the activation, as drop-down lists and tool popups do.
+LRESULT closesWhenLeftProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_ACTIVATE && LOWORD(w) == WA_INACTIVE) {
+    DestroyWindow(h);
+    return 0;
+  }
+  return DefWindowProcA(h, msg, w, l);
+}
+
+// The desktop tells of the change of activation while it is still handing it over: the window the
+// layer closes on the way must not be freed under the desktop's feet.
+TEST_P(Desktop, AWindowThatClosesWhenAnotherIsClickedGoesWithoutEndingTheProgram) {
+  static const bool registered = [] {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = closesWhenLeftProc;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "QvClosesWhenLeft";
+    return RegisterClassExA(&wc) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  std::atomic<int> clicks{0}, none{0};
+  HWND stays = keep(makeWindow("qvw stays", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, RECT{60, 60, 460, 400}, nullptr,
+                               &clicks));
+  settle();
+  for (int round = 0; round < 3; ++round) {
+    HWND leaves = CreateWindowExA(0, "QvClosesWhenLeft", "qvw leaves", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 520, 80, 300,
+                                  240, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(leaves);
+    settle();
+    x_.Click(670, 200);
+    QvPumpUntil([&] { return GetActiveWindow() == leaves; }, 3000);
+    settle(200);
+    clickAndPump(260, 230, clicks, none);
+    QvPumpUntil([&] { return !IsWindow(leaves); }, 3000);
+    EXPECT_FALSE(IsWindow(leaves)) << "round " << round;
+    EXPECT_TRUE(IsWindow(stays));
+    settle(300);
+  }
+  EXPECT_EQ(clicks, 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktop, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
                          [](const ::testing::TestParamInfo<QvTestWm> &info) { return QvTestWmName(info.param); });
 

@@ -1,0 +1,400 @@
+// A long run of random but plausible input from outside, without a window manager and under openbox:
+// tool keys, palette clicks and caption drags, strokes and drags over the page, undo and redo, menu
+// commands with their dialogs answered, text typed, wheel turns and saves, for a given time and seed.
+// Every minute the program must repaint within 5 s; at the end the page is saved, the program quit and
+// the page opened again. A crash or hang leaves the seed, the input log and the program's stderr in the
+// run's folder, so that the run can be replayed.
+//
+// QV_SOAK_SECONDS (60), QV_SOAK_SEED (1) and QV_SOAK_OUT (soak_<window manager>_<seed> in the working
+// folder) steer a run; scripts/soak runs many.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/programjourney.h"
+
+namespace {
+
+int EnvInt(const char *name, int fallback) {
+  const char *v = getenv(name);
+  return v && *v ? atoi(v) : fallback;
+}
+
+// The program's stderr goes to a file of the run while the object lives: the child inherits it.
+class StderrTo {
+ public:
+  explicit StderrTo(const std::string &path) : kept_(dup(2)) {
+    fflush(stderr);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd >= 0) {
+      dup2(fd, 2);
+      close(fd);
+    }
+  }
+  ~StderrTo() {
+    fflush(stderr);
+    if (kept_ >= 0) {
+      dup2(kept_, 2);
+      close(kept_);
+    }
+  }
+  StderrTo(const StderrTo &) = delete;
+  StderrTo &operator=(const StderrTo &) = delete;
+
+ private:
+  int kept_;
+};
+
+// A window of our own over the program for a moment: once it goes, the program must draw what it hid.
+class ExposeProbe {
+ public:
+  explicit ExposeProbe(QvXInput &x) : x_(x) {}
+  // True when the program repainted the box within the time.
+  bool Repaints(int cx, int cy, int timeoutMs) {
+    Display *dpy = x_.display();
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = kProbe;
+    const Window w = XCreateWindow(dpy, DefaultRootWindow(dpy), cx - kHalf, cy - kHalf, 2 * kHalf, 2 * kHalf, 0,
+                                   CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(dpy, w);
+    XSync(dpy, False);
+    QvXInput::Pause(300);
+    XDestroyWindow(dpy, w);
+    XSync(dpy, False);
+    for (int waited = 0; waited <= timeoutMs; waited += 100) {
+      const QImage shot = x_.Screen();
+      int probe = 0;
+      for (int y = cy - kHalf + 2; y < cy + kHalf - 2; y += 4)
+        for (int x = cx - kHalf + 2; x < cx + kHalf - 2; x += 4) probe += (shot.pixel(x, y) & 0xFFFFFF) == kProbe;
+      if (probe == 0) return true;
+      QvXInput::Pause(100);
+    }
+    return false;
+  }
+
+ private:
+  static constexpr unsigned long kProbe = 0xFF00FF;
+  static constexpr int kHalf = 24;
+  QvXInput &x_;
+};
+
+class Soak : public QvProgramJourney {
+ protected:
+  Soak() : QvProgramJourney("soak") {}
+
+  void SetUp() override {
+    QvProgramJourney::SetUp();
+    seconds_ = EnvInt("QV_SOAK_SECONDS", 60);
+    seed_ = static_cast<uint32_t>(EnvInt("QV_SOAK_SEED", 1));
+    const char *out = getenv("QV_SOAK_OUT");
+    out_ = out && *out ? std::string(out)
+                       : "soak_" + std::string(QvTestWmName(GetParam())) + "_" + std::to_string(seed_);
+    std::filesystem::create_directories(out_);
+    std::ofstream(out_ + "/seed") << seed_ << " " << seconds_ << " " << QvTestWmName(GetParam()) << "\n";
+    log_.open(out_ + "/input.log");
+    start_ = std::chrono::steady_clock::now();
+  }
+
+  double Elapsed() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+  void Log(const std::string &what) {
+    char at[32];
+    snprintf(at, sizeof at, "%8.2f ", Elapsed());
+    log_ << at << what << "\n";
+    log_.flush();
+  }
+  int Rand(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  template <class T>
+  const T &Pick(const std::vector<T> &from) {
+    return from[static_cast<size_t>(Rand(0, static_cast<int>(from.size()) - 1))];
+  }
+  std::pair<int, int> OnPaper() {
+    return {Rand(paper_.left + 4, paper_.right - 4), Rand(paper_.top + 4, paper_.bottom - 4)};
+  }
+
+  // The program's own top-levels other than the frame, of the given window type.
+  std::vector<QvXWindow> Windows(const std::string &type) {
+    std::vector<QvXWindow> out;
+    for (const QvXWindow &t : X().TopLevels()) {
+      const Window c = X().Client(t.id);
+      if (c == frame_.id) continue;
+      for (const std::string &name : X().WindowTypes(c))
+        if (name == type) out.push_back(X().Geometry(c));
+    }
+    return out;
+  }
+
+  // Dialogs and message boxes answered with Escape or Return at random until none shows; false when one
+  // would not go.
+  bool AnswerDialogs() {
+    for (int round = 0; round < 12; ++round) {
+      std::vector<QvXWindow> dialogs = Windows("_NET_WM_WINDOW_TYPE_DIALOG");
+      if (dialogs.empty()) return true;
+      const QvXWindow d = dialogs.back();
+      // The keys go to the dialog once it has the focus: a click on its caption gives it.
+      X().Click(d.x + d.width / 2, d.y + 6);
+      QvXInput::Pause(100);
+      const bool ok = Rand(0, 2) == 0;
+      Log(std::string("dialog ") + X().Name(d.id) + (ok ? " Return" : " Escape"));
+      X().Key(ok ? XK_Return : XK_Escape);
+      QvXInput::Pause(400);
+    }
+    return Windows("_NET_WM_WINDOW_TYPE_DIALOG").empty();
+  }
+
+  void Stroke() {
+    std::vector<std::pair<int, int>> points;
+    auto [x, y] = OnPaper();
+    const int n = Rand(2, 40), step = Rand(3, 30);
+    for (int i = 0; i < n; ++i) {
+      points.emplace_back(x, y);
+      x = std::clamp(x + Rand(-step, step), paper_.left, paper_.right);
+      y = std::clamp(y + Rand(-step, step), paper_.top, paper_.bottom);
+    }
+    const int pause = Rand(3, 30);
+    Log("stroke " + std::to_string(n) + " points from " + std::to_string(points[0].first) + "," +
+        std::to_string(points[0].second) + " pause " + std::to_string(pause));
+    X().Drag(points, pause);
+  }
+
+  void Menu() {
+    // The titles of the frame's menu bar but File (its Quit and Close would end the run) and Help.
+    // Story and View lie between Edit and Selection, Filter between Ruler and Window.
+    static const std::vector<int> titles = {QvPageScreen::kEditTitleX, 95, 130, QvPageScreen::kSelectionTitleX,
+                                            QvPageScreen::kLayerTitleX, QvPageScreen::kRulerTitleX, 320,
+                                            QvPageScreen::kWindowTitleX};
+    const int title = Pick(titles), down = Rand(1, 16), right = Rand(0, 3) == 0 ? Rand(1, 6) : 0;
+    Log("menu at " + std::to_string(title) + " down " + std::to_string(down) + " sub " + std::to_string(right));
+    X().Click(frame_.x + title, frame_.y + QvPageScreen::kMenuY);
+    if (!X().AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU", 2000)) return;
+    QvXInput::Pause(100);
+    for (int i = 0; i < down; ++i) X().Key(XK_Down);
+    if (right) {
+      X().Key(XK_Right);
+      QvXInput::Pause(150);
+      for (int i = 1; i < right; ++i) X().Key(XK_Down);
+    }
+    X().Key(Rand(0, 5) ? XK_Return : XK_Escape);
+    QvXInput::Pause(500);
+    // A menu left open takes the next clicks.
+    if (!Windows("_NET_WM_WINDOW_TYPE_POPUP_MENU").empty()) {
+      X().Key(XK_Escape);
+      X().Key(XK_Escape);
+    }
+  }
+
+  void Palette() {
+    std::vector<QvXWindow> palettes = Windows("_NET_WM_WINDOW_TYPE_UTILITY");
+    if (palettes.empty()) return;
+    const QvXWindow p = Pick(palettes);
+    if (p.width < 10 || p.height < 10) return;
+    const int x = p.x + Rand(2, p.width - 3), y = p.y + Rand(2, p.height - 3);
+    if (Rand(0, 4) == 0) {
+      // The caption: a short drag.
+      const int cx = p.x + Rand(4, p.width - 5), cy = p.y + Rand(2, 10);
+      Log("palette caption drag at " + std::to_string(cx) + "," + std::to_string(cy));
+      X().Drag({{cx, cy}, {cx + Rand(-30, 30), cy + Rand(-30, 30)}, {cx + Rand(-60, 60), cy + Rand(-40, 40)}}, 30);
+    } else {
+      Log("palette click at " + std::to_string(x) + "," + std::to_string(y));
+      X().Click(x, y);
+    }
+    QvXInput::Pause(150);
+    if (!Windows("_NET_WM_WINDOW_TYPE_POPUP_MENU").empty()) X().Key(Rand(0, 1) ? XK_Return : XK_Escape);
+  }
+
+  void Text() {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz ";
+    auto [x, y] = OnPaper();
+    std::string word;
+    for (int i = Rand(1, 10); i > 0; --i) word += kLetters[Rand(0, 26)];
+    Log("text at " + std::to_string(x) + "," + std::to_string(y) + " '" + word + "'");
+    X().Move(x, y);
+    X().Key(XK_t);
+    X().Click(x, y);
+    QvXInput::Pause(400);
+    X().Type(word);
+    if (Rand(0, 1)) X().Key(XK_Return);
+  }
+
+  void Save(int n) {
+    const std::string name = "soak" + std::to_string(n);
+    const std::string path = std::filesystem::absolute(out_).string() + "/pages/" + name + "/" + name + ".qpg";
+    std::filesystem::create_directories(out_ + "/pages");
+    Log("save " + path);
+    saved_ = Screen().SaveAs(path) ? path : saved_;
+  }
+
+  // One random step. Its choices come from a stream of its own, seeded from the run's, so that a replay
+  // sends the same steps however the dialogs between them went.
+  void Step() {
+    rng_.seed(steps_());
+    static const std::vector<KeySym> toolKeys = {XK_p, XK_b, XK_e, XK_g, XK_m, XK_l, XK_u, XK_h, XK_r, XK_v,
+                                                  XK_o, XK_k, XK_i, XK_j, XK_f, XK_c, XK_w, XK_a, XK_n, XK_t};
+    const int what = Rand(0, 99);
+    if (what < 14) {
+      const KeySym k = Pick(toolKeys);
+      Log(std::string("key ") + XKeysymToString(k));
+      auto [x, y] = OnPaper();
+      X().Move(x, y);
+      X().Key(k);
+    } else if (what < 40) {
+      Stroke();
+    } else if (what < 48) {
+      auto [x0, y0] = OnPaper();
+      auto [x1, y1] = OnPaper();
+      Log("drag " + std::to_string(x0) + "," + std::to_string(y0) + " to " + std::to_string(x1) + "," +
+          std::to_string(y1));
+      std::vector<std::pair<int, int>> points;
+      for (int i = 0; i <= 12; ++i) points.emplace_back(x0 + (x1 - x0) * i / 12, y0 + (y1 - y0) * i / 12);
+      X().Drag(points, 15);
+    } else if (what < 52) {
+      auto [x, y] = OnPaper();
+      Log("click " + std::to_string(x) + "," + std::to_string(y));
+      X().Click(x, y);
+    } else if (what < 60) {
+      const bool undo = Rand(0, 2) != 0;
+      Log(undo ? "ctrl+z" : "ctrl+y");
+      X().Key(undo ? XK_z : XK_y, {XK_Control_L});
+    } else if (what < 63) {
+      const bool all = Rand(0, 1) != 0;
+      Log(all ? "ctrl+a" : "ctrl+d");
+      X().Key(all ? XK_a : XK_d, {XK_Control_L});
+    } else if (what < 75) {
+      Menu();
+    } else if (what < 85) {
+      Palette();
+    } else if (what < 90) {
+      Text();
+    } else if (what < 95) {
+      auto [x, y] = OnPaper();
+      const unsigned button = Rand(0, 1) ? 4 : 5;
+      const bool ctrl = Rand(0, 1) != 0;
+      Log(std::string("wheel ") + (button == 4 ? "up" : "down") + (ctrl ? " with ctrl" : ""));
+      X().Move(x, y);
+      if (ctrl) XTestFakeKeyEvent(X().display(), XKeysymToKeycode(X().display(), XK_Control_L), True, CurrentTime);
+      X().Button(button, true);
+      X().Button(button, false);
+      if (ctrl) XTestFakeKeyEvent(X().display(), XKeysymToKeycode(X().display(), XK_Control_L), False, CurrentTime);
+      XFlush(X().display());
+    } else {
+      static const std::vector<KeySym> keys = {XK_Escape, XK_Return, XK_Delete, XK_BackSpace, XK_space, XK_Tab};
+      const KeySym k = Pick(keys);
+      Log(std::string("key ") + XKeysymToString(k));
+      X().Key(k);
+    }
+    QvXInput::Pause(Rand(20, 200));
+  }
+
+  // File, Quit with every question answered No (the page was saved), and the program's end awaited.
+  bool Quit(QvProgram &program) {
+    static const QvStartupQuestion kNo{QvProgramName(), "No", 0, 0, RECT{}, 1, 3};
+    Log("quit");
+    Screen().Quit(frame_);
+    for (int waited = 0; waited < 30000; waited += 200) {
+      if (!program.Running()) return program.WaitExit(1) == 0;
+      for (const QvXWindow &d : Windows("_NET_WM_WINDOW_TYPE_DIALOG")) {
+        Screen().Shot("quit_question");
+        QvAnswerStartupQuestion(X(), QvShownQuestion{d.id, &kNo}, 2000);
+      }
+      QvXInput::Pause(200);
+    }
+    return program.WaitExit(5) == 0;
+  }
+
+  void Stacks(QvProgram &program) {
+    const std::string cmd = "gdb -p " + std::to_string(program.Pid()) + " -batch -ex 'thread apply all bt' > '" +
+                            out_ + "/stacks.txt' 2>&1";
+    [[maybe_unused]] const int ignored = system(cmd.c_str());
+  }
+
+  int seconds_ = 60;
+  uint32_t seed_ = 1;
+  std::string out_;
+  std::ofstream log_;
+  std::chrono::steady_clock::time_point start_;
+  std::mt19937 steps_;
+  std::mt19937 rng_;
+  QvXWindow frame_;
+  QvBox paper_;
+  std::string saved_;
+};
+
+TEST_P(Soak, RandomInputNeitherCrashesNorHangsTheProgramAndThePageReopens) {
+  steps_.seed(seed_);
+  int steps = 0;
+  {
+    StderrTo errors(out_ + "/program.stderr");
+    QvProgram program;
+    frame_ = StartProgram(program, {}, 40000);
+    ASSERT_GT(frame_.width, 0);
+    paper_ = FindPaper(frame_);
+    ASSERT_GT(paper_.Width(), 0);
+    ExposeProbe probe(X());
+    double nextCheck = 60, nextSave = seconds_ > 120 ? 100 : 1e9;
+    int saves = 0;
+    while (Elapsed() < seconds_) {
+      Step();
+      ++steps;
+      if (!AnswerDialogs()) Log("a dialog stayed");
+      if (!program.Running()) {
+        const int status = program.WaitExit(1);
+        Log("ended with " + std::to_string(status));
+        Screen().Shot("crash");
+        FAIL() << "the program ended with " << status << " after step " << steps << " (seed " << seed_ << "); see "
+               << out_;
+      }
+      if (Elapsed() >= nextCheck) {
+        nextCheck += 60;
+        Log("alive?");
+        if (!probe.Repaints(frame_.x + frame_.width / 2, frame_.y + QvPageScreen::kMenuY + 40, 5000)) {
+          Screen().Shot("hang");
+          Stacks(program);
+          FAIL() << "no repaint within 5 s after step " << steps << " (seed " << seed_ << "); see " << out_;
+        }
+      }
+      if (Elapsed() >= nextSave) {
+        nextSave += 100;
+        Save(++saves);
+      }
+    }
+    Log("end after " + std::to_string(steps) + " steps");
+    for (int i = 0; i < 3; ++i) X().Key(XK_Escape);
+    AnswerDialogs();
+    Save(++saves);
+    ASSERT_FALSE(saved_.empty()) << "the page was not saved at the end (seed " << seed_ << ")";
+    EXPECT_TRUE(Quit(program)) << "the program did not quit (seed " << seed_ << ")";
+  }
+  std::ofstream(out_ + "/steps") << steps << " steps in " << seconds_ << " s\n";
+  printf("soak seed %u: %d steps in %d s, %.1f per minute\n", seed_, steps, seconds_, steps * 60.0 / seconds_);
+  EXPECT_FALSE(QvSavedLayers(saved_).empty()) << "the saved page does not open";
+
+  // The page opens again in the program.
+  StderrTo errors(out_ + "/program.stderr");
+  QvProgram again;
+  frame_ = StartProgram(again, {saved_}, 8000);
+  ASSERT_GT(frame_.width, 0) << "the program did not start on the saved page";
+  const QvBox window{frame_.x + 80, frame_.y + 105, frame_.x + 1150, frame_.y + 715};
+  const QImage &shown = Screen().AwaitShot("reopened", [&](const QImage &shot) {
+    return QvPaperAround(shot, (window.left + window.right) / 2, (window.top + window.bottom) / 2).Width() > 0 ||
+           QvBlack(shot, window) > 0;
+  });
+  EXPECT_TRUE(Windows("_NET_WM_WINDOW_TYPE_DIALOG").empty()) << "opening the saved page asked or warned";
+  (void)shown;
+  EXPECT_TRUE(Quit(again));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, Soak, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox), QvJourneyName);
+
+}  // namespace

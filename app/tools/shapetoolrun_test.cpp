@@ -1,0 +1,125 @@
+// The shape tools in the running application, driven through the page view's mouse messages: a ruler
+// line asked of the page's base raster layer among the commands a person uses around it, and the pen
+// stroke after them, with the raster backup in step with the layer after every step.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/history/doitembitmap.h"
+#include "app/history/domanager.h"
+#include "app/shell/testsupport/apphost.h"
+#include "app/shell/toolmanager.h"
+#include "app/tools/pentool.h"
+#include "app/tools/shapetool.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagedochandler.h"
+#include "app/windows/pagewindow.h"
+#include "common/image/ucvoffscreen.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvlayer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ShapeApp : public HostApp {
+ public:
+  CPenTool *pen = nullptr;
+  CShapeLineTool *line = nullptr;
+
+ protected:
+  int CreateTools(CToolManager *manager) override {
+    manager->AddTool(pen = new CPenTool);
+    manager->AddTool(line = new CShapeLineTool);
+    manager->LoadAll();
+    return manager->FinishSetup();
+  }
+};
+
+// A new page with the layers a new page gets, saved and opened as the program opens one.
+CPageWindowObject *OpenNewPage(const std::string &folder) {
+  fs::create_directories(folder);
+  QVPageInfo geometry;
+  geometry.SetBaseResolution(600);
+  geometry.SetUnit(0);
+  geometry.SetPageSize(UCLength(300, 0, 600), UCLength(400, 0, 600));
+  {
+    QVPageDocument made;
+    made.ShowProgress(0);
+    made.CreateNewPage(geometry, 1);
+    made.SetDocumentFilePath(UCFilePath((folder + "/page.qpg").c_str()));
+    EXPECT_TRUE(made.OnSaveDocument(nullptr));
+  }
+  auto *w = new CPageWindowObject;
+  EXPECT_EQ(w->OpenPage(UCFilePath((folder + "/page.qpg").c_str())), 1);
+  return w;
+}
+
+// A press, moves and a release in the view's window, as the mouse gives them.
+void Drag(HWND view, POINT from, POINT to) {
+  SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+  for (int i = 1; i <= 10; ++i)
+    SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON,
+                 MAKELPARAM(from.x + (to.x - from.x) * i / 10, from.y + (to.y - from.y) * i / 10));
+  SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+}
+
+TEST(ShapeToolRun, ARulerLineOnTheBaseRasterLayerThenAPenStrokeKeepTheBackupInStep) {
+  ShellHome home;
+  ShapeApp app;
+  app.body = [&](HostApp &a) {
+    while (CDocWindow *w = a.FindDocWindow(0)) w->DeleteWindow();
+    CPageWindowObject *w = OpenNewPage(home.Tmp() + "/run");
+    CPageDocHandler *handler = w->GetPageDocHandler();
+    QVPageDocument *page = w->GetPageDocument();
+    QVLayer *base = page->GetCurrentLayer();
+    ASSERT_TRUE(base && base->GetOffscreenImage());
+    const HWND view = *w->GetPageView();
+    CDoManager *history = handler->GetDoManager();
+    const auto inStep = [&](const char *step) {
+      history->FlushDelayed();
+      UCVOffscreen *image = base->GetOffscreenImage();
+      if (handler->GetLayerBackup()->GetLayer() != base) return;
+      EXPECT_EQ(DoBackupMatchesLayer(handler, base, image->GetRect()), 1) << "after " << step;
+    };
+    // The view's middle and points around it, in its window.
+    RECT client;
+    GetClientRect(view, &client);
+    const POINT mid{client.right / 2, client.bottom / 2};
+
+    a.DispatchCommand(40400);  // Selection, Select All
+    inStep("select all");
+    a.DispatchCommand(40401);  // Selection, Deselect
+    inStep("deselect");
+
+    ShapeApp &tools = static_cast<ShapeApp &>(a);
+    ASSERT_TRUE(tools.line && tools.pen);
+    a.GetToolManager()->SelectTool(tools.line);
+    ASSERT_TRUE(tools.line->GetShapeParam());
+    tools.line->GetShapeParam()->m_createType = CShapeDrawToolParamBase::kRuler;
+    const int itemsBefore = history->GetCount();
+    Drag(view, POINT{mid.x - 60, mid.y - 5}, POINT{mid.x + 60, mid.y + 5});
+    inStep("the ruler line");
+    EXPECT_EQ(history->GetCount(), itemsBefore + 1) << "the line is one undo step";
+
+    a.DispatchCommand(40825);  // Window, History, twice
+    a.DispatchCommand(40825);
+    inStep("the history palette toggled");
+
+    // The pen across the line's end, where a 1-bit layer's record widens past the stroke.
+    a.GetToolManager()->SelectTool(tools.pen);
+    Drag(view, POINT{mid.x + 58, mid.y - 30}, POINT{mid.x + 61, mid.y + 30});
+    inStep("the pen stroke");
+    EXPECT_EQ(history->GetCount(), itemsBefore + 2) << "the stroke is an undo step of its own";
+
+    // Both undo in turn, the line's ink with its own step.
+    history->Undo(w->GetPageView(), 1);
+    history->Undo(w->GetPageView(), 1);
+    inStep("undoing both");
+    while (CDocWindow *dw = a.FindDocWindow(0)) dw->DeleteWindow();
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+}  // namespace
