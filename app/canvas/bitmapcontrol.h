@@ -54,6 +54,9 @@ class CBitmapControl : public QVLayer {
   // down: 1 key down, 0 key up.
   virtual int OnKey(unsigned /*key*/, int /*down*/, CPageView * /*view*/) { return 0; }
   virtual int IsActive(CPageView * /*view*/) { return 1; }
+  // The view asks this before anything else it offers: a control lets go of every layer that has left
+  // the page since, and answers 1 when it did.
+  virtual int ReleaseGoneLayers(CPageView * /*view*/) { return 0; }
   int IsEdited() const { return m_edited; }
   void SetEdited(int edited) { m_edited = edited; }
 

@@ -113,6 +113,22 @@ int CFilterControl::OnDrag(const UCPoint &pt, CPageView *view) {
   return 0;
 }
 
+void CFilterControl::SetFilter(QVFilter *filter) {
+  m_filter = filter;
+  m_preview.Keep(filter ? filter->m_layer : nullptr);
+  m_source.Keep(filter ? filter->m_currentLayer : nullptr);
+}
+
+int CFilterControl::ReleaseGoneLayers(CPageView *) {
+  if (!m_filter) return 0;
+  // The filter lives in its layers: one that left the page may have taken it along.
+  const QVPageDocument *page = GetPageDocument();
+  if (!m_preview.IsGone(page) && !m_source.IsGone(page)) return 0;
+  SetFilter(nullptr);
+  for (Handle &h : m_handles) h.pressState = 0;
+  return 1;
+}
+
 void CFilterControl::Recompute() {
   UCPoint points[HANDLE_COUNT];
   for (int i = 0; i < HANDLE_COUNT; ++i) points[i] = m_handles[i].pos;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/keptlayer.h"
 
 class QVFilter;
 
@@ -28,6 +29,7 @@ class CFilterControl : public CBitmapControl {
   int OnHover(const UCPoint &pt, int busy, CResourceID *cursor, CPageView *view) override;
   int OnKey(unsigned key, int down, CPageView *view) override;
   int IsActive(CPageView *view) override;
+  int ReleaseGoneLayers(CPageView *view) override;
   // Grabs the placed point under the pointer.
   virtual int HitHandle(CPageView *view, const UCPoint &pt);
   // Places or moves a point to the pointer.
@@ -37,7 +39,8 @@ class CFilterControl : public CBitmapControl {
   void SetHandlePoint(int index, const UCPoint &pt);
   // The first count handles are in use and placed, the others neither.
   void SetHandleCount(int count);
-  void SetFilter(QVFilter *filter) { m_filter = filter; }
+  // The filter and the layers it works on: the preview copy and its source.
+  void SetFilter(QVFilter *filter);
   QVFilter *GetFilter() const { return m_filter; }
   // 0: points move only when grabbed; 1: a click places or moves a point.
   void SetClickMode(int mode) { m_clickMode = mode; }
@@ -53,6 +56,8 @@ class CFilterControl : public CBitmapControl {
 
   Handle m_handles[HANDLE_COUNT];
   QVFilter *m_filter = nullptr;
+  CKeptLayer m_preview;
+  CKeptLayer m_source;
   int m_clickMode = 0;
   int m_placing = 0;
 };

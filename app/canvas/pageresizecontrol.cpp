@@ -50,11 +50,20 @@ CPageResizeControl::CPageResizeControl(QVPageDocument *page) : CBitmapControl(pa
   }
 }
 
-QVLayer *CPageResizeControl::GetTarget() const { return m_target; }
+QVLayer *CPageResizeControl::GetTarget() const { return m_kept.Peek(); }
+
+int CPageResizeControl::ReleaseGoneLayers(CPageView *) {
+  if (!m_target || m_kept.Get(m_document ? m_document : GetPageDocument())) return 0;
+  m_target = nullptr;
+  m_kept.Clear();
+  for (Handle &h : m_handles) h.pressState = h.selected = 0;
+  return 1;
+}
 
 void CPageResizeControl::SetTarget(QVPageDocument *document, QVLayer *layer) {
   m_document = document;
   m_target = dynamic_cast<QVBitmapLayer *>(layer);
+  m_kept.Keep(m_target);
   if (!m_target) return;
   const UCRect area = m_target->GetFrameArea();
   m_refWidth = area.Width();

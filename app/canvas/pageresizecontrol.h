@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/keptlayer.h"
 
 class QVBitmapLayer;
 
@@ -27,6 +28,7 @@ class CPageResizeControl : public CBitmapControl {
   int OnHover(const UCPoint &pt, int busy, CResourceID *cursor, CPageView *view) override;
   int OnKey(unsigned key, int down, CPageView *view) override;
   int IsActive(CPageView *view) override;
+  int ReleaseGoneLayers(CPageView *view) override;
   // The layer whose frame area the handles move.
   virtual void SetTarget(QVPageDocument *document, QVLayer *layer);
   virtual void RefreshView(CPageView *view);
@@ -53,5 +55,7 @@ class CPageResizeControl : public CBitmapControl {
   int m_refWidth = 0, m_refHeight = 0;
   int m_maxWidth = 10000, m_minWidth = 160, m_maxHeight = 10000, m_minHeight = 160;
   QVPageDocument *m_document = nullptr;
+  // The typed address for the drawing, the kept form that tells whether the page still holds it.
   QVBitmapLayer *m_target = nullptr;
+  CKeptLayer m_kept;
 };

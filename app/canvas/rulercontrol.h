@@ -140,6 +140,7 @@ class CRulerControlMng : public CBitmapControl {
   int OnHover(const UCPoint &pt, int busy, CResourceID *cursor, CPageView *view) override;
   // Rebuilds the controls from the layers the view's current layer targets; -1.
   virtual int Sync(CPageView *view);
+  int ReleaseGoneLayers(CPageView *view) override;
   virtual void DeleteControls();
   virtual void DeleteExpands();
 

@@ -1,4 +1,6 @@
 #include "app/canvas/rulercontrol.h"
+
+#include "app/canvas/keptlayer.h"
 #include "app/view/pageview.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/frames/qvrulerfunction.h"
@@ -51,6 +53,26 @@ uint64_t Signature(CPageView *view) {
     }
   }
   return h;
+}
+
+// The layer still in the page and the ruler still one of its rulers.
+bool ItemHere(const QVPageDocument *page, const RULERCONTROL_ITEM &item) {
+  if (!IsLayerOfPage(page, item.layer)) return false;
+  QVRulerFunction *f = RulerControlFunction(item.layer);
+  for (int k = 0; f && k < f->GetRulerCount(); ++k)
+    if (f->GetRulerObject(k) == item.ruler) return true;
+  return false;
+}
+
+template <class Control>
+bool AllHere(const QVPageDocument *page, const UCTArray<Control *> &controls) {
+  for (int i = 0; i < controls.GetSize(); ++i) {
+    if (!controls[i]) continue;
+    const UCTArray<RULERCONTROL_ITEM> &items = controls[i]->GetItems();
+    for (int k = 0; k < items.GetSize(); ++k)
+      if (!ItemHere(page, items[k])) return false;
+  }
+  return true;
 }
 
 bool ControlKind(const QVRulerObject *r) { return r && (r->GetType() == 0 || r->GetType() == 1 || r->GetType() == 10); }
@@ -122,6 +144,18 @@ int CRulerControlMng::Sync(CPageView *view) {
   DeleteExpands();
   for (int i = 0; i < expands.GetSize(); ++i) m_expands.Add(expands[i]);
   return -1;
+}
+
+int CRulerControlMng::ReleaseGoneLayers(CPageView *view) {
+  const QVPageDocument *page = GetPageDocument();
+  if (AllHere(page, m_controls) && AllHere(page, m_expands)) return 0;
+  // Even a gesture under way ends: what it moves is gone.
+  m_capturedControl = m_capturedExpand = -1;
+  DeleteControls();
+  DeleteExpands();
+  m_signature = 0;
+  if (view) Sync(view);
+  return 1;
 }
 
 void CRulerControlMng::Refresh(CPageView *view) {

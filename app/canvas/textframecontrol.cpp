@@ -60,12 +60,13 @@ void CTextFrameControl::Destroy() {
   m_pendingFrameUndo = nullptr;
   delete m_pendingTextUndo;
   m_pendingTextUndo = nullptr;
-  m_frameLayer = m_textLayer = nullptr;
+  m_frame.Clear();
+  m_text.Clear();
 }
 
-QVTextFrameV4Layer *CTextFrameControl::Balloon() const { return dynamic_cast<QVTextFrameV4Layer *>(m_frameLayer); }
+QVTextFrameV4Layer *CTextFrameControl::Balloon() const { return dynamic_cast<QVTextFrameV4Layer *>(m_frame.Peek()); }
 
-QVTextLayer *CTextFrameControl::GetTextLayer() const { return dynamic_cast<QVTextLayer *>(m_textLayer); }
+QVTextLayer *CTextFrameControl::GetTextLayer() const { return dynamic_cast<QVTextLayer *>(m_text.Peek()); }
 
 double CTextFrameControl::Scale() const {
   const double s = m_view ? m_view->GetScale() : 1.0;
@@ -152,7 +153,7 @@ void CTextFrameControl::OpenFrameUndo() {
   m_pendingFrameUndo = nullptr;
   CPageDocHandler *handler = m_view ? m_view->GetDocHandler() : nullptr;
   if (!handler || !Balloon() || !m_recording) return;
-  m_pendingFrameUndo = new CDoItemTextFrame(handler, m_frameLayer);
+  m_pendingFrameUndo = new CDoItemTextFrame(handler, m_frame.Peek());
   m_pendingFrameUndo->SetNameById(5404);
 }
 
@@ -160,10 +161,10 @@ void CTextFrameControl::OpenTextUndo() {
   delete m_pendingTextUndo;
   m_pendingTextUndo = nullptr;
   CPageDocHandler *handler = m_view ? m_view->GetDocHandler() : nullptr;
-  if (!handler || !m_textLayer || !m_recording) return;
-  m_pendingTextUndo = new CDoItemTextLayerSetting(handler, m_textLayer);
+  if (!handler || !m_text.Peek() || !m_recording) return;
+  m_pendingTextUndo = new CDoItemTextLayerSetting(handler, m_text.Peek());
   m_pendingTextUndo->SetNameById(5404);
-  m_pendingTextUndo->SaveBefore(m_textLayer);
+  m_pendingTextUndo->SaveBefore(m_text.Peek());
 }
 
 int CTextFrameControl::SetBalloon(QVLayer *balloon, CPageView *, int recordUndo) {
@@ -171,7 +172,7 @@ int CTextFrameControl::SetBalloon(QVLayer *balloon, CPageView *, int recordUndo)
   if (!balloon) {
     m_frameSet.body.enabled = m_frameSet.body.visible = 0;
     for (_HANDLEINFO &h : m_frameSet.handle) h.enabled = h.visible = h.selected = h.pressed = 0;
-    m_frameLayer = nullptr;
+    m_frame.Clear();
     delete m_pendingFrameUndo;
     m_pendingFrameUndo = nullptr;
     m_tails.SetSize(0);
@@ -179,7 +180,7 @@ int CTextFrameControl::SetBalloon(QVLayer *balloon, CPageView *, int recordUndo)
   }
   if (balloon->IsBalloonLayer() != 1 || !dynamic_cast<QVTextFrameV4Layer *>(balloon)) return 0;
   auto *b = static_cast<QVTextFrameV4Layer *>(balloon);
-  m_frameLayer = balloon;
+  m_frame.Keep(balloon);
   m_recording = recordUndo == 1;
   const UCRectD extent = BalloonExtent();
   m_frameWidth = extent.Width();
@@ -214,13 +215,13 @@ void CTextFrameControl::SetTextLayer(QVLayer *layer, CPageView *, int recordUndo
   if (!text) {
     body.enabled = body.visible = body.selected = body.pressed = 0;
     SetHandleRect(UCRectD(), m_textSet, 0);
-    m_textLayer = nullptr;
+    m_text.Clear();
     delete m_pendingTextUndo;
     m_pendingTextUndo = nullptr;
     return;
   }
-  m_textLayer = text;
-  if (!m_frameLayer) m_recording = recordUndo == 1;
+  m_text.Keep(text);
+  if (!m_frame.Peek()) m_recording = recordUndo == 1;
   const UCRect area = text->GetTextAreaForPage(0);
   m_textWidth = area.Width();
   m_textHeight = area.Height();
@@ -243,7 +244,8 @@ void CTextFrameControl::SetTextLayer(QVLayer *layer, CPageView *, int recordUndo
 }
 
 void CTextFrameControl::Unbind() {
-  m_frameLayer = m_textLayer = nullptr;
+  m_frame.Clear();
+  m_text.Clear();
   delete m_pendingFrameUndo;
   m_pendingFrameUndo = nullptr;
   delete m_pendingTextUndo;
@@ -251,6 +253,21 @@ void CTextFrameControl::Unbind() {
   ClearHandles(m_frameSet);
   ClearHandles(m_textSet);
   m_tails.SetSize(0);
+}
+
+int CTextFrameControl::ReleaseGoneLayers(CPageView *view) {
+  if (!m_frame.Peek() && !m_text.Peek()) return 0;
+  QVPageDocument *page = GetPageDocument();
+  CPageView *v = view ? view : m_view;
+  // A working balloon of a text edit is the handler's preview, not a layer of the page; a balloon's
+  // text belongs to the balloon.
+  QVLayer *frame = m_frame.Get(page);
+  if (!frame && v && m_frame.Is(v->GetPreviewLayer())) frame = m_frame.Peek();
+  const bool frameHere = !m_frame.Peek() || frame;
+  const bool textHere = !m_text.Peek() || m_text.Get(page) || (frame && m_text.Is(frame->GetTextLayer()));
+  if (frameHere && textHere) return 0;
+  Unbind();
+  return 1;
 }
 
 QVLayer *CTextFrameControl::RefreshFrameHandles() {
@@ -262,7 +279,7 @@ QVLayer *CTextFrameControl::RefreshFrameHandles() {
   m_frameSet.body.enabled = 1;
   m_frameSet.body.selected = m_frameSet.body.pressed = 0;
   SetHandleRect(extent, m_frameSet, 1);
-  return m_frameLayer;
+  return m_frame.Peek();
 }
 
 void CTextFrameControl::SetAutoFit(int on) {
@@ -317,9 +334,9 @@ void CTextFrameControl::NotifyPropertyPalette() {
 
 int CTextFrameControl::IsActive(CPageView *view) {
   if (!view || !view->IsShowTextFrameControl()) return 0;
-  if (m_textLayer && (m_textLayer->IsEssentialLocked() == 1 || m_textLayer->IsEssentialVisibility() == 0)) return 0;
-  if (m_frameLayer && (m_frameLayer->IsEssentialLocked() == 1 || m_frameLayer->IsEssentialVisibility() == 0)) return 0;
-  if (!m_textLayer && !m_frameLayer) return 0;
+  if (m_text.Peek() && (m_text.Peek()->IsEssentialLocked() == 1 || m_text.Peek()->IsEssentialVisibility() == 0)) return 0;
+  if (m_frame.Peek() && (m_frame.Peek()->IsEssentialLocked() == 1 || m_frame.Peek()->IsEssentialVisibility() == 0)) return 0;
+  if (!m_text.Peek() && !m_frame.Peek()) return 0;
   CBaseApp *app = GetApp();
   CToolManager *tools = app ? app->GetToolManager() : nullptr;
   CTool *tool = tools ? tools->GetCurrentTool() : nullptr;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/keptlayer.h"
 #include "common/geometry/ucpoint.h"
 #include "common/geometry/ucrect.h"
 #include "common/length/uclength.h"
@@ -63,8 +64,8 @@ class CTextFrameControl : public CBitmapControl {
   void SetFrameHandlesVisible(int visible);
   int GetFrameHandlesVisible() const { return m_frameSet.body.visible; }
   QVTextLayer *GetTextLayer() const override;
-  QVLayer *GetBalloon() const { return m_frameLayer; }
-  QVLayer *GetBoundTextLayer() const { return m_textLayer; }
+  QVLayer *GetBalloon() const { return m_frame.Peek(); }
+  QVLayer *GetBoundTextLayer() const { return m_text.Peek(); }
   int GetAutoFit() const { return m_autoFit; }
   int GetMode() const { return m_mode; }
   CPageView *GetView() const { return m_view; }
@@ -80,6 +81,7 @@ class CTextFrameControl : public CBitmapControl {
   int OnHover(const UCPoint &pt, int busy, CResourceID *cursor, CPageView *view) override;
   int OnKey(unsigned key, int down, CPageView *view) override;
   int IsActive(CPageView *view) override;
+  int ReleaseGoneLayers(CPageView *view) override;
   int HitTest(CPageView *view, int x, int y);
 
   // ---- tails and balloon operations
@@ -153,8 +155,8 @@ class CTextFrameControl : public CBitmapControl {
   _HANDLESET m_frameSet;
   _HANDLESET m_textSet;
   UCTArray<_TAILCTRLINFO> m_tails;
-  QVLayer *m_frameLayer = nullptr;
-  QVLayer *m_textLayer = nullptr;
+  CKeptLayer m_frame;
+  CKeptLayer m_text;
   // Bound without recording (a working balloon of the text view), edits open no undo records.
   bool m_recording = true;
   CDoItemTextFrame *m_pendingFrameUndo = nullptr;

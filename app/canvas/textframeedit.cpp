@@ -120,12 +120,12 @@ int CTextFrameControl::HitTest(CPageView *view, int x, int y) {
     for (_HANDLEINFO &h : set->handle) {
       if (!h.enabled || !h.visible || !InSquare(h.pos, x, y, half)) continue;
       grab(h);
-      if (set == &m_frameSet && m_frameLayer) m_frameLayer->RefreshExtentBlock();
+      if (set == &m_frameSet && m_frame.Peek()) m_frame.Peek()->RefreshExtentBlock();
       return 1;
     }
   QVTextLayer *text = GetTextLayer();
   if (m_textSet.body.enabled && PointInHandleSet(m_textSet, x, y, static_cast<int>(10 / Scale()))) {
-    int take = !m_frameLayer || !text || (text->IsInputting() == 1 && text->GetTextAttribute() == 0);
+    int take = !m_frame.Peek() || !text || (text->IsInputting() == 1 && text->GetTextAttribute() == 0);
     if (!take && text) take = PixelNear(text, x, y, static_cast<int>(1 / Scale() + 1));
     if (take) {
       grab(m_textSet.body);
@@ -134,7 +134,7 @@ int CTextFrameControl::HitTest(CPageView *view, int x, int y) {
   }
   if (m_frameSet.body.enabled && PointInHandleSet(m_frameSet, x, y, static_cast<int>(5 / Scale()))) {
     grab(m_frameSet.body);
-    if (m_frameLayer) m_frameLayer->RefreshExtentBlock();
+    if (m_frame.Peek()) m_frame.Peek()->RefreshExtentBlock();
     return 1;
   }
   return 0;
@@ -167,7 +167,7 @@ int CTextFrameControl::OnPress(const UCPoint &pt, CPageView *view) {
       NotifyPropertyPalette();
     }
   }
-  if (!m_caretStarted && result == 1) SetUpperFoldersEdit(m_frameLayer ? m_frameLayer : m_textLayer, 1, view);
+  if (!m_caretStarted && result == 1) SetUpperFoldersEdit(m_frame.Peek() ? m_frame.Peek() : m_text.Peek(), 1, view);
   return result;
 }
 
@@ -182,7 +182,7 @@ int CTextFrameControl::OnDoublePress(const UCPoint &pt, CPageView *view) {
   int hit = 0;
   if (text->GetWordCount() >= 1) {
     hit = rect.PtInRect(pt);
-    if (!hit && m_frameLayer) hit = PixelNear(m_frameLayer, pt.x, pt.y, 5);
+    if (!hit && m_frame.Peek()) hit = PixelNear(m_frame.Peek(), pt.x, pt.y, 5);
   } else {
     // The second click of the one that made the text may land anywhere near it.
     CPropertyPalette *palette = PropertyPalette();
@@ -750,7 +750,7 @@ int CTextFrameControl::OnHover(const UCPoint &pt, int, CResourceID *cursor, CPag
     if (!alt && PointInHandleSet(m_textSet, pt.x, pt.y, static_cast<int>(10 / Scale()))) {
       if (text->IsInputting() == 1 && text->GetTextAttribute() == 0)
         return set(CResourceID(text->SetCaretIndex(CaretPoint(text, pt, BaseResolution()), 0, 0, 1) == 1 ? textCursor : kCursorTextMove, 1));
-      if (!m_frameLayer || PixelNear(text, pt.x, pt.y, static_cast<int>(1 / Scale() + 1)))
+      if (!m_frame.Peek() || PixelNear(text, pt.x, pt.y, static_cast<int>(1 / Scale() + 1)))
         return set(CResourceID(kCursorTextMove, 1));
     }
   }

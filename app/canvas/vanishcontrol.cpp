@@ -47,20 +47,20 @@ int CVanishControl::Count() const {
 }
 
 UCPoint CVanishControl::ToPage(const UCPointD &layer) const {
-  QVRulerFunction *f = RulerControlFunction(m_rulerLayer);
+  QVRulerFunction *f = RulerControlFunction(m_rulerLayer.Peek());
   const UCPointD p = f ? f->LayerToPage(layer) : layer;
   return UCPoint(ulDouble2Int(p.x), ulDouble2Int(p.y));
 }
 
 UCPointD CVanishControl::ToLayer(const UCPoint &page) const {
-  QVRulerFunction *f = RulerControlFunction(m_rulerLayer);
+  QVRulerFunction *f = RulerControlFunction(m_rulerLayer.Peek());
   const UCPointD p(page.x, page.y);
   return f ? f->PageToLayer(p) : p;
 }
 
 void CVanishControl::SetVanishRuler(QVLayer *rulerLayer, QVRulerVanishV3 *ruler, int selected,
                                     CWVanishSettingDlg *dialog) {
-  m_rulerLayer = rulerLayer;
+  m_rulerLayer.Keep(rulerLayer);
   m_ruler = ruler;
   m_selected = selected;
   m_dialog = dialog;
@@ -95,6 +95,19 @@ void CVanishControl::LoadPoints() {
     for (size_t j = 0; j < p.guides.size() && j < info->guides.size(); ++j)
       for (int k = 0; k < 3; ++k) p.guides[j].pt[k] = ToPage(info->guides[j].points[k]);
   }
+}
+
+int CVanishControl::ReleaseGoneLayers(CPageView *) {
+  if (!m_ruler && !m_rulerLayer.Peek()) return 0;
+  // The ruler goes with its layer, or alone when its layer drops it.
+  QVLayer *layer = m_rulerLayer.Get(GetPageDocument());
+  QVRulerFunction *f = layer ? RulerControlFunction(layer) : nullptr;
+  for (int k = 0; f && m_ruler && k < f->GetRulerCount(); ++k)
+    if (dynamic_cast<QVRulerVanishV3 *>(f->GetRulerObject(k)) == m_ruler) return 0;
+  m_rulerLayer.Clear();
+  m_ruler = nullptr;
+  SetVanishRuler(nullptr, nullptr, -1, m_dialog);
+  return 1;
 }
 
 int CVanishControl::IsActive(CPageView *view) { return view && view->IsShowVanishControl() ? 1 : 0; }
@@ -171,12 +184,12 @@ int CVanishControl::AddAtPoint(CPageView *view, int x, int y) {
     view->GetViewRect(rect, 1);
     UCPointD c;
     view->WindowToPagePointD(c, (rect.left + rect.right) / 2.0, (rect.top + rect.bottom) / 2.0);
-    QVRulerFunction *f = RulerControlFunction(m_rulerLayer);
+    QVRulerFunction *f = RulerControlFunction(m_rulerLayer.Peek());
     const UCPointD through = f ? f->PageToLayer(c) : c;
     if (m_ruler->AddVanishPoint(p, through, m_newPointFlag, m_newPointValue, static_cast<uint32_t>(m_newPointColor)) == 1)
       m_ruler->RevisionMidPoint(view);
   }
-  SetVanishRuler(m_rulerLayer, m_ruler, m_selected, m_dialog);
+  SetVanishRuler(m_rulerLayer.Peek(), m_ruler, m_selected, m_dialog);
   HitTest(view, x, y);
   if (CPageDocHandler *handler = view->GetDocHandler()) handler->UpdateAllViews(0xFE, PAGEVIEW_OVERLAY, nullptr);
   return 1;
@@ -237,7 +250,7 @@ int CVanishControl::OnDrag(const UCPoint &pt, CPageView *view) {
             const UCPointD at = ToLayer(pt);
             const UCPoint cursor(static_cast<int>(at.x), static_cast<int>(at.y));
             m_ruler->SelectMidOffset(view, i, move, &cursor, static_cast<int>(j), k);
-            QVRulerFunction *f = RulerControlFunction(m_rulerLayer);
+            QVRulerFunction *f = RulerControlFunction(m_rulerLayer.Peek());
             const UCPointD back = f ? f->LayerToPage(through.points[k]) : through.points[k];
             g.pt[k] = UCPoint(static_cast<int>(back.x), static_cast<int>(back.y));
           }
@@ -271,7 +284,7 @@ int CVanishControl::OnRelease(const UCPoint &, CPageView *view) {
   }
   for (int i = 0; i < m_ruler->GetVanishCount(); ++i) m_ruler->GetVanishPointInfoDirect(i)->assistHidden = 0;
   if (changed) {
-    if (QVRulerFunction *f = RulerControlFunction(m_rulerLayer)) f->RefreshRulerImage();
+    if (QVRulerFunction *f = RulerControlFunction(m_rulerLayer.Peek())) f->RefreshRulerImage();
     ControlUpdateAllViews(view, PAGEVIEW_UPDATE_ALL);
   }
   return changed || something;
@@ -285,14 +298,14 @@ int CVanishControl::DeleteSelected() {
     if (p.selected == 1) {
       if (i == m_selected) m_selected = m_selected > 0 ? m_selected - 1 : 0;
       m_ruler->DeleteVanishPoint(i);
-      SetVanishRuler(m_rulerLayer, m_ruler, m_selected, m_dialog);
+      SetVanishRuler(m_rulerLayer.Peek(), m_ruler, m_selected, m_dialog);
       return 1;
     }
     for (size_t j = 0; j < p.guides.size(); ++j) {
       const _GUIDEINFO &g = p.guides[j];
       if (!g.selected[0] && !g.selected[1] && !g.selected[2]) continue;
       if (m_ruler->DeleteVanishGuide2(i, static_cast<int>(j), 1) == 1)
-        SetVanishRuler(m_rulerLayer, m_ruler, m_selected, m_dialog);
+        SetVanishRuler(m_rulerLayer.Peek(), m_ruler, m_selected, m_dialog);
       return 1;
     }
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/keptlayer.h"
 
 class CVanishControl : public CBitmapControl {
  public:
@@ -37,6 +38,7 @@ class CVanishControl : public CBitmapControl {
   int OnHover(const UCPoint &pt, int busy, CResourceID *cursor, CPageView *view) override;
   int OnKey(unsigned key, int down, CPageView *view) override;
   int IsActive(CPageView *view) override;
+  int ReleaseGoneLayers(CPageView *view) override;
   // The ruler being edited, the layer that holds it, the selected point (-1 none) and the dialog open
   // over it; all null when the edit ends.
   virtual void SetVanishRuler(QVLayer *rulerLayer, QVRulerVanishV3 *ruler, int selected, CWVanishSettingDlg *dialog);
@@ -55,7 +57,7 @@ class CVanishControl : public CBitmapControl {
   }
   int DeleteSelected();
   const _POINTINFO &GetPoint(int i) const { return m_points[i]; }
-  QVLayer *GetRulerLayer() const { return m_rulerLayer; }
+  QVLayer *GetRulerLayer() const { return m_rulerLayer.Peek(); }
   QVRulerVanishV3 *GetRuler() const { return m_ruler; }
   CWVanishSettingDlg *GetDialog() const { return m_dialog; }
   // Reads the positions again from the ruler.
@@ -69,7 +71,7 @@ class CVanishControl : public CBitmapControl {
 
   _POINTINFO m_points[kMaxPoints];
   int m_mode = 0;
-  QVLayer *m_rulerLayer = nullptr;
+  CKeptLayer m_rulerLayer;
   QVRulerVanishV3 *m_ruler = nullptr;
   int m_selected = -1;
   double m_lastScale = 0;

@@ -339,7 +339,8 @@ class CPageView : public CBaseWindow, public QVPageView {
   const UCPoint &GetCenterPagePoint() const { return centerPagePoint; }
   uint32_t GetViewFlags() const { return viewFlags; }
   void SetViewFlags(uint32_t flags) { viewFlags = flags; }
-  CBitmapControl *GetControlLayer(int i) const { return controlLayers[i]; }
+  // The control of the slot, having let go of the layers that left the page.
+  CBitmapControl *GetControlLayer(int i);
   int GetRenderNow() const { return renderNow; }
   void SetRenderNow(int v) { renderNow = v; }
   void SetProgressiveRender(int v) { progressiveRender = v; }
@@ -566,6 +567,9 @@ class CPageView : public CBaseWindow, public QVPageView {
   UCPoint ControlPoint(const UCPoint &window);
   // The view owns the control from now on; the slot's old one is deleted.
   void SetControlLayer(int slot, CBitmapControl *control);
+  // Every control lets go of the layers that left the page; 1 when one did, and with refresh the overlay
+  // is redrawn then. Each offer begins with it.
+  int ReleaseGoneControlLayers(int refresh);
 
   int IsShowRuler() const { return showRuler; }
   int IsTransmitView() const { return transmitView; }

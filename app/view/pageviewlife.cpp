@@ -130,6 +130,21 @@ void CPageView::SetControlLayer(int slot, CBitmapControl *control) {
   if (capturedControl == slot) capturedControl = -1;
 }
 
+CBitmapControl *CPageView::GetControlLayer(int i) {
+  CBitmapControl *c = i >= 0 && i < PAGEVIEW_CONTROL_COUNT ? controlLayers[i] : nullptr;
+  if (c) c->ReleaseGoneLayers(this);
+  return c;
+}
+
+int CPageView::ReleaseGoneControlLayers(int refresh) {
+  int released = 0;
+  for (CBitmapControl *c : controlLayers)
+    if (c && c->ReleaseGoneLayers(this)) released = 1;
+  // The marks of what was let go vanish.
+  if (released && refresh) Update(PAGEVIEW_OVERLAY, nullptr);
+  return released;
+}
+
 void CPageView::DeleteLifeObjects() {
   for (int i = 0; i < PAGEVIEW_CONTROL_COUNT; ++i) SetControlLayer(i, nullptr);
   delete displayLayers;
@@ -315,6 +330,7 @@ UCPoint CPageView::ControlPoint(const UCPoint &window) {
 
 int CPageView::ControlsPress(const UCPoint &pt) {
   capturedControl = -1;
+  ReleaseGoneControlLayers(1);
   if (!ControlsOpen(this, viewFlags, controlLayers[PAGEVIEW_CONTROL_RULER_MANIPULATOR], isNavigator)) return 0;
   const UCPoint page = ControlPoint(pt);
   for (int i = 0; i < PAGEVIEW_CONTROL_COUNT; ++i) {
@@ -330,6 +346,7 @@ int CPageView::ControlsPress(const UCPoint &pt) {
 
 int CPageView::ControlsSecondPress(const UCPoint &pt) {
   capturedControl = -1;
+  ReleaseGoneControlLayers(1);
   if (!ControlsOpen(this, viewFlags, controlLayers[PAGEVIEW_CONTROL_RULER_MANIPULATOR], isNavigator)) return 0;
   const UCPoint page = ControlPoint(pt);
   for (int i = 0; i < PAGEVIEW_CONTROL_COUNT; ++i) {
@@ -344,6 +361,7 @@ int CPageView::ControlsSecondPress(const UCPoint &pt) {
 }
 
 int CPageView::ControlsMove(const UCPoint &pt, int gesture, CResourceID &cursor) {
+  ReleaseGoneControlLayers(1);
   if (!ControlsOpen(this, viewFlags, controlLayers[PAGEVIEW_CONTROL_RULER_MANIPULATOR], isNavigator)) return 0;
   const UCPoint page = ControlPoint(pt);
   const int busyFlag = gesture ? 1 : 0;
@@ -358,6 +376,7 @@ int CPageView::ControlsMove(const UCPoint &pt, int gesture, CResourceID &cursor)
 }
 
 int CPageView::ControlsKey(int key, int flags) {
+  ReleaseGoneControlLayers(1);
   if (!ControlsOpen(this, viewFlags, controlLayers[PAGEVIEW_CONTROL_RULER_MANIPULATOR], isNavigator)) return 0;
   if (key < VK_LEFT || key > VK_DOWN) return 0;
   for (CBitmapControl *c : controlLayers)
@@ -366,6 +385,8 @@ int CPageView::ControlsKey(int key, int flags) {
 }
 
 int CPageView::RenderControls(QVBitmap *overlay, const UCRect &rect) {
+  // Drawing already: what was let go is simply not drawn.
+  ReleaseGoneControlLayers(0);
   if (!ControlsOpen(this, viewFlags, controlLayers[PAGEVIEW_CONTROL_RULER_MANIPULATOR], isNavigator)) return 0;
   if (!overlay) return 1;
   const bool blend = baseImage && baseImage->GetWidth() == overlay->GetWidth() &&

@@ -117,6 +117,7 @@ UCPoint CPageView::GetArrowKeyMoveOffset(CPageView *view, int key, int shift, in
 int CPageView::UpdateLayerControls(int refresh) {
   QVPageDocument *page = GetPageDocument();
   if (!page) return 0;
+  ReleaseGoneControlLayers(0);
   QVLayerArray *layers = page->GetLayerArray();
   QVLayer *current = layers ? layers->GetCurrentLayer() : nullptr;
 
@@ -165,6 +166,7 @@ int CPageView::UpdateLayerControls(int refresh) {
 }
 
 void CPageView::NotifyRulerControls() {
+  ReleaseGoneControlLayers(0);
   if (auto *rulers = static_cast<CRulerControlMng *>(controlLayers[PAGEVIEW_CONTROL_RULER_MANAGER]))
     rulers->Sync(this);
 }
@@ -173,6 +175,7 @@ void CPageView::NotifyRulerControls() {
 
 int CPageView::OnCapturedControlMove(const UCPoint &pt) {
   if (capturedControl < 0 || busy) return 0;
+  ReleaseGoneControlLayers(1);
   CBitmapControl *c = controlLayers[capturedControl];
   const UCPoint page = ControlPoint(pt);
   if (!c || c->OnDrag(page, this) != 1) return 0;
@@ -188,6 +191,7 @@ int CPageView::OnCapturedControlMove(const UCPoint &pt) {
 
 int CPageView::OnCapturedControlRelease(const UCPoint &pt) {
   if (capturedControl < 0) return 0;
+  ReleaseGoneControlLayers(1);
   CBitmapControl *c = controlLayers[capturedControl];
   const int answer = c && !busy ? c->OnRelease(ControlPoint(pt), this) : 0;
   capturedControl = -1;
